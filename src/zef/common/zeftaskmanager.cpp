@@ -192,28 +192,27 @@ private:
 
   void Finish()
   {
-    auto self = shared_from_this(); // outlives the withdrawal below
-    struct TWithdraw
-    {
-      TzefTaskManager *Manager;
-      ~TWithdraw() { Manager->Withdraw(); }
-    } withdraw{this};
-    if (FStatus.load() == TzefTaskStatus::tsExcepted) {
-      std::vector<std::exception_ptr> exceptions;
-      {
-        QMutexLocker locker(&FLock);
-        exceptions = FExceptionList;
-      }
-      if (FEndProc) {
-        const EAggregateException aggregate(std::move(exceptions));
-        FEndProc(*this, &aggregate);
-      }
-      return;
+    auto self = shared_from_this(); // keeps this alive once it has left the running list
+    const TTaskEndProcedure endProc = FEndProc;
+    std::vector<std::exception_ptr> exceptions;
+    const bool excepted = FStatus.load() == TzefTaskStatus::tsExcepted;
+    if (excepted) {
+      QMutexLocker locker(&FLock);
+      exceptions = FExceptionList;
+    } else {
+      TzefTaskStatus running = TzefTaskStatus::tsRunning;
+      FStatus.compare_exchange_strong(running, TzefTaskStatus::tsCompleted);
     }
-    TzefTaskStatus running = TzefTaskStatus::tsRunning;
-    FStatus.compare_exchange_strong(running, TzefTaskStatus::tsCompleted);
-    if (FEndProc)
-      FEndProc(*this, nullptr);
+    // The run is over before the end procedure is told, so that it may start the next one.
+    Withdraw();
+    if (!endProc)
+      return;
+    if (excepted) {
+      const EAggregateException aggregate(std::move(exceptions));
+      endProc(*this, &aggregate);
+    } else {
+      endProc(*this, nullptr);
+    }
   }
 
   // Ends the run: the manager may be started again and no longer needs keeping alive.

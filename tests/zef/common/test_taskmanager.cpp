@@ -284,3 +284,19 @@ TEST(Task_Manager, FailingEndProcedureGoesToTheHandler)
   EXPECT_EQ(handled, std::vector<QString>{"EZEFException: end failed"});
   EXPECT_TRUE(WaitUntil([&] { return weak.expired(); }));
 }
+
+TEST(Task_Manager, EndProcedureMayStartTheNextRun)
+{
+  int runs = 0;
+  std::atomic<int> workers{0};
+  auto manager = CreateTaskManager(2);
+  manager
+      ->OnEnd([&](IzefTaskManager &m, const EAggregateException *) {
+        if (++runs == 1)
+          m.Start([&](IzefTaskManager &, TzefPoolTask &, int) { ++workers; });
+      })
+      ->Start([&](IzefTaskManager &, TzefPoolTask &, int) { ++workers; });
+  ASSERT_TRUE(WaitUntil([&] { return runs == 2; }));
+  EXPECT_EQ(workers.load(), 4);
+  EXPECT_EQ(manager->Status(), TzefTaskStatus::tsCompleted);
+}
