@@ -1,0 +1,123 @@
+#include "localhttpserver.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace orvena::test {
+
+LocalHttpServer::LocalHttpServer()
+{
+  FListen = ::socket(AF_INET, SOCK_STREAM, 0);
+  int one = 1;
+  ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  if (::bind(FListen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(FListen, 8) != 0)
+    throw std::runtime_error("cannot listen on 127.0.0.1");
+  socklen_t len = sizeof addr;
+  ::getsockname(FListen, reinterpret_cast<sockaddr *>(&addr), &len);
+  FPort = ntohs(addr.sin_port);
+  FThread = std::thread([this] { run(); });
+}
+
+LocalHttpServer::~LocalHttpServer()
+{
+  FStop = true;
+  FThread.join();
+  ::close(FListen);
+}
+
+void LocalHttpServer::Serve(const QByteArray &path, Response response)
+{
+  std::lock_guard lock(FMutex);
+  FRoutes[path] = std::move(response);
+}
+
+QString LocalHttpServer::Url(const QByteArray &path) const
+{
+  return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(QString::fromLatin1(path));
+}
+
+QList<QByteArray> LocalHttpServer::Requests() const
+{
+  std::lock_guard lock(FMutex);
+  return FRequests;
+}
+
+void LocalHttpServer::run()
+{
+  while (!FStop) {
+    pollfd p{FListen, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0)
+      continue;
+    const int fd = ::accept(FListen, nullptr, nullptr);
+    if (fd >= 0) {
+      handle(fd);
+      ::close(fd);
+    }
+  }
+}
+
+void LocalHttpServer::handle(int fd)
+{
+  { // one request per connection
+    QByteArray request;
+    while (!request.contains("\r\n\r\n")) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 2000) <= 0)
+        return;
+      char buf[4096];
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0)
+        return;
+      request.append(buf, n);
+    }
+    const QByteArray head = request.left(request.indexOf("\r\n\r\n"));
+    const QList<QByteArray> lines = head.split('\n');
+    const QByteArray requestLine = lines.value(0).trimmed();
+    const QList<QByteArray> parts = requestLine.split(' ');
+    const QByteArray method = parts.value(0);
+    const QByteArray path = parts.value(1);
+    QByteArray authorization;
+    for (const QByteArray &l : lines)
+      if (l.toLower().startsWith("authorization:"))
+        authorization = l.mid(14).trimmed();
+    Response r;
+    {
+      std::lock_guard lock(FMutex);
+      FRequests.append(requestLine);
+      auto it = FRoutes.find(path);
+      if (it == FRoutes.end()) {
+        r.status = 404;
+        r.reason = "Not Found";
+        r.body = "missing";
+      } else {
+        r = it->second;
+      }
+    }
+    if (!r.requiredAuthorization.isEmpty() && authorization != r.requiredAuthorization) {
+      r.status = 401;
+      r.reason = "Unauthorized";
+      r.body = "denied";
+    }
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + " " + r.reason + "\r\n" +
+                     "Content-Length: " + QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n\r\n";
+    if (method != "HEAD")
+      out += r.body;
+    for (qsizetype off = 0; off < out.size();) {
+      const ssize_t n = ::send(fd, out.constData() + off, size_t(out.size() - off), MSG_NOSIGNAL);
+      if (n <= 0)
+        return;
+      off += n;
+    }
+  }
+}
+
+} // namespace orvena::test

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace orvena::test {
+
+// A small HTTP/1.1 server on 127.0.0.1 for client tests. Each path maps to a canned
+// response; unknown paths answer 404. It serves one connection at a time and stops
+// when destroyed.
+class LocalHttpServer
+{
+public:
+  struct Response
+  {
+    int status = 200;
+    QByteArray reason = "OK";
+    QByteArray body;
+    QByteArray requiredAuthorization; // when set, other requests get 401
+  };
+
+  LocalHttpServer();
+  ~LocalHttpServer();
+
+  void Serve(const QByteArray &path, Response response);
+  int Port() const { return FPort; }
+  QString Url(const QByteArray &path) const;
+  // The request lines seen so far ("GET /x HTTP/1.1"), in order.
+  QList<QByteArray> Requests() const;
+
+private:
+  int FListen = -1;
+  int FPort = 0;
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
+  mutable std::mutex FMutex;
+  std::map<QByteArray, Response> FRoutes;
+  QList<QByteArray> FRequests;
+  void run();
+  void handle(int fd);
+};
+
+} // namespace orvena::test
