@@ -62,21 +62,29 @@ public:
   Inflater(const Inflater &) = delete;
   Inflater &operator=(const Inflater &) = delete;
 
-  bool Finished() const { return FDone; }
-
   template <class Sink>
   void Feed(const char *AData, qint64 ACount, Sink &&ASink)
   {
     FZ.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(AData));
     FZ.avail_in = uInt(ACount);
     char out[kChunk];
-    while (!FDone && (FZ.avail_in > 0 || FPending)) {
+    for (;;) {
+      if (FDone) {
+        if (FZ.avail_in == 0)
+          break;
+        // Another member follows (gzip allows concatenated members); anything that is
+        // not one raises below instead of being dropped silently.
+        inflateReset(&FZ);
+        FDone = false;
+      }
+      if (FZ.avail_in == 0 && !FPending)
+        break;
       FZ.next_out = reinterpret_cast<Bytef *>(out);
       FZ.avail_out = uInt(sizeof(out));
       const int rc = inflate(&FZ, Z_NO_FLUSH);
       if (rc == Z_STREAM_END)
         FDone = true;
-      else if (rc == Z_BUF_ERROR)
+      else if (rc == Z_BUF_ERROR && FZ.avail_in == 0)
         break; // needs more input
       else if (rc != Z_OK)
         ZEF_RAISE(EZDecompressionError,
@@ -135,7 +143,7 @@ QByteArray TGzip::DeCompress(const QByteArray &AInput)
   QByteArray out;
   Inflater inf;
   auto sink = [&out](const char *data, qint64 n) { out.append(data, n); };
-  for (qint64 pos = 0; pos < AInput.size() && !inf.Finished(); pos += kChunk)
+  for (qint64 pos = 0; pos < AInput.size(); pos += kChunk)
     inf.Feed(AInput.constData() + pos, std::min(kChunk, AInput.size() - pos), sink);
   inf.Finish();
   return out;
@@ -166,7 +174,7 @@ void TGzip::DeCompress(QIODevice *AInputStream, QIODevice *AOutputStream)
   Inflater inf;
   auto sink = [AOutputStream](const char *data, qint64 n) { WriteOut(AOutputStream, data, n); };
   std::vector<char> buf(static_cast<size_t>(kChunk));
-  while (!inf.Finished()) {
+  for (;;) {
     const qint64 n = AInputStream->read(buf.data(), kChunk);
     if (n < 0)
       ZEF_RAISE(Exception, QStringLiteral("Stream read error: %1").arg(AInputStream->errorString()));

@@ -250,4 +250,11 @@ TEST(Zip_Gzip, DamagedInputRaises)
   flipped[flipped.size() - 5] = char(flipped[flipped.size() - 5] ^ 0x01); // CRC trailer
   EXPECT_THROW(TGzip::DeCompress(flipped), EZDecompressionError);
   EXPECT_THROW(TGzip::DeCompress(QStringLiteral("H4sI*!!"), QStringConverter::Utf8), EEncodingError);
+  EXPECT_THROW(TGzip::DeCompress(gz + "trailing junk"), EZDecompressionError);
+}
+
+TEST(Zip_Gzip, ConcatenatedMembersAreOneStream)
+{
+  EXPECT_EQ(TGzip::DeCompress(TGzip::Compress(QByteArray("first,")) + TGzip::Compress(QByteArray("second"))),
+            QByteArray("first,second"));
 }
