@@ -124,7 +124,8 @@ void TzefZipFile::CreateFromDirectoryContents(const QString &AZipFileName, const
     const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
     FStartingDir = QFileInfo(cut < 0 ? QStringLiteral(".") : path.left(cut + 1)).absoluteFilePath();
     FFileMask = path.mid(cut + 1);
-    if (FFileMask.isEmpty())
+    // "*.*" means every file, also those without an extension (the DOS rule the masks come from).
+    if (FFileMask.isEmpty() || FFileMask == QLatin1String("*.*"))
       FFileMask = QStringLiteral("*");
   }
   if (!FStartingDir.endsWith(QLatin1Char('/')))

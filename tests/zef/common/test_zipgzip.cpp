@@ -57,6 +57,7 @@ protected:
     ASSERT_TRUE(tmp.isValid());
     src = tmp.filePath(QStringLiteral("data/"));
     WriteFile(src + QStringLiteral("orvena.cfg"), "profiles");
+    WriteFile(src + QStringLiteral("NOEXT"), "no extension");
     WriteFile(src + QStringLiteral("run.LOG"), "log at top");
     WriteFile(src + QStringLiteral("Modules/frm_SZAMLAK.cfg"), QByteArray(20000, 'x'));
     WriteFile(src + QStringLiteral("Modules/old.log"), "log below");
@@ -92,18 +93,18 @@ TEST_F(Zip_Archive, PacksTheTreeWithRelativeSlashNames)
     EXPECT_EQ(index, seen.size());
   });
   zip.CreateFromDirectoryContents(zipName, src, {}, TZipCompressionMethod::zcDeflate);
-  EXPECT_EQ(initCount, 6);
-  EXPECT_EQ(seen.size(), 6);
+  EXPECT_EQ(initCount, 7);
+  EXPECT_EQ(seen.size(), 7);
   EXPECT_TRUE(seen.first().startsWith(src));
   const auto contents = ReadArchive(zipName);
   EXPECT_EQ(EntryNames(), (NameList{"Backup/db.fbk", "Backup/deep/more.fbk", "Modules/frm_SZAMLAK.cfg", "Modules/old.log",
-                            "orvena.cfg", "run.LOG"}));
+                                    "NOEXT", "orvena.cfg", "run.LOG"}));
   EXPECT_EQ(contents.at("Modules/frm_SZAMLAK.cfg"), QByteArray(20000, 'x'));
 
   // The same folder named without its trailing delimiter packs the same files.
   TzefZipFile again;
   again.CreateFromDirectoryContents(zipName, tmp.filePath(QStringLiteral("data")), {}, TZipCompressionMethod::zcStored);
-  EXPECT_EQ(EntryNames().size(), 6u);
+  EXPECT_EQ(EntryNames().size(), 7u);
 }
 
 TEST_F(Zip_Archive, MaskAndExclusions)
@@ -116,12 +117,13 @@ TEST_F(Zip_Archive, MaskAndExclusions)
   };
   const Case cases[] = {
       {src + QStringLiteral("*.cfg"), {}, {"Modules/frm_SZAMLAK.cfg", "orvena.cfg"}},
+      {src + QStringLiteral("*.*"), {QStringLiteral("Modules\\*"), QStringLiteral("*.fbk")}, {"NOEXT", "orvena.cfg", "run.LOG"}},
       // No folder part: every folder, letter case ignored.
-      {src, {QStringLiteral("*.log")}, {"Backup/db.fbk", "Backup/deep/more.fbk", "Modules/frm_SZAMLAK.cfg", "orvena.cfg"}},
+      {src, {QStringLiteral("*.log")}, {"Backup/db.fbk", "Backup/deep/more.fbk", "Modules/frm_SZAMLAK.cfg", "NOEXT", "orvena.cfg"}},
       // A sub-folder mask, written either way and with a leading delimiter.
-      {src, {QStringLiteral("Backup\\*")}, {"Modules/frm_SZAMLAK.cfg", "Modules/old.log", "orvena.cfg", "run.LOG"}},
-      {src, {QStringLiteral("/backup/*"), QStringLiteral("\\*.cfg")}, {"Modules/old.log", "run.LOG"}},
-      {src, {src + QStringLiteral("Modules/*")}, {"Backup/db.fbk", "Backup/deep/more.fbk", "orvena.cfg", "run.LOG"}},
+      {src, {QStringLiteral("Backup\\*")}, {"Modules/frm_SZAMLAK.cfg", "Modules/old.log", "NOEXT", "orvena.cfg", "run.LOG"}},
+      {src, {QStringLiteral("/backup/*"), QStringLiteral("\\*.cfg")}, {"Modules/old.log", "NOEXT", "run.LOG"}},
+      {src, {src + QStringLiteral("Modules/*")}, {"Backup/db.fbk", "Backup/deep/more.fbk", "NOEXT", "orvena.cfg", "run.LOG"}},
   };
   for (const Case &c : cases) {
     TzefZipFile zip;
