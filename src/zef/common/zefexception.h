@@ -61,11 +61,14 @@ ZEF_DECLARE_EXCEPTION(EDivByZero, Exception)
 ZEF_DECLARE_EXCEPTION(EOverflow, Exception)
 ZEF_DECLARE_EXCEPTION(EArgumentException, Exception)
 ZEF_DECLARE_EXCEPTION(EArgumentOutOfRangeException, EArgumentException)
-ZEF_DECLARE_EXCEPTION(EAbort, Exception)
-ZEF_DECLARE_EXCEPTION(EInOutError, Exception) // a file could not be created, read or written // silent cancellation by the user
+ZEF_DECLARE_EXCEPTION(EAbort, Exception) // silent cancellation by the user
+ZEF_DECLARE_EXCEPTION(EInOutError, Exception) // a file could not be created, read or written
+ZEF_DECLARE_EXCEPTION(EInvalidOpException, Exception)
 
 // The framework's base exception (English technical texts).
 ZEF_DECLARE_EXCEPTION(EZEFException, Exception)
+ZEF_DECLARE_EXCEPTION(EZEFArgumentNullException, EZEFException)
+ZEF_DECLARE_EXCEPTION(EZEFInvalidEnumArgumentException, EZEFException)
 
 } // namespace zef
 
