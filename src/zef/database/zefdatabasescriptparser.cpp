@@ -114,6 +114,7 @@ void TzefDatabaseScriptParser::Execute(const QString &AScript)
   }
 
   IzefScriptTarget &target = Target();
+  FCurrentCommand.clear();
   if (target.IsConnectionActive())
     target.StartTransaction();
   try {

@@ -10,7 +10,15 @@ using zef::Variant;
 
 namespace {
 
-QString normalised(const QString &sql) { return sql.simplified().toUpper(); }
+// Upper case, without comments, quotes of names and runs of blanks.
+QString normalised(const QString &sql)
+{
+  static const QRegularExpression comments(QStringLiteral("--[^\n]*(\n|$)|/\\*.*?\\*/"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+  QString s = sql;
+  s.replace(comments, QStringLiteral(" "));
+  return s.simplified().toUpper().remove(u'"');
+}
 
 Variant param(const QStringList &names, const QList<Variant> &values, const QString &name)
 {
@@ -144,6 +152,15 @@ void FakeSchemaTarget::DirectExecSQL(const QString &ASQL)
       pending.updating = 0;
     }
   }
+  // The intermediate version a packed script records after each completed file.
+  static const QRegularExpression mark(QStringLiteral("UPDATE ORVENA SET DBVERSION = '([^']*)'"));
+  if (const auto m = mark.match(sql); m.hasMatch()) {
+    requireTable(QStringLiteral("ORVENA"));
+    if (!pending.hasVersionRow)
+      pending.updating = 1;
+    pending.hasVersionRow = true;
+    pending.version = Variant(m.captured(1));
+  }
   pending.statements << ASQL;
 }
 
@@ -176,6 +193,7 @@ int FakeSchemaTarget::ExecSQL(const QString &ASQL, const QStringList &AParamName
       pending.version = param(AParamNames, AParamValues, QStringLiteral("VERSION"));
   } else if (insert.match(sql).hasMatch()) {
     pending.hasVersionRow = true;
+    pending.updating = 1;
     pending.version = param(AParamNames, AParamValues, QStringLiteral("VERSION"));
     return 1;
   } else {
