@@ -1,6 +1,5 @@
 // The schema upgrade: which scripts run, the guards around a run, failures and resuming.
 #include "fakeschematarget.h"
-#include "support/testsupport.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabaseupdate.h"
 #include "zef/database/zefschemascriptpacker.h"
@@ -240,7 +239,7 @@ TEST_F(DatabaseUpdateTest, NewDatabaseFromPackedFoldersResumesAfterItsLastComple
 
 TEST_F(DatabaseUpdateTest, BrandNewDatabaseReachesTheNewestVersionOfTheRepository)
 {
-  const QString packed = orvena::test::binaryDir() + QStringLiteral("/src/app/orvena_sqlupd.dat");
+  const QString packed = QStringLiteral(ORVENA_SQLUPD_FILE);
   ASSERT_TRUE(QFile::exists(packed)) << packed.toStdString();
   update.MultiScript().SetFileName(packed);
   EXPECT_EQ(run(), TzefUpdateResult::urUpdated) << update.ErrorMsg().toStdString();
