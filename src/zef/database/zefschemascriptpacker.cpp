@@ -137,7 +137,7 @@ void TzefSchemaScriptPacker::Pack(const QString &ASchemaDir, const QString &ASee
     const QDir dir(root);
     if (!dir.exists())
       return;
-    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
       Version v;
       try {
         v = ParseVersion(name);
@@ -151,11 +151,20 @@ void TzefSchemaScriptPacker::Pack(const QString &ASchemaDir, const QString &ASee
         versions.append(v);
       QList<Step> &steps = byVersion[key];
       const QDir versionDir(dir.filePath(name));
-      const QStringList files = versionDir.entryList(QDir::Files, QDir::Name);
+      // Plain code-point order, so every machine packs the same bytes.
+      QStringList files = versionDir.entryList(QDir::Files);
+      std::sort(files.begin(), files.end());
       for (const QString &file : files) {
+        const QString path = versionDir.filePath(file);
         if (!file.endsWith(QStringLiteral(".sql")))
-          ZEF_RAISE(EZEFException, QStringLiteral("%1: only .sql files belong in a version folder").arg(versionDir.filePath(file)));
-        steps.append(Step{kind + u'/' + name + u'/' + file, readUtf8(versionDir.filePath(file))});
+          ZEF_RAISE(EZEFException, QStringLiteral("%1: only .sql files belong in a version folder").arg(path));
+        const QString text = readUtf8(path);
+        try {
+          StringToAnsi(text);
+        } catch (const Exception &e) {
+          ZEF_RAISE(EZEFException, QStringLiteral("%1: %2").arg(path, e.Message()));
+        }
+        steps.append(Step{kind + u'/' + name + u'/' + file, text});
       }
     }
   };

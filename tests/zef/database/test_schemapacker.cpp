@@ -124,6 +124,13 @@ TEST_F(SchemaPackerTest, RefusesMisplacedFolderContent)
   QFile::remove(dir.filePath("schema/1.0/notes.txt"));
   write("schema/1.0/010_a.sql", "\xFF\xFE not utf-8");
   EXPECT_THROW(pack(), EZEFException);
+  write("schema/1.0/010_a.sql", "insert into A values ('\xE2\x82\xAC \xE2\x98\x83');\n"); // the snowman has no 1250 form
+  try {
+    pack();
+    FAIL() << "a text without a code page 1250 form was packed";
+  } catch (const EZEFException &e) {
+    EXPECT_TRUE(e.Message().startsWith(dir.filePath("schema/1.0/010_a.sql"))) << e.Message().toStdString();
+  }
   EXPECT_FALSE(QFile::exists(dir.filePath("out.dat")));
 }
 
