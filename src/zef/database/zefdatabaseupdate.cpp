@@ -197,14 +197,9 @@ bool TzefDatabaseUpdate::RunScripts(const QString &ADBVersion, const QString &AS
   return true;
 }
 
-TzefUpdateResult TzefDatabaseUpdate::Execute(QString &ADBVersion, QString &ASCRVersion, bool ASupressInitMsg)
+std::optional<TzefUpdateResult> TzefDatabaseUpdate::Prepare(QString &ADBVersion, QString &ASCRVersion, bool ASupressInitMsg)
 {
   IzefSchemaTarget &target = Target();
-  FErrorMsg.clear();
-  FErrorVersion.clear();
-  FErrorCommand.clear();
-  target.DefineWaitTransaction();
-
   const bool hadTable = VersionTableExists();
   if (hadTable) {
     try {
@@ -254,6 +249,26 @@ TzefUpdateResult TzefDatabaseUpdate::Execute(QString &ADBVersion, QString &ASCRV
     return TzefUpdateResult::urErrorUpdating_InUse;
   }
 
+  return std::nullopt; // the upgrade is to run
+}
+
+TzefUpdateResult TzefDatabaseUpdate::Execute(QString &ADBVersion, QString &ASCRVersion, bool ASupressInitMsg)
+{
+  IzefSchemaTarget &target = Target();
+  FErrorMsg.clear();
+  FErrorVersion.clear();
+  FErrorCommand.clear();
+  target.DefineWaitTransaction();
+
+  // Nothing is held when the run ends before it starts the upgrade.
+  try {
+    if (const auto early = Prepare(ADBVersion, ASCRVersion, ASupressInitMsg))
+      return *early;
+  } catch (...) {
+    RollbackQuietly();
+    throw;
+  }
+  const bool hadTable = VersionTableExists();
   if (hadTable) {
     SetUpdateFlag(1);
     target.CommitTransaction(false);

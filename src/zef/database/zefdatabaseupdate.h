@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace zef {
 
@@ -72,6 +73,9 @@ public:
 
 private:
   IzefSchemaTarget &Target() const;
+  // The guards before an upgrade (steps up to the question and the connected users);
+  // nothing when the upgrade is to run, else the result to return.
+  std::optional<TzefUpdateResult> Prepare(QString &ADBVersion, QString &ASCRVersion, bool ASupressInitMsg);
   QString Ident(const QString &AName) const;
   bool VersionTableExists();
   void SetUpdateFlag(int AValue);

@@ -258,3 +258,12 @@ TEST_F(DatabaseUpdateTest, BrandNewDatabaseReachesTheNewestVersionOfTheRepositor
   EXPECT_TRUE(broken.committed.tables.isEmpty());
   EXPECT_TRUE(update.ErrorCommand().contains(QStringLiteral("create table ORVENA_EVENTS")));
 }
+
+TEST_F(DatabaseUpdateTest, AMalformedDatabaseVersionRaisesAndHoldsNothing)
+{
+  standardFile();
+  db.SeedVersionTable(Variant("version one"));
+  EXPECT_THROW(run(), EConvertError);
+  EXPECT_FALSE(db.inTransaction);
+  EXPECT_EQ(db.committed.updating, 0);
+}
