@@ -11,9 +11,10 @@
 #include <QStringList>
 #include <ostream>
 
-// Readable failure output for Qt texts in this suite.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os)
+// Readable failure output for Qt texts in this suite (internal linkage: other suites may
+// bring their own).
+static inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+static inline void PrintTo(const QStringList &l, std::ostream *os)
 {
   *os << "{ ";
   for (const QString &s : l)
