@@ -375,7 +375,11 @@ TzefToken TzefTokenizer::scan()
   case '|': return n == '|' ? two(ttCONCAT, u'|') : tok(ttVERT_BAR, ch);
   case '[': return tok(ttL_BRACKET, ch);
   case ']': return tok(ttR_BRACKET, ch);
-  default: return tok(ttINVALID_CHAR, ch);
+  default:
+    // a character beyond the basic plane stays one token, not two halves
+    if (ch.isHighSurrogate() && QChar::isLowSurrogate(char16_t(std::max(n, 0))))
+      return two(ttINVALID_CHAR, QChar(char16_t(n)));
+    return tok(ttINVALID_CHAR, ch);
   }
 }
 

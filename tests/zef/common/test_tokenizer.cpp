@@ -60,6 +60,7 @@ TEST(Tokenizer_Scan, NumbersWordsAndOperators)
                 {ttCOLON, ":"}, {ttSEMICOLON, ";"}, {ttQ_MARK, "?"}, {ttVERT_BAR, "|"}, {ttL_BRACKET, "["},
                 {ttR_BRACKET, "]"}, {ttINVALID_CHAR, "!"}, {ttINVALID_CHAR, "#"}, {ttINVALID_CHAR, "$"},
                 {ttINVALID_CHAR, "\\"}, {ttEOF, E}});
+  expectTokens(QStringLiteral("😀1"), {{ttINVALID_CHAR, "😀"}, {ttU_INT, "1"}, {ttEOF, E}});
   expectTokens(QStringLiteral(" \t\x01x"), {{ttSP, " \t\x01"}, {ttWORD, "x"}, {ttEOF, E}});
 }
 
