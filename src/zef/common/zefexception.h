@@ -62,8 +62,13 @@ ZEF_DECLARE_EXCEPTION(EOverflow, Exception)
 ZEF_DECLARE_EXCEPTION(EArgumentException, Exception)
 ZEF_DECLARE_EXCEPTION(EArgumentOutOfRangeException, EArgumentException)
 ZEF_DECLARE_EXCEPTION(EAbort, Exception) // silent cancellation by the user
-ZEF_DECLARE_EXCEPTION(EInOutError, Exception) // a file could not be created, read or written
 ZEF_DECLARE_EXCEPTION(EInvalidOpException, Exception)
+ZEF_DECLARE_EXCEPTION(EListError, Exception)   // unbalanced stack, duplicate key, bad index
+ZEF_DECLARE_EXCEPTION(EInOutError, Exception)  // a file that cannot be opened, read or written
+ZEF_DECLARE_EXCEPTION(EOSError, Exception)     // the operating system refused a request
+ZEF_DECLARE_EXCEPTION(EMathError, Exception)   // floating-point faults
+ZEF_DECLARE_EXCEPTION(EZeroDivide, EMathError)
+ZEF_DECLARE_EXCEPTION(EInvalidOp, EMathError)
 
 // The framework's base exception (English technical texts).
 ZEF_DECLARE_EXCEPTION(EZEFException, Exception)
