@@ -82,6 +82,13 @@ TzefTreeData *TzefTreeData::Find(const TzefTreeSearch &ATreeSearch) const
   return findIn(Root(), ATreeSearch);
 }
 
+TzefTreeData *TzefTreeData::GetChildren(int Index) const
+{
+  if (Index < 0 || Index >= ChildCount())
+    ZEF_RAISE(EListError, QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return FChildrens[size_t(Index)].get();
+}
+
 TzefTreeData *TzefTreeData::Root() const
 {
   const TzefTreeData *n = this;

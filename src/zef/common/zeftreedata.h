@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zefexception.h"
+#include "listerror.h"
 
 #include <functional>
 #include <memory>
@@ -40,7 +40,8 @@ public:
   void DeleteChildrens();
   // Depth first from the root, children in order; the root itself is not tested.
   TzefTreeData *Find(const TzefTreeSearch &ATreeSearch) const;
-  TzefTreeData *GetChildren(int Index) const { return FChildrens.at(size_t(Index)).get(); }
+  // EListError for a position the node does not have.
+  TzefTreeData *GetChildren(int Index) const;
 
   TzefTreeData *Parent() const { return FParent; }
   TzefTreeData *Root() const;

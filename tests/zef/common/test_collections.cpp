@@ -233,6 +233,7 @@ TEST(Collections_Tree, NavigationAndNodeClass)
   EXPECT_EQ(t.root.FirstSibling(), &t.root);
   EXPECT_EQ(t.root.NextSibling(), nullptr);
   EXPECT_EQ(t.root.GetChildren(1), t.b);
+  EXPECT_THROW(t.root.GetChildren(2), EListError);
 
   try {
     t.root.AppendSibling();
