@@ -1,5 +1,7 @@
 #include "sqltextutils.h"
 
+#include "zefsqltokenizer.h"
+
 namespace zef::sqltext {
 
 namespace {
@@ -21,6 +23,19 @@ QString TrimBlanks(const QString &s)
   if (b == 0 && e == s.size())
     return s;
   return s.mid(b, e - b);
+}
+
+QString CloseLineComment(const QString &fragment)
+{
+  TzefSQLTokenizer tz;
+  tz.SetSQL(fragment);
+  if (tz.TokenList().isEmpty())
+    return fragment;
+  const TzefSQLToken *last = tz.TokenList().last();
+  if (last->TokenType() == TzefSQLTokenType::sttSingleLineComment && !last->Value().endsWith(u'\n') &&
+      !last->Value().endsWith(u'\r'))
+    return fragment + QStringLiteral("\r\n");
+  return fragment;
 }
 
 } // namespace zef::sqltext

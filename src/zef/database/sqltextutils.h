@@ -9,6 +9,10 @@ namespace zef::sqltext {
 // library carry the same routine.
 QString TrimBlanks(const QString &s);
 
+// A fragment whose last token is a line comment would swallow whatever follows it:
+// such a fragment gets a closing line break.
+QString CloseLineComment(const QString &fragment);
+
 // Case-insensitive equality of two names (item, category and parameter names).
 inline bool SameText(const QString &a, const QString &b)
 {

@@ -57,20 +57,6 @@ int wordKind(const TzefSQLTokenizer &tz, int AIndex)
   return kind;
 }
 
-// A fragment whose last token is a line comment would swallow whatever follows it.
-QString closeLineComment(const QString &fragment)
-{
-  TzefSQLTokenizer tz;
-  tz.SetSQL(fragment);
-  if (tz.TokenList().isEmpty())
-    return fragment;
-  const TzefSQLToken *last = tz.TokenList().last();
-  if (last->TokenType() == TT::sttSingleLineComment && !last->Value().endsWith(u'\n') &&
-      !last->Value().endsWith(u'\r'))
-    return fragment + QStringLiteral("\r\n");
-  return fragment;
-}
-
 [[noreturn]] void refuse(const QString &fragment, const char *why)
 {
   ZEF_RAISE(EZEFException, QStringLiteral("SQL fragment refused (%1): %2").arg(QLatin1String(why), fragment));
@@ -345,7 +331,7 @@ void TZefSelectParser::writeWhere(const QString &AValue)
       return;
     S.remove(rec.Start - 1, rec.Length);
   } else {
-    const QString value = closeLineComment(AValue);
+    const QString value = sqltext::CloseLineComment(AValue);
     if (rec.Present()) {
       S = rewriteBody(S, rec, value);
     } else {
@@ -379,7 +365,7 @@ void TZefSelectParser::SetClauseOrder(const QString &AValue)
       return;
     S.remove(rec.Start - 1, rec.Length);
   } else {
-    const QString value = closeLineComment(AValue);
+    const QString value = sqltext::CloseLineComment(AValue);
     if (rec.Present()) {
       S = rewriteBody(S, rec, value);
     } else {
@@ -495,8 +481,8 @@ QString TZefSelectParser::AddWhere(const QString &ASQL, const QString &AWhereCla
   if (old.isEmpty())
     p.writeWhere(AWhereClause);
   else
-    p.writeWhere(QStringLiteral("(") + closeLineComment(old) + QStringLiteral(")\r\nand (") +
-                 closeLineComment(sqltext::TrimBlanks(AWhereClause)) + QStringLiteral(")"));
+    p.writeWhere(QStringLiteral("(") + sqltext::CloseLineComment(old) + QStringLiteral(")\r\nand (") +
+                 sqltext::CloseLineComment(sqltext::TrimBlanks(AWhereClause)) + QStringLiteral(")"));
   return p.SQL();
 }
 
