@@ -279,9 +279,20 @@ void TZefSelectParser::setMainTable(const QString &F)
 
 // ---- reading and rewriting -----------------------------------------------------------
 
+TZefSelectParser::TClausePosition TZefSelectParser::whereRecord() const
+{
+  // In a union only the last SELECT part's WHERE is the statement's: a WHERE of an
+  // earlier part must not be taken for it, or a new condition would filter that part
+  // alone and leave the last one open.
+  const TClausePosition &rec = FStatePositions[ckWhere];
+  if (!rec.Present() || rec.Start < FStatePositions[ckSelect].Start)
+    return TClausePosition{};
+  return rec;
+}
+
 QString TZefSelectParser::ClauseWhere() const
 {
-  const TClausePosition &rec = FStatePositions[ckWhere];
+  const TClausePosition rec = whereRecord();
   if (!rec.Present() || rec.BodyLength <= 0)
     return QString();
   return sqltext::TrimBlanks(FSQL.mid(rec.BodyStart - 1, rec.BodyLength));
@@ -324,7 +335,7 @@ void TZefSelectParser::writeWhere(const QString &AValue)
 {
   if (AValue == ClauseWhere())
     return;
-  const TClausePosition &rec = FStatePositions[ckWhere];
+  const TClausePosition rec = whereRecord();
   QString S = FSQL;
   if (AValue.isEmpty()) {
     if (!rec.Present())
@@ -347,13 +358,16 @@ void TZefSelectParser::writeWhere(const QString &AValue)
 
 void TZefSelectParser::SetClauseWhere(const QString &AValue)
 {
-  if (!AValue.isEmpty())
-    CheckFragment(AValue);
-  writeWhere(AValue);
+  // A value of blanks only is no condition: it would leave a bare "where".
+  const QString value = sqltext::TrimBlanks(AValue).isEmpty() ? QString() : AValue;
+  if (!value.isEmpty())
+    CheckFragment(value);
+  writeWhere(value);
 }
 
-void TZefSelectParser::SetClauseOrder(const QString &AValue)
+void TZefSelectParser::SetClauseOrder(const QString &AOrder)
 {
+  const QString AValue = sqltext::TrimBlanks(AOrder).isEmpty() ? QString() : AOrder;
   if (AValue == ClauseOrder())
     return;
   if (!AValue.isEmpty())
@@ -472,7 +486,7 @@ QString TZefSelectParser::SetOrderByAndWhere(const QString &ASQL, const QString 
 
 QString TZefSelectParser::AddWhere(const QString &ASQL, const QString &AWhereClause)
 {
-  if (AWhereClause.isEmpty())
+  if (sqltext::TrimBlanks(AWhereClause).isEmpty())
     return ASQL;
   CheckFragment(AWhereClause);
   TZefSelectParser p;

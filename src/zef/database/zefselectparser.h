@@ -103,6 +103,7 @@ private:
   void readClause(int kind);
   void recordItem(const QString &T, const QString &N);
   void setMainTable(const QString &F);
+  TClausePosition whereRecord() const;
   int insertionPoint(std::initializer_list<int> kinds) const;
   void writeWhere(const QString &AValue);
   static QString rewriteBody(QString S, const TClausePosition &rec, const QString &value);

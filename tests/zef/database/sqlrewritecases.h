@@ -81,6 +81,25 @@ inline const SqlRewriteCase kSqlRewriteCases[] = {
    u"select RDB$RELATION_NAME from RDB$RELATIONS\r\nunion all\r\n"
    u"select RDB$FIELD_NAME from RDB$RELATION_FIELDS R\r\nwhere R.RDB$FIELD_POSITION = :POS\r\norder by 1",
    true},
+  {"AddWhere_UnionWhereOfAnEarlierPartIsNotTheLastPartsWhere", SqlRewriteOp::AddWhere,
+   u"select RDB$RELATION_NAME from RDB$RELATIONS where RDB$SYSTEM_FLAG = 0\r\nunion\r\n"
+   u"select RDB$FIELD_NAME from RDB$RELATION_FIELDS R",
+   u"R.RDB$FIELD_POSITION = :POS", nullptr,
+   u"select RDB$RELATION_NAME from RDB$RELATIONS where RDB$SYSTEM_FLAG = 0\r\nunion\r\n"
+   u"select RDB$FIELD_NAME from RDB$RELATION_FIELDS R\r\nwhere R.RDB$FIELD_POSITION = :POS",
+   true},
+  {"AddWhere_UnionWhereOfTheLastPart", SqlRewriteOp::AddWhere,
+   u"select RDB$RELATION_NAME from RDB$RELATIONS\r\nunion\r\n"
+   u"select RDB$FIELD_NAME from RDB$RELATION_FIELDS R where R.RDB$FIELD_POSITION = 0 or R.RDB$FIELD_POSITION = 1",
+   u"R.RDB$FIELD_POSITION = :POS", nullptr,
+   u"select RDB$RELATION_NAME from RDB$RELATIONS\r\nunion\r\n"
+   u"select RDB$FIELD_NAME from RDB$RELATION_FIELDS R where (R.RDB$FIELD_POSITION = 0 or R.RDB$FIELD_POSITION = 1)"
+   u"\r\nand (R.RDB$FIELD_POSITION = :POS)",
+   true},
+  {"AddWhere_BlankConditionChangesNothing", SqlRewriteOp::AddWhere, ORVENA_SEL u" order by 1", u"  \r\n", nullptr,
+   ORVENA_SEL u" order by 1", true},
+  {"SetWhere_BlankRemovesTheWhere", SqlRewriteOp::SetWhere, ORVENA_SEL u" where R.RDB$SYSTEM_FLAG = 1 order by 1",
+   u"  ", nullptr, ORVENA_SEL u" order by 1", true},
   {"AddWhere_SubSelectWhereIsNotTheStatements", SqlRewriteOp::AddWhere,
    u"select R.RDB$RELATION_NAME, (select count(*) from RDB$RELATION_FIELDS F where F.RDB$RELATION_NAME = "
    u"R.RDB$RELATION_NAME) as N from RDB$RELATIONS R",

@@ -59,7 +59,7 @@ TEST_P(SelectParser_Rewrite, ResultParsesBackToTheWrittenClauses)
     EXPECT_EQ(TZefSelectParser::GetWhere(out), u(c.Arg2));
     break;
   case SqlRewriteOp::AddWhere:
-    EXPECT_TRUE(TZefSelectParser::GetWhere(out).contains(QString(u(c.Arg)).section(QStringLiteral(" --"), 0, 0)));
+    EXPECT_TRUE(TZefSelectParser::GetWhere(out).contains(QString(u(c.Arg)).section(QStringLiteral(" --"), 0, 0).trimmed()));
     EXPECT_EQ(TZefSelectParser::GetOrderBy(out), TZefSelectParser::GetOrderBy(u(c.SQL)));
     break;
   }
