@@ -91,6 +91,7 @@ const TokCase kCases[] = {
   {"parens", u"COUNT(*)", "Node[COUNT]@1-5 Open[(]@6-6 Op[*]@7-7 Close[)]@8-8"},
   {"word_keeps_dollar_and_bracket", u"RDB$X] ;", "Node[RDB$X]]@1-6 WS[ ]@7-7 Node[;]@8-8"},
   {"trimmed_text_positions", u"  \r\n A", "Node[A]@1-1"},
+  {"tab_is_not_trimmed", u"\b\tA \r\n", "Tab[\\t]@1-1 Node[A]@2-2"},
 };
 
 } // namespace
