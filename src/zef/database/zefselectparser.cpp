@@ -35,7 +35,7 @@ bool isOpen(const TzefSQLToken *t) { return t->TokenType() == TT::sttOpenParens;
 bool isClose(const TzefSQLToken *t) { return t->TokenType() == TT::sttCloseParens; }
 
 // The keyword kind of the word at AIndex of a filtered token view, -1 for no keyword.
-// LEFT( and RIGHT( are the string functions, and DISTINCT FROM is a comparison, not
+// LEFT( and RIGHT( are the string functions and DISTINCT FROM is a comparison, not
 // clause starts.
 int wordKind(const TzefSQLTokenizer &tz, int AIndex)
 {
@@ -52,6 +52,14 @@ int wordKind(const TzefSQLTokenizer &tz, int AIndex)
   if (kind == TZefSelectParser::ckFrom) {
     const TzefSQLToken *prev = tz.Token(AIndex - 1);
     if (prev && prev->Value().toUpper() == u"DISTINCT")
+      return -1;
+  }
+  // FOR and WITH start the tail only as FOR UPDATE and WITH LOCK; STARTING WITH is an
+  // operator and a leading WITH a common table expression.
+  if (up == u"FOR" || up == u"WITH") {
+    const TzefSQLToken *next = tz.Token(AIndex + 1);
+    const QString nextUp = next ? next->Value().toUpper() : QString();
+    if (nextUp != (up == u"FOR" ? u"UPDATE" : u"LOCK"))
       return -1;
   }
   return kind;

@@ -119,6 +119,21 @@ inline const SqlRewriteCase kSqlRewriteCases[] = {
   {"AddWhere_DistinctFromIsAComparison", SqlRewriteOp::AddWhere,
    ORVENA_SEL u" where R.RDB$SYSTEM_FLAG is distinct from 1", ORVENA_FIRM_COND, nullptr,
    ORVENA_SEL u" where (R.RDB$SYSTEM_FLAG is distinct from 1)\r\nand (" ORVENA_FIRM_COND u")", true},
+  {"AddWhere_StartingWithIsAnOperator", SqlRewriteOp::AddWhere,
+   ORVENA_SEL u" where R.RDB$RELATION_NAME starting with 'RDB$' order by 1", ORVENA_FIRM_COND, nullptr,
+   ORVENA_SEL u" where (R.RDB$RELATION_NAME starting with 'RDB$')\r\nand (" ORVENA_FIRM_COND u") order by 1", true},
+  {"AddWhere_BeforeForUpdateWithLock", SqlRewriteOp::AddWhere, ORVENA_SEL u"\r\nfor update with lock",
+   ORVENA_FIRM_COND, nullptr, ORVENA_SEL u"\r\nwhere " ORVENA_FIRM_COND u"\r\nfor update with lock",
+   false}, // valid syntax, but system tables cannot be locked
+  {"AddWhere_CommonTableExpression", SqlRewriteOp::AddWhere,
+   u"with C as (select RDB$RELATION_NAME as N from RDB$RELATIONS where RDB$SYSTEM_FLAG = 0)\r\n"
+   u"select C.N from C\r\norder by 1",
+   u"C.N starting with :PREFIX", nullptr,
+   u"with C as (select RDB$RELATION_NAME as N from RDB$RELATIONS where RDB$SYSTEM_FLAG = 0)\r\n"
+   u"select C.N from C\r\nwhere C.N starting with :PREFIX\r\norder by 1",
+   true},
+  {"SetOrderBy_InFrontOfForUpdate", SqlRewriteOp::SetOrderBy, ORVENA_SEL u" for update", u"1", nullptr,
+   ORVENA_SEL u"\r\norder by 1 for update", true},
   {"AddWhere_CommentAfterTheBodyStaysAfterIt", SqlRewriteOp::AddWhere,
    ORVENA_SEL u"\r\nwhere R.RDB$SYSTEM_FLAG = 0 -- user tables\r\norder by 1", ORVENA_FIRM_COND, nullptr,
    ORVENA_SEL u"\r\nwhere (R.RDB$SYSTEM_FLAG = 0)\r\nand (" ORVENA_FIRM_COND u") -- user tables\r\norder by 1", true},

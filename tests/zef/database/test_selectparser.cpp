@@ -98,6 +98,7 @@ TEST(SelectParser_Rewrite, FragmentsThatWouldLeaveTheirClauseAreRefused)
     u"X in (select Y from U where U.Z = :Z)",
     u"left(N, 2) = :P and right(N, 1) = :Q",
     u"X is not distinct from :X",
+    u"N starting with :P or N containing :Q",
     u"N like 'a;b' and M = 'where'",
   };
   for (const char16_t *g : good)
