@@ -235,3 +235,33 @@ TEST(SelectParser_Clauses, EmptyWhereBodyGetsTheCondition)
   EXPECT_EQ(TZefSelectParser::SetWhere(QStringLiteral("select A from T where"), QStringLiteral("X = :X")),
             QStringLiteral("select A from T where X = :X"));
 }
+
+TEST(SelectParser_Robust, OddTextsNeverBreakTheRewrites)
+{
+  // Pieces of statements glued in every order of three: whatever the parser makes of
+  // them, a condition it accepts ends up in the text and reads back from it.
+  const QStringList pieces = {"select", "A", ",", "from", "T", "where", "X = 1", "order", "by",
+                              "(", ")", "group by", "union", "--c\r\n", "/* c */", "'q'", "\r\n",
+                              "rows 1", "left join U on 1 = 1", "having", "distinct", "for update"};
+  const QString cond = QStringLiteral("K = :K");
+  int checked = 0;
+  for (const QString &a : pieces)
+    for (const QString &b : pieces)
+      for (const QString &c : pieces) {
+        const QString sql = a + u' ' + b + u' ' + c;
+        TZefSelectParser p;
+        p.SetSQL(sql);
+        (void)p.FieldNames();
+        (void)p.ClauseOrder();
+        const QString added = TZefSelectParser::AddWhere(sql, cond);
+        ASSERT_TRUE(added.contains(cond)) << visible(sql);
+        const QString replaced = TZefSelectParser::SetWhere(sql, cond);
+        ASSERT_TRUE(replaced.contains(cond)) << visible(sql);
+        (void)TZefSelectParser::SetWhere(sql, QString());
+        const QString ordered = TZefSelectParser::SetOrderBy(sql, QStringLiteral("K"));
+        ASSERT_TRUE(ordered.contains(QStringLiteral("K"))) << visible(sql);
+        (void)TZefSelectParser::SetOrderBy(sql, QString());
+        ++checked;
+      }
+  EXPECT_EQ(checked, pieces.size() * pieces.size() * pieces.size());
+}
