@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace zef::sqltext {
+
+// Strips #8, LF, CR and blanks (not tabs) from both ends: the trimming every SQL text of
+// the database layer goes through. Kept here until the string utilities of the core
+// library carry the same routine.
+QString TrimBlanks(const QString &s);
+
+// A fragment whose last token is a line comment would swallow whatever follows it:
+// such a fragment gets a closing line break.
+QString CloseLineComment(const QString &fragment);
+
+// Case-insensitive equality of two names (item, category and parameter names).
+inline bool SameText(const QString &a, const QString &b)
+{
+  return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace zef::sqltext

@@ -1,0 +1,1 @@
+select V.VERZIO from ORVENA_VERSION V where V.NEV = :NEV -- közös verziótábla
