@@ -63,8 +63,14 @@ ZEF_DECLARE_EXCEPTION(EArgumentException, Exception)
 ZEF_DECLARE_EXCEPTION(EArgumentOutOfRangeException, EArgumentException)
 ZEF_DECLARE_EXCEPTION(EAbort, Exception) // silent cancellation by the user
 
+ZEF_DECLARE_EXCEPTION(ENotSupportedException, Exception)
+ZEF_DECLARE_EXCEPTION(EAssertionFailed, Exception)
+
 // The framework's base exception (English technical texts).
 ZEF_DECLARE_EXCEPTION(EZEFException, Exception)
+ZEF_DECLARE_EXCEPTION(EZEFArgumentNullException, EZEFException)
+ZEF_DECLARE_EXCEPTION(EZEFInvalidEnumArgumentException, EZEFException)
+ZEF_DECLARE_EXCEPTION(EZEFRttiException, EZEFException)
 
 } // namespace zef
 
