@@ -21,6 +21,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -540,14 +541,21 @@ public:
 
   using Builder = void (*)(TStructBuilder<C> &);
 
-  static const TTypeInfo *BuildClass(const char *name, const char *unitName, const TTypeInfo *parent, Builder fill)
+  // The class's descriptor, built on first use. The shell exists before the fields are
+  // added, so a class may hold fields of its own type (a child node, a back reference).
+  static const TTypeInfo *ClassInfoOnce(const char *name, const char *unitName, const TTypeInfo *(*parent)(), Builder fill)
   {
     static_assert(IsClass, "a class derives from TObject");
-    auto *t = NewType(TTypeKind::tkClass, name, unitName);
+    static std::recursive_mutex lock;
+    static TTypeInfo *t = nullptr;
+    std::lock_guard g(lock);
+    if (t)
+      return t;
+    t = NewType(TTypeKind::tkClass, QString::fromLatin1(name), QString::fromLatin1(unitName));
     FillTypeOps<TObject *>(*t);
-    t->Struct->Parent = parent;
-    if (parent)
-      t->IsCollection = parent->IsCollection;
+    t->Struct->Parent = parent();
+    if (t->Struct->Parent)
+      t->IsCollection = t->Struct->Parent->IsCollection;
     t->Struct->IsAbstract = std::is_abstract_v<C>;
     if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>) {
       TRttiMethod m;
@@ -560,14 +568,23 @@ public:
     return t;
   }
 
-  static const TTypeInfo *BuildRecord(const QString &name, const QString &unitName, Builder fill)
+  static const TTypeInfo *RecordInfoOnce(const QString &name, const QString &unitName, Builder fill)
   {
-    auto *t = NewType(TTypeKind::tkRecord, name, unitName);
+    static std::recursive_mutex lock;
+    static TTypeInfo *t = nullptr;
+    std::lock_guard g(lock);
+    if (t)
+      return t;
+    t = NewType(TTypeKind::tkRecord, name, unitName);
     FillTypeOps<C>(*t);
     TStructBuilder<C> b(t);
     fill(b);
     TRttiContext::Register(t);
     return t;
+  }
+  static const TTypeInfo *BuildRecord(const QString &name, const QString &unitName, Builder fill)
+  {
+    return RecordInfoOnce(name, unitName, fill);
   }
 
 private:
@@ -696,9 +713,8 @@ public:                                                                         
 #define ZEF_RTTI_DEFINE_CLASS(Class, UnitName)                                              \
   const ::zef::TTypeInfo *Class::StaticTypeInfo()                                           \
   {                                                                                         \
-    static const ::zef::TTypeInfo *info = ::zef::TStructBuilder<Class>::BuildClass(         \
-        #Class, UnitName, ::zef::TypeInfo<Class::inherited>(), &Class::ZefRegisterRtti);    \
-    return info;                                                                            \
+    return ::zef::TStructBuilder<Class>::ClassInfoOnce(                                     \
+        #Class, UnitName, [] { return ::zef::TypeInfo<Class::inherited>(); }, &Class::ZefRegisterRtti); \
   }                                                                                         \
   [[maybe_unused]] static const bool zefRttiRegistered_##Class = (Class::StaticTypeInfo(), true); \
   void Class::ZefRegisterRtti([[maybe_unused]] ::zef::TStructBuilder<Class> &b)
@@ -706,9 +722,8 @@ public:                                                                         
 #define ZEF_RTTI_DEFINE_RECORD(Record, UnitName)                                            \
   const ::zef::TTypeInfo *Record::StaticTypeInfo()                                          \
   {                                                                                         \
-    static const ::zef::TTypeInfo *info = ::zef::TStructBuilder<Record>::BuildRecord(       \
+    return ::zef::TStructBuilder<Record>::RecordInfoOnce(                                   \
         QStringLiteral(#Record), QStringLiteral(UnitName), &Record::ZefRegisterRtti);       \
-    return info;                                                                            \
   }                                                                                         \
   [[maybe_unused]] static const bool zefRttiRegistered_##Record = (Record::StaticTypeInfo(), true); \
   void Record::ZefRegisterRtti([[maybe_unused]] ::zef::TStructBuilder<Record> &b)

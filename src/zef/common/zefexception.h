@@ -64,6 +64,9 @@ ZEF_DECLARE_EXCEPTION(EArgumentOutOfRangeException, EArgumentException)
 ZEF_DECLARE_EXCEPTION(EAbort, Exception) // silent cancellation by the user
 
 ZEF_DECLARE_EXCEPTION(ENotSupportedException, Exception)
+ZEF_DECLARE_EXCEPTION(EStreamError, Exception)
+ZEF_DECLARE_EXCEPTION(EFCreateError, EStreamError)
+ZEF_DECLARE_EXCEPTION(EFOpenError, EStreamError)
 ZEF_DECLARE_EXCEPTION(EAssertionFailed, Exception)
 
 // The framework's base exception (English technical texts).
