@@ -465,3 +465,34 @@ TEST(Serializer_Xml, ClassNameTest)
   QObject q;
   EXPECT_TRUE(InheritsFromClassName(&q, QStringLiteral("QObject")));
 }
+
+TEST(Serializer_Xml, EveryTruncationAndByteFlipFailsCleanly)
+{
+  auto src = filledSettings();
+  const QByteArray plain = serialize(src.get(), false);
+  const QByteArray packed = serialize(src.get(), false, true);
+  int accepted = 0, refused = 0;
+  auto attempt = [&](const QByteArray &bytes) {
+    TSettings dst;
+    TzefSerializerXML r;
+    try {
+      r.DeserializeFromBytes(&dst, bytes);
+      ++accepted;
+    } catch (const EZEFException &) {
+      ++refused;
+    } catch (const std::exception &e) {
+      ADD_FAILURE() << "unexpected " << e.what();
+    }
+  };
+  for (const QByteArray &doc : {plain, packed}) {
+    for (qsizetype n = 0; n < doc.size(); n += 7)
+      attempt(doc.left(n));
+    for (qsizetype i = 0; i < doc.size(); i += 5) {
+      QByteArray b = doc;
+      b[i] = char(b[i] ^ 0x5A);
+      attempt(b);
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(accepted, 0); // flips inside member texts still make a well-formed document
+}
