@@ -114,6 +114,9 @@ public:
       return false;
     const QString &l = FLines.at(at);
     value = l.mid(l.indexOf(u'=') + 1).trimmed();
+    // One pair of surrounding quotes is taken off, as the system's INI reader does.
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+      value = value.mid(1, value.size() - 2);
     return true;
   }
 
@@ -123,7 +126,10 @@ public:
       ZEF_RAISE(EZEFException, QStringLiteral("The value of \"%1\" holds a line break, which an INI file cannot keep").arg(key));
     if (key.contains(u'=') || key.trimmed().isEmpty() || key.trimmed().startsWith(u'['))
       ZEF_RAISE(EZEFException, QStringLiteral("\"%1\" cannot be a key of an INI file").arg(key));
-    const QString line = key + u'=' + value;
+    // Quoted when reading would otherwise change it (outer blanks or quotes).
+    const bool quote = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace() || value.front() == u'"' ||
+                                            value.front() == u'\'');
+    const QString line = key + u'=' + (quote ? u'"' + value + u'"' : value);
     int first = 0, end = 0;
     if (!findSection(section, first, end)) {
       if (!FLines.isEmpty() && !FLines.last().trimmed().isEmpty())

@@ -134,6 +134,23 @@ TEST_F(Storage_Files, IniSectionsAndMissingKeys)
   EXPECT_TRUE(again.contains(QStringLiteral("Width=641")));
   EXPECT_EQ(again.count(QStringLiteral("Width")), 1);
 
+  // Values that reading would change are quoted; quoted values of other writers are read.
+  TzefCustomParameters q;
+  q.WriteParameter(QStringLiteral("Pad"), Variant(QStringLiteral("  x ")));
+  q.WriteParameter(QStringLiteral("Quoted"), Variant(QStringLiteral("\"a\"")));
+  q.StoreToIniFile(path("q.ini"));
+  TzefCustomParameters q2;
+  q2.WriteParameter(QStringLiteral("Pad"), Variant(QString()));
+  q2.WriteParameter(QStringLiteral("Quoted"), Variant(QString()));
+  q2.RestoreFromIniFile(path("q.ini"));
+  EXPECT_TRUE(q2.ReadParameter(QStringLiteral("Pad")).IdenticalTo(Variant(QStringLiteral("  x "))));
+  EXPECT_TRUE(q2.ReadParameter(QStringLiteral("Quoted")).IdenticalTo(Variant(QStringLiteral("\"a\""))));
+  writeAll(path("o.ini"), "\xEF\xBB\xBF[PARAMETERS]\r\nwidth='12'\r\n");
+  TzefCustomParameters o;
+  o.WriteParameter(QStringLiteral("Width"), Variant(0));
+  o.RestoreFromIniFile(path("o.ini"));
+  EXPECT_TRUE(o.ReadParameter(QStringLiteral("Width")).IdenticalTo(Variant(12)));
+
   TzefCustomParameters multi;
   multi.WriteParameter(QStringLiteral("Note"), Variant(QStringLiteral("a\nb")));
   EXPECT_THROW(multi.StoreToIniFile(path("c.ini")), EZEFException);
