@@ -8,6 +8,8 @@
 #include "support/testsupport.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -168,9 +170,23 @@ QByteArray readFile(const QString &path)
   return f.readAll();
 }
 
+// The golden files beside this source. The source folder comes from the environment
+// when ctest passes it, else from this file's own path (relative to the build root when
+// the compiler cache shortened it).
 QString testData(const char *name)
 {
-  return orvena::test::sourceDir() + QStringLiteral("/tests/zef/common/testdata/") + QString::fromLatin1(name);
+  const QString rel = QStringLiteral("testdata/") + QString::fromLatin1(name);
+  QStringList candidates{orvena::test::sourceDir() + QStringLiteral("/tests/zef/common/") + rel};
+  const QFileInfo self(QString::fromUtf8(__FILE__));
+  if (self.isAbsolute())
+    candidates << self.absolutePath() + u'/' + rel;
+  else
+    candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/../../../") + QFileInfo(self.filePath()).path() +
+                      u'/' + rel;
+  for (const QString &c : candidates)
+    if (QFileInfo::exists(c))
+      return QDir::cleanPath(c);
+  return candidates.front();
 }
 
 QByteArray serialize(TObject *o, bool formated = true, bool crypt = false)
