@@ -56,6 +56,32 @@ ZEF_RTTI_DEFINE_CLASS(TPoint, "rttitest")
   b.Constructor<int32_t>();
 }
 
+class IPrintable
+{
+public:
+  virtual ~IPrintable() = default;
+  virtual QString Print() const = 0;
+};
+ZEF_DECLARE_INTERFACE(IPrintable)
+ZEF_DEFINE_INTERFACE(IPrintable, "rttitest", "{0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D}", nullptr)
+
+class ILabel
+{
+public:
+  virtual ~ILabel() = default;
+};
+ZEF_DECLARE_INTERFACE(ILabel)
+ZEF_DEFINE_INTERFACE(ILabel, "rttitest", "{11111111-2222-3333-4444-555555555555}", ZefTypeInfo(static_cast<IPrintable *>(nullptr)))
+
+class TInvoiceText : public TObject, public ILabel
+{
+  ZEF_RTTI_CLASS(TInvoiceText, TObject)
+};
+ZEF_RTTI_DEFINE_CLASS(TInvoiceText, "rttitest")
+{
+  b.Implements(TypeInfo<ILabel>());
+}
+
 class TCounter : public TObject
 {
   ZEF_RTTI_CLASS(TCounter, TObject)
@@ -371,6 +397,30 @@ TEST(Rtti_Helper, VariantsTypesAndPredicates)
   ASSERT_TRUE(TzefRTTI::FindType(QStringLiteral("tsquare"), found));
   EXPECT_EQ(found, TSquare::StaticTypeInfo());
   EXPECT_FALSE(TzefRTTI::FindType(QStringLiteral("TNoSuchClass"), found));
+}
+
+TEST(Rtti_Helper, Interfaces)
+{
+  TInvoiceText obj;
+  const TTypeInfo *printable = TypeInfo<IPrintable>();
+  const TTypeInfo *label = TypeInfo<ILabel>();
+  EXPECT_TRUE(obj.SupportsInterface(label->Guid));
+  EXPECT_TRUE(obj.SupportsInterface(printable->Guid)); // through the parent interface
+  TValue intf;
+  ASSERT_TRUE(TryGetInterface(TValue::From(&obj), printable, intf));
+  EXPECT_EQ(intf.TypeInfo(), printable);
+  EXPECT_EQ(intf.AsObject(), &obj);
+  TValue asLabel = TValue::FromInterface(&obj, label);
+  ASSERT_TRUE(TryGetInterface(asLabel, printable, intf)); // an ancestor interface, no query
+  TShape shape;
+  EXPECT_FALSE(TryGetInterface(TValue::From(&shape), printable, intf));
+  TValue back;
+  ASSERT_TRUE(TryConvertValue(asLabel, TObject::StaticTypeInfo(), back));
+  EXPECT_EQ(back.AsObject(), &obj);
+  const TTypeInfo *found = nullptr;
+  ASSERT_TRUE(TzefRTTI::FindType(TGUID::FromString(QStringLiteral("{11111111-2222-3333-4444-555555555555}")), found));
+  EXPECT_EQ(found, label);
+  EXPECT_THROW(TValueConverter::Default().Convert(TValue::From(&shape), printable), EConvertError);
 }
 
 // ---- Object factory -----------------------------------------------------------------
