@@ -1,5 +1,7 @@
 #include "serializerxml.h"
 
+#include "sysutils.h"
+
 #include <QFile>
 #include <QMetaObject>
 #include <QSaveFile>
@@ -150,6 +152,31 @@ bool saysNil(xmlNodePtr n)
                                .arg(xmlGetLineNo(n)));
 }
 
+// A member text of a built-in number or Boolean type that no reader can take is damage,
+// not a value written by any version of the program.
+bool memberTextValid(const QString &type, const QString &text)
+{
+  if (text.isEmpty())
+    return true;
+  static const QStringList signedTypes{QStringLiteral("ShortInt"), QStringLiteral("SmallInt"), QStringLiteral("Integer"),
+                                       QStringLiteral("Int64"), QStringLiteral("TColor")};
+  static const QStringList unsignedTypes{QStringLiteral("Byte"), QStringLiteral("Word"), QStringLiteral("Cardinal"),
+                                         QStringLiteral("UInt64")};
+  static const QStringList floatTypes{QStringLiteral("Single"), QStringLiteral("Double"), QStringLiteral("Extended"),
+                                      QStringLiteral("Currency"), QStringLiteral("Comp")};
+  bool ok = true;
+  if (signedTypes.contains(type))
+    text.toLongLong(&ok);
+  else if (unsignedTypes.contains(type))
+    text.toULongLong(&ok);
+  else if (floatTypes.contains(type)) {
+    long double f = 0;
+    ok = TryStrToFloat(text, f, TFormatSettings::Invariant());
+  } else if (type == u"Boolean")
+    ok = text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0;
+  return ok;
+}
+
 // The structure a reader relies on, checked before anything is read.
 void checkElement(xmlNodePtr n)
 {
@@ -162,6 +189,9 @@ void checkElement(xmlNodePtr n)
   }
   const QByteArray name(reinterpret_cast<const char *>(n->name));
   QString dummy;
+  QString type;
+  if (name == "member" && attr(n, "type", type) && !memberTextValid(type, nodeText(n)))
+    damaged(QStringLiteral("\"%1\" is no %2 value").arg(nodeText(n), type), n);
   if ((name == "collection" || name == "array" || name == "dynarray") && !attr(n, "reference", dummy) && !saysNil(n)) {
     int count = 0;
     if (intAttr(n, "count", count) && count > elementChildren(n))

@@ -376,7 +376,6 @@ TEST(Serializer_Xml, ToleratesWhatTheFormatAllows)
       "<member name=\"FBaseValue\" type=\"Integer\"></member>" // empty integer: unchanged
       "<member name=\"FCaption\" type=\"string\"></member>"    // empty string: emptied
       "<member name=\"FDay\" type=\"TDate\">2024-13-45</member>"
-      "<member name=\"FRatio\" type=\"Double\">abc</member>"
       "<member name=\"FStyles\" type=\"TFontStyles\">[fsBold,fsNothing]</member>"
       "<member name=\"Alias\" type=\"Integer\">17</member>"
       "<member name=\"FAliased\" type=\"Integer\">18</member>"
@@ -406,7 +405,7 @@ TEST(Serializer_Xml, ToleratesWhatTheFormatAllows)
   EXPECT_FALSE(s.FMissing);
   EXPECT_TRUE(s.FList.empty());    // a dynamic array missing from the input comes back empty
   EXPECT_EQ(s.FLimitA.FMin, 0);    // a missing record comes back zeroed
-  EXPECT_EQ(r.ReadWarnings().size(), 2); // the float and the set kept their values
+  EXPECT_EQ(r.ReadWarnings().size(), 1); // the set kept its value
 }
 
 TEST(Serializer_Xml, DamagedDataRaisesBeforeTouchingTheObject)
@@ -436,6 +435,15 @@ TEST(Serializer_Xml, DamagedDataRaisesBeforeTouchingTheObject)
       {"no object", QByteArray("<?xml version=\"1.0\"?><root/>")},
       {"count not a number", badCount},
       {"count beyond the items", overCount},
+      {"number that is none", QByteArray("<?xml version=\"1.0\"?><root><class classtype=\"TSettings\" reference_id=\"1\">"
+                                         "<member name=\"FCaption\" type=\"string\">new</member>"
+                                         "<member name=\"FRatio\" type=\"Double\">1.5x</member></class></root>")},
+      {"integer out of range", QByteArray("<?xml version=\"1.0\"?><root><class classtype=\"TSettings\" reference_id=\"1\">"
+                                          "<member name=\"FCaption\" type=\"string\">new</member>"
+                                          "<member name=\"FBig\" type=\"Int64\">99999999999999999999</member></class></root>")},
+      {"Boolean that is none", QByteArray("<?xml version=\"1.0\"?><root><class classtype=\"TSettings\" reference_id=\"1\">"
+                                          "<member name=\"FCaption\" type=\"string\">new</member>"
+                                          "<member name=\"FLoaded\" type=\"Boolean\">Yes</member></class></root>")},
   };
   for (const Case &c : cases) {
     TSettings dst;
