@@ -161,6 +161,40 @@ ZEF_RTTI_DEFINE_CLASS(TSettings, "sertest")
   b.Field(QStringLiteral("FColumns"), &Self::FColumns);
 }
 
+// A value whose reading fails, to see how a write error in one field is handled.
+struct TBroken
+{
+  int32_t V = 0;
+};
+const TTypeInfo *ZefTypeInfo(TBroken *)
+{
+  static const TTypeInfo *info = [] {
+    static TTypeInfo t;
+    t.Kind = TTypeKind::tkInteger;
+    t.Name = QStringLiteral("TBroken");
+    FillTypeOps<TBroken>(t);
+    t.GetOrd = [](const void *) -> int64_t { ZEF_RAISE(EConvertError, QStringLiteral("unreadable")); };
+    t.SetOrd = [](void *, int64_t) {};
+    return &t;
+  }();
+  return info;
+}
+
+class TWithBroken : public TObject
+{
+  ZEF_RTTI_CLASS(TWithBroken, TObject)
+public:
+  int32_t FA = 1;
+  TBroken FB;
+  int32_t FC = 3;
+};
+ZEF_RTTI_DEFINE_CLASS(TWithBroken, "sertest")
+{
+  b.Field(QStringLiteral("FA"), &Self::FA);
+  b.Field(QStringLiteral("FB"), &Self::FB);
+  b.Field(QStringLiteral("FC"), &Self::FC);
+}
+
 [[maybe_unused]] const bool listed = (TzefSerializer::AddNonSerializable(QStringLiteral("TSettings"), QStringLiteral("FListed")), true);
 
 QByteArray readFile(const QString &path)
@@ -478,6 +512,42 @@ TEST(Serializer_Xml, FileWriteReplacesWhole)
   XMLDeserializeFromFile(&r, file);
   EXPECT_EQ(r.FAliased, 42);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no temporary left behind
+}
+
+TEST(Serializer_Xml, WriteErrorInOneFieldIsReportedAndSkipped)
+{
+  QStringList reported;
+  auto saved = TzefSerializer::FieldErrorHandler();
+  TzefSerializer::FieldErrorHandler() = [&](const QString &t) { reported << t; };
+  TWithBroken o;
+  const QString text = QString::fromLatin1(serialize(&o));
+  TzefSerializer::FieldErrorHandler() = saved;
+  EXPECT_EQ(reported, QStringList{QStringLiteral("TWithBroken.FB")});
+  EXPECT_TRUE(text.contains(QStringLiteral("name=\"FA\"")));
+  EXPECT_TRUE(text.contains(QStringLiteral("name=\"FC\"")));
+  EXPECT_FALSE(text.contains(QStringLiteral("name=\"FB\"")));
+}
+
+TEST(Serializer_Xml, ReferenceFieldsReceiveNoNewInstances)
+{
+  // A node reached only through a reference field is written in full, but reading
+  // makes no instance for a field that owns nothing.
+  TNode outside;
+  outside.FName = QStringLiteral("outside");
+  TNode n;
+  n.FLink = &outside;
+  const QByteArray xml = serialize(&n);
+  EXPECT_TRUE(xml.contains("<class name=\"FLink\" classtype=\"TNode\""));
+  TNode r;
+  TzefSerializerXML s;
+  s.DeserializeFromBytes(&r, xml);
+  EXPECT_EQ(r.FLink, nullptr);
+  // An existing target is filled in place.
+  TNode target;
+  r.FLink = &target;
+  s.DeserializeFromBytes(&r, xml);
+  EXPECT_EQ(r.FLink, &target);
+  EXPECT_EQ(target.FName, QStringLiteral("outside"));
 }
 
 TEST(Serializer_Xml, ClassNameTest)
