@@ -453,7 +453,7 @@ const TTypeInfo *ZefTypeInfo(TColor *)
 {
   static const TTypeInfo *info = [] {
     TTypeInfo *t = builtin<TColor>(TTypeKind::tkInteger, "TColor");
-    t->UnitName = QStringLiteral("Vcl.Graphics");
+    t->UnitName = QStringLiteral("zef.common");
     t->MinValue = std::numeric_limits<int32_t>::min();
     t->MaxValue = std::numeric_limits<int32_t>::max();
     t->GetOrd = [](const void *p) -> int64_t { return static_cast<const TColor *>(p)->Value; };

@@ -1,6 +1,6 @@
 #pragma once
 
-// Forward-only XML text writer for very large exports: every piece goes straight to a
+// Forward-only XML text writer for very large exports: everything written goes straight to a
 // buffered text writer, no document is built. The caller keeps the document well-formed;
 // the writer only indents and escapes element and attribute values.
 

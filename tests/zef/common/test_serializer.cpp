@@ -21,7 +21,7 @@ namespace sertest {
 
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 ZEF_DECLARE_ENUM(TWindowState)
-ZEF_DEFINE_ENUM(TWindowState, "Vcl.Forms", "wsNormal", "wsMinimized", "wsMaximized")
+ZEF_DEFINE_ENUM(TWindowState, "zef.ui.base", "wsNormal", "wsMinimized", "wsMaximized")
 
 enum class TFontStyle { fsBold, fsItalic, fsUnderline };
 ZEF_DECLARE_ENUM(TFontStyle)

@@ -67,7 +67,7 @@ TEST(XmlWrite_Writer, NestingAttributesAndEscaping)
   EXPECT_EQ(TxmlWrite::EncodeText(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")), QStringLiteral("ab"));
 }
 
-TEST(XmlWrite_Writer, DtdPiecesEncodingsAndLargeOutput)
+TEST(XmlWrite_Writer, DtdEncodingsAndLargeOutput)
 {
   const QByteArray dtd = written([](TxmlWrite &w) {
     w.Write_DTD_Begin(QStringLiteral("r"));
