@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listerror.h"
+#include "collection.h"
 
 #include <QString>
 #include <cstdint>
@@ -10,55 +10,6 @@
 #include <vector>
 
 namespace zef {
-
-class TCollection;
-
-// An item owned by its collection. The item is created for the collection it will join
-// (the collection inserts it), and it leaves only by being deleted from the collection.
-class TCollectionItem
-{
-public:
-  explicit TCollectionItem(TCollection *ACollection) : FCollection(ACollection) {}
-  TCollectionItem(const TCollectionItem &) = delete;
-  TCollectionItem &operator=(const TCollectionItem &) = delete;
-  virtual ~TCollectionItem() = default;
-
-  TCollection *Collection() const { return FCollection; }
-  int Index() const; // -1 while not (yet) in its collection
-  // Copies the content of another item; the base class can copy nothing and raises
-  // EConvertError "Cannot assign a ... to a ...".
-  virtual void Assign(const TCollectionItem &ASource);
-  virtual QString ClassName() const { return QStringLiteral("TCollectionItem"); }
-
-private:
-  TCollection *FCollection;
-};
-
-// An ordered list of items of one class that it creates and owns.
-class TCollection
-{
-public:
-  using TItemFactory = std::function<std::unique_ptr<TCollectionItem>(TCollection *)>;
-
-  explicit TCollection(TItemFactory AFactory) : FFactory(std::move(AFactory)) {}
-  TCollection(const TCollection &) = delete;
-  TCollection &operator=(const TCollection &) = delete;
-  virtual ~TCollection() { Clear(); }
-
-  int Count() const { return int(FItems.size()); }
-  TCollectionItem *Add() { return Insert(Count()); }
-  TCollectionItem *Insert(int AIndex); // EListError outside 0..Count
-  void Delete(int AIndex);             // frees the item; EListError outside the list
-  void Clear();
-  TCollectionItem *GetItem(int AIndex) const; // EListError outside the list
-  int IndexOf(const TCollectionItem *AItem) const;
-
-private:
-  [[noreturn]] void raiseIndex(int AIndex) const;
-
-  TItemFactory FFactory;
-  std::vector<std::unique_ptr<TCollectionItem>> FItems;
-};
 
 // Result codes of an interface query.
 inline constexpr int32_t S_OK = 0;
@@ -95,7 +46,6 @@ public:
   int32_t _AddRef() override { return FOwnerInterface ? FOwnerInterface->_AddRef() : -1; }
   int32_t _Release() override { return FOwnerInterface ? FOwnerInterface->_Release() : -1; }
 
-  QString ClassName() const override { return QStringLiteral("TzefInterfacedCollectionItem"); }
 
 private:
   IzefRefCounted *FOwnerInterface;
@@ -110,7 +60,10 @@ class TzefCollection : public TCollection
 public:
   using TzefItemCheckFunction = std::function<bool(T *)>;
 
-  TzefCollection() : TCollection([](TCollection *c) { return std::make_unique<T>(c); }) {}
+  TzefCollection()
+      : TCollection(TCollectionItem::StaticTypeInfo(), [](TCollection *c) { return std::make_unique<T>(c); })
+  {
+  }
 
   T *Items(int AIndex) const { return static_cast<T *>(GetItem(AIndex)); }
   T *operator[](int AIndex) const { return Items(AIndex); }

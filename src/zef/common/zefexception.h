@@ -70,10 +70,17 @@ ZEF_DECLARE_EXCEPTION(EMathError, Exception)   // floating-point faults
 ZEF_DECLARE_EXCEPTION(EZeroDivide, EMathError)
 ZEF_DECLARE_EXCEPTION(EInvalidOp, EMathError)
 
+ZEF_DECLARE_EXCEPTION(ENotSupportedException, Exception)
+ZEF_DECLARE_EXCEPTION(EStreamError, Exception)
+ZEF_DECLARE_EXCEPTION(EFCreateError, EStreamError)
+ZEF_DECLARE_EXCEPTION(EFOpenError, EStreamError)
+ZEF_DECLARE_EXCEPTION(EAssertionFailed, Exception)
+
 // The framework's base exception (English technical texts).
 ZEF_DECLARE_EXCEPTION(EZEFException, Exception)
 ZEF_DECLARE_EXCEPTION(EZEFArgumentNullException, EZEFException)
 ZEF_DECLARE_EXCEPTION(EZEFInvalidEnumArgumentException, EZEFException)
+ZEF_DECLARE_EXCEPTION(EZEFRttiException, EZEFException)
 
 } // namespace zef
 

@@ -77,7 +77,6 @@ public:
     else
       TzefInterfacedCollectionItem::Assign(ASource);
   }
-  QString ClassName() const override { return QStringLiteral("TNamedItem"); }
 };
 
 class INamed
