@@ -42,7 +42,7 @@ function(orvena_add_test target)
   include(GoogleTest)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVENA_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORVENA_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # Adds a subdirectory only once its first code has arrived.

@@ -7,13 +7,13 @@ namespace orvena::test {
 QString sourceDir()
 {
   const QString dir = qEnvironmentVariable("ORVENA_SOURCE_DIR");
-  return dir.isEmpty() ? QDir::currentPath() : dir;
+  return dir.isEmpty() ? QStringLiteral(ORVENA_SOURCE_DIR_BUILT) : dir;
 }
 
 QString binaryDir()
 {
   const QString dir = qEnvironmentVariable("ORVENA_BINARY_DIR");
-  return dir.isEmpty() ? QDir::currentPath() : dir;
+  return dir.isEmpty() ? QStringLiteral(ORVENA_BINARY_DIR_BUILT) : dir;
 }
 
 QString sharedTestDataDir()
