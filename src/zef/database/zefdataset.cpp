@@ -616,6 +616,8 @@ const Variant &TzefDataSet::ActiveValue(int fieldIndex) const
 
 void TzefDataSet::SetFieldValue(TzefField &field, const Variant &value)
 {
+  if (!FCalcRow && !field.IsDataField())
+    ZEF_RAISE(EDatabaseError, QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()));
   if (FCalcRow) {
     if (field.IsDataField())
       ZEF_RAISE(EDatabaseError, QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()));
@@ -733,8 +735,10 @@ void TzefDataSet::DoInsert(bool append)
   CheckBrowseMode();
   Fire(BeforeInsert);
   Fire(BeforeScroll);
+  const int at = append || FCurrent < 0 ? int(FView.size()) : FCurrent;
+  Notify_(TzefDataEvent::deRowInserting, at);
   FEditRow = NewEmptyRow();
-  FInsertAt = append || FCurrent < 0 ? int(FView.size()) : FCurrent;
+  FInsertAt = at;
   FState = TDataSetState::dsInsert;
   FModified = false;
   // A detail row belongs to the master's current row.
@@ -835,6 +839,8 @@ void TzefDataSet::Cancel()
   Fire(BeforeCancel);
   const bool wasInsert = FState == TDataSetState::dsInsert;
   const int at = FInsertAt;
+  if (wasInsert)
+    Notify_(TzefDataEvent::deRowDeleting, at);
   FState = TDataSetState::dsBrowse;
   FEditRow.clear();
   FInsertAt = -1;
@@ -887,6 +893,7 @@ void TzefDataSet::DeleteRecordLocal()
     return;
   StoredRow *row = FView[size_t(FCurrent)];
   const int at = FCurrent;
+  Notify_(TzefDataEvent::deRowDeleting, at);
   FView.erase(FView.begin() + at);
   FStorage.erase(std::find(FStorage.begin(), FStorage.end(), row));
   FRowsById.erase(row->Id);

@@ -21,8 +21,10 @@ enum class TzefDataEvent {
   deLayoutChanged,   // fields added or removed, opened or closed
   deDataSetChanged,  // rows re-read, refiltered or resorted
   deRecordChanged,   // a value of the active record changed (row = its view index)
-  deRowInserted,     // a row appeared at the view index
-  deRowDeleted,      // the row at the view index went away
+  deRowInserting,    // a row is about to appear at the view index
+  deRowInserted,     // it appeared
+  deRowDeleting,     // the row at the view index is about to go away
+  deRowDeleted,      // it went away
   deStateChanged,    // browse/edit/insert
   deScrolled,        // the current row moved
 };
