@@ -80,16 +80,18 @@ void RegisterUniqueInfo(const QString &indexName, const QString &errorMessage, c
 
 bool IsUniqueKeyErrorText(const QString &serverText)
 {
-  return serverText.contains(kIndexMarker) || serverText.contains(kConstraintMarker);
+  return serverText.contains(kIndexMarker, Qt::CaseInsensitive) ||
+         serverText.contains(kConstraintMarker, Qt::CaseInsensitive);
 }
 
 QString GetUniqueErrorMessage(const QString &serverText)
 {
+  // The server writes "unique index" in lower case: the markers match in any case.
   QString w = serverText;
-  qsizetype at = w.indexOf(kIndexMarker);
+  qsizetype at = w.indexOf(kIndexMarker, 0, Qt::CaseInsensitive);
   if (at >= 0)
     w = w.mid(at + kIndexMarker.size());
-  else if ((at = w.indexOf(kConstraintMarker)) >= 0)
+  else if ((at = w.indexOf(kConstraintMarker, 0, Qt::CaseInsensitive)) >= 0)
     w = w.mid(at + kConstraintMarker.size());
   else
     return serverText;

@@ -15,6 +15,8 @@ bool EzefFirebirdException::HasCode(intptr_t code) const
 
 TzefDBErrorKind EzefFirebirdException::Kind() const
 {
+  if (RefinedKind)
+    return *RefinedKind;
   // The most specific code wins: a deadlock is reported together with an update conflict,
   // a lock conflict of a no-wait transaction together with "deadlock".
   if (HasCode(isc_lock_timeout))

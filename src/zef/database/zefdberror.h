@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace zef {
@@ -34,6 +35,11 @@ public:
   int SQLCode = 0;
   QString ExceptionName; // for a PSQL exception: its name (EXP_ORVENA_EXCEPTION)
   QString ExceptionText; // and its message
+  // The server reports a locked row, a lock time-out and a concurrent committed change
+  // alike (update conflict); the controller tells them apart by the conflicting
+  // transaction's state and its own wait mode, and records the answer here.
+  int64_t ConcurrentTransaction = 0;
+  std::optional<TzefDBErrorKind> RefinedKind;
 
   bool HasCode(intptr_t code) const;
   TzefDBErrorKind Kind() const;

@@ -49,10 +49,21 @@ EzefFirebirdException FromStatus(const IStatus *status)
   while (p && *p != isc_arg_end) {
     const intptr_t tag = *p++;
     switch (tag) {
-    case isc_arg_gds: e.Codes.push_back(*p++); break;
+    case isc_arg_gds:
+      e.Codes.push_back(*p);
+      if (*p == isc_concurrent_transaction && p[1] == isc_arg_number)
+        e.ConcurrentTransaction = int64_t(p[2]);
+      ++p;
+      break;
     case isc_arg_cstring: p += 2; break;
     default: ++p; break;
     }
+  }
+  if (e.ConcurrentTransaction == 0) {
+    static const QRegularExpression re(QStringLiteral("concurrent transaction number is (\\d+)"));
+    const auto m = re.match(e.Message());
+    if (m.hasMatch())
+      e.ConcurrentTransaction = m.captured(1).toLongLong();
   }
   e.SQLCode = int(isc_sqlcode(reinterpret_cast<const ISC_STATUS *>(status->getErrors())));
   if (e.HasCode(isc_except) || e.HasCode(isc_except2)) {
@@ -644,7 +655,11 @@ void TzefFBConnection::Attach(bool create)
     dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
     // The embedded engine for a file, the network for a server: never the other way round.
-    dpb->insertString(&st, isc_dpb_config, embedded ? "Providers=Engine12" : "Providers=Remote");
+    QByteArray config = embedded ? QByteArrayLiteral("Providers=Engine12") : QByteArrayLiteral("Providers=Remote");
+    const QString extra = Param(QStringLiteral("Config"));
+    if (!extra.isEmpty())
+      config += '\n' + extra.toUtf8();
+    dpb->insertString(&st, isc_dpb_config, config.constData());
     if (create) {
       const int pageSize = Param(QStringLiteral("PageSize")).toInt();
       if (pageSize > 0)
@@ -933,6 +948,45 @@ std::unique_ptr<TzefTransaction> TzefFirebirdController::DoCreateTransaction(con
 int TzefFirebirdController::Run(const QString &sql, const QStringList &names, const QList<Variant> &values,
                                 TzefFBTransaction *tr, std::vector<TzefResultColumn> *columns,
                                 std::vector<TzefDataSet::Row> *rows, bool direct)
+{
+  try {
+    return RunStatement(sql, names, values, tr, columns, rows, direct);
+  } catch (EzefFirebirdException &e) {
+    if (e.HasCode(isc_update_conflict) && e.ConcurrentTransaction > 0 && FConnection->Connected()) {
+      bool otherActive = false;
+      try {
+        TzefFBTransaction probe(QStringLiteral("tr_PROBE"), TzefTransactionKind::tkReadOnly, FConnection);
+        probe.Start();
+        std::vector<TzefResultColumn> cols;
+        std::vector<TzefDataSet::Row> found;
+        RunStatement(QStringLiteral("select MON$TRANSACTION_ID from MON$TRANSACTIONS where MON$TRANSACTION_ID = :ID"),
+                     {QStringLiteral("ID")}, {Variant(int64_t(e.ConcurrentTransaction))}, &probe, &cols, &found, false);
+        probe.Commit();
+        otherActive = !found.empty();
+      } catch (const Exception &) {
+      }
+      // The other transaction still holds the row: a no-wait transaction met a lock, a
+      // waiting one with a time-out gave up, and one that waits without end can only
+      // have been chosen as the victim of a deadlock.
+      bool noWait = false, timeout = false;
+      for (const QString &p : tr->Params) {
+        noWait = noWait || p.trimmed().compare(QStringLiteral("nowait"), Qt::CaseInsensitive) == 0;
+        timeout = timeout || p.trimmed().startsWith(QStringLiteral("lock_timeout="), Qt::CaseInsensitive);
+      }
+      if (!otherActive)
+        e.RefinedKind = TzefDBErrorKind::dekUpdateConflict;
+      else if (noWait)
+        e.RefinedKind = TzefDBErrorKind::dekLockConflict;
+      else
+        e.RefinedKind = timeout ? TzefDBErrorKind::dekLockTimeout : TzefDBErrorKind::dekDeadlock;
+    }
+    throw;
+  }
+}
+
+int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &names, const QList<Variant> &values,
+                                         TzefFBTransaction *tr, std::vector<TzefResultColumn> *columns,
+                                         std::vector<TzefDataSet::Row> *rows, bool direct)
 {
   if (!FConnection->Connected())
     ZEF_RAISE(EzefFirebirdException, QStringLiteral("Connection is not active"));

@@ -43,7 +43,8 @@ private:
 // One attachment to a Firebird database. Parameters (names ignoring case): "Database",
 // "Server" (empty = the embedded engine opens the file), "Port" (3060 when empty),
 // "User_Name", "Password", "CharacterSet" (UTF8 for the connection), "DriverID" ("FB"),
-// "OpenMode" ("Open" / "Create"), "PageSize", "SQLDialect", "DropDatabase" ("Yes"/"No").
+// "OpenMode" ("Open" / "Create"), "PageSize", "SQLDialect", "DropDatabase" ("Yes"/"No"),
+// "Config" (extra configuration lines for this attachment, e.g. "DeadlockTimeout=1").
 class TzefFBConnection
 {
 public:
@@ -153,6 +154,8 @@ private:
   // Runs one statement in a started transaction; fills columns/rows when it gives any.
   int Run(const QString &sql, const QStringList &names, const QList<Variant> &values, TzefFBTransaction *tr,
           std::vector<TzefResultColumn> *columns, std::vector<TzefDataSet::Row> *rows, bool direct);
+  int RunStatement(const QString &sql, const QStringList &names, const QList<Variant> &values, TzefFBTransaction *tr,
+                   std::vector<TzefResultColumn> *columns, std::vector<TzefDataSet::Row> *rows, bool direct);
   static void ParseConnectParams(const QStringList &params, const QString &databaseKey, QString &database,
                                  QString &user, QString &password);
 
