@@ -41,6 +41,14 @@ create table BENCH (
   OSSZEG numeric(18,4),
   DATUM date
 );
+create table LOGINLOGS (
+  CONNECTION_ID bigint,
+  USER_ID integer,
+  COMPUTER varchar(40),
+  WINUSER varchar(40),
+  LOGOUT_TIME timestamp
+);
+create table USERS (USER_ID integer, USERNAME varchar(40));
 create generator GEN_PARTNER_ID;
 create exception EXP_ORVENA_EXCEPTION 'Orvena hiba';
 set term ^ ;
@@ -55,6 +63,15 @@ begin
   exception EXP_ORVENA_EXCEPTION :MSG;
 end^
 set term ; ^
+grant all on PARTNEREK to public;
+grant all on SZAMLAK to public;
+grant all on BENCH to public;
+grant all on LOGINLOGS to public;
+grant all on USERS to public;
+grant usage on generator GEN_PARTNER_ID to public;
+grant usage on exception EXP_ORVENA_EXCEPTION to public;
+grant execute on procedure SP_ADD to public;
+grant execute on procedure SP_RAISE to public;
 )SQL");
 }
 

@@ -28,7 +28,7 @@ public:
   static bool ServerConfigured();
   static bool ServerRequired(); // ORVENA_TEST_FB_REQUIRED=1: a missing server is a failure
 
-  // Tables PARTNEREK, SZAMLAK, BENCH; generator GEN_PARTNER_ID; exception
+  // Tables PARTNEREK, SZAMLAK, BENCH, LOGINLOGS, USERS (granted to PUBLIC); generator GEN_PARTNER_ID; exception
   // EXP_ORVENA_EXCEPTION; procedures SP_ADD and SP_RAISE.
   static QString DefaultSchema();
 

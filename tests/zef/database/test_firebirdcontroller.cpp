@@ -277,7 +277,8 @@ TEST_F(Db_Controller, GeneratorsMetadataUsersEvents)
   c->GetObjectNames(QStringLiteral("generators"), true, names);
   EXPECT_EQ(names, QStringList{QStringLiteral("GEN_PARTNER_ID")}); // exactly one object
   c->GetObjectNames(QStringLiteral("TABLES"), true, names);
-  EXPECT_EQ(names, (QStringList{QStringLiteral("BENCH"), QStringLiteral("PARTNEREK"), QStringLiteral("SZAMLAK")}));
+  EXPECT_EQ(names, (QStringList{QStringLiteral("BENCH"), QStringLiteral("LOGINLOGS"), QStringLiteral("PARTNEREK"),
+                                QStringLiteral("SZAMLAK"), QStringLiteral("USERS")}));
   c->GetObjectNames(QStringLiteral("PROCEDURES"), true, names);
   EXPECT_EQ(names, (QStringList{QStringLiteral("SP_ADD"), QStringLiteral("SP_RAISE")}));
   c->GetObjectNames(QStringLiteral("EXCEPTIONS"), true, names);
