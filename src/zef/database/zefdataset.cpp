@@ -788,7 +788,7 @@ void TzefDataSet::Post()
     return;
   Fire(BeforePost);
   for (const auto &f : FFields)
-    if (f->Required && f->IsDataField() && !f->ReadOnly) {
+    if (f->Required && f->IsDataField() && !f->ReadOnly && f->AutoGenerateValue == TAutoRefreshFlag::arNone) {
       const Variant &v = FEditRow[size_t(f->Index())];
       if (v.IsNull() || v.IsEmpty())
         ZEF_RAISE(EZEFRequiredException, QStringLiteral("Field '%1' must have a value").arg(f->DisplayLabel()));

@@ -28,6 +28,10 @@ enum class TzefFieldType {
 
 enum class TzefFieldKind { fkData, fkCalculated };
 
+// Whether the server fills the value (a key from a generator or trigger, a default): such
+// a field is not checked as required before posting.
+enum class TAutoRefreshFlag { arNone, arAutoInc, arDefault };
+
 // How a string field treats blanks written into it (stored names of the options).
 enum class TFieldTrimOptions { ToNoTrim, toTrim, toRight, toLeft };
 
@@ -50,6 +54,7 @@ public:
   bool IsDataField() const { return FFieldKind == TzefFieldKind::fkData; }
 
   bool Required = false;
+  TAutoRefreshFlag AutoGenerateValue = TAutoRefreshFlag::arNone;
   bool ReadOnly = false;
   bool Visible = true;
   QString DisplayFormat; // number pattern ("#,##0.00") or date picture ("yyyy.mm.dd.")

@@ -41,6 +41,7 @@ TzefField &CloneField(const TzefField &field, TzefDataSet &owner)
   TzefField &f = field.IsDataField() ? owner.AddField(field.FieldName(), field.DataType(), field.Size(), field.Required)
                                      : owner.AddCalcField(field.FieldName(), field.DataType(), field.Size());
   f.ReadOnly = field.ReadOnly;
+  f.AutoGenerateValue = field.AutoGenerateValue;
   f.Visible = field.Visible;
   f.DisplayFormat = field.DisplayFormat;
   f.EditFormat = field.EditFormat;
