@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
 #include <QStandardPaths>
 #include <QUuid>
 #include <stdexcept>
@@ -91,6 +93,23 @@ QString TemplateDir()
   return dir;
 }
 
+// The embedded engine keeps its lock files in /tmp/firebird; where this user may not write
+// there (the Debian package makes it the firebird group's), a folder of the user's own is
+// used. Must happen before the client library's first call.
+void PrepareEmbeddedEngine()
+{
+  static const bool done = [] {
+    const QFileInfo lockDir(QStringLiteral("/tmp/firebird"));
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK") && lockDir.exists() && !lockDir.isWritable()) {
+      const QString own = QDir::tempPath() + QStringLiteral("/firebird-lock-") + QString::number(getuid());
+      QDir().mkpath(own);
+      qputenv("FIREBIRD_LOCK", own.toUtf8());
+    }
+    return true;
+  }();
+  (void)done;
+}
+
 } // namespace
 
 QString FbTestDatabase::TemplateFor(const QString &schemaScript)
@@ -124,6 +143,7 @@ QString FbTestDatabase::TemplateFor(const QString &schemaScript)
 
 FbTestDatabase::FbTestDatabase(const QString &schemaScript)
 {
+  PrepareEmbeddedEngine();
   if (!FDir.isValid())
     throw std::runtime_error("no temporary folder");
   // The server process must be able to reach the copy too.
