@@ -17,12 +17,14 @@ TZefDBControllers &TZefDBControllers::Instance()
 
 void TZefDBControllers::RegisterController(TzefDatabaseController *controller)
 {
+  std::lock_guard lock(FLock);
   if (controller && std::find(FControllers.begin(), FControllers.end(), controller) == FControllers.end())
     FControllers.push_back(controller);
 }
 
 void TZefDBControllers::UnRegisterController(TzefDatabaseController *controller)
 {
+  std::lock_guard lock(FLock);
   FControllers.erase(std::remove(FControllers.begin(), FControllers.end(), controller), FControllers.end());
 }
 
@@ -33,7 +35,26 @@ TzefDatabaseController *TZefDBControllers::CheckController(TzefDatabaseControlle
 
 TzefDatabaseController *TZefDBControllers::MainController() const
 {
+  std::lock_guard lock(FLock);
   return FControllers.empty() ? nullptr : FControllers.front();
+}
+
+int TZefDBControllers::Count() const
+{
+  std::lock_guard lock(FLock);
+  return int(FControllers.size());
+}
+
+TzefDatabaseController *TZefDBControllers::GetController(int index) const
+{
+  std::lock_guard lock(FLock);
+  return FControllers.at(size_t(index));
+}
+
+void TZefDBControllers::SetController(int index, TzefDatabaseController *controller)
+{
+  std::lock_guard lock(FLock);
+  FControllers.at(size_t(index)) = controller;
 }
 
 // ---- controller ------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -62,6 +63,7 @@ class TzefQuery;
 class TzefDatabaseController;
 
 // The process-wide registry of controllers; the first one registered is the main controller.
+// A background thread's own controller registers too, so the list is guarded by a lock.
 class TZefDBControllers
 {
 public:
@@ -70,11 +72,12 @@ public:
   void UnRegisterController(TzefDatabaseController *controller);
   TzefDatabaseController *CheckController(TzefDatabaseController *checked) const;
   TzefDatabaseController *MainController() const;
-  int Count() const { return int(FControllers.size()); }
-  TzefDatabaseController *GetController(int index) const { return FControllers.at(size_t(index)); }
-  void SetController(int index, TzefDatabaseController *controller) { FControllers.at(size_t(index)) = controller; }
+  int Count() const;
+  TzefDatabaseController *GetController(int index) const;
+  void SetController(int index, TzefDatabaseController *controller);
 
 private:
+  mutable std::mutex FLock;
   std::vector<TzefDatabaseController *> FControllers;
 };
 

@@ -2,6 +2,7 @@
 // index, master/detail, calculated fields, and the grid adapter.
 #include "zef/database/zefdatasetmodel.h"
 #include "zef/database/zefmemtable.h"
+#include "zef/database/zeffirebirdcontroller.h"
 
 #include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
@@ -292,6 +293,32 @@ TEST(Db_DataSetModel, ShowsEditsAndFollowsTheDataSet)
   EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("1"));
   t.Close();
   EXPECT_EQ(model.rowCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class FakeController : public zef::TzefFirebirdController
+{
+};
+
+TEST(Db_Controllers, RegistryKeepsTheFirstAsMain)
+{
+  auto &reg = zef::TZefDBControllers::Instance();
+  const int before = reg.Count();
+  zef::TzefDatabaseController *main = reg.MainController();
+  {
+    FakeController a;
+    FakeController b;
+    EXPECT_EQ(reg.Count(), before + 2);
+    reg.RegisterController(&a); // twice: one entry
+    EXPECT_EQ(reg.Count(), before + 2);
+    EXPECT_EQ(reg.CheckController(&b), &b);
+    EXPECT_EQ(reg.CheckController(nullptr), main ? main : &a);
+  }
+  EXPECT_EQ(reg.Count(), before);
+  EXPECT_EQ(reg.MainController(), main);
 }
 
 } // namespace
