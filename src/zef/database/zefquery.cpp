@@ -125,10 +125,24 @@ void TzefQuery::DoOpenRows(std::vector<Row> &rows)
   }
 }
 
+const QStringList &TzefQuery::StatementParams(const QString &sql) const
+{
+  auto it = FStatementParams.find(sql);
+  if (it == FStatementParams.end()) {
+    if (FStatementParams.size() > 16)
+      FStatementParams.clear();
+    it = FStatementParams.insert(sql, SQLParamNames(sql));
+  }
+  return it.value();
+}
+
 void TzefQuery::BuildStatementParams(const QString &sql, const Row *oldRow, const Row *newRow, QStringList &names,
                                      QList<Variant> &values) const
 {
-  for (const QString &p : SQLParamNames(sql)) {
+  const QStringList params = StatementParams(sql);
+  names.reserve(params.size());
+  values.reserve(params.size());
+  for (const QString &p : params) {
     const QString up = p.toUpper();
     Variant v = Variant::Null();
     if (up.startsWith(QStringLiteral("OLD_")) && oldRow) {

@@ -3,6 +3,8 @@
 #include "zefdatabasecontroller.h"
 #include "zefdataset.h"
 
+#include <QHash>
+
 namespace zef {
 
 // The names of the ":NAME" parameters of a statement, in order of first use, ignoring
@@ -63,8 +65,13 @@ private:
   void RunWrite(const QString &sql, const Row *oldRow, Row *newRow, bool expectOneRow);
   void TakeMasterParams();
 
+  const QStringList &StatementParams(const QString &sql) const;
+
   QString FSQL;
   QStringList FParamNames;
+  // Parameter names of the write-back statements, found once per text (a post must not
+  // parse its statement again for every row).
+  mutable QHash<QString, QStringList> FStatementParams;
   QList<Variant> FParamValues;
   QString FFilterSQL, FOrderSQL;
   int FRowsAffected = 0;
