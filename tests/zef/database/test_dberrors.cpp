@@ -88,11 +88,12 @@ TEST_F(Db_Errors, LockTimeoutOfWaitingTransaction)
 {
   auto t1 = Tr(*a, {"write", "read_committed", "rec_version", "wait"});
   Update(*a, 1, t1.get());
-  auto t2 = Tr(*b, {"write", "read_committed", "rec_version", "wait", "lock_timeout=1"});
+  auto t2 = Tr(*b, {"write", "read_committed", "rec_version", "wait", "lock_timeout=2"});
   QElapsedTimer timer;
   timer.start();
   const auto e = Catch([&] { Update(*b, 1, t2.get()); });
-  EXPECT_GE(timer.elapsed(), 200); // it waited (the server counts its timeout in whole seconds)
+  // It waited: the server counts its time-out in whole-second ticks, so 2 s means 1 to 2 s.
+  EXPECT_GE(timer.elapsed(), 900);
   EXPECT_EQ(e.Kind(), TzefDBErrorKind::dekLockTimeout) << e.Message().toStdString();
   EXPECT_TRUE(e.IsDeadlock());
 }
