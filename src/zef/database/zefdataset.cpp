@@ -1,0 +1,997 @@
+#include "zefdataset.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace zef {
+
+QStringList SplitFieldList(const QString &list)
+{
+  QStringList out;
+  for (const QString &part : list.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
+    const QString t = part.trimmed();
+    if (!t.isEmpty())
+      out << t;
+  }
+  return out;
+}
+
+// Follows the master's current row for a detail data set.
+class TzefDataSet::MasterLink : public IzefDataSetObserver
+{
+public:
+  explicit MasterLink(TzefDataSet &detail) : FDetail(detail) {}
+  void DataEvent(TzefDataEvent event, int) override
+  {
+    switch (event) {
+    case TzefDataEvent::deScrolled:
+    case TzefDataEvent::deDataSetChanged:
+    case TzefDataEvent::deLayoutChanged:
+      break;
+    case TzefDataEvent::deStateChanged:
+      // A posted master row may have got its key only now.
+      if (FDetail.FMaster && FDetail.FMaster->State() != TDataSetState::dsBrowse)
+        return;
+      break;
+    default:
+      return;
+    }
+    if (!FDetail.MasterSourceIsDisabled() && FDetail.Active())
+      FDetail.MasterChanged();
+  }
+
+private:
+  TzefDataSet &FDetail;
+};
+
+namespace {
+
+QCollator &HungarianCollator(bool caseInsensitive)
+{
+  thread_local QCollator exact = [] {
+    QCollator c(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    c.setCaseSensitivity(Qt::CaseSensitive);
+    c.setNumericMode(false);
+    return c;
+  }();
+  thread_local QCollator noCase = [] {
+    QCollator c(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    return c;
+  }();
+  return caseInsensitive ? noCase : exact;
+}
+
+int CompareValues(const Variant &a, const Variant &b, bool caseInsensitive)
+{
+  const bool an = a.IsNull() || a.IsEmpty(), bn = b.IsNull() || b.IsEmpty();
+  if (an || bn)
+    return an == bn ? 0 : (an ? -1 : 1);
+  if (a.IsStr() && b.IsStr())
+    return HungarianCollator(caseInsensitive).compare(a.AsString(), b.AsString());
+  try {
+    return Variant::Compare(a, b);
+  } catch (const Exception &) {
+    return QString::compare(a.AsString(), b.AsString());
+  }
+}
+
+} // namespace
+
+TzefDataSet::TzefDataSet(QString name) : Name(std::move(name)) {}
+
+TzefDataSet::~TzefDataSet()
+{
+  if (FMaster && FMasterLink)
+    FMaster->RemoveObserver(FMasterLink.get());
+}
+
+TzefField &TzefDataSet::AddField(const QString &name, TzefFieldType type, int size, bool required)
+{
+  if (Active())
+    ZEF_RAISE(EDatabaseError, QStringLiteral("Cannot perform this operation on an open dataset"));
+  if (FindField(name))
+    ZEF_RAISE(EDatabaseError, QStringLiteral("Duplicate field name '%1'").arg(name));
+  auto field = std::make_unique<TzefField>(name, type, size);
+  field->Required = required;
+  field->FDataSet = this;
+  field->FIndex = int(FFields.size());
+  FFields.push_back(std::move(field));
+  return *FFields.back();
+}
+
+TzefField &TzefDataSet::AddCalcField(const QString &name, TzefFieldType type, int size)
+{
+  TzefField &f = AddField(name, type, size);
+  f.SetFieldKind(TzefFieldKind::fkCalculated);
+  return f;
+}
+
+void TzefDataSet::ClearFields()
+{
+  if (Active())
+    ZEF_RAISE(EDatabaseError, QStringLiteral("Cannot perform this operation on an open dataset"));
+  FFields.clear();
+}
+
+TzefField *TzefDataSet::FindField(const QString &name) const
+{
+  for (const auto &f : FFields)
+    if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+      return f.get();
+  return nullptr;
+}
+
+TzefField &TzefDataSet::FieldByName(const QString &name) const
+{
+  TzefField *f = FindField(name);
+  if (!f)
+    ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Field '%2' not found").arg(Name, name));
+  return *f;
+}
+
+QStringList TzefDataSet::FieldNames() const
+{
+  QStringList out;
+  for (const auto &f : FFields)
+    out << f->FieldName();
+  return out;
+}
+
+int TzefDataSet::DataFieldCount() const
+{
+  int n = 0;
+  for (const auto &f : FFields)
+    n += f->IsDataField() ? 1 : 0;
+  return n;
+}
+
+void TzefDataSet::Fire(const Notify &event)
+{
+  if (event)
+    event(*this);
+}
+
+void TzefDataSet::CheckActive() const
+{
+  if (!Active())
+    ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(Name));
+}
+
+void TzefDataSet::CheckBrowse() const
+{
+  CheckActive();
+  if (IsEditing())
+    ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Dataset in edit or insert mode").arg(Name));
+}
+
+void TzefDataSet::Notify_(TzefDataEvent event, int row)
+{
+  BeforeDataEvent(event);
+  if (FDisableCount > 0) {
+    FChangedWhileDisabled = true;
+    return;
+  }
+  const auto observers = FObservers; // an observer may unregister itself
+  for (auto *o : observers)
+    o->DataEvent(event, row);
+}
+
+void TzefDataSet::AddObserver(IzefDataSetObserver *observer)
+{
+  if (std::find(FObservers.begin(), FObservers.end(), observer) == FObservers.end())
+    FObservers.push_back(observer);
+}
+
+void TzefDataSet::RemoveObserver(IzefDataSetObserver *observer)
+{
+  FObservers.erase(std::remove(FObservers.begin(), FObservers.end(), observer), FObservers.end());
+}
+
+void TzefDataSet::DisableControls() { ++FDisableCount; }
+
+void TzefDataSet::EnableControls()
+{
+  if (FDisableCount > 0 && --FDisableCount == 0 && FChangedWhileDisabled) {
+    FChangedWhileDisabled = false;
+    Notify_(TzefDataEvent::deDataSetChanged);
+    Notify_(TzefDataEvent::deScrolled, FCurrent);
+  }
+}
+
+// ---- open / close -------------------------------------------------------------
+
+void TzefDataSet::Open()
+{
+  if (Active())
+    return;
+  Fire(BeforeOpen);
+  std::vector<Row> rows;
+  DoOpenRows(rows);
+  FState = TDataSetState::dsBrowse;
+  try {
+    if (!FIndexFieldNames.isEmpty())
+      SetIndexFieldNames(FIndexFieldNames); // resolve the names now the fields exist
+    SetAllRows(std::move(rows));
+  } catch (...) {
+    FState = TDataSetState::dsInactive;
+    FRowsById.clear();
+    FStorage.clear();
+    FView.clear();
+    throw;
+  }
+  Notify_(TzefDataEvent::deLayoutChanged);
+  Fire(AfterOpen);
+  Fire(AfterScroll);
+}
+
+void TzefDataSet::SetAllRows(std::vector<Row> rows)
+{
+  const TBookmark keep = 0;
+  FRowsById.clear();
+  FStorage.clear();
+  FStorage.reserve(rows.size());
+  const size_t n = FFields.size();
+  for (auto &r : rows) {
+    r.resize(n, Variant::Null());
+    auto stored = std::make_unique<StoredRow>(StoredRow{FNextId++, std::move(r)});
+    CalcRow(stored->Values);
+    FStorage.push_back(stored.get());
+    FRowsById.emplace(stored->Id, std::move(stored));
+  }
+  RebuildView(keep);
+  SetCurrent(FView.empty() ? -1 : 0, false);
+}
+
+void TzefDataSet::Close()
+{
+  if (!Active())
+    return;
+  Fire(BeforeClose);
+  if (IsEditing()) {
+    FEditRow.clear();
+    FInsertAt = -1;
+  }
+  DoCloseRows();
+  FState = TDataSetState::dsInactive;
+  FView.clear();
+  FStorage.clear();
+  FRowsById.clear();
+  FCurrent = -1;
+  FBof = FEof = true;
+  Notify_(TzefDataEvent::deLayoutChanged);
+  Fire(AfterClose);
+}
+
+void TzefDataSet::Refresh()
+{
+  CheckBrowse();
+  // Find the row again by its key, else by its position.
+  QList<Variant> key;
+  const QStringList keys = SplitFieldList(KeyFields);
+  const int oldIndex = FCurrent;
+  if (!keys.isEmpty() && CurrentRow())
+    for (const QString &k : keys)
+      key << FieldByName(k).Value();
+  std::vector<Row> rows;
+  DoOpenRows(rows);
+  SetAllRows(std::move(rows));
+  bool found = false;
+  if (!key.isEmpty()) {
+    const Variant kv = key.size() == 1 ? key.first() : Variant(key);
+    DisableControls();
+    found = Locate(KeyFields, kv);
+    FChangedWhileDisabled = false;
+    --FDisableCount;
+  }
+  if (!found && !FView.empty())
+    SetCurrent(std::clamp(oldIndex, 0, int(FView.size()) - 1), false);
+  Notify_(TzefDataEvent::deDataSetChanged);
+  Notify_(TzefDataEvent::deScrolled, FCurrent);
+}
+
+void TzefDataSet::RefreshRecord()
+{
+  CheckBrowse();
+  if (FCurrent < 0)
+    return;
+  StoredRow *row = FView[size_t(FCurrent)];
+  Row copy = row->Values;
+  if (!DoRefreshRow(copy))
+    return;
+  copy.resize(FFields.size(), Variant::Null());
+  CalcRow(copy);
+  row->Values = std::move(copy);
+  Notify_(TzefDataEvent::deRecordChanged, FCurrent);
+}
+
+// ---- view: filter, index, master range -------------------------------------------
+
+bool TzefDataSet::PassesFilter(StoredRow &row)
+{
+  if (FMaster && !FMasterDisabled && FiltersMasterLocally() && !PassesMasterRange(row))
+    return false;
+  if (!FFiltered || !OnFilterRecord)
+    return true;
+  const Row *saved = FProbeRow;
+  FProbeRow = &row.Values;
+  const auto savedState = FState;
+  FState = TDataSetState::dsFilter;
+  bool ok = false;
+  try {
+    ok = OnFilterRecord(*this);
+  } catch (...) {
+    FProbeRow = saved;
+    FState = savedState;
+    throw;
+  }
+  FProbeRow = saved;
+  FState = savedState;
+  return ok;
+}
+
+bool TzefDataSet::PassesMasterRange(const StoredRow &row) const
+{
+  if (!FMaster->Active())
+    return false;
+  const QStringList mf = SplitFieldList(FMasterFields);
+  const QStringList df = SplitFieldList(DetailFields());
+  for (int i = 0; i < mf.size() && i < df.size(); ++i) {
+    const Variant mv = FMaster->FieldByName(mf[i]).Value();
+    const Variant &dv = row.Values[size_t(FieldByName(df[i]).Index())];
+    if (mv.IsNull() || mv.IsEmpty() || dv.IsNull() || CompareValues(mv, dv, false) != 0)
+      return false;
+  }
+  return true;
+}
+
+int TzefDataSet::CompareRows(const Row &a, const Row &b) const
+{
+  for (const IndexPart &p : FIndex) {
+    int c = CompareValues(a[size_t(p.Field)], b[size_t(p.Field)], p.CaseInsensitive);
+    if (c != 0)
+      return p.Descending ? -c : c;
+  }
+  return 0;
+}
+
+void TzefDataSet::SortView()
+{
+  if (FIndex.empty())
+    return;
+  std::stable_sort(FView.begin(), FView.end(),
+                   [this](const StoredRow *a, const StoredRow *b) { return CompareRows(a->Values, b->Values) < 0; });
+}
+
+void TzefDataSet::RebuildView(TBookmark keep)
+{
+  FView.clear();
+  FView.reserve(FStorage.size());
+  for (StoredRow *r : FStorage)
+    if (PassesFilter(*r))
+      FView.push_back(r);
+  SortView();
+  if (keep) {
+    const int idx = ViewIndexOfId(keep);
+    if (idx >= 0)
+      FCurrent = idx;
+  }
+  if (FCurrent >= int(FView.size()))
+    FCurrent = int(FView.size()) - 1;
+  if (FCurrent < 0 && !FView.empty())
+    FCurrent = 0;
+  ResetCursorFlags();
+}
+
+int TzefDataSet::ViewIndexOfId(TBookmark id) const
+{
+  for (size_t i = 0; i < FView.size(); ++i)
+    if (FView[i]->Id == id)
+      return int(i);
+  return -1;
+}
+
+void TzefDataSet::ResetCursorFlags()
+{
+  FBof = FCurrent <= 0;
+  FEof = FView.empty() || FCurrent >= int(FView.size()) - 1;
+}
+
+void TzefDataSet::SetFiltered(bool filtered)
+{
+  if (FFiltered == filtered)
+    return;
+  FFiltered = filtered;
+  if (Active())
+    Refilter();
+}
+
+void TzefDataSet::Refilter()
+{
+  if (!Active())
+    return;
+  CheckBrowseMode();
+  const TBookmark keep = GetBookmark();
+  RebuildView(keep);
+  Notify_(TzefDataEvent::deDataSetChanged);
+  Notify_(TzefDataEvent::deScrolled, FCurrent);
+  Fire(AfterScroll);
+}
+
+void TzefDataSet::SetIndexFieldNames(const QString &names)
+{
+  std::vector<IndexPart> parts;
+  for (const QString &item : SplitFieldList(names)) {
+    const QStringList bits = item.split(u':');
+    IndexPart p{-1, false, false};
+    const QString opts = bits.size() > 1 ? bits[1].toUpper() : QString();
+    p.Descending = opts.contains(u'D');
+    p.CaseInsensitive = opts.contains(u'N');
+    if (TzefField *f = FindField(bits[0].trimmed()))
+      p.Field = f->Index();
+    else if (Active() || !FFields.empty())
+      ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Field '%2' not found").arg(Name, bits[0].trimmed()));
+    parts.push_back(p);
+  }
+  FIndexFieldNames = names;
+  if (!Active())
+    return; // resolved again at open
+  FIndex = std::move(parts);
+  CheckBrowseMode();
+  const TBookmark keep = GetBookmark();
+  RebuildView(keep);
+  Notify_(TzefDataEvent::deDataSetChanged);
+  Notify_(TzefDataEvent::deScrolled, FCurrent);
+}
+
+// ---- master / detail --------------------------------------------------------------
+
+void TzefDataSet::SetMasterSource(TzefDataSet *master, const QString &masterFields, const QString &detailFields)
+{
+  if (master == this)
+    ZEF_RAISE(EDatabaseError, QStringLiteral("Circular datalinks are not allowed"));
+  if (FMaster && FMasterLink)
+    FMaster->RemoveObserver(FMasterLink.get());
+  FMaster = master;
+  FMasterFields = masterFields;
+  FDetailFields = detailFields;
+  if (master) {
+    if (!FMasterLink)
+      FMasterLink = std::make_unique<MasterLink>(*this);
+    master->AddObserver(FMasterLink.get());
+  }
+  if (Active() && !MasterSourceIsDisabled())
+    MasterChanged();
+}
+
+void TzefDataSet::DisableMasterSource() { ++FMasterDisabled; }
+
+void TzefDataSet::EnableMasterSource()
+{
+  if (FMasterDisabled > 0 && --FMasterDisabled == 0 && Active() && FMaster && !IsEditing())
+    MasterChanged();
+}
+
+void TzefDataSet::MasterChanged()
+{
+  if (IsEditing())
+    return;
+  RebuildView(0);
+  SetCurrent(FView.empty() ? -1 : 0, false);
+  Notify_(TzefDataEvent::deDataSetChanged);
+  Notify_(TzefDataEvent::deScrolled, FCurrent);
+  Fire(AfterScroll);
+}
+
+// ---- navigation ------------------------------------------------------------------
+
+void TzefDataSet::BeginScroll()
+{
+  CheckBrowseMode();
+  Fire(BeforeScroll);
+}
+
+void TzefDataSet::EndScroll()
+{
+  Notify_(TzefDataEvent::deScrolled, FCurrent);
+  Fire(AfterScroll);
+}
+
+void TzefDataSet::SetCurrent(int index, bool fireScroll)
+{
+  const int old = FCurrent;
+  FCurrent = FView.empty() ? -1 : std::clamp(index, 0, int(FView.size()) - 1);
+  ResetCursorFlags();
+  if (fireScroll && old != FCurrent)
+    EndScroll();
+}
+
+void TzefDataSet::First()
+{
+  CheckActive();
+  BeginScroll();
+  const int old = FCurrent;
+  SetCurrent(0, false);
+  FBof = true;
+  if (old != FCurrent)
+    EndScroll();
+}
+
+void TzefDataSet::Last()
+{
+  CheckActive();
+  BeginScroll();
+  const int old = FCurrent;
+  SetCurrent(int(FView.size()) - 1, false);
+  FEof = true;
+  if (old != FCurrent)
+    EndScroll();
+}
+
+void TzefDataSet::MoveBy(int distance)
+{
+  CheckActive();
+  if (distance == 0)
+    return;
+  BeginScroll();
+  const int target = FCurrent + distance;
+  const int old = FCurrent;
+  SetCurrent(target, false);
+  if (target < 0 || FView.empty())
+    FBof = true;
+  else
+    FBof = false;
+  if (target >= int(FView.size()))
+    FEof = true;
+  else
+    FEof = FView.empty();
+  if (old != FCurrent)
+    EndScroll();
+}
+
+void TzefDataSet::Next() { MoveBy(1); }
+void TzefDataSet::Prior() { MoveBy(-1); }
+
+void TzefDataSet::SetRecNo(int recNo)
+{
+  CheckActive();
+  if (recNo < 1 || recNo > int(FView.size()) || recNo == RecNo())
+    return;
+  BeginScroll();
+  SetCurrent(recNo - 1, false);
+  EndScroll();
+}
+
+TBookmark TzefDataSet::GetBookmark() const
+{
+  return FCurrent >= 0 && FCurrent < int(FView.size()) ? FView[size_t(FCurrent)]->Id : 0;
+}
+
+bool TzefDataSet::BookmarkValid(TBookmark bookmark) const
+{
+  return bookmark != 0 && ViewIndexOfId(bookmark) >= 0;
+}
+
+void TzefDataSet::GotoBookmark(TBookmark bookmark)
+{
+  CheckActive();
+  const int idx = ViewIndexOfId(bookmark);
+  if (idx < 0)
+    ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Record not found").arg(Name));
+  BeginScroll();
+  const int old = FCurrent;
+  SetCurrent(idx, false);
+  if (old != FCurrent)
+    EndScroll();
+}
+
+// ---- values ------------------------------------------------------------------
+
+const TzefDataSet::Row *TzefDataSet::CurrentRow() const
+{
+  return FCurrent >= 0 && FCurrent < int(FView.size()) ? &FView[size_t(FCurrent)]->Values : nullptr;
+}
+
+const TzefDataSet::Row *TzefDataSet::ActiveRow() const
+{
+  if (FProbeRow)
+    return FProbeRow;
+  if (FCalcRow)
+    return FCalcRow;
+  if (IsEditing())
+    return &FEditRow;
+  return CurrentRow();
+}
+
+const Variant &TzefDataSet::ActiveValue(int fieldIndex) const
+{
+  static const Variant null = Variant::Null();
+  const Row *row = ActiveRow();
+  if (!row || fieldIndex < 0 || size_t(fieldIndex) >= row->size())
+    return null;
+  return (*row)[size_t(fieldIndex)];
+}
+
+void TzefDataSet::SetFieldValue(TzefField &field, const Variant &value)
+{
+  if (!FCalcRow && !field.IsDataField())
+    ZEF_RAISE(EDatabaseError, QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()));
+  if (FCalcRow) {
+    if (field.IsDataField())
+      ZEF_RAISE(EDatabaseError, QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()));
+    (*FCalcRow)[size_t(field.Index())] = field.Coerce(value);
+    return;
+  }
+  if (!IsEditing())
+    ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Dataset not in edit or insert mode").arg(Name));
+  if (field.ReadOnly)
+    ZEF_RAISE(EDatabaseError, QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()));
+  Variant v = field.Coerce(value);
+  if (field.OnValidate)
+    field.OnValidate(field, v);
+  Variant &slot = FEditRow[size_t(field.Index())];
+  if (slot.IdenticalTo(v))
+    return;
+  slot = std::move(v);
+  FModified = true;
+  if (field.IsDataField())
+    CalcRow(FEditRow);
+  if (field.OnChange)
+    field.OnChange(field);
+  Notify_(TzefDataEvent::deRecordChanged, FState == TDataSetState::dsInsert ? FInsertAt : FCurrent);
+}
+
+void TzefDataSet::CalcRow(Row &row)
+{
+  if (!OnCalcFields)
+    return;
+  bool any = false;
+  for (const auto &f : FFields)
+    if (!f->IsDataField()) {
+      row[size_t(f->Index())] = Variant::Null();
+      any = true;
+    }
+  if (!any)
+    return;
+  Row *savedCalc = FCalcRow;
+  const Row *savedProbe = FProbeRow;
+  FCalcRow = &row;
+  FProbeRow = nullptr;
+  try {
+    OnCalcFields(*this);
+  } catch (...) {
+    FCalcRow = savedCalc;
+    FProbeRow = savedProbe;
+    throw;
+  }
+  FCalcRow = savedCalc;
+  FProbeRow = savedProbe;
+}
+
+void TzefDataSet::RecalcAll()
+{
+  CheckBrowse();
+  for (StoredRow *r : FStorage)
+    CalcRow(r->Values);
+  Notify_(TzefDataEvent::deDataSetChanged);
+}
+
+const Variant &TzefDataSet::ViewValue(int viewIndex, int fieldIndex) const
+{
+  static const Variant null = Variant::Null();
+  if (FState == TDataSetState::dsInsert) {
+    if (viewIndex == FInsertAt)
+      return FEditRow[size_t(fieldIndex)];
+    if (viewIndex > FInsertAt)
+      --viewIndex;
+  } else if (FState == TDataSetState::dsEdit && viewIndex == FCurrent) {
+    return FEditRow[size_t(fieldIndex)];
+  }
+  if (viewIndex < 0 || viewIndex >= int(FView.size()))
+    return null;
+  return FView[size_t(viewIndex)]->Values[size_t(fieldIndex)];
+}
+
+TBookmark TzefDataSet::ViewBookmark(int viewIndex) const
+{
+  return viewIndex >= 0 && viewIndex < int(FView.size()) ? FView[size_t(viewIndex)]->Id : 0;
+}
+
+QString TzefDataSet::ViewDisplayText(int viewIndex, int fieldIndex) const
+{
+  return Fields(fieldIndex).FormatValue(ViewValue(viewIndex, fieldIndex), false);
+}
+
+// ---- editing -------------------------------------------------------------------
+
+TzefDataSet::Row TzefDataSet::NewEmptyRow() const { return Row(FFields.size(), Variant::Null()); }
+
+void TzefDataSet::Edit()
+{
+  CheckActive();
+  if (IsEditing())
+    return;
+  if (ReadOnly)
+    ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name));
+  if (FView.empty()) {
+    Insert();
+    return;
+  }
+  Fire(BeforeEdit);
+  FEditRow = FView[size_t(FCurrent)]->Values;
+  FModified = false;
+  FState = TDataSetState::dsEdit;
+  Notify_(TzefDataEvent::deStateChanged, FCurrent);
+  Fire(AfterEdit);
+}
+
+void TzefDataSet::DoInsert(bool append)
+{
+  CheckActive();
+  if (ReadOnly)
+    ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name));
+  CheckBrowseMode();
+  Fire(BeforeInsert);
+  Fire(BeforeScroll);
+  const int at = append || FCurrent < 0 ? int(FView.size()) : FCurrent;
+  Notify_(TzefDataEvent::deRowInserting, at);
+  FEditRow = NewEmptyRow();
+  FInsertAt = at;
+  FState = TDataSetState::dsInsert;
+  FModified = false;
+  // A detail row belongs to the master's current row.
+  if (FMaster && FMaster->Active()) {
+    const QStringList mf = SplitFieldList(FMasterFields);
+    const QStringList df = SplitFieldList(DetailFields());
+    for (int i = 0; i < mf.size() && i < df.size(); ++i)
+      if (TzefField *f = FindField(df[i]))
+        FEditRow[size_t(f->Index())] = f->Coerce(FMaster->FieldByName(mf[i]).Value());
+  }
+  Notify_(TzefDataEvent::deRowInserted, FInsertAt);
+  Notify_(TzefDataEvent::deStateChanged, FInsertAt);
+  try {
+    Fire(OnNewRecord);
+  } catch (...) {
+    Cancel();
+    throw;
+  }
+  CalcRow(FEditRow);
+  FModified = false;
+  Fire(AfterInsert);
+  Fire(AfterScroll);
+}
+
+void TzefDataSet::Insert() { DoInsert(false); }
+void TzefDataSet::Append() { DoInsert(true); }
+
+void TzefDataSet::AppendRecord(const QList<Variant> &values)
+{
+  Append();
+  try {
+    for (int i = 0; i < values.size() && i < FieldCount(); ++i)
+      if (Fields(i).IsDataField() && !values[i].IsEmpty())
+        Fields(i).SetValue(values[i]);
+    Post();
+  } catch (...) {
+    if (IsEditing())
+      Cancel();
+    throw;
+  }
+}
+
+void TzefDataSet::Post()
+{
+  CheckActive();
+  if (!IsEditing())
+    return;
+  Fire(BeforePost);
+  for (const auto &f : FFields)
+    if (f->Required && f->IsDataField() && !f->ReadOnly && f->AutoGenerateValue == TAutoRefreshFlag::arNone) {
+      const Variant &v = FEditRow[size_t(f->Index())];
+      if (v.IsNull() || v.IsEmpty())
+        ZEF_RAISE(EZEFRequiredException, QStringLiteral("Field '%1' must have a value").arg(f->DisplayLabel()));
+    }
+  if (FState == TDataSetState::dsInsert) {
+    DoApplyInsert(FEditRow);
+    auto stored = std::make_unique<StoredRow>(StoredRow{FNextId++, std::move(FEditRow)});
+    StoredRow *raw = stored.get();
+    FRowsById.emplace(raw->Id, std::move(stored));
+    FStorage.push_back(raw);
+    const int at = std::clamp(FInsertAt, 0, int(FView.size()));
+    FState = TDataSetState::dsBrowse;
+    FEditRow.clear();
+    FInsertAt = -1;
+    const bool plain = FIndex.empty() && !(FFiltered && OnFilterRecord) && !(FMaster && FiltersMasterLocally());
+    if (plain) {
+      FView.insert(FView.begin() + at, raw);
+      FCurrent = at;
+      ResetCursorFlags();
+    } else {
+      RebuildView(raw->Id);
+      if (FView.empty())
+        FCurrent = -1;
+    }
+    Notify_(FDisableCount > 0 || plain ? TzefDataEvent::deRecordChanged : TzefDataEvent::deDataSetChanged, FCurrent);
+  } else {
+    StoredRow *row = FView[size_t(FCurrent)];
+    DoApplyModify(row->Values, FEditRow);
+    row->Values = std::move(FEditRow);
+    FEditRow.clear();
+    FState = TDataSetState::dsBrowse;
+    if (!FIndex.empty() || (FFiltered && OnFilterRecord)) {
+      RebuildView(row->Id);
+      Notify_(TzefDataEvent::deDataSetChanged, FCurrent);
+    } else {
+      Notify_(TzefDataEvent::deRecordChanged, FCurrent);
+    }
+  }
+  FModified = false;
+  Notify_(TzefDataEvent::deStateChanged, FCurrent);
+  Fire(AfterPost);
+}
+
+void TzefDataSet::Cancel()
+{
+  if (!IsEditing())
+    return;
+  Fire(BeforeCancel);
+  const bool wasInsert = FState == TDataSetState::dsInsert;
+  const int at = FInsertAt;
+  if (wasInsert)
+    Notify_(TzefDataEvent::deRowDeleting, at);
+  FState = TDataSetState::dsBrowse;
+  FEditRow.clear();
+  FInsertAt = -1;
+  FModified = false;
+  if (wasInsert)
+    Notify_(TzefDataEvent::deRowDeleted, at);
+  else
+    Notify_(TzefDataEvent::deRecordChanged, FCurrent);
+  Notify_(TzefDataEvent::deStateChanged, FCurrent);
+  Fire(AfterCancel);
+  if (wasInsert)
+    Fire(AfterScroll);
+}
+
+void TzefDataSet::CheckBrowseMode()
+{
+  if (IsEditing()) {
+    if (FModified)
+      Post();
+    else
+      Cancel();
+  }
+}
+
+void TzefDataSet::Delete()
+{
+  CheckActive();
+  if (FState == TDataSetState::dsInsert) {
+    Cancel();
+    return;
+  }
+  if (ReadOnly)
+    ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name));
+  if (FView.empty())
+    ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(Name));
+  if (FState == TDataSetState::dsEdit)
+    Cancel();
+  Fire(BeforeDelete);
+  Fire(BeforeScroll);
+  DoApplyDelete(FView[size_t(FCurrent)]->Values);
+  DeleteRecordLocal();
+  Fire(AfterDelete);
+  Fire(AfterScroll);
+}
+
+void TzefDataSet::DeleteRecordLocal()
+{
+  CheckBrowse();
+  if (FCurrent < 0)
+    return;
+  StoredRow *row = FView[size_t(FCurrent)];
+  const int at = FCurrent;
+  Notify_(TzefDataEvent::deRowDeleting, at);
+  FView.erase(FView.begin() + at);
+  FStorage.erase(std::find(FStorage.begin(), FStorage.end(), row));
+  FRowsById.erase(row->Id);
+  FCurrent = FView.empty() ? -1 : std::min(at, int(FView.size()) - 1);
+  ResetCursorFlags();
+  Notify_(TzefDataEvent::deRowDeleted, at);
+  Notify_(TzefDataEvent::deScrolled, FCurrent);
+}
+
+// ---- locate ----------------------------------------------------------------------
+
+bool TzefDataSet::Locate(const QString &keyFields, const Variant &keyValues, TLocateOptions options)
+{
+  CheckActive();
+  CheckBrowseMode();
+  const QStringList names = SplitFieldList(keyFields);
+  std::vector<int> idx;
+  for (const QString &n : names)
+    idx.push_back(FieldByName(n).Index());
+  QList<Variant> values;
+  if (names.size() == 1)
+    values << (keyValues.IsArray() && !keyValues.IsBytes() && keyValues.ArrayCount() == 1 ? keyValues[0] : keyValues);
+  else
+    for (int i = 0; i < names.size(); ++i)
+      values << (i < keyValues.ArrayCount() ? keyValues[i] : Variant::Null());
+  const bool noCase = options & int(TLocateOption::loCaseInsensitive);
+  const bool partial = options & int(TLocateOption::loPartialKey);
+  for (size_t r = 0; r < FView.size(); ++r) {
+    const Row &row = FView[r]->Values;
+    bool match = true;
+    for (size_t k = 0; k < idx.size() && match; ++k) {
+      const Variant &have = row[size_t(idx[k])];
+      const Variant &want = values[int(k)];
+      if (want.IsNull() || want.IsEmpty()) {
+        match = have.IsNull() || have.IsEmpty();
+      } else if (have.IsNull() || have.IsEmpty()) {
+        match = false;
+      } else if (have.IsStr() || want.IsStr()) {
+        const QString h = have.AsString(), w = want.AsString();
+        const auto cs = noCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        match = partial ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+      } else {
+        try {
+          match = Variant::Compare(have, want) == 0;
+        } catch (const Exception &) {
+          match = false;
+        }
+      }
+    }
+    if (match) {
+      if (int(r) != FCurrent) {
+        Fire(BeforeScroll);
+        SetCurrent(int(r), false);
+        EndScroll();
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+Variant TzefDataSet::Lookup(const QString &keyFields, const Variant &keyValues, const QString &resultFields)
+{
+  CheckActive();
+  const int saved = FCurrent;
+  DisableControls();
+  const auto savedBefore = BeforeScroll, savedAfter = AfterScroll;
+  BeforeScroll = nullptr;
+  AfterScroll = nullptr;
+  Variant result = Variant::Null();
+  try {
+    if (Locate(keyFields, keyValues)) {
+      const QStringList names = SplitFieldList(resultFields);
+      if (names.size() == 1)
+        result = FieldByName(names[0]).Value();
+      else {
+        QList<Variant> items;
+        for (const QString &n : names)
+          items << FieldByName(n).Value();
+        result = Variant(items);
+      }
+    }
+  } catch (...) {
+    FCurrent = saved;
+    ResetCursorFlags();
+    BeforeScroll = savedBefore;
+    AfterScroll = savedAfter;
+    FChangedWhileDisabled = false;
+    EnableControls();
+    throw;
+  }
+  FCurrent = saved;
+  ResetCursorFlags();
+  BeforeScroll = savedBefore;
+  AfterScroll = savedAfter;
+  FChangedWhileDisabled = false;
+  EnableControls();
+  return result;
+}
+
+} // namespace zef

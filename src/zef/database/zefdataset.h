@@ -1,0 +1,253 @@
+#pragma once
+
+#include "zef/common/variant.h"
+#include "zef/common/zefexception.h"
+#include "zeffield.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace zef {
+
+ZEF_DECLARE_EXCEPTION(EDatabaseError, Exception)       // data-set misuse (state, missing field)
+ZEF_DECLARE_EXCEPTION(EZEFRequiredException, Exception) // a required field left empty
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields, dsFilter };
+
+enum class TzefDataEvent {
+  deLayoutChanged,   // fields added or removed, opened or closed
+  deDataSetChanged,  // rows re-read, refiltered or resorted
+  deRecordChanged,   // a value of the active record changed (row = its view index)
+  deRowInserting,    // a row is about to appear at the view index
+  deRowInserted,     // it appeared
+  deRowDeleting,     // the row at the view index is about to go away
+  deRowDeleted,      // it went away
+  deStateChanged,    // browse/edit/insert
+  deScrolled,        // the current row moved
+};
+
+// Listens to a data set (the grid adapter, master/detail links, data-aware editors).
+class IzefDataSetObserver
+{
+public:
+  virtual ~IzefDataSetObserver() = default;
+  virtual void DataEvent(TzefDataEvent event, int row) = 0;
+};
+
+enum class TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = int; // a bit set of TLocateOption
+
+using TBookmark = uint64_t; // 0 = no bookmark
+
+// The client-side row set that every data set of the program is: typed fields, rows held
+// in memory, a current row, the browse/edit/insert states and their events, bookmarks,
+// locate, client filter and index, and master/detail links. Subclasses bring rows in
+// (DoOpenRows) and write changes out (DoApply…); the base keeps everything else.
+class TzefDataSet
+{
+public:
+  using Row = std::vector<Variant>;
+  using Notify = std::function<void(TzefDataSet &)>;
+
+  explicit TzefDataSet(QString name = QString());
+  virtual ~TzefDataSet();
+  TzefDataSet(const TzefDataSet &) = delete;
+  TzefDataSet &operator=(const TzefDataSet &) = delete;
+
+  QString Name;
+
+  // Fields. Defined while the data set is closed (or by DoOpenRows before rows arrive).
+  TzefField &AddField(const QString &name, TzefFieldType type, int size = 0, bool required = false);
+  TzefField &AddCalcField(const QString &name, TzefFieldType type, int size = 0);
+  void ClearFields();
+  int FieldCount() const { return int(FFields.size()); }
+  TzefField &Fields(int index) const { return *FFields.at(size_t(index)); }
+  TzefField *FindField(const QString &name) const; // ignoring case; nullptr when absent
+  TzefField &FieldByName(const QString &name) const; // EDatabaseError "Field '%s' not found"
+  QStringList FieldNames() const;
+  Variant FieldValues(const QString &name) const { return FieldByName(name).Value(); }
+
+  // Open / close.
+  void Open();
+  void Close();
+  bool Active() const { return FState != TDataSetState::dsInactive; }
+  void SetActive(bool active) { active ? Open() : Close(); }
+  TDataSetState State() const { return FState; }
+  bool IsEditing() const { return FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert; }
+  // Re-reads the whole set and goes back to the current row (by KeyFields when set).
+  void Refresh();
+  // Re-reads the current row (a query with a refresh statement; else nothing).
+  void RefreshRecord();
+
+  // Navigation over the view (filtered, sorted).
+  int RecordCount() const { return int(FView.size()); }
+  bool IsEmpty() const { return FView.empty(); }
+  int RecNo() const { return FCurrent + 1; } // 1-based; 0 when empty
+  void SetRecNo(int recNo);
+  int CurrentIndex() const { return FCurrent; }
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  void MoveBy(int distance);
+  bool Bof() const { return FBof; }
+  bool Eof() const { return FEof; }
+
+  // Bookmarks.
+  TBookmark GetBookmark() const;
+  bool BookmarkValid(TBookmark bookmark) const;
+  void GotoBookmark(TBookmark bookmark); // EDatabaseError when the row is gone
+
+  // Editing.
+  void Edit();
+  void Insert();
+  void Append();
+  void Post();
+  void Cancel();
+  void Delete();
+  void CheckBrowseMode(); // posts a pending edit
+  void AppendRecord(const QList<Variant> &values);
+  // Posts or cancels nothing; true when the edit buffer differs from the stored row.
+  bool Modified() const { return FModified; }
+  bool CanModify() const { return !ReadOnly; }
+  bool ReadOnly = false;
+  // Key fields ("A;B"): used by Refresh to find the row again and by queries for the
+  // write-back statements' row identity.
+  QString KeyFields;
+
+  // Reading a row of the view without moving the cursor (the grid adapter).
+  const Variant &ViewValue(int viewIndex, int fieldIndex) const;
+  TBookmark ViewBookmark(int viewIndex) const;
+  // Text of a cell as the field shows it.
+  QString ViewDisplayText(int viewIndex, int fieldIndex) const;
+
+  // Locate / lookup.
+  bool Locate(const QString &keyFields, const Variant &keyValues, TLocateOptions options = 0);
+  Variant Lookup(const QString &keyFields, const Variant &keyValues, const QString &resultFields);
+
+  // Client filter: OnFilterRecord reads the fields of the row being tested and tells
+  // whether it stays in the view.
+  std::function<bool(TzefDataSet &)> OnFilterRecord;
+  bool Filtered() const { return FFiltered; }
+  void SetFiltered(bool filtered);
+  void Refilter(); // after the filter's conditions changed
+
+  // Client index: "NAME:D;CODE" (":D" descending, ":A" ascending, ":N" ignoring case).
+  QString IndexFieldNames() const { return FIndexFieldNames; }
+  void SetIndexFieldNames(const QString &names);
+
+  // Master/detail: the detail follows the master's current row. masterFields and
+  // detailFields are parallel "A;B" lists (detailFields empty = the same names).
+  void SetMasterSource(TzefDataSet *master, const QString &masterFields, const QString &detailFields = {});
+  TzefDataSet *MasterSource() const { return FMaster; }
+  QString MasterFields() const { return FMasterFields; }
+  QString DetailFields() const { return FDetailFields.isEmpty() ? FMasterFields : FDetailFields; }
+  void DisableMasterSource();
+  void EnableMasterSource();
+  bool MasterSourceIsDisabled() const { return FMasterDisabled > 0; }
+
+  // Observers and control updates.
+  void AddObserver(IzefDataSetObserver *observer);
+  void RemoveObserver(IzefDataSetObserver *observer);
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const { return FDisableCount > 0; }
+
+  // Events.
+  Notify BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+  Notify BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+  Notify BeforePost, AfterPost, BeforeCancel, AfterCancel;
+  Notify BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+  Notify OnNewRecord, OnCalcFields;
+
+  // Removes the current row locally, without a statement (DeleteRecordNoServer).
+  void DeleteRecordLocal();
+  // Sets calculated fields of every row again (after OnCalcFields' inputs changed).
+  void RecalcAll();
+
+protected:
+  // Subclasses: bring the rows (and the fields when none are defined).
+  virtual void DoOpenRows(std::vector<Row> &rows) { (void)rows; }
+  virtual void DoCloseRows() {}
+  // Write a change out; throw to refuse it (the data set keeps its state).
+  virtual void DoApplyInsert(Row &newRow) { (void)newRow; }
+  virtual void DoApplyModify(const Row &oldRow, Row &newRow) { (void)oldRow; (void)newRow; }
+  virtual void DoApplyDelete(const Row &oldRow) { (void)oldRow; }
+  // Re-reads one row; false when the subclass cannot.
+  virtual bool DoRefreshRow(Row &row) { (void)row; return false; }
+  // The master moved: a query reopens with new parameters; the base filters locally.
+  virtual void MasterChanged();
+  // Whether a master link filters this data set's own rows (a query asks the server instead).
+  virtual bool FiltersMasterLocally() const { return true; }
+  virtual void BeforeDataEvent(TzefDataEvent) {}
+
+  void Notify_(TzefDataEvent event, int row = -1);
+  int DataFieldCount() const;
+  const Row *CurrentRow() const;
+  const Row &EditRow() const { return FEditRow; }
+  // The values of a stored row in field order (Row has FieldCount entries).
+  void SetAllRows(std::vector<Row> rows);
+
+private:
+  friend class TzefField;
+  struct StoredRow {
+    TBookmark Id;
+    Row Values;
+  };
+  class MasterLink;
+
+  void CheckActive() const;
+  void CheckBrowse() const;
+  void Fire(const Notify &event);
+  void RebuildView(TBookmark keep);
+  bool PassesFilter(StoredRow &row);
+  bool PassesMasterRange(const StoredRow &row) const;
+  void CalcRow(Row &row);
+  void SetCurrent(int index, bool fireScroll = true);
+  void BeginScroll();
+  void EndScroll();
+  const Variant &ActiveValue(int fieldIndex) const;
+  void SetFieldValue(TzefField &field, const Variant &value);
+  const Row *ActiveRow() const;
+  Row NewEmptyRow() const;
+  void DoInsert(bool append);
+  void ResetCursorFlags();
+  int ViewIndexOfId(TBookmark id) const;
+  void SortView();
+  int CompareRows(const Row &a, const Row &b) const;
+
+  std::vector<std::unique_ptr<TzefField>> FFields;
+  std::unordered_map<TBookmark, std::unique_ptr<StoredRow>> FRowsById;
+  std::vector<StoredRow *> FStorage;  // all rows in arrival order
+  std::vector<StoredRow *> FView;     // rows shown, in index order
+  TBookmark FNextId = 1;
+  int FCurrent = -1;
+  bool FBof = true;
+  bool FEof = true;
+  TDataSetState FState = TDataSetState::dsInactive;
+  Row FEditRow;        // edit/insert buffer
+  int FInsertAt = -1;  // view index of the row being inserted
+  bool FModified = false;
+  const Row *FProbeRow = nullptr; // row under test by the filter or calc event
+  Row *FCalcRow = nullptr;        // row whose calculated fields are being set
+  bool FFiltered = false;
+  QString FIndexFieldNames;
+  struct IndexPart { int Field; bool Descending; bool CaseInsensitive; };
+  std::vector<IndexPart> FIndex;
+  std::vector<IzefDataSetObserver *> FObservers;
+  int FDisableCount = 0;
+  bool FChangedWhileDisabled = false;
+  TzefDataSet *FMaster = nullptr;
+  QString FMasterFields, FDetailFields;
+  std::unique_ptr<MasterLink> FMasterLink;
+  int FMasterDisabled = 0;
+  bool FInScroll = false;
+};
+
+// Field lists "A;B" or "A,B" into names.
+QStringList SplitFieldList(const QString &list);
+
+} // namespace zef

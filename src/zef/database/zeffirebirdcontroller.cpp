@@ -1,0 +1,1611 @@
+#include "zeffirebirdcontroller.h"
+
+#include "zef/common/sysutils.h"
+#include "zefsqlparams.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+#include <iberror.h>
+
+#include <QRegularExpression>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+using namespace Firebird;
+
+namespace zef {
+
+namespace {
+
+IMaster *Master()
+{
+  static IMaster *master = fb_get_master_interface();
+  return master;
+}
+
+IUtil *Util()
+{
+  static IUtil *util = Master()->getUtilInterface();
+  return util;
+}
+
+// A status object with the throwing wrapper; disposed at scope end.
+struct Status
+{
+  IStatus *Raw;
+  ThrowStatusWrapper W;
+  Status() : Raw(Master()->getStatus()), W(Raw) {}
+  ~Status() { Raw->dispose(); }
+  ThrowStatusWrapper *operator&() { return &W; }
+};
+
+EzefFirebirdException FromStatus(const IStatus *status)
+{
+  char buf[4096];
+  Util()->formatStatus(buf, sizeof(buf), const_cast<IStatus *>(status));
+  EzefFirebirdException e(QString::fromUtf8(buf));
+  const intptr_t *p = status->getErrors();
+  while (p && *p != isc_arg_end) {
+    const intptr_t tag = *p++;
+    switch (tag) {
+    case isc_arg_gds:
+      e.Codes.push_back(*p);
+      if (*p == isc_concurrent_transaction && p[1] == isc_arg_number)
+        e.ConcurrentTransaction = int64_t(p[2]);
+      ++p;
+      break;
+    case isc_arg_cstring: p += 2; break;
+    default: ++p; break;
+    }
+  }
+  if (e.ConcurrentTransaction == 0) {
+    static const QRegularExpression re(QStringLiteral("concurrent transaction number is (\\d+)"));
+    const auto m = re.match(e.Message());
+    if (m.hasMatch())
+      e.ConcurrentTransaction = m.captured(1).toLongLong();
+  }
+  e.SQLCode = int(isc_sqlcode(reinterpret_cast<const ISC_STATUS *>(status->getErrors())));
+  if (e.HasCode(isc_except) || e.HasCode(isc_except2)) {
+    // "exception N" / "-NAME" / "-text" / "-At ..."
+    const QStringList lines = e.Message().split(u'\n');
+    for (int i = 0; i + 1 < lines.size(); ++i)
+      if (lines[i].startsWith(QStringLiteral("exception "))) {
+        e.ExceptionName = lines[i + 1].mid(lines[i + 1].startsWith(u'-') ? 1 : 0).trimmed();
+        if (i + 2 < lines.size() && !lines[i + 2].startsWith(QStringLiteral("-At ")))
+          e.ExceptionText = lines[i + 2].mid(lines[i + 2].startsWith(u'-') ? 1 : 0);
+        break;
+      }
+  }
+  return e;
+}
+
+[[noreturn]] void RaiseFb(const FbException &fe, const char *file, int line)
+{
+  EzefFirebirdException e = FromStatus(fe.getStatus());
+  e.SetLocation(file, line);
+  throw e;
+}
+
+#define FB_GUARD_BEGIN try {
+#define FB_GUARD_END                                                                                                   \
+  }                                                                                                                    \
+  catch (const FbException &fbe) { RaiseFb(fbe, __FILE__, __LINE__); }
+
+constexpr int kDateOffset = 15018; // days from 1858-11-17 (Firebird's day 0) to 1899-12-30
+
+void ToIsc(TDateTime dt, ISC_DATE &date, ISC_TIME &time)
+{
+  const double v = dt.Value();
+  const double days = std::trunc(v);
+  double frac = std::fabs(v - days);
+  long long units = std::llround(frac * 864000000.0);
+  long long d = (long long)days;
+  if (units >= 864000000LL) {
+    units -= 864000000LL;
+    d += v < 0 ? -1 : 1;
+  }
+  date = ISC_DATE(d + kDateOffset);
+  time = ISC_TIME(units);
+}
+
+TDateTime FromIsc(ISC_DATE date, ISC_TIME time)
+{
+  const double d = double(int64_t(date) - kDateOffset);
+  const double t = double(time) / 864000000.0;
+  return TDateTime(d >= 0 ? d + t : d - t);
+}
+
+int64_t Pow10(int n)
+{
+  int64_t r = 1;
+  while (n-- > 0)
+    r *= 10;
+  return r;
+}
+
+// An exact decimal text ("-12.345") as an integer of `scale` decimals, half away from zero.
+bool DecimalTextToScaled(QString text, int scale, int64_t &out)
+{
+  text = text.trimmed();
+  text.replace(u',', u'.');
+  static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+  const auto m = re.match(text);
+  if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+    return false;
+  QString frac = m.captured(3);
+  bool roundUp = false;
+  if (frac.size() > scale) {
+    roundUp = frac[scale] >= u'5';
+    frac.truncate(scale);
+  }
+  while (frac.size() < scale)
+    frac += u'0';
+  bool ok = true;
+  const QString digits = (m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2)) + frac;
+  int64_t v = digits.toLongLong(&ok);
+  if (!ok)
+    return false;
+  if (roundUp)
+    ++v;
+  out = m.captured(1) == QStringLiteral("-") ? -v : v;
+  return true;
+}
+
+QString ScaledToDecimalText(int64_t v, int scale)
+{
+  const bool neg = v < 0;
+  QString digits = QString::number(neg ? -(v + 1) + 1ULL : uint64_t(v)); // safe for INT64_MIN
+  if (neg && v == INT64_MIN)
+    digits = QStringLiteral("9223372036854775808");
+  while (digits.size() <= scale)
+    digits.prepend(u'0');
+  QString s = scale > 0 ? digits.left(digits.size() - scale) + u'.' + digits.right(scale) : digits;
+  return neg ? u'-' + s : s;
+}
+
+struct Col
+{
+  unsigned Type = 0, SubType = 0, Length = 0, Offset = 0, NullOffset = 0, CharSet = 0;
+  int Scale = 0;
+  bool Nullable = true;
+  QString Name, Relation, Field;
+};
+
+std::vector<Col> Describe(IMessageMetadata *meta)
+{
+  std::vector<Col> cols;
+  if (!meta)
+    return cols;
+  Status st;
+  FB_GUARD_BEGIN
+  const unsigned n = meta->getCount(&st);
+  cols.resize(n);
+  for (unsigned i = 0; i < n; ++i) {
+    Col &c = cols[i];
+    c.Type = meta->getType(&st, i) & ~1u;
+    c.SubType = unsigned(meta->getSubType(&st, i));
+    c.Length = meta->getLength(&st, i);
+    c.Scale = meta->getScale(&st, i);
+    c.CharSet = meta->getCharSet(&st, i);
+    c.Offset = meta->getOffset(&st, i);
+    c.NullOffset = meta->getNullOffset(&st, i);
+    c.Nullable = meta->isNullable(&st, i);
+    c.Name = QString::fromUtf8(meta->getAlias(&st, i));
+    if (c.Name.isEmpty())
+      c.Name = QString::fromUtf8(meta->getField(&st, i));
+    c.Relation = QString::fromUtf8(meta->getRelation(&st, i));
+    c.Field = QString::fromUtf8(meta->getField(&st, i));
+  }
+  FB_GUARD_END
+  return cols;
+}
+
+constexpr unsigned kOctets = 1;
+constexpr unsigned kUtf8 = 4;
+
+TzefResultColumn ToResultColumn(const Col &c, bool doubleAsCurrency)
+{
+  TzefResultColumn r;
+  r.Name = c.Name;
+  r.Required = !c.Nullable;
+  r.Scale = -c.Scale;
+  if (!c.Relation.isEmpty() && !c.Field.isEmpty())
+    r.Origin = c.Relation + u'.' + c.Field;
+  switch (c.Type) {
+  case SQL_TEXT:
+  case SQL_VARYING:
+    r.Type = (c.CharSet & 0xFF) == kOctets ? TzefFieldType::ftBlob : TzefFieldType::ftString;
+    r.Size = int((c.CharSet & 0xFF) == kUtf8 ? c.Length / 4 : c.Length);
+    break;
+  case SQL_SHORT:
+  case SQL_LONG:
+  case SQL_INT64:
+    if (c.Scale == 0)
+      r.Type = c.Type == SQL_SHORT ? TzefFieldType::ftSmallint
+                                   : (c.Type == SQL_LONG ? TzefFieldType::ftInteger : TzefFieldType::ftLargeint);
+    else
+      r.Type = c.Scale >= -4 ? TzefFieldType::ftCurrency : TzefFieldType::ftFMTBcd;
+    r.Precision = c.Type == SQL_SHORT ? 4 : (c.Type == SQL_LONG ? 9 : 18);
+    break;
+  case SQL_FLOAT:
+  case SQL_DOUBLE:
+  case SQL_D_FLOAT: r.Type = doubleAsCurrency ? TzefFieldType::ftCurrency : TzefFieldType::ftFloat; break;
+  case SQL_TIMESTAMP: r.Type = TzefFieldType::ftDateTime; break;
+  case SQL_TYPE_DATE: r.Type = TzefFieldType::ftDate; break;
+  case SQL_TYPE_TIME: r.Type = TzefFieldType::ftTime; break;
+  case SQL_BOOLEAN: r.Type = TzefFieldType::ftBoolean; break;
+  case SQL_BLOB: r.Type = c.SubType == 1 ? TzefFieldType::ftMemo : TzefFieldType::ftBlob; break;
+  default: r.Type = TzefFieldType::ftUnknown; break;
+  }
+  return r;
+}
+
+QByteArray ReadBlob(IAttachment *att, ITransaction *tra, ISC_QUAD *id)
+{
+  QByteArray out;
+  Status st;
+  FB_GUARD_BEGIN
+  IBlob *blob = att->openBlob(&st, tra, id, 0, nullptr);
+  try {
+    char buf[32768];
+    for (;;) {
+      unsigned len = 0;
+      const int rc = blob->getSegment(&st, sizeof(buf), buf, &len);
+      if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
+        out.append(buf, int(len));
+      else
+        break;
+    }
+    blob->close(&st);
+  } catch (...) {
+    blob->release();
+    throw;
+  }
+  FB_GUARD_END
+  return out;
+}
+
+void WriteBlob(IAttachment *att, ITransaction *tra, ISC_QUAD *id, const QByteArray &data)
+{
+  Status st;
+  FB_GUARD_BEGIN
+  IBlob *blob = att->createBlob(&st, tra, id, 0, nullptr);
+  try {
+    for (qsizetype pos = 0; pos < data.size(); pos += 32768) {
+      const qsizetype n = std::min<qsizetype>(32768, data.size() - pos);
+      blob->putSegment(&st, unsigned(n), data.constData() + pos);
+    }
+    blob->close(&st);
+  } catch (...) {
+    blob->release();
+    throw;
+  }
+  FB_GUARD_END
+}
+
+Variant ReadColumn(const Col &c, const unsigned char *buf, IAttachment *att, ITransaction *tra, bool doubleAsCurrency)
+{
+  if (*reinterpret_cast<const short *>(buf + c.NullOffset))
+    return Variant::Null();
+  const unsigned char *p = buf + c.Offset;
+  auto scaled = [&](int64_t v) -> Variant {
+    if (c.Scale == 0) {
+      if (c.Type == SQL_SHORT)
+        return Variant(int16_t(v));
+      if (c.Type == SQL_LONG)
+        return Variant(int32_t(v));
+      return Variant(v);
+    }
+    if (c.Scale >= -4) {
+      const int64_t mul = Pow10(4 + c.Scale);
+      if (v <= INT64_MAX / mul && v >= INT64_MIN / mul)
+        return Variant(Currency::FromRaw(v * mul));
+    }
+    return Variant::FromFMTBcd(ScaledToDecimalText(v, -c.Scale));
+  };
+  switch (c.Type) {
+  case SQL_TEXT: {
+    const QByteArray raw(reinterpret_cast<const char *>(p), int(c.Length));
+    if ((c.CharSet & 0xFF) == kOctets)
+      return Variant(raw);
+    QString s = QString::fromUtf8(raw);
+    qsizetype e = s.size();
+    while (e > 0 && s[e - 1] == u' ')
+      --e;
+    s.truncate(e);
+    return Variant(s);
+  }
+  case SQL_VARYING: {
+    const unsigned short len = *reinterpret_cast<const unsigned short *>(p);
+    const QByteArray raw(reinterpret_cast<const char *>(p + 2), len);
+    if ((c.CharSet & 0xFF) == kOctets)
+      return Variant(raw);
+    return Variant(QString::fromUtf8(raw));
+  }
+  case SQL_SHORT: return scaled(*reinterpret_cast<const int16_t *>(p));
+  case SQL_LONG: return scaled(*reinterpret_cast<const int32_t *>(p));
+  case SQL_INT64: return scaled(*reinterpret_cast<const int64_t *>(p));
+  case SQL_FLOAT:
+  case SQL_DOUBLE:
+  case SQL_D_FLOAT: {
+    const double d = c.Type == SQL_FLOAT ? double(*reinterpret_cast<const float *>(p)) : *reinterpret_cast<const double *>(p);
+    if (doubleAsCurrency && std::isfinite(d) && std::fabs(d) < 9.2e14)
+      return Variant(Currency::FromDouble(d));
+    return Variant(d);
+  }
+  case SQL_TIMESTAMP: {
+    const auto *ts = reinterpret_cast<const ISC_TIMESTAMP *>(p);
+    return Variant(FromIsc(ts->timestamp_date, ts->timestamp_time));
+  }
+  case SQL_TYPE_DATE: return Variant(FromIsc(*reinterpret_cast<const ISC_DATE *>(p), 0));
+  case SQL_TYPE_TIME: return Variant(TDateTime(double(*reinterpret_cast<const ISC_TIME *>(p)) / 864000000.0));
+  case SQL_BOOLEAN: return Variant(*p != 0);
+  case SQL_BLOB: {
+    ISC_QUAD id = *reinterpret_cast<const ISC_QUAD *>(p);
+    const QByteArray data = ReadBlob(att, tra, &id);
+    if (c.SubType == 1)
+      return Variant(QString::fromUtf8(data));
+    return Variant(data);
+  }
+  default: return Variant::Null();
+  }
+}
+
+QByteArray TextBytes(const Variant &v)
+{
+  if (v.IsBytes())
+    return v.AsBytes();
+  switch (v.Type()) {
+  case varBoolean: return v.AsBoolean() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+  case varCurrency: return v.AsCurrency().ToString(u'.').toUtf8();
+  case varFMTBcd: return v.FMTBcdText().toUtf8();
+  case varSingle:
+  case varDouble: return FloatToStr(v.AsExtended(), TFormatSettings::Invariant()).toUtf8();
+  case varDate:
+  case varSQLTimeStamp:
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"), v.AsDateTime(), TFormatSettings::Invariant()).toUtf8();
+  default: return v.AsString().toUtf8();
+  }
+}
+
+TDateTime ParamDateTime(const Variant &v)
+{
+  if (v.IsStr()) {
+    TDateTime dt;
+    if (TryStrToDateTime(v.AsString(), dt, TFormatSettings::Invariant()) || TryStrToDateTime(v.AsString(), dt))
+      return dt;
+  }
+  return v.AsDateTime();
+}
+
+int64_t ParamScaled(const Variant &v, int decimals)
+{
+  switch (v.Type()) {
+  case varBoolean: return (v.AsBoolean() ? 1 : 0) * Pow10(decimals);
+  case varCurrency: {
+    const int64_t raw = v.AsCurrency().Raw();
+    if (decimals == 4)
+      return raw;
+    if (decimals > 4)
+      return raw * Pow10(decimals - 4);
+    const int64_t div = Pow10(4 - decimals);
+    const int64_t q = raw / div, r = raw % div;
+    return q + (2 * std::abs(r) >= div ? (raw < 0 ? -1 : 1) : 0);
+  }
+  case varSingle:
+  case varDouble:
+  case varDate: return int64_t(std::llround(v.AsExtended() * (long double)Pow10(decimals)));
+  default:
+    if (v.IsOrdinal())
+      return v.AsInt64() * Pow10(decimals);
+    {
+      int64_t out = 0;
+      const QString text = v.Type() == varFMTBcd ? v.FMTBcdText() : v.AsString();
+      if (DecimalTextToScaled(text, decimals, out))
+        return out;
+      ZEF_RAISE(EConvertError, QStringLiteral("'%1' is not a valid number").arg(text));
+    }
+  }
+}
+
+} // namespace
+
+// ---- statement cache -----------------------------------------------------------
+
+struct TzefFBConnection::Impl
+{
+  struct Prepared
+  {
+    IStatement *Stmt = nullptr;
+    IMessageMetadata *In = nullptr;
+    IMessageMetadata *Out = nullptr;
+    std::vector<Col> InCols, OutCols;
+    QStringList Names; // per marker
+    unsigned Type = 0;
+    std::vector<unsigned char> InBuf, OutBuf;
+    void Release()
+    {
+      if (In)
+        In->release();
+      if (Out)
+        Out->release();
+      if (Stmt)
+        Stmt->release();
+      In = Out = nullptr;
+      Stmt = nullptr;
+    }
+  };
+  std::unordered_map<QString, std::unique_ptr<Prepared>> Statements;
+
+  void Clear()
+  {
+    for (auto &kv : Statements)
+      kv.second->Release();
+    Statements.clear();
+  }
+};
+
+void TzefFBConnection::ClearStatementCache() { FImpl->Clear(); }
+
+// ---- transaction -----------------------------------------------------------------
+
+TzefFBTransaction::TzefFBTransaction(QString name, TzefTransactionKind kind, TzefFBConnection *connection)
+  : TzefTransaction(std::move(name), kind), FConnection(connection)
+{
+  switch (kind) {
+  case TzefTransactionKind::tkWrite:
+    // Read committed, record version, wait: a writer sees committed work of others and
+    // waits for a locked row instead of failing at once.
+    Params = {QStringLiteral("write"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+              QStringLiteral("wait")};
+    break;
+  case TzefTransactionKind::tkReadOnly:
+    Params = {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version")};
+    break;
+  case TzefTransactionKind::tkWait:
+    Params = {QStringLiteral("write"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+              QStringLiteral("wait"), QStringLiteral("lock_timeout=10")};
+    break;
+  }
+  if (FConnection)
+    FConnection->FTransactions.push_back(this);
+}
+
+TzefFBTransaction::~TzefFBTransaction()
+{
+  if (FHandle) {
+    try {
+      Rollback();
+    } catch (...) {
+      if (FHandle)
+        FHandle->release();
+      FHandle = nullptr;
+    }
+  }
+  if (FConnection) {
+    auto &v = FConnection->FTransactions;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+}
+
+void TzefFBTransaction::Detach()
+{
+  if (FHandle) {
+    Status st;
+    try {
+      FHandle->rollback(&st);
+    } catch (const FbException &) {
+      FHandle->release();
+    }
+    FHandle = nullptr;
+  }
+}
+
+void TzefFBTransaction::Start()
+{
+  if (FHandle)
+    return;
+  if (!FConnection || !FConnection->Connected())
+    ZEF_RAISE(EzefFirebirdException, QStringLiteral("Connection is not active"));
+  Status st;
+  FB_GUARD_BEGIN
+  IXpbBuilder *tpb = Util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+  try {
+    for (const QString &raw : Params) {
+      const QString p = raw.trimmed().toLower();
+      if (p == u"write") tpb->insertTag(&st, isc_tpb_write);
+      else if (p == u"read") tpb->insertTag(&st, isc_tpb_read);
+      else if (p == u"read_committed") tpb->insertTag(&st, isc_tpb_read_committed);
+      else if (p == u"rec_version") tpb->insertTag(&st, isc_tpb_rec_version);
+      else if (p == u"no_rec_version") tpb->insertTag(&st, isc_tpb_no_rec_version);
+      else if (p == u"concurrency") tpb->insertTag(&st, isc_tpb_concurrency);
+      else if (p == u"consistency") tpb->insertTag(&st, isc_tpb_consistency);
+      else if (p == u"wait") tpb->insertTag(&st, isc_tpb_wait);
+      else if (p == u"nowait") tpb->insertTag(&st, isc_tpb_nowait);
+      else if (p.startsWith(u"lock_timeout=")) tpb->insertInt(&st, isc_tpb_lock_timeout, p.mid(13).toInt());
+      else if (!p.isEmpty())
+        ZEF_RAISE(EzefFirebirdException, QStringLiteral("Unknown transaction parameter %1").arg(raw));
+    }
+    FHandle = FConnection->Attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+  } catch (...) {
+    tpb->dispose();
+    throw;
+  }
+  tpb->dispose();
+  FB_GUARD_END
+}
+
+void TzefFBTransaction::Commit()
+{
+  if (!FHandle)
+    return;
+  if (BeforeCommit)
+    BeforeCommit(*this);
+  Status st;
+  FB_GUARD_BEGIN
+  FHandle->commit(&st);
+  FB_GUARD_END
+  FHandle = nullptr;
+  if (AfterCommit)
+    AfterCommit(*this);
+}
+
+void TzefFBTransaction::Rollback()
+{
+  if (!FHandle)
+    return;
+  if (BeforeRollback)
+    BeforeRollback(*this);
+  Status st;
+  try {
+    FHandle->rollback(&st);
+  } catch (const FbException &fbe) {
+    // A lost attachment cannot roll back; the server does it. Forget the handle.
+    FHandle->release();
+    FHandle = nullptr;
+    RaiseFb(fbe, __FILE__, __LINE__);
+  }
+  FHandle = nullptr;
+  if (AfterRollback)
+    AfterRollback(*this);
+}
+
+void TzefFBTransaction::RollbackRetaining()
+{
+  if (!FHandle)
+    return;
+  if (BeforeRollback)
+    BeforeRollback(*this);
+  Status st;
+  FB_GUARD_BEGIN
+  FHandle->rollbackRetaining(&st);
+  FB_GUARD_END
+  if (AfterRollback)
+    AfterRollback(*this);
+}
+
+// ---- connection -------------------------------------------------------------------
+
+TzefFBConnection::TzefFBConnection() : FImpl(std::make_unique<Impl>())
+{
+  SetParam(QStringLiteral("DriverID"), QStringLiteral("FB"));
+  SetParam(QStringLiteral("CharacterSet"), QStringLiteral("UTF8"));
+  SetParam(QStringLiteral("SQLDialect"), QStringLiteral("3"));
+}
+
+TzefFBConnection::~TzefFBConnection()
+{
+  try {
+    Close();
+  } catch (...) {
+  }
+  for (TzefFBTransaction *t : FTransactions)
+    t->FConnection = nullptr;
+}
+
+QString TzefFBConnection::Param(const QString &name) const
+{
+  for (const auto &p : FParams)
+    if (p.first.compare(name, Qt::CaseInsensitive) == 0)
+      return p.second;
+  return QString();
+}
+
+void TzefFBConnection::SetParam(const QString &name, const QString &value)
+{
+  for (auto &p : FParams)
+    if (p.first.compare(name, Qt::CaseInsensitive) == 0) {
+      p.second = value;
+      return;
+    }
+  FParams.append({name, value});
+}
+
+QString TzefFBConnection::BuildConnectString(const QString &host, int port, const QString &path)
+{
+  if (host.trimmed().isEmpty())
+    return path;
+  return host.trimmed() + u'/' + QString::number(port > 0 ? port : DefaultPort) + u':' + path;
+}
+
+QString TzefFBConnection::ConnectString() const
+{
+  return BuildConnectString(Param(QStringLiteral("Server")), Param(QStringLiteral("Port")).toInt(),
+                            Param(QStringLiteral("Database")));
+}
+
+void TzefFBConnection::Attach(bool create)
+{
+  const QByteArray target = ConnectString().toUtf8();
+  const bool embedded = Param(QStringLiteral("Server")).trimmed().isEmpty();
+  Status st;
+  FB_GUARD_BEGIN
+  IXpbBuilder *dpb = Util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+  try {
+    const QString user = Param(QStringLiteral("User_Name"));
+    if (!user.isEmpty())
+      dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
+    const QByteArray password = Param(QStringLiteral("Password")).toUtf8();
+    if (!password.isEmpty())
+      dpb->insertBytes(&st, isc_dpb_password, password.constData(), unsigned(password.size()));
+    QString charset = Param(QStringLiteral("CharacterSet"));
+    if (charset.isEmpty())
+      charset = QStringLiteral("UTF8");
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    // The embedded engine for a file, the network for a server: never the other way round.
+    QByteArray config = embedded ? QByteArrayLiteral("Providers=Engine12") : QByteArrayLiteral("Providers=Remote");
+    const QString extra = Param(QStringLiteral("Config"));
+    if (!extra.isEmpty())
+      config += '\n' + extra.toUtf8();
+    dpb->insertString(&st, isc_dpb_config, config.constData());
+    if (create) {
+      const int pageSize = Param(QStringLiteral("PageSize")).toInt();
+      if (pageSize > 0)
+        dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+      dpb->insertString(&st, isc_dpb_set_db_charset, charset.toUtf8().constData());
+    }
+    IProvider *prov = Master()->getDispatcher();
+    try {
+      FAttachment = create ? prov->createDatabase(&st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
+                           : prov->attachDatabase(&st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    } catch (...) {
+      prov->release();
+      throw;
+    }
+    prov->release();
+  } catch (...) {
+    dpb->dispose();
+    throw;
+  }
+  dpb->dispose();
+  FB_GUARD_END
+}
+
+void TzefFBConnection::Open()
+{
+  if (FAttachment)
+    return;
+  const bool create = Param(QStringLiteral("OpenMode")).compare(QStringLiteral("Create"), Qt::CaseInsensitive) == 0;
+  Attach(create);
+  if (Param(QStringLiteral("DropDatabase")).compare(QStringLiteral("Yes"), Qt::CaseInsensitive) == 0) {
+    Status st;
+    FB_GUARD_BEGIN
+    FAttachment->dropDatabase(&st);
+    FB_GUARD_END
+    FAttachment = nullptr;
+  }
+}
+
+void TzefFBConnection::Close()
+{
+  if (!FAttachment)
+    return;
+  for (TzefFBTransaction *t : FTransactions)
+    t->Detach();
+  FImpl->Clear();
+  Status st;
+  try {
+    FAttachment->detach(&st);
+  } catch (const FbException &) {
+    FAttachment->release(); // a lost connection cannot detach cleanly
+  }
+  FAttachment = nullptr;
+}
+
+// ---- controller --------------------------------------------------------------------
+
+TzefFirebirdController::TzefFirebirdController(TzefFBConnection *connection)
+{
+  if (!connection) {
+    FOwnConnection = std::make_unique<TzefFBConnection>();
+    connection = FOwnConnection.get();
+  }
+  FConnection = connection;
+  FOwnTransaction = std::make_unique<TzefFBTransaction>(QStringLiteral("tr_CONTROLLER"), TzefTransactionKind::tkWrite,
+                                                        FConnection);
+  FTransaction = FOwnTransaction.get();
+}
+
+TzefFirebirdController::~TzefFirebirdController()
+{
+  FOwnTransaction.reset();
+  if (FOwnConnection) {
+    try {
+      FOwnConnection->Close();
+    } catch (...) {
+    }
+  }
+}
+
+static const char *const kDriverNames[] = {"", "DBX", "TDBX", "ODBC", "MSSQL", "MSAcc", "DB2", "MySQL", "Ora",
+                                           "ASA", "ADS", "IB", "FB", "PG", "SQLite", "Nexus", "DS", "Infx"};
+
+QString TzefFirebirdController::DriverName(TzefDBDriverID id) { return QString::fromLatin1(kDriverNames[int(id)]); }
+
+TzefDBDriverID TzefFirebirdController::GetDriverID() const
+{
+  const QString name = FConnection->Param(QStringLiteral("DriverID"));
+  if (name.isEmpty())
+    return TzefDBDriverID::diUnknown;
+  for (int i = 1; i < int(std::size(kDriverNames)); ++i)
+    if (name.compare(QLatin1String(kDriverNames[i]), Qt::CaseInsensitive) == 0)
+      return TzefDBDriverID(i);
+  return TzefDBDriverID::diUnknown;
+}
+
+void TzefFirebirdController::CheckDriver(const QString &operation) const
+{
+  const TzefDBDriverID id = GetDriverID();
+  if (id != TzefDBDriverID::diFB)
+    ZEF_RAISE(EzefFirebirdException,
+              QStringLiteral("This functions %1 is not defined in current driver (%2)!").arg(operation, DriverName(id)));
+}
+
+TzefFBTransaction *TzefFirebirdController::FB(TzefTransaction *transaction) const
+{
+  TzefTransaction *t = transaction ? transaction : FTransaction;
+  auto *fb = dynamic_cast<TzefFBTransaction *>(t);
+  if (!fb)
+    ZEF_RAISE(EzefFirebirdException, QStringLiteral("Not a Firebird transaction"));
+  return fb;
+}
+
+namespace {
+QString Unquote(const QString &s)
+{
+  QString out = s;
+  out.remove(u'"').remove(u'\'');
+  return out;
+}
+} // namespace
+
+void TzefFirebirdController::ParseConnectParams(const QStringList &params, const QString &databaseKey,
+                                                QString &database, QString &user, QString &password)
+{
+  for (int i = 0; i < params.size(); ++i) {
+    const QString key = params[i].toUpper();
+    if (i + 1 >= params.size())
+      break;
+    if (key == databaseKey)
+      database = Unquote(params[++i]);
+    else if (key == u"USER")
+      user = Unquote(params[++i]);
+    else if (key == u"PASSWORD")
+      password = params[++i]; // passed on exactly as given
+  }
+}
+
+void TzefFirebirdController::ConnectDatabase(const QStringList &params)
+{
+  QString db, user, password;
+  ParseConnectParams(params, QStringLiteral("CONNECT"), db, user, password);
+  FConnection->Close();
+  FConnection->SetParam(QStringLiteral("Database"), db);
+  FConnection->SetParam(QStringLiteral("User_Name"), user);
+  FConnection->SetParam(QStringLiteral("Password"), password);
+  FConnection->SetParam(QStringLiteral("SQLDialect"), QStringLiteral("3"));
+  FConnection->Open();
+}
+
+void TzefFirebirdController::CreateDatabase(const QStringList &params)
+{
+  CheckDriver(QStringLiteral("CreateDatabase"));
+  QString db, user, password, pageSize, charset, collation;
+  for (int i = 0; i < params.size();) {
+    const QString key = params[i].toUpper();
+    auto next = [&](int k) { return i + k < params.size() ? params[i + k] : QString(); };
+    if (key == u"DATABASE") { db = Unquote(next(1)); i += 2; }
+    else if (key == u"USER") { user = Unquote(next(1)); i += 2; }
+    else if (key == u"PASSWORD") { password = next(1); i += 2; }
+    else if (key == u"PAGE_SIZE") { pageSize = Unquote(next(2)); i += 3; }
+    else if (key == u"DEFAULT" && next(1).toUpper() == u"CHARACTER" && next(2).toUpper() == u"SET") {
+      charset = Unquote(next(3));
+      i += 4;
+    } else if (key == u"COLLATION") { collation = Unquote(next(1)); i += 2; }
+    else ++i;
+  }
+  FConnection->Close();
+  FConnection->SetParam(QStringLiteral("OpenMode"), QStringLiteral("Create"));
+  try {
+    FConnection->SetParam(QStringLiteral("Database"), db);
+    FConnection->SetParam(QStringLiteral("User_Name"), user);
+    FConnection->SetParam(QStringLiteral("Password"), password);
+    FConnection->SetParam(QStringLiteral("PageSize"), pageSize);
+    FConnection->SetParam(QStringLiteral("SQLDialect"), QStringLiteral("3"));
+    FConnection->SetParam(QStringLiteral("CharacterSet"), charset);
+    FConnection->Open();
+    if (!collation.isEmpty()) {
+      static const QRegularExpression ident(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+      if (!ident.match(charset).hasMatch() || !ident.match(collation).hasMatch())
+        ZEF_RAISE(EzefFirebirdException, QStringLiteral("Invalid character set or collation name"));
+      DirectExecSQL(QStringLiteral("alter character set ") + charset + QStringLiteral(" set default collation ") + collation,
+                    nullptr, TzefTransactionEnd::deCommit);
+    }
+  } catch (...) {
+    FConnection->SetParam(QStringLiteral("OpenMode"), QStringLiteral("Open"));
+    FConnection->SetParam(QStringLiteral("CharacterSet"), QStringLiteral("UTF8"));
+    throw;
+  }
+  FConnection->SetParam(QStringLiteral("OpenMode"), QStringLiteral("Open"));
+  FConnection->SetParam(QStringLiteral("CharacterSet"), QStringLiteral("UTF8"));
+}
+
+void TzefFirebirdController::DropDatabase(const QStringList &params)
+{
+  QString db, user, password;
+  ParseConnectParams(params, QStringLiteral("DATABASE"), db, user, password);
+  FConnection->Close();
+  FConnection->SetParam(QStringLiteral("Database"), db);
+  FConnection->SetParam(QStringLiteral("User_Name"), user);
+  FConnection->SetParam(QStringLiteral("Password"), password);
+  FConnection->SetParam(QStringLiteral("DropDatabase"), QStringLiteral("Yes"));
+  try {
+    FConnection->Open();
+    FConnection->Close();
+  } catch (...) {
+    FConnection->SetParam(QStringLiteral("DropDatabase"), QStringLiteral("No"));
+    throw;
+  }
+  FConnection->SetParam(QStringLiteral("DropDatabase"), QStringLiteral("No"));
+}
+
+bool TzefFirebirdController::IsConnectionActive(TzefTransaction *transaction) const
+{
+  auto *fb = dynamic_cast<TzefFBTransaction *>(transaction ? transaction : FTransaction);
+  return fb && fb->Connection() && fb->Connection()->Connected();
+}
+
+TDateTime TzefFirebirdController::GetServerTime()
+{
+  CheckDriver(QStringLiteral("GetServerTime"));
+  const Variant v = ExecSQLResult(QStringLiteral("select current_timestamp as DATETIME from RDB$DATABASE"),
+                                  QStringList{QStringLiteral("DATETIME")});
+  return v.AsDateTime();
+}
+
+bool TzefFirebirdController::IsTransactionActive(TzefTransaction *transaction) const
+{
+  return (transaction ? transaction : FTransaction)->Active();
+}
+
+bool TzefFirebirdController::StartTransaction(TzefTransaction *transaction)
+{
+  TzefFBTransaction *t = FB(transaction);
+  if (t->Active())
+    return false;
+  try {
+    t->Start();
+  } catch (const Exception &) {
+    // The statement then runs and reports what is wrong.
+    return false;
+  }
+  return true;
+}
+
+void TzefFirebirdController::CommitTransaction(TzefTransaction *transaction, bool close)
+{
+  TzefFBTransaction *t = FB(transaction);
+  if (!t->Active())
+    return;
+  t->Commit();
+  if (!close)
+    t->Start();
+}
+
+void TzefFirebirdController::RollbackTransaction(TzefTransaction *transaction, bool close)
+{
+  TzefFBTransaction *t = FB(transaction);
+  if (!t->Active())
+    return;
+  if (close)
+    t->Rollback();
+  else
+    t->RollbackRetaining();
+}
+
+void TzefFirebirdController::DefineWaitTransaction(TzefTransaction *transaction)
+{
+  TzefFBTransaction *t = FB(transaction);
+  if (t->Active())
+    t->Rollback();
+  t->Params.clear();
+  CheckDriver(QStringLiteral("DefineWaitTransaction"));
+  t->Params = {QStringLiteral("write"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+               QStringLiteral("wait"), QStringLiteral("lock_timeout=10")};
+}
+
+std::unique_ptr<TzefTransaction> TzefFirebirdController::DoCreateTransaction(const QString &name, TzefTransactionKind kind)
+{
+  if (kind == TzefTransactionKind::tkWait)
+    CheckDriver(QStringLiteral("DefineWaitTransaction"));
+  return std::make_unique<TzefFBTransaction>(name, kind, FConnection);
+}
+
+// ---- statements ---------------------------------------------------------------------
+
+int TzefFirebirdController::Run(const QString &sql, const QStringList &names, const QList<Variant> &values,
+                                TzefFBTransaction *tr, std::vector<TzefResultColumn> *columns,
+                                std::vector<TzefDataSet::Row> *rows, bool direct)
+{
+  try {
+    return RunStatement(sql, names, values, tr, columns, rows, direct);
+  } catch (EzefFirebirdException &e) {
+    if (e.HasCode(isc_update_conflict) && e.ConcurrentTransaction > 0 && FConnection->Connected()) {
+      bool otherActive = false;
+      try {
+        TzefFBTransaction probe(QStringLiteral("tr_PROBE"), TzefTransactionKind::tkReadOnly, FConnection);
+        probe.Start();
+        std::vector<TzefResultColumn> cols;
+        std::vector<TzefDataSet::Row> found;
+        RunStatement(QStringLiteral("select MON$TRANSACTION_ID from MON$TRANSACTIONS where MON$TRANSACTION_ID = :ID"),
+                     {QStringLiteral("ID")}, {Variant(int64_t(e.ConcurrentTransaction))}, &probe, &cols, &found, false);
+        probe.Commit();
+        otherActive = !found.empty();
+      } catch (const Exception &) {
+      }
+      // The other transaction still holds the row: a no-wait transaction met a lock, a
+      // waiting one with a time-out gave up, and one that waits without end can only
+      // have been chosen as the victim of a deadlock.
+      bool noWait = false, timeout = false;
+      for (const QString &p : tr->Params) {
+        noWait = noWait || p.trimmed().compare(QStringLiteral("nowait"), Qt::CaseInsensitive) == 0;
+        timeout = timeout || p.trimmed().startsWith(QStringLiteral("lock_timeout="), Qt::CaseInsensitive);
+      }
+      if (!otherActive)
+        e.RefinedKind = TzefDBErrorKind::dekUpdateConflict;
+      else if (noWait)
+        e.RefinedKind = TzefDBErrorKind::dekLockConflict;
+      else
+        e.RefinedKind = timeout ? TzefDBErrorKind::dekLockTimeout : TzefDBErrorKind::dekDeadlock;
+    }
+    throw;
+  }
+}
+
+int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &names, const QList<Variant> &values,
+                                         TzefFBTransaction *tr, std::vector<TzefResultColumn> *columns,
+                                         std::vector<TzefDataSet::Row> *rows, bool direct)
+{
+  if (!FConnection->Connected())
+    ZEF_RAISE(EzefFirebirdException, QStringLiteral("Connection is not active"));
+  if (!tr->Active())
+    tr->Start();
+  IAttachment *att = FConnection->Attachment();
+  ITransaction *tra = tr->Handle();
+  auto &cache = FConnection->Cache().Statements;
+  using Prepared = TzefFBConnection::Impl::Prepared;
+  std::unique_ptr<Prepared> transient;
+  Prepared *ps = nullptr;
+  Status st;
+  FB_GUARD_BEGIN
+  auto it = direct ? cache.end() : cache.find(sql);
+  if (it != cache.end()) {
+    ps = it->second.get();
+  } else {
+    auto p = std::make_unique<Prepared>();
+    if (direct)
+      p->Names.clear();
+    const QString text = direct ? sql : [&] {
+      TzefParsedSQL parsed = ParseSQLParams(sql);
+      p->Names = parsed.Names;
+      return parsed.Sql;
+    }();
+    const QByteArray utf8 = text.toUtf8();
+    p->Stmt = att->prepare(&st, tra, unsigned(utf8.size()), utf8.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+    p->Type = p->Stmt->getType(&st);
+    p->In = p->Stmt->getInputMetadata(&st);
+    p->Out = p->Stmt->getOutputMetadata(&st);
+    p->InCols = Describe(p->In);
+    p->OutCols = Describe(p->Out);
+    p->InBuf.assign(p->In->getMessageLength(&st), 0);
+    p->OutBuf.assign(p->Out->getMessageLength(&st), 0);
+    if (p->Type == isc_info_sql_stmt_ddl) {
+      // Prepared statements may stand on the objects this one changes.
+      FConnection->ClearStatementCache();
+    }
+    if (direct || p->Type == isc_info_sql_stmt_ddl || cache.size() >= 256) {
+      if (!direct && p->Type != isc_info_sql_stmt_ddl)
+        FConnection->ClearStatementCache();
+      if (direct || p->Type == isc_info_sql_stmt_ddl) {
+        transient = std::move(p);
+        ps = transient.get();
+      }
+    }
+    if (!ps) {
+      ps = p.get();
+      cache.emplace(sql, std::move(p));
+    }
+  }
+  struct TransientGuard {
+    std::unique_ptr<Prepared> &P;
+    ~TransientGuard() { if (P) P->Release(); }
+  } guard{transient};
+
+  // Parameter values by marker.
+  if (FCheckParams)
+    for (const QString &n : names)
+      if (!ps->Names.contains(n, Qt::CaseInsensitive))
+        ZEF_RAISE(EzefFirebirdException, QStringLiteral("Param \"%1\" not exists!").arg(n));
+  const int markers = int(ps->Names.size());
+  std::vector<const Variant *> bound(size_t(markers), nullptr);
+  for (int m = 0; m < markers; ++m)
+    for (int k = 0; k < names.size(); ++k)
+      if (names[k].compare(ps->Names[m], Qt::CaseInsensitive) == 0) {
+        if (k < values.size())
+          bound[size_t(m)] = &values[k];
+        break;
+      }
+  static const Variant null = Variant::Null();
+
+  // Texts longer than the described parameter (and values for untyped markers) get a
+  // metadata of their own for this execution.
+  IMessageMetadata *inMeta = ps->In;
+  std::vector<Col> inCols;
+  const std::vector<Col> *cols = &ps->InCols;
+  std::vector<unsigned char> ownBuf;
+  unsigned char *inBuf = ps->InBuf.data();
+  std::vector<QByteArray> texts;
+  texts.resize(size_t(markers));
+  bool needOwn = false;
+  for (int m = 0; m < markers && m < int(ps->InCols.size()); ++m) {
+    const Col &c = ps->InCols[size_t(m)];
+    const Variant &v = bound[size_t(m)] ? *bound[size_t(m)] : null;
+    if (v.IsNull() || v.IsEmpty())
+      continue;
+    if (c.Type == SQL_TEXT || c.Type == SQL_VARYING || c.Type == SQL_NULL) {
+      texts[size_t(m)] = TextBytes(v);
+      if (c.Type == SQL_NULL || unsigned(texts[size_t(m)].size()) > c.Length)
+        needOwn = true;
+    }
+  }
+  IMessageMetadata *ownMeta = nullptr;
+  if (needOwn) {
+    IMetadataBuilder *b = ps->In->getBuilder(&st);
+    for (int m = 0; m < markers; ++m) {
+      const Col &c = ps->InCols[size_t(m)];
+      const QByteArray &t = texts[size_t(m)];
+      if ((c.Type == SQL_TEXT || c.Type == SQL_VARYING || c.Type == SQL_NULL) && !t.isNull() &&
+          (c.Type == SQL_NULL || unsigned(t.size()) > c.Length)) {
+        b->setType(&st, unsigned(m), SQL_VARYING + 1);
+        b->setLength(&st, unsigned(m), unsigned(std::max<qsizetype>(1, t.size())));
+        b->setCharSet(&st, unsigned(m), c.Type == SQL_NULL ? kUtf8 : c.CharSet);
+      }
+    }
+    ownMeta = b->getMetadata(&st);
+    b->release();
+    inMeta = ownMeta;
+    inCols = Describe(ownMeta);
+    cols = &inCols;
+    ownBuf.assign(ownMeta->getMessageLength(&st), 0);
+    inBuf = ownBuf.data();
+  }
+  struct MetaGuard {
+    IMessageMetadata *M;
+    ~MetaGuard() { if (M) M->release(); }
+  } metaGuard{ownMeta};
+
+  for (int m = 0; m < int(cols->size()); ++m) {
+    const Col &c = (*cols)[size_t(m)];
+    const Variant &v = m < markers && bound[size_t(m)] ? *bound[size_t(m)] : null;
+    short *nullInd = reinterpret_cast<short *>(inBuf + c.NullOffset);
+    unsigned char *p = inBuf + c.Offset;
+    if (v.IsNull() || v.IsEmpty()) {
+      *nullInd = -1;
+      continue;
+    }
+    *nullInd = 0;
+    switch (c.Type) {
+    case SQL_TEXT: {
+      const QByteArray &t = texts[size_t(m)];
+      std::memset(p, ' ', c.Length);
+      std::memcpy(p, t.constData(), std::min<size_t>(size_t(t.size()), c.Length));
+      break;
+    }
+    case SQL_VARYING: {
+      const QByteArray &t = texts[size_t(m)];
+      const unsigned short len = (unsigned short)std::min<size_t>(size_t(t.size()), c.Length);
+      std::memcpy(p, &len, 2);
+      std::memcpy(p + 2, t.constData(), len);
+      break;
+    }
+    case SQL_SHORT: { const int16_t x = int16_t(ParamScaled(v, -c.Scale)); std::memcpy(p, &x, 2); break; }
+    case SQL_LONG: { const int32_t x = int32_t(ParamScaled(v, -c.Scale)); std::memcpy(p, &x, 4); break; }
+    case SQL_INT64: { const int64_t x = ParamScaled(v, -c.Scale); std::memcpy(p, &x, 8); break; }
+    case SQL_FLOAT: {
+      const float x = v.Type() == varBoolean ? (v.AsBoolean() ? 1.f : 0.f) : float(v.AsExtended());
+      std::memcpy(p, &x, 4);
+      break;
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+      double x;
+      if (v.Type() == varBoolean)
+        x = v.AsBoolean() ? 1 : 0;
+      else if (v.Type() == varFMTBcd || v.IsStr())
+        x = double(StrToFloat(v.Type() == varFMTBcd ? v.FMTBcdText() : v.AsString(), TFormatSettings::Invariant()));
+      else
+        x = double(v.AsExtended());
+      std::memcpy(p, &x, 8);
+      break;
+    }
+    case SQL_TIMESTAMP: {
+      ISC_TIMESTAMP ts;
+      ToIsc(ParamDateTime(v), ts.timestamp_date, ts.timestamp_time);
+      std::memcpy(p, &ts, sizeof ts);
+      break;
+    }
+    case SQL_TYPE_DATE: {
+      ISC_DATE d;
+      ISC_TIME t;
+      ToIsc(ParamDateTime(v), d, t);
+      std::memcpy(p, &d, sizeof d);
+      break;
+    }
+    case SQL_TYPE_TIME: {
+      ISC_DATE d;
+      ISC_TIME t;
+      const TDateTime dt = ParamDateTime(v);
+      ToIsc(TDateTime(std::fabs(dt.Value() - std::trunc(dt.Value()))), d, t);
+      std::memcpy(p, &t, sizeof t);
+      break;
+    }
+    case SQL_BOOLEAN: *p = v.AsBoolean() ? 1 : 0; break;
+    case SQL_BLOB: {
+      ISC_QUAD id;
+      WriteBlob(att, tra, &id, v.IsBytes() ? v.AsBytes() : TextBytes(v));
+      std::memcpy(p, &id, sizeof id);
+      break;
+    }
+    default: *nullInd = -1; break;
+    }
+  }
+
+  const bool cursor = !ps->OutCols.empty() &&
+                      (ps->Type == isc_info_sql_stmt_select || ps->Type == isc_info_sql_stmt_select_for_upd);
+  if (columns) {
+    columns->clear();
+    for (const Col &c : ps->OutCols)
+      columns->push_back(ToResultColumn(c, DoubleAsCurrency));
+  }
+  int affected = 0;
+  if (cursor) {
+    IResultSet *rs = ps->Stmt->openCursor(&st, tra, inMeta, inBuf, ps->Out, 0);
+    try {
+      unsigned char *out = ps->OutBuf.data();
+      while (rs->fetchNext(&st, out) == IStatus::RESULT_OK) {
+        if (!rows)
+          continue;
+        TzefDataSet::Row row;
+        row.reserve(ps->OutCols.size());
+        for (const Col &c : ps->OutCols)
+          row.push_back(ReadColumn(c, out, att, tra, DoubleAsCurrency));
+        rows->push_back(std::move(row));
+      }
+      rs->close(&st);
+    } catch (...) {
+      rs->release();
+      throw;
+    }
+    affected = rows ? int(rows->size()) : 0;
+  } else {
+    unsigned char *out = ps->OutCols.empty() ? nullptr : ps->OutBuf.data();
+    ITransaction *after = ps->Stmt->execute(&st, tra, inMeta, inBuf, ps->OutCols.empty() ? nullptr : ps->Out, out);
+    (void)after;
+    affected = int(ps->Stmt->getAffectedRecords(&st));
+    if (out && rows) {
+      TzefDataSet::Row row;
+      for (const Col &c : ps->OutCols)
+        row.push_back(ReadColumn(c, out, att, tra, DoubleAsCurrency));
+      rows->push_back(std::move(row));
+    }
+  }
+  return affected;
+  FB_GUARD_END
+}
+
+int TzefFirebirdController::ExecSQL(const QString &sql, const QStringList &names, const QList<Variant> &values,
+                                    TzefTransaction *transaction, TzefTransactionEnd end)
+{
+  TzefFBTransaction *t = FB(transaction);
+  const bool started = StartTransaction(t);
+  int affected = 0;
+  try {
+    affected = Run(sql, names, values, t, nullptr, nullptr, false);
+    EndTransaction(t, end, started);
+  } catch (...) {
+    // A failure must not leave half a unit of work in a transaction this call opened.
+    if (started && t->Active()) {
+      try {
+        t->Rollback();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  return affected;
+}
+
+void TzefFirebirdController::OpenRows(const QString &sql, const QStringList &names, const QList<Variant> &values,
+                                      TzefTransaction *transaction, std::vector<TzefResultColumn> &columns,
+                                      std::vector<TzefDataSet::Row> &rows, int *rowsAffected)
+{
+  TzefFBTransaction *t = FB(transaction);
+  const bool started = StartTransaction(t);
+  try {
+    const int n = Run(sql, names, values, t, &columns, &rows, false);
+    if (rowsAffected)
+      *rowsAffected = n;
+    // Every row is read: a transaction opened only for this read has done its work.
+    if (started)
+      CommitTransaction(t, true);
+  } catch (...) {
+    if (t->Active()) {
+      try {
+        RollbackTransaction(t, started);
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+}
+
+Variant TzefFirebirdController::ExecSQLResult(const QString &sql, const QStringList &resultFieldNames,
+                                              const QStringList &names, const QList<Variant> &values,
+                                              TzefTransaction *transaction, TzefTransactionEnd end)
+{
+  TzefFBTransaction *t = FB(transaction);
+  const bool started = StartTransaction(t);
+  Variant result = Variant::Null();
+  try {
+    if (resultFieldNames.isEmpty()) {
+      result = Variant(int32_t(Run(sql, names, values, t, nullptr, nullptr, false)));
+    } else if (resultFieldNames.first().toUpper() == u"%ROWSAFFECTED%") {
+      result = Variant(QList<Variant>{Variant(int32_t(Run(sql, names, values, t, nullptr, nullptr, false)))});
+    } else {
+      std::vector<TzefResultColumn> columns;
+      std::vector<TzefDataSet::Row> rows;
+      Run(sql, names, values, t, &columns, &rows, false);
+      std::vector<int> idx;
+      for (const QString &n : resultFieldNames) {
+        int found = -1;
+        for (size_t i = 0; i < columns.size(); ++i)
+          if (columns[i].Name.compare(n, Qt::CaseInsensitive) == 0) {
+            found = int(i);
+            break;
+          }
+        if (found < 0)
+          ZEF_RAISE(EDatabaseError, QStringLiteral("Field '%1' not found").arg(n));
+        idx.push_back(found);
+      }
+      auto rowValues = [&](const TzefDataSet::Row &r) {
+        QList<Variant> items;
+        for (int i : idx)
+          items << r[size_t(i)];
+        return items;
+      };
+      if (rows.size() == 1)
+        result = idx.size() == 1 ? rows.front()[size_t(idx.front())] : Variant(rowValues(rows.front()));
+      else if (rows.size() > 1) {
+        QList<Variant> all;
+        for (const auto &r : rows)
+          all << Variant(rowValues(r));
+        result = Variant(all);
+      }
+    }
+    EndTransaction(t, end, started);
+  } catch (...) {
+    if (t->Active()) {
+      try {
+        RollbackTransaction(t, started);
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  return result;
+}
+
+void TzefFirebirdController::DirectExecSQL(const QString &sql, TzefTransaction *transaction, TzefTransactionEnd end)
+{
+  TzefFBTransaction *t = FB(transaction);
+  const bool started = StartTransaction(t);
+  try {
+    FConnection->ClearStatementCache();
+    Run(sql, {}, {}, t, nullptr, nullptr, true);
+    EndTransaction(t, end, started);
+  } catch (...) {
+    if (t->Active()) {
+      try {
+        RollbackTransaction(t, started);
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+}
+
+QStringList TzefFirebirdController::SplitScript(const QString &script)
+{
+  QStringList out;
+  QString term = QStringLiteral(";");
+  QString cur;
+  const qsizetype n = script.size();
+  static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  auto flush = [&] {
+    const QString s = cur.trimmed();
+    cur.clear();
+    if (s.isEmpty())
+      return;
+    const auto m = setTerm.match(s);
+    if (m.hasMatch()) {
+      QString t = m.captured(1);
+      if (t.endsWith(term) && t.size() > term.size())
+        t.chop(term.size());
+      term = t;
+      return;
+    }
+    out << s;
+  };
+  qsizetype i = 0;
+  while (i < n) {
+    const QChar c = script[i];
+    if (c == u'\'' || c == u'"') {
+      qsizetype j = i + 1;
+      while (j < n && !(script[j] == c && !(j + 1 < n && script[j + 1] == c)))
+        j += (script[j] == c) ? 2 : 1;
+      cur += script.mid(i, j - i + 1);
+      i = j + 1;
+      continue;
+    }
+    if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
+      qsizetype j = script.indexOf(u'\n', i);
+      j = j < 0 ? n : j;
+      cur += script.mid(i, j - i);
+      i = j;
+      continue;
+    }
+    if (c == u'/' && i + 1 < n && script[i + 1] == u'*') {
+      qsizetype j = script.indexOf(QStringLiteral("*/"), i + 2);
+      j = j < 0 ? n : j + 2;
+      cur += script.mid(i, j - i);
+      i = j;
+      continue;
+    }
+    if (QStringView(script).mid(i).startsWith(term)) {
+      flush();
+      i += term.size();
+      continue;
+    }
+    // "SET TERM x ;" ends with the old terminator, which the check above handles.
+    cur += c;
+    ++i;
+  }
+  flush();
+  return out;
+}
+
+void TzefFirebirdController::ExecScriptSQL(const QString &sql, TzefTransaction *transaction, bool commit)
+{
+  (void)commit; // a script is always committed when it ran through
+  TzefFBTransaction *t = FB(transaction);
+  const bool started = StartTransaction(t);
+  static const QRegularExpression commitRe(QStringLiteral("^(COMMIT|COMMIT\\s+WORK)$"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression rollbackRe(QStringLiteral("^(ROLLBACK|ROLLBACK\\s+WORK)$"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression setRe(QStringLiteral("^SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL|AUTOCOMMIT)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  try {
+    FConnection->ClearStatementCache();
+    for (const QString &stmt : SplitScript(sql)) {
+      if (commitRe.match(stmt).hasMatch()) {
+        CommitTransaction(t, false);
+        continue;
+      }
+      if (rollbackRe.match(stmt).hasMatch()) {
+        RollbackTransaction(t, false);
+        continue;
+      }
+      if (setRe.match(stmt).hasMatch())
+        continue;
+      Run(stmt, {}, {}, t, nullptr, nullptr, true);
+    }
+    CommitTransaction(t, started);
+  } catch (...) {
+    // The script's work goes away as a whole, and the caller hears why.
+    if (t->Active()) {
+      try {
+        RollbackTransaction(t, started);
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+}
+
+void TzefFirebirdController::SendEvent(const QString &eventName, const QString &message, TzefTransaction *transaction)
+{
+  (void)message;
+  CheckDriver(QStringLiteral("SendEvent"));
+  QString quoted = eventName;
+  quoted.replace(u'\'', QStringLiteral("''"));
+  const QString sql = QStringLiteral("execute block as begin post_event '") + quoted + QStringLiteral("'; end");
+  TzefFBTransaction *t = FB(transaction);
+  const bool started = StartTransaction(t);
+  ExecSQL(sql, {}, {}, t, started ? TzefTransactionEnd::deCommit : TzefTransactionEnd::deNone);
+  if (started && t->Active())
+    CommitTransaction(t, true);
+}
+
+// ---- generators, metadata, users ------------------------------------------------------
+
+namespace {
+void CheckIdentifier(const QString &name)
+{
+  static const QRegularExpression ident(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+  if (!ident.match(name).hasMatch())
+    ZEF_RAISE(EzefFirebirdException, QStringLiteral("Invalid object name %1").arg(name));
+}
+} // namespace
+
+int64_t TzefFirebirdController::GetNextGeneratorValue(const QString &name)
+{
+  CheckDriver(QStringLiteral("GetGeneratorValue"));
+  CheckIdentifier(name);
+  const Variant v = ExecSQLResult(
+    QStringLiteral("execute block returns (OUT_GENERATORVALUE bigint) as begin OUT_GENERATORVALUE = gen_id(") + name +
+      QStringLiteral(",1); suspend; end"),
+    QStringList{QStringLiteral("OUT_GENERATORVALUE")});
+  return v.IsNull() ? -1 : v.AsInt64();
+}
+
+int64_t TzefFirebirdController::GetGeneratorValue(const QString &name)
+{
+  CheckDriver(QStringLiteral("GetGeneratorValue"));
+  CheckIdentifier(name);
+  const Variant v = ExecSQLResult(
+    QStringLiteral("execute block returns (OUT_GENERATORVALUE bigint) as begin OUT_GENERATORVALUE = gen_id(") + name +
+      QStringLiteral(",0); suspend; end"),
+    QStringList{QStringLiteral("OUT_GENERATORVALUE")});
+  return v.IsNull() ? -1 : v.AsInt64();
+}
+
+int TzefFirebirdController::GetConnectedUserCount()
+{
+  CheckDriver(QStringLiteral("GetConnectedUserCount"));
+  // One workstation is one attachment (several programs may share a process id on a
+  // server behind the same address); the engine's own system attachments do not count.
+  const Variant v = ExecSQLResult(
+    QStringLiteral("select count(*) as USERCOUNT from MON$ATTACHMENTS where coalesce(MON$SYSTEM_FLAG, 0) = 0"),
+    QStringList{QStringLiteral("USERCOUNT")});
+  return v.IsNull() ? 0 : v.AsInteger();
+}
+
+QStringList TzefFirebirdController::GetConnectedUsers(const QString &userNameField, bool selfHidden)
+{
+  CheckDriver(QStringLiteral("GetConnectedUsers"));
+  CheckIdentifier(userNameField);
+  QString sql = QStringLiteral(
+    "select cast(coalesce(U.%UNAME%, 'Ismeretlen') as varchar(70)) as USERNAME,\n"
+    "  cast(coalesce(LL.COMPUTER, A.MON$REMOTE_ADDRESS) as varchar(40)) as COMPUTER,\n"
+    "  cast(coalesce(LL.WINUSER, 'Ismeretlen') as varchar(40)) as WINUSER\n"
+    "from MON$ATTACHMENTS A\n"
+    "left join LOGINLOGS LL on LL.CONNECTION_ID = A.MON$ATTACHMENT_ID and LL.LOGOUT_TIME is null\n"
+    "left join USERS U on U.USER_ID = LL.USER_ID\n"
+    "where coalesce(A.MON$SYSTEM_FLAG, 0) = 0");
+  sql.replace(QStringLiteral("%UNAME%"), userNameField);
+  if (selfHidden)
+    sql += QStringLiteral("\n and A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+  auto tr = CreateTransaction(QStringLiteral("tr_USERS"), TzefTransactionKind::tkReadOnly);
+  TzefDataSetPtr ds = ExecSQLResult(sql, {}, {}, tr.get());
+  QStringList users;
+  for (int r = 0; r < ds->RecordCount(); ++r)
+    users << QStringLiteral("%1(%2)=%3").arg(ds->ViewValue(r, 1).AsString(), ds->ViewValue(r, 2).AsString(),
+                                             ds->ViewValue(r, 0).AsString());
+  return users;
+}
+
+void TzefFirebirdController::GetObjectNames(const QString &containerName, bool clear, QStringList &names)
+{
+  if (clear)
+    names.clear();
+  CheckDriver(QStringLiteral("GetObjectNames"));
+  const QString c = containerName.toUpper();
+  QString sql;
+  if (c == u"EXCEPTIONS")
+    sql = QStringLiteral("select RDB$EXCEPTION_NAME as OBJECTNAME from RDB$EXCEPTIONS where RDB$SYSTEM_FLAG is null or RDB$SYSTEM_FLAG = 0 order by 1");
+  else if (c == u"GENERATORS")
+    sql = QStringLiteral("select RDB$GENERATOR_NAME as OBJECTNAME from RDB$GENERATORS where RDB$SYSTEM_FLAG is null or RDB$SYSTEM_FLAG = 0 order by 1");
+  else if (c == u"UDFS")
+    sql = QStringLiteral("select RDB$FUNCTION_NAME as OBJECTNAME from RDB$FUNCTIONS where RDB$SYSTEM_FLAG is null or RDB$SYSTEM_FLAG = 0 order by 1");
+  else if (c == u"TABLES")
+    sql = QStringLiteral("select RDB$RELATION_NAME as OBJECTNAME from RDB$RELATIONS where RDB$FLAGS = 1 and RDB$VIEW_SOURCE is null order by 1");
+  else if (c == u"VIEWS")
+    sql = QStringLiteral("select RDB$RELATION_NAME as OBJECTNAME from RDB$RELATIONS where RDB$FLAGS = 1 and RDB$VIEW_SOURCE is not null order by 1");
+  else if (c == u"PROCEDURES")
+    sql = QStringLiteral("select RDB$PROCEDURE_NAME as OBJECTNAME from RDB$PROCEDURES where RDB$SYSTEM_FLAG is null or RDB$SYSTEM_FLAG = 0 order by 1");
+  else
+    ZEF_RAISE(Exception, QStringLiteral("Object container (%1) not found!").arg(containerName));
+  const bool wasConnected = FConnection->Connected();
+  FConnection->Open();
+  try {
+    auto tr = CreateTransaction(QStringLiteral("tr_OBJECTNAMESTEMP"), TzefTransactionKind::tkWrite);
+    const Variant v = ExecSQLResult(sql, QStringList{QStringLiteral("OBJECTNAME")}, {}, {}, tr.get(),
+                                    TzefTransactionEnd::deCommit);
+    const int rows = GetVarResultRowCount(v);
+    if (rows == -1 && !v.IsNull())
+      names << v.AsString();
+    for (int r = 0; r < rows; ++r)
+      names << GetVarResult(v, r, 0).AsString();
+  } catch (...) {
+    if (!wasConnected)
+      FConnection->Close();
+    throw;
+  }
+  if (!wasConnected)
+    FConnection->Close();
+}
+
+QStringList TzefFirebirdController::GetFieldNames(const QString &tableOrViewName)
+{
+  QStringList names;
+  const bool wasConnected = FConnection->Connected();
+  FConnection->Open();
+  try {
+    const Variant v = ExecSQLResult(
+      QStringLiteral("select RDB$FIELD_NAME as FIELDNAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :RELATION_NAME order by RDB$FIELD_NAME"),
+      QStringList{QStringLiteral("FIELDNAME")}, QStringList{QStringLiteral("RELATION_NAME")},
+      QList<Variant>{Variant(tableOrViewName)});
+    const int rows = GetVarResultRowCount(v);
+    if (rows == -1 && !v.IsNull())
+      names << v.AsString();
+    for (int r = 0; r < rows; ++r)
+      names << GetVarResult(v, r, 0).AsString();
+  } catch (...) {
+    if (!wasConnected)
+      FConnection->Close();
+    throw;
+  }
+  if (!wasConnected)
+    FConnection->Close();
+  return names;
+}
+
+void TzefFirebirdController::GetTableFieldNames(bool clear, const QString &tableName, QStringList &names)
+{
+  if (clear)
+    names.clear();
+  CheckDriver(QStringLiteral("GetTableFieldNames"));
+  names << GetFieldNames(tableName);
+}
+
+void TzefFirebirdController::GetViewFieldNames(bool clear, const QString &viewName, QStringList &names)
+{
+  if (clear)
+    names.clear();
+  CheckDriver(QStringLiteral("GetViewFieldNames"));
+  names << GetFieldNames(viewName);
+}
+
+} // namespace zef

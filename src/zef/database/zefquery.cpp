@@ -1,0 +1,251 @@
+#include "zefquery.h"
+
+#include "zefsqlparams.h"
+
+namespace zef {
+
+QStringList SQLParamNames(const QString &sql)
+{
+  QStringList out;
+  for (const QString &n : ParseSQLParams(sql).Names)
+    if (!out.contains(n, Qt::CaseInsensitive))
+      out << n;
+  return out;
+}
+
+TzefQuery::TzefQuery(QString name, TzefDatabaseController *controller)
+  : TzefDataSet(std::move(name)), DatabaseController(controller)
+{
+}
+
+TzefDatabaseController *TzefQuery::Controller() const
+{
+  TzefDatabaseController *c = TZefDBControllers::Instance().CheckController(DatabaseController);
+  if (!c)
+    ZEF_RAISE(EDatabaseError, QStringLiteral("%1: no database controller").arg(Name));
+  return c;
+}
+
+void TzefQuery::SetSQL(const QString &sql)
+{
+  if (sql == FSQL)
+    return;
+  Close();
+  FSQL = sql;
+  const QStringList names = SQLParamNames(sql);
+  QList<Variant> values;
+  for (const QString &n : names) {
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < FParamNames.size() && found < 0; ++i)
+      if (FParamNames[i].compare(n, Qt::CaseInsensitive) == 0)
+        found = i;
+    values << (found >= 0 ? FParamValues[found] : Variant::Null());
+  }
+  FParamNames = names;
+  FParamValues = values;
+  ClearFields();
+}
+
+bool TzefQuery::HasParam(const QString &name) const
+{
+  for (const QString &n : FParamNames)
+    if (n.compare(name, Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+Variant TzefQuery::ParamValue(const QString &name) const
+{
+  for (int i = 0; i < FParamNames.size(); ++i)
+    if (FParamNames[i].compare(name, Qt::CaseInsensitive) == 0)
+      return FParamValues[i];
+  ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Parameter '%2' not found").arg(Name, name));
+}
+
+void TzefQuery::SetParamValue(const QString &name, const Variant &value)
+{
+  for (int i = 0; i < FParamNames.size(); ++i)
+    if (FParamNames[i].compare(name, Qt::CaseInsensitive) == 0) {
+      FParamValues[i] = value;
+      return;
+    }
+  ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Parameter '%2' not found").arg(Name, name));
+}
+
+void TzefQuery::ReOpen()
+{
+  Close();
+  Open();
+}
+
+void TzefQuery::TakeMasterParams()
+{
+  TzefDataSet *master = MasterSource();
+  if (!master || MasterSourceIsDisabled())
+    return;
+  const QStringList mf = SplitFieldList(MasterFields());
+  const QStringList df = SplitFieldList(DetailFields());
+  for (int i = 0; i < mf.size() && i < df.size(); ++i)
+    if (HasParam(df[i]))
+      SetParamValue(df[i], master->Active() ? master->FieldByName(mf[i]).Value() : Variant::Null());
+}
+
+void TzefQuery::DoOpenRows(std::vector<Row> &rows)
+{
+  TakeMasterParams();
+  std::vector<TzefResultColumn> columns;
+  Controller()->OpenRows(FinalSQL(), FParamNames, FParamValues, Transaction, columns, rows);
+  if (FieldCount() == 0) {
+    for (const TzefResultColumn &c : columns) {
+      if (FindField(c.Name))
+        continue;
+      TzefField &f = AddField(c.Name, c.Type, c.Size, c.Required);
+      f.Precision = c.Precision;
+      f.Scale = c.Scale;
+      f.Origin = c.Origin;
+    }
+  }
+  // Map result columns onto the fields by name (fields defined in code may differ in order).
+  std::vector<int> target(columns.size(), -1);
+  bool identity = int(columns.size()) <= FieldCount();
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (TzefField *f = FindField(columns[i].Name)) {
+      target[i] = f->IsDataField() ? f->Index() : -1;
+    }
+    identity = identity && target[i] == int(i);
+  }
+  if (identity)
+    return;
+  for (Row &r : rows) {
+    Row n(size_t(FieldCount()), Variant::Null());
+    for (size_t i = 0; i < columns.size() && i < r.size(); ++i)
+      if (target[i] >= 0)
+        n[size_t(target[i])] = std::move(r[i]);
+    r = std::move(n);
+  }
+}
+
+const QStringList &TzefQuery::StatementParams(const QString &sql) const
+{
+  auto it = FStatementParams.find(sql);
+  if (it == FStatementParams.end()) {
+    if (FStatementParams.size() > 16)
+      FStatementParams.clear();
+    it = FStatementParams.insert(sql, SQLParamNames(sql));
+  }
+  return it.value();
+}
+
+void TzefQuery::BuildStatementParams(const QString &sql, const Row *oldRow, const Row *newRow, QStringList &names,
+                                     QList<Variant> &values) const
+{
+  const QStringList params = StatementParams(sql);
+  names.reserve(params.size());
+  values.reserve(params.size());
+  for (const QString &p : params) {
+    const QString up = p.toUpper();
+    Variant v = Variant::Null();
+    if (up.startsWith(QStringLiteral("OLD_")) && oldRow) {
+      if (TzefField *f = FindField(p.mid(4)))
+        v = (*oldRow)[size_t(f->Index())];
+    } else if (TzefField *f = FindField(up.startsWith(QStringLiteral("NEW_")) ? p.mid(4) : p)) {
+      const Row *src = newRow ? newRow : oldRow;
+      if (src)
+        v = (*src)[size_t(f->Index())];
+    } else if (TzefField *f2 = FindField(p)) {
+      v = newRow ? (*newRow)[size_t(f2->Index())] : Variant::Null();
+    } else if (HasParam(p)) {
+      v = ParamValue(p);
+    }
+    names << p;
+    values << v;
+  }
+}
+
+void TzefQuery::RunWrite(const QString &sql, const Row *oldRow, Row *newRow, bool expectOneRow)
+{
+  TzefDatabaseController *c = Controller();
+  TzefTransaction *tr = UpdateTransaction ? UpdateTransaction : Transaction;
+  TzefTransaction *resolved = tr ? tr : c->DefaultTransaction();
+  QStringList names;
+  QList<Variant> values;
+  BuildStatementParams(sql, oldRow, newRow, names, values);
+  // A post the caller brackets in its own transaction stays in it; a post on its own is
+  // committed (or rolled back) here.
+  const bool started = c->StartTransaction(resolved);
+  std::vector<TzefResultColumn> columns;
+  std::vector<Row> rows;
+  try {
+    c->OpenRows(sql, names, values, resolved, columns, rows, &FRowsAffected);
+    if (expectOneRow && FRowsAffected != 1)
+      ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Update command updated [%2] instead of [1] record")
+                                  .arg(Name).arg(FRowsAffected));
+    if (started)
+      c->CommitTransaction(resolved, true);
+  } catch (...) {
+    if (started && c->IsTransactionActive(resolved))
+      c->RollbackTransaction(resolved, true);
+    throw;
+  }
+  // Values the statement returns (RETURNING, triggers' keys) go into the new row.
+  if (newRow && !rows.empty())
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (TzefField *f = FindField(columns[i].Name))
+        if (f->IsDataField())
+          (*newRow)[size_t(f->Index())] = f->Coerce(rows.front()[i]);
+}
+
+void TzefQuery::DoApplyInsert(Row &newRow)
+{
+  if (SQLInsert.trimmed().isEmpty())
+    return;
+  RunWrite(SQLInsert, nullptr, &newRow, false);
+}
+
+void TzefQuery::DoApplyModify(const Row &oldRow, Row &newRow)
+{
+  if (SQLModify.trimmed().isEmpty())
+    return;
+  RunWrite(SQLModify, &oldRow, &newRow, true);
+}
+
+void TzefQuery::DoApplyDelete(const Row &oldRow)
+{
+  if (SQLDelete.trimmed().isEmpty())
+    return;
+  RunWrite(SQLDelete, &oldRow, nullptr, true);
+}
+
+bool TzefQuery::DoRefreshRow(Row &row)
+{
+  if (SQLRefresh.trimmed().isEmpty())
+    return false;
+  QStringList names;
+  QList<Variant> values;
+  BuildStatementParams(SQLRefresh, &row, &row, names, values);
+  std::vector<TzefResultColumn> columns;
+  std::vector<Row> rows;
+  Controller()->OpenRows(SQLRefresh, names, values, Transaction, columns, rows);
+  if (rows.empty())
+    ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Record not found").arg(Name));
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (TzefField *f = FindField(columns[i].Name))
+      if (f->IsDataField())
+        row[size_t(f->Index())] = rows.front()[i];
+  return true;
+}
+
+void TzefQuery::MasterChanged()
+{
+  if (IsEditing())
+    return;
+  std::vector<Row> rows;
+  DoOpenRows(rows);
+  SetAllRows(std::move(rows));
+  Notify_(TzefDataEvent::deDataSetChanged);
+  Notify_(TzefDataEvent::deScrolled, CurrentIndex());
+  if (AfterScroll)
+    AfterScroll(*this);
+}
+
+} // namespace zef

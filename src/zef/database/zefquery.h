@@ -1,0 +1,80 @@
+#pragma once
+
+#include "zefdatabasecontroller.h"
+#include "zefdataset.h"
+
+#include <QHash>
+
+namespace zef {
+
+// The names of the ":NAME" parameters of a statement, in order of first use, ignoring
+// literals, comments and the bodies of PSQL blocks.
+QStringList SQLParamNames(const QString &sql);
+
+// A data set filled from a SELECT through a controller. Parameters are ":NAME" in the text;
+// a master link fills the parameters named like the detail fields from the master's row.
+// Changes go back through SQLInsert / SQLModify / SQLDelete (":NAME" or ":NEW_NAME" = new
+// value, ":OLD_NAME" = the value read); SQLRefresh re-reads one row.
+class TzefQuery : public TzefDataSet
+{
+public:
+  explicit TzefQuery(QString name = QString(), TzefDatabaseController *controller = nullptr);
+
+  // Null = the main controller of the registry, resolved at each use.
+  TzefDatabaseController *DatabaseController = nullptr;
+  TzefDatabaseController *Controller() const;
+  TzefTransaction *Transaction = nullptr;       // null = the controller's default
+  TzefTransaction *UpdateTransaction = nullptr; // null = Transaction
+
+  QString SQL() const { return FSQL; }
+  void SetSQL(const QString &sql);
+  QString SQLInsert, SQLModify, SQLDelete, SQLRefresh;
+
+  // Parameters of the select, in order; values persist across SetSQL for equal names.
+  const QStringList &ParamNames() const { return FParamNames; }
+  bool HasParam(const QString &name) const;
+  Variant ParamValue(const QString &name) const;
+  void SetParamValue(const QString &name, const Variant &value); // EDatabaseError for an unknown name
+  int ParamCount() const { return int(FParamNames.size()); }
+
+  // Hooks the standard query fills (extra WHERE part, ORDER BY list); this class keeps them.
+  virtual void SetFilterSQL(const QString &filterSQL) { FFilterSQL = filterSQL; }
+  virtual QString FilterSQL() const { return FFilterSQL; }
+  virtual void SetOrderSQL(const QString &orderSQL) { FOrderSQL = orderSQL; }
+  virtual QString OrderSQL() const { return FOrderSQL; }
+
+  // Closes and opens again.
+  void ReOpen();
+  // The rows affected by the last write-back statement.
+  int RowsAffected() const { return FRowsAffected; }
+
+protected:
+  void DoOpenRows(std::vector<Row> &rows) override;
+  void DoApplyInsert(Row &newRow) override;
+  void DoApplyModify(const Row &oldRow, Row &newRow) override;
+  void DoApplyDelete(const Row &oldRow) override;
+  bool DoRefreshRow(Row &row) override;
+  void MasterChanged() override;
+  bool FiltersMasterLocally() const override { return false; }
+  // The text that runs on open (the standard query adds its conditions here).
+  virtual QString FinalSQL() const { return FSQL; }
+
+private:
+  void BuildStatementParams(const QString &sql, const Row *oldRow, const Row *newRow, QStringList &names,
+                            QList<Variant> &values) const;
+  void RunWrite(const QString &sql, const Row *oldRow, Row *newRow, bool expectOneRow);
+  void TakeMasterParams();
+
+  const QStringList &StatementParams(const QString &sql) const;
+
+  QString FSQL;
+  QStringList FParamNames;
+  // Parameter names of the write-back statements, found once per text (a post must not
+  // parse its statement again for every row).
+  mutable QHash<QString, QStringList> FStatementParams;
+  QList<Variant> FParamValues;
+  QString FFilterSQL, FOrderSQL;
+  int FRowsAffected = 0;
+};
+
+} // namespace zef

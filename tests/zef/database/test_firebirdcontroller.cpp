@@ -1,0 +1,428 @@
+// The Firebird controller against real databases (a copy of the template per test).
+#include "support/fbtestdatabase.h"
+#include "zef/database/zefdberror.h"
+#include "zef/database/zeffirebirdcontroller.h"
+#include "zef/database/zefquery.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zef;
+using orvena::test::FbTestDatabase;
+
+namespace {
+
+class Db_Controller : public ::testing::Test
+{
+protected:
+  FbTestDatabase db;
+  std::unique_ptr<TzefFirebirdController> c = db.Connect();
+
+  void AddPartner(int id, const QString &code, TzefTransaction *tr = nullptr,
+                  TzefTransactionEnd end = TzefTransactionEnd::deCommit)
+  {
+    c->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, PARTNERKOD, NEV) values (:ID, :KOD, :NEV)"),
+               {QStringLiteral("ID"), QStringLiteral("KOD"), QStringLiteral("NEV")},
+               {Variant(id), Variant(code), Variant(QStringLiteral("Partner ") + code)}, tr, end);
+  }
+  int Count(const QString &table = QStringLiteral("PARTNEREK"))
+  {
+    auto other = db.Connect(); // sees committed rows only
+    return other->ExecSQLResult(QStringLiteral("select count(*) as N from ") + table, QStringList{QStringLiteral("N")})
+      .AsInteger();
+  }
+};
+
+TEST_F(Db_Controller, DatabaseIsCreatedWithHungarianCollation)
+{
+  const Variant v = c->ExecSQLResult(
+    QStringLiteral("select trim(RDB$CHARACTER_SET_NAME) as CS from RDB$DATABASE"), QStringList{QStringLiteral("CS")});
+  EXPECT_EQ(v.AsString(), QStringLiteral("WIN1250"));
+  const Variant coll = c->ExecSQLResult(
+    QStringLiteral("select trim(RDB$DEFAULT_COLLATE_NAME) as C from RDB$CHARACTER_SETS where RDB$CHARACTER_SET_NAME = 'WIN1250'"),
+    QStringList{QStringLiteral("C")});
+  EXPECT_EQ(coll.AsString(), QStringLiteral("PXW_HUN"));
+}
+
+TEST_F(Db_Controller, ValuesRoundTripExactly)
+{
+  c->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, NEV, EGYENLEG, KEREKITETT, ARFOLYAM, SZULETETT, "
+                            "MODOSITVA, AKTIV, MEGJEGYZES, KEP, KOD) values (1, :NEV, :EGY, :KER, :ARF, :SZ, :MOD, "
+                            ":AKT, :MEGJ, :KEP, :KOD)"),
+             {QStringLiteral("NEV"), QStringLiteral("EGY"), QStringLiteral("KER"), QStringLiteral("ARF"),
+              QStringLiteral("SZ"), QStringLiteral("MOD"), QStringLiteral("AKT"), QStringLiteral("MEGJ"),
+              QStringLiteral("KEP"), QStringLiteral("KOD")},
+             {Variant(QStringLiteral("Árvíztűrő tükörfúrógép")), Variant(*Currency::Parse(u"-1234567890.1234")),
+              Variant(*Currency::Parse(u"10.125")), Variant(*Currency::Parse(u"384.1234")),
+              Variant(EncodeDate(2024, 2, 29)), Variant(TDateTime(EncodeDate(1890, 5, 1).Value() - 0.75)), Variant(true),
+              Variant(QStringLiteral("hosszú szöveg ő")), Variant(QByteArray("\x00\x01\xff", 3)), Variant(QStringLiteral("AB"))});
+  auto ds = c->ExecSQLResult(QStringLiteral("select * from PARTNEREK"));
+  ASSERT_EQ(ds->RecordCount(), 1);
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("NEV")).AsString(), QStringLiteral("Árvíztűrő tükörfúrógép"));
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("EGYENLEG")).Value().Type(), varCurrency);
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("EGYENLEG")).AsCurrency(), *Currency::Parse(u"-1234567890.1234"));
+  // NUMERIC(15,2) rounds a half away from zero on the way in.
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("KEREKITETT")).AsCurrency(), *Currency::Parse(u"10.13"));
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("ARFOLYAM")).Value().Type(), varCurrency);
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("ARFOLYAM")).AsCurrency(), *Currency::Parse(u"384.1234"));
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("SZULETETT")).AsDateTime(), EncodeDate(2024, 2, 29));
+  EXPECT_DOUBLE_EQ(ds->FieldByName(QStringLiteral("MODOSITVA")).AsDateTime().Value(),
+                   EncodeDate(1890, 5, 1).Value() - 0.75);
+  EXPECT_TRUE(ds->FieldByName(QStringLiteral("AKTIV")).AsBoolean());
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("MEGJEGYZES")).AsString(), QStringLiteral("hosszú szöveg ő"));
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("KEP")).AsBytes(), QByteArray("\x00\x01\xff", 3));
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("KOD")).AsString(), QStringLiteral("AB")); // CHAR padding trimmed
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("NEV")).Size(), 100);
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("PARTNER_ID")).Required, true);
+}
+
+TEST_F(Db_Controller, FileMarkerIsOrdinaryText)
+{
+  QTemporaryDir dir;
+  const QString path = dir.path() + QStringLiteral("/x.pdf");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("secret file");
+  f.close();
+  const QString text = QStringLiteral("%FILE%:") + path;
+  c->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, MEGJEGYZES, KEP) values (1, :M, :K)"),
+             {QStringLiteral("M"), QStringLiteral("K")}, {Variant(text), Variant(text)});
+  auto ds = c->ExecSQLResult(QStringLiteral("select MEGJEGYZES, KEP from PARTNEREK"));
+  EXPECT_EQ(ds->Fields(0).AsString(), text);
+  EXPECT_EQ(ds->Fields(1).AsBytes(), text.toUtf8());
+  // Loading a file is its own call.
+  c->ExecSQL(QStringLiteral("update PARTNEREK set KEP = :K"), {QStringLiteral("K")},
+             {TzefDatabaseController::LoadBlobFromFile(path)});
+  auto ds2 = c->ExecSQLResult(QStringLiteral("select KEP from PARTNEREK"));
+  EXPECT_EQ(ds2->Fields(0).AsBytes(), QByteArray("secret file"));
+}
+
+
+TEST_F(Db_Controller, TransactionProtocol)
+{
+  auto tr = c->CreateTransaction(QStringLiteral("tr_T"));
+  // A call that starts the transaction ends it as asked.
+  AddPartner(1, QStringLiteral("A"), tr.get(), TzefTransactionEnd::deCommit);
+  EXPECT_FALSE(tr->Active());
+  EXPECT_EQ(Count(), 1);
+  AddPartner(2, QStringLiteral("B"), tr.get(), TzefTransactionEnd::deRollback);
+  EXPECT_FALSE(tr->Active());
+  EXPECT_EQ(Count(), 1);
+  // Caller's unit of work: deNone keeps it open; its commit leaves it active again.
+  ASSERT_TRUE(c->StartTransaction(tr.get()));
+  EXPECT_FALSE(c->StartTransaction(tr.get()));
+  AddPartner(3, QStringLiteral("C"), tr.get(), TzefTransactionEnd::deNone);
+  AddPartner(4, QStringLiteral("D"), tr.get(), TzefTransactionEnd::deCommit);
+  EXPECT_TRUE(tr->Active());
+  EXPECT_EQ(Count(), 3);
+  AddPartner(5, QStringLiteral("E"), tr.get(), TzefTransactionEnd::deNone);
+  c->RollbackTransaction(tr.get(), false); // retaining: still active, work undone
+  EXPECT_TRUE(tr->Active());
+  EXPECT_EQ(Count(), 3);
+  c->CommitTransaction(tr.get(), true);
+  EXPECT_FALSE(tr->Active());
+  EXPECT_EQ(Count(), 3);
+  // Events around commit and rollback.
+  QStringList log;
+  c->SetTransactionEvent(tr.get(), TzefTransactionEvent::teBeforeCommit, [&](TzefTransaction &) { log << "bc"; });
+  c->SetTransactionEvent(tr.get(), TzefTransactionEvent::teAfterCommit, [&](TzefTransaction &) { log << "ac"; });
+  TNotifyEvent old;
+  c->SetTransactionEvent(tr.get(), TzefTransactionEvent::teAfterCommit, [&](TzefTransaction &) { log << "ac2"; }, old);
+  ASSERT_TRUE(bool(old));
+  AddPartner(6, QStringLiteral("F"), tr.get());
+  EXPECT_EQ(log, (QStringList{"bc", "ac2"}));
+}
+
+TEST_F(Db_Controller, FailedStatementRollsBackTheTransactionItStarted)
+{
+  auto tr = c->CreateTransaction(QStringLiteral("tr_T"));
+  AddPartner(1, QStringLiteral("A"));
+  // The call started tr: its error leaves no open transaction behind.
+  EXPECT_THROW(AddPartner(1, QStringLiteral("A2"), tr.get(), TzefTransactionEnd::deCommit), EzefFirebirdException);
+  EXPECT_FALSE(tr->Active());
+  // In the caller's own transaction the caller decides; earlier work is still there.
+  c->StartTransaction(tr.get());
+  AddPartner(2, QStringLiteral("B"), tr.get(), TzefTransactionEnd::deNone);
+  EXPECT_THROW(AddPartner(1, QStringLiteral("A3"), tr.get(), TzefTransactionEnd::deNone), EzefFirebirdException);
+  EXPECT_TRUE(tr->Active());
+  c->CommitTransaction(tr.get(), true);
+  EXPECT_EQ(Count(), 2);
+  // The result and open paths the same way.
+  EXPECT_THROW(c->ExecSQLResult(QStringLiteral("select 1/0 as X from RDB$DATABASE"), QStringList{QStringLiteral("X")},
+                                tr.get(), TzefTransactionEnd::deCommit),
+               EzefFirebirdException);
+  EXPECT_FALSE(tr->Active());
+  EXPECT_THROW(c->ExecSQLResult(QStringLiteral("select * from NO_SUCH_TABLE"), tr.get()), EzefFirebirdException);
+  EXPECT_FALSE(tr->Active());
+}
+
+TEST_F(Db_Controller, ScriptErrorsRollBackAndPropagate)
+{
+  const QString script = QStringLiteral(
+    "insert into PARTNEREK (PARTNER_ID, NEV) values (1, 'egy; kettő');\n"
+    "-- a comment; with a semicolon\n"
+    "insert into PARTNEREK (PARTNER_ID, NEV) values (1, 'dupla');\n");
+  EXPECT_THROW(c->ExecScriptSQL(script, nullptr, true), EzefFirebirdException);
+  EXPECT_FALSE(c->DefaultTransaction()->Active());
+  EXPECT_EQ(Count(), 0);
+  c->ExecScriptSQL(QStringLiteral("set term ^ ;\ncreate procedure SP_X returns (R integer) as begin R = 7; suspend; end^\n"
+                                  "set term ; ^\ninsert into PARTNEREK (PARTNER_ID, NEV) values (5, 'a;b');"),
+                   nullptr, false);
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(c->ExecProc(QStringLiteral("SP_X"), {QStringLiteral("R")}, {}, {}, nullptr, TzefTransactionEnd::deCommit)
+              .AsInteger(),
+            7);
+}
+
+TEST_F(Db_Controller, ResultShapes)
+{
+  for (int i = 1; i <= 3; ++i)
+    AddPartner(i, QStringLiteral("K%1").arg(i));
+  const QString sql = QStringLiteral("select PARTNER_ID, PARTNERKOD from PARTNEREK where PARTNER_ID <= :N order by 1");
+  auto shape = [&](int n, QStringList cols) {
+    return c->ExecSQLResult(sql, cols, {QStringLiteral("N")}, {Variant(n)});
+  };
+  const Variant none = shape(0, {QStringLiteral("PARTNER_ID")});
+  EXPECT_TRUE(none.IsNull());
+  EXPECT_FALSE(c->DefaultTransaction()->Active()); // ended even without a row
+  const Variant scalar = shape(1, {QStringLiteral("PARTNERKOD")});
+  EXPECT_EQ(scalar.AsString(), QStringLiteral("K1"));
+  EXPECT_EQ(TzefDatabaseController::GetVarResultRowCount(scalar), -1);
+  const Variant one = shape(1, {QStringLiteral("PARTNERKOD"), QStringLiteral("PARTNER_ID")});
+  EXPECT_EQ(TzefDatabaseController::GetVarResultRowCount(one), 1);
+  EXPECT_EQ(TzefDatabaseController::GetVarResult(one, 0, 1).AsInteger(), 1);
+  const Variant many = shape(3, {QStringLiteral("PARTNER_ID"), QStringLiteral("PARTNERKOD")});
+  EXPECT_EQ(TzefDatabaseController::GetVarResultRowCount(many), 3);
+  EXPECT_EQ(TzefDatabaseController::GetVarResult(many, 2, 1).AsString(), QStringLiteral("K3"));
+  for (const QString &name : {QStringLiteral("%ROWSAFFECTED%"), QStringLiteral("%rowsaffected%")}) {
+    const Variant ra = c->ExecSQLResult(QStringLiteral("update PARTNEREK set NEV = 'x'"), QStringList{name});
+    ASSERT_EQ(ra.ArrayCount(), 1);
+    EXPECT_EQ(ra[0].AsInteger(), 3);
+  }
+  EXPECT_EQ(c->ExecSQLResult(QStringLiteral("delete from PARTNEREK where PARTNER_ID = 3"), QStringList{}).AsInteger(), 1);
+}
+
+TEST_F(Db_Controller, ParameterChecksAndBinding)
+{
+  const QString sql = QStringLiteral("insert into PARTNEREK (PARTNER_ID, SZULETETT, NEV) values (:ID, :D, :ID || '-' || 'x')");
+  EXPECT_THROW(
+    {
+      try {
+        c->ExecSQL(sql, {QStringLiteral("ID"), QStringLiteral("NOPE")}, {Variant(1), Variant(2)});
+      } catch (const EzefFirebirdException &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Param \"NOPE\" not exists!"));
+        throw;
+      }
+    },
+    EzefFirebirdException);
+  c->FCheckParams = false;
+  c->ExecSQL(sql, {QStringLiteral("id"), QStringLiteral("NOPE"), QStringLiteral("D")},
+             {Variant(7), Variant(2), Variant(QStringLiteral("2024-05-06"))});
+  c->FCheckParams = true;
+  auto ds = c->ExecSQLResult(QStringLiteral("select NEV, SZULETETT from PARTNEREK"));
+  EXPECT_EQ(ds->Fields(0).AsString(), QStringLiteral("7-x"));
+  EXPECT_EQ(ds->Fields(1).AsDateTime(), EncodeDate(2024, 5, 6));
+  // A Boolean into an integer column is 1; a text longer than the column is refused by
+  // the server, not cut silently.
+  c->ExecSQL(QStringLiteral("update PARTNEREK set PARTNER_ID = :B"), {QStringLiteral("B")}, {Variant(true)});
+  EXPECT_EQ(c->ExecSQLResult(QStringLiteral("select PARTNER_ID from PARTNEREK"), QStringList{QStringLiteral("PARTNER_ID")})
+              .AsInteger(),
+            1);
+  EXPECT_THROW(c->ExecSQL(QStringLiteral("update PARTNEREK set PARTNERKOD = :K"), {QStringLiteral("K")},
+                          {Variant(QString(30, u'x'))}),
+               EzefFirebirdException);
+  // Colons inside literals and PSQL bodies are no parameters.
+  EXPECT_EQ(c->ExecSQLResult(QStringLiteral("select ':NOPARAM' as T from RDB$DATABASE"), QStringList{QStringLiteral("T")})
+              .AsString(),
+            QStringLiteral(":NOPARAM"));
+  EXPECT_EQ(c->ExecSQLResult(QStringLiteral("execute block (P integer = :P) returns (R integer) as declare X integer; "
+                                            "begin X = :P * 2; R = :X + 1; suspend; end"),
+                             QStringList{QStringLiteral("R")}, {QStringLiteral("P")}, {Variant(20)})
+              .AsInteger(),
+            41);
+}
+
+TEST_F(Db_Controller, ExecProcBuildsItsStatement)
+{
+  EXPECT_EQ(TzefDatabaseController::BuildExecProcSQL(QStringLiteral("SP_X"), {QStringLiteral("A"), QStringLiteral("B")},
+                                                     {QStringLiteral("P1"), QStringLiteral("P2")}),
+            QStringLiteral("select RPC.A, RPC.B from SP_X(:P1, :P2) RPC"));
+  EXPECT_EQ(TzefDatabaseController::BuildExecProcSQL(QStringLiteral("SP_X"), {}, {}),
+            QStringLiteral("execute procedure SP_X"));
+  const Variant r = c->ExecProc(QStringLiteral("SP_ADD"), {QStringLiteral("S"), QStringLiteral("P")},
+                                {QStringLiteral("A"), QStringLiteral("B")}, {Variant(3), Variant(4)}, nullptr,
+                                TzefTransactionEnd::deCommit);
+  EXPECT_EQ(TzefDatabaseController::GetVarResult(r, 0, 0).AsInteger(), 7);
+  EXPECT_EQ(TzefDatabaseController::GetVarResult(r, 0, 1).AsInteger(), 12);
+  try {
+    c->ExecProc(QStringLiteral("SP_RAISE"), {}, {QStringLiteral("MSG")}, {Variant(QStringLiteral("Nincs fedezet!"))},
+                nullptr, TzefTransactionEnd::deCommit);
+    FAIL() << "no exception";
+  } catch (const EzefFirebirdException &e) {
+    EXPECT_EQ(e.Kind(), TzefDBErrorKind::dekUserException);
+    EXPECT_EQ(e.ExceptionName, QStringLiteral("EXP_ORVENA_EXCEPTION"));
+    EXPECT_EQ(e.ExceptionText, QStringLiteral("Nincs fedezet!"));
+  }
+}
+
+TEST_F(Db_Controller, GeneratorsMetadataUsersEvents)
+{
+  const int64_t a = c->GetNextGeneratorValue(QStringLiteral("GEN_PARTNER_ID"));
+  const int64_t b = c->GetNextGeneratorValue(QStringLiteral("GEN_PARTNER_ID"));
+  EXPECT_EQ(b, a + 1);
+  EXPECT_EQ(c->GetGeneratorValue(QStringLiteral("GEN_PARTNER_ID")), b);
+  EXPECT_THROW(c->GetNextGeneratorValue(QStringLiteral("X); delete from PARTNEREK; --")), EzefFirebirdException);
+  QStringList names;
+  c->GetObjectNames(QStringLiteral("generators"), true, names);
+  EXPECT_EQ(names, QStringList{QStringLiteral("GEN_PARTNER_ID")}); // exactly one object
+  c->GetObjectNames(QStringLiteral("TABLES"), true, names);
+  EXPECT_EQ(names, (QStringList{QStringLiteral("BENCH"), QStringLiteral("LOGINLOGS"), QStringLiteral("PARTNEREK"),
+                                QStringLiteral("SZAMLAK"), QStringLiteral("USERS")}));
+  c->GetObjectNames(QStringLiteral("PROCEDURES"), true, names);
+  EXPECT_EQ(names, (QStringList{QStringLiteral("SP_ADD"), QStringLiteral("SP_RAISE")}));
+  c->GetObjectNames(QStringLiteral("EXCEPTIONS"), true, names);
+  EXPECT_EQ(names, QStringList{QStringLiteral("EXP_ORVENA_EXCEPTION")});
+  EXPECT_THROW(c->GetObjectNames(QStringLiteral("INDICES"), true, names), Exception);
+  EXPECT_EQ(c->GetFieldNames(QStringLiteral("SZAMLAK")),
+            (QStringList{QStringLiteral("OSSZEG"), QStringLiteral("PARTNER_ID"), QStringLiteral("SORSZAM"),
+                         QStringLiteral("SZAMLA_ID")}));
+  QStringList f{QStringLiteral("old")};
+  c->GetTableFieldNames(false, QStringLiteral("BENCH"), f);
+  EXPECT_EQ(f.size(), 5);
+  // Workstations are attachments: two connections count two.
+  EXPECT_EQ(c->GetConnectedUserCount(), 1);
+  auto second = db.Connect();
+  EXPECT_EQ(c->GetConnectedUserCount(), 2);
+  EXPECT_GT(c->GetServerTime().Value(), EncodeDate(2020, 1, 1).Value());
+  // An event inside the caller's transaction waits for its commit; on its own it commits.
+  auto tr = c->CreateTransaction(QStringLiteral("tr_E"));
+  c->StartTransaction(tr.get());
+  c->SendEvent(QStringLiteral("SZAMLAK"), QString(), tr.get());
+  EXPECT_TRUE(tr->Active());
+  c->CommitTransaction(tr.get(), true);
+  c->SendEvent(QStringLiteral("O'NEIL"), QString());
+  EXPECT_FALSE(c->DefaultTransaction()->Active());
+}
+
+TEST_F(Db_Controller, DriverIdAndWaitTransaction)
+{
+  struct Case { QString param; TzefDBDriverID id; };
+  const Case cases[] = {{QStringLiteral("fb"), TzefDBDriverID::diFB}, {QStringLiteral(""), TzefDBDriverID::diUnknown},
+                        {QStringLiteral("PG"), TzefDBDriverID::diPG}, {QStringLiteral("xx"), TzefDBDriverID::diUnknown}};
+  TzefFirebirdController other;
+  for (const Case &k : cases) {
+    other.SetConnectionParam(QStringLiteral("DriverID"), k.param);
+    EXPECT_EQ(other.GetDriverID(), k.id) << k.param.toStdString();
+  }
+  other.SetConnectionParam(QStringLiteral("DriverID"), QStringLiteral("PG"));
+  try {
+    other.GetNextGeneratorValue(QStringLiteral("G"));
+    FAIL();
+  } catch (const EzefFirebirdException &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("This functions GetGeneratorValue is not defined in current driver (PG)!"));
+  }
+  auto w = c->CreateTransaction(QStringLiteral("tr_WAIT"), TzefTransactionKind::tkWait);
+  EXPECT_EQ(w->Params, (QStringList{QStringLiteral("write"), QStringLiteral("read_committed"),
+                                    QStringLiteral("rec_version"), QStringLiteral("wait"), QStringLiteral("lock_timeout=10")}));
+  auto t = c->CreateTransaction(QStringLiteral("tr_X"));
+  c->StartTransaction(t.get());
+  c->DefineWaitTransaction(t.get());
+  EXPECT_FALSE(t->Active());
+  EXPECT_EQ(t->Params, w->Params);
+  EXPECT_EQ(TzefDatabaseController::IndexFieldNamesFromOrder(QStringLiteral("A ASCENDING,B DESCENDING")),
+            QStringLiteral("A:A;B:D"));
+  EXPECT_EQ(TzefDatabaseController::IndexFieldNamesFromOrder(QStringLiteral("name desc, code")),
+            QStringLiteral("NAME:D;CODE"));
+  EXPECT_EQ(TzefFBConnection::BuildConnectString(QString(), 0, QStringLiteral("/d/x.fdb")), QStringLiteral("/d/x.fdb"));
+  EXPECT_EQ(TzefFBConnection::BuildConnectString(QStringLiteral("srv"), 0, QStringLiteral("/d/x.fdb")),
+            QStringLiteral("srv/3060:/d/x.fdb"));
+  EXPECT_EQ(TzefFBConnection::BuildConnectString(QStringLiteral("srv"), 3050, QStringLiteral("x")),
+            QStringLiteral("srv/3050:x"));
+}
+
+TEST(Db_CreateDatabase, ClausesAndPasswordAsGiven)
+{
+  QTemporaryDir dir;
+  const QString file = dir.path() + QStringLiteral("/új adatbázis.fdb");
+  TzefFirebirdController c;
+  c.CreateDatabase({QStringLiteral("DATABASE"), QStringLiteral("'") + file + QStringLiteral("'"), QStringLiteral("USER"),
+                    QStringLiteral("'SYSDBA'"), QStringLiteral("PASSWORD"), QStringLiteral("pa'ss\"wd"),
+                    QStringLiteral("PAGE_SIZE"), QStringLiteral("="), QStringLiteral("8192"), QStringLiteral("DEFAULT"),
+                    QStringLiteral("CHARACTER"), QStringLiteral("SET"), QStringLiteral("WIN1250"),
+                    QStringLiteral("COLLATION"), QStringLiteral("PXW_HUN")});
+  EXPECT_EQ(c.Connection().Param(QStringLiteral("Database")), file);
+  EXPECT_EQ(c.Connection().Param(QStringLiteral("User_Name")), QStringLiteral("SYSDBA"));
+  EXPECT_EQ(c.Connection().Param(QStringLiteral("Password")), QStringLiteral("pa'ss\"wd"));
+  EXPECT_EQ(c.Connection().Param(QStringLiteral("OpenMode")), QStringLiteral("Open"));
+  EXPECT_EQ(c.ExecSQLResult(QStringLiteral("select MON$PAGE_SIZE as P from MON$DATABASE"), QStringList{QStringLiteral("P")})
+              .AsInteger(),
+            8192);
+  // Text of the WIN1250 database sorts and compares the Hungarian way.
+  c.ExecSQL(QStringLiteral("create table T (S varchar(10))"));
+  c.ExecSQL(QStringLiteral("insert into T values ('ő')"));
+  EXPECT_EQ(c.ExecSQLResult(QStringLiteral("select S from T"), QStringList{QStringLiteral("S")}).AsString(),
+            QStringLiteral("ő"));
+  c.DropDatabase({QStringLiteral("DATABASE"), file, QStringLiteral("USER"), QStringLiteral("SYSDBA")});
+  EXPECT_FALSE(QFile::exists(file));
+}
+
+struct PartnerRec
+{
+  int PARTNER_ID = 0;
+  QString PARTNERKOD;
+  Currency EGYENLEG;
+  int Ignored = 5; // not listed: not filled
+  template <class V>
+  void ZefFields(V &v)
+  {
+    v("PARTNER_ID", PARTNER_ID);
+    v("PARTNERKOD", PARTNERKOD);
+    v("EGYENLEG", EGYENLEG);
+  }
+};
+
+struct WrongRec
+{
+  int NOPE = 0;
+  template <class V>
+  void ZefFields(V &v) { v("NOPE", NOPE); }
+};
+
+TEST_F(Db_Controller, GenericRowMapping)
+{
+  for (int i = 1; i <= 5; ++i)
+    c->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, PARTNERKOD, EGYENLEG) values (:I, :K, :E)"),
+               {QStringLiteral("I"), QStringLiteral("K"), QStringLiteral("E")},
+               {Variant(i), Variant(QStringLiteral("P%1").arg(i)), Variant(Currency(i * 10))});
+  const QString sql = QStringLiteral("select * from PARTNEREK order by PARTNER_ID");
+  Variant v;
+  EXPECT_TRUE(c->ExecSQLResultT(sql, QStringLiteral("PARTNERKOD"), {}, {}, v));
+  EXPECT_EQ(v.AsString(), QStringLiteral("P1")); // first row only
+  int missing = 42;
+  EXPECT_FALSE(c->ExecSQLResultT(QStringLiteral("select * from PARTNEREK where 1 = 0"), QStringLiteral("PARTNER_ID"), {},
+                                 {}, missing));
+  EXPECT_EQ(missing, 42);
+  std::vector<QString> codes;
+  EXPECT_THROW(c->ExecSQLResultT(sql, QString(), {}, {}, codes), EZEFException);
+  EXPECT_TRUE(c->ExecSQLResultT(sql, QStringLiteral("PARTNERKOD"), {}, {}, codes));
+  EXPECT_EQ(codes.size(), 5u);
+  EXPECT_EQ(codes[4], QStringLiteral("P5"));
+  std::vector<PartnerRec> recs;
+  EXPECT_TRUE(c->ExecSQLResultT(sql, QString(), {}, {}, recs)); // records need no field name
+  ASSERT_EQ(recs.size(), 5u);
+  EXPECT_EQ(recs[2].EGYENLEG, Currency(30));
+  EXPECT_EQ(recs[2].Ignored, 5);
+  PartnerRec one;
+  EXPECT_TRUE(c->ExecSQLResultT(sql, QString(), {}, {}, one));
+  EXPECT_EQ(one.PARTNERKOD, QStringLiteral("P1"));
+  TzefMemTable target;
+  TzefDataSet *targetPtr = &target;
+  EXPECT_TRUE(c->ExecSQLResultT(sql, QString(), {}, {}, targetPtr));
+  EXPECT_EQ(target.RecordCount(), 5);
+  EXPECT_EQ(target.FieldByName(QStringLiteral("EGYENLEG")).DataType(), TzefFieldType::ftCurrency);
+  WrongRec wrong;
+  EXPECT_THROW(c->ExecSQLResultT(sql, QString(), {}, {}, wrong), EDatabaseError);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// Queries: select with parameters, write-back statements, refresh, master/detail.
+#include "support/fbtestdatabase.h"
+#include "zef/database/zefdatasetmodel.h"
+#include "zef/database/zefquery.h"
+#include "zef/database/zefsqlparams.h"
+
+#include <gtest/gtest.h>
+
+using namespace zef;
+using orvena::test::FbTestDatabase;
+
+namespace {
+
+class Db_Query : public ::testing::Test
+{
+protected:
+  FbTestDatabase db;
+  std::unique_ptr<TzefFirebirdController> c = db.Connect();
+  TzefQuery q{QStringLiteral("q_PARTNER"), c.get()};
+
+  void SetUp() override
+  {
+    for (int i = 1; i <= 3; ++i)
+      c->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, PARTNERKOD, NEV) values (:I, :K, :N)"),
+                 {QStringLiteral("I"), QStringLiteral("K"), QStringLiteral("N")},
+                 {Variant(i), Variant(QStringLiteral("P%1").arg(i)), Variant(QStringLiteral("Név %1").arg(i))});
+    q.SetSQL(QStringLiteral("select PARTNER_ID, PARTNERKOD, NEV, EGYENLEG from PARTNEREK where PARTNER_ID >= :MIN_ID "
+                            "order by PARTNER_ID"));
+    q.SQLInsert = QStringLiteral("insert into PARTNEREK (PARTNER_ID, PARTNERKOD, NEV, EGYENLEG) "
+                                 "values (gen_id(GEN_PARTNER_ID, 1) + 100, :PARTNERKOD, :NEV, :EGYENLEG) returning PARTNER_ID");
+    q.SQLModify = QStringLiteral("update PARTNEREK set PARTNERKOD = :NEW_PARTNERKOD, NEV = :NEV, EGYENLEG = :EGYENLEG "
+                                 "where PARTNER_ID = :OLD_PARTNER_ID");
+    q.SQLDelete = QStringLiteral("delete from PARTNEREK where PARTNER_ID = :OLD_PARTNER_ID");
+    q.SQLRefresh = QStringLiteral("select PARTNER_ID, PARTNERKOD, NEV, EGYENLEG from PARTNEREK where PARTNER_ID = :PARTNER_ID");
+    q.KeyFields = QStringLiteral("PARTNER_ID");
+    q.SetParamValue(QStringLiteral("MIN_ID"), Variant(2));
+    q.AfterOpen = [](TzefDataSet &ds) {
+      ds.FieldByName(QStringLiteral("PARTNER_ID")).AutoGenerateValue = TAutoRefreshFlag::arAutoInc;
+    };
+  }
+  Variant Server(const QString &sql)
+  {
+    auto other = db.Connect();
+    return other->ExecSQLResult(sql, QStringList{QStringLiteral("V")});
+  }
+};
+
+TEST(Db_SqlParams, MarkersOutsideLiteralsCommentsAndBodies)
+{
+  struct Case { QString sql; QStringList names; QString out; };
+  const Case cases[] = {
+    {QStringLiteral("select * from T where A = :A and B = :b"), {QStringLiteral("A"), QStringLiteral("b")},
+     QStringLiteral("select * from T where A = ? and B = ?")},
+    {QStringLiteral("select ':X', \"Y:Z\" from T -- :C\nwhere /* :D */ E = :E"), {QStringLiteral("E")},
+     QStringLiteral("select ':X', \"Y:Z\" from T -- :C\nwhere /* :D */ E = ?")},
+    {QStringLiteral("update T set A = :V where B = :V"), {QStringLiteral("V"), QStringLiteral("V")},
+     QStringLiteral("update T set A = ? where B = ?")},
+    {QStringLiteral("execute block (P int = :P) as declare X int; begin X = :P; end"), {QStringLiteral("P")},
+     QStringLiteral("execute block (P int = ?) as declare X int; begin X = :P; end")},
+    {QStringLiteral("create or alter procedure SP as begin select 1 from T where A = :A into :X; end"), {},
+     QStringLiteral("create or alter procedure SP as begin select 1 from T where A = :A into :X; end")},
+  };
+  for (const Case &k : cases) {
+    const TzefParsedSQL p = ParseSQLParams(k.sql);
+    EXPECT_EQ(p.Names, k.names) << k.sql.toStdString();
+    EXPECT_EQ(p.Sql, k.out);
+  }
+  EXPECT_EQ(SQLParamNames(QStringLiteral("select :A, :B, :a from T")), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+TEST_F(Db_Query, OpensWithParametersAndTypedFields)
+{
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 2);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("PARTNER_ID")).AsInteger(), 2);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("NEV")).DataType(), TzefFieldType::ftString);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("NEV")).Size(), 100);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("EGYENLEG")).DataType(), TzefFieldType::ftCurrency);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("PARTNER_ID")).Origin, QStringLiteral("PARTNEREK.PARTNER_ID"));
+  // A read on its own leaves no transaction open.
+  EXPECT_FALSE(c->DefaultTransaction()->Active());
+  EXPECT_THROW(q.SetParamValue(QStringLiteral("NOPE"), Variant(1)), EDatabaseError);
+}
+
+TEST_F(Db_Query, WritesBackThroughItsStatements)
+{
+  q.Open();
+  q.Append();
+  q.FieldByName(QStringLiteral("PARTNERKOD")).SetAsString(QStringLiteral("UJ"));
+  q.FieldByName(QStringLiteral("EGYENLEG")).SetAsCurrency(*Currency::Parse(u"99.99"));
+  q.Post();
+  const int newId = q.FieldByName(QStringLiteral("PARTNER_ID")).AsInteger(); // from RETURNING
+  EXPECT_GT(newId, 100);
+  EXPECT_EQ(Server(QStringLiteral("select EGYENLEG as V from PARTNEREK where PARTNERKOD = 'UJ'")).AsCurrency(),
+            *Currency::Parse(u"99.99"));
+  q.Locate(QStringLiteral("PARTNER_ID"), Variant(2));
+  q.Edit();
+  q.FieldByName(QStringLiteral("PARTNERKOD")).SetAsString(QStringLiteral("P2X"));
+  q.Post();
+  EXPECT_EQ(Server(QStringLiteral("select PARTNERKOD as V from PARTNEREK where PARTNER_ID = 2")).AsString(),
+            QStringLiteral("P2X"));
+  q.Delete();
+  EXPECT_TRUE(Server(QStringLiteral("select PARTNERKOD as V from PARTNEREK where PARTNER_ID = 2")).IsNull());
+  // A refused change keeps the edit state and the user's values.
+  q.Locate(QStringLiteral("PARTNER_ID"), Variant(3));
+  q.Edit();
+  q.FieldByName(QStringLiteral("PARTNERKOD")).SetAsString(QStringLiteral("P1")); // unique index
+  EXPECT_THROW(q.Post(), EzefFirebirdException);
+  EXPECT_EQ(q.State(), TDataSetState::dsEdit);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("PARTNERKOD")).AsString(), QStringLiteral("P1"));
+  EXPECT_FALSE(c->DefaultTransaction()->Active());
+  q.Cancel();
+  // A row that another workstation deleted meanwhile is not "updated" silently.
+  c->ExecSQL(QStringLiteral("delete from PARTNEREK where PARTNER_ID = 3"));
+  q.Edit();
+  q.FieldByName(QStringLiteral("NEV")).SetAsString(QStringLiteral("x"));
+  EXPECT_THROW(q.Post(), EDatabaseError);
+}
+
+TEST_F(Db_Query, PostsInTheCallersTransaction)
+{
+  auto tr = c->CreateTransaction(QStringLiteral("tr_DOC"));
+  q.Transaction = tr.get();
+  q.Open();
+  c->StartTransaction(tr.get());
+  q.Append();
+  q.FieldByName(QStringLiteral("PARTNERKOD")).SetAsString(QStringLiteral("A"));
+  q.Post();
+  q.Append();
+  q.FieldByName(QStringLiteral("PARTNERKOD")).SetAsString(QStringLiteral("B"));
+  q.Post();
+  EXPECT_TRUE(tr->Active());
+  EXPECT_EQ(Server(QStringLiteral("select count(*) as V from PARTNEREK")).AsInteger(), 3);
+  c->RollbackTransaction(tr.get(), true); // the whole unit of work goes
+  EXPECT_EQ(Server(QStringLiteral("select count(*) as V from PARTNEREK")).AsInteger(), 3);
+}
+
+TEST_F(Db_Query, RefreshWholeSetAndOneRecord)
+{
+  q.Open();
+  q.Locate(QStringLiteral("PARTNER_ID"), Variant(3));
+  c->ExecSQL(QStringLiteral("update PARTNEREK set NEV = 'Más' where PARTNER_ID = 3"));
+  c->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, PARTNERKOD) values (4, 'P4')"));
+  q.RefreshRecord();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("NEV")).AsString(), QStringLiteral("Más"));
+  EXPECT_EQ(q.RecordCount(), 2);
+  c->ExecSQL(QStringLiteral("update PARTNEREK set NEV = 'Új' where PARTNER_ID = 3"));
+  q.Refresh();
+  EXPECT_EQ(q.RecordCount(), 3);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("PARTNER_ID")).AsInteger(), 3); // same row again
+  EXPECT_EQ(q.FieldByName(QStringLiteral("NEV")).AsString(), QStringLiteral("Új"));
+  c->RefreshQueryRecord(&q);
+  EXPECT_EQ(c->GetSQL(&q, TzefSQLType::stDelete), q.SQLDelete);
+  EXPECT_TRUE(c->SQLExists(&q, TzefSQLType::stRefreshRow));
+}
+
+TEST_F(Db_Query, DetailFollowsMasterThroughParameters)
+{
+  for (int i = 1; i <= 3; ++i)
+    c->ExecSQL(QStringLiteral("insert into SZAMLAK (SZAMLA_ID, PARTNER_ID, SORSZAM) values (:I, :P, :I)"),
+               {QStringLiteral("I"), QStringLiteral("P")}, {Variant(i), Variant(i == 3 ? 3 : 2)});
+  TzefQuery detail(QStringLiteral("q_SZAMLA"), c.get());
+  detail.SetSQL(QStringLiteral("select * from SZAMLAK where PARTNER_ID = :PARTNER_ID order by SZAMLA_ID"));
+  detail.SQLInsert = QStringLiteral("insert into SZAMLAK (SZAMLA_ID, PARTNER_ID, SORSZAM) values (:SZAMLA_ID, :PARTNER_ID, :SORSZAM)");
+  detail.SetMasterSource(&q, QStringLiteral("PARTNER_ID"), QStringLiteral("PARTNER_ID"));
+  q.Open();
+  detail.Open();
+  EXPECT_EQ(detail.RecordCount(), 2);
+  q.Next();
+  EXPECT_EQ(detail.RecordCount(), 1);
+  EXPECT_EQ(detail.FieldByName(QStringLiteral("SZAMLA_ID")).AsInteger(), 3);
+  detail.Append();
+  EXPECT_EQ(detail.FieldByName(QStringLiteral("PARTNER_ID")).AsInteger(), 3);
+  detail.FieldByName(QStringLiteral("SZAMLA_ID")).SetAsInteger(9);
+  detail.Post();
+  q.First();
+  q.Last();
+  EXPECT_EQ(detail.RecordCount(), 2);
+  TzefDataSetModel model(&detail);
+  EXPECT_EQ(model.rowCount(), 2);
+  q.First();
+  EXPECT_EQ(model.rowCount(), 2); // partner 2 has invoices 1 and 2
+  EXPECT_EQ(model.data(model.index(1, 0)).toString(), QStringLiteral("2"));
+}
+
+} // namespace
