@@ -1,5 +1,7 @@
 #include "zefexec.h"
 
+#include "dialogs.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -54,7 +56,9 @@ QString &TzefExec::DocumentOpener()
 
 std::function<void(const QString &)> &TzefExec::NoticeHandler()
 {
-  static std::function<void(const QString &)> handler;
+  static std::function<void(const QString &)> handler = [](const QString &AText) {
+    ShowMessageOK(AText, TzefDialogKind::dkInformation);
+  };
   return handler;
 }
 

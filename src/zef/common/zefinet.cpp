@@ -1,5 +1,7 @@
 #include "zefinet.h"
 
+#include "dialogs.h"
+#include "modalresults.h"
 #include "zefurl.h"
 
 #include <QCoreApplication>
@@ -139,6 +141,12 @@ struct TzefInet::Transfer
 TzefInet::TzefInet()
 {
   ensureCurl();
+  AskOverwrite = [](const QString &AFileName) {
+    return ShowMessageDialog(QStringLiteral("A fájl %1 már létezik! Felülírja?").arg(AFileName),
+                             TzefDialogKind::dkConfirmation,
+                             TzefDialogButtons{TzefDialogButton::dbYes, TzefDialogButton::dbNo}) == mrYes;
+  };
+  ShowCancelled = [](const QString &AText) { ShowMessageOK(AText, TzefDialogKind::dkCustom); };
 }
 
 TzefInet::~TzefInet()

@@ -1,11 +1,13 @@
 // Starting programs, URL texts and downloads against a local server.
 #include "support/localhttpserver.h"
+#include "support/modaldialogs.h"
 #include "zef/common/zefexec.h"
 #include "zef/common/zefinet.h"
 #include "zef/common/zefurl.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -274,4 +276,30 @@ TEST(Inet_Download, ConnectionFailureIsCodeOneAndTlsIsVerified)
   url.replace(QStringLiteral("http://"), QStringLiteral("https://"));
   EXPECT_THROW(inet.DownloadFile(url, dir.filePath("x"), false), EzefInetException);
   EXPECT_FALSE(QFile::exists(dir.filePath("x")));
+}
+
+TEST(Inet_Download, DefaultQuestionAsksBeforeReplacingAFile)
+{
+  LocalHttpServer server;
+  server.Serve("/f", {200, "OK", "new", {}});
+  QTemporaryDir dir;
+  const QString target = dir.filePath("f.txt");
+  QFile old(target);
+  old.open(QIODevice::WriteOnly);
+  old.write("old");
+  old.close();
+  LoopbackInet inet; // the default question and notice: the framework's message dialogs
+  QString question, notice;
+  orvena::test::onModal([&](QDialog *d) {
+    question = d->findChild<QLabel *>()->text();
+    orvena::test::onModal([&](QDialog *n) {
+      notice = n->findChild<QLabel *>()->text();
+      n->done(1);
+    });
+    d->done(7); // No
+  });
+  EXPECT_FALSE(inet.DownloadFile(server.Url("/f"), target, true));
+  EXPECT_EQ(question, QStringLiteral("A fájl %1 már létezik! Felülírja?").arg(target));
+  EXPECT_EQ(notice, QStringLiteral("A felhasználó megszakította a folyamatot!"));
+  EXPECT_EQ(readAll(target), QByteArray("old"));
 }
