@@ -40,6 +40,7 @@ QByteArray EncodeText(const QString &text, const char *charset)
   if (text.isEmpty())
     return {};
   IconvHandle cd(charset, "UTF-16LE");
+  const bool ansi = isAnsi(charset);
   const char *in = reinterpret_cast<const char *>(text.utf16());
   size_t inLeft = size_t(text.size()) * 2;
   QByteArray out;
@@ -62,7 +63,19 @@ QByteArray EncodeText(const QString &text, const char *charset)
       grow();
       continue;
     }
-    // EILSEQ or EINVAL: a character the charset lacks (or a lone surrogate) -> "?".
+    // EILSEQ or EINVAL: a character the charset lacks (or a lone surrogate) -> "?";
+    // the C1 characters that stand for the five unassigned bytes of code page 1250 go
+    // back to those bytes, so every byte survives a round trip through text.
+    const char16_t ch = inLeft >= 2 ? char16_t(uchar(in[0]) | (uchar(in[1]) << 8)) : 0;
+    if (ansi && (ch == 0x81 || ch == 0x83 || ch == 0x88 || ch == 0x90 || ch == 0x98)) {
+      in += 2;
+      inLeft -= 2;
+      if (outLeft < 1)
+        grow();
+      *outPtr++ = char(ch);
+      --outLeft;
+      continue;
+    }
     size_t skip = 2;
     if (inLeft >= 4) {
       const char16_t hi = char16_t(uchar(in[0]) | (uchar(in[1]) << 8));

@@ -1,6 +1,6 @@
 #include "passwordscrambler.h"
 
-#include "zef/common/encryption/ansicodepage.h"
+#include "zef/common/ansicodepage.h"
 #include "zef/common/zefexception.h"
 
 namespace zef {
@@ -12,7 +12,7 @@ uint8_t SwapNibbles(uint8_t b) { return uint8_t((b << 4) | (b >> 4)); }
 // The ANSI hex helpers of the string utilities, kept local until those are shared.
 QString AnsiStringToHex(const QString &AText)
 {
-  return QString::fromLatin1(encryption_detail::ToAnsiBytes(AText).toHex().toUpper());
+  return QString::fromLatin1(StringToAnsi(AText).toHex().toUpper());
 }
 
 int HexDigit(QChar c)
@@ -38,7 +38,7 @@ QString AnsiHexToString(const QString &AHex)
       ZEF_RAISE(EConvertError, QStringLiteral("'$%1' is not a valid integer value").arg(AHex.mid(i, 2)));
     bytes.append(char((hi << 4) | lo));
   }
-  return encryption_detail::FromAnsiBytes(bytes);
+  return AnsiToString(bytes);
 }
 
 } // namespace
@@ -61,12 +61,12 @@ QByteArray UnscrambleBytes(const QByteArray &ABytes)
 
 QString ScrambleString(const QString &AText)
 {
-  return encryption_detail::FromAnsiBytes(ScrambleBytes(encryption_detail::ToAnsiBytes(AText)));
+  return AnsiToString(ScrambleBytes(StringToAnsi(AText)));
 }
 
 QString UnscrambleString(const QString &AText)
 {
-  return encryption_detail::FromAnsiBytes(UnscrambleBytes(encryption_detail::ToAnsiBytes(AText)));
+  return AnsiToString(UnscrambleBytes(StringToAnsi(AText)));
 }
 
 QString ScrambleToHex(const QString &AText) { return AnsiStringToHex(ScrambleString(AText)); }

@@ -203,9 +203,10 @@ bool TzefExec::ExecuteAndCaptureProcess(uint32_t &AExitCode, const QString &APro
     for (const QString &line : SplitCapturedLines(pending, QString::fromLocal8Bit(chunk)))
       ACallback(line);
   };
-  bool finished = false;
-  while (!finished) {
-    finished = p.waitForFinished(100);
+  // waitForFinished answers false once the process is no longer running (it may end
+  // while events are processed), so the state decides when the loop is over.
+  while (p.state() != QProcess::NotRunning) {
+    p.waitForFinished(100);
     QCoreApplication::processEvents();
     drain();
   }

@@ -1,6 +1,6 @@
 #include "des.h"
 
-#include "ansicodepage.h"
+#include "zef/common/ansicodepage.h"
 
 #include <QIODevice>
 
@@ -120,7 +120,7 @@ void DecryptCipherStream(QIODevice *AInStream, QIODevice *AOutStream, uint8_t AM
   TDES des;
   des.SetCipherMode(TCipherMode::ECB);
   des.SetPaddingMode(TPaddingMode::PKCS7);
-  QByteArray key = encryption_detail::ToAnsiBytes(APassPhrase.left(8)).left(8);
+  QByteArray key = StringToAnsi(APassPhrase.left(8)).left(8);
   key.append(QByteArray(8 - key.size(), '\0'));
   des.SetKey(TzefBuffer(key));
 
@@ -153,7 +153,7 @@ void DecryptCipherStream(QIODevice *AInStream, QIODevice *AOutStream, uint8_t AM
   if (AFormat == 2)
     cipher = TzefBuffer(FromBase64Lines(input));
   else if (AFormat == 1)
-    cipher = TzefBuffer::FromHexString(encryption_detail::FromAnsiBytes(input));
+    cipher = TzefBuffer::FromHexString(AnsiToString(input));
   else
     cipher = TzefBuffer(input);
   Write(AOutStream, des.Decrypt(cipher).ToBytes());

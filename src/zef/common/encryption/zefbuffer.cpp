@@ -1,6 +1,6 @@
 #include "zefbuffer.h"
 
-#include "ansicodepage.h"
+#include "zef/common/ansicodepage.h"
 #include "zef/common/zefexception.h"
 
 #include <QIODevice>
@@ -275,7 +275,7 @@ void TzefBuffer::SaveToStream(QIODevice *AStream) const
     ZEF_RAISE(EZEFException, QStringLiteral("Stream write error: %1").arg(AStream->errorString()));
 }
 
-QString TzefBuffer::ToString() const { return encryption_detail::FromAnsiBytes(FBytes); }
+QString TzefBuffer::ToString() const { return AnsiToString(FBytes); }
 
 QString TzefBuffer::ToHexString() const { return ConvertToHexString(Memory(), Size()); }
 
