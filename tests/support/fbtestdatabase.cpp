@@ -1,5 +1,8 @@
 #include "fbtestdatabase.h"
 
+#include "zef/database/zefcontrollerschematarget.h"
+#include "zef/database/zefdatabaseupdate.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -43,16 +46,7 @@ create table BENCH (
   OSSZEG numeric(18,4),
   DATUM date
 );
-create table LOGINLOGS (
-  CONNECTION_ID bigint,
-  USER_ID integer,
-  COMPUTER varchar(40),
-  WINUSER varchar(40),
-  LOGOUT_TIME timestamp
-);
-create table USERS (USER_ID integer, USERNAME varchar(40));
 create generator GEN_PARTNER_ID;
-create exception EXP_ORVENA_EXCEPTION 'Orvena hiba';
 set term ^ ;
 create procedure SP_ADD (A integer, B integer) returns (S integer, P integer) as
 begin
@@ -112,10 +106,36 @@ void PrepareEmbeddedEngine()
 
 } // namespace
 
+QString FbTestDatabase::SchemaFile()
+{
+  return EnvOr("ORVENA_SQLUPD_FILE", QStringLiteral(ORVENA_SQLUPD_FILE_BUILT));
+}
+
+void FbTestDatabase::UpgradeToNewest(TzefDatabaseController &controller, const QString &schemaFile)
+{
+  TzefControllerSchemaTarget target(&controller);
+  TzefDatabaseUpdate update;
+  update.SetDatabaseController(&target);
+  update.MultiScript().SetFileName(schemaFile);
+  QString dbVersion, scriptVersion;
+  const TzefUpdateResult result = update.Execute(dbVersion, scriptVersion, true);
+  if (result != TzefUpdateResult::urUpdated && result != TzefUpdateResult::urOK)
+    throw std::runtime_error(QStringLiteral("the schema upgrade failed (%1) at %2: %3\n%4")
+                               .arg(int(result))
+                               .arg(update.ErrorVersion(), update.ErrorMsg(), update.ErrorCommand())
+                               .toStdString());
+}
+
 QString FbTestDatabase::TemplateFor(const QString &schemaScript)
 {
-  const QString key = QString::fromLatin1(
-    QCryptographicHash::hash(schemaScript.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+  // The template follows both the packed schema of the build and the test's own objects.
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  QFile packed(SchemaFile());
+  if (!packed.open(QIODevice::ReadOnly))
+    throw std::runtime_error("cannot read the packed schema " + SchemaFile().toStdString());
+  hash.addData(packed.readAll());
+  hash.addData(schemaScript.toUtf8());
+  const QString key = QString::fromLatin1(hash.result().toHex().left(16));
   const QString path = TemplateDir() + QStringLiteral("/template-") + key + QStringLiteral(".fdb");
   if (QFile::exists(path))
     return path;
@@ -128,7 +148,9 @@ QString FbTestDatabase::TemplateFor(const QString &schemaScript)
                       QStringLiteral("PAGE_SIZE"), QStringLiteral("="), QStringLiteral("8192"),
                       QStringLiteral("DEFAULT"), QStringLiteral("CHARACTER"), QStringLiteral("SET"),
                       QStringLiteral("WIN1250"), QStringLiteral("COLLATION"), QStringLiteral("PXW_HUN")});
-    c.ExecScriptSQL(schemaScript, nullptr, true);
+    UpgradeToNewest(c, SchemaFile());
+    if (!schemaScript.trimmed().isEmpty())
+      c.ExecScriptSQL(schemaScript, nullptr, true);
     c.SetConnectionActive(false);
   }
   QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |

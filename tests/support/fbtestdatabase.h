@@ -9,8 +9,10 @@
 namespace orvena::test {
 
 // A database of its own for one test: a copy of the template database, which is made once
-// (per schema text) by the first test that needs it and then only copied. The template
-// holds the schema given to the constructor (tables, generators, procedures, exceptions).
+// (per packed schema and schema text) by the first test that needs it and then only copied.
+// The template is a new WIN1250 / PXW_HUN database brought to the newest version by the
+// schema upgrade from the build's packed file, then the schema given to the constructor
+// (the test's own tables, generators, procedures).
 class FbTestDatabase
 {
 public:
@@ -28,9 +30,14 @@ public:
   static bool ServerConfigured();
   static bool ServerRequired(); // ORVENA_TEST_FB_REQUIRED=1: a missing server is a failure
 
-  // Tables PARTNEREK, SZAMLAK, BENCH, LOGINLOGS, USERS (granted to PUBLIC); generator GEN_PARTNER_ID; exception
-  // EXP_ORVENA_EXCEPTION; procedures SP_ADD and SP_RAISE.
+  // Tables PARTNEREK, SZAMLAK, BENCH (granted to PUBLIC, as are LOGINLOGS and USERS of the
+  // packed schema); generator GEN_PARTNER_ID; procedures SP_ADD and SP_RAISE.
   static QString DefaultSchema();
+
+  // The packed schema-upgrade file of the build (ORVENA_SQLUPD_FILE overrides it).
+  static QString SchemaFile();
+  // Runs the schema upgrade through the controller's main path; throws when it fails.
+  static void UpgradeToNewest(zef::TzefDatabaseController &controller, const QString &schemaFile);
 
 private:
   static QString TemplateFor(const QString &schemaScript);

@@ -16,11 +16,17 @@ void TzefDatabaseUpdate::SetDatabaseController(IzefSchemaTarget *value)
   FScripter.SetDatabaseController(value);
 }
 
-IzefSchemaTarget &TzefDatabaseUpdate::Target() const
+IzefSchemaTarget &TzefDatabaseUpdate::Target()
 {
-  if (!FTarget)
-    ZEF_RAISE(EZEFException, QStringLiteral("The schema upgrade has no database controller"));
-  return *FTarget;
+  if (FTarget)
+    return *FTarget;
+  // The program's own database: the main controller, looked up at each call.
+  if (!FMainTarget)
+    FMainTarget = std::make_unique<TzefControllerSchemaTarget>();
+  FMainTarget->Controller(); // raises when no controller is registered
+  if (FScripter.DatabaseController() != FMainTarget.get())
+    FScripter.SetDatabaseController(FMainTarget.get());
+  return *FMainTarget;
 }
 
 QString TzefDatabaseUpdate::Ident(const QString &AName) const

@@ -6,11 +6,13 @@
 // refusal while others are connected).
 
 #include "izefschematarget.h"
+#include "zefcontrollerschematarget.h"
 #include "zefdatabasemultiscript.h"
 #include "zefdatabasescriptparser.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zef {
@@ -45,7 +47,8 @@ public:
   TzefDatabaseUpdate &operator=(const TzefDatabaseUpdate &) = delete;
 
   IzefSchemaTarget *DatabaseController() const { return FTarget; }
-  // Also the scripter's controller.
+  // Also the scripter's controller. Without one, the registry's main controller and its
+  // default transaction are used.
   void SetDatabaseController(IzefSchemaTarget *value);
   TzefDatabaseMultiScript &MultiScript() { return FMultiScript; }
   TzefDatabaseScriptParser &Scripter() { return FScripter; }
@@ -72,7 +75,7 @@ public:
   TzefUpdateResult Execute(QString &ADBVersion, QString &ASCRVersion, bool ASupressInitMsg);
 
 private:
-  IzefSchemaTarget &Target() const;
+  IzefSchemaTarget &Target();
   // The guards before an upgrade (steps up to the question and the connected users);
   // nothing when the upgrade is to run, else the result to return.
   std::optional<TzefUpdateResult> Prepare(QString &ADBVersion, QString &ASCRVersion, bool ASupressInitMsg);
@@ -84,6 +87,7 @@ private:
   void RollbackQuietly();
 
   IzefSchemaTarget *FTarget = nullptr;
+  std::unique_ptr<TzefControllerSchemaTarget> FMainTarget; // when no target is given
   TzefDatabaseMultiScript FMultiScript;
   TzefDatabaseScriptParser FScripter;
   TzefUpdateVersionInfo FVersionInfo;

@@ -1,5 +1,8 @@
 #include "zeffirebirdcontroller.h"
 
+#include "zefcontrollerschematarget.h"
+#include "zefdatabasescriptparser.h"
+
 #include "zef/common/sysutils.h"
 #include "zefsqlparams.h"
 
@@ -1346,94 +1349,59 @@ void TzefFirebirdController::DirectExecSQL(const QString &sql, TzefTransaction *
   }
 }
 
-QStringList TzefFirebirdController::SplitScript(const QString &script)
+namespace {
+
+// Scripts given to the controller run on its open connection: the session settings of
+// the command-line tool (character set, dialect, auto-DDL, auto-commit) are its own
+// already (UTF8, dialect 3, DDL in the transaction) and are not sent.
+class TControllerScriptParser : public TzefDatabaseScriptParser
 {
-  QStringList out;
-  QString term = QStringLiteral(";");
-  QString cur;
-  const qsizetype n = script.size();
-  static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-  auto flush = [&] {
-    const QString s = cur.trimmed();
-    cur.clear();
-    if (s.isEmpty())
-      return;
-    const auto m = setTerm.match(s);
-    if (m.hasMatch()) {
-      QString t = m.captured(1);
-      if (t.endsWith(term) && t.size() > term.size())
-        t.chop(term.size());
-      term = t;
+protected:
+  void DoSetCommand(const QString &ACommand, bool &AExecute) override
+  {
+    const QString word2 = GetCommandParam(ACommand, 2).toUpper();
+    if (word2 == u"NAMES" || word2 == u"SQL" || word2 == u"AUTODDL" || word2 == u"AUTOCOMMIT") {
+      AExecute = false;
       return;
     }
-    out << s;
-  };
-  qsizetype i = 0;
-  while (i < n) {
-    const QChar c = script[i];
-    if (c == u'\'' || c == u'"') {
-      qsizetype j = i + 1;
-      while (j < n && !(script[j] == c && !(j + 1 < n && script[j + 1] == c)))
-        j += (script[j] == c) ? 2 : 1;
-      cur += script.mid(i, j - i + 1);
-      i = j + 1;
-      continue;
-    }
-    if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
-      qsizetype j = script.indexOf(u'\n', i);
-      j = j < 0 ? n : j;
-      cur += script.mid(i, j - i);
-      i = j;
-      continue;
-    }
-    if (c == u'/' && i + 1 < n && script[i + 1] == u'*') {
-      qsizetype j = script.indexOf(QStringLiteral("*/"), i + 2);
-      j = j < 0 ? n : j + 2;
-      cur += script.mid(i, j - i);
-      i = j;
-      continue;
-    }
-    if (QStringView(script).mid(i).startsWith(term)) {
-      flush();
-      i += term.size();
-      continue;
-    }
-    // "SET TERM x ;" ends with the old terminator, which the check above handles.
-    cur += c;
-    ++i;
+    TzefDatabaseScriptParser::DoSetCommand(ACommand, AExecute);
   }
-  flush();
-  return out;
-}
+};
+
+// A transaction the caller had open stays open when the script fails (a retaining
+// rollback), as with every other statement call of the controller.
+class TControllerScriptTarget : public TzefControllerSchemaTarget
+{
+public:
+  TControllerScriptTarget(TzefDatabaseController *AController, TzefTransaction *ATransaction, bool AKeepOpen)
+      : TzefControllerSchemaTarget(AController, ATransaction), FKeepOpen(AKeepOpen)
+  {
+  }
+  void RollbackTransaction(bool AClose) override { TzefControllerSchemaTarget::RollbackTransaction(AClose && !FKeepOpen); }
+
+private:
+  bool FKeepOpen;
+};
+
+} // namespace
 
 void TzefFirebirdController::ExecScriptSQL(const QString &sql, TzefTransaction *transaction, bool commit)
 {
   (void)commit; // a script is always committed when it ran through
   TzefFBTransaction *t = FB(transaction);
+  FConnection->ClearStatementCache();
+  // The one script reader of the system: terminators, comments and tool commands as
+  // the schema upgrade reads them; COMMIT commits and goes on in a new transaction.
   const bool started = StartTransaction(t);
-  static const QRegularExpression commitRe(QStringLiteral("^(COMMIT|COMMIT\\s+WORK)$"), QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression rollbackRe(QStringLiteral("^(ROLLBACK|ROLLBACK\\s+WORK)$"), QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression setRe(QStringLiteral("^SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL|AUTOCOMMIT)\\b"),
-                                        QRegularExpression::CaseInsensitiveOption);
+  TControllerScriptTarget target(this, t, !started);
+  TControllerScriptParser parser;
+  parser.SetDatabaseController(&target);
+  parser.SetAutoCommitOnEnd(false);
   try {
-    FConnection->ClearStatementCache();
-    for (const QString &stmt : SplitScript(sql)) {
-      if (commitRe.match(stmt).hasMatch()) {
-        CommitTransaction(t, false);
-        continue;
-      }
-      if (rollbackRe.match(stmt).hasMatch()) {
-        RollbackTransaction(t, false);
-        continue;
-      }
-      if (setRe.match(stmt).hasMatch())
-        continue;
-      Run(stmt, {}, {}, t, nullptr, nullptr, true);
-    }
+    parser.Execute(sql);
     CommitTransaction(t, started);
   } catch (...) {
-    // The script's work goes away as a whole, and the caller hears why.
+    // The script's work since its last COMMIT goes away, and the caller hears why.
     if (t->Active()) {
       try {
         RollbackTransaction(t, started);

@@ -141,10 +141,6 @@ public:
   using TzefDatabaseController::SendEvent;
   void SendEvent(const QString &eventName, const QString &message, TzefTransaction *transaction) override;
 
-  // Splits a script into its statements (";" or the terminator SET TERM gives; SET TERM
-  // and COMMIT/ROLLBACK WORK lines are handled, not sent).
-  static QStringList SplitScript(const QString &script);
-
 protected:
   std::unique_ptr<TzefTransaction> DoCreateTransaction(const QString &name, TzefTransactionKind kind) override;
 

@@ -51,7 +51,7 @@ TEST_F(Db_Server, TwoWorkstationsShareOneDatabase)
   EXPECT_EQ(q.FieldByName(QStringLiteral("EGYENLEG")).AsCurrency(), *Currency::Parse(u"1234.5678"));
   QStringList users;
   // Without LOGINLOGS rows every attachment is listed by its address.
-  users = second->GetConnectedUsers(QStringLiteral("USERNAME"), true);
+  users = second->GetConnectedUsers(QStringLiteral("NEV"), true);
   ASSERT_EQ(users.size(), 1);
   EXPECT_TRUE(users[0].endsWith(QStringLiteral("(Ismeretlen)=Ismeretlen"))) << users[0].toStdString();
 }

@@ -274,13 +274,27 @@ TEST_F(Db_Controller, GeneratorsMetadataUsersEvents)
   EXPECT_EQ(c->GetGeneratorValue(QStringLiteral("GEN_PARTNER_ID")), b);
   EXPECT_THROW(c->GetNextGeneratorValue(QStringLiteral("X); delete from PARTNEREK; --")), EzefFirebirdException);
   QStringList names;
+  // The user objects of the database, none of the system's, sorted.
+  auto userObjects = [&](const QString &sql) {
+    TzefDataSetPtr ds = c->ExecSQLResult(sql);
+    QStringList list;
+    for (int r = 0; r < ds->RecordCount(); ++r)
+      list << ds->ViewValue(r, 0).AsString().trimmed();
+    return list;
+  };
   c->GetObjectNames(QStringLiteral("generators"), true, names);
-  EXPECT_EQ(names, QStringList{QStringLiteral("GEN_PARTNER_ID")}); // exactly one object
+  EXPECT_TRUE(names.contains(QStringLiteral("GEN_PARTNER_ID")));
+  EXPECT_EQ(names, userObjects(QStringLiteral("select RDB$GENERATOR_NAME from RDB$GENERATORS "
+                                              "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1")));
   c->GetObjectNames(QStringLiteral("TABLES"), true, names);
-  EXPECT_EQ(names, (QStringList{QStringLiteral("BENCH"), QStringLiteral("LOGINLOGS"), QStringLiteral("PARTNEREK"),
-                                QStringLiteral("SZAMLAK"), QStringLiteral("USERS")}));
+  for (const char *t : {"BENCH", "LOGINLOGS", "PARTNEREK", "SZAMLAK", "USERS"})
+    EXPECT_TRUE(names.contains(QString::fromLatin1(t))) << t;
+  EXPECT_EQ(names, userObjects(QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where "
+                                              "coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null order by 1")));
   c->GetObjectNames(QStringLiteral("PROCEDURES"), true, names);
-  EXPECT_EQ(names, (QStringList{QStringLiteral("SP_ADD"), QStringLiteral("SP_RAISE")}));
+  EXPECT_TRUE(names.contains(QStringLiteral("SP_ADD")) && names.contains(QStringLiteral("SP_RAISE")));
+  EXPECT_EQ(names, userObjects(QStringLiteral("select RDB$PROCEDURE_NAME from RDB$PROCEDURES "
+                                              "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1")));
   c->GetObjectNames(QStringLiteral("EXCEPTIONS"), true, names);
   EXPECT_EQ(names, QStringList{QStringLiteral("EXP_ORVENA_EXCEPTION")});
   EXPECT_THROW(c->GetObjectNames(QStringLiteral("INDICES"), true, names), Exception);
