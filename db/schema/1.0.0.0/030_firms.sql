@@ -175,7 +175,7 @@ create table UGYINTEZO_TIPUSOK (
   MEGNEVEZES         varchar(40) not null,
   constraint PK_UGYINTEZO_TIPUSOK primary key (UGYINTEZO_TIPUS_ID)
 );
-create sequence GEN_UGYINTEZO_TIPUS_ID;
+create sequence GEN_UGYINTEZO_TIPUS_ID start with 100;
 
 create table CEGUGYINTEZOK (
   CEGUGYINTEZO_ID    integer not null,
@@ -214,5 +214,6 @@ create table UZLETIEVEK (
   constraint CHK_UZLETIEVEK_DATES check (VEGE >= KEZDETE)
 );
 create sequence GEN_UZLETIEV_ID;
-/* The error handler maps this index to "Ilyen üzleti év "%s", már létezik!". */
-create unique index IDX_UZLETIEVEK_MEGNEVEZES on UZLETIEVEK (MEGNEVEZES);
+/* The error handler maps this index to "Ilyen üzleti év "%s", már létezik!". Unique
+   within the firm: every firm of the database names its years by the calendar year. */
+create unique index IDX_UZLETIEVEK_MEGNEVEZES on UZLETIEVEK (CEG_ID, MEGNEVEZES);

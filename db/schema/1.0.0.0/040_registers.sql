@@ -24,7 +24,7 @@ create table PENZNEMEK (
   constraint CHK_PENZNEMEK_TETEL check (TETELTIZEDES between 0 and 5),
   constraint CHK_PENZNEMEK_TORZS check (TORZSTIZEDES between 0 and 5)
 );
-create sequence GEN_PENZNEM_ID;
+create sequence GEN_PENZNEM_ID start with 100;
 /* The error handler's name for a second currency of the same code (sic). */
 create unique index IDX_PNZNEMEK_DEVIZANEM on PENZNEMEK (DEVIZANEM);
 
@@ -60,14 +60,15 @@ create table ORSZAGOK (
   EU             smallint default 0 not null,
   constraint PK_ORSZAGOK primary key (ORSZAG_ID)
 );
-create sequence GEN_ORSZAG_ID;
+create sequence GEN_ORSZAG_ID start with 1000;
+create unique index IDX_ORSZAGOK_KOD on ORSZAGOK (ORSZAG_KOD);
 
 create table KOZTERJELLEGEK (
   KOZTERJELLEG_ID integer not null,
   MEGNEVEZES      varchar(20) not null,
   constraint PK_KOZTERJELLEGEK primary key (KOZTERJELLEG_ID)
 );
-create sequence GEN_KOZTERJELLEG_ID;
+create sequence GEN_KOZTERJELLEG_ID start with 100;
 
 create table IRANYITOSZAMOK (
   IRSZAM  varchar(10) not null,
@@ -271,14 +272,18 @@ create table KONYVELESIFORMAK (
   MEGNEVEZES         varchar(60) not null,
   constraint PK_KONYVELESIFORMAK primary key (KONYVELESIFORMA_ID)
 );
+create unique index IDX_KONYVELESIFORMA_MEGNEV on KONYVELESIFORMAK (MEGNEVEZES);
 create table AFAFIZETESIMODOK (
   AFAFIZETESIMOD_ID integer not null,
   MEGNEVEZES        varchar(40) not null,
   constraint PK_AFAFIZETESIMODOK primary key (AFAFIZETESIMOD_ID)
 );
+create unique index IDX_AFAFIZETESIMOD_MEGNEV on AFAFIZETESIMODOK (MEGNEVEZES);
 
 /* Classification codes (customs tariff, service and activity codes). Kind -1 marks
-   codes typed in by hand. */
+   codes typed in by hand. The register updates rows by their code and reports a
+   second row of a code through PK_BESOROLASIRENDEK, so the code and its kind form the
+   key; products and invoice lines refer to BESOROLASIREND_ID, which is unique too. */
 create table BESOROLASIRENDEK (
   BESOROLASIREND_ID integer not null,
   TIPUS             smallint not null,
@@ -288,10 +293,10 @@ create table BESOROLASIRENDEK (
   MEGNEVEZES_INFO   varchar(5000),
   KEZDETE           date,
   VEGE              date,
-  constraint PK_BESOROLASIRENDEK primary key (BESOROLASIREND_ID)
+  constraint PK_BESOROLASIRENDEK primary key (AZONOSITO, TIPUS)
 );
 create sequence GEN_BESOROLASIREND_ID;
-create index IDX_BESOROLASIRENDEK_AZON on BESOROLASIRENDEK (AZONOSITO);
+create unique index IDX_BESOROLASIRENDEK_ID on BESOROLASIRENDEK (BESOROLASIREND_ID);
 
 /* Document types of the number blocks. */
 create table BIZONYLATTIPUSOK (
