@@ -78,9 +78,10 @@ TEST_F(Firebird_RegisterSchema, TablesKeysSeedRowsAndTheDemoFirm)
     const QString name = QString::fromLatin1(t.name);
     EXPECT_EQ(count("select count(*) as V from RDB$RELATION_CONSTRAINTS where RDB$RELATION_NAME = '" + name +
                     "' and RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"), 1) << t.name;
-    if (t.generator)
+    if (t.generator) {
       EXPECT_EQ(count(QStringLiteral("select count(*) as V from RDB$GENERATORS where RDB$GENERATOR_NAME = '%1'")
                           .arg(QString::fromLatin1(t.generator))), 1) << t.generator;
+    }
     EXPECT_EQ(value("select PRIMARYKEYS as V from ORVENA_TABLEMETAINFO where TABLE_NAME = '" + name + "'").isEmpty(),
               false) << t.name;
   }
@@ -106,9 +107,14 @@ TEST_F(Firebird_RegisterSchema, TablesKeysSeedRowsAndTheDemoFirm)
   // The demo script (never packed) adds one firm with its head office and this year.
   QFile demo(QStringLiteral(ORVENA_DB_SOURCE_DIR "/demo/030_demo_firm.sql"));
   ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  // Its one statement is the block between "set term ^ ;" and "end^", as isql runs it.
   const QString demoScript = QString::fromUtf8(demo.readAll());
-  c->ExecScriptSQL(demoScript, nullptr, true);
-  c->ExecScriptSQL(demoScript, nullptr, true); // a second run adds nothing
+  const qsizetype from = demoScript.indexOf(QStringLiteral("execute block"));
+  const qsizetype to = demoScript.indexOf(QStringLiteral("end^"), from);
+  ASSERT_TRUE(from >= 0 && to > from);
+  const QString block = demoScript.mid(from, to + 3 - from);
+  c->ExecSQL(block);
+  c->ExecSQL(block); // a second run adds nothing
   EXPECT_EQ(count("select count(*) as V from CEGEK"), 1);
   EXPECT_EQ(value("select t.HELYSEG as V from TELEPHELYEK t join CEGEK c on c.CEG_ID = t.CEG_ID "
                   "where t.KOZPONT = 1"), QStringLiteral("Budapest"));
