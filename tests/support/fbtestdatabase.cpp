@@ -19,7 +19,7 @@ namespace orvena::test {
 QString FbTestDatabase::DefaultSchema()
 {
   return QStringLiteral(R"SQL(
-create table PARTNEREK (
+create table T_PARTNEREK (
   PARTNER_ID integer not null primary key,
   PARTNERKOD varchar(20),
   NEV varchar(100),
@@ -33,10 +33,10 @@ create table PARTNEREK (
   KEP blob sub_type 0,
   KOD char(5)
 );
-create unique index IDX_PARTNEREK_PARTNERKOD2 on PARTNEREK (PARTNERKOD);
-create table SZAMLAK (
+create unique index IDX_T_PARTNEREK_PARTNERKOD on T_PARTNEREK (PARTNERKOD);
+create table T_SZAMLAK (
   SZAMLA_ID integer not null primary key,
-  PARTNER_ID integer not null references PARTNEREK (PARTNER_ID),
+  PARTNER_ID integer not null references T_PARTNEREK (PARTNER_ID),
   SORSZAM integer,
   OSSZEG numeric(18,4)
 );
@@ -46,7 +46,7 @@ create table BENCH (
   OSSZEG numeric(18,4),
   DATUM date
 );
-create generator GEN_PARTNER_ID;
+create generator GEN_T_PARTNER_ID;
 set term ^ ;
 create procedure SP_ADD (A integer, B integer) returns (S integer, P integer) as
 begin
@@ -59,12 +59,12 @@ begin
   exception EXP_ORVENA_EXCEPTION :MSG;
 end^
 set term ; ^
-grant all on PARTNEREK to public;
-grant all on SZAMLAK to public;
+grant all on T_PARTNEREK to public;
+grant all on T_SZAMLAK to public;
 grant all on BENCH to public;
 grant all on LOGINLOGS to public;
 grant all on USERS to public;
-grant usage on generator GEN_PARTNER_ID to public;
+grant usage on generator GEN_T_PARTNER_ID to public;
 grant usage on exception EXP_ORVENA_EXCEPTION to public;
 grant execute on procedure SP_ADD to public;
 grant execute on procedure SP_RAISE to public;

@@ -30,8 +30,8 @@ public:
   static bool ServerConfigured();
   static bool ServerRequired(); // ORVENA_TEST_FB_REQUIRED=1: a missing server is a failure
 
-  // Tables PARTNEREK, SZAMLAK, BENCH (granted to PUBLIC, as are LOGINLOGS and USERS of the
-  // packed schema); generator GEN_PARTNER_ID; procedures SP_ADD and SP_RAISE.
+  // Tables T_PARTNEREK, T_SZAMLAK, BENCH (granted to PUBLIC, as are LOGINLOGS and USERS of the
+  // packed schema); generator GEN_T_PARTNER_ID; procedures SP_ADD and SP_RAISE.
   static QString DefaultSchema();
 
   // The packed schema-upgrade file of the build (ORVENA_SQLUPD_FILE overrides it).

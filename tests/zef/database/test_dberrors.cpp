@@ -22,8 +22,8 @@ protected:
 
   void SetUp() override
   {
-    a->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, PARTNERKOD) values (1, 'P001')"));
-    a->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, PARTNERKOD) values (2, 'P002')"));
+    a->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD) values (1, 'P001')"));
+    a->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD) values (2, 'P002')"));
   }
   static EzefFirebirdException Catch(const std::function<void()> &f)
   {
@@ -44,24 +44,34 @@ protected:
   }
   static int Update(TzefFirebirdController &c, int id, TzefTransaction *t)
   {
-    return c.ExecSQL(QStringLiteral("update PARTNEREK set NEV = 'x' where PARTNER_ID = :ID"), {QStringLiteral("ID")},
+    return c.ExecSQL(QStringLiteral("update T_PARTNEREK set NEV = 'x' where PARTNER_ID = :ID"), {QStringLiteral("ID")},
                      {Variant(id)}, t, TzefTransactionEnd::deNone);
   }
 };
 
 TEST_F(Db_Errors, UniqueAndForeignKeysAndOwnException)
 {
-  const auto unique = Catch([&] { a->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, PARTNERKOD) values (3, 'P001')")); });
+  const auto unique = Catch([&] { a->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD) values (3, 'P001')")); });
   EXPECT_EQ(unique.Kind(), TzefDBErrorKind::dekUniqueKey);
   EXPECT_TRUE(IsUniqueKeyErrorText(unique.Message())) << unique.Message().toStdString();
-  // The server's own text goes through the message table.
-  EXPECT_EQ(GetUniqueErrorMessage(unique.Message()), QStringLiteral("Ilyen partnerkód \"P001\", már létezik!"));
-  const auto pk = Catch([&] { a->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID) values (1)")); });
+  // The server's own text of the program's partner register goes through the message table.
+  a->ExecSQL(QStringLiteral(
+      "insert into CEGEK (CEG_ID, CEGNEV, JELLEG, ADOSZAM, BIZONYLAT_EV, AKTIV, PENZNEM_ID, AFAFIZETESIMOD_ID, "
+      "KONYVELESIFORMA_ID, ADOZASIFORMA_ID, PENZFORGALMI, NEMFOLYOSZAMLASTIZEDES, NAVALLINVOICESEND) "
+      "values (900, 'Teszt Kft.', 3, '12345676-2-41', 2026, 1, 1, 1, 1, 1, 0, 0, 0)"));
+  a->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PARTNERKOD) values (900, 900, 'A', 'P001')"));
+  const auto register_ = Catch([&] {
+    a->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PARTNERKOD) values (901, 900, 'B', 'P001')"));
+  });
+  EXPECT_EQ(register_.Kind(), TzefDBErrorKind::dekUniqueKey);
+  EXPECT_EQ(GetUniqueErrorMessage(register_.Message()), QStringLiteral("Ilyen partnerkód \"P001\", már létezik!"))
+      << register_.Message().toStdString();
+  const auto pk = Catch([&] { a->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID) values (1)")); });
   EXPECT_EQ(pk.Kind(), TzefDBErrorKind::dekUniqueKey);
-  const auto fk = Catch([&] { a->ExecSQL(QStringLiteral("insert into SZAMLAK (SZAMLA_ID, PARTNER_ID) values (1, 99)")); });
+  const auto fk = Catch([&] { a->ExecSQL(QStringLiteral("insert into T_SZAMLAK (SZAMLA_ID, PARTNER_ID) values (1, 99)")); });
   EXPECT_EQ(fk.Kind(), TzefDBErrorKind::dekForeignKey);
-  a->ExecSQL(QStringLiteral("insert into SZAMLAK (SZAMLA_ID, PARTNER_ID) values (1, 1)"));
-  const auto fkDel = Catch([&] { a->ExecSQL(QStringLiteral("delete from PARTNEREK where PARTNER_ID = 1")); });
+  a->ExecSQL(QStringLiteral("insert into T_SZAMLAK (SZAMLA_ID, PARTNER_ID) values (1, 1)"));
+  const auto fkDel = Catch([&] { a->ExecSQL(QStringLiteral("delete from T_PARTNEREK where PARTNER_ID = 1")); });
   EXPECT_EQ(fkDel.Kind(), TzefDBErrorKind::dekForeignKey);
   const auto own = Catch([&] {
     a->ExecSQL(QStringLiteral("execute procedure SP_RAISE(:M)"), {QStringLiteral("M")}, {Variant(QStringLiteral("Zárolt időszak!"))});
@@ -102,7 +112,7 @@ TEST_F(Db_Errors, UpdateConflictOfSnapshot)
 {
   auto snap = Tr(*b, {"write", "concurrency", "nowait"});
   // The snapshot has started; a committed change of the row comes after it.
-  a->ExecSQL(QStringLiteral("update PARTNEREK set NEV = 'a' where PARTNER_ID = 1"));
+  a->ExecSQL(QStringLiteral("update T_PARTNEREK set NEV = 'a' where PARTNER_ID = 1"));
   const auto e = Catch([&] { Update(*b, 1, snap.get()); });
   EXPECT_EQ(e.Kind(), TzefDBErrorKind::dekUpdateConflict);
   EXPECT_TRUE(e.IsDeadlock());
@@ -120,8 +130,8 @@ TEST_F(Db_Errors, DeadlockBetweenWaitingTransactions)
   };
   auto x = connect();
   auto y = connect();
-  x->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID) values (1)"));
-  x->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID) values (2)"));
+  x->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID) values (1)"));
+  x->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID) values (2)"));
   const QStringList wait{"write", "read_committed", "rec_version", "wait"}; // no time-out
   auto tx = Tr(*x, wait);
   auto ty = Tr(*y, wait);

@@ -35,17 +35,17 @@ TEST_F(Db_Server, TwoWorkstationsShareOneDatabase)
   EXPECT_EQ(first->GetConnectedUserCount(), 2);
   auto tr = first->CreateTransaction(QStringLiteral("tr_W"));
   first->StartTransaction(tr.get());
-  first->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, NEV, EGYENLEG) values (:ID, :NEV, :E)"),
+  first->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, NEV, EGYENLEG) values (:ID, :NEV, :E)"),
                  {QStringLiteral("ID"), QStringLiteral("NEV"), QStringLiteral("E")},
-                 {Variant(int32_t(first->GetNextGeneratorValue(QStringLiteral("GEN_PARTNER_ID")))),
+                 {Variant(int32_t(first->GetNextGeneratorValue(QStringLiteral("GEN_T_PARTNER_ID")))),
                   Variant(QStringLiteral("Őrség Kft.")), Variant(*Currency::Parse(u"1234.5678"))},
                  tr.get(), TzefTransactionEnd::deNone);
-  const QString count = QStringLiteral("select count(*) as N from PARTNEREK");
+  const QString count = QStringLiteral("select count(*) as N from T_PARTNEREK");
   EXPECT_EQ(second->ExecSQLResult(count, QStringList{QStringLiteral("N")}).AsInteger(), 0); // not committed yet
   first->CommitTransaction(tr.get(), true);
   EXPECT_EQ(second->ExecSQLResult(count, QStringList{QStringLiteral("N")}).AsInteger(), 1);
   TzefQuery q(QStringLiteral("q"), second.get());
-  q.SetSQL(QStringLiteral("select * from PARTNEREK"));
+  q.SetSQL(QStringLiteral("select * from T_PARTNEREK"));
   q.Open();
   EXPECT_EQ(q.FieldByName(QStringLiteral("NEV")).AsString(), QStringLiteral("Őrség Kft."));
   EXPECT_EQ(q.FieldByName(QStringLiteral("EGYENLEG")).AsCurrency(), *Currency::Parse(u"1234.5678"));

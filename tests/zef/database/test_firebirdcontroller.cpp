@@ -22,11 +22,11 @@ protected:
   void AddPartner(int id, const QString &code, TzefTransaction *tr = nullptr,
                   TzefTransactionEnd end = TzefTransactionEnd::deCommit)
   {
-    c->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, PARTNERKOD, NEV) values (:ID, :KOD, :NEV)"),
+    c->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD, NEV) values (:ID, :KOD, :NEV)"),
                {QStringLiteral("ID"), QStringLiteral("KOD"), QStringLiteral("NEV")},
                {Variant(id), Variant(code), Variant(QStringLiteral("Partner ") + code)}, tr, end);
   }
-  int Count(const QString &table = QStringLiteral("PARTNEREK"))
+  int Count(const QString &table = QStringLiteral("T_PARTNEREK"))
   {
     auto other = db.Connect(); // sees committed rows only
     return other->ExecSQLResult(QStringLiteral("select count(*) as N from ") + table, QStringList{QStringLiteral("N")})
@@ -47,7 +47,7 @@ TEST_F(Db_Controller, DatabaseIsCreatedWithHungarianCollation)
 
 TEST_F(Db_Controller, ValuesRoundTripExactly)
 {
-  c->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, NEV, EGYENLEG, KEREKITETT, ARFOLYAM, SZULETETT, "
+  c->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, NEV, EGYENLEG, KEREKITETT, ARFOLYAM, SZULETETT, "
                             "MODOSITVA, AKTIV, MEGJEGYZES, KEP, KOD) values (1, :NEV, :EGY, :KER, :ARF, :SZ, :MOD, "
                             ":AKT, :MEGJ, :KEP, :KOD)"),
              {QStringLiteral("NEV"), QStringLiteral("EGY"), QStringLiteral("KER"), QStringLiteral("ARF"),
@@ -57,7 +57,7 @@ TEST_F(Db_Controller, ValuesRoundTripExactly)
               Variant(*Currency::Parse(u"10.125")), Variant(*Currency::Parse(u"384.1234")),
               Variant(EncodeDate(2024, 2, 29)), Variant(TDateTime(EncodeDate(1890, 5, 1).Value() - 0.75)), Variant(true),
               Variant(QStringLiteral("hosszú szöveg ő")), Variant(QByteArray("\x00\x01\xff", 3)), Variant(QStringLiteral("AB"))});
-  auto ds = c->ExecSQLResult(QStringLiteral("select * from PARTNEREK"));
+  auto ds = c->ExecSQLResult(QStringLiteral("select * from T_PARTNEREK"));
   ASSERT_EQ(ds->RecordCount(), 1);
   EXPECT_EQ(ds->FieldByName(QStringLiteral("NEV")).AsString(), QStringLiteral("Árvíztűrő tükörfúrógép"));
   EXPECT_EQ(ds->FieldByName(QStringLiteral("EGYENLEG")).Value().Type(), varCurrency);
@@ -86,15 +86,15 @@ TEST_F(Db_Controller, FileMarkerIsOrdinaryText)
   f.write("secret file");
   f.close();
   const QString text = QStringLiteral("%FILE%:") + path;
-  c->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, MEGJEGYZES, KEP) values (1, :M, :K)"),
+  c->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, MEGJEGYZES, KEP) values (1, :M, :K)"),
              {QStringLiteral("M"), QStringLiteral("K")}, {Variant(text), Variant(text)});
-  auto ds = c->ExecSQLResult(QStringLiteral("select MEGJEGYZES, KEP from PARTNEREK"));
+  auto ds = c->ExecSQLResult(QStringLiteral("select MEGJEGYZES, KEP from T_PARTNEREK"));
   EXPECT_EQ(ds->Fields(0).AsString(), text);
   EXPECT_EQ(ds->Fields(1).AsBytes(), text.toUtf8());
   // Loading a file is its own call.
-  c->ExecSQL(QStringLiteral("update PARTNEREK set KEP = :K"), {QStringLiteral("K")},
+  c->ExecSQL(QStringLiteral("update T_PARTNEREK set KEP = :K"), {QStringLiteral("K")},
              {TzefDatabaseController::LoadBlobFromFile(path)});
-  auto ds2 = c->ExecSQLResult(QStringLiteral("select KEP from PARTNEREK"));
+  auto ds2 = c->ExecSQLResult(QStringLiteral("select KEP from T_PARTNEREK"));
   EXPECT_EQ(ds2->Fields(0).AsBytes(), QByteArray("secret file"));
 }
 
@@ -160,14 +160,14 @@ TEST_F(Db_Controller, FailedStatementRollsBackTheTransactionItStarted)
 TEST_F(Db_Controller, ScriptErrorsRollBackAndPropagate)
 {
   const QString script = QStringLiteral(
-    "insert into PARTNEREK (PARTNER_ID, NEV) values (1, 'egy; kettő');\n"
+    "insert into T_PARTNEREK (PARTNER_ID, NEV) values (1, 'egy; kettő');\n"
     "-- a comment; with a semicolon\n"
-    "insert into PARTNEREK (PARTNER_ID, NEV) values (1, 'dupla');\n");
+    "insert into T_PARTNEREK (PARTNER_ID, NEV) values (1, 'dupla');\n");
   EXPECT_THROW(c->ExecScriptSQL(script, nullptr, true), EzefFirebirdException);
   EXPECT_FALSE(c->DefaultTransaction()->Active());
   EXPECT_EQ(Count(), 0);
   c->ExecScriptSQL(QStringLiteral("set term ^ ;\ncreate procedure SP_X returns (R integer) as begin R = 7; suspend; end^\n"
-                                  "set term ; ^\ninsert into PARTNEREK (PARTNER_ID, NEV) values (5, 'a;b');"),
+                                  "set term ; ^\ninsert into T_PARTNEREK (PARTNER_ID, NEV) values (5, 'a;b');"),
                    nullptr, false);
   EXPECT_EQ(Count(), 1);
   EXPECT_EQ(c->ExecProc(QStringLiteral("SP_X"), {QStringLiteral("R")}, {}, {}, nullptr, TzefTransactionEnd::deCommit)
@@ -179,7 +179,7 @@ TEST_F(Db_Controller, ResultShapes)
 {
   for (int i = 1; i <= 3; ++i)
     AddPartner(i, QStringLiteral("K%1").arg(i));
-  const QString sql = QStringLiteral("select PARTNER_ID, PARTNERKOD from PARTNEREK where PARTNER_ID <= :N order by 1");
+  const QString sql = QStringLiteral("select PARTNER_ID, PARTNERKOD from T_PARTNEREK where PARTNER_ID <= :N order by 1");
   auto shape = [&](int n, QStringList cols) {
     return c->ExecSQLResult(sql, cols, {QStringLiteral("N")}, {Variant(n)});
   };
@@ -196,16 +196,16 @@ TEST_F(Db_Controller, ResultShapes)
   EXPECT_EQ(TzefDatabaseController::GetVarResultRowCount(many), 3);
   EXPECT_EQ(TzefDatabaseController::GetVarResult(many, 2, 1).AsString(), QStringLiteral("K3"));
   for (const QString &name : {QStringLiteral("%ROWSAFFECTED%"), QStringLiteral("%rowsaffected%")}) {
-    const Variant ra = c->ExecSQLResult(QStringLiteral("update PARTNEREK set NEV = 'x'"), QStringList{name});
+    const Variant ra = c->ExecSQLResult(QStringLiteral("update T_PARTNEREK set NEV = 'x'"), QStringList{name});
     ASSERT_EQ(ra.ArrayCount(), 1);
     EXPECT_EQ(ra[0].AsInteger(), 3);
   }
-  EXPECT_EQ(c->ExecSQLResult(QStringLiteral("delete from PARTNEREK where PARTNER_ID = 3"), QStringList{}).AsInteger(), 1);
+  EXPECT_EQ(c->ExecSQLResult(QStringLiteral("delete from T_PARTNEREK where PARTNER_ID = 3"), QStringList{}).AsInteger(), 1);
 }
 
 TEST_F(Db_Controller, ParameterChecksAndBinding)
 {
-  const QString sql = QStringLiteral("insert into PARTNEREK (PARTNER_ID, SZULETETT, NEV) values (:ID, :D, :ID || '-' || 'x')");
+  const QString sql = QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, SZULETETT, NEV) values (:ID, :D, :ID || '-' || 'x')");
   EXPECT_THROW(
     {
       try {
@@ -220,16 +220,16 @@ TEST_F(Db_Controller, ParameterChecksAndBinding)
   c->ExecSQL(sql, {QStringLiteral("id"), QStringLiteral("NOPE"), QStringLiteral("D")},
              {Variant(7), Variant(2), Variant(QStringLiteral("2024-05-06"))});
   c->FCheckParams = true;
-  auto ds = c->ExecSQLResult(QStringLiteral("select NEV, SZULETETT from PARTNEREK"));
+  auto ds = c->ExecSQLResult(QStringLiteral("select NEV, SZULETETT from T_PARTNEREK"));
   EXPECT_EQ(ds->Fields(0).AsString(), QStringLiteral("7-x"));
   EXPECT_EQ(ds->Fields(1).AsDateTime(), EncodeDate(2024, 5, 6));
   // A Boolean into an integer column is 1; a text longer than the column is refused by
   // the server, not cut silently.
-  c->ExecSQL(QStringLiteral("update PARTNEREK set PARTNER_ID = :B"), {QStringLiteral("B")}, {Variant(true)});
-  EXPECT_EQ(c->ExecSQLResult(QStringLiteral("select PARTNER_ID from PARTNEREK"), QStringList{QStringLiteral("PARTNER_ID")})
+  c->ExecSQL(QStringLiteral("update T_PARTNEREK set PARTNER_ID = :B"), {QStringLiteral("B")}, {Variant(true)});
+  EXPECT_EQ(c->ExecSQLResult(QStringLiteral("select PARTNER_ID from T_PARTNEREK"), QStringList{QStringLiteral("PARTNER_ID")})
               .AsInteger(),
             1);
-  EXPECT_THROW(c->ExecSQL(QStringLiteral("update PARTNEREK set PARTNERKOD = :K"), {QStringLiteral("K")},
+  EXPECT_THROW(c->ExecSQL(QStringLiteral("update T_PARTNEREK set PARTNERKOD = :K"), {QStringLiteral("K")},
                           {Variant(QString(30, u'x'))}),
                EzefFirebirdException);
   // Colons inside literals and PSQL bodies are no parameters.
@@ -268,11 +268,11 @@ TEST_F(Db_Controller, ExecProcBuildsItsStatement)
 
 TEST_F(Db_Controller, GeneratorsMetadataUsersEvents)
 {
-  const int64_t a = c->GetNextGeneratorValue(QStringLiteral("GEN_PARTNER_ID"));
-  const int64_t b = c->GetNextGeneratorValue(QStringLiteral("GEN_PARTNER_ID"));
+  const int64_t a = c->GetNextGeneratorValue(QStringLiteral("GEN_T_PARTNER_ID"));
+  const int64_t b = c->GetNextGeneratorValue(QStringLiteral("GEN_T_PARTNER_ID"));
   EXPECT_EQ(b, a + 1);
-  EXPECT_EQ(c->GetGeneratorValue(QStringLiteral("GEN_PARTNER_ID")), b);
-  EXPECT_THROW(c->GetNextGeneratorValue(QStringLiteral("X); delete from PARTNEREK; --")), EzefFirebirdException);
+  EXPECT_EQ(c->GetGeneratorValue(QStringLiteral("GEN_T_PARTNER_ID")), b);
+  EXPECT_THROW(c->GetNextGeneratorValue(QStringLiteral("X); delete from T_PARTNEREK; --")), EzefFirebirdException);
   QStringList names;
   // The user objects of the database, none of the system's, sorted.
   auto userObjects = [&](const QString &sql) {
@@ -283,11 +283,11 @@ TEST_F(Db_Controller, GeneratorsMetadataUsersEvents)
     return list;
   };
   c->GetObjectNames(QStringLiteral("generators"), true, names);
-  EXPECT_TRUE(names.contains(QStringLiteral("GEN_PARTNER_ID")));
+  EXPECT_TRUE(names.contains(QStringLiteral("GEN_T_PARTNER_ID")));
   EXPECT_EQ(names, userObjects(QStringLiteral("select RDB$GENERATOR_NAME from RDB$GENERATORS "
                                               "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1")));
   c->GetObjectNames(QStringLiteral("TABLES"), true, names);
-  for (const char *t : {"BENCH", "LOGINLOGS", "PARTNEREK", "SZAMLAK", "USERS"})
+  for (const char *t : {"BENCH", "LOGINLOGS", "T_PARTNEREK", "T_SZAMLAK", "USERS"})
     EXPECT_TRUE(names.contains(QString::fromLatin1(t))) << t;
   EXPECT_EQ(names, userObjects(QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where "
                                               "coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null order by 1")));
@@ -298,7 +298,7 @@ TEST_F(Db_Controller, GeneratorsMetadataUsersEvents)
   c->GetObjectNames(QStringLiteral("EXCEPTIONS"), true, names);
   EXPECT_EQ(names, QStringList{QStringLiteral("EXP_ORVENA_EXCEPTION")});
   EXPECT_THROW(c->GetObjectNames(QStringLiteral("INDICES"), true, names), Exception);
-  EXPECT_EQ(c->GetFieldNames(QStringLiteral("SZAMLAK")),
+  EXPECT_EQ(c->GetFieldNames(QStringLiteral("T_SZAMLAK")),
             (QStringList{QStringLiteral("OSSZEG"), QStringLiteral("PARTNER_ID"), QStringLiteral("SORSZAM"),
                          QStringLiteral("SZAMLA_ID")}));
   QStringList f{QStringLiteral("old")};
@@ -312,7 +312,7 @@ TEST_F(Db_Controller, GeneratorsMetadataUsersEvents)
   // An event inside the caller's transaction waits for its commit; on its own it commits.
   auto tr = c->CreateTransaction(QStringLiteral("tr_E"));
   c->StartTransaction(tr.get());
-  c->SendEvent(QStringLiteral("SZAMLAK"), QString(), tr.get());
+  c->SendEvent(QStringLiteral("T_SZAMLAK"), QString(), tr.get());
   EXPECT_TRUE(tr->Active());
   c->CommitTransaction(tr.get(), true);
   c->SendEvent(QStringLiteral("O'NEIL"), QString());
@@ -406,15 +406,15 @@ struct WrongRec
 TEST_F(Db_Controller, GenericRowMapping)
 {
   for (int i = 1; i <= 5; ++i)
-    c->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, PARTNERKOD, EGYENLEG) values (:I, :K, :E)"),
+    c->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD, EGYENLEG) values (:I, :K, :E)"),
                {QStringLiteral("I"), QStringLiteral("K"), QStringLiteral("E")},
                {Variant(i), Variant(QStringLiteral("P%1").arg(i)), Variant(Currency(i * 10))});
-  const QString sql = QStringLiteral("select * from PARTNEREK order by PARTNER_ID");
+  const QString sql = QStringLiteral("select * from T_PARTNEREK order by PARTNER_ID");
   Variant v;
   EXPECT_TRUE(c->ExecSQLResultT(sql, QStringLiteral("PARTNERKOD"), {}, {}, v));
   EXPECT_EQ(v.AsString(), QStringLiteral("P1")); // first row only
   int missing = 42;
-  EXPECT_FALSE(c->ExecSQLResultT(QStringLiteral("select * from PARTNEREK where 1 = 0"), QStringLiteral("PARTNER_ID"), {},
+  EXPECT_FALSE(c->ExecSQLResultT(QStringLiteral("select * from T_PARTNEREK where 1 = 0"), QStringLiteral("PARTNER_ID"), {},
                                  {}, missing));
   EXPECT_EQ(missing, 42);
   std::vector<QString> codes;

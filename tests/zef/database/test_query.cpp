@@ -21,17 +21,17 @@ protected:
   void SetUp() override
   {
     for (int i = 1; i <= 3; ++i)
-      c->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, PARTNERKOD, NEV) values (:I, :K, :N)"),
+      c->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD, NEV) values (:I, :K, :N)"),
                  {QStringLiteral("I"), QStringLiteral("K"), QStringLiteral("N")},
                  {Variant(i), Variant(QStringLiteral("P%1").arg(i)), Variant(QStringLiteral("Név %1").arg(i))});
-    q.SetSQL(QStringLiteral("select PARTNER_ID, PARTNERKOD, NEV, EGYENLEG from PARTNEREK where PARTNER_ID >= :MIN_ID "
+    q.SetSQL(QStringLiteral("select PARTNER_ID, PARTNERKOD, NEV, EGYENLEG from T_PARTNEREK where PARTNER_ID >= :MIN_ID "
                             "order by PARTNER_ID"));
-    q.SQLInsert = QStringLiteral("insert into PARTNEREK (PARTNER_ID, PARTNERKOD, NEV, EGYENLEG) "
-                                 "values (gen_id(GEN_PARTNER_ID, 1) + 100, :PARTNERKOD, :NEV, :EGYENLEG) returning PARTNER_ID");
-    q.SQLModify = QStringLiteral("update PARTNEREK set PARTNERKOD = :NEW_PARTNERKOD, NEV = :NEV, EGYENLEG = :EGYENLEG "
+    q.SQLInsert = QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD, NEV, EGYENLEG) "
+                                 "values (gen_id(GEN_T_PARTNER_ID, 1) + 100, :PARTNERKOD, :NEV, :EGYENLEG) returning PARTNER_ID");
+    q.SQLModify = QStringLiteral("update T_PARTNEREK set PARTNERKOD = :NEW_PARTNERKOD, NEV = :NEV, EGYENLEG = :EGYENLEG "
                                  "where PARTNER_ID = :OLD_PARTNER_ID");
-    q.SQLDelete = QStringLiteral("delete from PARTNEREK where PARTNER_ID = :OLD_PARTNER_ID");
-    q.SQLRefresh = QStringLiteral("select PARTNER_ID, PARTNERKOD, NEV, EGYENLEG from PARTNEREK where PARTNER_ID = :PARTNER_ID");
+    q.SQLDelete = QStringLiteral("delete from T_PARTNEREK where PARTNER_ID = :OLD_PARTNER_ID");
+    q.SQLRefresh = QStringLiteral("select PARTNER_ID, PARTNERKOD, NEV, EGYENLEG from T_PARTNEREK where PARTNER_ID = :PARTNER_ID");
     q.KeyFields = QStringLiteral("PARTNER_ID");
     q.SetParamValue(QStringLiteral("MIN_ID"), Variant(2));
     q.AfterOpen = [](TzefDataSet &ds) {
@@ -76,7 +76,7 @@ TEST_F(Db_Query, OpensWithParametersAndTypedFields)
   EXPECT_EQ(q.FieldByName(QStringLiteral("NEV")).DataType(), TzefFieldType::ftString);
   EXPECT_EQ(q.FieldByName(QStringLiteral("NEV")).Size(), 100);
   EXPECT_EQ(q.FieldByName(QStringLiteral("EGYENLEG")).DataType(), TzefFieldType::ftCurrency);
-  EXPECT_EQ(q.FieldByName(QStringLiteral("PARTNER_ID")).Origin, QStringLiteral("PARTNEREK.PARTNER_ID"));
+  EXPECT_EQ(q.FieldByName(QStringLiteral("PARTNER_ID")).Origin, QStringLiteral("T_PARTNEREK.PARTNER_ID"));
   // A read on its own leaves no transaction open.
   EXPECT_FALSE(c->DefaultTransaction()->Active());
   EXPECT_THROW(q.SetParamValue(QStringLiteral("NOPE"), Variant(1)), EDatabaseError);
@@ -91,16 +91,16 @@ TEST_F(Db_Query, WritesBackThroughItsStatements)
   q.Post();
   const int newId = q.FieldByName(QStringLiteral("PARTNER_ID")).AsInteger(); // from RETURNING
   EXPECT_GT(newId, 100);
-  EXPECT_EQ(Server(QStringLiteral("select EGYENLEG as V from PARTNEREK where PARTNERKOD = 'UJ'")).AsCurrency(),
+  EXPECT_EQ(Server(QStringLiteral("select EGYENLEG as V from T_PARTNEREK where PARTNERKOD = 'UJ'")).AsCurrency(),
             *Currency::Parse(u"99.99"));
   q.Locate(QStringLiteral("PARTNER_ID"), Variant(2));
   q.Edit();
   q.FieldByName(QStringLiteral("PARTNERKOD")).SetAsString(QStringLiteral("P2X"));
   q.Post();
-  EXPECT_EQ(Server(QStringLiteral("select PARTNERKOD as V from PARTNEREK where PARTNER_ID = 2")).AsString(),
+  EXPECT_EQ(Server(QStringLiteral("select PARTNERKOD as V from T_PARTNEREK where PARTNER_ID = 2")).AsString(),
             QStringLiteral("P2X"));
   q.Delete();
-  EXPECT_TRUE(Server(QStringLiteral("select PARTNERKOD as V from PARTNEREK where PARTNER_ID = 2")).IsNull());
+  EXPECT_TRUE(Server(QStringLiteral("select PARTNERKOD as V from T_PARTNEREK where PARTNER_ID = 2")).IsNull());
   // A refused change keeps the edit state and the user's values.
   q.Locate(QStringLiteral("PARTNER_ID"), Variant(3));
   q.Edit();
@@ -111,7 +111,7 @@ TEST_F(Db_Query, WritesBackThroughItsStatements)
   EXPECT_FALSE(c->DefaultTransaction()->Active());
   q.Cancel();
   // A row that another workstation deleted meanwhile is not "updated" silently.
-  c->ExecSQL(QStringLiteral("delete from PARTNEREK where PARTNER_ID = 3"));
+  c->ExecSQL(QStringLiteral("delete from T_PARTNEREK where PARTNER_ID = 3"));
   q.Edit();
   q.FieldByName(QStringLiteral("NEV")).SetAsString(QStringLiteral("x"));
   EXPECT_THROW(q.Post(), EDatabaseError);
@@ -130,21 +130,21 @@ TEST_F(Db_Query, PostsInTheCallersTransaction)
   q.FieldByName(QStringLiteral("PARTNERKOD")).SetAsString(QStringLiteral("B"));
   q.Post();
   EXPECT_TRUE(tr->Active());
-  EXPECT_EQ(Server(QStringLiteral("select count(*) as V from PARTNEREK")).AsInteger(), 3);
+  EXPECT_EQ(Server(QStringLiteral("select count(*) as V from T_PARTNEREK")).AsInteger(), 3);
   c->RollbackTransaction(tr.get(), true); // the whole unit of work goes
-  EXPECT_EQ(Server(QStringLiteral("select count(*) as V from PARTNEREK")).AsInteger(), 3);
+  EXPECT_EQ(Server(QStringLiteral("select count(*) as V from T_PARTNEREK")).AsInteger(), 3);
 }
 
 TEST_F(Db_Query, RefreshWholeSetAndOneRecord)
 {
   q.Open();
   q.Locate(QStringLiteral("PARTNER_ID"), Variant(3));
-  c->ExecSQL(QStringLiteral("update PARTNEREK set NEV = 'Más' where PARTNER_ID = 3"));
-  c->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, PARTNERKOD) values (4, 'P4')"));
+  c->ExecSQL(QStringLiteral("update T_PARTNEREK set NEV = 'Más' where PARTNER_ID = 3"));
+  c->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD) values (4, 'P4')"));
   q.RefreshRecord();
   EXPECT_EQ(q.FieldByName(QStringLiteral("NEV")).AsString(), QStringLiteral("Más"));
   EXPECT_EQ(q.RecordCount(), 2);
-  c->ExecSQL(QStringLiteral("update PARTNEREK set NEV = 'Új' where PARTNER_ID = 3"));
+  c->ExecSQL(QStringLiteral("update T_PARTNEREK set NEV = 'Új' where PARTNER_ID = 3"));
   q.Refresh();
   EXPECT_EQ(q.RecordCount(), 3);
   EXPECT_EQ(q.FieldByName(QStringLiteral("PARTNER_ID")).AsInteger(), 3); // same row again
@@ -157,11 +157,11 @@ TEST_F(Db_Query, RefreshWholeSetAndOneRecord)
 TEST_F(Db_Query, DetailFollowsMasterThroughParameters)
 {
   for (int i = 1; i <= 3; ++i)
-    c->ExecSQL(QStringLiteral("insert into SZAMLAK (SZAMLA_ID, PARTNER_ID, SORSZAM) values (:I, :P, :I)"),
+    c->ExecSQL(QStringLiteral("insert into T_SZAMLAK (SZAMLA_ID, PARTNER_ID, SORSZAM) values (:I, :P, :I)"),
                {QStringLiteral("I"), QStringLiteral("P")}, {Variant(i), Variant(i == 3 ? 3 : 2)});
   TzefQuery detail(QStringLiteral("q_SZAMLA"), c.get());
-  detail.SetSQL(QStringLiteral("select * from SZAMLAK where PARTNER_ID = :PARTNER_ID order by SZAMLA_ID"));
-  detail.SQLInsert = QStringLiteral("insert into SZAMLAK (SZAMLA_ID, PARTNER_ID, SORSZAM) values (:SZAMLA_ID, :PARTNER_ID, :SORSZAM)");
+  detail.SetSQL(QStringLiteral("select * from T_SZAMLAK where PARTNER_ID = :PARTNER_ID order by SZAMLA_ID"));
+  detail.SQLInsert = QStringLiteral("insert into T_SZAMLAK (SZAMLA_ID, PARTNER_ID, SORSZAM) values (:SZAMLA_ID, :PARTNER_ID, :SORSZAM)");
   detail.SetMasterSource(&q, QStringLiteral("PARTNER_ID"), QStringLiteral("PARTNER_ID"));
   q.Open();
   detail.Open();
