@@ -661,13 +661,13 @@ bool TzefDatabaseImportSQLWriter::FindRecord(QList<Variant> &AKeyValues)
     return false;
   TzefImportFieldMappings &maps = FImportTaskItem->FieldMappings();
   if (FFindSQL.isEmpty()) {
-    QStringList keys, conds;
+    QStringList keys;
     const bool byFields = FImportTaskItem->FindDestRecordOption == TzefFindDestrRecordOption::doFields;
     for (int i = 0; i < maps.Count(); ++i) {
       TzefImportFieldMappingItem &m = maps.Items(i);
       if (m.IsPrimaryKey)
         keys << m.DestinationFieldName;
-      if (byFields ? m.Comparable() : m.IsPrimaryKey) {
+      if (byFields ? m.Comparable() : m.IsPrimaryKey)
         FFindMappings << &m;
     }
     FFindSQL = QStringLiteral("select %1 from %2\r\nwhere ").arg(keys.join(QStringLiteral(", ")), FImportTaskItem->TableName);

@@ -2,6 +2,7 @@
 
 #include "zef/common/datetime.h"
 #include "zef/common/dialogs.h"
+#include "zef/common/sysutils.h"
 
 #include <QCheckBox>
 #include <QFile>
