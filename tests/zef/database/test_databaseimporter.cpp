@@ -132,11 +132,6 @@ TEST_F(Import_Engine, FoundRowsAreKeyedAndTranslateForeignKeys)
   TzefDatabaseImporter imp;
   TzefDatabaseImportSQLReader accReader(QStringLiteral("rdAcc")), lineReader(QStringLiteral("rdLine"));
   TzefDatabaseImportSQLWriter accWriter(QStringLiteral("wrAcc")), lineWriter(QStringLiteral("wrLine"));
-  TzefImportTaskItem &group = imp.ImportTask().Add();
-  group.TaskName = QStringLiteral("All");
-  // Both tasks as sub-tasks of one: the group's result is their sum.
-  TzefDatabaseImporter *importer = &imp;
-  (void)importer;
   AccountTask(imp, accReader, accWriter);
   lineReader.DatabaseController = c.get();
   lineReader.SQL << QStringLiteral("select LINE_ID, ACC_ID, AMOUNT from SRC_LINE order by LINE_ID");
@@ -166,8 +161,18 @@ TEST_F(Import_Engine, FoundRowsAreKeyedAndTranslateForeignKeys)
   Variant nullAmount = c->ExecSQLResult(QStringLiteral("select AMOUNT from DST_LINE where LINE_ID = 2"),
                                         QStringList{QStringLiteral("AMOUNT")});
   EXPECT_TRUE(nullAmount.IsNull());
-  // Running the accounts again finds every row: nothing new.
+  // Running the accounts again with fresh drivers finds every row: nothing new.
+  TzefDatabaseImportSQLReader again(QStringLiteral("rdAgain"));
+  again.DatabaseController = c.get();
+  again.SQL = accReader.SQL;
+  TzefDatabaseImportSQLWriter againWriter(QStringLiteral("wrAgain"));
+  againWriter.DatabaseController = c.get();
+  TzefImportTaskItem *acc = imp.ImportTask().TaskByName(QStringLiteral("accounts"));
+  ASSERT_NE(acc, nullptr);
+  acc->SetReader(&again);
+  acc->SetWriter(&againWriter);
   EXPECT_EQ(imp.ExecuteTask(QStringLiteral("Accounts")), 0);
+  EXPECT_EQ(DestIds(), (QList<int>{77, 1001}));
   EXPECT_TRUE(imp.Errors.isEmpty()) << imp.Errors.join(u'\n').toStdString();
 }
 
