@@ -1,4 +1,5 @@
 #include "zeffirebirdcontroller.h"
+#include "zefmonitor.h"
 
 #include "zefcontrollerschematarget.h"
 #include "zefdatabasescriptparser.h"
@@ -531,6 +532,8 @@ void TzefFBTransaction::Start()
         ZEF_RAISE(EzefFirebirdException, QStringLiteral("Unknown transaction parameter %1").arg(raw));
     }
     FHandle = FConnection->Attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    FConnection->TraceEvent(TzefMonitorEventKind::ekConnTransact, QStringLiteral("TzefFBTransaction"), Name,
+                            QStringLiteral("StartTransaction"));
   } catch (...) {
     tpb->dispose();
     throw;
@@ -550,6 +553,8 @@ void TzefFBTransaction::Commit()
   FHandle->commit(&st);
   FB_GUARD_END
   FHandle = nullptr;
+  FConnection->TraceEvent(TzefMonitorEventKind::ekConnTransact, QStringLiteral("TzefFBTransaction"), Name,
+                          QStringLiteral("Commit"));
   if (AfterCommit)
     AfterCommit(*this);
 }
@@ -570,6 +575,8 @@ void TzefFBTransaction::Rollback()
     RaiseFb(fbe, __FILE__, __LINE__);
   }
   FHandle = nullptr;
+  FConnection->TraceEvent(TzefMonitorEventKind::ekConnTransact, QStringLiteral("TzefFBTransaction"), Name,
+                          QStringLiteral("Rollback"));
   if (AfterRollback)
     AfterRollback(*this);
 }
@@ -692,6 +699,8 @@ void TzefFBConnection::Open()
     return;
   const bool create = Param(QStringLiteral("OpenMode")).compare(QStringLiteral("Create"), Qt::CaseInsensitive) == 0;
   Attach(create);
+  TraceEvent(TzefMonitorEventKind::ekConnConnect, QStringLiteral("TzefFBConnection"), ConnectString(),
+             QStringLiteral("Connect"));
   if (Param(QStringLiteral("DropDatabase")).compare(QStringLiteral("Yes"), Qt::CaseInsensitive) == 0) {
     Status st;
     FB_GUARD_BEGIN
@@ -715,6 +724,8 @@ void TzefFBConnection::Close()
     FAttachment->release(); // a lost connection cannot detach cleanly
   }
   FAttachment = nullptr;
+  TraceEvent(TzefMonitorEventKind::ekConnConnect, QStringLiteral("TzefFBConnection"), ConnectString(),
+             QStringLiteral("Disconnect"));
 }
 
 // ---- controller --------------------------------------------------------------------
@@ -952,9 +963,14 @@ int TzefFirebirdController::Run(const QString &sql, const QStringList &names, co
                                 TzefFBTransaction *tr, std::vector<TzefResultColumn> *columns,
                                 std::vector<TzefDataSet::Row> *rows, bool direct)
 {
+  if (FConnection->Tracing && TzefMonitor::Listening())
+    TzefMonitor::Trace(TzefMonitorEventKind::ekCmdExecute, QStringLiteral("TzefFirebirdController"), tr->Name,
+                       TraceText(sql, names, values));
   try {
     return RunStatement(sql, names, values, tr, columns, rows, direct);
   } catch (EzefFirebirdException &e) {
+    FConnection->TraceEvent(TzefMonitorEventKind::ekError, QStringLiteral("TzefFirebirdController"), tr->Name,
+                            e.Message());
     if (e.HasCode(isc_update_conflict) && e.ConcurrentTransaction > 0 && FConnection->Connected()) {
       bool otherActive = false;
       try {
@@ -983,6 +999,10 @@ int TzefFirebirdController::Run(const QString &sql, const QStringList &names, co
       else
         e.RefinedKind = timeout ? TzefDBErrorKind::dekLockTimeout : TzefDBErrorKind::dekDeadlock;
     }
+    throw;
+  } catch (const Exception &e) {
+    FConnection->TraceEvent(TzefMonitorEventKind::ekError, QStringLiteral("TzefFirebirdController"), tr->Name,
+                            e.Message());
     throw;
   }
 }
@@ -1016,6 +1036,7 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
       return parsed.Sql;
     }();
     const QByteArray utf8 = text.toUtf8();
+    FConnection->TraceEvent(TzefMonitorEventKind::ekCmdPrepare, QStringLiteral("TzefFirebirdController"), tr->Name, sql);
     p->Stmt = att->prepare(&st, tra, unsigned(utf8.size()), utf8.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
     p->Type = p->Stmt->getType(&st);
     p->In = p->Stmt->getInputMetadata(&st);
@@ -1574,6 +1595,37 @@ void TzefFirebirdController::GetViewFieldNames(bool clear, const QString &viewNa
     names.clear();
   CheckDriver(QStringLiteral("GetViewFieldNames"));
   names << GetFieldNames(viewName);
+}
+
+void TzefFBConnection::TraceEvent(TzefMonitorEventKind kind, const QString &className, const QString &objName,
+                                  const QString &message) const
+{
+  if (Tracing && TzefMonitor::Listening())
+    TzefMonitor::Trace(kind, className, objName, message);
+}
+
+QString TzefFirebirdController::TraceText(const QString &sql, const QStringList &names, const QList<Variant> &values)
+{
+  QString text = sql;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    const Variant v = i < values.size() ? values[i] : Variant::Null();
+    QString shown;
+    if (v.IsNull() || v.IsEmpty())
+      shown = QStringLiteral("<NULL>");
+    else if (v.IsBytes())
+      shown = QStringLiteral("<BLOB %1 bytes>").arg(v.AsBytes().size());
+    else if (v.IsArray())
+      shown = QStringLiteral("<ARRAY>");
+    else
+      shown = v.AsString();
+    // Secrets never reach the trace in the clear.
+    if (names[i].contains(QStringLiteral("PASSWORD"), Qt::CaseInsensitive) ||
+        names[i].contains(QStringLiteral("JELSZO"), Qt::CaseInsensitive) ||
+        names[i].contains(QStringLiteral("TOKEN"), Qt::CaseInsensitive))
+      shown = QStringLiteral("***");
+    text += QStringLiteral("\n  %1=%2").arg(names[i], shown);
+  }
+  return text;
 }
 
 } // namespace zef

@@ -2,6 +2,7 @@
 
 #include "zefdatabasecontroller.h"
 #include "zefdberror.h"
+#include "zefmonitor.h"
 
 #include <QHash>
 #include <QString>
@@ -67,6 +68,12 @@ public:
   void Close();
 
   Firebird::IAttachment *Attachment() const { return FAttachment; }
+
+  // Tracing of this connection for the SQL monitor: while on, statements, errors,
+  // transactions and connects are reported to the trace hub when some monitor listens.
+  bool Tracing = false;
+  void TraceEvent(TzefMonitorEventKind kind, const QString &className, const QString &objName,
+                  const QString &message) const;
 
   // Statement cache (prepared statements keyed by their text), used by the controller.
   struct Impl;
@@ -141,6 +148,16 @@ public:
   using TzefDatabaseController::SendEvent;
   void SendEvent(const QString &eventName, const QString &message, TzefTransaction *transaction) override;
 
+<<<<<<< HEAD
+=======
+  // Splits a script into its statements (";" or the terminator SET TERM gives; SET TERM
+  // and COMMIT/ROLLBACK WORK lines are handled, not sent).
+  static QStringList SplitScript(const QString &script);
+  // The statement as the SQL monitor shows it: the text and one "NAME=value" line per
+  // parameter (passwords and tokens masked).
+  static QString TraceText(const QString &sql, const QStringList &names, const QList<Variant> &values);
+
+>>>>>>> wip/u3b
 protected:
   std::unique_ptr<TzefTransaction> DoCreateTransaction(const QString &name, TzefTransactionKind kind) override;
 
