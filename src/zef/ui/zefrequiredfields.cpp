@@ -31,12 +31,10 @@ void TzefRequiredFields::AddRequiredControl(QWidget *AControl)
   auto &list = Remembered();
   if (std::find(list.begin(), list.end(), AControl) == list.end())
     list.emplace_back(AControl);
-  const QString cls = ZefuiBareClassName(AControl->metaObject());
   AControl->setProperty(KMarked, true);
   AControl->setStyleSheet(QStringLiteral("%1 { border: 1px solid %2; }").arg(
       QString::fromLatin1(AControl->metaObject()->className()).replace(QStringLiteral("::"), QStringLiteral("--")),
       RequiredColor.name()));
-  (void)cls;
 }
 
 void TzefRequiredFields::RemoveRequiredControl(QWidget *AControl)

@@ -2,10 +2,12 @@
 
 #include "zef/common/dialogs.h"
 #include "zef/common/propertypath.h"
+#include "zef/common/serializerxml.h"
 #include "zefui_frm_basecustomhost.h"
 #include "zefuimodules.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>

@@ -47,11 +47,13 @@ public:
   // The key handling of the form (Esc, Enter, then ChildKeyDown); true when handled.
   bool HandleChildKey(int AKey, Qt::KeyboardModifiers AShift);
 
+  // A result closes the window only when the close query allows it.
+  void done(int AResult) override;
+  void reject() override; // Cancel (2), as the modal results count
+
 protected:
   void showEvent(QShowEvent *AEvent) override;
   void closeEvent(QCloseEvent *AEvent) override;
-  void done(int AResult) override;
-  void reject() override;
   bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
   virtual void DoShow();
 

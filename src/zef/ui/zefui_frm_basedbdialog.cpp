@@ -5,6 +5,7 @@
 #include "zefrequiredfields.h"
 
 #include <QApplication>
+#include <algorithm>
 
 namespace zef {
 
