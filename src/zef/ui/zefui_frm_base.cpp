@@ -58,9 +58,15 @@ void Tzefui_frm_BASE::SetCaption(const QString &AValue)
     FProperties->OnChangeCaption(this, AValue);
 }
 
+QString Tzefui_frm_BASE::FormClassName() const
+{
+  return FClassName.isEmpty() ? ZefuiBareClassName(metaObject()) : FClassName;
+}
+
 void Tzefui_frm_BASE::Loaded()
 {
   FLoaded = true;
+  FClassName = ZefuiBareClassName(metaObject());
   FProperties->DoLoaded();
   // Bar managers must not rescale themselves: the zoom of the form does it.
   for (QObject *child : findChildren<QObject *>())

@@ -32,6 +32,9 @@ public:
   // ZefuiCreateForm.
   virtual void Loaded();
   bool IsLoaded() const { return FLoaded; }
+  // The window's class name without namespace, kept from Loaded on, so that the auto-save
+  // in the destructor still names the parameter file after the real class.
+  QString FormClassName() const;
   // Auto-save of the parameters; run by the destructor when nobody ran it before.
   virtual void BeforeDestruction();
   // Whether the window may close (the close question with doQuestionOnClose).
@@ -61,6 +64,7 @@ private:
   void FocusChanged(QWidget *AOld, QWidget *ANew);
   std::unique_ptr<TzefuiProperties> FProperties;
   bool FLoaded = false;
+  QString FClassName;
   bool FBeforeDestructionDone = false;
   bool FInDone = false;
   int FCurrentPPI = 96;

@@ -111,8 +111,7 @@ bool TzefuiProperties::IsControlExcludedFromNext(QWidget *AControl) const
 
 QString TzefuiProperties::GetParameterName() const
 {
-  const QString cls = ZefuiBareClassName(FForm->metaObject());
-  return cls.mid(1);
+  return FForm ? FForm->FormClassName().mid(1) : QString();
 }
 
 QString TzefuiProperties::GetParameterFileName() const

@@ -47,7 +47,7 @@ class TPathControl : public QObject
   Q_PROPERTY(QObject *Link READ Link WRITE SetLink)
   Q_PROPERTY(QStringList Lines READ Lines WRITE SetLines)
   Q_PROPERTY(int Color READ Color WRITE SetColor)
-  Q_PROPERTY(Qt::AlignmentFlag Align READ Align WRITE SetAlign)
+  Q_PROPERTY(Qt::FocusPolicy Policy READ Policy WRITE SetPolicy)
 public:
   explicit TPathControl(QObject *AParent = nullptr) : QObject(AParent), FFont(new TPathFont(this)), FColumns(new TPathColumns(this))
   {
@@ -62,14 +62,14 @@ public:
   void SetLines(const QStringList &v) { FLines = v; }
   int Color() const { return FColor; }
   void SetColor(int v) { FColor = v; }
-  Qt::AlignmentFlag Align() const { return FAlign; }
-  void SetAlign(Qt::AlignmentFlag v) { FAlign = v; }
+  Qt::FocusPolicy Policy() const { return FPolicy; }
+  void SetPolicy(Qt::FocusPolicy v) { FPolicy = v; }
   TPathFont *FFont;
   TPathColumns *FColumns;
   QObject *FLink = nullptr;
   QStringList FLines;
   int FColor = 0;
-  Qt::AlignmentFlag FAlign = Qt::AlignLeft;
+  Qt::FocusPolicy FPolicy = Qt::NoFocus;
 };
 
 TEST(PropertyPath_Objects, ReadsAndWritesAlongThePath)
@@ -111,9 +111,9 @@ TEST(PropertyPath_Objects, ReadsAndWritesAlongThePath)
   SetPropertyValueByPath(c, QStringLiteral("Link"), Variant(QString()));
   EXPECT_EQ(c->FLink, nullptr);
   // Enumerations by member name.
-  SetPropertyValueByPath(c, QStringLiteral("Align"), Variant(QStringLiteral("AlignRight")));
-  EXPECT_EQ(c->FAlign, Qt::AlignRight);
-  EXPECT_EQ(GetPropertyValueByPath(c, QStringLiteral("Align")).AsString(), QStringLiteral("AlignRight"));
+  SetPropertyValueByPath(c, QStringLiteral("Policy"), Variant(QStringLiteral("StrongFocus")));
+  EXPECT_EQ(c->FPolicy, Qt::StrongFocus);
+  EXPECT_EQ(GetPropertyValueByPath(c, QStringLiteral("Policy")).AsString(), QStringLiteral("StrongFocus"));
   EXPECT_EQ(GetObjectPropertyByPath(c, QStringLiteral("Font")), c->FFont);
   EXPECT_EQ(GetObjectPropertyByPath(c, QStringLiteral("Font.Nincs")), nullptr);
 }
