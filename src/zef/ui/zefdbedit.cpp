@@ -1,0 +1,84 @@
+#include "zefdbedit.h"
+
+#include "zef/common/dialogs.h"
+#include "zef/database/zeffield.h"
+
+namespace zef {
+
+TzefField *TzefDataBinding::Field() const
+{
+  if (!FDataSource || !FDataSource->DataSet() || FDataField.isEmpty())
+    return nullptr;
+  return FDataSource->DataSet()->FindField(FDataField);
+}
+
+TzefDBEdit::TzefDBEdit(QWidget *AParent) : QLineEdit(AParent), FBinding(new TzefDataBinding(this))
+{
+  connect(FBinding, &TzefDataBinding::Changed, this, [this] { Attach(); });
+  connect(this, &QLineEdit::textEdited, this, [this](const QString &t) { WriteToField(t); });
+}
+
+TzefDBEdit::~TzefDBEdit()
+{
+  if (FObserved)
+    FObserved->RemoveObserver(this);
+}
+
+void TzefDBEdit::Bind(TzefDataSource *ASource, const QString &AFieldName)
+{
+  FBinding->SetDataSourceObject(ASource);
+  FBinding->SetDataField(AFieldName);
+}
+
+void TzefDBEdit::Attach()
+{
+  TzefDataSet *ds = FBinding->DataSource() ? FBinding->DataSource()->DataSet() : nullptr;
+  if (ds != FObserved) {
+    if (FObserved)
+      FObserved->RemoveObserver(this);
+    FObserved = ds;
+    if (FObserved)
+      FObserved->AddObserver(this);
+  }
+  UpdateFromField();
+}
+
+void TzefDBEdit::UpdateFromField()
+{
+  FUpdating = true;
+  TzefField *f = FBinding->Field();
+  const bool has = f && FObserved && FObserved->Active() && (!FObserved->IsEmpty() || FObserved->IsEditing());
+  setText(has ? f->AsString() : QString());
+  FUpdating = false;
+}
+
+void TzefDBEdit::DataEvent(TzefDataEvent, int)
+{
+  if (!FUpdating)
+    UpdateFromField();
+}
+
+void TzefDBEdit::WriteToField(const QString &AText)
+{
+  TzefField *f = FBinding->Field();
+  if (!f || !FObserved || isReadOnly())
+    return;
+  FUpdating = true;
+  try {
+    if (!FObserved->IsEditing())
+      FObserved->Edit();
+    if (AText.isEmpty())
+      f->Clear();
+    else
+      f->SetAsString(AText);
+  } catch (const Exception &e) {
+    // A slot must not throw: the user sees why the value was refused.
+    FUpdating = false;
+    ShowMessageOK(e.Message());
+    UpdateFromField();
+    return;
+  }
+  FUpdating = false;
+}
+
+} // namespace zef
