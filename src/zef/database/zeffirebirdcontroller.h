@@ -148,16 +148,10 @@ public:
   using TzefDatabaseController::SendEvent;
   void SendEvent(const QString &eventName, const QString &message, TzefTransaction *transaction) override;
 
-<<<<<<< HEAD
-=======
-  // Splits a script into its statements (";" or the terminator SET TERM gives; SET TERM
-  // and COMMIT/ROLLBACK WORK lines are handled, not sent).
-  static QStringList SplitScript(const QString &script);
   // The statement as the SQL monitor shows it: the text and one "NAME=value" line per
   // parameter (passwords and tokens masked).
   static QString TraceText(const QString &sql, const QStringList &names, const QList<Variant> &values);
 
->>>>>>> wip/u3b
 protected:
   std::unique_ptr<TzefTransaction> DoCreateTransaction(const QString &name, TzefTransactionKind kind) override;
 
