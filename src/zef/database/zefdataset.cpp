@@ -454,6 +454,7 @@ void TzefDataSet::SetMasterSource(TzefDataSet *master, const QString &masterFiel
     ZEF_RAISE(EDatabaseError, QStringLiteral("Circular datalinks are not allowed"));
   if (FMaster && FMasterLink)
     FMaster->RemoveObserver(FMasterLink.get());
+  TzefDataSet *const oldMaster = FMaster;
   FMaster = master;
   FMasterFields = masterFields;
   FDetailFields = detailFields;
@@ -462,6 +463,8 @@ void TzefDataSet::SetMasterSource(TzefDataSet *master, const QString &masterFiel
       FMasterLink = std::make_unique<MasterLink>(*this);
     master->AddObserver(FMasterLink.get());
   }
+  if (oldMaster != master)
+    MasterSourceChanged(oldMaster);
   if (Active() && !MasterSourceIsDisabled())
     MasterChanged();
 }
@@ -733,8 +736,14 @@ void TzefDataSet::DoInsert(bool append)
   if (ReadOnly)
     ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name));
   CheckBrowseMode();
-  Fire(BeforeInsert);
-  Fire(BeforeScroll);
+  DoBeforeInsert();
+  try {
+    Fire(BeforeInsert);
+    Fire(BeforeScroll);
+  } catch (...) {
+    DoInsertFailed();
+    throw;
+  }
   const int at = append || FCurrent < 0 ? int(FView.size()) : FCurrent;
   Notify_(TzefDataEvent::deRowInserting, at);
   FEditRow = NewEmptyRow();
@@ -787,6 +796,7 @@ void TzefDataSet::Post()
   if (!IsEditing())
     return;
   Fire(BeforePost);
+  DoCheckRequired();
   for (const auto &f : FFields)
     if (f->Required && f->IsDataField() && !f->ReadOnly && f->AutoGenerateValue == TAutoRefreshFlag::arNone) {
       const Variant &v = FEditRow[size_t(f->Index())];
@@ -829,6 +839,7 @@ void TzefDataSet::Post()
   }
   FModified = false;
   Notify_(TzefDataEvent::deStateChanged, FCurrent);
+  DoAfterPost();
   Fire(AfterPost);
 }
 
@@ -850,6 +861,7 @@ void TzefDataSet::Cancel()
   else
     Notify_(TzefDataEvent::deRecordChanged, FCurrent);
   Notify_(TzefDataEvent::deStateChanged, FCurrent);
+  DoAfterCancel();
   Fire(AfterCancel);
   if (wasInsert)
     Fire(AfterScroll);
