@@ -2,6 +2,7 @@
 // parameters; update statements; required fields; the master link options.
 #include "support/fbtestdatabase.h"
 #include "zef/database/zeffiredacquery.h"
+#include "zef/database/zefselectparser.h"
 
 #include <gtest/gtest.h>
 
@@ -195,28 +196,39 @@ TEST_F(Db_FiredacQuery, FirmConditionKeepsAnOrOfTheBaseInside)
   EXPECT_EQ(Ids(q), (QList<int>{1, 2, 3, 4, 6}));
   EXPECT_EQ(TZefSelectParser::GetWhere(q.SQL()), QStringLiteral("SORSZAM = 1 OR OSSZEG = 2"));
 
-  // A value that looks like SQL stays a value.
+  // A value that looks like SQL stays a value: the server refuses it as a number.
+  q.Close();
   params.GetitemByname(QStringLiteral("CURRENT_CEG_ID"))->SetConditionActive(true);
   params.GetitemByname(QStringLiteral("CURRENT_CEG_ID"))->SetValue(Variant(QStringLiteral("1 or 1=1")));
-  EXPECT_THROW(q.ReOpen(), Exception); // a conversion error from the server, not more rows
+  EXPECT_THROW(q.Open(), Exception);
+  EXPECT_FALSE(q.Active());
 }
 
-TEST_F(Db_FiredacQuery, UnrelatedSharedParameterDoesNotReopen)
+TEST_F(Db_FiredacQuery, OnlyQueriesThatUseTheSharedParametersReopen)
 {
   params.Parameters().Add(QStringLiteral("PARTNER_ID"), Variant(1));
   params.Parameters().Add(QStringLiteral("OTHER"), Variant(5));
-  TzefFiredacQuery q(QStringLiteral("q_SZAMLAK"), c.get());
-  q.SetSQL(QStringLiteral("select SZAMLA_ID from SZAMLAK where PARTNER_ID = :PARTNER_ID order by SZAMLA_ID"));
-  q.SetCommonParams(&params);
-  int opens = 0;
-  q.AfterOpen = [&](TzefDataSet &) { ++opens; };
-  q.Open();
-  EXPECT_EQ(Ids(q), (QList<int>{1, 3, 5}));
+  params.Parameters().Add(QStringLiteral("SWITCH"), Variant(), true, true);
+  TzefFiredacQuery users(QStringLiteral("q_USES"), c.get()), others(QStringLiteral("q_OTHERS"), c.get());
+  users.SetSQL(QStringLiteral("select SZAMLA_ID from SZAMLAK where PARTNER_ID = :PARTNER_ID order by SZAMLA_ID"));
+  others.SetSQL(QStringLiteral("select SZAMLA_ID from SZAMLAK where PARTNER_ID = :P order by SZAMLA_ID"));
+  others.Conditions().Add(QStringLiteral("NOT_SHARED"), QStringLiteral("SORSZAM = 1"));
+  others.SetParamValue(QStringLiteral("P"), Variant(2));
+  int usersOpened = 0, othersOpened = 0;
+  users.AfterOpen = [&](TzefDataSet &) { ++usersOpened; };
+  others.AfterOpen = [&](TzefDataSet &) { ++othersOpened; };
+  users.SetCommonParams(&params);
+  others.SetCommonParams(&params);
+  users.Open();
+  others.Open();
+  EXPECT_EQ(Ids(users), (QList<int>{1, 3, 5}));
+
   params.GetitemByname(QStringLiteral("OTHER"))->SetValue(Variant(6));
-  EXPECT_EQ(opens, 1);
   params.GetitemByname(QStringLiteral("PARTNER_ID"))->SetValue(Variant(3));
-  EXPECT_EQ(opens, 2);
-  EXPECT_EQ(Ids(q), (QList<int>{6}));
+  EXPECT_EQ(othersOpened, 1);
+  EXPECT_EQ(usersOpened, 3);
+  EXPECT_EQ(Ids(users), (QList<int>{6}));
+  EXPECT_EQ(Ids(others), (QList<int>{2, 4}));
 }
 
 TEST_F(Db_FiredacQuery, OwnSharedParameterHidesTheMasterSets)
