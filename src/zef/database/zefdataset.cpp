@@ -396,7 +396,9 @@ int TzefDataSet::ViewIndexOfId(TBookmark id) const
 void TzefDataSet::ResetCursorFlags()
 {
   FBof = FCurrent <= 0;
-  FEof = FView.empty() || FCurrent >= int(FView.size()) - 1;
+  // End of data only when there is none or a move went past the last row (Next, Last):
+  // standing on the last row is not the end, or "until Eof" loops would skip it.
+  FEof = FView.empty();
 }
 
 void TzefDataSet::SetFiltered(bool filtered)

@@ -50,7 +50,7 @@ TEST(FiredacQuery_Text, PartsChangeAnyNumberOfTimesWithoutPilingUp)
   q.SetFilterSQL(QStringLiteral("X = 2"));
   firm->SetActive(true);
   q.SetOrderSQL(QStringLiteral("B desc"));
-  EXPECT_EQ(q.SQL(), QStringLiteral("select A, B from T\r\nwhere ((B = 1)\r\nand (CEG_ID = :CURRENT_CEG_ID))\r\n"
+  EXPECT_EQ(q.SQL(), QStringLiteral("select A, B from T\r\nwhere ((B = 1)\r\nand ((CEG_ID = :CURRENT_CEG_ID)))\r\n"
                                     "and ((X = 2))\r\norder by B desc"));
   EXPECT_EQ(q.CommonWhere(), QStringLiteral("(CEG_ID = :CURRENT_CEG_ID)"));
 
@@ -184,9 +184,9 @@ TEST_F(Db_FiredacQuery, FirmConditionKeepsAnOrOfTheBaseInside)
 
   q.Open(); // the shared parameter switches its condition on and gives its value
   EXPECT_EQ(Ids(q), (QList<int>{1, 3}));
-  EXPECT_TRUE(q.SQL().contains(QStringLiteral("(SORSZAM = 1 OR OSSZEG = 2)\r\nand (PARTNER_ID = :CURRENT_CEG_ID)")))
+  EXPECT_TRUE(q.SQL().contains(QStringLiteral("(SORSZAM = 1 OR OSSZEG = 2)\r\nand ((PARTNER_ID = :CURRENT_CEG_ID))")))
     << q.SQL().toStdString();
-  EXPECT_FALSE(q.SQL().contains(QStringLiteral("= 1)\r\nand (PARTNER_ID = 1")));
+  EXPECT_FALSE(q.SQL().contains(QStringLiteral("PARTNER_ID = 1")));
 
   params.GetitemByname(QStringLiteral("CURRENT_CEG_ID"))->SetValue(Variant(2)); // reopens on its own
   EXPECT_EQ(Ids(q), (QList<int>{2, 4}));
