@@ -5,6 +5,7 @@
 #include "zefdataset.h"
 #include "zefmemtable.h"
 
+#include <QObject>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -26,8 +27,9 @@ enum class TzefDBDriverID {
 using TNotifyEvent = std::function<void(class TzefTransaction &)>;
 
 // A transaction of a controller. The controller that creates it gives it its meaning;
-// whoever creates one owns it. Destroying an active transaction rolls it back.
-class TzefTransaction
+// whoever creates one owns it. Destroying an active transaction rolls it back. A QObject so
+// that holders who do not own it (the named-SQL store) can watch it with a QPointer.
+class TzefTransaction : public QObject
 {
 public:
   explicit TzefTransaction(QString name, TzefTransactionKind kind) : Name(std::move(name)), FKind(kind) {}
@@ -291,10 +293,18 @@ protected:
 // the target has none. Opens the target when closed.
 void CopyRowsInto(const TzefDataSet &source, TzefDataSet &target);
 
+// The row mapping of ExecSQLResultT over a data set already read (see there); true when
+// the data set has a row.
 template <class T>
-bool TzefDatabaseController::ExecSQLResultT(const QString &sql, const QString &fieldName, const QStringList &names,
-                                            const QList<Variant> &values, TzefTransaction *transaction, T &result)
+bool MapResultRows(TzefDataSet &dataSet, const QString &fieldName, T &result);
+
+// Refuses a mapping target before any statement runs: a null data set, or a vector of
+// scalars without a field name.
+template <class T>
+void CheckResultTarget(const QString &fieldName, const T &result)
 {
+  (void)fieldName;
+  (void)result;
   if constexpr (std::is_pointer_v<T>) {
     static_assert(std::is_base_of_v<TzefDataSet, std::remove_pointer_t<T>>, "Only TDataset accepted!");
     if (!result)
@@ -305,7 +315,21 @@ bool TzefDatabaseController::ExecSQLResultT(const QString &sql, const QString &f
     if (!detail::IsRecord<E>::value && fieldName.isEmpty())
       ZEF_RAISE(EZEFException, QStringLiteral("FieldName parameter is required for execsqlresult"));
   }
+}
+
+template <class T>
+bool TzefDatabaseController::ExecSQLResultT(const QString &sql, const QString &fieldName, const QStringList &names,
+                                            const QList<Variant> &values, TzefTransaction *transaction, T &result)
+{
+  CheckResultTarget(fieldName, result);
   TzefDataSetPtr ds = ExecSQLResult(sql, names, values, transaction);
+  return MapResultRows(*ds, fieldName, result);
+}
+
+template <class T>
+bool MapResultRows(TzefDataSet &dataSet, const QString &fieldName, T &result)
+{
+  TzefDataSet *ds = &dataSet;
   if (ds->IsEmpty())
     return false;
   ds->First();

@@ -396,7 +396,9 @@ int TzefDataSet::ViewIndexOfId(TBookmark id) const
 void TzefDataSet::ResetCursorFlags()
 {
   FBof = FCurrent <= 0;
-  FEof = FView.empty() || FCurrent >= int(FView.size()) - 1;
+  // End of data only when there is none or a move went past the last row (Next, Last):
+  // standing on the last row is not the end, or "until Eof" loops would skip it.
+  FEof = FView.empty();
 }
 
 void TzefDataSet::SetFiltered(bool filtered)
@@ -454,6 +456,7 @@ void TzefDataSet::SetMasterSource(TzefDataSet *master, const QString &masterFiel
     ZEF_RAISE(EDatabaseError, QStringLiteral("Circular datalinks are not allowed"));
   if (FMaster && FMasterLink)
     FMaster->RemoveObserver(FMasterLink.get());
+  TzefDataSet *const oldMaster = FMaster;
   FMaster = master;
   FMasterFields = masterFields;
   FDetailFields = detailFields;
@@ -462,6 +465,8 @@ void TzefDataSet::SetMasterSource(TzefDataSet *master, const QString &masterFiel
       FMasterLink = std::make_unique<MasterLink>(*this);
     master->AddObserver(FMasterLink.get());
   }
+  if (oldMaster != master)
+    MasterSourceChanged(oldMaster);
   if (Active() && !MasterSourceIsDisabled())
     MasterChanged();
 }
@@ -733,8 +738,14 @@ void TzefDataSet::DoInsert(bool append)
   if (ReadOnly)
     ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name));
   CheckBrowseMode();
-  Fire(BeforeInsert);
-  Fire(BeforeScroll);
+  DoBeforeInsert();
+  try {
+    Fire(BeforeInsert);
+    Fire(BeforeScroll);
+  } catch (...) {
+    DoInsertFailed();
+    throw;
+  }
   const int at = append || FCurrent < 0 ? int(FView.size()) : FCurrent;
   Notify_(TzefDataEvent::deRowInserting, at);
   FEditRow = NewEmptyRow();
@@ -787,6 +798,7 @@ void TzefDataSet::Post()
   if (!IsEditing())
     return;
   Fire(BeforePost);
+  DoCheckRequired();
   for (const auto &f : FFields)
     if (f->Required && f->IsDataField() && !f->ReadOnly && f->AutoGenerateValue == TAutoRefreshFlag::arNone) {
       const Variant &v = FEditRow[size_t(f->Index())];
@@ -829,6 +841,7 @@ void TzefDataSet::Post()
   }
   FModified = false;
   Notify_(TzefDataEvent::deStateChanged, FCurrent);
+  DoAfterPost();
   Fire(AfterPost);
 }
 
@@ -850,6 +863,7 @@ void TzefDataSet::Cancel()
   else
     Notify_(TzefDataEvent::deRecordChanged, FCurrent);
   Notify_(TzefDataEvent::deStateChanged, FCurrent);
+  DoAfterCancel();
   Fire(AfterCancel);
   if (wasInsert)
     Fire(AfterScroll);

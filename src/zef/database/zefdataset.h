@@ -183,6 +183,16 @@ protected:
   // Whether a master link filters this data set's own rows (a query asks the server instead).
   virtual bool FiltersMasterLocally() const { return true; }
   virtual void BeforeDataEvent(TzefDataEvent) {}
+  // Hooks of the standard query around editing: before an insert starts (before the
+  // BeforeInsert event), when an insert is refused before its row exists, before the
+  // built-in required-field check of a post, and after a post or a cancel (before the
+  // After… event); and after the master link was set or changed.
+  virtual void DoBeforeInsert() {}
+  virtual void DoInsertFailed() {}
+  virtual void DoCheckRequired() {}
+  virtual void DoAfterPost() {}
+  virtual void DoAfterCancel() {}
+  virtual void MasterSourceChanged(TzefDataSet *oldMaster) { (void)oldMaster; }
 
   void Notify_(TzefDataEvent event, int row = -1);
   int DataFieldCount() const;

@@ -26,7 +26,9 @@ TzefDatabaseController *TzefQuery::Controller() const
   return c;
 }
 
-void TzefQuery::SetSQL(const QString &sql)
+void TzefQuery::SetSQL(const QString &sql) { SetSQLText(sql, false); }
+
+void TzefQuery::SetSQLText(const QString &sql, bool keepFields)
 {
   if (sql == FSQL)
     return;
@@ -43,7 +45,8 @@ void TzefQuery::SetSQL(const QString &sql)
   }
   FParamNames = names;
   FParamValues = values;
-  ClearFields();
+  if (!keepFields)
+    ClearFields();
 }
 
 bool TzefQuery::HasParam(const QString &name) const

@@ -44,7 +44,7 @@ public:
   virtual QString OrderSQL() const { return FOrderSQL; }
 
   // Closes and opens again.
-  void ReOpen();
+  virtual void ReOpen();
   // The rows affected by the last write-back statement.
   int RowsAffected() const { return FRowsAffected; }
 
@@ -58,6 +58,9 @@ protected:
   bool FiltersMasterLocally() const override { return false; }
   // The text that runs on open (the standard query adds its conditions here).
   virtual QString FinalSQL() const { return FSQL; }
+  // Replaces the statement text keeping the fields (the standard query rebuilds its text
+  // from conditions, which never change the columns); parameters follow the new text.
+  void SetSQLText(const QString &sql, bool keepFields);
 
 private:
   void BuildStatementParams(const QString &sql, const Row *oldRow, const Row *newRow, QStringList &names,

@@ -498,6 +498,63 @@ int TzefSQLGroupedStore::ExecSQL(const QString &ASQL, bool ADirect, Transaction 
   return requireController()->ExecSQL(sql, t, endOf(ACommit));
 }
 
+std::unique_ptr<TzefDataSet> TzefSQLGroupedStore::ExecSQLResult(const QString &ASQL, bool ADirect,
+                                                                const QStringList &AParamNames,
+                                                                const QList<Variant> &AParamValues)
+{
+  QString sql;
+  Transaction t = nullptr;
+  GetExecData(ASQL, nullptr, ADirect, sql, t);
+  QStringList names;
+  QList<Variant> values;
+  SetParameters(sql, AParamNames, AParamValues, names, values);
+  return requireController()->ExecSQLResultDataSet(sql, names, values, t);
+}
+
+std::unique_ptr<TzefDataSet> TzefSQLGroupedStore::ExecSQLResult(const QString &ASQL, bool ADirect,
+                                                                const QStringList &AParamNames,
+                                                                const QList<Variant> &AParamValues,
+                                                                Transaction ATransaction)
+{
+  QString sql;
+  Transaction t = nullptr;
+  GetExecData(ASQL, ATransaction, ADirect, sql, t);
+  QStringList names;
+  QList<Variant> values;
+  SetParameters(sql, AParamNames, AParamValues, names, values);
+  return requireController()->ExecSQLResultDataSet(sql, names, values, t);
+}
+
+std::unique_ptr<TzefDataSet> TzefSQLGroupedStore::openInDefault(const QString &ASQL, bool ADirect,
+                                                                const QStringList &AParamNames,
+                                                                const QList<Variant> &AParamValues)
+{
+  QString sql;
+  Transaction t = nullptr;
+  GetExecData(ASQL, nullptr, ADirect, sql, t);
+  QStringList names;
+  QList<Variant> values;
+  SetParameters(sql, AParamNames, AParamValues, names, values);
+  return requireController()->ExecSQLResultDataSet(sql, names, values, nullptr);
+}
+
+std::unique_ptr<TzefDataSet> TzefSQLGroupedStore::ExecSQLResult(const QString &ASQL, bool ADirect)
+{
+  QString sql;
+  Transaction t = nullptr;
+  GetExecData(ASQL, nullptr, ADirect, sql, t);
+  return requireController()->ExecSQLResultDataSet(sql, {}, {}, t);
+}
+
+std::unique_ptr<TzefDataSet> TzefSQLGroupedStore::ExecSQLResult(const QString &ASQL, bool ADirect,
+                                                                Transaction ATransaction)
+{
+  QString sql;
+  Transaction t = nullptr;
+  GetExecData(ASQL, ATransaction, ADirect, sql, t);
+  return requireController()->ExecSQLResultDataSet(sql, {}, {}, t);
+}
+
 Variant TzefSQLGroupedStore::ExecSQLResult(const QString &ASQL, bool ADirect, const QStringList &AResultFieldNames,
                                            const QStringList &AParamNames, const QList<Variant> &AParamValues)
 {

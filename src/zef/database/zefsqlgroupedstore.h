@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zef/common/variant.h"
+#include "zefdatabasecontroller.h"
 #include "zefsqlcommonparams.h"
 #include "zefsqlstoreexecutor.h"
 
@@ -187,6 +188,14 @@ public:
   int ExecSQL(const QString &ASQL, bool ADirect, bool ACommit);
   int ExecSQL(const QString &ASQL, bool ADirect, Transaction ATransaction, bool ACommit);
 
+  // Open, fully read data sets the caller owns.
+  std::unique_ptr<TzefDataSet> ExecSQLResult(const QString &ASQL, bool ADirect, const QStringList &AParamNames,
+                                             const QList<Variant> &AParamValues);
+  std::unique_ptr<TzefDataSet> ExecSQLResult(const QString &ASQL, bool ADirect, const QStringList &AParamNames,
+                                             const QList<Variant> &AParamValues, Transaction ATransaction);
+  std::unique_ptr<TzefDataSet> ExecSQLResult(const QString &ASQL, bool ADirect);
+  std::unique_ptr<TzefDataSet> ExecSQLResult(const QString &ASQL, bool ADirect, Transaction ATransaction);
+
   Variant ExecSQLResult(const QString &ASQL, bool ADirect, const QStringList &AResultFieldNames,
                         const QStringList &AParamNames, const QList<Variant> &AParamValues);
   Variant ExecSQLResult(const QString &ASQL, bool ADirect, const QStringList &AResultFieldNames,
@@ -196,22 +205,27 @@ public:
   Variant ExecSQLResult(const QString &ASQL, bool ADirect, const QStringList &AResultFieldNames,
                         Transaction ATransaction, bool ACommit);
 
-  // The column AFieldName of the first row (an empty name: as the controller chooses);
-  // true when a row was found. Row mapping into records arrives with the data-set model;
-  // until then T is Variant.
+  // Row mapping in the controller's default transaction: T is Variant or a scalar (the
+  // column AFieldName of the first row; an empty name lets a Variant take the controller's
+  // choice), a record listing its fields (first row), a std::vector of either (every row),
+  // or a data set pointer (rows appended). True when a row came back.
   template <class T>
   bool ExecSQLResult(const QString &ASQL, bool ADirect, const QString &AFieldName, const QStringList &AParamNames,
                      const QList<Variant> &AParamValues, T &AResult)
   {
-    static_assert(std::is_same_v<T, Variant>, "only the Variant mapping is available");
-    return execFirst(ASQL, ADirect, AFieldName, AParamNames, AParamValues, AResult);
+    if constexpr (std::is_same_v<T, Variant>) {
+      return execFirst(ASQL, ADirect, AFieldName, AParamNames, AParamValues, AResult);
+    } else {
+      CheckResultTarget(AFieldName, AResult);
+      std::unique_ptr<TzefDataSet> ds = openInDefault(ASQL, ADirect, AParamNames, AParamValues);
+      return MapResultRows(*ds, AFieldName, AResult);
+    }
   }
   template <class T>
   bool ExecSQLResult(const QString &ASQL, bool ADirect, const QStringList &AParamNames,
                      const QList<Variant> &AParamValues, T &AResult)
   {
-    static_assert(std::is_same_v<T, Variant>, "only the Variant mapping is available");
-    return execFirst(ASQL, ADirect, QString(), AParamNames, AParamValues, AResult);
+    return ExecSQLResult<T>(ASQL, ADirect, QString(), AParamNames, AParamValues, AResult);
   }
 
   void StartDefaultTransaction();
@@ -235,6 +249,9 @@ private:
   bool execFirst(const QString &ASQL, bool ADirect, const QString &AFieldName, const QStringList &AParamNames,
                  const QList<Variant> &AParamValues, Variant &AResult);
   void importFolder(const QString &AFolder);
+  // The mapping calls run in the controller's own default transaction, never the store's.
+  std::unique_ptr<TzefDataSet> openInDefault(const QString &ASQL, bool ADirect, const QStringList &AParamNames,
+                                             const QList<Variant> &AParamValues);
 
   TzefCategories FCategories{this};
   TzefSQLItems FSQLitems{this};

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "zef/common/variant.h"
+#include "zefdataset.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QObject;
 
@@ -27,6 +29,12 @@ public:
   virtual int ExecSQL(const QString &ASQL, const QStringList &AParamNames, const QList<Variant> &AParamValues,
                       Transaction ATransaction, TransactionEnd ATransactionEnd) = 0;
   virtual int ExecSQL(const QString &ASQL, Transaction ATransaction, TransactionEnd ATransactionEnd) = 0;
+
+  // An open, fully read data set the caller owns (the controller's open path; a
+  // transaction the call starts is committed once the rows are read).
+  virtual std::unique_ptr<TzefDataSet> ExecSQLResultDataSet(const QString &ASQL, const QStringList &AParamNames,
+                                                            const QList<Variant> &AParamValues,
+                                                            Transaction ATransaction) = 0;
 
   // Values of the named result columns, shaped as the controller shapes them (Null for
   // no row, a scalar, a row array, a two-dimensional array, or the rows affected).

@@ -45,6 +45,12 @@ public:
     calls.push_back({"33", sql, {}, {}, t, e, {}, false});
     return 4;
   }
+  std::unique_ptr<TzefDataSet> ExecSQLResultDataSet(const QString &sql, const QStringList &n,
+                                                    const QList<Variant> &v, Transaction t) override
+  {
+    calls.push_back({"ds", sql, n, v, t, End::deNone, {}, false});
+    return std::make_unique<TzefDataSet>();
+  }
   Variant ExecSQLResult(const QString &sql, const QStringList &f, const QStringList &n,
                         const QList<Variant> &v) override
   {
@@ -341,6 +347,13 @@ TEST_F(SqlStore_Run, EachOverloadReachesItsControllerOperation)
     {"result plain no T", false, [&](auto &s, T) { s.ExecSQLResult(item, false, f); }, "42", 0, End::deNone, false},
     {"result plain own T", true, [&](auto &s, T t) { s.ExecSQLResult(item, false, f, t, true); }, "43", 2,
      End::deCommit, false},
+    {"data set", true, [&](auto &s, T) { s.ExecSQLResult(item, false, n, v); }, "ds", 1, End::deNone, true},
+    {"data set no T", false, [&](auto &s, T) { s.ExecSQLResult(item, false, n, v); }, "ds", 0, End::deNone, true},
+    {"data set own T", true, [&](auto &s, T t) { s.ExecSQLResult(item, false, n, v, t); }, "ds", 2, End::deNone,
+     true},
+    {"data set plain", true, [&](auto &s, T) { s.ExecSQLResult(item, false); }, "ds", 1, End::deNone, false},
+    {"data set plain own T", false, [&](auto &s, T t) { s.ExecSQLResult(item, false, t); }, "ds", 2, End::deNone,
+     false},
   };
   for (const Case &c : cases) {
     exec.calls.clear();
