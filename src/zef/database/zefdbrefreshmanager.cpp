@@ -487,7 +487,9 @@ void TzefDBRefreshManager::DoCheckRemoteEvents()
     TzefDataSetPtr ds = c.ExecSQLResult(sql, {QStringLiteral("REMOTEKEY")}, {Variant(low)}, tr.get());
     std::int64_t newest = FLastRemoteKey;
     std::vector<std::int64_t> handled;
-    for (ds->First(); !ds->Eof(); ds->Next()) {
+    // By position: every row of the result, the last one included.
+    for (int r = 1; r <= ds->RecordCount(); ++r) {
+      ds->SetRecNo(r);
       const std::int64_t key = ds->FieldByName(FRemoteKeyFieldName).Value().AsInt64();
       if (FSeenKeys.count(key) || key <= low)
         continue;
