@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -520,8 +521,6 @@ void TzefGrid::GroupByColumns(const QList<int> &columns)
 {
   FModel->SetGroupColumns(columns);
   UpdateGroupPanel();
-  if (FModel->IsGrouped())
-    FView->setFirstColumnSpanned(0, {}, false);
 }
 
 void TzefGrid::GroupByFields(const QStringList &fieldNames)
