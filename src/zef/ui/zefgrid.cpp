@@ -52,7 +52,7 @@ protected:
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     const QHeaderView *h = FView->horizontalHeader();
-    const int offset = FView->viewport()->mapTo(this, QPoint(0, 0)).x();
+    const int offset = FView->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - x();
     for (int c = 0; c < FModel->columnCount(); ++c) {
       if (h->isSectionHidden(c))
         continue;
@@ -97,7 +97,7 @@ public:
   void Place()
   {
     const QHeaderView *h = FGrid->View()->horizontalHeader();
-    const int offset = FGrid->View()->viewport()->mapTo(this, QPoint(0, 0)).x();
+    const int offset = FGrid->View()->viewport()->mapTo(FGrid, QPoint(0, 0)).x() - x();
     for (int c = 0; c < FEdits.size(); ++c) {
       FEdits[c]->setVisible(!h->isSectionHidden(c));
       FEdits[c]->setGeometry(offset + h->sectionViewportPosition(c), 0, h->sectionSize(c), height());

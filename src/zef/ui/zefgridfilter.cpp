@@ -86,7 +86,12 @@ QString BuildServerFilter(const TzefGridFilter &filter, const TzefDataSet &dataS
     case O::foLessEqual: parts << e + QStringLiteral(" <= ") + val(c.Value); break;
     case O::foGreater: parts << e + QStringLiteral(" > ") + val(c.Value); break;
     case O::foGreaterEqual: parts << e + QStringLiteral(" >= ") + val(c.Value); break;
-    case O::foBetween: parts << e + QStringLiteral(" between ") + val(c.Value) + QStringLiteral(" and ") + val(c.Value2); break;
+    case O::foBetween: {
+      const QString low = val(c.Value); // numbered in order of appearance
+      const QString high = val(c.Value2);
+      parts << e + QStringLiteral(" between ") + low + QStringLiteral(" and ") + high;
+      break;
+    }
     case O::foBeginsWith: parts << e + QStringLiteral(" starting with ") + val(c.Value); break;
     case O::foContains: parts << e + QStringLiteral(" containing ") + val(c.Value); break;
     case O::foEndsWith:

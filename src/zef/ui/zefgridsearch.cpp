@@ -68,8 +68,11 @@ void TzefSearchProperties::SearchFieldNameChanged()
 
 void TzefSearchProperties::FieldChanged(TzefField *AField)
 {
-  (void)AField;
-  FBox->FEdit->clear();
+  // A re-opened query gives new field objects; only another field empties the box.
+  const QString name = AField ? AField->FieldName() : QString();
+  if (name.compare(FLastFieldName, Qt::CaseInsensitive) != 0)
+    FBox->FEdit->clear();
+  FLastFieldName = name;
 }
 
 // ---- box --------------------------------------------------------------------------------

@@ -33,6 +33,7 @@ protected:
 private:
   TzefBarSearchEdit *FBox;
   unsigned FKeyPressInterVal = 0;
+  QString FLastFieldName;
 };
 
 // A narrowing search's condition: SQL with one ":ZEFSEARCH" parameter and its value.

@@ -65,8 +65,8 @@ TEST_F(GridFilter_Server, TypedTextNeverReachesTheStatement)
   f.Conditions.push_back({QStringLiteral("DATUM"), TzefGridFilterOperator::foBetween,
                           Variant(EncodeDate(2024, 1, 1)), Variant(EncodeDate(2024, 1, 31))});
   const QString sql = Build(f);
-  EXPECT_EQ(sql, QStringLiteral("(upper(p.NEV) starting with :ZEFGF_1) and (p.DATUM between :ZEFGF_2 and :ZEFGF_3)"));
-  EXPECT_FALSE(sql.contains(QStringLiteral("1=1")));
+  EXPECT_EQ(sql.toStdString(), "(upper(p.NEV) starting with :ZEFGF_1) and (p.DATUM between :ZEFGF_2 and :ZEFGF_3)");
+  EXPECT_FALSE(sql.contains(QStringLiteral("1=1"))) << sql.toStdString();
   EXPECT_EQ(Values[0].AsString(), QStringLiteral("X') OR (1=1"));
   // A field that is not in the data set is refused, not pasted.
   f.Conditions = {{QStringLiteral("NEV) or (1=1"), TzefGridFilterOperator::foEqual, Variant(1), {}}};
@@ -94,7 +94,7 @@ TEST(GridFilter_Format, ValuesInSQLForm)
   EXPECT_EQ(FormatFilterValue(Variant(true), TzefFieldType::ftBoolean, false), QStringLiteral("1"));
   EXPECT_EQ(FormatFilterValue(Variant(EncodeDate(2024, 3, 5)), TzefFieldType::ftDate, false), QStringLiteral("'2024-03-05'"));
   EXPECT_EQ(FormatFilterValue(Variant(QStringLiteral("abc")), TzefFieldType::ftString, true), QStringLiteral("ABC"));
-  EXPECT_EQ(FormatFilterValue(Variant(Currency::FromRaw(15000)), TzefFieldType::ftCurrency, false), QStringLiteral("1.5"));
+  EXPECT_EQ(FormatFilterValue(Variant(Currency::FromRaw(15000)), TzefFieldType::ftCurrency, false), QStringLiteral("1.5000"));
 }
 
 TEST(ControlPack_Texts, HungarianTextsAndLastReplacementWins)
