@@ -1,0 +1,887 @@
+#include "zefgrid.h"
+
+#include "zef/common/dialogs.h"
+#include "zef/common/strutils.h"
+#include "zef/database/zefquery.h"
+#include "zef/database/zefselectparser.h"
+#include "zefcontrolpacktexts.h"
+#include "zefgridexport.h"
+#include "zefgridfilterdialog.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace zef {
+
+// ---- footer and filter row ---------------------------------------------------------
+
+// The footer summaries, drawn under the header's sections (one widget, no cell widgets).
+class TzefGridFooter : public QWidget
+{
+public:
+  TzefGridFooter(QTableView *view, TzefGridModel *model, QWidget *parent) : QWidget(parent), FView(view), FModel(model)
+  {
+    setFixedHeight(fontMetrics().height() + 6);
+  }
+  void SetModel(TzefGridModel *model) { FModel = model; update(); }
+
+protected:
+  void paintEvent(QPaintEvent *) override
+  {
+    if (!FModel)
+      return;
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    const QHeaderView *h = FView->horizontalHeader();
+    const int offset = FView->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - x();
+    for (int c = 0; c < FModel->columnCount(); ++c) {
+      if (h->isSectionHidden(c))
+        continue;
+      const QString t = FModel->FooterSummaryText(c);
+      if (t.isEmpty())
+        continue;
+      const QRect r(offset + h->sectionViewportPosition(c) + 2, 0, h->sectionSize(c) - 4, height());
+      p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, t);
+    }
+  }
+
+private:
+  QTableView *FView;
+  TzefGridModel *FModel;
+};
+
+// One line editor per visible column, kept over the header sections.
+class TzefGridFilterRow : public QWidget
+{
+public:
+  TzefGridFilterRow(TzefGrid *grid, QWidget *parent) : QWidget(parent), FGrid(grid)
+  {
+    setFixedHeight(QLineEdit().sizeHint().height());
+  }
+  void Rebuild()
+  {
+    qDeleteAll(FEdits);
+    FEdits.clear();
+    for (int c = 0; c < FGrid->ColumnCount(); ++c) {
+      auto *e = new QLineEdit(this); // owned by the row
+      e->setText(FGrid->FilterRowText(c));
+      connect(e, &QLineEdit::editingFinished, this, [this, c, e] {
+        if (e->text() != FGrid->FilterRowText(c) && !FGrid->SetFilterRowText(c, e->text()))
+          e->setStyleSheet(QStringLiteral("color: red"));
+        else
+          e->setStyleSheet(QString());
+      });
+      FEdits << e;
+    }
+    Place();
+  }
+  void Place()
+  {
+    const QHeaderView *h = FGrid->View()->horizontalHeader();
+    const int offset = FGrid->View()->viewport()->mapTo(FGrid, QPoint(0, 0)).x() - x();
+    for (int c = 0; c < FEdits.size(); ++c) {
+      FEdits[c]->setVisible(!h->isSectionHidden(c));
+      FEdits[c]->setGeometry(offset + h->sectionViewportPosition(c), 0, h->sectionSize(c), height());
+    }
+  }
+  void Sync()
+  {
+    for (int c = 0; c < FEdits.size(); ++c)
+      FEdits[c]->setText(FGrid->FilterRowText(c));
+  }
+
+protected:
+  void resizeEvent(QResizeEvent *) override { Place(); }
+
+private:
+  TzefGrid *FGrid;
+  QList<QLineEdit *> FEdits;
+};
+
+// ---- grid ----------------------------------------------------------------------------
+
+std::function<bool(const QString &, const QString &, const QString &, const QString &, QString &, int &)>
+  TzefGrid::SaveDialogHook;
+
+TzefGrid::TzefGrid(QWidget *parent) : QWidget(parent)
+{
+  auto *lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  FGroupPanel = new QLabel(this);
+  FView = new QTableView(this);
+  FFilterRow = new TzefGridFilterRow(this, this);
+  FSourceModel = std::make_unique<TzefDataSetModel>();
+  FModel = std::make_unique<TzefGridModel>(FSourceModel.get());
+  FFooter = new TzefGridFooter(FView, FModel.get(), this);
+  lay->addWidget(FGroupPanel);
+  lay->addWidget(FFilterRow);
+  lay->addWidget(FView);
+  lay->addWidget(FFooter);
+  FView->setModel(FModel.get());
+  FView->setSortingEnabled(false);
+  FView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FView->setSelectionMode(QAbstractItemView::SingleSelection);
+  FView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  FView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed); // no per-row measuring
+  FView->horizontalHeader()->setSectionsMovable(true);
+  FView->horizontalHeader()->setSortIndicatorShown(true);
+  FView->installEventFilter(this);
+  connect(FView->horizontalHeader(), &QHeaderView::sectionClicked, this, &TzefGrid::HeaderClicked);
+  auto place = [this] {
+    FFilterRow->Place();
+    FFooter->update();
+  };
+  connect(FView->horizontalHeader(), &QHeaderView::sectionResized, this, place);
+  connect(FView->horizontalHeader(), &QHeaderView::sectionMoved, this, place);
+  connect(FView->horizontalScrollBar(), &QScrollBar::valueChanged, this, place);
+  connect(FModel.get(), &QAbstractItemModel::modelReset, FFooter, [this] { FFooter->update(); });
+  FView->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FView, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+    if (PopupMenu)
+      PopupMenu->popup(FView->viewport()->mapToGlobal(p));
+  });
+  connect(FView, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+    if (FModel->IsGroupRow(i.row()))
+      FModel->SetGroupExpanded(i.row(), !FModel->GroupExpanded(i.row()));
+  });
+  SetFilterRowVisible(true);
+  UpdateGroupPanel();
+}
+
+TzefGrid::~TzefGrid()
+{
+  FView->setModel(nullptr);
+}
+
+void TzefGrid::SetDataSet(TzefDataSet *dataSet)
+{
+  FSourceModel->SetDataSet(dataSet);
+  FModel->ColumnsChanged();
+  FSortItems.clear();
+  FFilter = {};
+  FFilterRowTexts.clear();
+  FGridMode = false;
+}
+
+TzefDataSet *TzefGrid::DataSet() const { return FSourceModel->DataSet(); }
+
+TzefGridColumn &TzefGrid::AddColumn(const QString &fieldName, const QString &caption, const QString &displayFormat)
+{
+  TzefGridColumn c;
+  c.Name = QStringLiteral("col_") + fieldName;
+  c.FieldName = fieldName;
+  c.Caption = caption;
+  c.DisplayFormat = displayFormat;
+  FModel->Columns().push_back(c);
+  ColumnsChanged();
+  return FModel->Columns().back();
+}
+
+void TzefGrid::AddFieldColumns()
+{
+  if (TzefDataSet *ds = DataSet())
+    for (int i = 0; i < ds->FieldCount(); ++i)
+      if (ds->Fields(i).Visible) {
+        TzefGridColumn c;
+        c.Name = QStringLiteral("col_") + ds->Fields(i).FieldName();
+        c.FieldName = ds->Fields(i).FieldName();
+        FModel->Columns().push_back(c);
+      }
+  ColumnsChanged();
+}
+
+void TzefGrid::ClearColumns()
+{
+  FModel->Columns().clear();
+  ColumnsChanged();
+}
+
+int TzefGrid::ColumnCount() const { return int(FModel->Columns().size()); }
+TzefGridColumn &TzefGrid::Column(int index) { return FModel->Columns().at(size_t(index)); }
+
+int TzefGrid::ColumnByName(const QString &name) const
+{
+  const auto &cols = FModel->Columns();
+  for (size_t i = 0; i < cols.size(); ++i)
+    if (cols[i].Name.compare(name, Qt::CaseInsensitive) == 0 ||
+        (!cols[i].FieldName.isEmpty() && cols[i].FieldName.compare(name, Qt::CaseInsensitive) == 0))
+      return int(i);
+  return -1;
+}
+
+void TzefGrid::ColumnsChanged()
+{
+  FModel->ColumnsChanged();
+  const auto &cols = FModel->Columns();
+  for (size_t i = 0; i < cols.size(); ++i) {
+    FView->setColumnHidden(int(i), !cols[i].Visible);
+    FView->setColumnWidth(int(i), cols[i].Width);
+  }
+  FFilterRow->Rebuild();
+  FFooter->update();
+}
+
+TzefDatabaseController *TzefGrid::Controller() const
+{
+  return TZefDBControllers::Instance().CheckController(DatabaseController);
+}
+
+TzefQuery *TzefGrid::Query() const { return dynamic_cast<TzefQuery *>(DataSet()); }
+
+void TzefGrid::SetGridMode(bool on)
+{
+  if (on && !Query())
+    ZEF_RAISE(Exception, QStringLiteral("Grid mode needs a query"));
+  FGridMode = on;
+  if (on) {
+    TzefDatabaseController *c = Controller();
+    FBaseSQL = c ? c->GetSQL(Query(), TzefSQLType::stSelect) : Query()->SQL();
+  }
+}
+
+// ---- sorting ---------------------------------------------------------------------------
+
+void TzefGrid::HeaderClicked(int section)
+{
+  const bool additive = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+  TzefSortOrder next = TzefSortOrder::soAscending;
+  for (const TzefGridSortItem &s : FSortItems)
+    if (s.Column == section)
+      next = s.Order == TzefSortOrder::soAscending ? TzefSortOrder::soDescending : TzefSortOrder::soAscending;
+  SortByColumn(section, next, additive);
+}
+
+void TzefGrid::SortByColumn(int column, TzefSortOrder order, bool additive)
+{
+  QList<TzefGridSortItem> items = additive ? FSortItems : QList<TzefGridSortItem>{};
+  items.removeIf([column](const TzefGridSortItem &s) { return s.Column == column; });
+  if (order != TzefSortOrder::soNone)
+    items << TzefGridSortItem{column, order};
+  SetSort(items);
+}
+
+void TzefGrid::SetSort(const QList<TzefGridSortItem> &items)
+{
+  FSortItems = items;
+  if (!items.isEmpty())
+    FView->horizontalHeader()->setSortIndicator(items.first().Column, items.first().Order == TzefSortOrder::soDescending
+                                                                        ? Qt::DescendingOrder
+                                                                        : Qt::AscendingOrder);
+  else
+    FView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  ApplySort();
+  emit SortChanged();
+}
+
+bool TzefGrid::IsLocalSort() const
+{
+  if (LocalSortOnly || !FGridMode)
+    return true;
+  TzefDataSet *ds = DataSet();
+  for (const TzefGridSortItem &s : FSortItems) {
+    const int fi = FModel->FieldIndexOfColumn(s.Column);
+    if (fi < 0 || !ds->Fields(fi).IsDataField())
+      return true;
+  }
+  return false;
+}
+
+QString TzefGrid::PhysicalExpr(const QString &fieldName, bool forSort) const
+{
+  const TOnGetPhysicalSortFields &handler = forSort ? OnGetPhysicalSortFields : OnGetPhysicalFilterFields;
+  if (handler) {
+    const QString s = handler(const_cast<TzefGrid *>(this), fieldName);
+    if (!s.isEmpty())
+      return s;
+    if (forSort)
+      return fieldName; // an empty answer keeps the name as it is
+  }
+  TZefSelectParser p;
+  p.SetSQL(FBaseSQL.isEmpty() && Query() ? Query()->SQL() : FBaseSQL);
+  return p.GetPhysicalFieldExpr(fieldName);
+}
+
+QString TzefGrid::GetOrderString(bool local) const
+{
+  QStringList parts;
+  for (const TzefGridSortItem &s : FSortItems) {
+    if (s.Column < 0 || s.Column >= ColumnCount())
+      continue;
+    const QString field = FModel->Columns()[size_t(s.Column)].FieldName;
+    const QString dir = s.Order == TzefSortOrder::soAscending    ? (local ? QStringLiteral(":A") : QStringLiteral(" asc"))
+                        : s.Order == TzefSortOrder::soDescending ? (local ? QStringLiteral(":D") : QStringLiteral(" desc"))
+                                                                 : QString();
+    if (local) {
+      parts << field + dir;
+      continue;
+    }
+    const QString expr = PhysicalExpr(field, true);
+    // Split an expression of several columns at its top-level commas; each gets the direction.
+    QStringList pieces;
+    int depth = 0, start = 0;
+    for (int i = 0; i < expr.size(); ++i) {
+      if (expr[i] == u'(')
+        ++depth;
+      else if (expr[i] == u')')
+        --depth;
+      else if (expr[i] == u',' && depth == 0) {
+        pieces << expr.mid(start, i - start).trimmed();
+        start = i + 1;
+      }
+    }
+    const QString last = expr.mid(start).trimmed();
+    if (!last.isEmpty() || pieces.isEmpty())
+      pieces << last;
+    for (const QString &p : pieces)
+      parts << p + dir;
+  }
+  return parts.join(QStringLiteral(", "));
+}
+
+void TzefGrid::ApplySort()
+{
+  TzefDataSet *ds = DataSet();
+  if (!ds)
+    return;
+  // The check-box selection is kept by bookmark, so it survives the reordering.
+  if (IsLocalSort()) {
+    const QString order = GetOrderString(true);
+    if (TzefDatabaseController *c = Controller())
+      c->SetIndexFieldNames(ds, order);
+    else
+      ds->SetIndexFieldNames(TzefDatabaseController::IndexFieldNamesFromOrder(order));
+    if (FModel->IsGrouped())
+      FModel->SetGroupColumns(FModel->GroupColumns());
+    return;
+  }
+  ApplyServer();
+}
+
+// ---- filtering -------------------------------------------------------------------------
+
+void TzefGrid::SetFilter(const TzefGridFilter &filter)
+{
+  FFilter = filter;
+  // Filter-row texts show the conditions they produced; a dialog filter clears them.
+  ApplyFilter();
+  emit FilterChanged();
+}
+
+void TzefGrid::ClearFilter()
+{
+  FFilterRowTexts.clear();
+  FFilterRow->Sync();
+  SetFilter({});
+}
+
+bool TzefGrid::SetFilterRowText(int column, const QString &text)
+{
+  if (column < 0 || column >= ColumnCount() || !DataSet())
+    return false;
+  const int fi = FModel->FieldIndexOfColumn(column);
+  if (fi < 0)
+    return false;
+  TzefGridFilterCondition cond;
+  const bool empty = text.trimmed().isEmpty();
+  if (!empty && !ParseFilterRowText(text, DataSet()->Fields(fi), cond))
+    return false;
+  TzefGridFilter f = FFilter;
+  const QString field = DataSet()->Fields(fi).FieldName();
+  std::erase_if(f.Conditions, [&](const TzefGridFilterCondition &c) { return c.FieldName == field; });
+  if (!empty)
+    f.Conditions.push_back(cond);
+  if (empty)
+    FFilterRowTexts.remove(column);
+  else
+    FFilterRowTexts[column] = text;
+  SetFilter(f);
+  return true;
+}
+
+QString TzefGrid::FilterRowText(int column) const { return FFilterRowTexts.value(column); }
+
+void TzefGrid::SetFilterRowVisible(bool visible) { FFilterRow->setVisible(visible); }
+
+bool TzefGrid::ShowFilterDialog()
+{
+  TzefGridFilterDialog dlg(this);
+  dlg.SetFilter(FFilter);
+  if (dlg.exec() != QDialog::Accepted)
+    return false;
+  FFilterRowTexts.clear();
+  FFilterRow->Sync();
+  SetFilter(dlg.GetFilter());
+  return true;
+}
+
+QString TzefGrid::FilterCaption() const
+{
+  if (FFilter.IsEmpty())
+    return ZefuiText("filter", "<Filter is Empty>");
+  QStringList parts;
+  for (const TzefGridFilterCondition &c : FFilter.Conditions) {
+    const int col = FModel->ColumnOfField(c.FieldName);
+    QString s = (col >= 0 ? FModel->ColumnCaption(col) : c.FieldName) + u' ' + FilterOperatorText(c.Operator);
+    if (c.Operator != TzefGridFilterOperator::foIsNull && c.Operator != TzefGridFilterOperator::foIsNotNull)
+      s += u' ' + (col >= 0 ? FModel->FormatCell(col, c.Value) : c.Value.AsString());
+    if (c.Operator == TzefGridFilterOperator::foBetween)
+      s += u' ' + ZefuiText("filter", "and") + u' ' + (col >= 0 ? FModel->FormatCell(col, c.Value2) : c.Value2.AsString());
+    parts << s;
+  }
+  return parts.join(u' ' + ZefuiText("filter", "AND") + u' ');
+}
+
+void TzefGrid::ApplyFilter()
+{
+  TzefDataSet *ds = DataSet();
+  if (!ds)
+    return;
+  if (FGridMode) {
+    ApplyServer();
+    return;
+  }
+  if (FFilter.IsEmpty()) {
+    ds->OnFilterRecord = nullptr;
+    ds->SetFiltered(false);
+  } else {
+    const TzefGridFilter f = FFilter;
+    ds->OnFilterRecord = [f](TzefDataSet &d) { return FilterMatches(f, d); };
+    if (ds->Filtered())
+      ds->Refilter();
+    else
+      ds->SetFiltered(true);
+  }
+  if (FModel->IsGrouped())
+    FModel->SetGroupColumns(FModel->GroupColumns());
+}
+
+void TzefGrid::ApplyServer()
+{
+  TzefQuery *q = Query();
+  if (!q)
+    return;
+  if (FBaseSQL.isEmpty()) {
+    TzefDatabaseController *c = Controller();
+    FBaseSQL = c ? c->GetSQL(q, TzefSQLType::stSelect) : q->SQL();
+  }
+  QStringList names;
+  QList<Variant> values;
+  const QString where = FGridMode ? BuildServerFilter(FFilter, *q, [this](const QString &f) { return PhysicalExpr(f, false); },
+                                                      names, values)
+                                  : QString();
+  QString sql = TZefSelectParser::AddWhere(FBaseSQL, where);
+  // Each added part is parenthesised by AddWhere: "(old) and (new)".
+  for (const External &e : std::as_const(FExternal)) {
+    sql = TZefSelectParser::AddWhere(sql, e.SQL);
+    names << e.Names;
+    values << e.Values;
+  }
+  const QString order = !FGridMode || IsLocalSort() ? QString() : GetOrderString(false);
+  if (!order.isEmpty())
+    sql = TZefSelectParser::SetOrderBy(sql, order);
+  // Parameters of the base text keep their values across SetSQL; ours are set afresh.
+  const bool active = q->Active();
+  q->Close();
+  q->SetSQL(sql);
+  for (int i = 0; i < names.size(); ++i)
+    q->SetParamValue(names[i], values[i]);
+  FLastServerSQL = sql;
+  FLastParamNames = names;
+  FLastParamValues = values;
+  if (active)
+    q->Open();
+  if (FModel->IsGrouped())
+    FModel->SetGroupColumns(FModel->GroupColumns());
+}
+
+// ---- grouping ---------------------------------------------------------------------------
+
+void TzefGrid::GroupByColumns(const QList<int> &columns)
+{
+  FModel->SetGroupColumns(columns);
+  UpdateGroupPanel();
+}
+
+void TzefGrid::GroupByFields(const QStringList &fieldNames)
+{
+  QList<int> cols;
+  for (const QString &f : fieldNames) {
+    const int c = FModel->ColumnOfField(f);
+    if (c >= 0)
+      cols << c;
+  }
+  GroupByColumns(cols);
+}
+
+void TzefGrid::UpdateGroupPanel()
+{
+  if (!FModel->IsGrouped()) {
+    FGroupPanel->setText(ZefuiText("filter", "Drag a column header here to group by that column"));
+    return;
+  }
+  QStringList names;
+  for (int c : FModel->GroupColumns())
+    names << FModel->ColumnCaption(c);
+  FGroupPanel->setText(names.join(QStringLiteral(" › ")));
+}
+
+// ---- selection ---------------------------------------------------------------------------
+
+void TzefGrid::SetSelectDefinition(const TzefMultiSelectDefinition &definition)
+{
+  FSelectDefinition = definition;
+  FView->verticalHeader()->setVisible(definition.Indicator);
+  FModel->CheckBoxes = FMultiSelect && (definition.CheckBoxVisiblity & cbvDataRow);
+  FModel->SetSelectedBookmarks(FModel->SelectedBookmarks());
+}
+
+void TzefGrid::SetExternalCondition(const QString &key, const QString &sql, const QStringList &names,
+                                    const QList<Variant> &values)
+{
+  if (sql.trimmed().isEmpty())
+    FExternal.remove(key);
+  else
+    FExternal[key] = External{sql, names, values};
+  ApplyServer();
+}
+
+void TzefGrid::SetMultiSelect(bool on, bool checkBoxes)
+{
+  FMultiSelect = on;
+  FModel->CheckBoxes = on && checkBoxes && (FSelectDefinition.CheckBoxVisiblity & cbvDataRow);
+  FView->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  FModel->SetSelectedBookmarks({});
+}
+
+void TzefGrid::SelectAll()
+{
+  TzefDataSet *ds = DataSet();
+  if (!ds || !FMultiSelect)
+    return;
+  QSet<TBookmark> all;
+  all.reserve(ds->RecordCount());
+  for (int i = 0; i < ds->RecordCount(); ++i)
+    all.insert(ds->ViewBookmark(i));
+  FModel->SetSelectedBookmarks(std::move(all));
+}
+
+void TzefGrid::ClearSelection() { FModel->SetSelectedBookmarks({}); }
+
+void TzefGrid::InvertSelection()
+{
+  TzefDataSet *ds = DataSet();
+  if (!ds || !FMultiSelect)
+    return;
+  QSet<TBookmark> inv;
+  const QSet<TBookmark> &cur = FModel->SelectedBookmarks();
+  for (int i = 0; i < ds->RecordCount(); ++i) {
+    const TBookmark b = ds->ViewBookmark(i);
+    if (!cur.contains(b))
+      inv.insert(b);
+  }
+  FModel->SetSelectedBookmarks(std::move(inv));
+}
+
+std::vector<int> TzefGrid::SelectedDataIndexes() const
+{
+  std::vector<int> out;
+  TzefDataSet *ds = DataSet();
+  if (!ds)
+    return out;
+  for (int i = 0; i < ds->RecordCount(); ++i)
+    if (FModel->SelectedBookmarks().contains(ds->ViewBookmark(i)))
+      out.push_back(i);
+  return out;
+}
+
+int TzefGrid::FocusedRow() const
+{
+  const QModelIndex i = FView->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+int TzefGrid::FocusedDataIndex() const { return FModel->DataIndex(FocusedRow()); }
+
+void TzefGrid::FocusDataIndex(int dataIndex)
+{
+  int row = FModel->RowOfDataIndex(dataIndex);
+  while (row < 0 && !FModel->IsGrouped() && FModel->canFetchMore({})) {
+    FModel->fetchMore({});
+    row = FModel->RowOfDataIndex(dataIndex);
+  }
+  if (row < 0)
+    return;
+  int col = 0;
+  while (col < ColumnCount() && FView->isColumnHidden(col))
+    ++col;
+  FView->setCurrentIndex(FModel->index(row, col));
+  if (TzefDataSet *ds = DataSet())
+    if (dataIndex >= 0 && dataIndex < ds->RecordCount())
+      ds->SetRecNo(dataIndex + 1);
+}
+
+bool TzefGrid::eventFilter(QObject *watched, QEvent *event)
+{
+  // Space toggles the check box of the focused row.
+  if (watched == FView && event->type() == QEvent::KeyPress && FModel->CheckBoxes) {
+    auto *k = static_cast<QKeyEvent *>(event);
+    if (k->key() == Qt::Key_Space) {
+      const int di = FocusedDataIndex();
+      if (di >= 0) {
+        FModel->SetSelectedIndex(di, !FModel->IsSelectedIndex(di));
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- layout ---------------------------------------------------------------------------
+
+QByteArray TzefGrid::StoreLayout() const
+{
+  QJsonObject root;
+  QJsonArray cols;
+  const QHeaderView *h = FView->horizontalHeader();
+  const auto &c = FModel->Columns();
+  for (size_t i = 0; i < c.size(); ++i) {
+    QJsonObject o;
+    o[QStringLiteral("name")] = c[i].Name;
+    o[QStringLiteral("width")] = h->sectionSize(int(i)) > 0 ? h->sectionSize(int(i)) : c[i].Width;
+    o[QStringLiteral("visible")] = !h->isSectionHidden(int(i));
+    o[QStringLiteral("position")] = h->visualIndex(int(i));
+    cols.append(o);
+  }
+  root[QStringLiteral("columns")] = cols;
+  QJsonArray sort;
+  for (const TzefGridSortItem &s : FSortItems)
+    sort.append(QJsonObject{{QStringLiteral("name"), c[size_t(s.Column)].Name},
+                            {QStringLiteral("desc"), s.Order == TzefSortOrder::soDescending}});
+  root[QStringLiteral("sort")] = sort;
+  QJsonArray group;
+  for (int g : FModel->GroupColumns())
+    group.append(c[size_t(g)].Name);
+  root[QStringLiteral("group")] = group;
+  return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+void TzefGrid::RestoreLayout(const QByteArray &layout)
+{
+  const QJsonObject root = QJsonDocument::fromJson(layout).object();
+  if (root.isEmpty())
+    return;
+  QHeaderView *h = FView->horizontalHeader();
+  std::vector<std::pair<int, int>> positions;
+  for (const QJsonValue &v : root[QStringLiteral("columns")].toArray()) {
+    const QJsonObject o = v.toObject();
+    const int col = ColumnByName(o[QStringLiteral("name")].toString());
+    if (col < 0)
+      continue; // a column the program no longer has
+    TzefGridColumn &c = Column(col);
+    c.Width = o[QStringLiteral("width")].toInt(c.Width);
+    c.Visible = o[QStringLiteral("visible")].toBool(true);
+    positions.emplace_back(o[QStringLiteral("position")].toInt(col), col);
+  }
+  ColumnsChanged();
+  std::sort(positions.begin(), positions.end());
+  for (const auto &[pos, col] : positions)
+    if (pos >= 0 && pos < ColumnCount())
+      h->moveSection(h->visualIndex(col), pos);
+  QList<TzefGridSortItem> sort;
+  for (const QJsonValue &v : root[QStringLiteral("sort")].toArray()) {
+    const int col = ColumnByName(v.toObject()[QStringLiteral("name")].toString());
+    if (col >= 0)
+      sort << TzefGridSortItem{col, v.toObject()[QStringLiteral("desc")].toBool() ? TzefSortOrder::soDescending
+                                                                                   : TzefSortOrder::soAscending};
+  }
+  QList<int> group;
+  for (const QJsonValue &v : root[QStringLiteral("group")].toArray()) {
+    const int col = ColumnByName(v.toString());
+    if (col >= 0)
+      group << col;
+  }
+  SetSort(sort);
+  GroupByColumns(group);
+}
+
+// ---- printing and export -----------------------------------------------------------------
+
+QList<int> TzefGrid::VisibleColumns() const
+{
+  QList<int> out;
+  const QHeaderView *h = FView->horizontalHeader();
+  for (int v = 0; v < h->count(); ++v) {
+    const int c = h->logicalIndex(v);
+    if (!h->isSectionHidden(c) && FModel->Columns()[size_t(c)].Visible)
+      out << c;
+  }
+  return out;
+}
+
+QStringList TzefGrid::VisibleColumnCaptions() const
+{
+  QStringList out;
+  for (int c : VisibleColumns())
+    out << FModel->ColumnCaption(c);
+  return out;
+}
+
+void TzefGrid::Print(QPrinter &printer)
+{
+  QTextDocument doc;
+  doc.setHtml(TzefGridExporter::ToHtml(*this));
+  doc.print(&printer);
+}
+
+void TzefGrid::PrintPreview()
+{
+  QPrintPreviewDialog dlg(this);
+  dlg.setWindowTitle(ZefuiText("print", "Page Title"));
+  connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { Print(*p); });
+  dlg.exec();
+}
+
+void TzefGrid::ExportToFile(TzefExportType type, const QString &fileName)
+{
+  TzefGridExporter::Export(*this, type, fileName);
+}
+
+QString TzefGrid::ExportFilter()
+{
+  return QStringLiteral("Excel munkafüzet|*.xlsx|Excel (97-2003-as) munkafüzet|*.xls|CSV fájl|*.csv|"
+                        "Szöveges fájl|*.txt|XML-alapú fájl|*.xml|Weblap formátumú fájl|*.html");
+}
+
+QString &TzefGrid::LastExportFolder()
+{
+  static QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return folder;
+}
+
+int &TzefGrid::LastExportFilterIndex()
+{
+  static int index = 1;
+  return index;
+}
+
+namespace {
+// The save dialog: the hook when set, else a Qt file dialog with the "|" filter list.
+bool RunSaveDialog(QWidget *parent, const QString &title, const QString &filter, const QString &folder,
+                   const QString &ext, QString &fileName, int &filterIndex)
+{
+  if (TzefGrid::SaveDialogHook)
+    return TzefGrid::SaveDialogHook(title, filter, folder, ext, fileName, filterIndex);
+  const QStringList parts = filter.split(u'|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2)
+    filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + u')';
+  QFileDialog dlg(parent, title, folder);
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setNameFilters(filters);
+  dlg.setDefaultSuffix(ext);
+  if (filterIndex >= 1 && filterIndex <= filters.size())
+    dlg.selectNameFilter(filters[filterIndex - 1]);
+  dlg.selectFile(fileName);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    return false;
+  fileName = dlg.selectedFiles().first();
+  filterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
+  return true;
+}
+} // namespace
+
+void TzefGrid::ExportGrid(const QString &fileName)
+{
+  static const char *exts[] = {"xlsx", "xlsx", "csv", "txt", "xml", "html"};
+  static const TzefExportType types[] = {TzefExportType::etXLSX, TzefExportType::etXLS, TzefExportType::edCSV,
+                                         TzefExportType::etTEXT, TzefExportType::etXML, TzefExportType::etHTML};
+  int index = LastExportFilterIndex();
+  QString name = fileName;
+  const QString ext = QString::fromLatin1(exts[std::clamp(index, 1, 6) - 1]);
+  if (!RunSaveDialog(this, QStringLiteral("Adatok exportálása fájlba"), ExportFilter(), LastExportFolder(), ext, name,
+                     index))
+    return;
+  index = std::clamp(index, 1, 6);
+  LastExportFilterIndex() = index;
+  LastExportFolder() = QFileInfo(name).absolutePath();
+  // The old spreadsheet format is written as a workbook of today's format.
+  QFileInfo fi(name);
+  const QString want = QString::fromLatin1(exts[index - 1]);
+  if (fi.suffix().compare(want, Qt::CaseInsensitive) != 0)
+    name = fi.suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0
+             ? name + u'x'
+             : (fi.suffix().isEmpty() ? name + u'.' + want : name);
+  ExportToFile(types[index - 1], name);
+}
+
+void TzefGrid::ExportGrid(TzefExportType type, bool dialog, const QString &fileName)
+{
+  QString name = fileName;
+  if (name.isEmpty() || dialog) {
+    QString title, ext, def, filter;
+    switch (type) {
+    case TzefExportType::etXLS:
+      title = QStringLiteral("Exportálás XLS-be");
+      ext = QStringLiteral("xlsx");
+      def = QStringLiteral("ment.xlsx");
+      filter = QStringLiteral("Microsoft Excel (*.xlsx)|*.xlsx");
+      break;
+    case TzefExportType::etTEXT:
+      title = QStringLiteral("Exportálás TXT-be");
+      ext = QStringLiteral("txt");
+      def = QStringLiteral("ment.txt");
+      filter = QStringLiteral("Szöveg fájl (*.txt)|*.txt");
+      break;
+    case TzefExportType::etXML:
+      title = QStringLiteral("Exportálás XML-be");
+      ext = QStringLiteral("xml");
+      def = QStringLiteral("ment.xml");
+      filter = QStringLiteral("XML fájl (*.xml)|*.xml");
+      break;
+    case TzefExportType::etHTML:
+      title = QStringLiteral("Exportálás HTML-be");
+      ext = QStringLiteral("html");
+      def = QStringLiteral("ment.htm");
+      filter = QStringLiteral("HTML fájl (*.html)|*.html");
+      break;
+    default: ZEF_RAISE(Exception, QStringLiteral("Not supported type!"));
+    }
+    name = ValidFileName(name.isEmpty() ? def : name, QChar());
+    int index = 1;
+    if (!RunSaveDialog(this, title, filter, LastExportFolder(), ext, name, index))
+      return;
+  }
+  if (type == TzefExportType::etXLS && QFileInfo(name).suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0)
+    name += u'x';
+  const TzefExportType written = (type == TzefExportType::etXLS || type == TzefExportType::etHTML ||
+                                  type == TzefExportType::etXML)
+                                   ? type
+                                   : TzefExportType::etTEXT;
+  ExportToFile(written, name);
+  if (ShowMessageDialog(QStringLiteral("Megnyitja az exportált adatokat?"), TzefDialogKind::dkConfirmation,
+                        {TzefDialogButton::dbYes, TzefDialogButton::dbNo}) == 6)
+    QDesktopServices::openUrl(QUrl::fromLocalFile(name));
+}
+
+} // namespace zef

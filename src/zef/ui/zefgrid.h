@@ -1,0 +1,210 @@
+#pragma once
+
+#include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefdatasetmodel.h"
+#include "zefgridfilter.h"
+#include "zefgridmodel.h"
+
+#include <QTableView>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QMenu;
+
+namespace zef {
+
+class TzefQuery;
+class TzefGridFooter;
+class TzefGridFilterRow;
+
+enum class TzefExportType { etXLSX, etXLS, edCSV, etTEXT, etXML, etHTML };
+
+enum class TcxGridMultiSelectMode { msmStandard, msmPersistent };
+enum class TcxGridCheckBoxPosition { cbpFirstColumn, cbpIndicator };
+enum TcxGridCheckBoxVisibilityFlag { cbvDataRow = 1, cbvGroupRow = 2, cbvColumnHeader = 4 };
+
+// How a grid shows its multi-selection.
+struct TzefMultiSelectDefinition
+{
+  bool Indicator = true;
+  TcxGridMultiSelectMode MultiSelectMode = TcxGridMultiSelectMode::msmPersistent;
+  TcxGridCheckBoxPosition CheckBoxPosition = TcxGridCheckBoxPosition::cbpIndicator;
+  int CheckBoxVisiblity = cbvDataRow;
+  static TzefMultiSelectDefinition Create(bool AIndicator, TcxGridMultiSelectMode AMultiSelectMode,
+                                          TcxGridCheckBoxPosition ACheckBoxPosition, int ACheckBoxVisiblity)
+  {
+    return {AIndicator, AMultiSelectMode, ACheckBoxPosition, ACheckBoxVisiblity};
+  }
+  friend bool operator==(const TzefMultiSelectDefinition &, const TzefMultiSelectDefinition &) = default;
+};
+
+// The physical SQL expression for a result field name, or "" (then the select parser's).
+using TOnGetPhysicalSortFields = std::function<QString(QObject *Sender, const QString &ALogicalFieldName)>;
+
+struct TzefGridSortItem
+{
+  int Column = -1;
+  TzefSortOrder Order = TzefSortOrder::soAscending;
+};
+
+// The framework's grid: a table view over a data set with columns bound to fields, a
+// filter row, sorting by header clicks, grouping with group rows, footer and group
+// summaries, multi-selection with check boxes, layout store, print preview and export.
+// In grid mode (large lists of a query) filtering and sorting run on the server: the
+// structured filter becomes a WHERE with parameters and the sort an ORDER BY.
+class TzefGrid : public QWidget
+{
+  Q_OBJECT
+public:
+  explicit TzefGrid(QWidget *parent = nullptr);
+  ~TzefGrid() override;
+
+  // The data set shown (not owned). Columns are kept; call AddFieldColumns for defaults.
+  void SetDataSet(TzefDataSet *dataSet);
+  TzefDataSet *DataSet() const;
+  TzefGridColumn &AddColumn(const QString &fieldName, const QString &caption = QString(),
+                            const QString &displayFormat = QString());
+  void AddFieldColumns(); // one column per visible field
+  void ClearColumns();
+  int ColumnCount() const;
+  TzefGridColumn &Column(int index);
+  int ColumnByName(const QString &name) const; // component name or field name, ignoring case
+  void ColumnsChanged(); // after editing Column(i)
+
+  QTableView *View() const { return FView; }
+  TzefGridModel *Model() const { return FModel.get(); }
+
+  // Database side.
+  TzefDatabaseController *DatabaseController = nullptr; // null: the main controller
+  TzefDatabaseController *Controller() const;
+  bool LocalSortOnly = false;
+  TOnGetPhysicalSortFields OnGetPhysicalSortFields;
+  TOnGetPhysicalSortFields OnGetPhysicalFilterFields;
+  // Grid mode: filter and sort on the server (the data set must be a query). The query's
+  // SQL at the moment grid mode is switched on is the base the conditions are added to.
+  void SetGridMode(bool on);
+  bool GridMode() const { return FGridMode; }
+  QString BaseSQL() const { return FBaseSQL; }
+  QString LastServerSQL() const { return FLastServerSQL; }
+  const QStringList &LastServerParamNames() const { return FLastParamNames; }
+  const QList<Variant> &LastServerParamValues() const { return FLastParamValues; }
+
+  // Conditions other parts add to the server query (the search box): key → condition
+  // with its own parameters. An empty text removes it. Applied at once.
+  void SetExternalCondition(const QString &key, const QString &sql, const QStringList &names = {},
+                            const QList<Variant> &values = {});
+
+  // Sorting.
+  void SetSort(const QList<TzefGridSortItem> &items);
+  void SortByColumn(int column, TzefSortOrder order, bool additive = false);
+  const QList<TzefGridSortItem> &SortItems() const { return FSortItems; }
+  bool IsLocalSort() const;
+  // ORDER BY text (SQL) or index text ("A:D, B:A") of the current sorting.
+  QString GetOrderString(bool local) const;
+
+  // Filtering.
+  void SetFilter(const TzefGridFilter &filter);
+  const TzefGridFilter &Filter() const { return FFilter; }
+  void ClearFilter();
+  // The filter row: a text per column, read by ParseFilterRowText. False when the text
+  // does not fit the column's type (nothing applied).
+  bool SetFilterRowText(int column, const QString &text);
+  QString FilterRowText(int column) const;
+  void SetFilterRowVisible(bool visible);
+  // The filter dialog (modal); true when applied.
+  bool ShowFilterDialog();
+  // Hungarian text of the active filter ("<Nincs megadva feltétel>" when none).
+  QString FilterCaption() const;
+
+  // Grouping.
+  void GroupByColumns(const QList<int> &columns);
+  void GroupByFields(const QStringList &fieldNames);
+  void UnGroup() { GroupByColumns({}); }
+  QString FooterSummaryText(int column) const { return FModel->FooterSummaryText(column); }
+
+  // Multi-selection with check boxes (selection kept by bookmark).
+  void SetMultiSelect(bool on, bool checkBoxes = true);
+  TzefMultiSelectDefinition SelectDefinition() const { return FSelectDefinition; }
+  void SetSelectDefinition(const TzefMultiSelectDefinition &definition);
+  // The view's context menu (a child of the grid or of its owner; null = none).
+  QMenu *PopupMenu = nullptr;
+  // Key fields of the data set, ";"-separated (locating by keys, centring).
+  QString KeyFieldNames;
+  bool MultiSelect() const { return FMultiSelect; }
+  void SelectAll();
+  void ClearSelection();
+  void InvertSelection();
+  int SelectedCount() const { return FModel->SelectedCount(); }
+  // The data set's view indexes of the selected rows, in view order.
+  std::vector<int> SelectedDataIndexes() const;
+  // Focused row of the view and its data index (-1 when none or a group row).
+  int FocusedRow() const;
+  int FocusedDataIndex() const;
+  void FocusDataIndex(int dataIndex);
+
+  // Layout: column order, widths, visibility, sort and grouping as JSON.
+  QByteArray StoreLayout() const;
+  void RestoreLayout(const QByteArray &layout);
+
+  // Printing through Qt PrintSupport; the document is the HTML export.
+  void Print(QPrinter &printer);
+  void PrintPreview();
+
+  // Export of every row, groups expanded.
+  void ExportToFile(TzefExportType type, const QString &fileName);
+  // Asks for file and format ("Adatok exportálása fájlba"), remembering folder and format.
+  void ExportGrid(const QString &fileName);
+  // One format, with or without dialog; asks whether to open the result.
+  void ExportGrid(TzefExportType type, bool dialog, const QString &fileName);
+  static QString ExportFilter();
+  static QString &LastExportFolder();
+  static int &LastExportFilterIndex(); // 1-based
+  // Tests answer the save dialog here (title, filter, folder, default extension; name
+  // and 1-based filter index in and out); unset: QFileDialog.
+  static std::function<bool(const QString &title, const QString &filter, const QString &folder,
+                            const QString &defaultExt, QString &fileName, int &filterIndex)> SaveDialogHook;
+
+  // Texts of the table for exports and printing (the display text of each cell).
+  QStringList VisibleColumnCaptions() const;
+  QList<int> VisibleColumns() const;
+
+signals:
+  void FilterChanged();
+  void SortChanged();
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void HeaderClicked(int section);
+  void ApplySort();
+  void ApplyFilter();
+  void ApplyServer();
+  QString PhysicalExpr(const QString &fieldName, bool forSort) const;
+  void UpdateGroupPanel();
+  TzefQuery *Query() const;
+
+  QLabel *FGroupPanel = nullptr;
+  TzefGridFilterRow *FFilterRow = nullptr;
+  QTableView *FView = nullptr;
+  TzefGridFooter *FFooter = nullptr;
+  std::unique_ptr<TzefDataSetModel> FSourceModel;
+  std::unique_ptr<TzefGridModel> FModel;
+  bool FGridMode = false;
+  bool FMultiSelect = false;
+  QString FBaseSQL, FLastServerSQL;
+  QStringList FLastParamNames;
+  QList<Variant> FLastParamValues;
+  QList<TzefGridSortItem> FSortItems;
+  TzefGridFilter FFilter;
+  QMap<int, QString> FFilterRowTexts;
+  TzefMultiSelectDefinition FSelectDefinition;
+  struct External { QString SQL; QStringList Names; QList<Variant> Values; };
+  QMap<QString, External> FExternal;
+};
+
+} // namespace zef
