@@ -1,27 +1,15 @@
 #pragma once
 
-// The database of the change-event and record-cache tests: the framework script of the
-// schema (version table, event table ORVENA_EVENTS and its generator) and a few tables
-// of the tests' own.
-#include <QFile>
+// The database of the change-event and record-cache tests: the fixture's database (the
+// program's schema, with ORVENA_EVENTS and its generator) and a few tables of the tests' own.
 #include <QString>
 
 namespace orvena::test {
 
 inline QString EventsTestSchema()
 {
-  QString framework;
-#ifdef ORVENA_DB_SOURCE_DIR
-  QFile f(QStringLiteral(ORVENA_DB_SOURCE_DIR "/schema/1.0.0.0/010_framework.sql"));
-  if (f.open(QIODevice::ReadOnly))
-    framework = QString::fromUtf8(f.readAll());
-#endif
-  if (framework.isEmpty())
-    framework = QStringLiteral(
-      "create table ORVENA_EVENTS (ORVENAEVENT_ID integer not null, SENDER_ID varchar(38) not null,\n"
-      "  EVENTNAME varchar(100) not null, constraint PK_ORVENA_EVENTS primary key (ORVENAEVENT_ID));\n"
-      "create sequence GEN_ORVENAEVENT_ID;\n");
-  return framework + QStringLiteral(R"SQL(
+  // The fixture brings the program's own schema (event table and its generator included).
+  return QStringLiteral(R"SQL(
 create table ZEF_REFRESHTEST (ID integer not null primary key, NEV varchar(40));
 create table ORVENA_EVENTS64 (EVENT_ID bigint not null primary key, SENDER_ID varchar(38) not null,
   EVENTNAME varchar(100) not null);

@@ -135,13 +135,13 @@ protected:
   void SetUp() override
   {
     for (int i = 1; i <= 3; ++i)
-      c->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, PARTNERKOD, NEV) values (:I, :K, :N)"),
+      c->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD, NEV) values (:I, :K, :N)"),
                  {QStringLiteral("I"), QStringLiteral("K"), QStringLiteral("N")},
                  {Variant(i), Variant(QStringLiteral("P%1").arg(i)), Variant(QStringLiteral("Név %1").arg(i))});
     // id, partner (the "firm"), SORSZAM, OSSZEG
     const int rows[][4] = {{1, 1, 1, 0}, {2, 2, 1, 0}, {3, 1, 0, 2}, {4, 2, 0, 2}, {5, 1, 0, 0}, {6, 3, 1, 0}};
     for (const auto &r : rows)
-      c->ExecSQL(QStringLiteral("insert into SZAMLAK (SZAMLA_ID, PARTNER_ID, SORSZAM, OSSZEG) values (:I, :P, :S, :O)"),
+      c->ExecSQL(QStringLiteral("insert into T_SZAMLAK (SZAMLA_ID, PARTNER_ID, SORSZAM, OSSZEG) values (:I, :P, :S, :O)"),
                  {QStringLiteral("I"), QStringLiteral("P"), QStringLiteral("S"), QStringLiteral("O")},
                  {Variant(r[0]), Variant(r[1]), Variant(r[2]), Variant(r[3])});
   }
@@ -156,17 +156,17 @@ protected:
 
   void SetUpPartners(TzefFiredacQuery &m)
   {
-    m.SetSQL(QStringLiteral("select PARTNER_ID, PARTNERKOD, NEV from PARTNEREK order by PARTNER_ID"));
-    m.SetSQLInsert(QStringLiteral("insert into PARTNEREK (PARTNER_ID, PARTNERKOD, NEV) values "
-                                  "(gen_id(GEN_PARTNER_ID, 1) + 100, :PARTNERKOD, :NEV) returning PARTNER_ID"));
-    m.SetSQLModify(QStringLiteral("update PARTNEREK set NEV = :NEV where PARTNER_ID = :OLD_PARTNER_ID"));
+    m.SetSQL(QStringLiteral("select PARTNER_ID, PARTNERKOD, NEV from T_PARTNEREK order by PARTNER_ID"));
+    m.SetSQLInsert(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD, NEV) values "
+                                  "(gen_id(GEN_T_PARTNER_ID, 1) + 100, :PARTNERKOD, :NEV) returning PARTNER_ID"));
+    m.SetSQLModify(QStringLiteral("update T_PARTNEREK set NEV = :NEV where PARTNER_ID = :OLD_PARTNER_ID"));
     m.AfterOpen = [](TzefDataSet &ds) {
       ds.FieldByName(QStringLiteral("PARTNER_ID")).AutoGenerateValue = TAutoRefreshFlag::arAutoInc;
     };
   }
   void SetUpInvoices(TzefFiredacQuery &d, TzefFiredacQuery &m)
   {
-    d.SetSQL(QStringLiteral("select SZAMLA_ID, PARTNER_ID, SORSZAM from SZAMLAK where PARTNER_ID = :PARTNER_ID "
+    d.SetSQL(QStringLiteral("select SZAMLA_ID, PARTNER_ID, SORSZAM from T_SZAMLAK where PARTNER_ID = :PARTNER_ID "
                             "order by SZAMLA_ID"));
     d.SetMasterSource(&m, QStringLiteral("PARTNER_ID"));
   }
@@ -176,7 +176,7 @@ TEST_F(Db_FiredacQuery, FirmConditionKeepsAnOrOfTheBaseInside)
 {
   params.Parameters().Add(QStringLiteral("CURRENT_CEG_ID"), Variant(1), true, true);
   TzefFiredacQuery q(QStringLiteral("q_SZAMLAK"), c.get());
-  q.SetSQL(QStringLiteral("select SZAMLA_ID from SZAMLAK where SORSZAM = 1 OR OSSZEG = 2 order by SZAMLA_ID"));
+  q.SetSQL(QStringLiteral("select SZAMLA_ID from T_SZAMLAK where SORSZAM = 1 OR OSSZEG = 2 order by SZAMLA_ID"));
   q.Conditions().Add(QStringLiteral("CURRENT_CEG_ID"), QStringLiteral("PARTNER_ID = :CURRENT_CEG_ID"));
   q.SetCommonParams(&params);
   int opens = 0;
@@ -210,8 +210,8 @@ TEST_F(Db_FiredacQuery, OnlyQueriesThatUseTheSharedParametersReopen)
   params.Parameters().Add(QStringLiteral("OTHER"), Variant(5));
   params.Parameters().Add(QStringLiteral("SWITCH"), Variant(), true, true);
   TzefFiredacQuery users(QStringLiteral("q_USES"), c.get()), others(QStringLiteral("q_OTHERS"), c.get());
-  users.SetSQL(QStringLiteral("select SZAMLA_ID from SZAMLAK where PARTNER_ID = :PARTNER_ID order by SZAMLA_ID"));
-  others.SetSQL(QStringLiteral("select SZAMLA_ID from SZAMLAK where PARTNER_ID = :P order by SZAMLA_ID"));
+  users.SetSQL(QStringLiteral("select SZAMLA_ID from T_SZAMLAK where PARTNER_ID = :PARTNER_ID order by SZAMLA_ID"));
+  others.SetSQL(QStringLiteral("select SZAMLA_ID from T_SZAMLAK where PARTNER_ID = :P order by SZAMLA_ID"));
   others.Conditions().Add(QStringLiteral("NOT_SHARED"), QStringLiteral("SORSZAM = 1"));
   others.SetParamValue(QStringLiteral("P"), Variant(2));
   int usersOpened = 0, othersOpened = 0;
@@ -238,7 +238,7 @@ TEST_F(Db_FiredacQuery, OwnSharedParameterHidesTheMasterSets)
   params.SetMasterParams(&top);
   params.Parameters().Add(QStringLiteral("PARTNER_ID"), Variant(1));
   TzefFiredacQuery q(QStringLiteral("q_SZAMLAK"), c.get());
-  q.SetSQL(QStringLiteral("select SZAMLA_ID from SZAMLAK where PARTNER_ID = :PARTNER_ID order by SZAMLA_ID"));
+  q.SetSQL(QStringLiteral("select SZAMLA_ID from T_SZAMLAK where PARTNER_ID = :PARTNER_ID order by SZAMLA_ID"));
   q.SetCommonParams(&params);
   q.Open();
   EXPECT_EQ(Ids(q), (QList<int>{1, 3, 5}));
@@ -345,7 +345,7 @@ TEST_F(Db_FiredacQuery, InsertingADetailPostsTheInsertingMaster)
   EXPECT_EQ(m.State(), TDataSetState::dsEdit); // posted, then back in edit
   const int newId = m.FieldByName(QStringLiteral("PARTNER_ID")).AsInteger();
   EXPECT_GT(newId, 100);
-  EXPECT_EQ(c->ExecSQLResult(QStringLiteral("select count(*) N from PARTNEREK where PARTNER_ID = :I"),
+  EXPECT_EQ(c->ExecSQLResult(QStringLiteral("select count(*) N from T_PARTNEREK where PARTNER_ID = :I"),
                              QStringList{QStringLiteral("N")}, {QStringLiteral("I")}, {Variant(newId)})
               .AsInteger(),
             1);

@@ -30,12 +30,12 @@ TEST(Monitor_Trace, StatementsAndErrorsOfTracingConnectionsOnly)
 
   link.SetTracing(true);
   EXPECT_TRUE(TzefMonitor::Listening());
-  c->ExecSQL(QStringLiteral("update PARTNEREK set NEV = :NEV where PARTNER_ID = :ID"),
+  c->ExecSQL(QStringLiteral("update T_PARTNEREK set NEV = :NEV where PARTNER_ID = :ID"),
              {QStringLiteral("NEV"), QStringLiteral("ID")}, {Variant(QStringLiteral("Kft")), Variant(int32_t(5))});
   ASSERT_EQ(rows.size(), 1u) << "default kinds: execute and error only";
   EXPECT_EQ(rows[0].ClassName, QStringLiteral("TzefFirebirdController"));
   EXPECT_EQ(rows[0].ObjName, QStringLiteral("tr_CONTROLLER"));
-  EXPECT_TRUE(rows[0].Message.startsWith(QStringLiteral("update PARTNEREK")));
+  EXPECT_TRUE(rows[0].Message.startsWith(QStringLiteral("update T_PARTNEREK")));
   EXPECT_TRUE(rows[0].Message.contains(QStringLiteral("NEV=Kft")));
 
   rows.clear();
@@ -47,7 +47,7 @@ TEST(Monitor_Trace, StatementsAndErrorsOfTracingConnectionsOnly)
   rows.clear();
   link.IncludeKind(TzefMonitorEventKind::ekCmdPrepare, true);
   link.IncludeKind(TzefMonitorEventKind::ekConnTransact, true);
-  c->ExecSQL(QStringLiteral("select count(*) from USERS where USERNAME = :PASSWORD_HASH"),
+  c->ExecSQL(QStringLiteral("select count(*) from USERS where LOGIN_NAME = :PASSWORD_HASH"),
              {QStringLiteral("PASSWORD_HASH")}, {Variant(QStringLiteral("titok"))});
   QStringList kinds;
   for (const TraceRow &r : rows)

@@ -43,8 +43,8 @@ protected:
       it->SetName(QString::fromUtf8(name));
       it->SetSQL(QString::fromUtf8(sql));
     };
-    add("ins", "insert into PARTNEREK (PARTNER_ID, NEV) values (:ID, :NEV)");
-    add("list", "select PARTNER_ID, NEV from PARTNEREK where PARTNER_ID >= :MIN_ID order by PARTNER_ID");
+    add("ins", "insert into T_PARTNEREK (PARTNER_ID, NEV) values (:ID, :NEV)");
+    add("list", "select PARTNER_ID, NEV from T_PARTNEREK where PARTNER_ID >= :MIN_ID order by PARTNER_ID");
     for (int i = 1; i <= 3; ++i)
       store.ExecSQL(QStringLiteral("Partner\\ins"), false, {QStringLiteral("ID"), QStringLiteral("NEV")},
                     {Variant(i), Variant(QStringLiteral("Név %1").arg(i))}, true);
@@ -52,7 +52,7 @@ protected:
   int ServerCount()
   {
     auto other = db.Connect();
-    return other->ExecSQLResult(QStringLiteral("select count(*) N from PARTNEREK"), QStringList{QStringLiteral("N")})
+    return other->ExecSQLResult(QStringLiteral("select count(*) N from T_PARTNEREK"), QStringList{QStringLiteral("N")})
       .AsInteger();
   }
 };
@@ -60,7 +60,7 @@ protected:
 TEST_F(Db_SqlStoreController, StatementsRunAndCommit)
 {
   EXPECT_EQ(ServerCount(), 3);
-  EXPECT_EQ(store.ExecSQL(QStringLiteral("update PARTNEREK set NEV = 'x' where PARTNER_ID >= :MIN_ID"), true,
+  EXPECT_EQ(store.ExecSQL(QStringLiteral("update T_PARTNEREK set NEV = 'x' where PARTNER_ID >= :MIN_ID"), true,
                           QStringList(), QList<Variant>(), true),
             2); // the shared MIN_ID was put in front
   const Variant v = store.ExecSQLResult(QStringLiteral("Partner\\list"), false, QStringList{QStringLiteral("NEV")},
@@ -76,7 +76,7 @@ TEST_F(Db_SqlStoreController, DataSetOverloadsReturnOpenRows)
   EXPECT_EQ(ds->RecordCount(), 2);
   EXPECT_EQ(ds->FieldByName(QStringLiteral("PARTNER_ID")).AsInteger(), 2);
 
-  ds = store.ExecSQLResult(QStringLiteral("select NEV from PARTNEREK where PARTNER_ID = 3"), true);
+  ds = store.ExecSQLResult(QStringLiteral("select NEV from T_PARTNEREK where PARTNER_ID = 3"), true);
   ASSERT_EQ(ds->RecordCount(), 1);
   EXPECT_EQ(ds->FieldByName(QStringLiteral("NEV")).AsString(), QStringLiteral("Név 3"));
 }
@@ -149,7 +149,7 @@ TEST_F(Db_SqlStoreController, StoreWithoutControllerUsesTheMainOne)
   EXPECT_EQ(plain.DatabaseController(), nullptr);
   TzefControllerSQLStoreExecutor::BindMainController();
   ASSERT_NE(plain.DatabaseController(), nullptr);
-  EXPECT_EQ(plain.ExecSQLResult(QStringLiteral("select count(*) N from PARTNEREK"), true, {QStringLiteral("N")})
+  EXPECT_EQ(plain.ExecSQLResult(QStringLiteral("select count(*) N from T_PARTNEREK"), true, {QStringLiteral("N")})
               .AsInteger(),
             3);
   TzefSQLGroupedStore::SetMainExecutorProvider(nullptr);
