@@ -1,6 +1,7 @@
 #include "storage.h"
 
 #include "serializerxml.h"
+#include "sysutils.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -909,5 +910,23 @@ void FormatXMLDocument(_xmlDoc *ADocument)
 }
 
 QByteArray XMLDocumentToString(_xmlDoc *ADocument) { return documentBytes(ADocument); }
+
+// ---- Boolean values of INI files ---------------------------------------------------
+
+bool IniReadBool(const QString &AFileName, const QString &ASection, const QString &AKey, bool ADefault)
+{
+  const TzefIniFile ini(AFileName);
+  QString text;
+  if (!ini.ReadString(ASection, AKey, text))
+    text = BoolToStr(ADefault);
+  return StrToBoolDef(text, ADefault);
+}
+
+void IniWriteBool(const QString &AFileName, const QString &ASection, const QString &AKey, bool AValue)
+{
+  TzefIniFile ini(AFileName);
+  ini.WriteString(ASection, AKey, BoolToStr(AValue));
+  ini.Save();
+}
 
 } // namespace zef

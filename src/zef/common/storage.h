@@ -149,6 +149,11 @@ private:
 // The INI section of a group: "[" becomes "<", "]" becomes ">".
 QString IniSectionName(const QString &AGroupName);
 
+// A Boolean key of an INI file, written "True" or "False"; reading takes the run-time's
+// text-to-Boolean rules with ADefault for a missing key or an unreadable text.
+bool IniReadBool(const QString &AFileName, const QString &ASection, const QString &AKey, bool ADefault);
+void IniWriteBool(const QString &AFileName, const QString &ASection, const QString &AKey, bool AValue);
+
 // ---- XML ----------------------------------------------------------------------------
 
 class TzefXMLWriter : public TzefCustomWriter

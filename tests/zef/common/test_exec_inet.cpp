@@ -1,6 +1,7 @@
 // Starting programs, URL texts and downloads against a local server.
 #include "support/localhttpserver.h"
 #include "support/modaldialogs.h"
+#include "zef/common/storage.h"
 #include "zef/common/zefexec.h"
 #include "zef/common/zefinet.h"
 #include "zef/common/zefurl.h"
@@ -302,4 +303,22 @@ TEST(Inet_Download, DefaultQuestionAsksBeforeReplacingAFile)
   EXPECT_EQ(question, QStringLiteral("A fájl %1 már létezik! Felülírja?").arg(target));
   EXPECT_EQ(notice, QStringLiteral("A felhasználó megszakította a folyamatot!"));
   EXPECT_EQ(readAll(target), QByteArray("old"));
+}
+
+TEST(Ini_BoolValues, WrittenAsTrueFalseAndReadWithTheRunTimeRules)
+{
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("orvena.ini");
+  EXPECT_TRUE(IniReadBool(ini, QStringLiteral("UPDATE"), QStringLiteral("AUTO"), true)); // no file yet
+  IniWriteBool(ini, QStringLiteral("UPDATE"), QStringLiteral("AUTO"), false);
+  IniWriteBool(ini, QStringLiteral("UPDATE"), QStringLiteral("BETA"), true);
+  EXPECT_FALSE(IniReadBool(ini, QStringLiteral("UPDATE"), QStringLiteral("AUTO"), true));
+  EXPECT_TRUE(IniReadBool(ini, QStringLiteral("UPDATE"), QStringLiteral("BETA"), false));
+  EXPECT_TRUE(readAll(ini).contains("AUTO=False"));
+  QFile f(ini);
+  f.open(QIODevice::Append);
+  f.write("NUM=0\r\nJUNK=maybe\r\n");
+  f.close();
+  EXPECT_FALSE(IniReadBool(ini, QStringLiteral("UPDATE"), QStringLiteral("NUM"), true));  // a number: 0 is False
+  EXPECT_TRUE(IniReadBool(ini, QStringLiteral("UPDATE"), QStringLiteral("JUNK"), true)); // unreadable: the default
 }
