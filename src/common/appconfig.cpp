@@ -1,5 +1,7 @@
 #include "appconfig.h"
 
+#include "zef/ui/zefuiproperties.h"
+
 #include "configstore.h"
 #include "zefversioninfo.h"
 
@@ -124,18 +126,7 @@ QString WithSlash(const QString &APath)
   return APath + u'/';
 }
 
-QString &LastParameterDir()
-{
-  static QString dir;
-  return dir;
-}
-
 } // namespace
-
-QString ZefuiDefaultParameterDir()
-{
-  return LastParameterDir();
-}
 
 TAppconfigLocations TAppconfigLocations::Standard()
 {
@@ -210,7 +201,8 @@ void TAppconfig::Init(const TAppconfigLocations &ALocations)
 
   SetStoredDefaults();
 
-  LastParameterDir() = ModuleParameterDir;
+  // Every window of the framework keeps its parameter file in this folder.
+  zef::ZefuiDefaultParameterDir = ModuleParameterDir;
   if (OnModuleParameterDir())
     OnModuleParameterDir()(ModuleParameterDir);
 }

@@ -179,5 +179,3 @@ private:
   bool FTerminateRequested = false;
 };
 
-// The per-window parameter folder the configuration handed to the framework last.
-QString ZefuiDefaultParameterDir();

@@ -6,6 +6,7 @@
 
 #include "zef/common/passwordscrambler.h"
 #include "zef/common/serializerxml.h"
+#include "zef/ui/zefuiproperties.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST(Common_AppConfig, ProfileNameFromIniAndFolders)
     EXPECT_EQ(cfg.UserAppDataDir, d.filePath("user") + QStringLiteral("/Orvena/Profiles/ORVENA/"));
     EXPECT_EQ(cfg.ConfigParameterFileName, cfg.UserAppDataDir + QStringLiteral("orvena.appcfg"));
     EXPECT_EQ(cfg.ModuleParameterDir, cfg.UserAppDataDir + QStringLiteral("Modules/"));
-    EXPECT_EQ(ZefuiDefaultParameterDir(), cfg.ModuleParameterDir);
+    EXPECT_EQ(zef::ZefuiDefaultParameterDir, cfg.ModuleParameterDir);
     EXPECT_TRUE(QDir(cfg.ModuleParameterDir).exists());
     EXPECT_TRUE(QDir(cfg.DBBackupDir).exists());
     EXPECT_EQ(cfg.DBBackupDir, cfg.AppDataDir + QStringLiteral("Backups.DB/"));
