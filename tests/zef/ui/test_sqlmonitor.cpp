@@ -19,36 +19,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include "support/modaldialogs.h"
+
 #include <gtest/gtest.h>
 
 using namespace zef;
+using orvena::test::onModal;
 
 namespace {
-
-// Runs AAction on the next modal dialog; fails the test when none shows within 5 s.
-void onModal(std::function<void(QDialog *)> AAction)
-{
-  auto *timer = new QTimer(qApp);
-  auto clock = std::make_shared<QElapsedTimer>();
-  clock->start();
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, AAction] {
-    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-    if (dialog && dialog->isVisible()) {
-      timer->stop();
-      timer->deleteLater();
-      AAction(dialog);
-      return;
-    }
-    if (clock->elapsed() > 5000) {
-      timer->stop();
-      timer->deleteLater();
-      ADD_FAILURE() << "no modal dialog appeared";
-      while (auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-        w->done(-99);
-    }
-  });
-  timer->start(5);
-}
 
 void clickButton(QDialog *d, const char *name)
 {

@@ -2,6 +2,8 @@
 
 // Answers the next modal dialog offscreen: AAction runs once it is shown; after five
 // seconds without one the test fails and every modal dialog is closed.
+#include "support/modaldialogs.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -16,28 +18,10 @@
 
 namespace orvena::test {
 
+// The shared offscreen answerer (tests/support/modaldialogs.h).
 inline void OnModal(std::function<void(QDialog *)> AAction)
 {
-  auto *timer = new QTimer(qApp);
-  auto clock = std::make_shared<QElapsedTimer>();
-  clock->start();
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, AAction] {
-    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-    if (dialog && dialog->isVisible()) {
-      timer->stop();
-      timer->deleteLater();
-      AAction(dialog);
-      return;
-    }
-    if (clock->elapsed() > 5000) {
-      timer->stop();
-      timer->deleteLater();
-      ADD_FAILURE() << "no modal dialog appeared";
-      while (auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-        w->done(-99);
-    }
-  });
-  timer->start(5);
+  onModal(std::move(AAction));
 }
 
 // Clicks the named button of the message dialog and hands back its text.
