@@ -1,13 +1,14 @@
 #pragma once
 
+#include "zef/common/strutils.h"
+
 #include <QString>
 
 namespace zef::sqltext {
 
 // Strips #8, LF, CR and blanks (not tabs) from both ends: the trimming every SQL text of
-// the database layer goes through. Kept here until the string utilities of the core
-// library carry the same routine.
-QString TrimBlanks(const QString &s);
+// the database layer goes through (the core string utilities' routine).
+using ::zef::TrimBlanks;
 
 // A fragment whose last token is a line comment would swallow whatever follows it:
 // such a fragment gets a closing line break.
