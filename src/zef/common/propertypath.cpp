@@ -1,6 +1,7 @@
 #include "propertypath.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QMetaProperty>
 #include <QPointer>
 #include <QStringList>
@@ -85,7 +86,184 @@ QObject *FindComponentIn(QObject *AOwner, const QString &AName)
   return nullptr;
 }
 
+// The handlers assigned through SetEventPropertyByPath, one per signal; a child of the
+// sender, so the book-keeping goes with it.
+class TzefEventBindings : public QObject
+{
+public:
+  using QObject::QObject;
+  QHash<int, QMetaObject::Connection> Connections;
+};
+
+TzefEventBindings *BindingsOf(QObject *AOwner, bool ACreate)
+{
+  for (QObject *c : AOwner->children())
+    if (auto *b = dynamic_cast<TzefEventBindings *>(c))
+      return b;
+  if (!ACreate)
+    return nullptr;
+  auto *b = new TzefEventBindings(AOwner); // owned by its parent
+  b->setObjectName(QStringLiteral("zef_eventbindings"));
+  return b;
+}
+
+QMetaMethod FindSignal(const QObject *AOwner, const QString &AName)
+{
+  const QMetaObject *mo = AOwner->metaObject();
+  const QString bare = AName.startsWith(QStringLiteral("On"), Qt::CaseInsensitive) ? AName.mid(2) : QString();
+  for (const QString &want : {AName, bare}) {
+    if (want.isEmpty())
+      continue;
+    for (int i = 0; i < mo->methodCount(); ++i) {
+      const QMetaMethod m = mo->method(i);
+      if (m.methodType() == QMetaMethod::Signal && QString::fromLatin1(m.name()).compare(want, Qt::CaseInsensitive) == 0)
+        return m;
+    }
+  }
+  return QMetaMethod();
+}
+
+// The receiver's slot or invokable of that name whose arguments fit the signal.
+QMetaMethod FindHandler(const QObject *AReceiver, const QString &AName, const QMetaMethod &ASignal)
+{
+  const QMetaObject *mo = AReceiver->metaObject();
+  bool named = false;
+  for (int i = 0; i < mo->methodCount(); ++i) {
+    const QMetaMethod m = mo->method(i);
+    if ((m.methodType() != QMetaMethod::Slot && m.methodType() != QMetaMethod::Method) ||
+        QString::fromLatin1(m.name()).compare(AName, Qt::CaseInsensitive) != 0)
+      continue;
+    named = true;
+    if (QMetaObject::checkConnectArgs(ASignal, m))
+      return m;
+  }
+  if (named)
+    ZEF_RAISE(EPropertyError, QStringLiteral("Method %1 does not fit event %2")
+                                .arg(AName, QString::fromLatin1(ASignal.methodSignature())));
+  ZEF_RAISE(EPropertyError, QStringLiteral("Method %1 does not exist").arg(AName));
+}
+
+const TTypeInfo *QObjectTypeInfo()
+{
+  static const TTypeInfo *info = [] {
+    static TTypeInfo t;
+    t.Kind = TTypeKind::tkPointer;
+    t.Name = QStringLiteral("QObject");
+    t.UnitName = QStringLiteral("QtCore");
+    FillTypeOps<QObject *>(t);
+    return &t;
+  }();
+  return info;
+}
+
+// A dynamic value as the QVariant a property of the given type takes.
+QVariant ValueForProperty(const TValue &AValue, const QMetaProperty &AProperty)
+{
+  const QMetaType target = AProperty.metaType();
+  if (AValue.IsEmpty())
+    return QVariant(target); // the zero value (nil for object properties)
+  QVariant v;
+  const TTypeInfo *t = AValue.TypeInfo();
+  if (t == QObjectTypeInfo()) {
+    QObject *o = *static_cast<QObject *const *>(AValue.GetReferenceToRawData());
+    if (!(target.flags() & QMetaType::PointerToQObject))
+      ZEF_RAISE(EInvalidCast, QStringLiteral("Invalid class typecast"));
+    if (o && target.metaObject() && !o->metaObject()->inherits(target.metaObject()))
+      ZEF_RAISE(EInvalidCast, QStringLiteral("Invalid class typecast"));
+    QVariant r(target);
+    *static_cast<QObject **>(r.data()) = o;
+    return r;
+  }
+  switch (t->Kind) {
+  case TTypeKind::tkEnumeration:
+    if (AProperty.isEnumType() && !AProperty.isFlagType()) {
+      bool ok = false;
+      const int e = AProperty.enumerator().keyToValue(t->EnumName(AValue.AsOrdinal()).toLatin1().constData(), &ok);
+      v = ok ? QVariant(e) : QVariant(int(AValue.AsOrdinal()));
+      break;
+    }
+    [[fallthrough]];
+  case TTypeKind::tkInteger:
+  case TTypeKind::tkInt64:
+  case TTypeKind::tkSet:
+    if (target.id() == QMetaType::Bool)
+      v = QVariant(AValue.AsOrdinal() != 0);
+    else
+      v = QVariant(qlonglong(AValue.AsOrdinal()));
+    break;
+  case TTypeKind::tkChar:
+  case TTypeKind::tkWChar:
+    v = target.id() == QMetaType::QString ? QVariant(AValue.ToString()) : QVariant(qlonglong(AValue.AsOrdinal()));
+    break;
+  case TTypeKind::tkFloat: v = QVariant(double(AValue.AsExtended())); break;
+  case TTypeKind::tkString:
+  case TTypeKind::tkLString:
+  case TTypeKind::tkWString:
+  case TTypeKind::tkUString: v = QVariant(AValue.AsString()); break;
+  case TTypeKind::tkVariant: v = ToQ(AValue.AsType<Variant>()); break;
+  default: ZEF_RAISE(EInvalidCast, QStringLiteral("Invalid class typecast"));
+  }
+  if (AProperty.isEnumType())
+    return QVariant(v.toInt()); // QMetaProperty::write takes enumerations as int
+  if (!v.convert(target))
+    ZEF_RAISE(EInvalidCast, QStringLiteral("Invalid class typecast"));
+  return v;
+}
+
 } // namespace
+
+const TTypeInfo *ZefTypeInfo(QObject **) { return QObjectTypeInfo(); }
+
+TValue QObjectToValue(QObject *AObject) { return TValue::Make(&AObject, QObjectTypeInfo()); }
+
+void SetEventPropertyByPath(QObject *AObject, const QString &APath, const TzefEventMethod &AMethod)
+{
+  if (!AObject)
+    return;
+  const int dot = APath.lastIndexOf(u'.');
+  QObject *owner = dot < 0 ? AObject : GetObjectPropertyByPath(AObject, APath.left(dot));
+  if (!owner)
+    return;
+  const QString name = APath.mid(dot + 1);
+  const QMetaMethod signal = FindSignal(owner, name);
+  if (!signal.isValid())
+    ZEF_RAISE(EPropertyError, QStringLiteral("Property %1 does not exist").arg(name));
+  // Check the new handler before the old one is let go.
+  const QMetaMethod handler = AMethod.Data ? FindHandler(AMethod.Data, AMethod.Code, signal) : QMetaMethod();
+  TzefEventBindings *bindings = BindingsOf(owner, AMethod.Data != nullptr);
+  if (bindings) {
+    const auto it = bindings->Connections.find(signal.methodIndex());
+    if (it != bindings->Connections.end()) {
+      QObject::disconnect(*it);
+      bindings->Connections.erase(it);
+    }
+  }
+  if (AMethod.Data)
+    bindings->Connections.insert(signal.methodIndex(), QObject::connect(owner, signal, AMethod.Data, handler));
+}
+
+void SetPropertyTValueByPath(QObject *AObject, const QString &APath, const TValue &AValue)
+{
+  if (!AObject)
+    return;
+  const int dot = APath.indexOf(u'.');
+  const QString name = dot < 0 ? APath : APath.left(dot);
+  if (name.isEmpty())
+    return;
+  const QMetaProperty p = FindProperty(AObject, name);
+  if (!p.isValid())
+    return;
+  if (dot >= 0) {
+    const QVariant held = p.read(AObject);
+    if (!(held.metaType().flags() & QMetaType::PointerToQObject))
+      return;
+    SetPropertyTValueByPath(held.value<QObject *>(), APath.mid(dot + 1), AValue);
+    return;
+  }
+  if (!p.isWritable())
+    ZEF_RAISE(EPropertyError, QStringLiteral("Property %1 is read-only").arg(name));
+  p.write(AObject, ValueForProperty(AValue, p));
+}
 
 QObject *ResolvePropertyPath(QObject *AObject, const QString &APath, QString &APropertyName)
 {

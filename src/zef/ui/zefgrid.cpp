@@ -5,10 +5,16 @@
 #include "zef/database/zefquery.h"
 #include "zef/database/zefselectparser.h"
 #include "zefcontrolpacktexts.h"
+#include "zefgridcustomizationdialog.h"
 #include "zefgridexport.h"
 #include "zefgridfilterdialog.h"
+#include "zefgridgrouppanel.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -117,6 +123,29 @@ private:
   QList<QLineEdit *> FEdits;
 };
 
+// The table view; while it has no rows it shows the grid's empty text.
+class TzefGridView : public QTableView
+{
+public:
+  TzefGridView(TzefGrid *grid) : QTableView(grid), FGrid(grid) {}
+
+protected:
+  void paintEvent(QPaintEvent *e) override
+  {
+    QTableView::paintEvent(e);
+    if (!model() || model()->rowCount() > 0 || FGrid->EmptyText().isEmpty())
+      return;
+    QPainter p(viewport());
+    p.setPen(palette().color(QPalette::PlaceholderText));
+    const QRect r = viewport()->rect().adjusted(4, 4, -4, -4);
+    p.drawText(QRect(r.left(), r.top(), r.width(), fontMetrics().height() * 2), Qt::AlignHCenter | Qt::AlignVCenter,
+               FGrid->EmptyText());
+  }
+
+private:
+  TzefGrid *FGrid;
+};
+
 // ---- grid ----------------------------------------------------------------------------
 
 std::function<bool(const QString &, const QString &, const QString &, const QString &, QString &, int &)>
@@ -127,8 +156,9 @@ TzefGrid::TzefGrid(QWidget *parent) : QWidget(parent)
   auto *lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  FGroupPanel = new QLabel(this);
-  FView = new QTableView(this);
+  FEmptyText = ZefuiText("grid", "<No data to display>");
+  FGroupPanel = new TzefGridGroupPanel(this);
+  FView = new TzefGridView(this);
   FFilterRow = new TzefGridFilterRow(this, this);
   FSourceModel = std::make_unique<TzefDataSetModel>();
   FModel = std::make_unique<TzefGridModel>(FSourceModel.get());
@@ -147,6 +177,17 @@ TzefGrid::TzefGrid(QWidget *parent) : QWidget(parent)
   FView->horizontalHeader()->setSectionsMovable(true);
   FView->horizontalHeader()->setSortIndicatorShown(true);
   FView->installEventFilter(this);
+  // Headers are dragged to the grouping box; group boxes come back to be removed.
+  FView->horizontalHeader()->viewport()->installEventFilter(this);
+  FView->horizontalHeader()->viewport()->setAcceptDrops(true);
+  FView->viewport()->installEventFilter(this);
+  FView->viewport()->setAcceptDrops(true);
+  FView->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FView->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+    QMenu menu(this);
+    menu.addAction(ZefuiText("grid", "Customize..."), this, [this] { ShowCustomizationDialog(); });
+    menu.exec(FView->horizontalHeader()->viewport()->mapToGlobal(p));
+  });
   connect(FView->horizontalHeader(), &QHeaderView::sectionClicked, this, &TzefGrid::HeaderClicked);
   auto place = [this] {
     FFilterRow->Place();
@@ -534,16 +575,57 @@ void TzefGrid::GroupByFields(const QStringList &fieldNames)
   GroupByColumns(cols);
 }
 
-void TzefGrid::UpdateGroupPanel()
+void TzefGrid::UpdateGroupPanel() { FGroupPanel->Refresh(); }
+
+void TzefGrid::GroupByColumnAt(int column, int position)
 {
-  if (!FModel->IsGrouped()) {
-    FGroupPanel->setText(ZefuiText("filter", "Drag a column header here to group by that column"));
+  if (column < 0 || column >= ColumnCount())
     return;
+  QList<int> groups = FModel->GroupColumns();
+  const qsizetype old = groups.indexOf(column);
+  if (old >= 0) {
+    groups.removeAt(old);
+    if (old < position)
+      --position; // the drop place was counted with the column still in the list
   }
-  QStringList names;
-  for (int c : FModel->GroupColumns())
-    names << FModel->ColumnCaption(c);
-  FGroupPanel->setText(names.join(QStringLiteral(" › ")));
+  groups.insert(std::clamp<qsizetype>(position, 0, groups.size()), column);
+  GroupByColumns(groups);
+}
+
+void TzefGrid::UngroupColumn(int column)
+{
+  QList<int> groups = FModel->GroupColumns();
+  if (groups.removeAll(column) > 0)
+    GroupByColumns(groups);
+}
+
+void TzefGrid::SetGroupPanelVisible(bool visible) { FGroupPanel->setVisible(visible); }
+
+bool TzefGrid::GroupPanelVisible() const { return !FGroupPanel->isHidden(); }
+
+void TzefGrid::SetEmptyText(const QString &text)
+{
+  FEmptyText = text;
+  FView->viewport()->update();
+}
+
+bool TzefGrid::ShowCustomizationDialog()
+{
+  TzefGridCustomizationDialog dlg(this);
+  return dlg.exec() == QDialog::Accepted;
+}
+
+void TzefGrid::StartHeaderDrag(int section)
+{
+  QHeaderView *h = FView->horizontalHeader();
+  auto *drag = new QDrag(this); // deleted by Qt when the drag ends
+  drag->setMimeData(TzefGridGroupPanel::ColumnMimeData(this, section, false));
+  drag->exec(Qt::MoveAction);
+  // The header saw the press but the drag took the release: end its move state away
+  // from any section, so that no click (sort) follows.
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-10, -10), h->viewport()->mapToGlobal(QPointF(-10, -10)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(h->viewport(), &release);
 }
 
 // ---- selection ---------------------------------------------------------------------------
@@ -643,6 +725,38 @@ void TzefGrid::FocusDataIndex(int dataIndex)
 
 bool TzefGrid::eventFilter(QObject *watched, QEvent *event)
 {
+  QHeaderView *header = FView->horizontalHeader();
+  if (watched == header->viewport() && FGroupPanel->isVisible()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      auto *m = static_cast<QMouseEvent *>(event);
+      FHeaderPressSection = m->button() == Qt::LeftButton ? header->logicalIndexAt(m->position().toPoint()) : -1;
+      FHeaderPressPos = m->position().toPoint();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      FHeaderPressSection = -1;
+    } else if (event->type() == QEvent::MouseMove && FHeaderPressSection >= 0) {
+      // Leaving the header upwards or downwards starts the drag to the grouping box;
+      // sideways it stays the header's own column move.
+      auto *m = static_cast<QMouseEvent *>(event);
+      const int y = int(m->position().y()), d = QApplication::startDragDistance();
+      if ((m->buttons() & Qt::LeftButton) && (y < -d || y > header->height() + d)) {
+        const int section = FHeaderPressSection;
+        FHeaderPressSection = -1;
+        StartHeaderDrag(section);
+        return true;
+      }
+    }
+  }
+  if ((watched == header->viewport() || watched == FView->viewport()) &&
+      (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
+    auto *d = static_cast<QDropEvent *>(event);
+    const int column = TzefGridGroupPanel::ColumnOfMimeData(d->mimeData(), this, true);
+    if (column >= 0) {
+      d->acceptProposedAction();
+      if (event->type() == QEvent::Drop)
+        UngroupColumn(column);
+      return true;
+    }
+  }
   // Space toggles the check box of the focused row.
   if (watched == FView && event->type() == QEvent::KeyPress && FModel->CheckBoxes) {
     auto *k = static_cast<QKeyEvent *>(event);

@@ -20,6 +20,7 @@ namespace zef {
 class TzefQuery;
 class TzefGridFooter;
 class TzefGridFilterRow;
+class TzefGridGroupPanel;
 
 enum class TzefExportType { etXLSX, etXLS, edCSV, etTEXT, etXML, etHTML };
 
@@ -124,6 +125,20 @@ public:
   void GroupByColumns(const QList<int> &columns);
   void GroupByFields(const QStringList &fieldNames);
   void UnGroup() { GroupByColumns({}); }
+  // Groups by one more column at a place of the grouping order (a column already
+  // grouped moves there); what the grouping box does with a dropped header.
+  void GroupByColumnAt(int column, int position);
+  // Removes one column from the grouping (a group box dragged back to the header).
+  void UngroupColumn(int column);
+  // The grouping box ("Húzzon ide egy fejlécet a csoportosításhoz" while not grouped).
+  TzefGridGroupPanel *GroupPanel() const { return FGroupPanel; }
+  void SetGroupPanelVisible(bool visible);
+  bool GroupPanelVisible() const;
+  // Drawn in the empty view ("<Nincs megjeleníthető adat>"); empty: nothing.
+  QString EmptyText() const { return FEmptyText; }
+  void SetEmptyText(const QString &text);
+  // Column customisation (visibility and order), from the header's context menu too.
+  bool ShowCustomizationDialog();
   QString FooterSummaryText(int column) const { return FModel->FooterSummaryText(column); }
 
   // Multi-selection with check boxes (selection kept by bookmark).
@@ -188,7 +203,11 @@ private:
   void UpdateGroupPanel();
   TzefQuery *Query() const;
 
-  QLabel *FGroupPanel = nullptr;
+  void StartHeaderDrag(int section);
+  TzefGridGroupPanel *FGroupPanel = nullptr;
+  QString FEmptyText;
+  int FHeaderPressSection = -1;
+  QPoint FHeaderPressPos;
   TzefGridFilterRow *FFilterRow = nullptr;
   QTableView *FView = nullptr;
   TzefGridFooter *FFooter = nullptr;

@@ -248,6 +248,46 @@ QRect TzefTableViewDrawHelper::DrawIconsCell(QPainter &ACanvas, const QRect &ABo
   return text;
 }
 
+QRect TzefTableViewDrawHelper::DrawIconsCellExt(QPainter &ACanvas, const TCellDraw &ACell, const QList<QPixmap> &AImages,
+                                                TIconPosition AIconPosition)
+{
+  ACanvas.save();
+  ACanvas.fillRect(ACell.Bounds, ACell.Background);
+  if (!ACell.BackgroundBitmap.isNull())
+    ACanvas.drawTiledPixmap(ACell.Bounds, ACell.BackgroundBitmap);
+  QRect text = ACell.Bounds;
+  const int w = AImages.isEmpty() ? 0 : AImages.first().width() + 1;
+  const int total = w * int(AImages.size());
+  if (AIconPosition == TIconPosition::ipLeft)
+    text.setLeft(ACell.Bounds.left() + total);
+  else
+    text.setRight(ACell.Bounds.right() - total);
+  ACanvas.setFont(ACell.Font);
+  ACanvas.setPen(ACell.TextColor);
+  ACanvas.drawText(text, ACell.TextFlags, ACell.Text);
+  int x = AIconPosition == TIconPosition::ipLeft ? ACell.Bounds.left() : text.right() + 1;
+  for (const QPixmap &p : AImages) {
+    ACanvas.drawPixmap(x, ACell.Bounds.top() + 2, p);
+    x += w;
+  }
+  ACanvas.restore();
+  return text;
+}
+
+void TcxGridDBTableViewHelper::SetColumnHeaderHints(TzefGrid &ATableView)
+{
+  bool changed = false;
+  for (int i = 0; i < ATableView.ColumnCount(); ++i) {
+    TzefGridColumn &c = ATableView.Column(i);
+    if (c.HeaderHint.isEmpty() && !c.AlternateCaption.isEmpty()) {
+      c.HeaderHint = c.AlternateCaption;
+      changed = true;
+    }
+  }
+  if (changed && ATableView.ColumnCount() > 0)
+    emit ATableView.Model()->headerDataChanged(Qt::Horizontal, 0, ATableView.ColumnCount() - 1);
+}
+
 void TzefEditButtons::DoEditKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 {
   if (Key == 0)

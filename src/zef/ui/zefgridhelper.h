@@ -67,6 +67,33 @@ public:
   // Draws the icons side by side on one side and returns the rectangle left for the text.
   static QRect DrawIconsCell(QPainter &ACanvas, const QRect &ABounds, const QList<QPixmap> &AImages,
                              TIconPosition AIconPosition);
+  // Draws the whole cell itself: the background over the client bounds (the background
+  // picture of a transparent cell when given), the text in what the icons leave free
+  // (with the text flags), then the icons from the freed edge, 2 pixels below the top,
+  // each image width + 1 apart. Returns the text rectangle.
+  struct TCellDraw
+  {
+    QRect Bounds;
+    QString Text;
+    QBrush Background;
+    QPixmap BackgroundBitmap; // drawn over the background when not null
+    QColor TextColor = Qt::black;
+    QFont Font;
+    int TextFlags = Qt::AlignLeft | Qt::AlignVCenter;
+  };
+  static QRect DrawIconsCellExt(QPainter &ACanvas, const TCellDraw &ACell, const QList<QPixmap> &AImages,
+                                TIconPosition AIconPosition);
+};
+
+// Operations of a grid's table view as a whole.
+class TcxGridDBTableViewHelper
+{
+public:
+  TcxGridDBTableViewHelper() = delete;
+  // Every column whose header hint is empty takes its alternate caption as hint (one
+  // header update).
+  static void SetColumnHeaderHints(TzefGrid &ATableView);
+  static void CenterRecord(TzefGrid &ATableView) { TzefTableViewSelectionHelper::CenterRecord(ATableView); }
 };
 
 // Edit buttons that can be pressed with a keyboard shortcut.

@@ -501,6 +501,9 @@ QVariant TzefGridModel::headerData(int section, Qt::Orientation orientation, int
 {
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
     return ColumnCaption(section);
+  if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section >= 0 && size_t(section) < FColumns.size() &&
+      !FColumns[size_t(section)].HeaderHint.isEmpty())
+    return FColumns[size_t(section)].HeaderHint;
   if (orientation == Qt::Vertical && role == Qt::DisplayRole)
     return QString();
   return {};

@@ -23,6 +23,9 @@ struct TzefGridColumn
   int Width = 100;
   TzefSummaryKind FooterSummary = TzefSummaryKind::skNone;
   TzefSummaryKind GroupSummary = TzefSummaryKind::skNone;
+  QString HeaderHint;        // tool tip of the column header
+  QString AlternateCaption;  // the longer caption (header hints take it)
+  bool VisibleForCustomization = true; // listed in the customisation dialog
 };
 
 // What the grid's view shows: the data set's rows (fetched on demand from the data-set

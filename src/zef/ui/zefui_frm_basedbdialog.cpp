@@ -55,6 +55,12 @@ TzefDatabaseController *TzefuiDBDialogProperties::Controller() const
   return DatabaseController ? DatabaseController : TZefDBControllers::Instance().MainController();
 }
 
+TzefDatabaseController *TzefuiDBDialogProperties::TransactionController() const
+{
+  // The transaction is ended by the controller it was taken from.
+  return FTransactionController ? FTransactionController : Controller();
+}
+
 void TzefuiDBDialogProperties::AddDataSet(TzefDataSet *ADataSet, int APoz)
 {
   if (!ADataSet || std::find(FDataSets.begin(), FDataSets.end(), ADataSet) != FDataSets.end())
@@ -67,9 +73,15 @@ void TzefuiDBDialogProperties::AddDataSet(TzefDataSet *ADataSet, int APoz)
     if (auto *query = dynamic_cast<TzefQuery *>(MainDataset())) {
       TzefDatabaseController *c = query->DatabaseController ? query->DatabaseController : Controller();
       if (c) {
+        // A query without a transaction of its own writes in the connection's default
+        // one, so that is the one this dialog must hold open and end.
         FTransaction = c->GetQueryTransaction(query, true);
-        if (FTransaction)
+        if (!FTransaction)
+          FTransaction = c->DefaultTransaction();
+        if (FTransaction) {
+          FTransactionController = c;
           FTransactionStarted = c->StartTransaction(FTransaction);
+        }
       }
     }
 }
@@ -146,7 +158,7 @@ bool TzefuiDBDialogProperties::PostDataSets(TzefDBPostMode APostMode)
       OnBeforeCommit(UIForm(), ds);
     if (FDBOptions.Contains(TzefuiDBOption::dudAutoTransaction)) {
       if (FTransaction)
-        if (auto *c = Controller(); c && c->IsTransactionActive(FTransaction))
+        if (auto *c = TransactionController(); c && c->IsTransactionActive(FTransaction))
           c->CommitTransaction(FTransaction, FTransactionStarted);
       if (OnAfterCommit)
         OnAfterCommit(UIForm(), ds);
@@ -198,7 +210,7 @@ void TzefuiDBDialogProperties::CancelAndRollbackDataSets()
   if (!FDBOptions.Contains(TzefuiDBOption::dudAutoTransaction))
     return;
   bool handled = false;
-  TzefDatabaseController *c = Controller();
+  TzefDatabaseController *c = TransactionController();
   for (auto *ds : FDataSets) {
     if (!handled && FTransaction && c && c->IsTransactionActive(FTransaction)) {
       if (OnBeforeRollback)

@@ -77,6 +77,7 @@ public:
 
 private:
   TzefDatabaseController *Controller() const;
+  TzefDatabaseController *TransactionController() const;
   QString CheckRequired(TzefDataSet *ADataSet) const;
   void RefreshAfterRollback(TzefDataSet *ADataSet);
   std::vector<TzefDataSet *> FDataSets;
@@ -86,6 +87,7 @@ private:
   TDataSetState FStartingDBState = TDataSetState::dsBrowse;
   TzefTransaction *FTransaction = nullptr;
   bool FTransactionStarted = false;
+  TzefDatabaseController *FTransactionController = nullptr;
 };
 
 class Tzefui_frm_BASEDBDIALOG : public Tzefui_frm_BASEDIALOG, public IzefAfterCommitHandler
