@@ -177,7 +177,6 @@ void TzefSQLFilterCombobox::Attach()
       d->DataSet()->RemoveObserver(this);
       d->DataSet()->AddObserver(this);
     }
-  FSynced = false;
   SyncDisplay();
 }
 
@@ -239,6 +238,7 @@ void TzefSQLFilterCombobox::LoadSlice(const Variant &AKey, const Variant &AFilte
   try {
     const bool blocked = blockSignals(true);
     src->Filter(AKey, AFilter, FList);
+    setCurrentIndex(-1); // a new slice has no focused row yet
     blockSignals(blocked);
   } catch (...) {
     blockSignals(false);
@@ -289,11 +289,22 @@ void TzefSQLFilterCombobox::SyncDisplay()
     if (TzefField *f = display->FindField(FProperties->DisplayFieldName()))
       text = f->AsString();
   const Variant key = KeyValue();
-  if (FSynced && TVariantHelper::SameValue(key, FSyncedKey) && text == FSyncedText && !FTyped)
+  const bool sameKey = TVariantHelper::SameValue(key, FSyncedKey);
+  if (FSynced && sameKey && text == FSyncedText && !FTyped)
     return; // nothing changed: no second read
   FInitSearchValue = Variant();
+  // The same display text is the same slice: only the key's row may need focusing.
+  const bool sameSlice = FSynced && !FTyped && !text.isEmpty() && text == FSyncedText;
   FTyped = false;
-  LoadSlice(key, text.isEmpty() ? Variant::Null() : Variant(text));
+  if (sameSlice) {
+    if (!sameKey) {
+      const bool blocked = blockSignals(true);
+      setCurrentIndex(-1);
+      blockSignals(blocked);
+    }
+  } else {
+    LoadSlice(key, text.isEmpty() ? Variant::Null() : Variant(text));
+  }
   FLastSearchValue = text.toUpper();
   FSynced = true;
   FSyncedKey = key;

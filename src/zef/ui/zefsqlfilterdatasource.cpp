@@ -407,7 +407,10 @@ bool TZefSQLFilterDataSource::Filter(const Variant &AKeyFieldValue, const Varian
     const QString letter = filter.AsString().left(1);
     const QString key = FCache.NormalizeKey(letter);
     TzefSQLFilterCache::TCacheRecords cached;
-    if (!key.isEmpty() && FCache.Get(key, cached)) {
+    if (letter.isEmpty()) {
+      // No letter (an unknown key, a blank text): the slice is empty rather than the
+      // whole table, which is what slicing is there to avoid.
+    } else if (FCache.Get(key, cached)) {
       AResult = std::move(cached.Records);
     } else {
       QStringList names = FParamNames;
@@ -432,7 +435,7 @@ bool TZefSQLFilterDataSource::Filter(const Variant &AKeyFieldValue, const Varian
           rec.push_back(fi >= 0 ? rows->Fields(fi).Value() : Variant::Null());
         AResult.push_back(std::move(rec));
       }
-      if (!letter.isEmpty()) {
+      {
         TDateTime time = Now();
         if (OnGetDataTime)
           OnGetDataTime(this, time);
