@@ -599,10 +599,6 @@ void TzefGrid::UngroupColumn(int column)
     GroupByColumns(groups);
 }
 
-void TzefGrid::SetGroupPanelVisible(bool visible) { FGroupPanel->setVisible(visible); }
-
-bool TzefGrid::GroupPanelVisible() const { return !FGroupPanel->isHidden(); }
-
 void TzefGrid::SetEmptyText(const QString &text)
 {
   FEmptyText = text;
@@ -997,5 +993,13 @@ void TzefGrid::ExportGrid(TzefExportType type, bool dialog, const QString &fileN
                         {TzefDialogButton::dbYes, TzefDialogButton::dbNo}) == 6)
     QDesktopServices::openUrl(QUrl::fromLocalFile(name));
 }
+
+// ---- switchable parts (list windows) ------------------------------------------------
+
+void TzefGrid::SetGroupPanelVisible(bool visible) { FGroupPanel->setVisible(visible); }
+bool TzefGrid::GroupPanelVisible() const { return !FGroupPanel->isHidden(); }
+void TzefGrid::SetFooterVisible(bool visible) { FFooter->setVisible(visible); }
+bool TzefGrid::FooterVisible() const { return !FFooter->isHidden(); }
+bool TzefGrid::FilterRowVisible() const { return !FFilterRow->isHidden(); }
 
 } // namespace zef

@@ -132,8 +132,6 @@ public:
   void UngroupColumn(int column);
   // The grouping box ("Húzzon ide egy fejlécet a csoportosításhoz" while not grouped).
   TzefGridGroupPanel *GroupPanel() const { return FGroupPanel; }
-  void SetGroupPanelVisible(bool visible);
-  bool GroupPanelVisible() const;
   // Drawn in the empty view ("<Nincs megjeleníthető adat>"); empty: nothing.
   QString EmptyText() const { return FEmptyText; }
   void SetEmptyText(const QString &text);
@@ -186,6 +184,13 @@ public:
   // Texts of the table for exports and printing (the display text of each cell).
   QStringList VisibleColumnCaptions() const;
   QList<int> VisibleColumns() const;
+
+  // Parts of the grid that list windows switch on and off.
+  void SetGroupPanelVisible(bool visible);
+  bool GroupPanelVisible() const;
+  void SetFooterVisible(bool visible);
+  bool FooterVisible() const;
+  bool FilterRowVisible() const;
 
 signals:
   void FilterChanged();
