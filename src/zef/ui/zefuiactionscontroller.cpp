@@ -23,8 +23,7 @@ void TzefuiActionsController::RegisterAction(QAction *AAction, TzefuiActionNotif
 {
   if (!AAction)
     return;
-  const bool known = std::any_of(FRegistrations.begin(), FRegistrations.end(),
-                                 [AAction](const Registration &r) { return r.Action == AAction; });
+  const bool known = IsRegistered(AAction);
   FRegistrations.push_back({AAction, std::move(ANotification)});
   AAction->setProperty(ControllerProperty, QVariant::fromValue<QObject *>(this));
   if (!known)
@@ -34,7 +33,13 @@ void TzefuiActionsController::RegisterAction(QAction *AAction, TzefuiActionNotif
     });
 }
 
-void TzefuiActionsController::ActionExecute(QObject *ASender)
+bool TzefuiActionsController::IsRegistered(const QAction *AAction) const
+{
+  return std::any_of(FRegistrations.begin(), FRegistrations.end(),
+                     [AAction](const Registration &r) { return r.Action == AAction; });
+}
+
+void TzefuiActionsController::ActionExecute(QAction *ASender)
 {
   for (const Registration &r : FRegistrations)
     if (r.Action && r.Action == ASender) {

@@ -5,12 +5,11 @@
 // registration and calls its routine. List windows keep their segments' standard actions
 // and their grid actions this way; a derived controller may do more after each run.
 
+#include <QAction>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <vector>
-
-class QAction;
 
 namespace zef {
 
@@ -28,9 +27,10 @@ public:
   // registered it last, as an assigned execute handler would).
   void RegisterAction(QAction *AAction, TzefuiActionNotification ANotification);
   // The first registration of the executed action calls its routine with the action.
-  virtual void ActionExecute(QObject *ASender);
+  virtual void ActionExecute(QAction *ASender);
 
-  int RegistrationCount() const { return int(FRegistrations.size()); }
+  int Count() const { return int(FRegistrations.size()); }
+  bool IsRegistered(const QAction *AAction) const;
   QObject *Owner() const { return parent(); }
 
 private:

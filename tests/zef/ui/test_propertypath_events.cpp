@@ -142,8 +142,10 @@ TEST(UI_ActionsController, RoutesEachActionToItsRegistration)
   QAction insert(QStringLiteral("Új")), edit(QStringLiteral("Módosít"));
   QList<QAction *> calls;
   controller->RegisterAction(nullptr, [&](QAction *a) { calls << a; }); // ignored
-  EXPECT_EQ(controller->RegistrationCount(), 0);
+  EXPECT_EQ(controller->Count(), 0);
   controller->RegisterAction(&insert, [&](QAction *a) { calls << a; });
+  EXPECT_TRUE(controller->IsRegistered(&insert));
+  EXPECT_FALSE(controller->IsRegistered(&edit));
   controller->RegisterAction(&edit, [&](QAction *a) { calls << a << a; });
   // Only the first registration of an action answers.
   controller->RegisterAction(&insert, [&](QAction *) { ADD_FAILURE() << "second registration called"; });
@@ -169,7 +171,7 @@ class TCountingController : public TzefuiActionsController
 {
 public:
   int After = 0;
-  void ActionExecute(QObject *ASender) override
+  void ActionExecute(QAction *ASender) override
   {
     TzefuiActionsController::ActionExecute(ASender);
     ++After;
