@@ -391,6 +391,8 @@ QString Lines(const QString &AText)
   QString s = AText;
   s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   s.replace(u'\r', u'\n');
+  // The engine starts every line after the first with a dash.
+  s.replace(QStringLiteral("\n-"), QStringLiteral("\n"));
   return s;
 }
 
@@ -442,7 +444,9 @@ QString ExtractTriggerMessage(const QString &AText, TExceptionFilterResult &ARes
   nl = t.indexOf(u'\n');
   AResult.TriggerException = TrimBreaks(nl >= 0 ? t.left(nl) : t);
   t = nl >= 0 ? t.mid(nl + 1) : QString();
-  return WithCRLF(TrimBreaks(CutLocation(t)));
+  t = WithCRLF(TrimBreaks(CutLocation(t)));
+  // A text that is not laid out as the engine lays exceptions out is shown whole.
+  return t.isEmpty() ? AText : t;
 }
 
 const QStringList &KnownClasses()
