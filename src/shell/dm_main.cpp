@@ -12,6 +12,8 @@
 #include "zef/database/zefmainrefreshsettings.h"
 
 #include <QDate>
+#include <algorithm>
+#include <cmath>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -299,6 +301,23 @@ void Tdm_MAIN::Reindex()
                                       {QStringLiteral("FROMDATE")}, {Variant(TDateTime::FromQDate(from))}, nullptr, true);
   if (!first.IsNull() && first.AsInteger() == 1)
     ExecSQL(QStringLiteral("Database\\Reindex"), {}, {}, nullptr, true);
+}
+
+TAlertWindowSizes Tdm_MAIN::CustomAlertSizes(int AMonitorHeight)
+{
+  TAlertWindowSizes r;
+  r.TextFontSize = std::max(8, int(std::nearbyint(AMonitorHeight / 100.0)));
+  r.CaptionFontSize = r.TextFontSize + 2;
+  r.IconSize = std::max(36, int(std::nearbyint(AMonitorHeight / 22.5)));
+  return r;
+}
+
+int Tdm_MAIN::IndexOfAction(const QList<QAction *> &AActions, const QAction *AAction)
+{
+  for (int i = 0; i < AActions.size(); ++i)
+    if (AActions[i] == AAction)
+      return i;
+  return -1;
 }
 
 // ---- connection handlers -------------------------------------------------------------
