@@ -586,6 +586,7 @@ bool Tdm_MAIN::HandleConnectionLost()
         FConnection->Close();
         FConnection->Open();
         restored = true;
+        FTryReconnect = false;
         break;
       } catch (const zef::Exception &) {
       }
@@ -814,6 +815,14 @@ std::unique_ptr<TzefMemTable> Tdm_MAIN::GetMemDataSource_Direct(const QString &S
                                                                 Transaction ATransaction)
 {
   return MemDataSource(SQLText, true, ParamNames, ParamValues, ATransaction);
+}
+
+std::unique_ptr<TzefFiredacQuery> Tdm_MAIN::CreateQuery(Transaction ATransaction)
+{
+  auto q = std::make_unique<TzefFiredacQuery>(QString(), FController.get());
+  q->Transaction = ATransaction ? ATransaction : tr_CONTROLLER();
+  q->UpdateTransaction = q->Transaction;
+  return q;
 }
 
 std::unique_ptr<TzefTransaction> Tdm_MAIN::CreateTransaction(bool ReadOnly)
