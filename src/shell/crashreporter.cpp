@@ -188,10 +188,31 @@ TCrashReporter &TCrashReporter::Instance()
     reporter.OnShowReport = [](const TCrashReport &AReport, const QString &AFileName) {
       zef::ShowMessageOK(DialogText(AReport, AFileName), zef::TzefDialogKind::dkError);
     };
+    reporter.OnCustomData = [](TCrashReportFields &AData) {
+      AData << qMakePair(QStringLiteral("State"), Instance().StateText());
+    };
     return true;
   }();
   (void)defaults;
   return reporter;
+}
+
+QString TCrashReporter::StateText() const
+{
+  QString memory;
+  try {
+    memory = QStringLiteral("ProcessMemory ") + zef::FormatByteSize(true, zef::GetProcessWorkingSetSize());
+  } catch (...) {
+    memory.clear();
+  }
+  QString gens;
+  try {
+    if (OnDbGensInfo)
+      gens = OnDbGensInfo();
+  } catch (...) {
+    gens.clear();
+  }
+  return memory + QStringLiteral("\r\n") + gens;
 }
 
 QString TCrashReporter::ReportFolder() const

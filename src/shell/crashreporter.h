@@ -54,8 +54,13 @@ public:
   // The exception filter of the main data module: true means it dealt with the exception
   // itself (a plain message) and no report is made.
   std::function<bool(std::exception_ptr AException)> OnExceptionNotify;
-  // Values the program adds to every report ("State").
+  // Values the program adds to every report; by default "State" (StateText).
   std::function<void(TCrashReportFields &AData)> OnCustomData;
+  // The database summary line of the main data module, carried in "State".
+  std::function<QString()> OnDbGensInfo;
+  // "ProcessMemory " + the working set + CR LF + the database summary line; the memory
+  // part stays empty when it cannot be read.
+  QString StateText() const;
   // The fields of the issue-tracker form ("E-mail").
   std::function<void(TCrashReportFields &AFields)> OnCustomWebFields;
   // Tells the user; default the framework's error message box.

@@ -41,6 +41,8 @@ protected:
     ASSERT_TRUE(dir.isValid());
     TCrashReporter &r = TCrashReporter::Instance();
     r.SetReportFolder(dir.path());
+    savedCustomData = r.OnCustomData;
+    savedShow = r.OnShowReport;
     r.OnCustomData = [](TCrashReportFields &AData) {
       AData << qMakePair(QStringLiteral("State"), QStringLiteral("ProcessMemory 12,5 MB\r\n2026.12.15 10:00; C:3"));
     };
@@ -58,12 +60,15 @@ protected:
   {
     TCrashReporter &r = TCrashReporter::Instance();
     r.Uninstall();
-    r.OnCustomData = nullptr;
+    r.OnCustomData = savedCustomData;
+    r.OnShowReport = savedShow;
     r.OnCustomWebFields = nullptr;
     r.OnExceptionNotify = nullptr;
   }
   QStringList reports() const { return QDir(dir.path()).entryList({QStringLiteral("orvena_crash_*.txt")}); }
 
+  std::function<void(TCrashReportFields &)> savedCustomData;
+  std::function<void(const TCrashReport &, const QString &)> savedShow;
   QTemporaryDir dir;
   QStringList shown;
   QString shownText;
@@ -130,6 +135,20 @@ TEST_F(Shell_CrashReporter, FilteredExceptionsAndCancellationsLeaveNoReport)
   EXPECT_TRUE(text.contains(QStringLiteral("Kivétel osztálya: std::out_of_range\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("Üzenet: vector index\n")));
   EXPECT_FALSE(text.contains(QStringLiteral("Forrás:")));
+}
+
+TEST(Shell_CrashReporterState, TheStateCarriesTheMemoryAndTheDatabaseSummary)
+{
+  TCrashReporter &r = TCrashReporter::Instance();
+  r.OnDbGensInfo = [] { return QStringLiteral("2026.12.15 10:00; C:3; E:0"); };
+  TCrashReport report = r.BuildReport(nullptr, TCrashReport::TKind::Exception);
+  r.OnDbGensInfo = nullptr;
+  ASSERT_EQ(report.CustomData.size(), 1);
+  EXPECT_EQ(report.CustomData.first().first, QStringLiteral("State"));
+  const QString state = report.CustomData.first().second;
+  EXPECT_TRUE(state.startsWith(QStringLiteral("ProcessMemory "))) << state.toStdString();
+  EXPECT_TRUE(state.contains(QStringLiteral("B\r\n2026.12.15 10:00; C:3; E:0"))) << state.toStdString();
+  EXPECT_TRUE(state.endsWith(QStringLiteral("\r\n2026.12.15 10:00; C:3; E:0")));
 }
 
 TEST_F(Shell_CrashReporter, TwoReportsInOneSecondKeepBothFiles)
