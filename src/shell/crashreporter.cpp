@@ -424,7 +424,15 @@ QString TCrashReporter::HandleException(std::exception_ptr AException)
   }
   const TCrashReport report = BuildReport(AException, TCrashReport::TKind::Exception, throwStack);
   const QString file = WriteReport(report);
-  if (OnShowReport)
-    OnShowReport(report, file);
+  if (OnShowReport) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+      OnShowReport(report, file);
+    } else {
+      // Windows live on the user-interface thread only.
+      const auto show = OnShowReport;
+      QMetaObject::invokeMethod(app, [show, report, file] { show(report, file); }, Qt::QueuedConnection);
+    }
+  }
   return file;
 }

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -226,4 +229,26 @@ TEST(Shell_CrashReporterFatal, AFatalSignalAndTerminateEachWriteAReport)
   EXPECT_TRUE(text.contains(QStringLiteral("Üzenet: Kezeletlen hiba a háttérben\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("Forrás: %1:").arg(QStringLiteral(__FILE__))));
   QDir(folder).removeRecursively();
+}
+
+TEST_F(Shell_CrashReporter, AnExceptionOfAWorkerThreadIsReportedOnTheInterfaceThread)
+{
+  QThread *shownOn = nullptr;
+  TCrashReporter::Instance().OnShowReport = [&](const TCrashReport &, const QString &) {
+    shownOn = QThread::currentThread();
+  };
+  std::unique_ptr<QThread> worker(QThread::create([] {
+    try {
+      ZEF_RAISE(EZEFException, QStringLiteral("Háttérhiba"));
+    } catch (...) {
+      HandleUnhandledException(std::current_exception());
+    }
+  }));
+  worker->start();
+  ASSERT_TRUE(worker->wait(5000));
+  EXPECT_EQ(reports().size(), 1) << "the file is written at once";
+  QDeadlineTimer deadline(5000);
+  while (!shownOn && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(shownOn, qApp->thread());
 }
