@@ -69,9 +69,9 @@ create table KESZLETEK (
 set term ^ ;
 
 /* The site's address as one text. Format 4 (and any format other than 1 to 3) is the
-   one-line form of the common data module's address formatting: country first for
-   format 3 only, then postcode, place, street with its public-space kind and the house
-   part ("12." house number, building, "lh." staircase, floor, "/door"). Formats 1 and 2
+   one-line form of the common data module's address formatting: postcode, place, street with its public-space kind and the house
+   part ("12." house number, building, "lh." staircase, floor, "/door"), the country on a
+   line of its own; format 3 puts the country first on the same line. Formats 1 and 2
    are the two-line forms. The site address (TH_) is used when it has a place, else the
    registered address. */
 create or alter procedure SP_FORMAT_TELEPHELYCIM (
@@ -141,8 +141,10 @@ begin
     CIM = IRSZ || ' ' || HELYSEG || ' ' || ascii_char(13) || ascii_char(10) || S || ' ' || H || C;
   else if (IN_FORMAT = 2) then
     CIM = HELYSEG || ascii_char(13) || ascii_char(10) || S || ' ' || H || ascii_char(13) || ascii_char(10) || IRSZ || C;
-  else
+  else if (IN_FORMAT = 3) then
     CIM = C || IRSZ || ' ' || HELYSEG || ' ' || S || H;
+  else
+    CIM = IRSZ || ' ' || HELYSEG || ' ' || S || H || C;
   suspend;
 end^
 
