@@ -2,6 +2,7 @@
 
 #include "arfolyamcache.h"
 #include "crashreportsettings.h"
+#include "dm_main.h"
 #include "hungarianholidays.h"
 
 #include "common/feladasconfig.h"
@@ -110,8 +111,29 @@ Tdm_DataCommon::Tdm_DataCommon(const TDataCommonConnection &AConnection, QObject
   CreateDataSets();
 }
 
+namespace {
+TDataCommonConnection MainConnection(Tdm_MAIN &AMain)
+{
+  TDataCommonConnection c;
+  c.Controller = &AMain.fdc_MAIN();
+  c.CommonParams = &AMain.cp_MAIN();
+  c.Store = &AMain.gs_MAIN();
+  c.RefreshManager = &AMain.rm_MAIN();
+  return c;
+}
+} // namespace
+
+Tdm_DataCommon::Tdm_DataCommon(Tdm_MAIN &AMain, QObject *AOwner) : Tdm_DataCommon(MainConnection(AMain), AOwner)
+{
+  FMain = &AMain;
+  if (!dm_DataCommon)
+    dm_DataCommon = this;
+}
+
 Tdm_DataCommon::~Tdm_DataCommon()
 {
+  if (FMain && FConnectionHandlerID)
+    FMain->UnRegisterConnectionHandler(FConnectionHandlerID);
   UnregisterSharedDataSets();
   FKozterJellegCache.reset();
   FOrszagCache.reset();
@@ -415,6 +437,15 @@ void Tdm_DataCommon::Initialize()
   if (FConnection.AfterDisconnect) {
     FOldAfterDisconnect = *FConnection.AfterDisconnect;
     *FConnection.AfterDisconnect = [this] { OnAfterDisconnect(); };
+  }
+  if (FMain) {
+    // Registering while connected calls the handler at once: nothing to redo then.
+    FRegisteringHandler = true;
+    FConnectionHandlerID = FMain->RegisterConnectionHandler([this](bool AConnected) {
+      if (AConnected && !FRegisteringHandler)
+        OnAfterConnect();
+    });
+    FRegisteringHandler = false;
   }
   FChained = true;
   RegisterSharedDataSets();
@@ -775,6 +806,13 @@ Variant Tdm_DataCommon::GetTermekIDFromCikkszam(const QString &Cikkszam, TTermek
 {
   return Scalar(QStringLiteral("Termek\\termekidbycikkszam"), QStringLiteral("TERMEK_ID"),
                 {QStringLiteral("CIKKSZAM"), QStringLiteral("FAJTA")}, {Variant(Cikkszam), Variant(int(Fajta))});
+}
+
+bool Tdm_DataCommon::GetTermekDataFromCikkszam(const QString &Cikkszam, TSelected_TERMEK &Data, TTermekFajta Fajta)
+{
+  return Store().ExecSQLResult(QStringLiteral("Termek\\TermekDataByCikkszam"), false,
+                               {QStringLiteral("CIKKSZAM"), QStringLiteral("FAJTA")},
+                               {Variant(Cikkszam), Variant(int(Fajta))}, Data);
 }
 
 Variant Tdm_DataCommon::GetTermekIDFromVonalKod(const QString &AVonalkod)

@@ -104,10 +104,16 @@ struct TDataCommonUi
   std::function<void(const QString &, const QString &, int)> ShowAlert; // caption, text, ms
 };
 
+class Tdm_MAIN;
+struct TSelected_TERMEK;
+
 class Tdm_DataCommon : public QObject
 {
 public:
   explicit Tdm_DataCommon(const TDataCommonConnection &AConnection, QObject *AOwner = nullptr);
+  // On the main data module: its connection, common parameters, store and hub; the
+  // reconnect work runs as one of its connection handlers. Sets dm_DataCommon when empty.
+  explicit Tdm_DataCommon(Tdm_MAIN &AMain, QObject *AOwner = nullptr);
   ~Tdm_DataCommon() override;
   Tdm_DataCommon(const Tdm_DataCommon &) = delete;
   Tdm_DataCommon &operator=(const Tdm_DataCommon &) = delete;
@@ -176,6 +182,7 @@ public:
   bool GetSzolgaltatas(int ATERMEK_ID);
   double GetMeegysSzorzo(int ATERMEK_ID, int MEEGYS_ID);
   zef::Variant GetTermekIDFromCikkszam(const QString &Cikkszam, TTermekFajta Fajta);
+  bool GetTermekDataFromCikkszam(const QString &Cikkszam, TSelected_TERMEK &Data, TTermekFajta Fajta);
   zef::Variant GetTermekIDFromVonalKod(const QString &AVonalkod);
   zef::Variant GetTelephelyFoRaktarID(int ATELEPHELY_ID);
   zef::Currency GetAr(int APARTNER_ID, int ATERMEK_ID, zef::TDateTime ADatum, double AMennyiseg, int APenznem_ID,
@@ -255,6 +262,9 @@ private:
   zef::TzefDataSetPtr FKozterJellegCache, FOrszagCache;
   std::function<void()> FOldAfterConnect, FOldAfterDisconnect;
   bool FChained = false;
+  Tdm_MAIN *FMain = nullptr;
+  std::uint64_t FConnectionHandlerID = 0;
+  bool FRegisteringHandler = false;
   std::unique_ptr<TBusinessYearList> FBusinessYearList;
   std::uintptr_t FPartnerRefreshID = 0;
   int FPartnerCacheClears = 0;
