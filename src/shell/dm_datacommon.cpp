@@ -332,7 +332,7 @@ void Tdm_DataCommon::CreateDataSets()
   uds_PENZTAR->KeyFields = QStringLiteral("PENZTAR_ID");
   // The items' distinct accounts, each "account (value %)" or "account (value CODE)".
   const QString itemText = QStringLiteral(
-      "%1 || ' (' || trim(cast(cast(T.ERTEK as numeric(18,2)) as varchar(30))) || "
+      "%1 || ' (' || replace(trim(cast(cast(T.ERTEK as numeric(18,2)) as varchar(30))), '.', ',') || "
       "iif(G.PERCENTMODE = 1, ' %', ' ' || coalesce(P.DEVIZANEM, '')) || ')'");
   uds_GAZDESEM = MakeQuery(
       QStringLiteral("uds_GAZDESEM"),

@@ -3,10 +3,14 @@
 #include "datacommonfixture.h"
 
 #include "common/feladasconfig.h"
+#include "common/globalconfig.h"
+#include "shell/crashreportsettings.h"
+#include "zef/common/passwordscrambler.h"
 #include "shell/arfolyamcache.h"
 #include "shell/hungarianholidays.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace zef;
 using namespace orvena::test;
@@ -342,4 +346,55 @@ TEST_F(DataCommon_Lookups, PostingLogKeepsOneRowPerUniqueId)
   ASSERT_TRUE(log.Locate(QStringLiteral("UNIQUE_ID"), Variant(QString(50, u'x'))));
   EXPECT_EQ(log.FieldByName(QStringLiteral("ROW_ID")).AsInteger(), 2);
   EXPECT_EQ(log.FieldByName(QStringLiteral("STATUS_TEXT")).AsString(), QString::fromUtf8("kész"));
+}
+
+TEST_F(DataCommon_Lookups, CrashReportSettingsForTheIssueTracker)
+{
+  TMantisConfig &mantis = *TGlobalConfig::Instance().MantisConfig;
+  auto saved = std::make_unique<TMantisConfig>();
+  saved->Assign(mantis);
+  mantis.SendScreenShot = false;
+  mantis.ProxyActive = true;
+  mantis.ProxyUrl = QStringLiteral("proxy.example");
+  mantis.ProxyUser = QStringLiteral("pu");
+  mantis.SetProxyPassword(QStringLiteral("titok"));
+  mantis.ProxyPort = 3128;
+  dm->SetupEurekaLog();
+  const TCrashReportSettings &r = TCrashReportSettings::Instance();
+  EXPECT_TRUE(r.Configured);
+  EXPECT_FALSE(r.ShowDetailsButton);
+  EXPECT_TRUE(r.SendReportChecked);
+  EXPECT_FALSE(r.SendByEmail);
+  EXPECT_EQ(r.WebSendMethod, QStringLiteral("TELTrackerMantisSender"));
+  EXPECT_EQ(r.WebPort, 80);
+  EXPECT_EQ(r.TrackerProject, QStringLiteral("RazozoRIV"));
+  EXPECT_EQ(r.TrackerCategory, QString::fromUtf8("[RazozoRIV] Orvena hibajelentő"));
+  EXPECT_TRUE(r.AttachScreenshot);
+  EXPECT_FALSE(r.AttachScreenshotChecked);
+  EXPECT_TRUE(r.ProxyActive);
+  EXPECT_EQ(r.ProxyServer, QStringLiteral("proxy.example"));
+  EXPECT_EQ(r.ProxyPassword, QStringLiteral("titok"));
+  EXPECT_EQ(r.ProxyPort, 3128);
+  mantis.ProxyActive = false;
+  dm->SetupEurekaLog();
+  EXPECT_TRUE(r.ProxyServer.isEmpty());
+  mantis.Assign(*saved);
+}
+
+TEST(DataCommon_CrashReport, TrackerAccountFromTheInstallationFile)
+{
+  QTemporaryDir dir;
+  const QString ini = dir.filePath(QStringLiteral("orvena.ini"));
+  EXPECT_TRUE(TCrashReportTrackerSettings::Load(ini).Server.isEmpty()); // no file: nothing to send to
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[CRASHREPORT]\nTrackerServer=tracker.example\nTrackerPort=8080\nTrackerUser=bot\nTrackerPassword=" +
+          zef::ScrambleToHex(QStringLiteral("jelszó")).toLatin1() + "\nTrackerAssignee=fejleszto\n");
+  f.close();
+  const TCrashReportTrackerSettings s = TCrashReportTrackerSettings::Load(ini);
+  EXPECT_EQ(s.Server, QStringLiteral("tracker.example"));
+  EXPECT_EQ(s.Port, 8080);
+  EXPECT_EQ(s.User, QStringLiteral("bot"));
+  EXPECT_EQ(s.Password, QString::fromUtf8("jelszó"));
+  EXPECT_EQ(s.Assignee, QStringLiteral("fejleszto"));
 }
