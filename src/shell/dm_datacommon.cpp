@@ -633,7 +633,7 @@ TzefDataSetPtr Tdm_DataCommon::Rows(const QString &AName, const QStringList &ANa
                                     TzefTransaction *ATransaction)
 {
   if (ATransaction)
-    return Store().ExecSQLResult(AName, false, ANames, AValues, ATransaction);
+    return Store().ExecSQLResult(AName, false, ANames, AValues, static_cast<QObject *>(ATransaction));
   return Store().ExecSQLResult(AName, false, ANames, AValues);
 }
 

@@ -114,11 +114,11 @@ TEST_F(DataCommon_Module, NewPublicSpaceKindIsCommittedAtOnceAndTheTransactionSt
   dm.Initialize();
   auto other = Db.Connect();
   auto count = [&other](const QString &AName) {
-    return other->ExecSQLResult(QStringLiteral("select count(*) from KOZTERJELLEGEK where MEGNEVEZES = :N"),
+    return other->ExecSQLResult(QStringLiteral("select count(*) as C from KOZTERJELLEGEK where MEGNEVEZES = :N"),
                                 {QStringLiteral("C")}, {QStringLiteral("N")}, {Variant(AName)})
         .AsInteger();
   };
-  for (const QString name : {QStringLiteral("sétány"), QStringLiteral("rakpart2")}) {
+  for (const QString &name : {QStringLiteral("sétány"), QStringLiteral("rakpart2")}) {
     dm.uds_KOZTERJELLEG->Append();
     EXPECT_FALSE(dm.uds_KOZTERJELLEG->FieldByName(QStringLiteral("KOZTERJELLEG_ID")).IsNull());
     dm.uds_KOZTERJELLEG->FieldByName(QStringLiteral("MEGNEVEZES")).SetValue(Variant(name));
@@ -275,7 +275,7 @@ TEST_F(DataCommon_Module, YearOpening)
   EXPECT_EQ(p->Messages, QStringList{QString::fromUtf8("Az évváltás sikeresen megtörtént a %1. évre!").arg(Year + 1)});
   EXPECT_EQ(TFirmConfig::Instance().CurrentFirmYear, Year + 1);
   auto other = Db.Connect();
-  EXPECT_EQ(other->ExecSQLResult(QStringLiteral("select BIZONYLAT_EV from CEGEK"), {QStringLiteral("E")}).AsInteger(),
+  EXPECT_EQ(other->ExecSQLResult(QStringLiteral("select BIZONYLAT_EV as E from CEGEK"), {QStringLiteral("E")}).AsInteger(),
             Year + 1);
   const Variant blocks = other->ExecSQLResult(
       QStringLiteral("select EV, LEZARVA, KEZDOSORSZAM, ELOTAG from BIZONYLATSZAMOK where BIZONYLATTIPUS_ID = 901 "

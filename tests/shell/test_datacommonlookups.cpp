@@ -171,10 +171,11 @@ TEST_F(DataCommon_Lookups, VatBreakdownOfALedgerLine)
     const bool found = dm->GetAfaBontasIDFromFkvsz(1, c.afaKulcs == 16 ? -16 : c.afaKulcs, c.jelleg, c.afatipus,
                                                    QString::fromLatin1(c.t), QString::fromLatin1(c.k), id);
     EXPECT_EQ(found, c.found) << c.why;
-    if (c.found)
+    if (c.found) {
       EXPECT_EQ(id.AsInteger(), c.id) << c.why;
-    else if (c.afatipus != 6)
+    } else {
       EXPECT_TRUE(id.IsNull()) << c.why;
+    }
   }
   TFeladasConfigCache::Instance().Clear();
   TFeladasConfigCache::Instance().SetStore(nullptr);
@@ -239,8 +240,8 @@ TEST_F(DataCommon_Lookups, NextCodesAndDefaults)
 {
   EXPECT_EQ(dm->GetNextPartnerkod(), 1001);
   EXPECT_EQ(dm->GetNextCikkszam(), 1001);
-  Admin->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PARTNERKOD, PARTNERKOD_COMP, PTYPE, "
-                                "HITELKERET) values (10, :C, 'Vevő Kft.', '1500', 1500, 1, 0)"),
+  Admin->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PARTNERKOD, PTYPE, HITELKERET) "
+                                "values (10, :C, 'Vevő Kft.', '1500', 1, 0)"),
                  {QStringLiteral("C")}, {Variant(FirmID)});
   EXPECT_EQ(dm->GetNextPartnerkod(), 1501);
   EXPECT_EQ(dm->GetMaxPartnerValtozat(10), 0);

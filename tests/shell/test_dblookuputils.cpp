@@ -61,7 +61,7 @@ TEST(DataCommon_LookupFilters, PartnerByTypeMaskKeepsTheChosenDeletedPartner)
 
   TDBLookupUtils::FilterPartner(combo, 2);
   EXPECT_TRUE(combo.Filter.Active);
-  EXPECT_EQ(Ints(combo.FilteredValues(QStringLiteral("PARTNER_ID"))), (QList<int>{2, 3, 6, 7, 10, 11, 14, 15, 102}));
+  EXPECT_EQ(Ints(combo.FilteredValues(QStringLiteral("PARTNER_ID"))), (QList<int>{2, 102, 3, 6, 7, 10, 11, 14, 15}));
 
   for (int mask : {0, 15}) {
     doc->Edit();
