@@ -20,7 +20,10 @@
 #include "zef/database/zefsqlgroupedstore.h"
 #include "zef/ui/zefalert.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QStyle>
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
@@ -1413,4 +1416,29 @@ void Tdm_DataCommon::SetupEurekaLog()
     r.ProxyPort = 0;
   }
   r.Configured = true;
+}
+
+// ---- editor aids -------------------------------------------------------------------------------------
+
+QAction *Tdm_DataCommon::AddPasswordViewButton(QLineEdit *Edit)
+{
+  if (!Edit)
+    return nullptr;
+  QStyle *style = Edit->style();
+  auto *action = Edit->addAction(style->standardIcon(QStyle::SP_DialogNoButton), QLineEdit::TrailingPosition);
+  action->setObjectName(QStringLiteral("act_PasswordView"));
+  action->setProperty("imageIndex", 84);
+  Edit->setEchoMode(QLineEdit::Password);
+  QObject::connect(action, &QAction::triggered, Edit, [Edit, action, style] {
+    if (Edit->echoMode() == QLineEdit::Password) {
+      Edit->setEchoMode(QLineEdit::Normal);
+      action->setProperty("imageIndex", 38);
+      action->setIcon(style->standardIcon(QStyle::SP_DialogYesButton));
+    } else {
+      Edit->setEchoMode(QLineEdit::Password);
+      action->setProperty("imageIndex", 84);
+      action->setIcon(style->standardIcon(QStyle::SP_DialogNoButton));
+    }
+  });
+  return action;
 }

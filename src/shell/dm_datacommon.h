@@ -20,6 +20,9 @@
 #include <memory>
 #include <vector>
 
+class QAction;
+class QLineEdit;
+
 namespace zef {
 class TzefSQLCommonParams;
 class TzefSQLGroupedStore;
@@ -229,6 +232,10 @@ public:
   void LogRecord(int RecID, const QString &UniqueID, const QString &Info, TLogStatus Status,
                  TPLogStatusTexts PStatusTexts = nullptr);
   static const TLogStatusTexts &BuiltInLogStatusTexts();
+
+  // A button on a password editor that shows and hides the text (image 84: masked,
+  // 38: plain; the image number is kept in the action's "imageIndex" property).
+  static QAction *AddPasswordViewButton(QLineEdit *Edit);
 
   // Crash-report settings (see crashreportsettings.h).
   void SetupEurekaLog();

@@ -294,3 +294,29 @@ TEST_F(DataCommon_Module, YearOpening)
   EXPECT_THROW(dm.Evvaltas(Year + 1), zef::Exception);
   EXPECT_FALSE(p->Controller->IsTransactionActive(dm.tr_COMMON()));
 }
+
+TEST_F(DataCommon_Module, BusinessEventsListTheirAccounts)
+{
+  const int ev = Admin->ExecSQLResult(QStringLiteral("select UZLETIEV_ID from UZLETIEVEK"), {QStringLiteral("UZLETIEV_ID")})
+                     .AsInteger();
+  const int tipus = Admin->ExecSQLResult(QStringLiteral("select min(NAPLOTIPUS_ID) as T from NAPLOTIPUSOK"),
+                                         {QStringLiteral("T")})
+                        .AsInteger();
+  Admin->ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYEK (GAZDASAGIESEMENY_ID, CEG_ID, MEGNEVEZES, "
+                                "NAPLOTIPUS_ID, UZLETIEV_ID, FSZJELLEG, PERCENTMODE, PENZNEM_ID) "
+                                "values (1, :C, 'Áruvásárlás', :T, :E, 1, 1, 1)"),
+                 {QStringLiteral("C"), QStringLiteral("T"), QStringLiteral("E")},
+                 {Variant(FirmID), Variant(tipus), Variant(ev)});
+  Admin->ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYTETELEK (GAZDASAGIESEMENYTETEL_ID, GAZDASAGIESEMENY_ID, "
+                                "ERTEK, T_FKVSZ, K_FKVSZ) values (1, 1, 100, '261', '454')"));
+  Admin->ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYTETELEK (GAZDASAGIESEMENYTETEL_ID, GAZDASAGIESEMENY_ID, "
+                                "ERTEK, T_FKVSZ, K_FKVSZ) values (2, 1, 27.5, '466', '454')"));
+  auto p = Program();
+  p->Module->ReloadFirmQuerys();
+  TzefDataSet &g = *p->Module->uds_GAZDESEM;
+  ASSERT_EQ(g.RecordCount(), 1);
+  const QString debit = g.FieldByName(QStringLiteral("T_FKVSZ_LIST")).AsString();
+  EXPECT_TRUE(debit.contains(QStringLiteral("261 (100,00 %)"))) << debit.toStdString();
+  EXPECT_TRUE(debit.contains(QStringLiteral("466 (27,50 %)"))) << debit.toStdString();
+  EXPECT_EQ(g.FieldByName(QStringLiteral("K_FKVSZ_LIST")).AsString().count(QStringLiteral("454 (")), 2);
+}

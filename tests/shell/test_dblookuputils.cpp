@@ -7,6 +7,8 @@
 #include "common/globalconfig.h"
 #include "zef/database/zefmemtable.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace zef;
@@ -190,4 +192,19 @@ TEST(DataCommon_BusinessLogic, KeepsItsDataModule)
   QObject module;
   const TCustomBusinessLogic logic(&module);
   EXPECT_EQ(logic.DataModule(), &module);
+}
+
+TEST(DataCommon_EditorAids, PasswordViewButtonSwitchesBetweenMaskedAndPlain)
+{
+  QLineEdit edit;
+  QAction *button = Tdm_DataCommon::AddPasswordViewButton(&edit);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(edit.echoMode(), QLineEdit::Password);
+  EXPECT_EQ(button->property("imageIndex").toInt(), 84);
+  button->trigger();
+  EXPECT_EQ(edit.echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(button->property("imageIndex").toInt(), 38);
+  button->trigger();
+  EXPECT_EQ(edit.echoMode(), QLineEdit::Password);
+  EXPECT_EQ(button->property("imageIndex").toInt(), 84);
 }
