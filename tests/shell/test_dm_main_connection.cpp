@@ -6,9 +6,13 @@
 #include "common/orvenacmdline.h"
 #include "support/modaldialogs.h"
 #include "zef/common/passwordcoder.h"
+#include "zef/common/systemhelpers.h"
 #include "zef/database/zefdberror.h"
 
+#include <QAction>
+
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -242,6 +246,123 @@ TEST_F(DmMain_Connection, FailedReconnectAsksAgain)
   ASSERT_EQ(texts.size(), 3);
   EXPECT_EQ(texts[1], QStringLiteral("Az adatbázis kapcsolatot nem sikerült helyreállítani!\r\nMegpróbál újrakapcsolódni?"));
   EXPECT_EQ(restarts.size(), 1u);
+}
+
+TEST_F(DmMain_Connection, AddNewDatabaseFromTheFileDialog)
+{
+  onModal([](QDialog *d) { d->reject(); });
+  EXPECT_EQ(dm->AddNewDatabase(false), nullptr);
+  EXPECT_EQ(config.Count(), 1);
+
+  const QString file = FDir.filePath("masik.fdb");
+  QFile(file).open(QIODevice::WriteOnly);
+  onModal([file](QDialog *d) {
+    auto *f = qobject_cast<QFileDialog *>(d);
+    ASSERT_NE(f, nullptr);
+    f->selectFile(file);
+    static_cast<QDialog *>(f)->accept(); // QFileDialog::accept is protected in Qt 6.4
+  });
+  TDatabaseConfigItem *item = dm->AddNewDatabase(true);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(config.Count(), 2);
+  EXPECT_EQ(item->Name(), QStringLiteral("masik.fdb"));
+  EXPECT_EQ(item->DatabaseName(), file);
+  EXPECT_EQ(item->Port(), 3050);
+  EXPECT_TRUE(QFile::exists(config.FileName)); // saved
+}
+
+TEST_F(DmMain_Connection, LoginLogOfThisConnectionIsClosed)
+{
+  Open();
+  app->CurrentUserID = 1;
+  dm->ExecSQLDirect(QStringLiteral("insert into LOGINLOGS (USER_ID, COMPUTER) values (1, :C)"), {QStringLiteral("C")},
+                    {Variant(GetComputerName())}, nullptr, true);
+  {
+    auto other = db.Connect(); // another workstation's open session stays open
+    other->ExecSQL(QStringLiteral("insert into LOGINLOGS (USER_ID, COMPUTER) values (1, :C)"), {QStringLiteral("C")},
+                   {Variant(GetComputerName())});
+  }
+  int told = 0;
+  const auto h = dm->rm_MAIN().RegisterEvent(QStringLiteral("LOGINLOGS"), [&] { ++told; });
+  dm->UpdateLoginLog();
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(dm->ExecSQLResultDirect(QStringLiteral("select count(*) as N from LOGINLOGS where LOGOUT_TIME is null"),
+                                    {QStringLiteral("N")}, {}, {}, nullptr, true)
+              .AsInteger(),
+            1);
+  dm->rm_MAIN().UnRegisterEvent(QStringLiteral("LOGINLOGS"), h);
+}
+
+TEST_F(DmMain_Connection, StatisticsOncePerDayOnlyAtTheDaysFirstLogin)
+{
+  auto stats = [&] {
+    auto c = db.Connect();
+    return c->ExecSQLResult(QStringLiteral("select RDB$STATISTICS as S from RDB$INDICES where RDB$INDEX_NAME = 'IDX_USERS_LOGIN_NAME'"),
+                            {QStringLiteral("S")})
+      .AsString();
+  };
+  auto addUsers = [&](int from) {
+    auto c = db.Connect();
+    for (int i = 0; i < 10; ++i)
+      c->ExecSQL(QStringLiteral("insert into USERS (USER_ID, NEV, LOGIN_NAME) values (:ID, 'n', :L)"),
+                 {QStringLiteral("ID"), QStringLiteral("L")}, {Variant(from + i), Variant(QStringLiteral("u%1").arg(from + i))});
+  };
+  app->DbAfterConnectReindex = TDbAfterConnectReindex::riOncePerDay;
+  addUsers(100);
+  QString before = stats();
+  Open(); // nobody logged in today: statistics
+  EXPECT_NE(stats(), before);
+  dm->ExecSQLDirect(QStringLiteral("insert into LOGINLOGS (USER_ID, COMPUTER) values (1, 'X')"), {}, {}, nullptr, true);
+  dm->CloseDatabase();
+  addUsers(200);
+  before = stats();
+  Open(); // someone did: none
+  EXPECT_EQ(stats(), before);
+}
+
+TEST(DmMain_Aids, AlertSizesAndActionPositions)
+{
+  struct TCase { int Height, Text, Caption, Icon; };
+  for (const TCase c : {TCase{600, 8, 10, 36}, TCase{1080, 11, 13, 48}, TCase{1250, 12, 14, 56}, TCase{2160, 22, 24, 96},
+                        TCase{1350, 14, 16, 60}}) {
+    const TAlertWindowSizes s = Tdm_MAIN::CustomAlertSizes(c.Height);
+    EXPECT_EQ(s.TextFontSize, c.Text) << c.Height;
+    EXPECT_EQ(s.CaptionFontSize, c.Caption) << c.Height;
+    EXPECT_EQ(s.IconSize, c.Icon) << c.Height;
+  }
+  QAction a(nullptr), b(nullptr), other(nullptr);
+  EXPECT_EQ(Tdm_MAIN::IndexOfAction({&a, &b}, &b), 1);
+  EXPECT_EQ(Tdm_MAIN::IndexOfAction({&a, &b}, &other), -1);
+}
+
+TEST_F(DmMain_Connection, ServerProfileAndWrongPassword)
+{
+  using orvena::test::FbTestDatabase;
+  if (!FbTestDatabase::ServerConfigured()) {
+    if (FbTestDatabase::ServerRequired())
+      FAIL() << "no test server";
+    GTEST_SKIP() << "no test server";
+  }
+  auto profile = [&](const QString &name, const QString &password) {
+    const int i = AddProfile(name, db.Path());
+    TDatabaseConfigItem *item = config.GetDatabaseConfig(i);
+    item->SetHost(qEnvironmentVariable("ORVENA_TEST_FB_HOST"));
+    item->SetPort(qEnvironmentVariable("ORVENA_TEST_FB_PORT", QStringLiteral("3060")).toInt());
+    item->SetUserName(qEnvironmentVariable("ORVENA_TEST_FB_USER"));
+    item->SetPlainPassword(password);
+    return i;
+  };
+  const int wrong = profile(QStringLiteral("Rossz jelszó"), QStringLiteral("nem-ez-a-jelszo"));
+  const int right = profile(QStringLiteral("Szerver"), qEnvironmentVariable("ORVENA_TEST_FB_PASSWORD"));
+  QString error;
+  EXPECT_FALSE(dm->OpenDatabase(wrong, error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(dm->ActiveDatabaseConfigName(), QStringLiteral("Rossz jelszó"));
+  ASSERT_TRUE(dm->OpenDatabase(right, error)) << error.toStdString();
+  EXPECT_FALSE(dm->ExecSQLResultDirect(QStringLiteral("select MON$REMOTE_PROTOCOL as P from MON$ATTACHMENTS where "
+                                                      "MON$ATTACHMENT_ID = current_connection"),
+                                       {QStringLiteral("P")}, {}, {}, nullptr, true)
+                 .IsNull());
 }
 
 } // namespace
