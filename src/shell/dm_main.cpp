@@ -361,7 +361,9 @@ bool Tdm_MAIN::IsUniqueError(const std::exception &AError)
 bool Tdm_MAIN::IsLockError(const std::exception &AError)
 {
   const auto *fb = dynamic_cast<const EzefFirebirdException *>(&AError);
-  return fb && fb->HasCode(335544345);
+  // The engine reports a no-wait conflict also as a deadlock with an update conflict; the
+  // controller tells that case apart.
+  return fb && (fb->HasCode(335544345) || fb->Kind() == TzefDBErrorKind::dekLockConflict);
 }
 
 bool Tdm_MAIN::IsConnectionLostError(const std::exception &AError)
