@@ -1,0 +1,3 @@
+select count(*) as ADB
+from CEGEK
+where ADOSZAM = :ADOSZAM

@@ -1,0 +1,2 @@
+select first 1 DB_GUID
+from ORVENA

@@ -1,0 +1,4 @@
+select first 1 PBANKSZAMLA_ID
+from PBANKSZAMLAK
+where PARTNER_ID = :PARTNER_ID and D_EFAULT = 1
+order by PBANKSZAMLA_ID

@@ -1,0 +1,3 @@
+select min(RAKTAR_ID) as RAKTAR_ID
+from RAKTARAK
+where TELEPHELY_ID = :TELEPHELY_ID and TOROLT = 0

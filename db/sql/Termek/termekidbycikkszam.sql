@@ -1,0 +1,5 @@
+select first 1 TERMEK_ID
+from TERMEKEK
+where CEG_ID = :CURRENT_CEG_ID and CIKKSZAM = :CIKKSZAM
+  and (:FAJTA = 0 or (:FAJTA = 1 and SZOLGALTATAS = 0) or (:FAJTA = 2 and SZOLGALTATAS = 1))
+order by TOROLT, TERMEK_ID

@@ -1,0 +1,4 @@
+select first 1 TERMEK_ID
+from TERMEKEK
+where CEG_ID = :CURRENT_CEG_ID and VONALKOD = :VONALKOD
+order by TOROLT, TERMEK_ID

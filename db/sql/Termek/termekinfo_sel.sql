@@ -1,0 +1,3 @@
+select T.*
+from TERMEKEK T
+where T.TERMEK_ID = :TERMEK_ID

@@ -1,0 +1,3 @@
+select SZOLGALTATAS
+from TERMEKEK
+where TERMEK_ID = :TERMEK_ID
