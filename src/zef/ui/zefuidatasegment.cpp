@@ -348,9 +348,8 @@ void TzefuiDataSegment::OpenDataSet()
     c->SetOrderBy(query, OrderSQL);
     orderChanged = true;
   }
+  // The query's open path takes care of its read transaction.
   try {
-    if (c)
-      c->StartTransaction(c->GetQueryTransaction(query, false));
     ds->Open();
   } catch (const std::exception &) {
     if (!orderChanged)

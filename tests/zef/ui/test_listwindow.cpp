@@ -481,6 +481,7 @@ TEST_F(ListWindow_Small, KeysSearchInsertAndDelete)
   auto w = Open();
   Tdm_LWBENCH *dm = w->DM();
   w->Seg->UpdateSearchFieldsFromGrid(true);
+  w->Search->SearchProperties().SetSearchFieldName(QStringLiteral("NEV")); // a text field takes letters
   QApplication::setActiveWindow(w.get());
   w->Grid->View()->setFocus();
   // Typing in the grid starts a search: the box takes the focus and the key.
@@ -593,8 +594,6 @@ TEST_F(ListWindow_Small, LayoutIsSavedAndRestored)
   {
     auto w = Open();
     TzefGrid *g = w->Grid;
-    g->View()->setColumnWidth(w->Col("ID"), 77);
-    g->View()->setColumnWidth(w->Col("NEV"), 2500); // too wide to restore
     g->SortByColumn(w->Col("NEV"), TzefSortOrder::soDescending);
     g->Column(w->Col("DATUM")).Visible = false;
     g->ColumnsChanged();
@@ -607,6 +606,8 @@ TEST_F(ListWindow_Small, LayoutIsSavedAndRestored)
     w->Search->SearchProperties().SetSearchOperator(TzefSearchOperator::dsoContaining);
     w->Search->SearchProperties().SetLocalSearch(false);
     w->DM()->Query.SetOrderSQL(QStringLiteral("b.NEV desc"));
+    g->View()->setColumnWidth(w->Col("ID"), 77);
+    g->View()->setColumnWidth(w->Col("NEV"), 2500); // too wide to restore
   }
   ASSERT_TRUE(QFile::exists(FDir.filePath(QStringLiteral("frm_lwbench.cfg"))));
   auto w = Open();
