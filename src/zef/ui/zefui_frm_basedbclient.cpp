@@ -221,6 +221,9 @@ void TzefuiDBClientProperties::ReleaseDataModule()
   if (!FDataModule)
     return;
   // Nothing may keep pointing into the data module's data sets once it is gone.
+  if (FDataSegments)
+    for (int i = 0; i < FDataSegments->Count(); ++i)
+      FDataSegments->GetItem(i)->FreeDockDialog();
   if (FSearchEdit)
     FSearchEdit->SearchProperties().SetDataSource(nullptr);
   if (UIForm())

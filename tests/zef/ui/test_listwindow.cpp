@@ -29,6 +29,7 @@ namespace zef {
 
 TzefDatabaseController *gLwController = nullptr;
 QString gLwRightCode;
+bool gLwDock = false;
 QObject *dm_LWBENCH = nullptr; // the data module's global instance variable
 
 class Tdm_LWBENCH : public QObject
@@ -55,12 +56,15 @@ public:
   explicit Tfrm_LWBENCH_EDIT(QWidget *AOwner = nullptr) : Tzefui_frm_BASEDBDIALOG(AOwner)
   {
     setWindowTitle(QStringLiteral("Partner"));
-    Name = new TzefDBEdit(this);
+    Panel = new QWidget(this);
+    Name = new TzefDBEdit(Panel);
+    DBProperties()->DockableControl = Panel;
     DBProperties()->DatabaseController = gLwController;
     DBProperties()->SetDBOptions({TzefuiDBOption::dudAutoTransaction});
     if (auto *dm = qobject_cast<Tdm_LWBENCH *>(DBProperties()->DataModule()))
       Name->Bind(dm->Source, QStringLiteral("NEV"));
   }
+  QWidget *Panel;
   TzefDBEdit *Name;
 };
 
@@ -91,6 +95,8 @@ public:
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(Search);
     lay->addWidget(Grid);
+    DockSite = new QWidget(this);
+    lay->addWidget(DockSite);
     Seg = p->DataSegments().Add();
     Seg->Name = QStringLiteral("BENCH");
     Seg->DataSourceName = QStringLiteral("ds_BENCH");
@@ -98,6 +104,8 @@ public:
     Seg->GridMode = true;
     Seg->DialogClassName = QStringLiteral("Tfrm_LWBENCH_EDIT");
     Seg->DisplayFieldOnEdit = QStringLiteral("NEV");
+    if (gLwDock)
+      Seg->DialogDockSite = DockSite;
     Seg->SetActionsRightCode(gLwRightCode);
     Seg->Action_Insert = aInsert = Act("a_NEW");
     Seg->Action_Edit = aEdit = Act("a_EDIT");
@@ -129,6 +137,7 @@ public:
 
   TzefBarSearchEdit *Search;
   TzefGrid *Grid;
+  QWidget *DockSite;
   TzefuiDataSegment *Seg;
   QAction *aInsert, *aEdit, *aDelete, *aSelect;
 };
@@ -168,6 +177,7 @@ protected:
     orvena::test::FillBench(*Ctl, FRows);
     gLwController = Ctl.get();
     gLwRightCode.clear();
+    gLwDock = false;
     FBase = zefuiModules().Count();
     ZefuiDefaultParameterDir = FDir.path() + u'/';
     zefuiModules().RegisterDataModule(ZefuiDataModuleClassOf<Tdm_LWBENCH>(), &dm_LWBENCH);
@@ -587,6 +597,27 @@ TEST_F(ListWindow_Small, TwoWindowsOfOneModuleShareNoDataModule)
   EXPECT_EQ(b->DM()->objectName(), QString());
   a.reset();
   EXPECT_EQ(dm_LWBENCH, nullptr);
+}
+
+TEST_F(ListWindow_Small, DockedDialogShowsTheCurrentRecordBesideTheList)
+{
+  gLwDock = true;
+  auto w = Open();
+  ASSERT_NE(w->Seg->DockDialog(), nullptr);
+  auto *edit = w->DockSite->findChild<TzefDBEdit *>();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->parentWidget()->pos(), QPoint(3, 3));
+  EXPECT_EQ(edit->text(), QStringLiteral("Partner 0"));
+  ASSERT_TRUE(w->DM()->Query.Locate(QStringLiteral("ID"), Variant(12)));
+  EXPECT_EQ(edit->text(), QStringLiteral("Partner 12"));
+  w.reset(); // the docked panel goes before the data module it shows
+
+  // Without the dialog's execute right the list still opens, without the docked view.
+  TListRights rights;
+  rights.Rights[500] = 4;
+  auto other = Open();
+  EXPECT_EQ(other->Seg->DockDialog(), nullptr);
+  EXPECT_EQ(other->DM()->Query.RecordCount(), 40);
 }
 
 TEST_F(ListWindow_Small, LayoutIsSavedAndRestored)
