@@ -1,2 +1,2 @@
 delete from LOGIN_FAILURES
-where LOGIN_NAME = upper(:LOGIN_NAME)
+where LOGIN_NAME = upper(trim(:LOGIN_NAME))
