@@ -40,7 +40,7 @@ protected:
   void AddFirm(int ACegID, const QString &AName, int AYear, int AHeadOffice)
   {
     FDb.Exec(QStringLiteral("insert into CEGEK (CEG_ID, CEGNEV, ADOSZAM, EUADOSZAM, BIZONYLAT_EV, AKTIV, PENZNEM_ID, "
-                            "SMTP_SERVER, SMTP_PORT) values (%1, '%2', '1111111%1-2-41', 'HU1111111%1', %3, 1, 1, "
+                            "SMTP_SERVER, SMTP_PORT) values (%1, '%2', '11111%1-2-41', 'HU11111%1', %3, 1, 1, "
                             "'smtp.example', 587)")
                .arg(ACegID).arg(AName).arg(AYear));
     AddSite(AHeadOffice, ACegID, QStringLiteral("Központ"), true);
@@ -77,7 +77,7 @@ TEST_F(Shell_SelectFirm, OneFirmWithOneSiteIsChosenWithoutAskingAndSetsTheShared
   EXPECT_EQ(fc.CurrentTHKozpontID, 201);
   EXPECT_EQ(fc.CurrentFirmTelepheyCount, 1);
   EXPECT_EQ(fc.CurrentFirmYear, 2025);
-  EXPECT_EQ(fc.CurrentFirmVATNumber, QStringLiteral("1111111101-2-41").left(13));
+  EXPECT_EQ(fc.CurrentFirmVATNumber, QStringLiteral("11111101-2-41"));
   EXPECT_EQ(fc.CurrentFirmEmailConfig.SMTPServer, QStringLiteral("smtp.example"));
   EXPECT_EQ(fc.CurrentFirmEmailConfig.SMTPPort, 587);
   EXPECT_EQ(fc.CurrentFirmAddress.Helyseg, QStringLiteral("Budapest"));
