@@ -209,6 +209,7 @@ create table UZLETIEVEK (
   VEGE        date not null,
   LEZARVA     smallint default 0 not null,
   PENZNEM_ID  integer default 1 not null,
+  PARAMETERS  blob sub_type text, /* the year's posting and closing settings (XML) */
   constraint PK_UZLETIEVEK primary key (UZLETIEV_ID),
   constraint FK_UZLETIEVEK_CEG foreign key (CEG_ID) references CEGEK (CEG_ID),
   constraint CHK_UZLETIEVEK_DATES check (VEGE >= KEZDETE)

@@ -1,0 +1,1 @@
+update ORVENA set "UPDATING" = 0
