@@ -9,6 +9,7 @@
 #include "zef/common/dialogs.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -94,11 +95,29 @@ void Tfrm_LOGIN::keyPressEvent(QKeyEvent *AEvent)
   QDialog::keyPressEvent(AEvent);
 }
 
+TDatabaseConfigItem *Tfrm_LOGIN::AddDatabaseFile(TDatabaseConfiguration &AProfiles, const QString &AFileName,
+                                                 bool AUsePort3050)
+{
+  const int index = AProfiles.AddConfig();
+  TDatabaseConfigItem *item = AProfiles.GetDatabaseConfig(index);
+  item->SetName(QFileInfo(AFileName).fileName());
+  item->SetDatabaseName(AFileName);
+  item->SetPort(AUsePort3050 ? 3050 : 3060);
+  if (!AProfiles.FileName.isEmpty())
+    AProfiles.Save();
+  return item;
+}
+
 void Tfrm_LOGIN::AddProfile(bool AUsePort3050)
 {
-  if (!AddNewDatabase)
-    return;
-  TDatabaseConfigItem *item = AddNewDatabase(AUsePort3050);
+  TDatabaseConfigItem *item = nullptr;
+  if (AddNewDatabase) {
+    item = AddNewDatabase(AUsePort3050);
+  } else {
+    QString fileName;
+    if (zef::OpenFileDialog(false, fileName, QStringLiteral("Adatbázis fájl|*.fdb")))
+      item = AddDatabaseFile(profiles(), fileName, AUsePort3050);
+  }
   if (!item)
     return;
   const int index = profiles().GetConfigIndex(item->Name());
@@ -113,7 +132,8 @@ void Tfrm_LOGIN::DeleteProfile()
   if (at < 0)
     return;
   profiles().DeleteConfig(cb_DBCONFIG->itemData(at).toInt());
-  profiles().Save();
+  if (!profiles().FileName.isEmpty())
+    profiles().Save();
   cb_DBCONFIG->removeItem(at);
   // The profile indexes behind the deleted one moved down by one.
   for (int i = 0; i < cb_DBCONFIG->count(); ++i)

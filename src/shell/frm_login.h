@@ -44,7 +44,13 @@ public:
 
   // The "Bejelentkezés" button.
   void LoginPressed();
+  // Ctrl+Insert (Ctrl+Shift+Insert: port 3050): a profile for a chosen database file,
+  // through AddNewDatabase when wired, else a file dialog of its own.
   void AddProfile(bool AUsePort3050);
+  // A profile named after the file (without its folder), the file as its database, port
+  // 3060 or 3050; the profiles are saved.
+  static TDatabaseConfigItem *AddDatabaseFile(TDatabaseConfiguration &AProfiles, const QString &AFileName,
+                                              bool AUsePort3050);
   void DeleteProfile();
 
   QComboBox *cb_DBCONFIG = nullptr;

@@ -120,7 +120,7 @@ bool takeFirst(TzefDataSet &AFirms, TzefDataSet &ASites)
 
 std::vector<std::function<void()>> &Tfrm_SELECTFIRM::ClearCacheProcs()
 {
-  static std::vector<std::function<void()>> procs{[] { zef::SzamlatukorCache().Clear(); }};
+  static std::vector<std::function<void()>> procs{[] { SzamlatukorCache().Clear(); }};
   return procs;
 }
 

@@ -11,6 +11,10 @@
 #include "zef/common/passwordcoder.h"
 #include "zef/database/zefsqlcommonparams.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -306,4 +310,34 @@ TEST_F(Shell_Login, LoginLogRowsBelongToTheirConnection)
   EXPECT_EQ(events.size(), 4u);
   EXPECT_EQ(events.front(), QStringLiteral("LOGINLOGS"));
   TLoginLog::OnSendEvent = oldSend;
+}
+
+TEST_F(Shell_Login, ProfileKeysAddAndDeleteProfiles)
+{
+  Tfrm_LOGIN::AddNewDatabase = [this](bool A3050) {
+    return Tfrm_LOGIN::AddDatabaseFile(FProfiles, QStringLiteral("/adat/cegek/%1.fdb").arg(A3050 ? "b" : "a"), A3050);
+  };
+  Tfrm_LOGIN dlg;
+  QKeyEvent ctrlIns(QEvent::KeyPress, Qt::Key_Insert, Qt::ControlModifier);
+  QApplication::sendEvent(&dlg, &ctrlIns);
+  QKeyEvent ctrlShiftIns(QEvent::KeyPress, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
+  QApplication::sendEvent(&dlg, &ctrlShiftIns);
+  Tfrm_LOGIN::AddNewDatabase = {};
+  ASSERT_EQ(FProfiles.Count(), 2);
+  EXPECT_EQ(FProfiles.GetDatabaseConfig(0)->Name(), QStringLiteral("a.fdb"));
+  EXPECT_EQ(FProfiles.GetDatabaseConfig(0)->DatabaseName(), QStringLiteral("/adat/cegek/a.fdb"));
+  EXPECT_EQ(FProfiles.GetDatabaseConfig(0)->Port(), 3060);
+  EXPECT_EQ(FProfiles.GetDatabaseConfig(1)->Port(), 3050);
+  EXPECT_EQ(dlg.cb_DBCONFIG->count(), 2);
+  EXPECT_EQ(dlg.cb_DBCONFIG->currentText(), QStringLiteral("b.fdb"));
+  EXPECT_TRUE(dlg.cb_DBCONFIG->isEnabled());
+
+  dlg.cb_DBCONFIG->setCurrentIndex(0);
+  QKeyEvent ctrlDel(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+  QApplication::sendEvent(&dlg, &ctrlDel);
+  ASSERT_EQ(FProfiles.Count(), 1);
+  EXPECT_EQ(FProfiles.GetDatabaseConfig(0)->Name(), QStringLiteral("b.fdb"));
+  EXPECT_EQ(dlg.cb_DBCONFIG->count(), 1);
+  EXPECT_EQ(dlg.cb_DBCONFIG->currentIndex(), -1);
+  EXPECT_EQ(dlg.cb_DBCONFIG->itemData(0).toInt(), 0);
 }
