@@ -12,6 +12,8 @@
 #include "zef/database/zefmainrefreshsettings.h"
 
 #include <QDate>
+#include <algorithm>
+#include <cmath>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -301,6 +303,23 @@ void Tdm_MAIN::Reindex()
     ExecSQL(QStringLiteral("Database\\Reindex"), {}, {}, nullptr, true);
 }
 
+TAlertWindowSizes Tdm_MAIN::CustomAlertSizes(int AMonitorHeight)
+{
+  TAlertWindowSizes r;
+  r.TextFontSize = std::max(8, int(std::nearbyint(AMonitorHeight / 100.0)));
+  r.CaptionFontSize = r.TextFontSize + 2;
+  r.IconSize = std::max(36, int(std::nearbyint(AMonitorHeight / 22.5)));
+  return r;
+}
+
+int Tdm_MAIN::IndexOfAction(const QList<QAction *> &AActions, const QAction *AAction)
+{
+  for (int i = 0; i < AActions.size(); ++i)
+    if (AActions[i] == AAction)
+      return i;
+  return -1;
+}
+
 // ---- connection handlers -------------------------------------------------------------
 
 TConnectionHandlerID Tdm_MAIN::RegisterConnectionHandler(TConnectionHandlerProc AHandler)
@@ -391,6 +410,8 @@ QString Lines(const QString &AText)
   QString s = AText;
   s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   s.replace(u'\r', u'\n');
+  // The engine starts every line after the first with a dash.
+  s.replace(QStringLiteral("\n-"), QStringLiteral("\n"));
   return s;
 }
 
@@ -442,7 +463,9 @@ QString ExtractTriggerMessage(const QString &AText, TExceptionFilterResult &ARes
   nl = t.indexOf(u'\n');
   AResult.TriggerException = TrimBreaks(nl >= 0 ? t.left(nl) : t);
   t = nl >= 0 ? t.mid(nl + 1) : QString();
-  return WithCRLF(TrimBreaks(CutLocation(t)));
+  t = WithCRLF(TrimBreaks(CutLocation(t)));
+  // A text that is not laid out as the engine lays exceptions out is shown whole.
+  return t.isEmpty() ? AText : t;
 }
 
 const QStringList &KnownClasses()

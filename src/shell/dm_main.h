@@ -83,6 +83,16 @@ struct TExceptionFilterResult
   QString TriggerException;
 };
 
+// The sizes the custom alert windows take on a monitor of the given height.
+struct TAlertWindowSizes
+{
+  int TextFontSize = 8;
+  int CaptionFontSize = 10;
+  int IconSize = 36;
+};
+
+class QAction;
+
 class Tdm_MAIN : public Tdm_BASEDATAMODULE, public IBusinessYear, public IFeladasConfigStore
 {
 public:
@@ -144,6 +154,12 @@ public:
   // Restarting and ending the program (the application object unless replaced).
   std::function<void(const QStringList &AParams)> OnRestart;
   std::function<void(int AExitCode)> OnExit;
+
+  // Fonts and icon of the custom alert windows: text max(8, H/100), caption 2 more,
+  // icon max(36, H/22.5), rounded half to even.
+  static TAlertWindowSizes CustomAlertSizes(int AMonitorHeight);
+  // The position of an action in a list of actions, -1 when it is not there.
+  static int IndexOfAction(const QList<QAction *> &AActions, const QAction *AAction);
 
   // ---- connection handlers ----
   // An empty handler is ignored (0); a handler registered while connected is called at once.

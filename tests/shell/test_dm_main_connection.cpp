@@ -1,0 +1,338 @@
+// The main data module's connection: opening through a profile, the after-connect
+// sequence, connection handlers, and a lost connection.
+#include "dmmaintestfixture.h"
+
+#include "common/installationsettings.h"
+#include "common/orvenacmdline.h"
+#include "support/modaldialogs.h"
+#include "zef/common/passwordcoder.h"
+#include "zef/common/systemhelpers.h"
+#include "zef/database/zefdberror.h"
+
+#include <QAction>
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QPushButton>
+
+using namespace zef;
+using orvena::test::DmMainFixture;
+using orvena::test::onModal;
+
+namespace {
+
+// Answers the next message dialog with the named button and records its text.
+void Answer(QStringList &ATexts, const char *AButton, std::function<void()> AThen = {})
+{
+  onModal([&ATexts, AButton, AThen](QDialog *d) {
+    auto *label = d->findChild<QLabel *>(QStringLiteral("Message"));
+    ATexts << (label ? label->text() : QString());
+    if (AThen)
+      AThen();
+    auto *b = d->findChild<QPushButton *>(QString::fromLatin1(AButton));
+    ASSERT_NE(b, nullptr) << AButton;
+    b->click();
+  });
+}
+
+class DmMain_Connection : public DmMainFixture
+{
+protected:
+  std::int64_t AttachmentID()
+  {
+    return dm->ExecSQLResultDirect(QStringLiteral("select current_connection as ID from RDB$DATABASE"), {QStringLiteral("ID")},
+                                   {}, {}, nullptr, true)
+      .AsInt64();
+  }
+  // Ends the module's attachment from another one, as a server administrator would.
+  void KillModuleAttachment()
+  {
+    const auto id = AttachmentID();
+    auto admin = db.Connect();
+    admin->ExecSQL(QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID"), {QStringLiteral("ID")},
+                   {Variant(id)});
+  }
+  void Probe() { dm->ExecSQLDirect(QStringLiteral("update T_PARTNEREK set NEV = NEV"), {}, {}, nullptr, true); }
+};
+
+TEST_F(DmMain_Connection, OpensThroughItsProfileAndRemembersTheTriedOne)
+{
+  AddProfile(QStringLiteral("Hibás"), FDir.filePath("nincs/ilyen.fdb"));
+  QString error;
+  EXPECT_FALSE(dm->OpenDatabase(1, error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(dm->Connected());
+  EXPECT_EQ(dm->ActiveDatabaseConfigIndex(), 1);
+  EXPECT_EQ(dm->ActiveDatabaseConfigName(), QStringLiteral("Hibás"));
+
+  EXPECT_TRUE(dm->OpenDatabase(QStringLiteral("Teszt"), error)) << error.toStdString();
+  EXPECT_TRUE(error.isEmpty());
+  EXPECT_EQ(dm->ActiveDatabaseConfigIndex(), 0);
+  EXPECT_FALSE(dm->NoRecover());
+  // The embedded engine opened the profile's file.
+  EXPECT_EQ(dm->ExecSQLResultDirect(QStringLiteral("select MON$DATABASE_NAME as N from MON$DATABASE"), {QStringLiteral("N")},
+                                    {}, {}, nullptr, true)
+              .AsString(),
+            db.Path());
+  try {
+    dm->OpenDatabase(QStringLiteral("Nincs"), error);
+    FAIL() << "no error for an unknown profile";
+  } catch (const EORVENAException &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Nincs adatbázis konfiguráció nem található!"));
+  }
+}
+
+TEST_F(DmMain_Connection, HandlersAreToldOfEveryConnectAndDisconnect)
+{
+  std::vector<std::pair<int, bool>> calls;
+  const auto a = dm->RegisterConnectionHandler([&](bool c) { calls.push_back({1, c}); });
+  EXPECT_EQ(dm->RegisterConnectionHandler({}), 0u);
+  Open();
+  EXPECT_EQ(calls, (std::vector<std::pair<int, bool>>{{1, true}}));
+  // Registered while connected: told at once; twice: told twice.
+  const TConnectionHandlerProc b = [&](bool c) { calls.push_back({2, c}); };
+  dm->RegisterConnectionHandler(b);
+  const auto b2 = dm->RegisterConnectionHandler(b);
+  EXPECT_EQ(calls.size(), 3u);
+  calls.clear();
+  dm->CloseDatabase();
+  EXPECT_EQ(calls, (std::vector<std::pair<int, bool>>{{1, false}, {2, false}, {2, false}}));
+  dm->UnRegisterConnectionHandler(a);
+  dm->UnRegisterConnectionHandler(b2);
+  calls.clear();
+  Open();
+  EXPECT_EQ(calls, (std::vector<std::pair<int, bool>>{{2, true}}));
+}
+
+TEST_F(DmMain_Connection, AfterConnectSequence)
+{
+  std::vector<QString> steps;
+  dm->OnSchemaCheck = [&](bool &need) {
+    steps.push_back(QStringLiteral("schema"));
+    need = true;
+  };
+  dm->OnOpenCalendar = [&] {
+    EXPECT_TRUE(dm->NoRecover()); // loss handling is armed only afterwards
+    steps.push_back(QStringLiteral("calendar"));
+  };
+  dm->RegisterConnectionHandler([&](bool c) {
+    if (c)
+      steps.push_back(QStringLiteral("handler"));
+  });
+  dm->OnAfterConnectCaches = [&] {
+    EXPECT_TRUE(dm->rm_MAIN().RemoteActive() || !app->RemoteRefresh);
+    steps.push_back(QStringLiteral("caches"));
+  };
+  TOrvenaCMDLine::ClearAdmin = true;
+  TOrvenaCMDLine::ClearUpdates = true;
+  {
+    auto other = db.Connect();
+    other->ExecSQL(QStringLiteral("update ORVENA set \"UPDATING\" = 1"));
+    other->ExecSQL(QStringLiteral("update USERS set LOGIN_NAME = 'x', PWDCHANGE = 0 where USER_ID = 1"));
+  }
+  Open();
+  EXPECT_EQ(steps, (std::vector<QString>{QStringLiteral("schema"), QStringLiteral("calendar"), QStringLiteral("handler"),
+                                         QStringLiteral("caches")}));
+  ASSERT_EQ(restarts.size(), 1u);
+  EXPECT_EQ(restarts[0], QStringList{QStringLiteral("/UPDATE")});
+  EXPECT_FALSE(TOrvenaCMDLine::ClearAdmin);
+  EXPECT_FALSE(TOrvenaCMDLine::ClearUpdates);
+  EXPECT_EQ(dm->ExecSQLResultDirect(QStringLiteral("select \"UPDATING\" as U from ORVENA"), {QStringLiteral("U")}, {}, {},
+                                    nullptr, true)
+              .AsInteger(),
+            0);
+  // The administrator gets the installation's password in the salted form and must change it.
+  const Variant admin = dm->ExecSQLResultDirect(
+    QStringLiteral("select LOGIN_NAME, LOGIN_PSWD, PWDMODE_LOGIN, PWDCHANGE from USERS where USER_ID = 1"),
+    {QStringLiteral("LOGIN_NAME"), QStringLiteral("LOGIN_PSWD"), QStringLiteral("PWDMODE_LOGIN"), QStringLiteral("PWDCHANGE")},
+    {}, {}, nullptr, true);
+  EXPECT_EQ(admin[0].AsString(), QStringLiteral("admin"));
+  EXPECT_TRUE(TPasswordCoder::VerifyPassword(TInstallationSettings::Instance().DBAdminPassword, admin[1].AsString(),
+                                             TPasswordEncodeType::etPbkdf2));
+  EXPECT_EQ(admin[2].AsInteger(), int(TPasswordEncodeType::etPbkdf2));
+  EXPECT_EQ(admin[3].AsInteger(), 1);
+  // The summary line: "yyyy.mm.dd hh:mm; C:…; E:…" with the generators' values.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}\\.\\d{2}\\.\\d{2} \\d{2}:\\d{2}; C:\\d+; E:; K:; P:\\d+; B:; L:; S:\\d+; T:\\d+$"))
+                .match(dm->DbGensInfo())
+                .hasMatch())
+    << dm->DbGensInfo().toStdString();
+}
+
+TEST_F(DmMain_Connection, IndexStatisticsOnlyWhenAlone)
+{
+  auto statistics = [&] {
+    auto c = db.Connect();
+    return c->ExecSQLResult(QStringLiteral("select RDB$STATISTICS as S from RDB$INDICES where RDB$INDEX_NAME = 'IDX_USERS_LOGIN_NAME'"),
+                            {QStringLiteral("S")})
+      .AsString();
+  };
+  {
+    auto c = db.Connect();
+    for (int i = 0; i < 20; ++i)
+      c->ExecSQL(QStringLiteral("insert into USERS (USER_ID, NEV, LOGIN_NAME) values (:ID, 'n', :L)"),
+                 {QStringLiteral("ID"), QStringLiteral("L")}, {Variant(100 + i), Variant(QStringLiteral("u%1").arg(i))});
+  }
+  const QString before = statistics();
+  app->DbAfterConnectReindex = TDbAfterConnectReindex::riAlways;
+  {
+    auto second = db.Connect(); // another workstation
+    Open();
+    dm->CloseDatabase();
+  }
+  EXPECT_EQ(statistics(), before);
+  Open();
+  EXPECT_NE(statistics(), before);
+}
+
+TEST_F(DmMain_Connection, LossBeforeTheFirstConnectIsIgnored)
+{
+  EXPECT_TRUE(dm->NoRecover());
+  EXPECT_FALSE(dm->HandleConnectionLost());
+  EXPECT_TRUE(exits.empty());
+  EXPECT_TRUE(restarts.empty());
+}
+
+TEST_F(DmMain_Connection, LostConnectionRestoredRestartsTheProgram)
+{
+  Open();
+  KillModuleAttachment();
+  QStringList texts;
+  Answer(texts, "Yes", [&] { Answer(texts, "OK"); });
+  try {
+    Probe();
+    FAIL() << "the statement on a killed attachment succeeded";
+  } catch (const EzefFirebirdException &e) {
+    EXPECT_EQ(e.Kind(), TzefDBErrorKind::dekConnectionLost) << e.Message().toStdString();
+  }
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_EQ(texts[0], QStringLiteral("Megszakadt a kapcsolat az adatbázis szerverrel!\r\nMegpróbál újrakapcsolódni?"));
+  EXPECT_EQ(texts[1], QStringLiteral("A kapcsolat sikeresen helyreállt, a program automatikusan újrabetöltődik!"));
+  EXPECT_EQ(restarts.size(), 1u);
+  EXPECT_TRUE(exits.empty());
+  // The new attachment works.
+  EXPECT_NO_THROW(Probe());
+}
+
+TEST_F(DmMain_Connection, GivingUpEndsTheProgramWithCodeTwo)
+{
+  Open();
+  KillModuleAttachment();
+  QStringList texts;
+  Answer(texts, "No", [&] { Answer(texts, "OK"); });
+  EXPECT_THROW(Probe(), EzefFirebirdException);
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_EQ(texts[1], QStringLiteral("A program automatikusan ki fog lépni!"));
+  EXPECT_EQ(exits, std::vector<int>{2});
+  EXPECT_TRUE(restarts.empty());
+}
+
+TEST_F(DmMain_Connection, FailedReconnectAsksAgain)
+{
+  Open();
+  KillModuleAttachment();
+  // The file goes away, so the reconnection fails once.
+  const QString moved = db.Path() + QStringLiteral(".away");
+  QStringList texts;
+  Answer(texts, "Yes", [&, moved] {
+    QFile::rename(db.Path(), moved);
+    Answer(texts, "Yes", [&, moved] {
+      QFile::rename(moved, db.Path());
+      Answer(texts, "OK");
+    });
+  });
+  EXPECT_THROW(Probe(), EzefFirebirdException);
+  ASSERT_EQ(texts.size(), 3);
+  EXPECT_EQ(texts[1], QStringLiteral("Az adatbázis kapcsolatot nem sikerült helyreállítani!\r\nMegpróbál újrakapcsolódni?"));
+  EXPECT_EQ(restarts.size(), 1u);
+}
+
+TEST_F(DmMain_Connection, AddNewDatabaseFromTheFileDialog)
+{
+  onModal([](QDialog *d) { d->reject(); });
+  EXPECT_EQ(dm->AddNewDatabase(false), nullptr);
+  EXPECT_EQ(config.Count(), 1);
+
+  const QString file = FDir.filePath("masik.fdb");
+  QFile(file).open(QIODevice::WriteOnly);
+  onModal([file](QDialog *d) {
+    auto *f = qobject_cast<QFileDialog *>(d);
+    ASSERT_NE(f, nullptr);
+    f->selectFile(file);
+    f->accept();
+  });
+  TDatabaseConfigItem *item = dm->AddNewDatabase(true);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(config.Count(), 2);
+  EXPECT_EQ(item->Name(), QStringLiteral("masik.fdb"));
+  EXPECT_EQ(item->DatabaseName(), file);
+  EXPECT_EQ(item->Port(), 3050);
+  EXPECT_TRUE(QFile::exists(config.FileName)); // saved
+}
+
+TEST_F(DmMain_Connection, LoginLogOfThisConnectionIsClosed)
+{
+  Open();
+  app->CurrentUserID = 1;
+  dm->ExecSQLDirect(QStringLiteral("insert into LOGINLOGS (USER_ID, COMPUTER) values (1, :C)"), {QStringLiteral("C")},
+                    {Variant(GetComputerName())}, nullptr, true);
+  {
+    auto other = db.Connect(); // another workstation's open session stays open
+    other->ExecSQL(QStringLiteral("insert into LOGINLOGS (USER_ID, COMPUTER) values (1, :C)"), {QStringLiteral("C")},
+                   {Variant(GetComputerName())});
+  }
+  int told = 0;
+  const auto h = dm->rm_MAIN().RegisterEvent(QStringLiteral("LOGINLOGS"), [&] { ++told; });
+  dm->UpdateLoginLog();
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(dm->ExecSQLResultDirect(QStringLiteral("select count(*) as N from LOGINLOGS where LOGOUT_TIME is null"),
+                                    {QStringLiteral("N")}, {}, {}, nullptr, true)
+              .AsInteger(),
+            1);
+  dm->rm_MAIN().UnRegisterEvent(QStringLiteral("LOGINLOGS"), h);
+}
+
+TEST_F(DmMain_Connection, StatisticsOncePerDayOnlyAtTheDaysFirstLogin)
+{
+  auto stats = [&] {
+    auto c = db.Connect();
+    return c->ExecSQLResult(QStringLiteral("select RDB$STATISTICS as S from RDB$INDICES where RDB$INDEX_NAME = 'IDX_USERS_LOGIN_NAME'"),
+                            {QStringLiteral("S")})
+      .AsString();
+  };
+  auto addUsers = [&](int from) {
+    auto c = db.Connect();
+    for (int i = 0; i < 10; ++i)
+      c->ExecSQL(QStringLiteral("insert into USERS (USER_ID, NEV, LOGIN_NAME) values (:ID, 'n', :L)"),
+                 {QStringLiteral("ID"), QStringLiteral("L")}, {Variant(from + i), Variant(QStringLiteral("u%1").arg(from + i))});
+  };
+  app->DbAfterConnectReindex = TDbAfterConnectReindex::riOncePerDay;
+  addUsers(100);
+  QString before = stats();
+  Open(); // nobody logged in today: statistics
+  EXPECT_NE(stats(), before);
+  dm->ExecSQLDirect(QStringLiteral("insert into LOGINLOGS (USER_ID, COMPUTER) values (1, 'X')"), {}, {}, nullptr, true);
+  dm->CloseDatabase();
+  addUsers(200);
+  before = stats();
+  Open(); // someone did: none
+  EXPECT_EQ(stats(), before);
+}
+
+TEST(DmMain_Aids, AlertSizesAndActionPositions)
+{
+  struct TCase { int Height, Text, Caption, Icon; };
+  for (const TCase c : {TCase{600, 8, 10, 36}, TCase{1080, 11, 13, 48}, TCase{1250, 12, 14, 56}, TCase{2160, 22, 24, 96},
+                        TCase{1350, 14, 16, 60}}) {
+    const TAlertWindowSizes s = Tdm_MAIN::CustomAlertSizes(c.Height);
+    EXPECT_EQ(s.TextFontSize, c.Text) << c.Height;
+    EXPECT_EQ(s.CaptionFontSize, c.Caption) << c.Height;
+    EXPECT_EQ(s.IconSize, c.Icon) << c.Height;
+  }
+  QAction a(nullptr), b(nullptr), other(nullptr);
+  EXPECT_EQ(Tdm_MAIN::IndexOfAction({&a, &b}, &b), 1);
+  EXPECT_EQ(Tdm_MAIN::IndexOfAction({&a, &b}, &other), -1);
+}
+
+} // namespace
