@@ -260,7 +260,7 @@ TEST_F(DmMain_Connection, AddNewDatabaseFromTheFileDialog)
     auto *f = qobject_cast<QFileDialog *>(d);
     ASSERT_NE(f, nullptr);
     f->selectFile(file);
-    f->accept();
+    static_cast<QDialog *>(f)->accept(); // QFileDialog::accept is protected in Qt 6.4
   });
   TDatabaseConfigItem *item = dm->AddNewDatabase(true);
   ASSERT_NE(item, nullptr);
