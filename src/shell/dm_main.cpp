@@ -361,7 +361,9 @@ bool Tdm_MAIN::IsUniqueError(const std::exception &AError)
 bool Tdm_MAIN::IsLockError(const std::exception &AError)
 {
   const auto *fb = dynamic_cast<const EzefFirebirdException *>(&AError);
-  return fb && fb->HasCode(335544345);
+  // The engine reports a no-wait conflict also as a deadlock with an update conflict; the
+  // controller tells that case apart.
+  return fb && (fb->HasCode(335544345) || fb->Kind() == TzefDBErrorKind::dekLockConflict);
 }
 
 bool Tdm_MAIN::IsConnectionLostError(const std::exception &AError)
@@ -586,6 +588,7 @@ bool Tdm_MAIN::HandleConnectionLost()
         FConnection->Close();
         FConnection->Open();
         restored = true;
+        FTryReconnect = false;
         break;
       } catch (const zef::Exception &) {
       }
@@ -814,6 +817,14 @@ std::unique_ptr<TzefMemTable> Tdm_MAIN::GetMemDataSource_Direct(const QString &S
                                                                 Transaction ATransaction)
 {
   return MemDataSource(SQLText, true, ParamNames, ParamValues, ATransaction);
+}
+
+std::unique_ptr<TzefFiredacQuery> Tdm_MAIN::CreateQuery(Transaction ATransaction)
+{
+  auto q = std::make_unique<TzefFiredacQuery>(QString(), FController.get());
+  q->Transaction = ATransaction ? ATransaction : tr_CONTROLLER();
+  q->UpdateTransaction = q->Transaction;
+  return q;
 }
 
 std::unique_ptr<TzefTransaction> Tdm_MAIN::CreateTransaction(bool ReadOnly)

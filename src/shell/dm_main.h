@@ -14,6 +14,7 @@
 #include "zef/common/variant.h"
 #include "zef/database/zefcontrollersqlstoreexecutor.h"
 #include "zef/database/zefdbrefreshmanager.h"
+#include "zef/database/zeffiredacquery.h"
 #include "zef/database/zeffirebirdcontroller.h"
 #include "zef/database/zefmemtable.h"
 #include "zef/database/zefsqlcommonparams.h"
@@ -269,6 +270,9 @@ public:
   std::unique_ptr<zef::TzefMemTable> GetMemDataSource_Direct(const QString &SQLText, const QStringList &ParamNames,
                                                              const QList<zef::Variant> &ParamValues,
                                                              Transaction ATransaction);
+  // A query on the module's connection in ATransaction (none: tr_CONTROLLER), which
+  // also writes in it.
+  std::unique_ptr<zef::TzefFiredacQuery> CreateQuery(Transaction ATransaction);
   std::unique_ptr<zef::TzefTransaction> CreateTransaction(bool ReadOnly);
   void DefineWaitTransaction(Transaction ATransaction);
 

@@ -335,4 +335,34 @@ TEST(DmMain_Aids, AlertSizesAndActionPositions)
   EXPECT_EQ(Tdm_MAIN::IndexOfAction({&a, &b}, &other), -1);
 }
 
+TEST_F(DmMain_Connection, ServerProfileAndWrongPassword)
+{
+  using orvena::test::FbTestDatabase;
+  if (!FbTestDatabase::ServerConfigured()) {
+    if (FbTestDatabase::ServerRequired())
+      FAIL() << "no test server";
+    GTEST_SKIP() << "no test server";
+  }
+  auto profile = [&](const QString &name, const QString &password) {
+    const int i = AddProfile(name, db.Path());
+    TDatabaseConfigItem *item = config.GetDatabaseConfig(i);
+    item->SetHost(qEnvironmentVariable("ORVENA_TEST_FB_HOST"));
+    item->SetPort(qEnvironmentVariable("ORVENA_TEST_FB_PORT", QStringLiteral("3060")).toInt());
+    item->SetUserName(qEnvironmentVariable("ORVENA_TEST_FB_USER"));
+    item->SetPlainPassword(password);
+    return i;
+  };
+  const int wrong = profile(QStringLiteral("Rossz jelszó"), QStringLiteral("nem-ez-a-jelszo"));
+  const int right = profile(QStringLiteral("Szerver"), qEnvironmentVariable("ORVENA_TEST_FB_PASSWORD"));
+  QString error;
+  EXPECT_FALSE(dm->OpenDatabase(wrong, error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(dm->ActiveDatabaseConfigName(), QStringLiteral("Rossz jelszó"));
+  ASSERT_TRUE(dm->OpenDatabase(right, error)) << error.toStdString();
+  EXPECT_FALSE(dm->ExecSQLResultDirect(QStringLiteral("select MON$REMOTE_PROTOCOL as P from MON$ATTACHMENTS where "
+                                                      "MON$ATTACHMENT_ID = current_connection"),
+                                       {QStringLiteral("P")}, {}, {}, nullptr, true)
+                 .IsNull());
+}
+
 } // namespace

@@ -120,6 +120,29 @@ TEST_F(DmMain_Errors, RealForeignKeyAndOwnExceptions)
   EXPECT_EQ(r.Text, QStringLiteral("A blokk hibája")) << block.Message().toStdString();
 }
 
+TEST_F(DmMain_Errors, RealLockConflictOfANoWaitTransaction)
+{
+  dm->ExecSQLDirect(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, NEV) values (1, 'a')"), {}, {}, nullptr, true);
+  auto mine = dm->CreateTransaction(false);
+  dm->fdc_MAIN().StartTransaction(mine.get());
+  dm->ExecSQLDirect(QStringLiteral("update T_PARTNEREK set NEV = 'b' where PARTNER_ID = 1"), {}, {}, mine.get(), false);
+  auto second = MakeModule(); // another workstation
+  QString error;
+  ASSERT_TRUE(second->OpenDatabase(0, error)) << error.toStdString();
+  auto theirs = second->CreateTransaction(false);
+  theirs->Params = {QStringLiteral("write"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                    QStringLiteral("nowait")};
+  second->fdc_MAIN().StartTransaction(theirs.get());
+  const auto e = Catch([&] {
+    second->ExecSQLDirect(QStringLiteral("update T_PARTNEREK set NEV = 'c' where PARTNER_ID = 1"), {}, {}, theirs.get(), false);
+  });
+  EXPECT_TRUE(Tdm_MAIN::IsLockError(e)) << e.Message().toStdString();
+  EXPECT_TRUE(second->CheckLockError(e, QString())); // no text: no dialog
+  EXPECT_FALSE(Tdm_MAIN::IsUniqueError(e));
+  second->fdc_MAIN().RollbackTransaction(theirs.get(), true);
+  dm->fdc_MAIN().RollbackTransaction(mine.get(), true);
+}
+
 struct TFilterCase
 {
   const char *Name;

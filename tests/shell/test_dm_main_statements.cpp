@@ -189,4 +189,18 @@ TEST_F(DmMain_Statements, LoginModeAndVersionHistory)
   EXPECT_TRUE(dm->VersionHistoryIsDisabled(50, QStringLiteral("1.0.2")));
 }
 
+TEST_F(DmMain_Statements, QueriesRunOnTheModulesConnection)
+{
+  // Another controller registered first must not matter.
+  auto other = db.Connect();
+  auto tr = dm->CreateTransaction(true);
+  auto q = dm->CreateQuery(tr.get());
+  EXPECT_EQ(q->Controller(), &dm->fdc_MAIN());
+  q->SetSQL(QStringLiteral("select NEV from T_PARTNEREK where PARTNER_ID = :ID"));
+  q->SetParamValue(QStringLiteral("ID"), Variant(3));
+  q->Open();
+  EXPECT_EQ(q->FieldByName(QStringLiteral("NEV")).Value().AsString(), QStringLiteral("Név 3"));
+  EXPECT_EQ(dm->CreateQuery(nullptr)->Transaction, dm->tr_CONTROLLER());
+}
+
 } // namespace
