@@ -1,0 +1,4 @@
+select *
+from CEGBANKSZAMLAK
+where CEG_ID = :CEG_ID
+order by BANKSZAMLASZAM_GIRO

@@ -1,0 +1,3 @@
+select TELEPHELY_ID
+from RAKTARAK
+where RAKTAR_ID = :RAKTAR_ID

@@ -1,0 +1,3 @@
+select distinct CEG_ID
+from USER_FIRMS
+where USER_ID = :USER_ID

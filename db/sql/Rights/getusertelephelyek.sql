@@ -1,0 +1,3 @@
+select CEG_ID, TELEPHELY_ID
+from USER_FIRMS
+where USER_ID = :USER_ID

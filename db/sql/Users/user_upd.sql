@@ -1,0 +1,4 @@
+update USERS
+set NEV = :NEV,
+    LOGIN_NAME = :LOGIN_NAME
+where USER_ID = :USER_ID

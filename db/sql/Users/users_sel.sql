@@ -1,0 +1,4 @@
+select *
+from USERS
+where TOROLT = 0
+order by NEV

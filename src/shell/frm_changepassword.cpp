@@ -1,0 +1,178 @@
+#include "frm_changepassword.h"
+
+#include "loginchecker.h"
+
+#include "zef/common/dialogs.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *passwordEdit(QWidget *AParent, const char *AName)
+{
+  auto *ed = new QLineEdit(AParent);
+  ed->setObjectName(QString::fromLatin1(AName));
+  ed->setEchoMode(QLineEdit::Password);
+  ed->setMaxLength(512);
+  return ed;
+}
+
+} // namespace
+
+Tfrm_CHANGEPASSWORD::Tfrm_CHANGEPASSWORD(QWidget *AParent) : QDialog(AParent)
+{
+  setObjectName(QStringLiteral("frm_CHANGEPASSWORD"));
+  setWindowTitle(QStringLiteral("Jelszó csere"));
+
+  auto *layout = new QVBoxLayout(this);
+  pnl_INFO = new QWidget(this);
+  auto *infoLayout = new QVBoxLayout(pnl_INFO);
+  infoLayout->setContentsMargins(0, 0, 0, 0);
+  lbl_INFO = new QLabel(pnl_INFO);
+  lbl_INFO->setWordWrap(true);
+  QFont bold = lbl_INFO->font();
+  bold.setBold(true);
+  lbl_INFO->setFont(bold);
+  infoLayout->addWidget(lbl_INFO);
+  layout->addWidget(pnl_INFO);
+
+  grp_OLDPASSWORD = new QGroupBox(this);
+  auto *oldForm = new QFormLayout(grp_OLDPASSWORD);
+  ed_OLDPASSWORD = passwordEdit(grp_OLDPASSWORD, "ed_OLDPASSWORD");
+  oldForm->addRow(QStringLiteral("Jelenlegi jelszó:"), ed_OLDPASSWORD);
+  layout->addWidget(grp_OLDPASSWORD);
+
+  grp_NEWPASSWORD = new QGroupBox(this);
+  auto *newForm = new QFormLayout(grp_NEWPASSWORD);
+  ed_NEWPASSWORD = passwordEdit(grp_NEWPASSWORD, "ed_NEWPASSWORD");
+  ed_NEWPASSWORDRETYPE = passwordEdit(grp_NEWPASSWORD, "ed_NEWPASSWORDRETYPE");
+  newForm->addRow(QStringLiteral("Új jelszó:"), ed_NEWPASSWORD);
+  newForm->addRow(QStringLiteral("Új jelszó az ellenőrzéshez:"), ed_NEWPASSWORDRETYPE);
+  layout->addWidget(grp_NEWPASSWORD);
+
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  btn_OK = new QPushButton(QStringLiteral("OK"), this);
+  btn_OK->setObjectName(QStringLiteral("btn_OK"));
+  btn_OK->setDefault(true);
+  btn_CANCEL = new QPushButton(QStringLiteral("Mégsem"), this);
+  btn_CANCEL->setObjectName(QStringLiteral("btn_CANCEL"));
+  buttons->addWidget(btn_OK);
+  buttons->addWidget(btn_CANCEL);
+  layout->addLayout(buttons);
+
+  connect(btn_OK, &QPushButton::clicked, this, [this] {
+    if (CheckAndAccept())
+      accept();
+  });
+  connect(btn_CANCEL, &QPushButton::clicked, this, &QDialog::reject);
+
+  // The design heights, which the layout sets the groups back to.
+  FOldGroupHeight = grp_OLDPASSWORD->sizeHint().height();
+  FNewGroupHeight = grp_NEWPASSWORD->sizeHint().height();
+  updateLayout();
+}
+
+void Tfrm_CHANGEPASSWORD::SetChangeMode(TChangeMode AValue)
+{
+  FChangeMode = AValue;
+  updateLayout();
+}
+
+void Tfrm_CHANGEPASSWORD::SetInfoText(const QString &AValue)
+{
+  FInfoText = AValue;
+  lbl_INFO->setText(AValue);
+  updateLayout();
+}
+
+void Tfrm_CHANGEPASSWORD::EndUpdate()
+{
+  if (FUpdateCount > 0)
+    --FUpdateCount;
+  if (FUpdateCount == 0 && FLayoutPending)
+    updateLayout();
+}
+
+void Tfrm_CHANGEPASSWORD::updateLayout()
+{
+  if (FUpdateCount > 0) {
+    FLayoutPending = true;
+    return;
+  }
+  FLayoutPending = false;
+  const bool info = !FInfoText.isEmpty();
+  const bool old = FChangeMode == TChangeMode::cmEnchanced;
+  pnl_INFO->setVisible(info);
+  grp_OLDPASSWORD->setVisible(old);
+  int height = 0;
+  if (info) {
+    const int h = lbl_INFO->heightForWidth(qMax(lbl_INFO->width(), 300));
+    pnl_INFO->setFixedHeight((h > 0 ? h : lbl_INFO->sizeHint().height()) + 10);
+    height += pnl_INFO->height();
+  }
+  grp_OLDPASSWORD->setFixedHeight(FOldGroupHeight);
+  grp_NEWPASSWORD->setFixedHeight(FNewGroupHeight);
+  if (old)
+    height += FOldGroupHeight;
+  height += FNewGroupHeight + 55;
+  setFixedHeight(height);
+}
+
+void Tfrm_CHANGEPASSWORD::refuse(const QString &AText)
+{
+  zef::ShowMessageOK(AText, zef::TzefDialogKind::dkCustom);
+  ed_OLDPASSWORD->clear();
+  ed_NEWPASSWORD->clear();
+  ed_NEWPASSWORDRETYPE->clear();
+  if (FChangeMode == TChangeMode::cmEnchanced)
+    ed_OLDPASSWORD->setFocus();
+  else
+    ed_NEWPASSWORD->setFocus();
+}
+
+bool Tfrm_CHANGEPASSWORD::CheckAndAccept()
+{
+  if (FChangeMode == TChangeMode::cmEnchanced &&
+      !zef::TPasswordCoder::VerifyPassword(ed_OLDPASSWORD->text().trimmed(), FOldPassword, FOldPasswordEncoding)) {
+    refuse(QStringLiteral("Hibásan adta meg a régi jelszót!"));
+    return false;
+  }
+  const QString pwd = ed_NEWPASSWORD->text().trimmed();
+  if (pwd.isEmpty()) {
+    refuse(QStringLiteral("Az új jelszó nem lehet üres vagy szóközökkel feltöltött!"));
+    return false;
+  }
+  if (pwd != ed_NEWPASSWORDRETYPE->text().trimmed()) {
+    refuse(QStringLiteral("Az új jelszó nem egyezik meg az ellenőrzéshez megadott jelszóval!"));
+    return false;
+  }
+  FNewPassword = pwd;
+  return true;
+}
+
+bool Tfrm_CHANGEPASSWORD::Execute(TChangeMode AChangeMode, const QString &AOldPassword, const QString &AInfo,
+                                  QString &ANewPassword, zef::TPasswordEncodeType AOldPasswordEncoding)
+{
+  Tfrm_CHANGEPASSWORD dlg;
+  dlg.BeginUpdate();
+  dlg.SetOldPassword(AOldPassword);
+  dlg.SetOldPasswordEncoding(AOldPasswordEncoding);
+  dlg.SetChangeMode(AChangeMode);
+  dlg.SetInfoText(AInfo);
+  dlg.EndUpdate();
+  if (AChangeMode == TChangeMode::cmSimple)
+    dlg.ed_NEWPASSWORD->setFocus();
+  else
+    dlg.ed_OLDPASSWORD->setFocus();
+  if (dlg.exec() != QDialog::Accepted)
+    return false;
+  ANewPassword = TLoginChecker::EncodeNewPassword(dlg.NewPassword());
+  return true;
+}
