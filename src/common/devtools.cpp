@@ -188,7 +188,7 @@ void TDevTools::SetReadOnly(TzefCustomEditProperties *Properties, bool Value, bo
       w->setFocusPolicy(Value ? Qt::NoFocus : Qt::StrongFocus);
     w->setEnabled(!Value);
   }
-  TzefEditButtons *buttons = Properties->Buttons();
+  TzefEditorButtons *buttons = Properties->Buttons();
   for (int i = 0; i < buttons->Count(); ++i)
     buttons->Items(i)->Visible = !Value;
   buttons->Changed();

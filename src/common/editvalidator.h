@@ -47,7 +47,7 @@ enum class TValidatorType {
 };
 
 // The editor's validation event: (Sender, var DisplayValue, var ErrorText, var Error).
-using TCustomValidation = zef::TzefValidateEvent;
+using TCustomValidation = zef::TzefEditValidateEvent;
 
 struct TValidatorRecord
 {

@@ -27,7 +27,7 @@ void TzefCustomButtonHelper::Setup()
   });
   FEditButton = FProperties->Buttons()->Add();
   FEditButton->Hint = FHint;
-  FEditButton->Kind = TzefEditButtonKind::bkEllipsis;
+  FEditButton->Kind = TzefEditorButtonKind::bkEllipsis;
   FEditButton->Action = FAction;
 }
 
@@ -73,7 +73,7 @@ TzefEditButtonHelper *TzefEditButtonHelper::CreateTextButton(TzefCustomEditPrope
 {
   auto *h = new TzefEditButtonHelper(AProperties, AShortCut, AHint, std::move(AHandler));
   h->Setup();
-  h->FEditButton->Kind = TzefEditButtonKind::bkText;
+  h->FEditButton->Kind = TzefEditorButtonKind::bkText;
   h->FEditButton->Caption = ACaption;
   AProperties->Buttons()->Changed();
   return h;
@@ -86,7 +86,7 @@ TzefEditButtonHelper *TzefEditButtonHelper::CreateImageButton(TzefCustomEditProp
 {
   auto *h = new TzefEditButtonHelper(AProperties, AShortCut, AHint, std::move(AHandler));
   h->Setup();
-  h->FEditButton->Kind = TzefEditButtonKind::bkGlyph;
+  h->FEditButton->Kind = TzefEditorButtonKind::bkGlyph;
   h->FEditButton->Stretchable = true;
   if (AImageList && AImageIndex >= 0 && AImageIndex < AImageList->size()) {
     h->FEditButton->Glyph = AImageList->at(AImageIndex);
@@ -110,7 +110,7 @@ TzefEditButtonHelper *TzefEditButtonHelper::CreateFacedButton(TzefCustomEditProp
   }
   auto *h = new TzefEditButtonHelper(AProperties, AShortCut, AHint, std::move(AHandler));
   h->Setup();
-  h->FEditButton->Kind = TzefEditButtonKind::bkGlyph;
+  h->FEditButton->Kind = TzefEditorButtonKind::bkGlyph;
   h->FEditButton->Stretchable = true;
   h->FEditButton->Glyph = QIcon(face);
   AProperties->Buttons()->Changed();

@@ -24,7 +24,7 @@ class TzefCustomButtonHelper : public QObject
   Q_OBJECT
 public:
   ~TzefCustomButtonHelper() override;
-  TzefEditButton *EditButton() const { return FEditButton; }
+  TzefEditorButton *EditButton() const { return FEditButton; }
   QWidget *Control() const { return FControl; }
   QKeySequence ShortCut() const { return FShortCut; }
   QAction *Action() const { return FAction; }
@@ -44,7 +44,7 @@ protected:
   QAction *FAction = nullptr; // child
   TzefButtonClickHandler FButtonClickHandler;
   QKeySequence FShortCut;
-  QPointer<TzefEditButton> FEditButton;
+  QPointer<TzefEditorButton> FEditButton;
   TzefCustomEditProperties *FProperties;
   QString FHint;
 };

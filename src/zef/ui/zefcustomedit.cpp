@@ -17,10 +17,10 @@ IzefEdit *AsZefEdit(QObject *AObject) { return dynamic_cast<IzefEdit *>(AObject)
 // ---------------------------------------------------------------- properties
 
 TzefCustomEditProperties::TzefCustomEditProperties(QObject *AParent)
-    : QObject(AParent), FButtons(new TzefEditButtons(this))
+    : QObject(AParent), FButtons(new TzefEditorButtons(this))
 {
   setObjectName(QStringLiteral("Properties"));
-  connect(FButtons, &TzefEditButtons::ButtonsChanged, this, [this] { Changed(); });
+  connect(FButtons, &TzefEditorButtons::ButtonsChanged, this, [this] { Changed(); });
 }
 
 TzefCustomEditProperties::~TzefCustomEditProperties() = default;
@@ -85,8 +85,8 @@ void TzefCustomEditProperties::Assign(const TzefCustomEditProperties &ASource)
   OnValidate = ASource.OnValidate;
   FButtons->Clear();
   for (int i = 0; i < ASource.FButtons->Count(); ++i) {
-    const TzefEditButton *s = ASource.FButtons->Items(i);
-    TzefEditButton *d = FButtons->Add();
+    const TzefEditorButton *s = ASource.FButtons->Items(i);
+    TzefEditorButton *d = FButtons->Add();
     d->Kind = s->Kind;
     d->Caption = s->Caption;
     d->Hint = s->Hint;
@@ -174,14 +174,14 @@ void TzefTextEdit::RebuildButtons()
     delete a;
   }
   FButtonActions.clear();
-  TzefEditButtons *buttons = FProperties->Buttons();
+  TzefEditorButtons *buttons = FProperties->Buttons();
   for (int i = 0; i < buttons->Count(); ++i) {
-    TzefEditButton *b = buttons->Items(i);
+    TzefEditorButton *b = buttons->Items(i);
     if (!b->Visible)
       continue;
     QIcon icon = b->Glyph;
     if (icon.isNull())
-      icon = style()->standardIcon(b->Kind == TzefEditButtonKind::bkDown ? QStyle::SP_ArrowDown
+      icon = style()->standardIcon(b->Kind == TzefEditorButtonKind::bkDown ? QStyle::SP_ArrowDown
                                                                           : QStyle::SP_FileDialogDetailedView);
     auto *a = new QAction(icon, b->Caption, this);
     a->setToolTip(b->Hint);

@@ -6,7 +6,7 @@
 
 #include "zef/common/variant.h"
 #include "zef/common/zefexception.h"
-#include "zefeditbuttons.h"
+#include "zefeditorbuttons.h"
 
 #include <QLineEdit>
 #include <QObject>
@@ -20,7 +20,7 @@ ZEF_DECLARE_EXCEPTION(EzefEditValidateError, EZEFException)
 class TzefCustomEditProperties;
 
 // (Sender, display value in and out, error text in and out, error flag in and out).
-using TzefValidateEvent = std::function<void(QObject *Sender, Variant &DisplayValue, QString &ErrorText, bool &Error)>;
+using TzefEditValidateEvent = std::function<void(QObject *Sender, Variant &DisplayValue, QString &ErrorText, bool &Error)>;
 
 // What every framework editor answers, whatever widget it is built on.
 class IzefEdit
@@ -71,8 +71,8 @@ public:
   void SetImmediateDropDownWhenKeyPressed(bool AValue);
   int ValidationOptions = evoShowErrorIcon | evoAllowLoseFocus;
 
-  TzefEditButtons *Buttons() const { return FButtons; }
-  TzefValidateEvent OnValidate;
+  TzefEditorButtons *Buttons() const { return FButtons; }
+  TzefEditValidateEvent OnValidate;
 
   // Changes between BeginUpdate and EndUpdate are announced once, at the last EndUpdate.
   void BeginUpdate() { ++FUpdateCount; }
@@ -92,7 +92,7 @@ private:
   QString FEditMask;
   bool FReadOnly = false;
   bool FImmediateDropDown = true;
-  TzefEditButtons *FButtons; // child
+  TzefEditorButtons *FButtons; // child
   int FUpdateCount = 0;
   bool FChangedWhileUpdating = false;
 };

@@ -15,8 +15,8 @@ namespace zef {
 TzefPopupEditPopupProperties::TzefPopupEditPopupProperties(QObject *AParent) : TzefCustomEditProperties(AParent)
 {
   // The drop-down button every popup edit starts with.
-  TzefEditButton *b = Buttons()->Add();
-  b->Kind = TzefEditButtonKind::bkDown;
+  TzefEditorButton *b = Buttons()->Add();
+  b->Kind = TzefEditorButtonKind::bkDown;
   b->Default = true;
 }
 
@@ -107,9 +107,9 @@ TzefPopupEdit::~TzefPopupEdit() = default;
 
 void TzefPopupEdit::Init()
 {
-  TzefEditButtons *buttons = Properties()->Buttons();
+  TzefEditorButtons *buttons = Properties()->Buttons();
   buttons->OnButtonClick = [this, buttons](QObject *, int AIndex) {
-    TzefEditButton *b = buttons->Items(AIndex);
+    TzefEditorButton *b = buttons->Items(AIndex);
     if (b && b->Default)
       DroppedDown() ? ClosePopup() : DropDown();
   };
@@ -121,9 +121,9 @@ TzefPopupEditPopupProperties *TzefPopupEdit::Properties() const
   return static_cast<TzefPopupEditPopupProperties *>(TzefTextEdit::Properties());
 }
 
-TzefEditButton *TzefPopupEdit::DropDownButton() const
+TzefEditorButton *TzefPopupEdit::DropDownButton() const
 {
-  TzefEditButtons *buttons = Properties()->Buttons();
+  TzefEditorButtons *buttons = Properties()->Buttons();
   for (int i = 0; i < buttons->Count(); ++i)
     if (buttons->Items(i)->Default)
       return buttons->Items(i);
@@ -133,12 +133,12 @@ TzefEditButton *TzefPopupEdit::DropDownButton() const
 void TzefPopupEdit::PropertiesChanged()
 {
   // A drop-down button with a picture shows it; one without goes back to the arrow.
-  if (TzefEditButton *b = DropDownButton(); b && b->Visible) {
+  if (TzefEditorButton *b = DropDownButton(); b && b->Visible) {
     const bool picture = !b->Glyph.isNull() || b->ImageIndex >= 0;
     if (picture)
-      b->Kind = TzefEditButtonKind::bkGlyph;
-    else if (b->Kind == TzefEditButtonKind::bkGlyph)
-      b->Kind = TzefEditButtonKind::bkDown;
+      b->Kind = TzefEditorButtonKind::bkGlyph;
+    else if (b->Kind == TzefEditorButtonKind::bkGlyph)
+      b->Kind = TzefEditorButtonKind::bkDown;
   }
   TzefTextEdit::PropertiesChanged();
 }

@@ -79,7 +79,7 @@ public:
   bool DroppedDown() const;
   TzefPopupEditPopupWindow *PopupWindow() const { return FPopupWindow; }
   // The drop-down button among the editor's buttons (the first marked Default).
-  TzefEditButton *DropDownButton() const;
+  TzefEditorButton *DropDownButton() const;
 
 signals:
   void PopupOpened();

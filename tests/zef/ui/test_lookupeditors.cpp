@@ -287,22 +287,22 @@ TEST_F(Popup_Edit, EscWithoutTheOptionLeavesTheModalResult)
 TEST(Popup_Glyph, DropDownButtonFollowsItsPicture)
 {
   TzefPopupEdit edit;
-  TzefEditButton *b = edit.DropDownButton();
+  TzefEditorButton *b = edit.DropDownButton();
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->Kind, TzefEditButtonKind::bkDown);
+  EXPECT_EQ(b->Kind, TzefEditorButtonKind::bkDown);
   b->ImageIndex = 3;
   edit.Properties()->Buttons()->Changed();
-  EXPECT_EQ(b->Kind, TzefEditButtonKind::bkGlyph);
+  EXPECT_EQ(b->Kind, TzefEditorButtonKind::bkGlyph);
   b->ImageIndex = -1;
   edit.Properties()->Buttons()->Changed();
-  EXPECT_EQ(b->Kind, TzefEditButtonKind::bkDown);
+  EXPECT_EQ(b->Kind, TzefEditorButtonKind::bkDown);
 }
 
 // ---------------------------------------------------------------- buttons
 
 TEST(EditButtons_ShortCut, ActionOrClickEventAndTheKeyIsConsumed)
 {
-  TzefEditButtons buttons;
+  TzefEditorButtons buttons;
   buttons.Add()->ShortCut = QKeySequence(Qt::Key_F2);
   buttons.Add()->ShortCut = QKeySequence(Qt::CTRL | Qt::Key_Delete);
   int clicked = -1;

@@ -1,18 +1,18 @@
-#include "zefeditbuttons.h"
+#include "zefeditorbuttons.h"
 
 #include <QAction>
 
 namespace zef {
 
-TzefEditButton *TzefEditButtons::Add()
+TzefEditorButton *TzefEditorButtons::Add()
 {
-  auto *b = new TzefEditButton(this);
+  auto *b = new TzefEditorButton(this);
   FItems.append(b);
   emit ButtonsChanged();
   return b;
 }
 
-int TzefEditButtons::IndexOf(const TzefEditButton *AButton) const
+int TzefEditorButtons::IndexOf(const TzefEditorButton *AButton) const
 {
   for (int i = 0; i < FItems.size(); ++i)
     if (FItems[i] == AButton)
@@ -20,16 +20,16 @@ int TzefEditButtons::IndexOf(const TzefEditButton *AButton) const
   return -1;
 }
 
-void TzefEditButtons::Clear()
+void TzefEditorButtons::Clear()
 {
   qDeleteAll(FItems);
   FItems.clear();
   emit ButtonsChanged();
 }
 
-void TzefEditButtons::Click(int AIndex)
+void TzefEditorButtons::Click(int AIndex)
 {
-  TzefEditButton *b = Items(AIndex);
+  TzefEditorButton *b = Items(AIndex);
   if (!b)
     return;
   if (b->Action)
@@ -38,7 +38,7 @@ void TzefEditButtons::Click(int AIndex)
     OnButtonClick(Editor ? Editor : parent(), AIndex);
 }
 
-void TzefEditButtons::DoEditKeyDown(int &AKey, Qt::KeyboardModifiers AShift)
+void TzefEditorButtons::DoEditKeyDown(int &AKey, Qt::KeyboardModifiers AShift)
 {
   if (AKey == 0)
     return;

@@ -15,14 +15,14 @@ class QAction;
 
 namespace zef {
 
-enum class TzefEditButtonKind { bkDown, bkEllipsis, bkGlyph, bkText };
+enum class TzefEditorButtonKind { bkDown, bkEllipsis, bkGlyph, bkText };
 
-class TzefEditButton : public QObject
+class TzefEditorButton : public QObject
 {
   Q_OBJECT
 public:
-  explicit TzefEditButton(QObject *AParent = nullptr) : QObject(AParent) {}
-  TzefEditButtonKind Kind = TzefEditButtonKind::bkEllipsis;
+  explicit TzefEditorButton(QObject *AParent = nullptr) : QObject(AParent) {}
+  TzefEditorButtonKind Kind = TzefEditorButtonKind::bkEllipsis;
   QString Caption;
   QString Hint;
   QIcon Glyph;
@@ -34,18 +34,18 @@ public:
   QPointer<QAction> Action;
 };
 
-class TzefEditButtons : public QObject
+class TzefEditorButtons : public QObject
 {
   Q_OBJECT
 public:
   using TButtonClickEvent = std::function<void(QObject *Sender, int AButtonIndex)>;
 
-  explicit TzefEditButtons(QObject *AParent = nullptr) : QObject(AParent) {}
+  explicit TzefEditorButtons(QObject *AParent = nullptr) : QObject(AParent) {}
 
-  TzefEditButton *Add();
+  TzefEditorButton *Add();
   int Count() const { return int(FItems.size()); }
-  TzefEditButton *Items(int AIndex) const { return FItems.value(AIndex); }
-  int IndexOf(const TzefEditButton *AButton) const;
+  TzefEditorButton *Items(int AIndex) const { return FItems.value(AIndex); }
+  int IndexOf(const TzefEditorButton *AButton) const;
   void Clear();
   // Call after changing a button's fields, so editors rebuild their button faces.
   void Changed() { emit ButtonsChanged(); }
@@ -64,7 +64,7 @@ signals:
   void ButtonsChanged();
 
 private:
-  QList<TzefEditButton *> FItems; // children
+  QList<TzefEditorButton *> FItems; // children
 };
 
 } // namespace zef
