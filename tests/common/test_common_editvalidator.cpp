@@ -237,8 +237,10 @@ TEST(Validator_Cancel, CancelButtonDropsTheHalfTypedValue)
   auto *edit = new TzefTextEdit(&dialog);
   auto *cancel = new QPushButton(QStringLiteral("Mégsem"), &dialog);
   cancel->setObjectName(QStringLiteral("btn_CANCEL"));
+  auto *other = new QPushButton(QStringLiteral("OK"), &dialog);
   layout->addWidget(edit);
   layout->addWidget(cancel);
+  layout->addWidget(other);
   EditValidator().Add(edit, TValidatorType::vtADOSZAM);
   edit->SetEditValue(Variant(QStringLiteral("12345678-2-41")));
   dialog.show();
@@ -251,8 +253,6 @@ TEST(Validator_Cancel, CancelButtonDropsTheHalfTypedValue)
   EXPECT_EQ(edit->EditValue().AsString(), QStringLiteral("12345678-2-41"));
 
   // Without the Cancel button the same text is an error.
-  auto *other = new QPushButton(QStringLiteral("OK"), &dialog);
-  layout->addWidget(other);
   edit->setFocus();
   edit->setText(QStringLiteral("1234"));
   other->setFocus();

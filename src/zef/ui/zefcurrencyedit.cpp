@@ -283,7 +283,15 @@ void TzefDBCurrencyEdit::UpdateFromField()
   FUpdating = true;
   TzefField *f = FBinding->Field();
   const bool has = f && FObserved && FObserved->Active() && (!FObserved->IsEmpty() || FObserved->IsEditing());
-  SetEditValue(has && !f->IsNull() ? Variant(f->AsCurrency()) : Variant::Null());
+  Variant value = Variant::Null();
+  if (has && !f->IsNull()) {
+    // A text field whose text is no number shows as empty rather than failing.
+    try {
+      value = Variant(f->AsCurrency());
+    } catch (const Exception &) {
+    }
+  }
+  SetEditValue(value);
   FUpdating = false;
 }
 

@@ -127,10 +127,11 @@ TzefRegExprMask::TzefRegExprMask(const QString &AMask)
 {
   int error = 0;
   PCRE2_SIZE offset = 0;
-  // Anchored at both ends: the mask describes the whole text. \d stays ASCII (no UCP).
-  FImpl->Code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(FPattern.utf16()), PCRE2_SIZE(FPattern.size()),
-                              PCRE2_UTF | PCRE2_ANCHORED | PCRE2_ENDANCHORED | PCRE2_MATCH_INVALID_UTF, &error,
-                              &offset, nullptr);
+  // Anchored at both ends: the mask describes the whole text (the end as "\z", since
+  // PCRE2 refuses partial matching with an end-anchored pattern). \d stays ASCII (no UCP).
+  const QString anchored = QStringLiteral("(?:") + FPattern + QStringLiteral(")\\z");
+  FImpl->Code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(anchored.utf16()), PCRE2_SIZE(anchored.size()),
+                              PCRE2_UTF | PCRE2_ANCHORED | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
   if (!FImpl->Code) {
     PCRE2_UCHAR buffer[256];
     pcre2_get_error_message(error, buffer, 256);

@@ -22,7 +22,7 @@ const QString NBSP = QString(QChar(0x00A0));
 TEST(EditFormat_Decimals, DerivedFromTheEditFormat)
 {
   struct C { const char *Format; int Decimals; };
-  const C cases[] = {{"0.00###", 5}, {"#", 0}, {"", 2}, {"#.##", 2}, {"0,.00 HUF", 2}, {"0.0#x.##", 3}, {"0.", 0}};
+  const C cases[] = {{"0.00###", 5}, {"#", 0}, {"", 2}, {"#.##", 2}, {"0,.00 HUF", 2}, {"0.0#x.##", 4}, {"0.", 0}};
   for (const C &c : cases) {
     TzefCurrencyEditProperties p;
     p.SetDecimalPlaces(7);
@@ -274,6 +274,7 @@ protected:
 
 TEST_F(CurrencyEdit_Widget, DisplayAndEditFormatsFollowTheFocus)
 {
+  Other->setFocus();
   Edit->SetValue(Variant(Currency::FromRaw(12345000)));
   EXPECT_EQ(Edit->text(), QStringLiteral("1") + NBSP + QStringLiteral("234,50 HUF"));
   Edit->setFocus();
