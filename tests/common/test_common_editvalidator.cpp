@@ -127,7 +127,10 @@ const TCase kCases[] = {
   {T::vtFKSZ, u"466a", false, u"Hibás formátumú főkönyvi szám!"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, Validator_Kinds, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Table, Validator_Kinds, ::testing::ValuesIn(kCases), [](const auto &AInfo) {
+  return "Kind" + std::to_string(int(AInfo.param.Type)) + (AInfo.param.Valid ? "_Valid_" : "_Invalid_") +
+         std::to_string(AInfo.index);
+});
 
 TEST(Validator_Masks, EveryKindCompilesAndHasAText)
 {
