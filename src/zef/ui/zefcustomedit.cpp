@@ -1,0 +1,298 @@
+#include "zefcustomedit.h"
+
+#include "zefcontrolpacktexts.h"
+#include "zef/common/dialogs.h"
+#include "zefregexprmask.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QTimer>
+
+namespace zef {
+
+IzefEdit *AsZefEdit(QObject *AObject) { return dynamic_cast<IzefEdit *>(AObject); }
+
+// ---------------------------------------------------------------- properties
+
+TzefCustomEditProperties::TzefCustomEditProperties(QObject *AParent)
+    : QObject(AParent), FButtons(new TzefEditorButtons(this))
+{
+  setObjectName(QStringLiteral("Properties"));
+  connect(FButtons, &TzefEditorButtons::ButtonsChanged, this, [this] { Changed(); });
+}
+
+TzefCustomEditProperties::~TzefCustomEditProperties() = default;
+
+void TzefCustomEditProperties::SetMaskKind(TzefEditMaskKind AValue)
+{
+  if (FMaskKind == AValue)
+    return;
+  FMaskKind = AValue;
+  Changed();
+}
+
+void TzefCustomEditProperties::SetEditMask(const QString &AValue)
+{
+  if (FEditMask == AValue)
+    return;
+  FEditMask = AValue;
+  Changed();
+}
+
+void TzefCustomEditProperties::SetReadOnly(bool AValue)
+{
+  if (FReadOnly == AValue)
+    return;
+  FReadOnly = AValue;
+  Changed();
+}
+
+void TzefCustomEditProperties::SetImmediateDropDownWhenKeyPressed(bool AValue)
+{
+  if (FImmediateDropDown == AValue)
+    return;
+  FImmediateDropDown = AValue;
+  Changed();
+}
+
+void TzefCustomEditProperties::EndUpdate()
+{
+  if (FUpdateCount > 0 && --FUpdateCount == 0 && FChangedWhileUpdating) {
+    FChangedWhileUpdating = false;
+    emit PropertiesChanged();
+  }
+}
+
+void TzefCustomEditProperties::Changed()
+{
+  if (FUpdateCount > 0) {
+    FChangedWhileUpdating = true;
+    return;
+  }
+  emit PropertiesChanged();
+}
+
+void TzefCustomEditProperties::Assign(const TzefCustomEditProperties &ASource)
+{
+  BeginUpdate();
+  FMaskKind = ASource.FMaskKind;
+  FEditMask = ASource.FEditMask;
+  FReadOnly = ASource.FReadOnly;
+  FImmediateDropDown = ASource.FImmediateDropDown;
+  ValidationOptions = ASource.ValidationOptions;
+  OnValidate = ASource.OnValidate;
+  FButtons->Clear();
+  for (int i = 0; i < ASource.FButtons->Count(); ++i) {
+    const TzefEditorButton *s = ASource.FButtons->Items(i);
+    TzefEditorButton *d = FButtons->Add();
+    d->Kind = s->Kind;
+    d->Caption = s->Caption;
+    d->Hint = s->Hint;
+    d->Glyph = s->Glyph;
+    d->ImageIndex = s->ImageIndex;
+    d->Stretchable = s->Stretchable;
+    d->Visible = s->Visible;
+    d->Default = s->Default;
+    d->ShortCut = s->ShortCut;
+    d->Action = s->Action;
+  }
+  FButtons->OnButtonClick = ASource.FButtons->OnButtonClick;
+  FChangedWhileUpdating = true;
+  EndUpdate();
+}
+
+// ---------------------------------------------------------------- text edit
+
+TzefTextEdit::TzefTextEdit(QWidget *AParent)
+    : TzefTextEdit(std::make_unique<TzefCustomEditProperties>(), AParent)
+{
+}
+
+TzefTextEdit::TzefTextEdit(std::unique_ptr<TzefCustomEditProperties> AProperties, QWidget *AParent)
+    : QLineEdit(AParent), FProperties(std::move(AProperties))
+{
+  Init();
+}
+
+TzefTextEdit::~TzefTextEdit()
+{
+  // The properties object is a child for property paths; the unique pointer owns it.
+  FProperties->setParent(nullptr);
+}
+
+void TzefTextEdit::Init()
+{
+  FProperties->setParent(this);
+  FProperties->Buttons()->Editor = this;
+  connect(FProperties.get(), &TzefCustomEditProperties::PropertiesChanged, this, [this] { PropertiesChanged(); });
+  connect(this, &QLineEdit::textEdited, this, [this](const QString &AText) {
+    if (FInternalText)
+      return;
+    FValue = ValueOfText(AText);
+    FModifiedAfterEnter = true;
+    emit EditValueChanged();
+  });
+  PropertiesChanged();
+}
+
+void TzefTextEdit::PropertiesChanged()
+{
+  setReadOnly(FProperties->ReadOnly());
+  ApplyMask();
+  RebuildButtons();
+}
+
+void TzefTextEdit::ApplyMask()
+{
+  QValidator *old = const_cast<QValidator *>(validator());
+  const bool regex = FProperties->MaskKind() != TzefCustomEditProperties::emkStandard;
+  if (regex && !FProperties->EditMask().isEmpty()) {
+    auto *v = qobject_cast<TzefRegExprMaskValidator *>(old);
+    if (!v || v->Mask().Mask() != FProperties->EditMask()) {
+      setValidator(new TzefRegExprMaskValidator(FProperties->EditMask(), this));
+      if (old && old->parent() == this)
+        delete old;
+    }
+  } else if (qobject_cast<TzefRegExprMaskValidator *>(old)) {
+    setValidator(nullptr);
+    delete old;
+  }
+}
+
+bool TzefTextEdit::MaskAccepts(const QString &AText) const
+{
+  auto *v = qobject_cast<const TzefRegExprMaskValidator *>(validator());
+  return !v || AText.isEmpty() || v->Mask().IsFullMatch(AText);
+}
+
+void TzefTextEdit::RebuildButtons()
+{
+  for (QAction *a : std::as_const(FButtonActions)) {
+    removeAction(a);
+    delete a;
+  }
+  FButtonActions.clear();
+  TzefEditorButtons *buttons = FProperties->Buttons();
+  for (int i = 0; i < buttons->Count(); ++i) {
+    TzefEditorButton *b = buttons->Items(i);
+    if (!b->Visible)
+      continue;
+    QIcon icon = b->Glyph;
+    if (icon.isNull())
+      icon = style()->standardIcon(b->Kind == TzefEditorButtonKind::bkDown ? QStyle::SP_ArrowDown
+                                                                          : QStyle::SP_FileDialogDetailedView);
+    auto *a = new QAction(icon, b->Caption, this);
+    a->setToolTip(b->Hint);
+    connect(a, &QAction::triggered, this, [buttons, i] { buttons->Click(i); });
+    addAction(a, QLineEdit::TrailingPosition);
+    FButtonActions.append(a);
+  }
+}
+
+Variant TzefTextEdit::EditValue() const { return FValue; }
+
+void TzefTextEdit::SetEditValue(const Variant &AValue)
+{
+  FValue = AValue;
+  FPrevEditValue = AValue;
+  FModifiedAfterEnter = false;
+  ShowValue();
+  emit EditValueChanged();
+}
+
+QString TzefTextEdit::DisplayTextOf(const Variant &AValue) const
+{
+  return AValue.IsNull() || AValue.IsEmpty() ? QString() : AValue.AsString();
+}
+
+Variant TzefTextEdit::ValueOfText(const QString &AText) const { return Variant(AText); }
+
+void TzefTextEdit::ShowValue()
+{
+  FInternalText = true;
+  setText(hasFocus() ? EditTextOf(FValue) : DisplayTextOf(FValue));
+  FInternalText = false;
+}
+
+void TzefTextEdit::PostEditValue() {}
+
+void TzefTextEdit::keyPressEvent(QKeyEvent *AEvent)
+{
+  // The buttons' short cuts come first, so a consumed key never types its character.
+  int key = AEvent->key();
+  FProperties->Buttons()->DoEditKeyDown(key, AEvent->modifiers());
+  if (key == 0) {
+    AEvent->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(AEvent);
+}
+
+void TzefTextEdit::focusInEvent(QFocusEvent *AEvent)
+{
+  QLineEdit::focusInEvent(AEvent);
+  FModifiedAfterEnter = false;
+  FPrevEditValue = FValue;
+  ShowValue();
+}
+
+void TzefTextEdit::focusOutEvent(QFocusEvent *AEvent)
+{
+  QLineEdit::focusOutEvent(AEvent);
+  const bool ok = ValidateEdit(false);
+  if (ok) {
+    if (FModifiedAfterEnter) {
+      // An event handler must not throw: the user sees why the value was refused.
+      try {
+        PostEditValue();
+      } catch (const Exception &e) {
+        ShowMessageOK(e.Message());
+      }
+    }
+    ShowValue();
+  } else if (!(FProperties->ValidationOptions & TzefCustomEditProperties::evoAllowLoseFocus) &&
+             AEvent->reason() != Qt::ActiveWindowFocusReason && AEvent->reason() != Qt::PopupFocusReason) {
+    QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+  }
+}
+
+bool TzefTextEdit::ValidateEdit(bool ARaiseOnError)
+{
+  Variant display(text());
+  bool error = !MaskAccepts(text());
+  QString errorText = error ? ZefuiText("editor", "Invalid input value. Use escape key to abandon changes") : QString();
+  if (FProperties->OnValidate) {
+    FProcessingValidationError = error;
+    try {
+      FProperties->OnValidate(this, display, errorText, error);
+    } catch (...) {
+      FProcessingValidationError = false;
+      throw;
+    }
+    FProcessingValidationError = false;
+  }
+  const QString shown = display.IsNull() || display.IsEmpty() ? QString() : display.AsString();
+  if (shown != text()) {
+    FInternalText = true;
+    setText(shown);
+    FInternalText = false;
+    FValue = display.IsNull() ? Variant::Null() : ValueOfText(shown);
+  }
+  SetErrorText(error ? (errorText.isEmpty() ? QStringLiteral(" ") : errorText) : QString());
+  if (error && (ARaiseOnError || (FProperties->ValidationOptions & TzefCustomEditProperties::evoRaiseException)))
+    ZEF_RAISE(EzefEditValidateError, errorText);
+  return !error;
+}
+
+void TzefTextEdit::SetErrorText(const QString &AText)
+{
+  FErrorText = AText;
+  if (FProperties->ValidationOptions & TzefCustomEditProperties::evoShowErrorIcon) {
+    setToolTip(AText.trimmed());
+    setStyleSheet(AText.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 1px solid #d00000; }"));
+  }
+}
+
+} // namespace zef
