@@ -1,0 +1,76 @@
+#include "shellmodules.h"
+
+#include "shell/businessyear.h"
+#include "shell/crashreporter.h"
+#include "shell/dm_datacommon.h"
+#include "shell/dm_main.h"
+#include "shell/dm_skins.h"
+#include "shell/frm_selectfirm.h"
+#include "shell/frm_sqlupdate.h"
+#include "shell/loginwiring.h"
+
+TShellModules::TShellModules()
+    : FMain(std::make_unique<Tdm_MAIN>()), FDataCommon(std::make_unique<Tdm_DataCommon>(*FMain)),
+      FSkins(std::make_unique<Tdm_Skins>())
+{
+  Tdm_MAIN *main = FMain.get();
+  Tdm_DataCommon *common = FDataCommon.get();
+
+  // The schema check of the after-connect sequence runs the upgrade dialogs on the main
+  // connection; the main module restarts the program when they ask for it.
+  TSQLUpdateHost &host = Tfrm_SQLUPDATE::Host();
+  host.Controller = &main->fdc_MAIN();
+  host.AppTerminate = [main] { main->AppTerminate(); };
+  main->OnSchemaCheck = [](bool &ANeedUpdate) { Tfrm_SQLUPDATE::Execute(ANeedUpdate); };
+
+  // Crash reports: the database-error filter answers first; the summary line goes along.
+  TCrashReporter &reporter = TCrashReporter::Instance();
+  reporter.OnExceptionNotify = [main](std::exception_ptr AException) {
+    try {
+      std::rethrow_exception(AException);
+    } catch (const std::exception &e) {
+      return main->HandleApplicationException(e);
+    } catch (...) {
+      return false;
+    }
+  };
+  reporter.OnDbGensInfo = [main] { return main->DbGensInfo(); };
+
+  ConnectShellLoginUnits(*main);
+  // After the choice the common module is set up (once) and its firm queries reopened.
+  Tfrm_SELECTFIRM::OnFirmSelected = [common] {
+    common->Initialize();
+    common->ReloadFirmQuerys();
+  };
+
+  BusinessYear().SetReloadHandler([common](int AID) {
+    TBusinessYearData data;
+    common->LoadFirmBusinessYears();
+    if (!common->BusinessYearList())
+      return data;
+    const TBusinessYearInfo info = common->BusinessYearList()->GetInfo(AID);
+    data.ID = info.ID;
+    data.CurrencyID = info.CurrencyID;
+    data.BeginDate = info.BeginDate;
+    data.EndDate = info.EndDate;
+    data.Closed = info.Closed;
+    return data;
+  });
+}
+
+TShellModules::~TShellModules()
+{
+  // Nothing may call into the modules once they are gone.
+  BusinessYear().SetReloadHandler({});
+  Tfrm_SELECTFIRM::OnFirmSelected = {};
+  TCrashReporter &reporter = TCrashReporter::Instance();
+  reporter.OnExceptionNotify = {};
+  reporter.OnDbGensInfo = {};
+  TSQLUpdateHost &host = Tfrm_SQLUPDATE::Host();
+  host.Controller = nullptr;
+  host.AppTerminate = {};
+  // Reverse order of creation.
+  FSkins.reset();
+  FDataCommon.reset();
+  FMain.reset();
+}
