@@ -5,6 +5,7 @@
 #include "zef/common/dialogs.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/database/zefsqlcommonparams.h"
+#include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgridhelper.h"
 #include "zef/ui/zefui_frm_basedbclient.h"
 #include "zef/ui/zefui_frm_basecustomhost.h"
@@ -113,6 +114,18 @@ Tzefui_frm_BASE *FocusedFrameworkForm()
   for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
     if (auto *form = qobject_cast<Tzefui_frm_BASE *>(w))
       return form;
+  return nullptr;
+}
+
+// A data module's data sets are reached through its data sources (the data sets are not
+// objects of their own).
+TzefFiredacQuery *FindDataModuleQuery(QObject *ADataModule, const QString &AName)
+{
+  if (!ADataModule)
+    return nullptr;
+  for (TzefDataSource *source : ADataModule->findChildren<TzefDataSource *>())
+    if (TzefDataSet *ds = source->DataSet(); ds && ds->Name.compare(AName, Qt::CaseInsensitive) == 0)
+      return dynamic_cast<TzefFiredacQuery *>(ds);
   return nullptr;
 }
 
@@ -327,7 +340,7 @@ bool TCommon_Selector::SelectFrom(TKnowSelectorForm AForm, const Variant &AParam
     return false;
   QObject *dm = client->DBProperties()->DataModule();
   for (const char *name : {"uds_PARTNER", "uds_ALLCONTACTS"}) {
-    auto *query = dm ? dm->findChild<TzefFiredacQuery *>(QString::fromLatin1(name)) : nullptr;
+    TzefFiredacQuery *query = FindDataModuleQuery(dm, QString::fromLatin1(name));
     if (!query)
       ZEF_RAISE(EORVENAException, QStringLiteral("Nem található komponens [dmPartner.%1]").arg(QLatin1String(name)));
     // The window's own query takes the common values once, with the other firm's key in

@@ -353,7 +353,7 @@ void Tfrm_BASEASYNCWIZARD::DoAsyncException(std::exception_ptr E)
 void Tfrm_BASEASYNCWIZARD::DoCancel()
 {
   if (!FInProgress) {
-    if (TModuleConfig::FormOptions().Contains(TzefuiOption::doESCToClose))
+    if (TModuleConfig::FormOptions().Contains(zef::TzefuiOption::doESCToClose))
       done(mrCancel);
     return;
   }
@@ -377,7 +377,7 @@ bool Tfrm_BASEASYNCWIZARD::CloseQuery()
 {
   if (FInProgress)
     return false; // a running job keeps its wizard
-  if (TModuleConfig::FormOptions().Contains(TzefuiOption::doQuestionOnClose))
+  if (TModuleConfig::FormOptions().Contains(zef::TzefuiOption::doQuestionOnClose))
     return AskYesNo(QStringLiteral("Bezárja az ablakot?"));
   return true;
 }

@@ -63,7 +63,7 @@ Tfrm_BASEDBDIALOG::Tfrm_BASEDBDIALOG(QWidget *AOwner) : Tzefui_frm_BASEDBDIALOG(
 
   TzefuiDBDialogProperties *p = DBProperties();
   p->FocusExecuteButton = btn_OK;
-  p->Options = {TzefuiOption::doESCToClose, TzefuiOption::doEnterToNextControl};
+  p->Options = {zef::TzefuiOption::doESCToClose, zef::TzefuiOption::doEnterToNextControl};
   p->ParamOptions = {};
   p->DBOptionsActive = false;
   p->SetDBOptions({TzefuiDBOption::dudAutoTransaction, TzefuiDBOption::dudQuestionOnPost,

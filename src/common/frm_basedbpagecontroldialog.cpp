@@ -27,7 +27,7 @@ void Tfrm_BASEDBPAGECONTROLDIALOG::Loaded()
 Tfrm_EBASEDBPAGECONTROLDIALOG::Tfrm_EBASEDBPAGECONTROLDIALOG(QWidget *AOwner) : Tfrm_BASEDBPAGECONTROLDIALOG(AOwner)
 {
   TzefuiDBDialogProperties *p = DBProperties();
-  p->Options.Include(TzefuiOption::doEnableZoomControl);
+  p->Options.Include(zef::TzefuiOption::doEnableZoomControl);
   TzefuiDBOptions db = p->DBOptions();
   db.Include(TzefuiDBOption::dudRefreshAfterCommit);
   p->SetDBOptions(db);

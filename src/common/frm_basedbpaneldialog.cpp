@@ -19,7 +19,7 @@ Tfrm_BASEDBPANELDIALOG::Tfrm_BASEDBPANELDIALOG(QWidget *AOwner) : Tfrm_BASEDBDIA
 Tfrm_EBASEDBPANELDIALOG::Tfrm_EBASEDBPANELDIALOG(QWidget *AOwner) : Tfrm_BASEDBPANELDIALOG(AOwner)
 {
   TzefuiDBDialogProperties *p = DBProperties();
-  p->Options.Include(TzefuiOption::doEnableZoomControl);
+  p->Options.Include(zef::TzefuiOption::doEnableZoomControl);
   TzefuiDBOptions db = p->DBOptions();
   db.Include(TzefuiDBOption::dudRefreshAfterCommit);
   p->SetDBOptions(db);

@@ -10,8 +10,8 @@ Tfrm_EBASEDIALOG::Tfrm_EBASEDIALOG(QWidget *AOwner) : Tzefui_frm_BASEDIALOG(AOwn
   QFont f = font();
   f.setFamily(QStringLiteral("Tahoma"));
   setFont(f);
-  ZEFProperties()->Options = {TzefuiOption::doESCToClose, TzefuiOption::doEnterToNextControl,
-                              TzefuiOption::doEnableZoomControl};
+  ZEFProperties()->Options = {zef::TzefuiOption::doESCToClose, zef::TzefuiOption::doEnterToNextControl,
+                              zef::TzefuiOption::doEnableZoomControl};
   ZEFProperties()->ParamOptions = {};
   FFadeIn = new TFadeInOnActivate(this);
 }

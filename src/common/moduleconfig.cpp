@@ -39,10 +39,10 @@ TModuleConfig::TWindowConfigSource TModuleConfig::SetWindowConfigSource(TWindowC
   return old;
 }
 
-TzefuiOptions TModuleConfig::FormOptions()
+zef::TzefuiOptions TModuleConfig::FormOptions()
 {
   // The configuration keeps its own copy of the option enumeration, in the same order.
-  return TzefuiOptions::FromBits(WindowConfig().FormOptions.Bits());
+  return zef::TzefuiOptions::FromBits(WindowConfig().FormOptions.Bits());
 }
 
 void TModuleConfig::SetDBClientConfig(Tzefui_frm_BASE *AForm)
@@ -51,11 +51,11 @@ void TModuleConfig::SetDBClientConfig(Tzefui_frm_BASE *AForm)
     return;
   const TWindowConfig &config = WindowConfig();
   TzefuiProperties *p = AForm->ZEFProperties();
-  SetIf(p->Options, TzefuiOption::doQuestionOnClose, FormOptions().Contains(TzefuiOption::doQuestionOnClose));
+  SetIf(p->Options, zef::TzefuiOption::doQuestionOnClose, FormOptions().Contains(zef::TzefuiOption::doQuestionOnClose));
   SetIf(p->ParamOptions, TzefuiParamOption::dupActive, config.SaveWindowParams);
 #ifdef HAVE_DBCLIENT
   if (auto *db = dynamic_cast<TzefuiDBClientProperties *>(p); db && db->SelectionMode())
-    p->Options.Include(TzefuiOption::doESCToClose);
+    p->Options.Include(zef::TzefuiOption::doESCToClose);
 #endif
 }
 
@@ -65,9 +65,9 @@ void TModuleConfig::SetDBDialogConfig(Tzefui_frm_BASEDBDIALOG *AForm)
     return;
   const TWindowConfig &config = WindowConfig();
   TzefuiDBDialogProperties *p = AForm->DBProperties();
-  const TzefuiOptions formOptions = FormOptions();
-  SetIf(p->Options, TzefuiOption::doESCToClose, formOptions.Contains(TzefuiOption::doESCToClose));
-  SetIf(p->Options, TzefuiOption::doEnterToNextControl, formOptions.Contains(TzefuiOption::doEnterToNextControl));
+  const zef::TzefuiOptions formOptions = FormOptions();
+  SetIf(p->Options, zef::TzefuiOption::doESCToClose, formOptions.Contains(zef::TzefuiOption::doESCToClose));
+  SetIf(p->Options, zef::TzefuiOption::doEnterToNextControl, formOptions.Contains(zef::TzefuiOption::doEnterToNextControl));
   TzefuiDBOptions db = p->DBOptions();
   SetIf(db, TzefuiDBOption::dudQuestionOnPost, config.ConfirmPost);
   SetIf(db, TzefuiDBOption::dudQuestionOnCancel, config.ConfirmCancel);
