@@ -260,8 +260,13 @@ TCommon_Selector::TPickerWindow::TPickerWindow(TKnowSelectorForm AForm, bool AMu
     active->setFocus();
   TzefuiDBClientProperties *p = client->DBProperties();
   if (!AFilter.isEmpty() && p->Controller() && p->ActiveDataSegment() && p->ActiveDataSegment()->DataSource()) {
-    if (auto *query = dynamic_cast<TzefQuery *>(p->ActiveDataSegment()->DataSet()))
+    if (auto *query = dynamic_cast<TzefQuery *>(p->ActiveDataSegment()->DataSet())) {
       p->Controller()->SetFilter(query, AFilter);
+      if (query->Active()) {
+        query->Close();
+        query->Open();
+      }
+    }
   }
 }
 

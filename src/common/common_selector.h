@@ -6,6 +6,7 @@
 // straight into a data-set field or an editor. Windows of kinds whose module is not built
 // into the program are simply not registered: the registry's error says so.
 
+#include "zef/common/rtti.h"
 #include "zef/common/variant.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"

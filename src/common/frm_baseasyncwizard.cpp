@@ -219,6 +219,7 @@ void Tfrm_BASEASYNCWIZARD::DoProgress()
     std::lock_guard<std::mutex> lock(FJobLock);
     FJobRunning = true;
   }
+  ++GRunningJobs;
   FInProgress = true;
   btn_BACK->setEnabled(false);
   btn_NEXT->setEnabled(false);
@@ -246,6 +247,7 @@ void Tfrm_BASEASYNCWIZARD::RunJob()
   }
   if (error)
     QMetaObject::invokeMethod(this, [this, error] { DoAsyncException(error); }, Qt::QueuedConnection);
+  --GRunningJobs;
   {
     std::lock_guard<std::mutex> lock(FJobLock);
     FJobRunning = false;

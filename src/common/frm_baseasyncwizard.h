@@ -78,6 +78,10 @@ public:
   // answer (the modal result of the message dialog).
   int AskUser(const QString &AText, zef::TzefDialogKind AKind, zef::TzefDialogButtons AButtons);
 
+  // True while any wizard's job runs: the job then owns the main connection, and work of
+  // the user-interface thread that would use it (idle procedures, timers) must wait.
+  static bool AnyJobRunning() { return GRunningJobs.load() > 0; }
+
   // Waits (processing events) until the running job has ended; false on time-out.
   bool WaitForJob(int ATimeoutMs);
 
@@ -125,9 +129,11 @@ public:
   virtual void DoAsyncException(std::exception_ptr E);
   virtual QWidget *GetFirstPage() { return wcp_WELCOME; }
 
-protected:
+  // A running job keeps its wizard: these refuse to close it meanwhile.
   void done(int AResult) override;
   void reject() override;
+
+protected:
   void closeEvent(QCloseEvent *AEvent) override;
   void showEvent(QShowEvent *AEvent) override;
   void keyPressEvent(QKeyEvent *AEvent) override;
@@ -157,4 +163,5 @@ private:
   std::mutex FJobLock;
   std::condition_variable FJobEnded;
   bool FJobRunning = false;
+  static inline std::atomic<int> GRunningJobs{0};
 };

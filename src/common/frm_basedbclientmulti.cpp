@@ -63,8 +63,7 @@ void DrawIconCellSized(QPainter &ACanvas, const QRect &ABounds, const QColor &AB
   if (AImageIndex < AImageList.Images.size())
     ACanvas.drawImage(r, AImageList.Images.at(AImageIndex));
   if (!AText.isEmpty()) {
-    const QRect text(ABounds.left() + (ASize.width() == 16 ? 24 : ASize.width() + 8), ABounds.top() + 2,
-                     ABounds.width(), ABounds.height() - 2);
+    const QRect text(ABounds.left() + 24, ABounds.top() + 2, ABounds.width(), ABounds.height() - 2);
     ACanvas.drawText(text, Qt::AlignLeft | Qt::AlignTop, AText);
   }
 }

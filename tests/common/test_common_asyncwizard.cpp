@@ -138,6 +138,7 @@ TEST_F(AsyncWizard_Job, ExecuteRunsTheJobOffTheUiThreadWithRefreshSuspendedAndSe
     w->AddEvent(QStringLiteral("KESZLETEK"));
     onModal([&, w](QDialog *) {
       suspendedWhileShown = RefreshManager()->IsRemoteRefreshSuspended();
+      EXPECT_FALSE(Tfrm_BASEASYNCWIZARD::AnyJobRunning());
       EXPECT_EQ(w->ActivePage(), w->wcp_WELCOME);
       EXPECT_FALSE(w->btn_BACK->isEnabled());
       Click(w->btn_NEXT); // to the run page
@@ -197,7 +198,7 @@ TEST_F(AsyncWizard_Job, AnsweringNoLetsTheJobGoOnAndYesStopsItAfterTheCurrentSte
     EXPECT_TRUE(WaitPage(w, w.wcp_FINISH));
     w.done(mrOk);
   });
-  EXPECT_EQ(w.StepsDone, 2);
+  EXPECT_EQ(w.StepsDone.load(), 2);
   EXPECT_FALSE(w.FunctionResult()); // the body returned true, but it was cancelled
 }
 
@@ -216,7 +217,7 @@ TEST_F(AsyncWizard_Job, WithoutTheQuestionCancelSetsTheFlagAtOnce)
     EXPECT_TRUE(WaitPage(w, w.wcp_FINISH));
     w.done(mrOk);
   });
-  EXPECT_EQ(w.StepsDone, 1);
+  EXPECT_EQ(w.StepsDone.load(), 1);
   EXPECT_FALSE(w.FunctionResult());
 }
 
@@ -273,7 +274,7 @@ TEST_F(AsyncWizard_Job, AnExceptionIsReportedOnceAndTheJobCanBeRestarted)
   });
   EXPECT_EQ(Unhandled, 1);
   EXPECT_TRUE(LastUnhandled.contains(QStringLiteral("A feladás nem sikerült")));
-  EXPECT_EQ(w.Runs, 3);
+  EXPECT_EQ(w.Runs.load(), 3);
   EXPECT_EQ(w.result(), mrOk);
 }
 
@@ -301,17 +302,20 @@ TEST_F(AsyncWizard_Job, AutoStartRunsOnEnteringTheRunPageAndClosingIsRefusedMean
   RunModal(w, [&] {
     Click(w.btn_NEXT); // welcome → run page: the job starts by itself
     EXPECT_TRUE(w.InProgress());
+    EXPECT_TRUE(Tfrm_BASEASYNCWIZARD::AnyJobRunning());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.CloseItemEnabled(); }, 5000));
     w.close(); // the frame's close is refused while the job runs
     w.done(mrCancel);
     EXPECT_TRUE(w.isVisible());
     w.Release();
     EXPECT_TRUE(WaitPage(w, w.wcp_FINISH));
+    EXPECT_TRUE(w.WaitForJob(5000));
+    EXPECT_FALSE(Tfrm_BASEASYNCWIZARD::AnyJobRunning());
     EXPECT_TRUE(w.CloseItemEnabled());
     w.close(); // now allowed (no close question configured)
   });
   EXPECT_FALSE(w.isVisible());
-  EXPECT_EQ(w.Runs, 1);
+  EXPECT_EQ(w.Runs.load(), 1);
 }
 
 TEST_F(AsyncWizard_Job, TheJobAsksAQuestionAndWaitsForTheAnswerGivenOnTheUiThread)
@@ -335,9 +339,9 @@ TEST_F(AsyncWizard_Job, TheJobAsksAQuestionAndWaitsForTheAnswerGivenOnTheUiThrea
   });
   EXPECT_TRUE(askedOnUiThread);
   EXPECT_EQ(text, QStringLiteral("Folytatja a feladást?"));
-  EXPECT_EQ(w.Answer, mrYes);
+  EXPECT_EQ(w.Answer.load(), mrYes);
   EXPECT_TRUE(w.RanOffUiThread);
-  EXPECT_EQ(w.StepsDone, 1);
+  EXPECT_EQ(w.StepsDone.load(), 1);
 }
 
 TEST_F(AsyncWizard_Job, CancelWithoutAJobClosesOnlyWhenEscClosesWindows)

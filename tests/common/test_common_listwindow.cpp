@@ -37,7 +37,7 @@ class Tdm_TESTPARTNER : public QObject
 public:
   explicit Tdm_TESTPARTNER(QObject *AOwner = nullptr) : QObject(AOwner), Query(QStringLiteral("uds_PARTNER"), GController)
   {
-    Query.SetSQLText(QStringLiteral("select PARTNER_ID, PARTNERKOD, NEV from T_PARTNEREK order by PARTNER_ID"));
+    Query.SetSQL(QStringLiteral("select PARTNER_ID, PARTNERKOD, NEV from T_PARTNEREK order by PARTNER_ID"));
     Source = new TzefDataSource(&Query, this);
     Source->setObjectName(QStringLiteral("ds_PARTNER"));
   }
@@ -425,7 +425,8 @@ TEST(CommonLog_ShowModal, ErrorsComeFirstAndOnlyTheUnsuccessfulRowsAreCopiedOnRe
 {
   TestWindowConfig settings;
   auto t = LogTable({1, 3, 2});
-  TFrm_ShowReport w;
+  auto form = ZefuiCreateForm<TFrm_ShowReport>();
+  TFrm_ShowReport &w = *form;
   w.SetLogData(QStringLiteral("Számlák feladása"), t.get());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Számlák feladása - feldolgozott tételek"));
   ASSERT_NE(w.a_COPYFAILED, nullptr);
@@ -451,7 +452,8 @@ TEST(CommonLog_ShowModal, AllSuccessfulOffersOnlyCopyAllAndAnEmptyLogShowsNothin
 {
   TestWindowConfig settings;
   auto t = LogTable({3, 3});
-  TFrm_ShowReport w;
+  auto form = ZefuiCreateForm<TFrm_ShowReport>();
+  TFrm_ShowReport &w = *form;
   w.SetLogData(QStringLiteral("Import"), t.get());
   EXPECT_EQ(w.a_COPYFAILED, nullptr);
   EXPECT_EQ(w.pm_Copy->actions().size(), 1);
