@@ -884,4 +884,12 @@ void TzefGrid::ExportGrid(TzefExportType type, bool dialog, const QString &fileN
     QDesktopServices::openUrl(QUrl::fromLocalFile(name));
 }
 
+// ---- switchable parts (list windows) ------------------------------------------------
+
+void TzefGrid::SetGroupPanelVisible(bool visible) { FGroupPanel->setVisible(visible); }
+bool TzefGrid::GroupPanelVisible() const { return !FGroupPanel->isHidden(); }
+void TzefGrid::SetFooterVisible(bool visible) { FFooter->setVisible(visible); }
+bool TzefGrid::FooterVisible() const { return !FFooter->isHidden(); }
+bool TzefGrid::FilterRowVisible() const { return !FFilterRow->isHidden(); }
+
 } // namespace zef

@@ -172,6 +172,13 @@ public:
   QStringList VisibleColumnCaptions() const;
   QList<int> VisibleColumns() const;
 
+  // Parts of the grid that list windows switch on and off.
+  void SetGroupPanelVisible(bool visible);
+  bool GroupPanelVisible() const;
+  void SetFooterVisible(bool visible);
+  bool FooterVisible() const;
+  bool FilterRowVisible() const;
+
 signals:
   void FilterChanged();
   void SortChanged();

@@ -1,5 +1,7 @@
 #include "zefui_frm_basecustomhost.h"
 
+#include "zefui_frm_basedbclient.h"
+
 #include "zef/common/dialogs.h"
 #include "zefuiexception.h"
 #include "zefuirightscontroller.h"
@@ -161,7 +163,17 @@ std::unique_ptr<QWidget> TzefuiCustomHostPropertites::CreateModule(const QString
 {
   auto *info = FindRegisteredModule(AModuleClassName);
   ZefuiCheckModuleExecuteRight(*info);
-  auto form = info->ModuleClass.Create();
+  // The list window takes the switch in its constructor and resets it; it is reset here
+  // too in case the entry is some other window.
+  ZefuiNextSelectionMode = true;
+  std::unique_ptr<QWidget> form;
+  try {
+    form = info->ModuleClass.Create();
+  } catch (...) {
+    ZefuiNextSelectionMode = false;
+    throw;
+  }
+  ZefuiNextSelectionMode = false;
   if (QWidget *main = UIForm(); main && form) {
     QRect r = form->frameGeometry();
     r.moveCenter(main->frameGeometry().center());
