@@ -248,10 +248,9 @@ void Tfrm_BASEASYNCWIZARD::RunJob()
   if (error)
     QMetaObject::invokeMethod(this, [this, error] { DoAsyncException(error); }, Qt::QueuedConnection);
   --GRunningJobs;
-  {
-    std::lock_guard<std::mutex> lock(FJobLock);
-    FJobRunning = false;
-  }
+  // The last touch of this object: a waiting destructor may free it right after.
+  std::lock_guard<std::mutex> lock(FJobLock);
+  FJobRunning = false;
   FJobEnded.notify_all();
 }
 

@@ -1,9 +1,6 @@
 #include "moduleconfig.h"
 
-#if __has_include("zef/ui/zefui_frm_basedbclient.h")
 #include "zef/ui/zefui_frm_basedbclient.h"
-#define HAVE_DBCLIENT 1
-#endif
 #include "zef/ui/zefui_frm_basedbdialog.h"
 
 using namespace zef;
@@ -53,10 +50,8 @@ void TModuleConfig::SetDBClientConfig(Tzefui_frm_BASE *AForm)
   TzefuiProperties *p = AForm->ZEFProperties();
   SetIf(p->Options, zef::TzefuiOption::doQuestionOnClose, FormOptions().Contains(zef::TzefuiOption::doQuestionOnClose));
   SetIf(p->ParamOptions, TzefuiParamOption::dupActive, config.SaveWindowParams);
-#ifdef HAVE_DBCLIENT
   if (auto *db = dynamic_cast<TzefuiDBClientProperties *>(p); db && db->SelectionMode())
     p->Options.Include(zef::TzefuiOption::doESCToClose);
-#endif
 }
 
 void TModuleConfig::SetDBDialogConfig(Tzefui_frm_BASEDBDIALOG *AForm)
