@@ -105,7 +105,8 @@ bool NeedsBusinessYear(TKnowSelectorForm AForm)
 bool InEditState(const TzefDataSet &ADataSet)
 {
   const TDataSetState s = ADataSet.State();
-  return s == TDataSetState::dsEdit || s == TDataSetState::dsInsert || s == TDataSetState::dsSetKey;
+  // Our data sets have no set-key state; edit and insert are the states a value is written in.
+  return s == TDataSetState::dsEdit || s == TDataSetState::dsInsert;
 }
 
 // The framework window that holds the focused control, if any.
@@ -261,11 +262,7 @@ TCommon_Selector::TPickerWindow::TPickerWindow(TKnowSelectorForm AForm, bool AMu
   TzefuiDBClientProperties *p = client->DBProperties();
   if (!AFilter.isEmpty() && p->Controller() && p->ActiveDataSegment() && p->ActiveDataSegment()->DataSource()) {
     if (auto *query = dynamic_cast<TzefQuery *>(p->ActiveDataSegment()->DataSet())) {
-      p->Controller()->SetFilter(query, AFilter);
-      if (query->Active()) {
-        query->Close();
-        query->Open();
-      }
+      p->Controller()->SetFilter(query, AFilter); // an open query re-opens with it
     }
   }
 }

@@ -5,6 +5,8 @@
 
 #include "appconfig.h"
 
+#include "zef/ui/zefuiproperties.h"
+
 #include <functional>
 
 namespace zef {
