@@ -8,6 +8,7 @@
 #include "common/frm_basedbpaneldialog.h"
 #include "common/frm_ebasebuttondialog.h"
 
+#include "zef/common/modalresults.h"
 #include "zef/ui/zefui_frm_base_create.h"
 
 #include <QLineEdit>
@@ -109,8 +110,9 @@ TEST(BaseDialogs_Fit, ATallDialogIsShrunkToTheWorkAreaWithAScrollRange)
     ASSERT_EQ(d->height(), c.height);
     d->FitToWorkArea(c.workArea);
     EXPECT_EQ(d->height(), c.expectHeight);
-    if (c.expectMin >= 0)
+    if (c.expectMin >= 0) {
       EXPECT_EQ(d->minimumHeight(), c.expectMin);
+    }
     EXPECT_LE(d->minimumHeight(), c.workArea);
     EXPECT_EQ(d->VertScrollRange(), c.expectRange);
     EXPECT_EQ(d->ScrollingOn(), c.expectRange > 0);
@@ -155,7 +157,7 @@ TEST(BaseDialogs_Plain, TheButtonDialogAnswersOkAndCancelAndAppearsOnActivation)
     EXPECT_EQ(d->btn_CANCEL->text(), QStringLiteral("Mégsem"));
     double opacityWhenShown = -1;
     onModal([&](QDialog *shown) {
-      QTest::qWaitFor([&] { return shown->windowOpacity() == 1.0; }, 2000);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return shown->windowOpacity() == 1.0; }, 2000));
       opacityWhenShown = shown->windowOpacity();
       (ok ? d->btn_OK : d->btn_CANCEL)->click();
     });

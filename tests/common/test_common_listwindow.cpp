@@ -17,6 +17,7 @@
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgridhelper.h"
 #include "zef/ui/zefui_frm_base_create.h"
+#include "zef/ui/zefuiexception.h"
 #include "zef/ui/zefuimodules.h"
 
 #include <QClipboard>

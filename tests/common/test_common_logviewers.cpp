@@ -47,7 +47,7 @@ void AnswerSaveDialog(const QString &AFileName, QString *ATitle = nullptr, QStri
       return;
     }
     fd->selectFile(AFileName);
-    fd->accept();
+    d->accept(); // QFileDialog::accept, reached through the base
     if (AThen)
       AThen();
   });

@@ -3,6 +3,7 @@
 
 #include "common/ebase_wizard.h"
 
+#include "zef/common/modalresults.h"
 #include "zef/ui/zefui_frm_base_create.h"
 
 using namespace orvena::test;
