@@ -225,6 +225,16 @@ QString TCommon_Selector::SaveParametersByFormClassName(const QString &FormClass
 
 bool TCommon_Selector::SelectedValues(const TzefGrid &AGrid, const QString &AColumnName, QList<Variant> &AValues)
 {
+  // Without multi-selection the chosen row is the focused one: a row marked when the
+  // window positioned on its default key is not a choice once the user moved on.
+  if (!AGrid.MultiSelect()) {
+    AValues.clear();
+    const int row = AGrid.FocusedRow();
+    if (row < 0 || AGrid.FocusedDataIndex() < 0)
+      return false;
+    AValues << TzefTableViewSelectionHelper::GetValue(AGrid, row, AColumnName);
+    return true;
+  }
   return TzefTableViewSelectionHelper::GetSelectedValues(AGrid, AColumnName, AValues);
 }
 

@@ -94,7 +94,7 @@ void Tfrm_LOGVIEW::CopyToClipboard()
 void Tfrm_LOGVIEW::SaveToFile()
 {
   QString fileName;
-  if (!SaveFileDialog(false, fileName, QStringLiteral("Hibák mentése fájlba"), QString(), QStringLiteral("*.txt"),
+  if (!SaveFileDialog(false, fileName, QStringLiteral("Hibák mentése fájlba"), QString(), QStringLiteral("txt"),
                       QStringLiteral("Text fájlok (*.txt)|*.txt")))
     return;
   if (!SaveAnsiLines(fileName, mm_ERRORS->toPlainText().split(u'\n')))
@@ -105,7 +105,7 @@ void Tfrm_LOGVIEW::SaveCSV()
 {
   QString fileName;
   if (!SaveFileDialog(false, fileName, QStringLiteral("Feladás report mentése CSV fájlba"), QString(),
-                      QStringLiteral("*.csv"), QStringLiteral("CSV fájlok (*.csv)|*.csv")))
+                      QStringLiteral("csv"), QStringLiteral("CSV fájlok (*.csv)|*.csv")))
     return;
   if (!SaveAnsiTextFile(fileName, FCSVErrors))
     ReportWriteError(fileName);

@@ -52,7 +52,7 @@ Tfrm_StringListViewer *Tfrm_StringListViewer::ShowStrings(const QString &ACaptio
 void Tfrm_StringListViewer::btn_SAVEClick()
 {
   QString fileName;
-  const bool chosen = SaveFileDialog(false, fileName, QStringLiteral("*.log"), QStringLiteral("Log files (*.log)|*.log"),
+  const bool chosen = SaveFileDialog(false, fileName, QStringLiteral("log"), QStringLiteral("Log files (*.log)|*.log"),
                                      [](QFileDialog &d) { d.setOption(QFileDialog::DontConfirmOverwrite, false); });
   if (!chosen)
     return;

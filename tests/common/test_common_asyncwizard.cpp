@@ -38,6 +38,7 @@ public:
   std::atomic<int> Runs{0};
   std::atomic<int> Answer{-1};
   std::atomic<bool> RanOffUiThread{false};
+  std::atomic<int> WaitingAt{0}; // the step whose gate the job waits at
 
   void Release(int ASteps = 1)
   {
@@ -61,6 +62,7 @@ public:
       if (Canceled())
         break;
       if (Gated) {
+        WaitingAt = i;
         std::unique_lock<std::mutex> l(FLock);
         if (!FCond.wait_for(l, std::chrono::seconds(10), [this] { return FPermits > 0; }))
           return false; // the test broke; never hang the pool
@@ -179,6 +181,7 @@ TEST_F(AsyncWizard_Job, AnsweringNoLetsTheJobGoOnAndYesStopsItAfterTheCurrentSte
     EXPECT_TRUE(w.btn_CANCEL->isVisible());
     EXPECT_FALSE(w.btn_BACK->isEnabled());
     EXPECT_FALSE(w.btn_NEXT->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.WaitingAt == 1; }, 5000));
 
     QString question;
     AnswerNextMessage(QStringLiteral("No"), &question);
@@ -186,7 +189,7 @@ TEST_F(AsyncWizard_Job, AnsweringNoLetsTheJobGoOnAndYesStopsItAfterTheCurrentSte
     EXPECT_EQ(question, QStringLiteral("Megszakítja a folyamatot?"));
     EXPECT_FALSE(w.Canceled());
     w.Release();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.StepsDone == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.StepsDone == 1 && w.WaitingAt == 2; }, 5000));
 
     AnswerNextMessage(QStringLiteral("Yes"));
     Click(w.btn_CANCEL);
@@ -211,6 +214,7 @@ TEST_F(AsyncWizard_Job, WithoutTheQuestionCancelSetsTheFlagAtOnce)
   RunModal(w, [&] {
     w.SetActivePage(w.wcp_DOSTARTASYNC);
     Click(w.btn_NEXT);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.WaitingAt == 1; }, 5000));
     Click(w.btn_CANCEL);
     EXPECT_TRUE(w.Canceled());
     w.Release();
