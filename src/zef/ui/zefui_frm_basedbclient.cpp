@@ -221,6 +221,9 @@ void TzefuiDBClientProperties::ReleaseDataModule()
   if (!FDataModule)
     return;
   // Nothing may keep pointing into the data module's data sets once it is gone.
+  if (FDataSegments)
+    for (int i = 0; i < FDataSegments->Count(); ++i)
+      FDataSegments->GetItem(i)->FreeDockDialog();
   if (FSearchEdit)
     FSearchEdit->SearchProperties().SetDataSource(nullptr);
   if (UIForm())
@@ -655,7 +658,8 @@ void TzefuiDBClientProperties::Export(TzefuiExportKind AKind, const QString &AFi
   if (!grid)
     return;
   if (TzefuiDataSegment *s = ActiveDataSegment(); s && !s->ExportableData)
-    ZEF_RAISE(EzefuiRightException, QString::fromUtf8(SZefuiNoRightFmt).arg(QStringLiteral("exportálni")));
+    ZEF_RAISE(EzefuiRightException,
+              QString::fromUtf8(SZefuiNoRightFmt).replace(QStringLiteral("%s"), QStringLiteral("exportálni")));
   // The spreadsheet kind writes the current format (.xlsx), not the old binary one.
   static const struct
   {
@@ -987,6 +991,10 @@ void TzefuiDBClientProperties::ApplyParameters(TzefuiModuleParameters *AParamete
       if (groups.contains(grid))
         grid->GroupByColumns(groups[grid].values());
     }
+    // A sort in grid mode reads the rows again, which resets the view's sections.
+    for (int i = 0; i < grid->ColumnCount(); ++i)
+      if (grid->Column(i).Visible)
+        grid->View()->setColumnWidth(i, grid->Column(i).Width);
     grid->View()->setUpdatesEnabled(true);
   }
 }

@@ -99,7 +99,7 @@ TzefuiDataSegment::~TzefuiDataSegment()
     FCollection->Removing(this);
   DetachDataSet();
   QObject::disconnect(FGridLink);
-  FDockDialog.reset();
+  FreeDockDialog();
 }
 
 TzefuiDataSegment *TzefuiDataSegment::CreateOuter(TzefDatabaseController *ADatabaseController,
@@ -348,9 +348,8 @@ void TzefuiDataSegment::OpenDataSet()
     c->SetOrderBy(query, OrderSQL);
     orderChanged = true;
   }
+  // The query's open path takes care of its read transaction.
   try {
-    if (c)
-      c->StartTransaction(c->GetQueryTransaction(query, false));
     ds->Open();
   } catch (const std::exception &) {
     if (!orderChanged)
@@ -593,7 +592,12 @@ void TzefuiDataSegment::GetDockDialog()
   if (!site || DialogClassName.isEmpty())
     return;
   bool registered = false;
-  std::unique_ptr<QWidget> dialog = CreateRegisteredDialog(int(TzefuiDialogMode::dmView), registered);
+  std::unique_ptr<QWidget> dialog;
+  try {
+    dialog = CreateRegisteredDialog(int(TzefuiDialogMode::dmView), registered);
+  } catch (const EzefuiRightException &) {
+    return; // without the dialog's right the list opens without the docked view
+  }
   if (!registered) {
     ShowMessageOK(Msg(SZefuiFormClassNotRegistered, DialogClassName));
     return;
@@ -612,6 +616,16 @@ void TzefuiDataSegment::GetDockDialog()
   control->move(3, 3);
   control->show();
   FDockDialog = std::move(dialog);
+}
+
+void TzefuiDataSegment::FreeDockDialog()
+{
+  if (!FDockDialog)
+    return;
+  auto *form = qobject_cast<Tzefui_frm_BASE *>(FDockDialog.get());
+  if (auto *props = form ? form->ZEFPropertiesAs<TzefuiDBDialogProperties>() : nullptr)
+    delete props->DockableControl.data(); // docked into the list window, so not the dialog's child any more
+  FDockDialog.reset();
 }
 
 // ---- deleting -----------------------------------------------------------------------------

@@ -149,6 +149,8 @@ public:
   TzefuiDBClientProperties *Properties() const;
   TzefuiDataSegments *Collection() const { return FCollection; }
   QWidget *DockDialog() const { return FDockDialog.get(); }
+  // Frees the docked dialog and its docked panel (before the data module goes).
+  void FreeDockDialog();
   bool IsActive() const;
 
   void OpenDataSet();

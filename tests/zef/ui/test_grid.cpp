@@ -1,3 +1,4 @@
+#include "gridtesthelpers.h"
 #include "support/fbtestdatabase.h"
 #include "zef/common/zefzipfile.h"
 #include "zef/database/zefmemtable.h"
@@ -27,18 +28,9 @@ using namespace zef;
 
 namespace {
 
-constexpr int kRows = 100000;
-
-// 100 000 rows of BENCH made on the server: ID 0..99999, NEV "Partner <ID>", OSSZEG
-// ID * 1.25, DATUM 2024-01-01 + ID mod 366.
-void FillBench(TzefDatabaseController &c)
-{
-  c.ExecSQL(QStringLiteral("execute block as declare i integer = 0; begin "
-                           "while (i < %1) do begin "
-                           "insert into BENCH (ID, NEV, OSSZEG, DATUM) values (:i, 'Partner ' || :i, :i * 1.25, "
-                           "dateadd(mod(:i, 366) day to date '2024-01-01')); i = i + 1; end end")
-              .arg(kRows));
-}
+constexpr int kRows = orvena::test::kBenchRows;
+using orvena::test::FillBench;
+using orvena::test::ReadZipEntry;
 
 class Grid_Server : public ::testing::Test
 {
@@ -260,13 +252,6 @@ TEST_F(Grid_Local, LayoutStoreAndRestore)
   EXPECT_EQ(other.SortItems()[0].Order, TzefSortOrder::soDescending);
   EXPECT_EQ(other.Model()->GroupColumns(), QList<int>{1});
   EXPECT_EQ(T.ViewValue(0, 1).AsString(), QStringLiteral("Gamma"));
-}
-
-QByteArray ReadZipEntry(const QString &zip, const QString &entry, const QString &dir)
-{
-  TzefZipFile::ExtractToDirectory(zip, dir);
-  QFile f(dir + u'/' + entry);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 TEST_F(Grid_Local, ExportsEveryFormat)
