@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -330,12 +331,22 @@ TEST_F(AsyncWizard_Job, TheJobAsksAQuestionAndWaitsForTheAnswerGivenOnTheUiThrea
   bool askedOnUiThread = false;
   QString text;
   RunModal(w, [&] {
-    onModal([&](QDialog *d) {
+    // The job's question comes up over the wizard: answered from this thread's loop.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+      if (!d || d == &w)
+        return;
+      answer.stop();
       askedOnUiThread = d->thread() == qApp->thread() && QThread::currentThread() == qApp->thread();
       if (auto *m = d->findChild<QLabel *>(QStringLiteral("Message")))
         text = m->text();
-      d->findChild<QPushButton *>(QStringLiteral("Yes"))->click();
+      if (auto *yes = d->findChild<QPushButton *>(QStringLiteral("Yes")))
+        yes->click();
+      else
+        d->done(-99);
     });
+    answer.start(5);
     w.SetActivePage(w.wcp_DOSTARTASYNC);
     Click(w.btn_NEXT);
     EXPECT_TRUE(WaitPage(w, w.wcp_FINISH));
