@@ -1,0 +1,3 @@
+#include "frame_wizardbase.h"
+
+Tframe_WIZARDBASE::Tframe_WIZARDBASE(QWidget *AOwner) : QFrame(AOwner) {}
