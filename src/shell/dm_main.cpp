@@ -505,8 +505,7 @@ TExceptionFilterResult Tdm_MAIN::FilterException(const std::exception &AError)
   const bool own = fb && M.contains(QStringLiteral("EXP_ORVENA_EXCEPTION"));
   const bool printer = className == QStringLiteral("EPrinter") &&
                        message.contains(QStringLiteral("There is no default printer currently selected"));
-  const bool validation = FEditorValidation;
-  FEditorValidation = false;
+  const bool validation = TakeEditorValidationFlag();
   const bool knownClass = KnownClasses().contains(className.toUpper());
   const bool fieldValue = message.contains(QStringLiteral("adat nem megfelelő érték a következő mezőnek:"), Qt::CaseInsensitive);
 

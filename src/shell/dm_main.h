@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/editorvalidation.h"
+
 // The main data module: the program's one connection to its database, the statement
 // routines every module runs its SQL through, generators, change events, session values,
 // the shell's small lookups, and the filter that turns known database errors into
@@ -175,8 +177,9 @@ public:
   bool CheckLockError(const std::exception &AError, const QString &AMessage);
 
   // ---- the exception filter ----
-  // The editor-validation flag the base windows set just before they raise.
-  static void SetEditorValidationFlag() { FEditorValidation = true; }
+  // The editor-validation flag the base windows set just before they raise (one flag for
+  // the whole program, shared with the dialog bases).
+  static void SetEditorValidationFlag() { ::SetEditorValidationFlag(); }
   // What the filter makes of an exception (reads and clears the validation flag).
   static TExceptionFilterResult FilterException(const std::exception &AError);
   // The program's filter: true when it showed the error itself (the caller then stops
@@ -369,7 +372,6 @@ private:
   std::uint16_t FMax_Year = 0;
   QString FDbGensInfo;
 
-  static inline bool FEditorValidation = false;
 };
 
 // The program's main data module (set by the first Tdm_MAIN created).
