@@ -1,12 +1,12 @@
 #include "frm_changepassword.h"
 
+#include "dialogbuttons.h"
 #include "loginchecker.h"
 
 #include "zef/common/dialogs.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,16 +56,9 @@ Tfrm_CHANGEPASSWORD::Tfrm_CHANGEPASSWORD(QWidget *AParent) : QDialog(AParent)
   newForm->addRow(QStringLiteral("Új jelszó az ellenőrzéshez:"), ed_NEWPASSWORDRETYPE);
   layout->addWidget(grp_NEWPASSWORD);
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  btn_OK = new QPushButton(QStringLiteral("OK"), this);
-  btn_OK->setObjectName(QStringLiteral("btn_OK"));
-  btn_OK->setDefault(true);
-  btn_CANCEL = new QPushButton(QStringLiteral("Mégsem"), this);
-  btn_CANCEL->setObjectName(QStringLiteral("btn_CANCEL"));
-  buttons->addWidget(btn_OK);
-  buttons->addWidget(btn_CANCEL);
-  layout->addLayout(buttons);
+  const TDialogButtons buttons = AddDialogButtons(this, layout, QStringLiteral("OK"));
+  btn_OK = buttons.Ok;
+  btn_CANCEL = buttons.Cancel;
 
   connect(btn_OK, &QPushButton::clicked, this, [this] {
     if (CheckAndAccept())

@@ -1,5 +1,6 @@
 #include "frm_login.h"
 
+#include "dialogbuttons.h"
 #include "frm_changepassword.h"
 #include "shellsql.h"
 
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,16 +49,9 @@ Tfrm_LOGIN::Tfrm_LOGIN(QWidget *AParent) : QDialog(AParent)
   form->addRow(QStringLiteral("Azonosító:"), ed_LOGINNAME);
   form->addRow(QStringLiteral("Jelszó:"), ed_PASSWORD);
   layout->addLayout(form);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  btn_OK = new QPushButton(QStringLiteral("Bejelentkezés"), this);
-  btn_OK->setObjectName(QStringLiteral("btn_OK"));
-  btn_OK->setDefault(true);
-  btn_CANCEL = new QPushButton(QStringLiteral("Mégsem"), this);
-  btn_CANCEL->setObjectName(QStringLiteral("btn_CANCEL"));
-  buttons->addWidget(btn_OK);
-  buttons->addWidget(btn_CANCEL);
-  layout->addLayout(buttons);
+  const TDialogButtons buttons = AddDialogButtons(this, layout, QStringLiteral("Bejelentkezés"));
+  btn_OK = buttons.Ok;
+  btn_CANCEL = buttons.Cancel;
   connect(btn_OK, &QPushButton::clicked, this, &Tfrm_LOGIN::LoginPressed);
   connect(btn_CANCEL, &QPushButton::clicked, this, &QDialog::reject);
 

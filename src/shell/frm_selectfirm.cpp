@@ -1,5 +1,6 @@
 #include "frm_selectfirm.h"
 
+#include "dialogbuttons.h"
 #include "shellsql.h"
 #include "userrights.h"
 
@@ -13,7 +14,6 @@
 #include "zef/database/zefsqlcommonparams.h"
 #include "zef/database/zefsqlgroupedstore.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -317,16 +317,9 @@ Tfrm_SELECTFIRM::Tfrm_SELECTFIRM(int AUserID, QWidget *AParent) : QDialog(AParen
   layout->addWidget(new QLabel(QStringLiteral("Választható telephelyek"), this));
   gr_TELEPHELY = makeGrid("gr_TELEPHELY", {QStringLiteral("Megnevezés"), QStringLiteral("Cím")});
   layout->addWidget(gr_TELEPHELY, 1);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  btn_OK = new QPushButton(QStringLiteral("Választ"), this);
-  btn_OK->setObjectName(QStringLiteral("btn_OK"));
-  btn_OK->setDefault(true);
-  btn_CANCEL = new QPushButton(QStringLiteral("Mégsem"), this);
-  btn_CANCEL->setObjectName(QStringLiteral("btn_CANCEL"));
-  buttons->addWidget(btn_OK);
-  buttons->addWidget(btn_CANCEL);
-  layout->addLayout(buttons);
+  const TDialogButtons buttons = AddDialogButtons(this, layout, QStringLiteral("Választ"));
+  btn_OK = buttons.Ok;
+  btn_CANCEL = buttons.Cancel;
 
   auto confirm = [this] {
     if (ConfirmChoice())

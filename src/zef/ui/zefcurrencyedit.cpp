@@ -253,28 +253,14 @@ TzefDBCurrencyEdit::TzefDBCurrencyEdit(QWidget *AParent)
   connect(FBinding, &TzefDataBinding::Changed, this, [this] { Attach(); });
 }
 
-TzefDBCurrencyEdit::~TzefDBCurrencyEdit()
-{
-  if (FObserved)
-    FObserved->RemoveObserver(this);
-}
-
 void TzefDBCurrencyEdit::Bind(TzefDataSource *ASource, const QString &AFieldName)
 {
-  FBinding->SetDataSourceObject(ASource);
-  FBinding->SetDataField(AFieldName);
+  FBinding->Bind(ASource, AFieldName);
 }
 
 void TzefDBCurrencyEdit::Attach()
 {
-  TzefDataSet *ds = FBinding->DataSource() ? FBinding->DataSource()->DataSet() : nullptr;
-  if (ds != FObserved) {
-    if (FObserved)
-      FObserved->RemoveObserver(this);
-    FObserved = ds;
-    if (FObserved)
-      FObserved->AddObserver(this);
-  }
+  FObserved.Observe(FBinding->DataSet());
   UpdateFromField();
 }
 
@@ -282,7 +268,7 @@ void TzefDBCurrencyEdit::UpdateFromField()
 {
   FUpdating = true;
   TzefField *f = FBinding->Field();
-  const bool has = f && FObserved && FObserved->Active() && (!FObserved->IsEmpty() || FObserved->IsEditing());
+  const bool has = f && FObserved.HasRecord();
   Variant value = Variant::Null();
   if (has && !f->IsNull()) {
     // A text field whose text is no number shows as empty rather than failing.
@@ -304,12 +290,13 @@ void TzefDBCurrencyEdit::DataEvent(TzefDataEvent, int)
 void TzefDBCurrencyEdit::PostEditValue()
 {
   TzefField *f = FBinding->Field();
-  if (!f || !FObserved || !FObserved->Active() || Properties()->ReadOnly())
+  TzefDataSet *ds = FObserved.DataSet();
+  if (!f || !ds || !ds->Active() || Properties()->ReadOnly())
     return;
   FUpdating = true;
   try {
-    if (!FObserved->IsEditing())
-      FObserved->Edit();
+    if (!ds->IsEditing())
+      ds->Edit();
     if (FValue.IsNull() || FValue.IsEmpty())
       f->Clear();
     else

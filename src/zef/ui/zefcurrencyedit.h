@@ -100,7 +100,6 @@ class TzefDBCurrencyEdit : public TzefCurrencyEdit, private IzefDataSetObserver
   Q_OBJECT
 public:
   explicit TzefDBCurrencyEdit(QWidget *AParent = nullptr);
-  ~TzefDBCurrencyEdit() override;
 
   TzefCurrencyDataBinding *DataBinding() const { return FBinding; }
   void Bind(TzefDataSource *ASource, const QString &AFieldName);
@@ -112,7 +111,7 @@ private:
   void DataEvent(TzefDataEvent AEvent, int ARow) override;
   void Attach();
   TzefCurrencyDataBinding *FBinding;
-  TzefDataSet *FObserved = nullptr;
+  TzefFieldObserverLink FObserved{this};
   bool FUpdating = false;
 };
 

@@ -18,28 +18,14 @@ TzefDBEdit::TzefDBEdit(QWidget *AParent) : QLineEdit(AParent), FBinding(new Tzef
   connect(this, &QLineEdit::textEdited, this, [this](const QString &t) { WriteToField(t); });
 }
 
-TzefDBEdit::~TzefDBEdit()
-{
-  if (FObserved)
-    FObserved->RemoveObserver(this);
-}
-
 void TzefDBEdit::Bind(TzefDataSource *ASource, const QString &AFieldName)
 {
-  FBinding->SetDataSourceObject(ASource);
-  FBinding->SetDataField(AFieldName);
+  FBinding->Bind(ASource, AFieldName);
 }
 
 void TzefDBEdit::Attach()
 {
-  TzefDataSet *ds = FBinding->DataSource() ? FBinding->DataSource()->DataSet() : nullptr;
-  if (ds != FObserved) {
-    if (FObserved)
-      FObserved->RemoveObserver(this);
-    FObserved = ds;
-    if (FObserved)
-      FObserved->AddObserver(this);
-  }
+  FObserved.Observe(FBinding->DataSet());
   UpdateFromField();
 }
 
@@ -47,7 +33,7 @@ void TzefDBEdit::UpdateFromField()
 {
   FUpdating = true;
   TzefField *f = FBinding->Field();
-  const bool has = f && FObserved && FObserved->Active() && (!FObserved->IsEmpty() || FObserved->IsEditing());
+  const bool has = f && FObserved.HasRecord();
   setText(has ? f->AsString() : QString());
   FUpdating = false;
 }
@@ -61,12 +47,13 @@ void TzefDBEdit::DataEvent(TzefDataEvent, int)
 void TzefDBEdit::WriteToField(const QString &AText)
 {
   TzefField *f = FBinding->Field();
-  if (!f || !FObserved || isReadOnly())
+  TzefDataSet *ds = FObserved.DataSet();
+  if (!f || !ds || isReadOnly())
     return;
   FUpdating = true;
   try {
-    if (!FObserved->IsEditing())
-      FObserved->Edit();
+    if (!ds->IsEditing())
+      ds->Edit();
     if (AText.isEmpty())
       f->Clear();
     else

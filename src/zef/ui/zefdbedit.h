@@ -5,6 +5,7 @@
 // "DataBinding.DataSource" are how the dialogs and the required-field marker find them).
 
 #include "zef/database/zefdataset.h"
+#include "zef/ui/zeffieldobserverlink.h"
 
 #include <QLineEdit>
 #include <QObject>
@@ -37,6 +38,13 @@ public:
   TzefDataSource *DataSource() const { return FDataSource; }
   QObject *DataSourceObject() const { return FDataSource.data(); }
   void SetDataSourceObject(QObject *v) { FDataSource = qobject_cast<TzefDataSource *>(v); emit Changed(); }
+  // Sets the source, then the field (each step reports the change).
+  void Bind(TzefDataSource *ASource, const QString &AFieldName)
+  {
+    SetDataSourceObject(ASource);
+    SetDataField(AFieldName);
+  }
+  TzefDataSet *DataSet() const { return FDataSource ? FDataSource->DataSet() : nullptr; }
   TzefField *Field() const;
 
 signals:
@@ -55,7 +63,6 @@ class TzefDBEdit : public QLineEdit, private IzefDataSetObserver
   Q_PROPERTY(bool ReadOnly READ isReadOnly WRITE setReadOnly)
 public:
   explicit TzefDBEdit(QWidget *AParent = nullptr);
-  ~TzefDBEdit() override;
   TzefDataBinding *DataBinding() const { return FBinding; }
   void Bind(TzefDataSource *ASource, const QString &AFieldName);
   void UpdateFromField();
@@ -65,7 +72,7 @@ private:
   void WriteToField(const QString &AText);
   void Attach();
   TzefDataBinding *FBinding;
-  TzefDataSet *FObserved = nullptr;
+  TzefFieldObserverLink FObserved{this};
   bool FUpdating = false;
 };
 

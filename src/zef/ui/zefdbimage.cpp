@@ -18,16 +18,9 @@ TzefDBImage::TzefDBImage(QWidget *AParent)
   connect(FBinding, &TzefDataBinding::Changed, this, [this] { Attach(); });
 }
 
-TzefDBImage::~TzefDBImage()
-{
-  if (FObserved)
-    FObserved->RemoveObserver(this);
-}
-
 void TzefDBImage::Bind(TzefDataSource *ASource, const QString &AFieldName)
 {
-  FBinding->SetDataSourceObject(ASource);
-  FBinding->SetDataField(AFieldName);
+  FBinding->Bind(ASource, AFieldName);
 }
 
 void TzefDBImage::SetPicture(const QPixmap &APicture)
@@ -38,14 +31,7 @@ void TzefDBImage::SetPicture(const QPixmap &APicture)
 
 void TzefDBImage::Attach()
 {
-  TzefDataSet *ds = FBinding->DataSource() ? FBinding->DataSource()->DataSet() : nullptr;
-  if (ds != FObserved) {
-    if (FObserved)
-      FObserved->RemoveObserver(this);
-    FObserved = ds;
-    if (FObserved)
-      FObserved->AddObserver(this);
-  }
+  FObserved.Observe(FBinding->DataSet());
   UpdateFromField();
 }
 
@@ -53,7 +39,8 @@ void TzefDBImage::UpdateFromField()
 {
   TzefField *f = FBinding->Field();
   QPixmap p;
-  if (f && FObserved && FObserved->Active() && !FObserved->IsEmpty() && !f->IsNull())
+  TzefDataSet *ds = FObserved.DataSet();
+  if (f && ds && ds->Active() && !ds->IsEmpty() && !f->IsNull())
     p.loadFromData(f->AsBytes());
   SetPicture(p);
 }

@@ -39,7 +39,6 @@ class TzefDBImage : public QWidget, private IzefDataSetObserver
   Q_OBJECT
 public:
   explicit TzefDBImage(QWidget *AParent = nullptr);
-  ~TzefDBImage() override;
   TzefImageProperites *Properties() const { return FProperties; }
   TzefDataBinding *DataBinding() const { return FBinding; }
   void Bind(TzefDataSource *ASource, const QString &AFieldName);
@@ -57,7 +56,7 @@ private:
   void UpdateFromField();
   TzefImageProperites *FProperties; // child
   TzefDataBinding *FBinding;        // child
-  TzefDataSet *FObserved = nullptr;
+  TzefFieldObserverLink FObserved{this};
   QPixmap FPicture;
   bool FBlankShown = false;
 };

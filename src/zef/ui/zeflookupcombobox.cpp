@@ -341,22 +341,9 @@ TzefLookupFieldLink::TzefLookupFieldLink(TzefLookupCombobox *AEdit)
   connect(FBinding, &TzefDataBinding::Changed, this, [this] { Attach(); });
 }
 
-TzefLookupFieldLink::~TzefLookupFieldLink()
-{
-  if (FObserved)
-    FObserved->RemoveObserver(this);
-}
-
 void TzefLookupFieldLink::Attach()
 {
-  TzefDataSet *ds = FBinding->DataSource() ? FBinding->DataSource()->DataSet() : nullptr;
-  if (ds != FObserved) {
-    if (FObserved)
-      FObserved->RemoveObserver(this);
-    FObserved = ds;
-    if (FObserved)
-      FObserved->AddObserver(this);
-  }
+  FObserved.Observe(FBinding->DataSet());
   UpdateFromField();
 }
 
@@ -364,7 +351,7 @@ void TzefLookupFieldLink::UpdateFromField()
 {
   FUpdating = true;
   TzefField *f = FBinding->Field();
-  const bool has = f && FObserved && FObserved->Active() && (!FObserved->IsEmpty() || FObserved->IsEditing());
+  const bool has = f && FObserved.HasRecord();
   FEdit->SetEditValue(has ? f->Value() : Variant::Null());
   FUpdating = false;
 }
@@ -378,12 +365,13 @@ void TzefLookupFieldLink::DataEvent(TzefDataEvent, int)
 void TzefLookupFieldLink::WriteToField(const Variant &AKey)
 {
   TzefField *f = FBinding->Field();
-  if (!f || !FObserved || !FObserved->Active())
+  TzefDataSet *ds = FObserved.DataSet();
+  if (!f || !ds || !ds->Active())
     return;
   FUpdating = true;
   try {
-    if (!FObserved->IsEditing())
-      FObserved->Edit();
+    if (!ds->IsEditing())
+      ds->Edit();
     f->SetValue(AKey);
   } catch (...) {
     FUpdating = false;
@@ -400,8 +388,7 @@ TzefDBLookupCombobox::TzefDBLookupCombobox(QWidget *AParent)
 
 void TzefDBLookupCombobox::Bind(TzefDataSource *ASource, const QString &AFieldName)
 {
-  DataBinding()->SetDataSourceObject(ASource);
-  DataBinding()->SetDataField(AFieldName);
+  DataBinding()->Bind(ASource, AFieldName);
 }
 
 void TzefDBLookupCombobox::UserChoseKey(const Variant &AKey)
@@ -422,8 +409,7 @@ TzefDBExtLookupComboBox::TzefDBExtLookupComboBox(QWidget *AParent)
 
 void TzefDBExtLookupComboBox::Bind(TzefDataSource *ASource, const QString &AFieldName)
 {
-  DataBinding()->SetDataSourceObject(ASource);
-  DataBinding()->SetDataField(AFieldName);
+  DataBinding()->Bind(ASource, AFieldName);
 }
 
 void TzefDBExtLookupComboBox::UserChoseKey(const Variant &AKey)

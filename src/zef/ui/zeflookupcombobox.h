@@ -182,7 +182,6 @@ class TzefLookupFieldLink : public QObject, private IzefDataSetObserver
   Q_OBJECT
 public:
   explicit TzefLookupFieldLink(TzefLookupCombobox *AEdit);
-  ~TzefLookupFieldLink() override;
   TzefDataBinding *DataBinding() const { return FBinding; }
   void UpdateFromField();
   void WriteToField(const Variant &AKey);
@@ -192,7 +191,7 @@ private:
   void Attach();
   TzefLookupCombobox *FEdit;
   TzefDataBinding *FBinding;
-  TzefDataSet *FObserved = nullptr;
+  TzefFieldObserverLink FObserved{this};
   bool FUpdating = false;
 };
 

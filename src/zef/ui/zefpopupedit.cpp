@@ -267,13 +267,12 @@ bool TzefDBPopupEdit::PopupKey(QKeyEvent *AEvent)
 
 void TzefDBPopupEdit::Bind(TzefDataSource *ASource, const QString &AFieldName)
 {
-  FBinding->SetDataSourceObject(ASource);
-  FBinding->SetDataField(AFieldName);
+  FBinding->Bind(ASource, AFieldName);
 }
 
 void TzefDBPopupEdit::Attach()
 {
-  FObserver->Observe(FBinding->DataSource() ? FBinding->DataSource()->DataSet() : nullptr);
+  FObserver->Observe(FBinding->DataSet());
   UpdateFromField();
 }
 

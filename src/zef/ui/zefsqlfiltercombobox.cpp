@@ -148,8 +148,7 @@ TzefSQLFilterCombobox::~TzefSQLFilterCombobox()
 
 void TzefSQLFilterCombobox::Bind(TzefDataSource *ASource, const QString &AKeyFieldName)
 {
-  FBinding->SetDataSourceObject(ASource);
-  FBinding->SetDataField(AKeyFieldName);
+  FBinding->Bind(ASource, AKeyFieldName);
 }
 
 Variant TzefSQLFilterCombobox::KeyValue() const
