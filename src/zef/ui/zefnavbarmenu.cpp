@@ -16,7 +16,7 @@ void TzefNavbarMenuOptions::SetImageList(TzefImageList *AValue)
 }
 
 // ---------------------------------------------------------------------------------------
-TzefNavBarGroup::TzefNavBarGroup(TzefCustomNavbarMenu *ANavBar, const QString &AName) : QWidget(nullptr), FNavBar(ANavBar)
+TzefNavBarGroup::TzefNavBarGroup(TzefCustomNavbarMenu *ANavBar, const QString &AName) : QWidget(ANavBar)
 {
   setObjectName(AName);
   auto *layout = new QVBoxLayout(this); // owned by the panel
@@ -50,8 +50,7 @@ int TzefCustomNavbarMenu::GroupIndex(const TzefNavBarGroup *AGroup) const
 
 TzefNavBarGroup *TzefCustomNavbarMenu::AddGroup(const QString &AName, const QString &ACaption)
 {
-  auto *group = new TzefNavBarGroup(this, AName);
-  group->setParent(this); // owned by the bar
+  auto *group = new TzefNavBarGroup(this, AName); // owned by the bar
   group->FButton = new QToolButton(this);
   group->FButton->setText(ACaption);
   group->FButton->setToolButtonStyle(Qt::ToolButtonTextOnly);

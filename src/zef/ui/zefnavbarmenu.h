@@ -40,7 +40,6 @@ public:
 
 private:
   friend class TzefCustomNavbarMenu;
-  TzefCustomNavbarMenu *FNavBar;
   QToolButton *FButton = nullptr; // owned by the navigation bar
 };
 
