@@ -1,0 +1,3 @@
+select count(*) as PBCOUNT
+from PENZTARBIZONYLATOK
+where PENZTAR_ID = :PENZTAR_ID and LEZARVA = 1
