@@ -1,10 +1,12 @@
 #include "dm_datacommon.h"
 
 #include "arfolyamcache.h"
+#include "arfolyampickersettings.h"
 #include "crashreportsettings.h"
 #include "dm_main.h"
 #include "hungarianholidays.h"
 
+#include "common/common_selector.h"
 #include "common/feladasconfig.h"
 #include "common/firmconfig.h"
 #include "common/globalconfig.h"
@@ -19,6 +21,7 @@
 #include "zef/database/zefsqlcommonparams.h"
 #include "zef/database/zefsqlgroupedstore.h"
 #include "zef/ui/zefalert.h"
+#include "zef/ui/zefsqlfilterdatasource.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,6 +115,7 @@ Tdm_DataCommon::Tdm_DataCommon(const TDataCommonConnection &AConnection, QObject
       FConnection.Controller->CreateTransaction(QStringLiteral("tr_COMMON_READONLY"), TzefTransactionKind::tkReadOnly);
   Ftr_COMMON = FConnection.Controller->CreateTransaction(QStringLiteral("tr_COMMON"), TzefTransactionKind::tkWrite);
   CreateDataSets();
+  CreatePartnerFilterSources();
 }
 
 namespace {
@@ -381,6 +385,33 @@ void Tdm_DataCommon::CreateDataSets()
   uds_FeladasLog->Open();
 }
 
+void Tdm_DataCommon::CreatePartnerFilterSources()
+{
+  // The firm's partners for the partner combos of the documents, read a slice (the
+  // first letter typed) at a time. The cache stays off: every slice comes from the
+  // server, so a partner saved elsewhere is found at once.
+  const QString select = S("select P.PARTNER_ID, P.NEV, P.PARTNERKOD, P.TOROLT, P.PTYPE, P.ADOSZAM, "
+                           "cast(case P.JELLEG when 0 then 'Magánszemély' when 1 then 'Adószámos magánszemély' "
+                           "when 2 then 'Egyéni vállalkozó' when 3 then 'Belföldi cég' "
+                           "when 4 then 'Egyéb szervezet' end as varchar(30)) as JELLEGNEV "
+                           "from PARTNEREK P where P.CEG_ID = :CURRENT_CEG_ID");
+  auto make = [&](const QString &AName, const QString &AListFields, const QString &AOrder) {
+    auto ds = std::make_unique<TZefSQLFilterDataSource>();
+    ds->setObjectName(AName);
+    ds->SetCommonParams(FConnection.CommonParams);
+    ds->SetDatabaseController(FConnection.Controller);
+    ds->SetSQL(select + QStringLiteral(" order by ") + AOrder);
+    // What a combo that attaches brings replaces these.
+    ds->SetKeyFieldName(QStringLiteral("PARTNER_ID"));
+    ds->SetListFieldNames(AListFields);
+    ds->SetListFieldIndex(0);
+    return ds;
+  };
+  dsf_Partner = make(QStringLiteral("dsf_Partner"), QStringLiteral("NEV;PARTNERKOD;ADOSZAM"), QStringLiteral("P.NEV"));
+  dsf_PartnerKod =
+      make(QStringLiteral("dsf_PartnerKod"), QStringLiteral("PARTNERKOD;NEV;ADOSZAM"), QStringLiteral("P.PARTNERKOD"));
+}
+
 std::vector<TzefDataSet *> Tdm_DataCommon::RegisterDataSets() const
 {
   return {uds_ORVENACFG.get(), uds_USERS.get(),       uds_PENZNEM.get(),         uds_ORSZAG.get(),
@@ -511,6 +542,8 @@ void Tdm_DataCommon::RegisterSharedDataSets()
   FSharedClient->Loaded();
   FPartnerRefreshID = hub->RegisterEvent(QStringLiteral("PARTNEREK"), [this] {
     ++FPartnerCacheClears;
+    dsf_Partner->ClearCache(QString());
+    dsf_PartnerKod->ClearCache(QString());
     if (ClearPartnerFilterCaches)
       ClearPartnerFilterCaches();
   });
@@ -881,6 +914,25 @@ Variant Tdm_DataCommon::GetDefaultPenztar()
   return Scalar(QStringLiteral("Penztar\\getpenztardef_sel"), QStringLiteral("PENZTAR_ID"), {}, {});
 }
 
+int Tdm_DataCommon::GetPenztarbizonylatCount(int APenztar_ID)
+{
+  return TVariantHelper::ToInteger(Scalar(QStringLiteral("Penztar\\getpenztarpbcount"), QStringLiteral("PBCOUNT"),
+                                          {QStringLiteral("PENZTAR_ID")}, {Variant(APenztar_ID)}),
+                                   0);
+}
+
+TzefDataSetPtr Tdm_DataCommon::GetPenztarBizonylatai(int APenztar_ID, int AUzletiEv_ID)
+{
+  return Rows(QStringLiteral("Penztarbizonylat\\getpenztarbizonylatai"),
+              {QStringLiteral("PENZTAR_ID"), QStringLiteral("UZLETIEV_ID")}, {Variant(APenztar_ID), Variant(AUzletiEv_ID)});
+}
+
+Variant Tdm_DataCommon::GetPenztarBizonylatSzam(int APenztarBizonylat_ID)
+{
+  return Scalar(QStringLiteral("Penztarbizonylat\\penztarbizonylatinfo_sel"), QStringLiteral("BIZONYLATSZAM"),
+                {QStringLiteral("PENZTARBIZONYLAT_ID")}, {Variant(APenztarBizonylat_ID)});
+}
+
 bool Tdm_DataCommon::GetPenztarTipusuNaplo(int ANaploID)
 {
   const Variant v = Scalar(QStringLiteral("Konyveles\\naploinfo_sel"), QStringLiteral("NAPLOTIPUS_ID"),
@@ -1013,6 +1065,29 @@ Variant Tdm_DataCommon::GetArfolyam(int APENZNEM_ID, TDateTime ADatum, bool)
   if (rate.IsNull() || rate.IsEmpty())
     return Variant(Currency(1));
   return rate;
+}
+
+bool Tdm_DataCommon::SelectArfolyam(int APenznemID, TDateTime ADate, Variant &Arfolyam)
+{
+  TArfolyamPickerSettings::GoToArfolyam = true;
+  TArfolyamPickerSettings::Datum = ADate;
+  TArfolyamPickerSettings::PenznemID = APenznemID;
+  Variant picked;
+  bool modified = false;
+  bool chosen = false;
+  try {
+    chosen = TCommon_Selector::SelectForm<Variant>(TKnowSelectorForm::ksfArfolyam, false, picked, modified);
+  } catch (...) {
+    TArfolyamPickerSettings::Reset();
+    throw;
+  }
+  // A picker that never opened leaves the settings behind: they must not reach the
+  // register's next, unrelated opening.
+  TArfolyamPickerSettings::Reset();
+  if (!chosen || picked.IsNull() || picked.IsEmpty())
+    return false;
+  Arfolyam = picked;
+  return true;
 }
 
 // ---- VAT breakdown and account checks ---------------------------------------------------------------

@@ -29,6 +29,7 @@ class TzefSQLGroupedStore;
 class TzefDBRefreshManager;
 class TZefDBRefreshClient;
 class TzefControllerSQLStoreExecutor;
+class TZefSQLFilterDataSource;
 } // namespace zef
 
 enum class TLogStatus : int { lsProcessing, lsError, lsProcessedWarning, lsProcessed };
@@ -163,7 +164,9 @@ public:
       uds_NAPLO;
   std::unique_ptr<zef::TzefFiredacQuery> uds_AFABONTAS, uds_FIRMCFG;
   std::unique_ptr<zef::TzefMemTable> mds_GYKODTIPUS, uds_FeladasLog;
-  // The partner lookups' caches of the SQL filter combos: emptied by "PARTNEREK".
+  // The partner lookups of the SQL filter combos, by name and by partner code. Their
+  // caches (and, through the hook, any further ones) are emptied by "PARTNEREK".
+  std::unique_ptr<zef::TZefSQLFilterDataSource> dsf_Partner, dsf_PartnerKod;
   std::function<void()> ClearPartnerFilterCaches;
   int PartnerFilterCacheClears() const { return FPartnerCacheClears; }
 
@@ -194,6 +197,9 @@ public:
   zef::Variant GetDefaultBankszamla(zef::Variant &Penznem_ID);
   int GetMaxCegBankszamlaValtozat(int ACEGBANKSZAMLA_ID);
   zef::Variant GetDefaultPenztar();
+  int GetPenztarbizonylatCount(int APenztar_ID);
+  zef::TzefDataSetPtr GetPenztarBizonylatai(int APenztar_ID, int AUzletiEv_ID);
+  zef::Variant GetPenztarBizonylatSzam(int APenztarBizonylat_ID);
   bool GetPenztarTipusuNaplo(int ANaploID);
   zef::Variant GetNaploID_ArfolyamDiffElszamolas();
   zef::Variant GetNaploID_KpKiegyenlites();
@@ -208,6 +214,8 @@ public:
 
   // ---- operations with more behaviour ------------------------------------------------------
   zef::Variant GetArfolyam(int APENZNEM_ID, zef::TDateTime ADatum, bool AAllwaysOne = false);
+  // The exchange-rate register as a picker, placed on the currency and day.
+  bool SelectArfolyam(int APenznemID, zef::TDateTime ADate, zef::Variant &Arfolyam);
   bool GetAfaBontasIDFromFkvsz(int AUZLETIEV_ID, int AAfakulcsID, int AFszJelleg, int AAfatipus,
                                const QString &AT_FKVSZ, const QString &AK_FKVSZ, zef::Variant &AAfabontasID);
   bool CheckFokonyviszam(int AUzletEvID, const QString &AFkvsz, QString &AErrors);
@@ -241,6 +249,7 @@ public:
   void SetupEurekaLog();
 
 private:
+  void CreatePartnerFilterSources();
   std::unique_ptr<zef::TzefFiredacQuery> MakeQuery(const QString &AName, const QString &ASQL, bool AWrite = false);
   void CreateDataSets();
   void OpenRegisterDataSets();

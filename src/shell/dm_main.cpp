@@ -950,6 +950,25 @@ bool Tdm_MAIN::CheckOnlineSzamlaParams(int ACegID)
   return !v.IsNull();
 }
 
+bool Tdm_MAIN::check_PartnerBankImpAzon(int BankImpAzonID, const QString &BankImpAzon, const QString &Kozlemeny)
+{
+  auto textOrNull = [](const QString &AText) { return AText.isNull() ? Variant::Null() : Variant(AText); };
+  const Variant row = ExecSQLResult(QStringLiteral("Partner\\check_BankImpAzon"),
+                                    {QStringLiteral("NEV"), QStringLiteral("PARTNERKOD"), QStringLiteral("TOROLT")},
+                                    {QStringLiteral("BANKIMPAZON_ID"), QStringLiteral("BANKIMPAZON"),
+                                     QStringLiteral("KOZLEMENY")},
+                                    {Variant(BankImpAzonID), textOrNull(BankImpAzon), textOrNull(Kozlemeny)}, nullptr,
+                                    true);
+  if (row.IsNull() || !row.IsArray())
+    return true;
+  QString text = QStringLiteral("Létező banki import azonosító: ") + row[0].AsString() + QStringLiteral(" (") +
+                 (row[1].IsNull() ? QString() : row[1].AsString()) + u')';
+  if (!row[2].IsNull() && row[2].AsInteger() == 1)
+    text += QStringLiteral(" TÖRÖLT!");
+  ShowMessageDialog(text, TzefDialogKind::dkError, TzefDialogButtons{TzefDialogButton::dbOK});
+  return false;
+}
+
 // ---- journal locks -----------------------------------------------------------------------
 
 bool Tdm_MAIN::Naplo_IsWhoLock(int Id, TNaplo_WhoLock &WhoLock)

@@ -296,6 +296,9 @@ public:
   void DisableVersionHistory(int AUserID, const QString &AVersion);
   int GetPrevBusinessYearCount(int AToBusinessYearID);
   bool CheckOnlineSzamlaParams(int ACegID);
+  // False (after an error message naming the partner) when another bank-statement
+  // identifier row of the current firm has the same identifier and remark fragment.
+  bool check_PartnerBankImpAzon(int BankImpAzonID, const QString &BankImpAzon, const QString &Kozlemeny);
 
   // ---- journal locks ----
   bool Naplo_IsLock(int Id);
