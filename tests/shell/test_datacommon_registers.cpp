@@ -17,6 +17,7 @@
 #include "zef/ui/zefsqlfilterdatasource.h"
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuimodules.h"
+#include "zef/ui/zefuiproperties.h"
 
 #include <QDialog>
 #include <QLabel>
