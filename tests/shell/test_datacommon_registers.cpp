@@ -219,7 +219,7 @@ TEST_F(DataCommon_Registers, PartnerLookupsFindTheFirmsPartnersByNameAndByCode)
   std::vector<TzefSQLFilterCache::TRecord> rows;
   ASSERT_TRUE(byName.Filter(Variant::Null(), Variant(QStringLiteral("ko")), rows));
   EXPECT_EQ(Column(rows, byName, QStringLiteral("NEV")),
-            (QStringList{QStringLiteral("kuka Kft."), QStringLiteral("Kiss Péter"), QStringLiteral("Kovács és Társa Bt.")}));
+            (QStringList{QStringLiteral("Kiss Péter"), QStringLiteral("Kovács és Társa Bt."), QStringLiteral("kuka Kft.")}));
   EXPECT_EQ(byName.SelectFieldNames(),
             (QStringList{QStringLiteral("PARTNER_ID"), QStringLiteral("NEV"), QStringLiteral("PARTNERKOD"),
                          QStringLiteral("TOROLT"), QStringLiteral("PTYPE"), QStringLiteral("ADOSZAM"),
@@ -524,8 +524,9 @@ TEST_F(DmMain_BankImpAzon, AnotherRowOfTheFirmWithTheSamePairIsRefusedWithItsPar
       });
     EXPECT_EQ(dm->check_PartnerBankImpAzon(c.id, c.azon, c.kozlemeny), c.ok) << c.why;
     EXPECT_EQ(shown, c.shown) << c.why;
-    if (!c.ok)
+    if (!c.ok) {
       EXPECT_EQ(title, QStringLiteral("Hiba")) << c.why;
+    }
   }
 }
 
