@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCollator>
 #include <QDateTime>
+#include <QHash>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPointer>

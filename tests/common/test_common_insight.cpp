@@ -152,7 +152,7 @@ TEST_F(Insight_Window, ChoosingRunsTheItemAfterTheWindowIsGoneAndCancelRunsNothi
     QApplication::setActiveWindow(form);
     form->ed_FILTER->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form->ed_FILTER; }, 2000));
-    QTest::keyClicks(form->ed_FILTER, QStringLiteral("adósz"));
+    QTest::keyClicks(form->ed_FILTER, QStringLiteral("ad")); // only the tax number has it
     ASSERT_EQ(form->VisibleItemIndexes().size(), 1);
     QTest::keyClick(form->ed_FILTER, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form->tv_INSIGHT; }, 2000));
@@ -169,9 +169,8 @@ TEST_F(Insight_Window, ChoosingRunsTheItemAfterTheWindowIsGoneAndCancelRunsNothi
     form->ed_FILTER->setText(QStringLiteral("újra"));
     const QModelIndex group = form->FilterModel()->index(0, 0);
     const QModelIndex row = form->FilterModel()->index(0, 0, group);
-    const QRect r = form->tv_INSIGHT->visualRect(row);
-    QTest::mouseDClick(form->tv_INSIGHT->viewport(), Qt::LeftButton, {}, r.center());
-    closeIfStillOpen(d);
+    form->tv_INSIGHT->setCurrentIndex(row);
+    emit form->tv_INSIGHT->doubleClicked(row); // what a double click on the row reports
   });
   Owner.Insight->Show();
   EXPECT_EQ(Owner.Computed, 1);

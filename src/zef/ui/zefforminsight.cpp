@@ -86,6 +86,9 @@ QString HintOf(const QObject *AObject)
 {
   if (AObject->property("Hint").isValid())
     return StringProperty(AObject, "Hint");
+  // An action without a tool tip of its own answers its text; that is no hint.
+  if (auto *action = qobject_cast<const QAction *>(AObject))
+    return action->toolTip() == ShownText(action->text()) ? QString() : action->toolTip();
   return StringProperty(AObject, "toolTip");
 }
 
@@ -348,19 +351,26 @@ void TzefFormInsight::ScanItems(QObject *AOwner)
 
 void TzefFormInsight::ScanComponent(QObject *AComponent)
 {
-  const QObjectList children = AComponent->children();
+  // The children of a page stack are kept in showing order; the pages go in page order.
+  QObjectList children;
+  if (auto *stack = qobject_cast<QStackedWidget *>(AComponent))
+    for (int i = 0; i < stack->count(); ++i)
+      children << stack->widget(i);
+  for (QObject *child : AComponent->children())
+    if (!children.contains(child))
+      children << child;
   for (QObject *child : children) {
     if (auto *label = qobject_cast<QLabel *>(child)) {
       if (QWidget *control = label->buddy()) {
         QString hint = HintOf(label);
         if (hint.isEmpty())
           hint = HintOf(control);
-        AddFocusControl(control, CaptionOf(label), QLatin1String(GroupData), hint);
+        AddFocusControl(control, CaptionOf(label), QString::fromUtf8(GroupData), hint);
       }
       continue;
     }
     if (IsWindowAction(child)) {
-      AddActionControl(static_cast<QAction *>(child), CaptionOf(child), QLatin1String(GroupFunctions), HintOf(child));
+      AddActionControl(static_cast<QAction *>(child), CaptionOf(child), QString::fromUtf8(GroupFunctions), HintOf(child));
       continue;
     }
     auto *widget = qobject_cast<QWidget *>(child);
@@ -370,13 +380,13 @@ void TzefFormInsight::ScanComponent(QObject *AComponent)
       QString hint = pages->tabToolTip(index);
       if (hint.isEmpty())
         hint = HintOf(widget);
-      AddFocusControl(widget, ShownText(pages->tabText(index)), QLatin1String(GroupPages), hint);
+      AddFocusControl(widget, ShownText(pages->tabText(index)), QString::fromUtf8(GroupPages), hint);
       // A page's controls are its children here: they are indexed after the page.
       ScanComponent(widget);
       continue;
     }
     if (qobject_cast<QCheckBox *>(child)) {
-      AddFocusControl(widget, CaptionOf(child), QLatin1String(GroupData), HintOf(child));
+      AddFocusControl(widget, CaptionOf(child), QString::fromUtf8(GroupData), HintOf(child));
       continue;
     }
     ScanComponent(child);

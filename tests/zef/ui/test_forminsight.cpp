@@ -86,6 +86,10 @@ struct Row
 {
   QString caption, description, group, actionClass;
   friend bool operator==(const Row &, const Row &) = default;
+  friend void PrintTo(const Row &r, std::ostream *os)
+  {
+    *os << (r.caption + u'|' + r.description + u'|' + r.group + u'|' + r.actionClass).toStdString();
+  }
 };
 
 std::vector<Row> Rows(const TzefFormInsight &AInsight)
