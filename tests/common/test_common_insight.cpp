@@ -99,7 +99,8 @@ TEST_F(Insight_Window, RowsAreGroupedSortedAndFilteredOnNameOrDescription)
   // Groups sorted (Adatlap, Adatok, Funkciók), rows sorted by name inside them.
   EXPECT_EQ(Captions(form, *Owner.Insight),
             (QStringList{QStringLiteral("Alap"), QStringLiteral("Számlázás"), QStringLiteral("Adószám"),
-                         QStringLiteral("Név"), QStringLiteral("Számlaszám kötelező"), QStringLiteral("Újraszámol")}));
+                         QStringLiteral("Név"), QStringLiteral("Számlaszám kötelező"),
+                         QStringLiteral("Újraszámol")}));
   const QModelIndex group = form.FilterModel()->index(1, Tfrm_INSIGHT::col_NAME);
   EXPECT_EQ(group.data().toString(), QStringLiteral("Adatok (3)"));
   EXPECT_FALSE(group.flags() & Qt::ItemIsSelectable);

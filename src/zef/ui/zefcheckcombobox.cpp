@@ -218,7 +218,8 @@ void TzefCheckCombobox::SetEditValue(const Variant &AValue)
   const int64_t mask = AValue.IsNull() || AValue.IsEmpty() ? 0 : AValue.AsInt64();
   TcxCheckStates states;
   for (int i = 0; i < count() || i < FProperties->Items.size(); ++i)
-    states << (i < MaxValueItems && ((mask >> i) & 1) != 0 ? TcxCheckBoxState::cbsChecked : TcxCheckBoxState::cbsUnchecked);
+    states << (i < MaxValueItems && ((mask >> i) & 1) != 0 ? TcxCheckBoxState::cbsChecked
+                                                            : TcxCheckBoxState::cbsUnchecked);
   SetStates(states);
   FPrevEditValue = EditValue();
   FModified = false;

@@ -178,7 +178,8 @@ void TzefInsightActionRegistry::Register(const QString &AClassName,
                                          std::function<std::unique_ptr<TzefCustomInsightAction>()> ACreate)
 {
   Unregister(AClassName);
-  ActionClasses().push_back(std::make_unique<TzefInsightActionClass>(TzefInsightActionClass{AClassName, std::move(ACreate)}));
+  ActionClasses().push_back(
+    std::make_unique<TzefInsightActionClass>(TzefInsightActionClass{AClassName, std::move(ACreate)}));
 }
 
 void TzefInsightActionRegistry::Unregister(const QString &AClassName)
@@ -370,7 +371,8 @@ void TzefFormInsight::ScanComponent(QObject *AComponent)
       continue;
     }
     if (IsWindowAction(child)) {
-      AddActionControl(static_cast<QAction *>(child), CaptionOf(child), QString::fromUtf8(GroupFunctions), HintOf(child));
+      AddActionControl(static_cast<QAction *>(child), CaptionOf(child), QString::fromUtf8(GroupFunctions),
+                       HintOf(child));
       continue;
     }
     auto *widget = qobject_cast<QWidget *>(child);

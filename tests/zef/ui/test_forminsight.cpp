@@ -286,7 +286,8 @@ TEST(FormInsight_Auto, LoadedScansOnceBeforeShowRescansAndTheShortCutShows)
     window.show(); // the window is loaded
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    EXPECT_EQ(insight->InsightItems().Count(), c.autoRegister && c.position == TzefAutoRegisterPosition::arpLoaded ? 1 : 0);
+    const bool scannedAtLoad = c.autoRegister && c.position == TzefAutoRegisterPosition::arpLoaded;
+    EXPECT_EQ(insight->InsightItems().Count(), scannedAtLoad ? 1 : 0);
 
     layout->addWidget(new QCheckBox(QStringLiteral("Második"), &window));
     first->setFocus();
