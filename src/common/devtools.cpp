@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QWheelEvent>
 
 using namespace zef;
@@ -263,4 +264,35 @@ void TDevTools::cxDateEdit_SelParts_SetFunction(QLineEdit *Sender, bool UseMouse
 {
   if (Sender)
     Sender->installEventFilter(new TDatePartFilter(Sender, UseMouseUpOrDown));
+}
+
+// ---- skin rule of flow panels ----------------------------------------------------------------
+
+zef::TzefSkinPainterKind TDevTools::FlowPanelSkinRule(const zef::TzefSkinControlRule &APrevious, QWidget *AControl)
+{
+  if (APrevious) {
+    const zef::TzefSkinPainterKind kind = APrevious(AControl);
+    if (kind != zef::TzefSkinPainterKind::spkNone)
+      return kind;
+  }
+  if (!AControl || qobject_cast<QMdiArea *>(AControl))
+    return zef::TzefSkinPainterKind::spkNone;
+  if (QString::fromLatin1(AControl->metaObject()->className()).compare(QLatin1String("TFlowPanel"),
+                                                                       Qt::CaseInsensitive) == 0)
+    return zef::TzefSkinPainterKind::spkPanel;
+  return zef::TzefSkinPainterKind::spkNone;
+}
+
+void TDevTools::InstallFlowPanelSkinRule()
+{
+  static bool installed = false;
+  if (installed)
+    return;
+  installed = true;
+  static zef::TzefSkinControlRule previous;
+  previous = zef::TzefSkinRules::Install([](QWidget *AControl) { return FlowPanelSkinRule(previous, AControl); });
+}
+
+namespace {
+const bool FlowPanelSkinRuleInstalled = (TDevTools::InstallFlowPanelSkinRule(), true);
 }

@@ -2,9 +2,10 @@
 
 // Small behaviours the program adds to the framework's editors: the key filter of
 // exchange-rate editors, Esc/Enter inside popup editors' drop-down windows, a read-only
-// switch, and date-part selection for date editors.
+// switch, date-part selection for date editors, and the skin rule of flow panels.
 
 #include "appconfig.h"
+#include "zef/ui/zefskinrules.h"
 
 #include <QChar>
 #include <QString>
@@ -48,4 +49,11 @@ public:
   // The handlers; true when the event was consumed.
   static bool cxDateEdit_SelParts_MouseWheel(QLineEdit *Sender, bool AForward);
   static void cxDateEdit_SelParts_MouseUpOrDown(QLineEdit *Sender, Qt::KeyboardModifiers AShift);
+
+  // The skin rule of flow panels, in front of the rules before it (once; the unit does it
+  // at start-up): the earlier rules decide first; when they give nothing, a control of
+  // the class "TFlowPanel" (letter case ignored) that is no MDI client gets the
+  // skinned-panel painter.
+  static void InstallFlowPanelSkinRule();
+  static zef::TzefSkinPainterKind FlowPanelSkinRule(const zef::TzefSkinControlRule &APrevious, QWidget *AControl);
 };

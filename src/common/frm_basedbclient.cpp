@@ -1,7 +1,10 @@
 #include "frm_basedbclient.h"
 
+#include "flowpanel.h"
+#include "commonformhelpers.h"
 #include "zef/common/modalresults.h"
 #include "zef/database/zefdbrefreshclient.h"
+#include "zef/ui/zefgridfilterdialog.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -189,10 +192,10 @@ Tfrm_BASEDBCLIENT::Tfrm_BASEDBCLIENT(QWidget *AOwner, std::unique_ptr<TzefuiDBCl
   pnl_ButtonBase->setObjectName(QStringLiteral("pnl_ButtonBase"));
   auto *bottom = new QHBoxLayout(pnl_ButtonBase);
   bottom->setContentsMargins(4, 4, 4, 4);
-  fp_DBCLIENT = new QWidget(pnl_ButtonBase);
+  fp_DBCLIENT = new TFlowPanel(pnl_ButtonBase);
   fp_DBCLIENT->setObjectName(QStringLiteral("fp_DBCLIENT"));
   (new QHBoxLayout(fp_DBCLIENT))->setContentsMargins(0, 0, 0, 0);
-  fp_ButtonRight = new QWidget(pnl_ButtonBase);
+  fp_ButtonRight = new TFlowPanel(pnl_ButtonBase);
   fp_ButtonRight->setObjectName(QStringLiteral("fp_ButtonRight"));
   (new QHBoxLayout(fp_ButtonRight))->setContentsMargins(0, 0, 0, 0);
   bottom->addWidget(fp_DBCLIENT);
@@ -282,6 +285,31 @@ void Tfrm_BASEDBCLIENT::SetupListGrid(TzefGrid *AGrid)
   AGrid->View()->setEditTriggers(QAbstractItemView::NoEditTriggers);
   if (!AGrid->PopupMenu)
     AGrid->PopupMenu = pm_General;
+  AGrid->OnFilterDialogShow = [this](TzefGrid *ASender, TzefGridFilterDialog &ADialog) {
+    tv_DBCLIENTFilterControlDialogShow(ASender, ADialog);
+  };
+}
+
+std::function<QList<QColor>()> &Tfrm_BASEDBCLIENT::FilterDialogTextColors()
+{
+  static std::function<QList<QColor>()> colors = [] {
+    return QList<QColor>{QColor(255, 0, 0), QColor(0, 128, 0), QColor(128, 0, 0), QColor(0, 0, 255)};
+  };
+  return colors;
+}
+
+void Tfrm_BASEDBCLIENT::tv_DBCLIENTFilterControlDialogShow(TzefGrid *, TzefGridFilterDialog &ADialog)
+{
+  try {
+    const QList<QColor> colors = FilterDialogTextColors() ? FilterDialogTextColors()() : QList<QColor>();
+    for (int i = 0; i < TzefGridFilterDialog::TextColorCount && i < colors.size(); ++i)
+      ADialog.SetTextColor(i, colors[i]);
+    const int zoom = MainFormZoom();
+    if (zoom != 100)
+      ADialog.ScaleForPPI(TzefuiProperties::ZoomToPPI(zoom));
+  } catch (...) {
+    // The dialog opens with its defaults.
+  }
 }
 
 void Tfrm_BASEDBCLIENT::InstallHeaderSearchPick(TzefGrid *AGrid)

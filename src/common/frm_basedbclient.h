@@ -18,6 +18,10 @@
 
 class QPainter;
 
+namespace zef {
+class TzefGridFilterDialog;
+}
+
 // The navigator of the list toolbar: first, previous, next, last and refresh over one data
 // source.
 class TBarDBNavigator : public QObject
@@ -68,6 +72,14 @@ public:
   void InstallHeaderSearchPick(zef::TzefGrid *AGrid);
   // The search box's clear button switches the grid's filter off.
   void ClearFilterOnSearchClear(zef::TzefGrid *AGrid);
+
+  // The filter dialog of a list grid: its four texts take the skin's red, green, maroon
+  // and blue text colours, and a host zoom other than 100 percent rescales it. Nothing
+  // here may keep the dialog from opening.
+  void tv_DBCLIENTFilterControlDialogShow(zef::TzefGrid *Sender, zef::TzefGridFilterDialog &ADialog);
+  // Where those four colours come from (red, green, maroon, blue text, in this order); the
+  // skin module installs its own, the default is the system look's.
+  static std::function<QList<QColor>()> &FilterDialogTextColors();
 
   // Adds a button to the left strip, before the help button.
   QToolButton *AddLeftButton(QAction *AAction);

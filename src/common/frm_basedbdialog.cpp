@@ -1,5 +1,6 @@
 #include "frm_basedbdialog.h"
 
+#include "flowpanel.h"
 #include "commonformhelpers.h"
 #include "editorvalidation.h"
 
@@ -37,10 +38,10 @@ Tfrm_BASEDBDIALOG::Tfrm_BASEDBDIALOG(QWidget *AOwner) : Tzefui_frm_BASEDBDIALOG(
   pnl_ButtonBase->setObjectName(QStringLiteral("pnl_ButtonBase"));
   auto *bottom = new QHBoxLayout(pnl_ButtonBase);
   bottom->setContentsMargins(0, 0, 0, 0);
-  fp_DBCLIENT = new QWidget(pnl_ButtonBase);
+  fp_DBCLIENT = new TFlowPanel(pnl_ButtonBase);
   fp_DBCLIENT->setObjectName(QStringLiteral("fp_DBCLIENT"));
   (new QHBoxLayout(fp_DBCLIENT))->setContentsMargins(0, 0, 0, 0);
-  fp_ButtonRight = new QWidget(pnl_ButtonBase);
+  fp_ButtonRight = new TFlowPanel(pnl_ButtonBase);
   fp_ButtonRight->setObjectName(QStringLiteral("fp_ButtonRight"));
   auto *right = new QHBoxLayout(fp_ButtonRight);
   right->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "frm_ebasebuttondialog.h"
 
+#include "flowpanel.h"
 #include "zef/common/modalresults.h"
 
 #include <QHBoxLayout>
@@ -17,11 +18,11 @@ Tfrm_EBASEBUTTONDIALOG::Tfrm_EBASEBUTTONDIALOG(QWidget *AOwner) : Tfrm_EBASEDIAL
   pnl_ButtonsBase->setObjectName(QStringLiteral("pnl_ButtonsBase"));
   auto *bottom = new QHBoxLayout(pnl_ButtonsBase);
   bottom->setContentsMargins(0, 0, 0, 0);
-  fp_ButtonsLeft = new QWidget(pnl_ButtonsBase);
+  fp_ButtonsLeft = new TFlowPanel(pnl_ButtonsBase);
   fp_ButtonsLeft->setObjectName(QStringLiteral("fp_ButtonsLeft"));
   auto *left = new QHBoxLayout(fp_ButtonsLeft);
   left->setContentsMargins(0, 0, 0, 0);
-  fp_ButtonsRight = new QWidget(pnl_ButtonsBase);
+  fp_ButtonsRight = new TFlowPanel(pnl_ButtonsBase);
   fp_ButtonsRight->setObjectName(QStringLiteral("fp_ButtonsRight"));
   auto *right = new QHBoxLayout(fp_ButtonsRight);
   right->setContentsMargins(0, 0, 0, 0);

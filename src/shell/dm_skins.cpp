@@ -1,10 +1,12 @@
 #include "dm_skins.h"
 
 #include "common/appconfig.h"
+#include "common/frm_basedbclient.h"
 #include "zef/common/rtti.h"
 #include "zef/common/valueconverters.h"
 #include "zef/common/zefdialogform.h"
 #include "zef/ui/zefrequiredfields.h"
+#include "zef/ui/zefskinrules.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -78,14 +80,23 @@ Tdm_Skins::Tdm_Skins(QObject *AParent) : QObject(AParent)
   SetDesignStyles();
   if (qApp)
     qApp->installEventFilter(this);
+  if (dm_Skins == this) // the list windows' filter dialogs take the coloured texts
+    Tfrm_BASEDBCLIENT::FilterDialogTextColors() = [this] {
+      return QList<QColor>{sc_RedText.TextColor, sc_GreenText.TextColor, sc_MaroonText.TextColor,
+                           sc_BlueText.TextColor};
+    };
 }
 
 Tdm_Skins::~Tdm_Skins()
 {
   if (qApp)
     qApp->removeEventFilter(this);
-  if (dm_Skins == this)
+  if (dm_Skins == this) {
     dm_Skins = nullptr;
+    Tfrm_BASEDBCLIENT::FilterDialogTextColors() = [] {
+      return QList<QColor>{clRed, clGreen, clMaroon, clBlue};
+    };
+  }
 }
 
 void Tdm_Skins::SetDesignStyles()
@@ -266,9 +277,14 @@ void Tdm_Skins::KeepNoSkinWidgets()
 
 bool Tdm_Skins::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-  // A window or control made after the skin change keeps the system look too.
-  if (AEvent->type() == QEvent::Polish && AWatched->isWidgetType() && !IsSkinnable(AWatched))
-    ApplyNativeLook(static_cast<QWidget *>(AWatched));
+  // A window or control made after the skin change keeps the system look too, or gets
+  // the painter its skin rule gives.
+  if (AEvent->type() == QEvent::Polish && AWatched->isWidgetType()) {
+    if (!IsSkinnable(AWatched))
+      ApplyNativeLook(static_cast<QWidget *>(AWatched));
+    else
+      ApplySkinPainter(static_cast<QWidget *>(AWatched));
+  }
   return QObject::eventFilter(AWatched, AEvent);
 }
 
@@ -290,6 +306,9 @@ bool Tdm_Skins::ApplySkin(const QString &AName)
     ChangeSkin(nullptr);
   }
   KeepNoSkinWidgets();
+  for (QWidget *widget : QApplication::allWidgets())
+    if (IsSkinnable(widget))
+      ApplySkinPainter(widget);
   for (QWidget *window : QApplication::topLevelWidgets())
     QApplication::postEvent(window, new TSkinChangedEvent);
   return FPainter.has_value();
@@ -310,4 +329,33 @@ QColor Tdm_Skins::GetSkinElementColor(const QString &AName, const QColor &ADefau
   bool found = false;
   const QColor c = FPainter->Element(AName, &found);
   return found && c.isValid() ? c : ADefault;
+}
+
+QColor Tdm_Skins::PanelColor() const
+{
+  if (!FPainter)
+    return QColor();
+  bool found = false;
+  const QColor c = FPainter->Element(QStringLiteral("PanelColor"), &found);
+  return found && c.isValid() ? c : FPainter->Palette.color(QPalette::Active, QPalette::Window);
+}
+
+void Tdm_Skins::ApplySkinPainter(QWidget *AWidget)
+{
+  static const char *const SkinPanelMark = "zefSkinPanel";
+  if (!AWidget)
+    return;
+  const bool panel = FPainter && zef::TzefSkinRules::PainterFor(AWidget) == zef::TzefSkinPainterKind::spkPanel;
+  if (panel) {
+    QPalette p = AWidget->palette();
+    p.setColor(QPalette::Window, PanelColor());
+    AWidget->setPalette(p);
+    AWidget->setAutoFillBackground(true);
+    AWidget->setProperty(SkinPanelMark, true);
+  } else if (AWidget->property(SkinPanelMark).toBool()) {
+    // Back to the plain look: the palette of its parent again.
+    AWidget->setAutoFillBackground(false);
+    AWidget->setPalette(QPalette());
+    AWidget->setProperty(SkinPanelMark, QVariant());
+  }
 }

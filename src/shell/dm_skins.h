@@ -86,6 +86,12 @@ public:
   // Whether a window or control takes the skin: not when its name ends with "NOSKIN"
   // (letter case ignored).
   static bool IsSkinnable(const QObject *AObject);
+  // The painter the skin rules give a control under the current skin: a skinned panel
+  // fills its background with the skin's panel colour; without a skin it is plain again.
+  void ApplySkinPainter(QWidget *AWidget);
+  // The skin's panel colour ("PanelColor" element, else the skin's window colour);
+  // invalid without a skin.
+  QColor PanelColor() const;
 
   // The colour of required fields before the skin (the window setting "RequiredColor",
   // red when it is no colour).

@@ -468,6 +468,8 @@ bool TzefGrid::ShowFilterDialog()
 {
   TzefGridFilterDialog dlg(this);
   dlg.SetFilter(FFilter);
+  if (OnFilterDialogShow)
+    OnFilterDialogShow(this, dlg);
   if (dlg.exec() != QDialog::Accepted)
     return false;
   FFilterRowTexts.clear();

@@ -21,6 +21,7 @@ class TzefQuery;
 class TzefGridFooter;
 class TzefGridFilterRow;
 class TzefGridGroupPanel;
+class TzefGridFilterDialog;
 
 enum class TzefExportType { etXLSX, etXLS, edCSV, etTEXT, etXML, etHTML };
 
@@ -118,6 +119,9 @@ public:
   void SetFilterRowVisible(bool visible);
   // The filter dialog (modal); true when applied.
   bool ShowFilterDialog();
+  // Called with the filter dialog once it is made, before it is shown (its owner's colours
+  // and zoom).
+  std::function<void(TzefGrid *Sender, TzefGridFilterDialog &ADialog)> OnFilterDialogShow;
   // Hungarian text of the active filter ("<Nincs megadva feltétel>" when none).
   QString FilterCaption() const;
 

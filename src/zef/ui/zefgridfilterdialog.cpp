@@ -26,7 +26,8 @@ TzefGridFilterDialog::TzefGridFilterDialog(TzefGrid *grid) : QDialog(grid), FGri
 {
   setWindowTitle(ZefuiText("filter", "Filter builder"));
   auto *lay = new QVBoxLayout(this);
-  lay->addWidget(new QLabel(ZefuiText("filter", "Show rows where:"), this));
+  FHeading = new QLabel(ZefuiText("filter", "Show rows where:"), this);
+  lay->addWidget(FHeading);
   FEmpty = new QLabel(ZefuiText("filter", "press the button to add a new condition"), this);
   lay->addWidget(FEmpty);
   FRowsLayout = new QVBoxLayout;
@@ -47,9 +48,58 @@ TzefGridFilterDialog::TzefGridFilterDialog(TzefGrid *grid) : QDialog(grid), FGri
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   UpdateEmpty();
+  FDesignFont = font();
 }
 
 TzefGridFilterDialog::~TzefGridFilterDialog() = default;
+
+namespace {
+void SetTextRoleColor(QWidget *AWidget, const QColor &AColor)
+{
+  QPalette p = AWidget->palette();
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(role, AColor);
+  AWidget->setPalette(p);
+}
+} // namespace
+
+void TzefGridFilterDialog::SetTextColor(int AIndex, const QColor &AColor)
+{
+  if (AIndex < 0 || AIndex >= TextColorCount)
+    return;
+  FTextColors[AIndex] = AColor;
+  if (AIndex == 0 && AColor.isValid())
+    SetTextRoleColor(FHeading, AColor);
+  for (ConditionRow &r : FRows)
+    ApplyTextColors(r);
+}
+
+QColor TzefGridFilterDialog::TextColor(int AIndex) const
+{
+  return AIndex >= 0 && AIndex < TextColorCount ? FTextColors[AIndex] : QColor();
+}
+
+void TzefGridFilterDialog::ApplyTextColors(ConditionRow &ARow)
+{
+  if (FTextColors[1].isValid())
+    SetTextRoleColor(ARow.Column, FTextColors[1]);
+  if (FTextColors[2].isValid())
+    SetTextRoleColor(ARow.Operator, FTextColors[2]);
+  if (FTextColors[3].isValid()) {
+    SetTextRoleColor(ARow.Value, FTextColors[3]);
+    SetTextRoleColor(ARow.Value2, FTextColors[3]);
+  }
+}
+
+void TzefGridFilterDialog::ScaleForPPI(int APPI)
+{
+  QFont f = FDesignFont;
+  if (f.pointSizeF() > 0)
+    f.setPointSizeF(FDesignFont.pointSizeF() * APPI / 96.0);
+  else if (f.pixelSize() > 0)
+    f.setPixelSize(qMax(1, FDesignFont.pixelSize() * APPI / 96));
+  setFont(f);
+}
 
 TzefGridFilterDialog::ConditionRow &TzefGridFilterDialog::AddCondition()
 {
@@ -86,6 +136,7 @@ TzefGridFilterDialog::ConditionRow &TzefGridFilterDialog::AddCondition()
       }
   });
   FRowsLayout->addWidget(r.Row);
+  ApplyTextColors(r);
   FRows.push_back(r);
   UpdateEmpty();
   return FRows.back();

@@ -2,7 +2,9 @@
 
 #include "zefgridfilter.h"
 
+#include <QColor>
 #include <QDialog>
+#include <QFont>
 
 class QComboBox;
 class QLineEdit;
@@ -34,8 +36,21 @@ public:
   ConditionRow &Condition(int index) { return FRows[size_t(index)]; }
   QLabel *EmptyLabel() const { return FEmpty; }
 
+  // The four text colours of the conditions (an invalid colour: the style's own):
+  // 0 the heading that joins them, 1 the column names, 2 the operators, 3 the values.
+  static constexpr int TextColorCount = 4;
+  void SetTextColor(int AIndex, const QColor &AColor);
+  QColor TextColor(int AIndex) const;
+  // Rescales the dialog's font to a pixel density (96 = as designed).
+  void ScaleForPPI(int APPI);
+  QLabel *HeadingLabel() const { return FHeading; }
+
 private:
   void UpdateEmpty();
+  void ApplyTextColors(ConditionRow &ARow);
+  QLabel *FHeading;
+  QColor FTextColors[TextColorCount];
+  QFont FDesignFont;
   TzefGrid *FGrid;
   QVBoxLayout *FRowsLayout;
   QLabel *FEmpty;
