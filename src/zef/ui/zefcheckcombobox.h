@@ -30,7 +30,7 @@ public:
   // Replaces the items and tells the editor.
   void SetItems(const QStringList &AItems);
   QString Delimiter = QStringLiteral(";");
-  QString EmptySelectionText = QStringLiteral("None selected");
+  QString EmptySelectionText = QStringLiteral("Nincs kiválasztva");
 
   QString CustomDisplayValue() const { return FCustomDisplayValue; }
   void SetCustomDisplayValue(const QString &AValue);

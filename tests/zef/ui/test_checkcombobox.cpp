@@ -20,7 +20,7 @@ TEST(CheckCombo_Editor, TickingChangesTheValueAndTheTextByTheDisplayRules)
   edit.Properties()->SetItems(Kinds);
   ASSERT_EQ(edit.count(), 3);
   EXPECT_EQ(edit.EditValue().AsInt64(), 0);
-  EXPECT_EQ(edit.DisplayText(), QStringLiteral("None selected"));
+  EXPECT_EQ(edit.DisplayText(), QStringLiteral("Nincs kiválasztva"));
   EXPECT_FALSE(edit.ModifiedAfterEnter());
 
   QSignalSpy changed(&edit, &TzefCheckCombobox::EditValueChanged);
@@ -31,7 +31,7 @@ TEST(CheckCombo_Editor, TickingChangesTheValueAndTheTextByTheDisplayRules)
     {1, 0b111, "Bejövő;Kimenő;Storno"}, // all ticked: every text, in item order
     {2, 0b011, "Bejövő;Kimenő"},
     {0, 0b010, "Kimenő"},
-    {1, 0b000, "None selected"},
+    {1, 0b000, "Nincs kiválasztva"},
   };
   for (const Step &s : steps) {
     SCOPED_TRACE(s.text);

@@ -181,7 +181,7 @@ TEST(Combo_CheckDisplay, CustomTextHandlerThenItems)
   p.Items = {QStringLiteral("Bejövő"), QStringLiteral("Kimenő"), QStringLiteral("Storno")};
   const TcxCheckStates states{TcxCheckBoxState::cbsChecked, TcxCheckBoxState::cbsUnchecked, TcxCheckBoxState::cbsChecked};
   EXPECT_EQ(p.GetDisplayText(states), QStringLiteral("Bejövő;Storno"));
-  EXPECT_EQ(p.GetDisplayText({}), QStringLiteral("None selected"));
+  EXPECT_EQ(p.GetDisplayText({}), QStringLiteral("Nincs kiválasztva"));
   int calls = 0;
   p.OnGetDisplayValue = [&calls](QObject *, const TcxCheckStates &AStates) {
     ++calls;
