@@ -8,6 +8,7 @@
 #include "common/appconfig.h"
 #include "common/databaseconfiguration.h"
 #include "support/modaldialogs.h"
+#include "zef/common/modalresults.h"
 #include "zef/common/passwordcoder.h"
 #include "zef/database/zefsqlcommonparams.h"
 
@@ -91,7 +92,7 @@ TEST_F(Shell_Login, WrongPasswordsCountDownPerNameAndTheThirdEndsTheProgramEvenA
     EXPECT_FALSE(dlg.ProgramEnding());
     EXPECT_EQ(Press(dlg, QStringLiteral("kovacs"), QStringLiteral("rossz")), kExceeded);
     EXPECT_TRUE(dlg.ProgramEnding());
-    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(dlg.result(), zef::mrCancel); // the program's Cancel result
     EXPECT_TRUE(dlg.DBConnectError().isEmpty());
     EXPECT_EQ(FOpenCount, 4); // the connection is opened on every press
   }
@@ -150,7 +151,7 @@ TEST_F(Shell_Login, ProfileThatCannotBeOpenedClosesTheDialogWithItsError)
   };
   Tfrm_LOGIN dlg;
   Press(dlg, QStringLiteral("x"), QStringLiteral("y"), false);
-  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  EXPECT_EQ(dlg.result(), zef::mrCancel); // the program's Cancel result
   EXPECT_EQ(dlg.DBConnectError(), QStringLiteral("nincs ilyen fájl"));
   EXPECT_FALSE(dlg.ProgramEnding());
 }
@@ -235,7 +236,7 @@ TEST_F(Shell_Login, RefusedForcedChangeEndsTheProgramWithoutCountingAFailure)
   EXPECT_TRUE(infoHidden);
   EXPECT_EQ(message, QStringLiteral("A jelszó megváltoztatása nélkül nem lehet belépni a programba!"));
   EXPECT_TRUE(dlg.ProgramEnding());
-  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  EXPECT_EQ(dlg.result(), zef::mrCancel); // the program's Cancel result
   EXPECT_EQ(TLoginChecker::FailedAttempts(QStringLiteral("nemvalt")), 0);
   EXPECT_EQ(FDb.Value(QStringLiteral("select PWDCHANGE from USERS where USER_ID = 31")).AsInteger(), 1);
 }
