@@ -6,6 +6,7 @@
 #include "shell/shellsql.h"
 
 #include "common/appconfig.h"
+#include "common/zefcommonapp.h"
 #include "common/databaseconfiguration.h"
 #include "support/modaldialogs.h"
 #include "zef/common/modalresults.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -341,4 +343,41 @@ TEST_F(Shell_Login, ProfileKeysAddAndDeleteProfiles)
   EXPECT_EQ(dlg.cb_DBCONFIG->count(), 1);
   EXPECT_EQ(dlg.cb_DBCONFIG->currentIndex(), -1);
   EXPECT_EQ(dlg.cb_DBCONFIG->itemData(0).toInt(), 0);
+}
+
+TEST_F(Shell_Login, EveryPasswordBoxHasOneShowButtonAndTheTitlesStayPut)
+{
+  Tfrm_LOGIN login;
+  Tfrm_CHANGEPASSWORD change;
+  EXPECT_EQ(login.windowTitle(), QStringLiteral("Bejelentkezés (%1)").arg(zef::common::app::GetAppTitle()));
+  EXPECT_EQ(change.windowTitle(), QStringLiteral("Jelszó csere"));
+  struct Case { QLineEdit *Edit; QAction *Button; };
+  for (const Case c : {Case{login.ed_PASSWORD, login.act_PasswordView}, Case{change.ed_OLDPASSWORD, change.act_OLDPASSWORDVIEW},
+                       Case{change.ed_NEWPASSWORD, change.act_NEWPASSWORDVIEW},
+                       Case{change.ed_NEWPASSWORDRETYPE, change.act_NEWPASSWORDRETYPEVIEW}}) {
+    SCOPED_TRACE(c.Edit->objectName().toStdString());
+    ASSERT_NE(c.Button, nullptr);
+    EXPECT_EQ(c.Edit->actions().count(c.Button), 1);
+    EXPECT_EQ(c.Edit->echoMode(), QLineEdit::Password);
+    c.Button->trigger();
+    EXPECT_EQ(c.Edit->echoMode(), QLineEdit::Normal);
+    c.Button->trigger();
+    EXPECT_EQ(c.Edit->echoMode(), QLineEdit::Password);
+  }
+}
+
+TEST_F(Shell_Login, EnterInThePasswordBoxPressesLogin)
+{
+  FDb.AddUser(14, QStringLiteral("enter"), QStringLiteral("pw"), 2, false);
+  Tfrm_LOGIN dlg;
+  dlg.ed_LOGINNAME->setText(QStringLiteral("enter"));
+  dlg.ed_PASSWORD->setText(QStringLiteral("pw"));
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  dlg.ed_PASSWORD->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == dlg.ed_PASSWORD; }, 5000));
+  QTest::keyClick(dlg.ed_PASSWORD, Qt::Key_Return);
+  EXPECT_EQ(FOpenCount, 1);
+  EXPECT_EQ(dlg.result(), zef::mrOk);
+  EXPECT_EQ(dlg.UserID(), 14);
 }
