@@ -196,15 +196,10 @@ TEST_F(Shell_UsersWindow, RegisteredUnderItsActionAndListsTheActiveUsersByName)
   EXPECT_EQ(list->windowTitle(), QStringLiteral("Felhasználók definiálása"));
   ASSERT_NE(list->DataModule(), nullptr);
   EXPECT_TRUE(Users(*list).Active());
-  // Deleted users are not listed; the rest come ordered by name.
-  const QStringList names = Names(*list);
-  EXPECT_FALSE(names.contains(QStringLiteral("Törölt Tamás")));
-  EXPECT_EQ(names.size(), 3);
-  QStringList sorted = names;
-  std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
-    return QString::localeAwareCompare(a, b) < 0;
-  });
-  EXPECT_EQ(names, sorted);
+  // Deleted users are not listed; the rest come ordered by name (Hungarian collation,
+  // letter case ignored).
+  EXPECT_EQ(Names(*list), (QStringList{QStringLiteral("admin"), QStringLiteral("Bodnár Béla"),
+                                       QStringLiteral("Kovács Éva")}));
   EXPECT_FALSE(list->gr_DBCLIENT->Column(list->gr_DBCLIENT->ColumnByName(QStringLiteral("USER_ID"))).Visible);
   EXPECT_EQ(list->dbs_DBCLIENT->SearchProperties().SearchFieldName(), QStringLiteral("NEV"));
   EXPECT_FALSE(list->btn_CHANGEPASSWORD->isHidden());
@@ -241,7 +236,8 @@ TEST_F(Shell_UsersWindow, NewUserThroughTheDialogGetsOnlyTheSaltedPasswordAndCan
   EXPECT_TRUE(stayedOpen);
 
   const int id = Value(QStringLiteral("select USER_ID as V from USERS where LOGIN_NAME = 'odon'")).AsInteger();
-  ASSERT_GT(id, 22); // from the generator
+  ASSERT_GT(id, 1);
+  EXPECT_EQ(Value(QStringLiteral("select gen_id(GEN_USER_ID, 0) as V from RDB$DATABASE")).AsInteger(), id);
   EXPECT_EQ(Value(QStringLiteral("select NEV as V from USERS where USER_ID = %1").arg(id)).AsString(),
             QStringLiteral("Új Ödön"));
   const QString stored = Stored(id);
