@@ -12,10 +12,10 @@ class QAction;
 class TDatabaseConfiguration;
 class TDatabaseConfigItem;
 
-// "Bejelentkezés (%s)" (the program's title): picks a connection profile, opens the main connection with it and
-// accepts a user by login name and password (TLoginChecker). Failed attempts count per
-// login name in the database; a name that reaches three ends the program, and so does a
-// refused forced password change.
+// "Bejelentkezés (%s)" (the program's title): picks a connection profile, opens the main
+// connection with it and accepts a user by login name and password (TLoginChecker).
+// Failed attempts count per login name in the database; a name that reaches three ends
+// the program, and so does a refused forced password change.
 class Tfrm_LOGIN : public Tfrm_EBASEBUTTONDIALOG
 {
   Q_OBJECT
