@@ -2,6 +2,9 @@
 
 #include "loginchecker.h"
 #include "shellsql.h"
+#include "userrights.h"
+
+#include "common/appconfig.h"
 
 #include "zef/common/datetime.h"
 #include "zef/common/zefexception.h"
@@ -131,6 +134,11 @@ void Tdm_USERS::ApplyDialogPassword(zef::TzefDataSet &AUsers, const QString &APa
 void Tdm_USERS::ChangeOwnPassword(const QString &AEncoded)
 {
   zef::TzefFiredacQuery &q = *Fuds_USERS;
+  // Only the user in question changes a password, whoever calls this.
+  const zef::TzefField *id = q.Active() && !q.IsEmpty() ? q.FindField(QStringLiteral("USER_ID")) : nullptr;
+  if (!id || id->IsNull() ||
+      !ChangePasswordEnabled(true, id->AsInteger(), TAppconfig::Instance().CurrentUserID))
+    ZEF_RAISE(EUserRightException, QStringLiteral("Önnek nincs jogosultsága végrehajtani a funkciót!"));
   try {
     q.Edit();
     q.FieldByName(QStringLiteral("LOGIN_PSWD")).SetValue(Variant(AEncoded));

@@ -44,7 +44,8 @@ public:
   static void ApplyDialogPassword(zef::TzefDataSet &AUsers, const QString &APassword1, const QString &APassword2);
   // The own password on the current row: the stored form from Tfrm_CHANGEPASSWORD, the
   // change time now; posted and committed (the transaction stays usable). On an error the
-  // edit is cancelled and the error raised again.
+  // edit is cancelled and the error raised again. Another user's row raises
+  // EUserRightException.
   void ChangeOwnPassword(const QString &AEncoded);
   // Tells the other windows and workstations that USERS changed.
   static void UsersChanged();

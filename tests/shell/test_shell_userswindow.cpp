@@ -313,9 +313,14 @@ TEST_F(Shell_UsersWindow, WithoutEditRightsOnlyTheOwnRowIsEditableAndItsPassword
     EXPECT_EQ(list->a_CHANGEPASSWORD->isEnabled(), c.Change);
   }
 
-  // Another user's row cannot be opened; the own one can.
+  // Another user's row cannot be opened, nor its password changed by a direct call.
   ASSERT_TRUE(GoTo(*list, 20));
   EXPECT_FALSE(list->seg_USERS->Edit(false));
+  const QString other = Stored(20);
+  EXPECT_THROW(list->DataModule()->ChangeOwnPassword(TLoginChecker::EncodeNewPassword(QStringLiteral("x"))),
+               EUserRightException);
+  EXPECT_EQ(Stored(20), other);
+  EXPECT_EQ(Users(*list).State(), zef::TDataSetState::dsBrowse);
   ASSERT_TRUE(GoTo(*list, 21));
   onModal([&](QDialog *d) {
     auto *dlg = qobject_cast<Tfrm_USERMOD *>(d);
