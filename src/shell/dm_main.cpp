@@ -239,12 +239,24 @@ void Tdm_MAIN::ClearAdmin()
   // iterated; the next login must change it.
   const QString stored =
     TPasswordCoder::EncodePassword(TInstallationSettings::Instance().DBAdminPassword, TPasswordEncodeType::etPbkdf2);
-  ExecSQL(QStringLiteral("Users\\clearadmin"),
-          {QStringLiteral("USER_ID"), QStringLiteral("LOGIN_NAME"), QStringLiteral("LOGIN_PSWD"),
-           QStringLiteral("PWDMODE_LOGIN")},
-          {Variant(1), Variant(QStringLiteral("admin")), Variant(stored),
-           Variant(int(TPasswordEncodeType::etPbkdf2))},
-          nullptr, true);
+  // The failed-login counter of the name goes in the same transaction, so the reset
+  // administrator can log in at once (and a failed reset leaves both as they were).
+  const QString loginName = QStringLiteral("admin");
+  FController->StartTransaction(tr_MAIN());
+  try {
+    ExecSQL(QStringLiteral("Users\\clearadmin"),
+            {QStringLiteral("USER_ID"), QStringLiteral("LOGIN_NAME"), QStringLiteral("LOGIN_PSWD"),
+             QStringLiteral("PWDMODE_LOGIN")},
+            {Variant(1), Variant(loginName), Variant(stored), Variant(int(TPasswordEncodeType::etPbkdf2))}, tr_MAIN(),
+            false);
+    ExecSQL(QStringLiteral("Users\\loginfail_reset"), {QStringLiteral("LOGIN_NAME")}, {Variant(loginName)}, tr_MAIN(),
+            false);
+    FController->CommitTransaction(tr_MAIN(), true);
+  } catch (...) {
+    if (tr_MAIN()->Active())
+      FController->RollbackTransaction(tr_MAIN(), true);
+    throw;
+  }
 }
 
 void Tdm_MAIN::AfterConnect()

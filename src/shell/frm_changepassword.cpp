@@ -1,9 +1,11 @@
 #include "frm_changepassword.h"
 
-#include "dialogbuttons.h"
+#include "dm_datacommon.h"
 #include "loginchecker.h"
 
 #include "zef/common/dialogs.h"
+#include "zef/common/modalresults.h"
+#include "zef/ui/zefui_frm_base_create.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,13 +27,14 @@ QLineEdit *passwordEdit(QWidget *AParent, const char *AName)
 
 } // namespace
 
-Tfrm_CHANGEPASSWORD::Tfrm_CHANGEPASSWORD(QWidget *AParent) : QDialog(AParent)
+Tfrm_CHANGEPASSWORD::Tfrm_CHANGEPASSWORD(QWidget *AParent) : Tfrm_EBASEBUTTONDIALOG(AParent)
 {
   setObjectName(QStringLiteral("frm_CHANGEPASSWORD"));
   setWindowTitle(QStringLiteral("Jelszó csere"));
 
-  auto *layout = new QVBoxLayout(this);
-  pnl_INFO = new QWidget(this);
+  auto *layout = new QVBoxLayout(pnl_DIALOG);
+  layout->setContentsMargins(0, 0, 0, 0);
+  pnl_INFO = new QWidget(pnl_DIALOG);
   auto *infoLayout = new QVBoxLayout(pnl_INFO);
   infoLayout->setContentsMargins(0, 0, 0, 0);
   lbl_INFO = new QLabel(pnl_INFO);
@@ -42,13 +45,13 @@ Tfrm_CHANGEPASSWORD::Tfrm_CHANGEPASSWORD(QWidget *AParent) : QDialog(AParent)
   infoLayout->addWidget(lbl_INFO);
   layout->addWidget(pnl_INFO);
 
-  grp_OLDPASSWORD = new QGroupBox(this);
+  grp_OLDPASSWORD = new QGroupBox(pnl_DIALOG);
   auto *oldForm = new QFormLayout(grp_OLDPASSWORD);
   ed_OLDPASSWORD = passwordEdit(grp_OLDPASSWORD, "ed_OLDPASSWORD");
   oldForm->addRow(QStringLiteral("Jelenlegi jelszó:"), ed_OLDPASSWORD);
   layout->addWidget(grp_OLDPASSWORD);
 
-  grp_NEWPASSWORD = new QGroupBox(this);
+  grp_NEWPASSWORD = new QGroupBox(pnl_DIALOG);
   auto *newForm = new QFormLayout(grp_NEWPASSWORD);
   ed_NEWPASSWORD = passwordEdit(grp_NEWPASSWORD, "ed_NEWPASSWORD");
   ed_NEWPASSWORDRETYPE = passwordEdit(grp_NEWPASSWORD, "ed_NEWPASSWORDRETYPE");
@@ -56,15 +59,14 @@ Tfrm_CHANGEPASSWORD::Tfrm_CHANGEPASSWORD(QWidget *AParent) : QDialog(AParent)
   newForm->addRow(QStringLiteral("Új jelszó az ellenőrzéshez:"), ed_NEWPASSWORDRETYPE);
   layout->addWidget(grp_NEWPASSWORD);
 
-  const TDialogButtons buttons = AddDialogButtons(this, layout, QStringLiteral("OK"));
-  btn_OK = buttons.Ok;
-  btn_CANCEL = buttons.Cancel;
-
-  connect(btn_OK, &QPushButton::clicked, this, [this] {
-    if (CheckAndAccept())
-      accept();
-  });
-  connect(btn_CANCEL, &QPushButton::clicked, this, &QDialog::reject);
+  setTabOrder(ed_OLDPASSWORD, ed_NEWPASSWORD);
+  setTabOrder(ed_NEWPASSWORD, ed_NEWPASSWORDRETYPE);
+  setTabOrder(ed_NEWPASSWORDRETYPE, btn_OK);
+  setTabOrder(btn_OK, btn_CANCEL);
+  ZEFProperties()->FocusExecuteButton = btn_OK;
+  act_OLDPASSWORDVIEW = Tdm_DataCommon::AddPasswordViewButton(ed_OLDPASSWORD);
+  act_NEWPASSWORDVIEW = Tdm_DataCommon::AddPasswordViewButton(ed_NEWPASSWORD);
+  act_NEWPASSWORDRETYPEVIEW = Tdm_DataCommon::AddPasswordViewButton(ed_NEWPASSWORDRETYPE);
 
   // The design heights, which the layout sets the groups back to.
   FOldGroupHeight = grp_OLDPASSWORD->sizeHint().height();
@@ -150,22 +152,28 @@ bool Tfrm_CHANGEPASSWORD::CheckAndAccept()
   return true;
 }
 
+bool Tfrm_CHANGEPASSWORD::CloseQuery()
+{
+  if (!Tfrm_EBASEBUTTONDIALOG::CloseQuery())
+    return false;
+  return result() != zef::mrOk || CheckAndAccept();
+}
+
 bool Tfrm_CHANGEPASSWORD::Execute(TChangeMode AChangeMode, const QString &AOldPassword, const QString &AInfo,
                                   QString &ANewPassword, zef::TPasswordEncodeType AOldPasswordEncoding)
 {
-  Tfrm_CHANGEPASSWORD dlg;
-  dlg.BeginUpdate();
-  dlg.SetOldPassword(AOldPassword);
-  dlg.SetOldPasswordEncoding(AOldPasswordEncoding);
-  dlg.SetChangeMode(AChangeMode);
-  dlg.SetInfoText(AInfo);
-  dlg.EndUpdate();
-  if (AChangeMode == TChangeMode::cmSimple)
-    dlg.ed_NEWPASSWORD->setFocus();
-  else
-    dlg.ed_OLDPASSWORD->setFocus();
-  if (dlg.exec() != QDialog::Accepted)
+  auto dlg = zef::ZefuiCreateForm<Tfrm_CHANGEPASSWORD>();
+  dlg->BeginUpdate();
+  dlg->SetOldPassword(AOldPassword);
+  dlg->SetOldPasswordEncoding(AOldPasswordEncoding);
+  dlg->SetChangeMode(AChangeMode);
+  dlg->SetInfoText(AInfo);
+  dlg->EndUpdate();
+  QLineEdit *first = AChangeMode == TChangeMode::cmSimple ? dlg->ed_NEWPASSWORD : dlg->ed_OLDPASSWORD;
+  dlg->ZEFPropertiesAs<zef::TzefuiDialogProperties>()->ActiveControl = first;
+  first->setFocus();
+  if (dlg->exec() != zef::mrOk)
     return false;
-  ANewPassword = TLoginChecker::EncodeNewPassword(dlg.NewPassword());
+  ANewPassword = TLoginChecker::EncodeNewPassword(dlg->NewPassword());
   return true;
 }

@@ -2,11 +2,11 @@
 
 #include "zef/common/passwordcoder.h"
 
-#include <QDialog>
+#include "common/frm_ebasebuttondialog.h"
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class QAction;
 class QWidget;
 class QGroupBox;
 
@@ -15,7 +15,7 @@ enum class TChangeMode { cmSimple, cmEnchanced };
 // "Jelszó csere": the forced change at login and the own-password change of the users
 // register. In cmEnchanced the current password is typed and checked against the stored
 // form; the new password comes back in the stored (salted) form, never in the clear.
-class Tfrm_CHANGEPASSWORD : public QDialog
+class Tfrm_CHANGEPASSWORD : public Tfrm_EBASEBUTTONDIALOG
 {
   Q_OBJECT
 public:
@@ -42,12 +42,16 @@ public:
 
   // The OK button's check; true when the dialog may close (NewPassword is then set).
   bool CheckAndAccept();
+  // OK closes only when CheckAndAccept allows it.
+  bool CloseQuery() override;
 
   QLineEdit *ed_OLDPASSWORD = nullptr;
   QLineEdit *ed_NEWPASSWORD = nullptr;
   QLineEdit *ed_NEWPASSWORDRETYPE = nullptr;
-  QPushButton *btn_OK = nullptr;
-  QPushButton *btn_CANCEL = nullptr;
+  // The show-password buttons of the three boxes.
+  QAction *act_OLDPASSWORDVIEW = nullptr;
+  QAction *act_NEWPASSWORDVIEW = nullptr;
+  QAction *act_NEWPASSWORDRETYPEVIEW = nullptr;
   QWidget *pnl_INFO = nullptr;
   QLabel *lbl_INFO = nullptr;
   QGroupBox *grp_OLDPASSWORD = nullptr;

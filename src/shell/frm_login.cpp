@@ -1,6 +1,6 @@
 #include "frm_login.h"
 
-#include "dialogbuttons.h"
+#include "dm_datacommon.h"
 #include "frm_changepassword.h"
 #include "shellsql.h"
 
@@ -8,14 +8,13 @@
 #include "common/databaseconfiguration.h"
 #include "common/zefcommonapp.h"
 #include "zef/common/dialogs.h"
+#include "zef/common/modalresults.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 std::function<bool(int, QString &)> Tfrm_LOGIN::OpenDatabase;
 std::function<TDatabaseConfigItem *(bool)> Tfrm_LOGIN::AddNewDatabase;
@@ -30,30 +29,35 @@ void plainMessage(const QString &AText)
 
 } // namespace
 
-Tfrm_LOGIN::Tfrm_LOGIN(QWidget *AParent) : QDialog(AParent)
+Tfrm_LOGIN::Tfrm_LOGIN(QWidget *AParent) : Tfrm_EBASEBUTTONDIALOG(AParent)
 {
   setObjectName(QStringLiteral("frm_LOGIN"));
-  auto *layout = new QVBoxLayout(this);
-  auto *form = new QFormLayout;
-  cb_DBCONFIG = new QComboBox(this);
+  auto *form = new QFormLayout(pnl_DIALOG);
+  form->setContentsMargins(0, 0, 0, 0);
+  cb_DBCONFIG = new QComboBox(pnl_DIALOG);
   cb_DBCONFIG->setObjectName(QStringLiteral("cb_DBCONFIG"));
   cb_DBCONFIG->setEditable(false);
-  ed_LOGINNAME = new QLineEdit(this);
+  ed_LOGINNAME = new QLineEdit(pnl_DIALOG);
   ed_LOGINNAME->setObjectName(QStringLiteral("ed_LOGINNAME"));
   ed_LOGINNAME->setMaxLength(20);
-  ed_PASSWORD = new QLineEdit(this);
+  ed_PASSWORD = new QLineEdit(pnl_DIALOG);
   ed_PASSWORD->setObjectName(QStringLiteral("ed_PASSWORD"));
   ed_PASSWORD->setEchoMode(QLineEdit::Password);
   ed_PASSWORD->setMaxLength(512);
   form->addRow(QStringLiteral("Adatbázis:"), cb_DBCONFIG);
   form->addRow(QStringLiteral("Azonosító:"), ed_LOGINNAME);
   form->addRow(QStringLiteral("Jelszó:"), ed_PASSWORD);
-  layout->addLayout(form);
-  const TDialogButtons buttons = AddDialogButtons(this, layout, QStringLiteral("Bejelentkezés"));
-  btn_OK = buttons.Ok;
-  btn_CANCEL = buttons.Cancel;
+  setTabOrder(cb_DBCONFIG, ed_LOGINNAME);
+  setTabOrder(ed_LOGINNAME, ed_PASSWORD);
+  setTabOrder(ed_PASSWORD, btn_OK);
+  setTabOrder(btn_OK, btn_CANCEL);
+
+  // "Bejelentkezés" checks first and closes only on success; Enter in the password box
+  // moves on to it and presses it.
+  btn_OK->setText(QStringLiteral("Bejelentkezés"));
+  disconnect(btn_OK, nullptr, this, nullptr);
   connect(btn_OK, &QPushButton::clicked, this, &Tfrm_LOGIN::LoginPressed);
-  connect(btn_CANCEL, &QPushButton::clicked, this, &QDialog::reject);
+  ZEFProperties()->FocusExecuteButton = btn_OK;
 
   std::vector<std::pair<QString, int>> names;
   profiles().GetDBConfigNames(names);
@@ -66,6 +70,8 @@ Tfrm_LOGIN::Tfrm_LOGIN(QWidget *AParent) : QDialog(AParent)
     cb_DBCONFIG->setEnabled(names.size() >= 2);
   }
   setWindowTitle(QStringLiteral("Bejelentkezés (%1)").arg(zef::common::app::GetAppTitle()));
+  act_PasswordView = Tdm_DataCommon::AddPasswordViewButton(ed_PASSWORD);
+  ZEFPropertiesAs<zef::TzefuiDialogProperties>()->ActiveControl = ed_LOGINNAME;
   ed_LOGINNAME->setFocus();
 }
 
@@ -74,18 +80,19 @@ TDatabaseConfiguration &Tfrm_LOGIN::profiles() const
   return Profiles ? *Profiles : TDatabaseConfiguration::Instance();
 }
 
-void Tfrm_LOGIN::keyPressEvent(QKeyEvent *AEvent)
+void Tfrm_LOGIN::ChildKeyDown(int AKey, Qt::KeyboardModifiers AShift, bool &AHandled)
 {
-  const Qt::KeyboardModifiers mods = AEvent->modifiers();
-  if ((mods & Qt::ControlModifier) && AEvent->key() == Qt::Key_Insert) {
-    AddProfile((mods & Qt::ShiftModifier) != 0);
+  if ((AShift & Qt::ControlModifier) && AKey == Qt::Key_Insert) {
+    AddProfile((AShift & Qt::ShiftModifier) != 0);
+    AHandled = true;
     return;
   }
-  if ((mods & Qt::ControlModifier) && AEvent->key() == Qt::Key_Delete) {
+  if ((AShift & Qt::ControlModifier) && AKey == Qt::Key_Delete) {
     DeleteProfile();
+    AHandled = true;
     return;
   }
-  QDialog::keyPressEvent(AEvent);
+  Tfrm_EBASEBUTTONDIALOG::ChildKeyDown(AKey, AShift, AHandled);
 }
 
 TDatabaseConfigItem *Tfrm_LOGIN::AddDatabaseFile(TDatabaseConfiguration &AProfiles, const QString &AFileName,
@@ -198,9 +205,9 @@ void Tfrm_LOGIN::LoginPressed()
 bool Tfrm_LOGIN::Login(QString &ADBConnectError)
 {
   ADBConnectError.clear();
-  Tfrm_LOGIN dlg;
-  const bool ok = dlg.exec() == QDialog::Accepted;
-  if (!ok && !dlg.ProgramEnding())
-    ADBConnectError = dlg.DBConnectError();
+  auto dlg = zef::ZefuiCreateForm<Tfrm_LOGIN>();
+  const bool ok = dlg->exec() == zef::mrOk;
+  if (!ok && !dlg->ProgramEnding())
+    ADBConnectError = dlg->DBConnectError();
   return ok;
 }

@@ -2,20 +2,21 @@
 
 #include "loginchecker.h"
 
-#include <QDialog>
+#include "common/frm_ebasebuttondialog.h"
+
 #include <functional>
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
+class QAction;
 class TDatabaseConfiguration;
 class TDatabaseConfigItem;
 
-// "Bejelentkezés (%s)": picks a connection profile, opens the main connection with it and
-// accepts a user by login name and password (TLoginChecker). Failed attempts count per
-// login name in the database; a name that reaches three ends the program, and so does a
-// refused forced password change.
-class Tfrm_LOGIN : public QDialog
+// "Bejelentkezés (%s)" (the program's title): picks a connection profile, opens the main
+// connection with it and accepts a user by login name and password (TLoginChecker).
+// Failed attempts count per login name in the database; a name that reaches three ends
+// the program, and so does a refused forced password change.
+class Tfrm_LOGIN : public Tfrm_EBASEBUTTONDIALOG
 {
   Q_OBJECT
 public:
@@ -53,14 +54,14 @@ public:
                                               bool AUsePort3050);
   void DeleteProfile();
 
+  // Ctrl+Insert, Ctrl+Shift+Insert and Ctrl+Delete in any control of the dialog.
+  void ChildKeyDown(int AKey, Qt::KeyboardModifiers AShift, bool &AHandled) override;
+
   QComboBox *cb_DBCONFIG = nullptr;
   QLineEdit *ed_LOGINNAME = nullptr;
   QLineEdit *ed_PASSWORD = nullptr;
-  QPushButton *btn_OK = nullptr;
-  QPushButton *btn_CANCEL = nullptr;
-
-protected:
-  void keyPressEvent(QKeyEvent *AEvent) override;
+  // The show-password button of the password box.
+  QAction *act_PasswordView = nullptr;
 
 private:
   TDatabaseConfiguration &profiles() const;

@@ -1,18 +1,20 @@
 #include "frm_selectfirm.h"
 
-#include "dialogbuttons.h"
 #include "shellsql.h"
 #include "userrights.h"
 
 #include "common/appconfig.h"
 #include "common/firmconfig.h"
 #include "zef/common/dialogs.h"
+#include "zef/common/modalresults.h"
 #include "zef/common/passwordscrambler.h"
 #include "zef/database/szamlatukorcache.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zefsqlcommonparams.h"
 #include "zef/database/zefsqlgroupedstore.h"
+#include "zef/ui/zefuimodules.h"
+#include "zef/ui/zefuirightscontroller.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -163,7 +165,7 @@ bool Tfrm_SELECTFIRM::Execute()
       dlg.LocateFirm(app.LastUsedFirmID);
     if (app.LastUsedTelephelyID > 0)
       dlg.LocateTelephely(app.LastUsedTelephelyID);
-    if (dlg.exec() == QDialog::Accepted) {
+    if (dlg.exec() == zef::mrOk) {
       setCurrent(dlg.FocusedFirmID(), dlg.FocusedTelephelyID(), dlg.FocusedTHKozpont(), dlg.TelephelyCount());
       result = true;
     }
@@ -295,13 +297,18 @@ bool Tfrm_SELECTFIRM::NewFirm()
 
 // ---- the dialog
 
-Tfrm_SELECTFIRM::Tfrm_SELECTFIRM(int AUserID, QWidget *AParent) : QDialog(AParent), FUserID(AUserID)
+Tfrm_SELECTFIRM::Tfrm_SELECTFIRM(QWidget *AParent) : Tfrm_SELECTFIRM(UserRights().User_ID(), AParent) {}
+
+Tfrm_SELECTFIRM::Tfrm_SELECTFIRM(int AUserID, QWidget *AParent) : Tfrm_EBASEBUTTONDIALOG(AParent), FUserID(AUserID)
 {
   setObjectName(QStringLiteral("frm_SELECTFIRM"));
   setWindowTitle(QStringLiteral("Cég választás"));
-  auto *layout = new QVBoxLayout(this);
+  // Enter chooses (ChildKeyDown) instead of moving on; Esc closes; zoomable.
+  ZEFProperties()->Options = {zef::TzefuiOption::doESCToClose, zef::TzefuiOption::doEnableZoomControl};
+  auto *layout = new QVBoxLayout(pnl_DIALOG);
+  layout->setContentsMargins(0, 0, 0, 0);
   auto makeGrid = [this](const char *AName, const QStringList &AHeaders) {
-    auto *grid = new QTableWidget(0, int(AHeaders.size()), this);
+    auto *grid = new QTableWidget(0, int(AHeaders.size()), pnl_DIALOG);
     grid->setObjectName(QString::fromLatin1(AName));
     grid->setHorizontalHeaderLabels(AHeaders);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -314,24 +321,23 @@ Tfrm_SELECTFIRM::Tfrm_SELECTFIRM(int AUserID, QWidget *AParent) : QDialog(AParen
   };
   gr_FIRMS = makeGrid("gr_FIRMS", {QStringLiteral("Cégnév"), QStringLiteral("NAV azonosító")});
   layout->addWidget(gr_FIRMS, 2);
-  layout->addWidget(new QLabel(QStringLiteral("Választható telephelyek"), this));
+  lbl_TELEPHELYEK = new QLabel(QStringLiteral("Választható telephelyek"), pnl_DIALOG);
+  lbl_TELEPHELYEK->setObjectName(QStringLiteral("lbl_TELEPHELYEK"));
+  layout->addWidget(lbl_TELEPHELYEK);
   gr_TELEPHELY = makeGrid("gr_TELEPHELY", {QStringLiteral("Megnevezés"), QStringLiteral("Cím")});
   layout->addWidget(gr_TELEPHELY, 1);
-  const TDialogButtons buttons = AddDialogButtons(this, layout, QStringLiteral("Választ"));
-  btn_OK = buttons.Ok;
-  btn_CANCEL = buttons.Cancel;
+  btn_OK->setText(QStringLiteral("Választ"));
+  btn_OK->setDefault(true);
+  setTabOrder(gr_FIRMS, gr_TELEPHELY);
+  setTabOrder(gr_TELEPHELY, btn_OK);
+  setTabOrder(btn_OK, btn_CANCEL);
+  ZEFPropertiesAs<zef::TzefuiDialogProperties>()->ActiveControl = gr_FIRMS;
 
-  auto confirm = [this] {
-    if (ConfirmChoice())
-      accept();
-  };
-  connect(btn_OK, &QPushButton::clicked, this, confirm);
-  connect(btn_CANCEL, &QPushButton::clicked, this, &QDialog::reject);
-  connect(gr_FIRMS, &QTableWidget::cellDoubleClicked, this, [this, confirm](int, int) {
+  connect(gr_FIRMS, &QTableWidget::cellDoubleClicked, this, [this](int, int) {
     FFirmDblClick = true;
-    confirm();
+    done(zef::mrOk);
   });
-  connect(gr_TELEPHELY, &QTableWidget::cellDoubleClicked, this, [confirm](int, int) { confirm(); });
+  connect(gr_TELEPHELY, &QTableWidget::cellDoubleClicked, this, [this](int, int) { done(zef::mrOk); });
   connect(gr_FIRMS, &QTableWidget::currentCellChanged, this, [this](int ARow, int, int APrev, int) {
     if (ARow != APrev)
       openTelephelyek();
@@ -339,6 +345,30 @@ Tfrm_SELECTFIRM::Tfrm_SELECTFIRM(int AUserID, QWidget *AParent) : QDialog(AParen
 
   openFirms();
   resize(560, 420);
+}
+
+bool Tfrm_SELECTFIRM::CloseQuery()
+{
+  if (!Tfrm_EBASEBUTTONDIALOG::CloseQuery())
+    return false;
+  return result() != zef::mrOk || ConfirmChoice();
+}
+
+void Tfrm_SELECTFIRM::ChildKeyDown(int AKey, Qt::KeyboardModifiers AShift, bool &AHandled)
+{
+  Tfrm_EBASEBUTTONDIALOG::ChildKeyDown(AKey, AShift, AHandled);
+  if (!AHandled && (AKey == Qt::Key_Return || AKey == Qt::Key_Enter)) {
+    AHandled = true;
+    if (btn_OK->isEnabled())
+      done(zef::mrOk);
+  }
+}
+
+void Tfrm_SELECTFIRM::RegisterModule()
+{
+  zef::TzefuiModules &modules = zef::zefuiModules();
+  if (!modules.GetItemByName(QStringLiteral("Tfrm_SELECTFIRM")))
+    modules.RegisterModule<Tfrm_SELECTFIRM>(QString(), zef::ZefuiNoRightCheck);
 }
 
 Tfrm_SELECTFIRM::~Tfrm_SELECTFIRM() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "common/frm_ebasebuttondialog.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,7 +20,7 @@ class TzefDataSet;
 // choice goes into the firm configuration's current-firm fields (LoadFirmData) and is
 // remembered as the last used firm and site; then the shared SQL parameters of the firm
 // are set and the caches emptied (ApplyCurrentFirm).
-class Tfrm_SELECTFIRM : public QDialog
+class Tfrm_SELECTFIRM : public Tfrm_EBASEBUTTONDIALOG
 {
   Q_OBJECT
 public:
@@ -42,6 +43,9 @@ public:
   // CURRENT_BIZ_YEAR from the firm configuration; the caches emptied.
   static void ApplyCurrentFirm();
 
+  // The dialog for the user of the rights object (as the module registry makes it), or
+  // for AUserID.
+  explicit Tfrm_SELECTFIRM(QWidget *AParent = nullptr);
   explicit Tfrm_SELECTFIRM(int AUserID, QWidget *AParent = nullptr);
   ~Tfrm_SELECTFIRM() override;
 
@@ -55,11 +59,16 @@ public:
   // The OK check: the rights of the focused firm and site; false (message shown) when
   // one is refused.
   bool ConfirmChoice();
+  // OK closes only after ConfirmChoice; Enter anywhere in the dialog means OK.
+  bool CloseQuery() override;
+  void ChildKeyDown(int AKey, Qt::KeyboardModifiers AShift, bool &AHandled) override;
+
+  // Registers the dialog in the module registry (no action name, no right check), once.
+  static void RegisterModule();
 
   QTableWidget *gr_FIRMS = nullptr;
   QTableWidget *gr_TELEPHELY = nullptr;
-  QPushButton *btn_OK = nullptr;
-  QPushButton *btn_CANCEL = nullptr;
+  QLabel *lbl_TELEPHELYEK = nullptr;
   bool FFirmDblClick = false;
 
 private:

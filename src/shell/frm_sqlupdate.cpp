@@ -35,10 +35,12 @@ std::function<void(const QString &)> &Tfrm_SQLUPDATE::OnShowMessage()
 }
 
 Tfrm_SQLUPDATE::Tfrm_SQLUPDATE(const TSQLUpdateHost &AHost, QWidget *AParent)
-    : QDialog(AParent), FHost(AHost), FUpdate(std::make_unique<TzefDatabaseUpdate>())
+    : Tfrm_EBASEDIALOG(AParent), FHost(AHost), FUpdate(std::make_unique<TzefDatabaseUpdate>())
 {
   setObjectName(QStringLiteral("frm_SQLUPDATE"));
   setWindowTitle(QStringLiteral("Adatbázis frissítés"));
+  // Only the check closes the progress window: Esc must not hide a running upgrade.
+  ZEFProperties()->Options.Exclude(zef::TzefuiOption::doESCToClose);
 
   auto *layout = new QVBoxLayout(this);
   auto *grid = new QGridLayout;

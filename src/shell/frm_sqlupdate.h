@@ -6,7 +6,8 @@
 
 #include "zef/database/zefdatabaseupdate.h"
 
-#include <QDialog>
+#include "common/frm_ebasedialog.h"
+
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -45,7 +46,7 @@ struct TSQLUpdateHost
   QWidget *MainWindow = nullptr;
 };
 
-class Tfrm_SQLUPDATE : public QDialog
+class Tfrm_SQLUPDATE : public Tfrm_EBASEDIALOG
 {
   Q_OBJECT
 

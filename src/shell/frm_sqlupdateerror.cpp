@@ -28,7 +28,7 @@ QPlainTextEdit *ReadOnlyMemo(QWidget *AParent, const QString &AName)
 
 } // namespace
 
-Tfrm_SQLUPDATEERROR::Tfrm_SQLUPDATEERROR(QWidget *AParent) : QDialog(AParent)
+Tfrm_SQLUPDATEERROR::Tfrm_SQLUPDATEERROR(QWidget *AParent) : Tfrm_EBASEDIALOG(AParent)
 {
   setObjectName(QStringLiteral("frm_SQLUPDATEERROR"));
   setWindowTitle(QStringLiteral("Hiba az adatbázis frissítése során"));
@@ -83,10 +83,10 @@ Tfrm_SQLUPDATEERROR::Tfrm_SQLUPDATEERROR(QWidget *AParent) : QDialog(AParent)
 void Tfrm_SQLUPDATEERROR::Execute(const QString &ADBVersion, const QString &ASCRVersion, const QString &AErrorMsg,
                                   const QString &ASQLCommand)
 {
-  Tfrm_SQLUPDATEERROR form;
-  form.ed_DBVERSION->setText(ADBVersion);
-  form.ed_SCRVERSION->setText(ASCRVersion);
-  form.mm_ERRORMSG->setPlainText(zef::TrimBlanks(AErrorMsg));
-  form.mm_SQLCOMMAND->setPlainText(zef::TrimBlanks(ASQLCommand));
-  form.exec();
+  auto form = zef::ZefuiCreateForm<Tfrm_SQLUPDATEERROR>();
+  form->ed_DBVERSION->setText(ADBVersion);
+  form->ed_SCRVERSION->setText(ASCRVersion);
+  form->mm_ERRORMSG->setPlainText(zef::TrimBlanks(AErrorMsg));
+  form->mm_SQLCOMMAND->setPlainText(zef::TrimBlanks(ASQLCommand));
+  form->exec();
 }

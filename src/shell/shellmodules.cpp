@@ -7,6 +7,7 @@
 #include "shell/dm_skins.h"
 #include "shell/frm_selectfirm.h"
 #include "shell/frm_sqlupdate.h"
+#include "shell/frm_users.h"
 #include "shell/loginwiring.h"
 
 TShellModules::TShellModules()
@@ -37,6 +38,9 @@ TShellModules::TShellModules()
   reporter.OnDbGensInfo = [main] { return main->DbGensInfo(); };
 
   ConnectShellLoginUnits(*main);
+  // The shell's windows that the main window opens by name or action.
+  Tfrm_USERS::RegisterModules();
+  Tfrm_SELECTFIRM::RegisterModule();
   // After the choice the common module is set up (once) and its firm queries reopened.
   Tfrm_SELECTFIRM::OnFirmSelected = [common] {
     common->Initialize();

@@ -10,7 +10,8 @@ class Tdm_Skins;
 // together: the schema check runs the upgrade dialogs, crash reports carry the database
 // summary and pass the database-error filter, the login units use the main module's
 // statements, a chosen firm initialises the common module, and the business year reloads
-// from the common module's list. The program entry owns one; tests can make their own.
+// from the common module's list; the shell's windows (users register, firm selection)
+// are registered in the module registry. The program entry owns one; tests can make their own.
 class TShellModules
 {
 public:

@@ -4,6 +4,8 @@
 
 #include "common/installationsettings.h"
 #include "common/orvenacmdline.h"
+#include "shell/loginchecker.h"
+#include "shell/shellsql.h"
 #include "support/modaldialogs.h"
 #include "zef/common/passwordcoder.h"
 #include "zef/common/systemhelpers.h"
@@ -158,6 +160,42 @@ TEST_F(DmMain_Connection, AfterConnectSequence)
                 .match(dm->DbGensInfo())
                 .hasMatch())
     << dm->DbGensInfo().toStdString();
+}
+
+TEST_F(DmMain_Connection, AdministratorResetClearsItsFailedLoginsSoItCanLogInAtOnce)
+{
+  {
+    auto other = db.Connect();
+    other->ExecSQL(QStringLiteral("insert into LOGIN_FAILURES (LOGIN_NAME, FAIL_COUNT, LAST_FAILURE) "
+                                  "values ('ADMIN', 3, current_timestamp)"));
+    other->ExecSQL(QStringLiteral("insert into LOGIN_FAILURES (LOGIN_NAME, FAIL_COUNT, LAST_FAILURE) "
+                                  "values ('KOVACS', 2, current_timestamp)"));
+  }
+  TOrvenaCMDLine::ClearAdmin = true;
+  Open();
+  EXPECT_FALSE(TOrvenaCMDLine::ClearAdmin);
+  auto counts = dm->ExecSQLResultDirect(QStringLiteral("select LOGIN_NAME, FAIL_COUNT from LOGIN_FAILURES"), {}, {},
+                                        nullptr);
+  ASSERT_EQ(counts->RecordCount(), 1); // only the administrator's counter went
+  counts->First();
+  EXPECT_EQ(counts->FieldByName(QStringLiteral("LOGIN_NAME")).AsString(), QStringLiteral("KOVACS"));
+  EXPECT_FALSE(dm->tr_MAIN()->Active());
+
+  // The reset password is accepted (through the forced change) without waiting out a lock.
+  SetShellSQLStore(&dm->gs_MAIN());
+  TLoginChecker checker;
+  bool asked = false;
+  const TLoginCheckResult result = checker.Check(
+    QStringLiteral("admin"), TInstallationSettings::Instance().DBAdminPassword,
+    [&](const TUserLoginMode &, QString &ANew) {
+      asked = true;
+      ANew = TLoginChecker::EncodeNewPassword(QStringLiteral("Új admin jelszó"));
+      return true;
+    });
+  SetShellSQLStore(nullptr);
+  EXPECT_EQ(result, TLoginCheckResult::lcPassed);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(checker.UserID(), 1);
 }
 
 TEST_F(DmMain_Connection, IndexStatisticsOnlyWhenAlone)

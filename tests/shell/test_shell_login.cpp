@@ -6,8 +6,10 @@
 #include "shell/shellsql.h"
 
 #include "common/appconfig.h"
+#include "common/zefcommonapp.h"
 #include "common/databaseconfiguration.h"
 #include "support/modaldialogs.h"
+#include "zef/common/modalresults.h"
 #include "zef/common/passwordcoder.h"
 #include "zef/database/zefsqlcommonparams.h"
 
@@ -15,6 +17,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -91,7 +94,7 @@ TEST_F(Shell_Login, WrongPasswordsCountDownPerNameAndTheThirdEndsTheProgramEvenA
     EXPECT_FALSE(dlg.ProgramEnding());
     EXPECT_EQ(Press(dlg, QStringLiteral("kovacs"), QStringLiteral("rossz")), kExceeded);
     EXPECT_TRUE(dlg.ProgramEnding());
-    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(dlg.result(), zef::mrCancel); // the program's Cancel result
     EXPECT_TRUE(dlg.DBConnectError().isEmpty());
     EXPECT_EQ(FOpenCount, 4); // the connection is opened on every press
   }
@@ -150,7 +153,7 @@ TEST_F(Shell_Login, ProfileThatCannotBeOpenedClosesTheDialogWithItsError)
   };
   Tfrm_LOGIN dlg;
   Press(dlg, QStringLiteral("x"), QStringLiteral("y"), false);
-  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  EXPECT_EQ(dlg.result(), zef::mrCancel); // the program's Cancel result
   EXPECT_EQ(dlg.DBConnectError(), QStringLiteral("nincs ilyen fájl"));
   EXPECT_FALSE(dlg.ProgramEnding());
 }
@@ -235,7 +238,7 @@ TEST_F(Shell_Login, RefusedForcedChangeEndsTheProgramWithoutCountingAFailure)
   EXPECT_TRUE(infoHidden);
   EXPECT_EQ(message, QStringLiteral("A jelszó megváltoztatása nélkül nem lehet belépni a programba!"));
   EXPECT_TRUE(dlg.ProgramEnding());
-  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  EXPECT_EQ(dlg.result(), zef::mrCancel); // the program's Cancel result
   EXPECT_EQ(TLoginChecker::FailedAttempts(QStringLiteral("nemvalt")), 0);
   EXPECT_EQ(FDb.Value(QStringLiteral("select PWDCHANGE from USERS where USER_ID = 31")).AsInteger(), 1);
 }
@@ -340,4 +343,41 @@ TEST_F(Shell_Login, ProfileKeysAddAndDeleteProfiles)
   EXPECT_EQ(dlg.cb_DBCONFIG->count(), 1);
   EXPECT_EQ(dlg.cb_DBCONFIG->currentIndex(), -1);
   EXPECT_EQ(dlg.cb_DBCONFIG->itemData(0).toInt(), 0);
+}
+
+TEST_F(Shell_Login, EveryPasswordBoxHasOneShowButtonAndTheTitlesStayPut)
+{
+  Tfrm_LOGIN login;
+  Tfrm_CHANGEPASSWORD change;
+  EXPECT_EQ(login.windowTitle(), QStringLiteral("Bejelentkezés (%1)").arg(zef::common::app::GetAppTitle()));
+  EXPECT_EQ(change.windowTitle(), QStringLiteral("Jelszó csere"));
+  struct Case { QLineEdit *Edit; QAction *Button; };
+  for (const Case c : {Case{login.ed_PASSWORD, login.act_PasswordView}, Case{change.ed_OLDPASSWORD, change.act_OLDPASSWORDVIEW},
+                       Case{change.ed_NEWPASSWORD, change.act_NEWPASSWORDVIEW},
+                       Case{change.ed_NEWPASSWORDRETYPE, change.act_NEWPASSWORDRETYPEVIEW}}) {
+    SCOPED_TRACE(c.Edit->objectName().toStdString());
+    ASSERT_NE(c.Button, nullptr);
+    EXPECT_EQ(c.Edit->actions().count(c.Button), 1);
+    EXPECT_EQ(c.Edit->echoMode(), QLineEdit::Password);
+    c.Button->trigger();
+    EXPECT_EQ(c.Edit->echoMode(), QLineEdit::Normal);
+    c.Button->trigger();
+    EXPECT_EQ(c.Edit->echoMode(), QLineEdit::Password);
+  }
+}
+
+TEST_F(Shell_Login, EnterInThePasswordBoxPressesLogin)
+{
+  FDb.AddUser(14, QStringLiteral("enter"), QStringLiteral("pw"), 2, false);
+  Tfrm_LOGIN dlg;
+  dlg.ed_LOGINNAME->setText(QStringLiteral("enter"));
+  dlg.ed_PASSWORD->setText(QStringLiteral("pw"));
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  dlg.ed_PASSWORD->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == dlg.ed_PASSWORD; }, 5000));
+  QTest::keyClick(dlg.ed_PASSWORD, Qt::Key_Return);
+  EXPECT_EQ(FOpenCount, 1);
+  EXPECT_EQ(dlg.result(), zef::mrOk);
+  EXPECT_EQ(dlg.UserID(), 14);
 }

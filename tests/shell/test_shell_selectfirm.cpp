@@ -11,6 +11,7 @@
 
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using orvena::test::onModal;
@@ -175,4 +176,30 @@ TEST_F(Shell_SelectFirm, EmptyDatabaseOffersTheFirmRegisterAndTakesTheNewFirm)
   EXPECT_TRUE(question.startsWith(QStringLiteral("A program használatba vétele előtt")));
   EXPECT_EQ(TFirmConfig::Instance().CurrentFirmID, 104);
   EXPECT_EQ(TFirmConfig::Instance().CurrentTelephelyID, 207);
+}
+
+TEST_F(Shell_SelectFirm, EnterAnywhereAndADoubleClickChooseTheFocusedSite)
+{
+  AddFirm(105, QStringLiteral("Billentyű Kft."), 2024, 208);
+  AddSite(209, 105, QStringLiteral("Műhely"), false);
+  struct Case { const char *How; bool FirmDblClick; };
+  for (const Case c : {Case{"enter", false}, Case{"firm double click", true}}) {
+    SCOPED_TRACE(c.How);
+    bool dblClick = !c.FirmDblClick;
+    onModal([&](QDialog *d) {
+      auto *dlg = qobject_cast<Tfrm_SELECTFIRM *>(d);
+      ASSERT_NE(dlg, nullptr);
+      dlg->LocateTelephely(209);
+      if (!c.FirmDblClick)
+        QTest::keyClick(dlg->gr_TELEPHELY, Qt::Key_Return);
+      else
+        emit dlg->gr_FIRMS->cellDoubleClicked(0, 0);
+      dblClick = dlg->FFirmDblClick;
+      orvena::test::closeIfStillOpen(dlg);
+    });
+    ASSERT_TRUE(Tfrm_SELECTFIRM::Execute());
+    EXPECT_EQ(dblClick, c.FirmDblClick);
+    EXPECT_EQ(TFirmConfig::Instance().CurrentTelephelyID, 209);
+    TAppconfig::Instance().LastUsedTelephelyID = -1;
+  }
 }

@@ -9,6 +9,7 @@
 #include "shell/frm_selectfirm.h"
 #include "shell/frm_sqlupdate.h"
 #include "shell/shellmodules.h"
+#include "zef/ui/zefuimodules.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -116,4 +117,19 @@ TEST_F(Shell_Modules, AChosenFirmInitialisesTheCommonModuleAndTheYearReloadsFrom
   BusinessYear().RefreshListenerEvent();
   EXPECT_EQ(BusinessYear().ID(), year);
   EXPECT_EQ(BusinessYear().EndDate(), expected);
+}
+
+TEST_F(Shell_Modules, TheShellWindowsAreInTheModuleRegistry)
+{
+  // The main window binds its actions to the registry's entries at start-up.
+  struct Case { const char *Name; const char *Action; };
+  for (const Case c : {Case{"Tfrm_USERS", "a_SYS_USERS"}, Case{"Tfrm_USERMOD", ""}, Case{"Tfrm_SELECTFIRM", ""},
+                       Case{"Tdm_USERS", nullptr}}) {
+    SCOPED_TRACE(c.Name);
+    TzefuiCustomModuleInfo *item = zefuiModules().GetItemByName(QString::fromLatin1(c.Name));
+    ASSERT_NE(item, nullptr);
+    if (c.Action) {
+      EXPECT_EQ(dynamic_cast<TzefuiModuleInfo &>(*item).ActionName, QString::fromLatin1(c.Action));
+    }
+  }
 }

@@ -6,6 +6,7 @@
 
 #include "support/fbtestdatabase.h"
 #include "support/modaldialogs.h"
+#include "zef/common/modalresults.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zeffirebirdcontroller.h"
 #include "zef/database/zefschemascriptpacker.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -356,4 +358,26 @@ TEST(Shell_SchemaUpgradeError, TextsAreShownWithoutSurroundingLineBreaks)
   EXPECT_EQ(error, QStringLiteral("Table unknown\nPENZNEMEK"));
   EXPECT_EQ(sql, QStringLiteral("create table X (A int)"));
   EXPECT_TRUE(resizable);
+}
+
+TEST(Shell_SchemaUpgradeError, OkAnswersCloseAndEscClosesToo)
+{
+  struct Case { const char *How; };
+  for (const Case c : {Case{"ok"}, Case{"esc"}}) {
+    SCOPED_TRACE(c.How);
+    int result = -1;
+    onModal([&](QDialog *d) {
+      auto *form = qobject_cast<Tfrm_SQLUPDATEERROR *>(d);
+      ASSERT_NE(form, nullptr);
+      if (QByteArray(c.How) == "ok")
+        form->btn_OK->click();
+      else
+        QTest::keyClick(form->mm_SQLCOMMAND, Qt::Key_Escape);
+      result = form->isVisible() ? -2 : form->result();
+      orvena::test::closeIfStillOpen(form);
+    });
+    Tfrm_SQLUPDATEERROR::Execute(QStringLiteral("1.0"), QStringLiteral("1.1"), QStringLiteral("hiba"),
+                                 QStringLiteral("select 1 from RDB$DATABASE"));
+    EXPECT_EQ(result, QByteArray(c.How) == "ok" ? zef::mrClose : zef::mrCancel);
+  }
 }

@@ -1,5 +1,6 @@
 /* The administrator reset: the given login name and stored password, and a new password
-   at the next login. */
+   at the next login. The caller clears the name's failed logins (Users\loginfail_reset)
+   in the same transaction. */
 update USERS set
   LOGIN_NAME = :LOGIN_NAME,
   LOGIN_PSWD = :LOGIN_PSWD,
