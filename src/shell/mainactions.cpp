@@ -391,7 +391,7 @@ void TMainActions::RunCommand(const QString &AName)
       {"a_SYS_ARCHIVEAPP", &TMainActions::ArchiveApp},
       {"a_SYS_ARCHIVEDOCUMENTS", &TMainActions::ArchiveDocuments},
       {"a_SYS_DOCMANAGERSETUP", &TMainActions::DocManagerSetup},
-      {"a_SYS_SQLMONITOR", &TMainActions::SqlMonitor},
+      {"a_SYS_SQLMONITOR", &TMainActions::ToggleSqlMonitor},
       {"a_SYS_SkinsReset", &TMainActions::SkinsReset},
       {"a_HLP_BOOK", &TMainActions::UserManual},
       {"a_HLP_Website", &TMainActions::WelcomePage},
@@ -631,7 +631,7 @@ void TMainActions::StopSqlMonitor()
   delete FSQLMonitor.data();
 }
 
-void TMainActions::SqlMonitor()
+void TMainActions::ToggleSqlMonitor()
 {
   if (FSQLMonitor) {
     StopSqlMonitor();

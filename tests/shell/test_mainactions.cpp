@@ -7,6 +7,7 @@
 #include "zef/common/unhandledexception.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 
 using namespace zef;
@@ -210,7 +211,7 @@ TEST_F(MainActions_Modules, TheBoundActionOpensTheRegisteredModule)
   EXPECT_EQ(Main.Tabs->tabText(0), QStringLiteral("Számlák"));
 
   // The command path goes through the same host sequence; other actions open nothing.
-  Main.Host().ModuleDockOptions = TzefModuleDockOption::mdoMulti;
+  Main.Host().ModuleDockOptions = zef::TzefModuleDockOption::mdoMulti;
   Actions->Execute(QStringLiteral("a_ERT_SZAMLA_KI"));
   EXPECT_EQ(Main.Host().OpenedModuleCount(), 2);
   Actions->Action(QStringLiteral("a_ERT_PROFORMASZAMLA"))->trigger();
@@ -391,7 +392,7 @@ TEST_F(MainActions_Simple, OpenByNameSetsTheOneShotRequestForTheNextWindowOnly)
   zefuiModules().RegisterModule(StandInModuleClass(seen), QString(), 713, QStringLiteral("Tfrm_GAZDASAGIESEMENYEK"));
   zefuiModules().RegisterModule(StandInModuleClass(seen), QString(), kMainNoRight,
                                 QStringLiteral("Tfrm_ARFOLYAMDIFF_REALIZALT"));
-  Main.Host().ModuleDockOptions = TzefModuleDockOption::mdoMulti;
+  Main.Host().ModuleDockOptions = zef::TzefModuleDockOption::mdoMulti;
 
   Actions->Execute(QStringLiteral("a_HP_NAPLOK"));
   Actions->Execute(QStringLiteral("a_BEFESZK_NAPLOK"));
