@@ -194,7 +194,7 @@ QAction *TMainActions::AddAction(const char *AName, TMainActionCategory ACategor
   if (FByName.contains(name.toUpper()))
     ZEF_RAISE(EORVENAException, QStringLiteral("Az akció kétszer szerepel: %1").arg(name));
   // The owner frees the actions; the list only points at them.
-  auto *action = new QAction(parent());
+  auto *action = new QAction(parent() ? parent() : this);
   action->setObjectName(name);
   action->setText(S(ACaption));
   action->setProperty("Category", MainActionCategoryName(ACategory));
