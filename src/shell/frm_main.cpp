@@ -8,6 +8,8 @@
 #include "frm_selectfirm.h"
 #include "hostmoduleparameters.h"
 #include "loginchecker.h"
+#include "zef/ui/frm_sqlmonitor.h" // before mainactions.h, whose QPointer needs the type
+#include "mainactions.h"
 #include "mainwindowhooks.h"
 #include "rightscontroller.h"
 #include "shellsql.h"
@@ -156,6 +158,8 @@ Tfrm_MAIN::~Tfrm_MAIN()
   ZEFProperties()->OnDefineParameters = {};
   ZEFProperties()->OnSetParameters = {};
   Host().CloseAllModule();
+  Host().SetActionList({});
+  FActions.reset();
   FRightsController.reset();
   if (frm_MAIN == this)
     frm_MAIN = nullptr;
@@ -302,6 +306,9 @@ void Tfrm_MAIN::FormCreate()
     zef::TzefuiParamOption::dupAutoSaveParameters, zef::TzefuiParamOption::dupSaveWindowPlacement};
   host.ModuleParameterClass = THostModuleParameters::StaticTypeInfo();
   host.SetDockControl(pc_DOCK);
+  // The actions are bound to their modules when the stored form has been loaded.
+  FActions = std::make_unique<TMainActions>(this, *this);
+  host.SetActionList(FActions->Actions());
   host.OnGetCloseQuestion = [](zef::TzefuiProperties *, QString &AQuestion) {
     AQuestion = U("Befejezi a program használatát?");
   };
@@ -1267,8 +1274,8 @@ void Tfrm_MAIN::done(int AResult)
 void Tfrm_MAIN::FormClose()
 {
   TMainWindowHooks &hooks = MainWindowHooks();
-  if (hooks.StopSQLMonitor)
-    hooks.StopSQLMonitor();
+  if (FActions)
+    FActions->StopSqlMonitor();
   CloseAllModules();
   if (App().BackupQuestionOnExit && hooks.Backup &&
       zef::AskYesNo(U("Szeretne mentést készíteni az adatbázisról?"), zef::TzefDialogKind::dkConfirmation)) {

@@ -25,6 +25,7 @@ class QMenuBar;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
+class TMainActions;
 class TRightsController;
 class THostModuleParameters;
 struct TBusinessYearInfo;
@@ -152,6 +153,9 @@ public:
   void Loaded() override;
   void BeforeDestruction() override;
 
+  // The action list al_MAIN (every command of the menus).
+  TMainActions *al_MAIN() const { return FActions.get(); }
+
   // ---- components ----
   QStatusBar *sb_MAIN = nullptr;
   QMenuBar *tb_SYSTEMMENU = nullptr;
@@ -202,6 +206,7 @@ private:
   void FormClose();
 
   std::unique_ptr<TRightsController> FRightsController;
+  std::unique_ptr<TMainActions> FActions;
   int FFirmID = -1;
   QString FDatabase;
   QString FUserName;
