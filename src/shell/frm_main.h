@@ -10,6 +10,7 @@
 
 #include "zef/common/variant.h"
 #include "zef/ui/zefui_frm_basemultihost.h"
+#include "zef/ui/zefuidatasegment.h"
 
 #include <QEvent>
 #include <QColor>
@@ -91,6 +92,8 @@ public:
   QString BusinessYearCallText() const { return FBusinessYearCallText; }
   void SetBusinessYearCallText(const QString &AValue) { FBusinessYearCallText = AValue; }
   QColor GetSkinElementColor(const QString &AElementName, const QColor &ADefault) const;
+  // The document binding of the active module (kept by the document-manager binding).
+  zef::TzefuiDocManagerInfo &CurrentDocInfo() { return FCurrentDocInfo; }
 
   // The text of the business-year table for a module name (letter case ignored); empty
   // when the module does not work on a business year.
@@ -214,6 +217,7 @@ private:
   bool FBusinessYearActive = false;
   QString FBusinessYearCallText;
   QPointer<QComboBox> FBusinessYearsCombo;
+  zef::TzefuiDocManagerInfo FCurrentDocInfo;
   QWidget *FPanels[PanelCount] = {};
   QWidget *FYearPanel = nullptr;
   bool FStartUpPosted = false;
