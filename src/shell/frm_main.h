@@ -10,7 +10,6 @@
 
 #include "zef/common/variant.h"
 #include "zef/ui/zefui_frm_basemultihost.h"
-#include "zef/ui/zefuidatasegment.h"
 
 #include <QEvent>
 #include <QColor>
@@ -27,12 +26,14 @@ class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class TMainActions;
+class TMainMenus;
 class TRightsController;
 class THostModuleParameters;
 struct TBusinessYearInfo;
 
 namespace zef {
 class TzefHeader;
+class TzefuiDocManagerInfo;
 class TzefNavBarMenuControl;
 class TzefuiModuleInfo;
 class TzefuiOpenedModuleInfo;
@@ -92,8 +93,8 @@ public:
   QString BusinessYearCallText() const { return FBusinessYearCallText; }
   void SetBusinessYearCallText(const QString &AValue) { FBusinessYearCallText = AValue; }
   QColor GetSkinElementColor(const QString &AElementName, const QColor &ADefault) const;
-  // The document binding of the active module (kept by the document-manager binding).
-  zef::TzefuiDocManagerInfo &CurrentDocInfo() { return FCurrentDocInfo; }
+  // The document binding of the active module (none when it has none).
+  zef::TzefuiDocManagerInfo *CurrentDocInfo() const;
 
   // The text of the business-year table for a module name (letter case ignored); empty
   // when the module does not work on a business year.
@@ -158,6 +159,8 @@ public:
 
   // The action list al_MAIN (every command of the menus).
   TMainActions *al_MAIN() const { return FActions.get(); }
+  // The side bar, quick menu, zoom bar, full screen and document binding.
+  TMainMenus *Menus() const { return FMenus.get(); }
 
   // ---- components ----
   QStatusBar *sb_MAIN = nullptr;
@@ -168,7 +171,7 @@ public:
   QComboBox *cb_SKINS = nullptr;
   QWidget *pnl_SEARCHMENU = nullptr; // holds the quick menu ed_SearchMenu
   QSplitter *spl_MAIN = nullptr;
-  zef::TzefNavBarMenuControl *nbc_MAIN = nullptr;
+  zef::TzefNavBarMenuControl *nbc_MAIN = nullptr; // made by the menus
   QWidget *pnl_CONTENTCONTAINER = nullptr;
   zef::TzefHeader *dh_CONTENTHEADER = nullptr;
   QWidget *pnl_CONTENT = nullptr;
@@ -210,6 +213,7 @@ private:
 
   std::unique_ptr<TRightsController> FRightsController;
   std::unique_ptr<TMainActions> FActions;
+  std::unique_ptr<TMainMenus> FMenus;
   int FFirmID = -1;
   QString FDatabase;
   QString FUserName;
@@ -217,7 +221,6 @@ private:
   bool FBusinessYearActive = false;
   QString FBusinessYearCallText;
   QPointer<QComboBox> FBusinessYearsCombo;
-  zef::TzefuiDocManagerInfo FCurrentDocInfo;
   QWidget *FPanels[PanelCount] = {};
   QWidget *FYearPanel = nullptr;
   bool FStartUpPosted = false;
