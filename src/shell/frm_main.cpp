@@ -1162,6 +1162,8 @@ void Tfrm_MAIN::InvoiceYearChanged()
 
 // ---- business years ----------------------------------------------------------------------
 
+QComboBox *Tfrm_MAIN::BusinessYearsCombo() const { return FBusinessYearsCombo.data(); }
+
 QString Tfrm_MAIN::BusinessYearItemText(const TBusinessYearInfo &AInfo)
 {
   return QStringLiteral("%1 (%2-%3)")

@@ -141,7 +141,7 @@ public:
   // Applies the business-year choice's current item (Tdm_MAIN.SetBusinessYear).
   void BusinessYearChanged();
   // The business-year choice; none while the firm has no business year.
-  QComboBox *BusinessYearsCombo() const { return FBusinessYearsCombo; }
+  QComboBox *BusinessYearsCombo() const;
   // The item text of a business year: "%s (%s-%s)".
   static QString BusinessYearItemText(const TBusinessYearInfo &AInfo);
 
