@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace zef;
 using namespace orvena::test;
@@ -35,7 +36,7 @@ struct TTestAppconfig
   }
 };
 
-class MainActions_Commands : public MainActionsTest
+class Shell_MainActions_Commands : public MainActionsTest
 {
 protected:
   TTestAppconfig Cfg;
@@ -46,7 +47,7 @@ protected:
   }
 };
 
-TEST_F(MainActions_Commands, FirmChoiceWritesLogoutAndLoginWhateverTheChoice)
+TEST_F(Shell_MainActions_Commands, FirmChoiceWritesLogoutAndLoginWhateverTheChoice)
 {
   Cfg.App->WindowConfig->ShowDashBoard = true;
   Cfg.App->WindowConfig->ShowReportBrowser = false;
@@ -68,7 +69,7 @@ TEST_F(MainActions_Commands, FirmChoiceWritesLogoutAndLoginWhateverTheChoice)
   EXPECT_TRUE(Messages.isEmpty());
 }
 
-TEST_F(MainActions_Commands, OptionsApplyAndSaveOnlyOnOk)
+TEST_F(Shell_MainActions_Commands, OptionsApplyAndSaveOnlyOnOk)
 {
   QStringList log;
   int saves = 0;
@@ -86,7 +87,7 @@ TEST_F(MainActions_Commands, OptionsApplyAndSaveOnlyOnOk)
                                      QStringLiteral("RefreshMenuTrees")}));
 }
 
-TEST_F(MainActions_Commands, BackupAndRestoreLogInAgainOnlyAfterARestore)
+TEST_F(Shell_MainActions_Commands, BackupAndRestoreLogInAgainOnlyAfterARestore)
 {
   struct Case
   {
@@ -115,7 +116,7 @@ TEST_F(MainActions_Commands, BackupAndRestoreLogInAgainOnlyAfterARestore)
   EXPECT_TRUE(log.isEmpty());
 }
 
-TEST_F(MainActions_Commands, RightsEditorAndUpdateCheckGetTheirArguments)
+TEST_F(Shell_MainActions_Commands, RightsEditorAndUpdateCheckGetTheirArguments)
 {
   QStringList log;
   Record(QStringLiteral("EditRights"), log);
@@ -129,7 +130,7 @@ TEST_F(MainActions_Commands, RightsEditorAndUpdateCheckGetTheirArguments)
   EXPECT_EQ(log.size(), 2);
 }
 
-TEST_F(MainActions_Commands, ArchiveProposesTheNameAndKeepsANewFolder)
+TEST_F(Shell_MainActions_Commands, ArchiveProposesTheNameAndKeepsANewFolder)
 {
   const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
   Actions->Ui.Now = [now] { return now; };
@@ -189,7 +190,7 @@ TEST_F(MainActions_Commands, ArchiveProposesTheNameAndKeepsANewFolder)
   EXPECT_EQ(QDir::cleanPath(Cfg.App->AppArchivePath), Cfg.Dir.filePath("elsewhere"));
 }
 
-TEST_F(MainActions_Commands, WindowSettingsResetKeepsTheMainAndTheOpenWindows)
+TEST_F(Shell_MainActions_Commands, WindowSettingsResetKeepsTheMainAndTheOpenWindows)
 {
   QTemporaryDir params;
   Cfg.App->ModuleParameterDir = params.path() + QLatin1Char('/');
@@ -220,7 +221,7 @@ TEST_F(MainActions_Commands, WindowSettingsResetKeepsTheMainAndTheOpenWindows)
   EXPECT_EQ(Messages, QStringList{Msg(TzefDialogKind::dkInformation, "A felszíni beállítások törlése megtörtént!")});
 }
 
-TEST_F(MainActions_Commands, DocManagerSetupRunsOnlyWithTheSetupWindow)
+TEST_F(Shell_MainActions_Commands, DocManagerSetupRunsOnlyWithTheSetupWindow)
 {
   QStringList log;
   Actions->Execute(QStringLiteral("a_SYS_DOCMANAGERSETUP"));
@@ -238,7 +239,7 @@ TEST_F(MainActions_Commands, DocManagerSetupRunsOnlyWithTheSetupWindow)
 
 // ---- on a main data module -------------------------------------------------------------------
 
-class MainActions_OnMain : public DmMainFixture
+class Shell_MainActions_OnMain : public DmMainFixture
 {
 protected:
   TStandInMain Main;
@@ -263,7 +264,7 @@ protected:
   }
 };
 
-TEST_F(MainActions_OnMain, TheSqlMonitorTogglesAndTracesWhileShown)
+TEST_F(Shell_MainActions_OnMain, TheSqlMonitorTogglesAndTracesWhileShown)
 {
   auto monitors = [this] { return Main.Content.findChildren<Tframe_SQLMONITOR *>().size(); };
   ASSERT_FALSE(dm->fdc_MAIN().Connection().Tracing);
@@ -289,7 +290,7 @@ TEST_F(MainActions_OnMain, TheSqlMonitorTogglesAndTracesWhileShown)
   EXPECT_FALSE(dm->fdc_MAIN().Connection().Tracing);
 }
 
-TEST_F(MainActions_OnMain, TheFirmToolGetsAnArgumentVectorAndNoPasswordOnIt)
+TEST_F(Shell_MainActions_OnMain, TheFirmToolGetsAnArgumentVectorAndNoPasswordOnIt)
 {
   app->AppExeDir = FDir.filePath("bin");
   dm->con_MAIN().SetParam(QStringLiteral("Database"), QStringLiteral("/data/orvena db.fdb"));
@@ -332,6 +333,40 @@ TEST_F(MainActions_OnMain, TheFirmToolGetsAnArgumentVectorAndNoPasswordOnIt)
   EXPECT_TRUE(Messages.first().contains(QStringLiteral("Orvena_FirmTool")));
 }
 
+TEST_F(Shell_MainActions_OnMain, TheStandardStarterPassesArgumentsUntouchedAndThePasswordByEnvironment)
+{
+  // A stand-in tool beside the executable that writes down what it was given.
+  QDir().mkpath(FDir.filePath("bin"));
+  app->AppExeDir = FDir.filePath("bin");
+  const QString tool = QDir(app->AppExeDir).filePath(QStringLiteral("Orvena_FirmTool"));
+  const QString out = QDir(app->AppExeDir).filePath(QStringLiteral("seen.txt"));
+  {
+    QFile f(tool);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" \"$ORVENA_FIRMTOOL_PASSWORD\" > \"$d/seen.tmp\"\n"
+            "mv \"$d/seen.tmp\" \"$d/seen.txt\"\n");
+  }
+  QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  dm->con_MAIN().SetParam(QStringLiteral("Database"), QStringLiteral("/data/a b;$(touch x).fdb"));
+  dm->con_MAIN().SetParam(QStringLiteral("Password"), QStringLiteral("p w"));
+  Actions->Ui.StartDetached = TMainActionsUi::Standard().StartDetached;
+
+  Actions->Execute(QStringLiteral("a_SYS_FIRMIMPORT"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, 10000));
+  QFile f(out);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("/cstring"));
+  EXPECT_TRUE(lines[1].contains(QStringLiteral("Database=/data/a b;$(touch x).fdb"))) << lines[1].toStdString();
+  EXPECT_FALSE(lines[1].contains(QStringLiteral("p w")));
+  EXPECT_EQ(lines[2], QStringLiteral("/wtype"));
+  EXPECT_EQ(lines[3], QStringLiteral("IMPORT"));
+  EXPECT_EQ(lines[4], QStringLiteral("p w"));
+  EXPECT_FALSE(QFileInfo::exists(QDir(app->AppExeDir).filePath(QStringLiteral("x"))));
+  EXPECT_TRUE(Messages.isEmpty());
+}
+
 // Parameter-change listener: counts the notifications of the common parameters.
 struct TChangeCounter : IZefParamChange
 {
@@ -340,7 +375,7 @@ struct TChangeCounter : IZefParamChange
   void ParamsDestroyed(TzefSQLCommonParams *) override {}
 };
 
-TEST(MainActions_YearToOpen, TheCapIsTheBuildYear)
+TEST(Shell_MainActions_YearToOpen, TheCapIsTheBuildYear)
 {
   const int cap = BuildYear();
   const std::pair<Variant, int> cases[] = {{Variant::Null(), cap},        {Variant(), cap},
@@ -350,7 +385,7 @@ TEST(MainActions_YearToOpen, TheCapIsTheBuildYear)
     EXPECT_EQ(TMainActions::YearToOpen(maxEv), year) << maxEv.AsString().toStdString();
 }
 
-class MainActions_YearOpening : public MainActions_OnMain
+class Shell_MainActions_YearOpening : public Shell_MainActions_OnMain
 {
 protected:
   std::unique_ptr<Tdm_DataCommon> Common;
@@ -360,7 +395,7 @@ protected:
 
   void SetUp() override
   {
-    MainActions_OnMain::SetUp();
+    Shell_MainActions_OnMain::SetUp();
     Open();
     ApplyDemoFirm(dm->fdc_MAIN());
     FirmID = dm->fdc_MAIN().ExecSQLResult(QStringLiteral("select CEG_ID from CEGEK"), {QStringLiteral("CEG_ID")}).AsInteger();
@@ -382,7 +417,7 @@ protected:
   {
     Actions.reset();
     Common.reset();
-    MainActions_OnMain::TearDown();
+    Shell_MainActions_OnMain::TearDown();
   }
 
   // The firm's current document year and its blocks (one per year given).
@@ -408,7 +443,7 @@ protected:
   }
 };
 
-TEST_F(MainActions_YearOpening, BlocksThatReachTheCapOfferTheCapAgain)
+TEST_F(Shell_MainActions_YearOpening, BlocksThatReachTheCapOfferTheCapAgain)
 {
   const int cap = BuildYear();
   Firm(cap, {cap - 1, cap});
@@ -419,7 +454,7 @@ TEST_F(MainActions_YearOpening, BlocksThatReachTheCapOfferTheCapAgain)
   EXPECT_EQ(DbYear(), cap);
 }
 
-TEST_F(MainActions_YearOpening, NoBlocksOfferTheCapYear)
+TEST_F(Shell_MainActions_YearOpening, NoBlocksOfferTheCapYear)
 {
   const int cap = BuildYear();
   Firm(cap - 3, {});
@@ -430,7 +465,7 @@ TEST_F(MainActions_YearOpening, NoBlocksOfferTheCapYear)
   EXPECT_EQ(DbYear(), cap - 3);
 }
 
-TEST_F(MainActions_YearOpening, TheNextYearOpensWithTheParametersSetInOneBatch)
+TEST_F(Shell_MainActions_YearOpening, TheNextYearOpensWithTheParametersSetInOneBatch)
 {
   const int cap = BuildYear();
   Firm(cap - 2, {cap - 3, cap - 2});
