@@ -13,6 +13,8 @@
 #include "shell/frm_login.h"
 #include "shell/frm_main.h"
 #include "shell/frm_sqlupdate.h"
+#include "shell/loginchecker.h"
+#include "shell/shellsql.h"
 #include "shell/mainwindowhooks.h"
 #include "shell/shellmodules.h"
 #include "shell/userrights.h"
@@ -168,6 +170,7 @@ protected:
     zef::ZefuiDefaultParameterDir = Dir.filePath(QStringLiteral("modules")) + QLatin1Char('/');
 
     FOldHooks = MainWindowHooks();
+    FOldSendEvent = TLoginLog::OnSendEvent;
     MainWindowHooks().Terminate = [this] { ++Terminations; };
     MainWindowHooks().HasDefaultPrinter = [] { return true; };
 
@@ -192,7 +195,12 @@ protected:
     zef::zefuiModules().TruncateTo(FRegistered);
     UserRights().SetUser_ID(0);
     Modules.reset();
+    // What the shell's modules handed the login units must not outlive them.
     Tfrm_LOGIN::Profiles = nullptr;
+    Tfrm_LOGIN::OpenDatabase = {};
+    Tfrm_LOGIN::AddNewDatabase = {};
+    TLoginLog::OnSendEvent = FOldSendEvent;
+    SetShellSQLStore(nullptr);
     Tfrm_SQLUPDATE::Host().AppDir.clear();
     MainWindowHooks() = FOldHooks;
     RestoreSettings();
@@ -296,6 +304,7 @@ private:
   }
 
   TMainWindowHooks FOldHooks;
+  std::function<void(const QString &)> FOldSendEvent;
   int FRegistered = 0;
   std::unique_ptr<TAppconfig> FSaved;
   QString FSavedProfile;
