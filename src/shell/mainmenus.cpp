@@ -1,5 +1,7 @@
 #include "mainmenus.h"
 
+#include "mainactions.h"
+
 #include "mainmenudef.h"
 #include "menuboldtextdelegate.h"
 
@@ -226,6 +228,12 @@ void TMainMenus::Build()
 void TMainMenus::BuildMenuTrees()
 {
   TNavbarMenuArray menu = MainMenuDefinition();
+  // Hidden actions (the "Visible" flag of the action list) are left out of the menus; they
+  // stay enabled so their short cuts still work.
+  std::erase_if(menu, [this](const TNavbarMenuDef &ADef) {
+    QAction *a = FindAction(ADef.Action);
+    return a && !TMainActions::IsVisibleInMenus(a);
+  });
   SortMenuRuns(menu, [this](const QString &AName) { return FindAction(AName); });
 
   // The trees resolve action names in this list: the host's actions and every one the
@@ -260,10 +268,10 @@ void TMainMenus::FillQuickMenu()
 {
   QList<QAction *> list;
   for (const TNavbarMenuDef &def : MainMenuDefinition())
-    if (QAction *a = FindAction(def.Action); a && !list.contains(a))
+    if (QAction *a = FindAction(def.Action); a && !list.contains(a) && TMainActions::IsVisibleInMenus(a))
       list.append(a);
   for (const QString &name : QuickMenuExtraActions())
-    if (QAction *a = FindAction(name); a && !list.contains(a))
+    if (QAction *a = FindAction(name); a && !list.contains(a) && TMainActions::IsVisibleInMenus(a))
       list.append(a);
   FQuickMenu->SetActions(list);
 }

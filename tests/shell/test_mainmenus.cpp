@@ -172,6 +172,25 @@ TEST_F(MainMenus_Build, AMissingActionComparesEqualSoNothingPassesIt)
                          QStringLiteral("a_PU_KAMATLEVEL"), QStringLiteral("a_PU_KIEGYENLITES"), QStringLiteral("a_PU_PENZNEM")}));
 }
 
+TEST_F(MainMenus_Build, HiddenActionsStayOutOfTheTreesAndTheQuickMenu)
+{
+  // The action list marks its hidden actions with "Visible" = false; they keep working
+  // through their short cuts but no menu shows them.
+  Action("a_SRVO_AUDIT_XMLEXPORT")->setProperty("Visible", false);
+  Action("a_SRVO_LS_KAMATTERHELO")->setProperty("Visible", false);
+  MakeMenus();
+  TzefVirtualTreeMenu *tree = Tree(QStringLiteral("Főkönyv"));
+  const QStringList lists = Commands(tree, Folder(tree, QStringLiteral("LISTÁK")));
+  EXPECT_FALSE(lists.contains(QStringLiteral("a_SRVO_LS_KAMATTERHELO")));
+  EXPECT_TRUE(lists.contains(QStringLiteral("a_SRVO_LS_ETIKETT")));
+  EXPECT_FALSE(Commands(tree, Folder(tree, QStringLiteral("ADATSZOLGÁLTATÁS"))).contains(QStringLiteral("a_SRVO_AUDIT_XMLEXPORT")));
+  TQuickMenuBox *box = Menus->QuickMenu();
+  for (int i = 0; i < box->count(); ++i) {
+    EXPECT_NE(box->ItemAction(i), Action("a_SRVO_AUDIT_XMLEXPORT"));
+    EXPECT_NE(box->ItemAction(i), Action("a_SRVO_LS_KAMATTERHELO"));
+  }
+}
+
 TEST_F(MainMenus_Build, HotKeysOpenTheirGroupByCaption)
 {
   MakeMenus();
