@@ -79,6 +79,7 @@ ZEF_RTTI_DEFINE_CLASS(TAppconfig, "common.appconfig")
   b.Field("RemoteRefreshTime", &Self::RemoteRefreshTime, p);
   b.Field("FastReportConfig", &Self::FastReportConfig, p);
   b.Field("DbAfterConnectReindex", &Self::DbAfterConnectReindex, p);
+  b.Field("PrinterCheckOnStart", &Self::PrinterCheckOnStart, p);
   // Run-time values are never stored.
   for (auto [name, member] : std::initializer_list<std::pair<const char *, QString TAppconfig::*>>{
            {"AppDir", &Self::AppDir}, {"AppExeDir", &Self::AppExeDir}, {"ProfileName", &Self::ProfileName},
@@ -233,6 +234,7 @@ void TAppconfig::SetStoredDefaults()
   RemoteRefresh = true;
   RemoteRefreshTime = 30;
   DbAfterConnectReindex = TDbAfterConnectReindex::riAlways;
+  PrinterCheckOnStart = true;
 }
 
 void TAppconfig::Load()
@@ -294,6 +296,7 @@ void TAppconfig::Assign(const TAppconfig &AAppConfig)
   RemoteRefresh = AAppConfig.RemoteRefresh;
   RemoteRefreshTime = AAppConfig.RemoteRefreshTime;
   DbAfterConnectReindex = AAppConfig.DbAfterConnectReindex;
+  PrinterCheckOnStart = AAppConfig.PrinterCheckOnStart;
 }
 
 zef::TDateTime TAppconfig::StartOfCurrentAppYear() const

@@ -99,6 +99,8 @@ public:
 
   // Stored settings.
   bool AutoCheckOnStart = true;
+  // Warn at start-up when the system has no default printer (off for unattended runs).
+  bool PrinterCheckOnStart = true;
   bool AutoSelectProduct = true;
   std::unique_ptr<TWindowConfig> WindowConfig;
   std::unique_ptr<TUserInvoicePrinterConfig> InvoicePrinterConfig;

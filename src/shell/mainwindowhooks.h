@@ -1,0 +1,67 @@
+#pragma once
+
+// What the main window's start-up, login, firm change and closing ask of modules that
+// other parts of the program bring (web update, backup, remote support, report manager,
+// document manager, stock monitor, online invoices, exchange-rate download, version
+// history, options dialog). Each unit fills its members when it is linked in; an empty
+// member skips its step. The defaults that exist are set by MainWindowHooks() itself.
+
+
+#include <QString>
+#include <functional>
+
+class QObject;
+
+// The operation the backup wizard runs.
+enum class TMainBackupOperation { Choose = 0, Backup = 1, Restore = 2 };
+
+struct TMainWindowHooks
+{
+  // ---- start-up ----
+  // Tfrm_WEBUPDATE.Execute(silent, network only).
+  std::function<void(bool ASilent, bool ANetworkOnly)> WebUpdate;
+  // Tfrm_BACKUP.Execute; true when the operation succeeded. AOperation receives the
+  // operation actually run (the user's choice for Choose).
+  std::function<bool(TMainBackupOperation &AOperation, bool ASkipConnectedUsersCheck)> Backup;
+  // The remote-support command, as the menu runs it.
+  std::function<void()> RemoteSupport;
+  // Whether the system has a default printer (default: the print system is asked).
+  std::function<bool()> HasDefaultPrinter;
+  // The database-profile editor: true when the profiles were saved. Default: the small
+  // profile dialog until the options dialog takes over.
+  std::function<bool()> EditDatabaseProfiles;
+  // Ends the program (default: the application's event loop is told to quit).
+  std::function<void()> Terminate;
+
+  // ---- report manager embedded in the side bar ----
+  std::function<void()> ReportManagerLoadRights;
+  // After a firm change: the selected public report cleared, the list refreshed, the
+  // parameter values cleared.
+  std::function<void()> ReportManagerFirmChanged;
+
+  // ---- document manager (once created) ----
+  std::function<void(int AUserID)> DocManagerSetUser;
+  std::function<void()> DocManagerResetStore;
+
+  // ---- stock monitor ----
+  std::function<void()> StockMonitorReopen;
+  std::function<void()> StockMonitorUpdateSiteFilter;
+
+  // ---- online invoices ----
+  // Tdm_BASEONLINESZAMLA.IsAllInvoiceDoneOrManulSend.
+  std::function<bool()> AllInvoicesDoneOrManualSend;
+
+  // ---- firm change ----
+  // Starts the background exchange-rate download owned by AOwner.
+  std::function<void(QObject *AOwner)> StartExchangeRateDownload;
+
+  // ---- version history ----
+  // The version-history window's one-shot start-up request.
+  std::function<void()> SetVersionHistoryStartup;
+
+  // ---- closing ----
+  std::function<void()> StopSQLMonitor;
+};
+
+// The process's hooks.
+TMainWindowHooks &MainWindowHooks();
