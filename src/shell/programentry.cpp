@@ -2,6 +2,7 @@
 
 #include "crashreporter.h"
 #include "demodatabase.h"
+#include "frm_main.h"
 #include "orvenaapplication.h"
 #include "shellmodules.h"
 
@@ -12,6 +13,7 @@
 #include "common/zefcommonapp.h"
 #include "zef/common/dialogs.h"
 #include "zef/common/unhandledexception.h"
+#include "zef/ui/zefui_frm_base_create.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -151,7 +153,10 @@ int TProgramEntry::Run(int argc, char **argv)
     // The calendar and online-invoice data modules join here (between the main and the
     // common module, and before the skins) once their subsystems exist.
     TShellModules modules;
-    // MAIN WINDOW
+    // The main form; its first show posts the start-up sequence. It goes before the
+    // modules it uses.
+    const std::unique_ptr<Tfrm_MAIN> mainForm = zef::ZefuiCreateForm<Tfrm_MAIN>();
+    mainForm->show();
     return QApplication::exec();
   } catch (...) {
     zef::HandleUnhandledException(std::current_exception());
