@@ -1,8 +1,10 @@
 #include "programentry.h"
 
+#include <QComboBox> // before frm_main.h, whose inline accessor needs the whole class
+
+#include "frm_main.h"
 #include "crashreporter.h"
 #include "demodatabase.h"
-#include "frm_main.h"
 #include "orvenaapplication.h"
 #include "shellmodules.h"
 
