@@ -14,6 +14,7 @@
 #include "common/orvenacmdline.h"
 #include "common/zefcommonapp.h"
 #include "zef/common/dialogs.h"
+#include "zef/common/localeformats.h"
 #include "zef/common/unhandledexception.h"
 #include "zef/ui/zefui_frm_base_create.h"
 
@@ -130,6 +131,9 @@ int TProgramEntry::Run(int argc, char **argv)
   PrepareEmbeddedEngine();
 
   TOrvenaApplication app(argc, argv);
+  // The Hungarian formats and locale. Said here too: the library's start-up function for
+  // it is only linked in when something refers to its unit.
+  zef::InitializeLocaleFormats();
   // The title captions plain messages from the first one on.
   QApplication::setApplicationDisplayName(zef::common::app::GetAppTitle());
   TCrashReporter::Instance().Install();
