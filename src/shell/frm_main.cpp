@@ -8,6 +8,9 @@
 #include "frm_selectfirm.h"
 #include "hostmoduleparameters.h"
 #include "loginchecker.h"
+#include "zef/ui/frm_sqlmonitor.h" // before mainactions.h, whose QPointer needs the type
+#include "mainactions.h"
+#include "mainmenus.h"
 #include "mainwindowhooks.h"
 #include "rightscontroller.h"
 #include "shellsql.h"
@@ -156,6 +159,9 @@ Tfrm_MAIN::~Tfrm_MAIN()
   ZEFProperties()->OnDefineParameters = {};
   ZEFProperties()->OnSetParameters = {};
   Host().CloseAllModule();
+  Host().SetActionList({});
+  FMenus.reset();
+  FActions.reset();
   FRightsController.reset();
   if (frm_MAIN == this)
     frm_MAIN = nullptr;
@@ -200,9 +206,6 @@ void Tfrm_MAIN::BuildForm()
   spl_MAIN = new QSplitter(Qt::Horizontal, this);
   spl_MAIN->setObjectName(QStringLiteral("spl_MAIN"));
   spl_MAIN->setChildrenCollapsible(true);
-  nbc_MAIN = new zef::TzefNavBarMenuControl(spl_MAIN);
-  nbc_MAIN->setObjectName(QStringLiteral("nbc_MAIN"));
-  nbc_MAIN->setMinimumWidth(100);
   pnl_CONTENTCONTAINER = new QWidget(spl_MAIN);
   pnl_CONTENTCONTAINER->setObjectName(QStringLiteral("pnl_CONTENTCONTAINER"));
   auto *container = new QVBoxLayout(pnl_CONTENTCONTAINER);
@@ -221,11 +224,7 @@ void Tfrm_MAIN::BuildForm()
   pc_DOCK->setUsesScrollButtons(true);
   content->addWidget(pc_DOCK, 1);
   container->addWidget(pnl_CONTENT, 1);
-  spl_MAIN->addWidget(nbc_MAIN);
   spl_MAIN->addWidget(pnl_CONTENTCONTAINER);
-  spl_MAIN->setStretchFactor(0, 0);
-  spl_MAIN->setStretchFactor(1, 1);
-  spl_MAIN->setSizes({220, 800});
   layout->addWidget(spl_MAIN, 1);
 
   // The "go" list of every tab beside the tabs.
@@ -302,6 +301,25 @@ void Tfrm_MAIN::FormCreate()
     zef::TzefuiParamOption::dupAutoSaveParameters, zef::TzefuiParamOption::dupSaveWindowPlacement};
   host.ModuleParameterClass = THostModuleParameters::StaticTypeInfo();
   host.SetDockControl(pc_DOCK);
+  // The actions are bound to their modules when the stored form has been loaded.
+  FActions = std::make_unique<TMainActions>(this, *this);
+  host.SetActionList(FActions->Actions());
+  // The side bar goes first into the splitter; the quick menu and the zoom bar are placed here.
+  FMenus = std::make_unique<TMainMenus>(
+    host, [this](const QString &AName) { return Host().GetAction(AName); }, this, spl_MAIN);
+  nbc_MAIN = FMenus->SideBar();
+  spl_MAIN->setStretchFactor(0, 0);
+  spl_MAIN->setStretchFactor(1, 1);
+  spl_MAIN->setSizes({220, 800});
+  auto *quickLabel = new QLabel(U("Gyors&menü:"), pnl_SEARCHMENU);
+  quickLabel->setBuddy(FMenus->QuickMenu());
+  pnl_SEARCHMENU->layout()->addWidget(quickLabel);
+  FMenus->QuickMenu()->setParent(pnl_SEARCHMENU);
+  FMenus->QuickMenu()->setFixedWidth(232);
+  pnl_SEARCHMENU->layout()->addWidget(FMenus->QuickMenu());
+  FMenus->OnShowQuickMenu = [this](bool AVisible) { pnl_SEARCHMENU->setVisible(AVisible); };
+  FMenus->ZoomBar()->setParent(pnl_ZOOM);
+  pnl_ZOOM->layout()->addWidget(FMenus->ZoomBar());
   host.OnGetCloseQuestion = [](zef::TzefuiProperties *, QString &AQuestion) {
     AQuestion = U("Befejezi a program használatát?");
   };
@@ -353,10 +371,9 @@ void Tfrm_MAIN::Loaded()
 {
   // 8. The skin list and the menus exist before the stored parameters are applied.
   FillSkinList();
-  // The menus (side bar, quick menu, zoom bar) are built here once TMainMenus is linked in.
+  FMenus->Build();
   zef::Tzefui_frm_BASEMULTIHOST::Loaded();
-  if (QSlider *zoom = findChild<QSlider *>(QStringLiteral("ztb_ZOOM")))
-    zoom->setValue(Host().Zoom());
+  FMenus->SyncZoomBar();
 }
 
 void Tfrm_MAIN::UpdateCaption()
@@ -463,19 +480,12 @@ void Tfrm_MAIN::ApplyWindowSettings()
   if (required.isValid())
     zef::TzefRequiredFields::RequiredColor = required;
   dh_CONTENTHEADER->setVisible(!w.WindowHeaderHide);
-  nbc_MAIN->setVisible(w.SidebarMenu_Visible());
-  pnl_SEARCHMENU->setVisible(w.QuickMenu_Visible());
+  FMenus->ApplyWindowSettings(w);
 }
 
-void Tfrm_MAIN::RefreshMenuTrees()
-{
-  if (nbc_MAIN->FavoritesTreeMenu())
-    nbc_MAIN->FavoritesTreeMenu()->viewport()->update();
-  if (zef::TzefCustomNavbarMenu *bar = nbc_MAIN->MenuNavBar())
-    for (int i = 0; i < bar->TreeMenuCount(); ++i)
-      if (auto *tree = bar->GetTreeMenu(i))
-        tree->viewport()->update();
-}
+void Tfrm_MAIN::RefreshMenuTrees() { FMenus->RefreshMenuTrees(); }
+
+zef::TzefuiDocManagerInfo *Tfrm_MAIN::CurrentDocInfo() const { return FMenus ? FMenus->CurrentDocInfo() : nullptr; }
 
 QString Tfrm_MAIN::Skin() const { return dm_Skins ? dm_Skins->CurrentSkinName() : QString(); }
 
@@ -486,6 +496,7 @@ void Tfrm_MAIN::SetSkin(const QString &AValue)
   dm_Skins->SetSkin(AValue);
   const QSignalBlocker block(cb_SKINS);
   cb_SKINS->setCurrentIndex(cb_SKINS->findText(dm_Skins->CurrentSkinName()));
+  FMenus->ApplySkinColors();
 }
 
 QColor Tfrm_MAIN::GetSkinElementColor(const QString &AElementName, const QColor &ADefault) const
@@ -520,10 +531,7 @@ void Tfrm_MAIN::DefineParameters(THostModuleParameters &AParameters)
   zef::TzefNavBarGroup *group = nbc_MAIN->MenuNavBar() ? nbc_MAIN->MenuNavBar()->ActiveGroup() : nullptr;
   AParameters.FActiveMenuGroupName = group ? group->objectName() : QString();
   AParameters.FSkin = Skin();
-  if (QSlider *zoom = findChild<QSlider *>(QStringLiteral("ztb_ZOOM")))
-    AParameters.FZoom = zoom->value();
-  else
-    AParameters.FZoom = FZoomAtSave > 0 ? FZoomAtSave : Host().Zoom();
+  AParameters.FZoom = FMenus->ZoomBar() ? FMenus->ZoomBar()->value() : (FZoomAtSave > 0 ? FZoomAtSave : Host().Zoom());
   const int index = cb_YEARS->currentIndex();
   AParameters.FCurrentYear = index > 1 ? cb_YEARS->currentText().toInt() : index;
 }
@@ -540,19 +548,18 @@ void Tfrm_MAIN::SetParameters(THostModuleParameters &AParameters)
   if (AParameters.FFavoritesHeight > 0)
     nbc_MAIN->SetFavoritesHeight(AParameters.FFavoritesHeight);
   nbc_MAIN->SetSplitterState(AParameters.FFavoritesSplitterState);
-  if (!AParameters.FFavorites.isEmpty())
+  if (!AParameters.FFavorites.isEmpty()) {
     nbc_MAIN->SetFavoritesXML(AParameters.FFavorites);
+    FMenus->CleanUpFavorites();
+  }
   if (zef::TzefCustomNavbarMenu *bar = nbc_MAIN->MenuNavBar(); bar && !AParameters.FActiveMenuGroupName.isEmpty())
     for (int i = 0; i < bar->GroupCount(); ++i)
       if (bar->Group(i)->objectName() == AParameters.FActiveMenuGroupName)
         bar->SetActiveGroup(bar->Group(i));
   if (!AParameters.FSkin.isEmpty())
     SetSkin(AParameters.FSkin);
-  if (AParameters.FZoom >= 50 && AParameters.FZoom <= 200) {
-    Host().SetZoom(AParameters.FZoom);
-    if (QSlider *zoom = findChild<QSlider *>(QStringLiteral("ztb_ZOOM")))
-      zoom->setValue(AParameters.FZoom);
-  }
+  if (AParameters.FZoom >= 50 && AParameters.FZoom <= 200)
+    Host().SetZoom(AParameters.FZoom); // the bar follows after the loading (SyncZoomBar)
   FSavedCurrentYear = AParameters.FCurrentYear;
 }
 
@@ -924,8 +931,11 @@ void Tfrm_MAIN::AfterChangeActiveModule(zef::TzefuiOpenedModuleInfo *AOpened)
   QWidget *module = AOpened ? AOpened->Module.data() : nullptr;
   dh_CONTENTHEADER->SetCaption(module ? module->windowTitle()
                                       : QStringLiteral("%1 munkaasztal").arg(zef::common::app::GetAppTitle()));
-  if (!AOpened)
+  if (!AOpened) {
+    FMenus->BindActiveModule(nullptr);
     return;
+  }
+  FMenus->BindActiveModule(AOpened);
   // The tab's hint is the window's caption.
   if (const int page = module ? pc_DOCK->indexOf(module) : -1; page >= 0)
     pc_DOCK->setTabToolTip(page, module->windowTitle());
@@ -1152,6 +1162,8 @@ void Tfrm_MAIN::InvoiceYearChanged()
 
 // ---- business years ----------------------------------------------------------------------
 
+QComboBox *Tfrm_MAIN::BusinessYearsCombo() const { return FBusinessYearsCombo.data(); }
+
 QString Tfrm_MAIN::BusinessYearItemText(const TBusinessYearInfo &AInfo)
 {
   return QStringLiteral("%1 (%2-%3)")
@@ -1267,8 +1279,9 @@ void Tfrm_MAIN::done(int AResult)
 void Tfrm_MAIN::FormClose()
 {
   TMainWindowHooks &hooks = MainWindowHooks();
-  if (hooks.StopSQLMonitor)
-    hooks.StopSQLMonitor();
+  if (FActions)
+    FActions->StopSqlMonitor();
+  FMenus->SetClosing(true);
   CloseAllModules();
   if (App().BackupQuestionOnExit && hooks.Backup &&
       zef::AskYesNo(U("Szeretne mentést készíteni az adatbázisról?"), zef::TzefDialogKind::dkConfirmation)) {

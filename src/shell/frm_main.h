@@ -25,12 +25,15 @@ class QMenuBar;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
+class TMainActions;
+class TMainMenus;
 class TRightsController;
 class THostModuleParameters;
 struct TBusinessYearInfo;
 
 namespace zef {
 class TzefHeader;
+class TzefuiDocManagerInfo;
 class TzefNavBarMenuControl;
 class TzefuiModuleInfo;
 class TzefuiOpenedModuleInfo;
@@ -90,6 +93,8 @@ public:
   QString BusinessYearCallText() const { return FBusinessYearCallText; }
   void SetBusinessYearCallText(const QString &AValue) { FBusinessYearCallText = AValue; }
   QColor GetSkinElementColor(const QString &AElementName, const QColor &ADefault) const;
+  // The document binding of the active module (none when it has none).
+  zef::TzefuiDocManagerInfo *CurrentDocInfo() const;
 
   // The text of the business-year table for a module name (letter case ignored); empty
   // when the module does not work on a business year.
@@ -136,7 +141,7 @@ public:
   // Applies the business-year choice's current item (Tdm_MAIN.SetBusinessYear).
   void BusinessYearChanged();
   // The business-year choice; none while the firm has no business year.
-  QComboBox *BusinessYearsCombo() const { return FBusinessYearsCombo; }
+  QComboBox *BusinessYearsCombo() const;
   // The item text of a business year: "%s (%s-%s)".
   static QString BusinessYearItemText(const TBusinessYearInfo &AInfo);
 
@@ -152,6 +157,11 @@ public:
   void Loaded() override;
   void BeforeDestruction() override;
 
+  // The action list al_MAIN (every command of the menus).
+  TMainActions *al_MAIN() const { return FActions.get(); }
+  // The side bar, quick menu, zoom bar, full screen and document binding.
+  TMainMenus *Menus() const { return FMenus.get(); }
+
   // ---- components ----
   QStatusBar *sb_MAIN = nullptr;
   QMenuBar *tb_SYSTEMMENU = nullptr;
@@ -161,7 +171,7 @@ public:
   QComboBox *cb_SKINS = nullptr;
   QWidget *pnl_SEARCHMENU = nullptr; // holds the quick menu ed_SearchMenu
   QSplitter *spl_MAIN = nullptr;
-  zef::TzefNavBarMenuControl *nbc_MAIN = nullptr;
+  zef::TzefNavBarMenuControl *nbc_MAIN = nullptr; // made by the menus
   QWidget *pnl_CONTENTCONTAINER = nullptr;
   zef::TzefHeader *dh_CONTENTHEADER = nullptr;
   QWidget *pnl_CONTENT = nullptr;
@@ -202,6 +212,8 @@ private:
   void FormClose();
 
   std::unique_ptr<TRightsController> FRightsController;
+  std::unique_ptr<TMainActions> FActions;
+  std::unique_ptr<TMainMenus> FMenus;
   int FFirmID = -1;
   QString FDatabase;
   QString FUserName;

@@ -1,17 +1,68 @@
 #include "mainwindowhooks.h"
 
+#include "dm_main.h"
 #include "frm_databaseprofile.h"
+#include "zef/ui/frm_sqlmonitor.h" // before mainactions.h, whose QPointer needs the type
+#include "mainactions.h"
+
+#include "common/databaseconfiguration.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPrinterInfo>
 
+namespace {
+
+// Runs a registered command; false when none is registered under the name.
+bool RunCommand(const char *AName, QList<zef::Variant> &AArgs, zef::Variant *AResult = nullptr)
+{
+  bool found = false;
+  const zef::Variant result = TMainCommandRegistry::Instance().Run(QString::fromLatin1(AName), AArgs, found);
+  if (AResult)
+    *AResult = result;
+  return found;
+}
+
+} // namespace
+
 TMainWindowHooks &MainWindowHooks()
 {
   static TMainWindowHooks hooks = [] {
     TMainWindowHooks h;
+    h.WebUpdate = [](bool ASilent, bool ANetworkOnly) {
+      QList<zef::Variant> args{zef::Variant(ASilent), zef::Variant(ANetworkOnly)};
+      RunCommand("Tfrm_WEBUPDATE", args);
+    };
+    h.Backup = [](TMainBackupOperation &AOperation, bool ASkipConnectedUsersCheck) {
+      QList<zef::Variant> args{zef::Variant(int(AOperation)), zef::Variant(ASkipConnectedUsersCheck)};
+      zef::Variant ok;
+      if (!RunCommand("Tfrm_BACKUP", args, &ok))
+        return false;
+      if (!args.isEmpty())
+        AOperation = TMainBackupOperation(args.first().AsInteger());
+      return ok.AsBoolean();
+    };
+    h.RemoteSupport = [] {
+      QList<zef::Variant> args;
+      RunCommand("RemoteSupport", args);
+    };
     h.HasDefaultPrinter = [] { return !QPrinterInfo::defaultPrinter().isNull(); };
-    h.EditDatabaseProfiles = [] { return Tfrm_DATABASEPROFILE::EditActiveProfile(); };
+    // The options dialog on its database page with the page tree hidden, while it is not
+    // there the small profile dialog.
+    h.EditDatabaseProfiles = [] {
+      if (!TMainCommandRegistry::Instance().IsRegistered(QStringLiteral("ShowOptionsDialog")))
+        return Tfrm_DATABASEPROFILE::EditActiveProfile();
+      QList<zef::Variant> args{zef::Variant(6), zef::Variant(true)};
+      zef::Variant ok;
+      RunCommand("ShowOptionsDialog", args, &ok);
+      if (!ok.AsBoolean())
+        return false;
+      TDatabaseConfiguration &profiles =
+        dm_MAIN ? dm_MAIN->DatabaseConfiguration() : TDatabaseConfiguration::Instance();
+      if (!profiles.FileName.isEmpty())
+        profiles.Save();
+      return true;
+    };
     // Queued, so a request made before the loop runs still ends it.
     h.Terminate = [] {
       if (auto *app = QCoreApplication::instance())

@@ -4,7 +4,10 @@
 // other parts of the program bring (web update, backup, remote support, report manager,
 // document manager, stock monitor, online invoices, exchange-rate download, version
 // history, options dialog). Each unit fills its members when it is linked in; an empty
-// member skips its step. The defaults that exist are set by MainWindowHooks() itself.
+// member skips its step. The defaults run the commands those subsystems register in
+// TMainCommandRegistry under the names the action list uses ("Tfrm_WEBUPDATE",
+// "Tfrm_BACKUP", "RemoteSupport", "ShowOptionsDialog"), so one registration serves the
+// menus and the start-up; an unregistered command is skipped.
 
 
 #include <QString>
@@ -58,9 +61,6 @@ struct TMainWindowHooks
   // ---- version history ----
   // The version-history window's one-shot start-up request.
   std::function<void()> SetVersionHistoryStartup;
-
-  // ---- closing ----
-  std::function<void()> StopSQLMonitor;
 };
 
 // The process's hooks.

@@ -11,9 +11,50 @@
 #include "zef/common/serializerxml.h"
 #include "zef/ui/zefheader.h"
 
+#include "common/frm_basedbclientsimple.h"
+#include "zef/database/zeffiredacquery.h"
+#include "zef/ui/zefdbedit.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+
+// A firm register as a register module builds it: its data module on the main connection
+// and its list window, registered under the firm action.
+class Tdm_MWCEGEK : public QObject
+{
+  Q_OBJECT
+public:
+  explicit Tdm_MWCEGEK(QObject *AOwner = nullptr)
+    : QObject(AOwner), Query(QStringLiteral("uds_CEGEK"), &dm_MAIN->fdc_MAIN())
+  {
+    Query.SetSQL(QStringLiteral("select CEG_ID, CEGNEV from CEGEK order by CEG_ID"));
+    Source = new zef::TzefDataSource(&Query, this);
+    Source->setObjectName(QStringLiteral("ds_CEGEK"));
+  }
+  ~Tdm_MWCEGEK() override { Query.Close(); }
+  zef::TzefFiredacQuery Query;
+  zef::TzefDataSource *Source;
+};
+QObject *dm_MWCEGEK = nullptr;
+
+class Tfrm_MWCEGEK : public Tfrm_EBASEDBCLIENTSIMPLE
+{
+  Q_OBJECT
+public:
+  explicit Tfrm_MWCEGEK(QWidget *AOwner = nullptr) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
+  {
+    SetCaption(QStringLiteral("Cégek karbantartása"));
+    zef::TzefuiDBClientProperties *p = DBProperties();
+    p->DatabaseController = &dm_MAIN->fdc_MAIN();
+    p->DataModuleClassName = QStringLiteral("Tdm_MWCEGEK");
+    zef::TzefuiDataSegment *s = p->DataSegments().Add();
+    s->Name = QStringLiteral("ds_CEGEK");
+    s->DataSourceName = QStringLiteral("ds_CEGEK");
+    s->SetGrid(gr_DBCLIENT);
+    gr_DBCLIENT->KeyFieldNames = QStringLiteral("CEG_ID");
+  }
+};
 
 using mainwintest::waitFor;
 using orvena::test::onModal;
@@ -314,6 +355,33 @@ TEST_F(MainWin_Window, WithoutABusinessYearTheLedgerIsRefusedAndTheRegisterOpens
   EXPECT_EQ(Main->pc_DOCK->tabText(0), QStringLiteral("Üzleti évek"));
 }
 
+TEST_F(MainWin_Window, ARegisteredListWindowOpensAsATabOverItsOwnDataModule)
+{
+  LoggedInWithFirm();
+  zef::zefuiModules().RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_MWCEGEK>(), &dm_MWCEGEK);
+  Register<Tfrm_MWCEGEK>(QStringLiteral("a_SYS_CEGEK"), QStringLiteral("Tfrm_CEG"), -2);
+  Main->Host().BindActions(true);
+
+  Trigger("a_SYS_CEGEK");
+  ASSERT_EQ(Main->pc_DOCK->count(), 1);
+  auto *list = qobject_cast<Tfrm_MWCEGEK *>(Main->pc_DOCK->widget(0));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(Main->pc_DOCK->tabText(0), QStringLiteral("Cégek karbantartása"));
+  EXPECT_EQ(Main->dh_CONTENTHEADER->Caption(), QStringLiteral("Cégek karbantartása"));
+  zef::TzefuiDataSegment *segment = list->DBProperties()->ActiveDataSegment();
+  ASSERT_NE(segment, nullptr);
+  ASSERT_NE(segment->DataSet(), nullptr);
+  EXPECT_TRUE(segment->DataSet()->Active());
+  EXPECT_EQ(segment->DataSet()->RecordCount(), 1);
+  EXPECT_EQ(segment->DataSet()->FieldValues(QStringLiteral("CEGNEV")).AsString(), QStringLiteral("Minta Kereskedelmi Kft."));
+  // Ctrl+F4's command closes it and frees it.
+  QPointer<QWidget> guard(list);
+  Main->CloseActiveModule();
+  EXPECT_TRUE(guard.isNull());
+  EXPECT_EQ(Main->pc_DOCK->count(), 0);
+  EXPECT_EQ(Main->dh_CONTENTHEADER->Caption(), zef::common::app::GetAppTitle() + QStringLiteral(" munkaasztal"));
+}
+
 TEST_F(MainWin_Window, TheFourStartPagesStaySingleOtherModulesOpenAgain)
 {
   CreateMain();
@@ -393,3 +461,5 @@ TEST_F(MainWin_Window, TheCloseAsksAboutUnsentInvoicesOnlyOnceAndNoKeepsEverythi
     }
   }
 }
+
+#include "test_frm_main.moc"

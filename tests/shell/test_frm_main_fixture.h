@@ -201,21 +201,17 @@ protected:
   }
 
   // The window as the program makes it (its loading step included).
-  void CreateMain()
-  {
-    Main = zef::ZefuiCreateForm<Tfrm_MAIN>();
-    if (!Actions.isEmpty())
-      Main->Host().SetActionList(Actions);
-  }
+  void CreateMain() { Main = zef::ZefuiCreateForm<Tfrm_MAIN>(); }
 
-  // An action of the window's action list.
+  // An action of the window's action list; one the list lacks is added for the test.
   QAction *AddAction(const QString &AName)
   {
+    if (QAction *existing = Main->Host().GetAction(AName))
+      return existing;
     auto *a = new QAction(AName);
     a->setObjectName(AName);
     Actions << a;
-    if (Main)
-      Main->Host().SetActionList(Actions);
+    Main->Host().SetActionList(Main->Host().ActionList() << a);
     return a;
   }
 

@@ -92,11 +92,14 @@ void TzefCustomNavbarMenu::DeleteGroup(TzefNavBarGroup *AGroup)
   if (i < 0)
     return;
   FGroups.removeAt(i);
-  if (FActive == AGroup)
+  const bool wasActive = FActive == AGroup;
+  if (wasActive)
     FActive = FGroups.value(0);
   delete AGroup->FButton;
   delete AGroup; // with its tree
   Relayout();
+  if (wasActive && OnActiveGroupChanged)
+    OnActiveGroupChanged(this);
 }
 
 TzefNavBarGroup *TzefCustomNavbarMenu::ActiveGroup() const { return FActive; }
@@ -107,6 +110,8 @@ void TzefCustomNavbarMenu::SetActiveGroup(TzefNavBarGroup *AGroup)
     return;
   FActive = AGroup;
   Relayout();
+  if (OnActiveGroupChanged)
+    OnActiveGroupChanged(this);
 }
 
 bool TzefCustomNavbarMenu::IsMenuGroup(const TzefNavBarGroup *AGroup)

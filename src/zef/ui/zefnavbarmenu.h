@@ -61,6 +61,8 @@ public:
   void DeleteGroup(TzefNavBarGroup *AGroup);
   TzefNavBarGroup *ActiveGroup() const;
   void SetActiveGroup(TzefNavBarGroup *AGroup);
+  // Told after another group became the active one (by a click, a hot key or code).
+  TzefNotifyEvent OnActiveGroupChanged;
 
   void BuildMenu(const QString &AMenuLines, int APosition);
   TzefVirtualTreeMenu *GetTreeMenu(int AIndex) const;
