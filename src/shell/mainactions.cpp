@@ -620,6 +620,8 @@ void TMainActions::FirmTool(int ATag)
     Ui.ShowMessage(QStringLiteral("A program nem indítható: %1").arg(program), TzefDialogKind::dkError);
 }
 
+Tframe_SQLMONITOR *TMainActions::SqlMonitor() const { return static_cast<Tframe_SQLMONITOR *>(FSQLMonitor.data()); }
+
 void TMainActions::StopSqlMonitor()
 {
   if (!FSQLMonitor)

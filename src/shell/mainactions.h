@@ -243,7 +243,7 @@ public:
 
   // Stops the SQL monitor when it runs (the main window's close).
   void StopSqlMonitor();
-  zef::Tframe_SQLMONITOR *SqlMonitor() const { return FSQLMonitor; }
+  zef::Tframe_SQLMONITOR *SqlMonitor() const;
 
   // The program's file "Orvena_FirmTool" beside the executable.
   QString FirmToolFileName() const;
@@ -305,5 +305,5 @@ private:
   QHash<QString, const TMainReportRow *> FReportRows;
   QHash<QString, const TMainWizardRow *> FWizardRows;
   QHash<QString, const TMainOpenByNameRow *> FOpenRows;
-  QPointer<zef::Tframe_SQLMONITOR> FSQLMonitor;
+  QPointer<QWidget> FSQLMonitor; // the Tframe_SQLMONITOR while it is shown
 };

@@ -255,9 +255,9 @@ const std::vector<TMainShortCutRow> &TMainActionTables::ShortCuts()
       {"a_CTRL_F4", {Qt::CTRL | Qt::Key_F4, {}}},
       {"a_HLP_WebsiteToBrowser", {Qt::SHIFT | Qt::CTRL | Qt::Key_W, {}}},
       {"a_SYS_FULLSCREEN", {QKeyCombination(Qt::Key_F11), {}}},
-      {"a_SYS_ZOOMIN", {Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus, {}}},
-      {"a_SYS_ZOOMOUT", {Qt::CTRL | Qt::KeypadModifier | Qt::Key_Minus, {}}},
-      {"a_SYS_ZOOM100", {Qt::CTRL | Qt::KeypadModifier | Qt::Key_0, {}}},
+      {"a_SYS_ZOOMIN", {QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus), {}}},
+      {"a_SYS_ZOOMOUT", {QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus), {}}},
+      {"a_SYS_ZOOM100", {QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_0), {}}},
   };
   return rows;
 }
