@@ -194,7 +194,7 @@ QAction *TMainActions::AddAction(const char *AName, TMainActionCategory ACategor
   if (FByName.contains(name.toUpper()))
     ZEF_RAISE(EORVENAException, QStringLiteral("Az akció kétszer szerepel: %1").arg(name));
   // The owner frees the actions; the list only points at them.
-  auto *action = new QAction(parent());
+  auto *action = new QAction(parent() ? parent() : this);
   action->setObjectName(name);
   action->setText(S(ACaption));
   action->setProperty("Category", MainActionCategoryName(ACategory));
@@ -391,7 +391,7 @@ void TMainActions::RunCommand(const QString &AName)
       {"a_SYS_ARCHIVEAPP", &TMainActions::ArchiveApp},
       {"a_SYS_ARCHIVEDOCUMENTS", &TMainActions::ArchiveDocuments},
       {"a_SYS_DOCMANAGERSETUP", &TMainActions::DocManagerSetup},
-      {"a_SYS_SQLMONITOR", &TMainActions::SqlMonitor},
+      {"a_SYS_SQLMONITOR", &TMainActions::ToggleSqlMonitor},
       {"a_SYS_SkinsReset", &TMainActions::SkinsReset},
       {"a_HLP_BOOK", &TMainActions::UserManual},
       {"a_HLP_Website", &TMainActions::WelcomePage},
@@ -631,7 +631,7 @@ void TMainActions::StopSqlMonitor()
   delete FSQLMonitor.data();
 }
 
-void TMainActions::SqlMonitor()
+void TMainActions::ToggleSqlMonitor()
 {
   if (FSQLMonitor) {
     StopSqlMonitor();

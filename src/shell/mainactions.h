@@ -286,7 +286,7 @@ private:
   void ArchiveDocuments();
   void DocManagerSetup();
   void FirmTool(int ATag);
-  void SqlMonitor();
+  void ToggleSqlMonitor();
   void SkinsReset();
   void UserManual();
   void WelcomePage();

@@ -7,6 +7,7 @@
 #include "zef/common/unhandledexception.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 
 using namespace zef;
@@ -95,11 +96,11 @@ const char *const kMenuActions[] = {
     "a_HLP_BOOK", "a_HLP_Website",
 };
 
-class MainActions_List : public MainActionsTest
+class Shell_MainActions_List : public MainActionsTest
 {
 };
 
-TEST_F(MainActions_List, CaptionsShortCutsAndHiddenFlags)
+TEST_F(Shell_MainActions_List, CaptionsShortCutsAndHiddenFlags)
 {
   for (const ActionCase &c : kActionCases) {
     SCOPED_TRACE(c.Name);
@@ -121,7 +122,7 @@ TEST_F(MainActions_List, CaptionsShortCutsAndHiddenFlags)
   EXPECT_EQ(hidden, 6);
 }
 
-TEST_F(MainActions_List, NamesAreUniqueAndEveryMenuEntryHasItsAction)
+TEST_F(Shell_MainActions_List, NamesAreUniqueAndEveryMenuEntryHasItsAction)
 {
   QSet<QString> names;
   for (QAction *a : Actions->Actions()) {
@@ -139,7 +140,7 @@ TEST_F(MainActions_List, NamesAreUniqueAndEveryMenuEntryHasItsAction)
   EXPECT_EQ(Actions->Action(QStringLiteral("a_NINCS_ILYEN")), nullptr);
 }
 
-TEST_F(MainActions_List, TagsCategoriesAndCheckableActions)
+TEST_F(Shell_MainActions_List, TagsCategoriesAndCheckableActions)
 {
   const std::pair<const char *, int> tags[] = {{"a_SYS_ZOOMIN", 5},     {"a_SYS_ZOOMOUT", -5}, {"a_SYS_ZOOM100", 0},
                                                {"a_SYS_FIRMEXPORT", 0}, {"a_SYS_FIRMIMPORT", 1}};
@@ -169,11 +170,11 @@ TEST_F(MainActions_List, TagsCategoriesAndCheckableActions)
 
 // ---- modules --------------------------------------------------------------------------------
 
-class MainActions_Modules : public MainActionsTest
+class Shell_MainActions_Modules : public MainActionsTest
 {
 };
 
-TEST_F(MainActions_Modules, ModuleRowsKeepClassAndRightCode)
+TEST_F(Shell_MainActions_Modules, ModuleRowsKeepClassAndRightCode)
 {
   const struct
   {
@@ -197,7 +198,7 @@ TEST_F(MainActions_Modules, ModuleRowsKeepClassAndRightCode)
   EXPECT_EQ(Actions->ModuleRow(QStringLiteral("a_SRVO_ANA_KIVONAT")), nullptr);
 }
 
-TEST_F(MainActions_Modules, TheBoundActionOpensTheRegisteredModule)
+TEST_F(Shell_MainActions_Modules, TheBoundActionOpensTheRegisteredModule)
 {
   zefuiModules().RegisterModule(StandInModuleClass([](QWidget &w) { w.setWindowTitle(QStringLiteral("Számlák")); }),
                                 QStringLiteral("a_ERT_SZAMLA_KI"), 110, QStringLiteral("Tfrm_SZAMLAK"));
@@ -210,7 +211,7 @@ TEST_F(MainActions_Modules, TheBoundActionOpensTheRegisteredModule)
   EXPECT_EQ(Main.Tabs->tabText(0), QStringLiteral("Számlák"));
 
   // The command path goes through the same host sequence; other actions open nothing.
-  Main.Host().ModuleDockOptions = TzefModuleDockOption::mdoMulti;
+  Main.Host().ModuleDockOptions = zef::TzefModuleDockOption::mdoMulti;
   Actions->Execute(QStringLiteral("a_ERT_SZAMLA_KI"));
   EXPECT_EQ(Main.Host().OpenedModuleCount(), 2);
   Actions->Action(QStringLiteral("a_ERT_PROFORMASZAMLA"))->trigger();
@@ -218,7 +219,7 @@ TEST_F(MainActions_Modules, TheBoundActionOpensTheRegisteredModule)
   EXPECT_TRUE(Messages.isEmpty());
 }
 
-TEST_F(MainActions_Modules, AltDRunsTheDashboardAction)
+TEST_F(Shell_MainActions_Modules, AltDRunsTheDashboardAction)
 {
   zefuiModules().RegisterModule(StandInModuleClass(), QStringLiteral("a_HLP_DASHBOARD"), kMainNoRight,
                                 QStringLiteral("Tfrm_DASHBOARD"));
@@ -229,11 +230,11 @@ TEST_F(MainActions_Modules, AltDRunsTheDashboardAction)
 
 // ---- reports and wizards ---------------------------------------------------------------------
 
-class MainActions_Reports : public MainActionsTest
+class Shell_MainActions_Reports : public MainActionsTest
 {
 };
 
-TEST_F(MainActions_Reports, EachReportGetsItsNameCaptionAndVariableAfterItsRight)
+TEST_F(Shell_MainActions_Reports, EachReportGetsItsNameCaptionAndVariableAfterItsRight)
 {
   QStringList log;
   Record(QStringLiteral("ShowReportManagerNonPublic"), log);
@@ -266,7 +267,7 @@ TEST_F(MainActions_Reports, EachReportGetsItsNameCaptionAndVariableAfterItsRight
   EXPECT_TRUE(Messages.isEmpty());
 }
 
-TEST_F(MainActions_Reports, ARefusedRightOpensNothing)
+TEST_F(Shell_MainActions_Reports, ARefusedRightOpensNothing)
 {
   QStringList log;
   Record(QStringLiteral("ShowReportManagerNonPublic"), log);
@@ -287,7 +288,7 @@ TEST_F(MainActions_Reports, ARefusedRightOpensNothing)
   EXPECT_TRUE(log.isEmpty());
 }
 
-TEST_F(MainActions_Reports, TheProgramsOwnRightsRefuseAUserWithoutRights)
+TEST_F(Shell_MainActions_Reports, TheProgramsOwnRightsRefuseAUserWithoutRights)
 {
   QStringList log;
   Record(QStringLiteral("ShowReportManagerNonPublic"), log);
@@ -299,7 +300,7 @@ TEST_F(MainActions_Reports, TheProgramsOwnRightsRefuseAUserWithoutRights)
   EXPECT_EQ(log, QStringList{U("ShowReportManagerNonPublic(FK_GYUJTOKOD,Gyűjtőkód lista,,null)")});
 }
 
-TEST_F(MainActions_Reports, WizardsRunTheirRegisteredCommandWithItsArgument)
+TEST_F(Shell_MainActions_Reports, WizardsRunTheirRegisteredCommandWithItsArgument)
 {
   QStringList log;
   for (const char *name : {"Tfrm_ANYK", "Tfrm_FELADASNOI", "Tfrm_FeladasSzamla", "Tfrm_HPIdoszakiJelentes",
@@ -328,7 +329,7 @@ TEST_F(MainActions_Reports, WizardsRunTheirRegisteredCommandWithItsArgument)
   }
 }
 
-TEST_F(MainActions_Reports, AnUnregisteredCommandSaysSoAndDoesNothingElse)
+TEST_F(Shell_MainActions_Reports, AnUnregisteredCommandSaysSoAndDoesNothingElse)
 {
   const char *actions[] = {"a_SRVO_ANA_KARTON", "a_SRVO_FAD_BANK", "a_SYS_CHECKGENERATOR", "a_SYS_REINDEX",
                            "a_SYS_CHECKUPDATE", "a_HLP_TAVSEGITSEG", "a_SYS_USERRIGHTS", "a_SYS_OPTIONS",
@@ -345,11 +346,11 @@ TEST_F(MainActions_Reports, AnUnregisteredCommandSaysSoAndDoesNothingElse)
 
 // ---- the simple kinds -------------------------------------------------------------------------
 
-class MainActions_Simple : public MainActionsTest
+class Shell_MainActions_Simple : public MainActionsTest
 {
 };
 
-TEST_F(MainActions_Simple, UnderDevelopmentShowsOneMessageAndEmptyActionsDoNothing)
+TEST_F(Shell_MainActions_Simple, UnderDevelopmentShowsOneMessageAndEmptyActionsDoNothing)
 {
   for (const char *name : {"a_FEJLESZTES_ALATT", "a_SRVO_ANA_CASHFLOW", "a_SRVO_KSH_2235", "a_SRVO_KSH_2240",
                            "a_SRVO_CIF_15EB05", "a_SRVO_NYZ_MUTATOSZAMOK", "a_SRVO_NYZ_KIEGMELLEKLET",
@@ -367,7 +368,7 @@ TEST_F(MainActions_Simple, UnderDevelopmentShowsOneMessageAndEmptyActionsDoNothi
   EXPECT_TRUE(Main.Calls.isEmpty());
 }
 
-TEST_F(MainActions_Simple, WindowCommandsReachTheMainWindow)
+TEST_F(Shell_MainActions_Simple, WindowCommandsReachTheMainWindow)
 {
   const std::pair<const char *, const char *> cases[] = {{"a_SYS_ATJELENTKEZES", "ReLogin"},
                                                          {"a_SYS_EXIT", "CloseMainWindow"},
@@ -379,7 +380,7 @@ TEST_F(MainActions_Simple, WindowCommandsReachTheMainWindow)
   }
 }
 
-TEST_F(MainActions_Simple, OpenByNameSetsTheOneShotRequestForTheNextWindowOnly)
+TEST_F(Shell_MainActions_Simple, OpenByNameSetsTheOneShotRequestForTheNextWindowOnly)
 {
   QList<int> kinds;
   QList<bool> flags;
@@ -391,7 +392,7 @@ TEST_F(MainActions_Simple, OpenByNameSetsTheOneShotRequestForTheNextWindowOnly)
   zefuiModules().RegisterModule(StandInModuleClass(seen), QString(), 713, QStringLiteral("Tfrm_GAZDASAGIESEMENYEK"));
   zefuiModules().RegisterModule(StandInModuleClass(seen), QString(), kMainNoRight,
                                 QStringLiteral("Tfrm_ARFOLYAMDIFF_REALIZALT"));
-  Main.Host().ModuleDockOptions = TzefModuleDockOption::mdoMulti;
+  Main.Host().ModuleDockOptions = zef::TzefModuleDockOption::mdoMulti;
 
   Actions->Execute(QStringLiteral("a_HP_NAPLOK"));
   Actions->Execute(QStringLiteral("a_BEFESZK_NAPLOK"));
@@ -409,7 +410,7 @@ TEST_F(MainActions_Simple, OpenByNameSetsTheOneShotRequestForTheNextWindowOnly)
   EXPECT_EQ(Messages, QStringList{Msg(TzefDialogKind::dkInformation, TMainActions::SNotAvailable)});
 }
 
-TEST_F(MainActions_Simple, TheReportBrowserStaysSingle)
+TEST_F(Shell_MainActions_Simple, TheReportBrowserStaysSingle)
 {
   zefuiModules().RegisterModule(StandInModuleClass(), QString(), kMainNoRight,
                                 QStringLiteral("Tfrm_REPORTBROWSERCLIENT"));
@@ -422,7 +423,7 @@ TEST_F(MainActions_Simple, TheReportBrowserStaysSingle)
   EXPECT_EQ(Main.Calls.count(QStringLiteral("ActivateSingleInstance(Tfrm_REPORTBROWSERCLIENT)")), 2);
 }
 
-TEST_F(MainActions_Simple, WelcomePageOpensOnceWithItsCaption)
+TEST_F(Shell_MainActions_Simple, WelcomePageOpensOnceWithItsCaption)
 {
   Actions->Execute(QStringLiteral("a_HLP_Website")); // nothing registered: nothing opens, nothing said
   EXPECT_TRUE(Messages.isEmpty());
@@ -438,7 +439,7 @@ TEST_F(MainActions_Simple, WelcomePageOpensOnceWithItsCaption)
   EXPECT_EQ(Main.Tabs->count(), 1);
 }
 
-TEST_F(MainActions_Simple, UserManualFallsBackToTheAssociatedProgram)
+TEST_F(Shell_MainActions_Simple, UserManualFallsBackToTheAssociatedProgram)
 {
   TAppconfig app(TAppconfigLocations{QStringLiteral("/opt/orvena/"), QStringLiteral("/tmp/c"),
                                      QStringLiteral("/tmp/u"), QStringLiteral("/tmp/d")});

@@ -35,7 +35,7 @@ struct TTestAppconfig
   }
 };
 
-class MainActions_Commands : public MainActionsTest
+class Shell_MainActions_Commands : public MainActionsTest
 {
 protected:
   TTestAppconfig Cfg;
@@ -46,7 +46,7 @@ protected:
   }
 };
 
-TEST_F(MainActions_Commands, FirmChoiceWritesLogoutAndLoginWhateverTheChoice)
+TEST_F(Shell_MainActions_Commands, FirmChoiceWritesLogoutAndLoginWhateverTheChoice)
 {
   Cfg.App->WindowConfig->ShowDashBoard = true;
   Cfg.App->WindowConfig->ShowReportBrowser = false;
@@ -68,7 +68,7 @@ TEST_F(MainActions_Commands, FirmChoiceWritesLogoutAndLoginWhateverTheChoice)
   EXPECT_TRUE(Messages.isEmpty());
 }
 
-TEST_F(MainActions_Commands, OptionsApplyAndSaveOnlyOnOk)
+TEST_F(Shell_MainActions_Commands, OptionsApplyAndSaveOnlyOnOk)
 {
   QStringList log;
   int saves = 0;
@@ -86,7 +86,7 @@ TEST_F(MainActions_Commands, OptionsApplyAndSaveOnlyOnOk)
                                      QStringLiteral("RefreshMenuTrees")}));
 }
 
-TEST_F(MainActions_Commands, BackupAndRestoreLogInAgainOnlyAfterARestore)
+TEST_F(Shell_MainActions_Commands, BackupAndRestoreLogInAgainOnlyAfterARestore)
 {
   struct Case
   {
@@ -115,7 +115,7 @@ TEST_F(MainActions_Commands, BackupAndRestoreLogInAgainOnlyAfterARestore)
   EXPECT_TRUE(log.isEmpty());
 }
 
-TEST_F(MainActions_Commands, RightsEditorAndUpdateCheckGetTheirArguments)
+TEST_F(Shell_MainActions_Commands, RightsEditorAndUpdateCheckGetTheirArguments)
 {
   QStringList log;
   Record(QStringLiteral("EditRights"), log);
@@ -129,7 +129,7 @@ TEST_F(MainActions_Commands, RightsEditorAndUpdateCheckGetTheirArguments)
   EXPECT_EQ(log.size(), 2);
 }
 
-TEST_F(MainActions_Commands, ArchiveProposesTheNameAndKeepsANewFolder)
+TEST_F(Shell_MainActions_Commands, ArchiveProposesTheNameAndKeepsANewFolder)
 {
   const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
   Actions->Ui.Now = [now] { return now; };
@@ -189,7 +189,7 @@ TEST_F(MainActions_Commands, ArchiveProposesTheNameAndKeepsANewFolder)
   EXPECT_EQ(QDir::cleanPath(Cfg.App->AppArchivePath), Cfg.Dir.filePath("elsewhere"));
 }
 
-TEST_F(MainActions_Commands, WindowSettingsResetKeepsTheMainAndTheOpenWindows)
+TEST_F(Shell_MainActions_Commands, WindowSettingsResetKeepsTheMainAndTheOpenWindows)
 {
   QTemporaryDir params;
   Cfg.App->ModuleParameterDir = params.path() + QLatin1Char('/');
@@ -220,7 +220,7 @@ TEST_F(MainActions_Commands, WindowSettingsResetKeepsTheMainAndTheOpenWindows)
   EXPECT_EQ(Messages, QStringList{Msg(TzefDialogKind::dkInformation, "A felszíni beállítások törlése megtörtént!")});
 }
 
-TEST_F(MainActions_Commands, DocManagerSetupRunsOnlyWithTheSetupWindow)
+TEST_F(Shell_MainActions_Commands, DocManagerSetupRunsOnlyWithTheSetupWindow)
 {
   QStringList log;
   Actions->Execute(QStringLiteral("a_SYS_DOCMANAGERSETUP"));
@@ -238,7 +238,7 @@ TEST_F(MainActions_Commands, DocManagerSetupRunsOnlyWithTheSetupWindow)
 
 // ---- on a main data module -------------------------------------------------------------------
 
-class MainActions_OnMain : public DmMainFixture
+class Shell_MainActions_OnMain : public DmMainFixture
 {
 protected:
   TStandInMain Main;
@@ -263,7 +263,7 @@ protected:
   }
 };
 
-TEST_F(MainActions_OnMain, TheSqlMonitorTogglesAndTracesWhileShown)
+TEST_F(Shell_MainActions_OnMain, TheSqlMonitorTogglesAndTracesWhileShown)
 {
   auto monitors = [this] { return Main.Content.findChildren<Tframe_SQLMONITOR *>().size(); };
   ASSERT_FALSE(dm->fdc_MAIN().Connection().Tracing);
@@ -289,7 +289,7 @@ TEST_F(MainActions_OnMain, TheSqlMonitorTogglesAndTracesWhileShown)
   EXPECT_FALSE(dm->fdc_MAIN().Connection().Tracing);
 }
 
-TEST_F(MainActions_OnMain, TheFirmToolGetsAnArgumentVectorAndNoPasswordOnIt)
+TEST_F(Shell_MainActions_OnMain, TheFirmToolGetsAnArgumentVectorAndNoPasswordOnIt)
 {
   app->AppExeDir = FDir.filePath("bin");
   dm->con_MAIN().SetParam(QStringLiteral("Database"), QStringLiteral("/data/orvena db.fdb"));
@@ -340,7 +340,7 @@ struct TChangeCounter : IZefParamChange
   void ParamsDestroyed(TzefSQLCommonParams *) override {}
 };
 
-TEST(MainActions_YearToOpen, TheCapIsTheBuildYear)
+TEST(Shell_MainActions_YearToOpen, TheCapIsTheBuildYear)
 {
   const int cap = BuildYear();
   const std::pair<Variant, int> cases[] = {{Variant::Null(), cap},        {Variant(), cap},
@@ -350,7 +350,7 @@ TEST(MainActions_YearToOpen, TheCapIsTheBuildYear)
     EXPECT_EQ(TMainActions::YearToOpen(maxEv), year) << maxEv.AsString().toStdString();
 }
 
-class MainActions_YearOpening : public MainActions_OnMain
+class Shell_MainActions_YearOpening : public Shell_MainActions_OnMain
 {
 protected:
   std::unique_ptr<Tdm_DataCommon> Common;
@@ -360,7 +360,7 @@ protected:
 
   void SetUp() override
   {
-    MainActions_OnMain::SetUp();
+    Shell_MainActions_OnMain::SetUp();
     Open();
     ApplyDemoFirm(dm->fdc_MAIN());
     FirmID = dm->fdc_MAIN().ExecSQLResult(QStringLiteral("select CEG_ID from CEGEK"), {QStringLiteral("CEG_ID")}).AsInteger();
@@ -382,7 +382,7 @@ protected:
   {
     Actions.reset();
     Common.reset();
-    MainActions_OnMain::TearDown();
+    Shell_MainActions_OnMain::TearDown();
   }
 
   // The firm's current document year and its blocks (one per year given).
@@ -408,7 +408,7 @@ protected:
   }
 };
 
-TEST_F(MainActions_YearOpening, BlocksThatReachTheCapOfferTheCapAgain)
+TEST_F(Shell_MainActions_YearOpening, BlocksThatReachTheCapOfferTheCapAgain)
 {
   const int cap = BuildYear();
   Firm(cap, {cap - 1, cap});
@@ -419,7 +419,7 @@ TEST_F(MainActions_YearOpening, BlocksThatReachTheCapOfferTheCapAgain)
   EXPECT_EQ(DbYear(), cap);
 }
 
-TEST_F(MainActions_YearOpening, NoBlocksOfferTheCapYear)
+TEST_F(Shell_MainActions_YearOpening, NoBlocksOfferTheCapYear)
 {
   const int cap = BuildYear();
   Firm(cap - 3, {});
@@ -430,7 +430,7 @@ TEST_F(MainActions_YearOpening, NoBlocksOfferTheCapYear)
   EXPECT_EQ(DbYear(), cap - 3);
 }
 
-TEST_F(MainActions_YearOpening, TheNextYearOpensWithTheParametersSetInOneBatch)
+TEST_F(Shell_MainActions_YearOpening, TheNextYearOpensWithTheParametersSetInOneBatch)
 {
   const int cap = BuildYear();
   Firm(cap - 2, {cap - 3, cap - 2});

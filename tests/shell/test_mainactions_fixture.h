@@ -3,6 +3,9 @@
 // record of every service the commands ask of the main window.
 
 #include "shell/mainactions.h"
+#include "shell/userrights.h"
+
+#include "common/appconfig.h"
 
 #include "zef/ui/zefui_frm_basemultihost.h"
 #include "zef/ui/zefuimodules.h"
@@ -45,7 +48,7 @@ public:
   void SetUserSessionValues() override { Calls << QStringLiteral("SetUserSessionValues"); }
   void ApplyWindowSettings() override { Calls << QStringLiteral("ApplyWindowSettings"); }
   void RefreshMenuTrees() override { Calls << QStringLiteral("RefreshMenuTrees"); }
-  void LoginSequence(bool AStart) override { Calls << QStringLiteral("LoginSequence(%1)").arg(AStart); }
+  void LoginSequence(bool AStart) override { Calls << (AStart ? QStringLiteral("LoginSequence(true)") : QStringLiteral("LoginSequence(false)")); }
   void ReLogin() override { Calls << QStringLiteral("ReLogin"); }
   void WriteLoginLog(bool ALogin) override { Calls << (ALogin ? QStringLiteral("Login") : QStringLiteral("Logout")); }
   void OpenStartPages(const TMainStartPages &APages) override
