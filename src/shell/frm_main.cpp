@@ -153,6 +153,7 @@ Tfrm_MAIN::~Tfrm_MAIN()
     BeforeDestruction();
   } catch (...) {
   }
+  pc_DOCK->disconnect(this);
   Host().OnExecuteAction = {};
   Host().OnChangeActiveModule = {};
   Host().OnAfterChangeActiveModule = {};
@@ -248,6 +249,11 @@ void Tfrm_MAIN::BuildForm()
     }
   });
   pc_DOCK->setCornerWidget(goList, Qt::TopRightCorner);
+  // The last tab closed: no module is active any more.
+  connect(pc_DOCK, &QTabWidget::currentChanged, this, [this](int AIndex) {
+    if (AIndex < 0)
+      AfterChangeActiveModule(nullptr);
+  });
 
   // The status bar with its ten panels.
   sb_MAIN = new QStatusBar(this);
@@ -1211,6 +1217,8 @@ void Tfrm_MAIN::LoadBusinessYears()
       widest = qMax(widest, QFontMetrics(info.Closed ? combo->font() : bold).horizontalAdvance(text));
     }
     combo->setFixedWidth(widest + 40);
+    // The selection below is a change the year follows.
+    combo->setCurrentIndex(-1);
     if (FBusinessYearActive)
       FYearPanel->setFixedWidth(combo->width());
   }

@@ -145,13 +145,13 @@ struct TMainActionTables
 //
 // The names and arguments the main window uses:
 //   ShowReportManagerNonPublic  (report, caption, variable name or empty, variable value)
-//   Tfrm_FeladasSzamla … Tfrm_FeladasBefeszk, Tfrm_FELADASNOI.Execute … (none)
+//   the wizards by class name: Tfrm_FeladasSzamla, Tfrm_FELADASNOI, Tfrm_FELADASBANK, … (none)
 //   Tfrm_ANYK                   (form code)
 //   Tdm_DataCommon.KonyvelesEtikett, Tfrm_HPIdoszakiJelentes, Tfrm_PENZTARZARAS (none)
 //   ShowOptionsDialog           (page id, hide tree) -> true on OK
 //   EditRights                  (none)
 //   Tfrm_BACKUP                 (mode in/out: 0 chosen by the user, 1 backup, 2 restore;
-//                                no connected-users check) -> true on success
+//                                skip the connected-users check: false) -> true on success
 //   Tfrm_CHECKGENERATORS, Tfrm_REINDEX (none)
 //   Tfrm_WEBUPDATE              (silent, network only)
 //   Tfrm_ARCHIVER.Achive_App, Tfrm_ARCHIVER.Achive_Documents (zip file name)

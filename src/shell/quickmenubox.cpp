@@ -25,7 +25,9 @@ TQuickMenuBox::TQuickMenuBox(QWidget *AParent) : QComboBox(AParent)
   FButton = lineEdit()->addAction(style()->standardIcon(QStyle::SP_ArrowRight), QLineEdit::TrailingPosition);
   FButton->setObjectName(QStringLiteral("ed_SearchMenuButton"));
   connect(FButton, &QAction::triggered, this, [this] { ExecuteText(); });
-  connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { ExecuteText(); });
+  // Enter is taken before the box's own handling, which would replace a text that
+  // differs only in letter case by the item's.
+  lineEdit()->installEventFilter(this);
 }
 
 void TQuickMenuBox::SetActions(const QList<QAction *> &AActions)
@@ -71,6 +73,18 @@ bool TQuickMenuBox::ExecuteText()
     return false;
   action->trigger();
   return true;
+}
+
+bool TQuickMenuBox::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+  if (AWatched == lineEdit() && AEvent->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(AEvent)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      ExecuteText();
+      return true;
+    }
+  }
+  return QComboBox::eventFilter(AWatched, AEvent);
 }
 
 void TQuickMenuBox::MoveTo(int AIndex)

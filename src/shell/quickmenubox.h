@@ -25,6 +25,7 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent *AEvent) override;
+  bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
   void MoveTo(int AIndex);

@@ -423,6 +423,8 @@ TEST_F(MainWin_Window, TheCloseAsksAboutUnsentInvoicesOnlyOnceAndNoKeepsEverythi
   Main->Host().BindActions(true);
   Trigger("a_ADM_PARTNER");
   Main->show();
+  // Logged in already: the start-up that the first show posts is not wanted here.
+  QCoreApplication::removePostedEvents(Main.get(), TMainMessageEvent::TypeOf(TMainMessage::StartUp));
 
   const struct
   {

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -95,8 +96,10 @@ public:
   {
     QObject::connect(&FTimer, &QTimer::timeout, [this] {
       auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-      if (d && d->isVisible())
-        Texts << shelltest::answerMessage(d, FButton);
+      if (!d || !d->isVisible() || FAnswered.contains(d))
+        return;
+      FAnswered << d;
+      Texts << shelltest::answerMessage(d, FButton);
     });
     FTimer.start(5);
   }
@@ -105,6 +108,7 @@ public:
 private:
   const char *FButton;
   QTimer FTimer;
+  QList<QPointer<QDialog>> FAnswered; // a dialog that stays open is not answered twice
 };
 
 class MainWindowFixture : public ::testing::Test

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace zef;
 using namespace orvena::test;
@@ -330,6 +331,40 @@ TEST_F(Shell_MainActions_OnMain, TheFirmToolGetsAnArgumentVectorAndNoPasswordOnI
   Actions->Execute(QStringLiteral("a_SYS_FIRMEXPORT"));
   ASSERT_EQ(Messages.size(), 1);
   EXPECT_TRUE(Messages.first().contains(QStringLiteral("Orvena_FirmTool")));
+}
+
+TEST_F(Shell_MainActions_OnMain, TheStandardStarterPassesArgumentsUntouchedAndThePasswordByEnvironment)
+{
+  // A stand-in tool beside the executable that writes down what it was given.
+  QDir().mkpath(FDir.filePath("bin"));
+  app->AppExeDir = FDir.filePath("bin");
+  const QString tool = QDir(app->AppExeDir).filePath(QStringLiteral("Orvena_FirmTool"));
+  const QString out = QDir(app->AppExeDir).filePath(QStringLiteral("seen.txt"));
+  {
+    QFile f(tool);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" \"$ORVENA_FIRMTOOL_PASSWORD\" > \"$d/seen.tmp\"\n"
+            "mv \"$d/seen.tmp\" \"$d/seen.txt\"\n");
+  }
+  QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  dm->con_MAIN().SetParam(QStringLiteral("Database"), QStringLiteral("/data/a b;$(touch x).fdb"));
+  dm->con_MAIN().SetParam(QStringLiteral("Password"), QStringLiteral("p w"));
+  Actions->Ui.StartDetached = TMainActionsUi::Standard().StartDetached;
+
+  Actions->Execute(QStringLiteral("a_SYS_FIRMIMPORT"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, 10000));
+  QFile f(out);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("/cstring"));
+  EXPECT_TRUE(lines[1].contains(QStringLiteral("Database=/data/a b;$(touch x).fdb"))) << lines[1].toStdString();
+  EXPECT_FALSE(lines[1].contains(QStringLiteral("p w")));
+  EXPECT_EQ(lines[2], QStringLiteral("/wtype"));
+  EXPECT_EQ(lines[3], QStringLiteral("IMPORT"));
+  EXPECT_EQ(lines[4], QStringLiteral("p w"));
+  EXPECT_FALSE(QFileInfo::exists(QDir(app->AppExeDir).filePath(QStringLiteral("x"))));
+  EXPECT_TRUE(Messages.isEmpty());
 }
 
 // Parameter-change listener: counts the notifications of the common parameters.
