@@ -1,11 +1,6 @@
-#include <cstdio>
-
-#include "zef/common/version.h"
+#include "shell/programentry.h"
 
 int main(int argc, char **argv)
 {
-  (void)argc;
-  (void)argv;
-  std::printf("Orvena %s\n", zef::ProgramVersion().toUtf8().constData());
-  return 0;
+  return RunOrvenaProgram(argc, argv);
 }

@@ -15,4 +15,7 @@ public:
   TOrvenaApplication(int &argc, char **argv);
 
   bool notify(QObject *AReceiver, QEvent *AEvent) override;
+
+  // The help file: the program folder and "Orvena.chm" (set by the program entry).
+  QString HelpFile;
 };

@@ -1,0 +1,7 @@
+#include "noiparams.h"
+
+TNOIParams &NOIParams()
+{
+  static TNOIParams instance;
+  return instance;
+}
