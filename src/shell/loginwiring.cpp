@@ -13,3 +13,11 @@ void ConnectShellLoginUnits(Tdm_MAIN &ADataModule)
   Tfrm_LOGIN::AddNewDatabase = [dm](bool AUsePort3050) { return dm->AddNewDatabase(AUsePort3050); };
   TLoginLog::OnSendEvent = [dm](const QString &AEvent) { dm->SendEvent(AEvent); };
 }
+
+void DisconnectShellLoginUnits()
+{
+  TLoginLog::OnSendEvent = {};
+  Tfrm_LOGIN::AddNewDatabase = {};
+  Tfrm_LOGIN::OpenDatabase = {};
+  SetShellSQLStore(nullptr);
+}

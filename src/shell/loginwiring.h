@@ -6,3 +6,6 @@ class Tdm_MAIN;
 // named-statement store and shared parameters, its connection opening and profile adding,
 // and its change events.
 void ConnectShellLoginUnits(Tdm_MAIN &ADataModule);
+// Takes the main data module back from those units (before it is freed), so none of them
+// calls into a module that is gone.
+void DisconnectShellLoginUnits();

@@ -67,6 +67,7 @@ TShellModules::~TShellModules()
   // Nothing may call into the modules once they are gone.
   BusinessYear().SetReloadHandler({});
   Tfrm_SELECTFIRM::OnFirmSelected = {};
+  DisconnectShellLoginUnits();
   TCrashReporter &reporter = TCrashReporter::Instance();
   reporter.OnExceptionNotify = {};
   reporter.OnDbGensInfo = {};

@@ -7,7 +7,9 @@
 #include "shell/dm_datacommon.h"
 #include "shell/dm_main.h"
 #include "shell/frm_selectfirm.h"
+#include "shell/frm_login.h"
 #include "shell/frm_sqlupdate.h"
+#include "shell/loginchecker.h"
 #include "shell/shellmodules.h"
 #include "zef/ui/zefuimodules.h"
 
@@ -132,4 +134,19 @@ TEST_F(Shell_Modules, TheShellWindowsAreInTheModuleRegistry)
       EXPECT_EQ(dynamic_cast<TzefuiModuleInfo &>(*item).ActionName, QString::fromLatin1(c.Action));
     }
   }
+}
+
+TEST_F(Shell_Modules, FreedModulesLeaveNoHandlerBehindInTheLoginUnits)
+{
+  // While the modules live the login units reach the main module; once they are freed
+  // nothing may call into it (a later login would use a freed connection).
+  EXPECT_TRUE(bool(Tfrm_LOGIN::OpenDatabase));
+  EXPECT_TRUE(bool(Tfrm_LOGIN::AddNewDatabase));
+  EXPECT_TRUE(bool(TLoginLog::OnSendEvent));
+  EXPECT_TRUE(bool(Tfrm_SELECTFIRM::OnFirmSelected));
+  Modules.reset();
+  EXPECT_FALSE(bool(Tfrm_LOGIN::OpenDatabase));
+  EXPECT_FALSE(bool(Tfrm_LOGIN::AddNewDatabase));
+  EXPECT_FALSE(bool(TLoginLog::OnSendEvent));
+  EXPECT_FALSE(bool(Tfrm_SELECTFIRM::OnFirmSelected));
 }
