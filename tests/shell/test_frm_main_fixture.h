@@ -271,7 +271,9 @@ protected:
 
   void AddDocumentBlocks(const QList<int> &AYears)
   {
-    Admin->ExecSQL(QStringLiteral("insert into BIZONYLATTIPUSOK (BIZONYLATTIPUS_ID, MEGNEVEZES) values (1, 'Számla')"));
+    // Document type 1 is a seed row of a new database; a test may have deleted it.
+    Admin->ExecSQL(QStringLiteral("update or insert into BIZONYLATTIPUSOK (BIZONYLATTIPUS_ID, MEGNEVEZES) values (1, 'Számla') "
+                                  "matching (BIZONYLATTIPUS_ID)"));
     int id = 1;
     for (int year : AYears)
       Admin->ExecSQL(QStringLiteral("insert into BIZONYLATSZAMOK (BIZONYLATSZAM_ID, CEG_ID, EV, BIZONYLATTIPUS_ID, "
