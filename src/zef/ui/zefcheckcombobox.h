@@ -55,7 +55,7 @@ private:
 // The editor. Its edit value is the ticked items as a bit mask (bit i for item i, an
 // Int64; the first 63 items take part), 0 when nothing is ticked. A click or the space bar
 // in the list ticks or unticks an item and leaves the list open.
-class TzefCheckCombobox : public QComboBox, public IzefEdit
+class TzefCheckCombobox : public QComboBox, public TzefSimpleEditState
 {
   Q_OBJECT
 public:
@@ -83,12 +83,6 @@ public:
   TzefCustomEditProperties *EditProperties() const override { return FProperties.get(); }
   Variant EditValue() const override;
   void SetEditValue(const Variant &AValue) override;
-  Variant PrevEditValue() const override { return FPrevEditValue; }
-  void SetPrevEditValue(const Variant &AValue) override { FPrevEditValue = AValue; }
-  bool ModifiedAfterEnter() const override { return FModified; }
-  void SetModifiedAfterEnter(bool AValue) override { FModified = AValue; }
-  bool IsProcessingValidationError() const override { return false; }
-  void PostEditValue() override {}
   QWidget *Widget() override { return this; }
 
 signals:
@@ -103,8 +97,6 @@ private:
   void SyncItems();
   void StatesChanged(bool AByUser);
   std::unique_ptr<TzefCheckComboboxProperties> FProperties;
-  Variant FPrevEditValue;
-  bool FModified = false;
   bool FSyncing = false;
 };
 

@@ -38,7 +38,7 @@ private:
   QList<Variant> FObjects;
 };
 
-class TzefCombobox : public QComboBox, public IzefEdit
+class TzefCombobox : public QComboBox, public TzefSimpleEditState
 {
   Q_OBJECT
 public:
@@ -53,12 +53,6 @@ public:
   TzefCustomEditProperties *EditProperties() const override { return FProperties.get(); }
   Variant EditValue() const override { return Variant(int32_t(currentIndex())); }
   void SetEditValue(const Variant &AValue) override;
-  Variant PrevEditValue() const override { return FPrevEditValue; }
-  void SetPrevEditValue(const Variant &AValue) override { FPrevEditValue = AValue; }
-  bool ModifiedAfterEnter() const override { return FModified; }
-  void SetModifiedAfterEnter(bool AValue) override { FModified = AValue; }
-  bool IsProcessingValidationError() const override { return false; }
-  void PostEditValue() override {}
   QWidget *Widget() override { return this; }
 
 protected:
@@ -67,8 +61,6 @@ protected:
 private:
   void PropertiesChanged();
   std::unique_ptr<TzefComboBoxProperties> FProperties;
-  Variant FPrevEditValue;
-  bool FModified = false;
   bool FLoading = false;
 };
 

@@ -42,6 +42,23 @@ public:
   virtual QWidget *Widget() = 0;
 };
 
+// The value bookkeeping the simple editors share: the value held before the user's change,
+// whether the user changed it since entering, and no validation or posting of their own.
+class TzefSimpleEditState : public IzefEdit
+{
+public:
+  Variant PrevEditValue() const override { return FPrevEditValue; }
+  void SetPrevEditValue(const Variant &AValue) override { FPrevEditValue = AValue; }
+  bool ModifiedAfterEnter() const override { return FModified; }
+  void SetModifiedAfterEnter(bool AValue) override { FModified = AValue; }
+  bool IsProcessingValidationError() const override { return false; }
+  void PostEditValue() override {}
+
+protected:
+  Variant FPrevEditValue;
+  bool FModified = false;
+};
+
 // The editor seen through the interface, or null for any other object.
 IzefEdit *AsZefEdit(QObject *AObject);
 

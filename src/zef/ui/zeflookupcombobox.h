@@ -111,7 +111,7 @@ public:
 };
 
 // The lookup editor: value = key of the chosen row.
-class TzefLookupCombobox : public QComboBox, public IzefEdit
+class TzefLookupCombobox : public QComboBox, public TzefSimpleEditState
 {
   Q_OBJECT
 public:
@@ -126,12 +126,6 @@ public:
   TzefCustomEditProperties *EditProperties() const override { return FProperties.get(); }
   Variant EditValue() const override { return FValue; }
   void SetEditValue(const Variant &AValue) override;
-  Variant PrevEditValue() const override { return FPrevEditValue; }
-  void SetPrevEditValue(const Variant &AValue) override { FPrevEditValue = AValue; }
-  bool ModifiedAfterEnter() const override { return FModified; }
-  void SetModifiedAfterEnter(bool AValue) override { FModified = AValue; }
-  bool IsProcessingValidationError() const override { return false; }
-  void PostEditValue() override {}
   QWidget *Widget() override { return this; }
 
   // The list data set (null without a list source).
@@ -170,8 +164,6 @@ private:
   QTableView *FListView;
   std::unique_ptr<TzefLookupDataLink> FDataLink;
   Variant FValue;
-  Variant FPrevEditValue;
-  bool FModified = false;
   bool FShowing = false;
   TzefDataSet *FModelDataSet = nullptr;
 };
