@@ -252,12 +252,8 @@ bool TzefCheckCombobox::eventFilter(QObject *AWatched, QEvent *AEvent)
 
 void TzefCheckCombobox::keyPressEvent(QKeyEvent *AEvent)
 {
-  int key = AEvent->key();
-  FProperties->Buttons()->DoEditKeyDown(key, AEvent->modifiers());
-  if (key == 0) {
-    AEvent->accept();
+  if (FProperties->Buttons()->TakeKeyPress(AEvent))
     return;
-  }
   // The arrows and letters would pick one row; the value is only changed in the list.
   switch (AEvent->key()) {
   case Qt::Key_Up:

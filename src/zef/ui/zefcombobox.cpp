@@ -101,12 +101,8 @@ void TzefCombobox::SetEditValue(const Variant &AValue)
 
 void TzefCombobox::keyPressEvent(QKeyEvent *AEvent)
 {
-  int key = AEvent->key();
-  FProperties->Buttons()->DoEditKeyDown(key, AEvent->modifiers());
-  if (key == 0) {
-    AEvent->accept();
+  if (FProperties->Buttons()->TakeKeyPress(AEvent))
     return;
-  }
   QComboBox::keyPressEvent(AEvent);
 }
 

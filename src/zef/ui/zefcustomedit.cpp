@@ -221,12 +221,8 @@ void TzefTextEdit::PostEditValue() {}
 void TzefTextEdit::keyPressEvent(QKeyEvent *AEvent)
 {
   // The buttons' short cuts come first, so a consumed key never types its character.
-  int key = AEvent->key();
-  FProperties->Buttons()->DoEditKeyDown(key, AEvent->modifiers());
-  if (key == 0) {
-    AEvent->accept();
+  if (FProperties->Buttons()->TakeKeyPress(AEvent))
     return;
-  }
   QLineEdit::keyPressEvent(AEvent);
 }
 

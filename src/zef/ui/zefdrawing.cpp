@@ -468,4 +468,14 @@ void FocusPreviousControl(QWidget *AWindow)
   moveFocus(AWindow, false);
 }
 
+QFont FontForPPI(const QFont &ADesignFont, int APPI)
+{
+  QFont f = ADesignFont;
+  if (f.pointSizeF() > 0)
+    f.setPointSizeF(ADesignFont.pointSizeF() * APPI / 96.0);
+  else if (f.pixelSize() > 0)
+    f.setPixelSize(qMax(1, ADesignFont.pixelSize() * APPI / 96));
+  return f;
+}
+
 } // namespace zef

@@ -48,6 +48,9 @@ QColor LightenColor(const QColor &AColor, int APercent);
 
 // Extent of a text in the painter's current font.
 QSize TextExtent(const QPainter &APainter, const QString &AText);
+// A window's design-time font at a screen density (96 = the design density): point sizes
+// scale exactly, pixel sizes stay at least 1.
+QFont FontForPPI(const QFont &ADesignFont, int APPI);
 int TextWidth(const QPainter &APainter, const QString &AText);
 int TextHeight(const QPainter &APainter, const QString &AText);
 QSize TextExtent(const QFont &AFont, const QString &AText);

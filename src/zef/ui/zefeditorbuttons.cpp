@@ -1,5 +1,6 @@
 #include "zefeditorbuttons.h"
 
+#include <QKeyEvent>
 #include <QAction>
 
 namespace zef {
@@ -52,6 +53,20 @@ void TzefEditorButtons::DoEditKeyDown(int &AKey, Qt::KeyboardModifiers AShift)
     AKey = 0;
     return;
   }
+}
+
+} // namespace zef
+
+namespace zef {
+
+bool TzefEditorButtons::TakeKeyPress(QKeyEvent *AEvent)
+{
+  int key = AEvent->key();
+  DoEditKeyDown(key, AEvent->modifiers());
+  if (key != 0)
+    return false;
+  AEvent->accept();
+  return true;
 }
 
 } // namespace zef

@@ -13,6 +13,8 @@
 
 class QAction;
 
+class QKeyEvent;
+
 namespace zef {
 
 enum class TzefEditorButtonKind { bkDown, bkEllipsis, bkGlyph, bkText };
@@ -59,6 +61,9 @@ public:
   // Key 0 does nothing. Otherwise the first button whose short cut is the key with the
   // modifiers runs (its action, else OnButtonClick) and the key becomes 0 (consumed).
   void DoEditKeyDown(int &AKey, Qt::KeyboardModifiers AShift);
+  // An editor's key press seen by the buttons first: true (and the event accepted) when a
+  // button's short cut took it, so the editor never types its character.
+  bool TakeKeyPress(QKeyEvent *AEvent);
 
 signals:
   void ButtonsChanged();

@@ -1,5 +1,6 @@
 #include "zefgridfilterdialog.h"
 
+#include "zefdrawing.h"
 #include "zefcontrolpacktexts.h"
 #include "zefgrid.h"
 
@@ -93,12 +94,7 @@ void TzefGridFilterDialog::ApplyTextColors(ConditionRow &ARow)
 
 void TzefGridFilterDialog::ScaleForPPI(int APPI)
 {
-  QFont f = FDesignFont;
-  if (f.pointSizeF() > 0)
-    f.setPointSizeF(FDesignFont.pointSizeF() * APPI / 96.0);
-  else if (f.pixelSize() > 0)
-    f.setPixelSize(qMax(1, FDesignFont.pixelSize() * APPI / 96));
-  setFont(f);
+  setFont(FontForPPI(FDesignFont, APPI));
 }
 
 TzefGridFilterDialog::ConditionRow &TzefGridFilterDialog::AddCondition()

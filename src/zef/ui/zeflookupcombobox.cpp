@@ -296,12 +296,8 @@ Variant TzefLookupCombobox::FocusedRowValue(const QString &AFieldName) const
 
 void TzefLookupCombobox::keyPressEvent(QKeyEvent *AEvent)
 {
-  int key = AEvent->key();
-  FProperties->Buttons()->DoEditKeyDown(key, AEvent->modifiers());
-  if (key == 0) {
-    AEvent->accept();
+  if (FProperties->Buttons()->TakeKeyPress(AEvent))
     return;
-  }
   QComboBox::keyPressEvent(AEvent);
 }
 

@@ -1,5 +1,6 @@
 #include "zefui_frm_base.h"
 
+#include "zefdrawing.h"
 #include "zef/common/dialogs.h"
 #include "zef/common/propertypath.h"
 #include "zef/common/serializerxml.h"
@@ -99,12 +100,7 @@ void Tzefui_frm_BASE::ChildKeyDown(int AKey, Qt::KeyboardModifiers AShift, bool 
 
 void Tzefui_frm_BASE::ScaleForPPI(int APPI)
 {
-  QFont f = FDesignFont;
-  if (f.pointSizeF() > 0)
-    f.setPointSizeF(FDesignFont.pointSizeF() * APPI / 96.0);
-  else if (f.pixelSize() > 0)
-    f.setPixelSize(qMax(1, FDesignFont.pixelSize() * APPI / 96));
-  setFont(f);
+  setFont(FontForPPI(FDesignFont, APPI));
   FCurrentPPI = APPI;
 }
 
