@@ -278,6 +278,7 @@ TEST_F(Grid_Local, ExportsEveryFormat)
   // separator or a quote inside a cell.
   T.AppendRecord({Variant(QStringLiteral("x;\"y")), Variant(QStringLiteral("Alfa")), Variant(Currency::FromRaw(0)),
                   Variant(EncodeDate(2024, 2, 9))});
+  G.GroupByFields({QStringLiteral("CSOPORT")});
   const QString csv = dir.filePath(QStringLiteral("a.csv"));
   G.ExportToFile(TzefExportType::edCSV, csv);
   QFile cf(csv);

@@ -1,3 +1,4 @@
+#include "zef/common/sysutils.h"
 #include "zef/database/zefmemtable.h"
 #include "zef/ui/zefcontrolpacktexts.h"
 #include "zef/ui/zefgridfilter.h"
