@@ -128,7 +128,7 @@ TEST_F(GridFilter_Server, GroupsNestWithAndOrAndNot)
   TzefGridFilter g;
   g.Root.Negated = true;
   g.Root.Add(Cond("OSSZEG", O::foLess, Money(1)));
-  EXPECT_EQ(Build(g), QStringLiteral("(p.OSSZEG < :ZEFGF_1) is not true"));
+  EXPECT_EQ(Build(g).toStdString(), "(p.OSSZEG < :ZEFGF_1) is not true");
   // Only empty groups: no condition at all.
   TzefGridFilter e;
   e.Root.AddGroup(TzefGridFilterJoin::fjOr).AddGroup(TzefGridFilterJoin::fjAnd, true);
