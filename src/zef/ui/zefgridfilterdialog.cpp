@@ -198,23 +198,36 @@ TzefGridFilterDialog::GroupBox &TzefGridFilterDialog::RootGroup() { return FRoot
 
 TzefGridFilterDialog::ConditionRow &TzefGridFilterDialog::AddCondition() { return NewCondition(*FRoot).Cond; }
 
-TzefGridFilterDialog::ConditionRow &TzefGridFilterDialog::AddCondition(GroupBox &AGroup)
+TzefGridFilterDialog::Node *TzefGridFilterDialog::NodeOf(const GroupBox &AGroup)
 {
-  Node *parent = nullptr;
+  Node *found = nullptr;
   Walk(*FRoot, [&](Node &n) {
     if (n.IsGroup && &n.Group == &AGroup)
-      parent = &n;
+      found = &n;
   });
+  return found;
+}
+
+TzefGridFilterDialog::Node *TzefGridFilterDialog::ConditionNode(int index)
+{
+  Node *found = nullptr;
+  int i = 0;
+  Walk(*FRoot, [&](Node &n) {
+    if (!n.IsGroup && i++ == index)
+      found = &n;
+  });
+  return found;
+}
+
+TzefGridFilterDialog::ConditionRow &TzefGridFilterDialog::AddCondition(GroupBox &AGroup)
+{
+  Node *parent = NodeOf(AGroup);
   return NewCondition(parent ? *parent : *FRoot).Cond;
 }
 
 TzefGridFilterDialog::GroupBox &TzefGridFilterDialog::AddGroup(GroupBox &AParent)
 {
-  Node *parent = nullptr;
-  Walk(*FRoot, [&](Node &n) {
-    if (n.IsGroup && &n.Group == &AParent)
-      parent = &n;
-  });
+  Node *parent = NodeOf(AParent);
   return NewGroup(parent ? *parent : *FRoot).Group;
 }
 
@@ -304,25 +317,14 @@ void TzefGridFilterDialog::RemoveNode(Node &ANode)
 
 void TzefGridFilterDialog::RemoveCondition(int index)
 {
-  Node *found = nullptr;
-  int i = 0;
-  Walk(*FRoot, [&](Node &n) {
-    if (!n.IsGroup && i++ == index)
-      found = &n;
-  });
-  if (found)
-    RemoveNode(*found);
+  if (Node *n = ConditionNode(index))
+    RemoveNode(*n);
 }
 
 void TzefGridFilterDialog::RemoveGroup(GroupBox &AGroup)
 {
-  Node *found = nullptr;
-  Walk(*FRoot, [&](Node &n) {
-    if (n.IsGroup && &n.Group == &AGroup)
-      found = &n;
-  });
-  if (found)
-    RemoveNode(*found);
+  if (Node *n = NodeOf(AGroup))
+    RemoveNode(*n);
 }
 
 void TzefGridFilterDialog::ClearAll()
@@ -342,12 +344,7 @@ int TzefGridFilterDialog::ConditionCount() const
 
 TzefGridFilterDialog::ConditionRow &TzefGridFilterDialog::Condition(int index)
 {
-  Node *found = nullptr;
-  int i = 0;
-  Walk(*FRoot, [&](Node &n) {
-    if (!n.IsGroup && i++ == index)
-      found = &n;
-  });
+  Node *found = ConditionNode(index);
   if (!found)
     ZEF_RAISE(EzefGridFilterException, QStringLiteral("No condition %1").arg(index));
   return found->Cond;

@@ -78,6 +78,8 @@ private:
   Node &NewCondition(Node &AParent);
   Node &NewGroup(Node &AParent);
   void RemoveNode(Node &ANode);
+  Node *NodeOf(const GroupBox &AGroup);
+  Node *ConditionNode(int index); // depth first
   void Build(Node &AParent, const TzefGridFilterGroup &AGroup);
   void UpdateEmpty();
   void ApplyTextColors();

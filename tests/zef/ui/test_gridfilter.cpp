@@ -1,4 +1,5 @@
 #include "zef/common/sysutils.h"
+#include "gridtesthelpers.h"
 #include "zef/database/zefmemtable.h"
 #include "zef/ui/zefcontrolpacktexts.h"
 #include "zef/ui/zefgridfilter.h"
@@ -32,25 +33,11 @@ protected:
   QList<Variant> Values;
 };
 
-TzefGridFilterCondition Cond(const char *field, TzefGridFilterOperator op, Variant value = {}, Variant value2 = {},
-                             QList<Variant> values = {})
-{
-  return {QString::fromLatin1(field), op, std::move(value), std::move(value2), std::move(values)};
-}
+using orvena::test::Cond;
+using orvena::test::FixedToday;
+using orvena::test::Money;
 
 Variant S(const char *text) { return Variant(QString::fromUtf8(text)); }
-Variant Money(int64_t units) { return Variant(Currency::FromRaw(units * 10000)); }
-
-// A fixed day for the date ranges: Wednesday 3 January 2024.
-class FixedToday
-{
-public:
-  explicit FixedToday(TDateTime day) : FOld(GridFilterToday()) { GridFilterToday() = [day] { return day; }; }
-  ~FixedToday() { GridFilterToday() = FOld; }
-
-private:
-  std::function<TDateTime()> FOld;
-};
 
 TEST_F(GridFilter_Server, EveryOperatorBecomesParameterisedSQL)
 {

@@ -2,6 +2,7 @@
 // again, and nested OR / NOT filters run on the database and locally.
 #include "support/fbtestdatabase.h"
 #include "support/modaldialogs.h"
+#include "gridtesthelpers.h"
 #include "zef/database/zefmemtable.h"
 #include "zef/database/zefquery.h"
 #include "zef/ui/zefgrid.h"
@@ -21,21 +22,9 @@ using O = TzefGridFilterOperator;
 
 namespace {
 
-TzefGridFilterCondition Cond(const char *field, O op, Variant value = {}, Variant value2 = {}, QList<Variant> values = {})
-{
-  return {QString::fromLatin1(field), op, std::move(value), std::move(value2), std::move(values)};
-}
-Variant Money(int64_t units) { return Variant(Currency::FromRaw(units * 10000)); }
-
-class FixedToday
-{
-public:
-  explicit FixedToday(TDateTime day) : FOld(GridFilterToday()) { GridFilterToday() = [day] { return day; }; }
-  ~FixedToday() { GridFilterToday() = FOld; }
-
-private:
-  std::function<TDateTime()> FOld;
-};
+using orvena::test::Cond;
+using orvena::test::FixedToday;
+using orvena::test::Money;
 
 // ---- on the database ------------------------------------------------------------------------
 
