@@ -30,6 +30,9 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QHBoxLayout>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTextDocument>
@@ -123,6 +126,35 @@ private:
   QList<QLineEdit *> FEdits;
 };
 
+// The active filter in words under the rows, with its clear and edit buttons; hidden
+// while nothing is filtered.
+class TzefGridFilterPanel : public QWidget
+{
+public:
+  TzefGridFilterPanel(TzefGrid *grid) : QWidget(grid)
+  {
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(4, 2, 4, 2);
+    auto *clear = new QToolButton(this);
+    clear->setText(QStringLiteral("\u00D7"));
+    clear->setToolTip(ZefuiText("grid", "Clear"));
+    clear->setAutoRaise(true);
+    FText = new QLabel(this);
+    FText->setTextFormat(Qt::PlainText);
+    FText->setWordWrap(true);
+    auto *edit = new QPushButton(ZefuiText("filter", "Customize..."), this);
+    h->addWidget(clear);
+    h->addWidget(FText, 1);
+    h->addWidget(edit);
+    connect(clear, &QToolButton::clicked, grid, &TzefGrid::ClearFilter);
+    connect(edit, &QPushButton::clicked, grid, [grid] { grid->ShowFilterDialog(); });
+  }
+  QLabel *Text() const { return FText; }
+
+private:
+  QLabel *FText;
+};
+
 // The table view; while it has no rows it shows the grid's empty text.
 class TzefGridView : public QTableView
 {
@@ -167,6 +199,9 @@ TzefGrid::TzefGrid(QWidget *parent) : QWidget(parent)
   lay->addWidget(FFilterRow);
   lay->addWidget(FView);
   lay->addWidget(FFooter);
+  FFilterPanel = new TzefGridFilterPanel(this);
+  FFilterPanel->setVisible(false);
+  lay->addWidget(FFilterPanel);
   FView->setModel(FModel.get());
   FView->setSortingEnabled(false);
   FView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -222,6 +257,7 @@ void TzefGrid::SetDataSet(TzefDataSet *dataSet)
   FSortItems.clear();
   FFilter = {};
   FFilterRowTexts.clear();
+  FFilterPanel->setVisible(false);
   FGridMode = false;
 }
 
@@ -426,6 +462,8 @@ void TzefGrid::SetFilter(const TzefGridFilter &filter)
   FFilter = filter;
   // Filter-row texts show the conditions they produced; a dialog filter clears them.
   ApplyFilter();
+  FFilterPanel->Text()->setText(FilterCaption());
+  FFilterPanel->setVisible(!FFilter.IsEmpty());
   emit FilterChanged();
 }
 
@@ -448,10 +486,22 @@ bool TzefGrid::SetFilterRowText(int column, const QString &text)
   if (!empty && !ParseFilterRowText(text, DataSet()->Fields(fi), cond))
     return false;
   TzefGridFilter f = FFilter;
+  // The filter row's conditions sit at the top with AND; a dialog filter of another
+  // shape becomes one group beside them.
+  if (f.Root.Negated || (f.Root.Join == TzefGridFilterJoin::fjOr && f.Root.Items.size() > 1)) {
+    TzefGridFilterGroup old = std::move(f.Root);
+    f.Root = {};
+    TzefGridFilterItem item;
+    item.IsGroup = true;
+    item.Group = std::move(old);
+    f.Root.Items.push_back(std::move(item));
+  }
+  f.Root.Join = TzefGridFilterJoin::fjAnd;
   const QString field = DataSet()->Fields(fi).FieldName();
-  std::erase_if(f.Conditions, [&](const TzefGridFilterCondition &c) { return c.FieldName == field; });
+  std::erase_if(f.Root.Items,
+                [&](const TzefGridFilterItem &i) { return !i.IsGroup && i.Condition.FieldName == field; });
   if (!empty)
-    f.Conditions.push_back(cond);
+    f.Root.Add(cond);
   if (empty)
     FFilterRowTexts.remove(column);
   else
@@ -480,19 +530,16 @@ bool TzefGrid::ShowFilterDialog()
 
 QString TzefGrid::FilterCaption() const
 {
-  if (FFilter.IsEmpty())
-    return ZefuiText("filter", "<Filter is Empty>");
-  QStringList parts;
-  for (const TzefGridFilterCondition &c : FFilter.Conditions) {
-    const int col = FModel->ColumnOfField(c.FieldName);
-    QString s = (col >= 0 ? FModel->ColumnCaption(col) : c.FieldName) + u' ' + FilterOperatorText(c.Operator);
-    if (c.Operator != TzefGridFilterOperator::foIsNull && c.Operator != TzefGridFilterOperator::foIsNotNull)
-      s += u' ' + (col >= 0 ? FModel->FormatCell(col, c.Value) : c.Value.AsString());
-    if (c.Operator == TzefGridFilterOperator::foBetween)
-      s += u' ' + ZefuiText("filter", "and") + u' ' + (col >= 0 ? FModel->FormatCell(col, c.Value2) : c.Value2.AsString());
-    parts << s;
-  }
-  return parts.join(u' ' + ZefuiText("filter", "AND") + u' ');
+  return FilterText(
+    FFilter,
+    [this](const QString &field) {
+      const int col = FModel->ColumnOfField(field);
+      return col >= 0 ? FModel->ColumnCaption(col) : field;
+    },
+    [this](const QString &field, const Variant &value) {
+      const int col = FModel->ColumnOfField(field);
+      return col >= 0 ? FModel->FormatCell(col, value) : value.AsString();
+    });
 }
 
 void TzefGrid::ApplyFilter()
@@ -944,7 +991,10 @@ void TzefGrid::ExportGrid(const QString &fileName)
     name = fi.suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0
              ? name + u'x'
              : (fi.suffix().isEmpty() ? name + u'.' + want : name);
-  ExportToFile(types[index - 1], name);
+  if (types[index - 1] == TzefExportType::edCSV)
+    TzefGridExporter::ToCsvFile(*this, name, u',');
+  else
+    ExportToFile(types[index - 1], name);
 }
 
 void TzefGrid::ExportGrid(TzefExportType type, bool dialog, const QString &fileName)
@@ -984,12 +1034,11 @@ void TzefGrid::ExportGrid(TzefExportType type, bool dialog, const QString &fileN
     if (!RunSaveDialog(this, title, filter, LastExportFolder(), ext, name, index))
       return;
   }
-  if (type == TzefExportType::etXLS && QFileInfo(name).suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0)
+  // The file gets the format its name says; a name without a known extension keeps the
+  // type asked for. The old spreadsheet format is written as today's workbook.
+  const TzefExportType written = TzefGridExporter::TypeOfFileName(name, type);
+  if (written == TzefExportType::etXLS && QFileInfo(name).suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0)
     name += u'x';
-  const TzefExportType written = (type == TzefExportType::etXLS || type == TzefExportType::etHTML ||
-                                  type == TzefExportType::etXML)
-                                   ? type
-                                   : TzefExportType::etTEXT;
   ExportToFile(written, name);
   if (ShowMessageDialog(QStringLiteral("Megnyitja az exportált adatokat?"), TzefDialogKind::dkConfirmation,
                         {TzefDialogButton::dbYes, TzefDialogButton::dbNo}) == 6)
@@ -1003,5 +1052,7 @@ bool TzefGrid::GroupPanelVisible() const { return !FGroupPanel->isHidden(); }
 void TzefGrid::SetFooterVisible(bool visible) { FFooter->setVisible(visible); }
 bool TzefGrid::FooterVisible() const { return !FFooter->isHidden(); }
 bool TzefGrid::FilterRowVisible() const { return !FFilterRow->isHidden(); }
+QWidget *TzefGrid::FilterPanel() const { return FFilterPanel; }
+QString TzefGrid::FilterPanelText() const { return FFilterPanel->Text()->text(); }
 
 } // namespace zef

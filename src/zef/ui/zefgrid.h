@@ -20,6 +20,7 @@ namespace zef {
 class TzefQuery;
 class TzefGridFooter;
 class TzefGridFilterRow;
+class TzefGridFilterPanel;
 class TzefGridGroupPanel;
 class TzefGridFilterDialog;
 
@@ -124,6 +125,9 @@ public:
   std::function<void(TzefGrid *Sender, TzefGridFilterDialog &ADialog)> OnFilterDialogShow;
   // Hungarian text of the active filter ("<Nincs megadva feltétel>" when none).
   QString FilterCaption() const;
+  // The bar under the rows that shows the active filter (hidden while none) and its text.
+  QWidget *FilterPanel() const;
+  QString FilterPanelText() const;
 
   // Grouping.
   void GroupByColumns(const QList<int> &columns);
@@ -218,6 +222,7 @@ private:
   int FHeaderPressSection = -1;
   QPoint FHeaderPressPos;
   TzefGridFilterRow *FFilterRow = nullptr;
+  TzefGridFilterPanel *FFilterPanel = nullptr;
   QTableView *FView = nullptr;
   TzefGridFooter *FFooter = nullptr;
   std::unique_ptr<TzefDataSetModel> FSourceModel;

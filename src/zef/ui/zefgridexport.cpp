@@ -3,6 +3,7 @@
 #include "zef/common/datetime.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 #include <xlsxwriter.h>
@@ -74,7 +75,7 @@ void TzefGridExporter::Export(const TzefGrid &grid, TzefExportType type, const Q
   switch (type) {
   case TzefExportType::etXLSX:
   case TzefExportType::etXLS: ToXlsx(grid, fileName); break;
-  case TzefExportType::edCSV: WriteText(fileName, ToCsv(grid)); break;
+  case TzefExportType::edCSV: ToCsvFile(grid, fileName); break;
   case TzefExportType::etTEXT: WriteText(fileName, ToText(grid)); break;
   case TzefExportType::etXML: WriteText(fileName, ToXml(grid)); break;
   case TzefExportType::etHTML: WriteText(fileName, ToHtml(grid)); break;
@@ -148,8 +149,29 @@ void TzefGridExporter::ToXlsx(const TzefGrid &grid, const QString &fileName)
               QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, QString::fromUtf8(lxw_strerror(err))));
 }
 
+void TzefGridExporter::ToCsvFile(const TzefGrid &grid, const QString &fileName, QChar separator)
+{
+  WriteText(fileName, ToCsv(grid, separator));
+}
+
+TzefExportType TzefGridExporter::TypeOfFileName(const QString &fileName, TzefExportType AFallback)
+{
+  static const std::pair<const char *, TzefExportType> kinds[] = {
+    {"xlsx", TzefExportType::etXLSX}, {"xls", TzefExportType::etXLS},   {"csv", TzefExportType::edCSV},
+    {"txt", TzefExportType::etTEXT},  {"xml", TzefExportType::etXML},   {"html", TzefExportType::etHTML},
+    {"htm", TzefExportType::etHTML},
+  };
+  const QString suffix = QFileInfo(fileName).suffix();
+  for (const auto &[ext, type] : kinds)
+    if (suffix.compare(QLatin1String(ext), Qt::CaseInsensitive) == 0)
+      return type;
+  return AFallback;
+}
+
 QString TzefGridExporter::ToCsv(const TzefGrid &grid, QChar separator)
 {
+  if (separator.isNull())
+    separator = QChar(KGridListSeparator);
   const Table t = Collect(grid);
   QString out;
   QStringList cells;

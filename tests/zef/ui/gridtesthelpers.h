@@ -1,9 +1,10 @@
 #pragma once
 
-// Helpers shared by the grid and list-window tests: the 100 000-row BENCH table and
-// reading back an entry of an exported spreadsheet.
+// Helpers shared by the grid and list-window tests: the 100 000-row BENCH table,
+// reading back an entry of an exported spreadsheet, and filter conditions on a fixed day.
 
 #include "zef/common/zefzipfile.h"
+#include "zef/ui/zefgridfilter.h"
 #include "zef/database/zefdatabasecontroller.h"
 
 #include <QFile>
@@ -31,5 +32,28 @@ inline QByteArray ReadZipEntry(const QString &zip, const QString &entry, const Q
   QFile f(dir + u'/' + entry);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// A filter condition in one line.
+inline zef::TzefGridFilterCondition Cond(const char *field, zef::TzefGridFilterOperator op, zef::Variant value = {},
+                                         zef::Variant value2 = {}, QList<zef::Variant> values = {})
+{
+  return {QString::fromLatin1(field), op, std::move(value), std::move(value2), std::move(values)};
+}
+
+inline zef::Variant Money(int64_t units) { return zef::Variant(zef::Currency::FromRaw(units * 10000)); }
+
+// The date ranges count from a fixed day while this lives.
+class FixedToday
+{
+public:
+  explicit FixedToday(zef::TDateTime day) : FOld(zef::GridFilterToday())
+  {
+    zef::GridFilterToday() = [day] { return day; };
+  }
+  ~FixedToday() { zef::GridFilterToday() = FOld; }
+
+private:
+  std::function<zef::TDateTime()> FOld;
+};
 
 } // namespace orvena::test

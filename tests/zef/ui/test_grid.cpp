@@ -1,5 +1,6 @@
 #include "gridtesthelpers.h"
 #include "support/fbtestdatabase.h"
+#include "support/modaldialogs.h"
 #include "zef/common/zefzipfile.h"
 #include "zef/database/zefmemtable.h"
 #include "zef/database/zefquery.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr int kRows = orvena::test::kBenchRows;
 using orvena::test::FillBench;
 using orvena::test::ReadZipEntry;
+using orvena::test::onModal;
 
 class Grid_Server : public ::testing::Test
 {
@@ -226,9 +228,12 @@ TEST_F(Grid_Local, FormatsSummariesAndGroups)
   ASSERT_TRUE(G.SetFilterRowText(0, QStringLiteral("<>A4")));
   EXPECT_EQ(T.RecordCount(), 4);
   EXPECT_TRUE(Cell(0, 0).endsWith(QStringLiteral("Csoport: Alfa (1)")));
-  EXPECT_EQ(G.FilterCaption(), QStringLiteral("Kód nem egyenlő A4"));
+  EXPECT_EQ(G.FilterCaption(), QStringLiteral("Kód nem egyenlő \"A4\""));
+  EXPECT_EQ(G.FilterPanelText(), G.FilterCaption());
+  EXPECT_FALSE(G.FilterPanel()->isHidden());
   G.ClearFilter();
   EXPECT_EQ(G.FilterCaption(), QStringLiteral("<Nincs megadva feltétel>"));
+  EXPECT_TRUE(G.FilterPanel()->isHidden());
 }
 
 TEST_F(Grid_Local, LayoutStoreAndRestore)
@@ -269,15 +274,21 @@ TEST_F(Grid_Local, ExportsEveryFormat)
   EXPECT_TRUE(strings.contains("Csoport: Alfa (2)"));
   EXPECT_TRUE(strings.contains("Összeg"));
 
+  // CSV with the list separator (";", the decimal comma needs no quotes), quoting a
+  // separator or a quote inside a cell.
+  T.AppendRecord({Variant(QStringLiteral("x;\"y")), Variant(QStringLiteral("Alfa")), Variant(Currency::FromRaw(0)),
+                  Variant(EncodeDate(2024, 2, 9))});
+  G.GroupByFields({QStringLiteral("CSOPORT")});
   const QString csv = dir.filePath(QStringLiteral("a.csv"));
   G.ExportToFile(TzefExportType::edCSV, csv);
   QFile cf(csv);
   ASSERT_TRUE(cf.open(QIODevice::ReadOnly));
   const QStringList lines = QString::fromUtf8(cf.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), 1 + 3 + 5);
-  EXPECT_EQ(lines[0], QStringLiteral("Kód,Csoport,Összeg,Dátum"));
-  EXPECT_EQ(lines[1], QStringLiteral("Csoport: Alfa (2)"));
-  EXPECT_EQ(lines[2], QStringLiteral("A2,Alfa,\"0,50\",2024.02.02."));
+  ASSERT_EQ(lines.size(), 1 + 3 + 6);
+  EXPECT_EQ(lines[0], QStringLiteral("Kód;Csoport;Összeg;Dátum"));
+  EXPECT_EQ(lines[1], QStringLiteral("Csoport: Alfa (3)"));
+  EXPECT_EQ(lines[2], QStringLiteral("A2;Alfa;0,50;2024.02.02."));
+  EXPECT_EQ(lines[4], QStringLiteral("\"x;\"\"y\";Alfa;0,00;2024.02.09."));
 
   for (auto [type, name, probe] : {std::tuple{TzefExportType::etTEXT, "a.txt", "A3"},
                                    std::tuple{TzefExportType::etXML, "a.xml", "<cell field=\"KOD\">A3</cell>"},
@@ -311,8 +322,56 @@ TEST_F(Grid_Local, ExportDialogRemembersFolderAndFormatAndWritesXlsxForXls)
   G.ExportGrid(QStringLiteral("lista"));
   EXPECT_EQ(seenFolder, dir.path());
   EXPECT_EQ(seenIndex, 2);
+  // The dialog's "CSV fájl" writes "," as its separator, quoting the decimal comma.
+  TzefGrid::SaveDialogHook = [&](const QString &, const QString &, const QString &, const QString &, QString &name,
+                                 int &index) {
+    name = dir.filePath(QStringLiteral("lista.csv"));
+    index = 3;
+    return true;
+  };
+  G.ExportGrid(QStringLiteral("lista"));
+  QFile csv(dir.filePath(QStringLiteral("lista.csv")));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_EQ(lines[0], QStringLiteral("Kód,Csoport,Összeg,Dátum"));
+  EXPECT_EQ(lines[2], QStringLiteral("A2,Alfa,\"0,50\",2024.02.02."));
   TzefGrid::SaveDialogHook = nullptr;
   EXPECT_THROW(G.ExportGrid(TzefExportType::edCSV, true, QString()), Exception);
+}
+
+TEST_F(Grid_Local, TypedExportWritesTheFormatItsNameSays)
+{
+  QTemporaryDir dir;
+  struct Case { TzefExportType Type; const char *Name; };
+  // Given a name, the typed export writes by the extension, whatever type it was asked for.
+  for (const Case c : {Case{TzefExportType::etXLSX, "t.xlsx"}, Case{TzefExportType::etTEXT, "u.xlsx"},
+                       Case{TzefExportType::edCSV, "t.csv"}, Case{TzefExportType::etXLS, "t.csv"}}) {
+    SCOPED_TRACE(c.Name);
+    const QString path = dir.filePath(QString::fromLatin1(c.Name));
+    onModal([](QDialog *d) { // "Megnyitja az exportált adatokat?"
+      auto *no = d->findChild<QPushButton *>(QStringLiteral("No"));
+      ASSERT_NE(no, nullptr);
+      no->click();
+    });
+    G.ExportGrid(c.Type, false, path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray head = f.read(4);
+    if (path.endsWith(QStringLiteral(".xlsx"))) {
+      EXPECT_EQ(head, QByteArray("PK\x03\x04", 4)); // a zip, not a text
+      const QByteArray sheet = ReadZipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml"),
+                                            dir.filePath(QString::fromLatin1(c.Name) + QStringLiteral(".x")));
+      EXPECT_TRUE(sheet.contains("<v>1234.5</v>")) << sheet.constData();
+      EXPECT_TRUE(sheet.contains("<v>45323</v>")) << sheet.constData();
+    } else {
+      f.seek(0);
+      const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+      ASSERT_EQ(lines.size(), 6);
+      EXPECT_EQ(lines[0], QStringLiteral("Kód;Csoport;Összeg;Dátum"));
+      EXPECT_EQ(lines[1], QStringLiteral("A1;Beta;1\u00A0234,50;2024.02.01."));
+    }
+  }
 }
 
 TEST_F(Grid_Local, PrintsThroughPrintSupport)
@@ -339,8 +398,8 @@ TEST_F(Grid_Local, FilterDialogBuildsTypedConditions)
   bad.Column->setCurrentIndex(3);
   bad.Value->setText(QStringLiteral("nem dátum"));
   const TzefGridFilter f = dlg.GetFilter();
-  ASSERT_EQ(f.Conditions.size(), size_t(1));
-  EXPECT_EQ(f.Conditions[0].FieldName, QStringLiteral("OSSZEG"));
+  ASSERT_EQ(f.AllConditions().size(), size_t(1));
+  EXPECT_EQ(f.AllConditions()[0]->FieldName, QStringLiteral("OSSZEG"));
   G.SetFilter(f);
   EXPECT_EQ(T.RecordCount(), 3); // 1234.5, 1, 2.5
 }

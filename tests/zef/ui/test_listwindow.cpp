@@ -349,9 +349,10 @@ TEST_F(ListWindow_Bench, GroupsWithSummariesAndExportsXlsxAndCsv)
   ASSERT_TRUE(cf.open(QIODevice::ReadOnly));
   const QStringList lines = QString::fromUtf8(cf.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 1 + 366 + 732);
-  EXPECT_EQ(lines[0], QStringLiteral("ID,NEV,OSSZEG,DATUM"));
-  EXPECT_TRUE(lines.contains(QStringLiteral("1,Partner 1,\"1,25\",2024.01.02.")));
-  EXPECT_TRUE(lines.contains(QStringLiteral("367,Partner 367,\"458,75\",2024.01.02.")));
+  // The list separator ";" keeps the decimal comma unquoted.
+  EXPECT_EQ(lines[0], QStringLiteral("ID;NEV;OSSZEG;DATUM"));
+  EXPECT_TRUE(lines.contains(QStringLiteral("1;Partner 1;1,25;2024.01.02.")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("367;Partner 367;458,75;2024.01.02.")));
 }
 
 TEST_F(ListWindow_Bench, PickerReturnsTheChosenKey)
