@@ -20,6 +20,20 @@ void Fill(TzefCustomParameters &p)
   p.WriteParameter(form, QStringLiteral("Top"), Variant(int64_t(3)));
 }
 
+struct FileForm
+{
+  const char *file;
+  void (TzefCustomParameters::*restore)(const QString &);
+  void (*store)(TzefCustomParameters &, const QString &);
+};
+
+const FileForm FileForms[] = {
+    {"input.ini", &TzefCustomParameters::RestoreFromIniFile, [](TzefCustomParameters &p, const QString &f) { p.StoreToIniFile(f); }},
+    {"input.xml", &TzefCustomParameters::RestoreFromXMLFile, [](TzefCustomParameters &p, const QString &f) { p.StoreToXMLFile(f); }},
+    {"input.json", &TzefCustomParameters::RestoreFromJSONFile,
+     [](TzefCustomParameters &p, const QString &f) { p.StoreToJSONFile(f, true); }},
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -30,44 +44,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   const QByteArray bytes = Bytes(data + 1, size - 1);
   TzefCustomParameters p;
   Fill(p);
-  switch (data[0] % 5) {
-  case 0: {
-    const QString file = WriteInput("input.ini", bytes);
-    Refusable([&] { p.RestoreFromIniFile(file); });
-    p.WriteParameter(QStringLiteral("Parameters"), QStringLiteral("Width"), Variant(801));
-    Refusable([&] { p.StoreToIniFile(file); });
-    break;
+  const auto change = [&] { p.WriteParameter(QStringLiteral("Parameters"), QStringLiteral("Width"), Variant(801)); };
+  const int form = data[0] % 5;
+  if (form < 3) {
+    const FileForm &f = FileForms[form];
+    const QString file = WriteInput(f.file, bytes);
+    Refusable([&] { (p.*f.restore)(file); });
+    change();
+    Refusable([&] { f.store(p, file); });
+    return 0;
   }
-  case 1: {
-    const QString file = WriteInput("input.xml", bytes);
-    Refusable([&] { p.RestoreFromXMLFile(file); });
-    p.WriteParameter(QStringLiteral("Parameters"), QStringLiteral("Width"), Variant(801));
-    Refusable([&] { p.StoreToXMLFile(file); });
-    break;
-  }
-  case 2: {
-    const QString file = WriteInput("input.json", bytes);
-    Refusable([&] { p.RestoreFromJSONFile(file); });
-    p.WriteParameter(QStringLiteral("Parameters"), QStringLiteral("Width"), Variant(801));
-    Refusable([&] { p.StoreToJSONFile(file, true); });
-    break;
-  }
-  case 3: {
-    TzefStorageBuffer record;
-    record.SetField(QStringLiteral("BEALLITAS"), bytes);
-    Refusable([&] { p.RestoreFromXMLDB(QStringLiteral("BEALLITAS"), &record); });
-    p.WriteParameter(QStringLiteral("Parameters"), QStringLiteral("Width"), Variant(801));
-    Refusable([&] { p.StoreToXMLDB(QStringLiteral("BEALLITAS"), &record); });
-    break;
-  }
-  default: {
-    TzefStorageBuffer record;
-    record.SetField(QStringLiteral("BEALLITAS"), bytes);
-    Refusable([&] { p.RestoreFromJSONDB(QStringLiteral("BEALLITAS"), &record); });
-    p.WriteParameter(QStringLiteral("Parameters"), QStringLiteral("Width"), Variant(801));
-    Refusable([&] { p.StoreToJSONDB(QStringLiteral("BEALLITAS"), &record, false); });
-    break;
-  }
+  const QString field = QStringLiteral("BEALLITAS");
+  TzefStorageBuffer record;
+  record.SetField(field, bytes);
+  if (form == 3) {
+    Refusable([&] { p.RestoreFromXMLDB(field, &record); });
+    change();
+    Refusable([&] { p.StoreToXMLDB(field, &record); });
+  } else {
+    Refusable([&] { p.RestoreFromJSONDB(field, &record); });
+    change();
+    Refusable([&] { p.StoreToJSONDB(field, &record, false); });
   }
   return 0;
 }

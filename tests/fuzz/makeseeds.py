@@ -30,11 +30,6 @@ def archive(entries, method):
     return buf.getvalue()
 
 
-XML = (b'<?xml version="1.0" encoding="iso-8859-2"?>\n<TSettings><FCaption>Term\xe9kek</FCaption>'
-       b'<FBig>12345678901</FBig><FRatio>12.5</FRatio><FStyle>stBold</FStyle><FStyles>[stBold,stItalic]</FStyles>'
-       b'<FList><Item>3</Item><Item>1</Item></FList><FRoot class="TNode" id="1"><FName>a</FName></FRoot>'
-       b'</TSettings>\n')
-
 SEEDS = {
     "fuzz_expression": [b"2+3*4", b"(2+3)*4^2", b"alfa*2-row", b"8/2/2", b"-3*2", b"1.5*(2+1e5)"],
     "fuzz_tokenizer": [b"select 'a''b', 1.5e3 from x -- c\n/* b */ where y = :p;", b'"q" 12 +-*/^ ** ( ) ,'],
@@ -42,7 +37,7 @@ SEEDS = {
     "fuzz_gzip": [gzip.compress(b"<Invoice>1</Invoice>" * 20)],
     "fuzz_zip": [archive([("a.txt", b"alfa"), ("dir/b.xml", b"<b/>" * 50)], zipfile.ZIP_DEFLATED),
                  archive([("c.txt", b"stored")], zipfile.ZIP_STORED)],
-    "fuzz_settings_xml": [b"\x00" + XML, b"\x01" + XML],
+    "fuzz_settings_xml": [],
     "fuzz_sql": [b"select a.ID, a.NEV as Name from PARTNER a where a.ID = :ID order by 2",
                  b"select * from (select x from t group by x having count(*) > 1) q"],
     "fuzz_script_parser": [b"SET TERM ^ ;\ncreate procedure P as begin end^\nSET TERM ; ^\n"
@@ -59,6 +54,13 @@ SEEDS = {
 
 def main():
     corpus = sys.argv[1]
+    # the serializer's golden files are settings documents of the real shape
+    testdata = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "zef", "common", "testdata")
+    for name in sorted(os.listdir(testdata)):
+        with open(os.path.join(testdata, name), "rb") as f:
+            text = f.read()
+        # as it is, and (first byte odd) wrapped in the compressed container by the target
+        SEEDS["fuzz_settings_xml"] += [b"\x00" + text, b"\x01" + text]
     for target, seeds in SEEDS.items():
         folder = os.path.join(corpus, target)
         os.makedirs(folder, exist_ok=True)
