@@ -114,6 +114,7 @@ void TzefExpression::read()
   while (!frames.empty()) {
     Frame &f = frames.back();
     if (f.step != Step::Read) {
+      returned = false; // what ended was this operator's operand read
       if (!f.started) {
         f.started = true;
         frames.push_back(Frame{Step::Read});

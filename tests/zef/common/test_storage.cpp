@@ -481,7 +481,9 @@ TEST_F(Storage_Files, XmlHoldsGroupsWithDifferentFirstSteps)
 
   // the database form shares the document rules
   TzefStorageBuffer record;
-  p.StoreToXMLDB(QStringLiteral("BEALLITAS"), &record);
+  TzefCustomParameters toField;
+  fillMixed(toField, 800, 3);
+  toField.StoreToXMLDB(QStringLiteral("BEALLITAS"), &record);
   TzefCustomParameters fromField;
   fillMixed(fromField, -1, -1);
   fromField.RestoreFromXMLDB(QStringLiteral("BEALLITAS"), &record);
