@@ -13,6 +13,7 @@
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace zef {
 
@@ -315,30 +316,43 @@ xmlNodePtr appendElement(xmlDocPtr doc, xmlNodePtr parent, const QString &name)
   if (xmlValidateName(X(n.constData()), 0) != 0)
     ZEF_RAISE(EZEFException, QStringLiteral("\"%1\" is not a valid element name for a settings group").arg(name));
   xmlNodePtr node = xmlNewDocNode(doc, nullptr, X(n.constData()), nullptr);
-  if (parent) {
+  if (parent)
     xmlAddChild(parent, node);
-  } else {
-    if (xmlNodePtr root = xmlDocGetRootElement(doc)) {
-      xmlFreeNode(node);
-      ZEF_RAISE(EZEFException, QStringLiteral("The settings document already has the top element <%1>; group \"%2\" cannot be added beside it")
-                                   .arg(QString::fromUtf8(reinterpret_cast<const char *>(root->name)), name));
-    }
+  else
     xmlDocSetRootElement(doc, node);
-  }
   return node;
+}
+
+// A document holds one top element. While all groups start with the same step, that
+// step's element is the top one (the form older files have); once a group starts with
+// another step, the groups move under one element of this name.
+const char *const GroupsElementName = "zefStorageGroups";
+
+bool isGroupsElement(xmlNodePtr node)
+{
+  return node && xmlStrEqual(node->name, X(GroupsElementName));
 }
 
 // The group's element, created on the way when asked.
 xmlNodePtr groupElement(xmlDocPtr doc, const QString &group, bool create)
 {
-  xmlNodePtr cur = nullptr;
+  xmlNodePtr top = xmlDocGetRootElement(doc);
+  xmlNodePtr cur = isGroupsElement(top) ? top : nullptr; // none: the document itself
+  bool first = true;
   for (const QString &step : splitPath(group)) {
+    const bool firstStep = std::exchange(first, false);
     if (xmlNodePtr found = evalFirst(doc, cur, step)) {
       cur = found;
       continue;
     }
     if (!create)
       return nullptr;
+    if (firstStep && top && !cur) {
+      xmlNodePtr groups = xmlNewDocNode(doc, nullptr, X(GroupsElementName), nullptr);
+      xmlDocSetRootElement(doc, groups); // unlinks the former top element, which moves below
+      xmlAddChild(groups, top);
+      cur = groups;
+    }
     const int br = step.indexOf(u'[');
     cur = appendElement(doc, cur, br < 0 ? step : step.left(br));
     if (br >= 0) {
@@ -495,14 +509,27 @@ struct TzefJsonTree
 
 namespace {
 
+// Far deeper than any group path with its values; the settings are objects in objects.
+constexpr int MaxJsonDepth = 64;
+
 std::shared_ptr<TzefJsonTree> parseJsonTree(const QString &text, const QString &where)
 {
   auto tree = std::make_shared<TzefJsonTree>();
   const QString t = text.trimmed();
   if (t.isEmpty())
     return tree;
+  // Turning a value into text walks it recursively, so a value nested without end in a
+  // file from elsewhere is refused while it is read, before anything walks it.
+  const auto depthCheck = [&where](int depth, nlohmann::json::parse_event_t event, nlohmann::json &) {
+    if (depth >= MaxJsonDepth &&
+        (event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start))
+      ZEF_RAISE(EZEFException, QStringLiteral("The settings in %1 are damaged: values are nested deeper than %2 levels")
+                                   .arg(where)
+                                   .arg(MaxJsonDepth));
+    return true;
+  };
   try {
-    tree->Root = nlohmann::json::parse(t.toStdString());
+    tree->Root = nlohmann::json::parse(t.toStdString(), depthCheck);
   } catch (const nlohmann::json::exception &e) {
     ZEF_RAISE(EZEFException, QStringLiteral("The settings in %1 are damaged: %2").arg(where, QString::fromUtf8(e.what())));
   }

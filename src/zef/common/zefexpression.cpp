@@ -77,7 +77,7 @@ double TzefExpression::Evaluate(const QString &AData)
 {
   FStack.clear();
   FTokenizer.Tokenize(AData, {ttSP, ttNL, ttLINE_COMMENT, ttBLOCK_COMMENT});
-  read(true);
+  read();
   return pop();
 }
 
@@ -96,84 +96,141 @@ double TzefExpression::popOrZero()
 }
 
 // One reading loop in two modes: whole reads to the end; single reads one operand (a
-// number, a word, a parenthesised group, or an operator with its right operand).
-void TzefExpression::read(bool whole)
+// number, a word, a parenthesised group, or an operator with its right operand). Each
+// operator reads its right operand in single mode, again while a tighter operator follows,
+// and then combines the values. The nested reads are frames of a list on the heap: a
+// frame is either a reading loop or an operator waiting for its operand reads.
+void TzefExpression::read()
 {
-  int depth = 0;
-  do {
-    if (FTokenizer.GetNextToken() == ttEOF)
-      return;
-    const int kind = FTokenizer.TokenType();
-    const QString text = FTokenizer.TokenStr();
-    switch (kind) {
-    case ttU_INT: {
-      double v = double(StrToInt(text));
-      if (OnTransformValue)
-        OnTransformValue(this, text, v); // whatever it left in v counts, its answer does not
-      push(v);
-      break;
-    }
-    case ttREAL:
-      push(double(StrToFloat(text, TFormatSettings::Invariant())));
-      break;
-    case ttL_PAREN:
-      ++depth;
-      break;
-    case ttR_PAREN:
-      --depth;
-      break;
-    case ttPLUS:
-      doPlusMinus(true);
-      break;
-    case ttMINUS:
-      doPlusMinus(false);
-      break;
-    case ttASTERISK:
-      doTimesDivide(true);
-      break;
-    case ttSOLIDUS:
-      doTimesDivide(false);
-      break;
-    case ttPOWER:
-      doPower();
-      break;
-    default:
-      if (FTokenizer.IsKeyword()) {
-        double v = 0.0;
-        if (OnGetVariableValue && OnGetVariableValue(this, text, v)) {
-        } else if (FVariables.IsVariable(text)) {
-          v = FVariables.GetValue(text);
-        } else if (OnTransformValue && OnTransformValue(this, text, v)) {
-        } else {
-          ZEF_RAISE(Exception, QStringLiteral("Unknown keyword \"%1\"!").arg(text));
-        }
-        push(v);
+  struct Frame
+  {
+    Step step;
+    bool whole = false; // a reading loop: to the end, or one operand
+    int depth = 0;      // a reading loop: open parentheses
+    bool started = false; // an operator: its first operand read was asked for
+  };
+  std::vector<Frame> frames{Frame{Step::Read, true}};
+  bool returned = false; // the frame above the top one has just ended
+  while (!frames.empty()) {
+    Frame &f = frames.back();
+    if (f.step != Step::Read) {
+      returned = false; // what ended was this operator's operand read
+      if (!f.started) {
+        f.started = true;
+        frames.push_back(Frame{Step::Read});
+        continue;
       }
-      // every other kind (exponent numbers, commas, strings, stray characters) is passed over
-      break;
+      const Step op = f.step;
+      if (readsAgain(op, FTokenizer.PeekToken(1))) {
+        frames.push_back(Frame{Step::Read});
+        continue;
+      }
+      frames.pop_back();
+      apply(op);
+      returned = true;
+      continue;
     }
-  } while (whole || depth != 0);
+
+    if (returned) { // an operator inside this loop is done: the loop's own test follows it
+      returned = false;
+      if (!f.whole && f.depth == 0) {
+        frames.pop_back();
+        returned = true;
+        continue;
+      }
+    }
+    if (FTokenizer.GetNextToken() == ttEOF) {
+      frames.pop_back();
+      returned = true;
+      continue;
+    }
+    const int kind = FTokenizer.TokenType();
+    Step op = Step::Read;
+    switch (kind) {
+    case ttL_PAREN: ++f.depth; break;
+    case ttR_PAREN: --f.depth; break;
+    case ttPLUS: op = Step::Plus; break;
+    case ttMINUS: op = Step::Minus; break;
+    case ttASTERISK: op = Step::Times; break;
+    case ttSOLIDUS: op = Step::Divide; break;
+    case ttPOWER: op = Step::Power; break;
+    default: pushOperand(kind, FTokenizer.TokenStr()); break;
+    }
+    if (op != Step::Read) {
+      frames.push_back(Frame{op});
+      continue;
+    }
+    if (!f.whole && f.depth == 0) {
+      frames.pop_back();
+      returned = true;
+    }
+  }
 }
 
-void TzefExpression::doPlusMinus(bool plus)
+void TzefExpression::pushOperand(int kind, const QString &text)
 {
-  readOperand();
-  for (int next = FTokenizer.PeekToken(1); next == ttASTERISK || next == ttSOLIDUS || next == ttPOWER;
-       next = FTokenizer.PeekToken(1))
-    readOperand();
-  const double right = pop();
-  const double left = popOrZero();
-  push(plus ? left + right : left - right);
+  switch (kind) {
+  case ttU_INT: {
+    double v = double(StrToInt(text));
+    if (OnTransformValue)
+      OnTransformValue(this, text, v); // whatever it left in v counts, its answer does not
+    push(v);
+    return;
+  }
+  case ttREAL:
+    push(double(StrToFloat(text, TFormatSettings::Invariant())));
+    return;
+  default:
+    break;
+  }
+  if (!FTokenizer.IsKeyword())
+    return; // every other kind (exponent numbers, commas, strings, stray characters) is passed over
+  double v = 0.0;
+  if (OnGetVariableValue && OnGetVariableValue(this, text, v)) {
+  } else if (FVariables.IsVariable(text)) {
+    v = FVariables.GetValue(text);
+  } else if (OnTransformValue && OnTransformValue(this, text, v)) {
+  } else {
+    ZEF_RAISE(Exception, QStringLiteral("Unknown keyword \"%1\"!").arg(text));
+  }
+  push(v);
 }
 
-void TzefExpression::doTimesDivide(bool times)
+// Whether the operator reads one more operand before it combines: a tighter operator
+// follows. Power reads again after a power, so a chain of powers groups from the right.
+bool TzefExpression::readsAgain(Step op, int next) const
 {
-  readOperand();
-  while (FTokenizer.PeekToken(1) == ttPOWER)
-    readOperand();
+  switch (op) {
+  case Step::Plus:
+  case Step::Minus: return next == ttASTERISK || next == ttSOLIDUS || next == ttPOWER;
+  default: return next == ttPOWER;
+  }
+}
+
+void TzefExpression::apply(Step op)
+{
+  if (op == Step::Plus || op == Step::Minus) {
+    const double right = pop();
+    const double left = popOrZero();
+    push(op == Step::Plus ? left + right : left - right);
+    return;
+  }
+  if (op == Step::Power) {
+    const double exponent = pop();
+    const double base = pop();
+    if (base == 0.0 && exponent < 0.0)
+      ZEF_RAISE(EZeroDivide, QStringLiteral("Floating point division by zero"));
+    const double r = std::pow(base, exponent);
+    if (std::isnan(r))
+      ZEF_RAISE(EInvalidOp, QStringLiteral("Invalid floating point operation"));
+    if (std::isinf(r))
+      ZEF_RAISE(EOverflow, QStringLiteral("Floating point overflow"));
+    push(r);
+    return;
+  }
   const double right = pop();
   const double left = pop();
-  if (times) {
+  if (op == Step::Times) {
     const double r = left * right;
     if (std::isinf(r))
       ZEF_RAISE(EOverflow, QStringLiteral("Floating point overflow"));
@@ -186,23 +243,6 @@ void TzefExpression::doTimesDivide(bool times)
     ZEF_RAISE(EZeroDivide, QStringLiteral("Floating point division by zero"));
   }
   const double r = left / right;
-  if (std::isinf(r))
-    ZEF_RAISE(EOverflow, QStringLiteral("Floating point overflow"));
-  push(r);
-}
-
-void TzefExpression::doPower()
-{
-  readOperand();
-  while (FTokenizer.PeekToken(1) == ttPOWER)
-    readOperand();
-  const double exponent = pop();
-  const double base = pop();
-  if (base == 0.0 && exponent < 0.0)
-    ZEF_RAISE(EZeroDivide, QStringLiteral("Floating point division by zero"));
-  const double r = std::pow(base, exponent);
-  if (std::isnan(r))
-    ZEF_RAISE(EInvalidOp, QStringLiteral("Invalid floating point operation"));
   if (std::isinf(r))
     ZEF_RAISE(EOverflow, QStringLiteral("Floating point overflow"));
   push(r);

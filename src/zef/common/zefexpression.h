@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,6 +45,9 @@ private:
 // Its limits are part of its contract, since stored formulas rely on them: an exponent
 // literal such as 1e5 is passed over, and a sign directly after an operator or an
 // opening parenthesis takes the value below it as its left operand, so 2*(-3) fails.
+// The reading works on a stack of its own rather than the call stack, so however long an
+// operator chain or however deep a nesting a formula from outside holds, it ends in a
+// value or in the evaluator's own error, never in a crash.
 class TzefExpression : public QObject
 {
   Q_OBJECT
@@ -60,11 +64,11 @@ public:
   TzefExprValueEvent OnTransformValue;
 
 private:
-  void read(bool whole);
-  void readOperand() { read(false); }
-  void doPlusMinus(bool plus);
-  void doTimesDivide(bool times);
-  void doPower();
+  enum class Step : uint8_t { Read, Plus, Minus, Times, Divide, Power };
+  void read();
+  bool readsAgain(Step op, int next) const;
+  void apply(Step op);
+  void pushOperand(int kind, const QString &text);
   double pop();
   double popOrZero();
   void push(double v) { FStack.push_back(v); }

@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
 
 #include <zip.h>
 
@@ -193,10 +195,176 @@ void TzefZipFile::Close()
   }
 }
 
-void TzefZipFile::ExtractToDirectory(const QString &AZipFileName, const QString &ADestDir)
+namespace {
+
+[[noreturn]] void RaiseDamaged(const QString &AZipFileName, const QString &AWhy)
+{
+  ZEF_RAISE(EZipException, QStringLiteral("The archive \"%1\" is damaged or was built to mislead: %2.").arg(AZipFileName, AWhy));
+}
+
+[[noreturn]] void RaiseTooLarge(const QString &AZipFileName, qint64 AMaxTotalSize)
+{
+  ZEF_RAISE(EZipException,
+            QStringLiteral("The archive \"%1\" would unpack to more than %2 bytes and was refused.").arg(AZipFileName).arg(AMaxTotalSize));
+}
+
+quint16 Le16(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+quint32 Le32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+quint64 Le64(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint64>(b.constData() + at); }
+
+QByteArray ReadAt(QFile &AFile, quint64 APos, qint64 ALen)
+{
+  if (APos > quint64(AFile.size()) || !AFile.seek(qint64(APos)))
+    return {};
+  return AFile.read(ALen);
+}
+
+struct EntrySpan
+{
+  QByteArray RawName;
+  quint64 Start = 0; // the local header
+  quint64 End = 0;   // past the compressed data
+};
+
+// The byte ranges of the entries as the central directory places them. libzip keeps the
+// local header offsets to itself, so the directory is walked here; the caller checks that
+// it saw the same entries as libzip.
+QList<EntrySpan> ReadEntrySpans(const QString &AZipFileName)
+{
+  QFile f(AZipFileName);
+  if (!f.open(QIODevice::ReadOnly))
+    ZEF_RAISE(EZipException, QStringLiteral("Cannot open the archive \"%1\": %2").arg(AZipFileName, f.errorString()));
+  const quint64 size = quint64(f.size());
+  const qint64 tailLen = qint64(std::min<quint64>(size, 22 + 0xFFFF));
+  const QByteArray tail = ReadAt(f, size - quint64(tailLen), tailLen);
+  qsizetype eocd = -1;
+  for (qsizetype at = tail.size() - 22; at >= 0; --at)
+    if (tail.at(at) == 'P' && tail.mid(at, 4) == QByteArrayLiteral("PK\x05\x06") && at + 22 + Le16(tail, at + 20) <= tail.size()) {
+      eocd = at;
+      break;
+    }
+  if (eocd < 0)
+    RaiseDamaged(AZipFileName, QStringLiteral("no end record"));
+  quint64 count = Le16(tail, eocd + 10);
+  quint64 cdSize = Le32(tail, eocd + 12);
+  quint64 cdPos = Le32(tail, eocd + 16);
+  const quint64 eocdPos = size - quint64(tailLen) + quint64(eocd);
+  const QByteArray loc = eocdPos >= 20 ? ReadAt(f, eocdPos - 20, 20) : QByteArray();
+  if ((count == 0xFFFF || cdSize == 0xFFFFFFFF || cdPos == 0xFFFFFFFF) && loc.size() == 20 &&
+      loc.startsWith(QByteArrayLiteral("PK\x06\x07"))) {
+    const QByteArray e64 = ReadAt(f, Le64(loc, 8), 56);
+    if (e64.size() != 56 || !e64.startsWith(QByteArrayLiteral("PK\x06\x06")))
+      RaiseDamaged(AZipFileName, QStringLiteral("no 64-bit end record"));
+    count = Le64(e64, 32);
+    cdSize = Le64(e64, 40);
+    cdPos = Le64(e64, 48);
+  }
+  if (cdPos > size || cdSize > size - cdPos || count > cdSize / 46)
+    RaiseDamaged(AZipFileName, QStringLiteral("the directory lies outside the file"));
+  const QByteArray cd = ReadAt(f, cdPos, qint64(cdSize));
+  if (quint64(cd.size()) != cdSize)
+    RaiseDamaged(AZipFileName, QStringLiteral("the directory cannot be read"));
+
+  QList<EntrySpan> spans;
+  qsizetype at = 0;
+  for (quint64 i = 0; i < count; ++i) {
+    if (at + 46 > cd.size() || cd.mid(at, 4) != QByteArrayLiteral("PK\x01\x02"))
+      RaiseDamaged(AZipFileName, QStringLiteral("a directory entry is cut short"));
+    quint64 comp = Le32(cd, at + 20);
+    const quint64 plain = Le32(cd, at + 24);
+    const qsizetype nameLen = Le16(cd, at + 28), extraLen = Le16(cd, at + 30), commentLen = Le16(cd, at + 32);
+    quint64 offset = Le32(cd, at + 42);
+    if (at + 46 + nameLen + extraLen + commentLen > cd.size())
+      RaiseDamaged(AZipFileName, QStringLiteral("a directory entry is cut short"));
+    EntrySpan span;
+    span.RawName = cd.mid(at + 46, nameLen);
+    // The 64-bit sizes and offset stand in the extra field, in this order, for the values
+    // the entry marks as too large.
+    for (qsizetype x = at + 46 + nameLen, xEnd = x + extraLen; x + 4 <= xEnd;) {
+      const quint16 tag = Le16(cd, x), len = Le16(cd, x + 2);
+      if (x + 4 + len > xEnd)
+        break;
+      if (tag == 0x0001) {
+        qsizetype v = x + 4;
+        const auto next = [&](quint64 &field) {
+          if (field == 0xFFFFFFFF && v + 8 <= x + 4 + len) {
+            field = Le64(cd, v);
+            v += 8;
+          }
+        };
+        quint64 plain64 = plain;
+        next(plain64);
+        next(comp);
+        next(offset);
+      }
+      x += 4 + len;
+    }
+    const QByteArray local = ReadAt(f, offset, 30);
+    if (local.size() != 30 || !local.startsWith(QByteArrayLiteral("PK\x03\x04")))
+      RaiseDamaged(AZipFileName, QStringLiteral("an entry has no header of its own"));
+    span.Start = offset;
+    span.End = offset + 30 + Le16(local, 26) + Le16(local, 28);
+    if (comp > size || span.End > size - comp)
+      RaiseDamaged(AZipFileName, QStringLiteral("an entry lies outside the file"));
+    span.End += comp;
+    spans.append(span);
+    at += 46 + nameLen + extraLen + commentLen;
+  }
+  return spans;
+}
+
+// Checks the archive as a whole before anything is written: each entry's bytes are its
+// own, and what it declares it unpacks to stays within the limit.
+void CheckArchive(zip_t *za, const QString &AZipFileName, qint64 AMaxTotalSize)
+{
+  QList<EntrySpan> spans = ReadEntrySpans(AZipFileName);
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  if (count != spans.size())
+    RaiseDamaged(AZipFileName, QStringLiteral("its directory does not match its entries"));
+  quint64 declared = 0;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char *raw = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+    if (!raw || spans[i].RawName != QByteArray(raw))
+      RaiseDamaged(AZipFileName, QStringLiteral("its directory does not match its entries"));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+      declared += st.size;
+    if (declared > quint64(AMaxTotalSize))
+      RaiseTooLarge(AZipFileName, AMaxTotalSize);
+  }
+  std::sort(spans.begin(), spans.end(), [](const EntrySpan &a, const EntrySpan &b) { return a.Start < b.Start; });
+  for (qsizetype i = 1; i < spans.size(); ++i)
+    if (spans[i].Start < spans[i - 1].End)
+      RaiseDamaged(AZipFileName, QStringLiteral("the entries \"%1\" and \"%2\" share bytes")
+                                     .arg(QString::fromUtf8(spans[i - 1].RawName), QString::fromUtf8(spans[i].RawName)));
+}
+
+// Moves what a finished extraction left in AFrom into ATo, replacing files of the same name.
+void MoveInto(const QString &AFrom, const QString &ATo)
+{
+  const QDir from(AFrom);
+  if (!QDir().mkpath(ATo))
+    ZEF_RAISE(EZipException, QStringLiteral("Cannot create the folder \"%1\".").arg(ATo));
+  for (const QFileInfo &info : from.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const QString target = QDir(ATo).filePath(info.fileName());
+    if (info.isDir() && !info.isSymLink()) {
+      MoveInto(info.filePath(), target);
+      continue;
+    }
+    if (QFileInfo::exists(target) && !QFile::remove(target))
+      ZEF_RAISE(EZipException, QStringLiteral("Cannot replace file \"%1\".").arg(target));
+    if (!QFile::rename(info.filePath(), target))
+      ZEF_RAISE(EZipException, QStringLiteral("Cannot create file \"%1\".").arg(target));
+  }
+}
+
+} // namespace
+
+void TzefZipFile::ExtractToDirectory(const QString &AZipFileName, const QString &ADestDir, qint64 AMaxTotalSize)
 {
   int err = 0;
-  zip_t *za = zip_open(QFile::encodeName(AZipFileName).constData(), ZIP_RDONLY, &err);
+  zip_t *za = zip_open(QFile::encodeName(AZipFileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
   if (!za)
     ZEF_RAISE(EZipException, QStringLiteral("Cannot open the archive \"%1\" (libzip error %2).").arg(AZipFileName).arg(err));
   struct Closer
@@ -215,10 +383,17 @@ void TzefZipFile::ExtractToDirectory(const QString &AZipFileName, const QString 
                 QStringLiteral("The archive entry \"%1\" has an absolute path or \"..\" and was refused.").arg(name));
     names.append(ToSlashes(name));
   }
+  CheckArchive(za, AZipFileName, AMaxTotalSize);
 
-  const QDir dest(ADestDir);
-  if (!dest.mkpath(QStringLiteral(".")))
+  const QString destPath = QFileInfo(ADestDir).absoluteFilePath();
+  const QString parent = QFileInfo(destPath).absolutePath();
+  if (!QDir().mkpath(parent))
+    ZEF_RAISE(EZipException, QStringLiteral("Cannot create the folder \"%1\".").arg(parent));
+  QTemporaryDir work(QDir(parent).filePath(QLatin1Char('.') + QFileInfo(destPath).fileName() + QStringLiteral(".unpack-XXXXXX")));
+  if (!work.isValid())
     ZEF_RAISE(EZipException, QStringLiteral("Cannot create the folder \"%1\".").arg(ADestDir));
+  const QDir dest(work.path());
+  qint64 written = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     const QString &name = names[i];
     const QString target = QDir::cleanPath(dest.absoluteFilePath(name));
@@ -240,6 +415,11 @@ void TzefZipFile::ExtractToDirectory(const QString &AZipFileName, const QString 
     char buf[64 * 1024];
     zip_int64_t n;
     while ((n = zip_fread(zf, buf, sizeof(buf))) > 0) {
+      written += n;
+      if (written > AMaxTotalSize) {
+        zip_fclose(zf);
+        RaiseTooLarge(AZipFileName, AMaxTotalSize);
+      }
       if (out.write(buf, n) != n) {
         zip_fclose(zf);
         ZEF_RAISE(EZipException, QStringLiteral("Cannot write file \"%1\": %2").arg(target, out.errorString()));
@@ -249,6 +429,7 @@ void TzefZipFile::ExtractToDirectory(const QString &AZipFileName, const QString 
     if (n < 0)
       ZEF_RAISE(EZipException, QStringLiteral("The archive entry \"%1\" is damaged.").arg(name));
   }
+  MoveInto(work.path(), destPath);
 }
 
 } // namespace zef

@@ -38,9 +38,18 @@ public:
   void CreateFromDirectoryContents(const QString &AZipFileName, const QString &APathWithMask,
                                    const QStringList &AExcludedFileList, TZipCompressionMethod AMethod);
 
-  // Unpacks every entry under ADestDir. An entry with an absolute path, a drive letter or
-  // a ".." component is refused before anything is written, naming the entry.
-  static void ExtractToDirectory(const QString &AZipFileName, const QString &ADestDir);
+  // The most an archive may unpack to unless the caller says otherwise.
+  static constexpr qint64 DefaultMaxExtractSize = qint64(4) << 30;
+
+  // Unpacks every entry under ADestDir. Refused before anything is written, naming the
+  // entry where there is one: an entry with an absolute path, a drive letter or a ".."
+  // component; an archive whose directory disagrees with its entries, or whose entries
+  // share bytes; one that declares more than AMaxTotalSize bytes. One that turns out to
+  // unpack to more is refused while it is read. The entries are unpacked into a folder of
+  // their own beside ADestDir and moved into place only when all of them are whole, so a
+  // refused archive leaves the target folder as it was.
+  static void ExtractToDirectory(const QString &AZipFileName, const QString &ADestDir,
+                                 qint64 AMaxTotalSize = DefaultMaxExtractSize);
 
   // The platform's file-mask rule: '*' any run of characters, '?' one, case ignored.
   static bool MatchesMask(const QString &AName, const QString &AMask);

@@ -7,6 +7,8 @@
 #include <QtEndian>
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace zef {
 
 using namespace scripttext;
@@ -145,6 +147,14 @@ void TzefDatabaseMultiScript::ReadTable()
       RaiseCorrupt();
     FVersionHeaders.append(h);
   }
+  // Every script has bytes of its own: headers that share or overlap a range would let a
+  // small file unpack the same block again and again.
+  QList<TVersionHeader> byPos = FVersionHeaders;
+  std::sort(byPos.begin(), byPos.end(),
+            [](const TVersionHeader &a, const TVersionHeader &b) { return a.ScriptPos < b.ScriptPos; });
+  for (qsizetype i = 1; i < byPos.size(); ++i)
+    if (byPos[i].ScriptPos == byPos[i - 1].ScriptPos || byPos[i].ScriptPos - byPos[i - 1].ScriptPos < byPos[i - 1].ScriptLen)
+      RaiseCorrupt();
 }
 
 QByteArray TzefDatabaseMultiScript::ReadScript(const TVersionHeader &AHeader)
@@ -186,6 +196,11 @@ QByteArray TzefDatabaseMultiScript::Decompress(const QByteArray &AData)
       ZEF_RAISE(EzefMultiScriptException, QStringLiteral("A script kicsomagolása nem sikerült!"));
     }
     out.append(chunk, static_cast<qsizetype>(sizeof(chunk) - zs.avail_out));
+    if (out.size() > MaxScriptSize) {
+      inflateEnd(&zs);
+      ZEF_RAISE(EzefMultiScriptException,
+                QStringLiteral("A script kicsomagolva nagyobb %1 MB-nál, a fájl sérült!").arg(MaxScriptSize / (1024 * 1024)));
+    }
     if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
       inflateEnd(&zs); // the stream ends before its end marker
       ZEF_RAISE(EzefMultiScriptException, QStringLiteral("A script kicsomagolása nem sikerült!"));

@@ -4,6 +4,7 @@
 // version order, behind an 11-byte signature, a version count and a table of
 // 32-byte version headers (all integers little-endian):
 //   "MultiScript" | int32 N | N x { len byte + 15 text bytes, int64 pos, int64 len } | data
+// A file is refused when its script ranges leave the file or overlap one another.
 
 #include "zef/common/zefexception.h"
 
@@ -32,6 +33,9 @@ public:
   static constexpr qsizetype HeaderSize = 15;
   static constexpr qsizetype VersionHeaderSize = 32;
   static constexpr qsizetype MaxVersionLength = 15;
+  // The most one script may unpack to: the whole schema of a version is a few hundred
+  // kilobytes, so this is far above any real script and far below what hurts.
+  static constexpr qsizetype MaxScriptSize = 64 * 1024 * 1024;
 
   TzefDatabaseMultiScript() = default;
   ~TzefDatabaseMultiScript();

@@ -123,3 +123,31 @@ TEST(Expr_Names, AccentedNamesAreLookedUpByTheirPlainParts)
   // "Érték": É and é are passed over, the word parts rt and k are pushed; the last wins
   EXPECT_DOUBLE_EQ(e.Evaluate(QStringLiteral("Érték")), 5);
 }
+
+// Formulas come from stored rows and from outside: however long a chain of operators or
+// however deep a nesting, the evaluator ends in a value or in its own error.
+TEST(Expr_Evaluate, LongChainsAndDeepNestingDoNotExhaustTheStack)
+{
+  const int n = 100000; // ten times what the call stack of a recursive reader takes
+  const QString ones = QStringLiteral("1^").repeated(n) + QLatin1Char('1');
+  QString nested;
+  for (int i = 0; i < n; ++i)
+    nested += QStringLiteral("1+(");
+  nested += QLatin1Char('1') + QString(n, QLatin1Char(')'));
+  struct Case { const char *name; QString text; double value; };
+  const Case values[] = {
+      {"power chain", ones, 1},
+      {"plus run", QLatin1Char('1') + QString(n, QLatin1Char('+')) + QLatin1Char('1'), 2},
+      {"minus run", QLatin1Char('1') + QString(n, QLatin1Char('-')) + QLatin1Char('1'), 0},
+      {"nested sums", nested, n + 1.0},
+      {"parentheses", QString(n, QLatin1Char('(')) + QLatin1Char('7') + QString(n, QLatin1Char(')')), 7},
+      {"long flat sum", QStringLiteral("1+").repeated(n) + QLatin1Char('1'), n + 1.0},
+  };
+  TzefExpression e;
+  for (const Case &c : values)
+    EXPECT_DOUBLE_EQ(e.Evaluate(c.text), c.value) << c.name;
+  // "2^^^…^1": each power lacks its base, as with "2^^1"
+  EXPECT_THROW(e.Evaluate(QLatin1Char('2') + QString(n, QLatin1Char('^')) + QLatin1Char('1')), EListError);
+  EXPECT_THROW(e.Evaluate(QStringLiteral("2^^1")), EListError);
+  EXPECT_THROW(e.Evaluate(QString(n, QLatin1Char('*'))), EListError);
+}

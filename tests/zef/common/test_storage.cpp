@@ -397,3 +397,96 @@ TEST_F(Storage_Files, UnmodifiedComponentWritesNothing)
   p.WriteParameter(QStringLiteral("Width"), Variant(2));
   EXPECT_TRUE(p.Modified());
 }
+
+// A value nested without end, under a key that is read as a parameter, is refused while it
+// is read: in the file and in the field, for restore and for store, and nothing changes.
+TEST_F(Storage_Files, DeeplyNestedJsonValuesAreRefused)
+{
+  const int depth = 12000;
+  const QByteArray deep = "{\"Width\":" + QByteArray(depth, '[') + QByteArray(depth, ']') + "}";
+  const auto expectRefused = [](auto &&call, const char *what) {
+    try {
+      call();
+      ADD_FAILURE() << what << ": no error";
+    } catch (const EZEFException &e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("nested deeper than 64 levels"))) << e.Message().toStdString();
+    }
+  };
+  writeAll(path("deep.json"), deep);
+  TzefCustomParameters r;
+  fillOther(r);
+  expectRefused([&] { r.RestoreFromJSONFile(path("deep.json")); }, "file restore");
+  EXPECT_TRUE(r.ReadParameter(QStringLiteral("Width")).IdenticalTo(Variant(1)));
+  r.WriteParameter(QStringLiteral("Width"), Variant(2));
+  expectRefused([&] { r.StoreToJSONFile(path("deep.json"), false); }, "file store");
+  EXPECT_EQ(readAll(path("deep.json")), deep);
+
+  TzefStorageBuffer record;
+  record.SetField(QStringLiteral("BEALLITAS"), deep);
+  expectRefused([&] { r.RestoreFromJSONDB(QStringLiteral("BEALLITAS"), &record); }, "field restore");
+  expectRefused([&] { r.StoreToJSONDB(QStringLiteral("BEALLITAS"), &record, false); }, "field store");
+  EXPECT_EQ(record.PostCount(), 0);
+  EXPECT_TRUE(r.ReadParameter(QStringLiteral("Width")).IdenticalTo(Variant(2)));
+
+  // A value nested within reason is still read, as its text.
+  writeAll(path("some.json"), "{\"Caption\":[[[1]]]}");
+  TzefCustomParameters s;
+  fillOther(s);
+  s.RestoreFromJSONFile(path("some.json"));
+  EXPECT_TRUE(s.ReadParameter(QStringLiteral("Caption")).IdenticalTo(Variant(QStringLiteral("[[[1]]]"))));
+}
+
+// Groups whose paths start differently share one document: the XML form stores what the
+// INI and JSON forms store, and files with one top group keep their shape and stay readable.
+TEST_F(Storage_Files, XmlHoldsGroupsWithDifferentFirstSteps)
+{
+  const QString form = QStringLiteral("Forms/Form[@name='frmExample']");
+  const auto fillMixed = [&](TzefCustomParameters &p, int width, int top) {
+    p.DefineGroup(QStringLiteral("Parameters"));
+    p.WriteParameter(QStringLiteral("Parameters"), QStringLiteral("Width"), Variant(width));
+    p.DefineGroup(form);
+    p.WriteParameter(form, QStringLiteral("Top"), Variant(top));
+  };
+  const auto expectMixed = [&](const QString &file, int width, int top) {
+    TzefCustomParameters back;
+    fillMixed(back, -1, -1);
+    back.RestoreFromXMLFile(file);
+    EXPECT_TRUE(back.ReadParameter(QStringLiteral("Parameters"), QStringLiteral("Width")).IdenticalTo(Variant(width)));
+    EXPECT_TRUE(back.ReadParameter(form, QStringLiteral("Top")).IdenticalTo(Variant(top)));
+  };
+
+  TzefCustomParameters p;
+  fillMixed(p, 800, 3);
+  p.StoreToXMLFile(path("mixed.xml"));
+  expectMixed(path("mixed.xml"), 800, 3);
+  // stored again: the elements change in place, none is added
+  TzefCustomParameters q;
+  fillMixed(q, 801, 4);
+  q.StoreToXMLFile(path("mixed.xml"));
+  expectMixed(path("mixed.xml"), 801, 4);
+  const QByteArray text = readAll(path("mixed.xml"));
+  EXPECT_EQ(text.count("<Parameters>"), 1);
+  EXPECT_EQ(text.count("<Forms>"), 1);
+
+  // An older file with the one top element <Parameters> gains the other group beside it,
+  // keeping what it held.
+  writeAll(path("old.xml"), "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?>\n"
+                            "<Parameters><parameter name=\"Width\">640</parameter><extra>keep</extra></Parameters>\n");
+  TzefCustomParameters only;
+  only.DefineGroup(form);
+  only.WriteParameter(form, QStringLiteral("Top"), Variant(9));
+  only.StoreToXMLFile(path("old.xml"));
+  expectMixed(path("old.xml"), 640, 9);
+  EXPECT_TRUE(readAll(path("old.xml")).contains("<extra>keep</extra>"));
+
+  // the database form shares the document rules
+  TzefStorageBuffer record;
+  TzefCustomParameters toField;
+  fillMixed(toField, 800, 3);
+  toField.StoreToXMLDB(QStringLiteral("BEALLITAS"), &record);
+  TzefCustomParameters fromField;
+  fillMixed(fromField, -1, -1);
+  fromField.RestoreFromXMLDB(QStringLiteral("BEALLITAS"), &record);
+  EXPECT_TRUE(fromField.ReadParameter(QStringLiteral("Parameters"), QStringLiteral("Width")).IdenticalTo(Variant(800)));
+  EXPECT_TRUE(fromField.ReadParameter(form, QStringLiteral("Top")).IdenticalTo(Variant(3)));
+}

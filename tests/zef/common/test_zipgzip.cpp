@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <map>
 
@@ -44,6 +46,57 @@ std::map<std::string, QByteArray> ReadArchive(const QString &AZip)
     out[st.name] = data;
   }
   zip_discard(za);
+  return out;
+}
+
+
+// An archive laid out by hand, as a hostile one is: stored entries at chosen places and a
+// central directory whose entries may point anywhere.
+struct RawEntry
+{
+  QByteArray Name;
+  QByteArray Data;
+};
+
+QByteArray Le(quint32 v, int bytes)
+{
+  QByteArray b;
+  for (int i = 0; i < bytes; ++i)
+    b.append(char((v >> (8 * i)) & 0xFF));
+  return b;
+}
+
+QByteArray EntryFields(const RawEntry &e)
+{
+  const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(e.Data.constData()), uInt(e.Data.size())));
+  // version 2.0, no flags, stored, 1980-01-01 00:00, crc, sizes, name length, no extra
+  return Le(20, 2) + Le(0, 2) + Le(0, 2) + Le(0, 2) + Le(0x21, 2) + Le(crc, 4) + Le(quint32(e.Data.size()), 4) +
+         Le(quint32(e.Data.size()), 4) + Le(quint32(e.Name.size()), 2) + Le(0, 2);
+}
+
+QByteArray LocalEntry(const RawEntry &e) { return Le(0x04034b50, 4) + EntryFields(e) + e.Name + e.Data; }
+
+// The archive: the local bytes, then one directory entry per (entry, offset) pair.
+QByteArray RawArchive(const QByteArray &ALocal, const QList<std::pair<RawEntry, quint32>> &ADirectory)
+{
+  QByteArray cd;
+  for (const auto &[e, offset] : ADirectory)
+    cd += Le(0x02014b50, 4) + Le(20, 2) + EntryFields(e) + Le(0, 2) + Le(0, 2) + Le(0, 2) + Le(0, 4) + Le(offset, 4) + e.Name;
+  const quint32 n = quint32(ADirectory.size());
+  return ALocal + cd + Le(0x06054b50, 4) + Le(0, 2) + Le(0, 2) + Le(n, 2) + Le(n, 2) + Le(quint32(cd.size()), 4) +
+         Le(quint32(ALocal.size()), 4) + Le(0, 2);
+}
+
+// Every file below a folder with its contents, by path relative to it.
+std::map<QString, QByteArray> Tree(const QString &ADir)
+{
+  std::map<QString, QByteArray> out;
+  QDirIterator it(ADir, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString p = it.next();
+    QFile f(p);
+    out[QDir(ADir).relativeFilePath(p)] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<dir>");
+  }
   return out;
 }
 
@@ -183,6 +236,67 @@ TEST_F(Zip_Archive, ExtractRefusesEntriesThatLeaveTheFolder)
     EXPECT_FALSE(QFile::exists(dest + QStringLiteral("/ok.txt"))) << "nothing is written from a refused archive";
     EXPECT_FALSE(QFile::exists(tmp.filePath(QStringLiteral("x/evil.txt"))));
   }
+}
+
+// Archives built to unpack far more than they hold: entries that share bytes, and more
+// than the limit. Each is refused before anything reaches the target folder.
+TEST_F(Zip_Archive, ExtractRefusesArchivesThatReuseOrExceed)
+{
+  const RawEntry a{"a.txt", QByteArray(1000, 'a')};
+  const RawEntry b{"b.txt", "bee"};
+  const QByteArray aLocal = LocalEntry(a);
+  // one entry whose stored bytes hold the whole of another, header and all
+  const RawEntry inner{"inner.txt", QByteArray(500, 'i')};
+  const RawEntry outer{"outer.txt", LocalEntry(inner)};
+  QList<std::pair<RawEntry, quint32>> manyNames, sameName;
+  for (int i = 0; i < 20; ++i) {
+    manyNames.append({RawEntry{"copy" + QByteArray::number(i) + ".txt", a.Data}, 0});
+    sameName.append({a, 0});
+  }
+  struct Case { const char *name; QByteArray archive; const char *message; };
+  const Case cases[] = {
+      {"directory entries with other names on one local entry", RawArchive(aLocal, manyNames), "Cannot open the archive"},
+      {"one name repeated on one local entry", RawArchive(aLocal, sameName), "Cannot open the archive"},
+      {"an entry inside another", RawArchive(LocalEntry(outer), {{outer, 0}, {inner, quint32(30 + outer.Name.size())}}),
+       "share bytes"},
+  };
+  const QString dest = tmp.filePath(QStringLiteral("target"));
+  WriteFile(dest + QStringLiteral("/a.txt"), "mine");
+  const auto before = Tree(tmp.path() + QStringLiteral("/target"));
+  for (const Case &c : cases) {
+    WriteFile(zipName, c.archive);
+    try {
+      TzefZipFile::ExtractToDirectory(zipName, dest);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const EZipException &e) {
+      EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << c.name << ": " << e.Message().toStdString();
+    }
+    EXPECT_EQ(Tree(dest), before) << c.name;
+  }
+
+  // the same builder, entries side by side: unpacked
+  WriteFile(zipName, RawArchive(aLocal + LocalEntry(b), {{a, 0}, {b, quint32(aLocal.size())}}));
+  const QString fresh = tmp.filePath(QStringLiteral("fresh"));
+  TzefZipFile::ExtractToDirectory(zipName, fresh);
+  EXPECT_EQ(Tree(fresh), (std::map<QString, QByteArray>{{QStringLiteral("a.txt"), a.Data}, {QStringLiteral("b.txt"), "bee"}}));
+
+  // more than the limit: refused; within it, the entries replace files of the same name
+  // and leave the others
+  WriteFile(dest + QStringLiteral("/other.txt"), "other");
+  const auto full = Tree(dest);
+  try {
+    TzefZipFile::ExtractToDirectory(zipName, dest, 1002);
+    ADD_FAILURE() << "no error over the limit";
+  } catch (const EZipException &e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("more than 1002 bytes"))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(Tree(dest), full);
+  TzefZipFile::ExtractToDirectory(zipName, dest, 1003);
+  EXPECT_EQ(Tree(dest), (std::map<QString, QByteArray>{
+                            {QStringLiteral("a.txt"), a.Data}, {QStringLiteral("b.txt"), "bee"}, {QStringLiteral("other.txt"), "other"}}));
+  // no working folder is left beside the target
+  EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{QStringLiteral("data"), QStringLiteral("fresh"), QStringLiteral("out.zip"), QStringLiteral("target")}));
 }
 
 TEST(Zip_Mask, Wildcards)

@@ -199,3 +199,64 @@ TEST_F(MultiScriptTest, RefusesMissingAndDamagedFiles)
   EXPECT_EQ(damaged([](QByteArray &b) { b[15 + 32 + 4] = char(b[15 + 32 + 4] ^ 0x55); }),
             QStringLiteral("A script kicsomagolása nem sikerült!"));
 }
+
+// A file from elsewhere cannot make a small file unpack to a huge script: headers that
+// share or overlap a range are refused, and so is one script that unpacks beyond the limit.
+TEST_F(MultiScriptTest, RefusesSharedRangesAndOversizedScripts)
+{
+  const QByteArray block = TzefDatabaseMultiScript::Compress(QByteArray(60000, ';'));
+  // count headers, each naming a range in one data block that follows the table
+  const auto build = [&](const QList<std::pair<int64_t, int64_t>> &ranges, const QByteArray &data) {
+    QByteArray out = "MultiScript";
+    out.append(4, '\0');
+    qToLittleEndian<int32_t>(int32_t(ranges.size()), out.data() + 11);
+    const int64_t dataStart = 15 + 32 * int64_t(ranges.size());
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+      QByteArray h(32, '\0');
+      const QByteArray v = QByteArray::number(i + 1) + ".0";
+      h[0] = char(v.size());
+      h.replace(1, v.size(), v);
+      qToLittleEndian<int64_t>(dataStart + ranges[i].first, h.data() + 16);
+      qToLittleEndian<int64_t>(ranges[i].second, h.data() + 24);
+      out += h;
+    }
+    return out + data;
+  };
+  const auto refusal = [&](const QByteArray &file) -> QString {
+    writeFile("hostile.dat", file);
+    TzefDatabaseMultiScript ms;
+    ms.SetFileName(path("hostile.dat"));
+    try {
+      ms.ExtractScript(path("out.sql"), {}, {});
+    } catch (const EzefMultiScriptException &e) {
+      return e.Message();
+    }
+    return QStringLiteral("no error");
+  };
+  const qsizetype len = block.size();
+  const QString corrupt = QStringLiteral("A(z) %1 fájl sérült, vagy nem frissítő script fájl!").arg(path("hostile.dat"));
+  struct Case { const char *name; QList<std::pair<int64_t, int64_t>> ranges; QByteArray data; };
+  const Case cases[] = {
+      {"63 headers on one block", QList<std::pair<int64_t, int64_t>>(63, {0, len}), block},
+      {"two on one block", {{0, len}, {0, len}}, block},
+      {"overlapping tail", {{0, len}, {len - 1, len}}, block + block},
+      {"listed in another order", {{len, len}, {0, len + 1}}, block + block},
+      {"same start, empty", {{0, 0}, {0, len}}, block},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(refusal(build(c.ranges, c.data)), corrupt) << c.name;
+    EXPECT_FALSE(QFile::exists(path("out.sql"))) << c.name;
+  }
+  // ranges side by side, in any order of the table, are fine
+  EXPECT_EQ(refusal(build({{len, len}, {0, len}}, block + block)), QStringLiteral("no error"));
+  EXPECT_EQ(QFile(path("out.sql")).size(), 2 * (60000 + 2));
+  QFile::remove(path("out.sql"));
+
+  // one script that unpacks beyond the limit: the reader's own error, no output
+  const QByteArray huge = TzefDatabaseMultiScript::Compress(QByteArray(TzefDatabaseMultiScript::MaxScriptSize + 1, ' '));
+  EXPECT_EQ(refusal(build({{0, huge.size()}}, huge)), QStringLiteral("A script kicsomagolva nagyobb 64 MB-nál, a fájl sérült!"));
+  EXPECT_FALSE(QFile::exists(path("out.sql")));
+  EXPECT_THROW(TzefDatabaseMultiScript::Decompress(huge), EzefMultiScriptException);
+  const QByteArray most = QByteArray(TzefDatabaseMultiScript::MaxScriptSize, ' ');
+  EXPECT_EQ(TzefDatabaseMultiScript::Decompress(TzefDatabaseMultiScript::Compress(most)).size(), most.size());
+}

@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Writes a few valid inputs per fuzz target into CORPUS/<target>/ (once), so the fuzzer
+starts from files of the right shape instead of finding every signature by chance."""
+import gzip
+import io
+import os
+import struct
+import sys
+import zipfile
+import zlib
+
+
+def multiscript(scripts):
+    count = len(scripts)
+    out = b"MultiScript" + struct.pack("<i", count)
+    pos = 15 + 32 * count
+    packed = [zlib.compress(s) for _, s in scripts]
+    for (version, _), p in zip(scripts, packed):
+        v = version.encode()
+        out += bytes([len(v)]) + v.ljust(15, b"\0") + struct.pack("<qq", pos, len(p))
+        pos += len(p)
+    return out + b"".join(packed)
+
+
+def archive(entries, method):
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", method) as z:
+        for name, data in entries:
+            z.writestr(name, data)
+    return buf.getvalue()
+
+
+SEEDS = {
+    "fuzz_expression": [b"2+3*4", b"(2+3)*4^2", b"alfa*2-row", b"8/2/2", b"-3*2", b"1.5*(2+1e5)"],
+    "fuzz_tokenizer": [b"select 'a''b', 1.5e3 from x -- c\n/* b */ where y = :p;", b'"q" 12 +-*/^ ** ( ) ,'],
+    "fuzz_csv": [b"\x00a;b;c\r\n1;2,5;\"x;y\"\r\n", b"\x06\"n\",\"v\"\n\"alfa\",\"1 234,5\"\n"],
+    "fuzz_gzip": [gzip.compress(b"<Invoice>1</Invoice>" * 20)],
+    "fuzz_zip": [archive([("a.txt", b"alfa"), ("dir/b.xml", b"<b/>" * 50)], zipfile.ZIP_DEFLATED),
+                 archive([("c.txt", b"stored")], zipfile.ZIP_STORED)],
+    "fuzz_settings_xml": [],
+    "fuzz_sql": [b"select a.ID, a.NEV as Name from PARTNER a where a.ID = :ID order by 2",
+                 b"select * from (select x from t group by x having count(*) > 1) q"],
+    "fuzz_script_parser": [b"SET TERM ^ ;\ncreate procedure P as begin end^\nSET TERM ; ^\n"
+                           b"create table T (ID integer);\ncommit work;\n/* c */ -- d\n"],
+    "fuzz_multiscript": [multiscript([("1.0.0.0", b"create table A (X integer);"),
+                                      ("1.0.0.1", b"alter table A add Y integer;")])],
+    "fuzz_version_cmdline": [b"1.2.3.4\n1.2.10", b"/profile=demo\n-user\nx=1"],
+    "fuzz_storage": [b"\x00[Parameters]\nWidth=640\n[Forms/Form<@name='frmExample'>]\nTop=5\n",
+                     b"\x01<?xml version=\"1.0\"?><Parameters><parameter name=\"Width\">640</parameter></Parameters>",
+                     b"\x02{\"Width\":640,\"Forms\":{\"frmExample\":{\"Top\":5}}}",
+                     b"\x04ZEFZ" + zlib.compress(b"{\"Width\":640}")],
+}
+
+
+def main():
+    corpus = sys.argv[1]
+    # the serializer's golden files are settings documents of the real shape
+    testdata = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "zef", "common", "testdata")
+    for name in sorted(os.listdir(testdata)):
+        with open(os.path.join(testdata, name), "rb") as f:
+            text = f.read()
+        # as it is, and (first byte odd) wrapped in the compressed container by the target
+        SEEDS["fuzz_settings_xml"] += [b"\x00" + text, b"\x01" + text]
+    for target, seeds in SEEDS.items():
+        folder = os.path.join(corpus, target)
+        os.makedirs(folder, exist_ok=True)
+        for i, seed in enumerate(seeds):
+            path = os.path.join(folder, "seed-%d" % i)
+            if not os.path.exists(path):
+                with open(path, "wb") as f:
+                    f.write(seed)
+
+
+if __name__ == "__main__":
+    main()
