@@ -116,7 +116,7 @@ QString Modules(Tfrm_MAIN &AMain)
       if (IsActionOf(node->Action, info->ActionName, hostAction))
         lines << head + QStringLiteral("sidebar\t") + path;
     });
-    if (auto *quick = AMain.findChild<TQuickMenuBox *>())
+    if (auto *quick = AMain.findChild<TQuickMenuBox *>(); quick && quick->isVisible())
       for (int q = 0; q < quick->count(); ++q)
         if (IsActionOf(quick->ItemAction(q), info->ActionName, hostAction))
           lines << head + QStringLiteral("quickmenu\t") + quick->itemText(q);
@@ -200,9 +200,13 @@ QString LocateInSideBar(Tfrm_MAIN &AMain, const QStringList &ASteps)
     }
     // As a user scrolls the entry into view before clicking it.
     tree->scrollToItem(found);
+    if (!last) {
+      // A folder opens with a click on its expander, left of its row.
+      const QRect row = tree->visualItemRect(found);
+      const QPoint expander(row.left() - tree->indentation() / 2, row.center().y());
+      return Point("click", tree->viewport()->mapToGlobal(expander), false);
+    }
     const QPoint at = tree->viewport()->mapToGlobal(tree->NodeTextRect(found).center());
-    if (!last)
-      return Point("dblclick", at, false); // a folder opens with a double click on its text
     if (found->isDisabled())
       return Error(QStringLiteral("the entry \"%1\" is disabled").arg(ASteps.at(i)));
     const bool dbl = tree->MenuOptions()->ExecuteOption() == zef::TzefExecuteOption::deoDblClick;

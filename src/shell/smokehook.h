@@ -14,9 +14,13 @@
 //                     action, caption, "menubar" | "sidebar" | "quickmenu", path, tab
 //                     separated; a module in no menu gets one line with "none" and no path
 //   groups            the side bar's group captions, one a line
-//   locate KIND PATH  "open X Y" for the next thing to click on the way (a menu bar title,
-//                     a side-bar group header), "item X Y" for the entry itself, "type X Y"
-//                     for the quick menu box to type the caption into, or "error TEXT"
+//   locate KIND PATH  KIND is menubar, sidebar or quickmenu. "VERB X Y LAST": where to act
+//                     next on the way to the entry, in screen coordinates; VERB is click,
+//                     dblclick (a tree that runs its commands on a double click) or type
+//                     (click the quick menu box, then type the caption and Enter); LAST is
+//                     1 for the entry itself, 0 for a step on the way (a menu bar title, a
+//                     sub-menu, a side-bar group header, a folder's expander). Asked again
+//                     after each step. "error TEXT" when the way is blocked.
 //   state             "group CAPTION", "module CAPTION" (the active module window, empty
 //                     when none), "tabs N" and "popup 0|1" (a menu is open), one a line
 

@@ -474,18 +474,19 @@ TEST_F(MainWin_Window, TheCloseAsksAboutUnsentInvoicesOnlyOnceAndNoKeepsEverythi
 TEST_F(MainWin_Window, TheFirstStartIsRoomyAndLaterStartsKeepWhatTheUserSet)
 {
   auto showMain = [this] {
-    CreateMain();
     Main->show();
     // Nobody logs in here: the start-up that the first show posts is not wanted.
     QCoreApplication::removePostedEvents(Main.get(), TMainMessageEvent::TypeOf(TMainMessage::StartUp));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
     QApplication::processEvents();
   };
+  CreateMain();
+  // The placement it gets before it is shown maximised: what it returns to when restored.
+  const QRect screen = Main->screen()->availableGeometry();
+  EXPECT_GE(Main->width(), std::min(1280, screen.width()));
+  EXPECT_GE(Main->height(), std::min(800, screen.height()));
   showMain();
   EXPECT_TRUE(Main->isMaximized());
-  const QRect screen = Main->screen()->availableGeometry();
-  EXPECT_GE(Main->normalGeometry().width(), std::min(1280, screen.width()));
-  EXPECT_GE(Main->normalGeometry().height(), std::min(800, screen.height()));
 
   zef::TzefCustomNavbarMenu *bar = Main->nbc_MAIN->MenuNavBar();
   ASSERT_GE(bar->GroupCount(), 5);
@@ -512,6 +513,7 @@ TEST_F(MainWin_Window, TheFirstStartIsRoomyAndLaterStartsKeepWhatTheUserSet)
   ASSERT_FALSE(Main->isMaximized());
   Main.reset(); // saves the parameters
 
+  CreateMain();
   showMain();
   EXPECT_FALSE(Main->isMaximized());
   EXPECT_EQ(Main->size(), userSize);

@@ -2,6 +2,7 @@
 // on the entry they name, so that real clicks there reach the module.
 #include "test_frm_main_fixture.h"
 
+#include "shell/quickmenubox.h"
 #include "shell/smokehook.h"
 #include "zef/ui/zefnavbarmenu.h"
 #include "zef/ui/zefnavbarmenucontrol.h"
@@ -49,15 +50,16 @@ TEST_F(Shell_SmokeHook, TheSideBarPointsLeadThroughTheFolderToTheModule)
   Connect();
   zef::zefuiModules().RegisterModule<mainwintest::TStandInModule>(QStringLiteral("a_ADM_PARTNER"), -7000,
                                                                    QStringLiteral("Tfrm_PARTNEREK"));
-  zef::zefuiModules().RegisterModule<mainwintest::TStandInLedger>(QStringLiteral("a_SYS_NOMENU_TEST"), -7000,
-                                                                   QStringLiteral("Tfrm_NOMENU"));
   ShowMain();
+  // A module whose action no menu carries.
+  Register<mainwintest::TStandInLedger>(QStringLiteral("a_SYS_NOMENU_TEST"), QStringLiteral("Tfrm_NOMENU"));
   const QString caption = Main->Host().GetAction(QStringLiteral("a_ADM_PARTNER"))->text();
   const QString path = QStringLiteral("Számla és készlet\\ADMINISZTRÁCIÓ\\") + caption;
 
   const QStringList modules = Ask(QStringLiteral("modules")).split(QLatin1Char('\n'));
   EXPECT_TRUE(modules.contains(QStringLiteral("a_ADM_PARTNER\t%1\tsidebar\t%2").arg(caption, path)));
-  EXPECT_TRUE(modules.contains(QStringLiteral("a_ADM_PARTNER\t%1\tquickmenu\t%1").arg(caption)));
+  // The quick menu is hidden unless the window settings show it: no place there.
+  EXPECT_FALSE(modules.contains(QStringLiteral("a_ADM_PARTNER\t%1\tquickmenu\t%1").arg(caption)));
   EXPECT_TRUE(modules.contains(QStringLiteral("a_SYS_NOMENU_TEST\ta_SYS_NOMENU_TEST\tnone\t")));
   EXPECT_TRUE(Ask(QStringLiteral("groups")).split(QLatin1Char('\n')).contains(QStringLiteral("Főkönyv")));
 
@@ -85,12 +87,13 @@ TEST_F(Shell_SmokeHook, TheSideBarPointsLeadThroughTheFolderToTheModule)
   zef::TzefVirtualTreeMenu *tree = target->findChild<zef::TzefVirtualTreeMenu *>();
   ASSERT_NE(tree, nullptr);
   step = Parse(Ask(QStringLiteral("locate sidebar ") + path));
-  ASSERT_EQ(step.Verb, QStringLiteral("dblclick"));
+  ASSERT_EQ(step.Verb, QStringLiteral("click"));
+  EXPECT_FALSE(step.Last);
   QPoint local = tree->viewport()->mapFromGlobal(step.At);
   QTreeWidgetItem *folder = tree->itemAt(local);
   ASSERT_NE(folder, nullptr);
   EXPECT_EQ(zef::TzefVirtualTreeMenu::Node(folder)->ShownText(), QStringLiteral("ADMINISZTRÁCIÓ"));
-  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, local);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, local);
   EXPECT_TRUE(folder->isExpanded());
 
   step = Parse(Ask(QStringLiteral("locate sidebar ") + path));
@@ -102,6 +105,17 @@ TEST_F(Shell_SmokeHook, TheSideBarPointsLeadThroughTheFolderToTheModule)
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, local);
   ASSERT_TRUE(mainwintest::waitFor([&] { return Main->pc_DOCK->count() == 1; }, 5000));
   EXPECT_TRUE(Ask(QStringLiteral("state")).split(QLatin1Char('\n')).contains(QStringLiteral("module Helyettes modul")));
+
+  // Shown, the quick menu is one more place, reached by typing into its box.
+  Main->pnl_SEARCHMENU->setVisible(true);
+  QApplication::processEvents();
+  EXPECT_TRUE(Ask(QStringLiteral("modules"))
+                .split(QLatin1Char('\n'))
+                .contains(QStringLiteral("a_ADM_PARTNER\t%1\tquickmenu\t%1").arg(caption)));
+  step = Parse(Ask(QStringLiteral("locate quickmenu ") + caption));
+  ASSERT_EQ(step.Verb, QStringLiteral("type"));
+  QWidget *box = Main->findChild<TQuickMenuBox *>();
+  EXPECT_TRUE(box->rect().contains(box->mapFromGlobal(step.At)));
 
   for (const char *wrong : {"locate sidebar Nincs ilyen csoport\\X", "locate sidebar Számla és készlet\\NINCS",
                             "locate quickmenu Nincs ilyen menüpont", "locate menubar Rendszer", "locate valami x",
