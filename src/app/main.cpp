@@ -1,6 +1,8 @@
 #include "shell/programentry.h"
+#include "shell/smokehook.h"
 
 int main(int argc, char **argv)
 {
+  TSmokeHook::ArmFromEnvironment(); // only the display smoke run sets its variable
   return RunOrvenaProgram(argc, argv);
 }

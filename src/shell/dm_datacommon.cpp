@@ -26,7 +26,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QStyle>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QIcon>
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
@@ -1495,25 +1498,59 @@ void Tdm_DataCommon::SetupEurekaLog()
 
 // ---- editor aids -------------------------------------------------------------------------------------
 
+namespace {
+
+// An eye (open: the text can be shown) or a struck-through eye (the text can be hidden),
+// from the icon theme when it has one, else drawn in the editor's text colour.
+QIcon PasswordEyeIcon(bool AStruck, const QColor &AColor)
+{
+  const QString themeName = AStruck ? QStringLiteral("view-conceal-symbolic") : QStringLiteral("view-reveal-symbolic");
+  if (QIcon::hasThemeIcon(themeName))
+    return QIcon::fromTheme(themeName);
+  QIcon icon;
+  for (const int size : {16, 24, 32}) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size / 16.0;
+    p.scale(s, s);
+    p.setPen(QPen(AColor, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath lid;
+    lid.moveTo(1.5, 8);
+    lid.quadTo(8, 1.5, 14.5, 8);
+    lid.quadTo(8, 14.5, 1.5, 8);
+    p.drawPath(lid);
+    p.setBrush(AColor);
+    p.drawEllipse(QPointF(8, 8), 2.3, 2.3);
+    if (AStruck) {
+      p.setPen(QPen(AColor, 1.6, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(2.5, 13.5), QPointF(13.5, 2.5));
+    }
+    p.end();
+    icon.addPixmap(pm);
+  }
+  return icon;
+}
+
+} // namespace
+
 QAction *Tdm_DataCommon::AddPasswordViewButton(QLineEdit *Edit)
 {
   if (!Edit)
     return nullptr;
-  QStyle *style = Edit->style();
-  auto *action = Edit->addAction(style->standardIcon(QStyle::SP_DialogNoButton), QLineEdit::TrailingPosition);
+  const QColor ink = Edit->palette().color(QPalette::Text);
+  auto *action = Edit->addAction(PasswordEyeIcon(false, ink), QLineEdit::TrailingPosition);
   action->setObjectName(QStringLiteral("act_PasswordView"));
   action->setProperty("imageIndex", 84);
+  action->setToolTip(QStringLiteral("Jelszó megjelenítése"));
   Edit->setEchoMode(QLineEdit::Password);
-  QObject::connect(action, &QAction::triggered, Edit, [Edit, action, style] {
-    if (Edit->echoMode() == QLineEdit::Password) {
-      Edit->setEchoMode(QLineEdit::Normal);
-      action->setProperty("imageIndex", 38);
-      action->setIcon(style->standardIcon(QStyle::SP_DialogYesButton));
-    } else {
-      Edit->setEchoMode(QLineEdit::Password);
-      action->setProperty("imageIndex", 84);
-      action->setIcon(style->standardIcon(QStyle::SP_DialogNoButton));
-    }
+  QObject::connect(action, &QAction::triggered, Edit, [Edit, action] {
+    const bool show = Edit->echoMode() == QLineEdit::Password;
+    Edit->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);
+    action->setProperty("imageIndex", show ? 38 : 84);
+    action->setIcon(PasswordEyeIcon(show, Edit->palette().color(QPalette::Text)));
+    action->setToolTip(show ? QStringLiteral("Jelszó elrejtése") : QStringLiteral("Jelszó megjelenítése"));
   });
   return action;
 }

@@ -6,12 +6,12 @@
 
 #include "common/appconfig.h"
 #include "common/databaseconfiguration.h"
-#include "common/zefcommonapp.h"
 #include "zef/common/dialogs.h"
 #include "zef/common/modalresults.h"
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,7 +69,16 @@ Tfrm_LOGIN::Tfrm_LOGIN(QWidget *AParent) : Tfrm_EBASEBUTTONDIALOG(AParent)
     cb_DBCONFIG->setCurrentIndex(at >= 0 ? at : 0);
     cb_DBCONFIG->setEnabled(names.size() >= 2);
   }
-  setWindowTitle(QStringLiteral("Bejelentkezés (%1)").arg(zef::common::app::GetAppTitle()));
+  // The window system appends the program's title to every window's own title (the
+  // application display name), so naming it here as well would show it twice.
+  setWindowTitle(QStringLiteral("Bejelentkezés"));
+  // Room for a profile name and a long password without the boxes running into the labels.
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  form->setVerticalSpacing(8);
+  for (QWidget *field : {static_cast<QWidget *>(cb_DBCONFIG), static_cast<QWidget *>(ed_LOGINNAME),
+                         static_cast<QWidget *>(ed_PASSWORD)})
+    field->setMinimumWidth(QFontMetrics(field->font()).averageCharWidth() * 32);
+  setMinimumWidth(420);
   act_PasswordView = Tdm_DataCommon::AddPasswordViewButton(ed_PASSWORD);
   ZEFPropertiesAs<zef::TzefuiDialogProperties>()->ActiveControl = ed_LOGINNAME;
   ed_LOGINNAME->setFocus();

@@ -42,14 +42,18 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSlider>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using zef::Variant;
 
@@ -349,12 +353,9 @@ void Tfrm_MAIN::FormCreate()
   // 1. The header.
   dh_CONTENTHEADER->SetCaption(QStringLiteral("%1 munkaasztal").arg(zef::common::app::GetAppTitle()));
   // 2. The status bar's first texts.
-  SetPanelText(0, U("Adatbázis:"), 0);
-  FPanels[0]->setMinimumWidth(56);
-  SetPanelText(2, U("Felhasználó:"), 0);
-  FPanels[2]->setMinimumWidth(66);
-  SetPanelText(4, U("Cég:"), 0);
-  FPanels[4]->setMinimumWidth(29);
+  SetCaptionPanel(0, U("Adatbázis:"), 56);
+  SetCaptionPanel(2, U("Felhasználó:"), 66);
+  SetCaptionPanel(4, U("Cég:"), 29);
   SetPanelText(1, U(kNotConnected), 15);
   SetPanelText(3, U(kNotLoggedIn), 15);
   SetPanelText(5, U(kNoFirm), 15);
@@ -414,6 +415,14 @@ void Tfrm_MAIN::SetPanelText(int AIndex, const QString &AText, int AExtraWidth)
   label->setText(AText);
   if (AExtraWidth > 0)
     label->setFixedWidth(QFontMetrics(sb_MAIN->font()).horizontalAdvance(AText) + AExtraWidth);
+}
+
+void Tfrm_MAIN::SetCaptionPanel(int AIndex, const QString &AText, int ADesignWidth)
+{
+  SetPanelText(AIndex, AText, 0);
+  // The design widths were measured in another font; this one may need more room.
+  const int needed = QFontMetrics(sb_MAIN->font()).horizontalAdvance(AText) + 4;
+  Panel(AIndex)->setFixedWidth(std::max(ADesignWidth, needed));
 }
 
 void Tfrm_MAIN::SetDatabase(const QString &AValue)
@@ -525,6 +534,19 @@ void Tfrm_MAIN::FillSkinList()
 
 // ---- window parameters -------------------------------------------------------------------
 
+void Tfrm_MAIN::ApplyFirstStartPlacement(THostModuleParameters &AParameters)
+{
+  // 1280×800 where the screen has room for it, centred; shown maximised.
+  const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+  const QSize size(std::min(1280, available.width()), std::min(800, available.height()));
+  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
+  AParameters.SetWindowState(zef::TWindowState::wsMaximized);
+  SetWindowState = true;
+  // The side bar as wide as its captions need, never narrower than its usual width.
+  AParameters.FMenuWidth = std::max(FMenuWidthBeforeCollapse, nbc_MAIN->CaptionsWidth());
+  AParameters.FMainSplitterState = zef::TzefSplitterState::ssOpened;
+}
+
 void Tfrm_MAIN::DefineParameters(THostModuleParameters &AParameters)
 {
   const QList<int> sizes = spl_MAIN->sizes();
@@ -544,6 +566,8 @@ void Tfrm_MAIN::DefineParameters(THostModuleParameters &AParameters)
 
 void Tfrm_MAIN::SetParameters(THostModuleParameters &AParameters)
 {
+  if (!ZEFProperties()->ParametersRead())
+    ApplyFirstStartPlacement(AParameters);
   if (AParameters.FMenuWidth > 0)
     FMenuWidthBeforeCollapse = AParameters.FMenuWidth;
   const int total = qMax(spl_MAIN->width(), AParameters.FMenuWidth + 100);

@@ -191,6 +191,8 @@ private:
   void HandleMessage(TMainMessageEvent &AEvent);
   void ShowProfileAndUser();
   void SetPanelText(int AIndex, const QString &AText, int AExtraWidth);
+  // A caption panel ("Adatbázis:" …): its design width, wider when the text needs more.
+  void SetCaptionPanel(int AIndex, const QString &AText, int ADesignWidth);
   void ShowYearPanel(bool ABusinessYear);
   void UpdateCaption();
   void CloseAllModules();
@@ -208,6 +210,9 @@ private:
   void ApplyActiveModule(zef::TzefuiModuleInfo *AModuleInfo, QWidget *AModule);
   void DefineParameters(THostModuleParameters &AParameters);
   void SetParameters(THostModuleParameters &AParameters);
+  // No stored window parameters yet: a roomy, maximised window whose side bar shows its
+  // captions whole.
+  void ApplyFirstStartPlacement(THostModuleParameters &AParameters);
   void FillSkinList();
   void FormClose();
 

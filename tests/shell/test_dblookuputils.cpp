@@ -199,12 +199,21 @@ TEST(DataCommon_EditorAids, PasswordViewButtonSwitchesBetweenMaskedAndPlain)
   QLineEdit edit;
   QAction *button = Tdm_DataCommon::AddPasswordViewButton(&edit);
   ASSERT_NE(button, nullptr);
+  // The picture drawn for a state, to tell the two states apart on the screen.
+  auto picture = [&] { return button->icon().pixmap(16, 16).toImage(); };
+  const QImage masked = picture();
+  ASSERT_FALSE(masked.isNull());
   EXPECT_EQ(edit.echoMode(), QLineEdit::Password);
   EXPECT_EQ(button->property("imageIndex").toInt(), 84);
+  EXPECT_EQ(button->toolTip(), QStringLiteral("Jelszó megjelenítése"));
   button->trigger();
   EXPECT_EQ(edit.echoMode(), QLineEdit::Normal);
   EXPECT_EQ(button->property("imageIndex").toInt(), 38);
+  EXPECT_EQ(button->toolTip(), QStringLiteral("Jelszó elrejtése"));
+  EXPECT_NE(picture(), masked);
   button->trigger();
   EXPECT_EQ(edit.echoMode(), QLineEdit::Password);
   EXPECT_EQ(button->property("imageIndex").toInt(), 84);
+  EXPECT_EQ(button->toolTip(), QStringLiteral("Jelszó megjelenítése"));
+  EXPECT_EQ(picture(), masked);
 }

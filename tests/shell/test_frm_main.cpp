@@ -10,6 +10,8 @@
 #include "common/zefcommonapp.h"
 #include "zef/common/serializerxml.h"
 #include "zef/ui/zefheader.h"
+#include "zef/ui/zefnavbarmenu.h"
+#include "zef/ui/zefnavbarmenucontrol.h"
 
 #include "common/frm_basedbclientsimple.h"
 #include "zef/database/zeffiredacquery.h"
@@ -17,7 +19,10 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
+#include <QTest>
+#include <QToolButton>
 
 // A firm register as a register module builds it: its data module on the main connection
 // and its list window, registered under the firm action.
@@ -462,6 +467,57 @@ TEST_F(MainWin_Window, TheCloseAsksAboutUnsentInvoicesOnlyOnceAndNoKeepsEverythi
                 1);
     }
   }
+}
+
+// Nothing stored yet: a maximised window whose side bar and status bar show their captions
+// whole. The next start keeps what the user made of it.
+TEST_F(MainWin_Window, TheFirstStartIsRoomyAndLaterStartsKeepWhatTheUserSet)
+{
+  auto showMain = [this] {
+    Main->show();
+    // Nobody logs in here: the start-up that the first show posts is not wanted.
+    QCoreApplication::removePostedEvents(Main.get(), TMainMessageEvent::TypeOf(TMainMessage::StartUp));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+    QApplication::processEvents();
+  };
+  CreateMain();
+  // The placement it gets before it is shown maximised: what it returns to when restored.
+  const QRect screen = Main->screen()->availableGeometry();
+  EXPECT_GE(Main->width(), std::min(1280, screen.width()));
+  EXPECT_GE(Main->height(), std::min(800, screen.height()));
+  showMain();
+  EXPECT_TRUE(Main->isMaximized());
+
+  zef::TzefCustomNavbarMenu *bar = Main->nbc_MAIN->MenuNavBar();
+  ASSERT_GE(bar->GroupCount(), 5);
+  for (int i = 0; i < bar->GroupCount(); ++i) {
+    QToolButton *button = bar->Group(i)->HeaderButton();
+    SCOPED_TRACE(button->text().toStdString());
+    EXPECT_GE(button->width(), button->sizeHint().width());
+  }
+  zef::TzefHeader *favourites = Main->nbc_MAIN->FavoritesHeader();
+  EXPECT_GE(favourites->GradientTextRect().width(), favourites->fontMetrics().horizontalAdvance(favourites->Caption()));
+  for (const int panel : {0, 1, 2, 3, 4, 5, 6}) {
+    auto *label = qobject_cast<QLabel *>(Main->Panel(panel));
+    ASSERT_NE(label, nullptr);
+    SCOPED_TRACE(label->text().toStdString());
+    EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()));
+  }
+
+  // The user makes it smaller and the side bar narrower.
+  Main->showNormal();
+  const QSize userSize = Main->minimumSizeHint().expandedTo(QSize(600, 420)) + QSize(10, 10);
+  Main->resize(userSize);
+  Main->spl_MAIN->setSizes({150, userSize.width() - 150});
+  QApplication::processEvents();
+  ASSERT_FALSE(Main->isMaximized());
+  Main.reset(); // saves the parameters
+
+  CreateMain();
+  showMain();
+  EXPECT_FALSE(Main->isMaximized());
+  EXPECT_EQ(Main->size(), userSize);
+  EXPECT_EQ(Main->spl_MAIN->sizes().value(0), 150);
 }
 
 #include "test_frm_main.moc"

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
@@ -349,8 +350,18 @@ TEST_F(Shell_Login, EveryPasswordBoxHasOneShowButtonAndTheTitlesStayPut)
 {
   Tfrm_LOGIN login;
   Tfrm_CHANGEPASSWORD change;
-  EXPECT_EQ(login.windowTitle(), QStringLiteral("Bejelentkezés (%1)").arg(zef::common::app::GetAppTitle()));
-  EXPECT_EQ(change.windowTitle(), QStringLiteral("Jelszó csere"));
+  // The title bar shows the program's name once: Qt appends the application's display
+  // name to a window title that does not already end with it.
+  const QString program = zef::common::app::GetAppTitle();
+  const QString oldDisplayName = QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationDisplayName(program);
+  auto shown = [&](const QWidget &AWindow) {
+    const QString title = AWindow.windowTitle();
+    return title.endsWith(program) ? title : title + QStringLiteral(" \u2014 ") + program;
+  };
+  EXPECT_EQ(shown(login), QStringLiteral("Bejelentkezés \u2014 %1").arg(program));
+  EXPECT_EQ(shown(change), QStringLiteral("Jelszó csere \u2014 %1").arg(program));
+  QGuiApplication::setApplicationDisplayName(oldDisplayName);
   struct Case { QLineEdit *Edit; QAction *Button; };
   for (const Case c : {Case{login.ed_PASSWORD, login.act_PasswordView}, Case{change.ed_OLDPASSWORD, change.act_OLDPASSWORDVIEW},
                        Case{change.ed_NEWPASSWORD, change.act_NEWPASSWORDVIEW},
@@ -364,6 +375,27 @@ TEST_F(Shell_Login, EveryPasswordBoxHasOneShowButtonAndTheTitlesStayPut)
     c.Button->trigger();
     EXPECT_EQ(c.Edit->echoMode(), QLineEdit::Password);
   }
+}
+
+TEST_F(Shell_Login, TheLoginDialogHasRoomForItsLabelsAndBoxes)
+{
+  Tfrm_LOGIN dlg;
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  EXPECT_GE(dlg.width(), 400);
+  EXPECT_GE(dlg.height(), dlg.minimumSizeHint().height());
+  for (QWidget *field : {static_cast<QWidget *>(dlg.cb_DBCONFIG), static_cast<QWidget *>(dlg.ed_LOGINNAME),
+                         static_cast<QWidget *>(dlg.ed_PASSWORD)}) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    EXPECT_GE(field->width(), 240);
+  }
+  for (QLabel *label : dlg.findChildren<QLabel *>()) {
+    if (!label->isVisible() || label->text().isEmpty())
+      continue;
+    SCOPED_TRACE(label->text().toStdString());
+    EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()));
+  }
+  EXPECT_EQ(dlg.act_PasswordView->toolTip(), QStringLiteral("Jelszó megjelenítése"));
 }
 
 TEST_F(Shell_Login, EnterInThePasswordBoxPressesLogin)

@@ -3,11 +3,14 @@
 #include "shell/dm_skins.h"
 
 #include "zef/common/dialogs.h"
+#include "zef/ui/zefdrawing.h"
+#include "zef/ui/zefnavbarmenucontrol.h"
 #include "zef/ui/zefrequiredfields.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -203,4 +206,31 @@ TEST_F(Shell_Skins, ThePackFileAddsSkinsAndAMissingOneLeavesTheBuiltIns)
   EXPECT_TRUE(skins.SkinNames().contains(QStringLiteral("Erdő")));
   skins.ApplySkin(QStringLiteral("Erdő"));
   EXPECT_EQ(skins.GetSkinElementColor(QStringLiteral("HeaderBackgroundTextColor"), Qt::black), QColor(0xab, 0xcd, 0xef));
+}
+
+// What the side bar's favourites header shows must read well whatever the skin: its
+// brightest-contrast text pixel against the background of the same row.
+TEST_F(Shell_Skins, TheFavouritesHeaderReadsWellUnderEverySkin)
+{
+  for (const QString &name : skins.SkinNames()) {
+    SCOPED_TRACE(name.toStdString());
+    skins.ApplySkin(name);
+    zef::TzefNavBarMenuControl bar;
+    bar.resize(240, 300);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    zef::TzefHeader *header = bar.FavoritesHeader();
+    ASSERT_EQ(header->Caption(), QStringLiteral("Kedvencek"));
+    const QImage shot = header->grab().toImage();
+    const QRect text = header->GradientTextRect();
+    ASSERT_FALSE(text.isEmpty());
+    double best = 1;
+    for (int y = text.top(); y <= text.bottom(); ++y) {
+      const QColor background = shot.pixelColor(shot.width() - 3, y);
+      for (int x = text.left(); x <= text.right(); ++x)
+        best = std::max(best, zef::ContrastRatio(shot.pixelColor(x, y), background));
+    }
+    EXPECT_GE(best, 4.5);
+  }
+  skins.ApplySkin(QString::fromLatin1(Tdm_Skins::NoSkinName));
 }

@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -128,6 +129,42 @@ QColor BlendColors(const QColor &AColor1, const QColor &AColor2, double ARatio)
   auto mix = [ARatio](int a, int b) { return clampChannel(long(std::nearbyint((1 - ARatio) * a + ARatio * b))); };
   return QColor(mix(AColor1.red(), AColor2.red()), mix(AColor1.green(), AColor2.green()),
                 mix(AColor1.blue(), AColor2.blue()));
+}
+
+namespace {
+double RelativeLuminance(const QColor &AColor)
+{
+  auto linear = [](int AChannel) {
+    const double c = AChannel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const QColor rgb = AColor.toRgb();
+  return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
+}
+
+double WorstContrast(const QColor &AText, const QList<QColor> &ABackgrounds)
+{
+  double worst = 21;
+  for (const QColor &background : ABackgrounds)
+    worst = std::min(worst, ContrastRatio(AText, background));
+  return worst;
+}
+} // namespace
+
+double ContrastRatio(const QColor &AColor1, const QColor &AColor2)
+{
+  const double l1 = RelativeLuminance(AColor1);
+  const double l2 = RelativeLuminance(AColor2);
+  return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
+}
+
+QColor ReadableTextColor(const QColor &AWanted, const QList<QColor> &ABackgrounds, double AMinRatio)
+{
+  if (WorstContrast(AWanted, ABackgrounds) >= AMinRatio)
+    return AWanted;
+  const QColor black(Qt::black);
+  const QColor white(Qt::white);
+  return WorstContrast(black, ABackgrounds) >= WorstContrast(white, ABackgrounds) ? black : white;
 }
 
 QColor DarkenColor(const QColor &AColor, int APercent)

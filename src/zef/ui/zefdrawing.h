@@ -46,6 +46,13 @@ QColor DarkenColor(const QColor &AColor, int APercent);
 // Per channel c + (255 - c) * APercent / 100: each channel moves that part of the way to 255.
 QColor LightenColor(const QColor &AColor, int APercent);
 
+// The contrast ratio of two colours as the accessibility guidelines define it: from 1 (the
+// same luminance) to 21 (black on white); 4.5 is their minimum for normal text.
+double ContrastRatio(const QColor &AColor1, const QColor &AColor2);
+// AWanted when it keeps at least AMinRatio against every one of ABackgrounds, else black or
+// white, whichever keeps the better worst case.
+QColor ReadableTextColor(const QColor &AWanted, const QList<QColor> &ABackgrounds, double AMinRatio = 4.5);
+
 // Extent of a text in the painter's current font.
 QSize TextExtent(const QPainter &APainter, const QString &AText);
 // A window's design-time font at a screen density (96 = the design density): point sizes

@@ -1,5 +1,7 @@
 #include "zefheader.h"
 
+#include "zef/ui/zefdrawing.h"
+
 #include <QPainter>
 #include <QStyleOptionHeader>
 
@@ -101,7 +103,9 @@ void TzefHeader::paintEvent(QPaintEvent *)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     const QRect tr = GradientTextRect();
     if (!tr.isNull()) {
-      p.setPen(palette().color(QPalette::ButtonText));
+      // The wished text colour (the side bar asks white) stays only where it reads well on
+      // both ends of the gradient, which a light skin makes light.
+      p.setPen(ReadableTextColor(palette().color(QPalette::ButtonText), {c1, c2}));
       p.setFont(font());
       p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(FCaption, Qt::ElideRight, tr.width()));
     }
@@ -121,7 +125,7 @@ void TzefHeader::paintEvent(QPaintEvent *)
     opt.textAlignment = align;
     style()->drawControl(QStyle::CE_HeaderSection, &opt, &p, this);
     p.setFont(font());
-    p.setPen(palette().color(QPalette::ButtonText));
+    p.setPen(ReadableTextColor(palette().color(QPalette::ButtonText), {palette().color(QPalette::Button)}));
     p.drawText(rect().adjusted(10, 0, 0, 0), int(align), FCaption);
   }
   if (HasImage()) {

@@ -1,8 +1,11 @@
 #include "zefnavbarmenu.h"
 
 #include "zef/ui/zefmenuxml.h"
+#include "zef/ui/zefupdateslock.h"
 
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zef {
 
@@ -102,6 +105,15 @@ void TzefCustomNavbarMenu::DeleteGroup(TzefNavBarGroup *AGroup)
     OnActiveGroupChanged(this);
 }
 
+int TzefCustomNavbarMenu::CaptionsWidth() const
+{
+  int width = 0;
+  for (const TzefNavBarGroup *g : FGroups)
+    width = std::max(width, g->FButton->sizeHint().width());
+  const QMargins m = FLayout->contentsMargins();
+  return width + m.left() + m.right();
+}
+
 TzefNavBarGroup *TzefCustomNavbarMenu::ActiveGroup() const { return FActive; }
 
 void TzefCustomNavbarMenu::SetActiveGroup(TzefNavBarGroup *AGroup)
@@ -130,14 +142,7 @@ QList<TzefNavBarGroup *> TzefCustomNavbarMenu::MenuGroups() const
 
 void TzefCustomNavbarMenu::BuildMenu(const QString &AMenuLines, int APosition)
 {
-  const bool updates = updatesEnabled();
-  setUpdatesEnabled(false);
-  struct TRestore
-  {
-    QWidget *W;
-    bool U;
-    ~TRestore() { W->setUpdatesEnabled(U); }
-  } restore{this, updates};
+  const TzefUpdatesLock lock(this);
 
   for (TzefNavBarGroup *group : MenuGroups())
     DeleteGroup(group);

@@ -59,6 +59,8 @@ public:
   TzefNavBarGroup *AddGroup(const QString &AName, const QString &ACaption);
   void MoveGroup(TzefNavBarGroup *AGroup, int APosition);
   void DeleteGroup(TzefNavBarGroup *AGroup);
+  // The width in which every group's caption shows whole on its header button.
+  int CaptionsWidth() const;
   TzefNavBarGroup *ActiveGroup() const;
   void SetActiveGroup(TzefNavBarGroup *AGroup);
   // Told after another group became the active one (by a click, a hot key or code).

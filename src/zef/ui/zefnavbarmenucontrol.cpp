@@ -1,10 +1,13 @@
 #include "zefnavbarmenucontrol.h"
 
 #include "zef/ui/zefmenuxml.h"
+#include "zef/ui/zefupdateslock.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zef {
 
@@ -294,6 +297,13 @@ void TzefNavBarMenuControl::ActivateHotKey(const QString &AName)
   }
 }
 
+int TzefNavBarMenuControl::CaptionsWidth() const
+{
+  // The header's caption keeps 10 pixels free at either side.
+  const int header = FFavoritesHeader->fontMetrics().horizontalAdvance(FFavoritesHeader->Caption()) + 2 * 10;
+  return std::max(header, FMenuNavBar->CaptionsWidth());
+}
+
 int TzefNavBarMenuControl::FavoritesHeight() const
 {
   if (!isVisible())
@@ -411,10 +421,8 @@ void TzefNavBarMenuControl::DropOnFavorites(TzefVirtualTreeMenu *ASource)
     if (fav && fav->Action == node->Action)
       return;
   }
-  const bool updates = FFavoritesTreeMenu->updatesEnabled();
-  FFavoritesTreeMenu->setUpdatesEnabled(false);
+  const TzefUpdatesLock lock(FFavoritesTreeMenu);
   FFavoritesTreeMenu->AddItem(nullptr, node->Caption, node->Action.data(), node->Bold, node->ImageIndex);
-  FFavoritesTreeMenu->setUpdatesEnabled(updates);
 }
 
 bool TzefNavBarMenuControl::FavoritesKey(QKeyEvent *AEvent)

@@ -61,6 +61,10 @@ public:
   // What a hot key's action does when it runs.
   void ActivateHotKey(const QString &AName);
 
+  // The width the side bar needs so that neither a group's caption nor the favourites
+  // header's is cut.
+  int CaptionsWidth() const;
+
   int FavoritesHeight() const;
   void SetFavoritesHeight(int AValue);
   QString FavoritesText() const { return FFavoritesText; }

@@ -1,5 +1,7 @@
 #include "zeftreemenu.h"
 
+#include "zef/ui/zefupdateslock.h"
+
 #include <QActionEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -212,8 +214,7 @@ void TzefTreeMenu::BuildMenu()
   if (DisableRebuild)
     return;
   ++FBuildCount;
-  const bool updates = updatesEnabled();
-  setUpdatesEnabled(false);
+  const TzefUpdatesLock lock(this);
   clear();
   if (FMenuItems) {
     std::function<void(QTreeWidgetItem *, QMenu *)> add = [&](QTreeWidgetItem *parent, QMenu *menu) {
@@ -227,7 +228,6 @@ void TzefTreeMenu::BuildMenu()
     };
     add(nullptr, FMenuItems);
   }
-  setUpdatesEnabled(updates);
 }
 
 QTreeWidgetItem *TzefTreeMenu::NodeOf(QAction *AMenuItem) const

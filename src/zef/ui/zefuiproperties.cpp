@@ -193,9 +193,11 @@ void TzefuiProperties::LoadParameters()
       XMLDeserialize(defaults.get(), XMLSerialize(FModuleParameters.get(), false, false, QStringLiteral("iso-8859-2")));
       try {
         XMLDeserializeFromFile(FModuleParameters.get(), fileName);
+        FParametersRead = true;
         ApplyParameters(FModuleParameters.get());
       } catch (const std::exception &) {
         // A damaged or foreign file never stops the window from opening.
+        FParametersRead = false;
         ApplyParameters(defaults.get());
       }
     }

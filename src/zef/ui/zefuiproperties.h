@@ -79,6 +79,9 @@ public:
   void ClearDelayedPPI() { FDelayedPPI = 0; }
 
   void LoadParameters();
+  // Whether LoadParameters found and read a stored parameter file (false at a window's
+  // first start, or when the file could not be read).
+  bool ParametersRead() const { return FParametersRead; }
   void SaveParameters();
   void DefineParameters();
   bool IsControlExcludedFromNext(QWidget *AControl) const;
@@ -109,6 +112,7 @@ private:
   int FOldZoom = 100;
   int FDelayedPPI = 0;
   bool FDisableCloseForm = false;
+  bool FParametersRead = false;
   QString FCloseQuestion = QStringLiteral("Valóban kilép?");
 };
 

@@ -2,6 +2,7 @@
 
 #include "zef/common/sysutils.h"
 #include "zef/ui/zefmenuxml.h"
+#include "zef/ui/zefupdateslock.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -16,21 +17,6 @@ namespace zef {
 namespace {
 
 const char *const kNodeMime = "application/x-zef-menunode";
-
-// Keeps the tree's repainting off for one batch, also when the batch fails.
-class TUpdateGuard
-{
-public:
-  explicit TUpdateGuard(QWidget *AWidget) : FWidget(AWidget), FWasEnabled(AWidget->updatesEnabled())
-  {
-    FWidget->setUpdatesEnabled(false);
-  }
-  ~TUpdateGuard() { FWidget->setUpdatesEnabled(FWasEnabled); }
-
-private:
-  QWidget *FWidget;
-  bool FWasEnabled;
-};
 
 } // namespace
 
@@ -223,7 +209,7 @@ void TzefVirtualTreeMenu::BuildMenu(const QString &AMenuLines)
 {
   if (AMenuLines.isEmpty())
     return;
-  TUpdateGuard guard(this);
+  TzefUpdatesLock lock(this);
   clear();
   TzefMenuXml xml;
   if (!xml.Load(AMenuLines))

@@ -54,6 +54,36 @@ TEST(Drawing_Colors, HtmlColourNamesAndNumbers)
   EXPECT_FALSE(HtmlColorToColor(QStringLiteral("lightgray")).isValid()); // not in the table
 }
 
+TEST(Drawing_Colors, ContrastRatioAndTheReadableTextColour)
+{
+  const struct
+  {
+    QColor a, b;
+    double ratio;
+  } ratios[] = {{Qt::black, Qt::white, 21.0},
+                {Qt::white, Qt::black, 21.0}, // the order does not matter
+                {QColor(90, 90, 90), QColor(90, 90, 90), 1.0},
+                {QColor(118, 118, 118), Qt::white, 4.54}, // the lightest grey that passes on white
+                {Qt::white, QColor(225, 225, 225), 1.31}};
+  for (const auto &c : ratios)
+    EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.01) << c.a.name().toStdString() << " " << c.b.name().toStdString();
+
+  const struct
+  {
+    QColor wanted;
+    QList<QColor> backgrounds;
+    QColor expected;
+  } texts[] = {
+    {Qt::white, {QColor(0, 60, 130), QColor(0, 30, 80)}, Qt::white},  // readable: kept
+    {Qt::white, {QColor(240, 240, 240), QColor(160, 160, 160)}, Qt::black}, // white on light grey
+    {Qt::black, {QColor(45, 45, 48), QColor(30, 30, 30)}, Qt::white},  // black on a dark skin
+    // Readable on one end of a gradient but not on the other: the worst end decides.
+    {Qt::white, {QColor(20, 20, 20), QColor(250, 250, 250)}, Qt::black},
+  };
+  for (const auto &c : texts)
+    EXPECT_EQ(ReadableTextColor(c.wanted, c.backgrounds), c.expected) << c.backgrounds.first().name().toStdString();
+}
+
 TEST(Drawing_Gradient, VerticalRunsFromStartToEndAndStaysInside)
 {
   TCanvas c(100, 256);

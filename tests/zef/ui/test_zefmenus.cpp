@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QSet>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -436,4 +438,51 @@ TEST_F(Menu_SideBar, FavoritesDropKeysAndHotKey)
   Bar.ActivateHotKey("favorites");
   EXPECT_EQ(fav->currentItem(), fav->topLevelItem(0));
   EXPECT_TRUE(fav->topLevelItem(0)->isSelected());
+}
+
+// The trees are built while the bar's repainting is off; each must paint again once its
+// group is open, filling the group, with the previous group's tree gone from view.
+TEST_F(Menu_SideBar, EveryGroupsTreePaintsWhenItsGroupOpens)
+{
+  // The same nesting as in the main window: the bar's parent is itself in a batch while the
+  // menu is built.
+  QWidget host;
+  auto *layout = new QVBoxLayout(&host);
+  auto *bar = new TzefNavBarMenuControl(&host);
+  layout->addWidget(bar);
+  bar->MenuOptions()->SetActionList(Actions.List);
+  host.setUpdatesEnabled(false);
+  bar->BuildMenu(TzefNavBarMenuControl::BuildMenuXML(
+                   {Def(false, "", "Főkönyv", "a_PARTNER"), Def(false, "", "Számla", "a_SZAMLA")}, -1, 6, 7),
+                 0);
+  host.setUpdatesEnabled(true);
+  host.resize(260, 520);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+  TzefCustomNavbarMenu *nav = bar->MenuNavBar();
+  ASSERT_EQ(bar->MenuNavBar()->TreeMenuCount(), 2);
+  for (int i = 0; i < nav->TreeMenuCount(); ++i) {
+    SCOPED_TRACE(i);
+    nav->SetActiveGroup(nav->Group(i));
+    QApplication::processEvents();
+    TzefVirtualTreeMenu *tree = nav->GetTreeMenu(i);
+    EXPECT_TRUE(tree->updatesEnabled());
+    EXPECT_TRUE(tree->viewport()->updatesEnabled());
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_EQ(tree->geometry(), nav->Group(i)->rect());
+    EXPECT_GT(tree->height(), 200);
+    EXPECT_FALSE(nav->GetTreeMenu(1 - i)->isVisible());
+
+    // What the screen shows in the entry's row: its text, not one flat colour.
+    const QRect row = tree->visualItemRect(tree->topLevelItem(0));
+    ASSERT_FALSE(row.isEmpty());
+    const QImage shot = host.grab().toImage();
+    const QPoint origin = tree->viewport()->mapTo(&host, row.topLeft());
+    QSet<QRgb> colours;
+    for (int y = 0; y < row.height(); ++y)
+      for (int x = 0; x < row.width(); ++x)
+        colours.insert(shot.pixel(origin + QPoint(x, y)));
+    EXPECT_GT(colours.size(), 3);
+  }
 }

@@ -1,0 +1,306 @@
+#include "smokehook.h"
+
+#include "frm_main.h"
+#include "quickmenubox.h"
+
+#include "zef/ui/zefheader.h"
+#include "zef/ui/zefnavbarmenu.h"
+#include "zef/ui/zefnavbarmenucontrol.h"
+#include "zef/ui/zefuimodules.h"
+#include "zef/ui/zefvirtualtreemenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+const QChar kStep = QLatin1Char('\\');
+
+// A caption as the user reads it: without the mnemonic marks.
+QString Shown(const QString &AText)
+{
+  QString s = AText;
+  s.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  s.remove(QLatin1Char('&'));
+  s.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+  return s.trimmed();
+}
+
+QString Point(const char *AVerb, const QPoint &AGlobal, bool ALast)
+{
+  return QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(AVerb)).arg(AGlobal.x()).arg(AGlobal.y()).arg(ALast ? 1 : 0);
+}
+
+QString Error(const QString &AText) { return QStringLiteral("error ") + AText; }
+
+bool IsActionOf(const QAction *AAction, const QString &AActionName, const QAction *AHostAction)
+{
+  return AAction && !AActionName.isEmpty() && (AAction == AHostAction || AAction->objectName() == AActionName);
+}
+
+// Every command entry of a menu and its sub-menus, with its caption path.
+void MenuEntries(const QMenu *AMenu, const QString &APath,
+                 const std::function<void(const QAction *, const QString &)> &AVisit)
+{
+  for (const QAction *a : AMenu->actions()) {
+    if (a->isSeparator() || !a->isVisible())
+      continue;
+    const QString path = APath + kStep + Shown(a->text());
+    if (a->menu())
+      MenuEntries(a->menu(), path, AVisit);
+    else
+      AVisit(a, path);
+  }
+}
+
+void MenuBarEntries(const QMenuBar *ABar, const std::function<void(const QAction *, const QString &)> &AVisit)
+{
+  for (const QAction *title : ABar->actions())
+    if (title->menu() && title->isVisible())
+      MenuEntries(title->menu(), Shown(title->text()), AVisit);
+}
+
+zef::TzefVirtualTreeMenu *GroupTree(zef::TzefNavBarGroup *AGroup)
+{
+  return AGroup ? AGroup->findChild<zef::TzefVirtualTreeMenu *>() : nullptr;
+}
+
+void TreeEntries(const QTreeWidgetItem *AParent, const QString &APath,
+                 const std::function<void(const zef::TzefMenuNode *, const QString &)> &AVisit)
+{
+  for (int i = 0; i < AParent->childCount(); ++i) {
+    auto *node = static_cast<const zef::TzefMenuNode *>(AParent->child(i));
+    if (node->type() != zef::TzefMenuNode::NodeType || node->isHidden())
+      continue;
+    const QString path = APath + kStep + node->ShownText();
+    AVisit(node, path);
+    TreeEntries(node, path, AVisit);
+  }
+}
+
+void SideBarEntries(zef::TzefNavBarMenuControl *ASideBar,
+                    const std::function<void(const zef::TzefMenuNode *, const QString &)> &AVisit)
+{
+  zef::TzefCustomNavbarMenu *bar = ASideBar ? ASideBar->MenuNavBar() : nullptr;
+  for (int g = 0; bar && g < bar->GroupCount(); ++g)
+    if (zef::TzefVirtualTreeMenu *tree = GroupTree(bar->Group(g)))
+      TreeEntries(tree->invisibleRootItem(), bar->Group(g)->Caption(), AVisit);
+}
+
+QString Modules(Tfrm_MAIN &AMain)
+{
+  QStringList lines;
+  zef::TzefuiModules &modules = zef::zefuiModules();
+  for (int i = 0; i < modules.Count(); ++i) {
+    auto *info = dynamic_cast<zef::TzefuiModuleInfo *>(modules.GetItem(i));
+    if (!info || info->ActionName.isEmpty())
+      continue;
+    const QAction *hostAction = AMain.Host().GetAction(info->ActionName);
+    const QString caption = hostAction ? Shown(hostAction->text()) : info->ActionName;
+    const QString head = info->ActionName + QLatin1Char('\t') + caption + QLatin1Char('\t');
+    const qsizetype before = lines.size();
+    MenuBarEntries(AMain.tb_SYSTEMMENU, [&](const QAction *a, const QString &path) {
+      if (IsActionOf(a, info->ActionName, hostAction))
+        lines << head + QStringLiteral("menubar\t") + path;
+    });
+    SideBarEntries(AMain.nbc_MAIN, [&](const zef::TzefMenuNode *node, const QString &path) {
+      if (IsActionOf(node->Action, info->ActionName, hostAction))
+        lines << head + QStringLiteral("sidebar\t") + path;
+    });
+    if (auto *quick = AMain.findChild<TQuickMenuBox *>(); quick && quick->isVisible())
+      for (int q = 0; q < quick->count(); ++q)
+        if (IsActionOf(quick->ItemAction(q), info->ActionName, hostAction))
+          lines << head + QStringLiteral("quickmenu\t") + quick->itemText(q);
+    if (lines.size() == before)
+      lines << head + QStringLiteral("none\t");
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+QString Groups(Tfrm_MAIN &AMain)
+{
+  QStringList lines;
+  zef::TzefCustomNavbarMenu *bar = AMain.nbc_MAIN->MenuNavBar();
+  for (int g = 0; g < bar->GroupCount(); ++g)
+    lines << bar->Group(g)->Caption();
+  return lines.join(QLatin1Char('\n'));
+}
+
+QString LocateInMenuBar(Tfrm_MAIN &AMain, const QStringList &ASteps)
+{
+  QMenuBar *menuBar = AMain.tb_SYSTEMMENU;
+  const QAction *title = nullptr;
+  for (const QAction *a : menuBar->actions())
+    if (a->menu() && a->isVisible() && Shown(a->text()) == ASteps.first())
+      title = a;
+  if (!title)
+    return Error(QStringLiteral("no menu \"%1\" in the menu bar").arg(ASteps.first()));
+  if (ASteps.size() == 1)
+    return Error(QStringLiteral("\"%1\" is a menu, not an entry").arg(ASteps.first()));
+  QMenu *menu = title->menu();
+  if (!menu->isVisible())
+    return Point("click", menuBar->mapToGlobal(menuBar->actionGeometry(const_cast<QAction *>(title)).center()), false);
+  for (int i = 1; i < ASteps.size(); ++i) {
+    QAction *found = nullptr;
+    for (QAction *a : menu->actions())
+      if (!a->isSeparator() && a->isVisible() && Shown(a->text()) == ASteps.at(i))
+        found = a;
+    if (!found)
+      return Error(QStringLiteral("no entry \"%1\" in the menu \"%2\"").arg(ASteps.at(i), ASteps.at(i - 1)));
+    if (!found->isEnabled())
+      return Error(QStringLiteral("the entry \"%1\" is disabled").arg(ASteps.at(i)));
+    const QPoint at = menu->mapToGlobal(menu->actionGeometry(found).center());
+    const bool last = i == ASteps.size() - 1;
+    if (last || !found->menu() || !found->menu()->isVisible())
+      return Point("click", at, last);
+    menu = found->menu();
+  }
+  return Error(QStringLiteral("unreachable"));
+}
+
+QString LocateInSideBar(Tfrm_MAIN &AMain, const QStringList &ASteps)
+{
+  zef::TzefCustomNavbarMenu *bar = AMain.nbc_MAIN->MenuNavBar();
+  zef::TzefNavBarGroup *group = nullptr;
+  for (int g = 0; g < bar->GroupCount(); ++g)
+    if (bar->Group(g)->Caption() == ASteps.first())
+      group = bar->Group(g);
+  if (!group)
+    return Error(QStringLiteral("no side-bar group \"%1\"").arg(ASteps.first()));
+  QToolButton *header = group->HeaderButton();
+  if (!header->isVisible())
+    return Error(QStringLiteral("the side bar is hidden"));
+  if (bar->ActiveGroup() != group || ASteps.size() == 1)
+    return Point("click", header->mapToGlobal(header->rect().center()), ASteps.size() == 1);
+  zef::TzefVirtualTreeMenu *tree = GroupTree(group);
+  if (!tree)
+    return Error(QStringLiteral("the group \"%1\" has no menu tree").arg(ASteps.first()));
+  QTreeWidgetItem *parent = tree->invisibleRootItem();
+  for (int i = 1; i < ASteps.size(); ++i) {
+    QTreeWidgetItem *found = nullptr;
+    for (int c = 0; c < parent->childCount() && !found; ++c)
+      if (auto *node = zef::TzefVirtualTreeMenu::Node(parent->child(c)); node && !node->isHidden() &&
+                                                                         node->ShownText() == ASteps.at(i))
+        found = node;
+    if (!found)
+      return Error(QStringLiteral("no entry \"%1\" under \"%2\"").arg(ASteps.at(i), ASteps.at(i - 1)));
+    const bool last = i == ASteps.size() - 1;
+    if (!last && found->isExpanded()) {
+      parent = found;
+      continue;
+    }
+    // As a user scrolls the entry into view before clicking it.
+    tree->scrollToItem(found);
+    if (!last) {
+      // A folder opens with a click on its expander, left of its row.
+      const QRect row = tree->visualItemRect(found);
+      const QPoint expander(row.left() - tree->indentation() / 2, row.center().y());
+      return Point("click", tree->viewport()->mapToGlobal(expander), false);
+    }
+    const QPoint at = tree->viewport()->mapToGlobal(tree->NodeTextRect(found).center());
+    if (found->isDisabled())
+      return Error(QStringLiteral("the entry \"%1\" is disabled").arg(ASteps.at(i)));
+    const bool dbl = tree->MenuOptions()->ExecuteOption() == zef::TzefExecuteOption::deoDblClick;
+    return Point(dbl ? "dblclick" : "click", at, true);
+  }
+  return Error(QStringLiteral("unreachable"));
+}
+
+QString LocateInQuickMenu(Tfrm_MAIN &AMain, const QString &ACaption)
+{
+  auto *quick = AMain.findChild<TQuickMenuBox *>();
+  if (!quick || !quick->isVisible())
+    return Error(QStringLiteral("the quick menu is hidden"));
+  if (quick->findText(ACaption, Qt::MatchExactly) < 0)
+    return Error(QStringLiteral("no quick-menu entry \"%1\"").arg(ACaption));
+  return Point("type", quick->mapToGlobal(quick->rect().center()), true);
+}
+
+QString State(Tfrm_MAIN &AMain)
+{
+  zef::TzefNavBarGroup *group = AMain.nbc_MAIN->MenuNavBar()->ActiveGroup();
+  const bool module = AMain.Host().ActiveModule() != nullptr;
+  return QStringList{QStringLiteral("group ") + (group ? group->Caption() : QString()),
+                     QStringLiteral("module ") + (module ? AMain.dh_CONTENTHEADER->Caption() : QString()),
+                     QStringLiteral("tabs %1").arg(AMain.pc_DOCK->count()),
+                     QStringLiteral("popup %1").arg(QApplication::activePopupWidget() ? 1 : 0)}
+    .join(QLatin1Char('\n'));
+}
+
+void MakeHook()
+{
+  const QString folder = qEnvironmentVariable(TSmokeHook::EnvironmentVariable);
+  if (!folder.isEmpty())
+    new TSmokeHook(folder, QCoreApplication::instance()); // owned by the application
+}
+
+} // namespace
+
+void TSmokeHook::ArmFromEnvironment()
+{
+  if (qEnvironmentVariableIsSet(EnvironmentVariable))
+    qAddPreRoutine(MakeHook);
+}
+
+TSmokeHook::TSmokeHook(const QString &AFolder, QObject *AParent) : QObject(AParent), FFolder(AFolder)
+{
+  // The run's requests are a few a second; a short poll keeps the answers prompt.
+  FTimer.setInterval(50);
+  connect(&FTimer, &QTimer::timeout, this, &TSmokeHook::Poll);
+  FTimer.start();
+}
+
+QString TSmokeHook::Answer(Tfrm_MAIN &AMain, const QString &ARequest)
+{
+  const QString request = ARequest.trimmed();
+  const QString verb = request.section(QLatin1Char(' '), 0, 0);
+  if (verb == QStringLiteral("modules"))
+    return Modules(AMain);
+  if (verb == QStringLiteral("groups"))
+    return Groups(AMain);
+  if (verb == QStringLiteral("state"))
+    return State(AMain);
+  if (verb == QStringLiteral("locate")) {
+    const QString kind = request.section(QLatin1Char(' '), 1, 1);
+    const QString path = request.section(QLatin1Char(' '), 2);
+    const QStringList steps = path.split(kStep);
+    if (path.isEmpty())
+      return Error(QStringLiteral("no path"));
+    if (kind == QStringLiteral("menubar"))
+      return LocateInMenuBar(AMain, steps);
+    if (kind == QStringLiteral("sidebar"))
+      return LocateInSideBar(AMain, steps);
+    if (kind == QStringLiteral("quickmenu"))
+      return LocateInQuickMenu(AMain, path);
+    return Error(QStringLiteral("unknown kind \"%1\"").arg(kind));
+  }
+  return Error(QStringLiteral("unknown request \"%1\"").arg(request));
+}
+
+void TSmokeHook::Poll()
+{
+  QFile request(QDir(FFolder).filePath(QStringLiteral("request")));
+  if (!request.exists() || !request.open(QIODevice::ReadOnly))
+    return;
+  const QString text = QString::fromUtf8(request.readAll());
+  request.close();
+  request.remove();
+  const QString answer = frm_MAIN ? Answer(*frm_MAIN, text) : Error(QStringLiteral("no main window"));
+  const QString replyName = QDir(FFolder).filePath(QStringLiteral("reply"));
+  QFile reply(replyName + QStringLiteral(".part"));
+  if (!reply.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return;
+  reply.write(answer.toUtf8() + '\n');
+  reply.close();
+  QFile::remove(replyName);
+  reply.rename(replyName);
+}

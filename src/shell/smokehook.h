@@ -1,0 +1,52 @@
+#pragma once
+
+// A guide for the display smoke run (scripts/smoke --screens): it tells the run where the
+// program's menu entries are on the screen, so that the run reaches every window with the
+// real mouse and keyboard the way a user does. It runs nothing itself.
+//
+// Armed only when the variable ORVENA_SMOKE_HOOK names a folder, which only the smoke run
+// sets. The run writes one request into "request" there; the answer comes in "reply"
+// (written whole, then renamed into place), and the request file is removed.
+//
+// Requests and their answers (paths separate their steps with a backslash, as the menu
+// definitions do; "&" marks are left out of captions):
+//   modules           one line per place where a registered module's action appears:
+//                     action, caption, "menubar" | "sidebar" | "quickmenu", path, tab
+//                     separated; a module in no menu gets one line with "none" and no path
+//   groups            the side bar's group captions, one a line
+//   locate KIND PATH  KIND is menubar, sidebar or quickmenu. "VERB X Y LAST": where to act
+//                     next on the way to the entry, in screen coordinates; VERB is click,
+//                     dblclick (a tree that runs its commands on a double click) or type
+//                     (click the quick menu box, then type the caption and Enter); LAST is
+//                     1 for the entry itself, 0 for a step on the way (a menu bar title, a
+//                     sub-menu, a side-bar group header, a folder's expander). Asked again
+//                     after each step. "error TEXT" when the way is blocked.
+//   state             "group CAPTION", "module CAPTION" (the active module window, empty
+//                     when none), "tabs N" and "popup 0|1" (a menu is open), one a line
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class Tfrm_MAIN;
+
+class TSmokeHook : public QObject
+{
+  Q_OBJECT
+public:
+  static constexpr const char *EnvironmentVariable = "ORVENA_SMOKE_HOOK";
+
+  // Makes the hook when the application object comes into being, if the variable is set.
+  static void ArmFromEnvironment();
+
+  TSmokeHook(const QString &AFolder, QObject *AParent = nullptr);
+
+  // The answer to one request about the main window.
+  static QString Answer(Tfrm_MAIN &AMain, const QString &ARequest);
+
+private:
+  void Poll();
+
+  QString FFolder;
+  QTimer FTimer;
+};
