@@ -106,6 +106,9 @@ Tdm_MAIN::Tdm_MAIN(QObject *AParent) : Tdm_BASEDATAMODULE(AParent)
 
   OnRestart = [](const QStringList &AParams) { TzefApplication::Restart(AParams); };
   OnExit = [](int AExitCode) { TzefApplication::Terminate(AExitCode); };
+  // A check of the other workstations' events that finds the connection gone reports it
+  // as every statement does; the hub has stopped polling by then.
+  FRefreshManager->OnConnectionLost = [this] { HandleConnectionLost(); };
 
   if (!dm_MAIN) {
     dm_MAIN = this;
@@ -179,6 +182,7 @@ bool Tdm_MAIN::OpenDatabase(int AConfigIndex, QString &ADBConnectError)
     return false;
   }
   const QString name = item->Name();
+  FDatabaseInUse = false;
   try {
     if (Connected())
       CloseDatabase();
@@ -186,7 +190,8 @@ bool Tdm_MAIN::OpenDatabase(int AConfigIndex, QString &ADBConnectError)
     FConnection->Open();
     AfterConnect();
   } catch (const zef::Exception &e) {
-    ADBConnectError = e.Message();
+    FDatabaseInUse = IsDatabaseInUseError(e);
+    ADBConnectError = FDatabaseInUse ? QString::fromUtf8(SDatabaseInUse) : e.Message();
   }
   FActiveDatabaseConfigIndex = AConfigIndex;
   FActiveDatabaseConfigName = name;
@@ -376,6 +381,17 @@ bool Tdm_MAIN::IsLockError(const std::exception &AError)
   // The engine reports a no-wait conflict also as a deadlock with an update conflict; the
   // controller tells that case apart.
   return fb && (fb->HasCode(335544345) || fb->Kind() == TzefDBErrorKind::dekLockConflict);
+}
+
+const char *const Tdm_MAIN::SDatabaseInUse =
+  "Az adatbázis már meg van nyitva a program egy másik, futó példányában!\r\n"
+  "A beépített adatbázismotorral egy adatbázist egyszerre csak egy program használhat. Közös használathoz "
+  "Firebird adatbázisszerver kell: a kapcsolatban a szerver nevét is meg kell adni (lásd a README fájlt).";
+
+bool Tdm_MAIN::IsDatabaseInUseError(const std::exception &AError)
+{
+  const auto *fb = dynamic_cast<const EzefFirebirdException *>(&AError);
+  return fb && fb->HasCode(335545107); // isc_already_opened
 }
 
 bool Tdm_MAIN::IsConnectionLostError(const std::exception &AError)
@@ -617,6 +633,9 @@ bool Tdm_MAIN::HandleConnectionLost()
     if (OnRestart)
       OnRestart({});
   } else {
+    // Reported once: whatever still meets the dead connection while the program ends
+    // asks nothing more.
+    FNoRecover = true;
     ShowMessageDialog(QStringLiteral("A program automatikusan ki fog lépni!"), TzefDialogKind::dkCustom,
                       TzefDialogButtons{TzefDialogButton::dbOK});
     if (OnExit)

@@ -128,6 +128,10 @@ public:
   bool OpenDatabase(int AConfigIndex, QString &ADBConnectError);
   // EORVENAException "%s adatbázis konfiguráció nem található!" for an unknown name.
   bool OpenDatabase(const QString &AConfigName, QString &ADBConnectError);
+  // The last open failed because another program holds the database file through its own
+  // embedded engine; ADBConnectError then holds SDatabaseInUse.
+  bool DatabaseInUse() const { return FDatabaseInUse; }
+  static const char *const SDatabaseInUse;
   // Remote refresh off, the connection closed, the handlers told false.
   void CloseDatabase();
   bool Connected() const;
@@ -173,6 +177,9 @@ public:
   static bool IsUniqueError(const std::exception &AError);
   static bool IsLockError(const std::exception &AError);
   static bool IsConnectionLostError(const std::exception &AError);
+  // The engine's "already opened with engine instance": a second embedded engine (another
+  // copy of the program) has the file open.
+  static bool IsDatabaseInUseError(const std::exception &AError);
   bool CheckUniqueError(const std::exception &AError, const QString &AMessage);
   bool CheckLockError(const std::exception &AError, const QString &AMessage);
 
@@ -369,6 +376,7 @@ private:
   bool FAppTerminated = false;
   bool FTryReconnect = false;
   bool FNoRecover = true;
+  bool FDatabaseInUse = false;
   bool FInRecovery = false;
   std::vector<HandlerEntry> FConnectionHandlers;
   TConnectionHandlerID FNextHandlerID = 1;

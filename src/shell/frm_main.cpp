@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QSlider>
@@ -76,7 +77,7 @@ const std::pair<const char *, const char *> kBusinessYearModules[] = {
   {"TFRM_ZARAS", "nyitás/zárás"},
   {"TFRM_GAZDASAGIESEMENYEK", "gazdasági esemény rögzítésének"},
   {"TFRM_PENZTARBIZONYLATOK", "pénztárbizonylat rögzítésének"},
-  {"Tfrm_ARFOLYAMDIFF_NEMREALIZALT", "Nem realizált rfolyamdifferencia"},
+  {"Tfrm_ARFOLYAMDIFF_NEMREALIZALT", "Nem realizált árfolyamdifferencia"},
   {"Tfrm_ARFOLYAMDIFF_REALIZALT", "Realizált árfolyamdifferencia"},
   {"TFRM_BANKITETELEK", "ismétlődő banki tételek"},
   {"TFRM_KPKIEGYENLITES", "Készpénzes előírások kiegyenlítése"},
@@ -300,8 +301,8 @@ void Tfrm_MAIN::BuildForm()
 void Tfrm_MAIN::FormCreate()
 {
   zef::TzefuiMultiHostPropertites &host = Host();
-  host.Options = zef::TzefuiOptions{zef::TzefuiOption::doESCToClose, zef::TzefuiOption::doQuestionOnClose,
-                                    zef::TzefuiOption::doEnableZoomControl};
+  // Not escape-to-close: the main window is no dialog, Esc in it closes nothing.
+  host.Options = zef::TzefuiOptions{zef::TzefuiOption::doQuestionOnClose, zef::TzefuiOption::doEnableZoomControl};
   host.ParamOptions = zef::TzefuiParamOptions{
     zef::TzefuiParamOption::dupActive, zef::TzefuiParamOption::dupAutoLoadParameters,
     zef::TzefuiParamOption::dupAutoSaveParameters, zef::TzefuiParamOption::dupSaveWindowPlacement};
@@ -310,6 +311,7 @@ void Tfrm_MAIN::FormCreate()
   // The actions are bound to their modules when the stored form has been loaded.
   FActions = std::make_unique<TMainActions>(this, *this);
   host.SetActionList(FActions->Actions());
+  FillMenuBar();
   // The side bar goes first into the splitter; the quick menu and the zoom bar are placed here.
   FMenus = std::make_unique<TMainMenus>(
     host, [this](const QString &AName) { return Host().GetAction(AName); }, this, spl_MAIN);
@@ -371,6 +373,24 @@ void Tfrm_MAIN::FormCreate()
   // 7.
   UpdateCaption();
   FSkinFileName = App().AppDir + QString::fromLatin1(Tdm_Skins::SkinPackFileName);
+}
+
+void Tfrm_MAIN::FillMenuBar()
+{
+  for (QAction *action : FActions->ActionsOfCategory(TMainActionCategory::cat_SYSTEM))
+    bsm_RENDSZER->addAction(action);
+  for (QAction *action : FActions->ActionsOfCategory(TMainActionCategory::cat_HELP))
+    bsm_SEGIT->addAction(action);
+}
+
+void Tfrm_MAIN::keyPressEvent(QKeyEvent *AEvent)
+{
+  // QDialog's own Esc would reject, that is close the program.
+  if (AEvent->matches(QKeySequence::Cancel)) {
+    AEvent->accept();
+    return;
+  }
+  zef::Tzefui_frm_BASEMULTIHOST::keyPressEvent(AEvent);
 }
 
 void Tfrm_MAIN::Loaded()
@@ -704,6 +724,8 @@ bool Tfrm_MAIN::CheckDefaultPrinter()
 void Tfrm_MAIN::Terminate()
 {
   FTerminated = true;
+  // The program ends here; a close arriving meanwhile asks nothing.
+  FCloseAccepted = true;
   if (MainWindowHooks().Terminate)
     MainWindowHooks().Terminate();
 }
@@ -721,6 +743,12 @@ bool Tfrm_MAIN::LoginLoop(bool AReLogin)
     bool ending = false;
     if (RunLogin(error, ending))
       return true;
+    if (!error.isEmpty() && dm_MAIN && dm_MAIN->DatabaseInUse()) {
+      // Editing the profile would not help: the other copy holds the file.
+      zef::ShowMessageOK(error, zef::TzefDialogKind::dkWarning);
+      Terminate();
+      return false;
+    }
     if (error.isEmpty()) {
       // A cancelled re-login goes on with the user the configuration holds; a dialog that
       // decided to end the program (too many failures) ends it here too.
@@ -1284,6 +1312,29 @@ void Tfrm_MAIN::done(int AResult)
   Terminate();
 }
 
+bool Tfrm_MAIN::BackupPossible() const
+{
+  TMainWindowHooks &hooks = MainWindowHooks();
+  return Connected() && hooks.Backup && (!hooks.CanBackup || hooks.CanBackup());
+}
+
+void Tfrm_MAIN::EndSession()
+{
+  if (!FClosed) {
+    FClosed = true;
+    FCloseAccepted = true;
+    if (FActions)
+      FActions->StopSqlMonitor();
+    FMenus->SetClosing(true);
+    try {
+      LogOut();
+    } catch (...) {
+      // The connection may be gone already; the end goes on.
+    }
+  }
+  FTerminated = true;
+}
+
 void Tfrm_MAIN::FormClose()
 {
   TMainWindowHooks &hooks = MainWindowHooks();
@@ -1291,7 +1342,7 @@ void Tfrm_MAIN::FormClose()
     FActions->StopSqlMonitor();
   FMenus->SetClosing(true);
   CloseAllModules();
-  if (App().BackupQuestionOnExit && hooks.Backup &&
+  if (App().BackupQuestionOnExit && BackupPossible() &&
       zef::AskYesNo(U("Szeretne mentést készíteni az adatbázisról?"), zef::TzefDialogKind::dkConfirmation)) {
     TMainBackupOperation op = TMainBackupOperation::Backup;
     hooks.Backup(op, false);
