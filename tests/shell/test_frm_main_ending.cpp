@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 
 #include <set>
@@ -129,8 +130,9 @@ TEST_F(MainWin_Ending, LeavingAtTheLoginEndsTheLoopWithTheNormalCodeAskingNothin
       EXPECT_FALSE(m.contains(QStringLiteral("Befejezi"))) << m.toStdString();
       EXPECT_FALSE(m.contains(QStringLiteral("mentést"))) << m.toStdString();
     }
-    if (way == Way::ThirdFailure)
+    if (way == Way::ThirdFailure) {
       ASSERT_EQ(messages.size(), 3);
+    }
     Main.reset();
     Modules->Main().CloseDatabase();
   }
@@ -176,7 +178,7 @@ TEST_F(MainWin_Ending, TheEndAfterASignalRollsBackLogsOutClosesTheConnectionAndS
   Tdm_MAIN &dm = Modules->Main();
   // Work in progress: an update nobody committed.
   ASSERT_TRUE(dm.fdc_MAIN().StartTransaction(dm.tr_MAIN()));
-  dm.fdc_MAIN().ExecSQL(QStringLiteral("update CEGEK set NEV = 'Félbehagyott' where CEG_ID = :C"),
+  dm.fdc_MAIN().ExecSQL(QStringLiteral("update CEGEK set CEGNEV = 'Félbehagyott' where CEG_ID = :C"),
                         {QStringLiteral("C")}, {zef::Variant(FirmID)}, dm.tr_MAIN(), zef::TzefTransactionEnd::deNone);
   TAppconfig settings(TAppconfigLocations{Dir.filePath("ea"), Dir.filePath("ec"), Dir.filePath("eu"),
                                           Dir.filePath("ed")});
@@ -192,7 +194,7 @@ TEST_F(MainWin_Ending, TheEndAfterASignalRollsBackLogsOutClosesTheConnectionAndS
   EXPECT_FALSE(dm.Connected());
   EXPECT_TRUE(Main->Terminated());
   EXPECT_EQ(Main->PanelText(3), QStringLiteral("Nincs bejelentkezve"));
-  EXPECT_EQ(Rows(QStringLiteral("select count(*) as N from CEGEK where NEV = 'Félbehagyott'")), 0);
+  EXPECT_EQ(Rows(QStringLiteral("select count(*) as N from CEGEK where CEGNEV = 'Félbehagyott'")), 0);
   EXPECT_EQ(Rows(QStringLiteral("select count(*) as N from LOGINLOGS where LOGOUT_TIME is not null")), 1);
   TAppconfig reread(TAppconfigLocations{Dir.filePath("ea"), Dir.filePath("ec"), Dir.filePath("eu"),
                                         Dir.filePath("ed")});
@@ -206,8 +208,9 @@ TEST_F(MainWin_Ending, EscAnywhereInTheMainWindowClosesNothing)
   QStringList questions;
   {
     mainwintest::TAutoAnswer answer("Yes");
-    for (QWidget *target : std::initializer_list<QWidget *>{Main.get(), Main->pc_DOCK, Main->sb_MAIN,
-                                                            Main->Menus()->QuickMenu(), Main->nbc_MAIN}) {
+    const QList<QWidget *> targets{Main.get(), Main->pc_DOCK, Main->sb_MAIN, Main->Menus()->QuickMenu(),
+                                   Main->nbc_MAIN};
+    for (QWidget *target : targets) {
       target->setFocus();
       QTest::keyClick(target, Qt::Key_Escape);
       QApplication::processEvents();
