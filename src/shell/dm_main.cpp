@@ -104,8 +104,15 @@ Tdm_MAIN::Tdm_MAIN(QObject *AParent) : Tdm_BASEDATAMODULE(AParent)
     return s;
   });
 
-  OnRestart = [](const QStringList &AParams) { TzefApplication::Restart(AParams); };
-  OnExit = [](int AExitCode) { TzefApplication::Terminate(AExitCode); };
+  // Both end the process at once, past the entry's own end: the settings are saved here.
+  OnRestart = [this](const QStringList &AParams) {
+    SaveAppconfigQuietly();
+    TzefApplication::Restart(AParams);
+  };
+  OnExit = [this](int AExitCode) {
+    SaveAppconfigQuietly();
+    TzefApplication::Terminate(AExitCode);
+  };
   // A check of the other workstations' events that finds the connection gone reports it
   // as every statement does; the hub has stopped polling by then.
   FRefreshManager->OnConnectionLost = [this] { HandleConnectionLost(); };
@@ -229,6 +236,15 @@ TDatabaseConfigItem *Tdm_MAIN::AddNewDatabase(bool IsDeveloper)
   item->SetPort(IsDeveloper ? 3050 : 3060);
   config.Save();
   return item;
+}
+
+void Tdm_MAIN::SaveAppconfigQuietly()
+{
+  try {
+    Appconfig().Save();
+  } catch (...) {
+    // The program ends anyway; a settings file that cannot be written is not worth a stop.
+  }
 }
 
 void Tdm_MAIN::AppTerminate()

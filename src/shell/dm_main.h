@@ -354,6 +354,7 @@ private:
                       Transaction ATransAction, bool AAutoTransaction, TCheck ACheck);
   std::unique_ptr<zef::TzefMemTable> MemDataSource(const QString &ASQL, bool ADirect, const QStringList &AParamNames,
                                                    const QList<zef::Variant> &AParamValues, Transaction ATransaction);
+  void SaveAppconfigQuietly();
   // Runs AWork; a lost connection it meets goes to HandleConnectionLost before the error
   // is raised again.
   template <class F> auto Guarded(F &&AWork) -> decltype(AWork());

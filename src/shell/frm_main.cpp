@@ -875,21 +875,30 @@ TMainStartPages Tfrm_MAIN::StartPagesFromSettings(bool AWithVersionHistory) cons
   return pages;
 }
 
+void Tfrm_MAIN::OpenStartPage(const QString &AActionName)
+{
+  // A start page whose module this installation lacks is left out silently: the
+  // not-available message answers the user's own choice in a menu.
+  if (FActions->Kind(AActionName) == TMainActionKind::Module && !TMainActions::ModuleRegistered(AActionName))
+    return;
+  ExecuteActionByName(AActionName);
+}
+
 void Tfrm_MAIN::OpenStartPages(const TMainStartPages &APages)
 {
   pc_DOCK->setUpdatesEnabled(false);
   auto resume = qScopeGuard([this] { pc_DOCK->setUpdatesEnabled(true); });
   if (APages.Welcome)
-    ExecuteActionByName(QStringLiteral("a_HLP_Website"));
+    OpenStartPage(QStringLiteral("a_HLP_Website"));
   if (APages.Dashboard)
-    ExecuteActionByName(QStringLiteral("a_HLP_DASHBOARD"));
+    OpenStartPage(QStringLiteral("a_HLP_DASHBOARD"));
   if (APages.ReportBrowser)
-    ExecuteActionByName(QStringLiteral("a_SYS_REPORTBROWSER"));
+    OpenStartPage(QStringLiteral("a_SYS_REPORTBROWSER"));
   if (APages.VersionHistory) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     if (MainWindowHooks().SetVersionHistoryStartup)
       MainWindowHooks().SetVersionHistoryStartup();
-    ExecuteActionByName(QStringLiteral("a_HLP_VERSIONHISTORY"));
+    OpenStartPage(QStringLiteral("a_HLP_VERSIONHISTORY"));
   }
   if (pc_DOCK->count() > 0)
     pc_DOCK->setCurrentIndex(0);

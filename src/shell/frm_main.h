@@ -209,6 +209,7 @@ private:
   bool EditProfiles();
   void Terminate();
   void ExecuteActionByName(const QString &AActionName);
+  void OpenStartPage(const QString &AActionName);
 
   void ExecuteActionHook(QAction *AAction, bool &ADone);
   void ChangeActiveModuleHook(zef::TzefuiModuleInfo *AModuleInfo, bool &ADone);

@@ -316,3 +316,24 @@ TEST_F(MainWin_Ending, AnActionWhoseModuleIsNotBuiltSaysSo)
     EXPECT_TRUE(answer.Texts.isEmpty()) << answer.Texts.join('|').toStdString();
   }
 }
+
+TEST_F(MainWin_Ending, StartPagesWhoseModulesAreNotBuiltAreLeftOutSilently)
+{
+  Working();
+  TMainStartPages pages;
+  pages.Dashboard = true;
+  pages.VersionHistory = true;
+  {
+    mainwintest::TAutoAnswer answer("OK");
+    Main->OpenStartPages(pages);
+    QApplication::processEvents();
+    EXPECT_TRUE(answer.Texts.isEmpty()) << answer.Texts.join('|').toStdString();
+  }
+  EXPECT_EQ(Main->pc_DOCK->count(), 0);
+  // Once the dashboard exists it opens at the start.
+  Register<mainwintest::Tfrm_DASHBOARD>(QStringLiteral("a_HLP_DASHBOARD"), QStringLiteral("Tfrm_DASHBOARD"));
+  Main->Host().BindActions(true);
+  Main->OpenStartPages(pages);
+  ASSERT_TRUE(waitFor([&] { return Main->pc_DOCK->count() == 1; }, 5000));
+  EXPECT_TRUE(Main->OpenWindowClassNames().contains(QStringLiteral("Tfrm_DASHBOARD")));
+}
