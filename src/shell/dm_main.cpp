@@ -104,8 +104,18 @@ Tdm_MAIN::Tdm_MAIN(QObject *AParent) : Tdm_BASEDATAMODULE(AParent)
     return s;
   });
 
-  OnRestart = [](const QStringList &AParams) { TzefApplication::Restart(AParams); };
-  OnExit = [](int AExitCode) { TzefApplication::Terminate(AExitCode); };
+  // Both end the process at once, past the entry's own end: the settings are saved here.
+  OnRestart = [this](const QStringList &AParams) {
+    SaveAppconfigQuietly();
+    TzefApplication::Restart(AParams);
+  };
+  OnExit = [this](int AExitCode) {
+    SaveAppconfigQuietly();
+    TzefApplication::Terminate(AExitCode);
+  };
+  // A check of the other workstations' events that finds the connection gone reports it
+  // as every statement does; the hub has stopped polling by then.
+  FRefreshManager->OnConnectionLost = [this] { HandleConnectionLost(); };
 
   if (!dm_MAIN) {
     dm_MAIN = this;
@@ -179,6 +189,7 @@ bool Tdm_MAIN::OpenDatabase(int AConfigIndex, QString &ADBConnectError)
     return false;
   }
   const QString name = item->Name();
+  FDatabaseInUse = false;
   try {
     if (Connected())
       CloseDatabase();
@@ -186,7 +197,8 @@ bool Tdm_MAIN::OpenDatabase(int AConfigIndex, QString &ADBConnectError)
     FConnection->Open();
     AfterConnect();
   } catch (const zef::Exception &e) {
-    ADBConnectError = e.Message();
+    FDatabaseInUse = IsDatabaseInUseError(e);
+    ADBConnectError = FDatabaseInUse ? QString::fromUtf8(SDatabaseInUse) : e.Message();
   }
   FActiveDatabaseConfigIndex = AConfigIndex;
   FActiveDatabaseConfigName = name;
@@ -224,6 +236,15 @@ TDatabaseConfigItem *Tdm_MAIN::AddNewDatabase(bool IsDeveloper)
   item->SetPort(IsDeveloper ? 3050 : 3060);
   config.Save();
   return item;
+}
+
+void Tdm_MAIN::SaveAppconfigQuietly()
+{
+  try {
+    Appconfig().Save();
+  } catch (...) {
+    // The program ends anyway; a settings file that cannot be written is not worth a stop.
+  }
 }
 
 void Tdm_MAIN::AppTerminate()
@@ -376,6 +397,17 @@ bool Tdm_MAIN::IsLockError(const std::exception &AError)
   // The engine reports a no-wait conflict also as a deadlock with an update conflict; the
   // controller tells that case apart.
   return fb && (fb->HasCode(335544345) || fb->Kind() == TzefDBErrorKind::dekLockConflict);
+}
+
+const char *const Tdm_MAIN::SDatabaseInUse =
+  "Az adatbázis már meg van nyitva a program egy másik, futó példányában!\r\n"
+  "A beépített adatbázismotorral egy adatbázist egyszerre csak egy program használhat. Közös használathoz "
+  "Firebird adatbázisszerver kell: a kapcsolatban a szerver nevét is meg kell adni (lásd a README fájlt).";
+
+bool Tdm_MAIN::IsDatabaseInUseError(const std::exception &AError)
+{
+  const auto *fb = dynamic_cast<const EzefFirebirdException *>(&AError);
+  return fb && fb->HasCode(335545107); // isc_already_opened
 }
 
 bool Tdm_MAIN::IsConnectionLostError(const std::exception &AError)
@@ -617,6 +649,9 @@ bool Tdm_MAIN::HandleConnectionLost()
     if (OnRestart)
       OnRestart({});
   } else {
+    // Reported once: whatever still meets the dead connection while the program ends
+    // asks nothing more.
+    FNoRecover = true;
     ShowMessageDialog(QStringLiteral("A program automatikusan ki fog lépni!"), TzefDialogKind::dkCustom,
                       TzefDialogButtons{TzefDialogButton::dbOK});
     if (OnExit)

@@ -128,6 +128,10 @@ public:
   bool OpenDatabase(int AConfigIndex, QString &ADBConnectError);
   // EORVENAException "%s adatbázis konfiguráció nem található!" for an unknown name.
   bool OpenDatabase(const QString &AConfigName, QString &ADBConnectError);
+  // The last open failed because another program holds the database file through its own
+  // embedded engine; ADBConnectError then holds SDatabaseInUse.
+  bool DatabaseInUse() const { return FDatabaseInUse; }
+  static const char *const SDatabaseInUse;
   // Remote refresh off, the connection closed, the handlers told false.
   void CloseDatabase();
   bool Connected() const;
@@ -173,6 +177,9 @@ public:
   static bool IsUniqueError(const std::exception &AError);
   static bool IsLockError(const std::exception &AError);
   static bool IsConnectionLostError(const std::exception &AError);
+  // The engine's "already opened with engine instance": a second embedded engine (another
+  // copy of the program) has the file open.
+  static bool IsDatabaseInUseError(const std::exception &AError);
   bool CheckUniqueError(const std::exception &AError, const QString &AMessage);
   bool CheckLockError(const std::exception &AError, const QString &AMessage);
 
@@ -347,6 +354,7 @@ private:
                       Transaction ATransAction, bool AAutoTransaction, TCheck ACheck);
   std::unique_ptr<zef::TzefMemTable> MemDataSource(const QString &ASQL, bool ADirect, const QStringList &AParamNames,
                                                    const QList<zef::Variant> &AParamValues, Transaction ATransaction);
+  void SaveAppconfigQuietly();
   // Runs AWork; a lost connection it meets goes to HandleConnectionLost before the error
   // is raised again.
   template <class F> auto Guarded(F &&AWork) -> decltype(AWork());
@@ -369,6 +377,7 @@ private:
   bool FAppTerminated = false;
   bool FTryReconnect = false;
   bool FNoRecover = true;
+  bool FDatabaseInUse = false;
   bool FInRecovery = false;
   std::vector<HandlerEntry> FConnectionHandlers;
   TConnectionHandlerID FNextHandlerID = 1;

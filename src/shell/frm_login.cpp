@@ -201,7 +201,7 @@ void Tfrm_LOGIN::LoginPressed()
   case TLoginCheckResult::lcLocked:
   case TLoginCheckResult::lcFailed:
     if (checker.FailCount() >= TLoginChecker::MaxTries) {
-      endProgram(QStringLiteral("A próbálkozások száma átlépte a megengedett próbálkozások számát!"));
+      endProgram(TLoginChecker::LockedMessage(TLoginChecker::LockWaitMinutes(ed_LOGINNAME->text())));
       return;
     }
     plainMessage(QStringLiteral("Sikertelen bejelentkezés, próbálja újra!\r\nMég %1-szer próbálkozhat!")

@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScreen>
@@ -80,7 +81,7 @@ const std::pair<const char *, const char *> kBusinessYearModules[] = {
   {"TFRM_ZARAS", "nyitás/zárás"},
   {"TFRM_GAZDASAGIESEMENYEK", "gazdasági esemény rögzítésének"},
   {"TFRM_PENZTARBIZONYLATOK", "pénztárbizonylat rögzítésének"},
-  {"Tfrm_ARFOLYAMDIFF_NEMREALIZALT", "Nem realizált rfolyamdifferencia"},
+  {"Tfrm_ARFOLYAMDIFF_NEMREALIZALT", "Nem realizált árfolyamdifferencia"},
   {"Tfrm_ARFOLYAMDIFF_REALIZALT", "Realizált árfolyamdifferencia"},
   {"TFRM_BANKITETELEK", "ismétlődő banki tételek"},
   {"TFRM_KPKIEGYENLITES", "Készpénzes előírások kiegyenlítése"},
@@ -304,8 +305,8 @@ void Tfrm_MAIN::BuildForm()
 void Tfrm_MAIN::FormCreate()
 {
   zef::TzefuiMultiHostPropertites &host = Host();
-  host.Options = zef::TzefuiOptions{zef::TzefuiOption::doESCToClose, zef::TzefuiOption::doQuestionOnClose,
-                                    zef::TzefuiOption::doEnableZoomControl};
+  // Not escape-to-close: the main window is no dialog, Esc in it closes nothing.
+  host.Options = zef::TzefuiOptions{zef::TzefuiOption::doQuestionOnClose, zef::TzefuiOption::doEnableZoomControl};
   host.ParamOptions = zef::TzefuiParamOptions{
     zef::TzefuiParamOption::dupActive, zef::TzefuiParamOption::dupAutoLoadParameters,
     zef::TzefuiParamOption::dupAutoSaveParameters, zef::TzefuiParamOption::dupSaveWindowPlacement};
@@ -314,6 +315,7 @@ void Tfrm_MAIN::FormCreate()
   // The actions are bound to their modules when the stored form has been loaded.
   FActions = std::make_unique<TMainActions>(this, *this);
   host.SetActionList(FActions->Actions());
+  FillMenuBar();
   // The side bar goes first into the splitter; the quick menu and the zoom bar are placed here.
   FMenus = std::make_unique<TMainMenus>(
     host, [this](const QString &AName) { return Host().GetAction(AName); }, this, spl_MAIN);
@@ -372,6 +374,24 @@ void Tfrm_MAIN::FormCreate()
   // 7.
   UpdateCaption();
   FSkinFileName = App().AppDir + QString::fromLatin1(Tdm_Skins::SkinPackFileName);
+}
+
+void Tfrm_MAIN::FillMenuBar()
+{
+  for (QAction *action : FActions->ActionsOfCategory(TMainActionCategory::cat_SYSTEM))
+    bsm_RENDSZER->addAction(action);
+  for (QAction *action : FActions->ActionsOfCategory(TMainActionCategory::cat_HELP))
+    bsm_SEGIT->addAction(action);
+}
+
+void Tfrm_MAIN::keyPressEvent(QKeyEvent *AEvent)
+{
+  // QDialog's own Esc would reject, that is close the program.
+  if (AEvent->matches(QKeySequence::Cancel)) {
+    AEvent->accept();
+    return;
+  }
+  zef::Tzefui_frm_BASEMULTIHOST::keyPressEvent(AEvent);
 }
 
 void Tfrm_MAIN::Loaded()
@@ -728,6 +748,8 @@ bool Tfrm_MAIN::CheckDefaultPrinter()
 void Tfrm_MAIN::Terminate()
 {
   FTerminated = true;
+  // The program ends here; a close arriving meanwhile asks nothing.
+  FCloseAccepted = true;
   if (MainWindowHooks().Terminate)
     MainWindowHooks().Terminate();
 }
@@ -745,6 +767,12 @@ bool Tfrm_MAIN::LoginLoop(bool AReLogin)
     bool ending = false;
     if (RunLogin(error, ending))
       return true;
+    if (!error.isEmpty() && dm_MAIN && dm_MAIN->DatabaseInUse()) {
+      // Editing the profile would not help: the other copy holds the file.
+      zef::ShowMessageOK(error, zef::TzefDialogKind::dkWarning);
+      Terminate();
+      return false;
+    }
     if (error.isEmpty()) {
       // A cancelled re-login goes on with the user the configuration holds; a dialog that
       // decided to end the program (too many failures) ends it here too.
@@ -871,21 +899,30 @@ TMainStartPages Tfrm_MAIN::StartPagesFromSettings(bool AWithVersionHistory) cons
   return pages;
 }
 
+void Tfrm_MAIN::OpenStartPage(const QString &AActionName)
+{
+  // A start page whose module this installation lacks is left out silently: the
+  // not-available message answers the user's own choice in a menu.
+  if (FActions->Kind(AActionName) == TMainActionKind::Module && !TMainActions::ModuleRegistered(AActionName))
+    return;
+  ExecuteActionByName(AActionName);
+}
+
 void Tfrm_MAIN::OpenStartPages(const TMainStartPages &APages)
 {
   pc_DOCK->setUpdatesEnabled(false);
   auto resume = qScopeGuard([this] { pc_DOCK->setUpdatesEnabled(true); });
   if (APages.Welcome)
-    ExecuteActionByName(QStringLiteral("a_HLP_Website"));
+    OpenStartPage(QStringLiteral("a_HLP_Website"));
   if (APages.Dashboard)
-    ExecuteActionByName(QStringLiteral("a_HLP_DASHBOARD"));
+    OpenStartPage(QStringLiteral("a_HLP_DASHBOARD"));
   if (APages.ReportBrowser)
-    ExecuteActionByName(QStringLiteral("a_SYS_REPORTBROWSER"));
+    OpenStartPage(QStringLiteral("a_SYS_REPORTBROWSER"));
   if (APages.VersionHistory) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     if (MainWindowHooks().SetVersionHistoryStartup)
       MainWindowHooks().SetVersionHistoryStartup();
-    ExecuteActionByName(QStringLiteral("a_HLP_VERSIONHISTORY"));
+    OpenStartPage(QStringLiteral("a_HLP_VERSIONHISTORY"));
   }
   if (pc_DOCK->count() > 0)
     pc_DOCK->setCurrentIndex(0);
@@ -1308,6 +1345,29 @@ void Tfrm_MAIN::done(int AResult)
   Terminate();
 }
 
+bool Tfrm_MAIN::BackupPossible() const
+{
+  TMainWindowHooks &hooks = MainWindowHooks();
+  return Connected() && hooks.Backup && (!hooks.CanBackup || hooks.CanBackup());
+}
+
+void Tfrm_MAIN::EndSession()
+{
+  if (!FClosed) {
+    FClosed = true;
+    FCloseAccepted = true;
+    if (FActions)
+      FActions->StopSqlMonitor();
+    FMenus->SetClosing(true);
+    try {
+      LogOut();
+    } catch (...) {
+      // The connection may be gone already; the end goes on.
+    }
+  }
+  FTerminated = true;
+}
+
 void Tfrm_MAIN::FormClose()
 {
   TMainWindowHooks &hooks = MainWindowHooks();
@@ -1315,7 +1375,7 @@ void Tfrm_MAIN::FormClose()
     FActions->StopSqlMonitor();
   FMenus->SetClosing(true);
   CloseAllModules();
-  if (App().BackupQuestionOnExit && hooks.Backup &&
+  if (App().BackupQuestionOnExit && BackupPossible() &&
       zef::AskYesNo(U("Szeretne mentést készíteni az adatbázisról?"), zef::TzefDialogKind::dkConfirmation)) {
     TMainBackupOperation op = TMainBackupOperation::Backup;
     hooks.Backup(op, false);

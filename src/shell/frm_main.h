@@ -111,6 +111,12 @@ public:
   bool CheckDefaultPrinter();
   // True once the program was told to end.
   bool Terminated() const { return FTerminated; }
+  // The end of a session the close did not end (a signal, the end at the login): the
+  // module windows closed and the user logged out, asking nothing. Nothing after a close.
+  void EndSession();
+  // The exit asks about a backup only where one can be made: connected, and a backup
+  // wizard in this installation.
+  bool BackupPossible() const;
 
   // ---- IMainWindowCommands ----
   zef::TzefuiMultiHostPropertites &Host() override;
@@ -182,10 +188,12 @@ public:
 protected:
   bool event(QEvent *AEvent) override;
   bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+  void keyPressEvent(QKeyEvent *AEvent) override;
   void showEvent(QShowEvent *AEvent) override;
 
 private:
   void BuildForm();
+  void FillMenuBar();
   void FormCreate();
   void FormLoaded();
   void HandleMessage(TMainMessageEvent &AEvent);
@@ -203,6 +211,7 @@ private:
   bool EditProfiles();
   void Terminate();
   void ExecuteActionByName(const QString &AActionName);
+  void OpenStartPage(const QString &AActionName);
 
   void ExecuteActionHook(QAction *AAction, bool &ADone);
   void ChangeActiveModuleHook(zef::TzefuiModuleInfo *AModuleInfo, bool &ADone);

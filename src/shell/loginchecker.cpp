@@ -9,6 +9,8 @@
 #include "zef/database/zeffield.h"
 #include "zef/database/zefsqlgroupedstore.h"
 
+#include <algorithm>
+
 using zef::TPasswordCoder;
 using zef::TPasswordEncodeType;
 using zef::Variant;
@@ -80,6 +82,25 @@ void TLoginChecker::ResetFailures(const QString &ALoginName)
 {
   ShellSQLStore().ExecSQL(QStringLiteral("Users\\loginfail_reset"), false, {QStringLiteral("LOGIN_NAME")},
                           {Variant(counterName(ALoginName))}, true);
+}
+
+int TLoginChecker::LockWaitMinutes(const QString &ALoginName)
+{
+  const Variant v = ShellSQLStore().ExecSQLResult(
+    QStringLiteral("Users\\loginfail_wait"), false, {QStringLiteral("WAIT_MINUTES")},
+    {QStringLiteral("LOGIN_NAME"), QStringLiteral("LOCK_MINUTES")},
+    {Variant(counterName(ALoginName)), Variant(LockMinutes)}, nullptr, true);
+  if (v.IsNull() || v.IsEmpty())
+    return LockMinutes;
+  return std::clamp(v.AsInteger(), 1, std::max(1, LockMinutes));
+}
+
+QString TLoginChecker::LockedMessage(int AWaitMinutes)
+{
+  return QStringLiteral("A próbálkozások száma átlépte a megengedett próbálkozások számát!\r\n"
+                        "Ezzel az azonosítóval %1 perc múlva próbálkozhat újra; addig egyik munkaállomásról sem "
+                        "lehet vele bejelentkezni.")
+    .arg(AWaitMinutes);
 }
 
 QString TLoginChecker::EncodeNewPassword(const QString &APlainText)

@@ -42,6 +42,10 @@ public:
   // Counts one failure (committed at once) and returns the count that now stands.
   static int RegisterFailure(const QString &ALoginName);
   static void ResetFailures(const QString &ALoginName);
+  // The whole minutes until a locked name may try again (1 to LockMinutes).
+  static int LockWaitMinutes(const QString &ALoginName);
+  // What the login says when the name has used up its tries: the wait included.
+  static QString LockedMessage(int AWaitMinutes);
 
   // The check of one press of "Bejelentkezés".
   TLoginCheckResult Check(const QString &ALoginName, const QString &APassword,

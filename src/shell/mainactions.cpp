@@ -205,6 +205,12 @@ QAction *TMainActions::AddAction(const char *AName, TMainActionCategory ACategor
   FKinds.insert(name.toUpper(), AKind);
   if (AKind != TMainActionKind::Module && AKind != TMainActionKind::Menus)
     connect(action, &QAction::triggered, this, [this, name] { Triggered(name); });
+  // The host runs a registered module's action; one whose module is not built says so.
+  if (AKind == TMainActionKind::Module)
+    connect(action, &QAction::triggered, this, [this, name] {
+      if (!ModuleRegistered(name))
+        Ui.ShowMessage(S(SNotAvailable), TzefDialogKind::dkInformation);
+    });
   return action;
 }
 
@@ -267,6 +273,26 @@ bool TMainActions::IsVisibleInMenus(const QAction *AAction)
   return !v.isValid() || v.toBool();
 }
 
+QList<QAction *> TMainActions::ActionsOfCategory(TMainActionCategory ACategory) const
+{
+  const QString category = MainActionCategoryName(ACategory);
+  QList<QAction *> result;
+  for (QAction *action : FActions)
+    if (action->property("Category").toString() == category && IsVisibleInMenus(action))
+      result << action;
+  return result;
+}
+
+bool TMainActions::ModuleRegistered(const QString &AActionName)
+{
+  TzefuiModules &modules = zefuiModules();
+  for (int i = 0; i < modules.Count(); ++i)
+    if (auto *info = dynamic_cast<TzefuiModuleInfo *>(modules.GetItem(i));
+        info && info->ActionName.compare(AActionName, Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
 QAction *TMainActions::Action(const QString &AName) const { return FByName.value(AName.toUpper(), nullptr); }
 
 TMainActionKind TMainActions::Kind(const QString &AName) const
@@ -322,7 +348,10 @@ void TMainActions::Execute(const QString &AName)
   switch (Kind(AName)) {
   case TMainActionKind::Module:
     // The host's sequence: its hook, the right of the module, then the window.
-    FMain.Host().DoExecuteAction(action);
+    if (ModuleRegistered(AName))
+      FMain.Host().DoExecuteAction(action);
+    else
+      Ui.ShowMessage(S(SNotAvailable), TzefDialogKind::dkInformation);
     break;
   case TMainActionKind::Report: RunReport(*FReportRows.value(key)); break;
   case TMainActionKind::Wizard: RunWizard(*FWizardRows.value(key)); break;
@@ -486,12 +515,15 @@ void TMainActions::UserRights()
   RunRegistered(QStringLiteral("EditRights"), args);
 }
 
+int TMainActions::YearToOpenCap() { return BuildYear() + 1; }
+
 int TMainActions::YearToOpen(const Variant &AMaxEv)
 {
-  // The cap is the year the program was built, not a year written into it.
-  const int cap = BuildYear();
+  // The cap follows the build, not a year written into the program.
+  const int cap = YearToOpenCap();
+  // A firm without document-number blocks starts in the build's own year.
   if (AMaxEv.IsNull() || AMaxEv.IsEmpty())
-    return cap;
+    return BuildYear();
   return std::min(AMaxEv.AsInteger() + 1, cap);
 }
 

@@ -231,6 +231,11 @@ public:
   // menus leave out the actions whose "Visible" is false.
   QList<QAction *> Actions() const { return FActions; }
   static bool IsVisibleInMenus(const QAction *AAction);
+  // The actions of a category that the menus show, in the list's order (the menu bar's
+  // "Rendszer" and "Segít").
+  QList<QAction *> ActionsOfCategory(TMainActionCategory ACategory) const;
+  // Whether a module is registered under the action's name (its subsystem is built).
+  static bool ModuleRegistered(const QString &AActionName);
 
   // What the action does and, for module rows, the module class and right code.
   TMainActionKind Kind(const QString &AName) const;
@@ -250,8 +255,10 @@ public:
   // The proposed archive files.
   QString ProposedAppArchiveFileName() const;
   QString ProposedDocArchiveFileName() const;
-  // The year the year opening offers.
+  // The year the year opening offers; at most the year after the build's year, so a
+  // December build still opens the next year in January.
   static int YearToOpen(const zef::Variant &AMaxEv);
+  static int YearToOpenCap();
 
   TMainActionsUi Ui;
   // The modules and settings the commands use (the process-wide ones unless set).

@@ -25,6 +25,14 @@ bool RunCommand(const char *AName, QList<zef::Variant> &AArgs, zef::Variant *ARe
 
 } // namespace
 
+void EndEventLoops()
+{
+  // Not quit(): Qt asks every window to close first, and the main window's close asks
+  // its questions.
+  if (auto *app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
 TMainWindowHooks &MainWindowHooks()
 {
   static TMainWindowHooks hooks = [] {
@@ -42,6 +50,7 @@ TMainWindowHooks &MainWindowHooks()
         AOperation = TMainBackupOperation(args.first().AsInteger());
       return ok.AsBoolean();
     };
+    h.CanBackup = [] { return TMainCommandRegistry::Instance().IsRegistered(QStringLiteral("Tfrm_BACKUP")); };
     h.RemoteSupport = [] {
       QList<zef::Variant> args;
       RunCommand("RemoteSupport", args);
@@ -63,11 +72,7 @@ TMainWindowHooks &MainWindowHooks()
         profiles.Save();
       return true;
     };
-    // Queued, so a request made before the loop runs still ends it.
-    h.Terminate = [] {
-      if (auto *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
-    };
+    h.Terminate = &EndEventLoops;
     return h;
   }();
   return hooks;

@@ -26,6 +26,9 @@ struct TMainWindowHooks
   // Tfrm_BACKUP.Execute; true when the operation succeeded. AOperation receives the
   // operation actually run (the user's choice for Choose).
   std::function<bool(TMainBackupOperation &AOperation, bool ASkipConnectedUsersCheck)> Backup;
+  // Whether this installation can make a backup at all (default: the backup wizard is
+  // registered); the exit asks about a backup only then.
+  std::function<bool()> CanBackup;
   // The remote-support command, as the menu runs it.
   std::function<void()> RemoteSupport;
   // Whether the system has a default printer (default: the print system is asked).
@@ -33,7 +36,8 @@ struct TMainWindowHooks
   // The database-profile editor: true when the profiles were saved. Default: the small
   // profile dialog until the options dialog takes over.
   std::function<bool()> EditDatabaseProfiles;
-  // Ends the program (default: the application's event loop is told to quit).
+  // Ends the program with the normal exit code (default: every event loop is left). No
+  // window is asked to close, so nothing asks "Befejezi…?" on the way out.
   std::function<void()> Terminate;
 
   // ---- report manager embedded in the side bar ----
@@ -65,3 +69,7 @@ struct TMainWindowHooks
 
 // The process's hooks.
 TMainWindowHooks &MainWindowHooks();
+
+// The standard end of the program: every event loop is left with the normal exit code
+// (queued, so a request made before the loop runs still ends it).
+void EndEventLoops();

@@ -5,8 +5,10 @@
 #include "frm_main.h"
 #include "crashreporter.h"
 #include "demodatabase.h"
+#include "dm_main.h"
 #include "orvenaapplication.h"
 #include "shellmodules.h"
+#include "signalwatcher.h"
 
 #include "common/appconfig.h"
 #include "common/databaseconfiguration.h"
@@ -21,7 +23,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProcessEnvironment>
+#include <QTranslator>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -66,6 +71,35 @@ void TProgramEntry::PrepareEmbeddedEngine()
   const QString own = QDir::tempPath() + QStringLiteral("/firebird-lock-") + QString::number(getuid());
   if (QDir().mkpath(own))
     qputenv("FIREBIRD_LOCK", own.toUtf8());
+}
+
+bool TProgramEntry::InstallQtTranslations(QCoreApplication &AApp)
+{
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  auto translator = std::make_unique<QTranslator>(&AApp);
+  if (!translator->load(QStringLiteral("qtbase_hu"), folder))
+    return false;
+  QCoreApplication::installTranslator(translator.release()); // the application owns it
+  return true;
+}
+
+void TProgramEntry::EndRun(Tfrm_MAIN *AMain, Tdm_MAIN *AMainModule, TAppconfig &AConfig)
+{
+  if (AMain)
+    AMain->EndSession();
+  if (AMainModule) {
+    try {
+      AMainModule->CloseDatabase();
+    } catch (...) {
+      // A connection the engine dropped cannot be closed cleanly; the end goes on.
+    }
+  }
+  try {
+    AConfig.Save();
+  } catch (const zef::Exception &e) {
+    std::fputs(("Orvena: a beállítások mentése nem sikerült: " + e.Message() + u'\n').toLocal8Bit().constData(),
+               stderr);
+  }
 }
 
 namespace {
@@ -131,6 +165,7 @@ int TProgramEntry::Run(int argc, char **argv)
   PrepareEmbeddedEngine();
 
   TOrvenaApplication app(argc, argv);
+  InstallQtTranslations(app);
   // The Hungarian formats and locale. Said here too: the library's start-up function for
   // it is only linked in when something refers to its unit.
   zef::InitializeLocaleFormats();
@@ -162,8 +197,18 @@ int TProgramEntry::Run(int argc, char **argv)
     // The main form; its first show posts the start-up sequence. It goes before the
     // modules it uses.
     const std::unique_ptr<Tfrm_MAIN> mainForm = zef::ZefuiCreateForm<Tfrm_MAIN>();
+    // SIGTERM and SIGINT leave every event loop; the end below is the normal one.
+    TSignalWatcher endSignals({SIGTERM, SIGINT}, [](int) { QCoreApplication::exit(0); });
+    // The database client sets up handlers of its own for these signals when it starts.
+    const TConnectionHandlerID reclaim = modules.Main().RegisterConnectionHandler([&endSignals](bool AConnected) {
+      if (AConnected)
+        endSignals.Reinstall();
+    });
     mainForm->show();
-    return QApplication::exec();
+    const int loopResult = QApplication::exec();
+    EndRun(mainForm.get(), &modules.Main(), config);
+    modules.Main().UnRegisterConnectionHandler(reclaim);
+    return loopResult;
   } catch (...) {
     zef::HandleUnhandledException(std::current_exception());
     return 1;

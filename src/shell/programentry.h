@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+class QCoreApplication;
 class QProcessEnvironment;
+class Tdm_MAIN;
+class Tfrm_MAIN;
 class TAppconfig;
 class TDatabaseConfiguration;
 class TNOIParams;
@@ -42,6 +45,15 @@ public:
   // Reads the connection profiles as the start-up does and gives a workstation without
   // any the demo database and its profile. False when the program is to end (AExitCode).
   static bool LoadProfiles(TDatabaseConfiguration &AProfiles, const TAppconfig &AApp, int &AExitCode);
+
+  // Qt's own Hungarian texts (standard buttons, line-edit menus, file, print and colour
+  // dialogs) from Qt's translations folder; false when the catalogue is not installed.
+  static bool InstallQtTranslations(QCoreApplication &AApp);
+
+  // After the event loop, however it ended (the close, the end at the login, SIGTERM or
+  // SIGINT): a session the close did not end is ended without questions, the connection
+  // is closed (open transactions roll back) and the application settings are saved.
+  static void EndRun(Tfrm_MAIN *AMain, Tdm_MAIN *AMainModule, TAppconfig &AConfig);
 
   // The whole entry; the program's exit code.
   static int Run(int argc, char **argv);

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QProcess>
+#include <QStandardPaths>
 
 using namespace zef;
 using orvena::test::DmMainFixture;
@@ -264,6 +266,64 @@ TEST_F(DmMain_Connection, GivingUpEndsTheProgramWithCodeTwo)
   EXPECT_EQ(texts[1], QStringLiteral("A program automatikusan ki fog lépni!"));
   EXPECT_EQ(exits, std::vector<int>{2});
   EXPECT_TRUE(restarts.empty());
+}
+
+TEST_F(DmMain_Connection, ALossFoundByTheEventCheckIsReportedOnceAndPollingStops)
+{
+  app->RemoteRefresh = true;
+  Open();
+  ASSERT_TRUE(dm->rm_MAIN().PollingThreadRunning());
+  KillModuleAttachment();
+  QStringList texts;
+  Answer(texts, "No", [&] { Answer(texts, "OK"); });
+  // What the idle worker runs at every period.
+  EXPECT_NO_THROW(dm->rm_MAIN().DoCheckRemoteEvents());
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_EQ(texts[0], QStringLiteral("Megszakadt a kapcsolat az adatbázis szerverrel!\r\nMegpróbál újrakapcsolódni?"));
+  EXPECT_EQ(texts[1], QStringLiteral("A program automatikusan ki fog lépni!"));
+  EXPECT_EQ(exits, std::vector<int>{2});
+  EXPECT_FALSE(dm->rm_MAIN().PollingThreadRunning());
+  EXPECT_FALSE(dm->rm_MAIN().RemoteActive());
+  // Neither the next period nor a statement on the dead connection asks again.
+  EXPECT_NO_THROW(dm->rm_MAIN().DoCheckRemoteEvents());
+  EXPECT_THROW(Probe(), EzefFirebirdException);
+  EXPECT_EQ(texts.size(), 2);
+  EXPECT_EQ(exits, std::vector<int>{2});
+}
+
+TEST_F(DmMain_Connection, ADatabaseOpenInAnotherCopyOfTheProgramIsNamedInHungarian)
+{
+  const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+  if (isql.isEmpty())
+    GTEST_SKIP() << "isql-fb is not installed";
+  // Another process holds the file through its own embedded engine, as a second copy of
+  // the program would.
+  QProcess other;
+  other.setProcessChannelMode(QProcess::MergedChannels);
+  other.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), db.Path()});
+  ASSERT_TRUE(other.waitForStarted(10000));
+  other.write("select 'attached' from rdb$database;\n");
+  QByteArray seen;
+  while (!seen.contains("attached\n") && !seen.contains("attached\r") && other.waitForReadyRead(10000))
+    seen += other.readAll();
+  ASSERT_TRUE(seen.contains("attached")) << seen.toStdString();
+
+  QString error;
+  EXPECT_FALSE(dm->OpenDatabase(QStringLiteral("Teszt"), error));
+  EXPECT_TRUE(dm->DatabaseInUse());
+  EXPECT_EQ(error, QString::fromUtf8(Tdm_MAIN::SDatabaseInUse));
+  EXPECT_TRUE(error.contains(QStringLiteral("másik, futó példányában"))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("Firebird adatbázisszerver"))) << error.toStdString();
+
+  other.closeWriteChannel(); // isql ends at the end of its input
+  ASSERT_TRUE(other.waitForFinished(10000));
+  EXPECT_TRUE(dm->OpenDatabase(QStringLiteral("Teszt"), error)) << error.toStdString();
+  EXPECT_FALSE(dm->DatabaseInUse());
+  // A file that is simply missing is not "in use".
+  AddProfile(QStringLiteral("Nincs"), FDir.filePath(QStringLiteral("nincs.fdb")));
+  EXPECT_FALSE(dm->OpenDatabase(QStringLiteral("Nincs"), error));
+  EXPECT_FALSE(dm->DatabaseInUse());
+  EXPECT_NE(error, QString::fromUtf8(Tdm_MAIN::SDatabaseInUse));
 }
 
 TEST_F(DmMain_Connection, FailedReconnectAsksAgain)

@@ -210,13 +210,16 @@ TEST_F(Shell_MainActions_Modules, TheBoundActionOpensTheRegisteredModule)
   EXPECT_EQ(Main.Tabs->count(), 1);
   EXPECT_EQ(Main.Tabs->tabText(0), QStringLiteral("Számlák"));
 
-  // The command path goes through the same host sequence; other actions open nothing.
+  // The command path goes through the same host sequence; an action whose module is not
+  // built opens nothing and says so.
   Main.Host().ModuleDockOptions = zef::TzefModuleDockOption::mdoMulti;
   Actions->Execute(QStringLiteral("a_ERT_SZAMLA_KI"));
   EXPECT_EQ(Main.Host().OpenedModuleCount(), 2);
-  Actions->Action(QStringLiteral("a_ERT_PROFORMASZAMLA"))->trigger();
-  EXPECT_EQ(Main.Host().OpenedModuleCount(), 2);
   EXPECT_TRUE(Messages.isEmpty());
+  Actions->Action(QStringLiteral("a_ERT_PROFORMASZAMLA"))->trigger();
+  Actions->Execute(QStringLiteral("a_ERT_PROFORMASZAMLA"));
+  EXPECT_EQ(Main.Host().OpenedModuleCount(), 2);
+  EXPECT_EQ(Messages, QStringList(2, Msg(TzefDialogKind::dkInformation, TMainActions::SNotAvailable)));
 }
 
 TEST_F(Shell_MainActions_Modules, AltDRunsTheDashboardAction)

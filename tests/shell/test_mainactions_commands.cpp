@@ -375,12 +375,15 @@ struct TChangeCounter : IZefParamChange
   void ParamsDestroyed(TzefSQLCommonParams *) override {}
 };
 
-TEST(Shell_MainActions_YearToOpen, TheCapIsTheBuildYear)
+TEST(Shell_MainActions_YearToOpen, TheCapIsTheYearAfterTheBuild)
 {
-  const int cap = BuildYear();
-  const std::pair<Variant, int> cases[] = {{Variant::Null(), cap},        {Variant(), cap},
-                                           {Variant(cap - 5), cap - 4},  {Variant(cap - 1), cap},
-                                           {Variant(cap), cap},          {Variant(cap + 3), cap}};
+  // A December build still opens the next year in January; a firm without blocks starts
+  // in the build's year.
+  const int build = BuildYear();
+  const std::pair<Variant, int> cases[] = {{Variant::Null(), build},          {Variant(), build},
+                                           {Variant(build - 5), build - 4},  {Variant(build - 1), build},
+                                           {Variant(build), build + 1},      {Variant(build + 1), build + 1},
+                                           {Variant(build + 3), build + 1}};
   for (const auto &[maxEv, year] : cases)
     EXPECT_EQ(TMainActions::YearToOpen(maxEv), year) << maxEv.AsString().toStdString();
 }
@@ -445,7 +448,7 @@ protected:
 
 TEST_F(Shell_MainActions_YearOpening, BlocksThatReachTheCapOfferTheCapAgain)
 {
-  const int cap = BuildYear();
+  const int cap = BuildYear() + 1;
   Firm(cap, {cap - 1, cap});
   Actions->Execute(QStringLiteral("a_SYS_EVVALTAS"));
   EXPECT_EQ(Messages, QStringList{U("Nem lehet megnyitni a %1. évet, mert már nyitva van!").arg(cap)});
@@ -454,15 +457,25 @@ TEST_F(Shell_MainActions_YearOpening, BlocksThatReachTheCapOfferTheCapAgain)
   EXPECT_EQ(DbYear(), cap);
 }
 
-TEST_F(Shell_MainActions_YearOpening, NoBlocksOfferTheCapYear)
+TEST_F(Shell_MainActions_YearOpening, NoBlocksOfferTheBuildsYearAndBlocksOfTheBuildsYearTheNext)
 {
-  const int cap = BuildYear();
-  Firm(cap - 3, {});
-  Actions->Execute(QStringLiteral("a_SYS_EVVALTAS")); // declined
-  ASSERT_EQ(Questions.size(), 1);
-  EXPECT_TRUE(Questions.first().endsWith(U("Végrehajtja a %1. év nyitását?").arg(cap))) << Questions.first().toStdString();
-  EXPECT_TRUE(Main.Calls.isEmpty());
-  EXPECT_EQ(DbYear(), cap - 3);
+  const int build = BuildYear();
+  const struct
+  {
+    std::initializer_list<int> blocks;
+    int offered;
+  } cases[] = {{{}, build}, {{build - 1, build}, build + 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.offered);
+    Questions.clear();
+    Firm(build - 3, c.blocks);
+    Actions->Execute(QStringLiteral("a_SYS_EVVALTAS")); // declined
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_TRUE(Questions.first().endsWith(U("Végrehajtja a %1. év nyitását?").arg(c.offered)))
+      << Questions.first().toStdString();
+    EXPECT_TRUE(Main.Calls.isEmpty());
+    EXPECT_EQ(DbYear(), build - 3);
+  }
 }
 
 TEST_F(Shell_MainActions_YearOpening, TheNextYearOpensWithTheParametersSetInOneBatch)

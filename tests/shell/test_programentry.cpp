@@ -19,7 +19,15 @@
 #include "zef/database/zefsqlgroupedstore.h"
 
 #include <QCryptographicHash>
+#include <QAction>
+#include <QCoreApplication>
 #include <QDate>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +35,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 using orvena::test::FbTestDatabase;
@@ -376,6 +385,30 @@ TEST(Entry_Display, TheProgramSaysItNeedsADisplayInsteadOfAborting)
   EXPECT_TRUE(err.contains(QStringLiteral("Orvena needs a graphical display"))) << err.toStdString();
   EXPECT_TRUE(err.contains(QStringLiteral("xvfb-run"))) << err.toStdString();
   EXPECT_TRUE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+// ---- Qt's own texts
+
+TEST(Entry_Translations, QtsOwnTextsSpeakHungarianOnceTheEntryHasSetThemUp)
+{
+  QCoreApplication &app = *QCoreApplication::instance();
+  ASSERT_TRUE(TProgramEntry::InstallQtTranslations(app)) << "qtbase_hu.qm is missing (scripts/setup installs it)";
+  // The rest of the suite keeps Qt's own language.
+  auto restore = qScopeGuard([&app] {
+    for (QTranslator *t : app.findChildren<QTranslator *>(Qt::FindDirectChildrenOnly)) {
+      QCoreApplication::removeTranslator(t);
+      delete t;
+    }
+  });
+  QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+  EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Mégse"));
+  QLineEdit edit;
+  const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+  QStringList texts;
+  for (QAction *a : menu->actions())
+    texts << a->text();
+  EXPECT_TRUE(texts.first().startsWith(QStringLiteral("&Visszavonás"))) << texts.join(u'|').toStdString();
+  EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("Undo"))) << texts.join(u'|').toStdString();
 }
 
 // ---- the online-invoice software block

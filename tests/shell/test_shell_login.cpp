@@ -33,7 +33,15 @@ namespace {
 
 const QString kRetry2 = QStringLiteral("Sikertelen bejelentkezés, próbálja újra!\r\nMég 2-szer próbálkozhat!");
 const QString kRetry1 = QStringLiteral("Sikertelen bejelentkezés, próbálja újra!\r\nMég 1-szer próbálkozhat!");
-const QString kExceeded = QStringLiteral("A próbálkozások száma átlépte a megengedett próbálkozások számát!");
+// The third failure ends the program and says how long the name stays locked.
+QString Exceeded(int AMinutes)
+{
+  return QStringLiteral("A próbálkozások száma átlépte a megengedett próbálkozások számát!\r\n"
+                        "Ezzel az azonosítóval %1 perc múlva próbálkozhat újra; addig egyik munkaállomásról sem "
+                        "lehet vele bejelentkezni.")
+    .arg(AMinutes);
+}
+const QString kExceeded = Exceeded(15);
 
 class Shell_Login : public ::testing::Test
 {
@@ -114,6 +122,17 @@ TEST_F(Shell_Login, WrongPasswordsCountDownPerNameAndTheThirdEndsTheProgramEvenA
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(TLoginChecker::FailedAttempts(QStringLiteral("nagy")), 0);
   }
+}
+
+TEST_F(Shell_Login, ALockedNameIsToldTheMinutesLeftOfItsLock)
+{
+  FDb.AddUser(13, QStringLiteral("toth"), QStringLiteral("jo"), 2, false);
+  // Locked ten minutes ago, from another workstation: five minutes are left.
+  FDb.Exec(QStringLiteral("insert into LOGIN_FAILURES (LOGIN_NAME, FAIL_COUNT, LAST_FAILURE) "
+                          "values ('TOTH', 3, dateadd(-10 minute to current_timestamp))"));
+  Tfrm_LOGIN dlg;
+  EXPECT_EQ(Press(dlg, QStringLiteral("toth"), QStringLiteral("jo")), Exceeded(5));
+  EXPECT_TRUE(dlg.ProgramEnding());
 }
 
 TEST_F(Shell_Login, ExpiredFailuresCountAgainFromOne)

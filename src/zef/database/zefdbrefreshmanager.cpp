@@ -5,6 +5,7 @@
 #include "zefdatabasecontroller.h"
 #include "zefdataset.h"
 #include "zefdbrefreshclient.h"
+#include "zefdberror.h"
 
 #include <QLocale>
 #include <QUuid>
@@ -458,6 +459,30 @@ void TzefDBRefreshManager::DoCheckRemoteEvents()
 {
   if (IsRemoteRefreshSuspended() || !FRemoteActive)
     return;
+  try {
+    ReadRemoteEvents();
+  } catch (const std::exception &e) {
+    if (ClassifyDBError(e) != TzefDBErrorKind::dekConnectionLost)
+      throw;
+    StopPolling();
+    if (!OnConnectionLost)
+      throw;
+    OnConnectionLost();
+  }
+}
+
+void TzefDBRefreshManager::StopPolling()
+{
+  FRemoteActive = false;
+  FRemoteRefreshSuspendedCount = 0;
+  if (FRemoteThread) {
+    FRemoteThread->Stop();
+    FRemoteThread.reset();
+  }
+}
+
+void TzefDBRefreshManager::ReadRemoteEvents()
+{
   TzefDatabaseController &c = *Controller();
   const QString sql = GetRemoteEventSQL();
   QStringList names;
@@ -536,12 +561,7 @@ void TzefDBRefreshManager::SetRemoteActive(bool AValue)
     Worker();
     FRemoteThread = std::make_unique<TzefDBRemoteRefreshThread>(this, FRemoteRefreshTime);
   } else {
-    FRemoteActive = false;
-    FRemoteRefreshSuspendedCount = 0;
-    if (FRemoteThread) {
-      FRemoteThread->Stop();
-      FRemoteThread.reset();
-    }
+    StopPolling();
   }
 }
 

@@ -146,6 +146,10 @@ public:
   QString RemoteEventGeneratorName() const { return FRemoteEventGeneratorName; }
   void SetRemoteEventGeneratorName(const QString &AValue);
   TOnRemoteRefreshActivate OnRemoteRefreshActivate;
+  // Told once when a check finds the connection lost. Polling has stopped by then, so a
+  // dead connection is never polled (and reported) again; without a handler the error
+  // goes on to the idle worker's handler, once.
+  std::function<void()> OnConnectionLost;
 
   // How many keys below the newest one seen are read again at each check, so that a row
   // whose key was drawn earlier but committed later than a newer row is still replayed.
@@ -183,6 +187,8 @@ private:
   const QString &SendRemoteEventSQL();
   void CheckRemoteNames() const;
   TzefIdleWorker &Worker() const;
+  void ReadRemoteEvents();
+  void StopPolling();
 
   TScope FScope;
   QHash<QString, QList<TZefDBRefreshClient *>> FEvents;
