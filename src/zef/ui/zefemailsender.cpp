@@ -63,6 +63,7 @@ QByteArray AddressList(const QStringList &list)
 struct CurlState
 {
   QByteArray LastReply; // the server's last answer line (never what we sent)
+  QByteArray LastError; // its last 4xx or 5xx answer line
   char Error[CURL_ERROR_SIZE] = {0};
 };
 
@@ -71,8 +72,11 @@ int DebugCallback(CURL *, curl_infotype type, char *data, size_t size, void *use
   if (type == CURLINFO_HEADER_IN) {
     QByteArray line(data, qsizetype(size));
     line = line.trimmed();
+    auto *st = static_cast<CurlState *>(user);
     if (!line.isEmpty())
-      static_cast<CurlState *>(user)->LastReply = line;
+      st->LastReply = line;
+    if (line.startsWith('4') || line.startsWith('5'))
+      st->LastError = line;
   }
   return 0;
 }
@@ -88,7 +92,8 @@ int ReplyCode(const QByteArray &reply)
 QString ErrorText(CURLcode rc, const CurlState &st, const QString &host, uint32_t port)
 {
   const QString detail = QString::fromUtf8(st.Error[0] ? st.Error : curl_easy_strerror(rc));
-  const QString reply = QString::fromUtf8(st.LastReply);
+  // The closing QUIT may have been answered after the refusal: the refusal counts.
+  const QString reply = QString::fromUtf8(st.LastError.isEmpty() ? st.LastReply : st.LastError);
   switch (rc) {
   case CURLE_COULDNT_RESOLVE_HOST:
     return QStringLiteral("Az e-mail szerver nem található: %1").arg(host);
@@ -107,7 +112,7 @@ QString ErrorText(CURLcode rc, const CurlState &st, const QString &host, uint32_
   default:
     break;
   }
-  if (ReplyCode(st.LastReply) >= 400)
+  if (ReplyCode(st.LastError) >= 400)
     return QStringLiteral("Az e-mail szerver hibát jelzett: %1").arg(reply);
   return QStringLiteral("Az e-mail küldése nem sikerült: %1").arg(detail);
 }
@@ -136,8 +141,8 @@ QByteArray EncodeMailHeaderText(const QString &AText)
 {
   if (IsPlainAscii(AText))
     return AText.toLatin1();
-  // Up to 45 bytes of UTF-8 per word keep it within 75 characters; a character is never
-  // split between two words.
+  // Up to 30 bytes of UTF-8 per word keep a word at 52 characters, so the first one fits
+  // on the header's own line; a character is never split between two words.
   QByteArray out;
   QByteArray chunk;
   auto flush = [&] {
@@ -151,7 +156,7 @@ QByteArray EncodeMailHeaderText(const QString &AText)
   for (qsizetype i = 0; i < AText.size(); ++i) {
     qsizetype len = AText[i].isHighSurrogate() && i + 1 < AText.size() ? 2 : 1;
     const QByteArray ch = AText.mid(i, len).toUtf8();
-    if (chunk.size() + ch.size() > 45)
+    if (chunk.size() + ch.size() > 30)
       flush();
     chunk += ch;
     i += len - 1;

@@ -2,6 +2,8 @@
 
 #include <gumbo.h>
 
+#include <set>
+
 namespace zef {
 
 // ---- lists ----------------------------------------------------------------------------
@@ -359,6 +361,7 @@ struct HtmlWalker
   TzefHTMLParser &P;
   const QByteArray &Utf8;
   std::vector<int> CharIndex; // UTF-8 byte offset -> 0-based character index
+  std::set<size_t> EndTagsSeen;
 
   HtmlWalker(TzefHTMLParser &parser, const QByteArray &utf8) : P(parser), Utf8(utf8)
   {
@@ -430,9 +433,11 @@ struct HtmlWalker
       return;
     for (unsigned i = 0; i < attributes.length; ++i) {
       const auto *a = static_cast<const GumboAttribute *>(attributes.data[i]);
-      QString value = Piece(a->original_value);
+      // A bare word has no value: the parser then points its raw value at the name.
+      const bool hasValue = a->original_value.length > 0 && a->original_value.data != a->original_name.data;
+      QString value = hasValue ? Piece(a->original_value) : QString();
       int pos = 0;
-      if (a->original_value.length > 0) {
+      if (hasValue) {
         size_t start = Offset(a->original_value.data);
         const QChar q = value.front();
         if ((q == u'"' || q == u'\'') && value.size() >= 2 && value.back() == q) {
@@ -556,9 +561,13 @@ struct HtmlWalker
     if (P.FTableStack.size() > tableDepth)
       P.FTableStack.resize(tableDepth);
     if (e.original_end_tag.length > 0) {
-      QString endName = Piece(e.original_end_tag).mid(2);
-      endName.chop(1);
-      Closing(endName.trimmed(), Pos(e.end_pos.offset), owner);
+      // An end tag that closes several open elements is recorded on each of them; it
+      // becomes one closing tag, owned by the owner of the innermost (seen first here).
+      if (EndTagsSeen.insert(e.end_pos.offset).second) {
+        QString endName = Piece(e.original_end_tag).mid(2);
+        endName.chop(1);
+        Closing(endName.trimmed(), Pos(e.end_pos.offset), owner);
+      }
     }
   }
 };

@@ -1,6 +1,7 @@
 #include "zefxmlexporter.h"
 
 #include "zef/common/datetime.h"
+#include "zef/common/dialogs.h"
 #include "zef/common/sysutils.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
@@ -500,6 +501,15 @@ TzefXMLComplexElement *TzefXMLExporter::GetElementFromTypeName(const QString &AN
         if (ct->Element(i).XMLTypeDefName.compare(AName, Qt::CaseInsensitive) == 0)
           return &ct->Element(i);
   return nullptr;
+}
+
+void TzefXMLExporter::FindString() const
+{
+  for (const auto &t : FTypes) {
+    ShowMessageOK(t->Name);
+    const TzefXMLSimpleType *st = t->SimpleType();
+    ShowMessageOK(QString::number(st ? st->MaxLength : 0));
+  }
 }
 
 void TzefXMLExporter::AddValueType(TzefXMLTypeDef *AXMLTypeDef, TzefXMLValue *AParentValue)

@@ -197,6 +197,9 @@ public:
   TzefXMLComplexElement *GetElementFromName(const QString &AName) const;
   TzefXMLComplexElement *GetElementFromTypeName(const QString &AName) const;
 
+  // Diagnostic: each type's name and then its longest length, each in a message box.
+  void FindString() const;
+
   // The value tree, made on first use of AddValueType without a parent.
   std::vector<std::unique_ptr<TzefXMLValue>> XMLValues;
   void AddValueType(TzefXMLTypeDef *AXMLTypeDef, TzefXMLValue *AParentValue);

@@ -134,7 +134,7 @@ TEST_F(DbXmlExporter, EachRecordGetsItsGroupWithItsOwnDetails)
   EXPECT_TRUE(Validates(Xsd, xml.toUtf8())) << xml.toStdString();
   const QStringList invoice{"szamla", "szlatipus", "szlasorszam", "kelt", "vevo_adoszam", "netto",
                             "tetel",  "megnevezes", "ertek",     "tetel", "megnevezes",   "ertek"};
-  EXPECT_EQ(Tags(xml), QStringList{"szamlak", "export_datuma", "export_szla_db"} + invoice + invoice + invoice);
+  EXPECT_EQ(Tags(xml), (QStringList{"szamlak", "export_datuma", "export_szla_db"} + invoice + invoice + invoice));
   EXPECT_TRUE(xml.contains(QStringLiteral("<szlasorszam>SZ-2</szlasorszam>\n    <kelt>2016-01-02</kelt>\n"
                                           "    <vevo_adoszam>12345672</vevo_adoszam>\n    <netto>2000</netto>\n"
                                           "    <tetel>\n      <megnevezes>TÉTEL 2/1</megnevezes>\n"
@@ -156,8 +156,9 @@ TEST_F(DbXmlExporter, NullFieldsAndDetailPlacement)
     Irsz->Required = c.Required;
     const QString xml = Exporter.Execute();
     EXPECT_EQ(xml.count(QStringLiteral("<iranyitoszam")), *c.Expect ? 3 : 0) << c.Expect;
-    if (*c.Expect)
+    if (*c.Expect) {
       EXPECT_TRUE(xml.contains(QString::fromUtf8(c.Expect))) << xml.toStdString();
+    }
   }
 
   // Placed before a field, the details come ahead of its element.
