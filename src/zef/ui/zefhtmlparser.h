@@ -149,31 +149,33 @@ public:
   void NotifyParsed() override;
 };
 
-class TzefHTMLTableCell : public TzefHTMLTag
+// Rows and cells: their span and size attributes; they are not content of a cell.
+class TzefHTMLTablePart : public TzefHTMLTag
 {
 public:
   using TzefHTMLTag::TzefHTMLTag;
-  TzefHTMLTagList Tags;
   int ColSpan() const { return IntAttribute("colspan"); }
   int RowSpan() const { return IntAttribute("rowspan"); }
   int Width() const { return IntAttribute("width"); }
   int Height() const { return IntAttribute("height"); }
   bool IsCellContent() const override { return false; }
+};
+
+class TzefHTMLTableCell : public TzefHTMLTablePart
+{
+public:
+  using TzefHTMLTablePart::TzefHTMLTablePart;
+  TzefHTMLTagList Tags;
   void AddToLists() override;
   void NotifyParsed() override;
 };
 using TzefHTMLTableCellList = TzefHTMLTypedTagList<TzefHTMLTableCell>;
 
-class TzefHTMLTableRow : public TzefHTMLTag
+class TzefHTMLTableRow : public TzefHTMLTablePart
 {
 public:
-  using TzefHTMLTag::TzefHTMLTag;
+  using TzefHTMLTablePart::TzefHTMLTablePart;
   TzefHTMLTableCellList Cells;
-  int ColSpan() const { return IntAttribute("colspan"); }
-  int RowSpan() const { return IntAttribute("rowspan"); }
-  int Width() const { return IntAttribute("width"); }
-  int Height() const { return IntAttribute("height"); }
-  bool IsCellContent() const override { return false; }
   void AddToLists() override;
   void NotifyParsed() override;
 };

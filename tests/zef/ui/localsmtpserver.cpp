@@ -1,10 +1,7 @@
 #include "localsmtpserver.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -13,7 +10,6 @@
 #include <openssl/x509v3.h>
 
 #include <memory>
-#include <stdexcept>
 
 namespace orvena::test {
 
@@ -138,25 +134,12 @@ LocalSmtpServer::LocalSmtpServer(Mode mode, const TestCertificate *certificate, 
     X509_free(cert);
     EVP_PKEY_free(key);
   }
-  FListen = ::socket(AF_INET, SOCK_STREAM, 0);
-  int one = 1;
-  ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(FListen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(FListen, 8) != 0)
-    throw std::runtime_error("cannot listen on 127.0.0.1");
-  socklen_t len = sizeof addr;
-  ::getsockname(FListen, reinterpret_cast<sockaddr *>(&addr), &len);
-  FPort = ntohs(addr.sin_port);
-  FThread = std::thread([this] { run(); });
+  FListener = std::make_unique<LoopbackListener>([this](int fd) { session(fd); });
 }
 
 LocalSmtpServer::~LocalSmtpServer()
 {
-  FStop = true;
-  FThread.join();
-  ::close(FListen);
+  FListener.reset();
   if (FContext)
     SSL_CTX_free(FContext);
 }
@@ -177,20 +160,6 @@ QList<QByteArray> LocalSmtpServer::Commands() const
 {
   std::lock_guard lock(FMutex);
   return FCommands;
-}
-
-void LocalSmtpServer::run()
-{
-  while (!FStop) {
-    pollfd p{FListen, POLLIN, 0};
-    if (::poll(&p, 1, 50) <= 0)
-      continue;
-    const int fd = ::accept(FListen, nullptr, nullptr);
-    if (fd >= 0) {
-      session(fd);
-      ::close(fd);
-    }
-  }
 }
 
 void LocalSmtpServer::session(int fd)

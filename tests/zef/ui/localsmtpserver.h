@@ -1,11 +1,12 @@
 #pragma once
 
+#include "support/loopbacklistener.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <atomic>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 typedef struct ssl_ctx_st SSL_CTX;
 
@@ -38,7 +39,7 @@ public:
   LocalSmtpServer(Mode mode, const TestCertificate *certificate, QByteArray user, QByteArray password);
   ~LocalSmtpServer();
 
-  int Port() const { return FPort; }
+  int Port() const { return FListener->Port(); }
   QList<Message> Messages() const;
   // Whether each login attempt came over TLS, in order.
   QList<bool> LoginsOverTls() const;
@@ -46,20 +47,16 @@ public:
   QList<QByteArray> Commands() const;
 
 private:
-  void run();
   void session(int fd);
 
   Mode FMode;
   SSL_CTX *FContext = nullptr;
   QByteArray FUser, FPassword;
-  int FListen = -1;
-  int FPort = 0;
-  std::atomic<bool> FStop{false};
-  std::thread FThread;
   mutable std::mutex FMutex;
   QList<Message> FMessages;
   QList<bool> FLogins;
   QList<QByteArray> FCommands;
+  std::unique_ptr<LoopbackListener> FListener; // started once the TLS context is ready
 };
 
 } // namespace orvena::test

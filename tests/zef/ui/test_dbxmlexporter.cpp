@@ -4,9 +4,6 @@
 #include "zef/database/zefmemtable.h"
 #include "zef/ui/zefdbxmlexporter.h"
 
-#include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
-
 #include <QBuffer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -16,25 +13,6 @@ using namespace zef;
 using namespace orvena::test;
 
 namespace {
-
-bool Validates(const QString &xsd, const QByteArray &document)
-{
-  xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(QFile::encodeName(xsd).constData());
-  xmlSchemaPtr schema = xmlSchemaParse(pc);
-  xmlSchemaFreeParserCtxt(pc);
-  xmlDocPtr doc = xmlReadMemory(document.constData(), int(document.size()), "doc.xml", nullptr, 0);
-  bool ok = false;
-  if (schema && doc) {
-    xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
-    ok = xmlSchemaValidateDoc(vc, doc) == 0;
-    xmlSchemaFreeValidCtxt(vc);
-  }
-  if (doc)
-    xmlFreeDoc(doc);
-  if (schema)
-    xmlSchemaFree(schema);
-  return ok;
-}
 
 // The element names of a document in order, one per opening tag.
 QStringList Tags(const QString &xml)
@@ -131,7 +109,7 @@ TEST_F(DbXmlExporter, EachRecordGetsItsGroupWithItsOwnDetails)
   EXPECT_EQ(progress, (QList<int>{1, 2, 3}));
   EXPECT_EQ(Exporter.CurrentRecordNo(), 3);
   EXPECT_FALSE(Exporter.Canceled());
-  EXPECT_TRUE(Validates(Xsd, xml.toUtf8())) << xml.toStdString();
+  EXPECT_EQ(SchemaErrors(Xsd, xml.toUtf8()), QString()) << xml.toStdString();
   const QStringList invoice{"szamla", "szlatipus", "szlasorszam", "kelt", "vevo_adoszam", "netto",
                             "tetel",  "megnevezes", "ertek",     "tetel", "megnevezes",   "ertek"};
   EXPECT_EQ(Tags(xml), (QStringList{"szamlak", "export_datuma", "export_szla_db"} + invoice + invoice + invoice));

@@ -6,7 +6,6 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlschemas.h>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,33 +26,6 @@ QStringList TypeNames(const TzefXMLExporter &e)
 const TzefXMLComplexElement &Element(const TzefXMLExporter &e, const QString &type, int index)
 {
   return e.GetXMLtypeDef(type)->ComplexType()->Element(index);
-}
-
-// libxml2's verdict on a document against a schema file: empty when valid.
-QString SchemaErrors(const QString &xsdFile, const QByteArray &document)
-{
-  QString errors;
-  xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(QFile::encodeName(xsdFile).constData());
-  xmlSchemaPtr schema = xmlSchemaParse(pc);
-  xmlSchemaFreeParserCtxt(pc);
-  if (!schema)
-    return QStringLiteral("the schema does not parse");
-  xmlDocPtr doc = xmlReadMemory(document.constData(), int(document.size()), "doc.xml", nullptr, 0);
-  if (!doc) {
-    xmlSchemaFree(schema);
-    return QStringLiteral("the document does not parse");
-  }
-  xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
-  xmlSchemaSetValidStructuredErrors(
-      vc, [](void *user, xmlError *error) { *static_cast<QString *>(user) += QString::fromUtf8(error->message); },
-      &errors);
-  const int rc = xmlSchemaValidateDoc(vc, doc);
-  xmlSchemaFreeValidCtxt(vc);
-  xmlFreeDoc(doc);
-  xmlSchemaFree(schema);
-  if (rc != 0 && errors.isEmpty())
-    errors = QStringLiteral("invalid");
-  return errors;
 }
 
 class XmlExporterSchema : public ::testing::Test

@@ -2,6 +2,9 @@
 
 // A small invoice-file schema of our own for the XML exporter tests, in the namespace the
 // exporter writes as the default namespace of its documents.
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -88,6 +91,33 @@ inline bool WriteFile(const QString &AFileName, const QByteArray &AContent)
 {
   QFile f(AFileName);
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(AContent) == AContent.size();
+}
+
+// libxml2's verdict on a document against a schema file: empty when valid.
+inline QString SchemaErrors(const QString &xsdFile, const QByteArray &document)
+{
+  QString errors;
+  xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(QFile::encodeName(xsdFile).constData());
+  xmlSchemaPtr schema = xmlSchemaParse(pc);
+  xmlSchemaFreeParserCtxt(pc);
+  if (!schema)
+    return QStringLiteral("the schema does not parse");
+  xmlDocPtr doc = xmlReadMemory(document.constData(), int(document.size()), "doc.xml", nullptr, 0);
+  if (!doc) {
+    xmlSchemaFree(schema);
+    return QStringLiteral("the document does not parse");
+  }
+  xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
+  xmlSchemaSetValidStructuredErrors(
+      vc, [](void *user, xmlError *error) { *static_cast<QString *>(user) += QString::fromUtf8(error->message); },
+      &errors);
+  const int rc = xmlSchemaValidateDoc(vc, doc);
+  xmlSchemaFreeValidCtxt(vc);
+  xmlFreeDoc(doc);
+  xmlSchemaFree(schema);
+  if (rc != 0 && errors.isEmpty())
+    errors = QStringLiteral("invalid");
+  return errors;
 }
 
 } // namespace orvena::test
