@@ -30,11 +30,8 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(Dir.isValid());
-    Xsd = Dir.filePath(QStringLiteral("szamlak.xsd"));
-    ASSERT_TRUE(WriteFile(Xsd, InvoiceTestSchema));
-    Exporter.LoadDefinition(Xsd);
-    Exporter.RootName = QStringLiteral("szamlak");
-    Exporter.RootType = QStringLiteral("szamlak_tipus");
+    Xsd = LoadInvoiceSchema(Exporter, Dir);
+    ASSERT_FALSE(Xsd.isEmpty());
     Exporter.OnAfterBeginExport = [](TzefXMLExporter *e) {
       e->AddValue(QStringLiteral("szamlak/export_datuma"), Variant(TDateTime::FromQDate(QDate(2016, 1, 5))),
                   TValueRecord(), true);

@@ -34,11 +34,8 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(Dir.isValid());
-    Xsd = Dir.filePath(QStringLiteral("szamlak.xsd"));
-    ASSERT_TRUE(WriteFile(Xsd, InvoiceTestSchema));
-    Exporter.LoadDefinition(Xsd);
-    Exporter.RootName = QStringLiteral("szamlak");
-    Exporter.RootType = QStringLiteral("szamlak_tipus");
+    Xsd = LoadInvoiceSchema(Exporter, Dir);
+    ASSERT_FALSE(Xsd.isEmpty());
   }
   QTemporaryDir Dir;
   QString Xsd;

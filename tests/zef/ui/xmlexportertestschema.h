@@ -5,9 +5,12 @@
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
+#include "zef/ui/zefxmlexporter.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace orvena::test {
 
@@ -91,6 +94,19 @@ inline bool WriteFile(const QString &AFileName, const QByteArray &AContent)
 {
   QFile f(AFileName);
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(AContent) == AContent.size();
+}
+
+// Writes the invoice schema into the folder and loads it with its root; the file's name,
+// or empty when it could not be written.
+inline QString LoadInvoiceSchema(zef::TzefXMLExporter &AExporter, const QTemporaryDir &ADir)
+{
+  const QString xsd = ADir.filePath(QStringLiteral("szamlak.xsd"));
+  if (!WriteFile(xsd, InvoiceTestSchema))
+    return QString();
+  AExporter.LoadDefinition(xsd);
+  AExporter.RootName = QStringLiteral("szamlak");
+  AExporter.RootType = QStringLiteral("szamlak_tipus");
+  return xsd;
 }
 
 // libxml2's verdict on a document against a schema file: empty when valid.
