@@ -1,38 +1,15 @@
 #include "localhttpserver.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
-
-#include <stdexcept>
 
 namespace orvena::test {
 
-LocalHttpServer::LocalHttpServer()
+LocalHttpServer::LocalHttpServer() : FListener([this](int fd) { handle(fd); })
 {
-  FListen = ::socket(AF_INET, SOCK_STREAM, 0);
-  int one = 1;
-  ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  if (::bind(FListen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(FListen, 8) != 0)
-    throw std::runtime_error("cannot listen on 127.0.0.1");
-  socklen_t len = sizeof addr;
-  ::getsockname(FListen, reinterpret_cast<sockaddr *>(&addr), &len);
-  FPort = ntohs(addr.sin_port);
-  FThread = std::thread([this] { run(); });
 }
 
-LocalHttpServer::~LocalHttpServer()
-{
-  FStop = true;
-  FThread.join();
-  ::close(FListen);
-}
+LocalHttpServer::~LocalHttpServer() = default;
 
 void LocalHttpServer::Serve(const QByteArray &path, Response response)
 {
@@ -42,27 +19,13 @@ void LocalHttpServer::Serve(const QByteArray &path, Response response)
 
 QString LocalHttpServer::Url(const QByteArray &path) const
 {
-  return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(QString::fromLatin1(path));
+  return QStringLiteral("http://127.0.0.1:%1%2").arg(Port()).arg(QString::fromLatin1(path));
 }
 
 QList<QByteArray> LocalHttpServer::Requests() const
 {
   std::lock_guard lock(FMutex);
   return FRequests;
-}
-
-void LocalHttpServer::run()
-{
-  while (!FStop) {
-    pollfd p{FListen, POLLIN, 0};
-    if (::poll(&p, 1, 50) <= 0)
-      continue;
-    const int fd = ::accept(FListen, nullptr, nullptr);
-    if (fd >= 0) {
-      handle(fd);
-      ::close(fd);
-    }
-  }
 }
 
 void LocalHttpServer::handle(int fd)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loopbacklistener.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -29,21 +31,17 @@ public:
   ~LocalHttpServer();
 
   void Serve(const QByteArray &path, Response response);
-  int Port() const { return FPort; }
+  int Port() const { return FListener.Port(); }
   QString Url(const QByteArray &path) const;
   // The request lines seen so far ("GET /x HTTP/1.1"), in order.
   QList<QByteArray> Requests() const;
 
 private:
-  int FListen = -1;
-  int FPort = 0;
-  std::atomic<bool> FStop{false};
-  std::thread FThread;
   mutable std::mutex FMutex;
   std::map<QByteArray, Response> FRoutes;
   QList<QByteArray> FRequests;
-  void run();
   void handle(int fd);
+  LoopbackListener FListener; // last: stops serving before the routes go
 };
 
 } // namespace orvena::test

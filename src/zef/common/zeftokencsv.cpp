@@ -4,10 +4,7 @@
 
 namespace zef {
 
-namespace {
-
-// A cell written as "..." loses its outer quotes, and each doubled quote inside becomes one.
-QString dequote(const QString &cell)
+QString DequoteCSVValue(const QString &cell)
 {
   if (cell.size() < 2 || !cell.startsWith(u'"') || !cell.endsWith(u'"'))
     return cell;
@@ -24,6 +21,8 @@ QString dequote(const QString &cell)
   }
   return out;
 }
+
+namespace {
 
 void prepare(TzefTokenizer &t, bool stringLiterals)
 {
@@ -103,7 +102,7 @@ void TzefTokenCSV::buildRows(const TzefTokenizer &tokenizer)
     const TzefToken &t = tokens[i];
     if (t.TokenType == ttEOF || t.TokenType == ttNL || t.TokenType == FDelimiterToken) {
       if (!dropped)
-        FLines.last().append(dequote(cell));
+        FLines.last().append(DequoteCSVValue(cell));
       cell.clear();
       // A line break opens a row only while a delimiter still follows somewhere.
       if (t.TokenType == ttNL && i != tokens.size() - 1 && lastDelimiter > i)

@@ -19,6 +19,10 @@ namespace zef {
 
 ZEF_DECLARE_EXCEPTION(EZEFCSVException, EZEFException)
 
+// A value written as "..." loses its outer quotes, and each doubled quote inside becomes
+// one; a value without quotes at both ends (or shorter than two) is returned unchanged.
+QString DequoteCSVValue(const QString &cell);
+
 // Reads a delimited text into rows of cell texts on top of the general tokenizer, and
 // hands cells out as text, variants or typed values read with its own format settings.
 class TzefTokenCSV
