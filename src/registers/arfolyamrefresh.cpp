@@ -104,7 +104,8 @@ void TArfolyamRefresh::WorkerDone()
   if (rates.empty()) {
     ShowInfo(QString::fromUtf8(kUpToDate));
   } else {
-    zef::TzefDatabaseController *controller = zef::TZefDBControllers::Instance().MainController();
+    zef::TzefDatabaseController *controller =
+        Controller ? Controller : zef::TZefDBControllers::Instance().MainController();
     std::unique_ptr<zef::TzefTransaction> tr =
         controller->CreateTransaction(QStringLiteral("TR_ARFOLYAMINSERT"), zef::TzefTransactionKind::tkWrite);
     try {

@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+namespace zef {
+class TzefDatabaseController;
+}
+
 class TArfolyamRefresh;
 
 class TArfolyamRefreshThread : public QThread
@@ -50,6 +54,8 @@ public:
   // Reads the ranges and starts the worker; returns at once.
   void Execute();
   int CurrentFirmID() const { return FCurrentFirmID; }
+  // The connection the rates are inserted on (none: the main one).
+  zef::TzefDatabaseController *Controller = nullptr;
 
   // Where the alerts go ("Árfolyam frissítés" alerts); queued to the user-interface
   // thread so the caller never waits. Tests replace it.

@@ -23,6 +23,7 @@ public:
     QByteArray reason = "OK";
     QByteArray body;
     QByteArray requiredAuthorization; // when set, other requests get 401
+    int delayMs = 0;                  // the answer waits this long (a slow server)
   };
 
   LocalHttpServer();
@@ -33,6 +34,8 @@ public:
   QString Url(const QByteArray &path) const;
   // The request lines seen so far ("GET /x HTTP/1.1"), in order.
   QList<QByteArray> Requests() const;
+  // The bodies of the requests seen so far (as long as their Content-Length), in order.
+  QList<QByteArray> Bodies() const;
 
 private:
   int FListen = -1;
@@ -42,6 +45,7 @@ private:
   mutable std::mutex FMutex;
   std::map<QByteArray, Response> FRoutes;
   QList<QByteArray> FRequests;
+  QList<QByteArray> FBodies;
   void run();
   void handle(int fd);
 };
