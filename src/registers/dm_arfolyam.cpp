@@ -93,6 +93,16 @@ void Tdm_ARFOLYAM::Build(zef::TzefDatabaseController *AController)
       "left join DEVIZA_KERESKEDOK d on d.DEVKER_ID = a.DEVKER_ID "
       "where a.CEG_ID = :OLD_CEG_ID and a.PENZNEM_ID = :OLD_PENZNEM_ID and a.DATUM = :OLD_DATUM "
       "and a.DEVKER_ID = :OLD_DEVKER_ID"));
+  q.AfterOpen = [](zef::TzefDataSet &ADS) {
+    // The joined names are shown, never written.
+    for (const char *name : {"DEVIZANEM", "MEGNEVEZES"})
+      if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(name)))
+        f->Required = false;
+    if (zef::TzefField *f = ADS.FindField(QStringLiteral("ARFOLYAM"))) {
+      f->DisplayFormat = QStringLiteral("0,.00### HUF");
+      f->EditFormat = QStringLiteral("0.00###");
+    }
+  };
   q.OnNewRecord = [](zef::TzefDataSet &ADS) {
     ADS.FieldByName(QStringLiteral("CEG_ID")).SetValue(Variant(TFirmConfig::Instance().CurrentFirmID));
     ADS.FieldByName(QStringLiteral("DEVKER_ID")).SetValue(Variant(firmDevker()));
