@@ -40,6 +40,19 @@ QString body(const char *AOperation, const QString &AContent)
       .arg(QString::fromLatin1(AOperation), QString::fromLatin1(checkvat::kTypesNamespace), AContent);
 }
 
+// Posts the envelope and checks that the answer carries the response element.
+std::unique_ptr<TXmlDocument> call(const QString &AUrl, int ATimeout, const QByteArray &AEnvelope,
+                                   const char *AResponse)
+{
+  const TSoapHttpClient client(AUrl, ATimeout);
+  auto doc = std::make_unique<TXmlDocument>(client.Call(AEnvelope, QString()));
+  bool found = false;
+  doc->FirstText(AResponse, &found);
+  if (!found)
+    ZEF_RAISE(ESoapTransportError, QStringLiteral("A válaszban nincs %1 elem.").arg(QString::fromLatin1(AResponse)));
+  return doc;
+}
+
 } // namespace
 
 QByteArray checkVatPortType::CheckVatEnvelope(const ::checkVat &ARequest)
@@ -64,12 +77,8 @@ QByteArray checkVatPortType::CheckVatApproxEnvelope(const ::checkVatApprox &AReq
 
 checkVatResponse checkVatPortType::checkVat(const ::checkVat &ARequest) const
 {
-  const TSoapHttpClient client(FUrl, FTimeout);
-  const TXmlDocument doc(client.Call(CheckVatEnvelope(ARequest), QString()));
-  bool found = false;
-  doc.FirstText("checkVatResponse", &found);
-  if (!found)
-    ZEF_RAISE(ESoapTransportError, QStringLiteral("A válaszban nincs checkVatResponse elem."));
+  const std::unique_ptr<TXmlDocument> answer = call(FUrl, FTimeout, CheckVatEnvelope(ARequest), "checkVatResponse");
+  const TXmlDocument &doc = *answer;
   checkVatResponse r;
   r.countryCode = doc.FirstText("countryCode");
   r.vatNumber = doc.FirstText("vatNumber");
@@ -82,12 +91,9 @@ checkVatResponse checkVatPortType::checkVat(const ::checkVat &ARequest) const
 
 checkVatApproxResponse checkVatPortType::checkVatApprox(const ::checkVatApprox &ARequest) const
 {
-  const TSoapHttpClient client(FUrl, FTimeout);
-  const TXmlDocument doc(client.Call(CheckVatApproxEnvelope(ARequest), QString()));
-  bool found = false;
-  doc.FirstText("checkVatApproxResponse", &found);
-  if (!found)
-    ZEF_RAISE(ESoapTransportError, QStringLiteral("A válaszban nincs checkVatApproxResponse elem."));
+  const std::unique_ptr<TXmlDocument> answer =
+      call(FUrl, FTimeout, CheckVatApproxEnvelope(ARequest), "checkVatApproxResponse");
+  const TXmlDocument &doc = *answer;
   checkVatApproxResponse r;
   r.countryCode = doc.FirstText("countryCode");
   r.vatNumber = doc.FirstText("vatNumber");

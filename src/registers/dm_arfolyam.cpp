@@ -51,34 +51,36 @@ struct WaitCursor
 
 } // namespace
 
-Tdm_ARFOLYAM::Tdm_ARFOLYAM(QObject *AOwner) : QObject(AOwner)
+const char *const kSelect =
+    "select a.CEG_ID, a.PENZNEM_ID, a.DATUM, a.DEVKER_ID, a.ARFOLYAM, p.DEVIZANEM, d.MEGNEVEZES "
+    "from ARFOLYAMOK a join PENZNEMEK p on p.PENZNEM_ID = a.PENZNEM_ID "
+    "left join DEVIZA_KERESKEDOK d on d.DEVKER_ID = a.DEVKER_ID ";
+
+static QString listSQL()
 {
-  Build(zef::TZefDBControllers::Instance().MainController());
+  return QString::fromLatin1(kSelect) + QStringLiteral("where a.CEG_ID = :CURRENT_CEG_ID order by a.PENZNEM_ID, a.DATUM desc");
 }
 
-Tdm_ARFOLYAM::Tdm_ARFOLYAM(zef::TzefDatabaseController *AController, QObject *AOwner) : QObject(AOwner)
+Tdm_ARFOLYAM::Tdm_ARFOLYAM(QObject *AOwner)
+    : QObject(AOwner), FQuery(QStringLiteral("tr_ARFOLYAM"), QStringLiteral("uds_ARFOLYAM"), listSQL(),
+                              QStringLiteral("CEG_ID;PENZNEM_ID;DATUM;DEVKER_ID"))
 {
-  Build(AController);
+  Build();
+}
+
+Tdm_ARFOLYAM::Tdm_ARFOLYAM(zef::TzefDatabaseController *AController, QObject *AOwner)
+    : QObject(AOwner), FQuery(QStringLiteral("tr_ARFOLYAM"), QStringLiteral("uds_ARFOLYAM"), listSQL(),
+                              QStringLiteral("CEG_ID;PENZNEM_ID;DATUM;DEVKER_ID"), AController)
+{
+  Build();
 }
 
 Tdm_ARFOLYAM::~Tdm_ARFOLYAM() = default;
 
-void Tdm_ARFOLYAM::Build(zef::TzefDatabaseController *AController)
+void Tdm_ARFOLYAM::Build()
 {
   TArfolyamPickerSettings::Take(GoToArfolyam, Datum, PenznemID);
-  if (AController)
-    Ftr_ARFOLYAM = AController->CreateTransaction(QStringLiteral("tr_ARFOLYAM"), zef::TzefTransactionKind::tkWrite);
-  Fuds_ARFOLYAM = std::make_unique<zef::TzefFiredacQuery>(QStringLiteral("uds_ARFOLYAM"), AController);
-  zef::TzefFiredacQuery &q = *Fuds_ARFOLYAM;
-  q.SetCommonParams(ShellSQLStore().CommonParams());
-  q.SetSQL(QStringLiteral(
-      "select a.CEG_ID, a.PENZNEM_ID, a.DATUM, a.DEVKER_ID, a.ARFOLYAM, p.DEVIZANEM, d.MEGNEVEZES "
-      "from ARFOLYAMOK a join PENZNEMEK p on p.PENZNEM_ID = a.PENZNEM_ID "
-      "left join DEVIZA_KERESKEDOK d on d.DEVKER_ID = a.DEVKER_ID "
-      "where a.CEG_ID = :CURRENT_CEG_ID order by a.PENZNEM_ID, a.DATUM desc"));
-  q.KeyFields = QStringLiteral("CEG_ID;PENZNEM_ID;DATUM;DEVKER_ID");
-  q.Transaction = Ftr_ARFOLYAM.get();
-  q.UpdateTransaction = Ftr_ARFOLYAM.get();
+  zef::TzefFiredacQuery &q = *FQuery.Query;
   q.SetSQLInsert(QStringLiteral("insert into ARFOLYAMOK (CEG_ID, PENZNEM_ID, DATUM, DEVKER_ID, ARFOLYAM) "
                                 "values (:CEG_ID, :PENZNEM_ID, :DATUM, :DEVKER_ID, :ARFOLYAM)"));
   q.SetSQLModify(QStringLiteral(
@@ -87,12 +89,9 @@ void Tdm_ARFOLYAM::Build(zef::TzefDatabaseController *AController)
       "and DEVKER_ID = :OLD_DEVKER_ID"));
   q.SetSQLDelete(QStringLiteral("delete from ARFOLYAMOK where CEG_ID = :OLD_CEG_ID and PENZNEM_ID = :OLD_PENZNEM_ID "
                                 "and DATUM = :OLD_DATUM and DEVKER_ID = :OLD_DEVKER_ID"));
-  q.SetSQLFetchRow(QStringLiteral(
-      "select a.CEG_ID, a.PENZNEM_ID, a.DATUM, a.DEVKER_ID, a.ARFOLYAM, p.DEVIZANEM, d.MEGNEVEZES "
-      "from ARFOLYAMOK a join PENZNEMEK p on p.PENZNEM_ID = a.PENZNEM_ID "
-      "left join DEVIZA_KERESKEDOK d on d.DEVKER_ID = a.DEVKER_ID "
-      "where a.CEG_ID = :OLD_CEG_ID and a.PENZNEM_ID = :OLD_PENZNEM_ID and a.DATUM = :OLD_DATUM "
-      "and a.DEVKER_ID = :OLD_DEVKER_ID"));
+  q.SetSQLFetchRow(QString::fromLatin1(kSelect) +
+                   QStringLiteral("where a.CEG_ID = :OLD_CEG_ID and a.PENZNEM_ID = :OLD_PENZNEM_ID "
+                                  "and a.DATUM = :OLD_DATUM and a.DEVKER_ID = :OLD_DEVKER_ID"));
   q.AfterOpen = [](zef::TzefDataSet &ADS) {
     // The joined names are shown, never written.
     for (const char *name : {"DEVIZANEM", "MEGNEVEZES"})
@@ -115,13 +114,13 @@ void Tdm_ARFOLYAM::Build(zef::TzefDatabaseController *AController)
   };
   q.AfterPost = [](zef::TzefDataSet &) { RatesStored(); };
   q.AfterDelete = [](zef::TzefDataSet &) { RatesStored(); };
-  ds_ARFOLYAM = new zef::TzefDataSource(Fuds_ARFOLYAM.get(), this);
+  ds_ARFOLYAM = new zef::TzefDataSource(&q, this);
   ds_ARFOLYAM->setObjectName(QStringLiteral("ds_ARFOLYAM"));
 }
 
 void Tdm_ARFOLYAM::Open()
 {
-  zef::TzefFiredacQuery &q = *Fuds_ARFOLYAM;
+  zef::TzefFiredacQuery &q = *FQuery.Query;
   q.Open();
   if (!GoToArfolyam)
     return;
@@ -199,7 +198,7 @@ void Tdm_ARFOLYAM::MNB_Arfolyamok(QString &AMessage)
   AMessage.clear();
   WaitCursor cursor;
   const TFirmConfig &firm = TFirmConfig::Instance();
-  zef::TzefDatabaseController *controller = Fuds_ARFOLYAM->Controller();
+  zef::TzefDatabaseController *controller = FQuery.Query->Controller();
   try {
     const std::vector<TOldDevRecord> ranges = MissingRanges(firm.CurrentFirmID, firm.CurrentFirmYear);
     if (ranges.empty()) {
@@ -208,19 +207,19 @@ void Tdm_ARFOLYAM::MNB_Arfolyamok(QString &AMessage)
     }
     // Every answer is read before anything is stored, so a bad one stores nothing.
     const std::vector<TArfolyamRecord> rates = Download(TMNBArfolyamService(), ranges, true);
-    if (!controller->IsTransactionActive(Ftr_ARFOLYAM.get()))
-      controller->StartTransaction(Ftr_ARFOLYAM.get());
+    if (!controller->IsTransactionActive(FQuery.Transaction.get()))
+      controller->StartTransaction(FQuery.Transaction.get());
     try {
-      InsertArfolyamok(rates, firm.CurrentFirmID, Ftr_ARFOLYAM.get());
-      controller->CommitTransaction(Ftr_ARFOLYAM.get(), false);
+      InsertArfolyamok(rates, firm.CurrentFirmID, FQuery.Transaction.get());
+      controller->CommitTransaction(FQuery.Transaction.get(), false);
     } catch (...) {
-      if (controller->IsTransactionActive(Ftr_ARFOLYAM.get()))
-        controller->RollbackTransaction(Ftr_ARFOLYAM.get(), false);
+      if (controller->IsTransactionActive(FQuery.Transaction.get()))
+        controller->RollbackTransaction(FQuery.Transaction.get(), false);
       throw;
     }
     RatesStored();
-    if (Fuds_ARFOLYAM->Active())
-      Fuds_ARFOLYAM->Refresh();
+    if (FQuery.Query->Active())
+      FQuery.Query->Refresh();
     AMessage = QStringLiteral("Az árfolyam frissítés befejeződött");
   } catch (const zef::Exception &e) {
     AMessage = QStringLiteral("Nem sikerült az árfolyam frissítés!") + u'\n' + e.Message();

@@ -5,6 +5,7 @@
 // its unit, rounded to four decimals with a half to the even neighbour, and only for the
 // (day, currency) pairs the firm does not have yet.
 #include "arfolyamrecord.h"
+#include "registerquery.h"
 
 #include "zef/common/datetime.h"
 
@@ -45,8 +46,8 @@ public:
   Tdm_ARFOLYAM(zef::TzefDatabaseController *AController, QObject *AOwner);
   ~Tdm_ARFOLYAM() override;
 
-  zef::TzefTransaction *tr_ARFOLYAM() const { return Ftr_ARFOLYAM.get(); }
-  zef::TzefFiredacQuery *uds_ARFOLYAM() const { return Fuds_ARFOLYAM.get(); }
+  zef::TzefTransaction *tr_ARFOLYAM() const { return FQuery.Transaction.get(); }
+  zef::TzefFiredacQuery *uds_ARFOLYAM() const { return FQuery.Query.get(); }
   zef::TzefDataSource *ds_ARFOLYAM = nullptr;
 
   // The one-shot picker settings this instance took at creation.
@@ -76,9 +77,8 @@ public:
   static void RatesStored();
 
 private:
-  void Build(zef::TzefDatabaseController *AController);
-  std::unique_ptr<zef::TzefTransaction> Ftr_ARFOLYAM;
-  std::unique_ptr<zef::TzefFiredacQuery> Fuds_ARFOLYAM;
+  void Build();
+  TRegisterQuery FQuery;
 };
 
 extern QObject *dm_ARFOLYAM;
