@@ -120,9 +120,14 @@ void Tdm_ARFOLYAM::Build()
 
 void Tdm_ARFOLYAM::Open()
 {
+  FQuery.Query->Open();
+  GoToPickedRate();
+}
+
+void Tdm_ARFOLYAM::GoToPickedRate()
+{
   zef::TzefFiredacQuery &q = *FQuery.Query;
-  q.Open();
-  if (!GoToArfolyam)
+  if (!GoToArfolyam || !q.Active())
     return;
   const QString keys = QStringLiteral("CEG_ID;DEVKER_ID;PENZNEM_ID;DATUM");
   const Variant values(QList<Variant>{Variant(TFirmConfig::Instance().CurrentFirmID), Variant(firmDevker()),

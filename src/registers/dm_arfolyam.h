@@ -56,6 +56,9 @@ public:
   int PenznemID = 0;
   // Opens the register's rows and, when asked, moves to the picker's rate.
   void Open();
+  // After the rows opened: the picker's rate of the firm's source on that day, failing
+  // that the currency's first row (nothing when no picker asked).
+  void GoToPickedRate();
 
   // The interactive download; AMessage says how it went.
   void MNB_Arfolyamok(QString &AMessage);

@@ -38,6 +38,11 @@ Tfrm_ARFOLYAMOK::Tfrm_ARFOLYAMOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOw
   seg_MAIN->AddCustomRight(a_MNB_ARFOLYAM, Tdm_ARFOLYAM::DownloadRightCode, zef::TzefuiRightMask::rmExecute);
   connect(a_MNB_ARFOLYAM, &QAction::triggered, this, [this] { DownloadRates(); });
   AddLeftButton(a_MNB_ARFOLYAM)->setObjectName(QStringLiteral("btn_MNB_ARFOLYAM"));
+  // Opened as a rate picker: placed on the rate asked for.
+  seg_MAIN->OnAfterOpenDataSet = [this](zef::TzefuiDataSegment *, zef::TzefDataSet *) {
+    if (auto *dm = qobject_cast<Tdm_ARFOLYAM *>(DBProperties()->DataModule()))
+      dm->GoToPickedRate();
+  };
 }
 
 void Tfrm_ARFOLYAMOK::Loaded()

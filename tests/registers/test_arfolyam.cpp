@@ -5,6 +5,7 @@
 #include "registers/mnbarfolyamservice.h"
 
 #include "shell/arfolyamcache.h"
+#include "shell/arfolyampickersettings.h"
 
 #include "zef/common/zefexception.h"
 
@@ -273,4 +274,27 @@ TEST_F(ArfolyamDownloadTest, RegisterRefusesRatesOfZeroOrLessAndKeepsRatesBelowO
   Controller->CommitTransaction(dm.tr_ARFOLYAM(), false);
   EXPECT_EQ(RateOn("JPY", Today), QStringLiteral("0.0254"));
   EXPECT_EQ(Value("select CEG_ID from ARFOLYAMOK").AsInteger(), FirmID);
+}
+
+TEST_F(ArfolyamDownloadTest, PickerSettingsHoldForOneOpeningAndPlaceTheCursor)
+{
+  AddRate(2, Today.addDays(-1), "381");
+  AddRate(2, Today.addDays(-2), "380");
+  AddRate(3, Today.addDays(-2), "2.5");
+  TArfolyamPickerSettings::GoToArfolyam = true;
+  TArfolyamPickerSettings::PenznemID = 2;
+  TArfolyamPickerSettings::Datum = TDateTime::FromQDate(Today.addDays(-2));
+  {
+    Tdm_ARFOLYAM dm(Controller.get(), nullptr);
+    EXPECT_FALSE(TArfolyamPickerSettings::GoToArfolyam); // taken by this instance
+    dm.Open();
+    EXPECT_EQ(dm.uds_ARFOLYAM()->FieldByName(QStringLiteral("ARFOLYAM")).AsCurrency(), Currency(380));
+  }
+  // A day without a rate: the currency's first row (newest first).
+  TArfolyamPickerSettings::GoToArfolyam = true;
+  TArfolyamPickerSettings::PenznemID = 2;
+  TArfolyamPickerSettings::Datum = TDateTime::FromQDate(Today.addDays(-30));
+  Tdm_ARFOLYAM dm(Controller.get(), nullptr);
+  dm.Open();
+  EXPECT_EQ(dm.uds_ARFOLYAM()->FieldByName(QStringLiteral("ARFOLYAM")).AsCurrency(), Currency(381));
 }
