@@ -1,8 +1,10 @@
+#include "registers/registersmodules.h"
 #include "shell/programentry.h"
 #include "shell/smokehook.h"
 
 int main(int argc, char **argv)
 {
+  TRegistersModules::Install();
   TSmokeHook::ArmFromEnvironment(); // only the display smoke run sets its variable
   return RunOrvenaProgram(argc, argv);
 }

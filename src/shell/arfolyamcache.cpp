@@ -29,6 +29,18 @@ void TArfolyamCache::Clear()
   FRates.clear();
 }
 
+void TArfolyamCache::Clear(int APenznemID, int ADevkerID, zef::TDateTime ADatum)
+{
+  std::lock_guard<std::mutex> lock(FLock);
+  FRates.erase(MakeKey(APenznemID, ADevkerID, ADatum));
+}
+
+void TArfolyamCache::ClearMisses()
+{
+  std::lock_guard<std::mutex> lock(FLock);
+  std::erase_if(FRates, [](const auto &AItem) { return AItem.second.IsNull() || AItem.second.IsEmpty(); });
+}
+
 int TArfolyamCache::Count() const
 {
   std::lock_guard<std::mutex> lock(FLock);

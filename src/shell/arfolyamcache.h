@@ -15,6 +15,10 @@ public:
   bool Get(int APenznemID, int ADevkerID, zef::TDateTime ADatum, zef::Variant &ARate) const;
   void Add(int APenznemID, int ADevkerID, const zef::Variant &ARate, zef::TDateTime ADatum);
   void Clear();
+  // Forgets one day of a currency and publisher.
+  void Clear(int APenznemID, int ADevkerID, zef::TDateTime ADatum);
+  // Forgets the days remembered without a rate, so rates stored since are found.
+  void ClearMisses();
   int Count() const;
 
 private:

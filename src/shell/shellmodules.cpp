@@ -60,10 +60,27 @@ TShellModules::TShellModules()
     data.Closed = info.Closed;
     return data;
   });
+
+  for (const TInstaller &install : Installers())
+    if (std::function<void()> undo = install(*this))
+      FUninstallers.push_back(std::move(undo));
+}
+
+std::vector<TShellModules::TInstaller> &TShellModules::Installers()
+{
+  static std::vector<TInstaller> installers;
+  return installers;
+}
+
+void TShellModules::AddInstaller(TInstaller AInstaller)
+{
+  Installers().push_back(std::move(AInstaller));
 }
 
 TShellModules::~TShellModules()
 {
+  for (auto it = FUninstallers.rbegin(); it != FUninstallers.rend(); ++it)
+    (*it)();
   // Nothing may call into the modules once they are gone.
   BusinessYear().SetReloadHandler({});
   Tfrm_SELECTFIRM::OnFirmSelected = {};

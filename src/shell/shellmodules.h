@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class Tdm_MAIN;
 class Tdm_DataCommon;
@@ -24,8 +26,16 @@ public:
   Tdm_DataCommon &DataCommon() const { return *FDataCommon; }
   Tdm_Skins &Skins() const { return *FSkins; }
 
+  // Later subsystems tie themselves to the modules through installers added before the
+  // modules are made; each runs at the end of construction and returns what undoes its
+  // ties (run first at destruction, in reverse order).
+  using TInstaller = std::function<std::function<void()>(TShellModules &)>;
+  static void AddInstaller(TInstaller AInstaller);
+
 private:
   std::unique_ptr<Tdm_MAIN> FMain;
   std::unique_ptr<Tdm_DataCommon> FDataCommon;
   std::unique_ptr<Tdm_Skins> FSkins;
+  std::vector<std::function<void()>> FUninstallers;
+  static std::vector<TInstaller> &Installers();
 };

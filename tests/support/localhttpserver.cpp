@@ -28,6 +28,12 @@ QList<QByteArray> LocalHttpServer::Requests() const
   return FRequests;
 }
 
+QList<QByteArray> LocalHttpServer::Bodies() const
+{
+  std::lock_guard lock(FMutex);
+  return FBodies;
+}
+
 void LocalHttpServer::handle(int fd)
 {
   { // one request per connection
@@ -49,13 +55,30 @@ void LocalHttpServer::handle(int fd)
     const QByteArray method = parts.value(0);
     const QByteArray path = parts.value(1);
     QByteArray authorization;
-    for (const QByteArray &l : lines)
+    qsizetype contentLength = 0;
+    for (const QByteArray &l : lines) {
       if (l.toLower().startsWith("authorization:"))
         authorization = l.mid(14).trimmed();
+      if (l.toLower().startsWith("content-length:"))
+        contentLength = l.mid(15).trimmed().toLongLong();
+    }
+    // The body, so a client that posts is answered only after it has sent everything.
+    QByteArray body = request.mid(request.indexOf("\r\n\r\n") + 4);
+    while (body.size() < contentLength) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 2000) <= 0)
+        return;
+      char buf[4096];
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0)
+        return;
+      body.append(buf, n);
+    }
     Response r;
     {
       std::lock_guard lock(FMutex);
       FRequests.append(requestLine);
+      FBodies.append(body.left(contentLength));
       auto it = FRoutes.find(path);
       if (it == FRoutes.end()) {
         r.status = 404;
@@ -69,6 +92,11 @@ void LocalHttpServer::handle(int fd)
       r.status = 401;
       r.reason = "Unauthorized";
       r.body = "denied";
+    }
+    // A slow answer: waited out in slices, so the server still stops promptly.
+    for (int waited = 0; waited < r.delayMs && !FListener.Stopping(); waited += 20) {
+      pollfd none{-1, 0, 0};
+      ::poll(&none, 0, 20);
     }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + " " + r.reason + "\r\n" +
                      "Content-Length: " + QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n\r\n";

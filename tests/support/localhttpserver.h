@@ -25,6 +25,7 @@ public:
     QByteArray reason = "OK";
     QByteArray body;
     QByteArray requiredAuthorization; // when set, other requests get 401
+    int delayMs = 0;                  // the answer waits this long (a slow server)
   };
 
   LocalHttpServer();
@@ -35,11 +36,14 @@ public:
   QString Url(const QByteArray &path) const;
   // The request lines seen so far ("GET /x HTTP/1.1"), in order.
   QList<QByteArray> Requests() const;
+  // The bodies of the requests seen so far (as long as their Content-Length), in order.
+  QList<QByteArray> Bodies() const;
 
 private:
   mutable std::mutex FMutex;
   std::map<QByteArray, Response> FRoutes;
   QList<QByteArray> FRequests;
+  QList<QByteArray> FBodies;
   void handle(int fd);
   LoopbackListener FListener; // last: stops serving before the routes go
 };

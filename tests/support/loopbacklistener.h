@@ -17,6 +17,8 @@ public:
   LoopbackListener(const LoopbackListener &) = delete;
   LoopbackListener &operator=(const LoopbackListener &) = delete;
   int Port() const { return FPort; }
+  // True once destruction began: long handlers end early.
+  bool Stopping() const { return FStop; }
 
 private:
   std::function<void(int)> FHandler;

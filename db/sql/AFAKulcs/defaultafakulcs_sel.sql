@@ -1,0 +1,4 @@
+select first 1 AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS
+from AFAKULCSOK
+where D_EFAULT = 1
+order by AFAKULCS_ID

@@ -1,0 +1,3 @@
+select AFAKULCS_ID
+from TERMEKEK
+where TERMEK_ID = :TERMEK_ID

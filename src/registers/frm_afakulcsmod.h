@@ -1,0 +1,20 @@
+#pragma once
+// "ÁFA kulcs adatainak megadása": the edit dialog of the register's current row.
+#include "common/frm_basedbpaneldialog.h"
+
+#include <vector>
+
+namespace zef {
+class TzefDBEdit;
+}
+
+class Tfrm_AFAKULCSMOD : public Tfrm_EBASEDBPANELDIALOG
+{
+  Q_OBJECT
+public:
+  explicit Tfrm_AFAKULCSMOD(QWidget *AOwner = nullptr);
+  std::vector<zef::TzefDBEdit *> Editors; // in the order of the form
+
+protected:
+  void DoShow() override;
+};

@@ -1,0 +1,27 @@
+#include "registerquery.h"
+
+#include "shell/shellsql.h"
+
+#include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefsqlgroupedstore.h"
+
+TRegisterQuery::TRegisterQuery(const QString &ATransactionName, const QString &AQueryName, const QString &ASQL,
+                               const QString &AKeyFields, zef::TzefDatabaseController *AController)
+{
+  zef::TzefDatabaseController *c = AController ? AController : zef::TZefDBControllers::Instance().MainController();
+  if (c)
+    Transaction = c->CreateTransaction(ATransactionName, zef::TzefTransactionKind::tkWrite);
+  Query = std::make_unique<zef::TzefFiredacQuery>(AQueryName, c);
+  Query->SetCommonParams(ShellSQLStore().CommonParams());
+  Query->SetSQL(ASQL);
+  Query->KeyFields = AKeyFields;
+  Query->Transaction = Transaction.get();
+  Query->UpdateTransaction = Transaction.get();
+}
+
+void TRegisterQuery::Commit()
+{
+  zef::TzefDatabaseController *c = Query->Controller();
+  if (c && Transaction && c->IsTransactionActive(Transaction.get()))
+    c->CommitTransaction(Transaction.get(), false);
+}

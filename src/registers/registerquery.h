@@ -1,0 +1,23 @@
+#pragma once
+// The write transaction and query of a register's data module on a controller, with the
+// shell's shared parameters.
+#include "zef/database/zeffiredacquery.h"
+
+#include <memory>
+
+namespace zef {
+class TzefDatabaseController;
+class TzefTransaction;
+} // namespace zef
+
+struct TRegisterQuery
+{
+  std::unique_ptr<zef::TzefTransaction> Transaction;
+  std::unique_ptr<zef::TzefFiredacQuery> Query;
+
+  // AController null: the main one.
+  TRegisterQuery(const QString &ATransactionName, const QString &AQueryName, const QString &ASQL,
+                 const QString &AKeyFields, zef::TzefDatabaseController *AController = nullptr);
+  // Commits the transaction when it runs (keeping it open for the list).
+  void Commit();
+};

@@ -1,0 +1,121 @@
+#include "soaphttpclient.h"
+
+#include <curl/curl.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xpath.h>
+
+namespace {
+
+size_t onWrite(char *AData, size_t ASize, size_t ACount, void *AUser)
+{
+  static_cast<QByteArray *>(AUser)->append(AData, qsizetype(ASize * ACount));
+  return ASize * ACount;
+}
+
+struct CurlGlobal
+{
+  CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+} // namespace
+
+TXmlDocument::TXmlDocument(const QByteArray &AXml)
+{
+  // No network access and no entity expansion from the answer.
+  FDoc = xmlReadMemory(AXml.constData(), int(AXml.size()), "answer.xml", nullptr,
+                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!FDoc)
+    ZEF_RAISE(ESoapTransportError, QStringLiteral("A válasz nem értelmezhető XML."));
+}
+
+TXmlDocument::~TXmlDocument()
+{
+  if (FDoc)
+    xmlFreeDoc(static_cast<xmlDocPtr>(FDoc));
+}
+
+QString TXmlDocument::FirstText(const char *ALocalName, bool *AFound) const
+{
+  if (AFound)
+    *AFound = false;
+  xmlXPathContextPtr ctx = xmlXPathNewContext(static_cast<xmlDocPtr>(FDoc));
+  const QByteArray expr = QByteArray("//*[local-name()='") + ALocalName + "']";
+  xmlXPathObjectPtr res = xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(expr.constData()), ctx);
+  QString text;
+  if (res && res->nodesetval && res->nodesetval->nodeNr > 0) {
+    xmlChar *content = xmlNodeGetContent(res->nodesetval->nodeTab[0]);
+    text = QString::fromUtf8(reinterpret_cast<const char *>(content));
+    xmlFree(content);
+    if (AFound)
+      *AFound = true;
+  }
+  xmlXPathFreeObject(res);
+  xmlXPathFreeContext(ctx);
+  return text;
+}
+
+QString XmlEscape(const QString &AText)
+{
+  return AText.toHtmlEscaped();
+}
+
+QByteArray TSoapHttpClient::Envelope(const QString &ABodyXml)
+{
+  return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                    "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                    "<soap:Body>") +
+         ABodyXml.toUtf8() + QByteArray("</soap:Body></soap:Envelope>");
+}
+
+QByteArray TSoapHttpClient::Call(const QByteArray &AEnvelope, const QString &ASoapAction) const
+{
+  static CurlGlobal global;
+  CURL *c = curl_easy_init();
+  if (!c)
+    ZEF_RAISE(ESoapTransportError, QStringLiteral("A HTTP kapcsolat nem hozható létre."));
+  QByteArray body;
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  const QByteArray url = FUrl.toUtf8();
+  curl_slist *headers = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
+  const QByteArray action = "SOAPAction: \"" + ASoapAction.toUtf8() + "\"";
+  headers = curl_slist_append(headers, action.constData());
+  headers = curl_slist_append(headers, "Expect:");
+  curl_easy_setopt(c, CURLOPT_URL, url.constData());
+  curl_easy_setopt(c, CURLOPT_POST, 1L);
+  curl_easy_setopt(c, CURLOPT_POSTFIELDS, AEnvelope.constData());
+  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, long(AEnvelope.size()));
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(FTimeout));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, long(FTimeout));
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &onWrite);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  const CURLcode rc = curl_easy_perform(c);
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(c);
+  if (rc != CURLE_OK)
+    ZEF_RAISE(ESoapTransportError,
+              QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc)));
+  // A fault comes with status 500; its text is what the caller needs to see.
+  if (body.contains("Fault")) {
+    std::unique_ptr<TXmlDocument> doc;
+    try {
+      doc = std::make_unique<TXmlDocument>(body);
+    } catch (const ESoapTransportError &) {
+    }
+    bool found = false;
+    const QString fault = doc ? doc->FirstText("faultstring", &found) : QString();
+    if (found)
+      ZEF_RAISE(ESoapFault, fault.trimmed());
+  }
+  if (status != 200)
+    ZEF_RAISE(ESoapTransportError, QStringLiteral("HTTP hiba: %1").arg(status));
+  return body;
+}

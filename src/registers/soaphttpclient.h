@@ -1,0 +1,62 @@
+#pragma once
+// One SOAP 1.1 call over HTTP(S): the envelope is posted with libcurl (certificates and
+// host names always verified), the answer read with libxml2. A SOAP fault raises
+// ESoapFault with the fault's text; a transport error, an HTTP error without a fault or
+// an answer that is not XML raises ESoapTransportError.
+#include "zef/common/zefexception.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class ESoapFault : public zef::Exception
+{
+public:
+  using Exception::Exception;
+  const char *ClassName() const override { return "ESoapFault"; }
+};
+
+class ESoapTransportError : public zef::Exception
+{
+public:
+  using Exception::Exception;
+  const char *ClassName() const override { return "ESoapTransportError"; }
+};
+
+// A parsed XML document and XPath queries over it that ignore namespaces (local names).
+class TXmlDocument
+{
+public:
+  // Raises ESoapTransportError when the text is not well-formed XML.
+  explicit TXmlDocument(const QByteArray &AXml);
+  ~TXmlDocument();
+  TXmlDocument(const TXmlDocument &) = delete;
+  TXmlDocument &operator=(const TXmlDocument &) = delete;
+
+  void *Doc() const { return FDoc; } // xmlDocPtr
+  // The text of the first element with that local name; null when there is none.
+  QString FirstText(const char *ALocalName, bool *AFound = nullptr) const;
+
+private:
+  void *FDoc = nullptr;
+};
+
+// Escapes a text for an element's content.
+QString XmlEscape(const QString &AText);
+
+class TSoapHttpClient
+{
+public:
+  TSoapHttpClient(QString AUrl, int ATimeoutSeconds) : FUrl(std::move(AUrl)), FTimeout(ATimeoutSeconds) {}
+
+  // Posts the envelope (UTF-8) with the SOAP action given (none: no SOAPAction value);
+  // returns the answer's body after checking it for a fault.
+  QByteArray Call(const QByteArray &AEnvelope, const QString &ASoapAction) const;
+
+  // The envelope around a body element's XML.
+  static QByteArray Envelope(const QString &ABodyXml);
+
+private:
+  QString FUrl;
+  int FTimeout;
+};
