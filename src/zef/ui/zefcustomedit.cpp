@@ -5,8 +5,10 @@
 #include "zefregexprmask.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QStyle>
 #include <QTimer>
 
@@ -209,6 +211,11 @@ QString TzefTextEdit::DisplayTextOf(const Variant &AValue) const
 
 Variant TzefTextEdit::ValueOfText(const QString &AText) const { return Variant(AText); }
 
+QString TzefTextEdit::TextError(const QString &AText) const
+{
+  return MaskAccepts(AText) ? QString() : ZefuiText("editor", "Invalid input value. Use escape key to abandon changes");
+}
+
 void TzefTextEdit::ShowValue()
 {
   FInternalText = true;
@@ -217,6 +224,27 @@ void TzefTextEdit::ShowValue()
 }
 
 void TzefTextEdit::PostEditValue() {}
+
+QMenu *CreateEditorContextMenu(QLineEdit &AEdit)
+{
+  QMenu *menu = AEdit.createStandardContextMenu();
+  static const struct { const char *Action; const char *English; } texts[] = {
+      {"edit-cut", "Cu&t"}, {"edit-copy", "&Copy"}, {"edit-paste", "&Paste"}, {"edit-delete", "&Delete"}};
+  for (QAction *a : menu->actions())
+    for (const auto &t : texts)
+      if (a->objectName() == QLatin1String(t.Action)) {
+        // Keep the short cut that Qt shows after a tab.
+        const qsizetype tab = a->text().indexOf(u'\t');
+        a->setText(ZefuiText("editor", t.English) + (tab < 0 ? QString() : a->text().mid(tab)));
+      }
+  return menu;
+}
+
+void TzefTextEdit::contextMenuEvent(QContextMenuEvent *AEvent)
+{
+  std::unique_ptr<QMenu> menu(CreateEditorContextMenu(*this));
+  menu->exec(AEvent->globalPos());
+}
 
 void TzefTextEdit::keyPressEvent(QKeyEvent *AEvent)
 {
@@ -257,8 +285,8 @@ void TzefTextEdit::focusOutEvent(QFocusEvent *AEvent)
 bool TzefTextEdit::ValidateEdit(bool ARaiseOnError)
 {
   Variant display(text());
-  bool error = !MaskAccepts(text());
-  QString errorText = error ? ZefuiText("editor", "Invalid input value. Use escape key to abandon changes") : QString();
+  QString errorText = TextError(text());
+  bool error = !errorText.isEmpty();
   if (FProperties->OnValidate) {
     FProcessingValidationError = error;
     try {
