@@ -5,6 +5,9 @@
 #include "zefregexprmask.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -227,16 +230,28 @@ void TzefTextEdit::PostEditValue() {}
 
 QMenu *CreateEditorContextMenu(QLineEdit &AEdit)
 {
-  QMenu *menu = AEdit.createStandardContextMenu();
-  static const struct { const char *Action; const char *English; } texts[] = {
-      {"edit-cut", "Cu&t"}, {"edit-copy", "&Copy"}, {"edit-paste", "&Paste"}, {"edit-delete", "&Delete"}};
-  for (QAction *a : menu->actions())
-    for (const auto &t : texts)
-      if (a->objectName() == QLatin1String(t.Action)) {
-        // Keep the short cut that Qt shows after a tab.
-        const qsizetype tab = a->text().indexOf(u'\t');
-        a->setText(ZefuiText("editor", t.English) + (tab < 0 ? QString() : a->text().mid(tab)));
-      }
+  // Our own menu rather than renaming Qt's entries: their order and names are Qt's detail.
+  auto *menu = new QMenu(&AEdit);
+  const bool editable = !AEdit.isReadOnly();
+  const bool selected = AEdit.hasSelectedText();
+  const bool shown = AEdit.echoMode() == QLineEdit::Normal; // a hidden text never reaches the clipboard
+  QLineEdit *edit = &AEdit;
+  const auto add = [&](const QString &AText, QKeySequence::StandardKey AKey, bool AEnabled, void (QLineEdit::*ASlot)()) {
+    const QString keys = QKeySequence(AKey).toString(QKeySequence::NativeText);
+    QAction *a = menu->addAction(keys.isEmpty() ? AText : AText + u'\t' + keys, edit, ASlot);
+    a->setEnabled(AEnabled);
+  };
+  add(QCoreApplication::translate("QLineEdit", "&Undo"), QKeySequence::Undo, editable && AEdit.isUndoAvailable(), &QLineEdit::undo);
+  add(QCoreApplication::translate("QLineEdit", "&Redo"), QKeySequence::Redo, editable && AEdit.isRedoAvailable(), &QLineEdit::redo);
+  menu->addSeparator();
+  add(ZefuiText("editor", "Cu&t"), QKeySequence::Cut, editable && selected && shown, &QLineEdit::cut);
+  add(ZefuiText("editor", "&Copy"), QKeySequence::Copy, selected && shown, &QLineEdit::copy);
+  add(ZefuiText("editor", "&Paste"), QKeySequence::Paste,
+      editable && !QGuiApplication::clipboard()->text().isEmpty(), &QLineEdit::paste);
+  add(ZefuiText("editor", "&Delete"), QKeySequence::UnknownKey, editable && selected, &QLineEdit::del);
+  menu->addSeparator();
+  add(QCoreApplication::translate("QLineEdit", "Select All"), QKeySequence::SelectAll,
+      !AEdit.text().isEmpty() && AEdit.selectedText() != AEdit.text(), &QLineEdit::selectAll);
   return menu;
 }
 

@@ -5,6 +5,7 @@
 #include "zef/common/sysutils.h"
 
 #include <QCalendarWidget>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -96,11 +97,27 @@ void TzefDateEdit::DoInitPopup()
 
 void TzefDateEdit::Choose(const Variant &AValue)
 {
+  FReturning = true;
+  ClosePopup();
   FValue = AValue;
   SetModifiedAfterEnter(true);
   ShowValue();
   emit EditValueChanged();
-  ClosePopup();
+}
+
+void TzefDateEdit::focusInEvent(QFocusEvent *AEvent)
+{
+  // Coming back from the drop-down is no new entry: a chosen day stays a change against the
+  // value the editor had when the user came in.
+  const bool back = FReturning || AEvent->reason() == Qt::PopupFocusReason;
+  const Variant prev = PrevEditValue();
+  const bool modified = ModifiedAfterEnter();
+  TzefPopupEdit::focusInEvent(AEvent);
+  if (back) {
+    SetPrevEditValue(prev);
+    SetModifiedAfterEnter(modified);
+  }
+  FReturning = false;
 }
 
 } // namespace zef

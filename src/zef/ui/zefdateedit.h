@@ -33,11 +33,13 @@ protected:
   Variant ValueOfText(const QString &AText) const override;
   QString TextError(const QString &AText) const override;
   void DoInitPopup() override;
+  void focusInEvent(QFocusEvent *AEvent) override;
 
 private:
   // A value chosen in the drop-down: stored as typed by the user, and the drop-down closes.
   void Choose(const Variant &AValue);
   bool FShowTime = false;
+  bool FReturning = false; // the focus comes back from the drop-down
   QCalendarWidget *FCalendar; // in the popup control
   QPushButton *FToday;
   QPushButton *FNow;
