@@ -236,7 +236,7 @@ QMenu *CreateEditorContextMenu(QLineEdit &AEdit)
   const bool selected = AEdit.hasSelectedText();
   const bool shown = AEdit.echoMode() == QLineEdit::Normal; // a hidden text never reaches the clipboard
   QLineEdit *edit = &AEdit;
-  const auto add = [&](const QString &AText, QKeySequence::StandardKey AKey, bool AEnabled, void (QLineEdit::*ASlot)()) {
+  const auto add = [&](const QString &AText, QKeySequence::StandardKey AKey, bool AEnabled, auto ASlot) {
     const QString keys = QKeySequence(AKey).toString(QKeySequence::NativeText);
     QAction *a = menu->addAction(keys.isEmpty() ? AText : AText + u'\t' + keys, edit, ASlot);
     a->setEnabled(AEnabled);
