@@ -1,9 +1,14 @@
 #include "shelltestdb.h"
 
+#include "shell/frm_selectfirm.h"
+#include "shell/frm_users.h"
+#include "shell/mainactions.h"
 #include "shell/userrights.h"
+#include "zef/ui/zefuimodules.h"
 
 #include <QAction>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -143,4 +148,65 @@ TEST_F(Shell_UserRights, StandardActionsFollowTheRight)
   EXPECT_FALSE(exportData);
   TUserRights::RemoveDisabledStdActions(seg);
   EXPECT_TRUE(disabled.isEmpty());
+}
+
+namespace {
+
+// Every right code the program checks has a row in RIGHTS that the rights editor shows
+// with a Hungarian description, not an action, window or report name.
+bool IsHungarianDescription(const QString &AText)
+{
+  if (AText.trimmed().isEmpty() || AText.contains(u'`') || AText.contains(u'_') || AText.startsWith(QStringLiteral("a_")) ||
+      AText.startsWith(QStringLiteral("Tfrm")) || AText.startsWith(QStringLiteral("Tdm")))
+    return false;
+  int letters = 0;
+  bool lower = false;
+  for (QChar ch : AText)
+    if (ch.isLetter()) {
+      ++letters;
+      lower = lower || ch.isLower();
+    }
+  return lower || letters < 4; // "A60" and "65" are form numbers, "AKCIO" is a name
+}
+
+} // namespace
+
+TEST(Shell_RightsSeed, EveryCheckedCodeHasARowWithAHungarianDescription)
+{
+  Tfrm_USERS::RegisterModules();
+  Tfrm_SELECTFIRM::RegisterModule();
+  std::map<int32_t, QString> used; // code -> who checks it
+  const auto use = [&](int32_t ACode, const QString &AWho) {
+    if (ACode != kMainNoRight)
+      used.emplace(ACode, AWho);
+  };
+  for (const TMainModuleRow &r : TMainActionTables::Modules())
+    use(r.RightCode, QString::fromUtf8(r.Action));
+  for (const TMainReportRow &r : TMainActionTables::Reports())
+    use(r.RightCode, QString::fromUtf8(r.Action));
+  for (const TMainWizardRow &r : TMainActionTables::Wizards())
+    use(r.RightCode, QString::fromUtf8(r.Action));
+  // The main window's own commands: rights, backup, the two archives.
+  for (int32_t code : {-8, -12, -15, -16})
+    use(code, QStringLiteral("main window command"));
+  const zef::TzefuiModules &modules = zef::zefuiModules();
+  for (int i = 0; i < modules.Count(); ++i)
+    if (const auto *m = dynamic_cast<const zef::TzefuiModuleInfo *>(modules.GetItem(i)))
+      use(m->RightCode, m->Name);
+  ASSERT_GT(used.size(), 100u);
+
+  shelltest::ShellDatabase db;
+  std::map<int32_t, QString> seeded;
+  auto rows = db.Controller().ExecSQLResult(QStringLiteral("select RIGHT_ID, DESCRIPTION from RIGHTS"));
+  for (rows->First(); !rows->Eof(); rows->Next())
+    seeded.emplace(rows->Fields(0).AsInteger(), rows->Fields(1).AsString());
+  for (const auto &[code, who] : used) {
+    SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(code).arg(who).toStdString());
+    const auto it = seeded.find(code);
+    ASSERT_NE(it, seeded.end()) << "no RIGHTS row";
+    EXPECT_TRUE(IsHungarianDescription(it->second)) << it->second.toStdString();
+  }
+  // The report manager's rights have rows as well; they carry the report names.
+  for (const auto &[code, report] : TUserRights::ReportRights())
+    EXPECT_TRUE(seeded.count(code)) << code << " " << report;
 }

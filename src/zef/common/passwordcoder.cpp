@@ -1,6 +1,7 @@
 #include "passwordcoder.h"
 
 #include "passwordscrambler.h"
+#include "zefenum.h"
 #include "zef/common/encryption/sha512.h"
 #include "zef/common/encryption/symmetricalgorithm.h"
 
@@ -10,6 +11,8 @@
 #include <openssl/evp.h>
 
 namespace zef {
+
+ZEF_DEFINE_ENUM(TPasswordEncodeType, "zef.passwordcoder", "etSimple", "etSha", "etPbkdf2")
 
 namespace {
 
@@ -91,8 +94,7 @@ QString TPasswordCoder::EncodePassword(const QString &APlaintText, TPasswordEnco
     return EncodePbkdf2(APlaintText, kPbkdf2Iterations, salt);
   }
   }
-  ZEF_RAISE(EZEFInvalidEnumArgumentException,
-            QStringLiteral("Invalid enum argument: %1").arg(static_cast<int>(APasswordEncodeType)));
+  TzefEnum::RaiseInvalidArgument(APasswordEncodeType);
 }
 
 bool TPasswordCoder::VerifyPassword(const QString &APlainText, const QString &AStored, TPasswordEncodeType AType)

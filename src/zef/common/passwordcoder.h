@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rtti.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,6 +15,7 @@ enum class TPasswordEncodeType : int {
   etSha = 1,    // SHA-512 of the UTF-16LE text, 128 upper-case hex digits (unsalted; upgraded)
   etPbkdf2 = 2, // salted, iterated PBKDF2-HMAC-SHA512: the form new passwords get
 };
+ZEF_DECLARE_ENUM(TPasswordEncodeType)
 
 // Encodes and checks login passwords.
 //

@@ -4,9 +4,11 @@
 #include "sysutils.h"
 #include "zefexception.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
@@ -134,6 +136,16 @@ QString CreateTempFileName(const QString &APrefix)
 QString GetComputerName()
 {
   return QSysInfo::machineHostName();
+}
+
+QString BrowseForFolder(const QString &ATitle, unsigned AFlags, const QString &AStartFolder)
+{
+  const QString start = AStartFolder.trimmed();
+  QFileDialog::Options options = QFileDialog::ShowDirsOnly;
+  if (AFlags & BIF_NONEWFOLDERBUTTON)
+    options |= QFileDialog::ReadOnly;
+  return QFileDialog::getExistingDirectory(QApplication::activeWindow(), ATitle,
+                                           start.isEmpty() ? QString() : QDir::cleanPath(start), options);
 }
 
 QString GetWindowsUserName()

@@ -49,6 +49,15 @@ constexpr int CSIDL_PROFILE = 40;
 // number without a Linux counterpart (the Windows and system folders among them).
 QString GetSpecialFolderPath(QObject *AOwner, int AFolder);
 
+// Folder-browser flags as the callers pass them. A folder chooser shows file-system folders
+// in the current style anyway; only BIF_NONEWFOLDERBUTTON changes it (no new folders).
+constexpr unsigned BIF_RETURNONLYFSDIRS = 0x0001;
+constexpr unsigned BIF_NEWDIALOGSTYLE = 0x0040;
+constexpr unsigned BIF_NONEWFOLDERBUTTON = 0x0200;
+// The folder chooser over the active window, titled ATitle and opened on AStartFolder
+// (trimmed, without a trailing separator); the chosen folder, or empty when cancelled.
+QString BrowseForFolder(const QString &ATitle, unsigned AFlags, const QString &AStartFolder);
+
 // The type name of files of a kind ("pdf", ".pdf" or "a.pdf"), from the MIME database in
 // the user interface's language; "." stands for a folder.
 QString GetFileTypeName(const QString &AExtension);

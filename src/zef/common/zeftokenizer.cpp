@@ -3,6 +3,7 @@
 #include "ansicodepage.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace zef {
 
@@ -93,6 +94,14 @@ int TzefTokenStreamReader::Read()
   if (EndOfStream())
     return -1;
   return FText[FPosition++].unicode();
+}
+
+int TzefTokenStreamReader::PeekBuffer(QChar *ABuffer, int Count) const
+{
+  const int n = std::clamp(Count, 0, int(FText.size()) - FPosition);
+  if (n > 0)
+    std::copy_n(FText.constData() + FPosition, n, ABuffer);
+  return n;
 }
 
 int TzefTokenStreamReader::PeekString(QString &ADataString, int Count) const

@@ -107,6 +107,9 @@ public:
   int Peek(int offset) const;
   int Read();
 
+  // Up to Count characters into ABuffer (room for Count), the position unchanged; the
+  // number copied.
+  int PeekBuffer(QChar *ABuffer, int Count) const;
   int PeekString(QString &ADataString, int Count) const;
   int ReadString(QString &ADataString, int Count);
   int Skip(int ACounter);

@@ -1,6 +1,7 @@
 #include "zeffield.h"
 
 #include "zef/common/sysutils.h"
+#include "zef/common/zefcontrolpacktexts.h"
 #include "zefdataset.h"
 
 namespace zef {
@@ -239,7 +240,10 @@ QString TzefField::FormatValue(const Variant &v, bool forEdit) const
   case TzefFieldType::ftDateTime:
     return fmt.isEmpty() ? DateTimeToStr(v.AsDateTime()) : FormatDateTime(fmt, v.AsDateTime());
   case TzefFieldType::ftBoolean:
-    return v.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    // Shown as the check box's values ("Igen"/"Nem"); edited in the invariant form.
+    if (forEdit)
+      return v.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    return v.AsBoolean() ? ZefuiText("editor", "True") : ZefuiText("editor", "False");
   case TzefFieldType::ftBlob:
     return QStringLiteral("(BLOB)");
   default:
@@ -299,7 +303,11 @@ void TzefField::SetEditText(const QString &text)
     return;
   case TzefFieldType::ftBoolean: {
     bool b = false;
-    if (!TryStrToBool(t, b))
+    if (t.compare(ZefuiText("editor", "True"), Qt::CaseInsensitive) == 0)
+      b = true;
+    else if (t.compare(ZefuiText("editor", "False"), Qt::CaseInsensitive) == 0)
+      b = false;
+    else if (!TryStrToBool(t, b))
       ZEF_RAISE(EConvertError, QStringLiteral("'%1' is not a valid boolean value").arg(t));
     SetValue(Variant(b));
     return;

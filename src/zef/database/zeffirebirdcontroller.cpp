@@ -356,6 +356,14 @@ Variant ReadColumn(const Col &c, const unsigned char *buf, IAttachment *att, ITr
   }
 }
 
+// Empty text reaches the database as Null, from a statement's parameters and a data set's
+// posted fields alike, so rows without a value (a firm without a tax number) never collide
+// on a unique index.
+bool BindsAsNull(const Variant &v)
+{
+  return v.IsNull() || v.IsEmpty() || (v.IsStr() && v.AsString().isEmpty());
+}
+
 QByteArray TextBytes(const Variant &v)
 {
   if (v.IsBytes())
@@ -1096,7 +1104,7 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
   for (int m = 0; m < markers && m < int(ps->InCols.size()); ++m) {
     const Col &c = ps->InCols[size_t(m)];
     const Variant &v = bound[size_t(m)] ? *bound[size_t(m)] : null;
-    if (v.IsNull() || v.IsEmpty())
+    if (BindsAsNull(v))
       continue;
     if (c.Type == SQL_TEXT || c.Type == SQL_VARYING || c.Type == SQL_NULL) {
       texts[size_t(m)] = TextBytes(v);
@@ -1135,7 +1143,7 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
     const Variant &v = m < markers && bound[size_t(m)] ? *bound[size_t(m)] : null;
     short *nullInd = reinterpret_cast<short *>(inBuf + c.NullOffset);
     unsigned char *p = inBuf + c.Offset;
-    if (v.IsNull() || v.IsEmpty()) {
+    if (BindsAsNull(v)) {
       *nullInd = -1;
       continue;
     }
@@ -1610,7 +1618,7 @@ QString TzefFirebirdController::TraceText(const QString &sql, const QStringList 
   for (qsizetype i = 0; i < names.size(); ++i) {
     const Variant v = i < values.size() ? values[i] : Variant::Null();
     QString shown;
-    if (v.IsNull() || v.IsEmpty())
+    if (BindsAsNull(v))
       shown = QStringLiteral("<NULL>");
     else if (v.IsBytes())
       shown = QStringLiteral("<BLOB %1 bytes>").arg(v.AsBytes().size());

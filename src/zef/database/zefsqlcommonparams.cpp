@@ -81,6 +81,16 @@ TzefSQLParam *TzefSQLParams::GetitemByname(const QString &AName) const
   return nullptr;
 }
 
+// ---- IZefParamChange -------------------------------------------------------------------
+
+IZefParamChange::~IZefParamChange()
+{
+  // Only the base is left here: take this listener off every set before one can call it.
+  const std::vector<TzefSQLCommonParams *> sets = FListenedSets;
+  for (TzefSQLCommonParams *s : sets)
+    s->RemoveNotifyObject(this);
+}
+
 // ---- TzefSQLCommonParams ---------------------------------------------------------------
 
 TzefSQLCommonParams::TzefSQLCommonParams() = default;
@@ -91,9 +101,16 @@ TzefSQLCommonParams::~TzefSQLCommonParams()
     FMasterParams->RemoveNotifyObject(this);
   FMasterParams = nullptr;
   const std::vector<IZefParamChange *> objects = FNotifyObjects;
-  FNotifyObjects.clear();
-  for (IZefParamChange *o : objects)
+  for (IZefParamChange *o : objects) {
+    // A listener that an earlier one destroyed has left the list already.
+    const auto it = std::find(FNotifyObjects.begin(), FNotifyObjects.end(), o);
+    if (it == FNotifyObjects.end())
+      continue;
+    FNotifyObjects.erase(it);
+    std::erase(o->FListenedSets, this);
     o->ParamsDestroyed(this);
+  }
+  FNotifyObjects.clear();
 }
 
 void TzefSQLCommonParams::SetMasterParams(TzefSQLCommonParams *AValue)
@@ -149,15 +166,19 @@ Variant TzefSQLCommonParams::GetParamValue(const QString &AName)
 
 void TzefSQLCommonParams::AddNotifyObject(IZefParamChange *AObject)
 {
-  if (AObject && std::find(FNotifyObjects.begin(), FNotifyObjects.end(), AObject) == FNotifyObjects.end())
+  if (AObject && std::find(FNotifyObjects.begin(), FNotifyObjects.end(), AObject) == FNotifyObjects.end()) {
     FNotifyObjects.push_back(AObject);
+    AObject->FListenedSets.push_back(this);
+  }
 }
 
 void TzefSQLCommonParams::RemoveNotifyObject(IZefParamChange *AObject)
 {
   const auto it = std::find(FNotifyObjects.begin(), FNotifyObjects.end(), AObject);
-  if (it != FNotifyObjects.end())
+  if (it != FNotifyObjects.end()) {
     FNotifyObjects.erase(it);
+    std::erase(AObject->FListenedSets, this);
+  }
 }
 
 void TzefSQLCommonParams::EndChange()

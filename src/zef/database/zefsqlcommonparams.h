@@ -13,14 +13,24 @@ class TzefSQLCommonParams;
 class TzefSQLParams;
 
 // Told when a parameter set changes or goes away. Queries and chained sets implement it.
+// A listener knows the sets it is registered with and leaves them when it is destroyed, so
+// a set never calls a listener that is gone, whichever of the two goes first.
 class IZefParamChange
 {
 public:
-  virtual ~IZefParamChange() = default;
+  IZefParamChange() = default;
+  // A copy listens to nothing until it is registered itself.
+  IZefParamChange(const IZefParamChange &) {}
+  IZefParamChange &operator=(const IZefParamChange &) { return *this; }
+  virtual ~IZefParamChange();
   // A value or a condition state of ASender (or of a set above it) changed.
   virtual void ParamsChanged(TzefSQLCommonParams *ASender) = 0;
   // ASender is being destroyed: forget it.
   virtual void ParamsDestroyed(TzefSQLCommonParams *ASender) = 0;
+
+private:
+  friend class TzefSQLCommonParams;
+  std::vector<TzefSQLCommonParams *> FListenedSets;
 };
 
 // One shared parameter: a name as used after the colon in SQL texts and its value.

@@ -5,8 +5,13 @@
 #include "zefregexprmask.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QStyle>
 #include <QTimer>
 
@@ -209,6 +214,11 @@ QString TzefTextEdit::DisplayTextOf(const Variant &AValue) const
 
 Variant TzefTextEdit::ValueOfText(const QString &AText) const { return Variant(AText); }
 
+QString TzefTextEdit::TextError(const QString &AText) const
+{
+  return MaskAccepts(AText) ? QString() : ZefuiText("editor", "Invalid input value. Use escape key to abandon changes");
+}
+
 void TzefTextEdit::ShowValue()
 {
   FInternalText = true;
@@ -217,6 +227,39 @@ void TzefTextEdit::ShowValue()
 }
 
 void TzefTextEdit::PostEditValue() {}
+
+QMenu *CreateEditorContextMenu(QLineEdit &AEdit)
+{
+  // Our own menu rather than renaming Qt's entries: their order and names are Qt's detail.
+  auto *menu = new QMenu(&AEdit);
+  const bool editable = !AEdit.isReadOnly();
+  const bool selected = AEdit.hasSelectedText();
+  const bool shown = AEdit.echoMode() == QLineEdit::Normal; // a hidden text never reaches the clipboard
+  QLineEdit *edit = &AEdit;
+  const auto add = [&](const QString &AText, QKeySequence::StandardKey AKey, bool AEnabled, auto ASlot) {
+    const QString keys = QKeySequence(AKey).toString(QKeySequence::NativeText);
+    QAction *a = menu->addAction(keys.isEmpty() ? AText : AText + u'\t' + keys, edit, ASlot);
+    a->setEnabled(AEnabled);
+  };
+  add(QCoreApplication::translate("QLineEdit", "&Undo"), QKeySequence::Undo, editable && AEdit.isUndoAvailable(), &QLineEdit::undo);
+  add(QCoreApplication::translate("QLineEdit", "&Redo"), QKeySequence::Redo, editable && AEdit.isRedoAvailable(), &QLineEdit::redo);
+  menu->addSeparator();
+  add(ZefuiText("editor", "Cu&t"), QKeySequence::Cut, editable && selected && shown, &QLineEdit::cut);
+  add(ZefuiText("editor", "&Copy"), QKeySequence::Copy, selected && shown, &QLineEdit::copy);
+  add(ZefuiText("editor", "&Paste"), QKeySequence::Paste,
+      editable && !QGuiApplication::clipboard()->text().isEmpty(), &QLineEdit::paste);
+  add(ZefuiText("editor", "&Delete"), QKeySequence::UnknownKey, editable && selected, &QLineEdit::del);
+  menu->addSeparator();
+  add(QCoreApplication::translate("QLineEdit", "Select All"), QKeySequence::SelectAll,
+      !AEdit.text().isEmpty() && AEdit.selectedText() != AEdit.text(), &QLineEdit::selectAll);
+  return menu;
+}
+
+void TzefTextEdit::contextMenuEvent(QContextMenuEvent *AEvent)
+{
+  std::unique_ptr<QMenu> menu(CreateEditorContextMenu(*this));
+  menu->exec(AEvent->globalPos());
+}
 
 void TzefTextEdit::keyPressEvent(QKeyEvent *AEvent)
 {
@@ -257,8 +300,8 @@ void TzefTextEdit::focusOutEvent(QFocusEvent *AEvent)
 bool TzefTextEdit::ValidateEdit(bool ARaiseOnError)
 {
   Variant display(text());
-  bool error = !MaskAccepts(text());
-  QString errorText = error ? ZefuiText("editor", "Invalid input value. Use escape key to abandon changes") : QString();
+  QString errorText = TextError(text());
+  bool error = !errorText.isEmpty();
   if (FProperties->OnValidate) {
     FProcessingValidationError = error;
     try {

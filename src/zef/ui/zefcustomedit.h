@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class QMenu;
+
 namespace zef {
 
 ZEF_DECLARE_EXCEPTION(EzefEditValidateError, EZEFException)
@@ -114,6 +116,11 @@ private:
   bool FChangedWhileUpdating = false;
 };
 
+// The editors' context menu: the line editor's own menu with the control pack's texts for
+// cut, copy, paste and delete (the rest stays as Qt's translation words it). The caller
+// owns the menu.
+QMenu *CreateEditorContextMenu(QLineEdit &AEdit);
+
 // A one-line text editor of the family. Masks of kind emkRegExpr/emkRegExprEx only let
 // through text that can still match; leaving the editor validates it.
 class TzefTextEdit : public QLineEdit, public IzefEdit
@@ -155,6 +162,7 @@ protected:
   // Subclasses hand a properties object of their own class.
   TzefTextEdit(std::unique_ptr<TzefCustomEditProperties> AProperties, QWidget *AParent);
   void keyPressEvent(QKeyEvent *AEvent) override;
+  void contextMenuEvent(QContextMenuEvent *AEvent) override;
   void focusInEvent(QFocusEvent *AEvent) override;
   void focusOutEvent(QFocusEvent *AEvent) override;
   virtual void PropertiesChanged();
@@ -163,6 +171,8 @@ protected:
   virtual QString EditTextOf(const Variant &AValue) const { return DisplayTextOf(AValue); }
   // Reads a typed text into a value (Null for the empty text).
   virtual Variant ValueOfText(const QString &AText) const;
+  // Why a typed text cannot be taken (empty when it can): by default the mask's refusal.
+  virtual QString TextError(const QString &AText) const;
   void ShowValue(); // the display or edit text of the current value
   void RebuildButtons();
   Variant FValue;

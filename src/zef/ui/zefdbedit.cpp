@@ -1,7 +1,13 @@
 #include "zefdbedit.h"
 
+#include "zefcustomedit.h"
+
 #include "zef/common/dialogs.h"
 #include "zef/database/zeffield.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <memory>
 
 namespace zef {
 
@@ -10,6 +16,12 @@ TzefField *TzefDataBinding::Field() const
   if (!FDataSource || !FDataSource->DataSet() || FDataField.isEmpty())
     return nullptr;
   return FDataSource->DataSet()->FindField(FDataField);
+}
+
+void TzefDBEdit::contextMenuEvent(QContextMenuEvent *AEvent)
+{
+  std::unique_ptr<QMenu> menu(CreateEditorContextMenu(*this));
+  menu->exec(AEvent->globalPos());
 }
 
 TzefDBEdit::TzefDBEdit(QWidget *AParent) : QLineEdit(AParent), FBinding(new TzefDataBinding(this))

@@ -67,6 +67,9 @@ public:
   void Bind(TzefDataSource *ASource, const QString &AFieldName);
   void UpdateFromField();
 
+protected:
+  void contextMenuEvent(QContextMenuEvent *AEvent) override;
+
 private:
   void DataEvent(TzefDataEvent AEvent, int ARow) override;
   void WriteToField(const QString &AText);

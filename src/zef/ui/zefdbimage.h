@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QMenu;
+
 namespace zef {
 
 class TzefImageProperites : public QObject
@@ -47,11 +49,18 @@ public:
   // Whether the last paint used the blank image.
   bool BlankShown() const { return FBlankShown; }
 
+  // The editor's context menu (the caller owns it): cut, copy, paste and delete over the
+  // clipboard, loading a picture from a file and saving it to one.
+  QMenu *CreateContextMenu();
+
 protected:
   void paintEvent(QPaintEvent *AEvent) override;
+  void contextMenuEvent(QContextMenuEvent *AEvent) override;
 
 private:
   void DataEvent(TzefDataEvent AEvent, int ARow) override;
+  // Stores the picture's bytes (Null for none) in the field, putting the data set in edit state.
+  void WriteToField(const Variant &AValue);
   void Attach();
   void UpdateFromField();
   TzefImageProperites *FProperties; // child

@@ -5,8 +5,12 @@
 #include "zef/common/sysutils.h"
 #include "zef/common/type.h"
 #include "zef/common/valueconverters.h"
+#include "zef/common/encryption/symmetricalgorithm.h"
+#include "zef/common/passwordcoder.h"
+#include "zef/common/zefenum.h"
 #include "zef/common/zeffreenotification.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zef;
@@ -461,4 +465,27 @@ TEST(Rtti_Factory, FreeNotificationFires)
   component.reset();
   EXPECT_EQ(seen, raw);
   EXPECT_EQ(calls, 1);
+}
+
+TEST(Rtti_EnumNames, MessagesNameTheMembersAsTheTypeDeclaresThem)
+{
+  EXPECT_EQ(TzefEnum::GetName(TTrafficLight::tlRed), QStringLiteral("tlRed"));
+  EXPECT_EQ(TzefEnum::GetName(TTrafficLight::tlGreen), QStringLiteral("tlGreen"));
+  EXPECT_EQ(TzefEnum::GetName(TCipherMode::ECB), QStringLiteral("ECB"));
+  EXPECT_EQ(TzefEnum::GetName(TPasswordEncodeType::etPbkdf2), QStringLiteral("etPbkdf2"));
+  const auto message = [](const std::function<void()> &AAction) {
+    try {
+      AAction();
+    } catch (const EZEFInvalidEnumArgumentException &e) {
+      return e.Message();
+    }
+    return QStringLiteral("no error");
+  };
+  // Outside the members: the ordinal, below and above the range alike.
+  EXPECT_EQ(message([] { TzefEnum::GetName(static_cast<TTrafficLight>(3)); }), QStringLiteral("Invalid enum argument: 3"));
+  EXPECT_EQ(message([] { TzefEnum::GetName(static_cast<TTrafficLight>(-1)); }), QStringLiteral("Invalid enum argument: -1"));
+  EXPECT_EQ(message([] { TzefEnum::RaiseInvalidArgument(TTrafficLight::tlAmber); }),
+            QStringLiteral("Invalid enum argument: tlAmber"));
+  EXPECT_EQ(message([] { TPasswordCoder::EncodePassword(QStringLiteral("x"), static_cast<TPasswordEncodeType>(9)); }),
+            QStringLiteral("Invalid enum argument: 9"));
 }

@@ -3,7 +3,9 @@
 #include "zef/common/systemhelpers.h"
 #include "zef/common/zefexception.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "support/modaldialogs.h"
 
 using namespace zef;
 
@@ -126,4 +130,37 @@ TEST(Sys_Machine, NamesAndMemory)
   std::vector<char> block(64 << 20, 1); // touched, so it is resident
   EXPECT_GT(GetProcessWorkingSetSize(), before + (32u << 20));
   EXPECT_EQ(block[12345], 1);
+}
+
+TEST(Sys_Folders, BrowseForFolderStartsOnTheCleanedFolderAndReturnsTheChoice)
+{
+  QTemporaryDir dir;
+  const QString folder = QDir(dir.path()).absolutePath();
+  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("alma")));
+  QString title, shown;
+  bool readOnly = true;
+  orvena::test::onModal([&](QDialog *d) {
+    auto *fd = qobject_cast<QFileDialog *>(d);
+    ASSERT_NE(fd, nullptr);
+    title = fd->windowTitle();
+    shown = fd->directory().absolutePath();
+    readOnly = fd->testOption(QFileDialog::ReadOnly);
+    fd->selectFile(folder + QStringLiteral("/alma"));
+    d->accept(); // QFileDialog::accept, reached through the base
+  });
+  // The start folder comes with blanks and a trailing separator, as stored settings hold it.
+  const QString chosen = BrowseForFolder(QStringLiteral("Válassza ki a mappát"), BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE,
+                                         QStringLiteral("  ") + folder + QStringLiteral("/ "));
+  EXPECT_EQ(title, QStringLiteral("Válassza ki a mappát"));
+  EXPECT_EQ(shown, folder);
+  EXPECT_FALSE(readOnly);
+  EXPECT_EQ(QDir(chosen).absolutePath(), folder + QStringLiteral("/alma"));
+
+  // Cancelled: empty; without a new-folder button the chooser creates no folders.
+  orvena::test::onModal([&](QDialog *d) {
+    readOnly = qobject_cast<QFileDialog *>(d)->testOption(QFileDialog::ReadOnly);
+    d->reject();
+  });
+  EXPECT_TRUE(BrowseForFolder(QStringLiteral("x"), BIF_NONEWFOLDERBUTTON, folder).isEmpty());
+  EXPECT_TRUE(readOnly);
 }

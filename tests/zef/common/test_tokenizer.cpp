@@ -269,3 +269,33 @@ TEST(Tokenizer_Reader, FindExtractAndSeek)
   EXPECT_THROW(r.ExtractQuotedString(u'"'), EZEFTokenizeStrException);
   EXPECT_TRUE(r.EndOfStream());
 }
+
+TEST(Tokenizer_Reader, PeekBufferCopiesWhatIsLeftAndStaysPut)
+{
+  struct Case { int position; int count; QString copied; };
+  const Case cases[] = {
+      {0, 3, QStringLiteral("abc")},
+      {4, 10, QStringLiteral("ef")}, // fewer left than asked
+      {6, 2, QString()},             // at the end
+      {2, 0, QString()},
+      {2, -1, QString()},
+  };
+  TzefTokenStreamReader r(QStringLiteral("abcdef"));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.position * 100 + c.count);
+    r.SetPosition(c.position);
+    QChar buffer[12];
+    std::fill(std::begin(buffer), std::end(buffer), QChar(u'#'));
+    const int n = r.PeekBuffer(buffer, c.count);
+    EXPECT_EQ(QString(buffer, n), c.copied);
+    EXPECT_EQ(buffer[n], QChar(u'#')); // nothing written past what was read
+    EXPECT_EQ(r.Position(), c.position);
+  }
+  // A peek and the read after it see the same characters.
+  r.SetPosition(1);
+  QChar buffer[2];
+  ASSERT_EQ(r.PeekBuffer(buffer, 2), 2);
+  QString read;
+  r.ReadString(read, 2);
+  EXPECT_EQ(QString(buffer, 2), read);
+}

@@ -4,6 +4,7 @@
 #include "zef/database/zefsqlcommonparams.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace zef;
 
@@ -55,8 +56,9 @@ protected:
     fillMain(main);
     main.AddNotifyObject(&query);
   }
-  TzefSQLCommonParams main;
+  // The query outlives nothing it listens to: declared first, it goes after the set.
   Listener query;
+  TzefSQLCommonParams main;
 };
 
 TEST_F(CommonParams_Set, ValueChangesNotifyOnlyWhenTheValueDiffers)
@@ -199,6 +201,46 @@ TEST(CommonParams_Lifetime, ListenerThatUnregistersWhileToldDoesNotBreakTheWalk)
   set.GetitemByname("A")->SetValue(2);
   EXPECT_EQ(other.changed, 0); // removed before its turn: not told
   EXPECT_EQ(set.NotifyObjectCount(), 0);
+}
+
+// A query freed before its data module's set leaves the set: neither a later change nor the
+// set's own end calls it, and a listener that frees another while told of the end does not
+// get the freed one called either.
+TEST(CommonParams_Lifetime, DestroyedListenerIsNeverCalled)
+{
+  struct Recording : IZefParamChange
+  {
+    Recording(QStringList *l, QString n) : log(l), name(std::move(n)) {}
+    QStringList *log;
+    QString name;
+    std::unique_ptr<Recording> owned; // freed when told that a set goes
+    void ParamsChanged(TzefSQLCommonParams *) override { *log << name + QStringLiteral(":changed"); }
+    void ParamsDestroyed(TzefSQLCommonParams *) override
+    {
+      *log << name + QStringLiteral(":destroyed");
+      owned.reset();
+    }
+  };
+  QStringList log;
+  auto master = std::make_unique<TzefSQLCommonParams>();
+  master->Parameters().Add("A", 1);
+  auto child = std::make_unique<TzefSQLCommonParams>();
+  child->SetMasterParams(master.get());
+  auto gone = std::make_unique<Recording>(&log, QStringLiteral("gone"));
+  master->AddNotifyObject(gone.get());
+  child->AddNotifyObject(gone.get()); // one listener on two sets
+  Recording owner(&log, QStringLiteral("owner"));
+  owner.owned = std::make_unique<Recording>(&log, QStringLiteral("owned"));
+  child->AddNotifyObject(&owner);
+  child->AddNotifyObject(owner.owned.get());
+
+  gone.reset();
+  EXPECT_EQ(master->NotifyObjectCount(), 1); // the chained set only
+  EXPECT_EQ(child->NotifyObjectCount(), 2);
+  master->GetitemByname("A")->SetValue(2);
+  child.reset();
+  master.reset();
+  EXPECT_EQ(log, (QStringList{"owner:changed", "owned:changed", "owner:destroyed"}));
 }
 
 class QueryConditions_Text : public ::testing::Test

@@ -243,6 +243,31 @@ TEST_F(Db_Controller, ParameterChecksAndBinding)
             41);
 }
 
+// Two firms without a tax number must not collide on the unique index: empty text is
+// stored as Null, whatever the column's type; a blank is a value.
+TEST_F(Db_Controller, EmptyTextParametersAreStoredAsNull)
+{
+  AddPartner(1, QString());
+  AddPartner(2, QStringLiteral("")); // the unique PARTNERKOD index takes both
+  AddPartner(3, QStringLiteral(" "));
+  EXPECT_THROW(AddPartner(4, QStringLiteral(" ")), EzefFirebirdException);
+  c->ExecSQL(QStringLiteral("update T_PARTNEREK set KOD = :K, MEGJEGYZES = :M, NEV = :N where PARTNER_ID = 1"),
+             {QStringLiteral("K"), QStringLiteral("M"), QStringLiteral("N")},
+             {Variant(QString()), Variant(QStringLiteral("")), Variant(QStringLiteral(""))});
+  const auto nulls = [&](const QString &where) {
+    return c->ExecSQLResult(QStringLiteral("select count(*) as N from T_PARTNEREK where ") + where,
+                            QStringList{QStringLiteral("N")}).AsInteger();
+  };
+  EXPECT_EQ(nulls(QStringLiteral("PARTNERKOD is null")), 2);
+  EXPECT_EQ(nulls(QStringLiteral("PARTNERKOD = ' '")), 1);
+  EXPECT_EQ(nulls(QStringLiteral("PARTNER_ID = 1 and KOD is null and MEGJEGYZES is null and NEV is null")), 1);
+  // The result path binds the same way: an empty text compared with "is null" matches.
+  EXPECT_EQ(c->ExecSQLResult(QStringLiteral("select count(*) as N from T_PARTNEREK where :K is null"),
+                             QStringList{QStringLiteral("N")}, {QStringLiteral("K")}, {Variant(QStringLiteral(""))})
+              .AsInteger(),
+            3);
+}
+
 TEST_F(Db_Controller, ExecProcBuildsItsStatement)
 {
   EXPECT_EQ(TzefDatabaseController::BuildExecProcSQL(QStringLiteral("SP_X"), {QStringLiteral("A"), QStringLiteral("B")},

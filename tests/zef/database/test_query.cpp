@@ -117,6 +117,28 @@ TEST_F(Db_Query, WritesBackThroughItsStatements)
   EXPECT_THROW(q.Post(), EDatabaseError);
 }
 
+// A field emptied in the data set is posted as Null, on insert and on edit alike, so
+// several rows without a code pass the unique index.
+TEST_F(Db_Query, EmptiedTextFieldsArePostedAsNull)
+{
+  q.Open();
+  for (int i = 0; i < 2; ++i) {
+    q.Append();
+    q.FieldByName(QStringLiteral("PARTNERKOD")).SetAsString(QString());
+    q.FieldByName(QStringLiteral("NEV")).SetAsString(QStringLiteral("Adószám nélkül"));
+    q.Post();
+  }
+  q.Locate(QStringLiteral("PARTNER_ID"), Variant(2));
+  q.Edit();
+  q.FieldByName(QStringLiteral("PARTNERKOD")).SetAsString(QStringLiteral(""));
+  q.FieldByName(QStringLiteral("NEV")).SetAsString(QStringLiteral(""));
+  q.Post();
+  EXPECT_EQ(Server(QStringLiteral("select count(*) as V from T_PARTNEREK where PARTNERKOD is null")).AsInteger(), 3);
+  EXPECT_EQ(Server(QStringLiteral("select count(*) as V from T_PARTNEREK where PARTNER_ID = 2 and NEV is null")).AsInteger(), 1);
+  EXPECT_EQ(Server(QStringLiteral("select PARTNERKOD as V from T_PARTNEREK where PARTNER_ID = 3")).AsString(),
+            QStringLiteral("P3"));
+}
+
 TEST_F(Db_Query, PostsInTheCallersTransaction)
 {
   auto tr = c->CreateTransaction(QStringLiteral("tr_DOC"));

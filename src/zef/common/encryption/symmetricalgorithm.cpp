@@ -1,5 +1,7 @@
 #include "symmetricalgorithm.h"
 
+#include "zef/common/zefenum.h"
+
 #include <QIODevice>
 
 #include <openssl/rand.h>
@@ -8,6 +10,9 @@
 #include <vector>
 
 namespace zef {
+
+ZEF_DEFINE_ENUM(TCipherMode, "zef.crypto", "CBC", "ECB")
+ZEF_DEFINE_ENUM(TPaddingMode, "zef.crypto", "None", "PKCS7", "Zeros", "ANSIX923", "ISO10126")
 
 namespace {
 
@@ -84,8 +89,7 @@ void TSymmetricAlgorithmBase::SetKeySize(int32_t AValue)
 void TSymmetricAlgorithmBase::SetCipherMode(TCipherMode AValue)
 {
   if (AValue != TCipherMode::CBC && AValue != TCipherMode::ECB)
-    ZEF_RAISE(EZEFInvalidEnumArgumentException,
-              QStringLiteral("Invalid enum argument: %1").arg(static_cast<int>(AValue)));
+    TzefEnum::RaiseInvalidArgument(AValue);
   fCipherMode = AValue;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zefbuffer.h"
+#include "zef/common/rtti.h"
 #include "zef/common/zefexception.h"
 
 #include <QList>
@@ -15,6 +16,8 @@ namespace zef {
 // Stored ordinals: the numbers are part of saved settings.
 enum class TCipherMode : int { CBC = 0, ECB = 1 };
 enum class TPaddingMode : int { None = 0, PKCS7 = 1, Zeros = 2, ANSIX923 = 3, ISO10126 = 4 };
+ZEF_DECLARE_ENUM(TCipherMode)
+ZEF_DECLARE_ENUM(TPaddingMode)
 
 ZEF_DECLARE_EXCEPTION(EzefCryptographicException, EZEFException)
 
