@@ -44,7 +44,7 @@ endfunction()
 # The headers most test sources include, precompiled once per test executable; parsing
 # them again for every source took about half of a widget test's compile time.
 set(ORVENA_TEST_PCH
-  <gtest/gtest.h> <gmock/gmock.h>
+  <gtest/gtest.h>
   <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QHash> <QtCore/QDateTime>
   <QtCore/QObject> <QtCore/QDir> <QtCore/QFile> <QtCore/QTemporaryDir> <QtCore/QTimer>
   <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLabel>
@@ -70,13 +70,13 @@ function(orvena_add_test target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} orvena_testsupport GTest::gtest GTest::gmock
                         Qt6::Widgets)
   target_precompile_headers(${target} PRIVATE ${_pch})
-  include(GoogleTest)
-  # The tests are listed when ctest starts rather than after each link: a build that only
-  # compiles (or links one executable again) does not run every executable once more.
-  gtest_discover_tests(${target}
-    DISCOVERY_TIMEOUT 60
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # One ctest test per suite, listed when ctest starts (cmake/OrvenaTestSuites.cmake).
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  file(GENERATE OUTPUT "${_include}" CONTENT
+"include(\"${CMAKE_SOURCE_DIR}/cmake/OrvenaTestSuites.cmake\")
+orvena_register_test_suites(\"$<TARGET_FILE:${target}>\" \"${CMAKE_COMMAND}\" QT_QPA_PLATFORM=offscreen)
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()
 
 # Adds a subdirectory only once its first code has arrived.
