@@ -28,21 +28,55 @@ function(orvena_add_library target)
     <QtCore/QDateTime> <QtCore/QObject> <vector> <string> <memory> <functional>)
 endfunction()
 
+# Qt's test library without the compile definitions its target adds: they name the
+# absolute source and build folders (for QFINDTESTDATA, which no test uses), so every
+# object of a test linking it would miss the build cache in a checkout in another folder.
+function(orvena_qttest_target)
+  if(NOT TARGET orvena_qttest)
+    add_library(orvena_qttest INTERFACE)
+    target_link_libraries(orvena_qttest INTERFACE $<LINK_ONLY:Qt6::Test> Qt6::Core)
+    target_include_directories(orvena_qttest SYSTEM INTERFACE
+      $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(orvena_qttest INTERFACE QT_TESTLIB_LIB)
+  endif()
+endfunction()
+
+# The headers most test sources include, precompiled once per test executable; parsing
+# them again for every source took about half of a widget test's compile time.
+set(ORVENA_TEST_PCH
+  <gtest/gtest.h>
+  <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QHash> <QtCore/QDateTime>
+  <QtCore/QObject> <QtCore/QDir> <QtCore/QFile> <QtCore/QTemporaryDir> <QtCore/QTimer>
+  <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLabel>
+  <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtGui/QAction>
+  <vector> <string> <memory> <functional> <map>)
+set(ORVENA_TEST_PCH_QTTEST <QtTest/QTest>)
+
 # orvena_add_test(<target> DEPENDS <targets...>)
 # One GoogleTest executable from every .cpp in the calling folder, registered with ctest.
 function(orvena_add_test target)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  set(_pch ${ORVENA_TEST_PCH})
+  if("Qt6::Test" IN_LIST ARG_DEPENDS)
+    orvena_qttest_target()
+    list(TRANSFORM ARG_DEPENDS REPLACE "^Qt6::Test$" orvena_qttest)
+    list(APPEND _pch ${ORVENA_TEST_PCH_QTTEST})
+  endif()
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_executable(${target} ${_src})
   target_compile_options(${target} PRIVATE ${ORVENA_WARNINGS})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} orvena_testsupport GTest::gtest GTest::gmock)
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <QtCore/QString>)
-  include(GoogleTest)
-  gtest_discover_tests(${target}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} orvena_testsupport GTest::gtest GTest::gmock
+                        Qt6::Widgets)
+  target_precompile_headers(${target} PRIVATE ${_pch})
+  # One ctest test per suite, listed when ctest starts (cmake/OrvenaTestSuites.cmake).
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  file(GENERATE OUTPUT "${_include}" CONTENT
+"include(\"${CMAKE_SOURCE_DIR}/cmake/OrvenaTestSuites.cmake\")
+orvena_register_test_suites(\"$<TARGET_FILE:${target}>\" \"${CMAKE_COMMAND}\" QT_QPA_PLATFORM=offscreen)
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()
 
 # Adds a subdirectory only once its first code has arrived.

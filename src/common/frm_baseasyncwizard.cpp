@@ -19,9 +19,9 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <thread>
 
 using namespace zef;
 
@@ -226,7 +226,10 @@ void Tfrm_BASEASYNCWIZARD::DoProgress()
   ai_ASYNC->setRange(0, 0); // running
   btn_CANCEL->setVisible(GetCancelable());
   btn_CANCEL->setEnabled(true);
-  QThreadPool::globalInstance()->start([this] { RunJob(); });
+  // A thread of its own, not the global pool: Qt's raster painting hands work to that pool
+  // and waits for it, so with a pool of one thread (one core) a job waiting in Synchronize
+  // would hold the very painting the user-interface thread needs to answer it.
+  std::thread([this] { RunJob(); }).detach();
 }
 
 void Tfrm_BASEASYNCWIZARD::RunJob()

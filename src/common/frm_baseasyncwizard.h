@@ -120,7 +120,7 @@ public:
   // Virtual operations for descendants.
   virtual void InitWizard() {}
   virtual QString GetCancelQuestion();
-  virtual bool DoAsyncFunction(); // the job body, on a pool thread
+  virtual bool DoAsyncFunction(); // the job body, on a thread of its own
   virtual bool GetQuestionOnCancel() const;
   virtual bool GetCancelable() const { return true; }
   virtual bool GetRestartable() const { return true; }
@@ -141,7 +141,7 @@ protected:
 private:
   static bool RunWizard(const std::function<std::unique_ptr<Tfrm_BASEASYNCWIZARD>()> &ACreate,
                         const TWizardCreateFormProc &AWizardCreateForm);
-  void RunJob(); // pool thread
+  void RunJob(); // the job's thread
   void EndOfJob();
   void UpdateButtons();
   void ButtonClicked(TzefWizardButtonKind AKind);

@@ -1,4 +1,4 @@
-// The background-job wizard: the job on a pool thread with progress, cancel with and
+// The background-job wizard: the job on a thread of its own with progress, cancel with and
 // without the question, exceptions, restart, questions from the job, events, scaling.
 #include "commonwindowtest.h"
 
@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -87,6 +88,11 @@ class AsyncWizard_Job : public ::testing::Test
 protected:
   void SetUp() override
   {
+    // The global pool as small as on a one-core machine, where Qt's painting waits for
+    // that pool's only thread: a job holding it while it waits for the user-interface
+    // thread would hang every test here.
+    FOldPoolSize = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     if (!RefreshManager())
       FOwnManager = std::make_unique<TzefDBRefreshManager>();
     FOldHandler = SetUnhandledExceptionHandler([this](std::exception_ptr e) {
@@ -98,6 +104,7 @@ protected:
   {
     SetUnhandledExceptionHandler(FOldHandler);
     FOwnManager.reset();
+    QThreadPool::globalInstance()->setMaxThreadCount(FOldPoolSize);
   }
   static void Click(QPushButton *AButton)
   {
@@ -116,6 +123,7 @@ protected:
   }
 
   TestWindowConfig Settings;
+  int FOldPoolSize = 0;
   int Unhandled = 0;
   QString LastUnhandled;
 

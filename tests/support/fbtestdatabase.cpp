@@ -4,9 +4,11 @@
 #include "zef/database/zefdatabaseupdate.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <unistd.h>
 #include <QStandardPaths>
 #include <QUuid>
@@ -135,12 +137,23 @@ QString FbTestDatabase::TemplateFor(const QString &schemaScript)
     throw std::runtime_error("cannot read the packed schema " + SchemaFile().toStdString());
   hash.addData(packed.readAll());
   hash.addData(schemaScript.toUtf8());
+  // Scripts may fill rows of the current year (the demo firm's business year).
+  hash.addData(QByteArray::number(QDate::currentDate().year()));
   const QString key = QString::fromLatin1(hash.result().toHex().left(16));
   const QString path = TemplateDir() + QStringLiteral("/template-") + key + QStringLiteral(".fdb");
   if (QFile::exists(path))
     return path;
-  // Built under a name of its own and renamed when complete, so a parallel test never
-  // copies a half-made template.
+  // One process builds a template while the tests started beside it wait for it: on a
+  // machine of one or two cores, each building its own would only slow all of them.
+  // The lock is taken over only from a process that no longer runs.
+  QLockFile lock(path + QStringLiteral(".lock"));
+  lock.setStaleLockTime(0);
+  if (!lock.tryLock(10 * 60 * 1000))
+    throw std::runtime_error("no lock on the template database " + path.toStdString());
+  if (QFile::exists(path))
+    return path;
+  // Built under a name of its own and renamed when complete, so that a test run beside
+  // this one without the lock (an older build) never copies a half-made template.
   const QString building = path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128);
   {
     TzefFirebirdController c;

@@ -431,10 +431,14 @@ TEST(Rtti_Helper, Interfaces)
 
 TEST(Rtti_Factory, CreatesByClass)
 {
+  // The constructor is looked up once per class and process: a repeated run of the suite
+  // finds it already known.
   const int before = TType::ConstructorLookups();
   auto a = TType::CreateInstance(TCounter::StaticTypeInfo());
+  const int afterFirst = TType::ConstructorLookups();
+  EXPECT_LE(afterFirst - before, 1);
   auto b = TType::CreateInstance(TCounter::StaticTypeInfo());
-  EXPECT_EQ(TType::ConstructorLookups() - before, 1);
+  EXPECT_EQ(TType::ConstructorLookups(), afterFirst);
   EXPECT_EQ(a->ClassName(), QStringLiteral("TCounter"));
 
   EXPECT_THROW(TType::CreateInstance(TPoint::StaticTypeInfo()), ENotSupportedException);

@@ -70,6 +70,23 @@ private:
   bool FOpen = false;
 };
 
+// The global pool sized for one test, whatever the machine's core count (the pool's own
+// default is one thread per core), and its old size back afterwards.
+class PoolThreads
+{
+public:
+  explicit PoolThreads(int ACount) : FPrevious(QThreadPool::globalInstance()->maxThreadCount())
+  {
+    QThreadPool::globalInstance()->setMaxThreadCount(ACount);
+  }
+  ~PoolThreads() { QThreadPool::globalInstance()->setMaxThreadCount(FPrevious); }
+  PoolThreads(const PoolThreads &) = delete;
+  PoolThreads &operator=(const PoolThreads &) = delete;
+
+private:
+  const int FPrevious;
+};
+
 } // namespace
 
 TEST(Task_Manager, TaskCountZeroMeansOnePerLogicalProcessor)
@@ -145,6 +162,7 @@ TEST(Task_Manager, ExceptionsOfTheWorkersReachTheUserInterfaceThreadTogether)
 
 TEST(Task_Manager, CancelledWorkersEndWithoutAnException)
 {
+  const PoolThreads threads(3); // all three workers wait at the gate at once
   Gate gate;
   std::atomic<int> started{0};
   EndRecord end;
@@ -166,9 +184,7 @@ TEST(Task_Manager, CancelledWorkersEndWithoutAnException)
 
 TEST(Task_Manager, TasksCancelledBeforeThePoolReachesThemStillFinishTheRun)
 {
-  QThreadPool *pool = QThreadPool::globalInstance();
-  const int previousMax = pool->maxThreadCount();
-  pool->setMaxThreadCount(2);
+  const PoolThreads threads(2);
   Gate gate;
   std::atomic<int> started{0};
   EndRecord end;
@@ -180,10 +196,8 @@ TEST(Task_Manager, TasksCancelledBeforeThePoolReachesThemStillFinishTheRun)
   const bool twoStarted = WaitUntil([&] { return started.load() == 2; });
   manager->Cancel(); // tasks 3 and 4 are still waiting for a pool thread
   gate.Open();
-  const bool ended = WaitUntil([&] { return end.Calls > 0; });
-  pool->setMaxThreadCount(previousMax);
   ASSERT_TRUE(twoStarted);
-  ASSERT_TRUE(ended);
+  ASSERT_TRUE(WaitUntil([&] { return end.Calls > 0; }));
   EXPECT_EQ(started.load(), 2);
   EXPECT_EQ(end.Calls, 1);
   EXPECT_FALSE(end.HadAggregate);

@@ -1,5 +1,6 @@
 // The schema upgrade: which scripts run, the guards around a run, failures and resuming.
 #include "fakeschematarget.h"
+#include "support/fbtestdatabase.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabaseupdate.h"
 #include "zef/database/zefschemascriptpacker.h"
@@ -239,7 +240,7 @@ TEST_F(DatabaseUpdateTest, NewDatabaseFromPackedFoldersResumesAfterItsLastComple
 
 TEST_F(DatabaseUpdateTest, BrandNewDatabaseReachesTheNewestVersionOfTheRepository)
 {
-  const QString packed = QStringLiteral(ORVENA_SQLUPD_FILE);
+  const QString packed = orvena::test::FbTestDatabase::SchemaFile();
   ASSERT_TRUE(QFile::exists(packed)) << packed.toStdString();
   update.MultiScript().SetFileName(packed);
   EXPECT_EQ(run(), TzefUpdateResult::urUpdated) << update.ErrorMsg().toStdString();

@@ -2,6 +2,7 @@
 // newest version of the repository, failures roll back and resume, and the guards hold
 // against a second attachment.
 #include "firebirdschematarget.h"
+#include "support/fbtestdatabase.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabaseupdate.h"
 #include "zef/database/zefschemascriptpacker.h"
@@ -30,7 +31,7 @@ protected:
       GTEST_SKIP() << "embedded Firebird is not usable here: " << e.Message().toStdString();
     }
     update.SetDatabaseController(db.get());
-    update.MultiScript().SetFileName(QStringLiteral(ORVENA_SQLUPD_FILE));
+    update.MultiScript().SetFileName(orvena::test::FbTestDatabase::SchemaFile());
   }
   TzefUpdateResult run() { return update.Execute(dbVersion, scriptVersion, true); }
   QString value(const QString &sql)

@@ -3,6 +3,8 @@
 // the program and its error messages use, the fixed reference rows are there, the keys
 // refuse what they must, and the demo script adds its firm on top.
 #include "firebirdschematarget.h"
+#include "support/fbtestdatabase.h"
+#include "support/testsupport.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabaseupdate.h"
 #include "zef/database/zefdberror.h"
@@ -35,7 +37,7 @@ protected:
       }
       TzefDatabaseUpdate update;
       update.SetDatabaseController(&target);
-      update.MultiScript().SetFileName(QStringLiteral(ORVENA_SQLUPD_FILE));
+      update.MultiScript().SetFileName(orvena::test::FbTestDatabase::SchemaFile());
       QString dbVersion, scriptVersion;
       ASSERT_EQ(update.Execute(dbVersion, scriptVersion, true), TzefUpdateResult::urUpdated)
           << update.ErrorMsg().toStdString() << "\n" << update.ErrorCommand().toStdString();
@@ -105,7 +107,7 @@ TEST_F(Firebird_RegisterSchema, TablesKeysSeedRowsAndTheDemoFirm)
   EXPECT_GT(c->GetNextGeneratorValue(QStringLiteral("GEN_AFAKULCS_ID")), 10);
 
   // The demo script (never packed) adds one firm with its head office and this year.
-  QFile demo(QStringLiteral(ORVENA_DB_SOURCE_DIR "/demo/030_demo_firm.sql"));
+  QFile demo(orvena::test::sourceDir() + QStringLiteral("/db/demo/030_demo_firm.sql"));
   ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
   // Its one statement is the block between "set term ^ ;" and "end^", as isql runs it.
   const QString demoScript = QString::fromUtf8(demo.readAll());

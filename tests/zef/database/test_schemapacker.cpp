@@ -1,5 +1,7 @@
 // Packing the schema folders: steps, their checks, and the file the build ships.
 #include "fakeschematarget.h"
+#include "support/fbtestdatabase.h"
+#include "support/testsupport.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/scripttext.h"
 #include "zef/database/zefdatabasemultiscript.h"
@@ -136,10 +138,10 @@ TEST_F(SchemaPackerTest, RefusesMisplacedFolderContent)
 
 TEST_F(SchemaPackerTest, TheBuildShipsExactlyWhatTheRepositoryDescribes)
 {
-  const QString built = QStringLiteral(ORVENA_SQLUPD_FILE);
+  const QString built = orvena::test::FbTestDatabase::SchemaFile();
   const QString again = dir.filePath("again.dat");
-  TzefSchemaScriptPacker::Pack(QStringLiteral(ORVENA_DB_SOURCE_DIR "/schema"),
-                               QStringLiteral(ORVENA_DB_SOURCE_DIR "/seed"), again);
+  TzefSchemaScriptPacker::Pack(orvena::test::sourceDir() + QStringLiteral("/db/schema"),
+                               orvena::test::sourceDir() + QStringLiteral("/db/seed"), again);
   QFile a(built), b(again);
   ASSERT_TRUE(a.open(QIODevice::ReadOnly)) << built.toStdString();
   ASSERT_TRUE(b.open(QIODevice::ReadOnly));

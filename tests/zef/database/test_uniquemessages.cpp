@@ -36,7 +36,13 @@ TEST(Db_UniqueMessages, ServerTextsToMessages)
 
 TEST(Db_UniqueMessages, RegisterRefusesDuplicates)
 {
-  RegisterUniqueInfo(QStringLiteral("IDX_TEST_ONLY"), QStringLiteral("Teszt \"%s\"!"), QStringLiteral("KOD"));
+  // The list is process-wide and keeps what was registered: a repeated run of the suite
+  // registers the index only once.
+  static const bool registered = [] {
+    RegisterUniqueInfo(QStringLiteral("IDX_TEST_ONLY"), QStringLiteral("Teszt \"%s\"!"), QStringLiteral("KOD"));
+    return true;
+  }();
+  ASSERT_TRUE(registered);
   EXPECT_EQ(GetUniqueErrorMessage(QStringLiteral("in unique index \"IDX_TEST_ONLY\" (\"KOD\" = 'x1')")),
             QStringLiteral("Teszt \"x1\"!"));
   EXPECT_THROW(RegisterUniqueInfo(QStringLiteral("IDX_TEST_ONLY"), QString(), QString()), zef::EArgumentException);
