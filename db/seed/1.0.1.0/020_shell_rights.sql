@@ -15,6 +15,8 @@ insert into RIGHTS (RIGHT_ID, DESCRIPTION, RIGHT_MASK, PARENT_ID)
 insert into RIGHTS (RIGHT_ID, DESCRIPTION, RIGHT_MASK, PARENT_ID)
   select 217, 'Árfolyamok', 255, -1 from RDB$DATABASE where not exists (select 1 from RIGHTS where RIGHT_ID = 217);
 insert into RIGHTS (RIGHT_ID, DESCRIPTION, RIGHT_MASK, PARENT_ID)
+  select 218, 'MNB árfolyamok letöltése, áfasorok listázása', 255, -1 from RDB$DATABASE where not exists (select 1 from RIGHTS where RIGHT_ID = 218);
+insert into RIGHTS (RIGHT_ID, DESCRIPTION, RIGHT_MASK, PARENT_ID)
   select 219, 'Címletek', 255, -1 from RDB$DATABASE where not exists (select 1 from RIGHTS where RIGHT_ID = 219);
 insert into RIGHTS (RIGHT_ID, DESCRIPTION, RIGHT_MASK, PARENT_ID)
   select 220, 'ÁFA kulcsok', 255, -1 from RDB$DATABASE where not exists (select 1 from RIGHTS where RIGHT_ID = 220);
