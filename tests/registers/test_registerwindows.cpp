@@ -1,5 +1,9 @@
 #include "registerstestdb.h"
 
+#include "registers/dm_afakulcs.h"
+#include "registers/dm_arfolyam.h"
+#include "registers/dm_cimlet.h"
+#include "registers/dm_penznem.h"
 #include "registers/frm_afakulcsok.h"
 #include "registers/frm_cimletek.h"
 #include "registers/frm_penznemek.h"
@@ -39,4 +43,16 @@ TEST_F(RegisterWindowTest, ListsOpenOnTheirOwnDataModules)
   EXPECT_EQ(OpenedRows<Tfrm_PENZNEMEK>(), 3);
   EXPECT_EQ(OpenedRows<Tfrm_AFAKULCSOK>(), Value("select count(*) from AFAKULCSOK").AsInteger());
   EXPECT_EQ(OpenedRows<Tfrm_CIMLETEK>(), 0);
+}
+
+// The rights editor lists every right these registers check, so each has a seeded row.
+TEST_F(RegisterWindowTest, EveryRightTheRegistersCheckHasARow)
+{
+  for (int code : {Tdm_PENZNEM::RightCode, Tdm_PENZNEM::SegmentRightCode, Tdm_CIMLET::RightCode, Tdm_AFAKULCS::RightCode,
+                   Tdm_AFAKULCS::SegmentRightCode, Tdm_AFAKULCS::ReportRightCode, Tdm_ARFOLYAM::RightCode,
+                   Tdm_ARFOLYAM::DownloadRightCode}) {
+    SCOPED_TRACE(code);
+    const QString sql = QStringLiteral("select count(*) from RIGHTS where RIGHT_ID = %1 and DESCRIPTION > ''").arg(code);
+    EXPECT_EQ(Value(sql.toUtf8().constData()).AsInteger(), 1);
+  }
 }
