@@ -12,6 +12,7 @@
 #include "zef/ui/zefheader.h"
 #include "zef/ui/zefnavbarmenu.h"
 #include "zef/ui/zefnavbarmenucontrol.h"
+#include "zef/ui/zefvirtualtreemenu.h"
 
 #include "common/frm_basedbclientsimple.h"
 #include "zef/database/zeffiredacquery.h"
@@ -23,6 +24,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 
 // A firm register as a register module builds it: its data module on the main connection
 // and its list window, registered under the firm action.
@@ -494,6 +496,23 @@ TEST_F(MainWin_Window, TheFirstStartIsRoomyAndLaterStartsKeepWhatTheUserSet)
     QToolButton *button = bar->Group(i)->HeaderButton();
     SCOPED_TRACE(button->text().toStdString());
     EXPECT_GE(button->width(), button->sizeHint().width());
+  }
+  // Every entry of every tree shows whole (none of today's needs more than the cap).
+  for (int t = 0; t < bar->TreeMenuCount(); ++t) {
+    zef::TzefVirtualTreeMenu *tree = bar->GetTreeMenu(t);
+    ASSERT_NE(tree, nullptr);
+    bar->SetActiveGroup(qobject_cast<zef::TzefNavBarGroup *>(tree->parentWidget()));
+    tree->expandAll();
+    QApplication::processEvents();
+    QFont bold = tree->font();
+    bold.setBold(true);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+      const auto *node = dynamic_cast<const zef::TzefMenuNode *>(*it);
+      const QString text = node ? node->ShownText() : (*it)->text(0);
+      SCOPED_TRACE(text.toStdString());
+      const QFontMetrics fm(node && node->Bold ? bold : tree->font());
+      EXPECT_LE(tree->visualItemRect(*it).left() + fm.horizontalAdvance(text), tree->viewport()->width());
+    }
   }
   zef::TzefHeader *favourites = Main->nbc_MAIN->FavoritesHeader();
   EXPECT_GE(favourites->GradientTextRect().width(), favourites->fontMetrics().horizontalAdvance(favourites->Caption()));

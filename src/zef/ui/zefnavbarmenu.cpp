@@ -3,9 +3,12 @@
 #include "zef/ui/zefmenuxml.h"
 #include "zef/ui/zefupdateslock.h"
 
+#include <QFontMetrics>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace zef {
 
@@ -105,11 +108,43 @@ void TzefCustomNavbarMenu::DeleteGroup(TzefNavBarGroup *AGroup)
     OnActiveGroupChanged(this);
 }
 
+namespace {
+
+// The width a tree needs to show every entry whole, folders expanded or not: indentation
+// per level, the branch sign, the icon and the text in the entry's own (bold) font.
+int EntriesWidth(const TzefVirtualTreeMenu *ATree)
+{
+  QFont bold = ATree->font();
+  bold.setBold(true);
+  const QFontMetrics plain(ATree->font()), strong(bold);
+  const int icon = ATree->iconSize().width();
+  int width = 0;
+  std::function<void(const QTreeWidgetItem *, int)> walk = [&](const QTreeWidgetItem *AItem, int ADepth) {
+    const auto *node = dynamic_cast<const TzefMenuNode *>(AItem);
+    const QString text = node ? node->ShownText() : AItem->text(0);
+    const int textWidth = (node && node->Bold ? strong : plain).horizontalAdvance(text);
+    const bool hasIcon = node && node->ImageIndex >= 0 && icon > 0;
+    width = std::max(width, ATree->indentation() * (ADepth + 1) + (hasIcon ? icon + 4 : 0) + textWidth + 12);
+    for (int i = 0; i < AItem->childCount(); ++i)
+      walk(AItem->child(i), ADepth + 1);
+  };
+  for (int i = 0; i < ATree->topLevelItemCount(); ++i)
+    walk(ATree->topLevelItem(i), 0);
+  return width + 2 * ATree->frameWidth() + ATree->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+} // namespace
+
 int TzefCustomNavbarMenu::CaptionsWidth() const
 {
   int width = 0;
   for (const TzefNavBarGroup *g : FGroups)
     width = std::max(width, g->FButton->sizeHint().width());
+  // Entries too, within reason: a very long one may still be shortened.
+  constexpr int EntriesWidthCap = 400;
+  for (int i = 0; i < TreeMenuCount(); ++i)
+    if (const TzefVirtualTreeMenu *tree = GetTreeMenu(i))
+      width = std::max(width, std::min(EntriesWidthCap, EntriesWidth(tree)));
   const QMargins m = FLayout->contentsMargins();
   return width + m.left() + m.right();
 }

@@ -59,7 +59,8 @@ public:
   TzefNavBarGroup *AddGroup(const QString &AName, const QString &ACaption);
   void MoveGroup(TzefNavBarGroup *AGroup, int APosition);
   void DeleteGroup(TzefNavBarGroup *AGroup);
-  // The width in which every group's caption shows whole on its header button.
+  // The width in which every group's caption shows whole on its header button and every
+  // tree entry whole in its tree (entries only up to a sensible width).
   int CaptionsWidth() const;
   TzefNavBarGroup *ActiveGroup() const;
   void SetActiveGroup(TzefNavBarGroup *AGroup);
