@@ -34,20 +34,31 @@ QList<QByteArray> LocalHttpServer::Bodies() const
   return FBodies;
 }
 
+namespace {
+
+// Appends what the client sends next; false once it is silent for 2 s or gone.
+bool ReceiveMore(int fd, QByteArray &AInto)
+{
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, 2000) <= 0)
+    return false;
+  char buf[4096];
+  const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+  if (n <= 0)
+    return false;
+  AInto.append(buf, n);
+  return true;
+}
+
+} // namespace
+
 void LocalHttpServer::handle(int fd)
 {
   { // one request per connection
     QByteArray request;
-    while (!request.contains("\r\n\r\n")) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 2000) <= 0)
+    while (!request.contains("\r\n\r\n"))
+      if (!ReceiveMore(fd, request))
         return;
-      char buf[4096];
-      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-      if (n <= 0)
-        return;
-      request.append(buf, n);
-    }
     const QByteArray head = request.left(request.indexOf("\r\n\r\n"));
     const QList<QByteArray> lines = head.split('\n');
     const QByteArray requestLine = lines.value(0).trimmed();
@@ -64,16 +75,9 @@ void LocalHttpServer::handle(int fd)
     }
     // The body, so a client that posts is answered only after it has sent everything.
     QByteArray body = request.mid(request.indexOf("\r\n\r\n") + 4);
-    while (body.size() < contentLength) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 2000) <= 0)
+    while (body.size() < contentLength)
+      if (!ReceiveMore(fd, body))
         return;
-      char buf[4096];
-      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-      if (n <= 0)
-        return;
-      body.append(buf, n);
-    }
     Response r;
     {
       std::lock_guard lock(FMutex);
