@@ -75,15 +75,26 @@ QByteArray checkVatPortType::CheckVatApproxEnvelope(const ::checkVatApprox &AReq
   return TSoapHttpClient::Envelope(body("checkVatApprox", content));
 }
 
+namespace {
+
+// The four fields both answers carry.
+template <class TAnswer>
+void ReadCommonAnswer(const TXmlDocument &doc, TAnswer &r)
+{
+  r.countryCode = doc.FirstText("countryCode");
+  r.vatNumber = doc.FirstText("vatNumber");
+  r.requestDate = dateOf(doc.FirstText("requestDate"));
+  r.valid = boolOf(doc.FirstText("valid"));
+}
+
+} // namespace
+
 checkVatResponse checkVatPortType::checkVat(const ::checkVat &ARequest) const
 {
   const std::unique_ptr<TXmlDocument> answer = call(FUrl, FTimeout, CheckVatEnvelope(ARequest), "checkVatResponse");
   const TXmlDocument &doc = *answer;
   checkVatResponse r;
-  r.countryCode = doc.FirstText("countryCode");
-  r.vatNumber = doc.FirstText("vatNumber");
-  r.requestDate = dateOf(doc.FirstText("requestDate"));
-  r.valid = boolOf(doc.FirstText("valid"));
+  ReadCommonAnswer(doc, r);
   r.name_ = optionalText(doc, "name");
   r.address = optionalText(doc, "address");
   return r;
@@ -95,10 +106,7 @@ checkVatApproxResponse checkVatPortType::checkVatApprox(const ::checkVatApprox &
       call(FUrl, FTimeout, CheckVatApproxEnvelope(ARequest), "checkVatApproxResponse");
   const TXmlDocument &doc = *answer;
   checkVatApproxResponse r;
-  r.countryCode = doc.FirstText("countryCode");
-  r.vatNumber = doc.FirstText("vatNumber");
-  r.requestDate = dateOf(doc.FirstText("requestDate"));
-  r.valid = boolOf(doc.FirstText("valid"));
+  ReadCommonAnswer(doc, r);
   r.traderName = optionalText(doc, "traderName");
   r.traderCompanyType = optionalText(doc, "traderCompanyType");
   r.traderAddress = optionalText(doc, "traderAddress");
