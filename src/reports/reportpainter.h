@@ -1,0 +1,31 @@
+#pragma once
+
+// Paints prepared pages. One routine serves the preview, the printer and the PDF writer:
+// the caller gives a painter on its device and the rectangle (in the device's pixels) the
+// whole paper maps to; millimetres become device units by that rectangle, so the preview's
+// zoom and a printer's resolution need nothing of their own.
+
+#include "preparedreport.h"
+
+#include <QPainter>
+#include <QRectF>
+
+namespace zef::report {
+
+class TReportPainter
+{
+public:
+  // Paints APage's paper white and its items onto ATarget (device pixels).
+  static void PaintPage(QPainter &APainter, const TPreparedPage &APage, const QRectF &ATarget);
+  static void PaintItem(QPainter &APainter, const TPreparedItem &AItem, qreal APixelsPerMm);
+
+  // The reference device resolution (dots per inch) at which the engine measures text, so
+  // that a layout is the same on every screen and printer.
+  static constexpr int ReferenceDpi = 1200;
+  // A font scaled for painting at APixelsPerMm (fonts carry points; 1 pt = 25.4/72 mm).
+  static QFont ScaledFont(const QFont &AFont, qreal APixelsPerMm);
+  // The inner rectangle of a text item after its gaps (mm).
+  static QRectF TextRect(const TPreparedItem &AItem);
+};
+
+}  // namespace zef::report
