@@ -63,6 +63,7 @@ struct TPreparedItem
   qreal FrameWidth = 0.2;        // mm
   Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignTop;
   bool WordWrap = true;
+  qreal GapX = 0, GapY = 0;      // mm between the rectangle and the text
   QImage Image;                  // Kind == Image
   // Where the item came from: the band's kind and name, the template object's name and
   // the row of data the band was printed for (0 for bands not bound to data).

@@ -6,6 +6,7 @@
 // template out into PreparedPages(); printing, the PDF writer and the preview paint them.
 
 #include "preparedreport.h"
+#include "reportpdfwriter.h"
 #include "reporttemplate.h"
 
 #include "zef/common/variant.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 
+class QPrinter;
 class QWidget;
 
 namespace zef {
@@ -32,15 +34,6 @@ struct TReportEngineOptions
   bool SilentMode = false;  // errors are collected in Errors() instead of thrown
   QString PrinterName;      // empty: the system's default printer
   int Copies = 1;
-};
-
-// PDF settings beyond the document information (which comes from PreparedPages().Info).
-struct TPdfExportOptions
-{
-  QString OwnerPassword;
-  QString UserPassword;
-  // Permissions kept when a password is set (all four by default).
-  bool AllowPrint = true, AllowModify = true, AllowCopy = true, AllowAnnotate = true;
 };
 
 class TzefReport : public QObject
@@ -115,6 +108,8 @@ public:
   // Outputs. Print: to APrinterName (empty: EngineOptions.PrinterName, then the default),
   // asking with the print dialog when AShowDialog; false when cancelled or failed.
   bool Print(const QString &APrinterName = {}, bool AShowDialog = false, QWidget *AParent = nullptr);
+  // Paints the prepared pages (the printer's page range, when it has one) on a set-up printer.
+  bool PrintTo(QPrinter &APrinter);
   // PDF: title, author, subject and creator from PreparedPages().Info; passwords and
   // permissions from PdfOptions. EReportError when the file cannot be written.
   void ExportToPdf(const QString &AFileName);

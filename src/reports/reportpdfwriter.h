@@ -1,0 +1,32 @@
+#pragma once
+
+// Writes prepared pages as PDF: painted through QPdfWriter with the page painter, then
+// finished with libqpdf, which sets the document information QPdfWriter cannot (author,
+// subject) and, when a password is given, encrypts with the chosen permissions.
+
+#include "preparedreport.h"
+
+#include <QIODevice>
+#include <QString>
+
+namespace zef::report {
+
+// PDF settings beyond the document information (which comes from TPreparedReport::Info).
+struct TPdfExportOptions
+{
+  QString OwnerPassword;
+  QString UserPassword;
+  // Permissions kept when a password is set (all four by default).
+  bool AllowPrint = true, AllowModify = true, AllowCopy = true, AllowAnnotate = true;
+};
+
+class TReportPdfWriter
+{
+public:
+  // EReportError when the PDF cannot be made or written.
+  static void Write(const TPreparedReport &AReport, const TPdfExportOptions &AOptions, QIODevice &ADevice);
+  static void Write(const TPreparedReport &AReport, const TPdfExportOptions &AOptions, const QString &AFileName);
+  static QByteArray ToBytes(const TPreparedReport &AReport, const TPdfExportOptions &AOptions);
+};
+
+}  // namespace zef::report
