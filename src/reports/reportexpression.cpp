@@ -256,6 +256,10 @@ private:
         n->Value = Variant(upper == u"TRUE");
         return n;
       }
+      if (upper == u"NULL") {
+        n->Value = Variant::Null();
+        return n;
+      }
       if (TakeSymbol(u"(")) {
         n->Kind = IsAggregateName(upper) ? Node::TKind::Aggregate : Node::TKind::Call;
         n->Name = upper;
@@ -488,6 +492,10 @@ Variant BuiltIn(const QString &AName, const QList<Variant> &AArgs, bool &AFound)
   if (AName == u"FORMAT") {
     need(2);
     return Variant(TReportExpression::FormatNumber(AArgs[0].AsString(), AArgs[1]));
+  }
+  if (AName == u"DATETIMEOF") {
+    need(1);
+    return Variant(TDateTime(double(AsNumber(AArgs[0]))));
   }
   if (AName == u"COPY") {
     need(3);
