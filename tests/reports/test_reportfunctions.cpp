@@ -1,5 +1,6 @@
 #include "reports/reportfunctions.h"
 
+#include "reports/reportexpression.h"
 #include "reports/reportfunctionregistry.h"
 #include "reports/reporttemplate.h"
 #include "support/testsupport.h"
@@ -275,6 +276,49 @@ TEST_F(ReportFunctions, ShippedLanguageFileTranslatesInvoiceTexts)
   EXPECT_EQ(Interpreter(QStringLiteral("Számla")), QStringLiteral("Számla"));
   EXPECT_EQ(Interpreter(QStringLiteral("Számla"), 1033), QStringLiteral("Invoice"));
   EXPECT_EQ(Interpreter(QStringLiteral("Fizetési határidő"), 1031), QStringLiteral("Fälligkeitsdatum"));
+}
+
+// Template expressions reach the functions through the registry, with the engine's own
+// literal types (fixed-point decimals, integers, texts).
+class TRegistryContext : public IReportExpressionContext
+{
+public:
+  explicit TRegistryContext(const TReportFunctionRegistry &ARegistry) : FRegistry(ARegistry) {}
+  Variant NameValue(const QString &) override { return {}; }
+  Variant FieldValue(const QString &, const QString &) override { return {}; }
+  Variant CallFunction(const QString &AName, const QList<Variant> &AArgs) override
+  {
+    TReportFunctionContext context;
+    return FRegistry.Call(AName, AArgs, context);
+  }
+  Variant AggregateValue(const TReportExprNode &) override { return {}; }
+
+private:
+  const TReportFunctionRegistry &FRegistry;
+};
+
+TEST_F(ReportFunctions, TemplateExpressionsCallTheFunctions)
+{
+  SetUpRegistry();
+  SetReportLanguageFile(WriteFile(QStringLiteral("l.ini"), "[1033]\nSzámla=Invoice\n"));
+  TRegistryContext context(FRegistry);
+  struct
+  {
+    const char *Expression;
+    const char *Expected;
+  } cases[] = {
+      {"CurrencyToStr(1234.5, 2, 'forint;fillér', 'hungarian', '')", "egyezerkettőszázharmincnégy forint ötven fillér"},
+      {"CurrencyToStr(-0.5, 2, 'forint;fillér', 'Hungarian', '')", "mínusz nulla forint ötven fillér"},
+      {"currencytostr(2001, 2, 'euro;cent', 'english', 'us')", "two thousand one euro"},
+      {"Itp('Számla', 1033) + ' / ' + Interpreter('Számla')", "Invoice / Számla"},
+      {"StringReplace('a-b-c', '-', '')", "abc"},
+      {"MonthToInt('AUGUSZTUS') * 10", "80"},
+      {"MaxValue(2, 3.5) + MinValue(2, 3.5)", "5,5"}, // decimal comma of the format settings
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(TReportExpression(QString::fromUtf8(c.Expression)).Evaluate(context).AsString(),
+              QString::fromUtf8(c.Expected))
+        << c.Expression;
 }
 
 } // namespace
