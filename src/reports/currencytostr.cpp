@@ -56,6 +56,23 @@ struct TGroupNames
 
 QString W(const char *utf8) { return QString::fromUtf8(utf8); }
 
+// Takes AAffix off the end (or the start) of AText when it is there.
+bool ChopEnd(QString &AText, QLatin1String AAffix)
+{
+  if (!AText.endsWith(AAffix))
+    return false;
+  AText.chop(AAffix.size());
+  return true;
+}
+
+bool ChopStart(QString &AText, QLatin1String AAffix)
+{
+  if (!AText.startsWith(AAffix))
+    return false;
+  AText.remove(0, AAffix.size());
+  return true;
+}
+
 // Word lists indexed by digit; index 0 is the empty word.
 using TDigitWords = std::array<const char *, 10>;
 
@@ -81,8 +98,8 @@ QString Hungarian(uint64_t n)
   // Below 2000 a number is one word; above it the groups keep their hyphens.
   if (n < 2000)
     text.remove(u'-');
-  else if (text.endsWith(u'-'))
-    text.chop(1);
+  else
+    ChopEnd(text, QLatin1String("-"));
   return text;
 }
 
@@ -107,10 +124,8 @@ QString English(uint64_t n, bool american)
       continue;
     QString words = g.Hundreds() == 0 ? W(" and ") : W(units[g.Hundreds()]) + W(" hundred and ");
     words += g.Tens() == 1 ? W(teens[g.Units()]) : W(tens[g.Tens()]) + W(units[g.Units()]);
-    if (words.endsWith(u'-'))
-      words.chop(1);
-    else if (words.endsWith(QLatin1String("and ")))
-      words.chop(4);
+    if (!ChopEnd(words, QLatin1String("-")))
+      ChopEnd(words, QLatin1String("and "));
     words = words.trimmed();
     QString name = names.Of(pos, g);
     if (text.startsWith(QLatin1String("and "))) {
@@ -121,10 +136,8 @@ QString English(uint64_t n, bool american)
     text = words + name + text;
   }
   text = text.trimmed();
-  if (text.startsWith(QLatin1String("and ")))
-    text = text.mid(4).trimmed();
-  if (text.endsWith(u','))
-    text.chop(1);
+  ChopStart(text, QLatin1String("and "));
+  ChopEnd(text, QLatin1String(","));
   return text.trimmed();
 }
 
@@ -144,10 +157,8 @@ QString German(uint64_t n)
       rest = W(teens[g.Units()]);
     } else {
       rest = W(units[g.Units()]) + W("und") + W(tens[g.Tens()]);
-      if (rest.startsWith(QLatin1String("und")))
-        rest = rest.mid(3);
-      if (rest.endsWith(QLatin1String("und")))
-        rest.chop(3);
+      ChopStart(rest, QLatin1String("und"));
+      ChopEnd(rest, QLatin1String("und"));
     }
     QString words = (g.Hundreds() ? W(units[g.Hundreds()]) + W("hundert") : QString()) + rest;
     if (pos >= 2 && words == QLatin1String("ein"))
@@ -212,8 +223,8 @@ QString French(uint64_t n, int form)
         words = W(units[g.Hundreds()]) + (pos == 0 && g.BelowHundred() == 0 ? W(" cents ") : W(" cent "));
       QString rest = FrenchBelow100(g.BelowHundred(), form);
       // "Mille" is an adjective: eighty stays without its plural s in front of it.
-      if (pos == 1 && rest.endsWith(QLatin1String("vingts")))
-        rest.chop(1);
+      if (pos == 1 && ChopEnd(rest, QLatin1String("vingts")))
+        rest += W("vingt");
       words += rest;
     }
     return words.trimmed() + names.Of(pos, g);
@@ -254,8 +265,7 @@ QString Italian(uint64_t n)
     return hundreds + rest + names.Of(pos, g);
   });
   text = text.trimmed();
-  if (text.endsWith(QLatin1String(" e")))
-    text.chop(2);
+  ChopEnd(text, QLatin1String(" e"));
   return text.trimmed();
 }
 
@@ -282,8 +292,7 @@ QString Spanish(uint64_t n)
       return W("cien") + names.Of(pos, g);
     const int r = g.BelowHundred();
     QString rest = r < 30 ? W(below30[r]) : W(tens[g.Tens()]) + W(" y ") + W(below30[g.Units()]);
-    if (rest.endsWith(QLatin1String("y ")))
-      rest.chop(2);
+    ChopEnd(rest, QLatin1String("y "));
     return W(hundreds[g.Hundreds()]) + rest + names.Of(pos, g);
   }).simplified();
 }
@@ -316,8 +325,7 @@ QString Portuguese(uint64_t n)
       words += W(" e ");
     return words + rest + names.Of(pos, g);
   }).trimmed();
-  if (text.endsWith(u','))
-    text.chop(1);
+  ChopEnd(text, QLatin1String(","));
   return text.simplified();
 }
 
@@ -354,6 +362,23 @@ QString Dutch(uint64_t n)
 
 // ---- Finnish, Estonian and Greek: singular names for a group of one, no number word --
 
+// A group's digits as separate words: the hundreds, then the teens or the tens and the
+// units (AUnit, when given, in place of the plain units word).
+template <class TWords>
+QStringList DigitWords(const TWords &w, const TGroup &g, const char *AUnit = nullptr)
+{
+  QStringList parts;
+  if (g.Hundreds())
+    parts << W(w.Hundreds[g.Hundreds()]);
+  if (g.Tens() == 1)
+    return parts << W(w.Teens[g.Units()]);
+  if (g.Tens())
+    parts << W(w.Tens[g.Tens()]);
+  if (g.Units())
+    parts << W(AUnit ? AUnit : w.Units[g.Units()]);
+  return parts;
+}
+
 struct TCountedWords
 {
   TDigitWords Units, Teens, Tens, Hundreds;
@@ -366,18 +391,7 @@ QString CountedGroups(uint64_t n, const TCountedWords &w, const std::function<QS
   return JoinGroups(n, [&](int pos, const TGroup &g) {
     if (pos >= 1 && g.Value == 1)
       return W(w.Names.Singular[pos]) + W(w.Separator);
-    QStringList parts;
-    if (g.Hundreds())
-      parts << W(w.Hundreds[g.Hundreds()]);
-    if (g.Tens() == 1) {
-      parts << W(w.Teens[g.Units()]);
-    } else {
-      if (g.Tens())
-        parts << W(w.Tens[g.Tens()]);
-      if (g.Units())
-        parts << W(w.Units[g.Units()]);
-    }
-    QString words = parts.join(W(w.Separator));
+    QString words = DigitWords(w, g).join(W(w.Separator));
     if (adjust)
       words = adjust(pos, g, words);
     return words + W(w.Names.Plural[pos]) + W(w.Separator);
@@ -472,24 +486,12 @@ QString SlavicGroups(uint64_t n, const TSlavicWords &w, bool oneTakesSingular)
     const QString name = pos == 0 ? QString() : u' ' + W(w.Names[pos][form]);
     if (pos >= 1 && g.Value == 1)
       return name.trimmed() + u' ';
-    QStringList parts;
-    if (g.Hundreds())
-      parts << W(w.Hundreds[g.Hundreds()]);
-    if (g.Tens() == 1) {
-      parts << W(w.Teens[g.Units()]);
-    } else {
-      if (g.Tens())
-        parts << W(w.Tens[g.Tens()]);
-      if (g.Units()) {
-        const char *unit = w.Units[g.Units()];
-        if (pos == 1 && g.Units() == 1 && w.FeminineOne)
-          unit = w.FeminineOne;
-        if (pos == 1 && g.Units() == 2 && w.FeminineTwo)
-          unit = w.FeminineTwo;
-        parts << W(unit);
-      }
-    }
-    return parts.join(u' ') + name + u' ';
+    const char *unit = nullptr;
+    if (pos == 1 && g.Units() == 1)
+      unit = w.FeminineOne;
+    else if (pos == 1 && g.Units() == 2)
+      unit = w.FeminineTwo;
+    return DigitWords(w, g, unit).join(u' ') + name + u' ';
   }).simplified();
 }
 
@@ -559,8 +561,7 @@ QString Romanian(uint64_t n)
     QString rest = g.Tens() == 1 ? W(teens[g.Units()])
                                  : (g.Tens() ? W(tens[g.Tens()]) + W(" si ") : QString()) + W(units[g.Units()]);
     rest = rest.trimmed();
-    if (rest.endsWith(QLatin1String(" si")))
-      rest.chop(3);
+    ChopEnd(rest, QLatin1String(" si"));
     if (pos >= 1 && g.Tens() != 1) {
       if (g.Units() == 1)
         rest = rest.left(rest.size() - 3) + (pos == 1 ? W("una") : W("un"));
@@ -588,20 +589,16 @@ QString Danish(uint64_t n)
       // One in front of a tens word is "en" (enogtyve).
       const QString unit = g.Tens() && g.Units() == 1 ? W("en") : W(units[g.Units()]);
       rest = unit + W("og") + W(tens[g.Tens()]);
-      if (rest.startsWith(QLatin1String("og")))
-        rest = rest.mid(2);
-      if (rest.endsWith(QLatin1String("og")))
-        rest.chop(2);
+      ChopStart(rest, QLatin1String("og"));
+      ChopEnd(rest, QLatin1String("og"));
     }
     QString words = g.Hundreds() ? W(units[g.Hundreds()]) + W("hundredeog") + rest : rest;
-    if (words.endsWith(QLatin1String("og")))
-      words.chop(2);
-    if (pos >= 2 && words.endsWith(QLatin1String("et")))
-      words = words.left(words.size() - 2) + W("en");
+    ChopEnd(words, QLatin1String("og"));
+    if (pos >= 2 && ChopEnd(words, QLatin1String("et")))
+      words += W("en");
     return words + names.Of(pos, g);
   });
-  if (text.startsWith(QLatin1String("og")))
-    text = text.mid(2);
+  ChopStart(text, QLatin1String("og"));
   return text;
 }
 
