@@ -255,6 +255,18 @@ double FloatArg(const TArgs &a, int i, const char *f)
   return Arg<double>(a, i, f, [](const Variant &v) { return v.AsDouble(); });
 }
 
+// MaxValue and MinValue: two numbers come back as they are, so an amount stays exact;
+// anything else is read as a real number, as declared.
+Variant Extreme(const TArgs &a, const char *f, bool larger)
+{
+  if (a.at(0).IsNumeric() && a.at(1).IsNumeric()) {
+    const int c = Variant::Compare(a.at(0), a.at(1));
+    return (larger ? c >= 0 : c <= 0) ? a.at(0) : a.at(1);
+  }
+  const double x = FloatArg(a, 0, f), y = FloatArg(a, 1, f);
+  return Variant(larger ? MaxValue(x, y) : MinValue(x, y));
+}
+
 const std::vector<TDefinition> &Definitions()
 {
   static const std::vector<TDefinition> defs = [] {
@@ -325,12 +337,10 @@ const std::vector<TDefinition> &Definitions()
           SetReportLanguageFile(StrArg(a, 0, "SetReportLanguageFile"));
           return Variant();
         });
-    add("MaxValue", "function MaxValue(AValue1, AValue2: Double): Double", 2, 2, [](const TArgs &a) {
-      return Variant(MaxValue(FloatArg(a, 0, "MaxValue"), FloatArg(a, 1, "MaxValue")));
-    });
-    add("MinValue", "function MinValue(AValue1, AValue2: Double): Double", 2, 2, [](const TArgs &a) {
-      return Variant(MinValue(FloatArg(a, 0, "MinValue"), FloatArg(a, 1, "MinValue")));
-    });
+    add("MaxValue", "function MaxValue(AValue1, AValue2: Double): Double", 2, 2,
+        [](const TArgs &a) { return Extreme(a, "MaxValue", true); });
+    add("MinValue", "function MinValue(AValue1, AValue2: Double): Double", 2, 2,
+        [](const TArgs &a) { return Extreme(a, "MinValue", false); });
     add(
         "SetMailParams", "Procedure SetMailParams(AAddress, ASubject: string)", 2, 2,
         [](const TArgs &a) {

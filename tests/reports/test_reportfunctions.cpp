@@ -113,6 +113,11 @@ TEST_F(ReportFunctions, CallsThroughTheRegistryConvertTheArguments)
   EXPECT_EQ(Call("StringReplace", {"a-b-c", "-", "+"}).AsString(), QStringLiteral("a+b+c"));
   EXPECT_DOUBLE_EQ(Call("MaxValue", {2, 3.5}).AsDouble(), 3.5);
   EXPECT_DOUBLE_EQ(Call("MinValue", {2, 3.5}).AsDouble(), 2.0);
+  // Amounts come back exact; a real number could not hold this one.
+  const zef::Currency big = zef::Currency::FromRaw(9223372036854775807LL);
+  EXPECT_TRUE(Call("MaxValue", {big, 1}).IdenticalTo(Variant(big)));
+  EXPECT_TRUE(Call("MinValue", {-1, -big}).IdenticalTo(Variant(-big)));
+  EXPECT_DOUBLE_EQ(Call("MaxValue", {"2,5", 1}).AsDouble(), 2.5);
   EXPECT_EQ(Call("Itp", {"Számla"}).AsString(), QStringLiteral("Számla"));
   EXPECT_TRUE(Call("SetReportLanguageFile", {""}).IsEmpty());
 }
