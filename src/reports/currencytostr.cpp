@@ -282,18 +282,25 @@ QString Spanish(uint64_t n)
   static const TDigitWords tens = {"", "", "", "treinta", "cuarenta", "cincuenta", "sesenta", "setenta", "ochenta", "noventa"};
   static const TDigitWords hundreds = {"",           "ciento ",     "doscientos ", "trescientos ", "cuatrocientos ",
                                        "quinientos ", "seiscientos ", "setecientos ", "ochocientos ", "novecientos "};
-  // A thousand millions is "mil millones" (the singular comes with no number word).
-  static const TGroupNames names = {{"", " mil ", " millón ", " mil millones ", " billón "},
-                                    {"", " mil ", " millones ", " mil millones ", " billones "}};
+  static const TGroupNames names = {{"", " mil ", " millón ", " mil ", " billón "},
+                                    {"", " mil ", " millones ", " mil ", " billones "}};
+  // Thousands of millions count millions: "dos mil cien millones", "mil millones".
+  const bool thousandMillions = n / 1000000000 % 1000 != 0;
+  const bool millions = n / 1000000 % 1000 != 0;
   return JoinGroups(n, [&](int pos, const TGroup &g) {
+    QString name = names.Of(pos, g);
+    if (pos == 2 && thousandMillions)
+      name = W(" millones ");
+    else if (pos == 3 && !millions)
+      name = W(" mil millones ");
     if (g.Value == 1 && pos >= 1)
-      return (pos == 1 || pos == 3 ? QString() : W("un")) + names.Of(pos, g);
+      return (pos == 1 || pos == 3 ? QString() : W("un")) + name;
     if (g.Value == 100)
-      return W("cien") + names.Of(pos, g);
+      return W("cien") + name;
     const int r = g.BelowHundred();
     QString rest = r < 30 ? W(below30[r]) : W(tens[g.Tens()]) + W(" y ") + W(below30[g.Units()]);
     ChopEnd(rest, QLatin1String("y "));
-    return W(hundreds[g.Hundreds()]) + rest + names.Of(pos, g);
+    return W(hundreds[g.Hundreds()]) + rest + name;
   }).simplified();
 }
 
@@ -445,6 +452,8 @@ QString Greek(uint64_t n)
     if (g.Hundreds() == 1 && g.BelowHundred() != 0)
       words.replace(0, 5, W("εκατόν"));
     if (pos == 1) {
+      if (g.Units() == 1 && g.Tens() != 1)
+        words.replace(W("ένα"), W("μία"));
       if (g.Units() == 3 && g.Tens() != 1)
         words.replace(W("τρία"), W("τρεις"));
       if (g.Units() == 4 && g.Tens() != 1)
