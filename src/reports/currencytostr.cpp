@@ -173,10 +173,11 @@ QString German(uint64_t n)
 
 // ---- French --------------------------------------------------------------------------
 
+const TDigitWords kFrenchUnits = {"", "un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf"};
+
 // Forms: 0 France, 1 Belgium and Switzerland, 2 Vaud and the south, 3 the Swiss post.
 QString FrenchBelow100(int n, int form)
 {
-  static const TDigitWords units = {"", "un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf"};
   static const TDigitWords teens = {"dix", "onze", "douze", "treize", "quatorze", "quinze", "seize", "dix-sept", "dix-huit", "dix-neuf"};
   static const TDigitWords tens = {"", "", "vingt", "trente", "quarante", "cinquante", "soixante", "", "", ""};
   const int t = n / 10, u = n % 10;
@@ -184,10 +185,10 @@ QString FrenchBelow100(int n, int form)
   const auto regular = [&](const QString &tensWord) {
     if (u == 0)
       return tensWord;
-    return tensWord + (u == 1 ? W(" et un") : W("-") + W(units[u]));
+    return tensWord + (u == 1 ? W(" et un") : W("-") + W(kFrenchUnits[u]));
   };
   if (t == 0)
-    return W(units[u]);
+    return W(kFrenchUnits[u]);
   if (t == 1)
     return W(teens[u]);
   if (t <= 6)
@@ -202,7 +203,7 @@ QString FrenchBelow100(int n, int form)
       return regular(W("huitante"));
     if (form == 3)
       return regular(W("octante"));
-    return u == 0 ? W("quatre-vingts") : W("quatre-vingt-") + W(units[u]);
+    return u == 0 ? W("quatre-vingts") : W("quatre-vingt-") + W(kFrenchUnits[u]);
   }
   if (form != 0)
     return regular(W("nonante"));
@@ -211,7 +212,6 @@ QString FrenchBelow100(int n, int form)
 
 QString French(uint64_t n, int form)
 {
-  static const TDigitWords units = {"", "un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf"};
   static const TGroupNames names = {{"", " mille ", " million ", " milliard ", " billion "},
                                     {"", " mille ", " millions ", " milliards ", " billions "}};
   return JoinGroups(n, [&](int pos, const TGroup &g) {
@@ -220,7 +220,7 @@ QString French(uint64_t n, int form)
       if (g.Hundreds() == 1)
         words = W("cent ");
       else if (g.Hundreds() > 1)
-        words = W(units[g.Hundreds()]) + (pos == 0 && g.BelowHundred() == 0 ? W(" cents ") : W(" cent "));
+        words = W(kFrenchUnits[g.Hundreds()]) + (pos == 0 && g.BelowHundred() == 0 ? W(" cents ") : W(" cent "));
       QString rest = FrenchBelow100(g.BelowHundred(), form);
       // "Mille" is an adjective: eighty stays without its plural s in front of it.
       if (pos == 1 && ChopEnd(rest, QLatin1String("vingts")))
