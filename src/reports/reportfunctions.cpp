@@ -15,6 +15,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace zef::report {
 
@@ -204,6 +205,15 @@ namespace {
 
 using TArgs = QList<Variant>;
 
+// A function as the registry lists it.
+struct TReportFunctionInfo
+{
+  QString Name;
+  QString Declaration;
+  QString Category;
+  QString Description;
+};
+
 struct TDefinition
 {
   TReportFunctionInfo Info;
@@ -353,17 +363,6 @@ const std::vector<TDefinition> &Definitions()
 }
 
 } // namespace
-
-const std::vector<TReportFunctionInfo> &ReportFunctionInfos()
-{
-  static const std::vector<TReportFunctionInfo> infos = [] {
-    std::vector<TReportFunctionInfo> v;
-    for (const TDefinition &d : Definitions())
-      v.push_back(d.Info);
-    return v;
-  }();
-  return infos;
-}
 
 void RegisterReportFunctions(TReportFunctionRegistry &ARegistry)
 {

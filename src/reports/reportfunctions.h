@@ -12,7 +12,6 @@
 
 #include <QString>
 #include <functional>
-#include <vector>
 
 namespace zef::report {
 
@@ -76,16 +75,6 @@ int ReportDefaultLanguageId();
 // The translation of AID into language Local_ID (0: the default language); AID itself
 // when no file is loaded, the id is 0 or the file has no such key.
 QString Interpreter(const QString &AID, int Local_ID = 0);
-
-// A registered function as the engine's function list shows it.
-struct TReportFunctionInfo
-{
-  QString Name;
-  QString Declaration;
-  QString Category;
-  QString Description;
-};
-const std::vector<TReportFunctionInfo> &ReportFunctionInfos();
 
 // Registers every function above (and Itp, the short name of Interpreter).
 void RegisterReportFunctions(TReportFunctionRegistry &ARegistry);

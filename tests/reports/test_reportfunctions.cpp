@@ -97,7 +97,6 @@ TEST_F(ReportFunctions, RegistersEveryFunctionWithItsDeclaration)
                                                         : "Description"))
         << e.Name;
   }
-  EXPECT_EQ(ReportFunctionInfos().size(), std::size(expected));
 }
 
 TEST_F(ReportFunctions, CallsThroughTheRegistryConvertTheArguments)
