@@ -395,9 +395,7 @@ void TReportEngine::LayoutPage(const TReportPage &APage, std::vector<TPreparedPa
   if (!pendingGroups.empty())
     ZEF_RAISE(EReportError,
               QStringLiteral("A(z) %1 csoportfej után nincs fősáv").arg(pendingGroups.front()->Source->Name));
-  NewPage();
-  if (title)
-    PrintBand(*title, 0);
+  NewPage(title);
   for (const TDataPlan &plan : plans)
     RunPlan(plan);
   if (summary)
@@ -470,7 +468,7 @@ void TReportEngine::RunPlan(const TDataPlan &APlan)
   FLine = savedLine;
 }
 
-void TReportEngine::NewPage()
+void TReportEngine::NewPage(TBand *ATitle)
 {
   if (FCurrent)
     EndPage();
@@ -488,6 +486,9 @@ void TReportEngine::NewPage()
   FPageHasBody = false;
   if (FPageFooter)
     ResetAggregates(FPageFooter);
+  // The report's title opens its first page, above the page's own headers.
+  if (ATitle)
+    PrintBand(*ATitle, 0);
   if (FPageHeader)
     PrintBand(*FPageHeader, 0);
   if (FColumnHeader)
@@ -612,7 +613,8 @@ qreal TReportEngine::Layout(TBand &ABand, int ARow, std::vector<TPreparedItem> &
       if (o.StretchMode == TStretchMode::smActualHeight) {
         const qreal need =
             TReportPainter::TextHeight(o.Font, it.Text, it.Rect.width() - 2 * o.GapX, o.WordWrap) + 2 * o.GapY;
-        it.Rect.setHeight(need);
+        // Grows with its text; a short text keeps the designed height, so frames line up.
+        it.Rect.setHeight(std::max(need, o.Height));
       } else if (o.StretchMode == TStretchMode::smMaxHeight) {
         maxHeight.emplace_back(AItems.size(), &o);
       }

@@ -54,7 +54,7 @@ private:
   void LayoutPage(const TReportPage &APage, std::vector<TPreparedPage> &AOut);
   void RunPlan(const TDataPlan &APlan);
   void RunDetails(const TDataPlan &APlan);
-  void NewPage();
+  void NewPage(TBand *ATitle = nullptr);
   void EndPage();
   void PrintBand(TBand &ABand, int ARow);
   // The band's items laid out at top 0 and its height.

@@ -16,8 +16,9 @@ namespace {
 using Node = TReportExprNode;
 using NodePtr = std::unique_ptr<TReportExprNode>;
 
-// Deep enough for any formula a person writes; a hostile file ends in an error, not a crash.
-constexpr int MaxDepth = 200;
+// Nesting (parentheses, calls, signs) deep enough for any formula a person writes; a
+// hostile file ends in an error, not a crash.
+constexpr int MaxDepth = 256;
 
 bool IsAggregateName(const QString &AUpper)
 {
@@ -101,17 +102,17 @@ private:
   NodePtr ParseOr(int d)
   {
     Depth(d);
-    NodePtr n = ParseAnd(d + 1);
+    NodePtr n = ParseAnd(d);
     while (TakeWord(QStringLiteral("OR")))
-      n = MakeBinary(QStringLiteral("OR"), std::move(n), ParseAnd(d + 1));
+      n = MakeBinary(QStringLiteral("OR"), std::move(n), ParseAnd(d));
     return n;
   }
   NodePtr ParseAnd(int d)
   {
     Depth(d);
-    NodePtr n = ParseNot(d + 1);
+    NodePtr n = ParseNot(d);
     while (TakeWord(QStringLiteral("AND")))
-      n = MakeBinary(QStringLiteral("AND"), std::move(n), ParseNot(d + 1));
+      n = MakeBinary(QStringLiteral("AND"), std::move(n), ParseNot(d));
     return n;
   }
   NodePtr ParseNot(int d)
@@ -124,27 +125,27 @@ private:
       n->Args.push_back(ParseNot(d + 1));
       return n;
     }
-    return ParseCompare(d + 1);
+    return ParseCompare(d);
   }
   NodePtr ParseCompare(int d)
   {
     Depth(d);
-    NodePtr n = ParseAdd(d + 1);
+    NodePtr n = ParseAdd(d);
     for (const char16_t *op : {u"<>", u"<=", u">=", u"=", u"<", u">"}) {
       if (TakeSymbol(op))
-        return MakeBinary(QString::fromUtf16(op), std::move(n), ParseAdd(d + 1));
+        return MakeBinary(QString::fromUtf16(op), std::move(n), ParseAdd(d));
     }
     return n;
   }
   NodePtr ParseAdd(int d)
   {
     Depth(d);
-    NodePtr n = ParseMul(d + 1);
+    NodePtr n = ParseMul(d);
     for (;;) {
       if (TakeSymbol(u"+"))
-        n = MakeBinary(QStringLiteral("+"), std::move(n), ParseMul(d + 1));
+        n = MakeBinary(QStringLiteral("+"), std::move(n), ParseMul(d));
       else if (TakeSymbol(u"-"))
-        n = MakeBinary(QStringLiteral("-"), std::move(n), ParseMul(d + 1));
+        n = MakeBinary(QStringLiteral("-"), std::move(n), ParseMul(d));
       else
         return n;
     }
@@ -152,16 +153,16 @@ private:
   NodePtr ParseMul(int d)
   {
     Depth(d);
-    NodePtr n = ParseUnary(d + 1);
+    NodePtr n = ParseUnary(d);
     for (;;) {
       if (TakeSymbol(u"*"))
-        n = MakeBinary(QStringLiteral("*"), std::move(n), ParseUnary(d + 1));
+        n = MakeBinary(QStringLiteral("*"), std::move(n), ParseUnary(d));
       else if (TakeSymbol(u"/"))
-        n = MakeBinary(QStringLiteral("/"), std::move(n), ParseUnary(d + 1));
+        n = MakeBinary(QStringLiteral("/"), std::move(n), ParseUnary(d));
       else if (TakeWord(QStringLiteral("DIV")))
-        n = MakeBinary(QStringLiteral("DIV"), std::move(n), ParseUnary(d + 1));
+        n = MakeBinary(QStringLiteral("DIV"), std::move(n), ParseUnary(d));
       else if (TakeWord(QStringLiteral("MOD")))
-        n = MakeBinary(QStringLiteral("MOD"), std::move(n), ParseUnary(d + 1));
+        n = MakeBinary(QStringLiteral("MOD"), std::move(n), ParseUnary(d));
       else
         return n;
     }
@@ -178,7 +179,7 @@ private:
     }
     if (TakeSymbol(u"+"))
       return ParseUnary(d + 1);
-    return ParsePrimary(d + 1);
+    return ParsePrimary(d);
   }
   NodePtr ParsePrimary(int d)
   {
