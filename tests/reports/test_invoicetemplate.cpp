@@ -65,9 +65,11 @@ TEST_F(Invoice, ThreePagesWithTheSameTotalsAndPageNumbersEveryTime)
       rows += int(ItemsOf(pages[p], QStringLiteral("TNev")).size());
       // Nothing runs into the page footer.
       const qreal footerTop = number[0]->BandTop;
-      for (const TPreparedItem &it : pages[p].Items)
-        if (it.BandKind != TPreparedBandKind::PageFooter)
+      for (const TPreparedItem &it : pages[p].Items) {
+        if (it.BandKind != TPreparedBandKind::PageFooter) {
           EXPECT_LE(it.Rect.bottom(), footerTop + 1e-6) << it.ObjectName.toStdString();
+        }
+      }
     }
     EXPECT_EQ(rows, Items);
     EXPECT_EQ(ItemsOf(pages[0], QStringLiteral("CimSzoveg")).size(), 1u) << "the title only on the first page";
