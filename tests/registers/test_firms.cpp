@@ -154,6 +154,8 @@ TEST_F(FirmDataModuleTest, ANewFirmWithEverySubTableIsStoredAndReadBack)
 
 TEST_F(FirmDataModuleTest, FirmPostRules)
 {
+  Exec("insert into RAKTARAK (RAKTAR_ID, MEGNEVEZES, CEG_ID, TELEPHELY_ID) "
+       "select 50, 'Fő raktár', CEG_ID, TELEPHELY_ID from TELEPHELYEK where KOZPONT = 1");
   Tdm_CEG dm(Controller.get(), nullptr);
   dm.Open();
   TzefFiredacQuery *c = dm.uds_CEGEK;
@@ -173,8 +175,6 @@ TEST_F(FirmDataModuleTest, FirmPostRules)
   c->Post();
 
   // The firm-level default warehouse goes once the firm has a site.
-  Exec("insert into RAKTARAK (RAKTAR_ID, MEGNEVEZES, CEG_ID, TELEPHELY_ID) "
-       "select 50, 'Fő raktár', CEG_ID, TELEPHELY_ID from TELEPHELYEK where KOZPONT = 1");
   c->Edit();
   set(c, "RAKTAR_ID", Variant(50));
   c->Post();
@@ -270,8 +270,10 @@ TEST_F(FirmDataModuleTest, TheSchemaKeepsOneDefaultPerFirm)
   for (const char *name : {"Első", "Második"}) {
     dm.uds_PENZTARAK->Append();
     set(dm.uds_PENZTARAK, "MEGNEVEZES", str(name));
+    set(dm.uds_PENZTARAK, "PENZTARKOD", Variant(QString::fromUtf8(name).left(2)));
     set(dm.uds_PENZTARAK, "TELEPHELY_ID", Variant(site));
     dm.uds_PENZTARAK->Post();
+    ASSERT_TRUE(dm.uds_PENZTARAK->Locate(QStringLiteral("MEGNEVEZES"), str(name)));
     dm.SetDefault(TFundsTypes::ftCashRegister);
   }
   dm.Commit();
