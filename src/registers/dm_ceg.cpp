@@ -375,6 +375,44 @@ void Tdm_CEG::Build()
           sub + QStringLiteral(" order by t.KOZPONT desc, t.MEGNEVEZES"),
       QStringLiteral("TELEPHELY_ID"), &ds_TELEPHELYVIEW);
   qry_TELEPHELYVIEW->SetMasterSource(uds_CEGEK, QStringLiteral("CEG_ID"));
+
+  const auto list = [this](const char *AName, const QString &ASQL, zef::TzefDataSource **ASource) {
+    return AddQuery(QString::fromLatin1(AName), ASQL, QStringLiteral("ID"), ASource);
+  };
+  qry_PENZNEMEK = list("qry_PENZNEMEK", QStringLiteral("select PENZNEM_ID as ID, DEVIZANEM as MEGNEVEZES from PENZNEMEK "
+                                                       "order by decode(PENZNEM_ID, 1, 0, 1), DEVIZANEM"), &ds_PENZNEMEK);
+  qry_AFAFIZETESIMODOK = list("qry_AFAFIZETESIMODOK", QStringLiteral("select AFAFIZETESIMOD_ID as ID, MEGNEVEZES from "
+                                                                     "AFAFIZETESIMODOK order by 1"), &ds_AFAFIZETESIMODOK);
+  qry_KONYVELESIFORMAK = list("qry_KONYVELESIFORMAK", QStringLiteral("select KONYVELESIFORMA_ID as ID, MEGNEVEZES from "
+                                                                     "KONYVELESIFORMAK order by 1"), &ds_KONYVELESIFORMAK);
+  qry_ADOZASIFORMAK = list("qry_ADOZASIFORMAK", QStringLiteral("select ADOZASIFORMA_ID as ID, MEGNEVEZES from ADOZASIFORMAK "
+                                                               "order by 1"), &ds_ADOZASIFORMAK);
+  qry_KOZTERJELLEGEK = list("qry_KOZTERJELLEGEK", QStringLiteral("select KOZTERJELLEG_ID as ID, MEGNEVEZES from "
+                                                                 "KOZTERJELLEGEK order by MEGNEVEZES"), &ds_KOZTERJELLEGEK);
+  qry_ORSZAGOK = list("qry_ORSZAGOK", QStringLiteral("select ORSZAG_ID as ID, MEGNEVEZES from ORSZAGOK order by MEGNEVEZES"),
+                      &ds_ORSZAGOK);
+  // Fixed choices as lists of their own, so that every choice on the dialog is one kind of combo.
+  const auto fixed = [](const std::vector<std::pair<int, QString>> &AItems) {
+    QStringList rows;
+    for (const auto &[id, text] : AItems)
+      rows << QStringLiteral("select cast(%1 as smallint) as ID, cast('%2' as varchar(40)) as MEGNEVEZES from RDB$DATABASE")
+                  .arg(id)
+                  .arg(text);
+    return rows.join(QStringLiteral(" union all "));
+  };
+  qry_JELLEG = list("qry_JELLEG", fixed({{1, JellegText(1)}, {2, JellegText(2)}, {3, JellegText(3)}}), &ds_JELLEG);
+  qry_IGENNEM = list("qry_IGENNEM", fixed({{0, QStringLiteral("Nem")}, {1, QStringLiteral("Igen")}}), &ds_IGENNEM);
+  qry_SMTPSECURITY = list("qry_SMTPSECURITY", fixed({{0, QStringLiteral("NINCS")}, {1, QStringLiteral("STARTTLS")},
+                                                     {2, QStringLiteral("SSL/TLS")}}),
+                          &ds_SMTPSECURITY);
+}
+
+void Tdm_CEG::OpenLists()
+{
+  for (TzefFiredacQuery *q : {qry_PENZNEMEK, qry_AFAFIZETESIMODOK, qry_KONYVELESIFORMAK, qry_ADOZASIFORMAK, qry_KOZTERJELLEGEK,
+                              qry_ORSZAGOK, qry_JELLEG, qry_IGENNEM, qry_SMTPSECURITY})
+    if (!q->Active())
+      q->Open();
 }
 
 void Tdm_CEG::SetAKTIV(bool AValue)
@@ -495,4 +533,44 @@ bool Tdm_CEG::IsGroupMemberTaxNumber(const QString &AAdoszam)
     return false;
   const QChar code = AAdoszam.at(dash + 1);
   return code == u'4' || code == u'5';
+}
+
+Tdm_CEG::TPersonRules Tdm_CEG::PersonRules(bool AAnyPersonalField, bool AAdoszamEmpty, bool AAdoazonositoEmpty)
+{
+  TPersonRules r;
+  r.PersonMode = AAnyPersonalField;
+  if (!r.PersonMode)
+    return r;
+  r.NameReadOnly = true;
+  r.NameRequired = false;
+  r.PersonNamesRequired = true;
+  r.AdoszamRequired = AAdoazonositoEmpty;
+  r.AdoazonositoRequired = AAdoszamEmpty;
+  return r;
+}
+
+QString Tdm_CEG::PersonName(const QStringList &AParts)
+{
+  QStringList parts;
+  for (const QString &p : AParts)
+    if (!p.trimmed().isEmpty())
+      parts << p.trimmed();
+  return parts.join(u' ');
+}
+
+int Tdm_CEG::GroupVatFlags(const QString &AAdoszam, const QString &ACsopAdoszam)
+{
+  return (IsGroupMemberTaxNumber(AAdoszam) ? 0 : 1) | (ACsopAdoszam.trimmed().isEmpty() ? 2 : 0);
+}
+
+QStringList Tdm_CEG::GroupVatWarnings(int AFlags, const QString &AAdoszam, const QString &ACsopAdoszam)
+{
+  QStringList r;
+  if ((AFlags & 1) && IsGroupMemberTaxNumber(AAdoszam))
+    r << QStringLiteral("Csoportos áfa alanyiság esetén egyeztessen a csoport tagokkal, hogy elkülönített számla "
+                        "sorszámtartományt használjanak számlázás esetén!");
+  if ((AFlags & 2) && !ACsopAdoszam.trimmed().isEmpty())
+    r << QStringLiteral("Csoportos adóalanyiság esetén a csoporttagok által használt számla bizonylattömbök egyedi "
+                        "előtaggal kell hogy rendelkezzenek!");
+  return r;
 }

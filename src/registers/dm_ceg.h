@@ -45,6 +45,16 @@ public:
   zef::TzefFiredacQuery *qry_RAKTARAK = nullptr;
   zef::TzefFiredacQuery *qry_UGYINTEZO_TIPUSOK = nullptr;
   zef::TzefFiredacQuery *qry_TELEPHELYVIEW = nullptr;
+  // Lists of the dialog's choices.
+  zef::TzefFiredacQuery *qry_PENZNEMEK = nullptr;
+  zef::TzefFiredacQuery *qry_AFAFIZETESIMODOK = nullptr;
+  zef::TzefFiredacQuery *qry_KONYVELESIFORMAK = nullptr;
+  zef::TzefFiredacQuery *qry_ADOZASIFORMAK = nullptr;
+  zef::TzefFiredacQuery *qry_KOZTERJELLEGEK = nullptr;
+  zef::TzefFiredacQuery *qry_ORSZAGOK = nullptr;
+  zef::TzefFiredacQuery *qry_JELLEG = nullptr;
+  zef::TzefFiredacQuery *qry_IGENNEM = nullptr;
+  zef::TzefFiredacQuery *qry_SMTPSECURITY = nullptr;
 
   zef::TzefDataSource *ds_CEGEK = nullptr;
   zef::TzefDataSource *ds_KOZPONT = nullptr;
@@ -59,6 +69,15 @@ public:
   zef::TzefDataSource *ds_RAKTARAK = nullptr;
   zef::TzefDataSource *ds_UGYINTEZO_TIPUSOK = nullptr;
   zef::TzefDataSource *ds_TELEPHELYVIEW = nullptr;
+  zef::TzefDataSource *ds_PENZNEMEK = nullptr;
+  zef::TzefDataSource *ds_AFAFIZETESIMODOK = nullptr;
+  zef::TzefDataSource *ds_KONYVELESIFORMAK = nullptr;
+  zef::TzefDataSource *ds_ADOZASIFORMAK = nullptr;
+  zef::TzefDataSource *ds_KOZTERJELLEGEK = nullptr;
+  zef::TzefDataSource *ds_ORSZAGOK = nullptr;
+  zef::TzefDataSource *ds_JELLEG = nullptr;
+  zef::TzefDataSource *ds_IGENNEM = nullptr;
+  zef::TzefDataSource *ds_SMTPSECURITY = nullptr;
 
   // True lists inactive firms too (the "ACTIVE" condition off).
   bool AKTIV() const { return FAktiv; }
@@ -68,6 +87,8 @@ public:
 
   // Opens the firm rows and everything that hangs on them.
   void Open();
+  // The lists the dialog's combos choose from.
+  void OpenLists();
   void KepviselokOpen();
   void SetDefault(TFundsTypes AType);
   void TELEPHELYEK_ReOpen();
@@ -86,6 +107,25 @@ public:
   static QString JellegText(int AJelleg);
   // A tax number whose VAT code (the part after the first "-") is 4 or 5.
   static bool IsGroupMemberTaxNumber(const QString &AAdoszam);
+
+  // Person or company mode of the firm dialog: person mode once any personal field is
+  // filled. In person mode the name is made of the personal fields and is read-only;
+  // exactly one of tax number and personal tax id is required (both while both are empty).
+  struct TPersonRules
+  {
+    bool PersonMode = false;
+    bool NameReadOnly = false, NameRequired = true, AdoszamRequired = true, AdoazonositoRequired = false,
+         PersonNamesRequired = false;
+  };
+  static TPersonRules PersonRules(bool AAnyPersonalField, bool AAdoszamEmpty, bool AAdoazonositoEmpty);
+  // Title, surname and first names joined by single blanks, empty parts left out.
+  static QString PersonName(const QStringList &AParts);
+
+  // The warning flags taken when the dialog opens: bit 1 the tax number was no group
+  // member's, bit 2 the group tax number was empty.
+  static int GroupVatFlags(const QString &AAdoszam, const QString &ACsopAdoszam);
+  // The texts to show after the firm row is posted, in order.
+  static QStringList GroupVatWarnings(int AFlags, const QString &AAdoszam, const QString &ACsopAdoszam);
 
 private:
   void Build();
