@@ -280,10 +280,11 @@ void Tfrm_CEGMOD::BuildGeneral(QWidget *APage)
     if (i == 4)
       e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}")), e));
     else if (i == 1 || i == 2 || i == 3)
-      connect(e, &QLineEdit::textEdited, this, [e](const QString &AText) {
-        // The first letter of a name is upper-cased as it is typed.
-        if (AText.size() == 1 && AText.at(0).isLower())
-          e->setText(AText.toUpper());
+      connect(e, &QLineEdit::textEdited, this, [this, field = personal[i].first](const QString &AText) {
+        // The first letter of a name is upper-cased as it is typed (into an empty or a
+        // wholly selected field: either way one character is left).
+        if (FDM && AText.size() == 1 && AText.at(0).isLower() && FDM->uds_CEGEK->IsEditing())
+          FDM->uds_CEGEK->FieldByName(QString::fromLatin1(field)).SetAsString(AText.toUpper());
       });
     connect(e, &QLineEdit::textEdited, this, [this] { RefreshPersonMode(true); });
   }
