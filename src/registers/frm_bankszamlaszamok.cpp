@@ -35,11 +35,8 @@ Tfrm_BANKSZAMLASZAMOK::Tfrm_BANKSZAMLASZAMOK(QWidget *AOwner) : Tfrm_EBASEDBCLIE
                        {"MEGNEVEZES", QStringLiteral("Megnevezés")}};
   seg_MAIN = SetupRegisterList(*this, spec);
 
-  a_DEFAULT = new QAction(QStringLiteral("Alapértelmezett"), this);
-  a_DEFAULT->setObjectName(QStringLiteral("a_DEFAULT"));
-  a_DEFAULT->setProperty("Category", QStringLiteral("CAT_VALIDATEACTIONS"));
-  seg_MAIN->ActionList.append(a_DEFAULT);
-  seg_MAIN->AddCustomRight(a_DEFAULT, Tdm_BANKSZAMLASZAM::RightCode, zef::TzefuiRightMask::rmEdit);
+  a_DEFAULT = AddRegisterAction(*this, seg_MAIN, "a_DEFAULT", QStringLiteral("Alapértelmezett"),
+                                Tdm_BANKSZAMLASZAM::RightCode, zef::TzefuiRightMask::rmEdit);
   connect(a_DEFAULT, &QAction::triggered, this, [this] {
     auto *dm = qobject_cast<Tdm_BANKSZAMLASZAM *>(DBProperties()->DataModule());
     if (!dm || !a_DEFAULT->isEnabled())
@@ -51,7 +48,6 @@ Tfrm_BANKSZAMLASZAMOK::Tfrm_BANKSZAMLASZAMOK(QWidget *AOwner) : Tfrm_EBASEDBCLIE
       zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
     }
   });
-  AddLeftButton(a_DEFAULT)->setObjectName(QStringLiteral("btn_DEFAULT"));
 }
 
 void Tfrm_BANKSZAMLASZAMOK::Loaded()

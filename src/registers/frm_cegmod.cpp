@@ -131,7 +131,21 @@ Tfrm_CEGMOD::Tfrm_CEGMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(AOwner
     };
   }
   p->DockableControl = pc_DBDIALOG;
-  resize(760, 620);
+  // Wide enough for all thirteen page tabs side by side.
+  resize(1020, 620);
+  connect(pc_DBDIALOG, &QTabWidget::currentChanged, this, [this](int AIndex) {
+    if (!FDM)
+      return;
+    if (pc_DBDIALOG->tabText(AIndex) == QLatin1String("Képviselők")) {
+      // Entering the page shows the financial delegate, a new one when there is none.
+      if (tb_KEPVISELOK->currentIndex() != 0)
+        tb_KEPVISELOK->setCurrentIndex(0);
+      if (FDM->uds_CEGKEPVISELOK->IsEmpty() && FDM->uds_CEGEK->IsEditing())
+        FDM->uds_CEGKEPVISELOK->Append();
+    } else if (AIndex == 0) {
+      cb_RAKTAR->setEnabled(FDM->uds_CEGEK->State() == TDataSetState::dsEdit && !FDM->HasSites());
+    }
+  });
 }
 
 void Tfrm_CEGMOD::AddPage(QWidget *APage, const QString &ACaption)

@@ -34,11 +34,8 @@ Tfrm_JBALAPKAMAT::Tfrm_JBALAPKAMAT(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(A
   spec.SearchFields = {{"DATUM", QStringLiteral("Dátum")}};
   seg_MAIN = SetupRegisterList(*this, spec);
 
-  a_IMPORT = new QAction(QStringLiteral("Importálás"), this);
-  a_IMPORT->setObjectName(QStringLiteral("a_IMPORT"));
-  a_IMPORT->setProperty("Category", QStringLiteral("CAT_VALIDATEACTIONS"));
-  seg_MAIN->ActionList.append(a_IMPORT);
-  seg_MAIN->AddCustomRight(a_IMPORT, Tdm_JBALAPKAMAT::ImportRightCode, zef::TzefuiRightMask::rmExecute);
+  a_IMPORT = AddRegisterAction(*this, seg_MAIN, "a_IMPORT", QStringLiteral("Importálás"), Tdm_JBALAPKAMAT::ImportRightCode,
+                               zef::TzefuiRightMask::rmExecute);
   connect(a_IMPORT, &QAction::triggered, this, [this] {
     if (!a_IMPORT->isEnabled())
       return;
@@ -46,7 +43,6 @@ Tfrm_JBALAPKAMAT::Tfrm_JBALAPKAMAT(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(A
     if (!name.isEmpty())
       ImportFile(name);
   });
-  AddLeftButton(a_IMPORT)->setObjectName(QStringLiteral("btn_IMPORT"));
 }
 
 void Tfrm_JBALAPKAMAT::Loaded()

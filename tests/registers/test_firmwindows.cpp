@@ -6,6 +6,7 @@
 #include "registers/frm_ceg.h"
 #include "registers/frm_cegmod.h"
 #include "registers/frm_jbalapkamat.h"
+#include "registers/frm_languageoptionsmod.h"
 #include "registers/registersmodules.h"
 
 #include "common/firmsecretcipher.h"
@@ -312,6 +313,58 @@ TEST_F(FirmWindowTest, ServiceTestsUseThePageValuesAndTheirHooks)
   Type(d->Edit(QStringLiteral("SMTP_SERVER")), QStringLiteral("127.0.0.1"));
   Type(d->Edit(QStringLiteral("SMTP_PORT")), QStringLiteral("1"));
   EXPECT_TRUE(d->TestEmail().startsWith(QStringLiteral("Nem sikerült az e-mail szerver tesztelése\n\n")));
+}
+
+} // namespace
+
+namespace {
+
+// The translations go into the caller's transaction: they stay with its commit and go with
+// its rollback; a second text of a language is refused by the key.
+TEST_F(FirmWindowTest, LanguageTextsLiveInTheCallersTransaction)
+{
+  std::unique_ptr<zef::TzefTransaction> tr = Controller->CreateTransaction(QStringLiteral("tr_CALLER"), zef::TzefTransactionKind::tkWrite);
+  Controller->StartTransaction(tr.get());
+  // Counted in a transaction of its own, which sees only what was committed.
+  const auto count = [&] {
+    std::unique_ptr<zef::TzefTransaction> read =
+        Controller->CreateTransaction(QStringLiteral("tr_COUNT"), zef::TzefTransactionKind::tkReadOnly);
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+        QStringLiteral("select count(*) from NYELV_SZOVEGEK where TABLE_ID = 1 and PRKEY = 77"), {}, {}, read.get());
+    ds->First();
+    return ds->Fields(0).AsInteger();
+  };
+  for (bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "commit" : "rollback");
+    if (!Controller->IsTransactionActive(tr.get()))
+      Controller->StartTransaction(tr.get());
+    zef::ZefuiNextDialogMode = zef::TzefuiDialogMode::dmEdit;
+    Tfrm_LANGUAGEOPTIONSMOD d(tr.get(), 1, 77, 20, 1);
+    zef::TzefFiredacQuery *q = d.qry_NYELV_SZOVEGEK();
+    EXPECT_EQ(d.ed_SZOVEG->maxLength(), 20);
+    q->Append();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("TABLE_ID")).AsInteger(), 1);
+    q->FieldByName(QStringLiteral("NYELV_ID")).SetValue(Variant(2));
+    q->FieldByName(QStringLiteral("SZOVEG")).SetValue(Variant(QStringLiteral("Bank transfer")));
+    q->Post();
+    EXPECT_EQ(count(), 0); // not committed yet
+    if (commit)
+      Controller->CommitTransaction(tr.get(), true);
+    else
+      Controller->RollbackTransaction(tr.get(), true);
+    EXPECT_EQ(count(), commit ? 1 : 0);
+  }
+  Controller->StartTransaction(tr.get());
+  Tfrm_LANGUAGEOPTIONSMOD d(tr.get(), 1, 77, 20, 1);
+  zef::TzefFiredacQuery *q = d.qry_NYELV_SZOVEGEK();
+  EXPECT_EQ(q->RecordCount(), 1);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("NYELV")).AsString(), QStringLiteral("Angol"));
+  q->Append();
+  q->FieldByName(QStringLiteral("NYELV_ID")).SetValue(Variant(2));
+  q->FieldByName(QStringLiteral("SZOVEG")).SetValue(Variant(QStringLiteral("Again")));
+  EXPECT_ANY_THROW(q->Post()); // PK_NYELV_SZOVEGEK
+  q->Cancel();
+  Controller->RollbackTransaction(tr.get(), true);
 }
 
 } // namespace
