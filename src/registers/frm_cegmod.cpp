@@ -34,6 +34,9 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -132,7 +135,7 @@ Tfrm_CEGMOD::Tfrm_CEGMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(AOwner
   }
   p->DockableControl = pc_DBDIALOG;
   // Wide enough for all thirteen page tabs side by side.
-  resize(1020, 620);
+  resize(std::max(1020, pc_DBDIALOG->tabBar()->sizeHint().width() + 40), 620);
   connect(pc_DBDIALOG, &QTabWidget::currentChanged, this, [this](int AIndex) {
     if (!FDM)
       return;
@@ -441,7 +444,8 @@ QWidget *Tfrm_CEGMOD::AddListPage(const QString &ACaption, TzefDataSource *ASour
   auto *grid = new TzefGrid;
   grid->setObjectName(QStringLiteral("gr_") + (ASource ? ASource->objectName().mid(3) : QString()));
   for (const auto &[field, caption] : AColumns)
-    grid->AddColumn(QString::fromLatin1(field), caption);
+    // Wide enough for the whole caption.
+    grid->AddColumn(QString::fromLatin1(field), caption).Width = std::max(100, grid->fontMetrics().horizontalAdvance(caption) + 30);
   grid->ColumnsChanged();
   if (ASource)
     grid->SetDataSet(ASource->DataSet());
