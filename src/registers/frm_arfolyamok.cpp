@@ -31,13 +31,9 @@ Tfrm_ARFOLYAMOK::Tfrm_ARFOLYAMOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOw
   spec.SearchFields = {{"DATUM", QStringLiteral("Dátum")}, {"DEVIZANEM", QStringLiteral("Deviza")}, {"ARFOLYAM", QStringLiteral("Árfolyam")}, {"MEGNEVEZES", QStringLiteral("Bank")}};
   seg_MAIN = SetupRegisterList(*this, spec);
 
-  a_MNB_ARFOLYAM = new QAction(QStringLiteral("MNB árfolyamok letöltése"), this);
-  a_MNB_ARFOLYAM->setObjectName(QStringLiteral("a_MNB_ARFOLYAM"));
-  a_MNB_ARFOLYAM->setProperty("Category", QStringLiteral("CAT_VALIDATEACTIONS"));
-  seg_MAIN->ActionList.append(a_MNB_ARFOLYAM);
-  seg_MAIN->AddCustomRight(a_MNB_ARFOLYAM, Tdm_ARFOLYAM::DownloadRightCode, zef::TzefuiRightMask::rmExecute);
+  a_MNB_ARFOLYAM = AddRegisterAction(*this, seg_MAIN, "a_MNB_ARFOLYAM", QStringLiteral("MNB árfolyamok letöltése"),
+                                     Tdm_ARFOLYAM::DownloadRightCode, zef::TzefuiRightMask::rmExecute);
   connect(a_MNB_ARFOLYAM, &QAction::triggered, this, [this] { DownloadRates(); });
-  AddLeftButton(a_MNB_ARFOLYAM)->setObjectName(QStringLiteral("btn_MNB_ARFOLYAM"));
   // Opened as a rate picker: placed on the rate asked for.
   seg_MAIN->OnAfterOpenDataSet = [this](zef::TzefuiDataSegment *, zef::TzefDataSet *) {
     if (auto *dm = qobject_cast<Tdm_ARFOLYAM *>(DBProperties()->DataModule()))

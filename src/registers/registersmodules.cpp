@@ -16,6 +16,22 @@
 #include "frm_cimletmod.h"
 #include "frm_penznemek.h"
 #include "frm_penznemmod.h"
+// Firms, base rates and firm bank accounts.
+#include "dm_bankszamlaszam.h"
+#include "dm_ceg.h"
+#include "dm_jbalapkamat.h"
+#include "frm_bankszamlaszammod.h"
+#include "frm_bankszamlaszamok.h"
+#include "frm_ceg.h"
+#include "frm_cegbankszamlamod.h"
+#include "frm_cegdevkermod.h"
+#include "frm_cegmod.h"
+#include "frm_cegpenztarmod.h"
+#include "frm_cegtagmod.h"
+#include "frm_cegtelephelymod.h"
+#include "frm_cegugyintezomod.h"
+#include "frm_jbalapkamat.h"
+#include "frm_jbalapkamatmod.h"
 
 #include "shell/dm_datacommon.h"
 #include "shell/dm_main.h"
@@ -56,6 +72,18 @@ void TRegistersModules::RegisterModules()
   registerWindow<Tfrm_ARFOLYAMOK>("a_PU_ARFOLYAM", Tdm_ARFOLYAM::RightCode);
   for (auto reg : {&registerWindow<Tfrm_PENZNEMMOD>, &registerWindow<Tfrm_CIMLETMOD>,
                    &registerWindow<Tfrm_AFAKULCSMOD>, &registerWindow<Tfrm_ARFOLYAMMOD>})
+    reg("", zef::ZefuiNoRightCheck);
+  // Firms, base rates and firm bank accounts.
+  registerDataModule<Tdm_CEG>(&dm_CEG);
+  registerDataModule<Tdm_JBALAPKAMAT>(&dm_JBALAPKAMAT);
+  registerDataModule<Tdm_BANKSZAMLASZAM>(&dm_BANKSZAMLASZAM);
+  registerWindow<Tfrm_CEG>("a_SYS_CEGEK", Tdm_CEG::RightCode);
+  registerWindow<Tfrm_JBALAPKAMAT>("a_PU_JBALAPKAMAT", Tdm_JBALAPKAMAT::RightCode);
+  registerWindow<Tfrm_BANKSZAMLASZAMOK>("a_HP_BANKSZAMLASZAMOK", Tdm_BANKSZAMLASZAM::RightCode);
+  for (auto reg : {&registerWindow<Tfrm_CEGMOD>, &registerWindow<Tfrm_CEGTELEPHELYMOD>, &registerWindow<Tfrm_CEGPENZTARMOD>,
+                   &registerWindow<Tfrm_CEGBANKSZAMLAMOD>, &registerWindow<Tfrm_CEGTAGMOD>,
+                   &registerWindow<Tfrm_CEGUGYINTEZOMOD>, &registerWindow<Tfrm_CEGDEVKERMOD>,
+                   &registerWindow<Tfrm_JBALAPKAMATMOD>, &registerWindow<Tfrm_BANKSZAMLASZAMMOD>})
     reg("", zef::ZefuiNoRightCheck);
 }
 

@@ -4,7 +4,9 @@
 #include "common/moduleconfig.h"
 #include "zef/ui/zefdbedit.h"
 
+#include <QAction>
 #include <QFormLayout>
+#include <QToolButton>
 
 using namespace zef;
 
@@ -78,4 +80,17 @@ std::vector<TzefDBEdit *> SetupRegisterDialog(Tfrm_BASEDBDIALOG &ADialog, TzefDa
   TModuleConfig::SetDBDialogConfig(&ADialog);
   ADialog.resize(440, ADialog.height());
   return edits;
+}
+
+QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment *ASegment, const char *AName,
+                           const QString &ACaption, int ARightCode, TzefuiRightMask AMask)
+{
+  auto *a = new QAction(ACaption, &AWindow);
+  const QString name = QString::fromLatin1(AName);
+  a->setObjectName(name);
+  a->setProperty("Category", QStringLiteral("CAT_VALIDATEACTIONS"));
+  ASegment->ActionList.append(a);
+  ASegment->AddCustomRight(a, ARightCode, AMask);
+  AWindow.AddLeftButton(a)->setObjectName(QStringLiteral("btn_") + name.mid(2));
+  return a;
 }

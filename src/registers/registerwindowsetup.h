@@ -3,10 +3,12 @@
 // from a table of columns over one data segment, and a dialog of labelled editors bound
 // to the fields of the list's data source.
 #include "common/frm_basedbclientsimple.h"
+#include "zef/ui/zefuirightscontroller.h"
 
 #include <QString>
 #include <vector>
 
+class QAction;
 class QWidget;
 class Tfrm_BASEDBDIALOG;
 
@@ -41,6 +43,12 @@ struct TRegisterListSpec
 // Builds the columns and the segment (insert, edit, delete and select actions, deletes in
 // their own transaction, exportable, local "starting with" search).
 zef::TzefuiDataSegment *SetupRegisterList(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, const TRegisterListSpec &ASpec);
+
+// A list action of the register's own: validated with the segment's actions, checked
+// against ARightCode with AMask, shown as a button of the left strip named "btn_" + the
+// action's name without its "a_".
+QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, zef::TzefuiDataSegment *ASegment, const char *AName,
+                           const QString &ACaption, int ARightCode, zef::TzefuiRightMask AMask);
 
 struct TRegisterEditor
 {

@@ -1,5 +1,7 @@
 #include "frm_main.h"
 
+#include "common/firmsecretcipher.h"
+
 #include "arfolyamcache.h"
 #include "dm_datacommon.h"
 #include "dm_main.h"
@@ -1126,10 +1128,14 @@ bool Tfrm_MAIN::FirmChange()
                              {Variant(fc.CurrentFirmID)}, nullptr);
     if (nos && !nos->IsEmpty()) {
       TNOSInfo &info = fc.CurrentFirmNOSInfo;
+      const TFirmSecretCipher secrets;
       info.NAVUSERLOGIN = nos->FieldByName(QStringLiteral("NAVUSERLOGIN")).AsString().trimmed();
-      info.NAVUSERPASSWORD = nos->FieldByName(QStringLiteral("NAVUSERPASSWORD")).AsString().trimmed();
-      info.NAVUSERSIGNPASS = nos->FieldByName(QStringLiteral("NAVUSERSIGNPASS")).AsString().trimmed();
-      info.NAVUSEREXCHANGEPASS = nos->FieldByName(QStringLiteral("NAVUSEREXCHANGEPASS")).AsString().trimmed();
+      info.NAVUSERPASSWORD = secrets.DecryptOrEmpty(nos->FieldByName(QStringLiteral("NAVUSERPASSWORD")).AsString().trimmed(),
+                                                    TFirmSecretLegacyForm::lfPlain);
+      info.NAVUSERSIGNPASS = secrets.DecryptOrEmpty(nos->FieldByName(QStringLiteral("NAVUSERSIGNPASS")).AsString().trimmed(),
+                                                    TFirmSecretLegacyForm::lfPlain);
+      info.NAVUSEREXCHANGEPASS = secrets.DecryptOrEmpty(nos->FieldByName(QStringLiteral("NAVUSEREXCHANGEPASS")).AsString().trimmed(),
+                                                    TFirmSecretLegacyForm::lfPlain);
       info.NAVADOSZAM = nos->FieldByName(QStringLiteral("NAVADOSZAM")).AsString().trimmed();
     }
   }

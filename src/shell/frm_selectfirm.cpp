@@ -1,5 +1,7 @@
 #include "frm_selectfirm.h"
 
+#include "common/firmsecretcipher.h"
+
 #include "shellsql.h"
 #include "userrights.h"
 
@@ -7,7 +9,6 @@
 #include "common/firmconfig.h"
 #include "zef/common/dialogs.h"
 #include "zef/common/modalresults.h"
-#include "zef/common/passwordscrambler.h"
 #include "zef/database/szamlatukorcache.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
@@ -239,8 +240,9 @@ void Tfrm_SELECTFIRM::LoadFirmData(TzefDataSet &ADSFirm, TzefDataSet &ADSTelephe
   mail.SMTPServer = text(f, "SMTP_SERVER");
   mail.SMTPPort = static_cast<int16_t>(integer(f, "SMTP_PORT"));
   mail.SMTPUser = text(f, "SMTP_USER");
-  const QString scrambled = text(f, "SMTP_PASSWORD");
-  mail.SMTPPassword = scrambled.isEmpty() ? QString() : zef::UnscrambleFromHex(scrambled);
+  // Encrypted, or the older scrambled form; without the installation's key the password
+  // stays empty and the firm is still selected.
+  mail.SMTPPassword = TFirmSecretCipher().DecryptOrEmpty(text(f, "SMTP_PASSWORD"), TFirmSecretLegacyForm::lfScrambledHex);
   const int security = integer(f, "SMTP_SECURITY");
   mail.SMTPSecurity = (security >= 0 && security <= 2) ? static_cast<TzefEmailSecurityMode>(security)
                                                        : TzefEmailSecurityMode::esmNone;

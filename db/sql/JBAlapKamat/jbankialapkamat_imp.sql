@@ -1,0 +1,3 @@
+update or insert into JBANKIALAPKAMATOK (JBANKIALAPKAMAT_ID, DATUM, KAMAT)
+values (gen_id(GEN_JBANKIALAPKAMAT_ID, 1), :DATUM, :KAMAT)
+matching (DATUM)

@@ -1,0 +1,1 @@
+update PENZTARAK set D_EFAULT = 1 where PENZTAR_ID = :PENZTAR_ID

@@ -1,0 +1,9 @@
+#pragma once
+// Opens one of the firm's sub-dialogs (registered by class name) modally on the firm
+// dialog's data module; true when the user pressed OK. The caller posts or cancels.
+#include <QString>
+
+class QWidget;
+class Tdm_CEG;
+
+bool RunCegSubDialog(const QString &AClassName, Tdm_CEG *ADataModule, QWidget *AOwner);
