@@ -1279,6 +1279,21 @@ int TzefFirebirdController::ExecSQL(const QString &sql, const QStringList &names
   return affected;
 }
 
+// A refused statement is undone by the server on its own (every statement runs under
+// its own savepoint), so a transaction the caller had open keeps the work posted before
+// it and the caller decides whether the whole unit of work goes; a retaining rollback
+// here would drop that work silently while the transaction stays open. A transaction
+// this call started ends with the call.
+void TzefFirebirdController::RollbackAfterStatementError(TzefFBTransaction *t, bool started)
+{
+  if (!started || !t->Active())
+    return;
+  try {
+    RollbackTransaction(t, true);
+  } catch (...) {
+  }
+}
+
 void TzefFirebirdController::OpenRows(const QString &sql, const QStringList &names, const QList<Variant> &values,
                                       TzefTransaction *transaction, std::vector<TzefResultColumn> &columns,
                                       std::vector<TzefDataSet::Row> &rows, int *rowsAffected)
@@ -1293,12 +1308,7 @@ void TzefFirebirdController::OpenRows(const QString &sql, const QStringList &nam
     if (started)
       CommitTransaction(t, true);
   } catch (...) {
-    if (t->Active()) {
-      try {
-        RollbackTransaction(t, started);
-      } catch (...) {
-      }
-    }
+    RollbackAfterStatementError(t, started);
     throw;
   }
 }
@@ -1348,12 +1358,7 @@ Variant TzefFirebirdController::ExecSQLResult(const QString &sql, const QStringL
     }
     EndTransaction(t, end, started);
   } catch (...) {
-    if (t->Active()) {
-      try {
-        RollbackTransaction(t, started);
-      } catch (...) {
-      }
-    }
+    RollbackAfterStatementError(t, started);
     throw;
   }
   return result;
@@ -1368,12 +1373,7 @@ void TzefFirebirdController::DirectExecSQL(const QString &sql, TzefTransaction *
     Run(sql, {}, {}, t, nullptr, nullptr, true);
     EndTransaction(t, end, started);
   } catch (...) {
-    if (t->Active()) {
-      try {
-        RollbackTransaction(t, started);
-      } catch (...) {
-      }
-    }
+    RollbackAfterStatementError(t, started);
     throw;
   }
 }

@@ -157,6 +157,7 @@ protected:
 
 private:
   TzefFBTransaction *FB(TzefTransaction *transaction) const;
+  void RollbackAfterStatementError(TzefFBTransaction *t, bool started);
   void CheckDriver(const QString &operation) const;
   // Runs one statement in a started transaction; fills columns/rows when it gives any.
   int Run(const QString &sql, const QStringList &names, const QList<Variant> &values, TzefFBTransaction *tr,

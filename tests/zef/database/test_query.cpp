@@ -157,6 +157,30 @@ TEST_F(Db_Query, PostsInTheCallersTransaction)
   EXPECT_EQ(Server(QStringLiteral("select count(*) as V from T_PARTNEREK")).AsInteger(), 3);
 }
 
+// A post the database refuses undoes only its own statement: what was posted before it in
+// the same unit of work stays, and the unit can still be committed.
+TEST_F(Db_Query, ARefusedPostKeepsTheEarlierPostsOfItsTransaction)
+{
+  auto tr = c->CreateTransaction(QStringLiteral("tr_DOC"));
+  q.Transaction = tr.get();
+  q.Open();
+  c->StartTransaction(tr.get());
+  q.Append();
+  q.FieldByName(QStringLiteral("PARTNERKOD")).SetAsString(QStringLiteral("A"));
+  q.Post();
+  q.Append();
+  q.FieldByName(QStringLiteral("PARTNERKOD")).SetAsString(QStringLiteral("P2")); // taken
+  EXPECT_ANY_THROW(q.Post());
+  q.Cancel();
+  EXPECT_TRUE(tr->Active());
+  q.Append();
+  q.FieldByName(QStringLiteral("PARTNERKOD")).SetAsString(QStringLiteral("C"));
+  q.Post();
+  c->CommitTransaction(tr.get(), true);
+  EXPECT_EQ(Server(QStringLiteral("select count(*) as V from T_PARTNEREK")).AsInteger(), 5);
+  EXPECT_EQ(Server(QStringLiteral("select count(*) as V from T_PARTNEREK where PARTNERKOD in ('A', 'C')")).AsInteger(), 2);
+}
+
 TEST_F(Db_Query, RefreshWholeSetAndOneRecord)
 {
   q.Open();
