@@ -1,0 +1,61 @@
+#pragma once
+
+// Picture exports: each page painted onto an image at the chosen resolution, one file
+// per page (the first page under FileName, the next ones numbered beside it); to a
+// device, the pages one under the other in one image.
+
+#include "reportexportfilter.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace zef::report {
+
+// Paints one prepared page (white paper, then its items in order); one pixel is
+// 1/APixelsPerMm millimetres.
+void PaintPreparedPage(QPainter &APainter, const TPreparedPage &APage, qreal APixelsPerMm);
+
+class TExportImage : public TReportExportFilter
+{
+  ZEF_RTTI_CLASS(TExportImage, TReportExportFilter)
+public:
+  int Resolution = 96; // dots per inch
+  bool CropImages = false; // cut the white border off
+  bool Monochrome = false; // black and white
+
+  // The page as the export writes it.
+  QImage PageImage(const TPreparedPage &APage) const;
+  // The file a page goes into (0-based page index).
+  QString PageFileName(const QString &AFileName, int APage) const;
+
+protected:
+  TExportImage() = default;
+  void WriteFile(const TPreparedReport &AReport, const QString &AFileName) override;
+  void WriteDevice(const TPreparedReport &AReport, QIODevice &ADevice) override;
+  virtual QByteArray Encode(const QImage &AImage) const = 0;
+};
+
+class TExportJPEG : public TExportImage
+{
+  ZEF_RTTI_CLASS(TExportJPEG, TExportImage)
+public:
+  TExportJPEG();
+  QString Description() const override { return QStringLiteral("JPEG kép"); }
+  int JPEGQuality = 20;
+
+protected:
+  QByteArray Encode(const QImage &AImage) const override;
+};
+
+class TExportPNG : public TExportImage
+{
+  ZEF_RTTI_CLASS(TExportPNG, TExportImage)
+public:
+  TExportPNG();
+  QString Description() const override { return QStringLiteral("PNG kép"); }
+
+protected:
+  QByteArray Encode(const QImage &AImage) const override;
+};
+
+} // namespace zef::report
