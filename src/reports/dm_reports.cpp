@@ -84,10 +84,6 @@ Tdm_REPORTS::Tdm_REPORTS(TAppconfig &AConfig)
   bind(*fr_JPEG, &Tdm_REPORTS::fr_JPEGBeforeExport, &Tdm_REPORTS::fr_JPEGBeginExport);
   for (TReportExportFilter *f : std::initializer_list<TReportExportFilter *>{fr_DOCX.get(), fr_ODS.get(), fr_ODT.get()})
     bind(*f, &Tdm_REPORTS::fr_SetReportFileName, &Tdm_REPORTS::fr_SaveDefaultPath);
-
-  fr_EMAIL->ShowExportDialog = true;
-  fr_EMAIL->SmtpPort = 25;
-  fr_EMAIL->TimeOut = 60;
 }
 
 Tdm_REPORTS::~Tdm_REPORTS() = default;

@@ -67,10 +67,7 @@ QByteArray Document(const TPreparedReport &AReport, bool ADataOnly)
       w.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("page"));
     }
     lastPage = r.Page;
-    QStringList texts;
-    for (const TExportLayoutCell &c : r.Cells)
-      texts << c.Text;
-    WriteRunText(w, texts.join(u'\t'));
+    WriteRunText(w, TExportLayout::RowLine(r));
     w.writeEndElement();
     w.writeEndElement();
   }

@@ -173,28 +173,18 @@ TExportJPEG::TExportJPEG()
   DefaultExt = QStringLiteral(".jpg");
 }
 
-QByteArray TExportJPEG::Encode(const QImage &AImage) const
-{
-  QByteArray bytes;
-  QBuffer b(&bytes);
-  b.open(QIODevice::WriteOnly);
-  if (!AImage.save(&b, "JPG", std::clamp(JPEGQuality, 0, 100)))
-    ZEF_RAISE(EReportExportError, QStringLiteral("A JPEG kép nem készíthető el."));
-  return bytes;
-}
-
 TExportPNG::TExportPNG()
 {
   DefaultExt = QStringLiteral(".png");
 }
 
-QByteArray TExportPNG::Encode(const QImage &AImage) const
+QByteArray TExportImage::Encode(const QImage &AImage) const
 {
   QByteArray bytes;
   QBuffer b(&bytes);
   b.open(QIODevice::WriteOnly);
-  if (!AImage.save(&b, "PNG"))
-    ZEF_RAISE(EReportExportError, QStringLiteral("A PNG kép nem készíthető el."));
+  if (!AImage.save(&b, ImageFormat(), ImageQuality()))
+    ZEF_RAISE(EReportExportError, QStringLiteral("A(z) %1 kép nem készíthető el.").arg(QString::fromLatin1(ImageFormat())));
   return bytes;
 }
 

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace zef::report {
 
 // Paints one prepared page (white paper, then its items in order); one pixel is
@@ -32,7 +34,10 @@ protected:
   TExportImage() = default;
   void WriteFile(const TPreparedReport &AReport, const QString &AFileName) override;
   void WriteDevice(const TPreparedReport &AReport, QIODevice &ADevice) override;
-  virtual QByteArray Encode(const QImage &AImage) const = 0;
+  // The image file format ("PNG", "JPG") and its quality (-1: the format's default).
+  virtual const char *ImageFormat() const = 0;
+  virtual int ImageQuality() const { return -1; }
+  QByteArray Encode(const QImage &AImage) const;
 };
 
 class TExportJPEG : public TExportImage
@@ -44,7 +49,8 @@ public:
   int JPEGQuality = 20;
 
 protected:
-  QByteArray Encode(const QImage &AImage) const override;
+  const char *ImageFormat() const override { return "JPG"; }
+  int ImageQuality() const override { return std::clamp(JPEGQuality, 0, 100); }
 };
 
 class TExportPNG : public TExportImage
@@ -55,7 +61,7 @@ public:
   QString Description() const override { return QStringLiteral("PNG kép"); }
 
 protected:
-  QByteArray Encode(const QImage &AImage) const override;
+  const char *ImageFormat() const override { return "PNG"; }
 };
 
 } // namespace zef::report

@@ -97,3 +97,33 @@ QStringList TExportLayout::RowTexts(const TExportLayoutRow &ARow) const
 }
 
 } // namespace zef::report
+
+namespace zef::report {
+
+QString TExportLayout::RowLine(const TExportLayoutRow &ARow)
+{
+  QStringList texts;
+  for (const TExportLayoutCell &c : ARow.Cells)
+    texts << c.Text;
+  return texts.join(u'\t');
+}
+
+TCellValueKind CellValueKind(const QVariant &AValue)
+{
+  switch (AValue.typeId()) {
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+  case QMetaType::Short:
+  case QMetaType::UShort: return TCellValueKind::Integer;
+  case QMetaType::Double:
+  case QMetaType::Float: return TCellValueKind::Number;
+  case QMetaType::QDate: return TCellValueKind::Date;
+  case QMetaType::QDateTime: return TCellValueKind::DateTime;
+  case QMetaType::Bool: return TCellValueKind::Boolean;
+  default: return TCellValueKind::Text;
+  }
+}
+
+} // namespace zef::report

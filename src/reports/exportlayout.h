@@ -46,10 +46,16 @@ public:
   qreal ColumnWidth(int AColumn) const { return FColumnWidths[size_t(AColumn)]; }
   // The row's texts by column, empty where no item stands.
   QStringList RowTexts(const TExportLayoutRow &ARow) const;
+  // The row's cell texts in reading order, separated by tabs (flowing documents).
+  static QString RowLine(const TExportLayoutRow &ARow);
 
 private:
   std::vector<qreal> FColumnWidths;
 };
+
+// How a cell's value is written where the format has typed cells.
+enum class TCellValueKind { Text, Integer, Number, Date, DateTime, Boolean };
+TCellValueKind CellValueKind(const QVariant &AValue);
 
 // True for the bands a data-only export leaves out.
 bool IsPageHeaderOrFooter(TPreparedBandKind AKind);

@@ -125,10 +125,7 @@ QByteArray TExportODT::Content(const TPreparedReport &AReport) const
     if (lastPage >= 0 && r.Page != lastPage)
       w.writeAttribute(kText, QStringLiteral("style-name"), QStringLiteral("PageBreak"));
     lastPage = r.Page;
-    QStringList texts;
-    for (const TExportLayoutCell &c : r.Cells)
-      texts << c.Text;
-    WriteOdfText(w, texts.join(u'\t'));
+    WriteOdfText(w, TExportLayout::RowLine(r));
     w.writeEndElement();
   }
   w.writeEndDocument();
@@ -164,27 +161,25 @@ QByteArray TExportODS::Content(const TPreparedReport &AReport) const
       column = c.Column + 1;
       w.writeStartElement(kTable, QStringLiteral("table-cell"));
       const QVariant &v = c.Item->Value;
-      switch (v.typeId()) {
-      case QMetaType::Int:
-      case QMetaType::UInt:
-      case QMetaType::LongLong:
-      case QMetaType::ULongLong:
-      case QMetaType::Short:
-      case QMetaType::UShort:
-      case QMetaType::Double:
-      case QMetaType::Float:
+      switch (CellValueKind(v)) {
+      case TCellValueKind::Integer:
+      case TCellValueKind::Number:
         w.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("float"));
         w.writeAttribute(kOffice, QStringLiteral("value"), QString::number(v.toDouble(), 'g', 17));
         break;
-      case QMetaType::QDate:
+      case TCellValueKind::Date:
         w.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("date"));
         w.writeAttribute(kOffice, QStringLiteral("date-value"), v.toDate().toString(Qt::ISODate));
         break;
-      case QMetaType::QDateTime:
+      case TCellValueKind::DateTime:
         w.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("date"));
         w.writeAttribute(kOffice, QStringLiteral("date-value"), v.toDateTime().toString(Qt::ISODate));
         break;
-      default:
+      case TCellValueKind::Boolean:
+        w.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("boolean"));
+        w.writeAttribute(kOffice, QStringLiteral("boolean-value"), v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        break;
+      case TCellValueKind::Text:
         w.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("string"));
       }
       w.writeStartElement(kText, QStringLiteral("p"));

@@ -62,7 +62,7 @@ void TExportXLS::WriteDevice(const TPreparedReport &AReport, QIODevice &ADevice)
 {
   // A continuous sheet leaves the page headers and footers out, as data-only does.
   WriteDeviceThroughFile(ADevice, DefaultExt, [&](const QString &AFile) {
-    WriteXlsxWorkbook(AReport, {DataOnly || SuppressPageHeadersFooters, true, PageBreaks}, AFile);
+    WriteXlsxWorkbook(AReport, {DataOnly || SuppressPageHeadersFooters, true, PageBreaks, AsText, GridLines}, AFile);
   });
 }
 

@@ -94,32 +94,27 @@ private:
   std::map<QByteArray, lxw_format *> FFormats;
 };
 
-void WriteCell(TWorkbook &ABook, lxw_worksheet *ASheet, lxw_row_t ARow, lxw_col_t ACol, const TExportLayoutCell &ACell)
+void WriteCell(TWorkbook &ABook, lxw_worksheet *ASheet, lxw_row_t ARow, lxw_col_t ACol, const TExportLayoutCell &ACell,
+               bool AAsText)
 {
   const QVariant &v = ACell.Item->Value;
-  switch (v.typeId()) {
-  case QMetaType::Int:
-  case QMetaType::UInt:
-  case QMetaType::LongLong:
-  case QMetaType::ULongLong:
-  case QMetaType::Short:
-  case QMetaType::UShort:
+  switch (AAsText ? TCellValueKind::Text : CellValueKind(v)) {
+  case TCellValueKind::Integer:
     worksheet_write_number(ASheet, ARow, ACol, v.toDouble(), ABook.Format(NumberFormatOf(ACell.Text, false)));
     return;
-  case QMetaType::Double:
-  case QMetaType::Float:
+  case TCellValueKind::Number:
     worksheet_write_number(ASheet, ARow, ACol, v.toDouble(), ABook.Format(NumberFormatOf(ACell.Text, true)));
     return;
-  case QMetaType::QDate:
+  case TCellValueKind::Date:
     worksheet_write_number(ASheet, ARow, ACol, SerialDate(v.toDate().startOfDay()), ABook.Format("yyyy.mm.dd."));
     return;
-  case QMetaType::QDateTime:
+  case TCellValueKind::DateTime:
     worksheet_write_number(ASheet, ARow, ACol, SerialDate(v.toDateTime()), ABook.Format("yyyy.mm.dd. hh:mm:ss"));
     return;
-  case QMetaType::Bool:
+  case TCellValueKind::Boolean:
     worksheet_write_boolean(ASheet, ARow, ACol, v.toBool(), nullptr);
     return;
-  default:
+  case TCellValueKind::Text:
     if (!ACell.Text.isEmpty()) {
       const QByteArray t = ACell.Text.toUtf8();
       worksheet_write_string(ASheet, ARow, ACol, t.constData(), nullptr);
@@ -142,6 +137,8 @@ void WriteXlsxWorkbook(const TPreparedReport &AReport, const TXlsxWriteOptions &
     for (int c = 0; c < layout.ColumnCount(); ++c)
       // A column of the default font is about 1.9 mm per character.
       worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::max(2.0, layout.ColumnWidth(c) / 1.9), nullptr);
+    if (!AOptions.GridLines)
+      worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
     std::vector<lxw_row_t> breaks;
     int lastPage = -1;
     lxw_row_t row = 0;
@@ -150,7 +147,7 @@ void WriteXlsxWorkbook(const TPreparedReport &AReport, const TXlsxWriteOptions &
         breaks.push_back(row);
       lastPage = r.Page;
       for (const TExportLayoutCell &cell : r.Cells)
-        WriteCell(book, ws, row, lxw_col_t(cell.Column), cell);
+        WriteCell(book, ws, row, lxw_col_t(cell.Column), cell, AOptions.AsText);
       ++row;
     }
     if (!breaks.empty()) {

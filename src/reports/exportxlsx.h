@@ -14,6 +14,8 @@ struct TXlsxWriteOptions
   bool SkipPageHeadersFooters = false;
   bool SingleSheet = true; // false: one sheet per page
   bool PageBreaks = true;  // a page break where a page of the report began
+  bool AsText = false;     // every cell as its shown text
+  bool GridLines = true;   // off: no grid on screen or paper
 };
 
 // Writes the workbook into the file (libxlsxwriter writes files only).

@@ -123,6 +123,17 @@ TEST(ReportExport_Xls, WritesAWorkbookUnderTheXlsxNameAndSaysSo)
   EXPECT_TRUE(ZipEntries(x.FileName).contains(QStringLiteral("xl/worksheets/sheet1.xml")));
   ASSERT_EQ(told.size(), 1);
   EXPECT_TRUE(told.first().contains(QStringLiteral(".xlsx")));
+  EXPECT_EQ(SheetCells(ZipEntry(x.FileName, QStringLiteral("xl/worksheets/sheet1.xml"))).at(QStringLiteral("B1")).Type,
+            QString());
+
+  // As text, without grid lines: the amounts are their shown texts.
+  x.AsText = true;
+  x.GridLines = false;
+  const QString plain = d.filePath(QStringLiteral("szoveg.xlsx"));
+  x.ExportToFile(TwoPageReport(), plain);
+  const QByteArray sheet = ZipEntry(plain, QStringLiteral("xl/worksheets/sheet1.xml"));
+  EXPECT_EQ(SheetCells(sheet).at(QStringLiteral("B1")).Type, QStringLiteral("s"));
+  EXPECT_TRUE(sheet.contains("showGridLines=\"0\"")) << sheet.toStdString();
 }
 
 TEST(ReportExport_Csv, RowsInOrderQuotedWhereNeeded)
