@@ -71,10 +71,10 @@ Tdm_REPORTS::Tdm_REPORTS(TAppconfig &AConfig)
   fr_PDF->Creator = QFileInfo(TzefVersionInfo::ApplicationFilePath()).fileName() + QStringLiteral(" v.") +
                     FConfig.AppFullVersion;
 
-  auto bind = [this](TReportExportFilter &AFilter, void (Tdm_REPORTS::*ABefore)(TReportExportFilter &),
-                     void (Tdm_REPORTS::*ABegin)(TReportExportFilter &)) {
-    AFilter.OnBeforeExport = [this, ABefore](TReportExportFilter &s) { (this->*ABefore)(s); };
-    AFilter.OnBeginExport = [this, ABegin](TReportExportFilter &s) { (this->*ABegin)(s); };
+  auto bind = [this](TExportFilter &AFilter, void (Tdm_REPORTS::*ABefore)(TExportFilter &),
+                     void (Tdm_REPORTS::*ABegin)(TExportFilter &)) {
+    AFilter.OnBeforeExport = [this, ABefore](TExportFilter &s) { (this->*ABefore)(s); };
+    AFilter.OnBeginExport = [this, ABegin](TExportFilter &s) { (this->*ABegin)(s); };
   };
   bind(*fr_PDF, &Tdm_REPORTS::fr_PDFBeforeExport, &Tdm_REPORTS::fr_PDFBeginExport);
   bind(*fr_XLS, &Tdm_REPORTS::fr_XLSBeforeExport, &Tdm_REPORTS::fr_XLSBeginExport);
@@ -82,7 +82,7 @@ Tdm_REPORTS::Tdm_REPORTS(TAppconfig &AConfig)
   bind(*fr_RTF, &Tdm_REPORTS::fr_RTFBeforeExport, &Tdm_REPORTS::fr_RTFBeginExport);
   bind(*fr_HTML, &Tdm_REPORTS::fr_HTMLBeforeExport, &Tdm_REPORTS::fr_HTMLBeginExport);
   bind(*fr_JPEG, &Tdm_REPORTS::fr_JPEGBeforeExport, &Tdm_REPORTS::fr_JPEGBeginExport);
-  for (TReportExportFilter *f : std::initializer_list<TReportExportFilter *>{fr_DOCX.get(), fr_ODS.get(), fr_ODT.get()})
+  for (TExportFilter *f : std::initializer_list<TExportFilter *>{fr_DOCX.get(), fr_ODS.get(), fr_ODT.get()})
     bind(*f, &Tdm_REPORTS::fr_SetReportFileName, &Tdm_REPORTS::fr_SaveDefaultPath);
 }
 
@@ -95,8 +95,8 @@ TFastReportConfig &Tdm_REPORTS::FastReportConfig() const
 
 void Tdm_REPORTS::ClearExports()
 {
-  for (TReportExportFilter *f :
-       std::initializer_list<TReportExportFilter *>{fr_PDF.get(), fr_XLS.get(), fr_RTF.get(), fr_EMAIL.get()})
+  for (TExportFilter *f :
+       std::initializer_list<TExportFilter *>{fr_PDF.get(), fr_XLS.get(), fr_RTF.get(), fr_EMAIL.get()})
     f->FileName.clear();
 }
 
@@ -124,7 +124,7 @@ void Tdm_REPORTS::SetDocumentsPath(const QString &APath)
   FastReportConfig().SavePath = APath;
 }
 
-QString Tdm_REPORTS::GetExportTitle(const TReportExportFilter &AFilter, const QString &ADefault) const
+QString Tdm_REPORTS::GetExportTitle(const TExportFilter &AFilter, const QString &ADefault) const
 {
   const QWidget *owner = AFilter.Preview ? AFilter.Preview->parentWidget() : nullptr;
   const QWidget *parent = owner ? owner->parentWidget() : nullptr;
@@ -163,7 +163,7 @@ QString Tdm_REPORTS::ToAsciiBestFit(const QString &AText)
   return out;
 }
 
-QString Tdm_REPORTS::GetExportFileName(const TReportExportFilter &AFilter) const
+QString Tdm_REPORTS::GetExportFileName(const TExportFilter &AFilter) const
 {
   QString name = ToAsciiBestFit(GetExportTitle(AFilter, QStringLiteral("Lista"))) + u' ' +
                  Now().toString(QStringLiteral("yyyyMMdd_HHmm"));
@@ -217,7 +217,7 @@ Tdm_REPORTS::TSettingsLink Tdm_REPORTS::JPEGLink() const
   return {&g, {{&g, {"JPEGQuality", "CropImages", "Monochrome", "Resolution"}}}};
 }
 
-void Tdm_REPORTS::BeforeExport(TReportExportFilter &AFilter, const TSettingsLink &ALink)
+void Tdm_REPORTS::BeforeExport(TExportFilter &AFilter, const TSettingsLink &ALink)
 {
   AFilter.DefaultPath = DocumentsPath();
   for (const auto &[group, names] : ALink.Parts)
@@ -227,7 +227,7 @@ void Tdm_REPORTS::BeforeExport(TReportExportFilter &AFilter, const TSettingsLink
   AFilter.OpenAfterExport = ALink.Group->OpenAfterExport;
 }
 
-void Tdm_REPORTS::BeginExport(TReportExportFilter &AFilter, const TSettingsLink &ALink)
+void Tdm_REPORTS::BeginExport(TExportFilter &AFilter, const TSettingsLink &ALink)
 {
   for (const auto &[group, names] : ALink.Parts)
     for (const QString &name : names)
@@ -236,17 +236,17 @@ void Tdm_REPORTS::BeginExport(TReportExportFilter &AFilter, const TSettingsLink 
   fr_SaveDefaultPath(AFilter);
 }
 
-void Tdm_REPORTS::fr_SetReportFileName(TReportExportFilter &ASender)
+void Tdm_REPORTS::fr_SetReportFileName(TExportFilter &ASender)
 {
   ASender.FileName = GetExportFileName(ASender) + ASender.DefaultExt;
 }
 
-void Tdm_REPORTS::fr_SaveDefaultPath(TReportExportFilter &ASender)
+void Tdm_REPORTS::fr_SaveDefaultPath(TExportFilter &ASender)
 {
   SetDocumentsPath(QFileInfo(ASender.FileName).absolutePath());
 }
 
-void Tdm_REPORTS::fr_PDFBeforeExport(TReportExportFilter &ASender)
+void Tdm_REPORTS::fr_PDFBeforeExport(TExportFilter &ASender)
 {
   BeforeExport(ASender, PDFLink());
   auto &pdf = static_cast<TExportPDF &>(ASender);
@@ -258,7 +258,7 @@ void Tdm_REPORTS::fr_PDFBeforeExport(TReportExportFilter &ASender)
   pdf.Author = CurrentFirmName ? CurrentFirmName() : QString();
 }
 
-void Tdm_REPORTS::fr_PDFBeginExport(TReportExportFilter &ASender)
+void Tdm_REPORTS::fr_PDFBeginExport(TExportFilter &ASender)
 {
   auto &pdf = static_cast<TExportPDF &>(ASender);
   auto &security = *FastReportConfig().PDFExport->Security;
@@ -267,7 +267,7 @@ void Tdm_REPORTS::fr_PDFBeginExport(TReportExportFilter &ASender)
   BeginExport(ASender, PDFLink());
 }
 
-void Tdm_REPORTS::fr_XLSBeforeExport(TReportExportFilter &ASender)
+void Tdm_REPORTS::fr_XLSBeforeExport(TExportFilter &ASender)
 {
   BeforeExport(ASender, XLSLink());
   auto &xls = static_cast<TExportXLS &>(ASender);
@@ -276,48 +276,48 @@ void Tdm_REPORTS::fr_XLSBeforeExport(TReportExportFilter &ASender)
   xls.SuppressPageHeadersFooters = continuous;
 }
 
-void Tdm_REPORTS::fr_XLSBeginExport(TReportExportFilter &ASender)
+void Tdm_REPORTS::fr_XLSBeginExport(TExportFilter &ASender)
 {
   FastReportConfig().XLSExport->Continuous = !static_cast<TExportXLS &>(ASender).EmptyLines;
   BeginExport(ASender, XLSLink());
 }
 
-void Tdm_REPORTS::fr_XLSXBeforeExport(TReportExportFilter &ASender)
+void Tdm_REPORTS::fr_XLSXBeforeExport(TExportFilter &ASender)
 {
   BeforeExport(ASender, XLSXLink());
 }
 
-void Tdm_REPORTS::fr_XLSXBeginExport(TReportExportFilter &ASender)
+void Tdm_REPORTS::fr_XLSXBeginExport(TExportFilter &ASender)
 {
   BeginExport(ASender, XLSXLink());
 }
 
-void Tdm_REPORTS::fr_RTFBeforeExport(TReportExportFilter &ASender)
+void Tdm_REPORTS::fr_RTFBeforeExport(TExportFilter &ASender)
 {
   BeforeExport(ASender, RTFLink());
 }
 
-void Tdm_REPORTS::fr_RTFBeginExport(TReportExportFilter &ASender)
+void Tdm_REPORTS::fr_RTFBeginExport(TExportFilter &ASender)
 {
   BeginExport(ASender, RTFLink());
 }
 
-void Tdm_REPORTS::fr_HTMLBeforeExport(TReportExportFilter &ASender)
+void Tdm_REPORTS::fr_HTMLBeforeExport(TExportFilter &ASender)
 {
   BeforeExport(ASender, HTMLLink());
 }
 
-void Tdm_REPORTS::fr_HTMLBeginExport(TReportExportFilter &ASender)
+void Tdm_REPORTS::fr_HTMLBeginExport(TExportFilter &ASender)
 {
   BeginExport(ASender, HTMLLink());
 }
 
-void Tdm_REPORTS::fr_JPEGBeforeExport(TReportExportFilter &ASender)
+void Tdm_REPORTS::fr_JPEGBeforeExport(TExportFilter &ASender)
 {
   BeforeExport(ASender, JPEGLink());
 }
 
-void Tdm_REPORTS::fr_JPEGBeginExport(TReportExportFilter &ASender)
+void Tdm_REPORTS::fr_JPEGBeginExport(TExportFilter &ASender)
 {
   BeginExport(ASender, JPEGLink());
 }

@@ -62,10 +62,10 @@ public:
   void SetDocumentsPath(const QString &APath);
 
   // The caption of the window the filter's preview sits in, else ADefault.
-  QString GetExportTitle(const zef::report::TReportExportFilter &AFilter, const QString &ADefault) const;
+  QString GetExportTitle(const zef::report::TExportFilter &AFilter, const QString &ADefault) const;
   // Title (7-bit best fit), a blank and the time "YYYYMMDD_HHNN", every blank a no-break
   // space; without folder or extension.
-  QString GetExportFileName(const zef::report::TReportExportFilter &AFilter) const;
+  QString GetExportFileName(const zef::report::TExportFilter &AFilter) const;
   // The text in 7-bit ASCII: accented Latin letters as their plain letters, characters
   // without a counterpart as "?".
   static QString ToAsciiBestFit(const QString &AText);
@@ -73,21 +73,21 @@ public:
   // The export handlers, bound to the filters at creation. Before: the start folder, the
   // user's settings of the format, the file name and OpenAfterExport; begin: the settings
   // back into the user's, and the chosen folder as the next start folder.
-  void fr_PDFBeforeExport(zef::report::TReportExportFilter &ASender);
-  void fr_PDFBeginExport(zef::report::TReportExportFilter &ASender);
-  void fr_XLSBeforeExport(zef::report::TReportExportFilter &ASender);
-  void fr_XLSBeginExport(zef::report::TReportExportFilter &ASender);
-  void fr_XLSXBeforeExport(zef::report::TReportExportFilter &ASender);
-  void fr_XLSXBeginExport(zef::report::TReportExportFilter &ASender);
-  void fr_RTFBeforeExport(zef::report::TReportExportFilter &ASender);
-  void fr_RTFBeginExport(zef::report::TReportExportFilter &ASender);
-  void fr_HTMLBeforeExport(zef::report::TReportExportFilter &ASender);
-  void fr_HTMLBeginExport(zef::report::TReportExportFilter &ASender);
-  void fr_JPEGBeforeExport(zef::report::TReportExportFilter &ASender);
-  void fr_JPEGBeginExport(zef::report::TReportExportFilter &ASender);
+  void fr_PDFBeforeExport(zef::report::TExportFilter &ASender);
+  void fr_PDFBeginExport(zef::report::TExportFilter &ASender);
+  void fr_XLSBeforeExport(zef::report::TExportFilter &ASender);
+  void fr_XLSBeginExport(zef::report::TExportFilter &ASender);
+  void fr_XLSXBeforeExport(zef::report::TExportFilter &ASender);
+  void fr_XLSXBeginExport(zef::report::TExportFilter &ASender);
+  void fr_RTFBeforeExport(zef::report::TExportFilter &ASender);
+  void fr_RTFBeginExport(zef::report::TExportFilter &ASender);
+  void fr_HTMLBeforeExport(zef::report::TExportFilter &ASender);
+  void fr_HTMLBeginExport(zef::report::TExportFilter &ASender);
+  void fr_JPEGBeforeExport(zef::report::TExportFilter &ASender);
+  void fr_JPEGBeginExport(zef::report::TExportFilter &ASender);
   // DOCX, ODS and ODT: only the file name before, only the folder after.
-  void fr_SetReportFileName(zef::report::TReportExportFilter &ASender); // DOCX, ODS, ODT
-  void fr_SaveDefaultPath(zef::report::TReportExportFilter &ASender);
+  void fr_SetReportFileName(zef::report::TExportFilter &ASender); // DOCX, ODS, ODT
+  void fr_SaveDefaultPath(zef::report::TExportFilter &ASender);
 
   // The report manager's prepare hook: the stock valuation before "FIFO", then the
   // spreadsheet page reshaping of every report.
@@ -118,8 +118,8 @@ private:
   TSettingsLink RTFLink() const;
   TSettingsLink HTMLLink() const;
   TSettingsLink JPEGLink() const;
-  void BeforeExport(zef::report::TReportExportFilter &AFilter, const TSettingsLink &ALink);
-  void BeginExport(zef::report::TReportExportFilter &AFilter, const TSettingsLink &ALink);
+  void BeforeExport(zef::report::TExportFilter &AFilter, const TSettingsLink &ALink);
+  void BeginExport(zef::report::TExportFilter &AFilter, const TSettingsLink &ALink);
 
   TAppconfig &FConfig;
 };

@@ -2,13 +2,13 @@
 
 // Comma-separated values: one line per rebuilt row, the cells by column.
 
-#include "reportexportfilter.h"
+#include "exportfilter.h"
 
 namespace zef::report {
 
-class TExportCSV : public TReportExportFilter
+class TExportCSV : public TExportFilter
 {
-  ZEF_RTTI_CLASS(TExportCSV, TReportExportFilter)
+  ZEF_RTTI_CLASS(TExportCSV, TExportFilter)
 public:
   TExportCSV();
   QString Description() const override { return QStringLiteral("CSV állomány"); }

@@ -5,13 +5,13 @@
 // the first page's paper size.
 
 #include "common/fastreportconfig.h"
-#include "reportexportfilter.h"
+#include "exportfilter.h"
 
 namespace zef::report {
 
-class TExportDOCX : public TReportExportFilter
+class TExportDOCX : public TExportFilter
 {
-  ZEF_RTTI_CLASS(TExportDOCX, TReportExportFilter)
+  ZEF_RTTI_CLASS(TExportDOCX, TExportFilter)
 public:
   TExportDOCX();
   QString Description() const override { return QStringLiteral("Word dokumentum (DOCX)"); }

@@ -6,15 +6,15 @@
 // delivery fills in.
 
 #include "common/fastreportconfig.h"
-#include "reportexportfilter.h"
+#include "exportfilter.h"
 
 #include <QStringList>
 
 namespace zef::report {
 
-class TExportEMAIL : public TReportExportFilter
+class TExportEMAIL : public TExportFilter
 {
-  ZEF_RTTI_CLASS(TExportEMAIL, TReportExportFilter)
+  ZEF_RTTI_CLASS(TExportEMAIL, TExportFilter)
 public:
   TExportEMAIL();
   QString Description() const override { return QStringLiteral("E-mail"); }
@@ -38,7 +38,7 @@ public:
   int MAPISendFlag = 0;
 
   // The format the report is attached in (not owned); none: no attachment.
-  TReportExportFilter *ExportFilter = nullptr;
+  TExportFilter *ExportFilter = nullptr;
 
   // Sends the message with the attachments (file paths); returns an error text, empty
   // when it went.

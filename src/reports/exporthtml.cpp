@@ -177,7 +177,7 @@ QString TExportHTML::ToHtml(const TPreparedReport &AReport, const QString &APict
 void TExportHTML::WriteFile(const TPreparedReport &AReport, const QString &AFileName)
 {
   if (!ExportPictures || !PicsInSameFolder) {
-    TReportExportFilter::WriteFile(AReport, AFileName);
+    TExportFilter::WriteFile(AReport, AFileName);
     return;
   }
   const QFileInfo fi(AFileName);

@@ -7,15 +7,15 @@
 // it; written to a device they are always embedded.
 
 #include "common/fastreportconfig.h"
-#include "reportexportfilter.h"
+#include "exportfilter.h"
 
 #include <vector>
 
 namespace zef::report {
 
-class TExportHTML : public TReportExportFilter
+class TExportHTML : public TExportFilter
 {
-  ZEF_RTTI_CLASS(TExportHTML, TReportExportFilter)
+  ZEF_RTTI_CLASS(TExportHTML, TExportFilter)
 public:
   TExportHTML();
   QString Description() const override { return QStringLiteral("HTML dokumentum"); }

@@ -4,7 +4,7 @@
 // per page (the first page under FileName, the next ones numbered beside it); to a
 // device, the pages one under the other in one image.
 
-#include "reportexportfilter.h"
+#include "exportfilter.h"
 
 #include <QImage>
 #include <QPainter>
@@ -17,9 +17,9 @@ namespace zef::report {
 // 1/APixelsPerMm millimetres.
 void PaintPreparedPage(QPainter &APainter, const TPreparedPage &APage, qreal APixelsPerMm);
 
-class TExportImage : public TReportExportFilter
+class TExportImage : public TExportFilter
 {
-  ZEF_RTTI_CLASS(TExportImage, TReportExportFilter)
+  ZEF_RTTI_CLASS(TExportImage, TExportFilter)
 public:
   int Resolution = 96; // dots per inch
   bool CropImages = false; // cut the white border off

@@ -6,13 +6,13 @@
 // typed where the item carries its value.
 
 #include "common/fastreportconfig.h"
-#include "reportexportfilter.h"
+#include "exportfilter.h"
 
 namespace zef::report {
 
-class TExportODF : public TReportExportFilter
+class TExportODF : public TExportFilter
 {
-  ZEF_RTTI_CLASS(TExportODF, TReportExportFilter)
+  ZEF_RTTI_CLASS(TExportODF, TExportFilter)
 public:
   bool Background = true;
   QString Language = QStringLiteral("en");

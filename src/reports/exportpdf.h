@@ -6,13 +6,13 @@
 // unprotected file the user believes protected.
 
 #include "common/fastreportconfig.h"
-#include "reportexportfilter.h"
+#include "exportfilter.h"
 
 namespace zef::report {
 
-class TExportPDF : public TReportExportFilter
+class TExportPDF : public TExportFilter
 {
-  ZEF_RTTI_CLASS(TExportPDF, TReportExportFilter)
+  ZEF_RTTI_CLASS(TExportPDF, TExportFilter)
 public:
   TExportPDF();
   QString Description() const override { return QStringLiteral("PDF dokumentum"); }

@@ -4,13 +4,13 @@
 // order, a page break between report pages. Pictures, lines and boxes are not written.
 
 #include "common/fastreportconfig.h"
-#include "reportexportfilter.h"
+#include "exportfilter.h"
 
 namespace zef::report {
 
-class TExportRTF : public TReportExportFilter
+class TExportRTF : public TExportFilter
 {
-  ZEF_RTTI_CLASS(TExportRTF, TReportExportFilter)
+  ZEF_RTTI_CLASS(TExportRTF, TExportFilter)
 public:
   TExportRTF();
   QString Description() const override { return QStringLiteral("RTF dokumentum"); }

@@ -3,13 +3,13 @@
 // Plain text: the rebuilt rows with their cells padded to the column widths, a form feed
 // between pages.
 
-#include "reportexportfilter.h"
+#include "exportfilter.h"
 
 namespace zef::report {
 
-class TExportText : public TReportExportFilter
+class TExportText : public TExportFilter
 {
-  ZEF_RTTI_CLASS(TExportText, TReportExportFilter)
+  ZEF_RTTI_CLASS(TExportText, TExportFilter)
 public:
   TExportText();
   QString Description() const override { return QStringLiteral("Szöveges állomány"); }

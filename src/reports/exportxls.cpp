@@ -55,7 +55,7 @@ void TExportXLS::WriteFile(const TPreparedReport &AReport, const QString &AFileN
     if (FileName == AFileName)
       FileName = target; // so that the file opened afterwards is the one written
   }
-  TReportExportFilter::WriteFile(AReport, target);
+  TExportFilter::WriteFile(AReport, target);
 }
 
 void TExportXLS::WriteDevice(const TPreparedReport &AReport, QIODevice &ADevice)

@@ -4,13 +4,13 @@
 // the workbook is written as .xlsx (which every current spreadsheet program opens), and
 // the user is told so when a .xls name was asked for.
 
-#include "reportexportfilter.h"
+#include "exportfilter.h"
 
 namespace zef::report {
 
-class TExportXLS : public TReportExportFilter
+class TExportXLS : public TExportFilter
 {
-  ZEF_RTTI_CLASS(TExportXLS, TReportExportFilter)
+  ZEF_RTTI_CLASS(TExportXLS, TExportFilter)
 public:
   TExportXLS();
   QString Description() const override { return QStringLiteral("Excel munkafüzet"); }

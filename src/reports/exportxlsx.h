@@ -5,7 +5,7 @@
 // where the item carries its value.
 
 #include "common/fastreportconfig.h"
-#include "reportexportfilter.h"
+#include "exportfilter.h"
 
 namespace zef::report {
 
@@ -21,9 +21,9 @@ struct TXlsxWriteOptions
 // Writes the workbook into the file (libxlsxwriter writes files only).
 void WriteXlsxWorkbook(const TPreparedReport &AReport, const TXlsxWriteOptions &AOptions, const QString &AFileName);
 
-class TExportXLSX : public TReportExportFilter
+class TExportXLSX : public TExportFilter
 {
-  ZEF_RTTI_CLASS(TExportXLSX, TReportExportFilter)
+  ZEF_RTTI_CLASS(TExportXLSX, TExportFilter)
 public:
   TExportXLSX();
   QString Description() const override { return QStringLiteral("Excel munkafüzet (XLSX)"); }

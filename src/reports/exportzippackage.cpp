@@ -1,6 +1,6 @@
 #include "exportzippackage.h"
 
-#include "reportexportfilter.h"
+#include "exportfilter.h"
 
 #include <zip.h>
 

@@ -141,7 +141,7 @@ TEST_F(DmReports, FolderChosenForADocumentIsWhereTheNextPdfStarts)
 {
   const QString chosen = Folder("valasztott");
   QString nameOffered, folderOffered = QStringLiteral("unset");
-  Dm->fr_DOCX->OnShowDialog = [&](TReportExportFilter &AFilter) {
+  Dm->fr_DOCX->OnShowDialog = [&](TExportFilter &AFilter) {
     nameOffered = AFilter.FileName;
     folderOffered = AFilter.DefaultPath;
     AFilter.FileName = QDir(chosen).filePath(AFilter.FileName); // the user saves it there
@@ -159,11 +159,11 @@ TEST_F(DmReports, FolderChosenForADocumentIsWhereTheNextPdfStarts)
 
 TEST_F(DmReports, SettingsGoIntoTheFilterBeforeAndBackAfterTheExport)
 {
-  using Handler = void (Tdm_REPORTS::*)(TReportExportFilter &);
+  using Handler = void (Tdm_REPORTS::*)(TExportFilter &);
   struct TCase
   {
     const char *Format;
-    TReportExportFilter *Filter;
+    TExportFilter *Filter;
     Handler Before, Begin;
     fastreportconfig::TBaseExport *Group;
     std::vector<std::pair<zef::TObject *, QStringList>> Parts;
@@ -199,7 +199,7 @@ TEST_F(DmReports, SettingsGoIntoTheFilterBeforeAndBackAfterTheExport)
   const QString folder = Folder("kivalasztott");
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Format);
-    TReportExportFilter &f = *c.Filter;
+    TExportFilter &f = *c.Filter;
     // The user's settings differ from the filter's before the export ...
     for (const auto &[group, names] : c.Parts)
       for (const QString &n : names) {

@@ -247,7 +247,7 @@ TEST(ReportExport_OfficeDocuments, PackagesListTheirPartsAndHoldTheTexts)
   QTemporaryDir d;
   struct TCase
   {
-    TReportExportFilter *Filter;
+    TExportFilter *Filter;
     QStringList Parts;
     QString Content;
   };
@@ -337,21 +337,21 @@ TEST(ReportExport_Filter, EventsDialogOverwriteAndOpening)
   csv.OpenAfterExport = true;
   QStringList events;
   QString fileAtBegin;
-  csv.OnBeforeExport = [&](TReportExportFilter &) { events << QStringLiteral("before"); };
-  csv.OnShowDialog = [&](TReportExportFilter &) {
+  csv.OnBeforeExport = [&](TExportFilter &) { events << QStringLiteral("before"); };
+  csv.OnShowDialog = [&](TExportFilter &) {
     events << QStringLiteral("dialog");
     return true;
   };
-  csv.OnBeginExport = [&](TReportExportFilter &s) {
+  csv.OnBeginExport = [&](TExportFilter &s) {
     events << QStringLiteral("begin");
     fileAtBegin = s.FileName;
   };
   QStringList opened;
-  auto savedOpen = TReportExportFilter::OpenFile();
-  auto savedAsk = TReportExportFilter::ConfirmOverwrite();
-  TReportExportFilter::OpenFile() = [&](const QString &AFile) { opened << AFile; };
+  auto savedOpen = TExportFilter::OpenFile();
+  auto savedAsk = TExportFilter::ConfirmOverwrite();
+  TExportFilter::OpenFile() = [&](const QString &AFile) { opened << AFile; };
   bool overwrite = false;
-  TReportExportFilter::ConfirmOverwrite() = [&](const QString &) { return overwrite; };
+  TExportFilter::ConfirmOverwrite() = [&](const QString &) { return overwrite; };
 
   const QString target = d.filePath(QStringLiteral("lista.csv"));
   ASSERT_TRUE(csv.Export(TwoPageReport()));
@@ -370,13 +370,13 @@ TEST(ReportExport_Filter, EventsDialogOverwriteAndOpening)
   EXPECT_GT(QFileInfo(target).size(), 3);
 
   // A cancelled dialog stops the export before it begins.
-  csv.OnShowDialog = [](TReportExportFilter &) { return false; };
+  csv.OnShowDialog = [](TExportFilter &) { return false; };
   events.clear();
   EXPECT_FALSE(csv.Export(TwoPageReport()));
   EXPECT_EQ(events, QStringList{"before"});
 
-  TReportExportFilter::OpenFile() = savedOpen;
-  TReportExportFilter::ConfirmOverwrite() = savedAsk;
+  TExportFilter::OpenFile() = savedOpen;
+  TExportFilter::ConfirmOverwrite() = savedAsk;
   EXPECT_EQ(opened.size(), 2);
 }
 

@@ -20,13 +20,13 @@ namespace zef::report {
 
 ZEF_DECLARE_EXCEPTION(EReportExportError, Exception)
 
-class TReportExportFilter : public ::zef::TObject
+class TExportFilter : public ::zef::TObject
 {
-  ZEF_RTTI_CLASS(TReportExportFilter, ::zef::TObject)
+  ZEF_RTTI_CLASS(TExportFilter, ::zef::TObject)
 public:
-  using TExportEvent = std::function<void(TReportExportFilter &ASender)>;
+  using TExportEvent = std::function<void(TExportFilter &ASender)>;
 
-  ~TReportExportFilter() override;
+  ~TExportFilter() override;
 
   // The format's name in lists ("PDF állomány").
   virtual QString Description() const = 0;
@@ -51,7 +51,7 @@ public:
   TExportEvent OnBeginExport;
   // The filter's dialog (settings and file name) when ShowDialog is on; false cancels
   // the export. Without it the export goes on with the settings as they are.
-  std::function<bool(TReportExportFilter &ASender)> OnShowDialog;
+  std::function<bool(TExportFilter &ASender)> OnShowDialog;
 
   // The whole export with its events and questions: false when the user cancelled,
   // EReportExportError when writing failed.
@@ -71,7 +71,7 @@ public:
   static std::function<void(const QString &AFileName)> &OpenFile();
 
 protected:
-  TReportExportFilter() = default;
+  TExportFilter() = default;
 
   // Writes one file; by default the device output into a file that replaces the old one
   // only when it is whole.

@@ -1,4 +1,4 @@
-#include "reportexportfilter.h"
+#include "exportfilter.h"
 
 #include "zef/common/dialogs.h"
 
@@ -12,7 +12,7 @@
 
 namespace zef::report {
 
-ZEF_RTTI_DEFINE_CLASS(TReportExportFilter, "zef.report.export")
+ZEF_RTTI_DEFINE_CLASS(TExportFilter, "zef.report.export")
 {
   constexpr auto p = ::zef::TMemberVisibility::mvPublished;
   b.Field("FileName", &Self::FileName, p);
@@ -25,9 +25,9 @@ ZEF_RTTI_DEFINE_CLASS(TReportExportFilter, "zef.report.export")
   b.Field("UseFileCache", &Self::UseFileCache, p);
 }
 
-TReportExportFilter::~TReportExportFilter() = default;
+TExportFilter::~TExportFilter() = default;
 
-QString TReportExportFilter::ResolvedFileName() const
+QString TExportFilter::ResolvedFileName() const
 {
   if (FileName.isEmpty() || QFileInfo(FileName).isAbsolute())
     return FileName;
@@ -36,7 +36,7 @@ QString TReportExportFilter::ResolvedFileName() const
   return QDir(folder).filePath(FileName);
 }
 
-bool TReportExportFilter::Export(const TPreparedReport &AReport)
+bool TExportFilter::Export(const TPreparedReport &AReport)
 {
   if (OnBeforeExport)
     OnBeforeExport(*this);
@@ -56,17 +56,17 @@ bool TReportExportFilter::Export(const TPreparedReport &AReport)
   return true;
 }
 
-void TReportExportFilter::ExportToFile(const TPreparedReport &AReport, const QString &AFileName)
+void TExportFilter::ExportToFile(const TPreparedReport &AReport, const QString &AFileName)
 {
   WriteFile(AReport, AFileName);
 }
 
-void TReportExportFilter::ExportToDevice(const TPreparedReport &AReport, QIODevice &ADevice)
+void TExportFilter::ExportToDevice(const TPreparedReport &AReport, QIODevice &ADevice)
 {
   WriteDevice(AReport, ADevice);
 }
 
-void TReportExportFilter::WriteFile(const TPreparedReport &AReport, const QString &AFileName)
+void TExportFilter::WriteFile(const TPreparedReport &AReport, const QString &AFileName)
 {
   QSaveFile f(AFileName);
   if (!f.open(QIODevice::WriteOnly))
@@ -76,7 +76,7 @@ void TReportExportFilter::WriteFile(const TPreparedReport &AReport, const QStrin
     ZEF_RAISE(EReportExportError, QStringLiteral("A(z) \"%1\" állomány nem írható: %2").arg(AFileName, f.errorString()));
 }
 
-std::function<bool(const QString &)> &TReportExportFilter::ConfirmOverwrite()
+std::function<bool(const QString &)> &TExportFilter::ConfirmOverwrite()
 {
   static std::function<bool(const QString &)> f = [](const QString &AFileName) {
     return ::zef::ShowMessageDialog(QStringLiteral("A(z) \"%1\" állomány már létezik.\r\nFelülírja?").arg(AFileName),
@@ -86,7 +86,7 @@ std::function<bool(const QString &)> &TReportExportFilter::ConfirmOverwrite()
   return f;
 }
 
-std::function<void(const QString &)> &TReportExportFilter::OpenFile()
+std::function<void(const QString &)> &TExportFilter::OpenFile()
 {
   static std::function<void(const QString &)> f = [](const QString &AFileName) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(AFileName));
