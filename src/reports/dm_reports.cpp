@@ -3,6 +3,7 @@
 #include "common/appconfig.h"
 #include "common/firmconfig.h"
 #include "common/zefversioninfo.h"
+#include "shell/dm_main.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,6 +69,8 @@ Tdm_REPORTS::Tdm_REPORTS(TAppconfig &AConfig)
       PersonalFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
       CurrentFirmName([] { return TFirmConfig::Instance().CurrentFirmName; }), FConfig(AConfig)
 {
+  if (dm_MAIN)
+    cp_Reports.SetMasterParams(&dm_MAIN->cp_MAIN());
   fr_PDF->Creator = QFileInfo(TzefVersionInfo::ApplicationFilePath()).fileName() + QStringLiteral(" v.") +
                     FConfig.AppFullVersion;
 

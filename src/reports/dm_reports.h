@@ -17,6 +17,8 @@
 
 #include "common/fastreportconfig.h"
 
+#include "zef/database/zefsqlcommonparams.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -47,6 +49,9 @@ public:
   std::unique_ptr<zef::report::TExportHTML> fr_HTML;
   std::unique_ptr<zef::report::TExportJPEG> fr_JPEG;
   std::unique_ptr<zef::report::TExportEMAIL> fr_EMAIL;
+  // The common parameters of the data sets the report manager makes for a report; none
+  // of its own, chained to the main data module's.
+  zef::TzefSQLCommonParams cp_Reports;
 
   // Empties the file names of the PDF, XLS, RTF and e-mail exports.
   void ClearExports();
