@@ -4,14 +4,14 @@
 
 using zef::TMemberVisibility;
 
-ZEF_DEFINE_ENUM(TPDFStandard, "frxExportPDFHelpers", "psNone", "psPDFA_1a", "psPDFA_1b", "psPDFA_2a", "psPDFA_2b",
+ZEF_DEFINE_ENUM(TPDFStandard, "common_FastReportConfig", "psNone", "psPDFA_1a", "psPDFA_1b", "psPDFA_2a", "psPDFA_2b",
                 "psPDFA_3a", "psPDFA_3b")
-ZEF_DEFINE_ENUM(TPDFVersion, "frxExportPDFHelpers", "pv14", "pv15", "pv16", "pv17")
-ZEF_DEFINE_ENUM(TPDFProtectionFlag, "frxExportPDF", "ePrint", "eModify", "eCopy", "eAnnot")
-ZEF_DEFINE_SET(TPDFProtectionFlags, TPDFProtectionFlag, "frxExportPDF")
-ZEF_DEFINE_ENUM(TMailTransport, "frxExportMail", "SMTP", "MAPI", "MSOutlook")
-ZEF_DEFINE_ENUM(THeaderFooterMode, "frxExportRTF", "hfText", "hfPrint", "hfNone")
-ZEF_DEFINE_ENUM(TfrxPictureType, "frxExportBaseDialog", "gpPNG", "gpBMP", "gpJPG", "gpGIF", "gpEMF", "gpWMF")
+ZEF_DEFINE_ENUM(TPDFVersion, "common_FastReportConfig", "pv14", "pv15", "pv16", "pv17")
+ZEF_DEFINE_ENUM(TPDFProtectionFlag, "common_FastReportConfig", "ePrint", "eModify", "eCopy", "eAnnot")
+ZEF_DEFINE_SET(TPDFProtectionFlags, TPDFProtectionFlag, "common_FastReportConfig")
+ZEF_DEFINE_ENUM(TMailTransport, "common_FastReportConfig", "SMTP", "MAPI", "MSOutlook")
+ZEF_DEFINE_ENUM(THeaderFooterMode, "common_FastReportConfig", "hfText", "hfPrint", "hfNone")
+ZEF_DEFINE_ENUM(TExportPictureType, "common_FastReportConfig", "gpPNG", "gpBMP", "gpJPG", "gpGIF", "gpEMF", "gpWMF")
 
 namespace fastreportconfig {
 

@@ -15,14 +15,14 @@ enum class TPDFVersion : int { pv14, pv15, pv16, pv17 };
 enum class TPDFProtectionFlag : int { ePrint, eModify, eCopy, eAnnot };
 enum class TMailTransport : int { SMTP, MAPI, MSOutlook };
 enum class THeaderFooterMode : int { hfText, hfPrint, hfNone };
-enum class TfrxPictureType : int { gpPNG, gpBMP, gpJPG, gpGIF, gpEMF, gpWMF };
+enum class TExportPictureType : int { gpPNG, gpBMP, gpJPG, gpGIF, gpEMF, gpWMF };
 ZEF_DECLARE_ENUM(TPDFStandard)
 ZEF_DECLARE_ENUM(TPDFVersion)
 ZEF_DECLARE_ENUM(TPDFProtectionFlag)
 ZEF_DECLARE_SET(TPDFProtectionFlags, TPDFProtectionFlag)
 ZEF_DECLARE_ENUM(TMailTransport)
 ZEF_DECLARE_ENUM(THeaderFooterMode)
-ZEF_DECLARE_ENUM(TfrxPictureType)
+ZEF_DECLARE_ENUM(TExportPictureType)
 
 inline constexpr TPDFProtectionFlags AllPDFProtectionFlags{TPDFProtectionFlag::ePrint, TPDFProtectionFlag::eModify,
                                                            TPDFProtectionFlag::eCopy, TPDFProtectionFlag::eAnnot};
@@ -172,7 +172,7 @@ public:
   bool ExportStyles = true;
   bool PicsInSameFolder = false;
   bool ExportPictures = false;
-  TfrxPictureType PictureType = TfrxPictureType::gpPNG;
+  TExportPictureType PictureType = TExportPictureType::gpPNG;
   bool FixedWidth = true;
   bool Multipage = false;
   bool Navigator = false;

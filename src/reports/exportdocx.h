@@ -16,7 +16,7 @@ public:
   TExportDOCX();
   QString Description() const override { return QStringLiteral("Word dokumentum (DOCX)"); }
 
-  TfrxPictureType PictureType = TfrxPictureType::gpPNG;
+  TExportPictureType PictureType = TExportPictureType::gpPNG;
 
 protected:
   void WriteDevice(const TPreparedReport &AReport, QIODevice &ADevice) override;

@@ -81,7 +81,7 @@ TExportHTML::TExportHTML()
 QString TExportHTML::ToHtml(const TPreparedReport &AReport, const QString &APictureBase,
                             std::vector<TPicture> *APictures) const
 {
-  const bool jpeg = PictureType == TfrxPictureType::gpJPG;
+  const bool jpeg = PictureType == TExportPictureType::gpJPG;
   int pictureNo = 0;
   auto picture = [&](const QImage &AImage) {
     QByteArray bytes;

@@ -24,7 +24,7 @@ public:
   bool Centered = false;
   bool EmptyLines = true;
   bool Print = false; // the browser's print dialog on opening
-  TfrxPictureType PictureType = TfrxPictureType::gpPNG;
+  TExportPictureType PictureType = TExportPictureType::gpPNG;
   bool ExportStyles = true; // fonts and colours
   bool PicsInSameFolder = false;
   bool ExportPictures = true;

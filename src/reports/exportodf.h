@@ -16,7 +16,7 @@ class TExportODF : public TExportFilter
 public:
   bool Background = true;
   QString Language = QStringLiteral("en");
-  TfrxPictureType PictureType = TfrxPictureType::gpPNG;
+  TExportPictureType PictureType = TExportPictureType::gpPNG;
 
 protected:
   TExportODF() = default;

@@ -15,7 +15,7 @@ public:
   TExportRTF();
   QString Description() const override { return QStringLiteral("RTF dokumentum"); }
 
-  TfrxPictureType PictureType = TfrxPictureType::gpPNG;
+  TExportPictureType PictureType = TExportPictureType::gpPNG;
   bool Wysiwyg = true;
   THeaderFooterMode HeaderFooterMode = THeaderFooterMode::hfText;
   bool AutoSize = false;

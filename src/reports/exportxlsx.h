@@ -33,7 +33,7 @@ public:
   bool Wysiwyg = true;
   bool EmptyLines = false;
   bool ExportPageBreaks = true;
-  TfrxPictureType PictureType = TfrxPictureType::gpPNG;
+  TExportPictureType PictureType = TExportPictureType::gpPNG;
 
 protected:
   void WriteDevice(const TPreparedReport &AReport, QIODevice &ADevice) override;

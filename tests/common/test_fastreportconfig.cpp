@@ -56,7 +56,7 @@ TEST(Common_FastReportConfig, SavedAndLoadedWithTheApplicationSettings)
     f.RTFExport->HeaderFooterMode = THeaderFooterMode::hfNone;
     f.JPGExport->JPEGQuality = 85;
     f.JPGExport->Resolution = 300;
-    f.HTMLExport->PictureType = TfrxPictureType::gpJPG;
+    f.HTMLExport->PictureType = TExportPictureType::gpJPG;
     f.HTMLExport->Multipage = true;
     cfg.Save();
 
@@ -85,7 +85,7 @@ TEST(Common_FastReportConfig, SavedAndLoadedWithTheApplicationSettings)
     EXPECT_EQ(g.PDFExport->Security->ProtectionFlags, TPDFProtectionFlags{TPDFProtectionFlag::eCopy});
     EXPECT_TRUE(g.XLSExport->Continuous);
     EXPECT_EQ(g.XLSXExport->ChunkSize, 5000);
-    EXPECT_EQ(g.HTMLExport->PictureType, TfrxPictureType::gpJPG);
+    EXPECT_EQ(g.HTMLExport->PictureType, TExportPictureType::gpJPG);
     EXPECT_EQ(TFastReportConfig::DecodePassword(g.MailExport->Connection->Password), smtpPassword);
     EXPECT_EQ(TFastReportConfig::DecodePassword(g.PDFExport->Security->OwnerPassword), ownerPassword);
     EXPECT_TRUE(g.PDFExport->Security->UserPassword.isEmpty());
