@@ -25,28 +25,15 @@ QString Twips(qreal AMm)
 
 void WriteRunText(QXmlStreamWriter &w, const QString &AText)
 {
-  QString run;
-  auto flush = [&] {
-    if (run.isEmpty())
-      return;
-    w.writeStartElement(kW, QStringLiteral("t"));
-    w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-    w.writeCharacters(run);
-    w.writeEndElement();
-    run.clear();
-  };
-  for (QChar c : AText) {
-    if (c == u'\t') {
-      flush();
-      w.writeEmptyElement(kW, QStringLiteral("tab"));
-    } else if (c == u'\n') {
-      flush();
-      w.writeEmptyElement(kW, QStringLiteral("br"));
-    } else if (c != u'\r') {
-      run += c;
-    }
-  }
-  flush();
+  WriteTextRuns(
+      AText,
+      [&](const QString &ARun) {
+        w.writeStartElement(kW, QStringLiteral("t"));
+        w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        w.writeCharacters(ARun);
+        w.writeEndElement();
+      },
+      [&](QChar AControl) { w.writeEmptyElement(kW, AControl == u'\t' ? QStringLiteral("tab") : QStringLiteral("br")); });
 }
 
 QByteArray Document(const TPreparedReport &AReport, bool ADataOnly)

@@ -108,6 +108,24 @@ QString TExportLayout::RowLine(const TExportLayoutRow &ARow)
   return texts.join(u'\t');
 }
 
+void WriteTextRuns(const QString &AText, const std::function<void(const QString &)> &AOnRun,
+                   const std::function<void(QChar)> &AOnControl)
+{
+  QString run;
+  for (QChar c : AText) {
+    if (c == u'\t' || c == u'\n') {
+      if (!run.isEmpty())
+        AOnRun(run);
+      run.clear();
+      AOnControl(c);
+    } else if (c != u'\r') {
+      run += c;
+    }
+  }
+  if (!run.isEmpty())
+    AOnRun(run);
+}
+
 TCellValueKind CellValueKind(const QVariant &AValue)
 {
   switch (AValue.typeId()) {

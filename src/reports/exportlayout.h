@@ -6,6 +6,7 @@
 
 #include "preparedreport.h"
 
+#include <functional>
 #include <vector>
 
 namespace zef::report {
@@ -52,6 +53,11 @@ public:
 private:
   std::vector<qreal> FColumnWidths;
 };
+
+// Writes a text as runs of plain characters and, between them, its tabs and line breaks
+// (carriage returns dropped): the flowing documents give each its own element.
+void WriteTextRuns(const QString &AText, const std::function<void(const QString &ARun)> &AOnRun,
+                   const std::function<void(QChar AControl)> &AOnControl);
 
 // How a cell's value is written where the format has typed cells.
 enum class TCellValueKind { Text, Integer, Number, Date, DateTime, Boolean };

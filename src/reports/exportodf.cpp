@@ -49,24 +49,11 @@ void StartContent(QXmlStreamWriter &w)
 // Text with its line breaks and tabs as the format's own elements.
 void WriteOdfText(QXmlStreamWriter &w, const QString &AText)
 {
-  QString run;
-  auto flush = [&] {
-    if (!run.isEmpty())
-      w.writeCharacters(run);
-    run.clear();
-  };
-  for (QChar c : AText) {
-    if (c == u'\n') {
-      flush();
-      w.writeEmptyElement(kText, QStringLiteral("line-break"));
-    } else if (c == u'\t') {
-      flush();
-      w.writeEmptyElement(kText, QStringLiteral("tab"));
-    } else if (c != u'\r') {
-      run += c;
-    }
-  }
-  flush();
+  WriteTextRuns(
+      AText, [&](const QString &ARun) { w.writeCharacters(ARun); },
+      [&](QChar AControl) {
+        w.writeEmptyElement(kText, AControl == u'\t' ? QStringLiteral("tab") : QStringLiteral("line-break"));
+      });
 }
 
 QByteArray Manifest(const QString &AMediaType)
