@@ -50,10 +50,6 @@ ZEF_RTTI_DEFINE_CLASS(TWindowConfig, "common.appconfig")
   b.Field("MenuPartsShow", &Self::MenuPartsShow, p);
 }
 
-ZEF_RTTI_DEFINE_CLASS(TFastReportConfig, "common.appconfig")
-{
-}
-
 ZEF_RTTI_DEFINE_CLASS(TAppconfig, "common.appconfig")
 {
   constexpr auto p = TMemberVisibility::mvPublished;
@@ -271,7 +267,11 @@ void TAppconfig::Save()
   if (!FSavingAllowed)
     return;
   configstore::ForceDirectories(UserAppDataDir);
-  zef::XMLSerializeToFile(this, ConfigParameterFileName, true, false, QStringLiteral("iso-8859-2"));
+  // Owner-only: the file holds the scrambled e-mail and PDF passwords of the exports.
+  zef::TzefSerializerXML s;
+  s.SetFormated(true);
+  s.SetEncoding(QStringLiteral("iso-8859-2"));
+  configstore::WriteOwnerOnlyFile(ConfigParameterFileName, s.SerializeToBytes(this));
 }
 
 void TAppconfig::Assign(const TAppconfig &AAppConfig)

@@ -3,6 +3,7 @@
 // The per-user application configuration: the folders the program works with (fixed at
 // creation, not stored) and the user's stored settings ("orvena.appcfg").
 
+#include "fastreportconfig.h"
 #include "printerconfig.h"
 
 #include "zef/common/datetime.h"
@@ -59,14 +60,6 @@ public:
 
   bool SidebarMenu_Visible() const { return MenuPartsShow != TMenuPartsShow::QuickMenu; }
   bool QuickMenu_Visible() const { return MenuPartsShow != TMenuPartsShow::SidebarMenu; }
-};
-
-// The user's report-export settings; the report subsystem fills in its fields.
-class TFastReportConfig : public zef::TObject
-{
-  ZEF_RTTI_CLASS(TFastReportConfig, zef::TObject)
-public:
-  TFastReportConfig() = default;
 };
 
 // Where the configuration finds its folders. The default takes the executable's folder

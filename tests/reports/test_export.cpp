@@ -1,0 +1,412 @@
+#include "test_exportfixture.h"
+
+#include "reports/exportcsv.h"
+#include "reports/exportdocx.h"
+#include "reports/exportemail.h"
+#include "reports/exporthtml.h"
+#include "reports/exportimage.h"
+#include "reports/exportodf.h"
+#include "reports/exportpdf.h"
+#include "reports/exportrtf.h"
+#include "reports/exporttext.h"
+#include "reports/exportxls.h"
+#include "reports/exportxlsx.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace zef::report;
+using namespace exporttest;
+
+namespace {
+
+QByteArray ReadAll(const QString &AFile)
+{
+  QFile f(AFile);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The sheet's cells by reference ("B1") with their type attribute and value.
+struct TSheetCell
+{
+  QString Type;
+  QString Value;
+};
+std::map<QString, TSheetCell> SheetCells(const QByteArray &ASheetXml)
+{
+  std::map<QString, TSheetCell> cells;
+  static const QRegularExpression re(QStringLiteral("<c r=\"([A-Z]+[0-9]+)\"([^>]*)>(?:<f>[^<]*</f>)?<v>([^<]*)</v>"));
+  for (auto m = re.globalMatch(QString::fromUtf8(ASheetXml)); m.hasNext();) {
+    const auto x = m.next();
+    static const QRegularExpression type(QStringLiteral("t=\"([a-z]+)\""));
+    const auto t = type.match(x.captured(2));
+    cells[x.captured(1)] = {t.hasMatch() ? t.captured(1) : QString(), x.captured(3)};
+  }
+  return cells;
+}
+
+} // namespace
+
+TEST(ReportExport_Xlsx, CellsTypedRowsRebuiltAndHeadersLeftOutWhenDataOnly)
+{
+  QTemporaryDir d;
+  const QString file = d.filePath(QStringLiteral("lista.xlsx"));
+  TExportXLSX x;
+  ASSERT_TRUE(x.DataOnly); // the filter's own setting
+  x.ExportToFile(TwoPageReport(), file);
+
+  const QStringList entries = ZipEntries(file);
+  ASSERT_TRUE(entries.contains(QStringLiteral("xl/worksheets/sheet1.xml"))) << entries.join(u',').toStdString();
+  EXPECT_FALSE(entries.contains(QStringLiteral("xl/worksheets/sheet2.xml"))); // one sheet
+  const QByteArray sheet = ZipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+  const QString strings = QString::fromUtf8(ZipEntry(file, QStringLiteral("xl/sharedStrings.xml")));
+  const auto cells = SheetCells(sheet);
+
+  // Six data rows, three columns: text, number, date; the headers and footers are gone.
+  ASSERT_EQ(cells.count(QStringLiteral("A6")), 1u);
+  EXPECT_EQ(cells.count(QStringLiteral("A7")), 0u);
+  EXPECT_FALSE(strings.contains(QStringLiteral("Fejléc")));
+  EXPECT_FALSE(strings.contains(QStringLiteral("oldal")));
+  EXPECT_TRUE(InOrder(strings, {QStringLiteral("Alma"), QStringLiteral("Körte")}));
+  EXPECT_EQ(cells.at(QStringLiteral("A1")).Type, QStringLiteral("s"));
+  EXPECT_EQ(cells.at(QStringLiteral("B1")).Type, QString());
+  EXPECT_EQ(cells.at(QStringLiteral("B1")).Value, QStringLiteral("1234.5"));
+  EXPECT_EQ(cells.at(QStringLiteral("B3")).Value, QStringLiteral("-7.25"));
+  // 2025-02-03 is day 45691 of the spreadsheet calendar.
+  EXPECT_EQ(cells.at(QStringLiteral("C1")).Type, QString());
+  EXPECT_EQ(cells.at(QStringLiteral("C1")).Value, QStringLiteral("45691"));
+  // The second report page starts on a new printed page.
+  EXPECT_TRUE(sheet.contains("<rowBreaks")) << sheet.toStdString();
+  EXPECT_TRUE(sheet.contains("<brk id=\"3\""));
+}
+
+TEST(ReportExport_Xlsx, OneSheetPerPageWithHeadersWhenAskedFor)
+{
+  QTemporaryDir d;
+  const QString file = d.filePath(QStringLiteral("lapok.xlsx"));
+  TExportXLSX x;
+  x.DataOnly = false;
+  x.SingleSheet = false;
+  x.ExportToFile(TwoPageReport(), file);
+  const QStringList entries = ZipEntries(file);
+  EXPECT_TRUE(entries.contains(QStringLiteral("xl/worksheets/sheet2.xml")));
+  const QString strings = QString::fromUtf8(ZipEntry(file, QStringLiteral("xl/sharedStrings.xml")));
+  EXPECT_TRUE(InOrder(strings, {QStringLiteral("Fejléc 1"), QStringLiteral("Alma")}));
+  // Page two's sheet: header row, then its three rows, then its footer.
+  const auto cells = SheetCells(ZipEntry(file, QStringLiteral("xl/worksheets/sheet2.xml")));
+  EXPECT_EQ(cells.count(QStringLiteral("A5")), 1u);
+  EXPECT_EQ(cells.count(QStringLiteral("A6")), 0u);
+  EXPECT_EQ(cells.at(QStringLiteral("B2")).Value, QStringLiteral("1"));
+}
+
+TEST(ReportExport_Xls, WritesAWorkbookUnderTheXlsxNameAndSaysSo)
+{
+  QTemporaryDir d;
+  QStringList told;
+  auto saved = TExportXLS::Notify();
+  TExportXLS::Notify() = [&](const QString &AText) { told << AText; };
+  TExportXLS x;
+  x.ShowDialog = false;
+  x.OverwritePrompt = false;
+  x.FileName = d.filePath(QStringLiteral("régi.xls"));
+  EXPECT_TRUE(x.Export(TwoPageReport()));
+  TExportXLS::Notify() = saved;
+
+  EXPECT_EQ(x.FileName, d.filePath(QStringLiteral("régi.xlsx")));
+  EXPECT_FALSE(QFileInfo::exists(d.filePath(QStringLiteral("régi.xls"))));
+  EXPECT_TRUE(ZipEntries(x.FileName).contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told.first().contains(QStringLiteral(".xlsx")));
+  EXPECT_EQ(SheetCells(ZipEntry(x.FileName, QStringLiteral("xl/worksheets/sheet1.xml"))).at(QStringLiteral("B1")).Type,
+            QString());
+
+  // As text, without grid lines: the amounts are their shown texts.
+  x.AsText = true;
+  x.GridLines = false;
+  const QString plain = d.filePath(QStringLiteral("szoveg.xlsx"));
+  x.ExportToFile(TwoPageReport(), plain);
+  const QByteArray sheet = ZipEntry(plain, QStringLiteral("xl/worksheets/sheet1.xml"));
+  EXPECT_EQ(SheetCells(sheet).at(QStringLiteral("B1")).Type, QStringLiteral("s"));
+  EXPECT_TRUE(sheet.contains("showGridLines=\"0\"")) << sheet.toStdString();
+}
+
+TEST(ReportExport_Csv, RowsInOrderQuotedWhereNeeded)
+{
+  TExportCSV csv;
+  const QString text = csv.ToText(TwoPageReport());
+  const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 6) << text.toStdString(); // data only: no headers or footers
+  EXPECT_EQ(lines[0], QStringLiteral("Alma;1\u00A0234,50;2025.02.03."));
+  EXPECT_EQ(lines[2], QStringLiteral("\"Szilva; \"\"érett\"\"\";-7,25;2025.02.05."));
+  EXPECT_EQ(lines[5], QStringLiteral("Őszibarack;3,00;2025.03.03."));
+
+  QBuffer b;
+  b.open(QIODevice::WriteOnly);
+  csv.ExportToDevice(TwoPageReport(), b);
+  EXPECT_TRUE(b.data().startsWith("\xEF\xBB\xBF" "Alma;"));
+  csv.UTF8 = false;
+  QBuffer ansi;
+  ansi.open(QIODevice::WriteOnly);
+  csv.ExportToDevice(TwoPageReport(), ansi);
+  EXPECT_TRUE(ansi.data().contains("K\xF6rte")); // CP1250
+}
+
+TEST(ReportExport_Text, ColumnsAlignedAndPagesSeparated)
+{
+  TExportText t;
+  t.DataOnly = false;
+  const QString text = t.ToText(TwoPageReport());
+  const QStringList pages = text.split(u'\f');
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_TRUE(InOrder(pages[0], {QStringLiteral("Fejléc 1"), QStringLiteral("Alma"), QStringLiteral("1. oldal")}));
+  const QStringList lines = pages[0].split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  // The amounts start in one column whatever the length of the name before them.
+  EXPECT_EQ(lines[1].indexOf(QStringLiteral("1\u00A0234,50")), lines[2].indexOf(QStringLiteral("20,00")));
+}
+
+TEST(ReportExport_Html, PositionedAndTableFormsKeepTheTextsInOrder)
+{
+  TExportHTML h;
+  const QString positioned = h.ToHtml(TwoPageReport());
+  EXPECT_TRUE(InOrder(positioned, {QStringLiteral("Fejléc 1"), QStringLiteral("Alma"), QStringLiteral("Körte"),
+                                   QStringLiteral("Szilva; &quot;érett&quot;"), QStringLiteral("1. oldal"),
+                                   QStringLiteral("Fejléc 2"), QStringLiteral("Őszibarack")}));
+  EXPECT_TRUE(positioned.contains(QStringLiteral("left:80.00mm;top:30.00mm;width:30.00mm")));
+  EXPECT_TRUE(positioned.contains(QStringLiteral("data:image/png;base64,")));
+
+  h.FixedWidth = false;
+  h.DataOnly = true;
+  const QString table = h.ToHtml(TwoPageReport());
+  EXPECT_FALSE(table.contains(QStringLiteral("Fejléc")));
+  EXPECT_EQ(table.count(QStringLiteral("<table")), 2);
+  EXPECT_TRUE(InOrder(table, {QStringLiteral("<td"), QStringLiteral("Alma</td><td"), QStringLiteral("1\u00A0234,50</td>"),
+                              QStringLiteral("2025.02.03.</td></tr>")}));
+}
+
+TEST(ReportExport_Html, PicturesBesideThePageWhenAskedFor)
+{
+  QTemporaryDir d;
+  TExportHTML h;
+  h.ExportPictures = true;
+  h.PicsInSameFolder = true;
+  const QString file = d.filePath(QStringLiteral("lista.html"));
+  h.ExportToFile(TwoPageReport(), file);
+  const QString html = QString::fromUtf8(ReadAll(file));
+  EXPECT_FALSE(html.contains(QStringLiteral("data:image")));
+  EXPECT_TRUE(html.contains(QStringLiteral("src=\"lista.1.png\"")));
+  QImage pic(d.filePath(QStringLiteral("lista.1.png")));
+  ASSERT_FALSE(pic.isNull());
+  EXPECT_EQ(pic.pixelColor(4, 4), QColor(0, 0, 200));
+
+  h.ExportPictures = false;
+  EXPECT_FALSE(h.ToHtml(TwoPageReport()).contains(QStringLiteral("<img")));
+}
+
+TEST(ReportExport_Image, OnePicturePerPageWithThePaintedItems)
+{
+  QTemporaryDir d;
+  TExportPNG png;
+  const QString file = d.filePath(QStringLiteral("oldal.png"));
+  png.ExportToFile(TwoPageReport(), file);
+  const QImage first(file);
+  const QImage second(d.filePath(QStringLiteral("oldal.2.png")));
+  ASSERT_FALSE(first.isNull());
+  ASSERT_FALSE(second.isNull());
+  // A4 at 96 dpi.
+  EXPECT_EQ(first.size(), QSize(794, 1123));
+  // The red box of page one (10..50 mm, 60..80 mm) and some dark text pixels in the first row.
+  EXPECT_EQ(first.pixelColor(int(30 / 25.4 * 96), int(70 / 25.4 * 96)), QColor(200, 0, 0));
+  int dark = 0;
+  for (int y = int(30 / 25.4 * 96); y < int(35 / 25.4 * 96); ++y)
+    for (int x = int(10 / 25.4 * 96); x < int(30 / 25.4 * 96); ++x)
+      dark += qGray(first.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 10);
+  EXPECT_EQ(second.pixelColor(int(30 / 25.4 * 96), int(70 / 25.4 * 96)), QColor(Qt::white));
+
+  TExportJPEG jpeg;
+  jpeg.Resolution = 48;
+  jpeg.CropImages = true;
+  QBuffer b;
+  b.open(QIODevice::WriteOnly);
+  jpeg.ExportToDevice(TwoPageReport(), b);
+  QImage all;
+  ASSERT_TRUE(all.loadFromData(b.data(), "JPG"));
+  // Cropped pages, one under the other: narrower than the paper, taller than one page.
+  EXPECT_LT(all.width(), 397);
+  EXPECT_GT(all.height(), 300);
+}
+
+TEST(ReportExport_OfficeDocuments, PackagesListTheirPartsAndHoldTheTexts)
+{
+  QTemporaryDir d;
+  struct TCase
+  {
+    TExportFilter *Filter;
+    QStringList Parts;
+    QString Content;
+  };
+  TExportODT odt;
+  TExportODS ods;
+  TExportDOCX docx;
+  for (const TCase &c : {TCase{&odt, {"mimetype", "META-INF/manifest.xml", "content.xml"}, "content.xml"},
+                         TCase{&ods, {"mimetype", "META-INF/manifest.xml", "content.xml"}, "content.xml"},
+                         TCase{&docx, {"[Content_Types].xml", "_rels/.rels", "word/document.xml"}, "word/document.xml"}}) {
+    SCOPED_TRACE(c.Filter->Description().toStdString());
+    const QString file = d.filePath(QStringLiteral("doc") + c.Filter->DefaultExt);
+    c.Filter->ExportToFile(TwoPageReport(), file);
+    EXPECT_EQ(ZipEntries(file), c.Parts); // in order: an OpenDocument's mimetype comes first
+    const QString content = QString::fromUtf8(ZipEntry(file, c.Content));
+    EXPECT_TRUE(InOrder(content, {QStringLiteral("Fejléc 1"), QStringLiteral("Alma"), QStringLiteral("Körte"),
+                                  QStringLiteral("1. oldal"), QStringLiteral("Fejléc 2"), QStringLiteral("Őszibarack")}))
+        << content.toStdString();
+  }
+  EXPECT_EQ(ZipEntry(d.filePath(QStringLiteral("doc.odt")), QStringLiteral("mimetype")),
+            QByteArray("application/vnd.oasis.opendocument.text"));
+  // The spreadsheet's amounts and dates are typed.
+  const QString sheet = QString::fromUtf8(ZipEntry(d.filePath(QStringLiteral("doc.ods")), QStringLiteral("content.xml")));
+  EXPECT_TRUE(sheet.contains(QStringLiteral("office:value-type=\"float\" office:value=\"1234.5\"")));
+  EXPECT_TRUE(sheet.contains(QStringLiteral("office:value-type=\"date\" office:date-value=\"2025-02-03\"")));
+  // Page two begins on a new page of the documents.
+  const QString text = QString::fromUtf8(ZipEntry(d.filePath(QStringLiteral("doc.odt")), QStringLiteral("content.xml")));
+  EXPECT_TRUE(InOrder(text, {QStringLiteral("1. oldal"), QStringLiteral("text:style-name=\"PageBreak\""),
+                             QStringLiteral("Fejléc 2")}));
+  const QString word = QString::fromUtf8(ZipEntry(d.filePath(QStringLiteral("doc.docx")), QStringLiteral("word/document.xml")));
+  EXPECT_TRUE(InOrder(word, {QStringLiteral("1. oldal"), QStringLiteral("w:type=\"page\""), QStringLiteral("Fejléc 2")}));
+  EXPECT_TRUE(InOrder(word, {QStringLiteral("Alma"), QStringLiteral("<w:tab/>"), QStringLiteral("1\u00A0234,50")}));
+}
+
+TEST(ReportExport_Rtf, TextFramesInReadingOrderWithEscapes)
+{
+  TExportRTF rtf;
+  const QByteArray doc = rtf.ToRtf(TwoPageReport());
+  EXPECT_TRUE(doc.startsWith("{\\rtf1"));
+  EXPECT_TRUE(doc.endsWith("}\n"));
+  EXPECT_TRUE(InOrder(QString::fromLatin1(doc), {QStringLiteral("Fejl\\u233?c 1"), QStringLiteral("Alma"),
+                                                 QStringLiteral("K\\u246?rte"), QStringLiteral("\\page"),
+                                                 QStringLiteral("\\u336?szibarack")}));
+  // Alma's frame: 10 mm = 567 twips across, 30 mm = 1701 down.
+  EXPECT_TRUE(doc.contains("\\posx567\\posy1701\\absw3402"));
+  EXPECT_EQ(doc.count("{"), doc.count("}"));
+}
+
+TEST(ReportExport_Pdf, PaintsThePagesAndRefusesPasswordsItCannotApply)
+{
+  TExportPDF pdf;
+  pdf.Title = QStringLiteral("Gyümölcsök");
+  QBuffer b;
+  b.open(QIODevice::WriteOnly);
+  pdf.ExportToDevice(TwoPageReport(), b);
+  EXPECT_TRUE(b.data().startsWith("%PDF-"));
+  EXPECT_EQ(b.data().count("/Type /Page\n") + b.data().count("/Type /Page\r") + b.data().count("/Type /Page>") +
+                b.data().count("/Type /Page "),
+            2);
+
+  pdf.UserPassword = "titok";
+  QBuffer refused;
+  refused.open(QIODevice::WriteOnly);
+  EXPECT_THROW(pdf.ExportToDevice(TwoPageReport(), refused), EReportExportError);
+  EXPECT_TRUE(refused.data().isEmpty());
+
+  // A wired-in writer takes over, passwords and all.
+  QByteArray seenPassword;
+  TExportPDF::Writer() = [&](const TExportPDF &AFilter, const TPreparedReport &, QIODevice &ADevice) {
+    seenPassword = AFilter.UserPassword;
+    ADevice.write("%PDF-engine");
+  };
+  QBuffer engine;
+  engine.open(QIODevice::WriteOnly);
+  pdf.ExportToDevice(TwoPageReport(), engine);
+  TExportPDF::Writer() = nullptr;
+  EXPECT_EQ(engine.data(), QByteArray("%PDF-engine"));
+  EXPECT_EQ(seenPassword, QByteArray("titok"));
+}
+
+TEST(ReportExport_Filter, EventsDialogOverwriteAndOpening)
+{
+  QTemporaryDir d;
+  TExportCSV csv;
+  csv.DefaultPath = d.path();
+  csv.FileName = QStringLiteral("lista.csv");
+  csv.OverwritePrompt = true;
+  csv.OpenAfterExport = true;
+  QStringList events;
+  QString fileAtBegin;
+  csv.OnBeforeExport = [&](TExportFilter &) { events << QStringLiteral("before"); };
+  csv.OnShowDialog = [&](TExportFilter &) {
+    events << QStringLiteral("dialog");
+    return true;
+  };
+  csv.OnBeginExport = [&](TExportFilter &s) {
+    events << QStringLiteral("begin");
+    fileAtBegin = s.FileName;
+  };
+  QStringList opened;
+  auto savedOpen = TExportFilter::OpenFile();
+  auto savedAsk = TExportFilter::ConfirmOverwrite();
+  TExportFilter::OpenFile() = [&](const QString &AFile) { opened << AFile; };
+  bool overwrite = false;
+  TExportFilter::ConfirmOverwrite() = [&](const QString &) { return overwrite; };
+
+  const QString target = d.filePath(QStringLiteral("lista.csv"));
+  ASSERT_TRUE(csv.Export(TwoPageReport()));
+  EXPECT_EQ(events, (QStringList{"before", "dialog", "begin"}));
+  EXPECT_EQ(fileAtBegin, target); // the full path, so the handler can remember the folder
+  EXPECT_EQ(opened, QStringList{target});
+
+  // The file exists now: refusing to overwrite leaves it untouched and writes nothing.
+  QFile::resize(target, 3);
+  events.clear();
+  EXPECT_FALSE(csv.Export(TwoPageReport()));
+  EXPECT_EQ(QFileInfo(target).size(), 3);
+  EXPECT_EQ(events, (QStringList{"before", "dialog"}));
+  overwrite = true;
+  EXPECT_TRUE(csv.Export(TwoPageReport()));
+  EXPECT_GT(QFileInfo(target).size(), 3);
+
+  // A cancelled dialog stops the export before it begins.
+  csv.OnShowDialog = [](TExportFilter &) { return false; };
+  events.clear();
+  EXPECT_FALSE(csv.Export(TwoPageReport()));
+  EXPECT_EQ(events, QStringList{"before"});
+
+  TExportFilter::OpenFile() = savedOpen;
+  TExportFilter::ConfirmOverwrite() = savedAsk;
+  EXPECT_EQ(opened.size(), 2);
+}
+
+TEST(ReportExport_Email, AttachesTheChosenFormatAndReportsSendErrors)
+{
+  TExportEMAIL mail;
+  TExportCSV csv;
+  mail.ExportFilter = &csv;
+  mail.ShowDialog = false;
+  mail.FileName = QStringLiteral("Lista\u00A020250203_1405.eml");
+  QStringList sent;
+  QByteArray attached;
+  mail.OnSendMail = [&](TExportEMAIL &, const QStringList &AFiles) {
+    sent = AFiles;
+    attached = AFiles.isEmpty() ? QByteArray() : ReadAll(AFiles.first());
+    return QString();
+  };
+  ASSERT_TRUE(mail.Export(TwoPageReport()));
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_EQ(QFileInfo(sent.first()).fileName(), QStringLiteral("Lista\u00A020250203_1405.csv"));
+  EXPECT_TRUE(attached.contains("Alma;"));
+  EXPECT_FALSE(QFileInfo::exists(sent.first())); // the temporary copy is gone
+
+  mail.OnSendMail = [](TExportEMAIL &, const QStringList &) { return QStringLiteral("A kapcsolat megszakadt."); };
+  try {
+    mail.Export(TwoPageReport());
+    ADD_FAILURE() << "a send error must not pass as success";
+  } catch (const EReportExportError &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("A kapcsolat megszakadt."));
+  }
+  mail.OnSendMail = nullptr;
+  EXPECT_THROW(mail.Export(TwoPageReport()), EReportExportError);
+}
