@@ -1,12 +1,21 @@
 #include "dm_reports.h"
 
+#include "reportfunctions.h"
+#include "reportpreparehook.h"
+#include "reportpreview.h"
+#include "zefreport.h"
+
 #include "common/appconfig.h"
 #include "common/firmconfig.h"
 #include "common/zefversioninfo.h"
 #include "shell/dm_main.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 
 using namespace zef::report;
@@ -87,9 +96,73 @@ Tdm_REPORTS::Tdm_REPORTS(TAppconfig &AConfig)
   bind(*fr_JPEG, &Tdm_REPORTS::fr_JPEGBeforeExport, &Tdm_REPORTS::fr_JPEGBeginExport);
   for (TExportFilter *f : std::initializer_list<TExportFilter *>{fr_DOCX.get(), fr_ODS.get(), fr_ODT.get()})
     bind(*f, &Tdm_REPORTS::fr_SetReportFileName, &Tdm_REPORTS::fr_SaveDefaultPath);
+  for (TExportFilter *f : ExportFilters())
+    f->OnShowDialog = [this](TExportFilter &AFilter) {
+      const QString file = SaveFileDialog()(AFilter.Preview, QStringLiteral("Exportálás: %1").arg(AFilter.Description()),
+                                            AFilter.ResolvedFileName(),
+                                            QStringLiteral("%1 (*%2)").arg(AFilter.Description(), AFilter.DefaultExt));
+      if (file.isEmpty())
+        return false;
+      AFilter.FileName = file;
+      return true;
+    };
+
+  // The report scripts' mail parameters and the preview's exports are this module's.
+  MailParamsHook = [this](const QString &AAddress, const QString &ASubject) {
+    SetMailAddressAndSubject(AAddress, ASubject);
+  };
+  TReportPreview::ExportMenuHook() = [this](QMenu &AMenu, TzefReport &AReport, QWidget *APreview) {
+    FillExportMenu(AMenu, AReport, APreview);
+  };
 }
 
-Tdm_REPORTS::~Tdm_REPORTS() = default;
+Tdm_REPORTS::~Tdm_REPORTS()
+{
+  // The hooks point at this module: none may outlive it.
+  MailParamsHook = {};
+  TReportPreview::ExportMenuHook() = {};
+}
+
+std::vector<TExportFilter *> Tdm_REPORTS::ExportFilters() const
+{
+  return {fr_PDF.get(), fr_XLSX.get(), fr_XLS.get(), fr_DOCX.get(), fr_RTF.get(),
+          fr_ODT.get(), fr_ODS.get(), fr_HTML.get(), fr_JPEG.get()};
+}
+
+void Tdm_REPORTS::FillExportMenu(QMenu &AMenu, TzefReport &AReport, QWidget *APreview)
+{
+  for (TExportFilter *f : ExportFilters()) {
+    QAction *a = AMenu.addAction(f->Description() + QStringLiteral("…"));
+    a->setObjectName(f->ClassName());
+    // The report and the preview are looked up when the entry is chosen: the menu is
+    // filled anew each time it opens.
+    QPointer<QWidget> preview(APreview);
+    QObject::connect(a, &QAction::triggered, &AMenu, [this, f, &AReport, preview] { ExportReport(*f, AReport, preview); });
+  }
+}
+
+bool Tdm_REPORTS::ExportReport(TExportFilter &AFilter, TzefReport &AReport, QWidget *APreview)
+{
+  AFilter.Preview = APreview;
+  AFilter.ShowDialog = true;
+  try {
+    return AFilter.Export(AReport.PreparedPages());
+  } catch (const zef::Exception &e) {
+    QMessageBox::warning(APreview, QStringLiteral("Exportálás"), e.Message());
+    return false;
+  }
+}
+
+std::function<QString(QWidget *, const QString &, const QString &, const QString &)> &Tdm_REPORTS::SaveFileDialog()
+{
+  static std::function<QString(QWidget *, const QString &, const QString &, const QString &)> dialog =
+      [](QWidget *AParent, const QString &ACaption, const QString &APath, const QString &AFilter) {
+        // The filter asks about overwriting itself, after the begin of the export.
+        return QFileDialog::getSaveFileName(AParent, ACaption, APath, AFilter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+      };
+  return dialog;
+}
 
 TFastReportConfig &Tdm_REPORTS::FastReportConfig() const
 {
@@ -327,14 +400,7 @@ void Tdm_REPORTS::fr_JPEGBeginExport(TExportFilter &ASender)
 
 void Tdm_REPORTS::OnPrepareReport(TzefReport *ASender, const QString &AName)
 {
-  if (AName == QStringLiteral("FIFO")) {
-    if (!RunStockValuation)
-      ZEF_RAISE(EReportExportError,
-                QStringLiteral("A készletértékelés ezen a gépen még nem érhető el, a FIFO jelentés nem készíthető el."));
-    RunStockValuation(ASender);
-  }
-  if (ReshapeExcelPages)
-    ReshapeExcelPages(ASender);
+  PrepareReportHook(ASender, AName);
 }
 
 Tdm_REPORTS &dm_REPORTS()

@@ -25,6 +25,8 @@
 #include <memory>
 
 class TAppconfig;
+class QMenu;
+class QWidget;
 
 namespace zef::report {
 class TzefReport;
@@ -94,13 +96,10 @@ public:
   void fr_SetReportFileName(zef::report::TExportFilter &ASender); // DOCX, ODS, ODT
   void fr_SaveDefaultPath(zef::report::TExportFilter &ASender);
 
-  // The report manager's prepare hook: the stock valuation before "FIFO", then the
-  // spreadsheet page reshaping of every report.
+  // The report manager's prepare hook: the engine's PrepareReportHook (the stock
+  // valuation through StockValuationHook() before "FIFO", then the spreadsheet page
+  // reshaping of every report).
   void OnPrepareReport(zef::report::TzefReport *ASender, const QString &AName);
-  // Filled by the stock valuation; it reads IN_TYPE, IN_RAKTAR_ID and IN_DATUM itself.
-  std::function<void(zef::report::TzefReport *AReport)> RunStockValuation;
-  // The engine's reshaping of "Excel…" pages.
-  std::function<void(zef::report::TzefReport *AReport)> ReshapeExcelPages;
 
   // What the module reads from its surroundings; tests put their own in.
   std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
@@ -108,6 +107,19 @@ public:
   std::function<QString()> CurrentFirmName;
 
   TFastReportConfig &FastReportConfig() const;
+
+  // The file exports of a shown report, in the order the preview's export menu lists them.
+  std::vector<zef::report::TExportFilter *> ExportFilters() const;
+  // The preview's export menu: one entry per file export ("PDF dokumentum…", …).
+  void FillExportMenu(QMenu &AMenu, zef::report::TzefReport &AReport, QWidget *APreview);
+  // One export of the shown report with the program's handlers: the before-export handler,
+  // the save dialog (the base name in the documents folder), the overwrite question, the
+  // begin-export handler, the export. False when the user cancelled; a failure is shown.
+  bool ExportReport(zef::report::TExportFilter &AFilter, zef::report::TzefReport &AReport, QWidget *APreview);
+  // The save dialog (caption, proposed path, file type filter) -> the chosen path, "" when
+  // cancelled. The program's asks with QFileDialog; tests put their own in.
+  static std::function<QString(QWidget *AParent, const QString &ACaption, const QString &APath,
+                               const QString &AFilter)> &SaveFileDialog();
 
 private:
   // The settings a filter shares with its group of the user's settings, by field name

@@ -6,6 +6,7 @@
 // export settings by name), the file it writes, and two events around the export.
 
 #include "preparedreport.h"
+#include "reporttemplate.h"
 
 #include "zef/common/rtti.h"
 #include "zef/common/zefexception.h"
@@ -15,10 +16,12 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace zef::report {
 
-ZEF_DECLARE_EXCEPTION(EReportExportError, Exception)
+// One of the report errors, so a caller of the engine catches both.
+ZEF_DECLARE_EXCEPTION(EReportExportError, EReportError)
 
 class TExportFilter : public ::zef::TObject
 {
@@ -78,6 +81,13 @@ protected:
   virtual void WriteFile(const TPreparedReport &AReport, const QString &AFileName);
   virtual void WriteDevice(const TPreparedReport &AReport, QIODevice &ADevice) = 0;
 };
+
+// Makes a new filter of one format (the report helper exports through one per run).
+using TExportFilterFactory = std::function<std::unique_ptr<TExportFilter>()>;
+template <class TFilter> TExportFilterFactory ExportFilterOf()
+{
+  return [] { return std::make_unique<TFilter>(); };
+}
 
 // Writes bytes into the device; EReportExportError when it takes fewer.
 void WriteBytes(QIODevice &ADevice, const QByteArray &ABytes);

@@ -1,5 +1,7 @@
 #include "exportimage.h"
 
+#include "reportpainter.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QDir>
@@ -27,26 +29,6 @@ ZEF_RTTI_DEFINE_CLASS(TExportPNG, "zef.report.export")
 
 namespace {
 
-QRectF ToPixels(const QRectF &AMm, qreal AScale)
-{
-  return QRectF(AMm.left() * AScale, AMm.top() * AScale, AMm.width() * AScale, AMm.height() * AScale);
-}
-
-void PaintFrame(QPainter &APainter, const TPreparedItem &AItem, const QRectF &ARect, qreal AScale)
-{
-  if (AItem.FrameSides == fsNone)
-    return;
-  APainter.setPen(QPen(AItem.FrameColor, std::max<qreal>(1, AItem.FrameWidth * AScale)));
-  if (AItem.FrameSides & fsLeft)
-    APainter.drawLine(ARect.topLeft(), ARect.bottomLeft());
-  if (AItem.FrameSides & fsTop)
-    APainter.drawLine(ARect.topLeft(), ARect.topRight());
-  if (AItem.FrameSides & fsRight)
-    APainter.drawLine(ARect.topRight(), ARect.bottomRight());
-  if (AItem.FrameSides & fsBottom)
-    APainter.drawLine(ARect.bottomLeft(), ARect.bottomRight());
-}
-
 // The part of the image that is not white paper.
 QRect ContentRect(const QImage &AImage)
 {
@@ -66,49 +48,6 @@ QRect ContentRect(const QImage &AImage)
 
 } // namespace
 
-// Stands in for the engine's own page painting until the outputs share one routine.
-void PaintPreparedPage(QPainter &APainter, const TPreparedPage &APage, qreal APixelsPerMm)
-{
-  APainter.save();
-  APainter.setRenderHint(QPainter::Antialiasing);
-  APainter.setRenderHint(QPainter::TextAntialiasing);
-  APainter.fillRect(ToPixels(QRectF(QPointF(0, 0), APage.PaperSize), APixelsPerMm), Qt::white);
-  for (const TPreparedItem &i : APage.Items) {
-    const QRectF r = ToPixels(i.Rect, APixelsPerMm);
-    switch (i.Kind) {
-    case TPreparedItemKind::Line:
-      APainter.setPen(QPen(i.FrameColor, std::max<qreal>(1, i.FrameWidth * APixelsPerMm)));
-      APainter.drawLine(r.topLeft(), r.bottomRight());
-      break;
-    case TPreparedItemKind::Rect:
-      if (i.FillColor.isValid())
-        APainter.fillRect(r, i.FillColor);
-      PaintFrame(APainter, i, r, APixelsPerMm);
-      break;
-    case TPreparedItemKind::Image:
-      if (i.FillColor.isValid())
-        APainter.fillRect(r, i.FillColor);
-      if (!i.Image.isNull())
-        APainter.drawImage(r, i.Image);
-      PaintFrame(APainter, i, r, APixelsPerMm);
-      break;
-    case TPreparedItemKind::Text: {
-      if (i.FillColor.isValid())
-        APainter.fillRect(r, i.FillColor);
-      QFont f = i.Font;
-      // Points to pixels at the page's scale: 1 pt = 25.4/72 mm.
-      f.setPixelSize(std::max(1, int(std::lround(i.Font.pointSizeF() * 25.4 / 72 * APixelsPerMm))));
-      APainter.setFont(f);
-      APainter.setPen(i.TextColor);
-      APainter.drawText(r, int(i.Alignment) | (i.WordWrap ? Qt::TextWordWrap : 0), i.Text);
-      PaintFrame(APainter, i, r, APixelsPerMm);
-      break;
-    }
-    }
-  }
-  APainter.restore();
-}
-
 QImage TExportImage::PageImage(const TPreparedPage &APage) const
 {
   const qreal scale = Resolution / 25.4;
@@ -119,7 +58,7 @@ QImage TExportImage::PageImage(const TPreparedPage &APage) const
   img.fill(Qt::white);
   {
     QPainter p(&img);
-    PaintPreparedPage(p, APage, scale);
+    TReportPainter::PaintPage(p, APage, QRectF(0, 0, APage.PaperSize.width() * scale, APage.PaperSize.height() * scale));
   }
   if (CropImages) {
     const QRect content = ContentRect(img);

@@ -2,7 +2,8 @@
 
 // Picture exports: each page painted onto an image at the chosen resolution, one file
 // per page (the first page under FileName, the next ones numbered beside it); to a
-// device, the pages one under the other in one image.
+// device, the pages one under the other in one image. The pages are painted by the
+// engine's page painter, as the preview shows them.
 
 #include "exportfilter.h"
 
@@ -12,10 +13,6 @@
 #include <algorithm>
 
 namespace zef::report {
-
-// Paints one prepared page (white paper, then its items in order); one pixel is
-// 1/APixelsPerMm millimetres.
-void PaintPreparedPage(QPainter &APainter, const TPreparedPage &APage, qreal APixelsPerMm);
 
 class TExportImage : public TExportFilter
 {

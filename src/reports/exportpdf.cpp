@@ -1,11 +1,6 @@
 #include "exportpdf.h"
 
-#include "exportimage.h"
-
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
+#include "zef/common/ansicodepage.h"
 
 namespace zef::report {
 
@@ -39,60 +34,47 @@ ZEF_RTTI_DEFINE_CLASS(TExportPDF, "zef.report.export")
   b.Field("PDFVersion", &Self::PDFVersion, p);
 }
 
-namespace {
-
-void PaintPdf(const TExportPDF &AFilter, const TPreparedReport &AReport, QIODevice &ADevice)
-{
-  if (!AFilter.OwnerPassword.isEmpty() || !AFilter.UserPassword.isEmpty())
-    ZEF_RAISE(EReportExportError,
-              QStringLiteral("A PDF dokumentum jelszavas védelme ezzel a PDF-íróval nem készíthető el.\r\n"
-                             "Törölje a jelszavakat a PDF exportálás beállításaiban, vagy válasszon más formátumot."));
-  QPdfWriter pdf(&ADevice);
-  pdf.setTitle(AFilter.Title);
-  pdf.setCreator(AFilter.Creator);
-  pdf.setResolution(300);
-  pdf.setPdfVersion(AFilter.PdfA || AFilter.PDFStandard != TPDFStandard::psNone ? QPagedPaintDevice::PdfVersion_A1b
-                                                                                 : QPagedPaintDevice::PdfVersion_1_6);
-  auto layoutOf = [](const TPreparedPage &APage) {
-    return QPageLayout(QPageSize(APage.PaperSize, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(),
-                       QPageLayout::Millimeter);
-  };
-  if (!AReport.IsEmpty())
-    pdf.setPageLayout(layoutOf(AReport.Pages.front()));
-  QPainter painter;
-  if (!painter.begin(&pdf))
-    ZEF_RAISE(EReportExportError, QStringLiteral("A PDF dokumentum nem hozható létre."));
-  for (int p = 0; p < AReport.PageCount(); ++p) {
-    const TPreparedPage &page = AReport.Pages[size_t(p)];
-    if (p > 0) {
-      pdf.setPageLayout(layoutOf(page));
-      pdf.newPage();
-    }
-    PaintPreparedPage(painter, page, pdf.resolution() / 25.4);
-  }
-  painter.end();
-}
-
-} // namespace
-
 TExportPDF::TExportPDF()
 {
   DefaultExt = QStringLiteral(".pdf");
   OverwritePrompt = true;
 }
 
-TExportPDF::TWriter &TExportPDF::Writer()
+TPreparedReportInfo TExportPDF::DocumentInfo(const TPreparedReportInfo &AReportInfo) const
 {
-  static TWriter w;
-  return w;
+  TPreparedReportInfo info = AReportInfo;
+  // The default subject is a single blank: it leaves the report's own in place.
+  auto over = [](QString &AField, const QString &AValue) {
+    if (!AValue.trimmed().isEmpty())
+      AField = AValue;
+  };
+  over(info.Title, Title);
+  over(info.Author, Author);
+  over(info.Subject, Subject);
+  over(info.Creator, Creator);
+  return info;
+}
+
+TPdfExportOptions TExportPDF::PdfOptions() const
+{
+  TPdfExportOptions o;
+  // The passwords are kept in the ANSI code page; the writer takes text.
+  o.OwnerPassword = ::zef::AnsiToString(OwnerPassword);
+  o.UserPassword = ::zef::AnsiToString(UserPassword);
+  o.AllowPrint = ProtectionFlags.Contains(TPDFProtectionFlag::ePrint);
+  o.AllowModify = ProtectionFlags.Contains(TPDFProtectionFlag::eModify);
+  o.AllowCopy = ProtectionFlags.Contains(TPDFProtectionFlag::eCopy);
+  o.AllowAnnotate = ProtectionFlags.Contains(TPDFProtectionFlag::eAnnot);
+  return o;
 }
 
 void TExportPDF::WriteDevice(const TPreparedReport &AReport, QIODevice &ADevice)
 {
-  if (Writer())
-    Writer()(*this, AReport, ADevice);
-  else
-    PaintPdf(*this, AReport, ADevice);
+  try {
+    WriteBytes(ADevice, TReportPdfWriter::ToBytes(AReport, DocumentInfo(AReport.Info), PdfOptions()));
+  } catch (const EReportError &e) {
+    ZEF_RAISE(EReportExportError, e.Message());
+  }
 }
 
 } // namespace zef::report

@@ -1,12 +1,12 @@
 #pragma once
 
-// PDF export. The pages are written by the report engine's PDF writer, reached through
-// Writer(); until that is wired in, the pages are painted through QPdfWriter here. A
-// writer that cannot protect the document refuses passwords rather than writing an
-// unprotected file the user believes protected.
+// PDF export through the report engine's PDF writer: the document information comes from
+// this filter (the report's own where a field is empty), the passwords and permissions
+// from its settings.
 
 #include "common/fastreportconfig.h"
 #include "exportfilter.h"
+#include "reportpdfwriter.h"
 
 namespace zef::report {
 
@@ -43,9 +43,10 @@ public:
   TPDFStandard PDFStandard = TPDFStandard::psNone;
   TPDFVersion PDFVersion = TPDFVersion::pv17;
 
-  using TWriter = std::function<void(const TExportPDF &AFilter, const TPreparedReport &AReport, QIODevice &ADevice)>;
-  // The engine's writer; empty: the painting writer of this unit.
-  static TWriter &Writer();
+  // The document information written: the filter's fields over the report's own.
+  TPreparedReportInfo DocumentInfo(const TPreparedReportInfo &AReportInfo) const;
+  // The engine writer's protection settings made from the passwords and ProtectionFlags.
+  TPdfExportOptions PdfOptions() const;
 
 protected:
   void WriteDevice(const TPreparedReport &AReport, QIODevice &ADevice) override;

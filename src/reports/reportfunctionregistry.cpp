@@ -1,12 +1,19 @@
 #include "reportfunctionregistry.h"
 
+#include "reportfunctions.h"
+
 #include "reporttemplate.h"
 
 namespace zef::report {
 
 TReportFunctionRegistry &TReportFunctionRegistry::Instance()
 {
-  static TReportFunctionRegistry registry;
+  // Made with the framework's script functions, so every template can call them.
+  static TReportFunctionRegistry registry = [] {
+    TReportFunctionRegistry r;
+    RegisterReportFunctions(r);
+    return r;
+  }();
   return registry;
 }
 

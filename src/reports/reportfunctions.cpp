@@ -199,6 +199,15 @@ QString Interpreter(const QString &AID, int Local_ID)
   return AID;
 }
 
+void LanguageFileInterpreter(const QString &AVarName, Variant &AValue, int ALanguage)
+{
+  const TLanguageState &state = LanguageState();
+  const int id = ALanguage > 0 ? ALanguage : state.DefaultId;
+  QString value;
+  if (state.File && id > 0 && state.File->Read(QString::number(id), AVarName, value))
+    AValue = Variant(value);
+}
+
 // ---- Registration --------------------------------------------------------------------
 
 namespace {

@@ -10,6 +10,8 @@
 // language id; a section named by a language id in decimal ("1033") maps texts to their
 // translations ("Számla=Invoice"). Section and key names compare without regard to case.
 
+#include "zef/common/variant.h"
+
 #include <QString>
 #include <functional>
 
@@ -75,6 +77,11 @@ int ReportDefaultLanguageId();
 // The translation of AID into language Local_ID (0: the default language); AID itself
 // when no file is loaded, the id is 0 or the file has no such key.
 QString Interpreter(const QString &AID, int Local_ID = 0);
+
+// The report objects' "ITP:" translation through the loaded language file: AValue gets
+// the text's translation into ALanguage (not above 0: the file's default language) and
+// stays Empty without one.
+void LanguageFileInterpreter(const QString &AVarName, Variant &AValue, int ALanguage);
 
 // Registers every function above (and Itp, the short name of Interpreter).
 void RegisterReportFunctions(TReportFunctionRegistry &ARegistry);

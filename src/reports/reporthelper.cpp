@@ -6,7 +6,6 @@
 #include "zef/common/datetime.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 
 namespace zef::report {
 
@@ -100,8 +99,8 @@ void TReportHelper::Prepare(TzefReport &AReport)
   }
 }
 
-void TReportHelper::Run(const TReportExportFilterFactory &AFilter, QIODevice &ADevice,
-                        const TzefExportSettings &ASettings)
+void TReportHelper::Run(const TExportFilterFactory &AFilter, const TzefExportSettings &ASettings,
+                        const std::function<void(TExportFilter &, const TPreparedReport &)> &AWrite)
 {
   std::unique_ptr<TzefReport> temporary;
   TzefReport *report = FReport;
@@ -109,37 +108,36 @@ void TReportHelper::Run(const TReportExportFilterFactory &AFilter, QIODevice &AD
     temporary = std::make_unique<TzefReport>();
     report = temporary.get();
   }
-  std::unique_ptr<TReportExportFilter> filter = AFilter();
+  std::unique_ptr<TExportFilter> filter = AFilter();
   Prepare(*report);
   if (ASettings)
     ASettings(*filter);
-  filter->Export(*report, ADevice);
+  // Nothing prepared: nothing written.
+  if (!report->PreparedPages().IsEmpty())
+    AWrite(*filter, report->PreparedPages());
 }
 
-void TReportHelper::Export(const TReportExportFilterFactory &AFilter, const QString &AFileName,
+void TReportHelper::Export(const TExportFilterFactory &AFilter, const QString &AFileName,
                            const TzefExportSettings &ASettings)
 {
-  QSaveFile file(AFileName);
-  if (!file.open(QIODevice::WriteOnly))
-    ZEF_RAISE(EReportError, QStringLiteral("A fájl nem írható: %1 (%2)").arg(AFileName, file.errorString()));
-  Run(AFilter, file, ASettings);
-  if (!file.commit())
-    ZEF_RAISE(EReportError, QStringLiteral("A fájl nem írható: %1 (%2)").arg(AFileName, file.errorString()));
+  // The filter writes its files whole (some formats write several), so a failed run leaves none.
+  Run(AFilter, ASettings,
+      [&](TExportFilter &F, const TPreparedReport &R) { F.ExportToFile(R, AFileName); });
 }
 
-void TReportHelper::Export(const TReportExportFilterFactory &AFilter, QIODevice &AStream,
+void TReportHelper::Export(const TExportFilterFactory &AFilter, QIODevice &AStream,
                            const TzefExportSettings &ASettings)
 {
-  Run(AFilter, AStream, ASettings);
+  Run(AFilter, ASettings, [&](TExportFilter &F, const TPreparedReport &R) { F.ExportToDevice(R, AStream); });
 }
 
-void TReportHelper::Export(const TReportExportFilterFactory &AFilter, QByteArray &AData,
+void TReportHelper::Export(const TExportFilterFactory &AFilter, QByteArray &AData,
                            const TzefExportSettings &ASettings)
 {
   QByteArray data;
   QBuffer buffer(&data);
   buffer.open(QIODevice::WriteOnly);
-  Run(AFilter, buffer, ASettings);
+  Export(AFilter, buffer, ASettings);
   AData = data;
 }
 

@@ -5,7 +5,7 @@
 // variables, export. Report and variable names match without regard to letter case; the
 // report name "" holds the common variables, which apply to every report.
 
-#include "reportexportfilter.h"
+#include "exportfilter.h"
 #include "zeforderdictionary.h"
 
 #include "zef/common/variant.h"
@@ -28,7 +28,7 @@ struct TzefReportItem
 };
 
 // Receives the export filter just before the export, to change its settings.
-using TzefExportSettings = std::function<void(TReportExportFilter &AFilter)>;
+using TzefExportSettings = std::function<void(TExportFilter &AFilter)>;
 
 class TReportHelper
 {
@@ -46,12 +46,13 @@ public:
   TReportHelper &Variable(const QString &AVariableName, const Variant &AValue);
 
   // Each export prepares the registered reports, in registration order, into one document
-  // and writes it through a new filter from AFilter. EReportError when a template does
-  // not load or prepare, or the destination cannot be written.
-  void Export(const TReportExportFilterFactory &AFilter, const QString &AFileName,
+  // and writes it through a new filter from AFilter (any format). EReportError when a
+  // template does not load or prepare, EReportExportError (one of them) when the
+  // destination cannot be written.
+  void Export(const TExportFilterFactory &AFilter, const QString &AFileName,
               const TzefExportSettings &ASettings = {});
-  void Export(const TReportExportFilterFactory &AFilter, QIODevice &AStream, const TzefExportSettings &ASettings = {});
-  void Export(const TReportExportFilterFactory &AFilter, QByteArray &AData, const TzefExportSettings &ASettings = {});
+  void Export(const TExportFilterFactory &AFilter, QIODevice &AStream, const TzefExportSettings &ASettings = {});
+  void Export(const TExportFilterFactory &AFilter, QByteArray &AData, const TzefExportSettings &ASettings = {});
 
   const TzefOrderDictionary<QString, TzefReportItem> &Reports() const { return FReports; }
 
@@ -61,7 +62,8 @@ public:
 
 private:
   void Prepare(TzefReport &AReport);
-  void Run(const TReportExportFilterFactory &AFilter, QIODevice &ADevice, const TzefExportSettings &ASettings);
+  void Run(const TExportFilterFactory &AFilter, const TzefExportSettings &ASettings,
+           const std::function<void(TExportFilter &, const TPreparedReport &)> &AWrite);
 
   TzefReport *FReport = nullptr;
   TzefOrderDictionary<QString, TzefReportItem> FReports;  // upper-cased names

@@ -28,15 +28,15 @@ QPageLayout LayoutOf(const TPreparedPage &APage)
                      QPageLayout::Millimeter);
 }
 
-QByteArray Paint(const TPreparedReport &AReport)
+QByteArray Paint(const TPreparedReport &AReport, const TPreparedReportInfo &AInfo)
 {
   QByteArray raw;
   QBuffer buffer(&raw);
   buffer.open(QIODevice::WriteOnly);
   QPdfWriter pdf(&buffer);
   pdf.setResolution(TReportPainter::ReferenceDpi);
-  pdf.setTitle(AReport.Info.Title);
-  pdf.setCreator(AReport.Info.Creator);
+  pdf.setTitle(AInfo.Title);
+  pdf.setCreator(AInfo.Creator);
   if (!AReport.Pages.empty())
     pdf.setPageLayout(LayoutOf(AReport.Pages.front()));
   QPainter painter;
@@ -96,7 +96,13 @@ QByteArray Finish(const QByteArray &ARaw, const TPreparedReportInfo &AInfo, cons
 
 QByteArray TReportPdfWriter::ToBytes(const TPreparedReport &AReport, const TPdfExportOptions &AOptions)
 {
-  return Finish(Paint(AReport), AReport.Info, AOptions);
+  return ToBytes(AReport, AReport.Info, AOptions);
+}
+
+QByteArray TReportPdfWriter::ToBytes(const TPreparedReport &AReport, const TPreparedReportInfo &AInfo,
+                                     const TPdfExportOptions &AOptions)
+{
+  return Finish(Paint(AReport, AInfo), AInfo, AOptions);
 }
 
 void TReportPdfWriter::Write(const TPreparedReport &AReport, const TPdfExportOptions &AOptions, QIODevice &ADevice)

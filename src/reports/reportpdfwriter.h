@@ -5,6 +5,7 @@
 // subject) and, when a password is given, encrypts with the chosen permissions.
 
 #include "preparedreport.h"
+#include "reporttemplate.h"
 
 #include <QIODevice>
 #include <QString>
@@ -27,6 +28,9 @@ public:
   static void Write(const TPreparedReport &AReport, const TPdfExportOptions &AOptions, QIODevice &ADevice);
   static void Write(const TPreparedReport &AReport, const TPdfExportOptions &AOptions, const QString &AFileName);
   static QByteArray ToBytes(const TPreparedReport &AReport, const TPdfExportOptions &AOptions);
+  // With document information other than the report's own.
+  static QByteArray ToBytes(const TPreparedReport &AReport, const TPreparedReportInfo &AInfo,
+                            const TPdfExportOptions &AOptions);
 };
 
 }  // namespace zef::report

@@ -15,8 +15,8 @@ namespace zef::report {
 class TzefReport;
 
 // Runs the stock valuation with the report's IN_TYPE, IN_RAKTAR_ID and IN_DATUM values;
-// installed by the stock valuation module (empty until then). Its errors propagate, so no
-// report is shown on a failed valuation.
+// installed by the stock valuation module (empty until then: the "FIFO" report is then
+// refused). Its errors propagate, so no report is shown on a failed valuation.
 using TStockValuationHook = std::function<void(const Variant &AType, const Variant &ARaktarId, const Variant &ADatum)>;
 TStockValuationHook &StockValuationHook();
 

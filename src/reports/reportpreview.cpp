@@ -94,9 +94,11 @@ TReportPreview::TReportPreview(QWidget *AParent) : QWidget(AParent)
   FExportButton->setMenu(&FExportMenu);
   connect(&FExportMenu, &QMenu::aboutToShow, this, [this] {
     FExportMenu.clear();
-    FExportMenu.addAction(QStringLiteral("PDF fájl…"), this, &TReportPreview::ExportPdf);
+    // The program's exports when they are installed (PDF among them); else the plain PDF.
     if (FReport && ExportMenuHook())
       ExportMenuHook()(FExportMenu, *FReport, this);
+    else
+      FExportMenu.addAction(QStringLiteral("PDF fájl…"), this, &TReportPreview::ExportPdf);
   });
   connect(Button(this, bar, QStringLiteral("Első oldal"), QStringLiteral("FirstB")), &QToolButton::clicked, this,
           &TReportPreview::FirstPage);

@@ -26,8 +26,9 @@ public:
   explicit TReportPreview(QWidget *AParent = nullptr);
   ~TReportPreview() override;
 
-  // The export entries besides PDF: the export module fills the menu of the export button
-  // (one action per format) for the shown report. Process-wide; empty = PDF only.
+  // The export entries: the report service module fills the menu of the export button
+  // (one action per format, PDF included) for the shown report. Process-wide; empty: the
+  // preview's own PDF entry only.
   static std::function<void(QMenu &AMenu, TzefReport &AReport, QWidget *AParent)> &ExportMenuHook();
 
   void SetReport(TzefReport *AReport);  // not owned; shows its prepared pages
@@ -49,6 +50,7 @@ public:
   void ExportPdf();  // asks for the file name
 
   QScrollArea *ScrollArea() const { return FScroll; }
+  QMenu &ExportMenu() { return FExportMenu; }
 
 signals:
   void PageChanged(int AIndex);

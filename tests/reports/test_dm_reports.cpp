@@ -1,12 +1,18 @@
 #include "test_exportfixture.h"
 
 #include "reports/dm_reports.h"
+#include "reports/reportfunctions.h"
+#include "reports/reportpreparehook.h"
+#include "reports/reportpreview.h"
+#include "reports/zefreport.h"
 
 #include "common/appconfig.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -268,22 +274,102 @@ TEST_F(DmReports, PdfPasswordsAndContinuousSheetsAreTranslatedOnTheWay)
 
 TEST_F(DmReports, OnlyTheFifoReportRunsTheStockValuation)
 {
-  int valuations = 0, reshapes = 0;
-  Dm->RunStockValuation = [&](TzefReport *) { ++valuations; };
-  Dm->ReshapeExcelPages = [&](TzefReport *) { ++reshapes; };
+  // The module's hook is the engine's one: exact "FIFO", the valuation's errors stop it,
+  // and without a valuation the report is refused, not shown with stale values.
+  int valuations = 0;
+  StockValuationHook() = [&](const zef::Variant &, const zef::Variant &, const zef::Variant &) { ++valuations; };
   for (const char *name : {"fifo", "Fifo", "FIFO ", "KESZLET"})
     Dm->OnPrepareReport(nullptr, QString::fromLatin1(name));
   EXPECT_EQ(valuations, 0);
-  EXPECT_EQ(reshapes, 4); // every report is looked at for spreadsheet pages
   Dm->OnPrepareReport(nullptr, QStringLiteral("FIFO"));
   EXPECT_EQ(valuations, 1);
-  EXPECT_EQ(reshapes, 5);
 
-  // A valuation error stops the preparation before the reshaping.
-  Dm->RunStockValuation = [](TzefReport *) { throw EReportExportError(QStringLiteral("Hibás raktár")); };
+  StockValuationHook() = [](const zef::Variant &, const zef::Variant &, const zef::Variant &) {
+    throw EReportExportError(QStringLiteral("Hibás raktár"));
+  };
   EXPECT_THROW(Dm->OnPrepareReport(nullptr, QStringLiteral("FIFO")), EReportExportError);
-  EXPECT_EQ(reshapes, 5);
-  // Without the valuation the FIFO report is refused, not shown with stale values.
-  Dm->RunStockValuation = nullptr;
-  EXPECT_THROW(Dm->OnPrepareReport(nullptr, QStringLiteral("FIFO")), EReportExportError);
+  StockValuationHook() = nullptr;
+  EXPECT_THROW(Dm->OnPrepareReport(nullptr, QStringLiteral("FIFO")), EReportError);
+  EXPECT_NO_THROW(Dm->OnPrepareReport(nullptr, QStringLiteral("KESZLET")));
+}
+
+TEST_F(DmReports, ThePreviewsExportMenuListsEveryFormatAndExportsThroughTheHandlers)
+{
+  TzefReport report;
+  report.Template().LoadFromXml(QByteArrayLiteral(R"(<report name="L"><page name="P">
+    <band type="MasterData" name="MD" height="8"><memo name="M" left="0" top="0" width="100" height="8">Első sor</memo></band>
+    </page></report>)"),
+                                QStringLiteral("l.xml"));
+  ASSERT_TRUE(report.PrepareReport());
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Vevők listája"));
+  auto *preview = new TReportPreview(new QWidget(&window));
+  preview->SetReport(&report);
+  emit preview->ExportMenu().aboutToShow();
+  QStringList entries;
+  for (const QAction *a : preview->ExportMenu().actions())
+    entries << a->text();
+  EXPECT_EQ(entries, (QStringList{"PDF dokumentum…", "Excel munkafüzet (XLSX)…", "Excel munkafüzet…",
+                                  "Word dokumentum (DOCX)…", "RTF dokumentum…", "OpenDocument szöveg…",
+                                  "OpenDocument táblázat…", "HTML dokumentum…", "JPEG kép…"}));
+
+  const QString folder = Folder(QStringLiteral("Exportok"));
+  Settings().SavePath = folder;
+  QStringList proposed, asked, opened;
+  const auto savedDialog = Tdm_REPORTS::SaveFileDialog();
+  const auto savedAsk = TExportFilter::ConfirmOverwrite();
+  const auto savedOpen = TExportFilter::OpenFile();
+  QString chosen; // "" keeps the proposed name
+  Tdm_REPORTS::SaveFileDialog() = [&](QWidget *, const QString &, const QString &APath, const QString &) {
+    proposed << APath;
+    return chosen.isEmpty() ? APath : chosen;
+  };
+  TExportFilter::ConfirmOverwrite() = [&](const QString &AFile) {
+    asked << AFile;
+    return false;
+  };
+  TExportFilter::OpenFile() = [&](const QString &AFile) { opened << AFile; };
+  QAction *pdf = preview->ExportMenu().findChild<QAction *>(QStringLiteral("TExportPDF"));
+  ASSERT_NE(pdf, nullptr);
+  pdf->trigger();
+  // The base name from the window's caption in the documents folder.
+  const QString expected = QDir(folder).filePath(QStringLiteral("Vevok listaja 20250203_1405.pdf").replace(u' ', kNbsp));
+  EXPECT_EQ(proposed, QStringList{expected});
+  QFile written(expected);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(written.readAll().startsWith("%PDF-"));
+  EXPECT_TRUE(asked.isEmpty());
+
+  // Into another folder: remembered as the next start folder; an existing file is asked about.
+  const QString other = Folder(QStringLiteral("Masik"));
+  chosen = QDir(other).filePath(QStringLiteral("sajat.pdf"));
+  QFile old(chosen);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("régi");
+  old.close();
+  pdf->trigger();
+  EXPECT_EQ(asked, QStringList{chosen});
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray("régi")); // refused: left alone
+  old.close();
+  TExportFilter::ConfirmOverwrite() = [](const QString &) { return true; };
+  pdf->trigger();
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(old.readAll().startsWith("%PDF-"));
+  EXPECT_EQ(QDir(Settings().SavePath), QDir(other));
+  EXPECT_EQ(opened.size(), Settings().PDFExport->OpenAfterExport ? 2 : 0);
+
+  Tdm_REPORTS::SaveFileDialog() = savedDialog;
+  TExportFilter::ConfirmOverwrite() = savedAsk;
+  TExportFilter::OpenFile() = savedOpen;
+}
+
+TEST_F(DmReports, TheScriptsMailParametersReachTheEmailExportWhileTheModuleLives)
+{
+  EXPECT_EQ(SetMailParams(QStringLiteral("vevo@minta.hu"), QStringLiteral("Számla")), QString());
+  EXPECT_EQ(Dm->fr_EMAIL->Address, QStringLiteral("vevo@minta.hu"));
+  EXPECT_EQ(Dm->fr_EMAIL->Subject, QStringLiteral("Számla"));
+  Dm.reset();
+  EXPECT_EQ(SetMailParams(QStringLiteral("x@y.hu"), QString()), QString::fromLatin1(kOnlyRuntime));
+  EXPECT_FALSE(TReportPreview::ExportMenuHook());
 }

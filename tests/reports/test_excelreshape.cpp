@@ -154,10 +154,18 @@ TEST(PrepareReportHook, TheStockValuationRunsOnlyBeforeTheFifoReport)
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0], (QStringList{"F", "3", "2025.01.31."}));
 
-  // A failed valuation stops the preparation.
+  // A failed valuation stops the preparation before the reshaping.
   StockValuationHook() = [](const Variant &, const Variant &, const Variant &) {
     ZEF_RAISE(EReportError, QStringLiteral("A készletértékelés nem sikerült"));
   };
   EXPECT_THROW(r.PrepareReport(), EReportError);
+  TzefReport fresh;
+  fresh.Template().LoadFromXml(ExcelTemplate(), QStringLiteral("x.xml"));
+  fresh.Template().Name = QStringLiteral("FIFO");
+  fresh.OnPrepareReport = PrepareReportHook;
+  EXPECT_THROW(fresh.PrepareReport(), EReportError);
+  EXPECT_EQ(fresh.Template().Pages[0]->Bands.size(), 1u) << "not reshaped after a failed valuation";
+  // Without a valuation the FIFO report is refused.
   StockValuationHook() = nullptr;
+  EXPECT_THROW(fresh.PrepareReport(), EReportError);
 }

@@ -11,6 +11,7 @@
 #include "reports/exporttext.h"
 #include "reports/exportxls.h"
 #include "reports/exportxlsx.h"
+#include "reports/reportpainter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace zef::report;
@@ -228,6 +231,14 @@ TEST(ReportExport_Image, OnePicturePerPageWithThePaintedItems)
       dark += qGray(first.pixel(x, y)) < 128;
   EXPECT_GT(dark, 10);
   EXPECT_EQ(second.pixelColor(int(30 / 25.4 * 96), int(70 / 25.4 * 96)), QColor(Qt::white));
+  // The very picture the engine's page painter makes (the preview's and the printer's).
+  QImage engine(first.size(), QImage::Format_RGB32);
+  engine.fill(Qt::white);
+  {
+    QPainter p(&engine);
+    TReportPainter::PaintPage(p, TwoPageReport().Pages.front(), QRectF(0, 0, 210 / 25.4 * 96, 297 / 25.4 * 96));
+  }
+  EXPECT_EQ(first.convertToFormat(QImage::Format_RGB32), engine);
 
   TExportJPEG jpeg;
   jpeg.Resolution = 48;
@@ -295,36 +306,62 @@ TEST(ReportExport_Rtf, TextFramesInReadingOrderWithEscapes)
   EXPECT_EQ(doc.count("{"), doc.count("}"));
 }
 
-TEST(ReportExport_Pdf, PaintsThePagesAndRefusesPasswordsItCannotApply)
+namespace {
+
+// pdfinfo's report of a file (with the user password when given) and its exit code.
+std::pair<int, QString> PdfInfo(const QString &AFile, const QString &AUserPassword = QString())
 {
+  QStringList args;
+  if (!AUserPassword.isEmpty())
+    args << QStringLiteral("-upw") << AUserPassword;
+  QProcess p;
+  p.start(QStringLiteral("pdfinfo"), args << AFile);
+  if (!p.waitForFinished(30000))
+    return {-1, QString()};
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
+}
+
+} // namespace
+
+TEST(ReportExport_Pdf, TheEngineWriterCarriesTheFiltersInformationAndProtection)
+{
+  if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+    GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+  QTemporaryDir d;
   TExportPDF pdf;
-  pdf.Title = QStringLiteral("Gyümölcsök");
+  pdf.Author = QStringLiteral("Kovács Éva");
+  pdf.Subject = QStringLiteral("Gyümölcslista");
+  const QString plain = d.filePath(QStringLiteral("nyilt.pdf"));
+  pdf.ExportToFile(TwoPageReport(), plain);
+  auto [rc, meta] = PdfInfo(plain);
+  ASSERT_EQ(rc, 0) << meta.toStdString();
+  // The report's own title stays where the filter sets none; the filter's fields win otherwise.
+  EXPECT_TRUE(meta.contains(QStringLiteral("Title:           Gyümölcsök"))) << meta.toStdString();
+  EXPECT_TRUE(meta.contains(QStringLiteral("Author:          Kovács Éva")));
+  EXPECT_TRUE(meta.contains(QStringLiteral("Subject:         Gyümölcslista")));
+  EXPECT_TRUE(meta.contains(QStringLiteral("Pages:           2")));
+  EXPECT_TRUE(meta.contains(QStringLiteral("Encrypted:       no")));
+
+  // Passwords and permissions from the settings: protected through the engine's writer.
+  pdf.UserPassword = "olvas\xe1"; // "olvasá" in the ANSI code page
+  pdf.OwnerPassword = "tulaj";
+  pdf.ProtectionFlags = TPDFProtectionFlags{TPDFProtectionFlag::ePrint, TPDFProtectionFlag::eAnnot};
+  const QString locked = d.filePath(QStringLiteral("vedett.pdf"));
   QBuffer b;
   b.open(QIODevice::WriteOnly);
   pdf.ExportToDevice(TwoPageReport(), b);
-  EXPECT_TRUE(b.data().startsWith("%PDF-"));
-  EXPECT_EQ(b.data().count("/Type /Page\n") + b.data().count("/Type /Page\r") + b.data().count("/Type /Page>") +
-                b.data().count("/Type /Page "),
-            2);
-
-  pdf.UserPassword = "titok";
-  QBuffer refused;
-  refused.open(QIODevice::WriteOnly);
-  EXPECT_THROW(pdf.ExportToDevice(TwoPageReport(), refused), EReportExportError);
-  EXPECT_TRUE(refused.data().isEmpty());
-
-  // A wired-in writer takes over, passwords and all.
-  QByteArray seenPassword;
-  TExportPDF::Writer() = [&](const TExportPDF &AFilter, const TPreparedReport &, QIODevice &ADevice) {
-    seenPassword = AFilter.UserPassword;
-    ADevice.write("%PDF-engine");
-  };
-  QBuffer engine;
-  engine.open(QIODevice::WriteOnly);
-  pdf.ExportToDevice(TwoPageReport(), engine);
-  TExportPDF::Writer() = nullptr;
-  EXPECT_EQ(engine.data(), QByteArray("%PDF-engine"));
-  EXPECT_EQ(seenPassword, QByteArray("titok"));
+  {
+    QFile f(locked);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b.data());
+  }
+  EXPECT_NE(PdfInfo(locked).first, 0) << "opened without the password";
+  std::tie(rc, meta) = PdfInfo(locked, QStringLiteral("olvasá"));
+  ASSERT_EQ(rc, 0) << meta.toStdString();
+  EXPECT_TRUE(meta.contains(QStringLiteral("Encrypted:       yes"))) << meta.toStdString();
+  EXPECT_TRUE(meta.contains(QStringLiteral("print:yes")));
+  EXPECT_TRUE(meta.contains(QStringLiteral("copy:no")));
+  EXPECT_TRUE(meta.contains(QStringLiteral("change:no")));
 }
 
 TEST(ReportExport_Filter, EventsDialogOverwriteAndOpening)

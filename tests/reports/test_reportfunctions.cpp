@@ -1,4 +1,6 @@
 #include "reports/reportfunctions.h"
+#include "reports/zefreport.h"
+#include "reportfixtures.h"
 
 #include "reports/reportexpression.h"
 #include "reports/reportfunctionregistry.h"
@@ -326,3 +328,23 @@ TEST_F(ReportFunctions, TemplateExpressionsCallTheFunctions)
 }
 
 } // namespace
+
+TEST_F(ReportFunctions, TemplatesCallTheScriptFunctionsAndTranslateThroughTheLanguageFile)
+{
+  const QString ini = WriteFile(QStringLiteral("nyelv.ini"), QByteArrayLiteral("[REPORT]\nDEFAULTLCID=1033\n[1033]\nSz\xc3\xa1mla=Invoice\n"));
+  SetReportLanguageFile(ini);
+  TzefReport r;
+  r.OnInterpreter = LanguageFileInterpreter; // as the program sets it for every report object
+  r.DefaultLanguage = 1033;
+  r.Template().LoadFromXml(QByteArrayLiteral(R"(<report name="F"><page name="P">
+    <band type="MasterData" name="MD" height="20">
+      <memo name="Szoval" left="0" top="0" width="190" height="10">[CurrencyToStr(1234.5, 2, 'forint;fillér', 'hungarian', '')]</memo>
+      <memo name="Cim" left="0" top="10" width="190" height="5">[ITP:Számla]</memo>
+    </band></page></report>)"),
+                           QStringLiteral("f.xml"));
+  ASSERT_TRUE(r.PrepareReport()) << r.Errors().join(u'\n').toStdString();
+  ASSERT_EQ(r.PreparedPages().PageCount(), 1);
+  const QStringList texts = orvena::test::PageTexts(r.PreparedPages().Pages.front());
+  EXPECT_TRUE(texts.contains(QStringLiteral("egyezerkettőszázharmincnégy forint ötven fillér"))) << texts.join(u'|').toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Invoice")));
+}

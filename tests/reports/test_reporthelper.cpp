@@ -1,6 +1,9 @@
 // Programmatic export of one or more templates into one document.
 #include "reportfixtures.h"
+#include "test_exportfixture.h"
 
+#include "reports/exportpdf.h"
+#include "reports/exportxlsx.h"
 #include "reports/reporthelper.h"
 #include "reports/zefreport.h"
 
@@ -38,10 +41,7 @@ struct ReportHelper : ::testing::Test
     f.write(xml.toUtf8());
     return file;
   }
-  static TReportExportFilterFactory Pdf()
-  {
-    return [] { return std::make_unique<TReportPdfExportFilter>(); };
-  }
+  static TExportFilterFactory Pdf() { return ExportFilterOf<TExportPDF>(); }
   static QStringList Texts(TzefReport &AReport)
   {
     QStringList out;
@@ -111,9 +111,9 @@ TEST_F(ReportHelper, WithoutAReportObjectItExportsThroughATemporaryOne)
   QBuffer buffer(&streamed);
   buffer.open(QIODevice::WriteOnly);
   bool settingsSeen = false;
-  helper.Export(Pdf(), buffer, [&](TReportExportFilter &AFilter) {
+  helper.Export(Pdf(), buffer, [&](TExportFilter &AFilter) {
     settingsSeen = true;
-    static_cast<TReportPdfExportFilter &>(AFilter).Author = QStringLiteral("Teszt");
+    static_cast<TExportPDF &>(AFilter).Author = QStringLiteral("Teszt");
   });
   EXPECT_TRUE(settingsSeen);
   EXPECT_TRUE(streamed.startsWith("%PDF"));
@@ -137,4 +137,21 @@ TEST_F(ReportHelper, NoOutputGivesAnEmptyArrayAndABadTemplateRaises)
   const QString file = Dir.filePath(QStringLiteral("rossz.pdf"));
   EXPECT_THROW(helper.Export(Pdf(), file), EReportError);
   EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(ReportHelper, ExportsThroughAnyFormatsFilterIntoAWorkbook)
+{
+  TReportHelper helper(nullptr);
+  helper.Report(QStringLiteral("Elso"), Template(QStringLiteral("Elso"), {QStringLiteral("IN_NEV")}))
+      .Report(QStringLiteral("Masodik"), Template(QStringLiteral("Masodik"), {}))
+      .Variable(QStringLiteral("IN_NEV"), Variant(QStringLiteral("Kovács")));
+  const QString file = Dir.filePath(QStringLiteral("lista.xlsx"));
+  bool dataOnly = false;
+  helper.Export(ExportFilterOf<TExportXLSX>(), file, [&](TExportFilter &AFilter) { dataOnly = AFilter.DataOnly; });
+  EXPECT_TRUE(dataOnly); // the workbook filter's own settings reach the handler
+  // The workbook (a zip package) holds both reports' texts, the variable's value filled in.
+  ASSERT_TRUE(exporttest::ZipEntries(file).contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+  const QString strings = QString::fromUtf8(exporttest::ZipEntry(file, QStringLiteral("xl/sharedStrings.xml")));
+  EXPECT_TRUE(strings.contains(QStringLiteral("Elso:Kovács|"))) << strings.toStdString();
+  EXPECT_TRUE(strings.contains(QStringLiteral("Masodik:")));
 }
