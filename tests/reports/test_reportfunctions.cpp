@@ -14,12 +14,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Failures show the texts, not their code units.
-static void PrintTo(const QString &s, std::ostream *os)
-{
-  *os << '"' << s.toStdString() << '"';
-}
-
 using namespace zef::report;
 using zef::Variant;
 
