@@ -2,6 +2,19 @@
 
 set(ORVENA_WARNINGS -Wall -Wextra)
 
+# Batches a target's sources when the unity build is on (see the top CMakeLists.txt). Every
+# test executable is batched, and each library whose sources keep their names to themselves
+# (no file-level "using namespace", no helper name used twice in the folder) opts in.
+function(orvena_unity_build target)
+  if(ORVENA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${ORVENA_UNITY_BATCH_SIZE})
+    # A batched source is not the main file of its compile, so GCC takes its own types for
+    # a header's and warns about their anonymous-namespace members.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # orvena_add_library(<target> DEPENDS <targets...>)
 # Builds every .cpp/.h in the calling folder (recursively) into one static library.
 function(orvena_add_library target)
@@ -66,6 +79,7 @@ function(orvena_add_test target)
   add_executable(${target} ${_src})
   target_compile_options(${target} PRIVATE ${ORVENA_WARNINGS})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  orvena_unity_build(${target})
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} orvena_testsupport GTest::gtest GTest::gmock
                         Qt6::Widgets)
