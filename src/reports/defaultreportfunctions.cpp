@@ -337,7 +337,8 @@ int TDefaultReportFunctions::FilterIndex(TReportMode AMode) const
 bool TDefaultReportFunctions::Execute_FileNameFormTheUser(TReportMode AMode, QString &AFileName)
 {
   const QString filter = DialogFilter(AMode);
-  int index = FilterIndex(AMode);
+  // Filter indexes count from 1 as stored; 0 stands for the first entry too.
+  int index = std::max(1, FilterIndex(AMode));
   QString name = ProposedFileName(AFileName, Now());
   bool accepted = false;
   if (SaveFileDialog) {
@@ -351,15 +352,15 @@ bool TDefaultReportFunctions::Execute_FileNameFormTheUser(TReportMode AMode, QSt
     QFileDialog dialog(nullptr, QString(), name);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(qtFilters);
-    if (index >= 0 && index < qtFilters.size())
-      dialog.selectNameFilter(qtFilters[index]);
+    if (index - 1 < qtFilters.size())
+      dialog.selectNameFilter(qtFilters[index - 1]);
     const QString ext = DefaultExt(AMode);
     if (!ext.isEmpty())
       dialog.setDefaultSuffix(ext.mid(2));
     accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     if (accepted) {
       name = dialog.selectedFiles().constFirst();
-      index = int(qtFilters.indexOf(dialog.selectedNameFilter()));
+      index = int(qtFilters.indexOf(dialog.selectedNameFilter())) + 1;
     }
   }
   if (!accepted)

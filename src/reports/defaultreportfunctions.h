@@ -66,7 +66,7 @@ public:
   std::function<TReportStandardValues()> StandardValues = &TReportStandardValues::FromConfig;
   // "IN_UZLETIEV_ID" / "IN_UZLETIEV" defaults; Null on any failure.
   std::function<Variant(const QString &AParamName)> BusinessYearValue;
-  // The save dialog: (filter, filter index in/out, file name in/out) -> accepted.
+  // The save dialog: (filter, filter index from 1 in/out, file name in/out) -> accepted.
   std::function<bool(const QString &AFilter, int &AFilterIndex, QString &AFileName)> SaveFileDialog;
   // Asked after an export whether to open the file; the file is opened when it says yes.
   std::function<bool()> AskOpenExported;
@@ -94,6 +94,8 @@ public:
   static QString DefaultExt(TReportMode AMode);
   // The caption made a file name, a space and the time stamp "YYYYMMDD_HHNN".
   static QString ProposedFileName(const QString &ACaption, const QDateTime &ANow);
+  // The remembered filter index of an export mode (from 1; 0 until one was chosen), 0 for
+  // other modes.
   int FilterIndex(TReportMode AMode) const;
   bool Execute_FileNameFormTheUser(TReportMode AMode, QString &AFileName);
 
