@@ -4,6 +4,8 @@
 
 #include "reports/ermexception.h"
 #include "reports/reportcatalogue.h"
+#include "reports/reportfolder.h"
+#include "reports/zefreport.h"
 
 #include <gtest/gtest.h>
 
@@ -107,4 +109,23 @@ TEST(ReportCatalogue, ErrorsNameTheFileWithItsArticle)
       EXPECT_EQ(e.Message(), c.Message);
     }
   }
+}
+
+TEST(ReportCatalogue, EveryEntryOfTheProgramsCatalogueNamesATemplateThatLoads)
+{
+  const QString folder = zef::report::ReportFolder();
+  TReportCatalogue catalogue;
+  catalogue.LoadFromFile(folder + "/reports.cfg");
+  ASSERT_FALSE(catalogue.Reports().empty());
+  QStringList names;
+  for (const TCatalogueReport &r : catalogue.Reports()) {
+    SCOPED_TRACE(r.Name.toStdString());
+    EXPECT_FALSE(names.contains(r.Name));
+    names << r.Name;
+    zef::report::TzefReport report;
+    EXPECT_NO_THROW(report.LoadFromFile(folder + "/" + r.File));
+    for (const TCatalogueParameter &p : r.Parameters)
+      EXPECT_TRUE(report.HasVariable(p.Name) || !p.TextParamName.isEmpty()) << p.Name.toStdString();
+  }
+  EXPECT_TRUE(names.contains("SZAMLA_MINTA"));
 }
