@@ -142,22 +142,22 @@ Variant TDefaultReportFunctions::StandardVariable(const QString &AVarName) const
   if (which < 0)
     return {};
   const TReportStandardValues v = StandardValues();
+  // Every text goes as an expression of the engine: quoted, inner apostrophes doubled, so
+  // a site or user name with an apostrophe (or a footer) prints instead of failing.
+  const auto text = [](const QString &AText) { return Variant(TzefReportManager::QuotedStr(AText)); };
   switch (which) {
-    case 0: return Variant(QLatin1Char('\'') + v.AppVersion + QLatin1Char('\''));
-    case 1:
-      return Variant(QStringLiteral("Ez a jelentés a %1 ver: %2%3 programmal készült. %4").arg(v.AppTitle, v.AppVersion, QString(), v.DeveloperHu));
-    case 2:
-      return Variant(QStringLiteral("This report made by %1%2 software ver: %3. %4").arg(v.AppTitle, QString(), v.AppVersion, v.DeveloperEn));
-    case 3:
-      return Variant(QStringLiteral("Dieser Bericht von %1%2 software ver: %3. %4").arg(v.AppTitle, QString(), v.AppVersion, v.DeveloperDe));
+    case 0: return text(v.AppVersion);
+    case 1: return text(QStringLiteral("Ez a jelentés a %1 ver: %2%3 programmal készült. %4").arg(v.AppTitle, v.AppVersion, QString(), v.DeveloperHu));
+    case 2: return text(QStringLiteral("This report made by %1%2 software ver: %3. %4").arg(v.AppTitle, QString(), v.AppVersion, v.DeveloperEn));
+    case 3: return text(QStringLiteral("Dieser Bericht von %1%2 software ver: %3. %4").arg(v.AppTitle, QString(), v.AppVersion, v.DeveloperDe));
     case 4: return Variant(v.FirmID);
     case 5: return Variant(v.SiteID);
-    case 6: return Variant(QLatin1Char('\'') + v.SiteName + QLatin1Char('\''));
+    case 6: return text(v.SiteName);
     case 7: return Variant(v.HeadOffice ? 1 : 0);
     case 8: return Variant(v.Year);
     case 9: return Variant(v.UserID);
-    case 10: return Variant(v.UserName);
-    default: return Variant(v.AdditionalTextR1);
+    case 10: return text(v.UserName);
+    default: return text(v.AdditionalTextR1);
   }
 }
 
@@ -507,7 +507,9 @@ bool TDefaultReportFunctions::KeyDown(int AKey, Qt::KeyboardModifiers AShift, Tz
     break;
   }
   grid->setCurrentItem(item, 1);
-  grid->editItem(item, 1);
+  // The grid opens the editor of a newly current cell itself.
+  if (!grid->indexWidget(grid->currentIndex()))
+    grid->editItem(item, 1);
   return true;
 }
 

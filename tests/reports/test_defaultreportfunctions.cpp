@@ -1,6 +1,7 @@
 // The default report services: the standard variables, export names, dialog filters and
 // their remembered choice, the export filters, the shared indicator and grid keys.
 #include "cataloguefixtures.h"
+#include "reportfixtures.h"
 
 #include "reports/defaultreportfunctions.h"
 #include "reports/reportparameters.h"
@@ -28,7 +29,7 @@ TReportStandardValues Fixed()
   v.DeveloperDe = "Entwickler";
   v.FirmID = 7;
   v.SiteID = 3;
-  v.SiteName = "Fő utca";
+  v.SiteName = "Fő utca O'Neill";
   v.HeadOffice = true;
   v.Year = 2024;
   v.UserID = 11;
@@ -49,22 +50,40 @@ TEST(DefaultReportFunctions, StandardVariables)
     Variant Value;
   } cases[] = {
       {"IN_VERSION", Variant("'1.0.2.0'")},
-      {"IN_FOOTER", Variant(QString::fromUtf8("Ez a jelentés a Orvena ver: 1.0.2.0 programmal készült. Fejlesztő"))},
-      {"IN_FOOTER_E", Variant("This report made by Orvena software ver: 1.0.2.0. Developer")},
-      {"IN_FOOTER_G", Variant("Dieser Bericht von Orvena software ver: 1.0.2.0. Entwickler")},
+      {"IN_FOOTER", Variant(QString::fromUtf8("'Ez a jelentés a Orvena ver: 1.0.2.0 programmal készült. Fejlesztő'"))},
+      {"IN_FOOTER_E", Variant("'This report made by Orvena software ver: 1.0.2.0. Developer'")},
+      {"IN_FOOTER_G", Variant("'Dieser Bericht von Orvena software ver: 1.0.2.0. Entwickler'")},
       {"IN_CEG_ID", Variant(7)},
       {"IN_TELEPHELY_ID", Variant(3)},
-      {"IN_TELEPHELY_NAME", Variant(QString::fromUtf8("'Fő utca'"))},
+      {"IN_TELEPHELY_NAME", Variant(QString::fromUtf8("'Fő utca O''Neill'"))},
       {"IN_KOZPONT", Variant(1)},
       {"IN_EV", Variant(2024)},
       {"IN_USER_ID", Variant(11)},
-      {"IN_USER_NAME", Variant("Kiss Anna")},
-      {"IN_ADDITIONALTEXT_R1", Variant(QString::fromUtf8("Kérjük, egyeztessen!"))},
+      {"IN_USER_NAME", Variant("'Kiss Anna'")},
+      {"IN_ADDITIONALTEXT_R1", Variant(QString::fromUtf8("'Kérjük, egyeztessen!'"))},
       {"in_ev", Variant()},  // names compare exactly
       {"IN_SAJAT", Variant()},
   };
   for (const Case &c : cases)
     EXPECT_TRUE(f.StandardVariable(c.Name).IdenticalTo(c.Value)) << c.Name;
+
+  // Through a manager the texts print as written, apostrophes included.
+  ReportParameters().Clear();
+  orvena::test::TCatalogueFolder folder;
+  folder.Write("t.xml", R"(<report name="T"><variables><variable name="IN_TELEPHELY_NAME" value="''"/>
+    <variable name="IN_FOOTER" value="''"/><variable name="IN_CEG_ID" value="0"/></variables><page name="P">
+    <band type="MasterData" name="B" height="15"><memo name="M" left="0" top="0" width="190" height="5">[IN_TELEPHELY_NAME]</memo>
+    <memo name="F" left="0" top="5" width="190" height="5">[IN_FOOTER]</memo>
+    <memo name="C" left="0" top="10" width="190" height="5">[IN_CEG_ID]</memo></band></page></report>)");
+  TzefReportManager m;
+  m.ReportConfigFile = folder.Write("t.cfg", R"(<Reports><Report Name="T" File="t.xml"/></Reports>)");
+  m.ReportsDirectory = folder.Dir.path();
+  f.AddFunctionOns(m);
+  m.AddReport("T");
+  std::unique_ptr<TzefReport> report = m.PrepareReport(false, false);
+  ASSERT_NE(report, nullptr) << m.Errors.join('\n').toStdString();
+  EXPECT_EQ(orvena::test::PageTexts(report->PreparedPages().Pages.at(0)),
+            (QStringList{QString::fromUtf8("Fő utca O'Neill"), QString::fromUtf8("Ez a jelentés a Orvena ver: 1.0.2.0 programmal készült. Fejlesztő"), "7"}));
 }
 
 TEST(DefaultReportFunctions, ExportFileNameAndTheRememberedFilter)
@@ -193,6 +212,7 @@ TEST(DefaultReportFunctions, BoundHandlersBusinessYearAndKeys)
   m.SetFocusedRow(m.FindRow("IN_UZLETIEV_ID"));
   EXPECT_TRUE(f.KeyDown(Qt::Key_Tab, Qt::NoModifier, m, &preview));
   EXPECT_EQ(m.FocusedRow()->Name, "IN_NAPLO_ID");
+  EXPECT_NE(m.Grid()->indexWidget(m.Grid()->currentIndex()), nullptr);  // its editor is open
   EXPECT_TRUE(f.KeyDown(Qt::Key_Tab, Qt::NoModifier, m, &preview));
   EXPECT_EQ(m.FocusedRow()->Name, "IN_NAPLO");
   EXPECT_FALSE(f.KeyDown(Qt::Key_Tab, Qt::NoModifier, m, &preview));  // IN_REJTETT is hidden
