@@ -99,20 +99,15 @@ private:
     return n;
   }
 
-  NodePtr ParseOr(int d)
+  NodePtr ParseOr(int d) { return ParseChain(d, QStringLiteral("OR"), &TParser::ParseAnd); }
+  NodePtr ParseAnd(int d) { return ParseChain(d, QStringLiteral("AND"), &TParser::ParseNot); }
+  // One level of a left-associative word operator ("A or B or C").
+  NodePtr ParseChain(int d, const QString &AWord, NodePtr (TParser::*ANext)(int))
   {
     Depth(d);
-    NodePtr n = ParseAnd(d);
-    while (TakeWord(QStringLiteral("OR")))
-      n = MakeBinary(QStringLiteral("OR"), std::move(n), ParseAnd(d));
-    return n;
-  }
-  NodePtr ParseAnd(int d)
-  {
-    Depth(d);
-    NodePtr n = ParseNot(d);
-    while (TakeWord(QStringLiteral("AND")))
-      n = MakeBinary(QStringLiteral("AND"), std::move(n), ParseNot(d));
+    NodePtr n = (this->*ANext)(d);
+    while (TakeWord(AWord))
+      n = MakeBinary(AWord, std::move(n), (this->*ANext)(d));
     return n;
   }
   NodePtr ParseNot(int d)

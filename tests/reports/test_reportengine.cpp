@@ -89,6 +89,20 @@ TEST_F(ReportEngine, BreaksPagesWhereTheNextRowDoesNotFitAndNumbersThem)
   EXPECT_DOUBLE_EQ(footer[0]->Rect.top(), 84);
 }
 
+TEST_F(ReportEngine, APageFooterTotalsTheRowsOfItsOwnPage)
+{
+  QByteArray xml = ListTemplate();
+  xml.replace("[Page]/[TotalPages]", "[SUM(&lt;Lista.&quot;OSSZEG&quot;&gt;, MD)]");
+  Load(xml, 30);
+  ASSERT_TRUE(Report.PrepareReport());
+  const auto &pages = Report.PreparedPages().Pages;
+  ASSERT_EQ(pages.size(), 3u);
+  // Rows 1-13, 14-26 and 27-30 of 1.2345 times their number.
+  const QStringList totals{"112,3395", "320,97", "140,733"};
+  for (size_t p = 0; p < pages.size(); ++p)
+    EXPECT_EQ(ItemsOf(pages[p], QStringLiteral("Lab"))[0]->Text, totals[int(p)]) << p;
+}
+
 TEST_F(ReportEngine, StretchingMemoGrowsItsBandAndPushesTheNextRowDown)
 {
   const QString band = R"(<band type="MasterData" name="MD" height="5" dataset="Lista" stretched="1">

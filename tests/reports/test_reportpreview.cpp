@@ -113,7 +113,6 @@ TEST_F(ReportClient, ClosingTheWindowFreesTheReportItOwns)
 
 TEST(ReportClientFile, TheFileOverloadPreparesAndKeepsItsReportWithTheWindow)
 {
-  qputenv("ORVENA_REPORTS_DIR", QByteArray());
   auto window = zef::ZefuiCreateForm<Tzefui_frm_BASEFASTREPORTCLIENT>();
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("egyszeru.xml"));

@@ -1,0 +1,110 @@
+// A 100-page list report (5 000 rows of the embedded database) prepared and written as PDF,
+// beside the bare query that fetches the same rows: the engine's share of the time is the
+// difference. Pages per second are reported as a rate.
+#include "support/fbtestdatabase.h"
+
+#include "reports/zefreport.h"
+#include "zef/common/datetime.h"
+#include "zef/database/zefquery.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <benchmark/benchmark.h>
+
+using namespace zef;
+
+namespace {
+
+constexpr int kRows = 5000;
+
+const char *const ListTemplate = R"(<report name="BENCH_LISTA" title="Lista">
+  <datasets><dataset name="Bench"><sql>select ID, NEV, OSSZEG, DATUM from BENCH order by ID</sql></dataset></datasets>
+  <page name="P" paper="A4" left="10" top="10" right="10" bottom="10">
+    <band type="PageHeader" name="PH" height="6">
+      <memo name="Cim" left="0" top="0" width="190" height="6" bold="1">Tételek listája</memo></band>
+    <band type="MasterData" name="MD" height="5.2" dataset="Bench">
+      <memo name="Id" left="0" top="0" width="20" height="5.2" size="9" halign="right">[&lt;Bench."ID"&gt;]</memo>
+      <memo name="Nev" left="22" top="0" width="100" height="5.2" size="9">[&lt;Bench."NEV"&gt;]</memo>
+      <memo name="Osszeg" left="122" top="0" width="40" height="5.2" size="9" halign="right" format="numeric" formatstr="%2.2n">[&lt;Bench."OSSZEG"&gt;]</memo>
+      <memo name="Datum" left="162" top="0" width="28" height="5.2" size="9">[&lt;Bench."DATUM"&gt;]</memo></band>
+    <band type="PageFooter" name="PF" height="6">
+      <memo name="Oldal" left="150" top="0" width="40" height="6" halign="right">[Page]/[TotalPages]</memo></band>
+  </page></report>)";
+
+struct TBenchDb
+{
+  orvena::test::FbTestDatabase Db;
+  std::unique_ptr<TzefFirebirdController> C = Db.Connect();
+  TBenchDb()
+  {
+    auto tr = C->CreateTransaction(QStringLiteral("tr_BENCH"));
+    const QString sql = QStringLiteral("insert into BENCH (ID, NEV, OSSZEG, DATUM) values (:ID, :NEV, :OSSZEG, :DATUM)");
+    const QStringList names{QStringLiteral("ID"), QStringLiteral("NEV"), QStringLiteral("OSSZEG"), QStringLiteral("DATUM")};
+    C->StartTransaction(tr.get());
+    for (int i = 1; i <= kRows; ++i)
+      C->ExecSQL(sql, names,
+                 {Variant(i), Variant(QStringLiteral("Tétel %1").arg(i)), Variant(Currency::FromRaw(int64_t(i) * 12345)),
+                  Variant(EncodeDate(2024, 1 + i % 12, 1 + i % 28))},
+                 tr.get(), TzefTransactionEnd::deNone);
+    C->CommitTransaction(tr.get(), true);
+  }
+};
+
+TBenchDb &Db()
+{
+  static TBenchDb db;
+  return db;
+}
+
+void BareQuery(benchmark::State &state)
+{
+  TBenchDb &db = Db();
+  for (auto _ : state) {
+    TzefQuery q(QStringLiteral("Bench"), db.C.get());
+    q.SetSQL(QStringLiteral("select ID, NEV, OSSZEG, DATUM from BENCH order by ID"));
+    q.Open();
+    int64_t sum = 0;
+    for (q.First(); !q.Eof(); q.Next())
+      sum += q.FieldByName(QStringLiteral("ID")).Value().AsInt64();
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void ListReportToPdf(benchmark::State &state)
+{
+  TBenchDb &db = Db();
+  int pages = 0;
+  qsizetype bytes = 0;
+  for (auto _ : state) {
+    report::TzefReport r;
+    r.DatabaseController = db.C.get();
+    r.Template().LoadFromXml(ListTemplate, QStringLiteral("bench.xml"));
+    r.PrepareReport();
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    r.ExportToPdf(buffer);
+    pages = r.PreparedPages().PageCount();
+    bytes = pdf.size();
+  }
+  state.counters["pages"] = pages;
+  state.counters["pdf_kB"] = double(bytes) / 1024;
+  state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BareQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ListReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
