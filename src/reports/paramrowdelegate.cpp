@@ -62,6 +62,7 @@ void TParamRowDelegate::setEditorData(QWidget *AEditor, const QModelIndex &AInde
   } else if (auto *e = qobject_cast<QCheckBox *>(AEditor)) {
     e->setChecked(!isNull && v.AsBoolean());
   } else if (auto *e = qobject_cast<QListWidget *>(AEditor)) {
+    e->clear();
     const QStringList states = v.AsString().split(QLatin1Char(';'));
     const auto items = row->Items();
     for (size_t i = 0; i < items.size(); ++i) {
@@ -70,6 +71,7 @@ void TParamRowDelegate::setEditorData(QWidget *AEditor, const QModelIndex &AInde
       item->setCheckState(int(i) < states.size() && states.at(int(i)) == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
     }
   } else if (auto *e = qobject_cast<QComboBox *>(AEditor)) {
+    e->clear();
     if (row->EditorKind() == TzefEditorKind::ekLookup) {
       TzefDataSet *ds = row->ListDataSet();
       if (ds && ds->Active() && ds->FindField(row->KeyFieldName()) && ds->FindField(row->ListFieldName())) {

@@ -503,6 +503,12 @@ void TzefReportManager::SetParamValue(TzefEditorRow &ARow, const Variant &AValue
   if (Variant::SameValue(value, ARow.Value))
     return;
   ARow.Value = value;
+  // An editor open on this very row shows the new value too.
+  if (QTreeWidgetItem *item = ItemOf(&ARow)) {
+    const QModelIndex index = FGrid->indexFromItem(item, 1);
+    if (QWidget *editor = FGrid->indexWidget(index))
+      FDelegate->setEditorData(editor, index);
+  }
   UpdateRowItem(&ARow);
   RefreshDependentQueries(ARow.Name, value);
   if (OnChangeData)

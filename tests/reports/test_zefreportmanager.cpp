@@ -12,6 +12,7 @@
 #include "zef/database/zefmemtable.h"
 #include "zef/ui/zefdbedit.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTreeWidget>
@@ -354,6 +355,29 @@ TEST_F(Manager, SeveralEntriesMakeOneDocumentAndAFailureGivesNone)
   } catch (const ERMException &e) {
     EXPECT_EQ(e.Message(), QString::fromUtf8("A \"/abs/rejtett.xml\" jelentés nem található!"));
   }
+}
+
+TEST_F(Manager, EditorsOfTheGridSetValuesThroughTheManager)
+{
+  M->AddReport("LISTA");
+  Form.show();
+  QTreeWidget *grid = M->Grid();
+  const auto editorOf = [&](const char *ARow) {
+    M->SetFocusedRow(&Row(ARow));  // a newly current value cell opens its editor
+    return grid->indexWidget(grid->currentIndex().siblingAtColumn(1));
+  };
+  auto *lookup = qobject_cast<QComboBox *>(editorOf("IN_CSOPORT_ID"));
+  ASSERT_NE(lookup, nullptr);
+  EXPECT_EQ(lookup->count(), 2);
+  EXPECT_EQ(lookup->currentText(), QString::fromUtf8("Vevők"));
+  // A value set from outside shows in the open editor too, without doubling its list.
+  M->SetParamValue("IN_CSOPORT_ID", Variant(2));
+  EXPECT_EQ(lookup->currentText(), QString::fromUtf8("Szállítók"));
+  EXPECT_EQ(lookup->count(), 2);
+  lookup->setCurrentIndex(0);
+  grid->setCurrentItem(nullptr);  // leaving the row commits the editor
+  EXPECT_EQ(Row("IN_CSOPORT_ID").Value.AsInteger(), 1);
+  EXPECT_EQ(Row("IN_CSOPORT_ID").DisplayText(), QString::fromUtf8("Vevők"));
 }
 
 #include "test_zefreportmanager.moc"
