@@ -791,9 +791,8 @@ void TzefReportManager::ShowReport(bool APrint)
     return;
   if (APrint) {
     if (!FileName.isEmpty())
-      report->ExportToPdf(FileName);  // printing to a file: the engine's file output is PDF
-    else
-      report->Print(Printer, ShowDialog, this);
+      report->PreparedPages().Info.Title = QFileInfo(FileName).completeBaseName();  // the print job's name
+    report->Print(Printer, ShowDialog, this);
     return;
   }
   QDialog dialog(this);
