@@ -6,7 +6,9 @@
 #include "reports/defaultreportfunctions.h"
 #include "reports/frm_reportmanager.h"
 #include "reports/reportparameters.h"
+#include "reports/reportsmodules.h"
 #include "reports/zefreport.h"
+#include "shell/mainactions.h"
 
 #include "common/appconfig.h"
 
@@ -163,6 +165,28 @@ TEST_F(Direct, NonPublicEntryPreviewsAtOnceWithoutVisibleRowsAndNamesAMissingVar
   } catch (const zef::Exception &e) {
     EXPECT_EQ(e.Message(), QString::fromUtf8("Nem létező változó \"IN_X\" a(z) \"A\" reportnál. Vedd fel a CFG-be!"));
   }
+  app.ReportConfig = savedConfig;
+  app.ReportsDir = savedDir;
+}
+
+TEST_F(Direct, TheMainWindowsReportCommandOpensItsReportThroughTheManager)
+{
+  TAppconfig &app = TAppconfig::Instance();
+  const QString savedConfig = app.ReportConfig, savedDir = app.ReportsDir;
+  app.ReportConfig = Config;
+  app.ReportsDir = Folder.Dir.path();
+  TReportsModules::Install();
+  QList<Variant> args{Variant("A"), Variant("Első"), Variant("IN_ID"), Variant(4)};
+  bool found = false;
+  TMainCommandRegistry::Instance().Run("ShowReportManagerNonPublic", args, found);
+  EXPECT_TRUE(found);
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Pages(*Shown[0]), QStringList{"A 4 -"});
+
+  ReportParameters().Set(TReportParameters::Key("A", "IN_ID"), {Variant(1), Variant(2)});
+  QList<Variant> none;
+  TMainCommandRegistry::Instance().Run("ReportManager.ResetParameters", none, found);
+  EXPECT_EQ(ReportParameters().Count(), 0);
   app.ReportConfig = savedConfig;
   app.ReportsDir = savedDir;
 }
