@@ -310,12 +310,16 @@ QString TDefaultReportFunctions::DefaultExt(TReportMode AMode)
   }
 }
 
+QString TDefaultReportFunctions::CleanFileName(const QString &AText)
+{
+  QString name = AText;
+  name.remove(QLatin1Char(';'));
+  return ReplaceFileNameChars(name, {QLatin1Char('/'), QLatin1Char('_'), QLatin1Char('\\'), QLatin1Char('_')});
+}
+
 QString TDefaultReportFunctions::ProposedFileName(const QString &ACaption, const QDateTime &ANow)
 {
-  QString name = ACaption;
-  name.remove(QLatin1Char(';'));
-  name = ReplaceFileNameChars(name, {QLatin1Char('/'), QLatin1Char('_'), QLatin1Char('\\'), QLatin1Char('_')});
-  return name + QLatin1Char(' ') + ANow.toString(QStringLiteral("yyyyMMdd_HHmm"));
+  return CleanFileName(ACaption) + QLatin1Char(' ') + ANow.toString(QStringLiteral("yyyyMMdd_HHmm"));
 }
 
 int TDefaultReportFunctions::ModeSlot(TReportMode AMode)

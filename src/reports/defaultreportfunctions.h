@@ -92,6 +92,9 @@ public:
   // The export dialog
   static QString DialogFilter(TReportMode AMode);
   static QString DefaultExt(TReportMode AMode);
+  // A text as a file name: "/" and "\" become "_", ":", ";" and the other characters a
+  // file name cannot hold go.
+  static QString CleanFileName(const QString &AText);
   // The caption made a file name, a space and the time stamp "YYYYMMDD_HHNN".
   static QString ProposedFileName(const QString &ACaption, const QDateTime &ANow);
   // The remembered filter index of an export mode (from 1; 0 until one was chosen), 0 for

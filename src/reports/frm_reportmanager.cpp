@@ -49,8 +49,7 @@ QString ExportFileName(const QString &ACaption)
     folder = ACaption.left(slash);
     name = ACaption.mid(slash + 1);
   }
-  name.remove(QLatin1Char(';'));
-  name = ReplaceFileNameChars(name, {QLatin1Char('/'), QLatin1Char('_'), QLatin1Char('\\'), QLatin1Char('_')});
+  name = TDefaultReportFunctions::CleanFileName(name);
   return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
 }
 
