@@ -9,7 +9,6 @@
 #include "common/appconfig.h"
 
 #include "zef/common/dialogs.h"
-#include "zef/common/strutils.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
