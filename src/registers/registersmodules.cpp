@@ -16,6 +16,16 @@
 #include "frm_cimletmod.h"
 #include "frm_penznemek.h"
 #include "frm_penznemmod.h"
+// Document set-up registers
+#include "dm_bizonylattombok.h"
+#include "dm_fizetesimod.h"
+#include "dm_footer.h"
+#include "dm_gyujtokod.h"
+#include "dm_megjegyzes.h"
+#include "dm_naplo.h"
+#include "dm_telephely.h"
+#include "dm_ugylet.h"
+#include "dm_uzletiev.h"
 
 #include "shell/dm_datacommon.h"
 #include "shell/dm_main.h"
@@ -57,6 +67,22 @@ void TRegistersModules::RegisterModules()
   for (auto reg : {&registerWindow<Tfrm_PENZNEMMOD>, &registerWindow<Tfrm_CIMLETMOD>,
                    &registerWindow<Tfrm_AFAKULCSMOD>, &registerWindow<Tfrm_ARFOLYAMMOD>})
     reg("", zef::ZefuiNoRightCheck);
+  RegisterDocSetupModules();
+}
+
+// Journals, business years, sites, payment methods, collection codes, deals, number
+// blocks, footers and remarks.
+void TRegistersModules::RegisterDocSetupModules()
+{
+  registerDataModule<Tdm_NAPLO>(&dm_NAPLO);
+  registerDataModule<Tdm_UZLETIEV>(&dm_UZLETIEV);
+  registerDataModule<Tdm_TELEPHELY>(&dm_TELEPHELY);
+  registerDataModule<Tdm_FIZETESIMOD>(&dm_FIZETESIMOD);
+  registerDataModule<Tdm_GYUJTOKOD>(&dm_GYUJTOKOD);
+  registerDataModule<Tdm_UGYLET>(&dm_UGYLET);
+  registerDataModule<Tdm_BIZONYLATTOMBOK>(&dm_BIZONYLATTOMBOK);
+  registerDataModule<Tdm_FOOTER>(&dm_FOOTER);
+  registerDataModule<Tdm_MEGJEGYZES>(&dm_MEGJEGYZES);
 }
 
 void TRegistersModules::Install()
