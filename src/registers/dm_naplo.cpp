@@ -218,13 +218,13 @@ bool Tdm_NAPLO::OtherCarries(const char *AField) const
 bool Tdm_NAPLO::ArfolyamDiffEnabled() const
 {
   const zef::TzefFiredacQuery &q = *FQuery.Query;
-  return intOr(q, "NAPLOTIPUS_ID", -1) == 0 && !OtherCarries("ARFOLYAMDIFFELSZAMOLAS");
+  return intOr(q, "NAPLOTIPUS_ID", -1) == 0 && ArfolyamDiffFree();
 }
 
 bool Tdm_NAPLO::KpKiegyenlitesEnabled() const
 {
   const zef::TzefFiredacQuery &q = *FQuery.Query;
-  return intOr(q, "NAPLOTIPUS_ID", -1) == 6 && !OtherCarries("KPKIEGYENLITES");
+  return intOr(q, "NAPLOTIPUS_ID", -1) == 6 && KpKiegyenlitesFree();
 }
 
 bool Tdm_NAPLO::TypeChangeEnabled() const { return intOr(*FQuery.Query, "SORSZAM", 0) == 0; }

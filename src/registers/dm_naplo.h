@@ -44,6 +44,8 @@ public:
 
   // The dialog's state for the current row.
   bool ArfolyamDiffEnabled() const; // type 0 and no other journal of the year has the flag
+  bool ArfolyamDiffFree() const { return !OtherCarries("ARFOLYAMDIFFELSZAMOLAS"); }
+  bool KpKiegyenlitesFree() const { return !OtherCarries("KPKIEGYENLITES"); }
   bool KpKiegyenlitesEnabled() const; // type 6 and no other journal has the flag
   bool TypeChangeEnabled() const;   // while the serial number is 0
   bool DeleteEnabled() const { return TypeChangeEnabled(); }

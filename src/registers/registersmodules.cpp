@@ -26,6 +26,22 @@
 #include "dm_telephely.h"
 #include "dm_ugylet.h"
 #include "dm_uzletiev.h"
+#include "frm_bizonylattombmod.h"
+#include "frm_bizonylattombok.h"
+#include "frm_fizetesimodmod.h"
+#include "frm_fizetesimodok.h"
+#include "frm_footerek.h"
+#include "frm_footermod.h"
+#include "frm_gyujtokodmod.h"
+#include "frm_gyujtokodok.h"
+#include "frm_megjegyzesek.h"
+#include "frm_megjegyzesmod.h"
+#include "frm_naplok.h"
+#include "frm_naplomod.h"
+#include "frm_ugyletek.h"
+#include "frm_ugyletmod.h"
+#include "frm_uzletievek.h"
+#include "frm_uzletievmod.h"
 
 #include "shell/dm_datacommon.h"
 #include "shell/dm_main.h"
@@ -83,6 +99,18 @@ void TRegistersModules::RegisterDocSetupModules()
   registerDataModule<Tdm_BIZONYLATTOMBOK>(&dm_BIZONYLATTOMBOK);
   registerDataModule<Tdm_FOOTER>(&dm_FOOTER);
   registerDataModule<Tdm_MEGJEGYZES>(&dm_MEGJEGYZES);
+  registerWindow<Tfrm_NAPLOK>("a_SRVO_NAPLOK", Tdm_NAPLO::RightCode);
+  registerWindow<Tfrm_UZLETIEVEK>("a_SRVO_UZLETIEVEK", Tdm_UZLETIEV::RightCode);
+  registerWindow<Tfrm_FIZETESIMODOK>("a_ADM_FIZETESIMOD", Tdm_FIZETESIMOD::RightCode);
+  registerWindow<Tfrm_GYUJTOKODOK>("a_ADM_GYUJTOKODOK", Tdm_GYUJTOKOD::RightCode);
+  registerWindow<Tfrm_UGYLETEK>("a_ADM_UGYLETEK", Tdm_UGYLET::RightCode);
+  registerWindow<Tfrm_BIZONYLATTOMBOK>("a_SYS_BIZONYLATTOMBOK", Tdm_BIZONYLATTOMBOK::RightCode);
+  registerWindow<Tfrm_FOOTEREK>("a_ADM_FOOTEREK", Tdm_FOOTER::RightCode);
+  registerWindow<Tfrm_MEGJEGYZESEK>("a_ADM_MEGJEGYZESEK", Tdm_MEGJEGYZES::RightCode);
+  for (auto reg : {&registerWindow<Tfrm_NAPLOMOD>, &registerWindow<Tfrm_UZLETIEVMOD>, &registerWindow<Tfrm_FIZETESIMODMOD>,
+                   &registerWindow<Tfrm_GYUJTOKODMOD>, &registerWindow<Tfrm_UGYLETMOD>, &registerWindow<Tfrm_BIZONYLATTOMBMOD>,
+                   &registerWindow<Tfrm_FOOTERMOD>, &registerWindow<Tfrm_MEGJEGYZESMOD>})
+    reg("", zef::ZefuiNoRightCheck);
 }
 
 void TRegistersModules::Install()

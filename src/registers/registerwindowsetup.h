@@ -3,6 +3,7 @@
 // from a table of columns over one data segment, and a dialog of labelled editors bound
 // to the fields of the list's data source.
 #include "common/frm_basedbclientsimple.h"
+#include "registerdbcontrols.h"
 
 #include <QString>
 #include <vector>
@@ -53,3 +54,30 @@ struct TRegisterEditor
 // list), in the order given; returns them in that order.
 std::vector<zef::TzefDBEdit *> SetupRegisterDialog(Tfrm_BASEDBDIALOG &ADialog, zef::TzefDataSource *ASource,
                                                   const std::vector<TRegisterEditor> &AEditors);
+
+// One row of a dialog with more kinds of editors than line editors.
+struct TRegisterFormItem
+{
+  enum class TKind { Edit, Check, Combo, Memo, Note };
+  TKind Kind = TKind::Edit;
+  const char *Field = nullptr; // none for a note
+  QString Label;               // a check box's caption; a note's text
+  int MaxLength = 0;
+  int Mask = 0;                // a check box of one bit of an integer column
+  TRegisterDBComboBox::TItems Items;
+  QString ItemsSQL;            // the choices read by a statement (key, text) instead
+  bool AllowEmpty = false;
+};
+
+TRegisterFormItem FormEdit(const char *AField, const QString &ALabel, int AMaxLength = 0);
+TRegisterFormItem FormCheck(const char *AField, const QString &ACaption, int AMask = 0);
+TRegisterFormItem FormCombo(const char *AField, const QString &ALabel, const TRegisterDBComboBox::TItems &AItems,
+                            bool AAllowEmpty = false);
+TRegisterFormItem FormComboSQL(const char *AField, const QString &ALabel, const QString &ASQL, bool AAllowEmpty = false);
+TRegisterFormItem FormMemo(const char *AField, const QString &ALabel);
+TRegisterFormItem FormNote(const QString &AText);
+
+// The rows on the dialog's client panel, bound to ASource (may be null outside a list);
+// returns the widgets in the order given.
+std::vector<QWidget *> SetupRegisterForm(Tfrm_BASEDBDIALOG &ADialog, zef::TzefDataSource *ASource,
+                                         const std::vector<TRegisterFormItem> &AItems, int AWidth = 440);
