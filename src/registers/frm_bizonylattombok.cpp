@@ -41,13 +41,8 @@ Tfrm_BIZONYLATTOMBOK::Tfrm_BIZONYLATTOMBOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENT
   seg_MAIN->Action_Delete = nullptr;
   a_DB_INSERT->setVisible(false);
   a_DB_DELETE->setVisible(false);
-  a_BT_CLONE = new QAction(QStringLiteral("Lezár és új"), this);
-  a_BT_CLONE->setObjectName(QStringLiteral("a_BT_CLONE"));
+  a_BT_CLONE = AddRegisterAction(*this, seg_MAIN, "a_BT_CLONE", QStringLiteral("Lezár és új"), [this] { CloneBlock(); });
   a_BT_CLONE->setToolTip(QStringLiteral("Bizonylattömb lezárása és új létrehozása"));
-  a_BT_CLONE->setProperty("Category", QStringLiteral("CAT_VALIDATEACTIONS"));
-  seg_MAIN->ActionList.append(a_BT_CLONE);
-  connect(a_BT_CLONE, &QAction::triggered, this, [this] { CloneBlock(); });
-  AddLeftButton(a_BT_CLONE)->setObjectName(QStringLiteral("btn_BT_CLONE"));
   seg_MAIN->OnValidateAction = [this](zef::TzefuiDataSegment *, QAction *AAction, bool &AEnabled) {
     Tdm_BIZONYLATTOMBOK *dm = Module();
     if (AAction == a_DB_EDIT && AEnabled)

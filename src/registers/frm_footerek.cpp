@@ -36,6 +36,7 @@ Tfrm_FOOTEREK::Tfrm_FOOTEREK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
   spec.DisplayFieldOnEdit = QStringLiteral("MEGNEVEZES");
   spec.Events = {QStringLiteral("FOOTEREK")};
   spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")}};
+  spec.SortField = QStringLiteral("MEGNEVEZES");
   seg_MAIN = SetupRegisterList(*this, spec);
 }
 

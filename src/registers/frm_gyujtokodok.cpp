@@ -31,6 +31,19 @@ Tfrm_GYUJTOKODOK::Tfrm_GYUJTOKODOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(A
   spec.Events = {QStringLiteral("GYUJTOKODOK")};
   spec.SearchFields = {{"GYUJTOKOD", QStringLiteral("Gyűjtőkód")}, {"MEGNEVEZES", QStringLiteral("Megnevezés")}};
   seg_MAIN = SetupRegisterList(*this, spec);
+  // "Bizonylatok": the documents of the row in the document search.
+  a_BIZONYLATOK = AddRegisterAction(*this, seg_MAIN, "a_BIZONYLATOK", QStringLiteral("Bizonylatok"), [this] {
+    const zef::TzefDataSet *ds = seg_MAIN->DataSet();
+    if (ds && !ds->IsEmpty())
+      RunRegisterCommand(QStringLiteral("Tfrm_BIZONYLATKERESTETEL.DoSearch"),
+                         {zef::Variant(QStringLiteral("Gyűjtőkód")), zef::Variant(QStringLiteral("BIZ_GYKOD")), zef::Variant(false),
+                          ds->FieldByName(QStringLiteral("MEGNEVEZES")).Value(), ds->FieldByName(QStringLiteral("GYUJTOKOD_ID")).Value()});
+  });
+  seg_MAIN->OnValidateAction = [this](zef::TzefuiDataSegment *, QAction *AAction, bool &AEnabled) {
+    const zef::TzefDataSet *ds = seg_MAIN->DataSet();
+    if (AAction == a_BIZONYLATOK)
+      AEnabled = ds && ds->Active() && !ds->IsEmpty();
+  };
 }
 
 Tdm_GYUJTOKOD *Tfrm_GYUJTOKODOK::Module() const { return qobject_cast<Tdm_GYUJTOKOD *>(DBProperties()->DataModule()); }

@@ -13,6 +13,7 @@ public:
   explicit Tfrm_GYUJTOKODOK(QWidget *AOwner = nullptr);
   zef::TzefuiDataSegment *seg_MAIN = nullptr;
   void Loaded() override;
+  QAction *a_BIZONYLATOK = nullptr;
 
 private:
   Tdm_GYUJTOKOD *Module() const;

@@ -36,6 +36,7 @@ Tfrm_MEGJEGYZESEK::Tfrm_MEGJEGYZESEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE
   spec.DisplayFieldOnEdit = QStringLiteral("MEGNEVEZES");
   spec.Events = {QStringLiteral("MEGJEGYZESEK")};
   spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")}};
+  spec.SortField = QStringLiteral("MEGNEVEZES");
   seg_MAIN = SetupRegisterList(*this, spec);
 }
 

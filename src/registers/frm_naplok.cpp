@@ -48,14 +48,25 @@ Tfrm_NAPLOK::Tfrm_NAPLOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
   spec.DisplayFieldOnEdit = QStringLiteral("MEGNEVEZES");
   spec.Events = {QStringLiteral("NAPLOK"), QStringLiteral("PENZNEMEK"), QStringLiteral("PARTNEREK")};
   spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")}};
+  spec.SortField = QStringLiteral("MEGNEVEZES");
   seg_MAIN = SetupRegisterList(*this, spec);
   if (Tdm_NAPLO *dm = Module())
     setWindowTitle(Tdm_NAPLO::CaptionFor(windowTitle(), dm->DataType(), false));
+  // "Importálás": the carry-over of the journals into the year, while the year has none.
+  a_IMPORT = AddRegisterAction(*this, seg_MAIN, "a_IMPORT", QStringLiteral("Importálás"), [this] {
+    if (Tdm_NAPLO *dm = Module())
+      RunRegisterCommand(QStringLiteral("Tfrm_ADATATEMELES"), {zef::Variant(dm->UzletiEvID()), zef::Variant(QStringLiteral("idtNaplo"))});
+    seg_MAIN->RefreshKeepingPosition();
+  });
   // Delete only while nothing was posted into the journal.
   seg_MAIN->OnValidateAction = [this](zef::TzefuiDataSegment *, QAction *AAction, bool &AEnabled) {
-    if (AAction == a_DB_DELETE && AEnabled)
+    const zef::TzefDataSet *ds = seg_MAIN->DataSet();
+    if (AAction == a_DB_DELETE && AEnabled) {
       if (Tdm_NAPLO *dm = Module())
         AEnabled = dm->DeleteEnabled();
+    } else if (AAction == a_IMPORT) {
+      AEnabled = ds && ds->Active() && ds->IsEmpty();
+    }
   };
 }
 

@@ -13,6 +13,7 @@ public:
   explicit Tfrm_NAPLOK(QWidget *AOwner = nullptr);
   zef::TzefuiDataSegment *seg_MAIN = nullptr;
   void Loaded() override;
+  QAction *a_IMPORT = nullptr;
 
 private:
   Tdm_NAPLO *Module() const;

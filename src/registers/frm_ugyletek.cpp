@@ -40,9 +40,19 @@ Tfrm_UGYLETEK::Tfrm_UGYLETEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
       dm->SetCLOSED(AOn);
     seg_MAIN->ValidateActions();
   });
-  seg_MAIN->OnValidateAction = [this](zef::TzefuiDataSegment *, QAction *AAction, bool &) {
+  // "Bizonylatok": the documents of the row in the document search.
+  a_BIZONYLATOK = AddRegisterAction(*this, seg_MAIN, "a_BIZONYLATOK", QStringLiteral("Bizonylatok"), [this] {
     const zef::TzefDataSet *ds = seg_MAIN->DataSet();
-    if (AAction == a_DB_DELETE && ds && ds->Active())
+    if (ds && !ds->IsEmpty())
+      RunRegisterCommand(QStringLiteral("Tfrm_BIZONYLATKERES.DoSearch"),
+                         {zef::Variant(QStringLiteral("Ügylet")), zef::Variant(QStringLiteral("BIZ_UGYLET")), zef::Variant(false),
+                          ds->FieldByName(QStringLiteral("MEGNEVEZES")).Value(), ds->FieldByName(QStringLiteral("UGYLET_ID")).Value()});
+  });
+  seg_MAIN->OnValidateAction = [this](zef::TzefuiDataSegment *, QAction *AAction, bool &AEnabled) {
+    const zef::TzefDataSet *ds = seg_MAIN->DataSet();
+    if (AAction == a_BIZONYLATOK)
+      AEnabled = ds && ds->Active() && !ds->IsEmpty() && !ds->FieldByName(QStringLiteral("DARAB")).IsNull();
+    else if (AAction == a_DB_DELETE && ds && ds->Active())
       a_DB_DELETE->setText(Tdm_UGYLET::DeleteCaption(!ds->IsEmpty() && ds->FieldByName(QStringLiteral("CLOSED")).AsInteger() == 1));
   };
   seg_MAIN->OnActionDelete = [this](QAction *, bool &AHandled) {

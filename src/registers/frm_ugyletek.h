@@ -13,6 +13,7 @@ public:
   explicit Tfrm_UGYLETEK(QWidget *AOwner = nullptr);
   zef::TzefuiDataSegment *seg_MAIN = nullptr;
   void Loaded() override;
+  QAction *a_BIZONYLATOK = nullptr;
   QAction *a_CLOSED = nullptr; // "A törölt ügyletek megjelenítését is kérem"
   // Deletes a deal without documents; closes or reopens one that has documents.
   void DeleteDeal();

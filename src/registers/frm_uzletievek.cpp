@@ -33,10 +33,19 @@ Tfrm_UZLETIEVEK::Tfrm_UZLETIEVEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOw
   spec.Events = {QStringLiteral("UZLETIEVEK"), QStringLiteral("PENZNEMEK")};
   spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")}};
   seg_MAIN = SetupRegisterList(*this, spec);
+  // "Adatok átemelése": the carry-over into the focused year, every data kind.
+  a_ATEMELES = AddRegisterAction(*this, seg_MAIN, "a_ATEMELES", QStringLiteral("Adatok átemelése"), [this] {
+    const zef::TzefDataSet *ds = seg_MAIN->DataSet();
+    if (ds && !ds->IsEmpty())
+      RunRegisterCommand(QStringLiteral("Tfrm_ADATATEMELES"), {ds->FieldByName(QStringLiteral("UZLETIEV_ID")).Value(),
+                                                              zef::Variant(QStringLiteral("*"))});
+  });
   seg_MAIN->OnValidateAction = [this](zef::TzefuiDataSegment *, QAction *AAction, bool &AEnabled) {
     const zef::TzefDataSet *ds = seg_MAIN->DataSet();
     if (AAction == a_DB_DELETE && AEnabled && ds && !ds->IsEmpty())
       AEnabled = ds->FieldByName(QStringLiteral("LEZARVA")).AsInteger() != 1;
+    else if (AAction == a_ATEMELES)
+      AEnabled = ds && ds->Active() && !ds->IsEmpty();
   };
   seg_MAIN->OnActionDelete = [this](QAction *, bool &AHandled) {
     AHandled = true;

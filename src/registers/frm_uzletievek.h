@@ -13,6 +13,7 @@ public:
   explicit Tfrm_UZLETIEVEK(QWidget *AOwner = nullptr);
   zef::TzefuiDataSegment *seg_MAIN = nullptr;
   void Loaded() override;
+  QAction *a_ATEMELES = nullptr;
   // The delete of the focused year with its set-up rows, after the question.
   void DeleteYear();
 

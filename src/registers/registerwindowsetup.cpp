@@ -3,7 +3,13 @@
 #include "common/frm_basedbdialog.h"
 #include "common/frm_basedbpaneldialog.h"
 #include "common/moduleconfig.h"
+#include "shell/mainactions.h"
+#include "zef/common/dialogs.h"
 #include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefuidatasegment.h"
+
+#include <QAction>
+#include <QToolButton>
 
 #include <QFormLayout>
 #include <algorithm>
@@ -23,6 +29,8 @@ TzefuiDataSegment *SetupRegisterList(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, const TR
     col.Visible = c.Visible;
   }
   grid->ColumnsChanged();
+  if (!ASpec.SortField.isEmpty())
+    grid->SortByColumn(grid->ColumnByName(ASpec.SortField), TzefSortOrder::soAscending);
 
   TzefuiDataSegment *s = p->DataSegments().Add();
   s->Name = ASpec.SegmentName;
@@ -49,6 +57,27 @@ TzefuiDataSegment *SetupRegisterList(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, const TR
   search.SetSearchOperator(TzefSearchOperator::dsoStartingWith);
   search.SetLocalSearch(true);
   return s;
+}
+
+QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment *ASegment, const char *AName,
+                           const QString &ACaption, std::function<void()> AOnTrigger)
+{
+  auto *action = new QAction(ACaption, &AWindow);
+  action->setObjectName(QString::fromLatin1(AName));
+  action->setProperty("Category", QStringLiteral("CAT_VALIDATEACTIONS"));
+  ASegment->ActionList.append(action);
+  QObject::connect(action, &QAction::triggered, &AWindow, std::move(AOnTrigger));
+  AWindow.AddLeftButton(action)->setObjectName(QStringLiteral("btn_") + QString::fromLatin1(AName).mid(2));
+  return action;
+}
+
+Variant RunRegisterCommand(const QString &AName, QList<Variant> AArgs)
+{
+  bool found = false;
+  const Variant result = TMainCommandRegistry::Instance().Run(AName, AArgs, found);
+  if (!found)
+    ShowMessageOK(QString::fromUtf8(TMainActions::SNotAvailable), TzefDialogKind::dkInformation);
+  return result;
 }
 
 std::vector<TzefDBEdit *> SetupRegisterDialog(Tfrm_BASEDBDIALOG &ADialog, TzefDataSource *ASource,

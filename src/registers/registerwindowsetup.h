@@ -6,6 +6,7 @@
 #include "registerdbcontrols.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -37,11 +38,18 @@ struct TRegisterListSpec
   QString DisplayFieldOnEdit;
   QStringList Events;
   std::vector<TRegisterColumn> SearchFields; // the first is the default
+  QString SortField;                         // the column sorted at first (none: the grid's own)
 };
 
 // Builds the columns and the segment (insert, edit, delete and select actions, deletes in
 // their own transaction, exportable, local "starting with" search).
 zef::TzefuiDataSegment *SetupRegisterList(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, const TRegisterListSpec &ASpec);
+
+// An extra action of a list window: a button beside the standard ones, validated with them.
+QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, zef::TzefuiDataSegment *ASegment, const char *AName,
+                           const QString &ACaption, std::function<void()> AOnTrigger);
+// Runs a command of a later subsystem by name; when none is registered, says so.
+zef::Variant RunRegisterCommand(const QString &AName, QList<zef::Variant> AArgs);
 
 struct TRegisterEditor
 {
