@@ -9,10 +9,6 @@ QObject *dm_FOOTER = nullptr;
 bool Tdm_FOOTER::NextBTSzamla = false;
 bool Tdm_FOOTER::NextBTSzallito = false;
 
-namespace {
-const TTemplateRegisterSpec kSpec{"FOOTEREK", "FOOTER_ID", "GEN_FOOTER_ID", "FOOTER", "Lábléc"};
-}
-
 Tdm_FOOTER::Tdm_FOOTER(QObject *AOwner)
     : QObject(AOwner), FQuery(QStringLiteral("tr_FOOTER"), QStringLiteral("uds_FOOTER"), QString(), QStringLiteral("FOOTER_ID"))
 {
@@ -34,7 +30,7 @@ void Tdm_FOOTER::Build()
   FBTSzallito = NextBTSzallito;
   NextBTSzamla = false;
   NextBTSzallito = false;
-  SetupTemplateRegister(FQuery, kSpec, FBTSzamla, FBTSzallito);
+  SetupTemplateRegister(FQuery, FooterRegisterSpec(), FBTSzamla, FBTSzallito);
   ds_FOOTER = new zef::TzefDataSource(FQuery.Query.get(), this);
   ds_FOOTER->setObjectName(QStringLiteral("ds_FOOTER"));
 }

@@ -9,10 +9,6 @@ QObject *dm_MEGJEGYZES = nullptr;
 bool Tdm_MEGJEGYZES::NextBTSzamla = false;
 bool Tdm_MEGJEGYZES::NextBTSzallito = false;
 
-namespace {
-const TTemplateRegisterSpec kSpec{"MEGJEGYZESEK", "MEGJEGYZES_ID", "GEN_MEGJEGYZES_ID", "MEGJEGYZES", "Megjegyzés"};
-}
-
 Tdm_MEGJEGYZES::Tdm_MEGJEGYZES(QObject *AOwner)
     : QObject(AOwner), FQuery(QStringLiteral("tr_MEGJEGYZES"), QStringLiteral("uds_MEGJEGYZES"), QString(), QStringLiteral("MEGJEGYZES_ID"))
 {
@@ -34,7 +30,7 @@ void Tdm_MEGJEGYZES::Build()
   FBTSzallito = NextBTSzallito;
   NextBTSzamla = false;
   NextBTSzallito = false;
-  SetupTemplateRegister(FQuery, kSpec, FBTSzamla, FBTSzallito);
+  SetupTemplateRegister(FQuery, MegjegyzesRegisterSpec(), FBTSzamla, FBTSzallito);
   ds_MEGJEGYZES = new zef::TzefDataSource(FQuery.Query.get(), this);
   ds_MEGJEGYZES->setObjectName(QStringLiteral("ds_MEGJEGYZES"));
 }

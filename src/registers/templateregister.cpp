@@ -6,6 +6,20 @@
 
 using zef::Variant;
 
+const TTemplateRegisterSpec &FooterRegisterSpec()
+{
+  static const TTemplateRegisterSpec spec{"FOOTEREK", "FOOTER_ID", "GEN_FOOTER_ID", "FOOTER", "Lábléc",
+                                          "Tdm_FOOTER", "ds_FOOTER", "Tfrm_FOOTERMOD"};
+  return spec;
+}
+
+const TTemplateRegisterSpec &MegjegyzesRegisterSpec()
+{
+  static const TTemplateRegisterSpec spec{"MEGJEGYZESEK", "MEGJEGYZES_ID", "GEN_MEGJEGYZES_ID", "MEGJEGYZES",
+                                          "Megjegyzés", "Tdm_MEGJEGYZES", "ds_MEGJEGYZES", "Tfrm_MEGJEGYZESMOD"};
+  return spec;
+}
+
 const std::array<TTemplateBit, 6> &TemplatePropertyBits()
 {
   static const std::array<TTemplateBit, 6> bits = {{{"KP", "Kp-s", "Készpénzes (Kp-s)"},

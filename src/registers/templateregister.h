@@ -13,6 +13,9 @@ struct TTemplateRegisterSpec
   const char *Generator; // GEN_FOOTER_ID
   const char *Text;      // FOOTER
   const char *TextLabel; // "Lábléc"
+  const char *DataModule; // Tdm_FOOTER
+  const char *DataSource; // ds_FOOTER
+  const char *Dialog;     // Tfrm_FOOTERMOD
 };
 
 struct TTemplateBit
@@ -21,6 +24,10 @@ struct TTemplateBit
   const char *Caption; // "Kp-s" (list column)
   const char *Item;    // "Készpénzes (Kp-s)" (dialog item)
 };
+
+// The two registers.
+const TTemplateRegisterSpec &FooterRegisterSpec();
+const TTemplateRegisterSpec &MegjegyzesRegisterSpec();
 
 // The six property bits (1, 2, 4, ... 32) and the two kind bits (1, 2), in bit order.
 const std::array<TTemplateBit, 6> &TemplatePropertyBits();

@@ -2,6 +2,8 @@
 #include "support/modaldialogs.h"
 
 #include "registers/frm_bizonylattombmod.h"
+#include "registers/frm_cimletmod.h"
+#include "registers/frm_footermod.h"
 #include "registers/frm_bizonylattombok.h"
 #include "registers/frm_fizetesimodok.h"
 #include "registers/frm_footerek.h"
@@ -23,6 +25,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QValidator>
 
 namespace {
@@ -196,6 +199,31 @@ TEST_F(DocSetupWindowTest, RegistersOpenFromTheirMainWindowActionsWithTheirRight
                     .AsInteger(), 1) << c.Module;
     }
   }
+}
+
+} // namespace
+
+namespace {
+
+// The rows of a register dialog stand one below the other in the dialog's panel (they
+// were once given to a widget that already had a layout, so they all sat at the top).
+TEST(RegisterDialogLayout, RowsAreLaidOutInThePanelOneBelowTheOther)
+{
+  auto check = [](Tfrm_EBASEDBPANELDIALOG &ADialog, const std::vector<QWidget *> &AEditors) {
+    ASSERT_GE(AEditors.size(), 2u);
+    ASSERT_NE(ADialog.pnl_DBDIALOG->layout(), nullptr);
+    ADialog.pnl_DBDIALOG->layout()->activate();
+    int y = -1;
+    for (QWidget *w : AEditors) {
+      EXPECT_EQ(w->parentWidget(), ADialog.pnl_DBDIALOG) << w->objectName().toStdString();
+      EXPECT_GT(w->geometry().y(), y) << w->objectName().toStdString();
+      y = w->geometry().y();
+    }
+  };
+  Tfrm_CIMLETMOD money;
+  check(money, {money.Editors.begin(), money.Editors.end()});
+  Tfrm_FOOTERMOD footer;
+  check(footer, footer.Editors);
 }
 
 } // namespace
