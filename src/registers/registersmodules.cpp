@@ -17,6 +17,13 @@
 #include "frm_penznemek.h"
 #include "frm_penznemmod.h"
 
+#include "dm_gazdasagiesemeny.h"
+#include "dm_szamlatukor.h"
+#include "frm_gazdasagiesemenyek.h"
+#include "frm_gazdasagiesemenymod.h"
+#include "frm_szamlatukormod.h"
+#include "frm_szamlatukrok.h"
+
 #include "shell/dm_datacommon.h"
 #include "shell/dm_main.h"
 #include "shell/mainwindowhooks.h"
@@ -57,6 +64,14 @@ void TRegistersModules::RegisterModules()
   for (auto reg : {&registerWindow<Tfrm_PENZNEMMOD>, &registerWindow<Tfrm_CIMLETMOD>,
                    &registerWindow<Tfrm_AFAKULCSMOD>, &registerWindow<Tfrm_ARFOLYAMMOD>})
     reg("", zef::ZefuiNoRightCheck);
+
+  // Chart of accounts and business events.
+  registerDataModule<Tdm_SZAMLATUKOR>(&dm_SZAMLATUKOR);
+  registerDataModule<Tdm_GAZDASAGIESEMENY>(&dm_GAZDASAGIESEMENY);
+  registerWindow<Tfrm_SZAMLATUKROK>("a_SRVO_SZAMLATUKROK", Tdm_SZAMLATUKOR::RightCode);
+  registerWindow<Tfrm_GAZDASAGIESEMENYEK>("a_SRVO_GAZDASAGIESEMENYEK", Tdm_GAZDASAGIESEMENY::RightCode);
+  registerWindow<Tfrm_SZAMLATUKORMOD>("", zef::ZefuiNoRightCheck);
+  registerWindow<Tfrm_GAZDASAGIESEMENYMOD>("", zef::ZefuiNoRightCheck);
 }
 
 void TRegistersModules::Install()
