@@ -261,14 +261,28 @@ void Tdm_GAZDASAGIESEMENY::Build()
   ds_GazdEsemenyTetelek->setObjectName(QStringLiteral("ds_GazdEsemenyTetelek"));
 }
 
+// Walks over the lines come back to the line by its key, taken before a pending line is
+// posted (the post may leave the cursor elsewhere).
+Variant Tdm_GAZDASAGIESEMENY::CurrentLineKey() const
+{
+  const zef::TzefFiredacQuery &l = *FLines;
+  return l.IsEmpty() && !l.IsEditing() ? Variant::Null() : l.FieldByName(QStringLiteral("GAZDASAGIESEMENYTETEL_ID")).Value();
+}
+
+void Tdm_GAZDASAGIESEMENY::RestoreLine(const Variant &AKey)
+{
+  if (!isBlank(AKey))
+    FLines->Locate(QStringLiteral("GAZDASAGIESEMENYTETEL_ID"), AKey);
+}
+
 Tdm_GAZDASAGIESEMENY::TSums Tdm_GAZDASAGIESEMENY::Sums()
 {
   TSums s;
   zef::TzefFiredacQuery &l = *FLines;
   if (!l.Active())
     return s;
+  const Variant at = CurrentLineKey();
   l.CheckBrowseMode();
-  const zef::TBookmark at = l.GetBookmark();
   l.DisableControls();
   for (l.First(); !l.Eof(); l.Next()) {
     const Currency v = l.FieldByName(QStringLiteral("ERTEK")).IsNull()
@@ -283,8 +297,7 @@ Tdm_GAZDASAGIESEMENY::TSums Tdm_GAZDASAGIESEMENY::Sums()
       ++s.KCount;
     }
   }
-  if (at && l.BookmarkValid(at))
-    l.GotoBookmark(at);
+  RestoreLine(at);
   l.EnableControls();
   return s;
 }
@@ -331,8 +344,8 @@ void Tdm_GAZDASAGIESEMENY::CheckAfaKulcs()
   if (!l.Active())
     return;
   const zef::TDataSetState state = l.State();
+  const Variant at = CurrentLineKey();
   l.CheckBrowseMode();
-  const zef::TBookmark at = l.GetBookmark();
   l.DisableControls();
   Variant first = Variant::Null();
   bool mixed = false;
@@ -345,8 +358,7 @@ void Tdm_GAZDASAGIESEMENY::CheckAfaKulcs()
     else if (f.AsInteger() != first.AsInteger())
       mixed = true;
   }
-  if (at && l.BookmarkValid(at))
-    l.GotoBookmark(at);
+  RestoreLine(at);
   l.EnableControls();
   if (mixed)
     ZEF_RAISE(EORVENAException, QStringLiteral("Egy gazdasági eseményen belül, csak egy fajta áfakulcs szerepelhet!"));

@@ -84,6 +84,8 @@ private:
     int TCount = 0, KCount = 0;
   };
   TSums Sums();
+  zef::Variant CurrentLineKey() const;
+  void RestoreLine(const zef::Variant &AKey);
   void Build();
   int EventYear() const;
   zef::Variant EventValue(const char *AField) const;

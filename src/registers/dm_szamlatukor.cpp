@@ -234,8 +234,9 @@ QString Tdm_SZAMLATUKOR::UjAlabontas(int AID, QString &AJournalLines)
   QString newNumber;
   QString oldNumber;
   try {
-    auto old = rows(QStringLiteral("select FOKONYVISZAMLA from SZAMLATUKROK where SZAMLATUKOR_ID = :ID"),
-                    {QStringLiteral("ID")}, {Variant(AID)}, tr_SZAMLATUKOR());
+    auto old = ShellSQLStore().ExecSQLResult(
+        QStringLiteral("select FOKONYVISZAMLA from SZAMLATUKROK where SZAMLATUKOR_ID = :ID"), true,
+        {QStringLiteral("ID")}, {Variant(AID)}, static_cast<QObject *>(tr_SZAMLATUKOR()));
     if (!old->IsEmpty()) {
       old->First();
       oldNumber = old->Fields(0).AsString();
