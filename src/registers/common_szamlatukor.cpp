@@ -80,14 +80,7 @@ bool TCommon_Szamlatukor::SelectFrom(TKnowSelectorForm AForm, zef::TzefField &AF
   Variant value;
   if (!SelectValue(AForm, value, ADefaultSelection))
     return false;
-  zef::TzefDataSet *ds = AField.DataSet();
-  if (ds && !ds->IsEditing() && AAutoEditMode != TAutoEditMode::aeNone) {
-    if (AAutoEditMode == TAutoEditMode::aeInsert || ds->IsEmpty())
-      ds->Insert();
-    else
-      ds->Edit();
-  }
-  AField.SetValue(value);
+  TCommon_Selector::WritePicked(AField, AAutoEditMode, value);
   return true;
 }
 
