@@ -59,6 +59,13 @@
 #include "frm_uzletievek.h"
 #include "frm_uzletievmod.h"
 
+#include "dm_gazdasagiesemeny.h"
+#include "dm_szamlatukor.h"
+#include "frm_gazdasagiesemenyek.h"
+#include "frm_gazdasagiesemenymod.h"
+#include "frm_szamlatukormod.h"
+#include "frm_szamlatukrok.h"
+
 #include "shell/dm_datacommon.h"
 #include "shell/dm_main.h"
 #include "shell/mainwindowhooks.h"
@@ -111,6 +118,13 @@ void TRegistersModules::RegisterModules()
                    &registerWindow<Tfrm_CEGUGYINTEZOMOD>, &registerWindow<Tfrm_CEGDEVKERMOD>,
                    &registerWindow<Tfrm_JBALAPKAMATMOD>, &registerWindow<Tfrm_BANKSZAMLASZAMMOD>})
     reg("", zef::ZefuiNoRightCheck);
+  // Chart of accounts and business events.
+  registerDataModule<Tdm_SZAMLATUKOR>(&dm_SZAMLATUKOR);
+  registerDataModule<Tdm_GAZDASAGIESEMENY>(&dm_GAZDASAGIESEMENY);
+  registerWindow<Tfrm_SZAMLATUKROK>("a_SRVO_SZAMLATUKROK", Tdm_SZAMLATUKOR::RightCode);
+  registerWindow<Tfrm_GAZDASAGIESEMENYEK>("a_SRVO_GAZDASAGIESEMENYEK", Tdm_GAZDASAGIESEMENY::RightCode);
+  registerWindow<Tfrm_SZAMLATUKORMOD>("", zef::ZefuiNoRightCheck);
+  registerWindow<Tfrm_GAZDASAGIESEMENYMOD>("", zef::ZefuiNoRightCheck);
   RegisterDocSetupModules();
 }
 

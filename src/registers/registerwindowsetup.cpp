@@ -5,15 +5,16 @@
 #include "common/moduleconfig.h"
 #include "shell/mainactions.h"
 #include "zef/common/dialogs.h"
+#include "zef/database/zeffield.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefuidatasegment.h"
 
 #include <QAction>
-#include <QToolButton>
-
-#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include <algorithm>
@@ -246,4 +247,49 @@ QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment 
   QAction *a = AddRegisterAction(AWindow, ASegment, AName, ACaption);
   ASegment->AddCustomRight(a, ARightCode, AMask);
   return a;
+}
+
+void TRegisterChoiceBinder::Bind(QComboBox *ACombo, const QString &AField)
+{
+  FCombos.emplace_back(ACombo, AField);
+  QObject::connect(ACombo, &QComboBox::activated, ACombo, [this, ACombo, AField] { Write(AField, ACombo->currentData()); });
+}
+
+void TRegisterChoiceBinder::Bind(QCheckBox *ABox, const QString &AField)
+{
+  FChecks.emplace_back(ABox, AField);
+  QObject::connect(ABox, &QCheckBox::clicked, ABox, [this, AField](bool AOn) { Write(AField, AOn ? 1 : 0); });
+}
+
+void TRegisterChoiceBinder::Write(const QString &AField, const QVariant &AValue)
+{
+  TzefDataSet *ds = FDataSet();
+  if (!ds || !ds->IsEditing())
+    return;
+  TzefField &f = ds->FieldByName(AField);
+  if (!AValue.isValid())
+    f.SetValue(Variant::Null());
+  else if (f.DataType() == TzefFieldType::ftSmallint)
+    f.SetValue(Variant(int16_t(AValue.toInt())));
+  else
+    f.SetValue(Variant(AValue.toInt()));
+  Refresh();
+}
+
+void TRegisterChoiceBinder::Refresh()
+{
+  TzefDataSet *ds = FDataSet();
+  if (!ds || !ds->Active())
+    return;
+  for (const auto &[combo, field] : FCombos) {
+    const QSignalBlocker block(combo);
+    const TzefField &f = ds->FieldByName(field);
+    const int at = f.IsNull() ? combo->findData(QVariant()) : combo->findData(f.AsInteger());
+    combo->setCurrentIndex(at < 0 ? 0 : at);
+  }
+  for (const auto &[box, field] : FChecks) {
+    const QSignalBlocker block(box);
+    const TzefField &f = ds->FieldByName(field);
+    box->setChecked(!f.IsNull() && f.AsInteger() == 1);
+  }
 }
