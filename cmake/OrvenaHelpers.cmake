@@ -2,6 +2,24 @@
 
 set(ORVENA_WARNINGS -Wall -Wextra)
 
+# Batches a target's sources when the unity build is on (see the top CMakeLists.txt). A
+# library or test executable opts in once its sources keep their names to themselves: no
+# file-level "using namespace" that makes a later source's name ambiguous, no helper name
+# used twice in the folder.
+function(orvena_unity_build target)
+  if(ORVENA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${ORVENA_UNITY_BATCH_SIZE})
+    # A batched source is not the main file of its compile, so GCC takes its own types for
+    # a header's and warns about their anonymous-namespace members.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+set(ORVENA_WIDGETS_PCH
+  <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLabel>
+  <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtWidgets/QBoxLayout> <QtGui/QAction>)
+
 # orvena_add_library(<target> DEPENDS <targets...>)
 # Builds every .cpp/.h in the calling folder (recursively) into one static library.
 function(orvena_add_library target)
@@ -23,9 +41,14 @@ function(orvena_add_library target)
   target_compile_options(${target} PRIVATE ${ORVENA_WARNINGS})
   set_target_properties(${target} PROPERTIES AUTOMOC ON POSITION_INDEPENDENT_CODE ON)
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
-  target_precompile_headers(${target} PRIVATE
-    <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QHash>
+  set(_pch <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QHash>
     <QtCore/QDateTime> <QtCore/QObject> <vector> <string> <memory> <functional>)
+  # A library of windows parses the widget headers in every source otherwise: more than
+  # half of such a source's compile time.
+  if("Qt6::Widgets" IN_LIST ARG_DEPENDS OR "zef_ui" IN_LIST ARG_DEPENDS)
+    list(APPEND _pch ${ORVENA_WIDGETS_PCH})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${_pch})
 endfunction()
 
 # Qt's test library without the compile definitions its target adds: they name the
@@ -47,8 +70,7 @@ set(ORVENA_TEST_PCH
   <gtest/gtest.h>
   <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QHash> <QtCore/QDateTime>
   <QtCore/QObject> <QtCore/QDir> <QtCore/QFile> <QtCore/QTemporaryDir> <QtCore/QTimer>
-  <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLabel>
-  <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtGui/QAction>
+  ${ORVENA_WIDGETS_PCH}
   <vector> <string> <memory> <functional> <map>)
 set(ORVENA_TEST_PCH_QTTEST <QtTest/QTest>)
 

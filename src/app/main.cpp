@@ -1,12 +1,12 @@
 #include "registers/registersmodules.h"
-#include "reports/reportsmodule.h"
+#include "reports/reportsmodules.h"
 #include "shell/programentry.h"
 #include "shell/smokehook.h"
 
 int main(int argc, char **argv)
 {
   TRegistersModules::Install();
-  TReportsModule::Install();
+  TReportsModules::Install();
   TSmokeHook::ArmFromEnvironment(); // only the display smoke run sets its variable
   return RunOrvenaProgram(argc, argv);
 }

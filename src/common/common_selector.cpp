@@ -315,6 +315,12 @@ bool TCommon_Selector::SelectFrom(TKnowSelectorForm AForm, TzefField &AField, TA
   bool modified = false;
   if (!SelectForm<Variant>(AForm, false, value, modified, ADefaultSelection))
     return false;
+  WritePicked(AField, AAutoEditMode, value);
+  return true;
+}
+
+void TCommon_Selector::WritePicked(TzefField &AField, TAutoEditMode AAutoEditMode, const Variant &AValue)
+{
   TzefDataSet *ds = AField.DataSet();
   if (ds && AAutoEditMode != TAutoEditMode::aeNone && !InEditState(*ds)) {
     if (AAutoEditMode == TAutoEditMode::aeInsert || ds->IsEmpty())
@@ -322,8 +328,7 @@ bool TCommon_Selector::SelectFrom(TKnowSelectorForm AForm, TzefField &AField, TA
     else
       ds->Edit();
   }
-  AField.SetValue(value);
-  return true;
+  AField.SetValue(AValue);
 }
 
 bool TCommon_Selector::SelectFrom(TKnowSelectorForm AForm, QLineEdit *AEdit)

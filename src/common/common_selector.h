@@ -70,6 +70,9 @@ public:
   static bool SelectFrom(TKnowSelectorForm AForm, const zef::Variant &AParam, zef::Variant &ASelection);
 
   static bool CanSelectFrom(TKnowSelectorForm AForm);
+  // Writes a picked value into AField, putting its data set into edit or insert first as
+  // AAutoEditMode asks (insert also for an empty data set).
+  static void WritePicked(zef::TzefField &AField, TAutoEditMode AAutoEditMode, const zef::Variant &AValue);
   static QString GetFormClassName(TKnowSelectorForm AForm);
   static QString GetFormClassResultFields(TKnowSelectorForm AForm);
   static bool GetFormInfo(int ABizonylattipusID, int AIrany, QString &AFormKeyField, QString &AFormClassName);

@@ -25,3 +25,15 @@ void TRegisterQuery::Commit()
   if (c && Transaction && c->IsTransactionActive(Transaction.get()))
     c->CommitTransaction(Transaction.get(), false);
 }
+
+int TRegisterQuery::NextID(const char *AGenerator) const
+{
+  zef::TzefDatabaseController *c = Query->Controller();
+  return c ? int(c->GetNextGeneratorValue(QString::fromLatin1(AGenerator))) : 0;
+}
+
+zef::Variant TRegisterQuery::NamedValue(const QString &AName, const QString &AField, const QStringList &ANames,
+                                        const QList<zef::Variant> &AValues) const
+{
+  return ShellSQLStore().ExecSQLResult(AName, false, QStringList{AField}, ANames, AValues, Transaction.get(), false);
+}

@@ -20,4 +20,10 @@ struct TRegisterQuery
                  const QString &AKeyFields, zef::TzefDatabaseController *AController = nullptr);
   // Commits the transaction when it runs (keeping it open for the list).
   void Commit();
+  // The next value of a generator on the query's controller.
+  int NextID(const char *AGenerator) const;
+  // The column AField of the first row of a named statement run in the module's
+  // transaction (Null when no row came back).
+  zef::Variant NamedValue(const QString &AName, const QString &AField, const QStringList &ANames,
+                          const QList<zef::Variant> &AValues) const;
 };

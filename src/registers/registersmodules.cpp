@@ -32,6 +32,39 @@
 #include "frm_cegugyintezomod.h"
 #include "frm_jbalapkamat.h"
 #include "frm_jbalapkamatmod.h"
+// Document set-up registers
+#include "dm_bizonylattombok.h"
+#include "dm_fizetesimod.h"
+#include "dm_footer.h"
+#include "dm_gyujtokod.h"
+#include "dm_megjegyzes.h"
+#include "dm_naplo.h"
+#include "dm_telephely.h"
+#include "dm_ugylet.h"
+#include "dm_uzletiev.h"
+#include "frm_bizonylattombmod.h"
+#include "frm_bizonylattombok.h"
+#include "frm_fizetesimodmod.h"
+#include "frm_fizetesimodok.h"
+#include "frm_footerek.h"
+#include "frm_footermod.h"
+#include "frm_gyujtokodmod.h"
+#include "frm_gyujtokodok.h"
+#include "frm_megjegyzesek.h"
+#include "frm_megjegyzesmod.h"
+#include "frm_naplok.h"
+#include "frm_naplomod.h"
+#include "frm_ugyletek.h"
+#include "frm_ugyletmod.h"
+#include "frm_uzletievek.h"
+#include "frm_uzletievmod.h"
+
+#include "dm_gazdasagiesemeny.h"
+#include "dm_szamlatukor.h"
+#include "frm_gazdasagiesemenyek.h"
+#include "frm_gazdasagiesemenymod.h"
+#include "frm_szamlatukormod.h"
+#include "frm_szamlatukrok.h"
 
 #include "shell/dm_datacommon.h"
 #include "shell/dm_main.h"
@@ -84,6 +117,41 @@ void TRegistersModules::RegisterModules()
                    &registerWindow<Tfrm_CEGBANKSZAMLAMOD>, &registerWindow<Tfrm_CEGTAGMOD>,
                    &registerWindow<Tfrm_CEGUGYINTEZOMOD>, &registerWindow<Tfrm_CEGDEVKERMOD>,
                    &registerWindow<Tfrm_JBALAPKAMATMOD>, &registerWindow<Tfrm_BANKSZAMLASZAMMOD>})
+    reg("", zef::ZefuiNoRightCheck);
+  // Chart of accounts and business events.
+  registerDataModule<Tdm_SZAMLATUKOR>(&dm_SZAMLATUKOR);
+  registerDataModule<Tdm_GAZDASAGIESEMENY>(&dm_GAZDASAGIESEMENY);
+  registerWindow<Tfrm_SZAMLATUKROK>("a_SRVO_SZAMLATUKROK", Tdm_SZAMLATUKOR::RightCode);
+  registerWindow<Tfrm_GAZDASAGIESEMENYEK>("a_SRVO_GAZDASAGIESEMENYEK", Tdm_GAZDASAGIESEMENY::RightCode);
+  registerWindow<Tfrm_SZAMLATUKORMOD>("", zef::ZefuiNoRightCheck);
+  registerWindow<Tfrm_GAZDASAGIESEMENYMOD>("", zef::ZefuiNoRightCheck);
+  RegisterDocSetupModules();
+}
+
+// Journals, business years, sites, payment methods, collection codes, deals, number
+// blocks, footers and remarks.
+void TRegistersModules::RegisterDocSetupModules()
+{
+  registerDataModule<Tdm_NAPLO>(&dm_NAPLO);
+  registerDataModule<Tdm_UZLETIEV>(&dm_UZLETIEV);
+  registerDataModule<Tdm_TELEPHELY>(&dm_TELEPHELY);
+  registerDataModule<Tdm_FIZETESIMOD>(&dm_FIZETESIMOD);
+  registerDataModule<Tdm_GYUJTOKOD>(&dm_GYUJTOKOD);
+  registerDataModule<Tdm_UGYLET>(&dm_UGYLET);
+  registerDataModule<Tdm_BIZONYLATTOMBOK>(&dm_BIZONYLATTOMBOK);
+  registerDataModule<Tdm_FOOTER>(&dm_FOOTER);
+  registerDataModule<Tdm_MEGJEGYZES>(&dm_MEGJEGYZES);
+  registerWindow<Tfrm_NAPLOK>("a_SRVO_NAPLOK", Tdm_NAPLO::RightCode);
+  registerWindow<Tfrm_UZLETIEVEK>("a_SRVO_UZLETIEVEK", Tdm_UZLETIEV::RightCode);
+  registerWindow<Tfrm_FIZETESIMODOK>("a_ADM_FIZETESIMOD", Tdm_FIZETESIMOD::RightCode);
+  registerWindow<Tfrm_GYUJTOKODOK>("a_ADM_GYUJTOKODOK", Tdm_GYUJTOKOD::RightCode);
+  registerWindow<Tfrm_UGYLETEK>("a_ADM_UGYLETEK", Tdm_UGYLET::RightCode);
+  registerWindow<Tfrm_BIZONYLATTOMBOK>("a_SYS_BIZONYLATTOMBOK", Tdm_BIZONYLATTOMBOK::RightCode);
+  registerWindow<Tfrm_FOOTEREK>("a_ADM_FOOTEREK", Tdm_FOOTER::RightCode);
+  registerWindow<Tfrm_MEGJEGYZESEK>("a_ADM_MEGJEGYZESEK", Tdm_MEGJEGYZES::RightCode);
+  for (auto reg : {&registerWindow<Tfrm_NAPLOMOD>, &registerWindow<Tfrm_UZLETIEVMOD>, &registerWindow<Tfrm_FIZETESIMODMOD>,
+                   &registerWindow<Tfrm_GYUJTOKODMOD>, &registerWindow<Tfrm_UGYLETMOD>, &registerWindow<Tfrm_BIZONYLATTOMBMOD>,
+                   &registerWindow<Tfrm_FOOTERMOD>, &registerWindow<Tfrm_MEGJEGYZESMOD>})
     reg("", zef::ZefuiNoRightCheck);
 }
 

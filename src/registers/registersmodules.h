@@ -11,4 +11,6 @@ public:
   static void Install();
   // The windows and data modules in the module registry (also called by Install).
   static void RegisterModules();
+  // The document set-up registers' windows and data modules (part of RegisterModules).
+  static void RegisterDocSetupModules();
 };

@@ -1,12 +1,23 @@
 #include "registerwindowsetup.h"
 
 #include "common/frm_basedbdialog.h"
+#include "common/frm_basedbpaneldialog.h"
 #include "common/moduleconfig.h"
+#include "shell/mainactions.h"
+#include "zef/common/dialogs.h"
+#include "zef/database/zeffield.h"
 #include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefuidatasegment.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
+#include <QSignalBlocker>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace zef;
 
@@ -22,6 +33,8 @@ TzefuiDataSegment *SetupRegisterList(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, const TR
     col.Visible = c.Visible;
   }
   grid->ColumnsChanged();
+  if (!ASpec.SortField.isEmpty())
+    grid->SortByColumn(grid->ColumnByName(ASpec.SortField), TzefSortOrder::soAscending);
 
   TzefuiDataSegment *s = p->DataSegments().Add();
   s->Name = ASpec.SegmentName;
@@ -50,47 +63,233 @@ TzefuiDataSegment *SetupRegisterList(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, const TR
   return s;
 }
 
+QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment *ASegment, const char *AName,
+                           const QString &ACaption, std::function<void()> AOnTrigger)
+{
+  QAction *action = AddRegisterAction(AWindow, ASegment, AName, ACaption);
+  QObject::connect(action, &QAction::triggered, &AWindow, std::move(AOnTrigger));
+  return action;
+}
+
+Variant RunRegisterCommand(const QString &AName, QList<Variant> AArgs)
+{
+  bool found = false;
+  const Variant result = TMainCommandRegistry::Instance().Run(AName, AArgs, found);
+  if (!found)
+    ShowMessageOK(QString::fromUtf8(TMainActions::SNotAvailable), TzefDialogKind::dkInformation);
+  return result;
+}
+
 std::vector<TzefDBEdit *> SetupRegisterDialog(Tfrm_BASEDBDIALOG &ADialog, TzefDataSource *ASource,
                                               const std::vector<TRegisterEditor> &AEditors)
 {
-  auto *form = new QFormLayout(ADialog.pnl_CLIENT);
+  std::vector<TRegisterFormItem> items;
+  for (const TRegisterEditor &e : AEditors)
+    items.push_back(FormEdit(e.Field, e.Label, e.MaxLength));
   std::vector<TzefDBEdit *> edits;
-  QWidget *previous = nullptr;
-  for (const TRegisterEditor &e : AEditors) {
-    auto *ed = new TzefDBEdit(ADialog.pnl_CLIENT);
-    ed->setObjectName(QStringLiteral("ed_") + QString::fromLatin1(e.Field));
-    if (e.MaxLength > 0)
-      ed->setMaxLength(e.MaxLength);
-    if (ASource)
-      ed->Bind(ASource, QString::fromLatin1(e.Field));
-    form->addRow(e.Label, ed);
-    if (previous)
-      QWidget::setTabOrder(previous, ed);
-    previous = ed;
-    edits.push_back(ed);
+  for (QWidget *w : SetupRegisterForm(ADialog, ASource, items))
+    edits.push_back(static_cast<TzefDBEdit *>(w));
+  return edits;
+}
+
+namespace {
+TRegisterFormItem formItem(TRegisterFormItem::TKind AKind, const char *AField, const QString &ALabel)
+{
+  TRegisterFormItem item;
+  item.Kind = AKind;
+  item.Field = AField;
+  item.Label = ALabel;
+  return item;
+}
+} // namespace
+
+TRegisterFormItem FormEdit(const char *AField, const QString &ALabel, int AMaxLength)
+{
+  TRegisterFormItem item = formItem(TRegisterFormItem::TKind::Edit, AField, ALabel);
+  item.MaxLength = AMaxLength;
+  return item;
+}
+
+TRegisterFormItem FormCheck(const char *AField, const QString &ACaption, int AMask)
+{
+  TRegisterFormItem item = formItem(TRegisterFormItem::TKind::Check, AField, ACaption);
+  item.Mask = AMask;
+  return item;
+}
+
+TRegisterFormItem FormCombo(const char *AField, const QString &ALabel, const TRegisterDBComboBox::TItems &AItems,
+                            bool AAllowEmpty)
+{
+  TRegisterFormItem item = formItem(TRegisterFormItem::TKind::Combo, AField, ALabel);
+  item.Items = AItems;
+  item.AllowEmpty = AAllowEmpty;
+  return item;
+}
+
+TRegisterFormItem FormComboSQL(const char *AField, const QString &ALabel, const QString &ASQL, bool AAllowEmpty)
+{
+  TRegisterFormItem item = formItem(TRegisterFormItem::TKind::Combo, AField, ALabel);
+  item.ItemsSQL = ASQL;
+  item.AllowEmpty = AAllowEmpty;
+  return item;
+}
+
+TRegisterFormItem FormMemo(const char *AField, const QString &ALabel)
+{
+  return formItem(TRegisterFormItem::TKind::Memo, AField, ALabel);
+}
+
+TRegisterFormItem FormNote(const QString &AText) { return formItem(TRegisterFormItem::TKind::Note, nullptr, AText); }
+
+std::vector<QWidget *> SetupRegisterForm(Tfrm_BASEDBDIALOG &ADialog, TzefDataSource *ASource,
+                                         const std::vector<TRegisterFormItem> &AItems, int AWidth)
+{
+  // A panel dialog's client already holds its group box: the rows go into that box.
+  auto *panel = qobject_cast<Tfrm_BASEDBPANELDIALOG *>(&ADialog);
+  QWidget *host = panel ? panel->pnl_DBDIALOG : ADialog.pnl_CLIENT;
+  auto *form = new QFormLayout(host);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  std::vector<QWidget *> widgets;
+  QWidget *previous = nullptr, *first = nullptr;
+  for (const TRegisterFormItem &e : AItems) {
+    const QString field = e.Field ? QString::fromLatin1(e.Field) : QString();
+    QWidget *w = nullptr;
+    QString label = e.Label;
+    switch (e.Kind) {
+    case TRegisterFormItem::TKind::Edit: {
+      auto *ed = new TzefDBEdit(host);
+      if (e.MaxLength > 0)
+        ed->setMaxLength(e.MaxLength);
+      if (ASource)
+        ed->Bind(ASource, field);
+      w = ed;
+      break;
+    }
+    case TRegisterFormItem::TKind::Check: {
+      auto *cb = new TRegisterDBCheckBox(e.Label, host, e.Mask);
+      if (ASource)
+        cb->Bind(ASource, field);
+      w = cb;
+      label.clear();
+      break;
+    }
+    case TRegisterFormItem::TKind::Combo: {
+      auto *cb = new TRegisterDBComboBox(host);
+      cb->SetItems(e.ItemsSQL.isEmpty() ? e.Items : TRegisterDBComboBox::ItemsOfSQL(e.ItemsSQL), e.AllowEmpty);
+      if (ASource)
+        cb->Bind(ASource, field);
+      w = cb;
+      break;
+    }
+    case TRegisterFormItem::TKind::Memo: {
+      auto *m = new TRegisterDBMemo(host);
+      m->setMinimumHeight(60);
+      m->setMaximumHeight(110);
+      if (ASource)
+        m->Bind(ASource, field);
+      w = m;
+      break;
+    }
+    case TRegisterFormItem::TKind::Note: {
+      auto *l = new QLabel(e.Label, host);
+      l->setWordWrap(true);
+      w = l;
+      label.clear();
+      break;
+    }
+    }
+    w->setObjectName((e.Kind == TRegisterFormItem::TKind::Note ? QStringLiteral("lbl_") : QStringLiteral("ed_")) +
+                     (field.isEmpty() ? QString::number(widgets.size()) : field + (e.Mask ? QString::number(e.Mask) : QString())));
+    if (label.isEmpty())
+      form->addRow(w);
+    else
+      form->addRow(label, w);
+    if (e.Kind != TRegisterFormItem::TKind::Note) {
+      if (previous)
+        QWidget::setTabOrder(previous, w);
+      previous = w;
+      if (!first)
+        first = w;
+    }
+    widgets.push_back(w);
   }
   if (previous) {
     QWidget::setTabOrder(previous, ADialog.btn_OK);
     QWidget::setTabOrder(ADialog.btn_OK, ADialog.btn_CANCEL);
   }
   TzefuiDBDialogProperties *p = ADialog.DBProperties();
-  if (!edits.empty())
-    p->ActiveControl = edits.front();
-  p->DockableControl = ADialog.pnl_CLIENT;
+  if (first)
+    p->ActiveControl = first;
+  p->DockableControl = host;
   TModuleConfig::SetDBDialogConfig(&ADialog);
-  ADialog.resize(440, ADialog.height());
-  return edits;
+  // Tall enough for every row, so that nothing hides below the scroll edge.
+  const int rows = form->hasHeightForWidth() ? form->heightForWidth(AWidth - 40) : form->sizeHint().height();
+  const int needed = rows + ADialog.pnl_ButtonBase->sizeHint().height() + 60;
+  ADialog.resize(AWidth, std::clamp(needed, 200, 760));
+  return widgets;
 }
 
 QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment *ASegment, const char *AName,
-                           const QString &ACaption, int ARightCode, TzefuiRightMask AMask)
+                           const QString &ACaption)
 {
   auto *a = new QAction(ACaption, &AWindow);
   const QString name = QString::fromLatin1(AName);
   a->setObjectName(name);
   a->setProperty("Category", QStringLiteral("CAT_VALIDATEACTIONS"));
   ASegment->ActionList.append(a);
-  ASegment->AddCustomRight(a, ARightCode, AMask);
   AWindow.AddLeftButton(a)->setObjectName(QStringLiteral("btn_") + name.mid(2));
   return a;
+}
+
+QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment *ASegment, const char *AName,
+                           const QString &ACaption, int ARightCode, TzefuiRightMask AMask)
+{
+  QAction *a = AddRegisterAction(AWindow, ASegment, AName, ACaption);
+  ASegment->AddCustomRight(a, ARightCode, AMask);
+  return a;
+}
+
+void TRegisterChoiceBinder::Bind(QComboBox *ACombo, const QString &AField)
+{
+  FCombos.emplace_back(ACombo, AField);
+  QObject::connect(ACombo, &QComboBox::activated, ACombo, [this, ACombo, AField] { Write(AField, ACombo->currentData()); });
+}
+
+void TRegisterChoiceBinder::Bind(QCheckBox *ABox, const QString &AField)
+{
+  FChecks.emplace_back(ABox, AField);
+  QObject::connect(ABox, &QCheckBox::clicked, ABox, [this, AField](bool AOn) { Write(AField, AOn ? 1 : 0); });
+}
+
+void TRegisterChoiceBinder::Write(const QString &AField, const QVariant &AValue)
+{
+  TzefDataSet *ds = FDataSet();
+  if (!ds || !ds->IsEditing())
+    return;
+  TzefField &f = ds->FieldByName(AField);
+  if (!AValue.isValid())
+    f.SetValue(Variant::Null());
+  else if (f.DataType() == TzefFieldType::ftSmallint)
+    f.SetValue(Variant(int16_t(AValue.toInt())));
+  else
+    f.SetValue(Variant(AValue.toInt()));
+  Refresh();
+}
+
+void TRegisterChoiceBinder::Refresh()
+{
+  TzefDataSet *ds = FDataSet();
+  if (!ds || !ds->Active())
+    return;
+  for (const auto &[combo, field] : FCombos) {
+    const QSignalBlocker block(combo);
+    const TzefField &f = ds->FieldByName(field);
+    const int at = f.IsNull() ? combo->findData(QVariant()) : combo->findData(f.AsInteger());
+    combo->setCurrentIndex(at < 0 ? 0 : at);
+  }
+  for (const auto &[box, field] : FChecks) {
+    const QSignalBlocker block(box);
+    const TzefField &f = ds->FieldByName(field);
+    box->setChecked(!f.IsNull() && f.AsInteger() == 1);
+  }
 }

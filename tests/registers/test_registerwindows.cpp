@@ -56,3 +56,79 @@ TEST_F(RegisterWindowTest, EveryRightTheRegistersCheckHasARow)
     EXPECT_EQ(Value(sql.toUtf8().constData()).AsInteger(), 1);
   }
 }
+
+#include "registers/dm_gazdasagiesemeny.h"
+#include "registers/dm_szamlatukor.h"
+#include "registers/frm_gazdasagiesemenyek.h"
+#include "registers/frm_szamlatukrok.h"
+#include "zef/ui/zefuimodules.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+// The demo's chart of accounts as the demo database gets it.
+void ApplyDemoChart(zef::TzefDatabaseController &AController)
+{
+  QFile f(orvena::test::sourceDir() + QStringLiteral("/db/demo/080_demo_chart.sql"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  AController.ExecScriptSQL(QString::fromUtf8(f.readAll()), nullptr, true);
+}
+
+// ORVENA_TEST_SCREENS names a folder for pictures of the windows (for looking at them).
+void Picture(QWidget &AWidget, const char *AName)
+{
+  const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS");
+  if (dir.isEmpty())
+    return;
+  QDir().mkpath(dir);
+  AWidget.resize(1100, 600);
+  AWidget.show();
+  AWidget.grab().save(dir + u'/' + QString::fromLatin1(AName) + QStringLiteral(".png"));
+}
+} // namespace
+
+TEST_F(RegisterWindowTest, ChartAndBusinessEventWindowsAreRegisteredAndOpen)
+{
+  struct Case
+  {
+    const char *Module, *Action;
+    int Right;
+  };
+  for (const Case &c : {Case{"Tfrm_SZAMLATUKROK", "a_SRVO_SZAMLATUKROK", 704},
+                        Case{"Tfrm_GAZDASAGIESEMENYEK", "a_SRVO_GAZDASAGIESEMENYEK", 713},
+                        Case{"Tfrm_SZAMLATUKORMOD", "", -7000}, Case{"Tfrm_GAZDASAGIESEMENYMOD", "", -7000}}) {
+    auto *info = dynamic_cast<zef::TzefuiModuleInfo *>(zef::zefuiModules().GetItemByName(QString::fromLatin1(c.Module)));
+    ASSERT_NE(info, nullptr) << c.Module;
+    EXPECT_EQ(info->ActionName, QString::fromLatin1(c.Action)) << c.Module;
+    EXPECT_EQ(info->RightCode, c.Right) << c.Module;
+  }
+  for (int code : {Tdm_SZAMLATUKOR::RightCode, Tdm_SZAMLATUKOR::ImportRightCode,
+                   Tdm_SZAMLATUKOR::ChangeBallanceRightCode, Tdm_GAZDASAGIESEMENY::RightCode}) {
+    const QString sql = QStringLiteral("select count(*) from RIGHTS where RIGHT_ID = %1 and DESCRIPTION > ''").arg(code);
+    EXPECT_EQ(Value(sql.toUtf8().constData()).AsInteger(), 1) << code;
+  }
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  ApplyDemoChart(*Controller);
+  const int year = Value("select UZLETIEV_ID from UZLETIEVEK").AsInteger();
+  Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), zef::Variant(year));
+  const int accounts = Value("select count(*) from SZAMLATUKROK").AsInteger();
+  EXPECT_GT(accounts, 50);
+  for (const char *f : {"311", "381", "384", "454", "466", "467", "911"}) {
+    const QString sql = QStringLiteral("select JELLEG from SZAMLATUKROK where FOKONYVISZAMLA = '%1'").arg(QString::fromLatin1(f));
+    EXPECT_EQ(Value(sql.toUtf8().constData()).AsInteger(), 1) << f;
+  }
+  std::unique_ptr<Tfrm_SZAMLATUKROK> chart = zef::ZefuiCreateForm<Tfrm_SZAMLATUKROK>();
+  zef::TzefDataSet *ds = chart->seg_MAIN->DataSet();
+  ASSERT_TRUE(ds && ds->Active());
+  EXPECT_EQ(ds->RecordCount(), accounts);
+  EXPECT_FALSE(chart->a_IMPORT->isEnabled()); // only for an empty chart
+  Picture(*chart, "szamlatukrok");
+  chart->a_SHOWBALLANCE->trigger();
+  EXPECT_TRUE(chart->DataModule()->Ballance());
+  Picture(*chart, "szamlatukrok_egyenleg");
+  std::unique_ptr<Tfrm_GAZDASAGIESEMENYEK> events = zef::ZefuiCreateForm<Tfrm_GAZDASAGIESEMENYEK>();
+  ASSERT_TRUE(events->seg_MAIN->DataSet() && events->seg_MAIN->DataSet()->Active());
+  Picture(*events, "gazdasagiesemenyek");
+}

@@ -265,7 +265,7 @@ TEST_F(Shell_MainActions_Reports, EachReportGetsItsNameCaptionAndVariableAfterIt
     RightChecks.clear();
     Actions->Execute(QString::fromLatin1(c.Action));
     EXPECT_EQ(log, QStringList{U(c.Call)});
-    EXPECT_EQ(RightChecks, c.Right == kMainNoRight ? QList<int32_t>{} : QList<int32_t>{c.Right});
+    EXPECT_EQ(RightChecks, c.Right == kMainNoRight ? std::vector<int32_t>{} : std::vector<int32_t>{c.Right});
   }
   EXPECT_TRUE(Messages.isEmpty());
 }
@@ -328,7 +328,7 @@ TEST_F(Shell_MainActions_Reports, WizardsRunTheirRegisteredCommandWithItsArgumen
     RightChecks.clear();
     Actions->Execute(QString::fromLatin1(c.Action));
     EXPECT_EQ(log, QStringList{QString::fromLatin1(c.Call)});
-    EXPECT_EQ(RightChecks, c.Right == kMainNoRight ? QList<int32_t>{} : QList<int32_t>{c.Right});
+    EXPECT_EQ(RightChecks, c.Right == kMainNoRight ? std::vector<int32_t>{} : std::vector<int32_t>{c.Right});
   }
 }
 

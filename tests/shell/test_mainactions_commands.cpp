@@ -106,7 +106,7 @@ TEST_F(Shell_MainActions_Commands, BackupAndRestoreLogInAgainOnlyAfterARestore)
     RightChecks.clear();
     Actions->Execute(QStringLiteral("a_SYS_BACKUPRESTORE"));
     EXPECT_EQ(log, QStringList{QStringLiteral("Tfrm_BACKUP(0,False)")});
-    EXPECT_EQ(RightChecks, QList<int32_t>{-12});
+    EXPECT_EQ(RightChecks, std::vector<int32_t>{-12});
     EXPECT_EQ(Main.Calls, c.Calls);
   }
   QStringList log;
@@ -124,7 +124,7 @@ TEST_F(Shell_MainActions_Commands, RightsEditorAndUpdateCheckGetTheirArguments)
   Actions->Execute(QStringLiteral("a_SYS_USERRIGHTS"));
   Actions->Execute(QStringLiteral("a_SYS_CHECKUPDATE"));
   EXPECT_EQ(log, (QStringList{QStringLiteral("EditRights()"), QStringLiteral("Tfrm_WEBUPDATE(False,False)")}));
-  EXPECT_EQ(RightChecks, QList<int32_t>{-8});
+  EXPECT_EQ(RightChecks, std::vector<int32_t>{-8});
   Refused = {-8};
   EXPECT_THROW(Actions->Execute(QStringLiteral("a_SYS_USERRIGHTS")), EUserRightException);
   EXPECT_EQ(log.size(), 2);
@@ -159,7 +159,7 @@ TEST_F(Shell_MainActions_Commands, ArchiveProposesTheNameAndKeepsANewFolder)
   ASSERT_EQ(dialogs.size(), 1);
   EXPECT_EQ(dialogs.first(), U("Archívum neve|") + Cfg.Dir.filePath("Backups.APP") + U("|*.zip|Archív fájlok|*.zip|") +
                                  Actions->ProposedAppArchiveFileName());
-  EXPECT_EQ(RightChecks, QList<int32_t>{-15});
+  EXPECT_EQ(RightChecks, std::vector<int32_t>{-15});
 
   // The same folder in other letters is not a new folder.
   answer = Cfg.Dir.filePath("BACKUPS.APP/a.zip");
@@ -179,13 +179,13 @@ TEST_F(Shell_MainActions_Commands, ArchiveProposesTheNameAndKeepsANewFolder)
   RightChecks.clear();
   Actions->Execute(QStringLiteral("a_SYS_ARCHIVEDOCUMENTS"));
   EXPECT_EQ(Messages, QStringList{Msg(TzefDialogKind::dkCustom, "A dokumentum manager nincs beállítva!")});
-  EXPECT_TRUE(RightChecks.isEmpty());
+  EXPECT_TRUE(RightChecks.empty());
   global.DocManagerRootPath = Cfg.Dir.filePath("docroot");
   answer = Cfg.Dir.filePath("docs2/c.zip");
   Actions->Execute(QStringLiteral("a_SYS_ARCHIVEDOCUMENTS"));
   global.DocManagerRootPath = oldRoot;
   EXPECT_EQ(log, QStringList{QStringLiteral("Tfrm_ARCHIVER.Achive_Documents(") + answer + QLatin1Char(')')});
-  EXPECT_EQ(RightChecks, QList<int32_t>{-16});
+  EXPECT_EQ(RightChecks, std::vector<int32_t>{-16});
   EXPECT_EQ(QDir::cleanPath(Cfg.App->DocArchivePath), Cfg.Dir.filePath("docs2"));
   EXPECT_EQ(QDir::cleanPath(Cfg.App->AppArchivePath), Cfg.Dir.filePath("elsewhere"));
 }

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <vector>
 #include <memory>
 
 namespace orvena::test {
@@ -101,7 +102,8 @@ protected:
   QStringList Messages; // "kind|text"
   QStringList Questions;
   QList<bool> Answers;
-  QList<int32_t> RightChecks;
+  // A vector: Qt 6.4 compares two empty integer lists with memcmp on a null pointer.
+  std::vector<int32_t> RightChecks;
   QSet<int32_t> Refused;
   int ModuleCount = 0;
   QStringList RegisteredCommands;
@@ -119,7 +121,7 @@ protected:
       return Answers.isEmpty() ? false : Answers.takeFirst();
     };
     Actions->Ui.CheckExecuteRight = [this](int32_t ACode) {
-      RightChecks << ACode;
+      RightChecks.push_back(ACode);
       if (Refused.contains(ACode))
         ZEF_RAISE(EUserRightException, QString::fromUtf8("Önnek nincs jogosultsága végrehajtani a funkciót!"));
     };

@@ -1,4 +1,5 @@
 #include "serializerxml.h"
+#include "zef/common/xmlchars.h"
 
 #include "sysutils.h"
 
@@ -98,8 +99,6 @@ void initLibrary()
   static std::once_flag once;
   std::call_once(once, [] { xmlInitParser(); });
 }
-
-const xmlChar *X(const char *s) { return reinterpret_cast<const xmlChar *>(s); }
 
 QString nodeText(xmlNodePtr n)
 {

@@ -1,4 +1,5 @@
 #include "storage.h"
+#include "zef/common/xmlchars.h"
 
 #include "serializerxml.h"
 #include "sysutils.h"
@@ -226,8 +227,6 @@ void TzefIniReader::RestoreValue(const QString &AParamName, Variant &AValue)
 // ---- XML ----------------------------------------------------------------------------
 
 namespace {
-
-const xmlChar *X(const char *s) { return reinterpret_cast<const xmlChar *>(s); }
 
 xmlDocPtr newStorageDocument()
 {

@@ -54,6 +54,11 @@ std::unique_ptr<TSzamlatukorCache> &CacheInstance()
   static std::unique_ptr<TSzamlatukorCache> instance;
   return instance;
 }
+std::unique_ptr<TSzamlatukorSameOrParentCache> &SameOrParentInstance()
+{
+  static std::unique_ptr<TSzamlatukorSameOrParentCache> instance;
+  return instance;
+}
 } // namespace
 
 void TSzamlatukorCache::SetCurrentFirmIDSource(std::function<std::int32_t()> ASource)
@@ -159,3 +164,34 @@ TSzamlatukorCache &SzamlatukorCache()
 }
 
 void FreeSzamlatukorCache() { CacheInstance().reset(); }
+
+std::unique_ptr<TSzamlatukorSameOrParent> TSzamlatukorSameOrParentCache::Select(std::int32_t AUzletiEv_Id,
+                                                                                const QString &AFokonyviSzamla)
+{
+  if (AFokonyviSzamla.isEmpty())
+    return nullptr;
+  auto params = DefineParam(QStringLiteral("Ceg_Id"), Variant(TSzamlatukorCache::CurrentFirmID()));
+  params->DefineParam(QStringLiteral("UzletiEv_Id"), Variant(AUzletiEv_Id))
+    .DefineParam(QStringLiteral("Fokonyviszamla"), Variant(AFokonyviSzamla));
+  return Where(std::move(params));
+}
+
+bool TSzamlatukorSameOrParentCache::ExistsID(std::int32_t AUzletiEv_Id, const QString &AFokonyviSzamla,
+                                             std::int32_t &AID)
+{
+  auto row = Select(AUzletiEv_Id, AFokonyviSzamla);
+  if (!row)
+    return false;
+  AID = row->ID;
+  return true;
+}
+
+TSzamlatukorSameOrParentCache &SzamlatukorSameOrParentCache()
+{
+  auto &i = SameOrParentInstance();
+  if (!i)
+    i = std::make_unique<TSzamlatukorSameOrParentCache>();
+  return *i;
+}
+
+void FreeSzamlatukorSameOrParentCache() { SameOrParentInstance().reset(); }

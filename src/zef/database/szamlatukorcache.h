@@ -83,4 +83,13 @@ class TSzamlatukorSameOrParentCache : public zef::TzefDBCache<TSzamlatukorSameOr
 public:
   explicit TSzamlatukorSameOrParentCache(zef::TzefDBRefreshManager *AManager = nullptr)
     : TzefDBCache(StaticTypeInfo(), AManager) {}
+
+  // The account or its nearest parent in the current firm and that year; none for an
+  // empty number or when no prefix of it is an account. The caller owns the result.
+  std::unique_ptr<TSzamlatukorSameOrParent> Select(std::int32_t AUzletiEv_Id, const QString &AFokonyviSzamla);
+  bool ExistsID(std::int32_t AUzletiEv_Id, const QString &AFokonyviSzamla, std::int32_t &AID);
 };
+
+// The process's same-or-parent cache, made on first use.
+TSzamlatukorSameOrParentCache &SzamlatukorSameOrParentCache();
+void FreeSzamlatukorSameOrParentCache();

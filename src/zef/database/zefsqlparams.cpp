@@ -27,8 +27,10 @@ TzefParsedSQL ParseSQLParams(const QString &sql)
     out.Sql = sql;
     return out;
   }
-  static const QRegularExpression blockRe(QStringLiteral("^\\s*execute\\s+block\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
+  // Comments may stand before the block, as before a definition.
+  static const QRegularExpression blockRe(
+    QStringLiteral("^\\s*(?:(?:/\\*.*?\\*/|--[^\\n]*\\n)\\s*)*execute\\s+block\\b"),
+    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
   const bool block = blockRe.match(sql).hasMatch();
   out.Sql.reserve(sql.size());
   const qsizetype n = sql.size();

@@ -410,6 +410,10 @@ void TzefBarSearchEdit::ExecuteSearch(bool AFocus)
   }
   const QString caption = sf ? sf->Caption : FProperties->SearchFieldName();
   if (!FProperties->LocalSearch()) {
+    // Applying the condition reopens the query, which frees its fields: what the prompt
+    // needs of the field is read before, and f is not used after.
+    const bool quoted = f && IsQuotedType(f->DataType());
+    f = nullptr;
     const TzefSearchCondition c = BuildCondition(value);
     ApplyCondition(c);
     if (c.IsEmpty()) {
@@ -418,8 +422,7 @@ void TzefBarSearchEdit::ExecuteSearch(bool AFocus)
       setToolTip(FHint_Save);
       FHintNoSave = false;
     } else {
-      const TzefFieldType t = f->DataType();
-      const QString shown = IsQuotedType(t) || FProperties->SearchOperator() == TzefSearchOperator::dsoEndingwith
+      const QString shown = quoted || FProperties->SearchOperator() == TzefSearchOperator::dsoEndingwith
                               ? u'\'' + QString(value).replace(u'\'', QStringLiteral("''")) + u'\''
                               : value;
       FEdit->setPlaceholderText(caption + u' ' + SearchOperatorSymbol(FProperties->SearchOperator()) + u' ' + shown);

@@ -1,14 +1,11 @@
 #include "zefmenuxml.h"
+#include "zef/common/xmlchars.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
 
 namespace zef {
-
-namespace {
-const xmlChar *X(const char *s) { return reinterpret_cast<const xmlChar *>(s); }
-}
 
 namespace {
 // Attributes are written with their accents only when the document says it is UTF-8.

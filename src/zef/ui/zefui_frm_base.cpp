@@ -35,6 +35,9 @@ Tzefui_frm_BASE::Tzefui_frm_BASE(QWidget *AOwner, std::unique_ptr<TzefuiProperti
 Tzefui_frm_BASE::~Tzefui_frm_BASE()
 {
   qApp->removeEventFilter(this);
+  // ~QWidget moves the focus off this form's children after this destructor has run; Qt
+  // would then call FocusChanged on an object that is no longer a form.
+  disconnect(qApp, &QApplication::focusChanged, this, &Tzefui_frm_BASE::FocusChanged);
   if (!FBeforeDestructionDone) {
     try {
       BeforeDestruction();

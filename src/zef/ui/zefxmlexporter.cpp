@@ -1,4 +1,5 @@
 #include "zefxmlexporter.h"
+#include "zef/common/xmlchars.h"
 
 #include "zef/common/datetime.h"
 #include "zef/common/dialogs.h"
@@ -62,11 +63,6 @@ QString Utf8(const xmlChar *s)
 QByteArray Bytes(const QString &s)
 {
   return s.toUtf8();
-}
-
-const xmlChar *X(const QByteArray &b)
-{
-  return reinterpret_cast<const xmlChar *>(b.constData());
 }
 
 bool IsXs(const xmlNode *n, const char *localName)

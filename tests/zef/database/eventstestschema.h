@@ -1,7 +1,8 @@
 #pragma once
 
 // The database of the change-event and record-cache tests: the fixture's database (the
-// program's schema, with ORVENA_EVENTS and its generator) and a few tables of the tests' own.
+// program's schema, with ORVENA_EVENTS, its generator and the chart of accounts) and a few
+// tables of the tests' own.
 #include <QString>
 
 namespace orvena::test {
@@ -14,10 +15,6 @@ create table ZEF_REFRESHTEST (ID integer not null primary key, NEV varchar(40));
 create table ORVENA_EVENTS64 (EVENT_ID bigint not null primary key, SENDER_ID varchar(38) not null,
   EVENTNAME varchar(100) not null);
 create sequence GEN_EVENT64_ID;
-create table SZAMLATUKROK (SZAMLATUKOR_ID integer not null primary key, CEG_ID integer not null,
-  UZLETIEV_ID integer not null, FOKONYVISZAMLA varchar(20) not null, JELLEG smallint default 1 not null,
-  TIPUS integer, AFATIPUS integer, TERMEKFKVSZ smallint default 0 not null, MEGNEVEZES_HU varchar(100),
-  ELOLEG_ADOTT smallint default 0 not null, ELOLEG_KAPOTT smallint default 0 not null);
 create table ZEF_CACHETEST (ID integer not null primary key, KOD varchar(10), NEV varchar(40),
   OSSZEG numeric(15,4), MEGJ varchar(40));
 )SQL");

@@ -4,6 +4,8 @@
 // Preparable use only Firebird's system tables, so a database test can prepare every
 // Expected text against any attached database to prove the rewrite is valid SQL.
 
+#include "zef/database/zefselectparser.h"
+
 #include <QString>
 #include <ostream>
 
@@ -191,5 +193,20 @@ inline const SqlRewriteCase kSqlRewriteCases[] = {
 
 #undef ORVENA_SEL
 #undef ORVENA_FIRM_COND
+
+inline QString u(const char16_t *s) { return s ? QString::fromUtf16(s) : QString(); }
+
+// The parser's answer to one case of the table.
+inline QString applyRewrite(const SqlRewriteCase &c)
+{
+  using zef::TZefSelectParser;
+  switch (c.Op) {
+  case SqlRewriteOp::AddWhere: return TZefSelectParser::AddWhere(u(c.SQL), u(c.Arg));
+  case SqlRewriteOp::SetWhere: return TZefSelectParser::SetWhere(u(c.SQL), u(c.Arg));
+  case SqlRewriteOp::SetOrderBy: return TZefSelectParser::SetOrderBy(u(c.SQL), u(c.Arg));
+  case SqlRewriteOp::SetOrderByAndWhere: return TZefSelectParser::SetOrderByAndWhere(u(c.SQL), u(c.Arg), u(c.Arg2));
+  }
+  return QString();
+}
 
 } // namespace orvena::test

@@ -291,10 +291,14 @@ protected:
     Events_Cache::SetUp();
     TSzamlatukorCache::SetCurrentFirmIDSource([] { return 3; });
     const char *rows[] = {
-      "insert into SZAMLATUKROK values (1, 3, 17, '311', 1, 5, null, 0, 'Belföldi vevők', 1, 0)",
-      "insert into SZAMLATUKROK values (2, 3, 17, '31', 0, null, 7, 0, 'Vevők', 0, 0)",
-      "insert into SZAMLATUKROK values (3, 3, 17, '211', 1, null, null, 1, 'Áruk', 0, 1)",
-      "insert into SZAMLATUKROK values (4, 4, 17, '311', 1, null, null, 0, 'Másik cég', 0, 0)"};
+      "insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, TIPUS, "
+      "AFATIPUS, TERMEKFKVSZ, MEGNEVEZES_HU, ELOLEG_ADOTT, ELOLEG_KAPOTT) values (1, 3, 17, '311', 1, 5, null, 0, 'Belföldi vevők', 1, 0)",
+      "insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, TIPUS, "
+      "AFATIPUS, TERMEKFKVSZ, MEGNEVEZES_HU, ELOLEG_ADOTT, ELOLEG_KAPOTT) values (2, 3, 17, '31', 0, null, 4, 0, 'Vevők', 0, 0)",
+      "insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, TIPUS, "
+      "AFATIPUS, TERMEKFKVSZ, MEGNEVEZES_HU, ELOLEG_ADOTT, ELOLEG_KAPOTT) values (3, 3, 17, '211', 1, null, null, 1, 'Áruk', 0, 1)",
+      "insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, TIPUS, "
+      "AFATIPUS, TERMEKFKVSZ, MEGNEVEZES_HU, ELOLEG_ADOTT, ELOLEG_KAPOTT) values (4, 4, 17, '311', 1, null, null, 0, 'Másik cég', 0, 0)"};
     for (const char *r : rows)
       c->ExecSQL(QString::fromUtf8(r));
   }
@@ -316,7 +320,7 @@ TEST_F(Events_SzamlatukorCache, LookupsOfTheCurrentFirm)
   EXPECT_TRUE(cache.GetTipus(17, QStringLiteral("31")).IsNull());
   EXPECT_TRUE(cache.GetTipus(17, QStringLiteral("999")).IsNull());
   EXPECT_THROW(cache.GetAfaTipus(17, QStringLiteral("999"), true), EORVENAException);
-  EXPECT_EQ(cache.GetAfaTipus(17, QStringLiteral("31")).GetValue(), 7);
+  EXPECT_EQ(cache.GetAfaTipus(17, QStringLiteral("31")).GetValue(), 4);
   EXPECT_EQ(cache.Caption(17, QStringLiteral("311")), QStringLiteral("Belföldi vevők"));
   EXPECT_EQ(cache.Caption(18, QStringLiteral("311")), QString());
 

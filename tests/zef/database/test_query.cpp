@@ -57,6 +57,8 @@ TEST(Db_SqlParams, MarkersOutsideLiteralsCommentsAndBodies)
      QStringLiteral("update T set A = ? where B = ?")},
     {QStringLiteral("execute block (P int = :P) as declare X int; begin X = :P; end"), {QStringLiteral("P")},
      QStringLiteral("execute block (P int = ?) as declare X int; begin X = :P; end")},
+    {QStringLiteral("-- copies one row\n/* :NOTE */ execute block (P int = :P) as begin X = :P; end"), {QStringLiteral("P")},
+     QStringLiteral("-- copies one row\n/* :NOTE */ execute block (P int = ?) as begin X = :P; end")},
     {QStringLiteral("create or alter procedure SP as begin select 1 from T where A = :A into :X; end"), {},
      QStringLiteral("create or alter procedure SP as begin select 1 from T where A = :A into :X; end")},
   };

@@ -7,25 +7,10 @@
 using namespace zef;
 using orvena::test::SqlRewriteCase;
 using orvena::test::SqlRewriteOp;
+using orvena::test::applyRewrite;
+using orvena::test::u;
 
 namespace {
-
-QString u(const char16_t *s) { return s ? QString::fromUtf16(s) : QString(); }
-
-QString applyRewrite(const SqlRewriteCase &c)
-{
-  switch (c.Op) {
-  case SqlRewriteOp::AddWhere:
-    return TZefSelectParser::AddWhere(u(c.SQL), u(c.Arg));
-  case SqlRewriteOp::SetWhere:
-    return TZefSelectParser::SetWhere(u(c.SQL), u(c.Arg));
-  case SqlRewriteOp::SetOrderBy:
-    return TZefSelectParser::SetOrderBy(u(c.SQL), u(c.Arg));
-  case SqlRewriteOp::SetOrderByAndWhere:
-    return TZefSelectParser::SetOrderByAndWhere(u(c.SQL), u(c.Arg), u(c.Arg2));
-  }
-  return QString();
-}
 
 std::string visible(QString s) { return s.replace(QStringLiteral("\r\n"), QStringLiteral("⏎")).toStdString(); }
 

@@ -14,21 +14,10 @@ using namespace zef;
 using orvena::test::FbTestDatabase;
 using orvena::test::SqlRewriteCase;
 using orvena::test::SqlRewriteOp;
+using orvena::test::applyRewrite;
+using orvena::test::u;
 
 namespace {
-
-QString u(const char16_t *s) { return s ? QString::fromUtf16(s) : QString(); }
-
-QString applyRewrite(const SqlRewriteCase &c)
-{
-  switch (c.Op) {
-  case SqlRewriteOp::AddWhere: return TZefSelectParser::AddWhere(u(c.SQL), u(c.Arg));
-  case SqlRewriteOp::SetWhere: return TZefSelectParser::SetWhere(u(c.SQL), u(c.Arg));
-  case SqlRewriteOp::SetOrderBy: return TZefSelectParser::SetOrderBy(u(c.SQL), u(c.Arg));
-  case SqlRewriteOp::SetOrderByAndWhere: return TZefSelectParser::SetOrderByAndWhere(u(c.SQL), u(c.Arg), u(c.Arg2));
-  }
-  return QString();
-}
 
 // Prepares the text on the controller's own attachment (the ":NAME" markers become "?"
 // as the controller binds them); the server's message, or empty when it prepared.

@@ -115,9 +115,12 @@ TEST_F(XmlExporterSchema, SavedSchemaReadsBackWithTheSameModel)
   xmlDocPtr doc = xmlReadFile(QFile::encodeName(saved).constData(), nullptr, XML_PARSE_NOBLANKS);
   ASSERT_TRUE(doc);
   QStringList order;
-  for (xmlNodePtr n = xmlDocGetRootElement(doc)->children; n; n = n->next)
+  for (xmlNodePtr n = xmlDocGetRootElement(doc)->children; n; n = n->next) {
+    xmlChar *name = xmlGetProp(n, BAD_CAST "name"); // the caller's copy
     order << QString::fromUtf8(reinterpret_cast<const char *>(n->name)) + u':' +
-                 QString::fromUtf8(reinterpret_cast<const char *>(xmlGetProp(n, BAD_CAST "name")));
+                 QString::fromUtf8(reinterpret_cast<const char *>(name));
+    xmlFree(name);
+  }
   xmlFreeDoc(doc);
   EXPECT_EQ(order, (QStringList{"annotation:", "complexType:szamlak", "complexType:szamlak_tipus",
                                 "complexType:szamla_tipus", "complexType:tetel_tipus", "simpleType:szlatipus_tipus",

@@ -1,3 +1,4 @@
+#include "hexbuffer.h"
 #include "zef/common/zefexception.h"
 #include "zef/common/encryption/aes128.h"
 #include "zef/common/encryption/des.h"
@@ -7,10 +8,10 @@
 #include <QBuffer>
 
 using namespace zef;
+using orvena::test::Hex;
 
 namespace {
 
-TzefBuffer Hex(const char *s) { return TzefBuffer::FromHexString(QString::fromLatin1(s)); }
 
 struct BlockVector
 {

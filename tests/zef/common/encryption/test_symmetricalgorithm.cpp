@@ -1,3 +1,4 @@
+#include "hexbuffer.h"
 #include "zef/common/zefexception.h"
 #include "zef/common/encryption/symmetricalgorithm.h"
 
@@ -6,6 +7,7 @@
 #include <QBuffer>
 
 using namespace zef;
+using orvena::test::Hex;
 
 namespace {
 
@@ -27,7 +29,6 @@ protected:
   void DecryptBlock(const uint8_t *AIn, uint8_t *AOut) override { std::copy(AIn, AIn + 8, AOut); }
 };
 
-TzefBuffer Hex(const char *s) { return TzefBuffer::FromHexString(QString::fromLatin1(s)); }
 
 class Crypto_CipherFramework : public ::testing::Test
 {

@@ -1,0 +1,6 @@
+select P.PENZNEM_ID, P.DEVIZANEM
+from PENZNEMEK P
+where P.PENZNEM_ID in (select C.KONYVELPENZNEM_ID from KONYVELESTETELCSOPORTOK C
+                       join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
+                       where K.UZLETIEV_ID = :CURRENT_UZLETIEV_ID)
+order by iif(P.PENZNEM_ID = 1, 0, 1), P.DEVIZANEM

@@ -1,0 +1,64 @@
+#include "reportsmodules.h"
+
+#include "dm_reports.h"
+#include "frm_reportmanager.h"
+#include "reportfunctions.h"
+#include "reportparameters.h"
+#include "zefreport.h"
+
+#include "shell/dm_main.h"
+#include "shell/mainactions.h"
+#include "shell/shellmodules.h"
+
+using zef::Variant;
+using namespace zef::report;
+
+void TReportsModules::Install()
+{
+  static bool installed = false;
+  if (installed)
+    return;
+  installed = true;
+  TzefReport::SetClassInterpreter(LanguageFileInterpreter);
+  // After the main data module exists: the report module's SQL parameters chain to its.
+  TShellModules::AddInstaller([](TShellModules &AModules) -> std::function<void()> {
+    // Made once; a second set of modules (after a restart inside the program) chains anew.
+    dm_REPORTS().cp_Reports.SetMasterParams(&AModules.Main().cp_MAIN());
+    return [] { dm_REPORTS().cp_Reports.SetMasterParams(nullptr); };
+  });
+
+  TMainCommandRegistry &commands = TMainCommandRegistry::Instance();
+  // (report, mode as TReportMode counts, caption, then each variable as a name and a value)
+  commands.Register(QStringLiteral("Tfrm_REPORTMANAGER.ShowReportDirect"), [](QList<Variant> &AArgs) {
+    const auto arg = [&](int i) { return i < AArgs.size() ? AArgs[i] : Variant::Null(); };
+    const int mode = arg(1).IsNull() ? 0 : arg(1).AsInteger();
+    if (arg(0).AsString().isEmpty() || mode < int(TReportMode::rmBrowse) || mode > int(TReportMode::rmToSavePDF))
+      return Variant(false);
+    QStringList names;
+    QList<Variant> values;
+    for (int i = 3; i + 1 < AArgs.size(); i += 2) {
+      names << AArgs[i].AsString();
+      values << AArgs[i + 1];
+    }
+    Tfrm_REPORTMANAGER::ShowReportDirect(QStringList{arg(0).AsString()}, {1}, names, values, arg(2).AsString(),
+                                         TReportMode(mode));
+    return Variant(true);
+  });
+  // (report, caption, variable name or empty, variable value)
+  commands.Register(QStringLiteral("ShowReportManagerNonPublic"), [](QList<Variant> &AArgs) {
+    const auto arg = [&](int i) { return i < AArgs.size() ? AArgs[i] : Variant::Null(); };
+    const QString variable = arg(2).AsString();
+    QStringList names;
+    QList<Variant> values;
+    if (!variable.isEmpty()) {
+      names << variable;
+      values << arg(3);
+    }
+    Tfrm_REPORTMANAGER::ShowReportManagerNonPublic(arg(0).AsString(), arg(1).AsString(), names, values, TReportMode::rmBrowse);
+    return Variant(true);
+  });
+  commands.Register(QStringLiteral("ReportManager.ResetParameters"), [](QList<Variant> &) {
+    ReportParameters().Clear();
+    return Variant(true);
+  });
+}

@@ -1,0 +1,229 @@
+#include "docsetuptestdb.h"
+#include "support/modaldialogs.h"
+
+#include "registers/frm_bizonylattombmod.h"
+#include "registers/frm_cimletmod.h"
+#include "registers/frm_footermod.h"
+#include "registers/frm_bizonylattombok.h"
+#include "registers/frm_fizetesimodok.h"
+#include "registers/frm_footerek.h"
+#include "registers/frm_gyujtokodok.h"
+#include "registers/frm_megjegyzesek.h"
+#include "registers/frm_naplok.h"
+#include "registers/frm_ugyletek.h"
+#include "registers/frm_uzletievek.h"
+#include "registers/registerdbcontrols.h"
+#include "registers/registersmodules.h"
+
+#include "common/frm_basedbdialog.h"
+#include "zef/common/modalresults.h"
+#include "zef/database/zefdataset.h"
+#include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefui_frm_base_create.h"
+#include "zef/ui/zefuidatasegment.h"
+#include "zef/ui/zefuimodules.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLayout>
+#include <QValidator>
+
+namespace {
+
+// What the user does in a dialog: types into a line editor or a text box, ticks a box,
+// picks a drop-down entry; the widgets are found by their field names.
+struct TUserStep
+{
+  const char *Widget; // object name
+  QString Text;       // typed text; a drop-down's entry text; empty for a tick
+};
+
+class DocSetupWindowTest : public registerstest::DocSetupDbTest
+{
+protected:
+  void SetUp() override
+  {
+    DocSetupDbTest::SetUp();
+    TRegistersModules::RegisterModules();
+  }
+  bool MainIsOurs() const { return zef::TZefDBControllers::Instance().MainController() == Controller.get(); }
+
+  // Runs AAction of AList, does the steps in the dialog it opens and presses "OK"; returns
+  // the dialog's title and, through AInspect, lets the caller look at the dialog first.
+  QString RunDialog(QAction *AAction, const std::vector<TUserStep> &ASteps,
+                    const std::function<void(QDialog *)> &AInspect = nullptr)
+  {
+    QString title;
+    orvena::test::onModal([&](QDialog *d) {
+      title = d->windowTitle();
+      for (const TUserStep &s : ASteps) {
+        QWidget *w = d->findChild<QWidget *>(QString::fromLatin1(s.Widget));
+        if (!w) {
+          ADD_FAILURE() << "no " << s.Widget;
+          continue;
+        }
+        if (auto *cb = qobject_cast<TRegisterDBComboBox *>(w)) {
+          const int i = cb->findText(s.Text);
+          EXPECT_GE(i, 0) << s.Widget;
+          cb->setCurrentIndex(i);
+          emit cb->activated(i);
+        } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
+          check->click();
+        } else if (auto *memo = qobject_cast<QPlainTextEdit *>(w)) {
+          memo->setPlainText(s.Text);
+        } else if (auto *ed = qobject_cast<QLineEdit *>(w)) {
+          // As typed: the validator sees it, the editor writes it into the field.
+          QString text = s.Text;
+          int pos = int(text.size());
+          if (ed->validator())
+            ed->validator()->validate(text, pos);
+          ed->setText(text);
+          emit ed->textEdited(text);
+        }
+      }
+      if (AInspect)
+        AInspect(d);
+      auto *dialog = qobject_cast<Tfrm_BASEDBDIALOG *>(d);
+      ASSERT_NE(dialog, nullptr);
+      // "Valóban rögzíti az adatokat?"
+      orvena::test::onModal([](QDialog *AQuestion) { AQuestion->done(zef::mrYes); });
+      dialog->btn_OK->click();
+      orvena::test::closeIfStillOpen(d);
+    });
+    AAction->trigger();
+    return title;
+  }
+};
+
+TEST_F(DocSetupWindowTest, EachRegistersDialogSavesANewRow)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  struct Case
+  {
+    const char *Name;
+    std::function<std::unique_ptr<Tfrm_EBASEDBCLIENTSIMPLE>()> Open;
+    std::vector<TUserStep> Steps;
+    const char *Title;
+    const char *Check; // a statement whose first column must be 1 afterwards
+  };
+  auto open = [](auto *ATag) {
+    using T = std::remove_pointer_t<decltype(ATag)>;
+    return [] { return std::unique_ptr<Tfrm_EBASEDBCLIENTSIMPLE>(zef::ZefuiCreateForm<T>().release()); };
+  };
+  const Case cases[] = {
+      {"journal", open((Tfrm_NAPLOK *)nullptr),
+       {{"ed_NAPLOTIPUS_ID", QStringLiteral("VEGYES")}, {"ed_MEGNEVEZES", QStringLiteral("Vegyes napló")},
+        {"ed_ARFOLYAMDIFFELSZAMOLAS", QString()}},
+       "Napló adatainak megadása",
+       "select count(*) from NAPLOK where MEGNEVEZES = 'Vegyes napló' and NAPLOTIPUS_ID = 0 and ARFOLYAMDIFFELSZAMOLAS = 1"},
+      {"business year", open((Tfrm_UZLETIEVEK *)nullptr), {{"ed_MEGNEVEZES", QStringLiteral("Következő")}},
+       "Üzleti év adatainak megadása",
+       "select count(*) from UZLETIEVEK where MEGNEVEZES = 'Következő' and extract(year from KEZDETE) = "
+       "extract(year from current_date) + 1"},
+      {"payment method", open((Tfrm_FIZETESIMODOK *)nullptr),
+       {{"ed_MEGNEVEZES", QStringLiteral("Csekk")}, {"ed_SZAMLARA", QStringLiteral("Csekk")}, {"ed_FIZHAT", QStringLiteral("8")}},
+       "Fizetési mód adatainak megadása",
+       "select count(*) from FIZETESIMODOK where MEGNEVEZES = 'Csekk' and FIZHAT = 8 and FIZETESIMODTIPUS_ID = 9"},
+      {"collection code", open((Tfrm_GYUJTOKODOK *)nullptr),
+       {{"ed_TIPUS", QStringLiteral("Költséghely")}, {"ed_MEGNEVEZES", QStringLiteral("Iroda")}, {"ed_GYUJTOKOD", QStringLiteral("K01")}},
+       "Gyűjtőkód adatainak megadása",
+       "select count(*) from GYUJTOKODOK where GYUJTOKOD = 'K01' and TIPUS = 2 and TIPUS_MEGNEVEZES = 'Költséghely'"},
+      {"deal", open((Tfrm_UGYLETEK *)nullptr),
+       {{"ed_UGYLETSZAM", QStringLiteral("U-77")}, {"ed_MEGNEVEZES", QStringLiteral("Tetőcsere")}},
+       "Ügylet adatainak megadása", "select count(*) from UGYLETEK where UGYLETSZAM = 'U-77' and CLOSED = 0"},
+      {"footer", open((Tfrm_FOOTEREK *)nullptr),
+       {{"ed_MEGNEVEZES", QStringLiteral("Köszönet")}, {"ed_FOOTER", QStringLiteral("Köszönjük a vásárlást!")},
+        {"ed_BIZONYLATRA1", QString()}, {"ed_BIZONYLATRA16", QString()}, {"ed_BIZTIPUS2", QString()}},
+       "Bizonylat lábléc adatainak megadása",
+       "select count(*) from FOOTEREK where MEGNEVEZES = 'Köszönet' and BIZONYLATRA = 17 and BIZTIPUS = 2 "
+       "and FOOTER = 'Köszönjük a vásárlást!'"},
+      {"remark", open((Tfrm_MEGJEGYZESEK *)nullptr),
+       {{"ed_MEGNEVEZES", QStringLiteral("EU")}, {"ed_MEGJEGYZES", QStringLiteral("Közösségen belüli")},
+        {"ed_BIZONYLATRA8", QString()}, {"ed_BIZTIPUS1", QString()}},
+       "Megjegyzés adatainak megadása",
+       "select count(*) from MEGJEGYZESEK where MEGNEVEZES = 'EU' and BIZONYLATRA = 8 and BIZTIPUS = 1"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<Tfrm_EBASEDBCLIENTSIMPLE> list = c.Open();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->a_DB_INSERT->isEnabled());
+    const QString title = RunDialog(list->a_DB_INSERT, c.Steps);
+    EXPECT_TRUE(title.startsWith(QString::fromUtf8(c.Title))) << title.toStdString();
+    EXPECT_EQ(Value(QString::fromUtf8(c.Check)).AsInteger(), 1);
+  }
+}
+
+TEST_F(DocSetupWindowTest, BlockDialogShowsTheExampleAndSavesTheTags)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  TFirmConfig::Instance().CurrentFirmYear = Year;
+  const int id = AddBlock(1, QStringLiteral("A%EV%"), QString(), 0, 1, 1, 5);
+  std::unique_ptr<Tfrm_BIZONYLATTOMBOK> list = zef::ZefuiCreateForm<Tfrm_BIZONYLATTOMBOK>();
+  ASSERT_TRUE(list->a_DB_EDIT->isEnabled());
+  EXPECT_FALSE(list->a_BT_CLONE->isEnabled()); // unused
+  EXPECT_FALSE(list->a_DB_INSERT->isVisible());
+  QString example;
+  RunDialog(list->a_DB_EDIT, {{"ed_ELOTAG", QStringLiteral("sz%ev%")}, {"ed_SORSZAMHOSSZ", QStringLiteral("3")}},
+            [&](QDialog *d) { example = d->findChild<QLabel *>(QStringLiteral("lbl_5"))->text(); });
+  EXPECT_EQ(example, QStringLiteral("Példa: SZ%1-001/").arg(Year));
+  EXPECT_EQ(Value(QStringLiteral("select ELOTAG || '|' || SORSZAMHOSSZ from BIZONYLATSZAMOK where BIZONYLATSZAM_ID = %1")
+                      .arg(id)).AsString(),
+            QStringLiteral("SZ%EV%|3"));
+}
+
+TEST_F(DocSetupWindowTest, RegistersOpenFromTheirMainWindowActionsWithTheirRights)
+{
+  struct Case
+  {
+    const char *Module, *Action;
+    int Right;
+  };
+  const Case cases[] = {
+      {"Tfrm_NAPLOK", "a_SRVO_NAPLOK", 703},          {"Tfrm_UZLETIEVEK", "a_SRVO_UZLETIEVEK", 702},
+      {"Tfrm_FIZETESIMODOK", "a_ADM_FIZETESIMOD", 504}, {"Tfrm_GYUJTOKODOK", "a_ADM_GYUJTOKODOK", 511},
+      {"Tfrm_UGYLETEK", "a_ADM_UGYLETEK", 514},        {"Tfrm_BIZONYLATTOMBOK", "a_SYS_BIZONYLATTOMBOK", -10},
+      {"Tfrm_FOOTEREK", "a_ADM_FOOTEREK", 510},        {"Tfrm_MEGJEGYZESEK", "a_ADM_MEGJEGYZESEK", 510},
+      {"Tfrm_NAPLOMOD", "", -7000},                  {"Tfrm_BIZONYLATTOMBMOD", "", -7000},
+      {"Tfrm_FOOTERMOD", "", -7000},                 {"Tfrm_MEGJEGYZESMOD", "", -7000},
+  };
+  for (const Case &c : cases) {
+    auto *info = dynamic_cast<zef::TzefuiModuleInfo *>(zef::zefuiModules().GetItemByName(QString::fromLatin1(c.Module)));
+    ASSERT_NE(info, nullptr) << c.Module;
+    EXPECT_EQ(info->ActionName, QString::fromLatin1(c.Action)) << c.Module;
+    EXPECT_EQ(info->RightCode, c.Right) << c.Module;
+    if (c.Right != -7000) {
+      EXPECT_EQ(Value(QStringLiteral("select count(*) from RIGHTS where RIGHT_ID = %1 and DESCRIPTION > ''").arg(c.Right))
+                    .AsInteger(), 1) << c.Module;
+    }
+  }
+}
+
+} // namespace
+
+namespace {
+
+// The rows of a register dialog stand one below the other in the dialog's panel (they
+// were once given to a widget that already had a layout, so they all sat at the top).
+TEST(RegisterDialogLayout, RowsAreLaidOutInThePanelOneBelowTheOther)
+{
+  auto check = [](Tfrm_EBASEDBPANELDIALOG &ADialog, const std::vector<QWidget *> &AEditors) {
+    ASSERT_GE(AEditors.size(), 2u);
+    ASSERT_NE(ADialog.pnl_DBDIALOG->layout(), nullptr);
+    ADialog.pnl_DBDIALOG->layout()->activate();
+    int y = -1;
+    for (QWidget *w : AEditors) {
+      EXPECT_EQ(w->parentWidget(), ADialog.pnl_DBDIALOG) << w->objectName().toStdString();
+      EXPECT_GT(w->geometry().y(), y) << w->objectName().toStdString();
+      y = w->geometry().y();
+    }
+  };
+  Tfrm_CIMLETMOD money;
+  check(money, {money.Editors.begin(), money.Editors.end()});
+  Tfrm_FOOTERMOD footer;
+  check(footer, footer.Editors);
+}
+
+} // namespace
