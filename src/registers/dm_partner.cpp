@@ -259,8 +259,6 @@ void Tdm_PARTNER::Build()
     };
     q->SetMasterSource(FPartner.Query.get(), QStringLiteral("PARTNER_ID"));
   }
-  // The central address is written with the partner: inserting a partner inserts it.
-  FKzpCim->BeforeInsert = nullptr;
   ds_KZPCIM = new zef::TzefDataSource(FKzpCim.get(), this);
   ds_PCIM = new zef::TzefDataSource(FPCim.get(), this);
 

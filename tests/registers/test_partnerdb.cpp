@@ -337,3 +337,126 @@ TEST_F(PartnerDbTest, SchemaAssignsCodesWritesVersionsAndFoldsPublicSpaceDuplica
   EXPECT_EQ(Count(QStringLiteral("select KOZTERJELLEG_ID from PCIMEK where PARTNER_ID = :P0"), {Variant(a)}), 1);
   EXPECT_EQ(Count(QStringLiteral("select PK_KOZTERJELLEG_ID from PARTNEREK where PARTNER_ID = :P0"), {Variant(b)}), 1);
 }
+
+TEST_F(PartnerDbTest, DataModuleSoftDeleteDefaultAccountAndGroupDelete)
+{
+  const int a = AddPartner("Alfa");
+  const int b = AddPartner("Béta");
+  Tdm_PARTNER dm(Controller.get(), nullptr);
+  zef::TzefFiredacQuery &p = *dm.uds_Partner();
+  p.Open();
+  ASSERT_EQ(p.RecordCount(), 2);
+  ASSERT_TRUE(p.Locate(QStringLiteral("PARTNER_ID"), Variant(a)));
+  EXPECT_EQ(p.FieldByName(QStringLiteral("FULL_CIM")).Value().AsString(), QStringLiteral("Kossuth"));
+
+  // Active list: delete flags the row and it leaves the list.
+  p.Delete();
+  dm.Commit();
+  EXPECT_EQ(p.RecordCount(), 1);
+  EXPECT_EQ(Count(QStringLiteral("select TOROLT from PARTNEREK where PARTNER_ID = :P0"), {Variant(a)}), 1);
+  // Deleted ones shown: delete restores a deleted row and deletes an active one; both stay.
+  dm.SetTOROLT(true);
+  p.Refresh();
+  ASSERT_EQ(p.RecordCount(), 2);
+  for (const int id : {a, b}) {
+    ASSERT_TRUE(p.Locate(QStringLiteral("PARTNER_ID"), Variant(id)));
+    EXPECT_THROW(p.Delete(), zef::EAbort);
+  }
+  dm.Commit();
+  EXPECT_EQ(p.RecordCount(), 2);
+  EXPECT_EQ(Count(QStringLiteral("select TOROLT from PARTNEREK where PARTNER_ID = :P0"), {Variant(a)}), 0);
+  EXPECT_EQ(Count(QStringLiteral("select TOROLT from PARTNEREK where PARTNER_ID = :P0"), {Variant(b)}), 1);
+
+  // Bank accounts: a bare country code is no IBAN; one default per partner.
+  ASSERT_TRUE(p.Locate(QStringLiteral("PARTNER_ID"), Variant(a)));
+  zef::TzefFiredacQuery &bank = *dm.uds_BANKSZAMLA();
+  if (!bank.Active())
+    bank.Open();
+  bank.Append();
+  bank.FieldByName(QStringLiteral("BANKSZAMLASZAM_IBAN")).SetValue(Variant(QStringLiteral("HU")));
+  try {
+    bank.Post();
+    ADD_FAILURE() << "an account without numbers was posted";
+  } catch (const EORVENAException &e) {
+    EXPECT_EQ(e.Message(), QString::fromUtf8("A GIRO vagy az IBAN bankszámlák közül legalább az egyiket adja meg!"));
+  }
+  bank.FieldByName(QStringLiteral("BANKSZAMLASZAM_GIRO")).SetValue(Variant(QStringLiteral("11111111-22222222")));
+  bank.Post();
+  EXPECT_TRUE(bank.FieldByName(QStringLiteral("BANKSZAMLASZAM_IBAN")).Value().IsNull());
+  EXPECT_EQ(bank.FieldByName(QStringLiteral("BANKSZAMLASZAM")).Value().AsString(),
+            QStringLiteral("GIRO: 11111111-22222222"));
+  bank.Append();
+  bank.FieldByName(QStringLiteral("BANKSZAMLASZAM_IBAN")).SetValue(Variant(QStringLiteral("HU12 1111 2222 3333 4444")));
+  bank.Post();
+  dm.SetDefault();
+  ASSERT_TRUE(bank.Locate(QStringLiteral("BANKSZAMLASZAM_IBAN"), Variant(QStringLiteral("HU12 1111 2222 3333 4444"))));
+  dm.SetDefault();
+  dm.Commit();
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from PBANKSZAMLAK where PARTNER_ID = :P0 and D_EFAULT = 1"), {Variant(a)}), 1);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from PBANKSZAMLAK where PARTNER_ID = :P0 and D_EFAULT = 1 "
+                                 "and BANKSZAMLASZAM_IBAN starting with 'HU12'"), {Variant(a)}), 1);
+
+  // Bank-statement identifiers: one pair per firm, named with its owner when taken.
+  zef::TzefFiredacQuery &imp = *dm.uds_BankImpAzon();
+  imp.Append();
+  EXPECT_THROW(imp.Post(), EORVENAException);
+  imp.FieldByName(QStringLiteral("BANKIMPAZON")).SetValue(Variant(QStringLiteral("ALFA KFT")));
+  imp.Post();
+  dm.Commit();
+  ASSERT_TRUE(p.Locate(QStringLiteral("PARTNER_ID"), Variant(b)));
+  imp.Append();
+  imp.FieldByName(QStringLiteral("BANKIMPAZON")).SetValue(Variant(QStringLiteral("ALFA KFT")));
+  try {
+    imp.Post();
+    ADD_FAILURE() << "a taken identifier was posted";
+  } catch (const EORVENAException &e) {
+    EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8("Létező banki import azonosító: Alfa ("))) << e.Message().toStdString();
+  }
+  imp.Cancel();
+
+  // Group delete: 85 keys run 40 + 40 + 5, bound as parameters.
+  std::vector<int> ids{a, b};
+  for (int i = 0; i < 83; ++i)
+    ids.push_back(AddPartner("Tömeg"));
+  EXPECT_EQ(dm.GroupDelete(ids), 3);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from PARTNEREK where TOROLT = 1")), 85);
+  EXPECT_EQ(dm.GroupDelete(std::vector<int>(ids.begin(), ids.begin() + 40)), 1);
+}
+
+TEST_F(PartnerDbTest, NewPartnerGetsFirmDefaultsAndRoleFilterIsOneShot)
+{
+  AddPartner("Vevő");
+  const int supplier = AddPartner("Szállító");
+  Run(QStringLiteral("update PARTNEREK set PTYPE = 2 where PARTNER_ID = :P0"), {Variant(supplier)});
+  Tdm_PARTNER::PartnerTipus = 2;
+  Tdm_PARTNER suppliers(Controller.get(), nullptr);
+  EXPECT_EQ(Tdm_PARTNER::PartnerTipus, 0);
+  suppliers.uds_Partner()->Open();
+  EXPECT_EQ(suppliers.uds_Partner()->RecordCount(), 1);
+  suppliers.SetAllTypes(true);
+  suppliers.uds_Partner()->Refresh();
+  EXPECT_EQ(suppliers.uds_Partner()->RecordCount(), 2);
+  Tdm_PARTNER all(Controller.get(), nullptr);
+  all.uds_Partner()->Open();
+  EXPECT_EQ(all.uds_Partner()->RecordCount(), 2);
+
+  zef::TzefFiredacQuery &p = *all.uds_Partner();
+  p.Append();
+  EXPECT_EQ(p.FieldByName(QStringLiteral("JELLEG")).Value().AsInteger(), 3);
+  EXPECT_EQ(p.FieldByName(QStringLiteral("CEG_ID")).Value().AsInteger(), FirmID);
+  p.FieldByName(QStringLiteral("NEV")).SetValue(Variant(QStringLiteral("Új partner")));
+  EXPECT_THROW(p.FieldByName(QStringLiteral("PTYPE")).SetValue(Variant(0)), EORVENAException);
+  EXPECT_EQ(p.FieldByName(QStringLiteral("PTYPE")).Value().AsInteger(), 1);
+  zef::TzefFiredacQuery &cim = *all.uds_KZPCIM();
+  // Inserting the central address posts the partner first, so that its key exists.
+  cim.Append();
+  EXPECT_EQ(p.State(), zef::TDataSetState::dsBrowse);
+  EXPECT_EQ(cim.FieldByName(QStringLiteral("CIMTIPUS_ID")).Value().AsInteger(), 4);
+  cim.FieldByName(QStringLiteral("IRSZAM")).SetValue(Variant(QStringLiteral("6720")));
+  cim.FieldByName(QStringLiteral("HELYSEG")).SetValue(Variant(QStringLiteral("Szeged")));
+  cim.FieldByName(QStringLiteral("UTCA")).SetValue(Variant(QStringLiteral("Tisza")));
+  cim.Post();
+  all.Commit();
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from PARTNEREK P join PCIMEK C on C.PARTNER_ID = P.PARTNER_ID "
+                                 "and C.CIMTIPUS_ID = 4 where P.NEV = 'Új partner' and P.PARTNERKOD is not null")), 1);
+}
