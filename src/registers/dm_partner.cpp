@@ -250,7 +250,10 @@ void Tdm_PARTNER::Build()
       relaxRequired(ADS, {QStringLiteral("PCIM_ID"), QStringLiteral("CIMTIPUS"), QStringLiteral("ORSZAG"),
                           QStringLiteral("KOZTERJELLEG")});
     };
-    q->BeforeInsert = [this](zef::TzefDataSet &) { PostPartnerIfInserting(); };
+    q->BeforeInsert = [this, q](zef::TzefDataSet &) {
+      if (q->MasterSourceOptions.AutoPostMaster)
+        PostPartnerIfInserting();
+    };
     q->OnNewRecord = [this, central](zef::TzefDataSet &ADS) {
       assignKey(ADS, "PCIM_ID", "GEN_PCIM_ID");
       ADS.FieldByName(QStringLiteral("PARTNER_ID")).SetValue(FPartner.Query->FieldByName(QStringLiteral("PARTNER_ID")).Value());
@@ -396,6 +399,26 @@ void Tdm_PARTNER::SetAllTypes(bool AValue)
 bool Tdm_PARTNER::TOROLT() const { return !FPartner.Query->Conditions().GetActive(QStringLiteral("ACTIVE")); }
 
 void Tdm_PARTNER::SetTOROLT(bool AValue) { FPartner.Query->Conditions().SetActive(QStringLiteral("ACTIVE"), !AValue); }
+
+void Tdm_PARTNER::InsertCentralAddress()
+{
+  zef::TzefFiredacQuery &c = *FKzpCim;
+  if (FPartner.Query->State() != zef::TDataSetState::dsInsert || c.IsEditing())
+    return;
+  if (!c.Active())
+    c.Open();
+  // The partner's key comes from its generator on the new row, so the address can take it
+  // before the partner is posted.
+  const bool autoPost = c.MasterSourceOptions.AutoPostMaster;
+  c.MasterSourceOptions.AutoPostMaster = false;
+  try {
+    c.Append();
+  } catch (...) {
+    c.MasterSourceOptions.AutoPostMaster = autoPost;
+    throw;
+  }
+  c.MasterSourceOptions.AutoPostMaster = autoPost;
+}
 
 void Tdm_PARTNER::SetDefault()
 {

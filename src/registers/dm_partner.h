@@ -54,6 +54,9 @@ public:
   void SetTOROLT(bool AValue);
   int Status = 0;
 
+  // A partner being inserted gets its central address row at once (the dialog's
+  // address editors write into it); it is posted after the partner.
+  void InsertCentralAddress();
   // Makes the current bank account the partner's only default one.
   void SetDefault();
   // Soft-deletes the given partners (the list's group delete), in chunks of GroupChunk

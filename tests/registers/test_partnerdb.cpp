@@ -461,3 +461,27 @@ TEST_F(PartnerDbTest, NewPartnerGetsFirmDefaultsAndRoleFilterIsOneShot)
   EXPECT_EQ(Count(QStringLiteral("select count(*) from PARTNEREK P join PCIMEK C on C.PARTNER_ID = P.PARTNER_ID "
                                  "and C.CIMTIPUS_ID = 4 where P.NEV = 'Új partner' and P.PARTNERKOD is not null")), 1);
 }
+
+TEST_F(PartnerDbTest, NewPartnerWithItsCentralAddressBeforeItIsPosted)
+{
+  Tdm_PARTNER dm(Controller.get(), nullptr);
+  zef::TzefFiredacQuery &p = *dm.uds_Partner();
+  p.Open();
+  p.Append();
+  dm.InsertCentralAddress(); // an unnamed partner cannot be posted yet, and is not
+  EXPECT_EQ(p.State(), zef::TDataSetState::dsInsert);
+  zef::TzefFiredacQuery &cim = *dm.uds_KZPCIM();
+  ASSERT_EQ(cim.State(), zef::TDataSetState::dsInsert);
+  EXPECT_EQ(cim.FieldByName(QStringLiteral("PARTNER_ID")).Value().AsInteger(),
+            p.FieldByName(QStringLiteral("PARTNER_ID")).Value().AsInteger());
+  p.FieldByName(QStringLiteral("NEV")).SetValue(Variant(QStringLiteral("Delta Kft.")));
+  cim.FieldByName(QStringLiteral("IRSZAM")).SetValue(Variant(QStringLiteral("9021")));
+  cim.FieldByName(QStringLiteral("HELYSEG")).SetValue(Variant(QStringLiteral("Győr")));
+  cim.FieldByName(QStringLiteral("UTCA")).SetValue(Variant(QStringLiteral("Baross")));
+  p.Post();
+  cim.Post();
+  dm.Commit();
+  p.Refresh();
+  EXPECT_TRUE(p.Locate(QStringLiteral("NEV"), Variant(QStringLiteral("Delta Kft."))));
+  EXPECT_EQ(p.FieldByName(QStringLiteral("HELYSEG")).Value().AsString(), QString::fromUtf8("Győr"));
+}
