@@ -387,6 +387,11 @@ void Tdm_PARTNER::Build()
   FBankImpAzon->SetMasterSource(FPartner.Query.get(), QStringLiteral("PARTNER_ID"));
   ds_BANKIMPAZON = new zef::TzefDataSource(FBankImpAzon.get(), this);
 
+  for (const auto &[source, name] : {std::pair{ds_PARTNER, "ds_PARTNER"}, {ds_KZPCIM, "ds_KZPCIM"}, {ds_PCIM, "ds_PCIM"},
+                                     {ds_KAPCSOLATTARTO, "ds_KAPCSOLATTARTO"}, {ds_ALLCONTACTS, "ds_ALLCONTACTS"},
+                                     {ds_BANKSZAMLA, "ds_BANKSZAMLA"}, {ds_KEDVEZMENYEK, "ds_KEDVEZMENYEK"},
+                                     {ds_BANKIMPAZON, "ds_BANKIMPAZON"}})
+    source->setObjectName(QString::fromLatin1(name));
   if (!dm_PARTNER)
     dm_PARTNER = this;
 }
