@@ -1,5 +1,6 @@
 #include "registerstestdb.h"
 
+#include "registers/dm_irszam.h"
 #include "registers/dm_partner.h"
 #include "registers/partneregyesites.h"
 
@@ -484,4 +485,31 @@ TEST_F(PartnerDbTest, NewPartnerWithItsCentralAddressBeforeItIsPosted)
   p.Refresh();
   EXPECT_TRUE(p.Locate(QStringLiteral("NEV"), Variant(QStringLiteral("Delta Kft."))));
   EXPECT_EQ(p.FieldByName(QStringLiteral("HELYSEG")).Value().AsString(), QString::fromUtf8("Győr"));
+}
+
+TEST_F(PartnerDbTest, PostalCodeAndPlaceFillEachOther)
+{
+  Run(QString::fromUtf8("insert into IRANYITOSZAMOK (IRSZAM, HELYSEG) values ('2635', 'Vámosmikola')"));
+  Run(QString::fromUtf8("insert into IRANYITOSZAMOK (IRSZAM, HELYSEG) values ('7000', 'Alfalu')"));
+  Run(QString::fromUtf8("insert into IRANYITOSZAMOK (IRSZAM, HELYSEG) values ('7000', 'Béta')"));
+  Run(QString::fromUtf8("insert into IRANYITOSZAMOK (IRSZAM, HELYSEG) values ('7000', 'Gamma')"));
+  int picks = 0;
+  QStringList offered;
+  const Tdm_IRSZAM::TPicker cancel = [&](const QStringList &ARows) { ++picks; offered = ARows; return QString(); };
+  // Budapest needs no row and no lookup.
+  EXPECT_EQ(Tdm_IRSZAM::HelysegFor(QStringLiteral("1055"), cancel), QStringLiteral("Budapest"));
+  EXPECT_FALSE(Tdm_IRSZAM::PairMissing(QStringLiteral("1055"), QStringLiteral("Budapest")));
+  EXPECT_EQ(Tdm_IRSZAM::HelysegFor(QStringLiteral("2635"), cancel), QString::fromUtf8("Vámosmikola"));
+  EXPECT_EQ(picks, 0);
+  // Three places: the picker is asked; Cancel gives nothing.
+  EXPECT_TRUE(Tdm_IRSZAM::HelysegFor(QStringLiteral("7000"), cancel).isEmpty());
+  EXPECT_EQ(picks, 1);
+  EXPECT_EQ(offered, (QStringList{QStringLiteral("Alfalu"), QString::fromUtf8("Béta"), QStringLiteral("Gamma")}));
+  EXPECT_EQ(Tdm_IRSZAM::IrszamFor(QString::fromUtf8("Béta"), cancel), QStringLiteral("7000"));
+  EXPECT_TRUE(Tdm_IRSZAM::HelysegFor(QStringLiteral("9999"), cancel).isEmpty());
+  // An unknown pair is offered and, once inserted, no longer.
+  EXPECT_TRUE(Tdm_IRSZAM::PairMissing(QStringLiteral("7000"), QStringLiteral("Delta")));
+  EXPECT_FALSE(Tdm_IRSZAM::PairMissing(QStringLiteral("7000"), QStringLiteral("  ")));
+  Tdm_IRSZAM::InsertPair(QStringLiteral("7000"), QStringLiteral("Delta"));
+  EXPECT_FALSE(Tdm_IRSZAM::PairMissing(QStringLiteral("7000"), QStringLiteral("Delta")));
 }
