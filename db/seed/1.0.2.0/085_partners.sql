@@ -44,8 +44,6 @@ insert into IRANYITOSZAMOK (IRSZAM, HELYSEG)
 insert into IRANYITOSZAMOK (IRSZAM, HELYSEG)
   select '9700', 'Szombathely' from RDB$DATABASE where not exists (select 1 from IRANYITOSZAMOK where IRSZAM = '9700' and HELYSEG = 'Szombathely');
 insert into KOZTERJELLEGEK (KOZTERJELLEG_ID, MEGNEVEZES)
-  select 7, 'sétány' from RDB$DATABASE where not exists (select 1 from KOZTERJELLEGEK where KOZTERJELLEG_ID = 7);
-insert into KOZTERJELLEGEK (KOZTERJELLEG_ID, MEGNEVEZES)
   select 8, 'fasor' from RDB$DATABASE where not exists (select 1 from KOZTERJELLEGEK where KOZTERJELLEG_ID = 8);
 insert into KOZTERJELLEGEK (KOZTERJELLEG_ID, MEGNEVEZES)
   select 9, 'rakpart' from RDB$DATABASE where not exists (select 1 from KOZTERJELLEGEK where KOZTERJELLEG_ID = 9);
