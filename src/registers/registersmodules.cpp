@@ -1,5 +1,24 @@
 #include "registersmodules.h"
 
+#include "dm_irszam.h"
+#include "dm_kozterjellegek.h"
+#include "dm_orszag.h"
+#include "dm_partner.h"
+#include "dm_partnertipus.h"
+#include "dm_uzletlanc.h"
+#include "frm_irszammod.h"
+#include "frm_irszamok.h"
+#include "frm_kozterjellegek.h"
+#include "frm_kozterjellegmod.h"
+#include "frm_orszagmod.h"
+#include "frm_orszagok.h"
+#include "frm_partnerek.h"
+#include "frm_partnermod.h"
+#include "frm_partnertipusmod.h"
+#include "frm_partnertipusok.h"
+#include "frm_uzletlancmod.h"
+#include "frm_uzletlancok.h"
+
 #include "afa.h"
 #include "arfolyamrefresh.h"
 #include "checkvatport.h"
@@ -125,6 +144,23 @@ void TRegistersModules::RegisterModules()
   registerWindow<Tfrm_GAZDASAGIESEMENYEK>("a_SRVO_GAZDASAGIESEMENYEK", Tdm_GAZDASAGIESEMENY::RightCode);
   registerWindow<Tfrm_SZAMLATUKORMOD>("", zef::ZefuiNoRightCheck);
   registerWindow<Tfrm_GAZDASAGIESEMENYMOD>("", zef::ZefuiNoRightCheck);
+  // Partners and addresses.
+  registerDataModule<Tdm_PARTNER>(&dm_PARTNER);
+  registerDataModule<Tdm_IRSZAM>(&dm_IRSZAM);
+  registerDataModule<Tdm_KOZTERJELLEGEK>(&dm_KOZTERJELLEGEK);
+  registerDataModule<Tdm_ORSZAG>(&dm_ORSZAG);
+  registerDataModule<Tdm_PARTNERTIPUS>(&dm_PARTNERTIPUS);
+  registerDataModule<Tdm_UZLETLANC>(&dm_UZLETLANC);
+  registerWindow<Tfrm_PARTNEREK>("a_ADM_PARTNER", Tdm_PARTNER::RightCode);
+  registerWindow<Tfrm_IRSZAMOK>("a_ADM_IRSZAM", Tdm_IRSZAM::RightCode);
+  registerWindow<Tfrm_KOZTERJELLEGEK>("a_ADM_KOZTERJELLEGEK", Tdm_KOZTERJELLEGEK::RightCode);
+  registerWindow<Tfrm_ORSZAGOK>("a_ADM_ORSZAGOK", Tdm_ORSZAG::RightCode);
+  registerWindow<Tfrm_PARTNERTIPUSOK>("a_ADM_PARTNERTIPUSOK", Tdm_PARTNERTIPUS::RightCode);
+  registerWindow<Tfrm_UZLETLANCOK>("a_ADM_UZLETLANCOK", Tdm_UZLETLANC::RightCode);
+  for (auto reg : {&registerWindow<Tfrm_PARTNERMOD>, &registerWindow<Tfrm_IRSZAMMOD>,
+                   &registerWindow<Tfrm_KOZTERJELLEGMOD>, &registerWindow<Tfrm_ORSZAGMOD>,
+                   &registerWindow<Tfrm_PARTNERTIPUSMOD>, &registerWindow<Tfrm_UZLETLANCMOD>})
+    reg("", zef::ZefuiNoRightCheck);
   RegisterDocSetupModules();
 }
 

@@ -244,7 +244,8 @@ TEST_F(DataCommon_Lookups, NextCodesAndDefaults)
                                 "values (10, :C, 'Vevő Kft.', '1500', 1, 0)"),
                  {QStringLiteral("C")}, {Variant(FirmID)});
   EXPECT_EQ(dm->GetNextPartnerkod(), 1501);
-  EXPECT_EQ(dm->GetMaxPartnerValtozat(10), 0);
+  // The schema writes the partner's first version row on insert.
+  EXPECT_GT(dm->GetMaxPartnerValtozat(10), 0);
   EXPECT_TRUE(dm->GetDefaultPBankszamla(10).IsNull());
   EXPECT_TRUE(dm->GetDefaultBankszamla().IsNull());
   Variant penznem = Variant(5);

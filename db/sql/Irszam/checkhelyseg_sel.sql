@@ -1,0 +1,3 @@
+select count(*) as DB
+from IRANYITOSZAMOK
+where IRSZAM = :IRSZAM and HELYSEG = :HELYSEG

@@ -1,0 +1,2 @@
+insert into IRANYITOSZAMOK (IRSZAM, HELYSEG)
+values (:IRSZAM, :HELYSEG)

@@ -1,0 +1,4 @@
+select HELYSEG
+from IRANYITOSZAMOK
+where IRSZAM = :IRSZAM
+order by HELYSEG

@@ -1,0 +1,4 @@
+select IRSZAM
+from IRANYITOSZAMOK
+where HELYSEG = :HELYSEG
+order by IRSZAM

@@ -1,0 +1,5 @@
+select TOROLT, PARTNERKOD, NEV
+from PARTNEREK
+where CEG_ID = :CURRENT_CEG_ID and ADOSZAM = :ADOSZAM
+  and PARTNER_ID <> coalesce(:PARTNER_ID, -1)
+order by TOROLT
