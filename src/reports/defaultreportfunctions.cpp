@@ -1,5 +1,7 @@
 #include "defaultreportfunctions.h"
 
+#include "exportpdf.h"
+
 #include "zefreport.h"
 #include "zefreportmanager.h"
 #include "zefui_frm_basefastreportclient.h"
@@ -375,20 +377,19 @@ bool TDefaultReportFunctions::Execute_FileNameFormTheUser(TReportMode AMode, QSt
   return true;
 }
 
-std::unique_ptr<TReportExportFilter> TDefaultReportFunctions::CreateExportFilter(const QString &AFileName)
+std::unique_ptr<TExportFilter> TDefaultReportFunctions::CreateExportFilter(const QString &AFileName)
 {
   const QString ext = QLatin1Char('.') + QFileInfo(AFileName).suffix().toLower();
   if (ext == QLatin1String(".pdf")) {
-    auto pdf = std::make_unique<TReportPdfExportFilter>();
+    auto pdf = std::make_unique<TExportPDF>();
     pdf->Author = StandardValues().UserName;
     pdf->Creator = QApplication::applicationName();
     pdf->Subject = CompositeReportData.Remark;
     CompositeReportData.Remark.clear();  // the remark is for exactly one export
     pdf->Title = QFileInfo(AFileName).completeBaseName();
     // Printing only; a fresh owner password so the document cannot be changed.
-    pdf->Options.OwnerPassword = QUuid::createUuid().toString();
-    pdf->Options.AllowPrint = true;
-    pdf->Options.AllowModify = pdf->Options.AllowCopy = pdf->Options.AllowAnnotate = false;
+    pdf->OwnerPassword = QUuid::createUuid().toString().toLatin1();
+    pdf->ProtectionFlags = TPDFProtectionFlags{TPDFProtectionFlag::ePrint};
     return pdf;
   }
   if ((ext == QLatin1String(".xls") || ext == QLatin1String(".xlsx")) && SpreadsheetFilterFactory)
@@ -399,14 +400,14 @@ std::unique_ptr<TReportExportFilter> TDefaultReportFunctions::CreateExportFilter
 bool TDefaultReportFunctions::ReportExportToFile(TzefReport &AReport, const QString &AFileName, bool AOpenQuestion)
 {
   FLastExportError.clear();
-  std::unique_ptr<TReportExportFilter> filter = CreateExportFilter(AFileName);
+  std::unique_ptr<TExportFilter> filter = CreateExportFilter(AFileName);
   if (!filter)
     return false;
   try {
     QFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
       ZEF_RAISE(Exception, QStringLiteral("A(z) \"%1\" állomány nem írható: %2").arg(AFileName, file.errorString()));
-    filter->Export(AReport, file);
+    filter->ExportToDevice(AReport.PreparedPages(), file);
   } catch (const Exception &e) {
     FLastExportError = QStringLiteral("Probléma az exportáláskor!\r\n") + e.Message();
     if (QApplication::platformName() != QLatin1String("offscreen"))

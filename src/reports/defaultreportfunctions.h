@@ -6,7 +6,7 @@
 // export file dialog and filters, the waiting indicator all report preparation shares, and
 // Tab/F10 in the parameter grid. One instance for the program run.
 
-#include "reportexportfilter.h"
+#include "exportfilter.h"
 
 #include "zef/common/variant.h"
 
@@ -71,7 +71,7 @@ public:
   // Asked after an export whether to open the file; the file is opened when it says yes.
   std::function<bool()> AskOpenExported;
   // Spreadsheet filters come from the export module; none registered means no filter.
-  std::function<std::unique_ptr<TReportExportFilter>(const QString &AExt)> SpreadsheetFilterFactory;
+  std::function<std::unique_ptr<TExportFilter>(const QString &AExt)> SpreadsheetFilterFactory;
   // Opens a prepared report as a tab of the main window (the window takes it); without
   // one, browsing shows the report in a window of its own.
   std::function<void(const QString &ACaption, std::unique_ptr<TzefReport> AReport)> OpenReportClient;
@@ -103,7 +103,7 @@ public:
   bool Execute_FileNameFormTheUser(TReportMode AMode, QString &AFileName);
 
   // Exports
-  std::unique_ptr<TReportExportFilter> CreateExportFilter(const QString &AFileName);
+  std::unique_ptr<TExportFilter> CreateExportFilter(const QString &AFileName);
   bool ReportExportToFile(TzefReport &AReport, const QString &AFileName, bool AOpenQuestion = true);
   QString LastExportError() const { return FLastExportError; }
 

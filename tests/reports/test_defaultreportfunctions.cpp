@@ -4,6 +4,7 @@
 #include "reportfixtures.h"
 
 #include "reports/defaultreportfunctions.h"
+#include "reports/exportpdf.h"
 #include "reports/reportparameters.h"
 #include "reports/zefreport.h"
 #include "reports/zefreportmanager.h"
@@ -129,18 +130,18 @@ TEST(DefaultReportFunctions, ExportFiltersByExtensionAndTheRemarkForOneExport)
   f.StandardValues = &Fixed;
   f.CompositeReportData.Remark = "Tárgy";
   auto first = f.CreateExportFilter("/tmp/Kivonat 2024.PDF");
-  auto *pdf = dynamic_cast<TReportPdfExportFilter *>(first.get());
+  auto *pdf = dynamic_cast<TExportPDF *>(first.get());
   ASSERT_NE(pdf, nullptr);
   EXPECT_EQ(pdf->Subject, QString::fromUtf8("Tárgy"));
   EXPECT_EQ(pdf->Title, "Kivonat 2024");
   EXPECT_EQ(pdf->Author, "Kiss Anna");
-  EXPECT_FALSE(pdf->Options.OwnerPassword.isEmpty());
-  EXPECT_TRUE(pdf->Options.UserPassword.isEmpty());
-  EXPECT_TRUE(pdf->Options.AllowPrint);
-  EXPECT_FALSE(pdf->Options.AllowModify);
+  EXPECT_FALSE(pdf->OwnerPassword.isEmpty());
+  EXPECT_TRUE(pdf->UserPassword.isEmpty());
+  EXPECT_TRUE(pdf->ProtectionFlags.Contains(TPDFProtectionFlag::ePrint));
+  EXPECT_FALSE(pdf->ProtectionFlags.Contains(TPDFProtectionFlag::eModify));
   auto second = f.CreateExportFilter("/tmp/b.pdf");
-  EXPECT_TRUE(dynamic_cast<TReportPdfExportFilter &>(*second).Subject.isEmpty());
-  EXPECT_NE(dynamic_cast<TReportPdfExportFilter &>(*second).Options.OwnerPassword, pdf->Options.OwnerPassword);
+  EXPECT_TRUE(dynamic_cast<TExportPDF &>(*second).Subject.isEmpty());
+  EXPECT_NE(dynamic_cast<TExportPDF &>(*second).OwnerPassword, pdf->OwnerPassword);
   EXPECT_EQ(f.CreateExportFilter("/tmp/b.txt"), nullptr);
   EXPECT_EQ(f.CreateExportFilter("/tmp/b.xlsx"), nullptr);  // no spreadsheet module registered
 
