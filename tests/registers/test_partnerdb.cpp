@@ -104,6 +104,19 @@ protected:
         Run(QStringLiteral("insert into %1 values (1, :P0)").arg(QString::fromLatin1(t)), {o});
     if (Own("BEFESZK_ESZKOZ"))
       Run(QStringLiteral("insert into BEFESZK_ESZKOZ values (1, :P0, :P0)"), {o});
+    if (!Own("KONYVELESTETELCSOPORTOK")) {
+      // The ledger's own table: an entry in an existing journal with one item group of the partner.
+      Run(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) "
+                         "select first 1 9001, :P0, UZLETIEV_ID, 0, 'Vegyes napló' from UZLETIEVEK where CEG_ID = :P0"), {f});
+      Run(QStringLiteral("insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, NAPLO_ID, UTOLSOMODUSER_ID, "
+                         "UTOLSOMODTIME) select first 1 gen_id(GEN_KONYVELES_ID, 1), N.CEG_ID, N.UZLETIEV_ID, N.NAPLO_ID, 1, "
+                         "current_timestamp from NAPLOK N where N.NAPLO_ID = 9001"));
+      Run(QStringLiteral("insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, "
+                         "FSZJELLEG, PARTNER_ID, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, "
+                         "KEREKITES_BASE, KEREKITES_KONYVEL) select first 1 gen_id(GEN_KONYVELESTETELCSOPORT_ID, 1), "
+                         "(select max(KONYVELES_ID) from KONYVELESEK), T.TELEPHELY_ID, 1, :P0, "
+                         "current_date, 1, 1, 0, 0, 0 from TELEPHELYEK T"), {o});
+    }
 
     Run(QStringLiteral("insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) "
                        "values (gen_id(GEN_PCIM_ID, 1), 6, :P0, '6720', 'Szeged', 'Tisza')"), {o});

@@ -114,7 +114,9 @@ TEST_F(DmMain_BusinessYear, ChangeEventRereadsTheCurrentYear)
   // Told again even when nothing differs.
   dm->SendEvent(QStringLiteral("UZLETIEVEK"));
   EXPECT_EQ(listener.Calls, 3);
-  // A year that is gone from the list changes nothing.
+  // A year that is gone from the list changes nothing (a closed year cannot be deleted:
+  // it is reopened first).
+  other->ExecSQL(QStringLiteral("update UZLETIEVEK set LEZARVA = 0 where UZLETIEV_ID = 2"));
   other->ExecSQL(QStringLiteral("delete from UZLETIEVEK where UZLETIEV_ID = 2"));
   dm->SendEvent(QStringLiteral("UZLETIEVEK"));
   EXPECT_EQ(listener.Calls, 3);

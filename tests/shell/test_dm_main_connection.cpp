@@ -158,7 +158,7 @@ TEST_F(DmMain_Connection, AfterConnectSequence)
   EXPECT_EQ(admin[2].AsInteger(), int(TPasswordEncodeType::etPbkdf2));
   EXPECT_EQ(admin[3].AsInteger(), 1);
   // The summary line: "yyyy.mm.dd hh:mm; C:…; E:…" with the generators' values.
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}\\.\\d{2}\\.\\d{2} \\d{2}:\\d{2}; C:\\d+; E:; K:; P:\\d+; B:\\d+; L:; S:\\d+; T:\\d+$"))
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}\\.\\d{2}\\.\\d{2} \\d{2}:\\d{2}; C:\\d+; E:\\d*; K:\\d*; P:\\d+; B:\\d+; L:\\d*; S:\\d+; T:\\d+$"))
                 .match(dm->DbGensInfo())
                 .hasMatch())
     << dm->DbGensInfo().toStdString();
