@@ -28,7 +28,7 @@ Tfrm_AFAKULCSMOD::Tfrm_AFAKULCSMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AO
   auto *dm = qobject_cast<Tdm_AFAKULCS *>(DBProperties()->DataModule());
   zef::TzefDataSource *src = dm ? dm->ds_AFAKULCS : nullptr;
   zef::TzefDatabaseController *controller = dm ? dm->uds_AFAKULCS()->Controller() : nullptr;
-  QWidget *panel = pnl_CLIENT;
+  QWidget *panel = pnl_DBDIALOG;
   de_KEZDETE = new TRegisterDBDateEdit(panel);
   de_KEZDETE->setObjectName(QStringLiteral("de_KEZDETE"));
   de_VEGE = new TRegisterDBDateEdit(panel);
@@ -92,7 +92,7 @@ void Tfrm_AFAKULCSMOD::RefreshMentesseg()
   if (zef::TzefField *m = FieldOf(ds, "AFAKULCS_MENTESSEG_ID")) {
     m->Required = required;
     // Only the user's change clears it, not the loading of a row into the editors.
-    if (!required && !m->IsNull() && ds->IsEditing() && DBProperties()->IsDataChangeEventEnabled(ds))
+    if (!required && !m->IsNull() && FShown && ds->IsEditing() && DBProperties()->IsDataChangeEventEnabled(ds))
       m->Clear();
   }
   lcb_AFAKULCS_MENTESSEG_ID->setEnabled(required);
@@ -105,4 +105,5 @@ void Tfrm_AFAKULCSMOD::DoShow()
 {
   Tfrm_EBASEDBPANELDIALOG::DoShow();
   RefreshMentesseg();
+  FShown = true;
 }

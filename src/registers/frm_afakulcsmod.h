@@ -34,4 +34,5 @@ protected:
 private:
   void ReleaseMentesseg();
   QFormLayout *FForm = nullptr;
+  bool FShown = false; // the row is loaded: later changes are the user's
 };

@@ -14,7 +14,7 @@ Tfrm_ARFOLYAMMOD::Tfrm_ARFOLYAMMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AO
   auto *dm = qobject_cast<Tdm_ARFOLYAM *>(DBProperties()->DataModule());
   zef::TzefDataSource *src = dm ? dm->ds_ARFOLYAM : nullptr;
   zef::TzefDatabaseController *controller = dm ? dm->uds_ARFOLYAM()->Controller() : nullptr;
-  QWidget *panel = pnl_CLIENT;
+  QWidget *panel = pnl_DBDIALOG;
   // The lookup shows only codes, so its text is always the code of the chosen currency.
   lcb_PENZNEM_ID = RegisterLookup(panel, src, "PENZNEM_ID", controller,
                                   QStringLiteral("select PENZNEM_ID, DEVIZANEM from PENZNEMEK where PENZNEM_ID <> 1 "

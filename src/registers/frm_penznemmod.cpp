@@ -19,7 +19,7 @@ Tfrm_PENZNEMMOD::Tfrm_PENZNEMMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwn
   setWindowTitle(QStringLiteral("Pénznem adatainak megadása"));
   auto *dm = qobject_cast<Tdm_PENZNEM *>(DBProperties()->DataModule());
   zef::TzefDataSource *src = dm ? dm->ds_PENZNEM : nullptr;
-  QWidget *panel = pnl_CLIENT;
+  QWidget *panel = pnl_DBDIALOG;
   ed_DEVIZANEM = RegisterTextEdit(panel, src, "DEVIZANEM", 3);
   ed_PENZEGYSEG_NEVE = RegisterTextEdit(panel, src, "PENZEGYSEG_NEVE", 15);
   ed_PENZEGYSEG_ROVID = RegisterTextEdit(panel, src, "PENZEGYSEG_ROVID", 15);
@@ -58,7 +58,7 @@ Tfrm_PENZNEMMOD::Tfrm_PENZNEMMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwn
                QStringLiteral("A törzsadatok, például a termékárak tizedesjegyei (0–5)")},
               {QStringLiteral("Váltó (főkönyv) tizedes:"), ed_FOKONYVTIZEDES,
                QStringLiteral("A váltóértékből számolt főkönyvi tizedesek")}});
-  auto *check = new QLabel(QStringLiteral("Kérjük ellenőrizzék!"), pnl_CLIENT);
+  auto *check = new QLabel(QStringLiteral("Kérjük ellenőrizzék!"), pnl_DBDIALOG);
   check->setObjectName(QStringLiteral("lb_ELLENORIZZEK"));
   QFont bold = check->font();
   bold.setBold(true);
@@ -66,7 +66,7 @@ Tfrm_PENZNEMMOD::Tfrm_PENZNEMMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwn
   auto *note = new QLabel(QStringLiteral("A beállítások hatással vannak minden olyan cégre, amelyek nem rendelkeznek "
                                          "egyedi pénznemmel. Cégek karbantartása/Pénzügy fülön lehetőség van "
                                          "beállítani a cégben egyedileg használt pénznemek tizedes értékeket."),
-                          pnl_CLIENT);
+                          pnl_DBDIALOG);
   note->setObjectName(QStringLiteral("lb_FIGYELMEZTETES"));
   note->setWordWrap(true);
   form->addRow(check);

@@ -1,6 +1,6 @@
 #include "registerwindowsetup.h"
 
-#include "common/frm_basedbdialog.h"
+#include "common/frm_basedbpaneldialog.h"
 #include "common/moduleconfig.h"
 #include "shell/dm_skins.h"
 
@@ -90,9 +90,9 @@ void SetupRegisterRowLooks(TzefGrid &AGrid, std::function<TRegisterRowStyle(int 
   };
 }
 
-QFormLayout *SetupRegisterDialog(Tfrm_BASEDBDIALOG &ADialog, const std::vector<TRegisterDialogRow> &ARows)
+QFormLayout *SetupRegisterDialog(Tfrm_BASEDBPANELDIALOG &ADialog, const std::vector<TRegisterDialogRow> &ARows)
 {
-  auto *form = new QFormLayout(ADialog.pnl_CLIENT);
+  auto *form = new QFormLayout(ADialog.pnl_DBDIALOG);
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   QWidget *previous = nullptr;
   for (const TRegisterDialogRow &r : ARows) {
@@ -110,7 +110,6 @@ QFormLayout *SetupRegisterDialog(Tfrm_BASEDBDIALOG &ADialog, const std::vector<T
   TzefuiDBDialogProperties *p = ADialog.DBProperties();
   if (!ARows.empty())
     p->ActiveControl = ARows.front().Editor;
-  p->DockableControl = ADialog.pnl_CLIENT;
   TModuleConfig::SetDBDialogConfig(&ADialog);
   ADialog.resize(460, ADialog.height());
   return form;

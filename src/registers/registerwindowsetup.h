@@ -15,7 +15,7 @@
 
 class QFormLayout;
 class QWidget;
-class Tfrm_BASEDBDIALOG;
+class Tfrm_BASEDBPANELDIALOG;
 
 namespace zef {
 class TzefDataSource;
@@ -66,9 +66,9 @@ struct TRegisterDialogRow
   QString Hint;
 };
 
-// The rows on the dialog's client panel in the order given, which is also the tab order
-// (ending with OK and Cancel); the first editor is focused at start.
-QFormLayout *SetupRegisterDialog(Tfrm_BASEDBDIALOG &ADialog, const std::vector<TRegisterDialogRow> &ARows);
+// The rows in the dialog's panel (pnl_DBDIALOG) in the order given, which is also the tab
+// order (ending with OK and Cancel); the first editor is focused at start.
+QFormLayout *SetupRegisterDialog(Tfrm_BASEDBPANELDIALOG &ADialog, const std::vector<TRegisterDialogRow> &ARows);
 
 // A line editor bound to AField of ASource (may be null outside a list).
 zef::TzefDBEdit *RegisterTextEdit(QWidget *AParent, zef::TzefDataSource *ASource, const char *AField, int AMaxLength);

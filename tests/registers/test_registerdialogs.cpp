@@ -67,6 +67,10 @@ protected:
     auto d = Tfrm_EBASEDBPANELDIALOG::CreateDialog<D>(nullptr, zef::TzefuiDialogMode::dmEdit);
     d->DBProperties()->DatabaseController = Controller.get();
     d->DBProperties()->SetStartingDBState(AState);
+    // The tests leave with Cancel after their changes: no "leave without saving" question.
+    zef::TzefuiDBOptions options = d->DBProperties()->DBOptions();
+    options.Exclude(zef::TzefuiDBOption::dudQuestionOnCancel);
+    d->DBProperties()->SetDBOptions(options);
     d->DBProperties()->_AddDataSet(&ADataSet);
     d->show();
     return d;
@@ -216,8 +220,10 @@ TEST_F(RegisterDialogTest, ExemptionOnlyForTheHomeCountrysZeroRate)
   {
     int kulcs, orszag;
     bool required;
+    bool kept; // the exemption stays: required, or the row did not change
   };
-  for (const Case c : {Case{0, 14, true}, Case{5, 14, false}, Case{0, 40, false}, Case{20, 40, false}}) {
+  for (const Case c : {Case{0, 14, true, true}, Case{5, 14, false, false}, Case{0, 40, false, true},
+                       Case{20, 40, false, false}}) {
     SCOPED_TRACE(c.kulcs * 100 + c.orszag);
     Tdm_AFAKULCS dm(Controller.get(), nullptr);
     zef::TzefDataSet &ds = *dm.uds_AFAKULCS();
@@ -231,7 +237,7 @@ TEST_F(RegisterDialogTest, ExemptionOnlyForTheHomeCountrysZeroRate)
     EXPECT_EQ(d->lcb_AFAKULCS_MENTESSEG_ID->isEnabled(), c.required);
     EXPECT_EQ(d->lcb_AFAKULCS_MENTESSEG_ID->isVisibleTo(d.get()), c.required);
     EXPECT_EQ(zef::TzefRequiredFields::IsMarked(d->lcb_AFAKULCS_MENTESSEG_ID), c.required);
-    EXPECT_EQ(m.IsNull(), !c.required) << "a rate that needs no exemption drops it";
+    EXPECT_EQ(m.IsNull(), !c.kept) << "a change to a rate that needs no exemption drops it";
     if (c.required) {
       m.Clear();
       EXPECT_FALSE(d->DBProperties()->InternalPostDataSets());
