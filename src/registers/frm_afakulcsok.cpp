@@ -20,7 +20,7 @@ Tfrm_AFAKULCSOK::Tfrm_AFAKULCSOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOw
   spec.DataSourceName = QStringLiteral("ds_AFAKULCS");
   spec.KeyFields = QStringLiteral("AFAKULCS_ID");
   spec.Columns = {
-      {"ORSZAG", QStringLiteral("Ország"), 120},
+      {"ORSZAG", QStringLiteral("Ország"), 210}, // wide enough for the group caption "Ország: …"
       {"KEZDETE", QStringLiteral("Kezdete"), 90},
       {"VEGE", QStringLiteral("Vége"), 90},
       {"MEGNEVEZES", QStringLiteral("Megnevezés"), 170},
