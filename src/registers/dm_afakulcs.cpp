@@ -3,6 +3,9 @@
 #include "afa.h"
 
 #include "shell/dm_main.h"
+#include "shell/shellsql.h"
+
+#include "common/appconfig.h"
 
 #include "zef/common/zefexception.h"
 #include "zef/database/zeffield.h"
@@ -54,6 +57,44 @@ QString Tdm_AFAKULCS::KulcsText(const Variant &AKulcs)
   if (t.endsWith(u','))
     t.chop(1);
   return t + u'%';
+}
+
+namespace {
+Variant ViewValueOf(const zef::TzefDataSet &ADataSet, int ADataIndex, const char *AField)
+{
+  const zef::TzefField *f = ADataSet.FindField(QString::fromLatin1(AField));
+  return f ? ADataSet.ViewValue(ADataIndex, f->Index()) : Variant::Null();
+}
+bool IsOne(const Variant &AValue) { return !AValue.IsNull() && !AValue.IsEmpty() && AValue.AsInteger() == 1; }
+} // namespace
+
+TRegisterRowStyle Tdm_AFAKULCS::RowStyle(const zef::TzefDataSet &ADataSet, int ADataIndex)
+{
+  if (IsOne(ViewValueOf(ADataSet, ADataIndex, "D_EFAULT")))
+    return TRegisterRowStyle::Default;
+  if (!IsOne(ViewValueOf(ADataSet, ADataIndex, "ERVENYES")))
+    return TRegisterRowStyle::NotUsed;
+  return TRegisterRowStyle::Plain;
+}
+
+QString Tdm_AFAKULCS::CellHint(const zef::TzefDataSet &ADataSet, int ADataIndex, const QString &AFieldName)
+{
+  if (AFieldName != u"KULCS" && AFieldName != u"AFKM_KOD")
+    return QString();
+  const Variant d = ViewValueOf(ADataSet, ADataIndex, "AFKM_LEIRAS");
+  return d.IsNull() || d.IsEmpty() ? QString() : d.AsString().trimmed();
+}
+
+TRegisterReportRequest Tdm_AFAKULCS::AfabontasReport()
+{
+  return {QStringLiteral("AFABONTAS"), TRegisterReport::rmBrowse, QStringLiteral("ÁFA bontások"),
+          {{QStringLiteral("IN_YEAR"), Variant(int32_t(TAppconfig::Instance().CurrentAppYear))}}};
+}
+
+std::unique_ptr<zef::TzefDataSet> Tdm_AFAKULCS::AfabontasRows(int AYear)
+{
+  return ShellSQLStore().ExecSQLResult(QStringLiteral("AFAKulcs\\afabontas_rpt"), false, {QStringLiteral("IN_YEAR")},
+                                       {Variant(int32_t(AYear))});
 }
 
 void Tdm_AFAKULCS::Committed()

@@ -3,8 +3,11 @@
 // whether it is valid today, by country, then rate descending. Rates of the home
 // country (14) are the schema's and stay as they are; a commit reloads the VAT lists.
 #include "registerquery.h"
+#include "registerreport.h"
+#include "registerrowstyle.h"
 
 #include <QObject>
+#include <memory>
 
 namespace zef {
 class TzefDataSource;
@@ -36,6 +39,17 @@ public:
   static bool MentessegRequired(double AKulcs, int AOrszagID) { return AKulcs == 0 && AOrszagID == HomeCountryID; }
   // "#0.##%": up to two decimals, an empty value stays empty.
   static QString KulcsText(const zef::Variant &AKulcs);
+  // How the list draws a row of ADataSet (by view index): the default rate in the
+  // default-row style, a rate not valid today (ERVENYES not 1) as not used.
+  static TRegisterRowStyle RowStyle(const zef::TzefDataSet &ADataSet, int ADataIndex);
+  // The hint of a rate or exemption-code cell: the exemption's description, if any.
+  static QString CellHint(const zef::TzefDataSet &ADataSet, int ADataIndex, const QString &AFieldName);
+  // "Áfasorok listázása": report "AFABONTAS" in browse mode, captioned "ÁFA bontások",
+  // for the application's current year (IN_YEAR).
+  static TRegisterReportRequest AfabontasReport();
+  // The report's rows: the VAT-return breakdowns in force in AYear, each with its linked
+  // rates (one row with no rate for a breakdown of every rate), by code.
+  static std::unique_ptr<zef::TzefDataSet> AfabontasRows(int AYear);
   // After a commit: the VAT lists forget and reload.
   static void Committed();
 

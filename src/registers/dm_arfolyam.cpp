@@ -118,6 +118,13 @@ void Tdm_ARFOLYAM::Build()
   ds_ARFOLYAM->setObjectName(QStringLiteral("ds_ARFOLYAM"));
 }
 
+bool Tdm_ARFOLYAM::IsTodaysRate(const zef::TzefDataSet &ADataSet, int ADataIndex)
+{
+  const zef::TzefField *f = ADataSet.FindField(QStringLiteral("DATUM"));
+  const Variant d = f ? ADataSet.ViewValue(ADataIndex, f->Index()) : Variant::Null();
+  return !d.IsNull() && !d.IsEmpty() && d.AsDateTime().ToQDate() == QDate::currentDate();
+}
+
 void Tdm_ARFOLYAM::Open()
 {
   FQuery.Query->Open();

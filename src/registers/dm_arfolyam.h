@@ -60,6 +60,9 @@ public:
   // that the currency's first row (nothing when no picker asked).
   void GoToPickedRate();
 
+  // Whether the row of ADataSet (by view index) is dated today: drawn as the default row.
+  static bool IsTodaysRate(const zef::TzefDataSet &ADataSet, int ADataIndex);
+
   // The interactive download; AMessage says how it went.
   void MNB_Arfolyamok(QString &AMessage);
   // With the firm's automatic refresh on: a temporary instance downloads; else empty.

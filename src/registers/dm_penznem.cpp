@@ -15,7 +15,10 @@ QObject *dm_PENZNEM = nullptr;
 namespace {
 const char *const kSelect =
     "select PENZNEM_ID, DEVIZANEM, PENZEGYSEG_NEVE, PENZEGYSEG_ROVID, VALTOEGYSEG_NEVE, VALTOEGYSEG, TETELTIZEDES, "
-    "TORZSTIZEDES, FOKONYVTIZEDES from PENZNEMEK";
+    "TORZSTIZEDES, FOKONYVTIZEDES, "
+    // The change unit as the list shows it: "Nincs" for none, else 10 to the power.
+    "cast(decode(coalesce(VALTOEGYSEG, 0), 0, 'Nincs', 1, '10', 2, '100', 3, '1000', 4, '10000', VALTOEGYSEG) "
+    "as varchar(10)) as VALTOEGYSEG_DSP from PENZNEMEK";
 }
 
 Tdm_PENZNEM::Tdm_PENZNEM(QObject *AOwner)
@@ -68,6 +71,8 @@ void Tdm_PENZNEM::Build()
   q.SetSQLDelete(QStringLiteral("delete from PENZNEMEK where PENZNEM_ID = :OLD_PENZNEM_ID"));
   q.SetSQLFetchRow(QString::fromLatin1(kSelect) + QStringLiteral(" where PENZNEM_ID = :OLD_PENZNEM_ID"));
   q.AfterOpen = [](zef::TzefDataSet &ADS) {
+    if (zef::TzefField *f = ADS.FindField(QStringLiteral("VALTOEGYSEG_DSP")))
+      f->Required = false;
     const std::pair<const char *, const char *> labels[] = {
         {"DEVIZANEM", "Dev."}, {"PENZEGYSEG_NEVE", "Pénzegység"}, {"PENZEGYSEG_ROVID", "Jel"},
         {"VALTOEGYSEG_NEVE", "Váltóegység"}, {"VALTOEGYSEG", "Váltó"}, {"TETELTIZEDES", "Számla"},

@@ -10,5 +10,6 @@ class Tfrm_AFAKULCSOK : public Tfrm_EBASEDBCLIENTSIMPLE
 public:
   explicit Tfrm_AFAKULCSOK(QWidget *AOwner = nullptr);
   zef::TzefuiDataSegment *seg_MAIN = nullptr;
+  QAction *a_AFASOROK_LIST = nullptr; // "Áfasorok listázása": the VAT breakdown report
   void Loaded() override;
 };

@@ -2,16 +2,19 @@
 // "Árfolyam adatainak megadása": the edit dialog of the register's current row.
 #include "common/frm_basedbpaneldialog.h"
 
-#include <vector>
-
 namespace zef {
-class TzefDBEdit;
-}
+class TzefDBCurrencyEdit;
+class TzefDBLookupCombobox;
+} // namespace zef
+class TRegisterDBDateEdit;
 
 class Tfrm_ARFOLYAMMOD : public Tfrm_EBASEDBPANELDIALOG
 {
   Q_OBJECT
 public:
   explicit Tfrm_ARFOLYAMMOD(QWidget *AOwner = nullptr);
-  std::vector<zef::TzefDBEdit *> Editors; // in the order of the form
+  zef::TzefDBLookupCombobox *lcb_PENZNEM_ID = nullptr; // the home currency is not offered
+  TRegisterDBDateEdit *de_DATUM = nullptr;
+  zef::TzefDBLookupCombobox *lcb_DEVKER_ID = nullptr;
+  zef::TzefDBCurrencyEdit *ce_ARFOLYAM = nullptr;
 };

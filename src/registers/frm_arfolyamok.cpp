@@ -30,6 +30,11 @@ Tfrm_ARFOLYAMOK::Tfrm_ARFOLYAMOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOw
   spec.Events = {QStringLiteral("ARFOLYAMOK")};
   spec.SearchFields = {{"DATUM", QStringLiteral("Dátum")}, {"DEVIZANEM", QStringLiteral("Deviza")}, {"ARFOLYAM", QStringLiteral("Árfolyam")}, {"MEGNEVEZES", QStringLiteral("Bank")}};
   seg_MAIN = SetupRegisterList(*this, spec);
+  // Today's rates in the default-row style.
+  SetupRegisterRowLooks(*gr_DBCLIENT, [this](int ADataIndex) {
+    zef::TzefDataSet *ds = gr_DBCLIENT->DataSet();
+    return ds && Tdm_ARFOLYAM::IsTodaysRate(*ds, ADataIndex) ? TRegisterRowStyle::Default : TRegisterRowStyle::Plain;
+  });
 
   a_MNB_ARFOLYAM = AddRegisterAction(*this, seg_MAIN, "a_MNB_ARFOLYAM", QStringLiteral("MNB árfolyamok letöltése"),
                                      Tdm_ARFOLYAM::DownloadRightCode, zef::TzefuiRightMask::rmExecute);

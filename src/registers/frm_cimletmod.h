@@ -2,16 +2,18 @@
 // "Címlet adatainak megadása": the edit dialog of the register's current row.
 #include "common/frm_basedbpaneldialog.h"
 
-#include <vector>
-
 namespace zef {
-class TzefDBEdit;
-}
+class TzefDBCurrencyEdit;
+class TzefDBLookupCombobox;
+} // namespace zef
+class TRegisterDBIndexComboBox;
 
 class Tfrm_CIMLETMOD : public Tfrm_EBASEDBPANELDIALOG
 {
   Q_OBJECT
 public:
   explicit Tfrm_CIMLETMOD(QWidget *AOwner = nullptr);
-  std::vector<zef::TzefDBEdit *> Editors; // in the order of the form
+  zef::TzefDBLookupCombobox *lcb_PENZNEM_ID = nullptr;
+  zef::TzefDBCurrencyEdit *ce_ERTEK = nullptr;
+  TRegisterDBIndexComboBox *cb_TIPUS = nullptr; // "Bankjegy" 0, "Érme" 1
 };

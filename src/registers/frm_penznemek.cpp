@@ -20,13 +20,13 @@ Tfrm_PENZNEMEK::Tfrm_PENZNEMEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwne
   spec.DataSourceName = QStringLiteral("ds_PENZNEM");
   spec.KeyFields = QStringLiteral("PENZNEM_ID");
   spec.Columns = {
-      {"DEVIZANEM", QStringLiteral("Dev."), 60},
+      {"DEVIZANEM", QStringLiteral("Dev."), 60, true, QStringLiteral("Deviza")},
       {"PENZEGYSEG_NEVE", QStringLiteral("Pénzegység"), 140},
-      {"PENZEGYSEG_ROVID", QStringLiteral("Jel"), 60},
+      {"PENZEGYSEG_ROVID", QStringLiteral("Jel"), 60, true, QStringLiteral("Jel vagy rövidítés")},
       {"VALTOEGYSEG_NEVE", QStringLiteral("Váltóegység"), 110},
-      {"VALTOEGYSEG", QStringLiteral("Váltó"), 70},
-      {"TETELTIZEDES", QStringLiteral("Számla"), 70},
-      {"TORZSTIZEDES", QStringLiteral("Termék"), 70}};
+      {"VALTOEGYSEG_DSP", QStringLiteral("Váltó"), 70, true, QStringLiteral("Váltó (főkönyv) tizedes")},
+      {"TETELTIZEDES", QStringLiteral("Számla"), 70, true, QStringLiteral("Számla tizedes")},
+      {"TORZSTIZEDES", QStringLiteral("Termék"), 70, true, QStringLiteral("Termék tizedes")}};
   spec.RightCode = Tdm_PENZNEM::SegmentRightCode;
   spec.DialogClass = QStringLiteral("Tfrm_PENZNEMMOD");
   spec.DisplayFieldOnEdit = QStringLiteral("DEVIZANEM");

@@ -2,18 +2,28 @@
 // "Pénznem adatainak megadása": the edit dialog of the register's current row.
 #include "common/frm_basedbpaneldialog.h"
 
-#include <vector>
-
 namespace zef {
 class TzefDBEdit;
 }
+class TRegisterDBIndexComboBox;
+class TRegisterDBSpinEdit;
 
 class Tfrm_PENZNEMMOD : public Tfrm_EBASEDBPANELDIALOG
 {
   Q_OBJECT
 public:
+  static constexpr const char *SQuestion =
+      "Biztos, hogy minden egyedi pénznemmel nem rendelkező cégnél elvégzi a módosítást?";
+
   explicit Tfrm_PENZNEMMOD(QWidget *AOwner = nullptr);
-  std::vector<zef::TzefDBEdit *> Editors; // in the order of the form
+  zef::TzefDBEdit *ed_DEVIZANEM = nullptr;
+  zef::TzefDBEdit *ed_PENZEGYSEG_NEVE = nullptr;
+  zef::TzefDBEdit *ed_PENZEGYSEG_ROVID = nullptr;
+  zef::TzefDBEdit *ed_VALTOEGYSEG_NEVE = nullptr;
+  TRegisterDBIndexComboBox *cb_VALTOEGYSEG = nullptr; // "Nincs", "10" … "10000": the index is the decimals
+  TRegisterDBSpinEdit *se_TETELTIZEDES = nullptr;
+  TRegisterDBSpinEdit *se_TORZSTIZEDES = nullptr;
+  zef::TzefDBEdit *ed_FOKONYVTIZEDES = nullptr; // read-only
 
 protected:
   void DoShow() override;

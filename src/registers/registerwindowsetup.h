@@ -6,19 +6,28 @@
 #include "registerdbcontrols.h"
 #include "zef/ui/zefuirightscontroller.h"
 
+#include "registerquery.h"
+#include "registerrowstyle.h"
+
+#include <QObject>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
+class QFormLayout;
 class QWidget;
 class Tfrm_BASEDBDIALOG;
+class Tfrm_BASEDBPANELDIALOG;
 
 namespace zef {
 class TzefDataSet;
 class TzefDataSource;
 class TzefDBEdit;
+class TzefDBLookupCombobox;
+class TzefGrid;
 class TzefuiDataSegment;
 } // namespace zef
 
@@ -28,6 +37,7 @@ struct TRegisterColumn
   QString Caption;
   int Width = 100;
   bool Visible = true;
+  QString AlternateCaption = QString(); // the longer caption the header's hint shows
 };
 
 struct TRegisterListSpec
@@ -66,6 +76,20 @@ struct TRegisterEditor
   const char *Field;
   QString Label;
   int MaxLength = 0;
+};
+
+// Row styles and cell hints of a register list, asked per data row of the grid: AStyle
+// tells the style of a row of the data set (by its view index), AHint the hint of a cell
+// (empty: none). The styles are the skin's (st_Grid_Default, st_Grid_NotUsed).
+void SetupRegisterRowLooks(zef::TzefGrid &AGrid, std::function<TRegisterRowStyle(int ADataIndex)> AStyle,
+                           std::function<QString(int ADataIndex, const QString &AFieldName)> AHint = {});
+
+// One labelled row of an edit dialog.
+struct TRegisterDialogRow
+{
+  QString Label;
+  QWidget *Editor;
+  QString Hint;
 };
 
 // Labelled editors on the dialog's client panel, bound to ASource (may be null outside a
@@ -120,3 +144,34 @@ private:
   std::vector<std::pair<QComboBox *, QString>> FCombos;
   std::vector<std::pair<QCheckBox *, QString>> FChecks;
 };
+
+// The rows in the dialog's panel (pnl_DBDIALOG) in the order given, which is also the tab
+// order (ending with OK and Cancel); the first editor is focused at start.
+QFormLayout *SetupRegisterDialog(Tfrm_BASEDBPANELDIALOG &ADialog, const std::vector<TRegisterDialogRow> &ARows);
+
+// A line editor bound to AField of ASource (may be null outside a list).
+zef::TzefDBEdit *RegisterTextEdit(QWidget *AParent, zef::TzefDataSource *ASource, const char *AField, int AMaxLength);
+
+// A list a dialog's lookup reads for itself, on the register's connection: its own query
+// (ASQL, keyed by AKey) opened at once. A child of its lookup, so the lookup lets go of
+// the rows before they are freed.
+class TRegisterLookupList : public QObject
+{
+  Q_OBJECT
+public:
+  TRegisterLookupList(zef::TzefDatabaseController *AController, const QString &AName, const QString &ASQL,
+                      const QString &AKey, QObject *AOwner);
+  ~TRegisterLookupList() override;
+  zef::TzefDataSource *Source() const { return FSource; }
+  zef::TzefDataSet *DataSet() const;
+
+private:
+  std::unique_ptr<TRegisterQuery> FQuery;
+  zef::TzefDataSource *FSource;
+};
+
+// A lookup bound to AField of ASource over a list of its own (ASQL on AController, keyed
+// by the field's name) that shows AListField.
+zef::TzefDBLookupCombobox *RegisterLookup(QWidget *AParent, zef::TzefDataSource *ASource, const char *AField,
+                                          zef::TzefDatabaseController *AController, const QString &ASQL,
+                                          const QString &AListField);

@@ -3,9 +3,12 @@
 #include "frm_main.h"
 #include "quickmenubox.h"
 
+#include "common/frm_basedbclient.h"
+
 #include "zef/ui/zefheader.h"
 #include "zef/ui/zefnavbarmenu.h"
 #include "zef/ui/zefnavbarmenucontrol.h"
+#include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuimodules.h"
 #include "zef/ui/zefvirtualtreemenu.h"
 
@@ -225,6 +228,19 @@ QString LocateInQuickMenu(Tfrm_MAIN &AMain, const QString &ACaption)
   return Point("type", quick->mapToGlobal(quick->rect().center()), true);
 }
 
+QString DialogButton(Tfrm_MAIN &AMain)
+{
+  zef::TzefuiOpenedModuleInfo *opened = AMain.Host().ActiveModule();
+  auto *list = opened ? qobject_cast<Tfrm_BASEDBCLIENT *>(opened->Module.data()) : nullptr;
+  zef::TzefuiDataSegment *segment = list ? list->DBProperties()->ActiveDataSegment() : nullptr;
+  if (!segment || segment->DialogClassName.isEmpty())
+    return QStringLiteral("none");
+  for (QToolButton *button : {list->btn_EDIT, list->btn_INSERT})
+    if (button && button->isVisible() && button->isEnabled())
+      return Point("click", button->mapToGlobal(button->rect().center()), true);
+  return QStringLiteral("none");
+}
+
 QString State(Tfrm_MAIN &AMain)
 {
   zef::TzefNavBarGroup *group = AMain.nbc_MAIN->MenuNavBar()->ActiveGroup();
@@ -269,6 +285,8 @@ QString TSmokeHook::Answer(Tfrm_MAIN &AMain, const QString &ARequest)
     return Groups(AMain);
   if (verb == QStringLiteral("state"))
     return State(AMain);
+  if (verb == QStringLiteral("dialog"))
+    return DialogButton(AMain);
   if (verb == QStringLiteral("locate")) {
     const QString kind = request.section(QLatin1Char(' '), 1, 1);
     const QString path = request.section(QLatin1Char(' '), 2);

@@ -21,6 +21,10 @@
 //                     1 for the entry itself, 0 for a step on the way (a menu bar title, a
 //                     sub-menu, a side-bar group header, a folder's expander). Asked again
 //                     after each step. "error TEXT" when the way is blocked.
+//   dialog            where to click to open the edit dialog of the active module window, a
+//                     list whose data segment has one: "click X Y 1" on its edit button,
+//                     or on its insert button when there is no row to edit; "none" for a
+//                     module that is no such list (or offers neither button)
 //   state             "group CAPTION", "module CAPTION" (the active module window, empty
 //                     when none), "tabs N" and "popup 0|1" (a menu is open), one a line
 

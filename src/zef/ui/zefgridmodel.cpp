@@ -462,6 +462,10 @@ QVariant TzefGridModel::data(const QModelIndex &index, int role) const
     return {};
   if (role == Qt::CheckStateRole && col == 0 && CheckBoxes)
     return IsSelectedIndex(di) ? Qt::Checked : Qt::Unchecked;
+  if (OnGetCellLook && (role == Qt::FontRole || role == Qt::ForegroundRole || role == Qt::BackgroundRole ||
+                        role == Qt::ToolTipRole))
+    if (QVariant look = OnGetCellLook(di, col, role); look.isValid())
+      return look;
   if (fi < 0)
     return {};
   switch (role) {

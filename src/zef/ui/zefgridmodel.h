@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QSet>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,11 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   bool canFetchMore(const QModelIndex &parent) const override;
   void fetchMore(const QModelIndex &parent) override;
+
+  // Asked first for the look of a data cell (font, text and background colours, hint):
+  // a valid answer is used, an invalid one leaves the grid's own. Set by list windows
+  // whose rows are drawn by their data (the default row, rows not in use).
+  std::function<QVariant(int ADataIndex, int AColumn, int ARole)> OnGetCellLook;
 
   static constexpr int ValueRole = Qt::UserRole + 1;
   static constexpr int GroupRowRole = Qt::UserRole + 2;
