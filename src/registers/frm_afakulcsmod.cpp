@@ -1,7 +1,7 @@
 #include "frm_afakulcsmod.h"
 
 #include "dm_afakulcs.h"
-#include "registerdbeditors.h"
+#include "registerdbcontrols.h"
 #include "registerwindowsetup.h"
 
 #include "zef/database/zeffield.h"
@@ -53,7 +53,7 @@ Tfrm_AFAKULCSMOD::Tfrm_AFAKULCSMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AO
     de_VEGE->Bind(src, QStringLiteral("VEGE"));
     ce_KULCS->Bind(src, QStringLiteral("KULCS"));
     // Every change of the row may change whether the exemption is asked for.
-    auto *watch = new TRegisterFieldBinding(this, [this](const Variant &) { RefreshMentesseg(); });
+    auto *watch = new TRegisterFieldLink(this, [this](const Variant &) { RefreshMentesseg(); });
     watch->setObjectName(QStringLiteral("MentessegWatch"));
     watch->Bind(src, QStringLiteral("KULCS"));
   }

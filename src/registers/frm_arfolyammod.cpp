@@ -1,7 +1,7 @@
 #include "frm_arfolyammod.h"
 
 #include "dm_arfolyam.h"
-#include "registerdbeditors.h"
+#include "registerdbcontrols.h"
 #include "registerwindowsetup.h"
 
 #include "zef/ui/zefcurrencyedit.h"

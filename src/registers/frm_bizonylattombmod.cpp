@@ -52,7 +52,7 @@ Tfrm_BIZONYLATTOMBMOD::Tfrm_BIZONYLATTOMBMOD(QWidget *AOwner) : Tfrm_EBASEDBPANE
     });
   }
   if (dm) {
-    FExample = std::make_unique<TRegisterFieldLink>([this] { ChangeBizProp(); });
+    FExample = std::make_unique<TRegisterFieldLink>(nullptr, [this](const zef::Variant &) { ChangeBizProp(); });
     FExample->Bind(dm->ds_BIZTOMB, QStringLiteral("ELOTAG"));
   }
   ChangeBizProp();

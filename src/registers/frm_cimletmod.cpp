@@ -1,7 +1,7 @@
 #include "frm_cimletmod.h"
 
 #include "dm_cimlet.h"
-#include "registerdbeditors.h"
+#include "registerdbcontrols.h"
 #include "registerwindowsetup.h"
 
 #include "zef/ui/zefcurrencyedit.h"
@@ -23,7 +23,7 @@ Tfrm_CIMLETMOD::Tfrm_CIMLETMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwner
   // Face values are whole numbers.
   ce_ERTEK->Properties()->SetFormats(0, QStringLiteral("0"), QStringLiteral("0,"));
   ce_ERTEK->setAlignment(Qt::AlignRight);
-  cb_TIPUS = new TRegisterDBIndexComboBox({QStringLiteral("Bankjegy"), QStringLiteral("Érme")}, pnl_DBDIALOG);
+  cb_TIPUS = new TRegisterDBComboBox({QStringLiteral("Bankjegy"), QStringLiteral("Érme")}, pnl_DBDIALOG);
   cb_TIPUS->setObjectName(QStringLiteral("cb_TIPUS"));
   if (src) {
     ce_ERTEK->Bind(src, QStringLiteral("ERTEK"));

@@ -6,7 +6,7 @@ namespace zef {
 class TzefDBCurrencyEdit;
 class TzefDBLookupCombobox;
 } // namespace zef
-class TRegisterDBIndexComboBox;
+class TRegisterDBComboBox;
 
 class Tfrm_CIMLETMOD : public Tfrm_EBASEDBPANELDIALOG
 {
@@ -15,5 +15,5 @@ public:
   explicit Tfrm_CIMLETMOD(QWidget *AOwner = nullptr);
   zef::TzefDBLookupCombobox *lcb_PENZNEM_ID = nullptr;
   zef::TzefDBCurrencyEdit *ce_ERTEK = nullptr;
-  TRegisterDBIndexComboBox *cb_TIPUS = nullptr; // "Bankjegy" 0, "Érme" 1
+  TRegisterDBComboBox *cb_TIPUS = nullptr; // "Bankjegy" 0, "Érme" 1
 };

@@ -21,7 +21,7 @@ Tfrm_FIZETESIMODMOD::Tfrm_FIZETESIMODMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIA
       FormEdit("KEDVEZMENY", QStringLiteral("Kedvezmény (%):")),
       FormComboSQL("FIZETESIMODTIPUS_ID", QStringLiteral("Típus:"), QStringLiteral("select FIZETESIMODTIPUS_ID, MEGNEVEZES from FIZETESIMODTIPUSOK order by MEGNEVEZES"))}, 440);
   if (dm) {
-    FStates = std::make_unique<TRegisterFieldLink>([this, dm] {
+    FStates = std::make_unique<TRegisterFieldLink>(nullptr, [this, dm](const zef::Variant &) {
       Editors[2]->setEnabled(dm->FizhatEnabled()); // a cash method has no deadline
       Editors[3]->setEnabled(FKpEnabled);
     });

@@ -7,12 +7,8 @@
 
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-
 namespace zef {
 class TzefDBEdit;
-class TzefDataSet;
 } // namespace zef
 
 class Tfrm_GAZDASAGIESEMENYMOD : public Tfrm_EBASEDBPANELDIALOG
@@ -21,13 +17,6 @@ class Tfrm_GAZDASAGIESEMENYMOD : public Tfrm_EBASEDBPANELDIALOG
 public:
   explicit Tfrm_GAZDASAGIESEMENYMOD(QWidget *AOwner = nullptr);
   std::vector<zef::TzefDBEdit *> Editors;
-  QComboBox *cb_NAPLOTIPUS, *cb_FSZJELLEG, *cb_AFATIPUS;
-  QCheckBox *chk_PERCENTMODE;
-
-protected:
-  void DoShow() override;
-
-private:
-  zef::TzefDataSet *DataSet() const;
-  TRegisterChoiceBinder FChoices;
+  TRegisterDBComboBox *cb_NAPLOTIPUS, *cb_FSZJELLEG, *cb_AFATIPUS;
+  TRegisterDBCheckBox *chk_PERCENTMODE;
 };

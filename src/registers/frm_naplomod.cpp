@@ -29,7 +29,7 @@ Tfrm_NAPLOMOD::Tfrm_NAPLOMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwner)
       FormCheck("ATLAGAR", QStringLiteral("Átlagár számítás"))}, 520);
   if (dm) {
     setWindowTitle(Tdm_NAPLO::CaptionFor(windowTitle(), dm->DataType(), true));
-    FStates = std::make_unique<TRegisterFieldLink>([this] { RefreshStates(); });
+    FStates = std::make_unique<TRegisterFieldLink>(nullptr, [this](const zef::Variant &) { RefreshStates(); });
     FStates->Bind(dm->ds_NAPLO, QStringLiteral("NAPLOTIPUS_ID"));
   }
   Editors[7]->setToolTip(QString());

@@ -1,7 +1,7 @@
 #include "frm_penznemmod.h"
 
 #include "dm_penznem.h"
-#include "registerdbeditors.h"
+#include "registerdbcontrols.h"
 #include "registerwindowsetup.h"
 
 #include "zef/common/dialogs.h"
@@ -24,7 +24,7 @@ Tfrm_PENZNEMMOD::Tfrm_PENZNEMMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwn
   ed_PENZEGYSEG_NEVE = RegisterTextEdit(panel, src, "PENZEGYSEG_NEVE", 15);
   ed_PENZEGYSEG_ROVID = RegisterTextEdit(panel, src, "PENZEGYSEG_ROVID", 15);
   ed_VALTOEGYSEG_NEVE = RegisterTextEdit(panel, src, "VALTOEGYSEG_NEVE", 15);
-  cb_VALTOEGYSEG = new TRegisterDBIndexComboBox({Tdm_PENZNEM::ValtoegysegText(0), QStringLiteral("10"), QStringLiteral("100"),
+  cb_VALTOEGYSEG = new TRegisterDBComboBox({Tdm_PENZNEM::ValtoegysegText(0), QStringLiteral("10"), QStringLiteral("100"),
                                             QStringLiteral("1000"), QStringLiteral("10000")},
                                            panel);
   cb_VALTOEGYSEG->setObjectName(QStringLiteral("cb_VALTOEGYSEG"));

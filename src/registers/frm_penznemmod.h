@@ -5,7 +5,7 @@
 namespace zef {
 class TzefDBEdit;
 }
-class TRegisterDBIndexComboBox;
+class TRegisterDBComboBox;
 class TRegisterDBSpinEdit;
 
 class Tfrm_PENZNEMMOD : public Tfrm_EBASEDBPANELDIALOG
@@ -20,7 +20,7 @@ public:
   zef::TzefDBEdit *ed_PENZEGYSEG_NEVE = nullptr;
   zef::TzefDBEdit *ed_PENZEGYSEG_ROVID = nullptr;
   zef::TzefDBEdit *ed_VALTOEGYSEG_NEVE = nullptr;
-  TRegisterDBIndexComboBox *cb_VALTOEGYSEG = nullptr; // "Nincs", "10" … "10000": the index is the decimals
+  TRegisterDBComboBox *cb_VALTOEGYSEG = nullptr; // "Nincs", "10" … "10000": the index is the decimals
   TRegisterDBSpinEdit *se_TETELTIZEDES = nullptr;
   TRegisterDBSpinEdit *se_TORZSTIZEDES = nullptr;
   zef::TzefDBEdit *ed_FOKONYVTIZEDES = nullptr; // read-only

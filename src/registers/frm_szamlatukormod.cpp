@@ -8,80 +8,46 @@
 #include "zef/database/zeffield.h"
 #include "zef/ui/zefdbedit.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFormLayout>
 
 namespace {
-void fill(QComboBox *ACombo, const std::vector<std::pair<QString, int>> &AItems)
+TRegisterDBComboBox::TItems items(const std::vector<std::pair<QString, int>> &AItems)
 {
-  ACombo->addItem(QString(), QVariant());
+  TRegisterDBComboBox::TItems result;
   for (const auto &[text, code] : AItems)
-    ACombo->addItem(text, code);
+    result.emplace_back(zef::Variant(code), text);
+  return result;
 }
 } // namespace
 
-Tfrm_SZAMLATUKORMOD::Tfrm_SZAMLATUKORMOD(QWidget *AOwner)
-    : Tfrm_EBASEDBPANELDIALOG(AOwner), FChoices([this] { return DataSet(); })
+Tfrm_SZAMLATUKORMOD::Tfrm_SZAMLATUKORMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwner)
 {
   setObjectName(QStringLiteral("frm_SZAMLATUKORMOD"));
   setWindowTitle(QStringLiteral("Számlatükör adatainak megadása"));
   auto *dm = qobject_cast<Tdm_SZAMLATUKOR *>(DBProperties()->DataModule());
-  Editors = SetupRegisterDialog(*this, dm ? dm->ds_SZAMLATUKOR : nullptr,
-                                {{"FOKONYVISZAMLA", QStringLiteral("Főkönyvi szám:"), 15},
-                                 {"MEGNEVEZES_HU", QStringLiteral("Megnevezés:"), 150},
-                                 {"MEGNEVEZES_EN", QStringLiteral("Megnevezés (angol):"), 150},
-                                 {"MEGNEVEZES_DE", QStringLiteral("Megnevezés (német):"), 150},
-                                 {"MEGNEVEZES_FR", QStringLiteral("Megnevezés (francia):"), 150}});
-  auto *form = qobject_cast<QFormLayout *>(pnl_CLIENT->layout());
-
-  cb_JELLEG = new QComboBox(pnl_CLIENT);
-  cb_JELLEG->setObjectName(QStringLiteral("cb_JELLEG"));
-  cb_JELLEG->addItem(QStringLiteral("Főszámla"), 0);
-  cb_JELLEG->addItem(QStringLiteral("Könyvelhető"), 1);
-  cb_TIPUS = new QComboBox(pnl_CLIENT);
-  cb_TIPUS->setObjectName(QStringLiteral("cb_TIPUS"));
   std::vector<TFszTipus::TItem> tipusok;
   TFszTipus::LoadItems(tipusok);
-  fill(cb_TIPUS, tipusok);
-  cb_AFATIPUS = new QComboBox(pnl_CLIENT);
-  cb_AFATIPUS->setObjectName(QStringLiteral("cb_AFATIPUS"));
   std::vector<TFszAFATipus::TItem> afatipusok;
   TFszAFATipus::LoadItems(afatipusok);
-  fill(cb_AFATIPUS, afatipusok);
-  form->insertRow(1, QStringLiteral("Jelleg:"), cb_JELLEG);
-  form->insertRow(2, QStringLiteral("Típus:"), cb_TIPUS);
-  form->insertRow(3, QStringLiteral("ÁFA típus:"), cb_AFATIPUS);
-
-  chk_TERMEKFKVSZ = new QCheckBox(QStringLiteral("Termék"), pnl_CLIENT);
-  chk_ELOLEG_ADOTT = new QCheckBox(QStringLiteral("Adott előleg"), pnl_CLIENT);
-  chk_ELOLEG_KAPOTT = new QCheckBox(QStringLiteral("Kapott előleg"), pnl_CLIENT);
-  chk_TERMEKFKVSZ->setObjectName(QStringLiteral("chk_TERMEKFKVSZ"));
-  chk_ELOLEG_ADOTT->setObjectName(QStringLiteral("chk_ELOLEG_ADOTT"));
-  chk_ELOLEG_KAPOTT->setObjectName(QStringLiteral("chk_ELOLEG_KAPOTT"));
-  form->addRow(QString(), chk_TERMEKFKVSZ);
-  form->addRow(QString(), chk_ELOLEG_ADOTT);
-  form->addRow(QString(), chk_ELOLEG_KAPOTT);
-
-  FChoices.Bind(cb_JELLEG, QStringLiteral("JELLEG"));
-  FChoices.Bind(cb_TIPUS, QStringLiteral("TIPUS"));
-  FChoices.Bind(cb_AFATIPUS, QStringLiteral("AFATIPUS"));
-  FChoices.Bind(chk_TERMEKFKVSZ, QStringLiteral("TERMEKFKVSZ"));
-  FChoices.Bind(chk_ELOLEG_ADOTT, QStringLiteral("ELOLEG_ADOTT"));
-  FChoices.Bind(chk_ELOLEG_KAPOTT, QStringLiteral("ELOLEG_KAPOTT"));
-  resize(520, height());
-}
-
-zef::TzefDataSet *Tfrm_SZAMLATUKORMOD::DataSet() const
-{
-  auto *dm = qobject_cast<Tdm_SZAMLATUKOR *>(DBProperties()->DataModule());
-  return dm ? dm->uds_SZAMLATUKOR() : nullptr;
-}
-
-void Tfrm_SZAMLATUKORMOD::RefreshFromFields() { FChoices.Refresh(); }
-
-void Tfrm_SZAMLATUKORMOD::DoShow()
-{
-  Tfrm_EBASEDBPANELDIALOG::DoShow();
-  RefreshFromFields();
+  const std::vector<QWidget *> w = SetupRegisterForm(
+      *this, dm ? dm->ds_SZAMLATUKOR : nullptr,
+      {FormEdit("FOKONYVISZAMLA", QStringLiteral("Főkönyvi szám:"), 15),
+       FormCombo("JELLEG", QStringLiteral("Jelleg:"), items({{QStringLiteral("Főszámla"), 0}, {QStringLiteral("Könyvelhető"), 1}})),
+       FormCombo("TIPUS", QStringLiteral("Típus:"), items(tipusok), true),
+       FormCombo("AFATIPUS", QStringLiteral("ÁFA típus:"), items(afatipusok), true),
+       FormEdit("MEGNEVEZES_HU", QStringLiteral("Megnevezés:"), 150),
+       FormEdit("MEGNEVEZES_EN", QStringLiteral("Megnevezés (angol):"), 150),
+       FormEdit("MEGNEVEZES_DE", QStringLiteral("Megnevezés (német):"), 150),
+       FormEdit("MEGNEVEZES_FR", QStringLiteral("Megnevezés (francia):"), 150),
+       FormCheck("TERMEKFKVSZ", QStringLiteral("Termék")),
+       FormCheck("ELOLEG_ADOTT", QStringLiteral("Adott előleg")),
+       FormCheck("ELOLEG_KAPOTT", QStringLiteral("Kapott előleg"))},
+      520);
+  for (int i : {0, 4, 5, 6, 7})
+    Editors.push_back(static_cast<zef::TzefDBEdit *>(w[size_t(i)]));
+  cb_JELLEG = static_cast<TRegisterDBComboBox *>(w[1]);
+  cb_TIPUS = static_cast<TRegisterDBComboBox *>(w[2]);
+  cb_AFATIPUS = static_cast<TRegisterDBComboBox *>(w[3]);
+  chk_TERMEKFKVSZ = static_cast<TRegisterDBCheckBox *>(w[8]);
+  chk_ELOLEG_ADOTT = static_cast<TRegisterDBCheckBox *>(w[9]);
+  chk_ELOLEG_KAPOTT = static_cast<TRegisterDBCheckBox *>(w[10]);
 }

@@ -15,11 +15,8 @@
 
 #include <QAction>
 #include <QBrush>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QToolButton>
 
 #include <algorithm>
@@ -148,30 +145,66 @@ TRegisterFormItem FormMemo(const char *AField, const QString &ALabel)
 
 TRegisterFormItem FormNote(const QString &AText) { return formItem(TRegisterFormItem::TKind::Note, nullptr, AText); }
 
+namespace {
+// A panel dialog's client already holds its group box: the rows go into that box.
+QWidget *dialogHost(Tfrm_BASEDBDIALOG &ADialog)
+{
+  auto *panel = qobject_cast<Tfrm_BASEDBPANELDIALOG *>(&ADialog);
+  return panel ? panel->pnl_DBDIALOG : ADialog.pnl_CLIENT;
+}
+
+// The one layout of a dialog's rows: a row without a label spans the form; notes take no
+// focus; the editors' order is the tab order, ending with OK and Cancel.
+QFormLayout *layOutRows(Tfrm_BASEDBDIALOG &ADialog, const std::vector<TRegisterDialogRow> &ARows, int AWidth)
+{
+  QWidget *host = dialogHost(ADialog);
+  auto *form = new QFormLayout(host);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  QWidget *previous = nullptr, *first = nullptr;
+  for (const TRegisterDialogRow &r : ARows) {
+    if (!r.Hint.isEmpty())
+      r.Editor->setToolTip(r.Hint);
+    if (r.Label.isEmpty())
+      form->addRow(r.Editor);
+    else
+      form->addRow(r.Label, r.Editor);
+    if (qobject_cast<QLabel *>(r.Editor))
+      continue;
+    if (previous)
+      QWidget::setTabOrder(previous, r.Editor);
+    previous = r.Editor;
+    if (!first)
+      first = r.Editor;
+  }
+  if (previous) {
+    QWidget::setTabOrder(previous, ADialog.btn_OK);
+    QWidget::setTabOrder(ADialog.btn_OK, ADialog.btn_CANCEL);
+  }
+  TzefuiDBDialogProperties *p = ADialog.DBProperties();
+  if (first)
+    p->ActiveControl = first;
+  p->DockableControl = host;
+  TModuleConfig::SetDBDialogConfig(&ADialog);
+  // Tall enough for every row, so that nothing hides below the scroll edge.
+  const int rows = form->hasHeightForWidth() ? form->heightForWidth(AWidth - 40) : form->sizeHint().height();
+  const int needed = rows + ADialog.pnl_ButtonBase->sizeHint().height() + 60;
+  ADialog.resize(AWidth, std::clamp(needed, 200, 760));
+  return form;
+}
+} // namespace
+
 std::vector<QWidget *> SetupRegisterForm(Tfrm_BASEDBDIALOG &ADialog, TzefDataSource *ASource,
                                          const std::vector<TRegisterFormItem> &AItems, int AWidth)
 {
-  // A panel dialog's client already holds its group box: the rows go into that box.
-  auto *panel = qobject_cast<Tfrm_BASEDBPANELDIALOG *>(&ADialog);
-  QWidget *host = panel ? panel->pnl_DBDIALOG : ADialog.pnl_CLIENT;
-  auto *form = new QFormLayout(host);
-  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  QWidget *host = dialogHost(ADialog);
+  std::vector<TRegisterDialogRow> rows;
   std::vector<QWidget *> widgets;
-  QWidget *previous = nullptr, *first = nullptr;
   for (const TRegisterFormItem &e : AItems) {
     const QString field = e.Field ? QString::fromLatin1(e.Field) : QString();
     QWidget *w = nullptr;
     QString label = e.Label;
     switch (e.Kind) {
-    case TRegisterFormItem::TKind::Edit: {
-      auto *ed = new TzefDBEdit(host);
-      if (e.MaxLength > 0)
-        ed->setMaxLength(e.MaxLength);
-      if (ASource)
-        ed->Bind(ASource, field);
-      w = ed;
-      break;
-    }
+    case TRegisterFormItem::TKind::Edit: w = RegisterTextEdit(host, ASource, e.Field, e.MaxLength); break;
     case TRegisterFormItem::TKind::Check: {
       auto *cb = new TRegisterDBCheckBox(e.Label, host, e.Mask);
       if (ASource)
@@ -207,32 +240,10 @@ std::vector<QWidget *> SetupRegisterForm(Tfrm_BASEDBDIALOG &ADialog, TzefDataSou
     }
     w->setObjectName((e.Kind == TRegisterFormItem::TKind::Note ? QStringLiteral("lbl_") : QStringLiteral("ed_")) +
                      (field.isEmpty() ? QString::number(widgets.size()) : field + (e.Mask ? QString::number(e.Mask) : QString())));
-    if (label.isEmpty())
-      form->addRow(w);
-    else
-      form->addRow(label, w);
-    if (e.Kind != TRegisterFormItem::TKind::Note) {
-      if (previous)
-        QWidget::setTabOrder(previous, w);
-      previous = w;
-      if (!first)
-        first = w;
-    }
+    rows.push_back({label, w, QString()});
     widgets.push_back(w);
   }
-  if (previous) {
-    QWidget::setTabOrder(previous, ADialog.btn_OK);
-    QWidget::setTabOrder(ADialog.btn_OK, ADialog.btn_CANCEL);
-  }
-  TzefuiDBDialogProperties *p = ADialog.DBProperties();
-  if (first)
-    p->ActiveControl = first;
-  p->DockableControl = host;
-  TModuleConfig::SetDBDialogConfig(&ADialog);
-  // Tall enough for every row, so that nothing hides below the scroll edge.
-  const int rows = form->hasHeightForWidth() ? form->heightForWidth(AWidth - 40) : form->sizeHint().height();
-  const int needed = rows + ADialog.pnl_ButtonBase->sizeHint().height() + 60;
-  ADialog.resize(AWidth, std::clamp(needed, 200, 760));
+  layOutRows(ADialog, rows, AWidth);
   return widgets;
 }
 
@@ -254,51 +265,6 @@ QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment 
   QAction *a = AddRegisterAction(AWindow, ASegment, AName, ACaption);
   ASegment->AddCustomRight(a, ARightCode, AMask);
   return a;
-}
-
-void TRegisterChoiceBinder::Bind(QComboBox *ACombo, const QString &AField)
-{
-  FCombos.emplace_back(ACombo, AField);
-  QObject::connect(ACombo, &QComboBox::activated, ACombo, [this, ACombo, AField] { Write(AField, ACombo->currentData()); });
-}
-
-void TRegisterChoiceBinder::Bind(QCheckBox *ABox, const QString &AField)
-{
-  FChecks.emplace_back(ABox, AField);
-  QObject::connect(ABox, &QCheckBox::clicked, ABox, [this, AField](bool AOn) { Write(AField, AOn ? 1 : 0); });
-}
-
-void TRegisterChoiceBinder::Write(const QString &AField, const QVariant &AValue)
-{
-  TzefDataSet *ds = FDataSet();
-  if (!ds || !ds->IsEditing())
-    return;
-  TzefField &f = ds->FieldByName(AField);
-  if (!AValue.isValid())
-    f.SetValue(Variant::Null());
-  else if (f.DataType() == TzefFieldType::ftSmallint)
-    f.SetValue(Variant(int16_t(AValue.toInt())));
-  else
-    f.SetValue(Variant(AValue.toInt()));
-  Refresh();
-}
-
-void TRegisterChoiceBinder::Refresh()
-{
-  TzefDataSet *ds = FDataSet();
-  if (!ds || !ds->Active())
-    return;
-  for (const auto &[combo, field] : FCombos) {
-    const QSignalBlocker block(combo);
-    const TzefField &f = ds->FieldByName(field);
-    const int at = f.IsNull() ? combo->findData(QVariant()) : combo->findData(f.AsInteger());
-    combo->setCurrentIndex(at < 0 ? 0 : at);
-  }
-  for (const auto &[box, field] : FChecks) {
-    const QSignalBlocker block(box);
-    const TzefField &f = ds->FieldByName(field);
-    box->setChecked(!f.IsNull() && f.AsInteger() == 1);
-  }
 }
 
 void SetupRegisterRowLooks(TzefGrid &AGrid, std::function<TRegisterRowStyle(int ADataIndex)> AStyle,
@@ -337,27 +303,7 @@ void SetupRegisterRowLooks(TzefGrid &AGrid, std::function<TRegisterRowStyle(int 
 
 QFormLayout *SetupRegisterDialog(Tfrm_BASEDBPANELDIALOG &ADialog, const std::vector<TRegisterDialogRow> &ARows)
 {
-  auto *form = new QFormLayout(ADialog.pnl_DBDIALOG);
-  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  QWidget *previous = nullptr;
-  for (const TRegisterDialogRow &r : ARows) {
-    if (!r.Hint.isEmpty())
-      r.Editor->setToolTip(r.Hint);
-    form->addRow(r.Label, r.Editor);
-    if (previous)
-      QWidget::setTabOrder(previous, r.Editor);
-    previous = r.Editor;
-  }
-  if (previous) {
-    QWidget::setTabOrder(previous, ADialog.btn_OK);
-    QWidget::setTabOrder(ADialog.btn_OK, ADialog.btn_CANCEL);
-  }
-  TzefuiDBDialogProperties *p = ADialog.DBProperties();
-  if (!ARows.empty())
-    p->ActiveControl = ARows.front().Editor;
-  TModuleConfig::SetDBDialogConfig(&ADialog);
-  ADialog.resize(460, ADialog.height());
-  return form;
+  return layOutRows(ADialog, ARows, 460);
 }
 
 TzefDBEdit *RegisterTextEdit(QWidget *AParent, TzefDataSource *ASource, const char *AField, int AMaxLength)

@@ -123,27 +123,6 @@ TRegisterFormItem FormNote(const QString &AText);
 // returns the widgets in the order given.
 std::vector<QWidget *> SetupRegisterForm(Tfrm_BASEDBDIALOG &ADialog, zef::TzefDataSource *ASource,
                                          const std::vector<TRegisterFormItem> &AItems, int AWidth = 440);
-class QCheckBox;
-class QComboBox;
-
-// Combo boxes (item data = the stored code, an invalid item = Null) and check boxes (0/1)
-// bound to integer fields of a dialog's row: a user's choice is written into the field
-// while the row is edited, and every widget is read back afterwards, since field rules may
-// clear other fields.
-class TRegisterChoiceBinder
-{
-public:
-  explicit TRegisterChoiceBinder(std::function<zef::TzefDataSet *()> ADataSet) : FDataSet(std::move(ADataSet)) {}
-  void Bind(QComboBox *ACombo, const QString &AField);
-  void Bind(QCheckBox *ABox, const QString &AField);
-  void Refresh();
-
-private:
-  void Write(const QString &AField, const QVariant &AValue);
-  std::function<zef::TzefDataSet *()> FDataSet;
-  std::vector<std::pair<QComboBox *, QString>> FCombos;
-  std::vector<std::pair<QCheckBox *, QString>> FChecks;
-};
 
 // The rows in the dialog's panel (pnl_DBDIALOG) in the order given, which is also the tab
 // order (ending with OK and Cancel); the first editor is focused at start.

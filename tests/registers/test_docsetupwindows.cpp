@@ -1,5 +1,7 @@
 #include "docsetuptestdb.h"
 #include "support/modaldialogs.h"
+#include "zef/ui/zefcurrencyedit.h"
+#include "zef/ui/zeflookupcombobox.h"
 
 #include "registers/frm_bizonylattombmod.h"
 #include "registers/frm_cimletmod.h"
@@ -221,7 +223,7 @@ TEST(RegisterDialogLayout, RowsAreLaidOutInThePanelOneBelowTheOther)
     }
   };
   Tfrm_CIMLETMOD money;
-  check(money, {money.Editors.begin(), money.Editors.end()});
+  check(money, {money.lcb_PENZNEM_ID, money.ce_ERTEK, money.cb_TIPUS});
   Tfrm_FOOTERMOD footer;
   check(footer, footer.Editors);
 }

@@ -16,7 +16,7 @@
 #include "registers/frm_arfolyamok.h"
 #include "registers/frm_cimletmod.h"
 #include "registers/frm_penznemmod.h"
-#include "registers/registerdbeditors.h"
+#include "registers/registerdbcontrols.h"
 #include "registers/registerreport.h"
 #include "registers/registersmodules.h"
 #include "shell/mainactions.h"
