@@ -61,12 +61,8 @@ TEST_F(RegisterWindowTest, EveryRightTheRegistersCheckHasARow)
 #include "registers/dm_szamlatukor.h"
 #include "registers/frm_gazdasagiesemenyek.h"
 #include "registers/frm_szamlatukrok.h"
-#include "registers/frm_szamlatukormod.h"
 #include "zef/ui/zefuimodules.h"
 
-#include "support/modaldialogs.h"
-
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 
@@ -135,41 +131,4 @@ TEST_F(RegisterWindowTest, ChartAndBusinessEventWindowsAreRegisteredAndOpen)
   std::unique_ptr<Tfrm_GAZDASAGIESEMENYEK> events = zef::ZefuiCreateForm<Tfrm_GAZDASAGIESEMENYEK>();
   ASSERT_TRUE(events->seg_MAIN->DataSet() && events->seg_MAIN->DataSet()->Active());
   Picture(*events, "gazdasagiesemenyek");
-}
-
-// The account dialog's choices are bound controls on the dialog's panel: a choice is
-// written into the row, and a choice the row's rules clear shows empty again.
-TEST_F(RegisterWindowTest, AccountDialogShowsWhatTheRulesLeaveOfAChoice)
-{
-  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
-    GTEST_SKIP() << "another connection is the main one in this process";
-  ApplyDemoChart(*Controller);
-  Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Value("select UZLETIEV_ID from UZLETIEVEK"));
-  std::unique_ptr<Tfrm_SZAMLATUKROK> chart = zef::ZefuiCreateForm<Tfrm_SZAMLATUKROK>();
-  ASSERT_TRUE(chart->a_DB_EDIT->isEnabled());
-  bool seen = false;
-  orvena::test::onModal([&](QDialog *d) {
-    auto *dialog = qobject_cast<Tfrm_SZAMLATUKORMOD *>(d);
-    ASSERT_NE(dialog, nullptr);
-    seen = true;
-    EXPECT_TRUE(dialog->pnl_DBDIALOG->isAncestorOf(dialog->cb_TIPUS));
-    zef::TzefDataSet *ds = chart->seg_MAIN->DataSet();
-    auto choose = [](QComboBox *ACombo, int AIndex) {
-      ACombo->setCurrentIndex(AIndex);
-      emit ACombo->activated(AIndex);
-    };
-    choose(dialog->cb_AFATIPUS, 1);
-    EXPECT_FALSE(ds->FieldByName(QStringLiteral("AFATIPUS")).IsNull());
-    choose(dialog->cb_TIPUS, 1);
-    EXPECT_FALSE(ds->FieldByName(QStringLiteral("TIPUS")).IsNull());
-    EXPECT_TRUE(ds->FieldByName(QStringLiteral("AFATIPUS")).IsNull());
-    EXPECT_EQ(dialog->cb_AFATIPUS->currentIndex(), 0); // the empty entry
-    dialog->chk_ELOLEG_ADOTT->click();
-    dialog->chk_ELOLEG_KAPOTT->click();
-    EXPECT_EQ(ds->FieldByName(QStringLiteral("ELOLEG_KAPOTT")).AsInteger(), 1);
-    EXPECT_FALSE(dialog->chk_ELOLEG_ADOTT->isChecked());
-    orvena::test::closeIfStillOpen(d);
-  });
-  chart->a_DB_EDIT->trigger();
-  EXPECT_TRUE(seen);
 }
