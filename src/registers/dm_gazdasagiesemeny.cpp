@@ -5,6 +5,7 @@
 #include "kerekit.h"
 
 #include "common/feladasconfig.h"
+#include "common/appconfig.h"
 #include "common/firmconfig.h"
 #include "shell/dm_datacommon.h"
 #include "shell/dm_main.h"
@@ -17,6 +18,9 @@
 #include "zef/database/zeffield.h"
 #include "zef/database/zefsqlgroupedstore.h"
 #include "zef/ui/zefdbedit.h"
+
+#include <algorithm>
+#include <iterator>
 
 using zef::Currency;
 using zef::Variant;
@@ -56,8 +60,9 @@ QString eventSQL()
 }
 
 const char *const kLineSelect =
-    "select T.*, B.AFABONT_AZONOSITO as AFABONTAZON from GAZDASAGIESEMENYTETELEK T "
-    "left join AFABONTASOK B on B.AFABONTAS_ID = T.AFABONTAS_ID";
+    "select T.*, B.AFABONT_AZONOSITO as AFABONTAZON, AK.MEGNEVEZES as AFAKULCSNEV from GAZDASAGIESEMENYTETELEK T "
+    "left join AFABONTASOK B on B.AFABONTAS_ID = T.AFABONTAS_ID "
+    "left join AFAKULCSOK AK on AK.AFAKULCS_ID = T.AFAKULCS_ID";
 } // namespace
 
 TGazdEsemServices TGazdEsemServices::Program()
@@ -213,7 +218,7 @@ void Tdm_GAZDASAGIESEMENY::Build()
   l.SetSQLFetchRow(QString::fromLatin1(kLineSelect) +
                    QStringLiteral(" where T.GAZDASAGIESEMENYTETEL_ID = :OLD_GAZDASAGIESEMENYTETEL_ID"));
   l.AfterOpen = [this](zef::TzefDataSet &ADS) {
-    for (const char *name : {"AFABONTAZON", "GAZDASAGIESEMENY_ID", "ERTEK"})
+    for (const char *name : {"AFABONTAZON", "AFAKULCSNEV", "GAZDASAGIESEMENY_ID", "ERTEK"})
       if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(name)))
         f->Required = false;
     if (zef::TzefField *f = ADS.FindField(QStringLiteral("AFAKULCS_ID")))
@@ -255,10 +260,16 @@ void Tdm_GAZDASAGIESEMENY::Build()
       ZEF_RAISE(EORVENAException, QStringLiteral("A főkönyvi számok közül az egyiket meg kell adni!"));
   };
 
+  FAfaBontas = std::make_unique<zef::TzefFiredacQuery>(QStringLiteral("uds_AFABONTAS"), FEvents.Query->Controller());
+  FAfaBontas->Transaction = tr_GAZDESEM();
+  FAfaBontas->SetSQL(ShellSQLStore().GetSQL(QStringLiteral("afabontasok"), QStringLiteral("Gazdesem")));
+
   ds_GAZDESEM = new zef::TzefDataSource(&e, this);
   ds_GAZDESEM->setObjectName(QStringLiteral("ds_GAZDESEM"));
   ds_GazdEsemenyTetelek = new zef::TzefDataSource(&l, this);
   ds_GazdEsemenyTetelek->setObjectName(QStringLiteral("ds_GazdEsemenyTetelek"));
+  ds_AFABONTAS = new zef::TzefDataSource(FAfaBontas.get(), this);
+  ds_AFABONTAS->setObjectName(QStringLiteral("ds_AFABONTAS"));
 }
 
 // Walks over the lines come back to the line by its key, taken before a pending line is
@@ -559,4 +570,47 @@ bool Tdm_GAZDASAGIESEMENY::CopyGazdesem(int AGazdEsemID, bool ARefresh)
   else
     e.Open();
   return !isBlank(newID) && e.Locate(QStringLiteral("GAZDASAGIESEMENY_ID"), newID);
+}
+
+void Tdm_GAZDASAGIESEMENY::OpenAfaBontas(int AAFAKulcsID, int AFszJelleg, int AAfatipus)
+{
+  zef::TzefFiredacQuery &q = *FAfaBontas;
+  const int key[3] = {AAFAKulcsID, AFszJelleg, AAfatipus};
+  if (q.Active() && std::equal(std::begin(key), std::end(key), std::begin(FAfaBontasKey)))
+    return;
+  q.Close();
+  // A bit of 0 matches no mask, so nothing is offered without a nature and a VAT type.
+  auto bit = [](int ACode) { return ACode > 0 && ACode <= 31 ? 1 << (ACode - 1) : 0; };
+  const bool any = AFszJelleg > 0 && AAfatipus > 0;
+  q.SetParamValue(QStringLiteral("IN_YEAR"), Variant(TAppconfig::Instance().CurrentAppYear));
+  q.SetParamValue(QStringLiteral("AFAKULCS_ID"), Variant(AAFAKulcsID));
+  q.SetParamValue(QStringLiteral("JELLEG_BIT"), Variant(any ? bit(AFszJelleg) : 0));
+  q.SetParamValue(QStringLiteral("AFATIPUS_BIT"), Variant(any ? bit(AAfatipus) : 0));
+  q.Open();
+  std::copy(std::begin(key), std::end(key), std::begin(FAfaBontasKey));
+}
+
+void Tdm_GAZDASAGIESEMENY::CheckBeforeSave()
+{
+  zef::TzefFiredacQuery &l = *FLines;
+  if (l.Active())
+    l.CheckBrowseMode();
+  if (!l.Active() || l.IsEmpty())
+    ZEF_RAISE(EORVENAException,
+              QStringLiteral("A bizonylat nem rögzíthető, mert legalább egy tételt rögzíteni kell benne!"));
+  CheckAfaKulcs();
+  QString difference;
+  if (!CheckEgyenleg(difference))
+    ZEF_RAISE(EORVENAException,
+              QStringLiteral("A tartozik és a követel oldal egyenlege nem egyezik meg!\r\n\n") + difference);
+  if (!CheckOneSide())
+    ZEF_RAISE(EORVENAException,
+              QStringLiteral("A gazdasági eseménynek tartozik és követel oldali tételt is tartalmaznia kell!"));
+  switch (CheckPercentValue()) {
+  case -2: ZEF_RAISE(EORVENAException, QStringLiteral("A gazdasági eseménynek nincsenek tételei!"));
+  case -1:
+    ZEF_RAISE(EORVENAException,
+              QStringLiteral("A gazdasági esemény %-os értéke kisebb, mint 100%, ezért a rögzítés nem lehetséges!"));
+  default: break;
+  }
 }

@@ -55,8 +55,10 @@ public:
   zef::TzefFiredacQuery *uds_GAZDESEM() const { return FEvents.Query.get(); }
   zef::TzefFiredacQuery *uds_GazdEsemenyTetelek() const { return FLines.get(); }
   zef::TzefTransaction *tr_GAZDESEM() const { return FEvents.Transaction.get(); }
+  zef::TzefFiredacQuery *uds_AFABONTAS() const { return FAfaBontas.get(); }
   zef::TzefDataSource *ds_GAZDESEM = nullptr;
   zef::TzefDataSource *ds_GazdEsemenyTetelek = nullptr;
+  zef::TzefDataSource *ds_AFABONTAS = nullptr;
 
   bool Penztar_Type() const { return FPenztar_Type; }
   const zef::Variant &PartnerID() const { return FPartnerID; }
@@ -76,6 +78,13 @@ public:
   // Refuses the delete of an event that petty cash or the ledger uses.
   void CheckDelete(int AGazdEsemID);
   bool ValidNaplotipus(const zef::Variant &ANaploID);
+  // The VAT breakdowns a line of that rate may take for the nature and VAT type, in force
+  // in the application's year; none unless both are positive. Not reopened for the same
+  // three values.
+  void OpenAfaBontas(int AAFAKulcsID, int AFszJelleg, int AAfatipus);
+  // The edit window's save check of the open event and its lines (a pending line is
+  // posted first): at least one line, one VAT rate, the balance, both sides, the percents.
+  void CheckBeforeSave();
 
 private:
   struct TSums
@@ -96,6 +105,8 @@ private:
   TGazdEsemServices FServices;
   TRegisterQuery FEvents;
   std::unique_ptr<zef::TzefFiredacQuery> FLines;
+  std::unique_ptr<zef::TzefFiredacQuery> FAfaBontas;
+  int FAfaBontasKey[3] = {0, 0, 0};
   zef::TzefSQLCommonParams FParams;
   bool FPenztar_Type = false;
   zef::Variant FPartnerID, FUzletiEvID, FFirmCurrency;

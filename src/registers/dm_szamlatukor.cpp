@@ -581,3 +581,9 @@ void Tdm_SZAMLATUKOR::Build()
   ds_SZAMLATUKOR = new zef::TzefDataSource(&q, this);
   ds_SZAMLATUKOR->setObjectName(QStringLiteral("ds_SZAMLATUKOR"));
 }
+
+TRegisterReportRequest Tdm_SZAMLATUKOR::SzamlatukorReport(int AUzletiEvID, const QString &AFirmName)
+{
+  return {QStringLiteral("SZAMLATUKOR"), TRegisterReport::rmBrowse, AFirmName + QStringLiteral(" számlatükör"),
+          {{QStringLiteral("IN_UZLETIEV_ID"), Variant(int32_t(AUzletiEvID))}}};
+}

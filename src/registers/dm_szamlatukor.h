@@ -4,6 +4,7 @@
 // and the save rules of an account. Everything runs in the module's transaction
 // tr_SZAMLATUKOR except the group delete, which commits on its own.
 #include "registerquery.h"
+#include "registerreport.h"
 
 #include "zef/common/variant.h"
 #include "zef/database/zefsqlcommonparams.h"
@@ -82,6 +83,9 @@ public:
   // Deletes the account and its sub-accounts in a committed transaction of its own;
   // refused (nothing deleted) when ledger lines use any of them.
   void DeleteGroup(int ACegID, int AUzletiEvID, const QString &AFkvsz);
+
+  // The printed chart of a business year ("SZAMLATUKOR"), captioned with the firm's name.
+  static TRegisterReportRequest SzamlatukorReport(int AUzletiEvID, const QString &AFirmName);
 
   // The dialog's save check of the current (edited) row.
   void CheckSave();

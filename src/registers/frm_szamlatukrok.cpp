@@ -3,6 +3,8 @@
 #include "dm_szamlatukor.h"
 #include "registerwindowsetup.h"
 
+#include "common/firmconfig.h"
+
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zeffield.h"
@@ -118,14 +120,15 @@ Tfrm_SZAMLATUKROK::Tfrm_SZAMLATUKROK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE
   connect(a_DELETE_GROUP, &QAction::triggered, this, [this] { DeleteGroup(); });
   connect(a_CHANGEBALLANCE, &QAction::triggered, this, [this] { ChangeBallance(); });
   connect(a_SHOWBALLANCE, &QAction::triggered, this, [this] { ToggleBallance(); });
-  connect(a_PRINT, &QAction::triggered, this, [this] {
-    if (a_GR_PREVIEW)
-      a_GR_PREVIEW->trigger();
-  });
-  connect(a_IMPORT, &QAction::triggered, this, [] {
-    zef::ShowMessageOK(QStringLiteral("Az üzleti év adatainak átvétele (számlatükör importálása) ebben a változatban "
-                                      "még nem érhető el."),
-                       zef::TzefDialogKind::dkInformation);
+  connect(a_PRINT, &QAction::triggered, this, [this] { Print(); });
+  // The carry-over of the chart into the year, while the year has none (the journals'
+  // import goes the same way).
+  connect(a_IMPORT, &QAction::triggered, this, [this] {
+    if (Tdm_SZAMLATUKOR *dm = DataModule()) {
+      RunRegisterCommand(QStringLiteral("Tfrm_ADATATEMELES"),
+                         {zef::Variant(dm->UzletiEvID()), zef::Variant(QStringLiteral("idtSzamlatukor"))});
+      seg_MAIN->RefreshKeepingPosition();
+    }
   });
   for (QAction *a : {a_UJALABONTAS, a_DELETE_GROUP, a_CHANGEBALLANCE, a_SHOWBALLANCE, a_IMPORT, a_PRINT})
     AddLeftButton(a)->setObjectName(QStringLiteral("btn_") + a->objectName().mid(2));
@@ -288,4 +291,13 @@ void Tfrm_SZAMLATUKROK::ChangeBallance()
   });
   dialog.resize(420, dialog.sizeHint().height());
   dialog.exec();
+}
+
+void Tfrm_SZAMLATUKROK::Print()
+{
+  zef::TzefDataSet *ds = seg_MAIN->DataSet();
+  if (!ds || !ds->Active() || ds->IsEmpty())
+    return;
+  TRegisterReport::ShowReportDirect(Tdm_SZAMLATUKOR::SzamlatukorReport(
+      ds->FieldByName(QStringLiteral("UZLETIEV_ID")).AsInteger(), TFirmConfig::Instance().CurrentFirmName));
 }

@@ -27,6 +27,7 @@ private:
   void NewAlabontas();
   void DeleteGroup();
   void ChangeBallance();
+  void Print();
   void ToggleBallance();
   void DevizaChanged();
   void ValidateOwnActions(QAction *AAction, bool &AEnabled);

@@ -3,9 +3,36 @@
 // ledger lines written straight into the entry tables, one entry per line.
 #include "registerstestdb.h"
 
+#include "support/testsupport.h"
+
 #include "zef/database/szamlatukorcache.h"
 
+#include <QDir>
+#include <QFile>
+#include <QWidget>
+
 namespace registerstest {
+
+// The demo's chart of accounts as the demo database gets it.
+inline void ApplyDemoChart(zef::TzefDatabaseController &AController)
+{
+  QFile f(orvena::test::sourceDir() + QStringLiteral("/db/demo/080_demo_chart.sql"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  AController.ExecScriptSQL(QString::fromUtf8(f.readAll()), nullptr, true);
+}
+
+// ORVENA_TEST_SCREENS names a folder for pictures of the windows (for looking at them).
+inline void Picture(QWidget &AWidget, const char *AName, QSize ASize = QSize(1100, 600))
+{
+  const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS");
+  if (dir.isEmpty())
+    return;
+  QDir().mkpath(dir);
+  if (ASize.isValid())
+    AWidget.resize(ASize);
+  AWidget.show();
+  AWidget.grab().save(dir + u'/' + QString::fromLatin1(AName) + QStringLiteral(".png"));
+}
 
 // The chart-of-accounts caches on the test's own connection.
 class TTestSzamlatukorCache : public TSzamlatukorCache

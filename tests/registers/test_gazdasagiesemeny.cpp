@@ -2,6 +2,7 @@
 
 #include "registers/dm_gazdasagiesemeny.h"
 
+#include "common/appconfig.h"
 #include "common/feladasconfig.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zeffield.h"
@@ -309,4 +310,92 @@ TEST_F(GazdEsemTest, CopyIntoAnotherYearTakesThatYearsJournal)
   EXPECT_EQ(c.FieldByName(QStringLiteral("UZLETIEV_ID")).AsInteger(), Years[1]);
   EXPECT_EQ(c.FieldByName(QStringLiteral("NAPLO_ID")).AsInteger(), Naplok[1]);
   EXPECT_EQ(c.FieldByName(QStringLiteral("TETELEK_T")).AsString(), QStringLiteral("311 (100%)"));
+}
+
+// The edit window's save check, in its order; a line left in editing is posted first.
+TEST_F(GazdEsemTest, SaveCheckRefusesWithTheWindowsMessages)
+{
+  struct Case
+  {
+    bool Percent;
+    std::vector<TLineSpec> Lines;
+    const char *Message;
+  };
+  const Case cases[] = {
+      {true, {}, "A bizonylat nem rögzíthető, mert legalább egy tételt rögzíteni kell benne!"},
+      {true,
+       {{"311", nullptr, "100", Variant(9)}, {nullptr, "911", "100", Variant(7)}},
+       "Egy gazdasági eseményen belül, csak egy fajta áfakulcs szerepelhet!"},
+      {true, {{"311", nullptr, "100"}, {nullptr, "911", "90"}},
+       "A tartozik és a követel oldal egyenlege nem egyezik meg!\r\n\nT: 10,00"},
+      {false, {{"311", nullptr, "100"}, {nullptr, "911", "90"}},
+       "A tartozik és a követel oldal egyenlege nem egyezik meg!\r\n\nHUF T: 10,00"},
+      {false, {{"311", nullptr, "0"}}, "A gazdasági eseménynek tartozik és követel oldali tételt is tartalmaznia kell!"},
+      {true, {{"311", nullptr, "98.5"}, {nullptr, "911", "98.5"}},
+       "A gazdasági esemény %-os értéke kisebb, mint 100%, ezért a rögzítés nem lehetséges!"},
+      {true, {{"311", nullptr, "100", Variant(9)}, {nullptr, "911", "100", Variant(9)}}, ""},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    auto dm = Module();
+    NewEvent(*dm, 1, Variant(int16_t(1)), c.Percent, c.Lines, 0, QStringLiteral("Mentés %1").arg(++n).toUtf8().constData());
+    EXPECT_EQ(Error([&] { dm->CheckBeforeSave(); }), QString::fromUtf8(c.Message)) << n;
+  }
+
+  // The line being typed counts: posted, it balances the event.
+  auto dm = Module();
+  NewEvent(*dm, 1, Variant(int16_t(1)), true, {{"311", nullptr, "100"}}, 0, "Félkész");
+  zef::TzefFiredacQuery &l = *dm->uds_GazdEsemenyTetelek();
+  l.Append();
+  l.FieldByName(QStringLiteral("K_FKVSZ")).SetValue(Variant(QStringLiteral("911")));
+  l.FieldByName(QStringLiteral("ERTEK")).SetValue(Variant(Currency(100)));
+  EXPECT_EQ(Error([&] { dm->CheckBeforeSave(); }), QString());
+  EXPECT_EQ(l.State(), zef::TDataSetState::dsBrowse);
+  EXPECT_EQ(Lines(*dm), (QStringList{"311||100,00", "|911|100,00"}));
+}
+
+// The breakdowns offered for a line: in force in the application's year, for every rate
+// or linked to the line's rate, and with the nature's and the VAT type's bits set.
+TEST_F(GazdEsemTest, VatBreakdownsOfferedForALine)
+{
+  TAppconfig &app = TAppconfig::Instance();
+  const int appYear = app.CurrentAppYear;
+  app.CurrentAppYear = 2024;
+  // Masks: nature bit 1 customer, 2 supplier; VAT type bit 1 "Normál", 4 "EU".
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
+       "FOLYOSZAMLAJELLEG, AFATIPUS) values (901, 'T01', 'Vevő, normál', '2020-01-01', null, 1, 1, 1)");
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
+       "FOLYOSZAMLAJELLEG, AFATIPUS) values (902, 'T02', '27 %, mindkettő', '2024-06-01', '2024-12-31', 0, 3, 5)");
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
+       "FOLYOSZAMLAJELLEG, AFATIPUS) values (903, 'T03', 'Lejárt', '2020-01-01', '2023-12-31', 1, 3, 127)");
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
+       "FOLYOSZAMLAJELLEG, AFATIPUS) values (904, 'T04', 'Szállító, EU', '2024-01-01', null, 1, 2, 4)");
+  Exec("insert into AFABONTAFAKULCS (AFABONTAS_ID, AFAKULCS_ID) values (902, 9)");
+  auto dm = Module();
+  auto offered = [&dm](int ARate, int AJelleg, int AAfatipus) {
+    dm->OpenAfaBontas(ARate, AJelleg, AAfatipus);
+    QList<int> ids;
+    zef::TzefFiredacQuery &q = *dm->uds_AFABONTAS();
+    for (q.First(); !q.Eof(); q.Next())
+      if (const int id = q.FieldByName(QStringLiteral("AFABONTAS_ID")).AsInteger(); id >= 900)
+        ids << id;
+    return ids;
+  };
+  struct Case
+  {
+    int Rate, Jelleg, Afatipus;
+    QList<int> Ids;
+  };
+  const Case cases[] = {{9, 1, 1, {901, 902}}, {7, 1, 1, {901}},  {9, 2, 3, {902, 904}}, {9, 2, 1, {902}},
+                        {9, 0, 1, {}},         {9, 1, 0, {}},     {9, 3, 1, {}}};
+  for (const Case &c : cases)
+    EXPECT_EQ(offered(c.Rate, c.Jelleg, c.Afatipus), c.Ids) << c.Rate << '/' << c.Jelleg << '/' << c.Afatipus;
+
+  // The same three values keep the open rows; other values read them again.
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
+       "FOLYOSZAMLAJELLEG, AFATIPUS) values (905, 'T05', 'Új', '2024-01-01', null, 1, 7, 7)");
+  EXPECT_EQ(offered(9, 3, 1), QList<int>{});
+  EXPECT_EQ(offered(9, 3, 1), QList<int>{});
+  EXPECT_EQ(offered(9, 1, 1), (QList<int>{901, 902, 905}));
+  app.CurrentAppYear = appYear;
 }

@@ -63,30 +63,10 @@ TEST_F(RegisterWindowTest, EveryRightTheRegistersCheckHasARow)
 #include "registers/frm_szamlatukrok.h"
 #include "zef/ui/zefuimodules.h"
 
-#include <QDir>
-#include <QFile>
+#include "chartfixture.h"
 
-namespace {
-// The demo's chart of accounts as the demo database gets it.
-void ApplyDemoChart(zef::TzefDatabaseController &AController)
-{
-  QFile f(orvena::test::sourceDir() + QStringLiteral("/db/demo/080_demo_chart.sql"));
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  AController.ExecScriptSQL(QString::fromUtf8(f.readAll()), nullptr, true);
-}
-
-// ORVENA_TEST_SCREENS names a folder for pictures of the windows (for looking at them).
-void Picture(QWidget &AWidget, const char *AName)
-{
-  const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS");
-  if (dir.isEmpty())
-    return;
-  QDir().mkpath(dir);
-  AWidget.resize(1100, 600);
-  AWidget.show();
-  AWidget.grab().save(dir + u'/' + QString::fromLatin1(AName) + QStringLiteral(".png"));
-}
-} // namespace
+using registerstest::ApplyDemoChart;
+using registerstest::Picture;
 
 TEST_F(RegisterWindowTest, ChartAndBusinessEventWindowsAreRegisteredAndOpen)
 {
