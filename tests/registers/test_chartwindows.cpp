@@ -257,6 +257,10 @@ TEST_F(ChartWindowTest, PrintHandsTheYearsChartToTheReportWhichListsIt)
 
   zef::report::TzefReport report;
   ASSERT_TRUE(report.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/SZAMLATUKOR.xml")));
+  // The template reads the program's named statement, so the report prints its rows.
+  ASSERT_EQ(report.Template().DataSets.size(), 1u);
+  EXPECT_EQ(report.Template().DataSets[0].SQL.simplified(),
+            ShellSQLStore().GetSQL(QStringLiteral("szamlatukor_rpt"), QStringLiteral("Szamlatukor")).simplified());
   report.DatabaseController = Controller.get();
   report.SetVariable(got[3].AsString(), QString::number(got[4].AsInteger()));
   ASSERT_TRUE(report.PrepareReport());
@@ -305,4 +309,35 @@ TEST_F(ChartWindowTest, PrintHandsTheYearsChartToTheReportWhichListsIt)
     ASSERT_GE(found, 0) << "missing or out of order: " << expected.toStdString();
     at = found + expected.size();
   }
+}
+
+// "Importálás" is offered only while the year's chart is empty; it runs the carry-over
+// command for the list's year and the chart, and the list shows what it brought.
+TEST_F(ChartWindowTest, ImportRunsTheCarryOverForAnEmptyYearAndShowsItsAccounts)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  std::unique_ptr<Tfrm_SZAMLATUKROK> chart = zef::ZefuiCreateForm<Tfrm_SZAMLATUKROK>();
+  zef::TzefDataSet *ds = chart->seg_MAIN->DataSet();
+  ASSERT_TRUE(ds && ds->Active() && ds->IsEmpty());
+  ASSERT_TRUE(chart->a_IMPORT->isEnabled());
+  TMainCommandRegistry &commands = TMainCommandRegistry::Instance();
+  const QString command = QStringLiteral("Tfrm_ADATATEMELES");
+  QList<Variant> got;
+  commands.Register(command, [&](QList<Variant> &AArgs) {
+    got = AArgs;
+    Controller->ExecSQL(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, "
+                                       "JELLEG, MEGNEVEZES_HU, TERMEKFKVSZ, UMODDATE) values (gen_id(GEN_SZAMLATUKOR_ID, "
+                                       "1), :C, :Y, '311', 1, 'Belföldi vevők', 0, current_timestamp)"),
+                        {QStringLiteral("C"), QStringLiteral("Y")}, {Variant(FirmID), AArgs.value(0)});
+    return Variant(true);
+  });
+  chart->a_IMPORT->trigger();
+  commands.Unregister(command);
+  ASSERT_EQ(got.size(), 2);
+  EXPECT_EQ(got[0].AsInteger(), YearID);
+  EXPECT_EQ(got[1].AsString(), QStringLiteral("idtSzamlatukor"));
+  EXPECT_EQ(ds->RecordCount(), 1);
+  chart->seg_MAIN->ValidateActions();
+  EXPECT_FALSE(chart->a_IMPORT->isEnabled());
 }
