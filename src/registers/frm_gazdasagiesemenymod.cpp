@@ -250,6 +250,11 @@ void Tfrm_GAZDASAGIESEMENYMOD::RefreshLineState()
     return;
   // The sums walk the lines; what that walk reports is no change to refresh for.
   FRefreshQueued = true;
+  struct TDone
+  {
+    bool &Flag;
+    ~TDone() { Flag = false; }
+  } done{FRefreshQueued};
   zef::TzefFiredacQuery *ds = FDM->uds_GazdEsemenyTetelek();
   zef::TzefFiredacQuery *ev = FDM->uds_GAZDESEM();
   const bool editing = ds->Active() && ds->IsEditing();
@@ -270,5 +275,4 @@ void Tfrm_GAZDASAGIESEMENYMOD::RefreshLineState()
     rate = ds->FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger();
   FDM->OpenAfaBontas(rate, code("FSZJELLEG"), code("AFATIPUS"));
   btn_AUTOTETEL->setEnabled(code("PERCENTMODE") == 1);
-  FRefreshQueued = false;
 }
