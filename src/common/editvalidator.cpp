@@ -41,8 +41,9 @@ const TKindInfo kKinds[] = {
   {u"\\d{2}(.\\d{1,2}){0,2}", u"Hibás formátumú besorolási rend azonosító szám (\"%s\")! A helyes formátum: 00.00.00"},
   {u"\\d{2}-\\d{2}-\\d{6}", u"Hibás formátumú cégjegyzékszám (\"%s\")! A helyes formátum: 12-12-123456"},
   {u"\\d{2}\\/\\d{5}-\\d", u"Hibás formátumú családi gazdaság nyilvántartási szám (\"%s\")! A helyes formátum: 12/12345-1"},
-  {u"[0-9a-z\\.\\-_]+@([0-9a-z-]+\\.)+[a-z]{2,4}", u"Hibás formátumú e-mail cím!"},
-  {u"[0-9a-z\\.\\-_]+@([0-9a-z-]+\\.)+[a-z]{2,4}(\\;[0-9a-z\\.\\-_]+@([0-9a-z-]+\\.)+[a-z]{2,4}){1,}?",
+  // A top-level domain has two letters or more (".travel", ".example" are valid too).
+  {u"[0-9a-z\\.\\-_]+@([0-9a-z-]+\\.)+[a-z]{2,}", u"Hibás formátumú e-mail cím!"},
+  {u"[0-9a-z\\.\\-_]+@([0-9a-z-]+\\.)+[a-z]{2,}(\\;[0-9a-z\\.\\-_]+@([0-9a-z-]+\\.)+[a-z]{2,}){1,}?",
    u"Hibás formátumú e-mail címlista!"},
   {u"\\d{3}", u"Hibás formátumú GIRO kód (\"%s\")! A helyes formátum: 123"},
   {u"[A-Z0-9][A-Z0-9\\s\\-]{1,8}[A-Z0-9]", u"Hibás formátumú irányítószám (\"%s\")!"},

@@ -62,7 +62,7 @@ struct TValidatorRecord
   static TValidatorRecord Create(TValidatorType AValidatorType, const QString &AErrorMessage,
                                  TCustomValidation ACustomValidation)
   {
-    return {AErrorMessage, AValidatorType, std::move(ACustomValidation)};
+    return {AErrorMessage, AValidatorType, std::move(ACustomValidation), QString()};
   }
 };
 

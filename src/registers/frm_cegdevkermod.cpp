@@ -5,6 +5,7 @@
 #include "registerwindowsetup.h"
 
 #include "zef/database/zeffield.h"
+#include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefdbedit.h"
 
 #include <QIntValidator>
@@ -43,7 +44,8 @@ Tfrm_CEGDEVKERMOD::Tfrm_CEGDEVKERMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(
 
 void Tfrm_CEGDEVKERMOD::RefreshPlaceholders()
 {
-  const zef::TzefDataSet *ds = DBProperties()->MainDataset();
+  auto *dm = qobject_cast<Tdm_CEG *>(DBProperties()->DataModule());
+  const zef::TzefDataSet *ds = dm ? dm->uds_PENZNEMKEREKITESEK : nullptr;
   const std::pair<size_t, const char *> pairs[] = {{1, "TETELTIZEDES_ALAP"}, {2, "TORZSTIZEDES_ALAP"}};
   for (const auto &[index, base] : pairs) {
     if (index >= Editors.size())

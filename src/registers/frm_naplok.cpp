@@ -62,7 +62,7 @@ Tfrm_NAPLOK::Tfrm_NAPLOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
     },
     [this](int ADataIndex, const QString &AFieldName) {
       const zef::TzefDataSet *ds = gr_DBCLIENT->DataSet();
-      if (!ds || AFieldName != u"MEGNEVEZES")
+      if (!ds || AFieldName != u"MEGNEVEZES" || RegisterRowValue(*ds, ADataIndex, "LOCK_START").IsNull())
         return QString();
       return Tdm_NAPLO::LockHint(RegisterRowValue(*ds, ADataIndex, "LOCK_USER"), RegisterRowValue(*ds, ADataIndex, "LOCK_COMPUTER"),
                                  RegisterRowValue(*ds, ADataIndex, "LOCK_WINUSER"),

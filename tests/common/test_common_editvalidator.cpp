@@ -90,8 +90,11 @@ const TCase kCases[] = {
    u"Hibás formátumú családi gazdaság nyilvántartási szám (\"12-12345-1\")! A helyes formátum: 12/12345-1"},
   {T::vtEMAIL, u"kovacs.janos@pelda.hu", true, u""},
   {T::vtEMAIL, u"Kovacs@pelda.hu", false, u"Hibás formátumú e-mail cím!"},
+  {T::vtEMAIL, u"info@minta.example", true, u""}, // a top-level domain longer than four letters
+  {T::vtEMAIL, u"info@minta.h", false, u"Hibás formátumú e-mail cím!"},
   {T::vtEMAIL_LIST, u"a@pelda.hu;b-c@posta.pelda.com", true, u""},
   {T::vtEMAIL_LIST, u"a@pelda.hu", true, u""},
+  {T::vtEMAIL_LIST, u"a@pelda.travel;b@pelda.hu", true, u""},
   {T::vtEMAIL_LIST, u"a@pelda.hu;B@pelda.hu", false, u"Hibás formátumú e-mail címlista!"},
   {T::vtGIRO, u"117", true, u""},
   {T::vtGIRO, u"11", false, u"Hibás formátumú GIRO kód (\"11\")! A helyes formátum: 123"},

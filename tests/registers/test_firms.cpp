@@ -353,10 +353,10 @@ TEST_F(FirmDataModuleTest, SiteAddressIsCopiedIntoTheBillingOrTheMailingAddress)
 // a new one or one without vouchers is free.
 TEST_F(FirmDataModuleTest, ACashDeskWithVouchersIsLocked)
 {
-  Exec("insert into PENZTARAK (PENZTAR_ID, CEG_ID, TELEPHELY_ID, MEGNEVEZES, PENZTAR_NYITASA) "
-       "select 7, CEG_ID, TELEPHELY_ID, 'Házipénztár', current_date from TELEPHELYEK where KOZPONT = 1");
-  Exec("insert into PENZTARAK (PENZTAR_ID, CEG_ID, TELEPHELY_ID, MEGNEVEZES, PENZTAR_NYITASA) "
-       "select 8, CEG_ID, TELEPHELY_ID, 'Kassza', current_date from TELEPHELYEK where KOZPONT = 1");
+  Exec("insert into PENZTARAK (PENZTAR_ID, CEG_ID, TELEPHELY_ID, PENZTARKOD, MEGNEVEZES, PENZTAR_NYITASA) "
+       "select 7, CEG_ID, TELEPHELY_ID, 'HP', 'Házipénztár', current_date from TELEPHELYEK where KOZPONT = 1");
+  Exec("insert into PENZTARAK (PENZTAR_ID, CEG_ID, TELEPHELY_ID, PENZTARKOD, MEGNEVEZES, PENZTAR_NYITASA) "
+       "select 8, CEG_ID, TELEPHELY_ID, 'KA', 'Kassza', current_date from TELEPHELYEK where KOZPONT = 1");
   Exec("insert into PENZTARBIZONYLATOK (PENZTARBIZONYLAT_ID, CEG_ID, TELEPHELY_ID, UZLETIEV_ID, PENZTAR_ID, IRANY, "
        "KELTE, KIALLITO_ID, BASEPENZNEM_ID, T_MEGNEVEZES, LEZARVA) "
        "select 1, T.CEG_ID, T.TELEPHELY_ID, U.UZLETIEV_ID, 7, 1, current_date, 1, 1, 'Alfa Kft.', 1 "

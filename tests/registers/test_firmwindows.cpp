@@ -430,10 +430,13 @@ TEST_F(FirmWindowTest, MalformedIdentifiersKeepTheDialogOpenOnTheirPage)
     EXPECT_EQ(d->pc_DBDIALOG->currentIndex(), c.Page);
     d->pc_DBDIALOG->setCurrentIndex(c.Page);
     Type(e, QString());
+    EXPECT_TRUE(e->text().isEmpty()) << e->text().toStdString();
   }
-  bool canClose = false;
+  answers.Texts.clear();
+  bool canClose = true;
   d->DBProperties()->OnCanCloseDialog(d.get(), zef::mrOk, canClose);
   EXPECT_TRUE(canClose) << answers.Texts.join(u'|').toStdString();
+  EXPECT_TRUE(answers.Texts.isEmpty());
   EXPECT_EQ(Stored("CEGJEGYZEKSZAM"), before);
 }
 
