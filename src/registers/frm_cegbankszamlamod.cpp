@@ -4,6 +4,8 @@
 #include "dm_ceg.h"
 #include "registerwindowsetup.h"
 
+#include <QComboBox>
+
 Tfrm_CEGBANKSZAMLAMOD::Tfrm_CEGBANKSZAMLAMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwner)
 {
   setObjectName(QStringLiteral("frm_CEGBANKSZAMLAMOD"));
@@ -21,4 +23,9 @@ Tfrm_CEGBANKSZAMLAMOD::Tfrm_CEGBANKSZAMLAMOD(QWidget *AOwner) : Tfrm_EBASEDBPANE
                                             QStringLiteral("select PENZNEM_ID, DEVIZANEM from PENZNEMEK order by DEVIZANEM"), true),
                                site, FormNote(QStringLiteral("(ha nincs kitöltve, akkor mindenhol kiválasztható)"))},
                               480);
+  // A long site address must not widen the dialog past its edge.
+  if (auto *combo = qobject_cast<QComboBox *>(Editors[6])) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(20);
+  }
 }

@@ -15,6 +15,9 @@ Tfrm_CEGPENZTARMOD::Tfrm_CEGPENZTARMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALO
   QWidget *panel = pnl_DBDIALOG;
   auto *site = new TRegisterDBComboBox(panel);
   site->SetItems(dm ? CegChoiceItems(dm->SiteChoices()) : TRegisterDBComboBox::TItems{}, false);
+  // A long site address must not widen the dialog past its edge.
+  site->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  site->setMinimumContentsLength(20);
   auto *opening = new TRegisterDBDateEdit(panel);
   auto *currency = new TRegisterDBComboBox(panel);
   currency->SetItems(TRegisterDBComboBox::ItemsOfSQL(QStringLiteral("select PENZNEM_ID, DEVIZANEM from PENZNEMEK order by DEVIZANEM")),

@@ -24,6 +24,7 @@
 #include "zef/ui/zefuimodules.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -475,11 +476,19 @@ TEST_F(FirmWindowTest, SubDialogsCarryTheirRules)
   DM->Open();
   ASSERT_TRUE(DM->uds_CEGEK->Locate(QStringLiteral("CEG_ID"), Variant(FirmID)));
   ModalAnswerer answers(nullptr);
-  const auto open = [this](auto *ATag) {
+  // With ORVENA_SCREENS set, each dialog is saved there as a picture.
+  const QString screens = qEnvironmentVariable("ORVENA_SCREENS");
+  const auto open = [this, &screens](auto *ATag) {
     using T = std::remove_pointer_t<decltype(ATag)>;
     zef::ZefuiNextDataModule = DM.get();
     auto dialog = Tfrm_EBASEDBPANELDIALOG::CreateDialog<T>(nullptr, zef::TzefuiDialogMode::dmEdit);
     zef::ZefuiNextDataModule = nullptr;
+    if (!screens.isEmpty()) {
+      QDir().mkpath(screens);
+      dialog->show();
+      QApplication::processEvents();
+      dialog->grab().save(QStringLiteral("%1/%2.png").arg(screens, dialog->objectName()));
+    }
     return dialog;
   };
 
@@ -514,6 +523,8 @@ TEST_F(FirmWindowTest, SubDialogsCarryTheirRules)
   DM->uds_PENZTARAK->Edit();
   {
     auto desk = open(static_cast<Tfrm_CEGPENZTARMOD *>(nullptr));
+    EXPECT_TRUE(static_cast<QComboBox *>(desk->Editors[2])->currentText().startsWith(QStringLiteral("Központi cím [")))
+      << static_cast<QComboBox *>(desk->Editors[2])->currentText().toStdString() << " of " << static_cast<QComboBox *>(desk->Editors[2])->count();
     const bool expected[] = {true, true, false, false, true, false}; // code, name, site, date, currency, strict
     for (size_t i = 0; i < desk->Editors.size(); ++i)
       EXPECT_EQ(desk->Editors[i]->isEnabled(), expected[i]) << i;
