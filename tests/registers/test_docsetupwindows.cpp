@@ -9,6 +9,7 @@
 #include "registers/frm_bizonylattombok.h"
 #include "registers/frm_fizetesimodok.h"
 #include "registers/frm_footerek.h"
+#include "registers/dm_gyujtokod.h"
 #include "registers/frm_gyujtokodok.h"
 #include "registers/frm_megjegyzesek.h"
 #include "registers/frm_naplok.h"
@@ -314,4 +315,44 @@ TEST_F(DocSetupWindowTest, ListsDrawDefaultAndDeletedRows)
             QStringLiteral("Ismeretlen [Ismeretlen/Ismeretlen], Zárolva: 2026.03.04 08:05"));
   EXPECT_FALSE(jg.Model()->index(GridRowOfKey(jg, "NAPLO_ID", locked), type).data(Qt::ToolTipRole).isValid());
   EXPECT_FALSE(jg.Model()->index(GridRowOfKey(jg, "NAPLO_ID", free), name).data(Qt::ToolTipRole).isValid());
+}
+
+// The collection-code picker for one kind lists only the codes of that kind, starts on the
+// given code and hands back the chosen key; the preset is gone afterwards. A cancelled
+// pick leaves the value as it was.
+TEST_F(DocSetupWindowTest, CollectionCodePickerKeepsToOneKind)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const std::pair<int, int> codes[] = {{701, 1}, {702, 2}, {703, 2}, {704, 3}};
+  for (const auto &[id, kind] : codes)
+    Exec(QStringLiteral("insert into GYUJTOKODOK (GYUJTOKOD_ID, CEG_ID, TIPUS, GYUJTOKOD, MEGNEVEZES) "
+                        "values (%1, %2, %3, 'K%1', 'Kód %1')").arg(id).arg(FirmID).arg(kind));
+  QList<int> kinds;
+  int startedOn = 0;
+  orvena::test::onModal([&](QDialog *d) {
+    auto *w = qobject_cast<Tfrm_GYUJTOKODOK *>(d);
+    ASSERT_NE(w, nullptr);
+    zef::TzefDataSet *ds = w->seg_MAIN->DataSet();
+    startedOn = ds->FieldByName(QStringLiteral("GYUJTOKOD_ID")).AsInteger();
+    for (ds->First(); !ds->Eof(); ds->Next())
+      kinds << ds->FieldByName(QStringLiteral("TIPUS")).AsInteger();
+    ASSERT_TRUE(ds->Locate(QStringLiteral("GYUJTOKOD_ID"), zef::Variant(703)));
+    w->a_DB_SELECT->trigger();
+  });
+  zef::Variant value(702);
+  ASSERT_TRUE(Tdm_GYUJTOKOD::SelectFrom_GYUJTOKOD(value, 2));
+  EXPECT_EQ(value.AsInteger(), 703);
+  EXPECT_EQ(startedOn, 702);
+  EXPECT_EQ(kinds, (QList<int>{2, 2}));
+  EXPECT_EQ(Tdm_GYUJTOKOD::NextTipus, 0);
+
+  orvena::test::onModal([](QDialog *d) {
+    auto *w = qobject_cast<Tfrm_GYUJTOKODOK *>(d);
+    ASSERT_NE(w, nullptr);
+    w->a_DB_CANCEL->trigger();
+  });
+  EXPECT_FALSE(Tdm_GYUJTOKOD::SelectFrom_GYUJTOKOD(value, 3));
+  EXPECT_EQ(value.AsInteger(), 703);
+  EXPECT_EQ(Tdm_GYUJTOKOD::NextTipus, 0);
 }
