@@ -1,4 +1,5 @@
 #include "docsetuptestdb.h"
+#include "gridrows.h"
 #include "support/modaldialogs.h"
 #include "zef/ui/zefcurrencyedit.h"
 #include "zef/ui/zeflookupcombobox.h"
@@ -233,19 +234,7 @@ TEST(RegisterDialogLayout, RowsAreLaidOutInThePanelOneBelowTheOther)
 } // namespace
 
 namespace {
-// The grid row of the data-set row whose AKeyField is AKey; -1 when it is not shown.
-int GridRowOfKey(zef::TzefGrid &AGrid, const char *AKeyField, int AKey)
-{
-  zef::TzefGridModel *m = AGrid.Model();
-  zef::TzefDataSet *ds = AGrid.DataSet();
-  const int fi = ds->FieldByName(QString::fromLatin1(AKeyField)).Index();
-  for (int r = 0; r < m->rowCount(); ++r) {
-    const int di = m->DataIndex(r);
-    if (di >= 0 && ds->ViewValue(di, fi).AsInteger() == AKey)
-      return r;
-  }
-  return -1;
-}
+using registerstest::GridRowOf;
 enum class TLook { Plain, Default, Deleted };
 // Without a skin the default row is bold and the deleted one struck out in grey.
 TLook LookOf(zef::TzefGrid &AGrid, int ARow)
@@ -304,17 +293,17 @@ TEST_F(DocSetupWindowTest, ListsDrawDefaultAndDeletedRows)
   for (const auto &r : rows) {
     SCOPED_TRACE(std::string(r.Key) + " " + std::to_string(r.Id));
     ASSERT_TRUE(r.Grid->DataSet() && r.Grid->DataSet()->Active());
-    const int row = GridRowOfKey(*r.Grid, r.Key, r.Id);
+    const int row = GridRowOf(*r.Grid, r.Key, r.Id);
     ASSERT_GE(row, 0);
     EXPECT_EQ(LookOf(*r.Grid, row), r.Look);
   }
   zef::TzefGrid &jg = *journals->gr_DBCLIENT;
   const int name = jg.ColumnByName(QStringLiteral("MEGNEVEZES"));
   const int type = jg.ColumnByName(QStringLiteral("NAPLOTIPUS"));
-  EXPECT_EQ(jg.Model()->index(GridRowOfKey(jg, "NAPLO_ID", locked), name).data(Qt::ToolTipRole).toString(),
+  EXPECT_EQ(jg.Model()->index(GridRowOf(jg, "NAPLO_ID", locked), name).data(Qt::ToolTipRole).toString(),
             QStringLiteral("Ismeretlen [Ismeretlen/Ismeretlen], Zárolva: 2026.03.04 08:05"));
-  EXPECT_FALSE(jg.Model()->index(GridRowOfKey(jg, "NAPLO_ID", locked), type).data(Qt::ToolTipRole).isValid());
-  EXPECT_FALSE(jg.Model()->index(GridRowOfKey(jg, "NAPLO_ID", free), name).data(Qt::ToolTipRole).isValid());
+  EXPECT_FALSE(jg.Model()->index(GridRowOf(jg, "NAPLO_ID", locked), type).data(Qt::ToolTipRole).isValid());
+  EXPECT_FALSE(jg.Model()->index(GridRowOf(jg, "NAPLO_ID", free), name).data(Qt::ToolTipRole).isValid());
 }
 
 // The collection-code picker for one kind lists only the codes of that kind, starts on the
