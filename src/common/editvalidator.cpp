@@ -2,9 +2,15 @@
 
 #include "zef/common/modalresults.h"
 #include "zef/common/propertypath.h"
+#include "zef/common/dialogs.h"
 #include "zef/common/zeffreenotification.h"
+#include "zef/ui/zefregexprmask.h"
+#include "zef/ui/zefui_frm_basedialog.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QWidget>
 #include <memory>
 
@@ -35,8 +41,9 @@ const TKindInfo kKinds[] = {
   {u"\\d{2}(.\\d{1,2}){0,2}", u"Hibás formátumú besorolási rend azonosító szám (\"%s\")! A helyes formátum: 00.00.00"},
   {u"\\d{2}-\\d{2}-\\d{6}", u"Hibás formátumú cégjegyzékszám (\"%s\")! A helyes formátum: 12-12-123456"},
   {u"\\d{2}\\/\\d{5}-\\d", u"Hibás formátumú családi gazdaság nyilvántartási szám (\"%s\")! A helyes formátum: 12/12345-1"},
-  {u"[0-9a-z\\.\\-_]+@([0-9a-z-]+\\.)+[a-z]{2,4}", u"Hibás formátumú e-mail cím!"},
-  {u"[0-9a-z\\.\\-_]+@([0-9a-z-]+\\.)+[a-z]{2,4}(\\;[0-9a-z\\.\\-_]+@([0-9a-z-]+\\.)+[a-z]{2,4}){1,}?",
+  // A top-level domain has two letters or more (".travel", ".example" are valid too).
+  {u"[0-9a-z\\.\\-_]+@([0-9a-z-]+\\.)+[a-z]{2,}", u"Hibás formátumú e-mail cím!"},
+  {u"[0-9a-z\\.\\-_]+@([0-9a-z-]+\\.)+[a-z]{2,}(\\;[0-9a-z\\.\\-_]+@([0-9a-z-]+\\.)+[a-z]{2,}){1,}?",
    u"Hibás formátumú e-mail címlista!"},
   {u"\\d{3}", u"Hibás formátumú GIRO kód (\"%s\")! A helyes formátum: 123"},
   {u"[A-Z0-9][A-Z0-9\\s\\-]{1,8}[A-Z0-9]", u"Hibás formátumú irányítószám (\"%s\")!"},
@@ -116,14 +123,26 @@ QString TEditValidator::FormatErrorText(const QString &AFormat, const QString &A
 
 void TEditValidator::AddRule(QObject *AComponent, const TValidatorRecord &ARecord, const QString &AMask)
 {
-  FComponents.insert(AComponent, ARecord);
+  TValidatorRecord record = ARecord;
+  record.EditMask = AMask;
+  FComponents.insert(AComponent, record);
   FFreeNotification->FreeNotification(AComponent);
-  SetPropertyValueByPath(AComponent, QStringLiteral("Properties.MaskKind"), Variant(QStringLiteral("emkRegExprEx")));
-  SetPropertyValueByPath(AComponent, QStringLiteral("Properties.EditMask"), Variant(AMask));
-  if (auto *p = qobject_cast<TzefCustomEditProperties *>(GetObjectPropertyByPath(AComponent, QStringLiteral("Properties"))))
+  if (auto *p = qobject_cast<TzefCustomEditProperties *>(GetObjectPropertyByPath(AComponent, QStringLiteral("Properties")))) {
+    SetPropertyValueByPath(AComponent, QStringLiteral("Properties.MaskKind"), Variant(QStringLiteral("emkRegExprEx")));
+    SetPropertyValueByPath(AComponent, QStringLiteral("Properties.EditMask"), Variant(AMask));
     p->OnValidate = [this](QObject *Sender, Variant &DisplayValue, QString &ErrorText, bool &Error) {
       DoValidateControl(Sender, DisplayValue, ErrorText, Error);
     };
+    return;
+  }
+  // A plain (data-aware) line editor has no mask of its own: typing is limited by a mask
+  // validator, and the whole value is checked when the dialog is closed with OK.
+  if (auto *edit = qobject_cast<QLineEdit *>(AComponent)) {
+    QValidator *old = const_cast<QValidator *>(edit->validator());
+    edit->setValidator(AMask.isEmpty() ? nullptr : new TzefRegExprMaskValidator(AMask, edit));
+    if (old && old->parent() == edit)
+      delete old;
+  }
 }
 
 void TEditValidator::Add(QObject *AComponent, TValidatorType AValidatorType, TCustomValidation ACustomValidation)
@@ -178,6 +197,69 @@ void TEditValidator::DoValidateControl(QObject *Sender, Variant &DisplayValue, Q
     const TCustomValidation check = rule->CustomValidation; // the check may replace the rule
     check(Sender, DisplayValue, ErrorText, Error);
   }
+}
+
+QString TEditValidator::ErrorOf(QObject *AComponent, const QString &AText) const
+{
+  const TValidatorRecord *rule = Rule(AComponent);
+  const QString text = AText.trimmed();
+  if (!rule || text.isEmpty())
+    return QString();
+  const QString format =
+    rule->ValidatorType == TValidatorType::vtCUSTOM ? rule->ErrorMessage : ValidatorErrorText(rule->ValidatorType);
+  if (!rule->EditMask.isEmpty() && !TzefRegExprMask(rule->EditMask).IsFullMatch(text))
+    return FormatErrorText(format, text);
+  if (!rule->CustomValidation)
+    return QString();
+  Variant display(text);
+  QString error;
+  bool refused = false;
+  const TCustomValidation check = rule->CustomValidation;
+  check(AComponent, display, error, refused);
+  return refused ? (error.isEmpty() ? FormatErrorText(format, text) : error) : QString();
+}
+
+QWidget *TEditValidator::FirstInvalid(QWidget *ARoot, QString &AErrorText) const
+{
+  if (!ARoot)
+    return nullptr;
+  for (QLineEdit *edit : ARoot->findChildren<QLineEdit *>()) {
+    if (!edit->isEnabled() || edit->isReadOnly() || !Rule(edit))
+      continue;
+    const QString error = ErrorOf(edit, edit->text());
+    if (error.isEmpty())
+      continue;
+    AErrorText = error;
+    // Every page between the root and the editor is brought to the front.
+    for (QWidget *w = edit; w && w != ARoot; w = w->parentWidget())
+      if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget())) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+          tabs->setCurrentWidget(w);
+        else
+          stack->setCurrentWidget(w);
+      }
+    edit->setFocus();
+    return edit;
+  }
+  return nullptr;
+}
+
+void TEditValidator::GuardDialog(TzefuiDialogProperties &AProperties, QWidget *ARoot)
+{
+  auto before = std::move(AProperties.OnCanCloseDialog);
+  AProperties.OnCanCloseDialog = [this, ARoot, before = std::move(before)](Tzefui_frm_BASE *AForm, int AModalResult,
+                                                                           bool &ACanClose) {
+    if (AModalResult == mrOk) {
+      QString error;
+      if (FirstInvalid(ARoot, error)) {
+        ShowMessageOK(error, TzefDialogKind::dkError);
+        ACanClose = false;
+        return;
+      }
+    }
+    if (before)
+      before(AForm, AModalResult, ACanClose);
+  };
 }
 
 TEditValidator &EditValidator()

@@ -12,8 +12,11 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
 namespace zef {
 class TzefFreeNotification;
+class TzefuiDialogProperties;
 }
 
 enum class TValidatorType {
@@ -54,11 +57,12 @@ struct TValidatorRecord
   QString ErrorMessage; // vtCUSTOM only
   TValidatorType ValidatorType = TValidatorType::vtCUSTOM;
   TCustomValidation CustomValidation;
+  QString EditMask; // the mask the rule gave the editor
 
   static TValidatorRecord Create(TValidatorType AValidatorType, const QString &AErrorMessage,
                                  TCustomValidation ACustomValidation)
   {
-    return {AErrorMessage, AValidatorType, std::move(ACustomValidation)};
+    return {AErrorMessage, AValidatorType, std::move(ACustomValidation), QString()};
   }
 };
 
@@ -87,6 +91,16 @@ public:
 
   const TValidatorRecord *Rule(QObject *AComponent) const;
   int RuleCount() const { return int(FComponents.size()); }
+
+  // What the component's rule says of the trimmed text: empty when it passes (an empty text
+  // always does; a required value is the required-field check's business).
+  QString ErrorOf(QObject *AComponent, const QString &AText) const;
+  // The first enabled editor under ARoot, in creation order, whose text its rule refuses:
+  // its page is made current and it gets the focus. Null when every editor passes.
+  QWidget *FirstInvalid(QWidget *ARoot, QString &AErrorText) const;
+  // Closing the dialog with OK is refused while an editor under ARoot holds a refused
+  // value: the text is shown and that editor focused. A handler set before runs after.
+  void GuardDialog(zef::TzefuiDialogProperties &AProperties, QWidget *ARoot);
 
 private:
   void AddRule(QObject *AComponent, const TValidatorRecord &ARecord, const QString &AMask);

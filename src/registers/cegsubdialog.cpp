@@ -32,3 +32,11 @@ bool RunCegSubDialog(const QString &AClassName, Tdm_CEG *ADataModule, QWidget *A
     d->setParent(AOwner, d->windowFlags() | Qt::Dialog);
   return d->exec() == QDialog::Accepted;
 }
+
+TRegisterDBComboBox::TItems CegChoiceItems(const std::vector<std::pair<int, QString>> &AChoices)
+{
+  TRegisterDBComboBox::TItems items;
+  for (const auto &[key, text] : AChoices)
+    items.emplace_back(zef::Variant(key), text);
+  return items;
+}

@@ -170,6 +170,11 @@ void Tdm_CEG::Build()
   }
   uds_CEGEK->AfterOpen = [this](TzefDataSet &ADS) {
     notRequired(ADS, QStringLiteral("IRSZAM HELYSEG UTCA TELEFON EMAIL DEVIZANEM AFAFIZMOD TOROLT ADOSZAM").split(u' '));
+    // The warehouse lists follow the firm's default warehouse.
+    ADS.FieldByName(QStringLiteral("RAKTAR_ID")).OnChange = [this](zef::TzefField &AField) {
+      if (AField.DataSet()->IsEditing())
+        SendEvent(QStringLiteral("RAKTARAK"));
+    };
     // What hangs on the firm rows opens with them (a list opens only its main data set).
     for (TzefFiredacQuery *q : {qry_RAKTARAK, qry_UGYINTEZO_TIPUSOK, uds_PENZTARAK, uds_KAPCSOLT_VALLALKOZASOK,
                                 uds_CEGBANKSZAMLAK, uds_CEGTAGOK, uds_CEGUGYINTEZOK, uds_PENZNEMKEREKITESEK, uds_KOZPONT,
@@ -331,6 +336,11 @@ void Tdm_CEG::Build()
                      "TORZSTIZEDES = :TORZSTIZEDES where CEG_ID = :OLD_CEG_ID and PENZNEM_ID = :OLD_PENZNEM_ID"));
   uds_PENZNEMKEREKITESEK->SetSQLDelete(
       QStringLiteral("delete from PENZNEMKEREKITESEK where CEG_ID = :OLD_CEG_ID and PENZNEM_ID = :OLD_PENZNEM_ID"));
+  uds_PENZNEMKEREKITESEK->OnNewRecord = [this, next = uds_PENZNEMKEREKITESEK->OnNewRecord](TzefDataSet &ADS) {
+    next(ADS);
+    DevkerRowChanged(ADS, false);
+  };
+  uds_PENZNEMKEREKITESEK->AfterEdit = [this](TzefDataSet &ADS) { DevkerRowChanged(ADS, false); };
   uds_PENZNEMKEREKITESEK->BeforePost = [this](TzefDataSet &ADS) {
     PostFirmFirst();
     if (ADS.FieldByName(QStringLiteral("TETELTIZEDES")).IsNull() && ADS.FieldByName(QStringLiteral("TORZSTIZEDES")).IsNull())
@@ -342,6 +352,18 @@ void Tdm_CEG::Build()
     q->AfterOpen = [](TzefDataSet &ADS) {
       notRequired(ADS, QStringLiteral("DEVIZANEM UGYINTEZO_TIPUS NEV ADOSZAM TETELTIZEDES_ALAP TORZSTIZEDES_ALAP").split(u' '));
     };
+  uds_PENZNEMKEREKITESEK->AfterOpen = [this, next = uds_PENZNEMKEREKITESEK->AfterOpen](TzefDataSet &ADS) {
+    next(ADS);
+    ADS.FieldByName(QStringLiteral("PENZNEM_ID")).OnChange = [this](zef::TzefField &AField) {
+      if (AField.DataSet()->IsEditing())
+        DevkerRowChanged(*AField.DataSet(), true);
+    };
+    for (const char *n : {"TETELTIZEDES", "TORZSTIZEDES"})
+      ADS.FieldByName(QString::fromLatin1(n)).OnChange = [this](zef::TzefField &AField) {
+        if (AField.DataSet()->IsEditing())
+          DevkerRowChanged(*AField.DataSet(), false);
+      };
+  };
 
   qry_RAKTARAK = AddQuery(QStringLiteral("qry_RAKTARAK"),
                           QStringLiteral("select t.RAKTAR_ID, t.MEGNEVEZES, t.TELEPHELY_ID from RAKTARAK t") + sub +
@@ -507,8 +529,92 @@ void Tdm_CEG::Rollback()
     FController->RollbackTransaction(FTransaction.get(), false);
 }
 
+void Tdm_CEG::DevkerRowChanged(TzefDataSet &ADS, bool ACurrencyChanged)
+{
+  zef::TzefField &item = ADS.FieldByName(QStringLiteral("TETELTIZEDES"));
+  zef::TzefField &master = ADS.FieldByName(QStringLiteral("TORZSTIZEDES"));
+  // One of the two must be given: while both are empty both are required, else neither.
+  const bool none = item.IsNull() && master.IsNull();
+  item.Required = none;
+  master.Required = none;
+  if (!ACurrencyChanged)
+    return;
+  // The chosen currency's code and register decimals are shown with the row.
+  const zef::TzefField &currency = ADS.FieldByName(QStringLiteral("PENZNEM_ID"));
+  Variant code = Variant::Null(), itemBase = Variant::Null(), masterBase = Variant::Null();
+  if (!currency.IsNull() && FController) {
+    auto r = ShellSQLStore().ExecSQLResult(
+      QStringLiteral("select DEVIZANEM, TETELTIZEDES, TORZSTIZEDES from PENZNEMEK where PENZNEM_ID = :PENZNEM_ID"), true,
+      {QStringLiteral("PENZNEM_ID")}, {currency.Value()}, FTransaction.get());
+    if (r && !r->IsEmpty()) {
+      code = r->FieldByName(QStringLiteral("DEVIZANEM")).Value();
+      itemBase = r->FieldByName(QStringLiteral("TETELTIZEDES")).Value();
+      masterBase = r->FieldByName(QStringLiteral("TORZSTIZEDES")).Value();
+    }
+  }
+  ADS.FieldByName(QStringLiteral("DEVIZANEM")).SetValue(code);
+  ADS.FieldByName(QStringLiteral("TETELTIZEDES_ALAP")).SetValue(itemBase);
+  ADS.FieldByName(QStringLiteral("TORZSTIZEDES_ALAP")).SetValue(masterBase);
+}
+
+void Tdm_CEG::CopySiteAddress(const QString &ATargetPrefix)
+{
+  TzefFiredacQuery *q = uds_TELEPHELYEK;
+  if (!q->Active() || (q->IsEmpty() && !q->IsEditing()))
+    return;
+  if (!q->IsEditing())
+    q->Edit();
+  const QStringList from = addressColumns(QStringLiteral("TH_"));
+  const QStringList to = addressColumns(ATargetPrefix);
+  for (qsizetype i = 0; i < from.size(); ++i)
+    q->FieldByName(to[i]).SetValue(q->FieldByName(from[i]).Value());
+}
+
+bool Tdm_CEG::PenztarLocked() const
+{
+  if (!uds_PENZTARAK->Active() || uds_PENZTARAK->IsEmpty() || uds_PENZTARAK->State() == zef::TDataSetState::dsInsert)
+    return false;
+  const Variant n = ShellSQLStore().ExecSQLResult(QStringLiteral("Penztar\\getpenztarpbcount"), false, {QStringLiteral("PBCOUNT")},
+                                                  {QStringLiteral("PENZTAR_ID")},
+                                                  {uds_PENZTARAK->FieldByName(QStringLiteral("PENZTAR_ID")).Value()},
+                                                  FTransaction.get(), false);
+  return !n.IsNull() && n.AsInteger() > 0;
+}
+
+std::vector<std::pair<int, QString>> Tdm_CEG::SiteChoices() const
+{
+  std::vector<std::pair<int, QString>> r;
+  TzefFiredacQuery *v = qry_TELEPHELYVIEW;
+  if (!v->Active())
+    return r;
+  const zef::TBookmark here = v->GetBookmark();
+  for (v->First(); !v->Eof(); v->Next())
+    r.emplace_back(v->FieldByName(QStringLiteral("TELEPHELY_ID")).AsInteger(), v->FieldByName(QStringLiteral("CIM")).AsString());
+  v->GotoBookmark(here);
+  return r;
+}
+
+std::vector<std::pair<int, QString>> Tdm_CEG::DevkerCurrencyChoices() const
+{
+  const int firm = uds_CEGEK->Active() && !uds_CEGEK->IsEmpty() ? uds_CEGEK->FieldByName(QStringLiteral("CEG_ID")).AsInteger() : 0;
+  const zef::TzefField *own = uds_PENZNEMKEREKITESEK->Active() ? uds_PENZNEMKEREKITESEK->FindField(QStringLiteral("PENZNEM_ID")) : nullptr;
+  const Variant ownId = own && !uds_PENZNEMKEREKITESEK->IsEmpty() ? own->Value() : Variant::Null();
+  std::vector<std::pair<int, QString>> r;
+  auto rows = ShellSQLStore().ExecSQLResult(
+    QStringLiteral("select p.PENZNEM_ID, p.DEVIZANEM from PENZNEMEK p where p.PENZNEM_ID = :OWN_ID or not exists "
+                   "(select 1 from PENZNEMKEREKITESEK k where k.CEG_ID = :CEG_ID and k.PENZNEM_ID = p.PENZNEM_ID) "
+                   "order by decode(p.PENZNEM_ID, 1, 0, 1), p.DEVIZANEM"),
+    true, {QStringLiteral("OWN_ID"), QStringLiteral("CEG_ID")}, {ownId, Variant(firm)}, FTransaction.get());
+  if (rows)
+    for (rows->First(); !rows->Eof(); rows->Next())
+      r.emplace_back(rows->FieldByName(QStringLiteral("PENZNEM_ID")).AsInteger(), rows->FieldByName(QStringLiteral("DEVIZANEM")).AsString());
+  return r;
+}
+
 void Tdm_CEG::SendEvent(const QString &AName) const
 {
+  if (OnSendEvent)
+    OnSendEvent(AName);
   if (dm_MAIN)
     dm_MAIN->SendEvent(AName);
 }

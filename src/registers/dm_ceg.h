@@ -8,7 +8,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace zef {
@@ -102,6 +104,20 @@ public:
   void Rollback();
   // Whether the current firm row has sites (other than the head office).
   bool HasSites() const;
+  // The site dialog's "Sz" and "L": the ten site-address fields of the current site row
+  // copied into its billing address (ATargetPrefix "") or its mailing address ("LEV_").
+  void CopySiteAddress(const QString &ATargetPrefix);
+  // An existing cash desk that already has vouchers keeps its site, opening date and
+  // strict-accounting flag.
+  bool PenztarLocked() const;
+  // The sites a cash desk or bank account may name (key, display address), read from the
+  // firm transaction so that sites not yet committed are offered too.
+  std::vector<std::pair<int, QString>> SiteChoices() const;
+  // The currencies a decimals row may choose: those the firm does not override yet, and
+  // the row's own.
+  std::vector<std::pair<int, QString>> DevkerCurrencyChoices() const;
+  // Besides the program's change events (the main data module), for a caller that watches.
+  std::function<void(const QString &AEvent)> OnSendEvent;
 
   // Firm kinds (JELLEG) with their texts; the dialog offers 1 to 3.
   static QString JellegText(int AJelleg);
@@ -135,6 +151,7 @@ private:
                      const QString &AGenerator, const QStringList &AColumns);
   void PostFirmFirst();
   void SendEvent(const QString &AName) const;
+  void DevkerRowChanged(zef::TzefDataSet &ADS, bool ACurrencyChanged);
 
   zef::TzefDatabaseController *FController = nullptr;
   std::unique_ptr<zef::TzefTransaction> FTransaction;

@@ -1,15 +1,9 @@
 #pragma once
 // The Lábléc templates of the current firm by name, limited to the templates of invoices or
 // delivery notes by the one-shot presets NextBTSzamla and NextBTSzallito.
-#include "registerquery.h"
+#include "templateregister.h"
 
-#include <QObject>
-
-namespace zef {
-class TzefDataSource;
-}
-
-class Tdm_FOOTER : public QObject
+class Tdm_FOOTER : public TTemplateRegister
 {
   Q_OBJECT
 public:
@@ -19,20 +13,10 @@ public:
 
   explicit Tdm_FOOTER(QObject *AOwner = nullptr);
   Tdm_FOOTER(zef::TzefDatabaseController *AController, QObject *AOwner);
-  ~Tdm_FOOTER() override;
 
-  zef::TzefFiredacQuery *uds_FOOTER() const { return FQuery.Query.get(); }
-  zef::TzefTransaction *tr_FOOTER() const { return FQuery.Transaction.get(); }
-  zef::TzefDataSource *ds_FOOTER = nullptr;
-  bool BTSzamla() const { return FBTSzamla; }
-  bool BTSzallito() const { return FBTSzallito; }
-  void Commit();
-
-private:
-  void Build();
-  TRegisterQuery FQuery;
-  bool FBTSzamla = false;
-  bool FBTSzallito = false;
+  zef::TzefFiredacQuery *uds_FOOTER() const { return Query(); }
+  zef::TzefTransaction *tr_FOOTER() const { return Transaction(); }
+  zef::TzefDataSource *const ds_FOOTER;
 };
 
 extern QObject *dm_FOOTER;

@@ -2,6 +2,7 @@
 
 #include "registerui.h"
 
+#include "common/common_selector.h"
 #include "common/firmconfig.h"
 
 #include "zef/database/zeffield.h"
@@ -86,4 +87,35 @@ void Tdm_GYUJTOKOD::Commit()
 {
   FQuery.Commit();
   TRegisterUi::SendEvent(QStringLiteral("GYUJTOKODOK"));
+}
+
+bool Tdm_GYUJTOKOD::SelectFrom_GYUJTOKOD(zef::TzefField &AField, int ATipus)
+{
+  NextTipus = ATipus;
+  bool chosen = false;
+  try {
+    chosen = TCommon_Selector::SelectFrom(TKnowSelectorForm::ksfGyujtokod, AField, false, TAutoEditMode::aeEdit);
+  } catch (...) {
+    NextTipus = 0; // a picker that did not open leaves no preset behind
+    throw;
+  }
+  NextTipus = 0;
+  return chosen;
+}
+
+bool Tdm_GYUJTOKOD::SelectFrom_GYUJTOKOD(zef::Variant &AValue, int ATipus)
+{
+  NextTipus = ATipus;
+  zef::Variant picked;
+  bool modified = false, chosen = false;
+  try {
+    chosen = TCommon_Selector::SelectForm<zef::Variant>(TKnowSelectorForm::ksfGyujtokod, false, picked, modified, AValue);
+  } catch (...) {
+    NextTipus = 0;
+    throw;
+  }
+  NextTipus = 0;
+  if (chosen)
+    AValue = picked;
+  return chosen;
 }

@@ -6,8 +6,11 @@
 
 #include <QObject>
 
+#include "zef/common/variant.h"
+
 namespace zef {
 class TzefDataSource;
+class TzefField;
 }
 
 class Tdm_GYUJTOKOD : public QObject
@@ -31,6 +34,12 @@ public:
   int NewTipus() const { return FFilterTipus > 1 ? FFilterTipus : 1; }
   bool TipusEnabled(bool AIsNew) const { return AIsNew && FFilterTipus == 0; }
   void Commit();
+
+  // The collection-code picker limited to one kind (1, 2 or 3): the chosen code's key is
+  // written into AField (its row put into edit), resp. handed back in AValue, which also
+  // names the row the picker starts on. True when a code was chosen.
+  static bool SelectFrom_GYUJTOKOD(zef::TzefField &AField, int ATipus);
+  static bool SelectFrom_GYUJTOKOD(zef::Variant &AValue, int ATipus);
 
 private:
   void Build();

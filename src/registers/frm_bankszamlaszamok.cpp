@@ -2,6 +2,8 @@
 
 #include "dm_bankszamlaszam.h"
 #include "registerwindowsetup.h"
+#include "registerrowvalue.h"
+#include "zef/ui/zefgrid.h"
 
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
@@ -34,6 +36,12 @@ Tfrm_BANKSZAMLASZAMOK::Tfrm_BANKSZAMLASZAMOK(QWidget *AOwner) : Tfrm_EBASEDBCLIE
   spec.SearchFields = {{"BANKSZAMLASZAM_GIRO", QStringLiteral("GIRO")}, {"BANK", QStringLiteral("Bank")},
                        {"MEGNEVEZES", QStringLiteral("Megnevezés")}};
   seg_MAIN = SetupRegisterList(*this, spec);
+  SetupRegisterRowLooks(*gr_DBCLIENT, [this](int ADataIndex) {
+    const zef::TzefDataSet *ds = gr_DBCLIENT->DataSet();
+    if (!ds)
+      return TRegisterRowStyle::Plain;
+    return RegisterRowFlag(*ds, ADataIndex, "D_EFAULT") ? TRegisterRowStyle::Default : TRegisterRowStyle::Plain;
+  });
 
   a_DEFAULT = AddRegisterAction(*this, seg_MAIN, "a_DEFAULT", QStringLiteral("Alapértelmezett"),
                                 Tdm_BANKSZAMLASZAM::RightCode, zef::TzefuiRightMask::rmEdit);

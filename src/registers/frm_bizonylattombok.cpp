@@ -2,6 +2,8 @@
 
 #include "dm_bizonylattombok.h"
 #include "registerwindowsetup.h"
+#include "registerrowvalue.h"
+#include "zef/ui/zefgrid.h"
 
 #include "zef/common/dialogs.h"
 #include "zef/database/zeffield.h"
@@ -36,6 +38,12 @@ Tfrm_BIZONYLATTOMBOK::Tfrm_BIZONYLATTOMBOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENT
   spec.Events = {QStringLiteral("BIZONYLATSZAMOK")};
   spec.SearchFields = {{"BIZT_MEGNEV", QStringLiteral("Bizonylattipus")}, {"ELOTAG", QStringLiteral("Előtag")}, {"UTOTAG", QStringLiteral("Utótag")}, {"KEZDOSORSZAM", QStringLiteral("Kezdő sorszám")}, {"SORSZAM", QStringLiteral("Aktuális sorszám")}};
   seg_MAIN = SetupRegisterList(*this, spec);
+  SetupRegisterRowLooks(*gr_DBCLIENT, [this](int ADataIndex) {
+    const zef::TzefDataSet *ds = gr_DBCLIENT->DataSet();
+    if (!ds)
+      return TRegisterRowStyle::Plain;
+    return RegisterRowFlag(*ds, ADataIndex, "LEZARVA") ? TRegisterRowStyle::Deleted : TRegisterRowStyle::Plain;
+  });
   // Blocks are made by the year opening: the list edits them and closes them, nothing else.
   seg_MAIN->Action_Insert = nullptr;
   seg_MAIN->Action_Delete = nullptr;

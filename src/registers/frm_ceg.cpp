@@ -2,6 +2,8 @@
 
 #include "dm_ceg.h"
 #include "registerwindowsetup.h"
+#include "registerrowvalue.h"
+#include "zef/ui/zefgrid.h"
 
 #include "common/firmconfig.h"
 
@@ -58,6 +60,15 @@ Tfrm_CEG::Tfrm_CEG(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
   spec.SearchFields = {{"CEGNEV", QStringLiteral("Név")}, {"ADOSZAM", QStringLiteral("Adószám")},
                        {"HELYSEG", QStringLiteral("Település")}};
   seg_MAIN = SetupRegisterList(*this, spec);
+  SetupRegisterRowLooks(*gr_DBCLIENT, [this](int ADataIndex) {
+    const zef::TzefDataSet *ds = gr_DBCLIENT->DataSet();
+    if (!ds)
+      return TRegisterRowStyle::Plain;
+    // The current firm as the default row, other inactive firms as deleted ones.
+    if (RegisterRowValue(*ds, ADataIndex, "CEG_ID").AsInteger() == TFirmConfig::Instance().CurrentFirmID)
+      return TRegisterRowStyle::Default;
+    return RegisterRowFlag(*ds, ADataIndex, "TOROLT") ? TRegisterRowStyle::Deleted : TRegisterRowStyle::Plain;
+  });
 
   a_SHOWDELETED = new QAction(QStringLiteral("Törölt cégek megjelenítését is kérem"), this);
   a_SHOWDELETED->setObjectName(QStringLiteral("a_SHOWDELETED"));

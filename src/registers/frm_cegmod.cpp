@@ -2,12 +2,14 @@
 
 #include "dm_ceg.h"
 #include "cegsubdialog.h"
+#include "registerwindowsetup.h"
 
 #include "shell/dm_datacommon.h"
 #include "shell/dm_main.h"
 #include "shell/frm_selectfirm.h"
 
 #include "common/firmconfig.h"
+#include "common/editvalidator.h"
 #include "common/firmsecretcipher.h"
 #include "common/moduleconfig.h"
 
@@ -23,7 +25,9 @@
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuimodules.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QKeySequence>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,7 +35,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -108,6 +111,7 @@ Tfrm_CEGMOD::Tfrm_CEGMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(AOwner
   for (const auto &[page, caption] : FLaterPages)
     AddPage(page, caption);
   BuildServices();
+  AddValidators();
 
   if (FDM) {
     for (TzefFiredacQuery *q : {FDM->uds_CEGEK, FDM->uds_KOZPONT, FDM->uds_CEGKEPVISELOK})
@@ -149,6 +153,53 @@ Tfrm_CEGMOD::Tfrm_CEGMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(AOwner
       cb_RAKTAR->setEnabled(FDM->uds_CEGEK->State() == TDataSetState::dsEdit && !FDM->HasSites());
     }
   });
+}
+
+void Tfrm_CEGMOD::AddValidators()
+{
+  if (!FDM)
+    return;
+  using V = TValidatorType;
+  struct TRule
+  {
+    TzefDataSource *Source;
+    const char *Field;
+    V Type;
+  };
+  std::vector<TRule> rules = {
+    {FDM->ds_CEGEK, "ADOSZAM", V::vtADOSZAM},
+    {FDM->ds_CEGEK, "EUADOSZAM", V::vtADOSZAM_EU},
+    {FDM->ds_CEGEK, "ADOAZONOSITO", V::vtADOAZONOSITO},
+    {FDM->ds_CEGEK, "CSOPADOSZAM", V::vtADOSZAM_CSOP},
+    {FDM->ds_KOZPONT, "EMAIL", V::vtEMAIL},
+    {FDM->ds_CEGEK, "SMTP_SENDEREMAIL", V::vtEMAIL},
+    {FDM->ds_CEGEK, "EMAIL_BCCADDRESSES", V::vtEMAIL_LIST},
+    {FDM->ds_CEGKEPVISELOK, "ADOSZAM", V::vtADOSZAM},
+    {FDM->ds_CEGKEPVISELOK, "ADOAZONOSITO", V::vtADOAZONOSITO},
+    {FDM->ds_CEGKEPVISELOK, "NYILVANTARTASI_SZAM", V::vtKV_NYILVSZAM},
+    {FDM->ds_CEGKEPVISELOK, "KAMARA_REGSZAM", V::vtKV_KAMARAIREG},
+    {FDM->ds_CEGEK, "CEGJEGYZEKSZAM", V::vtCEGJEGYZEKSZAM},
+    {FDM->ds_CEGEK, "JOVEDEKI_ENGSZAM", V::vtJOVEDSZAM},
+    {FDM->ds_CEGEK, "VPID_SZAM", V::vtVPIDSZAM},
+    {FDM->ds_CEGEK, "STATISZTIKAI_SZAMJEL", V::vtKSHSZAM},
+  };
+  // A firm may keep free-form phone numbers.
+  if (TFirmConfig::Instance().TelFixFormat) {
+    rules.push_back({FDM->ds_KOZPONT, "TELEFON", V::vtTEL});
+    rules.push_back({FDM->ds_KOZPONT, "TELEFAX", V::vtTEL});
+  }
+  for (const TRule &r : rules)
+    if (TzefDBEdit *e = BoundEdit(r.Source, QString::fromLatin1(r.Field)))
+      EditValidator().Add(e, r.Type);
+  EditValidator().GuardDialog(*DBProperties(), this);
+}
+
+TzefDBEdit *Tfrm_CEGMOD::BoundEdit(TzefDataSource *ASource, const QString &AField) const
+{
+  for (TzefDBEdit *e : findChildren<TzefDBEdit *>())
+    if (e->DataBinding()->DataSource() == ASource && e->DataBinding()->DataField() == AField)
+      return e;
+  return nullptr;
 }
 
 void Tfrm_CEGMOD::AddPage(QWidget *APage, const QString &ACaption)
@@ -231,7 +282,6 @@ void Tfrm_CEGMOD::BuildGeneral(QWidget *APage)
   TzefDataSource *k = FDM ? FDM->ds_KOZPONT : nullptr;
   TzefDBEdit *name = AddEdit(f, QStringLiteral("Cég megnevezése:"), c, "CEGNEV", 70);
   TzefDBEdit *tax = AddEdit(f, QStringLiteral("Adószám:"), c, "ADOSZAM", 13);
-  tax->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,8}(-\\d?(-\\d{0,2})?)?")), tax));
   tax->setPlaceholderText(QStringLiteral("12345678-1-12"));
   auto *eu = new QWidget;
   auto *euRow = new QHBoxLayout(eu);
@@ -239,7 +289,6 @@ void Tfrm_CEGMOD::BuildGeneral(QWidget *APage)
   auto *euEdit = new TzefDBEdit;
   euEdit->setObjectName(QStringLiteral("ed_EUADOSZAM"));
   euEdit->setMaxLength(15);
-  euEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Z]{0,2}\\d{0,10}")), euEdit));
   if (c)
     euEdit->Bind(c, QStringLiteral("EUADOSZAM"));
   FEdits.emplace_back(QStringLiteral("EUADOSZAM"), euEdit);
@@ -294,9 +343,7 @@ void Tfrm_CEGMOD::BuildGeneral(QWidget *APage)
   const int widths[] = {5, 34, 14, 14, 10};
   for (size_t i = 0; i < std::size(personal); ++i) {
     TzefDBEdit *e = AddEdit(pf, personal[i].second, c, personal[i].first, widths[i]);
-    if (i == 4)
-      e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}")), e));
-    else if (i == 1 || i == 2 || i == 3)
+    if (i == 1 || i == 2 || i == 3)
       connect(e, &QLineEdit::textEdited, this, [this, field = personal[i].first](const QString &AText) {
         // The first letter of a name is upper-cased as it is typed (into an empty or a
         // wholly selected field: either way one character is left).
@@ -655,6 +702,21 @@ void Tfrm_CEGMOD::BuildServices()
   AddEdit(m, QStringLiteral("E-mail titkos másolat:"), c, "EMAIL_BCCADDRESSES", 200)
       ->setToolTip(QStringLiteral("E-mail küldés esetén erre az e-mail címre kérem titkos másolatban is a leveleket"));
   AddEdit(m, QStringLiteral("E-mail aláírás:"), c, "EMAIL_SIGNING", 60)->setToolTip(QStringLiteral("Az e-mail sablon ügyintéző adata"));
+  // The firm's own e-mail templates, one kind at a time.
+  auto *tpl = new QWidget;
+  auto *tl = new QHBoxLayout(tpl);
+  tl->setContentsMargins(0, 0, 0, 0);
+  cb_TEMPLATE = new QComboBox;
+  cb_TEMPLATE->setObjectName(QStringLiteral("cb_TEMPLATE"));
+  cb_TEMPLATE->addItem(QStringLiteral("Számla"), 1);
+  cb_TEMPLATE->setCurrentIndex(0);
+  auto *edit = new QPushButton(QStringLiteral("E-mail sablon megtekintése / szerkesztése"));
+  edit->setObjectName(QStringLiteral("btn_TEMPLATE"));
+  edit->setShortcut(QKeySequence(Qt::Key_F2));
+  connect(edit, &QPushButton::clicked, this, [this] { EditTemplate(); });
+  tl->addWidget(cb_TEMPLATE, 1);
+  tl->addWidget(edit);
+  m->addRow(QStringLiteral("E-mail sablon:"), tpl);
   el->addWidget(ef);
   auto *test = new QPushButton(QStringLiteral("E-mail beállítások tesztelése"));
   test->setObjectName(QStringLiteral("btn_EMAILTEST"));
@@ -812,6 +874,15 @@ QString Tfrm_CEGMOD::TestOnlineInvoice(bool ACashRegister)
   }
   ShowMessageOK(message, kind);
   return message;
+}
+
+void Tfrm_CEGMOD::EditTemplate()
+{
+  if (!FDM || cb_TEMPLATE->currentIndex() < 0)
+    return;
+  // The template editor works for this firm, on the chosen kind, in the firm's transaction.
+  RunRegisterCommand(QStringLiteral("Tfrm_SETTEMPLATE"),
+                     {FDM->uds_CEGEK->FieldByName(QStringLiteral("CEG_ID")).Value(), Variant(cb_TEMPLATE->currentData().toInt())});
 }
 
 QString Tfrm_CEGMOD::TestEmail()

@@ -50,11 +50,14 @@ public:
   QWidget *Page(int AIndex) const;
   int PageCount() const;
   zef::TzefDBEdit *Edit(const QString &AField) const; // the firm row's editor of a field
+  zef::TzefDBEdit *BoundEdit(zef::TzefDataSource *ASource, const QString &AField) const;
   QGroupBox *gb_PERSON = nullptr;
   QLineEdit *ed_NAVPASSWORD = nullptr, *ed_NAVSIGNKEY = nullptr, *ed_NAVEXCHANGEKEY = nullptr, *ed_SMTPPASSWORD = nullptr;
   zef::TzefDBLookupCombobox *cb_RAKTAR = nullptr;
   QTabBar *tb_KEPVISELOK = nullptr;
   QPlainTextEdit *mm_MEGJEGYZES = nullptr;
+  QComboBox *cb_TEMPLATE = nullptr; // the e-mail template kinds
+  void EditTemplate();
 
   // The firm row's mode after a personal field changed (also sets the name).
   void RefreshPersonMode(bool ASetName);
@@ -70,6 +73,7 @@ private:
   void BuildSimplePages();
   void BuildLists();
   void BuildServices();
+  void AddValidators();
   zef::TzefDBEdit *AddEdit(class QFormLayout *AForm, const QString &ALabel, zef::TzefDataSource *ASource,
                            const char *AField, int AMaxLength = 0);
   zef::TzefDBLookupCombobox *AddCombo(class QFormLayout *AForm, const QString &ALabel, zef::TzefDataSource *ASource,

@@ -1,17 +1,14 @@
 #pragma once
-// "Pénztár adatainak megadása": a cash desk of the firm, on the firm dialog's Tdm_CEG and its transaction.
+// "Pénztár adatainak megadása": a cash desk of the firm, on the firm dialog's Tdm_CEG and its
+// transaction. A cash desk with vouchers keeps its site, opening date and strict flag.
 #include "common/frm_basedbpaneldialog.h"
 
 #include <vector>
-
-namespace zef {
-class TzefDBEdit;
-}
 
 class Tfrm_CEGPENZTARMOD : public Tfrm_EBASEDBPANELDIALOG
 {
   Q_OBJECT
 public:
   explicit Tfrm_CEGPENZTARMOD(QWidget *AOwner = nullptr);
-  std::vector<zef::TzefDBEdit *> Editors;
+  std::vector<QWidget *> Editors; // in the order of the rows
 };

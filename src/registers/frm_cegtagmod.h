@@ -1,17 +1,13 @@
 #pragma once
-// "Tagok adatainak megadása": a member (owner) of the firm, on the firm dialog's Tdm_CEG and its transaction.
+// "Tagok adatainak megadása": a member of the firm, on the firm dialog's Tdm_CEG and its transaction.
 #include "common/frm_basedbpaneldialog.h"
 
 #include <vector>
-
-namespace zef {
-class TzefDBEdit;
-}
 
 class Tfrm_CEGTAGMOD : public Tfrm_EBASEDBPANELDIALOG
 {
   Q_OBJECT
 public:
   explicit Tfrm_CEGTAGMOD(QWidget *AOwner = nullptr);
-  std::vector<zef::TzefDBEdit *> Editors;
+  std::vector<QWidget *> Editors; // in the order of the rows
 };

@@ -8,10 +8,9 @@ Tfrm_CEGUGYINTEZOMOD::Tfrm_CEGUGYINTEZOMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELD
   setObjectName(QStringLiteral("frm_CEGUGYINTEZOMOD"));
   setWindowTitle(QStringLiteral("Ügyintézők adatainak megadása"));
   auto *dm = qobject_cast<Tdm_CEG *>(DBProperties()->DataModule());
-  Editors = SetupRegisterDialog(*this, dm ? dm->ds_CEGUGYINTEZOK : nullptr,
-                                {
-       {"NEV", QStringLiteral("Név:"), 70},
-       {"UGYINTEZO_TIPUS_ID", QStringLiteral("Típus:"), 0},
-       {"TELEFON", QStringLiteral("Telefon:"), 50},
-       {"EMAIL", QStringLiteral("E-mail:"), 60}});
+  Editors = SetupRegisterForm(*this, dm ? dm->ds_CEGUGYINTEZOK : nullptr,
+                              {FormEdit("NEV", QStringLiteral("Név:"), 70),
+                               FormComboSQL("UGYINTEZO_TIPUS_ID", QStringLiteral("Típus:"),
+                                            QStringLiteral("select UGYINTEZO_TIPUS_ID, MEGNEVEZES from UGYINTEZO_TIPUSOK order by MEGNEVEZES")),
+                               FormEdit("TELEFON", QStringLiteral("Telefon:"), 50), FormEdit("EMAIL", QStringLiteral("E-mail:"), 60)});
 }

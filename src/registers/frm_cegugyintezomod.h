@@ -4,14 +4,10 @@
 
 #include <vector>
 
-namespace zef {
-class TzefDBEdit;
-}
-
 class Tfrm_CEGUGYINTEZOMOD : public Tfrm_EBASEDBPANELDIALOG
 {
   Q_OBJECT
 public:
   explicit Tfrm_CEGUGYINTEZOMOD(QWidget *AOwner = nullptr);
-  std::vector<zef::TzefDBEdit *> Editors;
+  std::vector<QWidget *> Editors; // in the order of the rows
 };

@@ -2,6 +2,8 @@
 
 #include "dm_fizetesimod.h"
 #include "registerwindowsetup.h"
+#include "registerrowvalue.h"
+#include "zef/ui/zefgrid.h"
 
 #include "zef/common/dialogs.h"
 #include "zef/database/zeffield.h"
@@ -34,6 +36,12 @@ Tfrm_FIZETESIMODOK::Tfrm_FIZETESIMODOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMP
   spec.Events = {QStringLiteral("FIZETESIMODOK")};
   spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")}, {"SZAMLARA", QStringLiteral("Számlára")}};
   seg_MAIN = SetupRegisterList(*this, spec);
+  SetupRegisterRowLooks(*gr_DBCLIENT, [this](int ADataIndex) {
+    const zef::TzefDataSet *ds = gr_DBCLIENT->DataSet();
+    if (!ds)
+      return TRegisterRowStyle::Plain;
+    return RegisterRowFlag(*ds, ADataIndex, "KP") ? TRegisterRowStyle::Default : TRegisterRowStyle::Plain;
+  });
 }
 
 Tdm_FIZETESIMOD *Tfrm_FIZETESIMODOK::Module() const { return qobject_cast<Tdm_FIZETESIMOD *>(DBProperties()->DataModule()); }

@@ -2,6 +2,8 @@
 
 #include "dm_naplo.h"
 #include "registerwindowsetup.h"
+#include "registerrowvalue.h"
+#include "zef/ui/zefgrid.h"
 #include "shell/mainactions.h"
 
 #include "zef/common/dialogs.h"
@@ -50,6 +52,22 @@ Tfrm_NAPLOK::Tfrm_NAPLOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
   spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")}};
   spec.SortField = QStringLiteral("MEGNEVEZES");
   seg_MAIN = SetupRegisterList(*this, spec);
+  // A journal under a posting lock is drawn as the default row; its name tells who holds it.
+  SetupRegisterRowLooks(
+    *gr_DBCLIENT,
+    [this](int ADataIndex) {
+      const zef::TzefDataSet *ds = gr_DBCLIENT->DataSet();
+      return ds && !RegisterRowValue(*ds, ADataIndex, "LOCK_START").IsNull() ? TRegisterRowStyle::Default
+                                                                             : TRegisterRowStyle::Plain;
+    },
+    [this](int ADataIndex, const QString &AFieldName) {
+      const zef::TzefDataSet *ds = gr_DBCLIENT->DataSet();
+      if (!ds || AFieldName != u"MEGNEVEZES" || RegisterRowValue(*ds, ADataIndex, "LOCK_START").IsNull())
+        return QString();
+      return Tdm_NAPLO::LockHint(RegisterRowValue(*ds, ADataIndex, "LOCK_USER"), RegisterRowValue(*ds, ADataIndex, "LOCK_COMPUTER"),
+                                 RegisterRowValue(*ds, ADataIndex, "LOCK_WINUSER"),
+                                 RegisterRowValue(*ds, ADataIndex, "LOCK_START"));
+    });
   if (Tdm_NAPLO *dm = Module())
     setWindowTitle(Tdm_NAPLO::CaptionFor(windowTitle(), dm->DataType(), false));
   // "Importálás": the carry-over of the journals into the year, while the year has none.

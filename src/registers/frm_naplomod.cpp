@@ -1,13 +1,18 @@
 #include "frm_naplomod.h"
 
 #include "dm_naplo.h"
+#include "common_szamlatukor.h"
 #include "registerwindowsetup.h"
 #include "common/firmconfig.h"
 
 #include "zef/database/zeffield.h"
+#include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefdbedit.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
 
 Tfrm_NAPLOMOD::Tfrm_NAPLOMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwner)
 {
@@ -32,9 +37,25 @@ Tfrm_NAPLOMOD::Tfrm_NAPLOMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwner)
     FStates = std::make_unique<TRegisterFieldLink>(nullptr, [this](const zef::Variant &) { RefreshStates(); });
     FStates->Bind(dm->ds_NAPLO, QStringLiteral("NAPLOTIPUS_ID"));
   }
+  if (auto *account = qobject_cast<QLineEdit *>(Editors[6])) {
+    a_FOKONYVISZAM_PICK = account->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    a_FOKONYVISZAM_PICK->setObjectName(QStringLiteral("a_FOKONYVISZAM_PICK"));
+    a_FOKONYVISZAM_PICK->setToolTip(QStringLiteral("Főkönyvi szám kiválasztása"));
+    connect(a_FOKONYVISZAM_PICK, &QAction::triggered, this, [this] { PickAccount(); });
+  }
   Editors[7]->setToolTip(QString());
   Editors[9]->setEnabled(false); // average price is not computed
   resize(520, height());
+}
+
+bool Tfrm_NAPLOMOD::PickAccount()
+{
+  auto *dm = qobject_cast<Tdm_NAPLO *>(DBProperties()->DataModule());
+  if (!dm || !dm->uds_NAPLO()->Active() || !Editors[6]->isEnabled())
+    return false;
+  // The picker opens on the journal's account (or its nearest parent).
+  return TCommon_Szamlatukor::SelectFrom(TKnowSelectorForm::ksfFokonyviszam, dm->uds_NAPLO()->FieldByName(QStringLiteral("FOKONYVISZAM")),
+                                         TAutoEditMode::aeEdit, true);
 }
 
 QString Tfrm_NAPLOMOD::TypeSQL(const Tdm_NAPLO *ADM)

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QAction;
 class Tdm_NAPLO;
 
 class Tfrm_NAPLOMOD : public Tfrm_EBASEDBPANELDIALOG
@@ -18,6 +19,9 @@ public:
   void DoShow() override;
   // Which editors the journal's rules leave open (after every change of the row).
   void RefreshStates();
+  // The account field's picker button: the account picker on the journal's account.
+  QAction *a_FOKONYVISZAM_PICK = nullptr;
+  bool PickAccount();
 
 private:
   static QString TypeSQL(const Tdm_NAPLO *ADM);

@@ -2,6 +2,8 @@
 
 #include "dm_ugylet.h"
 #include "registerwindowsetup.h"
+#include "registerrowvalue.h"
+#include "zef/ui/zefgrid.h"
 
 #include "zef/common/dialogs.h"
 #include "zef/database/zeffield.h"
@@ -31,6 +33,12 @@ Tfrm_UGYLETEK::Tfrm_UGYLETEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
   spec.Events = {QStringLiteral("UGYLETEK")};
   spec.SearchFields = {{"UGYLETSZAM", QStringLiteral("Ügyletszám")}, {"MEGNEVEZES", QStringLiteral("Megnevezés")}};
   seg_MAIN = SetupRegisterList(*this, spec);
+  SetupRegisterRowLooks(*gr_DBCLIENT, [this](int ADataIndex) {
+    const zef::TzefDataSet *ds = gr_DBCLIENT->DataSet();
+    if (!ds)
+      return TRegisterRowStyle::Plain;
+    return RegisterRowFlag(*ds, ADataIndex, "CLOSED") ? TRegisterRowStyle::Deleted : TRegisterRowStyle::Plain;
+  });
   a_CLOSED = new QAction(QStringLiteral("A törölt ügyletek megjelenítését is kérem"), this);
   a_CLOSED->setObjectName(QStringLiteral("a_CLOSED"));
   a_CLOSED->setCheckable(true);

@@ -2,6 +2,8 @@
 
 #include "dm_uzletiev.h"
 #include "registerwindowsetup.h"
+#include "registerrowvalue.h"
+#include "zef/ui/zefgrid.h"
 #include "zef/common/zefexception.h"
 
 #include "zef/common/dialogs.h"
@@ -33,6 +35,12 @@ Tfrm_UZLETIEVEK::Tfrm_UZLETIEVEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOw
   spec.Events = {QStringLiteral("UZLETIEVEK"), QStringLiteral("PENZNEMEK")};
   spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")}};
   seg_MAIN = SetupRegisterList(*this, spec);
+  SetupRegisterRowLooks(*gr_DBCLIENT, [this](int ADataIndex) {
+    const zef::TzefDataSet *ds = gr_DBCLIENT->DataSet();
+    if (!ds)
+      return TRegisterRowStyle::Plain;
+    return RegisterRowFlag(*ds, ADataIndex, "LEZARVA") ? TRegisterRowStyle::Plain : TRegisterRowStyle::Default;
+  });
   // "Adatok átemelése": the carry-over into the focused year, every data kind.
   a_ATEMELES = AddRegisterAction(*this, seg_MAIN, "a_ATEMELES", QStringLiteral("Adatok átemelése"), [this] {
     const zef::TzefDataSet *ds = seg_MAIN->DataSet();

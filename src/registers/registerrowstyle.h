@@ -1,4 +1,4 @@
 #pragma once
 // How a register list draws a row: the grid's default-row style, the "not used" style
-// (rows not valid today), or plain.
-enum class TRegisterRowStyle { Plain, Default, NotUsed };
+// (rows not valid today), the "deleted" style (inactive, closed rows), or plain.
+enum class TRegisterRowStyle { Plain, Default, NotUsed, Deleted };

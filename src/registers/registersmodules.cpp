@@ -72,6 +72,7 @@
 #include "frm_megjegyzesek.h"
 #include "frm_megjegyzesmod.h"
 #include "frm_naplok.h"
+#include "frm_telephelyek.h"
 #include "frm_naplomod.h"
 #include "frm_ugyletek.h"
 #include "frm_ugyletmod.h"
@@ -185,6 +186,7 @@ void TRegistersModules::RegisterDocSetupModules()
   registerWindow<Tfrm_BIZONYLATTOMBOK>("a_SYS_BIZONYLATTOMBOK", Tdm_BIZONYLATTOMBOK::RightCode);
   registerWindow<Tfrm_FOOTEREK>("a_ADM_FOOTEREK", Tdm_FOOTER::RightCode);
   registerWindow<Tfrm_MEGJEGYZESEK>("a_ADM_MEGJEGYZESEK", Tdm_MEGJEGYZES::RightCode);
+  registerWindow<Tfrm_TELEPHELYEK>("", Tfrm_TELEPHELYEK::RightCode);
   for (auto reg : {&registerWindow<Tfrm_NAPLOMOD>, &registerWindow<Tfrm_UZLETIEVMOD>, &registerWindow<Tfrm_FIZETESIMODMOD>,
                    &registerWindow<Tfrm_GYUJTOKODMOD>, &registerWindow<Tfrm_UGYLETMOD>, &registerWindow<Tfrm_BIZONYLATTOMBMOD>,
                    &registerWindow<Tfrm_FOOTERMOD>, &registerWindow<Tfrm_MEGJEGYZESMOD>})

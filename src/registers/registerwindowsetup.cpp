@@ -288,10 +288,17 @@ void SetupRegisterRowLooks(TzefGrid &AGrid, std::function<TRegisterRowStyle(int 
       QFont bold;
       bold.setBold(true);
       fallback.Font = bold;
+    } else if (kind == TRegisterRowStyle::Deleted) {
+      QFont struck;
+      struck.setStrikeOut(true);
+      fallback.Font = struck;
+      fallback.TextColor = QColor(Qt::gray);
     } else
       fallback.TextColor = QColor(Qt::gray);
-    const TSkinStyle &style =
-        dm_Skins ? (kind == TRegisterRowStyle::Default ? dm_Skins->st_Grid_Default : dm_Skins->st_Grid_NotUsed) : fallback;
+    const TSkinStyle &style = !dm_Skins                                ? fallback
+                              : kind == TRegisterRowStyle::Default ? dm_Skins->st_Grid_Default
+                              : kind == TRegisterRowStyle::Deleted ? dm_Skins->st_Grid_Deleted
+                                                                   : dm_Skins->st_Grid_NotUsed;
     switch (ARole) {
     case Qt::FontRole: return style.Font ? QVariant(*style.Font) : QVariant();
     case Qt::ForegroundRole: return style.TextColor.isValid() ? QVariant(QBrush(style.TextColor)) : QVariant();

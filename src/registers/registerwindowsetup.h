@@ -80,7 +80,8 @@ struct TRegisterEditor
 
 // Row styles and cell hints of a register list, asked per data row of the grid: AStyle
 // tells the style of a row of the data set (by its view index), AHint the hint of a cell
-// (empty: none). The styles are the skin's (st_Grid_Default, st_Grid_NotUsed).
+// (empty: none). The styles are the skin's (st_Grid_Default, st_Grid_NotUsed,
+// st_Grid_Deleted).
 void SetupRegisterRowLooks(zef::TzefGrid &AGrid, std::function<TRegisterRowStyle(int ADataIndex)> AStyle,
                            std::function<QString(int ADataIndex, const QString &AFieldName)> AHint = {});
 

@@ -1,8 +1,11 @@
 #include "templateregister.h"
 
+#include "registerui.h"
+
 #include "common/firmconfig.h"
 
 #include "zef/database/zeffield.h"
+#include "zef/ui/zefdbedit.h"
 
 using zef::Variant;
 
@@ -99,4 +102,35 @@ void SetupTemplateRegister(TRegisterQuery &ARegister, const TTemplateRegisterSpe
     ADS.FieldByName(QStringLiteral("BIZONYLATRA")).SetValue(Variant(0));
     ADS.FieldByName(QStringLiteral("BIZTIPUS")).SetValue(Variant(0));
   };
+}
+
+namespace {
+// "tr_FOOTER", "uds_FOOTER": named after the key without its "_ID".
+QString name(const char *APrefix, const char *AKey)
+{
+  const QString key = QString::fromLatin1(AKey);
+  return QString::fromLatin1(APrefix) + key.left(key.size() - 3);
+}
+} // namespace
+
+TTemplateRegister::TTemplateRegister(const TTemplateRegisterSpec &ASpec, bool &ANextBTSzamla, bool &ANextBTSzallito,
+                                     zef::TzefDatabaseController *AController, QObject *AOwner)
+    : QObject(AOwner), FSpec(ASpec),
+      FQuery(name("tr_", ASpec.Key), name("uds_", ASpec.Key), QString(),
+             QString::fromLatin1(ASpec.Key), AController),
+      FBTSzamla(ANextBTSzamla), FBTSzallito(ANextBTSzallito)
+{
+  ANextBTSzamla = false;
+  ANextBTSzallito = false;
+  SetupTemplateRegister(FQuery, FSpec, FBTSzamla, FBTSzallito);
+  FSource = new zef::TzefDataSource(FQuery.Query.get(), this);
+  FSource->setObjectName(QString::fromLatin1(FSpec.DataSource));
+}
+
+TTemplateRegister::~TTemplateRegister() = default;
+
+void TTemplateRegister::Commit()
+{
+  FQuery.Commit();
+  TRegisterUi::SendEvent(QString::fromLatin1(FSpec.Table));
 }

@@ -4,7 +4,12 @@
 // check columns, and the two kind conditions.
 #include "registerquery.h"
 
+#include <QObject>
 #include <array>
+
+namespace zef {
+class TzefDataSource;
+}
 
 struct TTemplateRegisterSpec
 {
@@ -37,3 +42,30 @@ const std::array<TTemplateBit, 2> &TemplateKindBits();
 void SetupTemplateRegister(TRegisterQuery &ARegister, const TTemplateRegisterSpec &ASpec, bool ABTSzamla,
                            bool ABTSzallito);
 QString TemplateRegisterSQL(const TTemplateRegisterSpec &ASpec);
+
+// The data module both registers are: the firm's templates by name, limited to the
+// templates of invoices or delivery notes by the register's one-shot presets, which the
+// construction takes and resets. Commit sends the register's change event (its table).
+class TTemplateRegister : public QObject
+{
+  Q_OBJECT
+public:
+  ~TTemplateRegister() override;
+  zef::TzefFiredacQuery *Query() const { return FQuery.Query.get(); }
+  zef::TzefTransaction *Transaction() const { return FQuery.Transaction.get(); }
+  zef::TzefDataSource *Source() const { return FSource; }
+  bool BTSzamla() const { return FBTSzamla; }
+  bool BTSzallito() const { return FBTSzallito; }
+  void Commit();
+
+protected:
+  TTemplateRegister(const TTemplateRegisterSpec &ASpec, bool &ANextBTSzamla, bool &ANextBTSzallito,
+                    zef::TzefDatabaseController *AController, QObject *AOwner);
+
+private:
+  const TTemplateRegisterSpec &FSpec;
+  TRegisterQuery FQuery;
+  zef::TzefDataSource *FSource = nullptr;
+  bool FBTSzamla = false;
+  bool FBTSzallito = false;
+};

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -88,8 +90,11 @@ const TCase kCases[] = {
    u"Hibás formátumú családi gazdaság nyilvántartási szám (\"12-12345-1\")! A helyes formátum: 12/12345-1"},
   {T::vtEMAIL, u"kovacs.janos@pelda.hu", true, u""},
   {T::vtEMAIL, u"Kovacs@pelda.hu", false, u"Hibás formátumú e-mail cím!"},
+  {T::vtEMAIL, u"info@minta.example", true, u""}, // a top-level domain longer than four letters
+  {T::vtEMAIL, u"info@minta.h", false, u"Hibás formátumú e-mail cím!"},
   {T::vtEMAIL_LIST, u"a@pelda.hu;b-c@posta.pelda.com", true, u""},
   {T::vtEMAIL_LIST, u"a@pelda.hu", true, u""},
+  {T::vtEMAIL_LIST, u"a@pelda.travel;b@pelda.hu", true, u""},
   {T::vtEMAIL_LIST, u"a@pelda.hu;B@pelda.hu", false, u"Hibás formátumú e-mail címlista!"},
   {T::vtGIRO, u"117", true, u""},
   {T::vtGIRO, u"11", false, u"Hibás formátumú GIRO kód (\"11\")! A helyes formátum: 123"},
@@ -265,3 +270,80 @@ TEST(Validator_Cancel, CancelButtonDropsTheHalfTypedValue)
 }
 
 } // namespace
+
+// Data-aware editors are plain line editors: the rule limits typing through a mask
+// validator, and the whole value is judged when the dialog is closed with OK.
+TEST(Validator_PlainEditors, TypingIsLimitedAndTheValueIsJudgedAsAWhole)
+{
+  QLineEdit edit;
+  EditValidator().Add(&edit, TValidatorType::vtADOSZAM);
+  edit.show();
+  edit.setFocus();
+  QTest::keyClicks(&edit, QStringLiteral("1234x5678-6"));
+  EXPECT_EQ(edit.text(), QStringLiteral("12345678-"));
+  struct TCase
+  {
+    const char16_t *Text;
+    const char16_t *Error;
+  };
+  const TCase cases[] = {
+    {u"", u""},                   // empty is the required check's business
+    {u"  ", u""},
+    {u"12345678-2-41", u""},
+    {u" 12345678-2-41 ", u""},    // the blanks around do not count
+    {u"12345678-2", u"Hibás formátumú adószám (\"12345678-2\")! A helyes formátum: 12345678-1-12"},
+  };
+  for (const TCase &c : cases)
+    EXPECT_EQ(EditValidator().ErrorOf(&edit, QString::fromUtf16(c.Text)), QString::fromUtf16(c.Error))
+      << QString::fromUtf16(c.Text).toStdString();
+  QLineEdit other;
+  EXPECT_TRUE(EditValidator().ErrorOf(&other, QStringLiteral("bármi")).isEmpty()) << "an editor without a rule";
+}
+
+TEST(Validator_PlainEditors, ACustomCheckRunsOnAMatchingValue)
+{
+  QLineEdit edit;
+  EditValidator().Add(
+    &edit, QStringLiteral("\\d+"),
+    [](QObject *, zef::Variant &AValue, QString &AText, bool &AError) {
+      AError = AValue.AsString().toInt() > 100;
+      AText = AError ? QStringLiteral("Legfeljebb 100!") : QString();
+    },
+    QStringLiteral("Számot adjon meg: %s"));
+  EXPECT_EQ(EditValidator().ErrorOf(&edit, QStringLiteral("12a")), QStringLiteral("Számot adjon meg: 12a"));
+  EXPECT_EQ(EditValidator().ErrorOf(&edit, QStringLiteral("150")), QStringLiteral("Legfeljebb 100!"));
+  EXPECT_TRUE(EditValidator().ErrorOf(&edit, QStringLiteral("99")).isEmpty());
+}
+
+// The first refused editor in creation order, with its tab page brought forward; disabled
+// and read-only editors are passed over (the user cannot mend them).
+TEST(Validator_PlainEditors, FirstInvalidBringsItsPageForward)
+{
+  QWidget root;
+  auto *tabs = new QTabWidget(&root);
+  auto *first = new QWidget;
+  auto *second = new QWidget;
+  tabs->addTab(first, QStringLiteral("Általános"));
+  tabs->addTab(second, QStringLiteral("Azonosítók"));
+  auto *ok = new QLineEdit(QStringLiteral("12345678-2-41"), first);
+  auto *disabled = new QLineEdit(QStringLiteral("rossz"), first);
+  auto *readOnly = new QLineEdit(QStringLiteral("rossz"), first);
+  auto *bad = new QLineEdit(QStringLiteral("01-09-12"), second);
+  auto *alsoBad = new QLineEdit(QStringLiteral("x"), second);
+  EditValidator().Add(ok, TValidatorType::vtADOSZAM);
+  EditValidator().Add(disabled, TValidatorType::vtEMAIL);
+  EditValidator().Add(readOnly, TValidatorType::vtEMAIL);
+  EditValidator().Add(bad, TValidatorType::vtCEGJEGYZEKSZAM);
+  EditValidator().Add(alsoBad, TValidatorType::vtEMAIL);
+  disabled->setEnabled(false);
+  readOnly->setReadOnly(true);
+  QString error;
+  EXPECT_EQ(EditValidator().FirstInvalid(&root, error), bad);
+  EXPECT_EQ(error, QStringLiteral("Hibás formátumú cégjegyzékszám (\"01-09-12\")! A helyes formátum: 12-12-123456"));
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  bad->setText(QStringLiteral("01-09-123456"));
+  alsoBad->clear();
+  error.clear();
+  EXPECT_EQ(EditValidator().FirstInvalid(&root, error), nullptr);
+  EXPECT_TRUE(error.isEmpty());
+}

@@ -1,4 +1,5 @@
 #include "docsetuptestdb.h"
+#include "gridrows.h"
 #include "support/modaldialogs.h"
 #include "zef/ui/zefcurrencyedit.h"
 #include "zef/ui/zeflookupcombobox.h"
@@ -9,6 +10,7 @@
 #include "registers/frm_bizonylattombok.h"
 #include "registers/frm_fizetesimodok.h"
 #include "registers/frm_footerek.h"
+#include "registers/dm_gyujtokod.h"
 #include "registers/frm_gyujtokodok.h"
 #include "registers/frm_megjegyzesek.h"
 #include "registers/frm_naplok.h"
@@ -24,6 +26,7 @@
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuimodules.h"
+#include "zef/ui/zefgrid.h"
 
 #include <QAction>
 #include <QLabel>
@@ -229,3 +232,116 @@ TEST(RegisterDialogLayout, RowsAreLaidOutInThePanelOneBelowTheOther)
 }
 
 } // namespace
+
+namespace {
+using registerstest::GridRowOf;
+enum class TLook { Plain, Default, Deleted };
+// Without a skin the default row is bold and the deleted one struck out in grey.
+TLook LookOf(zef::TzefGrid &AGrid, int ARow)
+{
+  const QVariant font = AGrid.Model()->index(ARow, 0).data(Qt::FontRole);
+  if (!font.isValid())
+    return TLook::Plain;
+  if (font.value<QFont>().strikeOut())
+    return TLook::Deleted;
+  return font.value<QFont>().bold() ? TLook::Default : TLook::Plain;
+}
+} // namespace
+
+// The lists draw a locked journal, a cash payment method and an open business year in the
+// default-row style, a closed block and a closed deal in the deleted style; the locked
+// journal's name tells who holds the lock.
+TEST_F(DocSetupWindowTest, ListsDrawDefaultAndDeletedRows)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int locked = AddNaplo(QStringLiteral("Zárolt napló"), 0);
+  const int free = AddNaplo(QStringLiteral("Szabad napló"), 0);
+  Exec(QStringLiteral("insert into NAPLO_KONYVLOCK (NAPLO_ID, CONNECTION_ID, LOCK_START) values (%1, 999, '2026-03-04 08:05:00')")
+         .arg(locked));
+  const int openBlock = AddBlock(1, QStringLiteral("NY%EV%"), QString(), 0, 3);
+  const int closedBlock = AddBlock(1, QStringLiteral("ZA%EV%"), QString(), 0, 9);
+  Exec(QStringLiteral("update BIZONYLATSZAMOK set LEZARVA = 1 where BIZONYLATSZAM_ID = %1").arg(closedBlock));
+  Exec(QStringLiteral("insert into UGYLETEK (UGYLET_ID, CEG_ID, UGYLETSZAM, MEGNEVEZES, CLOSED) values (801, %1, 'U1', 'Nyitott', 0)").arg(FirmID));
+  Exec(QStringLiteral("insert into UGYLETEK (UGYLET_ID, CEG_ID, UGYLETSZAM, MEGNEVEZES, CLOSED) values (802, %1, 'U2', 'Lezárt', 1)").arg(FirmID));
+  Exec("insert into FIZETESIMODOK (FIZETESIMOD_ID, MEGNEVEZES, SZAMLARA, KP, FIZETESIMODTIPUS_ID) values (801, 'Kp', 'Készpénz', 1, 1)");
+  Exec("insert into FIZETESIMODOK (FIZETESIMOD_ID, MEGNEVEZES, SZAMLARA, KP, FIZETESIMODTIPUS_ID) values (802, 'Utalás', 'Átutalás', 0, 1)");
+  Exec(QStringLiteral("update UZLETIEVEK set LEZARVA = 1 where UZLETIEV_ID = %1").arg(UzletiEvID));
+  Exec(QStringLiteral("insert into UZLETIEVEK (UZLETIEV_ID, CEG_ID, MEGNEVEZES, KEZDETE, VEGE, LEZARVA, PENZNEM_ID) "
+                      "values (801, %1, 'Nyitott év', '2030-01-01', '2030-12-31', 0, 1)").arg(FirmID));
+
+  std::unique_ptr<Tfrm_NAPLOK> journals = zef::ZefuiCreateForm<Tfrm_NAPLOK>();
+  std::unique_ptr<Tfrm_BIZONYLATTOMBOK> blocks = zef::ZefuiCreateForm<Tfrm_BIZONYLATTOMBOK>();
+  std::unique_ptr<Tfrm_UGYLETEK> deals = zef::ZefuiCreateForm<Tfrm_UGYLETEK>();
+  deals->a_CLOSED->setChecked(true); // closed deals shown too
+  std::unique_ptr<Tfrm_FIZETESIMODOK> methods = zef::ZefuiCreateForm<Tfrm_FIZETESIMODOK>();
+  std::unique_ptr<Tfrm_UZLETIEVEK> years = zef::ZefuiCreateForm<Tfrm_UZLETIEVEK>();
+  const struct
+  {
+    zef::TzefGrid *Grid;
+    const char *Key;
+    int Id;
+    TLook Look;
+  } rows[] = {
+    {journals->gr_DBCLIENT, "NAPLO_ID", locked, TLook::Default},     {journals->gr_DBCLIENT, "NAPLO_ID", free, TLook::Plain},
+    {blocks->gr_DBCLIENT, "BIZONYLATSZAM_ID", closedBlock, TLook::Deleted},
+    {blocks->gr_DBCLIENT, "BIZONYLATSZAM_ID", openBlock, TLook::Plain},
+    {deals->gr_DBCLIENT, "UGYLET_ID", 802, TLook::Deleted},          {deals->gr_DBCLIENT, "UGYLET_ID", 801, TLook::Plain},
+    {methods->gr_DBCLIENT, "FIZETESIMOD_ID", 801, TLook::Default},   {methods->gr_DBCLIENT, "FIZETESIMOD_ID", 802, TLook::Plain},
+    {years->gr_DBCLIENT, "UZLETIEV_ID", 801, TLook::Default},        {years->gr_DBCLIENT, "UZLETIEV_ID", UzletiEvID, TLook::Plain},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(std::string(r.Key) + " " + std::to_string(r.Id));
+    ASSERT_TRUE(r.Grid->DataSet() && r.Grid->DataSet()->Active());
+    const int row = GridRowOf(*r.Grid, r.Key, r.Id);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(LookOf(*r.Grid, row), r.Look);
+  }
+  zef::TzefGrid &jg = *journals->gr_DBCLIENT;
+  const int name = jg.ColumnByName(QStringLiteral("MEGNEVEZES"));
+  const int type = jg.ColumnByName(QStringLiteral("NAPLOTIPUS"));
+  EXPECT_EQ(jg.Model()->index(GridRowOf(jg, "NAPLO_ID", locked), name).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Ismeretlen [Ismeretlen/Ismeretlen], Zárolva: 2026.03.04 08:05"));
+  EXPECT_FALSE(jg.Model()->index(GridRowOf(jg, "NAPLO_ID", locked), type).data(Qt::ToolTipRole).isValid());
+  EXPECT_FALSE(jg.Model()->index(GridRowOf(jg, "NAPLO_ID", free), name).data(Qt::ToolTipRole).isValid());
+}
+
+// The collection-code picker for one kind lists only the codes of that kind, starts on the
+// given code and hands back the chosen key; the preset is gone afterwards. A cancelled
+// pick leaves the value as it was.
+TEST_F(DocSetupWindowTest, CollectionCodePickerKeepsToOneKind)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const std::pair<int, int> codes[] = {{701, 1}, {702, 2}, {703, 2}, {704, 3}};
+  for (const auto &[id, kind] : codes)
+    Exec(QStringLiteral("insert into GYUJTOKODOK (GYUJTOKOD_ID, CEG_ID, TIPUS, GYUJTOKOD, MEGNEVEZES) "
+                        "values (%1, %2, %3, 'K%1', 'Kód %1')").arg(id).arg(FirmID).arg(kind));
+  QList<int> kinds;
+  int startedOn = 0;
+  orvena::test::onModal([&](QDialog *d) {
+    auto *w = qobject_cast<Tfrm_GYUJTOKODOK *>(d);
+    ASSERT_NE(w, nullptr);
+    zef::TzefDataSet *ds = w->seg_MAIN->DataSet();
+    startedOn = ds->FieldByName(QStringLiteral("GYUJTOKOD_ID")).AsInteger();
+    for (ds->First(); !ds->Eof(); ds->Next())
+      kinds << ds->FieldByName(QStringLiteral("TIPUS")).AsInteger();
+    ASSERT_TRUE(ds->Locate(QStringLiteral("GYUJTOKOD_ID"), zef::Variant(703)));
+    w->a_DB_SELECT->trigger();
+  });
+  zef::Variant value(702);
+  ASSERT_TRUE(Tdm_GYUJTOKOD::SelectFrom_GYUJTOKOD(value, 2));
+  EXPECT_EQ(value.AsInteger(), 703);
+  EXPECT_EQ(startedOn, 702);
+  EXPECT_EQ(kinds, (QList<int>{2, 2}));
+  EXPECT_EQ(Tdm_GYUJTOKOD::NextTipus, 0);
+
+  orvena::test::onModal([](QDialog *d) {
+    auto *w = qobject_cast<Tfrm_GYUJTOKODOK *>(d);
+    ASSERT_NE(w, nullptr);
+    w->a_DB_CANCEL->trigger();
+  });
+  EXPECT_FALSE(Tdm_GYUJTOKOD::SelectFrom_GYUJTOKOD(value, 3));
+  EXPECT_EQ(value.AsInteger(), 703);
+  EXPECT_EQ(Tdm_GYUJTOKOD::NextTipus, 0);
+}

@@ -317,3 +317,127 @@ TEST_F(FirmDataModuleTest, TheBankAccountListShowsOnlyTheCurrentFirm)
 }
 
 } // namespace
+
+// The site dialog's "Sz" and "L": all ten site-address fields go into the billing or the
+// mailing address; the other address stays as it was.
+TEST_F(FirmDataModuleTest, SiteAddressIsCopiedIntoTheBillingOrTheMailingAddress)
+{
+  Tdm_CEG dm(Controller.get(), nullptr);
+  dm.Open();
+  ASSERT_TRUE(dm.uds_CEGEK->Locate(QStringLiteral("CEG_ID"), Variant(FirmID)));
+  TzefFiredacQuery *t = dm.uds_TELEPHELYEK;
+  t->Append();
+  set(t, "MEGNEVEZES", str("Bolt"));
+  const std::pair<const char *, Variant> site[] = {
+    {"ORSZAG_ID", Variant(14)},     {"IRSZAM", str("6800")},      {"HELYSEG", str("Hódmezővásárhely")},
+    {"UTCA", str("Andrássy")},      {"KOZTERJELLEG_ID", Variant(1)}, {"HAZSZAM", str("3.")},
+    {"EPULET", str("B")},           {"LEPCSOHAZ", str("II")},     {"EMELET", str("1")},
+    {"AJTO", str("4")}};
+  for (const auto &[field, value] : site)
+    set(t, (QByteArray("TH_") + field).constData(), value);
+  set(t, "LEV_HELYSEG", str("Szeged"));
+  dm.CopySiteAddress(QString());
+  for (const auto &[field, value] : site)
+    EXPECT_EQ(t->FieldByName(QString::fromLatin1(field)).AsString(), value.AsString()) << field;
+  EXPECT_EQ(text(t, "LEV_HELYSEG"), QStringLiteral("Szeged"));
+  EXPECT_TRUE(t->FieldByName(QStringLiteral("LEV_AJTO")).IsNull());
+  dm.CopySiteAddress(QStringLiteral("LEV_"));
+  for (const auto &[field, value] : site)
+    EXPECT_EQ(t->FieldByName(QStringLiteral("LEV_") + QString::fromLatin1(field)).AsString(), value.AsString()) << field;
+  t->Post();
+  dm.Commit();
+  EXPECT_EQ(Value("select AJTO || '/' || LEV_LEPCSOHAZ from TELEPHELYEK where MEGNEVEZES = 'Bolt'").AsString(), QStringLiteral("4/II"));
+}
+
+// A cash desk keeps its site, opening date and strict flag once a closed voucher names it;
+// a new one or one without vouchers is free.
+TEST_F(FirmDataModuleTest, ACashDeskWithVouchersIsLocked)
+{
+  Exec("insert into PENZTARAK (PENZTAR_ID, CEG_ID, TELEPHELY_ID, PENZTARKOD, MEGNEVEZES, PENZTAR_NYITASA) "
+       "select 7, CEG_ID, TELEPHELY_ID, 'HP', 'Házipénztár', current_date from TELEPHELYEK where KOZPONT = 1");
+  Exec("insert into PENZTARAK (PENZTAR_ID, CEG_ID, TELEPHELY_ID, PENZTARKOD, MEGNEVEZES, PENZTAR_NYITASA) "
+       "select 8, CEG_ID, TELEPHELY_ID, 'KA', 'Kassza', current_date from TELEPHELYEK where KOZPONT = 1");
+  Exec("insert into PENZTARBIZONYLATOK (PENZTARBIZONYLAT_ID, CEG_ID, TELEPHELY_ID, UZLETIEV_ID, PENZTAR_ID, IRANY, "
+       "KELTE, KIALLITO_ID, BASEPENZNEM_ID, T_MEGNEVEZES, LEZARVA) "
+       "select 1, T.CEG_ID, T.TELEPHELY_ID, U.UZLETIEV_ID, 7, 1, current_date, 1, 1, 'Alfa Kft.', 1 "
+       "from TELEPHELYEK T join UZLETIEVEK U on U.CEG_ID = T.CEG_ID where T.KOZPONT = 1");
+  Tdm_CEG dm(Controller.get(), nullptr);
+  dm.Open();
+  ASSERT_TRUE(dm.uds_CEGEK->Locate(QStringLiteral("CEG_ID"), Variant(FirmID)));
+  TzefFiredacQuery *p = dm.uds_PENZTARAK;
+  ASSERT_TRUE(p->Locate(QStringLiteral("PENZTAR_ID"), Variant(7)));
+  EXPECT_TRUE(dm.PenztarLocked());
+  ASSERT_TRUE(p->Locate(QStringLiteral("PENZTAR_ID"), Variant(8)));
+  EXPECT_FALSE(dm.PenztarLocked());
+  p->Append();
+  EXPECT_FALSE(dm.PenztarLocked());
+  p->Cancel();
+  // The sites offered to a cash desk come from the firm transaction, a new one included.
+  dm.uds_TELEPHELYEK->Append();
+  set(dm.uds_TELEPHELYEK, "MEGNEVEZES", str("Bolt"));
+  fillAddress(dm.uds_TELEPHELYEK);
+  dm.uds_TELEPHELYEK->Post();
+  QStringList sites;
+  for (const auto &[id, address] : dm.SiteChoices())
+    sites << address;
+  EXPECT_EQ(sites.size(), 2);
+  EXPECT_TRUE(sites.last().startsWith(QStringLiteral("Telephely (Bolt) - ["))) << sites.join(u'|').toStdString();
+}
+
+// The decimals row: the currency list leaves out what the firm already overrides (the
+// row's own kept), the chosen currency's code and register values come with the row, and
+// exactly while both decimals are empty both are required.
+TEST_F(FirmDataModuleTest, DecimalsRowChoicesAndRequiredFields)
+{
+  Exec("insert into PENZNEMKEREKITESEK (CEG_ID, PENZNEM_ID, TETELTIZEDES) select CEG_ID, 2, 3 from CEGEK");
+  Tdm_CEG dm(Controller.get(), nullptr);
+  dm.Open();
+  ASSERT_TRUE(dm.uds_CEGEK->Locate(QStringLiteral("CEG_ID"), Variant(FirmID)));
+  TzefFiredacQuery *k = dm.uds_PENZNEMKEREKITESEK;
+  const auto codes = [&dm] {
+    QStringList r;
+    for (const auto &[id, code] : dm.DevkerCurrencyChoices())
+      r << code;
+    return r.join(u' ');
+  };
+  ASSERT_EQ(k->RecordCount(), 1);
+  EXPECT_EQ(codes(), QStringLiteral("HUF EUR JPY")) << "editing the EUR row keeps EUR";
+  k->Append();
+  EXPECT_EQ(codes(), QStringLiteral("HUF JPY"));
+  zef::TzefField &item = k->FieldByName(QStringLiteral("TETELTIZEDES"));
+  zef::TzefField &master = k->FieldByName(QStringLiteral("TORZSTIZEDES"));
+  EXPECT_TRUE(item.Required && master.Required);
+  set(k, "PENZNEM_ID", Variant(3));
+  EXPECT_EQ(text(k, "DEVIZANEM"), QStringLiteral("JPY"));
+  EXPECT_EQ(k->FieldByName(QStringLiteral("TORZSTIZEDES_ALAP")).AsInteger(), 0);
+  set(k, "TORZSTIZEDES", Variant(int16_t(1)));
+  EXPECT_FALSE(item.Required || master.Required);
+  set(k, "TORZSTIZEDES", Variant::Null());
+  EXPECT_TRUE(item.Required && master.Required);
+  set(k, "TETELTIZEDES", Variant(int16_t(2)));
+  k->Post();
+  // Editing a row that has one of them asks for neither.
+  ASSERT_TRUE(k->Locate(QStringLiteral("PENZNEM_ID"), Variant(2)));
+  k->Edit();
+  EXPECT_FALSE(item.Required || master.Required);
+  k->Cancel();
+  dm.Commit();
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from PENZNEMKEREKITESEK where CEG_ID = %1").arg(FirmID)), 2);
+}
+
+TEST_F(FirmDataModuleTest, ChangingTheDefaultWarehouseTellsTheWarehouseLists)
+{
+  Exec("insert into RAKTARAK (RAKTAR_ID, MEGNEVEZES, CEG_ID, TELEPHELY_ID) "
+       "select 50, 'Fő raktár', CEG_ID, TELEPHELY_ID from TELEPHELYEK where KOZPONT = 1");
+  Tdm_CEG dm(Controller.get(), nullptr);
+  QStringList events;
+  dm.OnSendEvent = [&events](const QString &AEvent) { events << AEvent; };
+  dm.Open();
+  ASSERT_TRUE(dm.uds_CEGEK->Locate(QStringLiteral("CEG_ID"), Variant(FirmID)));
+  dm.uds_CEGEK->Edit();
+  set(dm.uds_CEGEK, "CEGNEV", str("Más név"));
+  EXPECT_TRUE(events.isEmpty());
+  set(dm.uds_CEGEK, "RAKTAR_ID", Variant(50));
+  EXPECT_EQ(events, QStringList{QStringLiteral("RAKTARAK")});
+  dm.uds_CEGEK->Cancel();
+}

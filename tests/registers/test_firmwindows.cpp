@@ -4,7 +4,10 @@
 #include "registers/dm_jbalapkamat.h"
 #include "registers/frm_bankszamlaszamok.h"
 #include "registers/frm_ceg.h"
+#include "registers/frm_cegdevkermod.h"
 #include "registers/frm_cegmod.h"
+#include "registers/frm_cegpenztarmod.h"
+#include "registers/frm_cegtelephelymod.h"
 #include "registers/frm_jbalapkamat.h"
 #include "registers/frm_languageoptionsmod.h"
 #include "registers/registersmodules.h"
@@ -12,13 +15,16 @@
 #include "common/firmsecretcipher.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
+#include "zef/common/modalresults.h"
 #include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefgrid.h"
 #include "zef/ui/zeflookupcombobox.h"
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuimodules.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -29,6 +35,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <type_traits>
 
 using zef::Variant;
 
@@ -365,6 +373,186 @@ TEST_F(FirmWindowTest, LanguageTextsLiveInTheCallersTransaction)
   EXPECT_ANY_THROW(q->Post()); // PK_NYELV_SZOVEGEK
   q->Cancel();
   Controller->RollbackTransaction(tr.get(), true);
+}
+
+} // namespace
+
+namespace {
+
+// OK is refused while an identifier does not have its shape: the kind's message is shown,
+// the editor's page comes forward, and nothing is stored. Once mended, OK may close.
+TEST_F(FirmWindowTest, MalformedIdentifiersKeepTheDialogOpenOnTheirPage)
+{
+  TFirmConfig::Instance().TelFixFormat = true;
+  std::unique_ptr<Tfrm_CEGMOD> d = OpenDialog();
+  ModalAnswerer answers(d.get());
+  d->show();
+  struct TCase
+  {
+    const char *Source; // the firm row, the head office or the delegate
+    const char *Field;
+    const char *Typed;
+    int Page;
+    const char *Message;
+  };
+  const TCase cases[] = {
+    {"CEGEK", "ADOSZAM", "12345678-2", 0, "Hibás formátumú adószám (\"12345678-2\")! A helyes formátum: 12345678-1-12"},
+    {"CEGEK", "CSOPADOSZAM", "12345678-5-1", 0,
+     "Hibás formátumú csoportos adószám (\"12345678-5-1\")! A helyes formátum 12345678-5-12"},
+    {"CEGEK", "EUADOSZAM", "HU1", 0, "Hibás formátumú EU adószám (\"HU1\")! A helyes formátum: HU12345678"},
+    {"KOZPONT", "EMAIL", "info@minta", 2, "Hibás formátumú e-mail cím!"},
+    {"KOZPONT", "TELEFON", "+", 2, "Hibás formátumú telefonszám (\"+\")! A helyes formátum: [+12[3](12[4])] 123-123[5][/12345]"},
+    {"CEGKEPVISELOK", "NYILVANTARTASI_SZAM", "123", 8,
+     "Hibás formátumú nyilvántartási szám (\"123\")! A helyes formátum: 123456"},
+    {"CEGEK", "CEGJEGYZEKSZAM", "01-09-12", 9, "Hibás formátumú cégjegyzékszám (\"01-09-12\")! A helyes formátum: 12-12-123456"},
+    {"CEGEK", "VPID_SZAM", "HU12", 9, "Hibás formátumú VPOP szám (\"HU12\")! A helyes formátum: HU1234567890"},
+    {"CEGEK", "EMAIL_BCCADDRESSES", "a@pelda.hu;b@", 12, "Hibás formátumú e-mail címlista!"},
+  };
+  const auto source = [this](const char *AName) {
+    return QString::fromLatin1(AName) == u"KOZPONT"   ? DM->ds_KOZPONT
+           : QString::fromLatin1(AName) == u"CEGEK" ? DM->ds_CEGEK
+                                                     : DM->ds_CEGKEPVISELOK;
+  };
+  const QString before = Stored("CEGJEGYZEKSZAM");
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Field);
+    zef::TzefDBEdit *e = d->BoundEdit(source(c.Source), QString::fromLatin1(c.Field));
+    ASSERT_NE(e, nullptr);
+    d->pc_DBDIALOG->setCurrentIndex(c.Page);
+    Type(e, QString::fromUtf8(c.Typed));
+    EXPECT_EQ(e->text(), QString::fromUtf8(c.Typed)) << "a value that can still grow is let through while typing";
+    d->pc_DBDIALOG->setCurrentIndex(c.Page == 0 ? 1 : 0);
+    answers.Texts.clear();
+    bool canClose = true;
+    d->DBProperties()->OnCanCloseDialog(d.get(), zef::mrOk, canClose);
+    EXPECT_FALSE(canClose);
+    ASSERT_EQ(answers.Texts.size(), 1);
+    EXPECT_TRUE(answers.Texts.front().contains(QString::fromUtf8(c.Message))) << answers.Texts.front().toStdString();
+    EXPECT_EQ(d->pc_DBDIALOG->currentIndex(), c.Page);
+    d->pc_DBDIALOG->setCurrentIndex(c.Page);
+    Type(e, QString());
+    EXPECT_TRUE(e->text().isEmpty()) << e->text().toStdString();
+  }
+  answers.Texts.clear();
+  bool canClose = true;
+  d->DBProperties()->OnCanCloseDialog(d.get(), zef::mrOk, canClose);
+  EXPECT_TRUE(canClose) << answers.Texts.join(u'|').toStdString();
+  EXPECT_TRUE(answers.Texts.isEmpty());
+  EXPECT_EQ(Stored("CEGJEGYZEKSZAM"), before);
+}
+
+// The firm list: the current firm in the default-row style, other inactive firms in the
+// deleted style, active ones plain.
+TEST_F(FirmWindowTest, FirmListDrawsTheCurrentAndTheInactiveFirms)
+{
+  if (!IsMain())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  Exec("insert into CEGEK (CEG_ID, CEGNEV, ADOSZAM, BIZONYLAT_EV, AKTIV) values (500, 'Inaktív Kft.', '22222222-2-22', 2025, 0)");
+  Exec("insert into CEGEK (CEG_ID, CEGNEV, ADOSZAM, BIZONYLAT_EV, AKTIV) values (501, 'Aktív Bt.', '33333333-2-22', 2025, 1)");
+  std::unique_ptr<Tfrm_CEG> firms = zef::ZefuiCreateForm<Tfrm_CEG>();
+  firms->a_SHOWDELETED->setChecked(true);
+  zef::TzefGrid &grid = *firms->gr_DBCLIENT;
+  zef::TzefDataSet *ds = grid.DataSet();
+  ASSERT_TRUE(ds && ds->Active());
+  const int key = ds->FieldByName(QStringLiteral("CEG_ID")).Index();
+  int seen = 0;
+  for (int r = 0; r < grid.Model()->rowCount(); ++r) {
+    const int id = ds->ViewValue(grid.Model()->DataIndex(r), key).AsInteger();
+    const QFont font = grid.Model()->index(r, 0).data(Qt::FontRole).value<QFont>();
+    SCOPED_TRACE(id);
+    EXPECT_EQ(font.bold(), id == FirmID);
+    EXPECT_EQ(font.strikeOut(), id == 500);
+    ++seen;
+  }
+  EXPECT_EQ(seen, 3);
+}
+
+// The sub-dialogs' own rules: the site dialog copies the site address and checks its
+// e-mail; a cash desk with vouchers keeps its site, date and strict flag; the decimals
+// dialog shows the currency's register values as placeholders and a filled value bold.
+TEST_F(FirmWindowTest, SubDialogsCarryTheirRules)
+{
+  DM = std::make_unique<Tdm_CEG>(Controller.get(), nullptr);
+  DM->Open();
+  ASSERT_TRUE(DM->uds_CEGEK->Locate(QStringLiteral("CEG_ID"), Variant(FirmID)));
+  ModalAnswerer answers(nullptr);
+  // With ORVENA_SCREENS set, each dialog is saved there as a picture.
+  const QString screens = qEnvironmentVariable("ORVENA_SCREENS");
+  const auto open = [this, &screens](auto *ATag) {
+    using T = std::remove_pointer_t<decltype(ATag)>;
+    zef::ZefuiNextDataModule = DM.get();
+    auto dialog = Tfrm_EBASEDBPANELDIALOG::CreateDialog<T>(nullptr, zef::TzefuiDialogMode::dmEdit);
+    zef::ZefuiNextDataModule = nullptr;
+    if (!screens.isEmpty()) {
+      QDir().mkpath(screens);
+      dialog->show();
+      QApplication::processEvents();
+      dialog->grab().save(QStringLiteral("%1/%2.png").arg(screens, dialog->objectName()));
+    }
+    return dialog;
+  };
+
+  zef::TzefFiredacQuery *t = DM->uds_TELEPHELYEK;
+  t->Append();
+  t->FieldByName(QStringLiteral("TH_IRSZAM")).SetValue(Variant(QStringLiteral("6800")));
+  t->FieldByName(QStringLiteral("TH_HELYSEG")).SetValue(Variant(QStringLiteral("Hódmezővásárhely")));
+  {
+    auto site = open(static_cast<Tfrm_CEGTELEPHELYMOD *>(nullptr));
+    site->btn_COPY_L->click();
+    EXPECT_EQ(t->FieldByName(QStringLiteral("LEV_HELYSEG")).AsString(), QStringLiteral("Hódmezővásárhely"));
+    EXPECT_TRUE(t->FieldByName(QStringLiteral("HELYSEG")).IsNull());
+    site->btn_COPY_SZ->click();
+    EXPECT_EQ(static_cast<QLineEdit *>(site->Editors[5])->text(), QStringLiteral("6800"));
+    Type(static_cast<QLineEdit *>(site->Editors[15]), QStringLiteral("iroda@"));
+    bool canClose = true;
+    site->DBProperties()->OnCanCloseDialog(site.get(), zef::mrOk, canClose);
+    EXPECT_FALSE(canClose);
+    ASSERT_FALSE(answers.Texts.isEmpty());
+    EXPECT_TRUE(answers.Texts.last().contains(QStringLiteral("Hibás formátumú e-mail cím!")));
+  }
+  t->Cancel();
+
+  Exec("insert into PENZTARAK (PENZTAR_ID, CEG_ID, TELEPHELY_ID, MEGNEVEZES, PENZTAR_NYITASA) "
+       "select 7, CEG_ID, TELEPHELY_ID, 'Házipénztár', current_date from TELEPHELYEK where KOZPONT = 1");
+  Exec("insert into PENZTARBIZONYLATOK (PENZTARBIZONYLAT_ID, CEG_ID, TELEPHELY_ID, UZLETIEV_ID, PENZTAR_ID, IRANY, "
+       "KELTE, KIALLITO_ID, BASEPENZNEM_ID, T_MEGNEVEZES, LEZARVA) "
+       "select 1, T.CEG_ID, T.TELEPHELY_ID, U.UZLETIEV_ID, 7, 1, current_date, 1, 1, 'Alfa Kft.', 1 "
+       "from TELEPHELYEK T join UZLETIEVEK U on U.CEG_ID = T.CEG_ID where T.KOZPONT = 1");
+  DM->uds_PENZTARAK->Refresh();
+  ASSERT_TRUE(DM->uds_PENZTARAK->Locate(QStringLiteral("PENZTAR_ID"), Variant(7)));
+  DM->uds_PENZTARAK->Edit();
+  {
+    auto desk = open(static_cast<Tfrm_CEGPENZTARMOD *>(nullptr));
+    EXPECT_TRUE(static_cast<QComboBox *>(desk->Editors[2])->currentText().startsWith(QStringLiteral("Központi cím [")))
+      << static_cast<QComboBox *>(desk->Editors[2])->currentText().toStdString() << " of " << static_cast<QComboBox *>(desk->Editors[2])->count();
+    const bool expected[] = {true, true, false, false, true, false}; // code, name, site, date, currency, strict
+    for (size_t i = 0; i < desk->Editors.size(); ++i)
+      EXPECT_EQ(desk->Editors[i]->isEnabled(), expected[i]) << i;
+  }
+  DM->uds_PENZTARAK->Cancel();
+  DM->uds_PENZTARAK->Append();
+  {
+    auto desk = open(static_cast<Tfrm_CEGPENZTARMOD *>(nullptr));
+    for (QWidget *w : desk->Editors)
+      EXPECT_TRUE(w->isEnabled());
+  }
+  DM->uds_PENZTARAK->Cancel();
+
+  AddCurrencies();
+  DM->uds_PENZNEMKEREKITESEK->Append();
+  {
+    auto dec = open(static_cast<Tfrm_CEGDEVKERMOD *>(nullptr));
+    auto *item = static_cast<QLineEdit *>(dec->Editors[1]);
+    auto *master = static_cast<QLineEdit *>(dec->Editors[2]);
+    DM->uds_PENZNEMKEREKITESEK->FieldByName(QStringLiteral("PENZNEM_ID")).SetValue(Variant(2)); // EUR: 2 and 4
+    EXPECT_EQ(item->placeholderText(), QStringLiteral("2"));
+    EXPECT_EQ(master->placeholderText(), QStringLiteral("4"));
+    Type(item, QStringLiteral("3"));
+    EXPECT_EQ(DM->uds_PENZNEMKEREKITESEK->FieldByName(QStringLiteral("TETELTIZEDES")).AsInteger(), 3);
+    EXPECT_TRUE(item->font().bold());
+    EXPECT_FALSE(master->font().bold());
+  }
+  DM->uds_PENZNEMKEREKITESEK->Cancel();
 }
 
 } // namespace

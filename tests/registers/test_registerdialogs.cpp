@@ -2,6 +2,7 @@
 // the currency dialog's question and locks, the change-unit combo, the VAT-rate dialog's
 // exemption rule, the lookups' hidden rows, the list row styles and hints through the
 // grid model's role data, and the VAT breakdown report's rows and hand-over.
+#include "gridrows.h"
 #include "registerstestdb.h"
 
 #include "common/appconfig.h"
@@ -110,19 +111,7 @@ protected:
   bool IsMainConnection() const { return zef::TZefDBControllers::Instance().MainController() == Controller.get(); }
 };
 
-// The grid row of a data row whose key field has the value.
-int GridRowOf(zef::TzefGrid &AGrid, const char *AKeyField, int AKey)
-{
-  zef::TzefGridModel *m = AGrid.Model();
-  zef::TzefDataSet *ds = AGrid.DataSet();
-  const int fi = ds->FieldByName(QString::fromLatin1(AKeyField)).Index();
-  for (int r = 0; r < m->rowCount(); ++r) {
-    const int di = m->DataIndex(r);
-    if (di >= 0 && ds->ViewValue(di, fi).AsInteger() == AKey)
-      return r;
-  }
-  return -1;
-}
+using registerstest::GridRowOf;
 
 bool IsBold(const QVariant &AFont) { return AFont.isValid() && AFont.value<QFont>().bold(); }
 
