@@ -1,0 +1,360 @@
+// The invoice data module on a test database: new-invoice defaults, the totals the database
+// keeps from the lines against the client's arithmetic, settlements and the header rules.
+#include "invoicetestdb.h"
+
+#include "invoicing/szamlatetelcalc.h"
+
+#include "zef/common/zefexception.h"
+
+using invoicingtest::InvoiceDbTest;
+using zef::Currency;
+
+namespace {
+
+class DmSzamla : public InvoiceDbTest {};
+
+TEST_F(DmSzamla, NewInvoiceDefaultsByKind)
+{
+  struct
+  {
+    TSzamlaClass Kind;
+    bool Bejovo;
+    int DefaultFizmod;
+    int Irany, Csoport, Fizmod;
+  } cases[] = {
+      {TSzamlaClass::scSzamla, false, 2, -1, 1, 2},   // the firm's default method
+      {TSzamlaClass::scSzamla, false, 999, -1, 1, 1}, // an unknown default falls back to 1
+      {TSzamlaClass::scProforma, false, 1, -1, 2, 2}, // pro-formas are paid by transfer
+      {TSzamlaClass::scMinta, false, 2, -1, 3, 2},
+      {TSzamlaClass::scEloleg, false, 2, -1, 1, 2}, // advances are ordinary invoices
+      {TSzamlaClass::scSzamla, true, 2, 1, 1, 2},
+  };
+  for (const auto &c : cases) {
+    TFirmConfig::Instance().FDefaultFIZMOD_ID = c.DefaultFizmod;
+    SzamlaCreateParams.SzamlaClass = c.Kind;
+    SzamlaCreateParams.Bejovo = c.Bejovo;
+    auto m = Module();
+    m->Open();
+    m->uds_Szamla()->Append();
+    const std::string ctx = "kind " + std::to_string(int(c.Kind)) + (c.Bejovo ? " incoming" : " outgoing");
+    EXPECT_EQ(Field(*m, "IRANY").AsInteger(), c.Irany) << ctx;
+    EXPECT_EQ(Field(*m, "SZAMLACSOPORT_ID").AsInteger(), c.Csoport) << ctx;
+    EXPECT_EQ(Field(*m, "FIZMOD_ID").AsInteger(), c.Fizmod) << ctx;
+    EXPECT_EQ(Field(*m, "SZAMLATIPUS_ID").AsInteger(), 1) << ctx;
+    EXPECT_EQ(Field(*m, "LEZARVA").AsInteger(), 0) << ctx;
+    EXPECT_EQ(Field(*m, "CEG_ID").AsInteger(), FirmID) << ctx;
+    EXPECT_EQ(Field(*m, "SZ_KELTE").AsDateTime().ToQDate(), QDate(Year, 6, 15)) << ctx;
+    EXPECT_EQ(Field(*m, "TETELTIZEDES").AsInteger(), 2) << ctx; // HUF items to fillér
+    if (c.Kind == TSzamlaClass::scProforma) {
+      EXPECT_EQ(m->CAndFDataFags, (TCommentAndFooterDataFlags{TCommentAndFooterDataFlag::cfUtalasos,
+                                                              TCommentAndFooterDataFlag::cfProforma}));
+    } else if (c.Kind == TSzamlaClass::scSzamla && !c.Bejovo) {
+      EXPECT_EQ(m->CAndFDataFags, TCommentAndFooterDataFlags{TCommentAndFooterDataFlag::cfKp});
+    }
+    m->uds_Szamla()->Cancel();
+  }
+}
+
+TEST_F(DmSzamla, CreationRecordHoldsForOneModule)
+{
+  SzamlaCreateParams.Bejovo = true;
+  SzamlaCreateParams.SzamlaClass = TSzamlaClass::scProforma;
+  auto first = Module();
+  auto second = Module();
+  EXPECT_TRUE(first->Bejovo);
+  EXPECT_EQ(first->SzamlaClass, TSzamlaClass::scProforma);
+  EXPECT_FALSE(second->Bejovo);
+  EXPECT_EQ(second->SzamlaClass, TSzamlaClass::scSzamla);
+}
+
+// Lines typed through the module; the database's header totals must be the sums of what the
+// client's arithmetic gives for the same lines.
+TEST_F(DmSzamla, DatabaseTotalsEqualClientArithmetic)
+{
+  struct Line
+  {
+    const char *Fogyar, *Kedvezmeny, *Mennyiseg;
+    int Afa;
+    bool Adhato;
+  } lines[] = {
+      {"1000", "10", "3", 9, true}, {"0.125", "0", "1", 5, true},  {"333.33", "3.5", "7", 7, true},
+      {"600", "0", "-1", 9, false}, {"-0.125", "0", "1", 6, true}, {"0.004", "0", "1", 9, true},
+      {"19.99", "12.5", "2.5", 9, true},
+  };
+  auto m = Module();
+  NewInvoice(*m);
+  m->uds_Szamla()->Edit();
+  Field(*m, "KEDVEZMENY").SetAsCurrency(C("5")); // the partner's discount enters discountable lines
+  m->PostSzamla(true, false);
+  Currency netto, afa, brutto;
+  const std::pair<int, long double> kulcs[] = {{9, 27}, {7, 18}, {6, 5}, {5, 0}};
+  auto pct = [&](int AId) {
+    for (const auto &[id, p] : kulcs)
+      if (id == AId)
+        return p;
+    return 0.0L;
+  };
+  for (const Line &l : lines) {
+    AddLine(*m, l.Fogyar, l.Kedvezmeny, l.Mennyiseg, l.Afa, l.Adhato);
+    const Currency szlaAr = TSzamlaTetelCalc::SzlaAr(false, C(l.Fogyar), C(l.Kedvezmeny), l.Adhato, C("5"), 2);
+    const Currency n = TSzamlaTetelCalc::Netto(C(l.Mennyiseg), szlaAr, 2);
+    const Currency a = TSzamlaTetelCalc::Afa(pct(l.Afa), false, n, 2);
+    EXPECT_EQ(m->uds_TETELEK()->FieldByName(QStringLiteral("NETTO")).AsCurrency(), n) << l.Fogyar;
+    EXPECT_EQ(m->uds_TETELEK()->FieldByName(QStringLiteral("AFA")).AsCurrency(), a) << l.Fogyar;
+    netto += n;
+    afa += a;
+    brutto += TSzamlaTetelCalc::Brutto(n, a, 2);
+  }
+  m->Commit();
+  const int id = Field(*m, "SZAMLA_ID").AsInteger();
+  const QString where = QStringLiteral(" from SZAMLAK where SZAMLA_ID = %1").arg(id);
+  EXPECT_EQ(Money(QStringLiteral("select NETTO") + where), netto);
+  EXPECT_EQ(Money(QStringLiteral("select AFA") + where), afa);
+  EXPECT_EQ(Money(QStringLiteral("select BRUTTO") + where), brutto);
+  EXPECT_EQ(Money(QStringLiteral("select FIZETENDO") + where), brutto);
+  // A deleted line leaves the totals at once.
+  const Currency last = m->uds_TETELEK()->FieldByName(QStringLiteral("BRUTTO")).AsCurrency();
+  m->uds_TETELEK()->Delete();
+  m->Commit();
+  EXPECT_EQ(Money(QStringLiteral("select BRUTTO") + where), brutto - last);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLAK S where S.BRUTTO <> (select coalesce(sum(T.BRUTTO), 0) "
+                               "from SZAMLATETELEK T where T.SZAMLA_ID = S.SZAMLA_ID and T.SAJAT = 1)")),
+            0);
+}
+
+TEST_F(DmSzamla, SettlementsKeepSettledAmountAndPercent)
+{
+  auto m = Module();
+  NewInvoice(*m);
+  AddLine(*m, "100", "0", "1", 5); // 100 net, 0 VAT
+  m->PostSzamla(true, false);
+  ASSERT_EQ(Field(*m, "FIZETENDO").AsCurrency(), C("100"));
+  zef::TzefDataSet &k = *m->uds_KIEGYENLITESEK();
+  k.Append();
+  EXPECT_EQ(k.FieldByName(QStringLiteral("OSSZEG")).AsCurrency(), C("100")); // the open amount
+  k.FieldByName(QStringLiteral("OSSZEG")).SetAsCurrency(C("99.995"));
+  k.Post();
+  m->Commit();
+  m->uds_Szamla()->RefreshRecord();
+  EXPECT_EQ(Field(*m, "KIEGYENLITVE").AsCurrency(), C("99.995"));
+  EXPECT_EQ(m->KiegyenlitvePercent(), 99);
+  // The next proposal is what is left; zero and the wrong sign are refused.
+  k.Append();
+  EXPECT_EQ(k.FieldByName(QStringLiteral("OSSZEG")).AsCurrency(), C("0.005"));
+  k.FieldByName(QStringLiteral("OSSZEG")).SetAsCurrency(Currency());
+  try {
+    k.Post();
+    ADD_FAILURE() << "a zero settlement was posted";
+  } catch (const EORVENAException &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("A kiegyenlítés összege nem lehet nulla!"));
+  }
+  k.FieldByName(QStringLiteral("OSSZEG")).SetAsCurrency(C("-1"));
+  try {
+    k.Post();
+    ADD_FAILURE() << "a settlement of the wrong sign was posted";
+  } catch (const EORVENAException &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("A kiegyenlítés előjelének meg kell egyeznie a számla fizetendő előjelével!"));
+  }
+  k.Cancel();
+  // A settlement in euro is converted to forints by its rate.
+  AddCurrencies();
+  k.Append();
+  k.FieldByName(QStringLiteral("PENZNEM_ID")).SetAsInteger(2);
+  k.FieldByName(QStringLiteral("ARFOLYAM")).SetAsCurrency(C("400"));
+  k.FieldByName(QStringLiteral("OSSZEG")).SetAsCurrency(C("0.01"));
+  k.Post();
+  m->Commit();
+  m->uds_Szamla()->RefreshRecord();
+  EXPECT_EQ(Field(*m, "KIEGYENLITVE").AsCurrency(), C("103.995"));
+  EXPECT_EQ(m->KiegyenlitvePercent(), 103);
+}
+
+TEST_F(DmSzamla, TypeChangeRepricesLinesAndTotals)
+{
+  auto m = Module();
+  NewInvoice(*m);
+  AddLine(*m, "1000", "0", "2", 9);
+  m->PostSzamla(true, false);
+  ASSERT_EQ(Field(*m, "AFA").AsCurrency(), C("540"));
+  m->uds_Szamla()->Edit();
+  Field(*m, "SZAMLATIPUS_ID").SetAsInteger(2); // EU-exempt: rate -20, no VAT
+  m->PostSzamla(true, false);
+  m->uds_TETELEK()->Refresh();
+  EXPECT_EQ(m->uds_TETELEK()->FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger(), -20);
+  EXPECT_EQ(m->uds_TETELEK()->FieldByName(QStringLiteral("AFA")).AsCurrency(), Currency());
+  EXPECT_EQ(Field(*m, "AFA").AsCurrency(), Currency());
+  EXPECT_EQ(Field(*m, "BRUTTO").AsCurrency(), C("2000"));
+  EXPECT_TRUE(m->CAndFDataFags.count(TCommentAndFooterDataFlag::cfEU));
+}
+
+TEST_F(DmSzamla, RateBelowOneBecomesOneAndRepricesItems)
+{
+  AddCurrencies();
+  auto m = Module();
+  NewInvoice(*m);
+  m->uds_Szamla()->Edit();
+  Field(*m, "PENZNEM_ID").SetAsInteger(2);
+  Field(*m, "ARFOLYAM").SetAsCurrency(C("400"));
+  m->PostSzamla(true, false);
+  AddLine(*m, "10", "0", "1", 9);
+  m->PostSzamla(true, false);
+  m->uds_Szamla()->Edit();
+  Field(*m, "ARFOLYAM").SetAsCurrency(C("0.5"));
+  m->PostSzamla(true, false);
+  EXPECT_EQ(Field(*m, "ARFOLYAM").AsCurrency(), C("1"));
+  m->uds_TETELEK()->Refresh();
+  // 10 euro at 400 is 4000 at the new rate of 1.
+  EXPECT_EQ(m->uds_TETELEK()->FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), C("4000"));
+  EXPECT_EQ(Field(*m, "NETTO").AsCurrency(), C("4000"));
+}
+
+TEST_F(DmSzamla, HeaderAndNamedDiscountsEnterDiscountableLines)
+{
+  Exec("insert into KEDVEZMENYEK (KEDVEZMENY_ID, MEGNEVEZES, KEDVEZMENYSZAZ) values (1, 'Törzsvevő', 3)");
+  Exec("insert into P_KEDVEZMENYEK (PARTNER_ID, KEDVEZMENY_ID) values (900, 1)");
+  auto m = Module();
+  NewInvoice(*m);
+  AddLine(*m, "1000", "0", "1", 5, true);
+  AddLine(*m, "1000", "0", "1", 5, false);
+  m->LoadPartnerKedvezmenyek(zef::Variant(), zef::Variant());
+  m->PostSzamla(true, false);
+  EXPECT_EQ(Field(*m, "KEDVEZMENY_DISCOUNT").AsCurrency(), C("3"));
+  EXPECT_EQ(Field(*m, "NETTO").AsCurrency(), C("1970")); // 970 + 1000
+  m->uds_Szamla()->Edit();
+  Field(*m, "KEDVEZMENY").SetAsCurrency(C("10"));
+  m->PostSzamla(true, false);
+  EXPECT_EQ(m->KedvezmenyFull(), C("13"));
+  EXPECT_EQ(Field(*m, "NETTO").AsCurrency(), C("1870"));
+}
+
+TEST_F(DmSzamla, ItemRefusals)
+{
+  // Advance invoices need the word in the description, whatever its case.
+  auto m = Module();
+  m->Eloleg = true;
+  NewInvoice(*m);
+  EXPECT_EQ(Field(*m, "ELOLEG").AsInteger(), 1);
+  zef::TzefDataSet &t = *m->uds_TETELEK();
+  t.Append();
+  EXPECT_EQ(t.FieldByName(QStringLiteral("MEGNEVEZES")).AsString(), QStringLiteral("Előleg"));
+  t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Foglaló"));
+  t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(C("100"));
+  try {
+    t.Post();
+    ADD_FAILURE() << "an advance line without the word was posted";
+  } catch (const EORVENAException &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Előleg számla esetén a tételnek tartalmaznia kell az előleg szót!"));
+  }
+  t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("2. ELŐLEG részlet"));
+  EXPECT_NO_THROW(t.Post());
+  // An invoice price without a list price.
+  t.Append();
+  t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("előleg"));
+  t.FieldByName(QStringLiteral("SZLA_AR")).SetAsCurrency(C("5"));
+  t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(Currency());
+  t.FieldByName(QStringLiteral("SZLA_AR")).SetAsCurrency(C("5"));
+  EXPECT_THROW(t.Post(), EORVENAException);
+  t.Cancel();
+}
+
+TEST_F(DmSzamla, AdvanceDeductionLine)
+{
+  // A closed, settled advance of net 1000 of which 400 was used.
+  Controller->ExecSQL(QStringLiteral(
+      "insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, SZAMLATIPUS_ID, PENZNEM_ID, PARTNER_ID, PARTNERVALTOZAT_ID, PCIM_ID, "
+      "PCIMVALTOZAT_ID, FIZMOD_ID, SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO, FORMATUM_ID, NYELV1_ID, LEZARVA, TELEPHELY_ID, "
+      "ELOLEG, FELHASZNALTELOLEG, UTOLAGOSROGZITES, TETELTIZEDES) values (500, %1, %2, 1, 1, 900, 0, 900, 0, 2, "
+      "current_date, current_date, current_date, 1, 1, 0, %3, 1, 400, 1, 2)")
+                          .arg(FirmID).arg(Year).arg(TelephelyID));
+  Exec("insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, FOGYAR, SZLA_AR, MENNYISEG, "
+       "MEEGYS_ID, NETTO, AFA, BRUTTO, FKVSZ) values (gen_id(GEN_SZAMLATETEL_ID, 1), 500, 'Előleg', 9, 1000, 1000, 1, 1, "
+       "1000, 270, 1270, '911')");
+  auto m = Module();
+  NewInvoice(*m);
+  m->ElolegSzamlaID = 500;
+  zef::TzefDataSet &t = *m->uds_TETELEK();
+  t.Append();
+  EXPECT_EQ(t.FieldByName(QStringLiteral("MEGNEVEZES")).AsString(), QStringLiteral("Előleg"));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), C("600"));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("MENNYISEG")).AsCurrency(), C("-1"));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger(), 9);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("FKVSZ")).AsString(), QStringLiteral("911"));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("NETTO")).AsCurrency(), C("-600"));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("KEDVEZMENY_ADHATO")).AsInteger(), 0);
+  t.Post();
+  EXPECT_EQ(m->ElolegSzamlaID, 0); // consumed by the one line
+}
+
+TEST_F(DmSzamla, CorrectionQuantityIsBoundedByTheCorrectedLine)
+{
+  auto m = Module();
+  NewInvoice(*m);
+  AddLine(*m, "100", "0", "5", 9);
+  const int corrected = m->uds_TETELEK()->FieldByName(QStringLiteral("SZAMLATETEL_ID")).AsInteger();
+  m->uds_Szamla()->Edit();
+  Field(*m, "SZAMLAJELLEG_ID").SetAsInteger(3);
+  m->PostSzamla(true, false);
+  zef::TzefDataSet &t = *m->uds_TETELEK();
+  t.Append();
+  t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Helyesbítés"));
+  t.FieldByName(QStringLiteral("ELLENTETEL_ID")).SetAsInteger(corrected);
+  t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(C("100"));
+  t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(C("-6"));
+  try {
+    t.Post();
+    ADD_FAILURE() << "a correction beyond the corrected quantity was posted";
+  } catch (const EOrvenaCorrectedQuatityException &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("A mennyiség nem lehet kisebb, mint -5!"));
+  }
+  t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(C("-5"));
+  EXPECT_NO_THROW(t.Post());
+}
+
+TEST_F(DmSzamla, TypedPriceWithAndWithoutPromotions)
+{
+  auto m = Module();
+  NewInvoice(*m);
+  zef::TzefDataSet &t = *m->uds_TETELEK();
+  t.Append();
+  t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Áru"));
+  t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(C("100"));
+  t.FieldByName(QStringLiteral("SZLA_AR")).SetAsCurrency(C("90"));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), C("90"));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("KEDVEZMENY")).AsCurrency(), Currency());
+  EXPECT_EQ(t.FieldByName(QStringLiteral("KEDVEZMENY_ADHATO")).AsInteger(), 0);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("NETTO")).AsCurrency(), C("90"));
+  m->Akcio_Visible = true;
+  m->TermekTorzsAr = C("100");
+  t.FieldByName(QStringLiteral("SZLA_AR")).SetAsCurrency(C("80"));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), C("100"));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("KEDVEZMENY")).AsCurrency(), C("20"));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("SZLA_AR")).AsCurrency(), C("80"));
+  t.Cancel();
+}
+
+TEST_F(DmSzamla, ProductFillInTakesPriceThroughTheHook)
+{
+  Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, SZAMLANEV, CIKKSZAM, "
+                                     "AFAKULCS_ID, FOGYAR, BESZAR, MEEGYS1_ID) values (77, %1, 'Csavar', 'Csavar M6', "
+                                     "'CS-6', 7, 12.5, 8, 1)")
+                          .arg(FirmID));
+  auto m = Module();
+  NewInvoice(*m);
+  zef::TzefDataSet &t = *m->uds_TETELEK();
+  t.Append();
+  t.FieldByName(QStringLiteral("TERMEK_ID")).SetAsInteger(77);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("MEGNEVEZES")).AsString(), QStringLiteral("Csavar M6"));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger(), 7);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), C("12.5"));
+  t.Cancel();
+  // The products module's pricing replaces the default through the one hook.
+  auto old = Tdm_SZAMLA::GetAr();
+  Tdm_SZAMLA::GetAr() = [](const TSzamlaArKeres &AK) { return AK.TermekID.AsInteger() == 77 ? C("11") : Currency(); };
+  t.Append();
+  t.FieldByName(QStringLiteral("TERMEK_ID")).SetAsInteger(77);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), C("11"));
+  t.Cancel();
+  Tdm_SZAMLA::GetAr() = old;
+}
+
+} // namespace
