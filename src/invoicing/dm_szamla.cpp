@@ -214,10 +214,12 @@ void Tdm_SZAMLA::BuildSzamla()
   zef::TzefFiredacQuery &q = *FSzamla;
   q.SetCommonParams(ShellSQLStore().CommonParams());
   q.SetSQL(QString::fromLatin1(kSzamlaSelect) +
-           QStringLiteral("where S.CEG_ID = :CURRENT_CEG_ID and S.TELEPHELY_ID = coalesce(nullif(:TELEPHELY_ID, -1), "
-                          "S.TELEPHELY_ID) and coalesce(S.PARTNER_ID, 0) = coalesce(:SZAMLAPARTNER_ID, "
-                          "coalesce(S.PARTNER_ID, 0)) and S.PENZNEM_ID = coalesce(:SZAMLAPENZNEM_ID, S.PENZNEM_ID) "
-                          "and S.SZAMLATIPUS_ID = coalesce(:ELOLEGSZAMLATIPUS_ID, S.SZAMLATIPUS_ID) "
+           QStringLiteral("where S.CEG_ID = :CURRENT_CEG_ID and (cast(:TELEPHELY_ID as integer) = -1 or "
+                          "S.TELEPHELY_ID = cast(:TELEPHELY_ID as integer)) "
+                          "and (cast(:SZAMLAPARTNER_ID as integer) is null or S.PARTNER_ID = cast(:SZAMLAPARTNER_ID as integer)) "
+                          "and (cast(:SZAMLAPENZNEM_ID as integer) is null or S.PENZNEM_ID = cast(:SZAMLAPENZNEM_ID as integer)) "
+                          "and (cast(:ELOLEGSZAMLATIPUS_ID as integer) is null or "
+                          "S.SZAMLATIPUS_ID = cast(:ELOLEGSZAMLATIPUS_ID as integer)) "
                           "order by S.SZ_KELTE, S.SZAMLA_ID"));
   q.KeyFields = QStringLiteral("SZAMLA_ID");
   q.Transaction = FTrSzamla.get();
@@ -283,7 +285,17 @@ void Tdm_SZAMLA::BuildSzamla()
       if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(name)))
         f->Required = false;
   };
-  q.OnNewRecord = [this](zef::TzefDataSet &ADS) { NewSzamla(ADS); };
+  q.OnNewRecord = [this](zef::TzefDataSet &ADS) {
+    // The defaults are not edits: the field rules wait until they are in place.
+    ++FNewRecord;
+    try {
+      NewSzamla(ADS);
+    } catch (...) {
+      --FNewRecord;
+      throw;
+    }
+    --FNewRecord;
+  };
   q.BeforePost = [this](zef::TzefDataSet &ADS) {
     if (fld(ADS, "SZAMLA_ID").IsNull())
       fld(ADS, "SZAMLA_ID").SetAsInteger(int(FController->GetNextGeneratorValue(QStringLiteral("GEN_SZAMLA_ID"))));
@@ -332,7 +344,17 @@ void Tdm_SZAMLA::BuildTetelek()
       EditSzamla();
     }
   };
-  q.OnNewRecord = [this](zef::TzefDataSet &ADS) { NewTetel(ADS); };
+  q.OnNewRecord = [this](zef::TzefDataSet &ADS) {
+    // The defaults are not edits: the field rules wait until they are in place.
+    ++FNewRecord;
+    try {
+      NewTetel(ADS);
+    } catch (...) {
+      --FNewRecord;
+      throw;
+    }
+    --FNewRecord;
+  };
   q.BeforePost = [this](zef::TzefDataSet &ADS) { CheckTetel(ADS); };
 
   fc_TETELEK = std::make_unique<zef::TzefFieldChange>();
@@ -353,7 +375,7 @@ void Tdm_SZAMLA::BuildKiegyenlitesek()
   q.SetCommonParams(ShellSQLStore().CommonParams());
   // The settlements of the pro-forma an invoice was made from stand for its own.
   q.SetSQL(QStringLiteral("select K.*, PN.DEVIZANEM from KIEGYENLITESEK K left join PENZNEMEK PN on "
-                          "PN.PENZNEM_ID = K.PENZNEM_ID where K.SZAMLA_ID = coalesce(:PROFORMASZAMLA_ID, :SZAMLA_ID) "
+                          "PN.PENZNEM_ID = K.PENZNEM_ID where K.SZAMLA_ID = coalesce(cast(:PROFORMASZAMLA_ID as integer), cast(:SZAMLA_ID as integer)) "
                           "order by K.DATUM, K.KIEGYENLITES_ID"));
   q.KeyFields = QStringLiteral("KIEGYENLITES_ID");
   q.Transaction = FTrSzamla.get();
@@ -367,7 +389,17 @@ void Tdm_SZAMLA::BuildKiegyenlitesek()
       if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(name)))
         f->Required = false;
   };
-  q.OnNewRecord = [this](zef::TzefDataSet &ADS) { NewKiegyenlites(ADS); };
+  q.OnNewRecord = [this](zef::TzefDataSet &ADS) {
+    // The defaults are not edits: the field rules wait until they are in place.
+    ++FNewRecord;
+    try {
+      NewKiegyenlites(ADS);
+    } catch (...) {
+      --FNewRecord;
+      throw;
+    }
+    --FNewRecord;
+  };
   q.BeforePost = [this](zef::TzefDataSet &ADS) { CheckKiegyenlites(ADS); };
   // The header's settled amount is the database's: read it again.
   q.AfterPost = [this](zef::TzefDataSet &) {
@@ -476,6 +508,13 @@ void Tdm_SZAMLA::NewSzamla(zef::TzefDataSet &ADS)
   fld(ADS, "ONSZAMLA").SetAsInteger(0);
   fld(ADS, "EGYEDI_CANDF").SetAsInteger(0);
   fld(ADS, "EV").SetAsInteger(firm.CurrentFirmYear);
+  fld(ADS, "CEGVALTOZAT_ID").SetAsInteger(0);
+  fld(ADS, "TELEPHELYVALTOZAT_ID").SetAsInteger(0);
+  fld(ADS, "DISCOUNT_VISIBLE").SetAsInteger(1);
+  fld(ADS, "KAMATMOD_ID").SetAsInteger(2);
+  fld(ADS, "SZAMLAVERSION").SetAsInteger(2);
+  fld(ADS, "STORNOZOTT").SetAsInteger(0);
+  fld(ADS, "KEDVEZMENY_DISCOUNT").SetAsCurrency(Currency());
   fld(ADS, "IRANY").SetAsInteger(Bejovo ? 1 : -1);
   fld(ADS, "SZAMLACSOPORT_ID").SetAsInteger(SzamlaClass == TSzamlaClass::scEloleg ? 1 : int(SzamlaClass) + 1);
   fld(ADS, "SZAMLATIPUS_ID").SetAsInteger(1);
@@ -531,6 +570,8 @@ void Tdm_SZAMLA::NewSzamla(zef::TzefDataSet &ADS)
 
 void Tdm_SZAMLA::OnSzamlaField(const QString &AField, const Variant &AOld, const Variant &ANew)
 {
+  if (FNewRecord)
+    return;
   zef::TzefDataSet &h = *FSzamla;
   const bool editing = h.IsEditing();
   const bool inEdit = h.State() == zef::TDataSetState::dsEdit;
@@ -555,11 +596,16 @@ void Tdm_SZAMLA::OnSzamlaField(const QString &AField, const Variant &AOld, const
                              {QStringLiteral("PENZNEM_ID")}, {ANew}));
   } else if (AField == u"ARFOLYAM") {
     if (!ANew.IsNull() && inEdit && ANew.AsCurrency() < Currency(1)) {
+      // The items go from the rate before the typed one to 1 when the watcher comes back.
+      if (FArfolyamElotte.IsEmpty())
+        FArfolyamElotte = AOld;
       fld(h, "ARFOLYAM").SetAsCurrency(Currency(1));
-      return; // the watcher comes back with the value set
+      return;
     }
-    if (inEdit && changed)
-      ChangeArfolyam(AOld, ANew);
+    const Variant old = FArfolyamElotte.IsEmpty() ? AOld : FArfolyamElotte;
+    FArfolyamElotte = Variant();
+    if (inEdit && !Variant::SameValue(old, ANew))
+      ChangeArfolyam(old, ANew);
   } else if (AField == u"FIZMOD_ID") {
     if (!editing)
       return;
@@ -821,6 +867,8 @@ void Tdm_SZAMLA::NewTetel(zef::TzefDataSet &ADS)
 
 void Tdm_SZAMLA::OnTetelField(const QString &AField, const Variant &AOld, const Variant &ANew)
 {
+  if (FNewRecord && AField != u"TERMEK_ID" && AField != u"ELOLEGSZAMLA_ID")
+    return;
   zef::TzefDataSet &t = *FTetelek;
   if (!t.IsEditing())
     return;
@@ -934,6 +982,9 @@ void Tdm_SZAMLA::ElolegLevonas(const Variant &AElolegID)
   fld(t, "FKVSZ").SetValue(fld(*e, "FKVSZ").Value());
   fld(t, "FOGYAR").SetAsCurrency(TSzamlaTetelCalc::ElolegMaradek(curOf(*e, "NETTO"), curOf(*e, "FELHASZNALTELOLEG")));
   fld(t, "MENNYISEG").SetAsCurrency(Currency(-1));
+  fld(t, "MENNYISEG_ALAP").SetAsCurrency(Currency(-1));
+  CalcTetelSzlaAr();
+  CalcTetelNetto();
 }
 
 void Tdm_SZAMLA::TermekRule(const Variant &ATermekID)
@@ -979,6 +1030,8 @@ void Tdm_SZAMLA::TermekRule(const Variant &ATermekID)
     // The price found is the list price the discounts work from.
     fld(t, "FOGYAR").SetAsCurrency(GetAr()(k));
   }
+  CalcTetelSzlaAr();
+  CalcTetelNetto();
 }
 
 void Tdm_SZAMLA::CheckTetel(zef::TzefDataSet &ADS)
@@ -1032,6 +1085,8 @@ void Tdm_SZAMLA::NewKiegyenlites(zef::TzefDataSet &ADS)
 
 void Tdm_SZAMLA::OnKiegyenlitesField(const QString &, const Variant &AOld, const Variant &ANew)
 {
+  if (FNewRecord)
+    return;
   zef::TzefDataSet &k = *FKiegyenlitesek;
   zef::TzefDataSet &h = *FSzamla;
   if (!k.IsEditing() || ANew.IsNull() || Variant::SameValue(AOld, ANew))

@@ -193,6 +193,8 @@ private:
   std::unique_ptr<TKeszletkezeles> FKeszletkezeles;
   int FKiegyenlitesIrany = 0;
   int FTetelRetry = 0;
+  int FNewRecord = 0;
+  zef::Variant FArfolyamElotte; // the rate a typed rate below 1 replaced
 };
 
 extern QObject *dm_SZAMLA;

@@ -5,7 +5,9 @@
 #include "registers/registerstestdb.h"
 
 #include "common/appconfig.h"
+#include "currencyprinter.h"
 #include "invoicing/dm_szamla.h"
+#include "registers/afa.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/database/zeffield.h"
 
@@ -35,6 +37,9 @@ protected:
                             .arg(FirmID));
     Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values (900, 900, '1011', 'Budapest', 'Fő')");
     BlockID = AddBlock(QStringLiteral("SZ"), 1);
+    TAFA::CreateSzamlatipusAfakulcsok();
+    // Forint lines to the fillér, so that the rounding of every step shows.
+    Exec("update PENZNEMEK set TETELTIZEDES = 2 where PENZNEM_ID = 1");
     TFirmConfig &firm = TFirmConfig::Instance();
     firm.CurrentTelephelyID = TelephelyID;
     firm.CurrentTHKozpont = true;
@@ -96,7 +101,9 @@ protected:
     t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(C(AMennyiseg));
     t.FieldByName(QStringLiteral("KEDVEZMENY")).SetAsCurrency(C(AKedvezmeny));
     t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(C(AFogyar));
+    const zef::Variant id = t.FieldByName(QStringLiteral("SZAMLATETEL_ID")).Value();
     t.Post();
+    t.Locate(QStringLiteral("SZAMLATETEL_ID"), id); // the detail is read again after an insert
   }
 
   static zef::TzefField &Field(Tdm_SZAMLA &AM, const char *AName)

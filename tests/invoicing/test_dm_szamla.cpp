@@ -99,8 +99,8 @@ TEST_F(DmSzamla, DatabaseTotalsEqualClientArithmetic)
     const Currency szlaAr = TSzamlaTetelCalc::SzlaAr(false, C(l.Fogyar), C(l.Kedvezmeny), l.Adhato, C("5"), 2);
     const Currency n = TSzamlaTetelCalc::Netto(C(l.Mennyiseg), szlaAr, 2);
     const Currency a = TSzamlaTetelCalc::Afa(pct(l.Afa), false, n, 2);
-    EXPECT_EQ(m->uds_TETELEK()->FieldByName(QStringLiteral("NETTO")).AsCurrency(), n) << l.Fogyar;
-    EXPECT_EQ(m->uds_TETELEK()->FieldByName(QStringLiteral("AFA")).AsCurrency(), a) << l.Fogyar;
+    EXPECT_EQ(m->uds_TETELEK()->FieldByName(QStringLiteral("NETTO")).AsCurrency().ToString(), n.ToString()) << l.Fogyar;
+    EXPECT_EQ(m->uds_TETELEK()->FieldByName(QStringLiteral("AFA")).AsCurrency().ToString(), a.ToString()) << l.Fogyar;
     netto += n;
     afa += a;
     brutto += TSzamlaTetelCalc::Brutto(n, a, 2);
@@ -247,13 +247,19 @@ TEST_F(DmSzamla, ItemRefusals)
   }
   t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("2. ELŐLEG részlet"));
   EXPECT_NO_THROW(t.Post());
-  // An invoice price without a list price.
+  // An invoice price typed for a promotion partner on a product without a master price.
+  m->Akcio_Visible = true;
+  m->TermekTorzsAr = Currency();
   t.Append();
   t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("előleg"));
   t.FieldByName(QStringLiteral("SZLA_AR")).SetAsCurrency(C("5"));
-  t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(Currency());
-  t.FieldByName(QStringLiteral("SZLA_AR")).SetAsCurrency(C("5"));
-  EXPECT_THROW(t.Post(), EORVENAException);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), Currency());
+  try {
+    t.Post();
+    ADD_FAILURE() << "an invoice price without a list price was posted";
+  } catch (const EORVENAException &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Ha a kedvezményes összeg nagyobb, mint 0, akkor a nettó egységár nem lehet 0!"));
+  }
   t.Cancel();
 }
 
@@ -335,8 +341,8 @@ TEST_F(DmSzamla, TypedPriceWithAndWithoutPromotions)
 TEST_F(DmSzamla, ProductFillInTakesPriceThroughTheHook)
 {
   Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, SZAMLANEV, CIKKSZAM, "
-                                     "AFAKULCS_ID, FOGYAR, BESZAR, MEEGYS1_ID) values (77, %1, 'Csavar', 'Csavar M6', "
-                                     "'CS-6', 7, 12.5, 8, 1)")
+                                     "AFAKULCS_ID, FOGYAR, BESZAR, MEEGYS1_ID, MODOSITOTTA_ID) values (77, %1, 'Csavar', "
+                                     "'Csavar M6', 'CS-6', 7, 12.5, 8, 1, 1)")
                           .arg(FirmID));
   auto m = Module();
   NewInvoice(*m);
