@@ -1419,7 +1419,7 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
     try {
       if (!FController->IsTransactionActive(FTrWait.get()))
         FController->StartTransaction(FTrWait.get());
-      FController->ExecProc(QStringLiteral("SP_SZAMLALEZAR"), {QStringLiteral("OUT_BIZONYLATSZAM")},
+      FController->ExecProc(QStringLiteral("SP_SZAMLALEZAR"), {},
                             {QStringLiteral("IN_SZAMLA_ID"), QStringLiteral("IN_SENDUTOLAGOS")},
                             {id, Variant(int16_t(SendUtolagos ? 1 : 0))}, FTrWait.get(),
                             zef::TzefTransactionEnd::deNone);
