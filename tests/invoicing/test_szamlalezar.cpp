@@ -285,21 +285,24 @@ TEST_F(SzamlaLezar, ConcurrentClosingNumbersWithoutGaps)
   std::vector<std::unique_ptr<Tdm_SZAMLA>> modules;
   std::vector<std::vector<int>> ids(kConnections);
   TAFA::KulcsCurrency(9, false); // the rate list is loaded once, before the threads
+  // The invoices and their lines in one statement: one commit instead of hundreds.
+  const int first = Value("select gen_id(GEN_SZAMLA_ID, 0) from RDB$DATABASE").AsInteger() + 1;
+  Controller->ExecScriptSQL(QStringLiteral(
+      "set term ^ ;\nexecute block as declare i integer = 0; declare id integer; begin\n"
+      "while (i < %1) do begin\n"
+      "  id = gen_id(GEN_SZAMLA_ID, 1);\n"
+      "  insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, SZAMLATIPUS_ID, PENZNEM_ID, PARTNER_ID, PARTNERVALTOZAT_ID, PCIM_ID, "
+      "PCIMVALTOZAT_ID, FIZMOD_ID, SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO, FORMATUM_ID, NYELV1_ID, TELEPHELY_ID) values (:id, %2, "
+      "%3, 1, 1, 900, 0, 900, 0, 2, '%3-06-15', '%3-06-15', '%3-06-15', 1, 1, %4);\n"
+      "  insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, FOGYAR, SZLA_AR, MENNYISEG, "
+      "MEEGYS_ID, NETTO, AFA, BRUTTO) values (gen_id(GEN_SZAMLATETEL_ID, 1), :id, 'Áru', 9, 10, 10, 1, 1, 10, 2.7, 12.7);\n"
+      "  i = i + 1;\nend\nend^\nset term ; ^\n")
+                                .arg(kConnections * kPerConnection).arg(FirmID).arg(Year).arg(TelephelyID),
+                            nullptr, true);
   for (int c = 0; c < kConnections; ++c) {
     controllers.push_back(server ? Db.ConnectServer() : Db.Connect());
-    for (int i = 0; i < kPerConnection; ++i) {
-      const int id = Value("select gen_id(GEN_SZAMLA_ID, 1) from RDB$DATABASE").AsInteger();
-      Controller->ExecSQL(QStringLiteral(
-          "insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, SZAMLATIPUS_ID, PENZNEM_ID, PARTNER_ID, PARTNERVALTOZAT_ID, "
-          "PCIM_ID, PCIMVALTOZAT_ID, FIZMOD_ID, SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO, FORMATUM_ID, NYELV1_ID, TELEPHELY_ID) "
-          "values (%1, %2, %3, 1, 1, 900, 0, 900, 0, 2, '%3-06-15', '%3-06-15', '%3-06-15', 1, 1, %4)")
-                              .arg(id).arg(FirmID).arg(Year).arg(TelephelyID));
-      Controller->ExecSQL(QStringLiteral("insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, "
-                                         "FOGYAR, SZLA_AR, MENNYISEG, MEEGYS_ID, NETTO, AFA, BRUTTO) values "
-                                         "(gen_id(GEN_SZAMLATETEL_ID, 1), %1, 'Áru', 9, 10, 10, 1, 1, 10, 2.7, 12.7)")
-                              .arg(id));
-      ids[size_t(c)].push_back(id);
-    }
+    for (int i = 0; i < kPerConnection; ++i)
+      ids[size_t(c)].push_back(first + c * kPerConnection + i);
     modules.push_back(Module(controllers.back().get()));
     modules.back()->Open();
   }
