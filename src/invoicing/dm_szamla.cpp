@@ -7,6 +7,7 @@
 #include "common/firmconfig.h"
 #include "registers/afa.h"
 #include "registers/kerekit.h"
+#include "registers/partnervalidator.h"
 #include "shell/shellsql.h"
 
 #include "zef/common/zefexception.h"
@@ -1186,6 +1187,35 @@ QString Tdm_SZAMLA::GetCloseQuestion()
   return s.isEmpty() ? QStringLiteral("Valóban lezárja?") : s + QStringLiteral("\r\n\r\nValóban lezárja?");
 }
 
+bool Tdm_SZAMLA::PartnerValid(QString &OMessage)
+{
+  zef::TzefDataSet &h = *FSzamla;
+  std::unique_ptr<zef::TzefDataSet> p =
+      NamedRows(QStringLiteral("Szamla\\szamla_validate"), {QStringLiteral("SZAMLA_ID"), QStringLiteral("IN_CEGADAT")},
+                {fld(h, "SZAMLA_ID").Value(), Variant(int16_t(boolOf(h, "ONSZAMLA") ? 1 : 0))});
+  if (p->IsEmpty())
+    return true;
+  TPartnerValidator v;
+  v.Kepviselo = strOf(*p, "KEPVISELO");
+  v.Adoszam = strOf(*p, "ADOSZAM").trimmed();
+  v.EUAdoszam = strOf(*p, "EUADOSZAM").trimmed();
+  v.CsoportAdoszam = strOf(*p, "CSOPADOSZAM").trimmed();
+  v.IdegenAdoszam = strOf(*p, "ADOSZAM_IDEGEN").trimmed();
+  v.EVallRegSzam = strOf(*p, "VALLIGSZAM").trimmed();
+  v.OrszagID = fld(*p, "ORSZAG_ID").Value();
+  v.Irsz = strOf(*p, "IRSZAM");
+  v.Helyseg = strOf(*p, "HELYSEG");
+  v.Utca = strOf(*p, "UTCA");
+  v.SetKozterJelleg(strOf(*p, "KOZTERJELLEG"));
+  v.Hazszam = strOf(*p, "HAZSZAM");
+  v.Epulet = strOf(*p, "EPULET");
+  v.Lepcsohaz = strOf(*p, "LEPCSOHAZ");
+  v.Emelet = strOf(*p, "EMELET");
+  v.Ajto = strOf(*p, "AJTO");
+  v.Szamlatipus = fld(h, "SZAMLATIPUS_ID").Value();
+  return v.Validate(intOf(*p, "JELLEG"), boolOf(h, "MAGAN"), OMessage, false);
+}
+
 bool Tdm_SZAMLA::SzamlaLezar()
 {
   QString info, message;
@@ -1345,9 +1375,9 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
     }
   }
   // 14.
-  if ((!bejovo || boolOf(h, "ONSZAMLA")) && PartnerCheck) {
+  if (!bejovo || boolOf(h, "ONSZAMLA")) {
     QString msg;
-    if (!PartnerCheck(*this, msg)) {
+    if (!(PartnerCheck ? PartnerCheck(*this, msg) : PartnerValid(msg))) {
       OInvoiceInfo = GetSzamlaAzonosito();
       OMessage = msg;
       return TSzamlaCloseResult::scrProblem;

@@ -111,7 +111,8 @@ public:
   // nothing and makes no voucher.
   std::function<void(int ASzamlaID, const QString &AReport, TPPrinterParams)> Print;
   std::function<bool(int ASzamlaID, QString &OMessage, TPPrinterParams)> MakePenztarbizonylat;
-  // The partner data check of closing (none: every partner passes).
+  // The partner data check of closing; unset, the partner validator over the invoice's
+  // partner and address versions.
   std::function<bool(Tdm_SZAMLA &, QString &OMessage)> PartnerCheck;
   // Today, for the date checks (the system date unless a caller sets another).
   std::function<zef::TDateTime()> Today;
@@ -176,6 +177,7 @@ private:
   void TermekRule(const zef::Variant &ATermekID);
   TSzamlaCloseResult Lezaras(QString &OInvoiceInfo, QString &OMessage, TPPrinterParams PPrinterParams, int AUjra);
   bool IsKP() const;
+  bool PartnerValid(QString &OMessage);
   zef::TDateTime Ma() const;
   void EditSzamla();
 

@@ -1,6 +1,8 @@
 #pragma once
-// Money in test failures as its decimal text.
+// Money and texts in test failures as text.
 #include "zef/common/currency.h"
+
+#include <QString>
 
 #include <ostream>
 
@@ -10,3 +12,8 @@ inline void PrintTo(const Currency &AValue, std::ostream *AOut)
   *AOut << AValue.ToString().toStdString();
 }
 } // namespace zef
+
+inline void PrintTo(const QString &AValue, std::ostream *AOut)
+{
+  *AOut << '"' << AValue.toStdString() << '"';
+}

@@ -140,6 +140,12 @@ TEST_F(SzamlaLezar, Refusals)
     std::function<void()> Arrange;
     QString Text;
   } cases[] = {
+      {"partner address the validator refuses",
+       [&] {
+         Exec("update PCIMEK set IRSZAM = '12' where PCIM_ID = 900");
+         M->uds_Szamla()->RefreshRecord();
+       },
+       QStringLiteral("Az irányítószám minimális hossza 3!")},
       {"reverse charge without partner tax number",
        [&] {
          Exec("update PARTNEREK set ADOSZAM = null where PARTNER_ID = 900");
@@ -151,6 +157,7 @@ TEST_F(SzamlaLezar, Refusals)
       {"cash desk below its minimum",
        [&] {
          Set("SZAMLATIPUS_ID", zef::Variant(1));
+         Exec("update PCIMEK set IRSZAM = '1011' where PCIM_ID = 900");
          Controller->ExecSQL(QStringLiteral("insert into PENZTARAK (PENZTAR_ID, CEG_ID, TELEPHELY_ID, MEGNEVEZES, "
                                             "PENZNEM_ID, ZAROEGYENLEG, MINIMUM_PENZKESZLET, PENZTAR_NYITASA) values "
                                             "(40, %1, %2, 'Házipénztár', 1, 1300, 50, '%3-01-01')")
@@ -178,6 +185,36 @@ TEST_F(SzamlaLezar, Refusals)
     EXPECT_EQ(Info, M->GetSzamlaAzonosito()) << c.Name;
     EXPECT_EQ(Int(QStringLiteral("select LEZARVA") + Where()), 0) << c.Name;
   }
+}
+
+// A VAT group: another firm with the same group tax number numbers an open block with the
+// same prefix.
+TEST_F(SzamlaLezar, GroupTaxNumberBlocks)
+{
+  Controller->ExecSQL(QStringLiteral("update CEGEK set CSOPADOSZAM = '17781774-5-44' where CEG_ID = %1").arg(FirmID));
+  const int other = Value("select gen_id(GEN_CEG_ID, 1) from RDB$DATABASE").AsInteger();
+  Controller->ExecSQL(QStringLiteral("insert into CEGEK (CEG_ID, CEGNEV, JELLEG, BIZONYLAT_EV, AKTIV, PENZNEM_ID, "
+                                     "AFAFIZETESIMOD_ID, KONYVELESIFORMA_ID, ADOZASIFORMA_ID, PENZFORGALMI, "
+                                     "NEMFOLYOSZAMLASTIZEDES, NAVALLINVOICESEND, CSOPADOSZAM) values (%1, 'Testvér Kft.', "
+                                     "3, %2, 1, 1, 1, 1, 1, 0, 0, 0, '17781774-5-44')")
+                          .arg(other).arg(Year));
+  Controller->ExecSQL(QStringLiteral("insert into BIZONYLATSZAMOK (BIZONYLATSZAM_ID, CEG_ID, EV, BIZONYLATTIPUS_ID, "
+                                     "KEZDOSORSZAM, SORSZAM, SORSZAMHOSSZ, ELOTAG, UTOTAG, FOLYAMATOS, PLD, LEZARVA) values "
+                                     "(gen_id(GEN_BIZONYLATSZAM_ID, 1), %1, %2, 1, 1, 7, 5, 'sz', '%EV%', 0, 1, 0)")
+                          .arg(other).arg(Year));
+  // The invoice's own open block clashes: refused, naming the other firm and its next number.
+  EXPECT_EQ(Close(), TSzamlaCloseResult::scrProblem);
+  EXPECT_EQ(Message, QStringLiteral("A bizonylat nem zárható le, mert csoportos adószámmal van rögzítve olyan cég, "
+                                    "aminek azonos a bizonylattömb sorszámtartománya!\rCég neve: \"Testvér Kft.\". "
+                                    "Bizonylatszám minta: \"SZ-00007/%1\".\rMódosítsa, vagy hozzon létre eltérő "
+                                    "sorszámtartománnyal új bizonylattömböt a \"Rendszer/Bizonylattömbök\" menüpontban.")
+                         .arg(Year));
+  ExpectOpenAndUnnumbered();
+  // Its block closed meanwhile: the invoice moves to the firm's next open block and closes.
+  Controller->ExecSQL(QStringLiteral("update BIZONYLATSZAMOK set LEZARVA = 1 where BIZONYLATSZAM_ID = %1").arg(BlockID));
+  AddBlock(QStringLiteral("XX"), 1);
+  EXPECT_NE(Close(), TSzamlaCloseResult::scrProblem) << Message.toStdString();
+  EXPECT_EQ(Field(*M, "SZAMLASZAM").AsString(), QStringLiteral("XX-00001/%1").arg(Year));
 }
 
 TEST_F(SzamlaLezar, ProformaPaidInCashIsRefused)
