@@ -93,6 +93,31 @@ const char *const kSzamlaSelect =
 const char *const kTetelSelect =
     "select T.*, A.KULCS as AFAKULCSOK from SZAMLATETELEK T left join AFAKULCSOK A on A.AFAKULCS_ID = T.AFAKULCS_ID ";
 
+// Holds a flag or a depth counter for the duration of a scope, whatever leaves it.
+struct TScopeFlag
+{
+  explicit TScopeFlag(bool &AFlag) : Flag(&AFlag) { AFlag = true; }
+  explicit TScopeFlag(int &ADepth) : Depth(&ADepth) { ++ADepth; }
+  ~TScopeFlag()
+  {
+    if (Flag)
+      *Flag = false;
+    if (Depth)
+      --*Depth;
+  }
+  TScopeFlag(const TScopeFlag &) = delete;
+  TScopeFlag &operator=(const TScopeFlag &) = delete;
+  bool *Flag = nullptr;
+  int *Depth = nullptr;
+};
+
+void notRequired(zef::TzefDataSet &ADS, std::initializer_list<const char *> ANames)
+{
+  for (const char *name : ANames)
+    if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(name)))
+      f->Required = false;
+}
+
 bool isDbLock(const zef::EzefFirebirdException &AE)
 {
   return AE.HasCode(kLockTimeout) || AE.HasCode(kDeadlock);
@@ -278,24 +303,15 @@ void Tdm_SZAMLA::BuildSzamla()
           ZEF_RAISE(EORVENAException, QStringLiteral("A proforma bizonylat csak átutalásos lehet!"));
       }
     };
-    for (const char *name : {"FORMATUMNEV", "KP", "FIZMOD_MEGNEV", "DEVIZANEM", "NEV", "SZAMLANEV", "ADOSZAM",
+    notRequired(ADS, {"FORMATUMNEV", "KP", "FIZMOD_MEGNEV", "DEVIZANEM", "NEV", "SZAMLANEV", "ADOSZAM",
                              "EUADOSZAM", "PARTNER_JELLEG", "NOI_STATUS", "NETTO", "AFA", "BRUTTO", "FIZETENDO",
                              "KIEGYENLITVE", "SZAMLA_ID", "KEDVEZMENY_DISCOUNT", "FELHASZNALTELOLEG", "SORSZAM",
                              "STORNOZOTT", "LEZARVA", "ELLENSZAMLA_ID", "ELLENSZAMLA_ACTIVE", "KAMATLEVEL_ID", "EVEK",
-                             "SZAMLAVERSION"})
-      if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(name)))
-        f->Required = false;
+                             "SZAMLAVERSION"});
   };
   q.OnNewRecord = [this](zef::TzefDataSet &ADS) {
-    // The defaults are not edits: the field rules wait until they are in place.
-    ++FNewRecord;
-    try {
-      NewSzamla(ADS);
-    } catch (...) {
-      --FNewRecord;
-      throw;
-    }
-    --FNewRecord;
+    const TScopeFlag defaults(FNewRecord); // the defaults are not edits: the field rules wait
+    NewSzamla(ADS);
   };
   q.BeforePost = [this](zef::TzefDataSet &ADS) {
     if (fld(ADS, "SZAMLA_ID").IsNull())
@@ -335,9 +351,7 @@ void Tdm_SZAMLA::BuildTetelek()
   q.SetSQLFetchRow(QString::fromLatin1(kTetelSelect) +
                    QStringLiteral("where T.SZAMLATETEL_ID = :OLD_SZAMLATETEL_ID"));
   q.AfterOpen = [](zef::TzefDataSet &ADS) {
-    for (const char *name : {"AFAKULCSOK", "SZAMLATETEL_ID", "KULONBOZETI_ADOZAS"})
-      if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(name)))
-        f->Required = false;
+    notRequired(ADS, {"AFAKULCSOK", "SZAMLATETEL_ID", "KULONBOZETI_ADOZAS"});
   };
   q.BeforeInsert = [this](zef::TzefDataSet &) {
     if (FSzamla->IsEditing()) {
@@ -346,15 +360,8 @@ void Tdm_SZAMLA::BuildTetelek()
     }
   };
   q.OnNewRecord = [this](zef::TzefDataSet &ADS) {
-    // The defaults are not edits: the field rules wait until they are in place.
-    ++FNewRecord;
-    try {
-      NewTetel(ADS);
-    } catch (...) {
-      --FNewRecord;
-      throw;
-    }
-    --FNewRecord;
+    const TScopeFlag defaults(FNewRecord); // the defaults are not edits: the field rules wait
+    NewTetel(ADS);
   };
   q.BeforePost = [this](zef::TzefDataSet &ADS) { CheckTetel(ADS); };
 
@@ -386,20 +393,11 @@ void Tdm_SZAMLA::BuildKiegyenlitesek()
   q.SetSQLModify(modifySQL("KIEGYENLITESEK", "KIEGYENLITES_ID", kKiegyenlitesColumns));
   q.SetSQLDelete(QStringLiteral("delete from KIEGYENLITESEK where KIEGYENLITES_ID = :OLD_KIEGYENLITES_ID"));
   q.AfterOpen = [](zef::TzefDataSet &ADS) {
-    for (const char *name : {"DEVIZANEM", "KIEGYENLITES_ID"})
-      if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(name)))
-        f->Required = false;
+    notRequired(ADS, {"DEVIZANEM", "KIEGYENLITES_ID"});
   };
   q.OnNewRecord = [this](zef::TzefDataSet &ADS) {
-    // The defaults are not edits: the field rules wait until they are in place.
-    ++FNewRecord;
-    try {
-      NewKiegyenlites(ADS);
-    } catch (...) {
-      --FNewRecord;
-      throw;
-    }
-    --FNewRecord;
+    const TScopeFlag defaults(FNewRecord); // the defaults are not edits: the field rules wait
+    NewKiegyenlites(ADS);
   };
   q.BeforePost = [this](zef::TzefDataSet &ADS) { CheckKiegyenlites(ADS); };
   // The header's settled amount is the database's: read it again.
@@ -684,17 +682,11 @@ void Tdm_SZAMLA::SetCommentAndFooter()
   zef::TzefDataSet &h = *FSzamla;
   if (boolOf(h, "EGYEDI_CANDF"))
     return;
-  CAndFDataChange = true;
-  try {
-    const Variant m = GetBizonylatMegjegyzes(0, CAndFDataFags);
-    const Variant f = GetBizonylatFooter(0, CAndFDataFags);
-    fld(h, "MEGJEGYZES").SetAsString(m.IsNull() || m.IsEmpty() ? QString() : m.AsString());
-    fld(h, "FOOTER").SetAsString(f.IsNull() || f.IsEmpty() ? QString() : f.AsString());
-  } catch (...) {
-    CAndFDataChange = false;
-    throw;
-  }
-  CAndFDataChange = false;
+  const TScopeFlag writing(CAndFDataChange);
+  const Variant m = GetBizonylatMegjegyzes(0, CAndFDataFags);
+  const Variant f = GetBizonylatFooter(0, CAndFDataFags);
+  fld(h, "MEGJEGYZES").SetAsString(m.IsNull() || m.IsEmpty() ? QString() : m.AsString());
+  fld(h, "FOOTER").SetAsString(f.IsNull() || f.IsEmpty() ? QString() : f.AsString());
 }
 
 void Tdm_SZAMLA::SetFADRequireds()
@@ -912,17 +904,11 @@ void Tdm_SZAMLA::CalcTetelSzlaAr()
   if (FixSzlaAr)
     return;
   zef::TzefDataSet &t = *FTetelek;
-  Szamol_SzlaAr = true;
-  try {
-    fld(t, "SZLA_AR").SetAsCurrency(TSzamlaTetelCalc::SzlaAr(Bejovo || intOf(*FSzamla, "IRANY") == 1,
-                                                             curOf(t, "FOGYAR"), curOf(t, "KEDVEZMENY"),
-                                                             boolOf(t, "KEDVEZMENY_ADHATO"), KedvezmenyFull(),
-                                                             TetelTizedes()));
-  } catch (...) {
-    Szamol_SzlaAr = false;
-    throw;
-  }
-  Szamol_SzlaAr = false;
+  const TScopeFlag computing(Szamol_SzlaAr);
+  fld(t, "SZLA_AR").SetAsCurrency(TSzamlaTetelCalc::SzlaAr(Bejovo || intOf(*FSzamla, "IRANY") == 1,
+                                                           curOf(t, "FOGYAR"), curOf(t, "KEDVEZMENY"),
+                                                           boolOf(t, "KEDVEZMENY_ADHATO"), KedvezmenyFull(),
+                                                           TetelTizedes()));
 }
 
 void Tdm_SZAMLA::CalcTetelNetto()
@@ -953,20 +939,14 @@ void Tdm_SZAMLA::CalcTetelBrutto()
 void Tdm_SZAMLA::TypedPrice()
 {
   zef::TzefDataSet &t = *FTetelek;
-  FixSzlaAr = true;
-  try {
-    const auto r = TSzamlaTetelCalc::TypedPrice(Bejovo || intOf(*FSzamla, "IRANY") == 1, curOf(t, "SZLA_AR"),
-                                                Akcio_Visible, TermekTorzsAr);
-    fld(t, "FOGYAR").SetAsCurrency(r.Fogyar);
-    if (r.KedvezmenyChanged) {
-      fld(t, "KEDVEZMENY_ADHATO").SetAsInteger(r.KedvezmenyAdhato ? 1 : 0);
-      fld(t, "KEDVEZMENY").SetAsCurrency(r.Kedvezmeny);
-    }
-  } catch (...) {
-    FixSzlaAr = false;
-    throw;
+  const TScopeFlag fixed(FixSzlaAr);
+  const auto r = TSzamlaTetelCalc::TypedPrice(Bejovo || intOf(*FSzamla, "IRANY") == 1, curOf(t, "SZLA_AR"),
+                                              Akcio_Visible, TermekTorzsAr);
+  fld(t, "FOGYAR").SetAsCurrency(r.Fogyar);
+  if (r.KedvezmenyChanged) {
+    fld(t, "KEDVEZMENY_ADHATO").SetAsInteger(r.KedvezmenyAdhato ? 1 : 0);
+    fld(t, "KEDVEZMENY").SetAsCurrency(r.Kedvezmeny);
   }
-  FixSzlaAr = false;
 }
 
 void Tdm_SZAMLA::ElolegLevonas(const Variant &AElolegID)
