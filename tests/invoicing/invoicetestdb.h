@@ -11,6 +11,8 @@
 #include "zef/database/zeffiredacquery.h"
 #include "zef/database/zeffield.h"
 
+#include "zef/common/zefexception.h"
+
 #include <QDate>
 #include <QStringList>
 
@@ -104,6 +106,18 @@ protected:
     const zef::Variant id = t.FieldByName(QStringLiteral("SZAMLATETEL_ID")).Value();
     t.Post();
     t.Locate(QStringLiteral("SZAMLATETEL_ID"), id); // the detail is read again after an insert
+  }
+
+  // The action is refused with exactly this text (and nothing else happens to pass).
+  template <class E = EORVENAException, class F>
+  static void ExpectRefusal(F AAction, const QString &AText)
+  {
+    try {
+      AAction();
+      ADD_FAILURE() << "not refused: " << AText.toStdString();
+    } catch (const E &e) {
+      EXPECT_EQ(e.Message(), AText);
+    }
   }
 
   static zef::TzefField &Field(Tdm_SZAMLA &AM, const char *AName)

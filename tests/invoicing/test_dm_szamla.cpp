@@ -142,19 +142,11 @@ TEST_F(DmSzamla, SettlementsKeepSettledAmountAndPercent)
   k.Append();
   EXPECT_EQ(k.FieldByName(QStringLiteral("OSSZEG")).AsCurrency(), C("0.005"));
   k.FieldByName(QStringLiteral("OSSZEG")).SetAsCurrency(Currency());
-  try {
-    k.Post();
-    ADD_FAILURE() << "a zero settlement was posted";
-  } catch (const EORVENAException &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("A kiegyenlítés összege nem lehet nulla!"));
-  }
+  ExpectRefusal([&] { k.Post(); },
+                QStringLiteral("A kiegyenlítés összege nem lehet nulla!"));
   k.FieldByName(QStringLiteral("OSSZEG")).SetAsCurrency(C("-1"));
-  try {
-    k.Post();
-    ADD_FAILURE() << "a settlement of the wrong sign was posted";
-  } catch (const EORVENAException &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("A kiegyenlítés előjelének meg kell egyeznie a számla fizetendő előjelével!"));
-  }
+  ExpectRefusal([&] { k.Post(); },
+                QStringLiteral("A kiegyenlítés előjelének meg kell egyeznie a számla fizetendő előjelével!"));
   k.Cancel();
   // A settlement in euro is converted to forints by its rate.
   AddCurrencies();
@@ -239,12 +231,8 @@ TEST_F(DmSzamla, ItemRefusals)
   EXPECT_EQ(t.FieldByName(QStringLiteral("MEGNEVEZES")).AsString(), QStringLiteral("Előleg"));
   t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Foglaló"));
   t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(C("100"));
-  try {
-    t.Post();
-    ADD_FAILURE() << "an advance line without the word was posted";
-  } catch (const EORVENAException &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Előleg számla esetén a tételnek tartalmaznia kell az előleg szót!"));
-  }
+  ExpectRefusal([&] { t.Post(); },
+                QStringLiteral("Előleg számla esetén a tételnek tartalmaznia kell az előleg szót!"));
   t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("2. ELŐLEG részlet"));
   EXPECT_NO_THROW(t.Post());
   // An invoice price typed for a promotion partner on a product without a master price.
@@ -254,12 +242,8 @@ TEST_F(DmSzamla, ItemRefusals)
   t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("előleg"));
   t.FieldByName(QStringLiteral("SZLA_AR")).SetAsCurrency(C("5"));
   EXPECT_EQ(t.FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), Currency());
-  try {
-    t.Post();
-    ADD_FAILURE() << "an invoice price without a list price was posted";
-  } catch (const EORVENAException &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Ha a kedvezményes összeg nagyobb, mint 0, akkor a nettó egységár nem lehet 0!"));
-  }
+  ExpectRefusal([&] { t.Post(); },
+                QStringLiteral("Ha a kedvezményes összeg nagyobb, mint 0, akkor a nettó egységár nem lehet 0!"));
   t.Cancel();
 }
 
@@ -306,12 +290,8 @@ TEST_F(DmSzamla, CorrectionQuantityIsBoundedByTheCorrectedLine)
   t.FieldByName(QStringLiteral("ELLENTETEL_ID")).SetAsInteger(corrected);
   t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(C("100"));
   t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(C("-6"));
-  try {
-    t.Post();
-    ADD_FAILURE() << "a correction beyond the corrected quantity was posted";
-  } catch (const EOrvenaCorrectedQuatityException &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("A mennyiség nem lehet kisebb, mint -5!"));
-  }
+  ExpectRefusal<EOrvenaCorrectedQuatityException>([&] { t.Post(); },
+                QStringLiteral("A mennyiség nem lehet kisebb, mint -5!"));
   t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(C("-5"));
   EXPECT_NO_THROW(t.Post());
 }

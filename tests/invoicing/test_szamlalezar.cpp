@@ -301,12 +301,8 @@ TEST_F(SzamlaLezar, PrintErrorStillMakesThePettyCashVoucher)
     vouchers << AId;
     return true;
   };
-  try {
-    Close();
-    ADD_FAILURE() << "the print error was swallowed";
-  } catch (const EORVENAException &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Nincs nyomtató!"));
-  }
+  ExpectRefusal([&] { Close(); },
+                QStringLiteral("Nincs nyomtató!"));
   EXPECT_EQ(vouchers, QList<int>{Id()});
   EXPECT_EQ(Int(QStringLiteral("select LEZARVA") + Where()), 1);
 }
