@@ -323,7 +323,7 @@ void Tdm_SZAMLA::BuildSzamla()
 
   fc_SZAMLA = std::make_unique<zef::TzefFieldChange>();
   fc_SZAMLA->DataSource = FSzamla.get();
-  for (const char *f : {"PENZNEM_ID", "ARFOLYAM", "FIZMOD_ID", "SZ_KELTE", "SZAMLATIPUS_ID", "FORDITOTTAFA",
+  for (const char *f : {"PARTNER_ID", "PCIM_ID", "PSZCIM_ID", "CEGBANKSZAMLA_ID", "PENZNEM_ID", "ARFOLYAM", "FIZMOD_ID", "SZ_KELTE", "SZAMLATIPUS_ID", "FORDITOTTAFA",
                         "KEDVEZMENY", "KEDVEZMENY_FIZMOD", "DISCOUNT", "NYELV1_ID", "NYELV2_ID", "MEGJEGYZES", "FOOTER"})
     fc_SZAMLA->AddField(QString::fromLatin1(f), [this](const QString &AField, const Variant &AOld, const Variant &ANew) {
       OnSzamlaField(AField, AOld, ANew);
@@ -575,7 +575,34 @@ void Tdm_SZAMLA::OnSzamlaField(const QString &AField, const Variant &AOld, const
   const bool editing = h.IsEditing();
   const bool inEdit = h.State() == zef::TDataSetState::dsEdit;
   const bool changed = !Variant::SameValue(AOld, ANew);
-  if (AField == u"PENZNEM_ID") {
+  if (AField == u"PARTNER_ID") {
+    if (!editing || !changed)
+      return;
+    fld(h, "PCIMVALTOZAT_ID").Clear();
+    ReloadPartnerData(ANew);
+    if (!ANew.IsNull() && intOf(h, "SZAMLACSOPORT_ID") == 1 && !boolOf(h, "ELOLEG")) {
+      const Variant db = NamedValue(QStringLiteral("Szamla\\elolegexists"), QStringLiteral("DB"),
+                                    {QStringLiteral("CEG_ID"), QStringLiteral("PARTNER_ID"), QStringLiteral("IRANY")},
+                                    {fld(h, "CEG_ID").Value(), ANew, fld(h, "IRANY").Value()});
+      if (!db.IsNull() && db.AsInteger() > 0)
+        Dialogs.Message(QStringLiteral("A választott partnernek fel nem használt előleg számlái vannak!"));
+    }
+  } else if (AField == u"PCIM_ID" || AField == u"PSZCIM_ID") {
+    if (!editing || ANew.IsNull() || PartnerIDChanged)
+      return;
+    fld(h, AField == u"PCIM_ID" ? "PCIMVALTOZAT_ID" : "PSZCIMVALTOZAT_ID")
+        .SetValue(NamedValue(QStringLiteral("Szamla\\cimvaltozat_sel"), QStringLiteral("PCIMVALTOZAT_ID"),
+                             {QStringLiteral("PCIM_ID")}, {ANew}));
+  } else if (AField == u"CEGBANKSZAMLA_ID") {
+    if (!editing || !changed)
+      return;
+    if (ANew.IsNull())
+      fld(h, "CEGBANKSZAMLAVALTOZAT_ID").Clear();
+    else
+      fld(h, "CEGBANKSZAMLAVALTOZAT_ID")
+          .SetValue(NamedValue(QStringLiteral("Ceg\\maxcegbankszamlavaltozat_sel"),
+                               QStringLiteral("CEGBANKSZAMLAVALTOZAT_ID"), {QStringLiteral("CEGBANKSZAMLA_ID")}, {ANew}));
+  } else if (AField == u"PENZNEM_ID") {
     if (!changed || !editing)
       return;
     if (ANew.IsNull()) {
@@ -660,6 +687,50 @@ void Tdm_SZAMLA::OnSzamlaField(const QString &AField, const Variant &AOld, const
     if (editing && !CAndFDataChange && changed)
       fld(h, "EGYEDI_CANDF").SetAsInteger(1);
   }
+}
+
+void Tdm_SZAMLA::ReloadPartnerData(const Variant &APARTNER_ID)
+{
+  if (PartnerIDChanged)
+    return;
+  zef::TzefDataSet &h = *FSzamla;
+  {
+    const TScopeFlag applying(PartnerIDChanged);
+    for (const char *f : {"PCIM_ID", "PCIMVALTOZAT_ID", "PSZCIM_ID", "PSZCIMVALTOZAT_ID"})
+      fld(h, f).Clear();
+    if (APARTNER_ID.IsNull() || APARTNER_ID.IsEmpty())
+      return;
+    std::unique_ptr<zef::TzefDataSet> p =
+        NamedRows(QStringLiteral("Szamla\\partneradat_sel"), {QStringLiteral("PARTNER_ID")}, {APARTNER_ID});
+    if (p->IsEmpty() || strOf(*p, "NEV").isEmpty())
+      return;
+    const bool bejovo = intOf(h, "IRANY") == 1;
+    // The address first: every later rule may post the header, which needs it.
+    Akcio_Visible = boolOf(*p, "AKCIO_VISIBLE");
+    fld(h, "PARTNERVALTOZAT_ID").SetAsInteger(intOf(*p, "PARTNERVALTOZAT_ID"));
+    if (!fld(*p, "PCIM_ID").IsNull()) {
+      fld(h, "PCIM_ID").SetValue(fld(*p, "PCIM_ID").Value());
+      fld(h, "PCIMVALTOZAT_ID").SetAsInteger(intOf(*p, "PCIMVALTOZAT_ID"));
+    }
+    if (!fld(*p, "FIZETESIMOD_ID").IsNull()) {
+      const Variant fizmod = fld(*p, "FIZETESIMOD_ID").Value();
+      const Variant kp = NamedValue(QStringLiteral("Szamla\\fizmodkp_sel"), QStringLiteral("KP"),
+                                    {QStringLiteral("FIZMOD_ID")}, {fizmod});
+      const bool cash = !kp.IsNull() && kp.AsInteger() == 1;
+      if (!(cash && !bejovo && SzamlaClass == TSzamlaClass::scProforma))
+        fld(h, "FIZMOD_ID").SetValue(fizmod);
+    }
+    fld(h, "KEDVEZMENY").SetAsCurrency(curOf(*p, "KEDVEZMENY"));
+    fld(h, "P_BANKSZAMLA_ID").SetValue(fld(*p, "PBANKSZAMLA_ID").Value());
+    if (bejovo)
+      fld(h, "PENZFORGALMI").SetAsInteger(boolOf(*p, "PENZFORGALMI") ? 1 : 0);
+    if (!fld(*p, "PENZNEM_ID").IsNull())
+      fld(h, "PENZNEM_ID").SetValue(fld(*p, "PENZNEM_ID").Value());
+  }
+  // The partner's named discounts, and every line priced with the new discounts.
+  PostSzamla(false, false);
+  EditSzamla();
+  LoadPartnerKedvezmenyek(APARTNER_ID, fld(h, "SZAMLA_ID").Value());
 }
 
 void Tdm_SZAMLA::SetFizetesiHatTeljido()

@@ -135,6 +135,10 @@ public:
   int TetelTizedes() const;
 
   // Header rules.
+  // A partner's defaults onto the header (payment method, discount, currency, addresses,
+  // bank account, named discounts). The credit-limit question joins with the partner
+  // balances of the ledger.
+  void ReloadPartnerData(const zef::Variant &APARTNER_ID);
   void SetFizetesiHatTeljido();
   void SetSzamlaTipus(bool AOnlySzTipusChange);
   void SetFADRequireds();

@@ -298,6 +298,7 @@ TEST_F(DmSzamla, CorrectionQuantityIsBoundedByTheCorrectedLine)
 
 TEST_F(DmSzamla, TypedPriceWithAndWithoutPromotions)
 {
+  Exec("update PARTNEREK set AKCIO_VISIBLE = 0 where PARTNER_ID = 900");
   auto m = Module();
   NewInvoice(*m);
   zef::TzefDataSet &t = *m->uds_TETELEK();
@@ -316,6 +317,63 @@ TEST_F(DmSzamla, TypedPriceWithAndWithoutPromotions)
   EXPECT_EQ(t.FieldByName(QStringLiteral("KEDVEZMENY")).AsCurrency(), C("20"));
   EXPECT_EQ(t.FieldByName(QStringLiteral("SZLA_AR")).AsCurrency(), C("80"));
   t.Cancel();
+}
+
+TEST_F(DmSzamla, PartnerChangeBringsItsDefaults)
+{
+  AddCurrencies();
+  Exec("insert into KEDVEZMENYEK (KEDVEZMENY_ID, MEGNEVEZES, KEDVEZMENYSZAZ) values (1, 'Törzsvevő', 3)");
+  Controller->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, FIZETESIMOD_ID, KEDVEZMENY, "
+                                     "PENZNEM_ID, AKCIO_VISIBLE) values (901, %1, 'Kp Bt.', 1, 7, 2, 0)")
+                          .arg(FirmID));
+  Exec("insert into P_KEDVEZMENYEK (PARTNER_ID, KEDVEZMENY_ID) values (901, 1)");
+  Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, CIMTIPUS_ID, IRSZAM, HELYSEG, UTCA) values (910, 901, 4, '6720', "
+       "'Szeged', 'Kárász')");
+  Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, CIMTIPUS_ID, IRSZAM, HELYSEG, UTCA) values (911, 901, 3, '6720', "
+       "'Szeged', 'Dugonics')");
+  auto m = Module();
+  NewInvoice(*m);
+  EXPECT_TRUE(m->Akcio_Visible); // partner 900 takes promotion prices
+  AddLine(*m, "1000", "0", "1", 5);
+  m->uds_Szamla()->Edit();
+  Field(*m, "SZ_KELTE").SetAsDateTime(zef::TDateTime::FromQDate(QDate(Year, 6, 15)));
+  Field(*m, "PARTNER_ID").SetAsInteger(901);
+  EXPECT_EQ(Field(*m, "FIZMOD_ID").AsInteger(), 1);
+  EXPECT_EQ(Field(*m, "KEDVEZMENY").AsCurrency(), C("7"));
+  EXPECT_EQ(Field(*m, "PENZNEM_ID").AsInteger(), 2);
+  EXPECT_EQ(Field(*m, "PCIM_ID").AsInteger(), 911); // the billing address before the central one
+  EXPECT_EQ(Field(*m, "SZ_TELJIDO").AsDateTime().ToQDate(), QDate(Year, 6, 15)); // cash: fulfilled on issue
+  EXPECT_FALSE(m->Akcio_Visible);
+  m->PostSzamla(true, false);
+  EXPECT_EQ(Field(*m, "KEDVEZMENY_DISCOUNT").AsCurrency(), C("3"));
+  EXPECT_EQ(Field(*m, "NETTO").AsCurrency(), C("900")); // 1000 less 7 % and 3 %
+  // A partner without a method, discount or currency keeps the header's method and currency.
+  m->uds_Szamla()->Edit();
+  Field(*m, "PARTNER_ID").SetAsInteger(900);
+  EXPECT_EQ(Field(*m, "FIZMOD_ID").AsInteger(), 1);
+  EXPECT_EQ(Field(*m, "PENZNEM_ID").AsInteger(), 2);
+  EXPECT_EQ(Field(*m, "KEDVEZMENY").AsCurrency(), Currency());
+  EXPECT_EQ(Field(*m, "PCIM_ID").AsInteger(), 900);
+  m->PostSzamla(true, false);
+  EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(DmSzamla, PartnerWithUnusedAdvanceIsAnnounced)
+{
+  Controller->ExecSQL(QStringLiteral(
+      "insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, SZAMLATIPUS_ID, PENZNEM_ID, PARTNER_ID, PARTNERVALTOZAT_ID, PCIM_ID, "
+      "PCIMVALTOZAT_ID, FIZMOD_ID, SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO, FORMATUM_ID, NYELV1_ID, LEZARVA, TELEPHELY_ID, "
+      "ELOLEG, FELHASZNALTELOLEG, UTOLAGOSROGZITES, TETELTIZEDES, NETTO, FIZETENDO, KIEGYENLITVE) values (500, %1, %2, 1, "
+      "1, 900, 0, 900, 0, 2, current_date, current_date, current_date, 1, 1, 1, %3, 1, 999.99, 1, 2, 1000, 1270, 1270)")
+                          .arg(FirmID).arg(Year).arg(TelephelyID));
+  auto m = Module();
+  NewInvoice(*m);
+  EXPECT_EQ(Messages, QStringList{QStringLiteral("A választott partnernek fel nem használt előleg számlái vannak!")});
+  // Used up to the cent: nothing left to announce.
+  Exec("update SZAMLAK set FELHASZNALTELOLEG = 1000 where SZAMLA_ID = 500");
+  Messages.clear();
+  NewInvoice(*m);
+  EXPECT_TRUE(Messages.isEmpty());
 }
 
 TEST_F(DmSzamla, ProductFillInTakesPriceThroughTheHook)
