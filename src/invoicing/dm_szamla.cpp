@@ -82,7 +82,8 @@ const char *const kSzamlaSelect =
     "select S.*, F.FORM as FORMATUMNEV, FM.KP, FM.MEGNEVEZES as FIZMOD_MEGNEV, PN.DEVIZANEM, "
     "P.NEV, coalesce(PV.NEV, P.NEV) as SZAMLANEV, coalesce(PV.ADOSZAM, P.ADOSZAM) as ADOSZAM, "
     "coalesce(PV.EUADOSZAM, P.EUADOSZAM) as EUADOSZAM, coalesce(PV.JELLEG, P.JELLEG) as PARTNER_JELLEG, "
-    "(select coalesce(N.STATUS, 5) from NAVONLINEINVOICE N where N.SZAMLA_ID = S.SZAMLA_ID) as NOI_STATUS "
+    "(select coalesce(N.STATUS, 5) from NAVONLINEINVOICE N where N.SZAMLA_ID = S.SZAMLA_ID) as NOI_STATUS, "
+    "cast(null as integer) as MEGJEGYZES_ID, cast(null as integer) as FOOTER_ID "
     "from SZAMLAK S "
     "left join FORMATUMOK F on F.FORMATUM_ID = S.FORMATUM_ID "
     "left join FIZETESIMODOK FM on FM.FIZETESIMOD_ID = S.FIZMOD_ID "
@@ -307,7 +308,7 @@ void Tdm_SZAMLA::BuildSzamla()
                              "EUADOSZAM", "PARTNER_JELLEG", "NOI_STATUS", "NETTO", "AFA", "BRUTTO", "FIZETENDO",
                              "KIEGYENLITVE", "SZAMLA_ID", "KEDVEZMENY_DISCOUNT", "FELHASZNALTELOLEG", "SORSZAM",
                              "STORNOZOTT", "LEZARVA", "ELLENSZAMLA_ID", "ELLENSZAMLA_ACTIVE", "KAMATLEVEL_ID", "EVEK",
-                             "SZAMLAVERSION"});
+                             "SZAMLAVERSION", "MEGJEGYZES_ID", "FOOTER_ID"});
   };
   q.OnNewRecord = [this](zef::TzefDataSet &ADS) {
     const TScopeFlag defaults(FNewRecord); // the defaults are not edits: the field rules wait
@@ -324,7 +325,8 @@ void Tdm_SZAMLA::BuildSzamla()
   fc_SZAMLA = std::make_unique<zef::TzefFieldChange>();
   fc_SZAMLA->DataSource = FSzamla.get();
   for (const char *f : {"PARTNER_ID", "PCIM_ID", "PSZCIM_ID", "CEGBANKSZAMLA_ID", "PENZNEM_ID", "ARFOLYAM", "FIZMOD_ID", "SZ_KELTE", "SZAMLATIPUS_ID", "FORDITOTTAFA",
-                        "KEDVEZMENY", "KEDVEZMENY_FIZMOD", "DISCOUNT", "NYELV1_ID", "NYELV2_ID", "MEGJEGYZES", "FOOTER"})
+                        "KEDVEZMENY", "KEDVEZMENY_FIZMOD", "DISCOUNT", "NYELV1_ID", "NYELV2_ID", "MEGJEGYZES", "FOOTER",
+                        "MEGJEGYZES_ID", "FOOTER_ID"})
     fc_SZAMLA->AddField(QString::fromLatin1(f), [this](const QString &AField, const Variant &AOld, const Variant &ANew) {
       OnSzamlaField(AField, AOld, ANew);
     });
@@ -683,6 +685,27 @@ void Tdm_SZAMLA::OnSzamlaField(const QString &AField, const Variant &AOld, const
   } else if (AField == u"NYELV1_ID" || AField == u"NYELV2_ID") {
     if (editing && !fld(h, "NYELV1_ID").IsNull() && Variant::SameValue(fld(h, "NYELV1_ID").Value(), fld(h, "NYELV2_ID").Value()))
       fld(h, "NYELV2_ID").Clear();
+  } else if (AField == u"MEGJEGYZES_ID" || AField == u"FOOTER_ID") {
+    if (!editing || ANew.IsNull())
+      return;
+    const bool remark = AField == u"MEGJEGYZES_ID";
+    const char *target = remark ? "MEGJEGYZES" : "FOOTER";
+    const Variant sablon = NamedValue(remark ? QStringLiteral("Megjegyzes\\megjegyzesek_rfr")
+                                             : QStringLiteral("Footer\\footerek_rfr"),
+                                      QString::fromLatin1(target), {AField}, {ANew});
+    const QString regi = strOf(h, target);
+    QString uj = sablon.IsNull() || sablon.IsEmpty() ? QString() : sablon.AsString();
+    if (!regi.isEmpty() &&
+        !Dialogs.Confirm(remark ? QStringLiteral("A bizonylat megjegyzés mezője nem üres! Felülírja az új megjegyzéssel?")
+                                : QStringLiteral("A bizonylat lábléc mezője nem üres! Felülírja az új lábléccel?")))
+      uj = regi + QStringLiteral("\r\n") + uj;
+    if (!uj.isEmpty()) {
+      const TScopeFlag writing(CAndFDataChange);
+      fld(h, target).SetAsString(uj);
+    }
+    if (uj != regi)
+      fld(h, "EGYEDI_CANDF").SetAsInteger(1);
+    fld(h, remark ? "MEGJEGYZES_ID" : "FOOTER_ID").Clear();
   } else if (AField == u"MEGJEGYZES" || AField == u"FOOTER") {
     if (editing && !CAndFDataChange && changed)
       fld(h, "EGYEDI_CANDF").SetAsInteger(1);

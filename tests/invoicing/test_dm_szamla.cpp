@@ -376,6 +376,38 @@ TEST_F(DmSzamla, PartnerWithUnusedAdvanceIsAnnounced)
   EXPECT_TRUE(Messages.isEmpty());
 }
 
+TEST_F(DmSzamla, RemarkTemplateReplacesOrAppends)
+{
+  Controller->ExecSQL(QStringLiteral("insert into MEGJEGYZESEK (MEGJEGYZES_ID, CEG_ID, MEGNEVEZES, MEGJEGYZES, BIZTIPUS) "
+                                     "values (1, %1, 'Szállítás', 'Szállítás díjmentes.', 1)").arg(FirmID));
+  auto m = Module();
+  NewInvoice(*m);
+  m->uds_Szamla()->Edit();
+  Field(*m, "MEGJEGYZES").SetAsString(QStringLiteral("Köszönjük!"));
+  ASSERT_EQ(Field(*m, "EGYEDI_CANDF").AsInteger(), 1); // typed by hand
+  Field(*m, "EGYEDI_CANDF").SetAsInteger(0);
+  Answers = {false}; // keep the text: the template goes after it
+  Field(*m, "MEGJEGYZES_ID").SetAsInteger(1);
+  EXPECT_EQ(Questions, QStringList{QStringLiteral("A bizonylat megjegyzés mezője nem üres! Felülírja az új megjegyzéssel?")});
+  EXPECT_EQ(Field(*m, "MEGJEGYZES").AsString(), QStringLiteral("Köszönjük!\r\nSzállítás díjmentes."));
+  EXPECT_EQ(Field(*m, "EGYEDI_CANDF").AsInteger(), 1);
+  EXPECT_TRUE(Field(*m, "MEGJEGYZES_ID").IsNull());
+  Answers = {true}; // replace
+  Field(*m, "MEGJEGYZES_ID").SetAsInteger(1);
+  EXPECT_EQ(Field(*m, "MEGJEGYZES").AsString(), QStringLiteral("Szállítás díjmentes."));
+  m->PostSzamla(true, false);
+  EXPECT_EQ(Field(*m, "MEGJEGYZES").AsString(), QStringLiteral("Szállítás díjmentes."));
+}
+
+TEST_F(DmSzamla, PostOfAnInvoiceSomeoneDeleted)
+{
+  auto m = Module();
+  NewInvoice(*m);
+  Controller->ExecSQL(QStringLiteral("delete from SZAMLAK where SZAMLA_ID = %1").arg(Field(*m, "SZAMLA_ID").AsInteger()));
+  ExpectRefusal<EOrvenaDeletedInvoiceException>([&] { m->PostSzamla(true, false); },
+                                                QStringLiteral("A művelet nem végrehajtható, a számlát valaki törölte!"));
+}
+
 TEST_F(DmSzamla, ProductFillInTakesPriceThroughTheHook)
 {
   Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, SZAMLANEV, CIKKSZAM, "
