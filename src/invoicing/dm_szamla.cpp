@@ -235,22 +235,29 @@ Tdm_SZAMLA::Tdm_SZAMLA(zef::TzefDatabaseController *AController, QObject *AOwner
 
 Tdm_SZAMLA::~Tdm_SZAMLA() = default;
 
+std::unique_ptr<zef::TzefFiredacQuery> Tdm_SZAMLA::MakeQuery(const char *AName, const QString &ASQL,
+                                                             const char *AKey) const
+{
+  auto q = std::make_unique<zef::TzefFiredacQuery>(QString::fromLatin1(AName), FController);
+  q->SetCommonParams(ShellSQLStore().CommonParams());
+  q->SetSQL(ASQL);
+  q->KeyFields = QString::fromLatin1(AKey);
+  q->Transaction = FTrSzamla.get();
+  q->UpdateTransaction = FTrSzamla.get();
+  return q;
+}
+
 void Tdm_SZAMLA::BuildSzamla()
 {
-  FSzamla = std::make_unique<zef::TzefFiredacQuery>(QStringLiteral("uds_Szamla"), FController);
-  zef::TzefFiredacQuery &q = *FSzamla;
-  q.SetCommonParams(ShellSQLStore().CommonParams());
-  q.SetSQL(QString::fromLatin1(kSzamlaSelect) +
+  FSzamla = MakeQuery("uds_Szamla", QString::fromLatin1(kSzamlaSelect) +
            QStringLiteral("where S.CEG_ID = :CURRENT_CEG_ID and (cast(:TELEPHELY_ID as integer) = -1 or "
                           "S.TELEPHELY_ID = cast(:TELEPHELY_ID as integer)) "
                           "and (cast(:SZAMLAPARTNER_ID as integer) is null or S.PARTNER_ID = cast(:SZAMLAPARTNER_ID as integer)) "
                           "and (cast(:SZAMLAPENZNEM_ID as integer) is null or S.PENZNEM_ID = cast(:SZAMLAPENZNEM_ID as integer)) "
                           "and (cast(:ELOLEGSZAMLATIPUS_ID as integer) is null or "
                           "S.SZAMLATIPUS_ID = cast(:ELOLEGSZAMLATIPUS_ID as integer)) "
-                          "order by S.SZ_KELTE, S.SZAMLA_ID"));
-  q.KeyFields = QStringLiteral("SZAMLA_ID");
-  q.Transaction = FTrSzamla.get();
-  q.UpdateTransaction = FTrSzamla.get();
+                          "order by S.SZ_KELTE, S.SZAMLA_ID"), "SZAMLA_ID");
+  zef::TzefFiredacQuery &q = *FSzamla;
   const std::pair<const char *, const char *> conds[] = {
       {"SZAMLA", "S.SZAMLACSOPORT_ID = 1"},
       {"PROFORMA", "S.SZAMLACSOPORT_ID = 2"},
@@ -337,15 +344,10 @@ void Tdm_SZAMLA::BuildSzamla()
 
 void Tdm_SZAMLA::BuildTetelek()
 {
-  FTetelek = std::make_unique<zef::TzefFiredacQuery>(QStringLiteral("uds_TETELEK"), FController);
-  zef::TzefFiredacQuery &q = *FTetelek;
-  q.SetCommonParams(ShellSQLStore().CommonParams());
-  q.SetSQL(QString::fromLatin1(kTetelSelect) +
+  FTetelek = MakeQuery("uds_TETELEK", QString::fromLatin1(kTetelSelect) +
            QStringLiteral("where T.SZAMLA_ID = :SZAMLA_ID order by T.SAJAT, "
-                          "coalesce(T.NOS_LINE_NUMBER, T.SZAMLATETEL_ID), T.SZAMLATETEL_ID"));
-  q.KeyFields = QStringLiteral("SZAMLATETEL_ID");
-  q.Transaction = FTrSzamla.get();
-  q.UpdateTransaction = FTrSzamla.get();
+                          "coalesce(T.NOS_LINE_NUMBER, T.SZAMLATETEL_ID), T.SZAMLATETEL_ID"), "SZAMLATETEL_ID");
+  zef::TzefFiredacQuery &q = *FTetelek;
   q.SetMasterSource(FSzamla.get(), QStringLiteral("SZAMLA_ID"));
   q.SetSQLInsert(insertSQL("SZAMLATETELEK", "SZAMLATETEL_ID", kTetelColumns));
   q.SetSQLModify(modifySQL("SZAMLATETELEK", "SZAMLATETEL_ID", kTetelColumns));
@@ -380,16 +382,11 @@ void Tdm_SZAMLA::BuildTetelek()
 
 void Tdm_SZAMLA::BuildKiegyenlitesek()
 {
-  FKiegyenlitesek = std::make_unique<zef::TzefFiredacQuery>(QStringLiteral("uds_KIEGYENLITESEK"), FController);
-  zef::TzefFiredacQuery &q = *FKiegyenlitesek;
-  q.SetCommonParams(ShellSQLStore().CommonParams());
   // The settlements of the pro-forma an invoice was made from stand for its own.
-  q.SetSQL(QStringLiteral("select K.*, PN.DEVIZANEM from KIEGYENLITESEK K left join PENZNEMEK PN on "
+  FKiegyenlitesek = MakeQuery("uds_KIEGYENLITESEK", QStringLiteral("select K.*, PN.DEVIZANEM from KIEGYENLITESEK K left join PENZNEMEK PN on "
                           "PN.PENZNEM_ID = K.PENZNEM_ID where K.SZAMLA_ID = coalesce(cast(:PROFORMASZAMLA_ID as integer), cast(:SZAMLA_ID as integer)) "
-                          "order by K.DATUM, K.KIEGYENLITES_ID"));
-  q.KeyFields = QStringLiteral("KIEGYENLITES_ID");
-  q.Transaction = FTrSzamla.get();
-  q.UpdateTransaction = FTrSzamla.get();
+                          "order by K.DATUM, K.KIEGYENLITES_ID"), "KIEGYENLITES_ID");
+  zef::TzefFiredacQuery &q = *FKiegyenlitesek;
   q.SetMasterSource(FSzamla.get(), QStringLiteral("PROFORMASZAMLA_ID;SZAMLA_ID"));
   q.SetSQLInsert(insertSQL("KIEGYENLITESEK", "KIEGYENLITES_ID", kKiegyenlitesColumns));
   q.SetSQLModify(modifySQL("KIEGYENLITESEK", "KIEGYENLITES_ID", kKiegyenlitesColumns));

@@ -161,6 +161,7 @@ public:
   static constexpr int MaxLezarasKiserlet = 3;
 
 private:
+  std::unique_ptr<zef::TzefFiredacQuery> MakeQuery(const char *AName, const QString &ASQL, const char *AKey) const;
   void BuildSzamla();
   void BuildTetelek();
   void BuildKiegyenlitesek();
