@@ -753,6 +753,21 @@ void Tdm_SZAMLA::ReloadPartnerData(const Variant &APARTNER_ID)
   LoadPartnerKedvezmenyek(APARTNER_ID, fld(h, "SZAMLA_ID").Value());
 }
 
+void Tdm_SZAMLA::AdjustBankszamlaToDevizanem()
+{
+  zef::TzefDataSet &h = *FSzamla;
+  const Variant b = NamedValue(QStringLiteral("Ceg\\cbankszamlabydeviza"), QStringLiteral("CEGBANKSZAMLA_ID"),
+                               {QStringLiteral("PENZNEM_ID"), QStringLiteral("TELEPHELY_ID")},
+                               {fld(h, "PENZNEM_ID").Value(), fld(h, "TELEPHELY_ID").Value()});
+  if (b.IsNull() || Variant::SameValue(b, fld(h, "CEGBANKSZAMLA_ID").Value()))
+    return;
+  EditSzamla();
+  fld(h, "CEGBANKSZAMLA_ID").SetValue(b);
+  if (Dialogs.Alert)
+    Dialogs.Alert(QStringLiteral("Bankszámla módosítás!"),
+                  QStringLiteral("Deviza alapján a bankszámlaszám automatikusan módosítva"));
+}
+
 void Tdm_SZAMLA::SetFizetesiHatTeljido()
 {
   zef::TzefDataSet &h = *FSzamla;

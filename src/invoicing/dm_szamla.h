@@ -139,6 +139,8 @@ public:
   // bank account, named discounts). The credit-limit question joins with the partner
   // balances of the ledger.
   void ReloadPartnerData(const zef::Variant &APARTNER_ID);
+  // The firm bank account of the invoice currency (after the user changed the currency).
+  void AdjustBankszamlaToDevizanem();
   void SetFizetesiHatTeljido();
   void SetSzamlaTipus(bool AOnlySzTipusChange);
   void SetFADRequireds();

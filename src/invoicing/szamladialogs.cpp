@@ -10,5 +10,9 @@ TSzamlaDialogs TSzamlaDialogs::Default()
     if (TRegisterUi::Message())
       TRegisterUi::Message()(AText);
   };
+  d.Alert = [](const QString &ACaption, const QString &AText) {
+    if (TRegisterUi::Message())
+      TRegisterUi::Message()(ACaption + QStringLiteral("\r\n") + AText);
+  };
   return d;
 }

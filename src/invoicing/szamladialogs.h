@@ -8,5 +8,7 @@ struct TSzamlaDialogs
 {
   std::function<bool(const QString &)> Confirm; // Yes/No question: true for Yes
   std::function<void(const QString &)> Message; // a plain message with an OK button
+  // A passing notice (caption, text) that needs no answer.
+  std::function<void(const QString &, const QString &)> Alert;
   static TSzamlaDialogs Default();
 };

@@ -73,6 +73,7 @@ protected:
       return Answers.isEmpty() ? false : Answers.takeFirst();
     };
     m->Dialogs.Message = [this](const QString &AText) { Messages << AText; };
+    m->Dialogs.Alert = [this](const QString &ACaption, const QString &AText) { Messages << ACaption + u'|' + AText; };
     const QDate today = QDate(Year, 6, 15);
     m->Today = [today] { return zef::TDateTime::FromQDate(today); };
     return m;

@@ -408,6 +408,38 @@ TEST_F(DmSzamla, PostOfAnInvoiceSomeoneDeleted)
                                                 QStringLiteral("A művelet nem végrehajtható, a számlát valaki törölte!"));
 }
 
+TEST_F(DmSzamla, BankAccountFollowsTheCurrency)
+{
+  AddCurrencies();
+  const QString ins = QStringLiteral("insert into CEGBANKSZAMLAK (CEGBANKSZAMLA_ID, CEG_ID, BANK, BANKSZAMLASZAM_GIRO, "
+                                     "MEGNEVEZES, D_EFAULT, PENZNEM_ID, TELEPHELY_ID) values (%1, %2, 'Bank', '%3', '%4', "
+                                     "%5, %6, %7)");
+  Controller->ExecSQL(ins.arg(61).arg(FirmID).arg(QStringLiteral("11111111-22222222")).arg(QStringLiteral("Forint"))
+                          .arg(1).arg(1).arg(QStringLiteral("null")));
+  // Another site's euro account is not the invoice's; the site-less one is.
+  Controller->ExecSQL(QStringLiteral("insert into TELEPHELYEK (TELEPHELY_ID, CEG_ID, MEGNEVEZES, KOZPONT, IRSZAM, HELYSEG, "
+                                     "UTCA, KOZTERJELLEG_ID, HAZSZAM) values (62, %1, 'Fiók', 0, '6720', 'Szeged', "
+                                     "'Kárász', 1, '1.')").arg(FirmID));
+  Controller->ExecSQL(ins.arg(62).arg(FirmID).arg(QStringLiteral("11111111-33333333")).arg(QStringLiteral("Euró fiók"))
+                          .arg(0).arg(2).arg(62));
+  Controller->ExecSQL(ins.arg(63).arg(FirmID).arg(QStringLiteral("11111111-44444444")).arg(QStringLiteral("Euró"))
+                          .arg(0).arg(2).arg(QStringLiteral("null")));
+  auto m = Module();
+  NewInvoice(*m);
+  EXPECT_EQ(Field(*m, "CEGBANKSZAMLA_ID").AsInteger(), 61); // the firm's default account
+  m->uds_Szamla()->Edit();
+  Field(*m, "PENZNEM_ID").SetAsInteger(2);
+  m->AdjustBankszamlaToDevizanem();
+  EXPECT_EQ(Field(*m, "CEGBANKSZAMLA_ID").AsInteger(), 63);
+  EXPECT_EQ(Messages, QStringList{QStringLiteral("Bankszámla módosítás!|Deviza alapján a bankszámlaszám automatikusan "
+                                                 "módosítva")});
+  m->PostSzamla(true, false);
+  // Already the right one: nothing changes, nothing is said.
+  Messages.clear();
+  m->AdjustBankszamlaToDevizanem();
+  EXPECT_TRUE(Messages.isEmpty());
+}
+
 TEST_F(DmSzamla, ProductFillInTakesPriceThroughTheHook)
 {
   Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, SZAMLANEV, CIKKSZAM, "
