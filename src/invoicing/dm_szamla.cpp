@@ -196,6 +196,14 @@ Tdm_SZAMLA::Tdm_SZAMLA(zef::TzefDatabaseController *AController, QObject *AOwner
   BuildSzamla();
   BuildTetelek();
   BuildKiegyenlitesek();
+  FAfakulcs = MakeQuery("uds_AFAKULCS",
+                        QStringLiteral("select A.*, O.MEGNEVEZES as ORSZAG from AFAKULCSOK A left join ORSZAGOK O on "
+                                       "O.ORSZAG_ID = A.ORSZAG_ID where ((A.KEZDETE is null) or (A.KEZDETE <= "
+                                       "cast(:IDOSZAK_IG as date))) and ((A.VEGE is null) or (A.VEGE >= "
+                                       "cast(:IDOSZAK_TOL as date))) order by iif(A.ORSZAG_ID = 14, 0, 1), "
+                                       "A.D_EFAULT desc, A.KULCS desc, A.MEGNEVEZES"),
+                        "AFAKULCS_ID");
+  FAfakulcs->ReadOnly = true;
 
   zef::TzefFiredacQuery &q = *FSzamla;
   auto on = [&q](const char *ACond, bool AOn) {
@@ -315,7 +323,7 @@ void Tdm_SZAMLA::BuildSzamla()
                              "EUADOSZAM", "PARTNER_JELLEG", "NOI_STATUS", "NETTO", "AFA", "BRUTTO", "FIZETENDO",
                              "KIEGYENLITVE", "SZAMLA_ID", "KEDVEZMENY_DISCOUNT", "FELHASZNALTELOLEG", "SORSZAM",
                              "STORNOZOTT", "LEZARVA", "ELLENSZAMLA_ID", "ELLENSZAMLA_ACTIVE", "KAMATLEVEL_ID", "EVEK",
-                             "SZAMLAVERSION", "MEGJEGYZES_ID", "FOOTER_ID"});
+                             "SZAMLAVERSION", "MEGJEGYZES_ID", "FOOTER_ID", "SZ_TELJIDO", "HATAROZOTT", "SZVT_TELJIDO1", "SZVT_TELJIDO2"});
   };
   q.OnNewRecord = [this](zef::TzefDataSet &ADS) {
     const TScopeFlag defaults(FNewRecord); // the defaults are not edits: the field rules wait
@@ -333,7 +341,7 @@ void Tdm_SZAMLA::BuildSzamla()
   fc_SZAMLA->DataSource = FSzamla.get();
   for (const char *f : {"PARTNER_ID", "PCIM_ID", "PSZCIM_ID", "CEGBANKSZAMLA_ID", "PENZNEM_ID", "ARFOLYAM", "FIZMOD_ID", "SZ_KELTE", "SZAMLATIPUS_ID", "FORDITOTTAFA",
                         "KEDVEZMENY", "KEDVEZMENY_FIZMOD", "DISCOUNT", "NYELV1_ID", "NYELV2_ID", "MEGJEGYZES", "FOOTER",
-                        "MEGJEGYZES_ID", "FOOTER_ID"})
+                        "MEGJEGYZES_ID", "FOOTER_ID", "SZ_TELJIDO", "HATAROZOTT", "SZVT_TELJIDO1", "SZVT_TELJIDO2"})
     fc_SZAMLA->AddField(QString::fromLatin1(f), [this](const QString &AField, const Variant &AOld, const Variant &ANew) {
       OnSzamlaField(AField, AOld, ANew);
     });
@@ -570,6 +578,10 @@ void Tdm_SZAMLA::OnSzamlaField(const QString &AField, const Variant &AOld, const
 {
   if (FNewRecord)
     return;
+  if (AField == u"SZAMLATIPUS_ID" || AField == u"FORDITOTTAFA" || AField == u"SZ_TELJIDO" ||
+      AField == u"HATAROZOTT" || AField == u"SZVT_TELJIDO1" || AField == u"SZVT_TELJIDO2")
+    if (FAfakulcs->Active() && !Variant::SameValue(AOld, ANew))
+      RefreshAfaKulcsok();
   zef::TzefDataSet &h = *FSzamla;
   const bool editing = h.IsEditing();
   const bool inEdit = h.State() == zef::TDataSetState::dsEdit;
@@ -751,6 +763,42 @@ void Tdm_SZAMLA::ReloadPartnerData(const Variant &APARTNER_ID)
   PostSzamla(false, false);
   EditSzamla();
   LoadPartnerKedvezmenyek(APARTNER_ID, fld(h, "SZAMLA_ID").Value());
+}
+
+std::pair<TDateTime, TDateTime> Tdm_SZAMLA::AfaKulcsIdoszak(bool AHatarozott, TDateTime ATeljido,
+                                                            const Variant &AIdoszakTol, const Variant &AIdoszakIg)
+{
+  if (!AHatarozott || AIdoszakTol.IsNull() || AIdoszakTol.IsEmpty())
+    return {ATeljido, ATeljido};
+  const TDateTime tol = AIdoszakTol.AsDateTime();
+  if (tol >= ATeljido)
+    return {ATeljido, ATeljido};
+  if (!AIdoszakIg.IsNull() && !AIdoszakIg.IsEmpty() && AIdoszakIg.AsDateTime() >= ATeljido)
+    return {tol, ATeljido};
+  return {tol, AIdoszakIg.IsNull() || AIdoszakIg.IsEmpty() ? ATeljido : AIdoszakIg.AsDateTime()};
+}
+
+void Tdm_SZAMLA::RefreshAfaKulcsok()
+{
+  zef::TzefDataSet &h = *FSzamla;
+  zef::TzefFiredacQuery &a = *FAfakulcs;
+  a.Close();
+  if (h.IsEmpty() || fld(h, "SZ_TELJIDO").IsNull())
+    return;
+  const auto [tol, ig] = AfaKulcsIdoszak(boolOf(h, "HATAROZOTT"), fld(h, "SZ_TELJIDO").AsDateTime(),
+                                         fld(h, "SZVT_TELJIDO1").Value(), fld(h, "SZVT_TELJIDO2").Value());
+  a.SetParamValue(QStringLiteral("IDOSZAK_TOL"), Variant(tol));
+  a.SetParamValue(QStringLiteral("IDOSZAK_IG"), Variant(ig));
+  if (boolOf(h, "FORDITOTTAFA") && intOf(h, "SZAMLATIPUS_ID") == 1) {
+    a.OnFilterRecord = [](zef::TzefDataSet &ADS) {
+      return intOf(ADS, "ORSZAG_ID") == 14 && intOf(ADS, "AFAKULCS_ID") != 10;
+    };
+    a.SetFiltered(true);
+  } else {
+    a.SetFiltered(false);
+    a.OnFilterRecord = nullptr;
+  }
+  a.Open();
 }
 
 void Tdm_SZAMLA::AdjustBankszamlaToDevizanem()

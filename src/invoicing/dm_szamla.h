@@ -71,6 +71,8 @@ public:
   zef::TzefFiredacQuery *uds_Szamla() const { return FSzamla.get(); }
   zef::TzefFiredacQuery *uds_TETELEK() const { return FTetelek.get(); }
   zef::TzefFiredacQuery *uds_KIEGYENLITESEK() const { return FKiegyenlitesek.get(); }
+  // VAT rates valid during the invoice's fulfilment, home country first.
+  zef::TzefFiredacQuery *uds_AFAKULCS() const { return FAfakulcs.get(); }
   zef::TzefDataSource *ds_SZAMLA = nullptr;
   zef::TzefDataSource *ds_TETELEK = nullptr;
   zef::TzefDataSource *ds_KIEGYENLITESEK = nullptr;
@@ -139,6 +141,14 @@ public:
   // bank account, named discounts). The credit-limit question joins with the partner
   // balances of the ledger.
   void ReloadPartnerData(const zef::Variant &APARTNER_ID);
+  // The window the offered VAT rates must touch: the fulfilment day, or the part of the
+  // accounting period up to it.
+  static std::pair<zef::TDateTime, zef::TDateTime> AfaKulcsIdoszak(bool AHatarozott, zef::TDateTime ATeljido,
+                                                                  const zef::Variant &AIdoszakTol,
+                                                                  const zef::Variant &AIdoszakIg);
+  // Reopens the VAT-rate list for the current header (reverse charge on a normal invoice:
+  // home-country rates other than export).
+  void RefreshAfaKulcsok();
   // The firm bank account of the invoice currency (after the user changed the currency).
   void AdjustBankszamlaToDevizanem();
   void SetFizetesiHatTeljido();
@@ -197,7 +207,7 @@ private:
 
   zef::TzefDatabaseController *FController;
   std::unique_ptr<zef::TzefTransaction> FTrSzamla, FTrWait;
-  std::unique_ptr<zef::TzefFiredacQuery> FSzamla, FTetelek, FKiegyenlitesek;
+  std::unique_ptr<zef::TzefFiredacQuery> FSzamla, FTetelek, FKiegyenlitesek, FAfakulcs;
   std::unique_ptr<zef::TzefFieldChange> fc_SZAMLA, fc_TETELEK, fc_KIEGYENLITES;
   std::unique_ptr<TKeszletkezeles> FKeszletkezeles;
   int FKiegyenlitesIrany = 0;

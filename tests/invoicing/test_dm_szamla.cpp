@@ -440,6 +440,58 @@ TEST_F(DmSzamla, BankAccountFollowsTheCurrency)
   EXPECT_TRUE(Messages.isEmpty());
 }
 
+TEST_F(DmSzamla, VatRatesOfTheFulfilmentPeriod)
+{
+  using zef::TDateTime;
+  using zef::Variant;
+  const auto d = [](int AY, int AM, int AD) { return TDateTime::FromQDate(QDate(AY, AM, AD)); };
+  struct
+  {
+    bool Hatarozott;
+    TDateTime Teljido;
+    Variant Tol, Ig;
+    TDateTime ExpectTol, ExpectIg;
+  } cases[] = {
+      {false, d(2024, 3, 31), Variant(d(2024, 1, 1)), Variant(d(2024, 3, 31)), d(2024, 3, 31), d(2024, 3, 31)},
+      {true, d(2024, 3, 31), Variant(d(2024, 1, 1)), Variant(d(2024, 3, 31)), d(2024, 1, 1), d(2024, 3, 31)},
+      {true, d(2024, 2, 15), Variant(d(2024, 1, 1)), Variant(d(2024, 3, 31)), d(2024, 1, 1), d(2024, 2, 15)},
+      {true, d(2024, 5, 10), Variant(d(2024, 1, 1)), Variant(d(2024, 3, 31)), d(2024, 1, 1), d(2024, 3, 31)},
+      {true, d(2024, 1, 1), Variant(d(2024, 1, 1)), Variant(d(2024, 3, 31)), d(2024, 1, 1), d(2024, 1, 1)},
+  };
+  for (const auto &c : cases) {
+    const auto [tol, ig] = Tdm_SZAMLA::AfaKulcsIdoszak(c.Hatarozott, c.Teljido, c.Tol, c.Ig);
+    EXPECT_EQ(tol.ToQDate(), c.ExpectTol.ToQDate()) << c.Teljido.ToQDate().toString().toStdString();
+    EXPECT_EQ(ig.ToQDate(), c.ExpectIg.ToQDate()) << c.Teljido.ToQDate().toString().toStdString();
+  }
+  // A rate that ended in February is offered for a quarter's period ending in March only.
+  Exec("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, VEGE, SZAMLATIPUS_BIN) "
+       "values (120, 'Régi 25%', '25%', 25, 0, 14, '2024-02-15', 9)");
+  auto m = Module();
+  NewInvoice(*m);
+  auto ids = [&] {
+    QList<int> r;
+    zef::TzefDataSet &a = *m->uds_AFAKULCS();
+    for (a.First(); !a.Eof(); a.Next())
+      r << a.FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger();
+    return r;
+  };
+  m->uds_Szamla()->Edit();
+  Field(*m, "SZ_TELJIDO").SetAsDateTime(d(2024, 3, 31));
+  m->RefreshAfaKulcsok();
+  EXPECT_FALSE(ids().contains(120));
+  EXPECT_EQ(ids().value(0), 9); // home country, default rate first
+  Field(*m, "SZVT_TELJIDO1").SetAsDateTime(d(2024, 1, 1));
+  Field(*m, "SZVT_TELJIDO2").SetAsDateTime(d(2024, 3, 31));
+  Field(*m, "HATAROZOTT").SetAsInteger(1);
+  EXPECT_TRUE(ids().contains(120));
+  // Reverse charge on a normal invoice: home-country rates other than export.
+  EXPECT_TRUE(ids().contains(10));
+  Field(*m, "FORDITOTTAFA").SetAsInteger(1);
+  EXPECT_FALSE(ids().contains(10));
+  EXPECT_TRUE(ids().contains(9));
+  m->uds_Szamla()->Cancel();
+}
+
 TEST_F(DmSzamla, ProductFillInTakesPriceThroughTheHook)
 {
   Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, SZAMLANEV, CIKKSZAM, "
