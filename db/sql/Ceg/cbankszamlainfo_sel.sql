@@ -1,0 +1,2 @@
+/* A firm bank account's currency. */
+select CEGBANKSZAMLA_ID, PENZNEM_ID, TELEPHELY_ID from CEGBANKSZAMLAK where CEGBANKSZAMLA_ID = :CEGBANKSZAMLA_ID

@@ -1,0 +1,3 @@
+/* A cash desk's limits, balance, currency and opening day. */
+select PENZTAR_ID, MINIMUM_PENZKESZLET, MAXIMUM_PENZKESZLET, ZAROEGYENLEG, PENZNEM_ID, PENZTAR_NYITASA
+from PENZTARAK where PENZTAR_ID = :PENZTAR_ID

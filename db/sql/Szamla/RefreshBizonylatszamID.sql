@@ -1,0 +1,1 @@
+update SZAMLAK set SZAMLA_ID = :SZAMLA_ID where SZAMLA_ID = :SZAMLA_ID

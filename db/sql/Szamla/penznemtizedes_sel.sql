@@ -1,0 +1,2 @@
+/* A currency's item decimals and change-unit decimals. */
+select TETELTIZEDES, VALTOEGYSEG from PENZNEMEK where PENZNEM_ID = :PENZNEM_ID

@@ -1,0 +1,1 @@
+delete from SZAMLA_KEDV where KEDVEZMENY_ID = :KEDVEZMENY_ID and SZAMLA_ID = :SZID

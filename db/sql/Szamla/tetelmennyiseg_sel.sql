@@ -1,0 +1,2 @@
+/* The quantity of the line a correcting line corrects. */
+select MENNYISEG from SZAMLATETELEK where SZAMLATETEL_ID = :SZAMLATETEL_ID

@@ -1,0 +1,219 @@
+#pragma once
+// The invoice data module: headers, items and settlements of one kind of invoice, the
+// rules that pull fields along while a header or an item is edited, and the closing.
+// Every window that shows invoices makes its own instance. Multi-row work (closing, rate,
+// type and discount changes) runs as database procedures; line amounts are computed here
+// with the one rounding routine, and the database keeps the header totals as their sums.
+#include "szamladialogs.h"
+#include "szamlatypes.h"
+
+#include "registers/bizonylatszovegek.h"
+#include "zef/common/currency.h"
+#include "zef/common/datetime.h"
+#include "zef/common/variant.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+namespace zef {
+class TzefDatabaseController;
+class TzefTransaction;
+class TzefFiredacQuery;
+class TzefDataSet;
+class TzefDataSource;
+class TzefFieldChange;
+} // namespace zef
+class TKeszletkezeles;
+
+// The one-shot creation record: filled just before a module is made, copied and reset by it.
+struct TSzamlaCreateParams
+{
+  TSzamlaClass SzamlaClass = TSzamlaClass::scSzamla;
+  bool Bejovo = false;
+  bool SzamlazasTiltva = false;
+  int PartnerID = 0;
+  int PenznemID = 0;
+  bool Kiegyenlitetlen = false;
+  bool Kiegyenlitetlen_OR_KP = false;
+  bool KimenoHPhoz = false;
+  bool BejovoHPhoz = false;
+  int ElolegSzamlaTipusID = 0;
+  TTreeBool Szamla_Lezarva = TTreeBool::tbNotUsed;
+  zef::TDateTime KamatFizhat = zef::TDateTime(-700000);
+  bool KamatHoz = false;
+  bool ProformaToSzamla = false;
+};
+extern TSzamlaCreateParams SzamlaCreateParams;
+
+// What the price of a new outgoing line is asked with.
+struct TSzamlaArKeres
+{
+  zef::TzefDatabaseController *Controller = nullptr;
+  zef::TzefTransaction *Transaction = nullptr;
+  zef::Variant PartnerID, TermekID;
+  zef::TDateTime Datum;
+  zef::Currency Mennyiseg;
+  int PenznemID = 1;
+  zef::Currency Arfolyam;
+  int Tizedes = 2;
+};
+
+class Tdm_SZAMLA : public QObject
+{
+public:
+  // AController null: the main connection.
+  explicit Tdm_SZAMLA(zef::TzefDatabaseController *AController = nullptr, QObject *AOwner = nullptr);
+  ~Tdm_SZAMLA() override;
+
+  zef::TzefTransaction *tr_SZAMLA() const { return FTrSzamla.get(); }
+  zef::TzefTransaction *tr_WAIT() const { return FTrWait.get(); }
+  zef::TzefFiredacQuery *uds_Szamla() const { return FSzamla.get(); }
+  zef::TzefFiredacQuery *uds_TETELEK() const { return FTetelek.get(); }
+  zef::TzefFiredacQuery *uds_KIEGYENLITESEK() const { return FKiegyenlitesek.get(); }
+  // VAT rates valid during the invoice's fulfilment, home country first.
+  zef::TzefFiredacQuery *uds_AFAKULCS() const { return FAfakulcs.get(); }
+  zef::TzefDataSource *ds_SZAMLA = nullptr;
+  zef::TzefDataSource *ds_TETELEK = nullptr;
+  zef::TzefDataSource *ds_KIEGYENLITESEK = nullptr;
+
+  // Creation parameters.
+  TSzamlaClass SzamlaClass = TSzamlaClass::scSzamla;
+  bool Bejovo = false;
+  bool SzamlazasTiltva = false;
+  int PartnerID = 0, PenznemID = 0;
+  bool Kiegyenlitetlen = false, Kiegyenlitetlen_OR_KP = false, KimenoHPhoz = false, BejovoHPhoz = false;
+  int ElolegSzamlaTipusID = 0;
+  TTreeBool Szamla_Lezarva = TTreeBool::tbNotUsed;
+  bool ProformaToSzamla = false;
+
+  // State consumed by the next new invoice or item.
+  bool Eloleg = false;
+  int ElolegSzamlaID = 0;
+  zef::Variant AutoTermekID;
+  int LASTTERMEK_ID = -1, LASTTERMEKCSOP_ID = 0;
+  bool Szolgaltatas = false;
+  bool Akcio_Visible = false;
+  bool FixSzlaAr = false, Szamol_SzlaAr = false;
+  zef::Currency TermekTorzsAr;
+  bool PartnerIDChanged = false;
+  // Which tax number of the partner reverse charge requires (the EU one on EU-exempt invoices).
+  bool FadEuRequired = false, FadAdoszamRequired = false;
+  TCommentAndFooterDataFlags CAndFDataFags;
+  bool CAndFDataChange = false;
+  TKeszletkezeles *Keszletkezeles() const { return FKeszletkezeles.get(); }
+
+  // The user's answers and messages.
+  TSzamlaDialogs Dialogs = TSzamlaDialogs::Default();
+  // The owning list's change event, sent inside the closing transaction (none: not sent).
+  std::function<void(zef::TzefTransaction *)> SendOuterEvent;
+  // Events after a commit ("KESZLETEK" after a closing); none: not sent.
+  std::function<void(const QString &)> SendEvent;
+  // Printing and the petty-cash voucher of a closed invoice; while unset closing prints
+  // nothing and makes no voucher.
+  std::function<void(int ASzamlaID, const QString &AReport, TPPrinterParams)> Print;
+  std::function<bool(int ASzamlaID, QString &OMessage, TPPrinterParams)> MakePenztarbizonylat;
+  // The partner data check of closing; unset, the partner validator over the invoice's
+  // partner and address versions.
+  std::function<bool(Tdm_SZAMLA &, QString &OMessage)> PartnerCheck;
+  // Today, for the date checks (the system date unless a caller sets another).
+  std::function<zef::TDateTime()> Today;
+  // Whether the online-invoice sender also reports invoices recorded afterwards.
+  bool SendUtolagos = false;
+
+  // Price of a new outgoing line. The product pricing sets this; the default reads the
+  // product's list price.
+  static std::function<zef::Currency(const TSzamlaArKeres &)> &GetAr();
+
+  void Open();
+  // Posts the header when it is edited; re-reads it; commits tr_SZAMLA when asked.
+  void PostSzamla(bool ACommit, bool AKeszletezes);
+  void PostTetel();
+  void Commit();
+
+  // Derived header values.
+  int KiegyenlitvePercent() const;
+  zef::Currency KedvezmenyFull() const;
+  int TetelTizedes() const;
+
+  // Header rules.
+  // A partner's defaults onto the header (payment method, discount, currency, addresses,
+  // bank account, named discounts). The credit-limit question joins with the partner
+  // balances of the ledger.
+  void ReloadPartnerData(const zef::Variant &APARTNER_ID);
+  // The window the offered VAT rates must touch: the fulfilment day, or the part of the
+  // accounting period up to it.
+  static std::pair<zef::TDateTime, zef::TDateTime> AfaKulcsIdoszak(bool AHatarozott, zef::TDateTime ATeljido,
+                                                                  const zef::Variant &AIdoszakTol,
+                                                                  const zef::Variant &AIdoszakIg);
+  // Reopens the VAT-rate list for the current header (reverse charge on a normal invoice:
+  // home-country rates other than export).
+  void RefreshAfaKulcsok();
+  // The firm bank account of the invoice currency (after the user changed the currency).
+  void AdjustBankszamlaToDevizanem();
+  void SetFizetesiHatTeljido();
+  void SetSzamlaTipus(bool AOnlySzTipusChange);
+  void SetFADRequireds();
+  void SetCommentAndFooter();
+  void ChangeArfolyam(const zef::Variant &AOld, const zef::Variant &ANew);
+  // Item rules.
+  void RecalcSzamlaKedvezmeny();
+  void LoadPartnerKedvezmenyek(const zef::Variant &APID, const zef::Variant &ASZAMLAID);
+  void LoadFizModKedvezmeny(int AFIZMODID);
+  // Every own line's amounts again from its list price, discounts, quantity and rate.
+  void RecalcTetelek();
+
+  // Closing.
+  bool SzamlaLezar();
+  TSzamlaCloseResult SzamlaLezar(QString &OInvoiceInfo, QString &OMessage, TPPrinterParams PPrinterParams);
+  QString GetCloseQuestion();
+  QString GetSzamlaAzonosito() const;
+  // How many times step 2a may start the closing again before it gives up.
+  static constexpr int MaxBizonylattombUjrakezdes = 3;
+  static constexpr int MaxLezarasKiserlet = 3;
+
+private:
+  std::unique_ptr<zef::TzefFiredacQuery> MakeQuery(const char *AName, const QString &ASQL, const char *AKey) const;
+  void BuildSzamla();
+  void BuildTetelek();
+  void BuildKiegyenlitesek();
+  void NewSzamla(zef::TzefDataSet &ADS);
+  void NewTetel(zef::TzefDataSet &ADS);
+  void NewKiegyenlites(zef::TzefDataSet &ADS);
+  void CheckKiegyenlites(zef::TzefDataSet &ADS);
+  void CheckTetel(zef::TzefDataSet &ADS);
+  void OnSzamlaField(const QString &AField, const zef::Variant &AOld, const zef::Variant &ANew);
+  void OnTetelField(const QString &AField, const zef::Variant &AOld, const zef::Variant &ANew);
+  void OnKiegyenlitesField(const QString &AField, const zef::Variant &AOld, const zef::Variant &ANew);
+  void CalcTetelSzlaAr();
+  void CalcTetelNetto();
+  void CalcTetelAFA();
+  void CalcTetelBrutto();
+  void TypedPrice();
+  void ElolegLevonas(const zef::Variant &AElolegID);
+  void TermekRule(const zef::Variant &ATermekID);
+  TSzamlaCloseResult Lezaras(QString &OInvoiceInfo, QString &OMessage, TPPrinterParams PPrinterParams, int AUjra);
+  bool IsKP() const;
+  bool PartnerValid(QString &OMessage);
+  zef::TDateTime Ma() const;
+  void EditSzamla();
+
+  // Named statements run on this module's connection, with the shared firm parameters.
+  zef::Variant NamedValue(const QString &AName, const QString &AField, const QStringList &ANames,
+                          const QList<zef::Variant> &AValues, zef::TzefTransaction *ATr = nullptr) const;
+  std::unique_ptr<zef::TzefDataSet> NamedRows(const QString &AName, const QStringList &ANames,
+                                              const QList<zef::Variant> &AValues,
+                                              zef::TzefTransaction *ATr = nullptr) const;
+
+  zef::TzefDatabaseController *FController;
+  std::unique_ptr<zef::TzefTransaction> FTrSzamla, FTrWait;
+  std::unique_ptr<zef::TzefFiredacQuery> FSzamla, FTetelek, FKiegyenlitesek, FAfakulcs;
+  std::unique_ptr<zef::TzefFieldChange> fc_SZAMLA, fc_TETELEK, fc_KIEGYENLITES;
+  std::unique_ptr<TKeszletkezeles> FKeszletkezeles;
+  int FKiegyenlitesIrany = 0;
+  int FTetelRetry = 0;
+  int FNewRecord = 0;
+  zef::Variant FArfolyamElotte; // the rate a typed rate below 1 replaced
+};
+
+extern QObject *dm_SZAMLA;

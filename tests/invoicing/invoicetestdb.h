@@ -1,0 +1,141 @@
+#pragma once
+// The registers' test database with what invoices need besides: a language, a layout, a
+// customer with its address, an open invoice block of the firm's year and the firm's
+// settings of a new invoice; dialogs answered from a list and recorded.
+#include "registers/registerstestdb.h"
+
+#include "common/appconfig.h"
+#include "currencyprinter.h"
+#include "invoicing/dm_szamla.h"
+#include "registers/afa.h"
+#include "zef/database/zeffiredacquery.h"
+#include "zef/database/zeffield.h"
+
+#include "zef/common/zefexception.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace invoicingtest {
+
+class InvoiceDbTest : public registerstest::RegistersDbTest
+{
+protected:
+  int TelephelyID = 0;
+  int PartnerID = 900;
+  int BlockID = 0;
+  QStringList Questions, Messages;
+  QList<bool> Answers; // the next answers (No when none is left)
+
+  void SetUp() override
+  {
+    RegistersDbTest::SetUp();
+    TelephelyID = Value("select TELEPHELY_ID from TELEPHELYEK").AsInteger();
+    Exec("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)");
+    Exec("update or insert into FORMATUMOK (FORMATUM_ID, MEGNEVEZES, FORM) values (1, 'Normál', 'SZAMLA') "
+         "matching (FORMATUM_ID)");
+    Controller->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, ADOSZAM) values (900, %1, "
+                                       "'Vevő Kft.', '12345676-2-41')")
+                            .arg(FirmID));
+    Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values (900, 900, '1011', 'Budapest', 'Fő')");
+    BlockID = AddBlock(QStringLiteral("SZ"), 1);
+    TAFA::CreateSzamlatipusAfakulcsok();
+    // Forint lines to the fillér, so that the rounding of every step shows.
+    Exec("update PENZNEMEK set TETELTIZEDES = 2 where PENZNEM_ID = 1");
+    TFirmConfig &firm = TFirmConfig::Instance();
+    firm.CurrentTelephelyID = TelephelyID;
+    firm.CurrentTHKozpont = true;
+    firm.FDefaultFIZMOD_ID = 2;
+    firm.PettyCashConfig().AzonnaliPenztarBizonylatNyomtatas = false;
+    firm.PettyCashConfig().NegativErtekuPenztar = false;
+  }
+
+  int AddBlock(const QString &AElotag, int ASorszam)
+  {
+    const int id = Value("select gen_id(GEN_BIZONYLATSZAM_ID, 1) from RDB$DATABASE").AsInteger();
+    Controller->ExecSQL(QStringLiteral("insert into BIZONYLATSZAMOK (BIZONYLATSZAM_ID, CEG_ID, EV, BIZONYLATTIPUS_ID, "
+                                       "KEZDOSORSZAM, SORSZAM, SORSZAMHOSSZ, ELOTAG, UTOTAG, FOLYAMATOS, PLD, LEZARVA) "
+                                       "values (%1, %2, %3, 1, 1, %4, 5, '%5', '%EV%', 0, 1, 0)")
+                            .arg(id)
+                            .arg(FirmID)
+                            .arg(Year)
+                            .arg(ASorszam)
+                            .arg(AElotag));
+    return id;
+  }
+
+  // A module whose questions are answered from Answers and recorded.
+  std::unique_ptr<Tdm_SZAMLA> Module(zef::TzefDatabaseController *AController = nullptr)
+  {
+    auto m = std::make_unique<Tdm_SZAMLA>(AController ? AController : Controller.get());
+    m->Dialogs.Confirm = [this](const QString &AText) {
+      Questions << AText;
+      return Answers.isEmpty() ? false : Answers.takeFirst();
+    };
+    m->Dialogs.Message = [this](const QString &AText) { Messages << AText; };
+    m->Dialogs.Alert = [this](const QString &ACaption, const QString &AText) { Messages << ACaption + u'|' + AText; };
+    const QDate today = QDate(Year, 6, 15);
+    m->Today = [today] { return zef::TDateTime::FromQDate(today); };
+    return m;
+  }
+
+  // A new open invoice of the partner dated on the module's today, posted and committed.
+  void NewInvoice(Tdm_SZAMLA &AM)
+  {
+    if (!AM.uds_Szamla()->Active())
+      AM.Open();
+    AM.uds_Szamla()->Append();
+    Field(AM, "PARTNER_ID").SetAsInteger(PartnerID);
+    Field(AM, "PARTNERVALTOZAT_ID").SetAsInteger(0);
+    Field(AM, "PCIM_ID").SetAsInteger(900);
+    Field(AM, "PCIMVALTOZAT_ID").SetAsInteger(0);
+    AM.PostSzamla(true, true);
+  }
+
+  // A line typed as the user would: list price, discount, quantity, rate.
+  void AddLine(Tdm_SZAMLA &AM, const char *AFogyar, const char *AKedvezmeny, const char *AMennyiseg, int AAfaKulcs,
+               bool AAdhato = true)
+  {
+    zef::TzefDataSet &t = *AM.uds_TETELEK();
+    t.Append();
+    t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Áru"));
+    t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(AAfaKulcs);
+    t.FieldByName(QStringLiteral("KEDVEZMENY_ADHATO")).SetAsInteger(AAdhato ? 1 : 0);
+    t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(C(AMennyiseg));
+    t.FieldByName(QStringLiteral("KEDVEZMENY")).SetAsCurrency(C(AKedvezmeny));
+    t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(C(AFogyar));
+    const zef::Variant id = t.FieldByName(QStringLiteral("SZAMLATETEL_ID")).Value();
+    t.Post();
+    t.Locate(QStringLiteral("SZAMLATETEL_ID"), id); // the detail is read again after an insert
+  }
+
+  // The action is refused with exactly this text (and nothing else happens to pass).
+  template <class E = EORVENAException, class F>
+  static void ExpectRefusal(F AAction, const QString &AText)
+  {
+    try {
+      AAction();
+      ADD_FAILURE() << "not refused: " << AText.toStdString();
+    } catch (const E &e) {
+      EXPECT_EQ(e.Message(), AText);
+    }
+  }
+
+  static zef::TzefField &Field(Tdm_SZAMLA &AM, const char *AName)
+  {
+    return AM.uds_Szamla()->FieldByName(QString::fromLatin1(AName));
+  }
+  static zef::Currency C(const char *AText) { return *zef::Currency::Parse(QString::fromLatin1(AText)); }
+  zef::Currency Money(const QString &ASQL)
+  {
+    const zef::Variant v = RegistersDbTest::Value(ASQL.toUtf8().constData());
+    return v.IsNull() ? zef::Currency() : v.AsCurrency();
+  }
+  int Int(const QString &ASQL)
+  {
+    const zef::Variant v = RegistersDbTest::Value(ASQL.toUtf8().constData());
+    return v.IsNull() ? 0 : v.AsInteger();
+  }
+};
+
+} // namespace invoicingtest
