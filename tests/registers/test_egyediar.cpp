@@ -1,0 +1,315 @@
+// Special prices on the embedded engine: which candidate price the lookup returns
+// (each kind alone, two kinds competing, quantity thresholds, validity), the document
+// currency, the percentage/price arithmetic both ways, and the batch insert and the
+// recalculation of a list.
+#include "productstestdb.h"
+
+#include "registers/egyediarcalc.h"
+#include "registers/egyediarlookup.h"
+
+#include "zef/common/datetime.h"
+#include "zef/database/zeffield.h"
+
+#include <QDate>
+#include <optional>
+
+using zef::Currency;
+using zef::Variant;
+
+namespace {
+
+Currency C(const char *AText) { return *Currency::Parse(QString::fromLatin1(AText)); }
+
+class EgyediArTest : public registerstest::ProductsDbTest
+{
+protected:
+  int P1 = 0, P2 = 0, Termek = 0;
+
+  void SetUp() override
+  {
+    ProductsDbTest::SetUp();
+    AddCurrencies();
+    Exec("update PENZNEMEK set TORZSTIZEDES = 0 where PENZNEM_ID = 1");
+    P1 = AddPartner("Első Vevő Kft.");
+    P2 = AddPartner("Második Vevő Bt.");
+    Termek = AddProduct("T-1", "Tárgyaló asztal", Unclassified, "1000", "4");
+  }
+  int AddPartner(const char *AName)
+  {
+    const int id = Scalar(QStringLiteral("select gen_id(GEN_PARTNER_ID, 1) from RDB$DATABASE")).AsInteger();
+    Run(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV) values (:P0, :P1, :P2)"),
+        {Variant(id), Variant(FirmID), Variant(QString::fromUtf8(AName))});
+    return id;
+  }
+  // A list of a kind; the dates are days from today (none: open).
+  int AddList(int AKind, int APartner, std::optional<int> AStart, std::optional<int> AEnd)
+  {
+    const int id = Scalar(QStringLiteral("select gen_id(GEN_EGYEDIAR_ID, 1) from RDB$DATABASE")).AsInteger();
+    const QDate today = QDate::currentDate();
+    Run(QStringLiteral("insert into EGYEDIARAK (EGYEDIAR_ID, CEG_ID, EGYEDIARCSOPORT_ID, MEGNEVEZES, PARTNER_ID, DATUM, "
+                       "KEZDETE, VEGE) values (:P0, :P1, :P2, 'Lista', :P3, current_timestamp, :P4, :P5)"),
+        {Variant(id), Variant(FirmID), Variant(AKind), APartner ? Variant(APartner) : Variant::Null(),
+         AStart ? Variant(zef::TDateTime::FromQDate(today.addDays(*AStart))) : Variant::Null(),
+         AEnd ? Variant(zef::TDateTime::FromQDate(today.addDays(*AEnd))) : Variant::Null()});
+    return id;
+  }
+  void AddItem(int AList, const char *APrice, const char *APrice2 = nullptr, const char *AMin = "0",
+               const char *APercent = "10")
+  {
+    Run(QStringLiteral("insert into EGYEDIARTETELEK (EGYEDIAR_ID, TERMEK_ID, KEDVEZMENY, FOGYAR, FOGYAR_2, MINDARABSZAM) "
+                       "values (:P0, :P1, cast(:P2 as numeric(18,4)), cast(:P3 as numeric(18,4)), "
+                       "cast(:P4 as numeric(18,4)), cast(:P5 as numeric(18,6)))"),
+        {Variant(AList), Variant(Termek), Variant(QString::fromLatin1(APercent)), Variant(QString::fromLatin1(APrice)),
+         APrice2 ? Variant(QString::fromLatin1(APrice2)) : Variant::Null(), Variant(QString::fromLatin1(AMin))});
+  }
+  Currency Price(int APartner, const char *AQty = "1", TPrice AType = TPrice::prLowest, int ADay = 0, int ADocCurrency = 1,
+                 const char *ARate = "1", int ADecimals = 0)
+  {
+    return GetEgyediAr(nullptr, APartner, Termek, zef::TDateTime::FromQDate(QDate::currentDate().addDays(ADay)), C(AQty),
+                       ADocCurrency, 1, 2, C(ARate), AType, ADecimals);
+  }
+};
+
+enum : int { PEGYEDI = 1, AKCIO = 2, MAKCIO = 3, PAKCIO = 4 };
+
+TEST_F(EgyediArTest, EachKindAloneAppliesToItsPartnerAndQuantity)
+{
+  struct Case
+  {
+    const char *Name;
+    std::function<void()> Lists;
+    int Partner;
+    const char *Qty;
+    const char *Expected;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [] {}, 0, "1", "0"},
+      {"partner price, its partner", [&] { AddItem(AddList(PEGYEDI, P1, {}, {}), "950"); }, P1, "1", "950"},
+      {"partner price, other partner", [&] { AddItem(AddList(PEGYEDI, P1, {}, {}), "950"); }, P2, "1", "0"},
+      {"partner price, no partner", [&] { AddItem(AddList(PEGYEDI, P1, {}, {}), "950"); }, 0, "1", "0"},
+      {"promotion, anybody", [&] { AddItem(AddList(AKCIO, 0, -1, 1), "900"); }, P2, "1", "900"},
+      {"promotion, no partner", [&] { AddItem(AddList(AKCIO, 0, -1, 1), "900"); }, 0, "1", "900"},
+      {"partner promotion, its partner", [&] { AddItem(AddList(PAKCIO, P1, -1, 1), "870"); }, P1, "1", "870"},
+      {"partner promotion, other partner", [&] { AddItem(AddList(PAKCIO, P1, -1, 1), "870"); }, P2, "1", "0"},
+      {"quantity below the first threshold",
+       [&] {
+         const int l = AddList(MAKCIO, 0, -1, {});
+         AddItem(l, "880", nullptr, "10");
+         AddItem(l, "850", nullptr, "50");
+       },
+       P2, "9.999", "0"},
+      {"quantity at the first threshold",
+       [&] {
+         const int l = AddList(MAKCIO, 0, -1, {});
+         AddItem(l, "880", nullptr, "10");
+         AddItem(l, "850", nullptr, "50");
+       },
+       P2, "10", "880"},
+      {"quantity beyond the second threshold",
+       [&] {
+         const int l = AddList(MAKCIO, 0, -1, {});
+         AddItem(l, "880", nullptr, "10");
+         AddItem(l, "850", nullptr, "50");
+       },
+       P2, "60", "850"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Exec("delete from EGYEDIARAK");
+    c.Lists();
+    EXPECT_EQ(Price(c.Partner, c.Qty), C(c.Expected));
+  }
+}
+
+TEST_F(EgyediArTest, ValidityDatesDecideWhetherAListApplies)
+{
+  struct Case
+  {
+    std::optional<int> Start, End;
+    int Day; // the document's day, from today
+    const char *Expected;
+  } cases[] = {
+      {-10, -1, 0, "0"},   // expired
+      {1, 5, 0, "0"},      // not yet
+      {-3, {}, 0, "900"},  // open end
+      {0, 0, 0, "900"},    // the one day itself
+      {-10, -1, -5, "900"}, // a document dated back into the promotion
+      {1, 5, 3, "900"},    // a document dated forward
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Day);
+    Exec("delete from EGYEDIARAK");
+    AddItem(AddList(AKCIO, 0, c.Start, c.End), "900");
+    EXPECT_EQ(Price(P1, "1", TPrice::prLowest, c.Day), C(c.Expected));
+  }
+  // A partner list without dates holds every day; with an end only until then.
+  Exec("delete from EGYEDIARAK");
+  AddItem(AddList(PEGYEDI, P1, {}, -2), "950");
+  EXPECT_EQ(Price(P1), Currency());
+  EXPECT_EQ(Price(P1, "1", TPrice::prLowest, -3), Currency(950));
+}
+
+TEST_F(EgyediArTest, ThePriceTypeChoosesBetweenCompetingKinds)
+{
+  struct Case
+  {
+    const char *Name;
+    std::function<void()> Lists;
+    TPrice Type;
+    const char *Expected;
+  };
+  auto promotionAndPartner = [&] {
+    AddItem(AddList(AKCIO, 0, -1, 1), "900");
+    AddItem(AddList(PEGYEDI, P1, {}, {}), "950");
+  };
+  auto partnerPromotionAndPromotion = [&] {
+    AddItem(AddList(PAKCIO, P1, -1, 1), "990");
+    AddItem(AddList(AKCIO, 0, -1, 1), "900");
+  };
+  auto twoPromotions = [&] {
+    AddItem(AddList(AKCIO, 0, -1, 1), "920");
+    AddItem(AddList(AKCIO, 0, -5, 5), "910");
+  };
+  const std::vector<Case> cases = {
+      {"lowest: promotion under partner price", promotionAndPartner, TPrice::prLowest, "900"},
+      {"order: promotion (2) over partner price (1)", promotionAndPartner, TPrice::prOrder, "900"},
+      {"lowest: promotion under partner promotion", partnerPromotionAndPromotion, TPrice::prLowest, "900"},
+      {"order: partner promotion (4) over promotion (2)", partnerPromotionAndPromotion, TPrice::prOrder, "990"},
+      {"order: the cheaper of one kind", twoPromotions, TPrice::prOrder, "910"},
+      {"base: the list price", promotionAndPartner, TPrice::prBase, "1000"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Exec("delete from EGYEDIARAK");
+    c.Lists();
+    EXPECT_EQ(Price(P1, "1", c.Type), C(c.Expected));
+  }
+}
+
+TEST_F(EgyediArTest, TheDocumentCurrencyPicksTheSecondPriceOrConverts)
+{
+  Exec("update CEGEK set PENZNEM_2_ID = 2");
+  const int l = AddList(AKCIO, 0, -1, 1);
+  AddItem(l, "950", "2.5");
+  // The firm's second currency: the item's second price as it is.
+  EXPECT_EQ(Price(P1, "1", TPrice::prLowest, 0, 2, "400", 2), C("2.5"));
+  // Without a second price: the first one divided by the document's rate, rounded half up.
+  Exec("update EGYEDIARTETELEK set FOGYAR_2 = null");
+  EXPECT_EQ(Price(P1, "1", TPrice::prLowest, 0, 2, "400", 2), C("2.38"));
+  // A third currency always converts.
+  EXPECT_EQ(Price(P1, "1", TPrice::prLowest, 0, 3, "2.5", 0), Currency(380));
+  // The firm's own currency takes the first price.
+  EXPECT_EQ(Price(P1, "1", TPrice::prLowest, 0, 1), Currency(950));
+}
+
+TEST(EgyediArCalc, PriceFromPercentIsExactAndRoundsHalfAwayFromZero)
+{
+  struct Case
+  {
+    const char *Product, *Percent;
+    int Decimals;
+    const char *Expected; // null: left alone
+  } cases[] = {
+      {"1000", "10", 0, "900"},           {"1000", "-10", 0, "1100"},        // a surcharge
+      {"999", "33.33", 0, "666"},         {"1234.5678", "12.5", 2, "1080.25"},
+      {"0.05", "50", 2, "0.03"},          {"0.05", "-50", 2, "0.08"},        // halves away from zero
+      {"1000", "0", 0, "1000"},           {"1000", "100", 0, "0"},
+      {"0", "10", 0, nullptr},            {"-5", "10", 0, nullptr},
+      {"100.0001", "0.01", 4, "99.9901"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2%").arg(QString::fromLatin1(c.Product), QString::fromLatin1(c.Percent)).toStdString());
+    const Variant v = TEgyediArCalc::PriceFromPercent(Variant(C(c.Product)), C(c.Percent), c.Decimals);
+    if (!c.Expected)
+      EXPECT_TRUE(v.IsNull());
+    else
+      EXPECT_EQ(v.AsCurrency(), C(c.Expected));
+  }
+  EXPECT_TRUE(TEgyediArCalc::PriceFromPercent(Variant::Null(), C("10"), 0).IsNull());
+}
+
+TEST(EgyediArCalc, PercentFromPriceRoundsToTwoDecimals)
+{
+  struct Case
+  {
+    const char *Price, *Product;
+    const char *Expected; // null: left alone
+  } cases[] = {
+      {"900", "1000", "10"},   {"1000", "1000", "0"},   {"0", "1000", "100"},    {"-1", "1000", "100"},
+      {"666", "999", "33.33"}, {"1100", "1000", "-10"}, {"2", "3", "33.33"},     {"1", "3", "66.67"},
+      {"500", "0.5", nullptr}, {"0", "0", "100"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 of %2").arg(QString::fromLatin1(c.Price), QString::fromLatin1(c.Product)).toStdString());
+    const Variant v = TEgyediArCalc::PercentFromPrice(Variant(C(c.Price)), Variant(C(c.Product)));
+    if (!c.Expected)
+      EXPECT_TRUE(v.IsNull());
+    else
+      EXPECT_EQ(v.AsCurrency(), C(c.Expected));
+  }
+  // Both ways: the percentage typed back gives the price again.
+  const Variant pct = TEgyediArCalc::PercentFromPrice(Variant(Currency(875)), Variant(Currency(1000)));
+  EXPECT_EQ(TEgyediArCalc::PriceFromPercent(Variant(Currency(1000)), pct.AsCurrency(), 0).AsCurrency(), Currency(875));
+}
+
+TEST(EgyediArCalc, PercentAndMinimumChecks)
+{
+  EXPECT_EQ(TEgyediArCalc::CheckPercent(Variant(C("100.01"))), QStringLiteral("A kedvezmény nem lehet nagyobb, mint 100%!"));
+  EXPECT_EQ(TEgyediArCalc::CheckPercent(Variant(C("-100000"))),
+            QStringLiteral("A kedvezmény (felár) nem lehet kisebb, mint -99999,9%!"));
+  EXPECT_EQ(TEgyediArCalc::CheckPercent(Variant(Currency())), QStringLiteral("A kedvezmény nem lehet 0%!"));
+  for (const char *ok : {"100", "-99999.9", "0.01", "-5"})
+    EXPECT_EQ(TEgyediArCalc::CheckPercent(Variant(C(ok))), QString()) << ok;
+  EXPECT_EQ(TEgyediArCalc::CheckPercent(Variant::Null()), QString());
+  EXPECT_EQ(TEgyediArCalc::CheckMinimum(Variant(Currency())), QStringLiteral("A mennyiségnek nagyobbnak kell lennie, mint 0"));
+  EXPECT_EQ(TEgyediArCalc::CheckMinimum(Variant::Null()), QStringLiteral("A mennyiségnek nagyobbnak kell lennie, mint 0"));
+  EXPECT_EQ(TEgyediArCalc::CheckMinimum(Variant(C("0.5"))), QString());
+}
+
+TEST_F(EgyediArTest, BatchInsertAndRecalculationPriceSurchargesToo)
+{
+  // The firm's own master decimals: 2 for its currency.
+  Run(QStringLiteral("insert into PENZNEMKEREKITESEK (CEG_ID, PENZNEM_ID, TORZSTIZEDES) values (:P0, 1, 2)"), {Variant(FirmID)});
+  const int cheap = AddProduct("T-2", "Szék", Unclassified, "333.33");
+  const int free = AddProduct("T-3", "Ajándék", Unclassified, "0");
+  const int surcharge = AddList(AKCIO, 0, -1, 1), discount = AddList(AKCIO, 0, -1, 1);
+  auto batch = [&](int AList, const QString &AKeys, const char *APercent) {
+    Store.ExecSQL(QStringLiteral("EgyediAr\\egyeditetelmultibatch"), false,
+                  {QStringLiteral("INN_EGYEDIAR_ID"), QStringLiteral("INN_TERMEK_IDS"), QStringLiteral("INN_KEDV"),
+                   QStringLiteral("INN_MINDARABSZAM")},
+                  {Variant(AList), Variant(AKeys), Variant(C(APercent)), Variant::Null()}, true);
+  };
+  auto itemPrice = [&](int AList, int AProduct) {
+    return Scalar(QStringLiteral("select FOGYAR from EGYEDIARTETELEK where EGYEDIAR_ID = :P0 and TERMEK_ID = :P1"),
+                  {Variant(AList), Variant(AProduct)})
+        .AsCurrency();
+  };
+  const QString keys = QStringLiteral("%1, %2,%3").arg(Termek).arg(cheap).arg(free);
+  batch(surcharge, keys, "-10");
+  batch(discount, keys, "10");
+  EXPECT_EQ(itemPrice(surcharge, Termek), Currency(1100)); // as the item dialog shows it
+  EXPECT_EQ(itemPrice(surcharge, cheap), C("366.66"));
+  EXPECT_EQ(itemPrice(discount, Termek), Currency(900));
+  EXPECT_EQ(itemPrice(discount, cheap), C("300"));
+  EXPECT_EQ(itemPrice(discount, free), Currency());
+  // The same product again with the same minimum overwrites its item.
+  batch(discount, QString::number(Termek), "20");
+  EXPECT_EQ(itemPrice(discount, Termek), Currency(800));
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from EGYEDIARTETELEK where EGYEDIAR_ID = :P0"), {Variant(discount)}).AsInteger(), 3);
+
+  // The product's price changes: the lists differ until they are recalculated.
+  Run(QStringLiteral("update TERMEKEK set FOGYAR = 2000 where TERMEK_ID = :P0"), {Variant(Termek)});
+  auto eltero = [&](int AList) {
+    return Scalar(QStringLiteral("select ELTERO from SP_EGYEDIARTETELEKFOGYAR_VALID(:P0, 2, 0)"), {Variant(AList)}).AsInteger();
+  };
+  EXPECT_EQ(eltero(surcharge), 1);
+  for (int list : {surcharge, discount})
+    Store.ExecSQL(QStringLiteral("EgyediAr\\egyediar_recalc"), false, {QStringLiteral("INN_EGYEDIAR_ID")}, {Variant(list)},
+                  true);
+  EXPECT_EQ(itemPrice(surcharge, Termek), Currency(2200));
+  EXPECT_EQ(itemPrice(discount, Termek), Currency(1600));
+  EXPECT_EQ(eltero(surcharge), 0);
+  EXPECT_EQ(eltero(discount), 0);
+}
+
+} // namespace
