@@ -105,9 +105,9 @@ Tfrm_TERMEKMOD::Tfrm_TERMEKMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
   auto *main = new QHBoxLayout(ts_DEFAULT);
   auto *left = new QFormLayout;
   auto *right = new QFormLayout;
-  main->addLayout(left, 3);
+  main->addLayout(left, 1);
   main->addSpacing(16);
-  main->addLayout(right, 2);
+  main->addLayout(right, 1);
 
   ed_CIKKSZAM = edit(src, "CIKKSZAM", 20);
   ed_MEGNEVEZES = edit(src, "MEGNEVEZES", 60);
@@ -318,7 +318,7 @@ Tfrm_TERMEKMOD::Tfrm_TERMEKMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
       }
   }
   p->DockableControl = pc_DBDIALOG;
-  resize(900, 560);
+  resize(1060, 600);
 }
 
 Tfrm_TERMEKMOD::~Tfrm_TERMEKMOD()

@@ -240,14 +240,14 @@ TEST_F(TermekWindowTest, CtrlNTurnsTheGrossPriceIntoTheNetOne)
   d->pc_DBDIALOG->setCurrentWidget(d->ts_KESZLET);
   EXPECT_TRUE(d->KeszletActive());
   EXPECT_EQ(dm->KeszletUsers(), 1);
-  Picture(*d, "termekmod_keszlet", QSize(900, 560));
+  Picture(*d, "termekmod_keszlet", QSize(1060, 600));
   d->pc_DBDIALOG->setCurrentWidget(d->ts_SZALLITMANY);
   EXPECT_EQ(dm->KeszletUsers(), 0);
-  Picture(*d, "termekmod_szallitmany", QSize(900, 560));
+  Picture(*d, "termekmod_szallitmany", QSize(1060, 600));
   d->pc_DBDIALOG->setCurrentWidget(d->ts_KONYVELES);
-  Picture(*d, "termekmod_konyveles", QSize(900, 560));
+  Picture(*d, "termekmod_konyveles", QSize(1060, 600));
   d->pc_DBDIALOG->setCurrentIndex(0);
-  Picture(*d, "termekmod", QSize(900, 560));
+  Picture(*d, "termekmod", QSize(1060, 600));
   dm->uds_Termek()->Cancel();
   d.reset();
 }
