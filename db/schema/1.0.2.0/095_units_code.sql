@@ -36,20 +36,22 @@ begin
     S = trim(S || ' ' || trim(IN_EMELET));
   if (coalesce(trim(IN_AJTO), '') <> '') then
     S = trim(S || iif(coalesce(trim(IN_EMELET), '') <> '', '/', ' ') || trim(IN_AJTO));
+  /* Literals of different lengths would make a padded fixed-length text, so the
+     separators are cast to varchar. */
   C = '';
   if (coalesce(trim(IN_ORSZAG), '') <> '' and
       (IN_ORSZAG_MOD = 2 or (IN_ORSZAG_MOD = 1 and upper(coalesce(trim(IN_ORSZAGKOD), '')) <> 'HU'))) then
     C = trim(IN_ORSZAG);
   if (IN_FORMAT = 2) then
-    CIM = HELY || iif(HELY <> '' and S <> '', ascii_char(13) || ascii_char(10), '') || S;
+    CIM = HELY || iif(HELY <> '' and S <> '', cast(ascii_char(13) || ascii_char(10) as varchar(2)), cast('' as varchar(2))) || S;
   else
-    CIM = HELY || iif(HELY <> '' and S <> '', ', ', '') || S;
+    CIM = HELY || iif(HELY <> '' and S <> '', cast(', ' as varchar(2)), cast('' as varchar(2))) || S;
   if (C <> '') then
   begin
     if (IN_FORMAT = 3) then
-      CIM = C || iif(CIM <> '', ' ', '') || CIM;
+      CIM = C || iif(CIM <> '', cast(' ' as varchar(2)), cast('' as varchar(2))) || CIM;
     else
-      CIM = CIM || iif(CIM <> '', ', ', '') || C;
+      CIM = CIM || iif(CIM <> '', cast(', ' as varchar(2)), cast('' as varchar(2))) || C;
   end
   suspend;
 end^

@@ -1,4 +1,5 @@
 select MEEGYSEG_ID
 from MEEGYSEGEK
-where upper(MEEGYS_ROVID) = upper(:MEEGYS_ROVID) or upper(MEGNEVEZES) = upper(:MEEGYS_ROVID)
+where upper(MEEGYS_ROVID) = upper(cast(:MEEGYS_ROVID as varchar(20)))
+   or upper(MEGNEVEZES) = upper(cast(:MEEGYS_ROVID as varchar(20)))
 order by MEEGYSEG_ID
