@@ -87,6 +87,11 @@
 
 // Products, units, classification codes, warehouses and parities.
 #include "dm_besorolasirend.h"
+#include "dm_egyediar.h"
+#include "frm_akcio.h"
+#include "frm_egyediar.h"
+#include "frm_egyediarmod.h"
+#include "frm_makcio.h"
 #include "dm_kedvezmenyek.h"
 #include "frm_kedvezmenyek.h"
 #include "frm_kedvezmenymod.h"
@@ -195,15 +200,19 @@ void TRegistersModules::RegisterProductModules()
   registerDataModule<Tdm_RAKTAR>(&dm_RAKTAR);
   registerDataModule<Tdm_PARITAS>(&dm_PARITAS);
   registerDataModule<Tdm_KEDVEZMENYEK>(&dm_KEDVEZMENYEK);
+  registerDataModule<Tdm_EGYEDIAR>(&dm_EGYEDIAR);
   registerWindow<Tfrm_TERMEKEK>("a_ADM_TERMEK", Tdm_TERMEK::RightCode);
   registerWindow<Tfrm_MEEGYSEGEK>("a_ADM_MEEGYSEG", Tdm_MEEGYSEG::RightCode);
   registerWindow<Tfrm_BESOROLASIRENDEK>("a_ADM_BESREND", Tdm_BESOROLASIREND::RightCode);
   registerWindow<Tfrm_RAKTARAK>("a_ADM_RAKTAR", Tdm_RAKTAR::RightCode);
   registerWindow<Tfrm_PARITASOK>("a_ADM_PARITASOK", Tdm_PARITAS::RightCode);
   registerWindow<Tfrm_KEDVEZMENYEK>("a_ADM_KEDVEZMENYEK", Tdm_KEDVEZMENYEK::RightCode);
+  registerWindow<Tfrm_AKCIO>("a_ERT_AKCIOK", 101);
+  registerWindow<Tfrm_MAKCIO>("a_ERT_MAKCIO", 102);
   for (auto reg : {&registerWindow<Tfrm_TERMEKMOD>, &registerWindow<Tfrm_MEEGYSEGMOD>,
                    &registerWindow<Tfrm_BESOROLASIRENDMOD>, &registerWindow<Tfrm_RAKTARMOD>,
-                   &registerWindow<Tfrm_PARITASMOD>, &registerWindow<Tfrm_KEDVEZMENYMOD>})
+                   &registerWindow<Tfrm_PARITASMOD>, &registerWindow<Tfrm_KEDVEZMENYMOD>,
+                   &registerWindow<Tfrm_EGYEDIAR>, &registerWindow<Tfrm_EGYEDIARMOD>})
     reg("", zef::ZefuiNoRightCheck);
 }
 

@@ -4,10 +4,12 @@
 // recalculation of a list.
 #include "productstestdb.h"
 
+#include "registers/dm_egyediar.h"
 #include "registers/egyediarcalc.h"
 #include "registers/egyediarlookup.h"
 
 #include "zef/common/datetime.h"
+#include "zef/common/zefexception.h"
 #include "zef/database/zeffield.h"
 
 #include <QDate>
@@ -310,6 +312,118 @@ TEST_F(EgyediArTest, BatchInsertAndRecalculationPriceSurchargesToo)
   EXPECT_EQ(itemPrice(discount, Termek), Currency(1600));
   EXPECT_EQ(eltero(surcharge), 0);
   EXPECT_EQ(eltero(discount), 0);
+}
+
+TEST_F(EgyediArTest, AnItemsPriceAndPercentageFollowEachOther)
+{
+  Tdm_EGYEDIAR::Filter_Tipus = QStringLiteral("AKCIO");
+  Tdm_EGYEDIAR dm(Controller.get(), nullptr);
+  EXPECT_EQ(Tdm_EGYEDIAR::Filter_Tipus, QStringLiteral("AKCIO"));
+  EXPECT_EQ(dm.FReportName, QStringLiteral("AKCIOSAR"));
+  zef::TzefFiredacQuery &lists = *dm.uds_EGYEDIARAK();
+  ASSERT_TRUE(lists.Active());
+  lists.Append();
+  EXPECT_EQ(lists.FieldByName(QStringLiteral("EGYEDIARCSOPORT_ID")).Value().AsInteger(), 2);
+  // A list's dates: no end without a start, no end before the start.
+  const QDate today = QDate::currentDate();
+  lists.FieldByName(QStringLiteral("VEGE")).SetValue(Variant(zef::TDateTime::FromQDate(today)));
+  try {
+    lists.Post();
+    FAIL() << "an end without a start was saved";
+  } catch (const zef::Exception &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("A kezdő dátum nélkül nem adhat meg vége dátumot!"));
+  }
+  lists.FieldByName(QStringLiteral("KEZDETE")).SetValue(Variant(zef::TDateTime::FromQDate(today.addDays(1))));
+  try {
+    lists.Post();
+    FAIL() << "an end before the start was saved";
+  } catch (const zef::Exception &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("A kezdő dátum nem lehet nagyobb, mint a vége dátum!"));
+  }
+  lists.FieldByName(QStringLiteral("KEZDETE")).SetValue(Variant(zef::TDateTime::FromQDate(today)));
+  lists.Post();
+
+  zef::TzefFiredacQuery &items = *dm.uds_EgyediArTetelek();
+  items.Append();
+  items.FieldByName(QStringLiteral("TERMEK_ID")).SetValue(Variant(Termek));
+  zef::TzefField &pct = items.FieldByName(QStringLiteral("KEDVEZMENY"));
+  zef::TzefField &price = items.FieldByName(QStringLiteral("FOGYAR"));
+  pct.SetValue(Variant(Currency(-10))); // a surcharge
+  EXPECT_EQ(price.Value().AsCurrency(), Currency(1100));
+  price.SetValue(Variant(Currency(750)));
+  EXPECT_EQ(pct.Value().AsCurrency(), Currency(25));
+  price.SetValue(Variant(Currency())); // 0 as price: 100%
+  EXPECT_EQ(pct.Value().AsCurrency(), Currency(100));
+  // Typing the product's own price gives 0%, which is refused.
+  EXPECT_THROW(price.SetValue(Variant(Currency(1000))), zef::Exception);
+  EXPECT_THROW(pct.SetValue(Variant(Currency(101))), zef::Exception);
+  pct.SetValue(Variant(Currency(10)));
+  EXPECT_EQ(price.Value().AsCurrency(), Currency(900));
+  items.Post();
+  dm.Commit();
+  EXPECT_EQ(Scalar(QStringLiteral("select FOGYAR from EGYEDIARTETELEK where TERMEK_ID = :P0"), {Variant(Termek)}).AsCurrency(),
+            Currency(900));
+  // The next item starts from the last percentage.
+  items.Append();
+  EXPECT_EQ(items.FieldByName(QStringLiteral("KEDVEZMENY")).Value().AsCurrency(), Currency(10));
+  items.Cancel();
+}
+
+TEST_F(EgyediArTest, QuantityDiscountsNeedAMinimumAndPartnerListsComeWithTheirFirstItem)
+{
+  Tdm_EGYEDIAR::Filter_Tipus = QStringLiteral("MAKCIO");
+  Tdm_EGYEDIAR quantity(Controller.get(), nullptr);
+  quantity.uds_EGYEDIARAK()->Append();
+  quantity.uds_EGYEDIARAK()->FieldByName(QStringLiteral("KEZDETE")).SetValue(Variant(zef::TDateTime::FromQDate(QDate::currentDate())));
+  quantity.uds_EGYEDIARAK()->Post();
+  zef::TzefFiredacQuery &items = *quantity.uds_EgyediArTetelek();
+  items.Append();
+  items.FieldByName(QStringLiteral("TERMEK_ID")).SetValue(Variant(Termek));
+  items.FieldByName(QStringLiteral("KEDVEZMENY")).SetValue(Variant(Currency(5)));
+  try {
+    items.Post();
+    FAIL() << "a quantity discount without a minimum was saved";
+  } catch (const zef::Exception &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("A mennyiségnek nagyobbnak kell lennie, mint 0"));
+  }
+  items.Cancel();
+
+  Tdm_EGYEDIAR::Filter_Tipus = QStringLiteral("PEGYEDI");
+  Tdm_EGYEDIAR::Filter_PARTNER_ID = P1;
+  Tdm_EGYEDIAR partner(Controller.get(), nullptr);
+  EXPECT_EQ(Tdm_EGYEDIAR::Filter_PARTNER_ID, -1);
+  EXPECT_EQ(partner.PartnerNev, QStringLiteral("Első Vevő Kft."));
+  EXPECT_EQ(partner.FReportName, QStringLiteral("EGYEDIAR"));
+  partner.uds_EGYEDIARAK()->Open();
+  ASSERT_TRUE(partner.uds_EGYEDIARAK()->IsEmpty());
+  partner.uds_EgyediArTetelek()->Append();
+  partner.uds_EgyediArTetelek()->FieldByName(QStringLiteral("TERMEK_ID")).SetValue(Variant(Termek));
+  partner.uds_EgyediArTetelek()->FieldByName(QStringLiteral("KEDVEZMENY")).SetValue(Variant(Currency(5)));
+  partner.uds_EgyediArTetelek()->Post();
+  partner.Commit();
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from EGYEDIARAK where EGYEDIARCSOPORT_ID = 1 and PARTNER_ID = :P0 "
+                                  "and KEZDETE is null"),
+                   {Variant(P1)})
+                .AsInteger(),
+            1);
+  EXPECT_EQ(Price(P1), Currency(950));
+}
+
+TEST_F(EgyediArTest, ManyProductsGoInBatchesOfFortyAndAllBecomeItems)
+{
+  std::vector<int> keys;
+  for (int i = 0; i < 41; ++i)
+    keys.push_back(AddProduct(QStringLiteral("B-%1").arg(i).toLatin1().constData(), "Tömeges", Unclassified, "100"));
+  Tdm_EGYEDIAR dm(Controller.get(), nullptr);
+  const int list = AddList(AKCIO, 0, -1, 1);
+  EXPECT_EQ(dm.AddToAkcioInBatches(list, keys, Currency(10), Variant::Null()), 2);
+  dm.Commit();
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from EGYEDIARTETELEK where EGYEDIAR_ID = :P0 and FOGYAR = 90"),
+                   {Variant(list)})
+                .AsInteger(),
+            41);
+  EXPECT_EQ(dm.LASTTERMEK_ID, keys.back());
+  EXPECT_THROW(dm.AddBatchToAkcio(list, keys, Currency(10), Variant::Null()), zef::Exception); // more than one batch
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "registers/dm_meegyseg.h"
 #include "registers/dm_raktar.h"
 #include "registers/dm_termek.h"
+#include "registers/frm_akcio.h"
+#include "registers/frm_makcio.h"
 #include "registers/frm_meegysegek.h"
 #include "registers/frm_raktarak.h"
 #include "registers/frm_termekek.h"
@@ -278,14 +280,15 @@ TEST_F(TermekWindowTest, RegistersAreReachableWithTheirRights)
   for (const Case &c : {Case{"Tfrm_TERMEKEK", "a_ADM_TERMEK", 530}, Case{"Tfrm_MEEGYSEGEK", "a_ADM_MEEGYSEG", 503},
                         Case{"Tfrm_BESOROLASIRENDEK", "a_ADM_BESREND", 505}, Case{"Tfrm_RAKTARAK", "a_ADM_RAKTAR", 507},
                         Case{"Tfrm_PARITASOK", "a_ADM_PARITASOK", 506}, Case{"Tfrm_KEDVEZMENYEK", "a_ADM_KEDVEZMENYEK", 509},
-                        Case{"Tfrm_TERMEKMOD", "", -7000}, Case{"Tfrm_MEEGYSEGMOD", "", -7000},
+                        Case{"Tfrm_AKCIO", "a_ERT_AKCIOK", 101}, Case{"Tfrm_MAKCIO", "a_ERT_MAKCIO", 102},
+                        Case{"Tfrm_TERMEKMOD", "", -7000}, Case{"Tfrm_EGYEDIARMOD", "", -7000}, Case{"Tfrm_MEEGYSEGMOD", "", -7000},
                         Case{"Tfrm_RAKTARMOD", "", -7000}, Case{"Tfrm_KEDVEZMENYMOD", "", -7000}}) {
     auto *info = dynamic_cast<zef::TzefuiModuleInfo *>(zef::zefuiModules().GetItemByName(QString::fromLatin1(c.Module)));
     ASSERT_NE(info, nullptr) << c.Module;
     EXPECT_EQ(info->ActionName, QString::fromLatin1(c.Action)) << c.Module;
     EXPECT_EQ(info->RightCode, c.Right) << c.Module;
   }
-  for (int code : {530, 531, 508, 509, 503, 505, 506, 507}) {
+  for (int code : {530, 531, 508, 509, 503, 505, 506, 507, 101, 102}) {
     const QString sql = QStringLiteral("select count(*) from RIGHTS where RIGHT_ID = %1 and DESCRIPTION > ''").arg(code);
     EXPECT_EQ(Value(sql.toUtf8().constData()).AsInteger(), 1) << code;
   }
@@ -309,6 +312,24 @@ TEST_F(TermekWindowTest, UnitAndWarehouseListsOpen)
   EXPECT_EQ(stores->seg_MAIN->DataSet()->FieldByName(QStringLiteral("SZLACIM")).Value().AsString(),
             QStringLiteral("1051 Budapest, Minta utca 1."));
   Picture(*stores, "raktarak", QSize(900, 500));
+}
+
+TEST_F(TermekWindowTest, EachSpecialPriceWindowListsItsOwnKind)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  for (int kind : {2, 2, 3})
+    Run(QStringLiteral("insert into EGYEDIARAK (EGYEDIAR_ID, CEG_ID, EGYEDIARCSOPORT_ID, MEGNEVEZES, DATUM, KEZDETE) "
+                       "values (gen_id(GEN_EGYEDIAR_ID, 1), :P0, :P1, 'Lista', current_timestamp, current_date)"),
+        {Variant(FirmID), Variant(kind)});
+  std::unique_ptr<Tfrm_AKCIO> promotions = zef::ZefuiCreateForm<Tfrm_AKCIO>();
+  ASSERT_TRUE(promotions->seg_MAIN->DataSet() && promotions->seg_MAIN->DataSet()->Active());
+  EXPECT_EQ(promotions->seg_MAIN->DataSet()->RecordCount(), 2);
+  std::unique_ptr<Tfrm_MAKCIO> quantity = zef::ZefuiCreateForm<Tfrm_MAKCIO>();
+  ASSERT_TRUE(quantity->seg_MAIN->DataSet() && quantity->seg_MAIN->DataSet()->Active());
+  EXPECT_EQ(quantity->seg_MAIN->DataSet()->RecordCount(), 1);
+  EXPECT_EQ(quantity->windowTitle(), QStringLiteral("Mennyiségi kedvezmények"));
+  Picture(*promotions, "akciok", QSize(900, 500));
 }
 
 } // namespace
