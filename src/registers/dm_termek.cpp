@@ -514,42 +514,59 @@ void Tdm_TERMEK::Exec(const QString &AName, const QStringList &ANames, const QLi
   ShellSQLStore().ExecSQL(AName, false, ANames, AValues, FTermek.Transaction.get(), false);
 }
 
-void Tdm_TERMEK::DragTermek(const Variant &ATarget, const Variant &ATermekID)
+void Tdm_TERMEK::InTransaction(const std::function<void()> &AWork)
 {
   zef::TzefDatabaseController *c = FTermek.Query->Controller();
   zef::TzefTransaction *tr = FTermek.Transaction.get();
-  const bool own = !c->IsTransactionActive(tr);
-  if (own)
+  if (!c->IsTransactionActive(tr))
     c->StartTransaction(tr);
   try {
-    Exec(QStringLiteral("Termek\\termek_csoport_upd"), {QStringLiteral("TERMEKCSOPORT_ID"), QStringLiteral("TERMEK_ID")},
-         {ATarget, ATermekID});
+    AWork();
     c->CommitTransaction(tr, true);
   } catch (...) {
+    for (zef::TzefFiredacQuery *q : {FTermek.Query.get(), FCsoport.get()})
+      if (q->IsEditing())
+        q->Cancel();
     if (c->IsTransactionActive(tr))
       c->RollbackTransaction(tr, true);
     throw;
   }
 }
 
+void Tdm_TERMEK::DragTermek(const Variant &ATarget, const Variant &ATermekID)
+{
+  InTransaction([&] {
+    Exec(QStringLiteral("Termek\\termek_csoport_upd"), {QStringLiteral("TERMEKCSOPORT_ID"), QStringLiteral("TERMEK_ID")},
+         {ATarget, ATermekID});
+  });
+}
+
 void Tdm_TERMEK::DragTermekCsoport(const Variant &ANewParent, const Variant &AGroupID)
 {
   if (ANewParent.IsNull() || ANewParent.IsEmpty())
     return;
-  zef::TzefDatabaseController *c = FTermek.Query->Controller();
-  zef::TzefTransaction *tr = FTermek.Transaction.get();
-  if (!c->IsTransactionActive(tr))
-    c->StartTransaction(tr);
-  try {
+  InTransaction([&] {
     Exec(QStringLiteral("Termek\\termekcsoport_upd"), {QStringLiteral("PARENT_ID"), QStringLiteral("TERMEKCSOPORT_ID")},
          {ANewParent, AGroupID});
-    c->CommitTransaction(tr, true);
-  } catch (...) {
-    if (c->IsTransactionActive(tr))
-      c->RollbackTransaction(tr, true);
-    throw;
-  }
+  });
   FCsoport->Refresh();
+}
+
+void Tdm_TERMEK::SaveGroup(const Variant &AGroupID, const Variant &AParent, const QString &AName)
+{
+  InTransaction([&] {
+    zef::TzefFiredacQuery &g = *FCsoport;
+    if (AGroupID.IsNull()) {
+      PARENT_ID = AParent;
+      g.Append();
+    } else {
+      if (!g.Locate(QStringLiteral("TERMEKCSOPORT_ID"), AGroupID))
+        ZEF_RAISE(EORVENAException, QStringLiteral("A termékcsoport nem található!"));
+      g.Edit();
+    }
+    g.FieldByName(QStringLiteral("MEGNEVEZES")).SetValue(Variant(AName));
+    g.Post();
+  });
 }
 
 bool Tdm_TERMEK::CanDropGroup(const Variant &ATarget, const Variant &AGroupID) const
@@ -586,20 +603,11 @@ void Tdm_TERMEK::DeleteGroup(const Variant &AGroupID)
   Variant target = FCsoport->Lookup(QStringLiteral("TERMEKCSOPORT_ID"), AGroupID, QStringLiteral("PARENT_ID"));
   if (IsRootGroup(target) || isBlank(target))
     target = Variant(TFirmConfig::Instance().CurrentFirmNemBesoroltTermekcsoportID);
-  zef::TzefDatabaseController *c = FTermek.Query->Controller();
-  zef::TzefTransaction *tr = FTermek.Transaction.get();
-  if (!c->IsTransactionActive(tr))
-    c->StartTransaction(tr);
-  try {
+  InTransaction([&] {
     Exec(QStringLiteral("Termek\\termek_csoport_upd2"), {QStringLiteral("TERMEKCSOPORT_ID"), QStringLiteral("OLD_TERMEKCSOPORT_ID")},
          {target, AGroupID});
     Exec(QStringLiteral("Termek\\termekcsoport_del"), {QStringLiteral("TERMEKCSOPORT_ID")}, {AGroupID});
-    c->CommitTransaction(tr, true);
-  } catch (...) {
-    if (c->IsTransactionActive(tr))
-      c->RollbackTransaction(tr, true);
-    throw;
-  }
+  });
   FCsoport->Refresh();
   SelectGroup(target);
 }

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -93,6 +94,8 @@ public:
   bool IsRootGroup(const zef::Variant &AGroupID) const;
   bool IsUnclassifiedGroup(const zef::Variant &AGroupID) const;
 
+  // A new group (AGroupID Null) below AParent, or a group's new name, committed at once.
+  void SaveGroup(const zef::Variant &AGroupID, const zef::Variant &AParent, const QString &AName);
   // Saves the product being edited or inserted and goes on editing it.
   void PostTermek();
 
@@ -123,6 +126,8 @@ private:
   void Remember(zef::TzefDataSet &ADS);
   QString CurrencyCode(int APenznemID) const;
   void ApplyFieldRules(zef::TzefDataSet &ADS);
+  // AWork in the module's transaction, committed (retaining) or rolled back whole.
+  void InTransaction(const std::function<void()> &AWork);
   void Exec(const QString &AName, const QStringList &ANames, const QList<zef::Variant> &AValues);
   std::unique_ptr<zef::TzefSQLCommonParams> FParams;
   TRegisterQuery FTermek;

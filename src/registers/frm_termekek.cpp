@@ -314,23 +314,7 @@ void Tfrm_TERMEKEK::InsertGroup(const Variant &AParent)
   const bool ok = AskGroupName ? AskGroupName(name) : Tfrm_TERMCSOPMOD::Ask(this, name);
   if (!ok)
     return;
-  zef::TzefFiredacQuery &g = *dm->uds_TERMCSOP();
-  zef::TzefDatabaseController *c = g.Controller();
-  if (!c->IsTransactionActive(dm->tr_TERMEK()))
-    c->StartTransaction(dm->tr_TERMEK());
-  try {
-    dm->PARENT_ID = AParent;
-    g.Append();
-    g.FieldByName(QStringLiteral("MEGNEVEZES")).SetValue(Variant(name));
-    g.Post();
-    c->CommitTransaction(dm->tr_TERMEK(), true);
-  } catch (...) {
-    if (g.IsEditing())
-      g.Cancel();
-    if (c->IsTransactionActive(dm->tr_TERMEK()))
-      c->RollbackTransaction(dm->tr_TERMEK(), true);
-    throw;
-  }
+  dm->SaveGroup(Variant::Null(), AParent, name);
   ReloadTree();
   TRegisterUi::SendEvent(QStringLiteral("TERMEKCSOPORTOK"));
 }
@@ -345,21 +329,7 @@ void Tfrm_TERMEKEK::EditGroup()
   const bool ok = AskGroupName ? AskGroupName(name) : Tfrm_TERMCSOPMOD::Ask(this, name);
   if (!ok)
     return;
-  zef::TzefDatabaseController *c = g.Controller();
-  if (!c->IsTransactionActive(dm->tr_TERMEK()))
-    c->StartTransaction(dm->tr_TERMEK());
-  try {
-    g.Edit();
-    g.FieldByName(QStringLiteral("MEGNEVEZES")).SetValue(Variant(name));
-    g.Post();
-    c->CommitTransaction(dm->tr_TERMEK(), true);
-  } catch (...) {
-    if (g.IsEditing())
-      g.Cancel();
-    if (c->IsTransactionActive(dm->tr_TERMEK()))
-      c->RollbackTransaction(dm->tr_TERMEK(), true);
-    throw;
-  }
+  dm->SaveGroup(dm->SelectedGroup(), Variant::Null(), name);
   ReloadTree();
 }
 
