@@ -161,8 +161,6 @@ void Tdm_EGYEDIAR::Build()
   ds_EGYEDIARAK = new zef::TzefDataSource(&q, this);
   ds_EGYEDIARAK->setObjectName(QStringLiteral("ds_EGYEDIARAK"));
   BuildItems();
-  if (Tipus != QLatin1String("PEGYEDI") && c)
-    q.Open();
   if (!dm_EGYEDIAR)
     dm_EGYEDIAR = this;
 }

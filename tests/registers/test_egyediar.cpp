@@ -321,7 +321,7 @@ TEST_F(EgyediArTest, AnItemsPriceAndPercentageFollowEachOther)
   EXPECT_EQ(Tdm_EGYEDIAR::Filter_Tipus, QStringLiteral("AKCIO"));
   EXPECT_EQ(dm.FReportName, QStringLiteral("AKCIOSAR"));
   zef::TzefFiredacQuery &lists = *dm.uds_EGYEDIARAK();
-  ASSERT_TRUE(lists.Active());
+  lists.Open();
   lists.Append();
   EXPECT_EQ(lists.FieldByName(QStringLiteral("EGYEDIARCSOPORT_ID")).Value().AsInteger(), 2);
   // A list's dates: no end without a start, no end before the start.
@@ -373,6 +373,7 @@ TEST_F(EgyediArTest, QuantityDiscountsNeedAMinimumAndPartnerListsComeWithTheirFi
 {
   Tdm_EGYEDIAR::Filter_Tipus = QStringLiteral("MAKCIO");
   Tdm_EGYEDIAR quantity(Controller.get(), nullptr);
+  quantity.uds_EGYEDIARAK()->Open();
   quantity.uds_EGYEDIARAK()->Append();
   quantity.uds_EGYEDIARAK()->FieldByName(QStringLiteral("KEZDETE")).SetValue(Variant(zef::TDateTime::FromQDate(QDate::currentDate())));
   quantity.uds_EGYEDIARAK()->Post();

@@ -22,6 +22,8 @@
 #include "zef/database/zeffield.h"
 #include "zef/ui/zefcurrencyedit.h"
 #include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zeflookupcombobox.h"
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
@@ -325,11 +327,13 @@ TEST_F(TermekWindowTest, EachSpecialPriceWindowListsItsOwnKind)
   std::unique_ptr<Tfrm_AKCIO> promotions = zef::ZefuiCreateForm<Tfrm_AKCIO>();
   ASSERT_TRUE(promotions->seg_MAIN->DataSet() && promotions->seg_MAIN->DataSet()->Active());
   EXPECT_EQ(promotions->seg_MAIN->DataSet()->RecordCount(), 2);
+  EXPECT_EQ(promotions->gr_DBCLIENT->Model()->rowCount(), 2); // the grid shows them too
+  Picture(*promotions, "akciok", QSize(900, 500));
   std::unique_ptr<Tfrm_MAKCIO> quantity = zef::ZefuiCreateForm<Tfrm_MAKCIO>();
   ASSERT_TRUE(quantity->seg_MAIN->DataSet() && quantity->seg_MAIN->DataSet()->Active());
   EXPECT_EQ(quantity->seg_MAIN->DataSet()->RecordCount(), 1);
   EXPECT_EQ(quantity->windowTitle(), QStringLiteral("Mennyiségi kedvezmények"));
-  Picture(*promotions, "akciok", QSize(900, 500));
+  EXPECT_EQ(promotions->seg_MAIN->DataSet()->RecordCount(), 2); // each window keeps its own kind
 }
 
 } // namespace
