@@ -86,6 +86,32 @@
 #include "frm_szamlatukormod.h"
 #include "frm_szamlatukrok.h"
 
+// Products, units, classification codes, warehouses and parities.
+#include "dm_besorolasirend.h"
+#include "dm_egyediar.h"
+#include "frm_akcio.h"
+#include "frm_egyediar.h"
+#include "frm_egyediarmod.h"
+#include "frm_makcio.h"
+#include "dm_kedvezmenyek.h"
+#include "frm_kedvezmenyek.h"
+#include "frm_kedvezmenymod.h"
+#include "dm_meegyseg.h"
+#include "dm_paritas.h"
+#include "dm_raktar.h"
+#include "dm_termek.h"
+#include "egyediarlookup.h"
+#include "frm_besorolasirendek.h"
+#include "frm_besorolasirendmod.h"
+#include "frm_meegysegek.h"
+#include "frm_meegysegmod.h"
+#include "frm_paritasmod.h"
+#include "frm_paritasok.h"
+#include "frm_raktarak.h"
+#include "frm_raktarmod.h"
+#include "frm_termekek.h"
+#include "frm_termekmod.h"
+
 #include "shell/dm_datacommon.h"
 #include "shell/dm_main.h"
 #include "shell/mainwindowhooks.h"
@@ -163,6 +189,32 @@ void TRegistersModules::RegisterModules()
                    &registerWindow<Tfrm_PARTNERTIPUSMOD>, &registerWindow<Tfrm_UZLETLANCMOD>})
     reg("", zef::ZefuiNoRightCheck);
   RegisterDocSetupModules();
+  RegisterProductModules();
+}
+
+// Products and the small registers they refer to.
+void TRegistersModules::RegisterProductModules()
+{
+  registerDataModule<Tdm_TERMEK>(&dm_TERMEK);
+  registerDataModule<Tdm_MEEGYSEG>(&dm_MEEGYSEG);
+  registerDataModule<Tdm_BESOROLASIREND>(&dm_BESOROLASIREND);
+  registerDataModule<Tdm_RAKTAR>(&dm_RAKTAR);
+  registerDataModule<Tdm_PARITAS>(&dm_PARITAS);
+  registerDataModule<Tdm_KEDVEZMENYEK>(&dm_KEDVEZMENYEK);
+  registerDataModule<Tdm_EGYEDIAR>(&dm_EGYEDIAR);
+  registerWindow<Tfrm_TERMEKEK>("a_ADM_TERMEK", Tdm_TERMEK::RightCode);
+  registerWindow<Tfrm_MEEGYSEGEK>("a_ADM_MEEGYSEG", Tdm_MEEGYSEG::RightCode);
+  registerWindow<Tfrm_BESOROLASIRENDEK>("a_ADM_BESREND", Tdm_BESOROLASIREND::RightCode);
+  registerWindow<Tfrm_RAKTARAK>("a_ADM_RAKTAR", Tdm_RAKTAR::RightCode);
+  registerWindow<Tfrm_PARITASOK>("a_ADM_PARITASOK", Tdm_PARITAS::RightCode);
+  registerWindow<Tfrm_KEDVEZMENYEK>("a_ADM_KEDVEZMENYEK", Tdm_KEDVEZMENYEK::RightCode);
+  registerWindow<Tfrm_AKCIO>("a_ERT_AKCIOK", 101);
+  registerWindow<Tfrm_MAKCIO>("a_ERT_MAKCIO", 102);
+  for (auto reg : {&registerWindow<Tfrm_TERMEKMOD>, &registerWindow<Tfrm_MEEGYSEGMOD>,
+                   &registerWindow<Tfrm_BESOROLASIRENDMOD>, &registerWindow<Tfrm_RAKTARMOD>,
+                   &registerWindow<Tfrm_PARITASMOD>, &registerWindow<Tfrm_KEDVEZMENYMOD>,
+                   &registerWindow<Tfrm_EGYEDIAR>, &registerWindow<Tfrm_EGYEDIARMOD>})
+    reg("", zef::ZefuiNoRightCheck);
 }
 
 // Journals, business years, sites, payment methods, collection codes, deals, number
@@ -207,6 +259,9 @@ void TRegistersModules::Install()
   Tdm_DataCommon::EUVatCheck = [](const QString &ACountryCode, const QString &AVatNumber) {
     const checkVatResponse r = GetCheckVatPort(false, QString())->checkVat(checkVat{ACountryCode, AVatNumber});
     return TEUVatCheckAnswer{r.valid, r.name_.value_or(QString()), r.address.value_or(QString())};
+  };
+  Tdm_DataCommon::EgyediAr = [](const TEgyediArRequest &ARequest, zef::TzefTransaction *ATransaction) {
+    return GetEgyediAr(ATransaction, ARequest);
   };
   TShellModules::AddInstaller([](TShellModules &AModules) -> std::function<void()> {
     Tdm_MAIN *main = &AModules.Main();

@@ -13,4 +13,5 @@ public:
   static void RegisterModules();
   // The document set-up registers' windows and data modules (part of RegisterModules).
   static void RegisterDocSetupModules();
+  static void RegisterProductModules();
 };

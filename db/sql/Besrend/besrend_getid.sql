@@ -1,0 +1,6 @@
+select max(BESOROLASIREND_ID) as BESOROLASIREND_ID
+from BESOROLASIRENDEK
+where AZONOSITO = :AZONOSITO
+  and (TIPUS = 2 or TIPUS = iif(:SZOLGALTATAS = 1, 1, 0))
+  and (VEGE is null or VEGE > :DATUM)
+having max(BESOROLASIREND_ID) is not null

@@ -1,0 +1,3 @@
+select FOGYAR, FOGYAR_2
+from TERMEKEK
+where TERMEK_ID = :TERMEK_ID and (CEG_ID is null or CEG_ID = :CURRENT_CEG_ID)
