@@ -8,6 +8,7 @@
 #include "registers/afa.h"
 #include "registers/kerekit.h"
 #include "registers/partnervalidator.h"
+#include "shell/dm_datacommon.h"
 #include "shell/shellsql.h"
 
 #include "zef/common/zefexception.h"
@@ -157,6 +158,25 @@ std::function<Currency(const TSzamlaArKeres &)> &Tdm_SZAMLA::GetAr()
   // The list price of the product, converted into the invoice currency at the invoice
   // rate and rounded to the currency's master-data decimals.
   static std::function<Currency(const TSzamlaArKeres &)> hook = [](const TSzamlaArKeres &AK) {
+    // A special price of the partner, promotion or quantity discount wins where the
+    // product registers installed their lookup and one applies.
+    if (Tdm_DataCommon::EgyediAr) {
+      const TFirmConfig &firm = TFirmConfig::Instance();
+      TEgyediArRequest r;
+      r.PartnerID = AK.PartnerID.IsNull() ? 0 : AK.PartnerID.AsInteger();
+      r.TermekID = AK.TermekID.IsNull() ? 0 : AK.TermekID.AsInteger();
+      r.Datum = AK.Datum;
+      r.Mennyiseg = AK.Mennyiseg;
+      r.PenznemID = AK.PenznemID;
+      r.Arfolyam = AK.Arfolyam;
+      r.Tizedes = AK.Tizedes;
+      r.PriceType = int(firm.PriceType);
+      r.FirmCurrencyID = firm.CurrentFirmCurrencyID;
+      r.FirmCurrencyID2 = firm.CurrentFirmCurrencyID2;
+      const Currency special = Tdm_DataCommon::EgyediAr(r, AK.Transaction);
+      if (special != Currency())
+        return special;
+    }
     zef::TzefDataSetPtr ds = AK.Controller->ExecSQLResult(
         ShellSQLStore().GetSQL(QStringLiteral("Szamla\\termekar_sel")), {QStringLiteral("TERMEK_ID")}, {AK.TermekID},
         AK.Transaction);

@@ -3,6 +3,10 @@
 #include "invoicetestdb.h"
 
 #include "invoicing/szamlatetelcalc.h"
+#include "registers/egyediarlookup.h"
+#include "common/firmconfig.h"
+#include "shell/dm_datacommon.h"
+#include "shell/shellsql.h"
 
 #include "zef/common/zefexception.h"
 
@@ -515,6 +519,46 @@ TEST_F(DmSzamla, ProductFillInTakesPriceThroughTheHook)
   EXPECT_EQ(t.FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), C("11"));
   t.Cancel();
   Tdm_SZAMLA::GetAr() = old;
+}
+
+TEST_F(DmSzamla, ProductFillInTakesTheSpecialPriceWhereOneApplies)
+{
+  Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, SZAMLANEV, CIKKSZAM, "
+                                     "AFAKULCS_ID, FOGYAR, BESZAR, MEEGYS1_ID, MODOSITOTTA_ID) values (78, %1, 'Anya', "
+                                     "'Anya M6', 'AN-6', 7, 20, 8, 1, 1)")
+                          .arg(FirmID));
+  const auto oldLookup = Tdm_DataCommon::EgyediAr;
+  TFirmConfig &firm = TFirmConfig::Instance();
+  const TPrice oldType = firm.PriceType;
+  const int oldCurrency = firm.CurrentFirmCurrencyID;
+  firm.PriceType = TPrice::prLowest;
+  firm.CurrentFirmCurrencyID = 1;
+  SetShellCommonParam(QStringLiteral("CURRENT_CEG_ID"), zef::Variant(FirmID));
+  Tdm_DataCommon::EgyediAr = [](const TEgyediArRequest &ARequest, zef::TzefTransaction *ATransaction) {
+    return GetEgyediAr(ATransaction, ARequest);
+  };
+  auto m = Module();
+  NewInvoice(*m);
+  zef::TzefDataSet &t = *m->uds_TETELEK();
+  // No list applies yet: the product's list price.
+  t.Append();
+  t.FieldByName(QStringLiteral("TERMEK_ID")).SetAsInteger(78);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), C("20"));
+  t.Cancel();
+  // A promotion for everybody running on the invoice's date wins over the list price.
+  Controller->ExecSQL(QStringLiteral("insert into EGYEDIARAK (EGYEDIAR_ID, CEG_ID, EGYEDIARCSOPORT_ID, MEGNEVEZES, "
+                                     "PARTNER_ID, DATUM, KEZDETE, VEGE) values (901, %1, 2, 'Akció', null, "
+                                     "current_timestamp, '2026-06-01', '2026-06-30')")
+                          .arg(FirmID));
+  Controller->ExecSQL(QStringLiteral("insert into EGYEDIARTETELEK (EGYEDIAR_ID, TERMEK_ID, KEDVEZMENY, FOGYAR, "
+                                     "MINDARABSZAM) values (901, 78, 10, 18, 0)"));
+  t.Append();
+  t.FieldByName(QStringLiteral("TERMEK_ID")).SetAsInteger(78);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), C("18"));
+  t.Cancel();
+  Tdm_DataCommon::EgyediAr = oldLookup;
+  firm.PriceType = oldType;
+  firm.CurrentFirmCurrencyID = oldCurrency;
 }
 
 } // namespace
