@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 using namespace zef::report;
@@ -184,6 +185,8 @@ bool Tdm_REPORTS::ExportReport(TExportFilter &AFilter, TzefReport &AReport, QWid
   AFilter.Preview = APreview;
   AFilter.Report = &AReport;
   AFilter.ShowDialog = true;
+  // The report object is known only for this export.
+  const auto forget = qScopeGuard([&AFilter] { AFilter.Report = nullptr; });
   try {
     return AFilter.Export(AReport.PreparedPages());
   } catch (const zef::Exception &e) {

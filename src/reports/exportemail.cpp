@@ -43,6 +43,8 @@ void TExportEMAIL::WriteFile(const TPreparedReport &AReport, const QString &AFil
     const QString name = QFileInfo(AFileName).completeBaseName() + ExportFilter->DefaultExt;
     const QString file = dir.filePath(name);
     // The attachment is written with the user's settings of its format.
+    ExportFilter->Preview = Preview;
+    ExportFilter->Report = Report;
     if (ExportFilter->OnBeforeExport)
       ExportFilter->OnBeforeExport(*ExportFilter);
     ExportFilter->ExportToFile(AReport, file);

@@ -84,6 +84,7 @@ Tfrm_REPORTBROWSERCLIENT::Tfrm_REPORTBROWSERCLIENT(QWidget *AOwner) : Tzefui_frm
   FComment = new QPlainTextEdit(main);
   FComment->setObjectName(QStringLiteral("mm_COMMENT"));
   FComment->setReadOnly(true);
+  FComment->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QFont bold = FComment->font();
   bold.setBold(true);
   FComment->setFont(bold);

@@ -49,6 +49,7 @@ TfrxMailExportDialog::TfrxMailExportDialog(TExportEMAIL &AExport, std::vector<TE
   ed_SUBJECT = new QLineEdit(gbMail);
   mm_MESSAGE = new QPlainTextEdit(gbMail);
   mm_MESSAGE->setMinimumHeight(90);
+  mm_MESSAGE->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   chk_READRECEIPT = new QCheckBox(QStringLiteral("Olvasási visszaigazolás kérése"), gbMail);
   mail->addRow(QStringLiteral("Címzett:"), cb_ADDRESS);
   mail->addRow(QStringLiteral("Tárgy:"), ed_SUBJECT);
@@ -73,6 +74,8 @@ TfrxMailExportDialog::TfrxMailExportDialog(TExportEMAIL &AExport, std::vector<TE
   ed_ORGANIZATION = new QLineEdit(gbSender);
   mm_SIGNATURE = new QPlainTextEdit(gbSender);
   mm_SIGNATURE->setMinimumHeight(60);
+  for (QWidget *w : std::initializer_list<QWidget *>{ed_FROMNAME, ed_FROMADDRESS, ed_ORGANIZATION, mm_SIGNATURE})
+    w->setMinimumWidth(220);
   sender->addRow(QStringLiteral("Név:"), ed_FROMNAME);
   sender->addRow(QStringLiteral("E-mail cím:"), ed_FROMADDRESS);
   sender->addRow(QStringLiteral("Szervezet:"), ed_ORGANIZATION);

@@ -10,7 +10,9 @@
 #include "reports/reportparameters.h"
 #include "reports/reportsmodules.h"
 #include "reports/zefreport.h"
+#include "reports/zefpublicreports.h"
 #include "reports/zefreportmanager.h"
+#include "support/modaldialogs.h"
 
 #include "common/appconfig.h"
 #include "zef/ui/zefuimodules.h"
@@ -181,6 +183,21 @@ TEST_F(Browser, ACatalogueThatDoesNotLoadIsNamedAndTheEarlierReportsStay)
   // A missing file is left out silently.
   props.SetCustomReportConfigFile(Folder.Path("nincs.cfg"));
   EXPECT_EQ(props.Reports().size(), 4u);
+}
+
+TEST_F(Browser, TheReportManagerListsOnlyTheReportsTheUserMayRun)
+{
+  Rights = {"NAPLO", "SAJAT"};
+  QStringList listed;
+  orvena::test::onModal([&](QDialog *ADialog) {
+    auto *form = qobject_cast<Tfrm_REPORTMANAGER *>(ADialog);
+    ASSERT_NE(form, nullptr);
+    for (int i = 0; i < form->pr_REPORTS()->count(); ++i)
+      listed << form->pr_REPORTS()->ReportNameAt(i);
+    ADialog->reject();
+  });
+  Tfrm_REPORTMANAGER::ShowReportManager("NAPLO", TReportMode::rmBrowse);
+  EXPECT_EQ(listed, (QStringList{"NAPLO", "SAJAT"}));
 }
 
 TEST_F(Browser, TheBrowserIsTheStartPagesModule)
