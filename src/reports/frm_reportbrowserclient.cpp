@@ -81,6 +81,8 @@ Tfrm_REPORTBROWSERCLIENT::Tfrm_REPORTBROWSERCLIENT(QWidget *AOwner) : Tzefui_frm
   FManager->FilterTextInverzFormat = true;
   FManager->ExcelEnabled = false;
   FManager->PartnerSelect = false;
+  FManager->RequiredStyle = {QColor(239, 120, 80), Qt::white, true};
+  FManager->HeaderStyle = {QColor(127, 113, 114), Qt::white, true};
   FComment = new QPlainTextEdit(main);
   FComment->setObjectName(QStringLiteral("mm_COMMENT"));
   FComment->setReadOnly(true);
