@@ -171,10 +171,13 @@ void TAppconfig::Init(const TAppconfigLocations &ALocations)
   LastANYKExportDir = WithSlash(ALocations.DocumentsDir) + QStringLiteral("ANYKExport");
   configstore::ForceDirectories(LastANYKExportDir);
 
-  ReportsDir = AppDir + QStringLiteral("Reports/");
-  ReportConfig = AppDir + QStringLiteral("reports.cfg");
-  CustomReportConfig = QFileInfo::exists(AppDir + QStringLiteral("customreports.cfg"))
-                           ? AppDir + QStringLiteral("customreports.cfg")
+  // The one place that decides where the report templates and their catalogues are:
+  // "reports" beside the program (the build copies it there), or ORVENA_REPORTS_DIR.
+  const QString reportsOverride = qEnvironmentVariable("ORVENA_REPORTS_DIR");
+  ReportsDir = WithSlash(QDir::cleanPath(reportsOverride.isEmpty() ? AppDir + QStringLiteral("reports") : reportsOverride));
+  ReportConfig = ReportsDir + QStringLiteral("reports.cfg");
+  CustomReportConfig = QFileInfo::exists(ReportsDir + QStringLiteral("customreports.cfg"))
+                           ? ReportsDir + QStringLiteral("customreports.cfg")
                            : QString();
   AnykDatFilesDir = AppDir + QStringLiteral("Anyk/");
   TeamViewerQSApp = AppDir + QStringLiteral("TeamViewerQS");

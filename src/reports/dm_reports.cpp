@@ -1,6 +1,8 @@
 #include "dm_reports.h"
 
+#include "frxmailexportdialog.h"
 #include "reportfunctions.h"
+#include "reportmailsender.h"
 #include "reportpreparehook.h"
 #include "reportpreview.h"
 #include "zefreport.h"
@@ -16,6 +18,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 using namespace zef::report;
@@ -78,6 +83,14 @@ Tdm_REPORTS::Tdm_REPORTS(TAppconfig &AConfig)
       PersonalFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
       CurrentFirmName([] { return TFirmConfig::Instance().CurrentFirmName; }), FConfig(AConfig)
 {
+  FirmEmails = [] {
+    if (!dm_MAIN)
+      return QString();
+    const zef::Variant v = dm_MAIN->ExecSQLResult(QStringLiteral("Ceg\\GetCegEmails"), {QStringLiteral("EMAILS")},
+                                                  {QStringLiteral("CEG_ID")},
+                                                  {zef::Variant(TFirmConfig::Instance().CurrentFirmID)}, nullptr, true);
+    return v.IsNull() ? QString() : v.AsString();
+  };
   if (dm_MAIN)
     cp_Reports.SetMasterParams(&dm_MAIN->cp_MAIN());
   fr_PDF->Creator = QFileInfo(TzefVersionInfo::ApplicationFilePath()).fileName() + QStringLiteral(" v.") +
@@ -106,6 +119,12 @@ Tdm_REPORTS::Tdm_REPORTS(TAppconfig &AConfig)
       AFilter.FileName = file;
       return true;
     };
+
+  bind(*fr_EMAIL, &Tdm_REPORTS::fr_EMAILBeforeExport, &Tdm_REPORTS::fr_EMAILBeginExport);
+  fr_EMAIL->OnShowDialog = [this](TExportFilter &) { return MailDialog()(*fr_EMAIL, MailFormats()); };
+  fr_EMAIL->OnSendMail = [this](TExportEMAIL &ASender, const QStringList &AAttachments) {
+    return fr_EMAILSendMail(ASender, AAttachments);
+  };
 
   // The report scripts' mail parameters and the preview's exports are this module's.
   MailParamsHook = [this](const QString &AAddress, const QString &ASubject) {
@@ -139,12 +158,35 @@ void Tdm_REPORTS::FillExportMenu(QMenu &AMenu, TzefReport &AReport, QWidget *APr
     QPointer<QWidget> preview(APreview);
     QObject::connect(a, &QAction::triggered, &AMenu, [this, f, &AReport, preview] { ExportReport(*f, AReport, preview); });
   }
+  QAction *mail = AMenu.addAction(QStringLiteral("Küldés e-mailben…"));
+  mail->setObjectName(fr_EMAIL->ClassName());
+  QPointer<QWidget> preview(APreview);
+  QObject::connect(mail, &QAction::triggered, &AMenu,
+                   [this, &AReport, preview] { ExportReport(*fr_EMAIL, AReport, preview); });
+}
+
+std::vector<TExportFilter *> Tdm_REPORTS::MailFormats() const
+{
+  return ExportFilters();
+}
+
+std::function<bool(TExportEMAIL &, const std::vector<TExportFilter *> &)> &Tdm_REPORTS::MailDialog()
+{
+  static std::function<bool(TExportEMAIL &, const std::vector<TExportFilter *> &)> dialog =
+      [](TExportEMAIL &AExport, const std::vector<TExportFilter *> &AFormats) {
+        TfrxMailExportDialog d(AExport, AFormats, AExport.Preview);
+        return d.ShowModal() == QDialog::Accepted;
+      };
+  return dialog;
 }
 
 bool Tdm_REPORTS::ExportReport(TExportFilter &AFilter, TzefReport &AReport, QWidget *APreview)
 {
   AFilter.Preview = APreview;
+  AFilter.Report = &AReport;
   AFilter.ShowDialog = true;
+  // The report object is known only for this export.
+  const auto forget = qScopeGuard([&AFilter] { AFilter.Report = nullptr; });
   try {
     return AFilter.Export(AReport.PreparedPages());
   } catch (const zef::Exception &e) {
@@ -407,4 +449,95 @@ Tdm_REPORTS &dm_REPORTS()
 {
   static const std::unique_ptr<Tdm_REPORTS> instance = std::make_unique<Tdm_REPORTS>(TAppconfig::Instance());
   return *instance;
+}
+
+namespace {
+
+// The value of a "NAME=value" line of a report's Params; empty when there is none.
+QString ParamValue(const QStringList &AParams, const QString &AName)
+{
+  for (const QString &line : AParams)
+    if (line.startsWith(AName + u'=', Qt::CaseInsensitive))
+      return line.mid(AName.size() + 1);
+  return QString();
+}
+
+} // namespace
+
+void Tdm_REPORTS::fr_EMAILBeforeExport(TExportFilter &ASender)
+{
+  auto &mail = static_cast<TExportEMAIL &>(ASender);
+  const auto &group = *FastReportConfig().MailExport;
+  mail.DefaultPath = DocumentsPath();
+  if (mail.Report)
+    SetMailAddressAndSubject(ParamValue(mail.Report->Params, QStringLiteral("EMAIL_ADDRESS")),
+                             ParamValue(mail.Report->Params, QStringLiteral("EMAIL_SUBJECT")));
+  else
+    UpdatesParams();
+  // The report's own recipient first, then the firm's addresses, one a line.
+  const QString firm = FirmEmails ? FirmEmails() : QString();
+  if (!mail.Address.isEmpty() && !firm.isEmpty())
+    mail.Address += u'\r';
+  mail.Address += firm;
+  const auto &connection = *group.Connection;
+  mail.SmtpPort = connection.Port;
+  mail.TimeOut = connection.TimeOut;
+  mail.SmtpHost = connection.Host;
+  mail.Login = connection.Login;
+  mail.Password = TFastReportConfig::DecodePassword(connection.Password);
+  const auto &to = *group.ToMail;
+  mail.FromMail = to.FromAddress;
+  mail.FromName = to.FromName;
+  mail.FromCompany = to.Organization;
+  mail.Signature = to.Signature.isEmpty() ? QStringList() : to.Signature.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  fr_SetReportFileName(mail);
+  if (mail.Subject.isEmpty())
+    mail.Subject = QFileInfo(mail.FileName).completeBaseName();
+  mail.Lines = group.Message.isEmpty() ? QStringList() : group.Message.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  mail.UseMAPI = group.Transport;
+  mail.ShowExportDialog = group.ShowExportDialog;
+  mail.OpenAfterExport = group.OpenAfterExport;
+}
+
+void Tdm_REPORTS::fr_EMAILBeginExport(TExportFilter &ASender)
+{
+  const auto &mail = static_cast<TExportEMAIL &>(ASender);
+  auto &group = *FastReportConfig().MailExport;
+  auto &connection = *group.Connection;
+  connection.Port = uint16_t(mail.SmtpPort);
+  connection.TimeOut = uint16_t(mail.TimeOut);
+  connection.Host = mail.SmtpHost;
+  connection.Login = mail.Login;
+  connection.Password = TFastReportConfig::EncodePassword(mail.Password);
+  auto &to = *group.ToMail;
+  to.FromAddress = mail.FromMail;
+  to.FromName = mail.FromName;
+  to.Organization = mail.FromCompany;
+  to.Signature = mail.Signature.join(u'\n');
+  group.Message = mail.Lines.join(u'\n');
+  group.Transport = mail.UseMAPI;
+  group.ShowExportDialog = mail.ShowExportDialog;
+  group.OpenAfterExport = mail.OpenAfterExport;
+}
+
+QString Tdm_REPORTS::fr_EMAILSendMail(TExportEMAIL &ASender, const QStringList &AAttachments)
+{
+  if (ASender.UseMAPI != TMailTransport::SMTP)
+    return QStringLiteral("Ezen a gépen csak SMTP kiszolgálón keresztül küldhető e-mail.");
+  QProgressDialog progress(QStringLiteral("E-mail küldése: %1").arg(ASender.Address), QString(), 0, 0,
+                           ASender.Preview);
+  progress.setWindowTitle(QStringLiteral("E-mail küldése"));
+  progress.setMinimumDuration(0);
+  progress.show();
+  QCoreApplication::processEvents();
+  QStringList text = ASender.Lines;
+  text += ASender.Signature;
+  QString error;
+  const bool tls = ASender.SmtpPort == 465 || ASender.SmtpPort == 587;
+  if (!SendReportMail(ASender.SmtpHost, ASender.SmtpPort, ASender.Login, ASender.TimeOut, ASender.ConfurmReading, tls,
+                      error, AAttachments, text.join(QStringLiteral("\r\n")), ASender.Subject, ASender.Address,
+                      ASender.FromMail, ASender.Password) &&
+      error.isEmpty())
+    error = QStringLiteral("Nem azonosítható probléma!");
+  return error;
 }

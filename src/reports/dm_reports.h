@@ -92,6 +92,23 @@ public:
   void fr_HTMLBeginExport(zef::report::TExportFilter &ASender);
   void fr_JPEGBeforeExport(zef::report::TExportFilter &ASender);
   void fr_JPEGBeginExport(zef::report::TExportFilter &ASender);
+  // E-mail: before, the recipients (the report's "EMAIL_ADDRESS", then the firm's
+  // addresses, one a line), subject ("EMAIL_SUBJECT", else the export's base name) and
+  // the user's sender and server settings; begin, the settings back (the password in its
+  // stored form; recipients and subject are not kept). The send hook sends over SMTP and
+  // returns the error text, empty when it went.
+  void fr_EMAILBeforeExport(zef::report::TExportFilter &ASender);
+  void fr_EMAILBeginExport(zef::report::TExportFilter &ASender);
+  QString fr_EMAILSendMail(zef::report::TExportEMAIL &ASender, const QStringList &AAttachments);
+  // The formats the e-mail export can attach the report in (the dialog's list).
+  std::vector<zef::report::TExportFilter *> MailFormats() const;
+  // The e-mail dialog (the export, its formats) -> confirmed. The program's shows
+  // TfrxMailExportDialog; tests put their own in.
+  static std::function<bool(zef::report::TExportEMAIL &, const std::vector<zef::report::TExportFilter *> &)> &
+  MailDialog();
+  // The firm's e-mail addresses, one a line ("Ceg\GetCegEmails"); tests put their own in.
+  std::function<QString()> FirmEmails;
+
   // DOCX, ODS and ODT: only the file name before, only the folder after.
   void fr_SetReportFileName(zef::report::TExportFilter &ASender); // DOCX, ODS, ODT
   void fr_SaveDefaultPath(zef::report::TExportFilter &ASender);

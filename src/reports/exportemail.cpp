@@ -42,6 +42,11 @@ void TExportEMAIL::WriteFile(const TPreparedReport &AReport, const QString &AFil
     // The attachment keeps the name the export was given, with the format's extension.
     const QString name = QFileInfo(AFileName).completeBaseName() + ExportFilter->DefaultExt;
     const QString file = dir.filePath(name);
+    // The attachment is written with the user's settings of its format.
+    ExportFilter->Preview = Preview;
+    ExportFilter->Report = Report;
+    if (ExportFilter->OnBeforeExport)
+      ExportFilter->OnBeforeExport(*ExportFilter);
     ExportFilter->ExportToFile(AReport, file);
     attachments << file;
   }

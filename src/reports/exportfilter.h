@@ -20,6 +20,8 @@
 
 namespace zef::report {
 
+class TzefReport;
+
 // One of the report errors, so a caller of the engine catches both.
 ZEF_DECLARE_EXCEPTION(EReportExportError, EReportError)
 
@@ -47,6 +49,9 @@ public:
   // The preview the exported report is shown in, when it is exported from one; the
   // export title is read from the window around it.
   QPointer<QWidget> Preview;
+  // The report object being exported, when the export knows it (the e-mail export reads
+  // its recipient and subject from the report's Params).
+  const TzefReport *Report = nullptr;
 
   // Raised before the filter's dialog, and after it was confirmed (FileName then holds
   // the full path of the file about to be written).

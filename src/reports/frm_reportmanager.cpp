@@ -7,6 +7,7 @@
 #include "zefui_frm_basefastreportclient.h"
 
 #include "common/appconfig.h"
+#include "shell/userrights.h"
 
 #include "zef/common/dialogs.h"
 
@@ -241,6 +242,16 @@ void Tfrm_REPORTMANAGER::FitHeight()
   move(x(), area.top() + (area.height() - height()) / 2);
 }
 
+std::function<QStringList()> &Tfrm_REPORTMANAGER::VisibleReports()
+{
+  static std::function<QStringList()> f = [] {
+    QStringList names;
+    UserRights().GetVisbledReports(names);
+    return names;
+  };
+  return f;
+}
+
 TReportMode Tfrm_REPORTMANAGER::DisplayReportMode(TReportMode AMode)
 {
   const TAppconfig &app = TAppconfig::Instance();
@@ -380,13 +391,7 @@ void Tfrm_REPORTMANAGER::ShowReportManager(const QString &AReport, TReportMode A
 {
   Tfrm_REPORTMANAGER form;
   form.ReportMode = DisplayReportMode(AReportMode);
-  // Without a rights layer here every public report of the catalogue may be listed.
-  QStringList visible;
-  TReportCatalogue catalogue;
-  catalogue.LoadFromFile(form.FManager->ReportConfigFile);
-  for (const TCatalogueReport &r : catalogue.Reports())
-    visible << r.Name;
-  form.LoadReportRights(visible);
+  form.LoadReportRights(VisibleReports()());
   form.FReports->SelectReport(AReport);
   form.resize(ReportManagerWidth, ReportManagerHeight);
   ResetDefaultSize();

@@ -59,6 +59,8 @@ public:
   // The printers the system knows and its default one.
   static std::function<QStringList()> &PrinterNames();
   static std::function<QString()> &DefaultPrinterName();
+  // The reports the current user may run (the execute right of each report's right code).
+  static std::function<QStringList()> &VisibleReports();
 
   static TReportMode DisplayReportMode(TReportMode AMode);
 

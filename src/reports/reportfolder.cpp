@@ -1,16 +1,14 @@
 #include "reportfolder.h"
 
-#include <QCoreApplication>
+#include "common/appconfig.h"
+
 #include <QDir>
 
 namespace zef::report {
 
 QString ReportFolder()
 {
-  const QString configured = qEnvironmentVariable("ORVENA_REPORTS_DIR");
-  if (!configured.isEmpty())
-    return QDir::cleanPath(configured);
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("reports"));
+  return QDir::cleanPath(TAppconfig::Instance().ReportsDir);
 }
 
 QString ReportFile(const QString &AName)

@@ -1,6 +1,9 @@
 #include "reportsmodules.h"
 
 #include "dm_reports.h"
+#include "exportxls.h"
+#include "exportxlsx.h"
+#include "frm_reportbrowserclient.h"
 #include "frm_reportmanager.h"
 #include "reportfunctions.h"
 #include "reportparameters.h"
@@ -10,8 +13,20 @@
 #include "shell/mainactions.h"
 #include "shell/shellmodules.h"
 
+#include "zef/ui/zefuimodules.h"
+#include "zef/ui/zefuirightscontroller.h"
+
 using zef::Variant;
 using namespace zef::report;
+
+void TReportsModules::RegisterModules()
+{
+  // The report browser: a module window and one of the main window's start pages, opened
+  // through its action; everybody may open it (the tree shows only the reports the user
+  // may run).
+  zef::zefuiModules().RegisterModule<Tfrm_REPORTBROWSERCLIENT>(QStringLiteral("a_SYS_REPORTBROWSER"),
+                                                               zef::ZefuiNoRightCheck);
+}
 
 void TReportsModules::Install()
 {
@@ -26,6 +41,14 @@ void TReportsModules::Install()
     dm_REPORTS().cp_Reports.SetMasterParams(&AModules.Main().cp_MAIN());
     return [] { dm_REPORTS().cp_Reports.SetMasterParams(nullptr); };
   });
+
+  // The report manager's spreadsheet exports write the format the extension names.
+  DefaultReportFunctions().SpreadsheetFilterFactory = [](const QString &AExt) -> std::unique_ptr<TExportFilter> {
+    if (AExt.compare(QLatin1String(".xls"), Qt::CaseInsensitive) == 0)
+      return std::make_unique<TExportXLS>();
+    return std::make_unique<TExportXLSX>();
+  };
+  RegisterModules();
 
   TMainCommandRegistry &commands = TMainCommandRegistry::Instance();
   // (report, mode as TReportMode counts, caption, then each variable as a name and a value)

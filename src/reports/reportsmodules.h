@@ -11,4 +11,6 @@ public:
   TReportsModules() = delete;
   // Once, before the shell's modules are made (the program entry's caller).
   static void Install();
+  // The module windows of reporting in the module registry (Install runs it once).
+  static void RegisterModules();
 };

@@ -1,5 +1,7 @@
 #include "reporttemplate.h"
 
+#include "zeffrxmemtable.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -57,6 +59,27 @@ QString NameOf(const TNamed (&ATable)[N], int AValue)
 const QString DefaultFontFamily = QStringLiteral("DejaVu Sans");
 
 // Reads one template; every complaint names the file and the line.
+// Copies what the reader's current element holds (elements, attributes, text) into the
+// writer, up to and including the reader's end of that element.
+void CopyElementContent(QXmlStreamReader &AReader, QXmlStreamWriter &AWriter)
+{
+  int depth = 0;
+  while (!AReader.atEnd()) {
+    const QXmlStreamReader::TokenType t = AReader.readNext();
+    if (t == QXmlStreamReader::StartElement) {
+      ++depth;
+      AWriter.writeStartElement(AReader.name().toString());
+      AWriter.writeAttributes(AReader.attributes());
+    } else if (t == QXmlStreamReader::EndElement) {
+      if (depth-- == 0)
+        return;
+      AWriter.writeEndElement();
+    } else if (t == QXmlStreamReader::Characters && !AReader.isWhitespace()) {
+      AWriter.writeCharacters(AReader.text().toString());
+    }
+  }
+}
+
 class TReader
 {
 public:
@@ -188,10 +211,42 @@ private:
     }
   }
 
+  // <memtable name variable> with the memory table's <fields> and <rows> inside.
+  void ReadMemTable()
+  {
+    Allow({u"name", u"variable"});
+    TReportDataSetDef def;
+    def.Name = Required(u"name");
+    if (FTemplate.FindDataSet(def.Name))
+      Fail(QStringLiteral("kétszer megadott adathalmaz: %1").arg(def.Name));
+    def.MemTable = true;
+    def.MemTableVariable = Text(u"variable");
+    // The content is copied as it stands; the memory table reads it (and says what is wrong).
+    QString xml;
+    QXmlStreamWriter w(&xml);
+    w.writeStartElement(QStringLiteral("memtable"));
+    CopyElementContent(FXml, w);
+    if (FXml.hasError())
+      Fail(FXml.errorString());
+    w.writeEndElement();
+    def.MemTableXml = xml;
+    try {
+      TzefFRXMemTable check(def.Name);
+      check.LoadFromXML(xml);
+    } catch (const Exception &e) {
+      Fail(e.Message());
+    }
+    FTemplate.DataSets.push_back(std::move(def));
+  }
+
   void ReadDataSets()
   {
     Allow({});
     while (FXml.readNextStartElement()) {
+      if (FXml.name() == u"memtable") {
+        ReadMemTable();
+        continue;
+      }
       if (FXml.name() != u"dataset")
         Unknown();
       Allow({u"name", u"master", u"masterfields", u"detailfields"});
@@ -479,6 +534,18 @@ QByteArray TReportTemplate::SaveToXml() const
   if (!DataSets.empty()) {
     w.writeStartElement(QStringLiteral("datasets"));
     for (const TReportDataSetDef &d : DataSets) {
+      if (d.MemTable) {
+        w.writeStartElement(QStringLiteral("memtable"));
+        w.writeAttribute(QStringLiteral("name"), d.Name);
+        if (!d.MemTableVariable.isEmpty())
+          w.writeAttribute(QStringLiteral("variable"), d.MemTableVariable);
+        // The stored content without its own outer element.
+        QXmlStreamReader r(d.MemTableXml);
+        r.readNextStartElement();
+        CopyElementContent(r, w);
+        w.writeEndElement();
+        continue;
+      }
       w.writeStartElement(QStringLiteral("dataset"));
       w.writeAttribute(QStringLiteral("name"), d.Name);
       if (!d.Master.isEmpty()) {

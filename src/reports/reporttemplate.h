@@ -122,6 +122,11 @@ struct TReportDataSetDef
   QString Master;        // name of the master data set, or empty
   QString MasterFields;  // fields of the master row ...
   QString DetailFields;  // ... that fill these parameters / fields of the detail
+  // A memory table of the template (<memtable>): its fields and rows in the memory table's
+  // XML form, and the variable whose text, when set, loads it at preparation instead.
+  bool MemTable = false;
+  QString MemTableXml;
+  QString MemTableVariable;
 };
 
 struct TReportVariable

@@ -1,5 +1,7 @@
 #include "zefreport.h"
 
+#include "zeffrxmemtable.h"
+
 #include "reportengine.h"
 #include "reportpainter.h"
 
@@ -149,6 +151,7 @@ bool TzefReport::PrepareReport(bool AClearLast)
   try {
     if (OnPrepareReport)
       OnPrepareReport(this, Name());
+    LoadMemTables();
     if (FPrepared.Info.Title.isEmpty())
       FPrepared.Info.Title = FTemplate.Title.isEmpty() ? FTemplate.Name : FTemplate.Title;
     TReportEngine(*this).Run();
@@ -159,6 +162,27 @@ bool TzefReport::PrepareReport(bool AClearLast)
     const QString where = FTemplate.Name.isEmpty() ? QString() : FTemplate.Name + QStringLiteral(": ");
     Fail(where + e.Message());
     return false;
+  }
+}
+
+void TzefReport::LoadMemTables()
+{
+  for (const TReportDataSetDef &def : FTemplate.DataSets) {
+    if (!def.MemTable)
+      continue;
+    const QString key = def.Name.toUpper();
+    auto &table = FMemTables[key];
+    if (!table)
+      table = std::make_unique<TzefFRXMemTable>(def.Name);
+    table->LoadFromXML(def.MemTableXml);
+    if (!def.MemTableVariable.isEmpty()) {
+      const Variant v = Calc(def.MemTableVariable);
+      if (!v.IsNull() && !v.IsEmpty() && !v.AsString().trimmed().isEmpty())
+        table->LoadFromXML(v.AsString());
+    }
+    auto it = FExternalDataSets.find(key);
+    if (it == FExternalDataSets.end() || it->second == table.get())
+      FExternalDataSets[key] = table.get();
   }
 }
 

@@ -29,6 +29,8 @@ class TzefDatabaseController;
 
 namespace zef::report {
 
+class TzefFRXMemTable;
+
 struct TReportEngineOptions
 {
   bool SilentMode = false;  // errors are collected in Errors() instead of thrown
@@ -122,7 +124,11 @@ signals:
 private:
   friend class TReportEngine;
   void Fail(const QString &AMessage);  // silent: record; otherwise throw
+  // The template's memory tables, loaded anew and registered before each preparation
+  // (a data set the program registered under the same name wins).
+  void LoadMemTables();
   TReportTemplate FTemplate;
+  std::map<QString, std::unique_ptr<TzefFRXMemTable>> FMemTables;  // upper-cased names
   TPreparedReport FPrepared;
   QStringList FErrors;
   std::map<QString, TzefDataSet *> FExternalDataSets;  // upper-cased names

@@ -381,16 +381,24 @@ void TzefReportManager::UpdateRowItem(TzefCustomRow *ARow)
     return;
   item->setText(0, ARow->Caption);
   item->setHidden(!ARow->Visible);
-  if (ARow->IsCategory())
+  const auto paint = [item](const TRowStyle &AStyle, int AColumns) {
+    for (int c = 0; c < AColumns; ++c) {
+      QFont font = item->font(c);
+      font.setBold(AStyle.Bold);
+      item->setFont(c, font);
+      if (AStyle.Text.isValid())
+        item->setForeground(c, AStyle.Text);
+      if (AStyle.Background.isValid())
+        item->setBackground(c, AStyle.Background);
+    }
+  };
+  if (ARow->IsCategory()) {
+    paint(HeaderStyle, FGrid->columnCount());
     return;
-  auto *row = static_cast<TzefEditorRow *>(ARow);
-  if (row->Required) {
-    // The required style: the caption in bold and dark red.
-    QFont font = item->font(0);
-    font.setBold(true);
-    item->setFont(0, font);
-    item->setForeground(0, QColor(0x80, 0, 0));
   }
+  auto *row = static_cast<TzefEditorRow *>(ARow);
+  if (row->Required)
+    paint(RequiredStyle, 1);
   QString text;
   if (row->EditorKind() == TzefEditorKind::ekCheckBox)
     text = row->Value.IsNull() || row->Value.IsEmpty() ? QString() : (row->Value.AsBoolean() ? QStringLiteral("Igen") : QStringLiteral("Nem"));

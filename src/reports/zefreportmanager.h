@@ -13,6 +13,7 @@
 #include "zef/common/propertypath.h"
 #include "zef/common/variant.h"
 
+#include <QColor>
 #include <QDate>
 #include <QStringList>
 #include <QWidget>
@@ -66,6 +67,16 @@ public:
   bool FilterTextInverzFormat = false;
   // The required style is assigned (without it no row counts as required at preparation).
   bool RequiredStyleAssigned = true;
+  // How required rows' captions and the report and group rows look; an invalid colour
+  // leaves the grid's own.
+  struct TRowStyle
+  {
+    QColor Background;
+    QColor Text;
+    bool Bold = false;
+  };
+  TRowStyle RequiredStyle{QColor(), QColor(0x80, 0, 0), true};
+  TRowStyle HeaderStyle{QColor(), QColor(), true};
   QObject *CustomMethods = nullptr;  // catalogue Method elements bind to its slots
   QStringList Errors;                // lines of the last failed preparation
   // "Today" of the default macros; the current date unless a test fixes it.

@@ -311,7 +311,8 @@ TEST_F(DmReports, ThePreviewsExportMenuListsEveryFormatAndExportsThroughTheHandl
     entries << a->text();
   EXPECT_EQ(entries, (QStringList{"PDF dokumentum…", "Excel munkafüzet (XLSX)…", "Excel munkafüzet…",
                                   "Word dokumentum (DOCX)…", "RTF dokumentum…", "OpenDocument szöveg…",
-                                  "OpenDocument táblázat…", "HTML dokumentum…", "JPEG kép…"}));
+                                  "OpenDocument táblázat…", "HTML dokumentum…", "JPEG kép…",
+                                  "Küldés e-mailben…"}));
 
   const QString folder = Folder(QStringLiteral("Exportok"));
   Settings().SavePath = folder;

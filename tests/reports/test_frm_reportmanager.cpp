@@ -13,6 +13,7 @@
 #include "common/appconfig.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,17 @@ TEST_F(Direct, TheMainWindowsReportCommandOpensItsReportThroughTheManager)
   EXPECT_TRUE(found);
   ASSERT_EQ(Shown.size(), 1u);
   EXPECT_EQ(Pages(*Shown[0]), QStringList{"A 4 -"});
+
+  // The spreadsheet exports of the manager come from the export module: a workbook.
+  TzefReport report;
+  report.Template().LoadFromXml(Template("A"));
+  ASSERT_TRUE(report.PrepareReport());
+  const QString workbook = Folder.Path("ki.xlsx");
+  ASSERT_TRUE(DefaultReportFunctions().ReportExportToFile(report, workbook, false))
+      << DefaultReportFunctions().LastExportError().toStdString();
+  QFile book(workbook);
+  ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(book.read(2) == "PK");
 
   ReportParameters().Set(TReportParameters::Key("A", "IN_ID"), {Variant(1), Variant(2)});
   QList<Variant> none;

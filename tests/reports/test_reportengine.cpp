@@ -5,8 +5,11 @@
 #include "reports/reportfolder.h"
 #include "reports/zefreport.h"
 
+#include "common/appconfig.h"
+
 #include "zef/common/currency.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -227,4 +230,8 @@ TEST(ReportFolder, FindsTheTemplatesBesideTheProgram)
 {
   qunsetenv("ORVENA_REPORTS_DIR");
   EXPECT_TRUE(QFile::exists(ReportFile(QStringLiteral("SZAMLA_MINTA")))) << ReportFile("SZAMLA_MINTA").toStdString();
+  // The catalogue the manager and the browser read sits in the same folder.
+  const TAppconfig &app = TAppconfig::Instance();
+  EXPECT_EQ(QFileInfo(app.ReportConfig).absolutePath(), ReportFolder());
+  EXPECT_TRUE(QFile::exists(app.ReportConfig)) << app.ReportConfig.toStdString();
 }

@@ -128,3 +128,39 @@ TEST(ReportMemTable, LocateIsExactAndAReportReadsTheRows)
   EXPECT_EQ(table.RecordCount(), 0);
   EXPECT_EQ(table.FieldCount(), 4);
 }
+
+TEST(ReportMemTable, ATemplatesOwnMemTableReadsItsRowsOrTheVariablesText)
+{
+  const QByteArray xml = R"(<report name="M">
+  <variables><variable name="IN_MEM" value="''"/></variables>
+  <datasets><memtable name="MEM" variable="IN_MEM">
+    <fields><field name="NEV" type="String" size="20"/></fields>
+    <rows><row NEV="Alma"/><row NEV="Körte"/></rows></memtable></datasets>
+  <page name="P"><band type="MasterData" name="Sor" height="5" dataset="MEM">
+    <memo name="Nev" left="0" top="0" width="50" height="5">[&lt;MEM."NEV"&gt;]</memo></band></page></report>)";
+  TzefReport report;
+  report.Template().LoadFromXml(xml);
+  ASSERT_TRUE(report.PrepareReport());
+  EXPECT_EQ(orvena::test::PageTexts(report.PreparedPages().Pages.at(0)), (QStringList{"Alma", QString::fromUtf8("Körte")}));
+
+  // A quoted text handed in the variable replaces the template's rows; written and read
+  // back, the template keeps its table.
+  report.SetVariable("IN_MEM", R"('<memtable><fields><field name="NEV" type="String"/></fields><rows><row NEV="O''Neill"/></rows></memtable>')");
+  ASSERT_TRUE(report.PrepareReport());
+  EXPECT_EQ(orvena::test::PageTexts(report.PreparedPages().Pages.at(0)), QStringList{"O'Neill"});
+
+  TzefReport again;
+  again.Template().LoadFromXml(report.Template().SaveToXml());
+  again.SetVariable("IN_MEM", "''");
+  ASSERT_TRUE(again.PrepareReport());
+  EXPECT_EQ(orvena::test::PageTexts(again.PreparedPages().Pages.at(0)), (QStringList{"Alma", QString::fromUtf8("Körte")}));
+
+  // Content not in the memory table's form stops loading with the template's message.
+  TzefReport bad;
+  try {
+    bad.Template().LoadFromXml(R"(<report name="B"><datasets><memtable name="MEM"><fields><field name="X" type="Nincs"/></fields></memtable></datasets></report>)");
+    ADD_FAILURE() << "no exception";
+  } catch (const EReportError &e) {
+    EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8("Hibás jelentéssablon:"))) << e.Message().toStdString();
+  }
+}

@@ -1,0 +1,62 @@
+// The named statements behind the report program's outside components and the e-mail
+// export's firm addresses run on the newest schema, with the parameters the program binds.
+#include "support/fbtestdatabase.h"
+
+#include "zef/database/zefsqlgroupedstore.h"
+
+#include <gtest/gtest.h>
+
+using orvena::test::FbTestDatabase;
+using zef::Variant;
+
+TEST(ReportStatementsDb, EveryOuterComponentStatementRunsAndTheFirmAddressesAreDistinct)
+{
+  FbTestDatabase db;
+  auto c = db.Connect();
+  zef::TzefSQLGroupedStore store;
+  store.LoadBuiltInStatements();
+  const char *names[] = {"Report\\AfaTipus",  "Report\\AfaFizetesIdoszak", "Report\\Telephely",
+                         "Report\\PartnerCim", "Report\\SzamlaCsoport",     "Report\\GyujtokodCsoport",
+                         "Report\\NaploTipus", "Report\\UzletiEv"};
+  for (const char *name : names) {
+    SCOPED_TRACE(name);
+    const QString sql = store.GetSQL(QString::fromLatin1(name));
+    ASSERT_FALSE(sql.isEmpty());
+    const bool firmScoped = sql.contains(QStringLiteral(":CURRENT_CEG_ID"));
+    zef::TzefDataSetPtr rows;
+    ASSERT_NO_THROW(rows = c->ExecSQLResult(sql, firmScoped ? QStringList{"CURRENT_CEG_ID"} : QStringList{},
+                                            firmScoped ? QList<Variant>{Variant(1)} : QList<Variant>{}));
+    ASSERT_TRUE(rows);
+    EXPECT_NE(rows->FindField(QStringLiteral("ID")), nullptr) << "the key the lookups name";
+  }
+  // The fixed journal types come with the seed.
+  EXPECT_GT(c->ExecSQLResult(store.GetSQL(QStringLiteral("Report\\NaploTipus")))->RecordCount(), 0);
+
+  const QString emails = store.GetSQL(QStringLiteral("Ceg\\GetCegEmails"));
+  ASSERT_FALSE(emails.isEmpty());
+  zef::TzefDataSetPtr none = c->ExecSQLResult(emails, {"CEG_ID"}, {Variant(-1)});
+  ASSERT_TRUE(none && !none->IsEmpty());
+  none->First();
+  EXPECT_TRUE(none->FieldValues(QStringLiteral("EMAILS")).IsNull());
+
+  // A firm with a contact person and two sites: blanks, empty and repeated addresses
+  // leave the list, so an address that is a person's and a site's at once is there once.
+  c->ExecSQL(QStringLiteral("insert into CEGEK (CEG_ID, CEGNEV, JELLEG, ADOSZAM, BIZONYLAT_EV, AKTIV, PENZNEM_ID, "
+                            "AFAFIZETESIMOD_ID, KONYVELESIFORMA_ID, ADOZASIFORMA_ID, PENZFORGALMI, "
+                            "NEMFOLYOSZAMLASTIZEDES, NAVALLINVOICESEND) values (900, 'Levél Kft.', 3, "
+                            "'12345676-2-41', 2025, 1, 1, 1, 1, 1, 0, 0, 0)"));
+  const char *sites[][3] = {{"901", " kozpont@level.hu ", "iroda@level.hu"}, {"902", "bolt@level.hu", ""}};
+  for (const auto &site : sites)
+    c->ExecSQL(QStringLiteral("insert into TELEPHELYEK (TELEPHELY_ID, CEG_ID, MEGNEVEZES, KOZPONT, EMAIL, EMAIL2, "
+                              "ORSZAG_ID, IRSZAM, HELYSEG, UTCA, KOZTERJELLEG_ID, HAZSZAM) values (:ID, 900, :ID, 0, :E1, :E2, 14, "
+                              "'1051', 'Budapest', 'Fő', 1, '1.')"),
+               {"ID", "E1", "E2"}, {Variant(QString::fromLatin1(site[0])), Variant(QString::fromLatin1(site[1])),
+                                    Variant(QString::fromLatin1(site[2]))});
+  c->ExecSQL(QStringLiteral("insert into CEGUGYINTEZOK (CEGUGYINTEZO_ID, CEG_ID, UGYINTEZO_TIPUS_ID, NEV, EMAIL) "
+                            "values (903, 900, 3, 'Kata', 'iroda@level.hu')"));
+  zef::TzefDataSetPtr firm = c->ExecSQLResult(emails, {"CEG_ID"}, {Variant(900)});
+  firm->First();
+  QStringList got = firm->FieldValues(QStringLiteral("EMAILS")).AsString().split(QChar(13));
+  got.sort();
+  EXPECT_EQ(got, (QStringList{"bolt@level.hu", "iroda@level.hu", "kozpont@level.hu"}));
+}
