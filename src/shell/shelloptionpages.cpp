@@ -1,0 +1,49 @@
+#include "shelloptionpages.h"
+
+#include "frame_options_archivpath.h"
+#include "frame_options_autoupdate.h"
+#include "frame_options_dbconnection.h"
+#include "frame_options_formatum.h"
+#include "frame_options_sorszamozas.h"
+#include "frame_options_traker.h"
+#include "frame_options_windows.h"
+#include "frm_options.h"
+#include "frm_rightsmod.h"
+#include "zef/ui/frm_sqlmonitor.h" // before mainactions.h, whose QPointer needs the type
+#include "mainactions.h"
+
+void RegisterShellOptionPages()
+{
+  // Registration order orders the nodes under each parent.
+  using F = Tfrm_OPTIONS;
+  F::RegisterPage(1, 0, QStringLiteral("Környezeti beállítások"));
+  F::RegisterPageClass<Tframe_OPTIONS_WINDOWS>(2, 1, QStringLiteral("Ablakok és lapok"));
+  F::RegisterPageClass<Tframe_OPTIONS_ArchivPath>(25, 1, QStringLiteral("Arhcív könyvtárak"));
+  F::RegisterPageClass<Tframe_OPTIONS_AUTOUPDATE>(10, 1, QStringLiteral("Automatikus frissítések"));
+  F::RegisterPage(5, 0, QStringLiteral("Adatbázis"));
+  F::RegisterPageClass<Tframe_OPTIONS_DBCONNECTION>(6, 5, QStringLiteral("Adatbázis kapcsolat"));
+  F::RegisterPageClass<Tframe_OPTIONS_SORSZAMOZAS>(12, 1, QStringLiteral("Sorszámozás"));
+  F::RegisterPageClass<Tframe_OPTIONS_FORMATUM>(11, 1, QStringLiteral("Formátumok"));
+  F::RegisterPageClass<Tframe_OPTIONS_TRAKER>(13, 1, QStringLiteral("Hibajelentés"));
+}
+
+void RegisterShellOptionCommands()
+{
+  TMainCommandRegistry &registry = TMainCommandRegistry::Instance();
+  registry.Register(QStringLiteral("ShowOptionsDialog"), [](QList<zef::Variant> &AArgs) {
+    const int page = AArgs.size() > 0 ? AArgs[0].AsInteger() : 1;
+    const bool hideTree = AArgs.size() > 1 && AArgs[1].AsBoolean();
+    return zef::Variant(ShowOptionsDialog(page, hideTree));
+  });
+  registry.Register(QStringLiteral("EditRights"), [](QList<zef::Variant> &) {
+    Tfrm_RIGHTSMOD::EditRights();
+    return zef::Variant(true);
+  });
+}
+
+void UnregisterShellOptionCommands()
+{
+  TMainCommandRegistry &registry = TMainCommandRegistry::Instance();
+  registry.Unregister(QStringLiteral("ShowOptionsDialog"));
+  registry.Unregister(QStringLiteral("EditRights"));
+}
