@@ -2,8 +2,13 @@
 
 #include "frame_options_archivpath.h"
 #include "frame_options_autoupdate.h"
+#include "frame_options_bizonylatok.h"
 #include "frame_options_dbconnection.h"
+#include "frame_options_feladas.h"
+#include "frame_options_fokonyv.h"
 #include "frame_options_formatum.h"
+#include "frame_options_global.h"
+#include "frame_options_invoicedata.h"
 #include "frame_options_sorszamozas.h"
 #include "frame_options_traker.h"
 #include "frame_options_windows.h"
@@ -20,11 +25,20 @@ void RegisterShellOptionPages()
   F::RegisterPageClass<Tframe_OPTIONS_WINDOWS>(2, 1, QStringLiteral("Ablakok és lapok"));
   F::RegisterPageClass<Tframe_OPTIONS_ArchivPath>(25, 1, QStringLiteral("Arhcív könyvtárak"));
   F::RegisterPageClass<Tframe_OPTIONS_AUTOUPDATE>(10, 1, QStringLiteral("Automatikus frissítések"));
+  F::RegisterPageClass<Tframe_OPTIONS_BIZONYLATOK>(3, 20, QStringLiteral("Számla és készlet"));
   F::RegisterPage(5, 0, QStringLiteral("Adatbázis"));
   F::RegisterPageClass<Tframe_OPTIONS_DBCONNECTION>(6, 5, QStringLiteral("Adatbázis kapcsolat"));
+  F::RegisterPageClass<Tframe_OPTIONS_FELADAS>(15, 0, QStringLiteral("SARVO feladás"));
+  F::RegisterPageClass<Tframe_OPTIONS_FELADAS_FA>(17, 15, QStringLiteral("Fordított ÁFA"));
+  F::RegisterPageClass<Tframe_OPTIONS_FELADAS_KK>(16, 15, QStringLiteral("Kerekítési különbözet"));
   F::RegisterPageClass<Tframe_OPTIONS_SORSZAMOZAS>(12, 1, QStringLiteral("Sorszámozás"));
+  F::RegisterPageClass<Tframe_OPTIONS_GLOBAL>(20, 0, QStringLiteral("Moduláris beállítások"));
   F::RegisterPageClass<Tframe_OPTIONS_FORMATUM>(11, 1, QStringLiteral("Formátumok"));
+  // 23 "Házi pénztár", 4 "Számla", 14 "Proforma számla" and 18 "Szállítólevél" (the
+  // printer pages) register with their modules.
+  F::RegisterPageClass<Tframe_OPTIONS_INVOICEDATA>(19, 3, QStringLiteral("Számla adattartalom"));
   F::RegisterPageClass<Tframe_OPTIONS_TRAKER>(13, 1, QStringLiteral("Hibajelentés"));
+  F::RegisterPageClass<Tframe_OPTIONS_FOKONYV>(21, 20, QStringLiteral("Főkönyv"));
 }
 
 void RegisterShellOptionCommands()

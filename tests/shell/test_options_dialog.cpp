@@ -5,7 +5,10 @@
 
 #include "shell/frame_options_archivpath.h"
 #include "shell/frame_options_dbconnection.h"
+#include "shell/frame_options_feladas.h"
+#include "shell/frame_options_fokonyv.h"
 #include "shell/frame_options_formatum.h"
+#include "shell/frame_options_global.h"
 #include "shell/frame_options_sorszamozas.h"
 #include "shell/frame_options_traker.h"
 #include "shell/frame_options_windows.h"
@@ -363,4 +366,45 @@ TEST(OptionsFormatTest, TestBoxTakesTheMaskInCapitals)
     int pos = int(text.size());
     EXPECT_EQ(box.validator()->validate(text, pos), c.State);
   }
+}
+
+TEST_F(OptionsDialog, ModulePagesHangUnderTheirParentsAndSaveIntoTheFirmsSettings)
+{
+  TOptionsWorkCopies copies(Live);
+  TOptionsWorkCopies::SetCurrent(&copies);
+  {
+    Tfrm_OPTIONS dlg;
+    // "Számla és készlet" is registered before "Moduláris beállítások" and still hangs under it.
+    EXPECT_EQ(Children(dlg.NodeOf(20)), (QStringList{QStringLiteral("Számla és készlet"), QStringLiteral("Főkönyv")}));
+    EXPECT_EQ(Children(dlg.NodeOf(3)), QStringList{QStringLiteral("Számla adattartalom")});
+    EXPECT_EQ(Children(dlg.NodeOf(15)),
+              (QStringList{QStringLiteral("Fordított ÁFA"), QStringLiteral("Kerekítési különbözet")}));
+  }
+  TOptionsWorkCopies::SetCurrent(nullptr);
+
+  Firm.SarvoFeladasConfig().KK_BE_SZALL_SZLASZAM = QStringLiteral("454");
+  ASSERT_TRUE(Run(20, false, [](Tfrm_OPTIONS &d) {
+    auto *g = Page<Tframe_OPTIONS_GLOBAL>(d);
+    for (QCheckBox *c : g->cb_CUSTOMERTYPE)
+      c->setChecked(false);
+    g->cb_CUSTOMERTYPE[0]->setChecked(true); // "Vevő"
+    g->cb_CUSTOMERTYPE[2]->setChecked(true); // "Fuvarozó"
+    d.SelectPage(16);
+    QLineEdit *account = Page<Tframe_OPTIONS_FELADAS_KK>(d)->Box(QStringLiteral("KK_BE_SZALL_SZLASZAM"));
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->text(), QStringLiteral("454"));
+    // A letter is refused, digits are taken.
+    QString letter = QStringLiteral("45a");
+    int pos = 3;
+    EXPECT_EQ(account->validator()->validate(letter, pos), QValidator::Invalid);
+    account->setText(QStringLiteral("4541"));
+    d.SelectPage(21);
+    Page<Tframe_OPTIONS_FOKONYV>(d)->chk_COPYBIZONYLATSZAM->setChecked(true);
+    d.btn_OK->click();
+  }));
+  TFirmConfig read;
+  read.LoadFromValue(zef::Variant(Firm.SaveToXml()));
+  EXPECT_EQ(read.NewCustomerType, 5);
+  EXPECT_EQ(read.SarvoFeladasConfig().KK_BE_SZALL_SZLASZAM, QStringLiteral("4541"));
+  EXPECT_TRUE(Global.LedgerConfig->CopyBizonylatszam);
 }
