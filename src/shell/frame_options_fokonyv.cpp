@@ -37,14 +37,15 @@ Tframe_OPTIONS_FOKONYV::Tframe_OPTIONS_FOKONYV(QWidget *AParent) : Tframe_OPTION
   ed_AdditionalText->setObjectName(QStringLiteral("ed_AdditionalText"));
   ed_AdditionalText->setMinimumHeight(110);
   ed_AdditionalText->installEventFilter(this);
-  textLayout->addWidget(ed_AdditionalText, 1);
+  textLayout->addWidget(ed_AdditionalText, 3);
   auto *help = new QLabel(textRow);
   help->setTextFormat(Qt::PlainText);
   help->setText(QStringLiteral("Sortörés: [Crtl]+[Enter]\nFormázási lehetőségek:\n"
                                "<b>félkövér szöveg</b>\n<i>dőlt szöveg</i>\n<u>aláhúzott szöveg</u>\n"
                                "Szöveg<sup>alsó index</sup>\nSzöveg<sub>felső index</sub>\n"
                                "<font color=\"#6A5ACD\">RRGGBB formában megadott palakék szöveg</font>"));
-  textLayout->addWidget(help);
+  help->setWordWrap(true);
+  textLayout->addWidget(help, 2);
   PageLayout()->addWidget(new QLabel(QStringLiteral("Főkönyvi egyenleg kiegészítő szöveg:"), this));
   PageLayout()->addWidget(textRow);
   Bind([this, ledger] { ed_AdditionalText->setPlainText(ledger().FkEgyenleg_AdditionalText); },

@@ -55,6 +55,7 @@ QString TOptionsFolderBox::Text() const
 void TOptionsFolderBox::SetText(const QString &AText)
 {
   FEdit->setText(AText);
+  FEdit->setCursorPosition(0); // a long folder shows its beginning
   UpdateHint();
 }
 
