@@ -8,11 +8,14 @@
 #include "frame_options_fokonyv.h"
 #include "frame_options_formatum.h"
 #include "frame_options_global.h"
+#include "frame_options_hazipenztar.h"
 #include "frame_options_invoicedata.h"
+#include "frame_options_profinvoice.h"
 #include "frame_options_sorszamozas.h"
 #include "frame_options_traker.h"
 #include "frame_options_windows.h"
 #include "frm_options.h"
+#include "frm_options_szallitolevel.h"
 #include "frm_rightsmod.h"
 #include "zef/ui/frm_sqlmonitor.h" // before mainactions.h, whose QPointer needs the type
 #include "mainactions.h"
@@ -34,10 +37,12 @@ void RegisterShellOptionPages()
   F::RegisterPageClass<Tframe_OPTIONS_SORSZAMOZAS>(12, 1, QStringLiteral("Sorszámozás"));
   F::RegisterPageClass<Tframe_OPTIONS_GLOBAL>(20, 0, QStringLiteral("Moduláris beállítások"));
   F::RegisterPageClass<Tframe_OPTIONS_FORMATUM>(11, 1, QStringLiteral("Formátumok"));
-  // 23 "Házi pénztár", 4 "Számla", 14 "Proforma számla" and 18 "Szállítólevél" (the
-  // printer pages) register with their modules.
+  F::RegisterPageClass<Tframe_OPTIONS_HAZIPENZTAR>(23, 20, QStringLiteral("Házi pénztár"));
+  // 4 "Számla" (printer, layouts and margins of invoices) is not built yet.
   F::RegisterPageClass<Tframe_OPTIONS_INVOICEDATA>(19, 3, QStringLiteral("Számla adattartalom"));
+  F::RegisterPageClass<Tframe_OPTIONS_PROFINVOICE>(14, 3, QStringLiteral("Proforma számla"));
   F::RegisterPageClass<Tframe_OPTIONS_TRAKER>(13, 1, QStringLiteral("Hibajelentés"));
+  F::RegisterPageClass<Tfrm_OPTIONS_SZALLITOLEVEL>(18, 3, QStringLiteral("Szállítólevél"));
   F::RegisterPageClass<Tframe_OPTIONS_FOKONYV>(21, 20, QStringLiteral("Főkönyv"));
 }
 

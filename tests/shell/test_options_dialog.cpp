@@ -9,6 +9,10 @@
 #include "shell/frame_options_fokonyv.h"
 #include "shell/frame_options_formatum.h"
 #include "shell/frame_options_global.h"
+#include "shell/frame_options_hazipenztar.h"
+#include "shell/frame_options_profinvoice.h"
+#include "shell/frm_options_szallitolevel.h"
+#include "shell/optionsprinterbox.h"
 #include "shell/frame_options_sorszamozas.h"
 #include "shell/frame_options_traker.h"
 #include "shell/frame_options_windows.h"
@@ -24,6 +28,7 @@
 #include "zef/common/zefexception.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -50,16 +55,7 @@ protected:
       p->SetPlainPassword(QStringLiteral("titok-") + QString::fromUtf8(name));
     }
     Live = TOptionsLiveObjects{App.get(), &Profiles, &Firm, &Global};
-    Errors.clear();
-    PreviousHandler = zef::SetUnhandledExceptionHandler([this](std::exception_ptr AError) {
-      try {
-        std::rethrow_exception(AError);
-      } catch (const std::exception &e) {
-        Errors << QString::fromUtf8(e.what());
-      }
-    });
   }
-  void TearDown() override { zef::SetUnhandledExceptionHandler(PreviousHandler); }
 
   // Runs the dialog over the fixture's live objects; AAction works on it and ends it.
   bool Run(int APage, bool AHideTree, std::function<void(Tfrm_OPTIONS &)> AAction)
@@ -94,8 +90,8 @@ protected:
   TFirmConfig Firm;
   TGlobalConfig Global;
   TOptionsLiveObjects Live;
-  QStringList Errors;
-  zef::TUnhandledExceptionHandler PreviousHandler;
+  shelltest::ErrorCapture Capture;
+  QStringList &Errors = Capture.Errors;
 };
 
 } // namespace
@@ -375,8 +371,10 @@ TEST_F(OptionsDialog, ModulePagesHangUnderTheirParentsAndSaveIntoTheFirmsSetting
   {
     Tfrm_OPTIONS dlg;
     // "Számla és készlet" is registered before "Moduláris beállítások" and still hangs under it.
-    EXPECT_EQ(Children(dlg.NodeOf(20)), (QStringList{QStringLiteral("Számla és készlet"), QStringLiteral("Főkönyv")}));
-    EXPECT_EQ(Children(dlg.NodeOf(3)), QStringList{QStringLiteral("Számla adattartalom")});
+    EXPECT_EQ(Children(dlg.NodeOf(20)), (QStringList{QStringLiteral("Számla és készlet"), QStringLiteral("Házi pénztár"),
+                                                     QStringLiteral("Főkönyv")}));
+    EXPECT_EQ(Children(dlg.NodeOf(3)), (QStringList{QStringLiteral("Számla adattartalom"),
+                                                    QStringLiteral("Proforma számla"), QStringLiteral("Szállítólevél")}));
     EXPECT_EQ(Children(dlg.NodeOf(15)),
               (QStringList{QStringLiteral("Fordított ÁFA"), QStringLiteral("Kerekítési különbözet")}));
   }
@@ -407,4 +405,48 @@ TEST_F(OptionsDialog, ModulePagesHangUnderTheirParentsAndSaveIntoTheFirmsSetting
   EXPECT_EQ(read.NewCustomerType, 5);
   EXPECT_EQ(read.SarvoFeladasConfig().KK_BE_SZALL_SZLASZAM, QStringLiteral("4541"));
   EXPECT_TRUE(Global.LedgerConfig->CopyBizonylatszam);
+}
+
+TEST_F(OptionsDialog, PrinterOverridesKeepOrStoreTheUsersOwnPrinterAsEachPageSays)
+{
+  // Petty cash: with the override off the user's boxes follow the installation's, and
+  // the user's stored printer stays. Pro-forma: the user's values are stored anyway.
+  App->PettyCashPrinterConfig->PettyCashPrinterOverride = false;
+  App->PettyCashPrinterConfig->PettyCashPrinter->Copy = 2;
+  App->InvoicePrinterConfig->ProInvoicePrinterOverride = false;
+  App->InvoicePrinterConfig->ProInvoicePrinter->Copy = 3;
+  ASSERT_TRUE(Run(23, false, [](Tfrm_OPTIONS &d) {
+    auto *cash = Page<Tframe_OPTIONS_HAZIPENZTAR>(d);
+    EXPECT_FALSE(cash->UserPrinter->Copy->isEnabled());
+    cash->FirmPrinter->Copy->setValue(3);
+    EXPECT_EQ(cash->UserPrinter->Copy->value(), 3);
+    d.SelectPage(14);
+    auto *pro = Page<Tframe_OPTIONS_PROFINVOICE>(d);
+    EXPECT_EQ(pro->UserPrinter->Copy->value(), 3);
+    pro->UserPrinter->Copy->setValue(7);
+    d.btn_OK->click();
+  }));
+  EXPECT_EQ(Global.PettyCashPrinterConfig().PettyCashPrinter->Copy, 3);
+  EXPECT_EQ(App->PettyCashPrinterConfig->PettyCashPrinter->Copy, 2);
+  EXPECT_EQ(App->InvoicePrinterConfig->ProInvoicePrinter->Copy, 7);
+}
+
+TEST_F(OptionsDialog, DeliveryLanguagesOutsideTheFirstThreeAreShownEmptyAndStoredAsNone)
+{
+  const auto previous = Tfrm_OPTIONS_SZALLITOLEVEL::LanguageNames();
+  auto restore = qScopeGuard([previous] { Tfrm_OPTIONS_SZALLITOLEVEL::LanguageNames() = previous; });
+  Tfrm_OPTIONS_SZALLITOLEVEL::LanguageNames() = [] { return QStringList{QStringLiteral("Angol"), QStringLiteral("Német")}; };
+  struct Case
+  {
+    int Stored, Shown, Saved;
+  };
+  for (const Case c : {Case{5, -1, 0}, Case{0, -1, 0}, Case{2, 1, 2}, Case{3, 2, 3}}) {
+    SCOPED_TRACE(c.Stored);
+    Global.DeliveryPrinterConfig->Language1 = c.Stored;
+    ASSERT_TRUE(Run(18, false, [&](Tfrm_OPTIONS &d) {
+      EXPECT_EQ(Page<Tfrm_OPTIONS_SZALLITOLEVEL>(d)->cb_NYELV1->currentIndex(), c.Shown);
+      d.btn_OK->click();
+    }));
+    EXPECT_EQ(Global.DeliveryPrinterConfig->Language1, c.Saved);
+  }
 }

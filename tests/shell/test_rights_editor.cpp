@@ -32,15 +32,7 @@ protected:
     FDb.Exec(QStringLiteral("insert into RIGHTS (RIGHT_ID, DESCRIPTION, RIGHT_MASK, PARENT_ID, CATEGORY) "
                             "values (9003, 'Más kategória', 255, -1, 2)"));
     FDb.Exec(QStringLiteral("insert into GROUPS (GROUP_ID, DESCRIPTION) values (70, 'Könyvelők')"));
-    PreviousHandler = zef::SetUnhandledExceptionHandler([this](std::exception_ptr AError) {
-      try {
-        std::rethrow_exception(AError);
-      } catch (const std::exception &e) {
-        Errors << QString::fromUtf8(e.what());
-      }
-    });
   }
-  void TearDown() override { zef::SetUnhandledExceptionHandler(PreviousHandler); }
 
   std::unique_ptr<Tdm_RIGHTS> Module() { return std::make_unique<Tdm_RIGHTS>(FDb.Controller(), FDb.Store()); }
 
@@ -66,8 +58,8 @@ protected:
   }
 
   shelltest::ShellDatabase FDb;
-  QStringList Errors;
-  zef::TUnhandledExceptionHandler PreviousHandler;
+  shelltest::ErrorCapture Capture;
+  QStringList &Errors = Capture.Errors;
 };
 
 } // namespace
