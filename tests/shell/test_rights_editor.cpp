@@ -219,3 +219,59 @@ TEST_F(RightsEditor, AdministratorIsNotListedAndOneSiteKeepsTheFirmsPageClosed)
   EXPECT_EQ(dlg.pc_RIGHTS->isTabEnabled(2), sites > 1);
   EXPECT_EQ(dlg.pc_RIGHTS->tabText(0), QStringLiteral("Felhasználói csoportok és jogosultságaik"));
 }
+
+TEST_F(RightsEditor, SitesAndWholeFirmsAreAssignedAndTakenBackPerUser)
+{
+  auto site = [this](int AThID, int ACegID, const char *AName, int AKozpont) {
+    FDb.Exec(QStringLiteral("insert into TELEPHELYEK (TELEPHELY_ID, CEG_ID, MEGNEVEZES, KOZPONT, ORSZAG_ID, IRSZAM, "
+                            "HELYSEG, UTCA, KOZTERJELLEG_ID, HAZSZAM) values (%1, %2, '%3', %4, 14, '1051', "
+                            "'Budapest', 'Minta', 1, '1.')")
+               .arg(AThID).arg(ACegID).arg(QString::fromUtf8(AName)).arg(AKozpont));
+  };
+  auto firm = [this](int ACegID, const char *AName, int AAktiv) {
+    FDb.Exec(QStringLiteral("insert into CEGEK (CEG_ID, CEGNEV, ADOSZAM, EUADOSZAM, BIZONYLAT_EV, AKTIV, PENZNEM_ID) "
+                            "values (%1, '%2', '11111%1-2-41', 'HU11111%1', 2025, %3, 1)")
+               .arg(ACegID).arg(QString::fromUtf8(AName)).arg(AAktiv));
+  };
+  firm(101, "Alfa Kft.", 1);
+  site(201, 101, "Központ", 1);
+  site(202, 101, "Raktár", 0);
+  firm(102, "Béta Bt.", 1);
+  site(203, 102, "Központ", 1);
+  firm(103, "Régi Zrt.", 0); // inactive firms are not offered
+  site(204, 103, "Központ", 1);
+  // Bela may already use every site of Béta (a row without a site).
+  FDb.Exec(QStringLiteral("insert into USER_FIRMS (USER_FIRMS_ID, USER_ID, CEG_ID, TELEPHELY_ID) values (null, 41, 102, null)"));
+
+  UserRights().SetUser_ID(1);
+  auto dm = Module();
+  EXPECT_EQ(dm->ActiveFirmCount(), 3);
+  auto sites = [](const std::vector<TRightsSiteRow> &ARows) {
+    QStringList names;
+    for (const TRightsSiteRow &r : ARows)
+      names << r.CegNev + u'/' + (r.TelephelyID.IsNull() ? QStringLiteral("*") : r.TelephelyNev);
+    return names;
+  };
+  EXPECT_EQ(sites(dm->AvailableSites(41)), (QStringList{QStringLiteral("Alfa Kft./Központ"), QStringLiteral("Alfa Kft./Raktár")}));
+  EXPECT_EQ(sites(dm->AssignedSites(41)), QStringList{QStringLiteral("Béta Bt./*")});
+  {
+    Tfrm_RIGHTSMOD dlg(*dm);
+    EXPECT_TRUE(dlg.pc_RIGHTS->isTabEnabled(2));
+    dlg.SelectUser(40);
+    EXPECT_EQ(dlg.tv_FIRM_AVAIL->topLevelItemCount(), 2);
+    dlg.AssignFirm(); // the focused row's firm: both of Alfa's sites
+    EXPECT_EQ(sites(dm->AssignedSites(40)), (QStringList{QStringLiteral("Alfa Kft./Központ"), QStringLiteral("Alfa Kft./Raktár")}));
+    dlg.UnassignSite();
+    EXPECT_EQ(dm->AssignedSites(40).size(), 1u);
+    dlg.AssignAllSites();
+    EXPECT_EQ(dlg.tv_FIRM_AVAIL->topLevelItemCount(), 0);
+    EXPECT_EQ(dm->AssignedSites(40).size(), 3u);
+    dlg.tv_FIRM_ASSIGNED->setCurrentItem(dlg.tv_FIRM_ASSIGNED->topLevelItem(0)); // Alfa
+    dlg.UnassignFirm();
+    EXPECT_EQ(sites(dm->AssignedSites(40)), QStringList{QStringLiteral("Béta Bt./Központ")});
+    dlg.oe_OK();
+  }
+  UserRights().SetUser_ID(40);
+  EXPECT_TRUE(UserRights().UserFirmThRightEnabled(102, 203));
+  EXPECT_FALSE(UserRights().UserFirmRightEnabled(101));
+}
