@@ -1,44 +1,13 @@
 #include "frame_options_invoicedata.h"
 
-#include "dm_main.h"
+#include "optionslookups.h"
 #include "optionsworkcopies.h"
 
 #include "common/firmconfig.h"
 #include "common/globalconfig.h"
-#include "zef/database/zefdataset.h"
-#include "zef/database/zeffirebirdcontroller.h"
 
 #include <QFormLayout>
 #include <QLabel>
-
-std::function<Tframe_OPTIONS_INVOICEDATA::TPaymentMethods()> &Tframe_OPTIONS_INVOICEDATA::PaymentMethods()
-{
-  static std::function<TPaymentMethods()> read = [] {
-    TPaymentMethods methods;
-    if (!dm_MAIN || !dm_MAIN->fdc_MAIN().IsConnectionActive())
-      return methods;
-    auto ds = dm_MAIN->fdc_MAIN().ExecSQLResult(
-      QStringLiteral("select FIZETESIMOD_ID, MEGNEVEZES from FIZETESIMODOK order by MEGNEVEZES"));
-    for (ds->First(); !ds->Eof(); ds->Next())
-      methods.emplace_back(ds->Fields(0).AsInteger(), ds->Fields(1).AsString());
-    return methods;
-  };
-  return read;
-}
-
-void Tframe_OPTIONS_INVOICEDATA::FillPaymentMethods(QComboBox *ABox, int AKey)
-{
-  ABox->clear();
-  if (PaymentMethods())
-    for (const auto &[key, name] : PaymentMethods()())
-      ABox->addItem(name, key);
-  ABox->setCurrentIndex(ABox->findData(AKey));
-}
-
-int Tframe_OPTIONS_INVOICEDATA::SelectedPaymentMethod(const QComboBox *ABox)
-{
-  return ABox->currentIndex() >= 0 ? ABox->currentData().toInt() : -1;
-}
 
 Tframe_OPTIONS_INVOICEDATA::Tframe_OPTIONS_INVOICEDATA(QWidget *AParent) : Tframe_OPTIONSBASE(AParent)
 {
@@ -80,11 +49,11 @@ Tframe_OPTIONS_INVOICEDATA::Tframe_OPTIONS_INVOICEDATA(QWidget *AParent) : Tfram
   note(QStringLiteral("EU és Export számla esetén is felkerül az ÁFA bontás a számlára"));
   QFormLayout *form = AddForm();
   lcb_DEFFIZMOD = AddCombo(form, "lcb_DEFFIZMOD", QStringLiteral("Alapértelmezett fizetési mód:"), {});
-  Bind([this, firm] { FillPaymentMethods(lcb_DEFFIZMOD, firm().FDefaultFIZMOD_ID); },
+  Bind([this, firm] { TOptionsLookups::FillPaymentMethods(lcb_DEFFIZMOD, firm().FDefaultFIZMOD_ID); },
        [this, firm] {
          // A key the list does not hold (no connection) stays as stored.
          if (lcb_DEFFIZMOD->currentIndex() >= 0)
-           firm().FDefaultFIZMOD_ID = SelectedPaymentMethod(lcb_DEFFIZMOD);
+           firm().FDefaultFIZMOD_ID = TOptionsLookups::SelectedPaymentMethod(lcb_DEFFIZMOD);
        });
   Finish();
 }

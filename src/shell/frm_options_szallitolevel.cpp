@@ -1,34 +1,16 @@
 #include "frm_options_szallitolevel.h"
 
-#include "dm_main.h"
-#include "frame_options_invoicedata.h"
+#include "optionslookups.h"
 #include "optionsprinterbox.h"
 #include "optionsworkcopies.h"
 
 #include "common/appconfig.h"
 #include "common/firmconfig.h"
 #include "common/globalconfig.h"
-#include "zef/database/zefdataset.h"
-#include "zef/database/zeffirebirdcontroller.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
-
-std::function<QStringList()> &Tfrm_OPTIONS_SZALLITOLEVEL::LanguageNames()
-{
-  static std::function<QStringList()> read = [] {
-    QStringList names;
-    if (!dm_MAIN || !dm_MAIN->fdc_MAIN().IsConnectionActive())
-      return names;
-    auto ds = dm_MAIN->fdc_MAIN().ExecSQLResult(
-      QStringLiteral("select MEGNEVEZES from NYELVEK where NYELV_ID <> 1 order by NYELV_ID"));
-    for (ds->First(); !ds->Eof(); ds->Next())
-      names << ds->Fields(0).AsString();
-    return names;
-  };
-  return read;
-}
 
 int Tfrm_OPTIONS_SZALLITOLEVEL::LanguageIndex(int ALanguage)
 {
@@ -55,10 +37,10 @@ Tfrm_OPTIONS_SZALLITOLEVEL::Tfrm_OPTIONS_SZALLITOLEVEL(QWidget *AParent) : Tfram
   BindCheck(chk_SHOWUSERKESZLET, [firm]() -> bool & { return firm().ShowUserKeszlet; });
   QFormLayout *pay = AddForm();
   lcb_DEFFIZMOD = AddCombo(pay, "lcb_DEFFIZMOD", QStringLiteral("Alapértelmezett fizetési mód:"), {});
-  Bind([this, firm] { Tframe_OPTIONS_INVOICEDATA::FillPaymentMethods(lcb_DEFFIZMOD, firm().FDefaultSzallevFIZMOD_ID); },
+  Bind([this, firm] { TOptionsLookups::FillPaymentMethods(lcb_DEFFIZMOD, firm().FDefaultSzallevFIZMOD_ID); },
        [this, firm] {
          if (lcb_DEFFIZMOD->currentIndex() >= 0)
-           firm().FDefaultSzallevFIZMOD_ID = Tframe_OPTIONS_INVOICEDATA::SelectedPaymentMethod(lcb_DEFFIZMOD);
+           firm().FDefaultSzallevFIZMOD_ID = TOptionsLookups::SelectedPaymentMethod(lcb_DEFFIZMOD);
        });
 
   QGroupBox *install = AddGroup(QStringLiteral("gb_FIRMDLY"), QStringLiteral("Nyomtatási beállítások"));
@@ -97,9 +79,7 @@ void Tfrm_OPTIONS_SZALLITOLEVEL::LoadParameters()
   chk_FIRMDLY_AUTOPRINT->setChecked(install.DeliveryAutoPrint);
   FirmPrinter->Load(install);
   chk_ShowLineNumber->setChecked(install.ShowLineNumber);
-  QStringList names{QStringLiteral("Magyar")};
-  if (LanguageNames())
-    names << LanguageNames()();
+  const QStringList names = TOptionsLookups::Languages();
   for (QComboBox *box : {cb_NYELV1, cb_NYELV2}) {
     box->clear();
     box->addItems(names);

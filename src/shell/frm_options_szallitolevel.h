@@ -14,9 +14,6 @@ public:
   void LoadParameters() override;
   void SaveParameters() override;
 
-  // The language names after "Magyar", in the language register's order; by default
-  // read on the main connection.
-  static std::function<QStringList()> &LanguageNames();
   // A stored language is shown only when it is 1, 2 or 3; the box's position + 1 is
   // stored when it is 1, 2 or 3, otherwise 0.
   static int LanguageIndex(int ALanguage);

@@ -9,6 +9,7 @@
 #include "frame_options_formatum.h"
 #include "frame_options_global.h"
 #include "frame_options_hazipenztar.h"
+#include "frame_options_invoice.h"
 #include "frame_options_invoicedata.h"
 #include "frame_options_profinvoice.h"
 #include "frame_options_sorszamozas.h"
@@ -38,7 +39,7 @@ void RegisterShellOptionPages()
   F::RegisterPageClass<Tframe_OPTIONS_GLOBAL>(20, 0, QStringLiteral("Moduláris beállítások"));
   F::RegisterPageClass<Tframe_OPTIONS_FORMATUM>(11, 1, QStringLiteral("Formátumok"));
   F::RegisterPageClass<Tframe_OPTIONS_HAZIPENZTAR>(23, 20, QStringLiteral("Házi pénztár"));
-  // 4 "Számla" (printer, layouts and margins of invoices) is not built yet.
+  F::RegisterPageClass<Tframe_OPTIONS_INVOICE>(4, 3, QStringLiteral("Számla"));
   F::RegisterPageClass<Tframe_OPTIONS_INVOICEDATA>(19, 3, QStringLiteral("Számla adattartalom"));
   F::RegisterPageClass<Tframe_OPTIONS_PROFINVOICE>(14, 3, QStringLiteral("Proforma számla"));
   F::RegisterPageClass<Tframe_OPTIONS_TRAKER>(13, 1, QStringLiteral("Hibajelentés"));

@@ -10,8 +10,10 @@
 #include "shell/frame_options_formatum.h"
 #include "shell/frame_options_global.h"
 #include "shell/frame_options_hazipenztar.h"
+#include "shell/frame_options_invoice.h"
 #include "shell/frame_options_profinvoice.h"
 #include "shell/frm_options_szallitolevel.h"
+#include "shell/optionslookups.h"
 #include "shell/optionsprinterbox.h"
 #include "shell/frame_options_sorszamozas.h"
 #include "shell/frame_options_traker.h"
@@ -373,7 +375,7 @@ TEST_F(OptionsDialog, ModulePagesHangUnderTheirParentsAndSaveIntoTheFirmsSetting
     // "Számla és készlet" is registered before "Moduláris beállítások" and still hangs under it.
     EXPECT_EQ(Children(dlg.NodeOf(20)), (QStringList{QStringLiteral("Számla és készlet"), QStringLiteral("Házi pénztár"),
                                                      QStringLiteral("Főkönyv")}));
-    EXPECT_EQ(Children(dlg.NodeOf(3)), (QStringList{QStringLiteral("Számla adattartalom"),
+    EXPECT_EQ(Children(dlg.NodeOf(3)), (QStringList{QStringLiteral("Számla"), QStringLiteral("Számla adattartalom"),
                                                     QStringLiteral("Proforma számla"), QStringLiteral("Szállítólevél")}));
     EXPECT_EQ(Children(dlg.NodeOf(15)),
               (QStringList{QStringLiteral("Fordított ÁFA"), QStringLiteral("Kerekítési különbözet")}));
@@ -433,9 +435,9 @@ TEST_F(OptionsDialog, PrinterOverridesKeepOrStoreTheUsersOwnPrinterAsEachPageSay
 
 TEST_F(OptionsDialog, DeliveryLanguagesOutsideTheFirstThreeAreShownEmptyAndStoredAsNone)
 {
-  const auto previous = Tfrm_OPTIONS_SZALLITOLEVEL::LanguageNames();
-  auto restore = qScopeGuard([previous] { Tfrm_OPTIONS_SZALLITOLEVEL::LanguageNames() = previous; });
-  Tfrm_OPTIONS_SZALLITOLEVEL::LanguageNames() = [] { return QStringList{QStringLiteral("Angol"), QStringLiteral("Német")}; };
+  const auto previous = TOptionsLookups::LanguageNames();
+  auto restore = qScopeGuard([previous] { TOptionsLookups::LanguageNames() = previous; });
+  TOptionsLookups::LanguageNames() = [] { return QStringList{QStringLiteral("Angol"), QStringLiteral("Német")}; };
   struct Case
   {
     int Stored, Shown, Saved;
@@ -449,4 +451,33 @@ TEST_F(OptionsDialog, DeliveryLanguagesOutsideTheFirstThreeAreShownEmptyAndStore
     }));
     EXPECT_EQ(Global.DeliveryPrinterConfig->Language1, c.Saved);
   }
+}
+
+TEST_F(OptionsDialog, InvoiceLayoutsDropASecondLanguageEqualToTheFirstAndOverrideOffStillStoresTheUsersPrinter)
+{
+  const auto previousLanguages = TOptionsLookups::LanguageNames();
+  const auto previousFormats = TOptionsLookups::FormatNames();
+  auto restore = qScopeGuard([&] {
+    TOptionsLookups::LanguageNames() = previousLanguages;
+    TOptionsLookups::FormatNames() = previousFormats;
+  });
+  TOptionsLookups::LanguageNames() = [] { return QStringList{QStringLiteral("Angol"), QStringLiteral("Német")}; };
+  TOptionsLookups::FormatNames() = [] { return QStringList{QStringLiteral("Klasszikus"), QStringLiteral("Modern")}; };
+  Firm.FinancialDocConfig->FormInvoiceEU->Set(TInvoiceFormat::ifModern, 2, 3);
+  App->InvoicePrinterConfig->InvoicePrinterOverride = false;
+  ASSERT_TRUE(Run(4, false, [](Tfrm_OPTIONS &d) {
+    auto *inv = Page<Tframe_OPTIONS_INVOICE>(d);
+    EXPECT_EQ(inv->pe_EUFORMATUM.Summary->text(), QStringLiteral("Modern (Angol, Német)"));
+    // "Magyar" as both languages leaves the second empty.
+    inv->pe_INTERNALFORMATUM.Language1->setCurrentIndex(0);
+    inv->pe_INTERNALFORMATUM.Language2->setCurrentIndex(0);
+    EXPECT_EQ(inv->pe_INTERNALFORMATUM.Language2->currentIndex(), -1);
+    EXPECT_EQ(inv->pe_INTERNALFORMATUM.Summary->text(), QStringLiteral("Klasszikus (Magyar)"));
+    inv->UserPrinter->Copy->setValue(9);
+    d.btn_OK->click();
+  }));
+  EXPECT_EQ(Firm.FinancialDocConfig->FormInvoiceInternal->Language1, 1);
+  EXPECT_EQ(Firm.FinancialDocConfig->FormInvoiceInternal->Language2, 0);
+  EXPECT_EQ(Firm.FinancialDocConfig->FormInvoiceEU->Language2, 3);
+  EXPECT_EQ(App->InvoicePrinterConfig->InvoicePrinter->Copy, 9);
 }
