@@ -119,13 +119,14 @@ Tframe_OPTIONS_INVOICE::TLayoutBoxes Tframe_OPTIONS_INVOICE::AddLayout(QFormLayo
   boxes.Language2->setObjectName(QString::fromLatin1(AName) + QStringLiteral("_cb_NYELV2"));
   boxes.Language2->setToolTip(QStringLiteral("Másodlagos nyelv:"));
   boxes.Language2->installEventFilter(new TClearOnDelete(boxes.Language2));
-  boxes.Summary = new QLabel(row);
+  boxes.Summary = new QLabel(this);
   for (QComboBox *box : {boxes.Format, boxes.Language1, boxes.Language2}) {
     layout->addWidget(box);
     connect(box, &QComboBox::currentIndexChanged, this, [this, AIndex] { LayoutChanged(AIndex); });
   }
-  layout->addWidget(boxes.Summary, 1);
+  layout->addStretch(1);
   AForm->addRow(ALabel, row);
+  AForm->addRow(QString(), boxes.Summary);
   return boxes;
 }
 
