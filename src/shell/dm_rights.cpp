@@ -4,6 +4,7 @@
 #include "userrights.h"
 
 #include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zeffirebirdcontroller.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zefsqlgroupedstore.h"
 
@@ -50,6 +51,8 @@ Tdm_RIGHTS::~Tdm_RIGHTS()
 
 std::unique_ptr<Tdm_RIGHTS> Tdm_RIGHTS::CreateForMain()
 {
+  if (!dm_MAIN || !dm_MAIN->fdc_MAIN().IsConnectionActive())
+    ZEF_RAISE(EORVENAException, QStringLiteral("Nincs adatbázis kapcsolat."));
   return std::make_unique<Tdm_RIGHTS>(dm_MAIN->fdc_MAIN(), dm_MAIN->gs_MAIN());
 }
 
