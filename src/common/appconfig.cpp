@@ -154,6 +154,7 @@ TAppconfig::TAppconfig(const TAppconfigLocations &ALocations)
 
 void TAppconfig::Init(const TAppconfigLocations &ALocations)
 {
+  FLocations = ALocations;
   AppDir = WithSlash(QDir::cleanPath(ALocations.AppDir));
   AppExeDir = AppDir;
 
@@ -287,6 +288,7 @@ void TAppconfig::Assign(const TAppconfig &AAppConfig)
   DBBackupDir = AAppConfig.DBBackupDir;
   DocArchivePath = AAppConfig.DocArchivePath;
   AppArchivePath = AAppConfig.AppArchivePath;
+  VerChangePDFPath = AAppConfig.VerChangePDFPath;
   AutoCheckOnStart = AAppConfig.AutoCheckOnStart;
   AutoSelectProduct = AAppConfig.AutoSelectProduct;
   BackupQuestionOnExit = AAppConfig.BackupQuestionOnExit;

@@ -166,11 +166,15 @@ public:
   // The process-wide instance, created and loaded on first use.
   static TAppconfig &Instance();
 
+  // The folders this configuration was made with (a working copy is made with the same).
+  const TAppconfigLocations &Locations() const { return FLocations; }
+
 private:
   void SetStoredDefaults();
   void Init(const TAppconfigLocations &ALocations);
 
   bool FSavingAllowed = true;
   bool FTerminateRequested = false;
+  TAppconfigLocations FLocations;
 };
 

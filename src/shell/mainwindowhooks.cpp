@@ -1,7 +1,7 @@
 #include "mainwindowhooks.h"
 
 #include "dm_main.h"
-#include "frm_databaseprofile.h"
+#include "frm_options.h"
 #include "zef/ui/frm_sqlmonitor.h" // before mainactions.h, whose QPointer needs the type
 #include "mainactions.h"
 
@@ -56,15 +56,9 @@ TMainWindowHooks &MainWindowHooks()
       RunCommand("RemoteSupport", args);
     };
     h.HasDefaultPrinter = [] { return !QPrinterInfo::defaultPrinter().isNull(); };
-    // The options dialog on its database page with the page tree hidden, while it is not
-    // there the small profile dialog.
+    // The options dialog on its database page with the page tree hidden.
     h.EditDatabaseProfiles = [] {
-      if (!TMainCommandRegistry::Instance().IsRegistered(QStringLiteral("ShowOptionsDialog")))
-        return Tfrm_DATABASEPROFILE::EditActiveProfile();
-      QList<zef::Variant> args{zef::Variant(6), zef::Variant(true)};
-      zef::Variant ok;
-      RunCommand("ShowOptionsDialog", args, &ok);
-      if (!ok.AsBoolean())
+      if (!ShowOptionsDialog(6, true))
         return false;
       TDatabaseConfiguration &profiles =
         dm_MAIN ? dm_MAIN->DatabaseConfiguration() : TDatabaseConfiguration::Instance();

@@ -33,8 +33,8 @@ struct TMainWindowHooks
   std::function<void()> RemoteSupport;
   // Whether the system has a default printer (default: the print system is asked).
   std::function<bool()> HasDefaultPrinter;
-  // The database-profile editor: true when the profiles were saved. Default: the small
-  // profile dialog until the options dialog takes over.
+  // The database-profile editor: true when the profiles were saved. Default: the options
+  // dialog on its connection page, the page tree hidden.
   std::function<bool()> EditDatabaseProfiles;
   // Ends the program with the normal exit code (default: every event loop is left). No
   // window is asked to close, so nothing asks "Befejezi…?" on the way out.

@@ -9,6 +9,7 @@
 #include "shell/frm_sqlupdate.h"
 #include "shell/frm_users.h"
 #include "shell/loginwiring.h"
+#include "shell/shelloptionpages.h"
 
 TShellModules::TShellModules()
     : FMain(std::make_unique<Tdm_MAIN>()), FDataCommon(std::make_unique<Tdm_DataCommon>(*FMain)),
@@ -61,6 +62,11 @@ TShellModules::TShellModules()
     return data;
   });
 
+  // The options dialog's shell pages and the options and rights commands; later
+  // subsystems' installers add their pages after these.
+  RegisterShellOptionPages();
+  RegisterShellOptionCommands();
+
   for (const TInstaller &install : Installers())
     if (std::function<void()> undo = install(*this))
       FUninstallers.push_back(std::move(undo));
@@ -81,6 +87,7 @@ TShellModules::~TShellModules()
 {
   for (auto it = FUninstallers.rbegin(); it != FUninstallers.rend(); ++it)
     (*it)();
+  UnregisterShellOptionCommands();
   // Nothing may call into the modules once they are gone.
   BusinessYear().SetReloadHandler({});
   Tfrm_SELECTFIRM::OnFirmSelected = {};

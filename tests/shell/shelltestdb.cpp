@@ -4,6 +4,7 @@
 #include "shell/userrights.h"
 
 #include "zef/common/passwordcoder.h"
+#include "zef/common/unhandledexception.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -70,6 +71,22 @@ void ShellDatabase::AddUser(int AUserID, const QString &ALoginName, const QStrin
                        {zef::Variant(AUserID), zef::Variant(ALoginName + QStringLiteral(" neve")),
                         zef::Variant(ALoginName), zef::Variant(stored), zef::Variant(AMode),
                         zef::Variant(AChange ? 1 : 0)});
+}
+
+ErrorCapture::ErrorCapture()
+{
+  FPrevious = zef::SetUnhandledExceptionHandler([this](std::exception_ptr AError) {
+    try {
+      std::rethrow_exception(AError);
+    } catch (const std::exception &e) {
+      Errors << QString::fromUtf8(e.what());
+    }
+  });
+}
+
+ErrorCapture::~ErrorCapture()
+{
+  zef::SetUnhandledExceptionHandler(FPrevious);
 }
 
 QString answerMessage(QDialog *ADialog, const char *AButton)

@@ -8,6 +8,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
 #include <memory>
 
 namespace shelltest {
@@ -41,6 +44,19 @@ private:
   std::unique_ptr<zef::TzefControllerSQLStoreExecutor> FExecutor;
   std::unique_ptr<zef::TzefSQLCommonParams> FParams;
   std::unique_ptr<zef::TzefSQLGroupedStore> FStore;
+};
+
+// Collects the texts of the errors that reach the application's handler while it lives,
+// and puts the previous handler back.
+class ErrorCapture
+{
+public:
+  ErrorCapture();
+  ~ErrorCapture();
+  QStringList Errors;
+
+private:
+  std::function<void(std::exception_ptr)> FPrevious;
 };
 
 // The text of a framework message dialog, then presses its OK button.

@@ -2,7 +2,7 @@
 // what the main window's keys and menu bar leave open.
 #include "test_frm_main_fixture.h"
 
-#include "shell/frm_databaseprofile.h"
+#include "shell/frm_options.h"
 #include "shell/mainactions.h"
 #include "shell/mainmenus.h"
 #include "shell/programentry.h"
@@ -108,7 +108,7 @@ TEST_F(MainWin_Ending, LeavingAtTheLoginEndsTheLoopWithTheNormalCodeAskingNothin
       case Way::CancelledProfileEditor:
         onModal([&](QDialog *q) {
           onModal([](QDialog *editor) {
-            auto *dlg = qobject_cast<Tfrm_DATABASEPROFILE *>(editor);
+            auto *dlg = qobject_cast<Tfrm_OPTIONS *>(editor);
             ASSERT_NE(dlg, nullptr);
             dlg->btn_CANCEL->click();
           });

@@ -2,7 +2,10 @@
 #include "test_frm_main_fixture.h"
 
 #include "common/orvenacmdline.h"
-#include "shell/frm_databaseprofile.h"
+#include "shell/frame_options_dbconnection.h"
+#include "shell/frm_options.h"
+
+#include <QTreeWidget>
 #include "shell/frm_selectfirm.h"
 
 #include <QFile>
@@ -150,15 +153,19 @@ TEST_F(MainWin_StartUp, AFailedConnectionOffersTheProfileEditorAndOnlyTheUsersCh
           return;
         }
         onModal([&](QDialog *editor) {
-          auto *dlg = qobject_cast<Tfrm_DATABASEPROFILE *>(editor);
+          // The options dialog on its connection page alone.
+          auto *dlg = qobject_cast<Tfrm_OPTIONS *>(editor);
           ASSERT_NE(dlg, nullptr);
-          EXPECT_EQ(dlg->ed_PASSWORD->text(), QString()); // a stored password is never shown
+          EXPECT_TRUE(dlg->tv_OPTIONS->isHidden());
+          auto *page = dynamic_cast<Tframe_OPTIONS_DBCONNECTION *>(dlg->CurrentPage());
+          ASSERT_NE(page, nullptr);
+          EXPECT_EQ(page->ed_PASSWORD1->text(), QString()); // a stored password is never shown
           if (c.answer == Answer::YesThenCancelEditor) {
             dlg->btn_CANCEL->click();
             return;
           }
           AnswerLogin(QStringLiteral("admin"), QString::fromLatin1(kPassword), [&] { ++logins; });
-          dlg->ed_DATABASE->setText(Db.Path());
+          page->ed_DATABASE->setText(Db.Path());
           dlg->btn_OK->click();
         });
         question = answerMessage(q, "Yes");

@@ -1,0 +1,2 @@
+delete from GROUPS
+where GROUP_ID = :GROUP_ID

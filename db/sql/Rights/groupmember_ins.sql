@@ -1,0 +1,2 @@
+insert into GROUP_MEMBERS (USER_ID, GROUP_ID)
+values (:USER_ID, :GROUP_ID)

@@ -1,0 +1,2 @@
+delete from GROUP_RIGHTS
+where GROUP_ID = :GROUP_ID and RIGHT_ID = :RIGHT_ID

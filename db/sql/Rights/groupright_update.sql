@@ -1,0 +1,3 @@
+update or insert into GROUP_RIGHTS (GROUP_ID, RIGHT_ID, RIGHT_VALUE)
+values (:GROUP_ID, :RIGHT_ID, :RIGHT_VALUE)
+matching (GROUP_ID, RIGHT_ID)

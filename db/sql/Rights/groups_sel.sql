@@ -1,0 +1,3 @@
+select GROUP_ID, DESCRIPTION
+from GROUPS
+order by DESCRIPTION

@@ -1,0 +1,4 @@
+select USER_ID, NEV
+from USERS
+where USER_ID > 1 and TOROLT = 0
+order by NEV

@@ -1,0 +1,2 @@
+delete from USER_FIRMS
+where USER_FIRMS_ID = :USER_FIRMS_ID

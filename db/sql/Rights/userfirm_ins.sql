@@ -1,0 +1,2 @@
+insert into USER_FIRMS (USER_FIRMS_ID, USER_ID, CEG_ID, TELEPHELY_ID)
+values (next value for GEN_USER_FIRMS_ID, :USER_ID, :CEG_ID, :TELEPHELY_ID)

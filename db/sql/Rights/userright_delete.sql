@@ -1,0 +1,1 @@
+execute procedure SP_DEL_USER_RIGHT(:USER_ID, :RIGHT_ID)

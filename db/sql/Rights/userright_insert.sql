@@ -1,0 +1,1 @@
+execute procedure SP_INS_USER_RIGHT(:USER_ID, :RIGHT_ID, :RIGHT_VALUE)
