@@ -1,5 +1,8 @@
 #include "registersmodules.h"
 
+#include "shell/frame_options_feladas.h"
+
+#include "common_szamlatukor.h"
 #include "dm_irszam.h"
 #include "dm_kozterjellegek.h"
 #include "dm_orszag.h"
@@ -262,6 +265,15 @@ void TRegistersModules::Install()
   };
   Tdm_DataCommon::EgyediAr = [](const TEgyediArRequest &ARequest, zef::TzefTransaction *ATransaction) {
     return GetEgyediAr(ATransaction, ARequest);
+  };
+  // The posting-account pages of the options dialog pick accounts from the chart.
+  Tframe_OPTIONS_FELADASBASE::AccountPicker() = [](QString &AAccount) {
+    zef::Variant value;
+    const zef::Variant def = AAccount.isEmpty() ? zef::Variant::Null() : zef::Variant(AAccount);
+    if (!TCommon_Szamlatukor::SelectValue(TKnowSelectorForm::ksfFokonyviszam, value, def))
+      return false;
+    AAccount = value.AsString();
+    return true;
   };
   TShellModules::AddInstaller([](TShellModules &AModules) -> std::function<void()> {
     Tdm_MAIN *main = &AModules.Main();

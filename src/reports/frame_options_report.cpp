@@ -1,21 +1,31 @@
 #include "frame_options_report.h"
 
 #include "common/appconfig.h"
+#include "shell/optionsworkcopies.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 
 namespace zef::report {
 
-Tframe_OPTIONS_REPORT::Tframe_OPTIONS_REPORT(QWidget *AParent) : QWidget(AParent)
+Tframe_OPTIONS_REPORT::Tframe_OPTIONS_REPORT(QWidget *AParent) : Tframe_OPTIONSBASE(AParent)
 {
-  auto *layout = new QFormLayout(this);
-  cb_ZOOMMODE = new QComboBox(this);
-  cb_ZOOMMODE->setEditable(false);
   // In the order of TfrxZoomMode.
-  cb_ZOOMMODE->addItems({QStringLiteral("Alapértelemezett"), QStringLiteral("Egész lap"), QStringLiteral("Lapszélesség"),
-                         QStringLiteral("Több lap")});
-  layout->addRow(QStringLiteral("Jelentések nagyításának módja"), cb_ZOOMMODE);
+  cb_ZOOMMODE = AddCombo(AddForm(), "cb_ZOOMMODE", QStringLiteral("Jelentések nagyításának módja"),
+                         {QStringLiteral("Alapértelemezett"), QStringLiteral("Egész lap"),
+                          QStringLiteral("Lapszélesség"), QStringLiteral("Több lap")});
+  cb_ZOOMMODE->setEditable(false);
+  Finish();
+}
+
+void Tframe_OPTIONS_REPORT::LoadParameters()
+{
+  LoadParameters(Work().WorkAppConfig());
+}
+
+void Tframe_OPTIONS_REPORT::SaveParameters()
+{
+  SaveParameters(Work().WorkAppConfig());
 }
 
 void Tframe_OPTIONS_REPORT::LoadParameters(const TAppconfig &AConfig)

@@ -3,14 +3,14 @@
 // The options page of the reports: how report previews are zoomed when they open
 // (TAppconfig::DefaultReportPageZoom).
 
-#include <QWidget>
+#include "shell/frame_optionsbase.h"
 
 class QComboBox;
 class TAppconfig;
 
 namespace zef::report {
 
-class Tframe_OPTIONS_REPORT : public QWidget
+class Tframe_OPTIONS_REPORT : public Tframe_OPTIONSBASE
 {
   Q_OBJECT
 public:
@@ -24,6 +24,9 @@ public:
   // The list shows the configuration's zoom mode; saving writes the chosen position back.
   void LoadParameters(const TAppconfig &AConfig);
   void SaveParameters(TAppconfig &AConfig) const;
+  // In the options dialog: the same on the dialog's working copy of the configuration.
+  void LoadParameters() override;
+  void SaveParameters() override;
 
   QComboBox *cb_ZOOMMODE = nullptr;
 };

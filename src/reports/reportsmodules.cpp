@@ -1,5 +1,8 @@
 #include "reportsmodules.h"
 
+#include "frame_options_report.h"
+#include "shell/frm_options.h"
+
 #include "dm_reports.h"
 #include "exportxls.h"
 #include "exportxlsx.h"
@@ -34,6 +37,10 @@ void TReportsModules::Install()
   if (installed)
     return;
   installed = true;
+  // The preview zoom page of the options dialog.
+  Tfrm_OPTIONS::RegisterPageClass<Tframe_OPTIONS_REPORT>(Tframe_OPTIONS_REPORT::PageIndex,
+                                                        Tframe_OPTIONS_REPORT::ParentPageIndex,
+                                                        Tframe_OPTIONS_REPORT::PageCaption());
   TzefReport::SetClassInterpreter(LanguageFileInterpreter);
   // After the main data module exists: the report module's SQL parameters chain to its.
   TShellModules::AddInstaller([](TShellModules &AModules) -> std::function<void()> {

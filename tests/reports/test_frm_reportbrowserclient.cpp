@@ -15,12 +15,14 @@
 #include "support/modaldialogs.h"
 
 #include "common/appconfig.h"
+#include "shell/frm_options.h"
 #include "zef/ui/zefuimodules.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -223,4 +225,17 @@ TEST(ReportOptionsPage, ShowsAndStoresThePreviewZoom)
   page.cb_ZOOMMODE->setCurrentIndex(3);
   page.SaveParameters(config);
   EXPECT_EQ(config.DefaultReportPageZoom, TfrxZoomMode::zmManyPages);
+}
+
+TEST(ReportOptionsPage, TheReportsModuleRegistersItInTheOptionsDialog)
+{
+  TReportsModules::Install();
+  const auto &pages = Tfrm_OPTIONS::Pages();
+  const auto it = std::find_if(pages.begin(), pages.end(), [](const TPage &APage) { return APage.ID == 30; });
+  ASSERT_NE(it, pages.end());
+  EXPECT_EQ(it->ParentID, 1);
+  EXPECT_EQ(it->Caption, QStringLiteral("Jelentések"));
+  ASSERT_TRUE(bool(it->PageClass));
+  std::unique_ptr<Tframe_OPTIONSBASE> page = it->PageClass();
+  EXPECT_NE(dynamic_cast<Tframe_OPTIONS_REPORT *>(page.get()), nullptr);
 }
