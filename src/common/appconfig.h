@@ -7,6 +7,7 @@
 #include "printerconfig.h"
 
 #include "zef/common/datetime.h"
+#include "zef/ui/zefui_frm_basemultihost.h"
 #include "zef/ui/zefuiproperties.h"
 
 #include <QString>
@@ -14,14 +15,13 @@
 #include <memory>
 
 // Window and report options that the options pages and the base windows share.
-enum class TzefModuleDockOption : int { mdoOne, mdoMulti, mdoOneForType };
+using TzefModuleDockOption = zef::TzefModuleDockOption;
 using TzefuiOption = zef::TzefuiOption; // the window framework's own options
 using TzefuiOptions = zef::TzefuiOptions;
 enum class TfrxZoomMode : int { zmDefault, zmWholePage, zmPageWidth, zmManyPages };
 enum class TMenuBoldText : int { None, GroupOnly, ItemOnly, Always };
 enum class TMenuPartsShow : int { SidebarMenu, QuickMenu, Both };
 enum class TDbAfterConnectReindex : int { riNone, riAlways, riOncePerDay, riOncePerWeek, riOncePerMonth };
-ZEF_DECLARE_ENUM(TzefModuleDockOption)
 ZEF_DECLARE_ENUM(TfrxZoomMode)
 ZEF_DECLARE_ENUM(TMenuBoldText)
 ZEF_DECLARE_ENUM(TMenuPartsShow)
