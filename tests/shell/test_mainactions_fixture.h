@@ -126,7 +126,7 @@ protected:
     Actions->Ui.CheckExecuteRight = [this](int32_t ACode) {
       RightChecks.push_back(ACode);
       if (Refused.contains(ACode))
-        ZEF_RAISE(::EUserRightException, QString::fromUtf8("Önnek nincs jogosultsága végrehajtani a funkciót!"));
+        ZEF_RAISE(EUserRightException, QString::fromUtf8("Önnek nincs jogosultsága végrehajtani a funkciót!"));
     };
     Actions->Ui.StartDetached = [](const QString &, const QStringList &, const QString &, const QStringList &) {
       ADD_FAILURE() << "no program is started by this test";
