@@ -6,10 +6,17 @@ set(ORVENA_WARNINGS -Wall -Wextra)
 # library or test executable opts in once its sources keep their names to themselves: no
 # file-level "using namespace" that makes a later source's name ambiguous, no helper name
 # used twice in the folder.
+# SKIP <sources...> (relative to the calling folder) compiles those alone: sources whose
+# file-local names (a "kSelect" statement of each data module) would meet in one batch.
 function(orvena_unity_build target)
+  cmake_parse_arguments(ARG "" "" "SKIP" ${ARGN})
   if(ORVENA_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
                           UNITY_BUILD_BATCH_SIZE ${ORVENA_UNITY_BATCH_SIZE})
+    if(ARG_SKIP)
+      list(TRANSFORM ARG_SKIP PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+      set_source_files_properties(${ARG_SKIP} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
     # A batched source is not the main file of its compile, so GCC takes its own types for
     # a header's and warns about their anonymous-namespace members.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
@@ -87,6 +94,10 @@ function(orvena_add_test target)
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_executable(${target} ${_src})
   target_compile_options(${target} PRIVATE ${ORVENA_WARNINGS})
+  # The test code itself unoptimised (the libraries it tests keep the build's level): the
+  # optimiser spent about half of a test batch's compile on the test macros' bodies, and
+  # the run time lies in the code under test.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} orvena_testsupport GTest::gtest GTest::gmock

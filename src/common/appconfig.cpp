@@ -19,10 +19,6 @@
 
 using zef::TMemberVisibility;
 
-ZEF_DEFINE_ENUM(TzefModuleDockOption, "zef.ui.base", "mdoOne", "mdoMulti", "mdoOneForType")
-ZEF_DEFINE_ENUM(TzefuiOption, "zef.ui.base", "doESCToClose", "doEnterToNextControl", "doQuestionOnClose",
-                "doEnableZoomControl")
-ZEF_DEFINE_SET(TzefuiOptions, TzefuiOption, "zef.ui.base")
 ZEF_DEFINE_ENUM(TfrxZoomMode, "frxClass", "zmDefault", "zmWholePage", "zmPageWidth", "zmManyPages")
 ZEF_DEFINE_ENUM(TMenuBoldText, "common.appconfig", "None", "GroupOnly", "ItemOnly", "Always")
 ZEF_DEFINE_ENUM(TMenuPartsShow, "common.appconfig", "SidebarMenu", "QuickMenu", "Both")

@@ -7,24 +7,21 @@
 #include "printerconfig.h"
 
 #include "zef/common/datetime.h"
+#include "zef/ui/zefui_frm_basemultihost.h"
+#include "zef/ui/zefuiproperties.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 
-// Window and report options that the options pages and the base windows share. They are
-// kept here until the window framework brings its own declarations.
-enum class TzefModuleDockOption : int { mdoOne, mdoMulti, mdoOneForType };
-enum class TzefuiOption : int {
-  doESCToClose, doEnterToNextControl, doQuestionOnClose, doEnableZoomControl
-};
+// Window and report options that the options pages and the base windows share.
+using TzefModuleDockOption = zef::TzefModuleDockOption;
+using TzefuiOption = zef::TzefuiOption; // the window framework's own options
+using TzefuiOptions = zef::TzefuiOptions;
 enum class TfrxZoomMode : int { zmDefault, zmWholePage, zmPageWidth, zmManyPages };
 enum class TMenuBoldText : int { None, GroupOnly, ItemOnly, Always };
 enum class TMenuPartsShow : int { SidebarMenu, QuickMenu, Both };
 enum class TDbAfterConnectReindex : int { riNone, riAlways, riOncePerDay, riOncePerWeek, riOncePerMonth };
-ZEF_DECLARE_ENUM(TzefModuleDockOption)
-ZEF_DECLARE_ENUM(TzefuiOption)
-ZEF_DECLARE_SET(TzefuiOptions, TzefuiOption)
 ZEF_DECLARE_ENUM(TfrxZoomMode)
 ZEF_DECLARE_ENUM(TMenuBoldText)
 ZEF_DECLARE_ENUM(TMenuPartsShow)

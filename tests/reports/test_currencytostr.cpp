@@ -1,14 +1,10 @@
+#include "reportfixtures.h" // failures show the texts, not their code units
+
 #include "reports/currencytostr.h"
 
 #include "zef/common/zefexception.h"
 
 #include <gtest/gtest.h>
-
-// Failures show the texts, not their code units.
-static void PrintTo(const QString &s, std::ostream *os)
-{
-  *os << '"' << s.toStdString() << '"';
-}
 
 using zef::Currency;
 using zef::report::AmountInWords;

@@ -15,8 +15,6 @@ using namespace orvena::test;
 
 namespace {
 
-QString U(const char *AText) { return QString::fromUtf8(AText); }
-
 // ---- the actions --------------------------------------------------------------------------
 
 struct ActionCase

@@ -22,8 +22,6 @@ using namespace orvena::test;
 
 namespace {
 
-QString U(const char *AText) { return QString::fromUtf8(AText); }
-
 // A temporary application configuration whose folders lie in a test folder.
 struct TTestAppconfig
 {

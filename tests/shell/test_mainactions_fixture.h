@@ -20,6 +20,9 @@
 
 namespace orvena::test {
 
+// The texts of the messages, written in the source as UTF-8.
+inline QString U(const char *AText) { return QString::fromUtf8(AText); }
+
 class TStandInMain : public IMainWindowCommands
 {
 public:

@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr int kLoopGaveUp = 99;
+constexpr int kSignalLoopGaveUp = 99;
 
 int RunLoop()
 {
   QTimer guard;
   guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(kLoopGaveUp); });
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(kSignalLoopGaveUp); });
   guard.start(10000);
   return QApplication::exec();
 }

@@ -6,6 +6,8 @@
 
 namespace zef {
 
+ZEF_DEFINE_ENUM(TzefModuleDockOption, "zef.ui.base", "mdoOne", "mdoMulti", "mdoOneForType")
+
 ZEF_RTTI_DEFINE_CLASS(TzefuiMultiHostPropertites, "zef.ui.basemultihost") {}
 
 TzefuiMultiHostPropertites::TzefuiMultiHostPropertites(Tzefui_frm_BASE *AOwner) : TzefuiDockHostProperties(AOwner)

@@ -10,6 +10,7 @@
 namespace zef {
 
 enum class TzefModuleDockOption { mdoOne, mdoMulti, mdoOneForType };
+ZEF_DECLARE_ENUM(TzefModuleDockOption)
 
 class TzefuiMultiHostPropertites : public TzefuiDockHostProperties
 {
