@@ -10,6 +10,7 @@
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/database/zefmemtable.h"
+#include "zef/ui/zefcurrencyformatcache.h"
 
 #include <QObject>
 #include <QStringList>
@@ -38,8 +39,8 @@ using TPLogStatusTexts = const TLogStatusTexts *;
 
 enum class TJBAType : int { jbCustom, jbaBase, jba2x, jba_7 };
 enum class TTermekFajta : int { tfMind, tfTermek, tfSzolgaltatas };
-// The suffix of a money display mask: none, the currency's short unit name, its code.
-enum class TDevType : int { dtNone, dtSign, dtDev };
+// The suffix of a money display mask: the framework's one enumeration.
+using zef::TDevType;
 
 // What the module needs of the main data module: the connection, the common
 // parameters, the named-SQL store, the change-event hub and the connection's

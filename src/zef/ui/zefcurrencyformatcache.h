@@ -10,8 +10,9 @@ namespace zef {
 
 // Which decimals of a currency: change unit, master data, items, ledger.
 enum class TDevDec { ddValto, ddTorzs, ddTetel, ddFokonyv };
-// The suffix of a display mask: the short unit name, the code, none.
-enum class TDevType { dtSign, dtDev, dtNone };
+// The suffix of a display mask: none, the short unit name, the code (stored and passed
+// by these numbers: 0, 1, 2).
+enum class TDevType : int { dtNone, dtSign, dtDev };
 
 class IzefCurrencyFormatCache
 {
