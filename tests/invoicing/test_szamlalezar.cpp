@@ -313,7 +313,8 @@ TEST_F(SzamlaLezar, ConcurrentClosingNumbersWithoutGaps)
 {
   constexpr int kConnections = 4;
   constexpr int kPerConnection = 50;
-  const bool server = orvena::test::FbTestDatabase::ServerConfigured();
+  // Embedded attachments of one process: the fixture's own connection holds the file in
+  // this process's engine, so a server could not open it beside them.
   std::vector<std::unique_ptr<zef::TzefFirebirdController>> controllers;
   std::vector<std::unique_ptr<Tdm_SZAMLA>> modules;
   std::vector<std::vector<int>> ids(kConnections);
@@ -333,7 +334,7 @@ TEST_F(SzamlaLezar, ConcurrentClosingNumbersWithoutGaps)
                                 .arg(kConnections * kPerConnection).arg(FirmID).arg(Year).arg(TelephelyID),
                             nullptr, true);
   for (int c = 0; c < kConnections; ++c) {
-    controllers.push_back(server ? Db.ConnectServer() : Db.Connect());
+    controllers.push_back(Db.Connect());
     for (int i = 0; i < kPerConnection; ++i)
       ids[size_t(c)].push_back(first + c * kPerConnection + i);
     modules.push_back(Module(controllers.back().get()));
