@@ -4,6 +4,6 @@
 #include <QString>
 
 class QWidget;
-class Tdm_CEG;
+class QObject;
 
-bool RunCegSubDialog(const QString &AClassName, Tdm_CEG *ADataModule, QWidget *AOwner);
+bool RunCegSubDialog(const QString &AClassName, QObject *ADataModule, QWidget *AOwner);
