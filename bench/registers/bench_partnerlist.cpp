@@ -15,6 +15,7 @@
 #include "zef/database/zefsqlcommonparams.h"
 #include "zef/database/zefsqlgroupedstore.h"
 #include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridsearch.h"
 #include "zef/ui/zefuidatasegment.h"
 
 #include <QApplication>
@@ -103,16 +104,15 @@ void IncrementalSearchOnName(benchmark::State &state)
   w->resize(1200, 800);
   w->show();
   QApplication::processEvents();
-  auto *edit = w->findChild<QLineEdit *>(QStringLiteral("dbs_DBCLIENT_edit"));
-  if (!edit)
-    edit = w->findChildren<QLineEdit *>().value(0);
+  zef::TzefBarSearchEdit *search = w->dbs_DBCLIENT;
   const QString typed = QStringLiteral("Partner 0777");
   for (auto _ : state) {
-    edit->clear();
+    search->ClearSearch();
     QApplication::processEvents();
+    // Each keystroke narrows the list on the server and the first screen is drawn.
     for (int n = 1; n <= typed.size(); ++n) {
-      edit->setText(typed.left(n));
-      emit edit->textEdited(edit->text());
+      search->SetText(typed.left(n));
+      search->ExecuteSearch();
       w->gr_DBCLIENT->View()->viewport()->repaint();
       QApplication::processEvents();
     }

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPointer>
 #include <QTableView>
 #include <QToolBar>
 
@@ -115,7 +116,7 @@ Tfrm_PARTNEREK::Tfrm_PARTNEREK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwne
   cb_ALLTYPES->setToolTip(QStringLiteral("Kategória szűrés nélkül az összes partner megjelenítése (Vevő, szállító, ... stb.)"));
   cb_TOROLT = new QCheckBox(QStringLiteral("Törölt partnerek megjelenítését is kérem"), this);
   cb_TOROLT->setObjectName(QStringLiteral("cb_TOROLT"));
-  tb_GRID->addWidget(cb_ALLTYPES);
+  a_ALLTYPES = tb_GRID->addWidget(cb_ALLTYPES);
   tb_GRID->addWidget(cb_TOROLT);
   connect(cb_ALLTYPES, &QCheckBox::toggled, this, [this](bool AOn) {
     if (Tdm_PARTNER *dm = DataModule()) {
@@ -227,9 +228,18 @@ void Tfrm_PARTNEREK::Loaded()
   seg_MAIN->UpdateSearchFieldsFromGrid(true);
   seg_MAIN->ValidateActions();
   if (Tdm_PARTNER *dm = DataModule()) {
-    cb_ALLTYPES->setVisible(dm->Tipus() > 0);
+    a_ALLTYPES->setVisible(dm->Tipus() > 0);
     dm->DataSeg = {seg_MAIN};
   }
-  connect(gr_DBCLIENT->View()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateDeleteCaption(); });
+  if (Tdm_PARTNER *dm = DataModule()) {
+    // The delete action reads "Visszaállít" on a deleted row.
+    QPointer<Tfrm_PARTNEREK> self(this);
+    dm->uds_Partner()->AfterScroll = [self, previous = dm->uds_Partner()->AfterScroll](zef::TzefDataSet &ADS) {
+      if (previous)
+        previous(ADS);
+      if (self)
+        self->UpdateDeleteCaption();
+    };
+  }
   UpdateDeleteCaption();
 }

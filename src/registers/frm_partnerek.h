@@ -28,6 +28,6 @@ public:
   // Text of the group-delete question.
   static QString GroupDeleteQuestion(int ACount);
 
-private:
   void UpdateDeleteCaption();
+  QAction *a_ALLTYPES = nullptr; // the "all partners" check on the bar
 };

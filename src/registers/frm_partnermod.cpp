@@ -241,6 +241,13 @@ Tfrm_PARTNERMOD::Tfrm_PARTNERMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALO
   if (FDM) {
     p->AddDataSet(FDM->uds_Partner());
     p->AddDataSet(FDM->uds_KZPCIM());
+    // The detail lists of the pages (the list window may have opened them already).
+    for (TzefFiredacQuery *q : {FDM->uds_PCIM(), FDM->uds_BANKSZAMLA(), FDM->uds_BankImpAzon(), FDM->uds_KEDVEZMENYEK()})
+      if (!q->Active())
+        q->Open();
+    // A new partner gets its central address row at once (also when the list adds its
+    // data set later).
+    FDM->InsertCentralAddress();
     p->OnAfterAddDataSets = [this](Tzefui_frm_BASE *) { FDM->InsertCentralAddress(); };
     p->OnBeforePost = [this](Tzefui_frm_BASE *, TzefDataSet *ADS) {
       if (ADS == FDM->uds_Partner())

@@ -78,8 +78,8 @@ QString TNemzetiCegtar::FetchPage(const QString &APath)
 {
   const TRegisterServiceSettings &s = TRegisterServiceSettings::Instance();
   THttpPost post;
-  // The path's own values are already encoded; what is left is made safe for the request line.
-  post.Url = QString::fromLatin1(QUrl::toPercentEncoding(s.CegtarUrl + APath, ":/?=&%+"));
+  // The path's values come URL-encoded.
+  post.Url = s.CegtarUrl + APath;
   post.UserAgent = kUserAgent;
   post.FollowRedirects = true;
   post.MinTls12 = post.Url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
@@ -143,7 +143,7 @@ void TNemzetiCegtar::SetSearchRegNo(const QString &AValue)
   if (AValue.isEmpty())
     return;
   FParser->Clear();
-  FParser->Parse(FetchPage(QStringLiteral("/nemzeticegtar/cegadat/") + AValue + u'/'));
+  FParser->Parse(FetchPage(QStringLiteral("/nemzeticegtar/cegadat/") + QString::fromLatin1(QUrl::toPercentEncoding(AValue)) + u'/'));
   // Each section is searched from where the previous one ended; a missing one stays empty.
   TzefHTMLTag *at = ReadCard(nullptr);
   at = ReadList(at, QStringLiteral("poz"), true);

@@ -36,6 +36,13 @@ const QByteArray kDataPage = R"(<html><body>
 <h3>Javaslat<div>Üzletkötés javasolt</div></h3></div>
 </body></html>)";
 
+orvena::test::LocalHttpServer::Response page(const QByteArray &ABody)
+{
+  orvena::test::LocalHttpServer::Response r;
+  r.body = ABody;
+  return r;
+}
+
 class CegtarTest : public ::testing::Test
 {
 protected:
@@ -47,7 +54,7 @@ protected:
     s.CegtarUrl = Server.Url("");
     s.TimeoutSeconds = 5;
     TRegisterServiceSettings::SetInstance(s);
-    Server.Serve("/nemzeticegtar/cegadat/0109123456/", {200, "OK", kDataPage});
+    Server.Serve("/nemzeticegtar/cegadat/0109123456/", page(kDataPage));
   }
   void TearDown() override { TRegisterServiceSettings::SetInstance(Saved); }
 };
@@ -78,11 +85,16 @@ TEST_F(CegtarTest, TheDataPageFillsEveryProperty)
 
 TEST_F(CegtarTest, NameAndTaxNumberFindTheRegistryNumberFirst)
 {
-  Server.Serve("/nemzeticegtar/lista?cname=Minta%20Kft.", {200, "OK", kListPage});
-  Server.Serve("/nemzeticegtar/lista?taxno=12345678-2-41", {200, "OK", kListPage});
+  Server.Serve("/nemzeticegtar/lista?cname=Minta%20Kft.", page(kListPage));
+  Server.Serve("/nemzeticegtar/lista?taxno=12345678-2-41", page(kListPage));
   for (auto make : {+[] { return TNemzetiCegtar::CreateFromName(QStringLiteral("Minta Kft.")); },
                     +[] { return TNemzetiCegtar::CreateFromTaxNo(QStringLiteral("12345678-2-41")); }}) {
-    std::unique_ptr<TNemzetiCegtar> c = make();
+    std::unique_ptr<TNemzetiCegtar> c;
+    try {
+      c = make();
+    } catch (const zef::Exception &e) {
+      FAIL() << e.Message().toStdString() << " " << Server.Requests().join('|').toStdString();
+    }
     EXPECT_EQ(c->SearchRegNo(), QStringLiteral("0109123456"));
     EXPECT_EQ(c->ShortName, QStringLiteral("Minta Kft."));
   }
@@ -91,7 +103,7 @@ TEST_F(CegtarTest, NameAndTaxNumberFindTheRegistryNumberFirst)
 TEST_F(CegtarTest, APageWithoutTheCardAndAFailedFetchAreReported)
 {
   // A page of another layout leaves the fields empty: the window says nothing was found.
-  Server.Serve("/nemzeticegtar/cegadat/0109999999/", {200, "OK", "<html><body><p>Karbantartás</p></body></html>"});
+  Server.Serve("/nemzeticegtar/cegadat/0109999999/", page("<html><body><p>Karbantartás</p></body></html>"));
   QStringList shown;
   QTimer t;
   QObject::connect(&t, &QTimer::timeout, [&shown] {

@@ -3,6 +3,8 @@
 #include "registers/dm_partner.h"
 #include "registers/frame_bankszamla.h"
 #include "registers/frame_cim.h"
+#include "registers/frm_partneregyesites.h"
+#include "registers/frm_partnerek.h"
 #include "registers/frm_partnermod.h"
 #include "registers/frm_pbankszamlamod.h"
 #include "registers/partnerjelleg.h"
@@ -23,7 +25,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTabWidget>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QAction>
+#include "zef/common/zefexception.h"
+#include "zef/ui/zefgrid.h"
 #include <QTest>
 #include <QTimer>
 
@@ -52,7 +60,7 @@ public:
       QStringList texts;
       for (QLabel *l : d->findChildren<QLabel *>())
         texts << l->text();
-      const QString text = texts.join(u'\n');
+      const QString text = texts.join(u'\n').trimmed();
       Texts << text;
       QPushButton *answer = d->findChild<QPushButton *>(!ANo.isEmpty() && text.contains(ANo) ? QStringLiteral("No")
                                                                                               : QStringLiteral("Yes"));
@@ -105,9 +113,22 @@ protected:
     DM->uds_Partner()->Open();
     DM->uds_Partner()->Append();
     zef::ZefuiNextDataModule = DM.get();
-    auto d = Tfrm_EBASEDBPAGECONTROLDIALOG::CreateDialog<Tfrm_PARTNERMOD>(nullptr, zef::TzefuiDialogMode::dmInsert);
+    auto d = Tfrm_EBASEDBPAGECONTROLDIALOG::CreateDialog<Tfrm_PARTNERMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
     d->DBProperties()->DatabaseController = Controller.get();
     return d;
+  }
+  // A partner of the demo firm with its central address.
+  void AddPartner(int AID, const char *AName, int APType = 1, const char *ATaxNumber = nullptr)
+  {
+    Controller->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PTYPE, JELLEG, TOROLT, ADOSZAM) "
+                                       "values (:ID, :CEG, :NEV, :PTYPE, 3, 0, :ADOSZAM)"),
+                        {QStringLiteral("ID"), QStringLiteral("CEG"), QStringLiteral("NEV"), QStringLiteral("PTYPE"),
+                         QStringLiteral("ADOSZAM")},
+                        {Variant(AID), Variant(FirmID), Variant(QString::fromUtf8(AName)), Variant(APType),
+                         ATaxNumber ? Variant(QString::fromUtf8(ATaxNumber)) : Variant::Null()});
+    Controller->ExecSQL(QStringLiteral("insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, ORSZAG_ID, IRSZAM, HELYSEG, UTCA) "
+                                       "values (gen_id(GEN_PCIM_ID, 1), 4, :ID, 14, '6720', 'Szeged', 'Kárász')"),
+                        {QStringLiteral("ID")}, {Variant(AID)});
   }
   QString Text(const QString &ASQL)
   {
@@ -138,7 +159,8 @@ TEST_F(PartnerWindowTest, ANewPartnerIsSavedWithItsAddressAndBankAccount)
         giro->setFocus();
         QTest::keySequence(giro, QKeySequence::Paste);
         type(bank->frame_BANKSZAMLA->ed_BANK, QStringLiteral("OTP Bank"));
-        bank->btn_OK->click();
+        // Pressed after this handler returns, so its question is answered too.
+        QTimer::singleShot(0, bank->btn_OK, &QPushButton::click);
         return true;
       },
       QStringLiteral("Módosítja az adatokat?"));
@@ -174,7 +196,8 @@ TEST_F(PartnerWindowTest, ANewPartnerIsSavedWithItsAddressAndBankAccount)
                                 "where CIMTIPUS_ID = 4 and PARTNER_ID = ") + id),
             QStringLiteral("6720 Szeged, Kárász 5"));
   EXPECT_EQ(Text(QStringLiteral("select BANKSZAMLASZAM_GIRO || '/' || BANK from PBANKSZAMLAK where PARTNER_ID = ") + id),
-            QStringLiteral("11773016-11111111-00000000/OTP Bank"));
+            QStringLiteral("11773016-11111111-00000000/OTP Bank"))
+      << driver.Texts.join(u'|').toStdString();
 }
 
 TEST_F(PartnerWindowTest, TheKindDecidesTheNameLabelTheTaxNumberAndTheRepresentative)
@@ -208,9 +231,9 @@ TEST_F(PartnerWindowTest, TheKindDecidesTheNameLabelTheTaxNumberAndTheRepresenta
 
 TEST_F(PartnerWindowTest, AnotherPartnersTaxNumberIsListedBeforeSaving)
 {
-  Exec("update PARTNEREK set ADOSZAM = '11111111-2-42', TOROLT = 1, PARTNERKOD = null where PARTNER_ID = "
-       "(select min(PARTNER_ID) from PARTNEREK)");
-  const QString name = Value("select NEV from PARTNEREK where ADOSZAM = '11111111-2-42'").AsString();
+  AddPartner(900010, "Régi Adós Kft.", 1, "11111111-2-42");
+  Exec("update PARTNEREK set TOROLT = 1, PARTNERKOD = null where PARTNER_ID = 900010");
+  const QString name = QStringLiteral("Régi Adós Kft.");
   std::unique_ptr<Tfrm_PARTNERMOD> d = NewPartnerDialog();
   DM->uds_Partner()->FieldByName(QStringLiteral("ADOSZAM")).SetAsString(QStringLiteral("11111111-2-42"));
   const QString expected = QStringLiteral("Adószám már rögzítve van!\r\nÁllapot (Partnerkód) Partner neve\r\n\r\n- Törölt "
@@ -259,8 +282,9 @@ TEST_F(PartnerWindowTest, TheAddressFrameFillsCodeAndPlace)
     EXPECT_EQ(picked, (QStringList{QStringLiteral("Alsófalu"), QStringLiteral("Felsőfalu"), QStringLiteral("Középfalu")}));
     EXPECT_EQ(a->FieldByName(QStringLiteral("HELYSEG")).AsString(), QStringLiteral("Győr"));
     ASSERT_EQ(questions.Texts.size(), 1);
-    EXPECT_EQ(questions.Texts.front(),
-              QStringLiteral("Ez az irányítószám (\"7777\") - helység (\"Győr\") páros nem létezik az adatbázisban!\nFelvegyem?"));
+    EXPECT_EQ(questions.Texts.front().toStdString(),
+              QStringLiteral("Ez az irányítószám (\"7777\") - helység (\"Győr\") páros nem létezik az adatbázisban!\nFelvegyem?")
+                  .toStdString());
     EXPECT_EQ(Value("select count(*) from IRANYITOSZAMOK where IRSZAM = '7777' and HELYSEG = 'Győr'").AsInteger(), 1);
   }
   // A new public-space type: blanks add nothing, a word is added and chosen.
@@ -275,6 +299,91 @@ TEST_F(PartnerWindowTest, TheAddressFrameFillsCodeAndPlace)
   f->SetReadOnly(true);
   for (QWidget *w : f->Controls())
     EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
+}
+
+// The merge dialog: its checks in order, required rows stay checked, and the merge runs.
+TEST_F(PartnerWindowTest, TheMergeDialogChecksThenMerges)
+{
+  DM = std::make_unique<Tdm_PARTNER>(Controller.get(), nullptr);
+  DM->uds_Partner()->Open();
+  EXPECT_THROW(Tfrm_PartnerEgyesites(DM.get(), 0), EORVENAException);
+  AddPartner(900001, "Régi Bt.");
+  AddPartner(900002, "Új Bt.");
+  Exec("insert into PKAPCSOLATTARTOK (PKAPCSOLATTARTO_ID, PARTNER_ID, NEV) values (gen_id(GEN_PKAPCSOLATTARTO_ID, 1), 900001, 'Kiss Anna')");
+  DM->uds_Partner()->Refresh();
+  Tfrm_PartnerEgyesites d(DM.get(), 900001);
+  ASSERT_EQ(d.lcb_REGI->currentData().toInt(), 900001);
+  ASSERT_EQ(d.gr_HIVATKOZASOK->rowCount(), int(d.Rows().size()));
+  for (int r = 0; r < d.gr_HIVATKOZASOK->rowCount(); ++r) {
+    // A required row cannot be unchecked; an optional one can.
+    QTableWidgetItem *check = d.gr_HIVATKOZASOK->item(r, 0);
+    check->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(check->checkState() == Qt::Checked, d.Rows()[size_t(r)].Required) << d.Rows()[size_t(r)].Forras.toStdString();
+    check->setCheckState(Qt::Checked);
+  }
+  struct Case
+  {
+    int Old, New;
+    const char *Message;
+  } cases[] = {{0, 900002, "Megszünő partner megadása kötelező"},
+               {900001, 0, "Egyesített partner megadása kötelező"},
+               {900001, 900001, "A megszünő és az egyesített partner nem egyezhet meg"}};
+  for (const Case &c : cases) {
+    d.lcb_REGI->setCurrentIndex(d.lcb_REGI->findData(c.Old));
+    d.lcb_UJ->setCurrentIndex(d.lcb_UJ->findData(c.New));
+    try {
+      d.Save();
+      ADD_FAILURE() << c.Message;
+    } catch (const EORVENAException &e) {
+      EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
+    }
+  }
+  d.lcb_REGI->setCurrentIndex(d.lcb_REGI->findData(900001));
+  d.lcb_UJ->setCurrentIndex(d.lcb_UJ->findData(900002));
+  for (int r = 0; r < d.gr_HIVATKOZASOK->rowCount(); ++r)
+    d.gr_HIVATKOZASOK->item(r, 0)->setCheckState(Qt::Checked);
+  ModalDriver yes(&d);
+  ASSERT_TRUE(d.Save());
+  ASSERT_EQ(yes.Texts.size(), 1);
+  EXPECT_TRUE(yes.Texts.front().contains(QStringLiteral("A partner egyesítés nem visszavonható művelet.")));
+  EXPECT_EQ(Value("select count(*) from PARTNEREK where PARTNER_ID = 900001").AsInteger(), 0);
+  EXPECT_EQ(Value("select count(*) from PKAPCSOLATTARTOK where PARTNER_ID = 900002").AsInteger(), 1);
+  EXPECT_EQ(Value("select count(*) from PCIMEK where PARTNER_ID = 900002 and CIMTIPUS_ID = 5").AsInteger(), 1);
+}
+
+// The list: caption and "all partners" by the role filter, "Visszaállít" on a deleted row.
+TEST_F(PartnerWindowTest, TheListFollowsTheRoleFilterAndTheDeletedRow)
+{
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  AddPartner(900021, "Szállító Zrt.", 2);
+  AddPartner(900022, "Vevő Kft.", 1);
+  Tdm_PARTNER::PartnerTipus = 2;
+  std::unique_ptr<Tfrm_PARTNEREK> w = zef::ZefuiCreateForm<Tfrm_PARTNEREK>();
+  w->show();
+  QApplication::processEvents();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Partnerek (szállítók)"));
+  EXPECT_TRUE(w->a_ALLTYPES->isVisible());
+  Tdm_PARTNER *dm = w->DataModule();
+  ASSERT_NE(dm, nullptr);
+  const int suppliers = dm->uds_Partner()->RecordCount();
+  w->cb_ALLTYPES->setChecked(true);
+  EXPECT_EQ(suppliers, Value("select count(*) from PARTNEREK where TOROLT = 0 and bin_and(PTYPE, 2) > 0").AsInteger());
+  EXPECT_EQ(dm->uds_Partner()->RecordCount(), Value("select count(*) from PARTNEREK where TOROLT = 0").AsInteger());
+  EXPECT_LT(suppliers, dm->uds_Partner()->RecordCount());
+  const QString screens = qEnvironmentVariable("ORVENA_SCREENS");
+  if (!screens.isEmpty()) {
+    w->resize(1200, 600);
+    QApplication::processEvents();
+    w->grab().save(screens + QStringLiteral("/partnerek.png"));
+  }
+  Exec("update PARTNEREK set TOROLT = 1 where PARTNER_ID = 900021");
+  w->cb_TOROLT->setChecked(true);
+  ASSERT_TRUE(dm->uds_Partner()->Locate(QStringLiteral("PARTNER_ID"), Variant(900021)));
+  QApplication::processEvents();
+  EXPECT_EQ(w->a_DB_DELETE->text(), QStringLiteral("Visszaállít"));
+  EXPECT_FALSE(w->a_EGYESITES->isEnabled());
+  EXPECT_EQ(Tfrm_PARTNEREK::GroupDeleteQuestion(85), QStringLiteral("Valóban törli a kiválasztott 85 db partnert?"));
 }
 
 } // namespace
