@@ -1,5 +1,7 @@
 #include "bankimpazonform.h"
 
+#include "pasteeditfilter.h"
+
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 #include "zef/ui/zefdbedit.h"
@@ -24,14 +26,7 @@ std::unique_ptr<QDialog> BankImpAzonForm::Create(zef::TzefDataSource *ADataSourc
     ed->Bind(ADataSource, name);
     ed->setReadOnly(AReadOnly);
     // Upper case, as the statement's texts are compared in upper case.
-    QObject::connect(ed, &QLineEdit::textEdited, ed, [ed](const QString &AText) {
-      if (AText == AText.toUpper())
-        return;
-      const int pos = ed->cursorPosition();
-      ed->setText(AText.toUpper());
-      ed->setCursorPosition(pos);
-      emit ed->textEdited(ed->text());
-    });
+    TPasteEditFilter::UpperCaseAsTyped(ed);
     l->setBuddy(ed);
     v->addWidget(l);
     v->addWidget(ed);

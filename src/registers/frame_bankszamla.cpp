@@ -41,15 +41,7 @@ Tframe_BANKSZAMLA::Tframe_BANKSZAMLA(QWidget *AParent) : QFrame(AParent)
   EditValidator().Add(ed_BANKSZAMLASZAM_IBAN, TValidatorType::vtBANKSZAMLASZAM_IBAN);
   TPasteEditFilter::Install(me_BANKSZAMLASZAM_GIRO, TPasteEditFilter::TKind::BankAccount);
   TPasteEditFilter::Install(ed_BANKSZAMLASZAM_IBAN, TPasteEditFilter::TKind::Iban);
-  // The IBAN is kept in upper case as it is typed.
-  connect(ed_BANKSZAMLASZAM_IBAN, &QLineEdit::textEdited, this, [this](const QString &AText) {
-    if (AText == AText.toUpper())
-      return;
-    const int pos = ed_BANKSZAMLASZAM_IBAN->cursorPosition();
-    ed_BANKSZAMLASZAM_IBAN->setText(AText.toUpper());
-    ed_BANKSZAMLASZAM_IBAN->setCursorPosition(pos);
-    emit ed_BANKSZAMLASZAM_IBAN->textEdited(ed_BANKSZAMLASZAM_IBAN->text());
-  });
+  TPasteEditFilter::UpperCaseAsTyped(ed_BANKSZAMLASZAM_IBAN);
   setTabOrder(me_BANKSZAMLASZAM_GIRO, ed_BANKSZAMLASZAM_IBAN);
   setTabOrder(ed_BANKSZAMLASZAM_IBAN, ed_SWIFT);
   setTabOrder(ed_SWIFT, ed_MEGNEVEZES);

@@ -1,6 +1,8 @@
 #include "frame_cim.h"
 
 #include "frm_selecthelyseg.h"
+#include "pasteeditfilter.h"
+#include "registerwindowsetup.h"
 
 #include "shell/dm_main.h"
 
@@ -56,15 +58,7 @@ Tframe_CIM::Tframe_CIM(QWidget *AParent) : QFrame(AParent)
   ed_LEPCSOHAZ = edit("ed_LEPCSOHAZ", 10);
   ed_EMELET = edit("ed_EMELET", 10);
   ed_AJTO = edit("ed_AJTO", 10);
-  connect(ed_IRSZAM, &QLineEdit::textEdited, this, [this](const QString &AText) {
-    // Upper case as it is typed; the editor writes the field on every change.
-    if (AText != AText.toUpper()) {
-      const int pos = ed_IRSZAM->cursorPosition();
-      ed_IRSZAM->setText(AText.toUpper());
-      ed_IRSZAM->setCursorPosition(pos);
-      emit ed_IRSZAM->textEdited(ed_IRSZAM->text());
-    }
-  });
+  TPasteEditFilter::UpperCaseAsTyped(ed_IRSZAM);
 
   const struct
   {
@@ -136,6 +130,17 @@ void Tframe_CIM::SetListSources(zef::TzefDataSource *AOrszagok, zef::TzefDataSou
 {
   lc_ORSZAG->Properties()->SetListSource(AOrszagok);
   lcb_KOZTERULET->Properties()->SetListSource(AKozterjellegek);
+}
+
+void Tframe_CIM::UseOwnLists(zef::TzefDatabaseController *AController)
+{
+  auto *orszagok = new TRegisterLookupList(AController, QStringLiteral("ORSZAGOK"),
+                                           QStringLiteral("select ORSZAG_ID, MEGNEVEZES from ORSZAGOK order by MEGNEVEZES"),
+                                           QStringLiteral("ORSZAG_ID"), this);
+  auto *kozter = new TRegisterLookupList(AController, QStringLiteral("KOZTERJELLEGEK"),
+                                         QStringLiteral("select KOZTERJELLEG_ID, MEGNEVEZES from KOZTERJELLEGEK order by MEGNEVEZES"),
+                                         QStringLiteral("KOZTERJELLEG_ID"), this);
+  SetListSources(orszagok->Source(), kozter->Source());
 }
 
 bool Tframe_CIM::ReadOnly() const { return FReadOnly; }

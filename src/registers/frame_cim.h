@@ -11,6 +11,7 @@
 class QLabel;
 
 namespace zef {
+class TzefDatabaseController;
 class TzefDataSource;
 class TzefDBEdit;
 class TzefDBLookupCombobox;
@@ -29,6 +30,9 @@ public:
   zef::TzefDataSource *DataSource() const { return FSource; }
   // The lists of the two lookups (keys ORSZAG_ID and KOZTERJELLEG_ID, text MEGNEVEZES).
   void SetListSources(zef::TzefDataSource *AOrszagok, zef::TzefDataSource *AKozterjellegek);
+  // The two lists read for the frame itself on AController (countries and public-space
+  // types by name).
+  void UseOwnLists(zef::TzefDatabaseController *AController);
 
   bool ReadOnly() const;
   void SetReadOnly(bool AValue);

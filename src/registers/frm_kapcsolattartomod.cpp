@@ -49,13 +49,7 @@ Tfrm_KAPCSOLATTARTOMOD::Tfrm_KAPCSOLATTARTOMOD(QWidget *AOwner) : Tfrm_EBASEDBPA
   auto *cim = new QGroupBox(QStringLiteral("Cím:"), pnl_DBDIALOG);
   auto *cl = new QVBoxLayout(cim);
   frame_CIM = new Tframe_CIM(cim);
-  auto *orszagok = new TRegisterLookupList(c, QStringLiteral("ORSZAGOK"),
-                                           QStringLiteral("select ORSZAG_ID, MEGNEVEZES from ORSZAGOK order by MEGNEVEZES"),
-                                           QStringLiteral("ORSZAG_ID"), this);
-  auto *kozter = new TRegisterLookupList(c, QStringLiteral("KOZTERJELLEGEK"),
-                                         QStringLiteral("select KOZTERJELLEG_ID, MEGNEVEZES from KOZTERJELLEGEK order by MEGNEVEZES"),
-                                         QStringLiteral("KOZTERJELLEG_ID"), this);
-  frame_CIM->SetListSources(orszagok->Source(), kozter->Source());
+  frame_CIM->UseOwnLists(c);
   frame_CIM->SetDataSource(src);
   cl->addWidget(frame_CIM);
   v->addWidget(cim);

@@ -39,13 +39,7 @@ Tfrm_PARTNERCIMMOD::Tfrm_PARTNERCIMMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALO
                                               QStringLiteral("MEGNEVEZES"));
   top->addRow(QStringLiteral("Címtípus:"), type);
   frame_CIM = new Tframe_CIM(pnl_DBDIALOG);
-  auto *orszagok = new TRegisterLookupList(c, QStringLiteral("ORSZAGOK"),
-                                           QStringLiteral("select ORSZAG_ID, MEGNEVEZES from ORSZAGOK order by MEGNEVEZES"),
-                                           QStringLiteral("ORSZAG_ID"), this);
-  auto *kozter = new TRegisterLookupList(c, QStringLiteral("KOZTERJELLEGEK"),
-                                         QStringLiteral("select KOZTERJELLEG_ID, MEGNEVEZES from KOZTERJELLEGEK order by MEGNEVEZES"),
-                                         QStringLiteral("KOZTERJELLEG_ID"), this);
-  frame_CIM->SetListSources(orszagok->Source(), kozter->Source());
+  frame_CIM->UseOwnLists(c);
   frame_CIM->SetDataSource(src);
   v->addWidget(frame_CIM);
   auto *rest = new QFormLayout;

@@ -116,8 +116,10 @@ Tfrm_PARTNEREK::Tfrm_PARTNEREK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwne
   cb_ALLTYPES->setToolTip(QStringLiteral("Kategória szűrés nélkül az összes partner megjelenítése (Vevő, szállító, ... stb.)"));
   cb_TOROLT = new QCheckBox(QStringLiteral("Törölt partnerek megjelenítését is kérem"), this);
   cb_TOROLT->setObjectName(QStringLiteral("cb_TOROLT"));
-  a_ALLTYPES = tb_GRID->addWidget(cb_ALLTYPES);
-  tb_GRID->addWidget(cb_TOROLT);
+  // First on the bar, so that they never fall into its overflow menu.
+  QAction *first = tb_GRID->actions().value(0);
+  a_ALLTYPES = tb_GRID->insertWidget(first, cb_ALLTYPES);
+  tb_GRID->insertWidget(first, cb_TOROLT);
   connect(cb_ALLTYPES, &QCheckBox::toggled, this, [this](bool AOn) {
     if (Tdm_PARTNER *dm = DataModule()) {
       dm->SetAllTypes(AOn);
@@ -227,6 +229,11 @@ void Tfrm_PARTNEREK::Loaded()
   Tfrm_EBASEDBCLIENTSIMPLE::Loaded();
   seg_MAIN->UpdateSearchFieldsFromGrid(true);
   seg_MAIN->ValidateActions();
+  // The "T" column shows only while deleted partners are listed.
+  if (const int col = gr_DBCLIENT->ColumnByName(QStringLiteral("TOROLT")); col >= 0) {
+    gr_DBCLIENT->Column(col).Visible = cb_TOROLT->isChecked();
+    gr_DBCLIENT->ColumnsChanged();
+  }
   if (Tdm_PARTNER *dm = DataModule()) {
     a_ALLTYPES->setVisible(dm->Tipus() > 0);
     dm->DataSeg = {seg_MAIN};

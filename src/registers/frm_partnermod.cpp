@@ -99,18 +99,6 @@ QString properCase(const QString &AText)
   return s;
 }
 
-void upperCaseAsTyped(QLineEdit *AEdit)
-{
-  QObject::connect(AEdit, &QLineEdit::textEdited, AEdit, [AEdit](const QString &AText) {
-    if (AText == AText.toUpper())
-      return;
-    const int pos = AEdit->cursorPosition();
-    AEdit->setText(AText.toUpper());
-    AEdit->setCursorPosition(pos);
-    emit AEdit->textEdited(AEdit->text());
-  });
-}
-
 } // namespace
 
 Tfrm_PARTNERMOD::Tfrm_PARTNERMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(AOwner)
@@ -395,7 +383,7 @@ QWidget *Tfrm_PARTNERMOD::BuildMain()
   btn_EUCHECK = button("btn_EUCHECK", QStringLiteral("Ellenőrzés"), QStringLiteral("EU adószám ellenőrzése"));
   f->addRow(QStringLiteral("EU adószám:"), withButtons(eu, {btn_EUCHECK}));
   connect(btn_EUCHECK, &QPushButton::clicked, this, &Tfrm_PARTNERMOD::CheckEUAdoszam);
-  upperCaseAsTyped(eu);
+  TPasteEditFilter::UpperCaseAsTyped(eu);
   AddEdit(f, QStringLiteral("E-mail:"), "EMAIL", 200);
   AddEdit(f, QStringLiteral("Web:"), "WEB", 200);
   for (const char *phone : {"TELEFON1", "TELEFON2", "TELEFON3", "TELEFAX1", "TELEFAX2", "TELEFAX3"}) {
@@ -413,13 +401,7 @@ QWidget *Tfrm_PARTNERMOD::BuildMain()
   auto *cl = new QVBoxLayout(cim);
   frame_KZPCIM = new Tframe_CIM(cim);
   frame_KZPCIM->setObjectName(QStringLiteral("frame_KZPCIM"));
-  auto *orszagok = new TRegisterLookupList(c, QStringLiteral("ORSZAGOK"),
-                                           QStringLiteral("select ORSZAG_ID, MEGNEVEZES from ORSZAGOK order by MEGNEVEZES"),
-                                           QStringLiteral("ORSZAG_ID"), this);
-  auto *kozter = new TRegisterLookupList(c, QStringLiteral("KOZTERJELLEGEK"),
-                                         QStringLiteral("select KOZTERJELLEG_ID, MEGNEVEZES from KOZTERJELLEGEK order by MEGNEVEZES"),
-                                         QStringLiteral("KOZTERJELLEG_ID"), this);
-  frame_KZPCIM->SetListSources(orszagok->Source(), kozter->Source());
+  frame_KZPCIM->UseOwnLists(c);
   if (FDM)
     frame_KZPCIM->SetDataSource(FDM->ds_KZPCIM);
   cl->addWidget(frame_KZPCIM);
@@ -479,7 +461,7 @@ QWidget *Tfrm_PARTNERMOD::BuildMain()
     code->setReadOnly(true);
     code->setFocusPolicy(Qt::NoFocus);
   } else {
-    upperCaseAsTyped(code);
+    TPasteEditFilter::UpperCaseAsTyped(code);
     if (!TFirmConfig::Instance().CustomerCodeFormat.isEmpty())
       EditValidator().Add(code, TFirmConfig::Instance().CustomerCodeFormat, {}, QStringLiteral("Hibás partnerkód: %s"));
   }
@@ -589,13 +571,7 @@ QWidget *Tfrm_PARTNERMOD::BuildFinance()
   AddEdit(ff, QStringLiteral("Adószám:"), "PK_ADOSZAM", 13);
   frame_PKCIM = new Tframe_CIM(fiscal);
   frame_PKCIM->setObjectName(QStringLiteral("frame_PKCIM"));
-  auto *orszagok = new TRegisterLookupList(c, QStringLiteral("PK_ORSZAGOK"),
-                                           QStringLiteral("select ORSZAG_ID, MEGNEVEZES from ORSZAGOK order by MEGNEVEZES"),
-                                           QStringLiteral("ORSZAG_ID"), this);
-  auto *kozter = new TRegisterLookupList(c, QStringLiteral("PK_KOZTERJELLEGEK"),
-                                         QStringLiteral("select KOZTERJELLEG_ID, MEGNEVEZES from KOZTERJELLEGEK order by MEGNEVEZES"),
-                                         QStringLiteral("KOZTERJELLEG_ID"), this);
-  frame_PKCIM->SetListSources(orszagok->Source(), kozter->Source());
+  frame_PKCIM->UseOwnLists(c);
   if (FDM)
     frame_PKCIM->SetDataSource(FDM->ds_PARTNER, QStringLiteral("PK_"));
   ff->addRow(frame_PKCIM);

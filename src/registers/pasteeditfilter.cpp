@@ -14,6 +14,18 @@ TPasteEditFilter::TPasteEditFilter(QLineEdit *AEdit, TKind AKind) : QObject(AEdi
 
 TPasteEditFilter *TPasteEditFilter::Install(QLineEdit *AEdit, TKind AKind) { return new TPasteEditFilter(AEdit, AKind); }
 
+void TPasteEditFilter::UpperCaseAsTyped(QLineEdit *AEdit)
+{
+  QObject::connect(AEdit, &QLineEdit::textEdited, AEdit, [AEdit](const QString &AText) {
+    if (AText == AText.toUpper())
+      return;
+    const int pos = AEdit->cursorPosition();
+    AEdit->setText(AText.toUpper());
+    AEdit->setCursorPosition(pos);
+    emit AEdit->textEdited(AEdit->text());
+  });
+}
+
 QString TPasteEditFilter::Pasted(TKind AKind, const QString &AClipboard)
 {
   switch (AKind) {

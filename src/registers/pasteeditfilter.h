@@ -13,6 +13,8 @@ public:
   enum class TKind { TaxNumber, RegNumber, BankAccount, Iban };
   // The filter is a child of AEdit. Iban: bank-account paste and the typing aid.
   static TPasteEditFilter *Install(QLineEdit *AEdit, TKind AKind);
+  // Keeps AEdit's text in upper case as it is typed (a bound editor writes each change).
+  static void UpperCaseAsTyped(QLineEdit *AEdit);
   // What a paste of AClipboard puts into the editor; empty: nothing is pasted.
   static QString Pasted(TKind AKind, const QString &AClipboard);
 
