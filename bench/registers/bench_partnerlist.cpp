@@ -19,6 +19,7 @@
 #include "zef/ui/zefuidatasegment.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QLineEdit>
 #include <QTableView>
 #include <benchmark/benchmark.h>
@@ -48,15 +49,27 @@ struct PartnerFixture
     Store.LoadBuiltInStatements();
     SetShellSQLStore(&Store);
     TFirmConfig::Instance().CurrentFirmID = firmID;
+    // The version and code triggers would run per row; the fill switches them off meanwhile
+    // (the list reads neither).
+    QStringList triggers;
+    zef::TzefDataSetPtr t = Ctl->ExecSQLResult(QStringLiteral(
+        "select trim(RDB$TRIGGER_NAME) from RDB$TRIGGERS where RDB$RELATION_NAME in ('PARTNEREK', 'PCIMEK') "
+        "and coalesce(RDB$SYSTEM_FLAG, 0) = 0 and coalesce(RDB$TRIGGER_INACTIVE, 0) = 0"));
+    for (t->First(); !t->Eof(); t->Next())
+      triggers << t->Fields(0).AsString();
+    for (const QString &name : triggers)
+      Ctl->ExecSQL(QStringLiteral("alter trigger %1 inactive").arg(name));
     orvena::bench::FillRows(
         *Ctl, kPartners,
         QStringLiteral("p = gen_id(GEN_PARTNER_ID, 1); "
-                       "insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PTYPE, JELLEG, TOROLT) values "
-                       "(:p, %1, 'Partner ' || lpad(:i, 6, '0'), 1, 3, 0); "
+                       "insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PARTNERKOD, PTYPE, JELLEG, TOROLT) values "
+                       "(:p, %1, 'Partner ' || lpad(:i, 6, '0'), 'B' || lpad(:i, 6, '0'), 1, 3, 0); "
                        "insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, ORSZAG_ID, IRSZAM, HELYSEG, UTCA, HAZSZAM) "
                        "values (gen_id(GEN_PCIM_ID, 1), 4, :p, 14, '6720', 'Szeged', 'Kárász utca', mod(:i, 90) + 1);")
             .arg(firmID),
         QStringLiteral("declare p integer;"));
+    for (const QString &name : triggers)
+      Ctl->ExecSQL(QStringLiteral("alter trigger %1 active").arg(name));
     TRegistersModules::RegisterModules();
   }
 };
