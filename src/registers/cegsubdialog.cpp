@@ -8,7 +8,7 @@
 
 #include <QDialog>
 
-bool RunCegSubDialog(const QString &AClassName, Tdm_CEG *ADataModule, QWidget *AOwner)
+bool RunCegSubDialog(const QString &AClassName, QObject *ADataModule, QWidget *AOwner)
 {
   auto *info = dynamic_cast<zef::TzefuiModuleInfo *>(zef::zefuiModules().GetItemByName(AClassName));
   if (!info) {

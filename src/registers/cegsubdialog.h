@@ -8,9 +8,9 @@
 #include <vector>
 
 class QWidget;
-class Tdm_CEG;
+class QObject;
 
-bool RunCegSubDialog(const QString &AClassName, Tdm_CEG *ADataModule, QWidget *AOwner);
+bool RunCegSubDialog(const QString &AClassName, QObject *ADataModule, QWidget *AOwner);
 
 // A drop-down's choices from the module's (key, text) lists.
 TRegisterDBComboBox::TItems CegChoiceItems(const std::vector<std::pair<int, QString>> &AChoices);

@@ -3,6 +3,9 @@
 // the data module's role filter.
 #include "common/frm_basedbclientsimple.h"
 
+class QCheckBox;
+class Tdm_PARTNER;
+
 class Tfrm_PARTNEREK : public Tfrm_EBASEDBCLIENTSIMPLE
 {
   Q_OBJECT
@@ -12,4 +15,19 @@ public:
   void Loaded() override;
   // The caption for a role filter (1 customers, 2 suppliers, 4 carriers, else all).
   static QString CaptionFor(int APartnerTipus);
+  Tdm_PARTNER *DataModule() const;
+  QCheckBox *cb_ALLTYPES = nullptr, *cb_TOROLT = nullptr;
+  QAction *a_GROUPDELETE = nullptr, *a_ETIKETT = nullptr, *a_SEACRHCONTACT = nullptr, *a_EGYESITES = nullptr,
+          *a_CEGTAR = nullptr;
+  // The actions' work (the buttons and the tests call these).
+  void GroupDelete();
+  void Etikett();
+  void SearchContact();
+  void Egyesites();
+  void CegtarLookup();
+  // Text of the group-delete question.
+  static QString GroupDeleteQuestion(int ACount);
+
+  void UpdateDeleteCaption();
+  QAction *a_ALLTYPES = nullptr; // the "all partners" check on the bar
 };

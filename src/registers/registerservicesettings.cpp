@@ -15,6 +15,8 @@ TRegisterServiceSettings::TRegisterServiceSettings(const QString &AIniFile)
   MNBArfolyamUrl = ini.value(QStringLiteral("MNBArfolyamUrl"), MNBArfolyamUrl).toString();
   CheckVatUrl = ini.value(QStringLiteral("CheckVatUrl"), CheckVatUrl).toString();
   TimeoutSeconds = ini.value(QStringLiteral("TimeoutSeconds"), TimeoutSeconds).toInt();
+  CegtarUrl = ini.value(QStringLiteral("CegtarUrl"), CegtarUrl).toString();
+  CegtarJogiUrl = ini.value(QStringLiteral("CegtarJogiUrl"), CegtarJogiUrl).toString();
   if (TimeoutSeconds <= 0)
     TimeoutSeconds = 60;
 }

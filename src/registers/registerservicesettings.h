@@ -16,6 +16,9 @@ public:
   QString MNBArfolyamUrl = QString::fromLatin1(kDefaultMNBArfolyamUrl);
   QString CheckVatUrl = QString::fromLatin1(kDefaultCheckVatUrl);
   int TimeoutSeconds = 60;
+  // The public company-registry web site ("CegtarUrl", "CegtarJogiUrl": its legal notice).
+  QString CegtarUrl = QStringLiteral("https://www.e-cegjegyzek.hu");
+  QString CegtarJogiUrl = QStringLiteral("https://www.e-cegjegyzek.hu/?impresszum");
 
   static TRegisterServiceSettings &Instance();
   static void SetInstance(const TRegisterServiceSettings &ASettings);

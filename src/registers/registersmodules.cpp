@@ -17,6 +17,10 @@
 #include "frm_orszagok.h"
 #include "frm_partnerek.h"
 #include "frm_partnermod.h"
+#include "frm_partnercimmod.h"
+#include "frm_pbankszamlamod.h"
+#include "frm_kapcsolattarto.h"
+#include "frm_kapcsolattartomod.h"
 #include "frm_partnertipusmod.h"
 #include "frm_partnertipusok.h"
 #include "frm_uzletlancmod.h"
@@ -190,6 +194,10 @@ void TRegistersModules::RegisterModules()
   for (auto reg : {&registerWindow<Tfrm_PARTNERMOD>, &registerWindow<Tfrm_IRSZAMMOD>,
                    &registerWindow<Tfrm_KOZTERJELLEGMOD>, &registerWindow<Tfrm_ORSZAGMOD>,
                    &registerWindow<Tfrm_PARTNERTIPUSMOD>, &registerWindow<Tfrm_UZLETLANCMOD>})
+    reg("", zef::ZefuiNoRightCheck);
+  // The partner dialog's address and bank-account dialogs.
+  for (auto reg : {&registerWindow<Tfrm_PARTNERCIMMOD>, &registerWindow<Tfrm_PBANKSZAMLAMOD>,
+                   &registerWindow<Tfrm_KAPCSOLATTARTO>, &registerWindow<Tfrm_KAPCSOLATTARTOMOD>})
     reg("", zef::ZefuiNoRightCheck);
   RegisterDocSetupModules();
   RegisterProductModules();

@@ -68,7 +68,7 @@ QByteArray TSoapHttpClient::Envelope(const QString &ABodyXml)
          ABodyXml.toUtf8() + QByteArray("</soap:Body></soap:Envelope>");
 }
 
-QByteArray TSoapHttpClient::Call(const QByteArray &AEnvelope, const QString &ASoapAction) const
+QByteArray THttpPost::Perform(long &AStatus) const
 {
   static CurlGlobal global;
   CURL *c = curl_easy_init();
@@ -76,33 +76,54 @@ QByteArray TSoapHttpClient::Call(const QByteArray &AEnvelope, const QString &ASo
     ZEF_RAISE(ESoapTransportError, QStringLiteral("A HTTP kapcsolat nem hozható létre."));
   QByteArray body;
   char errbuf[CURL_ERROR_SIZE] = {0};
-  const QByteArray url = FUrl.toUtf8();
-  curl_slist *headers = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
-  const QByteArray action = "SOAPAction: \"" + ASoapAction.toUtf8() + "\"";
-  headers = curl_slist_append(headers, action.constData());
+  const QByteArray url = Url.toUtf8();
+  curl_slist *headers = nullptr;
+  for (const QByteArray &h : Headers)
+    headers = curl_slist_append(headers, h.constData());
   headers = curl_slist_append(headers, "Expect:");
   curl_easy_setopt(c, CURLOPT_URL, url.constData());
   curl_easy_setopt(c, CURLOPT_POST, 1L);
-  curl_easy_setopt(c, CURLOPT_POSTFIELDS, AEnvelope.constData());
-  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, long(AEnvelope.size()));
+  curl_easy_setopt(c, CURLOPT_POSTFIELDS, Body.constData());
+  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, long(Body.size()));
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (MinTls12)
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+  if (!UserAgent.isEmpty())
+    curl_easy_setopt(c, CURLOPT_USERAGENT, UserAgent.constData());
+  if (FollowRedirects) {
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  }
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(FTimeout));
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, long(FTimeout));
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(TimeoutSeconds));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, long(TimeoutSeconds));
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &onWrite);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
   const CURLcode rc = curl_easy_perform(c);
-  long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  AStatus = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &AStatus);
   curl_slist_free_all(headers);
   curl_easy_cleanup(c);
   if (rc != CURLE_OK)
-    ZEF_RAISE(ESoapTransportError,
-              QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc)));
+    ZEF_RAISE(ESoapTransportError, QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc)));
+  return body;
+}
+
+QByteArray TSoapHttpClient::Call(const QByteArray &AEnvelope, const QString &ASoapAction) const
+{
+  THttpPost post;
+  post.Url = FUrl;
+  post.Body = AEnvelope;
+  post.Headers = {QByteArray("Content-Type: text/xml; charset=utf-8"),
+                  "SOAPAction: \"" + ASoapAction.toUtf8() + "\""};
+  post.TimeoutSeconds = FTimeout;
+  long status = 0;
+  const QByteArray body = post.Perform(status);
   // A fault comes with status 500; its text is what the caller needs to see.
   if (body.contains("Fault")) {
     std::unique_ptr<TXmlDocument> doc;

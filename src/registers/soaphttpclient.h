@@ -6,6 +6,7 @@
 #include "zef/common/zefexception.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -43,6 +44,20 @@ private:
 
 // Escapes a text for an element's content.
 QString XmlEscape(const QString &AText);
+
+// One HTTP POST through libcurl; certificates are always verified. Raises
+// ESoapTransportError when no answer came; AStatus is the answer's HTTP status.
+struct THttpPost
+{
+  QString Url;
+  QByteArray Body;
+  QList<QByteArray> Headers;
+  QByteArray UserAgent;
+  bool FollowRedirects = false;
+  bool MinTls12 = false; // an HTTPS address is fetched over TLS 1.2 or later
+  int TimeoutSeconds = 60;
+  QByteArray Perform(long &AStatus) const;
+};
 
 class TSoapHttpClient
 {

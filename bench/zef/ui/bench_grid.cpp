@@ -1,5 +1,6 @@
 // The grid over 100 000 rows of an embedded Firebird table: opening (query read, grid
 // bound, first screen shown) and scrolling from top to bottom a page at a time.
+#include "support/benchfill.h"
 #include "support/fbtestdatabase.h"
 #include "zef/database/zefquery.h"
 #include "zef/ui/zefgrid.h"
@@ -20,10 +21,9 @@ struct Fixture
   std::unique_ptr<TzefFirebirdController> Ctl;
   Fixture() : Ctl(Db.Connect())
   {
-    Ctl->ExecSQL(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
-                                "insert into BENCH (ID, NEV, OSSZEG, DATUM) values (:i, 'Partner ' || :i, :i * 1.25, "
-                                "dateadd(mod(:i, 366) day to date '2024-01-01')); i = i + 1; end end")
-                   .arg(kRows));
+    orvena::bench::FillRows(*Ctl, kRows,
+                            QStringLiteral("insert into BENCH (ID, NEV, OSSZEG, DATUM) values (:i, 'Partner ' || :i, "
+                                           ":i * 1.25, dateadd(mod(:i, 366) day to date '2024-01-01'));"));
   }
 };
 

@@ -1,6 +1,7 @@
 // The list window over the same 100 000 rows: opening (its own data module made, the
 // query read, the grid bound in grid mode, the first screen shown) and scrolling it from
 // top to bottom a page at a time.
+#include "support/benchfill.h"
 #include "support/fbtestdatabase.h"
 #include "zef/database/zefquery.h"
 #include "zef/ui/zefgrid.h"
@@ -67,10 +68,9 @@ struct ListFixture
   std::unique_ptr<TzefFirebirdController> Ctl;
   ListFixture() : Ctl(Db.Connect())
   {
-    Ctl->ExecSQL(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
-                                "insert into BENCH (ID, NEV, OSSZEG, DATUM) values (:i, 'Partner ' || :i, :i * 1.25, "
-                                "dateadd(mod(:i, 366) day to date '2024-01-01')); i = i + 1; end end")
-                   .arg(kRows));
+    orvena::bench::FillRows(*Ctl, kRows,
+                            QStringLiteral("insert into BENCH (ID, NEV, OSSZEG, DATUM) values (:i, 'Partner ' || :i, "
+                                           ":i * 1.25, dateadd(mod(:i, 366) day to date '2024-01-01'));"));
     gBenchController = Ctl.get();
     zefuiModules().RegisterDataModule(ZefuiDataModuleClassOf<Tdm_BENCHLIST>(), &dm_BENCHLIST);
     zefuiModules().RegisterModule<Tfrm_BENCHLIST>(QStringLiteral("a_BENCHLIST"), ZefuiNoRightCheck);
