@@ -118,6 +118,8 @@ void IncrementalSearchOnName(benchmark::State &state)
   w->show();
   QApplication::processEvents();
   zef::TzefBarSearchEdit *search = w->dbs_DBCLIENT;
+  // The name, whatever column the list opened on.
+  search->SearchProperties().SetSearchFieldName(QStringLiteral("NEV"));
   const QString typed = QStringLiteral("Partner 0777");
   for (auto _ : state) {
     search->ClearSearch();
