@@ -5,6 +5,9 @@
 
 #include "common/appconfig.h"
 #include "common/firmconfig.h"
+#include "common/globalconfig.h"
+#include "common/printerconfig.h"
+#include "reports/frm_reportmanager.h"
 #include "registers/afa.h"
 #include "registers/kerekit.h"
 #include "registers/partnervalidator.h"
@@ -197,6 +200,9 @@ Tdm_SZAMLA::Tdm_SZAMLA(zef::TzefDatabaseController *AController, QObject *AOwner
   const TSzamlaCreateParams p = SzamlaCreateParams;
   SzamlaCreateParams = TSzamlaCreateParams();
   SzamlaClass = p.SzamlaClass;
+  Print = [this](int ASzamlaID, const QString &AReport, TPPrinterParams APrinterParams) {
+    PrintSzamla(false, true, ASzamlaID, false, false, AReport, GetPrintName(), false, APrinterParams);
+  };
   Bejovo = p.Bejovo;
   SzamlazasTiltva = p.SzamlazasTiltva;
   PartnerID = p.PartnerID;
@@ -1688,4 +1694,126 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
   if (printError)
     std::rethrow_exception(printError);
   return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Printing
+
+std::function<void(const TSzamlaPrintJob &)> &Tdm_SZAMLA::ReportManager()
+{
+  static std::function<void(const TSzamlaPrintJob &)> f = [](const TSzamlaPrintJob &AJob) {
+    zef::report::Tfrm_REPORTMANAGER::ShowReportDirect(AJob.Reports, AJob.Pld, AJob.Variables, AJob.Values, AJob.Caption, AJob.Mode,
+                                         AJob.Printer, AJob.ShowDialog);
+  };
+  return f;
+}
+
+void Tdm_SZAMLA::GetPrinterData(QString &APrinter, int &APld, bool &AShowDialog) const
+{
+  const bool proforma = SzamlaClass == TSzamlaClass::scProforma;
+  const TPrinterConfig *cfg = nullptr;
+  if (const TUserInvoicePrinterConfig *user = TAppconfig::Instance().InvoicePrinterConfig.get())
+    if (proforma ? user->ProInvoicePrinterOverride : user->InvoicePrinterOverride)
+      cfg = proforma ? user->ProInvoicePrinter.get() : user->InvoicePrinter.get();
+  if (!cfg) {
+    const TGlobalInvoiceConfig *inv = TGlobalConfig::Instance().InvoiceConfig.get();
+    if (inv && inv->InvoicePrinterConfig)
+      cfg = proforma ? inv->InvoicePrinterConfig->ProInvoicePrinter.get() : inv->InvoicePrinterConfig->InvoicePrinter.get();
+  }
+  if (!cfg)
+    return;
+  APrinter = cfg->Printer;
+  APld = cfg->Copy;
+  AShowDialog = cfg->ShowPrintDialog;
+}
+
+QString Tdm_SZAMLA::GetPrintName() const
+{
+  const zef::TzefDataSet &h = *FSzamla;
+  const QString szam = strOf(h, "SZAMLASZAM");
+  return QStringLiteral("Szamla ") + (szam.isEmpty() ? strOf(h, "NEV") : szam);
+}
+
+QString Tdm_SZAMLA::GetSzamlaFormatum() const
+{
+  return Bejovo ? QStringLiteral("SZAMLABE") : strOf(*FSzamla, "FORMATUMNEV");
+}
+
+TSzamlaPrintJob Tdm_SZAMLA::PrintJob(bool AHiteles, bool ASzamla, int ASZAMLA_ID, bool APreview, bool AORiginal,
+                                     const QString &AReport, const QString &ACaption, bool AFloating,
+                                     TPPrinterParams PPrinterParams) const
+{
+  TSzamlaPrintJob job;
+  int pld = 0;
+  if (ASzamla) {
+    job.Reports << AReport;
+    if (PPrinterParams) {
+      job.Printer = PPrinterParams->Printer;
+      pld = PPrinterParams->Pld;
+    } else {
+      GetPrinterData(job.Printer, pld, job.ShowDialog);
+    }
+  } else {
+    job.Reports << AReport + QStringLiteral("_SZALL");
+  }
+  job.Pld.push_back(int16_t(pld));
+  using zef::report::TReportMode;
+  job.Mode = APreview ? (AFloating ? TReportMode::rmFloat : TReportMode::rmBrowse) : TReportMode::rmPrint;
+  job.Caption = ACaption;
+
+  // An unknown language gives an empty locale id.
+  const zef::TzefDataSet &h = *FSzamla;
+  auto lcid = [&](const char *AField) -> Variant {
+    const Variant nyelv = fld(h, AField).Value();
+    if (nyelv.IsNull())
+      return Variant(QString());
+    const Variant v = NamedValue(QStringLiteral("Szamla\\nyelv_lcid"), QStringLiteral("LCID"), {QStringLiteral("NYELV_ID")},
+                                 {nyelv}, FTrSzamla.get());
+    return v.IsNull() ? Variant(QString()) : v;
+  };
+  const TGlobalInvoiceConfig *inv = TGlobalConfig::Instance().InvoiceConfig.get();
+  const TGlobalInvoiceConfig defaults;
+  const TGlobalInvoiceConfig &g = inv ? *inv : defaults;
+  const TFinancialDocConfig *fin = TFirmConfig::Instance().FinancialDocConfig.get();
+  const TInvoiceMarginConfig margins;
+  const TInvoiceMarginConfig &m = fin && fin->InvoiceMargins ? *fin->InvoiceMargins : margins;
+  const QList<std::pair<const char *, Variant>> vars{
+      {"IN_SZAMLA_ID", Variant(int32_t(ASZAMLA_ID))},
+      {"IN_PLD", Variant(int32_t(pld))},
+      {"IN_ORIGINAL", Variant(AORiginal)},
+      {"IN_HITELES", Variant(AHiteles)},
+      {"IN_REPORTPATH", Variant(TAppconfig::Instance().ReportsDir)},
+      {"IN_LANGUAGE1", lcid("NYELV1_ID")},
+      {"IN_LANGUAGE2", lcid("NYELV2_ID")},
+      {"IN_SHOWSZOLGCIKKSZAM", Variant(g.ShowSzolgCikkszam)},
+      {"IN_SHOWTERMEKCIKKSZAM", Variant(g.ShowTermekCikkszam)},
+      {"IN_SHOWEAN", Variant(g.ShowEanCode)},
+      {"IN_SHOWLINENUMBER", Variant(g.ShowLineNumber)},
+      {"IN_PAGEMARGIN_BOTTOM", Variant(double(m.PageMarginBottom))},
+      {"IN_PAGEMARGIN_TOP", Variant(double(m.PageMarginTop))},
+      {"IN_TETELMARGIN_BOTTOM", Variant(double(m.ItemsMarginBottom))}};
+  for (const auto &[name, value] : vars) {
+    job.Variables << QString::fromLatin1(name);
+    job.Values << value;
+  }
+  return job;
+}
+
+void Tdm_SZAMLA::PrintSzamla(bool AHiteles, bool ASzamla, int ASZAMLA_ID, bool APreview, bool AORiginal,
+                             const QString &AReport, const QString &ACaption, bool AFloating,
+                             TPPrinterParams PPrinterParams)
+{
+  ReportManager()(PrintJob(AHiteles, ASzamla, ASZAMLA_ID, APreview, AORiginal, AReport, ACaption, AFloating, PPrinterParams));
+}
+
+void Tdm_SZAMLA::PrintPreview(bool AHiteles, bool AFloating)
+{
+  PrintSzamla(AHiteles, true, fld(*FSzamla, "SZAMLA_ID").AsInteger(), true, false, GetSzamlaFormatum(), GetPrintName(),
+              AFloating, nullptr);
+}
+
+void Tdm_SZAMLA::PrintDirect(TPPrinterParams PPrinterParams)
+{
+  PrintSzamla(false, true, fld(*FSzamla, "SZAMLA_ID").AsInteger(), false, false, GetSzamlaFormatum(), GetPrintName(),
+              false, PPrinterParams);
 }

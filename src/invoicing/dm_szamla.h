@@ -5,6 +5,7 @@
 // type and discount changes) runs as database procedures; line amounts are computed here
 // with the one rounding routine, and the database keeps the header totals as their sums.
 #include "szamladialogs.h"
+#include "szamlaprintjob.h"
 #include "szamlatypes.h"
 
 #include "registers/bizonylatszovegek.h"
@@ -109,8 +110,9 @@ public:
   std::function<void(zef::TzefTransaction *)> SendOuterEvent;
   // Events after a commit ("KESZLETEK" after a closing); none: not sent.
   std::function<void(const QString &)> SendEvent;
-  // Printing and the petty-cash voucher of a closed invoice; while unset closing prints
-  // nothing and makes no voucher.
+  // Printing and the petty-cash voucher of a closed invoice. Print starts as the direct print
+  // of the invoice (PrintSzamla); unset, closing prints nothing. While MakePenztarbizonylat
+  // is unset closing makes no voucher.
   std::function<void(int ASzamlaID, const QString &AReport, TPPrinterParams)> Print;
   std::function<bool(int ASzamlaID, QString &OMessage, TPPrinterParams)> MakePenztarbizonylat;
   // The partner data check of closing; unset, the partner validator over the invoice's
@@ -168,6 +170,25 @@ public:
   TSzamlaCloseResult SzamlaLezar(QString &OInvoiceInfo, QString &OMessage, TPPrinterParams PPrinterParams);
   QString GetCloseQuestion();
   QString GetSzamlaAzonosito() const;
+
+  // Printing. Every print goes to ReportManager (the report manager's direct print; a test
+  // puts in its own). The closing's Print hook is the direct print of the closed invoice.
+  static std::function<void(const TSzamlaPrintJob &)> &ReportManager();
+  // The general print: the invoice report (ASzamla) or its delivery-note variant.
+  void PrintSzamla(bool AHiteles, bool ASzamla, int ASZAMLA_ID, bool APreview, bool AORiginal, const QString &AReport,
+                   const QString &ACaption, bool AFloating, TPPrinterParams PPrinterParams);
+  // Preview of the current invoice.
+  void PrintPreview(bool AHiteles, bool AFloating);
+  // Direct print of the current invoice.
+  void PrintDirect(TPPrinterParams PPrinterParams);
+  TSzamlaPrintJob PrintJob(bool AHiteles, bool ASzamla, int ASZAMLA_ID, bool APreview, bool AORiginal,
+                           const QString &AReport, const QString &ACaption, bool AFloating,
+                           TPPrinterParams PPrinterParams) const;
+  // The invoice printer of this kind (the pro-forma printer for a pro-forma instance), from
+  // the user's settings when the user overrides it, else from the installation's.
+  void GetPrinterData(QString &APrinter, int &APld, bool &AShowDialog) const;
+  QString GetPrintName() const;
+  QString GetSzamlaFormatum() const;
   // How many times step 2a may start the closing again before it gives up.
   static constexpr int MaxBizonylattombUjrakezdes = 3;
   static constexpr int MaxLezarasKiserlet = 3;

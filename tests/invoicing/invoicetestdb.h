@@ -26,10 +26,20 @@ protected:
   int BlockID = 0;
   QStringList Questions, Messages;
   QList<bool> Answers; // the next answers (No when none is left)
+  QList<TSzamlaPrintJob> PrintJobs; // what went to the report manager
+
+  void TearDown() override
+  {
+    Tdm_SZAMLA::ReportManager() = FReportManager;
+    RegistersDbTest::TearDown();
+  }
 
   void SetUp() override
   {
     RegistersDbTest::SetUp();
+    // Nothing reaches a printer: every print is recorded.
+    FReportManager = Tdm_SZAMLA::ReportManager();
+    Tdm_SZAMLA::ReportManager() = [this](const TSzamlaPrintJob &AJob) { PrintJobs << AJob; };
     TelephelyID = Value("select TELEPHELY_ID from TELEPHELYEK").AsInteger();
     Exec("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)");
     Exec("update or insert into FORMATUMOK (FORMATUM_ID, MEGNEVEZES, FORM) values (1, 'Normál', 'SZAMLA') "
@@ -136,6 +146,9 @@ protected:
     const zef::Variant v = RegistersDbTest::Value(ASQL.toUtf8().constData());
     return v.IsNull() ? 0 : v.AsInteger();
   }
+
+private:
+  std::function<void(const TSzamlaPrintJob &)> FReportManager;
 };
 
 } // namespace invoicingtest
