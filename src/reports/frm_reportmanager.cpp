@@ -1,5 +1,6 @@
 #include "frm_reportmanager.h"
 
+#include "ermexception.h"
 #include "reportcatalogue.h"
 #include "zefpublicreports.h"
 #include "zefreport.h"
@@ -323,8 +324,10 @@ void Tfrm_REPORTMANAGER::ShowReportDirect(TzefReportManager &AReportManager, con
   std::unique_ptr<TzefReport> report = std::move(composite.Report);
   if (!report)
     report = std::make_unique<TzefReport>();
+  // A report that could not be prepared is never passed off as printed: the caller (an
+  // invoice's closing, say) hears of it with the engine's own lines.
   if (!AReportManager.PrepareReport(*report, false, AReportMode == TReportMode::rmToSaveExcel))
-    return;  // the engine's errors are in the manager's Errors
+    ZEF_RAISE(ERMException, QStringLiteral("A jelentés nem készíthető el!\n%1").arg(AReportManager.Errors.join(u'\n')));
   if (AReportMode == TReportMode::rmComposite) {
     composite.Report = std::move(report);
     return;

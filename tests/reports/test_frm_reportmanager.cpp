@@ -4,6 +4,7 @@
 #include "reportfixtures.h"
 
 #include "reports/defaultreportfunctions.h"
+#include "reports/ermexception.h"
 #include "reports/frm_reportmanager.h"
 #include "reports/reportparameters.h"
 #include "reports/reportsmodules.h"
@@ -28,6 +29,8 @@ const char *const Catalogue = R"(<Reports>
     <Parameter Name="IN_ID"><Datatype>Integer</Datatype><DefaultValue>0</DefaultValue></Parameter>
     <Parameter Name="IN_NEV"><DefaultValue>-</DefaultValue></Parameter></Parameters></Report>
   <Report Name="B" Title="Második" File="b.xml"><Parameters>
+    <Parameter Name="IN_ID"><Datatype>Integer</Datatype></Parameter></Parameters></Report>
+  <Report Name="HIBAS" Title="Hibás" File="hibas.xml"><Parameters>
     <Parameter Name="IN_ID"><Datatype>Integer</Datatype></Parameter></Parameters></Report>
   <Report Name="LATHATO" Title="Látható" File="a.xml"><Parameters>
     <Parameter Name="IN_ID" Visible="True"><Displaylabel>Azonosító</Displaylabel></Parameter></Parameters></Report>
@@ -54,6 +57,9 @@ struct Direct : ::testing::Test
     Config = Folder.Write("direct.cfg", Catalogue);
     Folder.Write("a.xml", Template("A"));
     Folder.Write("b.xml", Template("B"));
+    // Loads, but its memo names a value nobody gives: the engine fails while preparing.
+    Folder.Write("hibas.xml", R"(<report name="H"><page name="P"><band type="MasterData" name="B" height="5">
+      <memo name="M" left="0" top="0" width="80" height="5">[NINCS_ILYEN]</memo></band></page></report>)");
     TDefaultReportFunctions &f = DefaultReportFunctions();
     f.OpenReportClient = [this](const QString &, std::unique_ptr<TzefReport> AReport) { Shown.push_back(std::move(AReport)); };
     f.AskOpenExported = [] { return false; };
@@ -112,6 +118,18 @@ TEST_F(Direct, AVariableWithoutARowStopsTheValuesButNotThePrint)
   ASSERT_EQ(Shown.size(), 1u);
   EXPECT_EQ(Pages(*Shown[0]), QStringList{"A 7 -"});
   EXPECT_TRUE(Tfrm_REPORTMANAGER::DirectReportExcelEnabled.IsNull());
+}
+
+TEST_F(Direct, AReportTheEngineCannotPrepareIsReportedNotPassedOffAsPrinted)
+{
+  try {
+    Run({"HIBAS"}, {1}, {"IN_ID"}, {Variant(1)}, "Hibás", TReportMode::rmPrint, "Iroda");
+    FAIL() << "no error";
+  } catch (const ERMException &e) {
+    EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8("A jelentés nem készíthető el!"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("NINCS_ILYEN"))) << e.Message().toStdString();
+  }
+  EXPECT_TRUE(Shown.empty());
 }
 
 TEST_F(Direct, PrinterCheck)
