@@ -20,6 +20,10 @@
 #include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtTest/QTest>
+
+#include <QDir>
+#include <sys/stat.h>
 
 using namespace zef;
 using orvena::test::DmMainFixture;
@@ -39,6 +43,23 @@ void Answer(QStringList &ATexts, const char *AButton, std::function<void()> AThe
     ASSERT_NE(b, nullptr) << AButton;
     b->click();
   });
+}
+
+// Whether this process still has the file open, as the embedded engine keeps a database
+// it serves open until its last attachment is released.
+bool FileOpenHere(const QString &APath)
+{
+  struct stat target {};
+  if (::stat(QFile::encodeName(APath).constData(), &target) != 0)
+    return false;
+  const QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+    struct stat s {};
+    if (::stat(QFile::encodeName(fds.filePath(fd)).constData(), &s) == 0 && s.st_dev == target.st_dev &&
+        s.st_ino == target.st_ino)
+      return true;
+  }
+  return false;
 }
 
 class DmMain_Connection : public DmMainFixture
@@ -330,6 +351,10 @@ TEST_F(DmMain_Connection, FailedReconnectAsksAgain)
 {
   Open();
   KillModuleAttachment();
+  // The engine ends a killed attachment on a thread of its own and, until then, keeps the
+  // database open: an attachment by name would reach it without the file. Only once the
+  // file is closed does its going away make the reconnection fail.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !FileOpenHere(db.Path()); }, 5000)) << "the engine keeps the file open";
   // The file goes away, so the reconnection fails once.
   const QString moved = db.Path() + QStringLiteral(".away");
   QStringList texts;
