@@ -131,10 +131,8 @@ void Tdm_PARTNERTERMEK::Build()
   q.BeforeOpen = [this](zef::TzefDataSet &) { ApplyPresets(); };
   q.AfterOpen = [](zef::TzefDataSet &ADS) {
     for (const char *n : {"P_TERMEK_ID", "CEG_ID", "TCIKKSZAM", "TCIKKSZAM_COMP", "TMEGNEVEZES", "NEV"})
-      if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(n))) {
-        f->Required = false;
-        f->ReadOnly = std::string_view(n) != "P_TERMEK_ID" && std::string_view(n) != "CEG_ID";
-      }
+      if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(n)))
+        f->Required = false; // the joined columns are written by the pickers, not typed
     const std::pair<const char *, const char *> labels[] = {
         {"PARTNER_ID", "Partner"},         {"TERMEK_ID", "Termék"},          {"MEGNEVEZES", "Új megnevezés"},
         {"CIKKSZAM", "Új cikkszám"},       {"EDIKOD", "EDI kód"},            {"TCIKKSZAM", "Törzs cikkszám"},
