@@ -37,14 +37,23 @@ Tfrm_PARTNERTERMEK::Tfrm_PARTNERTERMEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMP
                        {"CIKKSZAM", QStringLiteral("Partner t. cikkszám")},
                        {"MEGNEVEZES", QStringLiteral("Partner t. megnevezés")}};
   seg_MAIN = SetupRegisterList(*this, spec);
-  Tdm_PARTNERTERMEK *dm = DataModule();
-  if (!dm)
-    return;
+}
+
+Tdm_PARTNERTERMEK *Tfrm_PARTNERTERMEK::DataModule() const
+{
+  return seg_MAIN && seg_MAIN->DataSource() ? qobject_cast<Tdm_PARTNERTERMEK *>(seg_MAIN->DataSource()->parent()) : nullptr;
+}
+
+void Tfrm_PARTNERTERMEK::Loaded()
+{
+  Tfrm_EBASEDBCLIENTSIMPLE::Loaded();
+  // The data module (and its presets) is there only once the window is loaded.
+  const Tdm_PARTNERTERMEK *dm = DataModule();
   auto hide = [this](const char *AField) {
     if (const int col = gr_DBCLIENT->ColumnByName(QString::fromLatin1(AField)); col >= 0)
       gr_DBCLIENT->Column(col).Visible = false;
   };
-  switch (dm->GetMode()) {
+  switch (dm ? dm->GetMode() : Tdm_PARTNERTERMEK::TMode::ptmAll) {
   case Tdm_PARTNERTERMEK::TMode::ptmOnePartner:
     setWindowTitle(windowTitle() + QStringLiteral(" (") + dm->Copies().PARTNER_NEV + QStringLiteral(")"));
     hide("NEV");
@@ -58,16 +67,6 @@ Tfrm_PARTNERTERMEK::Tfrm_PARTNERTERMEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMP
     break;
   }
   gr_DBCLIENT->ColumnsChanged();
-}
-
-Tdm_PARTNERTERMEK *Tfrm_PARTNERTERMEK::DataModule() const
-{
-  return seg_MAIN && seg_MAIN->DataSource() ? qobject_cast<Tdm_PARTNERTERMEK *>(seg_MAIN->DataSource()->parent()) : nullptr;
-}
-
-void Tfrm_PARTNERTERMEK::Loaded()
-{
-  Tfrm_EBASEDBCLIENTSIMPLE::Loaded();
   seg_MAIN->UpdateSearchFieldsFromGrid(true);
   seg_MAIN->ValidateActions();
 }

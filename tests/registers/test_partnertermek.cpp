@@ -4,9 +4,19 @@
 #include "productstestdb.h"
 
 #include "registers/dm_partnertermek.h"
+#include "registers/frm_partnertermek.h"
+#include "registers/frm_partnertermekmod.h"
+#include "registers/registersmodules.h"
 
 #include "zef/common/zefexception.h"
+#include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffield.h"
+#include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefui_frm_base_create.h"
+
+#include <QApplication>
+#include <QToolButton>
 
 using zef::Variant;
 using TMode = Tdm_PARTNERTERMEK::TMode;
@@ -202,6 +212,46 @@ TEST_F(PartnerTermekTest, ASecondLinkOfAPairIsRefusedWithTheModesText)
                    {Variant(P1), Variant(T1)})
                 .AsInteger(),
             1);
+}
+
+// The partner list's window: its partner in the caption, no partner column, a dialog that
+// keeps the partner and asks for the product.
+TEST_F(PartnerTermekTest, ThePartnersWindowShowsAndKeepsItsPartner)
+{
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  TRegistersModules::RegisterModules();
+  PresetPartner(P1, "Alfa Kft.");
+  std::unique_ptr<Tfrm_PARTNERTERMEK_P> w = zef::ZefuiCreateForm<Tfrm_PARTNERTERMEK_P>();
+  w->show();
+  QApplication::processEvents();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Partner és termék összerendelések (Alfa Kft.)"));
+  Tdm_PARTNERTERMEK *dm = w->DataModule();
+  ASSERT_NE(dm, nullptr);
+  EXPECT_EQ(dm->uds_PARTNERTERMEK()->RecordCount(), 2);
+  EXPECT_FALSE(w->gr_DBCLIENT->Column(w->gr_DBCLIENT->ColumnByName(QStringLiteral("NEV"))).Visible);
+  EXPECT_TRUE(w->gr_DBCLIENT->Column(w->gr_DBCLIENT->ColumnByName(QStringLiteral("TMEGNEVEZES"))).Visible);
+
+  dm->uds_PARTNERTERMEK()->Append();
+  zef::ZefuiNextDataModule = dm;
+  auto d = Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PARTNERTERMEKMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  zef::ZefuiNextDataModule = nullptr;
+  d->show();
+  QApplication::processEvents();
+  EXPECT_EQ(d->ed_NEV->text(), QStringLiteral("Alfa Kft."));
+  EXPECT_FALSE(d->btn_PARTNER->isVisible());
+  EXPECT_EQ(d->ed_NEV->focusPolicy(), Qt::NoFocus);
+  EXPECT_TRUE(d->btn_TERMEK->isVisible());
+  EXPECT_EQ(d->btn_TERMEK->toolTip(), QString::fromUtf8("Termék választás a törzsből"));
+  dm->uds_PARTNERTERMEK()->Cancel();
+
+  // A window opened later from the menu lists every link with the partner column.
+  std::unique_ptr<Tfrm_PARTNERTERMEK> all = zef::ZefuiCreateForm<Tfrm_PARTNERTERMEK>();
+  all->show();
+  QApplication::processEvents();
+  EXPECT_EQ(all->windowTitle(), QStringLiteral("Partner és termék összerendelések"));
+  EXPECT_EQ(all->DataModule()->uds_PARTNERTERMEK()->RecordCount(), 3);
+  EXPECT_TRUE(all->gr_DBCLIENT->Column(all->gr_DBCLIENT->ColumnByName(QStringLiteral("NEV"))).Visible);
 }
 
 } // namespace
