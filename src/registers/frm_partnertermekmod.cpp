@@ -89,34 +89,26 @@ Tfrm_PARTNERTERMEKMOD::Tfrm_PARTNERTERMEKMOD(QWidget *AOwner) : Tfrm_EBASEDBPANE
 
 void Tfrm_PARTNERTERMEKMOD::PickPartner()
 {
-  auto *dm = qobject_cast<Tdm_PARTNERTERMEK *>(DBProperties()->DataModule());
-  if (!dm)
-    return;
-  zef::TzefFiredacQuery &q = *dm->uds_PARTNERTERMEK();
-  Variant key;
-  bool modified = false;
-  if (!TCommon_Selector::SelectForm(TKnowSelectorForm::ksfPartnerek, false, key, modified,
-                                    q.FieldByName(QStringLiteral("PARTNER_ID")).Value()) ||
-      key.IsNull())
-    return;
-  if (!q.IsEditing())
-    q.Edit();
-  dm->SetPartner(key.AsInteger());
+  if (auto *dm = qobject_cast<Tdm_PARTNERTERMEK *>(DBProperties()->DataModule()))
+    Pick(TKnowSelectorForm::ksfPartnerek, "PARTNER_ID", [dm](int AKey) { dm->SetPartner(AKey); });
 }
 
 void Tfrm_PARTNERTERMEKMOD::PickTermek()
 {
+  if (auto *dm = qobject_cast<Tdm_PARTNERTERMEK *>(DBProperties()->DataModule()))
+    Pick(TKnowSelectorForm::ksfTermekek, "TERMEK_ID", [dm](int AKey) { dm->SetProduct(AKey); });
+}
+
+void Tfrm_PARTNERTERMEKMOD::Pick(TKnowSelectorForm AForm, const char *AKeyField, const std::function<void(int)> &AWrite)
+{
   auto *dm = qobject_cast<Tdm_PARTNERTERMEK *>(DBProperties()->DataModule());
-  if (!dm)
-    return;
   zef::TzefFiredacQuery &q = *dm->uds_PARTNERTERMEK();
   Variant key;
   bool modified = false;
-  if (!TCommon_Selector::SelectForm(TKnowSelectorForm::ksfTermekek, false, key, modified,
-                                    q.FieldByName(QStringLiteral("TERMEK_ID")).Value()) ||
+  if (!TCommon_Selector::SelectForm(AForm, false, key, modified, q.FieldByName(QString::fromLatin1(AKeyField)).Value()) ||
       key.IsNull())
     return;
   if (!q.IsEditing())
     q.Edit();
-  dm->SetProduct(key.AsInteger());
+  AWrite(key.AsInteger());
 }

@@ -2,6 +2,9 @@
 // "Partner és termék összerendelés megadása": the partner and the product of a link, both
 // picked from their registers, and the partner's article number, EDI code and name of it.
 #include "common/frm_basedbpaneldialog.h"
+#include "common/common_selector.h"
+
+#include <functional>
 
 class QToolButton;
 
@@ -21,4 +24,6 @@ public:
 private:
   void PickPartner();
   void PickTermek();
+  // Picks a key of AForm (the row's AKeyField preselected) and has AWrite put it in the row.
+  void Pick(TKnowSelectorForm AForm, const char *AKeyField, const std::function<void(int)> &AWrite);
 };

@@ -66,6 +66,14 @@ protected:
     Tdm_PARTNERTERMEK::Presets.TERMEK_MEGNEVEZES = QString::fromUtf8(AName);
     Tdm_PARTNERTERMEK::Presets.TERMEK_CIKKSZAM = QString::fromLatin1(ACikkszam);
   }
+  // The first partner and the first product, as their lists would preset them.
+  void Preset(bool APartner, bool ATermek)
+  {
+    if (APartner)
+      PresetPartner(P1, "Alfa Kft.");
+    if (ATermek)
+      PresetTermek(T1, "Csavar", "100");
+  }
   static QStringList Names(zef::TzefDataSet &ADS)
   {
     QStringList names;
@@ -93,10 +101,7 @@ TEST_F(PartnerTermekTest, PresetsNarrowTheListOnceAndGiveTheMode)
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.What);
-    if (c.Partner)
-      PresetPartner(P1, "Alfa Kft.");
-    if (c.Termek)
-      PresetTermek(T1, "Csavar", "100");
+    Preset(c.Partner, c.Termek);
     Tdm_PARTNERTERMEK dm(Controller.get(), nullptr);
     EXPECT_EQ(Tdm_PARTNERTERMEK::Presets.PARTNER_ID, 0);
     EXPECT_EQ(Tdm_PARTNERTERMEK::Presets.TERMEK_ID, 0);
@@ -172,10 +177,7 @@ TEST_F(PartnerTermekTest, ASecondLinkOfAPairIsRefusedWithTheModesText)
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.What);
-    if (c.Partner)
-      PresetPartner(P1, "Alfa Kft.");
-    if (c.Termek)
-      PresetTermek(T1, "Csavar", "100");
+    Preset(c.Partner, c.Termek);
     Tdm_PARTNERTERMEK dm(Controller.get(), nullptr);
     zef::TzefFiredacQuery &q = *dm.uds_PARTNERTERMEK();
     q.Open();
