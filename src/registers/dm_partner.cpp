@@ -195,6 +195,7 @@ void Tdm_PARTNER::Build()
           ZEF_RAISE(EORVENAException,
                     QStringLiteral("A partner típusok közül az egyiket kötelezően ki kell választani!"));
       };
+    SyncDetails();
     for (zef::TzefFiredacQuery *d : {FKzpCim.get(), FBankImpAzon.get()})
       if (!d->Active())
         d->Open();
@@ -386,6 +387,13 @@ void Tdm_PARTNER::Build()
   };
   FBankImpAzon->SetMasterSource(FPartner.Query.get(), QStringLiteral("PARTNER_ID"));
   ds_BANKIMPAZON = new zef::TzefDataSource(FBankImpAzon.get(), this);
+  // Re-reading both detail sets on every row made fetching the whole list many times
+  // slower than the list itself; they are held while the partner scrolls.
+  FDetailTimer = new QTimer(this);
+  FDetailTimer->setSingleShot(true);
+  FDetailTimer->setInterval(0);
+  connect(FDetailTimer, &QTimer::timeout, this, [this] { SyncDetails(); });
+  p.BeforeScroll = [this](zef::TzefDataSet &) { HoldDetails(); };
 
   for (const auto &[source, name] : {std::pair{ds_PARTNER, "ds_PARTNER"}, {ds_KZPCIM, "ds_KZPCIM"}, {ds_PCIM, "ds_PCIM"},
                                      {ds_KAPCSOLATTARTO, "ds_KAPCSOLATTARTO"}, {ds_ALLCONTACTS, "ds_ALLCONTACTS"},
@@ -405,8 +413,29 @@ bool Tdm_PARTNER::TOROLT() const { return !FPartner.Query->Conditions().GetActiv
 
 void Tdm_PARTNER::SetTOROLT(bool AValue) { FPartner.Query->Conditions().SetActive(QStringLiteral("ACTIVE"), !AValue); }
 
+void Tdm_PARTNER::HoldDetails()
+{
+  if (!FDetailsHeld) {
+    FKzpCim->DisableMasterSource();
+    FBankImpAzon->DisableMasterSource();
+    FDetailsHeld = true;
+  }
+  FDetailTimer->start();
+}
+
+void Tdm_PARTNER::SyncDetails() const
+{
+  if (!FDetailsHeld)
+    return;
+  FDetailsHeld = false;
+  FDetailTimer->stop();
+  FKzpCim->EnableMasterSource();
+  FBankImpAzon->EnableMasterSource();
+}
+
 void Tdm_PARTNER::InsertCentralAddress()
 {
+  SyncDetails();
   zef::TzefFiredacQuery &c = *FKzpCim;
   if (FPartner.Query->State() != zef::TDataSetState::dsInsert || c.IsEditing())
     return;

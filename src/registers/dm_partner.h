@@ -7,6 +7,7 @@
 #include "zef/common/variant.h"
 
 #include <QObject>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -34,13 +35,17 @@ public:
 
   zef::TzefFiredacQuery *uds_Partner() const { return FPartner.Query.get(); }
   zef::TzefTransaction *tr_PARTNER() const { return FPartner.Transaction.get(); }
-  zef::TzefFiredacQuery *uds_KZPCIM() const { return FKzpCim.get(); }
+  // The central address and the bank-import identifiers follow the partner lazily: a
+  // scroll holds them, and they catch up when the event loop is idle or when read here.
+  zef::TzefFiredacQuery *uds_KZPCIM() const { SyncDetails(); return FKzpCim.get(); }
   zef::TzefFiredacQuery *uds_PCIM() const { return FPCim.get(); }
   zef::TzefFiredacQuery *uds_KAPCSOLATTARTO() const { return FKapcsolattarto.get(); }
   zef::TzefFiredacQuery *uds_ALLCONTACTS() const { return FAllContacts.get(); }
   zef::TzefFiredacQuery *uds_BANKSZAMLA() const { return FBankszamla.get(); }
   zef::TzefFiredacQuery *uds_KEDVEZMENYEK() const { return FKedvezmenyek.get(); }
-  zef::TzefFiredacQuery *uds_BankImpAzon() const { return FBankImpAzon.get(); }
+  zef::TzefFiredacQuery *uds_BankImpAzon() const { SyncDetails(); return FBankImpAzon.get(); }
+  // Brings the lazily following detail sets to the current partner now.
+  void SyncDetails() const;
   zef::TzefSQLCommonParams *cp_PARTNER() const { return FParams.get(); }
 
   zef::TzefDataSource *ds_PARTNER = nullptr, *ds_KZPCIM = nullptr, *ds_PCIM = nullptr,
@@ -88,6 +93,9 @@ private:
   int FPartnerTipus = 0;
   bool FOnlyAdoszammentes = false;
   QString FKedvezmenyIns, FKedvezmenyDel;
+  void HoldDetails();
+  mutable bool FDetailsHeld = false;
+  QTimer *FDetailTimer = nullptr;
 };
 
 extern QObject *dm_PARTNER;

@@ -1,5 +1,7 @@
 #include "frm_partnerek.h"
 
+#include "frm_partnertermek.h"
+
 #include "dm_partner.h"
 #include "registerwindowsetup.h"
 
@@ -92,6 +94,8 @@ Tfrm_PARTNEREK::Tfrm_PARTNEREK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwne
                                       [this] { SearchContact(); });
   a_ETIKETT = AddRegisterAction(*this, seg_MAIN, "a_ETIKETT", QStringLiteral("Etikett"), [this] { Etikett(); });
   a_EGYESITES = AddRegisterAction(*this, seg_MAIN, "a_EGYESITES", QStringLiteral("Partnerek egyesítése"), [this] { Egyesites(); });
+  a_TERMEKMEGFELELTETES = AddRegisterAction(*this, seg_MAIN, "a_TERMEKMEGFELELTETES", QStringLiteral("Termékek megfeleltetés"),
+                                            [this] { TermekMegfeleltetes(); });
   // The registry lookup is on the grid's context menu.
   a_CEGTAR = new QAction(QStringLiteral("Cég információ (Nemzeti cégtár) / Internet elérés szükséges"), this);
   a_CEGTAR->setObjectName(QStringLiteral("a_CEGTAR"));
@@ -157,6 +161,18 @@ void Tfrm_PARTNEREK::UpdateDeleteCaption()
   const bool deleted = ds && ds->Active() && !ds->IsEmpty() && ds->FieldByName(QStringLiteral("TOROLT")).Value().AsInteger() == 1;
   a_DB_DELETE->setText(deleted ? QStringLiteral("Visszaállít") : QStringLiteral("Töröl"));
   a_EGYESITES->setEnabled(ds && ds->Active() && !ds->IsEmpty() && !deleted);
+  a_TERMEKMEGFELELTETES->setEnabled(ds && ds->Active() && !ds->IsEmpty());
+}
+
+void Tfrm_PARTNEREK::TermekMegfeleltetes()
+{
+  zef::TzefDataSet *ds = seg_MAIN->DataSet();
+  if (!ds || !ds->Active() || ds->IsEmpty())
+    return;
+  Tdm_PARTNERTERMEK::TPresets p;
+  p.PARTNER_ID = ds->FieldByName(QStringLiteral("PARTNER_ID")).Value().AsInteger();
+  p.PARTNER_NEV = ds->FieldByName(QStringLiteral("NEV")).Value().AsString();
+  Tfrm_PARTNERTERMEK::OpenFor(QStringLiteral("Tfrm_PARTNERTERMEK_P"), p);
 }
 
 void Tfrm_PARTNEREK::GroupDelete()

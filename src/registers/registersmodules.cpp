@@ -118,6 +118,11 @@
 #include "frm_raktarmod.h"
 #include "frm_termekek.h"
 #include "frm_termekmod.h"
+// Partner-product links.
+#include "dm_partnertermek.h"
+#include "frm_partnertermek.h"
+#include "frm_partnertermekmod.h"
+#include "shell/mainactions.h"
 
 #include "shell/dm_datacommon.h"
 #include "shell/dm_main.h"
@@ -201,6 +206,25 @@ void TRegistersModules::RegisterModules()
     reg("", zef::ZefuiNoRightCheck);
   RegisterDocSetupModules();
   RegisterProductModules();
+  // Partner-product links; the product list opens them for its product by command.
+  registerDataModule<Tdm_PARTNERTERMEK>(&dm_PARTNERTERMEK);
+  registerWindow<Tfrm_PARTNERTERMEK>("a_ADM_PARTNERTERMEK", Tdm_PARTNERTERMEK::RightCode);
+  for (auto reg : {&registerWindow<Tfrm_PARTNERTERMEKMOD>, &registerWindow<Tfrm_PARTNERTERMEK_P>,
+                   &registerWindow<Tfrm_PARTNERTERMEK_T>})
+    reg("", zef::ZefuiNoRightCheck);
+  // (product key, name, article number)
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_PARTNERTERMEK_T.Open"), [](QList<zef::Variant> &AArgs) {
+    const auto arg = [&](int i) { return i < AArgs.size() ? AArgs[i] : zef::Variant::Null(); };
+    if (arg(0).IsNull())
+      return zef::Variant(false);
+    Tdm_PARTNERTERMEK::TPresets p;
+    p.TERMEK_ID = arg(0).AsInteger();
+    p.TERMEK_MEGNEVEZES = arg(1).AsString();
+    p.TERMEK_CIKKSZAM = arg(2).AsString();
+    p.TERMEK_CIKKSZAM_COMP = arg(3);
+    Tfrm_PARTNERTERMEK::OpenFor(QStringLiteral("Tfrm_PARTNERTERMEK_T"), p);
+    return zef::Variant(true);
+  });
 }
 
 // Products and the small registers they refer to.

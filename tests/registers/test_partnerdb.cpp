@@ -8,6 +8,8 @@
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffield.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <map>
 
 using zef::Variant;
@@ -498,6 +500,41 @@ TEST_F(PartnerDbTest, NewPartnerWithItsCentralAddressBeforeItIsPosted)
   p.Refresh();
   EXPECT_TRUE(p.Locate(QStringLiteral("NEV"), Variant(QStringLiteral("Delta Kft."))));
   EXPECT_EQ(p.FieldByName(QStringLiteral("HELYSEG")).Value().AsString(), QString::fromUtf8("Győr"));
+}
+
+// The central address follows the partner lazily: never stale when asked for, and caught
+// up by itself once the event loop is idle.
+TEST_F(PartnerDbTest, TheCentralAddressCatchesUpWithTheCurrentPartner)
+{
+  std::map<int, QString> places;
+  for (const char *place : {"Pécs", "Eger", "Vác"}) {
+    const int id = AddPartner(place);
+    Run(QStringLiteral("update PCIMEK set HELYSEG = :P1 where PARTNER_ID = :P0"), {Variant(id), Variant(QString::fromUtf8(place))});
+    places[id] = QString::fromUtf8(place);
+  }
+  Tdm_PARTNER dm(Controller.get(), nullptr);
+  zef::TzefFiredacQuery &p = *dm.uds_Partner();
+  p.Open();
+  zef::TzefDataSet *held = dm.ds_KZPCIM->DataSet();
+  const auto shown = [&] {
+    return held->IsEmpty() ? QString() : held->FieldByName(QStringLiteral("HELYSEG")).Value().AsString();
+  };
+  for (const auto &[id, place] : places) {
+    SCOPED_TRACE(place.toStdString());
+    ASSERT_TRUE(p.Locate(QStringLiteral("PARTNER_ID"), Variant(id)));
+    QDeadlineTimer deadline(5000);
+    while (shown() != place && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(shown(), place);
+  }
+  // Walking the whole list, then reading the address at once.
+  for (p.First(); !p.Eof(); p.Next()) {
+  }
+  p.Last();
+  const int last = p.FieldByName(QStringLiteral("PARTNER_ID")).Value().AsInteger();
+  zef::TzefFiredacQuery &cim = *dm.uds_KZPCIM();
+  ASSERT_FALSE(cim.IsEmpty());
+  EXPECT_EQ(cim.FieldByName(QStringLiteral("PARTNER_ID")).Value().AsInteger(), last);
 }
 
 TEST_F(PartnerDbTest, PostalCodeAndPlaceFillEachOther)
