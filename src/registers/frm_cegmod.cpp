@@ -56,24 +56,6 @@ bool TOnlineServiceParams::Complete() const
 
 namespace {
 
-QFormLayout *form(QWidget *AParent)
-{
-  auto *f = new QFormLayout(AParent);
-  f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  f->setLabelAlignment(Qt::AlignLeft);
-  return f;
-}
-
-// A scrolled page, so that every field stays reachable on a small screen.
-QWidget *scrolled(QWidget *AContent)
-{
-  auto *s = new QScrollArea;
-  s->setWidgetResizable(true);
-  s->setFrameShape(QFrame::NoFrame);
-  s->setWidget(AContent);
-  return s;
-}
-
 const QStringList kPersonal = {QStringLiteral("PS_TITULUS"), QStringLiteral("PS_VEZETEKNEV"),
                                QStringLiteral("PS_KERESZTNEV1"), QStringLiteral("PS_KERESZTNEV2"),
                                QStringLiteral("ADOAZONOSITO")};
@@ -271,13 +253,13 @@ void Tfrm_CEGMOD::BuildGeneral(QWidget *APage)
   auto *content = new QWidget;
   auto *outer = new QVBoxLayout(APage);
   outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scrolled(content));
+  outer->addWidget(RegisterScrolledPage(content));
   auto *cols = new QHBoxLayout(content);
   auto *left = new QWidget;
   auto *right = new QWidget;
   cols->addWidget(left, 1);
   cols->addWidget(right, 1);
-  QFormLayout *f = form(left);
+  QFormLayout *f = RegisterPageForm(left);
   TzefDataSource *c = FDM ? FDM->ds_CEGEK : nullptr;
   TzefDataSource *k = FDM ? FDM->ds_KOZPONT : nullptr;
   TzefDBEdit *name = AddEdit(f, QStringLiteral("Cég megnevezése:"), c, "CEGNEV", 70);
@@ -331,10 +313,10 @@ void Tfrm_CEGMOD::BuildGeneral(QWidget *APage)
   TzefDBEdit *csop = AddEdit(f, QStringLiteral("Csoportos adószám:"), c, "CSOPADOSZAM", 13);
   csop->setPlaceholderText(QStringLiteral("12345678-5-12"));
 
-  QFormLayout *r = form(right);
+  QFormLayout *r = RegisterPageForm(right);
   gb_PERSON = new QGroupBox(QStringLiteral(" Természetes személy esetén "));
   gb_PERSON->setObjectName(QStringLiteral("gb_PERSON"));
-  QFormLayout *pf = form(gb_PERSON);
+  QFormLayout *pf = RegisterPageForm(gb_PERSON);
   const std::pair<const char *, QString> personal[] = {{"PS_TITULUS", QStringLiteral("Titulus:")},
                                                        {"PS_VEZETEKNEV", QStringLiteral("Vezetéknév:")},
                                                        {"PS_KERESZTNEV1", QStringLiteral("Keresztnév:")},
@@ -360,7 +342,7 @@ void Tfrm_CEGMOD::BuildGeneral(QWidget *APage)
   });
 
   auto *addr = new QGroupBox(QStringLiteral("Számlázási cím:"));
-  QFormLayout *af = form(addr);
+  QFormLayout *af = RegisterPageForm(addr);
   AddCombo(af, QStringLiteral("Ország:"), k, "ORSZAG_ID", FDM ? FDM->ds_ORSZAGOK : nullptr);
   AddEdit(af, QStringLiteral("Irányítószám:"), k, "IRSZAM", 10);
   AddEdit(af, QStringLiteral("Helység:"), k, "HELYSEG", 50);
@@ -390,7 +372,7 @@ void Tfrm_CEGMOD::BuildSimplePages()
   AddPage(remark, QStringLiteral("Megjegyzés"));
 
   auto *seat = new QWidget;
-  QFormLayout *sf = form(seat);
+  QFormLayout *sf = RegisterPageForm(seat);
   AddEdit(sf, QStringLiteral("E-mail:"), k, "EMAIL", 60);
   AddEdit(sf, QStringLiteral("Web:"), k, "WEB", 80);
   AddEdit(sf, QStringLiteral("Telefon:"), k, "TELEFON", 50);
@@ -398,7 +380,7 @@ void Tfrm_CEGMOD::BuildSimplePages()
   for (const auto &[prefix, caption] : {std::pair{"TH_", QStringLiteral("Székhely címe:")},
                                         std::pair{"LEV_", QStringLiteral("Levelezési cím:")}}) {
     auto *g = new QGroupBox(caption);
-    QFormLayout *gf = form(g);
+    QFormLayout *gf = RegisterPageForm(g);
     const QString p = QString::fromLatin1(prefix);
     const auto field = [&](const char *AName) { return (p + QString::fromLatin1(AName)).toLatin1(); };
     const QByteArray irszam = field("IRSZAM"), helyseg = field("HELYSEG"), utca = field("UTCA"), jelleg = field("KOZTERJELLEG_ID"),
@@ -410,7 +392,7 @@ void Tfrm_CEGMOD::BuildSimplePages()
     AddEdit(gf, QStringLiteral("Házszám:"), k, hazszam.constData(), 10);
     sf->addRow(g);
   }
-  AddPage(scrolled(seat), QStringLiteral("Székhely"));
+  AddPage(RegisterScrolledPage(seat), QStringLiteral("Székhely"));
 
   // "Képviselők": one set of editors, the delegate type chosen by the sub-page's tab.
   auto *deleg = new QWidget;
@@ -425,7 +407,7 @@ void Tfrm_CEGMOD::BuildSimplePages()
     tb_KEPVISELOK->addTab(t);
   dbl->addWidget(tb_KEPVISELOK);
   auto *dfw = new QWidget;
-  QFormLayout *df = form(dfw);
+  QFormLayout *df = RegisterPageForm(dfw);
   TzefDataSource *kep = FDM ? FDM->ds_CEGKEPVISELOK : nullptr;
   AddEdit(df, QStringLiteral("Cégnév:"), kep, "CEGNEV", 70);
   AddEdit(df, QStringLiteral("Név:"), kep, "NEV", 70);
@@ -452,7 +434,7 @@ void Tfrm_CEGMOD::BuildSimplePages()
   });
 
   auto *ids = new QWidget;
-  QFormLayout *idf = form(ids);
+  QFormLayout *idf = RegisterPageForm(ids);
   AddEdit(idf, QStringLiteral("Cégjegyzékszám:"), c, "CEGJEGYZEKSZAM", 12);
   AddEdit(idf, QStringLiteral("Statisztikai számjel:"), c, "STATISZTIKAI_SZAMJEL", 20);
   AddEdit(idf, QStringLiteral("Jövedéki engedélyszám:"), c, "JOVEDEKI_ENGSZAM", 8);
@@ -477,8 +459,8 @@ void Tfrm_CEGMOD::BuildSimplePages()
   ll->addWidget(img);
 
   // These follow the list pages.
-  FLaterPages = {{scrolled(deleg), QStringLiteral("Képviselők")},
-                 {scrolled(ids), QStringLiteral("Azonosítók")},
+  FLaterPages = {{RegisterScrolledPage(deleg), QStringLiteral("Képviselők")},
+                 {RegisterScrolledPage(ids), QStringLiteral("Azonosítók")},
                  {logo, QStringLiteral("Cég logó")}};
 }
 
@@ -575,7 +557,7 @@ void Tfrm_CEGMOD::BuildLists()
   auto *money = new QWidget;
   auto *ml = new QVBoxLayout(money);
   auto *mf = new QWidget;
-  QFormLayout *f = form(mf);
+  QFormLayout *f = RegisterPageForm(mf);
   TzefDataSource *c = ds(&Tdm_CEG::ds_CEGEK);
   AddCombo(f, QStringLiteral("Elsődleges pénznem:"), c, "PENZNEM_ID", ds(&Tdm_CEG::ds_PENZNEMEK));
   AddCombo(f, QStringLiteral("Másodlagos pénznem:"), c, "PENZNEM_2_ID", ds(&Tdm_CEG::ds_PENZNEMEK));
@@ -637,7 +619,7 @@ void Tfrm_CEGMOD::BuildServices()
   auto *online = new QWidget;
   auto *ol = new QVBoxLayout(online);
   auto *of = new QWidget;
-  QFormLayout *f = form(of);
+  QFormLayout *f = RegisterPageForm(of);
   AddEdit(f, QStringLiteral("Technikai felhasználó:"), c, "NAVUSERLOGIN", 60);
   ed_NAVPASSWORD = AddSecret(f, QStringLiteral("Jelszó:"), 60);
   ed_NAVSIGNKEY = AddSecret(f, QStringLiteral("Aláíró kulcs:"), 60);
@@ -672,7 +654,7 @@ void Tfrm_CEGMOD::BuildServices()
   auto *mail = new QWidget;
   auto *el = new QVBoxLayout(mail);
   auto *ef = new QWidget;
-  QFormLayout *m = form(ef);
+  QFormLayout *m = RegisterPageForm(ef);
   auto *server = new QWidget;
   auto *sl = new QHBoxLayout(server);
   sl->setContentsMargins(0, 0, 0, 0);

@@ -50,23 +50,6 @@ namespace {
 
 const QString kNotSetUp = QStringLiteral("Az online számla adatszolgáltatás nincs beállítva ebben a programban.");
 
-QFormLayout *form(QWidget *AParent)
-{
-  auto *f = new QFormLayout(AParent);
-  f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  f->setLabelAlignment(Qt::AlignLeft);
-  return f;
-}
-
-QWidget *scrolled(QWidget *AContent)
-{
-  auto *s = new QScrollArea;
-  s->setWidgetResizable(true);
-  s->setFrameShape(QFrame::NoFrame);
-  s->setWidget(AContent);
-  return s;
-}
-
 // An editor with a button beside it.
 QWidget *withButtons(QWidget *AEditor, std::initializer_list<QPushButton *> AButtons)
 {
@@ -121,8 +104,8 @@ Tfrm_PARTNERMOD::Tfrm_PARTNERMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALO
   pc_DBDIALOG->setTabText(pc_DBDIALOG->indexOf(ts_DEFAULT), QStringLiteral("Partner"));
   auto *outer = new QVBoxLayout(ts_DEFAULT);
   outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scrolled(BuildMain()));
-  AddPage(scrolled(BuildIds()), QStringLiteral("Azonosítók"));
+  outer->addWidget(RegisterScrolledPage(BuildMain()));
+  AddPage(RegisterScrolledPage(BuildIds()), QStringLiteral("Azonosítók"));
 
   TzefDataSource *none = nullptr;
   QWidget *cimek = BuildListPage(gr_PCIM, FDM ? FDM->ds_PCIM : none,
@@ -214,7 +197,7 @@ Tfrm_PARTNERMOD::Tfrm_PARTNERMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALO
   lbl_DISZKONT->setObjectName(QStringLiteral("lbl_DISZKONT"));
   disc->layout()->addWidget(lbl_DISZKONT);
   AddPage(disc, QStringLiteral("Kedvezmények"));
-  AddPage(scrolled(BuildFinance()), QStringLiteral("Pénzügy"));
+  AddPage(RegisterScrolledPage(BuildFinance()), QStringLiteral("Pénzügy"));
 
   auto *remark = new QWidget;
   auto *rl = new QVBoxLayout(remark);
@@ -224,7 +207,7 @@ Tfrm_PARTNERMOD::Tfrm_PARTNERMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALO
     memo->Bind(FDM->ds_PARTNER, QStringLiteral("MEGJEGYZES"));
   rl->addWidget(memo);
   AddPage(remark, QStringLiteral("Megjegyzés"));
-  AddPage(scrolled(BuildOnline()), QStringLiteral("Online kapcsolat"));
+  AddPage(RegisterScrolledPage(BuildOnline()), QStringLiteral("Online kapcsolat"));
 
   if (FDM) {
     p->AddDataSet(FDM->uds_Partner());
@@ -346,7 +329,7 @@ QWidget *Tfrm_PARTNERMOD::BuildMain()
   auto *right = new QWidget;
   cols->addWidget(left, 1);
   cols->addWidget(right, 1);
-  QFormLayout *f = form(left);
+  QFormLayout *f = RegisterPageForm(left);
   TzefDatabaseController *c = FDM ? FDM->uds_Partner()->Controller() : nullptr;
   TzefDataSource *src = FDM ? FDM->ds_PARTNER : nullptr;
 
@@ -396,7 +379,7 @@ QWidget *Tfrm_PARTNERMOD::BuildMain()
       EditValidator().Add(e, TValidatorType::vtTEL);
   }
 
-  QFormLayout *r = form(right);
+  QFormLayout *r = RegisterPageForm(right);
   auto *cim = new QGroupBox(QStringLiteral("Központi cím"));
   auto *cl = new QVBoxLayout(cim);
   frame_KZPCIM = new Tframe_CIM(cim);
@@ -504,7 +487,7 @@ QWidget *Tfrm_PARTNERMOD::BuildMain()
 QWidget *Tfrm_PARTNERMOD::BuildIds()
 {
   auto *w = new QWidget;
-  QFormLayout *f = form(w);
+  QFormLayout *f = RegisterPageForm(w);
   TzefDBEdit *reg = AddEdit(f, QStringLiteral("Cégjegyzékszám:"), "CEGJEGYZEKSZAM", 12);
   TzefDBEdit *vall = AddEdit(f, QStringLiteral("Egyéni váll. nyilv. szám:"), "VALLIGSZAM", 15);
   vall->setToolTip(QStringLiteral("Egyéni vállalkozó nyilvántartási száma"));
@@ -545,7 +528,7 @@ QWidget *Tfrm_PARTNERMOD::BuildListPage(TzefGrid *&AGrid, TzefDataSource *ASourc
 QWidget *Tfrm_PARTNERMOD::BuildFinance()
 {
   auto *w = new QWidget;
-  QFormLayout *f = form(w);
+  QFormLayout *f = RegisterPageForm(w);
   TzefDatabaseController *c = FDM ? FDM->uds_Partner()->Controller() : nullptr;
   TzefDataSource *src = FDM ? FDM->ds_PARTNER : nullptr;
   const std::pair<const char *, QString> accounts[] = {{"FKVSZ_VEVO", QStringLiteral("Vevő főkönyvi szám:")},
@@ -566,7 +549,7 @@ QWidget *Tfrm_PARTNERMOD::BuildFinance()
     cash->Bind(src, QStringLiteral("PENZFORGALMI"));
   f->addRow(QString(), cash);
   auto *fiscal = new QGroupBox(QStringLiteral("Pénzügyi képviselő"));
-  QFormLayout *ff = form(fiscal);
+  QFormLayout *ff = RegisterPageForm(fiscal);
   AddEdit(ff, QStringLiteral("Név:"), "PK_NEV", 100);
   AddEdit(ff, QStringLiteral("Adószám:"), "PK_ADOSZAM", 13);
   frame_PKCIM = new Tframe_CIM(fiscal);
@@ -595,7 +578,7 @@ QWidget *Tfrm_PARTNERMOD::BuildFinance()
 QWidget *Tfrm_PARTNERMOD::BuildOnline()
 {
   auto *w = new QWidget;
-  QFormLayout *f = form(w);
+  QFormLayout *f = RegisterPageForm(w);
   AddEdit(f, QStringLiteral("Technikai felhasználó:"), "NAVUSERLOGIN", 30);
   const TFirmSecretCipher cipher;
   auto secret = [&](const QString &ALabel, const char *AField) {

@@ -17,6 +17,7 @@
 #include <QBrush>
 #include <QFormLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <algorithm>
@@ -356,4 +357,21 @@ TzefDBLookupCombobox *RegisterLookup(QWidget *AParent, TzefDataSource *ASource, 
   if (ASource)
     lookup->Bind(ASource, field);
   return lookup;
+}
+
+QFormLayout *RegisterPageForm(QWidget *AParent)
+{
+  auto *f = new QFormLayout(AParent);
+  f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  f->setLabelAlignment(Qt::AlignLeft);
+  return f;
+}
+
+QWidget *RegisterScrolledPage(QWidget *AContent)
+{
+  auto *s = new QScrollArea;
+  s->setWidgetResizable(true);
+  s->setFrameShape(QFrame::NoFrame);
+  s->setWidget(AContent);
+  return s;
 }

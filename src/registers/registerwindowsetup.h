@@ -129,6 +129,12 @@ std::vector<QWidget *> SetupRegisterForm(Tfrm_BASEDBDIALOG &ADialog, zef::TzefDa
 // order (ending with OK and Cancel); the first editor is focused at start.
 QFormLayout *SetupRegisterDialog(Tfrm_BASEDBPANELDIALOG &ADialog, const std::vector<TRegisterDialogRow> &ARows);
 
+// The pages of the large record dialogs (firms, partners): a form whose fields take the
+// width, labels on the left; and the page in a frameless scroll area, so every field stays
+// reachable on a small screen.
+QFormLayout *RegisterPageForm(QWidget *AParent);
+QWidget *RegisterScrolledPage(QWidget *AContent);
+
 // A line editor bound to AField of ASource (may be null outside a list).
 zef::TzefDBEdit *RegisterTextEdit(QWidget *AParent, zef::TzefDataSource *ASource, const char *AField, int AMaxLength);
 
