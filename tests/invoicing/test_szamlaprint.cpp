@@ -19,6 +19,21 @@ using zef::report::TReportMode;
 
 namespace {
 
+// The prepared report as PDF, read back in layout order; thousands are grouped with a
+// no-break space, which becomes a plain one here.
+QString PdfText(zef::report::TzefReport &AReport)
+{
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("szamla.pdf"));
+  AReport.ExportToPdf(pdf);
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  if (!p.waitForFinished(30000))
+    return QString();
+  return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0x00A0), QLatin1Char(' '));
+}
+
+
 const QStringList kVariables{
     QStringLiteral("IN_SZAMLA_ID"),          QStringLiteral("IN_PLD"),
     QStringLiteral("IN_ORIGINAL"),           QStringLiteral("IN_HITELES"),
@@ -222,14 +237,7 @@ TEST_F(SzamlaPrint, ClosedInvoicePdfHoldsNumberPartnerLinesAndTotals)
   ASSERT_TRUE(report.PrepareReport());
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
     GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-  QTemporaryDir dir;
-  const QString pdf = dir.filePath(QStringLiteral("szamla.pdf"));
-  report.ExportToPdf(pdf);
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  // Thousands are grouped with a no-break space.
-  const QString text = QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0x00A0), QLatin1Char(' '));
+  const QString text = PdfText(report);
 
   // The totals as the database kept them on the header.
   const zef::Currency netto = Money(QStringLiteral("select NETTO from SZAMLAK where SZAMLA_ID = %1").arg(Id()));
@@ -263,3 +271,39 @@ TEST_F(SzamlaPrint, ClosedInvoicePdfHoldsNumberPartnerLinesAndTotals)
 }
 
 } // namespace
+
+TEST_F(SzamlaPrint, IncomingInvoiceTemplateNamesThePartnerAsSupplier)
+{
+  Close();
+  zef::report::TReportCatalogue catalogue;
+  catalogue.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/reports.cfg"));
+  const zef::report::TCatalogueReport *entry = catalogue.Find(QStringLiteral("SZAMLABE"));
+  ASSERT_NE(entry, nullptr);
+  // It takes every variable an invoice print hands over.
+  const zef::report::TCatalogueReport *szamla = catalogue.Find(QStringLiteral("SZAMLA"));
+  ASSERT_NE(szamla, nullptr);
+  ASSERT_EQ(entry->Parameters.size(), szamla->Parameters.size());
+  for (size_t i = 0; i < entry->Parameters.size(); ++i)
+    EXPECT_EQ(entry->Parameters[i].Name, szamla->Parameters[i].Name);
+  zef::report::TzefReport report;
+  ASSERT_TRUE(report.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/") + entry->File));
+  report.DatabaseController = Controller.get();
+  report.SetVariable(QStringLiteral("IN_SZAMLA_ID"), QString::number(Id()));
+  ASSERT_TRUE(report.PrepareReport());
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const QString text = PdfText(report);
+  const QString firm =
+      Value(QStringLiteral("select CEGNEV from CEGEK where CEG_ID = %1").arg(FirmID).toUtf8().constData()).AsString();
+  // Side by side: the supplier's box (the partner) left, the buyer's (the firm) right.
+  const qsizetype title = text.indexOf(QStringLiteral("BEJÖVŐ SZÁMLA"));
+  const qsizetype boxes = text.indexOf(QStringLiteral("Szállító"));
+  ASSERT_GE(title, 0) << text.toStdString();
+  ASSERT_GT(boxes, title) << text.toStdString();
+  const qsizetype vevo = text.indexOf(QStringLiteral("Vevő"), boxes);
+  const qsizetype partner = text.indexOf(QStringLiteral("Vevő Kft."), boxes);
+  const qsizetype firmAt = text.indexOf(firm, boxes);
+  EXPECT_GT(vevo, boxes);
+  EXPECT_GT(partner, vevo) << text.toStdString();
+  EXPECT_GT(firmAt, partner) << text.toStdString();
+}
