@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSplitter>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -132,7 +133,7 @@ Tfrm_RIGHTSMOD::Tfrm_RIGHTSMOD(Tdm_RIGHTS &ARights, QWidget *AOwner) : Tfrm_EBAS
   auto *groupTabs = new QTabWidget(groups);
   tl_RIGHTS = new TRightsTree;
   tl_RIGHTS->setObjectName(QStringLiteral("tl_RIGHTS"));
-  groupTabs->addTab(tl_RIGHTS, QStringLiteral("Funkció szin"));
+  groupTabs->addTab(tl_RIGHTS->WithSearchPanel(), QStringLiteral("Funkció szin"));
   groupsLayout->addWidget(groupTabs, 1);
 
   auto action = [this](const char *AName, const QString &ACaption, std::function<void()> ARun) {
@@ -210,7 +211,15 @@ Tfrm_RIGHTSMOD::Tfrm_RIGHTSMOD(Tdm_RIGHTS &ARights, QWidget *AOwner) : Tfrm_EBAS
   auto *ownTabs = new QTabWidget(own);
   tl_UserRights = new TRightsTree;
   tl_UserRights->setObjectName(QStringLiteral("tl_UserRights"));
-  ownTabs->addTab(tl_UserRights, QStringLiteral("Funkció szint"));
+  ownTabs->addTab(tl_UserRights->WithSearchPanel(), QStringLiteral("Funkció szint"));
+  // Ctrl+F: the search panel of the rights tree on the current page.
+  auto *search = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+  connect(search, &QShortcut::activated, this, [this] {
+    if (pc_RIGHTS->currentIndex() == 0)
+      tl_RIGHTS->ToggleSearchPanel();
+    else if (pc_RIGHTS->currentIndex() == 1)
+      tl_UserRights->ToggleSearchPanel();
+  });
   ownLayout->addWidget(ownTabs, 1);
   auto *ownButtons = new QHBoxLayout;
   btn_RIGHT_ADD = Button(own, "btn_RIGHT_ADD", QStringLiteral("Jogosultság hozzáadása"));

@@ -1,7 +1,10 @@
 #include "rightstree.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+#include <functional>
 #include <map>
 
 namespace {
@@ -97,6 +100,9 @@ void TRightsTree::Fill(std::vector<TRightRow> *ARows)
   }
   setUpdatesEnabled(true);
   FFilling = false;
+  // The rows of another group keep to what the search panel holds.
+  if (FSearch && !FSearch->text().trimmed().isEmpty())
+    ApplySearch(FSearch->text());
 }
 
 void TRightsTree::ItemChanged(QTreeWidgetItem *AItem, int AColumn)
@@ -178,4 +184,53 @@ void TRightsTree::RestoreState(const TState &AState)
     setCurrentItem(selected);
   if (top)
     scrollToItem(top, QAbstractItemView::PositionAtTop);
+}
+
+QWidget *TRightsTree::WithSearchPanel()
+{
+  auto *box = new QWidget;
+  auto *layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  FSearch = new QLineEdit(box);
+  FSearch->setObjectName(objectName() + QStringLiteral("_SEARCH"));
+  FSearch->setPlaceholderText(QStringLiteral("Beírásra keres..."));
+  FSearch->setToolTip(QStringLiteral("Keresőpanel megjelenítés"));
+  FSearch->hide();
+  connect(FSearch, &QLineEdit::textChanged, this, &TRightsTree::ApplySearch);
+  layout->addWidget(FSearch);
+  layout->addWidget(this, 1);
+  return box;
+}
+
+void TRightsTree::ToggleSearchPanel()
+{
+  if (!FSearch)
+    return;
+  if (FSearch->isHidden()) {
+    FSearch->show();
+    FSearch->setFocus();
+  } else {
+    FSearch->clear();
+    FSearch->hide();
+    setFocus();
+  }
+}
+
+void TRightsTree::ApplySearch(const QString &AText)
+{
+  const QString text = AText.trimmed();
+  // True when the item or one below it matches; hides what neither does.
+  std::function<bool(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *AItem) {
+    bool below = false;
+    for (int i = 0; i < AItem->childCount(); ++i)
+      below = walk(AItem->child(i)) || below;
+    const bool match = text.isEmpty() || AItem->text(DescriptionColumn).contains(text, Qt::CaseInsensitive);
+    AItem->setHidden(!(match || below));
+    if (below && !text.isEmpty())
+      AItem->setExpanded(true);
+    return match || below;
+  };
+  for (int i = 0; i < topLevelItemCount(); ++i)
+    walk(topLevelItem(i));
 }

@@ -8,6 +8,8 @@
 #include "dm_rights.h"
 
 #include <QTreeWidget>
+
+class QLineEdit;
 #include <vector>
 
 class TRightsTree : public QTreeWidget
@@ -41,6 +43,14 @@ public:
   TState SaveState() const;
   void RestoreState(const TState &AState);
 
+  // The tree under its search panel ("Beírásra keres...", hidden at first), for a tab.
+  QWidget *WithSearchPanel();
+  QLineEdit *SearchPanel() const { return FSearch; }
+  // Ctrl+F: shows the panel and focuses it, or hides it and shows every row again.
+  void ToggleSearchPanel();
+  // Shows the rows whose description holds the text (any case), with their parents.
+  void ApplySearch(const QString &AText);
+
 signals:
   // The row at the index took a new value from a tick.
   void RowChanged(int ARow);
@@ -50,4 +60,5 @@ private:
   void ShowRow(QTreeWidgetItem *AItem, const TRightRow &ARow);
   std::vector<TRightRow> *FRows = nullptr;
   bool FFilling = false;
+  QLineEdit *FSearch = nullptr;
 };

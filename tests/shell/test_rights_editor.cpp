@@ -4,6 +4,7 @@
 #include "support/modaldialogs.h"
 
 #include "shell/dm_rights.h"
+#include "shell/rightstree.h"
 #include "shell/frm_rightsmod.h"
 #include "shell/userrights.h"
 
@@ -12,6 +13,9 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QLineEdit>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using orvena::test::onModal;
@@ -274,4 +278,41 @@ TEST_F(RightsEditor, SitesAndWholeFirmsAreAssignedAndTakenBackPerUser)
   UserRights().SetUser_ID(40);
   EXPECT_TRUE(UserRights().UserFirmThRightEnabled(102, 203));
   EXPECT_FALSE(UserRights().UserFirmRightEnabled(101));
+}
+
+TEST(RightsTreeSearch, CtrlFShowsThePanelAndTypingKeepsTheMatchesWithTheirParents)
+{
+  std::vector<TRightRow> rows(4);
+  rows[0].RightID = 1, rows[0].Description = QStringLiteral("Számlázás");
+  rows[1].RightID = 2, rows[1].ParentID = 1, rows[1].Description = QStringLiteral("Kimenő számlák");
+  rows[2].RightID = 3, rows[2].ParentID = 1, rows[2].Description = QStringLiteral("Árajánlatok");
+  rows[3].RightID = 4, rows[3].Description = QStringLiteral("Főkönyv");
+  auto *treeOwned = new TRightsTree;
+  treeOwned->setObjectName(QStringLiteral("tl_RIGHTS"));
+  std::unique_ptr<QWidget> box(treeOwned->WithSearchPanel()); // the box owns the tree
+  TRightsTree &tree = *treeOwned;
+  tree.Fill(&rows);
+  box->show();
+  ASSERT_NE(tree.SearchPanel(), nullptr);
+  EXPECT_TRUE(tree.SearchPanel()->isHidden());
+  EXPECT_EQ(tree.SearchPanel()->placeholderText(), QStringLiteral("Beírásra keres..."));
+  tree.ToggleSearchPanel();
+  EXPECT_FALSE(tree.SearchPanel()->isHidden());
+  auto hidden = [&](int ARight) { return tree.ItemOfRight(ARight)->isHidden(); };
+  // Any case; the parent of a match stays, a branch without one goes.
+  tree.SearchPanel()->setText(QStringLiteral("KIMENŐ"));
+  EXPECT_FALSE(hidden(1));
+  EXPECT_FALSE(hidden(2));
+  EXPECT_TRUE(hidden(3));
+  EXPECT_TRUE(hidden(4));
+  // Refilled (another group's rows), the tree keeps to the search.
+  tree.Fill(&rows);
+  EXPECT_TRUE(hidden(4));
+  EXPECT_FALSE(hidden(2));
+  // Hidden again, every row is back.
+  tree.ToggleSearchPanel();
+  EXPECT_TRUE(tree.SearchPanel()->isHidden());
+  EXPECT_TRUE(tree.SearchPanel()->text().isEmpty());
+  for (int r = 1; r <= 4; ++r)
+    EXPECT_FALSE(hidden(r)) << r;
 }
