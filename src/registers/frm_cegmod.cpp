@@ -281,22 +281,7 @@ void Tfrm_CEGMOD::BuildGeneral(QWidget *APage)
   euRow->addWidget(vies);
   f->addRow(QStringLiteral("EU adószám:"), eu);
   connect(vies, &QPushButton::clicked, this, [this, euEdit] {
-    const QString v = euEdit->text().trimmed();
-    if (v.size() < 3) {
-      ShowMessageOK(QStringLiteral("Adja meg az EU adószámot!"), TzefDialogKind::dkWarning);
-      return;
-    }
-    if (!Tdm_DataCommon::EUVatCheck) {
-      ShowMessageOK(QStringLiteral("Az EU adószám ellenőrzés nem érhető el."), TzefDialogKind::dkWarning);
-      return;
-    }
-    try {
-      const TEUVatCheckAnswer a = Tdm_DataCommon::EUVatCheck(v.left(2), v.mid(2));
-      ShowMessageOK(a.Valid ? QStringLiteral("Érvényes EU adószám.") + u'\n' + a.Name : QStringLiteral("Érvénytelen EU adószám!"),
-                    a.Valid ? TzefDialogKind::dkInformation : TzefDialogKind::dkWarning);
-    } catch (const zef::Exception &e) {
-      ShowMessageOK(e.Message(), TzefDialogKind::dkError);
-    }
+    ShowEUVatCheck(euEdit->text());
   });
   AddEdit(f, QStringLiteral("Egyéni váll. nyilv. szám:"), c, "VALLIGSZAM", 15);
   cb_RAKTAR = AddCombo(f, QStringLiteral("Alap raktár:"), c, "RAKTAR_ID", FDM ? FDM->ds_RAKTARAK : nullptr);

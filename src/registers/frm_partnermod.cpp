@@ -655,22 +655,7 @@ void Tfrm_PARTNERMOD::BuildEUAdoszam()
 
 void Tfrm_PARTNERMOD::CheckEUAdoszam()
 {
-  const QString v = Edit(QStringLiteral("EUADOSZAM"))->text().trimmed();
-  if (v.size() < 3) {
-    ShowMessageOK(QStringLiteral("Adja meg az EU adószámot!"), TzefDialogKind::dkWarning);
-    return;
-  }
-  if (!Tdm_DataCommon::EUVatCheck) {
-    ShowMessageOK(QStringLiteral("Az EU adószám ellenőrzés nem érhető el."), TzefDialogKind::dkWarning);
-    return;
-  }
-  try {
-    const TEUVatCheckAnswer a = Tdm_DataCommon::EUVatCheck(v.left(2), v.mid(2));
-    ShowMessageOK(a.Valid ? QStringLiteral("Érvényes EU adószám.") + u'\n' + a.Name : QStringLiteral("Érvénytelen EU adószám!"),
-                  a.Valid ? TzefDialogKind::dkInformation : TzefDialogKind::dkWarning);
-  } catch (const zef::Exception &e) {
-    ShowMessageOK(e.Message(), TzefDialogKind::dkError);
-  }
+  ShowEUVatCheck(Edit(QStringLiteral("EUADOSZAM"))->text());
 }
 
 void Tfrm_PARTNERMOD::LookupTaxNumber()

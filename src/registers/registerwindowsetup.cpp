@@ -3,6 +3,7 @@
 #include "common/frm_basedbdialog.h"
 #include "common/frm_basedbpaneldialog.h"
 #include "common/moduleconfig.h"
+#include "shell/dm_datacommon.h"
 #include "shell/mainactions.h"
 #include "zef/common/dialogs.h"
 #include "zef/database/zeffield.h"
@@ -374,4 +375,24 @@ QWidget *RegisterScrolledPage(QWidget *AContent)
   s->setFrameShape(QFrame::NoFrame);
   s->setWidget(AContent);
   return s;
+}
+
+void ShowEUVatCheck(const QString &AVatNumber)
+{
+  const QString v = AVatNumber.trimmed();
+  if (v.size() < 3) {
+    ShowMessageOK(QStringLiteral("Adja meg az EU adószámot!"), TzefDialogKind::dkWarning);
+    return;
+  }
+  if (!Tdm_DataCommon::EUVatCheck) {
+    ShowMessageOK(QStringLiteral("Az EU adószám ellenőrzés nem érhető el."), TzefDialogKind::dkWarning);
+    return;
+  }
+  try {
+    const TEUVatCheckAnswer a = Tdm_DataCommon::EUVatCheck(v.left(2), v.mid(2));
+    ShowMessageOK(a.Valid ? QStringLiteral("Érvényes EU adószám.") + u'\n' + a.Name : QStringLiteral("Érvénytelen EU adószám!"),
+                  a.Valid ? TzefDialogKind::dkInformation : TzefDialogKind::dkWarning);
+  } catch (const zef::Exception &e) {
+    ShowMessageOK(e.Message(), TzefDialogKind::dkError);
+  }
 }

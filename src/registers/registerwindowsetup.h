@@ -135,6 +135,10 @@ QFormLayout *SetupRegisterDialog(Tfrm_BASEDBPANELDIALOG &ADialog, const std::vec
 QFormLayout *RegisterPageForm(QWidget *AParent);
 QWidget *RegisterScrolledPage(QWidget *AContent);
 
+// The EU VAT-number button of the firm and partner dialogs: asks the EU service through the
+// common data module and tells the answer (a missing number or service is said so).
+void ShowEUVatCheck(const QString &AVatNumber);
+
 // A line editor bound to AField of ASource (may be null outside a list).
 zef::TzefDBEdit *RegisterTextEdit(QWidget *AParent, zef::TzefDataSource *ASource, const char *AField, int AMaxLength);
 
