@@ -1,3 +1,4 @@
+#include "invoicing/invoicingmodules.h"
 #include "registers/registersmodules.h"
 #include "reports/reportsmodules.h"
 #include "shell/programentry.h"
@@ -7,6 +8,7 @@ int main(int argc, char **argv)
 {
   TRegistersModules::Install();
   TReportsModules::Install();
+  TInvoicingModules::Install();
   TSmokeHook::ArmFromEnvironment(); // only the display smoke run sets its variable
   return RunOrvenaProgram(argc, argv);
 }
