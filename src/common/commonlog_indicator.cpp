@@ -3,11 +3,9 @@
 
 #include "commonformhelpers.h"
 
+#include "zef/ui/zefactivityindicator.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QProgressBar>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -16,40 +14,10 @@ namespace {
 
 constexpr int kDelayMs = 500;
 
-class TBusyIndicator : public QWidget
-{
-public:
-  TBusyIndicator(const QString &AText, QWidget *AForm)
-      : QWidget(AForm, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-  {
-    setObjectName(QStringLiteral("TCommonLogIndicator"));
-    auto *layout = new QVBoxLayout(this);
-    Bar = new QProgressBar(this);
-    Bar->setRange(0, 0); // circular dots in spirit: a running indicator without a value
-    Bar->setTextVisible(false);
-    Label = new QLabel(AText, this);
-    Label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(Bar);
-    layout->addWidget(Label);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    // Short waits show nothing.
-    Delay.setSingleShot(true);
-    QObject::connect(&Delay, &QTimer::timeout, this, [this] {
-      adjustSize();
-      show();
-      CenterOnMainForm(this);
-    });
-    Delay.start(kDelayMs);
-  }
-  QProgressBar *Bar;
-  QLabel *Label;
-  QTimer Delay;
-};
-
 struct TIndicatorSlot
 {
   // Owned here, or by the form it belongs to when that goes first (QPointer forgets it).
-  QPointer<TBusyIndicator> Indicator;
+  QPointer<zef::TzefActivitiyIndicator> Indicator;
   std::vector<QPointer<QWidget>> Disabled;
 };
 
@@ -82,15 +50,24 @@ void TCommonLog::Indicator_Create(const QString &ACaption, QWidget *ADisabledFor
   (void)hooked;
   if (slot.Indicator)
     Indicator_Free(); // one slot: a new indicator replaces the old one
-  slot.Indicator = new TBusyIndicator(CaptionOrDefault(ACaption), ADisabledForm);
+  // The framework's activity indicator, over the form (it goes with the form), circular
+  // black dots, short waits showing nothing.
+  auto *indicator = new zef::TzefActivitiyIndicator(ADisabledForm);
+  indicator->IndicatorProperties().SetPropertiesClassName(zef::TzefCircularDotsIndicatorProperties::StaticClassName());
+  indicator->IndicatorProperties().Properties()->Color = Qt::black;
+  indicator->TransparentColor = QColor(0, 0xFF, 0xFF); // 0xFFFF00 read as BGR
+  indicator->DelayedStart = kDelayMs;
+  indicator->Info().SetCaption(CaptionOrDefault(ACaption));
+  slot.Indicator = indicator;
   if (ADisabledForm) {
     for (QWidget *w : QApplication::topLevelWidgets()) {
-      if (w == slot.Indicator.data() || !w->isVisible() || !w->isEnabled())
+      if (!w->isVisible() || !w->isEnabled())
         continue;
       w->setEnabled(false);
       slot.Disabled.emplace_back(w);
     }
   }
+  indicator->Show();
 }
 
 void TCommonLog::Indicator_Info(const QString &ACaption)
@@ -100,7 +77,7 @@ void TCommonLog::Indicator_Info(const QString &ACaption)
     Indicator_Create(ACaption, nullptr);
     return;
   }
-  slot.Indicator->Label->setText(CaptionOrDefault(ACaption));
+  slot.Indicator->Info().SetCaption(CaptionOrDefault(ACaption));
 }
 
 void TCommonLog::Indicator_Free()
@@ -115,11 +92,11 @@ void TCommonLog::Indicator_Free()
   slot.Disabled.clear();
 }
 
-QWidget *TCommonLog::Indicator() { return Slot().Indicator.data(); }
+QWidget *TCommonLog::Indicator() { return Slot().Indicator ? Slot().Indicator->Indicator() : nullptr; }
 
 QString TCommonLog::IndicatorText()
 {
-  return Slot().Indicator ? Slot().Indicator->Label->text() : QString();
+  return Slot().Indicator ? Slot().Indicator->Info().Caption() : QString();
 }
 
 int TCommonLog::IndicatorDelayMs() { return kDelayMs; }

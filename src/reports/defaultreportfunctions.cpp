@@ -1,4 +1,5 @@
 #include "defaultreportfunctions.h"
+#include "frm_ebasefastreportclient.h"
 
 #include "exportpdf.h"
 
@@ -269,7 +270,7 @@ void TDefaultReportFunctions::Preview(QWidget *AForm, TzefReportManager &AManage
         QDialog dialog(AForm);
         dialog.setWindowTitle(AManager.Caption);
         auto *layout = new QVBoxLayout(&dialog);
-        auto *client = new Tzefui_frm_BASEFASTREPORTCLIENT(&dialog);
+        auto *client = new Tfrm_EBASEFASTREPORTCLIENT(&dialog);
         client->ShowReport(AManager.Caption, report.get(), false);
         layout->addWidget(client);
         dialog.resize(1000, 750);

@@ -1,4 +1,5 @@
 #include "frm_reportmanager.h"
+#include "frm_ebasefastreportclient.h"
 
 #include "ermexception.h"
 #include "reportcatalogue.h"
@@ -74,7 +75,7 @@ void ShowInOwnWindow(const QString &ACaption, TzefReport &AReport)
   QDialog dialog;
   dialog.setWindowTitle(ACaption);
   auto *layout = new QVBoxLayout(&dialog);
-  auto *client = new Tzefui_frm_BASEFASTREPORTCLIENT(&dialog);
+  auto *client = new Tfrm_EBASEFASTREPORTCLIENT(&dialog);
   client->ShowReport(ACaption, &AReport, false);
   layout->addWidget(client);
   dialog.resize(1000, 750);

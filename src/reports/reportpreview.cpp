@@ -160,6 +160,16 @@ void TReportPreview::SetZoom(qreal AZoom)
   UpdateView();
 }
 
+void TReportPreview::ZoomToFit(bool AWholePage)
+{
+  const QSizeF page = QSizeF(FView->PageSizePx()) / FZoom; // at 100 %
+  const QSize area = FScroll->viewport()->size() - QSize(2 * TReportPageView::Margin, 2 * TReportPageView::Margin);
+  if (page.isEmpty() || area.isEmpty())
+    return;
+  const qreal byWidth = area.width() / page.width();
+  SetZoom(AWholePage ? std::min(byWidth, area.height() / page.height()) : byWidth);
+}
+
 void TReportPreview::UpdateView()
 {
   const QSize page = FView->PageSizePx();

@@ -44,6 +44,8 @@ public:
 
   qreal Zoom() const { return FZoom; }  // 1.0 = 100 %
   void SetZoom(qreal AZoom);            // 0.25 .. 4
+  // The zoom at which the whole page (or its width) fits the visible area.
+  void ZoomToFit(bool AWholePage);
 
   // Tool-bar actions (also reachable for tests).
   void PrintReport();

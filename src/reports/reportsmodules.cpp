@@ -4,6 +4,7 @@
 #include "shell/frm_options.h"
 
 #include "dm_reports.h"
+#include "frm_ebasefastreportclient.h"
 #include "exportxls.h"
 #include "exportxlsx.h"
 #include "frm_reportbrowserclient.h"
@@ -29,6 +30,8 @@ void TReportsModules::RegisterModules()
   // may run).
   zef::zefuiModules().RegisterModule<Tfrm_REPORTBROWSERCLIENT>(QStringLiteral("a_SYS_REPORTBROWSER"),
                                                                zef::ZefuiNoRightCheck);
+  // The report window, opened by name (no action, no right of its own).
+  zef::zefuiModules().RegisterModule<Tfrm_EBASEFASTREPORTCLIENT>(QString(), zef::ZefuiNoRightCheck);
 }
 
 void TReportsModules::Install()

@@ -10,6 +10,7 @@
 
 #include "zef/common/variant.h"
 #include "zef/common/zefdialoglayout.h"
+#include "zef/ui/zefdocumentclient.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -207,14 +208,6 @@ struct TMainActionsUi
   static TMainActionsUi Standard();
 };
 
-// What the program's PDF and HTML client windows offer the commands that open them (the
-// user manual, the welcome page): the document or address to show; false when it cannot.
-class IMainDocumentClient
-{
-public:
-  virtual ~IMainDocumentClient() = default;
-  virtual bool LoadDocument(const QString &AFileNameOrUrl) = 0;
-};
 
 class TMainActions : public QObject
 {

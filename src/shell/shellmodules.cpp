@@ -1,5 +1,7 @@
 #include "shellmodules.h"
 
+#include "common/frm_ebasedocumentclients.h"
+
 #include "shell/businessyear.h"
 #include "shell/crashreporter.h"
 #include "shell/dm_datacommon.h"
@@ -42,6 +44,7 @@ TShellModules::TShellModules()
   // The shell's windows that the main window opens by name or action.
   Tfrm_USERS::RegisterModules();
   Tfrm_SELECTFIRM::RegisterModule();
+  RegisterDocumentClientModules();
   // After the choice the common module is set up (once) and its firm queries reopened.
   Tfrm_SELECTFIRM::OnFirmSelected = [common] {
     common->Initialize();

@@ -1,11 +1,13 @@
 // The report client window and its embedded preview, offscreen.
 #include "reportfixtures.h"
 
+#include "reports/frm_ebasefastreportclient.h"
 #include "reports/reportfolder.h"
 #include "reports/reportpreview.h"
 #include "reports/zefreport.h"
 #include "reports/zefui_frm_basefastreportclient.h"
 
+#include "common/appconfig.h"
 #include "zef/ui/zefui_frm_base_create.h"
 
 #include <QApplication>
@@ -127,4 +129,46 @@ TEST(ReportClientFile, TheFileOverloadPreparesAndKeepsItsReportWithTheWindow)
   EXPECT_EQ(report->PreparedPages().PageCount(), 1);
   window.reset();
   EXPECT_TRUE(report.isNull());
+}
+
+TEST(ProgramReportClient, ThePreviewTakesTheZoomOfTheSettings)
+{
+  TAppconfig &app = TAppconfig::Instance();
+  const TfrxZoomMode saved = app.DefaultReportPageZoom;
+  struct Restore
+  {
+    TAppconfig &App;
+    TfrxZoomMode Mode;
+    ~Restore() { App.DefaultReportPageZoom = Mode; }
+  } restore{app, saved};
+  orvena::test::TInvoiceData data = orvena::test::MakeInvoice(3);
+  struct Case
+  {
+    TfrxZoomMode Mode;
+    bool Width; // the page's width fills the visible area
+  };
+  for (const Case c : {Case{TfrxZoomMode::zmPageWidth, true}, Case{TfrxZoomMode::zmWholePage, false},
+                       Case{TfrxZoomMode::zmDefault, false}}) {
+    app.DefaultReportPageZoom = c.Mode;
+    auto *report = new TzefReport;
+    ASSERT_TRUE(report->LoadFromFile(ReportFile(QStringLiteral("SZAMLA_MINTA"))));
+    data.RegisterOn(*report);
+    ASSERT_TRUE(report->PrepareReport());
+    auto window = zef::ZefuiCreateForm<Tfrm_EBASEFASTREPORTCLIENT>();
+    EXPECT_EQ(window->Caption(), QStringLiteral("Jelentés"));
+    window->resize(700, 500);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->ShowReport(QStringLiteral("Számla"), report, true);
+    TReportPreview &preview = *window->PreviewForm();
+    QCoreApplication::processEvents();
+    const int viewport = preview.ScrollArea()->viewport()->width() - 20;
+    const qreal a4Width = 210 * 96.0 / 25.4;
+    if (c.Mode == TfrxZoomMode::zmDefault)
+      EXPECT_DOUBLE_EQ(preview.Zoom(), 1.0);
+    else if (c.Width)
+      EXPECT_NEAR(preview.Zoom(), viewport / a4Width, 0.01);
+    else
+      EXPECT_LT(preview.Zoom(), viewport / a4Width); // the height decides in a wide window
+  }
 }

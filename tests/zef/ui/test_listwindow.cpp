@@ -146,7 +146,7 @@ public:
 
 namespace {
 
-constexpr int kRows = orvena::test::kBenchRows;
+constexpr int kListRows = orvena::test::kBenchRows;
 
 // A hook that grants what its table holds (rights by code), as the application's does.
 class TListRights : public TzefuiRightsController
@@ -223,7 +223,7 @@ private:
 class ListWindow_Bench : public ListWindowTest
 {
 protected:
-  ListWindow_Bench() : ListWindowTest(kRows) {}
+  ListWindow_Bench() : ListWindowTest(kListRows) {}
 };
 
 class ListWindow_Small : public ListWindowTest
@@ -243,8 +243,8 @@ TEST_F(ListWindow_Bench, OpensItsOwnDataModuleAndSearchesFiltersSortsOnTheServer
   EXPECT_TRUE(dm->objectName().isEmpty());
   EXPECT_EQ(p->DataModuleName(), QStringLiteral("dm_LWBENCH"));
   EXPECT_EQ(p->ActiveDataSegment(), w->Seg);
-  EXPECT_EQ(dm->Query.RecordCount(), kRows);
-  EXPECT_LT(w->Grid->Model()->rowCount(), kRows); // fetched as shown
+  EXPECT_EQ(dm->Query.RecordCount(), kListRows);
+  EXPECT_LT(w->Grid->Model()->rowCount(), kListRows); // fetched as shown
   EXPECT_TRUE(w->Grid->GridMode());
   EXPECT_EQ(p->Transaction(), Ctl->DefaultTransaction());
   EXPECT_TRUE(w->aInsert->isEnabled());
@@ -267,7 +267,7 @@ TEST_F(ListWindow_Bench, OpensItsOwnDataModuleAndSearchesFiltersSortsOnTheServer
   w->Search->ExecuteSearch();
   EXPECT_EQ(dm->Query.RecordCount(), 0);
   w->Search->ClearSearch();
-  EXPECT_EQ(dm->Query.RecordCount(), kRows);
+  EXPECT_EQ(dm->Query.RecordCount(), kListRows);
 
   // The filter row reaches the server as column, operator and a parameter.
   ASSERT_TRUE(w->Grid->SetFilterRowText(w->Col("ID"), QStringLiteral("<130")));
@@ -284,11 +284,11 @@ TEST_F(ListWindow_Bench, OpensItsOwnDataModuleAndSearchesFiltersSortsOnTheServer
 
   // A search request of the host positions the list on its record.
   w->Grid->ClearFilter();
-  EXPECT_EQ(dm->Query.RecordCount(), kRows);
+  EXPECT_EQ(dm->Query.RecordCount(), kListRows);
   EXPECT_TRUE(w->LocateModuleRecord(QStringLiteral("ID"), Variant(4711)));
   EXPECT_EQ(dm->Query.FieldValues(QStringLiteral("ID")).AsInt64(), 4711);
   EXPECT_EQ(w->Grid->FocusedDataIndex(), dm->Query.CurrentIndex());
-  EXPECT_FALSE(w->LocateModuleRecord(QStringLiteral("ID"), Variant(kRows + 5)));
+  EXPECT_FALSE(w->LocateModuleRecord(QStringLiteral("ID"), Variant(kListRows + 5)));
 }
 
 TEST_F(ListWindow_Bench, GroupsWithSummariesAndExportsXlsxAndCsv)
