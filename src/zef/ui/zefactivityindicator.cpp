@@ -280,6 +280,10 @@ void TzefActivitiyIndicator::OpenDisplay()
   label->setWordWrap(true);
   label->setFixedHeight(FInfo.Height);
   label->setStyleSheet(FInfo.StyleSheet);
+  // The covered form is disabled, and the line with it: keep it in the enabled colours.
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, palette.color(QPalette::Active, QPalette::WindowText));
+  label->setPalette(palette);
   label->setText(FInfo.Caption());
   FInfoLabel = label;
   FIndicator->setParent(form);

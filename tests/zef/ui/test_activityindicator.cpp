@@ -69,6 +69,8 @@ TEST_F(ActivityIndicator, TheDelayedDisplayOpensAtTheFirstCaptionChangeAfterTheD
   EXPECT_EQ(Indicator->OverlayForm()->parentWidget(), &Form);
   EXPECT_EQ(Indicator->OverlayForm()->geometry(), Form.rect());
   EXPECT_TRUE(Indicator->Indicator()->Active());
+  if (const QString screens = qEnvironmentVariable("ORVENA_SCREENS"); !screens.isEmpty())
+    Form.grab().save(screens + QStringLiteral("/activityindicator.png"));
   Indicator->Close();
   EXPECT_FALSE(Indicator->IsVisibled());
   EXPECT_TRUE(Form.isEnabled());

@@ -41,6 +41,8 @@ TEST(CommandLabels, ClickingActivatesOnceAndClickingTheActiveLabelFiresNothing)
   EXPECT_EQ(own, 1);
   EXPECT_TRUE(b.ezer->Label()->font().bold());
   EXPECT_EQ(b.ezer->Label()->palette().color(QPalette::WindowText), QColor(27, 73, 175));
+  if (const QString screens = qEnvironmentVariable("ORVENA_SCREENS"); !screens.isEmpty())
+    b.labels.grab().save(screens + QStringLiteral("/commandlabels.png"));
   QTest::mouseClick(b.ezer->Label(), Qt::LeftButton);
   EXPECT_EQ(b.selected, QList<int>({1000}));
   EXPECT_EQ(own, 1);

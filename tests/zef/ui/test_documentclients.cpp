@@ -49,6 +49,12 @@ TEST(PdfClient, TheSameNameLoadsOnceAndANameSetDuringTheSetUpLoadsWhenItEnds)
   EXPECT_TRUE(form.LoadDocument(three));
   EXPECT_EQ(props->LoadCount(), 2);
   EXPECT_EQ(props->Document()->pageCount(), 3);
+  if (const QString screens = qEnvironmentVariable("ORVENA_SCREENS"); !screens.isEmpty()) {
+    form.resize(500, 400);
+    form.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.grab().save(screens + QStringLiteral("/pdfclient.png"));
+  }
   EXPECT_FALSE(form.LoadDocument(dir.path() + QStringLiteral("/nincs.pdf")));
 }
 

@@ -101,6 +101,10 @@ TEST(VGridParams, PrepareBuildsCategoryAndEditorRowsWithTheirSettings)
   EXPECT_EQ(edit->maxLength(), 5);
   EXPECT_EQ(edit->placeholderText(), QStringLiteral("Név"));
   EXPECT_EQ(p.c.EditorByRow(head->child(0)), p.name);
+  if (const QString screens = qEnvironmentVariable("ORVENA_SCREENS"); !screens.isEmpty()) {
+    p.grid.resize(360, 160);
+    p.grid.grab().save(screens + QStringLiteral("/vgridparams.png"));
+  }
   EXPECT_EQ(p.c.CategoryByRow(head), &p.c.Categories().Items(0));
   QStringList names;
   p.c.GetCategoryNames(names);
