@@ -140,13 +140,3 @@ BENCHMARK(OpenAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(IncrementalSearchOnName)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

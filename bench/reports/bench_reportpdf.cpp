@@ -1,13 +1,12 @@
 // A 100-page list report (5 000 rows of the embedded database) prepared and written as PDF,
 // beside the bare query that fetches the same rows: the engine's share of the time is the
 // difference. Pages per second are reported as a rate.
+#include "support/benchfill.h"
 #include "support/fbtestdatabase.h"
 
 #include "reports/zefreport.h"
-#include "zef/common/datetime.h"
 #include "zef/database/zefquery.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <benchmark/benchmark.h>
 
@@ -37,16 +36,12 @@ struct TBenchDb
   std::unique_ptr<TzefFirebirdController> C = Db.Connect();
   TBenchDb()
   {
-    auto tr = C->CreateTransaction(QStringLiteral("tr_BENCH"));
-    const QString sql = QStringLiteral("insert into BENCH (ID, NEV, OSSZEG, DATUM) values (:ID, :NEV, :OSSZEG, :DATUM)");
-    const QStringList names{QStringLiteral("ID"), QStringLiteral("NEV"), QStringLiteral("OSSZEG"), QStringLiteral("DATUM")};
-    C->StartTransaction(tr.get());
-    for (int i = 1; i <= kRows; ++i)
-      C->ExecSQL(sql, names,
-                 {Variant(i), Variant(QStringLiteral("Tétel %1").arg(i)), Variant(Currency::FromRaw(int64_t(i) * 12345)),
-                  Variant(EncodeDate(2024, 1 + i % 12, 1 + i % 28))},
-                 tr.get(), TzefTransactionEnd::deNone);
-    C->CommitTransaction(tr.get(), true);
+    // Row n (1 … kRows): "Tétel n", n × 1.2345, a date of 2024 spread over the months.
+    orvena::bench::FillRows(*C, kRows,
+                            QStringLiteral("n = i + 1; insert into BENCH (ID, NEV, OSSZEG, DATUM) values (:n, "
+                                           "'Tétel ' || :n, :n * 1.2345, cast('2024-' || (1 + mod(:n, 12)) || '-' || "
+                                           "(1 + mod(:n, 28)) as date));"),
+                            QStringLiteral("declare n integer;"));
   }
 };
 
@@ -97,14 +92,3 @@ BENCHMARK(BareQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ListReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
