@@ -153,10 +153,10 @@ void TNOIRestClient::DoQueryTransactionStatus(TNOIXMLDocument *ADoc, const QStri
   FinishRequest(ADoc, QStringLiteral("queryTransactionStatus"), AResult);
 }
 
-QByteArray TNOIRestClient::DoPost(const QString &AOperationPath, const QByteArray &ARequest, int &AStatus)
+QByteArray TNOIRestClient::Transmit(const QString &AUrl, const QByteArray &ARequest, long &AStatus)
 {
   THttpPost post;
-  post.Url = BaseURL() + QLatin1Char('/') + AOperationPath;
+  post.Url = AUrl;
   post.Body = ARequest;
   post.Headers = {QByteArray("Content-Type: application/xml"), QByteArray("Accept: application/xml"),
                   QByteArray("Accept-Charset: UTF-8")};
@@ -166,17 +166,22 @@ QByteArray TNOIRestClient::DoPost(const QString &AOperationPath, const QByteArra
   post.CaFile = FCAFile;
   FCancel = false;
   post.Cancel = &FCancel;
+  return post.Perform(AStatus);
+}
+
+QByteArray TNOIRestClient::DoPost(const QString &AOperationPath, const QByteArray &ARequest, int &AStatus)
+{
   long status = 0;
   QByteArray answer;
   try {
-    answer = post.Perform(status);
+    answer = Transmit(BaseURL() + QLatin1Char('/') + AOperationPath, ARequest, status);
   } catch (const ESoapTransportError &e) {
     switch (e.Kind()) {
     case TTransportErrorKind::Reset:
       ZEF_RAISE(ENOISocketError, ConnectionResetMessage());
     case TTransportErrorKind::Timeout:
       ZEF_RAISE(ENOIReadTimeout,
-                QStringLiteral("A NAV nem válaszolt %1 ms alatt. (%2)").arg(post.TimeoutMs).arg(e.Message()));
+                QStringLiteral("A NAV nem válaszolt %1 ms alatt. (%2)").arg(ReadTimeout()).arg(e.Message()));
     case TTransportErrorKind::Tls:
       ZEF_RAISE(ENOITlsError, QStringLiteral("A NAV kiszolgáló tanúsítványa nem ellenőrizhető. (%1)").arg(e.Message()));
     case TTransportErrorKind::Cancelled:

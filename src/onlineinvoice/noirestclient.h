@@ -60,6 +60,8 @@ protected:
   QString GetHeaderVersion() const override { return QStringLiteral("1.0"); }
   void AddRequestHeader(TNOIXMLDocument *ADoc, xmlNode *ARootNode) override;
   void ReadErrorResponse(TNOIXMLDocument *ADoc, INOIResult &AResult) override;
+  // The HTTPS exchange itself; raises ESoapTransportError when no answer came.
+  virtual QByteArray Transmit(const QString &AUrl, const QByteArray &ARequest, long &AStatus);
 
 private:
   // The request's root in the API namespace with the common header.

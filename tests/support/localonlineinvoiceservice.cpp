@@ -259,6 +259,12 @@ int LocalOnlineInvoiceService::TokensIssued() const
   return FTokensIssued;
 }
 
+bool LocalOnlineInvoiceService::WaitForRequests(int ACount, int ATimeoutMs) const
+{
+  std::unique_lock lock(FMutex);
+  return FArrived.wait_for(lock, std::chrono::milliseconds(ATimeoutMs), [&] { return FOperations.size() >= ACount; });
+}
+
 LocalHttpsServer::Reply LocalOnlineInvoiceService::handle(const LocalHttpsServer::Request &ARequest)
 {
   const std::lock_guard lock(FMutex);
@@ -266,6 +272,7 @@ LocalHttpsServer::Reply LocalOnlineInvoiceService::handle(const LocalHttpsServer
   const QByteArray operation = ARequest.Path.startsWith(prefix) ? ARequest.Path.mid(prefix.size()) : QByteArray();
   FOperations.append(operation);
   FBodies.append(ARequest.Body);
+  FArrived.notify_all();
 
   LocalHttpsServer::Reply faulty;
   switch (FFaults.value(operation, Fault::None)) {

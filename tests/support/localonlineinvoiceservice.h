@@ -40,6 +40,7 @@
 #include <QSet>
 #include <QString>
 #include <QTemporaryDir>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -120,6 +121,8 @@ public:
   QList<QByteArray> RequestBodies() const;
   QList<Invoice> Invoices() const;
   int TokensIssued() const;
+  // Waits until ACount requests have arrived; false after ATimeoutMs.
+  bool WaitForRequests(int ACount, int ATimeoutMs) const;
 
 private:
   LocalHttpsServer::Reply handle(const LocalHttpsServer::Request &ARequest);
@@ -128,6 +131,7 @@ private:
   QTemporaryDir FDir;
   QString FCaFile;
   mutable std::mutex FMutex;
+  mutable std::condition_variable FArrived;
   QList<Outcome> FOutcomes;
   QMap<QString, Taxpayer> FTaxpayers;
   QList<Invoice> FInvoices;
