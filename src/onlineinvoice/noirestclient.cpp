@@ -52,6 +52,15 @@ xmlNode *TNOIRestClient::BeginRequest(TNOIXMLDocument *ADoc, const QString &ARoo
   return root;
 }
 
+xmlNode *TNOIRestClient::BeginInvoiceNumberQuery(TNOIXMLDocument *ADoc, const QString &ARootName,
+                                                 const QString &AInvoiceNumber, TNOIInvoiceDirection ADirection)
+{
+  xmlNode *root = BeginRequest(ADoc, ARootName);
+  TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceNumberQuery/invoiceNumber"), AInvoiceNumber);
+  TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceNumberQuery/invoiceDirection"), NOIInvoiceDirectionToStr(ADirection));
+  return root;
+}
+
 void TNOIRestClient::FinishRequest(TNOIXMLDocument *ADoc, const QString &AOperationPath, INOIResult &AResult)
 {
   PostRequest(ADoc, AOperationPath, TNOIXML::GetXMLDocText(ADoc));
@@ -90,10 +99,8 @@ void TNOIRestClient::DoQueryInvoiceCheck(TNOIXMLDocument *ADoc, const QString &A
                                          TNOIInvoiceDirection AInvoiceDirection, const QString &ASupplierTaxNumber,
                                          INOIResult &AResult)
 {
-  xmlNode *root = BeginRequest(ADoc, QStringLiteral("QueryInvoiceCheckRequest"));
-  TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceNumberQuery/invoiceNumber"), AInvoiceNumber);
-  TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceNumberQuery/invoiceDirection"),
-                   NOIInvoiceDirectionToStr(AInvoiceDirection));
+  xmlNode *root = BeginInvoiceNumberQuery(ADoc, QStringLiteral("QueryInvoiceCheckRequest"), AInvoiceNumber,
+                                          AInvoiceDirection);
   if (AInvoiceDirection == TNOIInvoiceDirection::idInBound)
     TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceNumberQuery/supplierTaxNumber"), ASupplierTaxNumber);
   FinishRequest(ADoc, QStringLiteral("queryInvoiceCheck"), AResult);
@@ -103,10 +110,8 @@ void TNOIRestClient::DoQueryInvoiceData(TNOIXMLDocument *ADoc, const QString &AI
                                         TNOIInvoiceDirection AInvoiceDirection, const QString &ASupplierTaxNumber,
                                         INOIResult &AResult)
 {
-  xmlNode *root = BeginRequest(ADoc, QStringLiteral("QueryInvoiceDataRequest"));
-  TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceNumberQuery/invoiceNumber"), AInvoiceNumber);
-  TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceNumberQuery/invoiceDirection"),
-                   NOIInvoiceDirectionToStr(AInvoiceDirection));
+  xmlNode *root = BeginInvoiceNumberQuery(ADoc, QStringLiteral("QueryInvoiceDataRequest"), AInvoiceNumber,
+                                          AInvoiceDirection);
   if (ABatchIndex > 0)
     TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceNumberQuery/batchIndex"), QString::number(ABatchIndex));
   if (AInvoiceDirection == TNOIInvoiceDirection::idInBound && !ASupplierTaxNumber.isEmpty())

@@ -66,6 +66,8 @@ protected:
 private:
   // The request's root in the API namespace with the common header.
   xmlNode *BeginRequest(TNOIXMLDocument *ADoc, const QString &ARootName);
+  xmlNode *BeginInvoiceNumberQuery(TNOIXMLDocument *ADoc, const QString &ARootName, const QString &AInvoiceNumber,
+                                   TNOIInvoiceDirection ADirection);
   void FinishRequest(TNOIXMLDocument *ADoc, const QString &AOperationPath, INOIResult &AResult);
 
   int FReadTimeout = 5000;

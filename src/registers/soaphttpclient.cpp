@@ -1,6 +1,7 @@
 #include "soaphttpclient.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <QFileInfo>
 
@@ -23,9 +24,11 @@ int soapOnProgress(void *AUser, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
   return cancel && cancel->load() ? 1 : 0;
 }
 
-TTransportErrorKind soapTransportErrorKind(CURLcode ACode, long AOsErrno)
+TTransportErrorKind soapTransportErrorKind(CURLcode ACode, long AOsErrno, const char *AText)
 {
-  if (AOsErrno == ECONNRESET)
+  // Through TLS the reset may reach us only as the error text.
+  if (AOsErrno == ECONNRESET ||
+      ((ACode == CURLE_RECV_ERROR || ACode == CURLE_SEND_ERROR) && std::strstr(AText, "reset by peer")))
     return TTransportErrorKind::Reset;
   switch (ACode) {
   case CURLE_OPERATION_TIMEDOUT:
@@ -163,7 +166,7 @@ QByteArray THttpPost::Perform(long &AStatus) const
   curl_easy_cleanup(c);
   if (rc != CURLE_OK)
     ZEF_RAISE(ESoapTransportError, QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc)),
-              soapTransportErrorKind(rc, osErrno));
+              soapTransportErrorKind(rc, osErrno, errbuf));
   return body;
 }
 

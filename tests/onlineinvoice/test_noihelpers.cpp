@@ -7,6 +7,8 @@
 #include "zef/common/datetime.h"
 #include "zef/common/encryption/symmetricalgorithm.h"
 
+#include "support/localonlineinvoiceservice.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,25 +16,14 @@
 
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
-#include <openssl/evp.h>
 
 namespace {
 
-// AES-128-ECB with PKCS#7 done straight through OpenSSL, so the round trip does not
-// check the decryption against itself.
+// Encrypted straight through OpenSSL, so the round trip does not check the decryption
+// against itself.
 QString encryptForTest(const QByteArray &APlain, const QByteArray &AKey)
 {
-  EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-  EVP_EncryptInit_ex(ctx, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char *>(AKey.constData()),
-                     nullptr);
-  QByteArray out(APlain.size() + 16, '\0');
-  int n1 = 0, n2 = 0;
-  EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &n1,
-                    reinterpret_cast<const unsigned char *>(APlain.constData()), int(APlain.size()));
-  EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char *>(out.data()) + n1, &n2);
-  EVP_CIPHER_CTX_free(ctx);
-  out.resize(n1 + n2);
-  return QString::fromLatin1(out.toBase64());
+  return QString::fromLatin1(orvena::test::EncryptExchangeToken(APlain, AKey));
 }
 
 } // namespace

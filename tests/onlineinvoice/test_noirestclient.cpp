@@ -44,7 +44,8 @@ protected:
   QByteArray Transmit(const QString &AUrl, const QByteArray &ARequest, long &AStatus) override
   {
     Urls.append(AUrl);
-    Requests.append(ARequest);
+    // Without the indentation between elements, so that the checks read one line.
+    Requests.append(QString::fromUtf8(ARequest).replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><")).toUtf8());
     const Answer a = Answers.isEmpty() ? Answer() : Answers.takeFirst();
     AStatus = a.Status;
     return a.Body;

@@ -28,21 +28,6 @@ QString serviceDigest(const EVP_MD *AMd, const QByteArray &AData)
 QString serviceSha512(const QString &AText) { return serviceDigest(EVP_sha512(), AText.toLatin1()); }
 QString serviceSha3(const QString &AText) { return serviceDigest(EVP_sha3_512(), AText.toLatin1()); }
 
-QByteArray serviceEncryptToken(const QByteArray &APlain, const QByteArray &AKey)
-{
-  EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-  EVP_EncryptInit_ex(ctx, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char *>(AKey.constData()),
-                     nullptr);
-  QByteArray out(APlain.size() + 16, '\0');
-  int n1 = 0, n2 = 0;
-  EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &n1,
-                    reinterpret_cast<const unsigned char *>(APlain.constData()), int(APlain.size()));
-  EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char *>(out.data()) + n1, &n2);
-  EVP_CIPHER_CTX_free(ctx);
-  out.resize(n1 + n2);
-  return out.toBase64();
-}
-
 QString serviceRandomText(int ALength)
 {
   static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
@@ -189,6 +174,21 @@ QString serviceMessages(const char *AElement, const QList<LocalOnlineInvoiceServ
 }
 
 } // namespace
+
+QByteArray EncryptExchangeToken(const QByteArray &APlain, const QByteArray &AKey)
+{
+  EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+  EVP_EncryptInit_ex(ctx, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char *>(AKey.constData()),
+                     nullptr);
+  QByteArray out(APlain.size() + 16, '\0');
+  int n1 = 0, n2 = 0;
+  EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &n1,
+                    reinterpret_cast<const unsigned char *>(APlain.constData()), int(APlain.size()));
+  EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char *>(out.data()) + n1, &n2);
+  EVP_CIPHER_CTX_free(ctx);
+  out.resize(n1 + n2);
+  return out.toBase64();
+}
 
 LocalOnlineInvoiceService::LocalOnlineInvoiceService(bool ATrustedCertificate)
     : LocalOnlineInvoiceService(TechnicalUser(), ATrustedCertificate)
@@ -349,7 +349,7 @@ LocalHttpsServer::Reply LocalOnlineInvoiceService::handle(const LocalHttpsServer
     const QDateTime now = QDateTime::currentDateTimeUtc();
     body += QStringLiteral("<encodedExchangeToken>%1</encodedExchangeToken><tokenValidityFrom>%2</tokenValidityFrom>"
                            "<tokenValidityTo>%3</tokenValidityTo>")
-                .arg(QString::fromLatin1(serviceEncryptToken(token.toLatin1(), FUser.ExchangeKey.toUtf8())),
+                .arg(QString::fromLatin1(EncryptExchangeToken(token.toLatin1(), FUser.ExchangeKey.toUtf8())),
                      now.toString(Qt::ISODateWithMs), now.addSecs(300).toString(Qt::ISODateWithMs));
     return close();
   }

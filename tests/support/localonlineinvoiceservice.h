@@ -46,6 +46,10 @@
 
 namespace orvena::test {
 
+// The exchange token as the service sends it: AES-128-ECB with PKCS#7 under the
+// exchange key, in Base64 (done straight through OpenSSL).
+QByteArray EncryptExchangeToken(const QByteArray &APlain, const QByteArray &AKey);
+
 class LocalOnlineInvoiceService
 {
 public:
