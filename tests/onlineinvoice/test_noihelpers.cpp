@@ -73,6 +73,10 @@ TEST(NOIUtils, TrimAndValueKinds)
 {
   EXPECT_EQ(NOITrim(QStringLiteral("\t\r\n ab c \x01")), QStringLiteral("ab c"));
   EXPECT_EQ(NOITrim(QStringLiteral(" \t ")), QString());
+  // Halves go away from zero.
+  EXPECT_EQ(NOIRound(2.5L, 0), 3.0L);
+  EXPECT_EQ(NOIRound(-2.5L, 0), -3.0L);
+  EXPECT_EQ(NOIRound(0.125L, 2), 0.13L);
 
   struct Case
   {

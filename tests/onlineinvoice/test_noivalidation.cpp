@@ -4,6 +4,8 @@
 #include "onlineinvoice/noirestparamscache.h"
 #include "onlineinvoice/noivalidation.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -65,6 +67,9 @@ TEST(NOIReaders, DigestDefaultsHufTwinsAndPaymentMethod)
   EXPECT_TRUE(eur->PaymentMethodInvalid());
   EXPECT_EQ(eur->PaymentDate().Value(), NOINoDate);
   EXPECT_EQ(eur->InvoiceIssueDate(), zef::EncodeDate(2024, 2, 1));
+  // The zone designator is honoured: the instant is kept, shown in local time.
+  EXPECT_EQ(eur->InsDate(),
+            zef::TDateTime::FromQDateTime(QDateTime(QDate(2024, 2, 2), QTime(10, 0), QTimeZone::utc()).toLocalTime()));
 
   const auto huf = readAnswer<TNOIInvoiceDigestType>(base + "<paymentMethod>TRANSFER</paymentMethod><invoiceOperation>"
                                                             "storno</invoiceOperation></invoiceDigest>");
