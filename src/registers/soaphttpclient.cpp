@@ -1,5 +1,10 @@
 #include "soaphttpclient.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <QFileInfo>
+
 #include <curl/curl.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -11,6 +16,41 @@ size_t onWrite(char *AData, size_t ASize, size_t ACount, void *AUser)
 {
   static_cast<QByteArray *>(AUser)->append(AData, qsizetype(ASize * ACount));
   return ASize * ACount;
+}
+
+int soapOnProgress(void *AUser, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+  const auto *cancel = static_cast<const std::atomic<bool> *>(AUser);
+  return cancel && cancel->load() ? 1 : 0;
+}
+
+TTransportErrorKind soapTransportErrorKind(CURLcode ACode, long AOsErrno, const char *AText)
+{
+  // Through TLS the reset may reach us only as the error text.
+  if (AOsErrno == ECONNRESET ||
+      ((ACode == CURLE_RECV_ERROR || ACode == CURLE_SEND_ERROR) && std::strstr(AText, "reset by peer")))
+    return TTransportErrorKind::Reset;
+  switch (ACode) {
+  case CURLE_OPERATION_TIMEDOUT:
+    return TTransportErrorKind::Timeout;
+  case CURLE_COULDNT_CONNECT:
+    return TTransportErrorKind::Refused;
+  case CURLE_COULDNT_RESOLVE_HOST:
+  case CURLE_COULDNT_RESOLVE_PROXY:
+    return TTransportErrorKind::Resolve;
+  case CURLE_ABORTED_BY_CALLBACK:
+    return TTransportErrorKind::Cancelled;
+  case CURLE_SSL_CONNECT_ERROR:
+  case CURLE_PEER_FAILED_VERIFICATION:
+  case CURLE_SSL_CERTPROBLEM:
+  case CURLE_SSL_CIPHER:
+  case CURLE_SSL_CACERT_BADFILE:
+  case CURLE_SSL_ISSUER_ERROR:
+  case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    return TTransportErrorKind::Tls;
+  default:
+    return TTransportErrorKind::Other;
+  }
 }
 
 struct CurlGlobal
@@ -98,8 +138,21 @@ QByteArray THttpPost::Perform(long &AStatus) const
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   }
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(TimeoutSeconds));
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, long(TimeoutSeconds));
+  if (TimeoutMs > 0) {
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(TimeoutMs));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(TimeoutMs));
+  } else {
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(TimeoutSeconds));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(TimeoutSeconds));
+  }
+  const QByteArray caFile = CaFile.toLocal8Bit();
+  if (!caFile.isEmpty())
+    curl_easy_setopt(c, QFileInfo(CaFile).isDir() ? CURLOPT_CAPATH : CURLOPT_CAINFO, caFile.constData());
+  if (Cancel) {
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &soapOnProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(Cancel));
+  }
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &onWrite);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
@@ -107,10 +160,13 @@ QByteArray THttpPost::Perform(long &AStatus) const
   const CURLcode rc = curl_easy_perform(c);
   AStatus = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &AStatus);
+  long osErrno = 0;
+  curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osErrno);
   curl_slist_free_all(headers);
   curl_easy_cleanup(c);
   if (rc != CURLE_OK)
-    ZEF_RAISE(ESoapTransportError, QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc)));
+    ZEF_RAISE(ESoapTransportError, QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc)),
+              soapTransportErrorKind(rc, osErrno, errbuf));
   return body;
 }
 

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <memory>
 
 class ESoapFault : public zef::Exception
@@ -17,11 +18,19 @@ public:
   const char *ClassName() const override { return "ESoapFault"; }
 };
 
+// What went wrong on the way, for callers that answer each kind differently.
+enum class TTransportErrorKind { Other, Timeout, Refused, Reset, Tls, Resolve, Cancelled };
+
 class ESoapTransportError : public zef::Exception
 {
 public:
   using Exception::Exception;
+  ESoapTransportError(QString AMessage, TTransportErrorKind AKind) : Exception(std::move(AMessage)), FKind(AKind) {}
   const char *ClassName() const override { return "ESoapTransportError"; }
+  TTransportErrorKind Kind() const { return FKind; }
+
+private:
+  TTransportErrorKind FKind = TTransportErrorKind::Other;
 };
 
 // A parsed XML document and XPath queries over it that ignore namespaces (local names).
@@ -56,6 +65,10 @@ struct THttpPost
   bool FollowRedirects = false;
   bool MinTls12 = false; // an HTTPS address is fetched over TLS 1.2 or later
   int TimeoutSeconds = 60;
+  int TimeoutMs = 0;    // when above 0, the whole exchange's limit in milliseconds instead
+  QString CaFile;       // trusted roots: a PEM file or a hashed folder; empty: the system's
+  // Set from another thread, it aborts the exchange (the error kind Cancelled).
+  const std::atomic<bool> *Cancel = nullptr;
   QByteArray Perform(long &AStatus) const;
 };
 
