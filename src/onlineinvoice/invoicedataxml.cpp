@@ -86,6 +86,7 @@ private:
 
   xmlNodePtr TaxNumber(xmlNodePtr parent, const char *name, const QString &taxNumber);
   void Address(xmlNodePtr parent, const char *name, const TNOICustomAddress *address);
+  void AddressHead(xmlNodePtr n, const TNOICustomAddress &a);
   void SimpleAddressContent(xmlNodePtr n, const TNOISimpleAddress &a);
   void VatRate(xmlNodePtr parent, const char *name, const TNOIVATRate &rate);
   void Reason(xmlNodePtr parent, const char *name, const QString &code, const QString &reason);
@@ -165,12 +166,17 @@ xmlNodePtr InvoiceDataWriter::TaxNumber(xmlNodePtr parent, const char *name, con
   return n;
 }
 
-void InvoiceDataWriter::SimpleAddressContent(xmlNodePtr n, const TNOISimpleAddress &a)
+void InvoiceDataWriter::AddressHead(xmlNodePtr n, const TNOICustomAddress &a)
 {
   Text(n, "countryCode", a.CountryCode, FBase);
   Text(n, "region", a.Region, FBase);
   Text(n, "postalCode", a.PostalCode, FBase);
   Text(n, "city", a.City, FBase);
+}
+
+void InvoiceDataWriter::SimpleAddressContent(xmlNodePtr n, const TNOISimpleAddress &a)
+{
+  AddressHead(n, a);
   Text(n, "additionalAddressDetail", a.AdditionalAddressDetail, FBase);
 }
 
@@ -184,10 +190,7 @@ void InvoiceDataWriter::Address(xmlNodePtr parent, const char *name, const TNOIC
     return;
   }
   xmlNodePtr n = Node(w, "detailedAddress", FBase);
-  Text(n, "countryCode", address->CountryCode, FBase);
-  Text(n, "region", address->Region, FBase);
-  Text(n, "postalCode", address->PostalCode, FBase);
-  Text(n, "city", address->City, FBase);
+  AddressHead(n, *address);
   if (const auto *d = dynamic_cast<const TNOIDetailedAddress *>(address)) {
     Text(n, "streetName", d->StreetName, FBase);
     Text(n, "publicPlaceCategory", d->PublicPlaceCategory, FBase);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <thread>
 #include <gtest/gtest.h>
 
 using invoicedatatest::Validator;
@@ -495,6 +496,30 @@ TEST(InvoiceDataWriter, DocumentFrame)
   EXPECT_EQ(inv->InvoiceReference(), nullptr);
   EXPECT_EQ(line->LineDiscountData(), nullptr);
   EXPECT_EQ(line->ProductFeeClause(), nullptr);
+}
+
+// The writing mode and the rebuilt summary belong to each invoice, so the agent's thread
+// and the user's can write at the same time and each get their own invoice's document.
+TEST(InvoiceDataWriter, InvoicesAreWrittenInSeveralThreadsAtOnce)
+{
+  const TNOIInvoiceGenerator generator;
+  const auto &kinds = InvoiceKinds();
+  std::vector<QByteArray> expected;
+  for (const InvoiceKind &kind : kinds)
+    expected.push_back(generator.CreateXMLText(*kind.Build()));
+  std::vector<int> mismatches(kinds.size(), 0);
+  std::vector<std::thread> threads;
+  for (size_t k = 0; k < kinds.size(); ++k)
+    threads.emplace_back([&, k] {
+      auto inv = kinds[k].Build();
+      for (int run = 0; run < 20; ++run)
+        if (generator.CreateXMLText(*inv) != expected[k])
+          ++mismatches[k];
+    });
+  for (std::thread &t : threads)
+    t.join();
+  for (size_t k = 0; k < kinds.size(); ++k)
+    EXPECT_EQ(mismatches[k], 0) << kinds[k].Name;
 }
 
 TEST(InvoiceDataWriter, SummaryIsRebuiltFromTheLines)
