@@ -9,7 +9,7 @@ using zef::Currency;
 
 namespace {
 
-Currency Cur(const char *text)
+Currency ModelAmt(const char *text)
 {
   return *Currency::Parse(QString::fromLatin1(text));
 }
@@ -130,10 +130,10 @@ TEST(InvoiceDataModel, HufTwinsFollowOnlyOnForintInvoices)
     TNOILineAmountsNormal &a = *eur.NewInvoiceLine()->LineAmountsNormal();
     a.LineNetAmount.Set(100);
     EXPECT_EQ(a.LineNetAmount.HUF(), Currency());
-    a.LineNetAmount.SetHUF(Cur("39050.25"));
+    a.LineNetAmount.SetHUF(ModelAmt("39050.25"));
     a.LineNetAmount.Set(101);
     EXPECT_EQ(a.LineNetAmount.Value(), Currency(101));
-    EXPECT_EQ(a.LineNetAmount.HUF(), Cur("39050.25"));
+    EXPECT_EQ(a.LineNetAmount.HUF(), ModelAmt("39050.25"));
   }
 }
 
@@ -147,8 +147,8 @@ TEST(InvoiceDataModel, VatContentAndGroupKey)
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Percentage);
     TNOIVATRate rate(&inv);
-    rate.VatPercentage = Cur(c.Percentage);
-    EXPECT_EQ(rate.VatContent(), Cur(c.Content));
+    rate.VatPercentage = ModelAmt(c.Percentage);
+    EXPECT_EQ(rate.VatContent(), ModelAmt(c.Content));
   }
 
   TNOIVATRate a(&inv), b(&inv);
@@ -187,12 +187,12 @@ TEST(InvoiceDataModel, SummaryAddGroupsByRateInOrderOfFirstAppearance)
     TNOILineAmountsNormal &a = *inv.NewInvoiceLine()->LineAmountsNormal();
     a.LineVatRate().VatPercentage = l.Percentage;
     a.LineVatRate().VatAmountMismatch = l.Mismatch;
-    a.LineNetAmount.Set(Cur(l.Net));
-    a.LineNetAmount.SetHUF(Cur(l.NetHUF));
-    a.LineVatAmount.Set(Cur(l.Vat));
-    a.LineVatAmount.SetHUF(Cur(l.VatHUF));
-    a.LineGrossAmountNormal.Set(Cur(l.Net) + Cur(l.Vat));
-    a.LineGrossAmountNormal.SetHUF(Cur(l.NetHUF) + Cur(l.VatHUF));
+    a.LineNetAmount.Set(ModelAmt(l.Net));
+    a.LineNetAmount.SetHUF(ModelAmt(l.NetHUF));
+    a.LineVatAmount.Set(ModelAmt(l.Vat));
+    a.LineVatAmount.SetHUF(ModelAmt(l.VatHUF));
+    a.LineGrossAmountNormal.Set(ModelAmt(l.Net) + ModelAmt(l.Vat));
+    a.LineGrossAmountNormal.SetHUF(ModelAmt(l.NetHUF) + ModelAmt(l.VatHUF));
     inv.InvoiceSummary().Add(a);
   }
   const TNOISummaryNormal &s = *inv.InvoiceSummary().SummaryNormal();
@@ -200,16 +200,16 @@ TEST(InvoiceDataModel, SummaryAddGroupsByRateInOrderOfFirstAppearance)
   const TNOISummaryByVatRate &g27 = *s.SummaryByVatRate()[0];
   EXPECT_EQ(g27.vatRate.VatPercentage, Currency(27));
   EXPECT_EQ(g27.vatRate.VatAmountMismatch, TVatAmountMismatch::vamNONE); // the first line's copy
-  EXPECT_EQ(g27.VatRateNetAmount.Value(), Cur("101.5"));
-  EXPECT_EQ(g27.VatRateNetAmount.HUF(), Cur("39635.75"));
-  EXPECT_EQ(g27.VatRateVatAmount.HUF(), Cur("10703.6"));
-  EXPECT_EQ(g27.VatRateGrossAmount.Value(), Cur("128.91"));
+  EXPECT_EQ(g27.VatRateNetAmount.Value(), ModelAmt("101.5"));
+  EXPECT_EQ(g27.VatRateNetAmount.HUF(), ModelAmt("39635.75"));
+  EXPECT_EQ(g27.VatRateVatAmount.HUF(), ModelAmt("10703.6"));
+  EXPECT_EQ(g27.VatRateGrossAmount.Value(), ModelAmt("128.91"));
   EXPECT_EQ(s.SummaryByVatRate()[1]->vatRate.VatPercentage, Currency(5));
-  EXPECT_EQ(s.InvoiceNetAmount.Value(), Cur("111.5"));
-  EXPECT_EQ(s.InvoiceNetAmount.HUF(), Cur("43540.75"));
-  EXPECT_EQ(s.InvoiceVatAmount.Value(), Cur("27.91"));
-  EXPECT_EQ(inv.InvoiceSummary().InvoiceGrossAmount.Value(), Cur("139.41"));
-  EXPECT_EQ(inv.InvoiceSummary().InvoiceGrossAmount.HUF(), Cur("54439.6"));
+  EXPECT_EQ(s.InvoiceNetAmount.Value(), ModelAmt("111.5"));
+  EXPECT_EQ(s.InvoiceNetAmount.HUF(), ModelAmt("43540.75"));
+  EXPECT_EQ(s.InvoiceVatAmount.Value(), ModelAmt("27.91"));
+  EXPECT_EQ(inv.InvoiceSummary().InvoiceGrossAmount.Value(), ModelAmt("139.41"));
+  EXPECT_EQ(inv.InvoiceSummary().InvoiceGrossAmount.HUF(), ModelAmt("54439.6"));
 
   inv.InvoiceSummary().Clear();
   EXPECT_TRUE(s.SummaryByVatRate().empty());
@@ -308,7 +308,7 @@ TEST(InvoiceDataRate, TextInAndOut)
     EXPECT_EQ(r->ToString(), QString::fromLatin1(c.Shortest));
     EXPECT_EQ(r->ToXMLText(), QString::fromLatin1(c.XML));
   }
-  EXPECT_EQ(TInvoiceDataRate(Cur("390.5678")).ToXMLText(), QStringLiteral("390.5678"));
+  EXPECT_EQ(TInvoiceDataRate(ModelAmt("390.5678")).ToXMLText(), QStringLiteral("390.5678"));
 }
 
 } // namespace

@@ -21,7 +21,7 @@ using zef::EncodeDate;
 
 namespace {
 
-Currency Amt(const char *text)
+Currency XmlAmt(const char *text)
 {
   return *Currency::Parse(QString::fromLatin1(text));
 }
@@ -54,7 +54,7 @@ std::unique_ptr<TNOIInvoice> NewTestInvoice(TInvoiceCategory ACategory = TInvoic
   return inv;
 }
 
-void MakeForeign(TNOIInvoice &AInvoice, const char *ACurrency, const char *ARate)
+void MakeTestForeign(TNOIInvoice &AInvoice, const char *ACurrency, const char *ARate)
 {
   AInvoice.SetCurrencyCode(QString::fromLatin1(ACurrency));
   AInvoice.SetExchangeRate(*TInvoiceDataRate::Parse(QString::fromLatin1(ARate)));
@@ -62,7 +62,7 @@ void MakeForeign(TNOIInvoice &AInvoice, const char *ACurrency, const char *ARate
 
 // A normal line; on a foreign-currency invoice the HUF twins are the amounts times
 // AHUFRate (four decimals are enough for the test's rates).
-TNOIInvoiceLine *AddLine(TNOIInvoice &AInvoice, const char *ANet, Currency APercentage, const char *AVat,
+TNOIInvoiceLine *AddTestLine(TNOIInvoice &AInvoice, const char *ANet, Currency APercentage, const char *AVat,
                          const char *AHUFRate = "1")
 {
   TNOIInvoiceLine *line = AInvoice.NewInvoiceLine();
@@ -70,7 +70,7 @@ TNOIInvoiceLine *AddLine(TNOIInvoice &AInvoice, const char *ANet, Currency APerc
   line->LineDescription = QStringLiteral("Irodai szék");
   line->Quantity = 2;
   line->UnitOfMeasure = TUnitOfMeasure::umPiece;
-  const Currency net = Amt(ANet), vat = Amt(AVat), rate = Amt(AHUFRate);
+  const Currency net = XmlAmt(ANet), vat = XmlAmt(AVat), rate = XmlAmt(AHUFRate);
   line->UnitPrice.Set(net / Currency(2));
   line->UnitPrice.SetHUF(net / Currency(2) * rate);
   if (TNOILineAmountsNormal *a = line->LineAmountsNormal()) {
@@ -90,18 +90,18 @@ TNOIInvoiceLine *AddLine(TNOIInvoice &AInvoice, const char *ANet, Currency APerc
   return line;
 }
 
-TNOIVATRate &RateOf(TNOIInvoiceLine *ALine)
+TNOIVATRate &TestLineRate(TNOIInvoiceLine *ALine)
 {
   return ALine->LineAmounts().LineVatRate();
 }
 
-using Check = std::pair<const char *, const char *>; // XPath, expected text
+using XPathCheck = std::pair<const char *, const char *>; // XPath, expected text
 
 struct InvoiceKind
 {
   const char *Name;
   std::function<std::unique_ptr<TNOIInvoice>()> Build;
-  std::vector<Check> Checks;
+  std::vector<XPathCheck> Checks;
   std::vector<std::pair<const char *, int>> Counts; // XPath, expected number of nodes
 };
 
@@ -111,7 +111,7 @@ const std::vector<InvoiceKind> &InvoiceKinds()
       {"normal",
        [] {
          auto inv = NewTestInvoice();
-         AddLine(*inv, "1000", 27, "270");
+         AddTestLine(*inv, "1000", 27, "270");
          return inv;
        },
        {{"//d:supplierTaxNumber/b:taxpayerId", "12345678"},
@@ -139,7 +139,7 @@ const std::vector<InvoiceKind> &InvoiceKinds()
          TNOIInvoiceReference *ref = inv->InvoiceReference();
          ref->OriginalInvoiceNumber = QStringLiteral("ORV-2024/000100");
          ref->ModificationIndex = 1;
-         TNOIInvoiceLine *line = AddLine(*inv, "-1000", 27, "-270");
+         TNOIInvoiceLine *line = AddTestLine(*inv, "-1000", 27, "-270");
          line->Quantity = -2;
          line->LineModificationReference()->LineNumberReference = 2;
          return inv;
@@ -160,7 +160,7 @@ const std::vector<InvoiceKind> &InvoiceKinds()
          ref->OriginalInvoiceNumber = QStringLiteral("ORV-2024/000100");
          ref->ModifyWithoutMaster = true;
          ref->ModificationIndex = 2;
-         TNOIInvoiceLine *line = AddLine(*inv, "200", 27, "54");
+         TNOIInvoiceLine *line = AddTestLine(*inv, "200", 27, "54");
          line->LineModificationReference()->LineNumberReference = 1;
          line->LineModificationReference()->LineOperation = TLineOperation::loModify;
          return inv;
@@ -173,9 +173,9 @@ const std::vector<InvoiceKind> &InvoiceKinds()
       {"domestic reverse charge",
        [] {
          auto inv = NewTestInvoice();
-         TNOIInvoiceLine *line = AddLine(*inv, "5000", 0, "0");
+         TNOIInvoiceLine *line = AddTestLine(*inv, "5000", 0, "0");
          line->LineNatureIndicator = TLineNatureIndicator::lniService;
-         RateOf(line).VatDomesticReverseCharge = true;
+         TestLineRate(line).VatDomesticReverseCharge = true;
          return inv;
        },
        {{"//d:lineVatRate/d:vatDomesticReverseCharge", "true"},
@@ -192,8 +192,8 @@ const std::vector<InvoiceKind> &InvoiceKinds()
          c.TaxNumber.clear();
          c.CommunityVatNumber = QStringLiteral("DE123456789");
          c.Address()->CountryCode = QStringLiteral("DE");
-         MakeForeign(*inv, "EUR", "390.5");
-         RateOf(AddLine(*inv, "100", 0, "0", "390.5")).VatExemption = TVatExemption::veKBAET;
+         MakeTestForeign(*inv, "EUR", "390.5");
+         TestLineRate(AddTestLine(*inv, "100", 0, "0", "390.5")).VatExemption = TVatExemption::veKBAET;
          return inv;
        },
        {{"//d:customerVatData/d:communityVatNumber", "DE123456789"},
@@ -211,7 +211,7 @@ const std::vector<InvoiceKind> &InvoiceKinds()
          auto inv = NewTestInvoice();
          inv->CustomerInfo().CustomerVatStatus = TCustomerVatStatus::cvsPrivatePerson;
          inv->PaymentMethod = TPaymentMethod::pmCash;
-         RateOf(AddLine(*inv, "80000", 0, "0")).MarginSchemeIndicator = TMarginSchemeIndicator::miSecondHand;
+         TestLineRate(AddTestLine(*inv, "80000", 0, "0")).MarginSchemeIndicator = TMarginSchemeIndicator::miSecondHand;
          return inv;
        },
        {{"//d:customerInfo/d:customerVatStatus", "PRIVATE_PERSON"},
@@ -221,7 +221,7 @@ const std::vector<InvoiceKind> &InvoiceKinds()
       {"advance invoice",
        [] {
          auto inv = NewTestInvoice();
-         AddLine(*inv, "100000", 27, "27000")->NewAdvaceData();
+         AddTestLine(*inv, "100000", 27, "27000")->NewAdvaceData();
          return inv;
        },
        {{"//d:advanceData/d:advanceIndicator", "true"}},
@@ -229,9 +229,9 @@ const std::vector<InvoiceKind> &InvoiceKinds()
       {"final invoice deducting a euro advance",
        [] {
          auto inv = NewTestInvoice();
-         MakeForeign(*inv, "EUR", "391.25");
-         AddLine(*inv, "1000", 27, "270", "391.25");
-         TNOIInvoiceLine *deduct = AddLine(*inv, "-250", 27, "-67.5", "390.5678");
+         MakeTestForeign(*inv, "EUR", "391.25");
+         AddTestLine(*inv, "1000", 27, "270", "391.25");
+         TNOIInvoiceLine *deduct = AddTestLine(*inv, "-250", 27, "-67.5", "390.5678");
          TNOIAdvanceData *adv = deduct->NewAdvaceData();
          adv->AdvanceOriginalInvoice = QStringLiteral("ORV-2024/000050");
          adv->AdvancePaymentDate = EncodeDate(2024, 4, 2);
@@ -247,8 +247,8 @@ const std::vector<InvoiceKind> &InvoiceKinds()
       {"foreign currency",
        [] {
          auto inv = NewTestInvoice();
-         MakeForeign(*inv, "USD", "355.123456");
-         AddLine(*inv, "10", 27, "2.7", "355.1235");
+         MakeTestForeign(*inv, "USD", "355.123456");
+         AddTestLine(*inv, "10", 27, "2.7", "355.1235");
          return inv;
        },
        {{"//d:invoiceDetail/d:exchangeRate", "355.123456"},
@@ -267,8 +267,8 @@ const std::vector<InvoiceKind> &InvoiceKinds()
        [] {
          auto inv = NewTestInvoice(TInvoiceCategory::icSimplified);
          inv->CustomerInfo().CustomerVatStatus = TCustomerVatStatus::cvsPrivatePerson;
-         AddLine(*inv, "1000", 27, "270");
-         AddLine(*inv, "100", 5, "5");
+         AddTestLine(*inv, "1000", 27, "270");
+         AddTestLine(*inv, "100", 5, "5");
          return inv;
        },
        {{"//d:invoiceCategory", "SIMPLIFIED"},
@@ -287,7 +287,7 @@ const std::vector<InvoiceKind> &InvoiceKinds()
        [] {
          auto inv = NewTestInvoice(TInvoiceCategory::icAggregate);
          for (int day : {2, 9}) {
-           TNOIInvoiceLine *line = AddLine(*inv, "100", 27, "27");
+           TNOIInvoiceLine *line = AddTestLine(*inv, "100", 27, "27");
            line->AggregateInvoiceLineData()->LineExchangeRate = 1;
            line->AggregateInvoiceLineData()->LineDeliveryDate = EncodeDate(2024, 5, day);
          }
@@ -305,9 +305,9 @@ const std::vector<InvoiceKind> &InvoiceKinds()
          c.CustomerVatStatus = TCustomerVatStatus::cvsOther;
          c.ThirdStateTaxId = QStringLiteral("RS-100200300");
          c.Address()->CountryCode = QStringLiteral("RS");
-         MakeForeign(*inv, "EUR", "392");
-         TNOIInvoiceLine *line = AddLine(*inv, "20000", 0, "0", "392");
-         RateOf(line).VatExemption = TVatExemption::veEAM;
+         MakeTestForeign(*inv, "EUR", "392");
+         TNOIInvoiceLine *line = AddTestLine(*inv, "20000", 0, "0", "392");
+         TestLineRate(line).VatExemption = TVatExemption::veEAM;
          TNOINewTransportMean *mean = line->NewNewTransportMean(TTransport::tVehicle);
          mean->Brand = QStringLiteral("Gyártó");
          mean->SerialNum = QStringLiteral("WVW00000000000001");
@@ -316,7 +316,7 @@ const std::vector<InvoiceKind> &InvoiceKinds()
          auto *v = static_cast<TNOIVehicle *>(mean->Transport());
          v->EngineCapacity = 1498;
          v->EnginePower = 110;
-         v->KMS = Amt("5.5");
+         v->KMS = XmlAmt("5.5");
          return inv;
        },
        {{"//d:customerVatData/d:thirdStateTaxId", "RS-100200300"},
@@ -327,8 +327,8 @@ const std::vector<InvoiceKind> &InvoiceKinds()
       {"out of scope and amount mismatch",
        [] {
          auto inv = NewTestInvoice();
-         RateOf(AddLine(*inv, "300", 0, "0")).VatOutOfScope = TVatOutOfScope::vosATK;
-         RateOf(AddLine(*inv, "1000", 27, "270")).VatAmountMismatch = TVatAmountMismatch::vamREFUNDABLE;
+         TestLineRate(AddTestLine(*inv, "300", 0, "0")).VatOutOfScope = TVatOutOfScope::vosATK;
+         TestLineRate(AddTestLine(*inv, "1000", 27, "270")).VatAmountMismatch = TVatAmountMismatch::vamREFUNDABLE;
          return inv;
        },
        {{"//d:line[1]//d:vatOutOfScope/d:case", "ATK"},
@@ -349,7 +349,7 @@ const std::vector<InvoiceKind> &InvoiceKinds()
          rep->NewAddress<TNOISimpleAddress>()->City = QStringLiteral("Győr");
          rep->Address()->PostalCode = QStringLiteral("9021");
          static_cast<TNOISimpleAddress *>(rep->Address())->AdditionalAddressDetail = QStringLiteral("Baross út 1.");
-         AddLine(*inv, "1000", 27, "270");
+         AddTestLine(*inv, "1000", 27, "270");
          return inv;
        },
        {{"//d:supplierInfo/d:supplierTaxNumber/b:taxpayerId", "17777777"},
@@ -370,11 +370,11 @@ const std::vector<InvoiceKind> &InvoiceKinds()
          d->SetDataName(QStringLiteral("a00001_rendeles"));
          d->DataDescription = QStringLiteral("Rendelés");
          d->DataValue = QStringLiteral("R-1");
-         TNOIInvoiceLine *line = AddLine(*inv, "850", 27, "229.5");
+         TNOIInvoiceLine *line = AddTestLine(*inv, "850", 27, "229.5");
          line->LineExpressionIndicator = true;
          line->UnitOfMeasure = TUnitOfMeasure::umOwn;
          line->UnitOfMeasureOwn = QStringLiteral("doboz");
-         line->Quantity = Amt("1.2345");
+         line->Quantity = XmlAmt("1.2345");
          TNOIProductCode *code = line->NewProductCode();
          code->ProductCode = QStringLiteral("AB 12.3");
          TNOIProductCode *own = line->NewProductCode();
@@ -383,8 +383,8 @@ const std::vector<InvoiceKind> &InvoiceKinds()
          line->NewReferencesToOtherLines()->ReferenceToOtherLine = 1;
          line->LineDiscountData()->DiscountDescription = QStringLiteral("Törzsvásárlói");
          line->LineDiscountData()->DiscountValue = 150;
-         line->LineDiscountData()->DiscountRate = Amt("0.15");
-         line->GPCExcise = Amt("12.5");
+         line->LineDiscountData()->DiscountRate = XmlAmt("0.15");
+         line->GPCExcise = XmlAmt("12.5");
          line->ConventionalLineInfo().AddCostCenter(QStringLiteral("KH-7"));
          line->NewAdditionalLineData()->SetDataName(QStringLiteral("A00002_SOR"));
          line->AdditionalLineData().back()->DataDescription = QStringLiteral("Sor");
@@ -395,7 +395,7 @@ const std::vector<InvoiceKind> &InvoiceKinds()
          oil->PurchaseLocation.AdditionalAddressDetail = QStringLiteral("Kút utca 2.");
          oil->PurchaseDate = EncodeDate(2024, 5, 3);
          oil->VehicleRegistrationNumber = QStringLiteral("ABC-123");
-         oil->DieselOilQuantity = Amt("40.5");
+         oil->DieselOilQuantity = XmlAmt("40.5");
          return inv;
        },
        {{"//d:productCode[1]/d:productCodeValue", "AB123"},
@@ -415,19 +415,19 @@ const std::vector<InvoiceKind> &InvoiceKinds()
       {"product fees",
        [] {
          auto inv = NewTestInvoice();
-         TNOIInvoiceLine *line = AddLine(*inv, "1000", 27, "270");
+         TNOIInvoiceLine *line = AddTestLine(*inv, "1000", 27, "270");
          line->ObligatedForProductFee = true;
          TNOIProductFeeClause *clause = line->ProductFeeClause();
          clause->ProductFee = TNOIProductFee::pfProductStream;
          clause->ProductStream = TProductStream::psPackaging;
-         clause->ProductFeeWeight = Amt("0.75");
+         clause->ProductFeeWeight = XmlAmt("0.75");
          TNOIProductFeeData *fee = line->LineProductFeeContent();
          fee->ProductFeeCode.ProductCodeCategory = TProductCodeCategory::pcKT;
          fee->ProductFeeCode.ProductCode = QStringLiteral("5102");
-         fee->ProductFeeQuantity = Amt("0.75");
+         fee->ProductFeeQuantity = XmlAmt("0.75");
          fee->ProductFeeMeasuringUnit = TProductFeeMeasuringUnit::pfmKG;
-         fee->ProductFeeRate = Amt("19");
-         fee->ProductFeeAmount = Amt("14.25");
+         fee->ProductFeeRate = XmlAmt("19");
+         fee->ProductFeeAmount = XmlAmt("14.25");
          for (TProductFeeOperation op : {TProductFeeOperation::pfoRefund, TProductFeeOperation::pfoDeposit,
                                          TProductFeeOperation::pfoRefund}) {
            TNOIProductFeeSummary *sum = inv->NewProductFeeSummary();
@@ -480,7 +480,7 @@ TEST(InvoiceDataWriter, EveryKindOfInvoiceMeetsTheSchema)
 TEST(InvoiceDataWriter, DocumentFrame)
 {
   auto inv = NewTestInvoice();
-  TNOIInvoiceLine *line = AddLine(*inv, "1000", 27, "270");
+  TNOIInvoiceLine *line = AddTestLine(*inv, "1000", 27, "270");
   line->LineDescription.clear();
   const QByteArray xml = TNOIInvoiceGenerator().CreateXMLText(*inv);
   EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
@@ -553,7 +553,7 @@ TEST(InvoiceDataWriter, SummaryIsRebuiltFromTheLines)
     SCOPED_TRACE(c.Name);
     auto inv = NewTestInvoice();
     for (const LineSpec &l : c.Lines)
-      AddLine(*inv, l.Net, Amt(l.Percentage), l.Vat);
+      AddTestLine(*inv, l.Net, XmlAmt(l.Percentage), l.Vat);
     // A stale summary from an earlier run must not leak into the document.
     inv->InvoiceSummary().Add(inv->InvoiceLines()[0]->LineAmounts());
     for (int run = 0; run < 2; ++run) {
@@ -598,7 +598,7 @@ TEST(InvoiceDataWriter, TaxNumberSplit)
     // In the document an empty piece is left out, and the result still validates.
     auto inv = NewTestInvoice();
     inv->CustomerInfo().TaxNumber = QString::fromLatin1(c.TaxNumber);
-    AddLine(*inv, "1", 27, "0.27");
+    AddTestLine(*inv, "1", 27, "0.27");
     const QByteArray xml = TNOIInvoiceGenerator().CreateXMLText(*inv);
     EXPECT_TRUE(Validator().Validate(xml).isEmpty());
     EXPECT_EQ(XPathCount(xml, QStringLiteral("//d:customerTaxNumber/b:vatCode")), *c.VatCode ? 1 : 0);
