@@ -1,0 +1,41 @@
+#pragma once
+// Writes a TNOIInvoice as the service's InvoiceData document (schema 3.0), in the
+// schema's element order. The invoice's summary is cleared and rebuilt from the lines as
+// they are written, so the written summary always agrees with the lines.
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+#include <libxml/tree.h>
+
+class TNOIInvoice;
+
+struct TNOIXmlDocFree
+{
+  void operator()(xmlDoc *ADoc) const { xmlFreeDoc(ADoc); }
+};
+using TNOIXmlDocument = std::unique_ptr<xmlDoc, TNOIXmlDocFree>;
+
+class TNOIInvoiceGenerator
+{
+public:
+  static const char *const DataNamespace;
+  static const char *const BaseNamespace;
+
+  // The document of one invoice; the invoice is in writing mode meanwhile (its optional
+  // parts are read without being created). Keeps no state between calls, so one
+  // generator serves several threads, each with its own invoice.
+  TNOIXmlDocument CreateXML(TNOIInvoice &AInvoice) const;
+  // The same as UTF-8 text with its declaration.
+  QByteArray CreateXMLText(TNOIInvoice &AInvoice) const;
+
+  static QByteArray DocumentText(xmlDoc *ADoc);
+  // The "tax number" pieces of a 13-character Hungarian tax number: characters 1-8, 10
+  // and 12-13. A short text gives the pieces it has.
+  struct TTaxNumberParts
+  {
+    QString TaxpayerId, VatCode, CountyCode;
+  };
+  static TTaxNumberParts SplitTaxNumber(const QString &ATaxNumber);
+};
