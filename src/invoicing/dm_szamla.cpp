@@ -1079,6 +1079,8 @@ void Tdm_SZAMLA::NewTetel(zef::TzefDataSet &ADS)
   fld(ADS, "MEEGYS_ID").SetAsInteger(1);
   fld(ADS, "SAJAT").SetAsInteger(1);
   fld(ADS, "NINCS_KESZLETKEZELES").SetAsInteger(1);
+  if (FKeszletkezeles && !fld(h, "SZ_KELTE").IsNull())
+    FKeszletkezeles->SetDatum(fld(h, "SZ_KELTE").AsDateTime());
   if (ElolegSzamlaID != 0) {
     const int id = ElolegSzamlaID;
     ElolegSzamlaID = 0;

@@ -118,8 +118,9 @@ TEST_F(SzamlaNyomtatas, CustomsTariffSummaryOfExportInvoices)
     M->PrintSzamla(false, true, Id(), false, true, QStringLiteral("SZAMLA"), QStringLiteral("x"), false, nullptr);
     ASSERT_EQ(PrintJobs.size(), 1);
     EXPECT_EQ(Questions.size(), c.Questions);
-    if (c.Questions)
+    if (c.Questions) {
       EXPECT_EQ(Questions[0], QStringLiteral("Kinyomtatja a vámtarifa összesítőt?"));
+    }
     const TSzamlaPrintJob &j = PrintJobs[0];
     if (c.Copies) {
       EXPECT_EQ(j.Reports, (QStringList{QStringLiteral("SZAMLA"), QStringLiteral("SZAMLA_VTSZ")}));
@@ -236,6 +237,7 @@ TEST_F(SzamlaNyomtatas, LayoutAndLanguagesOfTheInvoiceType)
     SCOPED_TRACE(c.Tipus);
     // Not editing: straight into the database.
     M->SetSzamlaFormatumFromParam(c.Tipus);
+    M->Commit();
     EXPECT_EQ(Int(QStringLiteral("select FORMATUM_ID from SZAMLAK where SZAMLA_ID = %1").arg(Id())), c.Formatum);
     EXPECT_EQ(Int(QStringLiteral("select NYELV1_ID from SZAMLAK where SZAMLA_ID = %1").arg(Id())), c.Nyelv1);
     EXPECT_EQ(Int(QStringLiteral("select coalesce(NYELV2_ID, 0) from SZAMLAK where SZAMLA_ID = %1").arg(Id())),

@@ -193,9 +193,9 @@ TEST_F(DmSzamlaTetel, LockedLineIsRetriedThenRefusedWithTheDatabaseText)
   const int id = t.FieldByName(QStringLiteral("SZAMLATETEL_ID")).AsInteger();
 
   auto other = Db.Connect();
-  zef::TzefTransaction *tr =
-      other->CreateTransaction(QStringLiteral("tr_OTHER"), zef::TzefTransactionKind::tkWrite).release();
-  std::unique_ptr<zef::TzefTransaction> trOwner(tr);
+  std::unique_ptr<zef::TzefTransaction> trOther =
+      other->CreateTransaction(QStringLiteral("tr_OTHER"), zef::TzefTransactionKind::tkWrite);
+  zef::TzefTransaction *tr = trOther.get();
   other->StartTransaction(tr);
   other->ExecSQL(QStringLiteral("update SZAMLATETELEK set MEGJEGYZES = 'másik gép' where SZAMLATETEL_ID = %1").arg(id),
                  {}, {}, tr, zef::TzefTransactionEnd::deNone);
@@ -205,10 +205,10 @@ TEST_F(DmSzamlaTetel, LockedLineIsRetriedThenRefusedWithTheDatabaseText)
   EXPECT_THROW(m->TetelPost(), zef::EAbort);
   EXPECT_EQ(m->TetelZarolasUjra(), Tdm_SZAMLA::MaxTetelZarolasUjra);
   ASSERT_EQ(Messages.size(), 1);
-  EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("A tétel módosítása nem sikerült, mert a készletet nem lehet "
-                                                    "felírni!\r\nPróbálja meg egy később újra rögzíteni a tételt!\r\n\n")))
-      << Messages[0].toStdString();
-  EXPECT_GT(Messages[0].size(), 110); // the database's own text follows
+  const QString prefix = QStringLiteral("A tétel módosítása nem sikerült, mert a készletet nem lehet felírni!\r\n"
+                                        "Próbálja meg egy később újra rögzíteni a tételt!\r\n\n");
+  EXPECT_TRUE(Messages[0].startsWith(prefix)) << Messages[0].toStdString();
+  EXPECT_GT(Messages[0].size(), prefix.size() + 10); // the database's own text follows
   EXPECT_TRUE(t.IsEditing());
 
   other->CommitTransaction(tr, true);
@@ -268,8 +268,10 @@ TEST_F(DmSzamlaTetel, CreditLimitQuestionOnPartnerChange)
     NewInvoice(*m);
     AddLine(*m, "1000", "0", "1", 9);
     m->PostSzamla(true, false);
-    Exec("update SZAMLAK set LEZARVA = 1");
+    QString info, message;
+    ASSERT_EQ(m->SzamlaLezar(info, message, nullptr), TSzamlaCloseResult::scrSuccess) << message.toStdString();
   }
+  ASSERT_TRUE(asked.isEmpty());
   struct Case
   {
     bool Bejovo, Answer;
@@ -327,8 +329,9 @@ TEST_F(DmSzamlaTetel, SelfBilledInvoiceChecksTheFirmsOwnData)
     m->PostSzamla(true, false);
     QString info, message;
     EXPECT_EQ(m->SzamlaLezar(info, message, nullptr), c.Result) << message.toStdString();
-    if (c.Result == TSzamlaCloseResult::scrProblem)
+    if (c.Result == TSzamlaCloseResult::scrProblem) {
       EXPECT_EQ(message, QStringLiteral("Az irányítószám minimális hossza 3!"));
+    }
   }
 }
 
