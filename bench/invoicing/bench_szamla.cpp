@@ -30,82 +30,6 @@ int valueOf(zef::TzefDatabaseController &AC, const QString &ASQL)
   return ds->IsEmpty() ? 0 : ds->Fields(0).AsInteger();
 }
 
-void CreateAndClose(benchmark::State &state)
-{
-  const int count = int(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    orvena::test::FbTestDatabase db;
-    auto c = db.Connect();
-    QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/030_demo_firm.sql"));
-    if (!demo.open(QIODevice::ReadOnly)) {
-      state.SkipWithError("no demo firm script");
-      return;
-    }
-    c->ExecScriptSQL(QString::fromUtf8(demo.readAll()), nullptr, true);
-    const int firm = valueOf(*c, QStringLiteral("select CEG_ID from CEGEK"));
-    const int year = valueOf(*c, QStringLiteral("select BIZONYLAT_EV from CEGEK"));
-    c->ExecSQL(QStringLiteral("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)"));
-    c->ExecSQL(QStringLiteral("update or insert into FORMATUMOK (FORMATUM_ID, MEGNEVEZES, FORM) values (1, 'Normál', "
-                              "'SZAMLA') matching (FORMATUM_ID)"));
-    c->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, ADOSZAM) values (900, %1, 'Vevő Kft.', "
-                              "'12345676-2-41')").arg(firm));
-    c->ExecSQL(QStringLiteral("insert into PCIMEK (PCIM_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values (900, 900, '1011', "
-                              "'Budapest', 'Fő')"));
-    c->ExecSQL(QStringLiteral("insert into BIZONYLATSZAMOK (BIZONYLATSZAM_ID, CEG_ID, EV, BIZONYLATTIPUS_ID, KEZDOSORSZAM, "
-                              "SORSZAM, SORSZAMHOSSZ, ELOTAG, UTOTAG, FOLYAMATOS, PLD, LEZARVA) values "
-                              "(gen_id(GEN_BIZONYLATSZAM_ID, 1), %1, %2, 1, 1, 1, 6, 'B', '%EV%', 0, 1, 0)")
-                   .arg(firm).arg(year));
-    zef::TzefControllerSQLStoreExecutor executor(c.get());
-    zef::TzefSQLCommonParams params;
-    params.Parameters().Add(QStringLiteral("CURRENT_CEG_ID"), zef::Variant(firm));
-    zef::TzefSQLGroupedStore store;
-    store.SetDatabaseController(&executor);
-    store.SetCommonParams(&params);
-    store.LoadBuiltInStatements();
-    SetShellSQLStore(&store);
-    TFirmConfig &cfg = TFirmConfig::Instance();
-    cfg.CurrentFirmID = firm;
-    cfg.CurrentFirmYear = year;
-    cfg.CurrentFirmCurrencyID = 1;
-    cfg.CurrentTelephelyID = valueOf(*c, QStringLiteral("select TELEPHELY_ID from TELEPHELYEK"));
-    cfg.CurrentTHKozpont = true;
-    cfg.FDefaultFIZMOD_ID = 2;
-    TAFA::CreateSzamlatipusAfakulcsok();
-    Tdm_SZAMLA m(c.get());
-    const zef::TDateTime today = zef::TDateTime::FromQDate(QDate(year, 6, 15));
-    m.Today = [today] { return today; };
-    m.Dialogs.Confirm = [](const QString &) { return true; };
-    m.Dialogs.Message = [](const QString &) {};
-    m.Open();
-    state.ResumeTiming();
-    for (int i = 0; i < count; ++i) {
-      m.uds_Szamla()->Append();
-      m.uds_Szamla()->FieldByName(QStringLiteral("PARTNER_ID")).SetAsInteger(900);
-      m.PostSzamla(true, true);
-      zef::TzefDataSet &t = *m.uds_TETELEK();
-      for (int l = 1; l <= 5; ++l) {
-        t.Append();
-        t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Tétel %1").arg(l));
-        t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(zef::Currency(l));
-        t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(zef::Currency::FromRaw(1234500 + l));
-        t.Post();
-      }
-      m.Commit();
-      QString info, message;
-      const TSzamlaCloseResult r = m.SzamlaLezar(info, message, nullptr);
-      if (r != TSzamlaCloseResult::scrSuccess && r != TSzamlaCloseResult::scrSuccessWarning) {
-        state.SkipWithError(message.toStdString().c_str());
-        break;
-      }
-    }
-    state.PauseTiming();
-    SetShellSQLStore(nullptr);
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * count);
-}
-
 // A database holding ACount closed invoices of five lines each, numbered by the closing
 // procedure itself, with the module's store and firm settings pointing at it. Made once per
 // count and kept for the benchmarks that use it.
@@ -202,6 +126,72 @@ struct TFullDb
   }
 };
 
+// A new invoice of the partner with five typed lines, posted and committed.
+void NewInvoiceOfFiveLines(Tdm_SZAMLA &AM)
+{
+  AM.uds_Szamla()->Append();
+  AM.uds_Szamla()->FieldByName(QStringLiteral("PARTNER_ID")).SetAsInteger(900);
+  AM.PostSzamla(true, true);
+  zef::TzefDataSet &t = *AM.uds_TETELEK();
+  for (int l = 1; l <= 5; ++l) {
+    t.Append();
+    t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Tétel %1").arg(l));
+    t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(zef::Currency(l));
+    t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(zef::Currency::FromRaw(1234500 + l));
+    t.Post();
+  }
+  AM.Commit();
+}
+
+// A headless module on the database, answering every question Yes.
+std::unique_ptr<Tdm_SZAMLA> HeadlessModule(TFullDb &ADb)
+{
+  auto m = std::make_unique<Tdm_SZAMLA>(ADb.C.get());
+  const zef::TDateTime today = zef::TDateTime::FromQDate(QDate(ADb.Year, 6, 15));
+  m->Today = [today] { return today; };
+  m->Dialogs.Confirm = [](const QString &) { return true; };
+  m->Dialogs.Message = [](const QString &) {};
+  m->Print = nullptr;
+  m->Open();
+  return m;
+}
+
+bool Close(benchmark::State &state, Tdm_SZAMLA &AM)
+{
+  QString info, message;
+  const TSzamlaCloseResult r = AM.SzamlaLezar(info, message, nullptr);
+  if (r == TSzamlaCloseResult::scrSuccess || r == TSzamlaCloseResult::scrSuccessWarning)
+    return true;
+  state.SkipWithError(message.toStdString().c_str());
+  return false;
+}
+
+void CreateAndClose(benchmark::State &state)
+{
+  const int count = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    TFullDb db(0);
+    if (!db.Error.isEmpty()) {
+      state.SkipWithError(db.Error.toStdString().c_str());
+      return;
+    }
+    db.Use();
+    auto m = HeadlessModule(db);
+    state.ResumeTiming();
+    for (int i = 0; i < count; ++i) {
+      NewInvoiceOfFiveLines(*m);
+      if (!Close(state, *m))
+        break;
+    }
+    state.PauseTiming();
+    m.reset();
+    SetShellSQLStore(nullptr);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
 // One invoice of five lines closed through the module (the numbering, the queue row and
 // the header re-read) in a database of state.range(0) closed invoices; making the invoice
 // is not timed.
@@ -213,35 +203,15 @@ void CloseInFullDatabase(benchmark::State &state)
     return;
   }
   db.Use();
-  Tdm_SZAMLA m(db.C.get());
-  const zef::TDateTime today = zef::TDateTime::FromQDate(QDate(db.Year, 6, 15));
-  m.Today = [today] { return today; };
-  m.Dialogs.Confirm = [](const QString &) { return true; };
-  m.Dialogs.Message = [](const QString &) {};
-  m.Print = nullptr;
-  m.Open();
+  auto m = HeadlessModule(db);
   for (auto _ : state) {
     state.PauseTiming();
-    m.uds_Szamla()->Append();
-    m.uds_Szamla()->FieldByName(QStringLiteral("PARTNER_ID")).SetAsInteger(900);
-    m.PostSzamla(true, true);
-    zef::TzefDataSet &t = *m.uds_TETELEK();
-    for (int l = 1; l <= 5; ++l) {
-      t.Append();
-      t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Tétel %1").arg(l));
-      t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(zef::Currency(l));
-      t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(zef::Currency::FromRaw(1234500 + l));
-      t.Post();
-    }
-    m.Commit();
+    NewInvoiceOfFiveLines(*m);
     state.ResumeTiming();
-    QString info, message;
-    const TSzamlaCloseResult r = m.SzamlaLezar(info, message, nullptr);
-    if (r != TSzamlaCloseResult::scrSuccess && r != TSzamlaCloseResult::scrSuccessWarning) {
-      state.SkipWithError(message.toStdString().c_str());
+    if (!Close(state, *m))
       break;
-    }
   }
+  m.reset();
   SetShellSQLStore(nullptr);
 }
 

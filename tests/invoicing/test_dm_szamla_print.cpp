@@ -11,6 +11,7 @@
 #include "shell/shellsql.h"
 #include "support/testsupport.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -21,11 +22,15 @@ using zef::report::TReportMode;
 
 namespace {
 
-QString PdfTextOf(zef::report::TzefReport &AReport)
+// With ORVENA_SCREENS set the PDF is kept there under the report's name, to be looked at.
+QString PdfTextOf(zef::report::TzefReport &AReport, const QString &AName)
 {
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("nyomtatvany.pdf"));
   AReport.ExportToPdf(pdf);
+  const QString screens = qEnvironmentVariable("ORVENA_SCREENS");
+  if (!screens.isEmpty())
+    QFile::copy(pdf, screens + u'/' + AName + QStringLiteral(".pdf"));
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
   if (!p.waitForFinished(30000))
@@ -356,7 +361,7 @@ TEST_F(SzamlaNyomtatas, TemplatesPrintTheClosedInvoice)
     ASSERT_TRUE(report.PrepareReport());
     if (!pdftotext)
       continue;
-    const QString text = PdfTextOf(report);
+    const QString text = PdfTextOf(report, QString::fromLatin1(c.Report));
     qsizetype at = 0;
     for (const QString &s : c.InOrder) {
       const qsizetype found = text.indexOf(s, at);
