@@ -1255,6 +1255,7 @@ void Tdm_SZAMLA::TermekRule(const Variant &ATermekID)
 void Tdm_SZAMLA::CheckTetel(zef::TzefDataSet &ADS)
 {
   zef::TzefDataSet &h = *FSzamla;
+  FPostTetelID = fld(ADS, "SZAMLATETEL_ID").Value();
   if (intOf(h, "SZAMLAJELLEG_ID") == 3 && boolOf(ADS, "SAJAT") && !fld(ADS, "ELLENTETEL_ID").IsNull()) {
     const Variant eredeti = NamedValue(QStringLiteral("Szamla\\tetelmennyiseg_sel"), QStringLiteral("MENNYISEG"),
                                        {QStringLiteral("SZAMLATETEL_ID")}, {fld(ADS, "ELLENTETEL_ID").Value()});
@@ -2002,7 +2003,8 @@ void Tdm_SZAMLA::TetelPost()
                                        "felhasználó által!"));
         ZEF_RAISE(zef::EAbort, QString());
       }
-      if (!e.HasCode(kLockConflict))
+      // A no-wait conflict, a time-out and a deadlock are all a row another one holds.
+      if (!e.HasCode(kLockConflict) && !isDbLock(e))
         throw;
       // Usually the stock row the database writes for the line: another workstation holds it.
       if (FTetelRetry >= MaxTetelZarolasUjra) {
@@ -2022,9 +2024,18 @@ void Tdm_SZAMLA::TetelPostUtan()
   zef::TzefDataSet &h = *FSzamla;
   if (FController->IsTransactionActive(FTrWait.get()))
     FController->CommitTransaction(FTrWait.get(), false);
+  // The saved line as stored: after an insert the detail is read again and the cursor may
+  // stand elsewhere.
+  auto posted = [&](const char *AName) {
+    const Variant v = FPostTetelID.IsNull() || FPostTetelID.IsEmpty()
+                          ? fld(t, AName).Value()
+                          : t.Lookup(QStringLiteral("SZAMLATETEL_ID"), FPostTetelID, QString::fromLatin1(AName));
+    return v.IsNull() || v.IsEmpty() ? 0 : v.AsInteger();
+  };
+  const int termek = posted("TERMEK_ID"), raktar = posted("RAKTAR_ID");
   if (TetelKeszletEllenorzes && !Szolgaltatas && SzamlaClass == TSzamlaClass::scSzamla && intOf(h, "IRANY") == -1 &&
-      intOf(t, "TERMEK_ID") > 0 && intOf(t, "RAKTAR_ID") > 0 && !boolOf(t, "NINCS_KESZLETKEZELES"))
-    CheckKeszlet(intOf(t, "TERMEK_ID"), intOf(t, "RAKTAR_ID"));
+      termek > 0 && raktar > 0 && posted("NINCS_KESZLETKEZELES") != 1)
+    CheckKeszlet(termek, raktar);
   TetelKeszletEllenorzes = true;
   if (IsTetelMaxKedvezmenyCalc)
     Calc_TetelMaxKedvezmeny();

@@ -285,6 +285,7 @@ private:
   std::unique_ptr<TKeszletkezeles> FKeszletkezeles;
   std::unique_ptr<zef::TzefMemTable> FTermekArak;
   void TetelPostUtan();
+  zef::Variant FPostTetelID; // the line being saved
   void FillVariables(TSzamlaPrintJob &AJob, int ASZAMLA_ID, int APld, bool AORiginal, bool AHiteles) const;
   int FKiegyenlitesIrany = 0;
   int FTetelRetry = 0;

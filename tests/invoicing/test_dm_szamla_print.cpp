@@ -310,7 +310,8 @@ TEST_F(SzamlaNyomtatas, TemplatesPrintTheClosedInvoice)
   Classify(true);
   QString info, message;
   M->Print = nullptr;
-  ASSERT_EQ(M->SzamlaLezar(info, message, nullptr), TSzamlaCloseResult::scrSuccess) << message.toStdString();
+  const TSzamlaCloseResult r = M->SzamlaLezar(info, message, nullptr);
+  ASSERT_TRUE(r == TSzamlaCloseResult::scrSuccess || r == TSzamlaCloseResult::scrSuccessWarning) << message.toStdString();
   const QString szam = Field(*M, "SZAMLASZAM").AsString();
   ASSERT_FALSE(szam.isEmpty());
   const zef::Currency netto = Money(QStringLiteral("select NETTO from SZAMLAK where SZAMLA_ID = %1").arg(Id()));

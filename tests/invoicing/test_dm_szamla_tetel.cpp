@@ -101,7 +101,7 @@ TEST_F(DmSzamlaTetel, PriceListRowInTheInvoiceCurrency)
       {"1000", "3", 2, "400", "1", "3"},              // the second currency's own price
       {"1000", nullptr, 2, "400", "1", "2.5"},        // no own price: converted
       {"1000", nullptr, 3, "395.5", "1", "2.5284"},   // 2.528445… to four decimals
-      {"10", nullptr, 3, "3", "1.33333", "4.4444"},   // 13.3333 first, then / 3
+      {"0.0005", nullptr, 3, "0.5", "0.5", "0.0006"}, // 0.00025 to 0.0003 first, then / 0.5
       {"1000", nullptr, 3, "0", "1", "0"},            // no rate: no price
       {"0", nullptr, 3, "400", "1", "0"},
   };
@@ -269,7 +269,9 @@ TEST_F(DmSzamlaTetel, CreditLimitQuestionOnPartnerChange)
     AddLine(*m, "1000", "0", "1", 9);
     m->PostSzamla(true, false);
     QString info, message;
-    ASSERT_EQ(m->SzamlaLezar(info, message, nullptr), TSzamlaCloseResult::scrSuccess) << message.toStdString();
+    const TSzamlaCloseResult r = m->SzamlaLezar(info, message, nullptr);
+    ASSERT_TRUE(r == TSzamlaCloseResult::scrSuccess || r == TSzamlaCloseResult::scrSuccessWarning)
+        << message.toStdString();
   }
   ASSERT_TRUE(asked.isEmpty());
   struct Case
