@@ -1281,6 +1281,9 @@ void Tdm_SZAMLA::PostTetel()
       TetelKeszletEllenorzes = true;
       throw;
     }
+    // The saved line goes back into edit, wherever the re-read after an insert left the cursor.
+    if (!FPostTetelID.IsNull() && !FPostTetelID.IsEmpty())
+      FTetelek->Locate(QStringLiteral("SZAMLATETEL_ID"), FPostTetelID);
     FTetelek->Edit();
   }
 }

@@ -248,6 +248,7 @@ TEST_F(DmSzamlaTetel, CreditLimitQuestionOnPartnerChange)
   connection.CommonParams = &Params;
   connection.Store = &Store;
   Tdm_DataCommon common(connection);
+  common.uds_PENZNEM->Open(); // the question shows the amounts with the home currency's sign
   Tdm_DataCommon *old = dm_DataCommon;
   dm_DataCommon = &common;
   QStringList asked;
