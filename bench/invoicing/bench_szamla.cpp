@@ -255,7 +255,7 @@ void BareInsertInFullDatabase(benchmark::State &state)
 } // namespace
 
 BENCHMARK(CreateAndClose)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1);
-// The history is made once per count; the large case: --benchmark_filter=FullDatabase/200000.
+// The history is made once per count; the large case: --benchmark_filter=FullDatabase/200000/.
 BENCHMARK(CloseInFullDatabase)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BareInsertInFullDatabase)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(50);
 

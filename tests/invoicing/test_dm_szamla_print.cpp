@@ -6,37 +6,15 @@
 #include "common/firmconfig.h"
 #include "common/globalconfig.h"
 #include "common/printerconfig.h"
-#include "reports/reportcatalogue.h"
-#include "reports/zefreport.h"
-#include "shell/shellsql.h"
-#include "support/testsupport.h"
+#include "test_dm_szamla_pdf.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 using invoicingtest::InvoiceDbTest;
 using zef::Variant;
 using zef::report::TReportMode;
 
 namespace {
-
-// With ORVENA_SCREENS set the PDF is kept there under the report's name, to be looked at.
-QString PdfTextOf(zef::report::TzefReport &AReport, const QString &AName)
-{
-  QTemporaryDir dir;
-  const QString pdf = dir.filePath(QStringLiteral("nyomtatvany.pdf"));
-  AReport.ExportToPdf(pdf);
-  const QString screens = qEnvironmentVariable("ORVENA_SCREENS");
-  if (!screens.isEmpty())
-    QFile::copy(pdf, screens + u'/' + AName + QStringLiteral(".pdf"));
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  if (!p.waitForFinished(30000))
-    return QString();
-  return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0x00A0), QLatin1Char(' '));
-}
 
 class SzamlaNyomtatas : public InvoiceDbTest
 {
@@ -318,10 +296,6 @@ TEST_F(SzamlaNyomtatas, TemplatesPrintTheClosedInvoice)
   const zef::Currency brutto = Money(QStringLiteral("select BRUTTO from SZAMLAK where SZAMLA_ID = %1").arg(Id()));
   auto money = [](zef::Currency AValue) { return AValue.ToString(2, QLatin1Char(','), QLatin1Char(' ')); };
 
-  zef::report::TReportCatalogue catalogue;
-  catalogue.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/reports.cfg"));
-  const zef::report::TCatalogueReport *szamla = catalogue.Find(QStringLiteral("SZAMLA"));
-  ASSERT_NE(szamla, nullptr);
   const struct
   {
     const char *Report;
@@ -349,27 +323,12 @@ TEST_F(SzamlaNyomtatas, TemplatesPrintTheClosedInvoice)
   const bool pdftotext = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Report);
-    const zef::report::TCatalogueReport *entry = catalogue.Find(QString::fromLatin1(c.Report));
-    ASSERT_NE(entry, nullptr);
-    // Every variable an invoice print hands over is a parameter of the catalogue row.
-    ASSERT_EQ(entry->Parameters.size(), szamla->Parameters.size());
-    for (size_t i = 0; i < entry->Parameters.size(); ++i)
-      EXPECT_EQ(entry->Parameters[i].Name, szamla->Parameters[i].Name);
     zef::report::TzefReport report;
-    ASSERT_TRUE(report.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/") + entry->File));
-    report.DatabaseController = Controller.get();
-    report.SetVariable(QStringLiteral("IN_SZAMLA_ID"), QString::number(Id()));
-    ASSERT_TRUE(report.PrepareReport());
+    ASSERT_TRUE(invoicingtest::PrepareInvoiceTemplate(QString::fromLatin1(c.Report), Controller.get(), Id(), report));
     if (!pdftotext)
       continue;
-    const QString text = PdfTextOf(report, QString::fromLatin1(c.Report));
-    qsizetype at = 0;
-    for (const QString &s : c.InOrder) {
-      const qsizetype found = text.indexOf(s, at);
-      EXPECT_GE(found, 0) << "missing after " << at << ": " << s.toStdString() << "\n" << text.toStdString();
-      if (found >= 0)
-        at = found + s.size();
-    }
+    const QString text = invoicingtest::PdfText(report, QString::fromLatin1(c.Report));
+    invoicingtest::ExpectInOrder(text, c.InOrder);
     for (const QString &s : c.Absent)
       EXPECT_FALSE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
   }
