@@ -20,6 +20,7 @@
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffieldchange.h"
 #include "zef/database/zeffiredacquery.h"
+#include "zef/database/zefmemtable.h"
 #include "zef/database/zefsqlcommonparams.h"
 #include "zef/database/zefsqlgroupedstore.h"
 #include "zef/ui/zefdbedit.h"
@@ -37,6 +38,8 @@ TSzamlaCreateParams SzamlaCreateParams;
 namespace {
 constexpr intptr_t kLockTimeout = 335544510;
 constexpr intptr_t kDeadlock = 335544336;
+constexpr intptr_t kForeignKey = 335544466;
+constexpr intptr_t kLockConflict = 335544345;
 
 // The stored columns the header data set writes back.
 const char *const kSzamlaColumns[] = {
@@ -218,6 +221,10 @@ Tdm_SZAMLA::Tdm_SZAMLA(zef::TzefDatabaseController *AController, QObject *AOwner
   FTrSzamla = FController->CreateTransaction(QStringLiteral("tr_SZAMLA"), zef::TzefTransactionKind::tkWrite);
   FTrWait = FController->CreateTransaction(QStringLiteral("tr_WAIT"), zef::TzefTransactionKind::tkWait);
   Today = [] { return TDateTime::FromQDate(QDate::currentDate()); };
+  CheckKeszlet = [this](int ATermekID, int ARaktarID) {
+    if (dm_DataCommon)
+      dm_DataCommon->CheckKeszlet(false, ATermekID, ARaktarID, Variant(0), FTrSzamla.get());
+  };
 
   BuildSzamla();
   BuildTetelek();
@@ -230,6 +237,19 @@ Tdm_SZAMLA::Tdm_SZAMLA(zef::TzefDatabaseController *AController, QObject *AOwner
                                        "A.D_EFAULT desc, A.KULCS desc, A.MEGNEVEZES"),
                         "AFAKULCS_ID");
   FAfakulcs->ReadOnly = true;
+  FTermekArak = std::make_unique<zef::TzefMemTable>(QStringLiteral("uds_TERMEKARAK"));
+  {
+    using zef::TzefFieldType;
+    zef::TzefMemTable &a = *FTermekArak;
+    zef::CreateMemTableField(a, QStringLiteral("TIPUS"), QString(), 0, false, TzefFieldType::ftInteger);
+    zef::CreateMemTableField(a, QStringLiteral("FOGYAR"), QString(), 0, false, TzefFieldType::ftCurrency);
+    zef::CreateMemTableField(a, QStringLiteral("FOGYAR_2"), QString(), 0, false, TzefFieldType::ftCurrency);
+    zef::CreateMemTableField(a, QStringLiteral("KEZDETE"), QString(), 0, false, TzefFieldType::ftDate);
+    zef::CreateMemTableField(a, QStringLiteral("VEGE"), QString(), 0, false, TzefFieldType::ftDate);
+    zef::CreateMemTableField(a, QStringLiteral("MEGNEVEZES"), QString(), 81, false, TzefFieldType::ftString);
+    zef::CreateMemTableField(a, QStringLiteral("AR"), QString(), 0, false, TzefFieldType::ftCurrency);
+    zef::CreateMemTableField(a, QStringLiteral("ARFORMATED"), QString(), 0, false, TzefFieldType::ftCurrency);
+  }
 
   zef::TzefFiredacQuery &q = *FSzamla;
   auto on = [&q](const char *ACond, bool AOn) {
@@ -264,7 +284,10 @@ Tdm_SZAMLA::Tdm_SZAMLA(zef::TzefDatabaseController *AController, QObject *AOwner
   param("TELEPHELY_ID", firm.CurrentTHKozpont ? Variant(-1) : Variant(firm.CurrentTelephelyID));
 
   if (!Bejovo && (SzamlaClass == TSzamlaClass::scSzamla || SzamlaClass == TSzamlaClass::scEloleg))
+  {
     FKeszletkezeles = std::make_unique<TKeszletkezeles>(FController, FTrSzamla.get());
+    FKeszletkezeles->Dialogs = &Dialogs;
+  }
 }
 
 Tdm_SZAMLA::~Tdm_SZAMLA() = default;
@@ -388,8 +411,14 @@ void Tdm_SZAMLA::BuildTetelek()
   q.SetSQLDelete(QStringLiteral("delete from SZAMLATETELEK where SZAMLATETEL_ID = :OLD_SZAMLATETEL_ID"));
   q.SetSQLFetchRow(QString::fromLatin1(kTetelSelect) +
                    QStringLiteral("where T.SZAMLATETEL_ID = :OLD_SZAMLATETEL_ID"));
-  q.AfterOpen = [](zef::TzefDataSet &ADS) {
+  q.AfterOpen = [this](zef::TzefDataSet &ADS) {
     notRequired(ADS, {"AFAKULCSOK", "SZAMLATETEL_ID", "KULONBOZETI_ADOZAS"});
+    if (FKeszletkezeles) {
+      FKeszletkezeles->SetTetelDS(&ADS);
+      // The lines belong to this header: its issue date is the one they are judged by.
+      if (!FSzamla->IsEmpty() && !fld(*FSzamla, "SZ_KELTE").IsNull())
+        FKeszletkezeles->SetDatum(fld(*FSzamla, "SZ_KELTE").AsDateTime());
+    }
   };
   q.BeforeInsert = [this](zef::TzefDataSet &) {
     if (FSzamla->IsEditing()) {
@@ -402,6 +431,16 @@ void Tdm_SZAMLA::BuildTetelek()
     NewTetel(ADS);
   };
   q.BeforePost = [this](zef::TzefDataSet &ADS) { CheckTetel(ADS); };
+  q.BeforeEdit = [this](zef::TzefDataSet &ADS) {
+    LoadTermekArak(fld(ADS, "TERMEK_ID").Value(), fld(*FSzamla, "PARTNER_ID").Value(), fld(ADS, "MENNYISEG").Value(),
+                   fld(*FSzamla, "SZ_KELTE").Value());
+  };
+  q.AfterPost = [this](zef::TzefDataSet &) { TetelPostUtan(); };
+  q.BeforeDelete = [this](zef::TzefDataSet &) { FTetelRetry = 0; };
+  q.AfterDelete = [this](zef::TzefDataSet &) {
+    if (IsTetelMaxKedvezmenyCalc)
+      Calc_TetelMaxKedvezmeny();
+  };
 
   fc_TETELEK = std::make_unique<zef::TzefFieldChange>();
   fc_TETELEK->DataSource = FTetelek.get();
@@ -691,8 +730,17 @@ void Tdm_SZAMLA::OnSzamlaField(const QString &AField, const Variant &AOld, const
   } else if (AField == u"SZ_KELTE") {
     if (editing && !ANew.IsNull())
       SetFizetesiHatTeljido();
+    // The lines' stock flags follow the new date against each warehouse's last inventory.
+    if (inEdit && changed && !ANew.IsNull() && FKeszletkezeles && FTetelek->Active() && KeszletezhetoProforma()) {
+      FKeszletkezeles->SetDatum(ANew.AsDateTime());
+      FKeszletkezeles->LoadItems();
+      FKeszletkezeles->SetTetelek_NINCS_KESZLETKEZELES_Field();
+      PostSzamla(true, true);
+      EditSzamla();
+    }
   } else if (AField == u"SZAMLATIPUS_ID") {
     if (editing && !ANew.IsNull() && changed) {
+      SetSzamlaFormatumFromParam(ANew.AsInteger());
       SetSzamlaTipus(false);
       SetFADRequireds();
     }
@@ -757,6 +805,11 @@ void Tdm_SZAMLA::ReloadPartnerData(const Variant &APARTNER_ID)
     for (const char *f : {"PCIM_ID", "PCIMVALTOZAT_ID", "PSZCIM_ID", "PSZCIMVALTOZAT_ID"})
       fld(h, f).Clear();
     if (APARTNER_ID.IsNull() || APARTNER_ID.IsEmpty())
+      return;
+    // A partner whose debt reached its credit limit: the user decides whether its defaults
+    // come onto the invoice at all.
+    if (!Bejovo && intOf(h, "IRANY") == -1 && SzamlaClass == TSzamlaClass::scSzamla && dm_DataCommon &&
+        !dm_DataCommon->CheckPartnerHitelKeret(APARTNER_ID.AsInteger()))
       return;
     std::unique_ptr<zef::TzefDataSet> p =
         NamedRows(QStringLiteral("Szamla\\partneradat_sel"), {QStringLiteral("PARTNER_ID")}, {APARTNER_ID});
@@ -1026,6 +1079,8 @@ void Tdm_SZAMLA::NewTetel(zef::TzefDataSet &ADS)
   fld(ADS, "MEEGYS_ID").SetAsInteger(1);
   fld(ADS, "SAJAT").SetAsInteger(1);
   fld(ADS, "NINCS_KESZLETKEZELES").SetAsInteger(1);
+  if (FKeszletkezeles && !fld(h, "SZ_KELTE").IsNull())
+    FKeszletkezeles->SetDatum(fld(h, "SZ_KELTE").AsDateTime());
   if (ElolegSzamlaID != 0) {
     const int id = ElolegSzamlaID;
     ElolegSzamlaID = 0;
@@ -1061,9 +1116,11 @@ void Tdm_SZAMLA::OnTetelField(const QString &AField, const Variant &AOld, const 
       TypedPrice();
     CalcTetelNetto();
   } else if (AField == u"MENNYISEG" || AField == u"MEEGYS_ID") {
-    // One unit per product until the unit multipliers come with the products.
-    fld(t, "MENNYISEG_ALAP").SetValue(fld(t, "MENNYISEG").Value());
+    CalcMennyisegAlap();
   } else if (AField == u"MENNYISEG_ALAP") {
+    if (changed)
+      LoadTermekArak(fld(t, "TERMEK_ID").Value(), fld(*FSzamla, "PARTNER_ID").Value(), ANew,
+                     fld(*FSzamla, "SZ_KELTE").Value());
     CalcTetelNetto();
   } else if (AField == u"NETTO") {
     CalcTetelAFA();
@@ -1174,7 +1231,7 @@ void Tdm_SZAMLA::TermekRule(const Variant &ATermekID)
     fld(t, "MEEGYS_ID").SetValue(fld(*p, "MEEGYS1_ID").Value());
     fld(t, "MEEGYSALAP_ID").SetValue(fld(*p, "MEEGYS1_ID").Value());
   }
-  TermekTorzsAr = curOf(*p, "FOGYAR");
+  LoadTermekArak(ATermekID, fld(h, "PARTNER_ID").Value(), fld(t, "MENNYISEG").Value(), fld(h, "SZ_KELTE").Value());
   if (bejovo) {
     fld(t, "FOGYAR").SetAsCurrency(curOf(*p, "BESZAR"));
   } else {
@@ -1198,6 +1255,7 @@ void Tdm_SZAMLA::TermekRule(const Variant &ATermekID)
 void Tdm_SZAMLA::CheckTetel(zef::TzefDataSet &ADS)
 {
   zef::TzefDataSet &h = *FSzamla;
+  FPostTetelID = fld(ADS, "SZAMLATETEL_ID").Value();
   if (intOf(h, "SZAMLAJELLEG_ID") == 3 && boolOf(ADS, "SAJAT") && !fld(ADS, "ELLENTETEL_ID").IsNull()) {
     const Variant eredeti = NamedValue(QStringLiteral("Szamla\\tetelmennyiseg_sel"), QStringLiteral("MENNYISEG"),
                                        {QStringLiteral("SZAMLATETEL_ID")}, {fld(ADS, "ELLENTETEL_ID").Value()});
@@ -1205,7 +1263,6 @@ void Tdm_SZAMLA::CheckTetel(zef::TzefDataSet &ADS)
       if (auto hiba = TSzamlaTetelCalc::HelyesbitoMennyisegHiba(eredeti.AsCurrency(), curOf(ADS, "MENNYISEG")))
         ZEF_RAISE(EOrvenaCorrectedQuatityException, *hiba);
   }
-  FTetelRetry = 0;
   if ((boolOf(h, "ELOLEG") || !fld(ADS, "ELOLEGSZAMLA_ID").IsNull()) &&
       !strOf(ADS, "MEGNEVEZES").toUpper().contains(QStringLiteral("ELŐLEG")))
     ZEF_RAISE(EORVENAException, QStringLiteral("Előleg számla esetén a tételnek tartalmaznia kell az előleg szót!"));
@@ -1217,7 +1274,16 @@ void Tdm_SZAMLA::CheckTetel(zef::TzefDataSet &ADS)
 void Tdm_SZAMLA::PostTetel()
 {
   if (FTetelek->IsEditing()) {
-    FTetelek->Post();
+    TetelKeszletEllenorzes = false;
+    try {
+      TetelPost();
+    } catch (...) {
+      TetelKeszletEllenorzes = true;
+      throw;
+    }
+    // The saved line goes back into edit, wherever the re-read after an insert left the cursor.
+    if (!FPostTetelID.IsNull() && !FPostTetelID.IsEmpty())
+      FTetelek->Locate(QStringLiteral("SZAMLATETEL_ID"), FPostTetelID);
     FTetelek->Edit();
   }
 }
@@ -1760,6 +1826,16 @@ TSzamlaPrintJob Tdm_SZAMLA::PrintJob(bool AHiteles, bool ASzamla, int ASZAMLA_ID
   using zef::report::TReportMode;
   job.Mode = APreview ? (AFloating ? TReportMode::rmFloat : TReportMode::rmBrowse) : TReportMode::rmPrint;
   job.Caption = ACaption;
+  if (const int vtsz = VtszPeldany(ASZAMLA_ID); vtsz > 0) {
+    job.Reports << QStringLiteral("SZAMLA_VTSZ");
+    job.Pld.push_back(int16_t(vtsz));
+  }
+  FillVariables(job, ASZAMLA_ID, pld, AORiginal, AHiteles);
+  return job;
+}
+
+void Tdm_SZAMLA::FillVariables(TSzamlaPrintJob &job, int ASZAMLA_ID, int pld, bool AORiginal, bool AHiteles) const
+{
 
   // An unknown language gives an empty locale id.
   const zef::TzefDataSet &h = *FSzamla;
@@ -1796,7 +1872,6 @@ TSzamlaPrintJob Tdm_SZAMLA::PrintJob(bool AHiteles, bool ASzamla, int ASZAMLA_ID
     job.Variables << QString::fromLatin1(name);
     job.Values << value;
   }
-  return job;
 }
 
 void Tdm_SZAMLA::PrintSzamla(bool AHiteles, bool ASzamla, int ASZAMLA_ID, bool APreview, bool AORiginal,
@@ -1816,4 +1891,298 @@ void Tdm_SZAMLA::PrintDirect(TPPrinterParams PPrinterParams)
 {
   PrintSzamla(false, true, fld(*FSzamla, "SZAMLA_ID").AsInteger(), false, false, GetSzamlaFormatum(), GetPrintName(),
               false, PPrinterParams);
+}
+
+// ---------------------------------------------------------------------------------------
+// Line rules: units, the product's price list, item-post errors, the largest discount
+
+void Tdm_SZAMLA::CalcMennyisegAlap()
+{
+  zef::TzefDataSet &t = *FTetelek;
+  if (Szolgaltatas)
+    fld(t, "MEEGYSALAP_ID").SetValue(fld(t, "MEEGYS_ID").Value());
+  const zef::TzefField &egys = fld(t, "MEEGYS_ID");
+  const int alap = intOf(t, "MEEGYSALAP_ID");
+  MeegysSzorzo = Currency(1);
+  if (!egys.IsNull() && alap != 0 && egys.AsInteger() != alap && !fld(t, "TERMEK_ID").IsNull()) {
+    const Variant sz = NamedValue(QStringLiteral("Termek\\termekmeegysorzo_sel"), QStringLiteral("SZORZO"),
+                                  {QStringLiteral("TERMEK_ID"), QStringLiteral("MEEGYS_ID")},
+                                  {fld(t, "TERMEK_ID").Value(), egys.Value()});
+    if (!sz.IsNull() && !sz.IsEmpty())
+      MeegysSzorzo = sz.AsCurrency();
+  }
+  fld(t, "MENNYISEG_ALAP").SetAsCurrency(curOf(t, "MENNYISEG") * MeegysSzorzo);
+}
+
+Currency Tdm_SZAMLA::TermekArSzamlaPenznemben(Currency AFogyar, const Variant &AFogyar2, int ASzamlaPenznem,
+                                              Currency ASzamlaArfolyam, int ACegPenznem, int ACegPenznem2,
+                                              Currency ACegPenznemArfolyam)
+{
+  if (ASzamlaPenznem == ACegPenznem)
+    return AFogyar;
+  if (ACegPenznem2 > 0 && ASzamlaPenznem == ACegPenznem2 && !AFogyar2.IsNull() && !AFogyar2.IsEmpty())
+    return AFogyar2.AsCurrency();
+  if (AFogyar == Currency() || ASzamlaArfolyam == Currency())
+    return Currency();
+  // Into the home currency, then into the invoice's, each step to four decimals.
+  const long double hazai = Kerekit(4, kmHalfUp, AFogyar.ToLongDouble() * ACegPenznemArfolyam.ToLongDouble());
+  return Currency::FromDouble(Kerekit(4, kmHalfUp, hazai / ASzamlaArfolyam.ToLongDouble()));
+}
+
+void Tdm_SZAMLA::LoadTermekArak(const Variant &ATermekID, const Variant &APartnerID, const Variant &AMennyiseg,
+                                const Variant &ADatum)
+{
+  zef::TzefMemTable &a = *FTermekArak;
+  const bool volt = a.Active() && !a.IsEmpty();
+  const Variant tipus = volt ? fld(a, "TIPUS").Value() : Variant();
+  std::vector<zef::TzefDataSet::Row> rows;
+  TermekTorzsAr = Currency();
+  if (!ATermekID.IsNull() && !ATermekID.IsEmpty()) {
+    const zef::TzefDataSet &h = *FSzamla;
+    const TFirmConfig &firm = TFirmConfig::Instance();
+    const int cegPenznem = firm.CurrentFirmCurrencyID > 0 ? firm.CurrentFirmCurrencyID : 1;
+    const int szamlaPenznem = fld(h, "PENZNEM_ID").IsNull() ? cegPenznem : intOf(h, "PENZNEM_ID");
+    Currency cegArfolyam(1);
+    if (cegPenznem != 1 && szamlaPenznem != cegPenznem) {
+      const Variant r = NamedValue(QStringLiteral("Szamla\\arfolyam_sel"), QStringLiteral("ARFOLYAM"),
+                                   {QStringLiteral("PENZNEM_ID"), QStringLiteral("DATUM")},
+                                   {Variant(cegPenznem), Variant(Ma())});
+      if (!r.IsNull())
+        cegArfolyam = r.AsCurrency();
+    }
+    std::unique_ptr<zef::TzefDataSet> ds = NamedRows(
+        QStringLiteral("Szamla\\termekarak_sel"),
+        {QStringLiteral("PARTNER_ID"), QStringLiteral("TERMEK_ID"), QStringLiteral("DATUM"), QStringLiteral("DARAB")},
+        {APartnerID, ATermekID, ADatum.IsNull() || ADatum.IsEmpty() ? Variant(Ma()) : ADatum,
+         AMennyiseg.IsNull() || AMennyiseg.IsEmpty() ? Variant(Currency(1)) : AMennyiseg});
+    bool torzs = false;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      const Currency ar = TermekArSzamlaPenznemben(curOf(*ds, "FOGYAR"), fld(*ds, "FOGYAR_2").Value(), szamlaPenznem,
+                                                   curOf(h, "ARFOLYAM"), cegPenznem, firm.CurrentFirmCurrencyID2,
+                                                   cegArfolyam);
+      rows.push_back({fld(*ds, "TIPUS").Value(), fld(*ds, "FOGYAR").Value(), fld(*ds, "FOGYAR_2").Value(),
+                      fld(*ds, "KEZDETE").Value(), fld(*ds, "VEGE").Value(), fld(*ds, "MEGNEVEZES").Value(),
+                      Variant(ar), Variant(ar)});
+      // The list price of the master data; without one the first row stands for it.
+      if (!torzs && (rows.size() == 1 || intOf(*ds, "TIPUS") == 0))
+        TermekTorzsAr = ar;
+      torzs = torzs || intOf(*ds, "TIPUS") == 0;
+    }
+  }
+  a.DisableControls();
+  a.LoadRows(std::move(rows));
+  if (!tipus.IsEmpty())
+    a.Locate(QStringLiteral("TIPUS"), tipus);
+  a.EnableControls();
+}
+
+void Tdm_SZAMLA::Calc_TetelMaxKedvezmeny()
+{
+  zef::TzefDataSet &t = *FTetelek;
+  Currency legnagyobb;
+  if (t.Active() && !t.IsEmpty()) {
+    const zef::TBookmark b = t.GetBookmark();
+    t.DisableControls();
+    for (t.First(); !t.Eof(); t.Next())
+      legnagyobb = std::max(legnagyobb, curOf(t, "KEDVEZMENY"));
+    if (t.BookmarkValid(b))
+      t.GotoBookmark(b);
+    t.EnableControls();
+  }
+  TetelMaxKedvezmeny = KerekitCurrency(2, kmHalfEven, legnagyobb);
+}
+
+void Tdm_SZAMLA::TetelPost()
+{
+  zef::TzefDataSet &t = *FTetelek;
+  FTetelRetry = 0;
+  for (;;) {
+    try {
+      t.Post();
+      return;
+    } catch (const zef::EzefFirebirdException &e) {
+      if (e.HasCode(kForeignKey)) {
+        Dialogs.Message(QStringLiteral("A számla fej adatok nem léteznek, lehetséges, hogy törlése került egy másik "
+                                       "felhasználó által!"));
+        ZEF_RAISE(zef::EAbort, QString());
+      }
+      // A no-wait conflict, a time-out and a deadlock are all a row another one holds.
+      if (!e.HasCode(kLockConflict) && !isDbLock(e))
+        throw;
+      // Usually the stock row the database writes for the line: another workstation holds it.
+      if (FTetelRetry >= MaxTetelZarolasUjra) {
+        Dialogs.Message(QStringLiteral("A tétel módosítása nem sikerült, mert a készletet nem lehet felírni!\r\n"
+                                       "Próbálja meg egy később újra rögzíteni a tételt!\r\n\n") +
+                        e.Message());
+        ZEF_RAISE(zef::EAbort, QString());
+      }
+      ++FTetelRetry;
+    }
+  }
+}
+
+void Tdm_SZAMLA::TetelPostUtan()
+{
+  zef::TzefDataSet &t = *FTetelek;
+  zef::TzefDataSet &h = *FSzamla;
+  if (FController->IsTransactionActive(FTrWait.get()))
+    FController->CommitTransaction(FTrWait.get(), false);
+  // The saved line as stored: after an insert the detail is read again and the cursor may
+  // stand elsewhere.
+  auto posted = [&](const char *AName) {
+    const Variant v = FPostTetelID.IsNull() || FPostTetelID.IsEmpty()
+                          ? fld(t, AName).Value()
+                          : t.Lookup(QStringLiteral("SZAMLATETEL_ID"), FPostTetelID, QString::fromLatin1(AName));
+    return v.IsNull() || v.IsEmpty() ? 0 : v.AsInteger();
+  };
+  const int termek = posted("TERMEK_ID"), raktar = posted("RAKTAR_ID");
+  if (TetelKeszletEllenorzes && !Szolgaltatas && SzamlaClass == TSzamlaClass::scSzamla && intOf(h, "IRANY") == -1 &&
+      termek > 0 && raktar > 0 && posted("NINCS_KESZLETKEZELES") != 1)
+    CheckKeszlet(termek, raktar);
+  TetelKeszletEllenorzes = true;
+  if (IsTetelMaxKedvezmenyCalc)
+    Calc_TetelMaxKedvezmeny();
+}
+
+bool Tdm_SZAMLA::KeszletezhetoProforma()
+{
+  const zef::TzefField &pf = fld(*FSzamla, "PROFORMASZAMLA_ID");
+  if (pf.IsNull())
+    return true;
+  const Variant db = NamedValue(QStringLiteral("Szamla\\getproformatetelszallitobolcount"), QStringLiteral("COUNTER"),
+                                {QStringLiteral("SZAMLA_ID")}, {pf.Value()});
+  return db.IsNull() || db.IsEmpty() || db.AsInteger() == 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Printing: the customs-tariff summary, the report-mode print, layouts and languages
+
+int Tdm_SZAMLA::VtszCount(int ASZAMLA_ID) const
+{
+  const Variant v = NamedValue(QStringLiteral("Szamla\\szamla_vtszcount"), QStringLiteral("VTSZCOUNT"),
+                               {QStringLiteral("SZAMLA_ID")}, {Variant(ASZAMLA_ID)});
+  return v.IsNull() || v.IsEmpty() ? 0 : v.AsInteger();
+}
+
+int Tdm_SZAMLA::VtszPeldany(int ASZAMLA_ID) const
+{
+  if (Bejovo)
+    return 0;
+  std::unique_ptr<zef::TzefDataSet> s = NamedRows(QStringLiteral("Szamla\\szamla_vtszcount"),
+                                                  {QStringLiteral("SZAMLA_ID")}, {Variant(ASZAMLA_ID)});
+  if (s->IsEmpty())
+    return 0;
+  // Export invoices of the invoice group, normal or correcting; a storno gets none.
+  const int jelleg = intOf(*s, "SZAMLAJELLEG_ID");
+  if (intOf(*s, "SZAMLACSOPORT_ID") != 1 || intOf(*s, "SZAMLATIPUS_ID") != 3 || (jelleg != 1 && jelleg != 3) ||
+      intOf(*s, "IRANY") != -1 || intOf(*s, "VTSZCOUNT") <= 0)
+    return 0;
+  const TGlobalInvoiceConfig *inv = TGlobalConfig::Instance().InvoiceConfig.get();
+  const TBizConvert mode = inv ? inv->DutyTariff : TBizConvert::bcYes;
+  const int copies = inv ? inv->DutyTariffCopy : 1;
+  if (mode == TBizConvert::bcYes ||
+      (mode == TBizConvert::bcQuestion && Dialogs.Confirm &&
+       Dialogs.Confirm(QStringLiteral("Kinyomtatja a vámtarifa összesítőt?"))))
+    return copies;
+  return 0;
+}
+
+TSzamlaPrintJob Tdm_SZAMLA::ReportJob(bool IsHiteles, bool IsSzamla, zef::report::TReportMode AReportMode,
+                                      bool DutyTariff_IfExists, const QString &AReportCaption) const
+{
+  TSzamlaPrintJob job;
+  const int id = fld(*FSzamla, "SZAMLA_ID").AsInteger();
+  // An incoming invoice keeps its own report here too: the layout is the issuer's.
+  job.Reports << GetSzamlaFormatum() + (IsSzamla ? QString() : QStringLiteral("_SZALL"));
+  job.Pld.push_back(1);
+  if (DutyTariff_IfExists && VtszCount(id) > 0) {
+    job.Reports << QStringLiteral("SZAMLA_VTSZ");
+    job.Pld.push_back(1);
+  }
+  job.Mode = AReportMode;
+  job.Caption = AReportCaption;
+  FillVariables(job, id, 1, false, IsHiteles);
+  return job;
+}
+
+void Tdm_SZAMLA::PrintReport(bool IsHiteles, bool IsSzamla, zef::report::TReportMode AReportMode,
+                             bool DutyTariff_IfExists, const QString &AReportCaption)
+{
+  ReportManager()(ReportJob(IsHiteles, IsSzamla, AReportMode, DutyTariff_IfExists, AReportCaption));
+}
+
+void Tdm_SZAMLA::GetPrinterData_HP(QString &APrinter, int &APld, bool &AShowDialog) const
+{
+  const TPettyCashPrinterConfig &global = TGlobalConfig::Instance().PettyCashPrinterConfig();
+  const TUserPettyCashPrinterConfig *user = TAppconfig::Instance().PettyCashPrinterConfig.get();
+  const TPrinterConfig *cfg = user ? &EffectivePettyCashPrinter(*user, global) : global.PettyCashPrinter.get();
+  if (!cfg)
+    return;
+  APrinter = cfg->Printer;
+  APld = cfg->Copy;
+  AShowDialog = cfg->ShowPrintDialog;
+}
+
+void Tdm_SZAMLA::SetSzamlaFormatumFromParam(int ASzamlaTipus)
+{
+  TFinancialDocConfig *fin = TFirmConfig::Instance().FinancialDocConfig.get();
+  if (!fin)
+    return;
+  std::unique_ptr<TInvoiceFormatConfig> &slot =
+      ASzamlaTipus == 2 ? fin->FormInvoiceEU : ASzamlaTipus == 3 ? fin->FormInvoiceEXP : fin->FormInvoiceInternal;
+  if (!slot)
+    slot = std::make_unique<TInvoiceFormatConfig>();
+  TInvoiceFormatConfig &f = *slot;
+  if (f.Language1 == 0)
+    f.Language1 = 1;
+  if (f.Language2 == f.Language1)
+    f.Language2 = 0;
+  const Variant formatum(int(f.Format) + 1);
+  const Variant nyelv1 = f.Language1 == 0 ? Variant::Null() : Variant(f.Language1);
+  const Variant nyelv2 = f.Language2 == 0 ? Variant::Null() : Variant(f.Language2);
+  zef::TzefDataSet &h = *FSzamla;
+  if (h.IsEditing()) {
+    fld(h, "FORMATUM_ID").SetValue(formatum);
+    fld(h, "NYELV1_ID").SetValue(nyelv1);
+    fld(h, "NYELV2_ID").SetValue(nyelv2);
+    return;
+  }
+  if (h.IsEmpty())
+    return;
+  FController->ExecSQL(ShellSQLStore().GetSQL(QStringLiteral("Szamla\\szamla_formatum_upd")),
+                       {QStringLiteral("FORMATUM_ID"), QStringLiteral("NYELV1_ID"), QStringLiteral("NYELV2_ID"),
+                        QStringLiteral("SZAMLA_ID")},
+                       {formatum, nyelv1, nyelv2, fld(h, "SZAMLA_ID").Value()}, FTrSzamla.get(),
+                       zef::TzefTransactionEnd::deNone);
+  h.RefreshRecord();
+}
+
+void Tdm_SZAMLA::ForamtumChange(bool APostAndEdit)
+{
+  zef::TzefDataSet &h = *FSzamla;
+  h.DisableControls();
+  try {
+    if (APostAndEdit)
+      PostSzamla(false, false);
+    if (!FController->IsTransactionActive(FTrSzamla.get()))
+      FController->StartTransaction(FTrSzamla.get());
+    FController->ExecProc(QStringLiteral("SP_CHANGE_SZ_FORMATUM"), {}, {QStringLiteral("IN_SZAMLA_ID")},
+                          {fld(h, "SZAMLA_ID").Value()}, FTrSzamla.get(), zef::TzefTransactionEnd::deNone);
+    h.RefreshRecord();
+    if (APostAndEdit)
+      EditSzamla();
+    zef::TzefDataSet &t = *FTetelek;
+    if (t.Active()) {
+      const int sor = t.RecNo();
+      t.DisableControls();
+      t.Refresh();
+      if (sor > 0 && sor <= t.RecordCount())
+        t.SetRecNo(sor);
+      t.EnableControls();
+    }
+  } catch (...) {
+    h.EnableControls();
+    throw;
+  }
+  h.EnableControls();
 }

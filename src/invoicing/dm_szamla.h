@@ -24,6 +24,7 @@ class TzefFiredacQuery;
 class TzefDataSet;
 class TzefDataSource;
 class TzefFieldChange;
+class TzefMemTable;
 } // namespace zef
 class TKeszletkezeles;
 
@@ -193,6 +194,57 @@ public:
   static constexpr int MaxBizonylattombUjrakezdes = 3;
   static constexpr int MaxLezarasKiserlet = 3;
 
+  // ---- Line rules: units, the product's price list, item-post errors, the largest discount,
+  // stock checks.
+  // The multiplier of the current line's unit to the product's base unit.
+  zef::Currency MeegysSzorzo = zef::Currency(1);
+  bool IsTetelMaxKedvezmenyCalc = false;
+  zef::Currency TetelMaxKedvezmeny;
+  // The current product's price list for the invoice's partner (TIPUS 0 is the list price),
+  // with AR: the price in the invoice currency.
+  zef::TzefMemTable *uds_TERMEKARAK() const { return FTermekArak.get(); }
+  void CalcMennyisegAlap();
+  void LoadTermekArak(const zef::Variant &ATermekID, const zef::Variant &APartnerID, const zef::Variant &AMennyiseg,
+                      const zef::Variant &ADatum);
+  // The price of a price-list row in the invoice currency.
+  static zef::Currency TermekArSzamlaPenznemben(zef::Currency AFogyar, const zef::Variant &AFogyar2, int ASzamlaPenznem,
+                                               zef::Currency ASzamlaArfolyam, int ACegPenznem, int ACegPenznem2,
+                                               zef::Currency ACegPenznemArfolyam);
+  void Calc_TetelMaxKedvezmeny();
+  // The item post with its error rules: a vanished header and repeated lock conflicts end
+  // with a message and a silent abort (the row stays in edit); a lock conflict is retried at
+  // once up to MaxTetelZarolasUjra times. Windows post items through this.
+  void TetelPost();
+  static constexpr int MaxTetelZarolasUjra = 100;
+  int TetelZarolasUjra() const { return FTetelRetry; }
+  // Off only while the module posts an item itself.
+  bool TetelKeszletEllenorzes = true;
+  // Stock may be booked for this invoice: it has no pro-forma, or its pro-forma has no own
+  // lines that came from delivery notes.
+  bool KeszletezhetoProforma();
+  // The free-stock warning after an outgoing line with stock handling was saved (product,
+  // warehouse); by default the common data module's check in tr_SZAMLA.
+  std::function<void(int ATermekID, int ARaktarID)> CheckKeszlet;
+
+  // ---- Printing: the customs-tariff summary, the report-mode print, layouts and languages.
+  // The current invoice in any report mode (exports and e-mail): the invoice or its
+  // delivery-note variant, with the customs-tariff summary when asked and the invoice has
+  // classified lines; one copy each, no printer, no dialog.
+  void PrintReport(bool IsHiteles, bool IsSzamla, zef::report::TReportMode AReportMode, bool DutyTariff_IfExists,
+                   const QString &AReportCaption);
+  TSzamlaPrintJob ReportJob(bool IsHiteles, bool IsSzamla, zef::report::TReportMode AReportMode,
+                            bool DutyTariff_IfExists, const QString &AReportCaption) const;
+  // Own lines of the invoice with a classification code (customs tariff or service code).
+  int VtszCount(int ASZAMLA_ID) const;
+  // The petty-cash printer, from the user's settings when the user overrides it.
+  void GetPrinterData_HP(QString &APrinter, int &APld, bool &AShowDialog) const;
+  // The firm's layout and languages of an invoice type onto the current invoice.
+  void SetSzamlaFormatumFromParam(int ASzamlaTipus);
+  // The database brings the invoice's stored lines in line with its layout and languages.
+  void ForamtumChange(bool APostAndEdit);
+  // Copies of the customs-tariff summary a print of the invoice adds (0: none).
+  int VtszPeldany(int ASZAMLA_ID) const;
+
 private:
   std::unique_ptr<zef::TzefFiredacQuery> MakeQuery(const char *AName, const QString &ASQL, const char *AKey) const;
   void BuildSzamla();
@@ -231,6 +283,10 @@ private:
   std::unique_ptr<zef::TzefFiredacQuery> FSzamla, FTetelek, FKiegyenlitesek, FAfakulcs;
   std::unique_ptr<zef::TzefFieldChange> fc_SZAMLA, fc_TETELEK, fc_KIEGYENLITES;
   std::unique_ptr<TKeszletkezeles> FKeszletkezeles;
+  std::unique_ptr<zef::TzefMemTable> FTermekArak;
+  void TetelPostUtan();
+  zef::Variant FPostTetelID; // the line being saved
+  void FillVariables(TSzamlaPrintJob &AJob, int ASZAMLA_ID, int APld, bool AORiginal, bool AHiteles) const;
   int FKiegyenlitesIrany = 0;
   int FTetelRetry = 0;
   int FNewRecord = 0;

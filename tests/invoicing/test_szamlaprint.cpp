@@ -1,6 +1,7 @@
 // Printing an invoice: the report, printer and variables handed to the report manager, and
 // the invoice template itself rendered to PDF from a closed invoice.
 #include "invoicetestdb.h"
+#include "test_dm_szamla_pdf.h"
 
 #include "common/globalconfig.h"
 #include "common/printerconfig.h"
@@ -18,21 +19,6 @@ using zef::Variant;
 using zef::report::TReportMode;
 
 namespace {
-
-// The prepared report as PDF, read back in layout order; thousands are grouped with a
-// no-break space, which becomes a plain one here.
-QString PdfText(zef::report::TzefReport &AReport)
-{
-  QTemporaryDir dir;
-  const QString pdf = dir.filePath(QStringLiteral("szamla.pdf"));
-  AReport.ExportToPdf(pdf);
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  if (!p.waitForFinished(30000))
-    return QString();
-  return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0x00A0), QLatin1Char(' '));
-}
-
 
 const QStringList kVariables{
     QStringLiteral("IN_SZAMLA_ID"),          QStringLiteral("IN_PLD"),
@@ -237,7 +223,7 @@ TEST_F(SzamlaPrint, ClosedInvoicePdfHoldsNumberPartnerLinesAndTotals)
   ASSERT_TRUE(report.PrepareReport());
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
     GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-  const QString text = PdfText(report);
+  const QString text = invoicingtest::PdfText(report);
 
   // The totals as the database kept them on the header.
   const zef::Currency netto = Money(QStringLiteral("select NETTO from SZAMLAK where SZAMLA_ID = %1").arg(Id()));
@@ -261,13 +247,7 @@ TEST_F(SzamlaPrint, ClosedInvoicePdfHoldsNumberPartnerLinesAndTotals)
                           money(brutto),
                           QStringLiteral("Fizetendő összesen:"),
                           money(brutto)};
-  qsizetype at = 0;
-  for (const QString &s : order) {
-    const qsizetype found = text.indexOf(s, at);
-    EXPECT_GE(found, 0) << "missing after position " << at << ": " << s.toStdString() << "\n" << text.toStdString();
-    if (found >= 0)
-      at = found + s.size();
-  }
+  invoicingtest::ExpectInOrder(text, order);
 }
 
 } // namespace
@@ -275,24 +255,12 @@ TEST_F(SzamlaPrint, ClosedInvoicePdfHoldsNumberPartnerLinesAndTotals)
 TEST_F(SzamlaPrint, IncomingInvoiceTemplateNamesThePartnerAsSupplier)
 {
   Close();
-  zef::report::TReportCatalogue catalogue;
-  catalogue.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/reports.cfg"));
-  const zef::report::TCatalogueReport *entry = catalogue.Find(QStringLiteral("SZAMLABE"));
-  ASSERT_NE(entry, nullptr);
   // It takes every variable an invoice print hands over.
-  const zef::report::TCatalogueReport *szamla = catalogue.Find(QStringLiteral("SZAMLA"));
-  ASSERT_NE(szamla, nullptr);
-  ASSERT_EQ(entry->Parameters.size(), szamla->Parameters.size());
-  for (size_t i = 0; i < entry->Parameters.size(); ++i)
-    EXPECT_EQ(entry->Parameters[i].Name, szamla->Parameters[i].Name);
   zef::report::TzefReport report;
-  ASSERT_TRUE(report.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/") + entry->File));
-  report.DatabaseController = Controller.get();
-  report.SetVariable(QStringLiteral("IN_SZAMLA_ID"), QString::number(Id()));
-  ASSERT_TRUE(report.PrepareReport());
+  ASSERT_TRUE(invoicingtest::PrepareInvoiceTemplate(QStringLiteral("SZAMLABE"), Controller.get(), Id(), report));
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
     GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-  const QString text = PdfText(report);
+  const QString text = invoicingtest::PdfText(report);
   const QString firm =
       Value(QStringLiteral("select CEGNEV from CEGEK where CEG_ID = %1").arg(FirmID).toUtf8().constData()).AsString();
   // Side by side: the supplier's box (the partner) left, the buyer's (the firm) right.
