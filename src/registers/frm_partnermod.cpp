@@ -8,6 +8,7 @@
 #include "partnervalidator.h"
 #include "pasteeditfilter.h"
 #include "registerdbcontrols.h"
+#include "registerlookupoffer.h"
 #include "registerwindowsetup.h"
 
 #include "shell/dm_datacommon.h"
@@ -362,6 +363,7 @@ QWidget *Tfrm_PARTNERMOD::BuildMain()
                                     .arg(TFirmConfig::Instance().CurrentFirmID),
                                 QStringLiteral("MEGNEVEZES"));
   f->addRow(QStringLiteral("Partner típus:"), ptipus);
+  TRegisterLookupOffer::Install(ptipus, TRegisterLookupOffer::PartnerTipusok());
   TzefDBEdit *eu = AddEdit(nullptr, QString(), "EUADOSZAM", 15);
   btn_EUCHECK = button("btn_EUCHECK", QStringLiteral("Ellenőrzés"), QStringLiteral("EU adószám ellenőrzése"));
   f->addRow(QStringLiteral("EU adószám:"), withButtons(eu, {btn_EUCHECK}));
@@ -434,11 +436,13 @@ QWidget *Tfrm_PARTNERMOD::BuildMain()
   }
   rh->addStretch(1);
   r->addRow(QStringLiteral("Partner:"), roles);
-  r->addRow(QStringLiteral("Üzletlác:"), RegisterLookup(nullptr, src, "UZLETLANC_ID", c,
-                                                        QStringLiteral("select UZLETLANC_ID, MEGNEVEZES from UZLETLANCOK "
-                                                                       "where CEG_ID = %1 order by MEGNEVEZES")
-                                                            .arg(TFirmConfig::Instance().CurrentFirmID),
-                                                        QStringLiteral("MEGNEVEZES")));
+  TzefDBLookupCombobox *lanc = RegisterLookup(nullptr, src, "UZLETLANC_ID", c,
+                                              QStringLiteral("select UZLETLANC_ID, MEGNEVEZES from UZLETLANCOK "
+                                                             "where CEG_ID = %1 order by MEGNEVEZES")
+                                                  .arg(TFirmConfig::Instance().CurrentFirmID),
+                                              QStringLiteral("MEGNEVEZES"));
+  r->addRow(QStringLiteral("Üzletlác:"), lanc);
+  TRegisterLookupOffer::Install(lanc, TRegisterLookupOffer::Uzletlancok());
   TzefDBEdit *code = AddEdit(r, QStringLiteral("Partnerkód:"), "PARTNERKOD", 20);
   if (TFirmConfig::Instance().AutoCustomerCode) {
     code->setReadOnly(true);
