@@ -357,13 +357,8 @@ QWidget *Tfrm_PARTNERMOD::BuildMain()
       FDM->uds_Partner()->FieldByName(QStringLiteral("KEPVISELO")).SetAsString(AText.left(70));
   });
   TzefDBEdit *shortName = AddEdit(f, QStringLiteral("Rövid név:"), "ROVIDNEV", 15);
-  auto *ptipus = RegisterLookup(nullptr, src, "PARTNERTIPUS_ID", c,
-                                QStringLiteral("select PARTNERTIPUS_ID, MEGNEVEZES from PARTNERTIPUSOK "
-                                               "where CEG_ID = %1 order by MEGNEVEZES")
-                                    .arg(TFirmConfig::Instance().CurrentFirmID),
-                                QStringLiteral("MEGNEVEZES"));
+  TzefDBLookupCombobox *ptipus = TRegisterLookupOffer::Create(src, c, TRegisterLookupOffer::PartnerTipusok());
   f->addRow(QStringLiteral("Partner típus:"), ptipus);
-  TRegisterLookupOffer::Install(ptipus, TRegisterLookupOffer::PartnerTipusok());
   TzefDBEdit *eu = AddEdit(nullptr, QString(), "EUADOSZAM", 15);
   btn_EUCHECK = button("btn_EUCHECK", QStringLiteral("Ellenőrzés"), QStringLiteral("EU adószám ellenőrzése"));
   f->addRow(QStringLiteral("EU adószám:"), withButtons(eu, {btn_EUCHECK}));
@@ -436,13 +431,7 @@ QWidget *Tfrm_PARTNERMOD::BuildMain()
   }
   rh->addStretch(1);
   r->addRow(QStringLiteral("Partner:"), roles);
-  TzefDBLookupCombobox *lanc = RegisterLookup(nullptr, src, "UZLETLANC_ID", c,
-                                              QStringLiteral("select UZLETLANC_ID, MEGNEVEZES from UZLETLANCOK "
-                                                             "where CEG_ID = %1 order by MEGNEVEZES")
-                                                  .arg(TFirmConfig::Instance().CurrentFirmID),
-                                              QStringLiteral("MEGNEVEZES"));
-  r->addRow(QStringLiteral("Üzletlác:"), lanc);
-  TRegisterLookupOffer::Install(lanc, TRegisterLookupOffer::Uzletlancok());
+  r->addRow(QStringLiteral("Üzletlác:"), TRegisterLookupOffer::Create(src, c, TRegisterLookupOffer::Uzletlancok()));
   TzefDBEdit *code = AddEdit(r, QStringLiteral("Partnerkód:"), "PARTNERKOD", 20);
   if (TFirmConfig::Instance().AutoCustomerCode) {
     code->setReadOnly(true);

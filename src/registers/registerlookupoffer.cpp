@@ -1,5 +1,7 @@
 #include "registerlookupoffer.h"
 
+#include "registerwindowsetup.h"
+
 #include "common/firmconfig.h"
 #include "shell/dm_main.h"
 
@@ -79,4 +81,18 @@ void TRegisterLookupOffer::Install(zef::TzefDBLookupCombobox *ACombo, const TReg
     if (zef::AskYesNo(Question(typed, ASpec)))
       Add(ACombo, ASpec, typed);
   });
+}
+
+zef::TzefDBLookupCombobox *TRegisterLookupOffer::Create(zef::TzefDataSource *ASource,
+                                                        zef::TzefDatabaseController *AController,
+                                                        const TRegisterLookupOfferSpec &ASpec)
+{
+  // The table, key and firm come from the program.
+  const QString sql = QStringLiteral("select %1, MEGNEVEZES from %2 where CEG_ID = %3 order by MEGNEVEZES")
+                          .arg(ASpec.KeyField, ASpec.Table)
+                          .arg(TFirmConfig::Instance().CurrentFirmID);
+  zef::TzefDBLookupCombobox *combo =
+      RegisterLookup(nullptr, ASource, ASpec.KeyField.toLatin1().constData(), AController, sql, QStringLiteral("MEGNEVEZES"));
+  Install(combo, ASpec);
+  return combo;
 }

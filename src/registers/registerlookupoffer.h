@@ -5,8 +5,10 @@
 #include <QString>
 
 namespace zef {
+class TzefDatabaseController;
+class TzefDataSource;
 class TzefDBLookupCombobox;
-}
+} // namespace zef
 
 struct TRegisterLookupOfferSpec
 {
@@ -24,6 +26,10 @@ public:
   TRegisterLookupOffer() = delete;
   static TRegisterLookupOfferSpec PartnerTipusok();
   static TRegisterLookupOfferSpec Uzletlancok();
+  // The lookup of AField (the spec's key) of ASource over the current firm's rows by name,
+  // with the offer installed.
+  static zef::TzefDBLookupCombobox *Create(zef::TzefDataSource *ASource, zef::TzefDatabaseController *AController,
+                                           const TRegisterLookupOfferSpec &ASpec);
   // Makes ACombo editable and asks about an unknown name when its editor is left.
   static void Install(zef::TzefDBLookupCombobox *ACombo, const TRegisterLookupOfferSpec &ASpec);
   static QString Question(const QString &AText, const TRegisterLookupOfferSpec &ASpec);

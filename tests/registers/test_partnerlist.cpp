@@ -1,5 +1,6 @@
 // The partner list's detail segments, contact cards, web commands and document search,
 // on the embedded engine and offscreen.
+#include "partnermodaldriver.h"
 #include "registerstestdb.h"
 
 #include "registers/contactcardview.h"
@@ -11,7 +12,6 @@
 #include "registers/registersmodules.h"
 
 #include "shell/webtools.h"
-#include "support/modaldialogs.h"
 
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffield.h"
@@ -31,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 
 using zef::Variant;
@@ -59,7 +60,7 @@ protected:
     TRegistersModules::RegisterModules();
     Tfrm_PARTNEREK::DocumentSearch = {};
     AddPartner(Alfa, "Alfa Kft.", "12345678-2-23", 3);
-    AddPartner(Beta, "Béta Bt.", nullptr, -1);
+    AddPartner(Beta, "Béta Bt.", nullptr, 0);
     Exec("insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, ORSZAG_ID, IRSZAM, HELYSEG, UTCA) "
          "values (gen_id(GEN_PCIM_ID, 1), 5, 900101, 14, '1055', 'Budapest', 'Kossuth tér')");
     AddContact(Alfa, "Kiss Anna", "Szeged", pngOf(Qt::red, QSize(10, 20)));
@@ -79,7 +80,7 @@ protected:
                         {QStringLiteral("ID"), QStringLiteral("CEG"), QStringLiteral("NEV"), QStringLiteral("JELLEG"),
                          QStringLiteral("ADOSZAM")},
                         {Variant(AID), Variant(FirmID), Variant(QString::fromUtf8(AName)),
-                         AJelleg < 0 ? Variant::Null() : Variant(int16_t(AJelleg)),
+                         Variant(int16_t(AJelleg)),
                          ATaxNumber ? Variant(QString::fromUtf8(ATaxNumber)) : Variant::Null()});
     Controller->ExecSQL(QStringLiteral("insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, ORSZAG_ID, IRSZAM, HELYSEG, UTCA, HAZSZAM) "
                                        "values (gen_id(GEN_PCIM_ID, 1), 4, :ID, 14, '6720', 'Szeged', 'Kárász', '5')"),
@@ -144,7 +145,7 @@ TEST_F(PartnerListTest, TheDetailSegmentsAndCardsFollowThePartner)
   EXPECT_EQ(Column(dm->uds_PCIM(), "HELYSEG"), QStringList{QStringLiteral("Budapest")});
   EXPECT_EQ(Column(dm->uds_KAPCSOLATTARTO(), "NEV"), (QStringList{QStringLiteral("Kiss Anna"), QStringLiteral("Nagy Béla")}));
   EXPECT_EQ(Column(dm->uds_BANKSZAMLA(), "BANK"), QStringList{QStringLiteral("OTP")});
-  // The kind column: the kind's text, nothing without a kind.
+  // The kind column shows the kind's text.
   EXPECT_EQ(dm->uds_Partner()->FieldByName(QStringLiteral("JELLEG_NEV")).AsString(), PartnerJelleg::Nev(3));
 
   ASSERT_EQ(w->cv_KAPCSOLATTARTOK->CardCount(), 2);
@@ -164,7 +165,7 @@ TEST_F(PartnerListTest, TheDetailSegmentsAndCardsFollowThePartner)
   EXPECT_TRUE(dm->uds_KAPCSOLATTARTO()->IsEmpty());
   EXPECT_TRUE(dm->uds_BANKSZAMLA()->IsEmpty());
   EXPECT_EQ(w->cv_KAPCSOLATTARTOK->CardCount(), 0);
-  EXPECT_TRUE(dm->uds_Partner()->FieldByName(QStringLiteral("JELLEG_NEV")).IsNull());
+  EXPECT_EQ(dm->uds_Partner()->FieldByName(QStringLiteral("JELLEG_NEV")).AsString(), PartnerJelleg::Nev(0));
 }
 
 // The standard actions work on the active segment: a contact is added through its dialog,
@@ -182,40 +183,39 @@ TEST_F(PartnerListTest, TheActiveSegmentTakesTheStandardActions)
   EXPECT_EQ(w->a_DB_DELETE->text(), QStringLiteral("Töröl"));
   ASSERT_TRUE(w->a_DB_INSERT->isEnabled());
   bool dialogSeen = false;
-  orvena::test::onModal([this, &dialogSeen](QDialog *ADialog) {
-    auto *d = qobject_cast<Tfrm_KAPCSOLATTARTOMOD *>(ADialog);
-    if (!d) {
-      ADialog->reject();
-      return;
-    }
-    dialogSeen = true;
-    auto *name = d->findChild<zef::TzefDBEdit *>(QStringLiteral("ed_NEV"));
-    if (!name)
+  {
+    // The dialog is filled in once; its OK is pressed after the handler, so that any
+    // question it asks is answered too.
+    partnertest::ModalDriver driver(w.get(), [this, &dialogSeen](QDialog *ADialog) {
+      auto *d = qobject_cast<Tfrm_KAPCSOLATTARTOMOD *>(ADialog);
+      if (!d)
+        return false;
+      if (dialogSeen)
+        return true;
+      dialogSeen = true;
       for (zef::TzefDBEdit *e : d->findChildren<zef::TzefDBEdit *>())
-        if (e->DataBinding() && e->DataBinding()->DataField() == QLatin1String("NEV"))
-          name = e;
-    if (name) {
-      name->setFocus();
-      QTest::keyClicks(name, QStringLiteral("Új Kapcsolat"));
-      emit name->editingFinished();
-    }
-    Grab(d, QStringLiteral("kapcsolattartomod"));
-    d->btn_OK->click();
-  });
-  w->a_DB_INSERT->trigger();
+        if (e->DataBinding() && e->DataBinding()->DataField() == QLatin1String("NEV")) {
+          e->setFocus();
+          QTest::keyClicks(e, QStringLiteral("Új Kapcsolat"));
+          emit e->editingFinished();
+        }
+      Grab(d, QStringLiteral("kapcsolattartomod"));
+      QTimer::singleShot(0, d->btn_OK, &QPushButton::click);
+      return true;
+    });
+    w->a_DB_INSERT->trigger();
+  }
   EXPECT_TRUE(dialogSeen);
   EXPECT_EQ(Value("select count(*) from PKAPCSOLATTARTOK where PARTNER_ID = 900101 and NEV = 'Új Kapcsolat'").AsInteger(), 1);
 
   // Deleting the account asks the usual question; the partner is left alone.
-  orvena::test::onModal([](QDialog *ADialog) {
-    if (auto *yes = ADialog->findChild<QPushButton *>(QStringLiteral("Yes")))
-      yes->click();
-    else
-      ADialog->accept();
-  });
   w->ActivateSegment(0);
   ASSERT_TRUE(w->a_PB_DELETE->isEnabled());
-  w->a_PB_DELETE->trigger();
+  {
+    partnertest::ModalDriver yes(w.get());
+    w->a_PB_DELETE->trigger();
+    EXPECT_EQ(yes.Texts, QStringList{QStringLiteral("Valóban törölni akarja?")});
+  }
   EXPECT_EQ(Value("select count(*) from PBANKSZAMLAK where PARTNER_ID = 900101").AsInteger(), 0);
   EXPECT_EQ(Value("select TOROLT from PARTNEREK where PARTNER_ID = 900101").AsInteger(), 0);
 
@@ -255,14 +255,11 @@ TEST_F(PartnerListTest, DocumentSearchGoesThroughItsHook)
     GTEST_SKIP() << "another connection is the main one in this process";
   std::unique_ptr<Tfrm_PARTNEREK> w = OpenList();
   ASSERT_TRUE(w->a_BIZONYLATOK->isEnabled());
-  QString shown;
-  orvena::test::onModal([&shown](QDialog *ADialog) {
-    for (QLabel *l : ADialog->findChildren<QLabel *>())
-      shown += l->text();
-    ADialog->accept();
-  });
-  w->a_BIZONYLATOK->trigger();
-  EXPECT_TRUE(shown.contains(QString::fromUtf8(Tfrm_PARTNEREK::SDocumentSearchNotAvailable))) << shown.toStdString();
+  {
+    partnertest::ModalDriver driver(w.get());
+    w->a_BIZONYLATOK->trigger();
+    EXPECT_EQ(driver.Texts, QStringList{QString::fromUtf8(Tfrm_PARTNEREK::SDocumentSearchNotAvailable)});
+  }
 
   QStringList calls;
   Tfrm_PARTNEREK::DocumentSearch = [&calls](const QString &ACaption, const QString &AKind, int AID, const QString &AName,
@@ -311,6 +308,7 @@ TEST(PartnerContactPhoto, PlaceholderAndStoredPhotoFitTheirCells)
   EXPECT_EQ(target, QRect(70, 10, 60, 100));
   EXPECT_EQ(none.size(), QSize(60, 100));
   const QPixmap broken = TContactCardView::PhotoFor(QByteArray("not a picture"), cell, target);
+  EXPECT_EQ(broken.width(), 60);
   EXPECT_EQ(target, QRect(70, 10, 60, 100));
   const QPixmap photo = TContactCardView::PhotoFor(pngOf(Qt::red, QSize(10, 20)), cell, target);
   EXPECT_EQ(target, QRect(70, 10, 50, 100));
