@@ -16,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace zef;
 
 Tfrm_KAPCSOLATTARTOMOD::Tfrm_KAPCSOLATTARTOMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwner)
@@ -67,5 +69,6 @@ Tfrm_KAPCSOLATTARTOMOD::Tfrm_KAPCSOLATTARTOMOD(QWidget *AOwner) : Tfrm_EBASEDBPA
   if (dm)
     DBProperties()->AddDataSet(dm->uds_KAPCSOLATTARTO());
   DBProperties()->ActiveControl = greeting;
-  resize(560, height());
+  // Tall enough for the whole address frame under the photo and the fields.
+  resize(600, std::max(height(), sizeHint().height()));
 }

@@ -478,6 +478,8 @@ void Tfrm_PARTNEREK::BuildDetails()
                                           {"BANKSZAMLASZAM", QStringLiteral("Bankszámlaszám")},
                                           {"BANK", QStringLiteral("Bank neve")}, {"SWIFTCODE", QStringLiteral("SWIFT kód")}});
   gr_BANKSZAMLA->Column(0).Width = 30;
+  gr_BANKSZAMLA->Column(2).Width = 260; // "GIRO: " or "IBAN: " and the whole number
+  gr_BANKSZAMLA->ColumnsChanged();
   bank->addWidget(gr_BANKSZAMLA);
   seg_BANKSZAMLA = AddDetailSegment(QStringLiteral("BANKSZAMLAK"), QStringLiteral("ds_BANKSZAMLA"), gr_BANKSZAMLA,
                                     QStringLiteral("PBANKSZAMLA_ID"), QStringLiteral("Tfrm_PBANKSZAMLAMOD"),

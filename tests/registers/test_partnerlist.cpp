@@ -146,6 +146,7 @@ TEST_F(PartnerListTest, TheDetailSegmentsAndCardsFollowThePartner)
   EXPECT_EQ(Column(dm->uds_KAPCSOLATTARTO(), "NEV"), (QStringList{QStringLiteral("Kiss Anna"), QStringLiteral("Nagy Béla")}));
   EXPECT_EQ(Column(dm->uds_BANKSZAMLA(), "BANK"), QStringList{QStringLiteral("OTP")});
   // The kind column shows the kind's text.
+  EXPECT_TRUE(w->gr_DBCLIENT->Column(w->gr_DBCLIENT->ColumnByName(QStringLiteral("JELLEG_NEV"))).Visible);
   EXPECT_EQ(dm->uds_Partner()->FieldByName(QStringLiteral("JELLEG_NEV")).AsString(), PartnerJelleg::Nev(3));
 
   ASSERT_EQ(w->cv_KAPCSOLATTARTOK->CardCount(), 2);
