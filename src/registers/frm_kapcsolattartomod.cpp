@@ -70,5 +70,5 @@ Tfrm_KAPCSOLATTARTOMOD::Tfrm_KAPCSOLATTARTOMOD(QWidget *AOwner) : Tfrm_EBASEDBPA
     DBProperties()->AddDataSet(dm->uds_KAPCSOLATTARTO());
   DBProperties()->ActiveControl = greeting;
   // Tall enough for the whole address frame under the photo and the fields.
-  resize(600, std::max(height(), sizeHint().height()));
+  resize(600, std::max(height(), pnl_DBDIALOG->sizeHint().height() + pnl_ButtonBase->sizeHint().height() + 60));
 }
