@@ -297,6 +297,34 @@ TEST_F(PartnerListTest, TheContactPanelsAutoHideIsAParameter)
   EXPECT_TRUE(w->gr_DBCLIENT->isVisible());
 }
 
+// The contact dialog's photo: no TAB stop, and Delete empties the stored picture.
+TEST_F(PartnerListTest, DeleteClearsTheContactsPhoto)
+{
+  Tdm_PARTNER dm(Controller.get(), nullptr);
+  dm.uds_Partner()->Open();
+  ASSERT_TRUE(dm.uds_Partner()->Locate(QStringLiteral("PARTNER_ID"), Variant(Alfa)));
+  dm.SyncDetails();
+  zef::TzefFiredacQuery *k = dm.uds_KAPCSOLATTARTO();
+  if (!k->Active())
+    k->Open();
+  ASSERT_TRUE(k->Locate(QStringLiteral("NEV"), Variant(QStringLiteral("Kiss Anna"))));
+  ASSERT_FALSE(k->FieldByName(QStringLiteral("FENYKEP")).IsNull());
+  k->Edit();
+  zef::ZefuiNextDataModule = &dm;
+  auto d = Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_KAPCSOLATTARTOMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  zef::ZefuiNextDataModule = nullptr;
+  d->show();
+  QApplication::processEvents();
+  ASSERT_NE(d->im_FENYKEP, nullptr);
+  EXPECT_EQ(d->im_FENYKEP->focusPolicy(), Qt::ClickFocus);
+  EXPECT_FALSE(d->im_FENYKEP->Picture().isNull());
+  d->im_FENYKEP->setFocus();
+  QTest::keyClick(d->im_FENYKEP, Qt::Key_Delete);
+  EXPECT_TRUE(k->FieldByName(QStringLiteral("FENYKEP")).IsNull());
+  EXPECT_TRUE(d->im_FENYKEP->Picture().isNull());
+  k->Cancel();
+}
+
 } // namespace
 
 // A missing photo shows the placeholder person 60 pixels wide; a stored one keeps its
