@@ -1,5 +1,7 @@
 #include "dm_partner.h"
 
+#include "partnerjelleg.h"
+
 #include "common/firmconfig.h"
 #include "shell/shellsql.h"
 
@@ -30,15 +32,17 @@ const char *const kFullCimSQL =
 
 QString partnerSelect()
 {
-  return QStringLiteral("select P.*, C.IRSZAM, C.HELYSEG, C.UTCA, C.EDIKOD, O.MEGNEVEZES as ORSZAGMEGNEV, "
+  return (QStringLiteral("select P.*, C.IRSZAM, C.HELYSEG, C.UTCA, C.EDIKOD, O.MEGNEVEZES as ORSZAGMEGNEV, "
                         "PT.MEGNEVEZES as PARTNERTIPUS, U.MEGNEVEZES as UZLETLANC_MEGNEV, "
-                        "cast(%1 as varchar(82)) as FULL_CIM "
+                        "cast(%1 as varchar(82)) as FULL_CIM, ") +
+         Tdm_PARTNER::JellegNevSQL() +
+         QStringLiteral(" "
                         "from PARTNEREK P "
                         "join PCIMEK C on C.PARTNER_ID = P.PARTNER_ID and C.CIMTIPUS_ID = 4 "
                         "left join KOZTERJELLEGEK K on K.KOZTERJELLEG_ID = C.KOZTERJELLEG_ID "
                         "left join ORSZAGOK O on O.ORSZAG_ID = C.ORSZAG_ID "
                         "left join PARTNERTIPUSOK PT on PT.PARTNERTIPUS_ID = P.PARTNERTIPUS_ID "
-                        "left join UZLETLANCOK U on U.UZLETLANC_ID = P.UZLETLANC_ID ")
+                        "left join UZLETLANCOK U on U.UZLETLANC_ID = P.UZLETLANC_ID "))
       .arg(QString::fromLatin1(kFullCimSQL));
 }
 
@@ -85,6 +89,15 @@ void relaxRequired(zef::TzefDataSet &ADS, const QStringList &AFields)
 }
 
 } // namespace
+
+QString Tdm_PARTNER::JellegNevSQL()
+{
+  // The kind texts are the program's own; nothing of the user's reaches this text.
+  QString s = QStringLiteral("cast(decode(P.JELLEG");
+  for (int i = 0; i < PartnerJelleg::Count; ++i)
+    s += QStringLiteral(", %1, '%2'").arg(i).arg(PartnerJelleg::Nev(i).replace(u'\'', QStringLiteral("''")));
+  return s + QStringLiteral(") as varchar(40)) as JELLEG_NEV");
+}
 
 const QStringList &Tdm_PARTNER::PartnerColumns()
 {

@@ -22,6 +22,8 @@ class Tdm_PARTNER : public QObject
   Q_OBJECT
 public:
   static constexpr int RightCode = 520;
+  // The further addresses and the bank accounts in the list window.
+  static constexpr int DetailRightCode = 524;
   static constexpr int KozpontiCimTipus = 4;
   static constexpr int EgyebCimTipus = 5;
 
@@ -75,6 +77,8 @@ public:
   // Commits the register's transaction when it runs.
   void Commit() { FPartner.Commit(); }
 
+  // The list's kind column: the kind's text, nothing for no kind.
+  static QString JellegNevSQL();
   // PARTNEREK columns the register writes, in the data set's order.
   static const QStringList &PartnerColumns();
   // The joined address line of the list: street, public-space type, number, ... door.

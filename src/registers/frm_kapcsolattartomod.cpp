@@ -1,5 +1,6 @@
 #include "frm_kapcsolattartomod.h"
 
+#include "contactphotoedit.h"
 #include "dm_partner.h"
 #include "frame_cim.h"
 #include "registerwindowsetup.h"
@@ -12,7 +13,10 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace zef;
 
@@ -26,8 +30,17 @@ Tfrm_KAPCSOLATTARTOMOD::Tfrm_KAPCSOLATTARTOMOD(QWidget *AOwner) : Tfrm_EBASEDBPA
   auto *v = qobject_cast<QVBoxLayout *>(pnl_DBDIALOG->layout());
   if (!v)
     v = new QVBoxLayout(pnl_DBDIALOG);
+  auto *top = new QHBoxLayout;
+  v->addLayout(top);
   auto *f = new QFormLayout;
-  v->addLayout(f);
+  top->addLayout(f, 1);
+  // The photo beside the fields.
+  im_FENYKEP = new TContactPhotoEdit(pnl_DBDIALOG);
+  im_FENYKEP->setObjectName(QStringLiteral("im_FENYKEP"));
+  im_FENYKEP->setFixedSize(120, 160);
+  if (src)
+    im_FENYKEP->Bind(src, QStringLiteral("FENYKEP"));
+  top->addWidget(im_FENYKEP, 0, Qt::AlignTop);
   TzefDBEdit *name = RegisterTextEdit(pnl_DBDIALOG, src, "NEV", 60);
   TzefDBEdit *greeting = RegisterTextEdit(pnl_DBDIALOG, src, "MEGSZOLITAS", 30);
   f->addRow(QStringLiteral("Név:"), name);
@@ -56,5 +69,6 @@ Tfrm_KAPCSOLATTARTOMOD::Tfrm_KAPCSOLATTARTOMOD(QWidget *AOwner) : Tfrm_EBASEDBPA
   if (dm)
     DBProperties()->AddDataSet(dm->uds_KAPCSOLATTARTO());
   DBProperties()->ActiveControl = greeting;
-  resize(560, height());
+  // Tall enough for the whole address frame under the photo and the fields.
+  resize(600, std::max(height(), pnl_DBDIALOG->sizeHint().height() + pnl_ButtonBase->sizeHint().height() + 60));
 }

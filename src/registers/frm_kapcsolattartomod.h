@@ -2,6 +2,7 @@
 // "Kapcsolattartó adatainak megadása": one contact person of the partner, with its address.
 #include "common/frm_basedbpaneldialog.h"
 
+class TContactPhotoEdit;
 class Tframe_CIM;
 
 class Tfrm_KAPCSOLATTARTOMOD : public Tfrm_EBASEDBPANELDIALOG
@@ -10,4 +11,5 @@ class Tfrm_KAPCSOLATTARTOMOD : public Tfrm_EBASEDBPANELDIALOG
 public:
   explicit Tfrm_KAPCSOLATTARTOMOD(QWidget *AOwner = nullptr);
   Tframe_CIM *frame_CIM = nullptr;
+  TContactPhotoEdit *im_FENYKEP = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "partnervalidator.h"
 #include "pasteeditfilter.h"
 #include "registerdbcontrols.h"
+#include "registerlookupoffer.h"
 #include "registerwindowsetup.h"
 
 #include "shell/dm_datacommon.h"
@@ -356,11 +357,7 @@ QWidget *Tfrm_PARTNERMOD::BuildMain()
       FDM->uds_Partner()->FieldByName(QStringLiteral("KEPVISELO")).SetAsString(AText.left(70));
   });
   TzefDBEdit *shortName = AddEdit(f, QStringLiteral("Rövid név:"), "ROVIDNEV", 15);
-  auto *ptipus = RegisterLookup(nullptr, src, "PARTNERTIPUS_ID", c,
-                                QStringLiteral("select PARTNERTIPUS_ID, MEGNEVEZES from PARTNERTIPUSOK "
-                                               "where CEG_ID = %1 order by MEGNEVEZES")
-                                    .arg(TFirmConfig::Instance().CurrentFirmID),
-                                QStringLiteral("MEGNEVEZES"));
+  TzefDBLookupCombobox *ptipus = TRegisterLookupOffer::Create(src, c, TRegisterLookupOffer::PartnerTipusok());
   f->addRow(QStringLiteral("Partner típus:"), ptipus);
   TzefDBEdit *eu = AddEdit(nullptr, QString(), "EUADOSZAM", 15);
   btn_EUCHECK = button("btn_EUCHECK", QStringLiteral("Ellenőrzés"), QStringLiteral("EU adószám ellenőrzése"));
@@ -434,11 +431,7 @@ QWidget *Tfrm_PARTNERMOD::BuildMain()
   }
   rh->addStretch(1);
   r->addRow(QStringLiteral("Partner:"), roles);
-  r->addRow(QStringLiteral("Üzletlác:"), RegisterLookup(nullptr, src, "UZLETLANC_ID", c,
-                                                        QStringLiteral("select UZLETLANC_ID, MEGNEVEZES from UZLETLANCOK "
-                                                                       "where CEG_ID = %1 order by MEGNEVEZES")
-                                                            .arg(TFirmConfig::Instance().CurrentFirmID),
-                                                        QStringLiteral("MEGNEVEZES")));
+  r->addRow(QStringLiteral("Üzletlác:"), TRegisterLookupOffer::Create(src, c, TRegisterLookupOffer::Uzletlancok()));
   TzefDBEdit *code = AddEdit(r, QStringLiteral("Partnerkód:"), "PARTNERKOD", 20);
   if (TFirmConfig::Instance().AutoCustomerCode) {
     code->setReadOnly(true);

@@ -1,7 +1,10 @@
 #include "frm_partnertermek.h"
 
 #include "dm_partnertermek.h"
+#include "numericsort.h"
 #include "registerwindowsetup.h"
+
+#include "common/firmconfig.h"
 
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefui_frm_basecustomhost.h"
@@ -37,6 +40,9 @@ Tfrm_PARTNERTERMEK::Tfrm_PARTNERTERMEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMP
                        {"CIKKSZAM", QStringLiteral("Partner t. cikkszám")},
                        {"MEGNEVEZES", QStringLiteral("Partner t. megnevezés")}};
   seg_MAIN = SetupRegisterList(*this, spec);
+  // An article number that is a number sorts as one when the firm asks for it.
+  TNumericSort::Install(*gr_DBCLIENT, QStringLiteral("TCIKKSZAM"), QStringLiteral("TCIKKSZAM_COMP"),
+                        [] { return TFirmConfig::Instance().IsSortByNumber_ItemNumber(); });
 }
 
 Tdm_PARTNERTERMEK *Tfrm_PARTNERTERMEK::DataModule() const

@@ -11,6 +11,7 @@
 #include "shell/frm_sqlupdate.h"
 #include "shell/frm_users.h"
 #include "shell/loginwiring.h"
+#include "shell/remotesupport.h"
 #include "shell/shelloptionpages.h"
 
 TShellModules::TShellModules()
@@ -69,6 +70,8 @@ TShellModules::TShellModules()
   // subsystems' installers add their pages after these.
   RegisterShellOptionPages();
   RegisterShellOptionCommands();
+  // The help menu's remote support, which this system does not offer.
+  TRemoteSupport::Register();
 
   for (const TInstaller &install : Installers())
     if (std::function<void()> undo = install(*this))
@@ -91,6 +94,7 @@ TShellModules::~TShellModules()
   for (auto it = FUninstallers.rbegin(); it != FUninstallers.rend(); ++it)
     (*it)();
   UnregisterShellOptionCommands();
+  TRemoteSupport::Unregister();
   // Nothing may call into the modules once they are gone.
   BusinessYear().SetReloadHandler({});
   Tfrm_SELECTFIRM::OnFirmSelected = {};

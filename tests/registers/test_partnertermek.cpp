@@ -256,4 +256,46 @@ TEST_F(PartnerTermekTest, ThePartnersWindowShowsAndKeepsItsPartner)
   EXPECT_TRUE(all->gr_DBCLIENT->Column(all->gr_DBCLIENT->ColumnByName(QStringLiteral("NEV"))).Visible);
 }
 
+// Numbers as article numbers: sorted as numbers while the firm asks for it, as text else.
+TEST_F(PartnerTermekTest, ArticleNumbersSortAsNumbersWhenTheFirmAsks)
+{
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  TRegistersModules::RegisterModules();
+  AddLink(P2, AddProduct("9", "Alátét", Unclassified), "Béta alátét");
+  AddLink(P2, AddProduct("30", "Szeg", Unclassified), "Béta szeg");
+  TFirmConfig &firm = TFirmConfig::Instance();
+  const bool autoNumber = firm.AutoItemNumber, byNumber = firm.ItemNumber_SortByNumber;
+  std::unique_ptr<Tfrm_PARTNERTERMEK> w = zef::ZefuiCreateForm<Tfrm_PARTNERTERMEK>();
+  w->show();
+  QApplication::processEvents();
+  zef::TzefDataSet *ds = w->DataModule()->uds_PARTNERTERMEK();
+  auto order = [ds] {
+    QStringList numbers;
+    const int f = ds->FieldByName(QStringLiteral("TCIKKSZAM")).Index();
+    for (int i = 0; i < ds->RecordCount(); ++i)
+      numbers << ds->ViewValue(i, f).AsString().trimmed();
+    return numbers;
+  };
+  const int col = w->gr_DBCLIENT->ColumnByName(QStringLiteral("TCIKKSZAM"));
+  struct Case
+  {
+    bool ByNumber;
+    zef::TzefSortOrder Order;
+    QStringList Expected;
+  } cases[] = {
+      {false, zef::TzefSortOrder::soAscending, {"100", "100", "200", "30", "9"}},
+      {true, zef::TzefSortOrder::soAscending, {"9", "30", "100", "100", "200"}},
+      {true, zef::TzefSortOrder::soDescending, {"200", "100", "100", "30", "9"}},
+  };
+  for (const Case &c : cases) {
+    firm.AutoItemNumber = false;
+    firm.ItemNumber_SortByNumber = c.ByNumber;
+    w->gr_DBCLIENT->SortByColumn(col, c.Order);
+    EXPECT_EQ(order(), c.Expected) << c.ByNumber;
+  }
+  firm.AutoItemNumber = autoNumber;
+  firm.ItemNumber_SortByNumber = byNumber;
+}
+
 } // namespace

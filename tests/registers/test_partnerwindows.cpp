@@ -1,3 +1,4 @@
+#include "partnermodaldriver.h"
 #include "registerstestdb.h"
 
 #include "registers/dm_partner.h"
@@ -39,44 +40,7 @@ using zef::Variant;
 
 namespace {
 
-// Answers the modal windows over the dialog under test: AOnDialog may fill in a data
-// dialog and accept it; a question gets "Yes" unless ANo names a text it holds.
-class ModalDriver
-{
-public:
-  ModalDriver(QWidget *AUnderTest, std::function<bool(QDialog *)> AOnDialog = {}, QString ANo = {})
-  {
-    QObject::connect(&FTimer, &QTimer::timeout, [this, AUnderTest, AOnDialog, ANo] {
-      auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-      if (!d || d == AUnderTest || d == FBusy)
-        return;
-      if (AOnDialog) {
-        FBusy = d;
-        const bool handled = AOnDialog(d);
-        FBusy = nullptr;
-        if (handled)
-          return;
-      }
-      QStringList texts;
-      for (QLabel *l : d->findChildren<QLabel *>())
-        texts << l->text();
-      const QString text = texts.join(u'\n').trimmed();
-      Texts << text;
-      QPushButton *answer = d->findChild<QPushButton *>(!ANo.isEmpty() && text.contains(ANo) ? QStringLiteral("No")
-                                                                                              : QStringLiteral("Yes"));
-      if (answer)
-        answer->click();
-      else
-        d->accept();
-    });
-    FTimer.start(5);
-  }
-  QStringList Texts;
-
-private:
-  QTimer FTimer;
-  QDialog *FBusy = nullptr;
-};
+using partnertest::ModalDriver;
 
 void type(QLineEdit *AEdit, const QString &AText)
 {
@@ -248,6 +212,51 @@ TEST_F(PartnerWindowTest, AnotherPartnersTaxNumberIsListedBeforeSaving)
   ModalDriver yes(d.get());
   EXPECT_TRUE(d->ConfirmTaxNumber());
   EXPECT_EQ(yes.Texts.size(), 1);
+}
+
+// A typed partner type or store chain that is not in its list is offered: No adds nothing,
+// Yes adds it for the current firm and chooses it.
+TEST_F(PartnerWindowTest, AnUnknownTypeOrChainIsOfferedAndAdded)
+{
+  std::unique_ptr<Tfrm_PARTNERMOD> d = NewPartnerDialog();
+  struct Case
+  {
+    const char *Combo, *Table, *Key, *Question;
+  } cases[] = {{"lcb_PARTNERTIPUS_ID", "PARTNERTIPUSOK", "PARTNERTIPUS_ID",
+                "\"Nagyker\" nem található a partner típusok között!\r\nFelveszi?"},
+               {"lcb_UZLETLANC_ID", "UZLETLANCOK", "UZLETLANC_ID",
+                "\"Nagyker\" nem található a üzletláncok között!\r\nFelveszi?"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Table);
+    auto *combo = d->findChild<zef::TzefDBLookupCombobox *>(QString::fromLatin1(c.Combo));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->isEditable());
+    const QString count = QStringLiteral("select count(*) from %1 where MEGNEVEZES = 'Nagyker'").arg(QString::fromLatin1(c.Table));
+    {
+      ModalDriver no(d.get(), {}, QStringLiteral("Felveszi"));
+      combo->lineEdit()->setText(QStringLiteral("Nagyker"));
+      emit combo->lineEdit()->editingFinished();
+      ASSERT_EQ(no.Texts.size(), 1);
+      EXPECT_EQ(no.Texts.front(), QString::fromUtf8(c.Question));
+      EXPECT_EQ(Value(count.toUtf8().constData()).AsInteger(), 0);
+    }
+    ModalDriver yes(d.get());
+    combo->lineEdit()->setText(QStringLiteral("  Nagyker "));
+    emit combo->lineEdit()->editingFinished();
+    EXPECT_EQ(yes.Texts.size(), 1);
+    const QString added = QStringLiteral("select %1 from %2 where MEGNEVEZES = 'Nagyker' and CEG_ID = %3")
+                              .arg(QString::fromLatin1(c.Key), QString::fromLatin1(c.Table))
+                              .arg(FirmID);
+    const Variant id = Value(added.toUtf8().constData());
+    ASSERT_FALSE(id.IsNull());
+    EXPECT_EQ(DM->uds_Partner()->FieldByName(QString::fromLatin1(c.Key)).Value().AsInteger(), id.AsInteger());
+    // A name already in the list is simply chosen.
+    ModalDriver none(d.get());
+    combo->lineEdit()->setText(QStringLiteral("nagyker"));
+    emit combo->lineEdit()->editingFinished();
+    EXPECT_TRUE(none.Texts.isEmpty());
+    EXPECT_EQ(Value(count.toUtf8().constData()).AsInteger(), 1);
+  }
 }
 
 // The address frame: code and place fill each other, an unknown pair is offered, a new
