@@ -279,6 +279,25 @@ begin
   suspend;
 end^
 
+/* The totals of an open voucher are the sums of its items; a closed voucher's totals
+   stay as they were when its balance was moved. */
+create or alter trigger HPTETELGAZDESEMCSOPORTOK_OSSZEG for HPTETELGAZDESEMCSOPORTOK
+active after insert or update or delete position 10
+as
+declare variable ID integer;
+begin
+  ID = iif(deleting, old.PENZTARBIZONYLAT_ID, new.PENZTARBIZONYLAT_ID);
+  update PENZTARBIZONYLATOK B set
+    OSSZEG_BASE = coalesce((select sum(H.OSSZEG_BASE) from HPTETELGAZDESEMCSOPORTOK H
+                            where H.PENZTARBIZONYLAT_ID = :ID), 0),
+    OSSZEG_KONYVEL = coalesce((select sum(H.OSSZEG_KONYVEL) from HPTETELGAZDESEMCSOPORTOK H
+                               where H.PENZTARBIZONYLAT_ID = :ID), 0),
+    OSSZEG_KIEGY = (select sum(H.OSSZEG_KIEGY) from HPTETELGAZDESEMCSOPORTOK H where H.PENZTARBIZONYLAT_ID = :ID),
+    OSSZEG_KEREKITVE = coalesce((select sum(H.OSSZEG_KEREKITVE) from HPTETELGAZDESEMCSOPORTOK H
+                                 where H.PENZTARBIZONYLAT_ID = :ID), 0)
+  where B.PENZTARBIZONYLAT_ID = :ID and B.LEZARVA = 0;
+end^
+
 /* SP_PATH_ELLIPSIS: a list text cut to at most IN_MAX characters at a separator: the
    parts that fit are kept whole and "..." stands for the rest. A text that fits is
    returned as it is. */
