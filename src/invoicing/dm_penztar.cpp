@@ -59,6 +59,11 @@ QString penztarModifySQL(const char *const (&ACols)[N])
   QStringList sets;
   for (const char *c : ACols)
     sets << QStringLiteral("%1 = :%1").arg(QString::fromLatin1(c));
+  // Once a voucher is closed the balance is the closings', not the row read earlier.
+  sets.replaceInStrings(QStringLiteral("ZAROEGYENLEG = :ZAROEGYENLEG"),
+                        QStringLiteral("ZAROEGYENLEG = iif(exists(select 1 from PENZTARBIZONYLATOK B where "
+                                       "B.PENZTAR_ID = PENZTARAK.PENZTAR_ID and B.LEZARVA = 1), ZAROEGYENLEG, "
+                                       ":ZAROEGYENLEG)"));
   return QStringLiteral("update PENZTARAK set %1 where PENZTAR_ID = :OLD_PENZTAR_ID").arg(sets.join(QStringLiteral(", ")));
 }
 
@@ -225,7 +230,7 @@ bool Tdm_PENZTAR::Archivalas()
 
 void Tdm_PENZTAR::Torles()
 {
-  if (!CanDelete())
+  if (FPenztar->IsEmpty() || !pFld(*FPenztar, "PENZTARBIZONYLAT_ID").IsNull())
     ZEF_RAISE(EORVENAException, QStringLiteral("A pénztár nem törölhető, mert már van bizonylata!"));
   Exec(QStringLiteral("Penztar\\penztartorles"), pFld(*FPenztar, "PENZTAR_ID").Value());
   Commit();

@@ -418,13 +418,6 @@ void Tdm_PENZTARBIZONYLAT::NewBizonylat(zef::TzefDataSet &ADS)
   for (const char *f : {"KEREKITES_HUF", "KEREKITES_BASE", "KEREKITES_KONYVEL", "KEREKITES_KIEGY"})
     hpFld(ADS, f).SetAsInteger(0);
   hpFld(ADS, "TIPUS").SetAsInteger(2);
-  // Read-only columns of the list that the editor shows for the new voucher.
-  hpFld(ADS, "PENZTAR").SetValue(hpFld(*p, "MEGNEVEZES").Value());
-  hpFld(ADS, "PENZTARKOD").SetValue(hpFld(*p, "PENZTARKOD").Value());
-  hpFld(ADS, "AKTPENZTAREGYENLEG").SetValue(hpFld(*p, "ZAROEGYENLEG").Value());
-  hpFld(ADS, "PENZTAR_NYITASA").SetValue(hpFld(*p, "PENZTAR_NYITASA").Value());
-  hpFld(ADS, "SZIGORU_SZAMADASU").SetValue(hpFld(*p, "SZIGORU_SZAMADASU").Value());
-  hpFld(ADS, "DEVIZANEM").SetValue(hpFld(*p, "DEVIZANEM").Value());
 }
 
 void Tdm_PENZTARBIZONYLAT::PostPenztarbizonylat(bool ACommit)

@@ -53,6 +53,7 @@ protected:
     M->SetNyitoegyenleg(C(ANyito));
     M->uds_PENZTAR()->Post();
     M->Commit();
+    M->uds_PENZTAR()->RefreshRecord();
     return F("PENZTAR_ID").AsInteger();
   }
 };

@@ -239,7 +239,7 @@ TEST_F(Penztarbizonylat, ClosingChecksRefuseWithTheirTexts)
     Messages.clear();
     if (c.setup)
       Controller->ExecSQL(QString::fromLatin1(c.setup).arg(Penztar).arg(zarasDatum));
-    NewVoucher(*M, Penztar, c.bevetel, c.osszeg, false, c.kelte.isValid() ? c.kelte.addDays(c.setup ? 0 : 0) : QDate());
+    NewVoucher(*M, Penztar, c.bevetel, c.osszeg, false, c.kelte);
     if (c.setup && QString::fromLatin1(c.setup).startsWith(QStringLiteral("update"))) {
       M->uds_PENZTARBIZONYLAT()->Edit();
       HpField(*M, "KELTE").SetValue(Variant(zef::TDateTime::FromQDate(QDate(Year, 6, 9))));

@@ -20,10 +20,10 @@ protected:
   {
     const int id = Value("select gen_id(GEN_SZAMLA_ID, 1) from RDB$DATABASE").AsInteger();
     Controller->ExecSQL(
-        QStringLiteral("insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, IRANY, SZAMLATIPUS_ID, PENZNEM_ID, ARFOLYAM, "
+        QStringLiteral("insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, IRANY, SZAMLACSOPORT_ID, SZAMLATIPUS_ID, PENZNEM_ID, ARFOLYAM, "
                        "PARTNER_ID, PARTNERVALTOZAT_ID, PCIM_ID, PCIMVALTOZAT_ID, FIZMOD_ID, SZ_KELTE, SZ_FIZHAT, "
                        "SZ_TELJIDO, FORMATUM_ID, NYELV1_ID, TELEPHELY_ID, PENZTAR_ID, SZAMLASZAM, USER_ID) values "
-                       "(:ID, :CEG, :EV, :IRANY, 1, :PN, :ARF, 900, 0, 900, 0, 1, :D, :D, :D, 1, 1, :TH, :P, 'SZ-1', 1)"),
+                       "(:ID, :CEG, :EV, :IRANY, 1, 1, :PN, :ARF, 900, 0, 900, 0, 1, :D, :D, :D, 1, 1, :TH, :P, 'SZ-1', 1)"),
         {QStringLiteral("ID"), QStringLiteral("CEG"), QStringLiteral("EV"), QStringLiteral("IRANY"), QStringLiteral("PN"),
          QStringLiteral("ARF"), QStringLiteral("D"), QStringLiteral("TH"), QStringLiteral("P")},
         {Variant(id), Variant(FirmID), Variant(Year), Variant(int16_t(AIrany)), Variant(APenznem),

@@ -23,7 +23,8 @@ begin
         siblings: same firm, type, prefix and suffix).
      2. Without any closing of the desk both blocks restart at serial 1 and the running
         balance starts from the closing balance of the last closed voucher (highest
-        SORREND) whose number ends in the previous year, else 0. With a closing, the
+        SORREND) whose number ends in the previous year, else from the desk's opening
+        balance. With a closing, the
         running balance is the closing balance (NYITOEGYENLEG + OSSZEG_KEREKITVE * IRANY)
         of the last voucher of the latest closing, and each block continues after the
         serial of the last voucher of its direction and of the year in that closing.
@@ -47,6 +48,7 @@ begin
   if (ZARAS is null) then
   begin
     update BIZONYLATSZAMOK set SORSZAM = 1 where BIZONYLATSZAM_ID = :BE_BIZ or BIZONYLATSZAM_ID = :KI_BIZ;
+    select coalesce(NYITOEGYENLEG, 0) from PENZTARAK where PENZTAR_ID = :IN_PENZTAR_ID into :EGYENLEG;
     select first 1 NYITOEGYENLEG + OSSZEG_KEREKITVE * IRANY from PENZTARBIZONYLATOK
     where PENZTAR_ID = :IN_PENZTAR_ID and LEZARVA = 1 and BIZONYLATSZAM like '%/' || cast(:IN_EV - 1 as varchar(6))
     order by SORREND desc into :EGYENLEG;
