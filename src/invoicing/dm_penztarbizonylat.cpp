@@ -52,9 +52,9 @@ const char *const kHpSelect =
     "E.HATARIDO, iif(PZ.ZARAS is null, 0, 1) as LEZARTPENZTAR, PZ.ZARAS as PENZTARZARAS, "
     "B.OSSZEG_KEREKITVE - B.OSSZEG_KONYVEL as OSSZEG_KEREKITES, "
     "B.IRANY * B.OSSZEG_KEREKITVE + B.NYITOEGYENLEG as ZAROEGYENLEG, iif(B.INFROM is null, 0, 1) as EXPORTALT, "
-    "cast((select OUT_TEXT from SP_PATH_ELLIPSIS((select list(distinct trim(H.SZAMLASZAM), '; ') "
+    "cast((select OUT_TEXT from SP_PATH_ELLIPSIS(cast((select list(distinct trim(H.SZAMLASZAM), '; ') "
     "from HPTETELGAZDESEMCSOPORTOK H where H.PENZTARBIZONYLAT_ID = B.PENZTARBIZONYLAT_ID and "
-    "trim(H.SZAMLASZAM) <> ''), '; ', 100)) as varchar(100)) as SZAMLASZAMOK "
+    "trim(H.SZAMLASZAM) <> '') as varchar(4000)), '; ', 100)) as varchar(100)) as SZAMLASZAMOK "
     "from PENZTARBIZONYLATOK B "
     "join PENZTARAK P on P.PENZTAR_ID = B.PENZTAR_ID "
     "left join PENZNEMEK PN on PN.PENZNEM_ID = B.KONYVELPENZNEM_ID "
@@ -67,8 +67,9 @@ QString fokonyviszamokSQL(int AKerekito)
   const QString where = QStringLiteral("from PENZTARBIZONYLATTETELEK L where L.HPTETELGAZDESEMCSOPORT_ID = "
                                        "H.HPTETELGAZDESEMCSOPORT_ID and L.KEREKITO_TETEL = %1")
                             .arg(AKerekito);
-  return QStringLiteral("iif(exists(select 1 %1), 'T:' || coalesce((select list(distinct L.T_FKVSZ, ',') %1), '') || "
-                        "', K:' || coalesce((select list(distinct L.K_FKVSZ, ',') %1), ''), '')")
+  return QStringLiteral("iif(exists(select 1 %1), 'T:' || coalesce(cast((select list(distinct L.T_FKVSZ, ',') %1) as "
+                        "varchar(95)), '') || ', K:' || coalesce(cast((select list(distinct L.K_FKVSZ, ',') %1) as "
+                        "varchar(95)), ''), '')")
       .arg(where);
 }
 

@@ -4,6 +4,10 @@
 #include "penztartestdb.h"
 
 #include "invoicing/penztarlistak.h"
+#include "reports/preparedreport.h"
+#include "reports/reportcatalogue.h"
+#include "reports/zefreport.h"
+#include "support/testsupport.h"
 #include "zef/database/zefdberror.h"
 #include "zef/database/zeffiredacquery.h"
 
@@ -457,6 +461,49 @@ TEST_F(Penztarbizonylat, BatchPrintingLimitAndCaptions)
   EXPECT_EQ(HpPrintJobs[1].Value(QStringLiteral("IN_ID_LIST")).AsString(), QStringLiteral("7"));
   M->Print_Batch(); // nothing picked: nothing printed
   EXPECT_EQ(HpPrintJobs.size(), 2);
+}
+
+// The template prints each listed voucher on its own page with its number, items and
+// total; every variable the print hands over is in the report's catalogue row.
+TEST_F(Penztarbizonylat, TemplatePrintsEachListedVoucher)
+{
+  NewVoucher(*M, Penztar, true, "1500");
+  ASSERT_TRUE(Close());
+  const int elso = HpID(*M);
+  NewVoucher(*M, Penztar, false, "800");
+  ASSERT_TRUE(Close());
+  const int masodik = HpID(*M);
+  const TSzamlaPrintJob job =
+      M->PrintJob(QStringLiteral("%1,%2").arg(elso).arg(masodik), zef::report::TReportMode::rmFloat, QString());
+  zef::report::TReportCatalogue catalogue;
+  catalogue.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/reports.cfg"));
+  const zef::report::TCatalogueReport *entry = catalogue.Find(job.Reports[0]);
+  ASSERT_NE(entry, nullptr);
+  QStringList rows;
+  for (const zef::report::TCatalogueParameter &p : entry->Parameters)
+    rows << p.Name;
+  for (const QString &v : job.Variables)
+    EXPECT_TRUE(rows.contains(v)) << v.toStdString();
+
+  zef::report::TzefReport report;
+  ASSERT_TRUE(report.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/") + entry->File));
+  report.DatabaseController = Controller.get();
+  report.SetVariable(QStringLiteral("IN_ID_LIST"), QStringLiteral("'%1'").arg(job.Value(QStringLiteral("IN_ID_LIST")).AsString()));
+  ASSERT_TRUE(report.PrepareReport());
+  const auto &pages = report.PreparedPages().Pages;
+  ASSERT_EQ(pages.size(), 2u);
+  const QStringList expected[] = {
+      {QStringLiteral("BEVÉTELI PÉNZTÁRBIZONYLAT"), QStringLiteral("B-01-00001/%1").arg(Year)},
+      {QStringLiteral("KIADÁSI PÉNZTÁRBIZONYLAT"), QStringLiteral("K-01-00001/%1").arg(Year)}};
+  for (size_t p = 0; p < pages.size(); ++p) {
+    QString text;
+    for (const auto &it : pages[p].Items)
+      if (it.Kind == zef::report::TPreparedItemKind::Text)
+        text += it.Text + u'\n';
+    for (const QString &e : expected[p])
+      EXPECT_TRUE(text.contains(e)) << p << ": " << e.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Áru eladás"))) << text.toStdString();
+  }
 }
 
 } // namespace
