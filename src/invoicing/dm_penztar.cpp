@@ -11,6 +11,7 @@
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/database/zefsqlgroupedstore.h"
+#include "zef/ui/zefdbedit.h"
 
 using zef::Currency;
 using zef::TDateTime;
@@ -86,7 +87,11 @@ Tdm_PENZTAR::Tdm_PENZTAR(zef::TzefDatabaseController *AController, QObject *AOwn
   Build();
 }
 
-Tdm_PENZTAR::~Tdm_PENZTAR() = default;
+Tdm_PENZTAR::~Tdm_PENZTAR()
+{
+  if (dm_PENZTAR == this)
+    dm_PENZTAR = nullptr;
+}
 
 void Tdm_PENZTAR::Build()
 {
@@ -99,7 +104,7 @@ void Tdm_PENZTAR::Build()
                  zef::BuildDecodeSQL(QString(), QStringLiteral("P.KEREKITES"), QStringLiteral("KEREKITESNEV"), 15,
                                      {QStringLiteral("Tételenként"), QStringLiteral("Végösszesen")}) +
                      QStringLiteral(","));
-  q.SetSQL(select + QStringLiteral("where P.CEG_ID = :PENZTAR_CEG_ID "
+  q.SetSQL(select + QStringLiteral("where P.CEG_ID = :CURRENT_CEG_ID "
                                    "order by P.D_EFAULT desc, P.TOROLT, P.LEZARVA, P.PENZTARKOD"));
   q.KeyFields = QStringLiteral("PENZTAR_ID");
   q.Transaction = FTr.get();
@@ -116,6 +121,8 @@ void Tdm_PENZTAR::Build()
   };
   q.OnNewRecord = [this](zef::TzefDataSet &ADS) { NewPenztar(ADS); };
   q.BeforePost = [this](zef::TzefDataSet &ADS) { BeforePost(ADS); };
+  ds_PENZTAR = new zef::TzefDataSource(FPenztar.get(), this);
+  ds_PENZTAR->setObjectName(QStringLiteral("ds_PENZTAR"));
 }
 
 void Tdm_PENZTAR::SetTorolt(bool AValue)
@@ -136,7 +143,6 @@ void Tdm_PENZTAR::SetArchivalt(bool AValue)
 
 void Tdm_PENZTAR::Open()
 {
-  FPenztar->SetParamValue(QStringLiteral("PENZTAR_CEG_ID"), Variant(TFirmConfig::Instance().CurrentFirmID));
   FPenztar->Open();
 }
 

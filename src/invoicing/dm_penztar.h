@@ -19,17 +19,21 @@ class TzefDatabaseController;
 class TzefTransaction;
 class TzefFiredacQuery;
 class TzefDataSet;
+class TzefDataSource;
 } // namespace zef
 
 class Tdm_PENZTAR : public QObject
 {
+  Q_OBJECT
 public:
+  static constexpr int RightCode = 791;
   // AController null: the main connection.
   explicit Tdm_PENZTAR(zef::TzefDatabaseController *AController = nullptr, QObject *AOwner = nullptr);
   ~Tdm_PENZTAR() override;
 
   zef::TzefTransaction *tr_PENZTAR() const { return FTr.get(); }
   zef::TzefFiredacQuery *uds_PENZTAR() const { return FPenztar.get(); }
+  zef::TzefDataSource *ds_PENZTAR = nullptr;
 
   // Deleted, resp. archived desks are listed too.
   bool Torolt() const { return FTorolt; }
