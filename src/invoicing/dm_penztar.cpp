@@ -13,6 +13,8 @@
 #include "zef/database/zefsqlgroupedstore.h"
 #include "zef/ui/zefdbedit.h"
 
+#include <iterator>
+
 using zef::Currency;
 using zef::TDateTime;
 using zef::Variant;
@@ -43,29 +45,15 @@ const char *const kPenztarSelect =
     "left join SZEMELYEK_OLD S1 on S1.SZEMELY_ID = P.PENZTAROS_ID "
     "left join SZEMELYEK_OLD S2 on S2.SZEMELY_ID = P.UTALVANYOZO_ID ";
 
-template <size_t N>
-QString penztarInsertSQL(const char *const (&ACols)[N])
+// Once a voucher is closed the balance is the closings', not the row read earlier.
+QString penztarModifySQL()
 {
-  QStringList cols{QStringLiteral("PENZTAR_ID")}, vals{QStringLiteral(":PENZTAR_ID")};
-  for (const char *c : ACols) {
-    cols << QString::fromLatin1(c);
-    vals << QLatin1Char(':') + QString::fromLatin1(c);
-  }
-  return QStringLiteral("insert into PENZTARAK (%1) values (%2)")
-      .arg(cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
-}
-template <size_t N>
-QString penztarModifySQL(const char *const (&ACols)[N])
-{
-  QStringList sets;
-  for (const char *c : ACols)
-    sets << QStringLiteral("%1 = :%1").arg(QString::fromLatin1(c));
-  // Once a voucher is closed the balance is the closings', not the row read earlier.
+  QStringList sets = TPenztarSQL::ModifySets(kPenztarColumns, std::size(kPenztarColumns));
   sets.replaceInStrings(QStringLiteral("ZAROEGYENLEG = :ZAROEGYENLEG"),
                         QStringLiteral("ZAROEGYENLEG = iif(exists(select 1 from PENZTARBIZONYLATOK B where "
                                        "B.PENZTAR_ID = PENZTARAK.PENZTAR_ID and B.LEZARVA = 1), ZAROEGYENLEG, "
                                        ":ZAROEGYENLEG)"));
-  return QStringLiteral("update PENZTARAK set %1 where PENZTAR_ID = :OLD_PENZTAR_ID").arg(sets.join(QStringLiteral(", ")));
+  return TPenztarSQL::ModifySQL("PENZTARAK", "PENZTAR_ID", sets);
 }
 
 zef::TzefField &pFld(const zef::TzefDataSet &ADS, const char *AName)
@@ -111,8 +99,8 @@ void Tdm_PENZTAR::Build()
   q.UpdateTransaction = FTr.get();
   q.Conditions().Add(QStringLiteral("TOROLT"), QStringLiteral("(P.TOROLT = 0)"), true);
   q.Conditions().Add(QStringLiteral("ARCHIVALT"), QStringLiteral("(P.LEZARVA = 0)"), true);
-  q.SetSQLInsert(penztarInsertSQL(kPenztarColumns));
-  q.SetSQLModify(penztarModifySQL(kPenztarColumns));
+  q.SetSQLInsert(TPenztarSQL::InsertSQL("PENZTARAK", "PENZTAR_ID", kPenztarColumns));
+  q.SetSQLModify(penztarModifySQL());
   q.SetSQLDelete(QStringLiteral("update PENZTARAK set TOROLT = bin_xor(TOROLT, 1) where PENZTAR_ID = :OLD_PENZTAR_ID"));
   q.SetSQLFetchRow(select + QStringLiteral("where P.PENZTAR_ID = :OLD_PENZTAR_ID"));
   q.AfterOpen = [](zef::TzefDataSet &ADS) {

@@ -73,27 +73,6 @@ QString fokonyviszamokSQL(int AKerekito)
       .arg(where);
 }
 
-template <size_t N>
-QString hpInsertSQL(const char *ATable, const char *AKey, const char *const (&ACols)[N])
-{
-  QStringList cols{QString::fromLatin1(AKey)}, vals{QLatin1Char(':') + QString::fromLatin1(AKey)};
-  for (const char *c : ACols) {
-    cols << QString::fromLatin1(c);
-    vals << QLatin1Char(':') + QString::fromLatin1(c);
-  }
-  return QStringLiteral("insert into %1 (%2) values (%3)")
-      .arg(QString::fromLatin1(ATable), cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
-}
-template <size_t N>
-QString hpModifySQL(const char *ATable, const char *AKey, const char *const (&ACols)[N])
-{
-  QStringList sets;
-  for (const char *c : ACols)
-    sets << QStringLiteral("%1 = :%1").arg(QString::fromLatin1(c));
-  return QStringLiteral("update %1 set %2 where %3 = :OLD_%3")
-      .arg(QString::fromLatin1(ATable), sets.join(QStringLiteral(", ")), QString::fromLatin1(AKey));
-}
-
 zef::TzefField &hpFld(const zef::TzefDataSet &ADS, const char *AName)
 {
   return ADS.FieldByName(QString::fromLatin1(AName));
@@ -174,8 +153,8 @@ void Tdm_PENZTARBIZONYLAT::BuildBizonylat()
   q.Conditions().Add(QStringLiteral("ONLYNEMSZIGORU"), QStringLiteral("(P.SZIGORU_SZAMADASU = 0)"), FOnlyNemSzigoru);
   q.Conditions().Add(QStringLiteral("OnlyNemPenztarLezart"), QStringLiteral("(PZ.ZARAS is null)"),
                      FOnlyNemPenztarLezart);
-  q.SetSQLInsert(hpInsertSQL("PENZTARBIZONYLATOK", "PENZTARBIZONYLAT_ID", kHpInsertColumns));
-  q.SetSQLModify(hpModifySQL("PENZTARBIZONYLATOK", "PENZTARBIZONYLAT_ID", kHpModifyColumns));
+  q.SetSQLInsert(TPenztarSQL::InsertSQL("PENZTARBIZONYLATOK", "PENZTARBIZONYLAT_ID", kHpInsertColumns));
+  q.SetSQLModify(TPenztarSQL::ModifySQL("PENZTARBIZONYLATOK", "PENZTARBIZONYLAT_ID", kHpModifyColumns));
   q.SetSQLDelete(QStringLiteral("delete from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = :OLD_PENZTARBIZONYLAT_ID"));
   q.SetSQLFetchRow(QString::fromLatin1(kHpSelect) +
                    QStringLiteral("where B.PENZTARBIZONYLAT_ID = :OLD_PENZTARBIZONYLAT_ID"));

@@ -77,3 +77,28 @@ bool TPenztarSQL::RunInWait(zef::TzefDatabaseController *AController, zef::TzefT
   }
   return false;
 }
+
+QString TPenztarSQL::InsertSQL(const char *ATable, const char *AKey, const char *const *AColumns, size_t ACount)
+{
+  QStringList cols{QString::fromLatin1(AKey)}, vals{QLatin1Char(':') + QString::fromLatin1(AKey)};
+  for (size_t i = 0; i < ACount; ++i) {
+    cols << QString::fromLatin1(AColumns[i]);
+    vals << QLatin1Char(':') + QString::fromLatin1(AColumns[i]);
+  }
+  return QStringLiteral("insert into %1 (%2) values (%3)")
+      .arg(QString::fromLatin1(ATable), cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+}
+
+QStringList TPenztarSQL::ModifySets(const char *const *AColumns, size_t ACount)
+{
+  QStringList sets;
+  for (size_t i = 0; i < ACount; ++i)
+    sets << QStringLiteral("%1 = :%1").arg(QString::fromLatin1(AColumns[i]));
+  return sets;
+}
+
+QString TPenztarSQL::ModifySQL(const char *ATable, const char *AKey, const QStringList &ASets)
+{
+  return QStringLiteral("update %1 set %2 where %3 = :OLD_%3")
+      .arg(QString::fromLatin1(ATable), ASets.join(QStringLiteral(", ")), QString::fromLatin1(AKey));
+}

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <cstddef>
 #include <memory>
 
 namespace zef {
@@ -32,6 +33,22 @@ public:
   static bool RunInWait(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr,
                         const std::function<void()> &AStep,
                         const std::function<void(zef::TzefTransaction *)> &AOuterEvent, int AAttempts);
+  // "insert into T (K, C1, …) values (:K, :C1, …)" and "update T set C1 = :C1, … where K =
+  // :OLD_K" over a data set's stored columns.
+  static QString InsertSQL(const char *ATable, const char *AKey, const char *const *AColumns, size_t ACount);
+  template <size_t N>
+  static QString InsertSQL(const char *ATable, const char *AKey, const char *const (&AColumns)[N])
+  {
+    return InsertSQL(ATable, AKey, AColumns, N);
+  }
+  // The "C = :C" parts, for a caller that changes one of them.
+  static QStringList ModifySets(const char *const *AColumns, size_t ACount);
+  static QString ModifySQL(const char *ATable, const char *AKey, const QStringList &ASets);
+  template <size_t N>
+  static QString ModifySQL(const char *ATable, const char *AKey, const char *const (&AColumns)[N])
+  {
+    return ModifySQL(ATable, AKey, ModifySets(AColumns, N));
+  }
   // The common parameter's value (Null when the store has no such parameter).
   static zef::Variant CommonParam(const QString &AName);
 };

@@ -76,11 +76,7 @@ begin
   end
   else
   begin
-    BARF = null;
-    select first 1 ARFOLYAM from ARFOLYAMOK
-    where CEG_ID = :CEG and PENZNEM_ID = :BPENZNEM and DEVKER_ID = 0 and DATUM <= :KELTE
-    order by DATUM desc into :BARF;
-    BARF = coalesce(BARF, 1.00);
+    select OUT_ARFOLYAM from SP_CEG_ARFOLYAM(:CEG, :BPENZNEM, :KELTE) into :BARF;
     select FOKONYVTIZEDES from SP_FOKONYVTIZEDES(:CEG, :BPENZNEM) into :BTIZ;
   end
 
@@ -93,11 +89,7 @@ begin
   end
   else
   begin
-    PARF = null;
-    select first 1 ARFOLYAM from ARFOLYAMOK
-    where CEG_ID = :CEG and PENZNEM_ID = :PPENZNEM and DEVKER_ID = 0 and DATUM <= :KELTE
-    order by DATUM desc into :PARF;
-    PARF = coalesce(PARF, 1.00);
+    select OUT_ARFOLYAM from SP_CEG_ARFOLYAM(:CEG, :PPENZNEM, :KELTE) into :PARF;
     select FOKONYVTIZEDES from SP_FOKONYVTIZEDES(:CEG, :PPENZNEM) into :PTIZ;
   end
 
