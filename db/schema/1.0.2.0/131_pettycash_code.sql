@@ -186,10 +186,10 @@ begin
   suspend;
 end^
 
-/* SP_PENZTARBIZONYLAT_TETELMASOLAS: every item of a voucher and each item's ledger lines
+/* SP_HP_TETELMASOLAS: every item of a voucher and each item's ledger lines
    copied onto another voucher under new keys, amounts times IN_SZORZO (1 a copy, -1 a
    reversal), in key order. */
-create or alter procedure SP_PENZTARBIZONYLAT_TETELMASOLAS (IN_FROM_ID integer, IN_TO_ID integer, IN_SZORZO smallint)
+create or alter procedure SP_HP_TETELMASOLAS (IN_FROM_ID integer, IN_TO_ID integer, IN_SZORZO smallint)
 as
 declare variable CSOP integer;
 declare variable UJCSOP integer;
@@ -279,7 +279,7 @@ begin
   from PENZTARBIZONYLATOK B join PENZTARAK P on P.PENZTAR_ID = B.PENZTAR_ID
   where B.PENZTARBIZONYLAT_ID = :IN_HP_ID;
 
-  execute procedure SP_PENZTARBIZONYLAT_TETELMASOLAS(:IN_HP_ID, :OUT_HP_ID, -1);
+  execute procedure SP_HP_TETELMASOLAS(:IN_HP_ID, :OUT_HP_ID, -1);
 
   update PENZTARBIZONYLATOK set STORNOZOTT = 1 where PENZTARBIZONYLAT_ID = :IN_HP_ID;
   suspend;
