@@ -3,6 +3,8 @@
 // and batch printing.
 #include "penztartestdb.h"
 
+#include "common/globalconfig.h"
+#include "common/printerconfig.h"
 #include "invoicing/penztarlistak.h"
 #include "reports/preparedreport.h"
 #include "reports/reportcatalogue.h"
@@ -147,9 +149,10 @@ TEST_F(Penztarbizonylat, EventLinesInPercentAndAmountMode)
   };
   EXPECT_EQ(lines(id), (QStringList{QStringLiteral("1000 381/911"), QStringLiteral("270 381/467")}));
 
+  // Fixed values whatever the amount, rounded to the forint's whole ledger decimals.
   EsemenyID = AddEsemeny(QStringLiteral("Postaköltség"), false, {{"150", "529", "381"}, {"40.5", "466", "381"}});
   NewVoucher(*M, Penztar, false, "1000");
-  EXPECT_EQ(lines(HpID(*M)), (QStringList{QStringLiteral("150 529/381"), QStringLiteral("40.5 466/381")}));
+  EXPECT_EQ(lines(HpID(*M)), (QStringList{QStringLiteral("150 529/381"), QStringLiteral("41 466/381")}));
 
   // An unknown event adds nothing.
   const int items = Int(QStringLiteral("select count(*) from HPTETELGAZDESEMCSOPORTOK"));
@@ -164,6 +167,7 @@ TEST_F(Penztarbizonylat, EventLinesInPercentAndAmountMode)
 TEST_F(Penztarbizonylat, SettlementAmountInTheInvoiceCurrency)
 {
   AddCurrencies();
+  Tdm_PENZNEMCACHE::GetPenznemCache().ReopenDS();
   Controller->ExecSQL(QStringLiteral("insert into ARFOLYAMOK (CEG_ID, PENZNEM_ID, DATUM, ARFOLYAM) values (%1, 2, "
                                      "'%2-06-01', 400)")
                           .arg(FirmID)
@@ -174,6 +178,7 @@ TEST_F(Penztarbizonylat, SettlementAmountInTheInvoiceCurrency)
   M->InsertTetelek(Variant(EsemenyID), Variant::Null(), Variant(QStringLiteral("SZ-00007/2026")), Variant(2),
                    Variant::Null(), Variant(1), Variant(1), Variant(C("1")), Variant::Null(), Variant(C("40000")),
                    Variant::Null(), Variant(QStringLiteral("Áru eladás")), true);
+  M->PostPenztarbizonylat(true);
   const QString item =
       QStringLiteral(" from HPTETELGAZDESEMCSOPORTOK where PENZTARBIZONYLAT_ID = %1").arg(HpID(*M));
   EXPECT_EQ(Money(QStringLiteral("select OSSZEG_KIEGY") + item), C("100"));
@@ -422,6 +427,7 @@ TEST_F(Penztarbizonylat, CopyIsAnOpenVoucherWithTheCurrentBalance)
   ASSERT_TRUE(Close());
   const int id = M->CopyPenztarbizonylat(HpID(*M));
   ASSERT_GT(id, 0);
+  M->Commit();
   const QString w = QStringLiteral(" from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = %1").arg(id);
   EXPECT_EQ(Int(QStringLiteral("select LEZARVA") + w), 0);
   EXPECT_EQ(Int(QStringLiteral("select count(*)") + w + QStringLiteral(" and BIZONYLATSZAM is null and SORREND is "
@@ -436,6 +442,11 @@ TEST_F(Penztarbizonylat, CopyIsAnOpenVoucherWithTheCurrentBalance)
 TEST_F(Penztarbizonylat, BatchPrintingLimitAndCaptions)
 {
   TFirmConfig::Instance().CurrentFirmName = QStringLiteral("Minta Kft.");
+  TPrinterConfig &printer = *TGlobalConfig::Instance().PettyCashPrinterConfig().PettyCashPrinter;
+  const QString savedPrinter = printer.Printer;
+  const bool savedDialog = printer.ShowPrintDialog;
+  printer.ShowPrintDialog = false;
+  printer.Printer = QStringLiteral("Pénztár");
   QList<QList<TPenztarbizonylatValasztas>> picks;
   auto rows = [](int AN) {
     QList<TPenztarbizonylatValasztas> out;
@@ -454,13 +465,21 @@ TEST_F(Penztarbizonylat, BatchPrintingLimitAndCaptions)
   EXPECT_EQ(HpPrintJobs[0].Mode, zef::report::TReportMode::rmFloat);
   EXPECT_EQ(HpPrintJobs[0].Value(QStringLiteral("IN_ID_LIST")).AsString().count(u','), 1399);
 
+  EXPECT_EQ(HpPrintJobs[0].Printer, QStringLiteral("Pénztár"));
+
+  // With the installation's print dialog the print goes to the printer.
+  printer.ShowPrintDialog = true;
   picks << QList<TPenztarbizonylatValasztas>{TPenztarbizonylatValasztas{7, QString(), Variant(), Variant(1), Variant()}};
   M->Print_Batch();
   ASSERT_EQ(HpPrintJobs.size(), 2);
   EXPECT_EQ(HpPrintJobs[1].Caption, QStringLiteral("Pénztárbizonylat: (nincs megadva)"));
+  EXPECT_EQ(HpPrintJobs[1].Mode, zef::report::TReportMode::rmPrint);
+  EXPECT_TRUE(HpPrintJobs[1].ShowDialog);
   EXPECT_EQ(HpPrintJobs[1].Value(QStringLiteral("IN_ID_LIST")).AsString(), QStringLiteral("7"));
   M->Print_Batch(); // nothing picked: nothing printed
   EXPECT_EQ(HpPrintJobs.size(), 2);
+  printer.Printer = savedPrinter;
+  printer.ShowPrintDialog = savedDialog;
 }
 
 // The template prints each listed voucher on its own page with its number, items and
