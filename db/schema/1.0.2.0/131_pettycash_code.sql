@@ -101,6 +101,16 @@ begin
       returning_values new.KI_BIZONYLATSZAM_ID;
 end^
 
+/* A register that writes a desk row back without its block keys keeps them: the keys are
+   the database's. */
+create or alter trigger PENZTARAK_BU_BIZONYLATSZAM for PENZTARAK
+active before update position 5
+as
+begin
+  new.BE_BIZONYLATSZAM_ID = coalesce(new.BE_BIZONYLATSZAM_ID, old.BE_BIZONYLATSZAM_ID);
+  new.KI_BIZONYLATSZAM_ID = coalesce(new.KI_BIZONYLATSZAM_ID, old.KI_BIZONYLATSZAM_ID);
+end^
+
 /* SP_GEN_BIZONYLATSZAM2: the next number of a document-number block in the caller's
    transaction. The block row is locked before it is read; the number is the block's
    sample number (MINTA) and the serial moves on by one. A missing or closed block is
