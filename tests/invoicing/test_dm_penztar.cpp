@@ -77,6 +77,12 @@ TEST_F(Penztar, NewDeskGetsItsDefaultsAndTwoNumberBlocks)
     EXPECT_EQ(Value(("select B.ELOTAG" + w).toUtf8().constData()).AsString(), QString::fromLatin1(elotag));
     EXPECT_EQ(Int(QStringLiteral("select B.EV") + w), Year);
   }
+  // A write-back without the keys leaves them.
+  Controller->ExecSQL(QStringLiteral("update PENZTARAK set BE_BIZONYLATSZAM_ID = null, KI_BIZONYLATSZAM_ID = null "
+                                     "where PENZTAR_ID = %1").arg(id));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARAK where PENZTAR_ID = %1 and BE_BIZONYLATSZAM_ID is not "
+                               "null and KI_BIZONYLATSZAM_ID is not null").arg(id)),
+            1);
   EXPECT_EQ(M->MinNyitasDatum(), QDate(Year, 1, 1));
   EXPECT_EQ(M->CheckNyitasDatum(QDate(Year - 1, 5, 1)), QDate(Year, 1, 1));
   EXPECT_EQ(Messages, QStringList{QStringLiteral("Pénztár nyitása nem lehet korábbi mint: %1.01.01").arg(Year)});

@@ -53,7 +53,7 @@ TEST_F(PenztarakWindow, ListsTheDesksAndFollowsTheOptionBoxes)
   const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS");
   if (!dir.isEmpty()) {
     QDir().mkpath(dir);
-    w->resize(1200, 500);
+    w->resize(1500, 500);
     w->show();
     w->grab().save(dir + QStringLiteral("/penztarak.png"));
   }
