@@ -1,6 +1,7 @@
 #include "dm_szamla.h"
 
 #include "keszletkezeles.h"
+#include "penztarbizonylatszamla.h"
 #include "szamlatetelcalc.h"
 
 #include "common/appconfig.h"
@@ -206,6 +207,7 @@ Tdm_SZAMLA::Tdm_SZAMLA(zef::TzefDatabaseController *AController, QObject *AOwner
   Print = [this](int ASzamlaID, const QString &AReport, TPPrinterParams APrinterParams) {
     PrintSzamla(false, true, ASzamlaID, false, false, AReport, GetPrintName(), false, APrinterParams);
   };
+  MakePenztarbizonylat = TPenztarbizonylatSzamla::Hook(*this, FController);
   Bejovo = p.Bejovo;
   SzamlazasTiltva = p.SzamlazasTiltva;
   PartnerID = p.PartnerID;

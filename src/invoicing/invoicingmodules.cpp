@@ -1,5 +1,12 @@
 #include "invoicingmodules.h"
 
+#include "dm_penztar.h"
+#include "frm_penztarak.h"
+#include "frm_penztarmod.h"
+
+#include "zef/ui/zefuimodules.h"
+#include "zef/ui/zefuirightscontroller.h"
+
 void TInvoicingModules::Install()
 {
   static bool installed = false;
@@ -7,4 +14,15 @@ void TInvoicingModules::Install()
     return;
   installed = true;
   // Each area adds its registrations below in a block of its own.
+
+  // Petty cash: the cash-desk register.
+  {
+    zef::TzefuiModules &modules = zef::zefuiModules();
+    if (!modules.GetItemByName(QString::fromLatin1(Tdm_PENZTAR::staticMetaObject.className())))
+      modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_PENZTAR>(), &dm_PENZTAR);
+    if (!modules.GetItemByName(QString::fromLatin1(Tfrm_PENZTARAK::staticMetaObject.className())))
+      modules.RegisterModule<Tfrm_PENZTARAK>(QStringLiteral("a_HP_PENZTARAK"), Tdm_PENZTAR::RightCode);
+    if (!modules.GetItemByName(QString::fromLatin1(Tfrm_PENZTARMOD::staticMetaObject.className())))
+      modules.RegisterModule<Tfrm_PENZTARMOD>(QString(), zef::ZefuiNoRightCheck);
+  }
 }

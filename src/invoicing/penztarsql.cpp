@@ -1,0 +1,104 @@
+#include "penztarsql.h"
+
+#include "common/firmconfig.h"
+#include "shell/shellsql.h"
+
+#include "zef/common/zefexception.h"
+#include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefdberror.h"
+#include "zef/database/zeffield.h"
+#include "zef/database/zefsqlcommonparams.h"
+#include "zef/database/zefsqlgroupedstore.h"
+
+std::unique_ptr<zef::TzefDataSet> TPenztarSQL::Rows(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr,
+                                                    const QString &AName, const QStringList &ANames,
+                                                    const QList<zef::Variant> &AValues)
+{
+  const QString sql = ShellSQLStore().GetSQL(AName);
+  if (sql.isEmpty())
+    ZEF_RAISE(zef::EZEFException, QStringLiteral("Named statement not found: ") + AName);
+  QStringList names = ANames;
+  QList<zef::Variant> values = AValues;
+  if (sql.contains(QStringLiteral(":CURRENT_CEG_ID"), Qt::CaseInsensitive) &&
+      !names.contains(QStringLiteral("CURRENT_CEG_ID"))) {
+    names << QStringLiteral("CURRENT_CEG_ID");
+    values << zef::Variant(TFirmConfig::Instance().CurrentFirmID);
+  }
+  return AController->ExecSQLResult(sql, names, values, ATr);
+}
+
+zef::Variant TPenztarSQL::Value(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr,
+                                const QString &AName, const QString &AField, const QStringList &ANames,
+                                const QList<zef::Variant> &AValues)
+{
+  std::unique_ptr<zef::TzefDataSet> ds = Rows(AController, ATr, AName, ANames, AValues);
+  if (ds->IsEmpty())
+    return zef::Variant::Null();
+  ds->First();
+  return ds->FieldByName(AField).Value();
+}
+
+zef::Variant TPenztarSQL::CommonParam(const QString &AName)
+{
+  zef::TzefSQLCommonParams *params = ShellSQLStore().CommonParams();
+  if (!params)
+    return zef::Variant::Null();
+  const zef::TzefSQLParam *p = params->GetitemByname(AName);
+  return p ? p->Value() : zef::Variant::Null();
+}
+
+bool TPenztarSQL::RunInWait(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr,
+                            const std::function<void()> &AStep,
+                            const std::function<void(zef::TzefTransaction *)> &AOuterEvent, int AAttempts)
+{
+  constexpr intptr_t kLockTimeout = 335544510;
+  constexpr intptr_t kDeadlock = 335544336;
+  for (int attempt = 1; attempt <= AAttempts; ++attempt) {
+    try {
+      if (!AController->IsTransactionActive(ATr))
+        AController->StartTransaction(ATr);
+      AStep();
+      if (AOuterEvent)
+        AOuterEvent(ATr);
+      AController->CommitTransaction(ATr, true);
+      return true;
+    } catch (const zef::EzefFirebirdException &e) {
+      // Each attempt starts clean, so a conflict met after the procedure ran leaves
+      // nothing half done for the next one; the next attempt follows at once.
+      if (AController->IsTransactionActive(ATr))
+        AController->RollbackTransaction(ATr, true);
+      if (!e.HasCode(kLockTimeout) && !e.HasCode(kDeadlock))
+        throw;
+    } catch (...) {
+      if (AController->IsTransactionActive(ATr))
+        AController->RollbackTransaction(ATr, true);
+      throw;
+    }
+  }
+  return false;
+}
+
+QString TPenztarSQL::InsertSQL(const char *ATable, const char *AKey, const char *const *AColumns, size_t ACount)
+{
+  QStringList cols{QString::fromLatin1(AKey)}, vals{QLatin1Char(':') + QString::fromLatin1(AKey)};
+  for (size_t i = 0; i < ACount; ++i) {
+    cols << QString::fromLatin1(AColumns[i]);
+    vals << QLatin1Char(':') + QString::fromLatin1(AColumns[i]);
+  }
+  return QStringLiteral("insert into %1 (%2) values (%3)")
+      .arg(QString::fromLatin1(ATable), cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+}
+
+QStringList TPenztarSQL::ModifySets(const char *const *AColumns, size_t ACount)
+{
+  QStringList sets;
+  for (size_t i = 0; i < ACount; ++i)
+    sets << QStringLiteral("%1 = :%1").arg(QString::fromLatin1(AColumns[i]));
+  return sets;
+}
+
+QString TPenztarSQL::ModifySQL(const char *ATable, const char *AKey, const QStringList &ASets)
+{
+  return QStringLiteral("update %1 set %2 where %3 = :OLD_%3")
+      .arg(QString::fromLatin1(ATable), ASets.join(QStringLiteral(", ")), QString::fromLatin1(AKey));
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Shared kinds of the petty-cash vouchers.
+#include "zef/common/zefexception.h"
+
+#include <QString>
+
+// The currency columns of a voucher: home currency, base, voucher (book) and settlement.
+enum class THPDevType { hpdtHUF, hpdtBASE, hpdtKONYVELES, hpdtKIEGYENLITES };
+
+// Direction of the next new voucher.
+enum class THPDirectionState { dsKiadasi, dsBeveteli };
+
+// The rounding mode of a cash desk (KEREKITES): per item or on the total.
+constexpr int kPenztarKerekitesTetelenkent = 0;
+constexpr int kPenztarKerekitesVegosszesen = 1;
+
+// The document types of the cash desks' number blocks.
+constexpr int kBizonylattipusBevetel = 18;
+constexpr int kBizonylattipusKiadas = 19;
+
+// A voucher deleted by another workstation while it was posted.
+class EOrvenaDeletedHPException : public EORVENAException
+{
+public:
+  using EORVENAException::EORVENAException;
+  const char *ClassName() const override { return "EOrvenaDeletedHPException"; }
+};

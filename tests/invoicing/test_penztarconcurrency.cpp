@@ -1,0 +1,96 @@
+// Several workstations closing vouchers of one cash desk at once: each direction's serials
+// are consecutive without gaps or repeats, and the balance chain holds in closing order.
+#include "penztartestdb.h"
+
+#include "zef/database/zeffiredacquery.h"
+
+#include <atomic>
+#include <thread>
+
+using invoicingtest::PenztarDbTest;
+
+namespace {
+
+class PenztarConcurrency : public PenztarDbTest
+{
+};
+
+TEST_F(PenztarConcurrency, FourConnectionsNumberWithoutGaps)
+{
+  constexpr int kConnections = 4;
+  constexpr int kPerConnection = 40;
+  const int penztar = AddPenztar(QStringLiteral("01"), 1, "100000");
+  const int first = Value("select gen_id(GEN_PENZTARBIZONYLAT_ID, 0) from RDB$DATABASE").AsInteger() + 1;
+  // Every third voucher a payment; all in one statement.
+  Controller->ExecScriptSQL(
+      QStringLiteral("set term ^ ;\nexecute block as declare i integer = 0; begin\n"
+                     "while (i < %1) do begin\n"
+                     "  insert into PENZTARBIZONYLATOK (PENZTARBIZONYLAT_ID, CEG_ID, TELEPHELY_ID, UZLETIEV_ID, "
+                     "PENZTAR_ID, UTOLAGOS, IRANY, KELTE, OSSZEG_BASE, OSSZEG_KONYVEL, OSSZEG_KEREKITVE, NYITOEGYENLEG, "
+                     "KIALLITO_ID, BASEPENZNEM_ID, KONYVELPENZNEM_ID, TIPUS, T_MEGNEVEZES) values "
+                     "(gen_id(GEN_PENZTARBIZONYLAT_ID, 1), %2, %3, %4, %5, 0, iif(mod(:i, 3) = 2, -1, 1), "
+                     "'%6-06-15', 100 + :i, 100 + :i, 100 + :i, 0, 1, 1, 1, 1, 'Pénztáros');\n"
+                     "  i = i + 1;\nend\nend^\nset term ; ^\n")
+          .arg(kConnections * kPerConnection)
+          .arg(FirmID)
+          .arg(TelephelyID)
+          .arg(UzletievID)
+          .arg(penztar)
+          .arg(Year),
+      nullptr, true);
+  std::vector<std::unique_ptr<zef::TzefFirebirdController>> controllers;
+  std::vector<std::unique_ptr<Tdm_PENZTARBIZONYLAT>> modules;
+  std::atomic<int> busy{0}, failures{0};
+  for (int c = 0; c < kConnections; ++c) {
+    controllers.push_back(Db.Connect());
+    modules.push_back(HpModule(controllers.back().get()));
+    modules.back()->Dialogs.Message = [&busy](const QString &) { ++busy; };
+  }
+  std::vector<std::thread> threads;
+  for (int c = 0; c < kConnections; ++c)
+    threads.emplace_back([&, c] {
+      Tdm_PENZTARBIZONYLAT &m = *modules[size_t(c)];
+      // The connections take turns through the vouchers, so neighbours close at once.
+      for (int i = 0; i < kPerConnection; ++i) {
+        const int id = first + i * kConnections + c;
+        try {
+          if (!m.uds_PENZTARBIZONYLAT()->Locate(QStringLiteral("PENZTARBIZONYLAT_ID"), zef::Variant(id))) {
+            ++failures;
+            continue;
+          }
+          while (!m.PenztarbizonylatLezar()) {
+          }
+        } catch (...) {
+          ++failures;
+        }
+      }
+    });
+  for (std::thread &t : threads)
+    t.join();
+  EXPECT_EQ(failures.load(), 0);
+  const int total = kConnections * kPerConnection;
+  const int kiadas = total / 3;
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATOK where LEZARVA = 1")), total);
+  for (const auto &[irany, n] : {std::pair{1, total - kiadas}, std::pair{-1, kiadas}}) {
+    const QString w = QStringLiteral(" from PENZTARBIZONYLATOK where LEZARVA = 1 and IRANY = %1").arg(irany);
+    EXPECT_EQ(Int(QStringLiteral("select count(distinct SORSZAM)") + w), n);
+    EXPECT_EQ(Int(QStringLiteral("select min(SORSZAM)") + w), 1);
+    EXPECT_EQ(Int(QStringLiteral("select max(SORSZAM)") + w), n);
+    EXPECT_EQ(Int(QStringLiteral("select count(distinct BIZONYLATSZAM)") + w), n);
+  }
+  // Each voucher opens with the balance the previous one closed with, and the desk holds
+  // the last closing balance.
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from (select NYITOEGYENLEG, lag(NYITOEGYENLEG + IRANY * "
+                               "OSSZEG_KEREKITVE) over (order by SORREND) as ELOZO from PENZTARBIZONYLATOK where "
+                               "PENZTAR_ID = %1) where ELOZO is not null and ELOZO <> NYITOEGYENLEG")
+                    .arg(penztar)),
+            0);
+  EXPECT_EQ(Egyenleg(penztar),
+            Money(QStringLiteral("select 100000 + sum(IRANY * OSSZEG_KEREKITVE) from PENZTARBIZONYLATOK where "
+                                 "PENZTAR_ID = %1")
+                      .arg(penztar)));
+  modules.clear();
+  RecordProperty("busy_retries", busy.load());
+}
+
+} // namespace
