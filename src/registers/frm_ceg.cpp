@@ -3,6 +3,7 @@
 #include "dm_ceg.h"
 #include "registerwindowsetup.h"
 #include "registerrowvalue.h"
+#include "shell/webtools.h"
 #include "zef/ui/zefgrid.h"
 
 #include "common/firmconfig.h"
@@ -14,10 +15,7 @@
 #include "zef/ui/zefuidatasegment.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QToolButton>
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace {
 QString text(zef::TzefDataSet *ADS, const char *AField)
@@ -105,16 +103,12 @@ Tfrm_CEG::Tfrm_CEG(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
     a->setObjectName(QStringLiteral("a_GOOGLE_%1").arg(i));
     gr_DBCLIENT->addAction(a);
     connect(a, &QAction::triggered, this, [this, i] {
-      const QString t = SearchText(i);
-      if (t.isEmpty())
+      if (SearchText(i).isEmpty())
         return;
-      QUrl url(i == 2 ? QStringLiteral("https://www.google.com/maps/search/") : QStringLiteral("https://www.google.com/search"));
-      QUrlQuery q;
-      q.addQueryItem(i == 2 ? QStringLiteral("api") : QStringLiteral("q"), i == 2 ? QStringLiteral("1") : t);
       if (i == 2)
-        q.addQueryItem(QStringLiteral("query"), t);
-      url.setQuery(q);
-      QDesktopServices::openUrl(url);
+        ShowOnMap();
+      else
+        TWebTools::GoogleSearch(SearchText(i));
     });
   }
   gr_DBCLIENT->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -159,6 +153,13 @@ void Tfrm_CEG::DeleteOrRestore()
     zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
   }
   UpdateDeleteAction();
+}
+
+void Tfrm_CEG::ShowOnMap() const
+{
+  auto *dm = qobject_cast<Tdm_CEG *>(DBProperties()->DataModule());
+  zef::TzefDataSet *c = dm ? dm->uds_CEGEK : nullptr;
+  TWebTools::AddressToGoogleMap(text(c, "IRSZAM"), QString(), text(c, "HELYSEG"), text(c, "UTCA"));
 }
 
 QString Tfrm_CEG::SearchText(int AKind) const

@@ -20,6 +20,7 @@ public:
   void DeleteOrRestore();
   // The web search texts of the pop-up actions for the focused row.
   QString SearchText(int AKind) const;
+  void ShowOnMap() const; // the firm's address on the map service
 
 private:
   void UpdateDeleteAction();

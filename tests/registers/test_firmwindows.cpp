@@ -4,6 +4,7 @@
 #include "registers/dm_jbalapkamat.h"
 #include "registers/frm_bankszamlaszamok.h"
 #include "registers/frm_ceg.h"
+#include "shell/webtools.h"
 #include "registers/frm_cegdevkermod.h"
 #include "registers/frm_cegmod.h"
 #include "registers/frm_cegpenztarmod.h"
@@ -465,6 +466,30 @@ TEST_F(FirmWindowTest, FirmListDrawsTheCurrentAndTheInactiveFirms)
     ++seen;
   }
   EXPECT_EQ(seen, 3);
+}
+
+// The firm list's web searches and map go through the shared web tools with the row's texts.
+TEST_F(FirmWindowTest, WebSearchAndMapUseTheFirmsData)
+{
+  if (!IsMain())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  std::unique_ptr<Tfrm_CEG> firms = zef::ZefuiCreateForm<Tfrm_CEG>();
+  zef::TzefDataSet *ds = firms->gr_DBCLIENT->DataSet();
+  ASSERT_TRUE(ds && ds->Active());
+  ASSERT_TRUE(ds->Locate(QStringLiteral("CEG_ID"), zef::Variant(FirmID)));
+  const auto field = [ds](const char *AName) { return ds->FieldByName(QString::fromLatin1(AName)).AsString(); };
+  QList<QUrl> opened;
+  auto previous = TWebTools::Opener();
+  TWebTools::Opener() = [&opened](const QUrl &AUrl) { opened << AUrl; };
+  firms->a_GOOGLE_ID->trigger();
+  firms->a_GOOGLE_MAP->trigger();
+  TWebTools::Opener() = previous;
+  ASSERT_EQ(opened.size(), 2);
+  const auto q = [](const QUrl &AUrl) { return QUrlQuery(AUrl).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded); };
+  EXPECT_TRUE(q(opened[0]).startsWith(field("CEGNEV") + u' ' + field("ADOSZAM"))) << q(opened[0]).toStdString();
+  EXPECT_EQ(opened[1].path(), QStringLiteral("/maps"));
+  EXPECT_EQ(q(opened[1]), TWebTools::NormalizeText(field("UTCA") + u' ' + field("HELYSEG") + QStringLiteral(", ") +
+                                                   field("IRSZAM") + u' '));
 }
 
 // The sub-dialogs' own rules: the site dialog copies the site address and checks its
