@@ -1,0 +1,7 @@
+#include "szamlaeditors.h"
+
+TSzamlaEditors &TSzamlaEditors::Instance()
+{
+  static TSzamlaEditors editors;
+  return editors;
+}
