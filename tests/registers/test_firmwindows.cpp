@@ -4,7 +4,6 @@
 #include "registers/dm_jbalapkamat.h"
 #include "registers/frm_bankszamlaszamok.h"
 #include "registers/frm_ceg.h"
-#include "shell/webtools.h"
 #include "registers/frm_cegdevkermod.h"
 #include "registers/frm_cegmod.h"
 #include "registers/frm_cegpenztarmod.h"
@@ -12,6 +11,7 @@
 #include "registers/frm_jbalapkamat.h"
 #include "registers/frm_languageoptionsmod.h"
 #include "registers/registersmodules.h"
+#include "shell/webtools.h"
 
 #include "common/firmsecretcipher.h"
 #include "zef/database/zeffield.h"
@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QUrlQuery>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
