@@ -156,6 +156,7 @@ TzefActivitiyIndicator::TzefActivitiyIndicator(QObject *AOwner)
     return timer->elapsed();
   };
   FDelayTimer->setSingleShot(true);
+  FDelayTimer->setTimerType(Qt::PreciseTimer);
   connect(FDelayTimer, &QTimer::timeout, this, &TzefActivitiyIndicator::CheckDelay);
 }
 
@@ -187,10 +188,16 @@ void TzefActivitiyIndicator::Process()
 
 void TzefActivitiyIndicator::CheckDelay()
 {
-  if (DelayedStart > 0 && FDelayStartedAt >= 0 && Clock() - FDelayStartedAt >= DelayedStart) {
+  if (DelayedStart < 1 || FDelayStartedAt < 0)
+    return;
+  const qint64 waited = Clock() - FDelayStartedAt;
+  if (waited >= DelayedStart) {
     FDelayStartedAt = -1;
     FDelayTimer->stop();
     OpenDisplay();
+  } else if (!FDelayTimer->isActive()) {
+    // A timer may fire a little early: wait for the rest of the delay.
+    FDelayTimer->start(int(DelayedStart - waited));
   }
 }
 
