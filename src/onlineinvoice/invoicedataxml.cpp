@@ -1,6 +1,9 @@
 #include "invoicedataxml.h"
 
 #include "onlineinvoice/invoicedata.h"
+#include "onlineinvoice/noi.h"
+#include "onlineinvoice/noiutils.h"
+#include "onlineinvoice/noixmldocument.h"
 #include "zef/common/xmlchars.h"
 
 #include <libxml/xmlsave.h>
@@ -13,25 +16,6 @@ const char *const TNOIInvoiceGenerator::DataNamespace = "http://schemas.nav.gov.
 const char *const TNOIInvoiceGenerator::BaseNamespace = "http://schemas.nav.gov.hu/OSA/3.0/base";
 
 namespace {
-
-// "0.00####": two decimals at least, the rest only when not zero.
-QString InvoiceDataQuantityText(Currency v)
-{
-  QString s = v.ToString(4);
-  while (s.endsWith(u'0') && s.indexOf(u'.') < s.size() - 3)
-    s.chop(1);
-  return s;
-}
-
-// Letters and digits only: product code values travel without blanks and punctuation.
-QString InvoiceDataCodeText(const QString &s)
-{
-  QString out;
-  for (QChar c : s)
-    if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
-      out += c;
-  return out;
-}
 
 // Builds one document. Elements go in the data namespace unless written with Base…;
 // a text element is left out when its text is empty.
@@ -63,19 +47,16 @@ private:
     if (!text.isEmpty())
       AlwaysText(parent, name, text, ns);
   }
-  void Bool(xmlNodePtr parent, const char *name, bool v)
-  {
-    Text(parent, name, v ? QStringLiteral("true") : QStringLiteral("false"));
-  }
+  void Bool(xmlNodePtr parent, const char *name, bool v) { Text(parent, name, TNOI::BoolToStr(v)); }
   void Integer(xmlNodePtr parent, const char *name, qint64 v) { Text(parent, name, QString::number(v)); }
-  void Amount(xmlNodePtr parent, const char *name, Currency v) { Text(parent, name, v.ToString(2)); }
-  void Quantity(xmlNodePtr parent, const char *name, Currency v) { Text(parent, name, InvoiceDataQuantityText(v)); }
-  void Rate(xmlNodePtr parent, const char *name, Currency v) { Text(parent, name, v.ToString()); }
+  void Amount(xmlNodePtr parent, const char *name, Currency v) { Text(parent, name, NOIDecimalText(v, xvAmount)); }
+  void Quantity(xmlNodePtr parent, const char *name, Currency v) { Text(parent, name, NOIDecimalText(v, xvQuantity)); }
+  void Rate(xmlNodePtr parent, const char *name, Currency v) { Text(parent, name, NOIDecimalText(v, xvRate)); }
   void ExchangeRate(xmlNodePtr parent, const char *name, TInvoiceDataRate v) { Text(parent, name, v.ToXMLText()); }
   void Date(xmlNodePtr parent, const char *name, TDateTime d)
   {
     if (NOIDateIsSet(d))
-      Text(parent, name, d.ToQDate().toString(QStringLiteral("yyyy-MM-dd")));
+      Text(parent, name, VariantToXMLValue(zef::Variant(d), xvDate, QString::fromLatin1(name)));
   }
   void Amounts(xmlNodePtr parent, const char *wrapper, const char *name, const char *nameHUF, const TNOIAmount &a)
   {
@@ -158,7 +139,7 @@ xmlNodePtr InvoiceDataWriter::TaxNumber(xmlNodePtr parent, const char *name, con
 {
   if (taxNumber.isEmpty())
     return nullptr;
-  const auto parts = TNOIInvoiceGenerator::SplitTaxNumber(taxNumber);
+  const TNOITaxNumberParts parts = NOISplitTaxNumber(taxNumber);
   xmlNodePtr n = Node(parent, name);
   Text(n, "taxpayerId", parts.TaxpayerId, FBase);
   Text(n, "vatCode", parts.VatCode, FBase);
@@ -216,7 +197,7 @@ void InvoiceDataWriter::Reason(xmlNodePtr parent, const char *name, const QStrin
 void InvoiceDataWriter::VatRate(xmlNodePtr parent, const char *name, const TNOIVATRate &rate)
 {
   xmlNodePtr n = Node(parent, name);
-  const Currency fraction = Currency::FromRaw((rate.VatPercentage.Raw() + (rate.VatPercentage.Raw() < 0 ? -50 : 50)) / 100);
+  const Currency fraction = rate.VatFraction();
   if (rate.VatExemption != TVatExemption::veNONE)
     Reason(n, "vatExemption", NOICode(rate.VatExemption), VatExemptionReason(rate.VatExemption));
   else if (rate.VatOutOfScope != TVatOutOfScope::vosNONE)
@@ -284,7 +265,7 @@ void InvoiceDataWriter::ProductCodeContent(xmlNodePtr n, const TNOIProductCode &
   if (code.ProductCodeCategory == TProductCodeCategory::pcOWN)
     Text(n, "productCodeOwnValue", code.ProductCode);
   else
-    Text(n, "productCodeValue", onlyLettersAndDigits ? InvoiceDataCodeText(code.ProductCode) : code.ProductCode);
+    Text(n, "productCodeValue", onlyLettersAndDigits ? NOIAlphaNumeric(code.ProductCode) : code.ProductCode);
 }
 
 void InvoiceDataWriter::ProductFeeData(xmlNodePtr parent, const char *name, const TNOIProductFeeData &data)
@@ -583,20 +564,5 @@ TNOIXmlDocument TNOIInvoiceGenerator::CreateXML(TNOIInvoice &AInvoice) const
 
 QByteArray TNOIInvoiceGenerator::CreateXMLText(TNOIInvoice &AInvoice) const
 {
-  return DocumentText(CreateXML(AInvoice).get());
-}
-
-QByteArray TNOIInvoiceGenerator::DocumentText(xmlDoc *ADoc)
-{
-  xmlChar *mem = nullptr;
-  int size = 0;
-  xmlDocDumpFormatMemoryEnc(ADoc, &mem, &size, "UTF-8", 1);
-  QByteArray text(reinterpret_cast<const char *>(mem), size);
-  xmlFree(mem);
-  return text;
-}
-
-TNOIInvoiceGenerator::TTaxNumberParts TNOIInvoiceGenerator::SplitTaxNumber(const QString &ATaxNumber)
-{
-  return {ATaxNumber.mid(0, 8), ATaxNumber.mid(9, 1), ATaxNumber.mid(11, 2)};
+  return NOIXMLText(CreateXML(AInvoice).get());
 }

@@ -29,13 +29,4 @@ public:
   TNOIXmlDocument CreateXML(TNOIInvoice &AInvoice) const;
   // The same as UTF-8 text with its declaration.
   QByteArray CreateXMLText(TNOIInvoice &AInvoice) const;
-
-  static QByteArray DocumentText(xmlDoc *ADoc);
-  // The "tax number" pieces of a 13-character Hungarian tax number: characters 1-8, 10
-  // and 12-13. A short text gives the pieces it has.
-  struct TTaxNumberParts
-  {
-    QString TaxpayerId, VatCode, CountyCode;
-  };
-  static TTaxNumberParts SplitTaxNumber(const QString &ATaxNumber);
 };

@@ -19,7 +19,7 @@ TNOIRestClient *CreateNOIRestClient(QObject *AOwner, const TRestParams &AParams,
   client->SetUserPassword(AParams.UserPassword);
   client->SetUserSignKey(AParams.UserSignKey);
   client->SetUserExchangeKey(AParams.UserExchangeKey);
-  client->SetUserTAXNumber(AParams.UserTAXNumber.left(8));
+  client->SetUserTAXNumber(NOISplitTaxNumber(AParams.UserTAXNumber).TaxpayerId);
   client->SetOnLog(std::move(ALogHandler));
   return client;
 }

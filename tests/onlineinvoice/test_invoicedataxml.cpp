@@ -4,6 +4,7 @@
 
 #include "onlineinvoice/invoicedata.h"
 #include "onlineinvoice/invoicedataxml.h"
+#include "onlineinvoice/noiutils.h"
 #include "test_invoicedataschema.h"
 #include "zef/common/zefexception.h"
 
@@ -590,7 +591,7 @@ TEST(InvoiceDataWriter, TaxNumberSplit)
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.TaxNumber);
-    const auto parts = TNOIInvoiceGenerator::SplitTaxNumber(QString::fromLatin1(c.TaxNumber));
+    const auto parts = NOISplitTaxNumber(QString::fromLatin1(c.TaxNumber));
     EXPECT_EQ(parts.TaxpayerId, QString::fromLatin1(c.TaxpayerId));
     EXPECT_EQ(parts.VatCode, QString::fromLatin1(c.VatCode));
     EXPECT_EQ(parts.CountyCode, QString::fromLatin1(c.CountyCode));

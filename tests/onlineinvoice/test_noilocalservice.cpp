@@ -87,7 +87,7 @@ TEST_F(NOILocalService, SubmitAndFollowAnInvoiceToItsEnd)
   EXPECT_EQ(token->ExchangeToken().size(), 33); // decrypted with the exchange key
   EXPECT_GT(token->TokenValidityTo(), token->TokenValidityFrom());
 
-  const auto sent = validAs<TNOIManageInvoiceResponseType>(client->ManageInvoice(kInvoiceXml, TNOIInvoiceOperation::ioCreate));
+  const auto sent = validAs<TNOIManageInvoiceResponseType>(client->ManageInvoice(kInvoiceXml, TInvoiceOperation::ioCreate));
   ASSERT_TRUE(sent);
   EXPECT_FALSE(sent->TransactionId().isEmpty());
   ASSERT_EQ(service.Invoices().size(), 1);
@@ -125,7 +125,7 @@ TEST_F(NOILocalService, AbortedInvoiceCarriesItsValidationMessages)
                               {{QStringLiteral("ERROR"), QStringLiteral("INVOICE_LINE_MISSING"),
                                 QStringLiteral("Hiányzó tétel"), true, {}, {}, 0}}}});
   TNOIRestClient *client = Client(service);
-  const auto sent = validAs<TNOIManageInvoiceResponseType>(client->ManageInvoice(kInvoiceXml, TNOIInvoiceOperation::ioStorno));
+  const auto sent = validAs<TNOIManageInvoiceResponseType>(client->ManageInvoice(kInvoiceXml, TInvoiceOperation::ioStorno));
   ASSERT_TRUE(sent);
   EXPECT_EQ(service.Invoices()[0].Operation, QStringLiteral("STORNO"));
   const auto status =
@@ -172,16 +172,16 @@ TEST_F(NOILocalService, TaxpayerAndInvoiceQueries)
   EXPECT_EQ(unknown->TaxpayerData(), nullptr);
 
   EXPECT_TRUE(validAs<TNOIQueryInvoiceCheckResponseType>(
-                  client->QueryInvoiceCheck(QStringLiteral("BE-77"), TNOIInvoiceDirection::idInBound,
+                  client->QueryInvoiceCheck(QStringLiteral("BE-77"), TInvoiceDirection::idInBound,
                                             QStringLiteral("87654321")))
                   ->InvoiceCheckResult());
   EXPECT_FALSE(validAs<TNOIQueryInvoiceCheckResponseType>(
-                   client->QueryInvoiceCheck(QStringLiteral("BE-77"), TNOIInvoiceDirection::idOutbound, QString()))
+                   client->QueryInvoiceCheck(QStringLiteral("BE-77"), TInvoiceDirection::idOutbound, QString()))
                    ->InvoiceCheckResult());
 
   const auto digest = validAs<TNOIQueryInvoiceDigestResponseType>(
       client->QueryInvoiceDigest(TNOIQueryInvoiceDigestOperationType::optIssueDate, zef::EncodeDate(2024, 3, 1),
-                                 zef::EncodeDate(2024, 3, 31), TNOIInvoiceDirection::idInBound, 1));
+                                 zef::EncodeDate(2024, 3, 31), TInvoiceDirection::idInBound, 1));
   ASSERT_TRUE(digest && digest->InvoiceDigestResult() && digest->InvoiceDigestResult()->InvoiceDigest());
   const auto first = digest->InvoiceDigestResult()->InvoiceDigest()->GetItem(0);
   EXPECT_EQ(first->InvoiceNumber(), QStringLiteral("BE-77"));
@@ -189,11 +189,11 @@ TEST_F(NOILocalService, TaxpayerAndInvoiceQueries)
   EXPECT_EQ(first->InvoiceNetAmountHUF(), zef::Currency()); // EUR without its HUF twin
   const auto outside = validAs<TNOIQueryInvoiceDigestResponseType>(
       client->QueryInvoiceDigest(TNOIQueryInvoiceDigestOperationType::optIssueDate, zef::EncodeDate(2024, 4, 1),
-                                 zef::EncodeDate(2024, 4, 30), TNOIInvoiceDirection::idInBound, 1));
+                                 zef::EncodeDate(2024, 4, 30), TInvoiceDirection::idInBound, 1));
   EXPECT_EQ(outside->InvoiceDigestResult()->InvoiceDigest(), nullptr);
 
   const auto data = validAs<TNOIQueryInvoiceDataResponseType>(
-      client->QueryInvoiceData(QStringLiteral("BE-77"), 0, TNOIInvoiceDirection::idInBound, QStringLiteral("87654321")));
+      client->QueryInvoiceData(QStringLiteral("BE-77"), 0, TInvoiceDirection::idInBound, QStringLiteral("87654321")));
   ASSERT_TRUE(data && data->InvoiceDataResult());
   EXPECT_EQ(TNOIEncryption::Base64Decode(data->InvoiceDataResult()->InvoiceData()), QString::fromUtf8(inbound.Data));
   EXPECT_EQ(data->InvoiceDataResult()->AuditData()->Source(), QStringLiteral("MGM"));
@@ -228,7 +228,7 @@ TEST_F(NOILocalService, WrongCredentialsAreRefusedAsTheServiceDoes)
   // A wrong exchange key: the token cannot be decrypted, so no invoice is sent.
   TRestParams p = Credentials();
   p.UserExchangeKey = QStringLiteral("0000000000000000");
-  EXPECT_ANY_THROW(Client(service, p)->ManageInvoice(kInvoiceXml, TNOIInvoiceOperation::ioCreate));
+  EXPECT_ANY_THROW(Client(service, p)->ManageInvoice(kInvoiceXml, TInvoiceOperation::ioCreate));
   EXPECT_TRUE(service.Invoices().isEmpty());
 }
 
