@@ -1,3 +1,5 @@
+#include "onlineinvoice/invoicedata.h"
+#include "onlineinvoice/invoicedataxml.h"
 #include "onlineinvoice/noiencryption.h"
 #include "onlineinvoice/noiendpoints.h"
 #include "onlineinvoice/noiresponsetypes.h"
@@ -5,6 +7,7 @@
 #include "onlineinvoice/noivalidation.h"
 
 #include "support/localonlineinvoiceservice.h"
+#include "test_invoicedataschema.h"
 
 #include <QElapsedTimer>
 
@@ -114,6 +117,65 @@ TEST_F(NOILocalService, SubmitAndFollowAnInvoiceToItsEnd)
   EXPECT_EQ(service.Operations(), (QList<QByteArray>{"tokenExchange", "tokenExchange", "manageInvoice",
                                                      "queryTransactionStatus", "queryTransactionStatus",
                                                      "queryTransactionStatus"}));
+}
+
+// The client sends an invoice of the model as the writer makes it, under the invoice's
+// own operation; the service checks the request signature over that very payload (a hash
+// of other bytes is refused), keeps the invoice and answers a transaction id that the
+// status query then follows.
+TEST_F(NOILocalService, AnInvoiceOfTheModelTravelsAsTheWriterMakesIt)
+{
+  LocalOnlineInvoiceService service;
+  service.SetStatusSequence({{QStringLiteral("DONE"), {}, {}}});
+  TNOIRestClient *client = Client(service);
+
+  TNOIInvoice invoice(TInvoiceCategory::icNormal);
+  invoice.InvoiceOperation = TInvoiceOperation::ioModify;
+  invoice.InvoiceNumber = QStringLiteral("ORV-2024/000777");
+  invoice.InvoiceIssueDate = zef::EncodeDate(2024, 6, 3);
+  invoice.InvoiceDeliveryDate = zef::EncodeDate(2024, 6, 3);
+  invoice.InvoiceReference()->OriginalInvoiceNumber = QStringLiteral("ORV-2024/000700");
+  invoice.InvoiceReference()->ModificationIndex = 1;
+  invoice.SupplierInfo().TaxNumber = QStringLiteral("12345678-2-42");
+  invoice.SupplierInfo().Name = QStringLiteral("Eladó Kft.");
+  TNOIDetailedAddress *address = invoice.SupplierInfo().NewAddress<TNOIDetailedAddress>();
+  address->PostalCode = QStringLiteral("1111");
+  address->City = QStringLiteral("Budapest");
+  address->StreetName = QStringLiteral("Fő");
+  address->PublicPlaceCategory = QStringLiteral("utca");
+  address->Number = QStringLiteral("1.");
+  invoice.CustomerInfo().CustomerVatStatus = TCustomerVatStatus::cvsPrivatePerson;
+  TNOIInvoiceLine *line = invoice.NewInvoiceLine();
+  line->LineNumber = 1;
+  line->LineDescription = QStringLiteral("Árvíztűrő tükörfúrógép");
+  line->Quantity = 1;
+  line->UnitPrice.Set(1000);
+  line->LineModificationReference()->LineNumberReference = 2;
+  TNOILineAmountsNormal *amounts = line->LineAmountsNormal();
+  amounts->LineVatRate().VatPercentage = 27;
+  amounts->LineNetAmount.Set(1000);
+  amounts->LineVatAmount.Set(270);
+  amounts->LineGrossAmountNormal.Set(1270);
+
+  const auto sent = validAs<TNOIManageInvoiceResponseType>(client->ManageInvoice(invoice));
+  ASSERT_TRUE(sent);
+  EXPECT_FALSE(sent->TransactionId().isEmpty());
+  // Writing rebuilt the invoice's summary from its line.
+  EXPECT_EQ(invoice.InvoiceSummary().InvoiceGrossAmount.Value(), zef::Currency(1270));
+
+  ASSERT_EQ(service.Invoices().size(), 1);
+  const LocalOnlineInvoiceService::Invoice kept = service.Invoices()[0];
+  EXPECT_EQ(kept.Operation, QStringLiteral("MODIFY"));
+  EXPECT_EQ(kept.InvoiceNumber, QStringLiteral("ORV-2024/000777"));
+  EXPECT_EQ(kept.TransactionId, sent->TransactionId());
+  EXPECT_EQ(kept.Data, TNOIInvoiceGenerator().CreateXMLText(invoice));
+  const QStringList errors = invoicedatatest::Validator().Validate(kept.Data);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+
+  const auto status =
+      validAs<TNOIQueryTransactionStatusResponseType>(client->QueryTransactionStatus(sent->TransactionId(), false));
+  ASSERT_TRUE(status && status->ProcessingResults());
+  EXPECT_EQ(status->ProcessingResults()->ProcessingResult()->GetItem(0)->InvoiceStatus(), isDone);
 }
 
 TEST_F(NOILocalService, AbortedInvoiceCarriesItsValidationMessages)
