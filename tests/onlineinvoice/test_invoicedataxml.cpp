@@ -289,13 +289,15 @@ const std::vector<InvoiceKind> &InvoiceKinds()
          auto inv = NewTestInvoice(TInvoiceCategory::icAggregate);
          for (int day : {2, 9}) {
            TNOIInvoiceLine *line = AddTestLine(*inv, "100", 27, "27");
-           line->AggregateInvoiceLineData()->LineExchangeRate = 1;
+           line->AggregateInvoiceLineData()->LineExchangeRate =
+               day == 2 ? TInvoiceDataRate(1) : *TInvoiceDataRate::Parse(u"390.123456");
            line->AggregateInvoiceLineData()->LineDeliveryDate = EncodeDate(2024, 5, day);
          }
          return inv;
        },
        {{"//d:line[2]/d:aggregateInvoiceLineData/d:lineDeliveryDate", "2024-05-09"},
         {"//d:aggregateInvoiceLineData/d:lineExchangeRate", "1.00"},
+        {"//d:line[2]/d:aggregateInvoiceLineData/d:lineExchangeRate", "390.123456"}, // six decimals kept
         {"//d:summaryNormal/d:invoiceNetAmount", "200.00"}},
        {}},
       {"export of a new vehicle",
