@@ -88,8 +88,8 @@ void TNOIRestClient::DoManageInvoice(TNOIXMLDocument *ADoc, const QString &AExch
   // The signature of an invoice request also covers each invoice: it is rebuilt from
   // the id and time stamp the header carries.
   const QString requestId = TNOIXML::GetNodeData(ADoc, root, QStringLiteral("header\\requestId"));
-  QString compact = TNOIXML::GetNodeData(ADoc, root, QStringLiteral("header\\timestamp"));
-  compact = compact.left(19).remove(QLatin1Char('-')).remove(QLatin1Char(':')).remove(QLatin1Char('T'));
+  const QString compact =
+      FormatTimestamp(NOIParseTimestamp(TNOIXML::GetNodeData(ADoc, root, QStringLiteral("header\\timestamp"))), 2);
   TNOIXML::AddNode(ADoc, root, QStringLiteral("user/requestSignature"),
                    RequestSignature(requestId, compact, UserSignKey(), {InvoiceHash(operation, data)}));
   FinishRequest(ADoc, QStringLiteral("manageInvoice"), AResult);

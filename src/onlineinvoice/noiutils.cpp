@@ -140,3 +140,12 @@ TNOITaxNumberParts NOISplitTaxNumber(const QString &ATaxNumber)
 {
   return {ATaxNumber.mid(0, 8), ATaxNumber.mid(9, 1), ATaxNumber.mid(11, 2)};
 }
+
+QDateTime NOIParseTimestamp(const QString &AText)
+{
+  const QString text = AText.trimmed();
+  const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+  if (!dt.isValid())
+    ZEF_RAISE(zef::EConvertError, QStringLiteral("'%1' is not a valid date and time").arg(text));
+  return dt.toLocalTime();
+}

@@ -7,6 +7,7 @@
 #include "zef/common/variant.h"
 #include "noiexceptions.h"
 
+#include <QDateTime>
 #include <QString>
 
 // The kinds of VariantToXMLValue.
@@ -41,6 +42,10 @@ QString NOIAlphaNumeric(const QString &AValue);
 // detour through floating point, so the invoice writer and the value conversion give
 // the same text for the same amount.
 QString NOIDecimalText(zef::Currency AValue, int AKind);
+
+// An XML date-time text with its zone designator ("2024-07-01T08:15:00.000Z") as the
+// local instant; raises EConvertError for any other text.
+QDateTime NOIParseTimestamp(const QString &AText);
 
 // The pieces of a Hungarian tax number in its written form "12345678-2-42": characters
 // 1-8 (the taxpayer id, which is also what user/taxNumber and the taxpayer query send),
