@@ -6,7 +6,7 @@
 #include "onlineinvoice/noixmldocument.h"
 #include "zef/common/xmlchars.h"
 
-#include <libxml/xmlsave.h>
+#include <libxml/tree.h>
 
 using zef::Currency;
 using zef::TDateTime;
@@ -24,7 +24,7 @@ class InvoiceDataWriter
 public:
   explicit InvoiceDataWriter(TNOIInvoice &AInvoice) : FInvoice(AInvoice) {}
 
-  TNOIXmlDocument Write();
+  std::unique_ptr<TNOIXMLDocument> Write();
 
 private:
   TNOIInvoice &FInvoice;
@@ -86,10 +86,11 @@ private:
   void Summary(xmlNodePtr invoice);
 };
 
-TNOIXmlDocument InvoiceDataWriter::Write()
+std::unique_ptr<TNOIXMLDocument> InvoiceDataWriter::Write()
 {
-  TNOIXmlDocument doc(xmlNewDoc(X("1.0")));
-  FDoc = doc.get();
+  auto doc = std::make_unique<TNOIXMLDocument>(nullptr);
+  doc->Activate(); // version "1.0", encoding "UTF-8"
+  FDoc = doc->Doc();
   xmlNodePtr root = xmlNewDocNode(FDoc, nullptr, X("InvoiceData"), nullptr);
   xmlDocSetRootElement(FDoc, root);
   FData = xmlNewNs(root, X(TNOIInvoiceGenerator::DataNamespace), nullptr);
@@ -555,7 +556,7 @@ private:
 
 } // namespace
 
-TNOIXmlDocument TNOIInvoiceGenerator::CreateXML(TNOIInvoice &AInvoice) const
+std::unique_ptr<TNOIXMLDocument> TNOIInvoiceGenerator::CreateXML(TNOIInvoice &AInvoice) const
 {
   InvoiceDataWritingScope writing(AInvoice);
   AInvoice.InvoiceSummary().Clear();
@@ -564,5 +565,5 @@ TNOIXmlDocument TNOIInvoiceGenerator::CreateXML(TNOIInvoice &AInvoice) const
 
 QByteArray TNOIInvoiceGenerator::CreateXMLText(TNOIInvoice &AInvoice) const
 {
-  return NOIXMLText(CreateXML(AInvoice).get());
+  return CreateXML(AInvoice)->XML();
 }
