@@ -1,6 +1,7 @@
 #include "noirestclientfactory.h"
 
 #include "noiendpoints.h"
+#include "noiutils.h"
 
 #include <QRandomGenerator>
 
