@@ -97,6 +97,11 @@ Currency TNOIVATRate::VatContent() const
   return Currency::FromRaw(InvoiceDataDivRound(__int128(p) * Currency::Scale, __int128(p) + 100 * Currency::Scale));
 }
 
+Currency TNOIVATRate::VatFraction() const
+{
+  return Currency::FromRaw(InvoiceDataDivRound(VatPercentage.Raw(), 100));
+}
+
 QString TNOIVATRate::GroupKey() const
 {
   return VatPercentage.ToString() + u';' + NOICode(VatExemption) + u';' + NOICode(VatOutOfScope) + u';' +

@@ -21,10 +21,6 @@
 #include <memory>
 #include <vector>
 
-// An optional date that was never set; the writer leaves it out.
-inline constexpr zef::TDateTime NOIUnsetDate{-700000.0};
-inline bool NOIDateIsSet(zef::TDateTime d) { return d != NOIUnsetDate; }
-
 template <class T>
 using TNOIList = std::vector<std::unique_ptr<T>>;
 
@@ -234,6 +230,9 @@ public:
 
   // The VAT share of a gross amount: p / (p + 100) to four decimals (27 gives 0.2126).
   zef::Currency VatContent() const;
+  // The rate as the service writes it: the percentage divided by 100, to four decimals
+  // (27 gives 0.27).
+  zef::Currency VatFraction() const;
   // The summary groups lines by this key; the amount-mismatch case is not part of it.
   QString GroupKey() const;
   void Assign(const TNOIVATRate &ASource);

@@ -1,5 +1,7 @@
 #include "invoicedatasimpletypes.h"
 
+#include "noi.h"
+
 #include <iterator>
 
 namespace {
@@ -12,6 +14,7 @@ constexpr const char *kIncorporationCodes[] = {"ORGANIZATION", "SELF_EMPLOYED", 
 constexpr const char *kCustomerVatStatusCodes[] = {"DOMESTIC", "OTHER", "PRIVATE_PERSON"};
 constexpr const char *kTaxPayerAddressKindCodes[] = {"HQ", "SITE", "BRANCH"};
 constexpr const char *kInvoiceOperationCodes[] = {"CREATE", "MODIFY", "STORNO"};
+constexpr const char *kInvoiceDirectionCodes[] = {"OUTBOUND", "INBOUND"};
 constexpr const char *kInvoiceAppearanceCodes[] = {"PAPER", "ELECTRONIC", "EDI", "UNKNOWN"};
 constexpr const char *kInvoiceCategoryCodes[] = {"NORMAL", "SIMPLIFIED", "AGGREGATE"};
 constexpr const char *kLineNatureIndicatorCodes[] = {"PRODUCT", "SERVICE", "OTHER"};
@@ -68,12 +71,8 @@ QString CodeOf(const char *const (&table)[N], E v)
 template <class E, size_t N>
 E EnumOf(const char *const (&table)[N], const QString &s, E fallback)
 {
-  if (s.isEmpty())
-    return fallback;
-  for (size_t i = 0; i < N; ++i)
-    if (s.compare(QLatin1String(table[i]), Qt::CaseInsensitive) == 0)
-      return static_cast<E>(i);
-  return fallback;
+  const int i = TNOI::IndexOfText(s, table, int(N));
+  return i < 0 ? fallback : static_cast<E>(i);
 }
 
 } // namespace
@@ -86,6 +85,7 @@ std::span<const char *const> IncorporationCodes() { return kIncorporationCodes; 
 std::span<const char *const> CustomerVatStatusCodes() { return kCustomerVatStatusCodes; }
 std::span<const char *const> TaxPayerAddressKindCodes() { return kTaxPayerAddressKindCodes; }
 std::span<const char *const> InvoiceOperationCodes() { return kInvoiceOperationCodes; }
+std::span<const char *const> InvoiceDirectionCodes() { return kInvoiceDirectionCodes; }
 std::span<const char *const> InvoiceAppearanceCodes() { return kInvoiceAppearanceCodes; }
 std::span<const char *const> InvoiceCategoryCodes() { return kInvoiceCategoryCodes; }
 std::span<const char *const> LineNatureIndicatorCodes() { return kLineNatureIndicatorCodes; }
@@ -106,6 +106,9 @@ QString NOICode(TIncorporation v) { return CodeOf(kIncorporationCodes, v); }
 QString NOICode(TCustomerVatStatus v) { return CodeOf(kCustomerVatStatusCodes, v); }
 QString NOICode(TTaxPayerAddressKind v) { return CodeOf(kTaxPayerAddressKindCodes, v); }
 QString NOICode(TInvoiceOperation v) { return CodeOf(kInvoiceOperationCodes, v); }
+QString NOICode(TInvoiceDirection v) { return CodeOf(kInvoiceDirectionCodes, v); }
+QString InvoiceOperationToStr(TInvoiceOperation v) { return NOICode(v); }
+QString InvoiceDirectionToStr(TInvoiceDirection v) { return NOICode(v); }
 QString NOICode(TInvoiceAppearance v) { return CodeOf(kInvoiceAppearanceCodes, v); }
 QString NOICode(TInvoiceCategory v) { return CodeOf(kInvoiceCategoryCodes, v); }
 QString NOICode(TLineNatureIndicator v) { return CodeOf(kLineNatureIndicatorCodes, v); }

@@ -4,9 +4,16 @@
 // code, and the text-to-enumeration conversions. The answer readers and the readers of
 // queried invoices use them as well as the writer.
 
+#include "zef/common/datetime.h"
+
 #include <QString>
 #include <cstdint>
 #include <span>
+
+// An optional date that was never set (the day value -700000): the writer leaves it out,
+// the readers give it for an absent element.
+inline constexpr zef::TDateTime NOIUnsetDate{-700000.0};
+inline bool NOIDateIsSet(zef::TDateTime d) { return d != NOIUnsetDate; }
 
 enum class TVatExemption : uint8_t { veNONE, veAAM, veTAM, veKBAET, veKBAUK, veEAM, veNAM, veUNKNOWN };
 enum class TVatOutOfScope : uint8_t { vosNONE, vosATK, vosEUFAD37, vosEUFADE, vosEUE, vosHO, vosUNKNOWN };
@@ -36,7 +43,7 @@ enum class TUnitOfMeasure : uint8_t {
 };
 // Which element of the transport choice a new transport mean holds.
 enum class TTransport : uint8_t { tVehicle, tVessel, tAirCraft };
-// Direction of an invoice query; the request builder writes its text.
+// Direction of an invoice query ("OUTBOUND", "INBOUND"); the request builder writes its text.
 enum class TInvoiceDirection : uint8_t { idOutbound, idInBound };
 
 // Code tables, one text per ordinal (the empty text for the "none" ordinals).
@@ -48,6 +55,7 @@ std::span<const char *const> IncorporationCodes();
 std::span<const char *const> CustomerVatStatusCodes();
 std::span<const char *const> TaxPayerAddressKindCodes();
 std::span<const char *const> InvoiceOperationCodes();
+std::span<const char *const> InvoiceDirectionCodes();
 std::span<const char *const> InvoiceAppearanceCodes();
 std::span<const char *const> InvoiceCategoryCodes();
 std::span<const char *const> LineNatureIndicatorCodes();
@@ -69,6 +77,7 @@ QString NOICode(TIncorporation v);
 QString NOICode(TCustomerVatStatus v);
 QString NOICode(TTaxPayerAddressKind v);
 QString NOICode(TInvoiceOperation v);
+QString NOICode(TInvoiceDirection v);
 QString NOICode(TInvoiceAppearance v);
 QString NOICode(TInvoiceCategory v);
 QString NOICode(TLineNatureIndicator v);
@@ -80,6 +89,10 @@ QString NOICode(TProductFeeOperation v);
 QString NOICode(TProductStream v);
 QString NOICode(TTakeover v);
 QString NOICode(TUnitOfMeasure v);
+
+// The texts of the request bodies: "CREATE"/"MODIFY"/"STORNO", "OUTBOUND"/"INBOUND".
+QString InvoiceOperationToStr(TInvoiceOperation v);
+QString InvoiceDirectionToStr(TInvoiceDirection v);
 
 // From a code text, compared without regard to case; a text not in the table gives the
 // default named in each line.

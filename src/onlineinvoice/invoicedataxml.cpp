@@ -1,9 +1,12 @@
 #include "invoicedataxml.h"
 
 #include "onlineinvoice/invoicedata.h"
+#include "onlineinvoice/noi.h"
+#include "onlineinvoice/noiutils.h"
+#include "onlineinvoice/noixmldocument.h"
 #include "zef/common/xmlchars.h"
 
-#include <libxml/xmlsave.h>
+#include <libxml/tree.h>
 
 using zef::Currency;
 using zef::TDateTime;
@@ -14,25 +17,6 @@ const char *const TNOIInvoiceGenerator::BaseNamespace = "http://schemas.nav.gov.
 
 namespace {
 
-// "0.00####": two decimals at least, the rest only when not zero.
-QString InvoiceDataQuantityText(Currency v)
-{
-  QString s = v.ToString(4);
-  while (s.endsWith(u'0') && s.indexOf(u'.') < s.size() - 3)
-    s.chop(1);
-  return s;
-}
-
-// Letters and digits only: product code values travel without blanks and punctuation.
-QString InvoiceDataCodeText(const QString &s)
-{
-  QString out;
-  for (QChar c : s)
-    if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
-      out += c;
-  return out;
-}
-
 // Builds one document. Elements go in the data namespace unless written with Base…;
 // a text element is left out when its text is empty.
 class InvoiceDataWriter
@@ -40,7 +24,7 @@ class InvoiceDataWriter
 public:
   explicit InvoiceDataWriter(TNOIInvoice &AInvoice) : FInvoice(AInvoice) {}
 
-  TNOIXmlDocument Write();
+  std::unique_ptr<TNOIXMLDocument> Write();
 
 private:
   TNOIInvoice &FInvoice;
@@ -63,19 +47,16 @@ private:
     if (!text.isEmpty())
       AlwaysText(parent, name, text, ns);
   }
-  void Bool(xmlNodePtr parent, const char *name, bool v)
-  {
-    Text(parent, name, v ? QStringLiteral("true") : QStringLiteral("false"));
-  }
+  void Bool(xmlNodePtr parent, const char *name, bool v) { Text(parent, name, TNOI::BoolToStr(v)); }
   void Integer(xmlNodePtr parent, const char *name, qint64 v) { Text(parent, name, QString::number(v)); }
-  void Amount(xmlNodePtr parent, const char *name, Currency v) { Text(parent, name, v.ToString(2)); }
-  void Quantity(xmlNodePtr parent, const char *name, Currency v) { Text(parent, name, InvoiceDataQuantityText(v)); }
-  void Rate(xmlNodePtr parent, const char *name, Currency v) { Text(parent, name, v.ToString()); }
+  void Amount(xmlNodePtr parent, const char *name, Currency v) { Text(parent, name, NOIDecimalText(v, xvAmount)); }
+  void Quantity(xmlNodePtr parent, const char *name, Currency v) { Text(parent, name, NOIDecimalText(v, xvQuantity)); }
+  void Rate(xmlNodePtr parent, const char *name, Currency v) { Text(parent, name, NOIDecimalText(v, xvRate)); }
   void ExchangeRate(xmlNodePtr parent, const char *name, TInvoiceDataRate v) { Text(parent, name, v.ToXMLText()); }
   void Date(xmlNodePtr parent, const char *name, TDateTime d)
   {
     if (NOIDateIsSet(d))
-      Text(parent, name, d.ToQDate().toString(QStringLiteral("yyyy-MM-dd")));
+      Text(parent, name, VariantToXMLValue(zef::Variant(d), xvDate, QString::fromLatin1(name)));
   }
   void Amounts(xmlNodePtr parent, const char *wrapper, const char *name, const char *nameHUF, const TNOIAmount &a)
   {
@@ -105,10 +86,11 @@ private:
   void Summary(xmlNodePtr invoice);
 };
 
-TNOIXmlDocument InvoiceDataWriter::Write()
+std::unique_ptr<TNOIXMLDocument> InvoiceDataWriter::Write()
 {
-  TNOIXmlDocument doc(xmlNewDoc(X("1.0")));
-  FDoc = doc.get();
+  auto doc = std::make_unique<TNOIXMLDocument>(nullptr);
+  doc->Activate(); // version "1.0", encoding "UTF-8"
+  FDoc = doc->Doc();
   xmlNodePtr root = xmlNewDocNode(FDoc, nullptr, X("InvoiceData"), nullptr);
   xmlDocSetRootElement(FDoc, root);
   FData = xmlNewNs(root, X(TNOIInvoiceGenerator::DataNamespace), nullptr);
@@ -158,7 +140,7 @@ xmlNodePtr InvoiceDataWriter::TaxNumber(xmlNodePtr parent, const char *name, con
 {
   if (taxNumber.isEmpty())
     return nullptr;
-  const auto parts = TNOIInvoiceGenerator::SplitTaxNumber(taxNumber);
+  const TNOITaxNumberParts parts = NOISplitTaxNumber(taxNumber);
   xmlNodePtr n = Node(parent, name);
   Text(n, "taxpayerId", parts.TaxpayerId, FBase);
   Text(n, "vatCode", parts.VatCode, FBase);
@@ -216,7 +198,7 @@ void InvoiceDataWriter::Reason(xmlNodePtr parent, const char *name, const QStrin
 void InvoiceDataWriter::VatRate(xmlNodePtr parent, const char *name, const TNOIVATRate &rate)
 {
   xmlNodePtr n = Node(parent, name);
-  const Currency fraction = Currency::FromRaw((rate.VatPercentage.Raw() + (rate.VatPercentage.Raw() < 0 ? -50 : 50)) / 100);
+  const Currency fraction = rate.VatFraction();
   if (rate.VatExemption != TVatExemption::veNONE)
     Reason(n, "vatExemption", NOICode(rate.VatExemption), VatExemptionReason(rate.VatExemption));
   else if (rate.VatOutOfScope != TVatOutOfScope::vosNONE)
@@ -284,7 +266,7 @@ void InvoiceDataWriter::ProductCodeContent(xmlNodePtr n, const TNOIProductCode &
   if (code.ProductCodeCategory == TProductCodeCategory::pcOWN)
     Text(n, "productCodeOwnValue", code.ProductCode);
   else
-    Text(n, "productCodeValue", onlyLettersAndDigits ? InvoiceDataCodeText(code.ProductCode) : code.ProductCode);
+    Text(n, "productCodeValue", onlyLettersAndDigits ? NOIAlphaNumeric(code.ProductCode) : code.ProductCode);
 }
 
 void InvoiceDataWriter::ProductFeeData(xmlNodePtr parent, const char *name, const TNOIProductFeeData &data)
@@ -574,7 +556,7 @@ private:
 
 } // namespace
 
-TNOIXmlDocument TNOIInvoiceGenerator::CreateXML(TNOIInvoice &AInvoice) const
+std::unique_ptr<TNOIXMLDocument> TNOIInvoiceGenerator::CreateXML(TNOIInvoice &AInvoice) const
 {
   InvoiceDataWritingScope writing(AInvoice);
   AInvoice.InvoiceSummary().Clear();
@@ -583,20 +565,5 @@ TNOIXmlDocument TNOIInvoiceGenerator::CreateXML(TNOIInvoice &AInvoice) const
 
 QByteArray TNOIInvoiceGenerator::CreateXMLText(TNOIInvoice &AInvoice) const
 {
-  return DocumentText(CreateXML(AInvoice).get());
-}
-
-QByteArray TNOIInvoiceGenerator::DocumentText(xmlDoc *ADoc)
-{
-  xmlChar *mem = nullptr;
-  int size = 0;
-  xmlDocDumpFormatMemoryEnc(ADoc, &mem, &size, "UTF-8", 1);
-  QByteArray text(reinterpret_cast<const char *>(mem), size);
-  xmlFree(mem);
-  return text;
-}
-
-TNOIInvoiceGenerator::TTaxNumberParts TNOIInvoiceGenerator::SplitTaxNumber(const QString &ATaxNumber)
-{
-  return {ATaxNumber.mid(0, 8), ATaxNumber.mid(9, 1), ATaxNumber.mid(11, 2)};
+  return CreateXML(AInvoice)->XML();
 }

@@ -3,19 +3,13 @@
 // schema's element order. The invoice's summary is cleared and rebuilt from the lines as
 // they are written, so the written summary always agrees with the lines.
 
+#include "noixmldocument.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
 
-#include <libxml/tree.h>
-
 class TNOIInvoice;
-
-struct TNOIXmlDocFree
-{
-  void operator()(xmlDoc *ADoc) const { xmlFreeDoc(ADoc); }
-};
-using TNOIXmlDocument = std::unique_ptr<xmlDoc, TNOIXmlDocFree>;
 
 class TNOIInvoiceGenerator
 {
@@ -26,16 +20,8 @@ public:
   // The document of one invoice; the invoice is in writing mode meanwhile (its optional
   // parts are read without being created). Keeps no state between calls, so one
   // generator serves several threads, each with its own invoice.
-  TNOIXmlDocument CreateXML(TNOIInvoice &AInvoice) const;
+  // The document is the client's own kind, without a parent: the caller owns it.
+  std::unique_ptr<TNOIXMLDocument> CreateXML(TNOIInvoice &AInvoice) const;
   // The same as UTF-8 text with its declaration.
   QByteArray CreateXMLText(TNOIInvoice &AInvoice) const;
-
-  static QByteArray DocumentText(xmlDoc *ADoc);
-  // The "tax number" pieces of a 13-character Hungarian tax number: characters 1-8, 10
-  // and 12-13. A short text gives the pieces it has.
-  struct TTaxNumberParts
-  {
-    QString TaxpayerId, VatCode, CountyCode;
-  };
-  static TTaxNumberParts SplitTaxNumber(const QString &ATaxNumber);
 };

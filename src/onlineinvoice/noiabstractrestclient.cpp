@@ -1,5 +1,6 @@
 #include "noiabstractrestclient.h"
 
+#include "invoicedata.h"
 #include "noiencryption.h"
 #include "noiresponsetypes.h"
 
@@ -31,24 +32,6 @@ QString NOIRestLogTypeToStr(TNOIRestLogType AType)
     return QStringLiteral("Request");
   case TNOIRestLogType::ltResponse:
     return QStringLiteral("Response");
-  }
-  return QString();
-}
-
-QString NOIInvoiceDirectionToStr(TNOIInvoiceDirection ADirection)
-{
-  return ADirection == TNOIInvoiceDirection::idOutbound ? QStringLiteral("OUTBOUND") : QStringLiteral("INBOUND");
-}
-
-QString NOIInvoiceOperationToStr(TNOIInvoiceOperation AOperation)
-{
-  switch (AOperation) {
-  case TNOIInvoiceOperation::ioCreate:
-    return QStringLiteral("CREATE");
-  case TNOIInvoiceOperation::ioModify:
-    return QStringLiteral("MODIFY");
-  case TNOIInvoiceOperation::ioStorno:
-    return QStringLiteral("STORNO");
   }
   return QString();
 }
@@ -187,7 +170,13 @@ INOIResult TNOIAbstractRestClient::TokenExchange()
                       QStringLiteral("Hiányzó response tag: TokenExchangeResponse"));
 }
 
-INOIResult TNOIAbstractRestClient::ManageInvoice(const QString &AInvoiceData, TNOIInvoiceOperation AInvoiceOperation)
+INOIResult TNOIAbstractRestClient::ManageInvoice(TNOIInvoice &AInvoiceData)
+{
+  const QString xml = QString::fromUtf8(FInvoiceGenerator.CreateXMLText(AInvoiceData));
+  return ManageInvoice(xml, AInvoiceData.InvoiceOperation);
+}
+
+INOIResult TNOIAbstractRestClient::ManageInvoice(const QString &AInvoiceData, TInvoiceOperation AInvoiceOperation)
 {
   const INOIResult token = TokenExchange();
   const auto exchange = std::dynamic_pointer_cast<TNOITokenExchangeResponseType>(token);
@@ -201,7 +190,7 @@ INOIResult TNOIAbstractRestClient::ManageInvoice(const QString &AInvoiceData, TN
 }
 
 INOIResult TNOIAbstractRestClient::QueryInvoiceCheck(const QString &AInvoiceNumber,
-                                                     TNOIInvoiceDirection AInvoiceDirection,
+                                                     TInvoiceDirection AInvoiceDirection,
                                                      const QString &ASupplierTaxNumber)
 {
   return RunOperation(
@@ -213,7 +202,7 @@ INOIResult TNOIAbstractRestClient::QueryInvoiceCheck(const QString &AInvoiceNumb
 }
 
 INOIResult TNOIAbstractRestClient::QueryInvoiceData(const QString &AInvoiceNumber, int ABatchIndex,
-                                                    TNOIInvoiceDirection AInvoiceDirection,
+                                                    TInvoiceDirection AInvoiceDirection,
                                                     const QString &ASupplierTaxNumber)
 {
   return RunOperation(
@@ -226,7 +215,7 @@ INOIResult TNOIAbstractRestClient::QueryInvoiceData(const QString &AInvoiceNumbe
 
 INOIResult TNOIAbstractRestClient::QueryInvoiceDigest(TNOIQueryInvoiceDigestOperationType AOperation,
                                                       zef::TDateTime AFromDate, zef::TDateTime AToDate,
-                                                      TNOIInvoiceDirection AInvoiceDirection, int APageNumber)
+                                                      TInvoiceDirection AInvoiceDirection, int APageNumber)
 {
   return RunOperation(
       [&](TNOIXMLDocument *d, INOIResult &r) {

@@ -8,6 +8,8 @@
 #include "noixmlreader.h"
 #include "noixml.h"
 
+#include "invoicedataxml.h"
+#include "invoicedatasimpletypes.h"
 #include "noiexceptions.h"
 
 #include <QDateTime>
@@ -19,13 +21,6 @@ enum class TNOIRestLogType { ltInvoiceXML, ltRequest, ltResponse };
 QString NOIRestLogTypeToStr(TNOIRestLogType AType); // "Invoice XML", "Request", "Response"
 
 enum class TNOIQueryInvoiceDigestOperationType { optInsertDate, optIssueDate };
-
-// The client's own forms of the invoice direction and operation, with the texts that
-// travel in the requests ("OUTBOUND"/"INBOUND", "CREATE"/"MODIFY"/"STORNO").
-enum class TNOIInvoiceDirection { idOutbound, idInBound };
-enum class TNOIInvoiceOperation { ioCreate, ioModify, ioStorno };
-QString NOIInvoiceDirectionToStr(TNOIInvoiceDirection ADirection);
-QString NOIInvoiceOperationToStr(TNOIInvoiceOperation AOperation);
 
 using TNOIRestClientLogEvent = std::function<void(QObject *ASender, TNOIRestLogType ALogType, const QString &ALogMessage)>;
 
@@ -41,13 +36,16 @@ public:
   TNOIAbstractRestClient(QObject *AOwner, int AStartingRequestID);
 
   INOIResult TokenExchange();
-  INOIResult ManageInvoice(const QString &AInvoiceData, TNOIInvoiceOperation AInvoiceOperation);
-  INOIResult QueryInvoiceCheck(const QString &AInvoiceNumber, TNOIInvoiceDirection AInvoiceDirection,
+  // Sends one invoice of the model: its invoice data XML as the writer makes it, with
+  // the invoice's own operation. The writer rebuilds the invoice's summary meanwhile.
+  INOIResult ManageInvoice(TNOIInvoice &AInvoiceData);
+  INOIResult ManageInvoice(const QString &AInvoiceData, TInvoiceOperation AInvoiceOperation);
+  INOIResult QueryInvoiceCheck(const QString &AInvoiceNumber, TInvoiceDirection AInvoiceDirection,
                                const QString &ASupplierTaxNumber);
-  INOIResult QueryInvoiceData(const QString &AInvoiceNumber, int ABatchIndex, TNOIInvoiceDirection AInvoiceDirection,
+  INOIResult QueryInvoiceData(const QString &AInvoiceNumber, int ABatchIndex, TInvoiceDirection AInvoiceDirection,
                               const QString &ASupplierTaxNumber);
   INOIResult QueryInvoiceDigest(TNOIQueryInvoiceDigestOperationType AOperation, zef::TDateTime AFromDate,
-                                zef::TDateTime AToDate, TNOIInvoiceDirection AInvoiceDirection, int APageNumber);
+                                zef::TDateTime AToDate, TInvoiceDirection AInvoiceDirection, int APageNumber);
   INOIResult QueryTaxPayer(const QString &ATaxNumber);
   INOIResult QueryTransactionStatus(const QString &ATransactionID, bool AReturnOriginalRequest);
   // Aborts a running request from another thread.
@@ -94,16 +92,16 @@ protected:
                                         bool AReturnOriginalRequest, INOIResult &AResult) = 0;
   virtual void DoTokenExchange(TNOIXMLDocument *ADoc, INOIResult &AResult) = 0;
   virtual void DoQueryInvoiceCheck(TNOIXMLDocument *ADoc, const QString &AInvoiceNumber,
-                                   TNOIInvoiceDirection AInvoiceDirection, const QString &ASupplierTaxNumber,
+                                   TInvoiceDirection AInvoiceDirection, const QString &ASupplierTaxNumber,
                                    INOIResult &AResult) = 0;
   virtual void DoQueryInvoiceData(TNOIXMLDocument *ADoc, const QString &AInvoiceNumber, int ABatchIndex,
-                                  TNOIInvoiceDirection AInvoiceDirection, const QString &ASupplierTaxNumber,
+                                  TInvoiceDirection AInvoiceDirection, const QString &ASupplierTaxNumber,
                                   INOIResult &AResult) = 0;
   virtual void DoManageInvoice(TNOIXMLDocument *ADoc, const QString &AExchangeToken, const QString &AInvoiceData,
-                               TNOIInvoiceOperation AInvoiceOperation, INOIResult &AResult) = 0;
+                               TInvoiceOperation AInvoiceOperation, INOIResult &AResult) = 0;
   virtual void DoQueryInvoiceDigest(TNOIXMLDocument *ADoc, TNOIQueryInvoiceDigestOperationType AOperation,
                                     zef::TDateTime AFromDate, zef::TDateTime AToDate,
-                                    TNOIInvoiceDirection AInvoiceDirection, int APageNumber, INOIResult &AResult) = 0;
+                                    TInvoiceDirection AInvoiceDirection, int APageNumber, INOIResult &AResult) = 0;
   virtual int GetReadTimeout() const = 0;
   virtual void DoSetReadTimeout(int AValue) = 0;
   // One POST of the request to the operation path; stores the status in AStatus.
@@ -138,4 +136,5 @@ private:
   QString FUserSignKey;
   QString FUserExchangeKey;
   std::function<QDateTime()> FClock;
+  TNOIInvoiceGenerator FInvoiceGenerator;
 };

@@ -1,5 +1,6 @@
 #include "noiresponsetypes.h"
 
+#include "invoicedatasimpletypes.h"
 #include "noiencryption.h"
 
 #include <libxml/tree.h>
@@ -8,24 +9,10 @@ namespace {
 
 using R = TNOIXMLReader;
 
-constexpr const char *kIncorporations[] = {"ORGANIZATION", "SELF_EMPLOYED", "TAXABLE_PERSON"};
-constexpr const char *kAddressKinds[] = {"HQ", "SITE", "BRANCH"};
-constexpr const char *kOperations[] = {"CREATE", "MODIFY", "STORNO"};
-constexpr const char *kCategories[] = {"NORMAL", "SIMPLIFIED", "AGGREGATE"};
-constexpr const char *kPaymentMethods[] = {"TRANSFER", "CASH", "CARD", "VOUCHER", "OTHER"};
-constexpr const char *kAppearances[] = {"PAPER", "ELECTRONIC", "EDI", "UNKNOWN"};
-
-template <std::size_t N>
-int modelCode(const QString &AText, const char *const (&ATexts)[N])
+// The invoice data model's code tables; an unknown text gives -1.
+int modelCode(const QString &AText, std::span<const char *const> ATexts)
 {
-  return TNOI::IndexOfText(AText, ATexts, int(N));
-}
-
-// The invoice data model's rule: an unknown text gives the first value.
-template <std::size_t N>
-int modelCodeOrFirst(const QString &AText, const char *const (&ATexts)[N])
-{
-  return std::max(0, modelCode(AText, ATexts));
+  return TNOI::IndexOfText(AText, ATexts.data(), int(ATexts.size()));
 }
 
 } // namespace
@@ -113,7 +100,7 @@ void TNOIDetailedAddressType_data::ReadXML(xmlNode *AXMLNode)
 
 void TNOITaxpayerAddressItemType::ReadXML(xmlNode *AXMLNode)
 {
-  FTaxpayerAddressKind = modelCodeOrFirst(GetChildText(AXMLNode, QStringLiteral("taxpayerAddressType")), kAddressKinds);
+  FTaxpayerAddressKind = int(StrToTaxPayerAddressKind(GetChildText(AXMLNode, QStringLiteral("taxpayerAddressType"))));
   FTaxpayerAddress = ReadChildNode<TNOIDetailedAddressType_data>(AXMLNode, QStringLiteral("taxpayerAddress"));
 }
 
@@ -122,7 +109,7 @@ void TNOITaxpayerDataType::ReadXML(xmlNode *AXMLNode)
   FTaxpayerName = GetChildText(AXMLNode, QStringLiteral("taxpayerName"), true);
   FTaxpayerShortName = GetChildText(AXMLNode, QStringLiteral("taxpayerShortName"));
   FVatGroupMembership = GetChildText(AXMLNode, QStringLiteral("vatGroupMembership"));
-  FIncorporation = modelCodeOrFirst(GetChildText(AXMLNode, QStringLiteral("incorporation")), kIncorporations);
+  FIncorporation = int(StrToIncorporation(GetChildText(AXMLNode, QStringLiteral("incorporation"))));
   xmlNode *list = ChildElement(AXMLNode, QStringLiteral("taxpayerAddressList"));
   FAndressList = list ? std::make_shared<TNOITaxpayerAddressListType>() : nullptr;
   if (FAndressList)
@@ -220,14 +207,14 @@ void TNOIInvoiceDigestType::ReadXML(xmlNode *AXMLNode)
 {
   const auto text = [AXMLNode](const char *AName) { return GetChildText(AXMLNode, QString::fromLatin1(AName)); };
   const auto has = [AXMLNode](const char *AName) { return HasChild(AXMLNode, QString::fromLatin1(AName)); };
-  const zef::TDateTime noDate(NOINoDate);
+  const zef::TDateTime noDate = NOIUnsetDate;
   FInvoiceNumber = text("invoiceNumber");
   if (has("batchIndex"))
     FBatchIndex = ChildInt(AXMLNode, QStringLiteral("batchIndex"), 0);
   if (has("invoiceOperation"))
-    FInvoiceOperation = modelCode(text("invoiceOperation"), kOperations);
+    FInvoiceOperation = modelCode(text("invoiceOperation"), InvoiceOperationCodes());
   if (has("invoiceCategory"))
-    FInvoiceCategory = modelCode(text("invoiceCategory"), kCategories);
+    FInvoiceCategory = modelCode(text("invoiceCategory"), InvoiceCategoryCodes());
   FInvoiceIssueDate = ChildDateTime(AXMLNode, QStringLiteral("invoiceIssueDate"), true, noDate);
   FSupplierTaxNumber = text("supplierTaxNumber");
   if (has("supplierGroupMemberTaxNumber"))
@@ -237,13 +224,13 @@ void TNOIInvoiceDigestType::ReadXML(xmlNode *AXMLNode)
   FCustomerGroupMemberTaxNumber = text("customerGroupMemberTaxNumber");
   FCustomerName = text("customerName");
   if (has("paymentMethod")) {
-    FPaymentMethod = modelCode(text("paymentMethod"), kPaymentMethods);
+    FPaymentMethod = modelCode(text("paymentMethod"), PaymentMethodCodes());
     FPaymentMethodInvalid = false;
   }
   if (has("paymentDate"))
     FPaymentDate = ChildDateTime(AXMLNode, QStringLiteral("paymentDate"), true, noDate);
   if (has("invoiceAppearance"))
-    FInvoiceAppearance = modelCode(text("invoiceAppearance"), kAppearances);
+    FInvoiceAppearance = modelCode(text("invoiceAppearance"), InvoiceAppearanceCodes());
   FSource = text("source");
   if (has("invoiceDeliveryDate"))
     FInvoiceDeliveryDate = ChildDateTime(AXMLNode, QStringLiteral("invoiceDeliveryDate"), true, noDate);

@@ -290,7 +290,7 @@ class TNOIInvoiceDigestType : public TNOIXMLReader
   NOI_READ_FIELD(int, BatchIndex, 0)
   NOI_READ_FIELD(int, InvoiceOperation, 0)
   NOI_READ_FIELD(int, InvoiceCategory, 0)
-  NOI_READ_FIELD(zef::TDateTime, InvoiceIssueDate, zef::TDateTime(NOINoDate))
+  NOI_READ_FIELD(zef::TDateTime, InvoiceIssueDate, NOIUnsetDate)
   NOI_READ_FIELD(QString, SupplierTaxNumber, {})
   NOI_READ_FIELD(QString, SupplierGroupMemberTaxNumber, {})
   NOI_READ_FIELD(QString, SupplierName, {})
@@ -298,10 +298,10 @@ class TNOIInvoiceDigestType : public TNOIXMLReader
   NOI_READ_FIELD(QString, CustomerGroupMemberTaxNumber, {})
   NOI_READ_FIELD(QString, CustomerName, {})
   NOI_READ_FIELD(int, PaymentMethod, 1) // cash
-  NOI_READ_FIELD(zef::TDateTime, PaymentDate, zef::TDateTime(NOINoDate))
+  NOI_READ_FIELD(zef::TDateTime, PaymentDate, NOIUnsetDate)
   NOI_READ_FIELD(int, InvoiceAppearance, 0)
   NOI_READ_FIELD(QString, Source, {})
-  NOI_READ_FIELD(zef::TDateTime, InvoiceDeliveryDate, zef::TDateTime(NOINoDate))
+  NOI_READ_FIELD(zef::TDateTime, InvoiceDeliveryDate, NOIUnsetDate)
   NOI_READ_FIELD(QString, Currency, QStringLiteral("HUF"))
   NOI_READ_FIELD(zef::Currency, InvoiceNetAmount, {})
   NOI_READ_FIELD(zef::Currency, InvoiceNetAmountHUF, {})
@@ -311,7 +311,7 @@ class TNOIInvoiceDigestType : public TNOIXMLReader
   NOI_READ_FIELD(int, Index, 0)
   NOI_READ_FIELD(QString, OriginalInvoiceNumber, {})
   NOI_READ_FIELD(int, ModificationIndex, 0)
-  NOI_READ_FIELD(zef::TDateTime, InsDate, zef::TDateTime(NOINoDate))
+  NOI_READ_FIELD(zef::TDateTime, InsDate, NOIUnsetDate)
   NOI_READ_FIELD(bool, PaymentMethodInvalid, true)
 public:
   void ReadXML(xmlNode *AXMLNode) override;

@@ -53,11 +53,11 @@ xmlNode *TNOIRestClient::BeginRequest(TNOIXMLDocument *ADoc, const QString &ARoo
 }
 
 xmlNode *TNOIRestClient::BeginInvoiceNumberQuery(TNOIXMLDocument *ADoc, const QString &ARootName,
-                                                 const QString &AInvoiceNumber, TNOIInvoiceDirection ADirection)
+                                                 const QString &AInvoiceNumber, TInvoiceDirection ADirection)
 {
   xmlNode *root = BeginRequest(ADoc, ARootName);
   TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceNumberQuery/invoiceNumber"), AInvoiceNumber);
-  TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceNumberQuery/invoiceDirection"), NOIInvoiceDirectionToStr(ADirection));
+  TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceNumberQuery/invoiceDirection"), InvoiceDirectionToStr(ADirection));
   return root;
 }
 
@@ -74,10 +74,10 @@ void TNOIRestClient::DoTokenExchange(TNOIXMLDocument *ADoc, INOIResult &AResult)
 }
 
 void TNOIRestClient::DoManageInvoice(TNOIXMLDocument *ADoc, const QString &AExchangeToken, const QString &AInvoiceData,
-                                     TNOIInvoiceOperation AInvoiceOperation, INOIResult &AResult)
+                                     TInvoiceOperation AInvoiceOperation, INOIResult &AResult)
 {
   xmlNode *root = BeginRequest(ADoc, QStringLiteral("ManageInvoiceRequest"));
-  const QString operation = NOIInvoiceOperationToStr(AInvoiceOperation);
+  const QString operation = InvoiceOperationToStr(AInvoiceOperation);
   const QString data = TNOIEncryption::Base64Encode(AInvoiceData);
   TNOIXML::AddNode(ADoc, root, QStringLiteral("exchangeToken"), AExchangeToken);
   TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceOperations/compressedContent"), QStringLiteral("false"));
@@ -88,44 +88,44 @@ void TNOIRestClient::DoManageInvoice(TNOIXMLDocument *ADoc, const QString &AExch
   // The signature of an invoice request also covers each invoice: it is rebuilt from
   // the id and time stamp the header carries.
   const QString requestId = TNOIXML::GetNodeData(ADoc, root, QStringLiteral("header\\requestId"));
-  QString compact = TNOIXML::GetNodeData(ADoc, root, QStringLiteral("header\\timestamp"));
-  compact = compact.left(19).remove(QLatin1Char('-')).remove(QLatin1Char(':')).remove(QLatin1Char('T'));
+  const QString compact =
+      FormatTimestamp(NOIParseTimestamp(TNOIXML::GetNodeData(ADoc, root, QStringLiteral("header\\timestamp"))), 2);
   TNOIXML::AddNode(ADoc, root, QStringLiteral("user/requestSignature"),
                    RequestSignature(requestId, compact, UserSignKey(), {InvoiceHash(operation, data)}));
   FinishRequest(ADoc, QStringLiteral("manageInvoice"), AResult);
 }
 
 void TNOIRestClient::DoQueryInvoiceCheck(TNOIXMLDocument *ADoc, const QString &AInvoiceNumber,
-                                         TNOIInvoiceDirection AInvoiceDirection, const QString &ASupplierTaxNumber,
+                                         TInvoiceDirection AInvoiceDirection, const QString &ASupplierTaxNumber,
                                          INOIResult &AResult)
 {
   xmlNode *root = BeginInvoiceNumberQuery(ADoc, QStringLiteral("QueryInvoiceCheckRequest"), AInvoiceNumber,
                                           AInvoiceDirection);
-  if (AInvoiceDirection == TNOIInvoiceDirection::idInBound)
+  if (AInvoiceDirection == TInvoiceDirection::idInBound)
     TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceNumberQuery/supplierTaxNumber"), ASupplierTaxNumber);
   FinishRequest(ADoc, QStringLiteral("queryInvoiceCheck"), AResult);
 }
 
 void TNOIRestClient::DoQueryInvoiceData(TNOIXMLDocument *ADoc, const QString &AInvoiceNumber, int ABatchIndex,
-                                        TNOIInvoiceDirection AInvoiceDirection, const QString &ASupplierTaxNumber,
+                                        TInvoiceDirection AInvoiceDirection, const QString &ASupplierTaxNumber,
                                         INOIResult &AResult)
 {
   xmlNode *root = BeginInvoiceNumberQuery(ADoc, QStringLiteral("QueryInvoiceDataRequest"), AInvoiceNumber,
                                           AInvoiceDirection);
   if (ABatchIndex > 0)
     TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceNumberQuery/batchIndex"), QString::number(ABatchIndex));
-  if (AInvoiceDirection == TNOIInvoiceDirection::idInBound && !ASupplierTaxNumber.isEmpty())
+  if (AInvoiceDirection == TInvoiceDirection::idInBound && !ASupplierTaxNumber.isEmpty())
     TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceNumberQuery/supplierTaxNumber"), ASupplierTaxNumber);
   FinishRequest(ADoc, QStringLiteral("queryInvoiceData"), AResult);
 }
 
 void TNOIRestClient::DoQueryInvoiceDigest(TNOIXMLDocument *ADoc, TNOIQueryInvoiceDigestOperationType AOperation,
                                           zef::TDateTime AFromDate, zef::TDateTime AToDate,
-                                          TNOIInvoiceDirection AInvoiceDirection, int APageNumber, INOIResult &AResult)
+                                          TInvoiceDirection AInvoiceDirection, int APageNumber, INOIResult &AResult)
 {
   xmlNode *root = BeginRequest(ADoc, QStringLiteral("QueryInvoiceDigestRequest"));
   TNOIXML::AddNode(ADoc, root, QStringLiteral("page"), QString::number(APageNumber));
-  TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceDirection"), NOIInvoiceDirectionToStr(AInvoiceDirection));
+  TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceDirection"), InvoiceDirectionToStr(AInvoiceDirection));
   const QString base = QStringLiteral("invoiceQueryParams/mandatoryQueryParams/");
   if (AOperation == TNOIQueryInvoiceDigestOperationType::optIssueDate) {
     TNOIXML::AddNode(ADoc, root, base + QStringLiteral("invoiceIssueDate/dateFrom"),
@@ -144,7 +144,7 @@ void TNOIRestClient::DoQueryInvoiceDigest(TNOIXMLDocument *ADoc, TNOIQueryInvoic
 void TNOIRestClient::DoQueryTaxPayer(TNOIXMLDocument *ADoc, const QString &ATaxNumber, INOIResult &AResult)
 {
   xmlNode *root = BeginRequest(ADoc, QStringLiteral("QueryTaxpayerRequest"));
-  TNOIXML::AddNode(ADoc, root, QStringLiteral("taxNumber"), ATaxNumber.left(8));
+  TNOIXML::AddNode(ADoc, root, QStringLiteral("taxNumber"), NOISplitTaxNumber(ATaxNumber).TaxpayerId);
   FinishRequest(ADoc, QStringLiteral("queryTaxpayer"), AResult);
 }
 

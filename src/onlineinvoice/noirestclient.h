@@ -43,15 +43,15 @@ protected:
   void DoQueryTransactionStatus(TNOIXMLDocument *ADoc, const QString &ATransactionID, bool AReturnOriginalRequest,
                                 INOIResult &AResult) override;
   void DoTokenExchange(TNOIXMLDocument *ADoc, INOIResult &AResult) override;
-  void DoQueryInvoiceCheck(TNOIXMLDocument *ADoc, const QString &AInvoiceNumber, TNOIInvoiceDirection AInvoiceDirection,
+  void DoQueryInvoiceCheck(TNOIXMLDocument *ADoc, const QString &AInvoiceNumber, TInvoiceDirection AInvoiceDirection,
                            const QString &ASupplierTaxNumber, INOIResult &AResult) override;
   void DoQueryInvoiceData(TNOIXMLDocument *ADoc, const QString &AInvoiceNumber, int ABatchIndex,
-                          TNOIInvoiceDirection AInvoiceDirection, const QString &ASupplierTaxNumber,
+                          TInvoiceDirection AInvoiceDirection, const QString &ASupplierTaxNumber,
                           INOIResult &AResult) override;
   void DoManageInvoice(TNOIXMLDocument *ADoc, const QString &AExchangeToken, const QString &AInvoiceData,
-                       TNOIInvoiceOperation AInvoiceOperation, INOIResult &AResult) override;
+                       TInvoiceOperation AInvoiceOperation, INOIResult &AResult) override;
   void DoQueryInvoiceDigest(TNOIXMLDocument *ADoc, TNOIQueryInvoiceDigestOperationType AOperation,
-                            zef::TDateTime AFromDate, zef::TDateTime AToDate, TNOIInvoiceDirection AInvoiceDirection,
+                            zef::TDateTime AFromDate, zef::TDateTime AToDate, TInvoiceDirection AInvoiceDirection,
                             int APageNumber, INOIResult &AResult) override;
   int GetReadTimeout() const override { return FReadTimeout; }
   void DoSetReadTimeout(int AValue) override { FReadTimeout = AValue; }
@@ -67,7 +67,7 @@ private:
   // The request's root in the API namespace with the common header.
   xmlNode *BeginRequest(TNOIXMLDocument *ADoc, const QString &ARootName);
   xmlNode *BeginInvoiceNumberQuery(TNOIXMLDocument *ADoc, const QString &ARootName, const QString &AInvoiceNumber,
-                                   TNOIInvoiceDirection ADirection);
+                                   TInvoiceDirection ADirection);
   void FinishRequest(TNOIXMLDocument *ADoc, const QString &AOperationPath, INOIResult &AResult);
 
   int FReadTimeout = 5000;

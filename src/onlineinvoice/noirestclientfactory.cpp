@@ -1,6 +1,7 @@
 #include "noirestclientfactory.h"
 
 #include "noiendpoints.h"
+#include "noiutils.h"
 
 #include <QRandomGenerator>
 
@@ -19,7 +20,7 @@ TNOIRestClient *CreateNOIRestClient(QObject *AOwner, const TRestParams &AParams,
   client->SetUserPassword(AParams.UserPassword);
   client->SetUserSignKey(AParams.UserSignKey);
   client->SetUserExchangeKey(AParams.UserExchangeKey);
-  client->SetUserTAXNumber(AParams.UserTAXNumber.left(8));
+  client->SetUserTAXNumber(NOISplitTaxNumber(AParams.UserTAXNumber).TaxpayerId);
   client->SetOnLog(std::move(ALogHandler));
   return client;
 }

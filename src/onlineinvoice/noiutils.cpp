@@ -1,12 +1,14 @@
 #include "noiutils.h"
 
+#include "invoicedatasimpletypes.h"
+#include "invoicedatarate.h"
+#include "noi.h"
+
 #include "registers/kerekit.h"
 
 #include "zef/common/valueconverters.h"
 
 namespace {
-
-constexpr const char *kPaymentMethodTexts[] = {"TRANSFER", "CASH", "CARD", "VOUCHER", "OTHER"};
 
 [[noreturn]] void raiseFormat(const char *AText, const zef::Variant &AValue, const QString &AContext)
 {
@@ -77,10 +79,10 @@ QString VariantToXMLValue(const zef::Variant &AValue, int AKind, const QString &
     return QString::number(AValue.AsInt64());
   case xvBoolean:
     if (t == zef::varBoolean)
-      return AValue.AsBoolean() ? QStringLiteral("true") : QStringLiteral("false");
+      return TNOI::BoolToStr(AValue.AsBoolean());
     if (!isIntegerType(t))
       raiseFormat("Nem lehet átalakítani \"%1\" értéket logikai adattipusra!\r\n%2", AValue, AContext);
-    return AValue.AsInt64() > 0 ? QStringLiteral("true") : QStringLiteral("false");
+    return TNOI::BoolToStr(AValue.AsInt64() > 0);
   case xvDate:
   case xvDateTime:
     if (!isDateType(t))
@@ -88,15 +90,17 @@ QString VariantToXMLValue(const zef::Variant &AValue, int AKind, const QString &
     return zef::FormatDateTime(AKind == xvDate ? QStringLiteral("yyyy-mm-dd")
                                                : QStringLiteral("yyyy-mm-dd\"T\"hh:nn:ss\".000Z\""),
                                AValue.AsDateTime(), NOIFormatSettings());
+  case xvExchangeRate:
   case xvAmount:
-  case xvAmount2:
-  case xvRate:
-  case xvQuantity: {
+  case xvQuantity:
+  case xvRate: {
+    if (t == zef::varCurrency)
+      return NOIDecimalText(AValue.AsCurrency(), AKind);
     if (!isNumberType(t))
       raiseFormat("Nem lehet átalakítani \"%1\" értéket lebegőpontos számmá!\r\n%2", AValue, AContext);
     static const QString patterns[] = {QStringLiteral("0.00####"), QStringLiteral("0.00"), QStringLiteral("0.00####"),
                                        QStringLiteral("0.####")};
-    return zef::FormatFloat(patterns[AKind - xvAmount], AValue.AsExtended(), NOIFormatSettings());
+    return zef::FormatFloat(patterns[AKind - xvExchangeRate], AValue.AsExtended(), NOIFormatSettings());
   }
   case xvPaymentMethod: {
     int64_t ordinal = -1;
@@ -105,9 +109,9 @@ QString VariantToXMLValue(const zef::Variant &AValue, int AKind, const QString &
     } catch (const zef::Exception &) {
       raiseFormat("Nem lehet átalakítani \"%1\" értéket egész számmá!\r\n%2", AValue, AContext);
     }
-    if (ordinal < 0 || ordinal >= qint64(std::size(kPaymentMethodTexts)))
+    if (ordinal < 0 || ordinal >= qint64(PaymentMethodCodes().size()))
       raiseFormat("Nem lehet átalakítani \"%1\" értéket egész számmá!\r\n%2", AValue, AContext);
-    return QString::fromLatin1(kPaymentMethodTexts[ordinal]);
+    return NOICode(static_cast<TPaymentMethod>(ordinal));
   }
   case xvCodeDefaulted:
     if (AValue.IsNull() || NOITrim(AValue.AsString()).isEmpty())
@@ -118,4 +122,30 @@ QString VariantToXMLValue(const zef::Variant &AValue, int AKind, const QString &
   default:
     return AValue.AsString();
   }
+}
+
+QString NOIDecimalText(zef::Currency AValue, int AKind)
+{
+  switch (AKind) {
+  case xvAmount:
+    return AValue.ToString(2);
+  case xvRate:
+    return AValue.ToString();
+  default: // "0.00####": a four-decimal value is exact in the six-decimal rate form
+    return TInvoiceDataRate(AValue).ToXMLText();
+  }
+}
+
+TNOITaxNumberParts NOISplitTaxNumber(const QString &ATaxNumber)
+{
+  return {ATaxNumber.mid(0, 8), ATaxNumber.mid(9, 1), ATaxNumber.mid(11, 2)};
+}
+
+QDateTime NOIParseTimestamp(const QString &AText)
+{
+  const QString text = AText.trimmed();
+  const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+  if (!dt.isValid())
+    ZEF_RAISE(zef::EConvertError, QStringLiteral("'%1' is not a valid date and time").arg(text));
+  return dt.toLocalTime();
 }

@@ -46,14 +46,14 @@ void TNOIXMLDocument::LoadFromXML(const QByteArray &AXml)
 
 xmlNode *TNOIXMLDocument::DocumentElement() const { return FDoc ? xmlDocGetRootElement(FDoc) : nullptr; }
 
-QByteArray TNOIXMLDocument::XML() const
+QByteArray NOIXMLText(xmlDoc *ADoc)
 {
-  if (!FDoc)
-    return QByteArray();
   xmlChar *mem = nullptr;
   int size = 0;
-  xmlDocDumpFormatMemoryEnc(FDoc, &mem, &size, "UTF-8", 1);
+  xmlDocDumpFormatMemoryEnc(ADoc, &mem, &size, "UTF-8", 1);
   const QByteArray text(reinterpret_cast<const char *>(mem), size);
   xmlFree(mem);
   return text;
 }
+
+QByteArray TNOIXMLDocument::XML() const { return FDoc ? NOIXMLText(FDoc) : QByteArray(); }

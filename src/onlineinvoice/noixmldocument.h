@@ -11,6 +11,9 @@
 typedef struct _xmlDoc xmlDoc;
 typedef struct _xmlNode xmlNode;
 
+// The text of a libxml2 document, indented, with its declaration in UTF-8.
+QByteArray NOIXMLText(xmlDoc *ADoc);
+
 class TNOIXMLDocument : public QObject
 {
 public:

@@ -1,5 +1,7 @@
 #include "noixmlreader.h"
 
+#include "noiutils.h"
+
 #include "noixml.h"
 
 #include "zef/common/sysutils.h"
@@ -81,10 +83,7 @@ zef::TDateTime TNOIXMLReader::ParseXMLDateTime(const QString &AText)
     if (d.isValid())
       return zef::TDateTime::FromQDate(d);
   }
-  const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-  if (!dt.isValid())
-    ZEF_RAISE(zef::EConvertError, QStringLiteral("'%1' is not a valid date and time").arg(text));
-  return zef::TDateTime::FromQDateTime(dt.toLocalTime());
+  return zef::TDateTime::FromQDateTime(NOIParseTimestamp(text));
 }
 
 zef::TDateTime TNOIXMLReader::ChildDateTime(const xmlNode *AElement, const QString &AName, bool ARequired,

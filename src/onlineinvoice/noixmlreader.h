@@ -4,6 +4,7 @@
 // name whatever their namespace prefix. Results travel as shared references to the
 // common root, and callers cast them to the answer they expect.
 
+#include "invoicedatasimpletypes.h"
 #include "zef/common/currency.h"
 #include "zef/common/datetime.h"
 #include "zef/common/zefexception.h"
@@ -29,9 +30,6 @@ public:
   virtual ~TNOIInterfaced() = default;
 };
 using INOIResult = std::shared_ptr<TNOIInterfaced>;
-
-// The "no date" value of optional dates.
-inline constexpr double NOINoDate = -700000;
 
 class TNOIAbstractXMLReader : public TNOIInterfaced
 {

@@ -4,6 +4,7 @@
 
 #include "onlineinvoice/invoicedata.h"
 #include "onlineinvoice/invoicedataxml.h"
+#include "onlineinvoice/noiutils.h"
 #include "test_invoicedataschema.h"
 #include "zef/common/zefexception.h"
 
@@ -288,13 +289,15 @@ const std::vector<InvoiceKind> &InvoiceKinds()
          auto inv = NewTestInvoice(TInvoiceCategory::icAggregate);
          for (int day : {2, 9}) {
            TNOIInvoiceLine *line = AddTestLine(*inv, "100", 27, "27");
-           line->AggregateInvoiceLineData()->LineExchangeRate = 1;
+           line->AggregateInvoiceLineData()->LineExchangeRate =
+               day == 2 ? TInvoiceDataRate(1) : *TInvoiceDataRate::Parse(u"390.123456");
            line->AggregateInvoiceLineData()->LineDeliveryDate = EncodeDate(2024, 5, day);
          }
          return inv;
        },
        {{"//d:line[2]/d:aggregateInvoiceLineData/d:lineDeliveryDate", "2024-05-09"},
         {"//d:aggregateInvoiceLineData/d:lineExchangeRate", "1.00"},
+        {"//d:line[2]/d:aggregateInvoiceLineData/d:lineExchangeRate", "390.123456"}, // six decimals kept
         {"//d:summaryNormal/d:invoiceNetAmount", "200.00"}},
        {}},
       {"export of a new vehicle",
@@ -590,7 +593,7 @@ TEST(InvoiceDataWriter, TaxNumberSplit)
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.TaxNumber);
-    const auto parts = TNOIInvoiceGenerator::SplitTaxNumber(QString::fromLatin1(c.TaxNumber));
+    const auto parts = NOISplitTaxNumber(QString::fromLatin1(c.TaxNumber));
     EXPECT_EQ(parts.TaxpayerId, QString::fromLatin1(c.TaxpayerId));
     EXPECT_EQ(parts.VatCode, QString::fromLatin1(c.VatCode));
     EXPECT_EQ(parts.CountyCode, QString::fromLatin1(c.CountyCode));

@@ -1,3 +1,5 @@
+#include "onlineinvoice/invoicedata.h"
+#include "onlineinvoice/invoicedataxml.h"
 #include "onlineinvoice/noiencryption.h"
 #include "onlineinvoice/noiendpoints.h"
 #include "onlineinvoice/noiresponsetypes.h"
@@ -5,6 +7,7 @@
 #include "onlineinvoice/noivalidation.h"
 
 #include "support/localonlineinvoiceservice.h"
+#include "test_invoicedataschema.h"
 
 #include <QElapsedTimer>
 
@@ -87,7 +90,7 @@ TEST_F(NOILocalService, SubmitAndFollowAnInvoiceToItsEnd)
   EXPECT_EQ(token->ExchangeToken().size(), 33); // decrypted with the exchange key
   EXPECT_GT(token->TokenValidityTo(), token->TokenValidityFrom());
 
-  const auto sent = validAs<TNOIManageInvoiceResponseType>(client->ManageInvoice(kInvoiceXml, TNOIInvoiceOperation::ioCreate));
+  const auto sent = validAs<TNOIManageInvoiceResponseType>(client->ManageInvoice(kInvoiceXml, TInvoiceOperation::ioCreate));
   ASSERT_TRUE(sent);
   EXPECT_FALSE(sent->TransactionId().isEmpty());
   ASSERT_EQ(service.Invoices().size(), 1);
@@ -116,6 +119,65 @@ TEST_F(NOILocalService, SubmitAndFollowAnInvoiceToItsEnd)
                                                      "queryTransactionStatus"}));
 }
 
+// The client sends an invoice of the model as the writer makes it, under the invoice's
+// own operation; the service checks the request signature over that very payload (a hash
+// of other bytes is refused), keeps the invoice and answers a transaction id that the
+// status query then follows.
+TEST_F(NOILocalService, AnInvoiceOfTheModelTravelsAsTheWriterMakesIt)
+{
+  LocalOnlineInvoiceService service;
+  service.SetStatusSequence({{QStringLiteral("DONE"), {}, {}}});
+  TNOIRestClient *client = Client(service);
+
+  TNOIInvoice invoice(TInvoiceCategory::icNormal);
+  invoice.InvoiceOperation = TInvoiceOperation::ioModify;
+  invoice.InvoiceNumber = QStringLiteral("ORV-2024/000777");
+  invoice.InvoiceIssueDate = zef::EncodeDate(2024, 6, 3);
+  invoice.InvoiceDeliveryDate = zef::EncodeDate(2024, 6, 3);
+  invoice.InvoiceReference()->OriginalInvoiceNumber = QStringLiteral("ORV-2024/000700");
+  invoice.InvoiceReference()->ModificationIndex = 1;
+  invoice.SupplierInfo().TaxNumber = QStringLiteral("12345678-2-42");
+  invoice.SupplierInfo().Name = QStringLiteral("Eladó Kft.");
+  TNOIDetailedAddress *address = invoice.SupplierInfo().NewAddress<TNOIDetailedAddress>();
+  address->PostalCode = QStringLiteral("1111");
+  address->City = QStringLiteral("Budapest");
+  address->StreetName = QStringLiteral("Fő");
+  address->PublicPlaceCategory = QStringLiteral("utca");
+  address->Number = QStringLiteral("1.");
+  invoice.CustomerInfo().CustomerVatStatus = TCustomerVatStatus::cvsPrivatePerson;
+  TNOIInvoiceLine *line = invoice.NewInvoiceLine();
+  line->LineNumber = 1;
+  line->LineDescription = QStringLiteral("Árvíztűrő tükörfúrógép");
+  line->Quantity = 1;
+  line->UnitPrice.Set(1000);
+  line->LineModificationReference()->LineNumberReference = 2;
+  TNOILineAmountsNormal *amounts = line->LineAmountsNormal();
+  amounts->LineVatRate().VatPercentage = 27;
+  amounts->LineNetAmount.Set(1000);
+  amounts->LineVatAmount.Set(270);
+  amounts->LineGrossAmountNormal.Set(1270);
+
+  const auto sent = validAs<TNOIManageInvoiceResponseType>(client->ManageInvoice(invoice));
+  ASSERT_TRUE(sent);
+  EXPECT_FALSE(sent->TransactionId().isEmpty());
+  // Writing rebuilt the invoice's summary from its line.
+  EXPECT_EQ(invoice.InvoiceSummary().InvoiceGrossAmount.Value(), zef::Currency(1270));
+
+  ASSERT_EQ(service.Invoices().size(), 1);
+  const LocalOnlineInvoiceService::Invoice kept = service.Invoices()[0];
+  EXPECT_EQ(kept.Operation, QStringLiteral("MODIFY"));
+  EXPECT_EQ(kept.InvoiceNumber, QStringLiteral("ORV-2024/000777"));
+  EXPECT_EQ(kept.TransactionId, sent->TransactionId());
+  EXPECT_EQ(kept.Data, TNOIInvoiceGenerator().CreateXMLText(invoice));
+  const QStringList errors = invoicedatatest::Validator().Validate(kept.Data);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+
+  const auto status =
+      validAs<TNOIQueryTransactionStatusResponseType>(client->QueryTransactionStatus(sent->TransactionId(), false));
+  ASSERT_TRUE(status && status->ProcessingResults());
+  EXPECT_EQ(status->ProcessingResults()->ProcessingResult()->GetItem(0)->InvoiceStatus(), isDone);
+}
+
 TEST_F(NOILocalService, AbortedInvoiceCarriesItsValidationMessages)
 {
   LocalOnlineInvoiceService service;
@@ -125,7 +187,7 @@ TEST_F(NOILocalService, AbortedInvoiceCarriesItsValidationMessages)
                               {{QStringLiteral("ERROR"), QStringLiteral("INVOICE_LINE_MISSING"),
                                 QStringLiteral("Hiányzó tétel"), true, {}, {}, 0}}}});
   TNOIRestClient *client = Client(service);
-  const auto sent = validAs<TNOIManageInvoiceResponseType>(client->ManageInvoice(kInvoiceXml, TNOIInvoiceOperation::ioStorno));
+  const auto sent = validAs<TNOIManageInvoiceResponseType>(client->ManageInvoice(kInvoiceXml, TInvoiceOperation::ioStorno));
   ASSERT_TRUE(sent);
   EXPECT_EQ(service.Invoices()[0].Operation, QStringLiteral("STORNO"));
   const auto status =
@@ -172,16 +234,16 @@ TEST_F(NOILocalService, TaxpayerAndInvoiceQueries)
   EXPECT_EQ(unknown->TaxpayerData(), nullptr);
 
   EXPECT_TRUE(validAs<TNOIQueryInvoiceCheckResponseType>(
-                  client->QueryInvoiceCheck(QStringLiteral("BE-77"), TNOIInvoiceDirection::idInBound,
+                  client->QueryInvoiceCheck(QStringLiteral("BE-77"), TInvoiceDirection::idInBound,
                                             QStringLiteral("87654321")))
                   ->InvoiceCheckResult());
   EXPECT_FALSE(validAs<TNOIQueryInvoiceCheckResponseType>(
-                   client->QueryInvoiceCheck(QStringLiteral("BE-77"), TNOIInvoiceDirection::idOutbound, QString()))
+                   client->QueryInvoiceCheck(QStringLiteral("BE-77"), TInvoiceDirection::idOutbound, QString()))
                    ->InvoiceCheckResult());
 
   const auto digest = validAs<TNOIQueryInvoiceDigestResponseType>(
       client->QueryInvoiceDigest(TNOIQueryInvoiceDigestOperationType::optIssueDate, zef::EncodeDate(2024, 3, 1),
-                                 zef::EncodeDate(2024, 3, 31), TNOIInvoiceDirection::idInBound, 1));
+                                 zef::EncodeDate(2024, 3, 31), TInvoiceDirection::idInBound, 1));
   ASSERT_TRUE(digest && digest->InvoiceDigestResult() && digest->InvoiceDigestResult()->InvoiceDigest());
   const auto first = digest->InvoiceDigestResult()->InvoiceDigest()->GetItem(0);
   EXPECT_EQ(first->InvoiceNumber(), QStringLiteral("BE-77"));
@@ -189,11 +251,11 @@ TEST_F(NOILocalService, TaxpayerAndInvoiceQueries)
   EXPECT_EQ(first->InvoiceNetAmountHUF(), zef::Currency()); // EUR without its HUF twin
   const auto outside = validAs<TNOIQueryInvoiceDigestResponseType>(
       client->QueryInvoiceDigest(TNOIQueryInvoiceDigestOperationType::optIssueDate, zef::EncodeDate(2024, 4, 1),
-                                 zef::EncodeDate(2024, 4, 30), TNOIInvoiceDirection::idInBound, 1));
+                                 zef::EncodeDate(2024, 4, 30), TInvoiceDirection::idInBound, 1));
   EXPECT_EQ(outside->InvoiceDigestResult()->InvoiceDigest(), nullptr);
 
   const auto data = validAs<TNOIQueryInvoiceDataResponseType>(
-      client->QueryInvoiceData(QStringLiteral("BE-77"), 0, TNOIInvoiceDirection::idInBound, QStringLiteral("87654321")));
+      client->QueryInvoiceData(QStringLiteral("BE-77"), 0, TInvoiceDirection::idInBound, QStringLiteral("87654321")));
   ASSERT_TRUE(data && data->InvoiceDataResult());
   EXPECT_EQ(TNOIEncryption::Base64Decode(data->InvoiceDataResult()->InvoiceData()), QString::fromUtf8(inbound.Data));
   EXPECT_EQ(data->InvoiceDataResult()->AuditData()->Source(), QStringLiteral("MGM"));
@@ -228,7 +290,7 @@ TEST_F(NOILocalService, WrongCredentialsAreRefusedAsTheServiceDoes)
   // A wrong exchange key: the token cannot be decrypted, so no invoice is sent.
   TRestParams p = Credentials();
   p.UserExchangeKey = QStringLiteral("0000000000000000");
-  EXPECT_ANY_THROW(Client(service, p)->ManageInvoice(kInvoiceXml, TNOIInvoiceOperation::ioCreate));
+  EXPECT_ANY_THROW(Client(service, p)->ManageInvoice(kInvoiceXml, TInvoiceOperation::ioCreate));
   EXPECT_TRUE(service.Invoices().isEmpty());
 }
 

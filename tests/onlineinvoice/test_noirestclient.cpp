@@ -158,14 +158,14 @@ TEST(NOIRequestBodies, OptionalElementsFollowTheirConditions)
 {
   QObject owner;
   CannedClient client(&owner);
-  client.QueryInvoiceData(QStringLiteral("A/1"), 0, TNOIInvoiceDirection::idOutbound, QStringLiteral("87654321"));
-  client.QueryInvoiceData(QStringLiteral("A/1"), 2, TNOIInvoiceDirection::idInBound, QStringLiteral("87654321"));
-  client.QueryInvoiceCheck(QStringLiteral("A/2"), TNOIInvoiceDirection::idInBound, QString());
-  client.QueryInvoiceCheck(QStringLiteral("A/2"), TNOIInvoiceDirection::idOutbound, QStringLiteral("87654321"));
+  client.QueryInvoiceData(QStringLiteral("A/1"), 0, TInvoiceDirection::idOutbound, QStringLiteral("87654321"));
+  client.QueryInvoiceData(QStringLiteral("A/1"), 2, TInvoiceDirection::idInBound, QStringLiteral("87654321"));
+  client.QueryInvoiceCheck(QStringLiteral("A/2"), TInvoiceDirection::idInBound, QString());
+  client.QueryInvoiceCheck(QStringLiteral("A/2"), TInvoiceDirection::idOutbound, QStringLiteral("87654321"));
   client.QueryInvoiceDigest(TNOIQueryInvoiceDigestOperationType::optIssueDate, zef::EncodeDate(2024, 3, 1),
-                            zef::EncodeDate(2024, 3, 31), TNOIInvoiceDirection::idInBound, 2);
+                            zef::EncodeDate(2024, 3, 31), TInvoiceDirection::idInBound, 2);
   client.QueryInvoiceDigest(TNOIQueryInvoiceDigestOperationType::optInsertDate, zef::EncodeDate(2024, 3, 1),
-                            zef::EncodeDate(2024, 3, 2), TNOIInvoiceDirection::idOutbound, 1);
+                            zef::EncodeDate(2024, 3, 2), TInvoiceDirection::idOutbound, 1);
   client.QueryTransactionStatus(QStringLiteral("TX9"), true);
   const auto &r = client.Requests;
   ASSERT_EQ(r.size(), 7);
@@ -191,9 +191,9 @@ TEST(NOIRequestBodies, ManageInvoiceSignsEachInvoiceAndUsesTheDecryptedToken)
                                                "<encodedExchangeToken>4fPWcN1eyt37aUfBi7WTTA==</encodedExchangeToken>")};
   };
   QStringList signatures;
-  for (const auto &[data, operation] : {std::pair{QStringLiteral("<InvoiceData/>"), TNOIInvoiceOperation::ioCreate},
-                                        std::pair{QStringLiteral("<InvoiceData />"), TNOIInvoiceOperation::ioCreate},
-                                        std::pair{QStringLiteral("<InvoiceData/>"), TNOIInvoiceOperation::ioModify}}) {
+  for (const auto &[data, operation] : {std::pair{QStringLiteral("<InvoiceData/>"), TInvoiceOperation::ioCreate},
+                                        std::pair{QStringLiteral("<InvoiceData />"), TInvoiceOperation::ioCreate},
+                                        std::pair{QStringLiteral("<InvoiceData/>"), TInvoiceOperation::ioModify}}) {
     CannedClient client(&owner);
     client.SetClock([] { return QDateTime(QDate(2024, 5, 2), QTime(9, 0, 1), QTimeZone::utc()); });
     client.Answers = {tokenAnswer(), {200, answerXml("ManageInvoiceResponse", "<transactionId>TX1</transactionId>")}};
@@ -208,7 +208,7 @@ TEST(NOIRequestBodies, ManageInvoiceSignsEachInvoiceAndUsesTheDecryptedToken)
     EXPECT_EQ(element(request, QStringLiteral("index")), QStringLiteral("1"));
     EXPECT_EQ(element(request, QStringLiteral("compressedContent")), QStringLiteral("false"));
     const QString id = element(request, QStringLiteral("requestId"));
-    const QString op = NOIInvoiceOperationToStr(operation);
+    const QString op = InvoiceOperationToStr(operation);
     EXPECT_EQ(element(request, QStringLiteral("requestSignature")),
               TNOIAbstractRestClient::RequestSignature(id, QStringLiteral("20240502090001"), QStringLiteral("sign-key"),
                                                        {TNOIAbstractRestClient::InvoiceHash(op, base64)}));
@@ -226,7 +226,7 @@ TEST(NOIRequestBodies, FailedTokenExchangeIsReturnedWithoutASecondRequest)
   QObject owner;
   CannedClient client(&owner);
   client.Answers = {{500, answerXml("GeneralErrorResponse", "", "ERROR")}};
-  const INOIResult result = client.ManageInvoice(QStringLiteral("<x/>"), TNOIInvoiceOperation::ioCreate);
+  const INOIResult result = client.ManageInvoice(QStringLiteral("<x/>"), TInvoiceOperation::ioCreate);
   const auto error = std::dynamic_pointer_cast<TNOIGeneralErrorResponse>(result);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Result()->ErrorCode(), QStringLiteral("E1"));
@@ -248,18 +248,18 @@ TEST(NOIAnswers, MissingResponseElementGivesTheOperationsText)
        "Hiányó response tag: QueryTaxpayerResponse"},
       {[](CannedClient &c) { return c.QueryTransactionStatus(QStringLiteral("T"), false); },
        "Hiányzó response tag: QueryTransactionStatusResponse"},
-      {[](CannedClient &c) { return c.QueryInvoiceCheck(QStringLiteral("1"), TNOIInvoiceDirection::idOutbound, {}); },
+      {[](CannedClient &c) { return c.QueryInvoiceCheck(QStringLiteral("1"), TInvoiceDirection::idOutbound, {}); },
        "Hiányó response tag: QueryInvoiceCheckResponse"},
-      {[](CannedClient &c) { return c.QueryInvoiceData(QStringLiteral("1"), 0, TNOIInvoiceDirection::idOutbound, {}); },
+      {[](CannedClient &c) { return c.QueryInvoiceData(QStringLiteral("1"), 0, TInvoiceDirection::idOutbound, {}); },
        "Hiányó response tag: QueryInvoiceDataResponse"},
       {[](CannedClient &c) {
          return c.QueryInvoiceDigest(TNOIQueryInvoiceDigestOperationType::optIssueDate, {}, {},
-                                     TNOIInvoiceDirection::idOutbound, 1);
+                                     TInvoiceDirection::idOutbound, 1);
        },
        "Hiányó response tag: QueryInvoiceDigestResponse"},
       {[](CannedClient &c) {
          c.Answers = {{200, answerXml("TokenExchangeResponse", "")}, {200, answerXml("SomethingElse", "")}};
-         return c.ManageInvoice(QStringLiteral("<x/>"), TNOIInvoiceOperation::ioStorno);
+         return c.ManageInvoice(QStringLiteral("<x/>"), TInvoiceOperation::ioStorno);
        },
        "Hiányó response tag: ManageInvoiceResponse"},
   };

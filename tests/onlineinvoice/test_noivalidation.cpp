@@ -65,7 +65,7 @@ TEST(NOIReaders, DigestDefaultsHufTwinsAndPaymentMethod)
   EXPECT_EQ(eur->InvoiceNetAmountHUF(), zef::Currency());
   EXPECT_EQ(eur->PaymentMethod(), 1); // cash until told otherwise
   EXPECT_TRUE(eur->PaymentMethodInvalid());
-  EXPECT_EQ(eur->PaymentDate().Value(), NOINoDate);
+  EXPECT_EQ(eur->PaymentDate().Value(), NOIUnsetDate.Value());
   EXPECT_EQ(eur->InvoiceIssueDate(), zef::EncodeDate(2024, 2, 1));
   // The zone designator is honoured: the instant is kept, shown in local time.
   EXPECT_EQ(eur->InsDate(),
