@@ -25,11 +25,11 @@ QString lastSegment(const QString &AUrl, bool ALocal)
 {
   if (ALocal)
     return QFileInfo(AUrl).fileName();
-  QString name = TzefUrl::ExtractFileName(TzefUrl::RemoveUserNameAndPassword(AUrl));
-  const qsizetype cut = name.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+  QString url = TzefUrl::RemoveUserNameAndPassword(AUrl);
+  const qsizetype cut = url.indexOf(QRegularExpression(QStringLiteral("[?#]")));
   if (cut >= 0)
-    name.truncate(cut);
-  return name;
+    url.truncate(cut);
+  return TzefUrl::ExtractFileName(url);
 }
 
 // A file name that stays in its folder: no path parts, no control characters.
