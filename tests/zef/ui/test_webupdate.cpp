@@ -2,6 +2,7 @@
 #include "zef/ui/zefwebupdate.h"
 
 #include "support/localhttpserver.h"
+#include "support/packagesigner.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-
 using namespace zef;
 using orvena::test::LocalHttpServer;
+using orvena::test::PackageSigner;
 
 namespace {
 
@@ -31,54 +30,6 @@ QByteArray WuRead(const QString &AFile)
   QFile f(AFile);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// A publisher's key pair made for the test; signs as the release process does.
-class WuSigner
-{
-public:
-  explicit WuSigner(const char *AType = "EC")
-  {
-    // The key type's own parameter is a variadic argument: a curve name or a bit count.
-    if (qstrcmp(AType, "EC") == 0)
-      FKey = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
-    else if (qstrcmp(AType, "RSA") == 0)
-      FKey = EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(2048));
-    else
-      FKey = EVP_PKEY_Q_keygen(nullptr, nullptr, AType);
-    FWholeMessage = qstrcmp(AType, "ED25519") == 0;
-  }
-  ~WuSigner() { EVP_PKEY_free(FKey); }
-  WuSigner(const WuSigner &) = delete;
-  WuSigner &operator=(const WuSigner &) = delete;
-
-  void WritePublicKey(const QString &AFile) const
-  {
-    BIO *bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_PUBKEY(bio, FKey);
-    char *data = nullptr;
-    const long n = BIO_get_mem_data(bio, &data);
-    WuWrite(AFile, QByteArray(data, int(n)));
-    BIO_free(bio);
-  }
-
-  QByteArray Sign(const QByteArray &AData) const
-  {
-    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
-    EVP_DigestSignInit(ctx, nullptr, FWholeMessage ? nullptr : EVP_sha256(), nullptr, FKey);
-    size_t len = 0;
-    const auto *in = reinterpret_cast<const unsigned char *>(AData.constData());
-    EVP_DigestSign(ctx, nullptr, &len, in, size_t(AData.size()));
-    QByteArray sig(qsizetype(len), '\0');
-    EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(sig.data()), &len, in, size_t(AData.size()));
-    sig.resize(qsizetype(len));
-    EVP_MD_CTX_free(ctx);
-    return sig;
-  }
-
-private:
-  EVP_PKEY *FKey = nullptr;
-  bool FWholeMessage = false;
-};
 
 // The installer calls a test records instead of running anything.
 struct WuInstallerLog
@@ -316,7 +267,7 @@ TEST(WebUpdate_Signature, DetachedSignatureTable)
   const QString file = dir.filePath("orvena.deb");
   WuWrite(file, data);
 
-  WuSigner ec("EC"), ed("ED25519"), rsa("RSA"), other("EC");
+  PackageSigner ec("EC"), ed("ED25519"), rsa("RSA"), other("EC");
   ec.WritePublicKey(dir.filePath("ec.pem"));
   ed.WritePublicKey(dir.filePath("ed.pem"));
   rsa.WritePublicKey(dir.filePath("rsa.pem"));
@@ -325,7 +276,7 @@ TEST(WebUpdate_Signature, DetachedSignatureTable)
   struct Row
   {
     const char *Name;
-    const WuSigner *Signer; // null: no signature file
+    const PackageSigner *Signer; // null: no signature file
     const char *Key;
     QByteArray Signed;
     TzefSignatureCheck Expected;
@@ -366,8 +317,8 @@ struct WuServerFixture
 {
   LocalHttpServer server;
   QTemporaryDir dir;
-  WuSigner publisher;
-  WuSigner stranger;
+  PackageSigner publisher;
+  PackageSigner stranger;
   QByteArray good = QByteArray("good package ") + QByteArray(5000, 'g');
   QByteArray bad = QByteArray("bad package ") + QByteArray(3000, 'b');
   // "box:Olvar3pe" in Basic form
