@@ -80,6 +80,14 @@ QLabel *AddLabel(QWidget *APage, QVBoxLayout *ALayout, const char *AName, const 
   return l;
 }
 
+QListWidget *AddList(QWidget *APage, QVBoxLayout *ALayout, const char *AName)
+{
+  auto *list = new QListWidget(APage);
+  list->setObjectName(QString::fromLatin1(AName));
+  ALayout->addWidget(list, 1);
+  return list;
+}
+
 const QString kGreen = QStringLiteral("color: green;");
 const QString kMaroon = QStringLiteral("color: maroon; font-weight: bold;");
 const QString kRed = QStringLiteral("color: red;");
@@ -192,9 +200,7 @@ Tfrm_WEBUPDATE::Tfrm_WEBUPDATE(QWidget *AOwner) : QDialog(AOwner)
 
   wcp_3_FOUNDUPDATE = page("wcp_3_FOUNDUPDATE", ly);
   AddLabel(wcp_3_FOUNDUPDATE, ly, "lb_FOUND1", U("A varázsló a következő új internetes frissítéseket találta"));
-  lb_UPDATES1 = new QListWidget(wcp_3_FOUNDUPDATE);
-  lb_UPDATES1->setObjectName(QStringLiteral("lb_UPDATES1"));
-  ly->addWidget(lb_UPDATES1, 1);
+  lb_UPDATES1 = AddList(wcp_3_FOUNDUPDATE, ly, "lb_UPDATES1");
   lb_PROGRESSINFO = AddLabel(wcp_3_FOUNDUPDATE, ly, "lb_PROGRESSINFO", U("Letöltési folyamat"));
   pb_DOWNLOAD = new QProgressBar(wcp_3_FOUNDUPDATE);
   pb_DOWNLOAD->setObjectName(QStringLiteral("pb_DOWNLOAD"));
@@ -240,9 +246,7 @@ Tfrm_WEBUPDATE::Tfrm_WEBUPDATE(QWidget *AOwner) : QDialog(AOwner)
 
   wcp_6_FOUNDLOCALUPDATE = page("wcp_6_FOUNDLOCALUPDATE", ly);
   AddLabel(wcp_6_FOUNDLOCALUPDATE, ly, "lb_FOUND2", U("A varászló a következő, már letöltött új frissítéseket találta"));
-  lb_UPDATES2 = new QListWidget(wcp_6_FOUNDLOCALUPDATE);
-  lb_UPDATES2->setObjectName(QStringLiteral("lb_UPDATES2"));
-  ly->addWidget(lb_UPDATES2, 1);
+  lb_UPDATES2 = AddList(wcp_6_FOUNDLOCALUPDATE, ly, "lb_UPDATES2");
   AddLabel(wcp_6_FOUNDLOCALUPDATE, ly, "lb_INSTALLHINT", U("Nyomja meg a \"Telepít\" gombot, a telepítés megkezdéséhez"),
            kMaroon);
   chk_LOCAL_BACKUPDATABASE = new QCheckBox(U(SBackupCaption), wcp_6_FOUNDLOCALUPDATE);

@@ -9,6 +9,7 @@
 
 #include "support/localhttpserver.h"
 #include "support/packagesigner.h"
+#include "support/testsupport.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -23,16 +24,10 @@
 
 using orvena::test::LocalHttpServer;
 using orvena::test::PackageSigner;
+using orvena::test::readTestFile;
+using orvena::test::writeTestFile;
 
 namespace {
-
-void WzWrite(const QString &AFile, const QByteArray &AData)
-{
-  QDir().mkpath(QFileInfo(AFile).absolutePath());
-  QFile f(AFile);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(AData);
-}
 
 QByteArray WzControl(const QString &AVersion, const QStringList &AFiles)
 {
@@ -144,10 +139,10 @@ protected:
   QString PlaceLocalPackage(const char *AVersion)
   {
     const QString deb = Downloads() + "/" + AVersion + "/orvena_local.deb";
-    WzWrite(deb, package);
-    WzWrite(deb + ".sig", publisher.Sign(package));
-    WzWrite(Downloads() + "/update.ini",
-            WzControl(QString::fromLatin1(AVersion), {"Url=" + deb + "\r\nExecute=True\r\nRestart=True"}));
+    EXPECT_TRUE(writeTestFile(deb, package));
+    EXPECT_TRUE(writeTestFile(deb + ".sig", publisher.Sign(package)));
+    EXPECT_TRUE(writeTestFile(Downloads() + "/update.ini",
+            WzControl(QString::fromLatin1(AVersion), {"Url=" + deb + "\r\nExecute=True\r\nRestart=True"})));
     return deb;
   }
 
@@ -327,7 +322,7 @@ TEST_F(WebUpdateWizard, NoUpdateAndSearchErrors)
     EXPECT_EQ(w.result(), QDialog::Accepted);
   }
   // A broken local control file: the error reaches the handler and the wizard stays.
-  WzWrite(Downloads() + "/update.ini", "[Application]\r\nSignature=RazozoRIV\r\nFileCount=1\r\n");
+  EXPECT_TRUE(writeTestFile(Downloads() + "/update.ini", "[Application]\r\nSignature=RazozoRIV\r\nFileCount=1\r\n"));
   {
     Tfrm_WEBUPDATE w;
     w.btn_NEXTClick();

@@ -120,13 +120,7 @@ bool TzefWEBUpdate::GetControlFile()
   if (ControlFileUrl.isEmpty())
     return false;
   if (UpdateType == TzefUpdateType::utFileUpdate) {
-    FControlFileName = ControlFileUrl;
-    struct Clear
-    {
-      QString &name;
-      ~Clear() { name.clear(); }
-    } clear{FControlFileName};
-    return ReadControlFile(ControlFileUrl) > 0;
+    return ReadNamedControlFile(ControlFileUrl) > 0;
   }
 
   CheckRemoteUrl(ControlFileUrl);
@@ -144,13 +138,19 @@ bool TzefWEBUpdate::GetControlFile()
   inet.CaInfoFile = CaInfoFile;
   if (!inet.DownloadFile(ControlFileUrl, UserName, Password, temp, false))
     return false;
-  FControlFileName = temp;
+  return ReadNamedControlFile(temp) > 0;
+}
+
+int TzefWEBUpdate::ReadNamedControlFile(const QString &AFileName)
+{
+  // ControlFileName names the file only while it is read.
+  FControlFileName = AFileName;
   struct Clear
   {
     QString &name;
     ~Clear() { name.clear(); }
   } clear{FControlFileName};
-  return ReadControlFile(temp) > 0;
+  return ReadControlFile(AFileName);
 }
 
 int TzefWEBUpdate::ReadControlFile(const QString &AFileName)

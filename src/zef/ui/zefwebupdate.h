@@ -137,6 +137,7 @@ private:
   QString FFailedFile;
   QString FLastFailureText;
 
+  int ReadNamedControlFile(const QString &AFileName);
   QString ExecutablePath(const TzefUpdateFile &AFile) const;
   void CheckRemoteUrl(const QString &AUrl) const;
   void Fail(TzefUpdateFailure AFailure, const QString &AFile, const QString &AText);

@@ -3,6 +3,7 @@
 
 #include "support/localhttpserver.h"
 #include "support/packagesigner.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,10 @@
 using namespace zef;
 using orvena::test::LocalHttpServer;
 using orvena::test::PackageSigner;
+using orvena::test::readTestFile;
+using orvena::test::writeTestFile;
 
 namespace {
-
-void WuWrite(const QString &AFile, const QByteArray &AData)
-{
-  QDir().mkpath(QFileInfo(AFile).absolutePath());
-  QFile f(AFile);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(AData);
-}
-
-QByteArray WuRead(const QString &AFile)
-{
-  QFile f(AFile);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The installer calls a test records instead of running anything.
 struct WuInstallerLog
@@ -75,10 +64,10 @@ TEST(WebUpdate_ControlFile, ReadsEverySectionWithoutRegardToCase)
 {
   QTemporaryDir dir;
   const QString ini = dir.filePath("update.ini");
-  WuWrite(ini, "[application]\r\nSIGNATURE=RazozoRIV\r\npackageversion=2.5.12.0\r\nFileCount=3\r\n"
+  EXPECT_TRUE(writeTestFile(ini, "[application]\r\nSIGNATURE=RazozoRIV\r\npackageversion=2.5.12.0\r\nFileCount=3\r\n"
                "[FILE1]\r\nurl=http://h/d/orvena_2.5.12.deb\r\nDescription=Orvena program\r\nVersion=2.5.12\r\n"
                "Size=1234\r\nTargetDir=pkg\r\nExecute=True\r\nRestart=1\r\n"
-               "[File3]\r\nUrl=http://h/d/notes.txt\r\nExecute=nonsense\r\n");
+               "[File3]\r\nUrl=http://h/d/notes.txt\r\nExecute=nonsense\r\n"));
   TzefWEBUpdate wu;
   wu.Signature = QStringLiteral("RazozoRIV");
   ASSERT_EQ(wu.ReadControlFile(ini), 3);
@@ -109,7 +98,7 @@ TEST(WebUpdate_ControlFile, SignatureAndVersionErrors)
 {
   QTemporaryDir dir;
   const QString ini = dir.filePath("update.ini");
-  WuWrite(ini, WuControlText("3.0", {"Url=http://h/a.deb"}, "Other").toUtf8());
+  EXPECT_TRUE(writeTestFile(ini, WuControlText("3.0", {"Url=http://h/a.deb"}, "Other").toUtf8()));
   TzefWEBUpdate wu;
   wu.UpdateType = TzefUpdateType::utFileUpdate;
   wu.ControlFileUrl = ini;
@@ -131,7 +120,7 @@ TEST(WebUpdate_ControlFile, SignatureAndVersionErrors)
     EXPECT_EQ(e.Message(), "Hiba a frissítés keresése során (GetControlFile)!\r\n\nSignature error (RazozoRIV, Other)!");
   }
 
-  WuWrite(ini, "[Application]\r\nSignature=RazozoRIV\r\nFileCount=1\r\n[File1]\r\nUrl=http://h/a.deb\r\n");
+  EXPECT_TRUE(writeTestFile(ini, "[Application]\r\nSignature=RazozoRIV\r\nFileCount=1\r\n[File1]\r\nUrl=http://h/a.deb\r\n"));
   try {
     wu.ReadControlFile(ini);
     FAIL() << "a missing version must be refused";
@@ -171,7 +160,7 @@ TEST(WebUpdate_ControlFile, NewerPackageTable)
     QStringList files;
     for (int i = 0; i < r.FileCount; ++i)
       files << QStringLiteral("Url=http://h/f%1.deb").arg(i);
-    WuWrite(ini, WuControlText(QString::fromLatin1(r.Package), files).toUtf8());
+    EXPECT_TRUE(writeTestFile(ini, WuControlText(QString::fromLatin1(r.Package), files).toUtf8()));
     TzefWEBUpdate wu;
     wu.Signature = QStringLiteral("RazozoRIV");
     wu.UpdateType = TzefUpdateType::utFileUpdate;
@@ -188,7 +177,7 @@ TEST(WebUpdate_ControlFile, LocalNamesStayInTheDownloadFolder)
   wu.VersionedDownload = true;
   QTemporaryDir dir;
   const QString ini = dir.filePath("update.ini");
-  WuWrite(ini, WuControlText("2.5.12.0", {}).toUtf8());
+  EXPECT_TRUE(writeTestFile(ini, WuControlText("2.5.12.0", {}).toUtf8()));
   wu.ReadControlFile(ini);
 
   auto local = [&wu](const QString &AUrl, const QString &ATarget = QString()) {
@@ -209,7 +198,7 @@ TEST(WebUpdate_ControlFile, LocalNamesStayInTheDownloadFolder)
     EXPECT_THROW(local("http://h/a.deb", QString::fromLatin1(badTarget)), EzefWebUpdateException) << badTarget;
 
   // A version that is a path would lead out of the folder too.
-  WuWrite(ini, WuControlText("../../etc", {}).toUtf8());
+  EXPECT_TRUE(writeTestFile(ini, WuControlText("../../etc", {}).toUtf8()));
   wu.ReadControlFile(ini);
   wu.VersionedDownload = true;
   EXPECT_THROW(local("http://h/a.deb"), EzefWebUpdateException);
@@ -220,23 +209,23 @@ TEST(WebUpdate_ControlFile, LocalControlFileDescribesTheFilesOnDisk)
   QTemporaryDir dir;
   const QString downloads = dir.filePath("Downloads");
   const QString server = dir.filePath("server.ini");
-  WuWrite(server, WuControlText("2.6.0.0", {"Url=http://h/orvena.deb\r\nDescription=Program\r\nVersion=2.6\r\n"
+  EXPECT_TRUE(writeTestFile(server, WuControlText("2.6.0.0", {"Url=http://h/orvena.deb\r\nDescription=Program\r\nVersion=2.6\r\n"
                                             "Size=99\r\nExecute=True\r\nRestart=True",
                                             "Url=http://h/readme.txt"})
-                      .toUtf8());
+                      .toUtf8()));
   TzefWEBUpdate wu;
   wu.Signature = QStringLiteral("RazozoRIV");
   wu.DownloadDir = downloads;
   wu.VersionedDownload = true;
   ASSERT_EQ(wu.ReadControlFile(server), 2);
   const QString deb = downloads + "/2.6.0.0/orvena.deb";
-  WuWrite(deb, QByteArray(7, 'x')); // readme.txt is missing on disk
+  EXPECT_TRUE(writeTestFile(deb, QByteArray(7, 'x'))); // readme.txt is missing on disk
   const QString local = downloads + "/update.ini";
   // An older, longer control file is replaced whole.
-  WuWrite(local, WuControlText("1.0", {"Url=a", "Url=b", "Url=c"}).toUtf8());
+  EXPECT_TRUE(writeTestFile(local, WuControlText("1.0", {"Url=a", "Url=b", "Url=c"}).toUtf8()));
   wu.SaveLocalControlFile(local);
 
-  const QString text = QString::fromUtf8(WuRead(local));
+  const QString text = QString::fromUtf8(readTestFile(local));
   EXPECT_FALSE(text.contains("[File3]"));
   EXPECT_TRUE(text.contains("Execute=True"));
   EXPECT_TRUE(text.contains("Restart=False"));
@@ -265,13 +254,13 @@ TEST(WebUpdate_Signature, DetachedSignatureTable)
   QTemporaryDir dir;
   const QByteArray data = QByteArray("package body ") + QByteArray(200000, 'p');
   const QString file = dir.filePath("orvena.deb");
-  WuWrite(file, data);
+  EXPECT_TRUE(writeTestFile(file, data));
 
   PackageSigner ec("EC"), ed("ED25519"), rsa("RSA"), other("EC");
   ec.WritePublicKey(dir.filePath("ec.pem"));
   ed.WritePublicKey(dir.filePath("ed.pem"));
   rsa.WritePublicKey(dir.filePath("rsa.pem"));
-  WuWrite(dir.filePath("junk.pem"), "not a key");
+  EXPECT_TRUE(writeTestFile(dir.filePath("junk.pem"), "not a key"));
 
   struct Row
   {
@@ -297,12 +286,13 @@ TEST(WebUpdate_Signature, DetachedSignatureTable)
   EXPECT_EQ(sig, file + ".sig");
   for (const Row &r : rows) {
     QFile::remove(sig);
-    if (r.Signer)
-      WuWrite(sig, r.Signer->Sign(r.Signed));
+    if (r.Signer) {
+      EXPECT_TRUE(writeTestFile(sig, r.Signer->Sign(r.Signed)));
+    }
     const QString key = *r.Key ? dir.filePath(QString::fromLatin1(r.Key)) : QString();
     EXPECT_EQ(TzefPackageSignature::Verify(file, sig, key), r.Expected) << r.Name;
   }
-  WuWrite(sig, ec.Sign(data));
+  EXPECT_TRUE(writeTestFile(sig, ec.Sign(data)));
   EXPECT_EQ(TzefPackageSignature::Verify(dir.filePath("gone.deb"), sig, dir.filePath("ec.pem")),
             TzefSignatureCheck::scNoFile);
   EXPECT_TRUE(TzefPackageSignature::FailureText(TzefSignatureCheck::scBadSignature, file).contains(file));
@@ -394,8 +384,8 @@ TEST(WebUpdate_Download, SignedPackageIsInstalledBadlySignedNeverReachesTheInsta
   EXPECT_EQ(initTotal, 7 + fx.good.size() + fx.bad.size());
 
   const QString folder = fx.dir.filePath("Downloads/9.1.0.0");
-  EXPECT_EQ(WuRead(folder + "/good.deb"), fx.good);
-  EXPECT_EQ(WuRead(folder + "/readme.txt"), QByteArray("read me"));
+  EXPECT_EQ(readTestFile(folder + "/good.deb"), fx.good);
+  EXPECT_EQ(readTestFile(folder + "/readme.txt"), QByteArray("read me"));
   EXPECT_TRUE(QFileInfo::exists(folder + "/good.deb.sig"));
   EXPECT_FALSE(QFileInfo::exists(folder + "/readme.txt.sig")); // only files to run are signed
 
@@ -433,12 +423,12 @@ TEST(WebUpdate_Download, InstallerOutcomesStopAtTheFirstFailure)
   WuServerFixture fx;
   const QString folder = fx.dir.filePath("pkgs");
   const QString a = folder + "/a.deb", b = folder + "/b.deb";
-  WuWrite(a, "A");
-  WuWrite(a + ".sig", fx.publisher.Sign("A"));
-  WuWrite(b, "B");
-  WuWrite(b + ".sig", fx.publisher.Sign("B"));
+  EXPECT_TRUE(writeTestFile(a, "A"));
+  EXPECT_TRUE(writeTestFile(a + ".sig", fx.publisher.Sign("A")));
+  EXPECT_TRUE(writeTestFile(b, "B"));
+  EXPECT_TRUE(writeTestFile(b + ".sig", fx.publisher.Sign("B")));
   const QString ini = fx.dir.filePath("update.ini");
-  WuWrite(ini, WuControlText("2.0", {"Url=" + a + "\r\nExecute=True", "Url=" + b + "\r\nExecute=True"}).toUtf8());
+  EXPECT_TRUE(writeTestFile(ini, WuControlText("2.0", {"Url=" + a + "\r\nExecute=True", "Url=" + b + "\r\nExecute=True"}).toUtf8()));
 
   struct Row
   {
