@@ -324,6 +324,15 @@ struct WuServerFixture
     server.Serve(APath, {200, "OK", ABody, auth});
   }
 
+  // A local update from AControlFile, checked against the publisher's key.
+  void SetupLocal(TzefWEBUpdate &AUpdate, const QString &AControlFile) const
+  {
+    AUpdate.Signature = QStringLiteral("RazozoRIV");
+    AUpdate.UpdateType = TzefUpdateType::utFileUpdate;
+    AUpdate.ControlFileUrl = AControlFile;
+    AUpdate.PublicKeyFile = dir.filePath("publisher.pem");
+  }
+
   void Setup(TzefWEBUpdate &AUpdate) const
   {
     AUpdate.Signature = QStringLiteral("RazozoRIV");
@@ -406,10 +415,7 @@ TEST(WebUpdate_Download, SignedPackageIsInstalledBadlySignedNeverReachesTheInsta
   const QString local = fx.dir.filePath("Downloads/update.ini");
   wu.SaveLocalControlFile(local);
   TzefWEBUpdate later;
-  later.Signature = QStringLiteral("RazozoRIV");
-  later.UpdateType = TzefUpdateType::utFileUpdate;
-  later.ControlFileUrl = local;
-  later.PublicKeyFile = fx.dir.filePath("publisher.pem");
+  fx.SetupLocal(later, local);
   WuInstallerLog laterInstaller;
   laterInstaller.Attach(later);
   ASSERT_TRUE(later.CheckNewPackage("9.0"));
@@ -447,10 +453,7 @@ TEST(WebUpdate_Download, InstallerOutcomesStopAtTheFirstFailure)
   };
   for (const Row &r : rows) {
     TzefWEBUpdate wu;
-    wu.Signature = QStringLiteral("RazozoRIV");
-    wu.UpdateType = TzefUpdateType::utFileUpdate;
-    wu.ControlFileUrl = ini;
-    wu.PublicKeyFile = fx.dir.filePath("publisher.pem");
+    fx.SetupLocal(wu, ini);
     WuInstallerLog installer;
     installer.ExitCode = r.ExitCode;
     installer.Starts = r.Starts;
@@ -465,10 +468,7 @@ TEST(WebUpdate_Download, InstallerOutcomesStopAtTheFirstFailure)
 
   // No installer set: nothing runs and the failure says so.
   TzefWEBUpdate wu;
-  wu.Signature = QStringLiteral("RazozoRIV");
-  wu.UpdateType = TzefUpdateType::utFileUpdate;
-  wu.ControlFileUrl = ini;
-  wu.PublicKeyFile = fx.dir.filePath("publisher.pem");
+  fx.SetupLocal(wu, ini);
   ASSERT_TRUE(wu.GetControlFile());
   int exitCode = -1;
   EXPECT_FALSE(wu.ExecutePackage(exitCode, QString()));
