@@ -16,6 +16,8 @@ TInstallationSettings::TInstallationSettings(const QString &AIniFile)
   UpdateUser = ini.value(QStringLiteral("UpdateUser"), UpdateUser).toString();
   UpdatePassword = ini.value(QStringLiteral("UpdatePassword"), UpdatePassword).toString();
   UpdateServer = ini.value(QStringLiteral("UpdateServer"), UpdateServer).toString();
+  UpdatePublicKeyFile = ini.value(QStringLiteral("UpdatePublicKeyFile"), UpdatePublicKeyFile).toString();
+  UpdateInstaller = ini.value(QStringLiteral("UpdateInstaller"), UpdateInstaller).toString();
 }
 
 namespace {

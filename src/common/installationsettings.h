@@ -14,6 +14,11 @@ public:
   static constexpr const char *kDefaultUpdateUser = "box";
   static constexpr const char *kDefaultUpdatePassword = "Olvar3pe";
   static constexpr const char *kDefaultUpdateServer = "http://update.orvena.hu/downloads/Box";
+  // Program updates: the publisher's public key that package signatures are checked
+  // against, and the package installer (split into arguments, never run through a shell;
+  // the package's path is appended).
+  static constexpr const char *kDefaultUpdatePublicKeyFile = "/etc/orvena/update-signing-key.pem";
+  static constexpr const char *kDefaultUpdateInstaller = "pkexec apt-get install -y";
 
   TInstallationSettings() = default;
   // Reads AIniFile when it exists.
@@ -23,6 +28,8 @@ public:
   QString UpdateUser = QString::fromLatin1(kDefaultUpdateUser);
   QString UpdatePassword = QString::fromLatin1(kDefaultUpdatePassword);
   QString UpdateServer = QString::fromLatin1(kDefaultUpdateServer);
+  QString UpdatePublicKeyFile = QString::fromLatin1(kDefaultUpdatePublicKeyFile);
+  QString UpdateInstaller = QString::fromLatin1(kDefaultUpdateInstaller);
 
   // The process-wide settings; read from the program folder's "orvena.ini" on first use.
   static TInstallationSettings &Instance();

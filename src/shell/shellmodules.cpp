@@ -10,6 +10,7 @@
 #include "shell/frm_selectfirm.h"
 #include "shell/frm_sqlupdate.h"
 #include "shell/frm_users.h"
+#include "shell/frm_webupdate.h"
 #include "shell/loginwiring.h"
 #include "shell/remotesupport.h"
 #include "shell/shelloptionpages.h"
@@ -72,6 +73,8 @@ TShellModules::TShellModules()
   RegisterShellOptionCommands();
   // The help menu's remote support, which this system does not offer.
   TRemoteSupport::Register();
+  // The program update wizard of the help menu and the start-up.
+  Tfrm_WEBUPDATE::Register();
 
   for (const TInstaller &install : Installers())
     if (std::function<void()> undo = install(*this))
@@ -95,6 +98,7 @@ TShellModules::~TShellModules()
     (*it)();
   UnregisterShellOptionCommands();
   TRemoteSupport::Unregister();
+  Tfrm_WEBUPDATE::Unregister();
   // Nothing may call into the modules once they are gone.
   BusinessYear().SetReloadHandler({});
   Tfrm_SELECTFIRM::OnFirmSelected = {};

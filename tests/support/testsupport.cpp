@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace orvena::test {
 
@@ -19,6 +21,19 @@ QString binaryDir()
 QString sharedTestDataDir()
 {
   return QDir::cleanPath(sourceDir() + QStringLiteral("/../shared/testdata"));
+}
+
+bool writeTestFile(const QString &AFileName, const QByteArray &AData)
+{
+  QDir().mkpath(QFileInfo(AFileName).absolutePath());
+  QFile f(AFileName);
+  return f.open(QIODevice::WriteOnly) && f.write(AData) == AData.size();
+}
+
+QByteArray readTestFile(const QString &AFileName)
+{
+  QFile f(AFileName);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace orvena::test

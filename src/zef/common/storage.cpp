@@ -89,109 +89,100 @@ QString IniSectionName(const QString &AGroupName)
   return s;
 }
 
-// An INI file kept as its lines, so that writing changes only the keys it writes.
-class TzefIniFile
+TzefIniFile::TzefIniFile(const QString &fileName) : FFileName(fileName)
 {
-public:
-  explicit TzefIniFile(const QString &fileName) : FFileName(fileName)
-  {
-    bool exists = false;
-    const QString text = decodeText(readWholeFile(fileName, exists));
-    if (text.contains(QChar(0)))
-      ZEF_RAISE(EZEFException, QStringLiteral("The settings file \"%1\" is not a text file").arg(fileName));
-    FLines = text.split(u'\n');
-    for (QString &l : FLines)
-      if (l.endsWith(u'\r'))
-        l.chop(1);
-    if (!FLines.isEmpty() && FLines.last().isEmpty())
-      FLines.removeLast();
-  }
+  bool exists = false;
+  const QString text = decodeText(readWholeFile(fileName, exists));
+  if (text.contains(QChar(0)))
+    ZEF_RAISE(EZEFException, QStringLiteral("The settings file \"%1\" is not a text file").arg(fileName));
+  FLines = text.split(u'\n');
+  for (QString &l : FLines)
+    if (l.endsWith(u'\r'))
+      l.chop(1);
+  if (!FLines.isEmpty() && FLines.last().isEmpty())
+    FLines.removeLast();
+}
 
-  bool ReadString(const QString &section, const QString &key, QString &value) const
-  {
-    int first = 0, end = 0;
-    if (!findSection(section, first, end))
-      return false;
-    const int at = findKey(key, first, end);
-    if (at < 0)
-      return false;
-    const QString &l = FLines.at(at);
-    value = l.mid(l.indexOf(u'=') + 1).trimmed();
-    // One pair of surrounding quotes is taken off, as the system's INI reader does.
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
-      value = value.mid(1, value.size() - 2);
-    return true;
-  }
-
-  void WriteString(const QString &section, const QString &key, const QString &value)
-  {
-    if (value.contains(u'\n') || value.contains(u'\r'))
-      ZEF_RAISE(EZEFException, QStringLiteral("The value of \"%1\" holds a line break, which an INI file cannot keep").arg(key));
-    if (key.contains(u'=') || key.trimmed().isEmpty() || key.trimmed().startsWith(u'['))
-      ZEF_RAISE(EZEFException, QStringLiteral("\"%1\" cannot be a key of an INI file").arg(key));
-    // Quoted when reading would otherwise change it (outer blanks or quotes).
-    const bool quote = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace() || value.front() == u'"' ||
-                                            value.front() == u'\'');
-    const QString line = key + u'=' + (quote ? u'"' + value + u'"' : value);
-    int first = 0, end = 0;
-    if (!findSection(section, first, end)) {
-      if (!FLines.isEmpty() && !FLines.last().trimmed().isEmpty())
-        FLines.append(QString());
-      FLines.append(u'[' + section + u']');
-      FLines.append(line);
-      return;
-    }
-    const int at = findKey(key, first, end);
-    if (at >= 0) {
-      FLines[at] = line;
-      return;
-    }
-    int insertAt = end;
-    while (insertAt > first && FLines.at(insertAt - 1).trimmed().isEmpty())
-      --insertAt;
-    FLines.insert(insertAt, line);
-  }
-
-  void Save() const
-  {
-    QString text = FLines.join(QStringLiteral("\r\n"));
-    text += QStringLiteral("\r\n");
-    writeWholeFile(FFileName, text.toUtf8());
-  }
-
-private:
-  // The lines after the section header up to the next header.
-  bool findSection(const QString &section, int &first, int &end) const
-  {
-    for (int i = 0; i < FLines.size(); ++i) {
-      const QString t = FLines.at(i).trimmed();
-      if (t.startsWith(u'[') && t.endsWith(u']') && t.mid(1, t.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0) {
-        first = i + 1;
-        end = first;
-        while (end < FLines.size() && !FLines.at(end).trimmed().startsWith(u'['))
-          ++end;
-        return true;
-      }
-    }
+bool TzefIniFile::ReadString(const QString &section, const QString &key, QString &value) const
+{
+  int first = 0, end = 0;
+  if (!findSection(section, first, end))
     return false;
-  }
+  const int at = findKey(key, first, end);
+  if (at < 0)
+    return false;
+  const QString &l = FLines.at(at);
+  value = l.mid(l.indexOf(u'=') + 1).trimmed();
+  // One pair of surrounding quotes is taken off, as the system's INI reader does.
+  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+    value = value.mid(1, value.size() - 2);
+  return true;
+}
 
-  int findKey(const QString &key, int first, int end) const
-  {
-    for (int i = first; i < end; ++i) {
-      const QString &l = FLines.at(i);
-      const int eq = l.indexOf(u'=');
-      if (eq <= 0 || l.trimmed().startsWith(u';'))
-        continue;
-      if (l.left(eq).trimmed().compare(key.trimmed(), Qt::CaseInsensitive) == 0)
-        return i;
+void TzefIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+  if (value.contains(u'\n') || value.contains(u'\r'))
+    ZEF_RAISE(EZEFException, QStringLiteral("The value of \"%1\" holds a line break, which an INI file cannot keep").arg(key));
+  if (key.contains(u'=') || key.trimmed().isEmpty() || key.trimmed().startsWith(u'['))
+    ZEF_RAISE(EZEFException, QStringLiteral("\"%1\" cannot be a key of an INI file").arg(key));
+  // Quoted when reading would otherwise change it (outer blanks or quotes).
+  const bool quote = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace() || value.front() == u'"' ||
+                                          value.front() == u'\'');
+  const QString line = key + u'=' + (quote ? u'"' + value + u'"' : value);
+  int first = 0, end = 0;
+  if (!findSection(section, first, end)) {
+    if (!FLines.isEmpty() && !FLines.last().trimmed().isEmpty())
+      FLines.append(QString());
+    FLines.append(u'[' + section + u']');
+    FLines.append(line);
+    return;
+  }
+  const int at = findKey(key, first, end);
+  if (at >= 0) {
+    FLines[at] = line;
+    return;
+  }
+  int insertAt = end;
+  while (insertAt > first && FLines.at(insertAt - 1).trimmed().isEmpty())
+    --insertAt;
+  FLines.insert(insertAt, line);
+}
+
+void TzefIniFile::Save() const
+{
+  QString text = FLines.join(QStringLiteral("\r\n"));
+  text += QStringLiteral("\r\n");
+  writeWholeFile(FFileName, text.toUtf8());
+}
+
+// The lines after the section header up to the next header.
+bool TzefIniFile::findSection(const QString &section, int &first, int &end) const
+{
+  for (int i = 0; i < FLines.size(); ++i) {
+    const QString t = FLines.at(i).trimmed();
+    if (t.startsWith(u'[') && t.endsWith(u']') && t.mid(1, t.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0) {
+      first = i + 1;
+      end = first;
+      while (end < FLines.size() && !FLines.at(end).trimmed().startsWith(u'['))
+        ++end;
+      return true;
     }
-    return -1;
   }
+  return false;
+}
 
-  QString FFileName;
-  QStringList FLines;
-};
+int TzefIniFile::findKey(const QString &key, int first, int end) const
+{
+  for (int i = first; i < end; ++i) {
+    const QString &l = FLines.at(i);
+    const int eq = l.indexOf(u'=');
+    if (eq <= 0 || l.trimmed().startsWith(u';'))
+      continue;
+    if (l.left(eq).trimmed().compare(key.trimmed(), Qt::CaseInsensitive) == 0)
+      return i;
+  }
+  return -1;
+}
 
 TzefIniWriter::~TzefIniWriter() = default;
 TzefIniReader::~TzefIniReader() = default;

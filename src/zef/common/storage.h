@@ -118,7 +118,26 @@ protected:
 
 // ---- INI ----------------------------------------------------------------------------
 
-class TzefIniFile;
+// An INI file kept as its lines, so that writing changes only the keys it writes. Section
+// and key names are compared without regard to case; a missing file reads as empty.
+class TzefIniFile
+{
+public:
+  explicit TzefIniFile(const QString &fileName);
+  // False when the section or the key is missing. One pair of surrounding quotes is
+  // taken off the value.
+  bool ReadString(const QString &section, const QString &key, QString &value) const;
+  void WriteString(const QString &section, const QString &key, const QString &value);
+  // Writes the file (UTF-8, CRLF lines); a failed save leaves the old file.
+  void Save() const;
+
+private:
+  bool findSection(const QString &section, int &first, int &end) const;
+  int findKey(const QString &key, int first, int end) const;
+
+  QString FFileName;
+  QStringList FLines;
+};
 
 class TzefIniWriter : public TzefCustomWriter
 {
