@@ -11,6 +11,7 @@
 #include "shell/frm_sqlupdate.h"
 #include "shell/frm_users.h"
 #include "shell/loginwiring.h"
+#include "shell/maintenancecommands.h"
 #include "shell/remotesupport.h"
 #include "shell/shelloptionpages.h"
 
@@ -72,6 +73,8 @@ TShellModules::TShellModules()
   RegisterShellOptionCommands();
   // The help menu's remote support, which this system does not offer.
   TRemoteSupport::Register();
+  // Backup and restore, index statistics, the generator check and the archiver.
+  TMaintenanceCommands::Register();
 
   for (const TInstaller &install : Installers())
     if (std::function<void()> undo = install(*this))
@@ -95,6 +98,7 @@ TShellModules::~TShellModules()
     (*it)();
   UnregisterShellOptionCommands();
   TRemoteSupport::Unregister();
+  TMaintenanceCommands::Unregister();
   // Nothing may call into the modules once they are gone.
   BusinessYear().SetReloadHandler({});
   Tfrm_SELECTFIRM::OnFirmSelected = {};
