@@ -98,6 +98,10 @@ void Tfrm_ARCHIVER::Achive_Documents(const QString &AZipFileName)
 void Tfrm_ARCHIVER::Pack(const QString &ACaption, const QString &AZipFileName, const QString &AFolder,
                          const QStringList &AExcluded)
 {
+  // The writer reads a path that is no folder as a file mask; a missing folder would
+  // give an empty archive reported as done.
+  if (AFolder.trimmed().isEmpty() || !QFileInfo(AFolder).isDir())
+    ZEF_RAISE(EORVENAException, U("Az archiválandó könyvtár nem található: \"%1\"").arg(AFolder));
   auto form = ZefuiCreateForm<Tfrm_ARCHIVER>();
   form->SetCaption(ACaption);
   form->FArchiveProgress = true;
