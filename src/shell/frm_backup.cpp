@@ -598,20 +598,25 @@ bool Tfrm_BACKUP::RunOperation()
   return ok;
 }
 
-bool Tfrm_BACKUP::DoBackup()
+void Tfrm_BACKUP::PrepareRun(TBackupRestore &AEngine)
 {
   mm_LOG->clear();
   FLastLogLine.clear();
   pb_BACKUP->setValue(0);
+  AEngine.Target = Host().Target ? Host().Target() : TBackupTarget();
+  AEngine.GbakFileName = Host().GbakFileName ? Host().GbakFileName() : QStringLiteral("gbak");
+  AEngine.OnLog = [this](const QString &ALine) { AddLog(ALine); };
+  AEngine.OnProgress = [this](int APercent) { pb_BACKUP->setValue(APercent); };
+  AEngine.StopRequested = [this] { return FStopRequested; };
+}
+
+bool Tfrm_BACKUP::DoBackup()
+{
   SetPageDescription(wcp_PROGRESS, U("Kérem várjon türelemmel a művelet befejezésére..."));
   QApplication::processEvents();
 
   TBackupRestore engine;
-  engine.Target = Host().Target ? Host().Target() : TBackupTarget();
-  engine.GbakFileName = Host().GbakFileName ? Host().GbakFileName() : QStringLiteral("gbak");
-  engine.OnLog = [this](const QString &ALine) { AddLog(ALine); };
-  engine.OnProgress = [this](int APercent) { pb_BACKUP->setValue(APercent); };
-  engine.StopRequested = [this] { return FStopRequested; };
+  PrepareRun(engine);
 
   TBackupZipComment comment = Host().CommentBase ? Host().CommentBase() : TBackupZipComment();
   comment.BackupTime = FLastNewBackupFileNow.isValid() ? FLastNewBackupFileNow : QDateTime::currentDateTime();
@@ -630,16 +635,8 @@ bool Tfrm_BACKUP::DoBackup()
 
 bool Tfrm_BACKUP::DoRestore()
 {
-  mm_LOG->clear();
-  FLastLogLine.clear();
-  pb_BACKUP->setValue(0);
-
   TBackupRestore engine;
-  engine.Target = Host().Target ? Host().Target() : TBackupTarget();
-  engine.GbakFileName = Host().GbakFileName ? Host().GbakFileName() : QStringLiteral("gbak");
-  engine.OnLog = [this](const QString &ALine) { AddLog(ALine); };
-  engine.OnProgress = [this](int APercent) { pb_BACKUP->setValue(APercent); };
-  engine.StopRequested = [this] { return FStopRequested; };
+  PrepareRun(engine);
 
   const bool connected = Host().Connected && Host().Connected();
   if (connected && !NoCheckCOnnectedUsersOnRestore && Host().ConnectedUsers) {

@@ -109,6 +109,7 @@ protected:
   bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
+  void PrepareRun(TBackupRestore &AEngine);
   bool DoBackup();
   bool DoRestore();
   void AddLog(const QString &ALine);

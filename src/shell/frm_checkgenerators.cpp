@@ -25,15 +25,6 @@ namespace {
 
 QString U(const char *AText) { return QString::fromUtf8(AText); }
 
-TzefDatabaseController &ControllerOf(TzefDatabaseController *AController)
-{
-  if (AController)
-    return *AController;
-  if (!dm_MAIN)
-    ZEF_RAISE(EORVENAException, U("Nincs adatbázis kapcsolat!"));
-  return dm_MAIN->fdc_MAIN();
-}
-
 } // namespace
 
 Tfrm_CHECKGENERATORS::THost &Tfrm_CHECKGENERATORS::Host()
@@ -49,25 +40,15 @@ Tfrm_CHECKGENERATORS::THost &Tfrm_CHECKGENERATORS::Host()
 }
 
 Tfrm_CHECKGENERATORS::Tfrm_CHECKGENERATORS(TzefDatabaseController *AController, QWidget *AOwner)
-    : TMaintenanceWizard(AOwner), FController(ControllerOf(AController))
+    : TMaintenanceWizard(AOwner), FController(ControllerOrMain(AController))
 {
   setObjectName(QStringLiteral("frm_CHECKGENERATORS"));
   SetCaption(U("Generátorok ellenőrzése"));
   resize(520, 340);
 
-  auto *start = new QWidget(this);
-  auto *startLayout = new QVBoxLayout(start);
-  startLayout->addWidget(new QLabel(U("Nyomja meg az \"Ellenőrzés\" gombot a folytatáshoz"), start));
-  startLayout->addWidget(new QLabel(U("Folyamat:"), start));
-  pb_CHECKGENERATORS = new QProgressBar(start);
-  pb_CHECKGENERATORS->setObjectName(QStringLiteral("pb_CHECKGENERATORS"));
-  pb_CHECKGENERATORS->setValue(0);
-  startLayout->addWidget(pb_CHECKGENERATORS);
-  lb_PROGRESSINFO = new QLabel(start);
-  lb_PROGRESSINFO->setObjectName(QStringLiteral("lb_PROGRESSINFO"));
-  startLayout->addWidget(lb_PROGRESSINFO);
-  startLayout->addStretch(1);
-  AddPage(start, U("Ellenőrzés"), U("Itt végezheti el a tábla generátorok ellenőrzését"));
+  AddProgressPage(U("Ellenőrzés"), U("Itt végezheti el a tábla generátorok ellenőrzését"),
+                  U("Nyomja meg az \"Ellenőrzés\" gombot a folytatáshoz"), "pb_CHECKGENERATORS", pb_CHECKGENERATORS,
+                  lb_PROGRESSINFO);
 
   auto *finish = new QWidget(this);
   auto *finishLayout = new QVBoxLayout(finish);
@@ -141,12 +122,7 @@ void Tfrm_CHECKGENERATORS::Execute()
 
 void Tfrm_CHECKGENERATORS::PageShown(int APage)
 {
-  btn_BACK->setEnabled(false);
-  btn_NEXT->setVisible(APage == wcp_CHECKGENERATOR);
-  btn_NEXT->setText(U("&Ellenőrzés"));
-  btn_FINISH->setVisible(APage == wcp_FINISH);
-  btn_FINISH->setText(U("Kész"));
-  btn_CANCEL->setVisible(APage != wcp_FINISH);
+  ShowOneStepButtons(APage, wcp_FINISH, U("&Ellenőrzés"));
 }
 
 void Tfrm_CHECKGENERATORS::NextClicked()

@@ -21,37 +21,17 @@ namespace {
 
 QString U(const char *AText) { return QString::fromUtf8(AText); }
 
-TzefDatabaseController &MainController(TzefDatabaseController *AController)
-{
-  if (AController)
-    return *AController;
-  if (!dm_MAIN)
-    ZEF_RAISE(EORVENAException, U("Nincs adatbázis kapcsolat!"));
-  return dm_MAIN->fdc_MAIN();
-}
-
 } // namespace
 
 Tfrm_REINDEX::Tfrm_REINDEX(TzefDatabaseController *AController, QWidget *AOwner)
-    : TMaintenanceWizard(AOwner), FStatistics(std::make_unique<TIndexStatistics>(MainController(AController)))
+    : TMaintenanceWizard(AOwner), FStatistics(std::make_unique<TIndexStatistics>(ControllerOrMain(AController)))
 {
   setObjectName(QStringLiteral("frm_REINDEX"));
   SetCaption(U("Adatbázis táblák újra indexelése"));
   resize(520, 340);
 
-  auto *start = new QWidget(this);
-  auto *startLayout = new QVBoxLayout(start);
-  startLayout->addWidget(new QLabel(U("Nyomja meg az \"Indexelés\" gombot a folytatáshoz"), start));
-  startLayout->addWidget(new QLabel(U("Folyamat:"), start));
-  pb_UPDATE = new QProgressBar(start);
-  pb_UPDATE->setObjectName(QStringLiteral("pb_UPDATE"));
-  pb_UPDATE->setValue(0);
-  startLayout->addWidget(pb_UPDATE);
-  lb_PROGRESSINFO = new QLabel(start);
-  lb_PROGRESSINFO->setObjectName(QStringLiteral("lb_PROGRESSINFO"));
-  startLayout->addWidget(lb_PROGRESSINFO);
-  startLayout->addStretch(1);
-  AddPage(start, U("Indexelés"), U("Itt végezheti el az adatbázis táblák újbóli indexelését"));
+  AddProgressPage(U("Indexelés"), U("Itt végezheti el az adatbázis táblák újbóli indexelését"),
+                  U("Nyomja meg az \"Indexelés\" gombot a folytatáshoz"), "pb_UPDATE", pb_UPDATE, lb_PROGRESSINFO);
 
   auto *finish = new QWidget(this);
   auto *finishLayout = new QVBoxLayout(finish);
@@ -92,12 +72,7 @@ void Tfrm_REINDEX::Execute()
 
 void Tfrm_REINDEX::PageShown(int APage)
 {
-  btn_BACK->setEnabled(false);
-  btn_NEXT->setVisible(APage == wcp_REINDEX);
-  btn_NEXT->setText(U("Indexelés"));
-  btn_FINISH->setVisible(APage == wcp_FINISH);
-  btn_FINISH->setText(U("Kész"));
-  btn_CANCEL->setVisible(APage != wcp_FINISH);
+  ShowOneStepButtons(APage, wcp_FINISH, U("Indexelés"));
 }
 
 void Tfrm_REINDEX::NextClicked()

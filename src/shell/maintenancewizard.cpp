@@ -1,10 +1,14 @@
 #include "maintenancewizard.h"
 
+#include "dm_main.h"
+
 #include "zef/common/modalresults.h"
+#include "zef/common/zefexception.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -123,4 +127,43 @@ bool TMaintenanceWizard::CloseQuery()
   if (FDisableClose)
     return false;
   return Tfrm_EBASEDIALOG::CloseQuery();
+}
+
+QWidget *TMaintenanceWizard::AddProgressPage(const QString &ATitle, const QString &ADescription,
+                                             const QString &APrompt, const char *ABarName, QProgressBar *&ABar,
+                                             QLabel *&AInfo)
+{
+  auto *page = new QWidget(this);
+  auto *layout = new QVBoxLayout(page);
+  layout->addWidget(new QLabel(APrompt, page));
+  layout->addWidget(new QLabel(QStringLiteral("Folyamat:"), page));
+  ABar = new QProgressBar(page);
+  ABar->setObjectName(QLatin1String(ABarName));
+  ABar->setValue(0);
+  layout->addWidget(ABar);
+  AInfo = new QLabel(page);
+  AInfo->setObjectName(QStringLiteral("lb_PROGRESSINFO"));
+  layout->addWidget(AInfo);
+  layout->addStretch(1);
+  AddPage(page, ATitle, ADescription);
+  return page;
+}
+
+void TMaintenanceWizard::ShowOneStepButtons(int APage, int AFinishPage, const QString &ANextCaption)
+{
+  btn_BACK->setEnabled(false);
+  btn_NEXT->setVisible(APage != AFinishPage);
+  btn_NEXT->setText(ANextCaption);
+  btn_FINISH->setVisible(APage == AFinishPage);
+  btn_FINISH->setText(QString::fromUtf8("Kész"));
+  btn_CANCEL->setVisible(APage != AFinishPage);
+}
+
+zef::TzefDatabaseController &TMaintenanceWizard::ControllerOrMain(zef::TzefDatabaseController *AController)
+{
+  if (AController)
+    return *AController;
+  if (!dm_MAIN)
+    ZEF_RAISE(EORVENAException, QString::fromUtf8("Nincs adatbázis kapcsolat!"));
+  return dm_MAIN->fdc_MAIN();
 }

@@ -11,8 +11,13 @@
 #include <vector>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+
+namespace zef {
+class TzefDatabaseController;
+}
 
 class TMaintenanceWizard : public Tfrm_EBASEDIALOG
 {
@@ -34,6 +39,16 @@ public:
   void SetDisableClose(bool AValue) { FDisableClose = AValue; }
   // All four buttons at once (an operation runs with them disabled).
   void SetButtonsEnabled(bool AEnabled);
+
+  // A start page of a one-step wizard: the prompt, "Folyamat:", a progress bar named
+  // ABarName and a one-line progress text lb_PROGRESSINFO.
+  QWidget *AddProgressPage(const QString &ATitle, const QString &ADescription, const QString &APrompt,
+                           const char *ABarName, QProgressBar *&ABar, QLabel *&AInfo);
+  // The buttons of a one-step wizard (start page, then finish page): Back never, Next
+  // (ANextCaption) on the start page, "Kész" and no Cancel on the finish page.
+  void ShowOneStepButtons(int APage, int AFinishPage, const QString &ANextCaption);
+  // AController, or the main data module's when null (raises without a connection).
+  static zef::TzefDatabaseController &ControllerOrMain(zef::TzefDatabaseController *AController);
 
   QLabel *lb_TITLE;
   QLabel *lb_DESCRIPTION;

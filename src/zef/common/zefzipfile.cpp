@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace zef {
 
@@ -360,6 +361,21 @@ void MoveInto(const QString &AFrom, const QString &ATo)
   }
 }
 
+struct TZipDiscard
+{
+  void operator()(zip_t *AZip) const { zip_discard(AZip); }
+};
+using TReadArchive = std::unique_ptr<zip_t, TZipDiscard>;
+
+TReadArchive OpenForReading(const QString &AZipFileName, int AFlags)
+{
+  int err = 0;
+  zip_t *za = zip_open(QFile::encodeName(AZipFileName).constData(), ZIP_RDONLY | AFlags, &err);
+  if (!za)
+    ZEF_RAISE(EZipException, QStringLiteral("Cannot open the archive \"%1\" (libzip error %2).").arg(AZipFileName).arg(err));
+  return TReadArchive(za);
+}
+
 } // namespace
 
 void TzefZipFile::ExtractToDirectory(const QString &AZipFileName, const QString &ADestDir, qint64 AMaxTotalSize)
@@ -369,15 +385,8 @@ void TzefZipFile::ExtractToDirectory(const QString &AZipFileName, const QString 
 
 TzefZipFile::TzefZipInfo TzefZipFile::ReadInfo(const QString &AZipFileName)
 {
-  int err = 0;
-  zip_t *za = zip_open(QFile::encodeName(AZipFileName).constData(), ZIP_RDONLY, &err);
-  if (!za)
-    ZEF_RAISE(EZipException, QStringLiteral("Cannot open the archive \"%1\" (libzip error %2).").arg(AZipFileName).arg(err));
-  struct Closer
-  {
-    zip_t *z;
-    ~Closer() { zip_discard(z); }
-  } closer{za};
+  const TReadArchive archive = OpenForReading(AZipFileName, 0);
+  zip_t *za = archive.get();
   TzefZipInfo info;
   int len = 0;
   if (const char *c = zip_get_archive_comment(za, &len, ZIP_FL_ENC_GUESS))
@@ -435,15 +444,8 @@ void TzefZipFile::PackFile(const QString &AZipFileName, const QString &AFileName
 void TzefZipFile::ExtractToDirectory(const QString &AZipFileName, const QString &ADestDir, const QString &APassword,
                                      qint64 AMaxTotalSize)
 {
-  int err = 0;
-  zip_t *za = zip_open(QFile::encodeName(AZipFileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
-  if (!za)
-    ZEF_RAISE(EZipException, QStringLiteral("Cannot open the archive \"%1\" (libzip error %2).").arg(AZipFileName).arg(err));
-  struct Closer
-  {
-    zip_t *z;
-    ~Closer() { zip_discard(z); }
-  } closer{za};
+  const TReadArchive archive = OpenForReading(AZipFileName, ZIP_CHECKCONS);
+  zip_t *za = archive.get();
   if (!APassword.isEmpty())
     zip_set_default_password(za, APassword.toUtf8().constData());
 
