@@ -185,6 +185,10 @@ bool TBackupRestore::Backup(const QString &AFileName, bool APack, const TBackupZ
 {
   FErrorText.clear();
   FStopped = false;
+  if (Target.DatabaseName.trimmed().isEmpty())
+    return Fail(QStringLiteral("Nincs kiválasztott adatbázis!"));
+  if (AFileName.trimmed().isEmpty())
+    return Fail(QStringLiteral("Nincs megadva a mentési állomány neve!"));
   const QString fbk = ChangeExtension(AFileName, QStringLiteral(".fbk"));
   const QString folder = QFileInfo(fbk).absolutePath();
   if (!QDir().mkpath(folder))
@@ -266,6 +270,8 @@ bool TBackupRestore::Restore(const QString &ABackupFile, const QString &APasswor
 {
   FErrorText.clear();
   FStopped = false;
+  if (Target.DatabaseName.trimmed().isEmpty())
+    return Fail(QStringLiteral("Nincs kiválasztott adatbázis!"));
   if (TargetExists() && !AReplaceConfirmed)
     return Fail(QStringLiteral("A visszatöltés felülírná a meglévő \"%1\" adatbázist, ehhez megerősítés szükséges!")
                     .arg(Target.DatabaseName));

@@ -60,7 +60,12 @@ TDatabaseConfigItem *ActiveProfile()
   if (!dm_MAIN)
     return nullptr;
   TDatabaseConfiguration &profiles = dm_MAIN->DatabaseConfiguration();
-  const int index = dm_MAIN->ActiveDatabaseConfigIndex();
+  int index = dm_MAIN->ActiveDatabaseConfigIndex();
+  // Before the first login (the start-up's switches) the profile the login offers.
+  if (index < 0 || index >= profiles.Count())
+    index = profiles.GetConfigIndex(profiles.LastUsedConfigName);
+  if ((index < 0 || index >= profiles.Count()) && profiles.Count() == 1)
+    index = 0;
   return index >= 0 && index < profiles.Count() ? profiles.GetDatabaseConfig(index) : nullptr;
 }
 

@@ -292,6 +292,15 @@ TEST_F(Backup_Restore, ArchivesWithEntriesOutsideTheFolderAreRefused)
   }
 }
 
+TEST_F(Backup_Restore, NoDatabaseMeansNothingIsRunOrWritten)
+{
+  TBackupRestore e = EngineFor(QString());
+  EXPECT_FALSE(e.Backup(Path(QStringLiteral("n/x.fbk")), false, TBackupZipComment()));
+  EXPECT_FALSE(e.Restore(Path(QStringLiteral("n/x.fbk")), QString(), QString(), true));
+  EXPECT_EQ(e.ErrorText(), QStringLiteral("Nincs kiválasztott adatbázis!"));
+  EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("n"))));
+}
+
 TEST(Backup_Rules, NamesPasswordsAndExtensions)
 {
   EXPECT_EQ(TBackupRestore::DefaultBackupFileName(QStringLiteral("/b"), QDateTime(QDate(2024, 1, 31), QTime(15, 45, 2)), false),
