@@ -25,9 +25,10 @@ const QString kCRLF = QStringLiteral("\r\n");
 QString Stamp(const QDateTime &ANow) { return ANow.toString(QStringLiteral("yyyyMMdd_HHmmss")); }
 
 // rename() replaces a file of the target name in one step, so the name never shows a
-// half-made file.
+// half-made file. Backups and databases hold every secret of the firm: owner-only.
 bool ReplaceFile(const QString &AFrom, const QString &ATo)
 {
+  QFile::setPermissions(AFrom, QFile::ReadOwner | QFile::WriteOwner);
   return std::rename(QFile::encodeName(AFrom).constData(), QFile::encodeName(ATo).constData()) == 0;
 }
 
@@ -213,9 +214,10 @@ bool TBackupRestore::Backup(const QString &AFileName, bool APack, const TBackupZ
   Log(kCRLF + QStringLiteral("\"%1\" fájl tömörítése.").arg(entry));
   QElapsedTimer timer;
   timer.start();
+  const QString zip = ChangeExtension(AFileName, QStringLiteral(".zip"));
   try {
-    TzefZipFile::PackFile(ChangeExtension(AFileName, QStringLiteral(".zip")), work, entry, ZipComment(AComment),
-                          AComment.Password);
+    TzefZipFile::PackFile(zip, work, entry, ZipComment(AComment), AComment.Password);
+    QFile::setPermissions(zip, QFile::ReadOwner | QFile::WriteOwner);
   } catch (...) {
     cleanUp();
     throw;

@@ -147,6 +147,8 @@ TEST_F(Backup_Restore, ABackupRestoredIntoANewFileKeepsEveryTableAndGenerator)
   const QString fbk = BackupOfDemo(false);
   ASSERT_TRUE(QFileInfo(fbk).isFile());
   EXPECT_FALSE(QFileInfo::exists(fbk + QStringLiteral(".part")));
+  const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+  EXPECT_EQ(QFileInfo(fbk).permissions() & others, QFile::Permissions()) << "the backup is the owner's alone";
 
   const QString target = Path(QStringLiteral("restored/new.fdb"));
   TBackupRestore e = EngineFor(target);
@@ -154,6 +156,7 @@ TEST_F(Backup_Restore, ABackupRestoredIntoANewFileKeepsEveryTableAndGenerator)
   ASSERT_TRUE(e.Restore(fbk, QString(), BrScriptVersion(), false)) << e.ErrorText().toStdString();
   ASSERT_GT(SDemoContents.size(), 20u);
   EXPECT_EQ(BrContents(target), SDemoContents);
+  EXPECT_EQ(QFileInfo(target).permissions() & others, QFile::Permissions());
   // Only the database itself stays in its folder: no work file of the restore.
   EXPECT_EQ(QDir(Path(QStringLiteral("restored"))).entryList(QDir::Files | QDir::Hidden), QStringList{"new.fdb"});
 }
@@ -162,6 +165,7 @@ TEST_F(Backup_Restore, APackedBackupCarriesItsCommentAndOpensOnlyWithItsPassword
 {
   const QString zip = BackupOfDemo(true, QStringLiteral("titok"), QStringLiteral("a kutya neve"));
   EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("b/Orvena_test.fbk")))) << "the packed .fbk is removed";
+  EXPECT_EQ(QFileInfo(zip).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
   const TBackupRestore::TZipInspection info = TBackupRestore::InspectZip(zip);
   ASSERT_TRUE(info.IsZip);
