@@ -48,10 +48,19 @@ std::unique_ptr<zef::TzefFirebirdController> BrConnect(const QString &AFileName)
   return c;
 }
 
-// Every user table's row count and every generator's value: what a restore must keep.
-std::map<QString, qint64> BrContents(const QString &AFileName)
+std::unique_ptr<zef::TzefFirebirdController> BrConnectServer(const QString &AFileName)
 {
-  auto c = BrConnect(AFileName);
+  auto c = std::make_unique<zef::TzefFirebirdController>();
+  c->SetConnectionParam(QStringLiteral("Server"), qEnvironmentVariable("ORVENA_TEST_FB_HOST"));
+  c->SetConnectionParam(QStringLiteral("Port"), qEnvironmentVariable("ORVENA_TEST_FB_PORT", QStringLiteral("3060")));
+  c->ConnectDatabase({QStringLiteral("CONNECT"), AFileName, QStringLiteral("USER"), qEnvironmentVariable("ORVENA_TEST_FB_USER"),
+                      QStringLiteral("PASSWORD"), qEnvironmentVariable("ORVENA_TEST_FB_PASSWORD")});
+  return c;
+}
+
+// Every user table's row count and every generator's value: what a restore must keep.
+std::map<QString, qint64> BrContents(std::unique_ptr<zef::TzefFirebirdController> c)
+{
   std::map<QString, qint64> r;
   QStringList tables, generators;
   {
@@ -76,6 +85,8 @@ std::map<QString, qint64> BrContents(const QString &AFileName)
   }
   return r;
 }
+
+std::map<QString, qint64> BrContents(const QString &AFileName) { return BrContents(BrConnect(AFileName)); }
 
 QByteArray BrDigest(const QString &AFileName)
 {
@@ -303,6 +314,41 @@ TEST_F(Backup_Restore, NoDatabaseMeansNothingIsRunOrWritten)
   EXPECT_FALSE(e.Restore(Path(QStringLiteral("n/x.fbk")), QString(), QString(), true));
   EXPECT_EQ(e.ErrorText(), QStringLiteral("Nincs kiválasztott adatbázis!"));
   EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("n"))));
+}
+
+TEST_F(Backup_Restore, ThroughTheServerTheCheckedBackupReplacesTheDatabase)
+{
+  if (!FbTestDatabase::ServerConfigured()) {
+    if (FbTestDatabase::ServerRequired())
+      FAIL() << "no test server";
+    GTEST_SKIP() << "no test server";
+  }
+  const QString fbk = BackupOfDemo(false);
+  TBackupTarget server;
+  server.Host = qEnvironmentVariable("ORVENA_TEST_FB_HOST");
+  server.Port = qEnvironmentVariable("ORVENA_TEST_FB_PORT", QStringLiteral("3060")).toInt();
+  server.User = qEnvironmentVariable("ORVENA_TEST_FB_USER");
+  server.Password = qEnvironmentVariable("ORVENA_TEST_FB_PASSWORD");
+  server.DatabaseName = Path(QStringLiteral("srv/s.fdb"));
+  QDir().mkpath(Path(QStringLiteral("srv")));
+
+  TBackupRestore e;
+  e.Target = server;
+  EXPECT_TRUE(e.TargetExists()) << "a server's files are out of sight: always confirmed";
+  EXPECT_FALSE(e.Restore(fbk, QString(), BrScriptVersion(), false));
+  ASSERT_TRUE(e.Restore(fbk, QString(), BrScriptVersion(), true)) << e.ErrorText().toStdString();
+  EXPECT_EQ(BrContents(BrConnectServer(server.DatabaseName)), SDemoContents);
+
+  // Its own backup through the server, restored again over it; no work database stays.
+  BrConnectServer(server.DatabaseName)->ExecSQL(QStringLiteral("delete from LOGINLOGS"));
+  TBackupRestore backup;
+  backup.Target = server;
+  ASSERT_TRUE(backup.Backup(Path(QStringLiteral("srv.fbk")), false, TBackupZipComment())) << backup.ErrorText().toStdString();
+  TBackupRestore again;
+  again.Target = server;
+  ASSERT_TRUE(again.Restore(fbk, QString(), BrScriptVersion(), true)) << again.ErrorText().toStdString();
+  EXPECT_EQ(BrContents(BrConnectServer(server.DatabaseName)), SDemoContents);
+  EXPECT_EQ(QDir(Path(QStringLiteral("srv"))).entryList(QDir::Files | QDir::Hidden), QStringList{"s.fdb"});
 }
 
 TEST(Backup_Rules, NamesPasswordsAndExtensions)
