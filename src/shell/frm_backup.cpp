@@ -299,7 +299,7 @@ Tfrm_BACKUP::Tfrm_BACKUP(QWidget *AOwner) : TMaintenanceWizard(AOwner)
 
   // ---- the profile ----
   const TBackupTarget target = Host().Target ? Host().Target() : TBackupTarget();
-  ed_SERVER->setText(target.IsLocal() ? U("(helyi adatbázis)") : target.Host);
+  ed_SERVER->setText(target.Host);
   ed_DATABASE->setText(target.DatabaseName);
   ed_PORT->setText(target.IsLocal() ? QString() : QString::number(target.Port));
 

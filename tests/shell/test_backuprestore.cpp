@@ -197,9 +197,17 @@ TEST_F(Backup_Restore, APackedBackupCarriesItsCommentAndOpensOnlyWithItsPassword
   EXPECT_TRUE(wrong.ErrorText().startsWith(QStringLiteral("Kicsomagolás sikertelen!"))) << wrong.ErrorText().toStdString();
   EXPECT_FALSE(QFileInfo::exists(target));
 
+  // The unpacked backup goes with the run.
+  const QString tmp = Path(QStringLiteral("tmp"));
+  QDir().mkpath(tmp);
+  const QByteArray oldTmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(tmp));
   TBackupRestore right = EngineFor(target);
-  ASSERT_TRUE(right.Restore(zip, QStringLiteral("  titok \t"), BrScriptVersion(), false)) << right.ErrorText().toStdString();
+  const bool restored = right.Restore(zip, QStringLiteral("  titok \t"), BrScriptVersion(), false);
+  qputenv("TMPDIR", oldTmp);
+  ASSERT_TRUE(restored) << right.ErrorText().toStdString();
   EXPECT_EQ(BrContents(target), SDemoContents);
+  EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(Backup_Restore, APackedBackupWithoutPasswordIsNotEncryptedAndSaysNothingOfOne)
