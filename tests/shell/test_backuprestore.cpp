@@ -251,7 +251,7 @@ TEST_F(Backup_Restore, AnExistingDatabaseIsReplacedOnlyWhenConfirmed)
   EXPECT_EQ(ds->Fields(0).Value().AsString(), QStringLiteral("Minta Kereskedelmi Kft."));
 }
 
-TEST_F(Backup_Restore, AStoppedBackupLeavesNoFileUnderItsName)
+TEST_F(Backup_Restore, AStoppedBackupLeavesNoFileUnderItsNameAndAStoppedRestoreNoChange)
 {
   for (const bool pack : {false, true}) {
     TBackupRestore e = EngineFor(SDemo);
@@ -264,6 +264,19 @@ TEST_F(Backup_Restore, AStoppedBackupLeavesNoFileUnderItsName)
     EXPECT_EQ(QDir(Path(QStringLiteral("stop"))).entryList(QDir::Files | QDir::Hidden), QStringList())
       << "neither the backup nor its work file stays";
   }
+
+  // A stopped restore leaves the database as it was and no work database beside it.
+  const QString fbk = BackupOfDemo(false);
+  QDir().mkpath(Path(QStringLiteral("stopr")));
+  const QString target = Path(QStringLiteral("stopr/t.fdb"));
+  ASSERT_TRUE(QFile::copy(SDemo, target));
+  const QByteArray before = BrDigest(target);
+  TBackupRestore r = EngineFor(target);
+  r.StopRequested = [] { return true; };
+  EXPECT_FALSE(r.Restore(fbk, QString(), BrScriptVersion(), true));
+  EXPECT_TRUE(r.Stopped());
+  EXPECT_EQ(BrDigest(target), before);
+  EXPECT_EQ(QDir(Path(QStringLiteral("stopr"))).entryList(QDir::Files | QDir::Hidden), QStringList{"t.fdb"});
 }
 
 TEST_F(Backup_Restore, ABackupOfANewerSchemaOrOfAnotherDatabaseIsRefusedAndLeavesNothing)
