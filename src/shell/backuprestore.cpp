@@ -7,6 +7,7 @@
 #include "zef/common/zefzipfile.h"
 #include "zef/database/zeffirebirdcontroller.h"
 #include "zef/database/zeffirebirdgbak.h"
+#include "zef/database/zeffirebirdservice.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -152,6 +153,24 @@ bool TBackupRestore::TargetExists() const
 
 bool TBackupRestore::RunTool(bool ABackup, const QString &ADatabase, const QString &ABackupFile, bool AReplace)
 {
+  if (ABackup && Target.IsLocal()) {
+    // The embedded engine gives a file it has open to this process alone: the backup of
+    // the database the program works on runs in this process, through the service manager.
+    TzefFirebirdService service;
+    service.User = Target.User;
+    service.Password = Target.Password;
+    service.OnLog = [this](const QString &ALine) { Log(ALine); };
+    service.StopRequested = [this] { return StopRequested && StopRequested(); };
+    const bool ok = service.Backup(ADatabase, ABackupFile);
+    FStopped = service.Stopped();
+    if (FStopped)
+      return Fail(QStringLiteral("A műveletet a felhasználó megszakította!"));
+    if (!ok)
+      return Fail(service.ErrorText());
+    if (OnProgress)
+      OnProgress(100);
+    return true;
+  }
   TzefFirebirdGBak gbak;
   gbak.GbakFileName = GbakFileName;
   gbak.NoDBTriggers = false;

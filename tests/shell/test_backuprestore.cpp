@@ -172,6 +172,35 @@ TEST_F(Backup_Restore, ABackupRestoredIntoANewFileKeepsEveryTableAndGenerator)
   EXPECT_EQ(QDir(Path(QStringLiteral("restored"))).entryList(QDir::Files | QDir::Hidden), QStringList{"new.fdb"});
 }
 
+TEST_F(Backup_Restore, TheDatabaseTheProgramHasOpenIsBackedUpAndABadTargetFails)
+{
+  // This process holds the file through the embedded engine, as the running program does.
+  const QString db = CopyOfDemo(QStringLiteral("open.fdb"));
+  auto connection = BrConnect(db);
+  TBackupRestore e = EngineFor(db);
+  QStringList log;
+  e.OnLog = [&log](const QString &ALine) { log << ALine; };
+  ASSERT_TRUE(e.Backup(Path(QStringLiteral("open/o.fbk")), false, TBackupZipComment())) << e.ErrorText().toStdString();
+  EXPECT_FALSE(log.isEmpty()) << "the verbose output reaches the log";
+  connection.reset();
+  const QString target = Path(QStringLiteral("open/restored.fdb"));
+  TBackupRestore r = EngineFor(target);
+  ASSERT_TRUE(r.Restore(Path(QStringLiteral("open/o.fbk")), QString(), BrScriptVersion(), false)) << r.ErrorText().toStdString();
+  EXPECT_EQ(BrContents(target), SDemoContents);
+
+  // A backup that cannot be written is a failure, with nothing left behind.
+  QFile blocker(Path(QStringLiteral("blocked")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  TBackupRestore bad = EngineFor(db);
+  EXPECT_FALSE(bad.Backup(Path(QStringLiteral("blocked/x.fbk")), false, TBackupZipComment()));
+  EXPECT_FALSE(bad.ErrorText().isEmpty());
+  TBackupRestore missing = EngineFor(Path(QStringLiteral("no-such.fdb")));
+  EXPECT_FALSE(missing.Backup(Path(QStringLiteral("m/x.fbk")), false, TBackupZipComment()));
+  EXPECT_FALSE(missing.ErrorText().isEmpty());
+  EXPECT_EQ(QDir(Path(QStringLiteral("m"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST_F(Backup_Restore, APackedBackupCarriesItsCommentAndOpensOnlyWithItsPassword)
 {
   const QString zip = BackupOfDemo(true, QStringLiteral("titok"), QStringLiteral("a kutya neve"));
