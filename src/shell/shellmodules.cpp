@@ -12,6 +12,7 @@
 #include "shell/frm_users.h"
 #include "shell/frm_webupdate.h"
 #include "shell/loginwiring.h"
+#include "shell/maintenancecommands.h"
 #include "shell/remotesupport.h"
 #include "shell/shelloptionpages.h"
 
@@ -75,6 +76,8 @@ TShellModules::TShellModules()
   TRemoteSupport::Register();
   // The program update wizard of the help menu and the start-up.
   Tfrm_WEBUPDATE::Register();
+  // Backup and restore, index statistics, the generator check and the archiver.
+  TMaintenanceCommands::Register();
 
   for (const TInstaller &install : Installers())
     if (std::function<void()> undo = install(*this))
@@ -99,6 +102,7 @@ TShellModules::~TShellModules()
   UnregisterShellOptionCommands();
   TRemoteSupport::Unregister();
   Tfrm_WEBUPDATE::Unregister();
+  TMaintenanceCommands::Unregister();
   // Nothing may call into the modules once they are gone.
   BusinessYear().SetReloadHandler({});
   Tfrm_SELECTFIRM::OnFirmSelected = {};

@@ -166,10 +166,9 @@ TEST_F(MainWin_Ending, TheBackupQuestionComesOnlyWhereABackupCanBeMade)
     Main.reset();
     Modules->Main().CloseDatabase();
   }
-  // A standard installation has no backup wizard yet: nothing to offer.
-  EXPECT_FALSE(TMainCommandRegistry::Instance().IsRegistered(QStringLiteral("Tfrm_BACKUP")));
+  // The shell brings the backup wizard: a standard installation offers the backup.
+  EXPECT_TRUE(TMainCommandRegistry::Instance().IsRegistered(QStringLiteral("Tfrm_BACKUP")));
   MainWindowHooks().CanBackup = {};
-  EXPECT_FALSE(MainWindowHooks().CanBackup && MainWindowHooks().CanBackup());
 }
 
 TEST_F(MainWin_Ending, TheEndAfterASignalRollsBackLogsOutClosesTheConnectionAndSavesTheSettings)

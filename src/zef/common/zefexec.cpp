@@ -178,7 +178,7 @@ bool TzefExec::ExecuteAndCaptureProcess(uint32_t &AExitCode, const QString &APro
 bool TzefExec::ExecuteAndCaptureProcess(uint32_t &AExitCode, const QString &AProgramName,
                                         const QStringList &AArguments, const QString &ADirectory,
                                         const TCaptureCallback &ACallback, TExecCreationFlags ACreationFlags,
-                                        const QStringList *AEnvirontment)
+                                        const QStringList *AEnvirontment, const std::function<bool()> &AStopRequested)
 {
   AExitCode = 0;
   if (ACreationFlags.IsEmpty())
@@ -205,16 +205,22 @@ bool TzefExec::ExecuteAndCaptureProcess(uint32_t &AExitCode, const QString &APro
   };
   // waitForFinished answers false once the process is no longer running (it may end
   // while events are processed), so the state decides when the loop is over.
+  bool stopped = false;
   while (p.state() != QProcess::NotRunning) {
     p.waitForFinished(100);
     QCoreApplication::processEvents();
     drain();
+    if (!stopped && AStopRequested && AStopRequested()) {
+      stopped = true;
+      p.kill();
+      p.waitForFinished(-1);
+    }
   }
   drain();
   // A last line without a line feed is still output: hand it over rather than lose it.
   if (ACallback && !pending.isEmpty())
     ACallback(pending);
-  AExitCode = p.exitStatus() == QProcess::NormalExit ? uint32_t(p.exitCode()) : uint32_t(-1);
+  AExitCode = !stopped && p.exitStatus() == QProcess::NormalExit ? uint32_t(p.exitCode()) : uint32_t(-1);
   return true;
 }
 

@@ -59,11 +59,14 @@ public:
                                        const TCaptureCallback &ACallback,
                                        TExecCreationFlags ACreationFlags = {},
                                        const QStringList *AEnvirontment = nullptr);
+  // AStopRequested, when given, is asked while the program runs; once it answers true the
+  // program is killed and the exit code is -1.
   static bool ExecuteAndCaptureProcess(uint32_t &AExitCode, const QString &AProgramName,
                                        const QStringList &AArguments, const QString &ADirectory,
                                        const TCaptureCallback &ACallback,
                                        TExecCreationFlags ACreationFlags = {},
-                                       const QStringList *AEnvirontment = nullptr);
+                                       const QStringList *AEnvirontment = nullptr,
+                                       const std::function<bool()> &AStopRequested = {});
 
   // Elevated start has no meaning here: the user is told so and the result is false.
   static bool ExecuteAsAdmin(const QString &AFileName, bool AWaitForEnd, const QString &AParameters,

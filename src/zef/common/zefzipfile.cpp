@@ -10,6 +10,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 
 namespace zef {
 
@@ -359,19 +361,93 @@ void MoveInto(const QString &AFrom, const QString &ATo)
   }
 }
 
+struct TZipDiscard
+{
+  void operator()(zip_t *AZip) const { zip_discard(AZip); }
+};
+using TReadArchive = std::unique_ptr<zip_t, TZipDiscard>;
+
+TReadArchive OpenForReading(const QString &AZipFileName, int AFlags)
+{
+  int err = 0;
+  zip_t *za = zip_open(QFile::encodeName(AZipFileName).constData(), ZIP_RDONLY | AFlags, &err);
+  if (!za)
+    ZEF_RAISE(EZipException, QStringLiteral("Cannot open the archive \"%1\" (libzip error %2).").arg(AZipFileName).arg(err));
+  return TReadArchive(za);
+}
+
 } // namespace
 
 void TzefZipFile::ExtractToDirectory(const QString &AZipFileName, const QString &ADestDir, qint64 AMaxTotalSize)
 {
+  ExtractToDirectory(AZipFileName, ADestDir, QString(), AMaxTotalSize);
+}
+
+TzefZipFile::TzefZipInfo TzefZipFile::ReadInfo(const QString &AZipFileName)
+{
+  const TReadArchive archive = OpenForReading(AZipFileName, 0);
+  zip_t *za = archive.get();
+  TzefZipInfo info;
+  int len = 0;
+  if (const char *c = zip_get_archive_comment(za, &len, ZIP_FL_ENC_GUESS))
+    info.Comment = QString::fromUtf8(c, len);
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char *raw = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+    info.EntryNames.append(raw ? QString::fromUtf8(raw) : QString());
+  }
+  return info;
+}
+
+void TzefZipFile::PackFile(const QString &AZipFileName, const QString &AFileName, const QString &AEntryName,
+                           const QString &AComment, const QString &APassword)
+{
+  if (IsUnsafeEntryName(AEntryName))
+    ZEF_RAISE(EZipException, QStringLiteral("The archive entry \"%1\" has an absolute path or \"..\".").arg(AEntryName));
+  const QString finalName = QFileInfo(AZipFileName).absoluteFilePath();
+  const QString work = finalName + QStringLiteral(".part");
+  QFile::remove(work);
   int err = 0;
-  zip_t *za = zip_open(QFile::encodeName(AZipFileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  zip_t *za = zip_open(QFile::encodeName(work).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   if (!za)
-    ZEF_RAISE(EZipException, QStringLiteral("Cannot open the archive \"%1\" (libzip error %2).").arg(AZipFileName).arg(err));
-  struct Closer
-  {
-    zip_t *z;
-    ~Closer() { zip_discard(z); }
-  } closer{za};
+    ZEF_RAISE(EZipException, QStringLiteral("Cannot create the archive \"%1\" (libzip error %2).").arg(AZipFileName).arg(err));
+  bool closed = false;
+  auto fail = [&](const QString &AText) {
+    if (!closed)
+      zip_discard(za);
+    QFile::remove(work);
+    ZEF_RAISE(EZipException, AText);
+  };
+  zip_source_t *src = zip_source_file(za, QFile::encodeName(AFileName).constData(), 0, -1);
+  if (!src)
+    fail(QStringLiteral("Cannot add \"%1\": %2").arg(AFileName, ZipError(za)));
+  const zip_int64_t idx = zip_file_add(za, AEntryName.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+  if (idx < 0) {
+    zip_source_free(src);
+    fail(QStringLiteral("Cannot add \"%1\": %2").arg(AFileName, ZipError(za)));
+  }
+  zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0);
+  if (!APassword.isEmpty() &&
+      zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_AES_256, APassword.toUtf8().constData()) != 0)
+    fail(QStringLiteral("Cannot encrypt \"%1\": %2").arg(AFileName, ZipError(za)));
+  const QByteArray comment = AComment.toUtf8();
+  if (!comment.isEmpty() && zip_set_archive_comment(za, comment.constData(), zip_uint16_t(std::min<qsizetype>(comment.size(), 0xFFFF))) != 0)
+    fail(QStringLiteral("Cannot set the comment of \"%1\": %2").arg(AZipFileName, ZipError(za)));
+  if (zip_close(za) != 0)
+    fail(QStringLiteral("Cannot write the archive \"%1\": %2").arg(AZipFileName, ZipError(za)));
+  closed = true;
+  // rename() replaces an earlier file of the name in one step.
+  if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(finalName).constData()) != 0)
+    fail(QStringLiteral("Cannot create the archive \"%1\".").arg(AZipFileName));
+}
+
+void TzefZipFile::ExtractToDirectory(const QString &AZipFileName, const QString &ADestDir, const QString &APassword,
+                                     qint64 AMaxTotalSize)
+{
+  const TReadArchive archive = OpenForReading(AZipFileName, ZIP_CHECKCONS);
+  zip_t *za = archive.get();
+  if (!APassword.isEmpty())
+    zip_set_default_password(za, APassword.toUtf8().constData());
 
   const zip_int64_t count = zip_get_num_entries(za, 0);
   QStringList names;

@@ -51,6 +51,26 @@ public:
   static void ExtractToDirectory(const QString &AZipFileName, const QString &ADestDir,
                                  qint64 AMaxTotalSize = DefaultMaxExtractSize);
 
+  // The same, with the password of encrypted entries (empty: none).
+  static void ExtractToDirectory(const QString &AZipFileName, const QString &ADestDir, const QString &APassword,
+                                 qint64 AMaxTotalSize = DefaultMaxExtractSize);
+
+  // The archive's comment and its entry names in directory order; raises when the file
+  // is no readable archive. Needs no password: names and comment are not encrypted.
+  struct TzefZipInfo
+  {
+    QString Comment;
+    QStringList EntryNames;
+  };
+  static TzefZipInfo ReadInfo(const QString &AZipFileName);
+
+  // Packs one file into a new archive as AEntryName (Deflate), with AComment as the
+  // archive's comment; a non-empty APassword encrypts the entry with AES-256. The archive
+  // is written under a name of its own and renamed onto AZipFileName only when complete,
+  // so a failure leaves no half archive there (and an earlier file of that name as it was).
+  static void PackFile(const QString &AZipFileName, const QString &AFileName, const QString &AEntryName,
+                       const QString &AComment, const QString &APassword);
+
   // The platform's file-mask rule: '*' any run of characters, '?' one, case ignored.
   static bool MatchesMask(const QString &AName, const QString &AMask);
 

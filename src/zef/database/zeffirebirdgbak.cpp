@@ -219,6 +219,7 @@ bool TzefFirebirdGBak::Execute()
 {
   FExitCode = 0;
   FErrorText.clear();
+  FStopped = false;
   const QStringList args = Arguments();
   const int maxState = MaxStateFor(Operation);
   if (OnInitOperation)
@@ -244,9 +245,16 @@ bool TzefFirebirdGBak::Execute()
         if (OnOperation && IsNewState(ALine, state, maxState))
           OnOperation(this, state, ALine, percent());
       },
-      {}, &env);
+      {}, &env, [this] {
+        if (!FStopped && StopRequested && StopRequested())
+          FStopped = true;
+        return FStopped;
+      });
 
-  if (!ran) {
+  if (FStopped) {
+    error = true;
+    FErrorText = QStringLiteral("The backup tool was stopped");
+  } else if (!ran) {
     error = true;
     FErrorText = QStringLiteral("The backup tool %1 could not be started").arg(program);
   } else if (FExitCode != 0 && !error) {

@@ -85,6 +85,8 @@ public:
   TOperationEvent OnOperation;
   TLogEvent OnLog;
   TNotifyEvent OnError;
+  // Asked while the tool runs; true stops it (the run then fails, Stopped() tells why).
+  std::function<bool()> StopRequested;
 
   bool IsBackup() const { return Operation == TzefOperation::opBackup; }
 
@@ -105,12 +107,14 @@ public:
   // error line, or a text naming the exit code or the start failure); empty after success.
   std::uint32_t ExitCode() const { return FExitCode; }
   const QString &ErrorText() const { return FErrorText; }
+  bool Stopped() const { return FStopped; }
 
   static int MaxStateFor(TzefOperation AOperation) { return AOperation == TzefOperation::opBackup ? 23 : 16; }
 
 private:
   std::uint32_t FExitCode = 0;
   QString FErrorText;
+  bool FStopped = false;
 };
 
 } // namespace zef

@@ -7,6 +7,7 @@
 #include "zef/common/zefurl.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -127,6 +128,23 @@ TEST(Exec_Capture, LinesArriveInOrderAcrossChunks)
   EXPECT_TRUE(TzefExec::SplitCapturedLines(pending, QStringLiteral("ab")).isEmpty());
   EXPECT_EQ(TzefExec::SplitCapturedLines(pending, QStringLiteral("c\nd")), QStringList({"abc"}));
   EXPECT_EQ(pending, QStringLiteral("d"));
+}
+
+TEST(Exec_Capture, AStopRequestKillsTheProgram)
+{
+  QTemporaryDir dir;
+  const QString script = writeScript(dir, "long.sh", "echo started\nsleep 60\necho never\n");
+  QStringList lines;
+  uint32_t code = 0;
+  int polls = 0;
+  QElapsedTimer timer;
+  timer.start();
+  ASSERT_TRUE(TzefExec::ExecuteAndCaptureProcess(
+    code, script, QStringList(), QString(), [&](const QString &l) { lines << l; }, {}, nullptr,
+    [&] { return !lines.isEmpty() && ++polls > 0; }));
+  EXPECT_LT(timer.elapsed(), 30000);
+  EXPECT_EQ(code, uint32_t(-1)) << "a stopped program has no exit code of its own";
+  EXPECT_EQ(lines, QStringList{"started"});
 }
 
 TEST(Exec_Admin, ElevatedStartSaysItIsNotAvailable)

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <zip.h>
@@ -212,6 +213,39 @@ TEST_F(Zip_Archive, ExtractRoundTrip)
   QFile f(dest + QStringLiteral("/Backup/deep/more.fbk"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("backup 2"));
+}
+
+TEST_F(Zip_Archive, OneFileWithCommentAndPasswordReplacesTheArchiveOnlyWhenWhole)
+{
+  const QString file = tmp.filePath(QStringLiteral("one.fbk"));
+  WriteFile(file, QByteArray("database backup"));
+  const QString comment = QStringLiteral("Mentés időpontja:  2024.01.31 15:45\r\nJelszóval védett!");
+  TzefZipFile::PackFile(zipName, file, QStringLiteral("one.fbk"), comment, QStringLiteral("jelszó"));
+  const TzefZipFile::TzefZipInfo info = TzefZipFile::ReadInfo(zipName);
+  EXPECT_EQ(info.Comment, comment);
+  EXPECT_EQ(info.EntryNames, QStringList{"one.fbk"});
+  EXPECT_FALSE(QFileInfo::exists(zipName + QStringLiteral(".part")));
+
+  // Encrypted: no password or a wrong one unpacks nothing.
+  for (const QString &password : {QString(), QStringLiteral("jelszo")}) {
+    const QString dest = tmp.filePath(QStringLiteral("wrong"));
+    EXPECT_THROW(TzefZipFile::ExtractToDirectory(zipName, dest, password), EZipException);
+    EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/one.fbk")));
+  }
+  const QString dest = tmp.filePath(QStringLiteral("right"));
+  TzefZipFile::ExtractToDirectory(zipName, dest, QStringLiteral("jelszó"));
+  QFile f(dest + QStringLiteral("/one.fbk"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("database backup"));
+
+  // A failed pack (the source is gone) keeps the earlier archive as it was.
+  EXPECT_THROW(TzefZipFile::PackFile(zipName, tmp.filePath(QStringLiteral("gone.fbk")), QStringLiteral("gone.fbk"),
+                                     QString(), QString()),
+               EZipException);
+  EXPECT_EQ(TzefZipFile::ReadInfo(zipName).EntryNames, QStringList{"one.fbk"});
+  EXPECT_FALSE(QFileInfo::exists(zipName + QStringLiteral(".part")));
+  EXPECT_THROW(TzefZipFile::PackFile(zipName, file, QStringLiteral("../one.fbk"), QString(), QString()), EZipException);
+  EXPECT_THROW(TzefZipFile::ReadInfo(file), EZipException) << "no archive";
 }
 
 TEST_F(Zip_Archive, ExtractRefusesEntriesThatLeaveTheFolder)
