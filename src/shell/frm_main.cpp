@@ -70,6 +70,8 @@ const char *const kNotConnected = "Nem kapcsolódik";
 const char *const kNotLoggedIn = "Nincs bejelentkezve";
 const char *const kNoFirm = "Nincs választva";
 const char *const kDefaultCallText = "könyvelés";
+// The right of the backup and restore command, also asked of a start-up request.
+constexpr int32_t kBackupRightCode = -12;
 
 // Modules whose activation makes the business year active, with the text naming their
 // activity in the no-business-year message.
@@ -718,14 +720,10 @@ void Tfrm_MAIN::StartUp()
   // 2.
   if ((App().AutoCheckOnStart || TOrvenaCMDLine::UpdateRequested) && hooks.WebUpdate)
     hooks.WebUpdate(!TOrvenaCMDLine::UpdateRequested, true);
-  // 3. The request is consumed here.
-  if (TOrvenaCMDLine::BackupMode != 0) {
-    TMainBackupOperation op =
-      TOrvenaCMDLine::BackupMode == 1 ? TMainBackupOperation::Backup : TMainBackupOperation::Restore;
-    TOrvenaCMDLine::BackupMode = 0;
-    if (hooks.Backup)
-      hooks.Backup(op, false);
-  }
+  // 3. The request is consumed here, but it runs only after the login below, for a user
+  // with the backup right: a restore replaces the whole database.
+  const int backupMode = TOrvenaCMDLine::BackupMode;
+  TOrvenaCMDLine::BackupMode = 0;
   // 4.
   if (TOrvenaCMDLine::RemoteSupport && hooks.RemoteSupport)
     hooks.RemoteSupport();
@@ -734,6 +732,19 @@ void Tfrm_MAIN::StartUp()
     CheckDefaultPrinter();
   // 6.
   LoginSequence(true);
+  if (backupMode != 0 && hooks.Backup && UserRights().User_ID() > 0 && FirmID() > 0) {
+    if (!UserRights().UserRightEnabled(kBackupRightCode, TUserRights::rmExecute)) {
+      zef::ShowMessageOK(U("Önnek nincs jogosultsága az adatbázis mentéséhez és visszatöltéséhez!"),
+                         zef::TzefDialogKind::dkError);
+      return;
+    }
+    TMainBackupOperation op = backupMode == 1 ? TMainBackupOperation::Backup : TMainBackupOperation::Restore;
+    if (hooks.Backup(op, false) && op == TMainBackupOperation::Restore) {
+      // The database under the program was replaced: log in to it afresh.
+      ResetDocumentStore();
+      LoginSequence(false);
+    }
+  }
 }
 
 bool Tfrm_MAIN::CheckDefaultPrinter()

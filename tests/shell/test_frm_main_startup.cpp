@@ -83,9 +83,11 @@ TEST_F(MainWin_StartUp, RunsTheRequestedStepsThenLogsInChoosesTheFirmAndFillsThe
   Main->show(); // the first show posts the start-up message
   ASSERT_TRUE(waitFor([&] { return Main->FirmID() > 0 || Terminations > 0; }));
 
-  EXPECT_EQ(HookCalls, (QStringList{QStringLiteral("update silent=1 network=1"), QStringLiteral("backup 1 skip=0"),
-                                    QStringLiteral("remote"), QStringLiteral("printer"),
-                                    QStringLiteral("report rights")}));
+  // The backup request waits for the login: it runs for a user with the backup right only.
+  ASSERT_TRUE(waitFor([&] { return HookCalls.contains(QStringLiteral("backup 1 skip=0")); }));
+  EXPECT_EQ(HookCalls, (QStringList{QStringLiteral("update silent=1 network=1"), QStringLiteral("remote"),
+                                    QStringLiteral("printer"), QStringLiteral("report rights"),
+                                    QStringLiteral("backup 1 skip=0")}));
   EXPECT_EQ(TOrvenaCMDLine::BackupMode, 0); // the request is used up
   EXPECT_EQ(printerWarning, QStringLiteral("Az operációs rendszerben nincs megadva alapértelmezett nyomtató!\r\n"
                                            "Állítson be alapértelmezett nyomtatót!"));
@@ -111,6 +113,32 @@ TEST_F(MainWin_StartUp, RunsTheRequestedStepsThenLogsInChoosesTheFirmAndFillsThe
             QStringLiteral("%1 (%1.01.01.-%1.12.31.)").arg(FirmYear));
   EXPECT_EQ(Main->cb_YEARS->count(), 2);
   EXPECT_EQ(Main->cb_YEARS->currentText(), QString::number(FirmYear));
+}
+
+TEST_F(MainWin_StartUp, ARestoreRequestedAtStartUpNeedsTheBackupRightOfTheUserWhoLogsIn)
+{
+  // A user of the firm without the backup right.
+  Admin->ExecSQL(QStringLiteral("insert into USERS (USER_ID, NEV, LOGIN_NAME, LOGIN_PSWD, PWDMODE_LOGIN, PWDCHANGE, TOROLT) "
+                                "values (71, 'Könyvelő', 'konyvelo', :P, 2, 0, 0)"),
+                 {QStringLiteral("P")},
+                 {zef::Variant(zef::TPasswordCoder::EncodePassword(QString::fromLatin1(kPassword),
+                                                                   zef::TPasswordEncodeType::etPbkdf2))});
+  Admin->ExecSQL(QStringLiteral("insert into USER_FIRMS (USER_ID, CEG_ID) values (71, %1)").arg(FirmID));
+  TOrvenaCMDLine::BackupMode = 2;
+  MainWindowHooks().Backup = [this](TMainBackupOperation &, bool) {
+    HookCalls << QStringLiteral("backup");
+    return true;
+  };
+  CreateMain();
+  QStringList messages;
+  AnswerLogin(QStringLiteral("konyvelo"), QString::fromLatin1(kPassword),
+              [&] { onModal([&](QDialog *d) { messages << answerMessage(d); }); });
+  Main->show();
+  ASSERT_TRUE(waitFor([&] { return !messages.isEmpty() || Terminations > 0; }));
+  EXPECT_EQ(messages.value(0), QStringLiteral("Önnek nincs jogosultsága az adatbázis mentéséhez és visszatöltéséhez!"));
+  EXPECT_TRUE(HookCalls.isEmpty());
+  EXPECT_EQ(TOrvenaCMDLine::BackupMode, 0);
+  EXPECT_EQ(Terminations, 0);
 }
 
 TEST_F(MainWin_StartUp, ACancelledLoginEndsTheProgramWithoutAnything)
