@@ -4,6 +4,7 @@
 
 #include "common/firmconfig.h"
 #include "shell/shellsql.h"
+#include "zef/database/zefsqlgroupedstore.h"
 
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffield.h"

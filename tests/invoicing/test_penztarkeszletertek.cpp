@@ -184,8 +184,9 @@ TEST_F(PenztarKeszletertek, PeriodsOpenWithTheFirstClosedVoucherAndCloseOnlyWhen
   EXPECT_THROW(Controller->ExecSQL(zar.arg(QStringLiteral("%1-03-11").arg(Year)).arg(period)), zef::Exception);
 
   Controller->ExecSQL(zar.arg(QStringLiteral("%1-03-31").arg(Year)).arg(period));
-  // The next period is open at once; the closed period's vouchers stay as they are.
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARZARASOK where PENZTAR_ID = %1 and ZARAS is null").arg(p)), 1);
+  // No period is open until the next voucher is closed; the closed period's vouchers stay
+  // as they are.
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARZARASOK where PENZTAR_ID = %1 and ZARAS is null").arg(p)), 0);
   EXPECT_THROW(Controller->ExecSQL(QStringLiteral("update PENZTARBIZONYLATOK set T_MEGNEVEZES = 'Más' where "
                                                   "PENZTARBIZONYLAT_ID = %1")
                                        .arg(first)),
@@ -193,8 +194,9 @@ TEST_F(PenztarKeszletertek, PeriodsOpenWithTheFirstClosedVoucherAndCloseOnlyWhen
   EXPECT_THROW(Controller->ExecSQL(QStringLiteral("delete from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = %1").arg(first)),
                zef::Exception);
   EXPECT_THROW(Controller->ExecSQL(zar.arg(QStringLiteral("%1-04-30").arg(Year)).arg(period)), zef::Exception);
-  // A voucher closed afterwards goes into the new period.
+  // A voucher closed afterwards opens the next period.
   const int third = Closed(p, {1, "200", "1"}, QDate(Year, 4, 2));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARZARASOK where PENZTAR_ID = %1 and ZARAS is null").arg(p)), 1);
   EXPECT_NE(Int(QStringLiteral("select PENZTARZARAS_ID from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = %1").arg(third)),
             period);
 }

@@ -137,8 +137,9 @@ end^
 
 /* Cash-desk periods. A voucher closed while its desk has no open period (ZARAS null)
    opens one; closing a period (ZARAS set) is refused while the period holds a voucher
-   that is not closed or a voucher dated after the closing day, and opens the desk's next
-   period. A voucher of a closed period can no longer be changed or deleted. Keys come
+   that is not closed or a voucher dated after the closing day; the desk's next period
+   opens with its next closed voucher, so a desk that has no open period has nothing to
+   close. A voucher of a closed period can no longer be changed or deleted. Keys come
    from GEN_PENZTARZARAS_ID, stepping over any key already in use. */
 create or alter procedure SP_PENZTARZARAS_NYIT (IN_PENZTAR_ID integer)
 returns (OUT_PENZTARZARAS_ID integer)
@@ -191,15 +192,6 @@ begin
                and B.KELTE > new.ZARAS)) then
       exception EXP_ORVENA_EXCEPTION 'A zárás dátuma nem lehet korábbi, mint az időszak utolsó bizonylatának dátuma!';
   end
-end^
-
-create or alter trigger PENZTARZARASOK_AU_ZARAS for PENZTARZARASOK
-active after update position 10
-as
-declare variable UJ integer;
-begin
-  if (old.ZARAS is null and new.ZARAS is not null) then
-    execute procedure SP_PENZTARZARAS_NYIT(new.PENZTAR_ID) returning_values :UJ;
 end^
 
 set term ; ^
