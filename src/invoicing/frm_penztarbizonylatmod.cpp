@@ -1,0 +1,490 @@
+#include "frm_penztarbizonylatmod.h"
+
+#include "dm_penztarbizonylat.h"
+#include "frm_inserthptetel.h"
+#include "penztarlistak.h"
+#include "penztarsql.h"
+
+#include "common/firmconfig.h"
+#include "registers/registerwindowsetup.h"
+
+#include "zef/common/dialogs.h"
+#include "zef/common/zefexception.h"
+#include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zeffield.h"
+#include "zef/database/zeffiredacquery.h"
+#include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefgrid.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using zef::Currency;
+using zef::TDateTime;
+using zef::Variant;
+
+namespace {
+bool modUres(const Variant &AValue)
+{
+  return AValue.IsNull() || AValue.IsEmpty();
+}
+} // namespace
+
+std::function<bool(QWidget *, const THPTetelKeres &, THPTetelBevitel &)> &Tfrm_PENZTARBIZONYLATMOD::ItemDialog()
+{
+  static std::function<bool(QWidget *, const THPTetelKeres &, THPTetelBevitel &)> f =
+      [](QWidget *, const THPTetelKeres &K, THPTetelBevitel &T) {
+        return Tfrm_INSERTHPTETEL::Execute(K.Datum, K.Beveteli, K.FixPartner, K.KeszletertekMod, K.PartnerID,
+                                           K.PenznemID, K.BasePenznemID, T.Arfolyam, T.BaseArfolyam, T.GazdEsemID,
+                                           T.GazdEsem, T.SzamlaID, T.Szamlaszam, T.SzamlaPenznemID, T.Szoveg,
+                                           T.Osszeg, T.BaseOsszeg, T.KerekitesTetelenkent, T.Munkaszam,
+                                           T.Koltseghely, T.Koltsegviselo, T.GyujtokodToAll, K.PenztarID);
+      };
+  return f;
+}
+
+Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwner)
+{
+  setObjectName(QStringLiteral("frm_PENZTARBIZONYLATMOD"));
+  setWindowTitle(QStringLiteral("Pénztárbizonylat adatainak megadása"));
+  FDm = dynamic_cast<Tdm_PENZTARBIZONYLAT *>(DBProperties()->DataModule());
+  lb_IRANY = new QLabel(QStringLiteral("PÉNZTÁRBIZONYLAT"), pnl_DBDIALOG);
+  lb_IRANY->setObjectName(QStringLiteral("lb_IRANY"));
+  QFont f = lb_IRANY->font();
+  f.setBold(true);
+  f.setPointSize(f.pointSize() + 3);
+  lb_IRANY->setFont(f);
+
+  std::vector<THPIrany::TItem> iranyok;
+  THPIrany::LoadItems(iranyok);
+  std::vector<THPTipus::TItem> tipusok;
+  THPTipus::LoadItems(tipusok);
+  TRegisterDBComboBox::TItems irany, tipus;
+  for (const auto &[text, value] : iranyok)
+    irany.push_back({Variant(value), text});
+  for (const auto &[text, value] : tipusok)
+    tipus.push_back({Variant(value), text});
+  FEditors = SetupRegisterForm(
+      *this, FDm ? FDm->ds_PENZTARBIZONYLAT : nullptr,
+      {FormCheck("UTOLAGOS", QStringLiteral("Utólagos rögzítésű pénztárbizonylat")),
+       FormEdit("BIZONYLATSZAM", QStringLiteral("Bizonylatszám:"), 30), FormCombo("IRANY", QStringLiteral("Irány:"), irany),
+       FormComboSQL("PENZTAR_ID", QStringLiteral("Pénztár:"),
+                    QStringLiteral("select P.PENZTAR_ID, P.MEGNEVEZES from PENZTARAK P where P.CEG_ID = :CURRENT_CEG_ID "
+                                   "and P.TOROLT = 0 and P.LEZARVA = 0 order by P.MEGNEVEZES")),
+       FormEdit("KELTE", QStringLiteral("Kelte:")), FormEdit("NYITOEGYENLEG", QStringLiteral("Nyitó egyenlege:")),
+       FormCombo("TIPUS", QStringLiteral("Típus:"), tipus), FormEdit("T_MEGNEVEZES", QStringLiteral("Megnevezés:"), 100),
+       FormEdit("ELSZNYILVANTARTOSZAM", QStringLiteral("Nyílvántartó szám:")),
+       FormEdit("MELLEKLET", QStringLiteral("Melléklet:")), FormEdit("OSSZEG_KEREKITES", QStringLiteral("Kerekítés:")),
+       FormEdit("ZAROEGYENLEG", QStringLiteral("Záró egyenleg:"))},
+      640);
+  for (size_t i : {size_t(5), size_t(8), size_t(10), size_t(11)})
+    if (i < FEditors.size())
+      FEditors[i]->setEnabled(false);
+  if (FEditors.size() > 1)
+    FEditors[1]->setEnabled(false);
+  lb_DEVIZA = new QLabel(QStringLiteral("(HUF)"), pnl_DBDIALOG);
+
+  auto *tetelek = new QWidget(pnl_DBDIALOG);
+  auto *tl = new QVBoxLayout(tetelek);
+  auto *cim = new QLabel(QStringLiteral("PÉNZTÁRBIZONYLAT TÉTELEI"), tetelek);
+  cim->setFont(f);
+  tl->addWidget(cim);
+  auto *tb = new QToolBar(QStringLiteral("Tételek"), tetelek);
+  tl->addWidget(tb);
+  auto act = [this, tb](const char *AName, const QString &ACaption, const QString &AHint) {
+    auto *a = new QAction(ACaption, this);
+    a->setObjectName(QString::fromLatin1(AName));
+    a->setToolTip(AHint);
+    addAction(a);
+    if (tb && QString::fromLatin1(AName).contains(QStringLiteral("TETEL")))
+      tb->addAction(a);
+    return a;
+  };
+  a_NEWTETEL = act("a_NEWTETEL", QStringLiteral("Új tétel"), QStringLiteral("Új pénztárbizonylat tétel (Ins)"));
+  a_NEWTETEL->setShortcut(QKeySequence(Qt::Key_Insert));
+  a_EDITTETEL = act("a_EDITTETEL", QStringLiteral("Tétel módosítása"), QStringLiteral("Pénztárbizonylat tétel módosítása"));
+  a_DELTETEL = act("a_DELTETEL", QStringLiteral("Tétel törlése"), QStringLiteral("Pénztárbizonylat tétel törlése"));
+  a_OK_AND = act("a_OK_AND", QStringLiteral("Rögzít"), QStringLiteral("Rögzíti a bizonylatot"));
+  a_OK_AND->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+  a_OK_AND_NEW = act("a_OK_AND_NEW", QStringLiteral("Rögzít és ÚJ"),
+                     QStringLiteral("Rögzíti a bizonylatot és új rögzítésbe kezd"));
+  a_OK_AND_NEW->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F10));
+  a_LEZAR = act("a_LEZAR", QStringLiteral("Lezár"),
+                QStringLiteral("Lezárja a bizonylatot (nem utólagosnál bizonylatszámot generál)"));
+  a_LEZAR->setShortcut(QKeySequence(Qt::Key_F5));
+  a_LEZAR_AND_NEW = act("a_LEZAR_AND_NEW", QStringLiteral("Lezár és ÚJ"),
+                        QStringLiteral("Lezárja a bizonylatot (nem utólagosnál bizonylatszámot generál) és új "
+                                       "rögzítésbe kezd"));
+  a_LEZAR_AND_NEW->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F10));
+  a_NYOMTAT = act("a_NYOMTAT", QStringLiteral("Nyomtat"), QString());
+
+  gr_TETELEK = new zef::TzefGrid(tetelek);
+  gr_TETELEK->setObjectName(QStringLiteral("gr_TETELEK"));
+  gr_TETELEK->AddColumn(QStringLiteral("CSOP_MEGNEVEZES"), QStringLiteral("Gazdasági esemény (jogcím)")).Width = 220;
+  gr_TETELEK->AddColumn(QStringLiteral("SZAMLASZAM"), QStringLiteral("Számlaszám")).Width = 110;
+  gr_TETELEK->AddColumn(QStringLiteral("FOKONYVISZAMOK"), QStringLiteral("Főkönyvi számok")).Visible =
+      TFirmConfig::Instance().PettyCashConfig().KontirozasMegjelenitese;
+  gr_TETELEK->AddColumn(QStringLiteral("OSSZEG_KONYVEL"), QStringLiteral("Összeg")).Width = 100;
+  gr_TETELEK->AddColumn(QStringLiteral("OSSZEG_KEREKITVE"), QStringLiteral("Kerekített összeg")).Width = 110;
+  gr_TETELEK->AddColumn(QStringLiteral("ARFOLYAM_KONYVEL"), QStringLiteral("Árfolyam")).Visible = false;
+  gr_TETELEK->ColumnsChanged();
+  gr_TETELEK->SetFooterVisible(true);
+  if (FDm)
+    gr_TETELEK->SetDataSet(FDm->uds_HPTETELGAZDESEMCSOPORT());
+  tl->addWidget(gr_TETELEK);
+
+  auto *bar = new QWidget(pnl_DBDIALOG);
+  auto *bl = new QHBoxLayout(bar);
+  btn_OK_AND_CLOSE = new QPushButton(QStringLiteral("Rögzít és BEZÁR"), bar);
+  btn_OK_AND_CLOSE->setObjectName(QStringLiteral("btn_OK_AND_CLOSE"));
+  btn_OK_AND_CLOSE->setToolTip(QStringLiteral("Rögzíti a bizonylatot és bezárja az ablakot"));
+  bl->addWidget(btn_OK_AND_CLOSE);
+  for (QAction *a : {a_OK_AND, a_OK_AND_NEW}) {
+    auto *b = new QPushButton(a->text(), bar);
+    b->setObjectName(QStringLiteral("btn_") + a->objectName().mid(2));
+    connect(b, &QPushButton::clicked, a, &QAction::trigger);
+    connect(a, &QAction::changed, b, [a, b] {
+      b->setText(a->text());
+      b->setEnabled(a->isEnabled());
+    });
+    bl->addWidget(b);
+  }
+  const char *navNames[] = {"Első pénztárbizonylat", "Előző pénztárbizonylat", "Következő pénztárbizonylat",
+                            "Utolsó pénztárbizonylat"};
+  const char *navText[] = {"|<", "<", ">", ">|"};
+  for (int i = 0; i < 4; ++i) {
+    auto *b = new QPushButton(QString::fromLatin1(navText[i]), bar);
+    b->setToolTip(QString::fromUtf8(navNames[i]));
+    connect(b, &QPushButton::clicked, this, [this, i] { Navigate(i); });
+    bl->addWidget(b);
+  }
+  for (QAction *a : {a_LEZAR, a_LEZAR_AND_NEW, a_NYOMTAT}) {
+    auto *b = new QPushButton(a->text(), bar);
+    b->setObjectName(QStringLiteral("btn_") + a->objectName().mid(2));
+    connect(b, &QPushButton::clicked, a, &QAction::trigger);
+    connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
+    bl->addWidget(b);
+  }
+  // The form the register rows were laid out in takes the heading, the items and the bar.
+  QWidget *host = FEditors.empty() ? pnl_DBDIALOG : FEditors.front()->parentWidget();
+  if (auto *form = qobject_cast<QFormLayout *>(host->layout())) {
+    form->insertRow(0, lb_IRANY);
+    form->addRow(lb_DEVIZA);
+    form->addRow(tetelek);
+    form->addRow(bar);
+  }
+  resize(820, 760);
+
+  connect(a_NEWTETEL, &QAction::triggered, this, [this] { NewTetelLoop(); });
+  connect(a_DELTETEL, &QAction::triggered, this, [this] { DelTetel(); });
+  connect(a_OK_AND, &QAction::triggered, this, [this] { OkAnd(); });
+  connect(a_OK_AND_NEW, &QAction::triggered, this, [this] { OkAndNew(); });
+  connect(a_LEZAR, &QAction::triggered, this, [this] { Lezar(); });
+  connect(a_LEZAR_AND_NEW, &QAction::triggered, this, [this] { LezarAndNew(); });
+  connect(a_NYOMTAT, &QAction::triggered, this, [this] { Nyomtat(); });
+  connect(btn_OK_AND_CLOSE, &QPushButton::clicked, this, [this] { OkAndClose(); });
+
+  if (!FDm)
+    return;
+  FEllenorzes = std::make_unique<THPBizonylatEllenorzes>(*FDm, FDm->Controller());
+  DBProperties()->AddDataSet(FDm->uds_PENZTARBIZONYLAT());
+  // The module's handlers are kept and put back when the editor goes.
+  FOldAfterScroll = FDm->uds_PENZTARBIZONYLAT()->AfterScroll;
+  FDm->uds_PENZTARBIZONYLAT()->AfterScroll = [this](zef::TzefDataSet &ADS) {
+    if (FOldAfterScroll)
+      FOldAfterScroll(ADS);
+    if (!FInNavigate)
+      VoucherChanged();
+  };
+  FOldChangeIranyCaption = FDm->OnChangeIranyCaption;
+  FDm->OnChangeIranyCaption = [this] { lb_IRANY->setText(FDm->IranyCaption()); };
+  FOldChangeTipus = FDm->OnChangeTipus;
+  FDm->OnChangeTipus = [this] { UpdateControls(); };
+  VoucherChanged();
+}
+
+Tfrm_PENZTARBIZONYLATMOD::~Tfrm_PENZTARBIZONYLATMOD()
+{
+  if (!FDm)
+    return;
+  FDm->uds_PENZTARBIZONYLAT()->AfterScroll = FOldAfterScroll;
+  FDm->OnChangeIranyCaption = FOldChangeIranyCaption;
+  FDm->OnChangeTipus = FOldChangeTipus;
+}
+
+Variant Tfrm_PENZTARBIZONYLATMOD::Field(const char *AName) const
+{
+  const zef::TzefField *f = FDm->uds_PENZTARBIZONYLAT()->FindField(QString::fromLatin1(AName));
+  return f ? f->Value() : Variant::Null();
+}
+
+int Tfrm_PENZTARBIZONYLATMOD::IntField(const char *AName, int ADefault) const
+{
+  const Variant v = Field(AName);
+  return modUres(v) ? ADefault : v.AsInteger();
+}
+
+bool Tfrm_PENZTARBIZONYLATMOD::Sealed() const
+{
+  return FDm && !FDm->uds_PENZTARBIZONYLAT()->IsEmpty() && IntField("LEZARVA", 0) == 1 &&
+         IntField("SZIGORU_SZAMADASU", 0) == 1;
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::VoucherChanged()
+{
+  if (!FDm)
+    return;
+  zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
+  FDm->SetUtolagos(IntField("UTOLAGOS", 0) == 1);
+  FDm->SetBeveteli(IntField("IRANY", 1) == 1);
+  FDm->SetTipus(IntField("TIPUS", 2));
+  lb_IRANY->setText(FDm->IranyCaption());
+  const bool nyitott = h.IsEmpty() || IntField("LEZARVA", 0) == 0;
+  const bool szigoru = IntField("SZIGORU_SZAMADASU", 0) == 1;
+  const bool exportalt = !modUres(Field("INFROM"));
+  SetEditability(nyitott && !exportalt ? true : !szigoru, nyitott);
+  // The balance check weighs each voucher against its own total when the editor came to it.
+  FEllenorzes->SetBaseline();
+  const Variant deviza = Field("DEVIZANEM");
+  lb_DEVIZA->setText(QStringLiteral("(%1)").arg(modUres(deviza) ? QStringLiteral("HUF") : deviza.AsString()));
+  UpdateControls();
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::SetEditability(bool AEditable, bool AClosable)
+{
+  FEditable = AEditable;
+  FClosable = AClosable;
+  for (QWidget *w : FEditors)
+    w->setEnabled(AEditable);
+  for (size_t i : {size_t(5), size_t(8), size_t(10), size_t(11)})
+    if (i < FEditors.size())
+      FEditors[i]->setEnabled(false);
+  if (FEditors.size() > 1)
+    FEditors[1]->setEnabled(AEditable && FDm->Utolagos());
+  a_LEZAR->setEnabled(AEditable && AClosable);
+  a_LEZAR_AND_NEW->setEnabled(AEditable && AClosable);
+  a_OK_AND->setEnabled(AEditable);
+  btn_OK_AND_CLOSE->setText(AEditable ? QStringLiteral("Rögzít és BEZÁR") : QStringLiteral("BEZÁR"));
+  a_OK_AND_NEW->setText(AEditable ? QStringLiteral("Rögzít és ÚJ") : QStringLiteral("ÚJ bizonylat"));
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::UpdateControls()
+{
+  if (!FDm)
+    return;
+  const bool view = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView;
+  const int n = FDm->uds_HPTETELGAZDESEMCSOPORT()->Active() ? FDm->uds_HPTETELGAZDESEMCSOPORT()->RecordCount() : 0;
+  const bool szigoru = IntField("SZIGORU_SZAMADASU", 0) == 1;
+  if (FEditors.size() > 6 && FEditable) {
+    FEditors[2]->setEnabled(!view && n == 0); // direction
+    FEditors[3]->setEnabled(!view && n == 0); // cash desk
+    FEditors[6]->setEnabled(!view && !(n > 0 && szigoru));
+    FEditors[7]->setEnabled(!view && FDm->Tipus() >= 1 && !(n > 0 && szigoru));
+  }
+  a_NEWTETEL->setEnabled(!view && FEditable);
+  a_EDITTETEL->setEnabled(!view && FEditable && n > 0);
+  a_DELTETEL->setEnabled(!view && FEditable && n > 0);
+}
+
+Variant Tfrm_PENZTARBIZONYLATMOD::Rate(int APenznemID) const
+{
+  if (APenznemID == 1)
+    return Variant(Currency(1));
+  const Variant r = TPenztarSQL::Value(FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(),
+                                       QStringLiteral("Szamla\\arfolyam_sel"), QStringLiteral("ARFOLYAM"),
+                                       {QStringLiteral("PENZNEM_ID"), QStringLiteral("DATUM")},
+                                       {Variant(APenznemID), Field("KELTE")});
+  return modUres(r) ? Variant(Currency(1)) : r;
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::StoreStep()
+{
+  zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
+  if (!h.IsEditing())
+    return;
+  FInNavigate = true;
+  struct TBack
+  {
+    Tfrm_PENZTARBIZONYLATMOD *W;
+    ~TBack()
+    {
+      W->FInNavigate = false;
+      zef::TzefDataSet &d = *W->FDm->uds_PENZTARBIZONYLAT();
+      if (!d.IsEditing() && !d.IsEmpty())
+        d.Edit();
+    }
+  } back{this};
+  FDm->PostPenztarbizonylat(false);
+}
+
+bool Tfrm_PENZTARBIZONYLATMOD::NewTetel()
+{
+  if (!FDm || DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView)
+    return false;
+  if (!Sealed())
+    StoreStep();
+  std::unique_ptr<zef::TzefDataSet> p = TPenztarSQL::Rows(
+      FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(), QStringLiteral("Penztar\\penztarinfo_sel"),
+      {QStringLiteral("PENZTAR_ID")}, {Field("PENZTAR_ID")});
+  if (p->IsEmpty())
+    ZEF_RAISE(EORVENAException, QStringLiteral("Nincs pénztár megadva!"));
+  p->First();
+  const zef::TzefField *mod = p->FindField(QStringLiteral("KESZLETERTEK_MOD"));
+  THPTetelKeres k;
+  k.Datum = Field("KELTE").AsDateTime();
+  k.Beveteli = FDm->Beveteli();
+  k.FixPartner = FDm->Tipus() == 2;
+  k.KeszletertekMod = mod && !mod->IsNull() ? mod->AsInteger() : 0;
+  k.PenztarID = IntField("PENZTAR_ID", 0);
+  k.PartnerID = Field("T_PARTNER_ID");
+  const int penznem = IntField("KONYVELPENZNEM_ID", 1);
+  const int base = IntField("BASEPENZNEM_ID", 1);
+  k.PenznemID = Variant(penznem);
+  k.BasePenznemID = Variant(base);
+  THPTetelBevitel t;
+  t.Arfolyam = Rate(penznem);
+  t.BaseArfolyam = Rate(base);
+  t.KerekitesTetelenkent = p->FieldByName(QStringLiteral("KEREKITES")).AsInteger() == 0;
+  if (!ItemDialog()(this, k, t) || modUres(t.GazdEsemID))
+    return false;
+  FDm->InsertTetelek(t.GazdEsemID, t.SzamlaID, t.Szamlaszam, t.SzamlaPenznemID, t.Szoveg, k.PenznemID,
+                     k.BasePenznemID, t.Arfolyam, t.BaseArfolyam, Variant(t.Osszeg), Variant(t.BaseOsszeg), t.GazdEsem,
+                     t.KerekitesTetelenkent, t.Munkaszam, t.Koltseghely, t.Koltsegviselo, t.GyujtokodToAll);
+  if (!modUres(t.SzamlaID) || !modUres(t.Szamlaszam)) {
+    zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
+    if (!h.IsEditing())
+      h.Edit();
+    h.FieldByName(QStringLiteral("MELLEKLET")).SetAsInteger(IntField("MELLEKLET", 0) + 1);
+  }
+  FDm->uds_HPTETELGAZDESEMCSOPORT()->Last();
+  UpdateControls();
+  return true;
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::NewTetelLoop()
+{
+  // Items one after the other, until the item dialog is cancelled.
+  while (NewTetel()) {
+  }
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::DelTetel()
+{
+  if (!FDm || DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView)
+    return;
+  zef::TzefDataSet &t = *FDm->uds_HPTETELGAZDESEMCSOPORT();
+  if (t.IsEmpty() || !FDm->Dialogs.Confirm(QStringLiteral("Valóban törölni akarja?")))
+    return;
+  const zef::TzefField &szamla = t.FieldByName(QStringLiteral("SZAMLASZAM"));
+  zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
+  if ((!szamla.IsNull() && !szamla.AsString().trimmed().isEmpty()) && IntField("MELLEKLET", 0) > 0) {
+    if (!h.IsEditing())
+      h.Edit();
+    h.FieldByName(QStringLiteral("MELLEKLET")).SetAsInteger(IntField("MELLEKLET", 0) - 1);
+  }
+  t.Delete();
+  StoreStep();
+  UpdateControls();
+}
+
+bool Tfrm_PENZTARBIZONYLATMOD::OkAnd()
+{
+  if (!FDm || Sealed())
+    return false;
+  StoreStep();
+  FEllenorzes->Validate();
+  if (!FDm->Dialogs.Confirm(FDm->GetCloseQuestion()))
+    return false;
+  FInNavigate = true;
+  struct TBack
+  {
+    bool &B;
+    ~TBack() { B = false; }
+  } back{FInNavigate};
+  FDm->PostPenztarbizonylat(true);
+  return true;
+}
+
+bool Tfrm_PENZTARBIZONYLATMOD::OkAndClose()
+{
+  if (!Sealed() && !OkAnd())
+    return false;
+  accept();
+  return true;
+}
+
+bool Tfrm_PENZTARBIZONYLATMOD::OkAndNew()
+{
+  if (Sealed())
+    SetEditability(true, true);
+  else if (!OkAnd())
+    return false;
+  NewBizonylat();
+  return true;
+}
+
+bool Tfrm_PENZTARBIZONYLATMOD::Lezar()
+{
+  if (!FDm)
+    return false;
+  StoreStep();
+  FEllenorzes->Validate();
+  FDm->PostPenztarbizonylat(true);
+  if (!FDm->Lezar())
+    return false;
+  SetEditability(false, false);
+  return true;
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::LezarAndNew()
+{
+  Lezar();
+  SetEditability(true, true);
+  NewBizonylat();
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::Nyomtat()
+{
+  OkAnd();
+  FDm->Print(true, true);
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::NewBizonylat()
+{
+  zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
+  FInNavigate = true;
+  try {
+    h.Append();
+  } catch (...) {
+    FInNavigate = false;
+    throw;
+  }
+  FInNavigate = false;
+  DBProperties()->SetStartingDBState(zef::TDataSetState::dsInsert);
+  VoucherChanged();
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::Navigate(int AWhere)
+{
+  if (!FDm)
+    return;
+  zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
+  if (!Sealed() && h.IsEditing()) {
+    FEllenorzes->Validate();
+    FDm->PostPenztarbizonylat(true);
+  }
+  FInNavigate = true;
+  switch (AWhere) {
+  case 0: h.First(); break;
+  case 1: h.Prior(); break;
+  case 2: h.Next(); break;
+  default: h.Last(); break;
+  }
+  FInNavigate = false;
+  VoucherChanged();
+}
