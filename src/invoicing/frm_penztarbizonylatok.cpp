@@ -87,7 +87,6 @@ Tfrm_PENZTARBIZONYLATOK::Tfrm_PENZTARBIZONYLATOK(QWidget *AOwner) : Tfrm_EBASEDB
                        {"SZAMLASZAMOK", QStringLiteral("Számlaszámok")},
                        {"T_MEGNEVEZES", QStringLiteral("Személy/Partner/Banksz./Pénztár")}};
   seg_MAIN = SetupRegisterList(*this, spec);
-  seg_MAIN->OpenMainDataSet = false;
   // The invoice numbers of the items and the closing order behind the date.
   gr_DBCLIENT->OnGetPhysicalFilterFields = [](QObject *, const QString &AField) {
     if (AField.compare(QLatin1String("SZAMLASZAMOK"), Qt::CaseInsensitive) == 0)
@@ -153,9 +152,9 @@ void Tfrm_PENZTARBIZONYLATOK::Loaded()
   Tfrm_EBASEDBCLIENTSIMPLE::Loaded();
   if (Tdm_PENZTARBIZONYLAT *dm = DataModule()) {
     dm->SendEvent = [this](const QString &AName) { seg_MAIN->SendEvent(AName); };
-    if (!dm->uds_PENZTARBIZONYLAT()->Active())
+    // The segment opened the vouchers; the module opens them again with their items.
+    if (!dm->uds_HPTETELGAZDESEMCSOPORT()->Active())
       dm->Open();
-    gr_DBCLIENT->SetDataSet(dm->uds_PENZTARBIZONYLAT());
   }
   seg_MAIN->UpdateSearchFieldsFromGrid(true);
   seg_MAIN->ValidateActions();
