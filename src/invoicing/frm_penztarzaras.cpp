@@ -1,5 +1,6 @@
 #include "frm_penztarzaras.h"
 
+#include "shell/dm_main.h"
 #include "zef/common/dialogs.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
@@ -66,6 +67,10 @@ Tfrm_PENZTARZARAS::Tfrm_PENZTARZARAS(QWidget *AOwner) : Tfrm_EBASEBUTTONDIALOG(A
     if (!Zaras.ValidateDatum(d))
       de_ZARAS_DATUM->setDate(d.AsDateTime().ToQDate());
   });
+  Zaras.SendEvent = [](const QString &AName) {
+    if (dm_MAIN)
+      dm_MAIN->SendEvent(AName);
+  };
   Zaras.Dialogs.Message = [](const QString &AText) { zef::ShowMessageOK(AText, zef::TzefDialogKind::dkInformation); };
   Zaras.Dialogs.Confirm = [](const QString &AText) { return zef::AskYesNo(AText); };
   resize(560, 480);

@@ -1,7 +1,9 @@
 #include "invoicingmodules.h"
 
 #include "dm_penztar.h"
+#include "dm_hpelszambizszamok.h"
 #include "dm_penztarbizonylat.h"
+#include "frm_hpelszambizszamok.h"
 #include "frm_hpidoszakijelentes.h"
 #include "frm_inserthptetel.h"
 #include "frm_penztarak.h"
@@ -49,5 +51,15 @@ void TInvoicingModules::Install()
       modules.RegisterModule<Tfrm_PENZTARZARAS>(QString(), zef::ZefuiNoRightCheck);
     if (!modules.GetItemByName(QString::fromLatin1(Tfrm_HPIdoszakiJelentes::staticMetaObject.className())))
       modules.RegisterModule<Tfrm_HPIdoszakiJelentes>(QString(), zef::ZefuiNoRightCheck);
+  }
+
+  // Petty cash: the advance-settlement numbers.
+  {
+    zef::TzefuiModules &modules = zef::zefuiModules();
+    if (!modules.GetItemByName(QString::fromLatin1(Tdm_HPELSZAMBIZSZAMOK::staticMetaObject.className())))
+      modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_HPELSZAMBIZSZAMOK>(), &dm_HPELSZAMBIZSZAMOK);
+    if (!modules.GetItemByName(QString::fromLatin1(Tfrm_HPELSZAMBIZSZAMOK::staticMetaObject.className())))
+      modules.RegisterModule<Tfrm_HPELSZAMBIZSZAMOK>(QStringLiteral("a_HP_ELSZAMBIZSZAMOK"),
+                                                     Tdm_HPELSZAMBIZSZAMOK::RightCode);
   }
 }
