@@ -62,10 +62,14 @@ void Tdm_HPELSZAMBIZSZAMOK::Open()
     FBizonylatok->Open();
 }
 
-void Tdm_HPELSZAMBIZSZAMOK::PostAndCommit()
+void Tdm_HPELSZAMBIZSZAMOK::PostAndCommit(const char *AField, const Variant &AValue)
 {
-  if (FSzamok->IsEditing())
-    FSzamok->Post();
+  if (FSzamok->IsEmpty())
+    return;
+  if (!FSzamok->IsEditing())
+    FSzamok->Edit();
+  FSzamok->FieldByName(QString::fromLatin1(AField)).SetValue(AValue);
+  FSzamok->Post();
   if (FController->IsTransactionActive(FTr.get()))
     FController->CommitTransaction(FTr.get(), false);
 }
@@ -74,22 +78,14 @@ void Tdm_HPELSZAMBIZSZAMOK::SetKivezetve(bool AValue)
 {
   if (FSzamok->IsEmpty())
     return;
-  if (!FSzamok->IsEditing())
-    FSzamok->Edit();
-  FSzamok->FieldByName(QStringLiteral("KIVEZETVE")).SetAsInteger(AValue ? 1 : 0);
-  PostAndCommit();
+  PostAndCommit("KIVEZETVE", Variant(int16_t(AValue ? 1 : 0)));
   if (SendEvent)
     SendEvent(QStringLiteral("HPELSZAMBIZSZAMOK"));
 }
 
 void Tdm_HPELSZAMBIZSZAMOK::SetHatarido(zef::TDateTime AValue)
 {
-  if (FSzamok->IsEmpty())
-    return;
-  if (!FSzamok->IsEditing())
-    FSzamok->Edit();
-  FSzamok->FieldByName(QStringLiteral("HATARIDO")).SetValue(Variant(AValue));
-  PostAndCommit();
+  PostAndCommit("HATARIDO", Variant(AValue));
 }
 
 TSzamlaPrintJob Tdm_HPELSZAMBIZSZAMOK::ElszamoltatoJob() const

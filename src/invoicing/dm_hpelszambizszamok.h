@@ -5,6 +5,7 @@
 #include "szamlaprintjob.h"
 
 #include "zef/common/datetime.h"
+#include "zef/common/variant.h"
 
 #include <QObject>
 #include <functional>
@@ -45,7 +46,8 @@ public:
   static TSzamlaPrintJob NyilvantartoJob();
 
 private:
-  void PostAndCommit();
+  // The field of the current number set, posted and committed.
+  void PostAndCommit(const char *AField, const zef::Variant &AValue);
   zef::TzefDatabaseController *FController;
   std::unique_ptr<zef::TzefTransaction> FTr;
   std::unique_ptr<zef::TzefFiredacQuery> FSzamok, FBizonylatok;

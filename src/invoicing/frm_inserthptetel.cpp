@@ -1,6 +1,7 @@
 #include "frm_inserthptetel.h"
 
 #include "penztarsql.h"
+#include "penztartypes.h"
 
 #include "registers/kerekit.h"
 
@@ -24,13 +25,9 @@ using zef::TDateTime;
 using zef::Variant;
 
 namespace {
-bool tetUres(const Variant &AValue)
-{
-  return AValue.IsNull() || AValue.IsEmpty();
-}
 int tetInt(const Variant &AValue, int ADefault)
 {
-  return tetUres(AValue) ? ADefault : AValue.AsInteger();
+  return HPUres(AValue) ? ADefault : AValue.AsInteger();
 }
 Currency tetKerekit(long double AValue)
 {
@@ -134,18 +131,18 @@ Variant Tfrm_INSERTHPTETEL::ReadCurrency(const QLineEdit *AEdit)
 
 void Tfrm_INSERTHPTETEL::WriteCurrency(QLineEdit *AEdit, const Variant &AValue, int ADecimals)
 {
-  AEdit->setText(tetUres(AValue) ? QString() : AValue.AsCurrency().ToString(ADecimals, u','));
+  AEdit->setText(HPUres(AValue) ? QString() : AValue.AsCurrency().ToString(ADecimals, u','));
 }
 
 Currency Tfrm_INSERTHPTETEL::BaseOsszeg(int APenznemID, int ABasePenznemID, const Variant &AOsszeg,
                                         const Variant &AArfolyam, const Variant &ABaseArfolyam)
 {
-  if (tetUres(AOsszeg))
+  if (HPUres(AOsszeg))
     return Currency();
   const Currency osszeg = AOsszeg.AsCurrency();
-  if (APenznemID == ABasePenznemID || tetUres(ABaseArfolyam) || ABaseArfolyam.AsCurrency() == Currency())
+  if (APenznemID == ABasePenznemID || HPUres(ABaseArfolyam) || ABaseArfolyam.AsCurrency() == Currency())
     return osszeg;
-  const long double arf = tetUres(AArfolyam) ? 1.0L : AArfolyam.AsCurrency().ToLongDouble();
+  const long double arf = HPUres(AArfolyam) ? 1.0L : AArfolyam.AsCurrency().ToLongDouble();
   const long double basearf = ABaseArfolyam.AsCurrency().ToLongDouble();
   if (APenznemID != 1 && ABasePenznemID != 1)
     return tetKerekit(osszeg.ToLongDouble() * arf / basearf);
@@ -170,17 +167,17 @@ QString Tfrm_INSERTHPTETEL::Hibak(const Variant &AGazdEsemID, const Variant &AOs
                                   const Variant &ABaseOsszeg)
 {
   QStringList h;
-  if (tetUres(AGazdEsemID))
+  if (HPUres(AGazdEsemID))
     h << QStringLiteral("Gazdasági esemény megadása kötelező!");
-  if (tetUres(AOsszeg))
+  if (HPUres(AOsszeg))
     h << QStringLiteral("Bruttó összeg nincs kitöltve!");
-  if (tetUres(APenznemID))
+  if (HPUres(APenznemID))
     h << QStringLiteral("Deviza nincs megadva!");
-  if (tetUres(AArfolyam) || AArfolyam.AsCurrency() == Currency())
+  if (HPUres(AArfolyam) || AArfolyam.AsCurrency() == Currency())
     h << QStringLiteral("Deviza árfolyama nincs megadva!");
-  if (ABaseLathato && (tetUres(ABaseArfolyam) || ABaseArfolyam.AsCurrency() == Currency()))
+  if (ABaseLathato && (HPUres(ABaseArfolyam) || ABaseArfolyam.AsCurrency() == Currency()))
     h << QStringLiteral("Könyvvezetés devizanemének árfolyama nincs megadva!");
-  if (ABaseLathato && tetUres(ABaseOsszeg))
+  if (ABaseLathato && HPUres(ABaseOsszeg))
     h << QStringLiteral("Könyvvezetés devizanemében megadott összeg nincs kitöltve!");
   if (h.isEmpty())
     return QString();
@@ -202,7 +199,7 @@ Variant Tfrm_INSERTHPTETEL::KeszletArfolyam(zef::TzefDatabaseController *AContro
   else if (AKeszletertekMod == 2)
     r = TPenztarSQL::Value(AController, ATr, QStringLiteral("Penztarbizonylat\\getsulyozottatlagarfolyam"),
                            QStringLiteral("OUT_ARFOLYAM"), {QStringLiteral("PENZTAR_ID")}, {Variant(APenztarID)});
-  return tetUres(r) ? ARate : r;
+  return HPUres(r) ? ARate : r;
 }
 
 bool Tfrm_INSERTHPTETEL::BaseLathato() const
@@ -254,7 +251,7 @@ void Tfrm_INSERTHPTETEL::OsszegChanged()
     return;
   const Variant o = ReadCurrency(ce_OSSZEG);
   const Variant r = KeszletArfolyam(zef::TZefDBControllers::Instance().MainController(), nullptr, KeszletertekMod,
-                                    PenztarID, tetUres(o) ? Currency() : o.AsCurrency(), ReadCurrency(ce_ARFOLYAM));
+                                    PenztarID, HPUres(o) ? Currency() : o.AsCurrency(), ReadCurrency(ce_ARFOLYAM));
   WriteCurrency(ce_ARFOLYAM, r, 4);
   BASE_OSSZEG_Szamol();
 }
@@ -290,11 +287,11 @@ void Tfrm_INSERTHPTETEL::SzamlaValasztas()
     const Variant r = TPenztarSQL::Value(c, nullptr, QStringLiteral("Szamla\\arfolyam_sel"), QStringLiteral("ARFOLYAM"),
                                          {QStringLiteral("PENZNEM_ID"), QStringLiteral("DATUM")},
                                          {Variant(szp), Variant(Datum)});
-    szarf = tetUres(r) ? Currency(1) : r.AsCurrency();
+    szarf = HPUres(r) ? Currency(1) : r.AsCurrency();
   }
   const Variant arf = ReadCurrency(ce_ARFOLYAM);
   WriteCurrency(ce_OSSZEG, Variant(SzamlaOsszeg(fizetendo, szp, szarf, tetInt(PenznemID, 1),
-                                                tetUres(arf) ? Currency(1) : arf.AsCurrency())));
+                                                HPUres(arf) ? Currency(1) : arf.AsCurrency())));
   SzamlaPenznemID = szp == 0 ? Variant::Null() : Variant(szp);
   BASE_OSSZEG_Szamol();
 }
@@ -332,14 +329,14 @@ bool Tfrm_INSERTHPTETEL::Execute(TDateTime ADatum, bool ABeveteli, bool AFixPart
   d.FixPartner = AFixPartner;
   d.KeszletertekMod = AKeszletertekMod;
   d.PartnerID = APartnerID;
-  d.PenznemID = tetUres(APenznemID) ? Variant(1) : APenznemID;
-  d.BasePenznemID = tetUres(ABasePenznemID) ? Variant(1) : ABasePenznemID;
+  d.PenznemID = HPUres(APenznemID) ? Variant(1) : APenznemID;
+  d.BasePenznemID = HPUres(ABasePenznemID) ? Variant(1) : ABasePenznemID;
   d.PenztarID = APenztarID;
   d.be_SZAMLA->setEnabled(AFixPartner);
   d.btn_SZAMLA->setEnabled(AFixPartner);
   d.LoadGazdEsemek(zef::TZefDBControllers::Instance().MainController(), nullptr,
                    TPenztarSQL::CommonParam(QStringLiteral("CURRENT_UZLETIEV_ID")));
-  if (!tetUres(AGazdEsemID)) {
+  if (!HPUres(AGazdEsemID)) {
     const int i = d.pe_GAZDESEM->findData(AGazdEsemID.AsInteger());
     d.pe_GAZDESEM->setCurrentIndex(i);
   }
@@ -354,11 +351,11 @@ bool Tfrm_INSERTHPTETEL::Execute(TDateTime ADatum, bool ABeveteli, bool AFixPart
   d.cb_KEREKITES_TETELENKENT->setChecked(penznem == 1 && AKerekitesTetelenkent);
   if (AOsszeg != Currency())
     WriteCurrency(d.ce_OSSZEG, Variant(AOsszeg));
-  d.be_SZAMLA->setText(tetUres(ASzamlaszam) ? QString() : ASzamlaszam.AsString());
+  d.be_SZAMLA->setText(HPUres(ASzamlaszam) ? QString() : ASzamlaszam.AsString());
   d.SzamlaID = ASzamlaID;
   d.Szamlaszam = ASzamlaszam;
   d.SzamlaPenznemID = ASzamlaPenznemID;
-  d.te_SZOVEG->setText(tetUres(ASzoveg) ? QString() : ASzoveg.AsString());
+  d.te_SZOVEG->setText(HPUres(ASzoveg) ? QString() : ASzoveg.AsString());
   d.gb_BASE_DEVIZA->setVisible(d.BaseLathato());
   d.BASE_OSSZEG_Szamol();
   aGYKOD_Munkaszam = Variant::Null();
@@ -374,13 +371,13 @@ bool Tfrm_INSERTHPTETEL::Execute(TDateTime ADatum, bool ABeveteli, bool AFixPart
   ASzamlaPenznemID = d.SzamlaPenznemID;
   ASzoveg = d.te_SZOVEG->text().isEmpty() ? Variant::Null() : Variant(d.te_SZOVEG->text());
   const Variant o = ReadCurrency(d.ce_OSSZEG);
-  AOsszeg = tetUres(o) ? Currency() : o.AsCurrency();
+  AOsszeg = HPUres(o) ? Currency() : o.AsCurrency();
   const Variant bo = ReadCurrency(d.ce_BASE_OSSZEG);
-  if (!tetUres(bo))
+  if (!HPUres(bo))
     ABaseOsszeg = bo.AsCurrency();
   AKerekitesTetelenkent = d.cb_KEREKITES_TETELENKENT->isChecked();
   AArfolyam = ReadCurrency(d.ce_ARFOLYAM);
-  if (tetUres(AArfolyam))
+  if (HPUres(AArfolyam))
     AArfolyam = Variant(Currency(1));
   ABaseArfolyam = ReadCurrency(d.ce_BASE_ARFOLYAM);
   return true;

@@ -21,19 +21,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 using zef::Currency;
 using zef::TDateTime;
 using zef::Variant;
-
-namespace {
-bool modUres(const Variant &AValue)
-{
-  return AValue.IsNull() || AValue.IsEmpty();
-}
-} // namespace
 
 std::function<bool(QWidget *, const THPTetelKeres &, THPTetelBevitel &)> &Tfrm_PENZTARBIZONYLATMOD::ItemDialog()
 {
@@ -182,6 +176,11 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
 
   connect(a_NEWTETEL, &QAction::triggered, this, [this] { NewTetelLoop(); });
   connect(a_DELTETEL, &QAction::triggered, this, [this] { DelTetel(); });
+  connect(a_EDITTETEL, &QAction::triggered, this, [this] { EditTetel(); });
+  connect(gr_TETELEK->View(), &QAbstractItemView::doubleClicked, this, [this] {
+    if (a_EDITTETEL->isEnabled())
+      EditTetel();
+  });
   connect(a_OK_AND, &QAction::triggered, this, [this] { OkAnd(); });
   connect(a_OK_AND_NEW, &QAction::triggered, this, [this] { OkAndNew(); });
   connect(a_LEZAR, &QAction::triggered, this, [this] { Lezar(); });
@@ -226,7 +225,7 @@ Variant Tfrm_PENZTARBIZONYLATMOD::Field(const char *AName) const
 int Tfrm_PENZTARBIZONYLATMOD::IntField(const char *AName, int ADefault) const
 {
   const Variant v = Field(AName);
-  return modUres(v) ? ADefault : v.AsInteger();
+  return HPUres(v) ? ADefault : v.AsInteger();
 }
 
 bool Tfrm_PENZTARBIZONYLATMOD::Sealed() const
@@ -246,12 +245,12 @@ void Tfrm_PENZTARBIZONYLATMOD::VoucherChanged()
   lb_IRANY->setText(FDm->IranyCaption());
   const bool nyitott = h.IsEmpty() || IntField("LEZARVA", 0) == 0;
   const bool szigoru = IntField("SZIGORU_SZAMADASU", 0) == 1;
-  const bool exportalt = !modUres(Field("INFROM"));
+  const bool exportalt = !HPUres(Field("INFROM"));
   SetEditability(nyitott && !exportalt ? true : !szigoru, nyitott);
   // The balance check weighs each voucher against its own total when the editor came to it.
   FEllenorzes->SetBaseline();
   const Variant deviza = Field("DEVIZANEM");
-  lb_DEVIZA->setText(QStringLiteral("(%1)").arg(modUres(deviza) ? QStringLiteral("HUF") : deviza.AsString()));
+  lb_DEVIZA->setText(QStringLiteral("(%1)").arg(HPUres(deviza) ? QStringLiteral("HUF") : deviza.AsString()));
   UpdateControls();
 }
 
@@ -299,7 +298,7 @@ Variant Tfrm_PENZTARBIZONYLATMOD::Rate(int APenznemID) const
                                        QStringLiteral("Szamla\\arfolyam_sel"), QStringLiteral("ARFOLYAM"),
                                        {QStringLiteral("PENZNEM_ID"), QStringLiteral("DATUM")},
                                        {Variant(APenznemID), Field("KELTE")});
-  return modUres(r) ? Variant(Currency(1)) : r;
+  return HPUres(r) ? Variant(Currency(1)) : r;
 }
 
 void Tfrm_PENZTARBIZONYLATMOD::StoreStep()
@@ -322,10 +321,8 @@ void Tfrm_PENZTARBIZONYLATMOD::StoreStep()
   FDm->PostPenztarbizonylat(false);
 }
 
-bool Tfrm_PENZTARBIZONYLATMOD::NewTetel()
+bool Tfrm_PENZTARBIZONYLATMOD::RunItemDialog(THPTetelBevitel &AItem, const std::function<void()> &ABeforeInsert)
 {
-  if (!FDm || DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView)
-    return false;
   if (!Sealed())
     StoreStep();
   std::unique_ptr<zef::TzefDataSet> p = TPenztarSQL::Rows(
@@ -346,16 +343,18 @@ bool Tfrm_PENZTARBIZONYLATMOD::NewTetel()
   const int base = IntField("BASEPENZNEM_ID", 1);
   k.PenznemID = Variant(penznem);
   k.BasePenznemID = Variant(base);
-  THPTetelBevitel t;
-  t.Arfolyam = Rate(penznem);
-  t.BaseArfolyam = Rate(base);
-  t.KerekitesTetelenkent = p->FieldByName(QStringLiteral("KEREKITES")).AsInteger() == 0;
-  if (!ItemDialog()(this, k, t) || modUres(t.GazdEsemID))
+  AItem.Arfolyam = Rate(penznem);
+  AItem.BaseArfolyam = Rate(base);
+  AItem.KerekitesTetelenkent = p->FieldByName(QStringLiteral("KEREKITES")).AsInteger() == 0;
+  if (!ItemDialog()(this, k, AItem) || HPUres(AItem.GazdEsemID))
     return false;
-  FDm->InsertTetelek(t.GazdEsemID, t.SzamlaID, t.Szamlaszam, t.SzamlaPenznemID, t.Szoveg, k.PenznemID,
-                     k.BasePenznemID, t.Arfolyam, t.BaseArfolyam, Variant(t.Osszeg), Variant(t.BaseOsszeg), t.GazdEsem,
-                     t.KerekitesTetelenkent, t.Munkaszam, t.Koltseghely, t.Koltsegviselo, t.GyujtokodToAll);
-  if (!modUres(t.SzamlaID) || !modUres(t.Szamlaszam)) {
+  if (ABeforeInsert)
+    ABeforeInsert();
+  FDm->InsertTetelek(AItem.GazdEsemID, AItem.SzamlaID, AItem.Szamlaszam, AItem.SzamlaPenznemID, AItem.Szoveg,
+                     k.PenznemID, k.BasePenznemID, AItem.Arfolyam, AItem.BaseArfolyam, Variant(AItem.Osszeg),
+                     Variant(AItem.BaseOsszeg), AItem.GazdEsem, AItem.KerekitesTetelenkent, AItem.Munkaszam,
+                     AItem.Koltseghely, AItem.Koltsegviselo, AItem.GyujtokodToAll);
+  if (!HPUres(AItem.SzamlaID) || !HPUres(AItem.Szamlaszam)) {
     zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
     if (!h.IsEditing())
       h.Edit();
@@ -366,29 +365,70 @@ bool Tfrm_PENZTARBIZONYLATMOD::NewTetel()
   return true;
 }
 
+bool Tfrm_PENZTARBIZONYLATMOD::NewTetel()
+{
+  if (!FDm || DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView)
+    return false;
+  THPTetelBevitel t;
+  return RunItemDialog(t, {});
+}
+
+bool Tfrm_PENZTARBIZONYLATMOD::EditTetel()
+{
+  if (!FDm || DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView ||
+      FDm->uds_HPTETELGAZDESEMCSOPORT()->IsEmpty())
+    return false;
+  zef::TzefDataSet &tetel = *FDm->uds_HPTETELGAZDESEMCSOPORT();
+  auto v = [&tetel](const char *AName) { return tetel.FieldByName(QString::fromLatin1(AName)).Value(); };
+  THPTetelBevitel t;
+  t.GazdEsemID = v("GAZDASAGIESEMENY_ID");
+  t.GazdEsem = v("CSOP_MEGNEVEZES");
+  t.SzamlaID = v("SZAMLA_ID");
+  t.Szamlaszam = v("SZAMLASZAM");
+  if (!HPUres(t.Szamlaszam))
+    t.SzamlaPenznemID = Field("KIEGYPENZNEM_ID");
+  t.Szoveg = v("SZOVEG");
+  t.Osszeg = HPUres(v("OSSZEG_KONYVEL")) ? Currency() : v("OSSZEG_KONYVEL").AsCurrency();
+  const Variant key = v("HPTETELGAZDESEMCSOPORT_ID");
+  // The old item goes without a question once the new one is confirmed.
+  return RunItemDialog(t, [this, key] {
+    if (FDm->uds_HPTETELGAZDESEMCSOPORT()->Locate(QStringLiteral("HPTETELGAZDESEMCSOPORT_ID"), key))
+      DeleteFocusedTetel();
+  });
+}
+
 void Tfrm_PENZTARBIZONYLATMOD::NewTetelLoop()
 {
   // Items one after the other, until the item dialog is cancelled.
   while (NewTetel()) {
   }
+  // The cancelled dialog's store step re-read the items; the last one stays focused.
+  if (FDm && FDm->uds_HPTETELGAZDESEMCSOPORT()->Active() && !FDm->uds_HPTETELGAZDESEMCSOPORT()->IsEmpty())
+    FDm->uds_HPTETELGAZDESEMCSOPORT()->Last();
 }
 
-void Tfrm_PENZTARBIZONYLATMOD::DelTetel()
+void Tfrm_PENZTARBIZONYLATMOD::DeleteFocusedTetel()
 {
-  if (!FDm || DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView)
-    return;
   zef::TzefDataSet &t = *FDm->uds_HPTETELGAZDESEMCSOPORT();
-  if (t.IsEmpty() || !FDm->Dialogs.Confirm(QStringLiteral("Valóban törölni akarja?")))
-    return;
   const zef::TzefField &szamla = t.FieldByName(QStringLiteral("SZAMLASZAM"));
   zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
-  if ((!szamla.IsNull() && !szamla.AsString().trimmed().isEmpty()) && IntField("MELLEKLET", 0) > 0) {
+  // The attachment count never goes below zero.
+  if (!szamla.IsNull() && !szamla.AsString().trimmed().isEmpty() && IntField("MELLEKLET", 0) > 0) {
     if (!h.IsEditing())
       h.Edit();
     h.FieldByName(QStringLiteral("MELLEKLET")).SetAsInteger(IntField("MELLEKLET", 0) - 1);
   }
   t.Delete();
   StoreStep();
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::DelTetel()
+{
+  if (!FDm || DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView)
+    return;
+  if (FDm->uds_HPTETELGAZDESEMCSOPORT()->IsEmpty() || !FDm->Dialogs.Confirm(QStringLiteral("Valóban törölni akarja?")))
+    return;
+  DeleteFocusedTetel();
   UpdateControls();
 }
 

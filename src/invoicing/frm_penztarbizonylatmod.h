@@ -66,6 +66,7 @@ public:
   bool NewTetel();       // one item; false when the item dialog was cancelled
   void NewTetelLoop();   // items one after the other until the item dialog is cancelled
   void DelTetel();
+  bool EditTetel();      // the focused item again through the item dialog
   bool OkAnd();          // "Rögzít": checks, question, stores; false when it stayed
   bool OkAndClose();     // "Rögzít és BEZÁR"
   bool OkAndNew();       // "Rögzít és ÚJ"
@@ -88,6 +89,10 @@ public:
 
 private:
   void StoreStep();
+  // The item dialog for the voucher's desk with AItem's starting values; true when an item
+  // was confirmed with an event (then inserted).
+  bool RunItemDialog(THPTetelBevitel &AItem, const std::function<void()> &ABeforeInsert);
+  void DeleteFocusedTetel();
   void SetEditability(bool AEditable, bool AClosable);
   void UpdateControls();
   zef::Variant Field(const char *AName) const;

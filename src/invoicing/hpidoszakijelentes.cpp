@@ -1,6 +1,7 @@
 #include "hpidoszakijelentes.h"
 
 #include "penztarsql.h"
+#include "penztartypes.h"
 
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
@@ -16,10 +17,6 @@ Currency egyCur(const zef::TzefDataSet &ADS, const char *AName)
 {
   const zef::TzefField &f = ADS.FieldByName(QString::fromLatin1(AName));
   return f.IsNull() ? Currency() : f.AsCurrency();
-}
-bool egyUres(const Variant &AValue)
-{
-  return AValue.IsNull() || AValue.IsEmpty();
 }
 } // namespace
 
@@ -136,15 +133,15 @@ QString THPIdoszakiJelentes::Ellenorzes(const Variant &ATol, const Variant &AIg,
 {
   QString s;
   const QString nl = QStringLiteral("\r\n");
-  if (egyUres(ATol))
+  if (HPUres(ATol))
     s += QStringLiteral("Nincs megadva kezdő dátum!") + nl;
-  if (egyUres(AIg))
+  if (HPUres(AIg))
     s += QStringLiteral("Nincs megadva vége dátum!") + nl;
-  if (!egyUres(ATol) && !egyUres(AIg) && ATol.AsDateTime().ToQDate() > AIg.AsDateTime().ToQDate())
+  if (!HPUres(ATol) && !HPUres(AIg) && ATol.AsDateTime().ToQDate() > AIg.AsDateTime().ToQDate())
     s += QStringLiteral("A kezdő dátum nem lehet későbbi mint a vége dátum!") + nl;
-  if (egyUres(APenztarID))
+  if (HPUres(APenztarID))
     s += QStringLiteral("Nincs kiválasztva pénztár!") + nl;
-  if (egyUres(ATenyleges))
+  if (HPUres(ATenyleges))
     s += QStringLiteral("Nincs megadva tényleges összeg!") + nl;
   return s;
 }

@@ -1,6 +1,7 @@
 #include "penztarzaras.h"
 
 #include "penztarsql.h"
+#include "penztartypes.h"
 
 #include "common/firmconfig.h"
 #include "shell/shellsql.h"
@@ -15,13 +16,6 @@
 using zef::TDateTime;
 using zef::Variant;
 
-namespace {
-bool zarasIsNull(const Variant &AValue)
-{
-  return AValue.IsNull() || AValue.IsEmpty();
-}
-} // namespace
-
 TPenztarZaras::TPenztarZaras(zef::TzefDatabaseController *AController)
     : FController(AController ? AController : zef::TZefDBControllers::Instance().MainController())
 {
@@ -32,7 +26,7 @@ TPenztarZaras::~TPenztarZaras() = default;
 
 QString TPenztarZaras::DatumText(const Variant &ADatum)
 {
-  if (zarasIsNull(ADatum))
+  if (HPUres(ADatum))
     return QStringLiteral("nincs");
   return ADatum.AsDateTime().ToQDate().toString(QStringLiteral("yyyy.MM.dd."));
 }
@@ -84,7 +78,7 @@ TPenztarZaras::TInfo TPenztarZaras::Valaszt(int AIndex)
   const Variant maxd =
       TPenztarSQL::Value(FController, FTr.get(), QStringLiteral("Penztarbizonylat\\GetPenztarZarasMaxBizonylatDatum"),
                          QStringLiteral("MAXDATUM"), zarasName, {Variant(PENZTARZARAS_ID)});
-  if (!zarasIsNull(maxd)) {
+  if (!HPUres(maxd)) {
     const QDate d = maxd.AsDateTime().ToQDate();
     FInfo.MinDatum = maxd;
     FInfo.Javaslat = Variant(TDateTime::FromQDate(QDate(d.year(), d.month(), d.daysInMonth())));
@@ -103,7 +97,7 @@ std::unique_ptr<zef::TzefDataSet> TPenztarZaras::NyitottBizonylatok() const
 
 bool TPenztarZaras::ValidateDatum(Variant &ADatum)
 {
-  if (zarasIsNull(ADatum) || zarasIsNull(FInfo.UtolsoLezartBizonylat))
+  if (HPUres(ADatum) || HPUres(FInfo.UtolsoLezartBizonylat))
     return true;
   if (ADatum.AsDateTime().ToQDate() >= FInfo.UtolsoLezartBizonylat.AsDateTime().ToQDate())
     return true;
@@ -121,7 +115,7 @@ bool TPenztarZaras::Zaras(const Variant &ADatum)
     return false;
   }
   // A period without vouchers offers no closing day; a period is never closed without one.
-  if (zarasIsNull(ADatum)) {
+  if (HPUres(ADatum)) {
     Dialogs.Message(FInfo.DatumEngedelyezett
                         ? QStringLiteral("Nincs megadva a zárás dátuma!")
                         : QStringLiteral("A pénztáridőszaknak nincs bizonylata, így nincs mit lezárni!"));
@@ -130,7 +124,7 @@ bool TPenztarZaras::Zaras(const Variant &ADatum)
   Variant datum = ADatum;
   if (!ValidateDatum(datum))
     return false;
-  if (!zarasIsNull(FInfo.MinDatum) && datum.AsDateTime().ToQDate() < FInfo.MinDatum.AsDateTime().ToQDate()) {
+  if (!HPUres(FInfo.MinDatum) && datum.AsDateTime().ToQDate() < FInfo.MinDatum.AsDateTime().ToQDate()) {
     Dialogs.Message(QStringLiteral("A zárás dátuma nem lehet korábbi, mint az időszak utolsó bizonylatának dátuma!"));
     return false;
   }

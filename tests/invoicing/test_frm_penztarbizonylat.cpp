@@ -91,8 +91,17 @@ TEST_F(PenztarbizonylatWindow, AVoucherWrittenThroughTheEditorIsClosedAndListed)
   EXPECT_TRUE(keresek[0].Beveteli);
   EXPECT_EQ(keresek[0].PenztarID, penztar);
   EXPECT_EQ(dm->uds_HPTETELGAZDESEMCSOPORT()->RecordCount(), 2);
-  EXPECT_FALSE(ed->a_NEWTETEL->isEnabled() == false);
+  EXPECT_TRUE(ed->a_NEWTETEL->isEnabled());
   EXPECT_TRUE(ed->a_DELTETEL->isEnabled());
+  // The focused (last) item again: it starts with its own values and is replaced.
+  Tfrm_PENZTARBIZONYLATMOD::ItemDialog() = [&](QWidget *, const THPTetelKeres &, THPTetelBevitel &T) {
+    EXPECT_EQ(T.Osszeg, C("500"));
+    EXPECT_EQ(T.GazdEsemID.AsInteger(), EsemenyID);
+    T.Osszeg = C("700");
+    return true;
+  };
+  ASSERT_TRUE(ed->EditTetel());
+  EXPECT_EQ(dm->uds_HPTETELGAZDESEMCSOPORT()->RecordCount(), 2);
 
   // Closing: the checks, the module's question, then numbered and locked for editing.
   Answers = {true};
@@ -101,9 +110,9 @@ TEST_F(PenztarbizonylatWindow, AVoucherWrittenThroughTheEditorIsClosedAndListed)
   const int id = dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("PENZTARBIZONYLAT_ID")).AsInteger();
   EXPECT_EQ(Int(QStringLiteral("select LEZARVA from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = %1").arg(id)), 1);
   EXPECT_EQ(Money(QStringLiteral("select OSSZEG_KEREKITVE from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = %1").arg(id)),
-            C("1500"));
+            C("1700"));
   EXPECT_EQ(Int(QStringLiteral("select count(*) from HPTETELGAZDESEMCSOPORTOK where PENZTARBIZONYLAT_ID = %1").arg(id)), 2);
-  EXPECT_EQ(Egyenleg(penztar), C("11500"));
+  EXPECT_EQ(Egyenleg(penztar), C("11700"));
 
   // The list shows it; a new voucher in the editor weighs against nothing stored yet.
   ed->NewBizonylat();
@@ -115,7 +124,7 @@ TEST_F(PenztarbizonylatWindow, AVoucherWrittenThroughTheEditorIsClosedAndListed)
   ASSERT_TRUE(dm->uds_PENZTARBIZONYLAT()->Locate(QStringLiteral("PENZTARBIZONYLAT_ID"), Variant(id)));
   EXPECT_EQ(dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("BIZONYLATSZAM")).AsString(),
             QStringLiteral("B-01-00001/%1").arg(Year));
-  EXPECT_EQ(dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("ZAROEGYENLEG")).AsCurrency(), C("11500"));
+  EXPECT_EQ(dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("ZAROEGYENLEG")).AsCurrency(), C("11700"));
   w->UpdateActions();
   EXPECT_FALSE(w->a_CLOSE->isEnabled());
   EXPECT_TRUE(w->a_PRINT->isEnabled());

@@ -3,6 +3,8 @@
 // through the procedures.
 #include "penztartestdb.h"
 
+#include "invoicing/frm_inserthptetel.h"
+
 #include "zef/database/zefdberror.h"
 
 using invoicingtest::PenztarDbTest;
@@ -29,6 +31,18 @@ protected:
     Exec("update or insert into PENZNEMEK (PENZNEM_ID, DEVIZANEM, PENZEGYSEG_NEVE, PENZEGYSEG_ROVID, VALTOEGYSEG, "
          "TETELTIZEDES, TORZSTIZEDES, FOKONYVTIZEDES) values (2, 'EUR', 'euró', '€', 2, 2, 2, 2) matching (PENZNEM_ID)");
     Deviza = AddPenztar(QStringLiteral("E1"), 2);
+  }
+
+  // A euro desk with its opening lot.
+  int Desk(const QString &AKod, const char *ANyito, const char *ANyitoArfolyam)
+  {
+    const int p = AddPenztar(AKod, 2, ANyito);
+    Exec(QStringLiteral("update PENZTARAK set NYITO_ARFOLYAM = %1 where PENZTAR_ID = %2")
+             .arg(QString::fromLatin1(ANyitoArfolyam))
+             .arg(p)
+             .toUtf8()
+             .constData());
+    return p;
   }
 
   // A closed voucher of the desk with one item; its key.
@@ -102,12 +116,7 @@ TEST_F(PenztarKeszletertek, FifoTakesTheOldestLotsFirst)
        "415"},
   };
   for (const Case &c : cases) {
-    const int p = AddPenztar(QStringLiteral("F%1").arg(&c - cases.data()), 2, c.Nyito);
-    Exec(QStringLiteral("update PENZTARAK set NYITO_ARFOLYAM = %1 where PENZTAR_ID = %2")
-             .arg(QString::fromLatin1(c.NyitoArfolyam))
-             .arg(p)
-             .toUtf8()
-             .constData());
+    const int p = Desk(QStringLiteral("F%1").arg(&c - cases.data()), c.Nyito, c.NyitoArfolyam);
     for (const TMozgas &m : c.Mozgasok)
       Closed(p, m);
     const Variant got = Fifo(p, c.Osszeg ? Variant(C(c.Osszeg)) : Variant::Null(), c.Referencia);
@@ -135,12 +144,7 @@ TEST_F(PenztarKeszletertek, WeightedAverageFollowsTheStock)
       {"an item of several rates weighs by its amounts", "0", "1", {{1, "30", "380"}, {1, "10", "420"}}, "390"},
   };
   for (const Case &c : cases) {
-    const int p = AddPenztar(QStringLiteral("S%1").arg(&c - cases.data()), 2, c.Nyito);
-    Exec(QStringLiteral("update PENZTARAK set NYITO_ARFOLYAM = %1 where PENZTAR_ID = %2")
-             .arg(QString::fromLatin1(c.NyitoArfolyam))
-             .arg(p)
-             .toUtf8()
-             .constData());
+    const int p = Desk(QStringLiteral("S%1").arg(&c - cases.data()), c.Nyito, c.NyitoArfolyam);
     for (const TMozgas &m : c.Mozgasok)
       Closed(p, m);
     const Variant got = Atlag(p);
@@ -163,6 +167,19 @@ TEST_F(PenztarKeszletertek, OpenVouchersAreNoLots)
                           .arg(Year));
   EXPECT_EQ(Text(Fifo(Deviza, Variant(C("150")), "410")), C("390").ToString()); // 100 @ 380 + 50 @ 410
   EXPECT_EQ(Text(Atlag(Deviza)), C("380").ToString());
+}
+
+// The item dialog asks the desk's valuation for the rate of a foreign payment.
+TEST_F(PenztarKeszletertek, ItemDialogTakesTheRateOfTheDesksValuation)
+{
+  Closed(Deviza, {1, "100", "380"});
+  Closed(Deviza, {1, "100", "400"});
+  struct Case { int Mod; const char *Osszeg, *Vart; };
+  for (const Case &c : {Case{1, "150", "386.6667"}, Case{1, "50", "380"}, Case{2, "50", "390"}, Case{0, "50", "410"}})
+    EXPECT_EQ(Text(Tfrm_INSERTHPTETEL::KeszletArfolyam(Controller.get(), nullptr, c.Mod, Deviza, C(c.Osszeg),
+                                                       Variant(C("410")))),
+              C(c.Vart).ToString())
+        << c.Mod << " " << c.Osszeg;
 }
 
 TEST_F(PenztarKeszletertek, PeriodsOpenWithTheFirstClosedVoucherAndCloseOnlyWhenNothingIsOpen)

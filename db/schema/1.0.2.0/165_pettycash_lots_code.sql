@@ -158,24 +158,19 @@ begin
   suspend;
 end^
 
-create or alter trigger PENZTARBIZONYLATOK_BU_ZARAS for PENZTARBIZONYLATOK
-active before update position 20
+create or alter trigger PENZTARBIZONYLATOK_BUD_ZARAS for PENZTARBIZONYLATOK
+active before update or delete position 20
 as
 begin
   if (old.PENZTARZARAS_ID is not null and
       exists(select 1 from PENZTARZARASOK Z where Z.PENZTARZARAS_ID = old.PENZTARZARAS_ID and Z.ZARAS is not null)) then
+  begin
+    if (deleting) then
+      exception EXP_ORVENA_EXCEPTION 'A pénztárbizonylat pénztárzárt időszakhoz tartozik, nem törölhető!';
     exception EXP_ORVENA_EXCEPTION 'A pénztárbizonylat pénztárzárt időszakhoz tartozik, nem módosítható!';
-  if (new.LEZARVA = 1 and old.LEZARVA = 0 and new.PENZTARZARAS_ID is null) then
+  end
+  if (updating and new.LEZARVA = 1 and old.LEZARVA = 0 and new.PENZTARZARAS_ID is null) then
     execute procedure SP_PENZTARZARAS_NYIT(new.PENZTAR_ID) returning_values new.PENZTARZARAS_ID;
-end^
-
-create or alter trigger PENZTARBIZONYLATOK_BD_ZARAS for PENZTARBIZONYLATOK
-active before delete position 20
-as
-begin
-  if (old.PENZTARZARAS_ID is not null and
-      exists(select 1 from PENZTARZARASOK Z where Z.PENZTARZARAS_ID = old.PENZTARZARAS_ID and Z.ZARAS is not null)) then
-    exception EXP_ORVENA_EXCEPTION 'A pénztárbizonylat pénztárzárt időszakhoz tartozik, nem törölhető!';
 end^
 
 create or alter trigger PENZTARZARASOK_BU_ZARAS for PENZTARZARASOK
