@@ -12,6 +12,7 @@
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffield.h"
+#include "zef/database/zeffieldchange.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
@@ -204,7 +205,83 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   FDm->OnChangeIranyCaption = [this] { lb_IRANY->setText(FDm->IranyCaption()); };
   FOldChangeTipus = FDm->OnChangeTipus;
   FDm->OnChangeTipus = [this] { UpdateControls(); };
+  FFieldChange = std::make_unique<zef::TzefFieldChange>();
+  FFieldChange->DataSource = FDm->uds_PENZTARBIZONYLAT();
+  for (const char *f : {"PENZTAR_ID", "IRANY", "UTOLAGOS", "TIPUS", "KELTE"})
+    FFieldChange->AddField(QString::fromLatin1(f), [this](const QString &AField, const Variant &AOld, const Variant &ANew) {
+      OnField(AField, AOld, ANew);
+    });
+  FFieldChange->Loaded();
   VoucherChanged();
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::OnField(const QString &AField, const Variant &AOld, const Variant &ANew)
+{
+  const bool view = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView;
+  zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
+  // The field change reports real changes only.
+  (void)AOld;
+  if (AField == QLatin1String("PENZTAR_ID") && !view && !HPUres(ANew)) {
+    // A new desk gives the voucher its currency, opening balance and authoriser.
+    std::unique_ptr<zef::TzefDataSet> p =
+        TPenztarSQL::Rows(FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(), QStringLiteral("Penztar\\penztarinfo_sel"),
+                          {QStringLiteral("PENZTAR_ID")}, {ANew});
+    if (p->IsEmpty())
+      return;
+    p->First();
+    const QString dev = p->FieldByName(QStringLiteral("DEVIZANEM")).AsString();
+    lb_DEVIZA->setText(QStringLiteral("(%1)").arg(dev.isEmpty() ? QStringLiteral("HUF") : dev));
+    const zef::TzefField &pn = p->FieldByName(QStringLiteral("PENZNEM_ID"));
+    h.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).SetAsInteger(pn.IsNull() ? 1 : pn.AsInteger());
+    h.FieldByName(QStringLiteral("NYITOEGYENLEG")).SetValue(p->FieldByName(QStringLiteral("ZAROEGYENLEG")).Value());
+    h.FieldByName(QStringLiteral("UTALVANYOZO_ID")).SetValue(p->FieldByName(QStringLiteral("UTALVANYOZO_ID")).Value());
+    gr_TETELEK->Column(gr_TETELEK->ColumnByName(QStringLiteral("ARFOLYAM_KONYVEL"))).Visible =
+        !pn.IsNull() && pn.AsInteger() != 1;
+    gr_TETELEK->ColumnsChanged();
+  } else if (AField == QLatin1String("IRANY")) {
+    FDm->SetBeveteli(HPUres(ANew) || ANew.AsInteger() == 1);
+    lb_IRANY->setText(FDm->IranyCaption());
+  } else if (AField == QLatin1String("UTOLAGOS")) {
+    Utolagos(!HPUres(ANew) && ANew.AsInteger() == 1);
+  } else if (AField == QLatin1String("TIPUS") && !view) {
+    FDm->SetTipus(HPUres(ANew) ? 2 : ANew.AsInteger());
+    ApplyTipus(h.IsEditing());
+  } else if (AField == QLatin1String("KELTE") && !view && h.IsEditing() && !HPUres(ANew)) {
+    const Variant ev = TPenztarSQL::Value(FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(),
+                                          QStringLiteral("Szamla\\uzletiev_datum_sel"), QStringLiteral("UZLETIEV_ID"),
+                                          {QStringLiteral("DATUM")}, {ANew});
+    h.FieldByName(QStringLiteral("UZLETIEV_ID"))
+        .SetValue(HPUres(ev) ? TPenztarSQL::CommonParam(QStringLiteral("CURRENT_UZLETIEV_ID")) : ev);
+  }
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::Utolagos(bool AValue)
+{
+  FDm->SetUtolagos(AValue);
+  lb_IRANY->setText(FDm->IranyCaption());
+  if (DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView)
+    return;
+  if (FEditors.size() > 1)
+    FEditors[1]->setEnabled(AValue && FEditable);
+  zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
+  // A voucher numbered at its closing carries no typed number.
+  if (!AValue && !Sealed() && h.IsEditing() && IntField("LEZARVA", 0) == 0 &&
+      !h.FieldByName(QStringLiteral("BIZONYLATSZAM")).IsNull())
+    h.FieldByName(QStringLiteral("BIZONYLATSZAM")).SetValue(Variant::Null());
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::ApplyTipus(bool AClearKeys)
+{
+  zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
+  if (!AClearKeys)
+    return;
+  // Only the key of the new kind stays.
+  const char *kulcsok[] = {"T_SZEMELY_ID", "T_PARTNER_ID", "T_CEGBANKSZAMLA_ID", "T_PENZTAR_ID"};
+  const int tipus = FDm->Tipus();
+  h.FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QString());
+  for (int i = 0; i < 4; ++i)
+    if (i + 1 != tipus)
+      h.FieldByName(QString::fromLatin1(kulcsok[i])).SetValue(Variant::Null());
 }
 
 Tfrm_PENZTARBIZONYLATMOD::~Tfrm_PENZTARBIZONYLATMOD()
@@ -438,6 +515,8 @@ bool Tfrm_PENZTARBIZONYLATMOD::OkAnd()
     return false;
   StoreStep();
   FEllenorzes->Validate();
+  if (FDm->Utolagos() && Field("BIZONYLATSZAM").AsString().trimmed().isEmpty())
+    ZEF_RAISE(EORVENAException, QStringLiteral("Utólagos rögzítésű bizonylatnál a bizonylatszám megadása kötelező!"));
   if (!FDm->Dialogs.Confirm(FDm->GetCloseQuestion()))
     return false;
   FInNavigate = true;

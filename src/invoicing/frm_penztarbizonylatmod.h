@@ -22,6 +22,7 @@ class Tdm_PENZTARBIZONYLAT;
 
 namespace zef {
 class TzefGrid;
+class TzefFieldChange;
 } // namespace zef
 
 // One item as the item dialog gives it back.
@@ -89,6 +90,10 @@ public:
 
 private:
   void StoreStep();
+  // The voucher's field rules: cash desk, direction, recorded afterwards, kind and date.
+  void OnField(const QString &AField, const zef::Variant &AOld, const zef::Variant &ANew);
+  void Utolagos(bool AValue);
+  void ApplyTipus(bool AClearKeys);
   // The item dialog for the voucher's desk with AItem's starting values; true when an item
   // was confirmed with an event (then inserted).
   bool RunItemDialog(THPTetelBevitel &AItem, const std::function<void()> &ABeforeInsert);
@@ -106,4 +111,5 @@ private:
   bool FEditable = true, FClosable = true;
   bool FInNavigate = false;
   std::vector<QWidget *> FEditors;
+  std::unique_ptr<zef::TzefFieldChange> FFieldChange;
 };

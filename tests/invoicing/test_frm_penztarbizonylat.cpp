@@ -131,6 +131,46 @@ TEST_F(PenztarbizonylatWindow, AVoucherWrittenThroughTheEditorIsClosedAndListed)
   EXPECT_TRUE(w->a_REORDER->isEnabled());
 }
 
+TEST_F(PenztarbizonylatWindow, EditorFieldRulesFollowTheDeskAndTheRecordingMode)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  Exec("update or insert into PENZNEMEK (PENZNEM_ID, DEVIZANEM, PENZEGYSEG_NEVE, PENZEGYSEG_ROVID, VALTOEGYSEG, "
+       "TETELTIZEDES, TORZSTIZEDES, FOKONYVTIZEDES) values (2, 'EUR', 'euró', 'E', 2, 2, 2, 2) matching (PENZNEM_ID)");
+  const int huf = AddPenztar(QStringLiteral("01"), 1, "1000");
+  const int eur = AddPenztar(QStringLiteral("02"), 2, "250");
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
+  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  ASSERT_NE(dm, nullptr);
+  Answer(*dm);
+  dm->LastPenztarID = Variant(huf);
+  dm->uds_PENZTARBIZONYLAT()->Append();
+  zef::ZefuiNextDataModule = dm;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed =
+      Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  zef::TzefDataSet &h = *dm->uds_PENZTARBIZONYLAT();
+  h.FieldByName(QStringLiteral("PENZTAR_ID")).SetAsInteger(eur);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).AsInteger(), 2);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("NYITOEGYENLEG")).AsCurrency(), C("250"));
+  EXPECT_EQ(ed->lb_DEVIZA->text(), QStringLiteral("(EUR)"));
+
+  // Recorded afterwards: the heading says so and the typed number goes when it is switched off.
+  h.FieldByName(QStringLiteral("UTOLAGOS")).SetAsInteger(1);
+  EXPECT_EQ(ed->lb_IRANY->text(), QStringLiteral("UTÓLAGOS RÖGZÍTÉSŰ BEVÉTELI PÉNZTÁRBIZONYLAT"));
+  h.FieldByName(QStringLiteral("BIZONYLATSZAM")).SetAsString(QStringLiteral("KÉZI-1"));
+  h.FieldByName(QStringLiteral("UTOLAGOS")).SetAsInteger(0);
+  EXPECT_TRUE(h.FieldByName(QStringLiteral("BIZONYLATSZAM")).IsNull());
+  h.FieldByName(QStringLiteral("IRANY")).SetAsInteger(-1);
+  EXPECT_EQ(ed->lb_IRANY->text(), QStringLiteral("KIADÁSI PÉNZTÁRBIZONYLAT"));
+  // A new kind leaves only its own key.
+  h.FieldByName(QStringLiteral("T_PARTNER_ID")).SetAsInteger(PartnerID);
+  h.FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Vevő Kft."));
+  h.FieldByName(QStringLiteral("TIPUS")).SetAsInteger(1);
+  EXPECT_TRUE(h.FieldByName(QStringLiteral("T_PARTNER_ID")).IsNull());
+  EXPECT_EQ(h.FieldByName(QStringLiteral("T_MEGNEVEZES")).AsString(), QString());
+  h.Cancel();
+}
+
 TEST_F(PenztarbizonylatWindow, GroupDeleteRunsTheCommandPerHundredKeysInOneTransaction)
 {
   const int penztar = AddPenztar(QStringLiteral("01"));
