@@ -88,14 +88,23 @@ void Tdm_HPELSZAMBIZSZAMOK::SetHatarido(zef::TDateTime AValue)
   PostAndCommit("HATARIDO", Variant(AValue));
 }
 
-TSzamlaPrintJob Tdm_HPELSZAMBIZSZAMOK::ElszamoltatoJob() const
+namespace {
+// Both prints go on the default printer, one copy, in the floating preview.
+TSzamlaPrintJob elszamJob(const char *AReport, const QString &ACaption)
 {
   TSzamlaPrintJob job;
-  job.Reports << QStringLiteral("HP_ELOLEG_ELSZAMOLTATO");
+  job.Reports << QString::fromLatin1(AReport);
   job.Pld.push_back(1);
-  job.Caption = QStringLiteral("Kiadott előleg elszámoltató lap");
+  job.Caption = ACaption;
   job.Mode = zef::report::TReportMode::rmFloat;
   job.Printer = QStringLiteral("Default");
+  return job;
+}
+} // namespace
+
+TSzamlaPrintJob Tdm_HPELSZAMBIZSZAMOK::ElszamoltatoJob() const
+{
+  TSzamlaPrintJob job = elszamJob("HP_ELOLEG_ELSZAMOLTATO", QStringLiteral("Kiadott előleg elszámoltató lap"));
   job.Variables << QStringLiteral("IN_HPELSZAMBIZSZAM_ID");
   job.Values << (FSzamok->IsEmpty() ? Variant::Null()
                                      : FSzamok->FieldByName(QStringLiteral("HPELSZAMBIZSZAM_ID")).Value());
@@ -104,11 +113,5 @@ TSzamlaPrintJob Tdm_HPELSZAMBIZSZAMOK::ElszamoltatoJob() const
 
 TSzamlaPrintJob Tdm_HPELSZAMBIZSZAMOK::NyilvantartoJob()
 {
-  TSzamlaPrintJob job;
-  job.Reports << QStringLiteral("HP_ELOLEG_NYILVANTARTO");
-  job.Pld.push_back(1);
-  job.Caption = QStringLiteral("Elszámolásra kiadott előlegek nyilvántartása");
-  job.Mode = zef::report::TReportMode::rmFloat;
-  job.Printer = QStringLiteral("Default");
-  return job;
+  return elszamJob("HP_ELOLEG_NYILVANTARTO", QStringLiteral("Elszámolásra kiadott előlegek nyilvántartása"));
 }

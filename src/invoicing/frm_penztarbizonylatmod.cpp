@@ -188,6 +188,8 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   connect(a_LEZAR_AND_NEW, &QAction::triggered, this, [this] { LezarAndNew(); });
   connect(a_NYOMTAT, &QAction::triggered, this, [this] { Nyomtat(); });
   connect(btn_OK_AND_CLOSE, &QPushButton::clicked, this, [this] { OkAndClose(); });
+  // "Rögzít és BEZÁR" stands for the framework's OK.
+  btn_OK->hide();
 
   if (!FDm)
     return;
@@ -519,6 +521,13 @@ bool Tfrm_PENZTARBIZONYLATMOD::OkAnd()
     ZEF_RAISE(EORVENAException, QStringLiteral("Utólagos rögzítésű bizonylatnál a bizonylatszám megadása kötelező!"));
   if (!FDm->Dialogs.Confirm(FDm->GetCloseQuestion()))
     return false;
+  SaveStep();
+  return true;
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::SaveStep()
+{
+  // Stored and committed without the editor's own after-scroll reaction.
   FInNavigate = true;
   struct TBack
   {
@@ -526,6 +535,15 @@ bool Tfrm_PENZTARBIZONYLATMOD::OkAnd()
     ~TBack() { B = false; }
   } back{FInNavigate};
   FDm->PostPenztarbizonylat(true);
+}
+
+bool Tfrm_PENZTARBIZONYLATMOD::PostData()
+{
+  if (!FDm || Sealed() || !FDm->uds_PENZTARBIZONYLAT()->IsEditing())
+    return true;
+  StoreStep();
+  FEllenorzes->Validate();
+  SaveStep();
   return true;
 }
 

@@ -75,6 +75,9 @@ public:
   void LezarAndNew();    // "Lezár és ÚJ"
   void Nyomtat();        // "Nyomtat"
   void NewBizonylat();
+  // The framework's post (a close that stores): the editor's checks, then stored and
+  // committed; a sealed voucher is left as it is.
+  bool PostData() override;
   // The navigator: 0 first, 1 prior, 2 next, 3 last.
   void Navigate(int AWhere);
   // Reads the current voucher's state into the editor: editability and the baseline of
@@ -90,6 +93,7 @@ public:
 
 private:
   void StoreStep();
+  void SaveStep();
   // The voucher's field rules: cash desk, direction, recorded afterwards, kind and date.
   void OnField(const QString &AField, const zef::Variant &AOld, const zef::Variant &ANew);
   void Utolagos(bool AValue);

@@ -14,6 +14,8 @@
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
 
+#include <QDir>
+
 using invoicingtest::PenztarDbTest;
 using zef::Currency;
 using zef::Variant;
@@ -93,6 +95,12 @@ TEST_F(PenztarbizonylatWindow, AVoucherWrittenThroughTheEditorIsClosedAndListed)
   EXPECT_EQ(dm->uds_HPTETELGAZDESEMCSOPORT()->RecordCount(), 2);
   EXPECT_TRUE(ed->a_NEWTETEL->isEnabled());
   EXPECT_TRUE(ed->a_DELTETEL->isEnabled());
+  const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS");
+  if (!dir.isEmpty()) {
+    QDir().mkpath(dir);
+    ed->show();
+    ed->grab().save(dir + QStringLiteral("/penztarbizonylatmod.png"));
+  }
   // The focused (last) item again: it starts with its own values and is replaced.
   Tfrm_PENZTARBIZONYLATMOD::ItemDialog() = [&](QWidget *, const THPTetelKeres &, THPTetelBevitel &T) {
     EXPECT_EQ(T.Osszeg, C("500"));
