@@ -6,6 +6,8 @@
 #include "penztarsql.h"
 
 #include "common/firmconfig.h"
+#include "shell/shellsql.h"
+#include "zef/database/zefsqlgroupedstore.h"
 #include "registers/registerwindowsetup.h"
 
 #include "zef/common/dialogs.h"
@@ -18,6 +20,8 @@
 #include "zef/ui/zefgrid.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +33,18 @@
 using zef::Currency;
 using zef::TDateTime;
 using zef::Variant;
+
+namespace {
+// While the editor moves or stores the voucher itself, its after-scroll reaction waits.
+struct TScrollQuiet
+{
+  bool &B;
+  explicit TScrollQuiet(bool &AFlag) : B(AFlag) { B = true; }
+  ~TScrollQuiet() { B = false; }
+  TScrollQuiet(const TScrollQuiet &) = delete;
+  TScrollQuiet &operator=(const TScrollQuiet &) = delete;
+};
+} // namespace
 
 std::function<bool(QWidget *, const THPTetelKeres &, THPTetelBevitel &)> &Tfrm_PENZTARBIZONYLATMOD::ItemDialog()
 {
@@ -83,6 +99,26 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   if (FEditors.size() > 1)
     FEditors[1]->setEnabled(false);
   lb_DEVIZA = new QLabel(QStringLiteral("(HUF)"), pnl_DBDIALOG);
+  auto *elsz = new QWidget(pnl_DBDIALOG);
+  auto *el = new QHBoxLayout(elsz);
+  el->setContentsMargins(0, 0, 0, 0);
+  chk_ELSZAMOLAS = new QCheckBox(QStringLiteral("Elszámolás"), elsz);
+  chk_ELSZAMOLAS->setObjectName(QStringLiteral("chk_ELSZAMOLAS"));
+  cb_HPELSZAMBIZSZAM = new QComboBox(elsz);
+  cb_HPELSZAMBIZSZAM->setObjectName(QStringLiteral("cb_HPELSZAMBIZSZAM"));
+  cb_HPELSZAMBIZSZAM->setToolTip(QStringLiteral("Válasszon az alábbi elszámolási bizonylatszámok közül"));
+  chk_AKTUALISEV = new QCheckBox(QStringLiteral("Csak az aktuális év"), elsz);
+  auto *valaszt = new QPushButton(QStringLiteral("Választ"), elsz);
+  el->addWidget(chk_ELSZAMOLAS);
+  el->addWidget(cb_HPELSZAMBIZSZAM, 1);
+  el->addWidget(chk_AKTUALISEV);
+  el->addWidget(valaszt);
+  connect(chk_ELSZAMOLAS, &QCheckBox::toggled, this, [this](bool AOn) {
+    if (FDm && DBProperties()->DialogMode() != zef::TzefuiDialogMode::dmView)
+      FDm->Elszamolas = AOn;
+  });
+  connect(chk_AKTUALISEV, &QCheckBox::toggled, this, [this](bool AOn) { LoadHPElszamBizszamok(AOn); });
+  connect(valaszt, &QPushButton::clicked, this, [this] { ValasztHPElszamBizszam(); });
 
   auto *tetelek = new QWidget(pnl_DBDIALOG);
   auto *tl = new QVBoxLayout(tetelek);
@@ -170,6 +206,7 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   if (auto *form = qobject_cast<QFormLayout *>(host->layout())) {
     form->insertRow(0, lb_IRANY);
     form->addRow(lb_DEVIZA);
+    form->addRow(elsz);
     form->addRow(tetelek);
     form->addRow(bar);
   }
@@ -214,7 +251,47 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
       OnField(AField, AOld, ANew);
     });
   FFieldChange->Loaded();
+  LoadHPElszamBizszamok(false);
   VoucherChanged();
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::LoadHPElszamBizszamok(bool AAktualisEv)
+{
+  cb_HPELSZAMBIZSZAM->clear();
+  if (!FDm)
+    return;
+  const TFirmConfig &firm = TFirmConfig::Instance();
+  std::unique_ptr<zef::TzefDataSet> rows = TPenztarSQL::Rows(
+      FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(), QStringLiteral("Penztarbizonylat\\hpelszambizszamok_sel"),
+      {QStringLiteral("CEG_ID"), QStringLiteral("EV")},
+      {Variant(firm.CurrentFirmID), Variant(AAktualisEv ? firm.CurrentFirmYear : 0)});
+  for (rows->First(); !rows->Eof(); rows->Next())
+    cb_HPELSZAMBIZSZAM->addItem(rows->FieldByName(QStringLiteral("BIZONYLATSZAM")).AsString(),
+                                rows->FieldByName(QStringLiteral("HPELSZAMBIZSZAM_ID")).AsInteger());
+  cb_HPELSZAMBIZSZAM->setCurrentIndex(cb_HPELSZAMBIZSZAM->count() > 0 ? 0 : -1);
+}
+
+Variant Tfrm_PENZTARBIZONYLATMOD::SelectedHPElszamBizszamID() const
+{
+  return cb_HPELSZAMBIZSZAM->currentIndex() < 0 ? Variant::Null() : Variant(cb_HPELSZAMBIZSZAM->currentData().toInt());
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::ValasztHPElszamBizszam()
+{
+  const Variant id = SelectedHPElszamBizszamID();
+  if (!FDm || HPUres(id) || DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView)
+    return;
+  zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
+  if (h.IsEditing()) {
+    const TScrollQuiet quiet(FInNavigate);
+    FDm->PostPenztarbizonylat(false);
+  }
+  FDm->Controller()->ExecSQL(ShellSQLStore().GetSQL(QStringLiteral("Penztarbizonylat\\updatehpelszambizszamid")),
+                             {QStringLiteral("HPELSZAMBIZSZAM_ID"), QStringLiteral("PENZTARBIZONYLAT_ID")},
+                             {id, Field("PENZTARBIZONYLAT_ID")}, FDm->tr_PENZTARBIZONYLAT(),
+                             zef::TzefTransactionEnd::deNone);
+  h.RefreshRecord();
+  h.Edit();
 }
 
 void Tfrm_PENZTARBIZONYLATMOD::OnField(const QString &AField, const Variant &AOld, const Variant &ANew)
@@ -364,6 +441,9 @@ void Tfrm_PENZTARBIZONYLATMOD::UpdateControls()
     FEditors[6]->setEnabled(!view && !(n > 0 && szigoru));
     FEditors[7]->setEnabled(!view && FDm->Tipus() >= 1 && !(n > 0 && szigoru));
   }
+  chk_ELSZAMOLAS->setEnabled(!view && FDm->Tipus() == 1);
+  if (FDm->Tipus() != 1)
+    chk_ELSZAMOLAS->setChecked(false);
   a_NEWTETEL->setEnabled(!view && FEditable);
   a_EDITTETEL->setEnabled(!view && FEditable && n > 0);
   a_DELTETEL->setEnabled(!view && FEditable && n > 0);
@@ -528,12 +608,7 @@ bool Tfrm_PENZTARBIZONYLATMOD::OkAnd()
 void Tfrm_PENZTARBIZONYLATMOD::SaveStep()
 {
   // Stored and committed without the editor's own after-scroll reaction.
-  FInNavigate = true;
-  struct TBack
-  {
-    bool &B;
-    ~TBack() { B = false; }
-  } back{FInNavigate};
+  const TScrollQuiet quiet(FInNavigate);
   FDm->PostPenztarbizonylat(true);
 }
 
@@ -594,14 +669,10 @@ void Tfrm_PENZTARBIZONYLATMOD::Nyomtat()
 void Tfrm_PENZTARBIZONYLATMOD::NewBizonylat()
 {
   zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
-  FInNavigate = true;
-  try {
+  {
+    const TScrollQuiet quiet(FInNavigate);
     h.Append();
-  } catch (...) {
-    FInNavigate = false;
-    throw;
   }
-  FInNavigate = false;
   DBProperties()->SetStartingDBState(zef::TDataSetState::dsInsert);
   VoucherChanged();
 }
@@ -611,17 +682,20 @@ void Tfrm_PENZTARBIZONYLATMOD::Navigate(int AWhere)
   if (!FDm)
     return;
   zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
+  // Unless sealed, the voucher is checked and saved before the editor moves on.
   if (!Sealed() && h.IsEditing()) {
+    StoreStep();
     FEllenorzes->Validate();
-    FDm->PostPenztarbizonylat(true);
+    SaveStep();
   }
-  FInNavigate = true;
-  switch (AWhere) {
-  case 0: h.First(); break;
-  case 1: h.Prior(); break;
-  case 2: h.Next(); break;
-  default: h.Last(); break;
+  {
+    const TScrollQuiet quiet(FInNavigate);
+    switch (AWhere) {
+    case 0: h.First(); break;
+    case 1: h.Prior(); break;
+    case 2: h.Next(); break;
+    default: h.Last(); break;
+    }
   }
-  FInNavigate = false;
   VoucherChanged();
 }

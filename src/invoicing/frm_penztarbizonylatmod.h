@@ -16,6 +16,8 @@
 #include <memory>
 
 class QAction;
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class Tdm_PENZTARBIZONYLAT;
@@ -78,6 +80,12 @@ public:
   // The framework's post (a close that stores): the editor's checks, then stored and
   // committed; a sealed voucher is left as it is.
   bool PostData() override;
+  // The settlement numbers offered: not written off, not deleted, of the firm (and of the
+  // firm's current year when AAktualisEv).
+  void LoadHPElszamBizszamok(bool AAktualisEv);
+  zef::Variant SelectedHPElszamBizszamID() const;
+  // "Választ": the chosen number onto the voucher, stored and read back.
+  void ValasztHPElszamBizszam();
   // The navigator: 0 first, 1 prior, 2 next, 3 last.
   void Navigate(int AWhere);
   // Reads the current voucher's state into the editor: editability and the baseline of
@@ -89,6 +97,9 @@ public:
   zef::TzefGrid *gr_TETELEK = nullptr;
   QAction *a_NEWTETEL, *a_EDITTETEL, *a_DELTETEL, *a_OK_AND, *a_OK_AND_NEW, *a_LEZAR, *a_LEZAR_AND_NEW, *a_NYOMTAT;
   QPushButton *btn_OK_AND_CLOSE = nullptr;
+  QCheckBox *chk_ELSZAMOLAS = nullptr;
+  QComboBox *cb_HPELSZAMBIZSZAM = nullptr;
+  QCheckBox *chk_AKTUALISEV = nullptr;
   QWidget *pnl_FEJ = nullptr;
 
 private:

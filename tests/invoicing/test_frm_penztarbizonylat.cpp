@@ -14,7 +14,10 @@
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
 
 using invoicingtest::PenztarDbTest;
 using zef::Currency;
@@ -176,7 +179,60 @@ TEST_F(PenztarbizonylatWindow, EditorFieldRulesFollowTheDeskAndTheRecordingMode)
   h.FieldByName(QStringLiteral("TIPUS")).SetAsInteger(1);
   EXPECT_TRUE(h.FieldByName(QStringLiteral("T_PARTNER_ID")).IsNull());
   EXPECT_EQ(h.FieldByName(QStringLiteral("T_MEGNEVEZES")).AsString(), QString());
+  // "Elszámolás" belongs to vouchers of persons and tells the module.
+  EXPECT_TRUE(ed->chk_ELSZAMOLAS->isEnabled());
+  ed->chk_ELSZAMOLAS->setChecked(true);
+  EXPECT_TRUE(dm->Elszamolas);
+  h.FieldByName(QStringLiteral("TIPUS")).SetAsInteger(2);
+  EXPECT_FALSE(ed->chk_ELSZAMOLAS->isChecked());
+  EXPECT_FALSE(dm->Elszamolas);
+
+  // Only open settlement numbers are offered; the chosen one goes onto the stored voucher.
+  for (const auto &[id, szam, kivezetve] : {std::tuple{801, "ELSZ-00001/2026", 0}, {802, "ELSZ-00002/2026", 1}})
+    Controller->ExecSQL(QStringLiteral("insert into HPELSZAMBIZSZAMOK (HPELSZAMBIZSZAM_ID, CEG_ID, BIZONYLATSZAM, "
+                                       "HATARIDO, EV, KIVEZETVE) values (%1, %2, '%3', '%4-07-01', %4, %5)")
+                            .arg(id)
+                            .arg(FirmID)
+                            .arg(QString::fromLatin1(szam))
+                            .arg(Year)
+                            .arg(kivezetve));
+  h.FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Vevő Kft."));
+  ed->LoadHPElszamBizszamok(false);
+  ASSERT_EQ(ed->cb_HPELSZAMBIZSZAM->count(), 1);
+  EXPECT_EQ(ed->SelectedHPElszamBizszamID().AsInteger(), 801);
+  ed->ValasztHPElszamBizszam();
+  EXPECT_EQ(h.FieldByName(QStringLiteral("HPELSZAMBIZSZAM_ID")).AsInteger(), 801);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("ELSZNYILVANTARTOSZAM")).AsString(), QStringLiteral("ELSZ-00001/2026"));
   h.Cancel();
+}
+
+// The balance check's baseline is taken from each voucher the navigator comes to.
+TEST_F(PenztarbizonylatWindow, NavigatorTakesTheBaselineOfEachVoucher)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
+  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  ASSERT_NE(dm, nullptr);
+  Answer(*dm);
+  NewVoucher(*dm, p, false, "800");
+  NewVoucher(*dm, p, false, "300");
+  zef::ZefuiNextDataModule = dm;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed =
+      Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  ed->Navigate(0);
+  EXPECT_EQ(ed->Ellenorzes().OriginalOsszeg(), C("800"));
+  ed->Navigate(3);
+  EXPECT_EQ(ed->Ellenorzes().OriginalOsszeg(), C("300"));
+  // Raising this one by 1 100 takes the desk 100 below zero: the change counts, not the total.
+  dm->uds_PENZTARBIZONYLAT()->Edit();
+  dm->InsertTetelek(Variant(EsemenyID), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant(1),
+                    Variant(1), Variant::Null(), Variant::Null(), Variant(C("1100")), Variant::Null(),
+                    Variant(QStringLiteral("Áru eladás")), false);
+  ExpectRefusal([&] { ed->Navigate(0); },
+                QStringLiteral("A bizonylat nem zárható le, mert a pénztár egyenlege nem lehet negatív!"));
+  dm->uds_PENZTARBIZONYLAT()->Cancel();
 }
 
 TEST_F(PenztarbizonylatWindow, GroupDeleteRunsTheCommandPerHundredKeysInOneTransaction)
