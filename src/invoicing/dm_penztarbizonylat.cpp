@@ -14,6 +14,7 @@
 
 #include "zef/database/szamlatukorcache.h"
 #include "zef/database/zefdatabasecontroller.h"
+#include "zef/ui/zefdbedit.h"
 #include "zef/database/zefdberror.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
@@ -115,6 +116,11 @@ Tdm_PENZTARBIZONYLAT::Tdm_PENZTARBIZONYLAT(zef::TzefDatabaseController *AControl
   FTrWait = FController->CreateTransaction(QStringLiteral("tr_WAIT"), zef::TzefTransactionKind::tkWait);
   BuildBizonylat();
   BuildTetelek();
+  ds_PENZTARBIZONYLAT = new zef::TzefDataSource(FBizonylat.get(), this);
+  ds_PENZTARBIZONYLAT->setObjectName(QStringLiteral("ds_PENZTARBIZONYLAT"));
+  ds_HPTETELGAZDESEMCSOPORT = new zef::TzefDataSource(FTetelCsoport.get(), this);
+  ds_HPTETELGAZDESEMCSOPORT->setObjectName(QStringLiteral("ds_HPTETELGAZDESEMCSOPORT"));
+  SetParams();
 }
 
 Tdm_PENZTARBIZONYLAT::~Tdm_PENZTARBIZONYLAT() = default;
@@ -213,10 +219,50 @@ void Tdm_PENZTARBIZONYLAT::BuildTetelek()
   FTetelCsoport->ReadOnly = false;
 }
 
-void Tdm_PENZTARBIZONYLAT::Open()
+int Tdm_PENZTARBIZONYLAT::GroupDelete(const QList<int> &AKeys)
 {
-  FBizonylat->Conditions().SetActive(QStringLiteral("ONLYNEMSZIGORU"), FOnlyNemSzigoru);
-  FBizonylat->Conditions().SetActive(QStringLiteral("OnlyNemPenztarLezart"), FOnlyNemPenztarLezart);
+  // The array command: one statement with a slot per key of a batch; unused slots stay
+  // Null and match nothing.
+  QStringList helyek, names;
+  for (int i = 0; i < GroupDeleteArraySize; ++i) {
+    names << QStringLiteral("K%1").arg(i);
+    helyek << QLatin1Char(':') + names.last();
+  }
+  const QString sql = QStringLiteral("delete from PENZTARBIZONYLATOK B where B.PENZTARBIZONYLAT_ID in (%1) and "
+                                     "B.LEZARVA = 0 and exists (select 1 from PENZTARAK P where P.PENZTAR_ID = "
+                                     "B.PENZTAR_ID and P.SZIGORU_SZAMADASU = 0)")
+                          .arg(helyek.join(QStringLiteral(", ")));
+  int runs = 0;
+  try {
+    QList<Variant> values;
+    auto run = [&] {
+      while (values.size() < GroupDeleteArraySize)
+        values << Variant::Null();
+      FController->ExecSQL(sql, names, values, FTrWrite.get(), zef::TzefTransactionEnd::deNone);
+      ++runs;
+      values.clear();
+    };
+    for (int key : AKeys) {
+      values << Variant(key);
+      if (values.size() == GroupDeleteArraySize)
+        run();
+    }
+    if (!values.isEmpty())
+      run();
+    FController->CommitTransaction(FTrWrite.get(), false);
+  } catch (...) {
+    if (FController->IsTransactionActive(FTrWrite.get()))
+      FController->RollbackTransaction(FTrWrite.get(), false);
+    throw;
+  }
+  if (FBizonylat->Active())
+    FBizonylat->Refresh();
+  Event(QStringLiteral("PENZTARBIZONYLATOK"));
+  return runs;
+}
+
+void Tdm_PENZTARBIZONYLAT::SetParams()
+{
   const TFirmConfig &firm = TFirmConfig::Instance();
   FBizonylat->SetParamValue(QStringLiteral("HP_CEG_ID"), Variant(firm.CurrentFirmID));
   Variant ev = UzletievID;
@@ -225,11 +271,22 @@ void Tdm_PENZTARBIZONYLAT::Open()
     ev = id > 0 ? Variant(id) : Variant::Null();
   }
   FBizonylat->SetParamValue(QStringLiteral("HP_UZLETIEV_ID"), ev);
-  const Variant th = TPenztarSQL::CommonParam(QStringLiteral("CURRENT_TELEPHELY_ID"));
-  FBizonylat->SetParamValue(QStringLiteral("HP_TELEPHELY_ID"), th);
+  FBizonylat->SetParamValue(QStringLiteral("HP_TELEPHELY_ID"),
+                            TPenztarSQL::CommonParam(QStringLiteral("CURRENT_TELEPHELY_ID")));
+}
+
+void Tdm_PENZTARBIZONYLAT::Open()
+{
+  FBizonylat->Conditions().SetActive(QStringLiteral("ONLYNEMSZIGORU"), FOnlyNemSzigoru);
+  FBizonylat->Conditions().SetActive(QStringLiteral("OnlyNemPenztarLezart"), FOnlyNemPenztarLezart);
+  SetParams();
+  if (FBizonylat->Active())
+    FBizonylat->Close();
   FBizonylat->Open();
-  FTetelCsoport->Open();
-  FTetelek->Open();
+  if (!FTetelCsoport->Active())
+    FTetelCsoport->Open();
+  if (!FTetelek->Active())
+    FTetelek->Open();
 }
 
 void Tdm_PENZTARBIZONYLAT::Commit()

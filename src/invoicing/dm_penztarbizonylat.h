@@ -24,6 +24,7 @@ class TzefDatabaseController;
 class TzefTransaction;
 class TzefFiredacQuery;
 class TzefDataSet;
+class TzefDataSource;
 } // namespace zef
 
 // One voucher a batch print was asked for (the record picker's row).
@@ -36,7 +37,9 @@ struct TPenztarbizonylatValasztas
 
 class Tdm_PENZTARBIZONYLAT : public QObject
 {
+  Q_OBJECT
 public:
+  static constexpr int RightCode = 792;
   // AController null: the main connection.
   explicit Tdm_PENZTARBIZONYLAT(zef::TzefDatabaseController *AController = nullptr, QObject *AOwner = nullptr);
   ~Tdm_PENZTARBIZONYLAT() override;
@@ -45,11 +48,14 @@ public:
   static bool NextOnlyNemSzigoru;
   static bool NextOnlyNemPenztarLezart;
 
+  zef::TzefDatabaseController *Controller() const { return FController; }
   zef::TzefTransaction *tr_PENZTARBIZONYLAT() const { return FTrWrite.get(); }
   zef::TzefTransaction *tr_WAIT() const { return FTrWait.get(); }
   zef::TzefFiredacQuery *uds_PENZTARBIZONYLAT() const { return FBizonylat.get(); }
   zef::TzefFiredacQuery *uds_HPTETELGAZDESEMCSOPORT() const { return FTetelCsoport.get(); }
   zef::TzefFiredacQuery *uds_PENZTARBIZONYLATTETELEK() const { return FTetelek.get(); }
+  zef::TzefDataSource *ds_PENZTARBIZONYLAT = nullptr;
+  zef::TzefDataSource *ds_HPTETELGAZDESEMCSOPORT = nullptr;
 
   // State shared by the editor and the list.
   THPDirectionState IranyAllapot = THPDirectionState::dsBeveteli;
@@ -91,6 +97,11 @@ public:
 
   void Open();
   void Commit();
+  // Deletes the vouchers of the keys in one transaction, the delete command run for 100
+  // keys at a time and once more for the rest; only open vouchers of desks without strict
+  // accounts go. Returns how many times the command ran; any error rolls all back.
+  int GroupDelete(const QList<int> &AKeys);
+  static constexpr int GroupDeleteArraySize = 100;
   // Posts a voucher being edited and re-reads it; commits tr_PENZTARBIZONYLAT when asked.
   void PostPenztarbizonylat(bool ACommit);
   // Adds one item and its ledger lines to the current voucher.
@@ -143,6 +154,7 @@ public:
 
 private:
   std::unique_ptr<zef::TzefFiredacQuery> MakeQuery(const char *AName, const QString &ASQL, const char *AKey) const;
+  void SetParams();
   void BuildBizonylat();
   void BuildTetelek();
   void NewBizonylat(zef::TzefDataSet &ADS);

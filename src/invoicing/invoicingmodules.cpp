@@ -1,11 +1,39 @@
 #include "invoicingmodules.h"
 
+#include "dm_hpelszambizszamok.h"
 #include "dm_penztar.h"
+#include "dm_penztarbizonylat.h"
+#include "frm_hpelszambizszamok.h"
+#include "frm_hpidoszakijelentes.h"
+#include "frm_inserthptetel.h"
 #include "frm_penztarak.h"
+#include "frm_penztarbizonylatmod.h"
+#include "frm_penztarbizonylatok.h"
 #include "frm_penztarmod.h"
+#include "frm_penztarzaras.h"
+
+#include "shell/mainactions.h"
 
 #include "zef/ui/zefuimodules.h"
 #include "zef/ui/zefuirightscontroller.h"
+
+namespace {
+template <class T>
+void registerDataModule(QObject **AGlobal)
+{
+  zef::TzefuiModules &modules = zef::zefuiModules();
+  if (!modules.GetItemByName(QString::fromLatin1(T::staticMetaObject.className())))
+    modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<T>(), AGlobal);
+}
+
+template <class T>
+void registerWindow(const char *AAction, int ARightCode)
+{
+  zef::TzefuiModules &modules = zef::zefuiModules();
+  if (!modules.GetItemByName(QString::fromLatin1(T::staticMetaObject.className())))
+    modules.RegisterModule<T>(*AAction ? QString::fromLatin1(AAction) : QString(), ARightCode);
+}
+} // namespace
 
 void TInvoicingModules::Install()
 {
@@ -16,13 +44,28 @@ void TInvoicingModules::Install()
   // Each area adds its registrations below in a block of its own.
 
   // Petty cash: the cash-desk register.
-  {
-    zef::TzefuiModules &modules = zef::zefuiModules();
-    if (!modules.GetItemByName(QString::fromLatin1(Tdm_PENZTAR::staticMetaObject.className())))
-      modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_PENZTAR>(), &dm_PENZTAR);
-    if (!modules.GetItemByName(QString::fromLatin1(Tfrm_PENZTARAK::staticMetaObject.className())))
-      modules.RegisterModule<Tfrm_PENZTARAK>(QStringLiteral("a_HP_PENZTARAK"), Tdm_PENZTAR::RightCode);
-    if (!modules.GetItemByName(QString::fromLatin1(Tfrm_PENZTARMOD::staticMetaObject.className())))
-      modules.RegisterModule<Tfrm_PENZTARMOD>(QString(), zef::ZefuiNoRightCheck);
-  }
+  registerDataModule<Tdm_PENZTAR>(&dm_PENZTAR);
+  registerWindow<Tfrm_PENZTARAK>("a_HP_PENZTARAK", Tdm_PENZTAR::RightCode);
+  registerWindow<Tfrm_PENZTARMOD>("", zef::ZefuiNoRightCheck);
+
+  // Petty cash: the vouchers with their editor and item dialog.
+  registerDataModule<Tdm_PENZTARBIZONYLAT>(&dm_PENZTARBIZONYLAT);
+  registerWindow<Tfrm_PENZTARBIZONYLATOK>("a_HP_PENZTARBIZONYLATOK", Tdm_PENZTARBIZONYLAT::RightCode);
+  registerWindow<Tfrm_PENZTARBIZONYLATMOD>("", zef::ZefuiNoRightCheck);
+  registerWindow<Tfrm_INSERTHPTETEL>("", zef::ZefuiNoRightCheck);
+
+  // Petty cash: the cash-desk closing and the periodic cash report, opened from the menu
+  // through their Execute.
+  registerWindow<Tfrm_PENZTARZARAS>("", zef::ZefuiNoRightCheck);
+  registerWindow<Tfrm_HPIdoszakiJelentes>("", zef::ZefuiNoRightCheck);
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_PENZTARZARAS"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_PENZTARZARAS::Execute());
+  });
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_HPIdoszakiJelentes"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_HPIdoszakiJelentes::Execute());
+  });
+
+  // Petty cash: the advance-settlement numbers.
+  registerDataModule<Tdm_HPELSZAMBIZSZAMOK>(&dm_HPELSZAMBIZSZAMOK);
+  registerWindow<Tfrm_HPELSZAMBIZSZAMOK>("a_HP_ELSZAMBIZSZAMOK", Tdm_HPELSZAMBIZSZAMOK::RightCode);
 }

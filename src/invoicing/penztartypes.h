@@ -1,5 +1,6 @@
 #pragma once
 // Shared kinds of the petty-cash vouchers.
+#include "zef/common/variant.h"
 #include "zef/common/zefexception.h"
 
 #include <QString>
@@ -25,3 +26,9 @@ public:
   using EORVENAException::EORVENAException;
   const char *ClassName() const override { return "EOrvenaDeletedHPException"; }
 };
+
+// A value the petty-cash rules treat as not given: Null or Empty.
+inline bool HPUres(const zef::Variant &AValue)
+{
+  return AValue.IsNull() || AValue.IsEmpty();
+}

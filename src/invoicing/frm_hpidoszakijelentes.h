@@ -1,0 +1,49 @@
+#pragma once
+// "Időszaki pénztárjelentés": a cash desk's balances over an interval, the counted amount
+// typed or counted by denomination, and the report "HP_IDOSZAKI_JELENTES" printed or
+// previewed (through the voucher module's report manager). The rules are
+// THPIdoszakiJelentes's.
+#include "common/frm_ebasebuttondialog.h"
+
+#include "hpidoszakijelentes.h"
+
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+class Tfrm_HPIdoszakiJelentes : public Tfrm_EBASEBUTTONDIALOG
+{
+  Q_OBJECT
+public:
+  explicit Tfrm_HPIdoszakiJelentes(QWidget *AOwner = nullptr);
+  static bool Execute();
+
+  QDateEdit *de_DatumTol, *de_DatumIg;
+  QComboBox *cb_Penztar, *cb_DisplayMode;
+  QLabel *lb_Osszesites, *lb_ElteresText;
+  QLineEdit *edt_Nyito, *edt_Bevet, *edt_Kiadas, *edt_Forgalom, *edt_Zaro, *edt_Tenyleges, *edt_Elteres;
+  QTableWidget *gr_Cimlet;
+
+  void RecalculateAll();
+  // The counted amount changed (AFromGrid: by the denomination grid, which is not split again).
+  void TenylegesChanged(bool AFromGrid);
+  void TenylegesValidate();
+  void CimletChanged(int ARow);
+  // Checks, remembers and hands the report over; false when the input is incomplete.
+  bool Report(zef::report::TReportMode AMode);
+
+  std::vector<THPCimlet> Cimletek;
+
+private:
+  zef::Currency Zaro() const;
+  int PenznemID() const;
+  void ShowCimletek();
+  bool FDisabled_RecalculateAll = false;
+  bool FCimletChanging = false;
+  int FCimletPenznem = 0;
+  zef::Currency FZaro;
+};

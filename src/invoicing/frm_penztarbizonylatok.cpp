@@ -1,0 +1,261 @@
+#include "frm_penztarbizonylatok.h"
+
+#include "dm_penztarbizonylat.h"
+
+#include "registers/registerwindowsetup.h"
+
+#include "zef/common/dialogs.h"
+#include "zef/common/zefexception.h"
+#include "zef/database/zefdataset.h"
+#include "zef/database/zeffield.h"
+#include "zef/database/zeffiredacquery.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefuidatasegment.h"
+
+using zef::Variant;
+
+THPListaAkciok THPListaAkciok::Of(const THPListaSor &ASor)
+{
+  THPListaAkciok a;
+  if (!ASor.HasRows)
+    return a;
+  const bool sealed = ASor.Lezarva && ASor.Szigoru;
+  a.Lezar = !ASor.Lezarva;
+  a.Modosit = !ASor.Penztarzart;
+  a.Sztorno = sealed;
+  if (!ASor.Penztarzart)
+    a.Torol = sealed ? !ASor.Exportalt && !ASor.Storno && !ASor.Stornozott : true;
+  a.Nyomtat = !ASor.Utolagos;
+  a.Masol = !ASor.Exportalt;
+  a.Ujrasorszamozas = !ASor.Szigoru;
+  a.CsoportosNyomtatas = true;
+  return a;
+}
+
+std::function<QList<int>(QWidget *)> &Tfrm_PENZTARBIZONYLATOK::GroupDeletePicker()
+{
+  static std::function<QList<int>(QWidget *)> f;
+  return f;
+}
+
+int Tfrm_PENZTARBIZONYLATOK::ReorderYear(const QString &ABizonylatszam)
+{
+  const qsizetype p = ABizonylatszam.indexOf(u'/');
+  const QString t = (p < 0 ? ABizonylatszam : ABizonylatszam.mid(p + 1)).trimmed();
+  bool ok = false;
+  const int ev = t.toInt(&ok);
+  if (!ok)
+    ZEF_RAISE(EORVENAException, QStringLiteral("\"%1\" nem érvényes egész szám!").arg(t));
+  return ev;
+}
+
+Tfrm_PENZTARBIZONYLATOK::Tfrm_PENZTARBIZONYLATOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
+{
+  setObjectName(QStringLiteral("frm_PENZTARBIZONYLATOK"));
+  setWindowTitle(QStringLiteral("Pénztárbizonylatok"));
+  TRegisterListSpec spec;
+  spec.DataModuleClass = QStringLiteral("Tdm_PENZTARBIZONYLAT");
+  spec.SegmentName = QStringLiteral("PENZTARBIZONYLAT");
+  spec.DataSourceName = QStringLiteral("ds_PENZTARBIZONYLAT");
+  spec.KeyFields = QStringLiteral("PENZTARBIZONYLAT_ID");
+  spec.Columns = {{"LEZARVA", QStringLiteral("Z"), 24, true, QStringLiteral("Lezárva")},
+                  {"SZIGORU_SZAMADASU", QStringLiteral("X"), 24, false, QStringLiteral("Szigorú számadású")},
+                  {"UTOLAGOS", QStringLiteral("U"), 24, true, QStringLiteral("Utólagos")},
+                  {"EXPORTALT", QStringLiteral("E"), 24, true, QStringLiteral("Exportált")},
+                  {"STORNO", QStringLiteral("S"), 24, true, QStringLiteral("Sztornó")},
+                  {"STORNOZOTT", QStringLiteral("ST"), 28, true, QStringLiteral("Sztornózott")},
+                  {"LEZARTPENZTAR", QStringLiteral("LP"), 28, true, QStringLiteral("Pénztárzárt")},
+                  {"IRANY", QStringLiteral("Irány"), 45},
+                  {"KELTE", QStringLiteral("Kelte"), 85},
+                  {"PENZTAR", QStringLiteral("Pénztár"), 140},
+                  {"BIZONYLATSZAM", QStringLiteral("Bizonylatszám"), 130},
+                  {"OSSZEG_KEREKITVE", QStringLiteral("Összeg"), 100},
+                  {"NYITOEGYENLEG", QStringLiteral("Nyitó egyenleg"), 105},
+                  {"ZAROEGYENLEG", QStringLiteral("Záró egyenleg"), 105},
+                  {"T_MEGNEVEZES", QStringLiteral("Személy/Partner/Bankszámla/Pénztár"), 220},
+                  {"MELLEKLET", QStringLiteral("Melléklet"), 70},
+                  {"ELSZNYILVANTARTOSZAM", QStringLiteral("Elszámolási nyilv.szám"), 140,
+                   true, QStringLiteral("Elszámolási nyilvántartási szám")},
+                  {"HATARIDO", QStringLiteral("Elszámolási hat.idő"), 110, true, QStringLiteral("Elszámolási határidő")},
+                  {"SZAMLASZAMOK", QStringLiteral("Számlaszám(ok)"), 150, false},
+                  {"PENZTARZARAS", QStringLiteral("Pénztárzárás"), 90}};
+  spec.RightCode = Tdm_PENZTARBIZONYLAT::RightCode;
+  spec.DialogClass = QStringLiteral("Tfrm_PENZTARBIZONYLATMOD");
+  spec.DisplayFieldOnEdit = QStringLiteral("BIZONYLATSZAM");
+  spec.Events = {QStringLiteral("PENZTARBIZONYLATOK"), QStringLiteral("PENZTARAK")};
+  spec.SearchFields = {{"BIZONYLATSZAM", QStringLiteral("Bizonylatszám")},
+                       {"SZAMLASZAMOK", QStringLiteral("Számlaszámok")},
+                       {"T_MEGNEVEZES", QStringLiteral("Személy/Partner/Banksz./Pénztár")}};
+  seg_MAIN = SetupRegisterList(*this, spec);
+  // The invoice numbers of the items and the closing order behind the date.
+  gr_DBCLIENT->OnGetPhysicalFilterFields = [](QObject *, const QString &AField) {
+    if (AField.compare(QLatin1String("SZAMLASZAMOK"), Qt::CaseInsensitive) == 0)
+      return QStringLiteral("(select list(TCS.SZAMLASZAM, '; ') from HPTETELGAZDESEMCSOPORTOK TCS\r\nwhere "
+                            "TCS.PENZTARBIZONYLAT_ID = B.PENZTARBIZONYLAT_ID)");
+    return QString();
+  };
+  gr_DBCLIENT->OnGetPhysicalSortFields = [](QObject *, const QString &AField) {
+    if (AField.compare(QLatin1String("KELTE"), Qt::CaseInsensitive) == 0)
+      return QStringLiteral("KELTE, SORREND");
+    return QString();
+  };
+
+  const int right = Tdm_PENZTARBIZONYLAT::RightCode;
+  const auto ins = zef::TzefuiRightMask::rmInsert;
+  a_INSERT_BE = AddRegisterAction(*this, seg_MAIN, "a_INSERT_BE", QStringLiteral("Új bevételi"), right, ins);
+  a_INSERT_KI = AddRegisterAction(*this, seg_MAIN, "a_INSERT_KI", QStringLiteral("Új kiadási"), right, ins);
+  a_INSERT_UBE = AddRegisterAction(*this, seg_MAIN, "a_INSERT_UBE", QStringLiteral("Új utólagos bevételi"), right, ins);
+  a_INSERT_UKI = AddRegisterAction(*this, seg_MAIN, "a_INSERT_UKI", QStringLiteral("Új utólagos kiadási"), right, ins);
+  connect(a_INSERT_BE, &QAction::triggered, this, [this] { NewVoucher(false, true); });
+  connect(a_INSERT_KI, &QAction::triggered, this, [this] { NewVoucher(false, false); });
+  connect(a_INSERT_UBE, &QAction::triggered, this, [this] { NewVoucher(true, true); });
+  connect(a_INSERT_UKI, &QAction::triggered, this, [this] { NewVoucher(true, false); });
+  a_CLOSE = AddRegisterAction(*this, seg_MAIN, "a_CLOSE", QStringLiteral("Lezár"), [this] {
+    if (Tdm_PENZTARBIZONYLAT *dm = DataModule())
+      dm->Lezar();
+    UpdateActions();
+  });
+  a_PRINT = AddRegisterAction(*this, seg_MAIN, "a_PRINT", QStringLiteral("Nyomtat"), [this] {
+    if (Tdm_PENZTARBIZONYLAT *dm = DataModule())
+      dm->Print(true, true);
+  });
+  a_PRINT_BATCH = AddRegisterAction(*this, seg_MAIN, "a_PRINT_BATCH", QStringLiteral("Csoportos nyomtatás"), [this] {
+    if (Tdm_PENZTARBIZONYLAT *dm = DataModule())
+      dm->Print_Batch();
+  });
+  a_COPY = AddRegisterAction(*this, seg_MAIN, "a_COPY", QStringLiteral("Másol"), [this] { Copy(); });
+  a_REORDER = AddRegisterAction(*this, seg_MAIN, "a_REORDER", QStringLiteral("Újrasorszámozás"), [this] { Reorder(); });
+  a_REORDER->setToolTip(QStringLiteral("Újrasorszámozás"));
+  a_GROUP_DELETE = AddRegisterAction(*this, seg_MAIN, "a_GROUP_DELETE",
+                                     QStringLiteral("Nem szigorú számadású bizonylatok csoportos törlése"),
+                                     [this] { GroupDelete(); });
+  a_STORNO = AddRegisterAction(*this, seg_MAIN, "a_STORNO", QStringLiteral("Sztornó"), [this] {
+    Tdm_PENZTARBIZONYLAT *dm = DataModule();
+    if (!dm || !THPListaAkciok::Of(CurrentRow()).Sztorno)
+      return;
+    const QString szam = dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("BIZONYLATSZAM")).AsString();
+    if (dm->Dialogs.Confirm(QStringLiteral("Valóban sztornózni akarja a \"%1\" számú bizonylatot?").arg(szam)))
+      dm->PenztarbizonylatStorno();
+    UpdateActions();
+  });
+  connect(gr_DBCLIENT->View()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { UpdateActions(); });
+}
+
+Tdm_PENZTARBIZONYLAT *Tfrm_PENZTARBIZONYLATOK::DataModule() const
+{
+  return qobject_cast<Tdm_PENZTARBIZONYLAT *>(DBProperties()->DataModule());
+}
+
+void Tfrm_PENZTARBIZONYLATOK::Loaded()
+{
+  Tfrm_EBASEDBCLIENTSIMPLE::Loaded();
+  if (Tdm_PENZTARBIZONYLAT *dm = DataModule()) {
+    dm->SendEvent = [this](const QString &AName) { seg_MAIN->SendEvent(AName); };
+    // The segment opened the vouchers; the module opens them again with their items.
+    if (!dm->uds_HPTETELGAZDESEMCSOPORT()->Active())
+      dm->Open();
+  }
+  seg_MAIN->UpdateSearchFieldsFromGrid(true);
+  seg_MAIN->ValidateActions();
+  UpdateActions();
+}
+
+THPListaSor Tfrm_PENZTARBIZONYLATOK::CurrentRow() const
+{
+  THPListaSor r;
+  Tdm_PENZTARBIZONYLAT *dm = DataModule();
+  zef::TzefDataSet *ds = dm ? dm->uds_PENZTARBIZONYLAT() : nullptr;
+  if (!ds || !ds->Active() || ds->IsEmpty()) {
+    r.HasRows = false;
+    return r;
+  }
+  auto on = [ds](const char *AName) {
+    const zef::TzefField *f = ds->FindField(QString::fromLatin1(AName));
+    return f && !f->IsNull() && f->AsInteger() == 1;
+  };
+  r.Lezarva = on("LEZARVA");
+  r.Szigoru = on("SZIGORU_SZAMADASU");
+  r.Exportalt = on("EXPORTALT");
+  r.Storno = on("STORNO");
+  r.Stornozott = on("STORNOZOTT");
+  r.Utolagos = on("UTOLAGOS");
+  r.Penztarzart = !ds->FieldByName(QStringLiteral("PENZTARZARAS")).IsNull();
+  return r;
+}
+
+void Tfrm_PENZTARBIZONYLATOK::UpdateActions()
+{
+  const THPListaAkciok a = THPListaAkciok::Of(CurrentRow());
+  a_CLOSE->setEnabled(a.Lezar);
+  a_DB_EDIT->setEnabled(a_DB_EDIT->isEnabled() && a.Modosit);
+  a_DB_DELETE->setEnabled(a_DB_DELETE->isEnabled() && a.Torol && !a.Sztorno);
+  a_STORNO->setEnabled(a.Sztorno && a.Torol);
+  a_PRINT->setEnabled(a.Nyomtat);
+  a_COPY->setEnabled(a.Masol);
+  a_REORDER->setEnabled(a.Ujrasorszamozas);
+  a_PRINT_BATCH->setEnabled(a.CsoportosNyomtatas);
+}
+
+void Tfrm_PENZTARBIZONYLATOK::NewVoucher(bool AUtolagos, bool ABeveteli)
+{
+  Tdm_PENZTARBIZONYLAT *dm = DataModule();
+  if (!dm)
+    return;
+  dm->SetUtolagos(AUtolagos);
+  dm->IranyAllapot = ABeveteli ? THPDirectionState::dsBeveteli : THPDirectionState::dsKiadasi;
+  dm->LastPenztarID = Variant::Null();
+  seg_MAIN->Insert(false);
+  UpdateActions();
+}
+
+void Tfrm_PENZTARBIZONYLATOK::Copy()
+{
+  Tdm_PENZTARBIZONYLAT *dm = DataModule();
+  if (!dm || dm->uds_PENZTARBIZONYLAT()->IsEmpty())
+    return;
+  const int id = dm->CopyPenztarbizonylat(
+      dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("PENZTARBIZONYLAT_ID")).AsInteger());
+  if (id < 0)
+    return;
+  dm->Commit();
+  dm->uds_PENZTARBIZONYLAT()->Refresh();
+  if (dm->uds_PENZTARBIZONYLAT()->Locate(QStringLiteral("PENZTARBIZONYLAT_ID"), Variant(id)))
+    seg_MAIN->Edit(false);
+}
+
+void Tfrm_PENZTARBIZONYLATOK::Reorder()
+{
+  Tdm_PENZTARBIZONYLAT *dm = DataModule();
+  if (!dm || dm->uds_PENZTARBIZONYLAT()->IsEmpty())
+    return;
+  zef::TzefDataSet &ds = *dm->uds_PENZTARBIZONYLAT();
+  const int ev = ReorderYear(ds.FieldByName(QStringLiteral("BIZONYLATSZAM")).AsString());
+  const QString kerdes = QStringLiteral("\"") + ds.FieldByName(QStringLiteral("PENZTAR")).AsString() +
+                         QStringLiteral("\" pénztár %1. évi lezárt bizonylatainak újra sormszámozása?").arg(ev);
+  if (dm->Dialogs.Confirm(kerdes))
+    dm->PenztarbizonylatokUjrasorszamozasa(ev);
+}
+
+void Tfrm_PENZTARBIZONYLATOK::GroupDelete()
+{
+  Tdm_PENZTARBIZONYLAT *dm = DataModule();
+  if (!dm)
+    return;
+  if (!GroupDeletePicker()) {
+    zef::ShowMessageOK(QStringLiteral("A bizonylatok kiválasztása ebben a programban nem érhető el."),
+                  zef::TzefDialogKind::dkInformation);
+    return;
+  }
+  Tdm_PENZTARBIZONYLAT::NextOnlyNemSzigoru = true;
+  Tdm_PENZTARBIZONYLAT::NextOnlyNemPenztarLezart = true;
+  const QList<int> keys = GroupDeletePicker()(this);
+  Tdm_PENZTARBIZONYLAT::NextOnlyNemSzigoru = false;
+  Tdm_PENZTARBIZONYLAT::NextOnlyNemPenztarLezart = false;
+  if (keys.isEmpty())
+    return;
+  if (!dm->Dialogs.Confirm(QStringLiteral("Valóban törölni akarja a kijelölt %1 db bizonylatot?").arg(keys.size())))
+    return;
+  dm->GroupDelete(keys);
+  UpdateActions();
+}

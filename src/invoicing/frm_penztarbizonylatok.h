@@ -1,0 +1,58 @@
+#pragma once
+// "Pénztárbizonylatok": the petty-cash vouchers of the firm and year over its own voucher
+// module, with receipts and payments (ordinary or recorded afterwards), closing, printing,
+// copying, reversal, renumbering and the group delete of open vouchers.
+#include "common/frm_basedbclientsimple.h"
+
+#include "zef/common/variant.h"
+
+#include <QList>
+#include <functional>
+
+class Tdm_PENZTARBIZONYLAT;
+
+// What a voucher row allows in the list.
+struct THPListaSor
+{
+  bool HasRows = true;
+  bool Lezarva = false, Szigoru = false, Exportalt = false, Storno = false, Stornozott = false, Utolagos = false;
+  bool Penztarzart = false;
+};
+
+struct THPListaAkciok
+{
+  bool Lezar = false, Modosit = false, Torol = false, Nyomtat = false, Masol = false, Ujrasorszamozas = false,
+       CsoportosNyomtatas = false;
+  bool Sztorno = false; // the delete reverses (a sealed voucher)
+  static THPListaAkciok Of(const THPListaSor &ASor);
+};
+
+class Tfrm_PENZTARBIZONYLATOK : public Tfrm_EBASEDBCLIENTSIMPLE
+{
+  Q_OBJECT
+public:
+  explicit Tfrm_PENZTARBIZONYLATOK(QWidget *AOwner = nullptr);
+  void Loaded() override;
+
+  // The picker of the group delete: the keys of the open vouchers of desks without strict
+  // accounts chosen by the user (empty: nothing). Empty hook: the picker is not part of
+  // this program.
+  static std::function<QList<int>(QWidget *AParent)> &GroupDeletePicker();
+  // The year renumbering works on: the whole number after the first "/" of a voucher
+  // number (the whole text when it has none); anything else is refused.
+  static int ReorderYear(const QString &ABizonylatszam);
+
+  Tdm_PENZTARBIZONYLAT *DataModule() const;
+  zef::TzefuiDataSegment *seg_MAIN = nullptr;
+  QAction *a_INSERT_BE, *a_INSERT_KI, *a_INSERT_UBE, *a_INSERT_UKI, *a_CLOSE, *a_PRINT, *a_PRINT_BATCH, *a_COPY,
+      *a_REORDER, *a_GROUP_DELETE, *a_STORNO;
+
+  void NewVoucher(bool AUtolagos, bool ABeveteli);
+  void GroupDelete();
+  void Reorder();
+  void Copy();
+  void UpdateActions();
+
+private:
+  THPListaSor CurrentRow() const;
+};

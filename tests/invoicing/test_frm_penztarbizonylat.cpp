@@ -1,0 +1,372 @@
+// The petty-cash windows offscreen: a voucher written through the editor with two items,
+// closed and found in the list; what the list allows per voucher; the group delete in
+// arrays of 100; the renumbering year; the item dialog's arithmetic and checks.
+#include "penztartestdb.h"
+
+#include "common/commonwindowtest.h"
+#include "invoicing/dm_penztarbizonylat.h"
+#include "invoicing/frm_inserthptetel.h"
+#include "invoicing/frm_penztarbizonylatmod.h"
+#include "invoicing/frm_penztarbizonylatok.h"
+#include "invoicing/invoicingmodules.h"
+
+#include "zef/database/zeffiredacquery.h"
+#include "zef/ui/zefui_frm_base_create.h"
+#include "zef/ui/zefuidatasegment.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+
+using invoicingtest::PenztarDbTest;
+using zef::Currency;
+using zef::Variant;
+
+namespace {
+
+class PenztarbizonylatWindow : public PenztarDbTest
+{
+protected:
+  orvena::test::TestWindowConfig WindowConfig;
+  std::function<bool(QWidget *, const THPTetelKeres &, THPTetelBevitel &)> FOldItemDialog;
+  void SetUp() override
+  {
+    PenztarDbTest::SetUp();
+    TInvoicingModules::Install();
+    FOldItemDialog = Tfrm_PENZTARBIZONYLATMOD::ItemDialog();
+  }
+  void TearDown() override
+  {
+    Tfrm_PENZTARBIZONYLATMOD::ItemDialog() = FOldItemDialog;
+    PenztarDbTest::TearDown();
+  }
+  bool MainIsOurs() const { return zef::TZefDBControllers::Instance().MainController() == Controller.get(); }
+  void Answer(Tdm_PENZTARBIZONYLAT &ADm)
+  {
+    ADm.Dialogs.Confirm = [this](const QString &AText) {
+      Questions << AText;
+      return Answers.isEmpty() ? false : Answers.takeFirst();
+    };
+    ADm.Dialogs.Message = [this](const QString &AText) { Messages << AText; };
+    ADm.Today = [this] { return zef::TDateTime::FromQDate(QDate(Year, 6, 15)); };
+  }
+};
+
+TEST_F(PenztarbizonylatWindow, AVoucherWrittenThroughTheEditorIsClosedAndListed)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int penztar = AddPenztar(QStringLiteral("01"), 1, "10000");
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Pénztárbizonylatok"));
+  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  ASSERT_NE(dm, nullptr);
+  Answer(*dm);
+  ASSERT_TRUE(dm->uds_PENZTARBIZONYLAT()->Active());
+  EXPECT_EQ(dm->uds_PENZTARBIZONYLAT()->RecordCount(), 0);
+
+  // A new receipt, then two items one after the other until the item dialog is cancelled.
+  dm->LastPenztarID = Variant(penztar);
+  dm->IranyAllapot = THPDirectionState::dsBeveteli;
+  dm->uds_PENZTARBIZONYLAT()->Append();
+  dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Kiss Anna"));
+  zef::ZefuiNextDataModule = dm;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed =
+      Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  ASSERT_EQ(ed->Module(), dm);
+  EXPECT_EQ(ed->lb_IRANY->text(), QStringLiteral("BEVÉTELI PÉNZTÁRBIZONYLAT"));
+  EXPECT_TRUE(ed->Editable());
+  const char *osszegek[] = {"1000", "500"};
+  int hivas = 0;
+  QList<THPTetelKeres> keresek;
+  Tfrm_PENZTARBIZONYLATMOD::ItemDialog() = [&](QWidget *, const THPTetelKeres &K, THPTetelBevitel &T) {
+    keresek << K;
+    if (hivas >= 2)
+      return false;
+    T.GazdEsemID = Variant(EsemenyID);
+    T.GazdEsem = Variant(QStringLiteral("Áru eladás"));
+    T.Osszeg = C(osszegek[hivas++]);
+    return true;
+  };
+  // Storing without items is refused.
+  ExpectRefusal([&] { ed->OkAnd(); }, QStringLiteral("A bizonylat nem rögzíthető, mert nincsenek tételei!"));
+  ed->a_NEWTETEL->trigger();
+  EXPECT_EQ(keresek.size(), 3);
+  EXPECT_TRUE(keresek[0].Beveteli);
+  EXPECT_EQ(keresek[0].PenztarID, penztar);
+  EXPECT_EQ(dm->uds_HPTETELGAZDESEMCSOPORT()->RecordCount(), 2);
+  EXPECT_TRUE(ed->a_NEWTETEL->isEnabled());
+  EXPECT_TRUE(ed->a_DELTETEL->isEnabled());
+  const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS");
+  if (!dir.isEmpty()) {
+    QDir().mkpath(dir);
+    ed->show();
+    ed->grab().save(dir + QStringLiteral("/penztarbizonylatmod.png"));
+  }
+  // The focused (last) item again: it starts with its own values and is replaced.
+  Tfrm_PENZTARBIZONYLATMOD::ItemDialog() = [&](QWidget *, const THPTetelKeres &, THPTetelBevitel &T) {
+    EXPECT_EQ(T.Osszeg, C("500"));
+    EXPECT_EQ(T.GazdEsemID.AsInteger(), EsemenyID);
+    T.Osszeg = C("700");
+    return true;
+  };
+  ASSERT_TRUE(ed->EditTetel());
+  EXPECT_EQ(dm->uds_HPTETELGAZDESEMCSOPORT()->RecordCount(), 2);
+
+  // Closing: the checks, the module's question, then numbered and locked for editing.
+  Answers = {true};
+  ASSERT_TRUE(ed->Lezar());
+  EXPECT_FALSE(ed->a_LEZAR->isEnabled());
+  const int id = dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("PENZTARBIZONYLAT_ID")).AsInteger();
+  EXPECT_EQ(Int(QStringLiteral("select LEZARVA from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = %1").arg(id)), 1);
+  EXPECT_EQ(Money(QStringLiteral("select OSSZEG_KEREKITVE from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = %1").arg(id)),
+            C("1700"));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from HPTETELGAZDESEMCSOPORTOK where PENZTARBIZONYLAT_ID = %1").arg(id)), 2);
+  EXPECT_EQ(Egyenleg(penztar), C("11700"));
+
+  // The list shows it; a new voucher in the editor weighs against nothing stored yet.
+  ed->NewBizonylat();
+  EXPECT_EQ(ed->Ellenorzes().OriginalOsszeg(), Currency());
+  EXPECT_TRUE(ed->Editable());
+  dm->uds_PENZTARBIZONYLAT()->Cancel();
+  ed.reset();
+  dm->uds_PENZTARBIZONYLAT()->Refresh();
+  ASSERT_TRUE(dm->uds_PENZTARBIZONYLAT()->Locate(QStringLiteral("PENZTARBIZONYLAT_ID"), Variant(id)));
+  EXPECT_EQ(dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("BIZONYLATSZAM")).AsString(),
+            QStringLiteral("B-01-00001/%1").arg(Year));
+  EXPECT_EQ(dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("ZAROEGYENLEG")).AsCurrency(), C("11700"));
+  w->UpdateActions();
+  EXPECT_FALSE(w->a_CLOSE->isEnabled());
+  EXPECT_TRUE(w->a_PRINT->isEnabled());
+  EXPECT_TRUE(w->a_REORDER->isEnabled());
+}
+
+TEST_F(PenztarbizonylatWindow, EditorFieldRulesFollowTheDeskAndTheRecordingMode)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  Exec("update or insert into PENZNEMEK (PENZNEM_ID, DEVIZANEM, PENZEGYSEG_NEVE, PENZEGYSEG_ROVID, VALTOEGYSEG, "
+       "TETELTIZEDES, TORZSTIZEDES, FOKONYVTIZEDES) values (2, 'EUR', 'euró', 'E', 2, 2, 2, 2) matching (PENZNEM_ID)");
+  const int huf = AddPenztar(QStringLiteral("01"), 1, "1000");
+  const int eur = AddPenztar(QStringLiteral("02"), 2, "250");
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
+  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  ASSERT_NE(dm, nullptr);
+  Answer(*dm);
+  dm->LastPenztarID = Variant(huf);
+  dm->uds_PENZTARBIZONYLAT()->Append();
+  zef::ZefuiNextDataModule = dm;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed =
+      Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  zef::TzefDataSet &h = *dm->uds_PENZTARBIZONYLAT();
+  h.FieldByName(QStringLiteral("PENZTAR_ID")).SetAsInteger(eur);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).AsInteger(), 2);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("NYITOEGYENLEG")).AsCurrency(), C("250"));
+  EXPECT_EQ(ed->lb_DEVIZA->text(), QStringLiteral("(EUR)"));
+
+  // Recorded afterwards: the heading says so and the typed number goes when it is switched off.
+  h.FieldByName(QStringLiteral("UTOLAGOS")).SetAsInteger(1);
+  EXPECT_EQ(ed->lb_IRANY->text(), QStringLiteral("UTÓLAGOS RÖGZÍTÉSŰ BEVÉTELI PÉNZTÁRBIZONYLAT"));
+  h.FieldByName(QStringLiteral("BIZONYLATSZAM")).SetAsString(QStringLiteral("KÉZI-1"));
+  h.FieldByName(QStringLiteral("UTOLAGOS")).SetAsInteger(0);
+  EXPECT_TRUE(h.FieldByName(QStringLiteral("BIZONYLATSZAM")).IsNull());
+  h.FieldByName(QStringLiteral("IRANY")).SetAsInteger(-1);
+  EXPECT_EQ(ed->lb_IRANY->text(), QStringLiteral("KIADÁSI PÉNZTÁRBIZONYLAT"));
+  // A new kind leaves only its own key.
+  h.FieldByName(QStringLiteral("T_PARTNER_ID")).SetAsInteger(PartnerID);
+  h.FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Vevő Kft."));
+  h.FieldByName(QStringLiteral("TIPUS")).SetAsInteger(1);
+  EXPECT_TRUE(h.FieldByName(QStringLiteral("T_PARTNER_ID")).IsNull());
+  EXPECT_EQ(h.FieldByName(QStringLiteral("T_MEGNEVEZES")).AsString(), QString());
+  // "Elszámolás" belongs to vouchers of persons and tells the module.
+  EXPECT_TRUE(ed->chk_ELSZAMOLAS->isEnabled());
+  ed->chk_ELSZAMOLAS->setChecked(true);
+  EXPECT_TRUE(dm->Elszamolas);
+  h.FieldByName(QStringLiteral("TIPUS")).SetAsInteger(2);
+  EXPECT_FALSE(ed->chk_ELSZAMOLAS->isChecked());
+  EXPECT_FALSE(dm->Elszamolas);
+
+  // Only open settlement numbers are offered; the chosen one goes onto the stored voucher.
+  for (const auto &[id, szam, kivezetve] : {std::tuple{801, "ELSZ-00001/2026", 0}, {802, "ELSZ-00002/2026", 1}})
+    Controller->ExecSQL(QStringLiteral("insert into HPELSZAMBIZSZAMOK (HPELSZAMBIZSZAM_ID, CEG_ID, BIZONYLATSZAM, "
+                                       "HATARIDO, EV, KIVEZETVE) values (%1, %2, '%3', '%4-07-01', %4, %5)")
+                            .arg(id)
+                            .arg(FirmID)
+                            .arg(QString::fromLatin1(szam))
+                            .arg(Year)
+                            .arg(kivezetve));
+  h.FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Vevő Kft."));
+  ed->LoadHPElszamBizszamok(false);
+  ASSERT_EQ(ed->cb_HPELSZAMBIZSZAM->count(), 1);
+  EXPECT_EQ(ed->SelectedHPElszamBizszamID().AsInteger(), 801);
+  ed->ValasztHPElszamBizszam();
+  EXPECT_EQ(h.FieldByName(QStringLiteral("HPELSZAMBIZSZAM_ID")).AsInteger(), 801);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("ELSZNYILVANTARTOSZAM")).AsString(), QStringLiteral("ELSZ-00001/2026"));
+  h.Cancel();
+}
+
+// The balance check's baseline is taken from each voucher the navigator comes to.
+TEST_F(PenztarbizonylatWindow, NavigatorTakesTheBaselineOfEachVoucher)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
+  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  ASSERT_NE(dm, nullptr);
+  Answer(*dm);
+  NewVoucher(*dm, p, false, "800");
+  NewVoucher(*dm, p, false, "300");
+  zef::ZefuiNextDataModule = dm;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed =
+      Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  ed->Navigate(0);
+  EXPECT_EQ(ed->Ellenorzes().OriginalOsszeg(), C("800"));
+  ed->Navigate(3);
+  EXPECT_EQ(ed->Ellenorzes().OriginalOsszeg(), C("300"));
+  // Raising this one by 1 100 takes the desk 100 below zero: the change counts, not the total.
+  dm->uds_PENZTARBIZONYLAT()->Edit();
+  dm->InsertTetelek(Variant(EsemenyID), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant(1),
+                    Variant(1), Variant::Null(), Variant::Null(), Variant(C("1100")), Variant::Null(),
+                    Variant(QStringLiteral("Áru eladás")), false);
+  ExpectRefusal([&] { ed->Navigate(0); },
+                QStringLiteral("A bizonylat nem zárható le, mert a pénztár egyenlege nem lehet negatív!"));
+  dm->uds_PENZTARBIZONYLAT()->Cancel();
+}
+
+TEST_F(PenztarbizonylatWindow, GroupDeleteRunsTheCommandPerHundredKeysInOneTransaction)
+{
+  const int penztar = AddPenztar(QStringLiteral("01"));
+  const int szigoru = AddPenztar(QStringLiteral("02"), 1, "0", true);
+  auto add = [&](int APenztar) {
+    const int id = Int(QStringLiteral("select gen_id(GEN_PENZTARBIZONYLAT_ID, 1) from RDB$DATABASE"));
+    Controller->ExecSQL(QStringLiteral("insert into PENZTARBIZONYLATOK (PENZTARBIZONYLAT_ID, CEG_ID, TELEPHELY_ID, "
+                                       "UZLETIEV_ID, PENZTAR_ID, IRANY, KELTE, KIALLITO_ID, BASEPENZNEM_ID, T_MEGNEVEZES) "
+                                       "values (%1, %2, %3, %4, %5, 1, '%6-05-01', 1, 1, 'X')")
+                            .arg(id)
+                            .arg(FirmID)
+                            .arg(TelephelyID)
+                            .arg(UzletievID)
+                            .arg(APenztar)
+                            .arg(Year));
+    return id;
+  };
+  QList<int> keys;
+  for (int i = 0; i < 250; ++i)
+    keys << add(penztar);
+  const int strict = add(szigoru);
+  std::unique_ptr<Tdm_PENZTARBIZONYLAT> m = HpModule();
+  EXPECT_EQ(m->GroupDelete(keys + QList<int>{strict}), 3);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATOK where PENZTAR_ID = %1").arg(penztar)), 0);
+  // A strict desk's voucher never goes by a group delete.
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = %1").arg(strict)), 1);
+
+  // An error rolls the whole group back.
+  keys.clear();
+  for (int i = 0; i < 120; ++i)
+    keys << add(penztar);
+  // The last one belongs to a closed period, which the database refuses to touch.
+  Controller->ExecSQL(QStringLiteral("insert into PENZTARZARASOK (PENZTARZARAS_ID, PENZTAR_ID, ZARAS) values (701, %1, "
+                                     "'%2-05-31')")
+                          .arg(penztar)
+                          .arg(Year));
+  Controller->ExecSQL(QStringLiteral("update PENZTARBIZONYLATOK set PENZTARZARAS_ID = 701 where PENZTARBIZONYLAT_ID = %1")
+                          .arg(keys.last()));
+  EXPECT_THROW(m->GroupDelete(keys), zef::Exception);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATOK where PENZTAR_ID = %1").arg(penztar)), 120);
+}
+
+TEST(PenztarbizonylatLista, WhatEachVoucherAllows)
+{
+  struct Case
+  {
+    const char *Name;
+    THPListaSor Sor;
+    bool Lezar, Modosit, Torol, Sztorno, Nyomtat, Masol, Ujra;
+  };
+  const auto sor = [](bool ALezarva, bool ASzigoru, bool AExport, bool AStorno, bool AStornozott, bool AUtolagos,
+                      bool AZart) {
+    THPListaSor s;
+    s.Lezarva = ALezarva;
+    s.Szigoru = ASzigoru;
+    s.Exportalt = AExport;
+    s.Storno = AStorno;
+    s.Stornozott = AStornozott;
+    s.Utolagos = AUtolagos;
+    s.Penztarzart = AZart;
+    return s;
+  };
+  const Case cases[] = {
+      {"open", sor(false, false, false, false, false, false, false), true, true, true, false, true, true, true},
+      {"in a cash-desk closing", sor(true, false, false, false, false, false, true), false, false, false, false, true,
+       true, true},
+      {"sealed", sor(true, true, false, false, false, false, false), false, true, true, true, true, true, false},
+      {"sealed and exported", sor(true, true, true, false, false, false, false), false, true, false, true, true, false,
+       false},
+      {"sealed and reversed", sor(true, true, false, false, true, false, false), false, true, false, true, true, true,
+       false},
+      {"sealed reversal", sor(true, true, false, true, false, false, false), false, true, false, true, true, true, false},
+      {"recorded afterwards", sor(false, false, false, false, false, true, false), true, true, true, false, false, true,
+       true},
+  };
+  for (const Case &c : cases) {
+    const THPListaAkciok a = THPListaAkciok::Of(c.Sor);
+    EXPECT_EQ(a.Lezar, c.Lezar) << c.Name;
+    EXPECT_EQ(a.Modosit, c.Modosit) << c.Name;
+    EXPECT_EQ(a.Torol, c.Torol) << c.Name;
+    EXPECT_EQ(a.Sztorno, c.Sztorno) << c.Name;
+    EXPECT_EQ(a.Nyomtat, c.Nyomtat) << c.Name;
+    EXPECT_EQ(a.Masol, c.Masol) << c.Name;
+    EXPECT_EQ(a.Ujrasorszamozas, c.Ujra) << c.Name;
+  }
+  THPListaSor ures;
+  ures.HasRows = false;
+  EXPECT_FALSE(THPListaAkciok::Of(ures).CsoportosNyomtatas);
+
+  EXPECT_EQ(Tfrm_PENZTARBIZONYLATOK::ReorderYear(QStringLiteral("B-01-00007/2026")), 2026);
+  EXPECT_EQ(Tfrm_PENZTARBIZONYLATOK::ReorderYear(QStringLiteral("2025")), 2025);
+  for (const char *rossz : {"", "B-01-00007/20x6", "B-01/00007/2026"})
+    EXPECT_THROW(Tfrm_PENZTARBIZONYLATOK::ReorderYear(QString::fromLatin1(rossz)), EORVENAException) << rossz;
+}
+
+TEST(PenztarTetelDialog, BaseAmountInvoiceAmountAndChecks)
+{
+  const auto C = [](const char *A) { return *Currency::Parse(QString::fromLatin1(A)); };
+  struct Case
+  {
+    int Penznem, Base;
+    const char *Osszeg, *Arfolyam, *BaseArfolyam, *Vart;
+  };
+  const Case cases[] = {
+      {2, 1, "10", "400", "1", "4000"},         // EUR voucher, forint books
+      {1, 2, "4000", "1", "400", "10"},         // forint voucher, EUR books
+      {2, 3, "10", "400", "320", "12.5"},       // EUR voucher, another foreign book currency
+      {2, 2, "10", "400", "400", "10"},         // same currency
+      {2, 1, nullptr, "400", "1", "0"},         // no amount
+      {1, 2, "4000", "1", nullptr, "4000"},     // no base rate
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(Tfrm_INSERTHPTETEL::BaseOsszeg(c.Penznem, c.Base, c.Osszeg ? Variant(C(c.Osszeg)) : Variant::Null(),
+                                             Variant(C(c.Arfolyam)),
+                                             c.BaseArfolyam ? Variant(C(c.BaseArfolyam)) : Variant::Null()),
+              C(c.Vart))
+        << c.Penznem << "->" << c.Base;
+  // A EUR invoice of 100 at 400 settled from a forint receipt; a negative one counts as positive.
+  EXPECT_EQ(Tfrm_INSERTHPTETEL::SzamlaOsszeg(C("100"), 2, C("400"), 1, C("1")), C("40000"));
+  EXPECT_EQ(Tfrm_INSERTHPTETEL::SzamlaOsszeg(C("-100"), 2, C("400"), 1, C("1")), C("40000"));
+  EXPECT_EQ(Tfrm_INSERTHPTETEL::SzamlaOsszeg(C("40000"), 1, C("1"), 2, C("400")), C("100"));
+  EXPECT_EQ(Tfrm_INSERTHPTETEL::SzamlaOsszeg(C("-250"), 2, C("400"), 2, C("400")), C("250"));
+
+  EXPECT_TRUE(Tfrm_INSERTHPTETEL::Hibak(Variant(1), Variant(C("10")), Variant(1), Variant(C("1")), false,
+                                        Variant::Null(), Variant::Null())
+                  .isEmpty());
+  EXPECT_EQ(Tfrm_INSERTHPTETEL::Hibak(Variant::Null(), Variant::Null(), Variant(2), Variant(C("0")), true,
+                                      Variant::Null(), Variant::Null()),
+            QStringLiteral("Hiányos adat kitöltés!\r\n\r\nGazdasági esemény megadása kötelező!\r\n\r\nBruttó összeg nincs "
+                           "kitöltve!\r\n\r\nDeviza árfolyama nincs megadva!\r\n\r\nKönyvvezetés devizanemének "
+                           "árfolyama nincs megadva!\r\n\r\nKönyvvezetés devizanemében megadott összeg nincs "
+                           "kitöltve!"));
+}
+
+} // namespace
