@@ -181,6 +181,14 @@ void Tdm_EGYEDIAR::ProductPrices(const Variant &ATermekID, Variant &AFogyar, Var
   AFogyar2 = ds->Fields(1).Value();
 }
 
+zef::TzefDataSetPtr Tdm_EGYEDIAR::OpenTermekInfo()
+{
+  const Variant id = FItems->Active() ? FItems->FieldByName(QStringLiteral("TERMEK_ID")).Value() : Variant::Null();
+  return FLists.Query->Controller()->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("Termek\\termekinfomini_sel")),
+                                                   {QStringLiteral("TERMEK_ID")},
+                                                   {isBlank(id) ? Variant(int(0)) : id}, FLists.Transaction.get());
+}
+
 void Tdm_EGYEDIAR::CalcPrices(int ATERMEK_ID, Currency AKedvezmeny, Variant &AKFOGYAR, Variant &AKFOGYAR2)
 {
   Variant p1, p2;
@@ -390,7 +398,7 @@ void Tdm_EGYEDIAR::AddBatchToAkcio(int AEGYEDIAR_ID, const std::vector<int> &ATe
 }
 
 int Tdm_EGYEDIAR::AddToAkcioInBatches(int AEGYEDIAR_ID, const std::vector<int> &ATermekIDs, Currency AKedvezmeny,
-                                      const Variant &AMINDARABSZAM)
+                                      const Variant &AMINDARABSZAM, const std::function<void(int ASent)> &AProgress)
 {
   int batches = 0;
   for (size_t from = 0; from < ATermekIDs.size(); from += BatchSize) {
@@ -398,6 +406,8 @@ int Tdm_EGYEDIAR::AddToAkcioInBatches(int AEGYEDIAR_ID, const std::vector<int> &
     AddBatchToAkcio(AEGYEDIAR_ID, std::vector<int>(ATermekIDs.begin() + long(from), ATermekIDs.begin() + long(to)),
                     AKedvezmeny, AMINDARABSZAM);
     ++batches;
+    if (AProgress)
+      AProgress(int(to));
   }
   if (FItems->Active())
     FItems->Refresh();

@@ -99,6 +99,7 @@
 #include "frm_akcio.h"
 #include "frm_egyediar.h"
 #include "frm_egyediarmod.h"
+#include "frm_egyediartetelmod.h"
 #include "frm_makcio.h"
 #include "dm_kedvezmenyek.h"
 #include "frm_kedvezmenyek.h"
@@ -248,7 +249,8 @@ void TRegistersModules::RegisterProductModules()
   for (auto reg : {&registerWindow<Tfrm_TERMEKMOD>, &registerWindow<Tfrm_MEEGYSEGMOD>,
                    &registerWindow<Tfrm_BESOROLASIRENDMOD>, &registerWindow<Tfrm_RAKTARMOD>,
                    &registerWindow<Tfrm_PARITASMOD>, &registerWindow<Tfrm_KEDVEZMENYMOD>,
-                   &registerWindow<Tfrm_EGYEDIAR>, &registerWindow<Tfrm_EGYEDIARMOD>})
+                   &registerWindow<Tfrm_EGYEDIAR>, &registerWindow<Tfrm_EGYEDIARMOD>,
+                   &registerWindow<Tfrm_EGYEDIARTETELMOD>})
     reg("", zef::ZefuiNoRightCheck);
 }
 
