@@ -6,6 +6,7 @@
 #include "common/common_selector.h"
 #include "registers/dm_egyediar.h"
 #include "registers/dm_termek.h"
+#include "registers/frm_egyediarmod.h"
 #include "registers/frm_egyediartetelmod.h"
 #include "registers/frm_termekek.h"
 #include "registers/registersmodules.h"
@@ -13,6 +14,7 @@
 #include "support/modaldialogs.h"
 
 #include "zef/common/datetime.h"
+#include "zef/common/modalresults.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zeffield.h"
 #include "zef/ui/zefcurrencyedit.h"
@@ -24,6 +26,10 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 using zef::Currency;
@@ -226,6 +232,52 @@ TEST_F(EgyediArTetelDialogTest, ManyQuantityDiscountsNeedTheMinimumFirst)
                 .AsInteger(),
             2);
   EXPECT_EQ(ItemPrice(b), Currency(190));
+}
+
+TEST_F(EgyediArTetelDialogTest, TheListDialogsItemsAreSavedWithTheList)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int a = AddProduct("L-1", "Első", Unclassified, "1000");
+  const int b = AddProduct("L-2", "Második", Unclassified, "500");
+  OpenList("AKCIO");
+  zef::TzefDataSet &lists = *DM->uds_EGYEDIARAK();
+  lists.Edit();
+  zef::ZefuiNextDataModule = DM.get();
+  auto d = Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_EGYEDIARMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  d->DBProperties()->_AddDataSet(&lists);
+  d->DBProperties()->SetStartingDBState(lists.State());
+  d->show();
+  EXPECT_EQ(d->pc_TETELEK->tabText(0), QStringLiteral("Tételek"));
+  EXPECT_FALSE(d->btn_TETEL_EDIT->isEnabled()); // no item yet
+  zef::TzefDataSet &items = *DM->uds_EgyediArTetelek();
+  // Ins on the grid: a new item in the item dialog, saved by its OK.
+  auto addItem = [&](int AProduct, int APercent) {
+    orvena::test::onModal([&, AProduct, APercent](QDialog *ADialog) {
+      auto *item = qobject_cast<Tfrm_EGYEDIARTETELMOD *>(ADialog);
+      ASSERT_NE(item, nullptr);
+      items.FieldByName(QStringLiteral("TERMEK_ID")).SetValue(Variant(AProduct));
+      items.FieldByName(QStringLiteral("KEDVEZMENY")).SetValue(Variant(Currency(APercent)));
+      // "Valóban rögzíti az adatokat?"
+      orvena::test::onModal([](QDialog *AQuestion) { AQuestion->done(zef::mrYes); });
+      item->btn_OK->click();
+      orvena::test::closeIfStillOpen(ADialog);
+    });
+    QTest::keyClick(d->gr_TETELEK->View(), Qt::Key_Insert);
+  };
+  addItem(a, 10);
+  addItem(b, 20);
+  EXPECT_EQ(items.RecordCount(), 2);
+  EXPECT_TRUE(d->btn_TETEL_EDIT->isEnabled());
+  // Del removes the focused item.
+  ASSERT_TRUE(items.Locate(QStringLiteral("TERMEK_ID"), Variant(b)));
+  QTest::keyClick(d->gr_TETELEK->View(), Qt::Key_Delete);
+  EXPECT_EQ(items.RecordCount(), 1);
+  // Saving the list commits its items.
+  orvena::test::onModal([](QDialog *AQuestion) { AQuestion->done(zef::mrYes); });
+  d->done(1);
+  EXPECT_EQ(ItemCount(), 1);
+  EXPECT_EQ(ItemPrice(a), Currency(900));
 }
 
 } // namespace
