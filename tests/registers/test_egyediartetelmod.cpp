@@ -91,6 +91,11 @@ protected:
                   {Variant(List), Variant(AProduct)})
         .AsCurrency();
   }
+  static void SelectAll(Tfrm_TERMEKEK &AWindow, zef::TzefDataSet &AProducts)
+  {
+    for (int i = 0; i < AProducts.RecordCount(); ++i)
+      AWindow.gr_DBCLIENT->Model()->SetSelectedIndex(i, true);
+  }
   // The product picker: the root group's products are listed; AChoose selects rows.
   static void AnswerPicker(const std::function<void(Tfrm_TERMEKEK &, zef::TzefDataSet &)> &AChoose, int Root)
   {
@@ -181,12 +186,7 @@ TEST_F(EgyediArTetelDialogTest, ManyProductsAreAddedAtTheDialogsPercentage)
     }
   }
   items.FieldByName(QStringLiteral("KEDVEZMENY")).SetValue(Variant(Currency(-10)));
-  AnswerPicker(
-      [](Tfrm_TERMEKEK &AWindow, zef::TzefDataSet &AProducts) {
-        for (int i = 0; i < AProducts.RecordCount(); ++i)
-          AWindow.gr_DBCLIENT->Model()->SetSelectedIndex(i, true);
-      },
-      Root);
+  AnswerPicker(SelectAll, Root);
   d->SelectTermekek();
   EXPECT_EQ(d->result(), int(QDialog::Rejected)); // nothing is left to post
   EXPECT_TRUE(d->pb_MULTI->isHidden());
@@ -218,12 +218,7 @@ TEST_F(EgyediArTetelDialogTest, ManyQuantityDiscountsNeedTheMinimumFirst)
     EXPECT_EQ(e.Message(), QStringLiteral("Több termék megadása esetén előbb állítsa be a minimum mennyiséget!"));
   }
   items.FieldByName(QStringLiteral("MINDARABSZAM")).SetValue(Variant(Currency(12)));
-  AnswerPicker(
-      [](Tfrm_TERMEKEK &AWindow, zef::TzefDataSet &AProducts) {
-        for (int i = 0; i < AProducts.RecordCount(); ++i)
-          AWindow.gr_DBCLIENT->Model()->SetSelectedIndex(i, true);
-      },
-      Root);
+  AnswerPicker(SelectAll, Root);
   d->SelectTermekek();
   DM->Commit();
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from EGYEDIARTETELEK where EGYEDIAR_ID = :P0 and MINDARABSZAM = 12 "
