@@ -10,9 +10,12 @@
 #include "registers/dm_meegyseg.h"
 #include "registers/dm_raktar.h"
 #include "registers/dm_termek.h"
+#include "registers/dm_egyediar.h"
 #include "registers/frm_akcio.h"
+#include "registers/frm_egyediarpartner.h"
 #include "registers/frm_makcio.h"
 #include "registers/frm_meegysegek.h"
+#include "registers/frm_partnerakcio.h"
 #include "registers/frm_raktarak.h"
 #include "registers/frm_termekek.h"
 #include "registers/frm_termekmod.h"
@@ -396,6 +399,34 @@ TEST_F(TermekWindowTest, EachSpecialPriceWindowListsItsOwnKind)
   EXPECT_EQ(quantity->seg_MAIN->DataSet()->RecordCount(), 1);
   EXPECT_EQ(quantity->windowTitle(), QStringLiteral("Mennyiségi kedvezmények"));
   EXPECT_EQ(promotions->seg_MAIN->DataSet()->RecordCount(), 2); // each window keeps its own kind
+
+  // The partner's windows: its promotions, and its special prices item by item.
+  const int partner = Value("select gen_id(GEN_PARTNER_ID, 1) from RDB$DATABASE").AsInteger();
+  Run(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV) values (:P0, :P1, 'Egyedi Vevő Kft.')"),
+      {Variant(partner), Variant(FirmID)});
+  const int product = AddProduct("E-1", "Egyedi áras", Unclassified, "1000");
+  for (int kind : {1, 4}) {
+    const int list = Value("select gen_id(GEN_EGYEDIAR_ID, 1) from RDB$DATABASE").AsInteger();
+    Run(QStringLiteral("insert into EGYEDIARAK (EGYEDIAR_ID, CEG_ID, EGYEDIARCSOPORT_ID, MEGNEVEZES, PARTNER_ID, DATUM, "
+                       "KEZDETE) values (:P0, :P1, :P2, 'Partner', :P3, current_timestamp, current_date)"),
+        {Variant(list), Variant(FirmID), Variant(kind), Variant(partner)});
+    Run(QStringLiteral("insert into EGYEDIARTETELEK (EGYEDIAR_ID, TERMEK_ID, KEDVEZMENY, FOGYAR, MINDARABSZAM) "
+                       "values (:P0, :P1, 5, 950, 0)"),
+        {Variant(list), Variant(product)});
+  }
+  Tdm_EGYEDIAR::Filter_PARTNER_ID = partner;
+  std::unique_ptr<Tfrm_PARTNERAKCIO> partnerPromotions = zef::ZefuiCreateForm<Tfrm_PARTNERAKCIO>();
+  ASSERT_TRUE(partnerPromotions->seg_MAIN->DataSet() && partnerPromotions->seg_MAIN->DataSet()->Active());
+  EXPECT_EQ(partnerPromotions->seg_MAIN->DataSet()->RecordCount(), 1);
+  EXPECT_EQ(partnerPromotions->windowTitle(), QStringLiteral("Akciók (Egyedi Vevő Kft.)"));
+  Tdm_EGYEDIAR::Filter_PARTNER_ID = partner;
+  std::unique_ptr<Tfrm_EGYEDIARPARTNER> special = zef::ZefuiCreateForm<Tfrm_EGYEDIARPARTNER>();
+  ASSERT_TRUE(special->seg_MAIN->DataSet() && special->seg_MAIN->DataSet()->Active());
+  EXPECT_EQ(special->windowTitle(), QStringLiteral("Egyedi árak (Egyedi Vevő Kft.)"));
+  ASSERT_EQ(special->gr_DBCLIENT->Model()->rowCount(), 1);
+  EXPECT_EQ(special->seg_MAIN->DataSet()->FieldByName(QStringLiteral("MEGNEVEZES")).Value().AsString(),
+            QStringLiteral("Egyedi áras"));
+  EXPECT_EQ(special->seg_MAIN->DialogClassName, QStringLiteral("Tfrm_EGYEDIARTETELMOD"));
 }
 
 } // namespace
