@@ -33,7 +33,13 @@ const char *const kListSelect =
 
 const char *const kItemSelect =
     "select I.EGYEDIAR_ID, I.TERMEK_ID, I.KEDVEZMENY, I.FOGYAR, I.FOGYAR_2, I.MINDARABSZAM, T.CIKKSZAM, T.CIKKSZAM_COMP, "
-    "T.VONALKOD, T.MEGNEVEZES, T.FOGYAR as TERMEKAR, T.FOGYAR_2 as TERMEKAR2 "
+    "T.VONALKOD, T.MEGNEVEZES, T.FOGYAR as TERMEKAR, T.FOGYAR_2 as TERMEKAR2, "
+    // The stored price less the one computed from the product's current price; null when
+    // they agree.
+    "nullif(I.FOGYAR - round(coalesce(T.FOGYAR, 0) * (100 - I.KEDVEZMENY) / 100, "
+    "cast(:FIRM_PENZNEM_TORZSTIZEDES as smallint)), 0) as DIFF, "
+    "nullif(I.FOGYAR_2 - round(T.FOGYAR_2 * (100 - I.KEDVEZMENY) / 100, "
+    "cast(:FIRM_PENZNEM2_TORZSTIZEDES as smallint)), 0) as DIFF_2 "
     "from EGYEDIARTETELEK I join TERMEKEK T on T.TERMEK_ID = I.TERMEK_ID ";
 
 int decimalsOf(zef::TzefDatabaseController *AController, int APenznemID)
@@ -257,7 +263,7 @@ void Tdm_EGYEDIAR::BuildItems()
                    QStringLiteral("where I.EGYEDIAR_ID = :OLD_EGYEDIAR_ID and I.TERMEK_ID = :OLD_TERMEK_ID and "
                                   "I.MINDARABSZAM = :OLD_MINDARABSZAM"));
   i.AfterOpen = [this](zef::TzefDataSet &ADS) {
-    for (const char *n : {"CIKKSZAM", "CIKKSZAM_COMP", "VONALKOD", "MEGNEVEZES", "TERMEKAR", "TERMEKAR2"})
+    for (const char *n : {"CIKKSZAM", "CIKKSZAM_COMP", "VONALKOD", "MEGNEVEZES", "TERMEKAR", "TERMEKAR2", "DIFF", "DIFF_2"})
       if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(n))) {
         f->Required = false;
         f->ReadOnly = true;

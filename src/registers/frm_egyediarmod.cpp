@@ -53,7 +53,9 @@ Tfrm_EGYEDIARMOD::Tfrm_EGYEDIARMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AO
                           Column{"MINDARABSZAM", QStringLiteral("Min mennyiség"), quantity},
                           Column{"KEDVEZMENY", QStringLiteral("Kedv."), true},
                           Column{"FOGYAR", QStringLiteral("Kedv. ár"), true},
-                          Column{"FOGYAR_2", QStringLiteral("Kedv. ár 2"), second}})
+                          Column{"FOGYAR_2", QStringLiteral("Kedv. ár 2"), second},
+                          Column{"DIFF", QStringLiteral("Eltérés"), true},
+                          Column{"DIFF_2", QStringLiteral("Eltérés 2"), false}})
     gr_TETELEK->AddColumn(QString::fromLatin1(c.Field), c.Caption).Visible = c.Visible;
   gr_TETELEK->ColumnsChanged();
   if (dm)

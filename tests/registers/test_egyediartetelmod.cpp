@@ -273,6 +273,15 @@ TEST_F(EgyediArTetelDialogTest, TheListDialogsItemsAreSavedWithTheList)
   d->done(1);
   EXPECT_EQ(ItemCount(), 1);
   EXPECT_EQ(ItemPrice(a), Currency(900));
+  ASSERT_TRUE(items.Locate(QStringLiteral("TERMEK_ID"), Variant(a)));
+  EXPECT_TRUE(items.FieldByName(QStringLiteral("DIFF")).Value().IsNull());
+  // A product price the stored item price no longer follows shows the difference.
+  Run(QStringLiteral("update TERMEKEK set FOGYAR = 1200 where TERMEK_ID = :P0"), {Variant(a)});
+  items.Refresh();
+  ASSERT_TRUE(items.Locate(QStringLiteral("TERMEK_ID"), Variant(a)));
+  const Variant diff = items.FieldByName(QStringLiteral("DIFF")).Value();
+  ASSERT_FALSE(diff.IsNull());
+  EXPECT_EQ(diff.AsCurrency(), Currency(-180));
 }
 
 } // namespace
