@@ -6,7 +6,6 @@
 // dialog's percentage (and minimum) in batches by the database, and the dialog closes.
 #include "common/frm_basedbpaneldialog.h"
 
-#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -27,11 +26,6 @@ class Tfrm_EGYEDIARTETELMOD : public Tfrm_EBASEDBPANELDIALOG
 public:
   explicit Tfrm_EGYEDIARTETELMOD(QWidget *AOwner = nullptr);
 
-  // The product pickers; tests answer them (single: a key, or none when cancelled; multi:
-  // the keys chosen, empty when cancelled).
-  static std::function<bool(int &AKey)> PickOne;
-  static std::function<bool(std::vector<int> &AKeys)> PickMany;
-
   zef::TzefDBEdit *ed_MEGNEVEZES = nullptr, *ed_KEDVEZMENY = nullptr, *ed_MINDARABSZAM = nullptr;
   QLineEdit *ed_CIKKSZAM = nullptr, *ed_VONALKOD = nullptr, *ed_TERMEKAR = nullptr, *ed_TERMEKAR2 = nullptr;
   zef::TzefDBCurrencyEdit *ed_FOGYAR = nullptr, *ed_FOGYAR_2 = nullptr;
@@ -40,7 +34,7 @@ public:
   QProgressBar *pb_MULTI = nullptr;
   QLabel *lbl_FOGYAR_2 = nullptr, *lbl_MINDARABSZAM = nullptr;
 
-  // One product for the item (the picker unless AKey is given).
+  // One product for the item, from the product picker.
   void SelectTermek();
   // Many products at once: with fewer than two the single path; otherwise the batches.
   void SelectTermekek();
