@@ -44,6 +44,7 @@ Tfrm_TERMEKEK::Tfrm_TERMEKEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
   bc_VONALKOD->setObjectName(QStringLiteral("bc_VONALKOD"));
   bc_VONALKOD->Prefix.SetChar(u'!');
   bc_VONALKOD->Suffix.SetChar(u'!');
+  bc_VONALKOD->MaxKeyInterval = zef::TzefWedgeBarCodeReader::ScannerKeyInterval;
   bc_VONALKOD->OnBarCodeReceive = [this](zef::TzefCustomBarCodeReader *, const QString &ACode) {
     SelectTermekByBarcode(ACode);
   };

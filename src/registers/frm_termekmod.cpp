@@ -93,6 +93,7 @@ Tfrm_TERMEKMOD::Tfrm_TERMEKMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
   bc_VONALKOD->setObjectName(QStringLiteral("bc_VONALKOD"));
   bc_VONALKOD->Prefix.SetChar(u'!');
   bc_VONALKOD->Suffix.SetChar(u'!');
+  bc_VONALKOD->MaxKeyInterval = zef::TzefWedgeBarCodeReader::ScannerKeyInterval;
   bc_VONALKOD->OnBarCodeReceive = [this](zef::TzefCustomBarCodeReader *, const QString &ACode) {
     if (!FDM || !FDM->uds_Termek()->Active())
       return;

@@ -381,6 +381,7 @@ void Tfrm_MAIN::FormCreate()
   bc_VONALKOD->setObjectName(QStringLiteral("bc_VONALKOD"));
   bc_VONALKOD->Prefix.SetChar(u'!');
   bc_VONALKOD->Suffix.SetChar(u'!');
+  bc_VONALKOD->MaxKeyInterval = zef::TzefWedgeBarCodeReader::ScannerKeyInterval;
   bc_VONALKOD->OnBarCodeReceive = [this](zef::TzefCustomBarCodeReader *, const QString &ACode) { BarCodeReceived(ACode); };
   bc_VONALKOD->SetActive(true);
 }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QWidget>
 
 namespace zef {
@@ -46,7 +48,37 @@ void TzefCustomBarCodeReader::DeliverBarCode(const QString &ABarCode)
     OnBarCodeReceive(this, ABarCode);
 }
 
-TzefWedgeBarCodeReader::TzefWedgeBarCodeReader(QWidget *AForm) : TzefCustomBarCodeReader(AForm), FParentForm(AForm) {}
+TzefWedgeBarCodeReader::TzefWedgeBarCodeReader(QWidget *AForm) : TzefCustomBarCodeReader(AForm), FParentForm(AForm)
+{
+  KeyTime = [](const QKeyEvent &AEvent) { return quint64(AEvent.timestamp()); };
+  FGiveBackTimer = new QTimer(this);
+  FGiveBackTimer->setSingleShot(true);
+  connect(FGiveBackTimer, &QTimer::timeout, this, [this] { GiveBackTyped(); });
+}
+
+void TzefWedgeBarCodeReader::GiveBackTyped()
+{
+  FGiveBackTimer->stop();
+  if (!FInProcess || Prefix.IsEmpty())
+    return;
+  FInProcess = false;
+  FProcessStarting = false;
+  FCurrentBarCode.clear();
+  const QString text = FHeldText;
+  FHeldText.clear();
+  QWidget *target = FHeldFor ? FHeldFor.data() : QApplication::focusWidget();
+  if (!target || !InForm(target) || text.isEmpty())
+    return;
+  // Typed as they were, past this reader.
+  FGivingBack = true;
+  auto done = qScopeGuard([this] { FGivingBack = false; });
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &release);
+  }
+}
 
 TzefWedgeBarCodeReader::~TzefWedgeBarCodeReader()
 {
@@ -127,7 +159,7 @@ bool TzefWedgeBarCodeReader::eventFilter(QObject *AWatched, QEvent *AEvent)
   const QEvent::Type type = AEvent->type();
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
     return false;
-  if (!Active() || !InForm(AWatched))
+  if (!Active() || FGivingBack || !InForm(AWatched))
     return false;
   // A key the focused control ignores travels on to its parents and is seen again here;
   // only a key that changes nothing passes, so reading it twice does no harm.
@@ -148,6 +180,11 @@ bool TzefWedgeBarCodeReader::eventFilter(QObject *AWatched, QEvent *AEvent)
     return true;
   }
 
+  // A code typed too slowly was no scan: what it held back goes where it was typed.
+  const quint64 now = KeyTime ? KeyTime(*e) : 0;
+  if (FInProcess && MaxKeyInterval > 0 && now > FLastKeyTime + quint64(MaxKeyInterval))
+    GiveBackTyped();
+
   bool swallowed = false;
   int key = e->key();
   KeyDown(key, e->modifiers());
@@ -160,6 +197,16 @@ bool TzefWedgeBarCodeReader::eventFilter(QObject *AWatched, QEvent *AEvent)
   if (!swallowed)
     return false;
   FSwallowedKeys.insert(e->key());
+  if (FInProcess && MaxKeyInterval > 0) {
+    // Held back until the code ends or turns out to be typed by hand.
+    FHeldText += e->text();
+    FLastKeyTime = now;
+    FHeldFor = qobject_cast<QWidget *>(AWatched);
+    FGiveBackTimer->start(MaxKeyInterval);
+  } else {
+    FHeldText.clear();
+    FGiveBackTimer->stop();
+  }
   e->accept();
   return true;
 }

@@ -18,6 +18,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QTimer;
 class QWidget;
 
 namespace zef {
@@ -89,6 +90,18 @@ public:
   QString CurrentBarCode() const { return FCurrentBarCode; }
   bool InProcess() const { return FInProcess; }
 
+  // Scanners type far faster than people. With a limit above 0 (milliseconds), a code
+  // whose next key comes later than that was typed by hand: collecting ends and the
+  // characters held back are typed into the focused control after all, so a "!" in a
+  // text is not lost. 0 (the default) waits for the suffix however long it takes.
+  int MaxKeyInterval = 0;
+  // A limit that tells a scanner (a few milliseconds a key) from a person.
+  static constexpr int ScannerKeyInterval = 100;
+  // The time of a key event in milliseconds (default: the event's own time stamp).
+  std::function<quint64(const QKeyEvent &AEvent)> KeyTime;
+  // Gives the held-back characters to the focused control (the limit's timer runs it).
+  void GiveBackTyped();
+
   // The two rules sets, as the form's key-down and key-press handlers; a consumed key or
   // character is set to 0.
   void KeyDown(int &AKey, Qt::KeyboardModifiers AShift);
@@ -108,6 +121,13 @@ private:
   bool FProcessStarting = false;
   // The key presses swallowed whose releases are still to come.
   QSet<int> FSwallowedKeys;
+  // While collecting: the text of the keys swallowed, the time of the last one, and the
+  // control they were meant for.
+  QString FHeldText;
+  quint64 FLastKeyTime = 0;
+  QPointer<QWidget> FHeldFor;
+  bool FGivingBack = false;
+  QTimer *FGiveBackTimer = nullptr;
 };
 
 // A module window that takes barcodes its host's reader received while it is the active

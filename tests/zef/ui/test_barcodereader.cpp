@@ -2,6 +2,7 @@
 // as a scanner (or a person) types them.
 #include "zef/ui/zefbarcodereader.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -162,6 +163,33 @@ TEST(BarCodeReader, OnlyKeysOfItsOwnWindowAreRead)
   f.Edit->setReadOnly(true);
   f.Type("!89!");
   EXPECT_EQ(f.Codes, QStringList{QStringLiteral("89")});
+}
+
+TEST(BarCodeReader, WithAKeyLimitSlowTypingPassesThrough)
+{
+  BarCodeForm f;
+  f.Reader->MaxKeyInterval = 100;
+  quint64 clock = 1000;
+  int step = 5; // milliseconds between two keys
+  f.Reader->KeyTime = [&](const QKeyEvent &) { return clock += quint64(step); };
+  // A scanner's fast keys are one code.
+  f.Type("!5990!");
+  EXPECT_EQ(f.Codes, QStringList{QStringLiteral("5990")});
+  EXPECT_EQ(f.Edit->text(), QString());
+  // A person's "!" followed by slow keys: the held-back text is typed after all.
+  f.Type("Vigy");
+  f.Type("!");
+  step = 400;
+  f.Type("x");
+  EXPECT_EQ(f.Edit->text(), QStringLiteral("Vigy!x"));
+  EXPECT_FALSE(f.Reader->InProcess());
+  // A "!" at the end of a text comes back when no key follows in time.
+  step = 5;
+  f.Reader->MaxKeyInterval = 20;
+  f.Type(" ok!");
+  EXPECT_EQ(f.Edit->text(), QStringLiteral("Vigy!x ok"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.Edit->text() == QStringLiteral("Vigy!x ok!"); }, 5000));
+  EXPECT_EQ(f.Codes.size(), 1);
 }
 
 } // namespace
