@@ -33,7 +33,13 @@ const char *const kListSelect =
 
 const char *const kItemSelect =
     "select I.EGYEDIAR_ID, I.TERMEK_ID, I.KEDVEZMENY, I.FOGYAR, I.FOGYAR_2, I.MINDARABSZAM, T.CIKKSZAM, T.CIKKSZAM_COMP, "
-    "T.VONALKOD, T.MEGNEVEZES, T.FOGYAR as TERMEKAR, T.FOGYAR_2 as TERMEKAR2 "
+    "T.VONALKOD, T.MEGNEVEZES, T.FOGYAR as TERMEKAR, T.FOGYAR_2 as TERMEKAR2, "
+    // The stored price less the one computed from the product's current price; null when
+    // they agree.
+    "nullif(I.FOGYAR - round(coalesce(T.FOGYAR, 0) * (100 - I.KEDVEZMENY) / 100, "
+    "cast(:FIRM_PENZNEM_TORZSTIZEDES as smallint)), 0) as DIFF, "
+    "nullif(I.FOGYAR_2 - round(T.FOGYAR_2 * (100 - I.KEDVEZMENY) / 100, "
+    "cast(:FIRM_PENZNEM2_TORZSTIZEDES as smallint)), 0) as DIFF_2 "
     "from EGYEDIARTETELEK I join TERMEKEK T on T.TERMEK_ID = I.TERMEK_ID ";
 
 int decimalsOf(zef::TzefDatabaseController *AController, int APenznemID)
@@ -181,6 +187,14 @@ void Tdm_EGYEDIAR::ProductPrices(const Variant &ATermekID, Variant &AFogyar, Var
   AFogyar2 = ds->Fields(1).Value();
 }
 
+zef::TzefDataSetPtr Tdm_EGYEDIAR::OpenTermekInfo()
+{
+  const Variant id = FItems->Active() ? FItems->FieldByName(QStringLiteral("TERMEK_ID")).Value() : Variant::Null();
+  return FLists.Query->Controller()->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("Termek\\termekinfomini_sel")),
+                                                   {QStringLiteral("TERMEK_ID")},
+                                                   {isBlank(id) ? Variant(int(0)) : id}, FLists.Transaction.get());
+}
+
 void Tdm_EGYEDIAR::CalcPrices(int ATERMEK_ID, Currency AKedvezmeny, Variant &AKFOGYAR, Variant &AKFOGYAR2)
 {
   Variant p1, p2;
@@ -249,7 +263,7 @@ void Tdm_EGYEDIAR::BuildItems()
                    QStringLiteral("where I.EGYEDIAR_ID = :OLD_EGYEDIAR_ID and I.TERMEK_ID = :OLD_TERMEK_ID and "
                                   "I.MINDARABSZAM = :OLD_MINDARABSZAM"));
   i.AfterOpen = [this](zef::TzefDataSet &ADS) {
-    for (const char *n : {"CIKKSZAM", "CIKKSZAM_COMP", "VONALKOD", "MEGNEVEZES", "TERMEKAR", "TERMEKAR2"})
+    for (const char *n : {"CIKKSZAM", "CIKKSZAM_COMP", "VONALKOD", "MEGNEVEZES", "TERMEKAR", "TERMEKAR2", "DIFF", "DIFF_2"})
       if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(n))) {
         f->Required = false;
         f->ReadOnly = true;
@@ -390,7 +404,7 @@ void Tdm_EGYEDIAR::AddBatchToAkcio(int AEGYEDIAR_ID, const std::vector<int> &ATe
 }
 
 int Tdm_EGYEDIAR::AddToAkcioInBatches(int AEGYEDIAR_ID, const std::vector<int> &ATermekIDs, Currency AKedvezmeny,
-                                      const Variant &AMINDARABSZAM)
+                                      const Variant &AMINDARABSZAM, const std::function<void(int ASent)> &AProgress)
 {
   int batches = 0;
   for (size_t from = 0; from < ATermekIDs.size(); from += BatchSize) {
@@ -398,6 +412,8 @@ int Tdm_EGYEDIAR::AddToAkcioInBatches(int AEGYEDIAR_ID, const std::vector<int> &
     AddBatchToAkcio(AEGYEDIAR_ID, std::vector<int>(ATermekIDs.begin() + long(from), ATermekIDs.begin() + long(to)),
                     AKedvezmeny, AMINDARABSZAM);
     ++batches;
+    if (AProgress)
+      AProgress(int(to));
   }
   if (FItems->Active())
     FItems->Refresh();

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,12 +55,16 @@ public:
   // One batch of at most BatchSize keys into a list, in the module's transaction.
   void AddBatchToAkcio(int AEGYEDIAR_ID, const std::vector<int> &ATermekIDs, zef::Currency AKedvezmeny,
                        const zef::Variant &AMINDARABSZAM);
-  // Every key, in batches of BatchSize; returns the number of batches sent.
+  // Every key, in batches of BatchSize; returns the number of batches sent. AProgress hears
+  // the number of keys sent after each batch.
   int AddToAkcioInBatches(int AEGYEDIAR_ID, const std::vector<int> &ATermekIDs, zef::Currency AKedvezmeny,
-                          const zef::Variant &AMINDARABSZAM);
+                          const zef::Variant &AMINDARABSZAM, const std::function<void(int ASent)> &AProgress = {});
   // The discounted prices of a product at a percentage (Null: left alone).
   void CalcPrices(int ATERMEK_ID, zef::Currency AKedvezmeny, zef::Variant &AKFOGYAR, zef::Variant &AKFOGYAR2);
   void Commit() { FLists.Commit(); }
+  // The product information of the current item (TERMEK_ID, MEGNEVEZES, CIKKSZAM, FOGYAR,
+  // FOGYAR_2, VONALKOD, ...); empty without a product.
+  zef::TzefDataSetPtr OpenTermekInfo();
 
 private:
   void Build();

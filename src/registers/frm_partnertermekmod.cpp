@@ -17,26 +17,6 @@ using zef::Variant;
 
 namespace {
 
-// A read-only editor with a picker button beside it (F2 runs the button).
-QWidget *pickerRow(QWidget *AParent, zef::TzefDBEdit *AEdit, QToolButton *&AButton, const QString &AName,
-                   const QString &AHint)
-{
-  auto *w = new QWidget(AParent);
-  auto *h = new QHBoxLayout(w);
-  h->setContentsMargins(0, 0, 0, 0);
-  AEdit->setParent(w);
-  AEdit->setReadOnly(true);
-  h->addWidget(AEdit, 1);
-  AButton = new QToolButton(w);
-  AButton->setObjectName(AName);
-  AButton->setText(QStringLiteral("..."));
-  AButton->setToolTip(AHint);
-  AButton->setShortcut(QKeySequence(Qt::Key_F2));
-  h->addWidget(AButton);
-  w->setFocusProxy(AEdit);
-  return w;
-}
-
 // A one-partner or one-product window fixes that side: no button, no tab stop.
 void fixSide(zef::TzefDBEdit *AEdit, QToolButton *AButton)
 {
@@ -58,9 +38,9 @@ Tfrm_PARTNERTERMEKMOD::Tfrm_PARTNERTERMEKMOD(QWidget *AOwner) : Tfrm_EBASEDBPANE
   ed_CIKKSZAM = RegisterTextEdit(this, src, "CIKKSZAM", 20);
   ed_EDIKOD = RegisterTextEdit(this, src, "EDIKOD", 20);
   ed_MEGNEVEZES = RegisterTextEdit(this, src, "MEGNEVEZES", 40);
-  QWidget *partner = pickerRow(this, ed_NEV, btn_PARTNER, QStringLiteral("btn_PARTNER"),
+  QWidget *partner = RegisterPickerRow(this, ed_NEV, btn_PARTNER, QStringLiteral("btn_PARTNER"),
                                QStringLiteral("Partner választás a törzsből"));
-  QWidget *termek = pickerRow(this, ed_TMEGNEVEZES, btn_TERMEK, QStringLiteral("btn_TERMEK"),
+  QWidget *termek = RegisterPickerRow(this, ed_TMEGNEVEZES, btn_TERMEK, QStringLiteral("btn_TERMEK"),
                               QStringLiteral("Termék választás a törzsből"));
   connect(btn_PARTNER, &QToolButton::clicked, this, [this] { PickPartner(); });
   connect(btn_TERMEK, &QToolButton::clicked, this, [this] { PickTermek(); });

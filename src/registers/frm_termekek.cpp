@@ -40,6 +40,14 @@ Tfrm_TERMEKEK::Tfrm_TERMEKEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
 {
   setObjectName(QStringLiteral("frm_TERMEKEK"));
   setWindowTitle(QStringLiteral("Termékek"));
+  bc_VONALKOD = new zef::TzefWedgeBarCodeReader(this);
+  bc_VONALKOD->setObjectName(QStringLiteral("bc_VONALKOD"));
+  bc_VONALKOD->Prefix.SetChar(u'!');
+  bc_VONALKOD->Suffix.SetChar(u'!');
+  bc_VONALKOD->MaxKeyInterval = zef::TzefWedgeBarCodeReader::ScannerKeyInterval;
+  bc_VONALKOD->OnBarCodeReceive = [this](zef::TzefCustomBarCodeReader *, const QString &ACode) {
+    SelectTermekByBarcode(ACode);
+  };
   TRegisterListSpec spec;
   spec.DataModuleClass = QStringLiteral("Tdm_TERMEK");
   spec.SegmentName = QStringLiteral("Termekek");
@@ -214,6 +222,7 @@ Tdm_TERMEK *Tfrm_TERMEKEK::DataModule() const { return qobject_cast<Tdm_TERMEK *
 void Tfrm_TERMEKEK::Loaded()
 {
   Tfrm_EBASEDBCLIENTSIMPLE::Loaded();
+  bc_VONALKOD->Loaded();
   if (Tdm_TERMEK *dm = DataModule()) {
     dm->OpenGroups();
     const TFirmConfig &firm = TFirmConfig::Instance();
@@ -239,6 +248,7 @@ void Tfrm_TERMEKEK::Loaded()
 void Tfrm_TERMEKEK::showEvent(QShowEvent *AEvent)
 {
   Tfrm_EBASEDBCLIENTSIMPLE::showEvent(AEvent);
+  bc_VONALKOD->SetActive(DBProperties()->SelectionMode());
   UpdateCaption();
 }
 
@@ -417,11 +427,15 @@ void Tfrm_TERMEKEK::SelectTermekByBarcode(const QString &ABarcode)
   Tdm_TERMEK *dm = DataModule();
   if (!dm)
     return;
+  gr_DBCLIENT->ClearSelection();
   gr_DBCLIENT->View()->clearSelection();
   zef::TzefDataSet &ds = *dm->uds_Termek();
   if (!ds.Active() || !ds.Locate(QStringLiteral("VONALKOD"), Variant(ABarcode.trimmed())))
     return;
-  gr_DBCLIENT->View()->selectRow(gr_DBCLIENT->View()->currentIndex().row());
+  // The found row becomes the focused and the only selected one.
+  const int row = ds.RecNo() - 1;
+  gr_DBCLIENT->FocusDataIndex(row);
+  gr_DBCLIENT->Model()->SetSelectedIndex(row, true);
   if (DBProperties()->SelectionMode() && a_DB_SELECT)
     a_DB_SELECT->trigger();
 }

@@ -5,6 +5,7 @@
 #include "common/frm_basedbclientsimple.h"
 
 #include "zef/common/variant.h"
+#include "zef/ui/zefbarcodereader.h"
 
 class QAction;
 class QCheckBox;
@@ -12,7 +13,7 @@ class QSplitter;
 class TTermekCsoportTree;
 class Tdm_TERMEK;
 
-class Tfrm_TERMEKEK : public Tfrm_EBASEDBCLIENTSIMPLE
+class Tfrm_TERMEKEK : public Tfrm_EBASEDBCLIENTSIMPLE, public zef::IzefuiBarCodeModule
 {
   Q_OBJECT
 public:
@@ -29,6 +30,10 @@ public:
   // As if the window's barcode reader had read ABarcode: the product with that barcode
   // becomes the only selected row (a picker returns it); none leaves no row selected.
   void SelectTermekByBarcode(const QString &ABarcode);
+  // A code the main window's reader received while this list is its active module.
+  void BarCodeReceived(const QString &ABarCode) override { SelectTermekByBarcode(ABarCode); }
+  // The window's own reader ("!" before and after the code), listening while it is a picker.
+  zef::TzefWedgeBarCodeReader *bc_VONALKOD = nullptr;
   // The tree again from the groups' rows, keeping the focused group.
   void ReloadTree();
   // A new group: its name is asked by the group dialog (tests answer it).

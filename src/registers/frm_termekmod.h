@@ -25,6 +25,7 @@ class TzefDBCurrencyEdit;
 class TzefDBEdit;
 class TzefDBLookupCombobox;
 class TzefField;
+class TzefWedgeBarCodeReader;
 } // namespace zef
 
 class Tfrm_TERMEKMOD : public Tfrm_EBASEDBPAGECONTROLDIALOG
@@ -45,6 +46,8 @@ public:
   TRegisterDBCheckBox *cb_SZOLGALTATAS, *cb_KOZV_SZOLGALTATAS;
   QPushButton *btn_NYELV, *btn_RAKLAP;
   QLabel *lbl_KESZLET;
+  // Codes framed by "!" go into VONALKOD; listening outside view mode.
+  zef::TzefWedgeBarCodeReader *bc_VONALKOD = nullptr;
 
   // Whether the dialog holds the module's stock data open.
   bool KeszletActive() const { return FKeszletActive; }

@@ -99,6 +99,9 @@
 #include "frm_akcio.h"
 #include "frm_egyediar.h"
 #include "frm_egyediarmod.h"
+#include "frm_egyediarpartner.h"
+#include "frm_egyediartetelmod.h"
+#include "frm_partnerakcio.h"
 #include "frm_makcio.h"
 #include "dm_kedvezmenyek.h"
 #include "frm_kedvezmenyek.h"
@@ -245,10 +248,14 @@ void TRegistersModules::RegisterProductModules()
   registerWindow<Tfrm_KEDVEZMENYEK>("a_ADM_KEDVEZMENYEK", Tdm_KEDVEZMENYEK::RightCode);
   registerWindow<Tfrm_AKCIO>("a_ERT_AKCIOK", 101);
   registerWindow<Tfrm_MAKCIO>("a_ERT_MAKCIO", 102);
+  // Opened from the partner list for its current partner.
+  registerWindow<Tfrm_PARTNERAKCIO>("", 522);
+  registerWindow<Tfrm_EGYEDIARPARTNER>("", 523);
   for (auto reg : {&registerWindow<Tfrm_TERMEKMOD>, &registerWindow<Tfrm_MEEGYSEGMOD>,
                    &registerWindow<Tfrm_BESOROLASIRENDMOD>, &registerWindow<Tfrm_RAKTARMOD>,
                    &registerWindow<Tfrm_PARITASMOD>, &registerWindow<Tfrm_KEDVEZMENYMOD>,
-                   &registerWindow<Tfrm_EGYEDIAR>, &registerWindow<Tfrm_EGYEDIARMOD>})
+                   &registerWindow<Tfrm_EGYEDIAR>, &registerWindow<Tfrm_EGYEDIARMOD>,
+                   &registerWindow<Tfrm_EGYEDIARTETELMOD>})
     reg("", zef::ZefuiNoRightCheck);
 }
 

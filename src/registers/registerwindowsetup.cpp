@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QBrush>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QToolButton>
@@ -395,4 +396,23 @@ void ShowEUVatCheck(const QString &AVatNumber)
   } catch (const zef::Exception &e) {
     ShowMessageOK(e.Message(), TzefDialogKind::dkError);
   }
+}
+
+QWidget *RegisterPickerRow(QWidget *AParent, zef::TzefDBEdit *AEdit, QToolButton *&AButton, const QString &AName,
+                           const QString &AHint)
+{
+  auto *w = new QWidget(AParent);
+  auto *h = new QHBoxLayout(w);
+  h->setContentsMargins(0, 0, 0, 0);
+  AEdit->setParent(w);
+  AEdit->setReadOnly(true);
+  h->addWidget(AEdit, 1);
+  AButton = new QToolButton(w);
+  AButton->setObjectName(AName);
+  AButton->setText(QStringLiteral("..."));
+  AButton->setToolTip(AHint);
+  AButton->setShortcut(QKeySequence(Qt::Key_F2));
+  h->addWidget(AButton);
+  w->setFocusProxy(AEdit);
+  return w;
 }

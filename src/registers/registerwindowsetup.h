@@ -18,6 +18,7 @@
 
 class QAction;
 class QFormLayout;
+class QToolButton;
 class QWidget;
 class Tfrm_BASEDBDIALOG;
 class Tfrm_BASEDBPANELDIALOG;
@@ -138,6 +139,11 @@ QWidget *RegisterScrolledPage(QWidget *AContent);
 // The EU VAT-number button of the firm and partner dialogs: asks the EU service through the
 // common data module and tells the answer (a missing number or service is said so).
 void ShowEUVatCheck(const QString &AVatNumber);
+
+// A read-only editor with a picker button ("...", AHint; F2 runs it) beside it, in a row
+// of its own that AEdit takes the focus for.
+QWidget *RegisterPickerRow(QWidget *AParent, zef::TzefDBEdit *AEdit, QToolButton *&AButton, const QString &AName,
+                           const QString &AHint);
 
 // A line editor bound to AField of ASource (may be null outside a list).
 zef::TzefDBEdit *RegisterTextEdit(QWidget *AParent, zef::TzefDataSource *ASource, const char *AField, int AMaxLength);

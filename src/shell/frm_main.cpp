@@ -27,6 +27,7 @@
 #include "zef/common/sysutils.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefsqlcommonparams.h"
+#include "zef/ui/zefbarcodereader.h"
 #include "zef/ui/zefheader.h"
 #include "zef/ui/zefnavbarmenu.h"
 #include "zef/ui/zefnavbarmenucontrol.h"
@@ -378,6 +379,21 @@ void Tfrm_MAIN::FormCreate()
   // 7.
   UpdateCaption();
   FSkinFileName = App().AppDir + QString::fromLatin1(Tdm_Skins::SkinPackFileName);
+  bc_VONALKOD = new zef::TzefWedgeBarCodeReader(this);
+  bc_VONALKOD->setObjectName(QStringLiteral("bc_VONALKOD"));
+  bc_VONALKOD->Prefix.SetChar(u'!');
+  bc_VONALKOD->Suffix.SetChar(u'!');
+  bc_VONALKOD->MaxKeyInterval = zef::TzefWedgeBarCodeReader::ScannerKeyInterval;
+  bc_VONALKOD->OnBarCodeReceive = [this](zef::TzefCustomBarCodeReader *, const QString &ACode) { BarCodeReceived(ACode); };
+  bc_VONALKOD->SetActive(true);
+}
+
+void Tfrm_MAIN::BarCodeReceived(const QString &ABarCode)
+{
+  // Only a module that takes barcodes (the product list) gets it; others ignore it.
+  zef::TzefuiOpenedModuleInfo *active = Host().ActiveModule();
+  if (auto *module = active ? dynamic_cast<zef::IzefuiBarCodeModule *>(active->Module.data()) : nullptr)
+    module->BarCodeReceived(ABarCode);
 }
 
 void Tfrm_MAIN::FillMenuBar()
@@ -405,6 +421,7 @@ void Tfrm_MAIN::Loaded()
   FMenus->Build();
   zef::Tzefui_frm_BASEMULTIHOST::Loaded();
   FMenus->SyncZoomBar();
+  bc_VONALKOD->Loaded();
 }
 
 void Tfrm_MAIN::UpdateCaption()

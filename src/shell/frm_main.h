@@ -35,6 +35,7 @@ namespace zef {
 class TzefHeader;
 class TzefuiDocManagerInfo;
 class TzefNavBarMenuControl;
+class TzefWedgeBarCodeReader;
 class TzefuiModuleInfo;
 class TzefuiOpenedModuleInfo;
 } // namespace zef
@@ -184,6 +185,8 @@ public:
   QTabWidget *pc_DOCK = nullptr;
   QComboBox *cb_YEARS = nullptr;
   QWidget *pnl_ZOOM = nullptr; // status-bar panel 9: holds the zoom bar ztb_ZOOM
+  // Codes framed by "!" go to the active module when it takes barcodes.
+  zef::TzefWedgeBarCodeReader *bc_VONALKOD = nullptr;
 
 protected:
   bool event(QEvent *AEvent) override;
@@ -224,6 +227,7 @@ private:
   void ApplyFirstStartPlacement(THostModuleParameters &AParameters);
   void FillSkinList();
   void FormClose();
+  void BarCodeReceived(const QString &ABarCode);
 
   std::unique_ptr<TRightsController> FRightsController;
   std::unique_ptr<TMainActions> FActions;

@@ -7,6 +7,7 @@
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffield.h"
+#include "zef/ui/zefdbedit.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -4,13 +4,18 @@
 // pictures of the windows for looking at them (ORVENA_TEST_SCREENS).
 #include "productstestdb.h"
 
+#include "common/common_selector.h"
 #include "common/commonwindowtest.h"
+#include "support/modaldialogs.h"
 #include "registers/dm_meegyseg.h"
 #include "registers/dm_raktar.h"
 #include "registers/dm_termek.h"
+#include "registers/dm_egyediar.h"
 #include "registers/frm_akcio.h"
+#include "registers/frm_egyediarpartner.h"
 #include "registers/frm_makcio.h"
 #include "registers/frm_meegysegek.h"
+#include "registers/frm_partnerakcio.h"
 #include "registers/frm_raktarak.h"
 #include "registers/frm_termekek.h"
 #include "registers/frm_termekmod.h"
@@ -20,6 +25,7 @@
 
 #include "zef/common/zefexception.h"
 #include "zef/database/zeffield.h"
+#include "zef/ui/zefbarcodereader.h"
 #include "zef/ui/zefcurrencyedit.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
@@ -182,6 +188,65 @@ TEST_F(TermekWindowTest, BarcodeSelectsItsProductOrNothing)
   EXPECT_EQ(ds.FieldByName(QStringLiteral("TERMEK_ID")).Value().AsInteger(), id);
   w->SelectTermekByBarcode(QStringLiteral("0000000000000"));
   EXPECT_EQ(w->gr_DBCLIENT->SelectedCount(), 0);
+  // The list's own reader listens only while it is a picker; in the main window the main
+  // window's reader hands it the code.
+  w->show();
+  EXPECT_FALSE(w->bc_VONALKOD->Active());
+  static_cast<zef::IzefuiBarCodeModule &>(*w).BarCodeReceived(QStringLiteral("5990000000017"));
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("TERMEK_ID")).Value().AsInteger(), id);
+  EXPECT_EQ(w->gr_DBCLIENT->SelectedCount(), 1);
+}
+
+TEST_F(TermekWindowTest, AScannedBarcodeReturnsItsProductFromThePicker)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  AddProduct("V-1", "Első", Unclassified);
+  const int id = AddProduct("V-2", "Vonalkódos", Unclassified);
+  Run(QStringLiteral("update TERMEKEK set VONALKOD = '5990000000024' where TERMEK_ID = :P0"), {Variant(id)});
+  int key = 0;
+  bool modified = false, stillOpen = false, readerOn = false;
+  orvena::test::onModal([&](QDialog *ADialog) {
+    auto *w = qobject_cast<Tfrm_TERMEKEK *>(ADialog);
+    ASSERT_NE(w, nullptr);
+    readerOn = w->bc_VONALKOD->Active();
+    w->tl_TERMCSOP->setCurrentItem(w->tl_TERMCSOP->ItemOf(Root));
+    QWidget *focus = w->gr_DBCLIENT->View();
+    // An unknown code selects nothing and the picker stays open.
+    QTest::keyClicks(focus, QStringLiteral("!1234567890123!"));
+    stillOpen = w->isVisible() && w->gr_DBCLIENT->SelectedCount() == 0;
+    QTest::keyClicks(focus, QStringLiteral("!5990000000024!"));
+    orvena::test::closeIfStillOpen(ADialog);
+  });
+  ASSERT_TRUE(TCommon_Selector::SelectForm<int>(TKnowSelectorForm::ksfTermekek, false, key, modified));
+  EXPECT_TRUE(readerOn);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(key, id);
+}
+
+TEST_F(TermekWindowTest, TheProductDialogTakesAScannedBarcode)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int id = AddProduct("V-3", "Olvasott", Unclassified);
+  auto dm = std::make_unique<Tdm_TERMEK>(Controller.get(), nullptr);
+  dm->OpenGroups();
+  ASSERT_TRUE(dm->SelectGroup(Variant(Unclassified)));
+  ASSERT_TRUE(dm->uds_Termek()->Locate(QStringLiteral("TERMEK_ID"), Variant(id)));
+  zef::ZefuiNextDataModule = dm.get();
+  auto d = Tfrm_EBASEDBPAGECONTROLDIALOG::CreateDialog<Tfrm_TERMEKMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  d->show();
+  EXPECT_TRUE(d->bc_VONALKOD->Active());
+  QTest::keyClicks(d->ed_MEGNEVEZES, QStringLiteral("!5990000000031!"));
+  EXPECT_EQ(dm->uds_Termek()->FieldByName(QStringLiteral("VONALKOD")).Value().AsString().trimmed(),
+            QStringLiteral("5990000000031"));
+  EXPECT_EQ(d->ed_MEGNEVEZES->text(), QStringLiteral("Olvasott"));
+  dm->uds_Termek()->Cancel();
+  d.reset();
+  // In view mode the dialog does not listen.
+  zef::ZefuiNextDataModule = dm.get();
+  auto v = Tfrm_EBASEDBPAGECONTROLDIALOG::CreateDialog<Tfrm_TERMEKMOD>(nullptr, zef::TzefuiDialogMode::dmView);
+  EXPECT_FALSE(v->bc_VONALKOD->Active());
 }
 
 TEST_F(TermekWindowTest, CtrlNTurnsTheGrossPriceIntoTheNetOne)
@@ -334,6 +399,34 @@ TEST_F(TermekWindowTest, EachSpecialPriceWindowListsItsOwnKind)
   EXPECT_EQ(quantity->seg_MAIN->DataSet()->RecordCount(), 1);
   EXPECT_EQ(quantity->windowTitle(), QStringLiteral("Mennyiségi kedvezmények"));
   EXPECT_EQ(promotions->seg_MAIN->DataSet()->RecordCount(), 2); // each window keeps its own kind
+
+  // The partner's windows: its promotions, and its special prices item by item.
+  const int partner = Value("select gen_id(GEN_PARTNER_ID, 1) from RDB$DATABASE").AsInteger();
+  Run(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV) values (:P0, :P1, 'Egyedi Vevő Kft.')"),
+      {Variant(partner), Variant(FirmID)});
+  const int product = AddProduct("E-1", "Egyedi áras", Unclassified, "1000");
+  for (int kind : {1, 4}) {
+    const int list = Value("select gen_id(GEN_EGYEDIAR_ID, 1) from RDB$DATABASE").AsInteger();
+    Run(QStringLiteral("insert into EGYEDIARAK (EGYEDIAR_ID, CEG_ID, EGYEDIARCSOPORT_ID, MEGNEVEZES, PARTNER_ID, DATUM, "
+                       "KEZDETE) values (:P0, :P1, :P2, 'Partner', :P3, current_timestamp, current_date)"),
+        {Variant(list), Variant(FirmID), Variant(kind), Variant(partner)});
+    Run(QStringLiteral("insert into EGYEDIARTETELEK (EGYEDIAR_ID, TERMEK_ID, KEDVEZMENY, FOGYAR, MINDARABSZAM) "
+                       "values (:P0, :P1, 5, 950, 0)"),
+        {Variant(list), Variant(product)});
+  }
+  Tdm_EGYEDIAR::Filter_PARTNER_ID = partner;
+  std::unique_ptr<Tfrm_PARTNERAKCIO> partnerPromotions = zef::ZefuiCreateForm<Tfrm_PARTNERAKCIO>();
+  ASSERT_TRUE(partnerPromotions->seg_MAIN->DataSet() && partnerPromotions->seg_MAIN->DataSet()->Active());
+  EXPECT_EQ(partnerPromotions->seg_MAIN->DataSet()->RecordCount(), 1);
+  EXPECT_EQ(partnerPromotions->windowTitle(), QStringLiteral("Akciók (Egyedi Vevő Kft.)"));
+  Tdm_EGYEDIAR::Filter_PARTNER_ID = partner;
+  std::unique_ptr<Tfrm_EGYEDIARPARTNER> special = zef::ZefuiCreateForm<Tfrm_EGYEDIARPARTNER>();
+  ASSERT_TRUE(special->seg_MAIN->DataSet() && special->seg_MAIN->DataSet()->Active());
+  EXPECT_EQ(special->windowTitle(), QStringLiteral("Egyedi árak (Egyedi Vevő Kft.)"));
+  ASSERT_EQ(special->gr_DBCLIENT->Model()->rowCount(), 1);
+  EXPECT_EQ(special->seg_MAIN->DataSet()->FieldByName(QStringLiteral("MEGNEVEZES")).Value().AsString(),
+            QStringLiteral("Egyedi áras"));
+  EXPECT_EQ(special->seg_MAIN->DialogClassName, QStringLiteral("Tfrm_EGYEDIARTETELMOD"));
 }
 
 } // namespace

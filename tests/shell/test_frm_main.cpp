@@ -9,6 +9,7 @@
 #include "shell/rightscontroller.h"
 #include "common/zefcommonapp.h"
 #include "zef/common/serializerxml.h"
+#include "zef/ui/zefbarcodereader.h"
 #include "zef/ui/zefheader.h"
 #include "zef/ui/zefnavbarmenu.h"
 #include "zef/ui/zefnavbarmenucontrol.h"
@@ -19,6 +20,7 @@
 #include "zef/ui/zefdbedit.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -61,6 +63,21 @@ public:
     s->SetGrid(gr_DBCLIENT);
     gr_DBCLIENT->KeyFieldNames = QStringLiteral("CEG_ID");
   }
+};
+
+// A module that takes barcodes, as the product list does.
+class Tfrm_MWBARCODE : public zef::Tzefui_frm_BASECLIENT, public zef::IzefuiBarCodeModule
+{
+  Q_OBJECT
+public:
+  explicit Tfrm_MWBARCODE(QWidget *AOwner = nullptr) : zef::Tzefui_frm_BASECLIENT(AOwner)
+  {
+    SetCaption(QStringLiteral("Vonalkódos modul"));
+    Edit = new QLineEdit(this);
+  }
+  void BarCodeReceived(const QString &ABarCode) override { Codes << ABarCode; }
+  QLineEdit *Edit;
+  QStringList Codes;
 };
 
 using mainwintest::waitFor;
@@ -387,6 +404,33 @@ TEST_F(MainWin_Window, ARegisteredListWindowOpensAsATabOverItsOwnDataModule)
   EXPECT_TRUE(guard.isNull());
   EXPECT_EQ(Main->pc_DOCK->count(), 0);
   EXPECT_EQ(Main->dh_CONTENTHEADER->Caption(), zef::common::app::GetAppTitle() + QStringLiteral(" munkaasztal"));
+}
+
+TEST_F(MainWin_Window, ABarcodeGoesToTheActiveModuleWhenItTakesBarcodes)
+{
+  CreateMain();
+  Register<Tfrm_MWBARCODE>(QStringLiteral("a_ADM_TERMEK"), QStringLiteral("Tfrm_MWBARCODE"));
+  Register<mainwintest::TStandInModule>(QStringLiteral("a_ADM_PARTNER"), QStringLiteral("Tfrm_PARTNEREK"));
+  Main->Host().BindActions(true);
+  ASSERT_NE(Main->bc_VONALKOD, nullptr);
+  EXPECT_TRUE(Main->bc_VONALKOD->Active());
+
+  Trigger("a_ADM_TERMEK");
+  auto *products = qobject_cast<Tfrm_MWBARCODE *>(Main->pc_DOCK->widget(0));
+  ASSERT_NE(products, nullptr);
+  QTest::keyClicks(products->Edit, QStringLiteral("!5990000000017!"));
+  EXPECT_EQ(products->Codes, QStringList{QStringLiteral("5990000000017")});
+  EXPECT_EQ(products->Edit->text(), QString());
+  // Typing by hand reaches the control.
+  QTest::keyClicks(products->Edit, QStringLiteral("abc"));
+  EXPECT_EQ(products->Edit->text(), QStringLiteral("abc"));
+
+  // Another module is active: the code is read (and swallowed) but given to nobody.
+  Trigger("a_ADM_PARTNER");
+  ASSERT_EQ(Main->pc_DOCK->currentIndex(), 1);
+  QTest::keyClicks(products->Edit, QStringLiteral("!123!"));
+  EXPECT_EQ(products->Codes.size(), 1);
+  EXPECT_EQ(products->Edit->text(), QStringLiteral("abc"));
 }
 
 TEST_F(MainWin_Window, TheFourStartPagesStaySingleOtherModulesOpenAgain)
