@@ -410,6 +410,10 @@ void Tfrm_SZAMLAMOD::BuildItems(QWidget *APage)
   lbl_KEDVEZMENYEK_FOOTER->setObjectName(QStringLiteral("lbl_KEDVEZMENYEK_FOOTER"));
   kv->addWidget(lbl_KEDVEZMENYEK_FOOTER);
   pc_TETELEK->addTab(kedv, QStringLiteral("Diszkont kedvezmények"));
+  connect(pc_TETELEK, &QTabWidget::currentChanged, this, [this](int AIndex) {
+    if (AIndex == 1)
+      RefreshKedvezmenyek();
+  });
 }
 
 void Tfrm_SZAMLAMOD::BuildPages()
@@ -931,7 +935,8 @@ void Tfrm_SZAMLAMOD::oe_PRINT()
 
 bool Tfrm_SZAMLAMOD::CloseQuery()
 {
-  if (!Tfrm_EBASEDBPAGECONTROLDIALOG::CloseQuery())
+  // The dialog asks its own questions and ends the invoice transaction itself.
+  if (!zef::Tzefui_frm_BASEDIALOG::CloseQuery())
     return false;
   const int r = result();
   const bool noCheck = FNoCheckClose;

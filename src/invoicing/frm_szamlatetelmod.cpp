@@ -59,7 +59,7 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
     raktarak = Items(*FDm, QStringLiteral("select RAKTAR_ID, MEGNEVEZES from RAKTARAK where CEG_ID = :CEG_ID and "
                                           "coalesce(TOROLT, 0) = 0 order by MEGNEVEZES"),
                      {QStringLiteral("CEG_ID")}, {Variant(TFirmConfig::Instance().CurrentFirmID)});
-    meegysegek = Items(*FDm, QStringLiteral("select MEEGYSEG_ID, ROVIDNEV from MEEGYSEGEK order by ROVIDNEV"));
+    meegysegek = Items(*FDm, QStringLiteral("select MEEGYSEG_ID, MEEGYS_ROVID from MEEGYSEGEK order by MEEGYS_ROVID"));
     zef::TzefDataSet &a = *FDm->uds_AFAKULCS();
     if (a.Active())
       for (a.First(); !a.Eof(); a.Next())
@@ -304,7 +304,8 @@ bool Tfrm_SZAMLATETELMOD::eventFilter(QObject *AObject, QEvent *AEvent)
 
 bool Tfrm_SZAMLATETELMOD::CloseQuery()
 {
-  if (!Tfrm_EBASEDBPAGECONTROLDIALOG::CloseQuery())
+  // The dialog asks its own questions and ends the invoice transaction itself.
+  if (!zef::Tzefui_frm_BASEDIALOG::CloseQuery())
     return false;
   if (!FDm)
     return true;

@@ -39,9 +39,12 @@ void TSzamlaKedvezmenyLista::Load()
 {
   FSorok.clear();
   zef::TzefDataSet &h = *FDm.uds_Szamla();
-  if (!h.Active() || h.IsEmpty())
+  if (!h.Active())
     return;
-  const Variant id = h.FieldByName(QStringLiteral("SZAMLA_ID")).Value();
+  // A new invoice not yet saved has chosen nothing yet.
+  const Variant id = h.IsEmpty() && h.State() != zef::TDataSetState::dsInsert
+                         ? Variant::Null()
+                         : h.FieldByName(QStringLiteral("SZAMLA_ID")).Value();
   std::unique_ptr<zef::TzefDataSet> ds = FDm.Controller()->ExecSQLResult(
       QStringLiteral("select K.KEDVEZMENY_ID, K.MEGNEVEZES, K.KEDVEZMENYSZAZ, iif(SK.KEDVEZMENY_ID is null, 0, 1) "
                      "as VALASZTOTT from KEDVEZMENYEK K left join SZAMLA_KEDV SK on SK.KEDVEZMENY_ID = "
