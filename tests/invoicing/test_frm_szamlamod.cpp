@@ -420,3 +420,73 @@ TEST_F(SzamlaDialog, ItemDialogPriceAndDiscountArithmetic)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SzamlaDialog, CorrectingInvoiceEditsOwnLinesOfTheCorrectedOnes)
+{
+  const int id = StoredInvoice();
+  // A correction: the corrected invoice's line is listed (not own), the own lines correct it.
+  const int copied = Int(QStringLiteral("select SZAMLATETEL_ID from SZAMLATETELEK where SZAMLA_ID = %1").arg(id));
+  Exec(QStringLiteral("update SZAMLATETELEK set SAJAT = 0, ELLENTETEL_ID = 777 where SZAMLATETEL_ID = %1")
+           .arg(copied)
+           .toUtf8()
+           .constData());
+  Exec(QStringLiteral("update SZAMLAK set SZAMLAJELLEG_ID = 3 where SZAMLA_ID = %1").arg(id).toUtf8().constData());
+  M->uds_Szamla()->RefreshRecord();
+  M->uds_TETELEK()->Refresh();
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Edit);
+  EXPECT_TRUE(d->CorrectingInvoice());
+  EXPECT_FALSE(d->lcb_PARTNER_ID->isEnabled());
+  EXPECT_FALSE(d->cb_PENZNEM->isEnabled());
+  EXPECT_EQ(d->SumSajat("BRUTTO"), Currency());
+
+  // Deleting the listed line adds its negation and opens nothing.
+  ASSERT_TRUE(M->uds_TETELEK()->Locate(QStringLiteral("SZAMLATETEL_ID"), Variant(copied)));
+  d->TetelDelete();
+  EXPECT_TRUE(ItemDialogs.isEmpty());
+  // (Still in the dialog's transaction: read through the module.)
+  zef::TzefDataSet &t = *M->uds_TETELEK();
+  ASSERT_EQ(t.RecordCount(), 2);
+  ASSERT_TRUE(t.Locate(QStringLiteral("SAJAT"), Variant(1)));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("MENNYISEG")).AsCurrency(), Currency(-1));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("NETTO")).AsCurrency(), Currency(-1000));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("ELLENTETEL_ID")).AsInteger(), 777);
+  const int own = t.FieldByName(QStringLiteral("SZAMLATETEL_ID")).AsInteger();
+  EXPECT_EQ(d->SumSajat("BRUTTO"), Currency(-1270));
+
+  // Editing it again opens the item dialog on that same own line, not on the listed one.
+  ASSERT_TRUE(M->uds_TETELEK()->Locate(QStringLiteral("SZAMLATETEL_ID"), Variant(copied)));
+  d->TetelEdit();
+  ASSERT_EQ(ItemDialogs.size(), 1);
+  EXPECT_EQ(t.RecordCount(), 2);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("SZAMLATETEL_ID")).AsInteger(), own);
+  Answers = {true};
+  d->done(2);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLATETELEK where SZAMLA_ID = %1").arg(id)), 1);
+}
+
+TEST_F(SzamlaDialog, AdvanceOfAnotherCurrencyIsRefused)
+{
+  StoredInvoice();
+  const int eloleg = Field(*M, "SZAMLA_ID").AsInteger();
+  Exec("update or insert into PENZNEMEK (PENZNEM_ID, DEVIZANEM, PENZEGYSEG_NEVE, TETELTIZEDES) values (2, 'EUR', "
+       "'euró', 2) matching (PENZNEM_ID)");
+  Exec(QStringLiteral("update SZAMLAK set PENZNEM_ID = 2, ARFOLYAM = 400 where SZAMLA_ID = %1")
+           .arg(eloleg)
+           .toUtf8()
+           .constData());
+  StoredInvoice();
+  auto old = Tfrm_SZAMLAMOD::ElolegValasztas();
+  Tfrm_SZAMLAMOD::ElolegValasztas() = [&](QWidget *, Tdm_SZAMLA &) { return eloleg; };
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Edit);
+  d->TetelAppendEloleg();
+  Tfrm_SZAMLAMOD::ElolegValasztas() = old;
+  EXPECT_EQ(Messages, QStringList({QStringLiteral("Előleg felhasználás esetén csak azonos pénznem használható!")}));
+  EXPECT_TRUE(ItemDialogs.isEmpty());
+  EXPECT_EQ(M->ElolegSzamlaID, 0);
+  Answers = {true};
+  d->done(2);
+}
+
+} // namespace
