@@ -282,27 +282,31 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
       ItemAction([this] { FDm->ForamtumChange(true); });
   };
 
-  Row(left, QStringLiteral("Számla típusa:"), cb_SZAMLATIPUS);
-  Row(left, QStringLiteral("Számlaszám:"), ed_SZAMLASZAM);
-  Row(left, QStringLiteral("&Partner neve:"), lcb_PARTNER_ID);
-  Row(left, QStringLiteral("Adószám:"), ed_ADOSZAM);
-  Row(left, QStringLiteral("EU adószám:"), ed_EUADOSZAM);
-  Row(left, QStringLiteral("Számlázási cím:"), lcb_PCIM);
-  Row(left, QStringLiteral("Telephely:"), lcb_TELEPHELY);
+  Rows(left, {
+    {QStringLiteral("Számla típusa:"), cb_SZAMLATIPUS},
+    {QStringLiteral("Számlaszám:"), ed_SZAMLASZAM},
+    {QStringLiteral("&Partner neve:"), lcb_PARTNER_ID},
+    {QStringLiteral("Adószám:"), ed_ADOSZAM},
+    {QStringLiteral("EU adószám:"), ed_EUADOSZAM},
+    {QStringLiteral("Számlázási cím:"), lcb_PCIM},
+    {QStringLiteral("Telephely:"), lcb_TELEPHELY}
+  });
   auto *bank = new QHBoxLayout;
   bank->addWidget(lcb_BANKSZAMLASZAM, 1);
   bank->addWidget(chk_IBAN);
   left->addRow(QStringLiteral("Cég banksz.:"), bank);
   Row(left, QStringLiteral("Ügylet:"), lcb_Ugylet);
   Row(left, QStringLiteral("Formátum:"), cb_FORMATUM);
-  Row(right, QStringLiteral("Kelte:"), de_SZKELTE);
-  Row(right, QStringLiteral("Fizetési határidő:"), de_SZ_FIZHAT);
-  Row(right, QStringLiteral("Teljesítés ideje:"), de_TELJIDO);
-  Row(right, QStringLiteral("&Fizetés módja:"), cb_FIZMOD);
-  Row(right, QStringLiteral("Pénztár:"), lcb_PENZTAR);
-  Row(right, QStringLiteral("Deviza:"), cb_PENZNEM);
-  Row(right, QStringLiteral("Árfolyam:"), ce_ARFOLYAM);
-  Row(right, QStringLiteral("Kedvezm. / Felár:"), me_KEDVEZMENY);
+  Rows(right, {
+    {QStringLiteral("Kelte:"), de_SZKELTE},
+    {QStringLiteral("Fizetési határidő:"), de_SZ_FIZHAT},
+    {QStringLiteral("Teljesítés ideje:"), de_TELJIDO},
+    {QStringLiteral("&Fizetés módja:"), cb_FIZMOD},
+    {QStringLiteral("Pénztár:"), lcb_PENZTAR},
+    {QStringLiteral("Deviza:"), cb_PENZNEM},
+    {QStringLiteral("Árfolyam:"), ce_ARFOLYAM},
+    {QStringLiteral("Kedvezm. / Felár:"), me_KEDVEZMENY}
+  });
   auto *fizmod = new QHBoxLayout;
   fizmod->addWidget(me_KEDVEZMENY_FIZMOD, 1);
   fizmod->addWidget(cb_AKTIV_FIZMODKEDV);

@@ -142,29 +142,35 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
   cb_KOLTSEGHELY = Combo(ts_DEFAULT, src, "GYKOD_KOLTSEGHELY_ID", "cb_KOLTSEGHELY", gykod[1], true);
   cb_KOLTSEGVISELO = Combo(ts_DEFAULT, src, "GYKOD_KOLTSEGVISELO_ID", "cb_KOLTSEGVISELO", gykod[2], true);
 
-  Row(form, QStringLiteral("Cikkszám:"), be_CIKKSZAM);
-  Row(form, QStringLiteral("Megnevezés:"), ed_MEGNEVEZES);
-  Row(form, QStringLiteral("Megnevezés (2):"), ed_MEGNEVEZES_IDEGEN);
-  Row(form, QStringLiteral("Megjegyzés:"), m_MEGJEGYZES);
-  Row(form, QStringLiteral("Kiadó raktár:"), lcb_RAKTAR);
-  Row(form, QStringLiteral("Nettó eladási ár:"), ce_SZAMLAOSSZEG);
+  Rows(form, {
+    {QStringLiteral("Cikkszám:"), be_CIKKSZAM},
+    {QStringLiteral("Megnevezés:"), ed_MEGNEVEZES},
+    {QStringLiteral("Megnevezés (2):"), ed_MEGNEVEZES_IDEGEN},
+    {QStringLiteral("Megjegyzés:"), m_MEGJEGYZES},
+    {QStringLiteral("Kiadó raktár:"), lcb_RAKTAR},
+    {QStringLiteral("Nettó eladási ár:"), ce_SZAMLAOSSZEG}
+  });
   form->addRow(QStringLiteral("Kedvezmény / Felár:"), kedvSor);
   form->addRow(QStringLiteral("Egységár:"), arSor);
-  Row(form, QStringLiteral("Mennyiség:"), spe_MENNYISEG);
-  Row(form, QStringLiteral("Mennyiségi egység:"), lcb_MEEGYS);
-  Row(form, QStringLiteral("ÁFA kulcs:"), cb_AFAKULCS);
-  Row(form, QStringLiteral("Különbözeti adózás:"), cb_KADOZAS);
-  Row(form, QStringLiteral("Nettó:"), ce_NETTO);
-  Row(form, QStringLiteral("ÁFA:"), ce_AFA);
-  Row(form, QStringLiteral("Bruttó:"), ce_BRUTTO);
-  Row(form, QStringLiteral("Megrendelés:"), ed_MEGRENDSZAM);
-  Row(form, QStringLiteral("Főkönyvi sz.:"), be_FKVSZ);
-  Row(form, QStringLiteral("Nettó súly:"), ed_NSULY);
-  Row(form, QStringLiteral("Bruttó súly:"), ed_BSULY);
+  Rows(form, {
+    {QStringLiteral("Mennyiség:"), spe_MENNYISEG},
+    {QStringLiteral("Mennyiségi egység:"), lcb_MEEGYS},
+    {QStringLiteral("ÁFA kulcs:"), cb_AFAKULCS},
+    {QStringLiteral("Különbözeti adózás:"), cb_KADOZAS},
+    {QStringLiteral("Nettó:"), ce_NETTO},
+    {QStringLiteral("ÁFA:"), ce_AFA},
+    {QStringLiteral("Bruttó:"), ce_BRUTTO},
+    {QStringLiteral("Megrendelés:"), ed_MEGRENDSZAM},
+    {QStringLiteral("Főkönyvi sz.:"), be_FKVSZ},
+    {QStringLiteral("Nettó súly:"), ed_NSULY},
+    {QStringLiteral("Bruttó súly:"), ed_BSULY}
+  });
   form->addRow(QString(), chb_KOZV_SZOLGALTATAS);
-  Row(form, QStringLiteral("Munkaszám:"), cb_MUNKASZAM);
-  Row(form, QStringLiteral("Költséghely:"), cb_KOLTSEGHELY);
-  Row(form, QStringLiteral("Költségviselő:"), cb_KOLTSEGVISELO);
+  Rows(form, {
+    {QStringLiteral("Munkaszám:"), cb_MUNKASZAM},
+    {QStringLiteral("Költséghely:"), cb_KOLTSEGHELY},
+    {QStringLiteral("Költségviselő:"), cb_KOLTSEGVISELO}
+  });
   resize(560, 720);
   ApplyRules();
   BindSzamlaKedvezmeny();

@@ -61,6 +61,13 @@ inline void Row(QFormLayout *AForm, const QString &ALabel, QWidget *AEditor)
   AForm->addRow(l, AEditor);
 }
 
+// Labelled rows in the order given.
+inline void Rows(QFormLayout *AForm, std::initializer_list<std::pair<QString, QWidget *>> ARows)
+{
+  for (const auto &[label, editor] : ARows)
+    Row(AForm, label, editor);
+}
+
 inline bool IsTrue(const zef::TzefDataSet &ADS, const char *AField)
 {
   const zef::TzefField *f = ADS.FindField(QString::fromLatin1(AField));
