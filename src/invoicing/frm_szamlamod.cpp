@@ -153,6 +153,7 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
   cb_SZAMLATIPUS = Combo(APage, src, "SZAMLATIPUS_ID", "cb_SZAMLATIPUS",
                          items(QStringLiteral("select SZAMLATIPUS_ID, MEGNEVEZES from SZAMLATIPUSOK order by 1"), false),
                          false);
+  cb_SZAMLATIPUS->OnChosen = [this](int) { UpdateForditottAfa(); };
   QFont bold = cb_SZAMLATIPUS->font();
   bold.setBold(true);
   cb_SZAMLATIPUS->setFont(bold);
@@ -169,6 +170,8 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
     zef::TzefDataSet &h = *FDm->uds_Szamla();
     if (h.IsEditing())
       h.FieldByName(QStringLiteral("MAGAN")).SetAsInteger(0);
+    UpdateMaganVisible();
+    UpdateForditottAfa();
     lcb_PCIM->SetItems(Items(*FDm, QStringLiteral("select PCIM_ID, coalesce(IRSZAM, '') || ' ' || coalesce(HELYSEG, '') "
                                                   "|| ', ' || coalesce(UTCA, '') from PCIMEK where PARTNER_ID = :P"),
                              {QStringLiteral("P")}, {h.FieldByName(QStringLiteral("PARTNER_ID")).Value()}),
@@ -266,10 +269,13 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
   de_SZVT2 = new TRegisterDBDateEdit(APage);
   de_SZVT2->setObjectName(QStringLiteral("de_SZVT2"));
   de_SZVT2->Bind(src, QStringLiteral("SZVT_TELJIDO2"));
+  // After the box has written its field (clicked comes after the box's own toggled).
+  connect(chk_HATAROZOTT, &QCheckBox::clicked, this, [this] { UpdateHatarozott(); });
   chk_UTOLAGOS = Check(APage, src, "UTOLAGOSROGZITES", "chk_UTOLAGOS", QStringLiteral("Utólagos rögzítés"));
   chk_FORDITOTT = Check(APage, src, "FORDITOTTAFA", "chk_FORDITOTT", QStringLiteral("Fordított ÁFA"));
   chk_ONSZAMLA = Check(APage, src, "ONSZAMLA", "chk_ONSZAMLA", QStringLiteral("Önszámlázás"));
   chk_MAGAN = Check(APage, src, "MAGAN", "chk_MAGAN", QStringLiteral("Magáncélú felhasználás"));
+  connect(chk_MAGAN, &QCheckBox::clicked, this, [this] { UpdateForditottAfa(); });
   lcb_Ugylet = Combo(APage, src, "UGYLET_ID", "lcb_Ugylet",
                      items(QStringLiteral("select UGYLET_ID, UGYLETSZAM from UGYLETEK where CEG_ID = :CEG_ID order by "
                                           "UGYLETSZAM"),
@@ -521,6 +527,9 @@ void Tfrm_SZAMLAMOD::Activate()
   UpdateArfolyamRequired();
   UpdateFizmodControls();
   UpdateKamat();
+  UpdateHatarozott();
+  UpdateMaganVisible();
+  UpdateForditottAfa();
   if (edit && !Closed()) {
     FDm->IsTetelMaxKedvezmenyCalc = true;
     FDm->Calc_TetelMaxKedvezmeny();
@@ -591,6 +600,40 @@ void Tfrm_SZAMLAMOD::UpdateArfolyamRequired()
   const bool kell = IntOf(h, "PENZNEM_ID") != 1;
   h.FieldByName(QStringLiteral("ARFOLYAM")).Required = kell;
   ce_ARFOLYAM->setEnabled(kell && !FIsCorrectingInvoice);
+}
+
+void Tfrm_SZAMLAMOD::UpdateHatarozott()
+{
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const bool on = IsTrue(h, "HATAROZOTT");
+  for (const char *f : {"SZVT_TELJIDO1", "SZVT_TELJIDO2"}) {
+    zef::TzefField &fld = h.FieldByName(QString::fromLatin1(f));
+    fld.Required = on;
+    if (!on && h.IsEditing() && !fld.IsNull())
+      fld.Clear();
+  }
+  de_SZVT1->setEnabled(on);
+  de_SZVT2->setEnabled(on);
+}
+
+void Tfrm_SZAMLAMOD::UpdateMaganVisible()
+{
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const zef::TzefField *j = h.FindField(QStringLiteral("PARTNER_JELLEG"));
+  const int jelleg = j && !j->IsNull() ? j->AsInteger() : -1;
+  chk_MAGAN->setVisible(IntOf(h, "IRANY") == -1 && jelleg >= 1 && jelleg <= 4);
+}
+
+void Tfrm_SZAMLAMOD::UpdateForditottAfa()
+{
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const zef::TzefField *j = h.FindField(QStringLiteral("PARTNER_JELLEG"));
+  // Reverse charge needs a partner that is not a private person, buying for business.
+  const bool lehet = IntOf(h, "SZAMLATIPUS_ID") != 4 && !h.FieldByName(QStringLiteral("PARTNER_ID")).IsNull() &&
+                     j && !j->IsNull() && j->AsInteger() != 0 && !IsTrue(h, "MAGAN");
+  chk_FORDITOTT->setEnabled(lehet && !FIsCorrectingInvoice);
+  if (!lehet && h.IsEditing() && IsTrue(h, "FORDITOTTAFA"))
+    h.FieldByName(QStringLiteral("FORDITOTTAFA")).SetAsInteger(0);
 }
 
 void Tfrm_SZAMLAMOD::UpdateKamat()

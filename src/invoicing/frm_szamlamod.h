@@ -100,6 +100,9 @@ private:
   void UpdateFizmodControls();
   void UpdateArfolyamRequired();
   void UpdateKamat();
+  void UpdateHatarozott();
+  void UpdateMaganVisible();
+  void UpdateForditottAfa();
   void RefreshTetelek();
   void RefreshKedvezmenyek();
   void CheckBejovoSzamlaszam();

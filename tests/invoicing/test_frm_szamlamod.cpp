@@ -490,3 +490,31 @@ TEST_F(SzamlaDialog, AdvanceOfAnotherCurrencyIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SzamlaDialog, IncomingInvoiceShowsItsNumberAndNoDiscounts)
+{
+  SzamlaCreateParams.Bejovo = true;
+  std::unique_ptr<Tdm_SZAMLA> bejovo = Module();
+  bejovo->Open();
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *bejovo, TSzamlaEditMode::Insert);
+  EXPECT_TRUE(d->ed_SZAMLASZAM->isEnabled());
+  EXPECT_FALSE(d->chk_ONSZAMLA->isHidden());
+  EXPECT_TRUE(d->chk_UTOLAGOS->isHidden());
+  EXPECT_TRUE(d->me_KEDVEZMENY->isHidden());
+  EXPECT_TRUE(d->cb_AKTIV_FIZMODKEDV->isHidden());
+  EXPECT_TRUE(d->btn_PRINT->isHidden());
+  EXPECT_FALSE(d->pc_TETELEK->isTabVisible(1));
+  // A fixed-period settlement asks for its period.
+  EXPECT_FALSE(d->de_SZVT1->isEnabled());
+  d->chk_HATAROZOTT->click();
+  EXPECT_TRUE(d->de_SZVT1->isEnabled());
+  EXPECT_TRUE(bejovo->uds_Szamla()->FieldByName(QStringLiteral("SZVT_TELJIDO1")).Required);
+  Answers = {true};
+  d->done(2);
+  d.reset();
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLAK")), 0);
+}
+
+} // namespace
