@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -389,6 +390,7 @@ void Tfrm_SZAMLAMOD::BuildItems(QWidget *APage)
   }
   tv_TETELEK->ColumnsChanged();
   connect(tv_TETELEK->View(), &QAbstractItemView::doubleClicked, this, [this] { TetelEdit(); });
+  tv_TETELEK->View()->installEventFilter(this);
   tv->addWidget(tv_TETELEK, 1);
   lbl_TETELEK_FOOTER = new QLabel(tetelek);
   lbl_TETELEK_FOOTER->setObjectName(QStringLiteral("lbl_TETELEK_FOOTER"));
@@ -472,6 +474,28 @@ void Tfrm_SZAMLAMOD::BuildPages()
   pf->addRow(QString(), chk_PENZFORGALMI);
   Row(pf, QStringLiteral("Eltérő ÁFA teljesítés ideje:"), de_ELTEROAFATELJIDO);
   pc_DBDIALOG->addTab(ts_PENZUGY, QStringLiteral("Pénzügy"));
+}
+
+bool Tfrm_SZAMLAMOD::eventFilter(QObject *AObject, QEvent *AEvent)
+{
+  // Enter, Insert and Delete in the items grid are the item buttons' (the key is consumed).
+  if (tv_TETELEK && AObject == tv_TETELEK->View() && AEvent->type() == QEvent::KeyPress) {
+    switch (static_cast<QKeyEvent *>(AEvent)->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      TetelEdit();
+      return true;
+    case Qt::Key_Insert:
+      TetelInsert();
+      return true;
+    case Qt::Key_Delete:
+      TetelDelete();
+      return true;
+    default:
+      break;
+    }
+  }
+  return Tfrm_EBASEDBPAGECONTROLDIALOG::eventFilter(AObject, AEvent);
 }
 
 bool Tfrm_SZAMLAMOD::Closed() const
@@ -882,7 +906,17 @@ void Tfrm_SZAMLAMOD::EditOrDeleteTetel(bool ADelete)
 
 bool Tfrm_SZAMLAMOD::oe_OK()
 {
-  if (!FDm || Closed())
+  const bool closed = Lezaras();
+  if (closed) {
+    FNoCheckClose = true;
+    done(1);
+  }
+  return closed;
+}
+
+bool Tfrm_SZAMLAMOD::Lezaras()
+{
+  if (!FDm || Closed() || DBProperties()->DialogMode() != zef::TzefuiDialogMode::dmEdit)
     return false;
   bool closed = false;
   ItemAction([&] {
@@ -911,10 +945,6 @@ bool Tfrm_SZAMLAMOD::oe_OK()
     if (!closed)
       EditSzamla();
   });
-  if (closed) {
-    FNoCheckClose = true;
-    done(1);
-  }
   return closed;
 }
 
@@ -988,8 +1018,11 @@ bool Tfrm_SZAMLAMOD::CloseQuery()
   const int r = result();
   const bool noCheck = FNoCheckClose;
   FNoCheckClose = false;
-  if (!FDm || noCheck || r == 1 || r == 3 || DBProperties()->DialogMode() != zef::TzefuiDialogMode::dmEdit)
+  if (!FDm || noCheck || r == 3 || DBProperties()->DialogMode() != zef::TzefuiDialogMode::dmEdit)
     return true;
+  // OK from the keyboard (F10) is "Lezár": the dialog closes only with a closed invoice.
+  if (r == 1)
+    return Lezaras();
   QString question = QStringLiteral("Valóban kilép rögzítés nélkül?");
   if (FKept)
     question += QStringLiteral("\r\n\r\nA számla korábban mentett piszkozata megmarad, az azóta végzett "

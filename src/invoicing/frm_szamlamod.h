@@ -84,12 +84,15 @@ public:
   QCheckBox *cb_AKTIV_FIZMODKEDV, *chk_DISCOUNT;
   TRegisterDBMemo *mm_MEGJEGYZES, *mm_FOOTER;
   QTabWidget *pc_TETELEK;
-  zef::TzefGrid *tv_TETELEK;
+  zef::TzefGrid *tv_TETELEK = nullptr;
   QTableWidget *tv_KEDVEZMENYEK;
   QLabel *lbl_TETELEK_FOOTER, *lbl_KEDVEZMENYEK_FOOTER;
   QToolButton *btn_TETEL_INSERT, *btn_TETEL_APPEND, *btn_TETEL_DELETE, *btn_TETEL_EDIT;
   QPushButton *btn_PRINT;
   QWidget *ts_EXPORT, *ts_MEGJEGYZES, *ts_PENZUGY;
+
+protected:
+  bool eventFilter(QObject *AObject, QEvent *AEvent) override;
 
 private:
   void BuildHeader(QWidget *APage);
@@ -110,6 +113,7 @@ private:
   void OpenTetel(bool AInsert);
   bool Closed() const;
   void EditSzamla();
+  bool Lezaras(); // the closing of "Lezár"; true when the invoice was closed
   // Runs an item action; an invoice deleted by someone else closes the dialog.
   void ItemAction(const std::function<void()> &AAction);
 

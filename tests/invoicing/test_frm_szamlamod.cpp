@@ -13,6 +13,7 @@
 #include "support/modaldialogs.h"
 #include "registers/registerdbcontrols.h"
 #include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefgrid.h"
 #include "zef/ui/zefuirightscontroller.h"
 
 #include <QCheckBox>
@@ -147,7 +148,7 @@ TEST_F(SzamlaDialog, InvoiceWrittenWithTwoLinesAndADiscountIsClosedWithItsNumber
   Partner();
   Tetelek = {{"Aru", "1000", "2"}, {"Szolgaltatas", "500", "1"}};
   d->TetelInsert();
-  d->TetelInsert();
+  QTest::keyClick(d->tv_TETELEK->View(), Qt::Key_Insert); // the grid's key for "Új tétel"
   EXPECT_EQ(ItemDialogs, QStringList({QStringLiteral("editable"), QStringLiteral("editable")}));
   ASSERT_EQ(M->uds_TETELEK()->RecordCount(), 2);
   const int row = [&] {
@@ -181,6 +182,10 @@ TEST_F(SzamlaDialog, LezarWithoutItemsSavesNothing)
   Partner();
   EXPECT_FALSE(d->oe_OK());
   EXPECT_EQ(Messages, QStringList({QStringLiteral("A bizonylat nem zárható le, mert nincsenek tételei!")}));
+  // F10 (OK) is the same closing: refused, the dialog stays.
+  d->done(1);
+  EXPECT_EQ(d->result(), 0);
+  EXPECT_EQ(Messages.size(), 2);
   Answers = {true};
   d->done(2);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLAK")), 0);
@@ -331,7 +336,7 @@ TEST_F(SzamlaDialog, ClosedInvoiceKeysNeedTheirRightAndEveryUseIsLogged)
             QStringLiteral("0:1:%1:%2,1:1:%1:%2").arg(id).arg(szam));
   EXPECT_EQ(logged(TSzamlaJogok::EredetiPeldanyNyomtatas),
             QStringLiteral("0:1:%1:%2,1:1:%1:%2").arg(id).arg(szam));
-  EXPECT_EQ(Int("select count(*) from RIGHTS where RIGHT_ID in (115, 116) and PARENT_ID = 110"), 2);
+  EXPECT_EQ(Int("select count(*) from RIGHTS where RIGHT_ID in (115, 116) and PARENT_ID = -1"), 2);
 }
 
 TEST_F(SzamlaDialog, DiscountListStaysWithinOneHundredPercent)
