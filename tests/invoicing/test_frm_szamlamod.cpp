@@ -523,3 +523,28 @@ TEST_F(SzamlaDialog, IncomingInvoiceShowsItsNumberAndNoDiscounts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SzamlaDialog, PaymentMethodDiscountKeepsTheHundredPercentLimit)
+{
+  NewInvoice(*M);
+  AddLine(*M, "1000", "10", "1", 9); // the largest item discount: 10 %
+  M->PostSzamla(true, false);
+  Exec(QStringLiteral("update FIZETESIMODOK set KEDVEZMENY = 40 where FIZETESIMOD_ID = %1")
+           .arg(Field(*M, "FIZMOD_ID").AsInteger())
+           .toUtf8()
+           .constData());
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Edit);
+  Field(*M, "KEDVEZMENY").SetAsCurrency(Currency(60));
+  EXPECT_EQ(M->TetelMaxKedvezmeny, Currency(10));
+  EXPECT_EQ(d->FizmodKedvezmenyHiba(),
+            QStringLiteral("A fizetési mód kedvezménye nem adható meg!\r\n\r\n40% fizetési mód kedvezménnyel "
+                           "meghaladjuk az összesen adható 100%-ot!\r\nMaximálisan már csak 30% kedvezmény adható!"));
+  Field(*M, "KEDVEZMENY").SetAsCurrency(Currency(50));
+  EXPECT_EQ(d->FizmodKedvezmenyHiba(), QString());
+  Answers = {true};
+  d->done(2);
+}
+
+} // namespace
