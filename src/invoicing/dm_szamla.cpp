@@ -541,10 +541,41 @@ void Tdm_SZAMLA::EditSzamla()
     FSzamla->Edit();
 }
 
-void Tdm_SZAMLA::Commit()
+void Tdm_SZAMLA::Commit(bool AForce)
 {
+  if (DeferCommit && !AForce)
+    return;
   if (FController->IsTransactionActive(FTrSzamla.get()))
     FController->CommitTransaction(FTrSzamla.get(), false);
+}
+
+void Tdm_SZAMLA::SetSessionContext(const QString &AName, const Variant &AValue)
+{
+  if (!FController->IsTransactionActive(FTrSzamla.get()))
+    FController->StartTransaction(FTrSzamla.get());
+  FController->ExecSQL(QStringLiteral("execute procedure SP_SET_USERSESSIONCONTEXT(:N, :V)"),
+                       {QStringLiteral("N"), QStringLiteral("V")}, {Variant(AName), AValue}, FTrSzamla.get(),
+                       zef::TzefTransactionEnd::deNone);
+}
+
+void Tdm_SZAMLA::RollbackSzamla(bool AInserted)
+{
+  zef::TzefDataSet &t = *FTetelek;
+  zef::TzefDataSet &h = *FSzamla;
+  if (t.IsEditing())
+    t.Cancel();
+  if (h.IsEditing())
+    h.Cancel();
+  if (FController->IsTransactionActive(FTrSzamla.get()))
+    FController->RollbackTransaction(FTrSzamla.get(), false);
+  if (h.Active() && !h.IsEmpty()) {
+    if (AInserted)
+      h.DeleteRecordLocal();
+    else
+      h.RefreshRecord();
+  }
+  if (t.Active())
+    t.Refresh();
 }
 
 int Tdm_SZAMLA::TetelTizedes() const
@@ -1671,7 +1702,7 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
   }
 
   // 17. The procedure, the change event and the commit in one wait transaction.
-  Commit();
+  Commit(true);
   bool closed = false;
   for (int attempt = 1; attempt <= MaxLezarasKiserlet && !closed; ++attempt) {
     try {

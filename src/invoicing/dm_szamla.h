@@ -132,7 +132,20 @@ public:
   // Posts the header when it is edited; re-reads it; commits tr_SZAMLA when asked.
   void PostSzamla(bool ACommit, bool AKeszletezes);
   void PostTetel();
-  void Commit();
+  // Commits tr_SZAMLA (retaining); does nothing while DeferCommit is set, unless forced.
+  void Commit(bool AForce = false);
+  // Set while an edit dialog holds the invoice: the module's own commits wait, so leaving
+  // the dialog without saving rolls back everything done since it opened (or since the
+  // dialog last committed on purpose).
+  bool DeferCommit = false;
+  // The invoice's secretary mode: a closed invoice stays editable in the dialogs.
+  bool IsSecreter = false;
+  zef::TzefDatabaseController *Controller() const { return FController; }
+  // A session variable of this module's connection, set inside tr_SZAMLA.
+  void SetSessionContext(const QString &AName, const zef::Variant &AValue);
+  // Rolls tr_SZAMLA back (retaining) and shows the rows as the database holds them again:
+  // a header first inserted in the transaction leaves the data set.
+  void RollbackSzamla(bool AInserted);
 
   // Derived header values.
   int KiegyenlitvePercent() const;

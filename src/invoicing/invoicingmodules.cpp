@@ -11,6 +11,9 @@
 #include "frm_penztarbizonylatok.h"
 #include "frm_penztarmod.h"
 #include "frm_penztarzaras.h"
+#include "frm_szamlamod.h"
+#include "frm_szamlatetelmod.h"
+#include "szamlaeditors.h"
 
 #include "shell/mainactions.h"
 
@@ -68,4 +71,14 @@ void TInvoicingModules::Install()
   // Petty cash: the advance-settlement numbers.
   registerDataModule<Tdm_HPELSZAMBIZSZAMOK>(&dm_HPELSZAMBIZSZAMOK);
   registerWindow<Tfrm_HPELSZAMBIZSZAMOK>("a_HP_ELSZAMBIZSZAMOK", Tdm_HPELSZAMBIZSZAMOK::RightCode);
+
+  // The invoice dialog and its item dialog, opened on a list's own invoice module.
+  registerWindow<Tfrm_SZAMLAMOD>("", zef::ZefuiNoRightCheck);
+  registerWindow<Tfrm_SZAMLATETELMOD>("", zef::ZefuiNoRightCheck);
+  {
+    TSzamlaEditors &editors = TSzamlaEditors::Instance();
+    editors.Edit = &Tfrm_SZAMLAMOD::Execute;
+    editors.EditClosed = &Tfrm_SZAMLAMOD::ExecuteClosed;
+    editors.PrintOriginal = &Tfrm_SZAMLAMOD::PrintOriginal;
+  }
 }

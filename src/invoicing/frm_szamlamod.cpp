@@ -1,0 +1,1095 @@
+#include "frm_szamlamod.h"
+
+#include "dm_szamla.h"
+#include "frm_szamlatetelmod.h"
+#include "szamladialoghelpers.h"
+#include "szamlajogok.h"
+
+#include "common/common_selector.h"
+#include "common/firmconfig.h"
+#include "zef/common/valueconverters.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
+#include "zef/ui/zefui_frm_base_create.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace szamladialog;
+using zef::Currency;
+using zef::Variant;
+
+namespace {
+
+Currency curOfDs(const zef::TzefDataSet &ADS, const char *AField)
+{
+  const zef::TzefField *f = ADS.FindField(QString::fromLatin1(AField));
+  return f && !f->IsNull() ? f->AsCurrency() : Currency();
+}
+
+QString pct(Currency AValue)
+{
+  return zef::FormatFloat(QStringLiteral("0.##"), AValue.ToLongDouble());
+}
+
+// The session variable that lets the database change a closed invoice's rows, set for the
+// length of one action and reset afterwards, also on failure.
+template <class F>
+void WithClosedUpdate(Tdm_SZAMLA &ADm, F AAction)
+{
+  ADm.SetSessionContext(QStringLiteral("ENABLEINVOICECLOSEDUPDATE"), Variant(QStringLiteral("1")));
+  try {
+    AAction();
+  } catch (...) {
+    ADm.SetSessionContext(QStringLiteral("ENABLEINVOICECLOSEDUPDATE"), Variant::Null());
+    throw;
+  }
+  ADm.SetSessionContext(QStringLiteral("ENABLEINVOICECLOSEDUPDATE"), Variant::Null());
+}
+
+} // namespace
+
+std::function<bool(QWidget *, Tdm_SZAMLA &, bool)> &Tfrm_SZAMLAMOD::TetelDialog()
+{
+  static std::function<bool(QWidget *, Tdm_SZAMLA &, bool)> hook = &Tfrm_SZAMLATETELMOD::Execute;
+  return hook;
+}
+
+std::function<int(QWidget *, Tdm_SZAMLA &)> &Tfrm_SZAMLAMOD::ElolegValasztas()
+{
+  static std::function<int(QWidget *, Tdm_SZAMLA &)> hook = [](QWidget *, Tdm_SZAMLA &ADm) {
+    const zef::TzefDataSet &h = *ADm.uds_Szamla();
+    SzamlaCreateParams.SzamlaClass = TSzamlaClass::scEloleg;
+    SzamlaCreateParams.PartnerID = IntOf(h, "PARTNER_ID");
+    SzamlaCreateParams.ElolegSzamlaTipusID = IntOf(h, "SZAMLATIPUS_ID");
+    SzamlaCreateParams.Bejovo = ADm.Bejovo;
+    SzamlaCreateParams.SzamlazasTiltva = true;
+    Variant picked;
+    bool modified = false;
+    const bool ok = TCommon_Selector::SelectForm(TKnowSelectorForm::ksfSzamlak, false, picked, modified);
+    SzamlaCreateParams = TSzamlaCreateParams();
+    return ok && !picked.IsNull() && !picked.IsEmpty() ? picked.AsInteger() : 0;
+  };
+  return hook;
+}
+
+Tfrm_SZAMLAMOD::Tfrm_SZAMLAMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(AOwner)
+{
+  setObjectName(QStringLiteral("frm_SZAMLAMOD"));
+  FDm = dynamic_cast<Tdm_SZAMLA *>(DBProperties()->DataModule());
+  switch (FDm ? FDm->SzamlaClass : TSzamlaClass::scSzamla) {
+  case TSzamlaClass::scProforma:
+    setWindowTitle(QStringLiteral("Proforma számla adatainak megadása"));
+    break;
+  case TSzamlaClass::scMinta:
+    setWindowTitle(QStringLiteral("Minta számla adatainak megadása"));
+    break;
+  case TSzamlaClass::scEloleg:
+    setWindowTitle(QStringLiteral("Előleg számla adatainak megadása"));
+    break;
+  default:
+    setWindowTitle(QStringLiteral("Számla adatainak megadása"));
+  }
+  if (FDm) {
+    FOldDeferCommit = FDm->DeferCommit;
+    FDm->DeferCommit = true;
+    FKedvezmenyek = std::make_unique<TSzamlaKedvezmenyLista>(*FDm);
+  }
+  pc_DBDIALOG->setTabText(pc_DBDIALOG->indexOf(ts_DEFAULT), QStringLiteral("Általános"));
+  auto *v = new QVBoxLayout(ts_DEFAULT);
+  auto *header = new QWidget(ts_DEFAULT);
+  v->addWidget(header);
+  BuildHeader(header);
+  auto *items = new QWidget(ts_DEFAULT);
+  v->addWidget(items, 1);
+  BuildItems(items);
+  BuildPages();
+
+  // The strip: "Félretesz", "Lezár", "Számla előnézet".
+  btn_CANCEL->disconnect();
+  btn_OK->disconnect();
+  btn_CANCEL->setText(QStringLiteral("Félretesz"));
+  btn_OK->setText(QStringLiteral("Lezár"));
+  btn_PRINT = new QPushButton(QStringLiteral("Számla előnézet"), pnl_ButtonBase);
+  btn_PRINT->setObjectName(QStringLiteral("btn_PRINT"));
+  if (auto *l = pnl_ButtonBase->layout())
+    l->addWidget(btn_PRINT);
+  connect(btn_OK, &QPushButton::clicked, this, [this] { oe_OK(); });
+  connect(btn_CANCEL, &QPushButton::clicked, this, [this] { oe_CANCEL(); });
+  connect(btn_PRINT, &QPushButton::clicked, this, [this] { oe_PRINT(); });
+  resize(1100, 820);
+}
+
+Tfrm_SZAMLAMOD::~Tfrm_SZAMLAMOD()
+{
+  if (FDm) {
+    FDm->DeferCommit = FOldDeferCommit;
+    FDm->IsTetelMaxKedvezmenyCalc = false;
+  }
+}
+
+void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
+{
+  zef::TzefDataSource *src = FDm ? FDm->ds_SZAMLA : nullptr;
+  const Variant ceg(TFirmConfig::Instance().CurrentFirmID);
+  const QStringList c{QStringLiteral("CEG_ID")};
+  auto items = [&](const QString &ASQL, bool AFirm) {
+    return FDm ? Items(*FDm, ASQL, AFirm ? c : QStringList(), AFirm ? QList<Variant>{ceg} : QList<Variant>())
+               : TRegisterDBComboBox::TItems();
+  };
+  auto *grid = new QGridLayout(APage);
+  auto *left = new QFormLayout, *right = new QFormLayout;
+  grid->addLayout(left, 0, 0);
+  grid->addLayout(right, 0, 1);
+
+  cb_SZAMLATIPUS = Combo(APage, src, "SZAMLATIPUS_ID", "cb_SZAMLATIPUS",
+                         items(QStringLiteral("select SZAMLATIPUS_ID, MEGNEVEZES from SZAMLATIPUSOK order by 1"), false),
+                         false);
+  cb_SZAMLATIPUS->OnChosen = [this](int) { UpdateForditottAfa(); };
+  QFont bold = cb_SZAMLATIPUS->font();
+  bold.setBold(true);
+  cb_SZAMLATIPUS->setFont(bold);
+  ed_SZAMLASZAM = Edit(APage, src, "SZAMLASZAM", "ed_SZAMLASZAM");
+  ed_SZAMLASZAM->setEnabled(false);
+  lcb_PARTNER_ID = Combo(APage, src, "PARTNER_ID", "lcb_PARTNER_ID",
+                         items(QStringLiteral("select PARTNER_ID, NEV from PARTNEREK where CEG_ID = :CEG_ID and "
+                                              "coalesce(TOROLT, 0) = 0 order by NEV"),
+                               true),
+                         true);
+  lcb_PARTNER_ID->OnChosen = [this](int) {
+    if (!FDm)
+      return;
+    zef::TzefDataSet &h = *FDm->uds_Szamla();
+    if (h.IsEditing())
+      h.FieldByName(QStringLiteral("MAGAN")).SetAsInteger(0);
+    UpdateMaganVisible();
+    UpdateForditottAfa();
+    lcb_PCIM->SetItems(Items(*FDm, QStringLiteral("select PCIM_ID, coalesce(IRSZAM, '') || ' ' || coalesce(HELYSEG, '') "
+                                                  "|| ', ' || coalesce(UTCA, '') from PCIMEK where PARTNER_ID = :P"),
+                             {QStringLiteral("P")}, {h.FieldByName(QStringLiteral("PARTNER_ID")).Value()}),
+                       false);
+  };
+  ed_ADOSZAM = Edit(APage, src, "ADOSZAM", "ed_ADOSZAM");
+  ed_ADOSZAM->setReadOnly(true);
+  ed_EUADOSZAM = Edit(APage, src, "EUADOSZAM", "be_EUADOSZAM");
+  ed_EUADOSZAM->setReadOnly(true);
+  lcb_PCIM = Combo(APage, src, "PCIM_ID", "lcb_PCIM", {}, false);
+  lcb_TELEPHELY = Combo(APage, src, "TELEPHELY_ID", "lcb_TELEPHELY",
+                        items(QStringLiteral("select TELEPHELY_ID, MEGNEVEZES from TELEPHELYEK where CEG_ID = :CEG_ID "
+                                             "order by MEGNEVEZES"),
+                              true),
+                        false);
+  lcb_TELEPHELY->setFont(bold);
+  lcb_BANKSZAMLASZAM = Combo(APage, src, "CEGBANKSZAMLA_ID", "lcb_BANKSZAMLASZAM",
+                             items(QStringLiteral("select CEGBANKSZAMLA_ID, BANKSZAMLASZAM_GIRO from CEGBANKSZAMLAK "
+                                                  "where CEG_ID = :CEG_ID order by BANKSZAMLASZAM_GIRO"),
+                                   true),
+                             true);
+  chk_IBAN = Check(APage, src, "USEIBANWHENEXISTS", "chk_IBAN", QStringLiteral("IBAN"));
+  chk_IBAN->setToolTip(QStringLiteral("IBAN számlaszám használata"));
+  de_SZKELTE = new TRegisterDBDateEdit(APage);
+  de_SZKELTE->setObjectName(QStringLiteral("de_SZKELTE"));
+  de_SZKELTE->Bind(src, QStringLiteral("SZ_KELTE"));
+  de_SZ_FIZHAT = new TRegisterDBDateEdit(APage);
+  de_SZ_FIZHAT->setObjectName(QStringLiteral("de_SZ_FIZHAT"));
+  de_SZ_FIZHAT->Bind(src, QStringLiteral("SZ_FIZHAT"));
+  de_TELJIDO = new TRegisterDBDateEdit(APage);
+  de_TELJIDO->setObjectName(QStringLiteral("de_TELJIDO"));
+  de_TELJIDO->Bind(src, QStringLiteral("SZ_TELJIDO"));
+  cb_FIZMOD = Combo(APage, src, "FIZMOD_ID", "cb_FIZMOD",
+                    items(QStringLiteral("select FIZETESIMOD_ID, MEGNEVEZES from FIZETESIMODOK order by MEGNEVEZES"),
+                          false),
+                    false);
+  cb_FIZMOD->OnChosen = [this](int) {
+    UpdateFizmodControls();
+    const bool van = curOfDs(*FDm->uds_Szamla(), "KEDVEZMENY_FIZMOD") != Currency();
+    cb_AKTIV_FIZMODKEDV->setEnabled(van);
+  };
+  lcb_PENZTAR = Combo(APage, src, "PENZTAR_ID", "lcb_PENZTAR",
+                      items(QStringLiteral("select PENZTAR_ID, MEGNEVEZES from PENZTARAK where CEG_ID = :CEG_ID and "
+                                           "coalesce(TOROLT, 0) = 0 order by MEGNEVEZES"),
+                            true),
+                      true);
+  cb_PENZNEM = Combo(APage, src, "PENZNEM_ID", "cb_PENZNEM",
+                     items(QStringLiteral("select PENZNEM_ID, DEVIZANEM from PENZNEMEK order by PENZNEM_ID"), false),
+                     false);
+  cb_PENZNEM->OnChosen = [this](int) {
+    ItemAction([this] { UpdateArfolyamRequired(); });
+  };
+  ce_ARFOLYAM = Edit(APage, src, "ARFOLYAM", "ce_ARFOLYAM");
+  me_KEDVEZMENY = Edit(APage, src, "KEDVEZMENY", "me_KEDVEZMENY");
+  me_KEDVEZMENY->setToolTip(QStringLiteral("Abban az  esetben ha az érték mínusz, felárként értendő."));
+  connect(me_KEDVEZMENY, &QLineEdit::editingFinished, this, [this] {
+    if (!FDm || !FDm->uds_Szamla()->IsEditing())
+      return;
+    zef::TzefField &f = FDm->uds_Szamla()->FieldByName(QStringLiteral("KEDVEZMENY"));
+    if (f.IsNull())
+      f.SetAsCurrency(Currency());
+    const QString hiba = SzamlaKedvezmenyHiba(f.AsCurrency());
+    if (!hiba.isEmpty()) {
+      FDm->Dialogs.Message(hiba);
+      f.SetAsCurrency(FOldKedvezmeny);
+    }
+    FOldKedvezmeny = f.AsCurrency();
+  });
+  me_KEDVEZMENY_FIZMOD = Edit(APage, src, "KEDVEZMENY_FIZMOD", "me_KEDVEZMENY_FIZMOD");
+  me_KEDVEZMENY_FIZMOD->setEnabled(false);
+  cb_AKTIV_FIZMODKEDV = new QCheckBox(QStringLiteral(" Aktív?"), APage);
+  cb_AKTIV_FIZMODKEDV->setObjectName(QStringLiteral("cb_AKTIV_FIZMODKEDV"));
+  connect(cb_AKTIV_FIZMODKEDV, &QCheckBox::clicked, this, [this](bool AOn) {
+    if (!FDm)
+      return;
+    zef::TzefDataSet &h = *FDm->uds_Szamla();
+    if (AOn) {
+      const QString hiba = FizmodKedvezmenyHiba();
+      if (!hiba.isEmpty()) {
+        FDm->Dialogs.Message(hiba);
+        cb_AKTIV_FIZMODKEDV->setChecked(false);
+        return;
+      }
+    }
+    EditSzamla();
+    if (AOn)
+      FDm->LoadFizModKedvezmeny(IntOf(h, "FIZMOD_ID"));
+    else
+      h.FieldByName(QStringLiteral("KEDVEZMENY_FIZMOD")).SetAsCurrency(Currency());
+  });
+  chk_HATAROZOTT = Check(APage, src, "HATAROZOTT", "chk_HATAROZOTT", QStringLiteral("Határozott időre szóló elszámolás"));
+  de_SZVT1 = new TRegisterDBDateEdit(APage);
+  de_SZVT1->setObjectName(QStringLiteral("de_SZVT1"));
+  de_SZVT1->Bind(src, QStringLiteral("SZVT_TELJIDO1"));
+  de_SZVT2 = new TRegisterDBDateEdit(APage);
+  de_SZVT2->setObjectName(QStringLiteral("de_SZVT2"));
+  de_SZVT2->Bind(src, QStringLiteral("SZVT_TELJIDO2"));
+  // After the box has written its field (clicked comes after the box's own toggled).
+  connect(chk_HATAROZOTT, &QCheckBox::clicked, this, [this] { UpdateHatarozott(); });
+  chk_UTOLAGOS = Check(APage, src, "UTOLAGOSROGZITES", "chk_UTOLAGOS", QStringLiteral("Utólagos rögzítés"));
+  chk_FORDITOTT = Check(APage, src, "FORDITOTTAFA", "chk_FORDITOTT", QStringLiteral("Fordított ÁFA"));
+  chk_ONSZAMLA = Check(APage, src, "ONSZAMLA", "chk_ONSZAMLA", QStringLiteral("Önszámlázás"));
+  chk_MAGAN = Check(APage, src, "MAGAN", "chk_MAGAN", QStringLiteral("Magáncélú felhasználás"));
+  connect(chk_MAGAN, &QCheckBox::clicked, this, [this] { UpdateForditottAfa(); });
+  lcb_Ugylet = Combo(APage, src, "UGYLET_ID", "lcb_Ugylet",
+                     items(QStringLiteral("select UGYLET_ID, UGYLETSZAM from UGYLETEK where CEG_ID = :CEG_ID order by "
+                                          "UGYLETSZAM"),
+                           true),
+                     true);
+  cb_FORMATUM = Combo(APage, src, "FORMATUM_ID", "pe_FORMATUM",
+                      items(QStringLiteral("select FORMATUM_ID, MEGNEVEZES from FORMATUMOK order by 1"), false), false);
+  cb_FORMATUM->OnChosen = [this](int) {
+    if (FDm && !FDm->uds_Szamla()->FieldByName(QStringLiteral("PARTNER_ID")).IsNull())
+      ItemAction([this] { FDm->ForamtumChange(true); });
+  };
+
+  Rows(left, {
+    {QStringLiteral("Számla típusa:"), cb_SZAMLATIPUS},
+    {QStringLiteral("Számlaszám:"), ed_SZAMLASZAM},
+    {QStringLiteral("&Partner neve:"), lcb_PARTNER_ID},
+    {QStringLiteral("Adószám:"), ed_ADOSZAM},
+    {QStringLiteral("EU adószám:"), ed_EUADOSZAM},
+    {QStringLiteral("Számlázási cím:"), lcb_PCIM},
+    {QStringLiteral("Telephely:"), lcb_TELEPHELY}
+  });
+  auto *bank = new QHBoxLayout;
+  bank->addWidget(lcb_BANKSZAMLASZAM, 1);
+  bank->addWidget(chk_IBAN);
+  left->addRow(QStringLiteral("Cég banksz.:"), bank);
+  Row(left, QStringLiteral("Ügylet:"), lcb_Ugylet);
+  Row(left, QStringLiteral("Formátum:"), cb_FORMATUM);
+  Rows(right, {
+    {QStringLiteral("Kelte:"), de_SZKELTE},
+    {QStringLiteral("Fizetési határidő:"), de_SZ_FIZHAT},
+    {QStringLiteral("Teljesítés ideje:"), de_TELJIDO},
+    {QStringLiteral("&Fizetés módja:"), cb_FIZMOD},
+    {QStringLiteral("Pénztár:"), lcb_PENZTAR},
+    {QStringLiteral("Deviza:"), cb_PENZNEM},
+    {QStringLiteral("Árfolyam:"), ce_ARFOLYAM},
+    {QStringLiteral("Kedvezm. / Felár:"), me_KEDVEZMENY}
+  });
+  auto *fizmod = new QHBoxLayout;
+  fizmod->addWidget(me_KEDVEZMENY_FIZMOD, 1);
+  fizmod->addWidget(cb_AKTIV_FIZMODKEDV);
+  right->addRow(QStringLiteral("Fizetésimód kedvezmény:"), fizmod);
+  auto *hat = new QHBoxLayout;
+  hat->addWidget(chk_HATAROZOTT);
+  hat->addWidget(new QLabel(QStringLiteral("Tól:"), APage));
+  hat->addWidget(de_SZVT1);
+  hat->addWidget(new QLabel(QStringLiteral("Ig:"), APage));
+  hat->addWidget(de_SZVT2);
+  grid->addLayout(hat, 1, 0, 1, 2);
+  auto *flags = new QHBoxLayout;
+  for (QWidget *w : std::initializer_list<QWidget *>{chk_UTOLAGOS, chk_FORDITOTT, chk_ONSZAMLA, chk_MAGAN})
+    flags->addWidget(w);
+  flags->addStretch();
+  grid->addLayout(flags, 2, 0, 1, 2);
+  cb_SZAMLATIPUS->setFocus();
+}
+
+void Tfrm_SZAMLAMOD::BuildItems(QWidget *APage)
+{
+  auto *v = new QVBoxLayout(APage);
+  v->setContentsMargins(0, 0, 0, 0);
+  pc_TETELEK = new QTabWidget(APage);
+  pc_TETELEK->setObjectName(QStringLiteral("pc_TETELEK"));
+  v->addWidget(pc_TETELEK);
+
+  auto *tetelek = new QWidget(pc_TETELEK);
+  auto *tv = new QVBoxLayout(tetelek);
+  auto *nav = new QHBoxLayout;
+  auto button = [&](const char *AName, const QString &AHint, void (Tfrm_SZAMLAMOD::*AAction)()) {
+    auto *b = new QToolButton(tetelek);
+    b->setObjectName(QString::fromLatin1(AName));
+    b->setText(AHint);
+    b->setToolTip(AHint);
+    connect(b, &QToolButton::clicked, this, [this, AAction] { (this->*AAction)(); });
+    nav->addWidget(b);
+    return b;
+  };
+  btn_TETEL_INSERT = button("btn_TETEL_INSERT", QStringLiteral("Új tétel"), &Tfrm_SZAMLAMOD::TetelInsert);
+  btn_TETEL_APPEND = button("btn_TETEL_APPEND", QStringLiteral("Új tétel előleg felhasználásával"),
+                            &Tfrm_SZAMLAMOD::TetelAppendEloleg);
+  btn_TETEL_DELETE = button("btn_TETEL_DELETE", QStringLiteral("Tétel törlése"), &Tfrm_SZAMLAMOD::TetelDelete);
+  btn_TETEL_EDIT = button("btn_TETEL_EDIT", QStringLiteral("Tétel módosítás"), &Tfrm_SZAMLAMOD::TetelEdit);
+  nav->addStretch();
+  tv->addLayout(nav);
+  tv_TETELEK = new zef::TzefGrid(tetelek);
+  tv_TETELEK->setObjectName(QStringLiteral("tv_TETELEK"));
+  if (FDm) {
+    tv_TETELEK->DatabaseController = FDm->Controller();
+    tv_TETELEK->SetDataSet(FDm->uds_TETELEK());
+  }
+  struct TCol
+  {
+    const char *Field;
+    QString Caption;
+    bool Visible;
+  };
+  for (const TCol &c : std::initializer_list<TCol>{{"CIKKSZAM", QStringLiteral("Cikkszám"), true},
+                                                   {"MEGNEVEZES", QStringLiteral("Megnevezés"), true},
+                                                   {"SZLA_AR", QStringLiteral("Egységár"), true},
+                                                   {"MENNYISEG", QStringLiteral("Mennyiség"), true},
+                                                   {"MEEGYS_ROVID", QStringLiteral("ME."), true},
+                                                   {"BRUTTO", QStringLiteral("Bruttó"), true},
+                                                   {"SZAMLATETEL_ID", QString(), false},
+                                                   {"ELLENTETEL_ID", QString(), false},
+                                                   {"SAJAT", QString(), false}}) {
+    if (FDm && !FDm->uds_TETELEK()->FindField(QString::fromLatin1(c.Field)) && FDm->uds_TETELEK()->Active())
+      continue;
+    zef::TzefGridColumn &col = tv_TETELEK->AddColumn(QString::fromLatin1(c.Field), c.Caption);
+    col.Name = QStringLiteral("col_") + QString::fromLatin1(c.Field);
+    col.Visible = c.Visible;
+    col.VisibleForCustomization = c.Visible;
+  }
+  tv_TETELEK->ColumnsChanged();
+  connect(tv_TETELEK->View(), &QAbstractItemView::doubleClicked, this, [this] { TetelEdit(); });
+  tv_TETELEK->View()->installEventFilter(this);
+  tv->addWidget(tv_TETELEK, 1);
+  lbl_TETELEK_FOOTER = new QLabel(tetelek);
+  lbl_TETELEK_FOOTER->setObjectName(QStringLiteral("lbl_TETELEK_FOOTER"));
+  lbl_TETELEK_FOOTER->setAlignment(Qt::AlignRight);
+  tv->addWidget(lbl_TETELEK_FOOTER);
+  pc_TETELEK->addTab(tetelek, QStringLiteral("Tételek"));
+
+  auto *kedv = new QWidget(pc_TETELEK);
+  auto *kv = new QVBoxLayout(kedv);
+  chk_DISCOUNT = new QCheckBox(QStringLiteral("Diszkont kedvezmény számolás"), kedv);
+  chk_DISCOUNT->setObjectName(QStringLiteral("chk_DISCOUNT"));
+  connect(chk_DISCOUNT, &QCheckBox::clicked, this, [this](bool AOn) { DiscountValt(AOn); });
+  chk_DISCOUNT_VISIBLE = Check(kedv, FDm ? FDm->ds_SZAMLA : nullptr, "DISCOUNT_VISIBLE", "chk_DISCOUNT_VISIBLE",
+                               QStringLiteral("Nyomtatáskor kérem a kedvezmények részletezését"));
+  kv->addWidget(chk_DISCOUNT);
+  kv->addWidget(chk_DISCOUNT_VISIBLE);
+  tv_KEDVEZMENYEK = new QTableWidget(0, 2, kedv);
+  tv_KEDVEZMENYEK->setObjectName(QStringLiteral("tv_KEDVEZMENYEK"));
+  tv_KEDVEZMENYEK->setHorizontalHeaderLabels({QStringLiteral("Megnevezés"), QStringLiteral("Kedvezmény %")});
+  tv_KEDVEZMENYEK->horizontalHeader()->setStretchLastSection(true);
+  tv_KEDVEZMENYEK->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  connect(tv_KEDVEZMENYEK, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *AItem) {
+    if (AItem->column() != 0 || tv_KEDVEZMENYEK->signalsBlocked())
+      return;
+    KedvezmenyValaszt(AItem->row(), AItem->checkState() == Qt::Checked);
+  });
+  kv->addWidget(tv_KEDVEZMENYEK, 1);
+  lbl_KEDVEZMENYEK_FOOTER = new QLabel(kedv);
+  lbl_KEDVEZMENYEK_FOOTER->setObjectName(QStringLiteral("lbl_KEDVEZMENYEK_FOOTER"));
+  kv->addWidget(lbl_KEDVEZMENYEK_FOOTER);
+  pc_TETELEK->addTab(kedv, QStringLiteral("Diszkont kedvezmények"));
+  connect(pc_TETELEK, &QTabWidget::currentChanged, this, [this](int AIndex) {
+    if (AIndex == 1)
+      RefreshKedvezmenyek();
+  });
+}
+
+void Tfrm_SZAMLAMOD::BuildPages()
+{
+  zef::TzefDataSource *src = FDm ? FDm->ds_SZAMLA : nullptr;
+  ts_EXPORT = new QWidget(pc_DBDIALOG);
+  auto *ef = new QFormLayout(ts_EXPORT);
+  cb_PARITAS = Combo(ts_EXPORT, src, "PARITAS_ID", "cb_PARITAS",
+                     FDm ? Items(*FDm, QStringLiteral("select PARITAS_ID, MEGNEVEZES from PARITASOK order by 2"))
+                         : TRegisterDBComboBox::TItems(),
+                     true);
+  ed_PARITAS_HELYE = Edit(ts_EXPORT, src, "PARITAS_HELYE", "ed_PARITAS_HELYE");
+  Row(ef, QStringLiteral("Paritás:"), cb_PARITAS);
+  Row(ef, QStringLiteral("Paritás helye:"), ed_PARITAS_HELYE);
+  pc_DBDIALOG->addTab(ts_EXPORT, QStringLiteral("Export"));
+
+  ts_MEGJEGYZES = new QWidget(pc_DBDIALOG);
+  auto *mf = new QFormLayout(ts_MEGJEGYZES);
+  mm_MEGJEGYZES = new TRegisterDBMemo(ts_MEGJEGYZES);
+  mm_MEGJEGYZES->setObjectName(QStringLiteral("mm_MEGJEGYZES"));
+  mm_MEGJEGYZES->Bind(src, QStringLiteral("MEGJEGYZES"));
+  mm_FOOTER = new TRegisterDBMemo(ts_MEGJEGYZES);
+  mm_FOOTER->setObjectName(QStringLiteral("mm_FOOTER"));
+  mm_FOOTER->Bind(src, QStringLiteral("FOOTER"));
+  Row(mf, QStringLiteral("Megjegyzés:"), mm_MEGJEGYZES);
+  Row(mf, QStringLiteral("Lábléc:"), mm_FOOTER);
+  pc_DBDIALOG->addTab(ts_MEGJEGYZES, QStringLiteral("Megjegyzés"));
+
+  ts_PENZUGY = new QWidget(pc_DBDIALOG);
+  auto *pf = new QFormLayout(ts_PENZUGY);
+  cb_KAMATMOD = Combo(ts_PENZUGY, src, "KAMATMOD_ID", "cb_KAMATMOD",
+                      FDm ? Items(*FDm, QStringLiteral("select KAMATMOD_ID, MEGNEVEZES from KAMATMODOK order by 1"))
+                          : TRegisterDBComboBox::TItems(),
+                      true);
+  cb_KAMATMOD->OnChosen = [this](int) { UpdateKamat(); };
+  me_KAMATSZAZ = Edit(ts_PENZUGY, src, "KAMATSZAZ", "me_KAMATSZAZ");
+  chk_PENZFORGALMI = Check(ts_PENZUGY, src, "PENZFORGALMI", "chk_PENZFORGALMI",
+                           QStringLiteral("Pénzforgalmi adózású számla"));
+  de_ELTEROAFATELJIDO = new TRegisterDBDateEdit(ts_PENZUGY);
+  de_ELTEROAFATELJIDO->setObjectName(QStringLiteral("de_ELTEROAFATELJIDO"));
+  de_ELTEROAFATELJIDO->Bind(src, QStringLiteral("SZ_ELTEROAFATELJIDO"));
+  de_ELTEROAFATELJIDO->setToolTip(QStringLiteral("Ha az ÁFA teljesítés ideje valamely oknál fogva eltér a törvényben "
+                                                 "meghatározott időtől (pld: késett számla)"));
+  Row(pf, QStringLiteral("Kamat számolás módja:"), cb_KAMATMOD);
+  Row(pf, QStringLiteral("Egyéni kamat %:"), me_KAMATSZAZ);
+  pf->addRow(QString(), chk_PENZFORGALMI);
+  Row(pf, QStringLiteral("Eltérő ÁFA teljesítés ideje:"), de_ELTEROAFATELJIDO);
+  pc_DBDIALOG->addTab(ts_PENZUGY, QStringLiteral("Pénzügy"));
+}
+
+bool Tfrm_SZAMLAMOD::eventFilter(QObject *AObject, QEvent *AEvent)
+{
+  // Enter, Insert and Delete in the items grid are the item buttons' (the key is consumed).
+  if (tv_TETELEK && AObject == tv_TETELEK->View() && AEvent->type() == QEvent::KeyPress) {
+    switch (static_cast<QKeyEvent *>(AEvent)->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      TetelEdit();
+      return true;
+    case Qt::Key_Insert:
+      TetelInsert();
+      return true;
+    case Qt::Key_Delete:
+      TetelDelete();
+      return true;
+    default:
+      break;
+    }
+  }
+  return Tfrm_EBASEDBPAGECONTROLDIALOG::eventFilter(AObject, AEvent);
+}
+
+bool Tfrm_SZAMLAMOD::Closed() const
+{
+  return FDm && IsTrue(*FDm->uds_Szamla(), "LEZARVA");
+}
+
+void Tfrm_SZAMLAMOD::EditSzamla()
+{
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  if (!h.IsEditing() && !h.IsEmpty() && (!Closed() || FDm->IsSecreter || !FReadOnly))
+    h.Edit();
+}
+
+void Tfrm_SZAMLAMOD::Activate()
+{
+  if (!FDm)
+    return;
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const bool edit = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmEdit;
+  const bool bejovo = FDm->Bejovo || IntOf(h, "IRANY") == 1;
+  const bool onszamla = IsTrue(h, "ONSZAMLA");
+  FIsFromProforma = !h.FieldByName(QStringLiteral("PROFORMASZAMLA_ID")).IsNull();
+  FIsCorrectingInvoice = edit && IntOf(h, "SZAMLAJELLEG_ID") == 3 && FDm->SzamlaClass == TSzamlaClass::scSzamla &&
+                         (!bejovo || onszamla);
+  FOldKedvezmeny = curOfDs(h, "KEDVEZMENY");
+  if (bejovo) {
+    ed_SZAMLASZAM->setEnabled(true);
+    chk_ONSZAMLA->setVisible(true);
+    chk_UTOLAGOS->setVisible(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{me_KEDVEZMENY, me_KEDVEZMENY_FIZMOD, cb_AKTIV_FIZMODKEDV})
+      w->setVisible(false);
+    pc_TETELEK->setTabVisible(1, false);
+    btn_PRINT->setVisible(false);
+  } else {
+    chk_ONSZAMLA->setVisible(false);
+    if (FDm->SzamlaClass == TSzamlaClass::scProforma)
+      chk_UTOLAGOS->setVisible(false);
+  }
+  ed_SZAMLASZAM->setEnabled(bejovo ? !onszamla : IsTrue(h, "UTOLAGOSROGZITES"));
+  btn_OK->setEnabled(!Closed());
+  cb_AKTIV_FIZMODKEDV->setEnabled(curOfDs(h, "KEDVEZMENY_FIZMOD") > Currency());
+  cb_AKTIV_FIZMODKEDV->setChecked(curOfDs(h, "KEDVEZMENY_FIZMOD") > Currency());
+  btn_TETEL_APPEND->setVisible(FDm->SzamlaClass == TSzamlaClass::scSzamla && !IsTrue(h, "ELOLEG"));
+  if (FIsCorrectingInvoice)
+    for (QWidget *w : std::initializer_list<QWidget *>{chk_MAGAN, chk_IBAN, cb_SZAMLATIPUS, cb_FORMATUM, chk_UTOLAGOS,
+                                                       chk_FORDITOTT, chk_ONSZAMLA, lcb_PENZTAR, lcb_PARTNER_ID,
+                                                       me_KEDVEZMENY, chk_HATAROZOTT, cb_AKTIV_FIZMODKEDV, ce_ARFOLYAM,
+                                                       cb_PENZNEM})
+      w->setEnabled(false);
+  if (!h.FieldByName(QStringLiteral("PARTNER_ID")).IsNull())
+    lcb_PARTNER_ID->OnChosen(0);
+  UpdateArfolyamRequired();
+  UpdateFizmodControls();
+  UpdateKamat();
+  UpdateHatarozott();
+  UpdateMaganVisible();
+  UpdateForditottAfa();
+  if (edit && !Closed()) {
+    FDm->IsTetelMaxKedvezmenyCalc = true;
+    FDm->Calc_TetelMaxKedvezmeny();
+  }
+  ApplyReadOnly();
+  RefreshTetelek();
+  RefreshKedvezmenyek();
+}
+
+void Tfrm_SZAMLAMOD::ApplyReadOnly()
+{
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const bool edit = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmEdit;
+  const bool kimeno = IntOf(h, "IRANY") == -1;
+  const bool zart = Closed() && (kimeno || IsTrue(h, "ONSZAMLA")) &&
+                    (FDm->SzamlaClass == TSzamlaClass::scSzamla || FDm->SzamlaClass == TSzamlaClass::scEloleg) &&
+                    (!IsTrue(h, "UTOLAGOSROGZITES") ||
+                     (h.FindField(QStringLiteral("NOI_STATUS")) && !h.FindField(QStringLiteral("NOI_STATUS"))->IsNull()));
+  const bool proforma = FIsFromProforma && !Closed();
+  if (FDm->IsSecreter || (!zart && !proforma && edit))
+    return;
+  FReadOnly = true;
+  zef::TzefuiDialogProperties *p = DialogProperties();
+  const std::vector<QWidget *> megmarad =
+      !edit ? std::vector<QWidget *>{}
+      : proforma ? std::vector<QWidget *>{de_SZKELTE, de_SZ_FIZHAT, de_TELJIDO, mm_MEGJEGYZES, cb_FIZMOD, lcb_Ugylet}
+                 : std::vector<QWidget *>{cb_KAMATMOD, me_KAMATSZAZ, lcb_Ugylet, de_ELTEROAFATELJIDO, mm_MEGJEGYZES,
+                                          mm_FOOTER};
+  p->OnReadOnlyControl = [this, megmarad](zef::TzefuiDialogProperties *, QWidget *AControl, bool &ADone) {
+    // The items area is ruled by the item buttons below, not made read-only here.
+    if (AControl == pc_TETELEK || pc_TETELEK->isAncestorOf(AControl) ||
+        std::find(megmarad.begin(), megmarad.end(), AControl) != megmarad.end())
+      ADone = false;
+  };
+  p->ReadOnlyControls(pc_DBDIALOG);
+  btn_TETEL_INSERT->setEnabled(false);
+  btn_TETEL_APPEND->setEnabled(false);
+  btn_TETEL_DELETE->setEnabled(false);
+  btn_TETEL_EDIT->setEnabled(edit);
+  tv_KEDVEZMENYEK->setEnabled(false);
+  chk_DISCOUNT->setEnabled(false);
+}
+
+void Tfrm_SZAMLAMOD::UpdateFizmodControls()
+{
+  if (!FDm)
+    return;
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const Variant kp = h.FieldByName(QStringLiteral("FIZMOD_ID")).IsNull()
+                         ? Variant::Null()
+                         : FDm->Controller()->ExecSQLResult(
+                               QStringLiteral("select KP from FIZETESIMODOK where FIZETESIMOD_ID = :F"),
+                               {QStringLiteral("KP")}, {QStringLiteral("F")},
+                               {h.FieldByName(QStringLiteral("FIZMOD_ID")).Value()}, FDm->tr_SZAMLA(),
+                               zef::TzefTransactionEnd::deNone);
+  const bool keszpenz = !kp.IsNull() && !kp.IsEmpty() && kp.AsInteger() == 1;
+  de_SZ_FIZHAT->setEnabled(!keszpenz);
+  lcb_PENZTAR->setEnabled(keszpenz);
+  if (!keszpenz && h.IsEditing() && !h.FieldByName(QStringLiteral("PENZTAR_ID")).IsNull())
+    h.FieldByName(QStringLiteral("PENZTAR_ID")).Clear();
+}
+
+void Tfrm_SZAMLAMOD::UpdateArfolyamRequired()
+{
+  if (!FDm)
+    return;
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const bool kell = IntOf(h, "PENZNEM_ID") != 1;
+  h.FieldByName(QStringLiteral("ARFOLYAM")).Required = kell;
+  ce_ARFOLYAM->setEnabled(kell && !FIsCorrectingInvoice);
+}
+
+void Tfrm_SZAMLAMOD::UpdateHatarozott()
+{
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const bool on = IsTrue(h, "HATAROZOTT");
+  for (const char *f : {"SZVT_TELJIDO1", "SZVT_TELJIDO2"}) {
+    zef::TzefField &fld = h.FieldByName(QString::fromLatin1(f));
+    fld.Required = on;
+    if (!on && h.IsEditing() && !fld.IsNull())
+      fld.Clear();
+  }
+  de_SZVT1->setEnabled(on);
+  de_SZVT2->setEnabled(on);
+}
+
+void Tfrm_SZAMLAMOD::UpdateMaganVisible()
+{
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const zef::TzefField *j = h.FindField(QStringLiteral("PARTNER_JELLEG"));
+  const int jelleg = j && !j->IsNull() ? j->AsInteger() : -1;
+  chk_MAGAN->setVisible(IntOf(h, "IRANY") == -1 && jelleg >= 1 && jelleg <= 4);
+}
+
+void Tfrm_SZAMLAMOD::UpdateForditottAfa()
+{
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const zef::TzefField *j = h.FindField(QStringLiteral("PARTNER_JELLEG"));
+  // Reverse charge needs a partner that is not a private person, buying for business.
+  const bool lehet = IntOf(h, "SZAMLATIPUS_ID") != 4 && !h.FieldByName(QStringLiteral("PARTNER_ID")).IsNull() &&
+                     j && !j->IsNull() && j->AsInteger() != 0 && !IsTrue(h, "MAGAN");
+  chk_FORDITOTT->setEnabled(lehet && !FIsCorrectingInvoice);
+  if (!lehet && h.IsEditing() && IsTrue(h, "FORDITOTTAFA"))
+    h.FieldByName(QStringLiteral("FORDITOTTAFA")).SetAsInteger(0);
+}
+
+void Tfrm_SZAMLAMOD::UpdateKamat()
+{
+  const zef::TzefField &f = FDm->uds_Szamla()->FieldByName(QStringLiteral("KAMATMOD_ID"));
+  me_KAMATSZAZ->setEnabled(!f.IsNull() && f.AsInteger() == 0);
+}
+
+Currency Tfrm_SZAMLAMOD::SumSajat(const char *AField) const
+{
+  Currency s;
+  if (!FDm)
+    return s;
+  zef::TzefDataSet &t = *FDm->uds_TETELEK();
+  if (!t.Active() || t.IsEmpty() || t.IsEditing())
+    return s;
+  const zef::TBookmark b = t.GetBookmark();
+  t.DisableControls();
+  for (t.First(); !t.Eof(); t.Next())
+    if (IsTrue(t, "SAJAT"))
+      s = s + curOfDs(t, AField);
+  if (t.BookmarkValid(b))
+    t.GotoBookmark(b);
+  t.EnableControls();
+  return s;
+}
+
+QString Tfrm_SZAMLAMOD::TetelFooterText() const
+{
+  const int tizedes = FDm ? FDm->TetelTizedes() : 2;
+  const QString penznem = FDm ? FDm->uds_Szamla()->FieldByName(QStringLiteral("DEVIZANEM")).AsString() : QString();
+  auto f = [&](Currency c) {
+    return c.ToString(tizedes, QLatin1Char(','), QChar(0x00A0)) + QLatin1Char(' ') + penznem;
+  };
+  return QStringLiteral("Egységár: %1   Bruttó: %2").arg(f(SumSajat("SZLA_AR")), f(SumSajat("BRUTTO")));
+}
+
+void Tfrm_SZAMLAMOD::RefreshTetelek()
+{
+  lbl_TETELEK_FOOTER->setText(TetelFooterText());
+}
+
+void Tfrm_SZAMLAMOD::RefreshKedvezmenyek()
+{
+  if (!FDm)
+    return;
+  FKedvezmenyek->Load();
+  const QSignalBlocker block(tv_KEDVEZMENYEK);
+  const auto &sorok = FKedvezmenyek->Sorok();
+  tv_KEDVEZMENYEK->setRowCount(int(sorok.size()));
+  for (int i = 0; i < int(sorok.size()); ++i) {
+    auto *nev = new QTableWidgetItem(sorok[size_t(i)].Megnevezes);
+    nev->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    nev->setCheckState(sorok[size_t(i)].Valasztott ? Qt::Checked : Qt::Unchecked);
+    tv_KEDVEZMENYEK->setItem(i, 0, nev);
+    auto *sz = new QTableWidgetItem(pct(sorok[size_t(i)].Szazalek));
+    sz->setFlags(Qt::ItemIsEnabled);
+    tv_KEDVEZMENYEK->setItem(i, 1, sz);
+  }
+  chk_DISCOUNT->setChecked(IsTrue(*FDm->uds_Szamla(), "DISCOUNT"));
+  lbl_KEDVEZMENYEK_FOOTER->setText(KedvezmenyFooterText());
+}
+
+QString Tfrm_SZAMLAMOD::KedvezmenyFooterText() const
+{
+  return FKedvezmenyek ? FKedvezmenyek->FooterText() : QString();
+}
+
+void Tfrm_SZAMLAMOD::KedvezmenyValaszt(int ARow, bool AValue)
+{
+  const bool ok = Guarded(*FDm, [&] { FKedvezmenyek->Valaszt(ARow, AValue); });
+  if (!ok) {
+    // The box shows what the invoice holds.
+    RefreshKedvezmenyek();
+    return;
+  }
+  lbl_KEDVEZMENYEK_FOOTER->setText(KedvezmenyFooterText());
+  RefreshTetelek();
+}
+
+void Tfrm_SZAMLAMOD::DiscountValt(bool AValue)
+{
+  Guarded(*FDm, [&] { FKedvezmenyek->SetDiscount(AValue); });
+  chk_DISCOUNT->setChecked(IsTrue(*FDm->uds_Szamla(), "DISCOUNT"));
+  lbl_KEDVEZMENYEK_FOOTER->setText(KedvezmenyFooterText());
+  RefreshTetelek();
+}
+
+QString Tfrm_SZAMLAMOD::SzamlaKedvezmenyHiba(Currency AValue) const
+{
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const Currency egyeb = curOfDs(h, "KEDVEZMENY_FIZMOD") + curOfDs(h, "KEDVEZMENY_DISCOUNT") + FDm->TetelMaxKedvezmeny;
+  if (egyeb + AValue <= Currency(100))
+    return QString();
+  return QStringLiteral("A kedvezmény mértéke nem megfelelő!\r\n\r\n") + pct(AValue) +
+         QStringLiteral("% kedvezménnyel meghaladjuk az összesen adható 100%-ot!\r\nMaximálisan már csak ") +
+         pct(Currency(100) - egyeb) + QStringLiteral("% kedvezmény adható!");
+}
+
+QString Tfrm_SZAMLAMOD::FizmodKedvezmenyHiba() const
+{
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const Variant k = h.FieldByName(QStringLiteral("FIZMOD_ID")).IsNull()
+                        ? Variant::Null()
+                        : FDm->Controller()->ExecSQLResult(
+                              QStringLiteral("select KEDVEZMENY from FIZETESIMODOK where FIZETESIMOD_ID = :F"),
+                              {QStringLiteral("KEDVEZMENY")}, {QStringLiteral("F")},
+                              {h.FieldByName(QStringLiteral("FIZMOD_ID")).Value()}, FDm->tr_SZAMLA(),
+                              zef::TzefTransactionEnd::deNone);
+  const Currency fizmod = k.IsNull() || k.IsEmpty() ? Currency() : k.AsCurrency();
+  const Currency egyeb = curOfDs(h, "KEDVEZMENY") + curOfDs(h, "KEDVEZMENY_DISCOUNT") + FDm->TetelMaxKedvezmeny;
+  if (egyeb + fizmod <= Currency(100))
+    return QString();
+  return QStringLiteral("A fizetési mód kedvezménye nem adható meg!\r\n\r\n") + pct(fizmod) +
+         QStringLiteral("% fizetési mód kedvezménnyel meghaladjuk az összesen adható 100%-ot!\r\nMaximálisan már csak ") +
+         pct(Currency(100) - egyeb) + QStringLiteral("% kedvezmény adható!");
+}
+
+void Tfrm_SZAMLAMOD::CheckBejovoSzamlaszam()
+{
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const QString szam = h.FieldByName(QStringLiteral("SZAMLASZAM")).AsString().trimmed();
+  if (IntOf(h, "IRANY") != 1 || szam.isEmpty())
+    return;
+  const Variant db = FDm->Controller()->ExecSQLResult(
+      QStringLiteral("select count(*) as DB from SZAMLAK where PARTNER_ID = :P and SZAMLASZAM = :S and SZAMLA_ID <> "
+                     ":ID and IRANY = 1"),
+      {QStringLiteral("DB")}, {QStringLiteral("P"), QStringLiteral("S"), QStringLiteral("ID")},
+      {h.FieldByName(QStringLiteral("PARTNER_ID")).Value(), Variant(szam),
+       h.FieldByName(QStringLiteral("SZAMLA_ID")).Value()},
+      FDm->tr_SZAMLA(), zef::TzefTransactionEnd::deNone);
+  if (!db.IsNull() && db.AsInteger() > 0)
+    FDm->Dialogs.Message(
+        QStringLiteral("Ilyen számlaszámú \"%1\" bejövő számlát már rögzített ehhez a partnerhez!").arg(szam));
+}
+
+void Tfrm_SZAMLAMOD::ItemAction(const std::function<void()> &AAction)
+{
+  try {
+    AAction();
+  } catch (const EOrvenaDeletedInvoiceException &e) {
+    FDm->Dialogs.Message(e.Message());
+    FNoCheckClose = true;
+    done(2);
+    return;
+  } catch (const zef::EAbort &) {
+  } catch (const zef::Exception &e) {
+    FDm->Dialogs.Message(e.Message());
+  }
+  RefreshTetelek();
+}
+
+void Tfrm_SZAMLAMOD::OpenTetel(bool AInsert)
+{
+  TetelDialog()(this, *FDm, AInsert);
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  if (!h.IsEditing() && (!FReadOnly || FDm->IsSecreter))
+    EditSzamla();
+}
+
+void Tfrm_SZAMLAMOD::TetelInsert()
+{
+  if (!btn_TETEL_INSERT->isEnabled())
+    return;
+  ItemAction([this] { OpenTetel(true); });
+}
+
+void Tfrm_SZAMLAMOD::TetelAppendEloleg()
+{
+  if (!btn_TETEL_APPEND->isEnabled())
+    return;
+  ItemAction([this] {
+    const int eloleg = ElolegValasztas()(this, *FDm);
+    if (eloleg <= 0)
+      return;
+    zef::TzefDataSet &h = *FDm->uds_Szamla();
+    const Variant penznem = FDm->Controller()->ExecSQLResult(
+        QStringLiteral("select PENZNEM_ID from SZAMLAK where SZAMLA_ID = :SZAMLA_ID"), {QStringLiteral("PENZNEM_ID")},
+        {QStringLiteral("SZAMLA_ID")}, {Variant(eloleg)}, FDm->tr_SZAMLA(), zef::TzefTransactionEnd::deNone);
+    const Variant db = FDm->Controller()->ExecSQLResult(
+        QStringLiteral("select count(*) as DB from SZAMLATETELEK T join SZAMLAK S on S.SZAMLA_ID = T.SZAMLA_ID where "
+                       "T.SZAMLA_ID = :SZAMLA_ID and T.SAJAT = 1 and T.ELOLEGSZAMLA_ID is not null and S.PENZNEM_ID "
+                       "<> :PENZNEM_ID"),
+        {QStringLiteral("DB")}, {QStringLiteral("SZAMLA_ID"), QStringLiteral("PENZNEM_ID")},
+        {h.FieldByName(QStringLiteral("SZAMLA_ID")).Value(), penznem}, FDm->tr_SZAMLA(),
+        zef::TzefTransactionEnd::deNone);
+    if (penznem.IsNull() || IntOf(h, "PENZNEM_ID") != penznem.AsInteger() || (!db.IsNull() && db.AsInteger() != 0)) {
+      FDm->Dialogs.Message(QStringLiteral("Előleg felhasználás esetén csak azonos pénznem használható!"));
+      return;
+    }
+    FDm->ElolegSzamlaID = eloleg;
+    OpenTetel(true);
+  });
+}
+
+void Tfrm_SZAMLAMOD::TetelDelete()
+{
+  if (!btn_TETEL_DELETE->isEnabled() || FDm->uds_TETELEK()->IsEmpty())
+    return;
+  ItemAction([this] { EditOrDeleteTetel(true); });
+}
+
+void Tfrm_SZAMLAMOD::TetelEdit()
+{
+  if (!btn_TETEL_EDIT->isEnabled() || FDm->uds_TETELEK()->IsEmpty())
+    return;
+  ItemAction([this] {
+    if (Closed() && !FDm->IsSecreter)
+      WithClosedUpdate(*FDm, [this] { EditOrDeleteTetel(false); });
+    else
+      EditOrDeleteTetel(false);
+  });
+}
+
+void Tfrm_SZAMLAMOD::EditOrDeleteTetel(bool ADelete)
+{
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  zef::TzefDataSet &t = *FDm->uds_TETELEK();
+  if (IntOf(h, "SZAMLAJELLEG_ID") == 3 && !IsTrue(t, "SAJAT")) {
+    if (h.IsEditing())
+      FDm->PostSzamla(false, false);
+    const Variant uj = FDm->Controller()->ExecSQLResult(
+        QStringLiteral("select OUT_SZAMLATETEL_ID from SP_HELYESBITOTETEL_MOD(:IN_SZAMLATETEL_ID, :IN_DELETE)"),
+        {QStringLiteral("OUT_SZAMLATETEL_ID")}, {QStringLiteral("IN_SZAMLATETEL_ID"), QStringLiteral("IN_DELETE")},
+        {t.FieldByName(QStringLiteral("SZAMLATETEL_ID")).Value(), Variant(ADelete ? 1 : 0)}, FDm->tr_SZAMLA(),
+        zef::TzefTransactionEnd::deNone);
+    t.Refresh();
+    h.RefreshRecord();
+    if (ADelete || uj.IsNull() || uj.AsInteger() == 0 || !t.Locate(QStringLiteral("SZAMLATETEL_ID"), uj)) {
+      EditSzamla();
+      return;
+    }
+    OpenTetel(false);
+    return;
+  }
+  if (ADelete) {
+    if (!FDm->Dialogs.Confirm(QStringLiteral("Valóban törli a tételt?")))
+      return;
+    t.Delete();
+    h.RefreshRecord();
+    EditSzamla();
+    return;
+  }
+  OpenTetel(false);
+}
+
+bool Tfrm_SZAMLAMOD::oe_OK()
+{
+  const bool closed = Lezaras();
+  if (closed) {
+    FNoCheckClose = true;
+    done(1);
+  }
+  return closed;
+}
+
+bool Tfrm_SZAMLAMOD::Lezaras()
+{
+  if (!FDm || Closed() || DBProperties()->DialogMode() != zef::TzefuiDialogMode::dmEdit)
+    return false;
+  bool closed = false;
+  ItemAction([&] {
+    zef::TzefDataSet &t = *FDm->uds_TETELEK();
+    if (!t.Active() || t.IsEmpty())
+      ZEF_RAISE(EORVENAException, QStringLiteral("A bizonylat nem zárható le, mert nincsenek tételei!"));
+    FDm->PostSzamla(false, true);
+    CheckBejovoSzamlaszam();
+    if (!FDm->Dialogs.Confirm(FDm->GetCloseQuestion())) {
+      EditSzamla();
+      return;
+    }
+    // Closing commits on purpose: the database numbers the invoice in its own transaction.
+    FDm->DeferCommit = false;
+    try {
+      FDm->PostSzamla(true, true);
+      FKept = true;
+      closed = FDm->SzamlaLezar();
+    } catch (const zef::Exception &e) {
+      FDm->DeferCommit = true;
+      if (e.Message().contains(QStringLiteral("EXP_SZAMLAKELTE")) && de_SZKELTE->isVisible())
+        de_SZKELTE->setFocus();
+      throw;
+    }
+    FDm->DeferCommit = true;
+    if (!closed)
+      EditSzamla();
+  });
+  return closed;
+}
+
+void Tfrm_SZAMLAMOD::oe_CANCEL()
+{
+  if (!FDm)
+    return;
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const bool ok = Guarded(*FDm, [&] {
+    if (FDm->SzamlaClass != TSzamlaClass::scProforma && Closed() && IntOf(h, "IRANY") == -1 &&
+        !IsTrue(h, "UTOLAGOSROGZITES") && !FDm->IsSecreter) {
+      // A closed invoice keeps everything but the fields it may still change.
+      const QStringList names{QStringLiteral("IN_SZAMLA_ID"),  QStringLiteral("IN_MEGJEGYZES"),
+                              QStringLiteral("IN_SZ_ELTEROAFATELJIDO"), QStringLiteral("IN_FOOTER"),
+                              QStringLiteral("IN_KAMATMOD_ID"), QStringLiteral("IN_KAMATSZAZ"),
+                              QStringLiteral("IN_UGYLET_ID")};
+      QList<Variant> values;
+      for (const char *f : {"SZAMLA_ID", "MEGJEGYZES", "SZ_ELTEROAFATELJIDO", "FOOTER", "KAMATMOD_ID", "KAMATSZAZ",
+                            "UGYLET_ID"})
+        values << h.FieldByName(QString::fromLatin1(f)).Value();
+      if (h.IsEditing())
+        h.Cancel();
+      FDm->Controller()->ExecProc(QStringLiteral("SP_SZAMLA_CLOSEDUPDATE"), {}, names, values, FDm->tr_SZAMLA(),
+                                  zef::TzefTransactionEnd::deNone);
+      FDm->Commit(true);
+      h.RefreshRecord();
+    } else {
+      setEnabled(false);
+      try {
+        CheckBejovoSzamlaszam();
+        FDm->PostSzamla(false, true);
+        FDm->Commit(true);
+      } catch (...) {
+        setEnabled(true);
+        throw;
+      }
+      setEnabled(true);
+    }
+  });
+  if (!ok)
+    return;
+  if (FDm->SendEvent)
+    FDm->SendEvent(QStringLiteral("SZAMLAK"));
+  FNoCheckClose = true;
+  done(3);
+}
+
+void Tfrm_SZAMLAMOD::oe_PRINT()
+{
+  if (!FDm)
+    return;
+  Guarded(*FDm, [this] {
+    const bool open = !Closed();
+    if (open) {
+      // The report reads the invoice as the database holds it: the draft is saved for it.
+      FDm->PostSzamla(false, false);
+      FDm->Commit(true);
+      FKept = true;
+    }
+    FDm->PrintPreview(false, true);
+    if (open)
+      EditSzamla();
+  });
+}
+
+bool Tfrm_SZAMLAMOD::CloseQuery()
+{
+  // The dialog asks its own questions and ends the invoice transaction itself.
+  if (!zef::Tzefui_frm_BASEDIALOG::CloseQuery())
+    return false;
+  const int r = result();
+  const bool noCheck = FNoCheckClose;
+  FNoCheckClose = false;
+  if (!FDm || noCheck || r == 3 || DBProperties()->DialogMode() != zef::TzefuiDialogMode::dmEdit)
+    return true;
+  // OK from the keyboard (F10) is "Lezár": the dialog closes only with a closed invoice.
+  if (r == 1)
+    return Lezaras();
+  QString question = QStringLiteral("Valóban kilép rögzítés nélkül?");
+  if (FKept)
+    question += QStringLiteral("\r\n\r\nA számla korábban mentett piszkozata megmarad, az azóta végzett "
+                               "módosítások elvesznek.");
+  if (!FDm->Dialogs.Confirm(question))
+    return false;
+  FDm->RollbackSzamla(FStartedInsert && !FKept);
+  return true;
+}
+
+std::unique_ptr<Tfrm_SZAMLAMOD> Tfrm_SZAMLAMOD::Create(QWidget *AParent, Tdm_SZAMLA &ADm, TSzamlaEditMode AMode)
+{
+  zef::TzefDataSet &h = *ADm.uds_Szamla();
+  if (!h.Active())
+    ADm.Open();
+  zef::TzefDatabaseController *c = ADm.Controller();
+  // Everything the dialog does from here on belongs to this transaction.
+  if (!c->IsTransactionActive(ADm.tr_SZAMLA()))
+    c->StartTransaction(ADm.tr_SZAMLA());
+  else
+    ADm.Commit(true);
+  const bool insert = AMode == TSzamlaEditMode::Insert;
+  zef::ZefuiNextDataModule = &ADm;
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = CreateDialog<Tfrm_SZAMLAMOD>(
+      AParent, AMode == TSzamlaEditMode::View ? zef::TzefuiDialogMode::dmView : zef::TzefuiDialogMode::dmEdit);
+  d->FStartedInsert = insert;
+  if (insert)
+    h.Append();
+  d->Activate();
+  // A closed invoice is edited too: its open fields are typed into the row, and only they
+  // are saved.
+  if (AMode != TSzamlaEditMode::View && !h.IsEditing() && !h.IsEmpty())
+    h.Edit();
+  return d;
+}
+
+bool Tfrm_SZAMLAMOD::Execute(QWidget *AParent, Tdm_SZAMLA &ADm, TSzamlaEditMode AMode)
+{
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Create(AParent, ADm, AMode);
+  const int r = d->exec();
+  return r == 1 || r == 3;
+}
+
+bool Tfrm_SZAMLAMOD::ExecuteClosed(QWidget *AParent, Tdm_SZAMLA &ADm)
+{
+  TSzamlaJogok::Ellenoriz(ADm, TSzamlaJogok::ZartSzamlaModositas);
+  const bool old = ADm.IsSecreter;
+  ADm.IsSecreter = true;
+  bool r = false;
+  try {
+    WithClosedUpdate(ADm, [&] { r = Execute(AParent, ADm, TSzamlaEditMode::Edit); });
+  } catch (...) {
+    ADm.IsSecreter = old;
+    throw;
+  }
+  ADm.IsSecreter = old;
+  return r;
+}
+
+void Tfrm_SZAMLAMOD::PrintOriginal(QWidget *, Tdm_SZAMLA &ADm)
+{
+  TSzamlaJogok::Ellenoriz(ADm, TSzamlaJogok::EredetiPeldanyNyomtatas);
+  const zef::TzefDataSet &h = *ADm.uds_Szamla();
+  QString szam = h.FieldByName(QStringLiteral("SZAMLASZAM")).AsString();
+  if (szam.isEmpty())
+    szam = h.FieldByName(QStringLiteral("NEV")).AsString();
+  ADm.PrintSzamla(false, true, IntOf(h, "SZAMLA_ID"), true, true,
+                  h.FieldByName(QStringLiteral("FORMATUMNEV")).AsString(), QStringLiteral("Számla: ") + szam, false,
+                  nullptr);
+}

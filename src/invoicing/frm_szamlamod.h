@@ -1,0 +1,127 @@
+#pragma once
+// "Számla adatainak megadása": one invoice of any kind written, reviewed and closed on the
+// invoice data module of the list that opened it. The dialog adds which editors each kind
+// of invoice shows and allows, the discount limits, the items with their actions, the
+// discount list, closing ("Lezár"), setting aside ("Félretesz"), the preview and the
+// cancel question. Everything the dialog does stays in the invoice transaction until the
+// user closes or sets aside the invoice, so leaving without saving takes all of it back.
+#include "common/frm_basedbpagecontroldialog.h"
+#include "szamlaeditors.h"
+#include "szamlakedvezmenylista.h"
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QToolButton;
+class Tdm_SZAMLA;
+class TRegisterDBCheckBox;
+class TRegisterDBComboBox;
+class TRegisterDBDateEdit;
+class TRegisterDBMemo;
+namespace zef {
+class TzefDBEdit;
+class TzefGrid;
+} // namespace zef
+
+class Tfrm_SZAMLAMOD : public Tfrm_EBASEDBPAGECONTROLDIALOG
+{
+  Q_OBJECT
+public:
+  explicit Tfrm_SZAMLAMOD(QWidget *AOwner = nullptr);
+  ~Tfrm_SZAMLAMOD() override;
+
+  // The dialog on ADm's current invoice (Insert: a new invoice is appended first), not yet
+  // shown.
+  static std::unique_ptr<Tfrm_SZAMLAMOD> Create(QWidget *AParent, Tdm_SZAMLA &ADm, TSzamlaEditMode AMode);
+  // Modal; true when the invoice was closed or set aside.
+  static bool Execute(QWidget *AParent, Tdm_SZAMLA &ADm, TSzamlaEditMode AMode);
+  // A closed invoice opened for a full update: needs the closed-invoice right, logged.
+  static bool ExecuteClosed(QWidget *AParent, Tdm_SZAMLA &ADm);
+  // A fresh original of the current closed invoice in preview: needs its right, logged.
+  static void PrintOriginal(QWidget *AParent, Tdm_SZAMLA &ADm);
+
+  // How an item is edited (the item dialog unless a caller puts in another): true when saved.
+  static std::function<bool(QWidget *, Tdm_SZAMLA &, bool AInsert)> &TetelDialog();
+  // The advance invoice an item draws on (0: none picked); by default the invoice picker.
+  static std::function<int(QWidget *, Tdm_SZAMLA &)> &ElolegValasztas();
+
+  // The actions.
+  bool oe_OK();     // "Lezár": true when the invoice was closed
+  void oe_CANCEL(); // "Félretesz"
+  void oe_PRINT();  // "Számla előnézet"
+  void TetelInsert();
+  void TetelAppendEloleg();
+  void TetelDelete();
+  void TetelEdit();
+
+  // The sum of a column over the invoice's own lines.
+  zef::Currency SumSajat(const char *AField) const;
+  QString TetelFooterText() const;
+  TSzamlaKedvezmenyLista &Kedvezmenyek() { return *FKedvezmenyek; }
+  // Chooses or drops a row of the discount page as a click on its box does.
+  void KedvezmenyValaszt(int ARow, bool AValue);
+  void DiscountValt(bool AValue);
+  QString KedvezmenyFooterText() const;
+  // The invoice-discount and payment-method-discount limits; an empty text when allowed.
+  QString SzamlaKedvezmenyHiba(zef::Currency AValue) const;
+  QString FizmodKedvezmenyHiba() const;
+
+  bool ReadOnlyRules() const { return FReadOnly; }
+  bool CorrectingInvoice() const { return FIsCorrectingInvoice; }
+  bool CloseQuery() override;
+
+  zef::TzefDBEdit *ed_SZAMLASZAM, *ed_ADOSZAM, *ed_EUADOSZAM, *ce_ARFOLYAM, *me_KEDVEZMENY, *me_KEDVEZMENY_FIZMOD,
+      *me_KAMATSZAZ, *ed_PARITAS_HELYE;
+  TRegisterDBComboBox *cb_SZAMLATIPUS, *lcb_PARTNER_ID, *lcb_PCIM, *lcb_TELEPHELY, *lcb_BANKSZAMLASZAM, *cb_FIZMOD,
+      *lcb_PENZTAR, *cb_PENZNEM, *lcb_Ugylet, *cb_PARITAS, *cb_KAMATMOD, *lcb_ADOMENTESSEGIOK, *cb_FORMATUM;
+  TRegisterDBDateEdit *de_SZKELTE, *de_SZ_FIZHAT, *de_TELJIDO, *de_SZVT1, *de_SZVT2, *de_ELTEROAFATELJIDO;
+  TRegisterDBCheckBox *chk_IBAN, *chk_HATAROZOTT, *chk_UTOLAGOS, *chk_FORDITOTT, *chk_ONSZAMLA, *chk_MAGAN,
+      *chk_PENZFORGALMI, *chk_DISCOUNT_VISIBLE;
+  QCheckBox *cb_AKTIV_FIZMODKEDV, *chk_DISCOUNT;
+  TRegisterDBMemo *mm_MEGJEGYZES, *mm_FOOTER;
+  QTabWidget *pc_TETELEK;
+  zef::TzefGrid *tv_TETELEK = nullptr;
+  QTableWidget *tv_KEDVEZMENYEK;
+  QLabel *lbl_TETELEK_FOOTER, *lbl_KEDVEZMENYEK_FOOTER;
+  QToolButton *btn_TETEL_INSERT, *btn_TETEL_APPEND, *btn_TETEL_DELETE, *btn_TETEL_EDIT;
+  QPushButton *btn_PRINT;
+  QWidget *ts_EXPORT, *ts_MEGJEGYZES, *ts_PENZUGY;
+
+protected:
+  bool eventFilter(QObject *AObject, QEvent *AEvent) override;
+
+private:
+  void BuildHeader(QWidget *APage);
+  void BuildItems(QWidget *APage);
+  void BuildPages();
+  void Activate();
+  void ApplyReadOnly();
+  void UpdateFizmodControls();
+  void UpdateArfolyamRequired();
+  void UpdateKamat();
+  void UpdateHatarozott();
+  void UpdateMaganVisible();
+  void UpdateForditottAfa();
+  void RefreshTetelek();
+  void RefreshKedvezmenyek();
+  void CheckBejovoSzamlaszam();
+  void EditOrDeleteTetel(bool ADelete);
+  void OpenTetel(bool AInsert);
+  bool Closed() const;
+  void EditSzamla();
+  bool Lezaras(); // the closing of "Lezár"; true when the invoice was closed
+  // Runs an item action; an invoice deleted by someone else closes the dialog.
+  void ItemAction(const std::function<void()> &AAction);
+
+  Tdm_SZAMLA *FDm = nullptr;
+  std::unique_ptr<TSzamlaKedvezmenyLista> FKedvezmenyek;
+  bool FIsFromProforma = false, FIsCorrectingInvoice = false, FNoCheckClose = false, FReadOnly = false;
+  bool FStartedInsert = false;
+  bool FKept = false;          // the dialog has committed on purpose (a preview, a failed close)
+  bool FOldDeferCommit = false;
+  zef::Currency FOldKedvezmeny;
+};

@@ -1,0 +1,350 @@
+#include "frm_szamlatetelmod.h"
+
+#include "dm_szamla.h"
+#include "szamladialoghelpers.h"
+
+#include "common/firmconfig.h"
+#include "registers/pricehelpers.h"
+#include "zef/common/valueconverters.h"
+#include "zef/database/zefmemtable.h"
+#include "zef/ui/zefui_frm_base_create.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpressionValidator>
+#include <QTabBar>
+#include <QToolButton>
+
+using namespace szamladialog;
+using zef::Currency;
+using zef::Variant;
+
+namespace {
+
+const QString kOsszKedvezmeny = QStringLiteral("Az összkedvezmény nem lehet nagyobb, mint 100%!");
+
+Currency fieldCur(const zef::TzefDataSet &ADS, const char *AField)
+{
+  const zef::TzefField *f = ADS.FindField(QString::fromLatin1(AField));
+  return f && !f->IsNull() ? f->AsCurrency() : Currency();
+}
+
+} // namespace
+
+Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(AOwner)
+{
+  setObjectName(QStringLiteral("frm_SZAMLATETELMOD"));
+  setWindowTitle(QStringLiteral("Tétel adatainak megadása"));
+  FDm = dynamic_cast<Tdm_SZAMLA *>(DBProperties()->DataModule());
+  pc_DBDIALOG->tabBar()->hide();
+  zef::TzefDataSource *src = FDm ? FDm->ds_TETELEK : nullptr;
+  auto *form = new QFormLayout(ts_DEFAULT);
+
+  be_CIKKSZAM = Edit(ts_DEFAULT, src, "CIKKSZAM", "be_CIKKSZAM");
+  ed_MEGNEVEZES = Edit(ts_DEFAULT, src, "MEGNEVEZES", "ed_MEGNEVEZES");
+  ed_MEGNEVEZES_IDEGEN = Edit(ts_DEFAULT, src, "MEGNEVEZES_IDEGEN", "ed_MEGNEVEZES_IDEGEN");
+  ed_MEGNEVEZES_IDEGEN->setToolTip(QStringLiteral("Többnyelvű számla esetén a második nyelvhez tartozó megnevezés"));
+  m_MEGJEGYZES = new TRegisterDBMemo(ts_DEFAULT);
+  m_MEGJEGYZES->setObjectName(QStringLiteral("m_MEGJEGYZES"));
+  m_MEGJEGYZES->Bind(src, QStringLiteral("MEGJEGYZES"));
+  m_MEGJEGYZES->setMaximumHeight(60);
+
+  TRegisterDBComboBox::TItems raktarak, meegysegek, afakulcsok, gykod[3];
+  if (FDm) {
+    raktarak = Items(*FDm, QStringLiteral("select RAKTAR_ID, MEGNEVEZES from RAKTARAK where CEG_ID = :CEG_ID and "
+                                          "coalesce(TOROLT, 0) = 0 order by MEGNEVEZES"),
+                     {QStringLiteral("CEG_ID")}, {Variant(TFirmConfig::Instance().CurrentFirmID)});
+    meegysegek = Items(*FDm, QStringLiteral("select MEEGYSEG_ID, MEEGYS_ROVID from MEEGYSEGEK order by MEEGYS_ROVID"));
+    zef::TzefDataSet &a = *FDm->uds_AFAKULCS();
+    if (a.Active())
+      for (a.First(); !a.Eof(); a.Next())
+        afakulcsok.emplace_back(a.FieldByName(QStringLiteral("AFAKULCS_ID")).Value(),
+                                a.FieldByName(QStringLiteral("MEGNEVEZES")).AsString());
+    for (int k = 0; k < 3; ++k)
+      gykod[k] = Items(*FDm, QStringLiteral("select GYUJTOKOD_ID, GYUJTOKOD || ' ' || coalesce(MEGNEVEZES, '') from "
+                                            "GYUJTOKODOK where CEG_ID = :CEG_ID and TIPUS = :TIPUS order by GYUJTOKOD"),
+                       {QStringLiteral("CEG_ID"), QStringLiteral("TIPUS")},
+                       {Variant(TFirmConfig::Instance().CurrentFirmID), Variant(k + 1)});
+  }
+  lcb_RAKTAR = Combo(ts_DEFAULT, src, "RAKTAR_ID", "lcb_RAKTAR", raktarak, true);
+  lcb_RAKTAR->setFocusPolicy(Qt::ClickFocus);
+  ce_SZAMLAOSSZEG = Edit(ts_DEFAULT, src, "FOGYAR", "ce_SZAMLAOSSZEG");
+  ce_SZAMLAOSSZEG->setToolTip(QStringLiteral("Ctrl+N -> Nettó számolás"));
+  ce_SZAMLAOSSZEG->installEventFilter(this);
+  pe_OSSZEG = Edit(ts_DEFAULT, src, "SZLA_AR", "pe_OSSZEG");
+  btn_TERMEKARAK = new QToolButton(ts_DEFAULT);
+  btn_TERMEKARAK->setObjectName(QStringLiteral("btn_TERMEKARAK"));
+  btn_TERMEKARAK->setText(QStringLiteral("…"));
+  btn_TERMEKARAK->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+  connect(btn_TERMEKARAK, &QToolButton::clicked, this, [this] {
+    if (!FDm)
+      return;
+    QMenu menu(this);
+    zef::TzefMemTable &ar = *FDm->uds_TERMEKARAK();
+    int row = 0;
+    if (ar.Active())
+      for (ar.First(); !ar.Eof(); ar.Next(), ++row) {
+        QAction *a = menu.addAction(ar.FieldByName(QStringLiteral("AR")).AsString() + QStringLiteral("  ") +
+                                    ar.FieldByName(QStringLiteral("MEGNEVEZES")).AsString());
+        connect(a, &QAction::triggered, this, [this, row] { SelectTermekAr(row); });
+      }
+    if (!menu.isEmpty())
+      menu.exec(pe_OSSZEG->mapToGlobal(QPoint(0, pe_OSSZEG->height())));
+  });
+  auto *arSor = new QHBoxLayout;
+  arSor->addWidget(pe_OSSZEG, 1);
+  arSor->addWidget(btn_TERMEKARAK);
+
+  me_KEDVEZMENY = Edit(ts_DEFAULT, src, "KEDVEZMENY", "me_KEDVEZMENY");
+  me_KEDVEZMENY->setToolTip(QStringLiteral("Abban az  esetben ha az érték mínusz, felárként értendő."));
+  connect(me_KEDVEZMENY, &QLineEdit::editingFinished, this, [this] { ValidateKedvezmeny(); });
+  me_SZAMLAKEDV = new QLineEdit(ts_DEFAULT);
+  me_SZAMLAKEDV->setObjectName(QStringLiteral("me_SZAMLAKEDV"));
+  me_SZAMLAKEDV->setEnabled(false);
+  chk_KEDVEZMENY_ADHATO = Check(ts_DEFAULT, src, "KEDVEZMENY_ADHATO", "chk_KEDVEZMENY_ADHATO",
+                                QStringLiteral("Kedvezmény adható"));
+  connect(chk_KEDVEZMENY_ADHATO, &QCheckBox::toggled, this, [this] { BindSzamlaKedvezmeny(); });
+  auto *kedvSor = new QHBoxLayout;
+  kedvSor->addWidget(me_KEDVEZMENY, 1);
+  kedvSor->addWidget(new QLabel(QStringLiteral("+"), ts_DEFAULT));
+  kedvSor->addWidget(me_SZAMLAKEDV, 1);
+  kedvSor->addWidget(chk_KEDVEZMENY_ADHATO);
+
+  spe_MENNYISEG = Edit(ts_DEFAULT, src, "MENNYISEG", "spe_MENNYISEG");
+  // At most four decimals: a fifth typed digit is not taken.
+  spe_MENNYISEG->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("^-?\\d{0,12}([.,]\\d{0,4})?$")), spe_MENNYISEG));
+  lcb_MEEGYS = Combo(ts_DEFAULT, src, "MEEGYS_ID", "lcb_MEEGYS", meegysegek, false);
+  ce_NETTO = Edit(ts_DEFAULT, src, "NETTO", "ce_NETTO");
+  ce_AFA = Edit(ts_DEFAULT, src, "AFA", "ce_AFA");
+  ce_BRUTTO = Edit(ts_DEFAULT, src, "BRUTTO", "ce_BRUTTO");
+  cb_AFAKULCS = Combo(ts_DEFAULT, src, "AFAKULCS_ID", "cb_AFAKULCS", afakulcsok, false);
+  cb_KADOZAS = Combo(ts_DEFAULT, src, "KULONBOZETI_ADOZAS", "cb_KADOZAS",
+                     {{Variant(1), QStringLiteral("Használt cikkek")},
+                      {Variant(2), QStringLiteral("Műalkotások")},
+                      {Variant(3), QStringLiteral("Gyűjteménydarabok és régiségek")},
+                      {Variant(4), QStringLiteral("Utazási irodák")}},
+                     true);
+  cb_KADOZAS->OnChosen = [this](int) { ApplyRules(); };
+  ed_MEGRENDSZAM = Edit(ts_DEFAULT, src, "MEGRENDSZAM", "ed_MEGRENDSZAM");
+  be_FKVSZ = Edit(ts_DEFAULT, src, "FKVSZ", "be_FKVSZ");
+  be_FKVSZ->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), be_FKVSZ));
+  ed_NSULY = Edit(ts_DEFAULT, src, "N_SULY", "ed_NSULY");
+  ed_BSULY = Edit(ts_DEFAULT, src, "B_SULY", "ed_BSULY");
+  chb_KOZV_SZOLGALTATAS = Check(ts_DEFAULT, src, "KOZV_SZOLGALTATAS", "chb_KOZV_SZOLGALTATAS",
+                                QStringLiteral("Közvetített szolgáltatás"));
+  cb_MUNKASZAM = Combo(ts_DEFAULT, src, "GYKOD_MUNKASZAM_ID", "cb_MUNKASZAM", gykod[0], true);
+  cb_KOLTSEGHELY = Combo(ts_DEFAULT, src, "GYKOD_KOLTSEGHELY_ID", "cb_KOLTSEGHELY", gykod[1], true);
+  cb_KOLTSEGVISELO = Combo(ts_DEFAULT, src, "GYKOD_KOLTSEGVISELO_ID", "cb_KOLTSEGVISELO", gykod[2], true);
+
+  Rows(form, {
+    {QStringLiteral("Cikkszám:"), be_CIKKSZAM},
+    {QStringLiteral("Megnevezés:"), ed_MEGNEVEZES},
+    {QStringLiteral("Megnevezés (2):"), ed_MEGNEVEZES_IDEGEN},
+    {QStringLiteral("Megjegyzés:"), m_MEGJEGYZES},
+    {QStringLiteral("Kiadó raktár:"), lcb_RAKTAR},
+    {QStringLiteral("Nettó eladási ár:"), ce_SZAMLAOSSZEG}
+  });
+  form->addRow(QStringLiteral("Kedvezmény / Felár:"), kedvSor);
+  form->addRow(QStringLiteral("Egységár:"), arSor);
+  Rows(form, {
+    {QStringLiteral("Mennyiség:"), spe_MENNYISEG},
+    {QStringLiteral("Mennyiségi egység:"), lcb_MEEGYS},
+    {QStringLiteral("ÁFA kulcs:"), cb_AFAKULCS},
+    {QStringLiteral("Különbözeti adózás:"), cb_KADOZAS},
+    {QStringLiteral("Nettó:"), ce_NETTO},
+    {QStringLiteral("ÁFA:"), ce_AFA},
+    {QStringLiteral("Bruttó:"), ce_BRUTTO},
+    {QStringLiteral("Megrendelés:"), ed_MEGRENDSZAM},
+    {QStringLiteral("Főkönyvi sz.:"), be_FKVSZ},
+    {QStringLiteral("Nettó súly:"), ed_NSULY},
+    {QStringLiteral("Bruttó súly:"), ed_BSULY}
+  });
+  form->addRow(QString(), chb_KOZV_SZOLGALTATAS);
+  Rows(form, {
+    {QStringLiteral("Munkaszám:"), cb_MUNKASZAM},
+    {QStringLiteral("Költséghely:"), cb_KOLTSEGHELY},
+    {QStringLiteral("Költségviselő:"), cb_KOLTSEGVISELO}
+  });
+  resize(560, 720);
+  ApplyRules();
+  BindSzamlaKedvezmeny();
+}
+
+Tfrm_SZAMLATETELMOD::~Tfrm_SZAMLATETELMOD() = default;
+
+void Tfrm_SZAMLATETELMOD::ApplyRules()
+{
+  if (!FDm || !FDm->uds_Szamla()->Active() || FDm->uds_Szamla()->IsEmpty())
+    return;
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const zef::TzefDataSet &t = *FDm->uds_TETELEK();
+  const bool edit = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmEdit;
+  const bool kimeno = IntOf(h, "IRANY") == -1;
+  const bool onszamla = IsTrue(h, "ONSZAMLA");
+  const zef::TzefField *ellen = t.FindField(QStringLiteral("ELLENTETEL_ID"));
+  FHelyesbitoTetel = edit && ellen && !ellen->IsNull() && FDm->SzamlaClass == TSzamlaClass::scSzamla &&
+                     (kimeno || onszamla);
+  if (FHelyesbitoTetel)
+    for (QWidget *w : std::initializer_list<QWidget *>{lcb_RAKTAR, be_CIKKSZAM, ce_SZAMLAOSSZEG, me_KEDVEZMENY, pe_OSSZEG,
+                                                       btn_TERMEKARAK, chk_KEDVEZMENY_ADHATO, cb_AFAKULCS, lcb_MEEGYS,
+                                                       ed_MEGNEVEZES, cb_KADOZAS})
+      w->setEnabled(false);
+  // Incoming invoices carry no discounts of ours; their VAT and gross are typed as printed.
+  const bool bejovo = !kimeno;
+  for (QWidget *w : std::initializer_list<QWidget *>{me_KEDVEZMENY, me_SZAMLAKEDV, chk_KEDVEZMENY_ADHATO})
+    w->setVisible(!bejovo);
+  ce_NETTO->setEnabled(false);
+  ce_AFA->setEnabled(bejovo && !onszamla);
+  ce_BRUTTO->setEnabled(bejovo && !onszamla);
+  ce_SZAMLAOSSZEG->setVisible(kimeno);
+  btn_TERMEKARAK->setVisible(kimeno);
+  ed_MEGRENDSZAM->setVisible(kimeno && FDm->SzamlaClass == TSzamlaClass::scSzamla);
+  // A line drawing on an advance keeps the advance's product, quantity and unit.
+  const zef::TzefField *eloleg = t.FindField(QStringLiteral("ELOLEGSZAMLA_ID"));
+  if (IsTrue(h, "ELOLEG") || (eloleg && !eloleg->IsNull()))
+    for (QWidget *w : std::initializer_list<QWidget *>{be_CIKKSZAM, me_KEDVEZMENY, chk_KEDVEZMENY_ADHATO, spe_MENNYISEG,
+                                                       lcb_MEEGYS})
+      w->setEnabled(false);
+  cb_KADOZAS->setEnabled(!FHelyesbitoTetel && IntOf(h, "SZAMLATIPUS_ID") == 1);
+  const zef::TzefField *kadozas = t.FindField(QStringLiteral("KULONBOZETI_ADOZAS"));
+  if (!FHelyesbitoTetel)
+    cb_AFAKULCS->setEnabled(!kadozas || kadozas->IsNull());
+  // A closed invoice's line: only the ledger account and the cost codes stay open.
+  const bool zart = IsTrue(h, "LEZARVA") && (kimeno || onszamla) &&
+                    (FDm->SzamlaClass == TSzamlaClass::scSzamla || FDm->SzamlaClass == TSzamlaClass::scEloleg);
+  if (((zart && (!IsTrue(h, "UTOLAGOSROGZITES") || (h.FindField(QStringLiteral("NOI_STATUS")) && !h.FindField(QStringLiteral("NOI_STATUS"))->IsNull()))) ||
+       !h.FieldByName(QStringLiteral("PROFORMASZAMLA_ID")).IsNull()) &&
+      !FReadOnly && !FDm->IsSecreter) {
+    FReadOnly = true;
+    zef::TzefuiDialogProperties *p = DialogProperties();
+    p->OnReadOnlyControl = [this](zef::TzefuiDialogProperties *, QWidget *AControl, bool &ADone) {
+      if (AControl == be_FKVSZ || AControl == cb_MUNKASZAM || AControl == cb_KOLTSEGHELY ||
+          AControl == cb_KOLTSEGVISELO)
+        ADone = false;
+    };
+    p->ReadOnlyControls(ts_DEFAULT);
+  }
+}
+
+void Tfrm_SZAMLATETELMOD::BindSzamlaKedvezmeny()
+{
+  if (!FDm || !FDm->uds_Szamla()->Active() || FDm->uds_Szamla()->IsEmpty())
+    return;
+  me_SZAMLAKEDV->setText(chk_KEDVEZMENY_ADHATO->isChecked() ? zef::FormatFloat(QStringLiteral("0.##"), FDm->KedvezmenyFull().ToLongDouble()) + QLatin1Char('%')
+                                                            : QString());
+}
+
+bool Tfrm_SZAMLATETELMOD::KedvezmenyTulLepi(Currency APlusz, Currency AValue, Currency &OJavitott)
+{
+  if (APlusz + AValue <= Currency(100))
+    return false;
+  OJavitott = Currency(100) - APlusz;
+  return true;
+}
+
+bool Tfrm_SZAMLATETELMOD::ValidateKedvezmeny()
+{
+  if (!FDm || !FDm->uds_TETELEK()->IsEditing())
+    return true;
+  zef::TzefDataSet &t = *FDm->uds_TETELEK();
+  const Currency plusz = chk_KEDVEZMENY_ADHATO->isChecked() ? FDm->KedvezmenyFull() : Currency();
+  Currency javitott;
+  if (!KedvezmenyTulLepi(plusz, fieldCur(t, "KEDVEZMENY"), javitott))
+    return true;
+  FDm->Dialogs.Message(kOsszKedvezmeny);
+  t.FieldByName(QStringLiteral("KEDVEZMENY")).SetAsCurrency(javitott);
+  return false;
+}
+
+void Tfrm_SZAMLATETELMOD::NettoFromBruttoAr()
+{
+  if (!FDm)
+    return;
+  zef::TzefDataSet &t = *FDm->uds_TETELEK();
+  const std::optional<Currency> brutto = Currency::Parse(ce_SZAMLAOSSZEG->text().trimmed(), u',');
+  if (!brutto)
+    return;
+  const Variant netto = NettoFromBrutto(Variant(*brutto), t.FieldByName(QStringLiteral("AFAKULCS_ID")).Value());
+  if (!t.IsEditing())
+    t.Edit();
+  t.FieldByName(QStringLiteral("FOGYAR")).SetValue(netto);
+}
+
+void Tfrm_SZAMLATETELMOD::SelectTermekAr(int ARow)
+{
+  if (!FDm)
+    return;
+  zef::TzefMemTable &ar = *FDm->uds_TERMEKARAK();
+  int i = 0;
+  for (ar.First(); !ar.Eof() && i < ARow; ar.Next())
+    ++i;
+  if (ar.Eof())
+    return;
+  zef::TzefDataSet &t = *FDm->uds_TETELEK();
+  if (!t.IsEditing())
+    t.Edit();
+  t.FieldByName(QStringLiteral("SZLA_AR")).SetAsCurrency(ar.FieldByName(QStringLiteral("AR")).AsCurrency());
+  pe_OSSZEG->setFocus();
+  pe_OSSZEG->selectAll();
+}
+
+bool Tfrm_SZAMLATETELMOD::eventFilter(QObject *AObject, QEvent *AEvent)
+{
+  if (AObject == ce_SZAMLAOSSZEG && AEvent->type() == QEvent::KeyPress) {
+    auto *k = static_cast<QKeyEvent *>(AEvent);
+    if (k->modifiers() == Qt::ControlModifier && k->key() == Qt::Key_N) {
+      NettoFromBruttoAr();
+      return true;
+    }
+    if (k->modifiers() == Qt::ControlModifier && k->key() == Qt::Key_B)
+      return true;
+  }
+  return Tfrm_EBASEDBPAGECONTROLDIALOG::eventFilter(AObject, AEvent);
+}
+
+bool Tfrm_SZAMLATETELMOD::CloseQuery()
+{
+  // The dialog asks its own questions and ends the invoice transaction itself.
+  if (!zef::Tzefui_frm_BASEDIALOG::CloseQuery())
+    return false;
+  if (!FDm)
+    return true;
+  zef::TzefDataSet &t = *FDm->uds_TETELEK();
+  if (result() == 1) {
+    if (!ValidateKedvezmeny())
+      return false;
+    return !t.IsEditing() || Guarded(*FDm, [this] { FDm->TetelPost(); });
+  }
+  if (t.IsEditing())
+    t.Cancel();
+  return true;
+}
+
+std::unique_ptr<Tfrm_SZAMLATETELMOD> Tfrm_SZAMLATETELMOD::Create(QWidget *AParent, Tdm_SZAMLA &ADm, bool AInsert)
+{
+  zef::TzefDataSet &t = *ADm.uds_TETELEK();
+  if (AInsert)
+    t.Append();
+  else if (!t.IsEmpty() && !t.IsEditing())
+    t.Edit();
+  zef::ZefuiNextDataModule = &ADm;
+  try {
+    return CreateDialog<Tfrm_SZAMLATETELMOD>(AParent, zef::TzefuiDialogMode::dmEdit);
+  } catch (...) {
+    if (t.IsEditing())
+      t.Cancel();
+    throw;
+  }
+}
+
+bool Tfrm_SZAMLATETELMOD::Execute(QWidget *AParent, Tdm_SZAMLA &ADm, bool AInsert)
+{
+  std::unique_ptr<Tfrm_SZAMLATETELMOD> d = Create(AParent, ADm, AInsert);
+  return d->exec() == 1;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// "Tétel adatainak megadása": one line of the invoice open in an invoice data module. The
+// line's arithmetic runs in the module's field rules; the dialog adds the editors, the
+// price list of the product, gross-to-net entry, the discount limit and which editors a
+// line of a closed invoice, an advance or a correction leaves open.
+#include "common/frm_basedbpagecontroldialog.h"
+#include "zef/common/currency.h"
+
+#include <QPointer>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QToolButton;
+class Tdm_SZAMLA;
+class TRegisterDBCheckBox;
+class TRegisterDBComboBox;
+class TRegisterDBMemo;
+namespace zef {
+class TzefDBEdit;
+}
+
+class Tfrm_SZAMLATETELMOD : public Tfrm_EBASEDBPAGECONTROLDIALOG
+{
+  Q_OBJECT
+public:
+  explicit Tfrm_SZAMLATETELMOD(QWidget *AOwner = nullptr);
+  ~Tfrm_SZAMLATETELMOD() override;
+
+  // A new line (AInsert) or the current line of ADm in the dialog; true when it was saved.
+  // The line is saved in the invoice transaction, which the invoice dialog ends.
+  static bool Execute(QWidget *AParent, Tdm_SZAMLA &ADm, bool AInsert);
+  // The same dialog, not yet shown (the line already appended or in edit).
+  static std::unique_ptr<Tfrm_SZAMLATETELMOD> Create(QWidget *AParent, Tdm_SZAMLA &ADm, bool AInsert);
+
+  // The item discount with the invoice's discounts it adds to ("+") kept within 100 %:
+  // the largest value allowed for AValue.
+  static bool KedvezmenyTulLepi(zef::Currency APlusz, zef::Currency AValue, zef::Currency &OJavitott);
+  // Checks the typed item discount; an excess is told and corrected. True when it was
+  // within the limit.
+  bool ValidateKedvezmeny();
+  // Ctrl+N in the sale-price editor: the typed value as gross becomes the net list price.
+  void NettoFromBruttoAr();
+  // The price list row chosen becomes the unit price.
+  void SelectTermekAr(int ARow);
+  bool CloseQuery() override;
+
+  zef::TzefDBEdit *be_CIKKSZAM, *ed_MEGNEVEZES, *ed_MEGNEVEZES_IDEGEN, *ce_SZAMLAOSSZEG, *pe_OSSZEG, *me_KEDVEZMENY,
+      *spe_MENNYISEG, *ce_NETTO, *ce_AFA, *ce_BRUTTO, *ed_MEGRENDSZAM, *be_FKVSZ, *ed_NSULY, *ed_BSULY;
+  QLineEdit *me_SZAMLAKEDV;
+  QToolButton *btn_TERMEKARAK;
+  TRegisterDBMemo *m_MEGJEGYZES;
+  TRegisterDBComboBox *lcb_RAKTAR, *lcb_MEEGYS, *cb_AFAKULCS, *cb_KADOZAS, *cb_MUNKASZAM, *cb_KOLTSEGHELY,
+      *cb_KOLTSEGVISELO;
+  TRegisterDBCheckBox *chk_KEDVEZMENY_ADHATO, *chb_KOZV_SZOLGALTATAS;
+  bool ReadOnlyRules() const { return FReadOnly; }
+  bool HelyesbitoTetel() const { return FHelyesbitoTetel; }
+
+protected:
+  bool eventFilter(QObject *AObject, QEvent *AEvent) override;
+
+private:
+  void BindSzamlaKedvezmeny();
+  void ApplyRules();
+  Tdm_SZAMLA *FDm = nullptr;
+  bool FHelyesbitoTetel = false;
+  bool FReadOnly = false;
+};

@@ -1,0 +1,550 @@
+// The invoice edit dialog and its item dialog on a real invoice module: an invoice written,
+// discounted and closed through the dialog, leaving without saving, the read-only closed
+// invoice, the rights of the closed-invoice keys with their log, the discount list's 100 %
+// limit and the item dialog's price and discount arithmetic.
+#include "invoicetestdb.h"
+
+#include "common/commonwindowtest.h"
+#include "invoicing/frm_szamlamod.h"
+#include "invoicing/frm_szamlatetelmod.h"
+#include "invoicing/invoicingmodules.h"
+#include "invoicing/szamlaeditors.h"
+#include "invoicing/szamlajogok.h"
+#include "support/modaldialogs.h"
+#include "registers/registerdbcontrols.h"
+#include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefuirightscontroller.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <set>
+
+using invoicingtest::InvoiceDbTest;
+using zef::Currency;
+using zef::Variant;
+
+namespace {
+
+class SzamlaRights : public zef::TzefuiRightsController
+{
+public:
+  std::set<int> Allowed;
+  bool CheckRight(int32_t ARightCode, int32_t) override { return Allowed.count(ARightCode) > 0; }
+  void GetStandardRights(int32_t, bool &AInsert, bool &AEdit, bool &ADelete, bool &AExport) override
+  {
+    AInsert = AEdit = ADelete = AExport = true;
+  }
+};
+
+// One line as the user types it into the item dialog.
+struct TTetel
+{
+  const char *Megnevezes;
+  const char *Fogyar;
+  const char *Mennyiseg;
+  const char *Kedvezmeny = nullptr;
+};
+
+class SzamlaDialog : public InvoiceDbTest
+{
+protected:
+  orvena::test::TestWindowConfig WindowConfig;
+  std::unique_ptr<Tdm_SZAMLA> M;
+  std::function<bool(QWidget *, Tdm_SZAMLA &, bool)> FOldTetelDialog;
+  QList<TTetel> Tetelek;   // the lines the next item dialogs are given
+  QString TetelFkvsz;      // typed into the ledger account of the next edited line
+  QStringList ItemDialogs; // what the item dialogs showed: "editable"/"closed"
+
+  void SetUp() override
+  {
+    InvoiceDbTest::SetUp();
+    TInvoicingModules::Install();
+    M = Module();
+    M->Open();
+    FOldTetelDialog = Tfrm_SZAMLAMOD::TetelDialog();
+    Tfrm_SZAMLAMOD::TetelDialog() = [this](QWidget *AParent, Tdm_SZAMLA &ADm, bool AInsert) {
+      std::unique_ptr<Tfrm_SZAMLATETELMOD> d = Tfrm_SZAMLATETELMOD::Create(AParent, ADm, AInsert);
+      ItemDialogs << (d->ed_MEGNEVEZES->isEnabled() ? QStringLiteral("editable") : QStringLiteral("closed"));
+      if (!Tetelek.isEmpty()) {
+        const TTetel t = Tetelek.takeFirst();
+        ADm.uds_TETELEK()->FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(9);
+        QTest::keyClicks(d->ed_MEGNEVEZES, QString::fromUtf8(t.Megnevezes));
+        QTest::keyClicks(d->ce_SZAMLAOSSZEG, QString::fromLatin1(t.Fogyar));
+        d->spe_MENNYISEG->selectAll();
+        QTest::keyClicks(d->spe_MENNYISEG, QString::fromLatin1(t.Mennyiseg));
+        if (t.Kedvezmeny)
+          QTest::keyClicks(d->me_KEDVEZMENY, QString::fromLatin1(t.Kedvezmeny));
+      }
+      if (!TetelFkvsz.isEmpty())
+        QTest::keyClicks(d->be_FKVSZ, TetelFkvsz);
+      d->done(1);
+      return d->result() == 1;
+    };
+  }
+  void TearDown() override
+  {
+    Tfrm_SZAMLAMOD::TetelDialog() = FOldTetelDialog;
+    M.reset();
+    InvoiceDbTest::TearDown();
+  }
+  void Partner()
+  {
+    Field(*M, "PARTNER_ID").SetAsInteger(PartnerID);
+    Field(*M, "PARTNERVALTOZAT_ID").SetAsInteger(0);
+    Field(*M, "PCIM_ID").SetAsInteger(900);
+    Field(*M, "PCIMVALTOZAT_ID").SetAsInteger(0);
+  }
+  int AddKedvezmeny(const char *ANev, int ASzazalek)
+  {
+    const int id = Int(QStringLiteral("select gen_id(GEN_KEDVEZMENY_ID, 1) from RDB$DATABASE"));
+    Controller->ExecSQL(QStringLiteral("insert into KEDVEZMENYEK (KEDVEZMENY_ID, MEGNEVEZES, KEDVEZMENYSZAZ) values "
+                                       "(%1, '%2', %3)")
+                            .arg(id)
+                            .arg(QString::fromUtf8(ANev))
+                            .arg(ASzazalek));
+    return id;
+  }
+  // A committed open invoice with one line of 1000 × 1.
+  int StoredInvoice()
+  {
+    NewInvoice(*M);
+    AddLine(*M, "1000", "0", "1", 9);
+    M->PostSzamla(true, false);
+    return Field(*M, "SZAMLA_ID").AsInteger();
+  }
+  int ClosedInvoice()
+  {
+    const int id = StoredInvoice();
+    EXPECT_TRUE(M->SzamlaLezar());
+    Messages.clear();
+    PrintJobs.clear(); // the closing's own print
+    return id;
+  }
+  QString State(int AId)
+  {
+    return Value(QStringLiteral("select coalesce(S.KEDVEZMENY, 0) || '|' || coalesce(S.MEGJEGYZES, '') || '|' || "
+                                "(select count(*) from SZAMLATETELEK T where T.SZAMLA_ID = S.SZAMLA_ID) || '|' || "
+                                "(select count(*) from SZAMLA_KEDV K where K.SZAMLA_ID = S.SZAMLA_ID) || '|' || "
+                                "coalesce(S.NETTO, 0) from SZAMLAK S where S.SZAMLA_ID = %1")
+                     .arg(AId)
+                     .toUtf8()
+                     .constData())
+        .AsString();
+  }
+};
+
+TEST_F(SzamlaDialog, InvoiceWrittenWithTwoLinesAndADiscountIsClosedWithItsNumber)
+{
+  const int kedv = AddKedvezmeny("Törzsvevő", 10);
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+  EXPECT_EQ(d->windowTitle(), QStringLiteral("Számla adatainak megadása"));
+  EXPECT_EQ(d->btn_OK->text(), QStringLiteral("Lezár"));
+  EXPECT_EQ(d->btn_CANCEL->text(), QStringLiteral("Félretesz"));
+  Partner();
+  Tetelek = {{"Aru", "1000", "2"}, {"Szolgaltatas", "500", "1"}};
+  d->TetelInsert();
+  QTest::keyClick(d->tv_TETELEK->View(), Qt::Key_Insert); // the grid's key for "Új tétel"
+  EXPECT_EQ(ItemDialogs, QStringList({QStringLiteral("editable"), QStringLiteral("editable")}));
+  ASSERT_EQ(M->uds_TETELEK()->RecordCount(), 2);
+  const int row = [&] {
+    for (int i = 0; i < int(d->Kedvezmenyek().Sorok().size()); ++i)
+      if (d->Kedvezmenyek().Sorok()[size_t(i)].KedvezmenyID == kedv)
+        return i;
+    return -1;
+  }();
+  ASSERT_GE(row, 0);
+  d->KedvezmenyValaszt(row, true);
+  EXPECT_EQ(d->KedvezmenyFooterText(), QStringLiteral("Diszkont kedvezmény: 10%"));
+  // Own lines at 10 % off: 900 × 2 + 450.
+  EXPECT_EQ(d->SumSajat("BRUTTO"), Currency(2250) * Currency(127) / Currency(100));
+  Answers = {true};
+  ASSERT_TRUE(d->oe_OK()) << Messages.join(u'\n').toStdString();
+  EXPECT_EQ(Questions, QStringList({QStringLiteral("Valóban lezárja?")}));
+  const int id = Field(*M, "SZAMLA_ID").AsInteger();
+  EXPECT_EQ(Value(QStringLiteral("select SZAMLASZAM || '|' || LEZARVA || '|' || NETTO || '|' || KEDVEZMENY_DISCOUNT "
+                                 "from SZAMLAK where SZAMLA_ID = %1")
+                      .arg(id)
+                      .toUtf8()
+                      .constData())
+                .AsString(),
+            QStringLiteral("SZ-00001/%1|1|2250.0000|10.0000").arg(Year));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLATETELEK where SZAMLA_ID = %1").arg(id)), 2);
+}
+
+TEST_F(SzamlaDialog, LezarWithoutItemsSavesNothing)
+{
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+  Partner();
+  EXPECT_FALSE(d->oe_OK());
+  EXPECT_EQ(Messages, QStringList({QStringLiteral("A bizonylat nem zárható le, mert nincsenek tételei!")}));
+  // F10 (OK) is the same closing: refused, the dialog stays.
+  d->done(1);
+  EXPECT_EQ(d->result(), 0);
+  EXPECT_EQ(Messages.size(), 2);
+  Answers = {true};
+  d->done(2);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLAK")), 0);
+}
+
+TEST_F(SzamlaDialog, LeavingWithoutSavingTakesBackLinesDiscountsAndHeader)
+{
+  // A stored invoice edited, and a new one written, then both left without saving.
+  const int kedv = AddKedvezmeny("Akció", 5);
+  Q_UNUSED(kedv);
+  const int id = StoredInvoice();
+  const QString before = State(id);
+  {
+    std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Edit);
+    Tetelek = {{"Masodik", "300", "3"}};
+    d->TetelInsert();
+    Field(*M, "KEDVEZMENY").SetAsCurrency(Currency(5));
+    Field(*M, "MEGJEGYZES").SetAsString(QStringLiteral("átírva"));
+    d->KedvezmenyValaszt(0, true);
+    ASSERT_EQ(M->uds_TETELEK()->RecordCount(), 2);
+    // No keeps the dialog and the work.
+    Answers = {false};
+    d->done(2);
+    EXPECT_EQ(d->result(), 0);
+    EXPECT_EQ(M->uds_TETELEK()->RecordCount(), 2);
+    Answers = {true};
+    d->done(2);
+    EXPECT_EQ(Questions.last(), QStringLiteral("Valóban kilép rögzítés nélkül?"));
+  }
+  EXPECT_EQ(State(id), before);
+  EXPECT_EQ(M->uds_TETELEK()->RecordCount(), 1);
+  EXPECT_EQ(Field(*M, "MEGJEGYZES").AsString(), QString());
+  {
+    std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+    Partner();
+    Tetelek = {{"Uj", "100", "1"}};
+    d->TetelInsert();
+    Answers = {true};
+    d->done(2);
+  }
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLAK")), 1);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLATETELEK")), 1);
+}
+
+TEST_F(SzamlaDialog, PreviewKeepsTheDraftAndTheQuestionSaysSo)
+{
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+  Partner();
+  Tetelek = {{"Aru", "1000", "1"}};
+  d->TetelInsert();
+  d->oe_PRINT();
+  ASSERT_EQ(PrintJobs.size(), 1);
+  Tetelek = {{"Kesobb", "10", "1"}};
+  d->TetelInsert();
+  Answers = {true};
+  d->done(2);
+  ASSERT_FALSE(Questions.isEmpty());
+  EXPECT_TRUE(Questions.last().contains(QStringLiteral("piszkozata megmarad")));
+  // The previewed draft stays; the line added after it does not.
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLAK")), 1);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLATETELEK")), 1) << Messages.join(u'\n').toStdString();
+}
+
+TEST_F(SzamlaDialog, ClosedInvoiceIsReadOnlyAndSetAsideSavesOnlyItsOpenFields)
+{
+  const int id = ClosedInvoice();
+  const Currency netto = Money(QStringLiteral("select NETTO from SZAMLAK where SZAMLA_ID = %1").arg(id));
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Edit);
+  EXPECT_TRUE(d->ReadOnlyRules());
+  EXPECT_FALSE(d->btn_OK->isEnabled());
+  EXPECT_FALSE(d->cb_SZAMLATIPUS->isEnabled());
+  EXPECT_FALSE(d->me_KEDVEZMENY->isEnabled());
+  EXPECT_FALSE(d->btn_TETEL_INSERT->isEnabled());
+  EXPECT_FALSE(d->btn_TETEL_DELETE->isEnabled());
+  EXPECT_TRUE(d->mm_MEGJEGYZES->isEnabled());
+  EXPECT_TRUE(d->cb_KAMATMOD->isEnabled());
+  EXPECT_FALSE(d->oe_OK());
+  // Inserting is refused, the one line opens with only its ledger account and cost codes.
+  d->TetelInsert();
+  EXPECT_TRUE(ItemDialogs.isEmpty());
+  TetelFkvsz = QStringLiteral("311");
+  d->TetelEdit();
+  EXPECT_EQ(ItemDialogs, QStringList({QStringLiteral("closed")})) << Messages.join(u'\n').toStdString();
+  // A field the dialog has no open editor for is not saved even if the row holds it.
+  Field(*M, "PARITAS_HELYE").SetAsString(QStringLiteral("Győr"));
+  Field(*M, "MEGJEGYZES").SetAsString(QStringLiteral("Utólag"));
+  d->oe_CANCEL();
+  EXPECT_EQ(d->result(), 3);
+  EXPECT_EQ(Value(QStringLiteral("select coalesce(PARITAS_HELYE, '') || '|' || MEGJEGYZES || '|' || LEZARVA from SZAMLAK "
+                                 "where SZAMLA_ID = %1")
+                      .arg(id)
+                      .toUtf8()
+                      .constData())
+                .AsString(),
+            QStringLiteral("|Utólag|1"));
+  EXPECT_EQ(Money(QStringLiteral("select NETTO from SZAMLAK where SZAMLA_ID = %1").arg(id)), netto);
+  EXPECT_EQ(Value(QStringLiteral("select FKVSZ from SZAMLATETELEK where SZAMLA_ID = %1").arg(id).toUtf8().constData())
+                .AsString(),
+            QStringLiteral("311"));
+  // The database still refuses the lines outside the dialog's edit.
+  EXPECT_THROW(Exec("update SZAMLATETELEK set FKVSZ = '9'"), zef::Exception);
+}
+
+TEST_F(SzamlaDialog, ClosedInvoiceKeysNeedTheirRightAndEveryUseIsLogged)
+{
+  const int id = ClosedInvoice();
+  SzamlaRights rights;
+  TAppconfig::Instance().CurrentUserID = 1;
+  auto logged = [&](int ARight) {
+    return Value(QStringLiteral("select list(ENGEDELYEZVE || ':' || USER_ID || ':' || SZAMLA_ID || ':' || "
+                                "BIZONYLATSZAM, ',') from LOGINLOG_ESEMENYEK where JOG_ID = %1")
+                     .arg(ARight)
+                     .toUtf8()
+                     .constData())
+        .AsString();
+  };
+  const QString szam = Field(*M, "SZAMLASZAM").AsString();
+  ASSERT_TRUE(bool(TSzamlaEditors::Instance().EditClosed));
+  ASSERT_TRUE(bool(TSzamlaEditors::Instance().PrintOriginal));
+  ExpectRefusal([&] { TSzamlaEditors::Instance().EditClosed(nullptr, *M); },
+                QStringLiteral("Önnek nincs jogosultsága lezárt számlát módosítani!"));
+  ExpectRefusal([&] { TSzamlaEditors::Instance().PrintOriginal(nullptr, *M); },
+                QStringLiteral("Önnek nincs jogosultsága a számla eredeti példányát újra nyomtatni!"));
+  EXPECT_TRUE(PrintJobs.isEmpty());
+  EXPECT_EQ(logged(TSzamlaJogok::ZartSzamlaModositas), QStringLiteral("0:1:%1:%2").arg(id).arg(szam));
+  EXPECT_EQ(logged(TSzamlaJogok::EredetiPeldanyNyomtatas), QStringLiteral("0:1:%1:%2").arg(id).arg(szam));
+
+  rights.Allowed = {TSzamlaJogok::ZartSzamlaModositas, TSzamlaJogok::EredetiPeldanyNyomtatas};
+  TSzamlaEditors::Instance().PrintOriginal(nullptr, *M);
+  ASSERT_EQ(PrintJobs.size(), 1);
+  bool editable = false;
+  orvena::test::onModal([&](QDialog *ADialog) {
+    auto *d = qobject_cast<Tfrm_SZAMLAMOD *>(ADialog);
+    ASSERT_TRUE(d);
+    editable = !d->ReadOnlyRules() && d->cb_SZAMLATIPUS->isEnabled();
+    // The session lets the closed invoice's lines change while the dialog is open.
+    EXPECT_EQ(Value("select rdb$get_context('USER_SESSION', 'ENABLEINVOICECLOSEDUPDATE') from RDB$DATABASE")
+                  .AsString(),
+              QStringLiteral("1"));
+    Answers = {true};
+    d->done(2);
+  });
+  EXPECT_FALSE(TSzamlaEditors::Instance().EditClosed(nullptr, *M));
+  EXPECT_TRUE(editable);
+  EXPECT_FALSE(M->IsSecreter);
+  EXPECT_TRUE(Value("select rdb$get_context('USER_SESSION', 'ENABLEINVOICECLOSEDUPDATE') from RDB$DATABASE").IsNull());
+  EXPECT_EQ(logged(TSzamlaJogok::ZartSzamlaModositas),
+            QStringLiteral("0:1:%1:%2,1:1:%1:%2").arg(id).arg(szam));
+  EXPECT_EQ(logged(TSzamlaJogok::EredetiPeldanyNyomtatas),
+            QStringLiteral("0:1:%1:%2,1:1:%1:%2").arg(id).arg(szam));
+  EXPECT_EQ(Int("select count(*) from RIGHTS where RIGHT_ID in (115, 116) and PARENT_ID = -1"), 2);
+}
+
+TEST_F(SzamlaDialog, DiscountListStaysWithinOneHundredPercent)
+{
+  AddKedvezmeny("A tíz", 10);
+  AddKedvezmeny("B húsz", 20);
+  AddKedvezmeny("C huszonöt", 25);
+  StoredInvoice();
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Edit);
+  ASSERT_EQ(d->Kedvezmenyek().Sorok().size(), 3u);
+  d->KedvezmenyValaszt(0, true);
+  d->KedvezmenyValaszt(1, true);
+  EXPECT_EQ(d->KedvezmenyFooterText(), QStringLiteral("Diszkont kedvezmény: 28%"));
+  EXPECT_EQ(d->lbl_KEDVEZMENYEK_FOOTER->text(), QStringLiteral("Diszkont kedvezmény: 28%"));
+  d->DiscountValt(false);
+  EXPECT_EQ(d->KedvezmenyFooterText(), QStringLiteral("Összesített kedvezmény: 30%"));
+  d->DiscountValt(true);
+
+  // 71 % invoice discount: 28 % in steps fits, the plain 30 % does not.
+  Field(*M, "KEDVEZMENY").SetAsCurrency(Currency(71));
+  d->DiscountValt(false);
+  EXPECT_EQ(Messages.last(), QStringLiteral("Nem változtatható meg a diszkont kedvezmény számítás!\r\n\r\n30% "
+                                            "összesített kedvezménnyel és a(z) 71% egyéb kedvezménnyel meghaladjuk az "
+                                            "adható 100%-ot!"));
+  EXPECT_TRUE(d->chk_DISCOUNT->isChecked());
+  EXPECT_EQ(Field(*M, "DISCOUNT").AsInteger(), 1);
+
+  // 80 %: a 25 % list discount cannot be chosen and its box stays clear.
+  d->KedvezmenyValaszt(0, false);
+  d->KedvezmenyValaszt(1, false);
+  Field(*M, "KEDVEZMENY").SetAsCurrency(Currency(80));
+  d->KedvezmenyValaszt(2, true);
+  EXPECT_EQ(Messages.last(), QStringLiteral("Nem választható ki a kedvezmény!\r\n\r\n25% diszkont kedvezménnyel és "
+                                            "a(z) 80% egyéb kedvezménnyel meghaladjuk az adható 100%-ot!"));
+  EXPECT_FALSE(d->Kedvezmenyek().Sorok()[2].Valasztott);
+  EXPECT_EQ(d->tv_KEDVEZMENYEK->item(2, 0)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLA_KEDV where SZAMLA_ID = %1")
+                    .arg(Field(*M, "SZAMLA_ID").AsInteger())),
+            0);
+  // The invoice discount editor keeps the same limit with the payment-method discount.
+  EXPECT_EQ(d->SzamlaKedvezmenyHiba(Currency(101)),
+            QStringLiteral("A kedvezmény mértéke nem megfelelő!\r\n\r\n101% kedvezménnyel meghaladjuk az összesen "
+                           "adható 100%-ot!\r\nMaximálisan már csak 100% kedvezmény adható!"));
+  EXPECT_EQ(d->SzamlaKedvezmenyHiba(Currency(100)), QString());
+  Answers = {true};
+  d->done(2);
+}
+
+TEST_F(SzamlaDialog, ItemDialogPriceAndDiscountArithmetic)
+{
+  StoredInvoice();
+  M->uds_Szamla()->Edit();
+  Field(*M, "KEDVEZMENY").SetAsCurrency(Currency(30));
+  std::unique_ptr<Tfrm_SZAMLATETELMOD> d = Tfrm_SZAMLATETELMOD::Create(nullptr, *M, true);
+  EXPECT_EQ(d->windowTitle(), QStringLiteral("Tétel adatainak megadása"));
+  zef::TzefDataSet &t = *M->uds_TETELEK();
+  t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(9);
+  QTest::keyClicks(d->ed_MEGNEVEZES, QStringLiteral("Aru"));
+  // 1270 typed as gross and Ctrl+N: the net list price at 27 %.
+  QTest::keyClicks(d->ce_SZAMLAOSSZEG, QStringLiteral("1270"));
+  QTest::keyClick(d->ce_SZAMLAOSSZEG, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), Currency(1000));
+  // Five decimals typed, four kept.
+  d->spe_MENNYISEG->selectAll();
+  QTest::keyClicks(d->spe_MENNYISEG, QStringLiteral("1,23456"));
+  EXPECT_EQ(d->spe_MENNYISEG->text(), QStringLiteral("1,2345"));
+  d->spe_MENNYISEG->selectAll();
+  QTest::keyClicks(d->spe_MENNYISEG, QStringLiteral("2"));
+  // 80 % on the item with the invoice's 30 % is too much: 70 % with the error.
+  EXPECT_EQ(d->me_SZAMLAKEDV->text(), QStringLiteral("30%"));
+  QTest::keyClicks(d->me_KEDVEZMENY, QStringLiteral("80"));
+  emit d->me_KEDVEZMENY->editingFinished();
+  EXPECT_EQ(Messages.last(), QStringLiteral("Az összkedvezmény nem lehet nagyobb, mint 100%!"));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("KEDVEZMENY")).AsCurrency(), Currency(70));
+  d->me_KEDVEZMENY->selectAll();
+  QTest::keyClicks(d->me_KEDVEZMENY, QStringLiteral("10"));
+  // 1000 less 30 % and 10 %: 600 a unit, two of them, 27 % VAT.
+  EXPECT_EQ(t.FieldByName(QStringLiteral("SZLA_AR")).AsCurrency(), Currency(600));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("NETTO")).AsCurrency(), Currency(1200));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("AFA")).AsCurrency(), Currency(324));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("BRUTTO")).AsCurrency(), Currency(1524));
+  EXPECT_FALSE(d->ce_AFA->isEnabled()); // outgoing: typed only on incoming invoices
+  d->done(1);
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_EQ(t.RecordCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SzamlaDialog, CorrectingInvoiceEditsOwnLinesOfTheCorrectedOnes)
+{
+  const int id = StoredInvoice();
+  // A correction: the corrected invoice's line is listed (not own), the own lines correct it.
+  const int copied = Int(QStringLiteral("select SZAMLATETEL_ID from SZAMLATETELEK where SZAMLA_ID = %1").arg(id));
+  Exec(QStringLiteral("update SZAMLATETELEK set SAJAT = 0, ELLENTETEL_ID = 777 where SZAMLATETEL_ID = %1")
+           .arg(copied)
+           .toUtf8()
+           .constData());
+  Exec(QStringLiteral("update SZAMLAK set SZAMLAJELLEG_ID = 3 where SZAMLA_ID = %1").arg(id).toUtf8().constData());
+  M->uds_Szamla()->RefreshRecord();
+  M->uds_TETELEK()->Refresh();
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Edit);
+  EXPECT_TRUE(d->CorrectingInvoice());
+  EXPECT_FALSE(d->lcb_PARTNER_ID->isEnabled());
+  EXPECT_FALSE(d->cb_PENZNEM->isEnabled());
+  EXPECT_EQ(d->SumSajat("BRUTTO"), Currency());
+
+  // Deleting the listed line adds its negation and opens nothing.
+  ASSERT_TRUE(M->uds_TETELEK()->Locate(QStringLiteral("SZAMLATETEL_ID"), Variant(copied)));
+  d->TetelDelete();
+  EXPECT_TRUE(ItemDialogs.isEmpty());
+  // (Still in the dialog's transaction: read through the module.)
+  zef::TzefDataSet &t = *M->uds_TETELEK();
+  ASSERT_EQ(t.RecordCount(), 2);
+  ASSERT_TRUE(t.Locate(QStringLiteral("SAJAT"), Variant(1)));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("MENNYISEG")).AsCurrency(), Currency(-1));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("NETTO")).AsCurrency(), Currency(-1000));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("ELLENTETEL_ID")).AsInteger(), 777);
+  const int own = t.FieldByName(QStringLiteral("SZAMLATETEL_ID")).AsInteger();
+  EXPECT_EQ(d->SumSajat("BRUTTO"), Currency(-1270));
+
+  // Editing it again opens the item dialog on that same own line, not on the listed one.
+  ASSERT_TRUE(M->uds_TETELEK()->Locate(QStringLiteral("SZAMLATETEL_ID"), Variant(copied)));
+  d->TetelEdit();
+  ASSERT_EQ(ItemDialogs.size(), 1);
+  EXPECT_EQ(t.RecordCount(), 2);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("SZAMLATETEL_ID")).AsInteger(), own);
+  Answers = {true};
+  d->done(2);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLATETELEK where SZAMLA_ID = %1").arg(id)), 1);
+}
+
+TEST_F(SzamlaDialog, AdvanceOfAnotherCurrencyIsRefused)
+{
+  StoredInvoice();
+  const int eloleg = Field(*M, "SZAMLA_ID").AsInteger();
+  Exec("update or insert into PENZNEMEK (PENZNEM_ID, DEVIZANEM, PENZEGYSEG_NEVE, TETELTIZEDES) values (2, 'EUR', "
+       "'euró', 2) matching (PENZNEM_ID)");
+  Exec(QStringLiteral("update SZAMLAK set PENZNEM_ID = 2, ARFOLYAM = 400 where SZAMLA_ID = %1")
+           .arg(eloleg)
+           .toUtf8()
+           .constData());
+  StoredInvoice();
+  auto old = Tfrm_SZAMLAMOD::ElolegValasztas();
+  Tfrm_SZAMLAMOD::ElolegValasztas() = [&](QWidget *, Tdm_SZAMLA &) { return eloleg; };
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Edit);
+  d->TetelAppendEloleg();
+  Tfrm_SZAMLAMOD::ElolegValasztas() = old;
+  EXPECT_EQ(Messages, QStringList({QStringLiteral("Előleg felhasználás esetén csak azonos pénznem használható!")}));
+  EXPECT_TRUE(ItemDialogs.isEmpty());
+  EXPECT_EQ(M->ElolegSzamlaID, 0);
+  Answers = {true};
+  d->done(2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SzamlaDialog, IncomingInvoiceShowsItsNumberAndNoDiscounts)
+{
+  SzamlaCreateParams.Bejovo = true;
+  std::unique_ptr<Tdm_SZAMLA> bejovo = Module();
+  bejovo->Open();
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *bejovo, TSzamlaEditMode::Insert);
+  EXPECT_TRUE(d->ed_SZAMLASZAM->isEnabled());
+  EXPECT_FALSE(d->chk_ONSZAMLA->isHidden());
+  EXPECT_TRUE(d->chk_UTOLAGOS->isHidden());
+  EXPECT_TRUE(d->me_KEDVEZMENY->isHidden());
+  EXPECT_TRUE(d->cb_AKTIV_FIZMODKEDV->isHidden());
+  EXPECT_TRUE(d->btn_PRINT->isHidden());
+  EXPECT_FALSE(d->pc_TETELEK->isTabVisible(1));
+  // A fixed-period settlement asks for its period.
+  EXPECT_FALSE(d->de_SZVT1->isEnabled());
+  d->chk_HATAROZOTT->click();
+  EXPECT_TRUE(d->de_SZVT1->isEnabled());
+  EXPECT_TRUE(bejovo->uds_Szamla()->FieldByName(QStringLiteral("SZVT_TELJIDO1")).Required);
+  Answers = {true};
+  d->done(2);
+  d.reset();
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLAK")), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SzamlaDialog, PaymentMethodDiscountKeepsTheHundredPercentLimit)
+{
+  NewInvoice(*M);
+  AddLine(*M, "1000", "10", "1", 9); // the largest item discount: 10 %
+  M->PostSzamla(true, false);
+  Exec(QStringLiteral("update FIZETESIMODOK set KEDVEZMENY = 40 where FIZETESIMOD_ID = %1")
+           .arg(Field(*M, "FIZMOD_ID").AsInteger())
+           .toUtf8()
+           .constData());
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Edit);
+  Field(*M, "KEDVEZMENY").SetAsCurrency(Currency(60));
+  EXPECT_EQ(M->TetelMaxKedvezmeny, Currency(10));
+  EXPECT_EQ(d->FizmodKedvezmenyHiba(),
+            QStringLiteral("A fizetési mód kedvezménye nem adható meg!\r\n\r\n40% fizetési mód kedvezménnyel "
+                           "meghaladjuk az összesen adható 100%-ot!\r\nMaximálisan már csak 30% kedvezmény adható!"));
+  Field(*M, "KEDVEZMENY").SetAsCurrency(Currency(50));
+  EXPECT_EQ(d->FizmodKedvezmenyHiba(), QString());
+  Answers = {true};
+  d->done(2);
+}
+
+} // namespace
