@@ -1,6 +1,8 @@
 #include "invoicingmodules.h"
 
+#include "dm_bizonylatkeres.h"
 #include "dm_kiegyenlites.h"
+#include "frm_bizonylatkeres.h"
 #include "dm_penztar.h"
 #include "dm_szamla.h"
 #include "frm_kiegyenlites.h"
@@ -9,6 +11,8 @@
 #include "frm_penztarak.h"
 #include "frm_penztarmod.h"
 
+#include "registers/frm_partnerek.h"
+#include "shell/mainactions.h"
 #include "zef/ui/zefuimodules.h"
 #include "zef/ui/zefuirightscontroller.h"
 
@@ -52,6 +56,32 @@ void TInvoicingModules::Install()
       modules.RegisterModule<Tfrm_KIEGYENLITESMODALL>(QString(), zef::ZefuiNoRightCheck);
     TSzamlaEditors::Instance().Settlements = [](QWidget *AParent, Tdm_SZAMLA &ADm) {
       Tfrm_KIEGYENLITESMOD::Execute(AParent, ADm);
+    };
+  }
+
+  // Document search: its two data modules, the commands the master-data lists run and the
+  // partner list's hook.
+  {
+    zef::TzefuiModules &modules = zef::zefuiModules();
+    if (!modules.GetItemByName(QString::fromLatin1(Tdm_BIZONYLATKERES::staticMetaObject.className())))
+      modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_BIZONYLATKERES>(), nullptr);
+    if (!modules.GetItemByName(QString::fromLatin1(Tdm_BIZONYLATKERESTETEL::staticMetaObject.className())))
+      modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_BIZONYLATKERESTETEL>(), nullptr);
+    // Arguments: caption, search kind, the list's selection mode, description, key.
+    auto command = [](bool ATetel) {
+      return [ATetel](QList<zef::Variant> &AArgs) -> zef::Variant {
+        auto arg = [&AArgs](int AIndex) { return AIndex < AArgs.size() ? AArgs[AIndex] : zef::Variant::Null(); };
+        auto text = [&arg](int AIndex) { return arg(AIndex).IsNull() ? QString() : arg(AIndex).AsString(); };
+        const zef::Variant id = arg(4);
+        return zef::Variant(Tfrm_BIZONYLATKERES::SearchAndOpen(ATetel, text(0), text(1), id.IsNull() ? 0 : id.AsInteger(),
+                                                              text(3), !arg(2).IsNull() && arg(2).AsBoolean()));
+      };
+    };
+    TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_BIZONYLATKERES.DoSearch"), command(false));
+    TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_BIZONYLATKERESTETEL.DoSearch"), command(true));
+    Tfrm_PARTNEREK::DocumentSearch = [](const QString &ACaption, const QString &AKind, int AID, const QString &AName,
+                                        bool ASelectionMode) {
+      return Tfrm_BIZONYLATKERES::SearchAndOpen(false, ACaption, AKind, AID, AName, ASelectionMode);
     };
   }
 }

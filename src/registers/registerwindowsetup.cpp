@@ -77,6 +77,31 @@ QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment 
   return action;
 }
 
+QAction *AddDocumentSearchAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment *ASegment,
+                                 const QString &ACaption, const QString &AKind, const char *AKeyField,
+                                 const char *ANameField, bool ALines)
+{
+  QAction *action = AddRegisterAction(AWindow, ASegment, "a_BIZONYLATOK", QStringLiteral("Bizonylatok"));
+  QObject::connect(action, &QAction::triggered, &AWindow, [&AWindow, ASegment, ACaption, AKind, AKeyField, ANameField, ALines] {
+    const TzefDataSet *ds = ASegment->DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty())
+      return;
+    RunRegisterCommand(ALines ? QStringLiteral("Tfrm_BIZONYLATKERESTETEL.DoSearch") : QStringLiteral("Tfrm_BIZONYLATKERES.DoSearch"),
+                       {Variant(ACaption), Variant(AKind), Variant(AWindow.DBProperties()->SelectionMode()),
+                        ds->FieldByName(QString::fromLatin1(ANameField)).Value(),
+                        ds->FieldByName(QString::fromLatin1(AKeyField)).Value()});
+  });
+  auto previous = ASegment->OnValidateAction;
+  ASegment->OnValidateAction = [previous, action, ASegment](TzefuiDataSegment *ASeg, QAction *AAction, bool &AEnabled) {
+    if (AAction == action) {
+      const TzefDataSet *ds = ASegment->DataSet();
+      AEnabled = ds && ds->Active() && !ds->IsEmpty();
+    } else if (previous)
+      previous(ASeg, AAction, AEnabled);
+  };
+  return action;
+}
+
 Variant RunRegisterCommand(const QString &AName, QList<Variant> AArgs)
 {
   bool found = false;

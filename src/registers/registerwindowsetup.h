@@ -68,6 +68,11 @@ QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, zef::TzefuiDataSeg
                            const QString &ACaption, int ARightCode, zef::TzefuiRightMask AMask);
 QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, zef::TzefuiDataSegment *ASegment, const char *AName,
                            const QString &ACaption, std::function<void()> AOnTrigger);
+// "Bizonylatok": the documents of the current row in the document search (the header
+// search, or the line search when ALines), enabled while a row is current.
+QAction *AddDocumentSearchAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, zef::TzefuiDataSegment *ASegment,
+                                 const QString &ACaption, const QString &AKind, const char *AKeyField,
+                                 const char *ANameField, bool ALines);
 // Runs a command of a later subsystem by name; when none is registered, says so.
 zef::Variant RunRegisterCommand(const QString &AName, QList<zef::Variant> AArgs);
 
