@@ -7,6 +7,7 @@
 #include "dm_szamla.h"
 #include "frm_kiegyenlites.h"
 #include "frm_kiegyenlitesmod.h"
+#include "frm_szamlak.h"
 #include "szamlaeditors.h"
 #include "frm_penztarak.h"
 #include "frm_penztarmod.h"
@@ -83,5 +84,16 @@ void TInvoicingModules::Install()
                                         bool ASelectionMode) {
       return Tfrm_BIZONYLATKERES::SearchAndOpen(false, ACaption, AKind, AID, AName, ASelectionMode);
     };
+  }
+
+  // The invoice lists (also the invoice pickers).
+  {
+    zef::TzefuiModules &modules = zef::zefuiModules();
+    if (!modules.GetItemByName(QString::fromLatin1(Tfrm_SZAMLAK::staticMetaObject.className())))
+      modules.RegisterModule<Tfrm_SZAMLAK>(QStringLiteral("a_ERT_SZAMLA_KI"), 110);
+    if (!modules.GetItemByName(QString::fromLatin1(Tfrm_PROFORMASZAMLAK::staticMetaObject.className())))
+      modules.RegisterModule<Tfrm_PROFORMASZAMLAK>(QStringLiteral("a_ERT_PROFORMASZAMLA"), 130);
+    if (!modules.GetItemByName(QString::fromLatin1(Tfrm_BEJOVOSZAMLAK::staticMetaObject.className())))
+      modules.RegisterModule<Tfrm_BEJOVOSZAMLAK>(QStringLiteral("a_PU_BEJOVOSZAMLAK"), 201);
   }
 }

@@ -27,9 +27,14 @@ using namespace zef;
 
 TzefuiDataSegment *SetupRegisterList(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, const TRegisterListSpec &ASpec)
 {
+  return SetupRegisterList(AWindow, AWindow.gr_DBCLIENT, ASpec);
+}
+
+TzefuiDataSegment *SetupRegisterList(Tfrm_BASEDBCLIENT &AWindow, TzefGrid *AGrid, const TRegisterListSpec &ASpec)
+{
   TzefuiDBClientProperties *p = AWindow.DBProperties();
   p->DataModuleClassName = ASpec.DataModuleClass;
-  TzefGrid *grid = AWindow.gr_DBCLIENT;
+  TzefGrid *grid = AGrid;
   grid->KeyFieldNames = ASpec.KeyFields;
   for (const TRegisterColumn &c : ASpec.Columns) {
     TzefGridColumn &col = grid->AddColumn(QString::fromLatin1(c.Field), c.Caption);
@@ -69,7 +74,7 @@ TzefuiDataSegment *SetupRegisterList(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, const TR
   return s;
 }
 
-QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment *ASegment, const char *AName,
+QAction *AddRegisterAction(Tfrm_BASEDBCLIENT &AWindow, TzefuiDataSegment *ASegment, const char *AName,
                            const QString &ACaption, std::function<void()> AOnTrigger)
 {
   QAction *action = AddRegisterAction(AWindow, ASegment, AName, ACaption);
@@ -274,7 +279,7 @@ std::vector<QWidget *> SetupRegisterForm(Tfrm_BASEDBDIALOG &ADialog, TzefDataSou
   return widgets;
 }
 
-QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment *ASegment, const char *AName,
+QAction *AddRegisterAction(Tfrm_BASEDBCLIENT &AWindow, TzefuiDataSegment *ASegment, const char *AName,
                            const QString &ACaption)
 {
   auto *a = new QAction(ACaption, &AWindow);
@@ -286,7 +291,7 @@ QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment 
   return a;
 }
 
-QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment *ASegment, const char *AName,
+QAction *AddRegisterAction(Tfrm_BASEDBCLIENT &AWindow, TzefuiDataSegment *ASegment, const char *AName,
                            const QString &ACaption, int ARightCode, TzefuiRightMask AMask)
 {
   QAction *a = AddRegisterAction(AWindow, ASegment, AName, ACaption);
