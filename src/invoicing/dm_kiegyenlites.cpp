@@ -182,8 +182,10 @@ Variant Tdm_KIEGYENLITES::SzamlaInfo(const char *AField) const
 void Tdm_KIEGYENLITES::RefreshInfo()
 {
   zef::TzefDataSet &k = *FKiegyenlitesek;
-  const Variant szamla = k.Active() && !k.IsEmpty() ? kFld(k, "SZAMLA_ID").Value() : Variant::Null();
-  const Variant partner = k.Active() && !k.IsEmpty() ? kFld(k, "PARTNER_ID").Value() : Variant::Null();
+  // A row being inserted into an empty list counts as a row.
+  const bool row = k.Active() && (k.IsEditing() || !k.IsEmpty());
+  const Variant szamla = row ? kFld(k, "SZAMLA_ID").Value() : Variant::Null();
+  const Variant partner = row ? kFld(k, "PARTNER_ID").Value() : Variant::Null();
   FSzamlaInfo.reset();
   if (!szamla.IsNull())
     FSzamlaInfo = TPenztarSQL::Rows(FController, FTr.get(), QStringLiteral("Kiegyenlites\\szamlainfo_sel"),
