@@ -157,7 +157,8 @@ void Tdm_BIZONYLATKERES::Build(bool ATetel)
       if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(money)))
         f->DisplayFormat = QStringLiteral("#,##0.00");
   };
-  q.SetParamValue(QStringLiteral("ID"), Variant(FID));
+  if (q.HasParam(QStringLiteral("ID")))
+    q.SetParamValue(QStringLiteral("ID"), Variant(FID));
   ds_BIZONYLATOK = new zef::TzefDataSource(FBizonylatok.get(), this);
   ds_BIZONYLATOK->setObjectName(QStringLiteral("ds_BIZONYLATOK"));
 }
