@@ -296,14 +296,12 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
   a_GOTOORIGINAL = Action("a_GOTOORIGINAL", QStringLiteral("Ugrás az alap számlára"), [this] { oe_GOTOORIGINAL(); });
   a_BtnGroupExecute = Action("a_BtnGroupExecute", QStringLiteral("Csoportos"), [] {});
 
-  seg_SZAMLA->OnActionInsert = [this](QAction *, bool &AHandled) {
-    AHandled = true;
-    OpenEditor(TSzamlaEditMode::Insert);
-  };
-  seg_SZAMLA->OnActionEdit = [this](QAction *, bool &AHandled) {
-    AHandled = true;
-    OpenEditor(CurrentSor().Lezarva ? TSzamlaEditMode::View : TSzamlaEditMode::Edit);
-  };
+  // The invoice dialog is reached through its hook, not through the segment's dialog.
+  seg_SZAMLA->OnActionInsert = [](QAction *, bool &AHandled) { AHandled = true; };
+  seg_SZAMLA->OnActionEdit = [](QAction *, bool &AHandled) { AHandled = true; };
+  connect(a_DB_INSERT, &QAction::triggered, this, [this] { OpenEditor(TSzamlaEditMode::Insert); });
+  connect(a_DB_EDIT, &QAction::triggered, this,
+          [this] { OpenEditor(CurrentSor().Lezarva ? TSzamlaEditMode::View : TSzamlaEditMode::Edit); });
   seg_SZAMLA->OnActionDelete = [this](QAction *, bool &AHandled) {
     const TSzamlaSor sor = CurrentSor();
     if (!TSzamlakAkciok::Sztornozando(sor))
@@ -330,6 +328,9 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
                                      DataModule()->tr_SZAMLA());
     SendEvents(true);
   };
+  seg_SZAMLA->OnDataSegmentDataChange = [this](zef::TzefuiDataSegment *) {
+    a_DB_DELETE->setText(TSzamlakAkciok::DeleteCaption(CurrentSor()));
+  };
   seg_SZAMLA->OnValidateAction = [this](zef::TzefuiDataSegment *, QAction *AAction, bool &AEnabled) {
     const int mode = WindowMode();
     const TSzamlaSor sor = CurrentSor();
@@ -345,8 +346,6 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
       AEnabled = false;
       return;
     }
-    if (AAction == a_DB_DELETE)
-      a_DB_DELETE->setText(TSzamlakAkciok::DeleteCaption(sor));
     if (AAction == a_CURRENTCLOSURE)
       AEnabled = AEnabled && TSzamlakAkciok::CurrentClosure(sor);
     else if (AAction == a_DB_EDIT)
@@ -497,13 +496,13 @@ void Tfrm_SZAMLAK::Loaded()
       setWindowTitle(QStringLiteral("Kiegyenlítetlen számlák%1").arg(partner));
     }
   }
-  seg_SZAMLA->UpdateSearchFieldsFromGrid(true);
   UpdateActions();
 }
 
 void Tfrm_SZAMLAK::UpdateActions()
 {
   seg_SZAMLA->ValidateActions();
+  a_DB_DELETE->setText(TSzamlakAkciok::DeleteCaption(CurrentSor()));
 }
 
 void Tfrm_SZAMLAK::NotAvailable(const QString &AWhat)

@@ -42,7 +42,7 @@ protected:
             "SZAMLAJELLEG_ID, PENZNEM_ID, ARFOLYAM, PARTNER_ID, PARTNERVALTOZAT_ID, PCIM_ID, PCIMVALTOZAT_ID, FIZMOD_ID, "
             "SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO, FORMATUM_ID, NYELV1_ID, LEZARVA, STORNOZOTT, TELEPHELY_ID, ELOLEG, "
             "UTOLAGOSROGZITES, TETELTIZEDES, NETTO, BRUTTO, FIZETENDO, KIEGYENLITVE) values (%1, %2, %3, 'SZ-%1', %4, %5, "
-            "1, %6, %7, %8, 900, 0, 900, 0, 2, current_date, current_date, current_date, 1, 1, 0, %9, %10, 0, 1, 2, "
+            "1, %6, %7, %8, 900, 0, 900, 0, 2, current_date, current_date, current_date, 1, 1, 0, %9, %10, 0, 0, 2, "
             "%11, %11, %11, 0)")
             .arg(AInv.Id)
             .arg(FirmID)
