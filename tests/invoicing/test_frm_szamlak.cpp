@@ -9,6 +9,7 @@
 #include "invoicing/frm_szamlak.h"
 #include "invoicing/szamlakakciok.h"
 
+#include "zef/common/dialogs.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
@@ -272,7 +273,12 @@ TEST_F(SzamlakWindow, ASettlementFromTheListUpdatesTheSettledBar)
   EXPECT_EQ(w->KiegyenlitvePercent(ds.RecNo() - 1), 40);
   orvena::test::onModal([](QDialog *ADialog) {
     auto *d = qobject_cast<Tfrm_KIEGYENLITESMOD *>(ADialog);
-    ASSERT_TRUE(d);
+    if (!d) {
+      ADD_FAILURE() << "unexpected dialog " << ADialog->metaObject()->className() << " "
+                    << ADialog->windowTitle().toStdString();
+      ADialog->reject();
+      return;
+    }
     EXPECT_EQ(d->be_SZAMLASZAM->text(), QStringLiteral("SZ-731"));
     EXPECT_FALSE(d->btn_SZAMLA->isEnabled());
     auto *dm = qobject_cast<Tdm_SZAMLA *>(d->DBProperties()->DataModule());
@@ -280,6 +286,7 @@ TEST_F(SzamlakWindow, ASettlementFromTheListUpdatesTheSettledBar)
     zef::TzefDataSet &k = *dm->uds_KIEGYENLITESEK();
     EXPECT_EQ(k.FieldByName(QStringLiteral("OSSZEG")).AsCurrency(), Currency(6000));
     k.FieldByName(QStringLiteral("OSSZEG")).SetAsCurrency(Currency(3000));
+    orvena::test::onModal([](QDialog *AQuestion) { AQuestion->done(zef::mrYes); }); // "save?"
     d->accept();
   });
   w->a_KIEGYENLITES->trigger();
