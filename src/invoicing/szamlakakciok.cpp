@@ -129,29 +129,26 @@ bool TSzamlakAkciok::Szurke(int AJelleg, bool AStornozott, bool AEllenszamlaStor
   return AJelleg > 0 && AJelleg != 2 && (AStornozott || AEllenszamlaStornozott);
 }
 
-QString TSzamlakAkciok::TipusKod(int AId)
+namespace {
+// The type and character columns' codes and names by id (1 to 4).
+struct TKodSor
 {
-  static const char *const k[] = {"SZ", "EU", "EX", "TV"};
-  return AId >= 1 && AId <= 4 ? QString::fromLatin1(k[AId - 1]) : QString();
+  const char *TipusKod, *TipusNev, *JellegKod, *JellegNev;
+};
+const TKodSor kKodok[] = {{"SZ", "Számla", "", "Normál"},
+                          {"EU", "EU számla", "ST", "Stornó"},
+                          {"EX", "Export számla", "HE", "Helyesbítő"},
+                          {"TV", "Távolról nyújtható szolg.", "VA", "Visszárú"}};
+QString kod(int AId, const char *TKodSor::*AMember)
+{
+  return AId >= 1 && AId <= 4 ? QString::fromUtf8(kKodok[AId - 1].*AMember) : QString();
 }
+} // namespace
 
-QString TSzamlakAkciok::TipusNev(int AId)
-{
-  static const char *const k[] = {"Számla", "EU számla", "Export számla", "Távolról nyújtható szolg."};
-  return AId >= 1 && AId <= 4 ? QString::fromUtf8(k[AId - 1]) : QString();
-}
-
-QString TSzamlakAkciok::JellegKod(int AId)
-{
-  static const char *const k[] = {"", "ST", "HE", "VA"};
-  return AId >= 1 && AId <= 4 ? QString::fromLatin1(k[AId - 1]) : QString();
-}
-
-QString TSzamlakAkciok::JellegNev(int AId)
-{
-  static const char *const k[] = {"Normál", "Stornó", "Helyesbítő", "Visszárú"};
-  return AId >= 1 && AId <= 4 ? QString::fromUtf8(k[AId - 1]) : QString();
-}
+QString TSzamlakAkciok::TipusKod(int AId) { return kod(AId, &TKodSor::TipusKod); }
+QString TSzamlakAkciok::TipusNev(int AId) { return kod(AId, &TKodSor::TipusNev); }
+QString TSzamlakAkciok::JellegKod(int AId) { return kod(AId, &TKodSor::JellegKod); }
+QString TSzamlakAkciok::JellegNev(int AId) { return kod(AId, &TKodSor::JellegNev); }
 
 QString TSzamlakAkciok::KodFejlecHint(bool AJelleg)
 {
