@@ -5,6 +5,7 @@
 
 #include "invoicing/dm_bizonylatkeres.h"
 #include "invoicing/frm_bizonylatkeres.h"
+#include "registers/frm_partnerek.h"
 
 #include "support/modaldialogs.h"
 #include "shell/mainactions.h"
@@ -128,6 +129,9 @@ TEST_F(BizonylatKeres, TheChosenDocumentOpensInItsListWindow)
   QList<Variant> args{Variant(QStringLiteral("Partner")), Variant(QStringLiteral("BIZ_PARTNER")), Variant(false),
                       Variant(QStringLiteral("Vevő Kft.")), Variant(PartnerID)};
   bool found = false;
+  // The partner list has its own hook; the others run the commands.
+  EXPECT_TRUE(bool(Tfrm_PARTNEREK::DocumentSearch));
+  EXPECT_TRUE(TMainCommandRegistry::Instance().IsRegistered(QStringLiteral("Tfrm_BIZONYLATKERESTETEL.DoSearch")));
   EXPECT_TRUE(TMainCommandRegistry::Instance().Run(QStringLiteral("Tfrm_BIZONYLATKERES.DoSearch"), args, found).AsBoolean());
   EXPECT_TRUE(found);
   EXPECT_EQ(cls, QStringLiteral("Tfrm_SZAMLAK"));

@@ -11,6 +11,8 @@
 
 #include "zef/common/dialogs.h"
 #include "zef/database/zeffiredacquery.h"
+
+#include <QLineEdit>
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
 

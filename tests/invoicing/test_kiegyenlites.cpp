@@ -4,8 +4,16 @@
 #include "invoicelisttestdb.h"
 
 #include "invoicing/dm_kiegyenlites.h"
+#include "invoicing/dm_szamla.h"
+#include "invoicing/frm_kiegyenlitesmod.h"
+#include "invoicing/szamlaeditors.h"
+
+#include "support/modaldialogs.h"
+#include "zef/common/modalresults.h"
 
 #include "zef/database/zeffiredacquery.h"
+
+#include <QLineEdit>
 
 using invoicingtest::InvoiceListDbTest;
 using zef::Currency;
@@ -155,6 +163,45 @@ TEST_F(Kiegyenlites, DirectionAndSiteNarrowTheList)
   Exec("update TELEPHELYEK set KOZPONT = 0");
   Params.Parameters().GetitemByname(QStringLiteral("CURRENT_TELEPHELY_ID"))->SetValue(Variant(-5));
   EXPECT_EQ(Module(-1)->uds_KIEGYENLITESEK()->RecordCount(), 0);
+}
+
+TEST_F(Kiegyenlites, TheInvoiceModuleRefusesASettlementOfASettledInvoice)
+{
+  AddInvoice({.Id = 707, .Fizetendo = "3000"});
+  AddSettlement(707, "3000");
+  auto m = InvoiceDbTest::Module();
+  m->Open();
+  ASSERT_TRUE(m->uds_Szamla()->Locate(QStringLiteral("SZAMLA_ID"), Variant(707)));
+  zef::TzefDataSet &k = *m->uds_KIEGYENLITESEK();
+  k.Append();
+  k.FieldByName(QStringLiteral("OSSZEG")).SetAsCurrency(C("100"));
+  ExpectRefusal([&] { k.Post(); },
+                QStringLiteral("A számlának nincs kiegyenlítetlen része, ezért kiegyenlítés nem rögzíthető hozzá!"));
+  k.Cancel();
+}
+
+TEST_F(Kiegyenlites, TheSettlementHookOfTheInvoiceDialogSavesOne)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  ASSERT_TRUE(bool(TSzamlaEditors::Instance().Settlements));
+  AddInvoice({.Id = 708, .Fizetendo = "2500"});
+  auto m = InvoiceDbTest::Module();
+  m->Open();
+  ASSERT_TRUE(m->uds_Szamla()->Locate(QStringLiteral("SZAMLA_ID"), Variant(708)));
+  orvena::test::onModal([](QDialog *ADialog) {
+    auto *d = qobject_cast<Tfrm_KIEGYENLITESMOD *>(ADialog);
+    if (!d) {
+      ADD_FAILURE() << "unexpected dialog " << ADialog->metaObject()->className();
+      ADialog->reject();
+      return;
+    }
+    EXPECT_EQ(d->be_SZAMLASZAM->text(), QStringLiteral("SZ-708"));
+    orvena::test::onModal([](QDialog *AQuestion) { AQuestion->done(zef::mrYes); });
+    d->accept();
+  });
+  TSzamlaEditors::Instance().Settlements(nullptr, *m);
+  EXPECT_EQ(Money(QStringLiteral("select KIEGYENLITVE from SZAMLAK where SZAMLA_ID = 708")), C("2500"));
 }
 
 } // namespace
