@@ -1335,12 +1335,13 @@ void Tdm_SZAMLA::NewKiegyenlites(zef::TzefDataSet &ADS)
   const Variant arf = NamedValue(QStringLiteral("Szamla\\arfolyam_sel"), QStringLiteral("ARFOLYAM"),
                                  {QStringLiteral("PENZNEM_ID"), QStringLiteral("DATUM")},
                                  {fld(h, "PENZNEM_ID").Value(), Variant(Ma())});
-  const Variant a = intOf(h, "PENZNEM_ID") == 1 || arf.IsNull() ? Variant(Currency(1)) : arf;
+  // A missing rate stays missing: a rate of 1 would pass the remainder off unconverted.
+  const Variant a = intOf(h, "PENZNEM_ID") == 1 ? Variant(Currency(1)) : arf;
   fld(ADS, "ARFOLYAM").SetValue(a);
   fld(ADS, "SZAMLAARFOLYAM").SetValue(a);
   const Currency nyitott = curOf(h, "FIZETENDO") - curOf(h, "KIEGYENLITVE");
   fld(ADS, "OSSZEG").SetAsCurrency(nyitott);
-  FKiegyenlitesIrany = nyitott > Currency() ? 1 : nyitott < Currency() ? -1 : 0;
+  FKiegyenlitesIrany = TSzamlaTetelCalc::KiegyenlitesIrany(nyitott);
 }
 
 void Tdm_SZAMLA::OnKiegyenlitesField(const QString &, const Variant &AOld, const Variant &ANew)
@@ -1354,25 +1355,26 @@ void Tdm_SZAMLA::OnKiegyenlitesField(const QString &, const Variant &AOld, const
   const int uj = ANew.AsInteger();
   const Variant arf = NamedValue(QStringLiteral("Szamla\\arfolyam_sel"), QStringLiteral("ARFOLYAM"),
                                  {QStringLiteral("PENZNEM_ID"), QStringLiteral("DATUM")}, {ANew, Variant(Ma())});
-  fld(k, "ARFOLYAM").SetAsCurrency(uj == 1 || arf.IsNull() ? Currency(1) : arf.AsCurrency());
+  fld(k, "ARFOLYAM").SetValue(uj == 1 ? Variant(Currency(1)) : arf);
   if (k.State() != zef::TDataSetState::dsInsert)
     return;
   const Variant valto = NamedValue(QStringLiteral("Szamla\\penznemtizedes_sel"), QStringLiteral("VALTOEGYSEG"),
                                    {QStringLiteral("PENZNEM_ID")}, {ANew});
-  fld(k, "OSSZEG").SetAsCurrency(TSzamlaTetelCalc::KiegyenlitesOsszeg(
+  const std::optional<Currency> osszeg = TSzamlaTetelCalc::KiegyenlitesOsszeg(
       curOf(h, "FIZETENDO") - curOf(h, "KIEGYENLITVE"), intOf(h, "PENZNEM_ID"), uj, curOf(k, "SZAMLAARFOLYAM"),
-      curOf(k, "ARFOLYAM"), valto.IsNull() ? 0 : valto.AsInteger()));
+      curOf(k, "ARFOLYAM"), valto.IsNull() ? 0 : valto.AsInteger());
+  if (osszeg)
+    fld(k, "OSSZEG").SetAsCurrency(*osszeg);
+  else
+    fld(k, "OSSZEG").Clear();
 }
 
 void Tdm_SZAMLA::CheckKiegyenlites(zef::TzefDataSet &ADS)
 {
-  const Currency osszeg = curOf(ADS, "OSSZEG");
-  if (osszeg == Currency())
-    ZEF_RAISE(EORVENAException, QStringLiteral("A kiegyenlítés összege nem lehet nulla!"));
-  const int irany = osszeg > Currency() ? 1 : -1;
-  if (irany != FKiegyenlitesIrany && ADS.State() == zef::TDataSetState::dsInsert)
-    ZEF_RAISE(EORVENAException,
-              QStringLiteral("A kiegyenlítés előjelének meg kell egyeznie a számla fizetendő előjelével!"));
+  const bool uj = ADS.State() == zef::TDataSetState::dsInsert;
+  if (const std::optional<QString> hiba =
+          TSzamlaTetelCalc::KiegyenlitesHiba(curOf(ADS, "OSSZEG"), uj ? FKiegyenlitesIrany : 0, uj))
+    ZEF_RAISE(EORVENAException, *hiba);
 }
 
 // ---------------------------------------------------------------------------------------

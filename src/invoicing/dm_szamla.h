@@ -63,6 +63,7 @@ struct TSzamlaArKeres
 
 class Tdm_SZAMLA : public QObject
 {
+  Q_OBJECT
 public:
   // AController null: the main connection.
   explicit Tdm_SZAMLA(zef::TzefDatabaseController *AController = nullptr, QObject *AOwner = nullptr);

@@ -1,11 +1,18 @@
 #include "invoicingmodules.h"
 
+#include "dm_bizonylatkeres.h"
 #include "dm_hpelszambizszamok.h"
+#include "dm_kiegyenlites.h"
 #include "dm_penztar.h"
 #include "dm_penztarbizonylat.h"
+#include "dm_szamla.h"
+#include "frm_bizonylatkeres.h"
 #include "frm_hpelszambizszamok.h"
 #include "frm_hpidoszakijelentes.h"
 #include "frm_inserthptetel.h"
+#include "frm_kiegyenlites.h"
+#include "frm_kiegyenlitesmod.h"
+#include "frm_szamlak.h"
 #include "frm_penztarak.h"
 #include "frm_penztarbizonylatmod.h"
 #include "frm_penztarbizonylatok.h"
@@ -15,8 +22,8 @@
 #include "frm_szamlatetelmod.h"
 #include "szamlaeditors.h"
 
+#include "registers/frm_partnerek.h"
 #include "shell/mainactions.h"
-
 #include "zef/ui/zefuimodules.h"
 #include "zef/ui/zefuirightscontroller.h"
 
@@ -81,4 +88,45 @@ void TInvoicingModules::Install()
     editors.EditClosed = &Tfrm_SZAMLAMOD::ExecuteClosed;
     editors.PrintOriginal = &Tfrm_SZAMLAMOD::PrintOriginal;
   }
+
+  // Settlements: the two lists, their dialogs and the per-invoice dialog behind the hook.
+  registerDataModule<Tdm_SZAMLA>(&dm_SZAMLA);
+  registerDataModule<Tdm_KIEGYENLITES>(&dm_KIEGYENLITES);
+  registerWindow<Tfrm_KIEGYENLITES>("a_PU_KIEGYENLITES", Tdm_KIEGYENLITES::RightCodeKimeno);
+  registerWindow<Tfrm_KIEGYENLITESBE>("a_PU_KIEGYENLITESBE", Tdm_KIEGYENLITES::RightCodeBejovo);
+  registerWindow<Tfrm_KIEGYENLITESMOD>("", zef::ZefuiNoRightCheck);
+  registerWindow<Tfrm_KIEGYENLITESMODALL>("", zef::ZefuiNoRightCheck);
+  {
+    TSzamlaEditors::Instance().Settlements = [](QWidget *AParent, Tdm_SZAMLA &ADm) {
+      Tfrm_KIEGYENLITESMOD::Execute(AParent, ADm);
+    };
+  }
+
+  // Document search: its two data modules, the commands the master-data lists run and the
+  // partner list's hook.
+  registerDataModule<Tdm_BIZONYLATKERES>(nullptr);
+  registerDataModule<Tdm_BIZONYLATKERESTETEL>(nullptr);
+  {
+    // Arguments: caption, search kind, the list's selection mode, description, key.
+    auto command = [](bool ATetel) {
+      return [ATetel](QList<zef::Variant> &AArgs) -> zef::Variant {
+        auto arg = [&AArgs](int AIndex) { return AIndex < AArgs.size() ? AArgs[AIndex] : zef::Variant::Null(); };
+        auto text = [&arg](int AIndex) { return arg(AIndex).IsNull() ? QString() : arg(AIndex).AsString(); };
+        const zef::Variant id = arg(4);
+        return zef::Variant(Tfrm_BIZONYLATKERES::SearchAndOpen(ATetel, text(0), text(1), id.IsNull() ? 0 : id.AsInteger(),
+                                                              text(3), !arg(2).IsNull() && arg(2).AsBoolean()));
+      };
+    };
+    TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_BIZONYLATKERES.DoSearch"), command(false));
+    TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_BIZONYLATKERESTETEL.DoSearch"), command(true));
+    Tfrm_PARTNEREK::DocumentSearch = [](const QString &ACaption, const QString &AKind, int AID, const QString &AName,
+                                        bool ASelectionMode) {
+      return Tfrm_BIZONYLATKERES::SearchAndOpen(false, ACaption, AKind, AID, AName, ASelectionMode);
+    };
+  }
+
+  // The invoice lists (also the invoice pickers).
+  registerWindow<Tfrm_SZAMLAK>("a_ERT_SZAMLA_KI", 110);
+  registerWindow<Tfrm_PROFORMASZAMLAK>("a_ERT_PROFORMASZAMLA", 130);
+  registerWindow<Tfrm_BEJOVOSZAMLAK>("a_PU_BEJOVOSZAMLAK", 201);
 }

@@ -102,15 +102,38 @@ int TSzamlaTetelCalc::KiegyenlitvePercent(Currency AFizetendo, Currency AKiegyen
   return s < p ? (pct > 99 ? 99 : pct) : (pct < 101 ? 101 : pct);
 }
 
-Currency TSzamlaTetelCalc::KiegyenlitesOsszeg(Currency ANyitott, int ASzamlaPenznemID, int AUjPenznemID,
-                                              Currency ASzamlaArfolyam, Currency AArfolyam, int AValtoTizedes)
+std::optional<Currency> TSzamlaTetelCalc::KiegyenlitesOsszeg(Currency ANyitott, int ASzamlaPenznemID,
+                                                             int AUjPenznemID, Currency ASzamlaArfolyam,
+                                                             Currency AArfolyam, int AValtoTizedes)
 {
   Currency r = ANyitott;
   if (AUjPenznemID != ASzamlaPenznemID) {
-    if (ASzamlaPenznemID != 1 && ASzamlaArfolyam != Currency())
+    if (ASzamlaPenznemID != 1) {
+      if (ASzamlaArfolyam == Currency())
+        return std::nullopt;
       r = r * ASzamlaArfolyam;
-    if (AUjPenznemID != 1 && AArfolyam != Currency())
+    }
+    if (AUjPenznemID != 1) {
+      if (AArfolyam == Currency())
+        return std::nullopt;
       r = r / AArfolyam;
+    }
   }
   return rounded(AValtoTizedes, r.ToLongDouble());
+}
+
+int TSzamlaTetelCalc::KiegyenlitesIrany(Currency ANyitott)
+{
+  return ANyitott > Currency() ? 1 : ANyitott < Currency() ? -1 : 0;
+}
+
+std::optional<QString> TSzamlaTetelCalc::KiegyenlitesHiba(Currency AOsszeg, int AIrany, bool AUj)
+{
+  if (AUj && AIrany == 0)
+    return QStringLiteral("A számlának nincs kiegyenlítetlen része, ezért kiegyenlítés nem rögzíthető hozzá!");
+  if (AOsszeg == Currency())
+    return QStringLiteral("A kiegyenlítés összege nem lehet nulla!");
+  if (AIrany != 0 && KiegyenlitesIrany(AOsszeg) != AIrany)
+    return QStringLiteral("A kiegyenlítés előjelének meg kell egyeznie a számla fizetendő előjelével!");
+  return std::nullopt;
 }

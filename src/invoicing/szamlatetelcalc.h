@@ -47,6 +47,13 @@ public:
 
   // A settlement in another currency than the invoice's: the open amount converted through
   // the home currency and rounded to the settlement currency's change-unit decimals.
-  static zef::Currency KiegyenlitesOsszeg(zef::Currency ANyitott, int ASzamlaPenznemID, int AUjPenznemID,
+  // Nothing when a rate the conversion needs is missing (0): an amount in the invoice's
+  // units is never offered as one in another currency.
+  static std::optional<zef::Currency> KiegyenlitesOsszeg(zef::Currency ANyitott, int ASzamlaPenznemID, int AUjPenznemID,
                                           zef::Currency ASzamlaArfolyam, zef::Currency AArfolyam, int AValtoTizedes);
+  // The sign a settlement must have: that of the invoice's open remainder (0: nothing open).
+  static int KiegyenlitesIrany(zef::Currency ANyitott);
+  // Why a settlement amount is refused (nothing: accepted). AIrany is the sign it must have;
+  // 0 on a new settlement means the invoice has nothing left open.
+  static std::optional<QString> KiegyenlitesHiba(zef::Currency AOsszeg, int AIrany, bool AUj);
 };

@@ -36,7 +36,7 @@ Tfrm_GYUJTOKODOK::Tfrm_GYUJTOKODOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(A
     const zef::TzefDataSet *ds = seg_MAIN->DataSet();
     if (ds && !ds->IsEmpty())
       RunRegisterCommand(QStringLiteral("Tfrm_BIZONYLATKERESTETEL.DoSearch"),
-                         {zef::Variant(QStringLiteral("Gyűjtőkód")), zef::Variant(QStringLiteral("BIZ_GYKOD")), zef::Variant(false),
+                         {zef::Variant(QStringLiteral("Gyűjtőkód")), zef::Variant(QStringLiteral("BIZ_GYKOD")), zef::Variant(DBProperties()->SelectionMode()),
                           ds->FieldByName(QStringLiteral("MEGNEVEZES")).Value(), ds->FieldByName(QStringLiteral("GYUJTOKOD_ID")).Value()});
   });
   seg_MAIN->OnValidateAction = [this](zef::TzefuiDataSegment *, QAction *AAction, bool &AEnabled) {

@@ -23,6 +23,7 @@ Tfrm_PARTNERTIPUSOK::Tfrm_PARTNERTIPUSOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSI
   spec.Events = {QStringLiteral("PARTNERTIPUSOK")};
   spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")}};
   seg_MAIN = SetupRegisterList(*this, spec);
+  AddDocumentSearchAction(*this, seg_MAIN, QStringLiteral("Partnertípus"), QStringLiteral("BIZ_PARTNERTIPUS"), "PARTNERTIPUS_ID", "MEGNEVEZES", false);
 }
 
 void Tfrm_PARTNERTIPUSOK::Loaded()

@@ -141,8 +141,9 @@ Tfrm_TERMEKEK::Tfrm_TERMEKEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
     Tdm_TERMEK *dm = DataModule();
     if (!dm || dm->uds_Termek()->IsEmpty())
       return;
-    RunRegisterCommand(QStringLiteral("Tfrm_BIZONYLATKERESO.Search"),
+    RunRegisterCommand(QStringLiteral("Tfrm_BIZONYLATKERESTETEL.DoSearch"),
                        {Variant(QStringLiteral("Termék")), Variant(QStringLiteral("BIZ_TERMEK")),
+                        Variant(DBProperties()->SelectionMode()),
                         dm->uds_Termek()->FieldByName(QStringLiteral("MEGNEVEZES")).Value(),
                         dm->uds_Termek()->FieldByName(QStringLiteral("TERMEK_ID")).Value()});
   });

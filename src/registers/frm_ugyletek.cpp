@@ -53,7 +53,7 @@ Tfrm_UGYLETEK::Tfrm_UGYLETEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
     const zef::TzefDataSet *ds = seg_MAIN->DataSet();
     if (ds && !ds->IsEmpty())
       RunRegisterCommand(QStringLiteral("Tfrm_BIZONYLATKERES.DoSearch"),
-                         {zef::Variant(QStringLiteral("Ügylet")), zef::Variant(QStringLiteral("BIZ_UGYLET")), zef::Variant(false),
+                         {zef::Variant(QStringLiteral("Ügylet")), zef::Variant(QStringLiteral("BIZ_UGYLET")), zef::Variant(DBProperties()->SelectionMode()),
                           ds->FieldByName(QStringLiteral("MEGNEVEZES")).Value(), ds->FieldByName(QStringLiteral("UGYLET_ID")).Value()});
   });
   seg_MAIN->OnValidateAction = [this](zef::TzefuiDataSegment *, QAction *AAction, bool &AEnabled) {

@@ -23,6 +23,7 @@ Tfrm_UZLETLANCOK::Tfrm_UZLETLANCOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(A
   spec.Events = {QStringLiteral("UZLETLANCOK")};
   spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")}};
   seg_MAIN = SetupRegisterList(*this, spec);
+  AddDocumentSearchAction(*this, seg_MAIN, QStringLiteral("Üzletlánc"), QStringLiteral("BIZ_UZLETLANC"), "UZLETLANC_ID", "MEGNEVEZES", false);
 }
 
 void Tfrm_UZLETLANCOK::Loaded()

@@ -28,9 +28,14 @@ using namespace zef;
 
 TzefuiDataSegment *SetupRegisterList(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, const TRegisterListSpec &ASpec)
 {
+  return SetupRegisterList(AWindow, AWindow.gr_DBCLIENT, ASpec);
+}
+
+TzefuiDataSegment *SetupRegisterList(Tfrm_BASEDBCLIENT &AWindow, TzefGrid *AGrid, const TRegisterListSpec &ASpec)
+{
   TzefuiDBClientProperties *p = AWindow.DBProperties();
   p->DataModuleClassName = ASpec.DataModuleClass;
-  TzefGrid *grid = AWindow.gr_DBCLIENT;
+  TzefGrid *grid = AGrid;
   grid->KeyFieldNames = ASpec.KeyFields;
   for (const TRegisterColumn &c : ASpec.Columns) {
     TzefGridColumn &col = grid->AddColumn(QString::fromLatin1(c.Field), c.Caption);
@@ -70,11 +75,36 @@ TzefuiDataSegment *SetupRegisterList(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, const TR
   return s;
 }
 
-QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment *ASegment, const char *AName,
+QAction *AddRegisterAction(Tfrm_BASEDBCLIENT &AWindow, TzefuiDataSegment *ASegment, const char *AName,
                            const QString &ACaption, std::function<void()> AOnTrigger)
 {
   QAction *action = AddRegisterAction(AWindow, ASegment, AName, ACaption);
   QObject::connect(action, &QAction::triggered, &AWindow, std::move(AOnTrigger));
+  return action;
+}
+
+QAction *AddDocumentSearchAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment *ASegment,
+                                 const QString &ACaption, const QString &AKind, const char *AKeyField,
+                                 const char *ANameField, bool ALines)
+{
+  QAction *action = AddRegisterAction(AWindow, ASegment, "a_BIZONYLATOK", QStringLiteral("Bizonylatok"));
+  QObject::connect(action, &QAction::triggered, &AWindow, [&AWindow, ASegment, ACaption, AKind, AKeyField, ANameField, ALines] {
+    const TzefDataSet *ds = ASegment->DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty())
+      return;
+    RunRegisterCommand(ALines ? QStringLiteral("Tfrm_BIZONYLATKERESTETEL.DoSearch") : QStringLiteral("Tfrm_BIZONYLATKERES.DoSearch"),
+                       {Variant(ACaption), Variant(AKind), Variant(AWindow.DBProperties()->SelectionMode()),
+                        ds->FieldByName(QString::fromLatin1(ANameField)).Value(),
+                        ds->FieldByName(QString::fromLatin1(AKeyField)).Value()});
+  });
+  auto previous = ASegment->OnValidateAction;
+  ASegment->OnValidateAction = [previous, action, ASegment](TzefuiDataSegment *ASeg, QAction *AAction, bool &AEnabled) {
+    if (AAction == action) {
+      const TzefDataSet *ds = ASegment->DataSet();
+      AEnabled = ds && ds->Active() && !ds->IsEmpty();
+    } else if (previous)
+      previous(ASeg, AAction, AEnabled);
+  };
   return action;
 }
 
@@ -250,7 +280,7 @@ std::vector<QWidget *> SetupRegisterForm(Tfrm_BASEDBDIALOG &ADialog, TzefDataSou
   return widgets;
 }
 
-QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment *ASegment, const char *AName,
+QAction *AddRegisterAction(Tfrm_BASEDBCLIENT &AWindow, TzefuiDataSegment *ASegment, const char *AName,
                            const QString &ACaption)
 {
   auto *a = new QAction(ACaption, &AWindow);
@@ -262,7 +292,7 @@ QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment 
   return a;
 }
 
-QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSegment *ASegment, const char *AName,
+QAction *AddRegisterAction(Tfrm_BASEDBCLIENT &AWindow, TzefuiDataSegment *ASegment, const char *AName,
                            const QString &ACaption, int ARightCode, TzefuiRightMask AMask)
 {
   QAction *a = AddRegisterAction(AWindow, ASegment, AName, ACaption);

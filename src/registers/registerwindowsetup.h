@@ -59,16 +59,23 @@ struct TRegisterListSpec
 // Builds the columns and the segment (insert, edit, delete and select actions, deletes in
 // their own transaction, exportable, local "starting with" search).
 zef::TzefuiDataSegment *SetupRegisterList(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, const TRegisterListSpec &ASpec);
+// The same on any list window's grid (the browse grid of a window with a detail page).
+zef::TzefuiDataSegment *SetupRegisterList(Tfrm_BASEDBCLIENT &AWindow, zef::TzefGrid *AGrid, const TRegisterListSpec &ASpec);
 
 // An extra action of a list window: a button of the left strip beside the standard ones,
 // named "btn_" + the action's name without its "a_", validated with the segment's actions;
 // checked against ARightCode with AMask, or run AOnTrigger when it is triggered.
-QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, zef::TzefuiDataSegment *ASegment, const char *AName,
+QAction *AddRegisterAction(Tfrm_BASEDBCLIENT &AWindow, zef::TzefuiDataSegment *ASegment, const char *AName,
                            const QString &ACaption);
-QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, zef::TzefuiDataSegment *ASegment, const char *AName,
+QAction *AddRegisterAction(Tfrm_BASEDBCLIENT &AWindow, zef::TzefuiDataSegment *ASegment, const char *AName,
                            const QString &ACaption, int ARightCode, zef::TzefuiRightMask AMask);
-QAction *AddRegisterAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, zef::TzefuiDataSegment *ASegment, const char *AName,
+QAction *AddRegisterAction(Tfrm_BASEDBCLIENT &AWindow, zef::TzefuiDataSegment *ASegment, const char *AName,
                            const QString &ACaption, std::function<void()> AOnTrigger);
+// "Bizonylatok": the documents of the current row in the document search (the header
+// search, or the line search when ALines), enabled while a row is current.
+QAction *AddDocumentSearchAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, zef::TzefuiDataSegment *ASegment,
+                                 const QString &ACaption, const QString &AKind, const char *AKeyField,
+                                 const char *ANameField, bool ALines);
 // Runs a command of a later subsystem by name; when none is registered, says so.
 zef::Variant RunRegisterCommand(const QString &AName, QList<zef::Variant> AArgs);
 

@@ -152,11 +152,17 @@ TEST(SzamlaTetelCalc, PercentSettled)
 TEST(SzamlaTetelCalc, SettlementInAnotherCurrency)
 {
   // A forint invoice settled in euro: divided by the euro rate, to cents.
-  EXPECT_EQ(TSzamlaTetelCalc::KiegyenlitesOsszeg(C("1000"), 1, 2, C("1"), C("400"), 2), C("2.5"));
-  EXPECT_EQ(TSzamlaTetelCalc::KiegyenlitesOsszeg(C("1000"), 1, 2, C("1"), C("384.51"), 2), C("2.6"));
+  EXPECT_EQ(TSzamlaTetelCalc::KiegyenlitesOsszeg(C("1000"), 1, 2, C("1"), C("400"), 2).value(), C("2.5"));
+  EXPECT_EQ(TSzamlaTetelCalc::KiegyenlitesOsszeg(C("1000"), 1, 2, C("1"), C("384.51"), 2).value(), C("2.6"));
   // A euro invoice settled in forints: times the invoice's rate, whole forints.
-  EXPECT_EQ(TSzamlaTetelCalc::KiegyenlitesOsszeg(C("10.01"), 2, 1, C("400.5"), C("1"), 0), C("4009"));
+  EXPECT_EQ(TSzamlaTetelCalc::KiegyenlitesOsszeg(C("10.01"), 2, 1, C("400.5"), C("1"), 0).value(), C("4009"));
   // The same currency is only rounded.
-  EXPECT_EQ(TSzamlaTetelCalc::KiegyenlitesOsszeg(C("10.5"), 2, 2, C("400"), C("400"), 0), C("11"));
+  EXPECT_EQ(TSzamlaTetelCalc::KiegyenlitesOsszeg(C("10.5"), 2, 2, C("400"), C("400"), 0).value(), C("11"));
+  // Without the rate of either side nothing is proposed, never the unconverted remainder.
+  EXPECT_FALSE(TSzamlaTetelCalc::KiegyenlitesOsszeg(C("1000"), 1, 2, C("1"), C("0"), 2).has_value());
+  EXPECT_FALSE(TSzamlaTetelCalc::KiegyenlitesOsszeg(C("100"), 2, 1, C("0"), C("1"), 0).has_value());
+  EXPECT_FALSE(TSzamlaTetelCalc::KiegyenlitesOsszeg(C("100"), 2, 3, C("390"), C("0"), 2).has_value());
+  // The same currency needs no rate.
+  EXPECT_EQ(TSzamlaTetelCalc::KiegyenlitesOsszeg(C("100"), 2, 2, C("0"), C("0"), 2).value(), C("100"));
 }
 } // namespace

@@ -1,0 +1,101 @@
+#pragma once
+// "Számlák", "Proforma számlák", "Bejövő számlák": the invoices of one kind and direction
+// over the window's own Tdm_SZAMLA, with their lines and settlements, the closing,
+// printing, deleting and settlement commands, and the invoice dialog reached through
+// TSzamlaEditors. The same windows serve as the invoice pickers.
+#include "common/frm_basedbclientmulti.h"
+#include "szamlaeditors.h"
+#include "szamlakakciok.h"
+
+#include <QString>
+#include <functional>
+
+class QFrame;
+class QKeyEvent;
+class Tdm_SZAMLA;
+
+class Tfrm_SZAMLAK : public Tfrm_EBASEDBCLIENTMULTI
+{
+  Q_OBJECT
+public:
+  explicit Tfrm_SZAMLAK(QWidget *AOwner = nullptr);
+
+  zef::TzefuiDataSegment *seg_SZAMLA = nullptr, *seg_TETELEK = nullptr, *seg_KIEGYENLITESEK = nullptr;
+  zef::TzefGrid *gr_TETELEK = nullptr, *gr_KIEGYENLITESEK = nullptr;
+  QFrame *pop_KIEGYENLITESEK = nullptr;
+  QAction *a_CLOSE = nullptr, *a_CURRENTCLOSURE = nullptr, *a_GROUPEDCLOSURE = nullptr, *a_PRINT = nullptr,
+          *a_GROUPEDPRINT = nullptr, *a_COPY = nullptr, *a_HELYESBIT = nullptr, *a_INSERTELOLEG = nullptr,
+          *a_SZAMLAFROMPROFORMA = nullptr, *a_SZAMLAFROMVISZARU = nullptr, *a_SZAMLAFROMSZALLITO = nullptr,
+          *a_SZAMLAFROMRENDELES = nullptr, *a_SZAMLAFROMAJANLAT = nullptr, *a_SZAMLAFROMBEVETELEZES = nullptr,
+          *a_SZAMLAFROMSZALLRENDELES = nullptr, *a_KIEGYENLITES = nullptr, *a_KIEGYENLITESEK = nullptr,
+          *a_ETIKETT = nullptr, *a_Szamla_SaveToPDF = nullptr, *a_Szamla_SaveToPDF_ActualPartner = nullptr,
+          *a_Szamla_SaveToPDF_PartnerSelect = nullptr, *a_SENDEMAIL = nullptr, *a_SENDGROUPEDEMAIL = nullptr,
+          *a_GOTOORIGINAL = nullptr, *a_BtnGroupExecute = nullptr;
+
+  // The names the group actions use.
+  QString SzamlaNev() const { return FSzamlaNev; }
+  QString SzamlakNev() const { return FSzamlakNev; }
+  int SelectorKind() const { return FSelectorKind; }
+
+  Tdm_SZAMLA *DataModule() const;
+  int WindowMode() const;
+  TSzamlaSor CurrentSor() const;
+  // The settled percentage of a row of the list (view index), as the bar shows it.
+  int KiegyenlitvePercent(int ADataIndex) const;
+  // The cell text of a code or status column (view index, column name).
+  QString CellText(int ADataIndex, const QString &AColumn) const;
+  bool RowGrey(int ADataIndex) const;
+
+  void Loaded() override;
+  void UpdateActions();
+
+  // The commands.
+  void oe_CLOSE();
+  void oe_PRINT();
+  void oe_KIEGYENLITES();
+  void oe_INSERTELOLEG();
+  void oe_GOTOORIGINAL();
+  void OpenEditor(TSzamlaEditMode AMode);
+  // The short cuts of the list: Ctrl+M copy, Ctrl+Alt+Shift+P a fresh original,
+  // Ctrl+Alt+Shift+Enter the limited update of a closed invoice. True when consumed.
+  bool HandleKey(QKeyEvent *AEvent);
+
+  // Messages and questions; tests put in their own.
+  std::function<void(const QString &)> Message;
+  std::function<bool(const QString &)> Confirm;
+
+protected:
+  struct TKind
+  {
+    bool Bejovo;
+    TSzamlaClass Class;
+  };
+  Tfrm_SZAMLAK(QWidget *AOwner, TKind AKind);
+  void keyPressEvent(QKeyEvent *AEvent) override;
+
+private:
+  void Build(TKind AKind);
+  QAction *Action(const char *AName, const QString &ACaption, std::function<void()> AOnTrigger, int ARight = 0,
+                  bool APrintRight = false);
+  void NotAvailable(const QString &AWhat);
+  bool DeleteCurrent();
+  void SendEvents(bool AKeszlet);
+  zef::Variant Value(int ADataIndex, const char *AField) const;
+  TKind FKind;
+  QString FSzamlaNev, FSzamlakNev;
+  int FSelectorKind = 0;
+};
+
+class Tfrm_PROFORMASZAMLAK : public Tfrm_SZAMLAK
+{
+  Q_OBJECT
+public:
+  explicit Tfrm_PROFORMASZAMLAK(QWidget *AOwner = nullptr);
+};
+
+class Tfrm_BEJOVOSZAMLAK : public Tfrm_SZAMLAK
+{
+  Q_OBJECT
+public:
+  explicit Tfrm_BEJOVOSZAMLAK(QWidget *AOwner = nullptr);
+};

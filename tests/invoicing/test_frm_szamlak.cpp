@@ -1,0 +1,300 @@
+// The invoice lists: which rows each kind shows, the unsettled picker, the rules that
+// enable their commands, the invoice dialog reached through the hooks with the right
+// mode, the short cuts, and a settlement entered from the list updating the settled bar.
+#include "invoicelisttestdb.h"
+
+#include "common/commonwindowtest.h"
+#include "invoicing/dm_szamla.h"
+#include "invoicing/frm_kiegyenlitesmod.h"
+#include "invoicing/frm_szamlak.h"
+#include "invoicing/szamlakakciok.h"
+
+#include "zef/common/dialogs.h"
+#include "zef/database/zeffiredacquery.h"
+
+#include <QLineEdit>
+#include "zef/ui/zefui_frm_base_create.h"
+#include "zef/ui/zefuidatasegment.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <set>
+
+using invoicingtest::InvoiceListDbTest;
+using zef::Currency;
+using zef::Variant;
+
+namespace {
+
+TEST(SzamlakAkciok, RowRulesOfTheCommands)
+{
+  TSzamlaSor open;
+  open.Van = true;
+  open.Fizetendo = Currency(1000);
+  TSzamlaSor closed = open;
+  closed.Lezarva = true;
+  TSzamlaSor settled = closed;
+  settled.Kiegyenlitve = Currency(1000);
+  TSzamlaSor cancelled = closed;
+  cancelled.Stornozott = true;
+  TSzamlaSor storno = closed;
+  storno.Jelleg = 2;
+  storno.Fizetendo = Currency(-1000);
+  TSzamlaSor correction = closed;
+  correction.Jelleg = 3;
+  TSzamlaSor fromProforma = closed;
+  fromProforma.ProformaBol = true;
+  TSzamlaSor invoicedProforma = closed;
+  invoicedProforma.Csoport = 2;
+  invoicedProforma.ProformaSzamlazva = true;
+  TSzamlaSor later = closed;
+  later.Utolagos = true;
+  TSzamlaSor incoming = closed;
+  incoming.Irany = 1;
+  const TSzamlaSor none;
+  const struct
+  {
+    const char *Name;
+    const TSzamlaSor &Sor;
+    bool Closure, Edit, Settle, Delete, Copy, Correct, Label;
+    const char *DeleteCaption;
+  } cases[] = {
+      {"open", open, true, true, false, true, true, false, true, "Töröl"},
+      {"closed", closed, false, true, true, true, true, true, true, "Sztornó"},
+      {"settled", settled, false, true, false, true, true, true, true, "Sztornó"},
+      {"cancelled", cancelled, false, true, false, false, true, false, true, "Sztornó"},
+      {"storno", storno, false, true, true, false, false, false, true, "Sztornó"},
+      {"correction", correction, false, true, true, false, false, false, true, "Sztornó"},
+      {"from pro-forma", fromProforma, false, true, false, true, true, true, true, "Sztornó"},
+      {"invoiced pro-forma", invoicedProforma, false, false, true, true, true, false, true, "Sztornó"},
+      {"recorded later", later, false, true, true, true, true, true, true, "Töröl"},
+      {"incoming", incoming, false, true, true, true, true, false, false, "Sztornó"},
+      {"no row", none, false, false, false, false, false, false, true, "Töröl"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(TSzamlakAkciok::CurrentClosure(c.Sor), c.Closure);
+    EXPECT_EQ(TSzamlakAkciok::Edit(c.Sor), c.Edit);
+    EXPECT_EQ(TSzamlakAkciok::Kiegyenlites(c.Sor), c.Settle);
+    EXPECT_EQ(TSzamlakAkciok::Delete(c.Sor), c.Delete);
+    EXPECT_EQ(TSzamlakAkciok::Copy(c.Sor), c.Copy);
+    EXPECT_EQ(TSzamlakAkciok::Helyesbit(c.Sor), c.Correct);
+    EXPECT_EQ(TSzamlakAkciok::Etikett(c.Sor), c.Label);
+    EXPECT_EQ(TSzamlakAkciok::DeleteCaption(c.Sor), QString::fromUtf8(c.DeleteCaption));
+  }
+  // A storno of a pro-forma may be copied, a self-billed incoming invoice corrected.
+  TSzamlaSor proformaStorno = storno;
+  proformaStorno.Csoport = 2;
+  EXPECT_TRUE(TSzamlakAkciok::Copy(proformaStorno));
+  incoming.Onszamla = true;
+  EXPECT_TRUE(TSzamlakAkciok::Helyesbit(incoming));
+}
+
+TEST(SzamlakAkciok, ModesRightsAndTexts)
+{
+  EXPECT_EQ(TSzamlakAkciok::WindowMode(true, true, TSzamlaClass::scSzamla), 6);
+  EXPECT_EQ(TSzamlakAkciok::WindowMode(false, true, TSzamlaClass::scSzamla), 1);
+  EXPECT_EQ(TSzamlakAkciok::WindowMode(false, false, TSzamlaClass::scProforma), 3);
+  EXPECT_EQ(TSzamlakAkciok::WindowMode(false, false, TSzamlaClass::scEloleg), 5);
+  EXPECT_TRUE(TSzamlakAkciok::Visible(QStringLiteral("a_HELYESBIT"), 1));
+  EXPECT_FALSE(TSzamlakAkciok::Visible(QStringLiteral("a_HELYESBIT"), 3));
+  EXPECT_FALSE(TSzamlakAkciok::Visible(QStringLiteral("a_SENDEMAIL"), 1));
+  EXPECT_TRUE(TSzamlakAkciok::Visible(QStringLiteral("a_SZAMLAFROMBEVETELEZES"), 1));
+  EXPECT_FALSE(TSzamlakAkciok::Visible(QStringLiteral("a_SZAMLAFROMBEVETELEZES"), 2));
+  EXPECT_FALSE(TSzamlakAkciok::Visible(QStringLiteral("a_PRINT"), 6));
+  EXPECT_TRUE(TSzamlakAkciok::Visible(QStringLiteral("a_DB_SELECT"), 6));
+  const TSzamlakJogok ki = TSzamlakAkciok::Jogok(false, TSzamlaClass::scSzamla);
+  EXPECT_EQ(std::make_tuple(ki.Szegmens, ki.Lezaras, ki.Kiegyenlites, ki.Masolas), std::make_tuple(110, 112, 113, 117));
+  const TSzamlakJogok be = TSzamlakAkciok::Jogok(true, TSzamlaClass::scSzamla);
+  EXPECT_EQ(std::make_tuple(be.Szegmens, be.Lezaras, be.Nyomtatas, be.Kiegyenlites), std::make_tuple(201, 203, 0, 202));
+  EXPECT_EQ(TSzamlakAkciok::Jogok(false, TSzamlaClass::scProforma).Lezaras, 132);
+  EXPECT_EQ(TSzamlakAkciok::Jogok(false, TSzamlaClass::scMinta).Masolas, 0);
+  EXPECT_EQ(TSzamlakAkciok::KodFejlecHint(true),
+            QStringLiteral("Számla jelleg:\n<üres> - Normál\nST - Stornó\nHE - Helyesbítő\nVA - Visszárú"));
+  EXPECT_EQ(TSzamlakAkciok::NavAllapot(true, 0), QStringLiteral("Nem beküldendő"));
+  EXPECT_EQ(TSzamlakAkciok::NavAllapot(false, 4), QStringLiteral("Elutasítva"));
+  // Grey: cancelled, or the original cancelled, unless it is the storno itself.
+  EXPECT_TRUE(TSzamlakAkciok::Szurke(1, true, false));
+  EXPECT_TRUE(TSzamlakAkciok::Szurke(3, false, true));
+  EXPECT_FALSE(TSzamlakAkciok::Szurke(2, true, true));
+  EXPECT_FALSE(TSzamlakAkciok::Szurke(1, false, false));
+  const QString db = QStringLiteral("exception 1\r\nEXP_ORVENA_EXCEPTION\r\nA számla nem zárható le!\nMert.\r\nAt "
+                                    "procedure 'SP_SZAMLALEZAR' line: 5");
+  EXPECT_EQ(TSzamlakAkciok::FormatExceptionMessage(db, true), QStringLiteral("A számla nem zárható le! Mert."));
+  EXPECT_EQ(TSzamlakAkciok::FormatExceptionMessage(db, false), QStringLiteral("A számla nem zárható le!\r\nMert."));
+}
+
+class SzamlakWindow : public InvoiceListDbTest
+{
+protected:
+  orvena::test::TestWindowConfig WindowConfig;
+  void SetUp() override
+  {
+    InvoiceListDbTest::SetUp();
+    FEditors = TSzamlaEditors::Instance();
+    AddInvoice({.Id = 730, .Fizetendo = "1000", .Lezarva = false});
+    AddInvoice({.Id = 731, .Fizetendo = "10000"});
+    AddInvoice({.Id = 732, .Fizetendo = "500", .Stornozott = true});
+    AddInvoice({.Id = 733, .Fizetendo = "800", .Csoport = 2});
+    AddInvoice({.Id = 734, .Fizetendo = "2000", .Irany = 1});
+    AddSettlement(731, "4000");
+  }
+  void TearDown() override
+  {
+    TSzamlaEditors::Instance() = FEditors;
+    SzamlaCreateParams = TSzamlaCreateParams();
+    InvoiceListDbTest::TearDown();
+  }
+  template <class W>
+  std::unique_ptr<W> Window()
+  {
+    std::unique_ptr<W> w = zef::ZefuiCreateForm<W>();
+    w->Message = [this](const QString &AText) { Messages << AText; };
+    w->Confirm = [this](const QString &AText) {
+      Questions << AText;
+      return Answers.isEmpty() ? false : Answers.takeFirst();
+    };
+    return w;
+  }
+  static std::set<int> Rows(Tfrm_SZAMLAK &AW)
+  {
+    std::set<int> ids;
+    zef::TzefDataSet &ds = *AW.DataModule()->uds_Szamla();
+    for (ds.First(); !ds.Eof(); ds.Next())
+      ids.insert(ds.FieldByName(QStringLiteral("SZAMLA_ID")).AsInteger());
+    return ids;
+  }
+  static bool Goto(Tfrm_SZAMLAK &AW, int AId)
+  {
+    const bool ok = AW.DataModule()->uds_Szamla()->Locate(QStringLiteral("SZAMLA_ID"), Variant(AId));
+    AW.UpdateActions();
+    return ok;
+  }
+
+private:
+  TSzamlaEditors FEditors;
+};
+
+TEST_F(SzamlakWindow, EachListShowsItsKindWithItsSegmentsAndSearch)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  auto ki = Window<Tfrm_SZAMLAK>();
+  EXPECT_EQ(ki->windowTitle(), QStringLiteral("Számlák"));
+  EXPECT_EQ(Rows(*ki), (std::set<int>{730, 731, 732}));
+  EXPECT_EQ(ki->WindowMode(), 2);
+  EXPECT_EQ(ki->DBProperties()->DataSegments().Count(), 3);
+  EXPECT_EQ(ki->seg_KIEGYENLITESEK->Name, QStringLiteral("KIEGYENLITESEK"));
+  EXPECT_EQ(ki->seg_SZAMLA->SearchProperties().SearchFields().GetItem(0).FieldName(), QStringLiteral("SORSZAM"));
+  auto pro = Window<Tfrm_PROFORMASZAMLAK>();
+  EXPECT_EQ(Rows(*pro), (std::set<int>{733}));
+  EXPECT_EQ(pro->WindowMode(), 3);
+  EXPECT_EQ(pro->SzamlaNev(), QStringLiteral("proforma számla"));
+  EXPECT_FALSE(pro->a_HELYESBIT->isVisible());
+  auto be = Window<Tfrm_BEJOVOSZAMLAK>();
+  EXPECT_EQ(Rows(*be), (std::set<int>{734}));
+  EXPECT_EQ(be->WindowMode(), 1);
+  // The incoming list searches without the serial number.
+  EXPECT_EQ(be->seg_SZAMLA->SearchProperties().SearchFields().GetItem(0).FieldName(), QStringLiteral("SZAMLASZAM"));
+  EXPECT_FALSE(be->a_SENDEMAIL->isVisible());
+  EXPECT_TRUE(be->a_SZAMLAFROMBEVETELEZES->isVisible());
+  // As the picker of a partner's unsettled invoices.
+  SzamlaCreateParams.Kiegyenlitetlen = true;
+  SzamlaCreateParams.PartnerID = PartnerID;
+  auto open = Window<Tfrm_SZAMLAK>();
+  EXPECT_EQ(open->windowTitle(), QStringLiteral("Kiegyenlítetlen számlák (Vevő Kft.)"));
+  EXPECT_EQ(Rows(*open), (std::set<int>{731}));
+  // Cancelled rows are grey, the others are not.
+  zef::TzefDataSet &ds = *ki->DataModule()->uds_Szamla();
+  ASSERT_TRUE(Goto(*ki, 732));
+  EXPECT_TRUE(ki->RowGrey(ds.RecNo() - 1));
+  ASSERT_TRUE(Goto(*ki, 731));
+  EXPECT_FALSE(ki->RowGrey(ds.RecNo() - 1));
+}
+
+TEST_F(SzamlakWindow, CommandsFollowTheRowAndReachTheEditorHooks)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  QList<TSzamlaEditMode> modes;
+  QList<int> edited;
+  int closedUpdates = 0, originals = 0;
+  auto w = Window<Tfrm_SZAMLAK>();
+  // Without the invoice dialog the commands say so and change nothing.
+  ASSERT_TRUE(Goto(*w, 730));
+  w->a_DB_INSERT->trigger();
+  EXPECT_EQ(Messages, QStringList{QStringLiteral("A számla szerkesztő ablak ebben a telepítésben még nem érhető el!")});
+  TSzamlaEditors &e = TSzamlaEditors::Instance();
+  e.Edit = [&](QWidget *, Tdm_SZAMLA &ADm, TSzamlaEditMode AMode) {
+    modes << AMode;
+    edited << ADm.uds_Szamla()->FieldByName(QStringLiteral("SZAMLA_ID")).AsInteger();
+    return true;
+  };
+  e.EditClosed = [&](QWidget *, Tdm_SZAMLA &) { return ++closedUpdates > 0; };
+  e.PrintOriginal = [&](QWidget *, Tdm_SZAMLA &) { ++originals; };
+  w->a_DB_INSERT->trigger();
+  ASSERT_TRUE(Goto(*w, 730));
+  EXPECT_TRUE(w->a_CURRENTCLOSURE->isEnabled());
+  EXPECT_FALSE(w->a_KIEGYENLITES->isEnabled());
+  EXPECT_EQ(w->a_DB_DELETE->text(), QStringLiteral("Töröl"));
+  w->a_DB_EDIT->trigger();
+  ASSERT_TRUE(Goto(*w, 731));
+  EXPECT_FALSE(w->a_CURRENTCLOSURE->isEnabled());
+  EXPECT_TRUE(w->a_KIEGYENLITES->isEnabled());
+  EXPECT_EQ(w->a_DB_DELETE->text(), QStringLiteral("Sztornó"));
+  w->a_DB_EDIT->trigger();
+  EXPECT_EQ(modes, (QList<TSzamlaEditMode>{TSzamlaEditMode::Insert, TSzamlaEditMode::Edit, TSzamlaEditMode::View}));
+  EXPECT_EQ(edited.mid(1), (QList<int>{730, 731}));
+  // The short cuts of an outgoing row.
+  const auto key = [&](int AKey) {
+    QKeyEvent ev(QEvent::KeyPress, AKey, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    return w->HandleKey(&ev);
+  };
+  EXPECT_TRUE(key(Qt::Key_Return));
+  EXPECT_TRUE(key(Qt::Key_P));
+  EXPECT_FALSE(key(Qt::Key_Q));
+  EXPECT_EQ(std::make_pair(closedUpdates, originals), std::make_pair(1, 1));
+  // The cancelled one is neither settled nor cancelled again.
+  ASSERT_TRUE(Goto(*w, 732));
+  EXPECT_FALSE(w->a_KIEGYENLITES->isEnabled());
+  EXPECT_FALSE(w->a_DB_DELETE->isEnabled());
+  // Closing asks the module's question first; No leaves the invoice open.
+  ASSERT_TRUE(Goto(*w, 730));
+  w->a_CURRENTCLOSURE->trigger();
+  ASSERT_EQ(Questions.size(), 1);
+  EXPECT_EQ(Int(QStringLiteral("select LEZARVA from SZAMLAK where SZAMLA_ID = 730")), 0);
+}
+
+TEST_F(SzamlakWindow, ASettlementFromTheListUpdatesTheSettledBar)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  auto w = Window<Tfrm_SZAMLAK>();
+  ASSERT_TRUE(Goto(*w, 731));
+  zef::TzefDataSet &ds = *w->DataModule()->uds_Szamla();
+  EXPECT_EQ(w->KiegyenlitvePercent(ds.RecNo() - 1), 40);
+  orvena::test::onModal([](QDialog *ADialog) {
+    auto *d = qobject_cast<Tfrm_KIEGYENLITESMOD *>(ADialog);
+    if (!d) {
+      ADD_FAILURE() << "unexpected dialog " << ADialog->metaObject()->className() << " "
+                    << ADialog->windowTitle().toStdString();
+      ADialog->reject();
+      return;
+    }
+    EXPECT_EQ(d->be_SZAMLASZAM->text(), QStringLiteral("SZ-731"));
+    EXPECT_FALSE(d->btn_SZAMLA->isEnabled());
+    auto *dm = qobject_cast<Tdm_SZAMLA *>(d->DBProperties()->DataModule());
+    ASSERT_TRUE(dm);
+    zef::TzefDataSet &k = *dm->uds_KIEGYENLITESEK();
+    EXPECT_EQ(k.FieldByName(QStringLiteral("OSSZEG")).AsCurrency(), Currency(6000));
+    k.FieldByName(QStringLiteral("OSSZEG")).SetAsCurrency(Currency(3000));
+    orvena::test::onModal([](QDialog *AQuestion) { AQuestion->done(zef::mrYes); }); // "save?"
+    d->accept();
+  });
+  w->a_KIEGYENLITES->trigger();
+  EXPECT_EQ(Money(QStringLiteral("select KIEGYENLITVE from SZAMLAK where SZAMLA_ID = 731")), Currency(7000));
+  ASSERT_TRUE(Goto(*w, 731));
+  EXPECT_EQ(w->KiegyenlitvePercent(ds.RecNo() - 1), 70);
+}
+
+} // namespace
