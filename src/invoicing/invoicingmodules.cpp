@@ -22,6 +22,7 @@
 #include "frm_szamlatetelmod.h"
 #include "szamlaeditors.h"
 
+#include "common/common_selector.h"
 #include "registers/frm_partnerek.h"
 #include "shell/mainactions.h"
 #include "zef/ui/zefuimodules.h"
@@ -129,4 +130,21 @@ void TInvoicingModules::Install()
   registerWindow<Tfrm_SZAMLAK>("a_ERT_SZAMLA_KI", 110);
   registerWindow<Tfrm_PROFORMASZAMLAK>("a_ERT_PROFORMASZAMLA", 130);
   registerWindow<Tfrm_BEJOVOSZAMLAK>("a_PU_BEJOVOSZAMLAK", 201);
+
+  // The petty-cash item dialog picks the invoice it settles from the invoice list: an
+  // outgoing one for a receipt, an incoming one for a payment.
+  Tfrm_INSERTHPTETEL::SzamlaPicker() = [](QWidget *, const THPSzamlaValasztas &APresets) {
+    SzamlaCreateParams = TSzamlaCreateParams();
+    SzamlaCreateParams.Bejovo = APresets.BejovoHPhoz && !APresets.KimenoHPhoz;
+    SzamlaCreateParams.SzamlazasTiltva = APresets.SzamlazasTiltva;
+    SzamlaCreateParams.KimenoHPhoz = APresets.KimenoHPhoz;
+    SzamlaCreateParams.BejovoHPhoz = APresets.BejovoHPhoz;
+    SzamlaCreateParams.PartnerID = APresets.PartnerID;
+    zef::Variant picked;
+    bool modified = false;
+    const bool ok = TCommon_Selector::SelectForm(
+        SzamlaCreateParams.Bejovo ? TKnowSelectorForm::ksfSzamlaBe : TKnowSelectorForm::ksfSzamlak, false, picked, modified);
+    SzamlaCreateParams = TSzamlaCreateParams();
+    return ok && !picked.IsNull() && !picked.IsEmpty() ? picked.AsInteger() : 0;
+  };
 }

@@ -2,6 +2,7 @@
 
 #include "frm_partnertermek.h"
 
+#include "dm_egyediar.h"
 #include "dm_partner.h"
 #include "registerwindowsetup.h"
 
@@ -34,6 +35,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -114,6 +116,10 @@ Tfrm_PARTNEREK::Tfrm_PARTNEREK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwne
   a_EGYESITES = AddRegisterAction(*this, seg_MAIN, "a_EGYESITES", QStringLiteral("Partnerek egyesítése"), [this] { Egyesites(); });
   a_TERMEKMEGFELELTETES = AddRegisterAction(*this, seg_MAIN, "a_TERMEKMEGFELELTETES", QStringLiteral("Termékek megfeleltetés"),
                                             [this] { TermekMegfeleltetes(); });
+  a_TERMEKAKCIOK = AddRegisterAction(*this, seg_MAIN, "a_TERMEKAKCIOK", QStringLiteral("Termék akciók"),
+                                     [this] { OpenPartnerPrices(QStringLiteral("Tfrm_PARTNERAKCIO")); });
+  a_EGYEDIARAK = AddRegisterAction(*this, seg_MAIN, "a_EGYEDIARAK", QStringLiteral("Egyedi árak"),
+                                   [this] { OpenPartnerPrices(QStringLiteral("Tfrm_EGYEDIARPARTNER")); });
   // The registry lookup is on the grid's context menu.
   a_CEGTAR = new QAction(QStringLiteral("Cég információ (Nemzeti cégtár) / Internet elérés szükséges"), this);
   a_CEGTAR->setObjectName(QStringLiteral("a_CEGTAR"));
@@ -226,8 +232,10 @@ void Tfrm_PARTNEREK::UpdateDeleteCaption()
   // The delete of an address, contact or account is a plain delete.
   const zef::TzefuiDataSegment *active = DBProperties()->ActiveDataSegment();
   a_DB_DELETE->setText(deleted && (!active || active == seg_MAIN) ? QStringLiteral("Visszaállít") : QStringLiteral("Töröl"));
-  a_TERMEKMEGFELELTETES->setVisible(!DBProperties()->SelectionMode());
-  for (QAction *a : {a_EGYESITES, a_TERMEKMEGFELELTETES, a_SEACRHCONTACT, a_BIZONYLATOK, a_ETIKETT})
+  for (QAction *a : {a_TERMEKMEGFELELTETES, a_TERMEKAKCIOK, a_EGYEDIARAK})
+    a->setVisible(!DBProperties()->SelectionMode());
+  for (QAction *a : {a_EGYESITES, a_TERMEKMEGFELELTETES, a_TERMEKAKCIOK, a_EGYEDIARAK, a_SEACRHCONTACT, a_BIZONYLATOK,
+                     a_ETIKETT})
     a->setEnabled(PartnerActionAllowed(a));
 }
 
@@ -240,7 +248,8 @@ bool Tfrm_PARTNEREK::PartnerActionAllowed(const QAction *AAction) const
     return row && !picking && ds->FieldByName(QStringLiteral("TOROLT")).Value().AsInteger() != 1;
   if (AAction == a_ETIKETT)
     return !picking;
-  if (AAction == a_TERMEKMEGFELELTETES || AAction == a_SEACRHCONTACT || AAction == a_BIZONYLATOK)
+  if (AAction == a_TERMEKMEGFELELTETES || AAction == a_TERMEKAKCIOK || AAction == a_EGYEDIARAK ||
+      AAction == a_SEACRHCONTACT || AAction == a_BIZONYLATOK)
     return row;
   return true;
 }
@@ -254,6 +263,20 @@ void Tfrm_PARTNEREK::TermekMegfeleltetes()
   p.PARTNER_ID = ds->FieldByName(QStringLiteral("PARTNER_ID")).Value().AsInteger();
   p.PARTNER_NEV = ds->FieldByName(QStringLiteral("NEV")).Value().AsString();
   Tfrm_PARTNERTERMEK::OpenFor(QStringLiteral("Tfrm_PARTNERTERMEK_P"), p);
+}
+
+void Tfrm_PARTNEREK::OpenPartnerPrices(const QString &AModule)
+{
+  if (!HasPartner())
+    return;
+  const int partner = seg_MAIN->DataSet()->FieldByName(QStringLiteral("PARTNER_ID")).Value().AsInteger();
+  QTimer::singleShot(0, this, [AModule, partner] {
+    if (!zef::zefuiHost)
+      return;
+    Tdm_EGYEDIAR::Filter_PARTNER_ID = partner;
+    zef::zefuiHost->ExecuteModuleByName(AModule);
+    Tdm_EGYEDIAR::Filter_PARTNER_ID = -1;
+  });
 }
 
 void Tfrm_PARTNEREK::GroupDelete()

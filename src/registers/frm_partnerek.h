@@ -39,12 +39,15 @@ public:
   Tdm_PARTNER *DataModule() const;
   QCheckBox *cb_ALLTYPES = nullptr, *cb_TOROLT = nullptr;
   QAction *a_GROUPDELETE = nullptr, *a_ETIKETT = nullptr, *a_SEACRHCONTACT = nullptr, *a_EGYESITES = nullptr,
-          *a_CEGTAR = nullptr, *a_TERMEKMEGFELELTETES = nullptr;
+          *a_CEGTAR = nullptr, *a_TERMEKMEGFELELTETES = nullptr, *a_TERMEKAKCIOK = nullptr,
+          *a_EGYEDIARAK = nullptr;
   // The actions' work (the buttons and the tests call these).
   void GroupDelete();
   void Etikett();
   // The current partner's partner-product links in a window of their own.
   void TermekMegfeleltetes();
+  // The partner's promotions or special prices in their own window, opened once the action is over.
+  void OpenPartnerPrices(const QString &AModule);
   void SearchContact();
   void Egyesites();
   void CegtarLookup();

@@ -12,6 +12,7 @@
 #include "zef/common/dialogs.h"
 #include "zef/database/zeffiredacquery.h"
 
+#include <QScopeGuard>
 #include <QLineEdit>
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
@@ -221,10 +222,13 @@ TEST_F(SzamlakWindow, CommandsFollowTheRowAndReachTheEditorHooks)
   int closedUpdates = 0, originals = 0;
   auto w = Window<Tfrm_SZAMLAK>();
   // Without the invoice dialog the commands say so and change nothing.
+  TSzamlaEditors &e = TSzamlaEditors::Instance();
+  const TSzamlaEditors installed = e;
+  auto restore = qScopeGuard([&e, installed] { e = installed; });
+  e = TSzamlaEditors();
   ASSERT_TRUE(Goto(*w, 730));
   w->a_DB_INSERT->trigger();
   EXPECT_EQ(Messages, QStringList{QStringLiteral("A számla szerkesztő ablak ebben a telepítésben még nem érhető el!")});
-  TSzamlaEditors &e = TSzamlaEditors::Instance();
   e.Edit = [&](QWidget *, Tdm_SZAMLA &ADm, TSzamlaEditMode AMode) {
     modes << AMode;
     edited << ADm.uds_Szamla()->FieldByName(QStringLiteral("SZAMLA_ID")).AsInteger();
