@@ -194,12 +194,12 @@ Tfrm_BASEDBCLIENT::Tfrm_BASEDBCLIENT(QWidget *AOwner, std::unique_ptr<TzefuiDBCl
   bottom->setContentsMargins(4, 4, 4, 4);
   fp_DBCLIENT = new TFlowPanel(pnl_ButtonBase);
   fp_DBCLIENT->setObjectName(QStringLiteral("fp_DBCLIENT"));
-  (new QHBoxLayout(fp_DBCLIENT))->setContentsMargins(0, 0, 0, 0);
+  // The commands wrap to a second row rather than widen the window.
+  new TFlowLayout(fp_DBCLIENT);
   fp_ButtonRight = new TFlowPanel(pnl_ButtonBase);
   fp_ButtonRight->setObjectName(QStringLiteral("fp_ButtonRight"));
   (new QHBoxLayout(fp_ButtonRight))->setContentsMargins(0, 0, 0, 0);
-  bottom->addWidget(fp_DBCLIENT);
-  bottom->addStretch(1);
+  bottom->addWidget(fp_DBCLIENT, 1);
   bottom->addWidget(fp_ButtonRight);
   layout->addWidget(pnl_ButtonBase);
 
@@ -271,7 +271,7 @@ QToolButton *Tfrm_BASEDBCLIENT::AddLeftButton(QAction *AAction)
   auto *b = new QToolButton(fp_DBCLIENT);
   b->setDefaultAction(AAction);
   b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  auto *l = static_cast<QHBoxLayout *>(fp_DBCLIENT->layout());
+  auto *l = static_cast<TFlowLayout *>(fp_DBCLIENT->layout());
   const int help = l->indexOf(btn_HELP);
   l->insertWidget(help < 0 ? l->count() : help, b);
   return b;
@@ -347,7 +347,7 @@ void Tfrm_BASEDBCLIENT::ClearFilterOnSearchClear(TzefGrid *AGrid)
 void Tfrm_BASEDBCLIENT::Loaded()
 {
   // Buttons that descendants added stand before the help button.
-  auto *l = static_cast<QHBoxLayout *>(fp_DBCLIENT->layout());
+  auto *l = static_cast<TFlowLayout *>(fp_DBCLIENT->layout());
   l->removeWidget(btn_HELP);
   l->addWidget(btn_HELP);
   Tzefui_frm_BASEDBCLIENT::Loaded();

@@ -526,8 +526,17 @@ void Tfrm_SZAMLAMOD::Activate()
     ed_SZAMLASZAM->setEnabled(true);
     chk_ONSZAMLA->setVisible(true);
     chk_UTOLAGOS->setVisible(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{me_KEDVEZMENY, me_KEDVEZMENY_FIZMOD, cb_AKTIV_FIZMODKEDV})
-      w->setVisible(false);
+    // No discounts on an incoming invoice: their rows go, captions and all.
+    for (QFormLayout *form : findChildren<QFormLayout *>())
+      for (int row = form->rowCount() - 1; row >= 0; --row) {
+        QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
+        if (!field)
+          continue;
+        const bool discount = field->widget() == me_KEDVEZMENY ||
+                              (field->layout() && field->layout()->indexOf(me_KEDVEZMENY_FIZMOD) >= 0);
+        if (discount)
+          form->setRowVisible(row, false);
+      }
     pc_TETELEK->setTabVisible(1, false);
     btn_PRINT->setVisible(false);
   } else {

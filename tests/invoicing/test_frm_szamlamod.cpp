@@ -508,6 +508,12 @@ TEST_F(SzamlaDialog, IncomingInvoiceShowsItsNumberAndNoDiscounts)
   EXPECT_FALSE(d->chk_ONSZAMLA->isHidden());
   EXPECT_TRUE(d->chk_UTOLAGOS->isHidden());
   EXPECT_TRUE(d->me_KEDVEZMENY->isHidden());
+  // Their captions go with them.
+  for (QLabel *label : d->findChildren<QLabel *>()) {
+    if (label->text() == QStringLiteral("Kedvezm. / Felár:") || label->text() == QStringLiteral("Fizetésimód kedvezmény:")) {
+      EXPECT_TRUE(label->isHidden()) << label->text().toStdString();
+    }
+  }
   EXPECT_TRUE(d->cb_AKTIV_FIZMODKEDV->isHidden());
   EXPECT_TRUE(d->btn_PRINT->isHidden());
   EXPECT_FALSE(d->pc_TETELEK->isTabVisible(1));
