@@ -32,6 +32,9 @@ QWidget *pickerRow(QWidget *AParent, QLineEdit *&AEdit, QPushButton *&APick, QPu
   APick->setObjectName(QStringLiteral("btn_") + QString::fromLatin1(AName));
   AClear = new QPushButton(QStringLiteral("X"), row);
   AClear->setObjectName(QStringLiteral("btn_") + QString::fromLatin1(AName) + QStringLiteral("_CLEAR"));
+  // The two buttons stay small; the edit takes the width.
+  for (QPushButton *b : {APick, AClear})
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
   l->addWidget(AEdit, 1);
   l->addWidget(APick);
   l->addWidget(AClear);
