@@ -30,6 +30,29 @@ inline QString PdfText(zef::report::TzefReport &AReport, const QString &AName = 
   return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0x00A0), QLatin1Char(' '));
 }
 
+// The template of the first report of a print job, loaded; every variable the job hands
+// over must be a parameter of the report's catalogue row, so the report manager takes them all.
+template <class TJob>
+inline ::testing::AssertionResult LoadJobTemplate(const TJob &AJob, zef::report::TzefReport &AOut)
+{
+  if (AJob.Reports.isEmpty())
+    return ::testing::AssertionFailure() << "the print job names no report";
+  zef::report::TReportCatalogue catalogue;
+  catalogue.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/reports.cfg"));
+  const zef::report::TCatalogueReport *entry = catalogue.Find(AJob.Reports[0]);
+  if (!entry)
+    return ::testing::AssertionFailure() << "no catalogue row for " << AJob.Reports[0].toStdString();
+  QStringList rows;
+  for (const zef::report::TCatalogueParameter &p : entry->Parameters)
+    rows << p.Name;
+  for (const QString &v : AJob.Variables)
+    if (!rows.contains(v))
+      return ::testing::AssertionFailure() << "the catalogue row takes no variable " << v.toStdString();
+  if (!AOut.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/") + entry->File))
+    return ::testing::AssertionFailure() << "template does not load: " << entry->File.toStdString();
+  return ::testing::AssertionSuccess();
+}
+
 // The catalogue's template AReport, which must take every variable an invoice print hands
 // over (the parameters of SZAMLA, in order), loaded and prepared for the invoice.
 inline ::testing::AssertionResult PrepareInvoiceTemplate(const QString &AReport, zef::TzefDatabaseController *AController,

@@ -2,6 +2,7 @@
 // with its checks, numbers and balances, reversal, renumbering, settlement numbers, copy
 // and batch printing.
 #include "penztartestdb.h"
+#include "test_dm_szamla_pdf.h"
 
 #include "common/globalconfig.h"
 #include "common/printerconfig.h"
@@ -494,18 +495,8 @@ TEST_F(Penztarbizonylat, TemplatePrintsEachListedVoucher)
   const int masodik = HpID(*M);
   const TSzamlaPrintJob job =
       M->PrintJob(QStringLiteral("%1,%2").arg(elso).arg(masodik), zef::report::TReportMode::rmFloat, QString());
-  zef::report::TReportCatalogue catalogue;
-  catalogue.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/reports.cfg"));
-  const zef::report::TCatalogueReport *entry = catalogue.Find(job.Reports[0]);
-  ASSERT_NE(entry, nullptr);
-  QStringList rows;
-  for (const zef::report::TCatalogueParameter &p : entry->Parameters)
-    rows << p.Name;
-  for (const QString &v : job.Variables)
-    EXPECT_TRUE(rows.contains(v)) << v.toStdString();
-
   zef::report::TzefReport report;
-  ASSERT_TRUE(report.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/") + entry->File));
+  ASSERT_TRUE(invoicingtest::LoadJobTemplate(job, report));
   report.DatabaseController = Controller.get();
   report.SetVariable(QStringLiteral("IN_ID_LIST"), QStringLiteral("'%1'").arg(job.Value(QStringLiteral("IN_ID_LIST")).AsString()));
   ASSERT_TRUE(report.PrepareReport());

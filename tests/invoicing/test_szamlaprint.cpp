@@ -199,18 +199,8 @@ TEST_F(SzamlaPrint, ClosedInvoicePdfHoldsNumberPartnerLinesAndTotals)
 
   // Every variable the print hands over is a row of the report's catalogue entry, so the
   // report manager takes them all.
-  zef::report::TReportCatalogue catalogue;
-  catalogue.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/reports.cfg"));
-  const zef::report::TCatalogueReport *entry = catalogue.Find(job.Reports[0]);
-  ASSERT_NE(entry, nullptr);
-  QStringList rows;
-  for (const zef::report::TCatalogueParameter &p : entry->Parameters)
-    rows << p.Name;
-  for (const QString &v : job.Variables)
-    EXPECT_TRUE(rows.contains(v)) << v.toStdString();
-
   zef::report::TzefReport report;
-  ASSERT_TRUE(report.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/") + entry->File));
+  ASSERT_TRUE(invoicingtest::LoadJobTemplate(job, report));
   // The template reads the program's named statements.
   const QStringList named{QStringLiteral("szamla_rpt"), QStringLiteral("szamlatetel_rpt"),
                           QStringLiteral("szamlaafa_rpt")};
