@@ -274,7 +274,11 @@ void Tfrm_PARTNEREK::OpenPartnerPrices(const QString &AModule)
     if (!zef::zefuiHost)
       return;
     Tdm_EGYEDIAR::Filter_PARTNER_ID = partner;
-    zef::zefuiHost->ExecuteModuleByName(AModule);
+    try {
+      zef::zefuiHost->ExecuteModuleByName(AModule);
+    } catch (const zef::Exception &e) {
+      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    }
     Tdm_EGYEDIAR::Filter_PARTNER_ID = -1;
   });
 }

@@ -6,6 +6,10 @@
 #include "registers/contactcardview.h"
 #include "registers/contactphotoedit.h"
 #include "registers/dm_partner.h"
+#include "zef/ui/zefui_frm_basemultihost.h"
+#include "registers/frm_egyediarpartner.h"
+#include "registers/frm_egyediar.h"
+#include "registers/dm_egyediar.h"
 #include "registers/frm_kapcsolattartomod.h"
 #include "registers/frm_partnerek.h"
 #include "registers/partnerjelleg.h"
@@ -270,6 +274,45 @@ TEST_F(PartnerListTest, DocumentSearchGoesThroughItsHook)
   };
   w->a_BIZONYLATOK->trigger();
   EXPECT_EQ(calls, QStringList{QStringLiteral("Partner|BIZ_PARTNER|900101|Alfa Kft.|0")});
+}
+
+// "Termék akciók" and "Egyedi árak" open the partner's own promotions and special prices
+// once the command is over.
+TEST_F(PartnerListTest, PromotionsAndSpecialPricesOpenForThePartner)
+{
+  if (!MainConnection())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  TRegistersModules::Install();
+  auto host = zef::ZefuiCreateForm<zef::Tzefui_frm_BASEMULTIHOST>();
+  auto *tabs = new QTabWidget(host.get());
+  host->HostProperties()->SetDockControl(tabs);
+  std::unique_ptr<Tfrm_PARTNEREK> w = OpenList();
+  const struct
+  {
+    QAction *action;
+    const char *window;
+  } cases[] = {{w->a_TERMEKAKCIOK, "Tfrm_PARTNERAKCIO"}, {w->a_EGYEDIARAK, "Tfrm_EGYEDIARPARTNER"}};
+  for (const auto &c : cases) {
+    const int before = host->HostProperties()->OpenedModuleCount();
+    ASSERT_EQ(before, 0);
+    ASSERT_TRUE(c.action->isEnabled()) << c.window;
+    partnertest::ModalDriver driver(w.get());
+    c.action->trigger();
+    EXPECT_EQ(host->HostProperties()->OpenedModuleCount(), before) << "opens only after the command";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->HostProperties()->OpenedModuleCount() == before + 1; }, 5000))
+        << c.window << " " << driver.Texts.join(u'|').toStdString();
+    QWidget *opened = host->HostProperties()->GetOpenedModule(before)->Module;
+    ASSERT_NE(opened, nullptr);
+    EXPECT_STREQ(opened->metaObject()->className(), c.window);
+    auto *list = qobject_cast<Tfrm_EGYEDIAR *>(opened);
+    auto *partnerList = qobject_cast<Tfrm_EGYEDIARPARTNER *>(opened);
+    Tdm_EGYEDIAR *dm = list ? list->DataModule() : partnerList ? partnerList->DataModule() : nullptr;
+    ASSERT_NE(dm, nullptr) << c.window;
+    EXPECT_EQ(dm->PID(), Alfa) << c.window;
+    EXPECT_EQ(Tdm_EGYEDIAR::Filter_PARTNER_ID, -1) << "the preset is used once";
+    host->HostProperties()->CloseAllModule();
+    QApplication::processEvents();
+  }
 }
 
 // The contact panel folds away on its own and the window keeps that with its parameters.
