@@ -5,6 +5,7 @@
 #include "common/firmconfig.h"
 #include "shell/shellsql.h"
 
+#include "zef/common/sysutils.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffield.h"
@@ -418,4 +419,30 @@ int Tdm_EGYEDIAR::AddToAkcioInBatches(int AEGYEDIAR_ID, const std::vector<int> &
   if (FItems->Active())
     FItems->Refresh();
   return batches;
+}
+
+TRegisterReportRequest Tdm_EGYEDIAR::PrintRequest() const
+{
+  const zef::TzefFiredacQuery &l = *FLists.Query;
+  const Variant partner = l.FieldByName(QStringLiteral("PARTNER_ID")).Value();
+  const Variant start = l.FieldByName(QStringLiteral("KEZDETE")).Value();
+  QString caption;
+  if (isBlank(partner) || partner.AsInteger() <= 0)
+    caption = QStringLiteral("Akció (") +
+              (isBlank(start) ? QString() : zef::FormatDateTime(QStringLiteral("yyyy.mm.dd."), start.AsDateTime())) + u')';
+  else if (isBlank(start))
+    caption = QStringLiteral("Egyedi árak (") + PartnerNev + u')';
+  else
+    caption = QStringLiteral("Egyedi akció (") + PartnerNev + u')';
+  return {FReportName, TRegisterReport::rmBrowse, caption,
+          {{QStringLiteral("IN_EGYEDIAR_ID"), l.FieldByName(QStringLiteral("EGYEDIAR_ID")).Value()},
+           {QStringLiteral("IN_CEG_ID"), Variant(TFirmConfig::Instance().CurrentFirmID)}}};
+}
+
+void Tdm_EGYEDIAR::Print()
+{
+  const zef::TzefFiredacQuery &l = *FLists.Query;
+  if (!l.Active() || l.IsEmpty())
+    return;
+  TRegisterReport::ShowReportDirect(PrintRequest());
 }

@@ -7,6 +7,7 @@
 #include "common/firmconfig.h"
 
 #include "zef/database/zefdataset.h"
+#include "zef/database/zeffield.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
 
@@ -60,6 +61,33 @@ Tfrm_EGYEDIARMOD::Tfrm_EGYEDIARMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AO
   gr_TETELEK->ColumnsChanged();
   if (dm)
     gr_TETELEK->SetDataSet(dm->uds_EgyediArTetelek());
+  // An item whose stored price no longer follows its product's price is red, and its
+  // hint tells each difference.
+  auto difference = [this](int ADataIndex, const char *AField) {
+    auto *module = qobject_cast<Tdm_EGYEDIAR *>(DBProperties()->DataModule());
+    zef::TzefDataSet *items = module ? module->uds_EgyediArTetelek() : nullptr;
+    const zef::TzefField *f = items && ADataIndex >= 0 ? items->FindField(QString::fromLatin1(AField)) : nullptr;
+    return f ? items->ViewValue(ADataIndex, f->Index()) : zef::Variant::Null();
+  };
+  auto differs = [](const zef::Variant &AValue) { return !AValue.IsNull() && !AValue.IsEmpty(); };
+  SetupRegisterRowLooks(
+      *gr_TETELEK,
+      [difference, differs](int ADataIndex) {
+        return differs(difference(ADataIndex, "DIFF")) || differs(difference(ADataIndex, "DIFF_2")) ? TRegisterRowStyle::RedText
+                                                                                                   : TRegisterRowStyle::Plain;
+      },
+      [this, difference, differs](int ADataIndex, const QString &) {
+        QString hint;
+        for (const char *field : {"DIFF", "DIFF_2"}) {
+          const zef::Variant v = difference(ADataIndex, field);
+          if (!differs(v))
+            continue;
+          const int col = gr_TETELEK->ColumnByName(QString::fromLatin1(field));
+          hint += (col >= 0 ? gr_TETELEK->Column(col).Caption : QString::fromLatin1(field)) + QStringLiteral(": ") +
+                  v.AsCurrency().ToString(u',') + QStringLiteral(". ");
+        }
+        return hint.isEmpty() ? hint : QStringLiteral("Rögzített és számított kedvezményes ár közt eltérés!  ") + hint;
+      });
   v->addWidget(gr_TETELEK, 1);
   auto *buttons = new QHBoxLayout;
   btn_TETEL_INSERT = new QPushButton(QStringLiteral("Új akciós tétel"), page);
