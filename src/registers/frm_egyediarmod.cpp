@@ -6,6 +6,7 @@
 
 #include "common/firmconfig.h"
 
+#include "zef/common/sysutils.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 #include "zef/ui/zefdbedit.h"
@@ -84,7 +85,7 @@ Tfrm_EGYEDIARMOD::Tfrm_EGYEDIARMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AO
             continue;
           const int col = gr_TETELEK->ColumnByName(QString::fromLatin1(field));
           hint += (col >= 0 ? gr_TETELEK->Column(col).Caption : QString::fromLatin1(field)) + QStringLiteral(": ") +
-                  v.AsCurrency().ToString(u',') + QStringLiteral(". ");
+                  zef::CurrToStr(v.AsCurrency()) + QStringLiteral(". ");
         }
         return hint.isEmpty() ? hint : QStringLiteral("Rögzített és számított kedvezményes ár közt eltérés!  ") + hint;
       });

@@ -1,5 +1,5 @@
 select E.EGYEDIAR_ID, E.EGYEDIARCSOPORT_ID, E.MEGNEVEZES, E.KEZDETE, E.VEGE, E.DATUM, P.NEV as PARTNERNEV, C.CEGNEV,
-       PN.DEVIZANEM, PN2.DEVIZANEM as DEVIZANEM_2,
+       PN.DEVIZANEM, coalesce(PN2.DEVIZANEM, '') as DEVIZANEM_2,
        cast(iif(E.KEZDETE is null and E.VEGE is null, '',
                 coalesce(extract(year from E.KEZDETE) || '.' || lpad(extract(month from E.KEZDETE), 2, '0') || '.' ||
                          lpad(extract(day from E.KEZDETE), 2, '0') || '.', '') ||
