@@ -67,6 +67,10 @@ public:
   // and the firm's keys; Print hands it to the report manager (nothing without a list).
   TRegisterReportRequest PrintRequest() const;
   void Print();
+  // "<code> kedvezményes ár / felár" of the firm's currency and of its second currency
+  // (empty without one).
+  QString Get_FogyArHint() const;
+  QString Get_FogyAr2Hint() const;
   // The product information of the current item (TERMEK_ID, MEGNEVEZES, CIKKSZAM, FOGYAR,
   // FOGYAR_2, VONALKOD, ...); empty without a product.
   zef::TzefDataSetPtr OpenTermekInfo();
@@ -80,6 +84,7 @@ private:
   TRegisterQuery FLists;
   std::unique_ptr<zef::TzefFiredacQuery> FItems;
   int FPID = 0;
+  QString FCode1, FCode2;
   bool FinCalc = false, FinCalc2 = false;
 };
 

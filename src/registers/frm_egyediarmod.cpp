@@ -54,11 +54,17 @@ Tfrm_EGYEDIARMOD::Tfrm_EGYEDIARMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AO
                           Column{"TERMEKAR2", QStringLiteral("Eredeti ár 2"), second},
                           Column{"MINDARABSZAM", QStringLiteral("Min mennyiség"), quantity},
                           Column{"KEDVEZMENY", QStringLiteral("Kedv."), true},
-                          Column{"FOGYAR", QStringLiteral("Kedv. ár"), true},
-                          Column{"FOGYAR_2", QStringLiteral("Kedv. ár 2"), second},
-                          Column{"DIFF", QStringLiteral("Eltérés"), true},
-                          Column{"DIFF_2", QStringLiteral("Eltérés 2"), false}})
-    gr_TETELEK->AddColumn(QString::fromLatin1(c.Field), c.Caption).Visible = c.Visible;
+                          Column{"FOGYAR", dm ? dm->Get_FogyArHint() : QStringLiteral("Kedv. ár"), true},
+                          Column{"FOGYAR_2", dm ? dm->Get_FogyAr2Hint() : QStringLiteral("Kedv. ár 2"), second},
+                          Column{"DIFF", QString(), true},
+                          Column{"DIFF_2", QString(), false}}) {
+    zef::TzefGridColumn &column = gr_TETELEK->AddColumn(QString::fromLatin1(c.Field), c.Caption);
+    column.Visible = c.Visible;
+    if (qstrcmp(c.Field, "FOGYAR") == 0 || qstrcmp(c.Field, "FOGYAR_2") == 0)
+      column.HeaderHint = c.Caption;
+    else if (qstrcmp(c.Field, "KEDVEZMENY") == 0)
+      column.HeaderHint = QStringLiteral("Kedvezmény / felár mérték");
+  }
   gr_TETELEK->ColumnsChanged();
   if (dm)
     gr_TETELEK->SetDataSet(dm->uds_EgyediArTetelek());
@@ -83,8 +89,9 @@ Tfrm_EGYEDIARMOD::Tfrm_EGYEDIARMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AO
           const zef::Variant v = difference(ADataIndex, field);
           if (!differs(v))
             continue;
-          const int col = gr_TETELEK->ColumnByName(QString::fromLatin1(field));
-          hint += (col >= 0 ? gr_TETELEK->Column(col).Caption : QString::fromLatin1(field)) + QStringLiteral(": ") +
+          auto *module = qobject_cast<Tdm_EGYEDIAR *>(DBProperties()->DataModule());
+          const zef::TzefField *f = module ? module->uds_EgyediArTetelek()->FindField(QString::fromLatin1(field)) : nullptr;
+          hint += (f ? f->DisplayLabel() : QString::fromLatin1(field)) + QStringLiteral(": ") +
                   zef::CurrToStr(v.AsCurrency()) + QStringLiteral(". ");
         }
         return hint.isEmpty() ? hint : QStringLiteral("Rögzített és számított kedvezményes ár közt eltérés!  ") + hint;

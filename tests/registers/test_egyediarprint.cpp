@@ -310,8 +310,14 @@ TEST_F(EgyediArPrintTest, DialogItemsThatDifferAreRedWithTheDifferenceInTheirHin
   EXPECT_EQ(m.index(rDiffers, name).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
   EXPECT_FALSE(m.index(rAgrees, name).data(Qt::ForegroundRole).isValid());
   EXPECT_EQ(m.index(rDiffers, price).data(Qt::ToolTipRole).toString().toStdString(),
-            std::string("Rögzített és számított kedvezményes ár közt eltérés!  Eltérés: 12,5. "));
+            std::string("Rögzített és számított kedvezményes ár közt eltérés!  HUF eltérés: 12,5. "));
   EXPECT_FALSE(m.index(rAgrees, price).data(Qt::ToolTipRole).isValid());
+  // The special price is captioned with its currency, as are the difference and the
+  // product's price.
+  EXPECT_EQ(m.headerData(price, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
+            std::string("HUF kedvezményes ár / felár"));
+  EXPECT_EQ(dm->Get_FogyAr2Hint(), QString()); // no second currency
+  EXPECT_EQ(items.FieldByName(QStringLiteral("TERMEKAR")).DisplayLabel(), QStringLiteral("HUF nettó ár"));
 }
 
 } // namespace
