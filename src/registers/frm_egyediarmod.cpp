@@ -14,10 +14,12 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 Tfrm_EGYEDIARMOD::Tfrm_EGYEDIARMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwner)
@@ -117,6 +119,7 @@ Tfrm_EGYEDIARMOD::Tfrm_EGYEDIARMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AO
   connect(btn_TETEL_EDIT, &QPushButton::clicked, this, [this] { EditItem(false); });
   connect(btn_TETEL_DELETE, &QPushButton::clicked, this, [this] { DeleteItem(); });
   gr_TETELEK->View()->installEventFilter(this);
+  gr_TETELEK->View()->viewport()->installEventFilter(this);
   connect(gr_TETELEK->View(), &QTableView::doubleClicked, this, [this] { EditItem(false); });
   UpdateButtons();
 }
@@ -174,6 +177,16 @@ void Tfrm_EGYEDIARMOD::DeleteItem()
 
 bool Tfrm_EGYEDIARMOD::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+  // A cell's hint stands a little right of and below the pointer, clear of the row.
+  if (gr_TETELEK && AWatched == gr_TETELEK->View()->viewport() && AEvent->type() == QEvent::ToolTip) {
+    auto *help = static_cast<QHelpEvent *>(AEvent);
+    const QString hint = gr_TETELEK->View()->indexAt(help->pos()).data(Qt::ToolTipRole).toString();
+    if (hint.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos() + QPoint(15, 15), hint, gr_TETELEK->View()->viewport());
+    return true;
+  }
   // On the items grid: Enter edits, Ins inserts, Del deletes an item.
   if (gr_TETELEK && AWatched == gr_TETELEK->View() && AEvent->type() == QEvent::KeyPress &&
       DBProperties()->DialogMode() != zef::TzefuiDialogMode::dmView) {

@@ -29,6 +29,9 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QApplication>
 
 using zef::Currency;
 using zef::Variant;
@@ -317,6 +320,15 @@ TEST_F(EgyediArPrintTest, DialogItemsThatDifferAreRedWithTheDifferenceInTheirHin
   EXPECT_EQ(m.headerData(price, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
             std::string("HUF kedvezményes ár / felár"));
   EXPECT_EQ(dm->Get_FogyAr2Hint(), QString()); // no second currency
+  // Over the grid the cell shows its hint.
+  d->show();
+  QTableView *view = d->gr_TETELEK->View();
+  const QRect cell = view->visualRect(m.index(rDiffers, price));
+  ASSERT_TRUE(cell.isValid());
+  QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+  QApplication::sendEvent(view->viewport(), &help);
+  EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Rögzített és számított")));
+  QToolTip::hideText();
   EXPECT_EQ(items.FieldByName(QStringLiteral("TERMEKAR")).DisplayLabel(), QStringLiteral("HUF nettó ár"));
 }
 
