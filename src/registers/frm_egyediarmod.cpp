@@ -11,7 +11,9 @@
 #include "zef/database/zeffield.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 
+#include <QBrush>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -98,6 +100,17 @@ Tfrm_EGYEDIARMOD::Tfrm_EGYEDIARMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AO
         }
         return hint.isEmpty() ? hint : QStringLiteral("Rögzített és számított kedvezményes ár közt eltérés!  ") + hint;
       });
+  // The cells the user types into (percentage and special prices) stand out.
+  zef::TzefGridModel *model = gr_TETELEK->Model();
+  model->OnGetCellLook = [model, look = model->OnGetCellLook, this](int ADataIndex, int AColumn, int ARole) -> QVariant {
+    const QVariant own = look ? look(ADataIndex, AColumn, ARole) : QVariant();
+    if (own.isValid() || ARole != Qt::BackgroundRole || AColumn < 0 || AColumn >= int(model->Columns().size()))
+      return own;
+    const QString field = model->Columns()[size_t(AColumn)].FieldName;
+    if (field == QLatin1String("KEDVEZMENY") || field == QLatin1String("FOGYAR") || field == QLatin1String("FOGYAR_2"))
+      return QBrush(gr_TETELEK->View()->palette().color(QPalette::ToolTipBase));
+    return own;
+  };
   v->addWidget(gr_TETELEK, 1);
   auto *buttons = new QHBoxLayout;
   btn_TETEL_INSERT = new QPushButton(QStringLiteral("Új akciós tétel"), page);

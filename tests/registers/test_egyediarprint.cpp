@@ -320,6 +320,11 @@ TEST_F(EgyediArPrintTest, DialogItemsThatDifferAreRedWithTheDifferenceInTheirHin
   EXPECT_EQ(m.headerData(price, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
             std::string("HUF kedvezményes ár / felár"));
   EXPECT_EQ(dm->Get_FogyAr2Hint(), QString()); // no second currency
+  // The percentage and the special prices stand out; the other cells keep the grid's look.
+  const int percent = d->gr_TETELEK->ColumnByName(QStringLiteral("KEDVEZMENY"));
+  for (int col : {percent, price})
+    EXPECT_TRUE(m.index(rAgrees, col).data(Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(m.index(rAgrees, name).data(Qt::BackgroundRole).isValid());
   // Over the grid the cell shows its hint.
   d->show();
   QTableView *view = d->gr_TETELEK->View();
