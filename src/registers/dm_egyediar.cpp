@@ -5,6 +5,7 @@
 #include "common/firmconfig.h"
 #include "shell/shellsql.h"
 
+#include "zef/common/sysutils.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffield.h"
@@ -42,17 +43,25 @@ const char *const kItemSelect =
     "cast(:FIRM_PENZNEM2_TORZSTIZEDES as smallint)), 0) as DIFF_2 "
     "from EGYEDIARTETELEK I join TERMEKEK T on T.TERMEK_ID = I.TERMEK_ID ";
 
-int decimalsOf(zef::TzefDatabaseController *AController, int APenznemID)
+struct TCurrencyInfo
+{
+  int Decimals = 0;
+  QString Code;
+};
+
+// A currency's master-data decimals for the current firm and its code.
+TCurrencyInfo currencyInfo(zef::TzefDatabaseController *AController, int APenznemID)
 {
   if (!AController || APenznemID < 1)
-    return 0;
-  zef::TzefDataSetPtr ds = AController->ExecSQLResult(QStringLiteral("select TIZEDES from SP_TORZSTIZEDES(:CEG, :PNEM)"),
-                                                      {QStringLiteral("CEG"), QStringLiteral("PNEM")},
-                                                      {Variant(TFirmConfig::Instance().CurrentFirmID), Variant(APenznemID)});
+    return {};
+  zef::TzefDataSetPtr ds = AController->ExecSQLResult(
+      QStringLiteral("select (select TIZEDES from SP_TORZSTIZEDES(:CEG, :PNEM)), DEVIZANEM from PENZNEMEK "
+                     "where PENZNEM_ID = :PNEM"),
+      {QStringLiteral("CEG"), QStringLiteral("PNEM")}, {Variant(TFirmConfig::Instance().CurrentFirmID), Variant(APenznemID)});
   if (!ds || ds->IsEmpty())
-    return 0;
+    return {};
   ds->First();
-  return ds->Fields(0).Value().AsInteger();
+  return {ds->Fields(0).Value().IsNull() ? 0 : ds->Fields(0).Value().AsInteger(), ds->Fields(1).Value().AsString().trimmed()};
 }
 
 } // namespace
@@ -113,8 +122,12 @@ void Tdm_EGYEDIAR::Build()
     }
   }
   const TFirmConfig &firm = TFirmConfig::Instance();
-  Dec1 = decimalsOf(c, firm.CurrentFirmCurrencyID > 0 ? firm.CurrentFirmCurrencyID : 1);
-  Dec2 = firm.CurrentFirmCurrencyID2 >= 1 ? decimalsOf(c, firm.CurrentFirmCurrencyID2) : 0;
+  const TCurrencyInfo first = currencyInfo(c, firm.CurrentFirmCurrencyID > 0 ? firm.CurrentFirmCurrencyID : 1);
+  const TCurrencyInfo second = firm.CurrentFirmCurrencyID2 >= 1 ? currencyInfo(c, firm.CurrentFirmCurrencyID2) : TCurrencyInfo();
+  Dec1 = first.Decimals;
+  Dec2 = second.Decimals;
+  FCode1 = first.Code;
+  FCode2 = second.Code;
   FParams->SetMasterParams(ShellSQLStore().CommonParams());
   FParams->Parameters().Add(QStringLiteral("PID"), Variant(FPID));
   FParams->Parameters().Add(QStringLiteral("FIRM_PENZNEM_TORZSTIZEDES"), Variant(int16_t(Dec1)));
@@ -271,6 +284,23 @@ void Tdm_EGYEDIAR::BuildItems()
     for (const char *n : {"EGYEDIAR_ID", "FOGYAR", "MINDARABSZAM"})
       if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(n)))
         f->Required = false;
+    // Prices and differences are labelled with their currency.
+    auto label = [&ADS](const char *AField, const QString &AText) {
+      if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(AField)))
+        f->SetDisplayLabel(AText);
+    };
+    label("FOGYAR", QStringLiteral("%1 kedv. ár").arg(FCode1));
+    label("TERMEKAR", QStringLiteral("%1 nettó ár").arg(FCode1));
+    label("DIFF", QStringLiteral("%1 eltérés").arg(FCode1));
+    const bool second = TFirmConfig::Instance().CurrentFirmCurrencyID2 >= 1;
+    if (second) {
+      label("FOGYAR_2", QStringLiteral("%1 kedv. ár").arg(FCode2));
+      label("TERMEKAR2", QStringLiteral("%1 nettó ár").arg(FCode2));
+      label("DIFF_2", QStringLiteral("%1 eltérés").arg(FCode2));
+    }
+    for (const char *n : {"FOGYAR_2", "TERMEKAR2", "DIFF_2"})
+      if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(n)))
+        f->Visible = second;
     if (zef::TzefField *f = ADS.FindField(QStringLiteral("KEDVEZMENY"))) {
       f->DisplayFormat = QStringLiteral("0,.##%");
       f->OnValidate = [](zef::TzefField &, const Variant &AValue) {
@@ -418,4 +448,37 @@ int Tdm_EGYEDIAR::AddToAkcioInBatches(int AEGYEDIAR_ID, const std::vector<int> &
   if (FItems->Active())
     FItems->Refresh();
   return batches;
+}
+
+TRegisterReportRequest Tdm_EGYEDIAR::PrintRequest() const
+{
+  const zef::TzefFiredacQuery &l = *FLists.Query;
+  const Variant partner = l.FieldByName(QStringLiteral("PARTNER_ID")).Value();
+  const Variant start = l.FieldByName(QStringLiteral("KEZDETE")).Value();
+  QString caption;
+  if (isBlank(partner) || partner.AsInteger() <= 0)
+    caption = QStringLiteral("Akció (") +
+              (isBlank(start) ? QString() : zef::FormatDateTime(QStringLiteral("yyyy.mm.dd."), start.AsDateTime())) + u')';
+  else if (isBlank(start))
+    caption = QStringLiteral("Egyedi árak (") + PartnerNev + u')';
+  else
+    caption = QStringLiteral("Egyedi akció (") + PartnerNev + u')';
+  return {FReportName, TRegisterReport::rmBrowse, caption,
+          {{QStringLiteral("IN_EGYEDIAR_ID"), l.FieldByName(QStringLiteral("EGYEDIAR_ID")).Value()},
+           {QStringLiteral("IN_CEG_ID"), Variant(TFirmConfig::Instance().CurrentFirmID)}}};
+}
+
+void Tdm_EGYEDIAR::Print()
+{
+  const zef::TzefFiredacQuery &l = *FLists.Query;
+  if (!l.Active() || l.IsEmpty())
+    return;
+  TRegisterReport::ShowReportDirect(PrintRequest());
+}
+
+QString Tdm_EGYEDIAR::Get_FogyArHint() const { return QStringLiteral("%1 kedvezményes ár / felár").arg(FCode1); }
+
+QString Tdm_EGYEDIAR::Get_FogyAr2Hint() const
+{
+  return FCode2.isEmpty() ? QString() : QStringLiteral("%1 kedvezményes ár / felár").arg(FCode2);
 }

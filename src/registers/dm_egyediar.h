@@ -5,6 +5,7 @@
 // fixed-point arithmetic of TEgyediArCalc); the checks of a list's dates and an item's
 // percentage and minimum quantity; the batch insert and the recalculation in the database.
 #include "registerquery.h"
+#include "registerreport.h"
 
 #include "zef/common/currency.h"
 #include "zef/common/variant.h"
@@ -62,6 +63,14 @@ public:
   // The discounted prices of a product at a percentage (Null: left alone).
   void CalcPrices(int ATERMEK_ID, zef::Currency AKedvezmeny, zef::Variant &AKFOGYAR, zef::Variant &AKFOGYAR2);
   void Commit() { FLists.Commit(); }
+  // The report of the current list (FReportName, browsed) with its caption and the list's
+  // and the firm's keys; Print hands it to the report manager (nothing without a list).
+  TRegisterReportRequest PrintRequest() const;
+  void Print();
+  // "<code> kedvezményes ár / felár" of the firm's currency and of its second currency
+  // (empty without one).
+  QString Get_FogyArHint() const;
+  QString Get_FogyAr2Hint() const;
   // The product information of the current item (TERMEK_ID, MEGNEVEZES, CIKKSZAM, FOGYAR,
   // FOGYAR_2, VONALKOD, ...); empty without a product.
   zef::TzefDataSetPtr OpenTermekInfo();
@@ -75,6 +84,7 @@ private:
   TRegisterQuery FLists;
   std::unique_ptr<zef::TzefFiredacQuery> FItems;
   int FPID = 0;
+  QString FCode1, FCode2;
   bool FinCalc = false, FinCalc2 = false;
 };
 

@@ -43,11 +43,20 @@ Tfrm_EGYEDIAR::Tfrm_EGYEDIAR(QWidget *AOwner, const QString &ATipus, int ARightC
   SetupRegisterRowLooks(*gr_DBCLIENT, [this](int ADataIndex) {
     Tdm_EGYEDIAR *dm = DataModule();
     zef::TzefDataSet *ds = dm ? dm->uds_EGYEDIARAK() : nullptr;
-    const zef::TzefField *f = ds ? ds->FindField(QStringLiteral("ERVENYBEN")) : nullptr;
-    if (!f || ADataIndex < 0)
+    const zef::TzefField *valid = ds ? ds->FindField(QStringLiteral("ERVENYBEN")) : nullptr;
+    const zef::TzefField *differs = ds ? ds->FindField(QStringLiteral("ELTERO")) : nullptr;
+    if (!valid || ADataIndex < 0)
       return TRegisterRowStyle::Plain;
-    const zef::Variant v = ds->ViewValue(ADataIndex, f->Index());
-    return v.IsNull() || v.IsEmpty() || v.AsInteger() != 1 ? TRegisterRowStyle::NotUsed : TRegisterRowStyle::Plain;
+    auto isSet = [&](const zef::TzefField *AField) {
+      const zef::Variant v = AField ? ds->ViewValue(ADataIndex, AField->Index()) : zef::Variant::Null();
+      return !v.IsNull() && !v.IsEmpty() && v.AsInteger() == 1;
+    };
+    if (!isSet(valid))
+      return TRegisterRowStyle::NotUsed;
+    return isSet(differs) ? TRegisterRowStyle::RedText : TRegisterRowStyle::Plain;
+  });
+  SetupRegisterColumnText(*gr_DBCLIENT, QStringLiteral("VEGE"), [](int, const QString &AShown) {
+    return AShown.isEmpty() ? QStringLiteral(" - határozatlan") : AShown;
   });
   a_RECALC = AddRegisterAction(*this, seg_MAIN, "a_RECALC", QStringLiteral("Százalékos árak újraszámolása"), [this] {
     Tdm_EGYEDIAR *dm = DataModule();
@@ -63,6 +72,11 @@ Tfrm_EGYEDIAR::Tfrm_EGYEDIAR(QWidget *AOwner, const QString &ATipus, int ARightC
     QApplication::restoreOverrideCursor();
     dm->uds_EGYEDIARAK()->Refresh();
   });
+  a_PRINT = AddRegisterAction(*this, seg_MAIN, "a_PRINT", QStringLiteral("Nyomtatás"), [this] {
+    if (Tdm_EGYEDIAR *dm = DataModule())
+      dm->Print();
+  });
+  EnableRegisterActionWithRow(seg_MAIN, a_PRINT);
 }
 
 Tdm_EGYEDIAR *Tfrm_EGYEDIAR::DataModule() const { return qobject_cast<Tdm_EGYEDIAR *>(DBProperties()->DataModule()); }

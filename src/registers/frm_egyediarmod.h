@@ -1,7 +1,8 @@
 #pragma once
 // "Akció adatainak megadása": a special-price list's name and validity, and on the page
 // "Tételek" its items, each edited in Tfrm_EGYEDIARTETELMOD. The items are posted in the
-// list's transaction, so saving the list saves them and cancelling drops them.
+// list's transaction, so saving the list saves them and cancelling drops them. Items whose
+// stored price differs from the one computed from their product are red, with a hint.
 #include "common/frm_basedbpaneldialog.h"
 
 #include <vector>

@@ -42,6 +42,11 @@ Tfrm_EGYEDIARPARTNER::Tfrm_EGYEDIARPARTNER(QWidget *AOwner) : Tfrm_EBASEDBCLIENT
     spec.SearchFields.push_back({"FOGYAR_2", QStringLiteral("Kedv. ár 2")});
   }
   seg_MAIN = SetupRegisterList(*this, spec);
+  a_PRINT = AddRegisterAction(*this, seg_MAIN, "a_PRINT", QStringLiteral("Nyomtatás"), [this] {
+    if (Tdm_EGYEDIAR *dm = DataModule())
+      dm->Print();
+  });
+  EnableRegisterActionWithRow(seg_MAIN, a_PRINT);
 }
 
 Tdm_EGYEDIAR *Tfrm_EGYEDIARPARTNER::DataModule() const

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTableView>
 #include <QToolButton>
 
 #include <algorithm>
@@ -97,15 +98,49 @@ QAction *AddDocumentSearchAction(Tfrm_EBASEDBCLIENTSIMPLE &AWindow, TzefuiDataSe
                         ds->FieldByName(QString::fromLatin1(ANameField)).Value(),
                         ds->FieldByName(QString::fromLatin1(AKeyField)).Value()});
   });
+  EnableRegisterActionWithRow(ASegment, action);
+  return action;
+}
+
+void EnableRegisterActionWithRow(TzefuiDataSegment *ASegment, QAction *AAction)
+{
   auto previous = ASegment->OnValidateAction;
-  ASegment->OnValidateAction = [previous, action, ASegment](TzefuiDataSegment *ASeg, QAction *AAction, bool &AEnabled) {
-    if (AAction == action) {
+  ASegment->OnValidateAction = [previous, AAction, ASegment](TzefuiDataSegment *ASeg, QAction *AAct, bool &AEnabled) {
+    if (AAct == AAction) {
       const TzefDataSet *ds = ASegment->DataSet();
       AEnabled = ds && ds->Active() && !ds->IsEmpty();
     } else if (previous)
-      previous(ASeg, AAction, AEnabled);
+      previous(ASeg, AAct, AEnabled);
   };
-  return action;
+}
+
+TRegisterTextDelegate::TRegisterTextDelegate(std::function<QString(int, const QString &)> AText, QObject *AParent)
+    : QStyledItemDelegate(AParent), FText(std::move(AText))
+{
+}
+
+QString TRegisterTextDelegate::TextOf(const QModelIndex &AIndex) const
+{
+  const QString shown = AIndex.data(Qt::DisplayRole).toString();
+  const auto *model = qobject_cast<const TzefGridModel *>(AIndex.model());
+  const QVariant group = AIndex.data(TzefGridModel::GroupRowRole);
+  if (!model || !FText || (group.isValid() && group.toBool()))
+    return shown;
+  return FText(model->DataIndex(AIndex.row()), shown);
+}
+
+void TRegisterTextDelegate::initStyleOption(QStyleOptionViewItem *AOption, const QModelIndex &AIndex) const
+{
+  QStyledItemDelegate::initStyleOption(AOption, AIndex);
+  AOption->text = TextOf(AIndex);
+}
+
+void SetupRegisterColumnText(TzefGrid &AGrid, const QString &AFieldName,
+                             std::function<QString(int ADataIndex, const QString &AShown)> AText)
+{
+  const int col = AGrid.ColumnByName(AFieldName);
+  if (col >= 0)
+    AGrid.View()->setItemDelegateForColumn(col, new TRegisterTextDelegate(std::move(AText), AGrid.View()));
 }
 
 Variant RunRegisterCommand(const QString &AName, QList<Variant> AArgs)
@@ -326,11 +361,14 @@ void SetupRegisterRowLooks(TzefGrid &AGrid, std::function<TRegisterRowStyle(int 
       struck.setStrikeOut(true);
       fallback.Font = struck;
       fallback.TextColor = QColor(Qt::gray);
-    } else
+    } else if (kind == TRegisterRowStyle::RedText)
+      fallback.TextColor = QColor(Qt::red);
+    else
       fallback.TextColor = QColor(Qt::gray);
     const TSkinStyle &style = !dm_Skins                                ? fallback
                               : kind == TRegisterRowStyle::Default ? dm_Skins->st_Grid_Default
                               : kind == TRegisterRowStyle::Deleted ? dm_Skins->st_Grid_Deleted
+                              : kind == TRegisterRowStyle::RedText ? dm_Skins->st_Grid_RedText
                                                                    : dm_Skins->st_Grid_NotUsed;
     switch (ARole) {
     case Qt::FontRole: return style.Font ? QVariant(*style.Font) : QVariant();

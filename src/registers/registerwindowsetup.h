@@ -10,6 +10,7 @@
 #include "registerrowstyle.h"
 
 #include <QObject>
+#include <QStyledItemDelegate>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -89,9 +90,31 @@ struct TRegisterEditor
 // Row styles and cell hints of a register list, asked per data row of the grid: AStyle
 // tells the style of a row of the data set (by its view index), AHint the hint of a cell
 // (empty: none). The styles are the skin's (st_Grid_Default, st_Grid_NotUsed,
-// st_Grid_Deleted).
+// st_Grid_Deleted, st_Grid_RedText).
 void SetupRegisterRowLooks(zef::TzefGrid &AGrid, std::function<TRegisterRowStyle(int ADataIndex)> AStyle,
                            std::function<QString(int ADataIndex, const QString &AFieldName)> AHint = {});
+
+// Draws the cells of one column of a register grid with a text of the window's: AText gets
+// the row's data index and the text the grid would show.
+class TRegisterTextDelegate : public QStyledItemDelegate
+{
+public:
+  TRegisterTextDelegate(std::function<QString(int ADataIndex, const QString &AShown)> AText, QObject *AParent);
+  // The text the cell at AIndex shows.
+  QString TextOf(const QModelIndex &AIndex) const;
+
+protected:
+  void initStyleOption(QStyleOptionViewItem *AOption, const QModelIndex &AIndex) const override;
+
+private:
+  std::function<QString(int, const QString &)> FText;
+};
+// Puts a TRegisterTextDelegate on the column of AFieldName (nothing without the column).
+void SetupRegisterColumnText(zef::TzefGrid &AGrid, const QString &AFieldName,
+                             std::function<QString(int ADataIndex, const QString &AShown)> AText);
+
+// Keeps AAction of ASegment enabled only while the segment's data set has a current row.
+void EnableRegisterActionWithRow(zef::TzefuiDataSegment *ASegment, QAction *AAction);
 
 // One labelled row of an edit dialog.
 struct TRegisterDialogRow
