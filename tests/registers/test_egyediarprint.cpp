@@ -25,6 +25,7 @@
 #include "zef/ui/zefuidatasegment.h"
 
 #include <QBrush>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableView>
@@ -95,6 +96,9 @@ protected:
     QTemporaryDir dir;
     const QString pdf = dir.filePath(ARequest.Name + QStringLiteral(".pdf"));
     report.ExportToPdf(pdf);
+    // With ORVENA_SCREENS set the PDF is kept there, to be looked at.
+    if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty())
+      QFile::copy(pdf, keep + u'/' + ARequest.Name + QStringLiteral(".pdf"));
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(p.waitForFinished(30000));
