@@ -11,11 +11,14 @@
 #include "invoicing/invoicingmodules.h"
 
 #include "zef/database/zeffiredacquery.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 
@@ -275,6 +278,127 @@ TEST_F(PenztarbizonylatWindow, GroupDeleteRunsTheCommandPerHundredKeysInOneTrans
                           .arg(keys.last()));
   EXPECT_THROW(m->GroupDelete(keys), zef::Exception);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATOK where PENZTAR_ID = %1").arg(penztar)), 120);
+}
+
+// The list picks its vouchers in itself: the group delete offers only the open vouchers
+// of desks without strict accounts, the batch print any of them; a picker has none of the
+// list's own commands.
+TEST_F(PenztarbizonylatWindow, GroupDeleteAndBatchPrintPickInTheVoucherList)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
+  const int s = AddPenztar(QStringLiteral("02"), 1, "1000", true);
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
+  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  ASSERT_NE(dm, nullptr);
+  Answer(*dm);
+  NewVoucher(*dm, p, true, "100");
+  const int first = HpID(*dm);
+  NewVoucher(*dm, p, true, "200");
+  const int second = HpID(*dm);
+  NewVoucher(*dm, s, true, "300");
+  const int strict = HpID(*dm);
+
+  int offered = -1;
+  bool ownHidden = false;
+  QList<int> pickerKeys;
+  auto pick = [&](const QList<int> &AKeys) {
+    orvena::test::onModal([&, AKeys](QDialog *d) {
+      auto *picker = qobject_cast<Tfrm_PENZTARBIZONYLATOK *>(d);
+      ASSERT_NE(picker, nullptr);
+      zef::TzefDataSet *ds = picker->DataModule()->uds_PENZTARBIZONYLAT();
+      offered = ds->RecordCount();
+      ownHidden = true;
+      for (QAction *a : picker->OwnActions())
+        ownHidden = ownHidden && !a->isVisible() && !a->isEnabled();
+      pickerKeys.clear();
+      for (int i = 0; i < ds->RecordCount(); ++i) {
+        const int key = ds->ViewValue(i, ds->FieldByName(QStringLiteral("PENZTARBIZONYLAT_ID")).Index()).AsInteger();
+        pickerKeys << key;
+        if (AKeys.contains(key))
+          picker->gr_DBCLIENT->Model()->SetSelectedIndex(i, true);
+      }
+      picker->a_DB_SELECT->trigger();
+    });
+  };
+
+  // Cancelling the question deletes nothing.
+  pick({first});
+  Answers = {false};
+  w->a_GROUP_DELETE->trigger();
+  EXPECT_EQ(offered, 2);
+  EXPECT_TRUE(ownHidden);
+  EXPECT_FALSE(pickerKeys.contains(strict));
+  ASSERT_FALSE(Questions.isEmpty());
+  EXPECT_EQ(Questions.last(), QStringLiteral("Valóban törölni akarja a kijelölt 1 db bizonylatot?"));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATOK where PENZTAR_ID = %1").arg(p)), 2);
+
+  pick({first, second});
+  Answers = {true};
+  w->a_GROUP_DELETE->trigger();
+  EXPECT_EQ(Questions.last(), QStringLiteral("Valóban törölni akarja a kijelölt 2 db bizonylatot?"));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATOK where PENZTAR_ID = %1").arg(p)), 0);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATOK where PENZTAR_ID = %1").arg(s)), 1);
+  // The switches held for the picker's module only.
+  EXPECT_FALSE(Tdm_PENZTARBIZONYLAT::NextOnlyNemSzigoru);
+  EXPECT_FALSE(Tdm_PENZTARBIZONYLAT::NextOnlyNemPenztarLezart);
+
+  // The batch print offers the strict desk's voucher too and prints what was picked.
+  NewVoucher(*dm, p, false, "50");
+  const int third = HpID(*dm);
+  HpPrintJobs.clear();
+  pick({strict, third});
+  w->a_PRINT_BATCH->trigger();
+  EXPECT_TRUE(pickerKeys.contains(strict));
+  ASSERT_EQ(HpPrintJobs.size(), 1);
+  EXPECT_TRUE(HpPrintJobs.first().Caption.endsWith(QStringLiteral("2 db. pénztárbizonylat.")))
+      << HpPrintJobs.first().Caption.toStdString();
+  QStringList values;
+  for (const Variant &v : HpPrintJobs.first().Values)
+    values << v.AsString();
+  const QString joined = values.join(u'|');
+  EXPECT_TRUE(joined.contains(QString::number(strict)) && joined.contains(QString::number(third))) << joined.toStdString();
+}
+
+// The direction by its short name; an open voucher shows its amount but no balances.
+TEST_F(PenztarbizonylatWindow, ListShowsDirectionNamesAndBalancesOfClosedVouchersOnly)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
+  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  ASSERT_NE(dm, nullptr);
+  Answer(*dm);
+  NewVoucher(*dm, p, true, "100");
+  const int open = HpID(*dm);
+  NewVoucher(*dm, p, false, "40");
+  const int closed = HpID(*dm);
+  Answers = {true};
+  dm->Lezar();
+  dm->uds_PENZTARBIZONYLAT()->Refresh();
+  zef::TzefGrid *g = w->gr_DBCLIENT;
+  zef::TzefGridModel *m = g->Model();
+  zef::TzefDataSet *ds = dm->uds_PENZTARBIZONYLAT();
+  auto cell = [&](int AID, const char *AField) {
+    const int key = ds->FieldByName(QStringLiteral("PENZTARBIZONYLAT_ID")).Index();
+    for (int r = 0; r < m->rowCount(); ++r)
+      if (ds->ViewValue(m->DataIndex(r), key).AsInteger() == AID)
+        return m->data(m->index(r, g->ColumnByName(QString::fromLatin1(AField))), Qt::DisplayRole).toString();
+    ADD_FAILURE() << "no row " << AID;
+    return QString();
+  };
+  EXPECT_EQ(cell(open, "IRANY"), QStringLiteral("BE"));
+  EXPECT_EQ(cell(closed, "IRANY"), QStringLiteral("KI"));
+  EXPECT_EQ(cell(open, "NYITOEGYENLEG"), QString());
+  EXPECT_EQ(cell(open, "ZAROEGYENLEG"), QString());
+  EXPECT_FALSE(cell(open, "OSSZEG_KEREKITVE").isEmpty());
+  ASSERT_EQ(Int(QStringLiteral("select LEZARVA from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = %1").arg(closed)), 1);
+  EXPECT_FALSE(cell(closed, "NYITOEGYENLEG").isEmpty());
+  EXPECT_FALSE(cell(closed, "ZAROEGYENLEG").isEmpty());
+  for (const auto &[irany, text] : {std::pair{Variant(1), "BE"}, {Variant(-1), "KI"}, {Variant::Null(), ""}})
+    EXPECT_EQ(Tfrm_PENZTARBIZONYLATOK::IranyText(irany), QString::fromUtf8(text));
 }
 
 TEST(PenztarbizonylatLista, WhatEachVoucherAllows)
