@@ -110,8 +110,8 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   addAction(a_TORZSBOL);
   connect(btn_TORZSBOL, &QPushButton::clicked, a_TORZSBOL, &QAction::trigger);
   connect(a_TORZSBOL, &QAction::triggered, this, [this] {
-    if (btn_TORZSBOL->isVisible() && btn_TORZSBOL->isEnabled())
-      ValasztasTorzsbol();
+    if (btn_TORZSBOL->isEnabled())
+      ValasztasTorzsbol(); // only for the kinds that have a register
   });
   auto *utalv = new QWidget(pnl_DBDIALOG);
   auto *ul = new QHBoxLayout(utalv);
@@ -471,6 +471,8 @@ void Tfrm_PENZTARBIZONYLATMOD::Utolagos(bool AValue)
   if (FEditors.size() > 1)
     FEditors[1]->setEnabled(AValue && FEditable);
   zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
+  // A voucher recorded afterwards carries the number the user typed.
+  h.FieldByName(QStringLiteral("BIZONYLATSZAM")).Required = AValue;
   // A voucher numbered at its closing carries no typed number.
   if (!AValue && !Sealed() && h.IsEditing() && IntField("LEZARVA", 0) == 0 &&
       !h.FieldByName(QStringLiteral("BIZONYLATSZAM")).IsNull())

@@ -18,7 +18,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QLabel>
 
@@ -278,6 +282,142 @@ TEST_F(PenztarbizonylatWindow, GroupDeleteRunsTheCommandPerHundredKeysInOneTrans
                           .arg(keys.last()));
   EXPECT_THROW(m->GroupDelete(keys), zef::Exception);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATOK where PENZTAR_ID = %1").arg(penztar)), 120);
+}
+
+// "Választás a törzsből": a person or partner from its register puts its key and name onto
+// the voucher; other kinds have no register to pick from; the authoriser is a person.
+TEST_F(PenztarbizonylatWindow, EditorPicksCounterpartyAndAuthoriserFromTheRegisters)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
+  Exec("insert into SZEMELYEK_OLD (SZEMELY_ID, CEG_ID, SZEMELYKOD, CSALADINEV, UTONEV1) values (71, 1, 'SZ1', 'Nagy', "
+       "'Éva')");
+  Exec("update SZEMELYEK_OLD set CEG_ID = (select first 1 CEG_ID from CEGEK) where SZEMELY_ID = 71");
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
+  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  ASSERT_NE(dm, nullptr);
+  Answer(*dm);
+  dm->LastPenztarID = Variant(p);
+  dm->uds_PENZTARBIZONYLAT()->Append();
+  zef::ZefuiNextDataModule = dm;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed =
+      Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  zef::TzefDataSet &h = *dm->uds_PENZTARBIZONYLAT();
+
+  auto oldPicker = Tfrm_PENZTARBIZONYLATMOD::RecordPicker();
+  struct TCall
+  {
+    TKnowSelectorForm Form;
+    Variant Default;
+  };
+  QList<TCall> calls;
+  Variant answer;
+  Tfrm_PENZTARBIZONYLATMOD::RecordPicker() = [&](TKnowSelectorForm AForm, const Variant &ADefault, Variant &APicked,
+                                                 bool &AModified) {
+    calls << TCall{AForm, ADefault};
+    AModified = false;
+    APicked = answer;
+    return !answer.IsNull();
+  };
+
+  h.FieldByName(QStringLiteral("TIPUS")).SetAsInteger(1);
+  EXPECT_TRUE(ed->btn_TORZSBOL->isVisibleTo(ed.get()));
+  answer = Variant(71);
+  ed->a_TORZSBOL->trigger();
+  ASSERT_EQ(calls.size(), 1);
+  EXPECT_EQ(calls[0].Form, TKnowSelectorForm::ksfSzemelyek_Old);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("T_SZEMELY_ID")).AsInteger(), 71);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("T_MEGNEVEZES")).AsString(), QStringLiteral("Nagy Éva"));
+  // The next pick starts on the chosen person; a cancelled pick changes nothing.
+  answer = Variant::Null();
+  EXPECT_FALSE(ed->ValasztasTorzsbol());
+  EXPECT_EQ(calls.last().Default.AsInteger(), 71);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("T_MEGNEVEZES")).AsString(), QStringLiteral("Nagy Éva"));
+
+  h.FieldByName(QStringLiteral("TIPUS")).SetAsInteger(2);
+  answer = Variant(PartnerID);
+  ASSERT_TRUE(ed->ValasztasTorzsbol());
+  EXPECT_EQ(calls.last().Form, TKnowSelectorForm::ksfPartnerek);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("T_PARTNER_ID")).AsInteger(), PartnerID);
+  EXPECT_TRUE(h.FieldByName(QStringLiteral("T_SZEMELY_ID")).IsNull());
+  EXPECT_EQ(h.FieldByName(QStringLiteral("T_MEGNEVEZES")).AsString(), QStringLiteral("Vevő Kft."));
+
+  // A bank account or a cash desk is not picked from a register.
+  h.FieldByName(QStringLiteral("TIPUS")).SetAsInteger(3);
+  EXPECT_FALSE(ed->btn_TORZSBOL->isVisibleTo(ed.get()));
+  const qsizetype before = calls.size();
+  ed->a_TORZSBOL->trigger();
+  EXPECT_FALSE(ed->ValasztasTorzsbol());
+  EXPECT_EQ(calls.size(), before);
+
+  answer = Variant(71);
+  ASSERT_TRUE(ed->UtalvanyozoValasztas());
+  EXPECT_EQ(calls.last().Form, TKnowSelectorForm::ksfSzemelyek_Old);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("UTALVANYOZO_ID")).AsInteger(), 71);
+  EXPECT_EQ(ed->ed_UTALVANYOZO->text(), QStringLiteral("Nagy Éva"));
+  answer = Variant::Null();
+  EXPECT_FALSE(ed->UtalvanyozoValasztas());
+  EXPECT_EQ(calls.last().Default.AsInteger(), 71);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("UTALVANYOZO_ID")).AsInteger(), 71);
+  Tfrm_PENZTARBIZONYLATMOD::RecordPicker() = oldPicker;
+  h.Cancel();
+}
+
+// Moving into the empty item grid of a filled header starts the items at once, one after
+// the other until the item dialog is cancelled; not when the header lacks a required
+// value, not once there are items, and not when the focus only comes back from a dialog.
+TEST_F(PenztarbizonylatWindow, EnteringTheEmptyItemGridStartsTheItems)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
+  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  ASSERT_NE(dm, nullptr);
+  Answer(*dm);
+  dm->LastPenztarID = Variant(p);
+  dm->IranyAllapot = THPDirectionState::dsBeveteli;
+  dm->uds_PENZTARBIZONYLAT()->Append();
+  dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Kiss Anna"));
+  zef::ZefuiNextDataModule = dm;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed =
+      Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  zef::TzefDataSet &h = *dm->uds_PENZTARBIZONYLAT();
+  int calls = 0, confirm = 0;
+  Tfrm_PENZTARBIZONYLATMOD::ItemDialog() = [&](QWidget *, const THPTetelKeres &, THPTetelBevitel &T) {
+    ++calls;
+    if (confirm == 0)
+      return false;
+    --confirm;
+    T.GazdEsemID = Variant(EsemenyID);
+    T.GazdEsem = Variant(QStringLiteral("Áru eladás"));
+    T.Osszeg = C("100");
+    return true;
+  };
+  auto enter = [&](Qt::FocusReason AReason) {
+    QFocusEvent e(QEvent::FocusIn, AReason);
+    QCoreApplication::sendEvent(ed->gr_TETELEK->View(), &e);
+    QCoreApplication::processEvents();
+  };
+
+  // Recorded afterwards without its number: the header is not complete.
+  h.FieldByName(QStringLiteral("UTOLAGOS")).SetAsInteger(1);
+  enter(Qt::TabFocusReason);
+  EXPECT_EQ(calls, 0);
+  h.FieldByName(QStringLiteral("UTOLAGOS")).SetAsInteger(0);
+
+  // The focus coming back from a window is no move into the grid.
+  enter(Qt::ActiveWindowFocusReason);
+  EXPECT_EQ(calls, 0);
+
+  confirm = 2;
+  enter(Qt::TabFocusReason);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(dm->uds_HPTETELGAZDESEMCSOPORT()->RecordCount(), 2);
+  enter(Qt::MouseFocusReason);
+  EXPECT_EQ(calls, 3);
+  h.Cancel();
 }
 
 // The list picks its vouchers in itself: the group delete offers only the open vouchers
