@@ -49,6 +49,21 @@ protected:
     PenztarDbTest::TearDown();
   }
   bool MainIsOurs() const { return zef::TZefDBControllers::Instance().MainController() == Controller.get(); }
+  // The voucher list over its own module, whose questions the fixture answers.
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> OpenList(Tdm_PENZTARBIZONYLAT *&ADm)
+  {
+    std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
+    ADm = w->DataModule();
+    if (ADm)
+      Answer(*ADm);
+    return w;
+  }
+  // The editor over the module's current voucher.
+  static std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> OpenEditor(Tdm_PENZTARBIZONYLAT &ADm)
+  {
+    zef::ZefuiNextDataModule = &ADm;
+    return Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  }
   void Answer(Tdm_PENZTARBIZONYLAT &ADm)
   {
     ADm.Dialogs.Confirm = [this](const QString &AText) {
@@ -78,9 +93,7 @@ TEST_F(PenztarbizonylatWindow, AVoucherWrittenThroughTheEditorIsClosedAndListed)
   dm->IranyAllapot = THPDirectionState::dsBeveteli;
   dm->uds_PENZTARBIZONYLAT()->Append();
   dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Kiss Anna"));
-  zef::ZefuiNextDataModule = dm;
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed =
-      Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
   ASSERT_EQ(ed->Module(), dm);
   EXPECT_EQ(ed->lb_IRANY->text(), QStringLiteral("BEVÉTELI PÉNZTÁRBIZONYLAT"));
   EXPECT_TRUE(ed->Editable());
@@ -157,15 +170,12 @@ TEST_F(PenztarbizonylatWindow, EditorFieldRulesFollowTheDeskAndTheRecordingMode)
        "TETELTIZEDES, TORZSTIZEDES, FOKONYVTIZEDES) values (2, 'EUR', 'euró', 'E', 2, 2, 2, 2) matching (PENZNEM_ID)");
   const int huf = AddPenztar(QStringLiteral("01"), 1, "1000");
   const int eur = AddPenztar(QStringLiteral("02"), 2, "250");
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
-  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
   ASSERT_NE(dm, nullptr);
-  Answer(*dm);
   dm->LastPenztarID = Variant(huf);
   dm->uds_PENZTARBIZONYLAT()->Append();
-  zef::ZefuiNextDataModule = dm;
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed =
-      Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
   zef::TzefDataSet &h = *dm->uds_PENZTARBIZONYLAT();
   h.FieldByName(QStringLiteral("PENZTAR_ID")).SetAsInteger(eur);
   EXPECT_EQ(h.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).AsInteger(), 2);
@@ -219,15 +229,12 @@ TEST_F(PenztarbizonylatWindow, NavigatorTakesTheBaselineOfEachVoucher)
   if (!MainIsOurs())
     GTEST_SKIP() << "another connection is the main one in this process";
   const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
-  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
   ASSERT_NE(dm, nullptr);
-  Answer(*dm);
   NewVoucher(*dm, p, false, "800");
   NewVoucher(*dm, p, false, "300");
-  zef::ZefuiNextDataModule = dm;
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed =
-      Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
   ed->Navigate(0);
   EXPECT_EQ(ed->Ellenorzes().OriginalOsszeg(), C("800"));
   ed->Navigate(3);
@@ -294,15 +301,12 @@ TEST_F(PenztarbizonylatWindow, EditorPicksCounterpartyAndAuthoriserFromTheRegist
   Exec("insert into SZEMELYEK_OLD (SZEMELY_ID, CEG_ID, SZEMELYKOD, CSALADINEV, UTONEV1) values (71, 1, 'SZ1', 'Nagy', "
        "'Éva')");
   Exec("update SZEMELYEK_OLD set CEG_ID = (select first 1 CEG_ID from CEGEK) where SZEMELY_ID = 71");
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
-  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
   ASSERT_NE(dm, nullptr);
-  Answer(*dm);
   dm->LastPenztarID = Variant(p);
   dm->uds_PENZTARBIZONYLAT()->Append();
-  zef::ZefuiNextDataModule = dm;
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed =
-      Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
   zef::TzefDataSet &h = *dm->uds_PENZTARBIZONYLAT();
 
   auto oldPicker = Tfrm_PENZTARBIZONYLATMOD::RecordPicker();
@@ -372,17 +376,14 @@ TEST_F(PenztarbizonylatWindow, EnteringTheEmptyItemGridStartsTheItems)
   if (!MainIsOurs())
     GTEST_SKIP() << "another connection is the main one in this process";
   const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
-  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
   ASSERT_NE(dm, nullptr);
-  Answer(*dm);
   dm->LastPenztarID = Variant(p);
   dm->IranyAllapot = THPDirectionState::dsBeveteli;
   dm->uds_PENZTARBIZONYLAT()->Append();
   dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Kiss Anna"));
-  zef::ZefuiNextDataModule = dm;
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed =
-      Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
   zef::TzefDataSet &h = *dm->uds_PENZTARBIZONYLAT();
   int calls = 0, confirm = 0;
   Tfrm_PENZTARBIZONYLATMOD::ItemDialog() = [&](QWidget *, const THPTetelKeres &, THPTetelBevitel &T) {
@@ -429,10 +430,9 @@ TEST_F(PenztarbizonylatWindow, GroupDeleteAndBatchPrintPickInTheVoucherList)
     GTEST_SKIP() << "another connection is the main one in this process";
   const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
   const int s = AddPenztar(QStringLiteral("02"), 1, "1000", true);
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
-  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
   ASSERT_NE(dm, nullptr);
-  Answer(*dm);
   NewVoucher(*dm, p, true, "100");
   const int first = HpID(*dm);
   NewVoucher(*dm, p, true, "200");
@@ -507,10 +507,9 @@ TEST_F(PenztarbizonylatWindow, ListShowsDirectionNamesAndBalancesOfClosedVoucher
   if (!MainIsOurs())
     GTEST_SKIP() << "another connection is the main one in this process";
   const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
-  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
   ASSERT_NE(dm, nullptr);
-  Answer(*dm);
   NewVoucher(*dm, p, true, "100");
   const int open = HpID(*dm);
   NewVoucher(*dm, p, false, "40");
