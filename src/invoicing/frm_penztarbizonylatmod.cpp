@@ -37,7 +37,8 @@ using zef::TDateTime;
 using zef::Variant;
 
 namespace {
-// While the editor moves or stores the voucher itself, its after-scroll reaction waits.
+// A flag set for one scope: while the editor moves or stores the voucher itself its
+// after-scroll reaction waits, and while the item loop runs it is not started again.
 struct TScrollQuiet
 {
   bool &B;
@@ -358,12 +359,7 @@ void Tfrm_PENZTARBIZONYLATMOD::EnterTetelek()
   const bool stored = h.Active() && !h.IsEmpty() && h.State() != zef::TDataSetState::dsInsert;
   if ((stored && t.Active() && !t.IsEmpty()) || h.GetEmptyRequiredField())
     return;
-  FInTetelLoop = true;
-  struct TDone
-  {
-    bool &F;
-    ~TDone() { F = false; }
-  } done{FInTetelLoop};
+  const TScrollQuiet looping(FInTetelLoop); // the flag holds while the loop runs
   NewTetelLoop();
 }
 
