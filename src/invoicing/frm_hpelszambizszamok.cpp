@@ -10,6 +10,8 @@
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefuidatasegment.h"
 
+#include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QTableView>
@@ -60,9 +62,24 @@ Tfrm_HPELSZAMBIZSZAMOK::Tfrm_HPELSZAMBIZSZAMOK(QWidget *AOwner) : Tfrm_EBASEDBCL
                                              if (Tdm_HPELSZAMBIZSZAMOK *dm = DataModule())
                                                Tdm_PENZTARBIZONYLAT::ReportManager()(dm->ElszamoltatoJob());
                                            });
-  // "K" toggles the written-off mark of the row at once.
+  de_HATARIDO = new QDateEdit(gr_DBCLIENT->View()->viewport());
+  de_HATARIDO->setObjectName(QStringLiteral("de_HATARIDO"));
+  de_HATARIDO->setCalendarPopup(true);
+  de_HATARIDO->setDisplayFormat(QStringLiteral("yyyy.MM.dd."));
+  de_HATARIDO->hide();
+  de_HATARIDO->installEventFilter(this);
+  connect(de_HATARIDO, &QDateEdit::editingFinished, this, [this] {
+    if (de_HATARIDO->isVisible())
+      CommitHatarido();
+  });
+  gr_DBCLIENT->View()->installEventFilter(this);
+  // "K" toggles the written-off mark of the row at once; "Határidő" opens its editor.
   connect(gr_DBCLIENT->View(), &QTableView::doubleClicked, this, [this](const QModelIndex &AIndex) {
     Tdm_HPELSZAMBIZSZAMOK *dm = DataModule();
+    if (dm && AIndex.column() == gr_DBCLIENT->ColumnByName(QStringLiteral("HATARIDO"))) {
+      EditHatarido();
+      return;
+    }
     if (!dm || AIndex.column() != gr_DBCLIENT->ColumnByName(QStringLiteral("KIVEZETVE")))
       return;
     const zef::TzefField &k = dm->uds_HPELSZAMBIZSZAMOK()->FieldByName(QStringLiteral("KIVEZETVE"));
@@ -73,6 +90,62 @@ Tfrm_HPELSZAMBIZSZAMOK::Tfrm_HPELSZAMBIZSZAMOK(QWidget *AOwner) : Tfrm_EBASEDBCL
 Tdm_HPELSZAMBIZSZAMOK *Tfrm_HPELSZAMBIZSZAMOK::DataModule() const
 {
   return qobject_cast<Tdm_HPELSZAMBIZSZAMOK *>(DBProperties()->DataModule());
+}
+
+bool Tfrm_HPELSZAMBIZSZAMOK::EditHatarido()
+{
+  Tdm_HPELSZAMBIZSZAMOK *dm = DataModule();
+  zef::TzefDataSet *ds = dm ? dm->uds_HPELSZAMBIZSZAMOK() : nullptr;
+  const int col = gr_DBCLIENT->ColumnByName(QStringLiteral("HATARIDO"));
+  if (!ds || !ds->Active() || ds->IsEmpty() || col < 0 || gr_DBCLIENT->FocusedRow() < 0)
+    return false;
+  const zef::TzefField &f = ds->FieldByName(QStringLiteral("HATARIDO"));
+  de_HATARIDO->setDate(f.IsNull() ? QDate::currentDate() : f.AsDateTime().ToQDate());
+  const QModelIndex cell = gr_DBCLIENT->View()->model()->index(gr_DBCLIENT->FocusedRow(), col);
+  de_HATARIDO->setGeometry(gr_DBCLIENT->View()->visualRect(cell));
+  de_HATARIDO->show();
+  de_HATARIDO->setFocus();
+  return true;
+}
+
+void Tfrm_HPELSZAMBIZSZAMOK::CommitHatarido()
+{
+  de_HATARIDO->hide();
+  Tdm_HPELSZAMBIZSZAMOK *dm = DataModule();
+  zef::TzefDataSet *ds = dm ? dm->uds_HPELSZAMBIZSZAMOK() : nullptr;
+  if (!ds || !ds->Active() || ds->IsEmpty() || !de_HATARIDO->date().isValid())
+    return;
+  const zef::TzefField &f = ds->FieldByName(QStringLiteral("HATARIDO"));
+  const zef::TDateTime uj = zef::TDateTime::FromQDate(de_HATARIDO->date());
+  if (!f.IsNull() && f.AsDateTime().ToQDate() == de_HATARIDO->date())
+    return;
+  dm->SetHatarido(uj);
+  gr_DBCLIENT->View()->setFocus();
+}
+
+void Tfrm_HPELSZAMBIZSZAMOK::CancelHatarido()
+{
+  de_HATARIDO->hide();
+  gr_DBCLIENT->View()->setFocus();
+}
+
+bool Tfrm_HPELSZAMBIZSZAMOK::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+  if (AEvent->type() == QEvent::KeyPress) {
+    const auto *key = static_cast<QKeyEvent *>(AEvent);
+    if (AWatched == de_HATARIDO && (key->key() == Qt::Key_Escape)) {
+      CancelHatarido();
+      return true;
+    }
+    if (AWatched == de_HATARIDO && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+      CommitHatarido();
+      return true;
+    }
+    if (AWatched == gr_DBCLIENT->View() && key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier &&
+        gr_DBCLIENT->View()->currentIndex().column() == gr_DBCLIENT->ColumnByName(QStringLiteral("HATARIDO")))
+      return EditHatarido();
+  }
+  return Tfrm_EBASEDBCLIENTSIMPLE::eventFilter(AWatched, AEvent);
 }
 
 void Tfrm_HPELSZAMBIZSZAMOK::UpdateActions()

@@ -1,8 +1,10 @@
 #pragma once
 // "Elszámolási bizonylatszámok": the advance-settlement numbers with their linked vouchers,
-// the written-off mark toggled on the row (double click on "K"), and the two prints.
+// the written-off mark toggled on the row (double click on "K"), the deadline edited in its
+// cell (double click or F2 on "Határidő"), and the two prints.
 #include "common/frm_basedbclientsimple.h"
 
+class QDateEdit;
 class Tdm_HPELSZAMBIZSZAMOK;
 
 class Tfrm_HPELSZAMBIZSZAMOK : public Tfrm_EBASEDBCLIENTSIMPLE
@@ -17,5 +19,15 @@ public:
   zef::TzefGrid *tv_HPBIZ = nullptr;
   QAction *a_PRINT_NYILVANTARTO = nullptr;
   QAction *a_PRINT_ELSZAMOLTATO = nullptr;
+  QDateEdit *de_HATARIDO = nullptr; // the deadline's in-place editor
   void UpdateActions();
+  // Opens the deadline's editor over the current row's cell; false without a row.
+  bool EditHatarido();
+  // The edited deadline onto the number (posted and committed when it changed); the
+  // editor closes.
+  void CommitHatarido();
+  void CancelHatarido();
+
+protected:
+  bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 };

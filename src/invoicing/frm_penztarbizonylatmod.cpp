@@ -24,7 +24,9 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
@@ -35,7 +37,8 @@ using zef::TDateTime;
 using zef::Variant;
 
 namespace {
-// While the editor moves or stores the voucher itself, its after-scroll reaction waits.
+// A flag set for one scope: while the editor moves or stores the voucher itself its
+// after-scroll reaction waits, and while the item loop runs it is not started again.
 struct TScrollQuiet
 {
   bool &B;
@@ -99,6 +102,29 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   if (FEditors.size() > 1)
     FEditors[1]->setEnabled(false);
   lb_DEVIZA = new QLabel(QStringLiteral("(HUF)"), pnl_DBDIALOG);
+  // "Választás a törzsből" beside the name box (F2) and the authoriser with its own.
+  btn_TORZSBOL = new QPushButton(QStringLiteral("Választás a törzsből"), pnl_DBDIALOG);
+  btn_TORZSBOL->setObjectName(QStringLiteral("btn_TORZSBOL"));
+  a_TORZSBOL = new QAction(QStringLiteral("Választás a törzsből"), this);
+  a_TORZSBOL->setObjectName(QStringLiteral("a_TORZSBOL"));
+  a_TORZSBOL->setShortcut(QKeySequence(Qt::Key_F2));
+  addAction(a_TORZSBOL);
+  connect(btn_TORZSBOL, &QPushButton::clicked, a_TORZSBOL, &QAction::trigger);
+  connect(a_TORZSBOL, &QAction::triggered, this, [this] {
+    if (btn_TORZSBOL->isEnabled())
+      ValasztasTorzsbol(); // only for the kinds that have a register
+  });
+  auto *utalv = new QWidget(pnl_DBDIALOG);
+  auto *ul = new QHBoxLayout(utalv);
+  ul->setContentsMargins(0, 0, 0, 0);
+  ed_UTALVANYOZO = new QLineEdit(utalv);
+  ed_UTALVANYOZO->setObjectName(QStringLiteral("ed_UTALVANYOZO"));
+  ed_UTALVANYOZO->setReadOnly(true);
+  btn_UTALVANYOZO = new QPushButton(QStringLiteral("Választás a törzsből"), utalv);
+  btn_UTALVANYOZO->setObjectName(QStringLiteral("btn_UTALVANYOZO"));
+  ul->addWidget(ed_UTALVANYOZO, 1);
+  ul->addWidget(btn_UTALVANYOZO);
+  connect(btn_UTALVANYOZO, &QPushButton::clicked, this, [this] { UtalvanyozoValasztas(); });
   auto *elsz = new QWidget(pnl_DBDIALOG);
   auto *el = new QHBoxLayout(elsz);
   el->setContentsMargins(0, 0, 0, 0);
@@ -205,6 +231,14 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   QWidget *host = FEditors.empty() ? pnl_DBDIALOG : FEditors.front()->parentWidget();
   if (auto *form = qobject_cast<QFormLayout *>(host->layout())) {
     form->insertRow(0, lb_IRANY);
+    if (FEditors.size() > 7) {
+      int row = -1;
+      QFormLayout::ItemRole role;
+      form->getWidgetPosition(FEditors[7], &row, &role);
+      if (row >= 0)
+        form->insertRow(row + 1, QString(), btn_TORZSBOL);
+    }
+    form->addRow(QStringLiteral("Utalványozó:"), utalv);
     form->addRow(lb_DEVIZA);
     form->addRow(elsz);
     form->addRow(tetelek);
@@ -215,6 +249,7 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   connect(a_NEWTETEL, &QAction::triggered, this, [this] { NewTetelLoop(); });
   connect(a_DELTETEL, &QAction::triggered, this, [this] { DelTetel(); });
   connect(a_EDITTETEL, &QAction::triggered, this, [this] { EditTetel(); });
+  gr_TETELEK->View()->installEventFilter(this);
   connect(gr_TETELEK->View(), &QAbstractItemView::doubleClicked, this, [this] {
     if (a_EDITTETEL->isEnabled())
       EditTetel();
@@ -246,13 +281,98 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   FDm->OnChangeTipus = [this] { UpdateControls(); };
   FFieldChange = std::make_unique<zef::TzefFieldChange>();
   FFieldChange->DataSource = FDm->uds_PENZTARBIZONYLAT();
-  for (const char *f : {"PENZTAR_ID", "IRANY", "UTOLAGOS", "TIPUS", "KELTE"})
+  for (const char *f : {"PENZTAR_ID", "IRANY", "UTOLAGOS", "TIPUS", "KELTE", "UTALVANYOZO_ID"})
     FFieldChange->AddField(QString::fromLatin1(f), [this](const QString &AField, const Variant &AOld, const Variant &ANew) {
       OnField(AField, AOld, ANew);
     });
   FFieldChange->Loaded();
   LoadHPElszamBizszamok(false);
   VoucherChanged();
+}
+
+std::function<bool(TKnowSelectorForm, const Variant &, Variant &, bool &)> &Tfrm_PENZTARBIZONYLATMOD::RecordPicker()
+{
+  static std::function<bool(TKnowSelectorForm, const Variant &, Variant &, bool &)> f =
+      [](TKnowSelectorForm AForm, const Variant &ADefault, Variant &APicked, bool &AModified) {
+        return TCommon_Selector::SelectForm<Variant>(AForm, false, APicked, AModified, ADefault) && !HPUres(APicked);
+      };
+  return f;
+}
+
+bool Tfrm_PENZTARBIZONYLATMOD::ValasztasTorzsbol()
+{
+  if (!FDm || DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView)
+    return false;
+  const int tipus = FDm->Tipus();
+  if (tipus != 1 && tipus != 2)
+    return false;
+  const char *kulcs = tipus == 1 ? "T_SZEMELY_ID" : "T_PARTNER_ID";
+  Variant picked;
+  bool modified = false;
+  if (!RecordPicker()(tipus == 1 ? TKnowSelectorForm::ksfSzemelyek_Old : TKnowSelectorForm::ksfPartnerek, Field(kulcs),
+                      picked, modified))
+    return false;
+  const Variant nev = TPenztarSQL::Value(
+      FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(),
+      tipus == 1 ? QStringLiteral("Szemely\\szemelyinfomini_sel") : QStringLiteral("Partner\\partnerinfomini_sel"),
+      QStringLiteral("NEV"), {QString::fromLatin1(kulcs).mid(2)}, {picked});
+  if (HPUres(nev))
+    return false; // the record went meanwhile
+  zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
+  if (!h.IsEditing())
+    h.Edit();
+  h.FieldByName(QString::fromLatin1(kulcs)).SetValue(picked);
+  h.FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(nev.AsString());
+  return true;
+}
+
+bool Tfrm_PENZTARBIZONYLATMOD::UtalvanyozoValasztas()
+{
+  if (!FDm || DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView || !FEditable)
+    return false;
+  Variant picked;
+  bool modified = false;
+  if (!RecordPicker()(TKnowSelectorForm::ksfSzemelyek_Old, Field("UTALVANYOZO_ID"), picked, modified))
+    return false;
+  TCommon_Selector::WritePicked(FDm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("UTALVANYOZO_ID")),
+                                TAutoEditMode::aeEdit, picked);
+  ShowUtalvanyozo();
+  return true;
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::ShowUtalvanyozo()
+{
+  const Variant id = FDm ? Field("UTALVANYOZO_ID") : Variant::Null();
+  const Variant nev = HPUres(id) ? Variant::Null()
+                                 : TPenztarSQL::Value(FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(),
+                                                      QStringLiteral("Szemely\\szemelyinfomini_sel"), QStringLiteral("NEV"),
+                                                      {QStringLiteral("SZEMELY_ID")}, {id});
+  ed_UTALVANYOZO->setText(HPUres(nev) ? QString() : nev.AsString());
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::EnterTetelek()
+{
+  if (!FDm || FInTetelLoop || DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView || !a_NEWTETEL->isEnabled())
+    return;
+  zef::TzefFiredacQuery &h = *FDm->uds_PENZTARBIZONYLAT();
+  zef::TzefDataSet &t = *FDm->uds_HPTETELGAZDESEMCSOPORT();
+  const bool stored = h.Active() && !h.IsEmpty() && h.State() != zef::TDataSetState::dsInsert;
+  if ((stored && t.Active() && !t.IsEmpty()) || h.GetEmptyRequiredField())
+    return;
+  const TScrollQuiet looping(FInTetelLoop); // the flag holds while the loop runs
+  NewTetelLoop();
+}
+
+bool Tfrm_PENZTARBIZONYLATMOD::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+  // Only a move into the grid starts the items, not the focus coming back from a dialog.
+  if (gr_TETELEK && AWatched == gr_TETELEK->View() && AEvent->type() == QEvent::FocusIn) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(AEvent)->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason ||
+        reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason)
+      QMetaObject::invokeMethod(this, [this] { EnterTetelek(); }, Qt::QueuedConnection);
+  }
+  return Tfrm_EBASEDBPANELDIALOG::eventFilter(AWatched, AEvent);
 }
 
 void Tfrm_PENZTARBIZONYLATMOD::LoadHPElszamBizszamok(bool AAktualisEv)
@@ -298,6 +418,10 @@ void Tfrm_PENZTARBIZONYLATMOD::OnField(const QString &AField, const Variant &AOl
 {
   const bool view = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView;
   zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
+  if (AField == QLatin1String("UTALVANYOZO_ID")) {
+    ShowUtalvanyozo();
+    return;
+  }
   // The field change reports real changes only.
   (void)AOld;
   if (AField == QLatin1String("PENZTAR_ID") && !view && !HPUres(ANew)) {
@@ -343,6 +467,8 @@ void Tfrm_PENZTARBIZONYLATMOD::Utolagos(bool AValue)
   if (FEditors.size() > 1)
     FEditors[1]->setEnabled(AValue && FEditable);
   zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
+  // A voucher recorded afterwards carries the number the user typed.
+  h.FieldByName(QStringLiteral("BIZONYLATSZAM")).Required = AValue;
   // A voucher numbered at its closing carries no typed number.
   if (!AValue && !Sealed() && h.IsEditing() && IntField("LEZARVA", 0) == 0 &&
       !h.FieldByName(QStringLiteral("BIZONYLATSZAM")).IsNull())
@@ -407,6 +533,7 @@ void Tfrm_PENZTARBIZONYLATMOD::VoucherChanged()
   FEllenorzes->SetBaseline();
   const Variant deviza = Field("DEVIZANEM");
   lb_DEVIZA->setText(QStringLiteral("(%1)").arg(HPUres(deviza) ? QStringLiteral("HUF") : deviza.AsString()));
+  ShowUtalvanyozo();
   UpdateControls();
 }
 
@@ -441,6 +568,9 @@ void Tfrm_PENZTARBIZONYLATMOD::UpdateControls()
     FEditors[6]->setEnabled(!view && !(n > 0 && szigoru));
     FEditors[7]->setEnabled(!view && FDm->Tipus() >= 1 && !(n > 0 && szigoru));
   }
+  btn_TORZSBOL->setVisible(FDm->Tipus() == 1 || FDm->Tipus() == 2);
+  btn_TORZSBOL->setEnabled(!view && FEditable && !(n > 0 && szigoru));
+  btn_UTALVANYOZO->setEnabled(!view && FEditable);
   chk_ELSZAMOLAS->setEnabled(!view && FDm->Tipus() == 1);
   if (FDm->Tipus() != 1)
     chk_ELSZAMOLAS->setChecked(false);

@@ -7,6 +7,8 @@
 
 #include "hpbizonylatellenorzes.h"
 
+#include "common/common_selector.h"
+
 #include "zef/common/currency.h"
 #include "zef/common/datetime.h"
 #include "zef/common/variant.h"
@@ -19,6 +21,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class Tdm_PENZTARBIZONYLAT;
 
@@ -58,6 +61,12 @@ public:
   // tests put their own in. AItem holds the starting values.
   static std::function<bool(QWidget *, const THPTetelKeres &, THPTetelBevitel &AItem)> &ItemDialog();
 
+  // The record picker of the counterparty and authoriser boxes: true when a record was
+  // chosen (APicked its key; AModified when records were changed in the picker). By
+  // default the program's record picker; tests put their own in.
+  static std::function<bool(TKnowSelectorForm, const zef::Variant &ADefault, zef::Variant &APicked,
+                            bool &AModified)> &RecordPicker();
+
   Tdm_PENZTARBIZONYLAT *Module() const { return FDm; }
   const THPBizonylatEllenorzes &Ellenorzes() const { return *FEllenorzes; }
   bool Editable() const { return FEditable; }
@@ -86,6 +95,14 @@ public:
   zef::Variant SelectedHPElszamBizszamID() const;
   // "Választ": the chosen number onto the voucher, stored and read back.
   void ValasztHPElszamBizszam();
+  // "Választás a törzsből" of the name box: a person (kind 1) or partner (kind 2) from its
+  // register, its key and name onto the voucher; false when nothing was chosen.
+  bool ValasztasTorzsbol();
+  // "Választás a törzsből" of the authoriser box: a person onto UTALVANYOZO_ID.
+  bool UtalvanyozoValasztas();
+  // Entering the item grid: with no items yet and the header filled, the items are
+  // entered one after the other at once.
+  void EnterTetelek();
   // The navigator: 0 first, 1 prior, 2 next, 3 last.
   void Navigate(int AWhere);
   // Reads the current voucher's state into the editor: editability and the baseline of
@@ -101,9 +118,17 @@ public:
   QComboBox *cb_HPELSZAMBIZSZAM = nullptr;
   QCheckBox *chk_AKTUALISEV = nullptr;
   QWidget *pnl_FEJ = nullptr;
+  QPushButton *btn_TORZSBOL = nullptr;  // beside the name box
+  QLineEdit *ed_UTALVANYOZO = nullptr;  // the authoriser's name
+  QPushButton *btn_UTALVANYOZO = nullptr;
+  QAction *a_TORZSBOL = nullptr;        // F2
+
+protected:
+  bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
   void StoreStep();
+  void ShowUtalvanyozo();
   void SaveStep();
   // The voucher's field rules: cash desk, direction, recorded afterwards, kind and date.
   void OnField(const QString &AField, const zef::Variant &AOld, const zef::Variant &ANew);
@@ -125,6 +150,7 @@ private:
   std::function<void()> FOldChangeIranyCaption, FOldChangeTipus;
   bool FEditable = true, FClosable = true;
   bool FInNavigate = false;
+  bool FInTetelLoop = false;
   std::vector<QWidget *> FEditors;
   std::unique_ptr<zef::TzefFieldChange> FFieldChange;
 };

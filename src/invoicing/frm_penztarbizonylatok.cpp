@@ -2,6 +2,7 @@
 
 #include "dm_penztarbizonylat.h"
 
+#include "common/common_selector.h"
 #include "registers/registerwindowsetup.h"
 
 #include "zef/common/dialogs.h"
@@ -10,6 +11,7 @@
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefuidatasegment.h"
 
 using zef::Variant;
@@ -32,10 +34,66 @@ THPListaAkciok THPListaAkciok::Of(const THPListaSor &ASor)
   return a;
 }
 
+namespace {
+// A picked voucher as the voucher picker gives it back.
+struct THPBizonylatPick
+{
+  int PENZTARBIZONYLAT_ID = 0;
+  QString BIZONYLATSZAM;
+  template <class V>
+  void ZefFields(V &v)
+  {
+    v("PENZTARBIZONYLAT_ID", PENZTARBIZONYLAT_ID);
+    v("BIZONYLATSZAM", BIZONYLATSZAM);
+  }
+};
+
+// The vouchers chosen in the voucher list opened as a multi-select picker (the filter
+// narrows its rows); empty when it was cancelled.
+std::vector<THPBizonylatPick> PickVouchers(const QString &AFilter)
+{
+  std::vector<THPBizonylatPick> picked;
+  bool modified = false;
+  TCommon_Selector::Filter = AFilter;
+  if (!TCommon_Selector::SelectForm(TKnowSelectorForm::ksfPenztarbizonylat, true, picked, modified))
+    picked.clear();
+  TCommon_Selector::Filter.clear();
+  return picked;
+}
+} // namespace
+
 std::function<QList<int>(QWidget *)> &Tfrm_PENZTARBIZONYLATOK::GroupDeletePicker()
 {
-  static std::function<QList<int>(QWidget *)> f;
+  static std::function<QList<int>(QWidget *)> f = [](QWidget *) {
+    QList<int> keys;
+    for (const THPBizonylatPick &p : PickVouchers(QString()))
+      keys << p.PENZTARBIZONYLAT_ID;
+    return keys;
+  };
   return f;
+}
+
+QList<TPenztarbizonylatValasztas> Tfrm_PENZTARBIZONYLATOK::PickForPrint(const QString &AFilter)
+{
+  QList<TPenztarbizonylatValasztas> result;
+  for (const THPBizonylatPick &p : PickVouchers(AFilter)) {
+    TPenztarbizonylatValasztas v;
+    v.PENZTARBIZONYLAT_ID = p.PENZTARBIZONYLAT_ID;
+    v.BIZONYLATSZAM = p.BIZONYLATSZAM;
+    result << v;
+  }
+  return result;
+}
+
+QString Tfrm_PENZTARBIZONYLATOK::IranyText(const Variant &AIrany)
+{
+  if (AIrany.IsNull() || AIrany.IsEmpty())
+    return QString();
+  switch (AIrany.AsInteger()) {
+  case 1: return QStringLiteral("BE");
+  case -1: return QStringLiteral("KI");
+  default: return AIrany.AsString();
+  }
 }
 
 int Tfrm_PENZTARBIZONYLATOK::ReorderYear(const QString &ABizonylatszam)
@@ -78,7 +136,13 @@ Tfrm_PENZTARBIZONYLATOK::Tfrm_PENZTARBIZONYLATOK(QWidget *AOwner) : Tfrm_EBASEDB
                    true, QStringLiteral("Elszámolási nyilvántartási szám")},
                   {"HATARIDO", QStringLiteral("Elszámolási hat.idő"), 110, true, QStringLiteral("Elszámolási határidő")},
                   {"SZAMLASZAMOK", QStringLiteral("Számlaszám(ok)"), 150, false},
-                  {"PENZTARZARAS", QStringLiteral("Pénztárzárás"), 90}};
+                  {"PENZTARZARAS", QStringLiteral("Pénztárzárás"), 90},
+                  {"PENZTARBIZONYLAT_ID", QStringLiteral("PENZTARBIZONYLAT_ID"), 60, false},
+                  {"CEG_ID", QStringLiteral("CEG_ID"), 60, false},
+                  {"TELEPHELY_ID", QStringLiteral("TELEPHELY_ID"), 60, false},
+                  {"PENZTAR_ID", QStringLiteral("PENZTAR_ID"), 60, false},
+                  {"PENZTARKOD", QStringLiteral("PENZTARKOD"), 60, false},
+                  {"TIPUS", QStringLiteral("TIPUS"), 60, false}};
   spec.RightCode = Tdm_PENZTARBIZONYLAT::RightCode;
   spec.DialogClass = QStringLiteral("Tfrm_PENZTARBIZONYLATMOD");
   spec.DisplayFieldOnEdit = QStringLiteral("BIZONYLATSZAM");
@@ -87,12 +151,40 @@ Tfrm_PENZTARBIZONYLATOK::Tfrm_PENZTARBIZONYLATOK(QWidget *AOwner) : Tfrm_EBASEDB
                        {"SZAMLASZAMOK", QStringLiteral("Számlaszámok")},
                        {"T_MEGNEVEZES", QStringLiteral("Személy/Partner/Banksz./Pénztár")}};
   seg_MAIN = SetupRegisterList(*this, spec);
+  // The keys and codes stay hidden and out of the column customisation.
+  for (const char *f : {"PENZTARBIZONYLAT_ID", "CEG_ID", "TELEPHELY_ID", "PENZTAR_ID", "PENZTARKOD", "TIPUS"}) {
+    const int c = gr_DBCLIENT->ColumnByName(QString::fromLatin1(f));
+    if (c >= 0)
+      gr_DBCLIENT->Model()->Columns()[size_t(c)].VisibleForCustomization = false;
+  }
+  gr_DBCLIENT->ColumnsChanged();
   // The invoice numbers of the items and the closing order behind the date.
   gr_DBCLIENT->OnGetPhysicalFilterFields = [](QObject *, const QString &AField) {
     if (AField.compare(QLatin1String("SZAMLASZAMOK"), Qt::CaseInsensitive) == 0)
       return QStringLiteral("(select list(TCS.SZAMLASZAM, '; ') from HPTETELGAZDESEMCSOPORTOK TCS\r\nwhere "
                             "TCS.PENZTARBIZONYLAT_ID = B.PENZTARBIZONYLAT_ID)");
     return QString();
+  };
+  // The direction by its short name; an open voucher has no balances yet.
+  zef::TzefGridModel *model = gr_DBCLIENT->Model();
+  model->OnGetDisplayText = [model](int ADataIndex, int AColumn) -> QVariant {
+    zef::TzefDataSet *ds = model->DataSet();
+    if (!ds || AColumn < 0 || AColumn >= int(model->Columns().size()))
+      return {};
+    const QString &name = model->Columns()[size_t(AColumn)].FieldName;
+    auto value = [ds, ADataIndex](const char *AName) {
+      const zef::TzefField *f = ds->FindField(QString::fromLatin1(AName));
+      return f ? ds->ViewValue(ADataIndex, f->Index()) : Variant::Null();
+    };
+    if (name.compare(QLatin1String("IRANY"), Qt::CaseInsensitive) == 0)
+      return IranyText(value("IRANY"));
+    if (name.compare(QLatin1String("NYITOEGYENLEG"), Qt::CaseInsensitive) == 0 ||
+        name.compare(QLatin1String("ZAROEGYENLEG"), Qt::CaseInsensitive) == 0) {
+      const Variant lezarva = value("LEZARVA");
+      if (lezarva.IsNull() || lezarva.IsEmpty() || lezarva.AsInteger() != 1)
+        return QString();
+    }
+    return {};
   };
   gr_DBCLIENT->OnGetPhysicalSortFields = [](QObject *, const QString &AField) {
     if (AField.compare(QLatin1String("KELTE"), Qt::CaseInsensitive) == 0)
@@ -152,13 +244,28 @@ void Tfrm_PENZTARBIZONYLATOK::Loaded()
   Tfrm_EBASEDBCLIENTSIMPLE::Loaded();
   if (Tdm_PENZTARBIZONYLAT *dm = DataModule()) {
     dm->SendEvent = [this](const QString &AName) { seg_MAIN->SendEvent(AName); };
+    if (!dm->PickPenztarbizonylatok)
+      dm->PickPenztarbizonylatok = [](const QString &AFilter) { return PickForPrint(AFilter); };
     // The segment opened the vouchers; the module opens them again with their items.
     if (!dm->uds_HPTETELGAZDESEMCSOPORT()->Active())
       dm->Open();
   }
+  // A picker only picks: the window's own commands go.
+  if (DBProperties()->SelectionMode())
+    for (QAction *a : OwnActions()) {
+      a->setVisible(false);
+      a->setEnabled(false);
+      seg_MAIN->AddDisabledAction(a);
+    }
   seg_MAIN->UpdateSearchFieldsFromGrid(true);
   seg_MAIN->ValidateActions();
   UpdateActions();
+}
+
+QList<QAction *> Tfrm_PENZTARBIZONYLATOK::OwnActions() const
+{
+  return {a_DB_INSERT, a_DB_EDIT,   a_DB_DELETE, a_GROUP_DELETE, a_CLOSE,     a_PRINT,     a_PRINT_BATCH,
+          a_COPY,      a_REORDER,   a_STORNO,    a_INSERT_BE,    a_INSERT_KI, a_INSERT_UBE, a_INSERT_UKI};
 }
 
 THPListaSor Tfrm_PENZTARBIZONYLATOK::CurrentRow() const
@@ -186,6 +293,8 @@ THPListaSor Tfrm_PENZTARBIZONYLATOK::CurrentRow() const
 
 void Tfrm_PENZTARBIZONYLATOK::UpdateActions()
 {
+  if (DBProperties()->SelectionMode())
+    return;
   const THPListaAkciok a = THPListaAkciok::Of(CurrentRow());
   a_CLOSE->setEnabled(a.Lezar);
   a_DB_EDIT->setEnabled(a_DB_EDIT->isEnabled() && a.Modosit);

@@ -10,6 +10,7 @@
 #include <functional>
 
 class Tdm_PENZTARBIZONYLAT;
+struct TPenztarbizonylatValasztas;
 
 // What a voucher row allows in the list.
 struct THPListaSor
@@ -35,12 +36,19 @@ public:
   void Loaded() override;
 
   // The picker of the group delete: the keys of the open vouchers of desks without strict
-  // accounts chosen by the user (empty: nothing). Empty hook: the picker is not part of
-  // this program.
+  // accounts chosen by the user (empty: nothing). By default this list opened as a
+  // multi-select picker; tests put their own in.
   static std::function<QList<int>(QWidget *AParent)> &GroupDeletePicker();
+  // The batch print's picker: the vouchers chosen in this list opened as a multi-select
+  // picker, narrowed by AFilter when it is not empty.
+  static QList<TPenztarbizonylatValasztas> PickForPrint(const QString &AFilter);
+  // The window's own commands (hidden and disabled when it serves as a picker).
+  QList<QAction *> OwnActions() const;
   // The year renumbering works on: the whole number after the first "/" of a voucher
   // number (the whole text when it has none); anything else is refused.
   static int ReorderYear(const QString &ABizonylatszam);
+  // The direction as the list shows it: "BE" for a receipt, "KI" for a payment.
+  static QString IranyText(const zef::Variant &AIrany);
 
   Tdm_PENZTARBIZONYLAT *DataModule() const;
   zef::TzefuiDataSegment *seg_MAIN = nullptr;

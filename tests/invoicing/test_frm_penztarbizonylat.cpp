@@ -11,11 +11,18 @@
 #include "invoicing/invoicingmodules.h"
 
 #include "zef/database/zeffiredacquery.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QLabel>
 
@@ -42,6 +49,21 @@ protected:
     PenztarDbTest::TearDown();
   }
   bool MainIsOurs() const { return zef::TZefDBControllers::Instance().MainController() == Controller.get(); }
+  // The voucher list over its own module, whose questions the fixture answers.
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> OpenList(Tdm_PENZTARBIZONYLAT *&ADm)
+  {
+    std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
+    ADm = w->DataModule();
+    if (ADm)
+      Answer(*ADm);
+    return w;
+  }
+  // The editor over the module's current voucher.
+  static std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> OpenEditor(Tdm_PENZTARBIZONYLAT &ADm)
+  {
+    zef::ZefuiNextDataModule = &ADm;
+    return Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  }
   void Answer(Tdm_PENZTARBIZONYLAT &ADm)
   {
     ADm.Dialogs.Confirm = [this](const QString &AText) {
@@ -71,9 +93,7 @@ TEST_F(PenztarbizonylatWindow, AVoucherWrittenThroughTheEditorIsClosedAndListed)
   dm->IranyAllapot = THPDirectionState::dsBeveteli;
   dm->uds_PENZTARBIZONYLAT()->Append();
   dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Kiss Anna"));
-  zef::ZefuiNextDataModule = dm;
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed =
-      Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
   ASSERT_EQ(ed->Module(), dm);
   EXPECT_EQ(ed->lb_IRANY->text(), QStringLiteral("BEVÉTELI PÉNZTÁRBIZONYLAT"));
   EXPECT_TRUE(ed->Editable());
@@ -150,15 +170,12 @@ TEST_F(PenztarbizonylatWindow, EditorFieldRulesFollowTheDeskAndTheRecordingMode)
        "TETELTIZEDES, TORZSTIZEDES, FOKONYVTIZEDES) values (2, 'EUR', 'euró', 'E', 2, 2, 2, 2) matching (PENZNEM_ID)");
   const int huf = AddPenztar(QStringLiteral("01"), 1, "1000");
   const int eur = AddPenztar(QStringLiteral("02"), 2, "250");
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
-  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
   ASSERT_NE(dm, nullptr);
-  Answer(*dm);
   dm->LastPenztarID = Variant(huf);
   dm->uds_PENZTARBIZONYLAT()->Append();
-  zef::ZefuiNextDataModule = dm;
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed =
-      Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
   zef::TzefDataSet &h = *dm->uds_PENZTARBIZONYLAT();
   h.FieldByName(QStringLiteral("PENZTAR_ID")).SetAsInteger(eur);
   EXPECT_EQ(h.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).AsInteger(), 2);
@@ -212,15 +229,12 @@ TEST_F(PenztarbizonylatWindow, NavigatorTakesTheBaselineOfEachVoucher)
   if (!MainIsOurs())
     GTEST_SKIP() << "another connection is the main one in this process";
   const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
-  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
   ASSERT_NE(dm, nullptr);
-  Answer(*dm);
   NewVoucher(*dm, p, false, "800");
   NewVoucher(*dm, p, false, "300");
-  zef::ZefuiNextDataModule = dm;
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed =
-      Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
   ed->Navigate(0);
   EXPECT_EQ(ed->Ellenorzes().OriginalOsszeg(), C("800"));
   ed->Navigate(3);
@@ -275,6 +289,255 @@ TEST_F(PenztarbizonylatWindow, GroupDeleteRunsTheCommandPerHundredKeysInOneTrans
                           .arg(keys.last()));
   EXPECT_THROW(m->GroupDelete(keys), zef::Exception);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATOK where PENZTAR_ID = %1").arg(penztar)), 120);
+}
+
+// "Választás a törzsből": a person or partner from its register puts its key and name onto
+// the voucher; other kinds have no register to pick from; the authoriser is a person.
+TEST_F(PenztarbizonylatWindow, EditorPicksCounterpartyAndAuthoriserFromTheRegisters)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
+  Exec("insert into SZEMELYEK_OLD (SZEMELY_ID, CEG_ID, SZEMELYKOD, CSALADINEV, UTONEV1) values (71, 1, 'SZ1', 'Nagy', "
+       "'Éva')");
+  Exec("update SZEMELYEK_OLD set CEG_ID = (select first 1 CEG_ID from CEGEK) where SZEMELY_ID = 71");
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
+  ASSERT_NE(dm, nullptr);
+  dm->LastPenztarID = Variant(p);
+  dm->uds_PENZTARBIZONYLAT()->Append();
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
+  zef::TzefDataSet &h = *dm->uds_PENZTARBIZONYLAT();
+
+  auto oldPicker = Tfrm_PENZTARBIZONYLATMOD::RecordPicker();
+  struct TCall
+  {
+    TKnowSelectorForm Form;
+    Variant Default;
+  };
+  QList<TCall> calls;
+  Variant answer;
+  Tfrm_PENZTARBIZONYLATMOD::RecordPicker() = [&](TKnowSelectorForm AForm, const Variant &ADefault, Variant &APicked,
+                                                 bool &AModified) {
+    calls << TCall{AForm, ADefault};
+    AModified = false;
+    APicked = answer;
+    return !answer.IsNull();
+  };
+
+  h.FieldByName(QStringLiteral("TIPUS")).SetAsInteger(1);
+  EXPECT_TRUE(ed->btn_TORZSBOL->isVisibleTo(ed.get()));
+  answer = Variant(71);
+  ed->a_TORZSBOL->trigger();
+  ASSERT_EQ(calls.size(), 1);
+  EXPECT_EQ(calls[0].Form, TKnowSelectorForm::ksfSzemelyek_Old);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("T_SZEMELY_ID")).AsInteger(), 71);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("T_MEGNEVEZES")).AsString(), QStringLiteral("Nagy Éva"));
+  // The next pick starts on the chosen person; a cancelled pick changes nothing.
+  answer = Variant::Null();
+  EXPECT_FALSE(ed->ValasztasTorzsbol());
+  EXPECT_EQ(calls.last().Default.AsInteger(), 71);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("T_MEGNEVEZES")).AsString(), QStringLiteral("Nagy Éva"));
+
+  h.FieldByName(QStringLiteral("TIPUS")).SetAsInteger(2);
+  answer = Variant(PartnerID);
+  ASSERT_TRUE(ed->ValasztasTorzsbol());
+  EXPECT_EQ(calls.last().Form, TKnowSelectorForm::ksfPartnerek);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("T_PARTNER_ID")).AsInteger(), PartnerID);
+  EXPECT_TRUE(h.FieldByName(QStringLiteral("T_SZEMELY_ID")).IsNull());
+  EXPECT_EQ(h.FieldByName(QStringLiteral("T_MEGNEVEZES")).AsString(), QStringLiteral("Vevő Kft."));
+
+  // A bank account or a cash desk is not picked from a register.
+  h.FieldByName(QStringLiteral("TIPUS")).SetAsInteger(3);
+  EXPECT_FALSE(ed->btn_TORZSBOL->isVisibleTo(ed.get()));
+  const qsizetype before = calls.size();
+  ed->a_TORZSBOL->trigger();
+  EXPECT_FALSE(ed->ValasztasTorzsbol());
+  EXPECT_EQ(calls.size(), before);
+
+  answer = Variant(71);
+  ASSERT_TRUE(ed->UtalvanyozoValasztas());
+  EXPECT_EQ(calls.last().Form, TKnowSelectorForm::ksfSzemelyek_Old);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("UTALVANYOZO_ID")).AsInteger(), 71);
+  EXPECT_EQ(ed->ed_UTALVANYOZO->text(), QStringLiteral("Nagy Éva"));
+  answer = Variant::Null();
+  EXPECT_FALSE(ed->UtalvanyozoValasztas());
+  EXPECT_EQ(calls.last().Default.AsInteger(), 71);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("UTALVANYOZO_ID")).AsInteger(), 71);
+  Tfrm_PENZTARBIZONYLATMOD::RecordPicker() = oldPicker;
+  h.Cancel();
+}
+
+// Moving into the empty item grid of a filled header starts the items at once, one after
+// the other until the item dialog is cancelled; not when the header lacks a required
+// value, not once there are items, and not when the focus only comes back from a dialog.
+TEST_F(PenztarbizonylatWindow, EnteringTheEmptyItemGridStartsTheItems)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
+  ASSERT_NE(dm, nullptr);
+  dm->LastPenztarID = Variant(p);
+  dm->IranyAllapot = THPDirectionState::dsBeveteli;
+  dm->uds_PENZTARBIZONYLAT()->Append();
+  dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Kiss Anna"));
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
+  zef::TzefDataSet &h = *dm->uds_PENZTARBIZONYLAT();
+  int calls = 0, confirm = 0;
+  Tfrm_PENZTARBIZONYLATMOD::ItemDialog() = [&](QWidget *, const THPTetelKeres &, THPTetelBevitel &T) {
+    ++calls;
+    if (confirm == 0)
+      return false;
+    --confirm;
+    T.GazdEsemID = Variant(EsemenyID);
+    T.GazdEsem = Variant(QStringLiteral("Áru eladás"));
+    T.Osszeg = C("100");
+    return true;
+  };
+  auto enter = [&](Qt::FocusReason AReason) {
+    QFocusEvent e(QEvent::FocusIn, AReason);
+    QCoreApplication::sendEvent(ed->gr_TETELEK->View(), &e);
+    QCoreApplication::processEvents();
+  };
+
+  // Recorded afterwards without its number: the header is not complete.
+  h.FieldByName(QStringLiteral("UTOLAGOS")).SetAsInteger(1);
+  enter(Qt::TabFocusReason);
+  EXPECT_EQ(calls, 0);
+  h.FieldByName(QStringLiteral("UTOLAGOS")).SetAsInteger(0);
+
+  // The focus coming back from a window is no move into the grid.
+  enter(Qt::ActiveWindowFocusReason);
+  EXPECT_EQ(calls, 0);
+
+  confirm = 2;
+  enter(Qt::TabFocusReason);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(dm->uds_HPTETELGAZDESEMCSOPORT()->RecordCount(), 2);
+  enter(Qt::MouseFocusReason);
+  EXPECT_EQ(calls, 3);
+  h.Cancel();
+}
+
+// The list picks its vouchers in itself: the group delete offers only the open vouchers
+// of desks without strict accounts, the batch print any of them; a picker has none of the
+// list's own commands.
+TEST_F(PenztarbizonylatWindow, GroupDeleteAndBatchPrintPickInTheVoucherList)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
+  const int s = AddPenztar(QStringLiteral("02"), 1, "1000", true);
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
+  ASSERT_NE(dm, nullptr);
+  NewVoucher(*dm, p, true, "100");
+  const int first = HpID(*dm);
+  NewVoucher(*dm, p, true, "200");
+  const int second = HpID(*dm);
+  NewVoucher(*dm, s, true, "300");
+  const int strict = HpID(*dm);
+
+  int offered = -1;
+  bool ownHidden = false;
+  QList<int> pickerKeys;
+  auto pick = [&](const QList<int> &AKeys) {
+    orvena::test::onModal([&, AKeys](QDialog *d) {
+      auto *picker = qobject_cast<Tfrm_PENZTARBIZONYLATOK *>(d);
+      ASSERT_NE(picker, nullptr);
+      zef::TzefDataSet *ds = picker->DataModule()->uds_PENZTARBIZONYLAT();
+      offered = ds->RecordCount();
+      ownHidden = true;
+      for (QAction *a : picker->OwnActions())
+        ownHidden = ownHidden && !a->isVisible() && !a->isEnabled();
+      pickerKeys.clear();
+      for (int i = 0; i < ds->RecordCount(); ++i) {
+        const int key = ds->ViewValue(i, ds->FieldByName(QStringLiteral("PENZTARBIZONYLAT_ID")).Index()).AsInteger();
+        pickerKeys << key;
+        if (AKeys.contains(key))
+          picker->gr_DBCLIENT->Model()->SetSelectedIndex(i, true);
+      }
+      picker->a_DB_SELECT->trigger();
+    });
+  };
+
+  // Cancelling the question deletes nothing.
+  pick({first});
+  Answers = {false};
+  w->a_GROUP_DELETE->trigger();
+  EXPECT_EQ(offered, 2);
+  EXPECT_TRUE(ownHidden);
+  EXPECT_FALSE(pickerKeys.contains(strict));
+  ASSERT_FALSE(Questions.isEmpty());
+  EXPECT_EQ(Questions.last(), QStringLiteral("Valóban törölni akarja a kijelölt 1 db bizonylatot?"));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATOK where PENZTAR_ID = %1").arg(p)), 2);
+
+  pick({first, second});
+  Answers = {true};
+  w->a_GROUP_DELETE->trigger();
+  EXPECT_EQ(Questions.last(), QStringLiteral("Valóban törölni akarja a kijelölt 2 db bizonylatot?"));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATOK where PENZTAR_ID = %1").arg(p)), 0);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATOK where PENZTAR_ID = %1").arg(s)), 1);
+  // The switches held for the picker's module only.
+  EXPECT_FALSE(Tdm_PENZTARBIZONYLAT::NextOnlyNemSzigoru);
+  EXPECT_FALSE(Tdm_PENZTARBIZONYLAT::NextOnlyNemPenztarLezart);
+
+  // The batch print offers the strict desk's voucher too and prints what was picked.
+  NewVoucher(*dm, p, false, "50");
+  const int third = HpID(*dm);
+  HpPrintJobs.clear();
+  pick({strict, third});
+  w->a_PRINT_BATCH->trigger();
+  EXPECT_TRUE(pickerKeys.contains(strict));
+  ASSERT_EQ(HpPrintJobs.size(), 1);
+  EXPECT_TRUE(HpPrintJobs.first().Caption.endsWith(QStringLiteral("2 db. pénztárbizonylat.")))
+      << HpPrintJobs.first().Caption.toStdString();
+  QStringList values;
+  for (const Variant &v : HpPrintJobs.first().Values)
+    values << v.AsString();
+  const QString joined = values.join(u'|');
+  EXPECT_TRUE(joined.contains(QString::number(strict)) && joined.contains(QString::number(third))) << joined.toStdString();
+}
+
+// The direction by its short name; an open voucher shows its amount but no balances.
+TEST_F(PenztarbizonylatWindow, ListShowsDirectionNamesAndBalancesOfClosedVouchersOnly)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
+  ASSERT_NE(dm, nullptr);
+  NewVoucher(*dm, p, true, "100");
+  const int open = HpID(*dm);
+  NewVoucher(*dm, p, false, "40");
+  const int closed = HpID(*dm);
+  Answers = {true};
+  dm->Lezar();
+  dm->uds_PENZTARBIZONYLAT()->Refresh();
+  zef::TzefGrid *g = w->gr_DBCLIENT;
+  zef::TzefGridModel *m = g->Model();
+  zef::TzefDataSet *ds = dm->uds_PENZTARBIZONYLAT();
+  auto cell = [&](int AID, const char *AField) {
+    const int key = ds->FieldByName(QStringLiteral("PENZTARBIZONYLAT_ID")).Index();
+    for (int r = 0; r < m->rowCount(); ++r)
+      if (ds->ViewValue(m->DataIndex(r), key).AsInteger() == AID)
+        return m->data(m->index(r, g->ColumnByName(QString::fromLatin1(AField))), Qt::DisplayRole).toString();
+    ADD_FAILURE() << "no row " << AID;
+    return QString();
+  };
+  EXPECT_EQ(cell(open, "IRANY"), QStringLiteral("BE"));
+  EXPECT_EQ(cell(closed, "IRANY"), QStringLiteral("KI"));
+  EXPECT_EQ(cell(open, "NYITOEGYENLEG"), QString());
+  EXPECT_EQ(cell(open, "ZAROEGYENLEG"), QString());
+  EXPECT_FALSE(cell(open, "OSSZEG_KEREKITVE").isEmpty());
+  ASSERT_EQ(Int(QStringLiteral("select LEZARVA from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = %1").arg(closed)), 1);
+  EXPECT_FALSE(cell(closed, "NYITOEGYENLEG").isEmpty());
+  EXPECT_FALSE(cell(closed, "ZAROEGYENLEG").isEmpty());
+  for (const auto &[irany, text] : {std::pair{Variant(1), "BE"}, {Variant(-1), "KI"}, {Variant::Null(), ""}})
+    EXPECT_EQ(Tfrm_PENZTARBIZONYLATOK::IranyText(irany), QString::fromUtf8(text));
 }
 
 TEST(PenztarbizonylatLista, WhatEachVoucherAllows)

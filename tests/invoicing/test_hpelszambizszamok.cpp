@@ -12,7 +12,12 @@
 #include "reports/zefreportmanager.h"
 
 #include "zef/database/zeffiredacquery.h"
+#include "zef/ui/zefgrid.h"
 #include "zef/ui/zefui_frm_base_create.h"
+
+#include <QDateEdit>
+#include <QTableView>
+#include <QTest>
 
 using invoicingtest::PenztarDbTest;
 using zef::Variant;
@@ -145,6 +150,57 @@ TEST_F(HpElszamBizszam, WindowListsTheNumbersWithTheirVouchers)
   w->UpdateActions();
   EXPECT_FALSE(w->a_PRINT_ELSZAMOLTATO->isEnabled());
   EXPECT_FALSE(w->a_PRINT_NYILVANTARTO->isEnabled());
+}
+
+// The deadline is edited in its cell: F2 or a double click opens the date editor on the row's
+// value, Enter posts and commits it (without an event), Esc leaves it.
+TEST_F(HpElszamBizszam, DeadlineIsEditedInPlace)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  std::unique_ptr<Tfrm_HPELSZAMBIZSZAMOK> w = zef::ZefuiCreateForm<Tfrm_HPELSZAMBIZSZAMOK>();
+  Tdm_HPELSZAMBIZSZAMOK *dm = w->DataModule();
+  ASSERT_NE(dm, nullptr);
+  ASSERT_EQ(dm->uds_HPELSZAMBIZSZAMOK()->RecordCount(), 1);
+  QStringList events;
+  dm->SendEvent = [&](const QString &AName) { events << AName; };
+  const QDate before = dm->uds_HPELSZAMBIZSZAMOK()->FieldByName(QStringLiteral("HATARIDO")).AsDateTime().ToQDate();
+  auto stored = [&] {
+    return Value(QStringLiteral("select HATARIDO from HPELSZAMBIZSZAMOK where HPELSZAMBIZSZAM_ID = %1")
+                     .arg(Szam)
+                     .toUtf8()
+                     .constData())
+        .AsDateTime()
+        .ToQDate();
+  };
+  QTableView *view = w->gr_DBCLIENT->View();
+  w->gr_DBCLIENT->FocusDataIndex(0);
+  view->setCurrentIndex(view->model()->index(0, w->gr_DBCLIENT->ColumnByName(QStringLiteral("HATARIDO"))));
+  QTest::keyClick(view, Qt::Key_F2);
+  ASSERT_TRUE(w->de_HATARIDO->isVisibleTo(w.get()));
+  EXPECT_EQ(w->de_HATARIDO->date(), before);
+
+  // Esc: nothing changes.
+  w->de_HATARIDO->setDate(QDate(Year, 11, 30));
+  QTest::keyClick(w->de_HATARIDO, Qt::Key_Escape);
+  EXPECT_FALSE(w->de_HATARIDO->isVisibleTo(w.get()));
+  EXPECT_EQ(stored(), before);
+
+  ASSERT_TRUE(w->EditHatarido());
+  w->de_HATARIDO->setDate(QDate(Year, 11, 30));
+  QTest::keyClick(w->de_HATARIDO, Qt::Key_Return);
+  EXPECT_FALSE(w->de_HATARIDO->isVisibleTo(w.get()));
+  EXPECT_EQ(stored(), QDate(Year, 11, 30));
+  EXPECT_EQ(dm->uds_HPELSZAMBIZSZAMOK()->FieldByName(QStringLiteral("HATARIDO")).AsDateTime().ToQDate(),
+            QDate(Year, 11, 30));
+  EXPECT_TRUE(events.isEmpty());
+  EXPECT_FALSE(dm->uds_HPELSZAMBIZSZAMOK()->IsEditing());
+
+  // Without a row there is nothing to edit.
+  Exec("update PENZTARBIZONYLATOK set HPELSZAMBIZSZAM_ID = null");
+  Exec("delete from HPELSZAMBIZSZAMOK");
+  dm->uds_HPELSZAMBIZSZAMOK()->Refresh();
+  EXPECT_FALSE(w->EditHatarido());
 }
 
 } // namespace

@@ -469,7 +469,11 @@ QVariant TzefGridModel::data(const QModelIndex &index, int role) const
   if (fi < 0)
     return {};
   switch (role) {
-  case Qt::DisplayRole: return FormatCell(col, ds->ViewValue(di, fi));
+  case Qt::DisplayRole:
+    if (OnGetDisplayText)
+      if (QVariant text = OnGetDisplayText(di, col); text.isValid())
+        return text;
+    return FormatCell(col, ds->ViewValue(di, fi));
   case Qt::EditRole: return ToQVariant(ds->ViewValue(di, fi));
   case ValueRole: return ToQVariant(ds->ViewValue(di, fi));
   case Qt::TextAlignmentRole: {

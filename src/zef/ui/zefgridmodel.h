@@ -98,6 +98,9 @@ public:
   // a valid answer is used, an invalid one leaves the grid's own. Set by list windows
   // whose rows are drawn by their data (the default row, rows not in use).
   std::function<QVariant(int ADataIndex, int AColumn, int ARole)> OnGetCellLook;
+  // Asked first for the text of a data cell: a valid answer is shown, an invalid one
+  // leaves the column's formatted value (codes shown by their names, hidden amounts).
+  std::function<QVariant(int ADataIndex, int AColumn)> OnGetDisplayText;
 
   static constexpr int ValueRole = Qt::UserRole + 1;
   static constexpr int GroupRowRole = Qt::UserRole + 2;
