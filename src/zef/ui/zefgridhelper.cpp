@@ -153,9 +153,12 @@ Variant TzefTableViewSelectionHelper::GetValue(const TzefGrid &ATableView, int A
       return ds->ViewValue(di, fi);
     return Variant::Null();
   }
+  // A field without a column: the row's own value, not the current record's.
   if (ds && ds->Active())
-    if (TzefField *f = ds->FindField(AName))
-      return f->Value();
+    if (TzefField *f = ds->FindField(AName)) {
+      const int di = ATableView.Model()->DataIndex(ARowIndex);
+      return di >= 0 ? ds->ViewValue(di, f->Index()) : f->Value();
+    }
   ZEF_RAISE(EZEFGridHelperException, QStringLiteral("A mező vagy oszlop nem létezik \"%1\" !").arg(AName));
 }
 

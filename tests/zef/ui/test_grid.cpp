@@ -169,6 +169,32 @@ TEST_F(Grid_Server, NarrowingSearchBoxOnTheServer)
 
 // ---- local grid over a memory table ------------------------------------------------------
 
+// A picked field that the grid shows no column of still gives each selected row's own value.
+TEST(Grid_Selection, ValuesOfAFieldWithoutAColumnAreEachRowsOwn)
+{
+  TzefMemTable t;
+  t.AddField(QStringLiteral("ID"), TzefFieldType::ftInteger);
+  t.AddField(QStringLiteral("KOD"), TzefFieldType::ftString, 10);
+  t.CreateDataSet();
+  for (int i = 1; i <= 4; ++i)
+    t.AppendRecord({Variant(i * 10), Variant(QStringLiteral("K%1").arg(i))});
+  TzefGrid g;
+  g.SetDataSet(&t);
+  g.AddColumn(QStringLiteral("KOD"));
+  g.ColumnsChanged();
+  g.KeyFieldNames = QStringLiteral("KOD");
+  using H = TzefTableViewSelectionHelper;
+  H::ActivateMultiSelect(g, TzefMultiSelectDefinition::Create(false, TcxGridMultiSelectMode::msmStandard,
+                                                              TcxGridCheckBoxPosition::cbpFirstColumn, cbvDataRow));
+  H::Select(g, QList<Variant>{Variant(QStringLiteral("K2")), Variant(QStringLiteral("K4"))});
+  g.FocusDataIndex(0);
+  QList<Variant> ids;
+  ASSERT_TRUE(H::GetSelectedValues(g, QStringLiteral("ID"), ids));
+  ASSERT_EQ(ids.size(), 2);
+  EXPECT_EQ(ids[0].AsInteger() + ids[1].AsInteger(), 60);
+  EXPECT_NE(ids[0].AsInteger(), ids[1].AsInteger());
+}
+
 class Grid_Local : public ::testing::Test
 {
 protected:
