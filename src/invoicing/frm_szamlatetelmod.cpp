@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -141,6 +142,8 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
   // At most four decimals: a fifth typed digit is not taken.
   spe_MENNYISEG->setValidator(new QRegularExpressionValidator(
       QRegularExpression(QStringLiteral("^-?\\d{0,12}([.,]\\d{0,4})?$")), spe_MENNYISEG));
+  // A quantity may change the prices offered: told once the quantity is typed.
+  connect(spe_MENNYISEG, &QLineEdit::editingFinished, this, [this] { CheckTermekArak(); });
   lcb_MEEGYS = Combo(ts_DEFAULT, src, "MEEGYS_ID", "lcb_MEEGYS", meegysegek, false);
   ce_NETTO = Edit(ts_DEFAULT, src, "NETTO", "ce_NETTO");
   ce_AFA = Edit(ts_DEFAULT, src, "AFA", "ce_AFA");
@@ -208,6 +211,32 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
       FTakenCikkszam = be_CIKKSZAM->text().trimmed();
     SzolgaltatasChanged();
   }
+  FLastMD5 = GetTermekArakMD5();
+}
+
+QString Tfrm_SZAMLATETELMOD::GetTermekArakMD5() const
+{
+  if (!FDm || !FDm->uds_TERMEKARAK()->Active())
+    return QString();
+  zef::TzefMemTable &ar = *FDm->uds_TERMEKARAK();
+  const int aktualis = ar.RecNo();
+  QString szoveg;
+  for (ar.First(); !ar.Eof(); ar.Next())
+    szoveg += QLatin1Char(',') + ar.FieldByName(QStringLiteral("AR")).AsCurrency().ToString() + QLatin1Char(':') +
+              ar.FieldByName(QStringLiteral("MEGNEVEZES")).AsString();
+  if (aktualis > 0)
+    ar.SetRecNo(aktualis);
+  return QString::fromLatin1(QCryptographicHash::hash(szoveg.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+void Tfrm_SZAMLATETELMOD::CheckTermekArak()
+{
+  if (!FDm || IntOf(*FDm->uds_Szamla(), "IRANY") != -1 || !FDm->uds_TERMEKARAK()->Active())
+    return;
+  const QString md5 = GetTermekArakMD5();
+  if (FDm->uds_TERMEKARAK()->RecordCount() >= 2 && md5 != FLastMD5)
+    FDm->Dialogs.Alert(QStringLiteral("Figyelem!"), QStringLiteral("Az ármenedzser módosította a választható árak listáját!"));
+  FLastMD5 = md5;
 }
 
 void Tfrm_SZAMLATETELMOD::SetAfakulcsHints(const TRegisterDBComboBox::TItems &AItems)
@@ -295,6 +324,8 @@ bool Tfrm_SZAMLATETELMOD::SelectTermek(bool AGomb)
   }
   FDm->LASTTERMEKCSOP_ID = Tdm_TERMEK::LastTermekcsoportID;
   const bool ujra = Variant::SameValue(termek.Value(), v.TermekID);
+  if (!ujra)
+    FLastMD5.clear();
   bool feltolt = !ujra;
   if (ujra && v.Modositva)
     feltolt = FDm->Dialogs.Confirm(QStringLiteral("Szerenté a megváltoztatott termékadatokkal feltölteni az adott tételt?"));
@@ -314,6 +345,8 @@ bool Tfrm_SZAMLATETELMOD::SelectTermek(bool AGomb)
   FDm->LASTTERMEK_ID = v.TermekID.AsInteger();
   FTakenCikkszam = t.FieldByName(QStringLiteral("CIKKSZAM")).AsString().trimmed();
   be_CIKKSZAM->setText(FTakenCikkszam);
+  if (IntOf(h, "IRANY") == -1)
+    CheckTermekArak();
   if (IsTrue(h, "ELOLEG"))
     FDm->Szolgaltatas = true;
   SetRaktarRequired(!FDm->Szolgaltatas);

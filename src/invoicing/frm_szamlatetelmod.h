@@ -52,6 +52,10 @@ public:
   bool SelectTermek(bool AGomb);
   // A warehouse is asked for (and its editor open) exactly for goods.
   void SetRaktarRequired(bool AValue);
+  // The digest of the product's selectable prices (price and name of every row).
+  QString GetTermekArakMD5() const;
+  // Tells the user when the list of selectable prices (two or more) changed since last seen.
+  void CheckTermekArak();
   // The line's product changed between goods and service.
   void SzolgaltatasChanged();
 
@@ -93,6 +97,7 @@ private:
   bool FReadOnly = false;
   bool FSelectTermek = false;   // a product is being written into the line
   bool FCikkszamFocus = false;  // the lookup itself moves the focus: leaving does not look up again
-  QString FTakenCikkszam;       // the article number of the product last taken
+  QString FTakenCikkszam;
+  QString FLastMD5;             // the selectable prices as last seen       // the article number of the product last taken
   int FRaktarDb = 0;            // warehouses offered
 };

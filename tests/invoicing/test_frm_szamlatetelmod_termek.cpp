@@ -202,6 +202,40 @@ TEST_F(SzamlaTetelTermek, ExistingLineKnowsWhetherItIsGoods)
   }
 }
 
+TEST_F(SzamlaTetelTermek, ChangedListOfSelectablePricesIsTold)
+{
+  // A promotion from ten pieces on: the list has two prices only from then.
+  Controller->ExecSQL(QStringLiteral("insert into EGYEDIARAK (EGYEDIAR_ID, CEG_ID, EGYEDIARCSOPORT_ID, MEGNEVEZES, "
+                                     "PARTNER_ID, DATUM, KEZDETE, VEGE) values (911, %1, 2, 'Akció', null, "
+                                     "current_timestamp, '%2-01-01', '%2-12-31')")
+                          .arg(FirmID)
+                          .arg(Year));
+  Controller->ExecSQL(QStringLiteral("insert into EGYEDIARTETELEK (EGYEDIAR_ID, TERMEK_ID, KEDVEZMENY, FOGYAR, "
+                                     "MINDARABSZAM) values (911, 81, 10, 90, 10)"));
+  M->Akcio_Visible = true;
+  std::unique_ptr<Tfrm_SZAMLATETELMOD> d = Tfrm_SZAMLATETELMOD::Create(nullptr, *M, true);
+  Type(d->be_CIKKSZAM, QStringLiteral("CS-81"));
+  QTest::keyClick(d->be_CIKKSZAM, Qt::Key_Return);
+  Messages.clear();
+  const QString figyelem = QStringLiteral("Figyelem!|Az ármenedzser módosította a választható árak listáját!");
+  struct TCase
+  {
+    const char *Mennyiseg;
+    int Arak;
+    bool Szol; // the user is told
+  };
+  for (const TCase &c : {TCase{"1", 1, false}, TCase{"10", 2, true}, TCase{"12", 2, false}, TCase{"2", 1, false},
+                         TCase{"20", 2, true}}) {
+    SCOPED_TRACE(c.Mennyiseg);
+    Messages.clear();
+    Type(d->spe_MENNYISEG, QString::fromLatin1(c.Mennyiseg));
+    emit d->spe_MENNYISEG->editingFinished();
+    EXPECT_EQ(M->uds_TERMEKARAK()->RecordCount(), c.Arak);
+    EXPECT_EQ(Messages, c.Szol ? QStringList{figyelem} : QStringList());
+  }
+  d->done(0);
+}
+
 TEST_F(SzamlaTetelTermek, VatRatesWithAnExemptionShowItAsTheirHint)
 {
   Exec("update or insert into AFAKULCS_MENTESSEG (AFAKULCS_MENTESSEG_ID, AFKM_KOD, AFKM_LEIRAS) values (1, 'AAM', "
