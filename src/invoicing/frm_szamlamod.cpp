@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -218,6 +219,7 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
                                                   "where CEG_ID = :CEG_ID order by BANKSZAMLASZAM_GIRO"),
                                    true),
                              true);
+  lcb_BANKSZAMLASZAM->OnChosen = [this](int) { ItemAction([this] { BankszamlaValtozott(); }); };
   chk_IBAN = Check(APage, src, "USEIBANWHENEXISTS", "chk_IBAN", QStringLiteral("IBAN"));
   chk_IBAN->setToolTip(QStringLiteral("IBAN számlaszám használata"));
   de_SZKELTE = new TRegisterDBDateEdit(APage);
@@ -724,6 +726,42 @@ void Tfrm_SZAMLAMOD::PenznemValtozott()
     arfolyam.SetAsCurrency(Currency(1));
   else
     arfolyam.Clear();
+  // The firm's account of the new currency, when the chosen one is of another.
+  if (TFirmConfig::Instance().DetectBankSarvoFromCurrency &&
+      !Variant::SameValue(BankszamlaPenznem(), h.FieldByName(QStringLiteral("PENZNEM_ID")).Value()))
+    FDm->AdjustBankszamlaToDevizanem();
+}
+
+Variant Tfrm_SZAMLAMOD::BankszamlaPenznem() const
+{
+  const zef::TzefField &bank = FDm->uds_Szamla()->FieldByName(QStringLiteral("CEGBANKSZAMLA_ID"));
+  if (bank.IsNull())
+    return Variant::Null();
+  return FDm->Controller()->ExecSQLResult(
+      QStringLiteral("select PENZNEM_ID from CEGBANKSZAMLAK where CEGBANKSZAMLA_ID = :B"), {QStringLiteral("PENZNEM_ID")},
+      {QStringLiteral("B")}, {bank.Value()}, FDm->tr_SZAMLA(), zef::TzefTransactionEnd::deNone);
+}
+
+void Tfrm_SZAMLAMOD::BankszamlaValtozott()
+{
+  if (!FDm)
+    return;
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  if (!h.IsEditing() || !cb_PENZNEM->isEnabled())
+    return;
+  const Variant penznem = BankszamlaPenznem();
+  if (penznem.IsNull() || penznem.IsEmpty() ||
+      Variant::SameValue(penznem, h.FieldByName(QStringLiteral("PENZNEM_ID")).Value()))
+    return;
+  // The invoice takes the account's currency; the account itself stays as chosen.
+  bool &detect = TFirmConfig::Instance().DetectBankSarvoFromCurrency;
+  const QScopedValueRollback<bool> kikapcsolva(detect, false);
+  const bool ok = Guarded(*FDm, [&] {
+    h.FieldByName(QStringLiteral("PENZNEM_ID")).SetValue(penznem);
+    PenznemValtozott();
+  });
+  if (ok && Variant::SameValue(penznem, h.FieldByName(QStringLiteral("PENZNEM_ID")).Value()) && FDm->Dialogs.Alert)
+    FDm->Dialogs.Alert(QStringLiteral("Deviza módosítás!"), QStringLiteral("Deviza a bankszámlaszámnál megadott devizára módosítva."));
 }
 
 bool Tfrm_SZAMLAMOD::Closed() const

@@ -127,6 +127,8 @@ private:
   void UpdateFizmodControls();
   void UpdateArfolyamRequired();
   void PenznemValtozott();
+  void BankszamlaValtozott();
+  zef::Variant BankszamlaPenznem() const; // the chosen firm account's currency
   void PartnerValtozott();
   void UpdateKamat();
   void UpdateHatarozott();

@@ -241,6 +241,37 @@ TEST_F(SzamlaValasztok, NewCurrencyTakesTheRateOfTheFirmsDayAndTheButtonRefreshe
   }
 }
 
+TEST_F(SzamlaValasztok, BankAccountOfAnotherCurrencySwitchesTheInvoiceOnce)
+{
+  AddCurrencies();
+  const QString ins = QStringLiteral("insert into CEGBANKSZAMLAK (CEGBANKSZAMLA_ID, CEG_ID, BANK, BANKSZAMLASZAM_GIRO, "
+                                     "MEGNEVEZES, D_EFAULT, PENZNEM_ID, TELEPHELY_ID) values (%1, %2, 'Bank', '%3', '%4', "
+                                     "%5, %6, null)");
+  Controller->ExecSQL(ins.arg(61).arg(FirmID).arg(QStringLiteral("11111111-22222222"), QStringLiteral("Forint")).arg(1).arg(1));
+  Controller->ExecSQL(ins.arg(63).arg(FirmID).arg(QStringLiteral("11111111-44444444"), QStringLiteral("Euró")).arg(0).arg(2));
+  Tfrm_SZAMLAMOD::ArfolyamLekeres() = [](int, zef::TDateTime) { return Variant(Currency(400)); };
+  ASSERT_TRUE(TFirmConfig::Instance().DetectBankSarvoFromCurrency);
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Dialog();
+  zef::TzefDataSet &h = *M->uds_Szamla();
+  h.Edit();
+  h.FieldByName(QStringLiteral("CEGBANKSZAMLA_ID")).SetAsInteger(63);
+  Messages.clear();
+  d->lcb_BANKSZAMLASZAM->OnChosen(d->lcb_BANKSZAMLASZAM->currentIndex());
+  EXPECT_EQ(h.FieldByName(QStringLiteral("PENZNEM_ID")).AsInteger(), 2);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("ARFOLYAM")).AsCurrency(), Currency(400));
+  EXPECT_EQ(h.FieldByName(QStringLiteral("CEGBANKSZAMLA_ID")).AsInteger(), 63);
+  EXPECT_EQ(Messages, QStringList{QStringLiteral("Deviza módosítás!|Deviza a bankszámlaszámnál megadott devizára módosítva.")});
+  EXPECT_TRUE(TFirmConfig::Instance().DetectBankSarvoFromCurrency);
+
+  // The other way round: a forint invoice on the euro account gets the forint account.
+  Messages.clear();
+  h.FieldByName(QStringLiteral("PENZNEM_ID")).SetAsInteger(1);
+  d->cb_PENZNEM->OnChosen(d->cb_PENZNEM->currentIndex());
+  EXPECT_EQ(h.FieldByName(QStringLiteral("CEGBANKSZAMLA_ID")).AsInteger(), 61);
+  EXPECT_EQ(Messages, QStringList{QStringLiteral("Bankszámla módosítás!|Deviza alapján a bankszámlaszám automatikusan módosítva")});
+  Leave(*d);
+}
+
 TEST_F(SzamlaValasztok, EuVatNumberButtonAsksTheCheckService)
 {
   auto old = Tdm_DataCommon::EUVatCheck;
