@@ -5,6 +5,8 @@
 
 #include "common/common_selector.h"
 #include "common/firmconfig.h"
+#include "registers/common_szamlatukor.h"
+#include "registers/dm_gyujtokod.h"
 #include "registers/dm_termek.h"
 #include "shell/dm_datacommon.h"
 #include "registers/pricehelpers.h"
@@ -52,6 +54,20 @@ Tfrm_SZAMLATETELMOD::TermekValasztas()
       v.TermekID = picked;
     return v;
   };
+  return hook;
+}
+
+std::function<bool(QWidget *, TKnowSelectorForm, zef::TzefField &, int)> &Tfrm_SZAMLATETELMOD::KodValasztas()
+{
+  static std::function<bool(QWidget *, TKnowSelectorForm, zef::TzefField &, int)> hook =
+      [](QWidget *, TKnowSelectorForm AForm, zef::TzefField &AField, int ATipus) {
+        if (AForm == TKnowSelectorForm::ksfGyujtokod)
+          return Tdm_GYUJTOKOD::SelectFrom_GYUJTOKOD(AField, ATipus);
+        // The typed account, when it is one of the year, is where the picker starts.
+        const QString typed = AField.IsNull() ? QString() : AField.AsString().trimmed();
+        return TCommon_Szamlatukor::SelectFrom(AForm, AField, typed.isEmpty() ? Variant::Null() : Variant(typed),
+                                               TAutoEditMode::aeEdit);
+      };
   return hook;
 }
 
@@ -166,6 +182,29 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
   cb_MUNKASZAM = Combo(ts_DEFAULT, src, "GYKOD_MUNKASZAM_ID", "cb_MUNKASZAM", gykod[0], true);
   cb_KOLTSEGHELY = Combo(ts_DEFAULT, src, "GYKOD_KOLTSEGHELY_ID", "cb_KOLTSEGHELY", gykod[1], true);
   cb_KOLTSEGVISELO = Combo(ts_DEFAULT, src, "GYKOD_KOLTSEGVISELO_ID", "cb_KOLTSEGVISELO", gykod[2], true);
+  btn_FKVSZ = Gomb(ts_DEFAULT, "btn_FKVSZ", QStringLiteral("…"), QStringLiteral("Főkönyvi szám választás a törzsből"));
+  btn_MUNKASZAM = Gomb(ts_DEFAULT, "btn_MUNKASZAM", QStringLiteral("…"), QStringLiteral("Munkaszám választás a törzsből"));
+  btn_KOLTSEGHELY =
+      Gomb(ts_DEFAULT, "btn_KOLTSEGHELY", QStringLiteral("…"), QStringLiteral("Költséghely választás a törzsből"));
+  btn_KOLTSEGVISELO =
+      Gomb(ts_DEFAULT, "btn_KOLTSEGVISELO", QStringLiteral("…"), QStringLiteral("Költségviselő választás a törzsből"));
+  {
+    // Each picker writes its editor's field; the code kind is 1, 2, 3 in the editors' order.
+    const std::tuple<QToolButton *, QWidget *, const char *, TKnowSelectorForm, int> kodok[] = {
+        {btn_FKVSZ, be_FKVSZ, "FKVSZ", TKnowSelectorForm::ksfFokonyviszam, 0},
+        {btn_MUNKASZAM, cb_MUNKASZAM, "GYKOD_MUNKASZAM_ID", TKnowSelectorForm::ksfGyujtokod, 1},
+        {btn_KOLTSEGHELY, cb_KOLTSEGHELY, "GYKOD_KOLTSEGHELY_ID", TKnowSelectorForm::ksfGyujtokod, 2},
+        {btn_KOLTSEGVISELO, cb_KOLTSEGVISELO, "GYKOD_KOLTSEGVISELO_ID", TKnowSelectorForm::ksfGyujtokod, 3}};
+    for (const auto &[gomb, editor, field, form, tipus] : kodok) {
+      editor->installEventFilter(this);
+      connect(gomb, &QToolButton::clicked, this, [this, f = QString::fromLatin1(field), form = form, tipus = tipus] {
+        if (!FDm || !FDm->uds_TETELEK()->Active())
+          return;
+        zef::TzefField &mezo = FDm->uds_TETELEK()->FieldByName(f);
+        Guarded(*FDm, [&] { KodValasztas()(this, form, mezo, tipus); });
+      });
+    }
+  }
 
   Rows(form, {
     {QStringLiteral("Cikkszám:"), WithButtons(be_CIKKSZAM, {btn_CIKKSZAM})},
@@ -186,15 +225,15 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
     {QStringLiteral("ÁFA:"), ce_AFA},
     {QStringLiteral("Bruttó:"), ce_BRUTTO},
     {QStringLiteral("Megrendelés:"), ed_MEGRENDSZAM},
-    {QStringLiteral("Főkönyvi sz.:"), be_FKVSZ},
+    {QStringLiteral("Főkönyvi sz.:"), WithButtons(be_FKVSZ, {btn_FKVSZ})},
     {QStringLiteral("Nettó súly:"), ed_NSULY},
     {QStringLiteral("Bruttó súly:"), ed_BSULY}
   });
   form->addRow(QString(), chb_KOZV_SZOLGALTATAS);
   Rows(form, {
-    {QStringLiteral("Munkaszám:"), cb_MUNKASZAM},
-    {QStringLiteral("Költséghely:"), cb_KOLTSEGHELY},
-    {QStringLiteral("Költségviselő:"), cb_KOLTSEGVISELO}
+    {QStringLiteral("Munkaszám:"), WithButtons(cb_MUNKASZAM, {btn_MUNKASZAM})},
+    {QStringLiteral("Költséghely:"), WithButtons(cb_KOLTSEGHELY, {btn_KOLTSEGHELY})},
+    {QStringLiteral("Költségviselő:"), WithButtons(cb_KOLTSEGVISELO, {btn_KOLTSEGVISELO})}
   });
   resize(560, 720);
   ApplyRules();
@@ -408,7 +447,8 @@ void Tfrm_SZAMLATETELMOD::ApplyRules()
     zef::TzefuiDialogProperties *p = DialogProperties();
     p->OnReadOnlyControl = [this](zef::TzefuiDialogProperties *, QWidget *AControl, bool &ADone) {
       if (AControl == be_FKVSZ || AControl == cb_MUNKASZAM || AControl == cb_KOLTSEGHELY ||
-          AControl == cb_KOLTSEGVISELO)
+          AControl == cb_KOLTSEGVISELO || AControl == btn_FKVSZ || AControl == btn_MUNKASZAM ||
+          AControl == btn_KOLTSEGHELY || AControl == btn_KOLTSEGVISELO)
         ADone = false;
     };
     p->ReadOnlyControls(ts_DEFAULT);
@@ -479,6 +519,19 @@ void Tfrm_SZAMLATETELMOD::SelectTermekAr(int ARow)
 
 bool Tfrm_SZAMLATETELMOD::eventFilter(QObject *AObject, QEvent *AEvent)
 {
+  if (AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_F2 &&
+      static_cast<QKeyEvent *>(AEvent)->modifiers() == Qt::NoModifier) {
+    const std::pair<QObject *, QToolButton *> gombok[] = {{be_FKVSZ, btn_FKVSZ},
+                                                           {cb_MUNKASZAM, btn_MUNKASZAM},
+                                                           {cb_KOLTSEGHELY, btn_KOLTSEGHELY},
+                                                           {cb_KOLTSEGVISELO, btn_KOLTSEGVISELO}};
+    for (const auto &[editor, gomb] : gombok)
+      if (AObject == editor) {
+        if (gomb->isEnabled())
+          gomb->click();
+        return true;
+      }
+  }
   if (AObject == be_CIKKSZAM) {
     if (AEvent->type() == QEvent::KeyPress) {
       auto *k = static_cast<QKeyEvent *>(AEvent);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <memory>
 
+enum class TKnowSelectorForm;
 class QCheckBox;
 class QLineEdit;
 class QToolButton;
@@ -21,7 +22,8 @@ class TRegisterDBComboBox;
 class TRegisterDBMemo;
 namespace zef {
 class TzefDBEdit;
-}
+class TzefField;
+} // namespace zef
 
 class Tfrm_SZAMLATETELMOD : public Tfrm_EBASEDBPAGECONTROLDIALOG
 {
@@ -45,6 +47,11 @@ public:
   };
   // The product picker starting on ADefault; by default the program's product picker.
   static std::function<TTermekValasztas(QWidget *, const zef::Variant &ADefault)> &TermekValasztas();
+
+  // The ledger-account and collection-code pickers writing AField (ATipus: the code kind);
+  // by default the account picker of the current business year, starting on the typed
+  // account, and the collection-code picker of that kind.
+  static std::function<bool(QWidget *, TKnowSelectorForm, zef::TzefField &AField, int ATipus)> &KodValasztas();
 
   // The article number typed (or, with AGomb, the picker button): the product found by its
   // number is taken, otherwise the picker opens on the found or the last product. True when
@@ -74,7 +81,7 @@ public:
   zef::TzefDBEdit *be_CIKKSZAM, *ed_MEGNEVEZES, *ed_MEGNEVEZES_IDEGEN, *ce_SZAMLAOSSZEG, *pe_OSSZEG, *me_KEDVEZMENY,
       *spe_MENNYISEG, *ce_NETTO, *ce_AFA, *ce_BRUTTO, *ed_MEGRENDSZAM, *be_FKVSZ, *ed_NSULY, *ed_BSULY;
   QLineEdit *me_SZAMLAKEDV;
-  QToolButton *btn_TERMEKARAK, *btn_CIKKSZAM;
+  QToolButton *btn_TERMEKARAK, *btn_CIKKSZAM, *btn_FKVSZ, *btn_MUNKASZAM, *btn_KOLTSEGHELY, *btn_KOLTSEGVISELO;
   TRegisterDBMemo *m_MEGJEGYZES;
   TRegisterDBComboBox *lcb_RAKTAR, *lcb_MEEGYS, *cb_AFAKULCS, *cb_KADOZAS, *cb_MUNKASZAM, *cb_KOLTSEGHELY,
       *cb_KOLTSEGVISELO;

@@ -4,6 +4,7 @@
 #include "invoicetestdb.h"
 
 #include "common/commonwindowtest.h"
+#include "common/common_selector.h"
 #include "invoicing/frm_szamlatetelmod.h"
 #include "invoicing/invoicingmodules.h"
 #include "registers/registerdbcontrols.h"
@@ -234,6 +235,52 @@ TEST_F(SzamlaTetelTermek, ChangedListOfSelectablePricesIsTold)
     EXPECT_EQ(Messages, c.Szol ? QStringList{figyelem} : QStringList());
   }
   d->done(0);
+}
+
+TEST_F(SzamlaTetelTermek, LedgerAccountAndCostCodePickersWriteTheirFieldEvenOnAClosedInvoice)
+{
+  struct TCall
+  {
+    TKnowSelectorForm Form;
+    QString Field;
+    int Tipus;
+  };
+  QList<TCall> calls;
+  auto old = Tfrm_SZAMLATETELMOD::KodValasztas();
+  Tfrm_SZAMLATETELMOD::KodValasztas() = [&](QWidget *, TKnowSelectorForm AForm, zef::TzefField &AField, int ATipus) {
+    calls << TCall{AForm, AField.FieldName(), ATipus};
+    return false;
+  };
+  AddLine(*M, "1000", "0", "1", 9);
+  M->PostSzamla(true, false);
+  for (const bool lezart : {false, true}) {
+    SCOPED_TRACE(lezart ? "closed" : "open");
+    if (lezart) {
+      ASSERT_TRUE(M->SzamlaLezar());
+    }
+    calls.clear();
+    std::unique_ptr<Tfrm_SZAMLATETELMOD> d = Tfrm_SZAMLATETELMOD::Create(nullptr, *M, false);
+    EXPECT_EQ(d->ReadOnlyRules(), lezart);
+    QTest::keyClick(d->be_FKVSZ, Qt::Key_F2);
+    d->btn_MUNKASZAM->click();
+    d->btn_KOLTSEGHELY->click();
+    QTest::keyClick(d->cb_KOLTSEGVISELO, Qt::Key_F2);
+    ASSERT_EQ(calls.size(), 4);
+    EXPECT_EQ(calls[0].Form, TKnowSelectorForm::ksfFokonyviszam);
+    EXPECT_EQ(calls[0].Field, QStringLiteral("FKVSZ"));
+    const char *mezok[] = {"GYKOD_MUNKASZAM_ID", "GYKOD_KOLTSEGHELY_ID", "GYKOD_KOLTSEGVISELO_ID"};
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_EQ(calls[i].Form, TKnowSelectorForm::ksfGyujtokod);
+      EXPECT_EQ(calls[i].Field, QString::fromLatin1(mezok[i - 1]));
+      EXPECT_EQ(calls[i].Tipus, i);
+    }
+    // The product of a closed invoice's line is not chosen again.
+    PickerDefaults.clear();
+    d->btn_CIKKSZAM->click();
+    EXPECT_EQ(PickerDefaults.size(), lezart ? 0 : 1);
+    d->done(0);
+  }
+  Tfrm_SZAMLATETELMOD::KodValasztas() = old;
 }
 
 TEST_F(SzamlaTetelTermek, VatRatesWithAnExemptionShowItAsTheirHint)
