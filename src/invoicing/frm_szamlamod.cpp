@@ -546,20 +546,13 @@ bool Tfrm_SZAMLAMOD::eventFilter(QObject *AObject, QEvent *AEvent)
     }
   }
   // F2 opens the picker of the editor it is pressed in.
-  if (AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_F2 &&
-      static_cast<QKeyEvent *>(AEvent)->modifiers() == Qt::NoModifier) {
-    const std::pair<QObject *, QToolButton *> gombok[] = {{lcb_PARTNER_ID, btn_PARTNER_VALASZT},
-                                                           {ed_EUADOSZAM, btn_EUADOSZAM},
-                                                           {lcb_Ugylet, btn_UGYLET},
-                                                           {mm_MEGJEGYZES, btn_MEGJEGYZES},
-                                                           {mm_FOOTER, btn_FOOTER}};
-    for (const auto &[editor, gomb] : gombok)
-      if (AObject == editor) {
-        if (gomb->isEnabled())
-          gomb->click();
-        return true;
-      }
-  }
+  if (F2Gomb(AObject, AEvent,
+             {{lcb_PARTNER_ID, btn_PARTNER_VALASZT},
+              {ed_EUADOSZAM, btn_EUADOSZAM},
+              {lcb_Ugylet, btn_UGYLET},
+              {mm_MEGJEGYZES, btn_MEGJEGYZES},
+              {mm_FOOTER, btn_FOOTER}}))
+    return true;
   return Tfrm_EBASEDBPAGECONTROLDIALOG::eventFilter(AObject, AEvent);
 }
 

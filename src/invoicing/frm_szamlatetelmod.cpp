@@ -519,26 +519,16 @@ void Tfrm_SZAMLATETELMOD::SelectTermekAr(int ARow)
 
 bool Tfrm_SZAMLATETELMOD::eventFilter(QObject *AObject, QEvent *AEvent)
 {
-  if (AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_F2 &&
-      static_cast<QKeyEvent *>(AEvent)->modifiers() == Qt::NoModifier) {
-    const std::pair<QObject *, QToolButton *> gombok[] = {{be_FKVSZ, btn_FKVSZ},
-                                                           {cb_MUNKASZAM, btn_MUNKASZAM},
-                                                           {cb_KOLTSEGHELY, btn_KOLTSEGHELY},
-                                                           {cb_KOLTSEGVISELO, btn_KOLTSEGVISELO}};
-    for (const auto &[editor, gomb] : gombok)
-      if (AObject == editor) {
-        if (gomb->isEnabled())
-          gomb->click();
-        return true;
-      }
-  }
+  if (F2Gomb(AObject, AEvent,
+             {{be_CIKKSZAM, btn_CIKKSZAM},
+              {be_FKVSZ, btn_FKVSZ},
+              {cb_MUNKASZAM, btn_MUNKASZAM},
+              {cb_KOLTSEGHELY, btn_KOLTSEGHELY},
+              {cb_KOLTSEGVISELO, btn_KOLTSEGVISELO}}))
+    return true;
   if (AObject == be_CIKKSZAM) {
     if (AEvent->type() == QEvent::KeyPress) {
       auto *k = static_cast<QKeyEvent *>(AEvent);
-      if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::NoModifier) {
-        SelectTermek(true);
-        return true;
-      }
       if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
         // The lookup, then on to the name unless it sent the user to the warehouse.
         bool raktarra = false;

@@ -13,6 +13,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 
@@ -93,6 +94,24 @@ inline QWidget *WithButtons(QWidget *AEditor, std::initializer_list<QToolButton 
     l->addWidget(b);
   w->setFocusProxy(AEditor);
   return w;
+}
+
+// F2 in an editor that has a picker button presses that button; true when the key was one of
+// those (and is then consumed).
+inline bool F2Gomb(QObject *AObject, QEvent *AEvent, std::initializer_list<std::pair<QObject *, QToolButton *>> AGombok)
+{
+  if (AEvent->type() != QEvent::KeyPress)
+    return false;
+  const auto *k = static_cast<const QKeyEvent *>(AEvent);
+  if (k->key() != Qt::Key_F2 || k->modifiers() != Qt::NoModifier)
+    return false;
+  for (const auto &[editor, gomb] : AGombok)
+    if (AObject == editor) {
+      if (gomb->isEnabled())
+        gomb->click();
+      return true;
+    }
+  return false;
 }
 
 inline bool IsTrue(const zef::TzefDataSet &ADS, const char *AField)
