@@ -28,6 +28,8 @@ protected:
   std::unique_ptr<Tdm_DataCommon> Common;
   Tdm_DataCommon *FOldCommon = nullptr;
   std::function<Tfrm_SZAMLATETELMOD::TTermekValasztas(QWidget *, const Variant &)> FOldValasztas;
+  std::function<bool(QWidget *, TKnowSelectorForm, zef::TzefField &, int)> FOldKod =
+      Tfrm_SZAMLATETELMOD::KodValasztas();
   QList<Variant> PickerDefaults;                 // where each picker started
   Tfrm_SZAMLATETELMOD::TTermekValasztas Picked;  // what the next picker gives
   int Raktar1 = 0, Raktar2 = 0;
@@ -61,6 +63,7 @@ protected:
   void TearDown() override
   {
     Tfrm_SZAMLATETELMOD::TermekValasztas() = FOldValasztas;
+    Tfrm_SZAMLATETELMOD::KodValasztas() = FOldKod;
     M.reset();
     dm_DataCommon = FOldCommon;
     Common.reset();
@@ -246,7 +249,6 @@ TEST_F(SzamlaTetelTermek, LedgerAccountAndCostCodePickersWriteTheirFieldEvenOnAC
     int Tipus;
   };
   QList<TCall> calls;
-  auto old = Tfrm_SZAMLATETELMOD::KodValasztas();
   Tfrm_SZAMLATETELMOD::KodValasztas() = [&](QWidget *, TKnowSelectorForm AForm, zef::TzefField &AField, int ATipus) {
     calls << TCall{AForm, AField.FieldName(), ATipus};
     return false;
@@ -280,7 +282,6 @@ TEST_F(SzamlaTetelTermek, LedgerAccountAndCostCodePickersWriteTheirFieldEvenOnAC
     EXPECT_EQ(PickerDefaults.size(), lezart ? 0 : 1);
     d->done(0);
   }
-  Tfrm_SZAMLATETELMOD::KodValasztas() = old;
 }
 
 TEST_F(SzamlaTetelTermek, VatRatesWithAnExemptionShowItAsTheirHint)
