@@ -7,6 +7,12 @@
 
 #include "common/common_selector.h"
 #include "common/firmconfig.h"
+#include "registers/dm_footer.h"
+#include "registers/dm_megjegyzes.h"
+#include "registers/dm_partner.h"
+#include "registers/registerwindowsetup.h"
+#include "shell/arfolyamcache.h"
+#include "shell/dm_datacommon.h"
 #include "zef/common/valueconverters.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
@@ -20,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -78,6 +85,27 @@ std::function<int(QWidget *, Tdm_SZAMLA &)> &Tfrm_SZAMLAMOD::ElolegValasztas()
     const bool ok = TCommon_Selector::SelectForm(TKnowSelectorForm::ksfSzamlak, false, picked, modified);
     SzamlaCreateParams = TSzamlaCreateParams();
     return ok && !picked.IsNull() && !picked.IsEmpty() ? picked.AsInteger() : 0;
+  };
+  return hook;
+}
+
+std::function<Variant(QWidget *, TKnowSelectorForm, const Variant &)> &Tfrm_SZAMLAMOD::Valasztas()
+{
+  static std::function<Variant(QWidget *, TKnowSelectorForm, const Variant &)> hook =
+      [](QWidget *, TKnowSelectorForm AForm, const Variant &ADefault) {
+        Variant picked;
+        bool modified = false;
+        if (!TCommon_Selector::SelectForm(AForm, false, picked, modified, ADefault) || picked.IsEmpty())
+          return Variant::Null();
+        return picked;
+      };
+  return hook;
+}
+
+std::function<Variant(int, zef::TDateTime)> &Tfrm_SZAMLAMOD::ArfolyamLekeres()
+{
+  static std::function<Variant(int, zef::TDateTime)> hook = [](int APenznemID, zef::TDateTime ADatum) {
+    return dm_DataCommon ? dm_DataCommon->GetArfolyam(APenznemID, ADatum) : Variant(Currency(1));
   };
   return hook;
 }
@@ -165,23 +193,20 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
                                               "coalesce(TOROLT, 0) = 0 order by NEV"),
                                true),
                          true);
-  lcb_PARTNER_ID->OnChosen = [this](int) {
-    if (!FDm)
-      return;
-    zef::TzefDataSet &h = *FDm->uds_Szamla();
-    if (h.IsEditing())
-      h.FieldByName(QStringLiteral("MAGAN")).SetAsInteger(0);
-    UpdateMaganVisible();
-    UpdateForditottAfa();
-    lcb_PCIM->SetItems(Items(*FDm, QStringLiteral("select PCIM_ID, coalesce(IRSZAM, '') || ' ' || coalesce(HELYSEG, '') "
-                                                  "|| ', ' || coalesce(UTCA, '') from PCIMEK where PARTNER_ID = :P"),
-                             {QStringLiteral("P")}, {h.FieldByName(QStringLiteral("PARTNER_ID")).Value()}),
-                       false);
-  };
+  lcb_PARTNER_ID->OnChosen = [this](int) { PartnerValtozott(); };
+  lcb_PARTNER_ID->installEventFilter(this);
+  btn_PARTNER_VALASZT = Gomb(APage, "btn_PARTNER_VALASZT", QStringLiteral("…"), QStringLiteral("Partner választás a törzsből"));
+  btn_PARTNER_FRISSIT =
+      Gomb(APage, "btn_PARTNER_FRISSIT", QStringLiteral("↻"), QStringLiteral("Partner adatok frissítése a törzsből"));
+  connect(btn_PARTNER_VALASZT, &QToolButton::clicked, this, [this] { PartnerValasztas(); });
+  connect(btn_PARTNER_FRISSIT, &QToolButton::clicked, this, [this] { PartnerFrissites(); });
   ed_ADOSZAM = Edit(APage, src, "ADOSZAM", "ed_ADOSZAM");
   ed_ADOSZAM->setReadOnly(true);
   ed_EUADOSZAM = Edit(APage, src, "EUADOSZAM", "be_EUADOSZAM");
   ed_EUADOSZAM->setReadOnly(true);
+  ed_EUADOSZAM->installEventFilter(this);
+  btn_EUADOSZAM = Gomb(APage, "btn_EUADOSZAM", QStringLiteral("✓"), QStringLiteral("EU adószám ellenőrzése"));
+  connect(btn_EUADOSZAM, &QToolButton::clicked, this, [this] { EUAdoszamEllenorzes(); });
   lcb_PCIM = Combo(APage, src, "PCIM_ID", "lcb_PCIM", {}, false);
   lcb_TELEPHELY = Combo(APage, src, "TELEPHELY_ID", "lcb_TELEPHELY",
                         items(QStringLiteral("select TELEPHELY_ID, MEGNEVEZES from TELEPHELYEK where CEG_ID = :CEG_ID "
@@ -194,6 +219,7 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
                                                   "where CEG_ID = :CEG_ID order by BANKSZAMLASZAM_GIRO"),
                                    true),
                              true);
+  lcb_BANKSZAMLASZAM->OnChosen = [this](int) { ItemAction([this] { BankszamlaValtozott(); }); };
   chk_IBAN = Check(APage, src, "USEIBANWHENEXISTS", "chk_IBAN", QStringLiteral("IBAN"));
   chk_IBAN->setToolTip(QStringLiteral("IBAN számlaszám használata"));
   de_SZKELTE = new TRegisterDBDateEdit(APage);
@@ -222,10 +248,11 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
   cb_PENZNEM = Combo(APage, src, "PENZNEM_ID", "cb_PENZNEM",
                      items(QStringLiteral("select PENZNEM_ID, DEVIZANEM from PENZNEMEK order by PENZNEM_ID"), false),
                      false);
-  cb_PENZNEM->OnChosen = [this](int) {
-    ItemAction([this] { UpdateArfolyamRequired(); });
-  };
+  cb_PENZNEM->OnChosen = [this](int) { ItemAction([this] { PenznemValtozott(); }); };
   ce_ARFOLYAM = Edit(APage, src, "ARFOLYAM", "ce_ARFOLYAM");
+  btn_ARFOLYAM = Gomb(APage, "btn_ARFOLYAM", QStringLiteral("↻"),
+                      QStringLiteral("Árfolyam frissítése a számla kelte alapján"));
+  connect(btn_ARFOLYAM, &QToolButton::clicked, this, [this] { ItemAction([this] { RefreshArfolyam(); }); });
   me_KEDVEZMENY = Edit(APage, src, "KEDVEZMENY", "me_KEDVEZMENY");
   me_KEDVEZMENY->setToolTip(QStringLiteral("Abban az  esetben ha az érték mínusz, felárként értendő."));
   connect(me_KEDVEZMENY, &QLineEdit::editingFinished, this, [this] {
@@ -282,6 +309,9 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
                                           "UGYLETSZAM"),
                            true),
                      true);
+  lcb_Ugylet->installEventFilter(this);
+  btn_UGYLET = Gomb(APage, "btn_UGYLET", QStringLiteral("…"), QStringLiteral("Ügylet választás a törzsből"));
+  connect(btn_UGYLET, &QToolButton::clicked, this, [this] { UgyletValasztas(); });
   cb_FORMATUM = Combo(APage, src, "FORMATUM_ID", "pe_FORMATUM",
                       items(QStringLiteral("select FORMATUM_ID, MEGNEVEZES from FORMATUMOK order by 1"), false), false);
   cb_FORMATUM->OnChosen = [this](int) {
@@ -292,9 +322,9 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
   Rows(left, {
     {QStringLiteral("Számla típusa:"), cb_SZAMLATIPUS},
     {QStringLiteral("Számlaszám:"), ed_SZAMLASZAM},
-    {QStringLiteral("&Partner neve:"), lcb_PARTNER_ID},
+    {QStringLiteral("&Partner neve:"), WithButtons(lcb_PARTNER_ID, {btn_PARTNER_VALASZT, btn_PARTNER_FRISSIT})},
     {QStringLiteral("Adószám:"), ed_ADOSZAM},
-    {QStringLiteral("EU adószám:"), ed_EUADOSZAM},
+    {QStringLiteral("EU adószám:"), WithButtons(ed_EUADOSZAM, {btn_EUADOSZAM})},
     {QStringLiteral("Számlázási cím:"), lcb_PCIM},
     {QStringLiteral("Telephely:"), lcb_TELEPHELY}
   });
@@ -302,7 +332,7 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
   bank->addWidget(lcb_BANKSZAMLASZAM, 1);
   bank->addWidget(chk_IBAN);
   left->addRow(QStringLiteral("Cég banksz.:"), bank);
-  Row(left, QStringLiteral("Ügylet:"), lcb_Ugylet);
+  Row(left, QStringLiteral("Ügylet:"), WithButtons(lcb_Ugylet, {btn_UGYLET}));
   Row(left, QStringLiteral("Formátum:"), cb_FORMATUM);
   Rows(right, {
     {QStringLiteral("Kelte:"), de_SZKELTE},
@@ -311,7 +341,7 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
     {QStringLiteral("&Fizetés módja:"), cb_FIZMOD},
     {QStringLiteral("Pénztár:"), lcb_PENZTAR},
     {QStringLiteral("Deviza:"), cb_PENZNEM},
-    {QStringLiteral("Árfolyam:"), ce_ARFOLYAM},
+    {QStringLiteral("Árfolyam:"), WithButtons(ce_ARFOLYAM, {btn_ARFOLYAM})},
     {QStringLiteral("Kedvezm. / Felár:"), me_KEDVEZMENY}
   });
   auto *fizmod = new QHBoxLayout;
@@ -450,7 +480,27 @@ void Tfrm_SZAMLAMOD::BuildPages()
   mm_FOOTER = new TRegisterDBMemo(ts_MEGJEGYZES);
   mm_FOOTER->setObjectName(QStringLiteral("mm_FOOTER"));
   mm_FOOTER->Bind(src, QStringLiteral("FOOTER"));
+  mm_MEGJEGYZES->installEventFilter(this);
+  mm_FOOTER->installEventFilter(this);
+  btn_MEGJEGYZES = Gomb(ts_MEGJEGYZES, "btn_MEGJEGYZES", QStringLiteral("…"), QStringLiteral("Megjegyzés választása"));
+  btn_MEGJEGYZES_TOROL = Gomb(ts_MEGJEGYZES, "btn_MEGJEGYZES_TOROL", QStringLiteral("Töröl"), QStringLiteral("Töröl"));
+  btn_FOOTER = Gomb(ts_MEGJEGYZES, "btn_FOOTER", QStringLiteral("…"), QStringLiteral("Lábléc választása"));
+  btn_FOOTER_TOROL = Gomb(ts_MEGJEGYZES, "btn_FOOTER_TOROL", QStringLiteral("Töröl"), QStringLiteral("Töröl"));
+  connect(btn_MEGJEGYZES, &QToolButton::clicked, this, [this] { SablonValasztas(false); });
+  connect(btn_MEGJEGYZES_TOROL, &QToolButton::clicked, this, [this] { SablonTorles(false); });
+  connect(btn_FOOTER, &QToolButton::clicked, this, [this] { SablonValasztas(true); });
+  connect(btn_FOOTER_TOROL, &QToolButton::clicked, this, [this] { SablonTorles(true); });
+  auto *mgomb = new QHBoxLayout;
+  mgomb->addWidget(btn_MEGJEGYZES);
+  mgomb->addWidget(btn_MEGJEGYZES_TOROL);
+  mgomb->addStretch();
+  auto *fgomb = new QHBoxLayout;
+  fgomb->addWidget(btn_FOOTER);
+  fgomb->addWidget(btn_FOOTER_TOROL);
+  fgomb->addStretch();
+  mf->addRow(QStringLiteral("Megjegyzés választása:"), mgomb);
   Row(mf, QStringLiteral("Megjegyzés:"), mm_MEGJEGYZES);
+  mf->addRow(QStringLiteral("Lábléc választása:"), fgomb);
   Row(mf, QStringLiteral("Lábléc:"), mm_FOOTER);
   pc_DBDIALOG->addTab(ts_MEGJEGYZES, QStringLiteral("Megjegyzés"));
 
@@ -495,7 +545,216 @@ bool Tfrm_SZAMLAMOD::eventFilter(QObject *AObject, QEvent *AEvent)
       break;
     }
   }
+  // F2 opens the picker of the editor it is pressed in.
+  if (F2Gomb(AObject, AEvent,
+             {{lcb_PARTNER_ID, btn_PARTNER_VALASZT},
+              {ed_EUADOSZAM, btn_EUADOSZAM},
+              {lcb_Ugylet, btn_UGYLET},
+              {mm_MEGJEGYZES, btn_MEGJEGYZES},
+              {mm_FOOTER, btn_FOOTER}}))
+    return true;
   return Tfrm_EBASEDBPAGECONTROLDIALOG::eventFilter(AObject, AEvent);
+}
+
+void Tfrm_SZAMLAMOD::PartnerValtozott()
+{
+  if (!FDm)
+    return;
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  if (h.IsEditing())
+    h.FieldByName(QStringLiteral("MAGAN")).SetAsInteger(0);
+  UpdateMaganVisible();
+  UpdateForditottAfa();
+  lcb_PCIM->SetItems(Items(*FDm, QStringLiteral("select PCIM_ID, coalesce(IRSZAM, '') || ' ' || coalesce(HELYSEG, '') "
+                                                "|| ', ' || coalesce(UTCA, '') from PCIMEK where PARTNER_ID = :P"),
+                           {QStringLiteral("P")}, {h.FieldByName(QStringLiteral("PARTNER_ID")).Value()}),
+                     false);
+}
+
+void Tfrm_SZAMLAMOD::PartnerValasztas()
+{
+  if (!FDm || FReadOnly)
+    return;
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  zef::TzefField &partner = h.FieldByName(QStringLiteral("PARTNER_ID"));
+  if (lcb_PARTNER_ID->currentText().trimmed().isEmpty() && !partner.IsNull()) {
+    EditSzamla();
+    partner.Clear();
+  }
+  // Customers for an outgoing invoice, suppliers for an incoming one.
+  Tdm_PARTNER::PartnerTipus = IntOf(h, "IRANY") < 0 ? 1 : 2;
+  Variant valasztott;
+  try {
+    valasztott = Valasztas()(this, TKnowSelectorForm::ksfPartnerek, partner.Value());
+  } catch (...) {
+    Tdm_PARTNER::PartnerTipus = 0;
+    throw;
+  }
+  Tdm_PARTNER::PartnerTipus = 0;
+  if (!valasztott.IsNull() && !Variant::SameValue(valasztott, partner.Value())) {
+    // A partner the user has just recorded in the picker is in the list too.
+    lcb_PARTNER_ID->SetItems(Items(*FDm,
+                                   QStringLiteral("select PARTNER_ID, NEV from PARTNEREK where CEG_ID = :CEG_ID and "
+                                                  "coalesce(TOROLT, 0) = 0 order by NEV"),
+                                   {QStringLiteral("CEG_ID")}, {Variant(TFirmConfig::Instance().CurrentFirmID)}),
+                             true);
+    if (Guarded(*FDm, [&] {
+          EditSzamla();
+          partner.SetValue(valasztott);
+        }))
+      PartnerValtozott();
+  }
+  UpdateForditottAfa();
+}
+
+void Tfrm_SZAMLAMOD::PartnerFrissites()
+{
+  if (!FDm || FReadOnly)
+    return;
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const Variant partner = h.FieldByName(QStringLiteral("PARTNER_ID")).Value();
+  if (partner.IsNull())
+    return;
+  // The partner's current data and defaults again, its latest address version included.
+  Guarded(*FDm, [&] {
+    EditSzamla();
+    FDm->ReloadPartnerData(partner);
+  });
+  PartnerValtozott();
+}
+
+void Tfrm_SZAMLAMOD::EUAdoszamEllenorzes()
+{
+  ShowEUVatCheck(ed_EUADOSZAM->text());
+}
+
+void Tfrm_SZAMLAMOD::SablonValasztas(bool AFooter)
+{
+  if (!FDm || FReadOnly)
+    return;
+  // Templates meant for invoices only.
+  bool &preset = AFooter ? Tdm_FOOTER::NextBTSzamla : Tdm_MEGJEGYZES::NextBTSzamla;
+  preset = true;
+  Variant valasztott;
+  try {
+    valasztott = Valasztas()(this, AFooter ? TKnowSelectorForm::ksfFooter : TKnowSelectorForm::ksfMegjegyzes,
+                             Variant::Null());
+  } catch (...) {
+    preset = false;
+    throw;
+  }
+  preset = false;
+  if (valasztott.IsNull())
+    return;
+  Guarded(*FDm, [&] {
+    EditSzamla();
+    FDm->uds_Szamla()->FieldByName(AFooter ? QStringLiteral("FOOTER_ID") : QStringLiteral("MEGJEGYZES_ID"))
+        .SetValue(valasztott);
+  });
+}
+
+void Tfrm_SZAMLAMOD::SablonTorles(bool AFooter)
+{
+  if (!FDm || FReadOnly)
+    return;
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  EditSzamla();
+  if (!h.IsEditing())
+    return;
+  h.FieldByName(AFooter ? QStringLiteral("FOOTER") : QStringLiteral("MEGJEGYZES")).Clear();
+  h.FieldByName(QStringLiteral("EGYEDI_CANDF")).SetAsInteger(1);
+}
+
+void Tfrm_SZAMLAMOD::UgyletValasztas()
+{
+  if (!FDm || !lcb_Ugylet->isEnabled())
+    return;
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  zef::TzefField &ugylet = h.FieldByName(QStringLiteral("UGYLET_ID"));
+  const Variant valasztott = Valasztas()(this, TKnowSelectorForm::ksfUgyletek, ugylet.Value());
+  if (valasztott.IsNull())
+    return;
+  Guarded(*FDm, [&] {
+    if (!h.IsEditing())
+      h.Edit();
+    ugylet.SetValue(valasztott);
+  });
+}
+
+Variant Tfrm_SZAMLAMOD::GetSzamlaArfolyam() const
+{
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const bool teljesites = TFirmConfig::Instance().ChangeRateDate == TChangeRatedate::rdTeljeites;
+  const zef::TzefField &datum = h.FieldByName(teljesites ? QStringLiteral("SZ_TELJIDO") : QStringLiteral("SZ_KELTE"));
+  const int penznem = IntOf(h, "PENZNEM_ID");
+  if (penznem <= 1 || datum.IsNull())
+    return Variant(Currency(1));
+  const Variant arfolyam = ArfolyamLekeres()(penznem, datum.AsDateTime());
+  return arfolyam.IsNull() || arfolyam.IsEmpty() ? Variant(Currency(1)) : arfolyam;
+}
+
+void Tfrm_SZAMLAMOD::RefreshArfolyam()
+{
+  if (!FDm || !ce_ARFOLYAM->isEnabled())
+    return;
+  // A rate stored since the last look is found now.
+  GetArfolyamCache().ClearMisses();
+  const Variant arfolyam = GetSzamlaArfolyam();
+  if (arfolyam.IsNull())
+    return;
+  EditSzamla();
+  FDm->uds_Szamla()->FieldByName(QStringLiteral("ARFOLYAM")).SetValue(arfolyam);
+}
+
+void Tfrm_SZAMLAMOD::PenznemValtozott()
+{
+  UpdateArfolyamRequired();
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  if (DBProperties()->DialogMode() != zef::TzefuiDialogMode::dmEdit || !h.IsEditing())
+    return;
+  zef::TzefField &arfolyam = h.FieldByName(QStringLiteral("ARFOLYAM"));
+  if (arfolyam.Required)
+    arfolyam.SetValue(GetSzamlaArfolyam());
+  else if (IntOf(h, "PENZNEM_ID") == 1)
+    arfolyam.SetAsCurrency(Currency(1));
+  else
+    arfolyam.Clear();
+  // The firm's account of the new currency, when the chosen one is of another.
+  if (TFirmConfig::Instance().DetectBankSarvoFromCurrency &&
+      !Variant::SameValue(BankszamlaPenznem(), h.FieldByName(QStringLiteral("PENZNEM_ID")).Value()))
+    FDm->AdjustBankszamlaToDevizanem();
+}
+
+Variant Tfrm_SZAMLAMOD::BankszamlaPenznem() const
+{
+  const zef::TzefField &bank = FDm->uds_Szamla()->FieldByName(QStringLiteral("CEGBANKSZAMLA_ID"));
+  if (bank.IsNull())
+    return Variant::Null();
+  return FDm->Controller()->ExecSQLResult(
+      QStringLiteral("select PENZNEM_ID from CEGBANKSZAMLAK where CEGBANKSZAMLA_ID = :B"), {QStringLiteral("PENZNEM_ID")},
+      {QStringLiteral("B")}, {bank.Value()}, FDm->tr_SZAMLA(), zef::TzefTransactionEnd::deNone);
+}
+
+void Tfrm_SZAMLAMOD::BankszamlaValtozott()
+{
+  if (!FDm)
+    return;
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  if (!h.IsEditing() || !cb_PENZNEM->isEnabled())
+    return;
+  const Variant penznem = BankszamlaPenznem();
+  if (penznem.IsNull() || penznem.IsEmpty() ||
+      Variant::SameValue(penznem, h.FieldByName(QStringLiteral("PENZNEM_ID")).Value()))
+    return;
+  // The invoice takes the account's currency; the account itself stays as chosen.
+  bool &detect = TFirmConfig::Instance().DetectBankSarvoFromCurrency;
+  const QScopedValueRollback<bool> kikapcsolva(detect, false);
+  const bool ok = Guarded(*FDm, [&] {
+    h.FieldByName(QStringLiteral("PENZNEM_ID")).SetValue(penznem);
+    PenznemValtozott();
+  });
+  if (ok && Variant::SameValue(penznem, h.FieldByName(QStringLiteral("PENZNEM_ID")).Value()) && FDm->Dialogs.Alert)
+    FDm->Dialogs.Alert(QStringLiteral("Deviza módosítás!"), QStringLiteral("Deviza a bankszámlaszámnál megadott devizára módosítva."));
 }
 
 bool Tfrm_SZAMLAMOD::Closed() const

@@ -9,9 +9,13 @@
 #include "szamlaeditors.h"
 #include "szamlakedvezmenylista.h"
 
+#include "zef/common/datetime.h"
+#include "zef/common/variant.h"
+
 #include <functional>
 #include <memory>
 
+enum class TKnowSelectorForm;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -48,6 +52,24 @@ public:
   static std::function<bool(QWidget *, Tdm_SZAMLA &, bool AInsert)> &TetelDialog();
   // The advance invoice an item draws on (0: none picked); by default the invoice picker.
   static std::function<int(QWidget *, Tdm_SZAMLA &)> &ElolegValasztas();
+
+  // The header's record pickers (partner, remark, footer, deal): the chosen key, Null when
+  // nothing was chosen. By default the program's record picker on ADefault.
+  static std::function<zef::Variant(QWidget *, TKnowSelectorForm, const zef::Variant &ADefault)> &Valasztas();
+  // The stored rate of a currency on a day (1 when it has none); by default the common
+  // data module's rate lookup.
+  static std::function<zef::Variant(int APenznemID, zef::TDateTime ADatum)> &ArfolyamLekeres();
+
+  // The header's picker buttons.
+  void PartnerValasztas(); // "Partner választás a törzsből" (F2)
+  void PartnerFrissites(); // "Partner adatok frissítése a törzsből"
+  void EUAdoszamEllenorzes();
+  void SablonValasztas(bool AFooter); // remark or footer template (F2)
+  void SablonTorles(bool AFooter);    // "Töröl"
+  void UgyletValasztas();
+  // The rate of the invoice currency on the day the firm takes rates from.
+  zef::Variant GetSzamlaArfolyam() const;
+  void RefreshArfolyam(); // "Árfolyam frissítése a számla kelte alapján"
 
   // The actions.
   bool oe_OK();     // "Lezár": true when the invoice was closed
@@ -89,6 +111,8 @@ public:
   QLabel *lbl_TETELEK_FOOTER, *lbl_KEDVEZMENYEK_FOOTER;
   QToolButton *btn_TETEL_INSERT, *btn_TETEL_APPEND, *btn_TETEL_DELETE, *btn_TETEL_EDIT;
   QPushButton *btn_PRINT;
+  QToolButton *btn_PARTNER_VALASZT, *btn_PARTNER_FRISSIT, *btn_EUADOSZAM, *btn_MEGJEGYZES, *btn_MEGJEGYZES_TOROL,
+      *btn_FOOTER, *btn_FOOTER_TOROL, *btn_UGYLET, *btn_ARFOLYAM;
   QWidget *ts_EXPORT, *ts_MEGJEGYZES, *ts_PENZUGY;
 
 protected:
@@ -102,6 +126,10 @@ private:
   void ApplyReadOnly();
   void UpdateFizmodControls();
   void UpdateArfolyamRequired();
+  void PenznemValtozott();
+  void BankszamlaValtozott();
+  zef::Variant BankszamlaPenznem() const; // the chosen firm account's currency
+  void PartnerValtozott();
   void UpdateKamat();
   void UpdateHatarozott();
   void UpdateMaganVisible();

@@ -3,7 +3,12 @@
 #include "dm_szamla.h"
 #include "szamladialoghelpers.h"
 
+#include "common/common_selector.h"
 #include "common/firmconfig.h"
+#include "registers/common_szamlatukor.h"
+#include "registers/dm_gyujtokod.h"
+#include "registers/dm_termek.h"
+#include "shell/dm_datacommon.h"
 #include "registers/pricehelpers.h"
 #include "zef/common/valueconverters.h"
 #include "zef/database/zefmemtable.h"
@@ -11,12 +16,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -36,6 +43,34 @@ Currency fieldCur(const zef::TzefDataSet &ADS, const char *AField)
 
 } // namespace
 
+std::function<Tfrm_SZAMLATETELMOD::TTermekValasztas(QWidget *, const Variant &)> &
+Tfrm_SZAMLATETELMOD::TermekValasztas()
+{
+  static std::function<TTermekValasztas(QWidget *, const Variant &)> hook = [](QWidget *, const Variant &ADefault) {
+    TTermekValasztas v;
+    Variant picked;
+    if (TCommon_Selector::SelectForm(TKnowSelectorForm::ksfTermekek, false, picked, v.Modositva, ADefault) &&
+        !picked.IsEmpty())
+      v.TermekID = picked;
+    return v;
+  };
+  return hook;
+}
+
+std::function<bool(QWidget *, TKnowSelectorForm, zef::TzefField &, int)> &Tfrm_SZAMLATETELMOD::KodValasztas()
+{
+  static std::function<bool(QWidget *, TKnowSelectorForm, zef::TzefField &, int)> hook =
+      [](QWidget *, TKnowSelectorForm AForm, zef::TzefField &AField, int ATipus) {
+        if (AForm == TKnowSelectorForm::ksfGyujtokod)
+          return Tdm_GYUJTOKOD::SelectFrom_GYUJTOKOD(AField, ATipus);
+        // The typed account, when it is one of the year, is where the picker starts.
+        const QString typed = AField.IsNull() ? QString() : AField.AsString().trimmed();
+        return TCommon_Szamlatukor::SelectFrom(AForm, AField, typed.isEmpty() ? Variant::Null() : Variant(typed),
+                                               TAutoEditMode::aeEdit);
+      };
+  return hook;
+}
+
 Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(AOwner)
 {
   setObjectName(QStringLiteral("frm_SZAMLATETELMOD"));
@@ -46,6 +81,9 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
   auto *form = new QFormLayout(ts_DEFAULT);
 
   be_CIKKSZAM = Edit(ts_DEFAULT, src, "CIKKSZAM", "be_CIKKSZAM");
+  be_CIKKSZAM->installEventFilter(this);
+  btn_CIKKSZAM = Gomb(ts_DEFAULT, "btn_CIKKSZAM", QStringLiteral("…"), QStringLiteral("Termék választás a törzsből"));
+  connect(btn_CIKKSZAM, &QToolButton::clicked, this, [this] { SelectTermek(true); });
   ed_MEGNEVEZES = Edit(ts_DEFAULT, src, "MEGNEVEZES", "ed_MEGNEVEZES");
   ed_MEGNEVEZES_IDEGEN = Edit(ts_DEFAULT, src, "MEGNEVEZES_IDEGEN", "ed_MEGNEVEZES_IDEGEN");
   ed_MEGNEVEZES_IDEGEN->setToolTip(QStringLiteral("Többnyelvű számla esetén a második nyelvhez tartozó megnevezés"));
@@ -71,6 +109,7 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
                        {QStringLiteral("CEG_ID"), QStringLiteral("TIPUS")},
                        {Variant(TFirmConfig::Instance().CurrentFirmID), Variant(k + 1)});
   }
+  FRaktarDb = int(raktarak.size());
   lcb_RAKTAR = Combo(ts_DEFAULT, src, "RAKTAR_ID", "lcb_RAKTAR", raktarak, true);
   lcb_RAKTAR->setFocusPolicy(Qt::ClickFocus);
   ce_SZAMLAOSSZEG = Edit(ts_DEFAULT, src, "FOGYAR", "ce_SZAMLAOSSZEG");
@@ -119,6 +158,8 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
   // At most four decimals: a fifth typed digit is not taken.
   spe_MENNYISEG->setValidator(new QRegularExpressionValidator(
       QRegularExpression(QStringLiteral("^-?\\d{0,12}([.,]\\d{0,4})?$")), spe_MENNYISEG));
+  // A quantity may change the prices offered: told once the quantity is typed.
+  connect(spe_MENNYISEG, &QLineEdit::editingFinished, this, [this] { CheckTermekArak(); });
   lcb_MEEGYS = Combo(ts_DEFAULT, src, "MEEGYS_ID", "lcb_MEEGYS", meegysegek, false);
   ce_NETTO = Edit(ts_DEFAULT, src, "NETTO", "ce_NETTO");
   ce_AFA = Edit(ts_DEFAULT, src, "AFA", "ce_AFA");
@@ -141,9 +182,32 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
   cb_MUNKASZAM = Combo(ts_DEFAULT, src, "GYKOD_MUNKASZAM_ID", "cb_MUNKASZAM", gykod[0], true);
   cb_KOLTSEGHELY = Combo(ts_DEFAULT, src, "GYKOD_KOLTSEGHELY_ID", "cb_KOLTSEGHELY", gykod[1], true);
   cb_KOLTSEGVISELO = Combo(ts_DEFAULT, src, "GYKOD_KOLTSEGVISELO_ID", "cb_KOLTSEGVISELO", gykod[2], true);
+  btn_FKVSZ = Gomb(ts_DEFAULT, "btn_FKVSZ", QStringLiteral("…"), QStringLiteral("Főkönyvi szám választás a törzsből"));
+  btn_MUNKASZAM = Gomb(ts_DEFAULT, "btn_MUNKASZAM", QStringLiteral("…"), QStringLiteral("Munkaszám választás a törzsből"));
+  btn_KOLTSEGHELY =
+      Gomb(ts_DEFAULT, "btn_KOLTSEGHELY", QStringLiteral("…"), QStringLiteral("Költséghely választás a törzsből"));
+  btn_KOLTSEGVISELO =
+      Gomb(ts_DEFAULT, "btn_KOLTSEGVISELO", QStringLiteral("…"), QStringLiteral("Költségviselő választás a törzsből"));
+  {
+    // Each picker writes its editor's field; the code kind is 1, 2, 3 in the editors' order.
+    const std::tuple<QToolButton *, QWidget *, const char *, TKnowSelectorForm, int> kodok[] = {
+        {btn_FKVSZ, be_FKVSZ, "FKVSZ", TKnowSelectorForm::ksfFokonyviszam, 0},
+        {btn_MUNKASZAM, cb_MUNKASZAM, "GYKOD_MUNKASZAM_ID", TKnowSelectorForm::ksfGyujtokod, 1},
+        {btn_KOLTSEGHELY, cb_KOLTSEGHELY, "GYKOD_KOLTSEGHELY_ID", TKnowSelectorForm::ksfGyujtokod, 2},
+        {btn_KOLTSEGVISELO, cb_KOLTSEGVISELO, "GYKOD_KOLTSEGVISELO_ID", TKnowSelectorForm::ksfGyujtokod, 3}};
+    for (const auto &[gomb, editor, field, form, tipus] : kodok) {
+      editor->installEventFilter(this);
+      connect(gomb, &QToolButton::clicked, this, [this, f = QString::fromLatin1(field), form = form, tipus = tipus] {
+        if (!FDm || !FDm->uds_TETELEK()->Active())
+          return;
+        zef::TzefField &mezo = FDm->uds_TETELEK()->FieldByName(f);
+        Guarded(*FDm, [&] { KodValasztas()(this, form, mezo, tipus); });
+      });
+    }
+  }
 
   Rows(form, {
-    {QStringLiteral("Cikkszám:"), be_CIKKSZAM},
+    {QStringLiteral("Cikkszám:"), WithButtons(be_CIKKSZAM, {btn_CIKKSZAM})},
     {QStringLiteral("Megnevezés:"), ed_MEGNEVEZES},
     {QStringLiteral("Megnevezés (2):"), ed_MEGNEVEZES_IDEGEN},
     {QStringLiteral("Megjegyzés:"), m_MEGJEGYZES},
@@ -161,19 +225,177 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
     {QStringLiteral("ÁFA:"), ce_AFA},
     {QStringLiteral("Bruttó:"), ce_BRUTTO},
     {QStringLiteral("Megrendelés:"), ed_MEGRENDSZAM},
-    {QStringLiteral("Főkönyvi sz.:"), be_FKVSZ},
+    {QStringLiteral("Főkönyvi sz.:"), WithButtons(be_FKVSZ, {btn_FKVSZ})},
     {QStringLiteral("Nettó súly:"), ed_NSULY},
     {QStringLiteral("Bruttó súly:"), ed_BSULY}
   });
   form->addRow(QString(), chb_KOZV_SZOLGALTATAS);
   Rows(form, {
-    {QStringLiteral("Munkaszám:"), cb_MUNKASZAM},
-    {QStringLiteral("Költséghely:"), cb_KOLTSEGHELY},
-    {QStringLiteral("Költségviselő:"), cb_KOLTSEGVISELO}
+    {QStringLiteral("Munkaszám:"), WithButtons(cb_MUNKASZAM, {btn_MUNKASZAM})},
+    {QStringLiteral("Költséghely:"), WithButtons(cb_KOLTSEGHELY, {btn_KOLTSEGHELY})},
+    {QStringLiteral("Költségviselő:"), WithButtons(cb_KOLTSEGVISELO, {btn_KOLTSEGVISELO})}
   });
   resize(560, 720);
   ApplyRules();
   BindSzamlaKedvezmeny();
+  SetAfakulcsHints(afakulcsok);
+  if (FDm && FDm->uds_TETELEK()->Active()) {
+    // The line's product decides whether it is a service; a line without a known product is one.
+    const zef::TzefField *termek = FDm->uds_TETELEK()->FindField(QStringLiteral("TERMEK_ID"));
+    if (!termek || termek->IsNull())
+      FDm->Szolgaltatas = true;
+    else if (dm_DataCommon)
+      FDm->Szolgaltatas = dm_DataCommon->GetSzolgaltatas(termek->AsInteger());
+    if (termek && !termek->IsNull())
+      FTakenCikkszam = be_CIKKSZAM->text().trimmed();
+    SzolgaltatasChanged();
+  }
+  FLastMD5 = GetTermekArakMD5();
+}
+
+QString Tfrm_SZAMLATETELMOD::GetTermekArakMD5() const
+{
+  if (!FDm || !FDm->uds_TERMEKARAK()->Active())
+    return QString();
+  zef::TzefMemTable &ar = *FDm->uds_TERMEKARAK();
+  const int aktualis = ar.RecNo();
+  QString szoveg;
+  for (ar.First(); !ar.Eof(); ar.Next())
+    szoveg += QLatin1Char(',') + ar.FieldByName(QStringLiteral("AR")).AsCurrency().ToString() + QLatin1Char(':') +
+              ar.FieldByName(QStringLiteral("MEGNEVEZES")).AsString();
+  if (aktualis > 0)
+    ar.SetRecNo(aktualis);
+  return QString::fromLatin1(QCryptographicHash::hash(szoveg.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+void Tfrm_SZAMLATETELMOD::CheckTermekArak()
+{
+  if (!FDm || IntOf(*FDm->uds_Szamla(), "IRANY") != -1 || !FDm->uds_TERMEKARAK()->Active())
+    return;
+  const QString md5 = GetTermekArakMD5();
+  if (FDm->uds_TERMEKARAK()->RecordCount() >= 2 && md5 != FLastMD5)
+    FDm->Dialogs.Alert(QStringLiteral("Figyelem!"), QStringLiteral("Az ármenedzser módosította a választható árak listáját!"));
+  FLastMD5 = md5;
+}
+
+void Tfrm_SZAMLATETELMOD::SetAfakulcsHints(const TRegisterDBComboBox::TItems &AItems)
+{
+  if (!FDm)
+    return;
+  // Over the list's rows: the exemption a rate stands for.
+  std::unique_ptr<zef::TzefDataSet> ds = FDm->Controller()->ExecSQLResult(
+      QStringLiteral("select A.AFAKULCS_ID, M.AFKM_LEIRAS from AFAKULCSOK A join AFAKULCS_MENTESSEG M on "
+                     "M.AFAKULCS_MENTESSEG_ID = A.AFAKULCS_MENTESSEG_ID where M.AFKM_LEIRAS is not null"),
+      {}, {}, FDm->tr_SZAMLA());
+  QHash<int, QString> leiras;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    leiras.insert(ds->Fields(0).AsInteger(), ds->Fields(1).AsString());
+  for (int i = 0; i < int(AItems.size()); ++i) {
+    const Variant &id = AItems[size_t(i)].first;
+    if (!id.IsNull() && leiras.contains(id.AsInteger()))
+      cb_AFAKULCS->setItemData(i, leiras.value(id.AsInteger()), Qt::ToolTipRole);
+  }
+}
+
+void Tfrm_SZAMLATETELMOD::SetRaktarRequired(bool AValue)
+{
+  if (!FDm || DBProperties()->DialogMode() != zef::TzefuiDialogMode::dmEdit || !FDm->uds_TETELEK()->Active())
+    return;
+  if (zef::TzefField *f = FDm->uds_TETELEK()->FindField(QStringLiteral("RAKTAR_ID")))
+    f->Required = AValue;
+  lcb_RAKTAR->setEnabled(AValue && !FHelyesbitoTetel && !FReadOnly);
+}
+
+void Tfrm_SZAMLATETELMOD::SzolgaltatasChanged()
+{
+  if (!FSelectTermek && FDm)
+    SetRaktarRequired(!FDm->Szolgaltatas);
+}
+
+bool Tfrm_SZAMLATETELMOD::SetDefaultRaktar()
+{
+  zef::TzefDataSet &t = *FDm->uds_TETELEK();
+  zef::TzefField &raktar = t.FieldByName(QStringLiteral("RAKTAR_ID"));
+  if (raktar.IsNull()) {
+    const TFirmConfig &firm = TFirmConfig::Instance();
+    const int telephely = IntOf(*FDm->uds_Szamla(), "TELEPHELY_ID");
+    Variant alap;
+    if (firm.CurrentTHKozpont && telephely == firm.CurrentTelephelyID && !firm.CurrentFirmWareHouseID.IsNull() &&
+        !firm.CurrentFirmWareHouseID.IsEmpty())
+      alap = firm.CurrentFirmWareHouseID;
+    else if (dm_DataCommon && telephely > 0)
+      alap = dm_DataCommon->GetTelephelyFoRaktarID(telephely);
+    if (!alap.IsNull() && !alap.IsEmpty())
+      raktar.SetValue(alap);
+  }
+  return raktar.IsNull() || FRaktarDb >= 2;
+}
+
+bool Tfrm_SZAMLATETELMOD::SelectTermek(bool AGomb)
+{
+  if (!FDm || FReadOnly || !be_CIKKSZAM->isEnabled())
+    return false;
+  zef::TzefDataSet &t = *FDm->uds_TETELEK();
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const QString szoveg = be_CIKKSZAM->text().trimmed();
+  if (szoveg.isEmpty() && !AGomb)
+    return false;
+  zef::TzefField &termek = t.FieldByName(QStringLiteral("TERMEK_ID"));
+  // Leaving the editor on the number of the product already on the line looks nothing up.
+  if (!AGomb && !termek.IsNull() && szoveg == FTakenCikkszam)
+    return false;
+  if (FDm->LASTTERMEKCSOP_ID != 0)
+    Tdm_TERMEK::LastTermekcsoportID = FDm->LASTTERMEKCSOP_ID;
+  const Variant utolso = FDm->LASTTERMEK_ID == -1 ? Variant::Null() : Variant(FDm->LASTTERMEK_ID);
+  Variant talalt;
+  if (!szoveg.isEmpty() && dm_DataCommon)
+    talalt = dm_DataCommon->GetTermekIDFromCikkszam(szoveg, TTermekFajta::tfMind);
+  TTermekValasztas v;
+  if (!talalt.IsNull() && !talalt.IsEmpty() && !AGomb)
+    v.TermekID = talalt;
+  else
+    v = TermekValasztas()(this, talalt.IsNull() || talalt.IsEmpty() ? utolso : talalt);
+  if (v.TermekID.IsNull() || v.TermekID.IsEmpty()) {
+    // Nothing taken: the line keeps its product and its number.
+    if (!termek.IsNull() && t.IsEditing())
+      be_CIKKSZAM->setText(FTakenCikkszam);
+    return false;
+  }
+  FDm->LASTTERMEKCSOP_ID = Tdm_TERMEK::LastTermekcsoportID;
+  const bool ujra = Variant::SameValue(termek.Value(), v.TermekID);
+  if (!ujra)
+    FLastMD5.clear();
+  bool feltolt = !ujra;
+  if (ujra && v.Modositva)
+    feltolt = FDm->Dialogs.Confirm(QStringLiteral("Szerenté a megváltoztatott termékadatokkal feltölteni az adott tételt?"));
+  const bool ok = Guarded(*FDm, [&] {
+    if (!t.IsEditing())
+      t.Edit();
+    SetRaktarRequired(false);
+    const QScopedValueRollback<bool> writing(FSelectTermek, true);
+    if (feltolt && ujra)
+      termek.Clear(); // the product's data are read again
+    if (feltolt || !ujra)
+      termek.SetValue(v.TermekID);
+  });
+  SetRaktarRequired(!FDm->Szolgaltatas);
+  if (!ok)
+    return false;
+  FDm->LASTTERMEK_ID = v.TermekID.AsInteger();
+  FTakenCikkszam = t.FieldByName(QStringLiteral("CIKKSZAM")).AsString().trimmed();
+  be_CIKKSZAM->setText(FTakenCikkszam);
+  if (IntOf(h, "IRANY") == -1)
+    CheckTermekArak();
+  if (IsTrue(h, "ELOLEG"))
+    FDm->Szolgaltatas = true;
+  SetRaktarRequired(!FDm->Szolgaltatas);
+  if (DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmEdit && !FDm->Szolgaltatas && SetDefaultRaktar() &&
+      lcb_RAKTAR->isEnabled()) {
+    const QScopedValueRollback<bool> moving(FCikkszamFocus, true);
+    lcb_RAKTAR->setFocus();
+    return true;
+  }
+  return false;
 }
 
 Tfrm_SZAMLATETELMOD::~Tfrm_SZAMLATETELMOD() = default;
@@ -225,7 +447,8 @@ void Tfrm_SZAMLATETELMOD::ApplyRules()
     zef::TzefuiDialogProperties *p = DialogProperties();
     p->OnReadOnlyControl = [this](zef::TzefuiDialogProperties *, QWidget *AControl, bool &ADone) {
       if (AControl == be_FKVSZ || AControl == cb_MUNKASZAM || AControl == cb_KOLTSEGHELY ||
-          AControl == cb_KOLTSEGVISELO)
+          AControl == cb_KOLTSEGVISELO || AControl == btn_FKVSZ || AControl == btn_MUNKASZAM ||
+          AControl == btn_KOLTSEGHELY || AControl == btn_KOLTSEGVISELO)
         ADone = false;
     };
     p->ReadOnlyControls(ts_DEFAULT);
@@ -296,6 +519,33 @@ void Tfrm_SZAMLATETELMOD::SelectTermekAr(int ARow)
 
 bool Tfrm_SZAMLATETELMOD::eventFilter(QObject *AObject, QEvent *AEvent)
 {
+  if (F2Gomb(AObject, AEvent,
+             {{be_CIKKSZAM, btn_CIKKSZAM},
+              {be_FKVSZ, btn_FKVSZ},
+              {cb_MUNKASZAM, btn_MUNKASZAM},
+              {cb_KOLTSEGHELY, btn_KOLTSEGHELY},
+              {cb_KOLTSEGVISELO, btn_KOLTSEGVISELO}}))
+    return true;
+  if (AObject == be_CIKKSZAM) {
+    if (AEvent->type() == QEvent::KeyPress) {
+      auto *k = static_cast<QKeyEvent *>(AEvent);
+      if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        // The lookup, then on to the name unless it sent the user to the warehouse.
+        bool raktarra = false;
+        {
+          const QScopedValueRollback<bool> moving(FCikkszamFocus, true);
+          raktarra = SelectTermek(false);
+        }
+        if (!raktarra) {
+          const QScopedValueRollback<bool> moving(FCikkszamFocus, true);
+          ed_MEGNEVEZES->setFocus();
+        }
+        return true;
+      }
+    } else if (AEvent->type() == QEvent::FocusOut && !FCikkszamFocus) {
+      SelectTermek(false);
+    }
+  }
   if (AObject == ce_SZAMLAOSSZEG && AEvent->type() == QEvent::KeyPress) {
     auto *k = static_cast<QKeyEvent *>(AEvent);
     if (k->modifiers() == Qt::ControlModifier && k->key() == Qt::Key_N) {

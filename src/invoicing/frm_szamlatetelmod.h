@@ -5,10 +5,14 @@
 // line of a closed invoice, an advance or a correction leaves open.
 #include "common/frm_basedbpagecontroldialog.h"
 #include "zef/common/currency.h"
+#include "zef/common/variant.h"
+
+#include <functional>
 
 #include <QPointer>
 #include <memory>
 
+enum class TKnowSelectorForm;
 class QCheckBox;
 class QLineEdit;
 class QToolButton;
@@ -18,7 +22,8 @@ class TRegisterDBComboBox;
 class TRegisterDBMemo;
 namespace zef {
 class TzefDBEdit;
-}
+class TzefField;
+} // namespace zef
 
 class Tfrm_SZAMLATETELMOD : public Tfrm_EBASEDBPAGECONTROLDIALOG
 {
@@ -32,6 +37,34 @@ public:
   static bool Execute(QWidget *AParent, Tdm_SZAMLA &ADm, bool AInsert);
   // The same dialog, not yet shown (the line already appended or in edit).
   static std::unique_ptr<Tfrm_SZAMLATETELMOD> Create(QWidget *AParent, Tdm_SZAMLA &ADm, bool AInsert);
+
+  // What the product picker gave: the product (Null: none) and whether the user changed
+  // the product's data inside it.
+  struct TTermekValasztas
+  {
+    zef::Variant TermekID;
+    bool Modositva = false;
+  };
+  // The product picker starting on ADefault; by default the program's product picker.
+  static std::function<TTermekValasztas(QWidget *, const zef::Variant &ADefault)> &TermekValasztas();
+
+  // The ledger-account and collection-code pickers writing AField (ATipus: the code kind);
+  // by default the account picker of the current business year, starting on the typed
+  // account, and the collection-code picker of that kind.
+  static std::function<bool(QWidget *, TKnowSelectorForm, zef::TzefField &AField, int ATipus)> &KodValasztas();
+
+  // The article number typed (or, with AGomb, the picker button): the product found by its
+  // number is taken, otherwise the picker opens on the found or the last product. True when
+  // the user is sent on to the warehouse.
+  bool SelectTermek(bool AGomb);
+  // A warehouse is asked for (and its editor open) exactly for goods.
+  void SetRaktarRequired(bool AValue);
+  // The digest of the product's selectable prices (price and name of every row).
+  QString GetTermekArakMD5() const;
+  // Tells the user when the list of selectable prices (two or more) changed since last seen.
+  void CheckTermekArak();
+  // The line's product changed between goods and service.
+  void SzolgaltatasChanged();
 
   // The item discount with the invoice's discounts it adds to ("+") kept within 100 %:
   // the largest value allowed for AValue.
@@ -48,7 +81,7 @@ public:
   zef::TzefDBEdit *be_CIKKSZAM, *ed_MEGNEVEZES, *ed_MEGNEVEZES_IDEGEN, *ce_SZAMLAOSSZEG, *pe_OSSZEG, *me_KEDVEZMENY,
       *spe_MENNYISEG, *ce_NETTO, *ce_AFA, *ce_BRUTTO, *ed_MEGRENDSZAM, *be_FKVSZ, *ed_NSULY, *ed_BSULY;
   QLineEdit *me_SZAMLAKEDV;
-  QToolButton *btn_TERMEKARAK;
+  QToolButton *btn_TERMEKARAK, *btn_CIKKSZAM, *btn_FKVSZ, *btn_MUNKASZAM, *btn_KOLTSEGHELY, *btn_KOLTSEGVISELO;
   TRegisterDBMemo *m_MEGJEGYZES;
   TRegisterDBComboBox *lcb_RAKTAR, *lcb_MEEGYS, *cb_AFAKULCS, *cb_KADOZAS, *cb_MUNKASZAM, *cb_KOLTSEGHELY,
       *cb_KOLTSEGVISELO;
@@ -62,7 +95,16 @@ protected:
 private:
   void BindSzamlaKedvezmeny();
   void ApplyRules();
+  void SetAfakulcsHints(const std::vector<std::pair<zef::Variant, QString>> &AItems);
+  // The default warehouse of a line of goods without one; true when the user should still
+  // look at the choice (none found, or several to choose from).
+  bool SetDefaultRaktar();
   Tdm_SZAMLA *FDm = nullptr;
   bool FHelyesbitoTetel = false;
   bool FReadOnly = false;
+  bool FSelectTermek = false;   // a product is being written into the line
+  bool FCikkszamFocus = false;  // the lookup itself moves the focus: leaving does not look up again
+  QString FTakenCikkszam;
+  QString FLastMD5;             // the selectable prices as last seen       // the article number of the product last taken
+  int FRaktarDb = 0;            // warehouses offered
 };
