@@ -48,5 +48,11 @@ QString TNOIEncryption::DecryptAES128ECB(const QString &ABase64Text, const QStri
   aes->SetPaddingMode(zef::TPaddingMode::PKCS7);
   aes->SetKey(zef::TzefBuffer(APass.toUtf8()));
   const zef::TzefBuffer plain = aes->Decrypt(zef::TzefBuffer(noiBase64Bytes(ABase64Text)));
-  return zef::AnsiToString(plain.ToBytes());
+  // The exchange token is printable text; a wrong key whose padding happens to look right
+  // gives bytes that are not, and such a token must not be sent.
+  const QByteArray bytes = plain.ToBytes();
+  for (const char c : bytes)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+      ZEF_RAISE(zef::EzefCryptographicException, QStringLiteral("Illegal cipher text."));
+  return zef::AnsiToString(bytes);
 }

@@ -153,12 +153,9 @@ Variant TzefTableViewSelectionHelper::GetValue(const TzefGrid &ATableView, int A
       return ds->ViewValue(di, fi);
     return Variant::Null();
   }
-  // A field without a column: the row's own value, not the current record's.
   if (ds && ds->Active())
-    if (TzefField *f = ds->FindField(AName)) {
-      const int di = ATableView.Model()->DataIndex(ARowIndex);
-      return di >= 0 ? ds->ViewValue(di, f->Index()) : f->Value();
-    }
+    if (TzefField *f = ds->FindField(AName))
+      return f->Value();
   ZEF_RAISE(EZEFGridHelperException, QStringLiteral("A mező vagy oszlop nem létezik \"%1\" !").arg(AName));
 }
 
@@ -174,9 +171,16 @@ bool TzefTableViewSelectionHelper::GetSelectedValues(const TzefGrid &ATableView,
   if (rows.empty())
     rows.push_back(ATableView.FocusedDataIndex());
   const TzefGridModel &m = *ATableView.Model();
+  // Several checked rows: a field the grid shows no column of is read from each row itself
+  // (the current record is only one of them).
+  TzefField *hidden = ATableView.ColumnByName(AColumnName) < 0 && ATableView.MultiSelect() && ATableView.DataSet()
+                        ? ATableView.DataSet()->FindField(AColumnName)
+                        : nullptr;
   for (int di : rows) {
     const int row = m.IsGrouped() ? m.RowOfDataIndex(di) : di;
-    if (row >= 0)
+    if (hidden)
+      AValues << ATableView.DataSet()->ViewValue(di, hidden->Index());
+    else if (row >= 0)
       AValues << GetValue(ATableView, row, AColumnName);
     else if (TzefField *f = ATableView.DataSet()->FindField(AColumnName))
       AValues << ATableView.DataSet()->ViewValue(di, f->Index()); // in a collapsed group

@@ -156,11 +156,19 @@ qsizetype TSymmetricAlgorithmBase::Unpad(const uint8_t *ABlock, qsizetype ABlock
   case TPaddingMode::PKCS7:
   case TPaddingMode::ANSIX923:
   case TPaddingMode::ISO10126: {
-    // Every padded message ends in a pad length of 1..B; anything else is a wrong key or
-    // damaged data and must not come back as a plain text.
+    // Every padded message ends in a pad length of 1..B, and PKCS7 repeats it in every pad
+    // byte, ANSI X.923 fills the rest with zeros; anything else is a wrong key or damaged
+    // data and must not come back as a plain text.
     const qsizetype v = ABlock[ABlockBytes - 1];
     if (v == 0 || v > ABlockBytes)
       RaiseCrypto(QStringLiteral("Illegal cipher text."));
+    for (qsizetype i = ABlockBytes - v; i < ABlockBytes - 1; ++i) {
+      const bool ok = fPaddingMode == TPaddingMode::PKCS7    ? ABlock[i] == v
+                      : fPaddingMode == TPaddingMode::ANSIX923 ? ABlock[i] == 0
+                                                        : true;
+      if (!ok)
+        RaiseCrypto(QStringLiteral("Illegal cipher text."));
+    }
     return ABlockBytes - v;
   }
   }

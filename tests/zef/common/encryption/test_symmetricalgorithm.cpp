@@ -97,8 +97,16 @@ TEST_F(Crypto_CipherFramework, IllegalCipherTexts)
   c.SetPaddingMode(TPaddingMode::ANSIX923);
   expectIllegal(Hex("01020304050607FF"));
 
-  // A pad length equal to the block drops the whole last block.
+  // The pad bytes before the length must be what the mode writes: a wrong key whose last
+  // byte happens to look like a length is not taken for a message.
+  expectIllegal(Hex("0102030405010003")); // ANSI X.923: non-zero filler
+  EXPECT_EQ(c.Decrypt(Hex("0102030405000003")), Hex("0102030405"));
   c.SetPaddingMode(TPaddingMode::PKCS7);
+  expectIllegal(Hex("0102030405030203"));
+  expectIllegal(Hex("0102030405060302"));
+  EXPECT_EQ(c.Decrypt(Hex("0102030405030303")), Hex("0102030405"));
+
+  // A pad length equal to the block drops the whole last block.
   EXPECT_EQ(c.Decrypt(Hex("11111111111111110808080808080808")), Hex("1111111111111111"));
 }
 
