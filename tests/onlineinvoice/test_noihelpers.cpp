@@ -68,7 +68,7 @@ TEST(NOIEncryption, ExchangeTokenDecryptionRoundTrip)
   EXPECT_ANY_THROW(TNOIEncryption::DecryptAES128ECB(QString::fromLatin1(cut.toBase64()), QString::fromLatin1(key)));
   EXPECT_ANY_THROW(TNOIEncryption::DecryptAES128ECB(encryptForTest(token, key), QStringLiteral("0000000000000000")));
   // Bytes that are no token text (what a wrong key with a lucky padding gives) are refused.
-  EXPECT_THROW(TNOIEncryption::DecryptAES128ECB(encryptForTest(QByteArray("abc\x01\xF3def"), key), QString::fromLatin1(key)),
+  EXPECT_THROW(TNOIEncryption::DecryptAES128ECB(encryptForTest(QByteArray("abc\x01\xF3" "def"), key), QString::fromLatin1(key)),
                zef::EzefCryptographicException);
 }
 
