@@ -73,26 +73,6 @@ private:
 };
 
 // Shows a text the window derives from the row instead of the stored value.
-class TTextDelegate : public QStyledItemDelegate
-{
-public:
-  TTextDelegate(std::function<QString(int)> AText, QObject *AParent)
-      : QStyledItemDelegate(AParent), FText(std::move(AText))
-  {
-  }
-  void initStyleOption(QStyleOptionViewItem *AOption, const QModelIndex &AIndex) const override
-  {
-    QStyledItemDelegate::initStyleOption(AOption, AIndex);
-    const auto *model = qobject_cast<const zef::TzefGridModel *>(AIndex.model());
-    const QVariant group = AIndex.data(zef::TzefGridModel::GroupRowRole);
-    if (model && !(group.isValid() && group.toBool()))
-      AOption->text = FText(model->DataIndex(AIndex.row()));
-  }
-
-private:
-  std::function<QString(int)> FText;
-};
-
 int intOf(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty() ? 0 : AValue.AsInteger(); }
 bool boolOf(const Variant &AValue) { return intOf(AValue) != 0; }
 Currency curOf(const Variant &AValue)
@@ -374,10 +354,7 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
   QTableView *view = gr_DBCLIENT->View();
   for (const char *column : {"SZAMLATIPUS_ID", "SZAMLAJELLEG_ID", "NOI_STATUS"}) {
     const QString name = QString::fromLatin1(column);
-    const int col = gr_DBCLIENT->ColumnByName(name);
-    if (col >= 0)
-      view->setItemDelegateForColumn(col, new TTextDelegate([this, name](int ADataIndex) { return CellText(ADataIndex, name); },
-                                                           view));
+    SetupRegisterColumnText(*gr_DBCLIENT, name, [this, name](int ADataIndex, const QString &) { return CellText(ADataIndex, name); });
   }
   if (const int col = gr_DBCLIENT->ColumnByName(QStringLiteral("KIEGYENLITVE")); col >= 0)
     view->setItemDelegateForColumn(col, new TKiegyenlitveDelegate([this](int ADataIndex) { return KiegyenlitvePercent(ADataIndex); },
