@@ -8,8 +8,8 @@ class Tdm_SZAMLA;
 
 struct TSzamlaJogok
 {
-  static constexpr int ZartSzamlaModositas = 115;
-  static constexpr int EredetiPeldanyNyomtatas = 116;
+  static constexpr int ZartSzamlaModositas = 111;
+  static constexpr int EredetiPeldanyNyomtatas = 114;
 
   // Logs the attempt on the module's current invoice and raises EORVENAException with the
   // refusal when the current user lacks the execute right of ARight (so does a program

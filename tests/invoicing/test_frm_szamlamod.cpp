@@ -10,6 +10,7 @@
 #include "invoicing/invoicingmodules.h"
 #include "invoicing/szamlaeditors.h"
 #include "invoicing/szamlajogok.h"
+#include "invoicing/szamlakakciok.h"
 #include "support/modaldialogs.h"
 #include "registers/registerdbcontrols.h"
 #include "zef/ui/zefdbedit.h"
@@ -336,7 +337,20 @@ TEST_F(SzamlaDialog, ClosedInvoiceKeysNeedTheirRightAndEveryUseIsLogged)
             QStringLiteral("0:1:%1:%2,1:1:%1:%2").arg(id).arg(szam));
   EXPECT_EQ(logged(TSzamlaJogok::EredetiPeldanyNyomtatas),
             QStringLiteral("0:1:%1:%2,1:1:%1:%2").arg(id).arg(szam));
-  EXPECT_EQ(Int("select count(*) from RIGHTS where RIGHT_ID in (115, 116) and PARENT_ID = -1"), 2);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from RIGHTS where RIGHT_ID in (%1, %2) and PARENT_ID = -1")
+                  .arg(TSzamlaJogok::ZartSzamlaModositas)
+                  .arg(TSzamlaJogok::EredetiPeldanyNyomtatas)),
+            2);
+  // The two codes are none of the invoice lists' own rights.
+  for (const int code : {TSzamlaJogok::ZartSzamlaModositas, TSzamlaJogok::EredetiPeldanyNyomtatas})
+    for (const TSzamlaClass k : {TSzamlaClass::scSzamla, TSzamlaClass::scProforma, TSzamlaClass::scMinta})
+      for (const bool bejovo : {false, true}) {
+        const auto j = TSzamlakAkciok::Jogok(bejovo, k);
+        for (const int used : {j.Szegmens, j.Nyomtatas, j.Lezaras, j.Masolas, j.Kiegyenlites, j.Eloleg, j.Helyesbites,
+                               j.Proformabol, j.Arajanlatbol, j.Rendelesbol, j.Szallitobol, j.Visszarubol,
+                               j.Bevetelezesbol})
+          EXPECT_NE(code, used);
+      }
 }
 
 TEST_F(SzamlaDialog, DiscountListStaysWithinOneHundredPercent)
