@@ -4,18 +4,21 @@
 #include "penztarsql.h"
 
 #include "common/firmconfig.h"
+#include "common/moduleconfig.h"
 
 #include "zef/common/dialogs.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,6 +109,10 @@ Tfrm_HPIdoszakiJelentes::Tfrm_HPIdoszakiJelentes(QWidget *AOwner) : Tfrm_EBASEBU
   gr_Cimlet = new QTableWidget(0, 3, gc);
   gr_Cimlet->setObjectName(QStringLiteral("gr_Cimlet"));
   gr_Cimlet->setHorizontalHeaderLabels({QStringLiteral("Címlet"), QStringLiteral("Darab"), QStringLiteral("Összeg")});
+  gr_Cimlet->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+  // Enter inside the grid is the grid's own (CimletEnter), not a move to the next control.
+  ZEFProperties()->ExcludeFromNextControl << gr_Cimlet->objectName();
   gcl->addWidget(gr_Cimlet);
   root->addWidget(gc);
   auto *gn = new QGroupBox(QStringLiteral("Nyomtatvány"), pnl_DIALOG);
@@ -119,12 +126,13 @@ Tfrm_HPIdoszakiJelentes::Tfrm_HPIdoszakiJelentes(QWidget *AOwner) : Tfrm_EBASEBU
   QPushButton *nyomtat = AddLeftButton(QStringLiteral("&Nyomtat"));
   btn_OK->hide();
   btn_CANCEL->setText(QStringLiteral("Bezár"));
+  // A report asked for closes the dialog without the close question.
   connect(megtekint, &QPushButton::clicked, this, [this] {
-    if (Report(zef::report::TReportMode::rmBrowse))
+    if ((FReportAsked = Report(zef::report::TReportMode::rmBrowse)))
       accept();
   });
   connect(nyomtat, &QPushButton::clicked, this, [this] {
-    if (Report(zef::report::TReportMode::rmPrint))
+    if ((FReportAsked = Report(zef::report::TReportMode::rmPrint)))
       accept();
   });
   connect(de_DatumTol, &QDateEdit::dateChanged, this, [this] { RecalculateAll(); });
@@ -306,6 +314,47 @@ bool Tfrm_HPIdoszakiJelentes::Report(zef::report::TReportMode AMode)
   Tdm_PENZTARBIZONYLAT::ReportManager()(THPIdoszakiJelentes::PrintJob(d.value(0).toInt(), TDateTime::FromQDate(e.Tol),
                                                 TDateTime::FromQDate(e.Ig), *v, Cimletek, e.DisplayMode, AMode));
   return true;
+}
+
+void Tfrm_HPIdoszakiJelentes::CimletEnter()
+{
+  const int row = gr_Cimlet->currentRow();
+  if (row < 0)
+    return;
+  // A cell being edited has its editor inside the grid, holding the focus.
+  QWidget *focus = QApplication::focusWidget();
+  if (focus && focus != gr_Cimlet && focus != gr_Cimlet->viewport() && gr_Cimlet->isAncestorOf(focus)) {
+    // Moving the current cell commits the editor (and posts the row through cellChanged).
+    const int next = row + 1 < gr_Cimlet->rowCount() ? row + 1 : row;
+    gr_Cimlet->setCurrentCell(next, next == row ? 0 : 1);
+    return;
+  }
+  gr_Cimlet->setCurrentCell(row, 1);
+  if (QTableWidgetItem *item = gr_Cimlet->item(row, 1))
+    gr_Cimlet->editItem(item);
+}
+
+bool Tfrm_HPIdoszakiJelentes::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+  if (AEvent->type() == QEvent::KeyPress) {
+    const auto *key = static_cast<QKeyEvent *>(AEvent);
+    auto *w = qobject_cast<QWidget *>(AWatched);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && w &&
+        (w == gr_Cimlet || gr_Cimlet->isAncestorOf(w))) {
+      CimletEnter();
+      return true;
+    }
+  }
+  return Tfrm_EBASEBUTTONDIALOG::eventFilter(AWatched, AEvent);
+}
+
+bool Tfrm_HPIdoszakiJelentes::CloseQuery()
+{
+  if (!Tfrm_EBASEBUTTONDIALOG::CloseQuery())
+    return false;
+  if (FReportAsked || !TModuleConfig::FormOptions().Contains(zef::TzefuiOption::doQuestionOnClose))
+    return true;
+  return Dialogs.Confirm(QStringLiteral("Bezárja az ablakot?"));
 }
 
 bool Tfrm_HPIdoszakiJelentes::Execute()

@@ -6,6 +6,7 @@
 #include "common/frm_ebasebuttondialog.h"
 
 #include "hpidoszakijelentes.h"
+#include "szamladialogs.h"
 
 #include <functional>
 
@@ -37,8 +38,19 @@ public:
   bool Report(zef::report::TReportMode AMode);
 
   std::vector<THPCimlet> Cimletek;
+  // The close question ("Bezárja az ablakot?"); tests put their own in.
+  TSzamlaDialogs Dialogs = TSzamlaDialogs::Default();
+  // Enter in the denomination grid: a row being edited is posted and the next row comes;
+  // a row not being edited starts editing its count.
+  void CimletEnter();
+
+protected:
+  bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+  // Closing by other means than a report asks first when the window settings say so.
+  bool CloseQuery() override;
 
 private:
+  bool FReportAsked = false;
   zef::Currency Zaro() const;
   int PenznemID() const;
   void ShowCimletek();

@@ -3,7 +3,10 @@
 #include "penztarsql.h"
 #include "penztartypes.h"
 
+#include "registers/dm_gyujtokod.h"
 #include "registers/kerekit.h"
+#include "shell/dm_datacommon.h"
+#include "shell/frm_main.h"
 
 #include "zef/common/dialogs.h"
 #include "zef/database/zefdatabasecontroller.h"
@@ -15,9 +18,11 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 using zef::Currency;
@@ -51,6 +56,28 @@ std::function<int(QWidget *, const THPSzamlaValasztas &)> &Tfrm_INSERTHPTETEL::S
   return f;
 }
 
+std::function<bool(int, TDateTime, Variant &)> &Tfrm_INSERTHPTETEL::ArfolyamPicker()
+{
+  static std::function<bool(int, TDateTime, Variant &)> f = [](int APenznemID, TDateTime ADatum, Variant &ARate) {
+    return dm_DataCommon && dm_DataCommon->SelectArfolyam(APenznemID, ADatum, ARate);
+  };
+  return f;
+}
+
+std::function<bool(Variant &, int)> &Tfrm_INSERTHPTETEL::GyujtokodPicker()
+{
+  static std::function<bool(Variant &, int)> f = [](Variant &AValue, int ATipus) {
+    return Tdm_GYUJTOKOD::SelectFrom_GYUJTOKOD(AValue, ATipus);
+  };
+  return f;
+}
+
+std::function<bool()> &Tfrm_INSERTHPTETEL::BusinessYearActive()
+{
+  static std::function<bool()> f = [] { return frm_MAIN && frm_MAIN->BusinessYearActive(); };
+  return f;
+}
+
 Tfrm_INSERTHPTETEL::Tfrm_INSERTHPTETEL(QWidget *AOwner) : Tfrm_EBASEDIALOG(AOwner)
 {
   setObjectName(QStringLiteral("frm_INSERTHPTETEL"));
@@ -68,7 +95,6 @@ Tfrm_INSERTHPTETEL::Tfrm_INSERTHPTETEL(QWidget *AOwner) : Tfrm_EBASEDIALOG(AOwne
   be_SZAMLA->setObjectName(QStringLiteral("be_SZAMLA"));
   btn_SZAMLA = new QPushButton(QStringLiteral("..."), this);
   btn_SZAMLA->setObjectName(QStringLiteral("btn_SZAMLA"));
-  btn_SZAMLA->setShortcut(QKeySequence(Qt::Key_F2));
   szamla->addWidget(be_SZAMLA);
   szamla->addWidget(btn_SZAMLA);
   form->addRow(QStringLiteral("Számla:"), szamla);
@@ -81,8 +107,20 @@ Tfrm_INSERTHPTETEL::Tfrm_INSERTHPTETEL(QWidget *AOwner) : Tfrm_EBASEDIALOG(AOwne
   form->addRow(QStringLiteral("Bruttó összeg:"), osszeg);
   ce_ARFOLYAM = new QLineEdit(this);
   ce_ARFOLYAM->setObjectName(QStringLiteral("ce_ARFOLYAM"));
-  ce_ARFOLYAM->setToolTip(QStringLiteral("Árfolyam választás"));
-  form->addRow(QStringLiteral("Árfolyam:"), ce_ARFOLYAM);
+  // Each rate editor has its picker beside it (F2 in the editor clicks it).
+  auto withButton = [this](QWidget *AParent, QLineEdit *AEdit, const char *AName) {
+    auto *b = new QPushButton(QStringLiteral("..."), AParent);
+    b->setObjectName(QString::fromLatin1(AName));
+    b->setToolTip(QStringLiteral("Árfolyam választás"));
+    b->setFocusPolicy(Qt::NoFocus);
+    auto *row = new QHBoxLayout;
+    row->addWidget(AEdit);
+    row->addWidget(b);
+    return std::pair{b, row};
+  };
+  auto [arfBtn, arfRow] = withButton(this, ce_ARFOLYAM, "btn_ARFOLYAM");
+  btn_ARFOLYAM = arfBtn;
+  form->addRow(QStringLiteral("Árfolyam:"), arfRow);
   cb_KEREKITES_TETELENKENT = new QCheckBox(QStringLiteral("Kerekítés tételenként"), this);
   form->addRow(QString(), cb_KEREKITES_TETELENKENT);
   te_SZOVEG = new QLineEdit(this);
@@ -95,11 +133,72 @@ Tfrm_INSERTHPTETEL::Tfrm_INSERTHPTETEL(QWidget *AOwner) : Tfrm_EBASEDIALOG(AOwne
   base->addRow(QStringLiteral("Deviza:"), lcb_BASE_PENZNEM);
   ce_BASE_ARFOLYAM = new QLineEdit(gb_BASE_DEVIZA);
   ce_BASE_ARFOLYAM->setObjectName(QStringLiteral("ce_BASE_ARFOLYAM"));
-  base->addRow(QStringLiteral("Árfolyam:"), ce_BASE_ARFOLYAM);
+  auto [baseArfBtn, baseArfRow] = withButton(gb_BASE_DEVIZA, ce_BASE_ARFOLYAM, "btn_BASE_ARFOLYAM");
+  btn_BASE_ARFOLYAM = baseArfBtn;
+  base->addRow(QStringLiteral("Árfolyam:"), baseArfRow);
   ce_BASE_OSSZEG = new QLineEdit(gb_BASE_DEVIZA);
   ce_BASE_OSSZEG->setObjectName(QStringLiteral("ce_BASE_OSSZEG"));
   base->addRow(QStringLiteral("Összeg:"), ce_BASE_OSSZEG);
   root->addWidget(gb_BASE_DEVIZA);
+
+  // "Gyűjtőkódok megadása" opens the panel of the three collection codes.
+  auto *toggle = new QHBoxLayout;
+  img_GYUJTOKOD = new QLabel(this);
+  img_GYUJTOKOD->setObjectName(QStringLiteral("img_GYUJTOKOD"));
+  lb_GYUJTOKOD = new QLabel(QStringLiteral("Gyűjtőkódok megadása"), this);
+  lb_GYUJTOKOD->setObjectName(QStringLiteral("lb_GYUJTOKOD"));
+  for (QLabel *l : {img_GYUJTOKOD, lb_GYUJTOKOD}) {
+    l->setCursor(Qt::PointingHandCursor);
+    l->installEventFilter(this);
+  }
+  toggle->addWidget(img_GYUJTOKOD);
+  toggle->addWidget(lb_GYUJTOKOD);
+  toggle->addStretch();
+  root->addLayout(toggle);
+  pnl_GYKOD = new QWidget(this);
+  pnl_GYKOD->setObjectName(QStringLiteral("pnl_GYKOD"));
+  auto *gy = new QFormLayout(pnl_GYKOD);
+  gy->setContentsMargins(0, 0, 0, 0);
+  const struct
+  {
+    QComboBox *&Box;
+    QPushButton *&Button;
+    const char *Name;
+    const char *Label;
+  } kodok[] = {{cb_MUNKASZAM, btn_MUNKASZAM, "MUNKASZAM", "Munkaszám:"},
+               {cb_KOLTSEGHELY, btn_KOLTSEGHELY, "KOLTSEGHELY", "Költséghely:"},
+               {cb_KOLTSEGVISELO, btn_KOLTSEGVISELO, "KOLTSEGVISELO", "Költségviselő:"}};
+  int tipus = 1;
+  for (const auto &k : kodok) {
+    const QString label = QString::fromUtf8(k.Label);
+    k.Box = new QComboBox(pnl_GYKOD);
+    k.Box->setObjectName(QStringLiteral("cb_") + QString::fromLatin1(k.Name));
+    k.Box->setMinimumWidth(260);
+    k.Box->installEventFilter(this);
+    k.Button = new QPushButton(QStringLiteral("..."), pnl_GYKOD);
+    k.Button->setObjectName(QStringLiteral("btn_") + QString::fromLatin1(k.Name));
+    k.Button->setToolTip(label.chopped(1) + QStringLiteral(" választás"));
+    k.Button->setFocusPolicy(Qt::NoFocus);
+    connect(k.Button, &QPushButton::clicked, this, [this, tipus] { GyujtokodValasztas(tipus); });
+    auto *row = new QHBoxLayout;
+    row->addWidget(k.Box, 1);
+    row->addWidget(k.Button);
+    gy->addRow(label, row);
+    ++tipus;
+  }
+  rb_OnlyNetto = new QRadioButton(QStringLiteral("Csak a nettóhoz"), pnl_GYKOD);
+  rb_OnlyNetto->setObjectName(QStringLiteral("rb_OnlyNetto"));
+  rb_ALLITEMS = new QRadioButton(QStringLiteral("Minden tételhez"), pnl_GYKOD);
+  rb_ALLITEMS->setObjectName(QStringLiteral("rb_ALLITEMS"));
+  rb_OnlyNetto->setChecked(true);
+  auto *rb = new QHBoxLayout;
+  rb->addWidget(rb_OnlyNetto);
+  rb->addWidget(rb_ALLITEMS);
+  rb->addStretch();
+  gy->addRow(QString(), rb);
+  root->addWidget(pnl_GYKOD);
+  SetExpanded(false);
+
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();
   btn_OK = new QPushButton(QStringLiteral("Rendben"), this);
@@ -115,6 +214,11 @@ Tfrm_INSERTHPTETEL::Tfrm_INSERTHPTETEL(QWidget *AOwner) : Tfrm_EBASEDIALOG(AOwne
   connect(ce_ARFOLYAM, &QLineEdit::textEdited, this, [this] { BASE_OSSZEG_Szamol(); });
   connect(ce_BASE_ARFOLYAM, &QLineEdit::textEdited, this, [this] { BASE_OSSZEG_Szamol(); });
   connect(btn_SZAMLA, &QPushButton::clicked, this, [this] { SzamlaValasztas(); });
+  connect(btn_ARFOLYAM, &QPushButton::clicked, this, [this] { ArfolyamValasztas(false); });
+  connect(btn_BASE_ARFOLYAM, &QPushButton::clicked, this, [this] { ArfolyamValasztas(true); });
+  for (QWidget *w : {static_cast<QWidget *>(be_SZAMLA), static_cast<QWidget *>(ce_ARFOLYAM),
+                     static_cast<QWidget *>(ce_BASE_ARFOLYAM)})
+    w->installEventFilter(this);
   connect(btn_OK, &QPushButton::clicked, this, [this] { Rendben(); });
   connect(btn_CANCEL, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -219,17 +323,134 @@ QString Tfrm_INSERTHPTETEL::SelectedGazdEsem() const
 }
 
 void Tfrm_INSERTHPTETEL::LoadGazdEsemek(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr,
-                                        const Variant &AUzletievID)
+                                        const Variant &AUzletievID, const Variant &AModifiedID)
 {
   pe_GAZDESEM->clear();
-  std::unique_ptr<zef::TzefDataSet> rows =
-      TPenztarSQL::Rows(AController, ATr, QStringLiteral("Penztarbizonylat\\hpgazdesemek"),
-                        {QStringLiteral("UZLETIEV_ID"), QStringLiteral("FOLYOSZAMLAS")},
-                        {AUzletievID, Variant(FixPartner ? 1 : 0)});
+  std::unique_ptr<zef::TzefDataSet> rows = TPenztarSQL::Rows(
+      AController, ATr, QStringLiteral("Penztarbizonylat\\hpgazdesemek"),
+      {QStringLiteral("UZLETIEV_ID"), QStringLiteral("FOLYOSZAMLAS"), QStringLiteral("BEVETELI"),
+       QStringLiteral("MODIFIED_GAZDASAGIESEMENY_ID")},
+      {AUzletievID, Variant(FixPartner ? 1 : 0), Variant(Beveteli ? 1 : 0), HPUres(AModifiedID) ? Variant::Null() : AModifiedID});
   for (rows->First(); !rows->Eof(); rows->Next())
     pe_GAZDESEM->addItem(rows->FieldByName(QStringLiteral("MEGNEVEZES")).AsString(),
                          rows->FieldByName(QStringLiteral("GAZDASAGIESEMENY_ID")).AsInteger());
   pe_GAZDESEM->setCurrentIndex(pe_GAZDESEM->count() == 1 ? 0 : -1);
+}
+
+void Tfrm_INSERTHPTETEL::LoadGyujtokodok(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr)
+{
+  for (int t = 1; t <= 3; ++t) {
+    GyujtokodBox(t)->clear();
+    GyujtokodBox(t)->addItem(QString());
+  }
+  std::unique_ptr<zef::TzefDataSet> rows =
+      TPenztarSQL::Rows(AController, ATr, QStringLiteral("Penztarbizonylat\\gyujtokodok"), {}, {});
+  for (rows->First(); !rows->Eof(); rows->Next()) {
+    QComboBox *box = GyujtokodBox(rows->FieldByName(QStringLiteral("TIPUS")).AsInteger());
+    if (!box)
+      continue;
+    const QString nev = rows->FieldByName(QStringLiteral("MEGNEVEZES")).AsString();
+    const QString kod = rows->FieldByName(QStringLiteral("GYUJTOKOD")).AsString();
+    box->addItem(nev.isEmpty() ? kod : kod + QStringLiteral(" - ") + nev,
+                 rows->FieldByName(QStringLiteral("GYUJTOKOD_ID")).AsInteger());
+  }
+}
+
+QComboBox *Tfrm_INSERTHPTETEL::GyujtokodBox(int ATipus) const
+{
+  switch (ATipus) {
+  case 1: return cb_MUNKASZAM;
+  case 2: return cb_KOLTSEGHELY;
+  case 3: return cb_KOLTSEGVISELO;
+  default: return nullptr;
+  }
+}
+
+Variant Tfrm_INSERTHPTETEL::Gyujtokod(int ATipus) const
+{
+  const QComboBox *box = GyujtokodBox(ATipus);
+  const QVariant v = box ? box->currentData() : QVariant();
+  return v.isValid() ? Variant(v.toInt()) : Variant::Null();
+}
+
+void Tfrm_INSERTHPTETEL::SetExpanded(bool AValue)
+{
+  if (AValue && !BusinessYearActive()())
+    return;
+  const bool was = FExpanded;
+  FExpanded = AValue;
+  const int before = height();
+  pnl_GYKOD->setVisible(AValue);
+  pnl_GYKOD->setEnabled(AValue);
+  QFont f = lb_GYUJTOKOD->font();
+  f.setUnderline(AValue);
+  lb_GYUJTOKOD->setFont(f);
+  img_GYUJTOKOD->setText(AValue ? QStringLiteral("\u25BC") : QStringLiteral("\u25B6"));
+  if (!AValue) {
+    // A closed panel forgets what was entered in it.
+    rb_OnlyNetto->setChecked(true);
+    for (int t = 1; t <= 3; ++t)
+      GyujtokodBox(t)->setCurrentIndex(GyujtokodBox(t)->count() > 0 ? 0 : -1);
+  }
+  if (was == AValue || !isVisible())
+    return;
+  // The page grows or shrinks by the panel; the form keeps its middle where it was.
+  adjustSize();
+  move(x(), y() - (height() - before) / 2);
+}
+
+void Tfrm_INSERTHPTETEL::ArfolyamValasztas(bool ABase)
+{
+  QLineEdit *edit = ABase ? ce_BASE_ARFOLYAM : ce_ARFOLYAM;
+  if (!edit->isEnabled() || !edit->isVisibleTo(this) || !ArfolyamPicker())
+    return;
+  Variant rate;
+  if (!ArfolyamPicker()(tetInt(ABase ? BasePenznemID : PenznemID, 1), Datum, rate) || HPUres(rate))
+    return;
+  WriteCurrency(edit, rate, 4);
+  BASE_OSSZEG_Szamol();
+}
+
+void Tfrm_INSERTHPTETEL::GyujtokodValasztas(int ATipus)
+{
+  QComboBox *box = GyujtokodBox(ATipus);
+  if (!box || !FExpanded || !GyujtokodPicker())
+    return;
+  Variant v = Gyujtokod(ATipus);
+  if (!GyujtokodPicker()(v, ATipus) || HPUres(v))
+    return;
+  int i = box->findData(v.AsInteger());
+  if (i < 0) {
+    // A code made in the picker meanwhile: the boxes are read again.
+    LoadGyujtokodok(zef::TZefDBControllers::Instance().MainController(), nullptr);
+    i = box->findData(v.AsInteger());
+  }
+  box->setCurrentIndex(i);
+}
+
+bool Tfrm_INSERTHPTETEL::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+  if (AEvent->type() == QEvent::MouseButtonRelease && (AWatched == img_GYUJTOKOD || AWatched == lb_GYUJTOKOD)) {
+    SetExpanded(!FExpanded);
+    return true;
+  }
+  if (AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_F2 &&
+      static_cast<QKeyEvent *>(AEvent)->modifiers() == Qt::NoModifier) {
+    // F2 in an editor clicks its own button.
+    const std::pair<QObject *, QPushButton *> gombok[] = {{be_SZAMLA, btn_SZAMLA},
+                                                          {ce_ARFOLYAM, btn_ARFOLYAM},
+                                                          {ce_BASE_ARFOLYAM, btn_BASE_ARFOLYAM},
+                                                          {cb_MUNKASZAM, btn_MUNKASZAM},
+                                                          {cb_KOLTSEGHELY, btn_KOLTSEGHELY},
+                                                          {cb_KOLTSEGVISELO, btn_KOLTSEGVISELO}};
+    for (const auto &[editor, gomb] : gombok)
+      if (AWatched == editor) {
+        if (gomb->isEnabled())
+          gomb->click();
+        return true;
+      }
+  }
+  return Tfrm_EBASEDIALOG::eventFilter(AWatched, AEvent);
 }
 
 void Tfrm_INSERTHPTETEL::BASE_OSSZEG_Szamol()
@@ -334,8 +555,13 @@ bool Tfrm_INSERTHPTETEL::Execute(TDateTime ADatum, bool ABeveteli, bool AFixPart
   d.PenztarID = APenztarID;
   d.be_SZAMLA->setEnabled(AFixPartner);
   d.btn_SZAMLA->setEnabled(AFixPartner);
-  d.LoadGazdEsemek(zef::TZefDBControllers::Instance().MainController(), nullptr,
-                   TPenztarSQL::CommonParam(QStringLiteral("CURRENT_UZLETIEV_ID")));
+  zef::TzefDatabaseController *main = zef::TZefDBControllers::Instance().MainController();
+  d.LoadGazdEsemek(main, nullptr, TPenztarSQL::CommonParam(QStringLiteral("CURRENT_UZLETIEV_ID")), AGazdEsemID);
+  d.LoadGyujtokodok(main, nullptr);
+  const bool ev = BusinessYearActive() && BusinessYearActive()();
+  d.img_GYUJTOKOD->setVisible(ev);
+  d.lb_GYUJTOKOD->setVisible(ev);
+  d.SetExpanded(false);
   if (!HPUres(AGazdEsemID)) {
     const int i = d.pe_GAZDESEM->findData(AGazdEsemID.AsInteger());
     d.pe_GAZDESEM->setCurrentIndex(i);
@@ -347,6 +573,7 @@ bool Tfrm_INSERTHPTETEL::Execute(TDateTime ADatum, bool ABeveteli, bool AFixPart
   // A foreign payment from a FIFO or weighted-average desk takes its rate from the desk.
   d.FArfolyamTiltott = penznem == 1 || (!ABeveteli && (AKeszletertekMod == 1 || AKeszletertekMod == 2));
   d.ce_ARFOLYAM->setEnabled(!d.FArfolyamTiltott);
+  d.btn_ARFOLYAM->setEnabled(!d.FArfolyamTiltott);
   d.cb_KEREKITES_TETELENKENT->setVisible(penznem == 1);
   d.cb_KEREKITES_TETELENKENT->setChecked(penznem == 1 && AKerekitesTetelenkent);
   if (AOsszeg != Currency())
@@ -380,5 +607,9 @@ bool Tfrm_INSERTHPTETEL::Execute(TDateTime ADatum, bool ABeveteli, bool AFixPart
   if (HPUres(AArfolyam))
     AArfolyam = Variant(Currency(1));
   ABaseArfolyam = ReadCurrency(d.ce_BASE_ARFOLYAM);
+  aGYKOD_Munkaszam = d.Gyujtokod(1);
+  aGYKOD_Koltseghely = d.Gyujtokod(2);
+  aGYKOD_Koltsegviselo = d.Gyujtokod(3);
+  AGyujtokodToAll = d.Expanded() && d.rb_ALLITEMS->isChecked();
   return true;
 }

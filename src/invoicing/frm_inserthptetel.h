@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 namespace zef {
 class TzefDatabaseController;
@@ -42,6 +43,14 @@ public:
   // The invoice list in picker mode: the chosen invoice's key, or 0 when nothing was
   // picked. Empty: the invoice pick is not part of this program (the button says so).
   static std::function<int(QWidget *AParent, const THPSzamlaValasztas &APresets)> &SzamlaPicker();
+  // The exchange-rate register as a picker, on the voucher's date and the currency: true
+  // and the rate in ARate when one was picked. Tests put their own in.
+  static std::function<bool(int APenznemID, zef::TDateTime ADatum, zef::Variant &ARate)> &ArfolyamPicker();
+  // The collection-code register as a picker of one kind (1 job number, 2 cost centre,
+  // 3 cost bearer), starting on AValue; true and the key in AValue when one was chosen.
+  static std::function<bool(zef::Variant &AValue, int ATipus)> &GyujtokodPicker();
+  // Whether a business year is active in the main window (the collection codes need one).
+  static std::function<bool()> &BusinessYearActive();
 
   // True when the user confirmed; the in/out values are changed only then.
   static bool Execute(zef::TDateTime ADatum, bool ABeveteli, bool AFixPartner, int AKeszletertekMod,
@@ -85,6 +94,13 @@ public:
   QLineEdit *ce_BASE_OSSZEG;
   QPushButton *btn_OK;
   QPushButton *btn_CANCEL;
+  QPushButton *btn_ARFOLYAM, *btn_BASE_ARFOLYAM; // "Árfolyam választás" (F2 in the editor)
+  // The collection codes: the toggle "Gyűjtőkódok megadása", the three kinds and where they go.
+  QLabel *img_GYUJTOKOD, *lb_GYUJTOKOD;
+  QWidget *pnl_GYKOD;
+  QComboBox *cb_MUNKASZAM, *cb_KOLTSEGHELY, *cb_KOLTSEGVISELO;
+  QPushButton *btn_MUNKASZAM, *btn_KOLTSEGHELY, *btn_KOLTSEGVISELO;
+  QRadioButton *rb_OnlyNetto, *rb_ALLITEMS;
 
   // State the dialog works with (the public properties of the item).
   zef::Variant SzamlaID, Szamlaszam, SzamlaPenznemID;
@@ -105,13 +121,33 @@ public:
   void SzamlaValasztas();
   // The OK button: the checks, then accept; false when it stays open.
   bool Rendben();
-  // Fills the event box for a partner (current-account) or other voucher.
-  void LoadGazdEsemek(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr, const zef::Variant &AUzletievID);
+  // Fills the event box: current-account events for a partner voucher, the others for
+  // any other; only events that debit cash for a receipt and credit it for a payment; the
+  // event being changed (AModifiedID) always.
+  void LoadGazdEsemek(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr, const zef::Variant &AUzletievID,
+                      const zef::Variant &AModifiedID = zef::Variant::Null());
+  // The firm's collection codes of each kind into the three boxes.
+  void LoadGyujtokodok(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr);
+  // The collection-code panel open or closed; closing forgets the codes and goes back to
+  // "Csak a nettóhoz". Only while a business year is active.
+  bool Expanded() const { return FExpanded; }
+  void SetExpanded(bool AValue);
+  // The rate picker of the voucher's (ABase false) or the book currency's rate editor.
+  void ArfolyamValasztas(bool ABase);
+  // The picker of a collection-code box (kind 1, 2 or 3).
+  void GyujtokodValasztas(int ATipus);
+  // The chosen code of a kind (Null: none).
+  zef::Variant Gyujtokod(int ATipus) const;
 
   static zef::Variant ReadCurrency(const QLineEdit *AEdit);
   static void WriteCurrency(QLineEdit *AEdit, const zef::Variant &AValue, int ADecimals = 2);
 
+protected:
+  bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
 private:
   bool BaseLathato() const;
+  QComboBox *GyujtokodBox(int ATipus) const;
   bool FArfolyamTiltott = false;
+  bool FExpanded = false;
 };
