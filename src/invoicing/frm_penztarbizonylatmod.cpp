@@ -6,7 +6,9 @@
 #include "penztarsql.h"
 
 #include "common/firmconfig.h"
+#include "registers/registerdbcontrols.h"
 #include "shell/shellsql.h"
+#include "shell/userrights.h"
 #include "zef/database/zefsqlgroupedstore.h"
 #include "registers/registerwindowsetup.h"
 
@@ -20,6 +22,7 @@
 #include "zef/ui/zefgrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -32,11 +35,21 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using zef::Currency;
 using zef::TDateTime;
 using zef::Variant;
 
 namespace {
+// The voucher's editors in the order of the form.
+enum TEditor : size_t {
+  eUTOLAGOS, eBIZONYLATSZAM, eIRANY, eTELEPHELY, ePENZTAR, eKELTE, eNYITOEGYENLEG, eTIPUS, eMEGNEVEZES,
+  eNYILVANTARTOSZAM, eMELLEKLET, eKEREKITES, eZAROEGYENLEG
+};
+// Shown only: the balances, the rounding and the register number (set by its own picker).
+constexpr TEditor kCsakMutat[] = {eNYITOEGYENLEG, eNYILVANTARTOSZAM, eKEREKITES, eZAROEGYENLEG};
+
 // A flag set for one scope: while the editor moves or stores the voucher itself its
 // after-scroll reaction waits, and while the item loop runs it is not started again.
 struct TScrollQuiet
@@ -87,20 +100,20 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
       *this, FDm ? FDm->ds_PENZTARBIZONYLAT : nullptr,
       {FormCheck("UTOLAGOS", QStringLiteral("Utólagos rögzítésű pénztárbizonylat")),
        FormEdit("BIZONYLATSZAM", QStringLiteral("Bizonylatszám:"), 30), FormCombo("IRANY", QStringLiteral("Irány:"), irany),
-       FormComboSQL("PENZTAR_ID", QStringLiteral("Pénztár:"),
-                    QStringLiteral("select P.PENZTAR_ID, P.MEGNEVEZES from PENZTARAK P where P.CEG_ID = :CURRENT_CEG_ID "
-                                   "and P.TOROLT = 0 and P.LEZARVA = 0 order by P.MEGNEVEZES")),
+       FormCombo("TELEPHELY_ID", QStringLiteral("Telephely:"), {}),
+       FormCombo("PENZTAR_ID", QStringLiteral("Pénztár:"), {}, true),
        FormEdit("KELTE", QStringLiteral("Kelte:")), FormEdit("NYITOEGYENLEG", QStringLiteral("Nyitó egyenlege:")),
        FormCombo("TIPUS", QStringLiteral("Típus:"), tipus), FormEdit("T_MEGNEVEZES", QStringLiteral("Megnevezés:"), 100),
        FormEdit("ELSZNYILVANTARTOSZAM", QStringLiteral("Nyílvántartó szám:")),
        FormEdit("MELLEKLET", QStringLiteral("Melléklet:")), FormEdit("OSSZEG_KEREKITES", QStringLiteral("Kerekítés:")),
        FormEdit("ZAROEGYENLEG", QStringLiteral("Záró egyenleg:"))},
       640);
-  for (size_t i : {size_t(5), size_t(8), size_t(10), size_t(11)})
-    if (i < FEditors.size())
-      FEditors[i]->setEnabled(false);
-  if (FEditors.size() > 1)
-    FEditors[1]->setEnabled(false);
+  for (TEditor e : kCsakMutat)
+    FEditors[e]->setEnabled(false);
+  FEditors[eBIZONYLATSZAM]->setEnabled(false);
+  cb_TELEPHELY = qobject_cast<TRegisterDBComboBox *>(FEditors[eTELEPHELY]);
+  cb_PENZTAR = qobject_cast<TRegisterDBComboBox *>(FEditors[ePENZTAR]);
+  cb_TELEPHELY->setEnabled(false);
   lb_DEVIZA = new QLabel(QStringLiteral("(HUF)"), pnl_DBDIALOG);
   // "Választás a törzsből" beside the name box (F2) and the authoriser with its own.
   btn_TORZSBOL = new QPushButton(QStringLiteral("Választás a törzsből"), pnl_DBDIALOG);
@@ -196,6 +209,7 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   tl->addWidget(gr_TETELEK);
 
   auto *bar = new QWidget(pnl_DBDIALOG);
+  pnl_BAR = bar;
   auto *bl = new QHBoxLayout(bar);
   btn_OK_AND_CLOSE = new QPushButton(QStringLiteral("Rögzít és BEZÁR"), bar);
   btn_OK_AND_CLOSE->setObjectName(QStringLiteral("btn_OK_AND_CLOSE"));
@@ -231,10 +245,10 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   QWidget *host = FEditors.empty() ? pnl_DBDIALOG : FEditors.front()->parentWidget();
   if (auto *form = qobject_cast<QFormLayout *>(host->layout())) {
     form->insertRow(0, lb_IRANY);
-    if (FEditors.size() > 7) {
+    {
       int row = -1;
       QFormLayout::ItemRole role;
-      form->getWidgetPosition(FEditors[7], &row, &role);
+      form->getWidgetPosition(FEditors[eMEGNEVEZES], &row, &role);
       if (row >= 0)
         form->insertRow(row + 1, QString(), btn_TORZSBOL);
     }
@@ -250,6 +264,16 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   connect(a_DELTETEL, &QAction::triggered, this, [this] { DelTetel(); });
   connect(a_EDITTETEL, &QAction::triggered, this, [this] { EditTetel(); });
   gr_TETELEK->View()->installEventFilter(this);
+  // While the items have the focus their box is framed thick and green.
+  gb_TETELEK = tetelek;
+  gb_TETELEK->setObjectName(QStringLiteral("gb_TETELEK"));
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ANow) {
+    const bool benne = ANow && (ANow == gb_TETELEK || gb_TETELEK->isAncestorOf(ANow));
+    if (benne == FTetelekFokusz)
+      return;
+    FTetelekFokusz = benne;
+    gb_TETELEK->setStyleSheet(benne ? QStringLiteral("QWidget#gb_TETELEK { border: 3px solid #008000; }") : QString());
+  });
   connect(gr_TETELEK->View(), &QAbstractItemView::doubleClicked, this, [this] {
     if (a_EDITTETEL->isEnabled())
       EditTetel();
@@ -281,13 +305,77 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   FDm->OnChangeTipus = [this] { UpdateControls(); };
   FFieldChange = std::make_unique<zef::TzefFieldChange>();
   FFieldChange->DataSource = FDm->uds_PENZTARBIZONYLAT();
-  for (const char *f : {"PENZTAR_ID", "IRANY", "UTOLAGOS", "TIPUS", "KELTE", "UTALVANYOZO_ID"})
+  for (const char *f : {"TELEPHELY_ID", "PENZTAR_ID", "IRANY", "UTOLAGOS", "TIPUS", "KELTE", "UTALVANYOZO_ID"})
     FFieldChange->AddField(QString::fromLatin1(f), [this](const QString &AField, const Variant &AOld, const Variant &ANew) {
       OnField(AField, AOld, ANew);
     });
+  LoadTelephelyek();
+  FilterPenztarak();
   FFieldChange->Loaded();
   LoadHPElszamBizszamok(false);
+  // The sites offered in the edit mode are the ones the user has rights on.
+  DBProperties()->OnSetDialogMode = [this](zef::TzefuiDBDialogProperties *, zef::TzefuiDialogMode) {
+    LoadTelephelyek();
+    UpdateControls();
+  };
   VoucherChanged();
+}
+
+std::function<std::vector<int>(int ACegID)> &Tfrm_PENZTARBIZONYLATMOD::UserTelephelyek()
+{
+  static std::function<std::vector<int>(int)> f = [](int ACegID) { return UserRights().GetUserThByFirm(ACegID); };
+  return f;
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::LoadTelephelyek()
+{
+  if (!FDm)
+    return;
+  const TFirmConfig &firm = TFirmConfig::Instance();
+  const bool edit = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmEdit;
+  std::vector<int> jog;
+  if (edit && firm.CurrentTHKozpont && UserTelephelyek())
+    jog = UserTelephelyek()(firm.CurrentFirmID);
+  std::unique_ptr<zef::TzefDataSet> rows = TPenztarSQL::Rows(
+      FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(), QStringLiteral("Penztar\\hptelephelyek_sel"), {}, {});
+  TRegisterDBComboBox::TItems items;
+  for (rows->First(); !rows->Eof(); rows->Next()) {
+    const int id = rows->FieldByName(QStringLiteral("TELEPHELY_ID")).AsInteger();
+    // In the edit mode: a head-office user the sites of the rights (all when the user has
+    // no row for the firm), any other user the current site.
+    if (edit && firm.CurrentTHKozpont && !jog.empty() && std::find(jog.begin(), jog.end(), id) == jog.end())
+      continue;
+    if (edit && !firm.CurrentTHKozpont && id != firm.CurrentTelephelyID)
+      continue;
+    items.push_back({Variant(id), rows->FieldByName(QStringLiteral("CIM")).AsString()});
+  }
+  FTelephelyDarab = int(items.size());
+  cb_TELEPHELY->SetItems(items, false);
+}
+
+void Tfrm_PENZTARBIZONYLATMOD::FilterPenztarak()
+{
+  if (!FDm)
+    return;
+  const TFirmConfig &firm = TFirmConfig::Instance();
+  // A head-office user sees every site's desks on a head-office voucher, else those of the
+  // voucher's site; any other user those of the current site.
+  Variant th;
+  if (firm.CurrentTHKozpont) {
+    const int v = IntField("TELEPHELY_ID", 0);
+    if (v != 0 && v != firm.CurrentTHKozpontID)
+      th = Variant(v);
+  } else {
+    th = Variant(firm.CurrentTelephelyID);
+  }
+  std::unique_ptr<zef::TzefDataSet> rows =
+      TPenztarSQL::Rows(FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(), QStringLiteral("Penztar\\hppenztarak_sel"),
+                        {QStringLiteral("TELEPHELY_ID")}, {th});
+  TRegisterDBComboBox::TItems items;
+  for (rows->First(); !rows->Eof(); rows->Next())
+    items.push_back({rows->FieldByName(QStringLiteral("PENZTAR_ID")).Value(),
+                     rows->FieldByName(QStringLiteral("MEGNEVEZES")).AsString()});
+  cb_PENZTAR->SetItems(items, true);
 }
 
 std::function<bool(TKnowSelectorForm, const Variant &, Variant &, bool &)> &Tfrm_PENZTARBIZONYLATMOD::RecordPicker()
@@ -424,6 +512,15 @@ void Tfrm_PENZTARBIZONYLATMOD::OnField(const QString &AField, const Variant &AOl
   }
   // The field change reports real changes only.
   (void)AOld;
+  if (AField == QLatin1String("TELEPHELY_ID")) {
+    // Another site: the desk chosen before may not be one of its own.
+    if (!view && !HPUres(ANew)) {
+      if (h.IsEditing() && !HPUres(Field("PENZTAR_ID")))
+        h.FieldByName(QStringLiteral("PENZTAR_ID")).SetValue(Variant::Null());
+      FilterPenztarak();
+    }
+    return;
+  }
   if (AField == QLatin1String("PENZTAR_ID") && !view && !HPUres(ANew)) {
     // A new desk gives the voucher its currency, opening balance and authoriser.
     std::unique_ptr<zef::TzefDataSet> p =
@@ -465,7 +562,7 @@ void Tfrm_PENZTARBIZONYLATMOD::Utolagos(bool AValue)
   if (DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView)
     return;
   if (FEditors.size() > 1)
-    FEditors[1]->setEnabled(AValue && FEditable);
+    FEditors[eBIZONYLATSZAM]->setEnabled(AValue && FEditable);
   zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
   // A voucher recorded afterwards carries the number the user typed.
   h.FieldByName(QStringLiteral("BIZONYLATSZAM")).Required = AValue;
@@ -525,6 +622,7 @@ void Tfrm_PENZTARBIZONYLATMOD::VoucherChanged()
   FDm->SetBeveteli(IntField("IRANY", 1) == 1);
   FDm->SetTipus(IntField("TIPUS", 2));
   lb_IRANY->setText(FDm->IranyCaption());
+  FilterPenztarak();
   const bool nyitott = h.IsEmpty() || IntField("LEZARVA", 0) == 0;
   const bool szigoru = IntField("SZIGORU_SZAMADASU", 0) == 1;
   const bool exportalt = !HPUres(Field("INFROM"));
@@ -543,14 +641,17 @@ void Tfrm_PENZTARBIZONYLATMOD::SetEditability(bool AEditable, bool AClosable)
   FClosable = AClosable;
   for (QWidget *w : FEditors)
     w->setEnabled(AEditable);
-  for (size_t i : {size_t(5), size_t(8), size_t(10), size_t(11)})
-    if (i < FEditors.size())
-      FEditors[i]->setEnabled(false);
-  if (FEditors.size() > 1)
-    FEditors[1]->setEnabled(AEditable && FDm->Utolagos());
-  a_LEZAR->setEnabled(AEditable && AClosable);
-  a_LEZAR_AND_NEW->setEnabled(AEditable && AClosable);
-  a_OK_AND->setEnabled(AEditable);
+  for (TEditor e : kCsakMutat)
+    FEditors[e]->setEnabled(false);
+  FEditors[eBIZONYLATSZAM]->setEnabled(AEditable && FDm->Utolagos());
+  // A voucher only shown (the list's docked view) offers no command of its own.
+  const bool view = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView;
+  pnl_BAR->setVisible(!view);
+  a_LEZAR->setEnabled(!view && AEditable && AClosable);
+  a_LEZAR_AND_NEW->setEnabled(!view && AEditable && AClosable);
+  a_OK_AND->setEnabled(!view && AEditable);
+  a_OK_AND_NEW->setEnabled(!view);
+  a_NYOMTAT->setEnabled(!view);
   btn_OK_AND_CLOSE->setText(AEditable ? QStringLiteral("Rögzít és BEZÁR") : QStringLiteral("BEZÁR"));
   a_OK_AND_NEW->setText(AEditable ? QStringLiteral("Rögzít és ÚJ") : QStringLiteral("ÚJ bizonylat"));
 }
@@ -562,12 +663,15 @@ void Tfrm_PENZTARBIZONYLATMOD::UpdateControls()
   const bool view = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView;
   const int n = FDm->uds_HPTETELGAZDESEMCSOPORT()->Active() ? FDm->uds_HPTETELGAZDESEMCSOPORT()->RecordCount() : 0;
   const bool szigoru = IntField("SZIGORU_SZAMADASU", 0) == 1;
-  if (FEditors.size() > 6 && FEditable) {
-    FEditors[2]->setEnabled(!view && n == 0); // direction
-    FEditors[3]->setEnabled(!view && n == 0); // cash desk
-    FEditors[6]->setEnabled(!view && !(n > 0 && szigoru));
-    FEditors[7]->setEnabled(!view && FDm->Tipus() >= 1 && !(n > 0 && szigoru));
+  if (FEditable) {
+    FEditors[eIRANY]->setEnabled(!view && n == 0);
+    FEditors[ePENZTAR]->setEnabled(!view && n == 0);
+    FEditors[eTIPUS]->setEnabled(!view && !(n > 0 && szigoru));
+    FEditors[eMEGNEVEZES]->setEnabled(!view && FDm->Tipus() >= 1 && !(n > 0 && szigoru));
   }
+  // Only a head-office user chooses the site, among more than one, before any item.
+  cb_TELEPHELY->setEnabled(FEditable && !view && n == 0 && TFirmConfig::Instance().CurrentTHKozpont &&
+                           FTelephelyDarab > 1);
   btn_TORZSBOL->setVisible(FDm->Tipus() == 1 || FDm->Tipus() == 2);
   btn_TORZSBOL->setEnabled(!view && FEditable && !(n > 0 && szigoru));
   btn_UTALVANYOZO->setEnabled(!view && FEditable);

@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class Tdm_PENZTARBIZONYLAT;
+class TRegisterDBComboBox;
 
 namespace zef {
 class TzefGrid;
@@ -66,6 +67,9 @@ public:
   // default the program's record picker; tests put their own in.
   static std::function<bool(TKnowSelectorForm, const zef::Variant &ADefault, zef::Variant &APicked,
                             bool &AModified)> &RecordPicker();
+  // The sites the user has rights on in a firm (empty: no row for the firm, so every
+  // site). By default the user's rights; tests put their own in.
+  static std::function<std::vector<int>(int ACegID)> &UserTelephelyek();
 
   Tdm_PENZTARBIZONYLAT *Module() const { return FDm; }
   const THPBizonylatEllenorzes &Ellenorzes() const { return *FEllenorzes; }
@@ -122,6 +126,13 @@ public:
   QLineEdit *ed_UTALVANYOZO = nullptr;  // the authoriser's name
   QPushButton *btn_UTALVANYOZO = nullptr;
   QAction *a_TORZSBOL = nullptr;        // F2
+  TRegisterDBComboBox *cb_TELEPHELY = nullptr, *cb_PENZTAR = nullptr;
+  QWidget *gb_TETELEK = nullptr;
+  QWidget *pnl_BAR = nullptr;            // the store, close, print and navigator buttons         // the items' box, framed green while it has the focus
+  // The sites offered (in the edit mode those of the user's rights) and the desks of the
+  // voucher's site.
+  void LoadTelephelyek();
+  void FilterPenztarak();
 
 protected:
   bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
@@ -151,6 +162,8 @@ private:
   bool FEditable = true, FClosable = true;
   bool FInNavigate = false;
   bool FInTetelLoop = false;
+  bool FTetelekFokusz = false;
+  int FTelephelyDarab = 0;
   std::vector<QWidget *> FEditors;
   std::unique_ptr<zef::TzefFieldChange> FFieldChange;
 };

@@ -107,7 +107,7 @@ int Tfrm_PENZTARBIZONYLATOK::ReorderYear(const QString &ABizonylatszam)
   return ev;
 }
 
-Tfrm_PENZTARBIZONYLATOK::Tfrm_PENZTARBIZONYLATOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
+Tfrm_PENZTARBIZONYLATOK::Tfrm_PENZTARBIZONYLATOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTMULTI(AOwner)
 {
   setObjectName(QStringLiteral("frm_PENZTARBIZONYLATOK"));
   setWindowTitle(QStringLiteral("Pénztárbizonylatok"));
@@ -150,7 +150,16 @@ Tfrm_PENZTARBIZONYLATOK::Tfrm_PENZTARBIZONYLATOK(QWidget *AOwner) : Tfrm_EBASEDB
   spec.SearchFields = {{"BIZONYLATSZAM", QStringLiteral("Bizonylatszám")},
                        {"SZAMLASZAMOK", QStringLiteral("Számlaszámok")},
                        {"T_MEGNEVEZES", QStringLiteral("Személy/Partner/Banksz./Pénztár")}};
-  seg_MAIN = SetupRegisterList(*this, spec);
+  seg_MAIN = SetupRegisterList(*this, gr_DBCLIENT, spec);
+  // The editor shows the current voucher in the detail page; a picker only picks.
+  seg_MAIN->OnGetDialogDockSite = [this](zef::TzefuiDataSegment *, QWidget *&ASite) {
+    ASite = DBProperties()->SelectionMode() ? nullptr : ts_DETAIL;
+  };
+  seg_TETELEK = DBProperties()->DataSegments().Add();
+  seg_TETELEK->Name = QStringLiteral("PTBIZGAZDESEMCSOPORT");
+  seg_TETELEK->DataSourceName = QStringLiteral("ds_HPTETELGAZDESEMCSOPORT");
+  seg_TETELEK->OpenMainDataSet = false;
+  seg_TETELEK->SetActionsRightCode(QString::number(Tdm_PENZTARBIZONYLAT::RightCode));
   // The keys and codes stay hidden and out of the column customisation.
   for (const char *f : {"PENZTARBIZONYLAT_ID", "CEG_ID", "TELEPHELY_ID", "PENZTAR_ID", "PENZTARKOD", "TIPUS"}) {
     const int c = gr_DBCLIENT->ColumnByName(QString::fromLatin1(f));
@@ -241,7 +250,7 @@ Tdm_PENZTARBIZONYLAT *Tfrm_PENZTARBIZONYLATOK::DataModule() const
 
 void Tfrm_PENZTARBIZONYLATOK::Loaded()
 {
-  Tfrm_EBASEDBCLIENTSIMPLE::Loaded();
+  Tfrm_EBASEDBCLIENTMULTI::Loaded();
   if (Tdm_PENZTARBIZONYLAT *dm = DataModule()) {
     dm->SendEvent = [this](const QString &AName) { seg_MAIN->SendEvent(AName); };
     if (!dm->PickPenztarbizonylatok)

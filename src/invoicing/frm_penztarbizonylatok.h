@@ -2,7 +2,7 @@
 // "Pénztárbizonylatok": the petty-cash vouchers of the firm and year over its own voucher
 // module, with receipts and payments (ordinary or recorded afterwards), closing, printing,
 // copying, reversal, renumbering and the group delete of open vouchers.
-#include "common/frm_basedbclientsimple.h"
+#include "common/frm_basedbclientmulti.h"
 
 #include "zef/common/variant.h"
 
@@ -28,7 +28,7 @@ struct THPListaAkciok
   static THPListaAkciok Of(const THPListaSor &ASor);
 };
 
-class Tfrm_PENZTARBIZONYLATOK : public Tfrm_EBASEDBCLIENTSIMPLE
+class Tfrm_PENZTARBIZONYLATOK : public Tfrm_EBASEDBCLIENTMULTI
 {
   Q_OBJECT
 public:
@@ -52,6 +52,8 @@ public:
 
   Tdm_PENZTARBIZONYLAT *DataModule() const;
   zef::TzefuiDataSegment *seg_MAIN = nullptr;
+  // The items of the current voucher (shown by the docked editor).
+  zef::TzefuiDataSegment *seg_TETELEK = nullptr;
   QAction *a_INSERT_BE, *a_INSERT_KI, *a_INSERT_UBE, *a_INSERT_UKI, *a_CLOSE, *a_PRINT, *a_PRINT_BATCH, *a_COPY,
       *a_REORDER, *a_GROUP_DELETE, *a_STORNO;
 
