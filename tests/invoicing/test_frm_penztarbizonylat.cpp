@@ -9,6 +9,7 @@
 #include "invoicing/frm_penztarbizonylatmod.h"
 #include "invoicing/frm_penztarbizonylatok.h"
 #include "invoicing/invoicingmodules.h"
+#include "registers/registerdbcontrols.h"
 
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefgrid.h"
@@ -25,6 +26,9 @@
 #include <QPushButton>
 #include <QDir>
 #include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 
 using invoicingtest::PenztarDbTest;
 using zef::Currency;
@@ -591,6 +595,277 @@ TEST(PenztarbizonylatLista, WhatEachVoucherAllows)
   EXPECT_EQ(Tfrm_PENZTARBIZONYLATOK::ReorderYear(QStringLiteral("2025")), 2025);
   for (const char *rossz : {"", "B-01-00007/20x6", "B-01/00007/2026"})
     EXPECT_THROW(Tfrm_PENZTARBIZONYLATOK::ReorderYear(QString::fromLatin1(rossz)), EORVENAException) << rossz;
+}
+
+// The item dialog's lists: events that debit cash for a receipt and credit it for a
+// payment (the item's own event always), the collection codes of the panel, which opens
+// only with a business year and forgets its codes when closed; the rate pickers.
+TEST_F(PenztarbizonylatWindow, ItemDialogListsEventsCodesAndPicksRates)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  Controller->ExecSQL(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, "
+                                     "JELLEG, TIPUS, MEGNEVEZES_HU) values (gen_id(GEN_SZAMLATUKOR_ID, 1), %1, %2, '381', "
+                                     "1, 4, 'Pénztár')")
+                          .arg(FirmID)
+                          .arg(UzletievID));
+  const int kiadas = AddEsemeny(QStringLiteral("Anyagbeszerzés"), true, {{"100", "511", "381"}});
+  const int atvezetes = AddEsemeny(QStringLiteral("Átvezetés"), true, {{"100", "911", "511"}});
+  for (const char *kod : {"1|M1|Alfa munka", "1|M2|Béta munka", "2|K1|Iroda", "3|V1|Vevői"}) {
+    const QStringList r = QString::fromUtf8(kod).split(u'|');
+    Controller->ExecSQL(QStringLiteral("insert into GYUJTOKODOK (GYUJTOKOD_ID, CEG_ID, TIPUS, GYUJTOKOD, MEGNEVEZES) "
+                                       "values (gen_id(GEN_GYUJTOKOD_ID, 1), :CEG, :T, :K, :M)"),
+                        {QStringLiteral("CEG"), QStringLiteral("T"), QStringLiteral("K"), QStringLiteral("M")},
+                        {Variant(FirmID), Variant(int16_t(r[0].toInt())), Variant(r[1]), Variant(r[2])});
+  }
+  auto texts = [](const QComboBox *ABox) {
+    QStringList t;
+    for (int i = 0; i < ABox->count(); ++i)
+      t << ABox->itemText(i);
+    return t;
+  };
+  Tfrm_INSERTHPTETEL d;
+  struct Case
+  {
+    bool Beveteli;
+    Variant Modified;
+    QStringList Vart;
+    int Valasztott; // preselected when it is the only one; 0: none
+  };
+  for (const Case &c :
+       {Case{true, Variant::Null(), {QStringLiteral("Áru eladás")}, EsemenyID},
+        Case{false, Variant::Null(), {QStringLiteral("Anyagbeszerzés")}, kiadas},
+        Case{false, Variant(atvezetes), {QStringLiteral("Anyagbeszerzés"), QStringLiteral("Átvezetés")}, 0}}) {
+    d.Beveteli = c.Beveteli;
+    d.LoadGazdEsemek(Controller.get(), nullptr, Variant(UzletievID), c.Modified);
+    EXPECT_EQ(texts(d.pe_GAZDESEM), c.Vart) << c.Beveteli;
+    EXPECT_EQ(d.SelectedGazdEsemID().IsNull() ? 0 : d.SelectedGazdEsemID().AsInteger(), c.Valasztott);
+  }
+
+  d.LoadGyujtokodok(Controller.get(), nullptr);
+  EXPECT_EQ(texts(d.cb_MUNKASZAM), QStringList({QString(), QStringLiteral("M1 - Alfa munka"), QStringLiteral("M2 - Béta munka")}));
+  EXPECT_EQ(d.cb_KOLTSEGHELY->count(), 2);
+  EXPECT_EQ(d.cb_KOLTSEGVISELO->count(), 2);
+  auto oldYear = Tfrm_INSERTHPTETEL::BusinessYearActive();
+  auto oldCode = Tfrm_INSERTHPTETEL::GyujtokodPicker();
+  auto oldRate = Tfrm_INSERTHPTETEL::ArfolyamPicker();
+  bool ev = false;
+  Tfrm_INSERTHPTETEL::BusinessYearActive() = [&ev] { return ev; };
+  d.SetExpanded(true);
+  EXPECT_FALSE(d.Expanded()) << "no business year: the codes cannot be given";
+  ev = true;
+  d.SetExpanded(true);
+  ASSERT_TRUE(d.Expanded());
+  EXPECT_FALSE(d.pnl_GYKOD->isHidden());
+  // The picker of a kind starts on the box's code and writes its choice back.
+  const int m2 = Int(QStringLiteral("select GYUJTOKOD_ID from GYUJTOKODOK where GYUJTOKOD = 'M2'"));
+  QList<int> tipusok;
+  Tfrm_INSERTHPTETEL::GyujtokodPicker() = [&](Variant &AValue, int ATipus) {
+    tipusok << ATipus;
+    AValue = Variant(m2);
+    return true;
+  };
+  d.GyujtokodValasztas(1);
+  EXPECT_EQ(tipusok, QList<int>{1});
+  EXPECT_EQ(d.Gyujtokod(1).AsInteger(), m2);
+  d.cb_KOLTSEGHELY->setCurrentIndex(1);
+  d.rb_ALLITEMS->setChecked(true);
+  d.SetExpanded(false);
+  EXPECT_TRUE(d.Gyujtokod(1).IsNull());
+  EXPECT_TRUE(d.Gyujtokod(2).IsNull());
+  EXPECT_TRUE(d.rb_OnlyNetto->isChecked());
+
+  // A EUR voucher on forint books: the picked rate replaces the editor's and the base
+  // amount follows; F2 in the rate editor opens the picker.
+  QList<int> penznemek;
+  Tfrm_INSERTHPTETEL::ArfolyamPicker() = [&](int APenznemID, zef::TDateTime, Variant &ARate) {
+    penznemek << APenznemID;
+    ARate = Variant(C("401.5"));
+    return true;
+  };
+  d.PenznemID = Variant(2);
+  d.BasePenznemID = Variant(1);
+  d.ce_OSSZEG->setText(QStringLiteral("10"));
+  d.ce_BASE_ARFOLYAM->setText(QStringLiteral("1"));
+  d.ArfolyamValasztas(false);
+  EXPECT_EQ(penznemek, QList<int>{2});
+  EXPECT_EQ(d.ce_ARFOLYAM->text(), QStringLiteral("401,5000"));
+  EXPECT_EQ(Tfrm_INSERTHPTETEL::ReadCurrency(d.ce_BASE_OSSZEG).AsCurrency(), C("4015"));
+  d.show();
+  d.ce_ARFOLYAM->setFocus();
+  QTest::keyClick(d.ce_ARFOLYAM, Qt::Key_F2);
+  EXPECT_EQ(penznemek.size(), 2);
+  // A rate the desk decides (a disabled editor) is not picked.
+  d.ce_ARFOLYAM->setEnabled(false);
+  d.ArfolyamValasztas(false);
+  EXPECT_EQ(penznemek.size(), 2);
+  d.hide();
+
+  // Through Execute: the codes of an open panel and where they go come back with the item.
+  Variant arf(Currency(1)), basearf(Currency(1)), esemeny, esemenyNev, szamla, szamlaszam, szamlaPenznem, szoveg;
+  Variant munkaszam(123), koltseghely, koltsegviselo;
+  Currency osszeg, baseosszeg;
+  bool kerekites = false, mindhez = false;
+  QTimer::singleShot(0, [&] {
+    auto *dlg = qobject_cast<Tfrm_INSERTHPTETEL *>(QApplication::activeModalWidget());
+    if (!dlg)
+      return;
+    EXPECT_TRUE(dlg->lb_GYUJTOKOD->isVisibleTo(dlg));
+    EXPECT_FALSE(dlg->Expanded());
+    dlg->pe_GAZDESEM->setCurrentIndex(0);
+    dlg->ce_OSSZEG->setText(QStringLiteral("2500"));
+    dlg->SetExpanded(true);
+    dlg->cb_KOLTSEGHELY->setCurrentIndex(1);
+    dlg->rb_ALLITEMS->setChecked(true);
+    dlg->btn_OK->click();
+  });
+  ASSERT_TRUE(Tfrm_INSERTHPTETEL::Execute(zef::TDateTime::FromQDate(QDate(Year, 6, 15)), true, false, 0, Variant::Null(),
+                                          Variant(1), Variant(1), arf, basearf, esemeny, esemenyNev, szamla, szamlaszam,
+                                          szamlaPenznem, szoveg, osszeg, baseosszeg, kerekites, munkaszam, koltseghely,
+                                          koltsegviselo, mindhez));
+  EXPECT_EQ(esemeny.AsInteger(), EsemenyID);
+  EXPECT_EQ(osszeg, C("2500"));
+  EXPECT_TRUE(munkaszam.IsNull()) << "the codes are cleared at the start";
+  EXPECT_EQ(koltseghely.AsInteger(), Int(QStringLiteral("select GYUJTOKOD_ID from GYUJTOKODOK where GYUJTOKOD = 'K1'")));
+  EXPECT_TRUE(koltsegviselo.IsNull());
+  EXPECT_TRUE(mindhez);
+  Tfrm_INSERTHPTETEL::BusinessYearActive() = oldYear;
+  Tfrm_INSERTHPTETEL::GyujtokodPicker() = oldCode;
+  Tfrm_INSERTHPTETEL::ArfolyamPicker() = oldRate;
+}
+
+// The site box: a head-office user chooses among the sites of the rights, before any item;
+// another site clears the desk and offers that site's desks only. The items' box is framed
+// green while it has the focus.
+TEST_F(PenztarbizonylatWindow, EditorSiteBoxAndTheDesksOfTheSite)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int gyor = Int(QStringLiteral("select gen_id(GEN_TELEPHELY_ID, 1) + 500 from RDB$DATABASE"));
+  Controller->ExecSQL(QStringLiteral("insert into TELEPHELYEK (TELEPHELY_ID, CEG_ID, MEGNEVEZES, KOZPONT, IRSZAM, HELYSEG, "
+                                     "UTCA, KOZTERJELLEG_ID, HAZSZAM) select %1, CEG_ID, 'Győri telephely', 0, '9021', "
+                                     "'Győr', 'Baross', KOZTERJELLEG_ID, '1' from TELEPHELYEK where TELEPHELY_ID = %2")
+                          .arg(gyor)
+                          .arg(TelephelyID));
+  const int p1 = AddPenztar(QStringLiteral("01"), 1, "1000");
+  const int p2 = AddPenztar(QStringLiteral("GY"), 1, "500");
+  Exec(QStringLiteral("update PENZTARAK set TELEPHELY_ID = %1 where PENZTAR_ID = %2").arg(gyor).arg(p2).toUtf8().constData());
+  std::vector<int> jog{TelephelyID, gyor};
+  TFirmConfig &firm = TFirmConfig::Instance();
+  // The firm's site settings and the rights hook go back however the test ends.
+  struct TVissza
+  {
+    TFirmConfig &Firm;
+    int KozpontID, TelephelyID;
+    std::function<std::vector<int>(int)> Sites = Tfrm_PENZTARBIZONYLATMOD::UserTelephelyek();
+    ~TVissza()
+    {
+      Firm.CurrentTHKozpont = true;
+      Firm.CurrentTelephelyID = TelephelyID;
+      Firm.CurrentTHKozpontID = KozpontID;
+      Tfrm_PENZTARBIZONYLATMOD::UserTelephelyek() = Sites;
+    }
+  } vissza{firm, firm.CurrentTHKozpontID, TelephelyID};
+  Tfrm_PENZTARBIZONYLATMOD::UserTelephelyek() = [&jog](int) { return jog; };
+  Tfrm_PENZTARBIZONYLATMOD::ItemDialog() = [](QWidget *, const THPTetelKeres &, THPTetelBevitel &) { return false; };
+  firm.CurrentTHKozpontID = TelephelyID;
+
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
+  ASSERT_NE(dm, nullptr);
+  dm->LastPenztarID = Variant(p1);
+  dm->uds_PENZTARBIZONYLAT()->Append();
+  dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Kiss Anna"));
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
+  zef::TzefDataSet &h = *dm->uds_PENZTARBIZONYLAT();
+  auto itemTexts = [](QComboBox *ABox) {
+    QStringList t;
+    for (int i = 0; i < ABox->count(); ++i)
+      if (!ABox->itemText(i).isEmpty())
+        t << ABox->itemText(i);
+    return t;
+  };
+  EXPECT_EQ(ed->cb_TELEPHELY->count(), 2);
+  EXPECT_TRUE(ed->cb_TELEPHELY->isEnabled());
+  // A head-office voucher offers every site's desks.
+  EXPECT_EQ(itemTexts(ed->cb_PENZTAR), QStringList({QStringLiteral("Pénztár 01"), QStringLiteral("Pénztár GY")}));
+  h.FieldByName(QStringLiteral("TELEPHELY_ID")).SetAsInteger(gyor);
+  EXPECT_TRUE(h.FieldByName(QStringLiteral("PENZTAR_ID")).IsNull()) << "the desk of the other site stays";
+  EXPECT_EQ(itemTexts(ed->cb_PENZTAR), QStringList({QStringLiteral("Pénztár GY")}));
+  h.FieldByName(QStringLiteral("TELEPHELY_ID")).SetAsInteger(TelephelyID);
+  h.FieldByName(QStringLiteral("PENZTAR_ID")).SetAsInteger(p1);
+
+  // The items' box is framed while the focus is in it.
+  QApplication::setActiveWindow(ed.get());
+  ed->show();
+  ed->gr_TETELEK->View()->setFocus(Qt::OtherFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ed->gb_TETELEK->styleSheet().contains(QStringLiteral("#008000"))) << ed->gb_TETELEK->styleSheet().toStdString();
+  ed->ed_UTALVANYOZO->setFocus(Qt::OtherFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ed->gb_TETELEK->styleSheet().isEmpty());
+  ed->hide();
+  h.Cancel();
+  ed.reset();
+
+  // Rights on one site only: nothing to choose.
+  jog = {TelephelyID};
+  dm->uds_PENZTARBIZONYLAT()->Append();
+  ed = OpenEditor(*dm);
+  EXPECT_EQ(ed->cb_TELEPHELY->count(), 1);
+  EXPECT_FALSE(ed->cb_TELEPHELY->isEnabled());
+  dm->uds_PENZTARBIZONYLAT()->Cancel();
+  ed.reset();
+  // A user of another site: that site, its desks.
+  firm.CurrentTHKozpont = false;
+  firm.CurrentTelephelyID = gyor;
+  dm->uds_PENZTARBIZONYLAT()->Append();
+  ed = OpenEditor(*dm);
+  EXPECT_EQ(ed->cb_TELEPHELY->count(), 1);
+  EXPECT_FALSE(ed->cb_TELEPHELY->isEnabled());
+  EXPECT_EQ(itemTexts(ed->cb_PENZTAR), QStringList({QStringLiteral("Pénztár GY")}));
+  dm->uds_PENZTARBIZONYLAT()->Cancel();
+  ed.reset();
+}
+
+// The list shows its current voucher in the editor docked in the detail page, read-only
+// and without commands; the items have their own segment.
+TEST_F(PenztarbizonylatWindow, ListDocksTheEditorOnTheCurrentVoucher)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
+  {
+    std::unique_ptr<Tdm_PENZTARBIZONYLAT> m = HpModule();
+    NewVoucher(*m, p, true, "300");
+    NewVoucher(*m, p, false, "100");
+  }
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
+  ASSERT_NE(dm, nullptr);
+  auto *docked = qobject_cast<Tfrm_PENZTARBIZONYLATMOD *>(w->seg_MAIN->DockDialog());
+  ASSERT_NE(docked, nullptr);
+  EXPECT_EQ(docked->DBProperties()->DialogMode(), zef::TzefuiDialogMode::dmView);
+  EXPECT_TRUE(w->ts_DETAIL->isAncestorOf(docked->lb_IRANY));
+  EXPECT_TRUE(docked->pnl_BAR->isHidden());
+  EXPECT_FALSE(docked->a_NEWTETEL->isEnabled());
+  EXPECT_FALSE(docked->a_OK_AND->isEnabled());
+  ASSERT_NE(w->seg_TETELEK, nullptr);
+  EXPECT_EQ(w->seg_TETELEK->Name, QStringLiteral("PTBIZGAZDESEMCSOPORT"));
+  EXPECT_EQ(w->seg_TETELEK->DataSet(), dm->uds_HPTETELGAZDESEMCSOPORT());
+  zef::TzefDataSet &h = *dm->uds_PENZTARBIZONYLAT();
+  for (h.First(); !h.Eof(); h.Next()) {
+    const bool be = h.FieldByName(QStringLiteral("IRANY")).AsInteger() == 1;
+    EXPECT_EQ(docked->lb_IRANY->text(), be ? QStringLiteral("BEVÉTELI PÉNZTÁRBIZONYLAT")
+                                           : QStringLiteral("KIADÁSI PÉNZTÁRBIZONYLAT"));
+    EXPECT_EQ(docked->gr_TETELEK->View()->model()->rowCount(), 1);
+  }
+  // An editor opened over the list puts the docked view's hooks back when it goes.
+  h.First();
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
+  ed.reset();
+  h.Last();
+  EXPECT_EQ(docked->lb_IRANY->text(), QStringLiteral("KIADÁSI PÉNZTÁRBIZONYLAT"));
 }
 
 TEST(PenztarTetelDialog, BaseAmountInvoiceAmountAndChecks)
