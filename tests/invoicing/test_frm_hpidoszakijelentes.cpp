@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 using invoicingtest::PenztarDbTest;
 using zef::Variant;
@@ -97,6 +98,73 @@ TEST_F(IdoszakiDialog, ShowsTheFiguresSplitsTheCountAndRemembers)
   EXPECT_EQ(again->de_DatumTol->date(), QDate(Year, 3, 1));
   EXPECT_EQ(again->edt_Tenyleges->text(), QStringLiteral("32340,00"));
   EXPECT_EQ(again->gr_Cimlet->item(0, 1)->text(), QStringLiteral("1"));
+}
+
+// Enter in the denomination grid: on a row not being edited it starts editing the count;
+// on the row being edited it posts it and moves to the next row. Closing other than by a
+// report asks first when the window settings say so.
+TEST_F(IdoszakiDialog, EnterInTheDenominationGridAndTheCloseQuestion)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  AddPenztar(QStringLiteral("01"), 1, "0");
+  auto d = std::make_unique<Tfrm_HPIdoszakiJelentes>();
+  ASSERT_EQ(d->cb_Penztar->currentIndex(), 0);
+  ASSERT_GT(d->gr_Cimlet->rowCount(), 2);
+  d->show();
+  QApplication::setActiveWindow(d.get());
+  d->gr_Cimlet->setFocus();
+  d->gr_Cimlet->setCurrentCell(0, 0);
+  QTest::keyClick(d->gr_Cimlet, Qt::Key_Return);
+  auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr) << "Enter on a row starts editing its count";
+  EXPECT_TRUE(d->gr_Cimlet->isAncestorOf(editor));
+  EXPECT_EQ(d->gr_Cimlet->currentColumn(), 1);
+  editor->setText(QStringLiteral("2"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(d->Cimletek[0].MENNYISEG, 2);
+  EXPECT_EQ(d->gr_Cimlet->currentRow(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), d->gr_Cimlet) << "the next row is not being edited yet";
+  // The counted amount is the grid's sum (the counts of an earlier opening included).
+  EXPECT_EQ(d->edt_Tenyleges->text(),
+            zef::Currency(int64_t(THPIdoszakiJelentes::CimletOsszeg(d->Cimletek))).ToString(2, u','));
+  EXPECT_GE(THPIdoszakiJelentes::CimletOsszeg(d->Cimletek), 40000);
+
+  QStringList kerdesek;
+  bool valasz = false;
+  d->Dialogs.Confirm = [&](const QString &AText) {
+    kerdesek << AText;
+    return valasz;
+  };
+  d->reject(); // the window settings ask nothing
+  EXPECT_TRUE(kerdesek.isEmpty());
+  d = std::make_unique<Tfrm_HPIdoszakiJelentes>();
+  d->Dialogs.Confirm = [&](const QString &AText) {
+    kerdesek << AText;
+    return valasz;
+  };
+  WindowConfig.Config.FormOptions.Include(::TzefuiOption::doQuestionOnClose);
+  d->show();
+  d->reject();
+  EXPECT_EQ(kerdesek, QStringList{QStringLiteral("Bezárja az ablakot?")});
+  EXPECT_TRUE(d->isVisible()) << "No keeps the dialog open";
+  valasz = true;
+  d->reject();
+  EXPECT_FALSE(d->isVisible());
+  // A report asked for closes it without the question.
+  kerdesek.clear();
+  d = std::make_unique<Tfrm_HPIdoszakiJelentes>();
+  d->Dialogs.Confirm = [&](const QString &AText) {
+    kerdesek << AText;
+    return false;
+  };
+  d->show();
+  for (QPushButton *b : d->findChildren<QPushButton *>())
+    if (b->text() == QStringLiteral("&Megtekint"))
+      b->click();
+  EXPECT_TRUE(kerdesek.isEmpty());
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(Jobs.size(), 1);
 }
 
 TEST_F(IdoszakiDialog, ClosingDialogOffersTheOpenPeriods)

@@ -257,6 +257,39 @@ TEST_F(Penztarzaras, PeriodicReportTotalsEqualTheVouchers)
                                       QStringLiteral("Címletek összesen:"), QStringLiteral("16 900")});
   EXPECT_FALSE(text.contains(QStringLiteral("777"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("%1.02.10.").arg(Year))) << "a voucher before the interval is listed";
+
+  // Each display mode lists the same two vouchers under the same totals; only the grouped
+  // mode prints the direction headings, the others no group band at all.
+  for (int mode : {0, 1, 2}) {
+    const TSzamlaPrintJob j = THPIdoszakiJelentes::PrintJob(p, tol, ig, Currency(16900), c, mode,
+                                                          zef::report::TReportMode::rmBrowse);
+    zef::report::TzefReport r;
+    ASSERT_TRUE(r.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/") + entry->File));
+    r.DatabaseController = Controller.get();
+    for (int i = 0; i < j.Variables.size(); ++i)
+      r.SetVariable(j.Variables[i], zef::report::TzefReportManager::VariableExpression(j.Values[i]));
+    ASSERT_TRUE(r.PrepareReport()) << mode;
+    int sorok = 0;
+    QStringList csoportok;
+    for (const zef::report::TPreparedPage &page : r.PreparedPages().Pages)
+      for (const zef::report::TPreparedItem &it : page.Items) {
+        if (it.ObjectName == QLatin1String("SorKelte") || it.ObjectName == QLatin1String("CsopSorKelte"))
+          ++sorok;
+        if (it.BandName == QLatin1String("Irany"))
+          csoportok << it.Text;
+      }
+    EXPECT_EQ(sorok, 2) << mode;
+    EXPECT_EQ(csoportok, mode == 1 ? QStringList({QStringLiteral("Bevétel"), QStringLiteral("Kiadás")}) : QStringList())
+        << mode;
+    const QString t = invoicingtest::PdfText(r, QStringLiteral("HP_IDOSZAKI_JELENTES"));
+    invoicingtest::ExpectInOrder(t, {QStringLiteral("Nyitó egyenleg:"), QStringLiteral("15 000,00"),
+                                     QStringLiteral("Bevétel:"), QStringLiteral("3 000,00"), QStringLiteral("Kiadás:"),
+                                     QStringLiteral("1 000,00"), QStringLiteral("Záró egyenleg:"),
+                                     QStringLiteral("17 000,00")});
+    if (mode == 1)
+      invoicingtest::ExpectInOrder(t, {QStringLiteral("Bevétel"), QStringLiteral("%1.03.01.").arg(Year),
+                                       QStringLiteral("Kiadás"), QStringLiteral("%1.03.31.").arg(Year)});
+  }
 }
 
 // The editor's checks; the negative-balance check counts the change against the total the
