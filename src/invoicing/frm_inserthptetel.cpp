@@ -4,11 +4,13 @@
 #include "penztartypes.h"
 
 #include "registers/dm_gyujtokod.h"
+#include "registers/dm_penznemcache.h"
 #include "registers/kerekit.h"
 #include "shell/dm_datacommon.h"
 #include "shell/frm_main.h"
 
 #include "zef/common/dialogs.h"
+#include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
@@ -567,7 +569,18 @@ bool Tfrm_INSERTHPTETEL::Execute(TDateTime ADatum, bool ABeveteli, bool AFixPart
     d.pe_GAZDESEM->setCurrentIndex(i);
   }
   const int penznem = tetInt(d.PenznemID, 1);
-  d.lcb_PENZNEM->setText(penznem == 1 ? QStringLiteral("HUF") : QString());
+  // The currency boxes show the codes of the voucher's and the book currency.
+  auto kod = [](int APenznemID) {
+    if (APenznemID == 1)
+      return QStringLiteral("HUF");
+    try {
+      return Tdm_PENZNEMCACHE::GetPenznemCache().GetDevizanem(APenznemID);
+    } catch (const zef::Exception &) {
+      return QString(); // an unknown currency shows no code
+    }
+  };
+  d.lcb_PENZNEM->setText(kod(penznem));
+  d.lcb_BASE_PENZNEM->setText(kod(tetInt(d.BasePenznemID, 1)));
   WriteCurrency(d.ce_ARFOLYAM, penznem == 1 ? Variant(Currency(1)) : AArfolyam, 4);
   WriteCurrency(d.ce_BASE_ARFOLYAM, ABaseArfolyam, 4);
   // A foreign payment from a FIFO or weighted-average desk takes its rate from the desk.
