@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QFocusEvent>
 #include <QLabel>
@@ -231,6 +232,7 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   for (int i = 0; i < 4; ++i) {
     auto *b = new QPushButton(QString::fromLatin1(navText[i]), bar);
     b->setToolTip(QString::fromUtf8(navNames[i]));
+    b->setMaximumWidth(40);
     connect(b, &QPushButton::clicked, this, [this, i] { Navigate(i); });
     bl->addWidget(b);
   }
@@ -241,24 +243,56 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
     connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
     bl->addWidget(b);
   }
-  // The form the register rows were laid out in takes the heading, the items and the bar.
+  // The form the register rows were laid out in takes the heading, the items, the footer
+  // and the bar; the picker button sits beside the name, the currency beside the balance.
   QWidget *host = FEditors.empty() ? pnl_DBDIALOG : FEditors.front()->parentWidget();
   if (auto *form = qobject_cast<QFormLayout *>(host->layout())) {
     form->insertRow(0, lb_IRANY);
-    {
+    auto beside = [form, host](QWidget *AEditor, QWidget *AExtra) {
       int row = -1;
       QFormLayout::ItemRole role;
-      form->getWidgetPosition(FEditors[eMEGNEVEZES], &row, &role);
-      if (row >= 0)
-        form->insertRow(row + 1, QString(), btn_TORZSBOL);
+      form->getWidgetPosition(AEditor, &row, &role);
+      if (row < 0)
+        return;
+      const QFormLayout::TakeRowResult taken = form->takeRow(row);
+      auto *box = new QWidget(host);
+      auto *bl = new QHBoxLayout(box);
+      bl->setContentsMargins(0, 0, 0, 0);
+      bl->addWidget(AEditor, 1);
+      bl->addWidget(AExtra);
+      form->insertRow(row, taken.labelItem ? taken.labelItem->widget() : nullptr, box);
+      delete taken.labelItem;
+      delete taken.fieldItem;
+    };
+    beside(FEditors[eMEGNEVEZES], btn_TORZSBOL);
+    beside(FEditors[eNYITOEGYENLEG], lb_DEVIZA);
+    // The footer: the authoriser, then the attachments, the rounding and the closing balance.
+    auto *lab = new QWidget(host);
+    auto *grid = new QGridLayout(lab);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Utalványozó:"), lab), 0, 0);
+    grid->addWidget(utalv, 0, 1, 1, 5);
+    int col = 0;
+    for (TEditor e : {eMELLEKLET, eKEREKITES, eZAROEGYENLEG}) {
+      int row = -1;
+      QFormLayout::ItemRole role;
+      form->getWidgetPosition(FEditors[e], &row, &role);
+      if (row < 0)
+        continue;
+      const QFormLayout::TakeRowResult taken = form->takeRow(row);
+      if (taken.labelItem && taken.labelItem->widget())
+        grid->addWidget(taken.labelItem->widget(), 1, col);
+      grid->addWidget(FEditors[e], 1, col + 1);
+      delete taken.labelItem;
+      delete taken.fieldItem;
+      col += 2;
     }
-    form->addRow(QStringLiteral("Utalványozó:"), utalv);
-    form->addRow(lb_DEVIZA);
     form->addRow(elsz);
     form->addRow(tetelek);
+    form->addRow(lab);
     form->addRow(bar);
   }
-  resize(820, 760);
+  resize(900, 780);
 
   connect(a_NEWTETEL, &QAction::triggered, this, [this] { NewTetelLoop(); });
   connect(a_DELTETEL, &QAction::triggered, this, [this] { DelTetel(); });
@@ -639,13 +673,14 @@ void Tfrm_PENZTARBIZONYLATMOD::SetEditability(bool AEditable, bool AClosable)
 {
   FEditable = AEditable;
   FClosable = AClosable;
+  // A voucher only shown (the list's docked view) keeps every editor closed.
+  const bool view = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView;
   for (QWidget *w : FEditors)
-    w->setEnabled(AEditable);
+    w->setEnabled(AEditable && !view);
   for (TEditor e : kCsakMutat)
     FEditors[e]->setEnabled(false);
   FEditors[eBIZONYLATSZAM]->setEnabled(AEditable && FDm->Utolagos());
-  // A voucher only shown (the list's docked view) offers no command of its own.
-  const bool view = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView;
+  // Nor does it offer a command of its own.
   pnl_BAR->setVisible(!view);
   a_LEZAR->setEnabled(!view && AEditable && AClosable);
   a_LEZAR_AND_NEW->setEnabled(!view && AEditable && AClosable);

@@ -12,7 +12,11 @@
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
+#include "zef/ui/zefui_frm_basedbdialog.h"
 #include "zef/ui/zefuidatasegment.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 using zef::Variant;
 
@@ -152,8 +156,16 @@ Tfrm_PENZTARBIZONYLATOK::Tfrm_PENZTARBIZONYLATOK(QWidget *AOwner) : Tfrm_EBASEDB
                        {"T_MEGNEVEZES", QStringLiteral("Személy/Partner/Banksz./Pénztár")}};
   seg_MAIN = SetupRegisterList(*this, gr_DBCLIENT, spec);
   // The editor shows the current voucher in the detail page; a picker only picks.
+  auto *scroll = new QScrollArea(ts_DETAIL);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  pnl_DETAIL = new QWidget(scroll);
+  pnl_DETAIL->setObjectName(QStringLiteral("pnl_DETAIL"));
+  new QVBoxLayout(pnl_DETAIL);
+  scroll->setWidget(pnl_DETAIL);
+  ts_DETAIL->layout()->addWidget(scroll);
   seg_MAIN->OnGetDialogDockSite = [this](zef::TzefuiDataSegment *, QWidget *&ASite) {
-    ASite = DBProperties()->SelectionMode() ? nullptr : ts_DETAIL;
+    ASite = DBProperties()->SelectionMode() ? nullptr : pnl_DETAIL;
   };
   seg_TETELEK = DBProperties()->DataSegments().Add();
   seg_TETELEK->Name = QStringLiteral("PTBIZGAZDESEMCSOPORT");
@@ -251,6 +263,10 @@ Tdm_PENZTARBIZONYLAT *Tfrm_PENZTARBIZONYLATOK::DataModule() const
 void Tfrm_PENZTARBIZONYLATOK::Loaded()
 {
   Tfrm_EBASEDBCLIENTMULTI::Loaded();
+  // The docked editor's panel fills the detail page (it scrolls when the page is short).
+  if (auto *docked = qobject_cast<zef::Tzefui_frm_BASE *>(seg_MAIN->DockDialog()))
+    if (auto *props = docked->ZEFPropertiesAs<zef::TzefuiDBDialogProperties>(); props && props->DockableControl)
+      pnl_DETAIL->layout()->addWidget(props->DockableControl);
   if (Tdm_PENZTARBIZONYLAT *dm = DataModule()) {
     dm->SendEvent = [this](const QString &AName) { seg_MAIN->SendEvent(AName); };
     if (!dm->PickPenztarbizonylatok)

@@ -54,6 +54,7 @@ public:
   zef::TzefuiDataSegment *seg_MAIN = nullptr;
   // The items of the current voucher (shown by the docked editor).
   zef::TzefuiDataSegment *seg_TETELEK = nullptr;
+  QWidget *pnl_DETAIL = nullptr; // where the editor is docked, inside the detail page
   QAction *a_INSERT_BE, *a_INSERT_KI, *a_INSERT_UBE, *a_INSERT_UKI, *a_CLOSE, *a_PRINT, *a_PRINT_BATCH, *a_COPY,
       *a_REORDER, *a_GROUP_DELETE, *a_STORNO;
 

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QDir>
 #include <QLabel>
+#include <QGroupBox>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -657,6 +658,13 @@ TEST_F(PenztarbizonylatWindow, ItemDialogListsEventsCodesAndPicksRates)
   d.SetExpanded(true);
   ASSERT_TRUE(d.Expanded());
   EXPECT_FALSE(d.pnl_GYKOD->isHidden());
+  if (const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS"); !dir.isEmpty()) {
+    QDir().mkpath(dir);
+    d.gb_BASE_DEVIZA->setVisible(true);
+    d.show();
+    d.grab().save(dir + QStringLiteral("/inserthptetel-gyujtokod.png"));
+    d.hide();
+  }
   // The picker of a kind starts on the box's code and writes its choice back.
   const int m2 = Int(QStringLiteral("select GYUJTOKOD_ID from GYUJTOKODOK where GYUJTOKOD = 'M2'"));
   QList<int> tipusok;
@@ -801,6 +809,10 @@ TEST_F(PenztarbizonylatWindow, EditorSiteBoxAndTheDesksOfTheSite)
   ed->gr_TETELEK->View()->setFocus(Qt::OtherFocusReason);
   QCoreApplication::processEvents();
   EXPECT_TRUE(ed->gb_TETELEK->styleSheet().contains(QStringLiteral("#008000"))) << ed->gb_TETELEK->styleSheet().toStdString();
+  if (const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS"); !dir.isEmpty()) {
+    QDir().mkpath(dir);
+    ed->grab().save(dir + QStringLiteral("/penztarbizonylatmod-telephely.png"));
+  }
   ed->ed_UTALVANYOZO->setFocus(Qt::OtherFocusReason);
   QCoreApplication::processEvents();
   EXPECT_TRUE(ed->gb_TETELEK->styleSheet().isEmpty());
@@ -859,6 +871,19 @@ TEST_F(PenztarbizonylatWindow, ListDocksTheEditorOnTheCurrentVoucher)
     EXPECT_EQ(docked->lb_IRANY->text(), be ? QStringLiteral("BEVÉTELI PÉNZTÁRBIZONYLAT")
                                            : QStringLiteral("KIADÁSI PÉNZTÁRBIZONYLAT"));
     EXPECT_EQ(docked->gr_TETELEK->View()->model()->rowCount(), 1);
+    for (const char *mezo : {"ed_KELTE", "ed_MELLEKLET", "ed_T_MEGNEVEZES", "ed_UTOLAGOS"}) {
+      auto *e = w->pnl_DETAIL->findChild<QWidget *>(QString::fromLatin1(mezo));
+      ASSERT_NE(e, nullptr) << mezo;
+      EXPECT_FALSE(e->isEnabled()) << mezo << " can be changed in the shown-only view";
+    }
+  }
+  if (const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS"); !dir.isEmpty()) {
+    QDir().mkpath(dir);
+    w->resize(1100, 800);
+    w->show();
+    w->pc_DBCLIENT->setCurrentWidget(w->ts_DETAIL);
+    w->grab().save(dir + QStringLiteral("/penztarbizonylatok-reszletek.png"));
+    w->pc_DBCLIENT->setCurrentWidget(w->ts_BROWSE);
   }
   // An editor opened over the list puts the docked view's hooks back when it goes.
   h.First();
