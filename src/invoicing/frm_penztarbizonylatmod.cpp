@@ -139,6 +139,10 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   ul->addWidget(ed_UTALVANYOZO, 1);
   ul->addWidget(btn_UTALVANYOZO);
   connect(btn_UTALVANYOZO, &QPushButton::clicked, this, [this] { UtalvanyozoValasztas(); });
+  // The issuer is the user who wrote the voucher; it is never changed here.
+  ed_KIALLITO = new QLineEdit(pnl_DBDIALOG);
+  ed_KIALLITO->setObjectName(QStringLiteral("ed_KIALLITO"));
+  ed_KIALLITO->setEnabled(false);
   auto *elsz = new QWidget(pnl_DBDIALOG);
   auto *el = new QHBoxLayout(elsz);
   el->setContentsMargins(0, 0, 0, 0);
@@ -270,8 +274,10 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
     auto *lab = new QWidget(host);
     auto *grid = new QGridLayout(lab);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Utalványozó:"), lab), 0, 0);
-    grid->addWidget(utalv, 0, 1, 1, 5);
+    grid->addWidget(new QLabel(QStringLiteral("Kiállító:"), lab), 0, 0);
+    grid->addWidget(ed_KIALLITO, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Utalványozó:"), lab), 0, 2);
+    grid->addWidget(utalv, 0, 3, 1, 3);
     int col = 0;
     for (TEditor e : {eMELLEKLET, eKEREKITES, eZAROEGYENLEG}) {
       int row = -1;
@@ -470,6 +476,12 @@ void Tfrm_PENZTARBIZONYLATMOD::ShowUtalvanyozo()
                                                       QStringLiteral("Szemely\\szemelyinfomini_sel"), QStringLiteral("NEV"),
                                                       {QStringLiteral("SZEMELY_ID")}, {id});
   ed_UTALVANYOZO->setText(HPUres(nev) ? QString() : nev.AsString());
+  const Variant kiallito = FDm ? Field("KIALLITO_ID") : Variant::Null();
+  const Variant knev = HPUres(kiallito) ? Variant::Null()
+                                        : TPenztarSQL::Value(FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(),
+                                                             QStringLiteral("Users\\usernev_sel"), QStringLiteral("NEV"),
+                                                             {QStringLiteral("USER_ID")}, {kiallito});
+  ed_KIALLITO->setText(HPUres(knev) ? QString() : knev.AsString());
 }
 
 void Tfrm_PENZTARBIZONYLATMOD::EnterTetelek()

@@ -124,6 +124,7 @@ public:
   QWidget *pnl_FEJ = nullptr;
   QPushButton *btn_TORZSBOL = nullptr;  // beside the name box
   QLineEdit *ed_UTALVANYOZO = nullptr;  // the authoriser's name
+  QLineEdit *ed_KIALLITO = nullptr;     // the issuer's name, never editable
   QPushButton *btn_UTALVANYOZO = nullptr;
   QAction *a_TORZSBOL = nullptr;        // F2
   TRegisterDBComboBox *cb_TELEPHELY = nullptr, *cb_PENZTAR = nullptr;

@@ -871,6 +871,14 @@ TEST_F(PenztarbizonylatWindow, ListDocksTheEditorOnTheCurrentVoucher)
     EXPECT_EQ(docked->lb_IRANY->text(), be ? QStringLiteral("BEVÉTELI PÉNZTÁRBIZONYLAT")
                                            : QStringLiteral("KIADÁSI PÉNZTÁRBIZONYLAT"));
     EXPECT_EQ(docked->gr_TETELEK->View()->model()->rowCount(), 1);
+    EXPECT_EQ(docked->ed_KIALLITO->text(),
+              Value(QStringLiteral("select U.NEV from USERS U join PENZTARBIZONYLATOK B on B.KIALLITO_ID = U.USER_ID "
+                                   "where B.PENZTARBIZONYLAT_ID = %1")
+                        .arg(h.FieldByName(QStringLiteral("PENZTARBIZONYLAT_ID")).AsInteger())
+                        .toUtf8()
+                        .constData())
+                  .AsString());
+    EXPECT_FALSE(docked->ed_KIALLITO->text().isEmpty());
     for (const char *mezo : {"ed_KELTE", "ed_MELLEKLET", "ed_T_MEGNEVEZES", "ed_UTOLAGOS"}) {
       auto *e = w->pnl_DETAIL->findChild<QWidget *>(QString::fromLatin1(mezo));
       ASSERT_NE(e, nullptr) << mezo;
