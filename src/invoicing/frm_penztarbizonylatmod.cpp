@@ -151,10 +151,14 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   cb_HPELSZAMBIZSZAM = new QComboBox(elsz);
   cb_HPELSZAMBIZSZAM->setObjectName(QStringLiteral("cb_HPELSZAMBIZSZAM"));
   cb_HPELSZAMBIZSZAM->setToolTip(QStringLiteral("Válasszon az alábbi elszámolási bizonylatszámok közül"));
+  chk_KIVEZETETLEN = new QCheckBox(QStringLiteral("A még nem kivezetett bizonylatszámok"), elsz);
+  chk_KIVEZETETLEN->setObjectName(QStringLiteral("chk_KIVEZETETLEN"));
+  chk_KIVEZETETLEN->setChecked(true);
   chk_AKTUALISEV = new QCheckBox(QStringLiteral("Csak az aktuális év"), elsz);
   auto *valaszt = new QPushButton(QStringLiteral("Választ"), elsz);
   el->addWidget(chk_ELSZAMOLAS);
   el->addWidget(cb_HPELSZAMBIZSZAM, 1);
+  el->addWidget(chk_KIVEZETETLEN);
   el->addWidget(chk_AKTUALISEV);
   el->addWidget(valaszt);
   connect(chk_ELSZAMOLAS, &QCheckBox::toggled, this, [this](bool AOn) {
@@ -162,6 +166,8 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
       FDm->Elszamolas = AOn;
   });
   connect(chk_AKTUALISEV, &QCheckBox::toggled, this, [this](bool AOn) { LoadHPElszamBizszamok(AOn); });
+  connect(chk_KIVEZETETLEN, &QCheckBox::toggled, this,
+          [this] { LoadHPElszamBizszamok(chk_AKTUALISEV->isChecked()); });
   connect(valaszt, &QPushButton::clicked, this, [this] { ValasztHPElszamBizszam(); });
 
   auto *tetelek = new QWidget(pnl_DBDIALOG);
@@ -517,8 +523,9 @@ void Tfrm_PENZTARBIZONYLATMOD::LoadHPElszamBizszamok(bool AAktualisEv)
   const TFirmConfig &firm = TFirmConfig::Instance();
   std::unique_ptr<zef::TzefDataSet> rows = TPenztarSQL::Rows(
       FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(), QStringLiteral("Penztarbizonylat\\hpelszambizszamok_sel"),
-      {QStringLiteral("CEG_ID"), QStringLiteral("EV")},
-      {Variant(firm.CurrentFirmID), Variant(AAktualisEv ? firm.CurrentFirmYear : 0)});
+      {QStringLiteral("CEG_ID"), QStringLiteral("EV"), QStringLiteral("AKTIV")},
+      {Variant(firm.CurrentFirmID), Variant(AAktualisEv ? firm.CurrentFirmYear : 0),
+       Variant(chk_KIVEZETETLEN->isChecked() ? 1 : 0)});
   for (rows->First(); !rows->Eof(); rows->Next())
     cb_HPELSZAMBIZSZAM->addItem(rows->FieldByName(QStringLiteral("BIZONYLATSZAM")).AsString(),
                                 rows->FieldByName(QStringLiteral("HPELSZAMBIZSZAM_ID")).AsInteger());

@@ -93,8 +93,9 @@ public:
   // The framework's post (a close that stores): the editor's checks, then stored and
   // committed; a sealed voucher is left as it is.
   bool PostData() override;
-  // The settlement numbers offered: not written off, not deleted, of the firm (and of the
-  // firm's current year when AAktualisEv).
+  // The settlement numbers offered: not deleted, of the firm, not written off while
+  // "A még nem kivezetett bizonylatszámok" is ticked, of the firm's current year when
+  // AAktualisEv.
   void LoadHPElszamBizszamok(bool AAktualisEv);
   zef::Variant SelectedHPElszamBizszamID() const;
   // "Választ": the chosen number onto the voucher, stored and read back.
@@ -121,6 +122,7 @@ public:
   QCheckBox *chk_ELSZAMOLAS = nullptr;
   QComboBox *cb_HPELSZAMBIZSZAM = nullptr;
   QCheckBox *chk_AKTUALISEV = nullptr;
+  QCheckBox *chk_KIVEZETETLEN = nullptr; // only numbers not written off (on by default)
   QWidget *pnl_FEJ = nullptr;
   QPushButton *btn_TORZSBOL = nullptr;  // beside the name box
   QLineEdit *ed_UTALVANYOZO = nullptr;  // the authoriser's name

@@ -219,7 +219,9 @@ TEST_F(PenztarbizonylatWindow, EditorFieldRulesFollowTheDeskAndTheRecordingMode)
                             .arg(Year)
                             .arg(kivezetve));
   h.FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Vevő Kft."));
-  ed->LoadHPElszamBizszamok(false);
+  ed->chk_KIVEZETETLEN->setChecked(false);
+  EXPECT_EQ(ed->cb_HPELSZAMBIZSZAM->count(), 2) << "written-off numbers too once the box is cleared";
+  ed->chk_KIVEZETETLEN->setChecked(true);
   ASSERT_EQ(ed->cb_HPELSZAMBIZSZAM->count(), 1);
   EXPECT_EQ(ed->SelectedHPElszamBizszamID().AsInteger(), 801);
   ed->ValasztHPElszamBizszam();
