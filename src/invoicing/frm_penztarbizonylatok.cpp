@@ -1,6 +1,7 @@
 #include "frm_penztarbizonylatok.h"
 
 #include "dm_penztarbizonylat.h"
+#include "penztarsql.h"
 
 #include "common/common_selector.h"
 #include "registers/registerwindowsetup.h"
@@ -135,6 +136,8 @@ Tfrm_PENZTARBIZONYLATOK::Tfrm_PENZTARBIZONYLATOK(QWidget *AOwner) : Tfrm_EBASEDB
                   {"NYITOEGYENLEG", QStringLiteral("Nyitó egyenleg"), 105},
                   {"ZAROEGYENLEG", QStringLiteral("Záró egyenleg"), 105},
                   {"T_MEGNEVEZES", QStringLiteral("Személy/Partner/Bankszámla/Pénztár"), 220},
+                  {"KIALLITO_ID", QStringLiteral("Kiállító"), 120, false},
+                  {"UTALVANYOZO_ID", QStringLiteral("Utalványozó"), 120, false},
                   {"MELLEKLET", QStringLiteral("Melléklet"), 70},
                   {"ELSZNYILVANTARTOSZAM", QStringLiteral("Elszámolási nyilv.szám"), 140,
                    true, QStringLiteral("Elszámolási nyilvántartási szám")},
@@ -188,7 +191,7 @@ Tfrm_PENZTARBIZONYLATOK::Tfrm_PENZTARBIZONYLATOK(QWidget *AOwner) : Tfrm_EBASEDB
   };
   // The direction by its short name; an open voucher has no balances yet.
   zef::TzefGridModel *model = gr_DBCLIENT->Model();
-  model->OnGetDisplayText = [model](int ADataIndex, int AColumn) -> QVariant {
+  model->OnGetDisplayText = [this, model](int ADataIndex, int AColumn) -> QVariant {
     zef::TzefDataSet *ds = model->DataSet();
     if (!ds || AColumn < 0 || AColumn >= int(model->Columns().size()))
       return {};
@@ -199,6 +202,13 @@ Tfrm_PENZTARBIZONYLATOK::Tfrm_PENZTARBIZONYLATOK(QWidget *AOwner) : Tfrm_EBASEDB
     };
     if (name.compare(QLatin1String("IRANY"), Qt::CaseInsensitive) == 0)
       return IranyText(value("IRANY"));
+    // The issuer and the authoriser by name.
+    if (name.compare(QLatin1String("KIALLITO_ID"), Qt::CaseInsensitive) == 0 ||
+        name.compare(QLatin1String("UTALVANYOZO_ID"), Qt::CaseInsensitive) == 0) {
+      const bool kiallito = name.compare(QLatin1String("KIALLITO_ID"), Qt::CaseInsensitive) == 0;
+      const Variant id = value(kiallito ? "KIALLITO_ID" : "UTALVANYOZO_ID");
+      return id.IsNull() || id.IsEmpty() ? QString() : Nev(kiallito, id.AsInteger());
+    }
     if (name.compare(QLatin1String("NYITOEGYENLEG"), Qt::CaseInsensitive) == 0 ||
         name.compare(QLatin1String("ZAROEGYENLEG"), Qt::CaseInsensitive) == 0) {
       const Variant lezarva = value("LEZARVA");
@@ -253,6 +263,25 @@ Tfrm_PENZTARBIZONYLATOK::Tfrm_PENZTARBIZONYLATOK(QWidget *AOwner) : Tfrm_EBASEDB
   });
   connect(gr_DBCLIENT->View()->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { UpdateActions(); });
+}
+
+QString Tfrm_PENZTARBIZONYLATOK::Nev(bool AKiallito, int AID) const
+{
+  QHash<int, QString> &nevek = AKiallito ? FFelhasznalok : FSzemelyek;
+  const auto it = nevek.constFind(AID);
+  if (it != nevek.cend())
+    return *it;
+  Tdm_PENZTARBIZONYLAT *dm = DataModule();
+  if (!dm)
+    return QString();
+  // Each name is read once for the window's life.
+  const Variant nev =
+      AKiallito ? TPenztarSQL::Value(dm->Controller(), dm->tr_PENZTARBIZONYLAT(), QStringLiteral("Users\\usernev_sel"),
+                                     QStringLiteral("NEV"), {QStringLiteral("USER_ID")}, {Variant(AID)})
+                : TPenztarSQL::Value(dm->Controller(), dm->tr_PENZTARBIZONYLAT(),
+                                     QStringLiteral("Szemely\\szemelyinfomini_sel"), QStringLiteral("NEV"),
+                                     {QStringLiteral("SZEMELY_ID")}, {Variant(AID)});
+  return nevek[AID] = nev.IsNull() || nev.IsEmpty() ? QString() : nev.AsString();
 }
 
 Tdm_PENZTARBIZONYLAT *Tfrm_PENZTARBIZONYLATOK::DataModule() const

@@ -6,6 +6,7 @@
 
 #include "zef/common/variant.h"
 
+#include <QHash>
 #include <QList>
 #include <functional>
 
@@ -64,6 +65,10 @@ public:
   void Copy();
   void UpdateActions();
 
+  // The name of a user (AKiallito) or a person shown for a key in the grid.
+  QString Nev(bool AKiallito, int AID) const;
+
 private:
   THPListaSor CurrentRow() const;
+  mutable QHash<int, QString> FFelhasznalok, FSzemelyek;
 };

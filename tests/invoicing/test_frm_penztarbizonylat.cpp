@@ -543,6 +543,18 @@ TEST_F(PenztarbizonylatWindow, ListShowsDirectionNamesAndBalancesOfClosedVoucher
   ASSERT_EQ(Int(QStringLiteral("select LEZARVA from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = %1").arg(closed)), 1);
   EXPECT_FALSE(cell(closed, "NYITOEGYENLEG").isEmpty());
   EXPECT_FALSE(cell(closed, "ZAROEGYENLEG").isEmpty());
+  // The issuer and the authoriser by name, not by key.
+  Exec("insert into SZEMELYEK_OLD (SZEMELY_ID, CEG_ID, SZEMELYKOD, CSALADINEV, UTONEV1) values (72, 1, 'SZ2', 'Tóth', "
+       "'Ede')");
+  Exec(QStringLiteral("update PENZTARBIZONYLATOK set UTALVANYOZO_ID = 72 where PENZTARBIZONYLAT_ID = %1")
+           .arg(open)
+           .toUtf8()
+           .constData());
+  dm->uds_PENZTARBIZONYLAT()->Refresh();
+  EXPECT_EQ(cell(open, "KIALLITO_ID"), Value("select NEV from USERS where USER_ID = 1").AsString());
+  EXPECT_EQ(cell(open, "UTALVANYOZO_ID"), Value("select NEV from SZEMELYEK_OLD where SZEMELY_ID = 72").AsString());
+  EXPECT_FALSE(cell(open, "UTALVANYOZO_ID").isEmpty());
+  EXPECT_EQ(cell(closed, "UTALVANYOZO_ID"), QString());
   for (const auto &[irany, text] : {std::pair{Variant(1), "BE"}, {Variant(-1), "KI"}, {Variant::Null(), ""}})
     EXPECT_EQ(Tfrm_PENZTARBIZONYLATOK::IranyText(irany), QString::fromUtf8(text));
 }
