@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -124,6 +126,17 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   a_TORZSBOL->setShortcut(QKeySequence(Qt::Key_F2));
   addAction(a_TORZSBOL);
   connect(btn_TORZSBOL, &QPushButton::clicked, a_TORZSBOL, &QAction::trigger);
+  // The name box offers the counterparties of the voucher's kind; a name taken from the
+  // list gives the voucher that counterparty's key.
+  auto *nev = qobject_cast<QLineEdit *>(FEditors[eMEGNEVEZES]);
+  FNevModel = new QStringListModel(this);
+  auto *completer = new QCompleter(FNevModel, this);
+  completer->setCaseSensitivity(Qt::CaseInsensitive);
+  completer->setFilterMode(Qt::MatchContains);
+  nev->setCompleter(completer);
+  connect(completer, qOverload<const QString &>(&QCompleter::activated), this,
+          [this](const QString &ANev) { NevValasztva(ANev); });
+  connect(nev, &QLineEdit::textEdited, this, [this](const QString &ANev) { NevValasztva(ANev); });
   connect(a_TORZSBOL, &QAction::triggered, this, [this] {
     if (btn_TORZSBOL->isEnabled())
       ValasztasTorzsbol(); // only for the kinds that have a register
@@ -433,6 +446,52 @@ std::function<bool(TKnowSelectorForm, const Variant &, Variant &, bool &)> &Tfrm
   return f;
 }
 
+void Tfrm_PENZTARBIZONYLATMOD::LoadHPTipus()
+{
+  FHPTipus.clear();
+  if (!FDm)
+    return;
+  const int tipus = FDm->Tipus();
+  std::unique_ptr<zef::TzefDataSet> rows = TPenztarSQL::Rows(
+      FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(), QStringLiteral("Penztarbizonylat\\hptipus_sel"),
+      {QStringLiteral("TIPUS"), QStringLiteral("VEVOK"), QStringLiteral("SZALLITOK")},
+      {Variant(tipus), Variant(FDm->Beveteli() ? 1 : 0), Variant(FDm->Beveteli() ? 0 : 1)});
+  QStringList nevek;
+  for (rows->First(); !rows->Eof(); rows->Next()) {
+    FHPTipus.push_back({rows->FieldByName(QStringLiteral("ID")).AsInteger(),
+                        rows->FieldByName(QStringLiteral("MEGNEVEZES")).AsString()});
+    nevek << FHPTipus.back().second;
+  }
+  FNevModel->setStringList(nevek);
+}
+
+QStringList Tfrm_PENZTARBIZONYLATMOD::HPTipusNevek() const
+{
+  return FNevModel->stringList();
+}
+
+bool Tfrm_PENZTARBIZONYLATMOD::NevValasztva(const QString &ANev)
+{
+  if (!FDm || DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView)
+    return false;
+  const int tipus = FDm->Tipus();
+  if (tipus < 1 || tipus > 4)
+    return false;
+  const auto it = std::find_if(FHPTipus.begin(), FHPTipus.end(), [&ANev](const auto &AElem) {
+    return AElem.second.compare(ANev.trimmed(), Qt::CaseInsensitive) == 0;
+  });
+  if (it == FHPTipus.end())
+    return false;
+  zef::TzefDataSet &h = *FDm->uds_PENZTARBIZONYLAT();
+  if (!h.IsEditing())
+    return false;
+  const char *kulcsok[] = {"T_SZEMELY_ID", "T_PARTNER_ID", "T_CEGBANKSZAMLA_ID", "T_PENZTAR_ID"};
+  h.FieldByName(QString::fromLatin1(kulcsok[tipus - 1])).SetAsInteger(it->first);
+  if (h.FieldByName(QStringLiteral("T_MEGNEVEZES")).AsString() != it->second)
+    h.FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(it->second);
+  return true;
+}
+
 bool Tfrm_PENZTARBIZONYLATMOD::ValasztasTorzsbol()
 {
   if (!FDm || DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView)
@@ -594,11 +653,14 @@ void Tfrm_PENZTARBIZONYLATMOD::OnField(const QString &AField, const Variant &AOl
   } else if (AField == QLatin1String("IRANY")) {
     FDm->SetBeveteli(HPUres(ANew) || ANew.AsInteger() == 1);
     lb_IRANY->setText(FDm->IranyCaption());
+    if (!view && FDm->Tipus() == 2)
+      LoadHPTipus(); // a receipt lists customers, a payment suppliers
   } else if (AField == QLatin1String("UTOLAGOS")) {
     Utolagos(!HPUres(ANew) && ANew.AsInteger() == 1);
   } else if (AField == QLatin1String("TIPUS") && !view) {
     FDm->SetTipus(HPUres(ANew) ? 2 : ANew.AsInteger());
     ApplyTipus(h.IsEditing());
+    LoadHPTipus();
   } else if (AField == QLatin1String("KELTE") && !view && h.IsEditing() && !HPUres(ANew)) {
     const Variant ev = TPenztarSQL::Value(FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(),
                                           QStringLiteral("Szamla\\uzletiev_datum_sel"), QStringLiteral("UZLETIEV_ID"),
@@ -676,6 +738,7 @@ void Tfrm_PENZTARBIZONYLATMOD::VoucherChanged()
   FDm->SetTipus(IntField("TIPUS", 2));
   lb_IRANY->setText(FDm->IranyCaption());
   FilterPenztarak();
+  LoadHPTipus();
   const bool nyitott = h.IsEmpty() || IntField("LEZARVA", 0) == 0;
   const bool szigoru = IntField("SZIGORU_SZAMADASU", 0) == 1;
   const bool exportalt = !HPUres(Field("INFROM"));

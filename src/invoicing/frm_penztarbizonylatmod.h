@@ -23,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStringListModel;
 class Tdm_PENZTARBIZONYLAT;
 class TRegisterDBComboBox;
 
@@ -103,6 +104,13 @@ public:
   // "Választás a törzsből" of the name box: a person (kind 1) or partner (kind 2) from its
   // register, its key and name onto the voucher; false when nothing was chosen.
   bool ValasztasTorzsbol();
+  // The counterparties the name box offers: the voucher kind's persons, partners
+  // (customers for a receipt, suppliers for a payment), bank accounts or desks.
+  void LoadHPTipus();
+  QStringList HPTipusNevek() const;
+  // A name of the list typed or chosen: its key goes onto the voucher (the kind's key
+  // column); false when the name is not one of the list's.
+  bool NevValasztva(const QString &ANev);
   // "Választás a törzsből" of the authoriser box: a person onto UTALVANYOZO_ID.
   bool UtalvanyozoValasztas();
   // Entering the item grid: with no items yet and the header filled, the items are
@@ -167,6 +175,8 @@ private:
   bool FInTetelLoop = false;
   bool FTetelekFokusz = false;
   int FTelephelyDarab = 0;
+  QStringListModel *FNevModel = nullptr;
+  std::vector<std::pair<int, QString>> FHPTipus;
   std::vector<QWidget *> FEditors;
   std::unique_ptr<zef::TzefFieldChange> FFieldChange;
 };

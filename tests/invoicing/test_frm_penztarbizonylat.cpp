@@ -854,6 +854,53 @@ TEST_F(PenztarbizonylatWindow, EditorSiteBoxAndTheDesksOfTheSite)
   ed.reset();
 }
 
+// The name box offers the counterparties of the kind: on a payment to a partner the
+// suppliers, on a receipt the customers; a name of the list gives the voucher its key.
+TEST_F(PenztarbizonylatWindow, NameBoxOffersTheCounterpartiesOfTheKindAndDirection)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
+  for (const auto &[id, nev, ptype, torolt] : {std::tuple{901, "Szállító Bt.", 2, 0}, {902, "Mindkettő Zrt.", 3, 0},
+                                              {903, "Törölt Szállító Kft.", 2, 1}})
+    Controller->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PTYPE, TOROLT) values (%1, %2, "
+                                       ":NEV, %3, %4)")
+                            .arg(id)
+                            .arg(FirmID)
+                            .arg(ptype)
+                            .arg(torolt),
+                        {QStringLiteral("NEV")}, {Variant(QString::fromUtf8(nev))});
+  Exec("insert into SZEMELYEK_OLD (SZEMELY_ID, CEG_ID, SZEMELYKOD, CSALADINEV, UTONEV1) values (73, 1, 'SZ3', 'Kovács', "
+       "'Béla')");
+  Exec("update SZEMELYEK_OLD set CEG_ID = (select first 1 CEG_ID from CEGEK) where SZEMELY_ID = 73");
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
+  ASSERT_NE(dm, nullptr);
+  dm->LastPenztarID = Variant(p);
+  dm->IranyAllapot = THPDirectionState::dsKiadasi;
+  dm->uds_PENZTARBIZONYLAT()->Append();
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
+  zef::TzefDataSet &h = *dm->uds_PENZTARBIZONYLAT();
+  ASSERT_EQ(dm->Tipus(), 2);
+  EXPECT_EQ(ed->HPTipusNevek(), QStringList({QStringLiteral("Mindkettő Zrt."), QStringLiteral("Szállító Bt.")}));
+  EXPECT_TRUE(ed->NevValasztva(QStringLiteral("szállító bt.")));
+  EXPECT_EQ(h.FieldByName(QStringLiteral("T_PARTNER_ID")).AsInteger(), 901);
+  EXPECT_EQ(h.FieldByName(QStringLiteral("T_MEGNEVEZES")).AsString(), QStringLiteral("Szállító Bt."));
+  EXPECT_FALSE(ed->NevValasztva(QStringLiteral("Vevő Kft."))) << "a customer is not offered for a payment";
+  EXPECT_EQ(h.FieldByName(QStringLiteral("T_PARTNER_ID")).AsInteger(), 901);
+
+  h.FieldByName(QStringLiteral("IRANY")).SetAsInteger(1);
+  EXPECT_EQ(ed->HPTipusNevek(), QStringList({QStringLiteral("Mindkettő Zrt."), QStringLiteral("Vevő Kft.")}));
+  h.FieldByName(QStringLiteral("TIPUS")).SetAsInteger(1);
+  EXPECT_TRUE(ed->HPTipusNevek().contains(QStringLiteral("Kovács Béla")));
+  EXPECT_TRUE(h.FieldByName(QStringLiteral("T_PARTNER_ID")).IsNull()) << "another kind keeps no partner";
+  EXPECT_TRUE(ed->NevValasztva(QStringLiteral("Kovács Béla")));
+  EXPECT_EQ(h.FieldByName(QStringLiteral("T_SZEMELY_ID")).AsInteger(), 73);
+  h.FieldByName(QStringLiteral("TIPUS")).SetAsInteger(4);
+  EXPECT_EQ(ed->HPTipusNevek(), QStringList{QStringLiteral("Pénztár 01")});
+  h.Cancel();
+}
+
 // The list shows its current voucher in the editor docked in the detail page, read-only
 // and without commands; the items have their own segment.
 TEST_F(PenztarbizonylatWindow, ListDocksTheEditorOnTheCurrentVoucher)
