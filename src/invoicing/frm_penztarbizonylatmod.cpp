@@ -449,8 +449,11 @@ std::function<bool(TKnowSelectorForm, const Variant &, Variant &, bool &)> &Tfrm
 void Tfrm_PENZTARBIZONYLATMOD::LoadHPTipus()
 {
   FHPTipus.clear();
-  if (!FDm)
+  // A voucher only shown takes no name from the list.
+  if (!FDm || DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView) {
+    FNevModel->setStringList({});
     return;
+  }
   const int tipus = FDm->Tipus();
   std::unique_ptr<zef::TzefDataSet> rows = TPenztarSQL::Rows(
       FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(), QStringLiteral("Penztarbizonylat\\hptipus_sel"),
