@@ -224,7 +224,13 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   gr_TETELEK->AddColumn(QStringLiteral("FOKONYVISZAMOK"), QStringLiteral("Főkönyvi számok")).Visible =
       TFirmConfig::Instance().PettyCashConfig().KontirozasMegjelenitese;
   gr_TETELEK->AddColumn(QStringLiteral("OSSZEG_KONYVEL"), QStringLiteral("Összeg")).Width = 100;
-  gr_TETELEK->AddColumn(QStringLiteral("OSSZEG_KEREKITVE"), QStringLiteral("Kerekített összeg")).Width = 110;
+  {
+    // The footer sums the rounded amounts of the items.
+    zef::TzefGridColumn &k = gr_TETELEK->AddColumn(QStringLiteral("OSSZEG_KEREKITVE"),
+                                                   QStringLiteral("Kerekített összeg"), QStringLiteral("#,##0.00"));
+    k.Width = 110;
+    k.FooterSummary = zef::TzefSummaryKind::skSum;
+  }
   gr_TETELEK->AddColumn(QStringLiteral("ARFOLYAM_KONYVEL"), QStringLiteral("Árfolyam")).Visible = false;
   gr_TETELEK->ColumnsChanged();
   gr_TETELEK->SetFooterVisible(true);

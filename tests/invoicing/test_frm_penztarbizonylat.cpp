@@ -121,6 +121,8 @@ TEST_F(PenztarbizonylatWindow, AVoucherWrittenThroughTheEditorIsClosedAndListed)
   EXPECT_TRUE(keresek[0].Beveteli);
   EXPECT_EQ(keresek[0].PenztarID, penztar);
   EXPECT_EQ(dm->uds_HPTETELGAZDESEMCSOPORT()->RecordCount(), 2);
+  EXPECT_EQ(ed->gr_TETELEK->FooterSummaryText(ed->gr_TETELEK->ColumnByName(QStringLiteral("OSSZEG_KEREKITVE"))),
+            QStringLiteral("1\u00a0500,00"));
   EXPECT_TRUE(ed->a_NEWTETEL->isEnabled());
   EXPECT_TRUE(ed->a_DELTETEL->isEnabled());
   const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS");
