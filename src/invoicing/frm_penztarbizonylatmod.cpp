@@ -544,18 +544,14 @@ bool Tfrm_PENZTARBIZONYLATMOD::UtalvanyozoValasztas()
 
 void Tfrm_PENZTARBIZONYLATMOD::ShowUtalvanyozo()
 {
-  const Variant id = FDm ? Field("UTALVANYOZO_ID") : Variant::Null();
-  const Variant nev = HPUres(id) ? Variant::Null()
-                                 : TPenztarSQL::Value(FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(),
-                                                      QStringLiteral("Szemely\\szemelyinfomini_sel"), QStringLiteral("NEV"),
-                                                      {QStringLiteral("SZEMELY_ID")}, {id});
-  ed_UTALVANYOZO->setText(HPUres(nev) ? QString() : nev.AsString());
-  const Variant kiallito = FDm ? Field("KIALLITO_ID") : Variant::Null();
-  const Variant knev = HPUres(kiallito) ? Variant::Null()
-                                        : TPenztarSQL::Value(FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(),
-                                                             QStringLiteral("Users\\usernev_sel"), QStringLiteral("NEV"),
-                                                             {QStringLiteral("USER_ID")}, {kiallito});
-  ed_KIALLITO->setText(HPUres(knev) ? QString() : knev.AsString());
+  if (!FDm)
+    return;
+  ed_UTALVANYOZO->setText(TPenztarSQL::Nev(FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(),
+                                           QStringLiteral("Szemely\\szemelyinfomini_sel"), QStringLiteral("SZEMELY_ID"),
+                                           Field("UTALVANYOZO_ID")));
+  ed_KIALLITO->setText(TPenztarSQL::Nev(FDm->Controller(), FDm->tr_PENZTARBIZONYLAT(),
+                                        QStringLiteral("Users\\usernev_sel"), QStringLiteral("USER_ID"),
+                                        Field("KIALLITO_ID")));
 }
 
 void Tfrm_PENZTARBIZONYLATMOD::EnterTetelek()

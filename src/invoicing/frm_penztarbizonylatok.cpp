@@ -275,13 +275,12 @@ QString Tfrm_PENZTARBIZONYLATOK::Nev(bool AKiallito, int AID) const
   if (!dm)
     return QString();
   // Each name is read once for the window's life.
-  const Variant nev =
-      AKiallito ? TPenztarSQL::Value(dm->Controller(), dm->tr_PENZTARBIZONYLAT(), QStringLiteral("Users\\usernev_sel"),
-                                     QStringLiteral("NEV"), {QStringLiteral("USER_ID")}, {Variant(AID)})
-                : TPenztarSQL::Value(dm->Controller(), dm->tr_PENZTARBIZONYLAT(),
-                                     QStringLiteral("Szemely\\szemelyinfomini_sel"), QStringLiteral("NEV"),
-                                     {QStringLiteral("SZEMELY_ID")}, {Variant(AID)});
-  return nevek[AID] = nev.IsNull() || nev.IsEmpty() ? QString() : nev.AsString();
+  return nevek[AID] = AKiallito ? TPenztarSQL::Nev(dm->Controller(), dm->tr_PENZTARBIZONYLAT(),
+                                                   QStringLiteral("Users\\usernev_sel"), QStringLiteral("USER_ID"),
+                                                   Variant(AID))
+                                : TPenztarSQL::Nev(dm->Controller(), dm->tr_PENZTARBIZONYLAT(),
+                                                   QStringLiteral("Szemely\\szemelyinfomini_sel"),
+                                                   QStringLiteral("SZEMELY_ID"), Variant(AID));
 }
 
 Tdm_PENZTARBIZONYLAT *Tfrm_PENZTARBIZONYLATOK::DataModule() const

@@ -38,6 +38,15 @@ zef::Variant TPenztarSQL::Value(zef::TzefDatabaseController *AController, zef::T
   return ds->FieldByName(AField).Value();
 }
 
+QString TPenztarSQL::Nev(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr, const QString &AName,
+                        const QString &AKeyName, const zef::Variant &AKey)
+{
+  if (AKey.IsNull() || AKey.IsEmpty())
+    return QString();
+  const zef::Variant nev = Value(AController, ATr, AName, QStringLiteral("NEV"), {AKeyName}, {AKey});
+  return nev.IsNull() || nev.IsEmpty() ? QString() : nev.AsString();
+}
+
 zef::Variant TPenztarSQL::CommonParam(const QString &AName)
 {
   zef::TzefSQLCommonParams *params = ShellSQLStore().CommonParams();

@@ -27,6 +27,10 @@ public:
   static zef::Variant Value(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr,
                             const QString &AName, const QString &AField, const QStringList &ANames,
                             const QList<zef::Variant> &AValues);
+  // The name (NEV) a one-key statement gives for a key ("Szemely\szemelyinfomini_sel" by
+  // SZEMELY_ID, "Users\usernev_sel" by USER_ID, ...); empty without a key or a row.
+  static QString Nev(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr, const QString &AName,
+                     const QString &AKeyName, const zef::Variant &AKey);
   // Runs a closing step in the wait transaction, then the owner's change event inside it,
   // then commits. A lock time-out or deadlock rolls back and uses up one attempt; any
   // other error rolls back and propagates. False when every attempt met a lock conflict.

@@ -69,6 +69,16 @@ protected:
     zef::ZefuiNextDataModule = &ADm;
     return Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
   }
+  // A person of the firm (the persons register's table).
+  void AddSzemely(int AID, const char *AKod, const char *ACsaladi, const char *AUto)
+  {
+    Controller->ExecSQL(QStringLiteral("insert into SZEMELYEK_OLD (SZEMELY_ID, CEG_ID, SZEMELYKOD, CSALADINEV, UTONEV1) "
+                                       "values (:ID, :CEG, :KOD, :CS, :U)"),
+                        {QStringLiteral("ID"), QStringLiteral("CEG"), QStringLiteral("KOD"), QStringLiteral("CS"),
+                         QStringLiteral("U")},
+                        {Variant(AID), Variant(FirmID), Variant(QString::fromUtf8(AKod)),
+                         Variant(QString::fromUtf8(ACsaladi)), Variant(QString::fromUtf8(AUto))});
+  }
   void Answer(Tdm_PENZTARBIZONYLAT &ADm)
   {
     ADm.Dialogs.Confirm = [this](const QString &AText) {
@@ -307,9 +317,7 @@ TEST_F(PenztarbizonylatWindow, EditorPicksCounterpartyAndAuthoriserFromTheRegist
   if (!MainIsOurs())
     GTEST_SKIP() << "another connection is the main one in this process";
   const int p = AddPenztar(QStringLiteral("01"), 1, "1000");
-  Exec("insert into SZEMELYEK_OLD (SZEMELY_ID, CEG_ID, SZEMELYKOD, CSALADINEV, UTONEV1) values (71, 1, 'SZ1', 'Nagy', "
-       "'Éva')");
-  Exec("update SZEMELYEK_OLD set CEG_ID = (select first 1 CEG_ID from CEGEK) where SZEMELY_ID = 71");
+  AddSzemely(71, "SZ1", "Nagy", "Éva");
   Tdm_PENZTARBIZONYLAT *dm = nullptr;
   std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
   ASSERT_NE(dm, nullptr);
@@ -546,8 +554,7 @@ TEST_F(PenztarbizonylatWindow, ListShowsDirectionNamesAndBalancesOfClosedVoucher
   EXPECT_FALSE(cell(closed, "NYITOEGYENLEG").isEmpty());
   EXPECT_FALSE(cell(closed, "ZAROEGYENLEG").isEmpty());
   // The issuer and the authoriser by name, not by key.
-  Exec("insert into SZEMELYEK_OLD (SZEMELY_ID, CEG_ID, SZEMELYKOD, CSALADINEV, UTONEV1) values (72, 1, 'SZ2', 'Tóth', "
-       "'Ede')");
+  AddSzemely(72, "SZ2", "Tóth", "Ede");
   Exec(QStringLiteral("update PENZTARBIZONYLATOK set UTALVANYOZO_ID = 72 where PENZTARBIZONYLAT_ID = %1")
            .arg(open)
            .toUtf8()
@@ -872,9 +879,7 @@ TEST_F(PenztarbizonylatWindow, NameBoxOffersTheCounterpartiesOfTheKindAndDirecti
                             .arg(ptype)
                             .arg(torolt),
                         {QStringLiteral("NEV")}, {Variant(QString::fromUtf8(nev))});
-  Exec("insert into SZEMELYEK_OLD (SZEMELY_ID, CEG_ID, SZEMELYKOD, CSALADINEV, UTONEV1) values (73, 1, 'SZ3', 'Kovács', "
-       "'Béla')");
-  Exec("update SZEMELYEK_OLD set CEG_ID = (select first 1 CEG_ID from CEGEK) where SZEMELY_ID = 73");
+  AddSzemely(73, "SZ3", "Kovács", "Béla");
   Tdm_PENZTARBIZONYLAT *dm = nullptr;
   std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
   ASSERT_NE(dm, nullptr);
