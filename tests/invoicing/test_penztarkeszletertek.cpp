@@ -182,6 +182,33 @@ TEST_F(PenztarKeszletertek, ItemDialogTakesTheRateOfTheDesksValuation)
         << c.Mod << " " << c.Osszeg;
 }
 
+// The same lots from vouchers the module writes and closes: the items' forint rate is the
+// lot's rate, a payment consumes the oldest lot first, the average ignores payments.
+TEST_F(PenztarKeszletertek, LotsOfVouchersWrittenAndClosedByTheModule)
+{
+  // The cache learns the euro added by the fixture.
+  Tdm_PENZNEMCACHE::SetCache(std::make_unique<Tdm_PENZNEMCACHE>(Controller.get(), &Params, nullptr));
+  std::unique_ptr<Tdm_PENZTARBIZONYLAT> m = HpModule();
+  for (const TMozgas &mozgas : {TMozgas{1, "100", "380"}, TMozgas{1, "50", "400"}, TMozgas{-1, "60", "395"}}) {
+    m->LastPenztarID = Variant(Deviza);
+    m->IranyAllapot = mozgas.Irany == 1 ? THPDirectionState::dsBeveteli : THPDirectionState::dsKiadasi;
+    m->uds_PENZTARBIZONYLAT()->Append();
+    HpField(*m, "T_MEGNEVEZES").SetAsString(QStringLiteral("Kovács Béla"));
+    ASSERT_EQ(HpField(*m, "KONYVELPENZNEM_ID").AsInteger(), 2);
+    m->InsertTetelek(Variant(EsemenyID), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant(2),
+                     Variant(1), Variant(C(mozgas.Arfolyam)), Variant::Null(), Variant(C(mozgas.Osszeg)), Variant::Null(),
+                     Variant(QStringLiteral("Áru eladás")), false);
+    m->PostPenztarbizonylat(true);
+    ASSERT_TRUE(m->PenztarbizonylatLezar()) << Messages.join(u'|').toStdString();
+  }
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATOK where PENZTAR_ID = %1 and LEZARVA = 1").arg(Deviza)),
+            3);
+  struct Case { const char *Osszeg, *Vart; };
+  for (const Case &c : {Case{"30", "380"}, Case{"40", "380"}, Case{"60", "386.6667"}, Case{"100", "393"}})
+    EXPECT_EQ(Text(Fifo(Deviza, Variant(C(c.Osszeg)), "410")), C(c.Vart).ToString()) << c.Osszeg;
+  EXPECT_EQ(Text(Atlag(Deviza)), C("386.6667").ToString());
+}
+
 TEST_F(PenztarKeszletertek, PeriodsOpenWithTheFirstClosedVoucherAndCloseOnlyWhenNothingIsOpen)
 {
   const int p = AddPenztar(QStringLiteral("Z1"));
