@@ -379,9 +379,12 @@ Tfrm_PENZTARBIZONYLATMOD::Tfrm_PENZTARBIZONYLATMOD(QWidget *AOwner) : Tfrm_EBASE
   FFieldChange->Loaded();
   LoadHPElszamBizszamok(false);
   // The sites offered in the edit mode are the ones the user has rights on.
-  DBProperties()->OnSetDialogMode = [this](zef::TzefuiDBDialogProperties *, zef::TzefuiDialogMode) {
+  DBProperties()->OnSetDialogMode = [this](zef::TzefuiDBDialogProperties *AProps, zef::TzefuiDialogMode AMode) {
     LoadTelephelyek();
     UpdateControls();
+    // Editing starts on the site when it can be chosen, else on the name.
+    if (AMode == zef::TzefuiDialogMode::dmEdit)
+      AProps->ActiveControl = cb_TELEPHELY->isEnabled() ? static_cast<QWidget *>(cb_TELEPHELY) : FEditors[eMEGNEVEZES];
   };
   VoucherChanged();
 }

@@ -818,6 +818,7 @@ TEST_F(PenztarbizonylatWindow, EditorSiteBoxAndTheDesksOfTheSite)
   };
   EXPECT_EQ(ed->cb_TELEPHELY->count(), 2);
   EXPECT_TRUE(ed->cb_TELEPHELY->isEnabled());
+  EXPECT_EQ(ed->DBProperties()->ActiveControl.data(), ed->cb_TELEPHELY) << "editing starts on the site";
   // A head-office voucher offers every site's desks.
   EXPECT_EQ(itemTexts(ed->cb_PENZTAR), QStringList({QStringLiteral("Pénztár 01"), QStringLiteral("Pénztár GY")}));
   h.FieldByName(QStringLiteral("TELEPHELY_ID")).SetAsInteger(gyor);
@@ -849,6 +850,7 @@ TEST_F(PenztarbizonylatWindow, EditorSiteBoxAndTheDesksOfTheSite)
   ed = OpenEditor(*dm);
   EXPECT_EQ(ed->cb_TELEPHELY->count(), 1);
   EXPECT_FALSE(ed->cb_TELEPHELY->isEnabled());
+  EXPECT_EQ(ed->DBProperties()->ActiveControl.data(), ed->findChild<QWidget *>(QStringLiteral("ed_T_MEGNEVEZES")));
   dm->uds_PENZTARBIZONYLAT()->Cancel();
   ed.reset();
   // A user of another site: that site, its desks.
