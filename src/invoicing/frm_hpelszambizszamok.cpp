@@ -11,6 +11,7 @@
 #include "zef/ui/zefuidatasegment.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -62,6 +63,11 @@ Tfrm_HPELSZAMBIZSZAMOK::Tfrm_HPELSZAMBIZSZAMOK(QWidget *AOwner) : Tfrm_EBASEDBCL
                                              if (Tdm_HPELSZAMBIZSZAMOK *dm = DataModule())
                                                Tdm_PENZTARBIZONYLAT::ReportManager()(dm->ElszamoltatoJob());
                                            });
+  // The vouchers' grid follows the numbers' grid: after every grid command it takes its
+  // view and selection options, and the best fit fits both.
+  for (QAction *a : {a_GR_BESTFIT, a_GR_SHOWGRID, a_GR_SHOWHEADERS, a_GR_SHOWINDICATOR, a_GR_INVERTSELECTION,
+                     a_GR_SHOWSUMMARYFOOTER, a_GR_SHOWGROUPPANEL, a_GR_FILTER})
+    connect(a, &QAction::triggered, this, [this, a] { SyncHPBiz(a == a_GR_BESTFIT); }, Qt::QueuedConnection);
   de_HATARIDO = new QDateEdit(gr_DBCLIENT->View()->viewport());
   de_HATARIDO->setObjectName(QStringLiteral("de_HATARIDO"));
   de_HATARIDO->setCalendarPopup(true);
@@ -85,6 +91,22 @@ Tfrm_HPELSZAMBIZSZAMOK::Tfrm_HPELSZAMBIZSZAMOK(QWidget *AOwner) : Tfrm_EBASEDBCL
     const zef::TzefField &k = dm->uds_HPELSZAMBIZSZAMOK()->FieldByName(QStringLiteral("KIVEZETVE"));
     dm->SetKivezetve(k.IsNull() || k.AsInteger() == 0);
   });
+}
+
+void Tfrm_HPELSZAMBIZSZAMOK::SyncHPBiz(bool ABestFit)
+{
+  QTableView *bal = gr_DBCLIENT->View();
+  QTableView *jobb = tv_HPBIZ->View();
+  jobb->setShowGrid(bal->showGrid());
+  jobb->horizontalHeader()->setVisible(bal->horizontalHeader()->isVisible());
+  jobb->verticalHeader()->setVisible(bal->verticalHeader()->isVisible());
+  jobb->setSelectionMode(bal->selectionMode());
+  jobb->setSelectionBehavior(bal->selectionBehavior());
+  if (ABestFit) {
+    jobb->resizeColumnsToContents();
+    for (int i = 0; i < tv_HPBIZ->ColumnCount(); ++i)
+      tv_HPBIZ->Column(i).Width = jobb->columnWidth(i);
+  }
 }
 
 Tdm_HPELSZAMBIZSZAMOK *Tfrm_HPELSZAMBIZSZAMOK::DataModule() const

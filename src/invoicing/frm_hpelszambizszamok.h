@@ -27,6 +27,9 @@ public:
   // editor closes.
   void CommitHatarido();
   void CancelHatarido();
+  // The vouchers' grid takes the numbers' grid's view and selection options (and, with
+  // ABestFit, fits its columns too).
+  void SyncHPBiz(bool ABestFit);
 
 protected:
   bool eventFilter(QObject *AWatched, QEvent *AEvent) override;

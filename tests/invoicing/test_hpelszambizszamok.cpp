@@ -2,6 +2,9 @@
 // committed at once (the mark with its change event), the window's actions, and the
 // settlement sheet and register printed with the vouchers' amounts.
 #include "penztartestdb.h"
+
+#include <QCoreApplication>
+#include <QTableView>
 #include "test_dm_szamla_pdf.h"
 
 #include "common/commonwindowtest.h"
@@ -142,6 +145,19 @@ TEST_F(HpElszamBizszam, WindowListsTheNumbersWithTheirVouchers)
   Tdm_PENZTARBIZONYLAT::ReportManager() = old;
   ASSERT_EQ(jobs.size(), 2);
   EXPECT_EQ(jobs[0].Value(QStringLiteral("IN_HPELSZAMBIZSZAM_ID")).AsInteger(), Szam);
+  // The vouchers' grid follows the grid commands of the numbers' grid; best fit fits both.
+  w->show();
+  const bool racs = w->gr_DBCLIENT->View()->showGrid();
+  w->a_GR_SHOWGRID->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_NE(w->gr_DBCLIENT->View()->showGrid(), racs);
+  EXPECT_EQ(w->tv_HPBIZ->View()->showGrid(), w->gr_DBCLIENT->View()->showGrid());
+  const int nev = w->tv_HPBIZ->ColumnByName(QStringLiteral("T_MEGNEVEZES"));
+  w->tv_HPBIZ->View()->setColumnWidth(nev, 5);
+  w->a_GR_BESTFIT->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_GT(w->tv_HPBIZ->View()->columnWidth(nev), 5);
+  w->hide();
   EXPECT_EQ(jobs[1].Reports, QStringList{QStringLiteral("HP_ELOLEG_NYILVANTARTO")});
   // An empty list: no prints.
   Exec("update PENZTARBIZONYLATOK set HPELSZAMBIZSZAM_ID = null");
