@@ -281,7 +281,7 @@ TEST_F(Penztarzaras, PeriodicReportTotalsEqualTheVouchers)
     EXPECT_EQ(sorok, 2) << mode;
     EXPECT_EQ(csoportok, mode == 1 ? QStringList({QStringLiteral("Bevétel"), QStringLiteral("Kiadás")}) : QStringList())
         << mode;
-    const QString t = invoicingtest::PdfText(r, QStringLiteral("HP_IDOSZAKI_JELENTES"));
+    const QString t = invoicingtest::PdfText(r, QStringLiteral("HP_IDOSZAKI_JELENTES_%1").arg(mode));
     invoicingtest::ExpectInOrder(t, {QStringLiteral("Nyitó egyenleg:"), QStringLiteral("15 000,00"),
                                      QStringLiteral("Bevétel:"), QStringLiteral("3 000,00"), QStringLiteral("Kiadás:"),
                                      QStringLiteral("1 000,00"), QStringLiteral("Záró egyenleg:"),
