@@ -49,6 +49,10 @@ QString idoszakiPenz(Currency AValue)
 {
   return AValue.ToString(2, u',', QChar(0x00A0));
 }
+QString idoszakiEgesz(qint64 AValue)
+{
+  return Currency(int64_t(AValue)).ToString(0, u',', QChar(0x00A0));
+}
 } // namespace
 
 Tfrm_HPIdoszakiJelentes::Tfrm_HPIdoszakiJelentes(QWidget *AOwner) : Tfrm_EBASEBUTTONDIALOG(AOwner)
@@ -114,6 +118,11 @@ Tfrm_HPIdoszakiJelentes::Tfrm_HPIdoszakiJelentes(QWidget *AOwner) : Tfrm_EBASEBU
   // Enter inside the grid is the grid's own (CimletEnter), not a move to the next control.
   ZEFProperties()->ExcludeFromNextControl << gr_Cimlet->objectName();
   gcl->addWidget(gr_Cimlet);
+  // The footer: the sum of the counted notes and coins.
+  lb_CimletOsszeg = new QLabel(gc);
+  lb_CimletOsszeg->setObjectName(QStringLiteral("lb_CimletOsszeg"));
+  lb_CimletOsszeg->setAlignment(Qt::AlignRight);
+  gcl->addWidget(lb_CimletOsszeg);
   root->addWidget(gc);
   auto *gn = new QGroupBox(QStringLiteral("Nyomtatvány"), pnl_DIALOG);
   auto *gnf = new QFormLayout(gn);
@@ -190,14 +199,18 @@ void Tfrm_HPIdoszakiJelentes::ShowCimletek()
   gr_Cimlet->setRowCount(int(Cimletek.size()));
   for (int r = 0; r < int(Cimletek.size()); ++r) {
     const THPCimlet &c = Cimletek[size_t(r)];
-    auto *ertek = new QTableWidgetItem(QString::number(c.ERTEK));
+    // Values and sums as whole amounts, thousands grouped ("#,##0").
+    auto *ertek = new QTableWidgetItem(idoszakiEgesz(c.ERTEK));
     ertek->setFlags(ertek->flags() & ~Qt::ItemIsEditable);
-    auto *osszeg = new QTableWidgetItem(QString::number(c.OSSZEG));
+    ertek->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *osszeg = new QTableWidgetItem(idoszakiEgesz(c.OSSZEG));
     osszeg->setFlags(osszeg->flags() & ~Qt::ItemIsEditable);
+    osszeg->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     gr_Cimlet->setItem(r, 0, ertek);
     gr_Cimlet->setItem(r, 1, new QTableWidgetItem(QString::number(c.MENNYISEG)));
     gr_Cimlet->setItem(r, 2, osszeg);
   }
+  lb_CimletOsszeg->setText(QStringLiteral("Összesen: ") + idoszakiEgesz(THPIdoszakiJelentes::CimletOsszeg(Cimletek)));
   FCimletChanging = false;
 }
 

@@ -28,6 +28,7 @@ public:
   QLabel *lb_Osszesites, *lb_ElteresText;
   QLineEdit *edt_Nyito, *edt_Bevet, *edt_Kiadas, *edt_Forgalom, *edt_Zaro, *edt_Tenyleges, *edt_Elteres;
   QTableWidget *gr_Cimlet;
+  QLabel *lb_CimletOsszeg; // the grid's footer: the sum of the counted amounts
 
   void RecalculateAll();
   // The counted amount changed (AFromGrid: by the denomination grid, which is not split again).

@@ -8,6 +8,7 @@
 #include "invoicing/frm_penztarzaras.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +79,8 @@ TEST_F(IdoszakiDialog, ShowsTheFiguresSplitsTheCountAndRemembers)
   EXPECT_EQ(d->edt_Elteres->text(), QStringLiteral("4\u00a0660,00"));
   EXPECT_EQ(THPIdoszakiJelentes::CimletOsszeg(d->Cimletek), 12340);
   EXPECT_EQ(d->gr_Cimlet->item(1, 1)->text(), QStringLiteral("1")); // one 10 000 note
+  EXPECT_EQ(d->gr_Cimlet->item(1, 0)->text(), QStringLiteral("10\u00a0000"));
+  EXPECT_EQ(d->lb_CimletOsszeg->text(), QStringLiteral("Összesen: 12\u00a0340"));
 
   // A count typed in the grid becomes the counted amount without being split again.
   d->gr_Cimlet->item(0, 1)->setText(QStringLiteral("1"));
@@ -129,6 +132,10 @@ TEST_F(IdoszakiDialog, EnterInTheDenominationGridAndTheCloseQuestion)
   EXPECT_EQ(d->edt_Tenyleges->text(),
             zef::Currency(int64_t(THPIdoszakiJelentes::CimletOsszeg(d->Cimletek))).ToString(2, u','));
   EXPECT_GE(THPIdoszakiJelentes::CimletOsszeg(d->Cimletek), 40000);
+  if (const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS"); !dir.isEmpty()) {
+    QDir().mkpath(dir);
+    d->grab().save(dir + QStringLiteral("/hpidoszakijelentes.png"));
+  }
 
   QStringList kerdesek;
   bool valasz = false;
