@@ -191,6 +191,12 @@ TEST_F(IdoszakiDialog, ClosingDialogOffersTheOpenPeriods)
   EXPECT_TRUE(d.btn_OK->isEnabled());
   EXPECT_EQ(d.lb_INFO->text(), QStringLiteral("FIGYELEM! Zárást követően az alá tartozó bizonylat nem törölhető, nem "
                                               "módosítható!"));
+  if (const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS"); !dir.isEmpty()) {
+    QDir().mkpath(dir);
+    d.show();
+    d.grab().save(dir + QStringLiteral("/penztarzaras.png"));
+    d.hide();
+  }
   d.Zaras.Dialogs.Confirm = [](const QString &) { return true; };
   d.Zaras.Dialogs.Message = [this](const QString &AText) { Messages << AText; };
   EXPECT_TRUE(d.ZarasInditasa());
