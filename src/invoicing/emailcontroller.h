@@ -83,7 +83,8 @@ public:
   bool Execute() final;
 
   QString GetSMTPServer() const override { return FSmtpConfig.SMTPServer; }
-  int GetSMTPPort() const override { return FSmtpConfig.SMTPPort; }
+  // The stored small integer read as unsigned, so ports above 32767 survive.
+  int GetSMTPPort() const override { return int(uint16_t(FSmtpConfig.SMTPPort)); }
   QString GetSMTPUser() const override { return FSmtpConfig.SMTPUser; }
   QString GetSMTPPassword() const override { return FSmtpConfig.SMTPPassword; }
   int GetSMTPSecurity() const override { return int(FSmtpConfig.SMTPSecurity); }

@@ -182,6 +182,8 @@ void TSzamlaEmailController::LoadInvoices()
     zef::TzefDataSetPtr ds = FController->ExecSQLResult(InvoiceSQL(chunk));
     if (!ds)
       continue;
+    // The e-mails follow the order the keys were given in.
+    std::vector<TInvoiceData> rows;
     for (ds->First(); !ds->Eof(); ds->Next()) {
       TInvoiceData d;
       d.SZAMLA_ID = value(*ds, "SZAMLA_ID").AsInteger();
@@ -198,8 +200,14 @@ void TSzamlaEmailController::LoadInvoices()
       d.LNG2 = value(*ds, "LNG2");
       d.CEGBANKSZAMLA = text(*ds, "CEGBANKSZAMLA");
       d.REPORTNAME = text(*ds, "REPORTNAME");
-      FInvoices.push_back(std::move(d));
+      rows.push_back(std::move(d));
     }
+    for (int key : chunk)
+      for (TInvoiceData &d : rows)
+        if (d.SZAMLA_ID == key && key != 0) {
+          FInvoices.push_back(std::move(d));
+          d.SZAMLA_ID = 0;
+        }
   }
   const QString bcc = FSmtpConfig.Email_BCCAddresses;
   for (TInvoiceData &d : FInvoices) {

@@ -151,7 +151,8 @@ std::unique_ptr<zef::TzefMemTable> CreateSzamlaTemplateFields(TTemplate::TTempla
                 {"SZ_FIZHAT", "Fizetési határidő", TzefFieldType::ftDate, 0, true},
                 {"FIZETENDO_OSSZEG", "Fizetendő", TzefFieldType::ftString, 30, false},
                 {"UGYINTEZO", "Ügyintéző", TzefFieldType::ftString, 100, true},
-                {"CEGBANKSZAMLA", "Cég bankszámla", TzefFieldType::ftString, 30, false}};
+                {"CEGBANKSZAMLA", "Cég bankszámla", TzefFieldType::ftString, 80, false}};
+  // The firm's account is 80 long: an IBAN with its SWIFT code does not fit into 30.
   for (const auto &f : fields)
     zef::CreateMemTableField(*table, QString::fromLatin1(f.Name), QString::fromUtf8(f.Caption), f.Size, f.Required,
                              f.Type);
