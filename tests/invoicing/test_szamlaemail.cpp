@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QPixmap>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QLabel>
@@ -341,6 +342,15 @@ TEST_F(SzamlaEmail, SendRunCarriesTheInvoicePdf)
   EXPECT_EQ(w.cb_SMTP_SECURITY->currentText(), QStringLiteral("STARTTLS"));
   EXPECT_EQ(w.lb_NAVINFO->text(), QStringLiteral("2/1"));
   EXPECT_EQ(w.me_RCPADDRESSES->text(), QStringLiteral("vevo@pelda.hu"));
+  // With ORVENA_SCREENS set the window's two pages are kept there, to be looked at.
+  if (const QString screens = qEnvironmentVariable("ORVENA_SCREENS"); !screens.isEmpty()) {
+    w.show();
+    w.grab().save(screens + QStringLiteral("/frm_email.png"));
+    w.tc_MAIN->setCurrentIndex(1);
+    w.grab().save(screens + QStringLiteral("/frm_email_beallitasok.png"));
+    w.tc_MAIN->setCurrentIndex(0);
+    w.hide();
+  }
   // Without a password there is nothing to send with.
   w.ed_SMTP_PASSWORD->setText(QString());
   EXPECT_FALSE(w.a_SENDEMAIL->isEnabled());

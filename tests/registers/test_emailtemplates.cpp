@@ -14,6 +14,7 @@
 #include "zef/database/zefmemtable.h"
 
 #include <QDate>
+#include <QPixmap>
 #include <QTextEdit>
 
 using registerstest::RegistersDbTest;
@@ -183,6 +184,12 @@ TEST_F(EmailTemplates, EditorSampleRowAndMergedView)
             QDate::currentDate().addDays(8).toString(QStringLiteral("yyyy.MM.dd.")));
   const QString before = d.rc_EMAILTEXT->RTFText();
   d.rc_EMAILTEXT->SetShowMergedData(true);
+  // With ORVENA_SCREENS set the editor is kept there, to be looked at.
+  if (const QString screens = qEnvironmentVariable("ORVENA_SCREENS"); !screens.isEmpty()) {
+    d.show();
+    d.grab().save(screens + QStringLiteral("/frm_settemplate.png"));
+    d.hide();
+  }
   const QString shown = d.rc_EMAILTEXT->re_BODY->toPlainText();
   EXPECT_TRUE(shown.contains(QStringLiteral("Tisztelt Próba Kft.!"))) << shown.toStdString();
   EXPECT_TRUE(shown.contains(QStringLiteral("Kiss Anna <b>ügyintéző</b>"))) << "escaped, not markup";
