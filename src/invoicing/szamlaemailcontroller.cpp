@@ -2,6 +2,7 @@
 
 #include "common/appconfig.h"
 #include "common/globalconfig.h"
+#include "szamlaprintjob.h"
 #include "registers/common_template.h"
 #include "reports/defaultreportfunctions.h"
 #include "reports/exportpdf.h"
@@ -17,6 +18,7 @@
 #include "zef/database/zefsqlgroupedstore.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 using zef::TDateTime;
 using zef::Variant;
@@ -103,35 +105,21 @@ void TSzamlaEmailController::GetAttachment(int i, int, QByteArray &ABytes)
   report.DatabaseController = FController;
   zef::report::TReportHelper helper(&report);
   const QString name = QStringLiteral("SZAMLA");
-  helper.Report(name, folder + (inv.REPORTNAME.isEmpty() ? name : inv.REPORTNAME) + QStringLiteral(".xml"));
-  const TGlobalInvoiceConfig *g = TGlobalConfig::Instance().InvoiceConfig.get();
-  const TGlobalInvoiceConfig defaults;
-  const TGlobalInvoiceConfig &gc = g ? *g : defaults;
-  const TFinancialDocConfig *fin = TFirmConfig::Instance().FinancialDocConfig.get();
-  const TInvoiceMarginConfig margins;
-  const TInvoiceMarginConfig &m = fin && fin->InvoiceMargins ? *fin->InvoiceMargins : margins;
+  // The layout's name comes from the database: only a plain name is taken as a file of the
+  // reports folder, never a path.
+  const QString layout = inv.REPORTNAME.isEmpty() ? name : inv.REPORTNAME;
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_\\-]+$"));
+  if (!plain.match(layout).hasMatch())
+    ZEF_RAISE(EORVENAException, QStringLiteral("A számla nyomtatási formátumának neve érvénytelen: \"%1\"").arg(layout));
+  helper.Report(name, folder + layout + QStringLiteral(".xml"));
+  // The invoice print's variables, one copy, no marks; then the program's footer lines.
+  QList<std::pair<QString, Variant>> vars = SzamlaPrintVariables(inv.SZAMLA_ID, 1, false, false, inv.LNG1, inv.LNG2);
   const zef::report::TReportStandardValues sv = zef::report::TReportStandardValues::FromConfig();
-  const auto lang = [](const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty() ? Variant(QString()) : AValue; };
-  const QList<std::pair<const char *, Variant>> vars{
-      {"IN_SZAMLA_ID", Variant(int32_t(inv.SZAMLA_ID))},
-      {"IN_PLD", Variant(int32_t(1))},
-      {"IN_ORIGINAL", Variant(false)},
-      {"IN_HITELES", Variant(false)},
-      {"IN_REPORTPATH", Variant(dir)},
-      {"IN_LANGUAGE1", lang(inv.LNG1)},
-      {"IN_LANGUAGE2", lang(inv.LNG2)},
-      {"IN_SHOWEAN", Variant(gc.ShowEanCode)},
-      {"IN_SHOWLINENUMBER", Variant(gc.ShowLineNumber)},
-      {"IN_SHOWSZOLGCIKKSZAM", Variant(gc.ShowSzolgCikkszam)},
-      {"IN_SHOWTERMEKCIKKSZAM", Variant(gc.ShowTermekCikkszam)},
-      {"IN_PAGEMARGIN_BOTTOM", Variant(double(m.PageMarginBottom))},
-      {"IN_PAGEMARGIN_TOP", Variant(double(m.PageMarginTop))},
-      {"IN_TETELMARGIN_BOTTOM", Variant(double(m.ItemsMarginBottom))},
-      {"IN_FOOTER", Variant(footer(sv.DeveloperHu))},
-      {"IN_FOOTER_E", Variant(footer(sv.DeveloperEn))},
-      {"IN_FOOTER_G", Variant(footer(sv.DeveloperDe))}};
+  vars << std::pair{QStringLiteral("IN_FOOTER"), Variant(footer(sv.DeveloperHu))}
+       << std::pair{QStringLiteral("IN_FOOTER_E"), Variant(footer(sv.DeveloperEn))}
+       << std::pair{QStringLiteral("IN_FOOTER_G"), Variant(footer(sv.DeveloperDe))};
   for (const auto &[var, v] : vars)
-    helper.Variable(name, QString::fromLatin1(var), v);
+    helper.Variable(name, var, v);
   const QString title = (QStringLiteral("Számla ") + inv.SZAMLASZAM).trimmed();
   const QString subject = inv.Subject;
   ABytes.clear();

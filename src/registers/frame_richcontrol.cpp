@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 QAction *barAction(QToolBar *ABar, const char *AName, const QString &AText, const QString &AHint = QString())
@@ -38,6 +40,21 @@ QToolBar *makeBar(QWidget *AParent, const char *AName, const QString &ATitle)
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   bar->setContextMenuPolicy(Qt::PreventContextMenu);
   return bar;
+}
+
+// A bar button that opens a menu of commands.
+void menuButton(QToolBar *ABar, const char *AName, const QString &AText,
+                const QList<std::pair<QString, std::function<void()>>> &AItems)
+{
+  auto *button = new QToolButton(ABar);
+  button->setObjectName(QString::fromLatin1(AName));
+  button->setText(AText);
+  button->setPopupMode(QToolButton::InstantPopup);
+  auto *menu = new QMenu(button);
+  for (const auto &[text, run] : AItems)
+    QObject::connect(menu->addAction(text), &QAction::triggered, ABar, run);
+  button->setMenu(menu);
+  ABar->addWidget(button);
 }
 
 // Applies a character format to the selection, or to the word under the cursor.
@@ -128,16 +145,10 @@ void Tframe_RICHCONTROL::BuildBars()
           &QAction::triggered, this, [grow] { grow(1); });
   connect(barAction(bar_FONT, "a_RE_SHRINKFONT", QStringLiteral("A-"), QStringLiteral("Betűméret csökkentése")),
           &QAction::triggered, this, [grow] { grow(-1); });
-  auto *caseButton = new QToolButton(bar_FONT);
-  caseButton->setObjectName(QStringLiteral("btn_CHANGECASE"));
-  caseButton->setText(QStringLiteral("Change Case"));
-  caseButton->setPopupMode(QToolButton::InstantPopup);
-  auto *caseMenu = new QMenu(caseButton);
-  connect(caseMenu->addAction(QStringLiteral("NAGYBETŰS")), &QAction::triggered, this, [this] { ChangeCase(0); });
-  connect(caseMenu->addAction(QStringLiteral("kisbetűs")), &QAction::triggered, this, [this] { ChangeCase(1); });
-  connect(caseMenu->addAction(QStringLiteral("kIS/nAGYBETŰ cSERE")), &QAction::triggered, this, [this] { ChangeCase(2); });
-  caseButton->setMenu(caseMenu);
-  bar_FONT->addWidget(caseButton);
+  menuButton(bar_FONT, "btn_CHANGECASE", QStringLiteral("Change Case"),
+             {{QStringLiteral("NAGYBETŰS"), [this] { ChangeCase(0); }},
+              {QStringLiteral("kisbetűs"), [this] { ChangeCase(1); }},
+              {QStringLiteral("kIS/nAGYBETŰ cSERE"), [this] { ChangeCase(2); }}});
   const auto toggle = [this](const char *AName, const QString &AText, const QString &AHint,
                              std::function<void(QTextCharFormat &, bool)> ASet) {
     QAction *a = barAction(bar_FONT, AName, AText, AHint);
@@ -219,16 +230,10 @@ void Tframe_RICHCONTROL::BuildBars()
   align("a_RE_ALIGNCENTER", QStringLiteral("Középre"), QStringLiteral("Középre igazítás"), Qt::AlignHCenter);
   align("a_RE_ALIGNRIGHT", QStringLiteral("Jobbra"), QStringLiteral("Jobbra igazítás"), Qt::AlignRight | Qt::AlignAbsolute);
   align("a_RE_ALIGNJUSTIFY", QStringLiteral("Sorkizárt"), QStringLiteral("Sorkizárt igazítás"), Qt::AlignJustify);
-  auto *spacing = new QToolButton(bar_PARAGRAPH);
-  spacing->setObjectName(QStringLiteral("btn_LINESPACING"));
-  spacing->setText(QStringLiteral("Sortávolság"));
-  spacing->setPopupMode(QToolButton::InstantPopup);
-  auto *spacingMenu = new QMenu(spacing);
-  connect(spacingMenu->addAction(QStringLiteral("1,0")), &QAction::triggered, this, [this] { SetLineSpacing(100); });
-  connect(spacingMenu->addAction(QStringLiteral("1,5")), &QAction::triggered, this, [this] { SetLineSpacing(150); });
-  connect(spacingMenu->addAction(QStringLiteral("2,0")), &QAction::triggered, this, [this] { SetLineSpacing(200); });
-  spacing->setMenu(spacingMenu);
-  bar_PARAGRAPH->addWidget(spacing);
+  menuButton(bar_PARAGRAPH, "btn_LINESPACING", QStringLiteral("Sortávolság"),
+             {{QStringLiteral("1,0"), [this] { SetLineSpacing(100); }},
+              {QStringLiteral("1,5"), [this] { SetLineSpacing(150); }},
+              {QStringLiteral("2,0"), [this] { SetLineSpacing(200); }}});
 
   bar_MAILMERGE = makeBar(this, "bar_MAILMERGE", QStringLiteral("Mail Merge"));
   auto *insert = new QToolButton(bar_MAILMERGE);

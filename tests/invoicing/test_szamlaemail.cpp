@@ -37,30 +37,8 @@ using zef::Variant;
 
 namespace {
 
-struct TAttachment
-{
-  QString FileName;
-  QByteArray Bytes;
-};
-
-// The attachments of a received message: the MIME parts whose headers name a file.
-QList<TAttachment> Attachments(const QByteArray &AMessage)
-{
-  QList<TAttachment> out;
-  static const QRegularExpression word(QStringLiteral("=\\?UTF-8\\?B\\?([A-Za-z0-9+/=]*)\\?="));
-  for (qsizetype at = AMessage.indexOf("filename="); at >= 0; at = AMessage.indexOf("filename=", at + 1)) {
-    const qsizetype body = AMessage.indexOf("\r\n\r\n", at) + 4;
-    const QByteArray header = AMessage.mid(at + 9, body - at - 9);
-    TAttachment a;
-    QByteArray name;
-    for (auto it = word.globalMatch(QString::fromLatin1(header)); it.hasNext();)
-      name += QByteArray::fromBase64(it.next().captured(1).toLatin1());
-    a.FileName = name.isEmpty() ? QString::fromLatin1(header.left(header.indexOf('"', 1)).mid(1)) : QString::fromUtf8(name);
-    a.Bytes = QByteArray::fromBase64(AMessage.mid(body, AMessage.indexOf("\r\n--", body) - body));
-    out << a;
-  }
-  return out;
-}
+using TAttachment = orvena::test::MailAttachment;
+QList<TAttachment> Attachments(const QByteArray &AMessage) { return orvena::test::MailAttachments(AMessage); }
 
 // The decoded text of the HTML part of a received message.
 QString HtmlPart(const QByteArray &AMessage)
@@ -228,6 +206,19 @@ TEST_F(SzamlaEmail, ControllerReadsTheInvoices)
   c->SetSMTPServer(QStringLiteral("masik.hu"));
   EXPECT_EQ(TFirmConfig::Instance().CurrentFirmEmailConfig.SMTPServer, QStringLiteral("127.0.0.1"));
   EXPECT_EQ(c->GetSMTPSecurity(), 1);
+}
+
+// The layout name read from the database is taken only as a plain file name of the
+// reports folder, never as a path.
+TEST_F(SzamlaEmail, LayoutNameIsNeverAPath)
+{
+  Exec("update FORMATUMOK set FORM = '../../SZAMLA' where FORMATUM_ID = 1");
+  auto c = Make({Ids[0]});
+  ASSERT_EQ(c->GetCount(), 1);
+  QByteArray bytes;
+  ExpectRefusal([&] { c->GetAttachment(0, 0, bytes); },
+                QStringLiteral("A számla nyomtatási formátumának neve érvénytelen: \"../../SZAMLA\""));
+  EXPECT_TRUE(bytes.isEmpty());
 }
 
 TEST_F(SzamlaEmail, KeysGoInChunksOfTwenty)

@@ -59,4 +59,14 @@ private:
   std::unique_ptr<LoopbackListener> FListener; // started once the TLS context is ready
 };
 
+// One attachment of a received message: the file name (RFC 2047 words decoded) and the
+// content (base64 decoded).
+struct MailAttachment
+{
+  QString FileName;
+  QByteArray Bytes;
+};
+// The attachments of a received message: the MIME parts whose headers name a file.
+QList<MailAttachment> MailAttachments(const QByteArray &AMessage);
+
 } // namespace orvena::test
