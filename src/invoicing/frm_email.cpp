@@ -388,13 +388,7 @@ void Tfrm_EMAIL::ShowEmail()
   rc_EMAIL->SetRTFText(own.isEmpty() ? FCommonTemplate : own);
   rc_EMAIL->ClearModifiedFlag();
   FCustomTemplate = !own.isEmpty();
-  if (FChangeTemplateButton) {
-    FChangeTemplateButton->setChecked(FCustomTemplate);
-    FChangeTemplateButton->setText(FCustomTemplate ? QStringLiteral("<EGYEDI SABLON>") : QStringLiteral("<KÖZÖS SABLON>"));
-    QFont f = FChangeTemplateButton->font();
-    f.setBold(FCustomTemplate);
-    FChangeTemplateButton->setFont(f);
-  }
+  UpdateTemplateButton();
   UpdateNavigator();
 }
 
@@ -442,13 +436,21 @@ void Tfrm_EMAIL::SetCustomTemplate(bool AOwn)
     }
   }
   FCustomTemplate = AOwn;
-  if (FChangeTemplateButton) {
-    FChangeTemplateButton->setChecked(AOwn);
-    FChangeTemplateButton->setText(AOwn ? QStringLiteral("<EGYEDI SABLON>") : QStringLiteral("<KÖZÖS SABLON>"));
-    QFont f = FChangeTemplateButton->font();
-    f.setBold(AOwn);
-    FChangeTemplateButton->setFont(f);
-  }
+  UpdateTemplateButton();
+}
+
+void Tfrm_EMAIL::UpdateTemplateButton()
+{
+  if (!FChangeTemplateButton)
+    return;
+  FChangeTemplateButton->setChecked(FCustomTemplate);
+  FChangeTemplateButton->setText(FCustomTemplate ? QStringLiteral("<EGYEDI SABLON>") : QStringLiteral("<KÖZÖS SABLON>"));
+  FChangeTemplateButton->setIcon(style()->standardIcon(FCustomTemplate ? QStyle::SP_FileDialogDetailedView
+                                                                       : QStyle::SP_FileDialogListView));
+  FChangeTemplateButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  QFont f = FChangeTemplateButton->font();
+  f.setBold(FCustomTemplate);
+  FChangeTemplateButton->setFont(f);
 }
 
 QString Tfrm_EMAIL::ViewAttachment(int j)

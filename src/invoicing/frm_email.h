@@ -133,6 +133,7 @@ private:
   void Build();
   void NavigatorAction(const std::function<void()> &AStep);
   void UpdateNavigator();
+  void UpdateTemplateButton();
   void RebuildAttachments(int AIndex);
   void UpdateSendEnabled();
   void SetProgress(const QString &ACaption, bool ABar);

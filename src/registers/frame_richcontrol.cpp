@@ -341,19 +341,24 @@ void Tframe_RICHCONTROL::RequestMailMergeData()
 {
   if (!FMailMergeDataSet || !FMailMergeController)
     return;
+  WithEmptyMergeData([this](zef::TzefDataSet &ADataSet) { FMailMergeController->FillMailMergeData(ADataSet); });
+  RefreshMergedView();
+}
+
+void Tframe_RICHCONTROL::WithEmptyMergeData(const std::function<void(zef::TzefDataSet &)> &AFill)
+{
   zef::TzefDataSet &ds = *FMailMergeDataSet;
   ds.DisableControls();
   try {
     if (ds.Active())
       ds.Close();
     ds.Open();
-    FMailMergeController->FillMailMergeData(ds);
+    AFill(ds);
   } catch (...) {
     ds.EnableControls();
     throw;
   }
   ds.EnableControls();
-  RefreshMergedView();
 }
 
 void Tframe_RICHCONTROL::SetShowMergedData(bool AOn)
@@ -410,20 +415,8 @@ void Tframe_RICHCONTROL::BulkMailMerge(int ACount, int /*ACurrentIndex*/, TMailM
   for (int i = 0; i < ACount; ++i) {
     bool abort = false;
     QString tpl;
-    if (FMailMergeDataSet) {
-      zef::TzefDataSet &ds = *FMailMergeDataSet;
-      ds.DisableControls();
-      try {
-        if (ds.Active())
-          ds.Close();
-        ds.Open();
-        ASetupProc(i, ds, tpl, abort);
-      } catch (...) {
-        ds.EnableControls();
-        throw;
-      }
-      ds.EnableControls();
-    }
+    if (FMailMergeDataSet)
+      WithEmptyMergeData([&](zef::TzefDataSet &ADataSet) { ASetupProc(i, ADataSet, tpl, abort); });
     if (abort)
       break;
     const QString text = tpl.isEmpty() ? source : tpl;

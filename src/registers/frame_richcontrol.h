@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -64,6 +65,8 @@ private:
   void BuildBars();
   void BuildFieldMenu();
   void RefreshMergedView();
+  // Reopens the merge data set empty and fills it, with its controls disabled meanwhile.
+  void WithEmptyMergeData(const std::function<void(zef::TzefDataSet &)> &AFill);
   QString CurrentHtml() const;
   void LoadFile();
   void SaveFile(bool AAsk);

@@ -140,10 +140,7 @@ protected:
     TAppconfig::Instance().ReportsDir = orvena::test::sourceDir() + QStringLiteral("/reports");
     ASSERT_TRUE(Dir.isValid());
     CaFile = Dir.filePath(QStringLiteral("ca.pem"));
-    QFile f(CaFile);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Certificate->CertificatePem);
-    f.close();
+    ASSERT_TRUE(Certificate->SaveCertificate(CaFile));
     SavedFactory = Tfrm_EMAIL::SenderFactory();
     Tfrm_EMAIL::SenderFactory() = [this](const QString &AHost, const QString &AUser, const QString &APassword) {
       auto s = std::make_shared<zef::TzefEmailSender>(AHost, AUser, APassword);

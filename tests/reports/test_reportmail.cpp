@@ -50,10 +50,7 @@ protected:
   {
     ASSERT_TRUE(Dir.isValid());
     CaFile = Dir.filePath(QStringLiteral("ca.pem"));
-    QFile f(CaFile);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Certificate->CertificatePem);
-    f.close();
+    ASSERT_TRUE(Certificate->SaveCertificate(CaFile));
     // Every sender of these tests trusts the test certificate and records its settings.
     SavedFactory = ReportMailSenderFactory();
     ReportMailSenderFactory() = [this](const QString &AHost, const QString &AUser, const QString &APassword) {

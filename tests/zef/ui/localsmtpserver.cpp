@@ -9,6 +9,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <memory>
@@ -243,6 +244,12 @@ void LocalSmtpServer::session(int fd)
       ch.Send("502 5.5.2 Unknown command\r\n");
     }
   }
+}
+
+bool TestCertificate::SaveCertificate(const QString &AFile) const
+{
+  QFile f(AFile);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(CertificatePem) == CertificatePem.size();
 }
 
 QList<MailAttachment> MailAttachments(const QByteArray &AMessage)

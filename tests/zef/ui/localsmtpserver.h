@@ -19,6 +19,8 @@ struct TestCertificate
   QByteArray CertificatePem;
   QByteArray KeyPem;
   static TestCertificate Make();
+  // Writes the certificate's PEM into AFile (the CA file a client trusts); false on failure.
+  bool SaveCertificate(const QString &AFile) const;
 };
 
 // A small SMTP server on 127.0.0.1 for the mail sender's tests: it greets, answers EHLO
