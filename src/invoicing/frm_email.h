@@ -98,6 +98,9 @@ public:
   QString CommonTemplate() const { return FCommonTemplate; }
   TOrvenaEmailNaigator &Navigator() { return *FEmailNavigator; }
 
+  // Closing with Cancel; refused while a send run is on.
+  void reject() override;
+
   std::unique_ptr<zef::TzefDataSet> CreateMailMergeDataSet() override;
   void FillMailMergeData(zef::TzefDataSet &ADataSet) override;
 
@@ -127,7 +130,6 @@ signals:
 protected:
   void showEvent(QShowEvent *AEvent) override;
   void closeEvent(QCloseEvent *AEvent) override;
-  void reject() override;
 
 private:
   void Build();
