@@ -7,6 +7,12 @@
 #include "registers/frame_richcontrol.h"
 #include "registers/frm_settemplate.h"
 #include "registers/mailmerge.h"
+#include "registers/registersmodules.h"
+#include "shell/mainactions.h"
+#include "support/modaldialogs.h"
+
+#include "zef/ui/zefuiexception.h"
+#include "zef/ui/zefuirightscontroller.h"
 
 #include "zef/common/datetime.h"
 #include "zef/database/zefdataset.h"
@@ -211,6 +217,45 @@ void AppendRow(zef::TzefDataSet &ADataSet, const QString &APartner,
   ADataSet.FieldByName(QStringLiteral("SZ_FIZHAT")).SetValue(ADate);
   ADataSet.FieldByName(QStringLiteral("UGYINTEZO")).SetValue(zef::Variant(QStringLiteral("Ügyintéző")));
   ADataSet.Post();
+}
+
+class FirmRights : public zef::TzefuiRightsController
+{
+public:
+  bool Allowed = false;
+  bool CheckRight(int32_t ARightCode, int32_t) override { return Allowed && ARightCode == -2; }
+  void GetStandardRights(int32_t, bool &AInsert, bool &AEdit, bool &ADelete, bool &AExport) override
+  {
+    AInsert = AEdit = ADelete = AExport = Allowed;
+  }
+};
+
+// The main menu's command opens the current firm's invoice template, and only with the
+// firm right.
+TEST_F(EmailTemplates, MenuCommandChecksTheFirmRight)
+{
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  TRegistersModules::RegisterModules();
+  Store(FirmID, Variant(QStringLiteral("<p>A cég saját sablonja</p>")));
+  FirmRights rights;
+  QList<Variant> args;
+  bool found = false;
+  EXPECT_THROW(TMainCommandRegistry::Instance().Run(QStringLiteral("Tfrm_SETTEMPLATE"), args, found),
+               zef::EzefuiRightException);
+  EXPECT_TRUE(found);
+  rights.Allowed = true;
+  QString title, text;
+  orvena::test::onModal([&](QDialog *ADialog) {
+    title = ADialog->windowTitle();
+    if (auto *d = dynamic_cast<Tfrm_SETTEMPLATE *>(ADialog))
+      text = d->rc_EMAILTEXT->RTFText();
+    ADialog->reject();
+  });
+  const Variant shown = TMainCommandRegistry::Instance().Run(QStringLiteral("Tfrm_SETTEMPLATE"), args, found);
+  EXPECT_FALSE(shown.AsBoolean());
+  EXPECT_EQ(title, QStringLiteral("Számla e-mail sablon szerkesztése"));
+  EXPECT_EQ(text, QStringLiteral("<p>A cég saját sablonja</p>"));
 }
 
 std::unique_ptr<zef::TzefMemTable> Row(const QString &APartner, const zef::Variant &ADate)
