@@ -1882,29 +1882,9 @@ void Tdm_SZAMLA::FillVariables(TSzamlaPrintJob &job, int ASZAMLA_ID, int pld, bo
                                  {nyelv}, FTrSzamla.get());
     return v.IsNull() ? Variant(QString()) : v;
   };
-  const TGlobalInvoiceConfig *inv = TGlobalConfig::Instance().InvoiceConfig.get();
-  const TGlobalInvoiceConfig defaults;
-  const TGlobalInvoiceConfig &g = inv ? *inv : defaults;
-  const TFinancialDocConfig *fin = TFirmConfig::Instance().FinancialDocConfig.get();
-  const TInvoiceMarginConfig margins;
-  const TInvoiceMarginConfig &m = fin && fin->InvoiceMargins ? *fin->InvoiceMargins : margins;
-  const QList<std::pair<const char *, Variant>> vars{
-      {"IN_SZAMLA_ID", Variant(int32_t(ASZAMLA_ID))},
-      {"IN_PLD", Variant(int32_t(pld))},
-      {"IN_ORIGINAL", Variant(AORiginal)},
-      {"IN_HITELES", Variant(AHiteles)},
-      {"IN_REPORTPATH", Variant(TAppconfig::Instance().ReportsDir)},
-      {"IN_LANGUAGE1", lcid("NYELV1_ID")},
-      {"IN_LANGUAGE2", lcid("NYELV2_ID")},
-      {"IN_SHOWSZOLGCIKKSZAM", Variant(g.ShowSzolgCikkszam)},
-      {"IN_SHOWTERMEKCIKKSZAM", Variant(g.ShowTermekCikkszam)},
-      {"IN_SHOWEAN", Variant(g.ShowEanCode)},
-      {"IN_SHOWLINENUMBER", Variant(g.ShowLineNumber)},
-      {"IN_PAGEMARGIN_BOTTOM", Variant(double(m.PageMarginBottom))},
-      {"IN_PAGEMARGIN_TOP", Variant(double(m.PageMarginTop))},
-      {"IN_TETELMARGIN_BOTTOM", Variant(double(m.ItemsMarginBottom))}};
-  for (const auto &[name, value] : vars) {
-    job.Variables << QString::fromLatin1(name);
+  for (const auto &[name, value] : SzamlaPrintVariables(ASZAMLA_ID, pld, AORiginal, AHiteles, lcid("NYELV1_ID"),
+                                                        lcid("NYELV2_ID"))) {
+    job.Variables << name;
     job.Values << value;
   }
 }

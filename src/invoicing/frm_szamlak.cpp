@@ -1,4 +1,5 @@
 #include "frm_szamlak.h"
+#include "szamlakemail.h"
 
 #include "dm_szamla.h"
 #include "frm_kiegyenlitesmod.h"
@@ -271,7 +272,7 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
       group("a_Szamla_SaveToPDF_ActualPartner", QStringLiteral("Nyomtatási képek PDF fájlba - %s elemeit"));
   a_Szamla_SaveToPDF_PartnerSelect =
       group("a_Szamla_SaveToPDF_PartnerSelect", QStringLiteral("Nyomtatási képek PDF fájlba - Partner kiválasztás után"));
-  a_SENDEMAIL = group("a_SENDEMAIL", QStringLiteral("Számla küldése e-mailben"));
+  a_SENDEMAIL = Action("a_SENDEMAIL", QStringLiteral("Számla küldése e-mailben"), [this] { SendCurrentEmail(*this); });
   a_SENDGROUPEDEMAIL = group("a_SENDGROUPEDEMAIL", QStringLiteral("Csoportos számla küldése e-mailben"));
   a_GOTOORIGINAL = Action("a_GOTOORIGINAL", QStringLiteral("Ugrás az alap számlára"), [this] { oe_GOTOORIGINAL(); });
   a_BtnGroupExecute = Action("a_BtnGroupExecute", QStringLiteral("Csoportos"), [] {});

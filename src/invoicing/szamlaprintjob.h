@@ -5,6 +5,8 @@
 #include "zef/common/variant.h"
 
 #include <QList>
+#include <QString>
+#include <utility>
 #include <QStringList>
 #include <cstdint>
 #include <vector>
@@ -26,3 +28,9 @@ struct TSzamlaPrintJob
     return i < 0 ? zef::Variant::Null() : Values.value(i);
   }
 };
+
+// The report variables of an invoice print, in order (IN_SZAMLA_ID … IN_TETELMARGIN_BOTTOM):
+// the installation's invoice settings and the firm's margins with the invoice's key, copies,
+// marks and the locale ids of its two languages (empty text for none).
+QList<std::pair<QString, zef::Variant>> SzamlaPrintVariables(int ASZAMLA_ID, int APld, bool AOriginal, bool AHiteles,
+                                                            const zef::Variant &ALanguage1, const zef::Variant &ALanguage2);

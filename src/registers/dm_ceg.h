@@ -34,6 +34,7 @@ public:
   ~Tdm_CEG() override;
 
   zef::TzefTransaction *tr_CEG() const { return FTransaction.get(); }
+  zef::TzefDatabaseController *Controller() const { return FController; }
   zef::TzefFiredacQuery *uds_CEGEK = nullptr;
   zef::TzefFiredacQuery *uds_KOZPONT = nullptr;
   zef::TzefFiredacQuery *uds_TELEPHELYEK = nullptr;

@@ -1,4 +1,5 @@
 #include "frm_cegmod.h"
+#include "frm_settemplate.h"
 
 #include "dm_ceg.h"
 #include "cegsubdialog.h"
@@ -675,7 +676,13 @@ void Tfrm_CEGMOD::BuildServices()
   tl->setContentsMargins(0, 0, 0, 0);
   cb_TEMPLATE = new QComboBox;
   cb_TEMPLATE->setObjectName(QStringLiteral("cb_TEMPLATE"));
-  cb_TEMPLATE->addItem(QStringLiteral("Számla"), 1);
+  {
+    QStringList texts;
+    QList<int> kinds;
+    FillTemplateTypeList(texts, kinds);
+    for (qsizetype i = 0; i < texts.size(); ++i)
+      cb_TEMPLATE->addItem(texts[i], kinds[i]);
+  }
   cb_TEMPLATE->setCurrentIndex(0);
   auto *edit = new QPushButton(QStringLiteral("E-mail sablon megtekintése / szerkesztése"));
   edit->setObjectName(QStringLiteral("btn_TEMPLATE"));
@@ -847,9 +854,13 @@ void Tfrm_CEGMOD::EditTemplate()
 {
   if (!FDM || cb_TEMPLATE->currentIndex() < 0)
     return;
-  // The template editor works for this firm, on the chosen kind, in the firm's transaction.
-  RunRegisterCommand(QStringLiteral("Tfrm_SETTEMPLATE"),
-                     {FDM->uds_CEGEK->FieldByName(QStringLiteral("CEG_ID")).Value(), Variant(cb_TEMPLATE->currentData().toInt())});
+  // The template editor works for this firm, on the chosen kind, in the firm's transaction:
+  // what it stores is committed or rolled back with the firm.
+  const Variant ceg = FDM->uds_CEGEK->FieldByName(QStringLiteral("CEG_ID")).Value();
+  if (ceg.IsNull() || ceg.IsEmpty())
+    return;
+  Tfrm_SETTEMPLATE::Execute(ceg.AsInteger(), TTemplate::FromKind(cb_TEMPLATE->currentData().toInt()), FDM->tr_CEG(),
+                            Variant::Null(), FDM->Controller());
 }
 
 QString Tfrm_CEGMOD::TestEmail()

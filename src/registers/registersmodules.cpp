@@ -126,6 +126,11 @@
 #include "frm_partnertermek.h"
 #include "frm_partnertermekmod.h"
 #include "shell/mainactions.h"
+// E-mail templates.
+#include "frm_settemplate.h"
+#include "common/firmconfig.h"
+#include "zef/ui/zefuiexception.h"
+#include "zef/ui/zefuirightscontroller.h"
 
 #include "shell/dm_datacommon.h"
 #include "shell/dm_main.h"
@@ -179,6 +184,19 @@ void TRegistersModules::RegisterModules()
                    &registerWindow<Tfrm_CEGUGYINTEZOMOD>, &registerWindow<Tfrm_CEGDEVKERMOD>,
                    &registerWindow<Tfrm_JBALAPKAMATMOD>, &registerWindow<Tfrm_BANKSZAMLASZAMMOD>})
     reg("", zef::ZefuiNoRightCheck);
+  // The e-mail template editor: (firm key, kind number); without them the current firm's
+  // invoice template, in a transaction of the editor's own. The firm right is checked on
+  // every path.
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_SETTEMPLATE"), [](QList<zef::Variant> &AArgs) {
+    zef::TzefuiRightsController *rights = zef::zefuiRightsController();
+    if (rights && !rights->RightEnabled(Tdm_CEG::RightCode, zef::TzefuiRightMask::rmExecute))
+      ZEF_RAISE(zef::EzefuiRightException, QString::fromUtf8(zef::SZefuiNoExecuteRight));
+    const auto arg = [&](int i) { return i < AArgs.size() ? AArgs[i] : zef::Variant::Null(); };
+    const int ceg = arg(0).IsNull() || arg(0).IsEmpty() ? TFirmConfig::Instance().CurrentFirmID : arg(0).AsInteger();
+    const int kind = arg(1).IsNull() || arg(1).IsEmpty() ? TTemplate::ToKind(TTemplate::TTemplateType::ttInvoice)
+                                                         : arg(1).AsInteger();
+    return zef::Variant(Tfrm_SETTEMPLATE::Execute(ceg, TTemplate::FromKind(kind), nullptr, zef::Variant::Null()));
+  });
   // Chart of accounts and business events.
   registerDataModule<Tdm_SZAMLATUKOR>(&dm_SZAMLATUKOR);
   registerDataModule<Tdm_GAZDASAGIESEMENY>(&dm_GAZDASAGIESEMENY);

@@ -160,6 +160,7 @@ const std::vector<TMainWizardRow> &TMainActionTables::Wizards()
       {"a_SZAMLA_ASZ_PTGSZLA", C::cat_SZAMLA_ADATSZOLG, "PTGSZLA", kMainNoRight, "Tfrm_ANYK", "PTGSZLAH"},
       {"a_HP_IDOSZAKIPTJELENTES", C::cat_HP, "Időszaki pénztárjelentés", kMainNoRight, "Tfrm_HPIdoszakiJelentes", nullptr},
       {"a_HP_PENZTARZARAS", C::cat_HP, "Pénztárzárás", kMainNoRight, "Tfrm_PENZTARZARAS", nullptr},
+      {"a_ADM_EMAILSABLON", C::cat_ADMIN, "E-mail sablon", -2, "Tfrm_SETTEMPLATE", nullptr},
       {"a_SRVO_LS_ETIKETT", C::cat_SARVO_LIST, "Könyvelés etikett", kMainNoRight, "Tdm_DataCommon.KonyvelesEtikett", nullptr},
   };
   return rows;

@@ -74,6 +74,7 @@ const TEntry kMainMenuSzamlaKeszlet[] = {
     {"Számla és készlet\\ADMINISZTRÁCIÓ", "a_ADM_GYUJTOKODOK"},
     {"Számla és készlet\\ADMINISZTRÁCIÓ", "a_ADM_UGYLETEK"},
     {"Számla és készlet\\ADMINISZTRÁCIÓ", "a_ADM_ETIKETT_SABLON"},
+    {"Számla és készlet\\ADMINISZTRÁCIÓ", "a_ADM_EMAILSABLON"},
     {"Számla és készlet\\ADATSZOLGÁLTATÁS", "a_SZAMLA_ASZ_PTGSZLA"},
     {"Számla és készlet\\ADATSZOLGÁLTATÁS", "a_SZAMLA_ASZ_XMLEXPORT"},
     {"Számla és készlet\\ADATSZOLGÁLTATÁS", "a_SZAMLA_ASZ_SzlaAdat_Export"},

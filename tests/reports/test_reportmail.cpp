@@ -27,30 +27,8 @@ namespace {
 
 const QChar kNbsp(0x00A0);
 
-struct TAttachment
-{
-  QString FileName; // RFC 2047 words decoded
-  QByteArray Bytes; // base64 decoded
-};
-
-// The attachments of a received message: the MIME parts whose headers name a file.
-QList<TAttachment> Attachments(const QByteArray &AMessage)
-{
-  QList<TAttachment> out;
-  static const QRegularExpression word(QStringLiteral("=\\?UTF-8\\?B\\?([A-Za-z0-9+/=]*)\\?="));
-  for (qsizetype at = AMessage.indexOf("filename="); at >= 0; at = AMessage.indexOf("filename=", at + 1)) {
-    const qsizetype body = AMessage.indexOf("\r\n\r\n", at) + 4;
-    const QByteArray header = AMessage.mid(at + 9, body - at - 9);
-    TAttachment a;
-    QByteArray name;
-    for (auto it = word.globalMatch(QString::fromLatin1(header)); it.hasNext();)
-      name += QByteArray::fromBase64(it.next().captured(1).toLatin1());
-    a.FileName = name.isEmpty() ? QString::fromLatin1(header.left(header.indexOf('"', 1)).mid(1)) : QString::fromUtf8(name);
-    a.Bytes = QByteArray::fromBase64(AMessage.mid(body, AMessage.indexOf("\r\n--", body) - body));
-    out << a;
-  }
-  return out;
-}
+using TAttachment = orvena::test::MailAttachment;
+QList<TAttachment> Attachments(const QByteArray &AMessage) { return orvena::test::MailAttachments(AMessage); }
 
 QByteArray ReadAll(const QString &AFile)
 {
@@ -72,10 +50,7 @@ protected:
   {
     ASSERT_TRUE(Dir.isValid());
     CaFile = Dir.filePath(QStringLiteral("ca.pem"));
-    QFile f(CaFile);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Certificate->CertificatePem);
-    f.close();
+    ASSERT_TRUE(Certificate->SaveCertificate(CaFile));
     // Every sender of these tests trusts the test certificate and records its settings.
     SavedFactory = ReportMailSenderFactory();
     ReportMailSenderFactory() = [this](const QString &AHost, const QString &AUser, const QString &APassword) {

@@ -31,7 +31,7 @@ const TPathCase kPaths[] = {
     {"Számla és készlet\\ÉRTÉKESÍTÉS", 4, "a_ERT_AKCIOK", "a_ERT_PROFORMASZAMLA"},
     {"Számla és készlet\\PÉNZÜGY", 9, "a_PU_BEJOVOSZAMLAK", "a_PU_AFAKULCS"},
     {"Számla és készlet\\KÉSZLET", 11, "a_KESZ_BEVETELEZESEK", "a_KESZ_LELTARAK"},
-    {"Számla és készlet\\ADMINISZTRÁCIÓ", 19, "a_ADM_KOZTERJELLEGEK", "a_ADM_ETIKETT_SABLON"},
+    {"Számla és készlet\\ADMINISZTRÁCIÓ", 20, "a_ADM_KOZTERJELLEGEK", "a_ADM_EMAILSABLON"},
     {"Számla és készlet\\ADATSZOLGÁLTATÁS", 3, "a_SZAMLA_ASZ_PTGSZLA", "a_SZAMLA_ASZ_SzlaAdat_Export"},
     {"Számla és készlet", 1, "a_ONLINE_SZAMLA", "a_ONLINE_SZAMLA"},
     {"Főkönyv\\TÖRZSADATOK", 12, "a_SRVO_UZLETIEVEK", "a_SRVO_Penztargepek"},
@@ -66,7 +66,7 @@ const char *const kMenuGroups[] = {"Számla és készlet", "Főkönyv", "Befekte
 TEST(MainMenus_Definition, RunsOfGroupPathsInTableOrder)
 {
   const TNavbarMenuArray menu = MainMenuDefinition();
-  ASSERT_EQ(menu.size(), 173u);
+  ASSERT_EQ(menu.size(), 174u);
   // The entries come as runs of one path each, in the order of the table above.
   size_t at = 0;
   for (const TPathCase &c : kPaths) {
@@ -96,7 +96,7 @@ TEST(MainMenus_Definition, VariantMasksPerTable)
       r.push_back(d.GroupIndex);
     return r;
   };
-  EXPECT_EQ(masks(MainMenuSzamlaKeszlet()), std::vector<int>(47, 1));
+  EXPECT_EQ(masks(MainMenuSzamlaKeszlet()), std::vector<int>(48, 1));
   EXPECT_EQ(masks(MainMenuFokonyv()), std::vector<int>(78, 8));
   EXPECT_EQ(masks(MainMenuHaziPenztar()), std::vector<int>(21, 4));
   EXPECT_EQ(masks(MainMenuMunkaugyBer()), std::vector<int>(3, 2));
@@ -136,7 +136,7 @@ TEST_F(MainMenus_Build, EveryPathBecomesAFolderWithItsCommands)
     EXPECT_TRUE(shown.contains(QString::fromLatin1(c.Last)));
     commands += int(shown.size());
   }
-  EXPECT_EQ(commands, 173);
+  EXPECT_EQ(commands, 174);
   // Commands carry the default item image and their action.
   QTreeWidgetItem *sales = Folder(Tree(QStringLiteral("Számla és készlet")), QStringLiteral("ÉRTÉKESÍTÉS"));
   auto *first = TzefVirtualTreeMenu::Node(sales->child(0));

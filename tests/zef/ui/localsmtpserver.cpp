@@ -9,6 +9,9 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <memory>
 
 namespace orvena::test {
@@ -241,6 +244,30 @@ void LocalSmtpServer::session(int fd)
       ch.Send("502 5.5.2 Unknown command\r\n");
     }
   }
+}
+
+bool TestCertificate::SaveCertificate(const QString &AFile) const
+{
+  QFile f(AFile);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(CertificatePem) == CertificatePem.size();
+}
+
+QList<MailAttachment> MailAttachments(const QByteArray &AMessage)
+{
+  QList<MailAttachment> out;
+  static const QRegularExpression word(QStringLiteral("=\\?UTF-8\\?B\\?([A-Za-z0-9+/=]*)\\?="));
+  for (qsizetype at = AMessage.indexOf("filename="); at >= 0; at = AMessage.indexOf("filename=", at + 1)) {
+    const qsizetype body = AMessage.indexOf("\r\n\r\n", at) + 4;
+    const QByteArray header = AMessage.mid(at + 9, body - at - 9);
+    MailAttachment a;
+    QByteArray name;
+    for (auto it = word.globalMatch(QString::fromLatin1(header)); it.hasNext();)
+      name += QByteArray::fromBase64(it.next().captured(1).toLatin1());
+    a.FileName = name.isEmpty() ? QString::fromLatin1(header.left(header.indexOf('"', 1)).mid(1)) : QString::fromUtf8(name);
+    a.Bytes = QByteArray::fromBase64(AMessage.mid(body, AMessage.indexOf("\r\n--", body) - body));
+    out << a;
+  }
+  return out;
 }
 
 } // namespace orvena::test

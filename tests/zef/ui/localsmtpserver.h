@@ -19,6 +19,8 @@ struct TestCertificate
   QByteArray CertificatePem;
   QByteArray KeyPem;
   static TestCertificate Make();
+  // Writes the certificate's PEM into AFile (the CA file a client trusts); false on failure.
+  bool SaveCertificate(const QString &AFile) const;
 };
 
 // A small SMTP server on 127.0.0.1 for the mail sender's tests: it greets, answers EHLO
@@ -58,5 +60,15 @@ private:
   QList<QByteArray> FCommands;
   std::unique_ptr<LoopbackListener> FListener; // started once the TLS context is ready
 };
+
+// One attachment of a received message: the file name (RFC 2047 words decoded) and the
+// content (base64 decoded).
+struct MailAttachment
+{
+  QString FileName;
+  QByteArray Bytes;
+};
+// The attachments of a received message: the MIME parts whose headers name a file.
+QList<MailAttachment> MailAttachments(const QByteArray &AMessage);
 
 } // namespace orvena::test
