@@ -2,6 +2,8 @@
 
 #include "dm_bizonylatkeres.h"
 #include "dm_hpelszambizszamok.h"
+#include "dm_kamatlevel.h"
+#include "dm_pubizonyat.h"
 #include "dm_kiegyenlites.h"
 #include "dm_penztar.h"
 #include "dm_penztarbizonylat.h"
@@ -18,6 +20,7 @@
 #include "frm_penztarbizonylatok.h"
 #include "frm_penztarmod.h"
 #include "frm_penztarzaras.h"
+#include "frm_pubizonylatok.h"
 #include "frm_szamlamod.h"
 #include "frm_szamlatetelmod.h"
 #include "szamlaeditors.h"
@@ -125,6 +128,12 @@ void TInvoicingModules::Install()
       return Tfrm_BIZONYLATKERES::SearchAndOpen(false, ACaption, AKind, AID, AName, ASelectionMode);
     };
   }
+
+  // Interest letters: the follow-up documents and the interest-letter list; the generation
+  // dialog is opened by the list on its own module.
+  registerDataModule<Tdm_PUBIZONYAT>(&dm_PUBIZONYAT);
+  registerDataModule<Tdm_KAMATLEVEL>(&dm_KAMATLEVEL);
+  registerWindow<Tfrm_KAMATLEVELEK>("a_PU_KAMATLEVEL", Tdm_KAMATLEVEL::RightCode);
 
   // The invoice lists (also the invoice pickers).
   registerWindow<Tfrm_SZAMLAK>("a_ERT_SZAMLA_KI", 110);

@@ -2,6 +2,7 @@
 // the deadline to the day it was paid; nothing for what was paid in time), the letters of
 // a run grouped by partner, numbered and closed together or not at all, and their print.
 #include "invoicelisttestdb.h"
+#include "test_dm_szamla_pdf.h"
 
 #include "invoicing/dm_kamatlevel.h"
 #include "invoicing/kamatszamitas.h"
@@ -139,6 +140,33 @@ TEST_F(Kamatlevel, ThreeInvoicesOfTwoPartnersMakeTwoNumberedLetters)
   // Deleting a letter frees its invoices for a later one.
   Exec(QStringLiteral("delete from PUBIZONYLATOK where PUBIZONYLAT_ID = %1").arg(masodik).toUtf8().constData());
   EXPECT_EQ(Int("select count(*) from SZAMLAK where SZAMLA_ID = 802 and KAMATLEVEL_ID is null"), 1);
+}
+
+TEST_F(Kamatlevel, TheLetterTemplatePrintsEachLetterOnItsOwnPage)
+{
+  Late(831, 900, "100000");
+  Late(832, 901, "200000");
+  Late(833, 900, "300000");
+  const QString keys = M->Generate({Variant(831), Variant(832), Variant(833)});
+  zef::report::TzefReport r;
+  ASSERT_TRUE(invoicingtest::LoadJobTemplate(M->PrintJob(keys), r));
+  r.DatabaseController = Controller.get();
+  r.SetVariable(QStringLiteral("IN_KAMATLEVEL_ID"), u'\'' + keys + u'\'');
+  r.SetVariable(QStringLiteral("IN_CEG_ID"), QString::number(FirmID));
+  ASSERT_TRUE(r.PrepareReport());
+  const QString text = invoicingtest::PdfText(r, QStringLiteral("KAMATLEVEL"));
+  invoicingtest::ExpectInOrder(text, {QStringLiteral("Vevő Kft."), QStringLiteral("KAMATTERHELŐ LEVÉL"),
+                                      QStringLiteral("SZ-831"), QStringLiteral("100 000,00 HUF"),
+                                      QStringLiteral("1 000,00 HUF"), QStringLiteral("SZ-833"),
+                                      QStringLiteral("3 000,00 HUF"), QStringLiteral("Fizetendő késedelmi kamat:"),
+                                      QStringLiteral("4 000,00 HUF"), QStringLiteral("Másik Bt."),
+                                      QStringLiteral("KAMATTERHELŐ LEVÉL"), QStringLiteral("SZ-832"),
+                                      QStringLiteral("2 000,00 HUF")});
+  EXPECT_EQ(text.count(QLatin1Char('\f')), 2) << "two letters, two pages";
+  // A key list that is not a list of this firm's letters prints nothing of them.
+  r.SetVariable(QStringLiteral("IN_KAMATLEVEL_ID"), QStringLiteral("'0) or (1=1'"));
+  ASSERT_TRUE(r.PrepareReport());
+  EXPECT_FALSE(invoicingtest::PdfText(r).contains(QStringLiteral("SZ-831")));
 }
 
 TEST_F(Kamatlevel, AFailingInvoiceLeavesNoLetterOfTheRun)
