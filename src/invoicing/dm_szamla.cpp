@@ -387,7 +387,9 @@ void Tdm_SZAMLA::BuildSzamla()
       fld(ADS, "SZAMLA_ID").SetAsInteger(int(FController->GetNextGeneratorValue(QStringLiteral("GEN_SZAMLA_ID"))));
     // Invoices recorded afterwards and incoming ones (not self-billed) belong to the year of
     // their issue date; the others keep the firm year they were written in.
-    if (!fld(ADS, "SZ_KELTE").IsNull() && !boolOf(ADS, "LEZARVA") && IsSzamlaYearModify())
+    // A year the user chose in the year dialog stays until the issue date changes.
+    if (!fld(ADS, "SZ_KELTE").IsNull() && !boolOf(ADS, "LEZARVA") && IsSzamlaYearModify() &&
+        !(FValasztottEv > 0 && intOf(ADS, "EV") == FValasztottEv))
       fld(ADS, "EV").SetAsInteger(fld(ADS, "SZ_KELTE").AsDateTime().ToQDate().year());
   };
 
@@ -604,6 +606,7 @@ int Tdm_SZAMLA::KiegyenlitvePercent() const
 
 void Tdm_SZAMLA::NewSzamla(zef::TzefDataSet &ADS)
 {
+  FValasztottEv = 0;
   const TFirmConfig &firm = TFirmConfig::Instance();
   const TDateTime ma = Ma();
   ElolegSzamlaID = 0;
@@ -677,6 +680,8 @@ void Tdm_SZAMLA::NewSzamla(zef::TzefDataSet &ADS)
 
 void Tdm_SZAMLA::OnSzamlaField(const QString &AField, const Variant &AOld, const Variant &ANew)
 {
+  if (AField == u"SZ_KELTE")
+    FValasztottEv = 0;
   if (FNewRecord)
     return;
   if (AField == u"SZAMLATIPUS_ID" || AField == u"FORDITOTTAFA" || AField == u"SZ_TELJIDO" ||

@@ -340,6 +340,7 @@ private:
   int FTetelRetry = 0;
   int FNewRecord = 0;
   zef::Variant FArfolyamElotte; // the rate a typed rate below 1 replaced
+  int FValasztottEv = 0;        // the record year the user chose for the current incoming invoice
 };
 
 extern QObject *dm_SZAMLA;

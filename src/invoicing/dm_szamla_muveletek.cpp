@@ -316,7 +316,10 @@ void Tdm_SZAMLA::CheckBejovoSzamlaYear()
   if (evek.isEmpty())
     return;
   const int ev = evek.size() == 1 ? evek.first() : (EvValasztas ? EvValasztas(evek) : evValasztoDialog(evek));
-  if (ev <= 0 || mint(h, "EV") == ev)
+  if (ev <= 0)
+    return;
+  FValasztottEv = ev;
+  if (mint(h, "EV") == ev)
     return;
   if (!h.IsEditing())
     h.Edit();

@@ -362,6 +362,16 @@ TEST_F(SzamlaMuveletek, IncomingInvoiceAsksForItsYearOnlyWhenItsDatesDisagree)
   EXPECT_EQ(kerdesek[0], (QList<int>{Year - 1, Year}));
   EXPECT_EQ(Field(*b, "EV").AsInteger(), Year);
 
+  // The chosen year stays when the invoice is saved, until its issue date changes.
+  Field(*b, "SZAMLASZAM").SetAsString(QStringLiteral("B-1"));
+  b->PostSzamla(true, false);
+  EXPECT_EQ(Int(QStringLiteral("select EV from SZAMLAK where SZAMLA_ID = %1").arg(Field(*b, "SZAMLA_ID").AsInteger())), Year);
+  b->uds_Szamla()->Edit();
+  Field(*b, "SZ_KELTE").SetAsDateTime(zef::TDateTime::FromQDate(QDate(Year - 1, 12, 29)));
+  b->PostSzamla(true, false);
+  EXPECT_EQ(Field(*b, "EV").AsInteger(), Year - 1) << "a new issue date: its year again";
+
+  b->uds_Szamla()->Edit();
   Field(*b, "SZ_FIZHAT").SetAsDateTime(zef::TDateTime::FromQDate(QDate(Year - 1, 12, 31)));
   b->CheckBejovoSzamlaYear();
   EXPECT_EQ(kerdesek.size(), 1) << "one year: no question";
