@@ -5,6 +5,16 @@
 #include "test_dm_szamla_pdf.h"
 
 #include "invoicing/dm_kamatlevel.h"
+#include "invoicing/frm_kamatlevelgen.h"
+#include "invoicing/frm_pubizonylatok.h"
+
+#include "common/commonwindowtest.h"
+#include "zef/ui/zefui_frm_base_create.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include "invoicing/kamatszamitas.h"
 
 #include "zef/common/zefexception.h"
@@ -200,6 +210,84 @@ TEST_F(Kamatlevel, TheInvoicePickerOffersOnlyLateSettledInvoicesNotOnALetter)
   for (sz.uds_Szamla()->First(); !sz.uds_Szamla()->Eof(); sz.uds_Szamla()->Next())
     ids << sz.uds_Szamla()->FieldByName(QStringLiteral("SZAMLA_ID")).AsInteger();
   EXPECT_EQ(ids, QList<int>{821});
+}
+
+TEST_F(Kamatlevel, GenerationDialogPicksListsAndGeneratesOnItsModule)
+{
+  Late(841, 900, "100000");
+  Late(842, 901, "100000");
+  Tfrm_KAMATLEVELGEN d(*M);
+  QStringList questions, messages;
+  QList<bool> answers;
+  d.Confirm = [&](const QString &AText) {
+    questions << AText;
+    return answers.isEmpty() ? false : answers.takeFirst();
+  };
+  d.Message = [&](const QString &AText) { messages << AText; };
+  QList<TSzamlaCreateParams> asked;
+  d.SzamlaValasztas = [&](const TSzamlaCreateParams &AParams) {
+    asked << AParams;
+    return QList<int>{841, 842};
+  };
+  d.PartnerPicker = [] { return 900; };
+
+  // OK before anything was picked.
+  EXPECT_FALSE(d.Rendben());
+  EXPECT_EQ(messages, QStringList{QStringLiteral("Nincs leválogatva számla")});
+
+  // No date and no partner: every partner, no deadline limit.
+  d.Levalogatas();
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].KamatHoz);
+  EXPECT_EQ(asked[0].PartnerID, 0);
+  EXPECT_EQ(double(asked[0].KamatFizhat), -700000.0);
+  ASSERT_EQ(d.lv_KAMAT->topLevelItemCount(), 2);
+  EXPECT_EQ(d.lv_KAMAT->topLevelItem(0)->text(0), QStringLiteral("SZ-841"));
+  EXPECT_EQ(d.lv_KAMAT->topLevelItem(0)->text(1), QStringLiteral("Vevő Kft."));
+
+  // A partner and a date narrow the picker.
+  d.PartnerValasztas();
+  EXPECT_EQ(d.PID(), 900);
+  EXPECT_EQ(d.be_PARTNER->text(), QStringLiteral("Vevő Kft."));
+  d.de_DATUM->setDate(QDate(Year, 5, 1));
+  d.Levalogatas();
+  EXPECT_EQ(asked[1].PartnerID, 900);
+  EXPECT_EQ(asked[1].KamatFizhat.ToQDate(), QDate(Year, 5, 1));
+  d.PartnerTorles();
+  EXPECT_TRUE(d.be_PARTNER->text().isEmpty());
+
+  // No at the question: nothing made. Yes: the letters, then the print question.
+  EXPECT_FALSE(d.Rendben());
+  EXPECT_EQ(Int("select count(*) from PUBIZONYLATOK"), 0);
+  answers = {true, true};
+  PrintJobs.clear();
+  EXPECT_TRUE(d.Rendben());
+  EXPECT_EQ(questions.mid(1), (QStringList{QStringLiteral("Kezdődhet a kamatterhelő levelek generálása?"),
+                                           QStringLiteral("Nyomtassam az elkészült kamatterhelő leveleket?")}));
+  EXPECT_EQ(Int("select count(*) from PUBIZONYLATOK where LEZARVA = 1"), 2);
+  ASSERT_EQ(PrintJobs.size(), 1);
+  EXPECT_EQ(PrintJobs[0].Value(QStringLiteral("IN_KAMATLEVEL_ID")).AsString().split(QStringLiteral(", ")).size(), 2);
+}
+
+TEST_F(Kamatlevel, TheListHasNoInsertOrEditAndPrintsItsCurrentLetter)
+{
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  orvena::test::TestWindowConfig config;
+  Late(851, 900, "100000");
+  M->Generate({Variant(851)});
+  std::unique_ptr<Tfrm_KAMATLEVELEK> w = zef::ZefuiCreateForm<Tfrm_KAMATLEVELEK>();
+  ASSERT_TRUE(w->DataModule());
+  EXPECT_FALSE(w->a_DB_INSERT->isVisible());
+  EXPECT_FALSE(w->a_DB_EDIT->isVisible());
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Kamatterhelő levelek"));
+  w->UpdateActions();
+  EXPECT_TRUE(w->a_PRINT->isEnabled());
+  PrintJobs.clear();
+  w->a_PRINT->trigger();
+  ASSERT_EQ(PrintJobs.size(), 1);
+  EXPECT_EQ(PrintJobs[0].Value(QStringLiteral("IN_KAMATLEVEL_ID")).AsString(),
+            QString::number(Int("select PUBIZONYLAT_ID from PUBIZONYLATOK")));
 }
 
 } // namespace
