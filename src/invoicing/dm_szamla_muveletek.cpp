@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 using zef::Variant;
 
@@ -80,6 +81,23 @@ int evValasztoDialog(const QList<int> &AEvek)
   if (d.exec() != QDialog::Accepted || group.checkedId() < 0)
     return 0;
   return AEvek[group.checkedId()];
+}
+
+// One procedure call in its transaction: started when not active, committed retaining,
+// rolled back retaining on any failure, which goes on to the caller.
+int egyHivas(zef::TzefDatabaseController &AController, zef::TzefTransaction *ATr, const std::function<Variant()> &AHivas)
+{
+  try {
+    if (!AController.IsTransactionActive(ATr))
+      AController.StartTransaction(ATr);
+    const Variant v = AHivas();
+    AController.CommitTransaction(ATr, false);
+    return v.IsNull() ? 0 : v.AsInteger();
+  } catch (...) {
+    if (AController.IsTransactionActive(ATr))
+      AController.RollbackTransaction(ATr, false);
+    throw;
+  }
 }
 
 } // namespace
@@ -181,19 +199,10 @@ void Tdm_SZAMLA::Helyesbitoszamla(int &AHelyesbitoID)
   AHelyesbitoID = 0;
   if (id.IsNull())
     return;
-  try {
-    if (!FController->IsTransactionActive(FTrWait.get()))
-      FController->StartTransaction(FTrWait.get());
-    const Variant uj = FController->ExecProc(QStringLiteral("SP_HELYESBITOSZAMLA"), {QStringLiteral("OUT_SZAMLA_ID")},
-                                             {QStringLiteral("IN_SZAMLA_ID")}, {id}, FTrWait.get(),
-                                             zef::TzefTransactionEnd::deNone);
-    FController->CommitTransaction(FTrWait.get(), false);
-    AHelyesbitoID = uj.IsNull() ? 0 : uj.AsInteger();
-  } catch (...) {
-    if (FController->IsTransactionActive(FTrWait.get()))
-      FController->RollbackTransaction(FTrWait.get(), false);
-    throw;
-  }
+  AHelyesbitoID = egyHivas(*FController, FTrWait.get(), [&] {
+    return FController->ExecProc(QStringLiteral("SP_HELYESBITOSZAMLA"), {QStringLiteral("OUT_SZAMLA_ID")},
+                                 {QStringLiteral("IN_SZAMLA_ID")}, {id}, FTrWait.get(), zef::TzefTransactionEnd::deNone);
+  });
   locateUj(h, AHelyesbitoID, id);
 }
 
@@ -210,11 +219,8 @@ bool Tdm_SZAMLA::CopySzamla(bool AConvertDate)
       return false;
   }
   const TFirmConfig &firm = TFirmConfig::Instance();
-  int uj = 0;
-  try {
-    if (!FController->IsTransactionActive(FTrSzamla.get()))
-      FController->StartTransaction(FTrSzamla.get());
-    const Variant v = FController->ExecProc(
+  const int uj = egyHivas(*FController, FTrSzamla.get(), [&] {
+    return FController->ExecProc(
         QStringLiteral("SP_COPYSZAMLA"), {QStringLiteral("OUT_SZAMLA_ID")},
         {QStringLiteral("IN_SZAMLA_ID"), QStringLiteral("IN_EV"), QStringLiteral("IN_CONVERTDATE"),
          QStringLiteral("IN_SHOWUSER"), QStringLiteral("IN_SHOWDISCOUNT"), QStringLiteral("IN_SHOWMEGRENDELES"),
@@ -223,13 +229,7 @@ bool Tdm_SZAMLA::CopySzamla(bool AConvertDate)
          jelzo(firm.ShowDiscount), jelzo(!Bejovo && firm.ShowMegrendeles), jelzo(firm.UseIBANWhenExists),
          jelzo(firm.ShowVatSummaryOnAllInvoice)},
         FTrSzamla.get(), zef::TzefTransactionEnd::deNone);
-    FController->CommitTransaction(FTrSzamla.get(), false);
-    uj = v.IsNull() ? 0 : v.AsInteger();
-  } catch (...) {
-    if (FController->IsTransactionActive(FTrSzamla.get()))
-      FController->RollbackTransaction(FTrSzamla.get(), false);
-    throw;
-  }
+  });
   if (SendEvent)
     SendEvent(QStringLiteral("KESZLETEK"));
   locateUj(h, uj, id);

@@ -415,6 +415,34 @@ static bool csoportNyomtato(Tfrm_SZAMLAK &AW, bool ASzamla, bool AHP, TPrinterPa
   return true;
 }
 
+// The loop of a group closing or printing: the busy window with "i/n", each invoice
+// located in the list (a missing one stops with the coded message, false), then AMunka
+// adds its log lines; an exception of one invoice is logged by ANaploHiba and the loop goes on.
+static bool csoportosFuttatas(Tfrm_SZAMLAK &AW, const QList<TSzamlaData> &ASzamlak, const QString &AKod,
+                              const std::function<void(QStringList &)> &AMunka,
+                              const std::function<QString(const zef::Exception &)> &AHibaSzoveg, QStringList &ANaplo)
+{
+  Tdm_SZAMLA &dm = *AW.DataModule();
+  TIndicatorForm indicator(&AW);
+  zef::TzefFiredacQuery &h = *dm.uds_Szamla();
+  for (int i = 0; i < ASzamlak.size(); ++i) {
+    indicator.Text(QStringLiteral("%1/%2").arg(i + 1).arg(ASzamlak.size()));
+    if (!h.Locate(QStringLiteral("SZAMLA_ID"), Variant(ASzamlak[i].SZAMLA_ID))) {
+      AW.Message(TSzamlaCsoportos::NemVartProblema(AKod));
+      return false;
+    }
+    try {
+      AMunka(ANaplo);
+    } catch (const zef::Exception &e) {
+      ANaplo << TSzamlaCsoportos::NaploSor(dm.GetSzamlaAzonosito(),
+                                           QStringLiteral("Nem várt probléma! A felmerült problémáról értesítse a "
+                                                          "fejlesztőket."),
+                                           AHibaSzoveg(e));
+    }
+  }
+  return true;
+}
+
 void Tfrm_SZAMLAK::oe_GROUPEDCLOSURE()
 {
   Tdm_SZAMLA *dm = DataModule();
@@ -432,28 +460,18 @@ void Tfrm_SZAMLAK::oe_GROUPEDCLOSURE()
                        printer, vanNyomtato))
     return;
   QStringList naplo;
-  {
-    TIndicatorForm indicator(this);
-    zef::TzefFiredacQuery &h = *dm->uds_Szamla();
-    for (int i = 0; i < szamlak.size(); ++i) {
-      indicator.Text(QStringLiteral("%1/%2").arg(i + 1).arg(szamlak.size()));
-      if (!h.Locate(QStringLiteral("SZAMLA_ID"), Variant(szamlak[i].SZAMLA_ID))) {
-        Message(TSzamlaCsoportos::NemVartProblema(QStringLiteral("SZLA01")));
-        seg_SZAMLA->RefreshKeepingPosition();
-        return;
-      }
-      try {
+  const bool vegig = csoportosFuttatas(
+      *this, szamlak, QStringLiteral("SZLA01"),
+      [&](QStringList &ANaplo) {
         QString info, msg;
         const TSzamlaCloseResult r = dm->SzamlaLezar(info, msg, vanNyomtato ? &printer : nullptr);
         if (r != TSzamlaCloseResult::scrSuccess)
-          naplo << TSzamlaCsoportos::NaploSor(info, TSzamlaCsoportos::EredmenySzoveg(r), egySorba(msg));
-      } catch (const zef::Exception &e) {
-        naplo << TSzamlaCsoportos::NaploSor(dm->GetSzamlaAzonosito(),
-                                             QStringLiteral("Nem várt probléma! A felmerült problémáról értesítse a "
-                                                            "fejlesztőket."),
-                                             TSzamlakAkciok::FormatExceptionMessage(e.Message(), true));
-      }
-    }
+          ANaplo << TSzamlaCsoportos::NaploSor(info, TSzamlaCsoportos::EredmenySzoveg(r), egySorba(msg));
+      },
+      [](const zef::Exception &e) { return TSzamlakAkciok::FormatExceptionMessage(e.Message(), true); }, naplo);
+  if (!vegig) {
+    seg_SZAMLA->RefreshKeepingPosition();
+    return;
   }
   bool warning = false;
   const QString text = TSzamlaCsoportos::Osszegzes(false, szamlak.size(), naplo, warning);
@@ -475,29 +493,18 @@ void Tfrm_SZAMLAK::oe_GROUPEDPRINT()
   if (!csoportNyomtato(*this, true, false, printer, vanNyomtato))
     return;
   QStringList naplo;
-  {
-    TIndicatorForm indicator(this);
-    zef::TzefFiredacQuery &h = *dm->uds_Szamla();
-    for (int i = 0; i < szamlak.size(); ++i) {
-      indicator.Text(QStringLiteral("%1/%2").arg(i + 1).arg(szamlak.size()));
-      if (!h.Locate(QStringLiteral("SZAMLA_ID"), Variant(szamlak[i].SZAMLA_ID))) {
-        Message(TSzamlaCsoportos::NemVartProblema(QStringLiteral("SZLA02")));
-        return;
-      }
-      try {
-        dm->PrintDirect(vanNyomtato ? &printer : nullptr);
-      } catch (const zef::Exception &e) {
+  const bool vegig = csoportosFuttatas(
+      *this, szamlak, QStringLiteral("SZLA02"), [&](QStringList &) { dm->PrintDirect(vanNyomtato ? &printer : nullptr); },
+      [](const zef::Exception &e) {
         QString m = e.Message();
         m.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         m.remove(QLatin1Char('\r'));
         m.remove(QLatin1Char('\n'));
-        naplo << TSzamlaCsoportos::NaploSor(dm->GetSzamlaAzonosito(),
-                                             QStringLiteral("Nem várt probléma! A felmerült problémáról értesítse a "
-                                                            "fejlesztőket."),
-                                             m);
-      }
-    }
-  }
+        return m;
+      },
+      naplo);
+  if (!vegig)
+    return;
   bool warning = false;
   Message(TSzamlaCsoportos::Osszegzes(true, szamlak.size(), naplo, warning));
 }

@@ -128,6 +128,35 @@ begin
   suspend;
 end^
 
+/* The dates of a copy: today's issue and fulfilment with the original's payment term kept
+   (IN_CONVERTDATE 1), else the original's dates. */
+create or alter procedure SP_SZAMLA_UJDATUMOK (IN_SZAMLA_ID integer, IN_CONVERTDATE smallint)
+returns (OUT_KELTE date, OUT_FIZHAT date, OUT_TELJIDO date)
+as
+begin
+  select SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO from SZAMLAK where SZAMLA_ID = :IN_SZAMLA_ID
+  into :OUT_KELTE, :OUT_FIZHAT, :OUT_TELJIDO;
+  if (IN_CONVERTDATE = 1) then
+  begin
+    OUT_FIZHAT = dateadd(day, datediff(day from :OUT_KELTE to :OUT_FIZHAT), current_date);
+    OUT_KELTE = current_date;
+    OUT_TELJIDO = current_date;
+  end
+  suspend;
+end^
+
+/* The display switches of the firm onto a new invoice (a null keeps the copied one). */
+create or alter procedure SP_SZAMLA_MEGJELENITES (IN_SZAMLA_ID integer, IN_SHOWUSER smallint,
+  IN_SHOWDISCOUNT smallint, IN_SHOWMEGRENDELES smallint, IN_USEIBANWHENEXISTS smallint, IN_SHOWVATSUMMARY smallint)
+as
+begin
+  update SZAMLAK set SHOWUSER = coalesce(:IN_SHOWUSER, SHOWUSER), SHOWDISCOUNT = coalesce(:IN_SHOWDISCOUNT, SHOWDISCOUNT),
+    SHOWMEGRENDELES = coalesce(:IN_SHOWMEGRENDELES, SHOWMEGRENDELES),
+    USEIBANWHENEXISTS = coalesce(:IN_USEIBANWHENEXISTS, USEIBANWHENEXISTS),
+    SHOWVATSUMMARYONALLINVOICETYPE = coalesce(:IN_SHOWVATSUMMARY, SHOWVATSUMMARYONALLINVOICETYPE)
+  where SZAMLA_ID = :IN_SZAMLA_ID;
+end^
+
 create or alter procedure SP_STORNOSZAMLA (IN_SZAMLA_ID integer, IN_STORNOZASOKA varchar(5000),
   IN_SHOWUSER smallint)
 returns (OUT_BIZONYLATSZAM varchar(30), OUT_SZAMLA_ID integer)
@@ -251,19 +280,12 @@ begin
     exception EXP_ORVENA_EXCEPTION 'Helyesbítő számla nem másolható!';
   if (JELLEG = 2 and CSOPORT <> 2) then
     exception EXP_ORVENA_EXCEPTION 'Sztornó számla nem másolható!';
-  if (IN_CONVERTDATE = 1) then
-  begin
-    FIZHAT = dateadd(day, datediff(day from :KELTE to :FIZHAT), current_date);
-    KELTE = current_date;
-    TELJIDO = current_date;
-  end
+  select OUT_KELTE, OUT_FIZHAT, OUT_TELJIDO from SP_SZAMLA_UJDATUMOK(:IN_SZAMLA_ID, :IN_CONVERTDATE)
+  into :KELTE, :FIZHAT, :TELJIDO;
   select OUT_SZAMLA_ID from SP_SZAMLA_FEJMASOLAT(:IN_SZAMLA_ID, :CSOPORT, 1, :IN_EV, :KELTE, :FIZHAT, :TELJIDO)
   into :OUT_SZAMLA_ID;
-  update SZAMLAK set SHOWUSER = coalesce(:IN_SHOWUSER, SHOWUSER), SHOWDISCOUNT = coalesce(:IN_SHOWDISCOUNT, SHOWDISCOUNT),
-    SHOWMEGRENDELES = coalesce(:IN_SHOWMEGRENDELES, SHOWMEGRENDELES),
-    USEIBANWHENEXISTS = coalesce(:IN_USEIBANWHENEXISTS, USEIBANWHENEXISTS),
-    SHOWVATSUMMARYONALLINVOICETYPE = coalesce(:IN_SHOWVATSUMMARY, SHOWVATSUMMARYONALLINVOICETYPE)
-  where SZAMLA_ID = :OUT_SZAMLA_ID;
+  execute procedure SP_SZAMLA_MEGJELENITES(:OUT_SZAMLA_ID, :IN_SHOWUSER, :IN_SHOWDISCOUNT, :IN_SHOWMEGRENDELES,
+    :IN_USEIBANWHENEXISTS, :IN_SHOWVATSUMMARY);
   execute procedure SP_SZAMLA_TETELMASOLAT(:IN_SZAMLA_ID, :OUT_SZAMLA_ID, iif(:JELLEG = 2, -1, 1), 1, 0, 1, 1);
   suspend;
 end^
@@ -295,22 +317,16 @@ begin
   if (exists(select 1 from SZAMLAK X where X.PROFORMASZAMLA_ID = :IN_PROFORMASZAMLA_ID
              and X.SZAMLAJELLEG_ID <> 2 and coalesce(X.STORNOZOTT, 0) = 0)) then
     exception EXP_ORVENA_EXCEPTION 'A proforma számlából már készült számla!';
-  if (IN_CONVERTDATE = 1) then
-  begin
-    FIZHAT = dateadd(day, datediff(day from :KELTE to :FIZHAT), current_date);
-    KELTE = current_date;
-    TELJIDO = current_date;
-  end
+  select OUT_KELTE, OUT_FIZHAT, OUT_TELJIDO from SP_SZAMLA_UJDATUMOK(:IN_PROFORMASZAMLA_ID, :IN_CONVERTDATE)
+  into :KELTE, :FIZHAT, :TELJIDO;
   select OUT_SZAMLA_ID from SP_SZAMLA_FEJMASOLAT(:IN_PROFORMASZAMLA_ID, 1, 1, extract(year from :KELTE), :KELTE,
     :FIZHAT, :TELJIDO)
   into :OUT_SZAMLA_ID;
   update SZAMLAK set PROFORMASZAMLA_ID = :IN_PROFORMASZAMLA_ID,
-    KIEGYENLITVE = (select KIEGYENLITVE from SZAMLAK where SZAMLA_ID = :IN_PROFORMASZAMLA_ID),
-    SHOWUSER = coalesce(:IN_SHOWUSER, SHOWUSER), SHOWDISCOUNT = coalesce(:IN_SHOWDISCOUNT, SHOWDISCOUNT),
-    SHOWMEGRENDELES = coalesce(:IN_SHOWMEGRENDELES, SHOWMEGRENDELES),
-    USEIBANWHENEXISTS = coalesce(:IN_USEIBANWHENEXISTS, USEIBANWHENEXISTS),
-    SHOWVATSUMMARYONALLINVOICETYPE = coalesce(:IN_SHOWVATSUMMARY, SHOWVATSUMMARYONALLINVOICETYPE)
+    KIEGYENLITVE = (select KIEGYENLITVE from SZAMLAK where SZAMLA_ID = :IN_PROFORMASZAMLA_ID)
   where SZAMLA_ID = :OUT_SZAMLA_ID;
+  execute procedure SP_SZAMLA_MEGJELENITES(:OUT_SZAMLA_ID, :IN_SHOWUSER, :IN_SHOWDISCOUNT, :IN_SHOWMEGRENDELES,
+    :IN_USEIBANWHENEXISTS, :IN_SHOWVATSUMMARY);
   execute procedure SP_SZAMLA_TETELMASOLAT(:IN_PROFORMASZAMLA_ID, :OUT_SZAMLA_ID, 1, 1, 0, 1, 0);
   suspend;
 end^
