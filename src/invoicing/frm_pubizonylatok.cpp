@@ -3,6 +3,7 @@
 #include "dm_kamatlevel.h"
 #include "frm_kamatlevelgen.h"
 
+#include "common/flowpanel.h"
 #include "registers/registerui.h"
 #include "registers/registerwindowsetup.h"
 
@@ -94,9 +95,9 @@ Tfrm_KAMATLEVELEK::Tfrm_KAMATLEVELEK(QWidget *AOwner)
   // "Generálás" leads the button strip.
   if (QWidget *btn = findChild<QWidget *>(QStringLiteral("btn_GENERATE")))
     if (QWidget *strip = btn->parentWidget())
-      if (auto *box = qobject_cast<QBoxLayout *>(strip->layout())) {
-        box->removeWidget(btn);
-        box->insertWidget(0, btn);
+      if (auto *flow = dynamic_cast<TFlowLayout *>(strip->layout())) {
+        flow->removeWidget(btn);
+        flow->insertWidget(0, btn);
       }
   seg_MAIN->OnValidateAction = [this](zef::TzefuiDataSegment *, QAction *AAction, bool &AEnabled) {
     if (AAction == a_DB_INSERT || AAction == a_DB_EDIT)
