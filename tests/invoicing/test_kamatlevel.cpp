@@ -12,6 +12,7 @@
 #include "zef/ui/zefui_frm_base_create.h"
 
 #include <QAction>
+#include <QPixmap>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -253,6 +254,10 @@ TEST_F(Kamatlevel, GenerationDialogPicksListsAndGeneratesOnItsModule)
   d.Levalogatas();
   EXPECT_EQ(asked[1].PartnerID, 900);
   EXPECT_EQ(asked[1].KamatFizhat.ToQDate(), QDate(Year, 5, 1));
+  if (const QString screens = qEnvironmentVariable("ORVENA_SCREENS"); !screens.isEmpty()) {
+    d.show();
+    d.grab().save(screens + QStringLiteral("/frm_kamatlevelgen.png"));
+  }
   d.PartnerTorles();
   EXPECT_TRUE(d.be_PARTNER->text().isEmpty());
 

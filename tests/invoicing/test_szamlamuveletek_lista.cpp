@@ -6,6 +6,7 @@
 #include "common/commonwindowtest.h"
 #include "invoicing/dm_szamla.h"
 #include "invoicing/frm_szamlak.h"
+#include "invoicing/szamlakakciok.h"
 #include "invoicing/szamlamuveletek.h"
 
 #include "common/globalconfig.h"
@@ -340,6 +341,53 @@ TEST_F(SzamlakMuveletekWindow, EmailGoesThroughItsHookAndThePdfIsOneComposite)
   EXPECT_EQ(PickParams.last().Szamla_Lezarva, TTreeBool::tbTrue);
   EXPECT_EQ(w->DataModule()->uds_Szamla()->FieldByName(QStringLiteral("SZAMLA_ID")).AsInteger(), 770)
       << "the list stays where it was";
+}
+
+TEST(SzamlakAkciokHiba, TheDatabasesOwnMessageFormatIsCleanedToo)
+{
+  // As the database layer reports a refusal of a procedure or a trigger.
+  const QString proc = QStringLiteral("exception 1\n-EXP_ORVENA_EXCEPTION\n-A proforma számlából már készült "
+                                      "számla!\n-At procedure 'SP_SZAMLAFROMPROFORMA' line: 27, col: 5");
+  EXPECT_EQ(TSzamlakAkciok::FormatExceptionMessage(proc, false), QStringLiteral("A proforma számlából már készült számla!"));
+  const QString trig = QStringLiteral("exception 1\n-EXP_ORVENA_EXCEPTION\n-Lezárt számla tételei nem módosíthatók!\n-At "
+                                      "trigger 'SZAMLATETELEK_BIUD_LEZARVA' line: 9, col: 5");
+  EXPECT_EQ(TSzamlakAkciok::FormatExceptionMessage(trig, true), QStringLiteral("Lezárt számla tételei nem módosíthatók!"));
+}
+
+TEST_F(SzamlakMuveletekWindow, InvoiceFromAProformaOpensTheDialogAndASecondOneSaysWhy)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  AddInvoice({.Id = 780, .Fizetendo = "127", .Lezarva = false, .Csoport = 2});
+  Line(780);
+  Close(780);
+  auto w = Window<Tfrm_SZAMLAK>();
+  QList<TSzamlaCreateParams> asked;
+  w->ProformaValasztas = [&](const TSzamlaCreateParams &AParams) {
+    asked << AParams;
+    return 780;
+  };
+  QList<int> edited;
+  TSzamlaEditors::Instance().Edit = [&](QWidget *, Tdm_SZAMLA &ADm, TSzamlaEditMode) {
+    edited << ADm.uds_Szamla()->FieldByName(QStringLiteral("SZAMLA_ID")).AsInteger();
+    return true;
+  };
+  Answers = {false}; // keep the pro-forma's dates
+  w->a_SZAMLAFROMPROFORMA->trigger();
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked[0].SzamlaClass, TSzamlaClass::scProforma);
+  EXPECT_TRUE(asked[0].ProformaToSzamla);
+  const int uj = Int("select SZAMLA_ID from SZAMLAK where PROFORMASZAMLA_ID = 780");
+  ASSERT_GT(uj, 0);
+  EXPECT_EQ(edited, QList<int>{uj});
+  EXPECT_EQ(Int(QStringLiteral("select SZAMLACSOPORT_ID from SZAMLAK where SZAMLA_ID = %1").arg(uj)), 1);
+
+  Messages.clear();
+  Answers = {false};
+  w->a_SZAMLAFROMPROFORMA->trigger();
+  EXPECT_EQ(Messages, QStringList{TSzamlaCsoportos::NemVartProblema(QStringLiteral("SZLA04")) +
+                                  QStringLiteral("\r\nA proforma számlából már készült számla!")});
+  EXPECT_EQ(Int("select count(*) from SZAMLAK where PROFORMASZAMLA_ID = 780"), 1);
 }
 
 } // namespace
