@@ -16,7 +16,10 @@ QObject *dm_PUBIZONYAT = nullptr;
 namespace {
 const char *const kPubizSelect =
     "select P.*, PA.NEV, PN.DEVIZANEM, "
-    "(select list(S.SZAMLASZAM, ', ') from SZAMLAK S where S.KAMATLEVEL_ID = P.PUBIZONYLAT_ID) as SZAMLASZAM "
+    "(select list(S.SZAMLASZAM, ', ') from SZAMLAK S where S.KAMATLEVEL_ID = P.PUBIZONYLAT_ID) as SZAMLASZAM, "
+    "(select first 1 coalesce(PV.NEV, PA2.NEV) from SZAMLAK S left join PARTNERVALTOZATOK PV on "
+    "PV.PARTNERVALTOZAT_ID = S.PARTNERVALTOZAT_ID left join PARTNEREK PA2 on PA2.PARTNER_ID = S.PARTNER_ID "
+    "where S.KAMATLEVEL_ID = P.PUBIZONYLAT_ID order by S.SZAMLA_ID) as P_NEV "
     "from PUBIZONYLATOK P left join PARTNEREK PA on PA.PARTNER_ID = P.PARTNER_ID "
     "left join PENZNEMEK PN on PN.PENZNEM_ID = P.PENZNEM_ID ";
 } // namespace
