@@ -52,8 +52,9 @@
    SP_SZAMLAFROMPROFORMA: an open invoice (group 1) of a closed pro-forma, linked through
    PROFORMASZAMLA_ID. Refused: missing or not a pro-forma; not closed; cancelled or a
    storno; a pro-forma an invoice was made of already (a cancelled invoice does not
-   count). Dates as SP_COPYSZAMLA, the year that of its issue date; the pro-forma's
-   settlements stand for the invoice's (KIEGYENLITVE is taken over). */
+   count). Dates as SP_COPYSZAMLA; it belongs to today's year when the firm has an open
+   invoice block of it, else to the year of its issue date. The pro-forma's settlements
+   stand for the invoice's (KIEGYENLITVE is taken over). */
 
 set term ^ ;
 
@@ -295,6 +296,7 @@ create or alter procedure SP_SZAMLAFROMPROFORMA (IN_PROFORMASZAMLA_ID integer, I
   IN_SHOWVATSUMMARY smallint)
 returns (OUT_SZAMLA_ID integer)
 as
+declare variable EV smallint;
 declare variable CSOPORT integer;
 declare variable JELLEG integer;
 declare variable LEZARVA smallint;
@@ -319,8 +321,10 @@ begin
     exception EXP_ORVENA_EXCEPTION 'A proforma számlából már készült számla!';
   select OUT_KELTE, OUT_FIZHAT, OUT_TELJIDO from SP_SZAMLA_UJDATUMOK(:IN_PROFORMASZAMLA_ID, :IN_CONVERTDATE)
   into :KELTE, :FIZHAT, :TELJIDO;
-  select OUT_SZAMLA_ID from SP_SZAMLA_FEJMASOLAT(:IN_PROFORMASZAMLA_ID, 1, 1, extract(year from :KELTE), :KELTE,
-    :FIZHAT, :TELJIDO)
+  select OUT_EV from SP_SZAMLA_UJEV((select CEG_ID from SZAMLAK where SZAMLA_ID = :IN_PROFORMASZAMLA_ID), 1,
+    extract(year from :KELTE))
+  into :EV;
+  select OUT_SZAMLA_ID from SP_SZAMLA_FEJMASOLAT(:IN_PROFORMASZAMLA_ID, 1, 1, :EV, :KELTE, :FIZHAT, :TELJIDO)
   into :OUT_SZAMLA_ID;
   update SZAMLAK set PROFORMASZAMLA_ID = :IN_PROFORMASZAMLA_ID,
     KIEGYENLITVE = (select KIEGYENLITVE from SZAMLAK where SZAMLA_ID = :IN_PROFORMASZAMLA_ID)
