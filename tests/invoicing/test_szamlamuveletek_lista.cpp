@@ -390,4 +390,36 @@ TEST_F(SzamlakMuveletekWindow, InvoiceFromAProformaOpensTheDialogAndASecondOneSa
   EXPECT_EQ(Int("select count(*) from SZAMLAK where PROFORMASZAMLA_ID = 780"), 1);
 }
 
+TEST_F(SzamlakMuveletekWindow, GroupPrintingPrintsEachInDateOrderWithTheChosenPrinter)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  AddInvoice({.Id = 790, .Fizetendo = "127"});
+  AddInvoice({.Id = 791, .Fizetendo = "127"});
+  Exec("update SZAMLAK set SZ_KELTE = dateadd(-3 day to current_date) where SZAMLA_ID = 791");
+  auto w = Window<Tfrm_SZAMLAK>();
+  Picked = {Pick(790), Pick(791)};
+  PrintJobs.clear();
+  w->oe_GROUPEDPRINT();
+  EXPECT_EQ(PickParams.last().Szamla_Lezarva, TTreeBool::tbNotUsed);
+  ASSERT_EQ(PrintJobs.size(), 2);
+  EXPECT_EQ(PrintJobs[0].Value(QStringLiteral("IN_SZAMLA_ID")).AsInteger(), 791);
+  EXPECT_EQ(PrintJobs[1].Value(QStringLiteral("IN_SZAMLA_ID")).AsInteger(), 790);
+  EXPECT_EQ(PrintJobs[0].Printer, QStringLiteral("Nyomtató 1")) << "the printer of the dialog";
+  EXPECT_EQ(Messages, (QStringList{QStringLiteral("<nyomtató>"), QStringLiteral("2 darab számla nyomtatása sikeresen végrehajtva.")}));
+
+  // A settled invoice: the storno question says so.
+  AddSettlement(790, "100");
+  w->seg_SZAMLA->RefreshKeepingPosition();
+  ASSERT_TRUE(Goto(*w, 790));
+  QStringList kerdesek;
+  w->StornoKerdes = [&](const QString &AText, bool, QString &) {
+    kerdesek << AText;
+    return false;
+  };
+  w->a_DB_DELETE->trigger();
+  EXPECT_EQ(kerdesek, QStringList{QStringLiteral("Az számla \"SZ-790\" pénzügyileg részben vagy egészben rendezve "
+                                                 "van!\r\nValóban sztornózni akarja a bizonylatot?")});
+}
+
 } // namespace
