@@ -91,7 +91,9 @@ const char *const kSzamlaSelect =
     "P.NEV, coalesce(PV.NEV, P.NEV) as SZAMLANEV, coalesce(PV.ADOSZAM, P.ADOSZAM) as ADOSZAM, "
     "coalesce(PV.EUADOSZAM, P.EUADOSZAM) as EUADOSZAM, coalesce(PV.JELLEG, P.JELLEG) as PARTNER_JELLEG, "
     "(select coalesce(N.STATUS, 5) from NAVONLINEINVOICE N where N.SZAMLA_ID = S.SZAMLA_ID) as NOI_STATUS, "
-    "cast(null as integer) as MEGJEGYZES_ID, cast(null as integer) as FOOTER_ID "
+    "cast(null as integer) as MEGJEGYZES_ID, cast(null as integer) as FOOTER_ID, "
+    "(select first 1 X.SZAMLA_ID from SZAMLAK X where X.PROFORMASZAMLA_ID = S.SZAMLA_ID and X.SZAMLAJELLEG_ID <> 2 "
+    "and coalesce(X.STORNOZOTT, 0) = 0) as PROFORMASZAMLAZVA "
     "from SZAMLAK S "
     "left join FORMATUMOK F on F.FORMATUM_ID = S.FORMATUM_ID "
     "left join FIZETESIMODOK FM on FM.FIZETESIMOD_ID = S.FIZMOD_ID "
@@ -374,7 +376,7 @@ void Tdm_SZAMLA::BuildSzamla()
                              "EUADOSZAM", "PARTNER_JELLEG", "NOI_STATUS", "NETTO", "AFA", "BRUTTO", "FIZETENDO",
                              "KIEGYENLITVE", "SZAMLA_ID", "KEDVEZMENY_DISCOUNT", "FELHASZNALTELOLEG", "SORSZAM",
                              "STORNOZOTT", "LEZARVA", "ELLENSZAMLA_ID", "ELLENSZAMLA_ACTIVE", "KAMATLEVEL_ID", "EVEK",
-                             "SZAMLAVERSION", "MEGJEGYZES_ID", "FOOTER_ID", "SZ_TELJIDO", "HATAROZOTT", "SZVT_TELJIDO1", "SZVT_TELJIDO2"});
+                             "SZAMLAVERSION", "MEGJEGYZES_ID", "FOOTER_ID", "PROFORMASZAMLAZVA", "STORNOZASOKA", "SZ_TELJIDO", "HATAROZOTT", "SZVT_TELJIDO1", "SZVT_TELJIDO2"});
   };
   q.OnNewRecord = [this](zef::TzefDataSet &ADS) {
     const TScopeFlag defaults(FNewRecord); // the defaults are not edits: the field rules wait
@@ -383,8 +385,11 @@ void Tdm_SZAMLA::BuildSzamla()
   q.BeforePost = [this](zef::TzefDataSet &ADS) {
     if (fld(ADS, "SZAMLA_ID").IsNull())
       fld(ADS, "SZAMLA_ID").SetAsInteger(int(FController->GetNextGeneratorValue(QStringLiteral("GEN_SZAMLA_ID"))));
-    // Outgoing invoices belong to the year of their issue date.
-    if (!fld(ADS, "SZ_KELTE").IsNull() && !boolOf(ADS, "LEZARVA"))
+    // Invoices recorded afterwards and incoming ones (not self-billed) belong to the year of
+    // their issue date; the others keep the firm year they were written in.
+    // A year the user chose in the year dialog stays until the issue date changes.
+    if (!fld(ADS, "SZ_KELTE").IsNull() && !boolOf(ADS, "LEZARVA") && IsSzamlaYearModify() &&
+        !(FValasztottEv > 0 && intOf(ADS, "EV") == FValasztottEv))
       fld(ADS, "EV").SetAsInteger(fld(ADS, "SZ_KELTE").AsDateTime().ToQDate().year());
   };
 
@@ -601,6 +606,7 @@ int Tdm_SZAMLA::KiegyenlitvePercent() const
 
 void Tdm_SZAMLA::NewSzamla(zef::TzefDataSet &ADS)
 {
+  FValasztottEv = 0;
   const TFirmConfig &firm = TFirmConfig::Instance();
   const TDateTime ma = Ma();
   ElolegSzamlaID = 0;
@@ -674,6 +680,8 @@ void Tdm_SZAMLA::NewSzamla(zef::TzefDataSet &ADS)
 
 void Tdm_SZAMLA::OnSzamlaField(const QString &AField, const Variant &AOld, const Variant &ANew)
 {
+  if (AField == u"SZ_KELTE")
+    FValasztottEv = 0;
   if (FNewRecord)
     return;
   if (AField == u"SZAMLATIPUS_ID" || AField == u"FORDITOTTAFA" || AField == u"SZ_TELJIDO" ||
@@ -1626,13 +1634,9 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
         return refuse(euText);
     }
     // 13.
-    if (boolOf(h, "UTOLAGOSROGZITES")) {
-      const Variant db = NamedValue(QStringLiteral("Szamla\\utolagosszamlaszam_exists"), QStringLiteral("DB"),
-                                    {QStringLiteral("SZAMLA_ID")}, {id});
-      if (!db.IsNull() && db.AsInteger() > 0) {
-        OMessage = QStringLiteral("Ez az utólagos számla már rögzítve van!");
-        return TSzamlaCloseResult::scrProblem;
-      }
+    if (!CheckUtolagosSzamlaSzam()) {
+      OMessage = QStringLiteral("Ez az utólagos számla már rögzítve van!");
+      return TSzamlaCloseResult::scrProblem;
     }
   }
   // 14.
@@ -1744,17 +1748,10 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
   h.RefreshRecord();
   TSzamlaCloseResult result = TSzamlaCloseResult::scrSuccess;
   // 19.
-  if (!fld(h, "NOI_STATUS").IsNull()) {
-    const Variant ok = NamedValue(QStringLiteral("OnlineSzamla\\CheckParams"), QStringLiteral("CEG_ID"),
-                                  {QStringLiteral("CEG_ID")}, {fld(h, "CEG_ID").Value()});
-    if (ok.IsNull()) {
-      OInvoiceInfo = GetSzamlaAzonosito();
-      OMessage = QStringLiteral("Nincsenek kitöltve az online számla paraméterek, így a számlák beküldése a NAV-hoz nem "
-                                "biztosított! Amennyiben a jogszabályban meghatározott feltételek mellett nem teljesíti "
-                                "az adatszolgáltatást, mulasztási bírságra számíthat!\r\nKérem állítsa be a "
-                                "paramétereket a \"Cégek karbantartása/módosítás/Online számla\" fülön!");
-      result = TSzamlaCloseResult::scrSuccessWarning;
-    }
+  if (const QString w = NavParameterFigyelmeztetes(); !w.isEmpty()) {
+    OInvoiceInfo = GetSzamlaAzonosito();
+    OMessage = w;
+    result = TSzamlaCloseResult::scrSuccessWarning;
   }
   const int szamlaID = id.AsInteger();
   // 20. A print error waits until the voucher is made: the closed invoice never loses it.

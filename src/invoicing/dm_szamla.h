@@ -13,6 +13,7 @@
 #include "zef/common/datetime.h"
 #include "zef/common/variant.h"
 
+#include <QList>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -259,6 +260,40 @@ public:
   // Copies of the customs-tariff summary a print of the invoice adds (0: none).
   int VtszPeldany(int ASZAMLA_ID) const;
 
+  // ---- Storno, correction, copy and conversions (dm_szamla_muveletek.cpp). Each is one
+  // database procedure; the new invoice becomes the current row when the list shows it.
+  // Cancels the current closed invoice: the storno is closed with its own number, printed
+  // (not for a pro-forma instance) and, when the original was paid through a petty-cash
+  // voucher made from it, gets its own voucher.
+  void Sztorno(const QString &AOka);
+  // An open correction invoice of the current invoice; its id in AHelyesbitoID.
+  void Helyesbitoszamla(int &AHelyesbitoID);
+  // An open copy of the current invoice in the firm's year; true when it became current.
+  bool CopySzamla(bool AConvertDate);
+  // An open invoice of a pro-forma in tr_WAIT (the caller starts and commits it).
+  int SzamlaFromProforma(int AProforma_ID, bool AConvertDate);
+  // The partner's credit-limit question of a copy; unset: the common data module's.
+  std::function<bool(int APartnerID)> HitelKeret;
+  // Duplicate numbers: an outgoing invoice recorded afterwards, an incoming one per partner.
+  bool CheckUtolagosSzamlaSzam();
+  bool UtolagosSzamlaExists(const zef::Variant &ASzamlaID, const QString &ASzamlaSzam);
+  bool SzamlaszamExists(int APID, const zef::Variant &ASZID, const QString &ASzamlaszam);
+  // The record year: follows the issue date for invoices recorded afterwards and for
+  // incoming invoices that are not self-billed.
+  bool IsSzamlaYearModify() const;
+  static bool IsSzamlaYearModify(bool AUtolagos, bool AOnszamla, int AIrany);
+  // An incoming invoice whose dates span several years asks which year it belongs to.
+  void CheckBejovoSzamlaYear();
+  // The distinct years of the issue date, deadline and fulfilment, in that order.
+  static QList<int> BejovoSzamlaEvek(const zef::Variant &AKelte, const zef::Variant &AFizhat,
+                                     const zef::Variant &ATeljido);
+  // The year dialog: the years offered, the first preselected; the chosen year, or 0 for
+  // a cancel. Unset: the task dialog "Bejővő számla év meghatározás".
+  std::function<int(const QList<int> &AEvek)> EvValasztas;
+  // The online-invoice parameter warning, empty when the firm's parameters are complete or
+  // the current invoice is not queued.
+  QString NavParameterFigyelmeztetes() const;
+
 private:
   std::unique_ptr<zef::TzefFiredacQuery> MakeQuery(const char *AName, const QString &ASQL, const char *AKey) const;
   void BuildSzamla();
@@ -305,6 +340,7 @@ private:
   int FTetelRetry = 0;
   int FNewRecord = 0;
   zef::Variant FArfolyamElotte; // the rate a typed rate below 1 replaced
+  int FValasztottEv = 0;        // the record year the user chose for the current incoming invoice
 };
 
 extern QObject *dm_SZAMLA;

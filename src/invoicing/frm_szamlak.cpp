@@ -1,5 +1,4 @@
 #include "frm_szamlak.h"
-#include "szamlakemail.h"
 
 #include "dm_szamla.h"
 #include "frm_kiegyenlitesmod.h"
@@ -234,20 +233,21 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
   a_CURRENTCLOSURE = Action("a_CURRENTCLOSURE", QStringLiteral("Számla lezárás"), [this] { oe_CLOSE(); }, jogok.Lezaras);
   a_CURRENTCLOSURE->setToolTip(QStringLiteral("Aktuális számla lezárása"));
   a_GROUPEDCLOSURE = Action("a_GROUPEDCLOSURE", QStringLiteral("Csoportos lezárás"),
-                            [this] { NotAvailable(QStringLiteral("A csoportos lezárás")); }, jogok.Lezaras);
+                            [this] { oe_GROUPEDCLOSURE(); }, jogok.Lezaras);
   a_PRINT = Action("a_PRINT", QStringLiteral("Nyomtat"), [this] { oe_PRINT(); }, jogok.Nyomtatas, true);
   a_GROUPEDPRINT = Action("a_GROUPEDPRINT", QStringLiteral("Csoportos nyomtatás"),
-                          [this] { NotAvailable(QStringLiteral("A csoportos nyomtatás")); }, jogok.Nyomtatas, true);
+                          [this] { oe_GROUPEDPRINT(); }, jogok.Nyomtatas, true);
   a_COPY = Action("a_COPY", QStringLiteral("Számla készítése előző számla alapján"),
-                  [this] { NotAvailable(QStringLiteral("A számla másolása")); }, jogok.Masolas);
+                  [this] { oe_COPY(); }, jogok.Masolas);
   a_COPY->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
   a_HELYESBIT = Action("a_HELYESBIT", QStringLiteral("Helyesbítő számla készítése"),
-                       [this] { NotAvailable(QStringLiteral("A helyesbítő számla készítése")); }, jogok.Helyesbites);
+                       [this] { oe_HELYESBIT(); }, jogok.Helyesbites);
   a_INSERTELOLEG = Action("a_INSERTELOLEG", QStringLiteral("Új előleg számla"), [this] { oe_INSERTELOLEG(); }, jogok.Eloleg);
   const auto conversion = [this](const char *AName, const QString &ACaption, int ARight) {
     return Action(AName, ACaption, [this, ACaption] { NotAvailable(QStringLiteral("A(z) \"") + ACaption + u'"'); }, ARight);
   };
-  a_SZAMLAFROMPROFORMA = conversion("a_SZAMLAFROMPROFORMA", QStringLiteral("Számla készítése proforma számlából"), jogok.Proformabol);
+  a_SZAMLAFROMPROFORMA = Action("a_SZAMLAFROMPROFORMA", QStringLiteral("Számla készítése proforma számlából"),
+                                [this] { oe_SZAMLAFROMPROFORMA(); }, jogok.Proformabol);
   a_SZAMLAFROMVISZARU = conversion("a_SZAMLAFROMVISZARU", QStringLiteral("Számla készítése vevői visszáruból"), jogok.Visszarubol);
   a_SZAMLAFROMSZALLITO = conversion("a_SZAMLAFROMSZALLITO", QStringLiteral("Számla készítése szállítólevélből"), jogok.Szallitobol);
   a_SZAMLAFROMRENDELES = conversion("a_SZAMLAFROMRENDELES", QStringLiteral("Számla készítése vevői rendelésből"), jogok.Rendelesbol);
@@ -267,13 +267,19 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
     return Action(AName, ACaption, [this, ACaption] { NotAvailable(QStringLiteral("A(z) \"") + ACaption + u'"'); });
   };
   a_ETIKETT = group("a_ETIKETT", QStringLiteral("Több számla választása etikettre"));
-  a_Szamla_SaveToPDF = group("a_Szamla_SaveToPDF", QStringLiteral("Nyomtatási képek PDF fájlba"));
+  a_Szamla_SaveToPDF = Action("a_Szamla_SaveToPDF", QStringLiteral("Nyomtatási képek PDF fájlba"),
+                              [this] { SelectDataAndSaveToPDF(0); });
   a_Szamla_SaveToPDF_ActualPartner =
-      group("a_Szamla_SaveToPDF_ActualPartner", QStringLiteral("Nyomtatási képek PDF fájlba - %s elemeit"));
+      Action("a_Szamla_SaveToPDF_ActualPartner", QStringLiteral("Nyomtatási képek PDF fájlba - %s elemeit"), [this] {
+        if (CurrentSor().Van)
+          SelectDataAndSaveToPDF(intOf(Value(-1, "PARTNER_ID")));
+      });
   a_Szamla_SaveToPDF_PartnerSelect =
-      group("a_Szamla_SaveToPDF_PartnerSelect", QStringLiteral("Nyomtatási képek PDF fájlba - Partner kiválasztás után"));
-  a_SENDEMAIL = Action("a_SENDEMAIL", QStringLiteral("Számla küldése e-mailben"), [this] { SendCurrentEmail(*this); });
-  a_SENDGROUPEDEMAIL = group("a_SENDGROUPEDEMAIL", QStringLiteral("Csoportos számla küldése e-mailben"));
+      Action("a_Szamla_SaveToPDF_PartnerSelect", QStringLiteral("Nyomtatási képek PDF fájlba - Partner kiválasztás után"),
+             [this] { a_Szamla_SaveToPDF_PartnerSelectExecute(); });
+  a_SENDEMAIL = Action("a_SENDEMAIL", QStringLiteral("Számla küldése e-mailben"), [this] { oe_SENDEMAIL(); });
+  a_SENDGROUPEDEMAIL = Action("a_SENDGROUPEDEMAIL", QStringLiteral("Csoportos számla küldése e-mailben"),
+                              [this] { a_SENDGROUPEDEMAILExecute(); });
   a_GOTOORIGINAL = Action("a_GOTOORIGINAL", QStringLiteral("Ugrás az alap számlára"), [this] { oe_GOTOORIGINAL(); });
   a_BtnGroupExecute = Action("a_BtnGroupExecute", QStringLiteral("Csoportos"), [] {});
 
@@ -288,10 +294,12 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
     if (!TSzamlakAkciok::Sztornozando(sor))
       return; // the segment deletes an open or afterwards recorded invoice
     AHandled = true;
-    if (sor.ProformaSzamlazva)
-      Message(QStringLiteral("A proforma számla nem sztornózható, mert ki van számlazva!"));
-    else
-      NotAvailable(QStringLiteral("A számla sztornózása"));
+    try {
+      oe_STORNO();
+    } catch (const zef::Exception &e) {
+      Message(TSzamlakAkciok::FormatExceptionMessage(e.Message(), false));
+    }
+    UpdateActions();
   };
   seg_SZAMLA->OnBeforeDelete = [this](zef::TzefuiDataSegment *) {
     const TSzamlaSor sor = CurrentSor();

@@ -6,6 +6,7 @@
 #include "common/frm_basedbclientmulti.h"
 #include "szamlaeditors.h"
 #include "szamlakakciok.h"
+#include "szamlamuveletek.h"
 
 #include <QString>
 #include <functional>
@@ -63,6 +64,36 @@ public:
   // Messages and questions; tests put in their own.
   std::function<void(const QString &)> Message;
   std::function<bool(const QString &)> Confirm;
+
+  // ---- Storno, copy, correction, conversions and the group actions (szamlamuveletek.cpp).
+  void oe_STORNO();
+  void oe_COPY();
+  void oe_HELYESBIT();
+  void oe_SZAMLAFROMPROFORMA();
+  void oe_GROUPEDCLOSURE();
+  void oe_GROUPEDPRINT();
+  void oe_SENDEMAIL();
+  void a_SENDGROUPEDEMAILExecute();
+  void SelectDataAndSaveToPDF(int APartnerID);
+  void a_Szamla_SaveToPDF_PartnerSelectExecute();
+  // The storno question "Számla sztornózása" (instruction, whether the reason memo is
+  // shown): true for Yes, with the reason typed.
+  std::function<bool(const QString &AInstruction, bool AOkMezo, QString &AOka)> StornoKerdes;
+  // The invoices picked in another instance of the list opened as a multi-select picker
+  // with the given creation record and start filter (SZAMLA_ID, SZ_KELTE, KP, PENZTAR_ID,
+  // IRANY, ONSZAMLA, EV, SZAMLASZAM, NEV). Empty: nothing picked.
+  std::function<QList<TSzamlaData>(const TSzamlaCreateParams &AParams, int ASelectorKind, const QString &AFilter)>
+      SzamlaValasztas;
+  // One pro-forma (its key, 0: cancelled) and one partner (0: cancelled).
+  std::function<int(const TSzamlaCreateParams &AParams)> ProformaValasztas;
+  std::function<int()> PartnerValasztas;
+  // The system printer dialog of a group action, the printer read last preselected; false
+  // on Cancel, else the printer chosen.
+  std::function<bool(QString &APrinter)> NyomtatoValasztas;
+  // The save dialog of the PDF file; false on Cancel.
+  std::function<bool(QString &AFileName)> PdfFajlnev;
+  // A yes/no/ask setting of the firm: Yes for bcYes, the question for bcQuestion.
+  bool Konvertal(int ABizConvert, const QString &AKerdes);
 
 protected:
   struct TKind

@@ -154,6 +154,16 @@ Tfrm_SZAMLAMOD::Tfrm_SZAMLAMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
   connect(btn_OK, &QPushButton::clicked, this, [this] { oe_OK(); });
   connect(btn_CANCEL, &QPushButton::clicked, this, [this] { oe_CANCEL(); });
   connect(btn_PRINT, &QPushButton::clicked, this, [this] { oe_PRINT(); });
+  // "Nyilvántartási év ellenőrzése": the record year of an incoming invoice whose dates span years.
+  btn_CHECKBEJOVOSZAMLAYEAR = new QPushButton(QStringLiteral("Nyilvántartási év ellenőrzése"), pnl_ButtonBase);
+  btn_CHECKBEJOVOSZAMLAYEAR->setObjectName(QStringLiteral("btn_CHECKBEJOVOSZAMLAYEAR"));
+  btn_CHECKBEJOVOSZAMLAYEAR->setVisible(FDm && FDm->Bejovo);
+  if (auto *l = pnl_ButtonBase->layout())
+    l->addWidget(btn_CHECKBEJOVOSZAMLAYEAR);
+  connect(btn_CHECKBEJOVOSZAMLAYEAR, &QPushButton::clicked, this, [this] {
+    if (FDm)
+      FDm->CheckBejovoSzamlaYear();
+  });
   resize(1100, 820);
 }
 
@@ -1050,14 +1060,7 @@ void Tfrm_SZAMLAMOD::CheckBejovoSzamlaszam()
   const QString szam = h.FieldByName(QStringLiteral("SZAMLASZAM")).AsString().trimmed();
   if (IntOf(h, "IRANY") != 1 || szam.isEmpty())
     return;
-  const Variant db = FDm->Controller()->ExecSQLResult(
-      QStringLiteral("select count(*) as DB from SZAMLAK where PARTNER_ID = :P and SZAMLASZAM = :S and SZAMLA_ID <> "
-                     ":ID and IRANY = 1"),
-      {QStringLiteral("DB")}, {QStringLiteral("P"), QStringLiteral("S"), QStringLiteral("ID")},
-      {h.FieldByName(QStringLiteral("PARTNER_ID")).Value(), Variant(szam),
-       h.FieldByName(QStringLiteral("SZAMLA_ID")).Value()},
-      FDm->tr_SZAMLA(), zef::TzefTransactionEnd::deNone);
-  if (!db.IsNull() && db.AsInteger() > 0)
+  if (FDm->SzamlaszamExists(IntOf(h, "PARTNER_ID"), h.FieldByName(QStringLiteral("SZAMLA_ID")).Value(), szam))
     FDm->Dialogs.Message(
         QStringLiteral("Ilyen számlaszámú \"%1\" bejövő számlát már rögzített ehhez a partnerhez!").arg(szam));
 }

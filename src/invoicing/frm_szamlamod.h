@@ -111,6 +111,7 @@ public:
   QLabel *lbl_TETELEK_FOOTER, *lbl_KEDVEZMENYEK_FOOTER;
   QToolButton *btn_TETEL_INSERT, *btn_TETEL_APPEND, *btn_TETEL_DELETE, *btn_TETEL_EDIT;
   QPushButton *btn_PRINT;
+  QPushButton *btn_CHECKBEJOVOSZAMLAYEAR = nullptr;
   QToolButton *btn_PARTNER_VALASZT, *btn_PARTNER_FRISSIT, *btn_EUADOSZAM, *btn_MEGJEGYZES, *btn_MEGJEGYZES_TOROL,
       *btn_FOOTER, *btn_FOOTER_TOROL, *btn_UGYLET, *btn_ARFOLYAM;
   QWidget *ts_EXPORT, *ts_MEGJEGYZES, *ts_PENZUGY;

@@ -2,6 +2,8 @@
 
 #include "dm_bizonylatkeres.h"
 #include "dm_hpelszambizszamok.h"
+#include "dm_kamatlevel.h"
+#include "dm_pubizonyat.h"
 #include "dm_kiegyenlites.h"
 #include "dm_penztar.h"
 #include "dm_penztarbizonylat.h"
@@ -18,13 +20,17 @@
 #include "frm_penztarbizonylatok.h"
 #include "frm_penztarmod.h"
 #include "frm_penztarzaras.h"
+#include "frm_pubizonylatok.h"
 #include "frm_szamlamod.h"
 #include "frm_szamlatetelmod.h"
 #include "szamlaeditors.h"
+#include "szamlaemailcontroller.h"
 
 #include "common/common_selector.h"
 #include "registers/frm_partnerek.h"
 #include "shell/mainactions.h"
+#include "zef/common/dialogs.h"
+#include "zef/common/zefexception.h"
 #include "zef/ui/zefuimodules.h"
 #include "zef/ui/zefuirightscontroller.h"
 
@@ -88,6 +94,14 @@ void TInvoicingModules::Install()
     editors.Edit = &Tfrm_SZAMLAMOD::Execute;
     editors.EditClosed = &Tfrm_SZAMLAMOD::ExecuteClosed;
     editors.PrintOriginal = &Tfrm_SZAMLAMOD::PrintOriginal;
+    // Single and group e-mail of invoices: the e-mail window over the picked keys.
+    editors.SendSzamlakEmail = [](QWidget *, const QList<int> &AKeys) {
+      try {
+        SendSzamlakEmail(AKeys);
+      } catch (const zef::Exception &e) {
+        zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+      }
+    };
   }
 
   // Settlements: the two lists, their dialogs and the per-invoice dialog behind the hook.
@@ -125,6 +139,12 @@ void TInvoicingModules::Install()
       return Tfrm_BIZONYLATKERES::SearchAndOpen(false, ACaption, AKind, AID, AName, ASelectionMode);
     };
   }
+
+  // Interest letters: the follow-up documents and the interest-letter list; the generation
+  // dialog is opened by the list on its own module.
+  registerDataModule<Tdm_PUBIZONYAT>(&dm_PUBIZONYAT);
+  registerDataModule<Tdm_KAMATLEVEL>(&dm_KAMATLEVEL);
+  registerWindow<Tfrm_KAMATLEVELEK>("a_PU_KAMATLEVEL", Tdm_KAMATLEVEL::RightCode);
 
   // The invoice lists (also the invoice pickers).
   registerWindow<Tfrm_SZAMLAK>("a_ERT_SZAMLA_KI", 110);

@@ -4,6 +4,7 @@
 // settlement windows. The windows that provide an entry fill it when the invoicing windows
 // are installed; an empty entry means that window is not part of this program.
 
+#include <QList>
 #include <functional>
 
 class QWidget;
@@ -23,6 +24,9 @@ struct TSzamlaEditors
   std::function<void(QWidget *AParent, Tdm_SZAMLA &ADm)> PrintOriginal;
   // The settlements of the current invoice (outgoing or incoming as the module's kind says).
   std::function<void(QWidget *AParent, Tdm_SZAMLA &ADm)> Settlements;
+  // The invoice e-mail: the e-mail window over a batch of invoices (their keys), filled by
+  // the e-mail module; the lists' single and group e-mail commands call it.
+  std::function<void(QWidget *AParent, const QList<int> &ASzamlaIDs)> SendSzamlakEmail;
 
   static TSzamlaEditors &Instance();
 };

@@ -177,13 +177,18 @@ QString TSzamlakAkciok::FormatExceptionMessage(const QString &AMessage, bool AIs
   s.replace(QStringLiteral("\r\n"), QString(marker));
   s.replace(QChar(u'\r'), marker);
   s.replace(QChar(u'\n'), marker);
+  // The database reports each status line after the first with a leading "-": those
+  // dashes go, so that the exception's name line and the trail are found as well.
+  if (s.contains(QString(marker) + QStringLiteral("-EXP_")))
+    s.replace(QString(marker) + u'-', QString(marker));
   // The line naming the database exception goes, up to and including its line break.
   if (const qsizetype exp = s.indexOf(QString(marker) + QStringLiteral("EXP_")); exp >= 0) {
     const qsizetype end = s.indexOf(marker, exp + 1);
     s.remove(0, end >= 0 ? end + 1 : s.size());
   }
-  if (const qsizetype at = s.indexOf(QString(marker) + QStringLiteral("At procedure")); at >= 0)
-    s.truncate(at);
+  for (const QString &trail : {QStringLiteral("At procedure"), QStringLiteral("At trigger")})
+    if (const qsizetype at = s.indexOf(QString(marker) + trail); at >= 0)
+      s.truncate(at);
   s.replace(marker, AIsConvertToLine ? QStringLiteral(" ") : QStringLiteral("\r\n"));
   return s;
 }

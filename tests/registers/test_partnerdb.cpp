@@ -107,6 +107,10 @@ protected:
         Run(QStringLiteral("insert into %1 values (1, :P0)").arg(QString::fromLatin1(t)), {o});
     if (Own("BEFESZK_ESZKOZ"))
       Run(QStringLiteral("insert into BEFESZK_ESZKOZ values (1, :P0, :P0)"), {o});
+    if (!Own("PUBIZONYLATOK")) // the interest letters' own table
+      Run(QStringLiteral("insert into PUBIZONYLATOK (PUBIZONYLAT_ID, CEG_ID, EV, BIZONYLATTIPUS_ID, DATUM, PARTNER_ID) "
+                         "values (1, :P0, extract(year from current_date), 10, current_date, :P1)"),
+          {f, o});
     if (!Own("KONYVELESTETELCSOPORTOK")) {
       // The ledger's own table: an entry in an existing journal with one item group of the partner.
       Run(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) "
