@@ -1,8 +1,10 @@
-// The persons registers and their dialogs.
+// The persons registers, the label templates and their dialogs.
 #include "registersmodules.h"
 
+#include "dm_etikettsablon.h"
 #include "dm_szemelyek.h"
 #include "dm_szemelyek_old.h"
+#include "frm_etikettsablon.h"
 #include "frm_szemelydetailmod.h"
 #include "frm_szemelyek.h"
 #include "frm_szemelyek_old.h"
@@ -24,4 +26,8 @@ void TRegistersModules::RegisterPersonModules()
   modules.RegisterModule<Tfrm_SZEMELYBANKSZAMLAMOD>(QString(), zef::ZefuiNoRightCheck);
   modules.RegisterModule<Tfrm_NYELVISMERETMOD>(QString(), zef::ZefuiNoRightCheck);
   modules.RegisterModule<Tfrm_OKTATASMOD>(QString(), zef::ZefuiNoRightCheck);
+  // The label templates.
+  modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_EtikettSablon>(), &dm_EtikettSablon);
+  modules.RegisterModule<Tfrm_EtikettSablon>(QStringLiteral("a_ADM_ETIKETT_SABLON"), Tdm_EtikettSablon::RightCode);
+  modules.RegisterModule<Tfrm_EtikettSablonMod>(QString(), zef::ZefuiNoRightCheck);
 }
