@@ -5,7 +5,7 @@
 #include "common/frm_basedbclientsimple.h"
 #include "common/frm_basedbpaneldialog.h"
 
-#include "etikettlayout.h"
+#include "common/etikettlayout.h"
 
 #include <functional>
 

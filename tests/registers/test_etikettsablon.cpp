@@ -1,7 +1,7 @@
 #include "registerstestdb.h"
 
 #include "registers/dm_etikettsablon.h"
-#include "registers/etikettlayout.h"
+#include "common/etikettlayout.h"
 #include "registers/frm_etikettsablon.h"
 #include "registers/registersmodules.h"
 
@@ -150,4 +150,107 @@ TEST_F(EtikettSablonTest, TheDefaultIsStoredWhenItChangedAndCannotBeDeleted)
   EXPECT_EQ(saved, 1);
   Tfrm_EtikettSablon::SaveFirmConfig() = keep;
   TFirmConfig::Instance().Default_EtikettSablon_ID = 1;
+}
+
+#include "reports/etikettreport.h"
+#include "reports/zeffrxmemtable.h"
+#include "reports/zefreport.h"
+
+namespace {
+
+QString Quoted(const QString &AText)
+{
+  return u'\'' + QString(AText).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+std::unique_ptr<zef::report::TzefFRXMemTable> PartnerLabels(int ACount)
+{
+  auto t = std::make_unique<zef::report::TzefFRXMemTable>(QStringLiteral("ETIKETT_DATA"));
+  zef::report::TzefFieldDefs defs;
+  for (const char *n : {"NEV", "HELYSEG", "FULL_CIM", "IRSZAM"}) {
+    zef::report::TzefFieldDef &d = defs.Add();
+    d.Name = QString::fromLatin1(n);
+    d.DataType = zef::TzefFieldType::ftString;
+    d.Size = 60;
+  }
+  t->SetZEFFieldDefs(defs);
+  for (int i = 1; i <= ACount; ++i) {
+    t->Append();
+    t->FieldByName(QStringLiteral("NEV")).SetValue(Variant(QStringLiteral("Partner %1 Kft.").arg(i)));
+    t->FieldByName(QStringLiteral("HELYSEG")).SetValue(Variant(QStringLiteral("Győr")));
+    t->FieldByName(QStringLiteral("FULL_CIM")).SetValue(Variant(QStringLiteral("Fő utca %1.").arg(i)));
+    t->FieldByName(QStringLiteral("IRSZAM")).SetValue(Variant(QStringLiteral("9021")));
+    t->Post();
+  }
+  return t;
+}
+
+} // namespace
+
+TEST(EtikettReport, ThePartnerTextIsTheBoldNameABlankLineThePlaceTheAddressABlankLineAndTheCode)
+{
+  auto t = PartnerLabels(1);
+  t->First();
+  const std::vector<zef::report::TEtikettLine> lines = zef::report::EtikettLines(zef::report::PartnerEtikettFormat(), *t);
+  ASSERT_EQ(lines.size(), 6u);
+  const std::pair<const char *, bool> expected[] = {{"Partner 1 Kft.", true}, {"", false}, {"Győr", false},
+                                                    {"Fő utca 1.", false},    {"", false}, {"9021", false}};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].Text, QString::fromUtf8(expected[i].first)) << i;
+    EXPECT_EQ(lines[i].Bold, expected[i].second) << i;
+  }
+  // A name that is not a column stays as written.
+  EXPECT_EQ(zef::report::EtikettLines(QStringLiteral("[NINCS] [IRSZAM]"), *t).front().Text, QStringLiteral("[NINCS] 9021"));
+  // Nothing to print: nothing happens, and no table is touched.
+  zef::report::PrintEtikett(nullptr, QStringLiteral("[NEV]"), QStringLiteral("Partner etikett"), zef::report::TReportMode::rmBrowse);
+  zef::report::PrintEtikett(t.get(), QString(), QStringLiteral("Partner etikett"), zef::report::TReportMode::rmBrowse);
+  EXPECT_TRUE(t->Active());
+}
+
+TEST_F(EtikettSablonTest, TheLabelReportPutsAsManyLabelsOnAPageAsTheTemplateHoldsInItsOrder)
+{
+  // A 2 x 3 sheet, row by row, framed.
+  Exec("insert into ETIKETT_SABLON (ID, MEGNEVEZES, CELL_COUNT_X, CELL_COUNT_Y, PRINT_DIRECTION, DRAW_BORDER, MARGIN_LEFT) "
+       "values (30, 'Kicsi', 2, 3, 1, 1, 15)");
+  auto data = PartnerLabels(7);
+  zef::report::TzefReport r;
+  r.DatabaseController = Controller.get();
+  ASSERT_TRUE(r.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/ETIKETT.xml")));
+  r.SetVariable(QStringLiteral("IN_ETIKETT_ID"), QStringLiteral("30"));
+  r.SetVariable(QStringLiteral("IN_DATA_XML"), Quoted(data->SaveToXML()));
+  r.SetVariable(QStringLiteral("IN_TEXT_FORMAT"), Quoted(zef::report::PartnerEtikettFormat()));
+  r.OnPrepareReport = [this](zef::report::TzefReport *ASender, const QString &) {
+    zef::report::PrepareEtikettReport(*ASender, Controller.get());
+  };
+  ASSERT_TRUE(r.PrepareReport());
+  const auto &pages = r.PreparedPages().Pages;
+  ASSERT_EQ(pages.size(), 2u); // 6 labels a page
+  auto named = [](const zef::report::TPreparedPage &APage) {
+    std::vector<const zef::report::TPreparedItem *> items;
+    for (const auto &i : APage.Items)
+      if (i.Kind == zef::report::TPreparedItemKind::Text && i.Text.startsWith(QLatin1String("Partner")))
+        items.push_back(&i);
+    return items;
+  };
+  const auto first = named(pages[0]), second = named(pages[1]);
+  ASSERT_EQ(first.size(), 6u);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second.front()->Text, QStringLiteral("Partner 7 Kft."));
+  for (const auto *i : first)
+    EXPECT_TRUE(i->Font.bold()) << i->Text.toStdString();
+  // Row by row: label 2 beside label 1, label 3 under label 1.
+  auto at = [&](int AIndex) { return first[size_t(AIndex)]->Rect; };
+  EXPECT_EQ(first[0]->Text, QStringLiteral("Partner 1 Kft."));
+  EXPECT_EQ(first[1]->Text, QStringLiteral("Partner 2 Kft."));
+  EXPECT_NEAR(at(1).top(), at(0).top(), 0.01);
+  EXPECT_NEAR(at(1).left() - at(0).left(), (210.0 - 15 - 10) / 2, 0.01);
+  EXPECT_EQ(first[2]->Text, QStringLiteral("Partner 3 Kft."));
+  EXPECT_NEAR(at(2).left(), at(0).left(), 0.01);
+  EXPECT_GT(at(2).top(), at(0).top() + 80);
+  EXPECT_NEAR(at(0).left(), 15, 0.01); // the template's left margin
+  EXPECT_EQ(pages[0].PaperSize, QSizeF(210, 297));
+  // Each label is framed.
+  const auto frames = std::count_if(pages[0].Items.begin(), pages[0].Items.end(),
+                                    [](const zef::report::TPreparedItem &i) { return i.FrameSides == zef::report::fsAll; });
+  EXPECT_EQ(frames, 6);
 }
