@@ -1,10 +1,11 @@
-// The persons registers, the label templates and their dialogs.
+// The persons registers, the label templates, the register import and their dialogs.
 #include "registersmodules.h"
 
 #include "dm_etikettsablon.h"
 #include "dm_szemelyek.h"
 #include "dm_szemelyek_old.h"
 #include "frm_etikettsablon.h"
+#include "frm_importalas.h"
 #include "frm_szemelydetailmod.h"
 #include "frm_szemelyek.h"
 #include "frm_szemelyek_old.h"
@@ -30,4 +31,6 @@ void TRegistersModules::RegisterPersonModules()
   modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_EtikettSablon>(), &dm_EtikettSablon);
   modules.RegisterModule<Tfrm_EtikettSablon>(QStringLiteral("a_ADM_ETIKETT_SABLON"), Tdm_EtikettSablon::RightCode);
   modules.RegisterModule<Tfrm_EtikettSablonMod>(QString(), zef::ZefuiNoRightCheck);
+  // The register import wizard (modal).
+  modules.RegisterModule<Tfrm_IMPORTALAS>(QStringLiteral("a_SYS_IMPORT"), zef::ZefuiNoRightCheck);
 }

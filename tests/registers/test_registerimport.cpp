@@ -382,3 +382,74 @@ TEST_F(RegisterImportTest, ALargeFileShowsProgressAndACancelledRunLeavesNothing)
   EXPECT_EQ(lastName, QStringLiteral("104999"));
   EXPECT_EQ(Count("SZAMLATUKROK"), 0);
 }
+
+#include "registers/frm_importalas.h"
+#include "registers/registersmodules.h"
+
+#include "zef/ui/zefuimodules.h"
+
+#include <QLineEdit>
+#include <QTextEdit>
+
+TEST_F(RegisterImportTest, TheWizardChecksTheFileRunsTheKindAndAnnouncesTheChange)
+{
+  TRegistersModules::RegisterModules();
+  auto *info = dynamic_cast<zef::TzefuiModuleInfo *>(zef::zefuiModules().GetItemByName(QStringLiteral("Tfrm_IMPORTALAS")));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->ActionName, QStringLiteral("a_SYS_IMPORT"));
+  EXPECT_EQ(info->RightCode, -7000);
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  Tfrm_IMPORTALAS::TDialogs keep = Tfrm_IMPORTALAS::Dialogs();
+  QStringList messages, events, asked;
+  QStringList logShown;
+  Tfrm_IMPORTALAS::Dialogs() = {[&](const QString &AText) { messages << AText; },
+                                [&](const QString &AText, const QStringList &ALog) {
+                                  messages << AText;
+                                  logShown = ALog;
+                                },
+                                [&](const QString &AText) {
+                                  asked << AText;
+                                  return false;
+                                },
+                                [&] { return TRegisterImportParams{FirmID, 0, 1}; },
+                                [&](const QString &AName) { events << AName; }};
+  Tfrm_IMPORTALAS w;
+  EXPECT_FALSE(w.mm_OSZLOPINFO->toPlainText().isEmpty()); // the chart's guide
+  w.Execute();
+  w.ed_FILENAME->setText(Dir.filePath(QStringLiteral("nincs.csv")));
+  w.Execute();
+  w.ed_FILENAME->setText(Write(K::Szamlatukor, {ChartRow("311", "", "Vevők")}, TFormat::CsvUtf8, QStringLiteral("w")));
+  QFile::copy(w.ed_FILENAME->text(), Dir.filePath(QStringLiteral("w.txt")));
+  const QString chart = w.ed_FILENAME->text();
+  w.ed_FILENAME->setText(Dir.filePath(QStringLiteral("w.txt")));
+  w.Execute();
+  w.ed_FILENAME->setText(chart);
+  w.Execute(); // no business year in the run's parameters
+  ASSERT_EQ(messages.size(), 4);
+  EXPECT_EQ(messages[0], QStringLiteral("Nem adott meg fájlt!"));
+  EXPECT_EQ(messages[1], QStringLiteral("Nem létezik a fájl %1!").arg(Dir.filePath(QStringLiteral("nincs.csv"))));
+  EXPECT_EQ(messages[2], QStringLiteral("Nem megfelelő formátumú fájlt nyitott meg! (XLS, XLSX, CSV)"));
+  EXPECT_EQ(messages[3], QStringLiteral("A számlatükör importálás megkezdéséhez létre kell hoznia legalább egy üzleti évet!"));
+  // The chart's file under the partner kind: refused before anything is staged.
+  w.SetKind(K::Partnerek);
+  EXPECT_TRUE(w.mm_OSZLOPINFO->toPlainText().isEmpty());
+  w.Execute();
+  ASSERT_EQ(messages.size(), 5);
+  EXPECT_TRUE(messages[4].startsWith(QStringLiteral("A fájl oszlopai nem a(z) \"Partnerek\"")));
+  EXPECT_TRUE(events.isEmpty());
+
+  w.ed_FILENAME->setText(Write(K::Partnerek, {PartnerRow("WIZ1", "Varázsló Kft.")}, TFormat::Xlsx, QStringLiteral("wp")));
+  w.Execute();
+  ASSERT_EQ(messages.size(), 6);
+  EXPECT_EQ(messages[5], QStringLiteral("Az importálás sikeresen befejeződött!\r\nImportált adatsorok összesen: 1 sor"));
+  EXPECT_EQ(events, QStringList{QStringLiteral("PARTNEREK")});
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Bezárjam az ablakot?")});
+  EXPECT_EQ(Value("select count(*) from PARTNEREK where PARTNERKOD = 'WIZ1'").AsInteger(), 1);
+  // Again: nothing new, the log is offered, no event.
+  w.Execute();
+  EXPECT_EQ(messages.last(), QStringLiteral("Nem került adat importálásra, mert a rendszer már tartalmazza ezeket az adatokat!"));
+  EXPECT_EQ(events.size(), 1);
+  EXPECT_FALSE(w.Running());
+  Tfrm_IMPORTALAS::Dialogs() = keep;
+}
