@@ -266,17 +266,7 @@ void Tdm_SZEMELYEK::InsertInitialVersion()
   zef::TzefFiredacQuery &v = *FVer;
   if (FQuery.Query->State() != zef::TDataSetState::dsInsert || v.IsEditing())
     return;
-  if (!v.Active())
-    v.Open();
-  const bool autoPost = v.MasterSourceOptions.AutoPostMaster;
-  v.MasterSourceOptions.AutoPostMaster = false;
-  try {
-    v.Append();
-  } catch (...) {
-    v.MasterSourceOptions.AutoPostMaster = autoPost;
-    throw;
-  }
-  v.MasterSourceOptions.AutoPostMaster = autoPost;
+  AppendDetailBeforeMasterPost(v);
 }
 
 void Tdm_SZEMELYEK::SzemelyAddPeriod(int ASzemelyID, const QDate &AStartDate)

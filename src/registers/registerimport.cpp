@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <vector>
 
 using zef::Variant;
@@ -159,45 +161,25 @@ QStringList TRegisterImport::Captions(TRegisterImportKind AKind)
   return c;
 }
 
-QString TRegisterImport::StagingTable(TRegisterImportKind AKind)
+namespace {
+struct TKindInfo
 {
-  switch (AKind) {
-  case TRegisterImportKind::Szamlatukor: return QStringLiteral("SZAMLATUKROK_IMP");
-  case TRegisterImportKind::Partnerek: return QStringLiteral("PARTNEREK_IMP");
-  case TRegisterImportKind::Termekek: return QStringLiteral("TERMEKEK_IMP");
-  }
-  return QString();
+  const char *StagingTable, *Event, *Caption;
+  int NameColumn; // the column whose value names a row in the progress line
+};
+const TKindInfo &InfoOf(TRegisterImportKind AKind)
+{
+  static const TKindInfo infos[] = {{"SZAMLATUKROK_IMP", "SZAMLATUKROK", "Számlatükör", 1},
+                                    {"PARTNEREK_IMP", "PARTNEREK", "Partnerek", 4},
+                                    {"TERMEKEK_IMP", "TERMEKEK", "Termékek", 2}};
+  return infos[std::clamp(int(AKind), 0, 2)];
 }
+} // namespace
 
-QString TRegisterImport::EventName(TRegisterImportKind AKind)
-{
-  switch (AKind) {
-  case TRegisterImportKind::Szamlatukor: return QStringLiteral("SZAMLATUKROK");
-  case TRegisterImportKind::Partnerek: return QStringLiteral("PARTNEREK");
-  case TRegisterImportKind::Termekek: return QStringLiteral("TERMEKEK");
-  }
-  return QString();
-}
-
-QString TRegisterImport::KindCaption(TRegisterImportKind AKind)
-{
-  switch (AKind) {
-  case TRegisterImportKind::Szamlatukor: return QStringLiteral("Számlatükör");
-  case TRegisterImportKind::Partnerek: return QStringLiteral("Partnerek");
-  case TRegisterImportKind::Termekek: return QStringLiteral("Termékek");
-  }
-  return QString();
-}
-
-int TRegisterImport::NameColumn(TRegisterImportKind AKind)
-{
-  switch (AKind) {
-  case TRegisterImportKind::Szamlatukor: return 1;
-  case TRegisterImportKind::Partnerek: return 4;
-  case TRegisterImportKind::Termekek: return 2;
-  }
-  return 1;
-}
+QString TRegisterImport::StagingTable(TRegisterImportKind AKind) { return QString::fromLatin1(InfoOf(AKind).StagingTable); }
+QString TRegisterImport::EventName(TRegisterImportKind AKind) { return QString::fromLatin1(InfoOf(AKind).Event); }
+QString TRegisterImport::KindCaption(TRegisterImportKind AKind) { return QString::fromUtf8(InfoOf(AKind).Caption); }
+int TRegisterImport::NameColumn(TRegisterImportKind AKind) { return InfoOf(AKind).NameColumn; }
 
 void TRegisterImport::DefineColumns(TRegisterImportKind AKind, zef::TzefImportColumns &AColumns)
 {
