@@ -68,6 +68,31 @@ void relaxRequired(zef::TzefDataSet &ADS, std::initializer_list<const char *> AN
       f->Required = false;
 }
 
+// The captions the detail grids take their columns from; keys and the person are hidden.
+void LabelDetail(zef::TzefDataSet &ADS)
+{
+  static const std::pair<const char *, const char *> labels[] = {
+      {"JOGV_KEZDETE", "Kezdete"}, {"PROBAIDO_VEGE", "Próbaidő vége"}, {"FELMONDAS_DATUMA", "Felmondás dátuma"},
+      {"JOGV_VEGE", "Vége"}, {"ERV_TOL", "Hatályos"}, {"KEZDETE", "Kezdete"}, {"VEGE", "Vége"},
+      {"MEGNEVEZES", "Megnevezés"}, {"BANK", "Bank"}, {"BANKSZAMLASZAM_GIRO", "Bankszámlaszám"},
+      {"BANKSZAMLASZAM_IBAN", "IBAN"}, {"SWIFTCODE", "SWIFT kód"}, {"NYELV_MEGNEV", "Nyelv"},
+      {"NYELVFOK_MEGNEV", "Nyelvfokozat"}, {"VIZSGADATUM", "Vizsga dátuma"}, {"BIZONYITVANYSZAM", "Bizonyítvány száma"},
+      {"TIPUS", "Típus"}, {"ISKOLA", "Iskola"}, {"BIZONYITVANYSZAMA", "Bizonyítvány száma"},
+      {"BIZDATUM", "Bizonyítvány dátuma"}, {"ISKVEG_MEGNEV", "Végzettség"}, {"TAGOZAT_MEGNEV", "Tagozat"},
+      {"OKJ_MEGNEV", "Szakképesítés"}, {"OKJ", "OKJ szám"}};
+  for (int i = 0; i < ADS.FieldCount(); ++i) {
+    zef::TzefField &f = ADS.Fields(i);
+    const QString n = f.FieldName();
+    if (n.endsWith(QLatin1String("_ID"))) {
+      f.Visible = false;
+      continue;
+    }
+    for (const auto &[field, label] : labels)
+      if (n == QLatin1String(field))
+        f.SetDisplayLabel(QString::fromUtf8(label));
+  }
+}
+
 } // namespace
 
 void AddJogviszonyConditions(zef::TzefFiredacQuery &AQuery)
@@ -218,6 +243,13 @@ void Tdm_SZEMELYEK::Build()
       ADS.FieldByName(QStringLiteral("SZEMELY_ID")).SetValue(FQuery.Query->FieldByName(QStringLiteral("SZEMELY_ID")).Value());
     };
   }
+  FJogviszony->AfterOpen = [](zef::TzefDataSet &ADS) { LabelDetail(ADS); };
+  for (zef::TzefFiredacQuery *d : {FBank.get(), FNyelv.get(), FIskola.get()})
+    d->AfterOpen = [prev = d->AfterOpen](zef::TzefDataSet &ADS) {
+      if (prev)
+        prev(ADS);
+      LabelDetail(ADS);
+    };
   for (zef::TzefFiredacQuery *d : {FJogviszony.get(), FBank.get(), FNyelv.get(), FIskola.get()})
     d->SetMasterSource(&p, QStringLiteral("SZEMELY_ID"));
   ds_JOGVISZONYOK = new zef::TzefDataSource(FJogviszony.get(), this);

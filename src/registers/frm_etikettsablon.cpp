@@ -51,7 +51,7 @@ Tfrm_EtikettSablon::Tfrm_EtikettSablon(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMP
                   {"MARGIN_BOTTOM", QStringLiteral("Alsó margó"), 60, false},
                   {"CELLS", QStringLiteral("Címke elrendezés"), 110, true, QStringLiteral("Címke elrendezés (oszlop*sor)")},
                   {"TEXT_ALIGN", QStringLiteral("Szöveg igazítás"), 100},
-                  {"CALC_PRINT_DIRECTION", QStringLiteral("Nyomtatási sorrend"), 170},
+                  {"CALC_PRINT_DIRECTION", QStringLiteral("Nyomtatási sorrend"), 210},
                   {"FONT_SIZE", QStringLiteral("Betű méret"), 70, true, QStringLiteral("Betű méret (px)")}};
   spec.RightCode = Tdm_EtikettSablon::SegmentRightCode;
   spec.DialogClass = QStringLiteral("Tfrm_EtikettSablonMod");
@@ -225,6 +225,7 @@ Tfrm_EtikettSablonMod::Tfrm_EtikettSablonMod(QWidget *AOwner) : Tfrm_EBASEDBPANE
     e->installEventFilter(this);
   if (auto *c = qobject_cast<QComboBox *>(order))
     connect(c, &QComboBox::currentIndexChanged, pb_PREVIEW, qOverload<>(&QWidget::update));
+  resize(760, 660);
   if (src)
     DBProperties()->AddDataSet(FDM->uds_EtikettSablon());
   // Every change of a value repaints the paper.

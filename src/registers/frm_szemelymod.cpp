@@ -222,6 +222,7 @@ Tfrm_SZEMELYMOD::Tfrm_SZEMELYMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALO
   if (const int i = pc_DBDIALOG->indexOf(ts_DEFAULT); i >= 0)
     pc_DBDIALOG->removeTab(i);
 
+  resize(780, 700);
   if (FDM) {
     DBProperties()->AddDataSet(FDM->uds_SZEMELYEK());
     DBProperties()->AddDataSet(FDM->uds_SZEMELYVER());
@@ -243,13 +244,15 @@ void Tfrm_SZEMELYMOD::FillPeriods()
 {
   FFilling = true;
   cb_IDOSZAK->clear();
-  if (FDM) {
+  // A new person has only its initial period until it is saved.
+  const bool inserting = FDM && FDM->uds_SZEMELYEK()->State() == TDataSetState::dsInsert;
+  if (inserting) {
+    cb_IDOSZAK->addItem(Tdm_SZEMELYEK::KezdoIdoszak());
+  } else if (FDM) {
     cb_IDOSZAK->addItems(FDM->PeriodTexts());
     const TzefFiredacQuery &v = *FDM->uds_SZEMELYVER();
     cb_IDOSZAK->setCurrentIndex(v.Active() ? v.RecNo() - 1 : -1);
   }
-  // A new person has only its initial period until it is saved.
-  const bool inserting = FDM && FDM->uds_SZEMELYEK()->State() == TDataSetState::dsInsert;
   cb_IDOSZAK->setEnabled(!inserting);
   btn_ADDPERIOD->setEnabled(!inserting && DBProperties()->DialogMode() != TzefuiDialogMode::dmView);
   btn_DELPERIOD->setEnabled(!inserting && DBProperties()->DialogMode() != TzefuiDialogMode::dmView);
