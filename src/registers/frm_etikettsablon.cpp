@@ -191,6 +191,7 @@ Tfrm_EtikettSablonMod::Tfrm_EtikettSablonMod(QWidget *AOwner) : Tfrm_EBASEDBPANE
     auto *c = new TRegisterDBComboBox(AParent);
     c->setObjectName(QStringLiteral("cb_") + QString::fromLatin1(AField));
     c->SetItems(AItems, false);
+    c->setMinimumContentsLength(14);
     if (src)
       c->Bind(src, QString::fromLatin1(AField));
     AForm->addRow(ALabel, c);

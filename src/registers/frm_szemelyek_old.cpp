@@ -67,6 +67,7 @@ Tfrm_SZEMELYMOD_OLD::Tfrm_SZEMELYMOD_OLD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIA
   }
   for (size_t i = 1; i <= 3 && i < Editors.size(); ++i)
     connect(Editors[i], &QLineEdit::textEdited, this, &Tfrm_SZEMELYMOD_OLD::UpdateName);
+  resize(480, 300);
   if (dm)
     dm->OnDuplicateCode = [this] {
       if (!Editors.empty())
