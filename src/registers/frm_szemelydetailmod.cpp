@@ -1,7 +1,12 @@
 #include "frm_szemelydetailmod.h"
 
 #include "dm_szemelyek.h"
+#include "frame_bankszamla.h"
+#include "registerdbcontrols.h"
 #include "registerwindowsetup.h"
+
+#include <QBoxLayout>
+#include <QFormLayout>
 
 #include "zef/database/zeffiredacquery.h"
 
@@ -19,12 +24,24 @@ Tfrm_SZEMELYBANKSZAMLAMOD::Tfrm_SZEMELYBANKSZAMLAMOD(QWidget *AOwner) : Tfrm_EBA
   setObjectName(QStringLiteral("frm_SZEMELYBANKSZAMLAMOD"));
   setWindowTitle(QStringLiteral("Bankszámla adatainak megadása"));
   Tdm_SZEMELYEK *dm = DataModuleOf(*this);
-  SetupRegisterForm(*this, dm ? dm->ds_BANKSZAMLAK : nullptr,
-                    {FormEdit("MEGNEVEZES", QStringLiteral("Megnevezés:"), 40), FormEdit("BANK", QStringLiteral("Bank:"), 70),
-                     FormEdit("BANKSZAMLASZAM_GIRO", QStringLiteral("Bankszámlaszám:"), 26),
-                     FormEdit("BANKSZAMLASZAM_IBAN", QStringLiteral("IBAN:"), 40),
-                     FormEdit("SWIFTCODE", QStringLiteral("SWIFT kód:"), 11), FormEdit("KEZDETE", QStringLiteral("Kezdete:")),
-                     FormEdit("VEGE", QStringLiteral("Vége:"))});
+  zef::TzefDataSource *src = dm ? dm->ds_BANKSZAMLAK : nullptr;
+  auto *v = qobject_cast<QVBoxLayout *>(pnl_DBDIALOG->layout());
+  if (!v)
+    v = new QVBoxLayout(pnl_DBDIALOG);
+  // The account editors the partner and firm dialogs use, without the currency.
+  auto *frame = new Tframe_BANKSZAMLA(pnl_DBDIALOG);
+  if (src)
+    frame->Bind(src, nullptr);
+  v->addWidget(frame);
+  auto *dates = new QFormLayout;
+  for (const auto &[field, label] : {std::pair{"KEZDETE", "Kezdete:"}, std::pair{"VEGE", "Vége:"}}) {
+    auto *d = new TRegisterDBDateEdit(pnl_DBDIALOG);
+    d->setObjectName(QStringLiteral("de_") + QString::fromLatin1(field));
+    if (src)
+      d->Bind(src, QString::fromLatin1(field));
+    dates->addRow(QString::fromUtf8(label), d);
+  }
+  v->addLayout(dates);
   if (dm)
     DBProperties()->AddDataSet(dm->uds_BANKSZAMLAK());
 }

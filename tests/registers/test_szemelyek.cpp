@@ -224,3 +224,61 @@ TEST_F(SzemelyekTest, WindowsAreRegisteredAndTheDetailLabelsOpenOnlyTheirDetail)
   EXPECT_TRUE(dm->uds_NYELVVIZSGAK()->Active());
   EXPECT_EQ(w->ActiveItem()->text(), QStringLiteral("NYELVVIZSGÁK |"));
 }
+
+#include "registers/frm_szemelymod.h"
+#include "support/modaldialogs.h"
+
+#include "zef/common/modalresults.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+TEST_F(SzemelyekTest, ThePersonDialogAddsAPeriodAndKeepsTheInitialOne)
+{
+  TRegistersModules::RegisterModules();
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  AddPerson("D1", "Balogh");
+  std::unique_ptr<Tfrm_SZEMELYEK> w = zef::ZefuiCreateForm<Tfrm_SZEMELYEK>();
+  ASSERT_EQ(w->seg_MAIN->DataSet()->RecordCount(), 1);
+  auto keep = Tfrm_SZEMELYMOD::AskPeriodStart();
+  Tfrm_SZEMELYMOD::AskPeriodStart() = [](QDate &ADate) {
+    ADate = QDate(2024, 6, 1);
+    return true;
+  };
+  QStringList before, after, warnings;
+  QString name;
+  orvena::test::onModal([&](QDialog *d) {
+    auto *periods = d->findChild<QComboBox *>(QStringLiteral("cb_IDOSZAK"));
+    ASSERT_NE(periods, nullptr);
+    for (int i = 0; i < periods->count(); ++i)
+      before << periods->itemText(i);
+    name = d->findChild<QLabel *>(QStringLiteral("lbl_NEV"))->text();
+    d->findChild<QToolButton *>(QStringLiteral("btn_ADDPERIOD"))->click();
+    for (int i = 0; i < periods->count(); ++i)
+      after << periods->itemText(i);
+    // The initial period cannot be removed.
+    periods->setCurrentIndex(periods->count() - 1);
+    orvena::test::onModal([&](QDialog *AMessage) {
+      for (QLabel *l : AMessage->findChildren<QLabel *>())
+        if (!l->text().isEmpty())
+          warnings << l->text();
+      AMessage->done(zef::mrOk);
+    });
+    d->findChild<QToolButton *>(QStringLiteral("btn_DELPERIOD"))->click();
+    auto *dialog = qobject_cast<Tfrm_BASEDBDIALOG *>(d);
+    ASSERT_NE(dialog, nullptr);
+    orvena::test::onModal([](QDialog *AQuestion) { AQuestion->done(zef::mrYes); });
+    dialog->btn_OK->click();
+    orvena::test::closeIfStillOpen(d);
+  });
+  w->a_DB_EDIT->trigger();
+  Tfrm_SZEMELYMOD::AskPeriodStart() = keep;
+  EXPECT_EQ(before, QStringList{Tdm_SZEMELYEK::KezdoIdoszak()});
+  EXPECT_EQ(name, QStringLiteral("Balogh Anna"));
+  EXPECT_EQ(after, (QStringList{QStringLiteral("2024.06.01."), Tdm_SZEMELYEK::KezdoIdoszak()}));
+  EXPECT_TRUE(warnings.join(u' ').contains(QStringLiteral("A kezdő időszak nem törölhető!"))) << warnings.join(u'|').toStdString();
+  EXPECT_EQ(Value("select count(*) from SZEMELYEK_VER").AsInteger(), 2);
+}
