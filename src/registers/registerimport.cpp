@@ -501,8 +501,18 @@ TRegisterImportResult TRegisterImport::Run(const TDataImport &AReader, TRegister
       AData = QString::number(ARow);
       return;
     }
-    // A column the text file's row does not reach, or past the chart's eleven, is empty.
-    const Variant v = AReader.GetData(ARow, ACol);
+    // A column the text file's row does not reach is empty; so are the chart's optional
+    // name columns a workbook ends before.
+    Variant v;
+    if (AKind == TRegisterImportKind::Szamlatukor && ACol > 8) {
+      try {
+        v = AReader.GetData(ARow, ACol);
+      } catch (const zef::Exception &) {
+        v = Variant(QString());
+      }
+    } else {
+      v = AReader.GetData(ARow, ACol);
+    }
     AData = Convert(AKind, ACol, v.IsNull() || v.IsEmpty() ? QString() : v.AsString());
     if (ACol == 1 && !AData.isEmpty()) {
       if (keys.contains(AData))

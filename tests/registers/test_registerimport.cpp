@@ -213,6 +213,19 @@ TEST_F(RegisterImportTest, TheChartImportsFromEveryFormatAndAgainImportsNothingN
     EXPECT_EQ(Value("select MEGNEVEZES_HU from SZAMLATUKROK where FOKONYVISZAMLA = '311'").AsString(), QStringLiteral("Belföldi vevők"));
     r = Import(K::Szamlatukor, file);
     EXPECT_EQ(r.Code, 5);
+    // A workbook that ends before the optional name columns.
+    if (f != TFormat::CsvUtf8) {
+      XlsRows eight;
+      for (const QStringList &row : {TRegisterImport::Captions(K::Szamlatukor).mid(0, 8), ChartRow("466", "", "ÁFA").mid(0, 8)})
+        eight.push_back(Row(row));
+      const QString short8 = Dir.filePath(QStringLiteral("nyolc") + (f == TFormat::Xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx")));
+      if (f == TFormat::Xls)
+        registerstest::WriteXls(short8, eight);
+      else
+        registerstest::WriteXlsx(short8, eight);
+      EXPECT_EQ(Import(K::Szamlatukor, short8).Code, 0);
+      Exec("delete from SZAMLATUKROK where FOKONYVISZAMLA = '466'");
+    }
     EXPECT_EQ(r.Message, QStringLiteral("Nem került adat importálásra, mert a rendszer már tartalmazza ezeket az adatokat!"));
     EXPECT_EQ(Count("SZAMLATUKROK"), 3);
   }
