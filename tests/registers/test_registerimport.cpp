@@ -394,6 +394,18 @@ TEST_F(RegisterImportTest, ALargeFileShowsProgressAndACancelledRunLeavesNothing)
   EXPECT_GE(calls, 1000); // one report per block of five
   EXPECT_EQ(lastName, QStringLiteral("104999"));
   EXPECT_EQ(Count("SZAMLATUKROK"), 0);
+  // The whole file, not cancelled: every row, the last one reported before the block runs.
+  bool finishing = false;
+  const TRegisterImportResult all = TRegisterImport::Run(
+      *reader, K::Szamlatukor, TRegisterImportParams{FirmID, YearID, 1}, Controller.get(), Tr.get(),
+      [&](int ARow, const QString &, bool AFinishing) {
+        last = ARow;
+        finishing = finishing || AFinishing;
+      });
+  EXPECT_EQ(all.Code, 0) << all.Log.join(u'\n').toStdString();
+  EXPECT_TRUE(finishing);
+  EXPECT_EQ(last, 50000);
+  EXPECT_EQ(Count("SZAMLATUKROK"), 50000);
 }
 
 #include "registers/frm_importalas.h"
