@@ -145,6 +145,20 @@ QString Normalized(const QString &AText)
 
 // Session variables the blocks set: the inserted count and, on failure, the failing row.
 const char *const kSetCount = "  X = rdb$set_context('USER_SESSION', 'IMPORTED_COUNT', :CNT);\n";
+const char *const kResetCounts = "  X = rdb$set_context('USER_SESSION', 'IMPORTED_COUNT', 0);\n"
+                                 "  X = rdb$set_context('USER_SESSION', 'IMPORTERROR_ROW', 0);\n";
+// The end of a row's block: a failing row is recorded and the block fails with it.
+QString RowFailed(const char *ARowNumber)
+{
+  return QStringLiteral("    when any do\n"
+                        "    begin\n"
+                        "      X = rdb$set_context('USER_SESSION', 'IMPORTERROR_ROW', %1);\n"
+                        "      X = rdb$set_context('USER_SESSION', 'IMPORTED_COUNT', 0);\n"
+                        "      exception;\n"
+                        "    end\n"
+                        "  end\n")
+      .arg(QString::fromLatin1(ARowNumber));
+}
 
 } // namespace
 
@@ -320,9 +334,7 @@ QStringList TRegisterImport::Script(TRegisterImportKind AKind)
         "declare variable AFATIPUS integer;\ndeclare variable TERMEK smallint;\ndeclare variable EA smallint;\n"
         "declare variable EK smallint;\ndeclare variable HU varchar(150);\ndeclare variable EN varchar(150);\n"
         "declare variable DE varchar(150);\ndeclare variable FR varchar(150);\n"
-        "begin\n"
-        "  X = rdb$set_context('USER_SESSION', 'IMPORTED_COUNT', 0);\n"
-        "  X = rdb$set_context('USER_SESSION', 'IMPORTERROR_ROW', 0);\n"
+        "begin\n") + QString::fromLatin1(kResetCounts) + QStringLiteral(
         "  for select SOR, FOKONYVISZAMLA, JELLEG, TIPUS, AFATIPUS, TERMEKFKVSZ, ELOLEG_ADOTT, ELOLEG_KAPOTT,\n"
         "        MEGNEVEZES_HU, MEGNEVEZES_EN, MEGNEVEZES_DE, MEGNEVEZES_FR from SZAMLATUKROK_IMP order by FOKONYVISZAMLA\n"
         "      into :SOR, :FKSZ, :JELLEG, :TIPUS, :AFATIPUS, :TERMEK, :EA, :EK, :HU, :EN, :DE, :FR do\n"
@@ -336,13 +348,7 @@ QStringList TRegisterImport::Script(TRegisterImportKind AKind)
         "          :AFATIPUS, :HU, :EN, :DE, :FR, :TERMEK, :EA, :EK, current_timestamp);\n"
         "      CNT = CNT + 1;\n"
         "    end\n"
-        "    when any do\n"
-        "    begin\n"
-        "      X = rdb$set_context('USER_SESSION', 'IMPORTERROR_ROW', :SOR);\n"
-        "      X = rdb$set_context('USER_SESSION', 'IMPORTED_COUNT', 0);\n"
-        "      exception;\n"
-        "    end\n"
-        "  end\n") +
+        ) + RowFailed(":SOR") +
         QString::fromLatin1(kSetCount) + QStringLiteral("end");
     break;
   case TRegisterImportKind::Partnerek: {
@@ -366,9 +372,7 @@ QStringList TRegisterImport::Script(TRegisterImportKind AKind)
             "execute block as\n"
             "declare variable X integer;\ndeclare variable CNT integer = 0;\ndeclare variable PID integer;\n"
             "declare variable GIRO smallint;\n"
-            "begin\n"
-            "  X = rdb$set_context('USER_SESSION', 'IMPORTED_COUNT', 0);\n"
-            "  X = rdb$set_context('USER_SESSION', 'IMPORTERROR_ROW', 0);\n"
+            "begin\n") + QString::fromLatin1(kResetCounts) + QStringLiteral(
             "  for select * from PARTNEREK_IMP R order by R.SOR as cursor R do\n"
             "  begin\n"
             "    if (not exists (select 1 from PARTNEREK where CEG_ID = %V_CEG_ID% and PARTNERKOD = R.PARTNER_KOD)) then\n"
@@ -397,14 +401,7 @@ QStringList TRegisterImport::Script(TRegisterImportKind AKind)
             "          values (next value for GEN_PBANKSZAMLA_ID, :PID, '        -        ', R.BANKSZAMLA_IBAN, iif(:GIRO = 1, 0, 1));\n"
             "      CNT = CNT + 1;\n"
             "    end\n"
-            "    when any do\n"
-            "    begin\n"
-            "      X = rdb$set_context('USER_SESSION', 'IMPORTERROR_ROW', R.SOR);\n"
-            "      X = rdb$set_context('USER_SESSION', 'IMPORTED_COUNT', 0);\n"
-            "      exception;\n"
-            "    end\n"
-            "  end\n"
-            "  execute procedure SP_CREATEUZLETLANC(%V_CEG_ID%);\n") +
+            ) + RowFailed("R.SOR") + QStringLiteral("  execute procedure SP_CREATEUZLETLANC(%V_CEG_ID%);\n") +
         QString::fromLatin1(kSetCount) + QStringLiteral("end");
     break;
   }
@@ -414,9 +411,7 @@ QStringList TRegisterImport::Script(TRegisterImportKind AKind)
             "declare variable X integer;\ndeclare variable CNT integer = 0;\ndeclare variable TID integer;\n"
             "declare variable CSOPORT integer;\ndeclare variable RAKTAR integer;\ndeclare variable ME integer;\n"
             "declare variable AFA integer;\ndeclare variable DEFAFA integer;\n"
-            "begin\n"
-            "  X = rdb$set_context('USER_SESSION', 'IMPORTED_COUNT', 0);\n"
-            "  X = rdb$set_context('USER_SESSION', 'IMPORTERROR_ROW', 0);\n"
+            "begin\n") + QString::fromLatin1(kResetCounts) + QStringLiteral(
             "  select first 1 TERMEKCSOPORT_ID from TERMEKCSOPORTOK where CEG_ID = %V_CEG_ID% and NEMBESOROLT = 1 into :CSOPORT;\n"
             "  select RAKTAR_ID from CEGEK where CEG_ID = %V_CEG_ID% into :RAKTAR;\n"
             /* VAT key 11 where the database has it, else the default rate, else 27 %. */
@@ -465,13 +460,7 @@ QStringList TRegisterImport::Script(TRegisterImportKind AKind)
             "        insert into NYELV_SZOVEGEK (NYELV_ID, TABLE_ID, PRKEY, FIELD_ID, SZOVEG) values (3, 3, :TID, 1, R.MEGNEVEZES_NEMET);\n"
             "      CNT = CNT + 1;\n"
             "    end\n"
-            "    when any do\n"
-            "    begin\n"
-            "      X = rdb$set_context('USER_SESSION', 'IMPORTERROR_ROW', R.SOR);\n"
-            "      X = rdb$set_context('USER_SESSION', 'IMPORTED_COUNT', 0);\n"
-            "      exception;\n"
-            "    end\n"
-            "  end\n") +
+            ) + RowFailed("R.SOR") +
         QString::fromLatin1(kSetCount) + QStringLiteral("end");
     break;
   }
