@@ -533,7 +533,11 @@ TRegisterImportResult TRegisterImport::Run(const TDataImport &AReader, TRegister
     engine.SetImportScriptParam(QStringLiteral("V_UZLETIEV_ID"), QString::number(AParams.UzletievID));
   if (AKind == TRegisterImportKind::Termekek)
     engine.SetImportScriptParam(QStringLiteral("V_USER_ID"), QString::number(AParams.UserID));
-  const int code = engine.Import();
+  int code = engine.Import();
+  // The engine says "nothing new" also when the block failed (it counted nothing): that
+  // is a failure, with the block's error in the log.
+  if (code == 5 && !engine.Log().isEmpty())
+    code = 7;
   TRegisterImportResult r = Interpret(code, engine.RowCount, engine.ImportedCount(), engine.Log());
   engine.Finalize(r.Commit);
   return r;

@@ -322,6 +322,18 @@ TEST_F(RegisterImportTest, ABadRowImportsNothingAndNamesRowColumnAndReason)
   EXPECT_EQ(Value("select count(*) from TERMEKEK where CIKKSZAM = 'B-1'").AsInteger(), 0);
 }
 
+TEST_F(RegisterImportTest, ARowTheDatabaseRefusesFailsTheWholeRunAndIsNamed)
+{
+  Exec("alter table SZAMLATUKROK add constraint CHK_TEST_IMPORT check (FOKONYVISZAMLA <> '999')");
+  const QString file = Write(K::Szamlatukor, {ChartRow("311", "", "Vevők"), ChartRow("999", "", "Tilos")}, TFormat::Xlsx);
+  const TRegisterImportResult r = Import(K::Szamlatukor, file);
+  EXPECT_EQ(r.Code, 7);
+  EXPECT_EQ(r.Message, QStringLiteral("Az importálás során ismeretlen hiba lépett fel!"));
+  EXPECT_FALSE(r.Commit);
+  EXPECT_TRUE(r.Log.join(u'\n').contains(QStringLiteral("AdatSor: 2"))) << r.Log.join(u'\n').toStdString();
+  EXPECT_EQ(Count("SZAMLATUKROK"), 0);
+}
+
 TEST_F(RegisterImportTest, FilesOfAnotherLayoutOrBrokenFilesAreRefusedBeforeStaging)
 {
   const QString partners = Write(K::Partnerek, {PartnerRow("IMPL", "Lay Kft.")}, TFormat::Xlsx, QStringLiteral("p"));
