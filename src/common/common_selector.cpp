@@ -80,6 +80,7 @@ const std::array<TSelectorFormInfo, KnowSelectorFormCount> kForms = {{
   {"Tfrm_PENZTARBIZONYLATOK", "PENZTARBIZONYLAT_ID"},
   {"Tfrm_BESOROLASIRENDEK", "BESOROLASIREND_ID"},
   {"Tfrm_CEG", "CEG_ID"},
+  {"Tfrm_SZEMELYEK", "SZEMELY_ID"},
 }};
 
 const TSelectorFormInfo &InfoOf(TKnowSelectorForm AForm)

@@ -34,9 +34,10 @@ enum class TKnowSelectorForm {
   ksfPartnertipus, ksfUzletlancok, ksfKapcsolattartoPartner, ksfSzamlak, ksfBesorolasirend, ksfFooter,
   ksfMegjegyzes, ksfProformaszamla, ksfSzamlaBe, ksfKonyveles, ksfElorogzites, ksfPenznem, ksfUser,
   ksfSzemelyek_Old, ksfMerlegSablon, ksfTelephelyek, ksfArfolyam, ksfFejlesztesiTartalek, ksfBefeszkHelyseg,
-  ksfBekerulesiJogcimek, ksfBefeszkozByLeltariszam, ksfPenztarbizonylat, ksfBesorolasirendID, ksfCeg
+  ksfBekerulesiJogcimek, ksfBefeszkozByLeltariszam, ksfPenztarbizonylat, ksfBesorolasirendID, ksfCeg,
+  ksfSzemelyek // the employees register
 };
-constexpr int KnowSelectorFormCount = 48;
+constexpr int KnowSelectorFormCount = 49;
 
 // How the target data set is put into edit or insert before a picked value is written.
 enum class TAutoEditMode { aeNone, aeEdit, aeInsert };

@@ -452,19 +452,9 @@ void Tdm_PARTNER::InsertCentralAddress()
   zef::TzefFiredacQuery &c = *FKzpCim;
   if (FPartner.Query->State() != zef::TDataSetState::dsInsert || c.IsEditing())
     return;
-  if (!c.Active())
-    c.Open();
   // The partner's key comes from its generator on the new row, so the address can take it
   // before the partner is posted.
-  const bool autoPost = c.MasterSourceOptions.AutoPostMaster;
-  c.MasterSourceOptions.AutoPostMaster = false;
-  try {
-    c.Append();
-  } catch (...) {
-    c.MasterSourceOptions.AutoPostMaster = autoPost;
-    throw;
-  }
-  c.MasterSourceOptions.AutoPostMaster = autoPost;
+  AppendDetailBeforeMasterPost(c);
 }
 
 void Tdm_PARTNER::SetDefault()

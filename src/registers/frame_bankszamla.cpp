@@ -56,6 +56,11 @@ void Tframe_BANKSZAMLA::Bind(zef::TzefDataSource *ASource, zef::TzefDataSource *
   ed_SWIFT->Bind(ASource, QStringLiteral("SWIFTCODE"));
   ed_MEGNEVEZES->Bind(ASource, QStringLiteral("MEGNEVEZES"));
   ed_BANK->Bind(ASource, QStringLiteral("BANK"));
+  if (!APenznemek) {
+    if (auto *f = qobject_cast<QFormLayout *>(layout()))
+      f->setRowVisible(lcb_PENZNEM, false);
+    return;
+  }
   lcb_PENZNEM->Properties()->SetListSource(APenznemek);
   lcb_PENZNEM->Bind(ASource, QStringLiteral("PENZNEM_ID"));
 }

@@ -15,7 +15,8 @@ class Tframe_BANKSZAMLA : public QFrame
 public:
   explicit Tframe_BANKSZAMLA(QWidget *AParent = nullptr);
   // Binds the editors to the usual columns of an account row and the currency lookup to
-  // a list keyed by PENZNEM_ID that shows DEVIZANEM.
+  // a list keyed by PENZNEM_ID that shows DEVIZANEM; without a list the currency row is
+  // left out (a person's account has no currency).
   void Bind(zef::TzefDataSource *ASource, zef::TzefDataSource *APenznemek);
 
   zef::TzefDBEdit *me_BANKSZAMLASZAM_GIRO = nullptr, *ed_BANKSZAMLASZAM_IBAN = nullptr, *ed_SWIFT = nullptr,

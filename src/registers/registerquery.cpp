@@ -37,3 +37,18 @@ zef::Variant TRegisterQuery::NamedValue(const QString &AName, const QString &AFi
 {
   return ShellSQLStore().ExecSQLResult(AName, false, QStringList{AField}, ANames, AValues, Transaction.get(), false);
 }
+
+void AppendDetailBeforeMasterPost(zef::TzefFiredacQuery &ADetail)
+{
+  if (!ADetail.Active())
+    ADetail.Open();
+  const bool autoPost = ADetail.MasterSourceOptions.AutoPostMaster;
+  ADetail.MasterSourceOptions.AutoPostMaster = false;
+  try {
+    ADetail.Append();
+  } catch (...) {
+    ADetail.MasterSourceOptions.AutoPostMaster = autoPost;
+    throw;
+  }
+  ADetail.MasterSourceOptions.AutoPostMaster = autoPost;
+}

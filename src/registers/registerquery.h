@@ -27,3 +27,7 @@ struct TRegisterQuery
   zef::Variant NamedValue(const QString &AName, const QString &AField, const QStringList &ANames,
                           const QList<zef::Variant> &AValues) const;
 };
+
+// Appends a row to a detail query while its master is still being inserted: the master is
+// not posted first (its key came from its generator on the new row).
+void AppendDetailBeforeMasterPost(zef::TzefFiredacQuery &ADetail);

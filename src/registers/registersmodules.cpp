@@ -227,6 +227,7 @@ void TRegistersModules::RegisterModules()
     reg("", zef::ZefuiNoRightCheck);
   RegisterDocSetupModules();
   RegisterProductModules();
+  RegisterPersonModules();
   // Partner-product links; the product list opens them for its product by command.
   registerDataModule<Tdm_PARTNERTERMEK>(&dm_PARTNERTERMEK);
   registerWindow<Tfrm_PARTNERTERMEK>("a_ADM_PARTNERTERMEK", Tdm_PARTNERTERMEK::RightCode);

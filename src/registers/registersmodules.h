@@ -14,4 +14,6 @@ public:
   // The document set-up registers' windows and data modules (part of RegisterModules).
   static void RegisterDocSetupModules();
   static void RegisterProductModules();
+  // The employees and the older persons register (registersmodules_persons.cpp).
+  static void RegisterPersonModules();
 };

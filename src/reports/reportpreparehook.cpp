@@ -1,5 +1,6 @@
 #include "reportpreparehook.h"
 
+#include "etikettreport.h"
 #include "excelreshape.h"
 #include "zefreport.h"
 
@@ -25,6 +26,9 @@ void PrepareReportHook(TzefReport *ASender, const QString &AName)
     };
     StockValuationHook()(value(u"IN_TYPE"), value(u"IN_RAKTAR_ID"), value(u"IN_DATUM"));
   }
+  // The label sheet is laid out from the firm's template row.
+  if (AName == u"ETIKETT" && ASender)
+    PrepareEtikettReport(*ASender);
   if (ASender)
     ReshapeExcelPages(*ASender);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // What runs just before a report is prepared (the report manager binds it as the report
-// object's OnPrepareReport): the stock valuation before the "FIFO" report, then the
-// reshaping of spreadsheet pages.
+// object's OnPrepareReport): the stock valuation before the "FIFO" report, the label sheet
+// of "ETIKETT", then the reshaping of spreadsheet pages.
 
 #include "zef/common/variant.h"
 

@@ -4,6 +4,7 @@
 #include "shell/frm_options.h"
 
 #include "dm_reports.h"
+#include "etikettreport.h"
 #include "frm_ebasefastreportclient.h"
 #include "exportxls.h"
 #include "exportxlsx.h"
@@ -94,4 +95,6 @@ void TReportsModules::Install()
     ReportParameters().Clear();
     return Variant(true);
   });
+  // The partner list's labels.
+  InstallEtikettCommand();
 }

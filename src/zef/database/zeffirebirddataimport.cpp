@@ -264,6 +264,10 @@ int TzefFirebirdDataImport::Import()
     QStringList pending;
     int collected = 0;
     for (int i = 1; i <= RowCount; ++i) {
+      if (OnCancelled && OnCancelled()) {
+        AddLog(QStringLiteral("Az importálást a felhasználó megszakította a(z) %1. sornál.").arg(i));
+        return CancelledCode;
+      }
       try {
         QStringList names, values;
         for (int j = 1; j <= FImportColumns.Count(); ++j) {

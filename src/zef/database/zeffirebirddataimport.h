@@ -82,6 +82,10 @@ public:
   void SetMaxInsertBlockCount(int AValue) { FMaxInsertBlockCount = std::max(1, AValue); }
   TzefTransaction *Transaction = nullptr; // null: the controller's default transaction
   TzefImportProgressEvent OnImport;
+  // Asked before each row: true stops the run with CancelledCode and nothing staged stays
+  // (Finalize rolls back).
+  std::function<bool()> OnCancelled;
+  static constexpr int CancelledCode = 8;
   QStringList ImportScript;
   int ImportedCount() const { return FImportedCount; }
   TzefDatabaseController *DatabaseController = nullptr;
