@@ -467,9 +467,14 @@ void TCustomInvoiceAgentThread::LogCommunication(TNOIRestLogType AType, const QS
   const QString text = MaskSecrets(AText, FCurrentSecrets);
   if (FCommunicationLog)
     AddValidation(TValidationType::vaLog, Variant::Null(), text, Variant(NOIRestLogTypeToStr(AType)), Now());
-  if (!FExceptionLog.isEmpty())
-    FExceptionLog += QStringLiteral("\r\n") + kSeparator + QStringLiteral("\r\n");
-  FExceptionLog += NOIRestLogTypeToStr(AType) + QStringLiteral("\r\n") + text;
+  AppendLog(FExceptionLog, AType, text);
+}
+
+void TCustomInvoiceAgentThread::AppendLog(QString &ALog, TNOIRestLogType AType, const QString &AText)
+{
+  if (!ALog.isEmpty())
+    ALog += QStringLiteral("\r\n") + kSeparator + QStringLiteral("\r\n");
+  ALog += NOIRestLogTypeToStr(AType) + QStringLiteral("\r\n") + AText;
 }
 
 QString TCustomInvoiceAgentThread::MaskSecrets(const QString &AText, const TRestParams &ASecrets)

@@ -103,6 +103,9 @@ public:
   // the password hash, request signature and exchange tokens, and the given secrets
   // wherever they appear, become asterisks of the same length.
   static QString MaskSecrets(const QString &AText, const TRestParams &ASecrets);
+  // Appends a log entry to a communication log: a line of 43 "-" between entries, then
+  // the kind's text, CRLF and the text.
+  static void AppendLog(QString &ALog, TNOIRestLogType AType, const QString &AText);
 
 protected:
   // The credentials of the current queue row (its data set).

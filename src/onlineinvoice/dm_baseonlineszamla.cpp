@@ -169,10 +169,7 @@ bool Tdm_BASEONLINESZAMLA::TestNAVRegistration(const TRestParams &ARestParams, Q
 
 void Tdm_BASEONLINESZAMLA::LogCommunication(TNOIRestLogType AType, const QString &AText)
 {
-  const QString text = TCustomInvoiceAgentThread::MaskSecrets(AText, TRestParams{});
-  if (!FExceptionLog.isEmpty())
-    FExceptionLog += QStringLiteral("\r\n") + QString(43, u'-') + QStringLiteral("\r\n");
-  FExceptionLog += NOIRestLogTypeToStr(AType) + QStringLiteral("\r\n") + text;
+  TCustomInvoiceAgentThread::AppendLog(FExceptionLog, AType, TCustomInvoiceAgentThread::MaskSecrets(AText, TRestParams{}));
 }
 
 void Tdm_BASEONLINESZAMLA::RefreshOnlineInvoiceDataSet()

@@ -121,6 +121,13 @@ TEST_F(InvoiceAgent, AlreadySentCheckUsesTheInvoicesOwnSupplier)
   EXPECT_EQ(Status(selfId), 5);
   EXPECT_EQ(Int("select count(*) from NAVONLINEINVOICEVALID where VALIDATION_TYPE = 0 and ERRORCODE = 'ENOISocketError'"),
             1);
+  // Its message: the error, then the attempt's log entries, one line of 43 "-" between them.
+  const QString log =
+      Value("select MESSAGES from NAVONLINEINVOICEVALID where VALIDATION_TYPE = 0 and ERRORCODE = 'ENOISocketError'")
+          .AsString();
+  EXPECT_TRUE(log.contains(QStringLiteral("\r\nInvoice XML\r\n<?xml"))) << log.left(300).toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("\r\n") + QString(43, u'-') + QStringLiteral("\r\nRequest\r\n")));
+  EXPECT_FALSE(log.contains(QString(44, u'-')));
   // An hour later it is found at the service under its own supplier, the partner, and
   // only its status is asked.
   Service.SetFault("queryTransactionStatus", orvena::test::LocalOnlineInvoiceService::Fault::None);
