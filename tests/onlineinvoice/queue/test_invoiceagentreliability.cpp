@@ -130,3 +130,46 @@ TEST_F(InvoiceAgentReliability, EveryInvoiceEndsDoneOnceThroughFaultsAndRestarts
 }
 
 } // namespace
+
+namespace {
+
+// Two sending workstations on one queue: the row lock and the re-read status keep every
+// invoice to one submission.
+TEST_F(InvoiceAgentReliability, TwoAgentsShareOneQueue)
+{
+  AddOpenInvoices();
+  CloseRange(0, 120);
+  TInvoiceAgentSQL sql{Sql("OnlineSzamla\\ProcessItems"), Sql("OnlineSzamla\\ProcessItem"),
+                       Sql("OnlineSzamla\\RestParams")};
+  TInvoiceAgentThread second(
+      nullptr, [this]() -> std::unique_ptr<zef::TzefDatabaseController> { return Db.Connect(); },
+      TOrvenaInvoiceGenerator::Class(Sql("OnlineSzamla\\SzamlaV3"), Sql("OnlineSzamla\\SzamlaTetelV3")), sql, 4, {});
+  std::mutex m;
+  std::condition_variable cv;
+  int secondPasses = 0;
+  second.OnStateChanged = [&](const QString &) {
+    {
+      const std::lock_guard lock(m);
+      ++secondPasses;
+    }
+    cv.notify_all();
+  };
+  StartAgent();
+  second.Start();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (Done() < 120 && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(SendNowAndWait(120000));
+    second.SendNow();
+  }
+  second.Stop();
+  EXPECT_GT(secondPasses, 0);
+  ASSERT_EQ(Done(), 120);
+  QHash<QString, int> submitted;
+  for (const auto &i : Service.Invoices())
+    ++submitted[i.InvoiceNumber];
+  EXPECT_EQ(int(submitted.size()), 120);
+  for (auto it = submitted.cbegin(); it != submitted.cend(); ++it)
+    EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+}
+
+} // namespace
