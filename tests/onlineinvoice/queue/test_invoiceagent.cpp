@@ -178,6 +178,24 @@ TEST_F(InvoiceAgent, StornoWaitsForItsOriginal)
   EXPECT_EQ(Service.Invoices().last().Operation, QStringLiteral("STORNO"));
 }
 
+TEST_F(InvoiceAgent, RefreshOnlyAfterHandledRowsAndSendNowIgnoresTheRetryTime)
+{
+  std::atomic<int> refreshes{0};
+  StartAgent(nullptr, [&] { ++refreshes; });
+  ASSERT_TRUE(WaitPasses(1)); // an empty queue: nothing to refresh
+  EXPECT_EQ(refreshes.load(), 0);
+  const int id = AddInvoice(TTestInvoice{});
+  Exec("update NAVONLINEINVOICE set STATUS = 4, NEXTPROCESSTIME = '2026-06-15 12:00:00'");
+  Agent->Stop();
+  StartAgent(nullptr, [&] { ++refreshes; });
+  ASSERT_TRUE(WaitPasses(PassesSoFar() + 1)); // a plain pass waits for 12:00
+  EXPECT_EQ(refreshes.load(), 0);
+  EXPECT_EQ(Status(id), 4);
+  ASSERT_TRUE(SendNowAndWait()); // send now does not
+  EXPECT_EQ(refreshes.load(), 1);
+  EXPECT_EQ(Status(id), 3);
+}
+
 TEST_F(InvoiceAgent, AFailingPassIsReportedAndTheAgentKeepsGoing)
 {
   const int id = AddInvoice(TTestInvoice{});
