@@ -5,6 +5,7 @@
 #include "noivalidation.h"
 #include "noi.h"
 
+#include "registers/registerwindowsetup.h"
 #include "shell/userrights.h"
 #include "shell/webtools.h"
 #include "zef/common/dialogs.h"
@@ -106,6 +107,33 @@ Variant ViewField(zef::TzefDataSet *ADS, int ADataIndex, const char *AName)
   return f ? ADS->ViewValue(ADataIndex, f->Index()) : Variant::Null();
 }
 
+// The status column: the status text after its icon(s), left aligned.
+class TStatusDelegate : public TRegisterTextDelegate
+{
+public:
+  TStatusDelegate(std::function<QString(int, const QString &)> AText, std::function<QIcon(int)> AIcon, QObject *AParent)
+      : TRegisterTextDelegate(std::move(AText), AParent), FIcon(std::move(AIcon))
+  {
+  }
+
+protected:
+  void initStyleOption(QStyleOptionViewItem *AOption, const QModelIndex &AIndex) const override
+  {
+    TRegisterTextDelegate::initStyleOption(AOption, AIndex);
+    const auto *model = qobject_cast<const zef::TzefGridModel *>(AIndex.model());
+    const QVariant group = AIndex.data(zef::TzefGridModel::GroupRowRole);
+    if (!model || (group.isValid() && group.toBool()))
+      return;
+    AOption->icon = FIcon(model->DataIndex(AIndex.row()));
+    AOption->features |= QStyleOptionViewItem::HasDecoration;
+    AOption->decorationSize = AOption->icon.availableSizes().value(0, QSize(16, 16));
+    AOption->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  }
+
+private:
+  std::function<QIcon(int)> FIcon;
+};
+
 } // namespace
 
 Tfrm_ONLINESZAMLA::Tfrm_ONLINESZAMLA(QWidget *AOwner, Tdm_ONLINESZAMLA *ADM)
@@ -194,20 +222,24 @@ Tfrm_ONLINESZAMLA::Tfrm_ONLINESZAMLA(QWidget *AOwner, Tdm_ONLINESZAMLA *ADM)
     col.Width = c.Width;
   }
   gr_DBCLIENT->ColumnsChanged();
-  zef::TzefGridModel *queue = gr_DBCLIENT->Model();
   const int statusColumn = gr_DBCLIENT->ColumnByName(QStringLiteral("STATUS"));
-  queue->OnGetDisplayText = [this, statusColumn](int ADataIndex, int AColumn) -> QVariant {
-    if (AColumn != statusColumn)
-      return {};
-    return StatusText(ViewField(FDM->qry_ONLINESZAMLA(), ADataIndex, "STATUS"));
-  };
-  queue->OnGetCellLook = [this, statusColumn](int ADataIndex, int AColumn, int ARole) -> QVariant {
-    if (AColumn != statusColumn || ARole != Qt::DecorationRole)
-      return {};
-    const Variant w = ViewField(FDM->qry_ONLINESZAMLA(), ADataIndex, "WARNINGEXISTS");
-    return StatusIcon(StatusIcons(ViewField(FDM->qry_ONLINESZAMLA(), ADataIndex, "STATUS"),
-                                  !w.IsNull() && !w.IsEmpty() && w.AsInteger() == 1));
-  };
+  gr_DBCLIENT->View()->setItemDelegateForColumn(
+      statusColumn, new TStatusDelegate(
+                        [this](int ADataIndex, const QString &) {
+                          return StatusText(ViewField(FDM->qry_ONLINESZAMLA(), ADataIndex, "STATUS"));
+                        },
+                        [this](int ADataIndex) {
+                          const Variant w = ViewField(FDM->qry_ONLINESZAMLA(), ADataIndex, "WARNINGEXISTS");
+                          return StatusIcon(StatusIcons(ViewField(FDM->qry_ONLINESZAMLA(), ADataIndex, "STATUS"),
+                                                        !w.IsNull() && !w.IsEmpty() && w.AsInteger() == 1));
+                        },
+                        gr_DBCLIENT->View()));
+  // Newest status first, as the query reads them; the list only shows, it edits nothing.
+  gr_DBCLIENT->SetSort({});
+  for (QAction *a : {a_DB_INSERT, a_DB_EDIT, a_DB_DELETE, a_DB_SELECT, a_DB_CANCEL})
+    a->setVisible(false);
+  for (QToolButton *b : {btn_INSERT, btn_EDIT, btn_DELETE, btn_SELECT, btn_CANCEL})
+    b->hide();
   SetupListGrid(gr_DBCLIENT);
 
   // The validation grid with the message beside it, and the XML tab.
@@ -354,9 +386,16 @@ void Tfrm_ONLINESZAMLA::BindValidations(zef::TzefDataSet *ADataSet)
 
 void Tfrm_ONLINESZAMLA::ShowValidationMessage()
 {
+  // The focused row of the grid (a group row shows nothing), read from the view itself:
+  // the grid may move the data set's cursor only after this.
   zef::TzefDataSet *ds = GridDataSet(tv_VALIDATIONS);
-  zef::TzefField *f = ds && ds->Active() && !ds->IsEmpty() ? ds->FindField(QStringLiteral("MESSAGES")) : nullptr;
-  mm_MESSAGE->setPlainText(f ? f->AsString() : QString());
+  zef::TzefGridModel *model = tv_VALIDATIONS->Model();
+  const QModelIndex current = tv_VALIDATIONS->View()->currentIndex();
+  int dataIndex = current.isValid() ? model->DataIndex(current.row()) : -1;
+  if (!current.isValid() && ds && ds->Active() && !ds->IsEmpty())
+    dataIndex = model->DataIndex(model->RowOfDataIndex(0));
+  const Variant v = ds && ds->Active() && dataIndex >= 0 ? ViewField(ds, dataIndex, "MESSAGES") : Variant::Null();
+  mm_MESSAGE->setPlainText(v.IsNull() || v.IsEmpty() ? QString() : v.AsString());
 }
 
 QString Tfrm_ONLINESZAMLA::StatusText(const Variant &AStatus)

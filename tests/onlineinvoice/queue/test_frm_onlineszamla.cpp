@@ -6,6 +6,7 @@
 #include "onlineinvoice/dm_onlineszamla.h"
 #include "onlineinvoice/frame_options_onlineinvoice.h"
 #include "onlineinvoice/frm_onlineszamla.h"
+#include "registers/registerwindowsetup.h"
 #include "shell/userrights.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/database/zefmemtable.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 using noiqueuetest::NoiAgentDbTest;
@@ -74,8 +76,9 @@ protected:
   QString StatusCell(Tfrm_ONLINESZAMLA &AW, int ADataIndex)
   {
     zef::TzefGridModel *m = AW.gr_DBCLIENT->Model();
-    const int row = m->RowOfDataIndex(ADataIndex);
-    return m->index(row, AW.gr_DBCLIENT->ColumnByName(QStringLiteral("STATUS"))).data().toString();
+    const int col = AW.gr_DBCLIENT->ColumnByName(QStringLiteral("STATUS"));
+    auto *d = dynamic_cast<TRegisterTextDelegate *>(AW.gr_DBCLIENT->View()->itemDelegateForColumn(col));
+    return d ? d->TextOf(m->index(m->RowOfDataIndex(ADataIndex), col)) : QString();
   }
 };
 
