@@ -1,4 +1,5 @@
 #include "invoicing/invoicingmodules.h"
+#include "onlineinvoice/onlineinvoicemodules.h"
 #include "registers/registersmodules.h"
 #include "reports/reportsmodules.h"
 #include "shell/programentry.h"
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
   TRegistersModules::Install();
   TReportsModules::Install();
   TInvoicingModules::Install();
+  TOnlineInvoiceModules::Install();
   TSmokeHook::ArmFromEnvironment(); // only the display smoke run sets its variable
   return RunOrvenaProgram(argc, argv);
 }

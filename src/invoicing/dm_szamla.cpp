@@ -162,6 +162,12 @@ QString dateText(const Variant &AValue)
 }
 } // namespace
 
+std::function<bool()> &Tdm_SZAMLA::SendUtolagosDefault()
+{
+  static std::function<bool()> f;
+  return f;
+}
+
 std::function<Currency(const TSzamlaArKeres &)> &Tdm_SZAMLA::GetAr()
 {
   // The list price of the product, converted into the invoice currency at the invoice

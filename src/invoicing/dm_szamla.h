@@ -123,8 +123,10 @@ public:
   std::function<bool(Tdm_SZAMLA &, QString &OMessage)> PartnerCheck;
   // Today, for the date checks (the system date unless a caller sets another).
   std::function<zef::TDateTime()> Today;
-  // Whether the online-invoice sender also reports invoices recorded afterwards.
-  bool SendUtolagos = false;
+  // Whether the online-invoice sender also reports invoices recorded afterwards; a new
+  // module takes the online-invoice settings' value when that subsystem is present.
+  bool SendUtolagos = SendUtolagosDefault() ? SendUtolagosDefault()() : false;
+  static std::function<bool()> &SendUtolagosDefault();
 
   // Price of a new outgoing line. The product pricing sets this; the default reads the
   // product's list price.

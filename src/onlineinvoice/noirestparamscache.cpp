@@ -29,6 +29,12 @@ int TNOIRestParamsCache::Count() const
   return int(FItems.size());
 }
 
+void TNOIRestParamsCache::Clear()
+{
+  const std::lock_guard lock(FMutex);
+  FItems.clear();
+}
+
 TNOIRestParamsCache &NOIRestParamsCache()
 {
   static TNOIRestParamsCache cache;

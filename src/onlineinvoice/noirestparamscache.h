@@ -18,6 +18,8 @@ public:
   // Empty credentials are not kept (false); a key added meanwhile is replaced.
   bool Add(TNOIRestParamsSource ASource, int64_t AId, const TRestParams &AParams);
   int Count() const;
+  // Forgets every entry (a new database under the same keys, as in tests).
+  void Clear();
 
 private:
   static QString Key(TNOIRestParamsSource ASource, int64_t AId);
