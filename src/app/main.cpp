@@ -3,12 +3,14 @@
 #include "reports/reportsmodules.h"
 #include "shell/programentry.h"
 #include "shell/smokehook.h"
+#include "startpages/startpagesmodules.h"
 
 int main(int argc, char **argv)
 {
   TRegistersModules::Install();
   TReportsModules::Install();
   TInvoicingModules::Install();
+  TStartPagesModules::Install();
   TSmokeHook::ArmFromEnvironment(); // only the display smoke run sets its variable
   return RunOrvenaProgram(argc, argv);
 }

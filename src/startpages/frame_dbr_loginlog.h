@@ -1,0 +1,19 @@
+#pragma once
+
+// "Program használati statisztika": the login log of the year filter, newest first,
+// grouped by user with the group's total time.
+
+#include "frame_tiledockbase.h"
+
+class QTreeWidget;
+
+class Tframe_DBR_LOGINLOG : public Tframe_TILEDOCKBASE
+{
+  Q_OBJECT
+public:
+  explicit Tframe_DBR_LOGINLOG(QWidget *AOwner = nullptr);
+  QTreeWidget *gr_LOGINLOG;
+
+protected:
+  void Reload() override;
+};
