@@ -45,7 +45,7 @@ void Tdm_CALENDAR::Open()
   if (!Controller)
     return;
   zef::TzefDataSetPtr ds =
-    Controller->ExecSQLResult(QString::fromLatin1(kSelect), {QStringLiteral("CURRENT_USER_ID")}, {CurrentUserID});
+    Controller->ExecSQLResult(QString::fromLatin1(kSelect), {QStringLiteral("CURRENT_USER_ID")}, {CurrentUserID()});
   for (ds->First(); !ds->Eof(); ds->Next()) {
     TCalendarEvent e;
     const auto f = [&](const char *AName) -> zef::TzefField & { return ds->FieldByName(QString::fromLatin1(AName)); };
@@ -101,7 +101,7 @@ int Tdm_CALENDAR::Post(TCalendarEvent AEvent)
       Controller->ExecSQLResult(QStringLiteral("select gen_id(GEN_NAPTAR_ID, 1) as ID from RDB$DATABASE"))
         ->FieldByName(QStringLiteral("ID"))
         .AsInteger();
-    AEvent.UserID = CurrentUserID;
+    AEvent.UserID = CurrentUserID();
   }
   const QList<zef::Variant> values{AEvent.NaptarID,
                                    OrNull(AEvent.UserID, 0),

@@ -46,9 +46,10 @@ public:
   static QString ProtectedCaption();
   static bool IsProtected(const TCalendarEvent &AEvent) { return AEvent.Caption == ProtectedCaption(); }
 
-  // The connection and the current user (:CURRENT_USER_ID); SendEvent sends "NAPTARAK".
+  // The connection and the current user (:CURRENT_USER_ID, asked at every read and write);
+  // SendEvent sends "NAPTARAK".
   zef::TzefDatabaseController *Controller = nullptr;
-  int CurrentUserID = 0;
+  std::function<int()> CurrentUserID = [] { return 0; };
   std::function<void(const QString &)> SendEvent;
   // Told after every Open (the windows redraw).
   std::function<void()> OnChanged;
