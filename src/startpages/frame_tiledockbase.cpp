@@ -110,7 +110,10 @@ void Tframe_TILEDOCKBASE::ListenTo(const QString &AEventName)
     if (FActive)
       Reload();
   };
-  FRefresh->RegisterEvents();
+  // Without the main data module's hub (a view on a connection of its own) nothing is
+  // announced, so there is nothing to listen to.
+  if (FRefresh->Manager(false))
+    FRefresh->RegisterEvents();
 }
 
 QWidget *Tframe_TILEDOCKBASE::CreatePeriodRow(QWidget *AParent)

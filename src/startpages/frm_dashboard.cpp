@@ -115,6 +115,9 @@ Tfrm_DASHBOARD::Tfrm_DASHBOARD(QWidget *AOwner) : Tfrm_EBASECLIENT(AOwner)
   setObjectName(QStringLiteral("frm_DASHBOARD"));
   SetCaption(zef::common::app::GetAppTitle().isEmpty() ? QStringLiteral("Dashboard") : zef::common::app::GetAppTitle());
   Dashboards().append(this);
+  if (Dashboards().size() > 1)
+    for (Tfrm_DASHBOARD *d : Dashboards())
+      d->FOpenWithOthers = true;
   setAcceptDrops(true);
 
   zef::TzefuiProperties &props = *ZEFProperties();
@@ -222,8 +225,9 @@ void Tfrm_DASHBOARD::SetParameters(TDashBoardParameters &AParameters)
 
 void Tfrm_DASHBOARD::DefineParameters(TDashBoardParameters &AParameters)
 {
-  // With two dashboards open neither saves: the last to close would overwrite the other.
-  if (FLayout.Tiles.isEmpty() || Dashboards().size() != 1)
+  // A dashboard that was open beside another saves nothing, not even when it closes
+  // last: it would overwrite the other's arrangement.
+  if (FLayout.Tiles.isEmpty() || Dashboards().size() != 1 || FOpenWithOthers)
     return;
   AParameters.SetDashBoardStream(FLayout.SaveToBase64());
 }

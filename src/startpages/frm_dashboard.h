@@ -70,6 +70,7 @@ private:
 
   TDashBoardLayout FLayout;
   bool FLoadPending = false;
+  bool FOpenWithOthers = false; // another dashboard was open beside this one
   QToolBar *tb_ACTIONS = nullptr;
   QStackedWidget *st_PAGES = nullptr;
   QScrollArea *sc_TILES = nullptr;

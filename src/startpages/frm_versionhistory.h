@@ -29,9 +29,9 @@ public:
   static std::function<QString()> &ChangeLogFile();
 
   bool ShowOptions() const { return FShowOptions; }
-  QCheckBox *chk_DISABLESHOW;
-  QLabel *lb_Error;       // null once the page is shown
-  QTextBrowser *FBrowser; // null when the page failed
+  QCheckBox *chk_DISABLESHOW = nullptr;
+  QLabel *lb_Error = nullptr;       // null once the page is shown
+  QTextBrowser *FBrowser = nullptr; // null when the page failed
   // The magnifier's lens (windows opened by start-up only).
   QLabel *Lens() const { return FLens; }
   bool MagnifierActive() const;
