@@ -5,6 +5,7 @@
 #include "zef/ui/zefuimodules.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -15,15 +16,17 @@ namespace {
 // The logo: the program's name on its colour, drawn here so no picture file is needed.
 QPixmap Logo()
 {
-  QPixmap pm(320, 90);
+  QFont f = QApplication::font();
+  f.setPointSize(22);
+  f.setBold(true);
+  const QString title = zef::common::app::GetAppTitle();
+  const QSize text = QFontMetrics(f).size(Qt::TextSingleLine, title);
+  QPixmap pm(std::max(320, text.width() + 48), 90);
   pm.fill(QColor(128, 0, 0));
   QPainter p(&pm);
   p.setPen(Qt::white);
-  QFont f = QApplication::font();
-  f.setPointSize(30);
-  f.setBold(true);
   p.setFont(f);
-  p.drawText(pm.rect(), Qt::AlignCenter, zef::common::app::GetAppTitle());
+  p.drawText(pm.rect(), Qt::AlignCenter, title);
   return pm;
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -33,8 +34,16 @@ Tfrm_VersionChangeRead::Tfrm_VersionChangeRead(QWidget *AOwner) : Tfrm_EBASEPDFC
   btn_OPEN = new QPushButton(QStringLiteral("Megnyitás a PDF-olvasóval"), left);
   btn_OPEN->setObjectName(QStringLiteral("btn_OPEN"));
   ll->addWidget(btn_OPEN);
+  left->setMinimumWidth(220);
+  left->setMaximumWidth(420);
   FSplitter->addWidget(left);
+  lb_EMPTY = new QLabel(FSplitter);
+  lb_EMPTY->setAlignment(Qt::AlignCenter);
+  lb_EMPTY->setWordWrap(true);
+  FSplitter->addWidget(lb_EMPTY);
+  FSplitter->setStretchFactor(0, 0);
   FSplitter->setStretchFactor(1, 1);
+  FSplitter->setSizes({280, 800});
   layout->addWidget(FSplitter, 1);
   connect(ed_FileList, &QListWidget::itemSelectionChanged, this, [this] { ShowItem(); });
   connect(btn_OPEN, &QPushButton::clicked, this, [this] {
@@ -90,6 +99,9 @@ void Tfrm_VersionChangeRead::Loaded()
   ed_FileList->clear();
   ed_FileList->addItems(NoticeFiles(FFolder));
   btn_OPEN->setEnabled(false);
+  lb_EMPTY->setText(ed_FileList->count() > 0
+                      ? QStringLiteral("Válasszon értesítőt a listából.")
+                      : QStringLiteral("Nincs verzióváltás értesítő ebben a mappában:\n%1").arg(QDir::toNativeSeparators(FFolder)));
   if (ed_FileList->count() > 0)
     ed_FileList->setCurrentRow(0);
 }
@@ -102,6 +114,8 @@ void Tfrm_VersionChangeRead::ShowItem()
   ZEFProperties()->SetPDFFileName(QDir(FFolder).filePath(item->text()));
   btn_OPEN->setEnabled(true);
   // The base puts its viewer into the window's layout; it belongs beside the list.
-  if (auto *viewer = findChild<QWidget *>(QStringLiteral("AcroPDF")); viewer && viewer->parentWidget() != FSplitter)
-    FSplitter->addWidget(viewer);
+  if (auto *viewer = findChild<QWidget *>(QStringLiteral("AcroPDF")); viewer && viewer->parentWidget() != FSplitter) {
+    FSplitter->replaceWidget(1, viewer);
+    lb_EMPTY->hide();
+  }
 }

@@ -6,6 +6,7 @@
 
 #include "common/frm_ebasedocumentclients.h"
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QSplitter;
@@ -33,5 +34,6 @@ public:
 private:
   void ShowItem();
   QSplitter *FSplitter;
+  QLabel *lb_EMPTY; // in the viewer's place until a notice is shown
   QString FFolder;
 };

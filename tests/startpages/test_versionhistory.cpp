@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -193,6 +196,28 @@ TEST(VersionChangeRead, EmptyFolderGivesNoSelection)
   EXPECT_EQ(w->ed_FileList->count(), 0);
   EXPECT_TRUE(w->ZEFProperties()->PDFFileName().isEmpty());
   EXPECT_FALSE(w->btn_OPEN->isEnabled());
+  TAppconfig::Instance().VerChangePDFPath.clear();
+}
+
+TEST(VersionChangeRead, FirstNoticeIsShownBesideTheList)
+{
+  QTemporaryDir dir;
+  for (const char *name : {"Orvena 2023#1.pdf", "Orvena 2024#2.pdf"}) {
+    QPdfWriter writer(dir.filePath(QString::fromLatin1(name)));
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QString::fromLatin1(name));
+  }
+  TAppconfig::Instance().VerChangePDFPath = dir.path();
+  auto w = zef::ZefuiCreateForm<Tfrm_VersionChangeRead>();
+  ASSERT_EQ(w->ed_FileList->count(), 2);
+  EXPECT_EQ(w->ed_FileList->currentRow(), 0);
+  EXPECT_EQ(w->ZEFProperties()->PDFFileName(), QDir(dir.path()).filePath(QStringLiteral("Orvena 2024#2.pdf")));
+  EXPECT_TRUE(w->btn_OPEN->isEnabled());
+  auto *viewer = w->findChild<QWidget *>(QStringLiteral("AcroPDF"));
+  ASSERT_TRUE(viewer);
+  EXPECT_TRUE(qobject_cast<QSplitter *>(viewer->parentWidget()));
+  w->ed_FileList->setCurrentRow(1);
+  EXPECT_EQ(w->ZEFProperties()->PDFFileName(), QDir(dir.path()).filePath(QStringLiteral("Orvena 2023#1.pdf")));
   TAppconfig::Instance().VerChangePDFPath.clear();
 }
 

@@ -11,7 +11,7 @@
       <body style="font-family: sans-serif; font-size: 10pt;">
         <h2><xsl:value-of select="@application"/> verziótörténet</h2>
         <xsl:for-each select="version">
-          <h3 style="color: #800000;"><xsl:value-of select="@number"/> verzió – <xsl:value-of select="@released"/></h3>
+          <h3 style="color: #800000;"><xsl:value-of select="@released"/> kiadás<xsl:if test="@number"> (<xsl:value-of select="@number"/> verzió)</xsl:if></h3>
           <xsl:for-each select="group">
             <p><b><xsl:value-of select="@title"/></b></p>
             <ul>
