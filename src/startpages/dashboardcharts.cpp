@@ -60,6 +60,7 @@ QChart *ColumnChart(const QStringList &ACategories, const QList<TSeries> &ASerie
   axisY->setLabelFormat(QStringLiteral("%.0f"));
   chart->addAxis(axisY, Qt::AlignLeft);
   series->attachAxis(axisY);
+  axisY->applyNiceNumbers();
   chart->legend()->setAlignment(Qt::AlignBottom);
   return chart;
 }
@@ -102,6 +103,7 @@ QChart *BarChart(const QString &ATitle, const QString &ACategoryTitle, const QSt
   axisX->setLabelFormat(QStringLiteral("%.0f"));
   chart->addAxis(axisX, Qt::AlignBottom);
   series->attachAxis(axisX);
+  axisX->applyNiceNumbers();
   chart->legend()->hide();
   return chart;
 }

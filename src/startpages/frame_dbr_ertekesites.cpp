@@ -24,7 +24,7 @@ QList<TDashBoardTopRow> ReadTop(const TDashBoardData &AData, const QString &ASQL
 void Split(const QList<TDashBoardTopRow> &ARows, QStringList &ANames, QList<zef::Currency> &AValues)
 {
   for (const TDashBoardTopRow &r : ARows) {
-    ANames << r.Name;
+    ANames << (r.Name.isEmpty() ? QStringLiteral("(nincs megadva)") : r.Name);
     AValues << r.Osszeg;
   }
 }

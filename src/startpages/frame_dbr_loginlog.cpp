@@ -56,9 +56,13 @@ void Tframe_DBR_LOGINLOG::Reload()
               f("HONAP").AsString(), f("HET").AsString(),
               dashboard::LoginTimeText(hasMinutes, f("PERC_TXT").AsString())});
   }
-  for (auto it = groups.begin(); it != groups.end(); ++it)
-    it.value()->setText(1, dashboard::LoginGroupSummary(minutes.value(it.key())));
-  gr_LOGINLOG->collapseAll();
+  // Columns as wide as the rows need (measured unfolded); a group row spans them all.
+  gr_LOGINLOG->expandAll();
   for (int c = 0; c < gr_LOGINLOG->columnCount(); ++c)
     gr_LOGINLOG->resizeColumnToContents(c);
+  for (auto it = groups.begin(); it != groups.end(); ++it) {
+    it.value()->setText(0, it.value()->text(0) + QStringLiteral("   ") + dashboard::LoginGroupSummary(minutes.value(it.key())));
+    it.value()->setFirstColumnSpanned(true);
+  }
+  gr_LOGINLOG->collapseAll();
 }

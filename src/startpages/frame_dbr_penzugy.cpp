@@ -59,6 +59,7 @@ Tframe_DBR_PENZUGY::Tframe_DBR_PENZUGY(QWidget *AOwner) : Tframe_TILEDOCKBASE(AO
   gr_SZAMLAK->setSelectionBehavior(QAbstractItemView::SelectRows);
   gr_SZAMLAK->horizontalHeader()->setStretchLastSection(true);
   gr_SZAMLAK->verticalHeader()->hide();
+  gr_SZAMLAK->verticalHeader()->setDefaultSectionSize(gr_SZAMLAK->fontMetrics().height() + 6);
   ls->addWidget(gr_SZAMLAK);
   grid->addWidget(boxSzamlak, 0, 0);
 
@@ -86,6 +87,7 @@ Tframe_DBR_PENZUGY::Tframe_DBR_PENZUGY(QWidget *AOwner) : Tframe_TILEDOCKBASE(AO
   gr_AFA->setObjectName(QStringLiteral("gr_AFA"));
   gr_AFA->setHeaderLabels({QStringLiteral("ÁFA"), QStringLiteral("Adóalap"), QStringLiteral("Adó"), QStringLiteral("Bruttó")});
   gr_AFA->setItemsExpandable(false);
+  gr_AFA->header()->setStretchLastSection(false);
   gr_AFA->setRootIsDecorated(false);
   la->addWidget(gr_AFA);
   grid->addWidget(boxAfa, 1, 0);
@@ -135,6 +137,7 @@ void Tframe_DBR_PENZUGY::Reload()
     gr_SZAMLAK->setItem(r, 4, new QTableWidgetItem(ds->FieldByName(QStringLiteral("DEVIZANEM")).AsString()));
     gr_SZAMLAK->setItem(r, 5, new QTableWidgetItem(ds->FieldByName(QStringLiteral("NEV")).AsString()));
   }
+  gr_SZAMLAK->resizeColumnsToContents();
   // Turnover.
   zef::TzefDataSetPtr t = data.Open(TDashBoardQueries::Turnover());
   t->First();

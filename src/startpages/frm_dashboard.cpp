@@ -4,6 +4,7 @@
 
 #include "common/zefcommonapp.h"
 #include "shell/frm_main.h"
+#include "shell/mainactions.h"
 #include "shell/userrights.h"
 #include "zef/common/dialogs.h"
 #include "zef/ui/zefuimodules.h"
@@ -103,12 +104,24 @@ std::function<void(const QString &, const QString &)> &Tfrm_DASHBOARD::OpenNewDo
 
 std::function<void(const QString &, const QString &)> &Tfrm_DASHBOARD::OpenReport()
 {
-  // The report manager's browse mode belongs to the reports subsystem, which sets this.
-  static std::function<void(const QString &, const QString &)> f = [](const QString &, const QString &) {
-    zef::ShowMessageOK(QStringLiteral("A funkció ebben a telepítésben még nem érhető el!"));
+  // The report manager in browse mode, through the command the reports subsystem registers.
+  static std::function<void(const QString &, const QString &)> f = [](const QString &AReport, const QString &ACaption) {
+    QList<zef::Variant> args{zef::Variant(AReport), zef::Variant(ACaption), zef::Variant(QString()), zef::Variant::Null()};
+    bool found = false;
+    try {
+      TMainCommandRegistry::Instance().Run(QStringLiteral("ShowReportManagerNonPublic"), args, found);
+    } catch (const zef::Exception &e) {
+      zef::ShowMessageOK(e.Message() + QStringLiteral("\r\n") +
+                         QStringLiteral("Az elem neve meg lett változtatva. Kérem törölje, majd vegye fel újra!"));
+      return;
+    }
+    if (!found)
+      zef::ShowMessageOK(QStringLiteral("A funkció ebben a telepítésben még nem érhető el!"));
   };
   return f;
 }
+
+const char *Tfrm_DASHBOARD::ReportMimeType() { return "application/x-orvena-report"; }
 
 Tfrm_DASHBOARD::Tfrm_DASHBOARD(QWidget *AOwner) : Tfrm_EBASECLIENT(AOwner)
 {
@@ -300,9 +313,25 @@ void Tfrm_DASHBOARD::Rebuild()
     auto *lb = new QVBoxLayout(box);
     lb->setContentsMargins(0, 0, 0, 8);
     auto *caption = new QLabel(group.Caption, box);
+    caption->setObjectName(QStringLiteral("lb_GROUP_%1").arg(g));
     QFont f = caption->font();
     f.setPointSize(11);
     caption->setFont(f);
+    // Groups are moved from their caption's menu.
+    caption->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(caption, &QLabel::customContextMenuRequested, this, [this, g, caption](const QPoint &APos) {
+      QMenu menu(this);
+      QAction *up = menu.addAction(QStringLiteral("Csoport előre"));
+      QAction *down = menu.addAction(QStringLiteral("Csoport hátra"));
+      up->setEnabled(g > 0);
+      down->setEnabled(g < FLayout.Groups.size() - 1);
+      QAction *chosen = menu.exec(caption->mapToGlobal(APos));
+      if (chosen == up || chosen == down) {
+        FLayout.MoveGroup(g, chosen == up ? g - 1 : g + 1);
+        // queued: the caption that asked is freed by the rebuild
+        QMetaObject::invokeMethod(this, [this] { Rebuild(); }, Qt::QueuedConnection);
+      }
+    });
     lb->addWidget(caption);
     auto *tiles = new QWidget(box);
     auto *flow = new TFlowLayout(tiles, 6);
@@ -463,26 +492,42 @@ void Tfrm_DASHBOARD::DropReport(int AGroup, const QString &ACaption, const QStri
   Rebuild();
 }
 
+namespace {
+bool Droppable(const QDropEvent *AEvent)
+{
+  return qobject_cast<zef::TzefVirtualTreeMenu *>(AEvent->source()) ||
+         AEvent->mimeData()->hasFormat(QString::fromLatin1(Tfrm_DASHBOARD::ReportMimeType()));
+}
+} // namespace
+
 void Tfrm_DASHBOARD::dragEnterEvent(QDragEnterEvent *AEvent)
 {
-  if (qobject_cast<zef::TzefVirtualTreeMenu *>(AEvent->source()))
+  if (Droppable(AEvent))
     AEvent->acceptProposedAction();
 }
 
 void Tfrm_DASHBOARD::dragMoveEvent(QDragMoveEvent *AEvent)
 {
-  if (qobject_cast<zef::TzefVirtualTreeMenu *>(AEvent->source()))
+  if (Droppable(AEvent))
     AEvent->acceptProposedAction();
 }
 
 void Tfrm_DASHBOARD::dropEvent(QDropEvent *AEvent)
 {
-  auto *tree = qobject_cast<zef::TzefVirtualTreeMenu *>(AEvent->source());
-  if (!tree)
+  const int group = GroupAt(mapToGlobal(AEvent->position().toPoint()));
+  if (auto *tree = qobject_cast<zef::TzefVirtualTreeMenu *>(AEvent->source())) {
+    zef::TzefMenuNode *node = tree->FocusedNode();
+    if (!node || !node->Action)
+      return;
+    DropModule(group, node->Caption, node->Action->objectName());
+    AEvent->acceptProposedAction();
     return;
-  zef::TzefMenuNode *node = tree->FocusedNode();
-  if (!node || !node->Action)
+  }
+  const QByteArray report = AEvent->mimeData()->data(QString::fromLatin1(ReportMimeType()));
+  if (report.isNull())
     return;
-  DropModule(GroupAt(mapToGlobal(AEvent->position().toPoint())), node->Caption, node->Action->objectName());
+  // The caption and the report's name, one line each.
+  const QStringList parts = QString::fromUtf8(report).split(u'\n');
+  DropReport(group, parts.value(0), parts.value(1).trimmed());
   AEvent->acceptProposedAction();
 }

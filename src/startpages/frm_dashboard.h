@@ -51,6 +51,9 @@ public:
   static std::function<void(const QString &AActionName)> &RunAction();
   static std::function<void(const QString &AModule, const QString &ASegment)> &OpenNewDocument();
   static std::function<void(const QString &AReport, const QString &ACaption)> &OpenReport();
+  // The drag format of a report (caption and report name, one line each) that report
+  // lists hand the dashboard.
+  static const char *ReportMimeType();
 
   QMenu *pm_SPECIAL = nullptr;
 

@@ -213,7 +213,8 @@ TEST_F(DashBoardFigures, UsageViewMinutesAndOpenSessions)
   ASSERT_EQ(group->childCount(), 2);
   EXPECT_EQ(group->child(0)->text(8), QStringLiteral("??:??")); // open since yesterday
   EXPECT_EQ(group->child(1)->text(8), QStringLiteral("25:00"));
-  EXPECT_EQ(group->text(1), QStringLiteral("Összidő: 1500 perc;   25:00 óra:perc;   1 nap 1:00 óra:perc"));
+  EXPECT_TRUE(group->text(0).endsWith(QStringLiteral("   Összidő: 1500 perc;   25:00 óra:perc;   1 nap 1:00 óra:perc")))
+    << group->text(0).toStdString();
 }
 
 } // namespace
