@@ -13,7 +13,15 @@ class Tframe_DBR_LOGINLOG : public Tframe_TILEDOCKBASE
 public:
   explicit Tframe_DBR_LOGINLOG(QWidget *AOwner = nullptr);
   QTreeWidget *gr_LOGINLOG;
+  // "Használati statisztika <first login> - <last login>", dates as yyyy.mm.dd.
+  QString ExportTitle() const;
+  // The rows as semicolon-separated text under the title (every login, grouped or not).
+  QString ExportText() const;
+  void ExportToFile();
 
 protected:
   void Reload() override;
+
+private:
+  QDateTime FFirst, FLast;
 };

@@ -140,19 +140,21 @@ QWidget *Tframe_TILEDOCKBASE::CreatePeriodRow(QWidget *AParent)
   return row;
 }
 
+bool Tframe_TILEDOCKBASE::ConditionActive(const char *AName) const
+{
+  for (zef::TzefSQLCommonParams *p = FParams->MasterParams(); p; p = p->MasterParams())
+    if (const zef::TzefSQLParam *param = p->Parameters().GetitemByname(QString::fromLatin1(AName)))
+      return param->ConditionActive();
+  return false;
+}
+
 void Tframe_TILEDOCKBASE::ApplyPeriod(bool AUserChoice)
 {
   if (FApplying || !cb_PERIOD)
     return;
   FApplying = true;
-  const auto flag = [this](const char *AName) {
-    for (zef::TzefSQLCommonParams *p = FParams->MasterParams(); p; p = p->MasterParams())
-      if (const zef::TzefSQLParam *param = p->Parameters().GetitemByname(QString::fromLatin1(AName)))
-        return param->ConditionActive();
-    return false;
-  };
-  const TDashBoardPeriod period =
-    TDashBoardPeriod::Compute(cb_PERIOD->currentIndex(), CurrentYear()(), flag("CURRENT_YEAR"), flag("CURRENTANDPREV_YEAR"));
+  const TDashBoardPeriod period = TDashBoardPeriod::Compute(cb_PERIOD->currentIndex(), CurrentYear()(),
+                                                           ConditionActive("CURRENT_YEAR"), ConditionActive("CURRENTANDPREV_YEAR"));
   if (period.FellBack) {
     if (AUserChoice && ShowMessage())
       ShowMessage()(dashboard::SingleYearOnlyMessage());

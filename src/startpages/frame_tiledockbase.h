@@ -55,6 +55,9 @@ protected:
   // The period row ("Időszak:", "Vizsgált év(ek):"); the view reloads when it changes.
   QWidget *CreatePeriodRow(QWidget *AParent);
   void ApplyPeriod(bool AUserChoice);
+  // Whether a common parameter's condition is switched on (the year filter's
+  // "CURRENT_YEAR" and "CURRENTANDPREV_YEAR"), asked of the main parameters.
+  bool ConditionActive(const char *AName) const;
   QComboBox *cb_PERIOD = nullptr;
   QLabel *lb_YEARS = nullptr;
 

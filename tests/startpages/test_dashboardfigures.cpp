@@ -215,6 +215,15 @@ TEST_F(DashBoardFigures, UsageViewMinutesAndOpenSessions)
   EXPECT_EQ(group->child(1)->text(8), QStringLiteral("25:00"));
   EXPECT_TRUE(group->text(0).endsWith(QStringLiteral("   Összidő: 1500 perc;   25:00 óra:perc;   1 nap 1:00 óra:perc")))
     << group->text(0).toStdString();
+  // The export names the first and the last login and holds every login.
+  const QDate today = QDate::currentDate();
+  EXPECT_EQ(view.ExportTitle(), QStringLiteral("Használati statisztika %1 - %2")
+                                  .arg(today.addDays(-2).toString(QStringLiteral("yyyy.MM.dd")),
+                                       today.addDays(-1).toString(QStringLiteral("yyyy.MM.dd"))));
+  const QStringList lines = view.ExportText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Felhasználó;Cégnév;Bejelentkezés")));
+  EXPECT_TRUE(lines[3].endsWith(QStringLiteral(";25:00")));
 }
 
 } // namespace
