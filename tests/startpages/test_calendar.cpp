@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(CalendarRecurrence, TextRoundTripAndRefusals)
+TEST(StartPages_CalendarRecurrence, TextRoundTripAndRefusals)
 {
   TCalendarRecurrence r;
   r.Kind = TCalendarRecurrenceKind::Weekly;
@@ -27,7 +27,7 @@ TEST(CalendarRecurrence, TextRoundTripAndRefusals)
     EXPECT_FALSE(TCalendarRecurrence::Parse(QString::fromLatin1(bad))) << bad;
 }
 
-TEST(CalendarRecurrence, OccurrencesByKind)
+TEST(StartPages_CalendarRecurrence, OccurrencesByKind)
 {
   const QDateTime start(QDate(2026, 1, 31), QTime(9, 30));
   struct Case { const char *Text; QDate From, To; QList<QDate> Days; };
@@ -54,7 +54,7 @@ TEST(CalendarRecurrence, OccurrencesByKind)
   }
 }
 
-class CalendarDb : public ::testing::Test
+class StartPages_CalendarDb : public ::testing::Test
 {
 protected:
   // The test database with its own connection; statements by text.
@@ -106,7 +106,7 @@ protected:
   }
 };
 
-TEST_F(CalendarDb, UserSeesOwnPublicAndGroupEvents)
+TEST_F(StartPages_CalendarDb, UserSeesOwnPublicAndGroupEvents)
 {
   Db.Exec(QStringLiteral("insert into NAPTARCSOPORTOK (NAPTARCSOPORT_ID, MEGNEVEZES, NAPTARCSOP_COLOR) values (1, 'Iroda', 255)"));
   Db.Exec(QStringLiteral("insert into NAPTARCSOPORT_MEMBERS (NAPTARCSOPORT_ID, USER_ID) values (1, 7)"));
@@ -122,7 +122,7 @@ TEST_F(CalendarDb, UserSeesOwnPublicAndGroupEvents)
   EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Csoport"), QStringLiteral("Masik"), QStringLiteral("Mindenki")}));
 }
 
-TEST_F(CalendarDb, NewEventBelongsToTheUserAndIsAnnounced)
+TEST_F(StartPages_CalendarDb, NewEventBelongsToTheUserAndIsAnnounced)
 {
   Cal.Open();
   TCalendarEvent e;
@@ -145,7 +145,7 @@ TEST_F(CalendarDb, NewEventBelongsToTheUserAndIsAnnounced)
   EXPECT_EQ(Db.Value(QStringLiteral("select count(*) from NAPTARAK")).AsInteger(), 1);
 }
 
-TEST_F(CalendarDb, CashRegisterReminderCannotBeChangedOrDeleted)
+TEST_F(StartPages_CalendarDb, CashRegisterReminderCannotBeChangedOrDeleted)
 {
   Insert(10, "7", "null", "NAV online pénztárgép adatok importálása emlékeztető!");
   Insert(11, "7", "null", "Más emlékeztető");
@@ -165,7 +165,7 @@ TEST_F(CalendarDb, CashRegisterReminderCannotBeChangedOrDeleted)
             QDate(2026, 3, 2));
 }
 
-TEST_F(CalendarDb, WeeklyEventShowsOnItsDaysInTheMonthView)
+TEST_F(StartPages_CalendarDb, WeeklyEventShowsOnItsDaysInTheMonthView)
 {
   // From Monday 2 March 2026, every Monday and Thursday until 19 March.
   Insert(20, "7", "null", "Heti megbeszélés", "Kind=W;Every=1;Days=1,4;Until=2026-03-19");
@@ -188,7 +188,7 @@ TEST_F(CalendarDb, WeeklyEventShowsOnItsDaysInTheMonthView)
   EXPECT_EQ(view->Kind(), TCalendarViewKind::Week);
 }
 
-TEST_F(CalendarDb, ProtectedReminderOpensReadOnlyInTheWindow)
+TEST_F(StartPages_CalendarDb, ProtectedReminderOpensReadOnlyInTheWindow)
 {
   Insert(30, "7", "null", "NAV online pénztárgép adatok importálása emlékeztető!");
   auto w = zef::ZefuiCreateForm<Tfrm_USERCALENDAR>();

@@ -21,7 +21,7 @@ QStringList Captions(const TDashBoardLayout &ALayout, int AGroup)
   return result;
 }
 
-TEST(DashBoardLayout, DefaultGroupsAndTiles)
+TEST(StartPages_DashBoardLayout, DefaultGroupsAndTiles)
 {
   const TDashBoardLayout d = TDashBoardLayout::Defaults();
   ASSERT_EQ(d.Groups.size(), 5);
@@ -51,7 +51,7 @@ TEST(DashBoardLayout, DefaultGroupsAndTiles)
   EXPECT_EQ(d.Tiles[d.TilesOfGroup(1).first()].Color, QColor(219, 106, 1));
 }
 
-TEST(DashBoardLayout, StreamKeepsGroupsTilesAndProperties)
+TEST(StartPages_DashBoardLayout, StreamKeepsGroupsTilesAndProperties)
 {
   TDashBoardLayout layout = TDashBoardLayout::Defaults();
   layout.Groups[2].Caption = QStringLiteral("Eladás");
@@ -73,7 +73,7 @@ TEST(DashBoardLayout, StreamKeepsGroupsTilesAndProperties)
     EXPECT_TRUE(stream.contains(name)) << name;
 }
 
-TEST(DashBoardLayout, ForeignOrDamagedStreamChangesNothing)
+TEST(StartPages_DashBoardLayout, ForeignOrDamagedStreamChangesNothing)
 {
   TDashBoardLayout layout = TDashBoardLayout::Defaults();
   const TDashBoardLayout before = layout;
@@ -83,7 +83,7 @@ TEST(DashBoardLayout, ForeignOrDamagedStreamChangesNothing)
   EXPECT_EQ(layout, before);
 }
 
-TEST(DashBoardLayout, DeletingEveryTileOfAGroupHidesIt)
+TEST(StartPages_DashBoardLayout, DeletingEveryTileOfAGroupHidesIt)
 {
   TDashBoardLayout layout = TDashBoardLayout::Defaults();
   for (int i : layout.TilesOfGroup(3))
@@ -97,7 +97,7 @@ TEST(DashBoardLayout, DeletingEveryTileOfAGroupHidesIt)
   EXPECT_TRUE(read.Groups[4].Visible);
 }
 
-TEST(DashBoardLayout, TileGoesToTheFirstGroupOrANewOne)
+TEST(StartPages_DashBoardLayout, TileGoesToTheFirstGroupOrANewOne)
 {
   TDashBoardLayout empty;
   const int i = empty.AddTile(-1, TDashBoardLayout::MakeTile(0, QStringLiteral("Partnerek"), QString(), QStringLiteral("a_PARTNEREK")));
@@ -111,7 +111,7 @@ TEST(DashBoardLayout, TileGoesToTheFirstGroupOrANewOne)
   EXPECT_EQ(report.Color, dashboard::ReportColor());
 }
 
-TEST(DashBoardParameters, PropertiesOfATileWithoutEntryRaise)
+TEST(StartPages_DashBoardParameters, PropertiesOfATileWithoutEntryRaise)
 {
   TDashBoardParameters p;
   TControlItemProperties props;
@@ -132,7 +132,7 @@ TEST(DashBoardParameters, PropertiesOfATileWithoutEntryRaise)
 }
 
 // The window over a parameter folder of its own.
-class DashBoardWindow : public ::testing::Test
+class StartPages_DashBoardWindow : public ::testing::Test
 {
 protected:
   QTemporaryDir Dir;
@@ -159,7 +159,7 @@ protected:
   std::function<void(const QString &)> OldRun;
 };
 
-TEST_F(DashBoardWindow, NoStoredArrangementGivesDefaultsAndAChangeIsRestored)
+TEST_F(StartPages_DashBoardWindow, NoStoredArrangementGivesDefaultsAndAChangeIsRestored)
 {
   {
     auto w = Open();
@@ -184,7 +184,7 @@ TEST_F(DashBoardWindow, NoStoredArrangementGivesDefaultsAndAChangeIsRestored)
   EXPECT_EQ(tile->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
 }
 
-TEST_F(DashBoardWindow, TwoOpenDashboardsSaveNothing)
+TEST_F(StartPages_DashBoardWindow, TwoOpenDashboardsSaveNothing)
 {
   {
     auto a = Open();
@@ -196,7 +196,7 @@ TEST_F(DashBoardWindow, TwoOpenDashboardsSaveNothing)
   EXPECT_EQ(w->Layout(), TDashBoardLayout::Defaults());
 }
 
-TEST_F(DashBoardWindow, TilesRunTheirModuleAndDropsAddTiles)
+TEST_F(StartPages_DashBoardWindow, TilesRunTheirModuleAndDropsAddTiles)
 {
   auto w = Open();
   const int calendar = w->Layout().TilesOfGroup(4).first();
@@ -216,7 +216,7 @@ TEST_F(DashBoardWindow, TilesRunTheirModuleAndDropsAddTiles)
   EXPECT_EQ(w->Layout().Tiles[w->Layout().TilesOfGroup(0).last()].Properties.ModuleItem, QStringLiteral("a_SYS_USERCALENDAR"));
 }
 
-TEST_F(DashBoardWindow, SpecialMenuListsTheKindsInOrder)
+TEST_F(StartPages_DashBoardWindow, SpecialMenuListsTheKindsInOrder)
 {
   auto w = Open();
   QList<int> codes;

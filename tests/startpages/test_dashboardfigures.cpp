@@ -13,7 +13,7 @@ namespace {
 
 zef::Currency C(const char *AText) { return *zef::Currency::Parse(QString::fromLatin1(AText)); }
 
-class DashBoardFigures : public registerstest::RegistersDbTest
+class StartPages_DashBoardFigures : public registerstest::RegistersDbTest
 {
 protected:
   zef::TzefSQLCommonParams Main;
@@ -108,7 +108,7 @@ protected:
   std::function<int()> FOldYear;
 };
 
-TEST_F(DashBoardFigures, FinanceViewSumsTheClosedInvoicesOfThePeriod)
+TEST_F(StartPages_DashBoardFigures, FinanceViewSumsTheClosedInvoicesOfThePeriod)
 {
   AddStandardInvoices();
   Tframe_DBR_PENZUGY view;
@@ -144,7 +144,7 @@ TEST_F(DashBoardFigures, FinanceViewSumsTheClosedInvoicesOfThePeriod)
   EXPECT_EQ(view.Monthly[1].second.first, C("51850"));
 }
 
-TEST_F(DashBoardFigures, PeriodNarrowsTheFiguresAndNeedsASingleYear)
+TEST_F(StartPages_DashBoardFigures, PeriodNarrowsTheFiguresAndNeedsASingleYear)
 {
   AddStandardInvoices();
   Tframe_DBR_PENZUGY view;
@@ -166,7 +166,7 @@ TEST_F(DashBoardFigures, PeriodNarrowsTheFiguresAndNeedsASingleYear)
   EXPECT_EQ(view.Bevetel, C("64550"));
 }
 
-TEST_F(DashBoardFigures, SettledShareOfACashAccountingInvoiceCountsOnItsSettlementDate)
+TEST_F(StartPages_DashBoardFigures, SettledShareOfACashAccountingInvoiceCountsOnItsSettlementDate)
 {
   Add({.Id = 601, .Closed = false});
   Exec("update SZAMLAK set PENZFORGALMI = 1 where SZAMLA_ID = 601");
@@ -183,7 +183,7 @@ TEST_F(DashBoardFigures, SettledShareOfACashAccountingInvoiceCountsOnItsSettleme
   EXPECT_EQ(view.VatRows[0].Afa, C("1350"));
 }
 
-TEST_F(DashBoardFigures, SalesViewTopListsByForintAmount)
+TEST_F(StartPages_DashBoardFigures, SalesViewTopListsByForintAmount)
 {
   AddStandardInvoices();
   Tframe_DBR_ERTEKESITES view;
@@ -198,7 +198,7 @@ TEST_F(DashBoardFigures, SalesViewTopListsByForintAmount)
   EXPECT_EQ(view.TopProducts[1].Osszeg, C("13750"));
 }
 
-TEST_F(DashBoardFigures, UsageViewMinutesAndOpenSessions)
+TEST_F(StartPages_DashBoardFigures, UsageViewMinutesAndOpenSessions)
 {
   Exec("delete from LOGINLOGS");
   Exec("insert into LOGINLOGS (USER_ID, LOGIN_TIME, LOGOUT_TIME, COMPUTER) values (1, "

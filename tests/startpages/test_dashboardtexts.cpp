@@ -14,7 +14,7 @@ struct PeriodCase
   bool FellBack;
 };
 
-TEST(DashBoardPeriod, RangesAndLabelsByChoiceAndYearFilter)
+TEST(StartPages_DashBoardPeriod, RangesAndLabelsByChoiceAndYearFilter)
 {
   const PeriodCase cases[] = {
     {0, true, false, {2024, 1, 1}, {2024, 12, 31}, "2024", false},
@@ -44,7 +44,7 @@ TEST(DashBoardPeriod, RangesAndLabelsByChoiceAndYearFilter)
   EXPECT_EQ(TDashBoardPeriod::Items().at(4), QStringLiteral("2. negyedév"));
 }
 
-TEST(DashBoardLoginTexts, GroupSummaryByTotalMinutes)
+TEST(StartPages_DashBoardLoginTexts, GroupSummaryByTotalMinutes)
 {
   const std::pair<qint64, const char *> cases[] = {
     {0, "Összidő: 0 perc"},
@@ -60,7 +60,7 @@ TEST(DashBoardLoginTexts, GroupSummaryByTotalMinutes)
     EXPECT_EQ(dashboard::LoginGroupSummary(minutes), QString::fromUtf8(text)) << minutes;
 }
 
-TEST(DashBoardLoginTexts, TimeColumnWithoutMinutesShowsQuestionMarks)
+TEST(StartPages_DashBoardLoginTexts, TimeColumnWithoutMinutesShowsQuestionMarks)
 {
   EXPECT_EQ(dashboard::LoginTimeText(false, QString()), QStringLiteral("??:??"));
   EXPECT_EQ(dashboard::LoginTimeText(true, QStringLiteral("01:05")), QStringLiteral("01:05"));

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(SchedulerTexts, PackTextsAnswerHungarian)
+TEST(StartPages_SchedulerTexts, PackTextsAnswerHungarian)
 {
   const std::pair<const char *, const char *> cases[] = {
     {"&New Event", "&Új esemény"},
@@ -34,7 +34,7 @@ TEST(SchedulerTexts, PackTextsAnswerHungarian)
     EXPECT_EQ(zef::SchedulerText(english), QString::fromUtf8(hungarian)) << english;
 }
 
-TEST(SchedulerTexts, LaterReplacementOverwrites)
+TEST(StartPages_SchedulerTexts, LaterReplacementOverwrites)
 {
   zef::ApplySchedulerTexts();
   zef::TzefResourceStrings::Replace(QStringLiteral("scheduler|Busy"), QStringLiteral("Elfoglalt"));
@@ -42,7 +42,7 @@ TEST(SchedulerTexts, LaterReplacementOverwrites)
   zef::TzefResourceStrings::Replace(QStringLiteral("scheduler|Busy"), QStringLiteral("Foglalt"));
 }
 
-TEST(SchedulerTexts, DueTimeByKindUnitAndCount)
+TEST(StartPages_SchedulerTexts, DueTimeByKindUnitAndCount)
 {
   using K = zef::TzefDueTimeKind;
   using U = zef::TzefDueTimeUnit;

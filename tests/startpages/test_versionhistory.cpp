@@ -40,7 +40,7 @@ const char *const kSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
 </xsl:stylesheet>
 )";
 
-class ChangeLogFiles : public ::testing::Test
+class StartPages_ChangeLogFiles : public ::testing::Test
 {
 protected:
   QTemporaryDir Dir;
@@ -58,7 +58,7 @@ protected:
   }
 };
 
-TEST_F(ChangeLogFiles, StartDateLeavesOutEarlierReleasesOnly)
+TEST_F(StartPages_ChangeLogFiles, StartDateLeavesOutEarlierReleasesOnly)
 {
   const QString all = TChangeLogRenderer::Render(Log(), QStringLiteral("Orvena"), QString());
   EXPECT_TRUE(all.contains(QStringLiteral("2024.02.29.: Első")));
@@ -69,14 +69,14 @@ TEST_F(ChangeLogFiles, StartDateLeavesOutEarlierReleasesOnly)
   EXPECT_TRUE(from.contains(QStringLiteral("Harmadik")));
 }
 
-TEST_F(ChangeLogFiles, RootWithoutApplicationGetsNone)
+TEST_F(StartPages_ChangeLogFiles, RootWithoutApplicationGetsNone)
 {
   Write(QStringLiteral("changelog.xml"), QByteArray(kLog).replace(" application=\"Régi\"", ""));
   const QString html = TChangeLogRenderer::Render(Log(), QStringLiteral("Orvena"), QString());
   EXPECT_TRUE(html.contains(QStringLiteral("<h1></h1>")));
 }
 
-TEST_F(ChangeLogFiles, MissingOrUnreadableFilesGiveABlankPage)
+TEST_F(StartPages_ChangeLogFiles, MissingOrUnreadableFilesGiveABlankPage)
 {
   Write(QStringLiteral("changelog.xml"), "<changelog><version");
   EXPECT_TRUE(TChangeLogRenderer::Render(Log(), QStringLiteral("Orvena"), QString()).isEmpty());
@@ -85,7 +85,7 @@ TEST_F(ChangeLogFiles, MissingOrUnreadableFilesGiveABlankPage)
   EXPECT_TRUE(TChangeLogRenderer::Render(Log(), QStringLiteral("Orvena"), QString()).isEmpty());
 }
 
-TEST_F(ChangeLogFiles, StyleSheetMayNotWriteFiles)
+TEST_F(StartPages_ChangeLogFiles, StyleSheetMayNotWriteFiles)
 {
   const QString target = Dir.filePath(QStringLiteral("kiirt.txt"));
   Write(QStringLiteral("changelog.xsl"),
@@ -99,7 +99,7 @@ TEST_F(ChangeLogFiles, StyleSheetMayNotWriteFiles)
   EXPECT_FALSE(QFileInfo::exists(target));
 }
 
-class VersionHistoryWindow : public ChangeLogFiles
+class StartPages_VersionHistoryWindow : public StartPages_ChangeLogFiles
 {
 protected:
   QList<std::pair<int, QString>> Disabled;
@@ -107,7 +107,7 @@ protected:
   std::function<void(int, const QString &)> OldDisable;
   void SetUp() override
   {
-    ChangeLogFiles::SetUp();
+    StartPages_ChangeLogFiles::SetUp();
     OldFile = Tfrm_VERSIONHISTORY::ChangeLogFile();
     OldDisable = Tfrm_VERSIONHISTORY::DisableVersionHistory();
     Tfrm_VERSIONHISTORY::ChangeLogFile() = [this] { return Log(); };
@@ -125,7 +125,7 @@ protected:
   }
 };
 
-TEST_F(VersionHistoryWindow, FromTheMenuNoSwitchOffAndNoMagnifier)
+TEST_F(StartPages_VersionHistoryWindow, FromTheMenuNoSwitchOffAndNoMagnifier)
 {
   auto w = zef::ZefuiCreateForm<Tfrm_VERSIONHISTORY>();
   w->show();
@@ -140,7 +140,7 @@ TEST_F(VersionHistoryWindow, FromTheMenuNoSwitchOffAndNoMagnifier)
   EXPECT_TRUE(Disabled.isEmpty());
 }
 
-TEST_F(VersionHistoryWindow, AtStartUpTheTickedBoxSwitchesOffThisVersion)
+TEST_F(StartPages_VersionHistoryWindow, AtStartUpTheTickedBoxSwitchesOffThisVersion)
 {
   Tfrm_VERSIONHISTORY::SetStartupRequest();
   auto w = zef::ZefuiCreateForm<Tfrm_VERSIONHISTORY>();
@@ -161,7 +161,7 @@ TEST_F(VersionHistoryWindow, AtStartUpTheTickedBoxSwitchesOffThisVersion)
   EXPECT_FALSE(next->ShowOptions());
 }
 
-TEST_F(VersionHistoryWindow, TransformErrorShowsInPlaceOfThePage)
+TEST_F(StartPages_VersionHistoryWindow, TransformErrorShowsInPlaceOfThePage)
 {
   Write(QStringLiteral("changelog.xsl"),
         "<?xml version=\"1.0\"?><xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
@@ -172,7 +172,7 @@ TEST_F(VersionHistoryWindow, TransformErrorShowsInPlaceOfThePage)
   EXPECT_TRUE(w->lb_Error->text().startsWith(QStringLiteral("Hiba a verziótörténet megjelenítésekor!\r\n")));
 }
 
-TEST(VersionChangeRead, NoticeFilesRenamedOnceAndListedNewestFirst)
+TEST(StartPages_VersionChangeRead, NoticeFilesRenamedOnceAndListedNewestFirst)
 {
   QTemporaryDir dir;
   for (const char *name : {"Orvena2023#1.pdf", "Orvena2024#1.pdf", "Orvena 2022#2.pdf", "orvena_egyeb.pdf", "leiras.pdf"}) {
@@ -188,7 +188,7 @@ TEST(VersionChangeRead, NoticeFilesRenamedOnceAndListedNewestFirst)
   EXPECT_TRUE(Tfrm_VersionChangeRead::NoticeFiles(empty.path()).isEmpty());
 }
 
-TEST(VersionChangeRead, EmptyFolderGivesNoSelection)
+TEST(StartPages_VersionChangeRead, EmptyFolderGivesNoSelection)
 {
   QTemporaryDir empty;
   TAppconfig::Instance().VerChangePDFPath = empty.path();
@@ -199,7 +199,7 @@ TEST(VersionChangeRead, EmptyFolderGivesNoSelection)
   TAppconfig::Instance().VerChangePDFPath.clear();
 }
 
-TEST(VersionChangeRead, FirstNoticeIsShownBesideTheList)
+TEST(StartPages_VersionChangeRead, FirstNoticeIsShownBesideTheList)
 {
   QTemporaryDir dir;
   for (const char *name : {"Orvena 2023#1.pdf", "Orvena 2024#2.pdf"}) {
@@ -221,7 +221,7 @@ TEST(VersionChangeRead, FirstNoticeIsShownBesideTheList)
   TAppconfig::Instance().VerChangePDFPath.clear();
 }
 
-TEST(About, VersionAndCopyright)
+TEST(StartPages_About, VersionAndCopyright)
 {
   TAppconfig::Instance().AppFullVersion = QStringLiteral("1.0.2.7");
   auto w = zef::ZefuiCreateForm<Tfrm_ABOUT>();
