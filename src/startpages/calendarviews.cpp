@@ -1,10 +1,13 @@
 #include "calendarviews.h"
 
+#include "zef/ui/zefschedulertexts.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -104,13 +107,30 @@ QWidget *TCalendarView::DayCell(const QDate &ADay, bool AOtherMonth, bool AWithT
   auto *l = new QVBoxLayout(cell);
   l->setContentsMargins(1, 1, 1, 1);
   l->setSpacing(0);
-  auto *header = new QLabel(FKind == TCalendarViewKind::Month ? QString::number(ADay.day())
-                                                              : Hu().toString(ADay, QStringLiteral("yyyy.MM.dd. dddd")),
-                            cell);
+  // The day's header: a click shows that day in the day view.
+  auto *header = new QToolButton(cell);
+  header->setObjectName(QStringLiteral("hd_") + ADay.toString(Qt::ISODate));
+  header->setText(FKind == TCalendarViewKind::Month ? QString::number(ADay.day())
+                                                   : Hu().toString(ADay, QStringLiteral("yyyy.MM.dd. dddd")));
+  header->setAutoRaise(true);
+  header->setToolTip(QStringLiteral("Ugrás erre a napra"));
   header->setStyleSheet(ADay == QDate::currentDate() ? QStringLiteral("background: #fea500; font-weight: bold;")
                         : AOtherMonth               ? QStringLiteral("color: gray;")
                                                     : QString());
-  l->addWidget(header);
+  if (FKind != TCalendarViewKind::Day)
+    connect(header, &QToolButton::clicked, this, [this, ADay] {
+      // Queued, like every answer that redraws: the redraw frees the cell that asked.
+      QMetaObject::invokeMethod(
+        this,
+        [this, ADay] {
+          FDate = ADay;
+          SetKind(TCalendarViewKind::Day);
+          if (OnDayViewChosen)
+            OnDayViewChosen();
+        },
+        Qt::QueuedConnection);
+    });
+  l->addWidget(header, 0, Qt::AlignLeft);
   auto *list = new QListWidget(cell);
   list->setFrameShape(QFrame::NoFrame);
   for (const TCalendarOccurrence &o : FShown) {
@@ -128,17 +148,41 @@ QWidget *TCalendarView::DayCell(const QDate &ADay, bool AOtherMonth, bool AWithT
       item->setBackground(QColor::fromRgb(QRgb(e.GroupColor)));
   }
   connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *AItem) {
+    const int id = AItem->data(kIdRole).toInt();
+    const QDateTime start = AItem->data(kStartRole).toDateTime();
     if (OnOpenEvent)
-      OnOpenEvent(AItem->data(kIdRole).toInt(), AItem->data(kStartRole).toDateTime());
+      QMetaObject::invokeMethod(this, [this, id, start] { OnOpenEvent(id, start); }, Qt::QueuedConnection);
   });
-  list->setContextMenuPolicy(Qt::NoContextMenu);
+  // The pop-up menu: a new event on the day, and for an event opening and deleting it;
+  // the window suppresses it for protected events.
+  list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list, &QListWidget::customContextMenuRequested, this, [this, list, ADay](const QPoint &APos) {
+    QListWidgetItem *item = list->itemAt(APos);
+    const int id = item ? item->data(kIdRole).toInt() : 0;
+    if (item && IsLocked && IsLocked(id))
+      return;
+    QMenu menu(list);
+    QAction *add = menu.addAction(zef::SchedulerText("&New Event"));
+    QAction *open = item ? menu.addAction(zef::SchedulerText("&Open")) : nullptr;
+    QAction *remove = item ? menu.addAction(zef::SchedulerText("&Delete")) : nullptr;
+    QAction *chosen = menu.exec(list->viewport()->mapToGlobal(APos));
+    if (!chosen)
+      return;
+    // Queued: the answer redraws the view, which frees this list.
+    if (chosen == add && OnNewEvent)
+      QMetaObject::invokeMethod(this, [this, ADay] { OnNewEvent(ADay); }, Qt::QueuedConnection);
+    else if (chosen == open && OnOpenEvent)
+      QMetaObject::invokeMethod(this, [this, id] { OnOpenEvent(id, QDateTime()); }, Qt::QueuedConnection);
+    else if (chosen == remove && OnDeleteEvent)
+      QMetaObject::invokeMethod(this, [this, id] { OnDeleteEvent(id); }, Qt::QueuedConnection);
+  });
   auto *add = new QToolButton(cell);
   add->setText(QStringLiteral("+"));
   add->setToolTip(QStringLiteral("Új esemény"));
   add->setAutoRaise(true);
   connect(add, &QToolButton::clicked, this, [this, ADay] {
     if (OnNewEvent)
-      OnNewEvent(ADay);
+      QMetaObject::invokeMethod(this, [this, ADay] { OnNewEvent(ADay); }, Qt::QueuedConnection);
   });
   l->addWidget(list, 1);
   l->addWidget(add, 0, Qt::AlignRight);

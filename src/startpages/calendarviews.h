@@ -35,7 +35,10 @@ public:
 
   std::function<void(int ANaptarID, const QDateTime &AOccurrence)> OnOpenEvent;
   std::function<void(const QDate &ADay)> OnNewEvent;
-  // The day view was chosen by the view itself (a double click on a day's header).
+  std::function<void(int ANaptarID)> OnDeleteEvent;
+  // An event whose pop-up menu is suppressed (the protected reminder).
+  std::function<bool(int ANaptarID)> IsLocked;
+  // The day view was chosen by the view itself (a click on a day's header).
   std::function<void()> OnDayViewChosen;
 
 private:

@@ -345,7 +345,13 @@ void Tfrm_DASHBOARD::Rebuild()
     FGroupWidgets << box;
   }
   lc->addStretch(1);
-  sc_TILES->setWidget(content); // frees the previous content
+  // The previous tiles go later: a rebuild may answer one of their own signals.
+  if (QWidget *old = sc_TILES->takeWidget()) {
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+  }
+  sc_TILES->setWidget(content);
 }
 
 void Tfrm_DASHBOARD::AddSpecial(int ACode)

@@ -147,6 +147,12 @@ Tfrm_CUSTOMCALENDAR::Tfrm_CUSTOMCALENDAR(QWidget *AOwner) : Tfrm_EBASECLIENT(AOw
   root->addWidget(FView, 1);
   FView->OnOpenEvent = [this](int AID, const QDateTime &) { EditEvent(AID); };
   FView->OnNewEvent = [this](const QDate &ADay) { NewEvent(ADay); };
+  FView->OnDeleteEvent = [this](int AID) { DeleteEvent(AID); };
+  FView->IsLocked = [this](int AID) {
+    const TCalendarEvent *e = dm_CALENDAR().EventByID(AID);
+    return e && IsProtected(*e);
+  };
+  FView->OnDayViewChosen = [this] { ChooseView(0); };
   dm_CALENDAR().OnChanged = [view = QPointer<TCalendarView>(FView)] {
     if (view)
       view->Refresh();
@@ -177,11 +183,19 @@ void Tfrm_CUSTOMCALENDAR::EditEvent(int ANaptarID)
   if (!RunDialog(dialog) || locked)
     return;
   if (dialog.DeleteRequested()) {
-    if (zef::AskYesNo(S("Confirm Delete") + QStringLiteral("?")))
-      dm_CALENDAR().Delete(ANaptarID);
+    DeleteEvent(ANaptarID);
     return;
   }
   dm_CALENDAR().Post(dialog.Event());
+}
+
+void Tfrm_CUSTOMCALENDAR::DeleteEvent(int ANaptarID)
+{
+  const TCalendarEvent *e = dm_CALENDAR().EventByID(ANaptarID);
+  if (!e || IsProtected(*e))
+    return;
+  if (zef::AskYesNo(QStringLiteral("Törli a(z) \"%1\" eseményt?").arg(e->Caption)))
+    dm_CALENDAR().Delete(ANaptarID);
 }
 
 void Tfrm_CUSTOMCALENDAR::NewEvent(const QDate &ADay)

@@ -52,6 +52,7 @@ public:
   // Opens an event, or a new one on a day; protected events are not changed.
   void EditEvent(int ANaptarID);
   void NewEvent(const QDate &ADay);
+  void DeleteEvent(int ANaptarID);
   // The event dialog's run; tests replace it (false: cancelled).
   std::function<bool(Tfrm_NAPTARESEMENY &)> RunDialog;
 

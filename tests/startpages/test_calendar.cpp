@@ -8,7 +8,13 @@
 
 #include "zef/common/zefexception.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,6 +192,38 @@ TEST_F(StartPages_CalendarDb, WeeklyEventShowsOnItsDaysInTheMonthView)
   ASSERT_TRUE(cell);
   w->ChooseView(1);
   EXPECT_EQ(view->Kind(), TCalendarViewKind::Week);
+}
+
+TEST_F(StartPages_CalendarDb, DayMenuOffersNewEventAndHeaderOpensTheDay)
+{
+  Insert(40, "7", "null", "Ügyfél");
+  auto w = zef::ZefuiCreateForm<Tfrm_USERCALENDAR>();
+  TCalendarView *view = w->sch_CALENDAR();
+  view->SetDate(QDate(2026, 3, 2));
+  auto *cell = view->findChild<QWidget *>(QStringLiteral("day_2026-03-02"));
+  ASSERT_TRUE(cell);
+  auto *list = cell->findChild<QListWidget *>();
+  ASSERT_TRUE(list);
+  QStringList offered;
+  QTimer::singleShot(0, [&] {
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+      for (QAction *a : menu->actions())
+        offered << a->text();
+      menu->close();
+    }
+  });
+  emit list->customContextMenuRequested(list->visualItemRect(list->item(0)).center());
+  EXPECT_EQ(offered, (QStringList{QStringLiteral("&Új esemény"), QStringLiteral("&Megnyit"), QStringLiteral("&Töröl")}));
+  // The day's header shows the day in the day view, with "Napi" checked.
+  auto *header = view->findChild<QToolButton *>(QStringLiteral("hd_2026-03-02"));
+  ASSERT_TRUE(header);
+  header->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->Kind(), TCalendarViewKind::Day);
+  EXPECT_EQ(view->FirstDay(), QDate(2026, 3, 2));
+  auto *bar = w->findChild<QToolBar *>(QStringLiteral("tb_CALENDAR"));
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(bar->actions().at(0)->isChecked());
 }
 
 TEST_F(StartPages_CalendarDb, ProtectedReminderOpensReadOnlyInTheWindow)
