@@ -4,6 +4,14 @@
 #include "startpages/frame_dbr_ertekesites.h"
 #include "startpages/frame_dbr_loginlog.h"
 #include "startpages/frame_dbr_penzugy.h"
+#include "startpages/frm_dashboard.h"
+#include "startpages/startpagesmodules.h"
+
+#include "shell/userrights.h"
+#include "zef/ui/zefuiproperties.h"
+
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -224,6 +232,34 @@ TEST_F(StartPages_DashBoardFigures, UsageViewMinutesAndOpenSessions)
   ASSERT_EQ(lines.size(), 4);
   EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Felhasználó;Cégnév;Bejelentkezés")));
   EXPECT_TRUE(lines[3].endsWith(QStringLiteral(";25:00")));
+}
+
+TEST_F(StartPages_DashBoardFigures, InformationTileUnfoldsItsViewAfterTheRightCheck)
+{
+  AddStandardInvoices();
+  QTemporaryDir parameters;
+  const QString oldDir = zef::ZefuiDefaultParameterDir;
+  zef::ZefuiDefaultParameterDir = parameters.path() + u'/';
+  auto restore = qScopeGuard([&] {
+    zef::ZefuiDefaultParameterDir = oldDir;
+    UserRights().SetUser_ID(0);
+  });
+  TStartPagesModules::Install(); // the views by tile code
+  auto w = zef::ZefuiCreateForm<Tfrm_DASHBOARD>();
+  const int finance = w->Layout().TilesOfGroup(1).first();
+  // Nobody logged in: the right is refused and nothing unfolds.
+  UserRights().SetUser_ID(0);
+  EXPECT_THROW(w->ClickTile(finance), EUserRightException);
+  EXPECT_FALSE(w->DetailView());
+  UserRights().SetUser_ID(TUserRights::AdminUserID);
+  w->ClickTile(finance);
+  auto *view = qobject_cast<Tframe_DBR_PENZUGY *>(w->DetailView());
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->IsActive());
+  EXPECT_EQ(view->Bevetel, C("64550"));
+  w->FoldDetail();
+  EXPECT_FALSE(view->IsActive());
+  EXPECT_FALSE(w->DetailView());
 }
 
 } // namespace
