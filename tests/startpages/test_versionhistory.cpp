@@ -6,6 +6,7 @@
 #include "startpages/frm_versionhistory.h"
 
 #include "common/appconfig.h"
+#include "shell/dmmaintestfixture.h"
 #include "zef/common/zefexception.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -170,6 +172,32 @@ TEST_F(StartPages_VersionHistoryWindow, TransformErrorShowsInPlaceOfThePage)
   EXPECT_FALSE(w->FBrowser);
   ASSERT_TRUE(w->lb_Error);
   EXPECT_TRUE(w->lb_Error->text().startsWith(QStringLiteral("Hiba a verziótörténet megjelenítésekor!\r\n")));
+}
+
+// The switch-off through the main data module: the same version is not shown again, a new one is.
+class StartPages_VersionHistorySwitchOff : public orvena::test::DmMainFixture
+{
+};
+
+TEST_F(StartPages_VersionHistorySwitchOff, TickedBoxHoldsForThisVersionOnly)
+{
+  Open();
+  QTemporaryDir dir;
+  std::function<QString()> oldFile = Tfrm_VERSIONHISTORY::ChangeLogFile();
+  Tfrm_VERSIONHISTORY::ChangeLogFile() = [&dir] { return dir.filePath(QStringLiteral("changelog.xml")); };
+  auto restore = qScopeGuard([&] { Tfrm_VERSIONHISTORY::ChangeLogFile() = oldFile; });
+  TAppconfig::Instance().CurrentUserID = 1;
+  TAppconfig::Instance().AppVersion = QStringLiteral("0.1.0");
+  EXPECT_FALSE(dm->VersionHistoryIsDisabled(1, QStringLiteral("0.1.0")));
+  Tfrm_VERSIONHISTORY::SetStartupRequest();
+  {
+    auto w = zef::ZefuiCreateForm<Tfrm_VERSIONHISTORY>();
+    w->chk_DISABLESHOW->setChecked(true);
+    w->done(2);
+  }
+  EXPECT_TRUE(dm->VersionHistoryIsDisabled(1, QStringLiteral("0.1.0")));
+  EXPECT_FALSE(dm->VersionHistoryIsDisabled(1, QStringLiteral("0.2.0")));
+  TAppconfig::Instance().CurrentUserID = 0;
 }
 
 TEST(StartPages_VersionChangeRead, NoticeFilesRenamedOnceAndListedNewestFirst)
