@@ -22,6 +22,8 @@ struct Tframe_TILEDOCKBASE::ParamWatch : zef::IZefParamChange
   {
     if (Owner.cb_PERIOD)
       Owner.ApplyPeriod(false);
+    else if (Owner.IsActive() && !Owner.FApplying)
+      Owner.Reload(); // a view without a period follows the year filter itself
   }
   void ParamsDestroyed(zef::TzefSQLCommonParams *) override {}
   Tframe_TILEDOCKBASE &Owner;
@@ -34,16 +36,16 @@ Tframe_TILEDOCKBASE::Tframe_TILEDOCKBASE(QWidget *AOwner)
   FParams->SetMasterParams(main);
   FParams->Parameters().Add(QStringLiteral("DATUM1"), zef::Variant::Null());
   FParams->Parameters().Add(QStringLiteral("DATUM2"), zef::Variant::Null());
-  if (main)
-    main->AddNotifyObject(FWatch.get());
+  // Told through the view's own set, which hears its master's changes: the main set may
+  // go first at the program's end without leaving this view a dangling registration.
+  FParams->AddNotifyObject(FWatch.get());
   FRefresh = std::make_unique<zef::TZefDBRefreshClient>(dm_MAIN ? &dm_MAIN->rm_MAIN() : nullptr);
   FRefresh->SetSuspended(true);
 }
 
 Tframe_TILEDOCKBASE::~Tframe_TILEDOCKBASE()
 {
-  if (zef::TzefSQLCommonParams *main = FParams->MasterParams())
-    main->RemoveNotifyObject(FWatch.get());
+  FParams->RemoveNotifyObject(FWatch.get());
 }
 
 zef::TzefDatabaseController *&Tframe_TILEDOCKBASE::Controller()
