@@ -232,6 +232,10 @@ TEST_F(StartPages_DashBoardFigures, UsageViewMinutesAndOpenSessions)
   ASSERT_EQ(lines.size(), 4);
   EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Felhasználó;Cégnév;Bejelentkezés")));
   EXPECT_TRUE(lines[3].endsWith(QStringLiteral(";25:00")));
+  // The year filter on a year without logins: the list follows it at once.
+  Main.Parameters().GetitemByname(QStringLiteral("CURRENT_YEAR"))->SetValue(zef::Variant(today.year() - 5));
+  Main.Parameters().GetitemByname(QStringLiteral("CURRENT_YEAR"))->SetConditionActive(true);
+  EXPECT_EQ(view.gr_LOGINLOG->topLevelItemCount(), 0);
 }
 
 TEST_F(StartPages_DashBoardFigures, InformationTileUnfoldsItsViewAfterTheRightCheck)
