@@ -47,6 +47,18 @@ Tfrm_NAPTARESEMENY::Tfrm_NAPTARESEMENY(const TCalendarEvent &AEvent, bool AReadO
   form->addRow(QStringLiteral("Üzenet:"), ed_MESSAGE);
   form->addRow(S("S&tart time:"), ed_START);
   form->addRow(S("&End time:"), ed_FINISH);
+  cb_REMINDER = new QComboBox(this);
+  cb_REMINDER->addItem(QStringLiteral("Nincs"), -1);
+  const std::pair<const char *, int> leads[] = {{"0 minutes", 0},  {"5 minutes", 5},  {"10 minutes", 10},
+                                                {"15 minutes", 15}, {"30 minutes", 30}, {"1 hour", 60},
+                                                {"2 hours", 120},   {"1 day", 1440},    {"1 week", 10080}};
+  for (const auto &[text, minutes] : leads)
+    cb_REMINDER->addItem(S(text), minutes);
+  const int lead = cb_REMINDER->findData(AEvent.ReminderMinutesBeforeStart);
+  if (lead < 0) // a lead time another program wrote keeps its value
+    cb_REMINDER->addItem(QStringLiteral("%1 perc").arg(AEvent.ReminderMinutesBeforeStart), AEvent.ReminderMinutesBeforeStart);
+  cb_REMINDER->setCurrentIndex(lead < 0 ? cb_REMINDER->count() - 1 : lead);
+  form->addRow(S("Reminder:"), cb_REMINDER);
 
   const std::optional<TCalendarRecurrence> r = TCalendarRecurrence::Parse(AEvent.RecurrenceInfo);
   cb_RECURRENCE = new QComboBox(this);
@@ -111,6 +123,7 @@ TCalendarEvent Tfrm_NAPTARESEMENY::Event() const
   e.Message = ed_MESSAGE->text().trimmed();
   e.Start = ed_START->dateTime();
   e.Finish = ed_FINISH->dateTime();
+  e.ReminderMinutesBeforeStart = cb_REMINDER->currentData().toInt();
   if (cb_RECURRENCE->currentIndex() <= 0) {
     e.RecurrenceInfo.clear();
   } else {

@@ -31,6 +31,7 @@ public:
   QLineEdit *ed_CAPTION, *ed_LOCATION, *ed_MESSAGE;
   QDateTimeEdit *ed_START, *ed_FINISH;
   QComboBox *cb_RECURRENCE;
+  QComboBox *cb_REMINDER; // the lead time in minutes as item data; -1 none
   QSpinBox *ed_EVERY;
   QList<QCheckBox *> chk_DAYS;
   QCheckBox *chk_UNTIL;

@@ -9,6 +9,7 @@
 #include "zef/common/zefexception.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -224,6 +225,30 @@ TEST_F(StartPages_CalendarDb, DayMenuOffersNewEventAndHeaderOpensTheDay)
   auto *bar = w->findChild<QToolBar *>(QStringLiteral("tb_CALENDAR"));
   ASSERT_TRUE(bar);
   EXPECT_TRUE(bar->actions().at(0)->isChecked());
+}
+
+TEST_F(StartPages_CalendarDb, NewEventFromTheWindowKeepsItsRecurrenceAndReminder)
+{
+  auto w = zef::ZefuiCreateForm<Tfrm_USERCALENDAR>();
+  w->RunDialog = [](Tfrm_NAPTARESEMENY &ADialog) {
+    ADialog.ed_CAPTION->setText(QStringLiteral("Bérszámfejtés"));
+    ADialog.cb_RECURRENCE->setCurrentIndex(3); // monthly
+    ADialog.cb_REMINDER->setCurrentIndex(ADialog.cb_REMINDER->findData(15));
+    return true;
+  };
+  w->NewEvent(QDate(2026, 1, 31));
+  EXPECT_EQ(Db.Value(QStringLiteral("select RECURRENCEINFO from NAPTARAK")).AsString(),
+            QStringLiteral("Kind=M;Every=1;Days=;Until=;Count=0"));
+  EXPECT_EQ(Db.Value(QStringLiteral("select REMINDERMINUTESBEFORESTART from NAPTARAK")).AsInteger(), 15);
+  EXPECT_EQ(Db.Value(QStringLiteral("select USER_ID from NAPTARAK")).AsInteger(), 7);
+  // It shows on the last day of February.
+  w->sch_CALENDAR()->SetDate(QDate(2026, 2, 10));
+  EXPECT_TRUE(w->sch_CALENDAR()->CaptionsOn(QDate(2026, 2, 28)).contains(QStringLiteral("Bérszámfejtés")));
+  // The dialog of that event shows the stored choices.
+  const int id = Db.Value(QStringLiteral("select NAPTAR_ID from NAPTARAK")).AsInteger();
+  Tfrm_NAPTARESEMENY dialog(*dm_CALENDAR().EventByID(id), false);
+  EXPECT_EQ(dialog.cb_RECURRENCE->currentIndex(), 3);
+  EXPECT_EQ(dialog.cb_REMINDER->currentData().toInt(), 15);
 }
 
 TEST_F(StartPages_CalendarDb, ProtectedReminderOpensReadOnlyInTheWindow)
