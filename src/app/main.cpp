@@ -4,6 +4,7 @@
 #include "reports/reportsmodules.h"
 #include "shell/programentry.h"
 #include "shell/smokehook.h"
+#include "startpages/startpagesmodules.h"
 
 int main(int argc, char **argv)
 {
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
   TReportsModules::Install();
   TInvoicingModules::Install();
   TOnlineInvoiceModules::Install();
+  TStartPagesModules::Install();
   TSmokeHook::ArmFromEnvironment(); // only the display smoke run sets its variable
   return RunOrvenaProgram(argc, argv);
 }
