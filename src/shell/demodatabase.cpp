@@ -3,6 +3,7 @@
 #include "frm_sqlupdate.h"
 
 #include "common/databaseconfiguration.h"
+#include "common/frm_documentumserver.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefcontrollerschematarget.h"
 #include "zef/database/zefdatabaseupdate.h"
@@ -73,6 +74,24 @@ void BuildDatabase(const QString &AFileName, const TDemoDatabaseSources &ASource
 
 } // namespace
 
+bool TDemoDatabase::EnsureDocumentServer(const QString &ADatabaseFile)
+{
+  const TDocServerConnectionParams params{{QStringLiteral("Database"), ADatabaseFile},
+                                          {QStringLiteral("User_Name"), QStringLiteral("SYSDBA")}};
+  if (!Tfrm_DOCUMENTUMSERVER::ServerDatabaseMissing(params, QString()))
+    return true;
+  const QString documents = QDir(QFileInfo(ADatabaseFile).absolutePath()).filePath(QStringLiteral("Documents"));
+  try {
+    if (!QDir().mkpath(documents))
+      return false;
+    QFile::setPermissions(documents, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Tfrm_DOCUMENTUMSERVER::CreateServerDatabase(params, documents, QString());
+  } catch (const std::exception &) {
+    return false; // the login then offers the set-up
+  }
+  return true;
+}
+
 TDemoDatabaseSources TDemoDatabaseSources::InProgramFolder(const QString &AAppDir)
 {
   const QDir dir(AAppDir);
@@ -132,6 +151,7 @@ TDemoDatabase::TResult TDemoDatabase::EnsureDemoProfile(TDatabaseConfiguration &
     AError = ErrorText(e);
     return TResult::Failed;
   }
+  EnsureDocumentServer(file);
 
   // The list as it was, to come back to when the profile cannot be saved.
   TDatabaseConfiguration before;
