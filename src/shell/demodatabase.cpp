@@ -151,7 +151,6 @@ TDemoDatabase::TResult TDemoDatabase::EnsureDemoProfile(TDatabaseConfiguration &
     AError = ErrorText(e);
     return TResult::Failed;
   }
-  EnsureDocumentServer(file);
 
   // The list as it was, to come back to when the profile cannot be saved.
   TDatabaseConfiguration before;
@@ -179,5 +178,7 @@ TDemoDatabase::TResult TDemoDatabase::EnsureDemoProfile(TDatabaseConfiguration &
     AError = ErrorText(e);
     return TResult::Failed;
   }
+  // Its document server comes with it, so the first login asks nothing about it.
+  EnsureDocumentServer(file);
   return result;
 }
