@@ -520,6 +520,10 @@ void TzefDocManagerControl::EditFolderOrItem(bool AIsFolder, bool ANew)
     version = focused->Version;
   }
   const bool editing = !ANew && focused;
+  // The questions may let the tree be read again: the entries are found by their ids.
+  const int focusedId = focused ? focused->DocumentID : 0;
+  TzefDocumentData *startFolder = FolderForNew();
+  const int folderId = startFolder ? startFolder->DocumentID : 0;
   for (;;) {
     bool done = false;
     if (AIsFolder)
@@ -527,6 +531,9 @@ void TzefDocManagerControl::EditFolderOrItem(bool AIsFolder, bool ANew)
     else
       OnGetItemData(ANew, name, fileName, comment, version, done);
     if (!done)
+      return;
+    focused = focusedId ? FDocManager->FindID(focusedId) : nullptr;
+    if (editing && !focused)
       return;
     try {
       if (editing) {
@@ -538,7 +545,7 @@ void TzefDocManagerControl::EditFolderOrItem(bool AIsFolder, bool ANew)
           UpdateItem(item);
         ShowData(focused);
       } else {
-        TzefDocumentData *folder = FolderForNew();
+        TzefDocumentData *folder = folderId ? FDocManager->FindID(folderId) : nullptr;
         const Variant parent = folder ? Variant(folder->DocumentID) : Variant::Null();
         TzefDocumentData *added = AIsFolder ? FDocManager->AddFolder(name, parent)
                                             : FDocManager->AddFile(fileName, name, comment, parent);
@@ -558,11 +565,12 @@ void TzefDocManagerControl::EditFolderOrItem(bool AIsFolder, bool ANew)
 
 void TzefDocManagerControl::Guarded(TzefDocumentData *AData, const std::function<void()> &AWork)
 {
+  const int id = AData->DocumentID;
   try {
     AWork();
   } catch (...) {
     try {
-      FDocManager->RefreshData(AData->DocumentID);
+      FDocManager->RefreshData(id);
     } catch (...) {
     }
     ShowData(FocusedData());
@@ -591,8 +599,9 @@ void TzefDocManagerControl::CheckOutFocused()
     return;
   Guarded(d, [&] {
     FDocManager->StoreAdapter()->Exist(d->FileName, d->DocumentID, true);
+    const int id = d->DocumentID;
     QString target = ProposedName(d->FileName);
-    if (!AskSaveFile(target))
+    if (!AskSaveFile(target) || !(d = FDocManager->FindID(id)))
       return;
     FDocManager->CheckOut(d->DocumentID);
     UpdateActions();
@@ -610,8 +619,9 @@ void TzefDocManagerControl::CheckInFocused()
     if (d->CheckOuterID.AsInteger() != FDocManager->UserID)
       ZEF_RAISE(EDocManagerException, CtlText("Ön nem helyezheti vissza a dokumentumot!\r\nA dokumentumot csak a "
                                               "kölcsönző felhasználó helyezheti vissza!"));
+    const int id = d->DocumentID;
     QString file;
-    if (!AskOpenFile(file))
+    if (!AskOpenFile(file) || !(d = FDocManager->FindID(id)))
       return;
     if (!QFileInfo(file).isFile())
       ZEF_RAISE(EDocManagerException, CtlText("A fájl (%1) nem található!").arg(file));
@@ -638,8 +648,9 @@ void TzefDocManagerControl::SaveFocused()
   TzefDocumentData *d = FocusedData();
   if (!d || d->Directory)
     return;
+  const int id = d->DocumentID;
   QString target = ProposedName(d->FileName);
-  if (!AskSaveFile(target))
+  if (!AskSaveFile(target) || !(d = FDocManager->FindID(id)))
     return;
   FDocManager->Save(d, target);
   OfferOpen(target);
