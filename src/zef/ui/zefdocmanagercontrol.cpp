@@ -122,7 +122,8 @@ TzefDocManagerControl::TzefDocManagerControl(QWidget *AParent)
   bottom->setSpacing(0);
   FButtons = new QToolBar(FBottom);
   FButtons->setObjectName(QStringLiteral("ButtonBar"));
-  FButtons->setIconSize(QSize(24, 24));
+  FButtons->setIconSize(QSize(20, 20));
+  FButtons->setStyleSheet(QStringLiteral("QToolButton { padding: 1px; }"));
   FButtons->setFixedHeight(29);
   bottom->addWidget(FButtons);
   FPages = new QTabWidget(FBottom);
@@ -133,7 +134,8 @@ TzefDocManagerControl::TzefDocManagerControl(QWidget *AParent)
   FInfo->setObjectName(QStringLiteral("DocInfo"));
   FInfo->horizontalHeader()->hide();
   FInfo->horizontalHeader()->setStretchLastSection(true);
-  FInfo->verticalHeader()->setFixedWidth(113);
+  FInfo->verticalHeader()->setMinimumWidth(113);
+  FInfo->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   FInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
   QStringList captions;
   for (const char *c : kInfoCaptions)
@@ -275,8 +277,25 @@ QAction *TzefDocManagerControl::MakeAction(const char *AName, const QString &ACa
   auto *a = new QAction(ACaption, this);
   a->setObjectName(QString::fromLatin1(AName));
   a->setToolTip(ACaption);
-  if (!AIcon.isEmpty())
-    a->setIcon(QIcon::fromTheme(AIcon, style()->standardIcon(QStyle::SP_FileIcon)));
+  if (AIcon.isEmpty())
+    return a;
+  // The icon theme's picture; without a theme a picture of the style that tells the
+  // actions apart.
+  static const std::pair<const char *, QStyle::StandardPixmap> fallbacks[] = {
+    {"document-new", QStyle::SP_FileIcon},
+    {"folder-new", QStyle::SP_FileDialogNewFolder},
+    {"document-properties", QStyle::SP_FileDialogDetailedView},
+    {"edit-delete", QStyle::SP_TrashIcon},
+    {"document-open", QStyle::SP_FileDialogContentsView},
+    {"document-save-as", QStyle::SP_DialogSaveButton},
+    {"document-print", QStyle::SP_DesktopIcon},
+    {"go-down", QStyle::SP_ArrowDown},
+    {"go-up", QStyle::SP_ArrowUp}};
+  QStyle::StandardPixmap fallback = QStyle::SP_FileIcon;
+  for (const auto &f : fallbacks)
+    if (AIcon == QLatin1String(f.first))
+      fallback = f.second;
+  a->setIcon(QIcon::fromTheme(AIcon, style()->standardIcon(fallback)));
   return a;
 }
 
