@@ -257,52 +257,53 @@ void TzefLocalFileStoreAdapter::CreateVersioned(const QString &AStoredFileName, 
     ZEF_RAISE(EDocManagerException, DocText("Nem sikerült elmenteni a korábbi verziót!"));
 }
 
+namespace {
+
+// A file of the store to an outside file; the texts name what is missing or failed.
+void CopyFromStore(const QString &AStored, const QString &AOutput, const char *ANotFound, const char *AFailed)
+{
+  if (!QFileInfo(AStored).isFile())
+    ZEF_RAISE(EDocManagerException, DocText(ANotFound).arg(AStored));
+  QString error;
+  if (!CopyOut(AStored, AOutput, error))
+    ZEF_RAISE(EDocManagerException, DocText(AFailed).arg(AOutput, error));
+}
+
+void RemoveFromStore(const QString &AStored, const char *ANotFound, const char *AFailed)
+{
+  QFile f(AStored);
+  if (!f.exists())
+    ZEF_RAISE(EDocManagerException, DocText(ANotFound).arg(AStored));
+  if (!f.remove())
+    ZEF_RAISE(EDocManagerException, DocText(AFailed).arg(AStored, f.errorString()));
+}
+
+} // namespace
+
 void TzefLocalFileStoreAdapter::Get(const QString &AStoredFileName, const QString &AOutputFileName, int ADocumentID)
 {
-  const QString current = StoredPath(AStoredFileName, ADocumentID);
-  if (!QFileInfo(current).isFile())
-    ZEF_RAISE(EDocManagerException, DocText(kNotFound).arg(current));
-  QString error;
-  if (!CopyOut(current, AOutputFileName, error))
-    ZEF_RAISE(EDocManagerException, DocText("Nem sikerült a dokumentumot (%1) menteni a dokumentum tárból!\r\n\n%2")
-                                      .arg(AOutputFileName, error));
+  CopyFromStore(StoredPath(AStoredFileName, ADocumentID), AOutputFileName, kNotFound,
+                "Nem sikerült a dokumentumot (%1) menteni a dokumentum tárból!\r\n\n%2");
 }
 
 void TzefLocalFileStoreAdapter::GetVersioned(const QString &AStoredFileName, const QString &AOutputFileName,
                                              int ADocumentID, const QString &AVersion)
 {
-  const QString path = VersionedPath(AStoredFileName, ADocumentID, AVersion);
-  if (!QFileInfo(path).isFile())
-    ZEF_RAISE(EDocManagerException, DocText(kVersionNotFound).arg(path));
-  QString error;
-  if (!CopyOut(path, AOutputFileName, error))
-    ZEF_RAISE(EDocManagerException,
-              DocText("Nem sikerült a dokumentum verziót (%1) menteni a dokumentum tárból!\r\n\n%2")
-                .arg(AOutputFileName, error));
+  CopyFromStore(VersionedPath(AStoredFileName, ADocumentID, AVersion), AOutputFileName, kVersionNotFound,
+                "Nem sikerült a dokumentum verziót (%1) menteni a dokumentum tárból!\r\n\n%2");
 }
 
 void TzefLocalFileStoreAdapter::Delete(const QString &AStoredFileName, int ADocumentID)
 {
-  const QString path = StoredPath(AStoredFileName, ADocumentID);
-  QFile f(path);
-  if (!f.exists())
-    ZEF_RAISE(EDocManagerException, DocText(kNotFound).arg(path));
-  if (!f.remove())
-    ZEF_RAISE(EDocManagerException, DocText("Nem sikerült a dokumentumot (%1) törölni a dokumentum tárból!\r\n\n%2")
-                                      .arg(path, f.errorString()));
+  RemoveFromStore(StoredPath(AStoredFileName, ADocumentID), kNotFound,
+                  "Nem sikerült a dokumentumot (%1) törölni a dokumentum tárból!\r\n\n%2");
 }
 
 void TzefLocalFileStoreAdapter::DeleteVersioned(const QString &AStoredFileName, int ADocumentID,
                                                 const QString &AVersion)
 {
-  const QString path = VersionedPath(AStoredFileName, ADocumentID, AVersion);
-  QFile f(path);
-  if (!f.exists())
-    ZEF_RAISE(EDocManagerException, DocText(kVersionNotFound).arg(path));
-  if (!f.remove())
-    ZEF_RAISE(EDocManagerException,
-              DocText("Nem sikerült a dokumentumot verziót (%1) törölni a dokumentum tárból!\r\n\n%2")
-                .arg(path, f.errorString()));
+  RemoveFromStore(VersionedPath(AStoredFileName, ADocumentID, AVersion), kVersionNotFound,
+                  "Nem sikerült a dokumentumot verziót (%1) törölni a dokumentum tárból!\r\n\n%2");
 }
 
 QString TzefLocalFileStoreAdapter::StoredMD5(const QString &AStoredFileName, int ADocumentID)

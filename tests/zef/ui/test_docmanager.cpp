@@ -1,47 +1,14 @@
 // The document store on an embedded Firebird database with a temporary file root:
 // folders, documents, versions, check-out and check-in, history, moves and deletes, and
 // the file store's digit paths and owner-only files.
-#include "support/fbtestdatabase.h"
-#include "zef/database/zefmemtable.h"
-#include "zef/ui/zefdbedit.h"
-#include "zef/ui/zefdocmanager.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include "docstorefixture.h"
 
 using namespace zef;
-using orvena::test::FbTestDatabase;
+using namespace orvena::test;
 
 namespace {
 
 QString DocU8(const char *AText) { return QString::fromUtf8(AText); }
-
-void WriteDocFile(const QString &APath, const QByteArray &AContent)
-{
-  QDir().mkpath(QFileInfo(APath).absolutePath());
-  QFile f(APath);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(AContent);
-}
-
-QByteArray ReadDocFile(const QString &APath)
-{
-  QFile f(APath);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString DocMessage(const std::function<void()> &AWork)
-{
-  try {
-    AWork();
-  } catch (const EDocManagerException &e) {
-    return e.Message();
-  }
-  return QString();
-}
 
 TEST(DocStorePaths, DigitFoldersAndVersionNames)
 {
@@ -102,46 +69,23 @@ public:
   }
 };
 
-class DocStore : public ::testing::Test
+class DocStore : public DocStoreFixture
 {
 protected:
-  FbTestDatabase Db;
-  std::unique_ptr<TzefFirebirdController> C = Db.Connect();
-  QTemporaryDir Root;
-  QTemporaryDir Work;
-  TzefMemTable Record{QStringLiteral("SZAMLAK")};
-  TzefDataSource Source{&Record};
   TzefDocManager M;
   int Loads = 0;
 
   void SetUp() override
   {
-    C->ExecSQL(QStringLiteral("insert into USERS (USER_ID, NEV, LOGIN_NAME) values (2, 'Kovács Éva', 'eva')"));
+    DocStoreFixture::SetUp();
     Record.AddField(QStringLiteral("CEG_ID"), TzefFieldType::ftInteger);
     Record.AddField(QStringLiteral("SZAMLA_ID"), TzefFieldType::ftInteger);
     Record.LoadRows({{Variant(1), Variant(1234)}, {Variant(1), Variant(1235)}});
     Record.First();
-    Configure(M, 1);
     M.OnAfterPrepareDataSets = [this] { ++Loads; };
-    M.BeginUpdate();
-    M.SetDataSource(&Source);
-    M.SetTableName(QStringLiteral("SZAMLAK"));
-    M.SetKeyFields(QStringLiteral("CEG_ID,SZAMLA_ID"));
-    M.EndUpdate();
-  }
-  void Configure(TzefDocManager &AManager, int AUser)
-  {
-    AManager.SetDatabaseController(C.get());
-    AManager.SetLocalFileStoreRootPath(Root.path());
-    AManager.UserID = AUser;
+    Bind(M, 1, QStringLiteral("SZAMLAK"), QStringLiteral("CEG_ID,SZAMLA_ID"));
   }
   TzefLocalFileStoreAdapter &Store() { return *static_cast<TzefLocalFileStoreAdapter *>(M.StoreAdapter()); }
-  QString LocalFile(const QString &AName, const QByteArray &AContent)
-  {
-    const QString path = Work.filePath(AName);
-    WriteDocFile(path, AContent);
-    return path;
-  }
   Variant Cell(const QString &ASql, const QString &AColumn, int AId)
   {
     return C->ExecSQLResult(ASql, {AColumn}, {QStringLiteral("ID")}, {Variant(AId)});
@@ -213,9 +157,9 @@ TEST_F(DocStore, LengthChecksRefuseBeforeAnythingIsWritten)
      "A dokumentum fájl neve túl hosszú (max 5 karakter)!"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(DocMessage(c.Work), QString::fromUtf8(c.Message));
+    EXPECT_EQ(DocFailure(c.Work), QString::fromUtf8(c.Message));
   M.OriginalFileNameFieldLen = 3;
-  EXPECT_EQ(DocMessage([&] { M.AddFile(local, QStringLiteral("a"), QString(), Variant::Null()); }),
+  EXPECT_EQ(DocFailure([&] { M.AddFile(local, QStringLiteral("a"), QString(), Variant::Null()); }),
             DocU8("A fájl elérési útvonala túl hosszú (max 3 karakter)!"));
   EXPECT_EQ(C->ExecSQLResult(QStringLiteral("select count(*) as N from ZEF$DOCUMENTS"), {QStringLiteral("N")}).AsInteger(),
             0);
@@ -267,7 +211,7 @@ TEST_F(DocStore, CheckOutAndCheckInMakeVersionsWithHistory)
 
   // A check-in while nothing is checked out is refused.
   WriteDocFile(local, "v4");
-  EXPECT_EQ(DocMessage([&] { M.CheckIn(id, local); }), DocU8("A dokumentum már vissza van helyezve!"));
+  EXPECT_EQ(DocFailure([&] { M.CheckIn(id, local); }), DocU8("A dokumentum már vissza van helyezve!"));
   EXPECT_EQ(M.FindID(id)->Version, QStringLiteral("1.2"));
   EXPECT_EQ(ReadDocFile(Store().StoredPath(QStringLiteral("level.txt"), id)), QByteArray("v3"));
 }
@@ -299,14 +243,9 @@ TEST_F(DocStore, SecondUserCannotCheckOutAndConcurrentCheckInIsRefused)
   const int id = M.AddFile(LocalFile(QStringLiteral("k.txt"), "1"), QStringLiteral("K"), QString(), Variant::Null())
                    ->DocumentID;
   TzefDocManager other;
-  Configure(other, 2);
-  other.BeginUpdate();
-  other.SetDataSource(&Source);
-  other.SetTableName(QStringLiteral("SZAMLAK"));
-  other.SetKeyFields(QStringLiteral("CEG_ID,SZAMLA_ID"));
-  other.EndUpdate();
+  Bind(other, 2, QStringLiteral("SZAMLAK"), QStringLiteral("CEG_ID,SZAMLA_ID"));
   M.CheckOut(id);
-  EXPECT_EQ(DocMessage([&] { other.CheckOut(id); }), DocU8("A dokumentum már ki van kölcsönözve módosításra!"));
+  EXPECT_EQ(DocFailure([&] { other.CheckOut(id); }), DocU8("A dokumentum már ki van kölcsönözve módosításra!"));
   ASSERT_NE(other.FindID(id), nullptr);
   other.RefreshData(id);
   EXPECT_EQ(other.FindID(id)->CheckOuter.AsString(), QStringLiteral("admin"));
@@ -319,7 +258,7 @@ TEST_F(DocStore, CheckInOfAStoreFileChangedUnderItIsRefused)
   M.CheckOut(id);
   WriteDocFile(Store().StoredPath(QStringLiteral("r.txt"), id), "changed in the store");
   WriteDocFile(local, "edited");
-  EXPECT_EQ(DocMessage([&] { M.CheckIn(id, local); }),
+  EXPECT_EQ(DocFailure([&] { M.CheckIn(id, local); }),
             DocU8("A dokumentum tárban lévő fájl (r.txt) megváltozott, a dokumentum nem helyezhető vissza!"));
   M.RefreshData(id);
   EXPECT_EQ(M.FindID(id)->Version, QStringLiteral("1.0"));
@@ -340,7 +279,7 @@ TEST_F(DocStore, FailedCopiesLeaveTheRowAndTheOldVersionUntouched)
   M.CheckOut(id);
   WriteDocFile(local, "second");
   failing->FailFrom = failing->Calls + 1;
-  EXPECT_FALSE(DocMessage([&] { M.CheckIn(id, local); }).isEmpty());
+  EXPECT_FALSE(DocFailure([&] { M.CheckIn(id, local); }).isEmpty());
   M.RefreshData(id);
   EXPECT_EQ(M.FindID(id)->Version, QStringLiteral("1.0"));
   EXPECT_TRUE(M.FindID(id)->CheckedOut());
@@ -350,7 +289,7 @@ TEST_F(DocStore, FailedCopiesLeaveTheRowAndTheOldVersionUntouched)
 
   // A new document whose copy fails leaves no row and no node.
   const int before = M.RootData()->ChildCount();
-  EXPECT_FALSE(DocMessage([&] { M.AddFile(LocalFile(QStringLiteral("g.txt"), "g"), QStringLiteral("G"), QString(),
+  EXPECT_FALSE(DocFailure([&] { M.AddFile(LocalFile(QStringLiteral("g.txt"), "g"), QStringLiteral("G"), QString(),
                                           Variant::Null()); })
                  .isEmpty());
   EXPECT_EQ(M.RootData()->ChildCount(), before);
@@ -368,7 +307,7 @@ TEST_F(DocStore, MovesAndDeletesKeepTheTreeAndTheFiles)
 
   // A moved below B, whose id is larger: the loading order has the child folder first.
   M.SetParent(aId, Variant(bId));
-  EXPECT_EQ(DocMessage([&] { M.SetParent(bId, Variant(aId)); }),
+  EXPECT_EQ(DocFailure([&] { M.SetParent(bId, Variant(aId)); }),
             DocU8("A könyvtár nem helyezhető át a saját alkönyvtárába!"));
   M.LoadDocuments();
   ASSERT_EQ(M.RootData()->ChildCount(), 1);

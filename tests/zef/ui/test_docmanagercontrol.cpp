@@ -1,69 +1,30 @@
 // The document manager control over a real store (embedded Firebird, temporary root):
 // which actions are offered, the check-in refusals, the editing loop after a refused
 // attempt, the drop rules and the sort order (offscreen).
-#include "support/fbtestdatabase.h"
-#include "zef/database/zefmemtable.h"
-#include "zef/ui/zefdbedit.h"
+#include "docstorefixture.h"
 #include "zef/ui/zefdocmanagercontrol.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 using namespace zef;
-using orvena::test::FbTestDatabase;
+using namespace orvena::test;
 
 namespace {
 
 QString CtlU8(const char *AText) { return QString::fromUtf8(AText); }
 
-class DocControl : public ::testing::Test
+class DocControl : public DocStoreFixture
 {
 protected:
-  FbTestDatabase Db;
-  std::unique_ptr<TzefFirebirdController> C = Db.Connect();
-  QTemporaryDir Root;
-  QTemporaryDir Work;
-  TzefMemTable Record{QStringLiteral("PARTNEREK")};
-  TzefDataSource Source{&Record};
   TzefDocManagerControl Ctl;
   QStringList Shown;
 
   void SetUp() override
   {
-    C->ExecSQL(QStringLiteral("insert into USERS (USER_ID, NEV, LOGIN_NAME) values (2, 'Másik', 'masik')"));
+    DocStoreFixture::SetUp();
     Record.AddField(QStringLiteral("PARTNER_ID"), TzefFieldType::ftInteger);
     Record.LoadRows({{Variant(7)}});
     Record.First();
-    TzefDocManager *m = Ctl.DocManager();
-    m->SetDatabaseController(C.get());
-    m->SetLocalFileStoreRootPath(Root.path());
-    m->UserID = 1;
-    m->BeginUpdate();
-    m->SetDataSource(&Source);
-    m->SetTableName(QStringLiteral("PARTNEREK"));
-    m->SetKeyFields(QStringLiteral("PARTNER_ID"));
-    m->EndUpdate();
+    Bind(*Ctl.DocManager(), 1, QStringLiteral("PARTNEREK"), QStringLiteral("PARTNER_ID"));
     Ctl.OnShowMessage = [this](const QString &AText) { Shown << AText; };
-  }
-  QString LocalFile(const QString &AName, const QByteArray &AContent)
-  {
-    const QString path = Work.filePath(AName);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(AContent);
-    return path;
-  }
-  QString Failure(const std::function<void()> &AWork)
-  {
-    try {
-      AWork();
-    } catch (const Exception &e) {
-      return e.Message();
-    }
-    return QString();
   }
 };
 
@@ -126,7 +87,7 @@ TEST_F(DocControl, CheckInIsRefusedForAnotherUserAndForAnotherFileName)
     AFile = LocalFile(QStringLiteral("other/level.txt"), "2");
     return true;
   };
-  EXPECT_EQ(Failure([&] { Ctl.CheckInFocused(); }),
+  EXPECT_EQ(DocFailure([&] { Ctl.CheckInFocused(); }),
             CtlU8("Ön nem helyezheti vissza a dokumentumot!\r\nA dokumentumot csak a kölcsönző felhasználó "
                   "helyezheti vissza!"));
   EXPECT_EQ(asked, 0);
@@ -135,7 +96,7 @@ TEST_F(DocControl, CheckInIsRefusedForAnotherUserAndForAnotherFileName)
   C->ExecSQL(QStringLiteral("update ZEF$DOCUMENTS set CHECKOUTUSER_ID = 1 where DOCUMENT_ID = :ID"),
              {QStringLiteral("ID")}, {Variant(id)});
   m->RefreshData(id);
-  EXPECT_EQ(Failure([&] { Ctl.CheckInFocused(); }),
+  EXPECT_EQ(DocFailure([&] { Ctl.CheckInFocused(); }),
             CtlU8("A visszahelyezendő fájl nevének meg kell egyeznie az eredeti fájl nevével (Level.txt)"));
   EXPECT_EQ(m->FindID(id)->Version, QStringLiteral("1.0"));
   EXPECT_TRUE(m->FindID(id)->CheckedOut());
