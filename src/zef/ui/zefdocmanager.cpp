@@ -188,6 +188,9 @@ QString CreatePrivateDocumentCopyName(const QString &AExtension)
 
 QString TzefLocalFileStoreAdapter::DocumentFolder(int ADocumentID) const
 {
+  // Without a root the digits would start at the file system's root.
+  if (RootDir.trimmed().isEmpty())
+    ZEF_RAISE(EDocManagerException, DocText("A dokumentum tár könyvtára nincs beállítva!"));
   QString path = RootDir;
   if (!path.endsWith(u'/') && !path.endsWith(u'\\'))
     path += u'/';

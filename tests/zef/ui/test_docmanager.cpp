@@ -37,6 +37,9 @@ TEST(DocStorePaths, DigitFoldersAndVersionNames)
   }
   for (const char *bad : {"", ".", "..", "dir/.."})
     EXPECT_THROW(a.StoredPath(QString::fromUtf8(bad), 1), EDocManagerException) << bad;
+  // A store without its root folder keeps nothing (the digits would start at "/").
+  a.RootDir.clear();
+  EXPECT_THROW(a.StoredPath(QStringLiteral("szamla.pdf"), 407), EDocManagerException);
 }
 
 TEST(DocStorePaths, NextVersionAndKeyValues)
