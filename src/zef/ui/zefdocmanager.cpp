@@ -605,6 +605,15 @@ TzefDocumentData *TzefCustomDocManager::AppendNode(const Variant &AParentFolder,
   return result;
 }
 
+int TzefCustomDocManager::NextID(const char *AGenerator, TzefTransaction *ATransaction)
+{
+  // In the operation's own transaction: no other work of the connection is committed.
+  return DatabaseController()
+    ->ExecSQLResult(QStringLiteral("select gen_id(%1, 1) as ID from RDB$DATABASE").arg(QLatin1String(AGenerator)),
+                    {QStringLiteral("ID")}, {}, {}, ATransaction, TzefTransactionEnd::deNone)
+    .AsInteger();
+}
+
 void TzefCustomDocManager::CheckLength(const QString &AText, int AMax, const char *AMessage) const
 {
   if (AText.size() > AMax)
@@ -615,9 +624,9 @@ TzefDocumentData *TzefCustomDocManager::AddFolder(const QString &AFolderName, co
 {
   CheckLength(AFolderName, FileNameFieldLen, "A könyvtár elnevezése túl hosszú (max %1 karakter)!");
   TzefDatabaseController *c = DatabaseController();
-  const int id = int(c->GetNextGeneratorValue(QStringLiteral("ZEF$GEN_DOCUMENT_ID")));
   TzefDocumentData *result = nullptr;
   InTransaction([&](TzefTransaction *tr) {
+    const int id = NextID("ZEF$GEN_DOCUMENT_ID", tr);
     c->ExecSQL(QStringLiteral("insert into ZEF$DOCUMENTS (DOCUMENT_ID, PARENTDOCUMENT_ID, TABLENAME, KEYFIELDVALUES, "
                               "FILENAME, DOCUMENTNAME, DIRECTORY, CREATED, USER_ID, DELETED_ENTRY) values "
                               "(:DOCUMENT_ID, :PARENTDOCUMENT_ID, :TABLENAME, :KEYFIELDVALUES, :NAME, :NAME, 1, "
@@ -644,13 +653,14 @@ TzefDocumentData *TzefCustomDocManager::AddFile(const QString &AFileName, const 
     ZEF_RAISE(EDocManagerException, DocText("A fájl (%1) nem található!").arg(AFileName));
   const QString md5 = DocumentFileMD5(AFileName);
   TzefDatabaseController *c = DatabaseController();
-  const int id = int(c->GetNextGeneratorValue(QStringLiteral("ZEF$GEN_DOCUMENT_ID")));
+  int id = 0;
   TzefDocumentData *result = nullptr;
   bool stored = false;
   // The file goes into the store before the row is committed: a failed copy leaves no row
   // without its file, and a failed commit takes the copied file away again.
   InTransaction(
     [&](TzefTransaction *tr) {
+      id = NextID("ZEF$GEN_DOCUMENT_ID", tr);
       c->ExecSQL(
         QStringLiteral("insert into ZEF$DOCUMENTS (DOCUMENT_ID, PARENTDOCUMENT_ID, TABLENAME, KEYFIELDVALUES, FILENAME, "
                        "DOCUMENTNAME, ORIGINAL_FILENAME, COMMENT, DIRECTORY, MD5, VERSION, CREATED, USER_ID, "
@@ -819,7 +829,7 @@ void TzefCustomDocManager::CheckIn(int ADocument_ID, const QString &AFileName)
   bool versionMade = false;
   InTransaction(
     [&](TzefTransaction *tr) {
-      const int historyID = int(c->GetNextGeneratorValue(QStringLiteral("ZEF$GEN_HISTORY_ID")));
+      const int historyID = NextID("ZEF$GEN_HISTORY_ID", tr);
       c->ExecSQL(QStringLiteral("insert into ZEF$DOCUMENTS_HISTORY (HISTORY_ID, DOCUMENT_ID, ORIGINAL_FILENAME, "
                                 "VERSION, CREATED, USER_ID) select :HISTORY_ID, DOCUMENT_ID, ORIGINAL_FILENAME, "
                                 "VERSION, CREATED, USER_ID from ZEF$DOCUMENTS where DOCUMENT_ID = :DOCUMENT_ID"),

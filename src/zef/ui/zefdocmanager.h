@@ -215,6 +215,7 @@ private:
   TzefDocumentData *AppendNode(const Variant &AParentFolder, int ADocumentID, TzefTransaction *ATransaction);
   TzefDocumentData *CheckedNode(int ADocumentID) const;
   void CheckLength(const QString &AText, int AMax, const char *AMessage) const;
+  int NextID(const char *AGenerator, TzefTransaction *ATransaction);
 
   QPointer<TzefDataSource> FDataSource;
   TzefFieldObserverLink FObserved{this};
