@@ -5,7 +5,13 @@
 #include "datacommonfixture.h"
 
 #include "common/appconfig.h"
+#include "common/frm_docmanager.h"
 #include "common/frm_documentumserver.h"
+#include "shell/docmanagerbinding.h"
+#include "shell/mainwindowhooks.h"
+#include "support/modaldialogs.h"
+#include "zef/database/zefmemtable.h"
+#include "zef/ui/zefdbedit.h"
 #include "common/globalconfig.h"
 #include "shell/demodatabase.h"
 #include "shell/documentmodules.h"
@@ -13,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -136,6 +143,91 @@ TEST_F(DocServer_Login, TheDemoDatabaseBringsItsOwnServer)
   EXPECT_TRUE(P->Messages.isEmpty());
   EXPECT_EQ(TGlobalConfig::Instance().DocManagerRootPath,
             QDir(QFileInfo(Db.Path()).absolutePath()).filePath(QStringLiteral("Documents")));
+}
+
+TEST_F(DocServer_Login, TheDocumentWindowFollowsTheBindingAndAttachesOnlyToARecord)
+{
+  TGlobalConfig::Instance().DocManagerRootPath = Folders.filePath(QStringLiteral("root"));
+  TGlobalConfig::Instance().DatabaseGuid = QStringLiteral("{ab-12}");
+  std::unique_ptr<IDocManagerWindow> w = TDocManagerBinding::Factory()();
+  ASSERT_TRUE(w);
+  auto *form = qobject_cast<Tfrm_DOCMANAGER *>(w->Widget());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(TDocumentModules::CurrentManager(), w.get());
+  TzefDocManager *store = form->dm_CLIENT->DocManager();
+  store->SetDatabaseController(P->Controller.get());
+  EXPECT_EQ(static_cast<TzefLocalFileStoreAdapter *>(store->StoreAdapter())->RootDir,
+            Folders.filePath(QStringLiteral("root")) + QDir::separator() + QStringLiteral("{ab-12}"));
+  MainWindowHooks().DocManagerSetUser(1);
+  EXPECT_EQ(form->UserID(), 1);
+
+  TzefMemTable partners;
+  partners.AddField(QStringLiteral("PARTNER_ID"), TzefFieldType::ftInteger);
+  partners.CreateDataSet();
+  TzefDataSource source(&partners);
+  w->BeginUpdate();
+  w->SetDataSource(&source);
+  w->SetKeyFields(QStringLiteral("PARTNER_ID"));
+  w->SetTableName(QStringLiteral("PARTNEREK"));
+  w->EndUpdate();
+  EXPECT_TRUE(w->HasStoreDataSource());
+  EXPECT_FALSE(form->IsExistData());
+
+  // No record: the warning, and nothing is written.
+  QString warning;
+  onModal([&](QDialog *d) {
+    for (QLabel *l : d->findChildren<QLabel *>())
+      warning += l->text();
+    d->done(mrOk);
+  });
+  int asked = 0;
+  const std::function<bool(QString &)> oldAsk = Tfrm_DOCMANAGER::AskFolderName();
+  Tfrm_DOCMANAGER::AskFolderName() = [&](QString &AName) {
+    ++asked;
+    AName = QString::fromUtf8("Szerződések");
+    return true;
+  };
+  form->dm_CLIENT->EditFolderOrItem(true, true);
+  EXPECT_TRUE(warning.contains(QString::fromUtf8("Nincs mihez dokumentumot csatolni!"))) << warning.toStdString();
+  EXPECT_EQ(asked, 0);
+  auto count = [this] {
+    return P->Controller->ExecSQLResult(QStringLiteral("select count(*) as N from ZEF$DOCUMENTS"), {QStringLiteral("N")})
+      .AsInteger();
+  };
+  EXPECT_EQ(count(), 0);
+
+  // On a record the folder is made for it.
+  partners.LoadRows({{Variant(7)}});
+  partners.First();
+  EXPECT_TRUE(form->IsExistData());
+  form->dm_CLIENT->EditFolderOrItem(true, true);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(P->Controller->ExecSQLResult(QStringLiteral("select KEYFIELDVALUES from ZEF$DOCUMENTS"),
+                                         {QStringLiteral("KEYFIELDVALUES")})
+              .AsString(),
+            QStringLiteral("7"));
+  ASSERT_NE(form->dm_CLIENT->FocusedData(), nullptr);
+  EXPECT_EQ(form->dm_CLIENT->FocusedData()->Name, QString::fromUtf8("Szerződések"));
+
+  // A sort change reaches the binding.
+  std::pair<int, int> sorted{-1, -1};
+  w->OnSortChanged = [&](int ASort, int ADirection) { sorted = {ASort, ADirection}; };
+  form->dm_CLIENT->Action_Sort_Desc->trigger();
+  EXPECT_EQ(sorted, std::make_pair(1, 1));
+  Tfrm_DOCMANAGER::AskFolderName() = oldAsk;
+  w.reset();
+  EXPECT_EQ(TDocumentModules::CurrentManager(), nullptr);
+  TGlobalConfig::Instance().DatabaseGuid.clear();
+}
+
+TEST(DocServer_Share, StoreRootNamesTheDatabaseFolderOnly)
+{
+  EXPECT_EQ(Tfrm_DOCMANAGER::StoreRootPath(QStringLiteral("/srv/docs"), QStringLiteral("{AB-12}")),
+            QStringLiteral("/srv/docs") + QDir::separator() + QStringLiteral("{AB-12}"));
+  EXPECT_EQ(Tfrm_DOCMANAGER::StoreRootPath(QStringLiteral("/srv/docs/"), QStringLiteral("../x")),
+            QStringLiteral("/srv/docs/x"));
+  EXPECT_TRUE(Tfrm_DOCMANAGER::StoreRootPath(QString(), QStringLiteral("g")).isEmpty());
 }
 
 TEST(DocServer_Share, WhatFollowsTheServerInANetworkPath)
