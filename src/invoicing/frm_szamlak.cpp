@@ -177,6 +177,7 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
                                                      {"NEV", QStringLiteral("Partner")},
                                                      {"SZAMLANEV", QStringLiteral("Számlán szereplő név")}});
   seg_SZAMLA = SetupRegisterList(*this, gr_DBCLIENT, spec);
+  seg_SZAMLA->DocManagerInfo.Attach(QStringLiteral("SZAMLAK"), QStringLiteral("SZAMLA_ID"));
   DBProperties()->NativeExportXLS = true;
 
   // The lines on the detail page.

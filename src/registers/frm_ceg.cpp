@@ -58,6 +58,7 @@ Tfrm_CEG::Tfrm_CEG(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
   spec.SearchFields = {{"CEGNEV", QStringLiteral("Név")}, {"ADOSZAM", QStringLiteral("Adószám")},
                        {"HELYSEG", QStringLiteral("Település")}};
   seg_MAIN = SetupRegisterList(*this, spec);
+  seg_MAIN->DocManagerInfo.Attach(QStringLiteral("CEGEK"), QStringLiteral("CEG_ID"));
   SetupRegisterRowLooks(*gr_DBCLIENT, [this](int ADataIndex) {
     const zef::TzefDataSet *ds = gr_DBCLIENT->DataSet();
     if (!ds)

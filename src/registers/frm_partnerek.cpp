@@ -104,6 +104,7 @@ Tfrm_PARTNEREK::Tfrm_PARTNEREK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwne
                        {"ROVIDNEV", QStringLiteral("Rövid név")}, {"HELYSEG", QStringLiteral("Helység")},
                        {"PARTNERKOD", QStringLiteral("Partnerkód")}, {"ADOSZAM", QStringLiteral("Adószám")}};
   seg_MAIN = SetupRegisterList(*this, spec);
+  seg_MAIN->DocManagerInfo.Attach(QStringLiteral("PARTNEREK"), QStringLiteral("PARTNER_ID"));
   seg_MAIN->OnDeleteQuestion = [this](zef::TzefuiDataSegment *, QString &AQuestion) {
     zef::TzefDataSet *ds = seg_MAIN->DataSet();
     if (ds && ds->Active() && !ds->IsEmpty() && ds->FieldByName(QStringLiteral("TOROLT")).Value().AsInteger() == 1)

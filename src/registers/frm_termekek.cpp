@@ -82,6 +82,7 @@ Tfrm_TERMEKEK::Tfrm_TERMEKEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
                        {"VONALKOD", QStringLiteral("Vonalkód")},
                        {"CIKKSZAM", QStringLiteral("Cikkszám")}};
   seg_MAIN = SetupRegisterList(*this, spec);
+  seg_MAIN->DocManagerInfo.Attach(QStringLiteral("TERMEKEK"), QStringLiteral("TERMEK_ID"));
 
   // The tree beside the grid.
   pnl_CLIENT->layout()->removeWidget(gr_DBCLIENT);

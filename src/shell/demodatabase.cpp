@@ -3,6 +3,7 @@
 #include "frm_sqlupdate.h"
 
 #include "common/databaseconfiguration.h"
+#include "common/frm_documentumserver.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefcontrollerschematarget.h"
 #include "zef/database/zefdatabaseupdate.h"
@@ -72,6 +73,24 @@ void BuildDatabase(const QString &AFileName, const TDemoDatabaseSources &ASource
 }
 
 } // namespace
+
+bool TDemoDatabase::EnsureDocumentServer(const QString &ADatabaseFile)
+{
+  const TDocServerConnectionParams params{{QStringLiteral("Database"), ADatabaseFile},
+                                          {QStringLiteral("User_Name"), QStringLiteral("SYSDBA")}};
+  if (!Tfrm_DOCUMENTUMSERVER::ServerDatabaseMissing(params, QString()))
+    return true;
+  const QString documents = QDir(QFileInfo(ADatabaseFile).absolutePath()).filePath(QStringLiteral("Documents"));
+  try {
+    if (!QDir().mkpath(documents))
+      return false;
+    QFile::setPermissions(documents, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Tfrm_DOCUMENTUMSERVER::CreateServerDatabase(params, documents, QString());
+  } catch (const std::exception &) {
+    return false; // the login then offers the set-up
+  }
+  return true;
+}
 
 TDemoDatabaseSources TDemoDatabaseSources::InProgramFolder(const QString &AAppDir)
 {
@@ -159,5 +178,7 @@ TDemoDatabase::TResult TDemoDatabase::EnsureDemoProfile(TDatabaseConfiguration &
     AError = ErrorText(e);
     return TResult::Failed;
   }
+  // Its document server comes with it, so the first login asks nothing about it.
+  EnsureDocumentServer(file);
   return result;
 }

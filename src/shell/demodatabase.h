@@ -50,4 +50,7 @@ public:
   // It is built under a name of its own and renamed when complete, so a failure (raised)
   // leaves nothing at AFileName.
   static void CreateDatabase(const QString &AFileName, const TDemoDatabaseSources &ASources);
+  // Gives the demo database its document server (a database beside it whose local folder
+  // is "Documents" beside it) when it has none; false when it could not be made.
+  static bool EnsureDocumentServer(const QString &ADatabaseFile);
 };

@@ -612,11 +612,16 @@ bool Tdm_DataCommon::CheckDocumentServer()
 {
   TGlobalConfig &cfg = TGlobalConfig::Instance();
   TDocumentServerParams params;
-  if (!DocumentServer || !DocumentServer->LoadServerParams(params)) {
+  const bool found = DocumentServer && DocumentServer->LoadServerParams(params);
+  // A server database that does not exist yet is made by the set-up: it is asked for as
+  // for a server without settings.
+  if (!found && !params.DatabaseMissing) {
     cfg.DocManagerRootPath.clear();
     Message(S("A dokumentum szerver nem található!"));
     return false;
   }
+  if (!found)
+    params.State = TDocumentServerState::dssNotInitialized;
   bool ask = false;
   QString question;
   if (params.State == TDocumentServerState::dssNotInitialized) {
@@ -628,7 +633,8 @@ bool Tdm_DataCommon::CheckDocumentServer()
   }
   if (ask && Ask(question)) {
     DocumentServer->Setup();
-    DocumentServer->LoadServerParams(params);
+    if (!DocumentServer->LoadServerParams(params))
+      params.State = TDocumentServerState::dssNotInitialized;
   }
   if (params.State == TDocumentServerState::dssNotInitialized)
     Message(S("A dokumentum szerver nem lett beállítva, így a dokumentumok tárolása nem lehetséges!"));

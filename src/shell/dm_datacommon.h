@@ -63,6 +63,8 @@ struct TDocumentServerParams
   QString SharedServer;
   QString ShareName;
   QString PhysicalPath;
+  // The server's database does not exist yet: the set-up makes it.
+  bool DatabaseMissing = false;
 };
 class IDocumentServer
 {

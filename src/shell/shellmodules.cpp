@@ -7,6 +7,7 @@
 #include "shell/dm_datacommon.h"
 #include "shell/dm_main.h"
 #include "shell/dm_skins.h"
+#include "shell/documentmodules.h"
 #include "shell/frm_selectfirm.h"
 #include "shell/frm_sqlupdate.h"
 #include "shell/frm_users.h"
@@ -78,6 +79,8 @@ TShellModules::TShellModules()
   Tfrm_WEBUPDATE::Register();
   // Backup and restore, index statistics, the generator check and the archiver.
   TMaintenanceCommands::Register();
+  // The document server, the document window and their commands.
+  TDocumentModules::Register();
 
   for (const TInstaller &install : Installers())
     if (std::function<void()> undo = install(*this))
@@ -103,6 +106,7 @@ TShellModules::~TShellModules()
   TRemoteSupport::Unregister();
   Tfrm_WEBUPDATE::Unregister();
   TMaintenanceCommands::Unregister();
+  TDocumentModules::Unregister();
   // Nothing may call into the modules once they are gone.
   BusinessYear().SetReloadHandler({});
   Tfrm_SELECTFIRM::OnFirmSelected = {};

@@ -124,7 +124,10 @@ TEST_F(Entry_DemoDatabase, AFirstRunMakesTheDemoDatabaseWithItsFirmAndAProfileFo
   EXPECT_EQ(Profiles.LastUsedConfigName, QStringLiteral("Demo"));
   EXPECT_EQ(QFileInfo(DemoFile()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
             QFile::Permissions());
-  EXPECT_EQ(QDir(DataDir()).entryList(QDir::Files).size(), 1) << "no half-made file stays beside it";
+  // No half-made file stays beside it; its document server's database does.
+  EXPECT_EQ(QDir(DataDir()).entryList(QDir::Files),
+            QStringList({QString::fromLatin1(TDemoDatabase::DatabaseFileName),
+                         QString::fromLatin1(TDemoDatabase::DatabaseFileName) + QStringLiteral("_DOCUSERVER")}));
 
   // What the next start reads back.
   TDatabaseConfiguration reread;

@@ -32,9 +32,11 @@ protected:
   std::vector<int> Exits;
   QStringList Messages;
   std::function<void(const QString &)> OldShowMessage;
+  int FRegistered = 0;
 
   void SetUp() override
   {
+    FRegistered = zef::zefuiModules().Count();
     App = std::make_unique<TAppconfig>(TAppconfigLocations{Dir.filePath("app"), Dir.filePath("common"),
                                                            Dir.filePath("user"), Dir.filePath("docs")});
     App->DbAfterConnectReindex = TDbAfterConnectReindex::riNone;
@@ -62,6 +64,8 @@ protected:
     Tfrm_SQLUPDATE::OnShowMessage() = OldShowMessage;
     Tfrm_SQLUPDATE::Host().AppDir.clear();
     Modules.reset();
+    // The shell's windows registered by the modules go too: later tests start without them.
+    zef::zefuiModules().TruncateTo(FRegistered);
   }
 
   bool Open(QString &AError) { return Modules->Main().OpenDatabase(QStringLiteral("Teszt"), AError); }

@@ -58,6 +58,8 @@ public:
 
   QString Param(const QString &name) const;
   void SetParam(const QString &name, const QString &value);
+  // Every parameter set, in the order they were first set (a copy of a connection).
+  const QList<QPair<QString, QString>> &Params() const { return FParams; }
   // "host/port:path", or the path alone when the host is empty.
   static QString BuildConnectString(const QString &host, int port, const QString &path);
   QString ConnectString() const;

@@ -68,6 +68,13 @@ public:
   QString KeyFieldNames;
   int32_t DocSort = 1;
   int32_t DocSortDirection = 0;
+  // Documents may be attached to the segment's records of ATableName, keyed by the fields.
+  void Attach(const QString &ATableName, const QString &AKeyFieldNames)
+  {
+    Enabled = true;
+    TableName = ATableName;
+    KeyFieldNames = AKeyFieldNames;
+  }
 };
 
 // The message for an unregistered edit dialog (the module registry's own spelling).
