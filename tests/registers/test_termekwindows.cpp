@@ -2,6 +2,7 @@
 // are saved where they were dropped (and refused where they may not go), Ctrl+N turns a
 // gross price into the net one, the registers are reachable with their rights, and
 // pictures of the windows for looking at them (ORVENA_TEST_SCREENS).
+#include "gridrows.h"
 #include "productstestdb.h"
 
 #include "common/common_selector.h"
@@ -450,14 +451,7 @@ TEST_F(TermekWindowTest, DeletedProductsPreviewLineTakesTheDeletedStyle)
   ASSERT_GE(remark, 0);
   EXPECT_EQ(g.PreviewColumn(), remark);
   EXPECT_TRUE(g.View()->isColumnHidden(remark));
-  const auto rowOf = [&g](int AId) {
-    const int key = g.DataSet()->FieldByName(QStringLiteral("TERMEK_ID")).Index();
-    for (int r = 0; r < g.Model()->rowCount(); ++r)
-      if (const int di = g.Model()->DataIndex(r); di >= 0 && g.DataSet()->ViewValue(di, key).AsInteger() == AId)
-        return r;
-    return -1;
-  };
-  const int keptRow = rowOf(kept), goneRow = rowOf(gone);
+  const int keptRow = registerstest::GridRowOf(g, "TERMEK_ID", kept), goneRow = registerstest::GridRowOf(g, "TERMEK_ID", gone);
   ASSERT_GE(keptRow, 0);
   ASSERT_GE(goneRow, 0);
   EXPECT_EQ(g.PreviewText(goneRow), QStringLiteral("Nem rendelhető"));
