@@ -283,6 +283,19 @@ void Tfrm_BASEDBCLIENT::SetupListGrid(TzefGrid *AGrid)
     return;
   AGrid->View()->setItemDelegate(new TListCellDelegate(this, AGrid));
   AGrid->View()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A row ticked for the group commands has its preview line in the ticked rows' colours.
+  AGrid->OnGetPreviewLook = [AGrid](int ARow, TzefGridPreviewLook &ALook) {
+    TzefGridModel *m = AGrid->Model();
+    const int dataIndex = m->DataIndex(ARow);
+    QItemSelectionModel *selection = AGrid->View()->selectionModel();
+    if (dataIndex < 0 || !m->IsSelectedIndex(dataIndex) || (selection && selection->rowIntersectsSelection(ARow, {})))
+      return;
+    const QPalette &pal = AGrid->View()->palette();
+    QColor fontColor, brush;
+    SelectionHighlightColors(pal.color(QPalette::Highlight), pal.color(QPalette::HighlightedText), fontColor, brush);
+    ALook.TextColor = fontColor;
+    ALook.Background = brush;
+  };
   if (!AGrid->PopupMenu)
     AGrid->PopupMenu = pm_General;
   AGrid->OnFilterDialogShow = [this](TzefGrid *ASender, TzefGridFilterDialog &ADialog) {

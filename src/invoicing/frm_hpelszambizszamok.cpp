@@ -33,6 +33,9 @@ Tfrm_HPELSZAMBIZSZAMOK::Tfrm_HPELSZAMBIZSZAMOK(QWidget *AOwner) : Tfrm_EBASEDBCL
   spec.DisplayFieldOnEdit = QStringLiteral("BIZONYLATSZAM");
   spec.Events = {QStringLiteral("HPELSZAMBIZSZAMOK"), QStringLiteral("PENZTARBIZONYLATOK")};
   spec.SearchFields = {{"BIZONYLATSZAM", QStringLiteral("Bizonylatszám")}};
+  // The preview line is on, but no column of the numbers carries a text: no line is drawn
+  // and the rows keep one height.
+  spec.Preview = {true, QString()};
   seg_MAIN = SetupRegisterList(*this, spec);
   seg_MAIN->Action_Insert = nullptr;
   seg_MAIN->Action_Edit = nullptr;
@@ -124,7 +127,7 @@ bool Tfrm_HPELSZAMBIZSZAMOK::EditHatarido()
   const zef::TzefField &f = ds->FieldByName(QStringLiteral("HATARIDO"));
   de_HATARIDO->setDate(f.IsNull() ? QDate::currentDate() : f.AsDateTime().ToQDate());
   const QModelIndex cell = gr_DBCLIENT->View()->model()->index(gr_DBCLIENT->FocusedRow(), col);
-  de_HATARIDO->setGeometry(gr_DBCLIENT->View()->visualRect(cell));
+  de_HATARIDO->setGeometry(gr_DBCLIENT->CellRect(cell));
   de_HATARIDO->show();
   de_HATARIDO->setFocus();
   return true;

@@ -26,6 +26,7 @@ Tfrm_PARITASOK::Tfrm_PARITASOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwne
   spec.DisplayFieldOnEdit = QStringLiteral("MEGNEVEZES");
   spec.Events = {QStringLiteral("PARITASOK")};
   spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Magyar megnevezés")}, {"PARITAS_ID", QStringLiteral("Jele")}};
+  spec.Preview = {true, QStringLiteral("MEGJEGYZES")};
   seg_MAIN = SetupRegisterList(*this, spec);
   gr_DBCLIENT->SortByColumn(gr_DBCLIENT->ColumnByName(QStringLiteral("MEGNEVEZES")), zef::TzefSortOrder::soAscending);
 }

@@ -81,6 +81,7 @@ Tfrm_TERMEKEK::Tfrm_TERMEKEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
   spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")},
                        {"VONALKOD", QStringLiteral("Vonalkód")},
                        {"CIKKSZAM", QStringLiteral("Cikkszám")}};
+  spec.Preview = {true, QStringLiteral("MEGJEGYZES")};
   seg_MAIN = SetupRegisterList(*this, spec);
   seg_MAIN->DocManagerInfo.Attach(QStringLiteral("TERMEKEK"), QStringLiteral("TERMEK_ID"));
 
@@ -212,7 +213,8 @@ Tfrm_TERMEKEK::Tfrm_TERMEKEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
     if (!t || ADataIndex < 0)
       return TRegisterRowStyle::Plain;
     const Variant v = ds->ViewValue(ADataIndex, t->Index());
-    return !isBlank(v) && v.AsInteger() == 1 ? TRegisterRowStyle::NotUsed : TRegisterRowStyle::Plain;
+    // The preview line takes the same look as the row's cells.
+    return !isBlank(v) && v.AsInteger() == 1 ? TRegisterRowStyle::Deleted : TRegisterRowStyle::Plain;
   });
   seg_MAIN->OnValidateAction = [this](zef::TzefuiDataSegment *, QAction *AAction, bool &AEnabled) {
     ValidateOwnActions(AAction, AEnabled);

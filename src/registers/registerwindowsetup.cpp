@@ -46,6 +46,8 @@ TzefuiDataSegment *SetupRegisterList(Tfrm_BASEDBCLIENT &AWindow, TzefGrid *AGrid
     col.HeaderHint = c.AlternateCaption.isEmpty() ? c.Caption : c.AlternateCaption;
   }
   grid->ColumnsChanged();
+  if (ASpec.Preview.Visible)
+    grid->SetPreview(ASpec.Preview);
   if (!ASpec.SortField.isEmpty())
     grid->SortByColumn(grid->ColumnByName(ASpec.SortField), TzefSortOrder::soAscending);
 

@@ -4,6 +4,7 @@
 // to the fields of the list's data source.
 #include "common/frm_basedbclientsimple.h"
 #include "registerdbcontrols.h"
+#include "zef/ui/zefgridpreview.h"
 #include "zef/ui/zefuirightscontroller.h"
 
 #include "registerquery.h"
@@ -55,6 +56,7 @@ struct TRegisterListSpec
   QStringList Events;
   std::vector<TRegisterColumn> SearchFields; // the first is the default
   QString SortField;                         // the column sorted at first (none: the grid's own)
+  zef::TzefGridPreview Preview;              // the text shown under each row (off: none)
 };
 
 // Builds the columns and the segment (insert, edit, delete and select actions, deletes in

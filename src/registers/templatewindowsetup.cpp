@@ -19,6 +19,7 @@ TRegisterListSpec TemplateListSpec(const TTemplateRegisterSpec &ASpec, int ARigh
   spec.Events = {QString::fromLatin1(ASpec.Table)};
   spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")}};
   spec.SortField = QStringLiteral("MEGNEVEZES");
+  spec.Preview = {true, QString::fromLatin1(ASpec.Text), 0}; // the whole text under each row
   return spec;
 }
 

@@ -137,6 +137,12 @@ TEST_F(HpElszamBizszam, WindowListsTheNumbersWithTheirVouchers)
   EXPECT_EQ(dm->uds_HPELSZAMBIZSZAMOK()->RecordCount(), 1);
   EXPECT_EQ(dm->uds_HPBIZONYLATOK()->RecordCount(), 2);
   EXPECT_TRUE(w->a_PRINT_ELSZAMOLTATO->isEnabled());
+  // The preview line is on, but no column of the numbers carries a text: every column is
+  // shown and the rows keep one height.
+  EXPECT_TRUE(w->gr_DBCLIENT->Preview().Visible);
+  EXPECT_EQ(w->gr_DBCLIENT->PreviewColumn(), -1);
+  EXPECT_EQ(w->gr_DBCLIENT->VisibleColumns().size(), 3);
+  EXPECT_EQ(w->gr_DBCLIENT->View()->rowHeight(0), w->gr_DBCLIENT->CellBandHeight());
   QList<TSzamlaPrintJob> jobs;
   auto old = Tdm_PENZTARBIZONYLAT::ReportManager();
   Tdm_PENZTARBIZONYLAT::ReportManager() = [&](const TSzamlaPrintJob &AJob) { jobs << AJob; };

@@ -14,6 +14,7 @@
 #include "registers/frm_gyujtokodok.h"
 #include "registers/frm_megjegyzesek.h"
 #include "registers/frm_naplok.h"
+#include "registers/frm_paritasok.h"
 #include "registers/frm_ugyletek.h"
 #include "registers/frm_uzletievek.h"
 #include "registers/registerdbcontrols.h"
@@ -29,6 +30,8 @@
 #include "zef/ui/zefgrid.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QValidator>
@@ -344,4 +347,53 @@ TEST_F(DocSetupWindowTest, CollectionCodePickerKeepsToOneKind)
   EXPECT_FALSE(Tdm_GYUJTOKOD::SelectFrom_GYUJTOKOD(value, 3));
   EXPECT_EQ(value.AsInteger(), 703);
   EXPECT_EQ(Tdm_GYUJTOKOD::NextTipus, 0);
+}
+
+// Footers and remarks show their whole text under each row, the parities their remark
+// (three lines at most); the text is no column of its own.
+TEST_F(DocSetupWindowTest, ListsShowTheirTextsAsPreviewLines)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  Exec(QStringLiteral("insert into FOOTEREK (FOOTER_ID, CEG_ID, MEGNEVEZES, FOOTER) values "
+                      "(801, %1, 'Lábléc', 'első sor\nmásodik sor\nharmadik sor\nnegyedik sor')").arg(FirmID));
+  Exec(QStringLiteral("insert into MEGJEGYZESEK (MEGJEGYZES_ID, CEG_ID, MEGNEVEZES, MEGJEGYZES) values "
+                      "(801, %1, 'Szállítás', 'Egy sor')").arg(FirmID));
+  Exec("insert into PARITASOK (PARITAS_ID, MEGNEVEZES, MEGNEVEZES_IDEGEN, MEGJEGYZES) values "
+       "('ZZA', 'Próba', 'Test', 'a\nb\nc\nd\ne')");
+  std::unique_ptr<Tfrm_FOOTEREK> footers = zef::ZefuiCreateForm<Tfrm_FOOTEREK>();
+  std::unique_ptr<Tfrm_MEGJEGYZESEK> remarks = zef::ZefuiCreateForm<Tfrm_MEGJEGYZESEK>();
+  std::unique_ptr<Tfrm_PARITASOK> parities = zef::ZefuiCreateForm<Tfrm_PARITASOK>();
+  const struct
+  {
+    zef::TzefGrid *Grid;
+    const char *Key;
+    QString Id;
+    const char *Field;
+    int MaxLines;
+    int Lines;
+  } cases[] = {
+    {footers->gr_DBCLIENT, "FOOTER_ID", QStringLiteral("801"), "FOOTER", 0, 4},
+    {remarks->gr_DBCLIENT, "MEGJEGYZES_ID", QStringLiteral("801"), "MEGJEGYZES", 0, 1},
+    {parities->gr_DBCLIENT, "PARITAS_ID", QStringLiteral("ZZA"), "MEGJEGYZES", 3, 3},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Key);
+    zef::TzefGrid &g = *c.Grid;
+    ASSERT_TRUE(g.DataSet() && g.DataSet()->Active());
+    EXPECT_EQ(g.Preview().MaxLineCount, c.MaxLines);
+    const int column = g.ColumnByName(QString::fromLatin1(c.Field));
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(g.PreviewColumn(), column);
+    EXPECT_TRUE(g.View()->isColumnHidden(column));
+    EXPECT_FALSE(g.VisibleColumns().contains(column));
+    const int key = g.DataSet()->FieldByName(QString::fromLatin1(c.Key)).Index();
+    int row = -1;
+    for (int r = 0; r < g.Model()->rowCount() && row < 0; ++r)
+      if (const int di = g.Model()->DataIndex(r); di >= 0 && g.DataSet()->ViewValue(di, key).AsString().trimmed() == c.Id)
+        row = r;
+    ASSERT_GE(row, 0);
+    const int line = QFontMetrics(g.PreviewLook(row).Font).lineSpacing();
+    EXPECT_EQ(g.View()->rowHeight(row), g.CellBandHeight() + c.Lines * line + 4);
+  }
 }

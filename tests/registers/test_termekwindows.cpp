@@ -2,6 +2,7 @@
 // are saved where they were dropped (and refused where they may not go), Ctrl+N turns a
 // gross price into the net one, the registers are reachable with their rights, and
 // pictures of the windows for looking at them (ORVENA_TEST_SCREENS).
+#include "gridrows.h"
 #include "productstestdb.h"
 
 #include "common/common_selector.h"
@@ -430,3 +431,37 @@ TEST_F(TermekWindowTest, EachSpecialPriceWindowListsItsOwnKind)
 }
 
 } // namespace
+
+// The remark is the product list's preview line (no column of its own); with deleted
+// products shown, a deleted product's line takes the "deleted" style as its cells do.
+TEST_F(TermekWindowTest, DeletedProductsPreviewLineTakesTheDeletedStyle)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int kept = AddProduct("P-1", "Forgalmazott", Unclassified);
+  const int gone = AddProduct("P-2", "Kivezetett", Unclassified);
+  Run(QStringLiteral("update TERMEKEK set MEGJEGYZES = 'Raktáron' where TERMEK_ID = :P0"), {Variant(kept)});
+  Run(QStringLiteral("update TERMEKEK set MEGJEGYZES = 'Nem rendelhető', TOROLT = 1 where TERMEK_ID = :P0"),
+      {Variant(gone)});
+  std::unique_ptr<Tfrm_TERMEKEK> w = zef::ZefuiCreateForm<Tfrm_TERMEKEK>();
+  w->tl_TERMCSOP->setCurrentItem(w->tl_TERMCSOP->ItemOf(Root));
+  w->cb_TOROLT->setChecked(true);
+  zef::TzefGrid &g = *w->gr_DBCLIENT;
+  const int remark = g.ColumnByName(QStringLiteral("MEGJEGYZES"));
+  ASSERT_GE(remark, 0);
+  EXPECT_EQ(g.PreviewColumn(), remark);
+  EXPECT_TRUE(g.View()->isColumnHidden(remark));
+  const int keptRow = registerstest::GridRowOf(g, "TERMEK_ID", kept), goneRow = registerstest::GridRowOf(g, "TERMEK_ID", gone);
+  ASSERT_GE(keptRow, 0);
+  ASSERT_GE(goneRow, 0);
+  EXPECT_EQ(g.PreviewText(goneRow), QStringLiteral("Nem rendelhető"));
+  EXPECT_GT(g.View()->rowHeight(goneRow), g.CellBandHeight());
+  g.View()->clearSelection();
+  const zef::TzefGridPreviewLook goneLook = g.PreviewLook(goneRow), keptLook = g.PreviewLook(keptRow);
+  const QVariant cellFont = g.Model()->index(goneRow, g.ColumnByName(QStringLiteral("MEGNEVEZES"))).data(Qt::FontRole);
+  ASSERT_TRUE(cellFont.isValid());
+  EXPECT_TRUE(cellFont.value<QFont>().strikeOut()); // the "deleted" style (without a skin: struck out)
+  EXPECT_TRUE(goneLook.Font.strikeOut());
+  EXPECT_FALSE(keptLook.Font.strikeOut());
+  EXPECT_NE(goneLook.TextColor, keptLook.TextColor);
+}

@@ -36,6 +36,9 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTextDocument>
+#include <QTimer>
+#include <QPointer>
+#include <QHash>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -155,16 +158,32 @@ private:
   QLabel *FText;
 };
 
-// The table view; while it has no rows it shows the grid's empty text.
+// The table view; while it has no rows it shows the grid's empty text. With preview
+// lines its cells keep the upper band of each row and the lines are drawn under them.
 class TzefGridView : public QTableView
 {
 public:
   TzefGridView(TzefGrid *grid) : QTableView(grid), FGrid(grid) {}
 
+  QAbstractItemDelegate *itemDelegateForIndex(const QModelIndex &index) const override
+  {
+    QAbstractItemDelegate *d = QTableView::itemDelegateForIndex(index);
+    if (!d || FGrid->PreviewColumn() < 0)
+      return d;
+    QPointer<TzefGridPreviewDelegate> &proxy = FProxies[d];
+    if (!proxy || proxy->Inner() != d)
+      proxy = new TzefGridPreviewDelegate(FGrid, d, const_cast<TzefGridView *>(this)); // owned by the view
+    return proxy;
+  }
+
 protected:
   void paintEvent(QPaintEvent *e) override
   {
     QTableView::paintEvent(e);
+    if (model() && FGrid->PreviewColumn() >= 0) {
+      QPainter p(viewport());
+      FGrid->PaintPreviewLines(p, e->rect());
+    }
     if (!model() || model()->rowCount() > 0 || FGrid->EmptyText().isEmpty())
       return;
     QPainter p(viewport());
@@ -176,6 +195,7 @@ protected:
 
 private:
   TzefGrid *FGrid;
+  mutable QHash<QAbstractItemDelegate *, QPointer<TzefGridPreviewDelegate>> FProxies;
 };
 
 // ---- grid ----------------------------------------------------------------------------
@@ -228,6 +248,26 @@ TzefGrid::TzefGrid(QWidget *parent) : QWidget(parent)
     FFilterRow->Place();
     FFooter->update();
   };
+  // Column widths change the preview lines' wrapping; a drag resizes many times, so the
+  // rows are measured once it rests.
+  FPreviewTimer = new QTimer(this);
+  FPreviewTimer->setSingleShot(true);
+  FPreviewTimer->setInterval(0);
+  connect(FPreviewTimer, &QTimer::timeout, this, [this] { UpdatePreviewHeights(); });
+  connect(FView->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+    if (FPreviewColumn >= 0)
+      FPreviewTimer->start();
+  });
+  connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] {
+    if (FPreviewColumn >= 0)
+      FView->setColumnHidden(FPreviewColumn, true);
+    UpdatePreviewHeights();
+  });
+  connect(FModel.get(), &QAbstractItemModel::layoutChanged, this, [this] { UpdatePreviewHeights(); });
+  connect(FModel.get(), &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex &, int first, int last) { UpdatePreviewHeights(first, last); });
+  connect(FModel.get(), &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex &tl, const QModelIndex &br) { UpdatePreviewHeights(tl.row(), br.row()); });
   connect(FView->horizontalHeader(), &QHeaderView::sectionResized, this, place);
   connect(FView->horizontalHeader(), &QHeaderView::sectionMoved, this, place);
   connect(FView->horizontalScrollBar(), &QScrollBar::valueChanged, this, place);
@@ -315,8 +355,168 @@ void TzefGrid::ColumnsChanged()
     FView->setColumnHidden(int(i), !cols[i].Visible);
     FView->setColumnWidth(int(i), cols[i].Width);
   }
+  ResolvePreviewColumn();
   FFilterRow->Rebuild();
   FFooter->update();
+}
+
+// ---- preview lines ------------------------------------------------------------------------
+
+namespace {
+constexpr int KPreviewIndent = 20;  // the line starts under the row's text, a little in
+constexpr int KPreviewPadding = 2;  // above and below the lines
+} // namespace
+
+void TzefGrid::SetPreview(const TzefGridPreview &APreview)
+{
+  FPreview = APreview;
+  FPreview.MaxLineCount = std::max(0, FPreview.MaxLineCount);
+  ColumnsChanged();
+}
+
+void TzefGrid::ResolvePreviewColumn()
+{
+  const int old = FPreviewColumn;
+  FPreviewColumn = FPreview.Visible && !FPreview.Column.isEmpty() ? ColumnByName(FPreview.Column) : -1;
+  if (old >= 0 && old != FPreviewColumn && old < ColumnCount())
+    FView->setColumnHidden(old, !Column(old).Visible);
+  if (FPreviewColumn >= 0)
+    FView->setColumnHidden(FPreviewColumn, true);
+  // A row taller than the view must still be seen whole.
+  FView->setVerticalScrollMode(FPreviewColumn >= 0 ? QAbstractItemView::ScrollPerPixel
+                                                   : QAbstractItemView::ScrollPerItem);
+  UpdatePreviewHeights();
+  FView->viewport()->update();
+}
+
+int TzefGrid::CellBandHeight() const { return FView->verticalHeader()->defaultSectionSize(); }
+
+QString TzefGrid::PreviewText(int row) const
+{
+  if (FPreviewColumn < 0 || row < 0 || row >= FModel->rowCount() || FModel->IsGroupRow(row))
+    return QString();
+  return FModel->data(FModel->index(row, FPreviewColumn), Qt::DisplayRole).toString();
+}
+
+int TzefGrid::PreviewTextWidth() const
+{
+  const int length = FView->horizontalHeader()->length();
+  return std::max(1, (length > 0 ? length : FView->viewport()->width()) - KPreviewIndent - 4);
+}
+
+int TzefGrid::PreviewHeight(int row) const
+{
+  const QString text = PreviewText(row);
+  if (text.isEmpty())
+    return 0;
+  const QFont font = PreviewLook(row).Font;
+  const qsizetype lines = GridPreviewLines(text, font, PreviewTextWidth(), FPreview.MaxLineCount).size();
+  return lines > 0 ? int(lines) * QFontMetrics(font).lineSpacing() + 2 * KPreviewPadding : 0;
+}
+
+void TzefGrid::UpdatePreviewHeights(int first, int last)
+{
+  if (FPreviewColumn < 0 && !FRowsSized)
+    return;
+  QHeaderView *v = FView->verticalHeader();
+  const int rows = std::min(FModel->rowCount(), v->count());
+  last = last < 0 || last >= rows ? rows - 1 : last;
+  first = std::max(0, first);
+  const int base = CellBandHeight();
+  for (int r = first; r <= last; ++r) {
+    const int h = FPreviewColumn >= 0 ? base + PreviewHeight(r) : base;
+    if (v->sectionSize(r) != h)
+      v->resizeSection(r, h);
+  }
+  FRowsSized = FPreviewColumn >= 0;
+}
+
+QRect TzefGrid::CellRectOf(int row, const QRect &rowRect) const
+{
+  QRect r = rowRect;
+  if (FPreviewColumn >= 0 && row >= 0 && row < FModel->rowCount() && !FModel->IsGroupRow(row))
+    r.setHeight(std::min(r.height(), CellBandHeight()));
+  return r;
+}
+
+QRect TzefGrid::CellRect(const QModelIndex &index) const { return CellRectOf(index.row(), FView->visualRect(index)); }
+
+QRect TzefGrid::PreviewRect(int row) const
+{
+  if (FPreviewColumn < 0 || row < 0 || row >= FModel->rowCount() || FModel->IsGroupRow(row))
+    return {};
+  const int grid = FView->showGrid() ? 1 : 0;
+  const int top = FView->rowViewportPosition(row) + CellBandHeight();
+  const int height = FView->rowHeight(row) - CellBandHeight() - grid;
+  if (height <= 0)
+    return {};
+  const QHeaderView *h = FView->horizontalHeader();
+  const int width = (h->length() > 0 ? h->length() : FView->viewport()->width()) - grid;
+  return QRect(-h->offset(), top, std::max(width, 1), height);
+}
+
+namespace {
+QColor ColorOf(const QVariant &v)
+{
+  if (v.typeId() == QMetaType::QColor)
+    return v.value<QColor>();
+  if (v.typeId() == QMetaType::QBrush)
+    return v.value<QBrush>().color();
+  return {};
+}
+} // namespace
+
+TzefGridPreviewLook TzefGrid::PreviewLook(int row) const
+{
+  const QPalette &pal = FView->palette();
+  TzefGridPreviewLook look;
+  look.Font = FView->font();
+  look.TextColor = pal.color(QPalette::Text);
+  look.Background = FView->alternatingRowColors() && row % 2 == 1 ? pal.alternateBase() : pal.base();
+  if (FPreviewColumn >= 0 && row >= 0 && row < FModel->rowCount()) {
+    const QModelIndex i = FModel->index(row, FPreviewColumn);
+    if (const QVariant font = FModel->data(i, Qt::FontRole); font.isValid())
+      look.Font = font.value<QFont>().resolve(FView->font());
+    if (const QColor text = ColorOf(FModel->data(i, Qt::ForegroundRole)); text.isValid())
+      look.TextColor = text;
+    if (const QVariant back = FModel->data(i, Qt::BackgroundRole); back.isValid())
+      look.Background = back.typeId() == QMetaType::QColor ? QBrush(back.value<QColor>()) : back.value<QBrush>();
+    if (FView->selectionModel() && FView->selectionModel()->rowIntersectsSelection(row, {})) {
+      const QPalette::ColorGroup cg = FView->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+      look.Background = pal.brush(cg, QPalette::Highlight);
+      look.TextColor = pal.color(cg, QPalette::HighlightedText);
+    }
+  }
+  if (OnGetPreviewLook)
+    OnGetPreviewLook(row, look);
+  return look;
+}
+
+void TzefGrid::PaintPreviewLines(QPainter &painter, const QRect &dirty) const
+{
+  const int first = FView->rowAt(std::max(0, dirty.top()));
+  if (first < 0)
+    return;
+  int last = FView->rowAt(dirty.bottom());
+  if (last < 0)
+    last = FModel->rowCount() - 1;
+  const int width = PreviewTextWidth();
+  for (int row = first; row <= last; ++row) {
+    const QRect r = PreviewRect(row);
+    if (r.isEmpty() || !r.intersects(dirty))
+      continue;
+    const TzefGridPreviewLook look = PreviewLook(row);
+    painter.fillRect(r, look.Background);
+    painter.setPen(look.TextColor);
+    painter.setFont(look.Font);
+    const int spacing = QFontMetrics(look.Font).lineSpacing();
+    int y = r.top() + KPreviewPadding;
+    for (const QString &line : GridPreviewLines(PreviewText(row), look.Font, width, FPreview.MaxLineCount)) {
+      painter.drawText(QRect(r.left() + KPreviewIndent, y, width, spacing), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       line);
+      y += spacing;
+    }
+  }
 }
 
 TzefDatabaseController *TzefGrid::Controller() const
@@ -828,7 +1028,8 @@ QByteArray TzefGrid::StoreLayout() const
     QJsonObject o;
     o[QStringLiteral("name")] = c[i].Name;
     o[QStringLiteral("width")] = h->sectionSize(int(i)) > 0 ? h->sectionSize(int(i)) : c[i].Width;
-    o[QStringLiteral("visible")] = !h->isSectionHidden(int(i));
+    // The preview column is hidden as a column but keeps its own visibility.
+    o[QStringLiteral("visible")] = int(i) == FPreviewColumn ? c[i].Visible : !h->isSectionHidden(int(i));
     o[QStringLiteral("position")] = h->visualIndex(int(i));
     cols.append(o);
   }
@@ -892,7 +1093,7 @@ QList<int> TzefGrid::VisibleColumns() const
   const QHeaderView *h = FView->horizontalHeader();
   for (int v = 0; v < h->count(); ++v) {
     const int c = h->logicalIndex(v);
-    if (!h->isSectionHidden(c) && FModel->Columns()[size_t(c)].Visible)
+    if (!h->isSectionHidden(c) && FModel->Columns()[size_t(c)].Visible && c != FPreviewColumn)
       out << c;
   }
   return out;

@@ -4,6 +4,7 @@
 #include "zef/database/zefdatasetmodel.h"
 #include "zefgridfilter.h"
 #include "zefgridmodel.h"
+#include "zefgridpreview.h"
 
 #include <QTableView>
 #include <QWidget>
@@ -14,6 +15,8 @@ class QLabel;
 class QLineEdit;
 class QPrinter;
 class QMenu;
+class QPainter;
+class QTimer;
 
 namespace zef {
 
@@ -167,6 +170,29 @@ public:
   int FocusedDataIndex() const;
   void FocusDataIndex(int dataIndex);
 
+  // The preview line under each data row (the column named is then no column of its
+  // own). Rows grow with the wrapped text, up to the line limit.
+  void SetPreview(const TzefGridPreview &APreview);
+  const TzefGridPreview &Preview() const { return FPreview; }
+  // The column whose text is the preview line; -1 while none is shown.
+  int PreviewColumn() const { return FPreviewColumn; }
+  QString PreviewText(int row) const;
+  // Where a row's preview line is drawn (viewport coordinates); empty when it has none.
+  QRect PreviewRect(int row) const;
+  // How a row's preview line is drawn: the row's selection and its data's style (the
+  // preview column's font and colours, as the cells get them).
+  TzefGridPreviewLook PreviewLook(int row) const;
+  // Changes the look of a row's preview line last (a list window's own selection colours).
+  std::function<void(int ARow, TzefGridPreviewLook &ALook)> OnGetPreviewLook;
+  // The part of a cell of the row that is the cell itself (without the preview line):
+  // where its editor goes.
+  QRect CellRect(const QModelIndex &index) const;
+  QRect CellRectOf(int row, const QRect &rowRect) const;
+  // The height of a row without preview line.
+  int CellBandHeight() const;
+  // Sizes the rows to their preview lines (first..last; -1: to the end).
+  void UpdatePreviewHeights(int first = 0, int last = -1);
+
   // Layout: column order, widths, visibility, sort and grouping as JSON.
   QByteArray StoreLayout() const;
   void RestoreLayout(const QByteArray &layout);
@@ -208,6 +234,11 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  friend class TzefGridView;
+  void PaintPreviewLines(QPainter &painter, const QRect &dirty) const;
+  int PreviewTextWidth() const;
+  int PreviewHeight(int row) const;
+  void ResolvePreviewColumn();
   void HeaderClicked(int section);
   void ApplySort();
   void ApplyFilter();
@@ -238,6 +269,10 @@ private:
   TzefMultiSelectDefinition FSelectDefinition;
   struct External { QString SQL; QStringList Names; QList<Variant> Values; };
   QMap<QString, External> FExternal;
+  TzefGridPreview FPreview;
+  int FPreviewColumn = -1;
+  bool FRowsSized = false; // rows were sized to preview lines
+  QTimer *FPreviewTimer = nullptr;
 };
 
 } // namespace zef

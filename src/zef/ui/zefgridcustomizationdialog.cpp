@@ -51,7 +51,8 @@ TzefGridCustomizationDialog::TzefGridCustomizationDialog(TzefGrid *AGrid, QWidge
   const QHeaderView *h = FGrid->View()->horizontalHeader();
   for (int v = 0; v < h->count(); ++v) {
     const int c = h->logicalIndex(v);
-    if (c < 0 || c >= FGrid->ColumnCount() || !FGrid->Column(c).VisibleForCustomization)
+    if (c < 0 || c >= FGrid->ColumnCount() || !FGrid->Column(c).VisibleForCustomization ||
+        c == FGrid->PreviewColumn())
       continue;
     auto *item = new QListWidgetItem(FGrid->Model()->ColumnCaption(c), FList); // owned by the list
     item->setData(Qt::UserRole, c);

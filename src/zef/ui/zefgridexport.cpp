@@ -19,9 +19,16 @@ struct Table
   std::vector<TzefGridModel::ExportRow> Rows;
 };
 
-Table Collect(const TzefGrid &grid)
+// The tables of files carry the preview line's text as their last column, so each row
+// keeps it; the HTML page (and the print) draws it under the row as the grid does.
+Table Collect(const TzefGrid &grid, bool previewAsColumn = true)
 {
-  return {grid.VisibleColumnCaptions(), grid.VisibleColumns(), grid.Model()->AllRows()};
+  Table t{grid.VisibleColumnCaptions(), grid.VisibleColumns(), grid.Model()->AllRows()};
+  if (previewAsColumn && grid.PreviewColumn() >= 0) {
+    t.Captions << grid.Model()->ColumnCaption(grid.PreviewColumn());
+    t.Columns << grid.PreviewColumn();
+  }
+  return t;
 }
 
 QString Cell(const TzefGrid &grid, const TzefGridModel::ExportRow &r, int column)
@@ -266,7 +273,8 @@ QString TzefGridExporter::ToXml(const TzefGrid &grid)
 
 QString TzefGridExporter::ToHtml(const TzefGrid &grid)
 {
-  const Table t = Collect(grid);
+  const Table t = Collect(grid, false);
+  const int preview = grid.PreviewColumn();
   QString out = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n"
                                "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<tr>");
   for (const QString &c : t.Captions)
@@ -282,6 +290,14 @@ QString TzefGridExporter::ToHtml(const TzefGrid &grid)
     for (int c : t.Columns)
       out += QStringLiteral("<td>") + Cell(grid, r, c).toHtmlEscaped() + QStringLiteral("</td>");
     out += QStringLiteral("</tr>\n");
+    const QString text = preview >= 0 ? Cell(grid, r, preview).trimmed() : QString();
+    if (!text.isEmpty()) {
+      QString html = text.toHtmlEscaped();
+      html.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+      html.replace(u'\n', QStringLiteral("<br>"));
+      out += QStringLiteral("<tr><td colspan=\"%1\" style=\"padding-left: 20px\">").arg(t.Columns.size()) + html +
+             QStringLiteral("</td></tr>\n");
+    }
   }
   out += QStringLiteral("</table>\n</body></html>\n");
   return out;
