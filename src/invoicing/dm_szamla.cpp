@@ -91,13 +91,30 @@ const char *const kSzamlaSelect =
     "P.NEV, coalesce(PV.NEV, P.NEV) as SZAMLANEV, coalesce(PV.ADOSZAM, P.ADOSZAM) as ADOSZAM, "
     "coalesce(PV.EUADOSZAM, P.EUADOSZAM) as EUADOSZAM, coalesce(PV.JELLEG, P.JELLEG) as PARTNER_JELLEG, "
     "(select coalesce(N.STATUS, 5) from NAVONLINEINVOICE N where N.SZAMLA_ID = S.SZAMLA_ID) as NOI_STATUS, "
-    "cast(null as integer) as MEGJEGYZES_ID, cast(null as integer) as FOOTER_ID "
+    "(select N.WARNINGEXISTS from NAVONLINEINVOICE N where N.SZAMLA_ID = S.SZAMLA_ID) as NOI_WARNINGEXISTS, "
+    "cast(null as integer) as MEGJEGYZES_ID, cast(null as integer) as FOOTER_ID, "
+    // What the lists show beside the invoice's own columns.
+    "E.SZAMLASZAM as ELLENSZAMLASZAM, E.STORNOZOTT as ELLENSZAMLASTORNOZOTT, U.MEGNEVEZES as UGYLET_MEGNEV, "
+    "P.PARTNERKOD, P.PARTNERKOD_COMP, P.ROVIDNEV, coalesce(PV.ADOAZONOSITO, P.ADOAZONOSITO) as ADOAZONOSITO, "
+    "coalesce(PV.ADOSZAM_IDEGEN, P.ADOSZAM_IDEGEN) as ADOSZAM_IDEGEN, CV.IRSZAM, CV.HELYSEG, "
+    "trim(coalesce(trim(CV.UTCA), '') || ' ' || coalesce(trim(KJ.MEGNEVEZES), '') || ' ' || "
+    "coalesce(trim(CV.HAZSZAM), '')) as CIM_UTCAHSZAM, "
+    "(select first 1 X.SZAMLA_ID from SZAMLAK X where X.PROFORMASZAMLA_ID = S.SZAMLA_ID and X.SZAMLAJELLEG_ID <> 2 "
+    "and coalesce(X.STORNOZOTT, 0) = 0 order by X.SZAMLA_ID desc) as PROFORMASZAMLAZVA, "
+    "(select first 1 X.SZAMLASZAM from SZAMLAK X where X.PROFORMASZAMLA_ID = S.SZAMLA_ID and X.SZAMLAJELLEG_ID <> 2 "
+    "and coalesce(X.STORNOZOTT, 0) = 0 order by X.SZAMLA_ID desc) as SZAMLAZOTTSZAMLASZAM, "
+    "SE.EMAILSENDED "
     "from SZAMLAK S "
     "left join FORMATUMOK F on F.FORMATUM_ID = S.FORMATUM_ID "
     "left join FIZETESIMODOK FM on FM.FIZETESIMOD_ID = S.FIZMOD_ID "
     "left join PENZNEMEK PN on PN.PENZNEM_ID = S.PENZNEM_ID "
     "left join PARTNEREK P on P.PARTNER_ID = S.PARTNER_ID "
-    "left join PARTNERVALTOZATOK PV on PV.PARTNERVALTOZAT_ID = S.PARTNERVALTOZAT_ID ";
+    "left join PARTNERVALTOZATOK PV on PV.PARTNERVALTOZAT_ID = S.PARTNERVALTOZAT_ID "
+    "left join SZAMLAK E on E.SZAMLA_ID = S.ELLENSZAMLA_ID "
+    "left join UGYLETEK U on U.UGYLET_ID = S.UGYLET_ID "
+    "left join PCIMVALTOZATOK CV on CV.PCIMVALTOZAT_ID = S.PCIMVALTOZAT_ID "
+    "left join KOZTERJELLEGEK KJ on KJ.KOZTERJELLEG_ID = CV.KOZTERJELLEG_ID "
+    "left join SZAMLA_EMAIL SE on SE.SZAMLA_ID = S.SZAMLA_ID ";
 
 const char *const kTetelSelect =
     "select T.*, A.KULCS as AFAKULCSOK from SZAMLATETELEK T left join AFAKULCSOK A on A.AFAKULCS_ID = T.AFAKULCS_ID ";

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QFrame;
+class QLabel;
 class QKeyEvent;
 class Tdm_SZAMLA;
 
@@ -23,6 +24,7 @@ public:
   zef::TzefuiDataSegment *seg_SZAMLA = nullptr, *seg_TETELEK = nullptr, *seg_KIEGYENLITESEK = nullptr;
   zef::TzefGrid *gr_TETELEK = nullptr, *gr_KIEGYENLITESEK = nullptr;
   QFrame *pop_KIEGYENLITESEK = nullptr;
+  QLabel *lbl_PENZNEMOSSZESITO = nullptr; // what is to be paid, per currency
   QAction *a_CLOSE = nullptr, *a_CURRENTCLOSURE = nullptr, *a_GROUPEDCLOSURE = nullptr, *a_PRINT = nullptr,
           *a_GROUPEDPRINT = nullptr, *a_COPY = nullptr, *a_HELYESBIT = nullptr, *a_INSERTELOLEG = nullptr,
           *a_SZAMLAFROMPROFORMA = nullptr, *a_SZAMLAFROMVISZARU = nullptr, *a_SZAMLAFROMSZALLITO = nullptr,
@@ -45,6 +47,8 @@ public:
   // The cell text of a code or status column (view index, column name).
   QString CellText(int ADataIndex, const QString &AColumn) const;
   bool RowGrey(int ADataIndex) const;
+  // The sums to be paid of the rows the list holds, one per currency.
+  QString PenznemOsszesito() const;
 
   void Loaded() override;
   void UpdateActions();
@@ -63,6 +67,8 @@ public:
   // Messages and questions; tests put in their own.
   std::function<void(const QString &)> Message;
   std::function<bool(const QString &)> Confirm;
+
+  void UpdatePenznemOsszesito();
 
 protected:
   struct TKind

@@ -1,6 +1,7 @@
 #include "szamlakakciok.h"
 
 #include <QStringList>
+#include <algorithm>
 
 using zef::Currency;
 
@@ -186,4 +187,25 @@ QString TSzamlakAkciok::FormatExceptionMessage(const QString &AMessage, bool AIs
     s.truncate(at);
   s.replace(marker, AIsConvertToLine ? QStringLiteral(" ") : QStringLiteral("\r\n"));
   return s;
+}
+
+QString TSzamlakAkciok::PenznemOsszesites(const std::vector<std::pair<QString, zef::Currency>> &ASorok)
+{
+  std::vector<std::pair<QString, zef::Currency>> sums;
+  for (const auto &[penznem, osszeg] : ASorok) {
+    auto it = std::find_if(sums.begin(), sums.end(), [&](const auto &ASum) { return ASum.first == penznem; });
+    if (it == sums.end())
+      sums.emplace_back(penznem, osszeg);
+    else
+      it->second = it->second + osszeg;
+  }
+  QStringList parts;
+  for (const auto &[penznem, osszeg] : sums)
+    parts << QStringLiteral("Fizetendő: %1 %2").arg(osszeg.ToString(2, QLatin1Char(','), QChar(0x00A0)), penznem).trimmed();
+  return parts.join(QStringLiteral("   "));
+}
+
+QString TSzamlakAkciok::EmailKuldesIdeje(zef::TDateTime AIdo)
+{
+  return AIdo.ToQDateTime().toString(QStringLiteral("yyyy.MM.dd. HH:mm:ss"));
 }
