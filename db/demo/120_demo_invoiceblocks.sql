@@ -20,7 +20,7 @@ begin
       insert into BIZONYLATSZAMOK (BIZONYLATSZAM_ID, CEG_ID, EV, BIZONYLATTIPUS_ID, KEZDOSORSZAM, SORSZAM,
                                    SORSZAMHOSSZ, ELOTAG, UTOTAG, FOLYAMATOS, PLD, LEZARVA, HASZNALATBAVETEL)
       values (gen_id(GEN_BIZONYLATSZAM_ID, 1), :CEG, :EV, :TIPUS, 1, 1, 5,
-              case when :TIPUS = 1 then 'SZ' else 'PRO' end, '%EV%', 0, 1, 0, current_timestamp);
+              trim(case when :TIPUS = 1 then 'SZ' else 'PRO' end), '%EV%', 0, 1, 0, current_timestamp);
 end^
 
 set term ; ^

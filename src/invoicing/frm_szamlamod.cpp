@@ -4,6 +4,7 @@
 #include "frm_szamlatetelmod.h"
 #include "szamladialoghelpers.h"
 #include "szamlajogok.h"
+#include "szamlakakciok.h"
 
 #include "common/common_selector.h"
 #include "common/firmconfig.h"
@@ -1073,7 +1074,8 @@ void Tfrm_SZAMLAMOD::ItemAction(const std::function<void()> &AAction)
     return;
   } catch (const zef::EAbort &) {
   } catch (const zef::Exception &e) {
-    FDm->Dialogs.Message(e.Message());
+    // A refusal of the database without its exception name and procedure trail.
+    FDm->Dialogs.Message(TSzamlakAkciok::FormatExceptionMessage(e.Message(), false));
   }
   RefreshTetelek();
 }

@@ -178,6 +178,8 @@ QString TSzamlakAkciok::FormatExceptionMessage(const QString &AMessage, bool AIs
   s.replace(QStringLiteral("\r\n"), QString(marker));
   s.replace(QChar(u'\r'), marker);
   s.replace(QChar(u'\n'), marker);
+  // The database client starts each further line of its status text with a dash.
+  s.replace(QString(marker) + u'-', QString(marker));
   // The line naming the database exception goes, up to and including its line break.
   if (const qsizetype exp = s.indexOf(QString(marker) + QStringLiteral("EXP_")); exp >= 0) {
     const qsizetype end = s.indexOf(marker, exp + 1);

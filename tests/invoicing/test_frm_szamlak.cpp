@@ -123,6 +123,11 @@ TEST(SzamlakAkciok, ModesRightsAndTexts)
                                     "procedure 'SP_SZAMLALEZAR' line: 5");
   EXPECT_EQ(TSzamlakAkciok::FormatExceptionMessage(db, true), QStringLiteral("A számla nem zárható le! Mert."));
   EXPECT_EQ(TSzamlakAkciok::FormatExceptionMessage(db, false), QStringLiteral("A számla nem zárható le!\r\nMert."));
+  // The status text as the database client gives it: each further line after a dash.
+  const QString client = QStringLiteral("exception 1\n-EXP_ORVENA_EXCEPTION\n-A számlához nincs nyitott "
+                                        "bizonylattömb!\n-At procedure 'SP_SZAMLALEZAR' line: 27, col: 7");
+  EXPECT_EQ(TSzamlakAkciok::FormatExceptionMessage(client, true),
+            QStringLiteral("A számlához nincs nyitott bizonylattömb!"));
 }
 
 class SzamlakWindow : public InvoiceListDbTest
