@@ -4,6 +4,7 @@
 #include "frm_szamlatetelmod.h"
 #include "szamladialoghelpers.h"
 #include "szamlajogok.h"
+#include "szamlafejlecszabalyok.h"
 #include "szamlakakciok.h"
 
 #include "common/common_selector.h"
@@ -13,8 +14,11 @@
 #include "registers/dm_partner.h"
 #include "registers/registerwindowsetup.h"
 #include "shell/arfolyamcache.h"
+#include "shell/dblookuputils.h"
 #include "shell/dm_datacommon.h"
+#include "shell/dm_main.h"
 #include "zef/common/valueconverters.h"
+#include "zef/ui/zefbarcodereader.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefui_frm_base_create.h"
@@ -142,6 +146,19 @@ Tfrm_SZAMLAMOD::Tfrm_SZAMLAMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
   v->addWidget(items, 1);
   BuildItems(items);
   BuildPages();
+  // A scanner's code ("!" before and after it) adds the product's line while the general
+  // page is shown.
+  bc_VONALKOD = new zef::TzefWedgeBarCodeReader(this);
+  bc_VONALKOD->setObjectName(QStringLiteral("bc_VONALKOD"));
+  bc_VONALKOD->Prefix.SetChar(u'!');
+  bc_VONALKOD->Suffix.SetChar(u'!');
+  bc_VONALKOD->MaxKeyInterval = zef::TzefWedgeBarCodeReader::ScannerKeyInterval;
+  bc_VONALKOD->OnBarCodeReceive = [this](zef::TzefCustomBarCodeReader *, const QString &ACode) {
+    VonalkodBeolvasva(ACode);
+  };
+  bc_VONALKOD->SetActive(pc_DBDIALOG->currentWidget() == ts_DEFAULT);
+  connect(pc_DBDIALOG, &QTabWidget::currentChanged, this,
+          [this](int) { bc_VONALKOD->SetActive(pc_DBDIALOG->currentWidget() == ts_DEFAULT); });
 
   // The strip: "Félretesz", "Lezár", "Számla előnézet".
   btn_CANCEL->disconnect();
@@ -183,17 +200,26 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
   cb_SZAMLATIPUS = Combo(APage, src, "SZAMLATIPUS_ID", "cb_SZAMLATIPUS",
                          items(QStringLiteral("select SZAMLATIPUS_ID, MEGNEVEZES from SZAMLATIPUSOK order by 1"), false),
                          false);
-  cb_SZAMLATIPUS->OnChosen = [this](int) { UpdateForditottAfa(); };
+  cb_SZAMLATIPUS->OnChosen = [this](int) {
+    zef::TzefField &tipus = FDm->uds_Szamla()->FieldByName(QStringLiteral("SZAMLATIPUS_ID"));
+    const int afakulcsok = TDBLookupUtils::SzamlatipusAfakulcsok ? int(TDBLookupUtils::SzamlatipusAfakulcsok(4).size()) : 0;
+    const QString hiba = TSzamlaFejlecSzabalyok::TipusHiba(cb_SZAMLATIPUS->currentText(), afakulcsok);
+    if (!hiba.isEmpty()) {
+      FDm->Dialogs.Message(hiba);
+      Guarded(*FDm, [&] { tipus.SetValue(FOldTipus); });
+      return;
+    }
+    FOldTipus = tipus.Value();
+    UpdateForditottAfa();
+    UpdateIbanVisible();
+  };
   QFont bold = cb_SZAMLATIPUS->font();
   bold.setBold(true);
   cb_SZAMLATIPUS->setFont(bold);
   ed_SZAMLASZAM = Edit(APage, src, "SZAMLASZAM", "ed_SZAMLASZAM");
   ed_SZAMLASZAM->setEnabled(false);
-  lcb_PARTNER_ID = Combo(APage, src, "PARTNER_ID", "lcb_PARTNER_ID",
-                         items(QStringLiteral("select PARTNER_ID, NEV from PARTNEREK where CEG_ID = :CEG_ID and "
-                                              "coalesce(TOROLT, 0) = 0 order by NEV"),
-                               true),
-                         true);
+  // The partners come with the invoice's direction (UpdatePartnerLista).
+  lcb_PARTNER_ID = Combo(APage, src, "PARTNER_ID", "lcb_PARTNER_ID", {}, true);
   lcb_PARTNER_ID->OnChosen = [this](int) { PartnerValtozott(); };
   lcb_PARTNER_ID->installEventFilter(this);
   btn_PARTNER_VALASZT = Gomb(APage, "btn_PARTNER_VALASZT", QStringLiteral("…"), QStringLiteral("Partner választás a törzsből"));
@@ -220,7 +246,10 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
                                                   "where CEG_ID = :CEG_ID order by BANKSZAMLASZAM_GIRO"),
                                    true),
                              true);
-  lcb_BANKSZAMLASZAM->OnChosen = [this](int) { ItemAction([this] { BankszamlaValtozott(); }); };
+  lcb_BANKSZAMLASZAM->OnChosen = [this](int) {
+    ItemAction([this] { BankszamlaValtozott(); });
+    UpdateIbanVisible();
+  };
   chk_IBAN = Check(APage, src, "USEIBANWHENEXISTS", "chk_IBAN", QStringLiteral("IBAN"));
   chk_IBAN->setToolTip(QStringLiteral("IBAN számlaszám használata"));
   de_SZKELTE = new TRegisterDBDateEdit(APage);
@@ -301,8 +330,10 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
   // After the box has written its field (clicked comes after the box's own toggled).
   connect(chk_HATAROZOTT, &QCheckBox::clicked, this, [this] { UpdateHatarozott(); });
   chk_UTOLAGOS = Check(APage, src, "UTOLAGOSROGZITES", "chk_UTOLAGOS", QStringLiteral("Utólagos rögzítés"));
+  connect(chk_UTOLAGOS, &QCheckBox::clicked, this, [this] { CheckEvUzenet(); });
   chk_FORDITOTT = Check(APage, src, "FORDITOTTAFA", "chk_FORDITOTT", QStringLiteral("Fordított ÁFA"));
   chk_ONSZAMLA = Check(APage, src, "ONSZAMLA", "chk_ONSZAMLA", QStringLiteral("Önszámlázás"));
+  connect(chk_ONSZAMLA, &QCheckBox::clicked, this, [this] { CheckEvUzenet(); });
   chk_MAGAN = Check(APage, src, "MAGAN", "chk_MAGAN", QStringLiteral("Magáncélú felhasználás"));
   connect(chk_MAGAN, &QCheckBox::clicked, this, [this] { UpdateForditottAfa(); });
   lcb_Ugylet = Combo(APage, src, "UGYLET_ID", "lcb_Ugylet",
@@ -594,11 +625,7 @@ void Tfrm_SZAMLAMOD::PartnerValasztas()
   Tdm_PARTNER::PartnerTipus = 0;
   if (!valasztott.IsNull() && !Variant::SameValue(valasztott, partner.Value())) {
     // A partner the user has just recorded in the picker is in the list too.
-    lcb_PARTNER_ID->SetItems(Items(*FDm,
-                                   QStringLiteral("select PARTNER_ID, NEV from PARTNEREK where CEG_ID = :CEG_ID and "
-                                                  "coalesce(TOROLT, 0) = 0 order by NEV"),
-                                   {QStringLiteral("CEG_ID")}, {Variant(TFirmConfig::Instance().CurrentFirmID)}),
-                             true);
+    UpdatePartnerLista();
     if (Guarded(*FDm, [&] {
           EditSzamla();
           partner.SetValue(valasztott);
@@ -808,6 +835,16 @@ void Tfrm_SZAMLAMOD::Activate()
   btn_OK->setEnabled(!Closed());
   cb_AKTIV_FIZMODKEDV->setEnabled(curOfDs(h, "KEDVEZMENY_FIZMOD") > Currency());
   cb_AKTIV_FIZMODKEDV->setChecked(curOfDs(h, "KEDVEZMENY_FIZMOD") > Currency());
+  FOldTipus = h.FieldByName(QStringLiteral("SZAMLATIPUS_ID")).Value();
+  FSave_UgyletID = h.FieldByName(QStringLiteral("UGYLET_ID")).Value();
+  UpdatePartnerLista();
+  // Open deals, and the invoice's own even when it is closed.
+  lcb_Ugylet->SetItems(Items(*FDm,
+                             QStringLiteral("select UGYLET_ID, UGYLETSZAM from UGYLETEK where CEG_ID = :CEG_ID and "
+                                            "(coalesce(CLOSED, 0) = 0 or UGYLET_ID = :UGYLET_ID) order by UGYLETSZAM"),
+                             {QStringLiteral("CEG_ID"), QStringLiteral("UGYLET_ID")},
+                             {Variant(TFirmConfig::Instance().CurrentFirmID), FSave_UgyletID}),
+                       true);
   btn_TETEL_APPEND->setVisible(FDm->SzamlaClass == TSzamlaClass::scSzamla && !IsTrue(h, "ELOLEG"));
   if (FIsCorrectingInvoice)
     for (QWidget *w : std::initializer_list<QWidget *>{chk_MAGAN, chk_IBAN, cb_SZAMLATIPUS, cb_FORMATUM, chk_UTOLAGOS,
@@ -827,9 +864,77 @@ void Tfrm_SZAMLAMOD::Activate()
     FDm->IsTetelMaxKedvezmenyCalc = true;
     FDm->Calc_TetelMaxKedvezmeny();
   }
+  UpdateIbanVisible();
   ApplyReadOnly();
   RefreshTetelek();
   RefreshKedvezmenyek();
+  if (edit)
+    CheckEvUzenet();
+}
+
+void Tfrm_SZAMLAMOD::UpdatePartnerLista()
+{
+  if (!FDm)
+    return;
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const int tipus = TSzamlaFejlecSzabalyok::PartnerTipus(IntOf(h, "IRANY") != 0 ? IntOf(h, "IRANY") : (FDm->Bejovo ? 1 : -1));
+  lcb_PARTNER_ID->SetItems(
+      Items(*FDm,
+            QStringLiteral("select PARTNER_ID, NEV from PARTNEREK where CEG_ID = :CEG_ID and ((coalesce(TOROLT, 0) = 0 "
+                           "and bin_and(coalesce(PTYPE, 0), :PTYPE) <> 0) or PARTNER_ID = :PARTNER_ID) order by NEV"),
+            {QStringLiteral("CEG_ID"), QStringLiteral("PTYPE"), QStringLiteral("PARTNER_ID")},
+            {Variant(TFirmConfig::Instance().CurrentFirmID), Variant(tipus),
+             h.Active() && !h.IsEmpty() ? h.FieldByName(QStringLiteral("PARTNER_ID")).Value() : Variant::Null()}),
+      true);
+}
+
+void Tfrm_SZAMLAMOD::UpdateIbanVisible()
+{
+  if (!FDm)
+    return;
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const zef::TzefField &bank = h.FieldByName(QStringLiteral("CEGBANKSZAMLA_ID"));
+  const Variant iban = bank.IsNull() ? Variant::Null()
+                                     : FDm->Controller()->ExecSQLResult(
+                                           QStringLiteral("select iif(BANKSZAMLASZAM_IBAN is not null, 1, 0) as IBANEXISTS "
+                                                          "from CEGBANKSZAMLAK where CEGBANKSZAMLA_ID = :B"),
+                                           {QStringLiteral("IBANEXISTS")}, {QStringLiteral("B")}, {bank.Value()},
+                                           FDm->tr_SZAMLA(), zef::TzefTransactionEnd::deNone);
+  chk_IBAN->setVisible(TSzamlaFejlecSzabalyok::IbanLathato(IntOf(h, "IRANY") == -1, IntOf(h, "SZAMLATIPUS_ID"),
+                                                          !iban.IsNull() && !iban.IsEmpty() && iban.AsInteger() == 1));
+}
+
+std::function<int()> &Tfrm_SZAMLAMOD::LegutobbiEv()
+{
+  static std::function<int()> hook = [] { return dm_MAIN ? int(dm_MAIN->Max_Year()) : 0; };
+  return hook;
+}
+
+void Tfrm_SZAMLAMOD::CheckEvUzenet()
+{
+  if (!FDm)
+    return;
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const zef::TzefField &kelte = h.FieldByName(QStringLiteral("SZ_KELTE"));
+  if (kelte.IsNull())
+    return;
+  const bool bejovo = IntOf(h, "IRANY") == 1;
+  const int ev = kelte.AsDateTime().ToQDate().year();
+  const bool keltebol =
+      TSzamlaFejlecSzabalyok::EvKeltebol(IsTrue(h, "UTOLAGOSROGZITES"), IsTrue(h, "ONSZAMLA"), bejovo);
+  if (TSzamlaFejlecSzabalyok::EvUzenetKell(LegutobbiEv()(), keltebol, ev))
+    FDm->Dialogs.Message(TSzamlaFejlecSzabalyok::EvUzenet(bejovo, ev));
+}
+
+void Tfrm_SZAMLAMOD::VonalkodBeolvasva(const QString &AVonalkod)
+{
+  if (!FDm || FReadOnly || !dm_DataCommon || !btn_TETEL_INSERT->isEnabled())
+    return;
+  const Variant termek = dm_DataCommon->GetTermekIDFromVonalKod(AVonalkod.trimmed());
+  if (termek.IsNull() || termek.IsEmpty())
+    return;
+  FDm->AutoTermekID = termek;
+  TetelInsert();
 }
 
 void Tfrm_SZAMLAMOD::ApplyReadOnly()

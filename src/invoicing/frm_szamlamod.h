@@ -29,6 +29,7 @@ class TRegisterDBMemo;
 namespace zef {
 class TzefDBEdit;
 class TzefGrid;
+class TzefWedgeBarCodeReader;
 } // namespace zef
 
 class Tfrm_SZAMLAMOD : public Tfrm_EBASEDBPAGECONTROLDIALOG
@@ -92,6 +93,17 @@ public:
   QString SzamlaKedvezmenyHiba(zef::Currency AValue) const;
   QString FizmodKedvezmenyHiba() const;
 
+  // A code the barcode reader received: the product's new line, as "Új tétel" adds it.
+  void VonalkodBeolvasva(const QString &AVonalkod);
+  // The year notice when the invoice is filed under a year not opened yet.
+  void CheckEvUzenet();
+  // The latest year of the firm's documents (0: not known); by default the main data
+  // module's.
+  static std::function<int()> &LegutobbiEv();
+  void UpdateIbanVisible();
+  // The partners of the invoice's direction (and the invoice's own partner).
+  void UpdatePartnerLista();
+
   bool ReadOnlyRules() const { return FReadOnly; }
   bool CorrectingInvoice() const { return FIsCorrectingInvoice; }
   bool CloseQuery() override;
@@ -114,6 +126,7 @@ public:
   QToolButton *btn_PARTNER_VALASZT, *btn_PARTNER_FRISSIT, *btn_EUADOSZAM, *btn_MEGJEGYZES, *btn_MEGJEGYZES_TOROL,
       *btn_FOOTER, *btn_FOOTER_TOROL, *btn_UGYLET, *btn_ARFOLYAM;
   QWidget *ts_EXPORT, *ts_MEGJEGYZES, *ts_PENZUGY;
+  zef::TzefWedgeBarCodeReader *bc_VONALKOD = nullptr;
 
 protected:
   bool eventFilter(QObject *AObject, QEvent *AEvent) override;
@@ -152,4 +165,6 @@ private:
   bool FKept = false;          // the dialog has committed on purpose (a preview, a failed close)
   bool FOldDeferCommit = false;
   zef::Currency FOldKedvezmeny;
+  zef::Variant FOldTipus;     // the invoice type before the user's choice
+  zef::Variant FSave_UgyletID; // the deal shown when the dialog opened
 };

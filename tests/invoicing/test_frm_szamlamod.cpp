@@ -10,9 +10,12 @@
 #include "invoicing/invoicingmodules.h"
 #include "invoicing/szamlaeditors.h"
 #include "invoicing/szamlajogok.h"
+#include "invoicing/szamlafejlecszabalyok.h"
 #include "invoicing/szamlakakciok.h"
+#include "shell/dm_datacommon.h"
 #include "support/modaldialogs.h"
 #include "registers/registerdbcontrols.h"
+#include "zef/ui/zefbarcodereader.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefuirightscontroller.h"
@@ -563,6 +566,197 @@ TEST_F(SzamlaDialog, PaymentMethodDiscountKeepsTheHundredPercentLimit)
                            "meghaladjuk az összesen adható 100%-ot!\r\nMaximálisan már csak 30% kedvezmény adható!"));
   Field(*M, "KEDVEZMENY").SetAsCurrency(Currency(50));
   EXPECT_EQ(d->FizmodKedvezmenyHiba(), QString());
+  Answers = {true};
+  d->done(2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SzamlaFejlecSzabalyok, YearFormatIbanTaxNumbersAndTypeFour)
+{
+  // The record year follows the issue date: recorded afterwards always, self-billed never,
+  // else an incoming invoice.
+  const struct
+  {
+    bool Utolagos, Onszamla, Bejovo, Keltebol;
+  } evek[] = {{true, true, false, true}, {false, true, true, false}, {false, false, true, true}, {false, false, false, false}};
+  for (const auto &e : evek)
+    EXPECT_EQ(TSzamlaFejlecSzabalyok::EvKeltebol(e.Utolagos, e.Onszamla, e.Bejovo), e.Keltebol)
+        << e.Utolagos << e.Onszamla << e.Bejovo;
+  EXPECT_TRUE(TSzamlaFejlecSzabalyok::EvUzenetKell(2025, true, 2026));
+  EXPECT_FALSE(TSzamlaFejlecSzabalyok::EvUzenetKell(2026, true, 2026));
+  EXPECT_FALSE(TSzamlaFejlecSzabalyok::EvUzenetKell(0, true, 2026)); // no latest year known
+  EXPECT_FALSE(TSzamlaFejlecSzabalyok::EvUzenetKell(2025, false, 2026));
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::EvUzenet(true, 2027),
+            QStringLiteral("Bejövő számla, ha nem önszámlás, a kelte szerinti év szerint lesz besorolva.\r\n\r\n"
+                           "2027 év még nem nincs megnyitva! Biztosan csak \"Összes\" évszűrés alatt látható!"));
+  EXPECT_TRUE(TSzamlaFejlecSzabalyok::EvUzenet(false, 2027).startsWith(QStringLiteral("Utólagos rögzítésű kimenő")));
+
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::FormatumSzoveg(QStringLiteral("Normál"), QStringLiteral("Magyar"), QString()),
+            QStringLiteral("Normál (Magyar)"));
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::FormatumSzoveg(QStringLiteral("Normál"), QStringLiteral("Magyar"), QStringLiteral("Angol")),
+            QStringLiteral("Normál (Magyar, Angol)"));
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::FormatumSzoveg(QStringLiteral("Normál"), QStringLiteral("Magyar"), QStringLiteral("Magyar")),
+            QStringLiteral("Normál (Magyar)"));
+
+  EXPECT_TRUE(TSzamlaFejlecSzabalyok::IbanLathato(true, 1, true));
+  EXPECT_FALSE(TSzamlaFejlecSzabalyok::IbanLathato(true, 2, true));
+  EXPECT_FALSE(TSzamlaFejlecSzabalyok::IbanLathato(false, 1, true));
+  EXPECT_FALSE(TSzamlaFejlecSzabalyok::IbanLathato(true, 1, false));
+
+  const auto eu = TSzamlaFejlecSzabalyok::KotelezoAdoszamok(2, true);
+  EXPECT_TRUE(eu.Eu);
+  EXPECT_FALSE(eu.Belfoldi);
+  EXPECT_TRUE(TSzamlaFejlecSzabalyok::KotelezoAdoszamok(1, true).Belfoldi);
+  EXPECT_FALSE(TSzamlaFejlecSzabalyok::KotelezoAdoszamok(1, false).Belfoldi);
+
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::TipusHiba(QStringLiteral("távolról nyújtható szolg."), 0),
+            QStringLiteral("Ez a típus nem választható, mert nincsenek idegen országbeli áfakulcsok rögzítve!"));
+  EXPECT_TRUE(TSzamlaFejlecSzabalyok::TipusHiba(QStringLiteral("Távolról nyújtható szolg."), 2).isEmpty());
+  EXPECT_TRUE(TSzamlaFejlecSzabalyok::TipusHiba(QStringLiteral("Normál"), 0).isEmpty());
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::PartnerTipus(-1), 1);
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::PartnerTipus(1), 2);
+}
+
+// The header's lists and notices on the real dialog: the partners of the direction, the
+// deals still open, "IBAN" only with a firm account that has one, the year notice, and a
+// scanned barcode adding the product's line.
+class SzamlaDialogFejlec : public SzamlaDialog
+{
+protected:
+  std::unique_ptr<Tdm_DataCommon> Common;
+  Tdm_DataCommon *FOldCommon = nullptr;
+  std::function<int()> FOldEv;
+  int Ev = 0;
+
+  void SetUp() override
+  {
+    SzamlaDialog::SetUp();
+    TDataCommonConnection connection;
+    connection.Controller = Controller.get();
+    connection.CommonParams = &Params;
+    connection.Store = &Store;
+    Common = std::make_unique<Tdm_DataCommon>(connection);
+    FOldCommon = dm_DataCommon;
+    dm_DataCommon = Common.get();
+    FOldEv = Tfrm_SZAMLAMOD::LegutobbiEv();
+    Tfrm_SZAMLAMOD::LegutobbiEv() = [this] { return Ev; };
+    Exec("update PARTNEREK set PTYPE = 1 where PARTNER_ID = 900");
+    Controller->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PTYPE) values (901, %1, "
+                                       "'Szállító Zrt.', 2)")
+                            .arg(FirmID));
+    Controller->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PTYPE) values (902, %1, "
+                                       "'Mindkettő Bt.', 3)")
+                            .arg(FirmID));
+  }
+  void TearDown() override
+  {
+    Tfrm_SZAMLAMOD::LegutobbiEv() = FOldEv;
+    dm_DataCommon = FOldCommon;
+    Common.reset();
+    SzamlaDialog::TearDown();
+  }
+  static QStringList Entries(const QComboBox &ACombo)
+  {
+    QStringList l;
+    for (int i = 0; i < ACombo.count(); ++i)
+      if (!ACombo.itemText(i).isEmpty())
+        l << ACombo.itemText(i);
+    return l;
+  }
+};
+
+TEST_F(SzamlaDialogFejlec, PartnersOfTheDirectionAndOpenDeals)
+{
+  Controller->ExecSQL(QStringLiteral("insert into UGYLETEK (UGYLET_ID, CEG_ID, UGYLETSZAM, MEGNEVEZES, CLOSED) values "
+                                     "(1, %1, 'U-1', 'Nyitott', 0)")
+                          .arg(FirmID));
+  Controller->ExecSQL(QStringLiteral("insert into UGYLETEK (UGYLET_ID, CEG_ID, UGYLETSZAM, MEGNEVEZES, CLOSED) values "
+                                     "(2, %1, 'U-2', 'Lezárt', 1)")
+                          .arg(FirmID));
+  {
+    std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+    EXPECT_EQ(Entries(*d->lcb_PARTNER_ID), (QStringList{QStringLiteral("Mindkettő Bt."), QStringLiteral("Vevő Kft.")}));
+    EXPECT_EQ(Entries(*d->lcb_Ugylet), QStringList{QStringLiteral("U-1")});
+    Answers = {true};
+    d->done(2);
+  }
+  SzamlaCreateParams.Bejovo = true;
+  std::unique_ptr<Tdm_SZAMLA> bejovo = Module();
+  bejovo->Open();
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *bejovo, TSzamlaEditMode::Insert);
+  EXPECT_EQ(Entries(*d->lcb_PARTNER_ID), (QStringList{QStringLiteral("Mindkettő Bt."), QStringLiteral("Szállító Zrt.")}));
+  Answers = {true};
+  d->done(2);
+}
+
+TEST_F(SzamlaDialogFejlec, IbanOnlyWithAFirmAccountThatHasOne)
+{
+  const QString bank = QStringLiteral("insert into CEGBANKSZAMLAK (CEGBANKSZAMLA_ID, CEG_ID, BANKSZAMLASZAM_GIRO, "
+                                      "BANKSZAMLASZAM_IBAN, PENZNEM_ID) values (%1, %2, '%3', %4, 1)");
+  Controller->ExecSQL(bank.arg(71).arg(FirmID).arg(QStringLiteral("11111111-22222222")).arg(QStringLiteral("null")));
+  Controller->ExecSQL(
+      bank.arg(72).arg(FirmID).arg(QStringLiteral("11111111-33333333")).arg(QStringLiteral("'HU42111111113333333300000000'")));
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+  Partner();
+  zef::TzefField &f = M->uds_Szamla()->FieldByName(QStringLiteral("CEGBANKSZAMLA_ID"));
+  f.SetAsInteger(71);
+  d->UpdateIbanVisible();
+  EXPECT_TRUE(d->chk_IBAN->isHidden());
+  f.SetAsInteger(72);
+  d->UpdateIbanVisible();
+  EXPECT_FALSE(d->chk_IBAN->isHidden());
+  M->uds_Szamla()->FieldByName(QStringLiteral("SZAMLATIPUS_ID")).SetAsInteger(3); // export: no IBAN choice
+  d->UpdateIbanVisible();
+  EXPECT_TRUE(d->chk_IBAN->isHidden());
+  Answers = {true};
+  d->done(2);
+}
+
+TEST_F(SzamlaDialogFejlec, YearNoticeForAnInvoiceFiledUnderAYearNotOpenYet)
+{
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+  Messages.clear();
+  const int kelte = M->uds_Szamla()->FieldByName(QStringLiteral("SZ_KELTE")).AsDateTime().ToQDate().year();
+  Ev = kelte - 1;
+  // An outgoing invoice keeps its own year: no notice.
+  d->CheckEvUzenet();
+  EXPECT_TRUE(Messages.isEmpty());
+  // Recorded afterwards, it is filed under its issue year, which is not open yet.
+  d->chk_UTOLAGOS->click();
+  EXPECT_EQ(Messages, QStringList{TSzamlaFejlecSzabalyok::EvUzenet(false, kelte)});
+  Ev = kelte;
+  Messages.clear();
+  d->CheckEvUzenet();
+  EXPECT_TRUE(Messages.isEmpty());
+  Answers = {true};
+  d->done(2);
+}
+
+TEST_F(SzamlaDialogFejlec, ScannedBarcodeAddsTheProductsLine)
+{
+  Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, SZAMLANEV, CIKKSZAM, AFAKULCS_ID, "
+                                     "FOGYAR, BESZAR, SZOLGALTATAS, MEEGYS1_ID, MODOSITOTTA_ID, VONALKOD) values (85, %1, "
+                                     "'Tanácsadás', 'Tanácsadás', 'TA-85', 9, 5000, 0, 1, 1, 1, '5990000000017')")
+                          .arg(FirmID));
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+  Partner();
+  // An unknown code adds nothing.
+  d->VonalkodBeolvasva(QStringLiteral("1234567890123"));
+  EXPECT_TRUE(ItemDialogs.isEmpty());
+  // The scanner types "!", the code and "!" into the dialog.
+  d->show();
+  QTest::keyClicks(d->cb_SZAMLATIPUS, QStringLiteral("!5990000000017!"));
+  ASSERT_EQ(ItemDialogs, QStringList{QStringLiteral("editable")});
+  zef::TzefDataSet &t = *M->uds_TETELEK();
+  ASSERT_EQ(t.RecordCount(), 1);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("TERMEK_ID")).AsInteger(), 85);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("MEGNEVEZES")).AsString(), QStringLiteral("Tanácsadás"));
+  // On another page the reader is off.
+  d->pc_DBDIALOG->setCurrentWidget(d->ts_MEGJEGYZES);
+  EXPECT_FALSE(d->bc_VONALKOD->Active());
   Answers = {true};
   d->done(2);
 }
