@@ -76,12 +76,12 @@ private:
   std::function<int(int)> FPercent;
 };
 
-// Draws a cell's icons (the row's, by its data index) before the cell's own text.
+// Draws a cell's icons and then its text, both the row's (by its data index).
 class TIkonDelegate : public QStyledItemDelegate
 {
 public:
-  TIkonDelegate(std::function<QList<QIcon>(int)> AIcons, QObject *AParent)
-      : QStyledItemDelegate(AParent), FIcons(std::move(AIcons))
+  TIkonDelegate(std::function<QList<QIcon>(int)> AIcons, std::function<QString(int)> AText, QObject *AParent)
+      : QStyledItemDelegate(AParent), FIcons(std::move(AIcons)), FText(std::move(AText))
   {
   }
   void paint(QPainter *APainter, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override
@@ -92,9 +92,11 @@ public:
       QStyledItemDelegate::paint(APainter, AOption, AIndex);
       return;
     }
-    const QList<QIcon> icons = FIcons(model->DataIndex(AIndex.row()));
+    const int di = model->DataIndex(AIndex.row());
+    const QList<QIcon> icons = FIcons(di);
     QStyleOptionViewItem text = AOption;
     initStyleOption(&text, AIndex);
+    text.text = FText(di);
     const int size = 16, gap = 2;
     text.rect.setLeft(AOption.rect.left() + int(icons.size()) * (size + gap) + gap);
     // The cell's background first, then the icons, then the text beside them.
@@ -121,6 +123,7 @@ public:
 
 private:
   std::function<QList<QIcon>(int)> FIcons;
+  std::function<QString(int)> FText;
 };
 
 // Shows a text the window derives from the row instead of the stored value.
@@ -420,7 +423,7 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
   // Type, character and status columns as codes and texts; the settlement bar; grey rows.
   zef::TzefGridModel *model = gr_DBCLIENT->Model();
   QTableView *view = gr_DBCLIENT->View();
-  for (const char *column : {"SZAMLATIPUS_ID", "SZAMLAJELLEG_ID", "NOI_STATUS"}) {
+  for (const char *column : {"SZAMLATIPUS_ID", "SZAMLAJELLEG_ID"}) {
     const QString name = QString::fromLatin1(column);
     SetupRegisterColumnText(*gr_DBCLIENT, name, [this, name](int ADataIndex, const QString &) { return CellText(ADataIndex, name); });
   }
@@ -465,9 +468,9 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
                                                 icons << TSzamlaListaIkonok::Figyelmeztetes();
                                               return icons;
                                             },
+                                            [this](int ADataIndex) { return CellText(ADataIndex, QStringLiteral("NOI_STATUS")); },
                                             view));
   if (const int col = gr_DBCLIENT->ColumnByName(QStringLiteral("EMAILSENDED")); col >= 0) {
-    SetupRegisterColumnText(*gr_DBCLIENT, QStringLiteral("EMAILSENDED"), [](int, const QString &) { return QString(); });
     view->setItemDelegateForColumn(col, new TIkonDelegate(
                                             [this](int ADataIndex) {
                                               const Variant sent = Value(ADataIndex, "EMAILSENDED");
@@ -475,6 +478,7 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
                                                          ? QList<QIcon>()
                                                          : QList<QIcon>{TSzamlaListaIkonok::Email()};
                                             },
+                                            [this](int ADataIndex) { return CellText(ADataIndex, QStringLiteral("EMAILSENDED")); },
                                             view));
   }
   // A numeric partner code sorts as a number when the firm asks for it.
@@ -556,6 +560,8 @@ QString Tfrm_SZAMLAK::CellText(int ADataIndex, const QString &AColumn) const
     return TSzamlakAkciok::JellegKod(intOf(v));
   if (AColumn == QStringLiteral("NOI_STATUS"))
     return TSzamlakAkciok::NavAllapot(v.IsNull() || v.IsEmpty(), intOf(v));
+  if (AColumn == QStringLiteral("EMAILSENDED"))
+    return QString(); // the envelope alone; the time is the cell's hint
   return v.IsNull() ? QString() : v.AsString();
 }
 
