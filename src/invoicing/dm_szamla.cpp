@@ -117,7 +117,17 @@ const char *const kSzamlaSelect =
     "left join SZAMLA_EMAIL SE on SE.SZAMLA_ID = S.SZAMLA_ID ";
 
 const char *const kTetelSelect =
-    "select T.*, A.KULCS as AFAKULCSOK from SZAMLATETELEK T left join AFAKULCSOK A on A.AFAKULCS_ID = T.AFAKULCS_ID ";
+    "select T.*, A.KULCS as AFAKULCSOK, A.SZAMLARA, ES.SZAMLASZAM as ELOLEGSZAMLASZAM, ME.MEEGYS_ROVID, "
+    "R.MEGNEVEZES as RAKTAR, B.AZONOSITO as BESOROLASIREND, G1.GYUJTOKOD as GYKOD_MUNKASZAM_GYUJTOKOD, "
+    "G2.GYUJTOKOD as GYKOD_KOLTSEGHELY_GYUJTOKOD, G3.GYUJTOKOD as GYKOD_KOLTSEGVISELO_GYUJTOKOD "
+    "from SZAMLATETELEK T left join AFAKULCSOK A on A.AFAKULCS_ID = T.AFAKULCS_ID "
+    "left join SZAMLAK ES on ES.SZAMLA_ID = T.ELOLEGSZAMLA_ID "
+    "left join MEEGYSEGEK ME on ME.MEEGYSEG_ID = T.MEEGYS_ID "
+    "left join RAKTARAK R on R.RAKTAR_ID = T.RAKTAR_ID "
+    "left join BESOROLASIRENDEK B on B.BESOROLASIREND_ID = T.BESOROLASIREND_ID "
+    "left join GYUJTOKODOK G1 on G1.GYUJTOKOD_ID = T.GYKOD_MUNKASZAM_ID "
+    "left join GYUJTOKODOK G2 on G2.GYUJTOKOD_ID = T.GYKOD_KOLTSEGHELY_ID "
+    "left join GYUJTOKODOK G3 on G3.GYUJTOKOD_ID = T.GYKOD_KOLTSEGVISELO_ID ";
 
 // Holds a flag or a depth counter for the duration of a scope, whatever leaves it.
 struct TScopeFlag
@@ -391,7 +401,10 @@ void Tdm_SZAMLA::BuildSzamla()
                              "EUADOSZAM", "PARTNER_JELLEG", "NOI_STATUS", "NETTO", "AFA", "BRUTTO", "FIZETENDO",
                              "KIEGYENLITVE", "SZAMLA_ID", "KEDVEZMENY_DISCOUNT", "FELHASZNALTELOLEG", "SORSZAM",
                              "STORNOZOTT", "LEZARVA", "ELLENSZAMLA_ID", "ELLENSZAMLA_ACTIVE", "KAMATLEVEL_ID", "EVEK",
-                             "SZAMLAVERSION", "MEGJEGYZES_ID", "FOOTER_ID", "SZ_TELJIDO", "HATAROZOTT", "SZVT_TELJIDO1", "SZVT_TELJIDO2"});
+                             "SZAMLAVERSION", "MEGJEGYZES_ID", "FOOTER_ID", "SZ_TELJIDO", "HATAROZOTT", "SZVT_TELJIDO1", "SZVT_TELJIDO2",
+                             "NOI_WARNINGEXISTS", "ELLENSZAMLASZAM", "ELLENSZAMLASTORNOZOTT", "UGYLET_MEGNEV", "PARTNERKOD",
+                             "PARTNERKOD_COMP", "ROVIDNEV", "ADOAZONOSITO", "ADOSZAM_IDEGEN", "IRSZAM", "HELYSEG",
+                             "CIM_UTCAHSZAM", "PROFORMASZAMLAZVA", "SZAMLAZOTTSZAMLASZAM", "EMAILSENDED"});
   };
   q.OnNewRecord = [this](zef::TzefDataSet &ADS) {
     const TScopeFlag defaults(FNewRecord); // the defaults are not edits: the field rules wait
@@ -431,7 +444,9 @@ void Tdm_SZAMLA::BuildTetelek()
   q.SetSQLFetchRow(QString::fromLatin1(kTetelSelect) +
                    QStringLiteral("where T.SZAMLATETEL_ID = :OLD_SZAMLATETEL_ID"));
   q.AfterOpen = [this](zef::TzefDataSet &ADS) {
-    notRequired(ADS, {"AFAKULCSOK", "SZAMLATETEL_ID", "KULONBOZETI_ADOZAS"});
+    notRequired(ADS, {"AFAKULCSOK", "SZAMLATETEL_ID", "KULONBOZETI_ADOZAS", "SZAMLARA", "ELOLEGSZAMLASZAM",
+                      "MEEGYS_ROVID", "RAKTAR", "BESOROLASIREND", "GYKOD_MUNKASZAM_GYUJTOKOD",
+                      "GYKOD_KOLTSEGHELY_GYUJTOKOD", "GYKOD_KOLTSEGVISELO_GYUJTOKOD"});
     if (FKeszletkezeles) {
       FKeszletkezeles->SetTetelDS(&ADS);
       // The lines belong to this header: its issue date is the one they are judged by.

@@ -31,7 +31,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QItemSelectionModel>
 #include <QScopedValueRollback>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -433,15 +435,21 @@ void Tfrm_SZAMLAMOD::BuildItems(QWidget *APage)
     const char *Field;
     QString Caption;
     bool Visible;
+    QString Format = QString();
   };
   for (const TCol &c : std::initializer_list<TCol>{{"CIKKSZAM", QStringLiteral("Cikkszám"), true},
                                                    {"MEGNEVEZES", QStringLiteral("Megnevezés"), true},
                                                    {"SZLA_AR", QStringLiteral("Egységár"), true},
-                                                   {"MENNYISEG", QStringLiteral("Mennyiség"), true},
+                                                   {"MENNYISEG", QStringLiteral("Mennyiség"), true, QStringLiteral("0,.####")},
                                                    {"MEEGYS_ROVID", QStringLiteral("ME."), true},
                                                    {"BRUTTO", QStringLiteral("Bruttó"), true},
+                                                   {"GYKOD_MUNKASZAM_GYUJTOKOD", QStringLiteral("Munkaszám"), true},
+                                                   {"GYKOD_KOLTSEGHELY_GYUJTOKOD", QStringLiteral("Költséghely"), true},
+                                                   {"GYKOD_KOLTSEGVISELO_GYUJTOKOD", QStringLiteral("Költségviselő"), true},
                                                    {"SZAMLATETEL_ID", QString(), false},
                                                    {"ELLENTETEL_ID", QString(), false},
+                                                   {"ELOLEGSZAMLASZAM", QString(), false},
+                                                   {"SZALLITOTETEL_ID", QString(), false},
                                                    {"SAJAT", QString(), false}}) {
     if (FDm && !FDm->uds_TETELEK()->FindField(QString::fromLatin1(c.Field)) && FDm->uds_TETELEK()->Active())
       continue;
@@ -449,11 +457,57 @@ void Tfrm_SZAMLAMOD::BuildItems(QWidget *APage)
     col.Name = QStringLiteral("col_") + QString::fromLatin1(c.Field);
     col.Visible = c.Visible;
     col.VisibleForCustomization = c.Visible;
+    col.DisplayFormat = c.Format;
   }
   tv_TETELEK->ColumnsChanged();
+  // The name after the advance invoice's number on a line drawing on an advance; the lines
+  // copied from a corrected invoice (not own) grey and italic.
+  SetupRegisterColumnText(*tv_TETELEK, QStringLiteral("MEGNEVEZES"), [this](int ADataIndex, const QString &AShown) {
+    return TetelMegnevezes(TetelErtek(ADataIndex, "ELOLEGSZAMLASZAM").AsString(), AShown);
+  });
+  tv_TETELEK->Model()->OnGetCellLook = [this](int ADataIndex, int, int ARole) -> QVariant {
+    if (!TetelIdegen(ADataIndex))
+      return {};
+    if (ARole == Qt::ForegroundRole)
+      return QColor(0x80, 0x80, 0x80);
+    if (ARole == Qt::FontRole) {
+      QFont f;
+      f.setItalic(true);
+      return f;
+    }
+    return {};
+  };
   connect(tv_TETELEK->View(), &QAbstractItemView::doubleClicked, this, [this] { TetelEdit(); });
   tv_TETELEK->View()->installEventFilter(this);
-  tv->addWidget(tv_TETELEK, 1);
+  // The focused line in detail on the right.
+  auto *split = new QSplitter(Qt::Horizontal, tetelek);
+  split->setObjectName(QStringLiteral("spl_TETELEK"));
+  split->addWidget(tv_TETELEK);
+  pnl_RESZLETEK = new QFrame(split);
+  pnl_RESZLETEK->setObjectName(QStringLiteral("pnl_RESZLETEK"));
+  pnl_RESZLETEK->setFrameShape(QFrame::StyledPanel);
+  auto *rv = new QVBoxLayout(pnl_RESZLETEK);
+  auto *cim = new QLabel(QStringLiteral("  Részletes tétel adatok"), pnl_RESZLETEK);
+  QFont cimFont = cim->font();
+  cimFont.setBold(true);
+  cim->setFont(cimFont);
+  rv->addWidget(cim);
+  auto *rf = new QFormLayout;
+  for (const auto &[caption, text] : TetelReszletek()) {
+    auto *value = new QLabel(pnl_RESZLETEK);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    value->setWordWrap(true);
+    rf->addRow(caption + u':', value);
+    FReszletLabels.push_back(value);
+  }
+  rv->addLayout(rf);
+  rv->addStretch();
+  split->addWidget(pnl_RESZLETEK);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 1);
+  tv->addWidget(split, 1);
+  if (QItemSelectionModel *sel = tv_TETELEK->View()->selectionModel())
+    connect(sel, &QItemSelectionModel::currentRowChanged, this, [this] { RefreshReszletek(); });
   lbl_TETELEK_FOOTER = new QLabel(tetelek);
   lbl_TETELEK_FOOTER->setObjectName(QStringLiteral("lbl_TETELEK_FOOTER"));
   lbl_TETELEK_FOOTER->setAlignment(Qt::AlignRight);
@@ -1072,6 +1126,79 @@ QString Tfrm_SZAMLAMOD::TetelFooterText() const
 void Tfrm_SZAMLAMOD::RefreshTetelek()
 {
   lbl_TETELEK_FOOTER->setText(TetelFooterText());
+  RefreshReszletek();
+}
+
+QString Tfrm_SZAMLAMOD::TetelMegnevezes(const QString &AElolegSzamlaszam, const QString &AMegnevezes)
+{
+  return AElolegSzamlaszam.isEmpty() ? AMegnevezes : AElolegSzamlaszam + QStringLiteral(" - ") + AMegnevezes;
+}
+
+Variant Tfrm_SZAMLAMOD::TetelErtek(int ADataIndex, const char *AField) const
+{
+  const zef::TzefDataSet *t = FDm ? FDm->uds_TETELEK() : nullptr;
+  const zef::TzefField *f = t && t->Active() ? t->FindField(QString::fromLatin1(AField)) : nullptr;
+  if (!f || ADataIndex < 0 || ADataIndex >= t->RecordCount())
+    return Variant::Null();
+  return t->ViewValue(ADataIndex, f->Index());
+}
+
+bool Tfrm_SZAMLAMOD::TetelIdegen(int ADataIndex) const
+{
+  const Variant sajat = TetelErtek(ADataIndex, "SAJAT");
+  return !sajat.IsNull() && !sajat.IsEmpty() && sajat.AsInteger() == 0;
+}
+
+std::vector<std::pair<QString, QString>> Tfrm_SZAMLAMOD::TetelReszletek() const
+{
+  const zef::TzefDataSet *t = FDm ? FDm->uds_TETELEK() : nullptr;
+  const bool van = t && t->Active() && !t->IsEmpty();
+  const int tizedes = FDm ? FDm->TetelTizedes() : 2;
+  auto text = [&](const char *AField) -> QString {
+    const zef::TzefField *f = van ? t->FindField(QString::fromLatin1(AField)) : nullptr;
+    return f && !f->IsNull() ? f->AsString() : QString();
+  };
+  auto money = [&](const char *AField, int ADecimals) -> QString {
+    const zef::TzefField *f = van ? t->FindField(QString::fromLatin1(AField)) : nullptr;
+    if (!f || f->IsNull())
+      return QString();
+    QString s = f->AsCurrency().ToString(ADecimals, QLatin1Char(','), QChar(0x00A0));
+    return s;
+  };
+  auto quantity = [&](const char *AField) -> QString {
+    QString s = money(AField, 4);
+    if (s.contains(u',')) {
+      while (s.endsWith(u'0'))
+        s.chop(1);
+      if (s.endsWith(u','))
+        s.chop(1);
+    }
+    return s;
+  };
+  auto percent = [&](const char *AField) -> QString {
+    const QString s = quantity(AField);
+    return s.isEmpty() ? s : s + u'%';
+  };
+  return {{QStringLiteral("Besorolási rend"), text("BESOROLASIREND")},
+          {QStringLiteral("Előleg számla"), text("ELOLEGSZAMLASZAM")},
+          {QStringLiteral("Nettó eladási ár"), money("FOGYAR", tizedes)},
+          {QStringLiteral("Kedvezmény"), percent("KEDVEZMENY")},
+          {QStringLiteral("Egységár"), money("SZLA_AR", tizedes)},
+          {QStringLiteral("Mennyiség"), quantity("MENNYISEG")},
+          {QStringLiteral("ME."), text("MEEGYS_ROVID")},
+          {QStringLiteral("Nettó"), money("NETTO", tizedes)},
+          {QStringLiteral("ÁFA kulcs"), text("SZAMLARA")},
+          {QStringLiteral("ÁFA"), money("AFA", tizedes)},
+          {QStringLiteral("Bruttó"), money("BRUTTO", tizedes)},
+          {QStringLiteral("Raktár"), text("RAKTAR")},
+          {QStringLiteral("Megjegyzés"), text("MEGJEGYZES")}};
+}
+
+void Tfrm_SZAMLAMOD::RefreshReszletek()
+{
+  const auto reszletek = TetelReszletek();
+  for (size_t i = 0; i < reszletek.size() && i < FReszletLabels.size(); ++i)
+    FReszletLabels[i]->setText(reszletek[i].second);
 }
 
 void Tfrm_SZAMLAMOD::RefreshKedvezmenyek()

@@ -14,9 +14,12 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 enum class TKnowSelectorForm;
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -81,6 +84,14 @@ public:
   void TetelDelete();
   void TetelEdit();
 
+  // The items grid's name cell: the advance invoice's number, " - " and the name when the
+  // line draws on an advance.
+  static QString TetelMegnevezes(const QString &AElolegSzamlaszam, const QString &AMegnevezes);
+  // A line of the grid (data index) copied from the corrected invoice, not an own one.
+  bool TetelIdegen(int ADataIndex) const;
+  // The focused line as the detail panel shows it: caption and text.
+  std::vector<std::pair<QString, QString>> TetelReszletek() const;
+
   // The sum of a column over the invoice's own lines.
   zef::Currency SumSajat(const char *AField) const;
   QString TetelFooterText() const;
@@ -121,6 +132,7 @@ public:
   zef::TzefGrid *tv_TETELEK = nullptr;
   QTableWidget *tv_KEDVEZMENYEK;
   QLabel *lbl_TETELEK_FOOTER, *lbl_KEDVEZMENYEK_FOOTER;
+  QFrame *pnl_RESZLETEK = nullptr; // "  Részletes tétel adatok"
   QToolButton *btn_TETEL_INSERT, *btn_TETEL_APPEND, *btn_TETEL_DELETE, *btn_TETEL_EDIT;
   QPushButton *btn_PRINT;
   QToolButton *btn_PARTNER_VALASZT, *btn_PARTNER_FRISSIT, *btn_EUADOSZAM, *btn_MEGJEGYZES, *btn_MEGJEGYZES_TOROL,
@@ -148,6 +160,8 @@ private:
   void UpdateMaganVisible();
   void UpdateForditottAfa();
   void RefreshTetelek();
+  void RefreshReszletek();
+  zef::Variant TetelErtek(int ADataIndex, const char *AField) const;
   void RefreshKedvezmenyek();
   void CheckBejovoSzamlaszam();
   void EditOrDeleteTetel(bool ADelete);
@@ -167,4 +181,5 @@ private:
   zef::Currency FOldKedvezmeny;
   zef::Variant FOldTipus;     // the invoice type before the user's choice
   zef::Variant FSave_UgyletID; // the deal shown when the dialog opened
+  std::vector<QLabel *> FReszletLabels;
 };

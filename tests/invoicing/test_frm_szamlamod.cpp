@@ -18,6 +18,7 @@
 #include "zef/ui/zefbarcodereader.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefuirightscontroller.h"
 
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <map>
 #include <set>
 
 using invoicingtest::InvoiceDbTest;
@@ -757,6 +759,46 @@ TEST_F(SzamlaDialogFejlec, ScannedBarcodeAddsTheProductsLine)
   // On another page the reader is off.
   d->pc_DBDIALOG->setCurrentWidget(d->ts_MEGJEGYZES);
   EXPECT_FALSE(d->bc_VONALKOD->Active());
+  Answers = {true};
+  d->done(2);
+}
+
+} // namespace
+
+namespace {
+
+// The items grid: an advance line named after its advance invoice, the corrected
+// invoice's lines grey, and the focused line in the detail panel.
+TEST_F(SzamlaDialog, ItemsGridNamesAdvanceLinesGreysForeignOnesAndDetailsTheFocusedLine)
+{
+  EXPECT_EQ(Tfrm_SZAMLAMOD::TetelMegnevezes(QStringLiteral("E-7/2026"), QStringLiteral("Előleg")),
+            QStringLiteral("E-7/2026 - Előleg"));
+  EXPECT_EQ(Tfrm_SZAMLAMOD::TetelMegnevezes(QString(), QStringLiteral("Csavar")), QStringLiteral("Csavar"));
+  const int id = StoredInvoice();
+  const int line = Int(QStringLiteral("select SZAMLATETEL_ID from SZAMLATETELEK where SZAMLA_ID = %1").arg(id));
+  Exec(QStringLiteral("update SZAMLATETELEK set MEGJEGYZES = 'Sürgős' where SZAMLATETEL_ID = %1").arg(line).toUtf8().constData());
+  M->uds_TETELEK()->Refresh();
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Edit);
+  EXPECT_FALSE(d->TetelIdegen(0));
+  std::map<QString, QString> shown;
+  for (const auto &[caption, text] : d->TetelReszletek())
+    shown[caption] = text;
+  EXPECT_EQ(shown[QStringLiteral("Egységár")], QStringLiteral("1\u00A0000,00"));
+  EXPECT_EQ(shown[QStringLiteral("Mennyiség")], QStringLiteral("1"));
+  EXPECT_EQ(shown[QStringLiteral("Megjegyzés")], QStringLiteral("Sürgős"));
+  EXPECT_FALSE(shown[QStringLiteral("ÁFA kulcs")].isEmpty()); // the rate's invoice text
+  EXPECT_EQ(d->TetelReszletek().size(), 13u);
+  Answers = {true};
+  d->done(2);
+  d.reset();
+  // A line copied from the corrected invoice.
+  Exec(QStringLiteral("update SZAMLATETELEK set SAJAT = 0 where SZAMLATETEL_ID = %1").arg(line).toUtf8().constData());
+  M->uds_TETELEK()->Refresh();
+  d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Edit);
+  EXPECT_TRUE(d->TetelIdegen(0));
+  const QModelIndex cell = d->tv_TETELEK->Model()->index(0, 0);
+  EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(0x80, 0x80, 0x80));
+  EXPECT_TRUE(cell.data(Qt::FontRole).value<QFont>().italic());
   Answers = {true};
   d->done(2);
 }
