@@ -103,7 +103,8 @@ const char *const kSzamlaSelect =
     "and coalesce(X.STORNOZOTT, 0) = 0 order by X.SZAMLA_ID desc) as PROFORMASZAMLAZVA, "
     "(select first 1 X.SZAMLASZAM from SZAMLAK X where X.PROFORMASZAMLA_ID = S.SZAMLA_ID and X.SZAMLAJELLEG_ID <> 2 "
     "and coalesce(X.STORNOZOTT, 0) = 0 order by X.SZAMLA_ID desc) as SZAMLAZOTTSZAMLASZAM, "
-    "SE.EMAILSENDED "
+    "SE.EMAILSENDED, N1.MEGNEVEZES as NYELV1_MEGNEV, N1.CID as NYELV1_CID, N2.MEGNEVEZES as NYELV2_MEGNEV, "
+    "N2.CID as NYELV2_CID, F.MEGNEVEZES as FORMATUM_MEGNEV "
     "from SZAMLAK S "
     "left join FORMATUMOK F on F.FORMATUM_ID = S.FORMATUM_ID "
     "left join FIZETESIMODOK FM on FM.FIZETESIMOD_ID = S.FIZMOD_ID "
@@ -114,7 +115,9 @@ const char *const kSzamlaSelect =
     "left join UGYLETEK U on U.UGYLET_ID = S.UGYLET_ID "
     "left join PCIMVALTOZATOK CV on CV.PCIMVALTOZAT_ID = S.PCIMVALTOZAT_ID "
     "left join KOZTERJELLEGEK KJ on KJ.KOZTERJELLEG_ID = CV.KOZTERJELLEG_ID "
-    "left join SZAMLA_EMAIL SE on SE.SZAMLA_ID = S.SZAMLA_ID ";
+    "left join SZAMLA_EMAIL SE on SE.SZAMLA_ID = S.SZAMLA_ID "
+    "left join NYELVEK N1 on N1.NYELV_ID = S.NYELV1_ID "
+    "left join NYELVEK N2 on N2.NYELV_ID = S.NYELV2_ID ";
 
 const char *const kTetelSelect =
     "select T.*, A.KULCS as AFAKULCSOK, A.SZAMLARA, ES.SZAMLASZAM as ELOLEGSZAMLASZAM, ME.MEEGYS_ROVID, "
@@ -404,7 +407,8 @@ void Tdm_SZAMLA::BuildSzamla()
                              "SZAMLAVERSION", "MEGJEGYZES_ID", "FOOTER_ID", "SZ_TELJIDO", "HATAROZOTT", "SZVT_TELJIDO1", "SZVT_TELJIDO2",
                              "NOI_WARNINGEXISTS", "ELLENSZAMLASZAM", "ELLENSZAMLASTORNOZOTT", "UGYLET_MEGNEV", "PARTNERKOD",
                              "PARTNERKOD_COMP", "ROVIDNEV", "ADOAZONOSITO", "ADOSZAM_IDEGEN", "IRSZAM", "HELYSEG",
-                             "CIM_UTCAHSZAM", "PROFORMASZAMLAZVA", "SZAMLAZOTTSZAMLASZAM", "EMAILSENDED"});
+                             "CIM_UTCAHSZAM", "PROFORMASZAMLAZVA", "SZAMLAZOTTSZAMLASZAM", "EMAILSENDED",
+                             "NYELV1_MEGNEV", "NYELV1_CID", "NYELV2_MEGNEV", "NYELV2_CID", "FORMATUM_MEGNEV"});
   };
   q.OnNewRecord = [this](zef::TzefDataSet &ADS) {
     const TScopeFlag defaults(FNewRecord); // the defaults are not edits: the field rules wait

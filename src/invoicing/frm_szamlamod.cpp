@@ -346,12 +346,37 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
   lcb_Ugylet->installEventFilter(this);
   btn_UGYLET = Gomb(APage, "btn_UGYLET", QStringLiteral("…"), QStringLiteral("Ügylet választás a törzsből"));
   connect(btn_UGYLET, &QToolButton::clicked, this, [this] { UgyletValasztas(); });
-  cb_FORMATUM = Combo(APage, src, "FORMATUM_ID", "pe_FORMATUM",
+  // "Formátum:": a button showing the layout and the languages, whose popup chooses them;
+  // the layout is applied when the popup closes (or after the partner, when none is chosen).
+  pe_FORMATUM = new QToolButton(APage);
+  pe_FORMATUM->setObjectName(QStringLiteral("pe_FORMATUM"));
+  pe_FORMATUM->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  pe_FORMATUM->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  pnl_FORMATUM = new QFrame(this, Qt::Popup);
+  pnl_FORMATUM->setObjectName(QStringLiteral("pnl_FORMATUM"));
+  pnl_FORMATUM->setFrameShape(QFrame::StyledPanel);
+  auto *ff = new QFormLayout(pnl_FORMATUM);
+  cb_FORMATUM = Combo(pnl_FORMATUM, src, "FORMATUM_ID", "cb_FORMATUM1",
                       items(QStringLiteral("select FORMATUM_ID, MEGNEVEZES from FORMATUMOK order by 1"), false), false);
-  cb_FORMATUM->OnChosen = [this](int) {
-    if (FDm && !FDm->uds_Szamla()->FieldByName(QStringLiteral("PARTNER_ID")).IsNull())
-      ItemAction([this] { FDm->ForamtumChange(true); });
-  };
+  cb_NYELV1 = Combo(pnl_FORMATUM, src, "NYELV1_ID", "cb_NYELV1",
+                    items(QStringLiteral("select NYELV_ID, MEGNEVEZES from NYELVEK order by 1"), false), false);
+  cb_NYELV2 = Combo(pnl_FORMATUM, src, "NYELV2_ID", "cb_NYELV2",
+                    items(QStringLiteral("select NYELV_ID, MEGNEVEZES from NYELVEK order by 1"), false), true);
+  btn_CLOSEFORMATUM = new QPushButton(QStringLiteral("Bezár"), pnl_FORMATUM);
+  btn_CLOSEFORMATUM->setObjectName(QStringLiteral("btn_CLOSEFORMATUM"));
+  Row(ff, QStringLiteral("Formátum:"), cb_FORMATUM);
+  Row(ff, QStringLiteral("Nyelv:"), cb_NYELV1);
+  Row(ff, QStringLiteral("Második nyelv:"), cb_NYELV2);
+  ff->addRow(QString(), btn_CLOSEFORMATUM);
+  for (TRegisterDBComboBox *c : {cb_FORMATUM, cb_NYELV1, cb_NYELV2})
+    c->OnChosen = [this](int) {
+      FFormatumValtozott = true;
+      UpdateFormatumText();
+    };
+  cb_NYELV2->installEventFilter(this); // Del clears the second language
+  pnl_FORMATUM->installEventFilter(this);
+  connect(pe_FORMATUM, &QToolButton::clicked, this, [this] { FormatumMegnyitas(); });
+  connect(btn_CLOSEFORMATUM, &QPushButton::clicked, pnl_FORMATUM, &QWidget::hide);
 
   Rows(left, {
     {QStringLiteral("Számla típusa:"), cb_SZAMLATIPUS},
@@ -367,7 +392,7 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
   bank->addWidget(chk_IBAN);
   left->addRow(QStringLiteral("Cég banksz.:"), bank);
   Row(left, QStringLiteral("Ügylet:"), WithButtons(lcb_Ugylet, {btn_UGYLET}));
-  Row(left, QStringLiteral("Formátum:"), cb_FORMATUM);
+  Row(left, QStringLiteral("Formátum:"), pe_FORMATUM);
   Rows(right, {
     {QStringLiteral("Kelte:"), de_SZKELTE},
     {QStringLiteral("Fizetési határidő:"), de_SZ_FIZHAT},
@@ -614,6 +639,19 @@ void Tfrm_SZAMLAMOD::BuildPages()
 
 bool Tfrm_SZAMLAMOD::eventFilter(QObject *AObject, QEvent *AEvent)
 {
+  // The format popup applies its choice when it closes, however it is closed.
+  if (AObject == pnl_FORMATUM && AEvent->type() == QEvent::Hide)
+    FormatumBezaras();
+  if (AObject == cb_NYELV2 && AEvent->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Delete && cb_NYELV2->isEnabled() && FDm) {
+    Guarded(*FDm, [this] {
+      EditSzamla();
+      FDm->uds_Szamla()->FieldByName(QStringLiteral("NYELV2_ID")).Clear();
+    });
+    FFormatumValtozott = true;
+    UpdateFormatumText();
+    return true;
+  }
   // Enter, Insert and Delete in the items grid are the item buttons' (the key is consumed).
   if (tv_TETELEK && AObject == tv_TETELEK->View() && AEvent->type() == QEvent::KeyPress) {
     switch (static_cast<QKeyEvent *>(AEvent)->key()) {
@@ -642,11 +680,46 @@ bool Tfrm_SZAMLAMOD::eventFilter(QObject *AObject, QEvent *AEvent)
   return Tfrm_EBASEDBPAGECONTROLDIALOG::eventFilter(AObject, AEvent);
 }
 
+void Tfrm_SZAMLAMOD::FormatumMegnyitas()
+{
+  if (!pe_FORMATUM->isEnabled() || FReadOnly)
+    return;
+  FFormatumValtozott = false;
+  pnl_FORMATUM->adjustSize();
+  pnl_FORMATUM->move(pe_FORMATUM->mapToGlobal(QPoint(0, pe_FORMATUM->height())));
+  pnl_FORMATUM->show();
+  cb_FORMATUM->setFocus();
+}
+
+void Tfrm_SZAMLAMOD::FormatumBezaras()
+{
+  if (!FDm || !FFormatumValtozott)
+    return;
+  FFormatumValtozott = false;
+  // Without a partner the layout waits for one: the partner's data decide the texts too.
+  if (FDm->uds_Szamla()->FieldByName(QStringLiteral("PARTNER_ID")).IsNull()) {
+    FFormatumVar = true;
+    return;
+  }
+  ItemAction([this] { FDm->ForamtumChange(true); });
+  UpdateFormatumText();
+}
+
+void Tfrm_SZAMLAMOD::UpdateFormatumText()
+{
+  const QString nyelv2 = cb_NYELV2->currentText();
+  pe_FORMATUM->setText(TSzamlaFejlecSzabalyok::FormatumSzoveg(cb_FORMATUM->currentText(), cb_NYELV1->currentText(), nyelv2));
+}
+
 void Tfrm_SZAMLAMOD::PartnerValtozott()
 {
   if (!FDm)
     return;
   zef::TzefDataSet &h = *FDm->uds_Szamla();
+  if (FFormatumVar && !h.FieldByName(QStringLiteral("PARTNER_ID")).IsNull()) {
+    FFormatumVar = false;
+    ItemAction([this] { FDm->ForamtumChange(true); });
+  }
   if (h.IsEditing())
     h.FieldByName(QStringLiteral("MAGAN")).SetAsInteger(0);
   UpdateMaganVisible();
@@ -901,7 +974,7 @@ void Tfrm_SZAMLAMOD::Activate()
                        true);
   btn_TETEL_APPEND->setVisible(FDm->SzamlaClass == TSzamlaClass::scSzamla && !IsTrue(h, "ELOLEG"));
   if (FIsCorrectingInvoice)
-    for (QWidget *w : std::initializer_list<QWidget *>{chk_MAGAN, chk_IBAN, cb_SZAMLATIPUS, cb_FORMATUM, chk_UTOLAGOS,
+    for (QWidget *w : std::initializer_list<QWidget *>{chk_MAGAN, chk_IBAN, cb_SZAMLATIPUS, pe_FORMATUM, chk_UTOLAGOS,
                                                        chk_FORDITOTT, chk_ONSZAMLA, lcb_PENZTAR, lcb_PARTNER_ID,
                                                        me_KEDVEZMENY, chk_HATAROZOTT, cb_AKTIV_FIZMODKEDV, ce_ARFOLYAM,
                                                        cb_PENZNEM})
@@ -919,6 +992,7 @@ void Tfrm_SZAMLAMOD::Activate()
     FDm->Calc_TetelMaxKedvezmeny();
   }
   UpdateIbanVisible();
+  UpdateFormatumText();
   ApplyReadOnly();
   RefreshTetelek();
   RefreshKedvezmenyek();

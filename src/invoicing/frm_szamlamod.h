@@ -122,7 +122,14 @@ public:
   zef::TzefDBEdit *ed_SZAMLASZAM, *ed_ADOSZAM, *ed_EUADOSZAM, *ce_ARFOLYAM, *me_KEDVEZMENY, *me_KEDVEZMENY_FIZMOD,
       *me_KAMATSZAZ, *ed_PARITAS_HELYE;
   TRegisterDBComboBox *cb_SZAMLATIPUS, *lcb_PARTNER_ID, *lcb_PCIM, *lcb_TELEPHELY, *lcb_BANKSZAMLASZAM, *cb_FIZMOD,
-      *lcb_PENZTAR, *cb_PENZNEM, *lcb_Ugylet, *cb_PARITAS, *cb_KAMATMOD, *lcb_ADOMENTESSEGIOK, *cb_FORMATUM;
+      *lcb_PENZTAR, *cb_PENZNEM, *lcb_Ugylet, *cb_PARITAS, *cb_KAMATMOD, *lcb_ADOMENTESSEGIOK, *cb_FORMATUM, *cb_NYELV1,
+      *cb_NYELV2;
+  // "Formátum:" and its popup (layout, first and second language, "Bezár").
+  QToolButton *pe_FORMATUM = nullptr;
+  QFrame *pnl_FORMATUM = nullptr;
+  QPushButton *btn_CLOSEFORMATUM = nullptr;
+  void FormatumMegnyitas();
+  void UpdateFormatumText();
   TRegisterDBDateEdit *de_SZKELTE, *de_SZ_FIZHAT, *de_TELJIDO, *de_SZVT1, *de_SZVT2, *de_ELTEROAFATELJIDO;
   TRegisterDBCheckBox *chk_IBAN, *chk_HATAROZOTT, *chk_UTOLAGOS, *chk_FORDITOTT, *chk_ONSZAMLA, *chk_MAGAN,
       *chk_PENZFORGALMI, *chk_DISCOUNT_VISIBLE;
@@ -161,6 +168,7 @@ private:
   void UpdateForditottAfa();
   void RefreshTetelek();
   void RefreshReszletek();
+  void FormatumBezaras();
   zef::Variant TetelErtek(int ADataIndex, const char *AField) const;
   void RefreshKedvezmenyek();
   void CheckBejovoSzamlaszam();
@@ -182,4 +190,6 @@ private:
   zef::Variant FOldTipus;     // the invoice type before the user's choice
   zef::Variant FSave_UgyletID; // the deal shown when the dialog opened
   std::vector<QLabel *> FReszletLabels;
+  bool FFormatumValtozott = false; // a choice was made in the open format popup
+  bool FFormatumVar = false;       // a layout change waits for the partner
 };

@@ -1,4 +1,5 @@
 #include "frm_szamlatetelmod.h"
+#include "szamlafejlecszabalyok.h"
 
 #include "dm_szamla.h"
 #include "szamladialoghelpers.h"
@@ -20,6 +21,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpressionValidator>
@@ -235,6 +237,23 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
     {QStringLiteral("Költséghely:"), WithButtons(cb_KOLTSEGHELY, {btn_KOLTSEGHELY})},
     {QStringLiteral("Költségviselő:"), WithButtons(cb_KOLTSEGVISELO, {btn_KOLTSEGVISELO})}
   });
+  // The name captions say the languages of the invoice: the first and the second's country.
+  lbl_MEGNEVEZES = qobject_cast<QLabel *>(form->labelForField(ed_MEGNEVEZES));
+  lbl_MEGNEVEZES_IDEGEN = qobject_cast<QLabel *>(form->labelForField(ed_MEGNEVEZES_IDEGEN));
+  ed_MEGNEVEZES_IDEGEN->setToolTip(QStringLiteral("Többnyelvű számla esetén a második nyelvhez tartozó megnevezés"));
+  if (FDm && FDm->uds_Szamla()->Active() && !FDm->uds_Szamla()->IsEmpty() && lbl_MEGNEVEZES && lbl_MEGNEVEZES_IDEGEN) {
+    const auto kod = [this](const char *AField) {
+      const zef::TzefField &nyelv = FDm->uds_Szamla()->FieldByName(QString::fromLatin1(AField));
+      if (nyelv.IsNull())
+        return QString();
+      const Variant cid = FDm->Controller()->ExecSQLResult(
+          QStringLiteral("select CID from NYELVEK where NYELV_ID = :NYELV_ID"), {QStringLiteral("CID")},
+          {QStringLiteral("NYELV_ID")}, {nyelv.Value()}, FDm->tr_SZAMLA(), zef::TzefTransactionEnd::deNone);
+      return cid.IsNull() || cid.IsEmpty() ? QString() : TSzamlaFejlecSzabalyok::OrszagKod(cid.AsInteger());
+    };
+    lbl_MEGNEVEZES->setText(TSzamlaFejlecSzabalyok::MegnevezesCimke(kod("NYELV1_ID")));
+    lbl_MEGNEVEZES_IDEGEN->setText(TSzamlaFejlecSzabalyok::MegnevezesCimke(kod("NYELV2_ID")));
+  }
   resize(560, 720);
   ApplyRules();
   BindSzamlaKedvezmeny();

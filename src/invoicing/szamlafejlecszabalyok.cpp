@@ -1,5 +1,7 @@
 #include "szamlafejlecszabalyok.h"
 
+#include <map>
+
 bool TSzamlaFejlecSzabalyok::EvKeltebol(bool AUtolagos, bool AOnszamla, bool ABejovo)
 {
   if (AUtolagos)
@@ -51,4 +53,23 @@ QString TSzamlaFejlecSzabalyok::TipusHiba(const QString &ATipusSzoveg, int AHasz
       AHasznalhatoAfakulcsok > 0)
     return QString();
   return QStringLiteral("Ez a típus nem választható, mert nincsenek idegen országbeli áfakulcsok rögzítve!");
+}
+
+QString TSzamlaFejlecSzabalyok::OrszagKod(int ALcid)
+{
+  // The locales the invoice languages use, with their countries.
+  static const std::map<int, const char *> orszagok{
+      {1038, "HU"}, {1033, "US"}, {2057, "GB"}, {1031, "DE"}, {3079, "AT"}, {2055, "CH"}, {1036, "FR"},
+      {2060, "BE"}, {1040, "IT"}, {1045, "PL"}, {1029, "CZ"}, {1051, "SK"}, {1048, "RO"}, {1050, "HR"},
+      {1060, "SI"}, {2074, "RS"}, {9242, "RS"}, {1058, "UA"}, {1049, "RU"}, {1034, "ES"}, {3082, "ES"},
+      {1043, "NL"}, {2067, "BE"}, {1053, "SE"}, {1030, "DK"}, {1044, "NO"}, {1035, "FI"}, {1032, "GR"},
+      {1055, "TR"}, {2070, "PT"}, {1046, "BR"}, {1041, "JP"}, {2052, "CN"}, {1026, "BG"}, {1061, "EE"},
+      {1062, "LV"}, {1063, "LT"}};
+  const auto it = orszagok.find(ALcid);
+  return it == orszagok.end() ? QString() : QString::fromLatin1(it->second);
+}
+
+QString TSzamlaFejlecSzabalyok::MegnevezesCimke(const QString &AOrszagKod)
+{
+  return QStringLiteral("Megnevezés%1:").arg(AOrszagKod.isEmpty() ? QString() : QStringLiteral(", ") + AOrszagKod);
 }

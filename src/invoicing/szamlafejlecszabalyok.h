@@ -36,6 +36,12 @@ public:
   // VAT rate of a foreign country may go on it; empty when the type may be chosen.
   static QString TipusHiba(const QString &ATipusSzoveg, int AHasznalhatoAfakulcsok);
 
+  // The country code (ISO 3166, two letters) of a Windows locale id as the invoice
+  // languages store it ("HU" for 1038); empty for an unknown one.
+  static QString OrszagKod(int ALcid);
+  // The item dialog's name captions: "Megnevezés, HU:", or "Megnevezés:" without a code.
+  static QString MegnevezesCimke(const QString &AOrszagKod);
+
   // The partners offered: customers (1) for an outgoing invoice, suppliers (2) otherwise.
   static int PartnerTipus(int AIrany) { return AIrany < 0 ? 1 : 2; }
 };

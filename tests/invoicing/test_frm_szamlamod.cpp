@@ -804,3 +804,47 @@ TEST_F(SzamlaDialog, ItemsGridNamesAdvanceLinesGreysForeignOnesAndDetailsTheFocu
 }
 
 } // namespace
+
+namespace {
+
+// The format popup: its text follows the choices; a layout chosen before the partner is
+// applied once the partner is there. The item dialog's name captions say the languages.
+TEST_F(SzamlaDialog, FormatPopupWaitsForThePartnerAndItemCaptionsNameTheLanguages)
+{
+  Exec("update NYELVEK set CID = 1038 where NYELV_ID = 1");
+  Exec("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES, CID) values (2, 'Angol', 2057) matching (NYELV_ID)");
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+  EXPECT_EQ(d->pe_FORMATUM->text(), QStringLiteral("Normál (Magyar)"));
+  d->show();
+  d->FormatumMegnyitas();
+  ASSERT_TRUE(d->pnl_FORMATUM->isVisible());
+  d->cb_NYELV2->setCurrentIndex(d->cb_NYELV2->findText(QStringLiteral("Angol")));
+  emit d->cb_NYELV2->activated(d->cb_NYELV2->currentIndex());
+  EXPECT_EQ(d->pe_FORMATUM->text(), QStringLiteral("Normál (Magyar, Angol)"));
+  const auto posted = [&] {
+    return M->Controller()
+        ->ExecSQLResult(QStringLiteral("select count(*) as DB from SZAMLAK where SZAMLA_ID = :ID"), {QStringLiteral("DB")},
+                        {QStringLiteral("ID")}, {M->uds_Szamla()->FieldByName(QStringLiteral("SZAMLA_ID")).Value()},
+                        M->tr_SZAMLA(), zef::TzefTransactionEnd::deNone)
+        .AsInteger();
+  };
+  d->btn_CLOSEFORMATUM->click();
+  EXPECT_FALSE(d->pnl_FORMATUM->isVisible());
+  EXPECT_EQ(posted(), 0); // no partner yet: the layout waits
+  Partner();
+  d->lcb_PARTNER_ID->OnChosen(0);
+  EXPECT_EQ(posted(), 1); // applied (the layout change saves the header in the dialog's transaction)
+  EXPECT_EQ(Field(*M, "NYELV2_ID").AsInteger(), 2);
+
+  std::unique_ptr<Tfrm_SZAMLATETELMOD> t = Tfrm_SZAMLATETELMOD::Create(d.get(), *M, true);
+  EXPECT_EQ(t->lbl_MEGNEVEZES->text(), QStringLiteral("Megnevezés, HU:"));
+  EXPECT_EQ(t->lbl_MEGNEVEZES_IDEGEN->text(), QStringLiteral("Megnevezés, GB:"));
+  t->done(2);
+  t.reset();
+  Answers = {true, true};
+  d->done(2);
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::OrszagKod(1031), QStringLiteral("DE"));
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::MegnevezesCimke(QString()), QStringLiteral("Megnevezés:"));
+}
+
+} // namespace
