@@ -91,10 +91,18 @@ public:
   bool ReadOnlyRules() const { return FReadOnly; }
   bool HelyesbitoTetel() const { return FHelyesbitoTetel; }
 
+  // Whether the product picker opens by itself once the dialog is shown: the setting
+  // "AutoSelectProduct", a new line without product, not of an advance invoice and not
+  // drawing on an advance.
+  bool AutoTermekValasztas() const;
+
 protected:
   bool eventFilter(QObject *AObject, QEvent *AEvent) override;
+  void showEvent(QShowEvent *AEvent) override;
 
 private:
+  void SetupAfterShow();
+  bool FAfterShowDone = false;
   void BindSzamlaKedvezmeny();
   void ApplyRules();
   void SetAfakulcsHints(const std::vector<std::pair<zef::Variant, QString>> &AItems);
