@@ -243,6 +243,11 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
                               true),
                         false);
   lcb_TELEPHELY->setFont(bold);
+  // The firm accounts and cash desks follow the site.
+  lcb_TELEPHELY->OnChosen = [this](int) {
+    SetCegBankszamlaFilter();
+    SetPenztarFilter();
+  };
   lcb_BANKSZAMLASZAM = Combo(APage, src, "CEGBANKSZAMLA_ID", "lcb_BANKSZAMLASZAM",
                              items(QStringLiteral("select CEGBANKSZAMLA_ID, BANKSZAMLASZAM_GIRO from CEGBANKSZAMLAK "
                                                   "where CEG_ID = :CEG_ID order by BANKSZAMLASZAM_GIRO"),
@@ -991,6 +996,8 @@ void Tfrm_SZAMLAMOD::Activate()
     FDm->IsTetelMaxKedvezmenyCalc = true;
     FDm->Calc_TetelMaxKedvezmeny();
   }
+  SetCegBankszamlaFilter();
+  SetPenztarFilter();
   UpdateIbanVisible();
   UpdateFormatumText();
   ApplyReadOnly();
@@ -1012,7 +1019,56 @@ void Tfrm_SZAMLAMOD::UpdatePartnerLista()
                            "and bin_and(coalesce(PTYPE, 0), :PTYPE) <> 0) or PARTNER_ID = :PARTNER_ID) order by NEV"),
             {QStringLiteral("CEG_ID"), QStringLiteral("PTYPE"), QStringLiteral("PARTNER_ID")},
             {Variant(TFirmConfig::Instance().CurrentFirmID), Variant(tipus),
-             h.Active() && !h.IsEmpty() ? h.FieldByName(QStringLiteral("PARTNER_ID")).Value() : Variant::Null()}),
+             h.Active() && (h.IsEditing() || !h.IsEmpty()) ? h.FieldByName(QStringLiteral("PARTNER_ID")).Value()
+                                                           : Variant::Null()}),
+      true);
+}
+
+void Tfrm_SZAMLAMOD::SetCegBankszamlaFilter()
+{
+  if (!FDm)
+    return;
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  if (!h.Active() || (h.IsEmpty() && !h.IsEditing()))
+    return;
+  // The accounts of no site or of the invoice's site (and the invoice's own account).
+  lcb_BANKSZAMLASZAM->SetItems(
+      Items(*FDm,
+            QStringLiteral("select CEGBANKSZAMLA_ID, BANKSZAMLASZAM_GIRO from CEGBANKSZAMLAK where CEG_ID = :CEG_ID and "
+                           "(TELEPHELY_ID is null or TELEPHELY_ID = :TELEPHELY_ID or CEGBANKSZAMLA_ID = :CEGBANKSZAMLA_ID) "
+                           "order by BANKSZAMLASZAM_GIRO"),
+            {QStringLiteral("CEG_ID"), QStringLiteral("TELEPHELY_ID"), QStringLiteral("CEGBANKSZAMLA_ID")},
+            {Variant(TFirmConfig::Instance().CurrentFirmID), h.FieldByName(QStringLiteral("TELEPHELY_ID")).Value(),
+             h.FieldByName(QStringLiteral("CEGBANKSZAMLA_ID")).Value()}),
+      true);
+}
+
+int Tfrm_SZAMLAMOD::PenztarTelephely(bool AKozpont, int AAktualis, int AKozpontID, int ASzamlaTelephely)
+{
+  // At the head office: every desk for an invoice of the head office, else the invoice's
+  // site's; elsewhere the current site's.
+  if (!AKozpont)
+    return AAktualis;
+  return ASzamlaTelephely == AKozpontID ? -1 : ASzamlaTelephely;
+}
+
+void Tfrm_SZAMLAMOD::SetPenztarFilter()
+{
+  if (!FDm)
+    return;
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  if (!h.Active() || (h.IsEmpty() && !h.IsEditing()))
+    return;
+  const TFirmConfig &ceg = TFirmConfig::Instance();
+  const int telephely =
+      PenztarTelephely(ceg.CurrentTHKozpont, ceg.CurrentTelephelyID, ceg.CurrentTHKozpontID, IntOf(h, "TELEPHELY_ID"));
+  lcb_PENZTAR->SetItems(
+      Items(*FDm,
+            QStringLiteral("select PENZTAR_ID, MEGNEVEZES from PENZTARAK where CEG_ID = :CEG_ID and ((coalesce(TOROLT, 0) "
+                           "= 0 and (cast(:TELEPHELY_ID as integer) = -1 or TELEPHELY_ID = cast(:TELEPHELY_ID as integer))) "
+                           "or PENZTAR_ID = :PENZTAR_ID) order by MEGNEVEZES"),
+            {QStringLiteral("CEG_ID"), QStringLiteral("TELEPHELY_ID"), QStringLiteral("PENZTAR_ID")},
+            {Variant(ceg.CurrentFirmID), Variant(telephely), h.FieldByName(QStringLiteral("PENZTAR_ID")).Value()}),
       true);
 }
 

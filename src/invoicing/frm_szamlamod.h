@@ -112,6 +112,10 @@ public:
   // module's.
   static std::function<int()> &LegutobbiEv();
   void UpdateIbanVisible();
+  void SetCegBankszamlaFilter();
+  void SetPenztarFilter();
+  // The site whose cash desks an invoice offers (-1: all).
+  static int PenztarTelephely(bool AKozpont, int AAktualis, int AKozpontID, int ASzamlaTelephely);
   // The partners of the invoice's direction (and the invoice's own partner).
   void UpdatePartnerLista();
 

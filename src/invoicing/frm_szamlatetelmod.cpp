@@ -102,7 +102,8 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
     // The usable warehouses of one site: the invoice's at the head office, else the current
     // one; the line's own warehouse stays in the list.
     const TFirmConfig &ceg = TFirmConfig::Instance();
-    const zef::TzefField *telephely = FDm->uds_Szamla()->Active() && !FDm->uds_Szamla()->IsEmpty()
+    const zef::TzefField *telephely = FDm->uds_Szamla()->Active() &&
+                                              (FDm->uds_Szamla()->IsEditing() || !FDm->uds_Szamla()->IsEmpty())
                                           ? FDm->uds_Szamla()->FindField(QStringLiteral("TELEPHELY_ID"))
                                           : nullptr;
     const Variant site = ceg.CurrentTHKozpont && telephely && !telephely->IsNull() ? telephely->Value()

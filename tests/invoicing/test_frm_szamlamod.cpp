@@ -717,6 +717,39 @@ TEST_F(SzamlaDialogFejlec, IbanOnlyWithAFirmAccountThatHasOne)
   d->done(2);
 }
 
+TEST_F(SzamlaDialogFejlec, FirmAccountsAndCashDesksOfTheSite)
+{
+  // Cash desks: every one at the head office for its own invoices, the invoice's site's for
+  // another site's, the current site's away from the head office.
+  EXPECT_EQ(Tfrm_SZAMLAMOD::PenztarTelephely(true, 5, 5, 5), -1);
+  EXPECT_EQ(Tfrm_SZAMLAMOD::PenztarTelephely(true, 5, 5, 7), 7);
+  EXPECT_EQ(Tfrm_SZAMLAMOD::PenztarTelephely(false, 7, 5, 5), 7);
+  const int masik = Int(QStringLiteral("select gen_id(GEN_TELEPHELY_ID, 1) from RDB$DATABASE"));
+  Controller->ExecSQL(QStringLiteral("insert into TELEPHELYEK (TELEPHELY_ID, CEG_ID, MEGNEVEZES, KOZPONT, IRSZAM, HELYSEG, "
+                                     "UTCA, KOZTERJELLEG_ID, HAZSZAM) select %1, CEG_ID, 'Fiók', 0, IRSZAM, HELYSEG, UTCA, "
+                                     "KOZTERJELLEG_ID, HAZSZAM from TELEPHELYEK where TELEPHELY_ID = %2")
+                          .arg(masik)
+                          .arg(TelephelyID));
+  const QString bank = QStringLiteral("insert into CEGBANKSZAMLAK (CEGBANKSZAMLA_ID, CEG_ID, BANKSZAMLASZAM_GIRO, "
+                                      "TELEPHELY_ID, PENZNEM_ID) values (%1, %2, '%3', %4, 1)");
+  Controller->ExecSQL(bank.arg(81).arg(FirmID).arg(QStringLiteral("11111111-00000081")).arg(QStringLiteral("null")));
+  Controller->ExecSQL(bank.arg(82).arg(FirmID).arg(QStringLiteral("11111111-00000082")).arg(TelephelyID));
+  Controller->ExecSQL(bank.arg(83).arg(FirmID).arg(QStringLiteral("11111111-00000083")).arg(masik));
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+  const auto accounts = [&] {
+    QStringList l;
+    for (const QString &t : Entries(*d->lcb_BANKSZAMLASZAM))
+      l << t.trimmed().right(2);
+    return l;
+  };
+  EXPECT_EQ(accounts(), (QStringList{QStringLiteral("81"), QStringLiteral("82")}));
+  Field(*M, "TELEPHELY_ID").SetAsInteger(masik);
+  d->lcb_TELEPHELY->OnChosen(0);
+  EXPECT_EQ(accounts(), (QStringList{QStringLiteral("81"), QStringLiteral("83")}));
+  Answers = {true};
+  d->done(2);
+}
+
 TEST_F(SzamlaDialogFejlec, YearNoticeForAnInvoiceFiledUnderAYearNotOpenYet)
 {
   std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
