@@ -150,14 +150,7 @@ Tfrm_SZAMLAMOD::Tfrm_SZAMLAMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
   BuildPages();
   // A scanner's code ("!" before and after it) adds the product's line while the general
   // page is shown.
-  bc_VONALKOD = new zef::TzefWedgeBarCodeReader(this);
-  bc_VONALKOD->setObjectName(QStringLiteral("bc_VONALKOD"));
-  bc_VONALKOD->Prefix.SetChar(u'!');
-  bc_VONALKOD->Suffix.SetChar(u'!');
-  bc_VONALKOD->MaxKeyInterval = zef::TzefWedgeBarCodeReader::ScannerKeyInterval;
-  bc_VONALKOD->OnBarCodeReceive = [this](zef::TzefCustomBarCodeReader *, const QString &ACode) {
-    VonalkodBeolvasva(ACode);
-  };
+  bc_VONALKOD = zef::TzefWedgeBarCodeReader::CreateScanner(this, [this](const QString &ACode) { VonalkodBeolvasva(ACode); });
   bc_VONALKOD->SetActive(pc_DBDIALOG->currentWidget() == ts_DEFAULT);
   connect(pc_DBDIALOG, &QTabWidget::currentChanged, this,
           [this](int) { bc_VONALKOD->SetActive(pc_DBDIALOG->currentWidget() == ts_DEFAULT); });

@@ -628,21 +628,14 @@ TEST(SzamlaFejlecSzabalyok, YearFormatIbanTaxNumbersAndTypeFour)
 class SzamlaDialogFejlec : public SzamlaDialog
 {
 protected:
-  std::unique_ptr<Tdm_DataCommon> Common;
-  Tdm_DataCommon *FOldCommon = nullptr;
+  std::unique_ptr<invoicingtest::TScopedDataCommon> Common;
   std::function<int()> FOldEv;
   int Ev = 0;
 
   void SetUp() override
   {
     SzamlaDialog::SetUp();
-    TDataCommonConnection connection;
-    connection.Controller = Controller.get();
-    connection.CommonParams = &Params;
-    connection.Store = &Store;
-    Common = std::make_unique<Tdm_DataCommon>(connection);
-    FOldCommon = dm_DataCommon;
-    dm_DataCommon = Common.get();
+    Common = std::make_unique<invoicingtest::TScopedDataCommon>(Controller.get(), &Params, &Store);
     FOldEv = Tfrm_SZAMLAMOD::LegutobbiEv();
     Tfrm_SZAMLAMOD::LegutobbiEv() = [this] { return Ev; };
     Exec("update PARTNEREK set PTYPE = 1 where PARTNER_ID = 900");
@@ -656,7 +649,6 @@ protected:
   void TearDown() override
   {
     Tfrm_SZAMLAMOD::LegutobbiEv() = FOldEv;
-    dm_DataCommon = FOldCommon;
     Common.reset();
     SzamlaDialog::TearDown();
   }

@@ -27,8 +27,7 @@ class SzamlaTetelTermek : public InvoiceDbTest
 protected:
   orvena::test::TestWindowConfig WindowConfig;
   std::unique_ptr<Tdm_SZAMLA> M;
-  std::unique_ptr<Tdm_DataCommon> Common;
-  Tdm_DataCommon *FOldCommon = nullptr;
+  std::unique_ptr<invoicingtest::TScopedDataCommon> Common;
   std::function<Tfrm_SZAMLATETELMOD::TTermekValasztas(QWidget *, const Variant &)> FOldValasztas;
   std::function<bool(QWidget *, TKnowSelectorForm, zef::TzefField &, int)> FOldKod =
       Tfrm_SZAMLATETELMOD::KodValasztas();
@@ -40,13 +39,7 @@ protected:
   {
     InvoiceDbTest::SetUp();
     TInvoicingModules::Install();
-    TDataCommonConnection connection;
-    connection.Controller = Controller.get();
-    connection.CommonParams = &Params;
-    connection.Store = &Store;
-    Common = std::make_unique<Tdm_DataCommon>(connection);
-    FOldCommon = dm_DataCommon;
-    dm_DataCommon = Common.get();
+    Common = std::make_unique<invoicingtest::TScopedDataCommon>(Controller.get(), &Params, &Store);
     FOldValasztas = Tfrm_SZAMLATETELMOD::TermekValasztas();
     Tfrm_SZAMLATETELMOD::TermekValasztas() = [this](QWidget *, const Variant &ADefault) {
       PickerDefaults << ADefault;
@@ -67,7 +60,6 @@ protected:
     Tfrm_SZAMLATETELMOD::TermekValasztas() = FOldValasztas;
     Tfrm_SZAMLATETELMOD::KodValasztas() = FOldKod;
     M.reset();
-    dm_DataCommon = FOldCommon;
     Common.reset();
     InvoiceDbTest::TearDown();
   }
