@@ -20,6 +20,7 @@
 #include "zef/common/valueconverters.h"
 #include "zef/ui/zefbarcodereader.h"
 #include "zef/ui/zefgrid.h"
+#include "zef/ui/zefrequiredfields.h"
 #include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefui_frm_base_create.h"
 
@@ -35,6 +36,7 @@
 #include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -205,6 +207,7 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
       return;
     }
     FOldTipus = tipus.Value();
+    UpdateEUAdoszamRequired();
     UpdateForditottAfa();
     UpdateIbanVisible();
   };
@@ -255,6 +258,9 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
   de_SZKELTE = new TRegisterDBDateEdit(APage);
   de_SZKELTE->setObjectName(QStringLiteral("de_SZKELTE"));
   de_SZKELTE->Bind(src, QStringLiteral("SZ_KELTE"));
+  // The date is written when the editor is left: a new issue date may file the invoice
+  // under a year not opened yet.
+  de_SZKELTE->installEventFilter(this);
   de_SZ_FIZHAT = new TRegisterDBDateEdit(APage);
   de_SZ_FIZHAT->setObjectName(QStringLiteral("de_SZ_FIZHAT"));
   de_SZ_FIZHAT->Bind(src, QStringLiteral("SZ_FIZHAT"));
@@ -637,6 +643,16 @@ void Tfrm_SZAMLAMOD::BuildPages()
 
 bool Tfrm_SZAMLAMOD::eventFilter(QObject *AObject, QEvent *AEvent)
 {
+  if (AObject == de_SZKELTE && AEvent->type() == QEvent::FocusOut)
+    QTimer::singleShot(0, this, [this] {
+      if (!FDm || !FDm->uds_Szamla()->Active())
+        return;
+      const Variant kelte = FDm->uds_Szamla()->FieldByName(QStringLiteral("SZ_KELTE")).Value();
+      if (!Variant::SameValue(kelte, FLastKelte)) {
+        FLastKelte = kelte;
+        CheckEvUzenet();
+      }
+    });
   // The format popup applies its choice when it closes, however it is closed.
   if (AObject == pnl_FORMATUM && AEvent->type() == QEvent::Hide)
     FormatumBezaras();
@@ -961,6 +977,7 @@ void Tfrm_SZAMLAMOD::Activate()
   cb_AKTIV_FIZMODKEDV->setEnabled(curOfDs(h, "KEDVEZMENY_FIZMOD") > Currency());
   cb_AKTIV_FIZMODKEDV->setChecked(curOfDs(h, "KEDVEZMENY_FIZMOD") > Currency());
   FOldTipus = h.FieldByName(QStringLiteral("SZAMLATIPUS_ID")).Value();
+  FLastKelte = h.FieldByName(QStringLiteral("SZ_KELTE")).Value();
   FSave_UgyletID = h.FieldByName(QStringLiteral("UGYLET_ID")).Value();
   UpdatePartnerLista();
   // Open deals, and the invoice's own even when it is closed.
@@ -992,6 +1009,7 @@ void Tfrm_SZAMLAMOD::Activate()
   SetCegBankszamlaFilter();
   SetPenztarFilter();
   UpdateIbanVisible();
+  UpdateEUAdoszamRequired();
   UpdateFormatumText();
   ApplyReadOnly();
   RefreshTetelek();
@@ -1063,6 +1081,24 @@ void Tfrm_SZAMLAMOD::SetPenztarFilter()
             {QStringLiteral("CEG_ID"), QStringLiteral("TELEPHELY_ID"), QStringLiteral("PENZTAR_ID")},
             {Variant(ceg.CurrentFirmID), Variant(telephely), h.FieldByName(QStringLiteral("PENZTAR_ID")).Value()}),
       true);
+}
+
+void Tfrm_SZAMLAMOD::UpdateEUAdoszamRequired()
+{
+  if (!FDm || DBProperties()->DialogMode() != zef::TzefuiDialogMode::dmEdit)
+    return;
+  // The partner's numbers are shown, not typed here: the marks tell what the type needs
+  // (closing refuses the invoice without them).
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const auto kell = TSzamlaFejlecSzabalyok::KotelezoAdoszamok(IntOf(h, "SZAMLATIPUS_ID"), IntOf(h, "IRANY") == 1);
+  zef::TzefRequiredFields::SetControl(ed_EUADOSZAM, kell.Eu);
+  zef::TzefRequiredFields::SetControl(ed_ADOSZAM, kell.Belfoldi);
+}
+
+void Tfrm_SZAMLAMOD::DoShow()
+{
+  Tfrm_EBASEDBPAGECONTROLDIALOG::DoShow();
+  UpdateEUAdoszamRequired();
 }
 
 void Tfrm_SZAMLAMOD::UpdateIbanVisible()

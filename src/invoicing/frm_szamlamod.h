@@ -112,6 +112,9 @@ public:
   // module's.
   static std::function<int()> &LegutobbiEv();
   void UpdateIbanVisible();
+  // The marks of the tax numbers the invoice type needs (EU for type 2, the domestic one on
+  // an incoming invoice otherwise).
+  void UpdateEUAdoszamRequired();
   void SetCegBankszamlaFilter();
   void SetPenztarFilter();
   // The site whose cash desks an invoice offers (-1: all).
@@ -153,6 +156,7 @@ public:
 
 protected:
   bool eventFilter(QObject *AObject, QEvent *AEvent) override;
+  void DoShow() override;
 
 private:
   void BuildHeader(QWidget *APage);
@@ -193,6 +197,7 @@ private:
   zef::Currency FOldKedvezmeny;
   zef::Variant FOldTipus;     // the invoice type before the user's choice
   zef::Variant FSave_UgyletID; // the deal shown when the dialog opened
+  zef::Variant FLastKelte;     // the issue date the year notice last looked at
   std::vector<QLabel *> FReszletLabels;
   bool FFormatumValtozott = false; // a choice was made in the open format popup
   bool FFormatumVar = false;       // a layout change waits for the partner

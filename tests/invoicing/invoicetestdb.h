@@ -32,6 +32,16 @@ public:
     connection.CommonParams = AParams;
     connection.Store = AStore;
     FCommon = std::make_unique<Tdm_DataCommon>(connection);
+    // Nothing it says waits for a user: messages and questions are recorded, questions
+    // answered No.
+    FCommon->Ui.ShowMessage = [this](const QString &AText) { Said << AText; };
+    FCommon->Ui.AskYesNo = [this](const QString &AText) {
+      Said << AText;
+      return false;
+    };
+    FCommon->Ui.ShowAlert = [this](const QString &ACaption, const QString &AText, int) {
+      Said << ACaption + u'|' + AText;
+    };
     FOld = dm_DataCommon;
     dm_DataCommon = FCommon.get();
   }
@@ -39,6 +49,7 @@ public:
   TScopedDataCommon(const TScopedDataCommon &) = delete;
   TScopedDataCommon &operator=(const TScopedDataCommon &) = delete;
   Tdm_DataCommon &Common() { return *FCommon; }
+  QStringList Said; // what the module told or asked
 
 private:
   std::unique_ptr<Tdm_DataCommon> FCommon;

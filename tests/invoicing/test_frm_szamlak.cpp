@@ -382,3 +382,29 @@ TEST_F(SzamlakWindow, ColumnsOfTheLinkedRowsAndTheSumsPerCurrency)
 }
 
 } // namespace
+
+namespace {
+
+// The rights editor lists every right the invoice lists check, so each has a seeded row.
+TEST_F(SzamlakWindow, EveryRightTheListsCheckHasASeededRow)
+{
+  std::set<int> codes;
+  for (bool bejovo : {false, true})
+    for (TSzamlaClass c : {TSzamlaClass::scSzamla, TSzamlaClass::scProforma, TSzamlaClass::scMinta}) {
+      const TSzamlakJogok j = TSzamlakAkciok::Jogok(bejovo, c);
+      for (int code : {j.Szegmens, j.Lezaras, j.Nyomtatas, j.Masolas, j.Kiegyenlites, j.Eloleg, j.Helyesbites,
+                       j.Proformabol, j.Arajanlatbol, j.Rendelesbol, j.Szallitobol, j.Visszarubol, j.Bevetelezesbol})
+        if (code > 0)
+          codes.insert(code);
+    }
+  EXPECT_EQ(codes.size(), 26u);
+  for (int code : codes) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from RIGHTS where RIGHT_ID = %1 and DESCRIPTION > '' and "
+                                 "bin_and(CATEGORY, 1) = 1")
+                      .arg(code)),
+              1);
+  }
+}
+
+} // namespace

@@ -19,6 +19,7 @@
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
+#include "zef/ui/zefrequiredfields.h"
 #include "zef/ui/zefuirightscontroller.h"
 
 #include <QCheckBox>
@@ -738,6 +739,37 @@ TEST_F(SzamlaDialogFejlec, FirmAccountsAndCashDesksOfTheSite)
   Field(*M, "TELEPHELY_ID").SetAsInteger(masik);
   d->lcb_TELEPHELY->OnChosen(0);
   EXPECT_EQ(accounts(), (QStringList{QStringLiteral("81"), QStringLiteral("83")}));
+  Answers = {true};
+  d->done(2);
+}
+
+TEST_F(SzamlaDialogFejlec, TaxNumbersTheTypeNeedsAreMarked)
+{
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+  d->show();
+  EXPECT_FALSE(zef::TzefRequiredFields::IsMarked(d->ed_EUADOSZAM));
+  EXPECT_FALSE(zef::TzefRequiredFields::IsMarked(d->ed_ADOSZAM));
+  // An EU invoice (the module's type rules are not the point here: the field is set as they
+  // leave it).
+  Partner();
+  try {
+    Field(*M, "SZAMLATIPUS_ID").SetAsInteger(2);
+  } catch (const zef::Exception &e) {
+    FAIL() << e.Message().toStdString();
+  }
+  d->UpdateEUAdoszamRequired();
+  EXPECT_TRUE(zef::TzefRequiredFields::IsMarked(d->ed_EUADOSZAM));
+  EXPECT_FALSE(zef::TzefRequiredFields::IsMarked(d->ed_ADOSZAM));
+  Answers = {true};
+  d->done(2);
+  d.reset();
+  // An incoming invoice needs the domestic number.
+  SzamlaCreateParams.Bejovo = true;
+  std::unique_ptr<Tdm_SZAMLA> bejovo = Module();
+  bejovo->Open();
+  d = Tfrm_SZAMLAMOD::Create(nullptr, *bejovo, TSzamlaEditMode::Insert);
+  d->show();
+  EXPECT_TRUE(zef::TzefRequiredFields::IsMarked(d->ed_ADOSZAM));
   Answers = {true};
   d->done(2);
 }
