@@ -468,7 +468,12 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
                                                 icons << TSzamlaListaIkonok::Figyelmeztetes();
                                               return icons;
                                             },
-                                            [this](int ADataIndex) { return CellText(ADataIndex, QStringLiteral("NOI_STATUS")); },
+                                            [this](int ADataIndex) {
+                                              // No status: an empty cell (it still sorts and filters by its text).
+                                              const Variant st = Value(ADataIndex, "NOI_STATUS");
+                                              return st.IsNull() || st.IsEmpty() ? QString()
+                                                                                 : CellText(ADataIndex, QStringLiteral("NOI_STATUS"));
+                                            },
                                             view));
   if (const int col = gr_DBCLIENT->ColumnByName(QStringLiteral("EMAILSENDED")); col >= 0) {
     view->setItemDelegateForColumn(col, new TIkonDelegate(
