@@ -91,18 +91,46 @@ const char *const kSzamlaSelect =
     "P.NEV, coalesce(PV.NEV, P.NEV) as SZAMLANEV, coalesce(PV.ADOSZAM, P.ADOSZAM) as ADOSZAM, "
     "coalesce(PV.EUADOSZAM, P.EUADOSZAM) as EUADOSZAM, coalesce(PV.JELLEG, P.JELLEG) as PARTNER_JELLEG, "
     "(select coalesce(N.STATUS, 5) from NAVONLINEINVOICE N where N.SZAMLA_ID = S.SZAMLA_ID) as NOI_STATUS, "
+    "(select N.WARNINGEXISTS from NAVONLINEINVOICE N where N.SZAMLA_ID = S.SZAMLA_ID) as NOI_WARNINGEXISTS, "
     "cast(null as integer) as MEGJEGYZES_ID, cast(null as integer) as FOOTER_ID, "
+    // What the lists show beside the invoice's own columns.
+    "E.SZAMLASZAM as ELLENSZAMLASZAM, E.STORNOZOTT as ELLENSZAMLASTORNOZOTT, U.MEGNEVEZES as UGYLET_MEGNEV, "
+    "P.PARTNERKOD, P.PARTNERKOD_COMP, P.ROVIDNEV, coalesce(PV.ADOAZONOSITO, P.ADOAZONOSITO) as ADOAZONOSITO, "
+    "coalesce(PV.ADOSZAM_IDEGEN, P.ADOSZAM_IDEGEN) as ADOSZAM_IDEGEN, CV.IRSZAM, CV.HELYSEG, "
+    "trim(coalesce(trim(CV.UTCA), '') || ' ' || coalesce(trim(KJ.MEGNEVEZES), '') || ' ' || "
+    "coalesce(trim(CV.HAZSZAM), '')) as CIM_UTCAHSZAM, "
     "(select first 1 X.SZAMLA_ID from SZAMLAK X where X.PROFORMASZAMLA_ID = S.SZAMLA_ID and X.SZAMLAJELLEG_ID <> 2 "
-    "and coalesce(X.STORNOZOTT, 0) = 0) as PROFORMASZAMLAZVA "
+    "and coalesce(X.STORNOZOTT, 0) = 0 order by X.SZAMLA_ID desc) as PROFORMASZAMLAZVA, "
+    "(select first 1 X.SZAMLASZAM from SZAMLAK X where X.PROFORMASZAMLA_ID = S.SZAMLA_ID and X.SZAMLAJELLEG_ID <> 2 "
+    "and coalesce(X.STORNOZOTT, 0) = 0 order by X.SZAMLA_ID desc) as SZAMLAZOTTSZAMLASZAM, "
+    "SE.EMAILSENDED, N1.MEGNEVEZES as NYELV1_MEGNEV, N1.CID as NYELV1_CID, N2.MEGNEVEZES as NYELV2_MEGNEV, "
+    "N2.CID as NYELV2_CID, F.MEGNEVEZES as FORMATUM_MEGNEV "
     "from SZAMLAK S "
     "left join FORMATUMOK F on F.FORMATUM_ID = S.FORMATUM_ID "
     "left join FIZETESIMODOK FM on FM.FIZETESIMOD_ID = S.FIZMOD_ID "
     "left join PENZNEMEK PN on PN.PENZNEM_ID = S.PENZNEM_ID "
     "left join PARTNEREK P on P.PARTNER_ID = S.PARTNER_ID "
-    "left join PARTNERVALTOZATOK PV on PV.PARTNERVALTOZAT_ID = S.PARTNERVALTOZAT_ID ";
+    "left join PARTNERVALTOZATOK PV on PV.PARTNERVALTOZAT_ID = S.PARTNERVALTOZAT_ID "
+    "left join SZAMLAK E on E.SZAMLA_ID = S.ELLENSZAMLA_ID "
+    "left join UGYLETEK U on U.UGYLET_ID = S.UGYLET_ID "
+    "left join PCIMVALTOZATOK CV on CV.PCIMVALTOZAT_ID = S.PCIMVALTOZAT_ID "
+    "left join KOZTERJELLEGEK KJ on KJ.KOZTERJELLEG_ID = CV.KOZTERJELLEG_ID "
+    "left join SZAMLA_EMAIL SE on SE.SZAMLA_ID = S.SZAMLA_ID "
+    "left join NYELVEK N1 on N1.NYELV_ID = S.NYELV1_ID "
+    "left join NYELVEK N2 on N2.NYELV_ID = S.NYELV2_ID ";
 
 const char *const kTetelSelect =
-    "select T.*, A.KULCS as AFAKULCSOK from SZAMLATETELEK T left join AFAKULCSOK A on A.AFAKULCS_ID = T.AFAKULCS_ID ";
+    "select T.*, A.KULCS as AFAKULCSOK, A.SZAMLARA, ES.SZAMLASZAM as ELOLEGSZAMLASZAM, ME.MEEGYS_ROVID, "
+    "R.MEGNEVEZES as RAKTAR, B.AZONOSITO as BESOROLASIREND, G1.GYUJTOKOD as GYKOD_MUNKASZAM_GYUJTOKOD, "
+    "G2.GYUJTOKOD as GYKOD_KOLTSEGHELY_GYUJTOKOD, G3.GYUJTOKOD as GYKOD_KOLTSEGVISELO_GYUJTOKOD "
+    "from SZAMLATETELEK T left join AFAKULCSOK A on A.AFAKULCS_ID = T.AFAKULCS_ID "
+    "left join SZAMLAK ES on ES.SZAMLA_ID = T.ELOLEGSZAMLA_ID "
+    "left join MEEGYSEGEK ME on ME.MEEGYSEG_ID = T.MEEGYS_ID "
+    "left join RAKTARAK R on R.RAKTAR_ID = T.RAKTAR_ID "
+    "left join BESOROLASIRENDEK B on B.BESOROLASIREND_ID = T.BESOROLASIREND_ID "
+    "left join GYUJTOKODOK G1 on G1.GYUJTOKOD_ID = T.GYKOD_MUNKASZAM_ID "
+    "left join GYUJTOKODOK G2 on G2.GYUJTOKOD_ID = T.GYKOD_KOLTSEGHELY_ID "
+    "left join GYUJTOKODOK G3 on G3.GYUJTOKOD_ID = T.GYKOD_KOLTSEGVISELO_ID ";
 
 // Holds a flag or a depth counter for the duration of a scope, whatever leaves it.
 struct TScopeFlag
@@ -382,7 +410,11 @@ void Tdm_SZAMLA::BuildSzamla()
                              "EUADOSZAM", "PARTNER_JELLEG", "NOI_STATUS", "NETTO", "AFA", "BRUTTO", "FIZETENDO",
                              "KIEGYENLITVE", "SZAMLA_ID", "KEDVEZMENY_DISCOUNT", "FELHASZNALTELOLEG", "SORSZAM",
                              "STORNOZOTT", "LEZARVA", "ELLENSZAMLA_ID", "ELLENSZAMLA_ACTIVE", "KAMATLEVEL_ID", "EVEK",
-                             "SZAMLAVERSION", "MEGJEGYZES_ID", "FOOTER_ID", "PROFORMASZAMLAZVA", "STORNOZASOKA", "SZ_TELJIDO", "HATAROZOTT", "SZVT_TELJIDO1", "SZVT_TELJIDO2"});
+                             "SZAMLAVERSION", "MEGJEGYZES_ID", "FOOTER_ID", "SZ_TELJIDO", "HATAROZOTT", "SZVT_TELJIDO1", "SZVT_TELJIDO2",
+                             "NOI_WARNINGEXISTS", "ELLENSZAMLASZAM", "ELLENSZAMLASTORNOZOTT", "UGYLET_MEGNEV", "PARTNERKOD",
+                             "PARTNERKOD_COMP", "ROVIDNEV", "ADOAZONOSITO", "ADOSZAM_IDEGEN", "IRSZAM", "HELYSEG",
+                             "CIM_UTCAHSZAM", "PROFORMASZAMLAZVA", "STORNOZASOKA", "SZAMLAZOTTSZAMLASZAM", "EMAILSENDED",
+                             "NYELV1_MEGNEV", "NYELV1_CID", "NYELV2_MEGNEV", "NYELV2_CID", "FORMATUM_MEGNEV"});
   };
   q.OnNewRecord = [this](zef::TzefDataSet &ADS) {
     const TScopeFlag defaults(FNewRecord); // the defaults are not edits: the field rules wait
@@ -425,7 +457,9 @@ void Tdm_SZAMLA::BuildTetelek()
   q.SetSQLFetchRow(QString::fromLatin1(kTetelSelect) +
                    QStringLiteral("where T.SZAMLATETEL_ID = :OLD_SZAMLATETEL_ID"));
   q.AfterOpen = [this](zef::TzefDataSet &ADS) {
-    notRequired(ADS, {"AFAKULCSOK", "SZAMLATETEL_ID", "KULONBOZETI_ADOZAS"});
+    notRequired(ADS, {"AFAKULCSOK", "SZAMLATETEL_ID", "KULONBOZETI_ADOZAS", "SZAMLARA", "ELOLEGSZAMLASZAM",
+                      "MEEGYS_ROVID", "RAKTAR", "BESOROLASIREND", "GYKOD_MUNKASZAM_GYUJTOKOD",
+                      "GYKOD_KOLTSEGHELY_GYUJTOKOD", "GYKOD_KOLTSEGVISELO_GYUJTOKOD"});
     if (FKeszletkezeles) {
       FKeszletkezeles->SetTetelDS(&ADS);
       // The lines belong to this header: its issue date is the one they are judged by.

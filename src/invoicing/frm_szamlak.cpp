@@ -2,9 +2,12 @@
 
 #include "dm_szamla.h"
 #include "frm_kiegyenlitesmod.h"
+#include "szamlalistaikonok.h"
 #include "szamlatetelcalc.h"
 
 #include "common/common_selector.h"
+#include "common/firmconfig.h"
+#include "registers/numericsort.h"
 #include "registers/registerui.h"
 #include "registers/registerwindowsetup.h"
 #include "shell/dm_main.h"
@@ -22,6 +25,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -70,6 +74,56 @@ public:
 
 private:
   std::function<int(int)> FPercent;
+};
+
+// Draws a cell's icons and then its text, both the row's (by its data index).
+class TIkonDelegate : public QStyledItemDelegate
+{
+public:
+  TIkonDelegate(std::function<QList<QIcon>(int)> AIcons, std::function<QString(int)> AText, QObject *AParent)
+      : QStyledItemDelegate(AParent), FIcons(std::move(AIcons)), FText(std::move(AText))
+  {
+  }
+  void paint(QPainter *APainter, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override
+  {
+    const auto *model = qobject_cast<const zef::TzefGridModel *>(AIndex.model());
+    const QVariant group = AIndex.data(zef::TzefGridModel::GroupRowRole);
+    if (!model || (group.isValid() && group.toBool())) {
+      QStyledItemDelegate::paint(APainter, AOption, AIndex);
+      return;
+    }
+    const int di = model->DataIndex(AIndex.row());
+    const QList<QIcon> icons = FIcons(di);
+    QStyleOptionViewItem text = AOption;
+    initStyleOption(&text, AIndex);
+    text.text = FText(di);
+    const int size = 16, gap = 2;
+    text.rect.setLeft(AOption.rect.left() + int(icons.size()) * (size + gap) + gap);
+    // The cell's background first, then the icons, then the text beside them.
+    QStyleOptionViewItem back = AOption;
+    initStyleOption(&back, AIndex);
+    back.text.clear();
+    QStyle *style = back.widget ? back.widget->style() : nullptr;
+    if (style)
+      style->drawControl(QStyle::CE_ItemViewItem, &back, APainter, back.widget);
+    int x = AOption.rect.left() + gap;
+    const int y = AOption.rect.top() + (AOption.rect.height() - size) / 2;
+    for (const QIcon &icon : icons) {
+      icon.paint(APainter, QRect(x, y, size, size));
+      x += size + gap;
+    }
+    if (!text.text.isEmpty() && style) {
+      text.backgroundBrush = Qt::NoBrush;
+      text.state &= ~QStyle::State_HasFocus;
+      style->drawItemText(APainter, text.rect, int(Qt::AlignLeft | Qt::AlignVCenter), text.palette,
+                          true, text.fontMetrics.elidedText(text.text, Qt::ElideRight, text.rect.width()),
+                          (AOption.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
+    }
+  }
+
+private:
+  std::function<QList<QIcon>(int)> FIcons;
+  std::function<QString(int)> FText;
 };
 
 // Shows a text the window derives from the row instead of the stored value.
@@ -134,6 +188,8 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
   spec.KeyFields = QStringLiteral("SZAMLA_ID");
   if (AKind.Bejovo)
     spec.Columns.push_back({"ONSZAMLA", QStringLiteral("Önszámlázás"), 70});
+  if (proforma)
+    spec.Columns.push_back({"SZAMLAZOTTSZAMLASZAM", QStringLiteral("Számla infó"), 110});
   spec.Columns.insert(spec.Columns.end(),
                       {{"SZAMLA_ID", QStringLiteral("SZAMLA_ID"), 60, false},
                        {"ELLENSZAMLA_ID", QStringLiteral("ELLENSZAMLA_ID"), 60, false},
@@ -149,8 +205,19 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
                        {"SZ_FIZHAT", QStringLiteral("Fiz. hat."), 85},
                        {"SZ_TELJIDO", QStringLiteral("Teljesítés"), 85},
                        {"SZAMLASZAM", QStringLiteral("Számlaszám"), 110},
+                       {"ELLENSZAMLASZAM", QStringLiteral("Alap számla"), 110},
+                       {"UGYLET_MEGNEV", QStringLiteral("Ügylet"), 120},
+                       {"PARTNERKOD", QStringLiteral("Partnerkód"), 70},
                        {"NEV", QStringLiteral("Partner"), 200},
+                       {"ROVIDNEV", QStringLiteral("Rövid név"), 100, false},
                        {"SZAMLANEV", QStringLiteral("Számlán szereplő név"), 180},
+                       {"ADOSZAM", QStringLiteral("Adószám"), 100, false},
+                       {"EUADOSZAM", QStringLiteral("EU adószám"), 100, false},
+                       {"ADOAZONOSITO", QStringLiteral("Adóazonosító"), 100, false},
+                       {"ADOSZAM_IDEGEN", QStringLiteral("Külföldi adószám"), 100, false},
+                       {"IRSZAM", QStringLiteral("Irsz."), 45},
+                       {"HELYSEG", QStringLiteral("Helység"), 110},
+                       {"CIM_UTCAHSZAM", QStringLiteral("Cím"), 160, false},
                        {"MEGJEGYZES", QStringLiteral("Megjegyzés"), 150},
                        {"NETTO", QStringLiteral("Nettó"), 95},
                        {"AFA", QStringLiteral("Áfa"), 85},
@@ -163,7 +230,10 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
                        {"PROFORMASZAMLA_ID", QStringLiteral("PROFORMASZAMLA_ID"), 60, false},
                        {"SZVT_TELJIDO1", QStringLiteral("Szvt. kezdede"), 85},
                        {"SZVT_TELJIDO2", QStringLiteral("Szvt. vége"), 85},
-                       {"NOI_STATUS", QStringLiteral("NAV állapot"), 120}});
+                       {"NOI_STATUS", QStringLiteral("NAV állapot"), 140},
+                       {"ELLENSZAMLASTORNOZOTT", QStringLiteral("ELLENSZAMLASTORNOZOTT"), 24, false},
+                       {"NOI_WARNINGEXISTS", QStringLiteral("NOI_WARNINGEXISTS"), 24, false},
+                       {"EMAILSENDED", QStringLiteral("✉"), 26, true, QStringLiteral("E-mailben elküldve")}});
   spec.RightCode = jogok.Szegmens;
   spec.DialogClass = QStringLiteral("Tfrm_SZAMLAMOD");
   spec.DisplayFieldOnEdit = QStringLiteral("SZAMLASZAM");
@@ -175,6 +245,7 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
                                                      {"SZ_KELTE", QStringLiteral("Számla kelte")},
                                                      {"SZ_FIZHAT", QStringLiteral("Fizetési határidő")},
                                                      {"NEV", QStringLiteral("Partner")},
+                                                     {"UGYLET_MEGNEV", QStringLiteral("Ügylet")},
                                                      {"SZAMLANEV", QStringLiteral("Számlán szereplő név")}});
   seg_SZAMLA = SetupRegisterList(*this, gr_DBCLIENT, spec);
   seg_SZAMLA->DocManagerInfo.Attach(QStringLiteral("SZAMLAK"), QStringLiteral("SZAMLA_ID"));
@@ -362,7 +433,7 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
   // Type, character and status columns as codes and texts; the settlement bar; grey rows.
   zef::TzefGridModel *model = gr_DBCLIENT->Model();
   QTableView *view = gr_DBCLIENT->View();
-  for (const char *column : {"SZAMLATIPUS_ID", "SZAMLAJELLEG_ID", "NOI_STATUS"}) {
+  for (const char *column : {"SZAMLATIPUS_ID", "SZAMLAJELLEG_ID"}) {
     const QString name = QString::fromLatin1(column);
     SetupRegisterColumnText(*gr_DBCLIENT, name, [this, name](int ADataIndex, const QString &) { return CellText(ADataIndex, name); });
   }
@@ -370,25 +441,77 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
     view->setItemDelegateForColumn(col, new TKiegyenlitveDelegate([this](int ADataIndex) { return KiegyenlitvePercent(ADataIndex); },
                                                                  view));
   model->OnGetCellLook = [this](int ADataIndex, int AColumn, int ARole) -> QVariant {
+    const QString name = gr_DBCLIENT->Column(AColumn).FieldName;
     if (ARole == Qt::ToolTipRole) {
-      const QString name = gr_DBCLIENT->Column(AColumn).FieldName;
       if (name == QStringLiteral("SZAMLATIPUS_ID"))
         return TSzamlakAkciok::TipusNev(intOf(Value(ADataIndex, "SZAMLATIPUS_ID")));
       if (name == QStringLiteral("SZAMLAJELLEG_ID"))
         return TSzamlakAkciok::JellegNev(intOf(Value(ADataIndex, "SZAMLAJELLEG_ID")));
+      if (name == QStringLiteral("EMAILSENDED")) {
+        const Variant sent = Value(ADataIndex, "EMAILSENDED");
+        return sent.IsNull() || sent.IsEmpty() ? QVariant() : QVariant(TSzamlakAkciok::EmailKuldesIdeje(sent.AsDateTime()));
+      }
       return {};
     }
-    if (!RowGrey(ADataIndex))
-      return {};
-    if (ARole == Qt::ForegroundRole)
+    const bool grey = RowGrey(ADataIndex);
+    if (ARole == Qt::ForegroundRole && grey)
       return QColor(128, 128, 128);
-    if (ARole == Qt::FontRole) {
+    if (ARole == Qt::FontRole && (grey || name == QStringLiteral("SZAMLASZAM"))) {
       QFont f;
-      f.setItalic(true);
+      f.setItalic(grey);
+      f.setBold(name == QStringLiteral("SZAMLASZAM")); // the number is always bold
       return f;
     }
     return {};
   };
+  // The online-invoice status as its icon (and the warning mark) before its text; the
+  // e-mail column as the envelope alone.
+  if (const int col = gr_DBCLIENT->ColumnByName(QStringLiteral("NOI_STATUS")); col >= 0)
+    view->setItemDelegateForColumn(col, new TIkonDelegate(
+                                            [this](int ADataIndex) {
+                                              QList<QIcon> icons;
+                                              const Variant st = Value(ADataIndex, "NOI_STATUS");
+                                              if (st.IsNull() || st.IsEmpty())
+                                                return icons;
+                                              icons << TSzamlaListaIkonok::NavAllapot(intOf(st));
+                                              if (boolOf(Value(ADataIndex, "NOI_WARNINGEXISTS")))
+                                                icons << TSzamlaListaIkonok::Figyelmeztetes();
+                                              return icons;
+                                            },
+                                            [this](int ADataIndex) {
+                                              // No status: an empty cell (it still sorts and filters by its text).
+                                              const Variant st = Value(ADataIndex, "NOI_STATUS");
+                                              return st.IsNull() || st.IsEmpty() ? QString()
+                                                                                 : CellText(ADataIndex, QStringLiteral("NOI_STATUS"));
+                                            },
+                                            view));
+  if (const int col = gr_DBCLIENT->ColumnByName(QStringLiteral("EMAILSENDED")); col >= 0) {
+    view->setItemDelegateForColumn(col, new TIkonDelegate(
+                                            [this](int ADataIndex) {
+                                              const Variant sent = Value(ADataIndex, "EMAILSENDED");
+                                              return sent.IsNull() || sent.IsEmpty()
+                                                         ? QList<QIcon>()
+                                                         : QList<QIcon>{TSzamlaListaIkonok::Email()};
+                                            },
+                                            [this](int ADataIndex) { return CellText(ADataIndex, QStringLiteral("EMAILSENDED")); },
+                                            view));
+  }
+  // A numeric partner code sorts as a number when the firm asks for it.
+  TNumericSort::Install(*gr_DBCLIENT, QStringLiteral("PARTNERKOD"), QStringLiteral("PARTNERKOD_COMP"),
+                        [] { return TFirmConfig::Instance().IsSortByNumber_CustomerCode(); });
+  // What is to be paid, per currency: under the list, and in each currency's group.
+  if (const int col = gr_DBCLIENT->ColumnByName(QStringLiteral("FIZETENDO")); col >= 0)
+    gr_DBCLIENT->Column(col).GroupSummary = zef::TzefSummaryKind::skSum;
+  lbl_PENZNEMOSSZESITO = new QLabel(ts_BROWSE);
+  lbl_PENZNEMOSSZESITO->setObjectName(QStringLiteral("lbl_PENZNEMOSSZESITO"));
+  lbl_PENZNEMOSSZESITO->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  ts_BROWSE->layout()->addWidget(lbl_PENZNEMOSSZESITO);
+  const auto osszesito = [this] { UpdatePenznemOsszesito(); };
+  connect(model, &QAbstractItemModel::modelReset, this, osszesito);
+  connect(model, &QAbstractItemModel::layoutChanged, this, osszesito);
+  connect(model, &QAbstractItemModel::rowsInserted, this, osszesito);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, osszesito);
+  connect(model, &QAbstractItemModel::dataChanged, this, osszesito);
   connect(pc_DBCLIENT, &QTabWidget::currentChanged, this, [this](int) { UpdateActions(); });
 }
 
@@ -452,7 +575,26 @@ QString Tfrm_SZAMLAK::CellText(int ADataIndex, const QString &AColumn) const
     return TSzamlakAkciok::JellegKod(intOf(v));
   if (AColumn == QStringLiteral("NOI_STATUS"))
     return TSzamlakAkciok::NavAllapot(v.IsNull() || v.IsEmpty(), intOf(v));
+  if (AColumn == QStringLiteral("EMAILSENDED"))
+    return QString(); // the envelope alone; the time is the cell's hint
   return v.IsNull() ? QString() : v.AsString();
+}
+
+QString Tfrm_SZAMLAK::PenznemOsszesito() const
+{
+  std::vector<std::pair<QString, Currency>> sorok;
+  const Tdm_SZAMLA *dm = DataModule();
+  const zef::TzefDataSet *ds = dm ? dm->uds_Szamla() : nullptr;
+  const int n = ds && ds->Active() ? ds->RecordCount() : 0;
+  for (int i = 0; i < n; ++i)
+    sorok.emplace_back(Value(i, "DEVIZANEM").AsString(), curOf(Value(i, "FIZETENDO")));
+  return TSzamlakAkciok::PenznemOsszesites(sorok);
+}
+
+void Tfrm_SZAMLAK::UpdatePenznemOsszesito()
+{
+  if (lbl_PENZNEMOSSZESITO)
+    lbl_PENZNEMOSSZESITO->setText(PenznemOsszesito());
 }
 
 bool Tfrm_SZAMLAK::RowGrey(int ADataIndex) const

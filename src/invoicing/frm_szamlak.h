@@ -12,6 +12,7 @@
 #include <functional>
 
 class QFrame;
+class QLabel;
 class QKeyEvent;
 class Tdm_SZAMLA;
 
@@ -24,6 +25,7 @@ public:
   zef::TzefuiDataSegment *seg_SZAMLA = nullptr, *seg_TETELEK = nullptr, *seg_KIEGYENLITESEK = nullptr;
   zef::TzefGrid *gr_TETELEK = nullptr, *gr_KIEGYENLITESEK = nullptr;
   QFrame *pop_KIEGYENLITESEK = nullptr;
+  QLabel *lbl_PENZNEMOSSZESITO = nullptr; // what is to be paid, per currency
   QAction *a_CLOSE = nullptr, *a_CURRENTCLOSURE = nullptr, *a_GROUPEDCLOSURE = nullptr, *a_PRINT = nullptr,
           *a_GROUPEDPRINT = nullptr, *a_COPY = nullptr, *a_HELYESBIT = nullptr, *a_INSERTELOLEG = nullptr,
           *a_SZAMLAFROMPROFORMA = nullptr, *a_SZAMLAFROMVISZARU = nullptr, *a_SZAMLAFROMSZALLITO = nullptr,
@@ -46,6 +48,8 @@ public:
   // The cell text of a code or status column (view index, column name).
   QString CellText(int ADataIndex, const QString &AColumn) const;
   bool RowGrey(int ADataIndex) const;
+  // The sums to be paid of the rows the list holds, one per currency.
+  QString PenznemOsszesito() const;
 
   void Loaded() override;
   void UpdateActions();
@@ -94,6 +98,7 @@ public:
   std::function<bool(QString &AFileName)> PdfFajlnev;
   // A yes/no/ask setting of the firm: Yes for bcYes, the question for bcQuestion.
   bool Konvertal(int ABizConvert, const QString &AKerdes);
+  void UpdatePenznemOsszesito();
 
 protected:
   struct TKind

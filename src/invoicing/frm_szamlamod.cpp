@@ -4,6 +4,8 @@
 #include "frm_szamlatetelmod.h"
 #include "szamladialoghelpers.h"
 #include "szamlajogok.h"
+#include "szamlafejlecszabalyok.h"
+#include "szamlakakciok.h"
 
 #include "common/common_selector.h"
 #include "common/firmconfig.h"
@@ -12,9 +14,13 @@
 #include "registers/dm_partner.h"
 #include "registers/registerwindowsetup.h"
 #include "shell/arfolyamcache.h"
+#include "shell/dblookuputils.h"
 #include "shell/dm_datacommon.h"
+#include "shell/dm_main.h"
 #include "zef/common/valueconverters.h"
+#include "zef/ui/zefbarcodereader.h"
 #include "zef/ui/zefgrid.h"
+#include "zef/ui/zefrequiredfields.h"
 #include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefui_frm_base_create.h"
 
@@ -26,8 +32,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QItemSelectionModel>
 #include <QScopedValueRollback>
+#include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -141,6 +150,12 @@ Tfrm_SZAMLAMOD::Tfrm_SZAMLAMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
   v->addWidget(items, 1);
   BuildItems(items);
   BuildPages();
+  // A scanner's code ("!" before and after it) adds the product's line while the general
+  // page is shown.
+  bc_VONALKOD = zef::TzefWedgeBarCodeReader::CreateScanner(this, [this](const QString &ACode) { VonalkodBeolvasva(ACode); });
+  bc_VONALKOD->SetActive(pc_DBDIALOG->currentWidget() == ts_DEFAULT);
+  connect(pc_DBDIALOG, &QTabWidget::currentChanged, this,
+          [this](int) { bc_VONALKOD->SetActive(pc_DBDIALOG->currentWidget() == ts_DEFAULT); });
 
   // The strip: "Félretesz", "Lezár", "Számla előnézet".
   btn_CANCEL->disconnect();
@@ -192,17 +207,27 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
   cb_SZAMLATIPUS = Combo(APage, src, "SZAMLATIPUS_ID", "cb_SZAMLATIPUS",
                          items(QStringLiteral("select SZAMLATIPUS_ID, MEGNEVEZES from SZAMLATIPUSOK order by 1"), false),
                          false);
-  cb_SZAMLATIPUS->OnChosen = [this](int) { UpdateForditottAfa(); };
+  cb_SZAMLATIPUS->OnChosen = [this](int) {
+    zef::TzefField &tipus = FDm->uds_Szamla()->FieldByName(QStringLiteral("SZAMLATIPUS_ID"));
+    const int afakulcsok = TDBLookupUtils::SzamlatipusAfakulcsok ? int(TDBLookupUtils::SzamlatipusAfakulcsok(4).size()) : 0;
+    const QString hiba = TSzamlaFejlecSzabalyok::TipusHiba(cb_SZAMLATIPUS->currentText(), afakulcsok);
+    if (!hiba.isEmpty()) {
+      FDm->Dialogs.Message(hiba);
+      Guarded(*FDm, [&] { tipus.SetValue(FOldTipus); });
+      return;
+    }
+    FOldTipus = tipus.Value();
+    UpdateEUAdoszamRequired();
+    UpdateForditottAfa();
+    UpdateIbanVisible();
+  };
   QFont bold = cb_SZAMLATIPUS->font();
   bold.setBold(true);
   cb_SZAMLATIPUS->setFont(bold);
   ed_SZAMLASZAM = Edit(APage, src, "SZAMLASZAM", "ed_SZAMLASZAM");
   ed_SZAMLASZAM->setEnabled(false);
-  lcb_PARTNER_ID = Combo(APage, src, "PARTNER_ID", "lcb_PARTNER_ID",
-                         items(QStringLiteral("select PARTNER_ID, NEV from PARTNEREK where CEG_ID = :CEG_ID and "
-                                              "coalesce(TOROLT, 0) = 0 order by NEV"),
-                               true),
-                         true);
+  // The partners come with the invoice's direction (UpdatePartnerLista).
+  lcb_PARTNER_ID = Combo(APage, src, "PARTNER_ID", "lcb_PARTNER_ID", {}, true);
   lcb_PARTNER_ID->OnChosen = [this](int) { PartnerValtozott(); };
   lcb_PARTNER_ID->installEventFilter(this);
   btn_PARTNER_VALASZT = Gomb(APage, "btn_PARTNER_VALASZT", QStringLiteral("…"), QStringLiteral("Partner választás a törzsből"));
@@ -224,17 +249,28 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
                               true),
                         false);
   lcb_TELEPHELY->setFont(bold);
+  // The firm accounts and cash desks follow the site.
+  lcb_TELEPHELY->OnChosen = [this](int) {
+    SetCegBankszamlaFilter();
+    SetPenztarFilter();
+  };
   lcb_BANKSZAMLASZAM = Combo(APage, src, "CEGBANKSZAMLA_ID", "lcb_BANKSZAMLASZAM",
                              items(QStringLiteral("select CEGBANKSZAMLA_ID, BANKSZAMLASZAM_GIRO from CEGBANKSZAMLAK "
                                                   "where CEG_ID = :CEG_ID order by BANKSZAMLASZAM_GIRO"),
                                    true),
                              true);
-  lcb_BANKSZAMLASZAM->OnChosen = [this](int) { ItemAction([this] { BankszamlaValtozott(); }); };
+  lcb_BANKSZAMLASZAM->OnChosen = [this](int) {
+    ItemAction([this] { BankszamlaValtozott(); });
+    UpdateIbanVisible();
+  };
   chk_IBAN = Check(APage, src, "USEIBANWHENEXISTS", "chk_IBAN", QStringLiteral("IBAN"));
   chk_IBAN->setToolTip(QStringLiteral("IBAN számlaszám használata"));
   de_SZKELTE = new TRegisterDBDateEdit(APage);
   de_SZKELTE->setObjectName(QStringLiteral("de_SZKELTE"));
   de_SZKELTE->Bind(src, QStringLiteral("SZ_KELTE"));
+  // The date is written when the editor is left: a new issue date may file the invoice
+  // under a year not opened yet.
+  de_SZKELTE->installEventFilter(this);
   de_SZ_FIZHAT = new TRegisterDBDateEdit(APage);
   de_SZ_FIZHAT->setObjectName(QStringLiteral("de_SZ_FIZHAT"));
   de_SZ_FIZHAT->Bind(src, QStringLiteral("SZ_FIZHAT"));
@@ -310,8 +346,10 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
   // After the box has written its field (clicked comes after the box's own toggled).
   connect(chk_HATAROZOTT, &QCheckBox::clicked, this, [this] { UpdateHatarozott(); });
   chk_UTOLAGOS = Check(APage, src, "UTOLAGOSROGZITES", "chk_UTOLAGOS", QStringLiteral("Utólagos rögzítés"));
+  connect(chk_UTOLAGOS, &QCheckBox::clicked, this, [this] { CheckEvUzenet(); });
   chk_FORDITOTT = Check(APage, src, "FORDITOTTAFA", "chk_FORDITOTT", QStringLiteral("Fordított ÁFA"));
   chk_ONSZAMLA = Check(APage, src, "ONSZAMLA", "chk_ONSZAMLA", QStringLiteral("Önszámlázás"));
+  connect(chk_ONSZAMLA, &QCheckBox::clicked, this, [this] { CheckEvUzenet(); });
   chk_MAGAN = Check(APage, src, "MAGAN", "chk_MAGAN", QStringLiteral("Magáncélú felhasználás"));
   connect(chk_MAGAN, &QCheckBox::clicked, this, [this] { UpdateForditottAfa(); });
   lcb_Ugylet = Combo(APage, src, "UGYLET_ID", "lcb_Ugylet",
@@ -322,12 +360,37 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
   lcb_Ugylet->installEventFilter(this);
   btn_UGYLET = Gomb(APage, "btn_UGYLET", QStringLiteral("…"), QStringLiteral("Ügylet választás a törzsből"));
   connect(btn_UGYLET, &QToolButton::clicked, this, [this] { UgyletValasztas(); });
-  cb_FORMATUM = Combo(APage, src, "FORMATUM_ID", "pe_FORMATUM",
+  // "Formátum:": a button showing the layout and the languages, whose popup chooses them;
+  // the layout is applied when the popup closes (or after the partner, when none is chosen).
+  pe_FORMATUM = new QToolButton(APage);
+  pe_FORMATUM->setObjectName(QStringLiteral("pe_FORMATUM"));
+  pe_FORMATUM->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  pe_FORMATUM->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  pnl_FORMATUM = new QFrame(this, Qt::Popup);
+  pnl_FORMATUM->setObjectName(QStringLiteral("pnl_FORMATUM"));
+  pnl_FORMATUM->setFrameShape(QFrame::StyledPanel);
+  auto *ff = new QFormLayout(pnl_FORMATUM);
+  cb_FORMATUM = Combo(pnl_FORMATUM, src, "FORMATUM_ID", "cb_FORMATUM1",
                       items(QStringLiteral("select FORMATUM_ID, MEGNEVEZES from FORMATUMOK order by 1"), false), false);
-  cb_FORMATUM->OnChosen = [this](int) {
-    if (FDm && !FDm->uds_Szamla()->FieldByName(QStringLiteral("PARTNER_ID")).IsNull())
-      ItemAction([this] { FDm->ForamtumChange(true); });
-  };
+  cb_NYELV1 = Combo(pnl_FORMATUM, src, "NYELV1_ID", "cb_NYELV1",
+                    items(QStringLiteral("select NYELV_ID, MEGNEVEZES from NYELVEK order by 1"), false), false);
+  cb_NYELV2 = Combo(pnl_FORMATUM, src, "NYELV2_ID", "cb_NYELV2",
+                    items(QStringLiteral("select NYELV_ID, MEGNEVEZES from NYELVEK order by 1"), false), true);
+  btn_CLOSEFORMATUM = new QPushButton(QStringLiteral("Bezár"), pnl_FORMATUM);
+  btn_CLOSEFORMATUM->setObjectName(QStringLiteral("btn_CLOSEFORMATUM"));
+  Row(ff, QStringLiteral("Formátum:"), cb_FORMATUM);
+  Row(ff, QStringLiteral("Nyelv:"), cb_NYELV1);
+  Row(ff, QStringLiteral("Második nyelv:"), cb_NYELV2);
+  ff->addRow(QString(), btn_CLOSEFORMATUM);
+  for (TRegisterDBComboBox *c : {cb_FORMATUM, cb_NYELV1, cb_NYELV2})
+    c->OnChosen = [this](int) {
+      FFormatumValtozott = true;
+      UpdateFormatumText();
+    };
+  cb_NYELV2->installEventFilter(this); // Del clears the second language
+  pnl_FORMATUM->installEventFilter(this);
+  connect(pe_FORMATUM, &QToolButton::clicked, this, [this] { FormatumMegnyitas(); });
+  connect(btn_CLOSEFORMATUM, &QPushButton::clicked, pnl_FORMATUM, &QWidget::hide);
 
   Rows(left, {
     {QStringLiteral("Számla típusa:"), cb_SZAMLATIPUS},
@@ -343,7 +406,7 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
   bank->addWidget(chk_IBAN);
   left->addRow(QStringLiteral("Cég banksz.:"), bank);
   Row(left, QStringLiteral("Ügylet:"), WithButtons(lcb_Ugylet, {btn_UGYLET}));
-  Row(left, QStringLiteral("Formátum:"), cb_FORMATUM);
+  Row(left, QStringLiteral("Formátum:"), pe_FORMATUM);
   Rows(right, {
     {QStringLiteral("Kelte:"), de_SZKELTE},
     {QStringLiteral("Fizetési határidő:"), de_SZ_FIZHAT},
@@ -411,15 +474,21 @@ void Tfrm_SZAMLAMOD::BuildItems(QWidget *APage)
     const char *Field;
     QString Caption;
     bool Visible;
+    QString Format = QString();
   };
   for (const TCol &c : std::initializer_list<TCol>{{"CIKKSZAM", QStringLiteral("Cikkszám"), true},
                                                    {"MEGNEVEZES", QStringLiteral("Megnevezés"), true},
                                                    {"SZLA_AR", QStringLiteral("Egységár"), true},
-                                                   {"MENNYISEG", QStringLiteral("Mennyiség"), true},
+                                                   {"MENNYISEG", QStringLiteral("Mennyiség"), true, QStringLiteral("0,.####")},
                                                    {"MEEGYS_ROVID", QStringLiteral("ME."), true},
                                                    {"BRUTTO", QStringLiteral("Bruttó"), true},
+                                                   {"GYKOD_MUNKASZAM_GYUJTOKOD", QStringLiteral("Munkaszám"), true},
+                                                   {"GYKOD_KOLTSEGHELY_GYUJTOKOD", QStringLiteral("Költséghely"), true},
+                                                   {"GYKOD_KOLTSEGVISELO_GYUJTOKOD", QStringLiteral("Költségviselő"), true},
                                                    {"SZAMLATETEL_ID", QString(), false},
                                                    {"ELLENTETEL_ID", QString(), false},
+                                                   {"ELOLEGSZAMLASZAM", QString(), false},
+                                                   {"SZALLITOTETEL_ID", QString(), false},
                                                    {"SAJAT", QString(), false}}) {
     if (FDm && !FDm->uds_TETELEK()->FindField(QString::fromLatin1(c.Field)) && FDm->uds_TETELEK()->Active())
       continue;
@@ -427,11 +496,57 @@ void Tfrm_SZAMLAMOD::BuildItems(QWidget *APage)
     col.Name = QStringLiteral("col_") + QString::fromLatin1(c.Field);
     col.Visible = c.Visible;
     col.VisibleForCustomization = c.Visible;
+    col.DisplayFormat = c.Format;
   }
   tv_TETELEK->ColumnsChanged();
+  // The name after the advance invoice's number on a line drawing on an advance; the lines
+  // copied from a corrected invoice (not own) grey and italic.
+  SetupRegisterColumnText(*tv_TETELEK, QStringLiteral("MEGNEVEZES"), [this](int ADataIndex, const QString &AShown) {
+    return TetelMegnevezes(TetelErtek(ADataIndex, "ELOLEGSZAMLASZAM").AsString(), AShown);
+  });
+  tv_TETELEK->Model()->OnGetCellLook = [this](int ADataIndex, int, int ARole) -> QVariant {
+    if (!TetelIdegen(ADataIndex))
+      return {};
+    if (ARole == Qt::ForegroundRole)
+      return QColor(0x80, 0x80, 0x80);
+    if (ARole == Qt::FontRole) {
+      QFont f;
+      f.setItalic(true);
+      return f;
+    }
+    return {};
+  };
   connect(tv_TETELEK->View(), &QAbstractItemView::doubleClicked, this, [this] { TetelEdit(); });
   tv_TETELEK->View()->installEventFilter(this);
-  tv->addWidget(tv_TETELEK, 1);
+  // The focused line in detail on the right.
+  auto *split = new QSplitter(Qt::Horizontal, tetelek);
+  split->setObjectName(QStringLiteral("spl_TETELEK"));
+  split->addWidget(tv_TETELEK);
+  pnl_RESZLETEK = new QFrame(split);
+  pnl_RESZLETEK->setObjectName(QStringLiteral("pnl_RESZLETEK"));
+  pnl_RESZLETEK->setFrameShape(QFrame::StyledPanel);
+  auto *rv = new QVBoxLayout(pnl_RESZLETEK);
+  auto *cim = new QLabel(QStringLiteral("  Részletes tétel adatok"), pnl_RESZLETEK);
+  QFont cimFont = cim->font();
+  cimFont.setBold(true);
+  cim->setFont(cimFont);
+  rv->addWidget(cim);
+  auto *rf = new QFormLayout;
+  for (const auto &[caption, text] : TetelReszletek()) {
+    auto *value = new QLabel(pnl_RESZLETEK);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    value->setWordWrap(true);
+    rf->addRow(caption + u':', value);
+    FReszletLabels.push_back(value);
+  }
+  rv->addLayout(rf);
+  rv->addStretch();
+  split->addWidget(pnl_RESZLETEK);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 1);
+  tv->addWidget(split, 1);
+  if (QItemSelectionModel *sel = tv_TETELEK->View()->selectionModel())
+    connect(sel, &QItemSelectionModel::currentRowChanged, this, [this] { RefreshReszletek(); });
   lbl_TETELEK_FOOTER = new QLabel(tetelek);
   lbl_TETELEK_FOOTER->setObjectName(QStringLiteral("lbl_TETELEK_FOOTER"));
   lbl_TETELEK_FOOTER->setAlignment(Qt::AlignRight);
@@ -538,6 +653,29 @@ void Tfrm_SZAMLAMOD::BuildPages()
 
 bool Tfrm_SZAMLAMOD::eventFilter(QObject *AObject, QEvent *AEvent)
 {
+  if (AObject == de_SZKELTE && AEvent->type() == QEvent::FocusOut)
+    QTimer::singleShot(0, this, [this] {
+      if (!FDm || !FDm->uds_Szamla()->Active())
+        return;
+      const Variant kelte = FDm->uds_Szamla()->FieldByName(QStringLiteral("SZ_KELTE")).Value();
+      if (!Variant::SameValue(kelte, FLastKelte)) {
+        FLastKelte = kelte;
+        CheckEvUzenet();
+      }
+    });
+  // The format popup applies its choice when it closes, however it is closed.
+  if (AObject == pnl_FORMATUM && AEvent->type() == QEvent::Hide)
+    FormatumBezaras();
+  if (AObject == cb_NYELV2 && AEvent->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Delete && cb_NYELV2->isEnabled() && FDm) {
+    Guarded(*FDm, [this] {
+      EditSzamla();
+      FDm->uds_Szamla()->FieldByName(QStringLiteral("NYELV2_ID")).Clear();
+    });
+    FFormatumValtozott = true;
+    UpdateFormatumText();
+    return true;
+  }
   // Enter, Insert and Delete in the items grid are the item buttons' (the key is consumed).
   if (tv_TETELEK && AObject == tv_TETELEK->View() && AEvent->type() == QEvent::KeyPress) {
     switch (static_cast<QKeyEvent *>(AEvent)->key()) {
@@ -566,11 +704,46 @@ bool Tfrm_SZAMLAMOD::eventFilter(QObject *AObject, QEvent *AEvent)
   return Tfrm_EBASEDBPAGECONTROLDIALOG::eventFilter(AObject, AEvent);
 }
 
+void Tfrm_SZAMLAMOD::FormatumMegnyitas()
+{
+  if (!pe_FORMATUM->isEnabled() || FReadOnly)
+    return;
+  FFormatumValtozott = false;
+  pnl_FORMATUM->adjustSize();
+  pnl_FORMATUM->move(pe_FORMATUM->mapToGlobal(QPoint(0, pe_FORMATUM->height())));
+  pnl_FORMATUM->show();
+  cb_FORMATUM->setFocus();
+}
+
+void Tfrm_SZAMLAMOD::FormatumBezaras()
+{
+  if (!FDm || !FFormatumValtozott)
+    return;
+  FFormatumValtozott = false;
+  // Without a partner the layout waits for one: the partner's data decide the texts too.
+  if (FDm->uds_Szamla()->FieldByName(QStringLiteral("PARTNER_ID")).IsNull()) {
+    FFormatumVar = true;
+    return;
+  }
+  ItemAction([this] { FDm->ForamtumChange(true); });
+  UpdateFormatumText();
+}
+
+void Tfrm_SZAMLAMOD::UpdateFormatumText()
+{
+  const QString nyelv2 = cb_NYELV2->currentText();
+  pe_FORMATUM->setText(TSzamlaFejlecSzabalyok::FormatumSzoveg(cb_FORMATUM->currentText(), cb_NYELV1->currentText(), nyelv2));
+}
+
 void Tfrm_SZAMLAMOD::PartnerValtozott()
 {
   if (!FDm)
     return;
   zef::TzefDataSet &h = *FDm->uds_Szamla();
+  if (FFormatumVar && !h.FieldByName(QStringLiteral("PARTNER_ID")).IsNull()) {
+    FFormatumVar = false;
+    ItemAction([this] { FDm->ForamtumChange(true); });
+  }
   if (h.IsEditing())
     h.FieldByName(QStringLiteral("MAGAN")).SetAsInteger(0);
   UpdateMaganVisible();
@@ -603,11 +776,7 @@ void Tfrm_SZAMLAMOD::PartnerValasztas()
   Tdm_PARTNER::PartnerTipus = 0;
   if (!valasztott.IsNull() && !Variant::SameValue(valasztott, partner.Value())) {
     // A partner the user has just recorded in the picker is in the list too.
-    lcb_PARTNER_ID->SetItems(Items(*FDm,
-                                   QStringLiteral("select PARTNER_ID, NEV from PARTNEREK where CEG_ID = :CEG_ID and "
-                                                  "coalesce(TOROLT, 0) = 0 order by NEV"),
-                                   {QStringLiteral("CEG_ID")}, {Variant(TFirmConfig::Instance().CurrentFirmID)}),
-                             true);
+    UpdatePartnerLista();
     if (Guarded(*FDm, [&] {
           EditSzamla();
           partner.SetValue(valasztott);
@@ -817,9 +986,20 @@ void Tfrm_SZAMLAMOD::Activate()
   btn_OK->setEnabled(!Closed());
   cb_AKTIV_FIZMODKEDV->setEnabled(curOfDs(h, "KEDVEZMENY_FIZMOD") > Currency());
   cb_AKTIV_FIZMODKEDV->setChecked(curOfDs(h, "KEDVEZMENY_FIZMOD") > Currency());
+  FOldTipus = h.FieldByName(QStringLiteral("SZAMLATIPUS_ID")).Value();
+  FLastKelte = h.FieldByName(QStringLiteral("SZ_KELTE")).Value();
+  FSave_UgyletID = h.FieldByName(QStringLiteral("UGYLET_ID")).Value();
+  UpdatePartnerLista();
+  // Open deals, and the invoice's own even when it is closed.
+  lcb_Ugylet->SetItems(Items(*FDm,
+                             QStringLiteral("select UGYLET_ID, UGYLETSZAM from UGYLETEK where CEG_ID = :CEG_ID and "
+                                            "(coalesce(CLOSED, 0) = 0 or UGYLET_ID = :UGYLET_ID) order by UGYLETSZAM"),
+                             {QStringLiteral("CEG_ID"), QStringLiteral("UGYLET_ID")},
+                             {Variant(TFirmConfig::Instance().CurrentFirmID), FSave_UgyletID}),
+                       true);
   btn_TETEL_APPEND->setVisible(FDm->SzamlaClass == TSzamlaClass::scSzamla && !IsTrue(h, "ELOLEG"));
   if (FIsCorrectingInvoice)
-    for (QWidget *w : std::initializer_list<QWidget *>{chk_MAGAN, chk_IBAN, cb_SZAMLATIPUS, cb_FORMATUM, chk_UTOLAGOS,
+    for (QWidget *w : std::initializer_list<QWidget *>{chk_MAGAN, chk_IBAN, cb_SZAMLATIPUS, pe_FORMATUM, chk_UTOLAGOS,
                                                        chk_FORDITOTT, chk_ONSZAMLA, lcb_PENZTAR, lcb_PARTNER_ID,
                                                        me_KEDVEZMENY, chk_HATAROZOTT, cb_AKTIV_FIZMODKEDV, ce_ARFOLYAM,
                                                        cb_PENZNEM})
@@ -836,9 +1016,148 @@ void Tfrm_SZAMLAMOD::Activate()
     FDm->IsTetelMaxKedvezmenyCalc = true;
     FDm->Calc_TetelMaxKedvezmeny();
   }
+  SetCegBankszamlaFilter();
+  SetPenztarFilter();
+  UpdateIbanVisible();
+  UpdateEUAdoszamRequired();
+  UpdateFormatumText();
   ApplyReadOnly();
   RefreshTetelek();
   RefreshKedvezmenyek();
+  if (edit)
+    CheckEvUzenet();
+}
+
+void Tfrm_SZAMLAMOD::UpdatePartnerLista()
+{
+  if (!FDm)
+    return;
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const int tipus = TSzamlaFejlecSzabalyok::PartnerTipus(IntOf(h, "IRANY") != 0 ? IntOf(h, "IRANY") : (FDm->Bejovo ? 1 : -1));
+  lcb_PARTNER_ID->SetItems(
+      Items(*FDm,
+            QStringLiteral("select PARTNER_ID, NEV from PARTNEREK where CEG_ID = :CEG_ID and ((coalesce(TOROLT, 0) = 0 "
+                           "and bin_and(coalesce(PTYPE, 0), :PTYPE) <> 0) or PARTNER_ID = :PARTNER_ID) order by NEV"),
+            {QStringLiteral("CEG_ID"), QStringLiteral("PTYPE"), QStringLiteral("PARTNER_ID")},
+            {Variant(TFirmConfig::Instance().CurrentFirmID), Variant(tipus),
+             h.Active() && (h.IsEditing() || !h.IsEmpty()) ? h.FieldByName(QStringLiteral("PARTNER_ID")).Value()
+                                                           : Variant::Null()}),
+      true);
+}
+
+void Tfrm_SZAMLAMOD::SetCegBankszamlaFilter()
+{
+  if (!FDm)
+    return;
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  if (!h.Active() || (h.IsEmpty() && !h.IsEditing()))
+    return;
+  // The accounts of no site or of the invoice's site (and the invoice's own account).
+  lcb_BANKSZAMLASZAM->SetItems(
+      Items(*FDm,
+            QStringLiteral("select CEGBANKSZAMLA_ID, BANKSZAMLASZAM_GIRO from CEGBANKSZAMLAK where CEG_ID = :CEG_ID and "
+                           "(TELEPHELY_ID is null or TELEPHELY_ID = :TELEPHELY_ID or CEGBANKSZAMLA_ID = :CEGBANKSZAMLA_ID) "
+                           "order by BANKSZAMLASZAM_GIRO"),
+            {QStringLiteral("CEG_ID"), QStringLiteral("TELEPHELY_ID"), QStringLiteral("CEGBANKSZAMLA_ID")},
+            {Variant(TFirmConfig::Instance().CurrentFirmID), h.FieldByName(QStringLiteral("TELEPHELY_ID")).Value(),
+             h.FieldByName(QStringLiteral("CEGBANKSZAMLA_ID")).Value()}),
+      true);
+}
+
+int Tfrm_SZAMLAMOD::PenztarTelephely(bool AKozpont, int AAktualis, int AKozpontID, int ASzamlaTelephely)
+{
+  // At the head office: every desk for an invoice of the head office, else the invoice's
+  // site's; elsewhere the current site's.
+  if (!AKozpont)
+    return AAktualis;
+  return ASzamlaTelephely == AKozpontID ? -1 : ASzamlaTelephely;
+}
+
+void Tfrm_SZAMLAMOD::SetPenztarFilter()
+{
+  if (!FDm)
+    return;
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  if (!h.Active() || (h.IsEmpty() && !h.IsEditing()))
+    return;
+  const TFirmConfig &ceg = TFirmConfig::Instance();
+  const int telephely =
+      PenztarTelephely(ceg.CurrentTHKozpont, ceg.CurrentTelephelyID, ceg.CurrentTHKozpontID, IntOf(h, "TELEPHELY_ID"));
+  lcb_PENZTAR->SetItems(
+      Items(*FDm,
+            QStringLiteral("select PENZTAR_ID, MEGNEVEZES from PENZTARAK where CEG_ID = :CEG_ID and ((coalesce(TOROLT, 0) "
+                           "= 0 and (cast(:TELEPHELY_ID as integer) = -1 or TELEPHELY_ID = cast(:TELEPHELY_ID as integer))) "
+                           "or PENZTAR_ID = :PENZTAR_ID) order by MEGNEVEZES"),
+            {QStringLiteral("CEG_ID"), QStringLiteral("TELEPHELY_ID"), QStringLiteral("PENZTAR_ID")},
+            {Variant(ceg.CurrentFirmID), Variant(telephely), h.FieldByName(QStringLiteral("PENZTAR_ID")).Value()}),
+      true);
+}
+
+void Tfrm_SZAMLAMOD::UpdateEUAdoszamRequired()
+{
+  if (!FDm || DBProperties()->DialogMode() != zef::TzefuiDialogMode::dmEdit)
+    return;
+  // The partner's numbers are shown, not typed here: the marks tell what the type needs
+  // (closing refuses the invoice without them).
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const auto kell = TSzamlaFejlecSzabalyok::KotelezoAdoszamok(IntOf(h, "SZAMLATIPUS_ID"), IntOf(h, "IRANY") == 1);
+  zef::TzefRequiredFields::SetControl(ed_EUADOSZAM, kell.Eu);
+  zef::TzefRequiredFields::SetControl(ed_ADOSZAM, kell.Belfoldi);
+}
+
+void Tfrm_SZAMLAMOD::DoShow()
+{
+  Tfrm_EBASEDBPAGECONTROLDIALOG::DoShow();
+  UpdateEUAdoszamRequired();
+}
+
+void Tfrm_SZAMLAMOD::UpdateIbanVisible()
+{
+  if (!FDm)
+    return;
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const zef::TzefField &bank = h.FieldByName(QStringLiteral("CEGBANKSZAMLA_ID"));
+  const Variant iban = bank.IsNull() ? Variant::Null()
+                                     : FDm->Controller()->ExecSQLResult(
+                                           QStringLiteral("select iif(BANKSZAMLASZAM_IBAN is not null, 1, 0) as IBANEXISTS "
+                                                          "from CEGBANKSZAMLAK where CEGBANKSZAMLA_ID = :B"),
+                                           {QStringLiteral("IBANEXISTS")}, {QStringLiteral("B")}, {bank.Value()},
+                                           FDm->tr_SZAMLA(), zef::TzefTransactionEnd::deNone);
+  chk_IBAN->setVisible(TSzamlaFejlecSzabalyok::IbanLathato(IntOf(h, "IRANY") == -1, IntOf(h, "SZAMLATIPUS_ID"),
+                                                          !iban.IsNull() && !iban.IsEmpty() && iban.AsInteger() == 1));
+}
+
+std::function<int()> &Tfrm_SZAMLAMOD::LegutobbiEv()
+{
+  static std::function<int()> hook = [] { return dm_MAIN ? int(dm_MAIN->Max_Year()) : 0; };
+  return hook;
+}
+
+void Tfrm_SZAMLAMOD::CheckEvUzenet()
+{
+  if (!FDm)
+    return;
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const zef::TzefField &kelte = h.FieldByName(QStringLiteral("SZ_KELTE"));
+  if (kelte.IsNull())
+    return;
+  const bool bejovo = IntOf(h, "IRANY") == 1;
+  const int ev = kelte.AsDateTime().ToQDate().year();
+  const bool keltebol =
+      TSzamlaFejlecSzabalyok::EvKeltebol(IsTrue(h, "UTOLAGOSROGZITES"), IsTrue(h, "ONSZAMLA"), bejovo);
+  if (TSzamlaFejlecSzabalyok::EvUzenetKell(LegutobbiEv()(), keltebol, ev))
+    FDm->Dialogs.Message(TSzamlaFejlecSzabalyok::EvUzenet(bejovo, ev));
+}
+
+void Tfrm_SZAMLAMOD::VonalkodBeolvasva(const QString &AVonalkod)
+{
+  if (!FDm || FReadOnly || !dm_DataCommon || !btn_TETEL_INSERT->isEnabled())
+    return;
+  const Variant termek = dm_DataCommon->GetTermekIDFromVonalKod(AVonalkod.trimmed());
+  if (termek.IsNull() || termek.IsEmpty())
+    return;
+  FDm->AutoTermekID = termek;
+  TetelInsert();
 }
 
 void Tfrm_SZAMLAMOD::ApplyReadOnly()
@@ -976,6 +1295,79 @@ QString Tfrm_SZAMLAMOD::TetelFooterText() const
 void Tfrm_SZAMLAMOD::RefreshTetelek()
 {
   lbl_TETELEK_FOOTER->setText(TetelFooterText());
+  RefreshReszletek();
+}
+
+QString Tfrm_SZAMLAMOD::TetelMegnevezes(const QString &AElolegSzamlaszam, const QString &AMegnevezes)
+{
+  return AElolegSzamlaszam.isEmpty() ? AMegnevezes : AElolegSzamlaszam + QStringLiteral(" - ") + AMegnevezes;
+}
+
+Variant Tfrm_SZAMLAMOD::TetelErtek(int ADataIndex, const char *AField) const
+{
+  const zef::TzefDataSet *t = FDm ? FDm->uds_TETELEK() : nullptr;
+  const zef::TzefField *f = t && t->Active() ? t->FindField(QString::fromLatin1(AField)) : nullptr;
+  if (!f || ADataIndex < 0 || ADataIndex >= t->RecordCount())
+    return Variant::Null();
+  return t->ViewValue(ADataIndex, f->Index());
+}
+
+bool Tfrm_SZAMLAMOD::TetelIdegen(int ADataIndex) const
+{
+  const Variant sajat = TetelErtek(ADataIndex, "SAJAT");
+  return !sajat.IsNull() && !sajat.IsEmpty() && sajat.AsInteger() == 0;
+}
+
+std::vector<std::pair<QString, QString>> Tfrm_SZAMLAMOD::TetelReszletek() const
+{
+  const zef::TzefDataSet *t = FDm ? FDm->uds_TETELEK() : nullptr;
+  const bool van = t && t->Active() && !t->IsEmpty();
+  const int tizedes = FDm ? FDm->TetelTizedes() : 2;
+  auto text = [&](const char *AField) -> QString {
+    const zef::TzefField *f = van ? t->FindField(QString::fromLatin1(AField)) : nullptr;
+    return f && !f->IsNull() ? f->AsString() : QString();
+  };
+  auto money = [&](const char *AField, int ADecimals) -> QString {
+    const zef::TzefField *f = van ? t->FindField(QString::fromLatin1(AField)) : nullptr;
+    if (!f || f->IsNull())
+      return QString();
+    QString s = f->AsCurrency().ToString(ADecimals, QLatin1Char(','), QChar(0x00A0));
+    return s;
+  };
+  auto quantity = [&](const char *AField) -> QString {
+    QString s = money(AField, 4);
+    if (s.contains(u',')) {
+      while (s.endsWith(u'0'))
+        s.chop(1);
+      if (s.endsWith(u','))
+        s.chop(1);
+    }
+    return s;
+  };
+  auto percent = [&](const char *AField) -> QString {
+    const QString s = quantity(AField);
+    return s.isEmpty() ? s : s + u'%';
+  };
+  return {{QStringLiteral("Besorolási rend"), text("BESOROLASIREND")},
+          {QStringLiteral("Előleg számla"), text("ELOLEGSZAMLASZAM")},
+          {QStringLiteral("Nettó eladási ár"), money("FOGYAR", tizedes)},
+          {QStringLiteral("Kedvezmény"), percent("KEDVEZMENY")},
+          {QStringLiteral("Egységár"), money("SZLA_AR", tizedes)},
+          {QStringLiteral("Mennyiség"), quantity("MENNYISEG")},
+          {QStringLiteral("ME."), text("MEEGYS_ROVID")},
+          {QStringLiteral("Nettó"), money("NETTO", tizedes)},
+          {QStringLiteral("ÁFA kulcs"), text("SZAMLARA")},
+          {QStringLiteral("ÁFA"), money("AFA", tizedes)},
+          {QStringLiteral("Bruttó"), money("BRUTTO", tizedes)},
+          {QStringLiteral("Raktár"), text("RAKTAR")},
+          {QStringLiteral("Megjegyzés"), text("MEGJEGYZES")}};
+}
+
+void Tfrm_SZAMLAMOD::RefreshReszletek()
+{
+  const auto reszletek = TetelReszletek();
+  for (size_t i = 0; i < reszletek.size() && i < FReszletLabels.size(); ++i)
+    FReszletLabels[i]->setText(reszletek[i].second);
 }
 
 void Tfrm_SZAMLAMOD::RefreshKedvezmenyek()
@@ -1076,7 +1468,8 @@ void Tfrm_SZAMLAMOD::ItemAction(const std::function<void()> &AAction)
     return;
   } catch (const zef::EAbort &) {
   } catch (const zef::Exception &e) {
-    FDm->Dialogs.Message(e.Message());
+    // A refusal of the database without its exception name and procedure trail.
+    FDm->Dialogs.Message(TSzamlakAkciok::FormatExceptionMessage(e.Message(), false));
   }
   RefreshTetelek();
 }

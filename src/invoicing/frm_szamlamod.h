@@ -14,9 +14,12 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 enum class TKnowSelectorForm;
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -29,6 +32,7 @@ class TRegisterDBMemo;
 namespace zef {
 class TzefDBEdit;
 class TzefGrid;
+class TzefWedgeBarCodeReader;
 } // namespace zef
 
 class Tfrm_SZAMLAMOD : public Tfrm_EBASEDBPAGECONTROLDIALOG
@@ -80,6 +84,14 @@ public:
   void TetelDelete();
   void TetelEdit();
 
+  // The items grid's name cell: the advance invoice's number, " - " and the name when the
+  // line draws on an advance.
+  static QString TetelMegnevezes(const QString &AElolegSzamlaszam, const QString &AMegnevezes);
+  // A line of the grid (data index) copied from the corrected invoice, not an own one.
+  bool TetelIdegen(int ADataIndex) const;
+  // The focused line as the detail panel shows it: caption and text.
+  std::vector<std::pair<QString, QString>> TetelReszletek() const;
+
   // The sum of a column over the invoice's own lines.
   zef::Currency SumSajat(const char *AField) const;
   QString TetelFooterText() const;
@@ -92,6 +104,24 @@ public:
   QString SzamlaKedvezmenyHiba(zef::Currency AValue) const;
   QString FizmodKedvezmenyHiba() const;
 
+  // A code the barcode reader received: the product's new line, as "Új tétel" adds it.
+  void VonalkodBeolvasva(const QString &AVonalkod);
+  // The year notice when the invoice is filed under a year not opened yet.
+  void CheckEvUzenet();
+  // The latest year of the firm's documents (0: not known); by default the main data
+  // module's.
+  static std::function<int()> &LegutobbiEv();
+  void UpdateIbanVisible();
+  // The marks of the tax numbers the invoice type needs (EU for type 2, the domestic one on
+  // an incoming invoice otherwise).
+  void UpdateEUAdoszamRequired();
+  void SetCegBankszamlaFilter();
+  void SetPenztarFilter();
+  // The site whose cash desks an invoice offers (-1: all).
+  static int PenztarTelephely(bool AKozpont, int AAktualis, int AKozpontID, int ASzamlaTelephely);
+  // The partners of the invoice's direction (and the invoice's own partner).
+  void UpdatePartnerLista();
+
   bool ReadOnlyRules() const { return FReadOnly; }
   bool CorrectingInvoice() const { return FIsCorrectingInvoice; }
   bool CloseQuery() override;
@@ -99,7 +129,14 @@ public:
   zef::TzefDBEdit *ed_SZAMLASZAM, *ed_ADOSZAM, *ed_EUADOSZAM, *ce_ARFOLYAM, *me_KEDVEZMENY, *me_KEDVEZMENY_FIZMOD,
       *me_KAMATSZAZ, *ed_PARITAS_HELYE;
   TRegisterDBComboBox *cb_SZAMLATIPUS, *lcb_PARTNER_ID, *lcb_PCIM, *lcb_TELEPHELY, *lcb_BANKSZAMLASZAM, *cb_FIZMOD,
-      *lcb_PENZTAR, *cb_PENZNEM, *lcb_Ugylet, *cb_PARITAS, *cb_KAMATMOD, *lcb_ADOMENTESSEGIOK, *cb_FORMATUM;
+      *lcb_PENZTAR, *cb_PENZNEM, *lcb_Ugylet, *cb_PARITAS, *cb_KAMATMOD, *lcb_ADOMENTESSEGIOK, *cb_FORMATUM, *cb_NYELV1,
+      *cb_NYELV2;
+  // "Formátum:" and its popup (layout, first and second language, "Bezár").
+  QToolButton *pe_FORMATUM = nullptr;
+  QFrame *pnl_FORMATUM = nullptr;
+  QPushButton *btn_CLOSEFORMATUM = nullptr;
+  void FormatumMegnyitas();
+  void UpdateFormatumText();
   TRegisterDBDateEdit *de_SZKELTE, *de_SZ_FIZHAT, *de_TELJIDO, *de_SZVT1, *de_SZVT2, *de_ELTEROAFATELJIDO;
   TRegisterDBCheckBox *chk_IBAN, *chk_HATAROZOTT, *chk_UTOLAGOS, *chk_FORDITOTT, *chk_ONSZAMLA, *chk_MAGAN,
       *chk_PENZFORGALMI, *chk_DISCOUNT_VISIBLE;
@@ -109,15 +146,18 @@ public:
   zef::TzefGrid *tv_TETELEK = nullptr;
   QTableWidget *tv_KEDVEZMENYEK;
   QLabel *lbl_TETELEK_FOOTER, *lbl_KEDVEZMENYEK_FOOTER;
+  QFrame *pnl_RESZLETEK = nullptr; // "  Részletes tétel adatok"
   QToolButton *btn_TETEL_INSERT, *btn_TETEL_APPEND, *btn_TETEL_DELETE, *btn_TETEL_EDIT;
   QPushButton *btn_PRINT;
   QPushButton *btn_CHECKBEJOVOSZAMLAYEAR = nullptr;
   QToolButton *btn_PARTNER_VALASZT, *btn_PARTNER_FRISSIT, *btn_EUADOSZAM, *btn_MEGJEGYZES, *btn_MEGJEGYZES_TOROL,
       *btn_FOOTER, *btn_FOOTER_TOROL, *btn_UGYLET, *btn_ARFOLYAM;
   QWidget *ts_EXPORT, *ts_MEGJEGYZES, *ts_PENZUGY;
+  zef::TzefWedgeBarCodeReader *bc_VONALKOD = nullptr;
 
 protected:
   bool eventFilter(QObject *AObject, QEvent *AEvent) override;
+  void DoShow() override;
 
 private:
   void BuildHeader(QWidget *APage);
@@ -136,6 +176,9 @@ private:
   void UpdateMaganVisible();
   void UpdateForditottAfa();
   void RefreshTetelek();
+  void RefreshReszletek();
+  void FormatumBezaras();
+  zef::Variant TetelErtek(int ADataIndex, const char *AField) const;
   void RefreshKedvezmenyek();
   void CheckBejovoSzamlaszam();
   void EditOrDeleteTetel(bool ADelete);
@@ -153,4 +196,10 @@ private:
   bool FKept = false;          // the dialog has committed on purpose (a preview, a failed close)
   bool FOldDeferCommit = false;
   zef::Currency FOldKedvezmeny;
+  zef::Variant FOldTipus;     // the invoice type before the user's choice
+  zef::Variant FSave_UgyletID; // the deal shown when the dialog opened
+  zef::Variant FLastKelte;     // the issue date the year notice last looked at
+  std::vector<QLabel *> FReszletLabels;
+  bool FFormatumValtozott = false; // a choice was made in the open format popup
+  bool FFormatumVar = false;       // a layout change waits for the partner
 };

@@ -1,4 +1,6 @@
 #include "frm_szamlatetelmod.h"
+#include "common/appconfig.h"
+#include "szamlafejlecszabalyok.h"
 
 #include "dm_szamla.h"
 #include "szamladialoghelpers.h"
@@ -20,10 +22,13 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
+#include <QShowEvent>
+#include <QTimer>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -94,9 +99,23 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
 
   TRegisterDBComboBox::TItems raktarak, meegysegek, afakulcsok, gykod[3];
   if (FDm) {
-    raktarak = Items(*FDm, QStringLiteral("select RAKTAR_ID, MEGNEVEZES from RAKTARAK where CEG_ID = :CEG_ID and "
-                                          "coalesce(TOROLT, 0) = 0 order by MEGNEVEZES"),
-                     {QStringLiteral("CEG_ID")}, {Variant(TFirmConfig::Instance().CurrentFirmID)});
+    // The usable warehouses of one site: the invoice's at the head office, else the current
+    // one; the line's own warehouse stays in the list.
+    const TFirmConfig &ceg = TFirmConfig::Instance();
+    const zef::TzefField *telephely = FDm->uds_Szamla()->Active() &&
+                                              (FDm->uds_Szamla()->IsEditing() || !FDm->uds_Szamla()->IsEmpty())
+                                          ? FDm->uds_Szamla()->FindField(QStringLiteral("TELEPHELY_ID"))
+                                          : nullptr;
+    const Variant site = ceg.CurrentTHKozpont && telephely && !telephely->IsNull() ? telephely->Value()
+                                                                                   : Variant(ceg.CurrentTelephelyID);
+    const zef::TzefField *sajat = FDm->uds_TETELEK()->Active() ? FDm->uds_TETELEK()->FindField(QStringLiteral("RAKTAR_ID"))
+                                                               : nullptr;
+    raktarak = Items(*FDm,
+                     QStringLiteral("select RAKTAR_ID, MEGNEVEZES from RAKTARAK where CEG_ID = :CEG_ID and "
+                                    "((coalesce(TOROLT, 0) = 0 and TELEPHELY_ID = :TELEPHELY_ID) or RAKTAR_ID = :RAKTAR_ID) "
+                                    "order by MEGNEVEZES"),
+                     {QStringLiteral("CEG_ID"), QStringLiteral("TELEPHELY_ID"), QStringLiteral("RAKTAR_ID")},
+                     {Variant(ceg.CurrentFirmID), site, sajat && !FDm->uds_TETELEK()->IsEmpty() ? sajat->Value() : Variant::Null()});
     meegysegek = Items(*FDm, QStringLiteral("select MEEGYSEG_ID, MEEGYS_ROVID from MEEGYSEGEK order by MEEGYS_ROVID"));
     zef::TzefDataSet &a = *FDm->uds_AFAKULCS();
     if (a.Active())
@@ -235,6 +254,23 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
     {QStringLiteral("Költséghely:"), WithButtons(cb_KOLTSEGHELY, {btn_KOLTSEGHELY})},
     {QStringLiteral("Költségviselő:"), WithButtons(cb_KOLTSEGVISELO, {btn_KOLTSEGVISELO})}
   });
+  // The name captions say the languages of the invoice: the first and the second's country.
+  lbl_MEGNEVEZES = qobject_cast<QLabel *>(form->labelForField(ed_MEGNEVEZES));
+  lbl_MEGNEVEZES_IDEGEN = qobject_cast<QLabel *>(form->labelForField(ed_MEGNEVEZES_IDEGEN));
+  ed_MEGNEVEZES_IDEGEN->setToolTip(QStringLiteral("Többnyelvű számla esetén a második nyelvhez tartozó megnevezés"));
+  if (FDm && FDm->uds_Szamla()->Active() && !FDm->uds_Szamla()->IsEmpty() && lbl_MEGNEVEZES && lbl_MEGNEVEZES_IDEGEN) {
+    const auto kod = [this](const char *AField) {
+      const zef::TzefField &nyelv = FDm->uds_Szamla()->FieldByName(QString::fromLatin1(AField));
+      if (nyelv.IsNull())
+        return QString();
+      const Variant cid = FDm->Controller()->ExecSQLResult(
+          QStringLiteral("select CID from NYELVEK where NYELV_ID = :NYELV_ID"), {QStringLiteral("CID")},
+          {QStringLiteral("NYELV_ID")}, {nyelv.Value()}, FDm->tr_SZAMLA(), zef::TzefTransactionEnd::deNone);
+      return cid.IsNull() || cid.IsEmpty() ? QString() : TSzamlaFejlecSzabalyok::OrszagKod(cid.AsInteger());
+    };
+    lbl_MEGNEVEZES->setText(TSzamlaFejlecSzabalyok::MegnevezesCimke(kod("NYELV1_ID")));
+    lbl_MEGNEVEZES_IDEGEN->setText(TSzamlaFejlecSzabalyok::MegnevezesCimke(kod("NYELV2_ID")));
+  }
   resize(560, 720);
   ApplyRules();
   BindSzamlaKedvezmeny();
@@ -591,6 +627,36 @@ std::unique_ptr<Tfrm_SZAMLATETELMOD> Tfrm_SZAMLATETELMOD::Create(QWidget *AParen
       t.Cancel();
     throw;
   }
+}
+
+void Tfrm_SZAMLATETELMOD::showEvent(QShowEvent *AEvent)
+{
+  Tfrm_EBASEDBPAGECONTROLDIALOG::showEvent(AEvent);
+  if (FAfterShowDone)
+    return;
+  FAfterShowDone = true;
+  // Once the dialog is on the screen (and what it has queued has run).
+  QTimer::singleShot(0, this, [this] { SetupAfterShow(); });
+}
+
+bool Tfrm_SZAMLATETELMOD::AutoTermekValasztas() const
+{
+  if (!FDm || FReadOnly || !FDm->uds_TETELEK()->Active() || !be_CIKKSZAM->isEnabled())
+    return false;
+  const zef::TzefDataSet &t = *FDm->uds_TETELEK();
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const zef::TzefField *eloleg = h.FindField(QStringLiteral("ELOLEG"));
+  return TAppconfig::Instance().AutoSelectProduct && DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmEdit &&
+         t.State() == zef::TDataSetState::dsInsert && t.FieldByName(QStringLiteral("TERMEK_ID")).IsNull() &&
+         !(eloleg && !eloleg->IsNull() && eloleg->AsInteger() == 1) &&
+         t.FieldByName(QStringLiteral("ELOLEGSZAMLA_ID")).IsNull();
+}
+
+void Tfrm_SZAMLATETELMOD::SetupAfterShow()
+{
+  // A new line without a product starts with the product picker, as F2 would open it.
+  if (AutoTermekValasztas())
+    Guarded(*FDm, [this] { SelectTermek(true); });
 }
 
 bool Tfrm_SZAMLATETELMOD::Execute(QWidget *AParent, Tdm_SZAMLA &ADm, bool AInsert)

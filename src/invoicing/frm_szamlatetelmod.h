@@ -14,6 +14,7 @@
 
 enum class TKnowSelectorForm;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class Tdm_SZAMLA;
@@ -78,6 +79,7 @@ public:
   void SelectTermekAr(int ARow);
   bool CloseQuery() override;
 
+  QLabel *lbl_MEGNEVEZES = nullptr, *lbl_MEGNEVEZES_IDEGEN = nullptr;
   zef::TzefDBEdit *be_CIKKSZAM, *ed_MEGNEVEZES, *ed_MEGNEVEZES_IDEGEN, *ce_SZAMLAOSSZEG, *pe_OSSZEG, *me_KEDVEZMENY,
       *spe_MENNYISEG, *ce_NETTO, *ce_AFA, *ce_BRUTTO, *ed_MEGRENDSZAM, *be_FKVSZ, *ed_NSULY, *ed_BSULY;
   QLineEdit *me_SZAMLAKEDV;
@@ -89,10 +91,18 @@ public:
   bool ReadOnlyRules() const { return FReadOnly; }
   bool HelyesbitoTetel() const { return FHelyesbitoTetel; }
 
+  // Whether the product picker opens by itself once the dialog is shown: the setting
+  // "AutoSelectProduct", a new line without product, not of an advance invoice and not
+  // drawing on an advance.
+  bool AutoTermekValasztas() const;
+
 protected:
   bool eventFilter(QObject *AObject, QEvent *AEvent) override;
+  void showEvent(QShowEvent *AEvent) override;
 
 private:
+  void SetupAfterShow();
+  bool FAfterShowDone = false;
   void BindSzamlaKedvezmeny();
   void ApplyRules();
   void SetAfakulcsHints(const std::vector<std::pair<zef::Variant, QString>> &AItems);

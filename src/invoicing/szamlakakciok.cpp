@@ -1,6 +1,7 @@
 #include "szamlakakciok.h"
 
 #include <QStringList>
+#include <algorithm>
 
 using zef::Currency;
 
@@ -177,10 +178,8 @@ QString TSzamlakAkciok::FormatExceptionMessage(const QString &AMessage, bool AIs
   s.replace(QStringLiteral("\r\n"), QString(marker));
   s.replace(QChar(u'\r'), marker);
   s.replace(QChar(u'\n'), marker);
-  // The database reports each status line after the first with a leading "-": those
-  // dashes go, so that the exception's name line and the trail are found as well.
-  if (s.contains(QString(marker) + QStringLiteral("-EXP_")))
-    s.replace(QString(marker) + u'-', QString(marker));
+  // The database client starts each further line of its status text with a dash.
+  s.replace(QString(marker) + u'-', QString(marker));
   // The line naming the database exception goes, up to and including its line break.
   if (const qsizetype exp = s.indexOf(QString(marker) + QStringLiteral("EXP_")); exp >= 0) {
     const qsizetype end = s.indexOf(marker, exp + 1);
@@ -191,4 +190,25 @@ QString TSzamlakAkciok::FormatExceptionMessage(const QString &AMessage, bool AIs
       s.truncate(at);
   s.replace(marker, AIsConvertToLine ? QStringLiteral(" ") : QStringLiteral("\r\n"));
   return s;
+}
+
+QString TSzamlakAkciok::PenznemOsszesites(const std::vector<std::pair<QString, zef::Currency>> &ASorok)
+{
+  std::vector<std::pair<QString, zef::Currency>> sums;
+  for (const auto &[penznem, osszeg] : ASorok) {
+    auto it = std::find_if(sums.begin(), sums.end(), [&](const auto &ASum) { return ASum.first == penznem; });
+    if (it == sums.end())
+      sums.emplace_back(penznem, osszeg);
+    else
+      it->second = it->second + osszeg;
+  }
+  QStringList parts;
+  for (const auto &[penznem, osszeg] : sums)
+    parts << QStringLiteral("Fizetendő: %1 %2").arg(osszeg.ToString(2, QLatin1Char(','), QChar(0x00A0)), penznem).trimmed();
+  return parts.join(QStringLiteral("   "));
+}
+
+QString TSzamlakAkciok::EmailKuldesIdeje(zef::TDateTime AIdo)
+{
+  return AIdo.ToQDateTime().toString(QStringLiteral("yyyy.MM.dd. HH:mm:ss"));
 }

@@ -6,8 +6,11 @@
 #include "szamlatypes.h"
 
 #include "zef/common/currency.h"
+#include "zef/common/datetime.h"
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 // What the rules read of the current row.
 struct TSzamlaSor
@@ -63,6 +66,13 @@ public:
   static QString KodFejlecHint(bool AJelleg);
   // The online-invoice status text ("Nem beküldendő" when there is no status).
   static QString NavAllapot(bool ANull, int AStatus);
+
+  // The list's sums to be paid per currency (currency code, amount of each row), in the
+  // order the currencies first come: "Fizetendő: 1 234,00 HUF", one per currency, joined
+  // by three spaces; empty without rows.
+  static QString PenznemOsszesites(const std::vector<std::pair<QString, zef::Currency>> &ASorok);
+  // The hint of the e-mail column: when the invoice was sent ("yyyy.mm.dd. hh:nn:ss").
+  static QString EmailKuldesIdeje(zef::TDateTime AIdo);
 
   // The database's error text with the exception's name line and the procedure trail cut
   // off; line breaks become spaces (AIsConvertToLine) or CR LF.

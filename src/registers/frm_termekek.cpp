@@ -40,14 +40,7 @@ Tfrm_TERMEKEK::Tfrm_TERMEKEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
 {
   setObjectName(QStringLiteral("frm_TERMEKEK"));
   setWindowTitle(QStringLiteral("Termékek"));
-  bc_VONALKOD = new zef::TzefWedgeBarCodeReader(this);
-  bc_VONALKOD->setObjectName(QStringLiteral("bc_VONALKOD"));
-  bc_VONALKOD->Prefix.SetChar(u'!');
-  bc_VONALKOD->Suffix.SetChar(u'!');
-  bc_VONALKOD->MaxKeyInterval = zef::TzefWedgeBarCodeReader::ScannerKeyInterval;
-  bc_VONALKOD->OnBarCodeReceive = [this](zef::TzefCustomBarCodeReader *, const QString &ACode) {
-    SelectTermekByBarcode(ACode);
-  };
+  bc_VONALKOD = zef::TzefWedgeBarCodeReader::CreateScanner(this, [this](const QString &ACode) { SelectTermekByBarcode(ACode); });
   TRegisterListSpec spec;
   spec.DataModuleClass = QStringLiteral("Tdm_TERMEK");
   spec.SegmentName = QStringLiteral("Termekek");

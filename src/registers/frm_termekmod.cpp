@@ -89,19 +89,14 @@ Tfrm_TERMEKMOD::Tfrm_TERMEKMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
   setObjectName(QStringLiteral("frm_TERMEKMOD"));
   setWindowTitle(QStringLiteral("Termék adatainak megadása"));
   FDM = qobject_cast<Tdm_TERMEK *>(DBProperties()->DataModule());
-  bc_VONALKOD = new zef::TzefWedgeBarCodeReader(this);
-  bc_VONALKOD->setObjectName(QStringLiteral("bc_VONALKOD"));
-  bc_VONALKOD->Prefix.SetChar(u'!');
-  bc_VONALKOD->Suffix.SetChar(u'!');
-  bc_VONALKOD->MaxKeyInterval = zef::TzefWedgeBarCodeReader::ScannerKeyInterval;
-  bc_VONALKOD->OnBarCodeReceive = [this](zef::TzefCustomBarCodeReader *, const QString &ACode) {
+  bc_VONALKOD = zef::TzefWedgeBarCodeReader::CreateScanner(this, [this](const QString &ACode) {
     if (!FDM || !FDM->uds_Termek()->Active())
       return;
     zef::TzefDataSet &ds = *FDM->uds_Termek();
     if (!ds.IsEditing())
       ds.Edit();
     ds.FieldByName(QStringLiteral("VONALKOD")).SetValue(Variant(ACode));
-  };
+  });
   zef::TzefDataSource *src = FDM ? FDM->ds_TERMEK : nullptr;
   zef::TzefDatabaseController *ctl = FDM ? FDM->uds_Termek()->Controller() : nullptr;
   const TFirmConfig &firm = TFirmConfig::Instance();

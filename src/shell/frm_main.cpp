@@ -379,12 +379,7 @@ void Tfrm_MAIN::FormCreate()
   // 7.
   UpdateCaption();
   FSkinFileName = App().AppDir + QString::fromLatin1(Tdm_Skins::SkinPackFileName);
-  bc_VONALKOD = new zef::TzefWedgeBarCodeReader(this);
-  bc_VONALKOD->setObjectName(QStringLiteral("bc_VONALKOD"));
-  bc_VONALKOD->Prefix.SetChar(u'!');
-  bc_VONALKOD->Suffix.SetChar(u'!');
-  bc_VONALKOD->MaxKeyInterval = zef::TzefWedgeBarCodeReader::ScannerKeyInterval;
-  bc_VONALKOD->OnBarCodeReceive = [this](zef::TzefCustomBarCodeReader *, const QString &ACode) { BarCodeReceived(ACode); };
+  bc_VONALKOD = zef::TzefWedgeBarCodeReader::CreateScanner(this, [this](const QString &ACode) { BarCodeReceived(ACode); });
   bc_VONALKOD->SetActive(true);
 }
 

@@ -5,6 +5,8 @@
 
 #include "common/frm_basedbclient.h"
 
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefheader.h"
 #include "zef/ui/zefnavbarmenu.h"
 #include "zef/ui/zefnavbarmenucontrol.h"
@@ -12,7 +14,12 @@
 #include "zef/ui/zefuimodules.h"
 #include "zef/ui/zefvirtualtreemenu.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include <functional>
@@ -241,6 +249,94 @@ QString DialogButton(Tfrm_MAIN &AMain)
   return QStringLiteral("none");
 }
 
+// The window the user works in: a modal dialog when one is up, else the active window,
+// else the main window.
+QWidget *WorkingWindow(Tfrm_MAIN &AMain)
+{
+  if (QWidget *modal = QApplication::activeModalWidget())
+    return modal;
+  if (QWidget *active = QApplication::activeWindow())
+    return active;
+  return &AMain;
+}
+
+// Where to click a control of the working window, by its object name; in the main window
+// the active module's own controls come first.
+QString WidgetPoint(Tfrm_MAIN &AMain, const QString &AName)
+{
+  QWidget *window = WorkingWindow(AMain);
+  QList<QWidget *> candidates;
+  if (window == &AMain)
+    if (zef::TzefuiOpenedModuleInfo *opened = AMain.Host().ActiveModule(); opened && opened->Module)
+      candidates = opened->Module->findChildren<QWidget *>(AName);
+  candidates += window->findChildren<QWidget *>(AName);
+  for (QWidget *w : candidates) {
+    if (!w->isVisible())
+      continue;
+    if (!w->isEnabled())
+      return Error(QStringLiteral("\"%1\" is disabled").arg(AName));
+    return Point("click", w->mapToGlobal(w->rect().center()), true);
+  }
+  return Error(QStringLiteral("no visible \"%1\" in \"%2\"").arg(AName, window->windowTitle()));
+}
+
+// The text a control of the working window shows, by its object name.
+QString ControlText(Tfrm_MAIN &AMain, const QString &AName)
+{
+  QWidget *window = WorkingWindow(AMain);
+  QList<QWidget *> candidates = window->findChildren<QWidget *>(AName);
+  if (window == &AMain)
+    if (zef::TzefuiOpenedModuleInfo *opened = AMain.Host().ActiveModule(); opened && opened->Module)
+      candidates = opened->Module->findChildren<QWidget *>(AName) + candidates;
+  for (QWidget *w : candidates) {
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+      return combo->currentText();
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+      return edit->text();
+    if (auto *label = qobject_cast<QLabel *>(w))
+      return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(w))
+      return button->text();
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+      return spin->text();
+  }
+  return Error(QStringLiteral("no \"%1\" in \"%2\"").arg(AName, window->windowTitle()));
+}
+
+// The working window's caption and the focused control's name.
+QString Focus(Tfrm_MAIN &AMain)
+{
+  const QWidget *focus = QApplication::focusWidget();
+  return WorkingWindow(AMain)->windowTitle() + QLatin1Char('\t') + (focus ? focus->objectName() : QString());
+}
+
+// What the active list window shows: per row, the cell texts of the fields, tab separated.
+QString ListRows(Tfrm_MAIN &AMain, const QStringList &AFields)
+{
+  zef::TzefuiOpenedModuleInfo *opened = AMain.Host().ActiveModule();
+  auto *list = opened ? qobject_cast<Tfrm_BASEDBCLIENT *>(opened->Module.data()) : nullptr;
+  zef::TzefuiDataSegment *segment = list ? list->DBProperties()->ActiveDataSegment() : nullptr;
+  zef::TzefGrid *grid = segment ? segment->Grid() : nullptr;
+  if (!grid)
+    return Error(QStringLiteral("no list window is active"));
+  QList<int> columns;
+  for (const QString &f : AFields) {
+    const int c = grid->ColumnByName(f);
+    if (c < 0)
+      return Error(QStringLiteral("the list has no column \"%1\"").arg(f));
+    columns << c;
+  }
+  QStringList lines;
+  QAbstractItemModel *model = grid->View()->model();
+  for (int r = 0; r < model->rowCount(); ++r) {
+    QStringList cells;
+    for (int c : columns)
+      cells << model->index(r, c).data(Qt::DisplayRole).toString();
+    lines << cells.join(QLatin1Char('\t'));
+  }
+  return lines.isEmpty() ? QStringLiteral("none") : lines.join(QLatin1Char('\n'));
+}
+
 QString State(Tfrm_MAIN &AMain)
 {
   zef::TzefNavBarGroup *group = AMain.nbc_MAIN->MenuNavBar()->ActiveGroup();
@@ -287,6 +383,14 @@ QString TSmokeHook::Answer(Tfrm_MAIN &AMain, const QString &ARequest)
     return State(AMain);
   if (verb == QStringLiteral("dialog"))
     return DialogButton(AMain);
+  if (verb == QStringLiteral("widget"))
+    return WidgetPoint(AMain, request.section(QLatin1Char(' '), 1, 1));
+  if (verb == QStringLiteral("text"))
+    return ControlText(AMain, request.section(QLatin1Char(' '), 1, 1));
+  if (verb == QStringLiteral("focus"))
+    return Focus(AMain);
+  if (verb == QStringLiteral("list"))
+    return ListRows(AMain, request.section(QLatin1Char(' '), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts));
   if (verb == QStringLiteral("locate")) {
     const QString kind = request.section(QLatin1Char(' '), 1, 1);
     const QString path = request.section(QLatin1Char(' '), 2);

@@ -1,8 +1,8 @@
 #pragma once
 
-// A guide for the display smoke run (scripts/smoke --screens): it tells the run where the
-// program's menu entries are on the screen, so that the run reaches every window with the
-// real mouse and keyboard the way a user does. It runs nothing itself.
+// A guide for the display smoke runs (scripts/smoke --screens, --invoice): it tells the run
+// where the program's menu entries and controls are on the screen, so that the run reaches
+// every window with the real mouse and keyboard the way a user does. It runs nothing itself.
 //
 // Armed only when the variable ORVENA_SMOKE_HOOK names a folder, which only the smoke run
 // sets. The run writes one request into "request" there; the answer comes in "reply"
@@ -25,6 +25,16 @@
 //                     list whose data segment has one: "click X Y 1" on its edit button,
 //                     or on its insert button when there is no row to edit; "none" for a
 //                     module that is no such list (or offers neither button)
+//   widget NAME       "click X Y 1" on the visible control of that object name in the window
+//                     the user works in (a modal dialog, else the active window; in the main
+//                     window the active module's controls first); "error TEXT" when it is
+//                     missing or disabled
+//   text NAME         the text that control shows (a list's chosen entry, an editor's text,
+//                     a label's or a button's caption); "error TEXT" when there is none
+//   focus             the working window's caption and the focused control's name, tab
+//                     separated
+//   list FIELD...     the rows the active list window shows: the cell texts of the fields,
+//                     tab separated, one row a line; "none" for an empty list
 //   state             "group CAPTION", "module CAPTION" (the active module window, empty
 //                     when none), "tabs N" and "popup 0|1" (a menu is open), one a line
 

@@ -8,6 +8,7 @@
 #include "currencyprinter.h"
 #include "invoicing/dm_szamla.h"
 #include "registers/afa.h"
+#include "shell/dm_datacommon.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/database/zeffield.h"
 
@@ -17,6 +18,43 @@
 #include <QStringList>
 
 namespace invoicingtest {
+
+// The common data module on the test's connection, the program's dm_DataCommon for as long
+// as it lives.
+class TScopedDataCommon
+{
+public:
+  TScopedDataCommon(zef::TzefDatabaseController *AController, zef::TzefSQLCommonParams *AParams,
+                    zef::TzefSQLGroupedStore *AStore)
+  {
+    TDataCommonConnection connection;
+    connection.Controller = AController;
+    connection.CommonParams = AParams;
+    connection.Store = AStore;
+    FCommon = std::make_unique<Tdm_DataCommon>(connection);
+    // Nothing it says waits for a user: messages and questions are recorded, questions
+    // answered No.
+    FCommon->Ui.ShowMessage = [this](const QString &AText) { Said << AText; };
+    FCommon->Ui.AskYesNo = [this](const QString &AText) {
+      Said << AText;
+      return false;
+    };
+    FCommon->Ui.ShowAlert = [this](const QString &ACaption, const QString &AText, int) {
+      Said << ACaption + u'|' + AText;
+    };
+    FOld = dm_DataCommon;
+    dm_DataCommon = FCommon.get();
+  }
+  ~TScopedDataCommon() { dm_DataCommon = FOld; }
+  TScopedDataCommon(const TScopedDataCommon &) = delete;
+  TScopedDataCommon &operator=(const TScopedDataCommon &) = delete;
+  Tdm_DataCommon &Common() { return *FCommon; }
+  QStringList Said; // what the module told or asked
+
+private:
+  std::unique_ptr<Tdm_DataCommon> FCommon;
+  Tdm_DataCommon *FOld = nullptr;
+};
 
 class InvoiceDbTest : public registerstest::RegistersDbTest
 {

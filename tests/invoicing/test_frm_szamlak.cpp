@@ -14,11 +14,16 @@
 
 #include <QScopeGuard>
 #include <QLineEdit>
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
 
 #include <QAction>
+#include <QFont>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTableView>
 #include <set>
 
 using invoicingtest::InvoiceListDbTest;
@@ -123,6 +128,23 @@ TEST(SzamlakAkciok, ModesRightsAndTexts)
                                     "procedure 'SP_SZAMLALEZAR' line: 5");
   EXPECT_EQ(TSzamlakAkciok::FormatExceptionMessage(db, true), QStringLiteral("A számla nem zárható le! Mert."));
   EXPECT_EQ(TSzamlakAkciok::FormatExceptionMessage(db, false), QStringLiteral("A számla nem zárható le!\r\nMert."));
+  // The status text as the database client gives it: each further line after a dash.
+  const QString client = QStringLiteral("exception 1\n-EXP_ORVENA_EXCEPTION\n-A számlához nincs nyitott "
+                                        "bizonylattömb!\n-At procedure 'SP_SZAMLALEZAR' line: 27, col: 7");
+  EXPECT_EQ(TSzamlakAkciok::FormatExceptionMessage(client, true),
+            QStringLiteral("A számlához nincs nyitott bizonylattömb!"));
+}
+
+TEST(SzamlakAkciok, AmountsToPayPerCurrencyAndTheSendTime)
+{
+  EXPECT_EQ(TSzamlakAkciok::PenznemOsszesites({}), QString());
+  EXPECT_EQ(TSzamlakAkciok::PenznemOsszesites({{QStringLiteral("HUF"), Currency(1000)},
+                                               {QStringLiteral("EUR"), Currency::FromRaw(125000)},
+                                               {QStringLiteral("HUF"), Currency(-250)},
+                                               {QStringLiteral("HUF"), Currency(1234567)}}),
+            QStringLiteral("Fizetendő: 1\u00A0235\u00A0317,00 HUF   Fizetendő: 12,50 EUR"));
+  EXPECT_EQ(TSzamlakAkciok::EmailKuldesIdeje(zef::TDateTime::FromQDateTime(QDateTime(QDate(2026, 3, 5), QTime(9, 7, 2)))),
+            QStringLiteral("2026.03.05. 09:07:02"));
 }
 
 class SzamlakWindow : public InvoiceListDbTest
@@ -299,6 +321,90 @@ TEST_F(SzamlakWindow, ASettlementFromTheListUpdatesTheSettledBar)
   EXPECT_EQ(Money(QStringLiteral("select KIEGYENLITVE from SZAMLAK where SZAMLA_ID = 731")), Currency(7000));
   ASSERT_TRUE(Goto(*w, 731));
   EXPECT_EQ(w->KiegyenlitvePercent(ds.RecNo() - 1), 70);
+}
+
+} // namespace
+
+namespace {
+
+// The columns the lists show beside the invoice's own: the linked original and its
+// cancellation, the deal, the partner's code, the invoiced pro-forma's number, the e-mail
+// time; and the amounts to pay per currency under the list.
+TEST_F(SzamlakWindow, ColumnsOfTheLinkedRowsAndTheSumsPerCurrency)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  Exec("insert into PENZNEMEK (PENZNEM_ID, DEVIZANEM, PENZEGYSEG_NEVE, PENZEGYSEG_ROVID, VALTOEGYSEG_NEVE, "
+       "VALTOEGYSEG, TETELTIZEDES, TORZSTIZEDES) values (2, 'EUR', 'euró', '€', 'cent', 2, 2, 4)");
+  AddInvoice({.Id = 735, .Penznem = 2, .Fizetendo = "12.5", .Jelleg = 3, .Arfolyam = "400"});
+  AddInvoice({.Id = 736, .Fizetendo = "800", .Jelleg = 1});
+  Controller->ExecSQL(QStringLiteral("insert into UGYLETEK (UGYLET_ID, CEG_ID, UGYLETSZAM, MEGNEVEZES, CLOSED) values "
+                                     "(5, %1, 'U-5', 'Iskolaellátás', 0)")
+                          .arg(FirmID));
+  Exec("update PARTNEREK set PARTNERKOD = '1042' where PARTNER_ID = 900");
+  // 735 corrects the cancelled 732; 736 was made of the pro-forma 733 and was e-mailed.
+  Exec("update SZAMLAK set ELLENSZAMLA_ID = 732, UGYLET_ID = 5 where SZAMLA_ID = 735");
+  Exec("update SZAMLAK set PROFORMASZAMLA_ID = 733 where SZAMLA_ID = 736");
+  Exec("insert into SZAMLA_EMAIL (SZAMLA_ID, EMAILSENDED) values (736, '2026-03-05 09:07:02')");
+  auto w = Window<Tfrm_SZAMLAK>();
+  zef::TzefGrid &g = *w->gr_DBCLIENT;
+  const auto cell = [&](int AId, const char *AField, int ARole = Qt::DisplayRole) {
+    EXPECT_TRUE(Goto(*w, AId));
+    const int row = w->DataModule()->uds_Szamla()->RecNo() - 1; // the list is neither grouped nor filtered
+    return g.Model()->index(row, g.ColumnByName(QString::fromLatin1(AField))).data(ARole);
+  };
+  EXPECT_EQ(cell(735, "ELLENSZAMLASZAM").toString(), QStringLiteral("SZ-732"));
+  EXPECT_EQ(cell(735, "UGYLET_MEGNEV").toString(), QStringLiteral("Iskolaellátás"));
+  EXPECT_EQ(cell(735, "PARTNERKOD").toString(), QStringLiteral("1042"));
+  EXPECT_EQ(cell(735, "IRSZAM").toString(), QString()); // the invoice names no address version
+  // A correction of a cancelled invoice is grey; the number is always bold.
+  const zef::TzefDataSet &ds = *w->DataModule()->uds_Szamla();
+  ASSERT_TRUE(Goto(*w, 735));
+  EXPECT_TRUE(w->RowGrey(ds.RecNo() - 1));
+  EXPECT_TRUE(cell(731, "SZAMLASZAM", Qt::FontRole).value<QFont>().bold());
+  // The e-mail column: no text, the send time as its hint.
+  ASSERT_TRUE(Goto(*w, 736));
+  EXPECT_EQ(w->CellText(ds.RecNo() - 1, QStringLiteral("EMAILSENDED")), QString());
+  EXPECT_EQ(cell(736, "EMAILSENDED", Qt::ToolTipRole).toString(), QStringLiteral("2026.03.05. 09:07:02"));
+  EXPECT_FALSE(cell(731, "EMAILSENDED", Qt::ToolTipRole).isValid());
+  // Forints and euros apart: 1000 + 10000 + 500 + 800 and 12,50.
+  EXPECT_EQ(w->lbl_PENZNEMOSSZESITO->text(),
+            QStringLiteral("Fizetendő: 12\u00A0300,00 HUF   Fizetendő: 12,50 EUR"));
+
+  // The pro-forma list names the invoice made of it, and such a pro-forma is not edited.
+  auto pro = Window<Tfrm_PROFORMASZAMLAK>();
+  ASSERT_EQ(pro->gr_DBCLIENT->Column(0).FieldName, QStringLiteral("SZAMLAZOTTSZAMLASZAM"));
+  ASSERT_TRUE(Goto(*pro, 733));
+  EXPECT_TRUE(pro->CurrentSor().ProformaSzamlazva);
+  EXPECT_FALSE(pro->a_DB_EDIT->isEnabled());
+  EXPECT_EQ(pro->DataModule()->uds_Szamla()->FieldByName(QStringLiteral("SZAMLAZOTTSZAMLASZAM")).AsString(),
+            QStringLiteral("SZ-736"));
+}
+
+} // namespace
+
+namespace {
+
+// The rights editor lists every right the invoice lists check, so each has a seeded row.
+TEST_F(SzamlakWindow, EveryRightTheListsCheckHasASeededRow)
+{
+  std::set<int> codes;
+  for (bool bejovo : {false, true})
+    for (TSzamlaClass c : {TSzamlaClass::scSzamla, TSzamlaClass::scProforma, TSzamlaClass::scMinta}) {
+      const TSzamlakJogok j = TSzamlakAkciok::Jogok(bejovo, c);
+      for (int code : {j.Szegmens, j.Lezaras, j.Nyomtatas, j.Masolas, j.Kiegyenlites, j.Eloleg, j.Helyesbites,
+                       j.Proformabol, j.Arajanlatbol, j.Rendelesbol, j.Szallitobol, j.Visszarubol, j.Bevetelezesbol})
+        if (code > 0)
+          codes.insert(code);
+    }
+  EXPECT_EQ(codes.size(), 26u);
+  for (int code : codes) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from RIGHTS where RIGHT_ID = %1 and DESCRIPTION > '' and "
+                                 "bin_and(CATEGORY, 1) = 1")
+                      .arg(code)),
+              1);
+  }
 }
 
 } // namespace

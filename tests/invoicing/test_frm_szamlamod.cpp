@@ -10,11 +10,16 @@
 #include "invoicing/invoicingmodules.h"
 #include "invoicing/szamlaeditors.h"
 #include "invoicing/szamlajogok.h"
+#include "invoicing/szamlafejlecszabalyok.h"
 #include "invoicing/szamlakakciok.h"
+#include "shell/dm_datacommon.h"
 #include "support/modaldialogs.h"
 #include "registers/registerdbcontrols.h"
+#include "zef/ui/zefbarcodereader.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
+#include "zef/ui/zefrequiredfields.h"
 #include "zef/ui/zefuirightscontroller.h"
 
 #include <QCheckBox>
@@ -23,6 +28,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <map>
 #include <set>
 
 using invoicingtest::InvoiceDbTest;
@@ -565,6 +571,337 @@ TEST_F(SzamlaDialog, PaymentMethodDiscountKeepsTheHundredPercentLimit)
   EXPECT_EQ(d->FizmodKedvezmenyHiba(), QString());
   Answers = {true};
   d->done(2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SzamlaFejlecSzabalyok, YearFormatIbanTaxNumbersAndTypeFour)
+{
+  // The record year follows the issue date: recorded afterwards always, self-billed never,
+  // else an incoming invoice.
+  const struct
+  {
+    bool Utolagos, Onszamla, Bejovo, Keltebol;
+  } evek[] = {{true, true, false, true}, {false, true, true, false}, {false, false, true, true}, {false, false, false, false}};
+  for (const auto &e : evek)
+    EXPECT_EQ(TSzamlaFejlecSzabalyok::EvKeltebol(e.Utolagos, e.Onszamla, e.Bejovo), e.Keltebol)
+        << e.Utolagos << e.Onszamla << e.Bejovo;
+  EXPECT_TRUE(TSzamlaFejlecSzabalyok::EvUzenetKell(2025, true, 2026));
+  EXPECT_FALSE(TSzamlaFejlecSzabalyok::EvUzenetKell(2026, true, 2026));
+  EXPECT_FALSE(TSzamlaFejlecSzabalyok::EvUzenetKell(0, true, 2026)); // no latest year known
+  EXPECT_FALSE(TSzamlaFejlecSzabalyok::EvUzenetKell(2025, false, 2026));
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::EvUzenet(true, 2027),
+            QStringLiteral("Bejövő számla, ha nem önszámlás, a kelte szerinti év szerint lesz besorolva.\r\n\r\n"
+                           "2027 év még nem nincs megnyitva! Biztosan csak \"Összes\" évszűrés alatt látható!"));
+  EXPECT_TRUE(TSzamlaFejlecSzabalyok::EvUzenet(false, 2027).startsWith(QStringLiteral("Utólagos rögzítésű kimenő")));
+
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::FormatumSzoveg(QStringLiteral("Normál"), QStringLiteral("Magyar"), QString()),
+            QStringLiteral("Normál (Magyar)"));
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::FormatumSzoveg(QStringLiteral("Normál"), QStringLiteral("Magyar"), QStringLiteral("Angol")),
+            QStringLiteral("Normál (Magyar, Angol)"));
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::FormatumSzoveg(QStringLiteral("Normál"), QStringLiteral("Magyar"), QStringLiteral("Magyar")),
+            QStringLiteral("Normál (Magyar)"));
+
+  EXPECT_TRUE(TSzamlaFejlecSzabalyok::IbanLathato(true, 1, true));
+  EXPECT_FALSE(TSzamlaFejlecSzabalyok::IbanLathato(true, 2, true));
+  EXPECT_FALSE(TSzamlaFejlecSzabalyok::IbanLathato(false, 1, true));
+  EXPECT_FALSE(TSzamlaFejlecSzabalyok::IbanLathato(true, 1, false));
+
+  const auto eu = TSzamlaFejlecSzabalyok::KotelezoAdoszamok(2, true);
+  EXPECT_TRUE(eu.Eu);
+  EXPECT_FALSE(eu.Belfoldi);
+  EXPECT_TRUE(TSzamlaFejlecSzabalyok::KotelezoAdoszamok(1, true).Belfoldi);
+  EXPECT_FALSE(TSzamlaFejlecSzabalyok::KotelezoAdoszamok(1, false).Belfoldi);
+
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::TipusHiba(QStringLiteral("távolról nyújtható szolg."), 0),
+            QStringLiteral("Ez a típus nem választható, mert nincsenek idegen országbeli áfakulcsok rögzítve!"));
+  EXPECT_TRUE(TSzamlaFejlecSzabalyok::TipusHiba(QStringLiteral("Távolról nyújtható szolg."), 2).isEmpty());
+  EXPECT_TRUE(TSzamlaFejlecSzabalyok::TipusHiba(QStringLiteral("Normál"), 0).isEmpty());
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::PartnerTipus(-1), 1);
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::PartnerTipus(1), 2);
+}
+
+// The header's lists and notices on the real dialog: the partners of the direction, the
+// deals still open, "IBAN" only with a firm account that has one, the year notice, and a
+// scanned barcode adding the product's line.
+class SzamlaDialogFejlec : public SzamlaDialog
+{
+protected:
+  std::unique_ptr<invoicingtest::TScopedDataCommon> Common;
+  std::function<int()> FOldEv;
+  int Ev = 0;
+
+  void SetUp() override
+  {
+    SzamlaDialog::SetUp();
+    Common = std::make_unique<invoicingtest::TScopedDataCommon>(Controller.get(), &Params, &Store);
+    FOldEv = Tfrm_SZAMLAMOD::LegutobbiEv();
+    Tfrm_SZAMLAMOD::LegutobbiEv() = [this] { return Ev; };
+    Exec("update PARTNEREK set PTYPE = 1 where PARTNER_ID = 900");
+    Controller->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PTYPE) values (901, %1, "
+                                       "'Szállító Zrt.', 2)")
+                            .arg(FirmID));
+    Controller->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PTYPE) values (902, %1, "
+                                       "'Mindkettő Bt.', 3)")
+                            .arg(FirmID));
+  }
+  void TearDown() override
+  {
+    Tfrm_SZAMLAMOD::LegutobbiEv() = FOldEv;
+    Common.reset();
+    SzamlaDialog::TearDown();
+  }
+  static QStringList Entries(const QComboBox &ACombo)
+  {
+    QStringList l;
+    for (int i = 0; i < ACombo.count(); ++i)
+      if (!ACombo.itemText(i).isEmpty())
+        l << ACombo.itemText(i);
+    return l;
+  }
+};
+
+TEST_F(SzamlaDialogFejlec, PartnersOfTheDirectionAndOpenDeals)
+{
+  Controller->ExecSQL(QStringLiteral("insert into UGYLETEK (UGYLET_ID, CEG_ID, UGYLETSZAM, MEGNEVEZES, CLOSED) values "
+                                     "(1, %1, 'U-1', 'Nyitott', 0)")
+                          .arg(FirmID));
+  Controller->ExecSQL(QStringLiteral("insert into UGYLETEK (UGYLET_ID, CEG_ID, UGYLETSZAM, MEGNEVEZES, CLOSED) values "
+                                     "(2, %1, 'U-2', 'Lezárt', 1)")
+                          .arg(FirmID));
+  {
+    std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+    EXPECT_EQ(Entries(*d->lcb_PARTNER_ID), (QStringList{QStringLiteral("Mindkettő Bt."), QStringLiteral("Vevő Kft.")}));
+    EXPECT_EQ(Entries(*d->lcb_Ugylet), QStringList{QStringLiteral("U-1")});
+    Answers = {true};
+    d->done(2);
+  }
+  SzamlaCreateParams.Bejovo = true;
+  std::unique_ptr<Tdm_SZAMLA> bejovo = Module();
+  bejovo->Open();
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *bejovo, TSzamlaEditMode::Insert);
+  EXPECT_EQ(Entries(*d->lcb_PARTNER_ID), (QStringList{QStringLiteral("Mindkettő Bt."), QStringLiteral("Szállító Zrt.")}));
+  Answers = {true};
+  d->done(2);
+}
+
+TEST_F(SzamlaDialogFejlec, IbanOnlyWithAFirmAccountThatHasOne)
+{
+  const QString bank = QStringLiteral("insert into CEGBANKSZAMLAK (CEGBANKSZAMLA_ID, CEG_ID, BANKSZAMLASZAM_GIRO, "
+                                      "BANKSZAMLASZAM_IBAN, PENZNEM_ID) values (%1, %2, '%3', %4, 1)");
+  Controller->ExecSQL(bank.arg(71).arg(FirmID).arg(QStringLiteral("11111111-22222222")).arg(QStringLiteral("null")));
+  Controller->ExecSQL(
+      bank.arg(72).arg(FirmID).arg(QStringLiteral("11111111-33333333")).arg(QStringLiteral("'HU42111111113333333300000000'")));
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+  Partner();
+  zef::TzefField &f = M->uds_Szamla()->FieldByName(QStringLiteral("CEGBANKSZAMLA_ID"));
+  f.SetAsInteger(71);
+  d->UpdateIbanVisible();
+  EXPECT_TRUE(d->chk_IBAN->isHidden());
+  f.SetAsInteger(72);
+  d->UpdateIbanVisible();
+  EXPECT_FALSE(d->chk_IBAN->isHidden());
+  M->uds_Szamla()->FieldByName(QStringLiteral("SZAMLATIPUS_ID")).SetAsInteger(3); // export: no IBAN choice
+  d->UpdateIbanVisible();
+  EXPECT_TRUE(d->chk_IBAN->isHidden());
+  Answers = {true};
+  d->done(2);
+}
+
+TEST_F(SzamlaDialogFejlec, FirmAccountsAndCashDesksOfTheSite)
+{
+  // Cash desks: every one at the head office for its own invoices, the invoice's site's for
+  // another site's, the current site's away from the head office.
+  EXPECT_EQ(Tfrm_SZAMLAMOD::PenztarTelephely(true, 5, 5, 5), -1);
+  EXPECT_EQ(Tfrm_SZAMLAMOD::PenztarTelephely(true, 5, 5, 7), 7);
+  EXPECT_EQ(Tfrm_SZAMLAMOD::PenztarTelephely(false, 7, 5, 5), 7);
+  const int masik = Int(QStringLiteral("select gen_id(GEN_TELEPHELY_ID, 1) from RDB$DATABASE"));
+  Controller->ExecSQL(QStringLiteral("insert into TELEPHELYEK (TELEPHELY_ID, CEG_ID, MEGNEVEZES, KOZPONT, IRSZAM, HELYSEG, "
+                                     "UTCA, KOZTERJELLEG_ID, HAZSZAM) select %1, CEG_ID, 'Fiók', 0, IRSZAM, HELYSEG, UTCA, "
+                                     "KOZTERJELLEG_ID, HAZSZAM from TELEPHELYEK where TELEPHELY_ID = %2")
+                          .arg(masik)
+                          .arg(TelephelyID));
+  const QString bank = QStringLiteral("insert into CEGBANKSZAMLAK (CEGBANKSZAMLA_ID, CEG_ID, BANKSZAMLASZAM_GIRO, "
+                                      "TELEPHELY_ID, PENZNEM_ID) values (%1, %2, '%3', %4, 1)");
+  Controller->ExecSQL(bank.arg(81).arg(FirmID).arg(QStringLiteral("11111111-00000081")).arg(QStringLiteral("null")));
+  Controller->ExecSQL(bank.arg(82).arg(FirmID).arg(QStringLiteral("11111111-00000082")).arg(TelephelyID));
+  Controller->ExecSQL(bank.arg(83).arg(FirmID).arg(QStringLiteral("11111111-00000083")).arg(masik));
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+  const auto accounts = [&] {
+    QStringList l;
+    for (const QString &t : Entries(*d->lcb_BANKSZAMLASZAM))
+      l << t.trimmed().right(2);
+    return l;
+  };
+  EXPECT_EQ(accounts(), (QStringList{QStringLiteral("81"), QStringLiteral("82")}));
+  Field(*M, "TELEPHELY_ID").SetAsInteger(masik);
+  d->lcb_TELEPHELY->OnChosen(0);
+  EXPECT_EQ(accounts(), (QStringList{QStringLiteral("81"), QStringLiteral("83")}));
+  Answers = {true};
+  d->done(2);
+}
+
+TEST_F(SzamlaDialogFejlec, TaxNumbersTheTypeNeedsAreMarked)
+{
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+  d->show();
+  EXPECT_FALSE(zef::TzefRequiredFields::IsMarked(d->ed_EUADOSZAM));
+  EXPECT_FALSE(zef::TzefRequiredFields::IsMarked(d->ed_ADOSZAM));
+  // An EU invoice (the module's type rules are not the point here: the field is set as they
+  // leave it).
+  Partner();
+  try {
+    Field(*M, "SZAMLATIPUS_ID").SetAsInteger(2);
+  } catch (const zef::Exception &e) {
+    FAIL() << e.Message().toStdString();
+  }
+  d->UpdateEUAdoszamRequired();
+  EXPECT_TRUE(zef::TzefRequiredFields::IsMarked(d->ed_EUADOSZAM));
+  EXPECT_FALSE(zef::TzefRequiredFields::IsMarked(d->ed_ADOSZAM));
+  Answers = {true};
+  d->done(2);
+  d.reset();
+  // An incoming invoice needs the domestic number.
+  SzamlaCreateParams.Bejovo = true;
+  std::unique_ptr<Tdm_SZAMLA> bejovo = Module();
+  bejovo->Open();
+  d = Tfrm_SZAMLAMOD::Create(nullptr, *bejovo, TSzamlaEditMode::Insert);
+  d->show();
+  EXPECT_TRUE(zef::TzefRequiredFields::IsMarked(d->ed_ADOSZAM));
+  Answers = {true};
+  d->done(2);
+}
+
+TEST_F(SzamlaDialogFejlec, YearNoticeForAnInvoiceFiledUnderAYearNotOpenYet)
+{
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+  Messages.clear();
+  const int kelte = M->uds_Szamla()->FieldByName(QStringLiteral("SZ_KELTE")).AsDateTime().ToQDate().year();
+  Ev = kelte - 1;
+  // An outgoing invoice keeps its own year: no notice.
+  d->CheckEvUzenet();
+  EXPECT_TRUE(Messages.isEmpty());
+  // Recorded afterwards, it is filed under its issue year, which is not open yet.
+  d->chk_UTOLAGOS->click();
+  EXPECT_EQ(Messages, QStringList{TSzamlaFejlecSzabalyok::EvUzenet(false, kelte)});
+  Ev = kelte;
+  Messages.clear();
+  d->CheckEvUzenet();
+  EXPECT_TRUE(Messages.isEmpty());
+  Answers = {true};
+  d->done(2);
+}
+
+TEST_F(SzamlaDialogFejlec, ScannedBarcodeAddsTheProductsLine)
+{
+  Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, SZAMLANEV, CIKKSZAM, AFAKULCS_ID, "
+                                     "FOGYAR, BESZAR, SZOLGALTATAS, MEEGYS1_ID, MODOSITOTTA_ID, VONALKOD) values (85, %1, "
+                                     "'Tanácsadás', 'Tanácsadás', 'TA-85', 9, 5000, 0, 1, 1, 1, '5990000000017')")
+                          .arg(FirmID));
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+  Partner();
+  // An unknown code adds nothing.
+  d->VonalkodBeolvasva(QStringLiteral("1234567890123"));
+  EXPECT_TRUE(ItemDialogs.isEmpty());
+  // The scanner types "!", the code and "!" into the dialog.
+  d->show();
+  QTest::keyClicks(d->cb_SZAMLATIPUS, QStringLiteral("!5990000000017!"));
+  ASSERT_EQ(ItemDialogs, QStringList{QStringLiteral("editable")});
+  zef::TzefDataSet &t = *M->uds_TETELEK();
+  ASSERT_EQ(t.RecordCount(), 1);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("TERMEK_ID")).AsInteger(), 85);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("MEGNEVEZES")).AsString(), QStringLiteral("Tanácsadás"));
+  // On another page the reader is off.
+  d->pc_DBDIALOG->setCurrentWidget(d->ts_MEGJEGYZES);
+  EXPECT_FALSE(d->bc_VONALKOD->Active());
+  Answers = {true};
+  d->done(2);
+}
+
+} // namespace
+
+namespace {
+
+// The items grid: an advance line named after its advance invoice, the corrected
+// invoice's lines grey, and the focused line in the detail panel.
+TEST_F(SzamlaDialog, ItemsGridNamesAdvanceLinesGreysForeignOnesAndDetailsTheFocusedLine)
+{
+  EXPECT_EQ(Tfrm_SZAMLAMOD::TetelMegnevezes(QStringLiteral("E-7/2026"), QStringLiteral("Előleg")),
+            QStringLiteral("E-7/2026 - Előleg"));
+  EXPECT_EQ(Tfrm_SZAMLAMOD::TetelMegnevezes(QString(), QStringLiteral("Csavar")), QStringLiteral("Csavar"));
+  const int id = StoredInvoice();
+  const int line = Int(QStringLiteral("select SZAMLATETEL_ID from SZAMLATETELEK where SZAMLA_ID = %1").arg(id));
+  Exec(QStringLiteral("update SZAMLATETELEK set MEGJEGYZES = 'Sürgős' where SZAMLATETEL_ID = %1").arg(line).toUtf8().constData());
+  M->uds_TETELEK()->Refresh();
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Edit);
+  EXPECT_FALSE(d->TetelIdegen(0));
+  std::map<QString, QString> shown;
+  for (const auto &[caption, text] : d->TetelReszletek())
+    shown[caption] = text;
+  EXPECT_EQ(shown[QStringLiteral("Egységár")], QStringLiteral("1\u00A0000,00"));
+  EXPECT_EQ(shown[QStringLiteral("Mennyiség")], QStringLiteral("1"));
+  EXPECT_EQ(shown[QStringLiteral("Megjegyzés")], QStringLiteral("Sürgős"));
+  EXPECT_FALSE(shown[QStringLiteral("ÁFA kulcs")].isEmpty()); // the rate's invoice text
+  EXPECT_EQ(d->TetelReszletek().size(), 13u);
+  Answers = {true};
+  d->done(2);
+  d.reset();
+  // A line copied from the corrected invoice.
+  Exec(QStringLiteral("update SZAMLATETELEK set SAJAT = 0 where SZAMLATETEL_ID = %1").arg(line).toUtf8().constData());
+  M->uds_TETELEK()->Refresh();
+  d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Edit);
+  EXPECT_TRUE(d->TetelIdegen(0));
+  const QModelIndex cell = d->tv_TETELEK->Model()->index(0, 0);
+  EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(0x80, 0x80, 0x80));
+  EXPECT_TRUE(cell.data(Qt::FontRole).value<QFont>().italic());
+  Answers = {true};
+  d->done(2);
+}
+
+} // namespace
+
+namespace {
+
+// The format popup: its text follows the choices; a layout chosen before the partner is
+// applied once the partner is there. The item dialog's name captions say the languages.
+TEST_F(SzamlaDialog, FormatPopupWaitsForThePartnerAndItemCaptionsNameTheLanguages)
+{
+  Exec("update NYELVEK set CID = 1038 where NYELV_ID = 1");
+  Exec("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES, CID) values (2, 'Angol', 2057) matching (NYELV_ID)");
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+  EXPECT_EQ(d->pe_FORMATUM->text(), QStringLiteral("Normál (Magyar)"));
+  d->show();
+  d->FormatumMegnyitas();
+  ASSERT_TRUE(d->pnl_FORMATUM->isVisible());
+  d->cb_NYELV2->setCurrentIndex(d->cb_NYELV2->findText(QStringLiteral("Angol")));
+  emit d->cb_NYELV2->activated(d->cb_NYELV2->currentIndex());
+  EXPECT_EQ(d->pe_FORMATUM->text(), QStringLiteral("Normál (Magyar, Angol)"));
+  const auto posted = [&] {
+    return M->Controller()
+        ->ExecSQLResult(QStringLiteral("select count(*) as DB from SZAMLAK where SZAMLA_ID = :ID"), {QStringLiteral("DB")},
+                        {QStringLiteral("ID")}, {M->uds_Szamla()->FieldByName(QStringLiteral("SZAMLA_ID")).Value()},
+                        M->tr_SZAMLA(), zef::TzefTransactionEnd::deNone)
+        .AsInteger();
+  };
+  d->btn_CLOSEFORMATUM->click();
+  EXPECT_FALSE(d->pnl_FORMATUM->isVisible());
+  EXPECT_EQ(posted(), 0); // no partner yet: the layout waits
+  Partner();
+  d->lcb_PARTNER_ID->OnChosen(0);
+  EXPECT_EQ(posted(), 1); // applied (the layout change saves the header in the dialog's transaction)
+  EXPECT_EQ(Field(*M, "NYELV2_ID").AsInteger(), 2);
+
+  std::unique_ptr<Tfrm_SZAMLATETELMOD> t = Tfrm_SZAMLATETELMOD::Create(d.get(), *M, true);
+  EXPECT_EQ(t->lbl_MEGNEVEZES->text(), QStringLiteral("Megnevezés, HU:"));
+  EXPECT_EQ(t->lbl_MEGNEVEZES_IDEGEN->text(), QStringLiteral("Megnevezés, GB:"));
+  t->done(2);
+  t.reset();
+  Answers = {true, true};
+  d->done(2);
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::OrszagKod(1031), QStringLiteral("DE"));
+  EXPECT_EQ(TSzamlaFejlecSzabalyok::MegnevezesCimke(QString()), QStringLiteral("Megnevezés:"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // line of goods gets and the exemption hints of the VAT-rate list.
 #include "invoicetestdb.h"
 
+#include "common/appconfig.h"
 #include "common/commonwindowtest.h"
 #include "common/common_selector.h"
 #include "invoicing/frm_szamlatetelmod.h"
@@ -11,6 +12,7 @@
 #include "shell/dm_datacommon.h"
 #include "zef/ui/zefdbedit.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -25,8 +27,7 @@ class SzamlaTetelTermek : public InvoiceDbTest
 protected:
   orvena::test::TestWindowConfig WindowConfig;
   std::unique_ptr<Tdm_SZAMLA> M;
-  std::unique_ptr<Tdm_DataCommon> Common;
-  Tdm_DataCommon *FOldCommon = nullptr;
+  std::unique_ptr<invoicingtest::TScopedDataCommon> Common;
   std::function<Tfrm_SZAMLATETELMOD::TTermekValasztas(QWidget *, const Variant &)> FOldValasztas;
   std::function<bool(QWidget *, TKnowSelectorForm, zef::TzefField &, int)> FOldKod =
       Tfrm_SZAMLATETELMOD::KodValasztas();
@@ -38,13 +39,7 @@ protected:
   {
     InvoiceDbTest::SetUp();
     TInvoicingModules::Install();
-    TDataCommonConnection connection;
-    connection.Controller = Controller.get();
-    connection.CommonParams = &Params;
-    connection.Store = &Store;
-    Common = std::make_unique<Tdm_DataCommon>(connection);
-    FOldCommon = dm_DataCommon;
-    dm_DataCommon = Common.get();
+    Common = std::make_unique<invoicingtest::TScopedDataCommon>(Controller.get(), &Params, &Store);
     FOldValasztas = Tfrm_SZAMLATETELMOD::TermekValasztas();
     Tfrm_SZAMLATETELMOD::TermekValasztas() = [this](QWidget *, const Variant &ADefault) {
       PickerDefaults << ADefault;
@@ -65,7 +60,6 @@ protected:
     Tfrm_SZAMLATETELMOD::TermekValasztas() = FOldValasztas;
     Tfrm_SZAMLATETELMOD::KodValasztas() = FOldKod;
     M.reset();
-    dm_DataCommon = FOldCommon;
     Common.reset();
     InvoiceDbTest::TearDown();
   }
@@ -305,6 +299,80 @@ TEST_F(SzamlaTetelTermek, VatRatesWithAnExemptionShowItAsTheirHint)
   EXPECT_EQ(d->cb_AFAKULCS->itemData(mentes, Qt::ToolTipRole).toString(), QStringLiteral("Alanyi adómentesség"));
   EXPECT_FALSE(d->cb_AFAKULCS->itemData(normal, Qt::ToolTipRole).isValid());
   d->done(0);
+}
+
+} // namespace
+
+namespace {
+
+// With "AutoSelectProduct" a new line opens the product picker as soon as the dialog is on
+// the screen; an edited line, an advance invoice's line and the setting off do not.
+TEST_F(SzamlaTetelTermek, NewLineOpensTheProductPickerByItselfWhenTheSettingSaysSo)
+{
+  TAppconfig &app = TAppconfig::Instance();
+  const bool old = app.AutoSelectProduct;
+  auto restore = qScopeGuard([&app, old] { app.AutoSelectProduct = old; });
+  app.AutoSelectProduct = true;
+  Picked.TermekID = Variant(82);
+  std::unique_ptr<Tfrm_SZAMLATETELMOD> d = Tfrm_SZAMLATETELMOD::Create(nullptr, *M, true);
+  EXPECT_TRUE(d->AutoTermekValasztas());
+  d->show();
+  QTRY_COMPARE_WITH_TIMEOUT(PickerDefaults.size(), 1, 5000);
+  EXPECT_EQ(Tetel("TERMEK_ID").AsInteger(), 82);
+  // Shown again, it does not ask again.
+  d->hide();
+  d->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(PickerDefaults.size(), 1);
+  d->done(0);
+  d.reset();
+
+  app.AutoSelectProduct = false;
+  d = Tfrm_SZAMLATETELMOD::Create(nullptr, *M, true);
+  EXPECT_FALSE(d->AutoTermekValasztas());
+  d->done(0);
+  d.reset();
+  app.AutoSelectProduct = true;
+  if (!M->uds_Szamla()->IsEditing())
+    M->uds_Szamla()->Edit();
+  Field(*M, "ELOLEG").SetAsInteger(1);
+  d = Tfrm_SZAMLATETELMOD::Create(nullptr, *M, true);
+  EXPECT_FALSE(d->AutoTermekValasztas());
+  d->done(0);
+}
+
+// The warehouses offered are the site's: the invoice's at the head office, else the
+// current site's.
+TEST_F(SzamlaTetelTermek, WarehousesOfTheSiteOnly)
+{
+  const int masik = Value("select gen_id(GEN_TELEPHELY_ID, 1) from RDB$DATABASE").AsInteger();
+  Controller->ExecSQL(QStringLiteral("insert into TELEPHELYEK (TELEPHELY_ID, CEG_ID, MEGNEVEZES, KOZPONT, IRSZAM, HELYSEG, "
+                                     "UTCA, KOZTERJELLEG_ID, HAZSZAM) select %1, CEG_ID, 'Fiók', 0, IRSZAM, HELYSEG, UTCA, "
+                                     "KOZTERJELLEG_ID, HAZSZAM from TELEPHELYEK where TELEPHELY_ID = %2")
+                          .arg(masik)
+                          .arg(TelephelyID));
+  Controller->ExecSQL(QStringLiteral("insert into RAKTARAK (RAKTAR_ID, MEGNEVEZES, CEG_ID, TELEPHELY_ID) values (990, "
+                                     "'Fiókraktár', %1, %2)")
+                          .arg(FirmID)
+                          .arg(masik));
+  const auto offered = [&] {
+    std::unique_ptr<Tfrm_SZAMLATETELMOD> d = Tfrm_SZAMLATETELMOD::Create(nullptr, *M, true);
+    QStringList l;
+    for (int i = 0; i < d->lcb_RAKTAR->count(); ++i)
+      if (!d->lcb_RAKTAR->itemText(i).isEmpty())
+        l << d->lcb_RAKTAR->itemText(i);
+    d->done(0);
+    return l;
+  };
+  EXPECT_EQ(offered(), QStringList{QStringLiteral("Főraktár")});
+  if (!M->uds_Szamla()->IsEditing())
+    M->uds_Szamla()->Edit();
+  Field(*M, "TELEPHELY_ID").SetAsInteger(masik);
+  EXPECT_EQ(offered(), QStringList{QStringLiteral("Fiókraktár")});
+  // Away from the head office the current site rules, whatever the invoice says.
+  TFirmConfig::Instance().CurrentTHKozpont = false;
+  EXPECT_EQ(offered(), QStringList{QStringLiteral("Főraktár")});
+  TFirmConfig::Instance().CurrentTHKozpont = true;
 }
 
 } // namespace

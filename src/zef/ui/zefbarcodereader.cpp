@@ -48,6 +48,21 @@ void TzefCustomBarCodeReader::DeliverBarCode(const QString &ABarCode)
     OnBarCodeReceive(this, ABarCode);
 }
 
+TzefWedgeBarCodeReader *TzefWedgeBarCodeReader::CreateScanner(QWidget *AForm,
+                                                               std::function<void(const QString &ACode)> AOnCode)
+{
+  auto *reader = new TzefWedgeBarCodeReader(AForm); // owned by the form
+  reader->setObjectName(QStringLiteral("bc_VONALKOD"));
+  reader->Prefix.SetChar(u'!');
+  reader->Suffix.SetChar(u'!');
+  reader->MaxKeyInterval = ScannerKeyInterval;
+  reader->OnBarCodeReceive = [on = std::move(AOnCode)](TzefCustomBarCodeReader *, const QString &ACode) {
+    if (on)
+      on(ACode);
+  };
+  return reader;
+}
+
 TzefWedgeBarCodeReader::TzefWedgeBarCodeReader(QWidget *AForm) : TzefCustomBarCodeReader(AForm), FParentForm(AForm)
 {
   KeyTime = [](const QKeyEvent &AEvent) { return quint64(AEvent.timestamp()); };

@@ -97,6 +97,9 @@ public:
   int MaxKeyInterval = 0;
   // A limit that tells a scanner (a few milliseconds a key) from a person.
   static constexpr int ScannerKeyInterval = 100;
+  // The reader the program's windows carry ("bc_VONALKOD"): the scanners send "!" before
+  // and after the code, and hand-typed "!"s reach the focused control after the limit.
+  static TzefWedgeBarCodeReader *CreateScanner(QWidget *AForm, std::function<void(const QString &ACode)> AOnCode);
   // The time of a key event in milliseconds (default: the event's own time stamp).
   std::function<quint64(const QKeyEvent &AEvent)> KeyTime;
   // Gives the held-back characters to the focused control (the limit's timer runs it).
