@@ -5,6 +5,7 @@
 #include "zefreportmanager.h"
 
 #include "common/appconfig.h"
+#include "zef/ui/zefreportdrag.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -159,6 +160,13 @@ Tfrm_REPORTBROWSERCLIENT::Tfrm_REPORTBROWSERCLIENT(QWidget *AOwner) : Tzefui_frm
   p.SetReportConfigFile(app.ReportConfig);
   p.SetCustomReportConfigFile(app.CustomReportConfig);
   FTree->expandAll();
+  // A report node dragged onto the dashboard becomes a report tile there.
+  new zef::TzefReportDragSource(FTree->viewport(), [this](const QPoint &APos) -> std::optional<zef::TzefReportDragItem> {
+    const TPublicReportData *report = ZEFProperties()->ReportOf(FTree->itemAt(APos));
+    if (!report)
+      return std::nullopt;
+    return zef::TzefReportDragItem{report->Caption, report->ReportName};
+  });
 
   connect(FClear, &QToolButton::clicked, this, [this] { FManager->ClearParams(false); });
   connect(FExcel, &QToolButton::clicked, this, [this] {

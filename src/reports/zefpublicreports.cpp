@@ -3,6 +3,8 @@
 #include "reportcatalogue.h"
 #include "zefreportmanager.h"
 
+#include "zef/ui/zefreportdrag.h"
+
 #include <QCollator>
 #include <QFileInfo>
 
@@ -24,6 +26,14 @@ TzefPublicReports::TzefPublicReports(QWidget *AParent) : QComboBox(AParent)
       FReportManager->SaveParams();
     SetItemIndex(AIndex);
   });
+  // The chosen entry can be dragged onto the dashboard; a click without a drag opens the
+  // list as before.
+  auto *drag = new zef::TzefReportDragSource(this, [this](const QPoint &) -> std::optional<zef::TzefReportDragItem> {
+    if (currentIndex() < 0)
+      return std::nullopt;
+    return zef::TzefReportDragItem{currentText(), ReportNameAt(currentIndex())};
+  });
+  drag->OnClick = [this] { showPopup(); };
 }
 
 void TzefPublicReports::SetReportManager(TzefReportManager *AManager)

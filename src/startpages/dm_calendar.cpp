@@ -12,7 +12,7 @@ namespace {
 
 const char *const kSelect =
   "select distinct N.NAPTAR_ID, N.USER_ID, N.NAPTARCSOPORT_ID, N.CAPTION, N.LOCATION, N.MESSAGE, N.STARTDATE, "
-  "N.FINISH, N.STATE, N.LABELCOLOR, N.RECURRENCEINFO, N.REMINDERMINUTESBEFORESTART, CS.NAPTARCSOP_COLOR "
+  "N.FINISH, N.STATE, N.LABELCOLOR, N.RECURRENCEINFO, N.REMINDERMINUTESBEFORESTART, N.REMINDERDATE, CS.NAPTARCSOP_COLOR "
   "from NAPTARAK N left join NAPTARCSOPORTOK CS on CS.NAPTARCSOPORT_ID = N.NAPTARCSOPORT_ID "
   "left join NAPTARCSOPORT_MEMBERS M on M.NAPTARCSOPORT_ID = N.NAPTARCSOPORT_ID "
   "where N.USER_ID is null or N.USER_ID = :CURRENT_USER_ID or M.USER_ID = :CURRENT_USER_ID "
@@ -63,6 +63,7 @@ void Tdm_CALENDAR::Open()
     e.RecurrenceInfo = f("RECURRENCEINFO").AsString();
     e.ReminderMinutesBeforeStart =
       f("REMINDERMINUTESBEFORESTART").IsNull() ? -1 : f("REMINDERMINUTESBEFORESTART").AsInteger();
+    e.ReminderDate = f("REMINDERDATE").IsNull() ? QDateTime() : f("REMINDERDATE").AsDateTime().ToQDateTime();
     FEvents << e;
   }
   FActive = true;
@@ -94,8 +95,19 @@ int Tdm_CALENDAR::Post(TCalendarEvent AEvent)
                           QStringLiteral("CAPTION"),     QStringLiteral("LOCATION"),  QStringLiteral("MESSAGE"),
                           QStringLiteral("STARTDATE"),   QStringLiteral("FINISH"),    QStringLiteral("STATE"),
                           QStringLiteral("LABELCOLOR"),  QStringLiteral("RECURRENCEINFO"),
-                          QStringLiteral("REMINDERMINUTESBEFORESTART"), QStringLiteral("EVENTTYPE")};
-  const bool isNew = AEvent.NaptarID <= 0 || !EventByID(AEvent.NaptarID);
+                          QStringLiteral("REMINDERMINUTESBEFORESTART"), QStringLiteral("EVENTTYPE"),
+                          QStringLiteral("REMINDERDATE")};
+  const TCalendarEvent *old = AEvent.NaptarID > 0 ? EventByID(AEvent.NaptarID) : nullptr;
+  const bool isNew = !old;
+  // A reminder is armed afresh when it is new or its times changed; otherwise a dismissed
+  // or snoozed reminder keeps its state through an edit of the other fields.
+  if (AEvent.ReminderMinutesBeforeStart < 0)
+    AEvent.ReminderDate = QDateTime();
+  else if (isNew || old->Start != AEvent.Start || old->ReminderMinutesBeforeStart != AEvent.ReminderMinutesBeforeStart ||
+           old->RecurrenceInfo != AEvent.RecurrenceInfo)
+    AEvent.ReminderDate = ArmedReminderDate(AEvent);
+  else
+    AEvent.ReminderDate = old->ReminderDate;
   if (isNew) {
     AEvent.NaptarID =
       Controller->ExecSQLResult(QStringLiteral("select gen_id(GEN_NAPTAR_ID, 1) as ID from RDB$DATABASE"))
@@ -115,16 +127,20 @@ int Tdm_CALENDAR::Post(TCalendarEvent AEvent)
                                    OrNull(AEvent.LabelColor, 0),
                                    TextOrNull(AEvent.RecurrenceInfo),
                                    OrNull(AEvent.ReminderMinutesBeforeStart, -1),
-                                   AEvent.RecurrenceInfo.isEmpty() ? 0 : 1};
+                                   AEvent.RecurrenceInfo.isEmpty() ? 0 : 1,
+                                   Stamp(AEvent.ReminderDate)};
   Controller->ExecSQL(
     isNew ? QStringLiteral("insert into NAPTARAK (NAPTAR_ID, USER_ID, NAPTARCSOPORT_ID, CAPTION, LOCATION, MESSAGE, "
-                           "STARTDATE, FINISH, STATE, LABELCOLOR, RECURRENCEINFO, REMINDERMINUTESBEFORESTART, EVENTTYPE) "
+                           "STARTDATE, FINISH, STATE, LABELCOLOR, RECURRENCEINFO, REMINDERMINUTESBEFORESTART, EVENTTYPE, "
+                           "REMINDERDATE) "
                            "values (:NAPTAR_ID, :USER_ID, :NAPTARCSOPORT_ID, :CAPTION, :LOCATION, :MESSAGE, :STARTDATE, "
-                           ":FINISH, :STATE, :LABELCOLOR, :RECURRENCEINFO, :REMINDERMINUTESBEFORESTART, :EVENTTYPE)")
+                           ":FINISH, :STATE, :LABELCOLOR, :RECURRENCEINFO, :REMINDERMINUTESBEFORESTART, :EVENTTYPE, "
+                           ":REMINDERDATE)")
           : QStringLiteral("update NAPTARAK set USER_ID = :USER_ID, NAPTARCSOPORT_ID = :NAPTARCSOPORT_ID, "
                            "CAPTION = :CAPTION, LOCATION = :LOCATION, MESSAGE = :MESSAGE, STARTDATE = :STARTDATE, "
                            "FINISH = :FINISH, STATE = :STATE, LABELCOLOR = :LABELCOLOR, RECURRENCEINFO = :RECURRENCEINFO, "
-                           "REMINDERMINUTESBEFORESTART = :REMINDERMINUTESBEFORESTART, EVENTTYPE = :EVENTTYPE "
+                           "REMINDERMINUTESBEFORESTART = :REMINDERMINUTESBEFORESTART, EVENTTYPE = :EVENTTYPE, "
+                           "REMINDERDATE = :REMINDERDATE "
                            "where NAPTAR_ID = :NAPTAR_ID"),
     names, values);
   Changed();
@@ -173,4 +189,86 @@ QList<TCalendarOccurrence> Tdm_CALENDAR::Occurrences(const QDate &AFrom, const Q
   std::stable_sort(result.begin(), result.end(),
                    [](const TCalendarOccurrence &a, const TCalendarOccurrence &b) { return a.Start < b.Start; });
   return result;
+}
+
+namespace {
+// The occurrences of an event from AFrom on, at most a year and a day ahead of it.
+QList<QDateTime> StartsFrom(const TCalendarEvent &AEvent, const QDateTime &AFrom)
+{
+  const std::optional<TCalendarRecurrence> r = TCalendarRecurrence::Parse(AEvent.RecurrenceInfo);
+  if (!r)
+    return {};
+  QList<QDateTime> result;
+  for (const QDateTime &s : r->Occurrences(AEvent.Start, AFrom.date(), AFrom.date().addDays(367)))
+    if (s >= AFrom)
+      result << s;
+  return result;
+}
+} // namespace
+
+QDateTime Tdm_CALENDAR::ArmedReminderDate(const TCalendarEvent &AEvent) const
+{
+  if (AEvent.ReminderMinutesBeforeStart < 0 || !AEvent.Start.isValid())
+    return QDateTime();
+  const qint64 lead = qint64(AEvent.ReminderMinutesBeforeStart) * 60;
+  if (AEvent.RecurrenceInfo.isEmpty())
+    return AEvent.Start.addSecs(-lead);
+  const QList<QDateTime> next = StartsFrom(AEvent, std::max(AEvent.Start, Now()));
+  return next.isEmpty() ? QDateTime() : next.first().addSecs(-lead);
+}
+
+QDateTime Tdm_CALENDAR::ReminderOccurrence(const TCalendarEvent &AEvent)
+{
+  const qint64 lead = qint64(std::max(AEvent.ReminderMinutesBeforeStart, 0)) * 60;
+  if (AEvent.RecurrenceInfo.isEmpty() || !AEvent.ReminderDate.isValid())
+    return AEvent.Start;
+  const std::optional<TCalendarRecurrence> r = TCalendarRecurrence::Parse(AEvent.RecurrenceInfo);
+  if (!r)
+    return AEvent.Start;
+  const QDateTime limit = AEvent.ReminderDate.addSecs(lead);
+  QDateTime found = AEvent.Start;
+  for (const QDateTime &s : r->Occurrences(AEvent.Start, AEvent.Start.date(), limit.date()))
+    if (s <= limit)
+      found = s;
+  return found;
+}
+
+QList<TCalendarReminder> Tdm_CALENDAR::DueReminders(const QDateTime &ANow) const
+{
+  QList<TCalendarReminder> result;
+  for (const TCalendarEvent &e : FEvents)
+    if (e.ReminderDate.isValid() && e.ReminderDate <= ANow)
+      result << TCalendarReminder{e.NaptarID, e.Caption, ReminderOccurrence(e), e.ReminderDate};
+  std::stable_sort(result.begin(), result.end(),
+                   [](const TCalendarReminder &a, const TCalendarReminder &b) { return a.Start < b.Start; });
+  return result;
+}
+
+void Tdm_CALENDAR::DismissReminder(int ANaptarID)
+{
+  const TCalendarEvent *e = EventByID(ANaptarID);
+  if (!e || !Controller)
+    return;
+  QDateTime next;
+  if (!e->RecurrenceInfo.isEmpty() && e->ReminderMinutesBeforeStart >= 0) {
+    const QDateTime after = std::max(ReminderOccurrence(*e).addSecs(1), Now());
+    const QList<QDateTime> starts = StartsFrom(*e, after);
+    if (!starts.isEmpty())
+      next = starts.first().addSecs(-qint64(e->ReminderMinutesBeforeStart) * 60);
+  }
+  WriteReminderDate(ANaptarID, next);
+}
+
+void Tdm_CALENDAR::SnoozeReminder(int ANaptarID, const QDateTime &AWhen)
+{
+  if (!EventByID(ANaptarID) || !Controller || !AWhen.isValid())
+    return;
+  WriteReminderDate(ANaptarID, AWhen);
+}
+
+void Tdm_CALENDAR::WriteReminderDate(int ANaptarID, const QDateTime &AWhen)
+{
+  Controller->ExecSQL(QStringLiteral("update NAPTARAK set REMINDERDATE = :REMINDERDATE where NAPTAR_ID = :NAPTAR_ID"),
+                      {QStringLiteral("REMINDERDATE"), QStringLiteral("NAPTAR_ID")}, {Stamp(AWhen), ANaptarID});
+  Changed();
 }

@@ -28,6 +28,18 @@ struct TCalendarEvent
   int GroupColor = -1; // the calendar group's colour; -1 none
   QString RecurrenceInfo;
   int ReminderMinutesBeforeStart = -1; // -1 = no reminder
+  // When the reminder next falls due (REMINDERDATE); invalid: none pending (dismissed or
+  // no reminder).
+  QDateTime ReminderDate;
+};
+
+// A reminder that has fallen due: the event and the start of the occurrence it is for.
+struct TCalendarReminder
+{
+  int NaptarID = 0;
+  QString Caption;
+  QDateTime Start;
+  QDateTime ReminderDate;
 };
 
 struct TCalendarOccurrence
@@ -53,6 +65,8 @@ public:
   std::function<void(const QString &)> SendEvent;
   // Told after every Open (the windows redraw).
   std::function<void()> OnChanged;
+  // The clock of the reminders (tests set their own).
+  std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
   void Open();
   bool Active() const { return FActive; }
@@ -66,8 +80,24 @@ public:
 
   QList<TCalendarOccurrence> Occurrences(const QDate &AFrom, const QDate &ATo) const;
 
+  // The reminders due at ANow, by the start of their occurrence.
+  QList<TCalendarReminder> DueReminders(const QDateTime &ANow) const;
+  // Dismissing ends the reminder of a single event; a recurring one's moves on to the next
+  // occurrence that starts after both the dismissed one and now. Snoozing makes it fall due
+  // again at AWhen. Both write only REMINDERDATE, so the protected reminder may be
+  // dismissed too.
+  void DismissReminder(int ANaptarID);
+  void SnoozeReminder(int ANaptarID, const QDateTime &AWhen);
+  // The start of the occurrence a pending reminder is for (the latest whose reminder time
+  // is not after the pending one).
+  static QDateTime ReminderOccurrence(const TCalendarEvent &AEvent);
+
 private:
   void Changed();
+  void WriteReminderDate(int ANaptarID, const QDateTime &AWhen);
+  // The first reminder time of an event as it is saved: a single event's start less the
+  // lead time; for a recurring one, that of the first occurrence not yet started.
+  QDateTime ArmedReminderDate(const TCalendarEvent &AEvent) const;
   QList<TCalendarEvent> FEvents;
   bool FActive = false;
 };

@@ -7,6 +7,7 @@
 #include "shell/mainactions.h"
 #include "shell/userrights.h"
 #include "zef/common/dialogs.h"
+#include "zef/ui/zefreportdrag.h"
 #include "zef/ui/zefuimodules.h"
 #include "zef/ui/zefui_frm_basedbclient.h"
 #include "zef/ui/zefvirtualtreemenu.h"
@@ -121,7 +122,7 @@ std::function<void(const QString &, const QString &)> &Tfrm_DASHBOARD::OpenRepor
   return f;
 }
 
-const char *Tfrm_DASHBOARD::ReportMimeType() { return "application/x-orvena-report"; }
+const char *Tfrm_DASHBOARD::ReportMimeType() { return zef::ReportMimeType(); }
 
 Tfrm_DASHBOARD::Tfrm_DASHBOARD(QWidget *AOwner) : Tfrm_EBASECLIENT(AOwner)
 {
@@ -529,11 +530,9 @@ void Tfrm_DASHBOARD::dropEvent(QDropEvent *AEvent)
     AEvent->acceptProposedAction();
     return;
   }
-  const QByteArray report = AEvent->mimeData()->data(QString::fromLatin1(ReportMimeType()));
-  if (report.isNull())
+  const std::optional<zef::TzefReportDragItem> report = zef::ReadReportMimeData(AEvent->mimeData());
+  if (!report)
     return;
-  // The caption and the report's name, one line each.
-  const QStringList parts = QString::fromUtf8(report).split(u'\n');
-  DropReport(group, parts.value(0), parts.value(1).trimmed());
+  DropReport(group, report->Caption, report->ReportName);
   AEvent->acceptProposedAction();
 }

@@ -166,9 +166,13 @@ Tfrm_CUSTOMCALENDAR::Tfrm_CUSTOMCALENDAR(QWidget *AOwner) : Tfrm_EBASECLIENT(AOw
     return e && IsProtected(*e);
   };
   FView->OnDayViewChosen = [this] { ChooseView(0); };
-  dm_CALENDAR().OnChanged = [view = QPointer<TCalendarView>(FView)] {
+  FReminders = new TCalendarReminderWatch(this);
+  FReminders->OnOpenItem = [this](int AID) { EditEvent(AID); };
+  dm_CALENDAR().OnChanged = [view = QPointer<TCalendarView>(FView), watch = QPointer<TCalendarReminderWatch>(FReminders)] {
     if (view)
       view->Refresh();
+    if (watch)
+      watch->Check();
   };
   // Read afresh for the user now logged in.
   if (dm_CALENDAR().Controller)

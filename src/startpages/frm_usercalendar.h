@@ -5,6 +5,7 @@
 // registered window.
 
 #include "calendarviews.h"
+#include "frm_reminders.h"
 
 #include "common/frm_ebaseclient.h"
 
@@ -56,12 +57,15 @@ public:
   void DeleteEvent(int ANaptarID);
   // The event dialog's run; tests replace it (false: cancelled).
   std::function<bool(Tfrm_NAPTARESEMENY &)> RunDialog;
+  // The reminders of the calendar, checked while the window is open.
+  TCalendarReminderWatch *Reminders() const { return FReminders; }
 
 protected:
   virtual bool IsProtected(const TCalendarEvent &) const { return false; }
 
 private:
   TCalendarView *FView;
+  TCalendarReminderWatch *FReminders;
   QToolBar *tb_CALENDAR;
   QActionGroup *FViews;
   bool FChoosing = false;

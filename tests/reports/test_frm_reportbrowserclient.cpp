@@ -14,11 +14,18 @@
 #include "reports/zefreportmanager.h"
 #include "support/modaldialogs.h"
 
+#include "startpages/frm_dashboard.h"
+#include "zef/ui/zefreportdrag.h"
+
 #include "common/appconfig.h"
 #include "shell/frm_options.h"
 #include "zef/ui/zefuimodules.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -238,4 +245,59 @@ TEST(ReportOptionsPage, TheReportsModuleRegistersItInTheOptionsDialog)
   ASSERT_TRUE(bool(it->PageClass));
   std::unique_ptr<Tframe_OPTIONSBASE> page = it->PageClass();
   EXPECT_NE(dynamic_cast<Tframe_OPTIONS_REPORT *>(page.get()), nullptr);
+}
+
+namespace {
+
+// Presses at a node of the tree and moves past the drag distance; the drag's data.
+std::unique_ptr<QMimeData> DragFromTree(QTreeWidget &ATree, QTreeWidgetItem *AItem)
+{
+  auto *source = ATree.viewport()->findChild<zef::TzefReportDragSource *>();
+  if (!source)
+    return nullptr;
+  std::unique_ptr<QMimeData> dragged;
+  source->StartDrag = [&](QWidget *, std::unique_ptr<QMimeData> AData) { dragged = std::move(AData); };
+  const QPoint at = ATree.visualItemRect(AItem).center();
+  QTest::mousePress(ATree.viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseMove(ATree.viewport(), at + QPoint(QApplication::startDragDistance() + 5, 0));
+  QTest::mouseRelease(ATree.viewport(), Qt::LeftButton, {}, at + QPoint(QApplication::startDragDistance() + 5, 0));
+  return dragged;
+}
+
+} // namespace
+
+TEST_F(Browser, AReportDraggedFromTheTreeMakesAReportTileOnTheDashboard)
+{
+  QTemporaryDir parameters;
+  const QString savedDir = zef::ZefuiDefaultParameterDir;
+  zef::ZefuiDefaultParameterDir = parameters.path() + u'/';
+  {
+    auto form = zef::ZefuiCreateForm<Tfrm_REPORTBROWSERCLIENT>();
+    form->resize(800, 600);
+    form->show();
+    QTreeWidget &tree = *form->tv_REPORTS();
+    // A group node starts no drag.
+    EXPECT_EQ(DragFromTree(tree, Node(tree, "Könyvelés")), nullptr);
+    std::unique_ptr<QMimeData> data = DragFromTree(tree, Node(tree, "Napló"));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(QString::fromUtf8(data->data(QString::fromLatin1(Tfrm_DASHBOARD::ReportMimeType()))),
+              QStringLiteral("Napló\nNAPLO"));
+
+    auto dashboard = zef::ZefuiCreateForm<Tfrm_DASHBOARD>();
+    dashboard->show();
+    const int before = int(dashboard->Layout().Tiles.size());
+    // The dashboard takes the drag on entering (the drop then goes to it).
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(dashboard.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction, data.get(), Qt::LeftButton, {}, QEvent::Drop);
+    QApplication::sendEvent(dashboard.get(), &drop);
+    ASSERT_EQ(int(dashboard->Layout().Tiles.size()), before + 1);
+    // The new tile closes the first group.
+    const TDashBoardTile &added = dashboard->Layout().Tiles[dashboard->Layout().TilesOfGroup(0).last()];
+    EXPECT_EQ(added.Properties.Caption, QStringLiteral("Napló"));
+    EXPECT_EQ(added.Properties.ReportItem, QStringLiteral("NAPLO"));
+    EXPECT_TRUE(added.Properties.ModuleItem.isEmpty());
+  }
+  zef::ZefuiDefaultParameterDir = savedDir;
 }

@@ -8,6 +8,12 @@
 
 #include "zef/database/zefmemtable.h"
 #include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefreportdrag.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMimeData>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -88,4 +94,33 @@ TEST_F(PublicReports, VisibleListAndMissingCatalogue)
 
   EXPECT_THROW(Combo.SetReportConfigFile(QString()), zef::Exception);
   EXPECT_EQ(Combo.count(), 0);
+}
+
+TEST_F(PublicReports, TheChosenEntryDragsAsAReportAndAClickOpensTheList)
+{
+  Combo.SetReportConfigFile(Folder.Path("catalogue.cfg"));
+  Combo.SelectReport("SAJAT");
+  Combo.resize(300, 24);
+  Combo.show();
+  auto *source = Combo.findChild<zef::TzefReportDragSource *>();
+  ASSERT_TRUE(source);
+  std::unique_ptr<QMimeData> dragged;
+  source->StartDrag = [&](QWidget *, std::unique_ptr<QMimeData> AData) { dragged = std::move(AData); };
+  const QPoint at(20, 12), away = at + QPoint(QApplication::startDragDistance() + 5, 0);
+  QTest::mousePress(&Combo, Qt::LeftButton, {}, at);
+  QTest::mouseMove(&Combo, away);
+  QTest::mouseRelease(&Combo, Qt::LeftButton, {}, away);
+  ASSERT_TRUE(dragged);
+  const std::optional<zef::TzefReportDragItem> item = zef::ReadReportMimeData(dragged.get());
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->Caption, QString::fromUtf8("Saját jelentés"));
+  EXPECT_EQ(item->ReportName, QStringLiteral("SAJAT"));
+  EXPECT_FALSE(Combo.view()->isVisible());
+
+  // Without a move the press and release open the list as a click does.
+  dragged.reset();
+  QTest::mouseClick(&Combo, Qt::LeftButton, {}, at);
+  EXPECT_FALSE(dragged);
+  EXPECT_TRUE(Combo.view()->isVisible());
+  Combo.hidePopup();
 }
