@@ -1,5 +1,7 @@
 #include "frm_reminders.h"
 
+#include "frm_usercalendar.h"
+
 #include "zef/ui/zefschedulertexts.h"
 
 #include <QComboBox>
@@ -236,8 +238,9 @@ void Tfrm_REMINDERS::Written()
     OnChanged();
 }
 
-TCalendarReminderWatch::TCalendarReminderWatch(QWidget *AOwner) : QObject(AOwner), FOwner(AOwner)
+TCalendarReminderWatch::TCalendarReminderWatch(QObject *AParent) : QObject(AParent)
 {
+  RunDialog = [](Tfrm_NAPTARESEMENY &ADialog) { return ADialog.exec() == QDialog::Accepted; };
   FTimer.setInterval(IntervalMs);
   connect(&FTimer, &QTimer::timeout, this, &TCalendarReminderWatch::Check);
   FTimer.start();
@@ -245,6 +248,8 @@ TCalendarReminderWatch::TCalendarReminderWatch(QWidget *AOwner) : QObject(AOwner
 
 TCalendarReminderWatch::~TCalendarReminderWatch()
 {
+  if (FInstance == this)
+    FInstance = nullptr;
   delete FWindow.data();
 }
 
@@ -261,15 +266,17 @@ void TCalendarReminderWatch::Check()
       FWindow->hide();
   } else {
     if (!FWindow) {
-      FWindow = new Tfrm_REMINDERS(FOwner->window());
+      FWindow = new Tfrm_REMINDERS;
       FWindow->OnChanged = [this] { Check(); };
-      FWindow->OnOpenItem = [this](int AID) {
-        if (OnOpenItem)
-          OnOpenItem(AID);
-      };
+      FWindow->OnOpenItem = [this](int AID) { OpenItem(AID); };
     }
     FWindow->SetReminders(due, now);
     FWindow->show();
   }
   FChecking = false;
+}
+
+void TCalendarReminderWatch::OpenItem(int ANaptarID)
+{
+  Tfrm_CUSTOMCALENDAR::EditCalendarEvent(FWindow, ANaptarID, &Tdm_CALENDAR::IsProtected, RunDialog);
 }

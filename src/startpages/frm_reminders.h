@@ -62,13 +62,20 @@ private:
   QDateTime FNow;
 };
 
+class Tfrm_NAPTARESEMENY;
+
+// The reminders run for the whole program, as the calendar data module does: the program
+// makes one watch after connecting (Instance()); the calendar window need not be open.
 class TCalendarReminderWatch : public QObject
 {
   Q_OBJECT
 public:
-  // AOwner's window is the reminders window's parent.
-  explicit TCalendarReminderWatch(QWidget *AOwner);
+  explicit TCalendarReminderWatch(QObject *AParent = nullptr);
   ~TCalendarReminderWatch() override;
+
+  // The program's watch; null while none runs.
+  static TCalendarReminderWatch *Instance() { return FInstance; }
+  static void SetInstance(TCalendarReminderWatch *AWatch) { FInstance = AWatch; }
 
   // How often the calendar is checked.
   static constexpr int IntervalMs = 30000;
@@ -77,10 +84,13 @@ public:
   // Reads the due reminders at the calendar's clock; shows, refreshes or hides the window.
   void Check();
   Tfrm_REMINDERS *Window() const { return FWindow; }
-  std::function<void(int ANaptarID)> OnOpenItem;
+  // "Open item" runs the calendar's event dialog (read-only for the protected reminder)
+  // through RunDialog; tests replace it.
+  std::function<bool(Tfrm_NAPTARESEMENY &)> RunDialog;
 
 private:
-  QWidget *FOwner;
+  void OpenItem(int ANaptarID);
+  static inline TCalendarReminderWatch *FInstance = nullptr;
   QTimer FTimer;
   QPointer<Tfrm_REMINDERS> FWindow;
   bool FChecking = false;

@@ -1,5 +1,7 @@
 #include "frm_usercalendar.h"
 
+#include "frm_reminders.h"
+
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
 #include "zef/ui/zefschedulertexts.h"
@@ -166,12 +168,10 @@ Tfrm_CUSTOMCALENDAR::Tfrm_CUSTOMCALENDAR(QWidget *AOwner) : Tfrm_EBASECLIENT(AOw
     return e && IsProtected(*e);
   };
   FView->OnDayViewChosen = [this] { ChooseView(0); };
-  FReminders = new TCalendarReminderWatch(this);
-  FReminders->OnOpenItem = [this](int AID) { EditEvent(AID); };
-  dm_CALENDAR().OnChanged = [view = QPointer<TCalendarView>(FView), watch = QPointer<TCalendarReminderWatch>(FReminders)] {
+  dm_CALENDAR().OnChanged = [view = QPointer<TCalendarView>(FView)] {
     if (view)
       view->Refresh();
-    if (watch)
+    if (TCalendarReminderWatch *watch = TCalendarReminderWatch::Instance())
       watch->Check();
   };
   // Read afresh for the user now logged in.
@@ -190,29 +190,40 @@ void Tfrm_CUSTOMCALENDAR::ChooseView(int AView)
   FChoosing = false;
 }
 
-void Tfrm_CUSTOMCALENDAR::EditEvent(int ANaptarID)
+void Tfrm_CUSTOMCALENDAR::EditCalendarEvent(QWidget *AParent, int ANaptarID,
+                                            const std::function<bool(const TCalendarEvent &)> &AIsProtected,
+                                            const std::function<bool(Tfrm_NAPTARESEMENY &)> &ARun)
 {
   const TCalendarEvent *e = dm_CALENDAR().EventByID(ANaptarID);
   if (!e)
     return;
-  const bool locked = IsProtected(*e);
-  Tfrm_NAPTARESEMENY dialog(*e, locked, this);
-  if (!RunDialog(dialog) || locked)
+  const bool locked = AIsProtected && AIsProtected(*e);
+  Tfrm_NAPTARESEMENY dialog(*e, locked, AParent);
+  if (!ARun(dialog) || locked)
     return;
-  if (dialog.DeleteRequested()) {
-    DeleteEvent(ANaptarID);
-    return;
-  }
-  dm_CALENDAR().Post(dialog.Event());
+  if (dialog.DeleteRequested())
+    ConfirmDelete(ANaptarID);
+  else
+    dm_CALENDAR().Post(dialog.Event());
+}
+
+void Tfrm_CUSTOMCALENDAR::ConfirmDelete(int ANaptarID)
+{
+  if (const TCalendarEvent *e = dm_CALENDAR().EventByID(ANaptarID);
+      e && zef::AskYesNo(QStringLiteral("Törli a(z) \"%1\" eseményt?").arg(e->Caption)))
+    dm_CALENDAR().Delete(ANaptarID);
+}
+
+void Tfrm_CUSTOMCALENDAR::EditEvent(int ANaptarID)
+{
+  EditCalendarEvent(this, ANaptarID, [this](const TCalendarEvent &AEvent) { return IsProtected(AEvent); }, RunDialog);
 }
 
 void Tfrm_CUSTOMCALENDAR::DeleteEvent(int ANaptarID)
 {
   const TCalendarEvent *e = dm_CALENDAR().EventByID(ANaptarID);
-  if (!e || IsProtected(*e))
-    return;
-  if (zef::AskYesNo(QStringLiteral("Törli a(z) \"%1\" eseményt?").arg(e->Caption)))
-    dm_CALENDAR().Delete(ANaptarID);
+  if (e && !IsProtected(*e))
+    ConfirmDelete(ANaptarID);
 }
 
 void Tfrm_CUSTOMCALENDAR::NewEvent(const QDate &ADay)

@@ -5,7 +5,6 @@
 // registered window.
 
 #include "calendarviews.h"
-#include "frm_reminders.h"
 
 #include "common/frm_ebaseclient.h"
 
@@ -57,15 +56,18 @@ public:
   void DeleteEvent(int ANaptarID);
   // The event dialog's run; tests replace it (false: cancelled).
   std::function<bool(Tfrm_NAPTARESEMENY &)> RunDialog;
-  // The reminders of the calendar, checked while the window is open.
-  TCalendarReminderWatch *Reminders() const { return FReminders; }
+  // The event dialog over AParent, read-only for an event AIsProtected names; an accepted
+  // dialog is saved (or its event deleted after the question).
+  static void EditCalendarEvent(QWidget *AParent, int ANaptarID,
+                                const std::function<bool(const TCalendarEvent &)> &AIsProtected,
+                                const std::function<bool(Tfrm_NAPTARESEMENY &)> &ARun);
 
 protected:
   virtual bool IsProtected(const TCalendarEvent &) const { return false; }
 
 private:
+  static void ConfirmDelete(int ANaptarID);
   TCalendarView *FView;
-  TCalendarReminderWatch *FReminders;
   QToolBar *tb_CALENDAR;
   QActionGroup *FViews;
   bool FChoosing = false;

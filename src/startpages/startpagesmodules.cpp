@@ -6,6 +6,7 @@
 #include "frame_dbr_penzugy.h"
 #include "frm_about.h"
 #include "frm_dashboard.h"
+#include "frm_reminders.h"
 #include "frm_usercalendar.h"
 #include "frm_versionchangeread.h"
 #include "frm_versionhistory.h"
@@ -52,9 +53,17 @@ void TStartPagesModules::Install()
         dm_CALENDAR().Open();
     };
     refresh->RegisterEvents();
-    main.OnOpenCalendar = [] { dm_CALENDAR().Open(); };
-    return [refresh, &main]() mutable {
+    // The reminders fall due whether or not the calendar window is open.
+    auto reminders = std::make_shared<TCalendarReminderWatch>();
+    TCalendarReminderWatch::SetInstance(reminders.get());
+    main.OnOpenCalendar = [] {
+      dm_CALENDAR().Open();
+      if (TCalendarReminderWatch *watch = TCalendarReminderWatch::Instance())
+        watch->Check();
+    };
+    return [refresh, reminders, &main]() mutable {
       main.OnOpenCalendar = {};
+      reminders.reset();
       refresh.reset();
       Tdm_CALENDAR &c = dm_CALENDAR();
       c.Controller = nullptr;

@@ -135,9 +135,8 @@ TEST_F(StartPages_RemindersDb, WindowListsDueRemindersAndItsCommandsWriteTheRows
   const int a = Add(QStringLiteral("Ügyfél hívása"), QDateTime(QDate(2026, 3, 2), QTime(9, 45)), 15);
   const int b = Add(QStringLiteral("Bevallás"), QDateTime(QDate(2026, 3, 2), QTime(10, 5)), 30);
   Add(QStringLiteral("Holnapi"), QDateTime(QDate(2026, 3, 3), QTime(10, 0)), 15);
-  Tfrm_USERCALENDAR calendar;
-  TCalendarReminderWatch *watch = calendar.Reminders();
-  ASSERT_TRUE(watch);
+  TCalendarReminderWatch reminders;
+  TCalendarReminderWatch *watch = &reminders;
   EXPECT_TRUE(watch->Timer().isActive());
   EXPECT_EQ(watch->Timer().interval(), TCalendarReminderWatch::IntervalMs);
   EXPECT_EQ(watch->Timer().thread(), QApplication::instance()->thread());
@@ -188,16 +187,18 @@ TEST_F(StartPages_RemindersDb, ProtectedReminderIsDismissedButOpensReadOnly)
     "insert into NAPTARAK (NAPTAR_ID, USER_ID, CAPTION, STARTDATE, FINISH, REMINDERDATE, REMINDERMINUTESBEFORESTART) "
     "values (50, 7, 'NAV online pénztárgép adatok importálása emlékeztető!', '2026-03-02 09:00', '2026-03-02 09:30', "
     "'2026-03-02 09:00', 0)"));
-  Tfrm_USERCALENDAR calendar;
+  // The calendar window need not be open; "open item" shows the event read-only.
+  Cal.Open();
+  TCalendarReminderWatch reminders;
   bool readOnly = false;
   int opened = 0;
-  calendar.RunDialog = [&](Tfrm_NAPTARESEMENY &ADialog) {
+  reminders.RunDialog = [&](Tfrm_NAPTARESEMENY &ADialog) {
     ++opened;
     readOnly = !ADialog.ed_CAPTION->isEnabled();
     return true;
   };
-  calendar.Reminders()->Check();
-  Tfrm_REMINDERS *w = calendar.Reminders()->Window();
+  reminders.Check();
+  Tfrm_REMINDERS *w = reminders.Window();
   ASSERT_TRUE(w);
   EXPECT_EQ(Rows(*w), QStringList{QStringLiteral("NAV online pénztárgép adatok importálása emlékeztető!|50 perce lejárt")});
   w->btn_OPENITEM->click();
