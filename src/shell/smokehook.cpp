@@ -4,6 +4,7 @@
 #include "quickmenubox.h"
 
 #include "common/frm_basedbclient.h"
+#include "common/frm_basedbclientsimple.h"
 
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -236,10 +238,25 @@ QString LocateInQuickMenu(Tfrm_MAIN &AMain, const QString &ACaption)
   return Point("type", quick->mapToGlobal(quick->rect().center()), true);
 }
 
+QWidget *WorkingWindow(Tfrm_MAIN &AMain);
+
+// The list window the user works in: a list in a window of its own when that is the
+// working window, else the main window's active module.
+Tfrm_BASEDBCLIENT *ActiveList(Tfrm_MAIN &AMain)
+{
+  if (QWidget *window = WorkingWindow(AMain); window != &AMain) {
+    if (auto *own = qobject_cast<Tfrm_BASEDBCLIENT *>(window))
+      return own;
+    if (auto *inner = window->findChild<Tfrm_BASEDBCLIENT *>())
+      return inner;
+  }
+  zef::TzefuiOpenedModuleInfo *opened = AMain.Host().ActiveModule();
+  return opened ? qobject_cast<Tfrm_BASEDBCLIENT *>(opened->Module.data()) : nullptr;
+}
+
 QString DialogButton(Tfrm_MAIN &AMain)
 {
-  zef::TzefuiOpenedModuleInfo *opened = AMain.Host().ActiveModule();
-  auto *list = opened ? qobject_cast<Tfrm_BASEDBCLIENT *>(opened->Module.data()) : nullptr;
+  Tfrm_BASEDBCLIENT *list = ActiveList(AMain);
   zef::TzefuiDataSegment *segment = list ? list->DBProperties()->ActiveDataSegment() : nullptr;
   if (!segment || segment->DialogClassName.isEmpty())
     return QStringLiteral("none");
@@ -260,35 +277,72 @@ QWidget *WorkingWindow(Tfrm_MAIN &AMain)
   return &AMain;
 }
 
+// The controls of the working window of that object name; in the main window the active
+// module's own come first.
+template <typename T> QList<T *> WorkingChildren(Tfrm_MAIN &AMain, const QString &AName)
+{
+  QWidget *window = WorkingWindow(AMain);
+  QList<T *> found;
+  if (window == &AMain)
+    if (zef::TzefuiOpenedModuleInfo *opened = AMain.Host().ActiveModule(); opened && opened->Module)
+      found = opened->Module->findChildren<T *>(AName);
+  return found + window->findChildren<T *>(AName);
+}
+
 // Where to click a control of the working window, by its object name; in the main window
 // the active module's own controls come first.
 QString WidgetPoint(Tfrm_MAIN &AMain, const QString &AName)
 {
-  QWidget *window = WorkingWindow(AMain);
-  QList<QWidget *> candidates;
-  if (window == &AMain)
-    if (zef::TzefuiOpenedModuleInfo *opened = AMain.Host().ActiveModule(); opened && opened->Module)
-      candidates = opened->Module->findChildren<QWidget *>(AName);
-  candidates += window->findChildren<QWidget *>(AName);
-  for (QWidget *w : candidates) {
+  for (QWidget *w : WorkingChildren<QWidget>(AMain, AName)) {
     if (!w->isVisible())
       continue;
     if (!w->isEnabled())
       return Error(QStringLiteral("\"%1\" is disabled").arg(AName));
     return Point("click", w->mapToGlobal(w->rect().center()), true);
   }
-  return Error(QStringLiteral("no visible \"%1\" in \"%2\"").arg(AName, window->windowTitle()));
+  return Error(QStringLiteral("no visible \"%1\" in \"%2\"").arg(AName, WorkingWindow(AMain)->windowTitle()));
+}
+
+// Where to click the button that runs an action of the working window (a toolbar's
+// button), by the action's object name.
+QString ActionPoint(Tfrm_MAIN &AMain, const QString &AName)
+{
+  for (QAction *a : WorkingChildren<QAction>(AMain, AName))
+    for (QObject *o : a->associatedObjects()) {
+      auto *button = qobject_cast<QAbstractButton *>(o);
+      if (!button || !button->isVisible())
+        continue;
+      if (!a->isEnabled() || !button->isEnabled())
+        return Error(QStringLiteral("\"%1\" is disabled").arg(AName));
+      return Point("click", button->mapToGlobal(button->rect().center()), true);
+    }
+  return Error(QStringLiteral("no button of \"%1\" in \"%2\"").arg(AName, WorkingWindow(AMain)->windowTitle()));
+}
+
+// Where to click the page tab of that caption in the working window.
+QString TabPoint(Tfrm_MAIN &AMain, const QString &ACaption)
+{
+  for (QTabBar *bar : WorkingChildren<QTabBar>(AMain, QString())) {
+    if (!bar->isVisible())
+      continue;
+    for (int i = 0; i < bar->count(); ++i) {
+      if (Shown(bar->tabText(i)) != ACaption || !bar->isTabVisible(i))
+        continue;
+      if (!bar->isTabEnabled(i))
+        return Error(QStringLiteral("the page \"%1\" is disabled").arg(ACaption));
+      const QRect r = bar->tabRect(i);
+      if (!bar->rect().contains(r.center()))
+        return Error(QStringLiteral("the page tab \"%1\" is out of sight").arg(ACaption));
+      return Point("click", bar->mapToGlobal(r.center()), true);
+    }
+  }
+  return Error(QStringLiteral("no page \"%1\" in \"%2\"").arg(ACaption, WorkingWindow(AMain)->windowTitle()));
 }
 
 // The text a control of the working window shows, by its object name.
 QString ControlText(Tfrm_MAIN &AMain, const QString &AName)
 {
-  QWidget *window = WorkingWindow(AMain);
-  QList<QWidget *> candidates = window->findChildren<QWidget *>(AName);
-  if (window == &AMain)
-    if (zef::TzefuiOpenedModuleInfo *opened = AMain.Host().ActiveModule(); opened && opened->Module)
-      candidates = opened->Module->findChildren<QWidget *>(AName) + candidates;
-  for (QWidget *w : candidates) {
+  for (QWidget *w : WorkingChildren<QWidget>(AMain, AName)) {
     if (auto *combo = qobject_cast<QComboBox *>(w))
       return combo->currentText();
     if (auto *edit = qobject_cast<QLineEdit *>(w))
@@ -300,7 +354,7 @@ QString ControlText(Tfrm_MAIN &AMain, const QString &AName)
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
       return spin->text();
   }
-  return Error(QStringLiteral("no \"%1\" in \"%2\"").arg(AName, window->windowTitle()));
+  return Error(QStringLiteral("no \"%1\" in \"%2\"").arg(AName, WorkingWindow(AMain)->windowTitle()));
 }
 
 // The working window's caption and the focused control's name.
@@ -313,10 +367,12 @@ QString Focus(Tfrm_MAIN &AMain)
 // What the active list window shows: per row, the cell texts of the fields, tab separated.
 QString ListRows(Tfrm_MAIN &AMain, const QStringList &AFields)
 {
-  zef::TzefuiOpenedModuleInfo *opened = AMain.Host().ActiveModule();
-  auto *list = opened ? qobject_cast<Tfrm_BASEDBCLIENT *>(opened->Module.data()) : nullptr;
+  Tfrm_BASEDBCLIENT *list = ActiveList(AMain);
   zef::TzefuiDataSegment *segment = list ? list->DBProperties()->ActiveDataSegment() : nullptr;
   zef::TzefGrid *grid = segment ? segment->Grid() : nullptr;
+  // A one-grid list that keeps its rows without a data segment (the sending monitor).
+  if (auto *simple = qobject_cast<Tfrm_BASEDBCLIENTSIMPLE *>(list); !grid && simple)
+    grid = simple->gr_DBCLIENT;
   if (!grid)
     return Error(QStringLiteral("no list window is active"));
   QList<int> columns;
@@ -385,6 +441,10 @@ QString TSmokeHook::Answer(Tfrm_MAIN &AMain, const QString &ARequest)
     return DialogButton(AMain);
   if (verb == QStringLiteral("widget"))
     return WidgetPoint(AMain, request.section(QLatin1Char(' '), 1, 1));
+  if (verb == QStringLiteral("action"))
+    return ActionPoint(AMain, request.section(QLatin1Char(' '), 1, 1));
+  if (verb == QStringLiteral("tab"))
+    return TabPoint(AMain, request.section(QLatin1Char(' '), 1));
   if (verb == QStringLiteral("text"))
     return ControlText(AMain, request.section(QLatin1Char(' '), 1, 1));
   if (verb == QStringLiteral("focus"))

@@ -29,12 +29,18 @@
 //                     the user works in (a modal dialog, else the active window; in the main
 //                     window the active module's controls first); "error TEXT" when it is
 //                     missing or disabled
+//   action NAME       "click X Y 1" on the visible button (a toolbar's) that runs the action
+//                     of that object name in the working window; "error TEXT" when there is
+//                     none or it is disabled
+//   tab CAPTION       "click X Y 1" on the page tab of that caption in the working window
 //   text NAME         the text that control shows (a list's chosen entry, an editor's text,
 //                     a label's or a button's caption); "error TEXT" when there is none
 //   focus             the working window's caption and the focused control's name, tab
 //                     separated
-//   list FIELD...     the rows the active list window shows: the cell texts of the fields,
-//                     tab separated, one row a line; "none" for an empty list
+//   list FIELD...     the rows the list window the user works in shows (one in a window of
+//                     its own when that is the working window, else the active module):
+//                     the cell texts of the fields, tab separated, one row a line; "none"
+//                     for an empty list
 //   state             "group CAPTION", "module CAPTION" (the active module window, empty
 //                     when none), "tabs N" and "popup 0|1" (a menu is open), one a line
 

@@ -2,15 +2,22 @@
 // on the entry they name, so that real clicks there reach the module.
 #include "test_frm_main_fixture.h"
 
+#include "common/frm_basedbclientsimple.h"
 #include "shell/quickmenubox.h"
 #include "shell/smokehook.h"
+#include "zef/database/zefmemtable.h"
+#include "zef/ui/zefgrid.h"
 #include "zef/ui/zefnavbarmenu.h"
 #include "zef/ui/zefnavbarmenucontrol.h"
 #include "zef/ui/zefvirtualtreemenu.h"
 
+#include <QAbstractButton>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -154,4 +161,69 @@ TEST_F(Shell_SmokeHook, AMenuBarEntryIsReachedThroughItsOpenMenu)
   EXPECT_TRUE(Ask(QStringLiteral("locate menubar ") + path).startsWith(QStringLiteral("error ")));
   sub->hide();
   Main->bsm_RENDSZER->hide();
+}
+
+TEST_F(Shell_SmokeHook, AListInAWindowOfItsOwnShowsItsRowsItsToolbarButtonsAndItsPageTabs)
+{
+  ShowMain();
+  // A one-grid list in a window of its own, with a toolbar action and two pages, as the
+  // sending monitor is; the main window's active module is not it.
+  zef::TzefMemTable rows;
+  rows.AddField(QStringLiteral("SZAMLASZAM"), zef::TzefFieldType::ftString, 20);
+  rows.AddField(QStringLiteral("STATUS"), zef::TzefFieldType::ftInteger);
+  rows.Open();
+  rows.AppendRecord({zef::Variant(QStringLiteral("SZ-00001/2026")), zef::Variant(3)});
+  rows.AppendRecord({zef::Variant(QStringLiteral("SZ-00002/2026")), zef::Variant::Null()});
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Napló"));
+  auto *layout = new QVBoxLayout(&window);
+  auto *bar = new QToolBar;
+  layout->addWidget(bar);
+  auto *list = new Tfrm_BASEDBCLIENTSIMPLE;
+  layout->addWidget(list);
+  list->gr_DBCLIENT->SetDataSet(&rows);
+  list->gr_DBCLIENT->AddColumn(QStringLiteral("SZAMLASZAM"), QStringLiteral("Számlaszám"));
+  list->gr_DBCLIENT->AddColumn(QStringLiteral("STATUS"), QStringLiteral("Státusz"));
+  list->gr_DBCLIENT->ColumnsChanged();
+  auto *send = new QAction(QStringLiteral("Küldés"), &window);
+  send->setObjectName(QStringLiteral("a_TEST_SEND"));
+  int sent = 0;
+  QObject::connect(send, &QAction::triggered, &window, [&] { ++sent; });
+  bar->addAction(send);
+  auto *pages = new QTabWidget;
+  pages->addTab(new QWidget, QStringLiteral("&Általános"));
+  pages->addTab(new QWidget, QStringLiteral("Online számla"));
+  layout->addWidget(pages);
+  window.resize(700, 500);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  EXPECT_EQ(Ask(QStringLiteral("list SZAMLASZAM STATUS")), QStringLiteral("SZ-00001/2026\t3\nSZ-00002/2026\t"));
+  EXPECT_TRUE(Ask(QStringLiteral("list NINCS")).startsWith(QStringLiteral("error ")));
+
+  // The action's point lands on its toolbar button, and a click there runs it.
+  TLocated step = Parse(Ask(QStringLiteral("action a_TEST_SEND")));
+  ASSERT_EQ(step.Verb, QStringLiteral("click"));
+  EXPECT_TRUE(step.Last);
+  auto *button = qobject_cast<QAbstractButton *>(bar->widgetForAction(send));
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->rect().contains(button->mapFromGlobal(step.At)));
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->mapFromGlobal(step.At));
+  EXPECT_EQ(sent, 1);
+
+  // The tab's point selects that page; the caption is matched without its mnemonic mark.
+  step = Parse(Ask(QStringLiteral("tab Online számla")));
+  ASSERT_EQ(step.Verb, QStringLiteral("click"));
+  QTabBar *tabs = pages->tabBar();
+  EXPECT_EQ(tabs->tabAt(tabs->mapFromGlobal(step.At)), 1);
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->mapFromGlobal(step.At));
+  EXPECT_EQ(pages->currentIndex(), 1);
+  EXPECT_EQ(tabs->tabAt(tabs->mapFromGlobal(Parse(Ask(QStringLiteral("tab Általános"))).At)), 0);
+
+  // What cannot be clicked is an error, never a point.
+  send->setEnabled(false);
+  pages->setTabEnabled(0, false);
+  for (const char *wrong : {"action a_TEST_SEND", "action a_NINCS", "tab Általános", "tab Nincs ilyen lap"})
+    EXPECT_TRUE(Ask(QString::fromUtf8(wrong)).startsWith(QStringLiteral("error "))) << wrong;
 }

@@ -1,10 +1,11 @@
 // orvena_noi_local_service: the local online-invoice service as a program of its own, for
 // the smoke run of the real program (never installed). It serves HTTPS on 127.0.0.1 and
 // writes a state file of KEY=VALUE lines: URL, CAFILE, the technical user it accepts
-// (LOGIN, PASSWORD, SIGNKEY, EXCHANGEKEY, TAXNUMBER) and REPORTED, the number of invoices
-// submitted so far, rewritten after each submission. With --config it also writes the
-// workstation's sender settings pointing at itself, with a one-minute interval. It runs
-// until SIGTERM or SIGINT.
+// (LOGIN, PASSWORD, SIGNKEY, EXCHANGEKEY, TAXNUMBER), REPORTED, the number of invoices
+// submitted so far, and one INVOICE line per submitted invoice (its number, the supplier's
+// tax number and the customer's name, tab separated), rewritten after each submission.
+// With --config it also writes the workstation's sender settings pointing at itself, with
+// a one-minute interval. It runs until SIGTERM or SIGINT.
 //
 //   orvena_noi_local_service --state FILE [--config FILE]
 
@@ -28,8 +29,9 @@ void OnSignal(int)
   gStop = true;
 }
 
-bool WriteState(const QString &AFile, const orvena::test::LocalOnlineInvoiceService &AService, int AReported)
+bool WriteState(const QString &AFile, const orvena::test::LocalOnlineInvoiceService &AService)
 {
+  const QList<orvena::test::LocalOnlineInvoiceService::Invoice> invoices = AService.Invoices();
   const auto &u = AService.User();
   QSaveFile f(AFile);
   if (!f.open(QIODevice::WriteOnly))
@@ -39,8 +41,11 @@ bool WriteState(const QString &AFile, const orvena::test::LocalOnlineInvoiceServ
                                       "TAXNUMBER=%7\nREPORTED=%8\n")
                            .arg(AService.BaseUrl(), AService.CaFile(), u.Login, u.Password, u.SignKey, u.ExchangeKey,
                                 u.TaxNumber)
-                           .arg(AReported);
-  f.write(text.toUtf8());
+                           .arg(invoices.size());
+  QString lines;
+  for (const auto &i : invoices)
+    lines += QStringLiteral("INVOICE=%1\t%2\t%3\n").arg(i.InvoiceNumber, i.SupplierTaxNumber, i.CustomerName);
+  f.write((text + lines).toUtf8());
   return f.commit();
 }
 
@@ -74,18 +79,18 @@ int main(int argc, char **argv)
     config.SetTestService(service.BaseUrl(), service.CaFile());
     config.Save();
   }
-  int reported = 0;
-  if (!WriteState(stateFile, service, reported))
+  qsizetype reported = 0;
+  if (!WriteState(stateFile, service))
     return 1;
   int requests = 0;
   while (!gStop) {
     if (!service.WaitForRequests(requests + 1, 200))
       continue;
     requests = int(service.Operations().size());
-    const int now = int(service.Invoices().size());
+    const qsizetype now = service.Invoices().size();
     if (now != reported) {
       reported = now;
-      WriteState(stateFile, service, reported);
+      WriteState(stateFile, service);
     }
   }
   return 0;
