@@ -579,15 +579,8 @@ namespace {
 
 TEST(SzamlaFejlecSzabalyok, YearFormatIbanTaxNumbersAndTypeFour)
 {
-  // The record year follows the issue date: recorded afterwards always, self-billed never,
-  // else an incoming invoice.
-  const struct
-  {
-    bool Utolagos, Onszamla, Bejovo, Keltebol;
-  } evek[] = {{true, true, false, true}, {false, true, true, false}, {false, false, true, true}, {false, false, false, false}};
-  for (const auto &e : evek)
-    EXPECT_EQ(TSzamlaFejlecSzabalyok::EvKeltebol(e.Utolagos, e.Onszamla, e.Bejovo), e.Keltebol)
-        << e.Utolagos << e.Onszamla << e.Bejovo;
+  // Whether the record year follows the issue date is the data module's rule
+  // (Tdm_SZAMLA::IsSzamlaYearModify, tested with it); the notice takes its answer.
   EXPECT_TRUE(TSzamlaFejlecSzabalyok::EvUzenetKell(2025, true, 2026));
   EXPECT_FALSE(TSzamlaFejlecSzabalyok::EvUzenetKell(2026, true, 2026));
   EXPECT_FALSE(TSzamlaFejlecSzabalyok::EvUzenetKell(0, true, 2026)); // no latest year known
