@@ -497,6 +497,12 @@ TEST_F(SzamlakMuveletekWindow, LabelsOfPickedInvoicesCarryTheirNamesAndBillingAd
   EXPECT_EQ(text.count(QStringLiteral("Vevő Kft.")), 2) << text.toStdString();
   EXPECT_EQ(text.count(QStringLiteral("Budapest")), 1) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Fő 12."))) << text.toStdString();
+  // The street part leaves an empty part out and marks the staircase and the door.
+  Exec("update PCIMVALTOZATOK set EPULET = 'B', LEPCSOHAZ = '2', EMELET = '3', AJTO = '4' where PCIMVALTOZAT_ID = 9001");
+  w->DataModule()->uds_Szamla()->ReOpen();
+  ASSERT_TRUE(w->DataModule()->uds_Szamla()->Locate(QStringLiteral("SZAMLA_ID"), Variant(780)));
+  EXPECT_EQ(w->DataModule()->uds_Szamla()->FieldByName(QStringLiteral("CIM_UTCAHSZAM")).AsString(),
+            QStringLiteral("Fő 12. B 2 lh. 3 /4"));
   EXPECT_TRUE(text.contains(QStringLiteral("1011"))) << text.toStdString();
 
   // On a pro-forma row the pro-forma picker.
