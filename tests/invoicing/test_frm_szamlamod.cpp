@@ -710,12 +710,7 @@ TEST_F(SzamlaDialogFejlec, FirmAccountsAndCashDesksOfTheSite)
   EXPECT_EQ(Tfrm_SZAMLAMOD::PenztarTelephely(true, 5, 5, 5), -1);
   EXPECT_EQ(Tfrm_SZAMLAMOD::PenztarTelephely(true, 5, 5, 7), 7);
   EXPECT_EQ(Tfrm_SZAMLAMOD::PenztarTelephely(false, 7, 5, 5), 7);
-  const int masik = Int(QStringLiteral("select gen_id(GEN_TELEPHELY_ID, 1) from RDB$DATABASE"));
-  Controller->ExecSQL(QStringLiteral("insert into TELEPHELYEK (TELEPHELY_ID, CEG_ID, MEGNEVEZES, KOZPONT, IRSZAM, HELYSEG, "
-                                     "UTCA, KOZTERJELLEG_ID, HAZSZAM) select %1, CEG_ID, 'Fiók', 0, IRSZAM, HELYSEG, UTCA, "
-                                     "KOZTERJELLEG_ID, HAZSZAM from TELEPHELYEK where TELEPHELY_ID = %2")
-                          .arg(masik)
-                          .arg(TelephelyID));
+  const int masik = AddFiok();
   const QString bank = QStringLiteral("insert into CEGBANKSZAMLAK (CEGBANKSZAMLA_ID, CEG_ID, BANKSZAMLASZAM_GIRO, "
                                       "TELEPHELY_ID, PENZNEM_ID) values (%1, %2, '%3', %4, 1)");
   Controller->ExecSQL(bank.arg(81).arg(FirmID).arg(QStringLiteral("11111111-00000081")).arg(QStringLiteral("null")));
