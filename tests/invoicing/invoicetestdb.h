@@ -184,14 +184,19 @@ protected:
     const zef::Variant v = RegistersDbTest::Value(ASQL.toUtf8().constData());
     return v.IsNull() ? 0 : v.AsInteger();
   }
-  // A branch site "Fiók" (not the head office) at the current site's address; its key.
-  int AddFiok()
+  // A branch site (not the head office) at the current site's address unless one is
+  // given (postal code, place, street, house number); its key.
+  int AddFiok(const QString &ANev = QStringLiteral("Fiók"), const QStringList &ACim = {})
   {
     const int id = Int(QStringLiteral("select gen_id(GEN_TELEPHELY_ID, 1) from RDB$DATABASE"));
+    const auto resz = [&](int AIndex, const char *AColumn) {
+      return AIndex < ACim.size() ? u'\'' + ACim[AIndex] + u'\'' : QString::fromLatin1(AColumn);
+    };
     Controller->ExecSQL(QStringLiteral("insert into TELEPHELYEK (TELEPHELY_ID, CEG_ID, MEGNEVEZES, KOZPONT, IRSZAM, HELYSEG, "
-                                       "UTCA, KOZTERJELLEG_ID, HAZSZAM) select %1, CEG_ID, 'Fiók', 0, IRSZAM, HELYSEG, UTCA, "
-                                       "KOZTERJELLEG_ID, HAZSZAM from TELEPHELYEK where TELEPHELY_ID = %2")
+                                       "UTCA, KOZTERJELLEG_ID, HAZSZAM) select %1, CEG_ID, '%2', 0, %3, %4, %5, "
+                                       "KOZTERJELLEG_ID, %6 from TELEPHELYEK where TELEPHELY_ID = %7")
                             .arg(id)
+                            .arg(ANev, resz(0, "IRSZAM"), resz(1, "HELYSEG"), resz(2, "UTCA"), resz(3, "HAZSZAM"))
                             .arg(TelephelyID));
     return id;
   }
