@@ -30,7 +30,9 @@ Tfrm_KIEGYENLITES::Tfrm_KIEGYENLITES(QWidget *AOwner, TIrany AIrany) : Tfrm_EBAS
                   {"SZ_FIZHAT", QStringLiteral("Fiz.hat.idő"), 85, true, QStringLiteral("Fizetési határidő")},
                   {"BANKSZAMLASZAM_GIRO", QStringLiteral("Bankszámlaszám"), 160, false},
                   {"SZ_OSSZEG", QStringLiteral("Számla összeg"), 100, false},
-                  {"SZ_DEVIZANEM", QStringLiteral("Dev."), 40, false, QStringLiteral("Deviza (számla összeg)")}};
+                  {"SZ_DEVIZANEM", QStringLiteral("Dev."), 40, false, QStringLiteral("Deviza (számla összeg)")},
+                  {"MEGJEGYZES", QStringLiteral("Megjegyzés"), 200}};
+  spec.Preview = {true, QStringLiteral("MEGJEGYZES"), 0}; // the remark, whole, under each row
   spec.RightCode = bejovo ? Tdm_KIEGYENLITES::RightCodeBejovo : Tdm_KIEGYENLITES::RightCodeKimeno;
   spec.DialogClass = QStringLiteral("Tfrm_KIEGYENLITESMODALL");
   spec.DisplayFieldOnEdit = QStringLiteral("SZAMLASZAM");

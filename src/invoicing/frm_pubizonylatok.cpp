@@ -42,6 +42,7 @@ Tfrm_PUBIZONYLATOK::Tfrm_PUBIZONYLATOK(QWidget *AOwner, const QString &ADataModu
                   {"NETTO", QStringLiteral("Nettó"), 100},
                   {"AFA", QStringLiteral("ÁFA"), 90},
                   {"BRUTTO", QStringLiteral("Bruttó"), 100}};
+  spec.Preview = {true, QStringLiteral("MEGJEGYZES"), 0}; // the remark, whole, under each row
   spec.RightCode = ARightCode;
   spec.DisplayFieldOnEdit = QStringLiteral("BIZONYLATSZAM");
   spec.Events = {AEvent, QStringLiteral("PUBIZONYLATTETELEK")};

@@ -335,10 +335,7 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
     gr_KIEGYENLITESEK->setFocus();
   });
   a_KIEGYENLITESEK->setToolTip(QStringLiteral("Számla kiegyenlítési információk"));
-  const auto group = [this](const char *AName, const QString &ACaption) {
-    return Action(AName, ACaption, [this, ACaption] { NotAvailable(QStringLiteral("A(z) \"") + ACaption + u'"'); });
-  };
-  a_ETIKETT = group("a_ETIKETT", QStringLiteral("Több számla választása etikettre"));
+  a_ETIKETT = Action("a_ETIKETT", QStringLiteral("Több számla választása etikettre"), [this] { oe_ETIKETT_VALASZT(); });
   a_Szamla_SaveToPDF = Action("a_Szamla_SaveToPDF", QStringLiteral("Nyomtatási képek PDF fájlba"),
                               [this] { SelectDataAndSaveToPDF(0); });
   a_Szamla_SaveToPDF_ActualPartner =

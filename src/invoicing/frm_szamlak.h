@@ -80,6 +80,11 @@ public:
   void a_SENDGROUPEDEMAILExecute();
   void SelectDataAndSaveToPDF(int APartnerID);
   void a_Szamla_SaveToPDF_PartnerSelectExecute();
+  // Address labels of invoices picked in the list (pro-formas on a pro-forma row).
+  void oe_ETIKETT_VALASZT();
+  zef::report::TzefFRXMemTable mt_EtikettLista{QStringLiteral("mt_EtikettLista")};
+  // Prints the label list (data, text format, caption); tests put in their own.
+  std::function<void(zef::report::TzefFRXMemTable &, const QString &, const QString &)> EtikettNyomtatas;
   // The storno question "Számla sztornózása" (instruction, whether the reason memo is
   // shown): true for Yes, with the reason typed.
   std::function<bool(const QString &AInstruction, bool AOkMezo, QString &AOka)> StornoKerdes;

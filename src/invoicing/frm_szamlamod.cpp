@@ -1143,9 +1143,7 @@ void Tfrm_SZAMLAMOD::CheckEvUzenet()
     return;
   const bool bejovo = IntOf(h, "IRANY") == 1;
   const int ev = kelte.AsDateTime().ToQDate().year();
-  const bool keltebol =
-      TSzamlaFejlecSzabalyok::EvKeltebol(IsTrue(h, "UTOLAGOSROGZITES"), IsTrue(h, "ONSZAMLA"), bejovo);
-  if (TSzamlaFejlecSzabalyok::EvUzenetKell(LegutobbiEv()(), keltebol, ev))
+  if (TSzamlaFejlecSzabalyok::EvUzenetKell(LegutobbiEv()(), FDm->IsSzamlaYearModify(), ev))
     FDm->Dialogs.Message(TSzamlaFejlecSzabalyok::EvUzenet(bejovo, ev));
 }
 

@@ -2,15 +2,6 @@
 
 #include <map>
 
-bool TSzamlaFejlecSzabalyok::EvKeltebol(bool AUtolagos, bool AOnszamla, bool ABejovo)
-{
-  if (AUtolagos)
-    return true;
-  if (AOnszamla)
-    return false;
-  return ABejovo;
-}
-
 bool TSzamlaFejlecSzabalyok::EvUzenetKell(int AMaxEv, bool AEvKeltebol, int AKelteEv)
 {
   return AMaxEv > 0 && AEvKeltebol && AKelteEv > AMaxEv;

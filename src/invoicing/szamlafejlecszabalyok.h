@@ -1,6 +1,6 @@
 #pragma once
-// The invoice dialog's header rules that need no window: which year an invoice is filed
-// under and the notice when that year is not open yet, the text of the format choice,
+// The invoice dialog's header rules that need no window: the notice when the year an
+// invoice is filed under (Tdm_SZAMLA::IsSzamlaYearModify) is not open yet, the text of the format choice,
 // when "IBAN" is offered, which tax numbers an invoice type needs, whether the type of
 // services supplied at a distance may be chosen, and the partner kind of each direction.
 #include <QString>
@@ -10,9 +10,6 @@ class TSzamlaFejlecSzabalyok
 public:
   TSzamlaFejlecSzabalyok() = delete;
 
-  // Whether the invoice's record year follows its issue date: an invoice recorded
-  // afterwards always, a self-billed one never, otherwise exactly an incoming invoice.
-  static bool EvKeltebol(bool AUtolagos, bool AOnszamla, bool ABejovo);
   // The notice is due when the firm's latest year is known (above 0), the year follows
   // the issue date and the issue date's year is beyond the latest year.
   static bool EvUzenetKell(int AMaxEv, bool AEvKeltebol, int AKelteEv);

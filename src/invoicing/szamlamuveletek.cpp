@@ -9,6 +9,7 @@
 #include "common/firmconfig.h"
 #include "common/globalconfig.h"
 #include "reports/defaultreportfunctions.h"
+#include "reports/etikettreport.h"
 #include "reports/zefreport.h"
 #include "registers/registerui.h"
 #include "shell/shellsql.h"
@@ -233,6 +234,27 @@ QString TSzamlaCsoportos::KulcsLista(const QList<TSzamlaData> &ASzamlak)
 QString TSzamlaCsoportos::NemVartProblema(const QString &AKod)
 {
   return QString::fromUtf8(kNemVart) + QStringLiteral(" Kód: ") + AKod;
+}
+
+void TSzamlaCsoportos::EtikettLista(const QList<TSzamlaData> &ASzamlak, zef::report::TzefFRXMemTable &AOut)
+{
+  AOut.Close();
+  zef::report::TzefFieldDefs defs;
+  for (const auto &[name, size] : {std::pair{"NEV", 100}, {"IRSZAM", 10}, {"HELYSEG", 50}, {"FULL_CIM", 82}}) {
+    zef::report::TzefFieldDef &d = defs.Add();
+    d.Name = QString::fromLatin1(name);
+    d.DataType = zef::TzefFieldType::ftString;
+    d.Size = size;
+  }
+  AOut.SetZEFFieldDefs(defs);
+  for (const TSzamlaData &s : ASzamlak) {
+    AOut.Append();
+    AOut.FieldByName(QStringLiteral("NEV")).SetValue(Variant(s.NEV));
+    AOut.FieldByName(QStringLiteral("IRSZAM")).SetValue(Variant(s.IRSZAM));
+    AOut.FieldByName(QStringLiteral("HELYSEG")).SetValue(Variant(s.HELYSEG));
+    AOut.FieldByName(QStringLiteral("FULL_CIM")).SetValue(Variant(s.CIM_UTCAHSZAM));
+    AOut.Post();
+  }
 }
 
 // ---- the window's commands ------------------------------------------------------------------
@@ -536,6 +558,26 @@ void Tfrm_SZAMLAK::a_SENDGROUPEDEMAILExecute()
   for (const TSzamlaData &s : szamlak)
     ids << s.SZAMLA_ID;
   send(this, ids);
+}
+
+void Tfrm_SZAMLAK::oe_ETIKETT_VALASZT()
+{
+  const Tdm_SZAMLA *dm = DataModule();
+  if (!dm)
+    return;
+  const int kind = int(CurrentSor().Csoport == 2 ? TKnowSelectorForm::ksfProformaszamla : TKnowSelectorForm::ksfSzamlak);
+  const QString filter = dm->uds_Szamla()->FilterSQL();
+  const QList<TSzamlaData> szamlak = SzamlaValasztas ? SzamlaValasztas(TSzamlaCreateParams(), kind, filter)
+                                                     : pickSzamlak(TSzamlaCreateParams(), kind, filter);
+  if (szamlak.isEmpty())
+    return;
+  TSzamlaCsoportos::EtikettLista(szamlak, mt_EtikettLista);
+  const QString format = zef::report::PartnerEtikettFormat();
+  const QString caption = QStringLiteral("Számla etikett");
+  if (EtikettNyomtatas)
+    EtikettNyomtatas(mt_EtikettLista, format, caption);
+  else
+    zef::report::PrintEtikett(&mt_EtikettLista, format, caption, zef::report::TReportMode::rmBrowse);
 }
 
 void Tfrm_SZAMLAK::a_Szamla_SaveToPDF_PartnerSelectExecute()

@@ -7,6 +7,8 @@
 
 #include "zef/common/datetime.h"
 
+#include "reports/zeffrxmemtable.h"
+
 #include <QList>
 #include <QString>
 
@@ -22,6 +24,8 @@ struct TSzamlaData
   int EV = 0;
   QString SZAMLASZAM;
   QString NEV;
+  // The billing address, for address labels.
+  QString IRSZAM, HELYSEG, CIM_UTCAHSZAM;
   template <class V>
   void ZefFields(V &v)
   {
@@ -34,6 +38,9 @@ struct TSzamlaData
     v("EV", EV);
     v("SZAMLASZAM", SZAMLASZAM);
     v("NEV", NEV);
+    v("IRSZAM", IRSZAM);
+    v("HELYSEG", HELYSEG);
+    v("CIM_UTCAHSZAM", CIM_UTCAHSZAM);
   }
 };
 
@@ -64,6 +71,9 @@ public:
   // The comma-separated keys for an "in (...)" list: integers only, so nothing else ever
   // reaches the statement.
   static QString KulcsLista(const QList<TSzamlaData> &ASzamlak);
+  // Address labels: the label list of the picked invoices (NEV text 100, IRSZAM 10,
+  // HELYSEG 50, FULL_CIM 82 — the street part of the billing address), filled afresh.
+  static void EtikettLista(const QList<TSzamlaData> &ASzamlak, zef::report::TzefFRXMemTable &AOut);
   // The coded "Nem várt probléma!" message.
   static QString NemVartProblema(const QString &AKod);
 };

@@ -53,6 +53,8 @@ Tfrm_EtikettSablon::Tfrm_EtikettSablon(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMP
                   {"TEXT_ALIGN", QStringLiteral("Szöveg igazítás"), 100},
                   {"CALC_PRINT_DIRECTION", QStringLiteral("Nyomtatási sorrend"), 210},
                   {"FONT_SIZE", QStringLiteral("Betű méret"), 70, true, QStringLiteral("Betű méret (px)")}};
+  // The print order's text, whole, under each row.
+  spec.Preview = {true, QStringLiteral("CALC_PRINT_DIRECTION"), 0};
   spec.RightCode = Tdm_EtikettSablon::SegmentRightCode;
   spec.DialogClass = QStringLiteral("Tfrm_EtikettSablonMod");
   spec.DisplayFieldOnEdit = QStringLiteral("MEGNEVEZES");

@@ -184,6 +184,37 @@ protected:
     const zef::Variant v = RegistersDbTest::Value(ASQL.toUtf8().constData());
     return v.IsNull() ? 0 : v.AsInteger();
   }
+  // A branch site (not the head office) at the current site's address unless one is
+  // given (postal code, place, street, house number); its key.
+  int AddFiok(const QString &ANev = QStringLiteral("Fiók"), const QStringList &ACim = {})
+  {
+    const int id = Int(QStringLiteral("select gen_id(GEN_TELEPHELY_ID, 1) from RDB$DATABASE"));
+    const auto resz = [&](int AIndex, const char *AColumn) {
+      return AIndex < ACim.size() ? u'\'' + ACim[AIndex] + u'\'' : QString::fromLatin1(AColumn);
+    };
+    Controller->ExecSQL(QStringLiteral("insert into TELEPHELYEK (TELEPHELY_ID, CEG_ID, MEGNEVEZES, KOZPONT, IRSZAM, HELYSEG, "
+                                       "UTCA, KOZTERJELLEG_ID, HAZSZAM) select %1, CEG_ID, '%2', 0, %3, %4, %5, "
+                                       "KOZTERJELLEG_ID, %6 from TELEPHELYEK where TELEPHELY_ID = %7")
+                            .arg(id)
+                            .arg(ANev, resz(0, "IRSZAM"), resz(1, "HELYSEG"), resz(2, "UTCA"), resz(3, "HAZSZAM"))
+                            .arg(TelephelyID));
+    return id;
+  }
+  // A promotion (special price 911) of product 81 for everyone: 10 % off, 90 a piece from
+  // AMinDarab pieces, between the two days of this year ("MM-DD").
+  void AddAkcio(const char *ANev, const char *AKezdete, const char *AVege, int AMinDarab)
+  {
+    Controller->ExecSQL(QStringLiteral("insert into EGYEDIARAK (EGYEDIAR_ID, CEG_ID, EGYEDIARCSOPORT_ID, MEGNEVEZES, "
+                                       "PARTNER_ID, DATUM, KEZDETE, VEGE) values (911, %1, 2, '%2', null, "
+                                       "current_timestamp, '%3-%4', '%3-%5')")
+                            .arg(FirmID)
+                            .arg(QString::fromUtf8(ANev))
+                            .arg(Year)
+                            .arg(QString::fromLatin1(AKezdete), QString::fromLatin1(AVege)));
+    Controller->ExecSQL(QStringLiteral("insert into EGYEDIARTETELEK (EGYEDIAR_ID, TERMEK_ID, KEDVEZMENY, FOGYAR, "
+                                       "MINDARABSZAM) values (911, 81, 10, 90, %1)")
+                            .arg(AMinDarab));
+  }
 
 private:
   std::function<void(const TSzamlaPrintJob &)> FReportManager;

@@ -117,13 +117,7 @@ TEST_F(DmSzamlaTetel, PriceListRowInTheInvoiceCurrency)
 // running promotion; the list price is what a typed price is measured against.
 TEST_F(DmSzamlaTetel, ProductPriceListWithPromotion)
 {
-  Controller->ExecSQL(QStringLiteral("insert into EGYEDIARAK (EGYEDIAR_ID, CEG_ID, EGYEDIARCSOPORT_ID, MEGNEVEZES, "
-                                     "PARTNER_ID, DATUM, KEZDETE, VEGE) values (911, %1, 2, 'Nyári akció', null, "
-                                     "current_timestamp, '%2-06-01', '%2-06-30')")
-                          .arg(FirmID)
-                          .arg(Year));
-  Controller->ExecSQL(QStringLiteral("insert into EGYEDIARTETELEK (EGYEDIAR_ID, TERMEK_ID, KEDVEZMENY, FOGYAR, "
-                                     "MINDARABSZAM) values (911, 81, 10, 90, 0)"));
+  AddAkcio("Nyári akció", "06-01", "06-30", 0);
   auto m = Module();
   NewInvoice(*m);
   m->Akcio_Visible = true;

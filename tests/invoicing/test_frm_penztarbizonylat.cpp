@@ -772,12 +772,8 @@ TEST_F(PenztarbizonylatWindow, EditorSiteBoxAndTheDesksOfTheSite)
 {
   if (!MainIsOurs())
     GTEST_SKIP() << "another connection is the main one in this process";
-  const int gyor = Int(QStringLiteral("select gen_id(GEN_TELEPHELY_ID, 1) + 500 from RDB$DATABASE"));
-  Controller->ExecSQL(QStringLiteral("insert into TELEPHELYEK (TELEPHELY_ID, CEG_ID, MEGNEVEZES, KOZPONT, IRSZAM, HELYSEG, "
-                                     "UTCA, KOZTERJELLEG_ID, HAZSZAM) select %1, CEG_ID, 'Győri telephely', 0, '9021', "
-                                     "'Győr', 'Baross', KOZTERJELLEG_ID, '1' from TELEPHELYEK where TELEPHELY_ID = %2")
-                          .arg(gyor)
-                          .arg(TelephelyID));
+  const int gyor = AddFiok(QStringLiteral("Győri telephely"),
+                           {QStringLiteral("9021"), QStringLiteral("Győr"), QStringLiteral("Baross"), QStringLiteral("1")});
   const int p1 = AddPenztar(QStringLiteral("01"), 1, "1000");
   const int p2 = AddPenztar(QStringLiteral("GY"), 1, "500");
   Exec(QStringLiteral("update PENZTARAK set TELEPHELY_ID = %1 where PENZTAR_ID = %2").arg(gyor).arg(p2).toUtf8().constData());

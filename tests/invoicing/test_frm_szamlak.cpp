@@ -1,7 +1,7 @@
 // The invoice lists: which rows each kind shows, the unsettled picker, the rules that
 // enable their commands, the invoice dialog reached through the hooks with the right
 // mode, the short cuts, and a settlement entered from the list updating the settled bar.
-#include "invoicelisttestdb.h"
+#include "invoicelistwindowtest.h"
 
 #include "common/commonwindowtest.h"
 #include "invoicing/dm_szamla.h"
@@ -147,37 +147,18 @@ TEST(SzamlakAkciok, AmountsToPayPerCurrencyAndTheSendTime)
             QStringLiteral("2026.03.05. 09:07:02"));
 }
 
-class SzamlakWindow : public InvoiceListDbTest
+class SzamlakWindow : public invoicingtest::InvoiceListWindowTest
 {
 protected:
-  orvena::test::TestWindowConfig WindowConfig;
   void SetUp() override
   {
-    InvoiceListDbTest::SetUp();
-    FEditors = TSzamlaEditors::Instance();
+    InvoiceListWindowTest::SetUp();
     AddInvoice({.Id = 730, .Fizetendo = "1000", .Lezarva = false});
     AddInvoice({.Id = 731, .Fizetendo = "10000"});
     AddInvoice({.Id = 732, .Fizetendo = "500", .Stornozott = true});
     AddInvoice({.Id = 733, .Fizetendo = "800", .Csoport = 2});
     AddInvoice({.Id = 734, .Fizetendo = "2000", .Irany = 1});
     AddSettlement(731, "4000");
-  }
-  void TearDown() override
-  {
-    TSzamlaEditors::Instance() = FEditors;
-    SzamlaCreateParams = TSzamlaCreateParams();
-    InvoiceListDbTest::TearDown();
-  }
-  template <class W>
-  std::unique_ptr<W> Window()
-  {
-    std::unique_ptr<W> w = zef::ZefuiCreateForm<W>();
-    w->Message = [this](const QString &AText) { Messages << AText; };
-    w->Confirm = [this](const QString &AText) {
-      Questions << AText;
-      return Answers.isEmpty() ? false : Answers.takeFirst();
-    };
-    return w;
   }
   static std::set<int> Rows(Tfrm_SZAMLAK &AW)
   {
@@ -187,15 +168,6 @@ protected:
       ids.insert(ds.FieldByName(QStringLiteral("SZAMLA_ID")).AsInteger());
     return ids;
   }
-  static bool Goto(Tfrm_SZAMLAK &AW, int AId)
-  {
-    const bool ok = AW.DataModule()->uds_Szamla()->Locate(QStringLiteral("SZAMLA_ID"), Variant(AId));
-    AW.UpdateActions();
-    return ok;
-  }
-
-private:
-  TSzamlaEditors FEditors;
 };
 
 TEST_F(SzamlakWindow, EachListShowsItsKindWithItsSegmentsAndSearch)

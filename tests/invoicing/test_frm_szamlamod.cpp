@@ -579,15 +579,8 @@ namespace {
 
 TEST(SzamlaFejlecSzabalyok, YearFormatIbanTaxNumbersAndTypeFour)
 {
-  // The record year follows the issue date: recorded afterwards always, self-billed never,
-  // else an incoming invoice.
-  const struct
-  {
-    bool Utolagos, Onszamla, Bejovo, Keltebol;
-  } evek[] = {{true, true, false, true}, {false, true, true, false}, {false, false, true, true}, {false, false, false, false}};
-  for (const auto &e : evek)
-    EXPECT_EQ(TSzamlaFejlecSzabalyok::EvKeltebol(e.Utolagos, e.Onszamla, e.Bejovo), e.Keltebol)
-        << e.Utolagos << e.Onszamla << e.Bejovo;
+  // Whether the record year follows the issue date is the data module's rule
+  // (Tdm_SZAMLA::IsSzamlaYearModify, tested with it); the notice takes its answer.
   EXPECT_TRUE(TSzamlaFejlecSzabalyok::EvUzenetKell(2025, true, 2026));
   EXPECT_FALSE(TSzamlaFejlecSzabalyok::EvUzenetKell(2026, true, 2026));
   EXPECT_FALSE(TSzamlaFejlecSzabalyok::EvUzenetKell(0, true, 2026)); // no latest year known
@@ -717,12 +710,7 @@ TEST_F(SzamlaDialogFejlec, FirmAccountsAndCashDesksOfTheSite)
   EXPECT_EQ(Tfrm_SZAMLAMOD::PenztarTelephely(true, 5, 5, 5), -1);
   EXPECT_EQ(Tfrm_SZAMLAMOD::PenztarTelephely(true, 5, 5, 7), 7);
   EXPECT_EQ(Tfrm_SZAMLAMOD::PenztarTelephely(false, 7, 5, 5), 7);
-  const int masik = Int(QStringLiteral("select gen_id(GEN_TELEPHELY_ID, 1) from RDB$DATABASE"));
-  Controller->ExecSQL(QStringLiteral("insert into TELEPHELYEK (TELEPHELY_ID, CEG_ID, MEGNEVEZES, KOZPONT, IRSZAM, HELYSEG, "
-                                     "UTCA, KOZTERJELLEG_ID, HAZSZAM) select %1, CEG_ID, 'Fiók', 0, IRSZAM, HELYSEG, UTCA, "
-                                     "KOZTERJELLEG_ID, HAZSZAM from TELEPHELYEK where TELEPHELY_ID = %2")
-                          .arg(masik)
-                          .arg(TelephelyID));
+  const int masik = AddFiok();
   const QString bank = QStringLiteral("insert into CEGBANKSZAMLAK (CEGBANKSZAMLA_ID, CEG_ID, BANKSZAMLASZAM_GIRO, "
                                       "TELEPHELY_ID, PENZNEM_ID) values (%1, %2, '%3', %4, 1)");
   Controller->ExecSQL(bank.arg(81).arg(FirmID).arg(QStringLiteral("11111111-00000081")).arg(QStringLiteral("null")));

@@ -203,13 +203,7 @@ TEST_F(SzamlaTetelTermek, ExistingLineKnowsWhetherItIsGoods)
 TEST_F(SzamlaTetelTermek, ChangedListOfSelectablePricesIsTold)
 {
   // A promotion from ten pieces on: the list has two prices only from then.
-  Controller->ExecSQL(QStringLiteral("insert into EGYEDIARAK (EGYEDIAR_ID, CEG_ID, EGYEDIARCSOPORT_ID, MEGNEVEZES, "
-                                     "PARTNER_ID, DATUM, KEZDETE, VEGE) values (911, %1, 2, 'Akció', null, "
-                                     "current_timestamp, '%2-01-01', '%2-12-31')")
-                          .arg(FirmID)
-                          .arg(Year));
-  Controller->ExecSQL(QStringLiteral("insert into EGYEDIARTETELEK (EGYEDIAR_ID, TERMEK_ID, KEDVEZMENY, FOGYAR, "
-                                     "MINDARABSZAM) values (911, 81, 10, 90, 10)"));
+  AddAkcio("Akció", "01-01", "12-31", 10);
   M->Akcio_Visible = true;
   std::unique_ptr<Tfrm_SZAMLATETELMOD> d = Tfrm_SZAMLATETELMOD::Create(nullptr, *M, true);
   Type(d->be_CIKKSZAM, QStringLiteral("CS-81"));
@@ -345,12 +339,7 @@ TEST_F(SzamlaTetelTermek, NewLineOpensTheProductPickerByItselfWhenTheSettingSays
 // current site's.
 TEST_F(SzamlaTetelTermek, WarehousesOfTheSiteOnly)
 {
-  const int masik = Value("select gen_id(GEN_TELEPHELY_ID, 1) from RDB$DATABASE").AsInteger();
-  Controller->ExecSQL(QStringLiteral("insert into TELEPHELYEK (TELEPHELY_ID, CEG_ID, MEGNEVEZES, KOZPONT, IRSZAM, HELYSEG, "
-                                     "UTCA, KOZTERJELLEG_ID, HAZSZAM) select %1, CEG_ID, 'Fiók', 0, IRSZAM, HELYSEG, UTCA, "
-                                     "KOZTERJELLEG_ID, HAZSZAM from TELEPHELYEK where TELEPHELY_ID = %2")
-                          .arg(masik)
-                          .arg(TelephelyID));
+  const int masik = AddFiok();
   Controller->ExecSQL(QStringLiteral("insert into RAKTARAK (RAKTAR_ID, MEGNEVEZES, CEG_ID, TELEPHELY_ID) values (990, "
                                      "'Fiókraktár', %1, %2)")
                           .arg(FirmID)

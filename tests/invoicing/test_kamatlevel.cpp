@@ -1,6 +1,7 @@
 // Interest letters: the interest of an invoice from its settlements (each late amount from
 // the deadline to the day it was paid; nothing for what was paid in time), the letters of
 // a run grouped by partner, numbered and closed together or not at all, and their print.
+#include "common/gridpreviewtest.h"
 #include "invoicelisttestdb.h"
 #include "test_dm_szamla_pdf.h"
 
@@ -274,15 +275,19 @@ TEST_F(Kamatlevel, GenerationDialogPicksListsAndGeneratesOnItsModule)
   EXPECT_EQ(PrintJobs[0].Value(QStringLiteral("IN_KAMATLEVEL_ID")).AsString().split(QStringLiteral(", ")).size(), 2);
 }
 
-TEST_F(Kamatlevel, TheListHasNoInsertOrEditAndPrintsItsCurrentLetter)
+TEST_F(Kamatlevel, TheListShowsTheRemarkUnderTheRowHasNoInsertOrEditAndPrintsItsCurrentLetter)
 {
   if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
     GTEST_SKIP() << "another connection is the main one in this process";
   orvena::test::TestWindowConfig config;
   Late(851, 900, "100000");
   M->Generate({Variant(851)});
+  Exec("update PUBIZONYLATOK set MEGJEGYZES = 'Első sor\nMásodik sor'");
   std::unique_ptr<Tfrm_KAMATLEVELEK> w = zef::ZefuiCreateForm<Tfrm_KAMATLEVELEK>();
   ASSERT_TRUE(w->DataModule());
+  // The remark is the row's preview line, whole.
+  orvena::test::ExpectPreviewLine({w->gr_DBCLIENT, "PUBIZONYLAT_ID",
+                                   QString::number(Int("select PUBIZONYLAT_ID from PUBIZONYLATOK")), "MEGJEGYZES", 0, 2});
   EXPECT_FALSE(w->a_DB_INSERT->isVisible());
   EXPECT_FALSE(w->a_DB_EDIT->isVisible());
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Kamatterhelő levelek"));

@@ -205,3 +205,37 @@ TEST_F(Kiegyenlites, TheSettlementHookOfTheInvoiceDialogSavesOne)
 }
 
 } // namespace
+
+#include "common/commonwindowtest.h"
+#include "common/gridpreviewtest.h"
+#include "invoicing/frm_kiegyenlites.h"
+#include "zef/ui/zefui_frm_base_create.h"
+
+namespace {
+
+// Both settlement lists show the whole remark under each row.
+TEST_F(Kiegyenlites, TheSettlementListsShowTheRemarkUnderEachRow)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  orvena::test::TestWindowConfig config;
+  AddInvoice({.Id = 790, .Fizetendo = "5000"});
+  AddInvoice({.Id = 791, .Fizetendo = "5000", .Irany = 1});
+  AddSettlement(790, "1000");
+  Exec("update KIEGYENLITESEK set MEGJEGYZES = 'első sor\nmásodik sor\nharmadik sor' where SZAMLA_ID = 790");
+  Controller->ExecSQL(QStringLiteral("insert into KIEGYENLITESEK (KIEGYENLITES_ID, CEG_ID, IRANY, SZAMLA_ID, PARTNER_ID, "
+                                     "DATUM, ATUTALAS, OSSZEG, PENZNEM_ID, ARFOLYAM, SZAMLAARFOLYAM, MEGJEGYZES) values "
+                                     "(7911, %1, 1, 791, 900, current_date, 1, 500, 1, 1, 1, 'Egy sor')")
+                          .arg(FirmID));
+  const int kimeno = Int("select KIEGYENLITES_ID from KIEGYENLITESEK where SZAMLA_ID = 790");
+  std::unique_ptr<Tfrm_KIEGYENLITES> out = zef::ZefuiCreateForm<Tfrm_KIEGYENLITES>();
+  std::unique_ptr<Tfrm_KIEGYENLITESBE> in = zef::ZefuiCreateForm<Tfrm_KIEGYENLITESBE>();
+  const orvena::test::TPreviewCase cases[] = {
+      {out->gr_DBCLIENT, "KIEGYENLITES_ID", QString::number(kimeno), "MEGJEGYZES", 0, 3},
+      {in->gr_DBCLIENT, "KIEGYENLITES_ID", QStringLiteral("7911"), "MEGJEGYZES", 0, 1},
+  };
+  for (const auto &c : cases)
+    orvena::test::ExpectPreviewLine(c);
+}
+
+} // namespace

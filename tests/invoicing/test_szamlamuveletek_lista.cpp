@@ -1,7 +1,7 @@
 // The invoice lists' storno, copy and correction commands and the group actions: the
 // order the picked invoices are worked in, the log and the summary of a group closing,
 // the printer rule, the e-mail hook and the PDF of print images.
-#include "invoicelisttestdb.h"
+#include "invoicelistwindowtest.h"
 
 #include "common/commonwindowtest.h"
 #include "invoicing/dm_szamla.h"
@@ -96,37 +96,28 @@ TEST(SzamlaCsoportos, OrderPrinterRuleSummaryAndNames)
   EXPECT_EQ(TSzamlaCsoportos::KulcsLista(ketto), QStringLiteral("1,2"));
 }
 
-class SzamlakMuveletekWindow : public InvoiceListDbTest
+class SzamlakMuveletekWindow : public invoicingtest::InvoiceListWindowTest
 {
 protected:
-  orvena::test::TestWindowConfig WindowConfig;
   QList<TSzamlaData> Picked;
   QList<TSzamlaCreateParams> PickParams;
   bool NyomtatoOK = true;
   void SetUp() override
   {
-    InvoiceListDbTest::SetUp();
-    FEditors = TSzamlaEditors::Instance();
+    InvoiceListWindowTest::SetUp();
     FInvoiceConfig = std::move(TGlobalConfig::Instance().InvoiceConfig); // no invoice printer settings
     // Complete online-invoice parameters: a plain closing is a success without warning.
     Exec("update CEGEK set NAVUSERLOGIN = 'u', NAVUSERPASSWORD = 'p', NAVUSERSIGNPASS = 's', NAVUSEREXCHANGEPASS = 'e'");
   }
   void TearDown() override
   {
-    TSzamlaEditors::Instance() = FEditors;
     TGlobalConfig::Instance().InvoiceConfig = std::move(FInvoiceConfig);
-    SzamlaCreateParams = TSzamlaCreateParams();
-    InvoiceListDbTest::TearDown();
+    InvoiceListWindowTest::TearDown();
   }
   template <class W>
   std::unique_ptr<W> Window()
   {
-    std::unique_ptr<W> w = zef::ZefuiCreateForm<W>();
-    w->Message = [this](const QString &AText) { Messages << AText; };
-    w->Confirm = [this](const QString &AText) {
-      Questions << AText;
-      return Answers.isEmpty() ? false : Answers.takeFirst();
-    };
+    std::unique_ptr<W> w = InvoiceListWindowTest::Window<W>();
     w->SzamlaValasztas = [this](const TSzamlaCreateParams &AParams, int, const QString &) {
       PickParams << AParams;
       return Picked;
@@ -148,12 +139,6 @@ protected:
     d.IRANY = Int(QStringLiteral("select IRANY from SZAMLAK where SZAMLA_ID = %1").arg(AId));
     return d;
   }
-  static bool Goto(Tfrm_SZAMLAK &AW, int AId)
-  {
-    const bool ok = AW.DataModule()->uds_Szamla()->Locate(QStringLiteral("SZAMLA_ID"), Variant(AId));
-    AW.UpdateActions();
-    return ok;
-  }
   void Line(int ASzamla)
   {
     Exec(QStringLiteral("insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, FOGYAR, SZLA_AR, "
@@ -165,7 +150,6 @@ protected:
   }
 
 private:
-  TSzamlaEditors FEditors;
   std::unique_ptr<TGlobalInvoiceConfig> FInvoiceConfig;
 };
 
@@ -423,3 +407,111 @@ TEST_F(SzamlakMuveletekWindow, GroupPrintingPrintsEachInDateOrderWithTheChosenPr
 }
 
 } // namespace
+
+#include "common/common_selector.h"
+#include "reports/etikettreport.h"
+#include "test_dm_szamla_pdf.h"
+
+// Address labels: the picker starts with the list's filter and is the pro-forma picker on a
+// pro-forma row; the picked invoices' names and billing addresses become one label each,
+// printed with the invoice text and caption.
+TEST_F(SzamlakMuveletekWindow, LabelsOfPickedInvoicesCarryTheirNamesAndBillingAddresses)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  AddInvoice({.Id = 780, .Fizetendo = "100", .Lezarva = false});
+  AddInvoice({.Id = 781, .Fizetendo = "200"});
+  AddInvoice({.Id = 782, .Fizetendo = "300", .Lezarva = false, .Csoport = 2});
+  Exec("insert into PCIMVALTOZATOK (PCIMVALTOZAT_ID, PCIM_ID, IRSZAM, HELYSEG, UTCA, HAZSZAM) "
+       "values (9001, 900, '1011', 'Budapest', 'Fő', '12.')");
+  Exec("update SZAMLAK set PCIMVALTOZAT_ID = 9001 where SZAMLA_ID in (780, 782)");
+  Close(780);
+
+  struct TNyomtatas
+  {
+    QString Xml, Format, Caption;
+  };
+  QList<TNyomtatas> nyomtatasok;
+  QList<std::pair<int, QString>> valasztasok;
+  // The picker reads the rows by column name, as it does from the list it opens.
+  const auto valaszt = [&](Tfrm_SZAMLAK &AW, QList<int> AIds) {
+    AW.SzamlaValasztas = [&, AIds, w = &AW](const TSzamlaCreateParams &, int AKind, const QString &AFilter) {
+      valasztasok << std::pair{AKind, AFilter};
+      QList<TSzamlaData> sorok;
+      zef::TzefFiredacQuery &ds = *w->DataModule()->uds_Szamla();
+      for (int id : AIds) {
+        EXPECT_TRUE(ds.Locate(QStringLiteral("SZAMLA_ID"), Variant(id)));
+        TSzamlaData d;
+        d.SZAMLA_ID = id;
+        d.NEV = ds.FieldByName(QStringLiteral("NEV")).AsString();
+        d.IRSZAM = ds.FieldByName(QStringLiteral("IRSZAM")).AsString();
+        d.HELYSEG = ds.FieldByName(QStringLiteral("HELYSEG")).AsString();
+        d.CIM_UTCAHSZAM = ds.FieldByName(QStringLiteral("CIM_UTCAHSZAM")).AsString();
+        sorok << d;
+      }
+      return sorok;
+    };
+    AW.EtikettNyomtatas = [&](zef::report::TzefFRXMemTable &AData, const QString &AFormat, const QString &ACaption) {
+      nyomtatasok << TNyomtatas{AData.SaveToXML(), AFormat, ACaption};
+    };
+  };
+
+  auto w = Window<Tfrm_SZAMLAK>();
+  ASSERT_TRUE(Goto(*w, 780));
+  ASSERT_TRUE(w->a_ETIKETT->isEnabled());
+  w->DataModule()->uds_Szamla()->SetFilterSQL(QStringLiteral("S.SZAMLA_ID >= 780"));
+  w->DataModule()->uds_Szamla()->ReOpen();
+  ASSERT_TRUE(Goto(*w, 780));
+  valaszt(*w, {});
+  w->a_ETIKETT->trigger(); // nothing picked: nothing printed
+  EXPECT_TRUE(nyomtatasok.isEmpty());
+  valaszt(*w, {780, 781});
+  w->a_ETIKETT->trigger();
+  ASSERT_EQ(valasztasok.size(), 2);
+  EXPECT_EQ(valasztasok[1], (std::pair{int(TKnowSelectorForm::ksfSzamlak), QStringLiteral("S.SZAMLA_ID >= 780")}));
+  ASSERT_EQ(nyomtatasok.size(), 1);
+  EXPECT_EQ(nyomtatasok[0].Caption, QStringLiteral("Számla etikett"));
+  EXPECT_EQ(nyomtatasok[0].Format, QStringLiteral("<b>[NEV]</b>\r\n\r\n[HELYSEG]\r\n[FULL_CIM]\r\n\r\n[IRSZAM]"));
+  ASSERT_EQ(w->mt_EtikettLista.RecordCount(), 2);
+  const std::pair<const char *, int> mezok[] = {{"NEV", 100}, {"IRSZAM", 10}, {"HELYSEG", 50}, {"FULL_CIM", 82}};
+  for (const auto &[nev, meret] : mezok) {
+    const zef::TzefField *f = w->mt_EtikettLista.FindField(QString::fromLatin1(nev));
+    ASSERT_NE(f, nullptr) << nev;
+    EXPECT_EQ(f->Size(), meret) << nev;
+  }
+
+  // The labels as printed: the bold name, the place, the street part, the postal code; an
+  // invoice without a billing address has its name alone.
+  zef::report::TzefReport r;
+  r.DatabaseController = Controller.get();
+  ASSERT_TRUE(r.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/ETIKETT.xml")));
+  const auto quoted = [](const QString &AText) { return u'\'' + QString(AText).replace(u'\'', QStringLiteral("''")) + u'\''; };
+  r.SetVariable(QStringLiteral("IN_ETIKETT_ID"), QStringLiteral("1"));
+  r.SetVariable(QStringLiteral("IN_DATA_XML"), quoted(nyomtatasok[0].Xml));
+  r.SetVariable(QStringLiteral("IN_TEXT_FORMAT"), quoted(nyomtatasok[0].Format));
+  r.OnPrepareReport = [this](zef::report::TzefReport *ASender, const QString &) {
+    zef::report::PrepareEtikettReport(*ASender, Controller.get());
+  };
+  ASSERT_TRUE(r.PrepareReport());
+  const QString text = invoicingtest::PdfText(r, QStringLiteral("szamla-etikett"));
+  EXPECT_EQ(text.count(QStringLiteral("Vevő Kft.")), 2) << text.toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("Budapest")), 1) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Fő 12."))) << text.toStdString();
+  // The street part leaves an empty part out and marks the staircase and the door.
+  Exec("update PCIMVALTOZATOK set EPULET = 'B', LEPCSOHAZ = '2', EMELET = '3', AJTO = '4' where PCIMVALTOZAT_ID = 9001");
+  w->DataModule()->uds_Szamla()->ReOpen();
+  ASSERT_TRUE(w->DataModule()->uds_Szamla()->Locate(QStringLiteral("SZAMLA_ID"), Variant(780)));
+  EXPECT_EQ(w->DataModule()->uds_Szamla()->FieldByName(QStringLiteral("CIM_UTCAHSZAM")).AsString(),
+            QStringLiteral("Fő 12. B 2 lh. 3 /4"));
+  EXPECT_TRUE(text.contains(QStringLiteral("1011"))) << text.toStdString();
+
+  // On a pro-forma row the pro-forma picker.
+  auto pw = Window<Tfrm_PROFORMASZAMLAK>();
+  ASSERT_TRUE(Goto(*pw, 782));
+  valaszt(*pw, {782});
+  pw->a_ETIKETT->trigger();
+  ASSERT_EQ(valasztasok.size(), 3);
+  EXPECT_EQ(valasztasok[2].first, int(TKnowSelectorForm::ksfProformaszamla));
+  ASSERT_EQ(nyomtatasok.size(), 2);
+  EXPECT_EQ(pw->mt_EtikettLista.RecordCount(), 1);
+}

@@ -1,4 +1,5 @@
 #include "docsetuptestdb.h"
+#include "common/gridpreviewtest.h"
 #include "gridrows.h"
 #include "support/modaldialogs.h"
 #include "zef/ui/zefcurrencyedit.h"
@@ -364,36 +365,11 @@ TEST_F(DocSetupWindowTest, ListsShowTheirTextsAsPreviewLines)
   std::unique_ptr<Tfrm_FOOTEREK> footers = zef::ZefuiCreateForm<Tfrm_FOOTEREK>();
   std::unique_ptr<Tfrm_MEGJEGYZESEK> remarks = zef::ZefuiCreateForm<Tfrm_MEGJEGYZESEK>();
   std::unique_ptr<Tfrm_PARITASOK> parities = zef::ZefuiCreateForm<Tfrm_PARITASOK>();
-  const struct
-  {
-    zef::TzefGrid *Grid;
-    const char *Key;
-    QString Id;
-    const char *Field;
-    int MaxLines;
-    int Lines;
-  } cases[] = {
+  const orvena::test::TPreviewCase cases[] = {
     {footers->gr_DBCLIENT, "FOOTER_ID", QStringLiteral("801"), "FOOTER", 0, 4},
     {remarks->gr_DBCLIENT, "MEGJEGYZES_ID", QStringLiteral("801"), "MEGJEGYZES", 0, 1},
     {parities->gr_DBCLIENT, "PARITAS_ID", QStringLiteral("ZZA"), "MEGJEGYZES", 3, 3},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.Key);
-    zef::TzefGrid &g = *c.Grid;
-    ASSERT_TRUE(g.DataSet() && g.DataSet()->Active());
-    EXPECT_EQ(g.Preview().MaxLineCount, c.MaxLines);
-    const int column = g.ColumnByName(QString::fromLatin1(c.Field));
-    ASSERT_GE(column, 0);
-    EXPECT_EQ(g.PreviewColumn(), column);
-    EXPECT_TRUE(g.View()->isColumnHidden(column));
-    EXPECT_FALSE(g.VisibleColumns().contains(column));
-    const int key = g.DataSet()->FieldByName(QString::fromLatin1(c.Key)).Index();
-    int row = -1;
-    for (int r = 0; r < g.Model()->rowCount() && row < 0; ++r)
-      if (const int di = g.Model()->DataIndex(r); di >= 0 && g.DataSet()->ViewValue(di, key).AsString().trimmed() == c.Id)
-        row = r;
-    ASSERT_GE(row, 0);
-    const int line = QFontMetrics(g.PreviewLook(row).Font).lineSpacing();
-    EXPECT_EQ(g.View()->rowHeight(row), g.CellBandHeight() + c.Lines * line + 4);
-  }
+  for (const auto &c : cases)
+    orvena::test::ExpectPreviewLine(c);
 }

@@ -1,3 +1,4 @@
+#include "common/gridpreviewtest.h"
 #include "registerstestdb.h"
 
 #include "registers/dm_etikettsablon.h"
@@ -150,6 +151,20 @@ TEST_F(EtikettSablonTest, TheDefaultIsStoredWhenItChangedAndCannotBeDeleted)
   EXPECT_EQ(saved, 1);
   Tfrm_EtikettSablon::SaveFirmConfig() = keep;
   TFirmConfig::Instance().Default_EtikettSablon_ID = 1;
+}
+
+// The list shows each template's print order under its row, without a line limit.
+TEST_F(EtikettSablonTest, TheListShowsThePrintOrderUnderEachRow)
+{
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  Exec("insert into ETIKETT_SABLON (ID, MEGNEVEZES, PRINT_DIRECTION) values (21, 'Soronként', 1)");
+  std::unique_ptr<Tfrm_EtikettSablon> w = zef::ZefuiCreateForm<Tfrm_EtikettSablon>();
+  w->resize(900, 500);
+  orvena::test::ExpectPreviewLine({w->gr_DBCLIENT, "ID", QStringLiteral("21"), "CALC_PRINT_DIRECTION", 0, 1});
+  zef::TzefDataSet *ds = w->seg_MAIN->DataSet();
+  ASSERT_TRUE(ds->Locate(QStringLiteral("ID"), Variant(21)));
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("CALC_PRINT_DIRECTION")).AsString().trimmed(), QStringLiteral("soronként, fentről le"));
 }
 
 #include "reports/etikettreport.h"
