@@ -112,7 +112,7 @@ void Tframe_RICHCONTROL::BuildBars()
   connect(barAction(bar_COMMON, "a_RE_PASTE", QStringLiteral("Beillesztés")), &QAction::triggered, re_BODY, &QTextEdit::paste);
   connect(barAction(bar_COMMON, "a_RE_CUT", QStringLiteral("Kivágás")), &QAction::triggered, re_BODY, &QTextEdit::cut);
   connect(barAction(bar_COMMON, "a_RE_COPY", QStringLiteral("Másolás")), &QAction::triggered, re_BODY, &QTextEdit::copy);
-  connect(barAction(bar_COMMON, "a_RE_SELECTALL", QStringLiteral("Mindet kijelöli")), &QAction::triggered, re_BODY,
+  connect(barAction(bar_COMMON, "a_RE_SELECTALL", QStringLiteral("Mindent kijelöl")), &QAction::triggered, re_BODY,
           &QTextEdit::selectAll);
 
   bar_FONT = makeBar(this, "bar_FONT", QStringLiteral("Font"));
@@ -145,7 +145,7 @@ void Tframe_RICHCONTROL::BuildBars()
           &QAction::triggered, this, [grow] { grow(1); });
   connect(barAction(bar_FONT, "a_RE_SHRINKFONT", QStringLiteral("A-"), QStringLiteral("Betűméret csökkentése")),
           &QAction::triggered, this, [grow] { grow(-1); });
-  menuButton(bar_FONT, "btn_CHANGECASE", QStringLiteral("Change Case"),
+  menuButton(bar_FONT, "btn_CHANGECASE", QStringLiteral("Kis- és nagybetűk"),
              {{QStringLiteral("NAGYBETŰS"), [this] { ChangeCase(0); }},
               {QStringLiteral("kisbetűs"), [this] { ChangeCase(1); }},
               {QStringLiteral("kIS/nAGYBETŰ cSERE"), [this] { ChangeCase(2); }}});
@@ -163,7 +163,7 @@ void Tframe_RICHCONTROL::BuildBars()
   toggle("a_RE_BOLD", QStringLiteral("F"), QStringLiteral("Félkövér"),
          [](QTextCharFormat &f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
   toggle("a_RE_ITALIC", QStringLiteral("D"), QStringLiteral("Dőlt"), [](QTextCharFormat &f, bool on) { f.setFontItalic(on); });
-  toggle("a_RE_UNDERLINE", QStringLiteral("A"), QStringLiteral("Aláhúzott"),
+  toggle("a_RE_UNDERLINE", QStringLiteral("A"), QStringLiteral("Aláhúzás"),
          [](QTextCharFormat &f, bool on) { f.setFontUnderline(on); });
   toggle("a_RE_STRIKEOUT", QStringLiteral("Áth."), QStringLiteral("Áthúzott"),
          [](QTextCharFormat &f, bool on) { f.setFontStrikeOut(on); });
@@ -173,7 +173,7 @@ void Tframe_RICHCONTROL::BuildBars()
   toggle("a_RE_SUPERSCRIPT", QStringLiteral("X²"), QStringLiteral("Felső index"), [](QTextCharFormat &f, bool on) {
     f.setVerticalAlignment(on ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal);
   });
-  connect(barAction(bar_FONT, "a_RE_HIGHLIGHT", QStringLiteral("Kiemelés"), QStringLiteral("Kiemelés színe")),
+  connect(barAction(bar_FONT, "a_RE_HIGHLIGHT", QStringLiteral("Kiemelés"), QStringLiteral("Szövegkiemelő szín")),
           &QAction::triggered, this, [this] {
             const QColor c = QColorDialog::getColor(Qt::yellow, this);
             if (!c.isValid())
@@ -182,7 +182,7 @@ void Tframe_RICHCONTROL::BuildBars()
             f.setBackground(c);
             mergeFormat(re_BODY, f);
           });
-  connect(barAction(bar_FONT, "a_RE_FONTCOLOR", QStringLiteral("Szín"), QStringLiteral("Betű színe")), &QAction::triggered,
+  connect(barAction(bar_FONT, "a_RE_FONTCOLOR", QStringLiteral("Szín"), QStringLiteral("Betűszín")), &QAction::triggered,
           this, [this] {
             const QColor c = QColorDialog::getColor(re_BODY->textColor(), this);
             if (!c.isValid())
@@ -201,9 +201,9 @@ void Tframe_RICHCONTROL::BuildBars()
       c.createList(f);
     });
   };
-  list("a_RE_BULLETS", QStringLiteral("• Lista"), QTextListFormat::ListDisc);
-  list("a_RE_NUMBERING", QStringLiteral("1. Lista"), QTextListFormat::ListDecimal);
-  list("a_RE_MULTILEVEL", QStringLiteral("a) Lista"), QTextListFormat::ListLowerAlpha);
+  list("a_RE_BULLETS", QStringLiteral("Felsorolás"), QTextListFormat::ListDisc);
+  list("a_RE_NUMBERING", QStringLiteral("Számozás"), QTextListFormat::ListDecimal);
+  list("a_RE_MULTILEVEL", QStringLiteral("Többszintű lista"), QTextListFormat::ListLowerAlpha);
   const auto indent = [this](int ADelta) {
     QTextCursor c = re_BODY->textCursor();
     QTextBlockFormat f = c.blockFormat();
@@ -229,8 +229,8 @@ void Tframe_RICHCONTROL::BuildBars()
   align("a_RE_ALIGNLEFT", QStringLiteral("Balra"), QStringLiteral("Balra igazítás"), Qt::AlignLeft | Qt::AlignAbsolute);
   align("a_RE_ALIGNCENTER", QStringLiteral("Középre"), QStringLiteral("Középre igazítás"), Qt::AlignHCenter);
   align("a_RE_ALIGNRIGHT", QStringLiteral("Jobbra"), QStringLiteral("Jobbra igazítás"), Qt::AlignRight | Qt::AlignAbsolute);
-  align("a_RE_ALIGNJUSTIFY", QStringLiteral("Sorkizárt"), QStringLiteral("Sorkizárt igazítás"), Qt::AlignJustify);
-  menuButton(bar_PARAGRAPH, "btn_LINESPACING", QStringLiteral("Sortávolság"),
+  align("a_RE_ALIGNJUSTIFY", QStringLiteral("Sorkizárt"), QStringLiteral("Sorkizárás"), Qt::AlignJustify);
+  menuButton(bar_PARAGRAPH, "btn_LINESPACING", QStringLiteral("Sor- és bekezdésköz"),
              {{QStringLiteral("1,0"), [this] { SetLineSpacing(100); }},
               {QStringLiteral("1,5"), [this] { SetLineSpacing(150); }},
               {QStringLiteral("2,0"), [this] { SetLineSpacing(200); }}});
@@ -239,7 +239,7 @@ void Tframe_RICHCONTROL::BuildBars()
   auto *insert = new QToolButton(bar_MAILMERGE);
   insert->setObjectName(QStringLiteral("btn_RE_MM_INSERTFIELD"));
   insert->setPopupMode(QToolButton::InstantPopup);
-  a_RE_MM_INSERTFIELD = new QAction(QStringLiteral("Mező beszúrása"), this);
+  a_RE_MM_INSERTFIELD = new QAction(QStringLiteral("Adatmező beszúrása"), this);
   a_RE_MM_INSERTFIELD->setObjectName(QStringLiteral("a_RE_MM_INSERTFIELD"));
   FFieldMenu = new QMenu(insert);
   a_RE_MM_INSERTFIELD->setMenu(FFieldMenu);
@@ -251,8 +251,8 @@ void Tframe_RICHCONTROL::BuildBars()
   a_RE_MM_SHOWALLFIELDSRESULT = barAction(bar_MAILMERGE, "a_RE_MM_SHOWALLFIELDSRESULT", QStringLiteral("Mezőértékek"),
                                           QStringLiteral("Minden mezőérték megjelenítése"));
   connect(a_RE_MM_SHOWALLFIELDSRESULT, &QAction::triggered, this, [this] { SetShowMergedData(true); });
-  a_RE_MM_SHOWMERGEDDATA = barAction(bar_MAILMERGE, "a_RE_MM_SHOWMERGEDDATA", QStringLiteral("Egyesített adatok"),
-                                     QStringLiteral("Egyesített adatok megtekintése"));
+  a_RE_MM_SHOWMERGEDDATA = barAction(bar_MAILMERGE, "a_RE_MM_SHOWMERGEDDATA", QStringLiteral("Végeredmény megtekintése"),
+                                     QStringLiteral("Végeredmény megtekintése"));
   a_RE_MM_SHOWMERGEDDATA->setCheckable(true);
   connect(a_RE_MM_SHOWMERGEDDATA, &QAction::triggered, this, [this](bool AOn) { SetShowMergedData(AOn); });
 }

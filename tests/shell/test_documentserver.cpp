@@ -5,6 +5,7 @@
 #include "datacommonfixture.h"
 
 #include "common/appconfig.h"
+#include "common/frm_docdatadialog.h"
 #include "common/frm_docmanager.h"
 #include "common/frm_documentumserver.h"
 #include "shell/docmanagerbinding.h"
@@ -17,6 +18,7 @@
 #include "shell/documentmodules.h"
 #include "zef/common/modalresults.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -28,6 +30,18 @@ using namespace zef;
 using namespace orvena::test;
 
 namespace {
+
+// With ORVENA_SCREENS set, a window is saved there as a picture.
+void SaveScreen(QWidget &AWidget, const QString &AName)
+{
+  const QString screens = qEnvironmentVariable("ORVENA_SCREENS");
+  if (screens.isEmpty())
+    return;
+  QDir().mkpath(screens);
+  AWidget.show();
+  QApplication::processEvents();
+  AWidget.grab().save(QStringLiteral("%1/%2.png").arg(screens, AName));
+}
 
 class DocServer_Login : public DataCommonTest
 {
@@ -46,6 +60,7 @@ protected:
     Tfrm_DOCUMENTUMSERVER::MainConnectionParams() = [this] { return P->Controller->Connection().Params(); };
     Tfrm_DOCUMENTUMSERVER::ExecuteDialog() = [this](Tfrm_DOCUMENTUMSERVER &AForm) {
       ++Dialogs;
+      SaveScreen(AForm, QStringLiteral("dokumentumszerver"));
       if (Chosen.isEmpty())
         return int(mrCancel);
       AForm.rb_LOCALSERVER->setChecked(true);
@@ -209,6 +224,19 @@ TEST_F(DocServer_Login, TheDocumentWindowFollowsTheBindingAndAttachesOnlyToAReco
             QStringLiteral("7"));
   ASSERT_NE(form->dm_CLIENT->FocusedData(), nullptr);
   EXPECT_EQ(form->dm_CLIENT->FocusedData()->Name, QString::fromUtf8("Szerződések"));
+  form->resize(760, 520);
+  SaveScreen(*form, QStringLiteral("dokumentum-menedzser"));
+  {
+    const std::function<int(Tfrm_DOCDATADIALOG &)> oldDialog = Tfrm_DOCDATADIALOG::ExecuteDialog();
+    Tfrm_DOCDATADIALOG::ExecuteDialog() = [](Tfrm_DOCDATADIALOG &AForm) {
+      SaveScreen(AForm, QStringLiteral("dokumentum-csatolasa"));
+      return int(mrCancel);
+    };
+    QString file = Folders.filePath(QStringLiteral("szerzodes.pdf")), name = QStringLiteral("Szerződés"), comment,
+            version = QStringLiteral("1.0");
+    EXPECT_FALSE(Tfrm_DOCDATADIALOG::Execute(true, file, name, comment, version));
+    Tfrm_DOCDATADIALOG::ExecuteDialog() = oldDialog;
+  }
 
   // A sort change reaches the binding.
   std::pair<int, int> sorted{-1, -1};
