@@ -162,6 +162,11 @@ QByteArray THttpPost::Perform(long &AStatus) const
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &AStatus);
   long osErrno = 0;
   curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osErrno);
+  if (ContentType) {
+    char *contentType = nullptr;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType);
+    *ContentType = contentType ? QByteArray(contentType) : QByteArray();
+  }
   curl_slist_free_all(headers);
   curl_easy_cleanup(c);
   if (rc != CURLE_OK)

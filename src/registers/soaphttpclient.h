@@ -69,6 +69,8 @@ struct THttpPost
   QString CaFile;       // trusted roots: a PEM file or a hashed folder; empty: the system's
   // Set from another thread, it aborts the exchange (the error kind Cancelled).
   const std::atomic<bool> *Cancel = nullptr;
+  // When set, receives the answer's Content-Type (a multipart answer names its boundary there).
+  QByteArray *ContentType = nullptr;
   QByteArray Perform(long &AStatus) const;
 };
 

@@ -1,0 +1,364 @@
+#include "ptgclient.h"
+
+#include "registers/soaphttpclient.h"
+#include "zef/common/ansicodepage.h"
+#include "zef/common/encryption/sha3_512.h"
+#include "zef/common/encryption/sha512.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTimeZone>
+#include <algorithm>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xpath.h>
+
+namespace {
+
+const char *const kApiNs = "http://schemas.nav.gov.hu/OPF/1.0/api";
+const char *const kCommonNs = "http://schemas.nav.gov.hu/NTCA/1.0/common";
+const char *const kSoap12Ns = "http://www.w3.org/2003/05/soap-envelope";
+
+const char *const kEmptyStatusList =
+  "NAV által visszaadott, a pénztárgépekhez elérhető adatfájlok listája üres!\r"
+  "Vagy nem érhető el pénztárgépek adatai, vagy a pénztárgépek a NAV által megadott időszakon belül "
+  "nem szolgáltattak adatot, vagy technikai probléma van a NAV rendszerében!";
+
+QString el(const char *APrefix, const char *AName, const QString &AValue)
+{
+  return QStringLiteral("<%1:%2>%3</%1:%2>").arg(QLatin1String(APrefix), QLatin1String(AName), XmlEscape(AValue));
+}
+
+QString localName(xmlNodePtr ANode) { return QString::fromUtf8(reinterpret_cast<const char *>(ANode->name)); }
+
+xmlNodePtr child(xmlNodePtr AParent, const char *AName)
+{
+  for (xmlNodePtr n = AParent ? AParent->children : nullptr; n; n = n->next)
+    if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, BAD_CAST AName) == 0)
+      return n;
+  return nullptr;
+}
+
+QString text(xmlNodePtr ANode)
+{
+  if (!ANode)
+    return {};
+  xmlChar *c = xmlNodeGetContent(ANode);
+  const QString s = QString::fromUtf8(reinterpret_cast<const char *>(c));
+  xmlFree(c);
+  return s.trimmed();
+}
+
+// Every element of that local name, in document order.
+QList<xmlNodePtr> elements(xmlDocPtr ADoc, const char *ALocalName)
+{
+  QList<xmlNodePtr> out;
+  xmlXPathContextPtr ctx = xmlXPathNewContext(ADoc);
+  const QByteArray expr = QByteArray("//*[local-name()='") + ALocalName + "']";
+  xmlXPathObjectPtr res = xmlXPathEvalExpression(BAD_CAST expr.constData(), ctx);
+  if (res && res->nodesetval)
+    for (int i = 0; i < res->nodesetval->nodeNr; ++i)
+      out << res->nodesetval->nodeTab[i];
+  xmlXPathFreeObject(res);
+  xmlXPathFreeContext(ctx);
+  return out;
+}
+
+QDateTime xmlDateTimeToLocal(const QString &AText)
+{
+  QDateTime dt = QDateTime::fromString(AText, Qt::ISODateWithMs);
+  if (!dt.isValid())
+    dt = QDateTime::fromString(AText, Qt::ISODate);
+  return dt.isValid() ? dt.toLocalTime() : QDateTime();
+}
+
+QByteArray headerValueParam(const QByteArray &AHeader, const QByteArray &AName)
+{
+  // name=value or name="value", case-insensitive name
+  const QList<QByteArray> parts = AHeader.split(';');
+  for (QByteArray p : parts) {
+    p = p.trimmed();
+    const int eq = p.indexOf('=');
+    if (eq <= 0 || p.left(eq).trimmed().toLower() != AName)
+      continue;
+    QByteArray v = p.mid(eq + 1).trimmed();
+    if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
+      v = v.mid(1, v.size() - 2);
+    return v;
+  }
+  return {};
+}
+
+} // namespace
+
+QList<QByteArray> SplitMultipart(const QByteArray &AContentType, const QByteArray &ABody)
+{
+  QList<QByteArray> parts;
+  if (!AContentType.trimmed().toLower().startsWith("multipart/"))
+    return parts;
+  const QByteArray boundary = headerValueParam(AContentType, "boundary");
+  if (boundary.isEmpty())
+    return parts;
+  const QByteArray delim = "--" + boundary;
+  qsizetype pos = ABody.indexOf(delim);
+  while (pos >= 0) {
+    qsizetype start = pos + delim.size();
+    if (ABody.mid(start, 2) == "--")
+      break; // the closing delimiter
+    // the rest of the delimiter line
+    const qsizetype eol = ABody.indexOf('\n', start);
+    if (eol < 0)
+      break;
+    start = eol + 1;
+    const qsizetype next = ABody.indexOf("\r\n" + delim, start);
+    const qsizetype nextLf = next >= 0 ? next : ABody.indexOf("\n" + delim, start);
+    if (nextLf < 0)
+      break;
+    QByteArray part = ABody.mid(start, nextLf - start);
+    // headers end at the first empty line
+    qsizetype bodyAt = part.indexOf("\r\n\r\n");
+    qsizetype skip = 4;
+    if (bodyAt < 0) {
+      bodyAt = part.indexOf("\n\n");
+      skip = 2;
+    }
+    parts << (bodyAt >= 0 ? part.mid(bodyAt + skip) : QByteArray());
+    pos = ABody.indexOf(delim, nextLf + (next >= 0 ? 2 : 1));
+  }
+  return parts;
+}
+
+TPTGCashRegisterStatus TPTGCashRegisterStatus::Create(void *AStatusType)
+{
+  auto *node = static_cast<xmlNodePtr>(AStatusType);
+  TPTGCashRegisterStatus s;
+  s.APNumber = text(child(node, "APNumber"));
+  s.LastCommunicationDate = xmlDateTimeToLocal(text(child(node, "lastCommunicationDate")));
+  s.LastFileDate = xmlDateTimeToLocal(text(child(node, "lastFileDate")));
+  s.MinAvailableFileNumber = text(child(node, "minAvailableFileNumber")).toInt();
+  s.MaxAvailableFileNumber = text(child(node, "maxAvailableFileNumber")).toInt();
+  return s;
+}
+
+void TPTGCashRegisterStatusList_Helper::Sort(QList<TPTGCashRegisterStatus> &AArry)
+{
+  std::stable_sort(AArry.begin(), AArry.end(), [](const TPTGCashRegisterStatus &a, const TPTGCashRegisterStatus &b) {
+    return QString::compare(a.APNumber, b.APNumber, Qt::CaseInsensitive) < 0;
+  });
+}
+
+bool TPTGCashRegisterStatusList_Helper::BinarySearch(const QList<TPTGCashRegisterStatus> &AArry,
+                                                     const QString &AAPNumber, int &AIndex)
+{
+  int lo = 0, hi = int(AArry.size()) - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int c = QString::compare(AArry[mid].APNumber, AAPNumber, Qt::CaseInsensitive);
+    if (c == 0) {
+      AIndex = mid;
+      return true;
+    }
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  AIndex = lo;
+  return false;
+}
+
+TPTGCustomSOAPClient::TPTGCustomSOAPClient(int64_t AStaringRequestID) : FCounter(AStaringRequestID) {}
+
+TPTGCustomSOAPClient::~TPTGCustomSOAPClient() = default;
+
+QString TPTGCustomSOAPClient::RequestID()
+{
+  ++FCounter;
+  return QStringLiteral("%1").arg(FCounter, 15, 10, QLatin1Char('0'));
+}
+
+void TPTGCustomSOAPClient::SetRequestTime(const QDateTime &ALocal)
+{
+  QDateTime utc = ALocal.toUTC();
+  utc.setTime(QTime(utc.time().hour(), utc.time().minute(), utc.time().second(), 0));
+  FRequestTime = utc;
+}
+
+QString TPTGCustomSOAPClient::PasswordHash() const
+{
+  return zef::CreateSHA512()->ComputeHash(zef::StringToAnsi(FUser.Password)).ToHexString().toUpper();
+}
+
+QString TPTGCustomSOAPClient::RequestSignature(const QString &ARequestId) const
+{
+  const QString source = ARequestId + FRequestTime.toString(QStringLiteral("yyyyMMddHHmmss")) + FUser.SignKey;
+  return zef::CreateSHA3_512()->ComputeHash(zef::StringToAnsi(source)).ToHexString().toUpper();
+}
+
+QString TPTGCustomSOAPClient::RequestHeaderXml()
+{
+  SetRequestTime(QDateTime::currentDateTime());
+  const QString id = RequestID();
+  QString x;
+  x += QStringLiteral("<common:header>") + el("common", "requestId", id) +
+       el("common", "timestamp", FRequestTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z')) +
+       el("common", "requestVersion", RequestVersion()) + el("common", "headerVersion", HeaderVersion()) +
+       QStringLiteral("</common:header>");
+  x += QStringLiteral("<common:user>") + el("common", "login", FUser.UserName) +
+       QStringLiteral("<common:passwordHash cryptoType=\"SHA-512\">%1</common:passwordHash>").arg(PasswordHash()) +
+       el("common", "taxNumber", FUser.TaxNumber()) +
+       QStringLiteral("<common:requestSignature cryptoType=\"SHA3-512\">%1</common:requestSignature>")
+         .arg(RequestSignature(id)) +
+       QStringLiteral("</common:user>");
+  x += QStringLiteral("<api:software>") + el("api", "softwareId", FSoftware.ID) + el("api", "softwareName", FSoftware.Name) +
+       el("api", "softwareOperation", QStringLiteral("LOCAL_SOFTWARE")) +
+       el("api", "softwareMainVersion", FSoftware.MainVersion) + el("api", "softwareDevName", FSoftware.DevName) +
+       el("api", "softwareDevContact", FSoftware.DevContact) + QStringLiteral("</api:software>");
+  return x;
+}
+
+void TPTGCustomSOAPClient::log(const char *AKind, const QByteArray &ABytes) const
+{
+  if (!Logging || LogFileName.isEmpty())
+    return;
+  QFile f(LogFileName);
+  if (!f.open(QIODevice::Append))
+    return;
+  f.write(QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd HH:mm:ss")).toUtf8() + " [" + AKind + "] ");
+  f.write(ABytes);
+  f.write("\r\n");
+}
+
+TPTGCustomSOAPClient::TAnswer TPTGCustomSOAPClient::Call(const QString &APath, const QString &ABodyXml,
+                                                         const TPTGCashRegisterSaveFile &ASaveFile)
+{
+  const QByteArray envelope =
+    QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope xmlns:env=\"") + kSoap12Ns +
+    "\" xmlns:api=\"" + kApiNs + "\" xmlns:common=\"" + kCommonNs + "\"><env:Header/><env:Body>" + ABodyXml.toUtf8() +
+    "</env:Body></env:Envelope>";
+  THttpPost post;
+  post.Url = BaseUrl + QLatin1Char('/') + APath;
+  post.Body = envelope;
+  post.Headers = {QByteArray("Content-Type: application/soap+xml; charset=UTF-8"),
+                  QByteArray("Accept: multipart/related, application/soap+xml, application/xop+xml, text/xml")};
+  post.TimeoutSeconds = TimeoutSeconds;
+  post.CaFile = CaFile;
+  QByteArray contentType;
+  post.ContentType = &contentType;
+  log("Request", envelope);
+  long status = 0;
+  const QByteArray body = post.Perform(status);
+  log("Response", body);
+
+  QList<QByteArray> parts = SplitMultipart(contentType, body);
+  const QByteArray xml = parts.isEmpty() ? body : parts.takeFirst();
+  xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+  if (!doc)
+    ZEF_RAISE(ESoapTransportError, status == 200 ? QStringLiteral("A pénztárgép adatszolgáltatás válasza nem XML.")
+                                                  : QStringLiteral("HTTP hiba: %1").arg(status));
+  std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> guard(doc, xmlFreeDoc);
+  // A SOAP 1.2 fault: its reason's text (a 1.1 fault's faultstring as well).
+  const QList<xmlNodePtr> faults = elements(doc, "Fault");
+  if (!faults.isEmpty()) {
+    QString reason;
+    const QList<xmlNodePtr> texts = elements(doc, "Text");
+    if (!texts.isEmpty())
+      reason = text(texts.first());
+    if (reason.isEmpty())
+      reason = text(faults.first());
+    ZEF_RAISE(ESoapFault, reason);
+  }
+  TAnswer a;
+  a.Xml = xml;
+  const QList<xmlNodePtr> funcCodes = elements(doc, "funcCode");
+  if (funcCodes.isEmpty())
+    ZEF_RAISE(ESoapTransportError, status == 200 ? QStringLiteral("A pénztárgép adatszolgáltatás válaszában nincs eredmény.")
+                                                  : QStringLiteral("HTTP hiba: %1").arg(status));
+  a.Ok = text(funcCodes.first()) == QLatin1String("OK");
+  const QList<xmlNodePtr> messages = elements(doc, "message");
+  if (!messages.isEmpty())
+    a.Message = text(messages.first());
+  const QList<xmlNodePtr> allSent = elements(doc, "allFilesSent");
+  FLastAllFilesSent = allSent.isEmpty() || text(allSent.first()) != QLatin1String("false");
+  const QList<xmlNodePtr> reason = elements(doc, "filesNotSentReason");
+  FLastFilesNotSentReason = reason.isEmpty() ? QString() : text(reason.first());
+  if (ASaveFile)
+    for (QByteArray &part : parts) {
+      QBuffer b(&part);
+      b.open(QIODevice::ReadOnly);
+      b.seek(0);
+      ASaveFile(b);
+    }
+  return a;
+}
+
+bool TPTGClientV1::QueryCashRegisterStatus(const QStringList &AAPNumbers, QList<TPTGCashRegisterStatus> &AStatusList,
+                                           QString &AMessage)
+{
+  AStatusList.clear();
+  AMessage.clear();
+  QString query;
+  if (!AAPNumbers.isEmpty()) {
+    query = QStringLiteral("<api:APNumberList>");
+    for (const QString &ap : AAPNumbers)
+      query += el("api", "APNumber", ap);
+    query += QStringLiteral("</api:APNumberList>");
+  }
+  const QString bodyXml = QStringLiteral("<api:QueryCashRegisterStatusRequest>") + RequestHeaderXml() +
+                          QStringLiteral("<api:cashRegisterStatusQuery>") + query +
+                          QStringLiteral("</api:cashRegisterStatusQuery></api:QueryCashRegisterStatusRequest>");
+  const TAnswer a = Call(QStringLiteral("queryCashRegisterFile/v1/queryCashRegisterStatus"), bodyXml, {});
+  if (!a.Ok) {
+    AMessage = a.Message;
+    return false;
+  }
+  xmlDocPtr doc = xmlReadMemory(a.Xml.constData(), int(a.Xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+  std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> guard(doc, xmlFreeDoc);
+  const QList<xmlNodePtr> lists = elements(doc, "cashRegisterStatusList");
+  if (lists.isEmpty()) {
+    AMessage = QString::fromUtf8(kEmptyStatusList);
+    return false;
+  }
+  for (xmlNodePtr n = lists.first()->children; n; n = n->next)
+    if (n->type == XML_ELEMENT_NODE && localName(n) == QLatin1String("cashRegisterStatus"))
+      AStatusList << TPTGCashRegisterStatus::Create(n);
+  return true;
+}
+
+bool TPTGClientV1::QueryCashRegisterStatus(QList<TPTGCashRegisterStatus> &AStatusList, QString &AMessage)
+{
+  return QueryCashRegisterStatus(QStringList(), AStatusList, AMessage);
+}
+
+bool TPTGClientV1::QueryCashRegisterStatus(const QString &AAPNumber, QList<TPTGCashRegisterStatus> &AStatusList,
+                                           QString &AMessage)
+{
+  return QueryCashRegisterStatus(QStringList{AAPNumber}, AStatusList, AMessage);
+}
+
+bool TPTGClientV1::QueryCashRegisterFile(const QString &AAPNumber, int AFileStartNumber, int AFileEndNumber,
+                                         const TPTGCashRegisterSaveFile &ASaveFile, QString &AMessage)
+{
+  AMessage.clear();
+  const QString bodyXml = QStringLiteral("<api:QueryCashRegisterFileDataRequest>") + RequestHeaderXml() +
+                          QStringLiteral("<api:cashRegisterFileDataQuery>") + el("api", "APNumber", AAPNumber) +
+                          el("api", "fileNumberStart", QString::number(AFileStartNumber)) +
+                          el("api", "fileNumberEnd", QString::number(AFileEndNumber)) +
+                          QStringLiteral("</api:cashRegisterFileDataQuery></api:QueryCashRegisterFileDataRequest>");
+  const TAnswer a = Call(QStringLiteral("queryCashRegisterFile/v1/queryCashRegisterFile"), bodyXml, ASaveFile);
+  if (!a.Ok)
+    AMessage = a.Message;
+  return a.Ok;
+}
+
+bool TPTGClientV1::CreateCashRegisterTestData(const QString &AAPNumber, QString &AMessage)
+{
+  AMessage.clear();
+  const QString bodyXml = QStringLiteral("<api:GenerateCashRegisterTestDataRequest>") + RequestHeaderXml() +
+                          QStringLiteral("<api:generateCashRegisterTestDataParameter>") + el("api", "APNumber", AAPNumber) +
+                          QStringLiteral("</api:generateCashRegisterTestDataParameter></api:GenerateCashRegisterTestDataRequest>");
+  const TAnswer a = Call(QStringLiteral("generateCashRegisterTestData/v1/generateCashRegisterTestData"), bodyXml, {});
+  if (!a.Ok)
+    AMessage = a.Message;
+  return a.Ok;
+}
