@@ -1,0 +1,71 @@
+#pragma once
+// Cash-register journals for the reader's tests, laid out as the service's files are: every
+// element at least as long as the fixed lengths the reader jumps over.
+#include <QByteArray>
+#include <QString>
+
+namespace journal {
+
+inline QByteArray blanks(int n) { return QByteArray(std::max(0, n), ' '); }
+inline QByteArray el(const char *AName, const QByteArray &AValue)
+{
+  return QByteArray("<") + AName + ">" + AValue + "</" + AName + ">";
+}
+inline QByteArray elU(const char *AName, const QString &AValue) { return el(AName, AValue.toUtf8()); }
+// An element whose content starts ALead bytes after its "<" and which is at least AMin long.
+inline QByteArray block(const char *AName, const QByteArray &AContent, int ALead, int AMin)
+{
+  const QByteArray open = QByteArray("<") + AName + ">";
+  QByteArray inner = blanks(ALead - int(open.size())) + AContent;
+  const QByteArray close = QByteArray("</") + AName + ">";
+  inner += blanks(AMin - int(open.size() + inner.size() + close.size()));
+  return open + inner + close;
+}
+inline QByteArray cnc(bool ACancelled = false) { return el("CNC", ACancelled ? "1" : "0"); }
+
+// The file's head: the declaration and the root, 180 bytes before the first element.
+inline QByteArray head()
+{
+  QByteArray h = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NAPLO semaver=\"v0007\">";
+  return h + blanks(180 - int(h.size()));
+}
+inline QByteArray tail() { return "</NAPLO>\n"; }
+
+inline QByteArray lon(const QByteArray &AAPN, const QByteArray &ATSZ, int AFile, const QByteArray &ADate = "2026-12-01")
+{
+  // "<LON>" + 12 blanks, the date, 21 bytes on, then the three values at 53, 73 and 92.
+  QByteArray c = el("DTS", ADate + "T07:00:00") + blanks(6) + el("APN", AAPN.leftJustified(9, 'X', true)) +
+                 el("TSZ", ATSZ.leftJustified(8, '0', true)) + el("LFN", QByteArray::number(AFile));
+  return block("LON", c + blanks(90), 17, 260);
+}
+inline QByteArray con(int ADay, const QByteArray &ATSZ, bool ACancelled = false)
+{
+  return block("CON", el("DNO", QByteArray::number(ADay)) + blanks(30) + el("TSZ", ATSZ) + cnc(ACancelled) + blanks(90), 60, 250);
+}
+inline QByteArray pjn(const QByteArray &ATSZ, const QByteArray &AContent, bool ACancelled = false)
+{
+  return block("PJN", AContent + el("TSZ", ATSZ) + cnc(ACancelled) + blanks(90), 65, 400);
+}
+inline QByteArray nfn(int AZSZ, const QByteArray &ADate, const QByteArray &ATSZ, const QByteArray &AContent,
+                      bool ACancelled = false)
+{
+  // the date at 29, 40 bytes on the closing's number, 250 bytes on its CNC
+  QByteArray c = el("DTS", ADate + "T20:00:00") + blanks(25) + el("ZSZ", QByteArray::number(AZSZ)) + el("TSZ", ATSZ) +
+                 AContent;
+  c += blanks(270 - int(AContent.size()));
+  return block("NFN", c + cnc(ACancelled) + blanks(90), 29, 440);
+}
+// One VAT line: amount and code ("C", "E07").
+inline QByteArray su(const QByteArray &AAmount, const QByteArray &ACode) { return el("SU", AAmount) + el("VC", ACode); }
+inline QByteArray receipt(const char *AKind, const QByteArray &ANumber, const QByteArray &ATSZ, const QByteArray &AITL,
+                          const QByteArray &ASum, const QByteArray &ADRC = QByteArray(), const QByteArray &AVED = QByteArray(),
+                          bool ACancelled = false, const QByteArray &ASecond = QByteArray())
+{
+  const char *numTag = AKind[0] == 'N' ? "NSZ" : AKind[0] == 'V' ? "VBS" : "SBS";
+  QByteArray c = el(numTag, ANumber) + (ASecond.isEmpty() ? QByteArray() : el("VDB", ASecond)) + el("TSZ", ATSZ) +
+                 el("ITL", AITL) + (ADRC.isEmpty() ? QByteArray() : el("DRC", ADRC)) + AVED + el("SUM", ASum) +
+                 el("RND", "0") + cnc(ACancelled) + blanks(90);
+  return block(AKind, c, 5, 390);
+}
+
+} // namespace journal
