@@ -5,6 +5,7 @@
 #include "shell/programentry.h"
 #include "shell/smokehook.h"
 #include "startpages/startpagesmodules.h"
+#include "statutory/statutorymodules.h"
 
 int main(int argc, char **argv)
 {
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
   TInvoicingModules::Install();
   TOnlineInvoiceModules::Install();
   TStartPagesModules::Install();
+  TStatutoryModules::Install();
   TSmokeHook::ArmFromEnvironment(); // only the display smoke run sets its variable
   return RunOrvenaProgram(argc, argv);
 }

@@ -115,14 +115,20 @@ QList<QByteArray> SplitMultipart(const QByteArray &AContentType, const QByteArra
     if (nextLf < 0)
       break;
     QByteArray part = ABody.mid(start, nextLf - start);
-    // headers end at the first empty line
-    qsizetype bodyAt = part.indexOf("\r\n\r\n");
-    qsizetype skip = 4;
-    if (bodyAt < 0) {
-      bodyAt = part.indexOf("\n\n");
-      skip = 2;
+    // headers end at the first empty line (a part without headers starts with it)
+    if (part.startsWith("\r\n"))
+      parts << part.mid(2);
+    else if (part.startsWith("\n"))
+      parts << part.mid(1);
+    else {
+      qsizetype bodyAt = part.indexOf("\r\n\r\n");
+      qsizetype skip = 4;
+      if (bodyAt < 0) {
+        bodyAt = part.indexOf("\n\n");
+        skip = 2;
+      }
+      parts << (bodyAt >= 0 ? part.mid(bodyAt + skip) : QByteArray());
     }
-    parts << (bodyAt >= 0 ? part.mid(bodyAt + skip) : QByteArray());
     pos = ABody.indexOf(delim, nextLf + (next >= 0 ? 2 : 1));
   }
   return parts;

@@ -208,6 +208,18 @@ QString FormatFloatPattern(const QString &pattern, Currency value)
       text.truncate(keep);
     }
   }
+  // "0000": at least that many digits before the decimal separator (42 -> 0042).
+  const QString whole = dot >= 0 ? num.left(dot) : num;
+  const qsizetype minInt = whole.count(u'0');
+  if (minInt > 1 && !thousands) {
+    const bool negative = text.startsWith(u'-');
+    const qsizetype from = negative ? 1 : 0;
+    qsizetype digits = text.indexOf(fs.DecimalSeparator, from);
+    if (digits < 0)
+      digits = text.size();
+    if (digits - from < minInt)
+      text.insert(from, QString(minInt - (digits - from), u'0'));
+  }
   return pat.left(start) + text + pat.mid(end);
 }
 

@@ -1,0 +1,18 @@
+#include "statutorymodules.h"
+
+#include "dm_penztargep.h"
+#include "frm_penztargepek.h"
+#include "frm_penztargepmod.h"
+
+#include "zef/ui/zefuimodules.h"
+
+void TStatutoryModules::Install()
+{
+  zef::TzefuiModules &modules = zef::zefuiModules();
+  if (!modules.GetItemByName(QStringLiteral("Tdm_Penztargep")))
+    modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_Penztargep>(), &dm_Penztargep);
+  if (!modules.GetItemByName(QStringLiteral("Tfrm_Penztargepek")))
+    modules.RegisterModule<Tfrm_Penztargepek>(QStringLiteral("a_SRVO_Penztargepek"), Tdm_Penztargep::RightCode);
+  if (!modules.GetItemByName(QStringLiteral("Tfrm_PenztargepMod")))
+    modules.RegisterModule<Tfrm_PenztargepMod>(QString(), zef::ZefuiNoRightCheck);
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Ties the statutory exchanges to the program: the cash-register register's data module,
+// list window and editor in the module registry.
+class TStatutoryModules
+{
+public:
+  static void Install();
+};
