@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -63,14 +64,25 @@ Tfrm_PenztargepMod::Tfrm_PenztargepMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALO
 
   auto *outer = new QGroupBox(QStringLiteral(" Alapértelmezés felülíró paraméterek:"), pnl_DBDIALOG);
   outer->setObjectName(QStringLiteral("gb_Overrides"));
-  auto *outerLayout = new QVBoxLayout(outer);
+  // Accounts and payment methods on the left, the other means on the right, the rest below.
+  auto *outerLayout = new QGridLayout(outer);
   QString currentGroup;
   QFormLayout *form = nullptr;
+  int groupNo = 0;
+  const std::pair<int, int> cells[] = {{0, 0}, {1, 0}, {0, 1}, {2, 0}};
   static const QRegularExpression digits(QStringLiteral("\\d+"));
   for (const TPenztargepOverrides::TItem &item : TPenztargepOverrides::Items()) {
     if (item.Group != currentGroup) {
       currentGroup = item.Group;
-      outerLayout->addWidget(group(item.Group, outer, form));
+      const auto [row, col] = cells[std::min(groupNo, 3)];
+      QGroupBox *g = group(item.Group, outer, form);
+      if (groupNo == 2)
+        outerLayout->addWidget(g, row, col, 2, 1);
+      else if (groupNo == 3)
+        outerLayout->addWidget(g, row, col, 1, 2);
+      else
+        outerLayout->addWidget(g, row, col);
+      ++groupNo;
     }
     auto *ed = new QLineEdit(outer);
     ed->setObjectName(QStringLiteral("ed_") + QString::fromLatin1(item.Key));
@@ -140,6 +152,7 @@ Tfrm_PenztargepMod::Tfrm_PenztargepMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALO
                               {QStringLiteral("Hardver:"), ed_HARDVERTIPUS, {}},
                               {QStringLiteral("Telephely és cím:"), ed_FORMATED_CIM, {}},
                               {QString(), outer, {}}});
+  resize(std::max(width(), 900), std::min(std::max(height(), sizeHint().height() + 40), 760));
 
   DBProperties()->OnBeforePost = [this](zef::Tzefui_frm_BASE *, zef::TzefDataSet *ADS) {
     if (!ADS)
