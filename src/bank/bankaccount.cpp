@@ -30,6 +30,17 @@ bool allDigits(const QString &s)
   return !s.isEmpty();
 }
 
+// Country letters, check digits, then letters and digits only.
+bool looksLikeIBAN(const QString &s)
+{
+  if (s.size() < 5 || !s[0].isLetter() || !s[1].isLetter() || !s[2].isDigit() || !s[3].isDigit())
+    return false;
+  for (QChar c : s)
+    if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')))
+      return false;
+  return true;
+}
+
 } // namespace
 
 QString TBankAccount::Compact(const QString &AText)
@@ -80,7 +91,7 @@ QString TBankAccount::FormatBankszamlaszam(const QString &AText)
     return allDigits(s) && (s.size() == 16 || s.size() == 24) ? TPasteNormalizer::BankAccount(s) : AText;
   case 2:
   case 3:
-    return TPasteNormalizer::BankAccount(s);
+    return looksLikeIBAN(s) ? TPasteNormalizer::BankAccount(s) : AText;
   default:
     return AText;
   }
