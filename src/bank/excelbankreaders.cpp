@@ -40,6 +40,24 @@ QString part(const QStringList &AParts, int AIndex)
 
 const QString kKozlemenyMarker = QStringLiteral("Közlemény:");
 
+// Office Open XML writes characters that XML cannot hold (a carriage return in a cell) as
+// "_xHHHH_"; the workbook reader hands them over as written.
+QString unescapeOOXML(const QString &AText)
+{
+  if (!AText.contains(QLatin1String("_x")))
+    return AText;
+  static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+  QString out;
+  qsizetype last = 0;
+  for (auto it = escaped.globalMatch(AText); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out += AText.mid(last, m.capturedStart() - last);
+    out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+    last = m.capturedEnd();
+  }
+  return out + AText.mid(last);
+}
+
 } // namespace
 
 TExcelBankReader::TExcelBankReader() : FFormatSettings(zef::FormatSettings())
@@ -91,7 +109,7 @@ Variant TExcelBankReader::Cell(int ARow, int ACol) const
   case TSheetCell::Kind::Date:
     return Variant(TDateTime(c->Number));
   case TSheetCell::Kind::Text:
-    return c->Text.isEmpty() ? Variant::Null() : Variant(c->Text);
+    return c->Text.isEmpty() ? Variant::Null() : Variant(unescapeOOXML(c->Text));
   default:
     return Variant::Null();
   }
@@ -108,7 +126,7 @@ QString TExcelBankReader::Text(int ARow, int ACol) const
   case TSheetCell::Kind::Date:
     return zef::FormatDateTime(FFormatSettings.ShortDateFormat, TDateTime(c->Number), FFormatSettings);
   case TSheetCell::Kind::Text:
-    return c->Text;
+    return unescapeOOXML(c->Text);
   default:
     return QString();
   }
@@ -517,6 +535,9 @@ bool TCIBBank20240101Reader::ReadExcel(TBankItemList &AList)
     TDateTime d(0);
     if (date.Type() == zef::varDate) {
       d = date.AsDateTime();
+    } else if (date.IsNumeric()) {
+      // An .xlsx workbook keeps a date as its day count.
+      d = TDateTime(std::floor(date.AsCurrency().ToLongDouble()));
     } else if (date.IsStr()) {
       QString s = date.AsString();
       s.remove(u' ');
