@@ -6,6 +6,7 @@
 
 #include "zef/common/ansicodepage.h"
 #include "zef/common/zeftokencsv.h"
+#include "zef/common/zeftokenizer.h"
 
 #include <QFile>
 #include <QLocale>
@@ -24,6 +25,23 @@ bool inSet(unsigned char b, std::initializer_list<unsigned char> set)
     if (s == b)
       return true;
   return false;
+}
+
+// The tokenizer under the CSV reader speaks English; its three errors a statement can
+// cause are told in Hungarian.
+QString readerMessage(const zef::Exception &AError)
+{
+  if (dynamic_cast<const zef::EZEFTokenizeStrException *>(&AError))
+    return QStringLiteral("Nincs szövegvég jelzés!");
+  if (dynamic_cast<const zef::EZEFTokenCommentError *>(&AError))
+    return QStringLiteral("Nincs kommentvég jelzés!");
+  if (dynamic_cast<const zef::EZEFTokenizeRangeError *>(&AError)) {
+    static const QRegularExpression range(QStringLiteral("^Keyword (.*) is out of range (-?\\d+) - (-?\\d+)!$"));
+    const QRegularExpressionMatch m = range.match(AError.Message());
+    if (m.hasMatch())
+      return QStringLiteral("\"%1\" értéke %2 - %3 tartományon kívül!").arg(m.captured(1), m.captured(2), m.captured(3));
+  }
+  return AError.Message();
 }
 
 } // namespace
@@ -113,7 +131,7 @@ bool TCustomBankReader::Read(const QString &AFileName, std::unique_ptr<TBankItem
     result = DoRead(AFileName, *AList);
   } catch (const zef::Exception &e) {
     AList.reset();
-    ZEF_RAISE(EBankReaderException, kPrefix + e.Message());
+    ZEF_RAISE(EBankReaderException, kPrefix + readerMessage(e));
   } catch (const std::exception &e) {
     AList.reset();
     ZEF_RAISE(EBankReaderException, kPrefix + QString::fromLocal8Bit(e.what()));

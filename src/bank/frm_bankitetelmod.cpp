@@ -5,6 +5,7 @@
 #include "knownbankitems.h"
 
 #include "common/common_selector.h"
+#include "common/editvalidator.h"
 #include "registers/common_szamlatukor.h"
 #include "registers/registerdbcontrols.h"
 #include "registers/registerwindowsetup.h"
@@ -78,6 +79,7 @@ Tfrm_BANKITETELMOD::Tfrm_BANKITETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALO
     pick->setToolTip(QStringLiteral("Főkönyvi szám kiválasztása (F2)"));
     connect(pick, &QAction::triggered, this, [this] { SelectFkvsz(); });
     be_FKVSZ->installEventFilter(this);
+    TEditValidator::AddDef(be_FKVSZ, TValidatorType::vtFKSZ);
     connect(be_FKVSZ, &QLineEdit::textChanged, this, [this] { CheckFkvsz(); });
   }
 }

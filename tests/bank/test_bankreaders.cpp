@@ -160,6 +160,7 @@ TEST_F(BankReaderFixtures, FormatErrorsCarryThePrefixAndNoList)
   EXPECT_EQ(readError(bnkElectra, "electra_baddate.stm"), prefix + QStringLiteral("Dátumra nem átalakítható szöveg: 2024-03"));
   EXPECT_EQ(readError(bnkCamt053, "camt052.xml"), prefix + QStringLiteral("Nem megfelelő az xml fájl névtere!"));
   EXPECT_EQ(readError(bnkCamt053, "nincs-ilyen.xml"), prefix + QStringLiteral("\"nincs-ilyen.xml\" nem beolvasható fájl!"));
+  EXPECT_EQ(readError(bnkTakarekWEB, "takarekweb_unterminated.csv"), prefix + QStringLiteral("Nincs szövegvég jelzés!"));
   // A CSV reader's own error: an amount that is no number.
   EXPECT_TRUE(readError(bnkOTP, "budapest.csv").startsWith(prefix));
 }
