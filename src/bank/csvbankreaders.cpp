@@ -80,6 +80,26 @@ void TCSVBankReader::Options(TzefTokenCSV &ACSV, int ASkip, bool ALiterals, cons
     ACSV.FormatSettings.ThousandSeparator = ADecimal == u',' ? u'.' : u',';
 }
 
+bool TCSVBankReader::ReadColumns(const TzefTokenCSV &ACSV, TBankItemList &AList, const TColumns &C)
+{
+  bool result = false;
+  for (int r = 0; r < ACSV.RowCount(); ++r) {
+    auto item = newItem();
+    if (C.Info >= 0)
+      item->SetInfo(Text(ACSV, r, C.Info));
+    const QString date = Text(ACSV, r, C.Date);
+    item->SetErteknap(Date(ACSV, C.DateDashes ? AddDashes(date) : date));
+    item->SetPartnerNev(Text(ACSV, r, C.Name));
+    item->SetPartnerBankszamla(NormalizeBankszamla(Text(ACSV, r, C.Account)));
+    item->SetKozlemeny(Text(ACSV, r, C.Narrative));
+    item->SetDevizanem(C.Currency >= 0 ? CurrencyOr(Text(ACSV, r, C.Currency)) : Devizanem());
+    item->SetOsszeg(Amount(ACSV, r, C.Amount));
+    AddItem(AList, std::move(item));
+    result = true;
+  }
+  return result;
+}
+
 // Budapest
 
 void TBudapestbankReader::PrepareCSV(TzefTokenCSV &ACSV)
@@ -90,20 +110,7 @@ void TBudapestbankReader::PrepareCSV(TzefTokenCSV &ACSV)
 
 bool TBudapestbankReader::ReadCSV(TzefTokenCSV &ACSV, TBankItemList &AList)
 {
-  bool result = false;
-  for (int r = 0; r < ACSV.RowCount(); ++r) {
-    auto item = newItem();
-    item->SetInfo(Text(ACSV, r, 1));
-    item->SetErteknap(Date(ACSV, Text(ACSV, r, 11)));
-    item->SetPartnerNev(Text(ACSV, r, 5));
-    item->SetPartnerBankszamla(NormalizeBankszamla(Text(ACSV, r, 6)));
-    item->SetKozlemeny(Text(ACSV, r, 10));
-    item->SetDevizanem(CurrencyOr(Text(ACSV, r, 3)));
-    item->SetOsszeg(Amount(ACSV, r, 2));
-    AddItem(AList, std::move(item));
-    result = true;
-  }
-  return result;
+  return ReadColumns(ACSV, AList, {1, 11, false, 5, 6, 10, 3, 2});
 }
 
 // MKB: the columns found by their header texts.
@@ -157,20 +164,7 @@ void TOTPBankReader::PrepareCSV(TzefTokenCSV &ACSV)
 
 bool TOTPBankReader::ReadCSV(TzefTokenCSV &ACSV, TBankItemList &AList)
 {
-  bool result = false;
-  for (int r = 0; r < ACSV.RowCount(); ++r) {
-    auto item = newItem();
-    item->SetInfo(Text(ACSV, r, 12));
-    item->SetErteknap(Date(ACSV, AddDashes(Text(ACSV, r, 4))));
-    item->SetPartnerNev(Text(ACSV, r, 8));
-    item->SetPartnerBankszamla(NormalizeBankszamla(Text(ACSV, r, 7)));
-    item->SetKozlemeny(Text(ACSV, r, 9));
-    item->SetDevizanem(CurrencyOr(Text(ACSV, r, 3)));
-    item->SetOsszeg(Amount(ACSV, r, 2));
-    AddItem(AList, std::move(item));
-    result = true;
-  }
-  return result;
+  return ReadColumns(ACSV, AList, {12, 4, true, 8, 7, 9, 3, 2});
 }
 
 // Sberbank
@@ -207,20 +201,8 @@ void TErsteBankReader::PrepareCSV(TzefTokenCSV &ACSV)
 
 bool TErsteBankReader::ReadCSV(TzefTokenCSV &ACSV, TBankItemList &AList)
 {
-  bool result = false;
-  for (int r = 0; r < ACSV.RowCount(); ++r) {
-    auto item = newItem();
-    item->SetInfo(Text(ACSV, r, 7));
-    item->SetErteknap(Date(ACSV, Text(ACSV, r, 1)));
-    item->SetPartnerNev(Text(ACSV, r, 3));
-    item->SetPartnerBankszamla(NormalizeBankszamla(Text(ACSV, r, 4)));
-    item->SetKozlemeny(Text(ACSV, r, 8));
-    item->SetDevizanem(Devizanem());
-    item->SetOsszeg(Amount(ACSV, r, 5));
-    AddItem(AList, std::move(item));
-    result = true;
-  }
-  return result;
+  // The bank's currency column is not read: the lines are in the account's currency.
+  return ReadColumns(ACSV, AList, {7, 1, false, 3, 4, 8, -1, 5});
 }
 
 // OTP SimplePay: the transaction fees summed per value date and currency into lines of

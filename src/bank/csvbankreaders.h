@@ -25,6 +25,16 @@ protected:
   static void Options(zef::TzefTokenCSV &ACSV, int ASkip, bool ALiterals, const char *APattern, QChar ADateSep,
                       QChar ADecimal);
   void UseEncoding(zef::TzefTokenCSV &ACSV) { ACSV.SetEncoding(GetEncoding()); }
+
+  // The kinds whose cells map straight to the fields (-1: no such cell; a currency of -1
+  // is always the reader's).
+  struct TColumns
+  {
+    int Info, Date;
+    bool DateDashes;
+    int Name, Account, Narrative, Currency, Amount;
+  };
+  bool ReadColumns(const zef::TzefTokenCSV &ACSV, TBankItemList &AList, const TColumns &AColumns);
 };
 
 #define ORVENA_CSV_READER(Name)                                                                                        \

@@ -209,6 +209,24 @@ void TExcelBankReader::AmountWithCurrency(int ARow, int ACol, TBankItem &AItem)
   }
 }
 
+bool TExcelBankReader::ReadColumns(TBankItemList &AList, const TColumns &C)
+{
+  if (RowCount() < 1)
+    return false;
+  for (int r = FSkipRowCount + 1; r <= RowHigh(); ++r) {
+    auto item = newItem();
+    item->SetInfo(Text(r, C.Info));
+    item->SetErteknap(DateCell(r, C.Date));
+    item->SetPartnerNev(Text(r, C.Name));
+    item->SetPartnerBankszamla(NormalizeBankszamla(Text(r, C.Account).trimmed()));
+    item->SetKozlemeny(C.TrimNarrative ? Text(r, C.Narrative).trimmed() : Text(r, C.Narrative));
+    item->SetDevizanem(CurrencyOr(Text(r, C.Currency)));
+    item->SetOsszeg(Number(r, C.Amount));
+    AddItem(AList, std::move(item));
+  }
+  return true;
+}
+
 // UniCredit
 
 void TUniCreeditBankReader::PrepareExcel()
@@ -242,20 +260,7 @@ void TCustomSpectraReader::PrepareExcel()
 
 bool TCustomSpectraReader::ReadExcel(TBankItemList &AList)
 {
-  if (RowCount() < 1)
-    return false;
-  for (int r = FSkipRowCount + 1; r <= RowHigh(); ++r) {
-    auto item = newItem();
-    item->SetInfo(Text(r, 4));
-    item->SetErteknap(DateCell(r, 3));
-    item->SetPartnerNev(Text(r, 5));
-    item->SetPartnerBankszamla(NormalizeBankszamla(Text(r, 6).trimmed()));
-    item->SetKozlemeny(Text(r, 8));
-    item->SetDevizanem(CurrencyOr(Text(r, 2)));
-    item->SetOsszeg(Number(r, 7));
-    AddItem(AList, std::move(item));
-  }
-  return true;
+  return ReadColumns(AList, {4, 3, 5, 6, 8, false, 2, 7});
 }
 
 // Raiffeisen
@@ -331,20 +336,7 @@ void TKHBNetBankReader::PrepareExcel()
 
 bool TKHBNetBankReader::ReadExcel(TBankItemList &AList)
 {
-  if (RowCount() < 1)
-    return false;
-  for (int r = FSkipRowCount + 1; r <= RowHigh(); ++r) {
-    auto item = newItem();
-    item->SetInfo(Text(r, 3));
-    item->SetErteknap(DateCell(r, 1));
-    item->SetPartnerNev(Text(r, 7));
-    item->SetPartnerBankszamla(NormalizeBankszamla(Text(r, 6).trimmed()));
-    item->SetKozlemeny(Text(r, 10).trimmed());
-    item->SetDevizanem(CurrencyOr(Text(r, 9)));
-    item->SetOsszeg(Number(r, 8));
-    AddItem(AList, std::move(item));
-  }
-  return true;
+  return ReadColumns(AList, {3, 1, 7, 6, 10, true, 9, 8});
 }
 
 // Magnet: the pending transactions below the "VÁRAKOZÓ" row are not read.
@@ -456,20 +448,7 @@ void TOTP2BankReader::PrepareExcel()
 
 bool TOTP2BankReader::ReadExcel(TBankItemList &AList)
 {
-  if (RowCount() < 1)
-    return false;
-  for (int r = FSkipRowCount + 1; r <= RowHigh(); ++r) {
-    auto item = newItem();
-    item->SetInfo(Text(r, 3));
-    item->SetErteknap(DateCell(r, 2));
-    item->SetPartnerNev(Text(r, 5));
-    item->SetPartnerBankszamla(NormalizeBankszamla(Text(r, 6).trimmed()));
-    item->SetKozlemeny(Text(r, 8));
-    item->SetDevizanem(CurrencyOr(Text(r, 12)));
-    item->SetOsszeg(Number(r, 11));
-    AddItem(AList, std::move(item));
-  }
-  return true;
+  return ReadColumns(AList, {3, 2, 5, 6, 8, false, 12, 11});
 }
 
 // CIB Online

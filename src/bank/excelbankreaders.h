@@ -34,6 +34,16 @@ protected:
   // out (counted) and gives 0 in the reader's currency.
   void AmountWithCurrency(int ARow, int ACol, TBankItem &AItem);
 
+  // The kinds whose cells map straight to the fields: every data row is a line, the
+  // amount a number, the currency the cell's or the reader's.
+  struct TColumns
+  {
+    int Info, Date, Name, Account, Narrative;
+    bool TrimNarrative;
+    int Currency, Amount;
+  };
+  bool ReadColumns(TBankItemList &AList, const TColumns &AColumns);
+
   int FSkipRowCount = 0;
   zef::TFormatSettings FFormatSettings;
 
