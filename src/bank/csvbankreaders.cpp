@@ -122,7 +122,8 @@ void TMKBBankReader::PrepareCSV(TzefTokenCSV &ACSV)
 
 bool TMKBBankReader::ReadCSV(TzefTokenCSV &ACSV, TBankItemList &AList)
 {
-  if (ACSV.RowCount() < 1)
+  // A header without data rows is an empty statement.
+  if (ACSV.RowCount() < 2)
     return true;
   const QStringList header = ACSV.GetLine(0);
   const QStringList names = {QStringLiteral("Értéknap"), QStringLiteral("Tranzakció típusa"),
