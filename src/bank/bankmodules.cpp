@@ -5,6 +5,7 @@
 #include "frm_bankitetelek.h"
 #include "frm_bankitetelmod.h"
 #include "knownbankitems.h"
+#include "knownbankitemsdbstorage.h"
 
 #include "registers/dm_penznemcache.h"
 #include "shell/dm_datacommon.h"

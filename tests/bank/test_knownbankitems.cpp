@@ -5,6 +5,7 @@
 #include "../registers/registerstestdb.h"
 
 #include "bank/knownbankitems.h"
+#include "bank/knownbankitemsdbstorage.h"
 
 using zef::Variant;
 
