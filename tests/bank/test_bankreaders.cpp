@@ -4,6 +4,8 @@
 #include "bank/custombankreader.h"
 #include "bank/knownbankitems.h"
 
+#include <QTemporaryDir>
+
 using namespace banktest;
 
 namespace {
@@ -226,4 +228,43 @@ TEST_F(BankReaderFixtures, ChangingTheEncodingTakesEffectOnTheNextRead)
   reader->SetBankEncoding(beAuto);
   ASSERT_TRUE(reader->Read(FixturePath("otpmod.csv"), list));
   EXPECT_EQ((*list)[1].PartnerNev(), QString::fromUtf8(DB));
+}
+
+TEST_F(BankReaderFixtures, EdgeFilesOfTheFamilies)
+{
+  QTemporaryDir dir;
+  auto write = [&](const char *AName, const QByteArray &ABytes) {
+    const QString path = dir.filePath(QString::fromLatin1(AName));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ABytes);
+    return path;
+  };
+  // A header without data rows is an empty statement.
+  const QString header = write("mkb.csv", QString::fromUtf8("a\r\nb\r\nc\r\nÉrtéknap;Összeg\r\n").toLocal8Bit());
+  auto mkb = TCustomBankReader::CreateBankReader(bnkMKB, QStringLiteral("HUF"));
+  std::unique_ptr<TBankItemList> list;
+  ASSERT_TRUE(mkb->Read(header, list));
+  EXPECT_EQ(list->Count(), 0);
+
+  // An entry amount that is no number ends the read; a document without entries has none.
+  auto camt = TCustomBankReader::CreateBankReader(bnkCamt053, QStringLiteral("HUF"));
+  const QByteArray head = "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\"><BkToCstmrStmt><Stmt>";
+  const QString bad = write("bad.xml", head + "<Ntry><Amt Ccy=\"HUF\">1,5</Amt><CdtDbtInd>CRDT</CdtDbtInd></Ntry></Stmt></BkToCstmrStmt></Document>");
+  try {
+    camt->Read(bad, list);
+    ADD_FAILURE();
+  } catch (const EBankReaderException &e) {
+    EXPECT_TRUE(e.Message().endsWith(QStringLiteral("Számra nem átalakítható szöveg: 1,5")));
+  }
+  const QString empty = write("empty.xml", head + "<Acct/></Stmt></BkToCstmrStmt></Document>");
+  EXPECT_FALSE(camt->Read(empty, list));
+  EXPECT_EQ(list, nullptr);
+  const QString noRoot = write("noroot.xml", "<?xml version=\"1.0\"?>");
+  try {
+    camt->Read(noRoot, list);
+    ADD_FAILURE();
+  } catch (const EBankReaderException &e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("noroot.xml")));
+  }
 }
