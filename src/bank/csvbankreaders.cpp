@@ -1,6 +1,6 @@
 #include "csvbankreaders.h"
 
-#include "bankaccount.h"
+#include "posting/bankaccount.h"
 
 #include <QHash>
 #include <map>

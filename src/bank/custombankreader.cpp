@@ -1,6 +1,6 @@
 #include "custombankreader.h"
 
-#include "bankaccount.h"
+#include "posting/bankaccount.h"
 #include "bankreaderregistry.h"
 #include "knownbankitems.h"
 

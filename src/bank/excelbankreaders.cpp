@@ -1,6 +1,6 @@
 #include "excelbankreaders.h"
 
-#include "bankaccount.h"
+#include "posting/bankaccount.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "textbankreaders.h"
 
-#include "bankaccount.h"
+#include "posting/bankaccount.h"
 
 #include "zef/common/ansicodepage.h"
 

@@ -1,6 +1,6 @@
 #include "xmlbankreaders.h"
 
-#include "bankaccount.h"
+#include "posting/bankaccount.h"
 
 #include <QFileInfo>
 

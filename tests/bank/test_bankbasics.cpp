@@ -2,7 +2,7 @@
 // and the code-page detection.
 #include "bankexpect.h"
 
-#include "bank/bankaccount.h"
+#include "posting/bankaccount.h"
 #include "bank/custombankreader.h"
 #include "bank/textbankreaders.h"
 

@@ -11,6 +11,11 @@ struct TBankAccount
   // A domestic number grouped by eight with "-", an IBAN grouped by four with blanks,
   // anything else unchanged.
   static QString FormatBankszamlaszam(const QString &AText);
+  // A domestic number as 8-8 or 8-8-8 (a text that has "-" already stays as it is).
+  static QString FormatGiro(const QString &AText);
+  // Groups of four separated by blanks, or by no-break spaces with ANoBreak; a text that
+  // is grouped already only gets the other kind of blank swapped.
+  static QString FormatIBAN(const QString &AText, bool ANoBreak);
   // "HU", the check digits and the 24-digit number (a 16-digit number gets eight zeros);
   // empty when the text is no 16- or 24-digit domestic number.
   static QString GiroToIBAN(const QString &AGiro);

@@ -1,4 +1,4 @@
-#include "bankaccount.h"
+#include "posting/bankaccount.h"
 
 #include "registers/pastenormalizer.h"
 
@@ -115,4 +115,28 @@ QString TBankAccount::IBANToGiro(const QString &AIBAN)
   if (!s.startsWith(QLatin1String("HU")) || s.size() != 28 || !allDigits(s.mid(2)) || !IsValidIBAN(s))
     return QString();
   return s.mid(4);
+}
+
+QString TBankAccount::FormatGiro(const QString &AText)
+{
+  if (AText.contains(QLatin1Char('-')))
+    return AText;
+  QString s = AText;
+  if (s.size() > 16)
+    s.insert(16, QLatin1Char('-'));
+  if (s.size() > 8)
+    s.insert(8, QLatin1Char('-'));
+  return s;
+}
+
+QString TBankAccount::FormatIBAN(const QString &AText, bool ANoBreak)
+{
+  const QChar sep = ANoBreak ? QChar(0x00A0) : QChar(u' ');
+  const QChar other = ANoBreak ? QChar(u' ') : QChar(0x00A0);
+  QString s = AText;
+  s.replace(other, sep);
+  if (!s.contains(sep))
+    for (qsizetype k = (s.size() - 1) / 4; k >= 1; --k)
+      s.insert(4 * k, sep);
+  return s.trimmed();
 }
