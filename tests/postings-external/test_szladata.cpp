@@ -257,3 +257,99 @@ TEST(SzlaDataFile, RefusedDocuments)
   TSzlaDataFile g(badValue);
   EXPECT_THROW(g.Invoices(), zef::Exception);
 }
+
+#include "postings-external/frm_feladasszladata_export.h"
+#include "postings-external/szladataexport.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+
+TEST(SzlaDataExportParams, NamesSummaryAndRules)
+{
+  TSzlaDataExportParams p;
+  p.Selection.From = QDate(2026, 1, 1);
+  p.Selection.To = QDate(2026, 3, 31);
+  EXPECT_EQ(TSzlaDataExportParams::FirmFileName(QStringLiteral("Minta Kft. / A_B")), QStringLiteral("MintaKftAB"));
+  EXPECT_EQ(p.DefaultFileName(QStringLiteral("Minta Kft."), QString()), QStringLiteral("MintaKft 20260101k20260331 ALL.zxml"));
+  p.Selection.Incoming = false;
+  p.Selection.EUFree = p.Selection.Tavoli = false;
+  p.Selection.ByDelivery = true;
+  p.Compressed = false;
+  EXPECT_EQ(p.DefaultFileName(QStringLiteral("Minta"), QStringLiteral("/tmp")), QStringLiteral("/tmp/Minta 20260101t20260331 KNE.xml"));
+  p.FileName = QStringLiteral("/tmp/x.xml");
+  const QString s = p.SummaryValues();
+  EXPECT_TRUE(s.startsWith(QStringLiteral("2026.01.01.-2026.03.31.  (Teljesítés szerint)\r\n\r\nKimenő számlák\r\n\r\nNormál és Export\r\n\r\nNem")));
+  p.Selection.Tavoli = true;
+  EXPECT_TRUE(p.SummaryValues().contains(QStringLiteral("Normál, Export és Távolról nyújtható szolg.")));
+  p.Selection.Outgoing = false;
+  p.KeepOneDirection(false);
+  EXPECT_TRUE(p.Selection.Incoming);
+  p.Selection.Normal = p.Selection.Export = p.Selection.Tavoli = false;
+  p.KeepOneType();
+  EXPECT_TRUE(p.Selection.Normal);
+}
+
+TEST_F(SzlaDataTest, TheExportJobWritesAsksAndRefusesAnEmptyPeriod)
+{
+  Invoice(1, -1, 1, 900, 900, QDate(2026, 3, 1), {{"100", "27"}});
+  TSzlaDataExportJob job;
+  job.Controller = Controller.get();
+  job.Params.Selection = Selection();
+  job.Params.FileName = Dir.filePath(QStringLiteral("ki.zxml"));
+  job.Company = QStringLiteral("Minta");
+  ASSERT_TRUE(job.Run());
+  EXPECT_TRUE(job.Written);
+  EXPECT_TRUE(job.FinishMessage.contains(QStringLiteral("- Számla:  1 darab.")));
+  EXPECT_TRUE(job.FinishMessage.endsWith(QStringLiteral("ki.zxml fájl létrehozása sikeres.\r\n")));
+  const QByteArray first = SzlaDataLoad(job.Params.FileName);
+
+  // The file is there: declining to overwrite leaves it untouched.
+  Invoice(2, -1, 1, 900, 900, QDate(2026, 3, 2), {{"200", "54"}});
+  QString asked;
+  job.AskOverwrite = [&](const QString &AText) {
+    asked = AText;
+    return false;
+  };
+  ASSERT_TRUE(job.Run());
+  EXPECT_FALSE(job.Written);
+  EXPECT_EQ(asked, QStringLiteral("A mentés helyén már létezik ki.zxml nevű fájl!\r\n\r\nFelülírja?"));
+  EXPECT_TRUE(job.FinishMessage.endsWith(QStringLiteral("\r\nFájlba mentés megszakítva!\r\n")));
+  EXPECT_EQ(SzlaDataLoad(job.Params.FileName), first);
+
+  // Cancelled on the way: nothing stored.
+  job.Params.FileName = Dir.filePath(QStringLiteral("megszakitott.xml"));
+  job.Params.Compressed = false;
+  job.Progress = [](const QString &AText) { return !AText.contains(QStringLiteral("Partner")); };
+  EXPECT_FALSE(job.Run());
+  EXPECT_EQ(job.FinishMessage, QStringLiteral("Végrehajtást a felhasználó megszakította!"));
+  EXPECT_FALSE(QFile::exists(job.Params.FileName));
+
+  // A period with no invoice writes no file.
+  job.Progress = {};
+  job.Params.Selection.From = job.Params.Selection.To = QDate(2026, 8, 1);
+  ASSERT_TRUE(job.Run());
+  EXPECT_TRUE(job.FinishMessage.endsWith(QStringLiteral("A szűrési paraméterek alapján nincs adat!\r\n")));
+  EXPECT_FALSE(QFile::exists(job.Params.FileName));
+}
+
+TEST(SzlaDataExportWizard, ParametersFollowTheirRules)
+{
+  TSzlaDataExportParams::Remembered().FileName = QDir::tempPath() + QStringLiteral("/");
+  Tfrm_FeladasSzlaData_Export w;
+  w.ed_Tol->setDate(QDate(2026, 1, 1));
+  w.ed_Ig->setDate(QDate(2026, 1, 31));
+  emit w.ed_Ig->editingFinished();
+  EXPECT_TRUE(w.ed_FileName->text().endsWith(QStringLiteral(" 20260101k20260131 ALL.zxml"))) << w.ed_FileName->text().toStdString();
+  w.cb_Bejovo->setChecked(false);
+  w.cb_Kimeno->setChecked(false); // one direction stays
+  EXPECT_TRUE(w.cb_Bejovo->isChecked());
+  EXPECT_TRUE(w.ed_FileName->text().endsWith(QStringLiteral(" BNMET.zxml"))) << w.ed_FileName->text().toStdString();
+  w.cb_Tomoritett->setChecked(false);
+  EXPECT_TRUE(w.ed_FileName->text().endsWith(QStringLiteral(".xml")));
+  // Swapped dates are put in order.
+  w.ed_Tol->setDate(QDate(2026, 5, 1));
+  emit w.ed_Tol->editingFinished();
+  EXPECT_EQ(w.ed_Tol->date(), QDate(2026, 1, 31));
+  EXPECT_EQ(w.ed_Ig->date(), QDate(2026, 5, 1));
+}
