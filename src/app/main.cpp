@@ -1,5 +1,7 @@
+#include "bank/bankmodules.h"
 #include "invoicing/invoicingmodules.h"
 #include "onlineinvoice/onlineinvoicemodules.h"
+#include "postings-external/postingsexternalmodules.h"
 #include "registers/registersmodules.h"
 #include "reports/reportsmodules.h"
 #include "shell/programentry.h"
@@ -13,8 +15,10 @@ int main(int argc, char **argv)
   TReportsModules::Install();
   TInvoicingModules::Install();
   TOnlineInvoiceModules::Install();
+  TPostingsExternalModules::Install();
   TStartPagesModules::Install();
   TStatutoryModules::Install();
+  TBankModules::Install();
   TSmokeHook::ArmFromEnvironment(); // only the display smoke run sets its variable
   return RunOrvenaProgram(argc, argv);
 }

@@ -61,6 +61,20 @@ def main():
             text = f.read()
         # as it is, and (first byte odd) wrapped in the compressed container by the target
         SEEDS["fuzz_settings_xml"] += [b"\x00" + text, b"\x01" + text]
+    # the bank statement fixtures, the delimited ones behind the byte that picks their kind
+    bank = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bank", "fixtures")
+    csv_kinds = ["budapest", "mkb", "otp", "sberbank", "erste", "simplepay", "takarek", "oberbank",
+                 "takarekweb", "ofsz", "wise", "mbh", "otpmod", "erstegeorge"]
+    for name in sorted(os.listdir(bank)):
+        with open(os.path.join(bank, name), "rb") as f:
+            data = f.read()
+        stem, ext = os.path.splitext(name)
+        if ext == ".csv" and stem.split("_")[0] in csv_kinds:
+            SEEDS.setdefault("fuzz_bank_csv", []).append(bytes([csv_kinds.index(stem.split("_")[0])]) + data)
+        elif ext == ".stm":
+            SEEDS.setdefault("fuzz_bank_fixedwidth", []).append(data)
+        elif ext == ".xml":
+            SEEDS.setdefault("fuzz_bank_camt053", []).append(data)
     for target, seeds in SEEDS.items():
         folder = os.path.join(corpus, target)
         os.makedirs(folder, exist_ok=True)
