@@ -1,3 +1,4 @@
+#include "assets/assetsmodules.h"
 #include "invoicing/invoicingmodules.h"
 #include "onlineinvoice/onlineinvoicemodules.h"
 #include "registers/registersmodules.h"
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
   TInvoicingModules::Install();
   TOnlineInvoiceModules::Install();
   TStartPagesModules::Install();
+  TAssetsModules::Install();
   TSmokeHook::ArmFromEnvironment(); // only the display smoke run sets its variable
   return RunOrvenaProgram(argc, argv);
 }

@@ -713,8 +713,10 @@ void TEcsLista::GenerateTerv()
   RecalcHalm();
   if (Torveny == ecsTorvenySZT && Count() == 1 && Items(0)->Tranzakcio == ecrAthozatal)
     Items(0)->TervSzazalek = 100;
-  else
+  else {
     BalanceTervTetel();
+    RecalcHalm(LastNotDeleted());
+  }
 }
 
 TEcsTetel *TEcsLista::RecalcTervBy(int AID, TecsCalcType ACalcType)
@@ -995,5 +997,8 @@ void TEcsLista::NewTranzakcio(TecsTranzakcio ATranzakcio, const QDate &ANewDate,
   CalcTerv(false);
   RecalcHalm();
   BalanceTervTetel();
+  // The balance changed the closing item: its cumulative values follow, or the stored
+  // history would carry a cumulative depreciation the items do not add up to.
+  RecalcHalm(LastNotDeleted());
   CheckNegativ();
 }

@@ -228,3 +228,20 @@ TEST_F(EcsTranzakcioTest, RefusalsOfKindDateAndNegativeResult)
   EXPECT_EQ(Refusal([&] { HistoryFromPlan(imm)->NewTranzakcio(ecrTervenFelul, QDate(2025, 1, 1), C("1"), false); }),
             QStringLiteral("Ehhez a módszerhez nem rögzíthető új művelet."));
 }
+
+// The closing item's cumulative values follow its balance: with a fractional amount on a
+// currency without decimals, the rounded plan and the balance differ by half a unit.
+TEST_F(EcsTranzakcioTest, BalancedClosingItemKeepsItsCumulativeValues)
+{
+  auto L = HistoryFromPlan(Daily100());
+  L->RoundDigits = 0;
+  L->NewTranzakcio(ecrTervenFelul, QDate(2026, 1, 1), C("1000.5"), false);
+  const auto v = Valid(*L);
+  EXPECT_EQ(v.back()->EcsOsszegValt, C("36265.5"));
+  EXPECT_EQ(v.back()->EcsOsszegHalm, C("146100"));
+  Currency halm;
+  for (const TEcsTetel *t : v) {
+    halm += -(Currency(t->MozgasIrany) * t->EcsOsszegValt);
+    EXPECT_EQ(t->EcsOsszegHalm, halm);
+  }
+}
