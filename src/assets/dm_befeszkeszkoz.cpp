@@ -253,6 +253,74 @@ void Tdm_BefeszkEszkoz::PostTervParam(int ATorveny)
   p.RecState = p.ID ? 2 : 1;
 }
 
+void Tdm_BefeszkEszkoz::TervParamEditStart(int ATorveny)
+{
+  TEcsTervParamSor &p = GetTervParamDS(ATorveny);
+  if (!p.KezdetiDatum.isValid())
+    p.KezdetiDatum = Eszkoz.Aktivalva;
+}
+
+void Tdm_BefeszkEszkoz::TervParamModszerChanged(int ATorveny)
+{
+  if (FFieldChanging)
+    return;
+  TEcsTervParamSor &p = GetTervParamDS(ATorveny);
+  FFieldChanging = true;
+  if (p.Modszer == ecmNincs)
+    p.Gyakorisag = ecgNincs;
+  else if (p.Modszer == ecmAzonnali)
+    p.Gyakorisag = ecgAzonnali;
+  else if (p.Gyakorisag < ecgEv)
+    p.Gyakorisag = ecgHavi;
+  p.IgazitasGyakorisagVegre = p.Modszer == ecmLinearis || p.Modszer == ecmDegressziv || p.Modszer == ecmProgressziv;
+  if (p.Modszer == ecmNincs || p.Modszer == ecmAzonnali) {
+    p.LeirasTipus = ecpEv;
+    p.EcsEvek = 0;
+    p.EcsVegeDatum = QDate();
+    p.EcsOsszegPerEv = p.EcsSzazalekPerEv = 0;
+    p.EcsGeporaPerEv = 0;
+    p.AthozottEcsErtek = 0;
+    p.AthozottEcsDatum = QDate();
+  }
+  FFieldChanging = false;
+}
+
+void Tdm_BefeszkEszkoz::TervParamFutamidoChanged(int ATorveny)
+{
+  if (FFieldChanging)
+    return;
+  TEcsTervParamSor &p = GetTervParamDS(ATorveny);
+  if (!p.KezdetiDatum.isValid())
+    return;
+  FFieldChanging = true;
+  const long double bekerules = Eszkoz.Ertek.BekerulesErtek.ToLongDouble();
+  auto div = [](long double a, long double b) -> long double { return b == 0 ? 0 : a / b; };
+  long double Y = 0;
+  if (p.Modszer >= ecmLinearis) {
+    switch (p.LeirasTipus) {
+    case ecpEv: Y = BefeszkRound(p.EcsEvek, 2).ToLongDouble(); break;
+    case ecpDatum:
+      Y = p.EcsVegeDatum.isValid() ? DaysToYears(int(p.KezdetiDatum.daysTo(p.EcsVegeDatum)) + 1, p.KezdetiDatum) : 0;
+      break;
+    case ecpOsszeg: Y = div(bekerules, p.EcsOsszegPerEv.ToLongDouble()); break;
+    case ecpSzazalek: Y = div(100, p.EcsSzazalekPerEv.ToLongDouble()); break;
+    case ecpGepora: Y = div(Eszkoz.Gepora, p.EcsGeporaPerEv); break;
+    }
+  }
+  p.EcsEvek = BefeszkRound(Currency::FromDouble(Y), 2);
+  p.EcsVegeDatum = p.KezdetiDatum.addDays(YearsToDays(Y, p.KezdetiDatum) - 1);
+  if (Y <= 0) {
+    p.EcsOsszegPerEv = p.EcsSzazalekPerEv = 0;
+    p.EcsGeporaPerEv = 0;
+  } else {
+    p.EcsOsszegPerEv = BefeszkRound(Currency::FromDouble(bekerules / Y), Eszkoz.Ertek.BaseTizedes);
+    p.EcsSzazalekPerEv = Currency::FromDouble(100 / Y); // four decimals
+    // The column holds whole hours.
+    p.EcsGeporaPerEv = int(BefeszkRound(Currency::FromDouble(Eszkoz.Gepora / Y), 0).Trunc());
+  }
+  FFieldChanging = false;
+}
+
 // ---------------------------------------------------------------------------------------
 // The calculator.
 

@@ -133,6 +133,14 @@ public:
   bool IsTervParamChanged(int ATorveny) const { return FTervChanged.at(size_t(Law(ATorveny))); }
   bool IsTervGenerated(int ATorveny) const { return FTervGenerated.at(size_t(Law(ATorveny))); }
 
+  // Parameter editing rules. An edit starts: an empty start date becomes the activation
+  // date. The method changed: frequency, alignment and the useful-life figures follow it.
+  // A useful-life figure changed (AChanged: which one, by TecsTipus; -1 the start date):
+  // the years follow from it, then every other figure from the years.
+  void TervParamEditStart(int ATorveny);
+  void TervParamModszerChanged(int ATorveny);
+  void TervParamFutamidoChanged(int ATorveny);
+
   void FillEcsLista(TEcsLista &AList, int ATorveny);
   void LoadEcsList(TEcsLista &AList, int ATorveny);
   int SaveEcsList(TEcsLista &AList, int ATorveny, const QString &AMegjegyzes, TecsTranzakcio ATranzakcio);

@@ -346,3 +346,52 @@ TEST(BefeszkErtek, RoundingCrossRateAndUnitPrice)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BefeszkDbTest, ParameterRulesKeepTheUsefulLifeFiguresTogether)
+{
+  auto m = Module();
+  m->NewEszkoz();
+  m->Eszkoz.Aktivalva = QDate(2025, 3, 1);
+  m->Eszkoz.Gepora = 10000;
+  m->Eszkoz.Ertek.BeszerzesErtek = C("1200000");
+  m->RecalcEszkozErtek();
+  TEcsTervParamSor &p = m->GetTervParamDS(ecsTorvenySZT);
+  m->TervParamEditStart(ecsTorvenySZT);
+  EXPECT_EQ(p.KezdetiDatum, QDate(2025, 3, 1));
+
+  struct TCase { int Tipus; std::function<void(TEcsTervParamSor &)> Set; const char *Evek; QDate Vege; const char *Osszeg, *Szazalek; int Gepora; };
+  const std::vector<TCase> cases = {
+      {ecpEv, [](TEcsTervParamSor &q) { q.EcsEvek = C("1.5"); }, "1.5", QDate(2026, 8, 29), "800000", "66.6667", 6667},
+      {ecpSzazalek, [](TEcsTervParamSor &q) { q.EcsSzazalekPerEv = 25; }, "4", QDate(2029, 2, 28), "300000", "25", 2500},
+      {ecpOsszeg, [](TEcsTervParamSor &q) { q.EcsOsszegPerEv = C("600000"); }, "2", QDate(2027, 2, 28), "600000", "50", 5000},
+      {ecpGepora, [](TEcsTervParamSor &q) { q.EcsGeporaPerEv = 2000; }, "5", QDate(2030, 2, 28), "240000", "20", 2000},
+      {ecpDatum, [](TEcsTervParamSor &q) { q.EcsVegeDatum = QDate(2028, 2, 29); }, "3", QDate(2028, 2, 29), "400000", "33.3333", 3333},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Tipus);
+    p.Modszer = ecmLinearis;
+    p.LeirasTipus = c.Tipus;
+    c.Set(p);
+    m->TervParamFutamidoChanged(ecsTorvenySZT);
+    EXPECT_EQ(p.EcsEvek, C(c.Evek));
+    EXPECT_EQ(p.EcsVegeDatum, c.Vege);
+    EXPECT_EQ(p.EcsOsszegPerEv, C(c.Osszeg));
+    EXPECT_EQ(p.EcsSzazalekPerEv, C(c.Szazalek));
+    EXPECT_EQ(p.EcsGeporaPerEv, c.Gepora);
+  }
+  // The method decides the frequency and clears what an immediate write-off does not use.
+  p.Gyakorisag = ecgNincs;
+  m->TervParamModszerChanged(ecsTorvenySZT);
+  EXPECT_EQ(p.Gyakorisag, int(ecgHavi));
+  EXPECT_TRUE(p.IgazitasGyakorisagVegre);
+  p.Modszer = ecmAzonnali;
+  m->TervParamModszerChanged(ecsTorvenySZT);
+  EXPECT_EQ(p.Gyakorisag, int(ecgAzonnali));
+  EXPECT_FALSE(p.IgazitasGyakorisagVegre);
+  EXPECT_EQ(p.EcsEvek, 0);
+  EXPECT_FALSE(p.EcsVegeDatum.isValid());
+}
+
+} // namespace

@@ -245,3 +245,15 @@ TEST_F(EcsTranzakcioTest, BalancedClosingItemKeepsItsCumulativeValues)
     EXPECT_EQ(t->EcsOsszegHalm, halm);
   }
 }
+
+// A fully depreciated asset re-activated later gets a whole new useful life of the
+// parameters' length, counted from the re-activation.
+TEST_F(EcsTranzakcioTest, ReactivationOfAFullyDepreciatedAsset)
+{
+  auto L = HistoryFromPlan(Daily100());
+  L->NewTranzakcio(ecrRaaktival, QDate(2029, 1, 1), C("14610"), true);
+  EXPECT_EQ(L->EcsVegeDatum, QDate(2029, 1, 1).addDays(1461 - 1));
+  EXPECT_EQ(SumEcs(*L), C("160710"));
+  const auto v = Valid(*L);
+  EXPECT_EQ(v.back()->EcsOsszegHalm, C("160710"));
+}
