@@ -30,6 +30,7 @@ struct TBefeszkErtekSor
   int BasePenznemID = 0;
   zef::Currency KonyvErtek;
   zef::Currency Mennyiseg = 1; // accessories
+  int MeegysegID = 1;          // accessories
   int RecState = 0;            // 0 loaded, 1 new, 2 changed, 3 deleted
 };
 

@@ -184,6 +184,24 @@ void Tdm_BefeszkEszkoz::LoadDetails()
       Beruhazasok.push_back(s);
     }
   }
+  Tartozekok.clear();
+  if (Eszkoz.ID) {
+    auto ds = Open("BefEszk\\Tartozek", {QStringLiteral("BEFESZK_ESZKOZ_ID")}, {id});
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      TBefeszkErtekSor s;
+      s.ID = ds->FieldByName(QStringLiteral("ID")).AsInteger();
+      s.Megnevezes = ds->FieldByName(QStringLiteral("MEGNEVEZES")).AsString();
+      s.Mennyiseg = CurOf(ds->FieldByName(QStringLiteral("MENNYISEG")));
+      s.MeegysegID = IntOf(ds->FieldByName(QStringLiteral("MEEGYSEG_ID")));
+      s.Ertek = CurOf(ds->FieldByName(QStringLiteral("ERTEK")));
+      s.PenznemID = IntOf(ds->FieldByName(QStringLiteral("PENZNEM_ID")));
+      s.Arfolyam = CurOf(ds->FieldByName(QStringLiteral("ARFOLYAM")));
+      s.BasePenznemID = Eszkoz.Ertek.BasePenznemID;
+      s.Datum = Eszkoz.BeszerzesDatuma;
+      BefeszkRecalcKonyvErtek(s, Eszkoz.Ertek.BaseTizedes);
+      Tartozekok.push_back(s);
+    }
+  }
   for (int law = 0; law < 2; ++law) {
     LoadTervParam(law);
     FTerv[size_t(law)].clear();
@@ -649,6 +667,25 @@ void Tdm_BefeszkEszkoz::SaveDetails()
       Exec("BefEszk\\BeruhazasDelete", {QStringLiteral("BEFESZK_ESZKOZ_ID"), QStringLiteral("ID")},
            {eszkoz, Variant(s.ID)});
   }
+  // 3. Accessories.
+  for (TBefeszkErtekSor &s : Tartozekok) {
+    const QStringList names = {QStringLiteral("BEFESZK_ESZKOZ_ID"), QStringLiteral("AZONOSITO"),
+                               QStringLiteral("MEGNEVEZES"),        QStringLiteral("MENNYISEG"),
+                               QStringLiteral("MEEGYSEG_ID"),       QStringLiteral("ERTEK"),
+                               QStringLiteral("PENZNEM_ID"),        QStringLiteral("ARFOLYAM"),
+                               QStringLiteral("MEGJEGYZES")};
+    const QList<Variant> values = {eszkoz,          Variant::Null(),       Variant(s.Megnevezes),
+                                   Variant(s.Mennyiseg), Variant(s.MeegysegID), Variant(s.Ertek),
+                                   NullIfZero(s.PenznemID), Variant(s.Arfolyam), Variant::Null()};
+    if (s.RecState == 1)
+      Exec("BefEszk\\TartozekInsert", names, values);
+    else if (s.RecState == 2)
+      Exec("BefEszk\\TartozekUpdate", QStringList(names) << QStringLiteral("ID"),
+           QList<Variant>(values) << Variant(s.ID));
+    else if (s.RecState == 3 && s.ID)
+      Exec("BefEszk\\TartozekDelete", {QStringLiteral("BEFESZK_ESZKOZ_ID"), QStringLiteral("ID")},
+           {eszkoz, Variant(s.ID)});
+  }
   // 4. The activation operations, once.
   if (Eszkoz.Aktivalva.isValid() &&
       Scalar("BefEszk\\CheckAktivalas", {QStringLiteral("BEFESZK_ESZKOZ_ID")}, {eszkoz}).AsInteger() == 0) {
@@ -832,6 +869,23 @@ void Tdm_BefeszkEszkoz::BeruhazasErtekChanged(TBefeszkErtekSor &ASor)
     ASor.Arfolyam = 1;
   BefeszkRecalcKonyvErtek(ASor, Eszkoz.Ertek.BaseTizedes);
   FFieldChanging = false;
+}
+
+void Tdm_BefeszkEszkoz::TartozekPenznemChanged(TBefeszkErtekSor &ASor)
+{
+  // Accessories are valued on the asset's acquisition date.
+  ASor.Datum = Eszkoz.BeszerzesDatuma;
+  BeruhazasPenznemVagyDatumChanged(ASor);
+}
+
+void Tdm_BefeszkEszkoz::NewTartozek(TBefeszkErtekSor &ASor)
+{
+  ASor = TBefeszkErtekSor();
+  ASor.Mennyiseg = 1;
+  ASor.Datum = Eszkoz.BeszerzesDatuma;
+  ASor.BasePenznemID = Eszkoz.Ertek.BasePenznemID;
+  ASor.PenznemID = Eszkoz.Ertek.BeszerzesPenznemID;
+  ASor.RecState = 1;
 }
 
 void Tdm_BefeszkEszkoz::NewBeruhazas(TBefeszkErtekSor &ASor)

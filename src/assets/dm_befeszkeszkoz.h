@@ -167,6 +167,8 @@ public:
   void BeruhazasPenznemVagyDatumChanged(TBefeszkErtekSor &ASor);
   void BeruhazasErtekChanged(TBefeszkErtekSor &ASor);
   void NewBeruhazas(TBefeszkErtekSor &ASor);
+  void TartozekPenznemChanged(TBefeszkErtekSor &ASor);
+  void NewTartozek(TBefeszkErtekSor &ASor);
   void EszkozBeszerzesChanged();
   void RecalcEszkozErtek() { BefeszkRecalcEszkozErtek(Eszkoz.Ertek, Beruhazasok); }
 

@@ -395,3 +395,32 @@ TEST_F(BefeszkDbTest, ParameterRulesKeepTheUsefulLifeFiguresTogether)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BefeszkDbTest, AccessoriesAreSavedAndMayNotExceedTheGrossValue)
+{
+  auto m = Module();
+  NewAsset(*m, "100000");
+  TBefeszkErtekSor t;
+  m->NewTartozek(t);
+  t.Megnevezes = QStringLiteral("Tokmány");
+  t.Ertek = C("100001");
+  m->TartozekPenznemChanged(t);
+  EXPECT_EQ(t.Arfolyam, 1);
+  m->Tartozekok.push_back(t);
+  EXPECT_EQ(Refusal([&] { m->PostEszkoz(); }),
+            QStringLiteral("A tartozékok össz értéke nem haladhatja meg a bekerülési értéket."));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from BEFESZK_ESZKOZ")), 0);
+  m->Tartozekok[0].Ertek = C("40000");
+  m->TartozekPenznemChanged(m->Tartozekok[0]);
+  ASSERT_TRUE(m->PostEszkoz());
+  ASSERT_EQ(m->Tartozekok.size(), 1u);
+  EXPECT_EQ(m->Tartozekok[0].KonyvErtek, C("40000"));
+  EXPECT_EQ(m->Tartozekok[0].RecState, 0);
+  m->Tartozekok[0].RecState = 3;
+  ASSERT_TRUE(m->PostEszkoz());
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from BEFESZK_TARTOZEK")), 0);
+}
+
+} // namespace
