@@ -184,6 +184,7 @@ void Tdm_BefeszkEszkoz::LoadDetails()
       Beruhazasok.push_back(s);
     }
   }
+  LoadFksz(Eszkoz.ID, Eszkoz.CsoportID);
   Tartozekok.clear();
   if (Eszkoz.ID) {
     auto ds = Open("BefEszk\\Tartozek", {QStringLiteral("BEFESZK_ESZKOZ_ID")}, {id});
@@ -223,6 +224,40 @@ void Tdm_BefeszkEszkoz::LoadDetails()
     }
   }
   FFieldChanging = old;
+}
+
+void Tdm_BefeszkEszkoz::LoadFksz(int AEszkozID, int ACsoportID)
+{
+  // The asset's own rows, or, with no asset id, its group's; every row comes new, so the
+  // save writes them all as the asset's.
+  Fksz.clear();
+  auto ds = Open("BefEszk\\Fksz",
+                 {QStringLiteral("CURRENT_CEG_ID"), QStringLiteral("BEFESZK_ESZKOZ_ID"), QStringLiteral("BEFESZK_CSOPORT_ID")},
+                 {Variant(FFirmID), NullIfZero(AEszkozID), NullIfZero(ACsoportID)});
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    TBefeszkFkszSor r;
+    r.TranzakcioID = ds->Fields(0).AsInteger();
+    r.Megnevezes = ds->Fields(1).AsString();
+    r.UzletiEvID = ds->Fields(2).AsInteger();
+    r.FkszTart = ds->Fields(3).AsString();
+    r.FkszKov = ds->Fields(4).AsString();
+    Fksz.push_back(r);
+  }
+}
+
+void Tdm_BefeszkEszkoz::CsoportChanged(int ACsoportID)
+{
+  Eszkoz.CsoportID = ACsoportID;
+  LoadFksz(0, ACsoportID);
+}
+
+void Tdm_BefeszkEszkoz::UpdateFksz(int AEszkozID, int AUzletiEvID, int ACsoportID)
+{
+  FController->ExecSQL(QStringLiteral("execute procedure SP_BEFESZK_ESZKOZ_FKSZ_UPDATE(:E, :U, :C)"),
+                       {QStringLiteral("E"), QStringLiteral("U"), QStringLiteral("C")},
+                       {Variant(AEszkozID), Variant(AUzletiEvID), Variant(ACsoportID)}, FTrLocal.get(),
+                       zef::TzefTransactionEnd::deNone);
+  LoadFksz(AEszkozID, Eszkoz.CsoportID);
 }
 
 void Tdm_BefeszkEszkoz::LoadTervParam(int ATorveny)
@@ -667,6 +702,16 @@ void Tdm_BefeszkEszkoz::SaveDetails()
       Exec("BefEszk\\BeruhazasDelete", {QStringLiteral("BEFESZK_ESZKOZ_ID"), QStringLiteral("ID")},
            {eszkoz, Variant(s.ID)});
   }
+  // 2. Account rows: all of the asset's go, every row of the table comes back as its own.
+  Exec("BefEszk\\FkszEszkozDeleteAll", {QStringLiteral("BEFESZK_ESZKOZ_ID")}, {eszkoz});
+  for (const TBefeszkFkszSor &r : Fksz)
+    if (r.RecState != 3)
+      Exec("BefEszk\\FkszEszkozInsert",
+           {QStringLiteral("BEFESZK_TRANZAKCIO_ID"), QStringLiteral("UZLETI_EV_ID"), QStringLiteral("BEFESZK_ESZKOZ_ID"),
+            QStringLiteral("FKSZ_TART"), QStringLiteral("FKSZ_KOV")},
+           {Variant(r.TranzakcioID), Variant(r.UzletiEvID), eszkoz,
+            r.FkszTart.isEmpty() ? Variant::Null() : Variant(r.FkszTart),
+            r.FkszKov.isEmpty() ? Variant::Null() : Variant(r.FkszKov)});
   // 3. Accessories.
   for (TBefeszkErtekSor &s : Tartozekok) {
     const QStringList names = {QStringLiteral("BEFESZK_ESZKOZ_ID"), QStringLiteral("AZONOSITO"),

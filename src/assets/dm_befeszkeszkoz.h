@@ -75,6 +75,16 @@ struct TBefeszkEszkozSor
   TBefeszkEszkozErtek Ertek;
 };
 
+// One account row of a business year and transaction kind (BEFESZK_FKSZ).
+struct TBefeszkFkszSor
+{
+  int TranzakcioID = 0;
+  QString Megnevezes;
+  int UzletiEvID = 0;
+  QString FkszTart, FkszKov;
+  int RecState = 1;
+};
+
 // The asset's last value-changing operation (SP_BEFESZK_ECS_MUVELET_INFO).
 struct TBefeszkMuveletInfo
 {
@@ -121,6 +131,12 @@ public:
   TBefeszkEszkozSor Eszkoz;
   std::vector<TBefeszkErtekSor> Beruhazasok;
   std::vector<TBefeszkErtekSor> Tartozekok;
+  std::vector<TBefeszkFkszSor> Fksz; // the asset always owns a full copy
+
+  // The group of the asset changed: its account rows become the new group's.
+  void CsoportChanged(int ACsoportID);
+  // The asset's account rows of a business year set from its group (in the database).
+  void UpdateFksz(int AEszkozID, int AUzletiEvID, int ACsoportID);
 
   void NewEszkoz();
   void OpenEszkoz(int AEszkozID);
@@ -180,6 +196,7 @@ private:
   zef::Variant Scalar(const char *AName, const QStringList &ANames, const QList<zef::Variant> &AValues);
   void LoadDetails();
   void LoadTervParam(int ATorveny);
+  void LoadFksz(int AEszkozID, int ACsoportID);
   void SaveDetails();
   void CheckFejlTartKeret();
 

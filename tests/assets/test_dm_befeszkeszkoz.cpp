@@ -424,3 +424,43 @@ TEST_F(BefeszkDbTest, AccessoriesAreSavedAndMayNotExceedTheGrossValue)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BefeszkDbTest, AccountRowsComeFromTheGroupAndTheAssetOwnsACopy)
+{
+  const int ev = Count(QStringLiteral("select min(UZLETIEV_ID) from UZLETIEVEK"));
+  Exec("insert into BEFESZK_CSOPORT (ID, CEG_ID, AZONOSITO, MEGNEVEZES) values (2, (select CEG_ID from CEGEK), 2, 'Járművek')");
+  for (const auto &[csop, tr, t, k] : std::vector<std::tuple<int, int, const char *, const char *>>{
+           {1, 1, "1411", "161"}, {1, 3, "571", "1419"}, {1, 2, "x", "y"}, {2, 1, "1441", "161"}})
+    Controller->ExecSQL(QStringLiteral("insert into BEFESZK_FKSZ (ID, BEFESZK_TRANZAKCIO_ID, UZLETI_EV_ID, "
+                                       "BEFESZK_CSOPORT_ID, FKSZ_TART, FKSZ_KOV) values (next value for GEN_BEFESZK_FKSZ, "
+                                       "%1, %2, %3, '%4', '%5')")
+                            .arg(tr)
+                            .arg(ev)
+                            .arg(csop)
+                            .arg(QString::fromLatin1(t), QString::fromLatin1(k)));
+  auto m = Module();
+  NewAsset(*m);
+  m->CsoportChanged(1);
+  ASSERT_EQ(m->Fksz.size(), 2u); // kind 2 is never shown
+  ASSERT_TRUE(m->PostEszkoz());
+  const int id = m->Eszkoz.ID;
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from BEFESZK_FKSZ where BEFESZK_ESZKOZ_ID = %1").arg(id)), 2);
+  EXPECT_EQ(Cell(QStringLiteral("select FKSZ_TART_AKTIV from VW_BEFESZK_ESZKOZ where ID = %1").arg(id)).AsString(),
+            QStringLiteral("1411"));
+  EXPECT_EQ(Cell(QStringLiteral("select FKSZ_KOV_TSZ from VW_BEFESZK_ESZKOZ where ID = %1").arg(id)).AsString(),
+            QStringLiteral("1419"));
+  // Another group replaces all of the asset's rows.
+  m->OpenEszkoz(id);
+  m->CsoportChanged(2);
+  ASSERT_TRUE(m->PostEszkoz());
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from BEFESZK_FKSZ where BEFESZK_ESZKOZ_ID = %1").arg(id)), 1);
+  EXPECT_EQ(Cell(QStringLiteral("select FKSZ_TART_AKTIV from VW_BEFESZK_ESZKOZ where ID = %1").arg(id)).AsString(),
+            QStringLiteral("1441"));
+  // The year's rows set from a group by the database.
+  m->UpdateFksz(id, ev, 1);
+  EXPECT_EQ(m->Fksz.size(), 2u);
+}
+
+} // namespace
