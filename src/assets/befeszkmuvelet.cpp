@@ -130,7 +130,6 @@ bool TBefeszkNewMuveletLogic::Execute(const TBefeszkNewMuveletAdat &AAdat)
       c->RollbackTransaction(tr, false);
     throw;
   }
-  (void)FInitialTorveny;
   return true;
 }
 

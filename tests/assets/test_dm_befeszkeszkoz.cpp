@@ -464,3 +464,37 @@ TEST_F(BefeszkDbTest, AccountRowsComeFromTheGroupAndTheAssetOwnsACopy)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BefeszkDbTest, CarriedOverAssetAndPostedItemsGuardThePlan)
+{
+  // A carried-over asset's activation items and a carried-over depreciation item are
+  // never posted: they are marked carried over.
+  Controller->ExecSQL(QStringLiteral("insert into BEFESZK_FEJL_TART (ID, CEG_ID, MEGNEVEZES, BASE_PENZNEM_ID, "
+                                     "KEPZES_DATUM, LEJARAT_DATUM, KERET_OSSZEG) values (6, %1, 'T', 1, '2024-12-31', "
+                                     "'2028-12-31', 50000)")
+                          .arg(FirmID));
+  auto m = Module();
+  NewAsset(*m, "146100", 6, "36500");
+  m->Eszkoz.Athozott = true;
+  ASSERT_TRUE(m->PostEszkoz());
+  const int id = m->Eszkoz.ID;
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from BEFESZK_ECS_TETEL where BEFESZK_TRANZAKCIO_ID = 1 and "
+                                 "KONYVELVE = 1")),
+            2);
+  EXPECT_EQ(Valid(id, ecsTorvenyTAO).value(1), QStringLiteral("2:36500@2025-01-01"));
+  EXPECT_EQ(Count(QStringLiteral("select KONYVELVE from BEFESZK_ECS_TETEL where BEFESZK_TRANZAKCIO_ID = 2")), 1);
+
+  // Once an item is posted, a new plan is refused at save and nothing changes.
+  Controller->ExecSQL(QStringLiteral("update BEFESZK_ECS_TETEL set KONYVELVE = 2 where ID = (select min(T.ID) from "
+                                     "BEFESZK_ECS_TETEL T where T.BEFESZK_TRANZAKCIO_ID = 3)"));
+  m->OpenEszkoz(id);
+  EXPECT_TRUE(m->Konyvelt());
+  m->GenerateTerv(ecsTorvenySZT);
+  EXPECT_EQ(Refusal([&] { m->PostEszkoz(); }),
+            QStringLiteral("Az eszközhöz már tartoznak könyvelt tételek, a terv módosítása nem megengedett."));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from BEFESZK_ECS_MUVELET where TERV = 1")), 2);
+}
+
+} // namespace
