@@ -498,3 +498,37 @@ TEST_F(BefeszkDbTest, CarriedOverAssetAndPostedItemsGuardThePlan)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BefeszkDbTest, AssetListShowsTheLatestPostedItem)
+{
+  auto m = Module();
+  NewAsset(*m);
+  ASSERT_TRUE(m->PostEszkoz());
+  m->NewEszkoz();
+  m->Eszkoz.CsoportID = 1;
+  m->Eszkoz.Megnevezes = QStringLiteral("Még nem aktivált");
+  m->Eszkoz.MeegysegID = 1;
+  m->Eszkoz.Ertek.BeszerzesErtek = 5000;
+  m->Eszkoz.Ertek.Mennyiseg = 4;
+  m->Eszkoz.Ertek.Csoportos = true;
+  m->RecalcEszkozErtek();
+  EXPECT_EQ(m->Eszkoz.Ertek.Egysegar, C("1250")); // a group asset's unit price
+  ASSERT_TRUE(m->PostEszkoz());
+  Controller->ExecSQL(QStringLiteral("update BEFESZK_ECS_TETEL set KONYVELVE = 2 where BEFESZK_TRANZAKCIO_ID = 3 and "
+                                     "DATUM <= '2026-12-31'"));
+  auto ds = Controller->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("BefEszk\\Eszkozok")),
+                                      {QStringLiteral("CURRENT_CEG_ID")}, {Variant(FirmID)});
+  ASSERT_EQ(ds->RecordCount(), 2);
+  ds->First(); // not yet activated first
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("MEGNEVEZES_HU")).AsString(), QStringLiteral("Még nem aktivált"));
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("BEKERULES_ERTEK")).AsCurrency(), C("5000"));
+  EXPECT_TRUE(ds->FieldByName(QStringLiteral("UTOLSO_KONYVELT")).IsNull());
+  ds->Next();
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("UTOLSO_KONYVELT")).AsString(),
+            QStringLiteral("2026.12.31. Terv szerinti értékcsökkenés"));
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("BEKERULES_ERTEK")).AsCurrency(), C("146100"));
+}
+
+} // namespace
