@@ -532,3 +532,36 @@ TEST_F(BefeszkDbTest, AssetListShowsTheLatestPostedItem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BefeszkDbTest, HistoryListNamesTheOperationOfADisposal)
+{
+  auto m = Module();
+  NewAsset(*m);
+  ASSERT_TRUE(m->PostEszkoz());
+  Controller->StartTransaction(m->tr_Local());
+  TEcsLista list(true);
+  m->LoadEcsList(list, ecsTorvenySZT);
+  list.NewTranzakcio(ecrSelejtez, QDate(2028, 9, 3), 0, false);
+  m->SaveEcsList(list, ecsTorvenySZT, QStringLiteral("Selejt"), ecrSelejtez);
+  Controller->CommitTransaction(m->tr_Local(), false);
+  auto ds = Controller->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("BefEszk\\EcsTetelLista")),
+                                      {QStringLiteral("BEFESZK_ESZKOZ_ID"), QStringLiteral("TORVENY")},
+                                      {Variant(m->Eszkoz.ID), Variant(int16_t(ecsTorvenySZT))});
+  QStringList names, nets;
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    names << ds->FieldByName(QStringLiteral("TELJES_MEGNEVEZES")).AsString();
+    nets << ds->FieldByName(QStringLiteral("NETTO_ERTEK")).AsCurrency().ToString(0);
+  }
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Aktiválás"), QStringLiteral("Terv szerinti értékcsökkenés"),
+                                QStringLiteral("Terv szerinti értékcsökkenés"),
+                                QStringLiteral("Terv szerinti értékcsökkenés"),
+                                QStringLiteral("Terv szerinti értékcsökkenés"),
+                                QStringLiteral("Terven felüli értékcsökkenés (Selejtezés)"),
+                                QStringLiteral("Selejtezés"),
+                                QStringLiteral("Halmozott écs. kivezetése (Selejtezés)")}));
+  EXPECT_EQ(nets, (QStringList{"146100", "109600", "73100", "36600", "12000", "0", "-146100", "0"}));
+}
+
+} // namespace
