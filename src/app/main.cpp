@@ -1,4 +1,5 @@
 #include "bank/bankmodules.h"
+#include "assets/assetsmodules.h"
 #include "invoicing/invoicingmodules.h"
 #include "onlineinvoice/onlineinvoicemodules.h"
 #include "postings-external/postingsexternalmodules.h"
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
   TStartPagesModules::Install();
   TStatutoryModules::Install();
   TBankModules::Install();
+  TAssetsModules::Install();
   TSmokeHook::ArmFromEnvironment(); // only the display smoke run sets its variable
   return RunOrvenaProgram(argc, argv);
 }

@@ -107,6 +107,19 @@ protected:
         Run(QStringLiteral("insert into %1 values (1, :P0)").arg(QString::fromLatin1(t)), {o});
     if (Own("BEFESZK_ESZKOZ"))
       Run(QStringLiteral("insert into BEFESZK_ESZKOZ values (1, :P0, :P0)"), {o});
+    else { // the fixed-asset schema's own tables: an asset and an investment of the partner
+      Run(QStringLiteral("insert into BEFESZK_CSOPORT (ID, CEG_ID, AZONOSITO, MEGNEVEZES) values (1, :P0, 1, 'Gépek')"),
+          {f});
+      Run(QStringLiteral("insert into BEFESZK_ESZKOZ (ID, CEG_ID, BEFESZK_CSOPORT_ID, TIPUS, MEGNEVEZES_HU, MENNYISEG, "
+                         "MEEGYSEG_ID, BESZERZES_DATUMA, BESZERZES_ERTEK, BESZERZES_PENZNEM_ID, BESZERZES_ARFOLYAM, "
+                         "BASE_PENZNEM_ID, LELTARI_SZAM_PREFIX, LELTARI_SZAM_POSTFIX, SZALLITO_ID, KIVITELEZO_ID) "
+                         "values (1, :P0, 1, 1, 'Gép', 1, 1, current_date, 1, 1, 1, 1, 'EG', 1, :P1, :P1)"),
+          {f, o});
+    }
+    if (!Own("BEFESZK_BERUHAZAS"))
+      Run(QStringLiteral("insert into BEFESZK_BERUHAZAS (ID, BEFESZK_ESZKOZ_ID, MEGNEVEZES, DATUM, ERTEK, PENZNEM_ID, "
+                         "ARFOLYAM, SZALLITO_ID) values (1, 1, 'Beruházás', current_date, 1, 1, 1, :P0)"),
+          {o});
     if (!Own("PUBIZONYLATOK")) // the interest letters' own table
       Run(QStringLiteral("insert into PUBIZONYLATOK (PUBIZONYLAT_ID, CEG_ID, EV, BIZONYLATTIPUS_ID, DATUM, PARTNER_ID) "
                          "values (1, :P0, extract(year from current_date), 10, current_date, :P1)"),

@@ -1,0 +1,1 @@
+delete from BEFESZK_ECS_TERV where ID = :ID

@@ -1,0 +1,1 @@
+select count(*) from BEFESZK_ECS_MUVELET M where M.BEFESZK_ESZKOZ_ID = :BEFESZK_ESZKOZ_ID and M.TERV = 1
