@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QHBoxLayout>
 #include <QStyle>
 
 using zef::Variant;
@@ -54,6 +55,7 @@ Tfrm_NoiTetelMod::Tfrm_NoiTetelMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AO
   zef::TzefDataSource *src = dm ? dm->ds_NoiTetel : nullptr;
 
   auto *tipusHost = new QWidget(pnl_DBDIALOG);
+  tipusHost->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto *tipusRow = new QHBoxLayout(tipusHost);
   tipusRow->setContentsMargins(0, 0, 0, 0);
   ed_Tipus = new TRegisterDBComboBox(tipusHost);
