@@ -17,7 +17,10 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QStandardItemModel>
 #include <QStyle>
+#include <QTableView>
 
 using zef::Variant;
 
@@ -79,6 +82,11 @@ Tfrm_NoiTetelMod::Tfrm_NoiTetelMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AO
   ed_Csoport->setObjectName(QStringLiteral("ed_Csoport"));
   ed_Csoport->setEditable(true);
   ed_Csoport->setInsertPolicy(QComboBox::NoInsert);
+  auto *groupView = new QTableView(ed_Csoport);
+  groupView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  groupView->verticalHeader()->hide();
+  groupView->setMinimumWidth(420);
+  ed_Csoport->setView(groupView);
   ed_Csoport->lineEdit()->setMaxLength(30);
   ed_Csoport->setToolTip(QStringLiteral(
       "Összevonás neve. Azonos csoport név és fökönyvi számokkal lehet több séma szöveget rögzíteni."));
@@ -199,9 +207,11 @@ void Tfrm_NoiTetelMod::FillGroups()
   const QString current = ed_Csoport->currentText();
   const zef::TzefField *tf = dm->uds_NoiTetel()->FindField(QStringLiteral("TIPUS"));
   const QString tipus = tf && !tf->IsNull() ? tf->AsString() : QString();
+  // Read afresh: another workstation may have changed the groups since.
   zef::TzefFiredacQuery &g = *dm->uds_NoiTetelGroup();
-  if (!g.Active())
-    g.Open();
+  if (g.Active())
+    g.Close();
+  g.Open();
   FGroups.clear();
   for (g.First(); !g.Eof(); g.Next()) {
     if (g.FieldByName(QStringLiteral("TIPUS")).AsString() != tipus)
@@ -213,9 +223,26 @@ void Tfrm_NoiTetelMod::FillGroups()
     FGroups.push_back(row);
   }
   const QSignalBlocker block(ed_Csoport);
-  ed_Csoport->clear();
-  for (const TGroupRow &row : FGroups)
-    ed_Csoport->addItem(row.Name);
+  auto *model = new QStandardItemModel(int(FGroups.size()), 5, ed_Csoport);
+  model->setHorizontalHeaderLabels({QStringLiteral("Csoport"), QStringLiteral("Nettó fsz."),
+                                    QStringLiteral("Áfa fizet fsz."), QStringLiteral("Áfa vissza fsz."),
+                                    QStringLiteral("Áfa fordít fsz.")});
+  for (int r = 0; r < int(FGroups.size()); ++r) {
+    model->setItem(r, 0, new QStandardItem(FGroups[size_t(r)].Name));
+    for (int i = 0; i < 4; ++i) {
+      const Variant &v = FGroups[size_t(r)].Accounts[i];
+      model->setItem(r, i + 1, new QStandardItem(v.IsNull() ? QString() : v.AsString()));
+    }
+  }
+  ed_Csoport->setModel(model); // the box frees its former model
+  ed_Csoport->setModelColumn(0);
+  if (auto *view = qobject_cast<QTableView *>(ed_Csoport->view())) {
+    // The input-VAT and reverse-charge columns follow the type, as the editors do.
+    const bool supplier = tipus == QStringLiteral("S");
+    view->setColumnHidden(3, !supplier);
+    view->setColumnHidden(4, !supplier);
+    view->resizeColumnsToContents();
+  }
   ed_Csoport->setCurrentIndex(-1);
   ed_Csoport->setEditText(current);
 }

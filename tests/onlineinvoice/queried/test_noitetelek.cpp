@@ -14,6 +14,7 @@
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefuimodules.h"
 
+#include <QComboBox>
 #include <QLabel>
 
 using zef::Variant;
@@ -246,4 +247,33 @@ TEST(QueriedInvoiceModules, SchemesRegisterIsRegistered)
   }
   EXPECT_NE(dynamic_cast<zef::TzefuiDataModuleInfo *>(zef::zefuiModules().GetItemByName(QStringLiteral("Tdm_NoiTetelek"))),
             nullptr);
+}
+
+TEST_F(NoiTetelekTest, GroupListOfTheTypeGivesItsAccounts)
+{
+  Add("S", QStringLiteral("áram"), "Rezsi", "5121", nullptr, "466");
+  Add("S", QStringLiteral("bélyeg"), "Posta", "52");
+  Add("V", QStringLiteral("bérlet"), "Bérbeadás", "911", "467");
+  auto dm = Open();
+  dm->OnNextNewRecord = [](zef::TzefDataSet &ADS) {
+    ADS.FieldByName(QStringLiteral("TIPUS")).SetValue(Variant(QStringLiteral("S")));
+  };
+  dm->uds_NoiTetel()->Append();
+  zef::ZefuiNextDataModule = dm.get();
+  auto dlg = Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_NoiTetelMod>(nullptr, zef::TzefuiDialogMode::dmEdit);
+  dlg->DBProperties()->DatabaseController = Controller.get();
+  dlg->DBProperties()->_AddDataSet(dm->uds_NoiTetel());
+  dlg->show();
+  dlg->FillGroups();
+  ASSERT_EQ(dlg->ed_Csoport->count(), 2);
+  EXPECT_EQ(dlg->ed_Csoport->itemText(0), QStringLiteral("Posta"));
+  EXPECT_EQ(dlg->ed_Csoport->itemText(1), QStringLiteral("Rezsi"));
+  dlg->GroupChosen(1);
+  EXPECT_EQ(F(*dm, "CSOPORT").AsString(), QStringLiteral("Rezsi"));
+  EXPECT_EQ(F(*dm, "NETTO").AsString(), QStringLiteral("5121"));
+  EXPECT_EQ(F(*dm, "AFA_VISSZA").AsString(), QStringLiteral("466"));
+  EXPECT_TRUE(F(*dm, "AFA_FIZET").IsNull());
+  EXPECT_EQ(dlg->ed_Netto->text(), QStringLiteral("5121"));
+  dm->uds_NoiTetel()->Cancel();
+  dlg->close();
 }
