@@ -31,8 +31,11 @@ void TInvoiceReaderV3::DoRead()
       if (V3IsPrivatePerson(status)) {
         customer.Name = QStringLiteral("<Magánszemély>");
       } else {
-        ReadTaxNumbers(info, QStringLiteral("customerVatData\\customerTaxNumber"),
-                       QStringLiteral("customerVatData\\groupMemberTaxNumber"), customer);
+        // Schema 3.0 puts the group member's number inside the customer's tax number.
+        const QString memberPath = Find(info, QStringLiteral("customerVatData\\groupMemberTaxNumber"))
+                                       ? QStringLiteral("customerVatData\\groupMemberTaxNumber")
+                                       : QStringLiteral("customerVatData\\customerTaxNumber\\groupMemberTaxNumber");
+        ReadTaxNumbers(info, QStringLiteral("customerVatData\\customerTaxNumber"), memberPath, customer);
         customer.EUTaxNumber = GetStr(info, QStringLiteral("customerVatData\\communityVatNumber"));
         customer.ThirdStateTaxNumber = GetStr(info, QStringLiteral("customerVatData\\thirdStateTaxId"));
         ReadPartnerName(info, QStringLiteral("customer"), customer);

@@ -158,6 +158,34 @@ TEST(QueriedInvoiceReaders, Schema3PartnersAndSimplifiedLines)
   EXPECT_EQ(inv.Lines()[3]->LineNetAmount, RCur("5000"));
 }
 
+TEST(QueriedInvoiceReaders, Schema3CustomerGroupMemberAndForeignNumbers)
+{
+  const QByteArray xml =
+      "<InvoiceData xmlns=\"http://schemas.nav.gov.hu/OSA/3.0/data\" xmlns:base=\"http://schemas.nav.gov.hu/OSA/3.0/base\">"
+      "<invoiceNumber>CS1</invoiceNumber><invoiceIssueDate>2024-02-03</invoiceIssueDate><invoiceMain><invoice>"
+      "<invoiceHead><customerInfo><customerVatStatus>DOMESTIC</customerVatStatus><customerVatData>"
+      "<customerTaxNumber><base:taxpayerId>17781774</base:taxpayerId><base:vatCode>5</base:vatCode>"
+      "<groupMemberTaxNumber><base:taxpayerId>12345676</base:taxpayerId><base:vatCode>4</base:vatCode>"
+      "<base:countyCode>41</base:countyCode></groupMemberTaxNumber></customerTaxNumber>"
+      "<communityVatNumber>HU12345676</communityVatNumber></customerVatData><customerName>Tag Kft</customerName>"
+      "</customerInfo><invoiceDetail><currencyCode>HUF</currencyCode></invoiceDetail></invoiceHead>"
+      "</invoice></invoiceMain></InvoiceData>";
+  TReadResult r = ReadXml(xml);
+  ASSERT_TRUE(r.Ok);
+  const TImportInvoicePartner &c = r.Invoice->Customer();
+  EXPECT_EQ(c.TaxNumber, QStringLiteral("12345676-4-41")); // the member's own number
+  EXPECT_EQ(c.GroupTaxNumber, QStringLiteral("17781774-5"));
+  EXPECT_EQ(c.EUTaxNumber, QStringLiteral("HU12345676"));
+  EXPECT_EQ(c.Name, QStringLiteral("Tag Kft"));
+
+  TReadResult third = ReadSample(QStringLiteral("Harmadik_orszagbeli_devizas_szamla.xml"));
+  ASSERT_TRUE(third.Ok);
+  EXPECT_EQ(third.Invoice->Customer().CustomerVatStatus, TCustomerVatStatus::cvsOther);
+  EXPECT_EQ(third.Invoice->Customer().ThirdStateTaxNumber, QStringLiteral("RS888888888"));
+  EXPECT_EQ(third.Invoice->Customer().CountryCode, QStringLiteral("RS"));
+  EXPECT_FALSE(third.Invoice->IsBelfoldiPartner());
+}
+
 TEST(QueriedInvoiceReaders, Schema3CashInvoiceGetsItsIssueDateAsPaymentDate)
 {
   const QByteArray xml =
