@@ -4,6 +4,7 @@
 #include "shell/businessyear.h"
 
 #include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefdbrefreshclient.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/database/zeffield.h"
 
@@ -66,6 +67,7 @@ Tdm_NoiTetelek::Tdm_NoiTetelek(zef::TzefDatabaseController *AController, QObject
 
 Tdm_NoiTetelek::~Tdm_NoiTetelek()
 {
+  Frc_NoiTetel.reset();
   if (dm_NoiTetelek == this)
     dm_NoiTetelek = nullptr;
 }
@@ -168,8 +170,26 @@ void Tdm_NoiTetelek::Build()
   };
   ds_NoiTetelGroup = new zef::TzefDataSource(&g, this);
   ds_NoiTetelGroup->setObjectName(QStringLiteral("ds_NoiTetelGroup"));
+  Frc_NoiTetel = std::make_unique<zef::TZefDBRefreshClient>();
+  Frc_NoiTetel->Name = QStringLiteral("rc_NoiTetel");
+  zef::TzefRefreshCollectionItem &item = Frc_NoiTetel->RefreshCollection().Add();
+  item.EventName = QStringLiteral("NOI_KNOWNITEMS");
+  item.OnRefresh = [this](zef::TzefRefreshCollectionItem &) { RemoteRefresh(); };
+  // Without a hub (a tool without the main data module) nothing announces changes.
+  if (Frc_NoiTetel->Manager(false))
+    Frc_NoiTetel->Loaded();
   if (!dm_NoiTetelek)
     dm_NoiTetelek = this;
+}
+
+void Tdm_NoiTetelek::RemoteRefresh()
+{
+  zef::TzefFiredacQuery &q = *FQuery.Query;
+  // A row being edited here is not thrown away; the next announcement brings the rest.
+  if (q.Active() && !q.IsEditing())
+    q.Refresh();
+  if (FGroup.Query->Active())
+    FGroup.Query->Refresh();
 }
 
 void Tdm_NoiTetelek::SetCurrentTipus(const QString &ATipus)

@@ -11,9 +11,12 @@
 #include <QObject>
 #include <functional>
 
+#include <memory>
+
 namespace zef {
 class TzefDataSet;
 class TzefDataSource;
+class TZefDBRefreshClient;
 } // namespace zef
 
 class Tdm_NoiTetelek : public QObject
@@ -63,6 +66,8 @@ public:
   std::function<void(zef::TzefDataSet &)> OnNextNewRecord;
 
   void Commit();
+  // A change announced by another workstation: the rows, then the groups when open.
+  void RemoteRefresh();
   // After a group's accounts changed: the rows and the group list read again.
   void RefreshGroup();
 
@@ -70,6 +75,7 @@ private:
   void Build();
   TRegisterQuery FQuery;
   TRegisterQuery FGroup;
+  std::unique_ptr<zef::TZefDBRefreshClient> Frc_NoiTetel;
   int FUzletievID = -1;
   QString FCurrentTipus;
   QString FNoiTetelOriginalFksz;

@@ -277,3 +277,21 @@ TEST_F(NoiTetelekTest, GroupListOfTheTypeGivesItsAccounts)
   dm->uds_NoiTetel()->Cancel();
   dlg->close();
 }
+
+TEST_F(NoiTetelekTest, AnnouncedChangeRereadsRowsAndGroups)
+{
+  auto dm = Open();
+  dm->uds_NoiTetelGroup()->Open();
+  EXPECT_EQ(dm->uds_NoiTetel()->RecordCount(), 0);
+  Add("S", QStringLiteral("áram"), "Rezsi", "5121");
+  dm->RemoteRefresh();
+  EXPECT_EQ(dm->uds_NoiTetel()->RecordCount(), 1);
+  EXPECT_EQ(dm->uds_NoiTetelGroup()->RecordCount(), 1);
+  // A row being edited stays as the user left it.
+  dm->uds_NoiTetel()->Edit();
+  F(*dm, "SZOVEG").SetValue(Variant(QStringLiteral("villany")));
+  Add("S", QStringLiteral("víz"), nullptr, "5122");
+  dm->RemoteRefresh();
+  EXPECT_EQ(F(*dm, "SZOVEG").AsString(), QStringLiteral("villany"));
+  dm->uds_NoiTetel()->Cancel();
+}
