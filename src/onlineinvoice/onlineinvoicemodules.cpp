@@ -5,6 +5,7 @@
 #include "frm_onlineszamla.h"
 #include "noiendpoints.h"
 #include "noiresponsetypes.h"
+#include "queried/queriedinvoicemodules.h"
 
 #include "common/noiparams.h"
 #include "invoicing/dm_szamla.h"
@@ -85,6 +86,7 @@ void TOnlineInvoiceModules::Install()
     modules.RegisterModule<Tfrm_ONLINESZAMLA>(QStringLiteral("a_ONLINE_SZAMLA"), Tdm_ONLINESZAMLA::RightCode, QString(),
                                               true);
   Tfrm_OPTIONS::RegisterPageClass<Tframe_OPTIONS_ONLINEINVOICE>(80, 3, QStringLiteral("Online számla"));
+  TQueriedInvoiceModules::Install();
 
   TShellModules::AddInstaller([](TShellModules &AModules) -> std::function<void()> {
     TNAVOnlineSzamlaConfig &config = TNAVOnlineSzamlaConfig::Instance();
