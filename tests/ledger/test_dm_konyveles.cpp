@@ -1,0 +1,152 @@
+#include "ledgertestdb.h"
+
+#include "ledger/dm_konyveles.h"
+#include "zef/database/zeffiredacquery.h"
+
+namespace {
+
+using namespace ledgertest;
+using zef::Variant;
+
+class DmKonyvelesTest : public LedgerDbTest
+{
+protected:
+  void SetUp() override
+  {
+    LedgerDbTest::SetUp();
+    Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
+  }
+  std::unique_ptr<Tdm_KONYVELES> Module(TKonyvelesClass AClass, zef::TzefDatabaseController *AC = nullptr)
+  {
+    Tdm_KONYVELES::NextKonyvelesClass = AClass;
+    auto m = std::make_unique<Tdm_KONYVELES>(AC ? AC : Controller.get(), &Params);
+    m->BusinessLogic().CegID = FirmID;
+    m->ShowMessage = [this](const QString &AText) { Shown << AText; };
+    m->BusinessLogic().OnKonyvelesError = [this](Tbl_KONYVELES &, const QString &AText) { Errors << AText; };
+    return m;
+  }
+  static zef::TzefField &F(zef::TzefDataSet *ADS, const char *AName) { return ADS->FieldByName(QString::fromLatin1(AName)); }
+  QStringList Shown;
+};
+
+TEST_F(DmKonyvelesTest, ListsOncePerItemGroupWithTheDateFilters)
+{
+  TCsoport g = Invoice().front();
+  const int three = AddEntry(Naplo[1], false, S("H-1"), {g, g, g});
+  const int old = AddEntry(Naplo[0], false, S("R-1"), General());
+  Exec("update KONYVELESEK set KONYVELESDATUMA = current_date - 20 where BIZONYLATSZAM = 'R-1'");
+  AddEntry(Naplo[0], true, S("E-1"), General()); // pre-recorded: not in the final list
+  auto m = Module(TKonyvelesClass::kcKonyveles);
+  EXPECT_EQ(m->KonyvelesClass(), TKonyvelesClass::kcKonyveles);
+  EXPECT_EQ(Tdm_KONYVELES::NextKonyvelesClass, TKonyvelesClass::kcElorogzites);
+  EXPECT_EQ(m->EventName(), QStringLiteral("KONYVELES"));
+  m->Open();
+  zef::TzefDataSet *k = m->uds_Konyvelesek();
+  EXPECT_EQ(k->RecordCount(), 3); // today's only, once per item group
+  for (k->First(); !k->Eof(); k->Next()) {
+    EXPECT_EQ(F(k, "KONYVELES_ID").AsInteger(), three);
+    EXPECT_EQ(F(k, "FSZJELLEGNEV").AsString(), QStringLiteral("Vevő"));
+    EXPECT_EQ(F(k, "AFATIPUSNEV").AsString(), QStringLiteral("Normál"));
+    EXPECT_EQ(F(k, "NAPLOMEGNEV").AsString(), QStringLiteral("VEVŐ"));
+    EXPECT_EQ(F(k, "PARTNERNEV").AsString(), QStringLiteral("Vevő Kft."));
+  }
+  m->FilterDays(QString());
+  m->uds_Konyvelesek()->Refresh();
+  EXPECT_EQ(k->RecordCount(), 4);
+  m->FilterDays(QStringLiteral("flt_last_7day"));
+  EXPECT_EQ(k->RecordCount(), 3);
+  m->FilterDays(QStringLiteral("FLT_LAST_31DAY"));
+  EXPECT_EQ(k->RecordCount(), 4);
+  EXPECT_TRUE(k->Locate(QStringLiteral("KONYVELES_ID"), Variant(old)));
+  EXPECT_EQ(m->uds_KTCsoportok()->RecordCount(), 1);
+  EXPECT_EQ(m->uds_KonyvelesTetelek()->RecordCount(), 1);
+  EXPECT_TRUE(m->ValidateBrowseActions());
+  // deleting a final entry through the list only flags it
+  k->Delete();
+  EXPECT_EQ(Int(QStringLiteral("select TOROLT from KONYVELESEK where KONYVELES_ID = %1").arg(old)), 1);
+  m->SetOnlyActive(false);
+  EXPECT_FALSE(m->OnlyActive());
+  EXPECT_TRUE(k->Locate(QStringLiteral("KONYVELES_ID"), Variant(old)));
+  EXPECT_FALSE(m->ValidateBrowseActions());
+  EXPECT_FALSE(m->Rules().EnableDialog());
+  EXPECT_FALSE(m->Rules().EnableStorno());
+  EXPECT_EQ(Tdm_KONYVELES::GetFSZJellegDisplayText(Variant(int16_t(2))), QStringLiteral("Szállító"));
+  EXPECT_TRUE(Tdm_KONYVELES::GetFSZJellegDisplayText(Variant::Null()).isEmpty());
+  EXPECT_EQ(Tdm_KONYVELES::GetFSZJellegIDPartial(QStringLiteral("nem")), 3);
+  EXPECT_EQ(Tdm_KONYVELES::GetFSZJellegIDPartial(QStringLiteral("x")), -1);
+}
+
+TEST_F(DmKonyvelesTest, AnEntryTypedIntoTheDataSetsIsPostedAndNumbered)
+{
+  auto m = Module(TKonyvelesClass::kcKonyveles);
+  m->Open();
+  zef::TzefDataSet *k = m->uds_Konyvelesek();
+  zef::TzefDataSet *g = m->uds_KTCsoportok();
+  zef::TzefDataSet *t = m->uds_KonyvelesTetelek();
+  m->BusinessLogic().OnInternalPostDataSets = [&](Tbl_KONYVELES &ASelf) {
+    k->Append();
+    F(k, "CEG_ID").SetAsInteger(FirmID);
+    F(k, "UZLETIEV_ID").SetAsInteger(UzletievID);
+    F(k, "NAPLO_ID").SetAsInteger(Naplo[0]);
+    F(k, "BIZONYLATSZAM").SetAsString(QStringLiteral("K-1"));
+    F(k, "KONYVELESDATUMA").SetValue(Variant(zef::TDateTime::FromQDate(QDate::currentDate())));
+    F(k, "MEGNEVEZES").SetAsString(QStringLiteral("Kézi"));
+    ASelf.CurrentKonyvelesID = F(k, "KONYVELES_ID").AsInteger();
+    g->Append();
+    F(g, "TELEPHELY_ID").SetAsInteger(TelephelyID);
+    F(g, "FSZJELLEG").SetAsInteger(3);
+    F(g, "SZ_KELTE").SetValue(Variant(zef::TDateTime::FromQDate(QDate::currentDate())));
+    for (const char *c : {"BASEPENZNEM_ID", "KONYVELPENZNEM_ID"})
+      F(g, c).SetAsInteger(1);
+    for (const char *c : {"KEREKITES_HUF", "KEREKITES_BASE", "KEREKITES_KONYVEL"})
+      F(g, c).SetAsInteger(0);
+    g->Post();
+    const int ge = int(Controller->GetNextGeneratorValue(QStringLiteral("GEN_KTETELGAZDESEMCSOPORT_ID")));
+    Controller->ExecSQL(QStringLiteral("insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, "
+                                       "KONYVELESTETELCSOPORT_ID) values (%1, %2)")
+                            .arg(ge)
+                            .arg(F(g, "KONYVELESTETELCSOPORT_ID").AsInteger()),
+                        ASelf.tr_KONYVELES(), zef::TzefTransactionEnd::deNone);
+    t->Append();
+    F(t, "KTETELGAZDESEMCSOPORT_ID").SetAsInteger(ge);
+    F(t, "T_FKVSZ").SetAsString(QStringLiteral("5"));
+    F(t, "K_FKVSZ").SetAsString(QStringLiteral("384"));
+    F(t, "OSSZEG_KONYVEL").SetAsCurrency(C("1500.4"));
+    EXPECT_EQ(F(t, "EGYENLEGSZORZO").AsInteger(), 1);
+    t->Post(); // the base amount was left empty: 0
+    if (k->IsEditing())
+      k->Post();
+    return true;
+  };
+  ASSERT_TRUE(m->BusinessLogic().Konyvel(false, false)) << Errors.join(u'\n').toStdString();
+  EXPECT_EQ(Int(QStringLiteral("select NAPLOSORSZAM from KONYVELESEK where BIZONYLATSZAM = 'K-1'")), 1);
+  EXPECT_EQ(Money("select OSSZEG_KONYVEL from KONYVELESTETELEK"), C("1500"));
+  EXPECT_EQ(Money("select OSSZEG_BASE from KONYVELESTETELEK"), C("0"));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK where KONYVELES_ID = "
+                               "(select KONYVELES_ID from KONYVELESEK where BIZONYLATSZAM = 'K-1')")),
+            1);
+}
+
+TEST_F(DmKonyvelesTest, TwoWorkstationsOnOneEntry)
+{
+  const int id = AddEntry(Naplo[0], true, S("E-1"), General());
+  auto first = Module(TKonyvelesClass::kcElorogzites);
+  first->Open();
+  ASSERT_TRUE(first->uds_Konyvelesek()->Locate(QStringLiteral("KONYVELES_ID"), Variant(id)));
+  ASSERT_TRUE(first->EditKonyveles());
+  F(first->uds_Konyvelesek(), "MEGNEVEZES").SetAsString(QStringLiteral("Első"));
+  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+  auto second = Module(TKonyvelesClass::kcElorogzites, other.get());
+  second->Open();
+  ASSERT_TRUE(second->uds_Konyvelesek()->Locate(QStringLiteral("KONYVELES_ID"), Variant(id)));
+  EXPECT_FALSE(second->EditKonyveles());
+  EXPECT_EQ(Shown, QStringList{Tdm_KONYVELES::LockErrorText()});
+  EXPECT_FALSE(second->Rules().EnableDialog()); // read-only while locked
+  first->uds_Konyvelesek()->Post();
+  Controller->CommitTransaction(first->BusinessLogic().tr_KONYVELES(), false);
+  EXPECT_EQ(Value(QStringLiteral("select MEGNEVEZES from KONYVELESEK where KONYVELES_ID = %1").arg(id).toUtf8().constData())
+                .AsString(),
+            QStringLiteral("Első"));
+}
+
+} // namespace
