@@ -199,19 +199,19 @@ bool Tbl_KONYVELES::Konyvel(bool AShowNaploSorszam, bool AShowQuestion)
   FLastNaploID = naplo;
   FLastUzletiEvID = ev;
   if (!IsElorogzites() && result)
-    RunFollowUps(id, true, !kiegy && kp);
+    RunFollowUps(id, true, kiegy, kp);
   if (result)
     FNeedRefresh_KonyvelesID = 0;
   return result;
 }
 
-void Tbl_KONYVELES::RunFollowUps(int AKonyvelesID, bool AShow, bool AKp)
+void Tbl_KONYVELES::RunFollowUps(int AKonyvelesID, bool AShow, bool AKiegyenlites, bool AKp)
 {
   if (!FollowUps)
     return;
-  if (!AKp)
+  if (AKiegyenlites)
     FollowUps->CalcArfolyamKulonbozet(*this, AKonyvelesID, AShow);
-  else
+  else if (AKp)
     FollowUps->MakeKPKiegyenlites(*this, AKonyvelesID, AShow);
 }
 

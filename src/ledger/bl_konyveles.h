@@ -111,7 +111,7 @@ public:
 
 private:
   void InnerElorogziteskonyvel(const QList<int> &AKONYVELES_IDS, TCheckKonyvelesError &AErrors);
-  void RunFollowUps(int AKonyvelesID, bool AShow, bool AKp);
+  void RunFollowUps(int AKonyvelesID, bool AShow, bool AKiegyenlites, bool AKp);
   void Event(const QString &AName) const;
   zef::TzefDataSetPtr Named(const QString &AName, const QStringList &ANames, const QList<zef::Variant> &AValues,
                             zef::TzefTransaction *ATr) const;

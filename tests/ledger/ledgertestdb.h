@@ -33,6 +33,7 @@ struct TCsoport
   zef::Variant Kotesszam = zef::Variant::Null();
   zef::Variant Eredeti = zef::Variant::Null();
   zef::Variant Fizmod = zef::Variant::Null();
+  zef::Variant Kiegy = zef::Variant::Null(); // settlement currency
 };
 
 class LedgerDbTest : public registerstest::RegistersDbTest
@@ -108,14 +109,14 @@ protected:
       c.ExecSQL(QStringLiteral("insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, "
                                "FSZJELLEG, AFATIPUS, PARTNER_ID, SZAMLASZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, "
                                "KEREKITES_HUF, KEREKITES_BASE, KEREKITES_KONYVEL, KOTESSZAM, EREDETISZAMLA_SZAMA, "
-                               "FIZETESIMOD_ID, SZAMLA_NETTO, SZAMLA_AFA, SZAMLA_BRUTTO) values (:CS, :ID, :TH, :F, :A, "
-                               ":P, :SZ, current_date, 1, :PN, 0, 0, :KK, :KOT, :ER, :FM, 100, 27, 127)"),
+                               "FIZETESIMOD_ID, SZAMLA_NETTO, SZAMLA_AFA, SZAMLA_BRUTTO, KIEGYPENZNEM_ID) values (:CS, :ID, :TH, :F, "
+                               ":A, :P, :SZ, current_date, 1, :PN, 0, 0, :KK, :KOT, :ER, :FM, 100, 27, 127, :KG)"),
                 {QStringLiteral("CS"), QStringLiteral("ID"), QStringLiteral("TH"), QStringLiteral("F"), QStringLiteral("A"),
                  QStringLiteral("P"), QStringLiteral("SZ"), QStringLiteral("PN"), QStringLiteral("KK"),
-                 QStringLiteral("KOT"), QStringLiteral("ER"), QStringLiteral("FM")},
+                 QStringLiteral("KOT"), QStringLiteral("ER"), QStringLiteral("FM"), QStringLiteral("KG")},
                 {zef::Variant(cs), zef::Variant(id), zef::Variant(TelephelyID), zef::Variant(int16_t(g.FszJelleg)),
                  g.Afatipus, g.Partner, g.Szamlaszam, zef::Variant(g.Penznem), zef::Variant(int16_t(g.Penznem == 1 ? 0 : 2)),
-                 g.Kotesszam, g.Eredeti, g.Fizmod},
+                 g.Kotesszam, g.Eredeti, g.Fizmod, g.Kiegy},
                 ATr, end);
       for (const std::vector<TSor> &e : g.Esemenyek) {
         const int ge = int(c.GetNextGeneratorValue(QStringLiteral("GEN_KTETELGAZDESEMCSOPORT_ID")));

@@ -330,4 +330,46 @@ TEST_F(KonyvelesLifecycleTest, DeleteAndJournalChange)
   ExpectLedgerConsistent();
 }
 
+TEST_F(KonyvelesLifecycleTest, FollowUpsAfterTheEntrysOwnCommit)
+{
+  struct TRecorder : IKonyvelesFollowUps
+  {
+    QStringList Calls;
+    zef::TzefDatabaseController *C = nullptr;
+    void CalcArfolyamKulonbozet(Tbl_KONYVELES &, int AID, bool AShow) override { Note("ARF", AID, AShow); }
+    void MakeKPKiegyenlites(Tbl_KONYVELES &, int AID, bool AShow) override { Note("KP", AID, AShow); }
+    void Note(const char *AKind, int AID, bool AShow)
+    {
+      // the entry is committed and numbered before any follow-up runs
+      zef::TzefDataSetPtr ds = C->ExecSQLResult(
+          QStringLiteral("select NAPLOSORSZAM from KONYVELESEK where KONYVELES_ID = %1").arg(AID));
+      ds->First();
+      Calls << QStringLiteral("%1:%2:%3").arg(QString::fromLatin1(AKind)).arg(ds->Fields(0).AsInteger()).arg(AShow);
+    }
+  };
+  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+  TRecorder rec;
+  rec.C = other.get();
+  auto bl = Object(TKonyvelesClass::kcKonyveles);
+  bl->FollowUps = &rec;
+  // a cash charge in a customer journal
+  std::vector<TCsoport> cash = Invoice("KP-1");
+  cash.front().Fizmod = Variant(1);
+  Exec("update FIZETESIMODOK set KP = 1 where FIZETESIMOD_ID = 1");
+  ASSERT_TRUE(Post(*bl, Naplo[1], S("B1"), cash));
+  // a settlement in the bank journal
+  TCsoport k;
+  k.FszJelleg = 1;
+  k.Afatipus = Variant(int16_t(20));
+  k.Partner = Variant(PartnerID);
+  k.Kotesszam = S("KP-1");
+  k.Kiegy = Variant(1);
+  k.Esemenyek = {{TSor{"384", "311", "127"}}};
+  ASSERT_TRUE(Post(*bl, Naplo[5], S("B2"), {k})) << Errors.join(u'\n').toStdString();
+  // a plain entry has none
+  ASSERT_TRUE(Post(*bl, Naplo[0], S("B3"), General()));
+  EXPECT_EQ(rec.Calls, (QStringList{QStringLiteral("KP:1:1"), QStringLiteral("ARF:1:1")}));
+  ExpectLedgerConsistent();
+}
+
 } // namespace
