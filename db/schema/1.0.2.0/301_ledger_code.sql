@@ -63,9 +63,9 @@ as
 begin
   for select t.KONYVELESTETEL_ID, c.KEREKITES_KONYVEL, c.KEREKITES_BASE, coalesce(c.KEREKITES_KIEGY, 0),
              c.KIEGYPENZNEM_ID
-      from KONYVELESTETELEK t
-      join KTETELGAZDESEMCSOPORTOK g on g.KTETELGAZDESEMCSOPORT_ID = t.KTETELGAZDESEMCSOPORT_ID
-      join KONYVELESTETELCSOPORTOK c on c.KONYVELESTETELCSOPORT_ID = g.KONYVELESTETELCSOPORT_ID
+      from KONYVELESTETELCSOPORTOK c
+      join KTETELGAZDESEMCSOPORTOK g on g.KONYVELESTETELCSOPORT_ID = c.KONYVELESTETELCSOPORT_ID
+      join KONYVELESTETELEK t on t.KTETELGAZDESEMCSOPORT_ID = g.KTETELGAZDESEMCSOPORT_ID
       where c.KONYVELES_ID = :IN_KONYVELES_ID
       into :T, :KK, :KB, :KG, :KIEGYPN
   do
@@ -83,17 +83,22 @@ create or alter procedure SP_FK_UPDATEKTFKVSZ (IN_KONYVELES_ID integer)
 as
   declare variable CEG integer;
   declare variable EV integer;
+  declare variable T integer;
 begin
   select CEG_ID, UZLETIEV_ID from KONYVELESEK where KONYVELES_ID = :IN_KONYVELES_ID into :CEG, :EV;
-  update KONYVELESTETELEK t set
-    t.T_FKVSZ_ID = (select first 1 s.SZAMLATUKOR_ID from SZAMLATUKROK s
-                    where s.CEG_ID = :CEG and s.UZLETIEV_ID = :EV and s.FOKONYVISZAMLA = t.T_FKVSZ),
-    t.K_FKVSZ_ID = (select first 1 s.SZAMLATUKOR_ID from SZAMLATUKROK s
-                    where s.CEG_ID = :CEG and s.UZLETIEV_ID = :EV and s.FOKONYVISZAMLA = t.K_FKVSZ)
-  where t.KTETELGAZDESEMCSOPORT_ID in (select g.KTETELGAZDESEMCSOPORT_ID from KTETELGAZDESEMCSOPORTOK g
-                                       join KONYVELESTETELCSOPORTOK c
-                                         on c.KONYVELESTETELCSOPORT_ID = g.KONYVELESTETELCSOPORT_ID
-                                       where c.KONYVELES_ID = :IN_KONYVELES_ID);
+  /* The entry's lines by their owners (never a scan of all lines). */
+  for select t.KONYVELESTETEL_ID from KONYVELESTETELCSOPORTOK c
+      join KTETELGAZDESEMCSOPORTOK g on g.KONYVELESTETELCSOPORT_ID = c.KONYVELESTETELCSOPORT_ID
+      join KONYVELESTETELEK t on t.KTETELGAZDESEMCSOPORT_ID = g.KTETELGAZDESEMCSOPORT_ID
+      where c.KONYVELES_ID = :IN_KONYVELES_ID
+      into :T
+  do
+    update KONYVELESTETELEK t set
+      t.T_FKVSZ_ID = (select first 1 s.SZAMLATUKOR_ID from SZAMLATUKROK s
+                      where s.CEG_ID = :CEG and s.UZLETIEV_ID = :EV and s.FOKONYVISZAMLA = t.T_FKVSZ),
+      t.K_FKVSZ_ID = (select first 1 s.SZAMLATUKOR_ID from SZAMLATUKROK s
+                      where s.CEG_ID = :CEG and s.UZLETIEV_ID = :EV and s.FOKONYVISZAMLA = t.K_FKVSZ)
+    where t.KONYVELESTETEL_ID = :T;
 end^
 
 /* SP_FK_KONYVELESOSSZEG: the gross amount of an item group: the debit-side total of its
