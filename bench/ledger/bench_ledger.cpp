@@ -220,7 +220,7 @@ void RawGroupBy(benchmark::State &state)
 } // namespace
 
 // The large count of the issue, 100,000 entries: --benchmark_filter=/100000.
-BENCHMARK(FinaliseThroughBusinessObject)->Arg(5000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BareInsertOfTheSameRows)->Arg(5000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(FinaliseThroughBusinessObject)->Arg(1000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BareInsertOfTheSameRows)->Arg(1000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(AccountBalance)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(RawGroupBy)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);

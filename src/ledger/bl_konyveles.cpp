@@ -137,18 +137,19 @@ bool Tbl_KONYVELES::Konyvel(bool AShowNaploSorszam, bool AShowQuestion)
   FController->ExecSQL(QStringLiteral("execute procedure SP_FK_KONYVELESTETELEK_ROUND(:IN_KONYVELES_ID)"),
                        {QStringLiteral("IN_KONYVELES_ID")}, {Variant(id)}, FTr.get(), zef::TzefTransactionEnd::deNone);
   zef::TzefDataSetPtr head = FController->ExecSQLResult(
-      QStringLiteral("select K.NAPLO_ID, K.UZLETIEV_ID, K.NAPLOSORSZAM, K.ELOROGZITES, "
+      QStringLiteral("select K.NAPLO_ID, K.UZLETIEV_ID, K.NAPLOSORSZAM, K.ELOROGZITES, N.NAPLOTIPUS_ID, "
                      "(select count(*) from KONYVELESTETELCSOPORTOK C where C.KONYVELES_ID = K.KONYVELES_ID "
                      "and C.FSZJELLEG in (1, 2) and C.AFATIPUS = 20) as KIEGY, "
                      "(select count(*) from KONYVELESTETELCSOPORTOK C join FIZETESIMODOK F on F.FIZETESIMOD_ID = "
-                     "C.FIZETESIMOD_ID join NAPLOK N on N.NAPLO_ID = K.NAPLO_ID where C.KONYVELES_ID = K.KONYVELES_ID "
-                     "and F.KP = 1 and C.FSZJELLEG in (1, 2) and C.AFATIPUS > 0 and C.AFATIPUS <> 20 and "
-                     "N.NAPLOTIPUS_ID in (1, 2)) as KP "
-                     "from KONYVELESEK K where K.KONYVELES_ID = :ID"),
+                     "C.FIZETESIMOD_ID where C.KONYVELES_ID = K.KONYVELES_ID and F.KP = 1 and C.FSZJELLEG in (1, 2) "
+                     "and C.AFATIPUS > 0 and C.AFATIPUS <> 20) as KP "
+                     "from KONYVELESEK K join NAPLOK N on N.NAPLO_ID = K.NAPLO_ID where K.KONYVELES_ID = :ID"),
       {QStringLiteral("ID")}, {Variant(id)}, FTr.get());
   const Variant naplo = first(*head, "NAPLO_ID"), ev = first(*head, "UZLETIEV_ID");
   const bool numbered = !first(*head, "NAPLOSORSZAM").IsNull();
-  const bool kiegy = first(*head, "KIEGY").AsInteger() > 0, kp = first(*head, "KP").AsInteger() > 0;
+  const int tipus = first(*head, "NAPLOTIPUS_ID").AsInteger();
+  const bool kiegy = first(*head, "KIEGY").AsInteger() > 0;
+  const bool kp = first(*head, "KP").AsInteger() > 0 && (tipus == 1 || tipus == 2);
   bool result = true;
   TCheckKonyvelesError errors = NewErrorList();
   {

@@ -111,8 +111,8 @@ returns (OUT_OSSZEG numeric(18,4))
 as
 begin
   select cast(coalesce(sum(t.OSSZEG_KONYVEL * t.EGYENLEGSZORZO), 0) as numeric(18,4))
-  from KONYVELESTETELEK t
-  join KTETELGAZDESEMCSOPORTOK g on g.KTETELGAZDESEMCSOPORT_ID = t.KTETELGAZDESEMCSOPORT_ID
+  from KTETELGAZDESEMCSOPORTOK g
+  join KONYVELESTETELEK t on t.KTETELGAZDESEMCSOPORT_ID = g.KTETELGAZDESEMCSOPORT_ID
   where g.KONYVELESTETELCSOPORT_ID = :IN_KONYVELESTETELCSOPORT_ID and t.T_FKVSZ is not null
   into :OUT_OSSZEG;
   suspend;
@@ -135,8 +135,10 @@ begin
   begin
     TL = '';
     KL = '';
-    for select distinct t.T_FKVSZ from KONYVELESTETELEK t
-        join KTETELGAZDESEMCSOPORTOK g on g.KTETELGAZDESEMCSOPORT_ID = t.KTETELGAZDESEMCSOPORT_ID
+    /* Sorted as expressions: an index walk over every line in the account's order would
+       cost the whole table. */
+    for select distinct trim(t.T_FKVSZ) from KTETELGAZDESEMCSOPORTOK g
+        join KONYVELESTETELEK t on t.KTETELGAZDESEMCSOPORT_ID = g.KTETELGAZDESEMCSOPORT_ID
         where g.KONYVELESTETELCSOPORT_ID = :CS and t.T_FKVSZ is not null
         order by 1 into :A
     do
@@ -146,8 +148,8 @@ begin
           TL = TL || ', ';
         TL = TL || A;
       end
-    for select distinct t.K_FKVSZ from KONYVELESTETELEK t
-        join KTETELGAZDESEMCSOPORTOK g on g.KTETELGAZDESEMCSOPORT_ID = t.KTETELGAZDESEMCSOPORT_ID
+    for select distinct trim(t.K_FKVSZ) from KTETELGAZDESEMCSOPORTOK g
+        join KONYVELESTETELEK t on t.KTETELGAZDESEMCSOPORT_ID = g.KTETELGAZDESEMCSOPORT_ID
         where g.KONYVELESTETELCSOPORT_ID = :CS and t.K_FKVSZ is not null
         order by 1 into :A
     do
