@@ -378,3 +378,82 @@ void Tbl_KONYVELES::ChangeGroupNaplo(const QList<int> &AKONYVELES_IDS, int ANapl
   Event(QStringLiteral("ELOROGZITES"));
   Event(QStringLiteral("BEFESZK_ECS_TETEL"));
 }
+
+Tbl_KONYVELES::THandlerID Tbl_KONYVELES::AddScrollKonyvelesHandler(TScrollKonyvelesHandler AHandler)
+{
+  const THandlerID id = FNextHandlerID++;
+  FScrollHandlers.emplace_back(id, std::move(AHandler));
+  return id;
+}
+
+void Tbl_KONYVELES::RemoveScrollKonyvelesHandler(THandlerID AID)
+{
+  for (auto it = FScrollHandlers.begin(); it != FScrollHandlers.end(); ++it)
+    if (it->first == AID) {
+      FScrollHandlers.erase(it);
+      return;
+    }
+}
+
+void Tbl_KONYVELES::DoChangeEditUI()
+{
+  if (OnChangeEditUI && FDisableEditUIChangeCount == 0)
+    OnChangeEditUI(*this);
+}
+
+void Tbl_KONYVELES::EnableEditUIChange(bool AChange)
+{
+  if (FDisableEditUIChangeCount < 1)
+    return;
+  --FDisableEditUIChangeCount;
+  if (FDisableEditUIChangeCount == 0 && AChange && OnChangeEditUI)
+    OnChangeEditUI(*this);
+}
+
+void Tbl_KONYVELES::InitEditUI()
+{
+  DoChangeEditUI();
+  if (OnChangeGazdEsem)
+    OnChangeGazdEsem(*this);
+}
+
+void Tbl_KONYVELES::ScrollKonyveles(const Variant &ABizonylatszam)
+{
+  const auto handlers = FScrollHandlers; // a handler may remove itself
+  for (const auto &h : handlers)
+    h.second(*this);
+  FPrewValue_Bizonylatszam = ABizonylatszam;
+}
+
+bool Tbl_KONYVELES::Navigate(int AButtonIndex, bool &ADone)
+{
+  if (AButtonIndex != 0 && AButtonIndex != 2 && AButtonIndex != 3 && AButtonIndex != 5) {
+    ADone = false;
+    return false;
+  }
+  ADone = true;
+  if (OnInternalCancelDataSets)
+    OnInternalCancelDataSets(*this);
+  if (Navigator.Move)
+    Navigator.Move(AButtonIndex);
+  if (Navigator.SetDisableHandleLockError)
+    Navigator.SetDisableHandleLockError(true);
+  try {
+    bool locked = false;
+    if (Navigator.Edit && !(Navigator.IsDeleted && Navigator.IsDeleted()))
+      locked = !Navigator.Edit();
+    if (locked) {
+      // The lock message once; the editor disables itself for the notification.
+      if (OnEditSimpleError)
+        OnEditSimpleError(LockErrorText());
+      FIsLocked = true;
+    }
+    DoChangeEditUI();
+  } catch (...) {
+    // Anything else of the edit step is not the navigation's failure.
+  }
+  if (Navigator.SetDisableHandleLockError)
+    Navigator.SetDisableHandleLockError(false);
+  FIsLocked = false;
+  return true;
+}

@@ -14,6 +14,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace zef {
 class TzefDatabaseController;
@@ -100,6 +102,42 @@ public:
   }
   static constexpr int LockTimeoutSeconds = 2;
 
+  // ---- notifications to the editor ----
+  // Called with the business object after the entry data set moved to another entry.
+  using TScrollKonyvelesHandler = std::function<void(Tbl_KONYVELES &)>;
+  // A handle: removing takes the one added, even when two handlers are alike.
+  using THandlerID = int;
+  THandlerID AddScrollKonyvelesHandler(TScrollKonyvelesHandler AHandler);
+  void RemoveScrollKonyvelesHandler(THandlerID AID);
+  int ScrollKonyvelesHandlerCount() const { return int(FScrollHandlers.size()); }
+  // The window re-applies its enabled / visible controls; suppressed while the counter is
+  // above 0, fired once when the outermost EnableEditUIChange(true) brings it to 0.
+  std::function<void(Tbl_KONYVELES &)> OnChangeEditUI;
+  std::function<void(Tbl_KONYVELES &)> OnChangeGazdEsem;
+  std::function<bool(Tbl_KONYVELES &)> OnInternalCancelDataSets;
+  void DisableEditUIChange() { ++FDisableEditUIChangeCount; }
+  void EnableEditUIChange(bool AChange);
+  void InitEditUI();
+  void DoChangeEditUI();
+  // The entry list moved: the scroll handlers in their order, the document number kept.
+  void ScrollKonyveles(const zef::Variant &ABizonylatszam);
+  zef::Variant PrewValue_Bizonylatszam() const { return FPrewValue_Bizonylatszam; }
+
+  // ---- record navigation of the editor ----
+  // What Navigate moves and edits (the data module sets it).
+  struct TNavigator
+  {
+    std::function<void(int)> Move;     // 0 first, 2 previous, 3 next, 5 last
+    std::function<bool()> IsDeleted;   // the entry moved to is deleted
+    std::function<bool()> Edit;        // edit mode with the row lock; false when locked
+    std::function<void(bool)> SetDisableHandleLockError;
+  };
+  TNavigator Navigator;
+  // Buttons 0, 2, 3, 5 move and put the entry into edit mode; any other does nothing
+  // (ADone false, result false). A foreign lock: IsLocked during the notification only.
+  bool Navigate(int AButtonIndex, bool &ADone);
+  bool IsLocked() const { return FIsLocked; }
+
   static constexpr int MaxDeadlockAttempts = 5;
   static constexpr int BatchRetryDelayMs = 100;
   static QString DeadlockText() { return QStringLiteral("Foglalt volt az adatbázis kérem próbálja meg késöbb"); }
@@ -125,4 +163,9 @@ private:
   zef::Variant FLastNaploID = zef::Variant::Null(), FLastUzletiEvID = zef::Variant::Null();
   bool FIsNeedRefresh_Konyveles = false;
   int FNeedRefresh_KonyvelesID = 0;
+  std::vector<std::pair<THandlerID, TScrollKonyvelesHandler>> FScrollHandlers;
+  THandlerID FNextHandlerID = 1;
+  int FDisableEditUIChangeCount = 0;
+  bool FIsLocked = false;
+  zef::Variant FPrewValue_Bizonylatszam = zef::Variant::Null();
 };

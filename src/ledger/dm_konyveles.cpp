@@ -195,15 +195,36 @@ void Tdm_KONYVELES::BuildKonyvelesek()
   };
   q.BeforeEdit = [this](zef::TzefDataSet &ADS) {
     FLocked = false;
-    if (!FBl->LockKonyveles(ADS.FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger())) {
+    const auto shown = FBl->OnEditSimpleError;
+    if (DisableHandleLockError)
+      FBl->OnEditSimpleError = nullptr; // the navigation reports it itself
+    const bool ok = FBl->LockKonyveles(ADS.FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger());
+    FBl->OnEditSimpleError = shown;
+    if (!ok) {
       FLocked = true;
       ZEF_RAISE(zef::EAbort, QString());
     }
   };
   FBl->OnEditSimpleError = [this](const QString &AText) {
-    if (!DisableHandleLockError && ShowMessage)
+    if (ShowMessage)
       ShowMessage(AText);
   };
+  FBl->Navigator.Move = [this](int AButton) {
+    zef::TzefDataSet &k = *FKonyvelesek;
+    if (k.IsEditing())
+      k.Cancel();
+    switch (AButton) {
+    case 0: k.First(); break;
+    case 2: k.Prior(); break;
+    case 3: k.Next(); break;
+    default: k.Last(); break;
+    }
+  };
+  FBl->Navigator.IsDeleted = [this] {
+    return !FKonyvelesek->IsEmpty() && FKonyvelesek->FieldByName(QStringLiteral("TOROLT")).AsInteger() == 1;
+  };
+  FBl->Navigator.Edit = [this] { return EditKonyveles(); };
+  FBl->Navigator.SetDisableHandleLockError = [this](bool AValue) { DisableHandleLockError = AValue; };
 }
 
 void Tdm_KONYVELES::BuildKTCsoportok()
@@ -351,7 +372,7 @@ TKonyvelesRules Tdm_KONYVELES::Rules() const
 {
   TKonyvelesState s;
   s.Elorogzites = FClass == TKonyvelesClass::kcElorogzites;
-  s.Locked = FLocked;
+  s.Locked = FLocked || FBl->IsLocked();
   const zef::TzefDataSet &k = *FKonyvelesek;
   if (k.Active() && !k.IsEmpty()) {
     s.Deleted = k.FieldByName(QStringLiteral("TOROLT")).AsInteger() == 1;

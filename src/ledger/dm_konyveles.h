@@ -63,8 +63,11 @@ public:
   // Starts editing the current entry: takes its row lock (another workstation's lock
   // shows the lock message and leaves the entry read-only). False when locked.
   bool EditKonyveles();
-  // The rules for the current entry and item group.
+  // The rules for the current entry and item group (locked while the business object
+  // reports a foreign lock met by Navigate).
   TKonyvelesRules Rules() const;
+  // The editor's record navigator (see Tbl_KONYVELES::Navigate).
+  bool Navigate(int AButtonIndex, bool &ADone) { return FBl->Navigate(AButtonIndex, ADone); }
 
   // Set while the business object navigates (it shows the lock message itself).
   bool DisableHandleLockError = false;

@@ -149,4 +149,83 @@ TEST_F(DmKonyvelesTest, TwoWorkstationsOnOneEntry)
             QStringLiteral("Első"));
 }
 
+TEST_F(DmKonyvelesTest, NavigationMeetsAForeignLockOnce)
+{
+  const int a = AddEntry(Naplo[0], true, S("A"), General());
+  const int b = AddEntry(Naplo[0], true, S("B"), General());
+  const int c = AddEntry(Naplo[0], true, S("C"), General());
+  Exec("update KONYVELESEK set TOROLT = 1 where BIZONYLATSZAM = 'C'");
+  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+  auto holder = Module(TKonyvelesClass::kcElorogzites, other.get());
+  ASSERT_TRUE(holder->BusinessLogic().LockKonyveles(b));
+  Shown.clear();
+  auto m = Module(TKonyvelesClass::kcElorogzites);
+  m->SetOnlyActive(false);
+  m->Open();
+  Tbl_KONYVELES &bl = m->BusinessLogic();
+  QList<bool> lockedAtNotice;
+  bl.OnChangeEditUI = [&](Tbl_KONYVELES &ASelf) { lockedAtNotice << !m->Rules().EnableDialog() << ASelf.IsLocked(); };
+  int cancels = 0;
+  bl.OnInternalCancelDataSets = [&](Tbl_KONYVELES &) { return ++cancels > 0; };
+  const auto current = [&] { return F(m->uds_Konyvelesek(), "KONYVELES_ID").AsInteger(); };
+  bool done = true;
+  EXPECT_FALSE(m->Navigate(1, done)); // a page button: nothing
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(m->Navigate(4, done));
+  EXPECT_EQ(cancels, 0);
+  EXPECT_TRUE(m->Navigate(0, done));
+  EXPECT_TRUE(done);
+  EXPECT_EQ(current(), a);
+  EXPECT_EQ(m->uds_Konyvelesek()->State(), zef::TDataSetState::dsEdit);
+  EXPECT_EQ(lockedAtNotice, (QList<bool>{false, false}));
+  lockedAtNotice.clear();
+  EXPECT_TRUE(m->Navigate(3, done)); // onto the entry the other workstation holds
+  EXPECT_EQ(current(), b);
+  EXPECT_EQ(Shown, QStringList{Tdm_KONYVELES::LockErrorText()});
+  EXPECT_EQ(lockedAtNotice, (QList<bool>{true, true}));
+  EXPECT_FALSE(bl.IsLocked());
+  EXPECT_FALSE(m->DisableHandleLockError);
+  lockedAtNotice.clear();
+  EXPECT_TRUE(m->Navigate(5, done)); // the deleted entry: readable, not edited
+  EXPECT_EQ(current(), c);
+  EXPECT_NE(m->uds_Konyvelesek()->State(), zef::TDataSetState::dsEdit);
+  EXPECT_FALSE(m->Rules().EnableDialog());
+  EXPECT_EQ(Shown.size(), 1);
+  EXPECT_EQ(cancels, 3);
+}
+
+TEST_F(DmKonyvelesTest, NestedDisablingFiresOnceAndHandlersGoByHandle)
+{
+  auto m = Module(TKonyvelesClass::kcKonyveles);
+  Tbl_KONYVELES &bl = m->BusinessLogic();
+  int changes = 0, gazd = 0;
+  bl.OnChangeEditUI = [&](Tbl_KONYVELES &) { ++changes; };
+  bl.OnChangeGazdEsem = [&](Tbl_KONYVELES &) { ++gazd; };
+  bl.DisableEditUIChange();
+  bl.DisableEditUIChange();
+  bl.DoChangeEditUI(); // suppressed
+  bl.EnableEditUIChange(true);
+  EXPECT_EQ(changes, 0);
+  bl.EnableEditUIChange(true);
+  EXPECT_EQ(changes, 1);
+  bl.EnableEditUIChange(true); // unbalanced: nothing
+  EXPECT_EQ(changes, 1);
+  bl.DisableEditUIChange();
+  bl.EnableEditUIChange(false);
+  EXPECT_EQ(changes, 1);
+  bl.InitEditUI();
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(gazd, 1);
+  QStringList calls;
+  const auto h1 = bl.AddScrollKonyvelesHandler([&](Tbl_KONYVELES &) { calls << QStringLiteral("1"); });
+  const auto h2 = bl.AddScrollKonyvelesHandler([&](Tbl_KONYVELES &) { calls << QStringLiteral("2"); });
+  bl.ScrollKonyveles(Variant(QStringLiteral("SZ-1")));
+  bl.RemoveScrollKonyvelesHandler(h1);
+  bl.ScrollKonyveles(Variant(QStringLiteral("SZ-2")));
+  EXPECT_EQ(calls, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2")}));
+  EXPECT_EQ(bl.PrewValue_Bizonylatszam().AsString(), QStringLiteral("SZ-2"));
+  bl.RemoveScrollKonyvelesHandler(h2);
+  EXPECT_EQ(bl.ScrollKonyvelesHandlerCount(), 0);
+}
+
 } // namespace
