@@ -397,3 +397,24 @@ TKonyvelesRules Tdm_KONYVELES::Rules() const
   s.HasLines = FTetelek->Active() && !FTetelek->IsEmpty();
   return TKonyvelesRules(s);
 }
+
+bool Tdm_KONYVELES::CopyKonyveles(int ID)
+{
+  const int newId = FBl->CopyKonyveles(ID);
+  if (newId < 0)
+    return false;
+  zef::TzefSQLParam *copy = FParams->Parameters().GetitemByname(QStringLiteral("COPY_KONYVELES_ID"));
+  copy->SetValue(Variant(newId));
+  zef::TzefDataSet &k = *FKonyvelesek;
+  if (!k.Active())
+    k.Open();
+  else
+    k.Refresh();
+  if (k.Locate(QStringLiteral("KONYVELES_ID"), Variant(newId)))
+    return true;
+  FController->RollbackTransaction(FBl->tr_KONYVELES(), false);
+  if (FBl->OnKonyvelesError)
+    FBl->OnKonyvelesError(*FBl, QStringLiteral("A másolás sikertelen!"));
+  copy->SetValue(k.IsEmpty() ? Variant::Null() : k.FieldByName(QStringLiteral("KONYVELES_ID")).Value());
+  return false;
+}

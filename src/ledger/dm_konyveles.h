@@ -66,6 +66,11 @@ public:
   // The rules for the current entry and item group (locked while the business object
   // reports a foreign lock met by Navigate).
   TKonyvelesRules Rules() const;
+  // A copy of the entry as the current one, in the module's transaction (it becomes
+  // permanent when the copy is posted). The list shows it even when it belongs to another
+  // business year. A copy that cannot be made current is undone and reported with
+  // "A másolás sikertelen!"; false then (and for an entry that does not exist).
+  bool CopyKonyveles(int ID);
   // The editor's record navigator (see Tbl_KONYVELES::Navigate).
   bool Navigate(int AButtonIndex, bool &ADone) { return FBl->Navigate(AButtonIndex, ADone); }
 

@@ -194,6 +194,30 @@ TEST_F(DmKonyvelesTest, NavigationMeetsAForeignLockOnce)
   EXPECT_EQ(cancels, 3);
 }
 
+TEST_F(DmKonyvelesTest, ACopyOfAnotherYearsEntryIsListedAndCurrent)
+{
+  const int otherYear = Int(QStringLiteral("select gen_id(GEN_UZLETIEV_ID, 1) from RDB$DATABASE"));
+  Controller->ExecSQL(QStringLiteral("insert into UZLETIEVEK (UZLETIEV_ID, CEG_ID, MEGNEVEZES, KEZDETE, VEGE, LEZARVA, "
+                                     "PENZNEM_ID) select %1, CEG_ID, 'Előző', dateadd(-1 year to KEZDETE), dateadd(-1 year "
+                                     "to VEGE), 0, PENZNEM_ID from UZLETIEVEK where UZLETIEV_ID = %2")
+                          .arg(otherYear)
+                          .arg(UzletievID));
+  const int src = AddEntry(Naplo[0], false, S("R-1"), General());
+  Exec(QStringLiteral("update KONYVELESEK set UZLETIEV_ID = %1 where KONYVELES_ID = %2").arg(otherYear).arg(src).toUtf8().constData());
+  auto m = Module(TKonyvelesClass::kcKonyveles);
+  m->Open();
+  EXPECT_EQ(m->uds_Konyvelesek()->RecordCount(), 0);
+  ASSERT_TRUE(m->CopyKonyveles(src));
+  const int copy = F(m->uds_Konyvelesek(), "KONYVELES_ID").AsInteger();
+  EXPECT_GT(copy, src);
+  EXPECT_EQ(F(m->uds_Konyvelesek(), "UZLETIEV_ID").AsInteger(), otherYear);
+  EXPECT_TRUE(F(m->uds_Konyvelesek(), "BIZONYLATSZAM").IsNull());
+  EXPECT_EQ(m->uds_KonyvelesTetelek()->RecordCount(), 1);
+  EXPECT_FALSE(m->CopyKonyveles(999999));
+  Controller->RollbackTransaction(m->BusinessLogic().tr_KONYVELES(), false);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 1); // not permanent until posted
+}
+
 TEST_F(DmKonyvelesTest, NestedDisablingFiresOnceAndHandlersGoByHandle)
 {
   auto m = Module(TKonyvelesClass::kcKonyveles);
