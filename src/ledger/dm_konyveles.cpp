@@ -121,6 +121,37 @@ Tdm_KONYVELES::Tdm_KONYVELES(zef::TzefDatabaseController *AController, zef::Tzef
                     QStringLiteral("select BESOROLASIREND_ID, AZONOSITO, MEGNEVEZES_HU, KEZDETE, VEGE from "
                                    "BESOROLASIRENDEK where TIPUS = 0 order by AZONOSITO"),
                     "BESOROLASIREND_ID");
+  // A category is offered when its validity overlaps the year, it suits the nature and
+  // the VAT type (bit n-1 of their sets), and, for a domestic rate, it is valid for every
+  // rate, or for foreign or ended rates and this one is such, or lists the rate.
+  FAfabontas = MakeQuery(
+      "uds_AFABONTAS",
+      QStringLiteral("select B.AFABONTAS_ID, B.AFABONT_AZONOSITO, B.AFABONT_MEGNEV from AFABONTASOK B\n"
+                     "join UZLETIEVEK U on U.UZLETIEV_ID = :UZLETIEV_ID\n"
+                     "where U.KEZDETE <= coalesce(B.HATALYOS_IG, U.KEZDETE) and U.VEGE >= B.HATALYOS_TOL\n"
+                     "and (:IDEGENAFA = 0 and (B.OSSZESAFA = 1\n"
+                     "  or (B.EGYEBAFA = 1 and exists(select 1 from AFAKULCSOK A where A.AFAKULCS_ID = :AFAKULCS_ID\n"
+                     "      and (A.ORSZAG_ID <> 14 or (A.VEGE is not null and A.VEGE <= current_date))))\n"
+                     "  or exists(select 1 from AFABONTAFAKULCS L where L.AFABONTAS_ID = B.AFABONTAS_ID\n"
+                     "      and L.AFAKULCS_ID = :AFAKULCS_ID)))\n"
+                     "and :FSZJELLEG > 0 and :AFATIPUS > 0\n"
+                     "and bin_and(B.FOLYOSZAMLAJELLEG, bin_shl(1, :FSZJELLEG - 1)) <> 0\n"
+                     "and bin_and(B.AFATIPUS, bin_shl(1, :AFATIPUS - 1)) <> 0\n"
+                     "order by B.AFABONT_AZONOSITO"),
+      "AFABONTAS_ID");
+}
+
+void Tdm_KONYVELES::OpenAfabontas(const Variant &AUzletievID, const Variant &AAfakulcsID, bool AIdegenAfa,
+                                  const Variant &AFszJelleg, const Variant &AAfaTipus)
+{
+  zef::TzefFiredacQuery &q = *FAfabontas;
+  q.Close();
+  q.SetParamValue(QStringLiteral("UZLETIEV_ID"), AUzletievID);
+  q.SetParamValue(QStringLiteral("AFAKULCS_ID"), AAfakulcsID);
+  q.SetParamValue(QStringLiteral("IDEGENAFA"), Variant(AIdegenAfa ? 1 : 0));
+  q.SetParamValue(QStringLiteral("FSZJELLEG"), isNull(AFszJelleg) ? Variant(0) : AFszJelleg);
+  q.SetParamValue(QStringLiteral("AFATIPUS"), isNull(AAfaTipus) ? Variant(0) : AAfaTipus);
+  q.Open();
 }
 
 Tdm_KONYVELES::~Tdm_KONYVELES()

@@ -47,6 +47,11 @@ public:
   zef::TzefFiredacQuery *uds_KonyvelesTetelek() const { return FTetelek.get(); }
   zef::TzefFiredacQuery *uds_ElorogzitesStatus() const { return FStatus.get(); }
   zef::TzefFiredacQuery *qry_VTSZ() const { return FVtsz.get(); }
+  // VAT-breakdown categories for a rate, nature and VAT type in a business year (opened
+  // by OpenAfabontas).
+  zef::TzefFiredacQuery *uds_AFABONTAS() const { return FAfabontas.get(); }
+  void OpenAfabontas(const zef::Variant &AUzletievID, const zef::Variant &AAfakulcsID, bool AIdegenAfa,
+                     const zef::Variant &AFszJelleg, const zef::Variant &AAfaTipus);
   zef::TzefSQLCommonParams &cp_KONYVELES() const { return *FParams; }
 
   // Opens the pick lists and the entry list (with its details).
@@ -89,6 +94,6 @@ private:
   zef::TzefDatabaseController *FController;
   std::unique_ptr<Tbl_KONYVELES> FBl;
   std::unique_ptr<zef::TzefSQLCommonParams> FParams;
-  std::unique_ptr<zef::TzefFiredacQuery> FKonyvelesek, FKTCsoportok, FTetelek, FStatus, FVtsz;
+  std::unique_ptr<zef::TzefFiredacQuery> FKonyvelesek, FKTCsoportok, FTetelek, FStatus, FVtsz, FAfabontas;
   bool FLocked = false;
 };

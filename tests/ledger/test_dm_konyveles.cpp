@@ -218,6 +218,42 @@ TEST_F(DmKonyvelesTest, ACopyOfAnotherYearsEntryIsListedAndCurrent)
   EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 1); // not permanent until posted
 }
 
+TEST_F(DmKonyvelesTest, VatBreakdownCategoriesForARateNatureAndType)
+{
+  // 1: every rate, customers, normal; 2: rate 9 only, customers and suppliers, normal and
+  // EU; 3: foreign rates, suppliers, normal; 4: ended before the year
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
+       "EGYEBAFA, FOLYOSZAMLAJELLEG, AFATIPUS) values (901, 'A1', 'Mind', '2000-01-01', null, 1, 0, 1, 1)");
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
+       "EGYEBAFA, FOLYOSZAMLAJELLEG, AFATIPUS) values (902, 'B2', 'Csak 27', '2000-01-01', null, 0, 0, 3, 5)");
+  Exec("insert into AFABONTAFAKULCS (AFABONTAS_ID, AFAKULCS_ID) values (902, 9)");
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
+       "EGYEBAFA, FOLYOSZAMLAJELLEG, AFATIPUS) values (903, 'C3', 'Egyéb', '2000-01-01', null, 0, 1, 2, 1)");
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
+       "EGYEBAFA, FOLYOSZAMLAJELLEG, AFATIPUS) values (904, 'D4', 'Régi', '2000-01-01', '2000-12-31', 1, 0, 7, 63)");
+  Exec("update AFAKULCSOK set VEGE = '2001-01-01' where AFAKULCS_ID = 7");
+  auto m = Module(TKonyvelesClass::kcKonyveles);
+  const auto codes = [&](int AKulcs, bool AIdegen, int AFsz, int AAfa) {
+    m->OpenAfabontas(Variant(UzletievID), Variant(AKulcs), AIdegen, Variant(int16_t(AFsz)), Variant(int16_t(AAfa)));
+    QStringList r;
+    zef::TzefDataSet *ds = m->uds_AFABONTAS();
+    for (ds->First(); !ds->Eof(); ds->Next())
+      if (F(ds, "AFABONTAS_ID").AsInteger() > 900) // the seed's own categories aside
+        r << F(ds, "AFABONT_AZONOSITO").AsString();
+    return r;
+  };
+  EXPECT_EQ(codes(9, false, 1, 1), (QStringList{QStringLiteral("A1"), QStringLiteral("B2")}));
+  EXPECT_EQ(codes(9, false, 2, 3), QStringList{QStringLiteral("B2")});
+  EXPECT_EQ(codes(6, false, 1, 1), QStringList{QStringLiteral("A1")});
+  EXPECT_EQ(codes(7, false, 2, 1), QStringList{QStringLiteral("C3")}); // an ended rate counts as foreign
+  EXPECT_EQ(codes(9, false, 2, 1), QStringList{QStringLiteral("B2")});
+  EXPECT_TRUE(codes(9, true, 1, 1).isEmpty()); // a foreign rate: none
+  EXPECT_TRUE(codes(9, false, 0, 1).isEmpty());
+  codes(6, false, 1, 1);
+  ASSERT_TRUE(m->uds_AFABONTAS()->Locate(QStringLiteral("AFABONTAS_ID"), Variant(901)));
+  EXPECT_EQ(F(m->uds_AFABONTAS(), "AFABONT_MEGNEV").AsString(), QStringLiteral("Mind"));
+}
+
 TEST_F(DmKonyvelesTest, NestedDisablingFiresOnceAndHandlersGoByHandle)
 {
   auto m = Module(TKonyvelesClass::kcKonyveles);
