@@ -121,6 +121,23 @@ Tdm_KONYVELES::Tdm_KONYVELES(zef::TzefDatabaseController *AController, zef::Tzef
                     QStringLiteral("select BESOROLASIREND_ID, AZONOSITO, MEGNEVEZES_HU, KEZDETE, VEGE from "
                                    "BESOROLASIRENDEK where TIPUS = 0 order by AZONOSITO"),
                     "BESOROLASIREND_ID");
+  FAfakulcs = MakeQuery(
+      "qry_AFAKULCS",
+      QStringLiteral("select A.*, cast(iif(A.ORSZAG_ID = 14, '0', '1') || O.MEGNEVEZES as varchar(50)) as ORSZAGIDX\n"
+                     "from AFAKULCSOK A left join ORSZAGOK O on O.ORSZAG_ID = A.ORSZAG_ID\n"
+                     "order by iif(A.ORSZAG_ID = 14, '0', '1') || O.MEGNEVEZES, A.KULCS desc, A.SZAMLARA"),
+      "AFAKULCS_ID");
+  FUzletievek = MakeQuery("uds_UZLETIEVEK",
+                          QStringLiteral("select UZLETIEV_ID, CEG_ID, MEGNEVEZES, KEZDETE, VEGE, LEZARVA from UZLETIEVEK "
+                                         "where CEG_ID = :CURRENT_CEG_ID order by KEZDETE"),
+                          "UZLETIEV_ID");
+  FPBankszamlak = MakeQuery(
+      "qry_PBANKSZAMLAK",
+      QStringLiteral("select PBANKSZAMLA_ID, PENZNEM_ID, cast(coalesce(nullif(trim(BANKSZAMLASZAM_GIRO), ''), "
+                     "BANKSZAMLASZAM_IBAN) as varchar(40)) as BANKSZAMLA from PBANKSZAMLAK where PARTNER_ID = :PARTNER_ID "
+                     "order by 3"),
+      "PBANKSZAMLA_ID");
+  FPBankszamlak->SetMasterSource(FKTCsoportok.get(), QStringLiteral("PARTNER_ID"));
   // A category is offered when its validity overlaps the year, it suits the nature and
   // the VAT type (bit n-1 of their sets), and, for a domestic rate, it is valid for every
   // rate, or for foreign or ended rates and this one is such, or lists the rate.
@@ -157,6 +174,7 @@ void Tdm_KONYVELES::OpenAfabontas(const Variant &AUzletievID, const Variant &AAf
 Tdm_KONYVELES::~Tdm_KONYVELES()
 {
   // The details go before their master, the business object last.
+  FPBankszamlak.reset();
   FTetelek.reset();
   FKTCsoportok.reset();
   FKonyvelesek.reset();
@@ -342,9 +360,12 @@ void Tdm_KONYVELES::Open()
 {
   FStatus->Open();
   FVtsz->Open();
+  FAfakulcs->Open();
+  FUzletievek->Open();
   FKonyvelesek->Open();
   FKTCsoportok->Open();
   FTetelek->Open();
+  FPBankszamlak->Open();
 }
 
 bool Tdm_KONYVELES::OnlyActive() const { return FKonyvelesek->Conditions().GetActive(QStringLiteral("ONLYACTIVE")); }

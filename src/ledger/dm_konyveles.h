@@ -47,6 +47,12 @@ public:
   zef::TzefFiredacQuery *uds_KonyvelesTetelek() const { return FTetelek.get(); }
   zef::TzefFiredacQuery *uds_ElorogzitesStatus() const { return FStatus.get(); }
   zef::TzefFiredacQuery *qry_VTSZ() const { return FVtsz.get(); }
+  // Every VAT rate, the Hungarian ones first (ORSZAGIDX), then by rate descending.
+  zef::TzefFiredacQuery *qry_AFAKULCS() const { return FAfakulcs.get(); }
+  // The firm's business years by their start.
+  zef::TzefFiredacQuery *uds_UZLETIEVEK() const { return FUzletievek.get(); }
+  // The bank accounts of the current item group's partner (giro number, else IBAN).
+  zef::TzefFiredacQuery *qry_PBANKSZAMLAK() const { return FPBankszamlak.get(); }
   // VAT-breakdown categories for a rate, nature and VAT type in a business year (opened
   // by OpenAfabontas).
   zef::TzefFiredacQuery *uds_AFABONTAS() const { return FAfabontas.get(); }
@@ -94,6 +100,6 @@ private:
   zef::TzefDatabaseController *FController;
   std::unique_ptr<Tbl_KONYVELES> FBl;
   std::unique_ptr<zef::TzefSQLCommonParams> FParams;
-  std::unique_ptr<zef::TzefFiredacQuery> FKonyvelesek, FKTCsoportok, FTetelek, FStatus, FVtsz, FAfabontas;
+  std::unique_ptr<zef::TzefFiredacQuery> FKonyvelesek, FKTCsoportok, FTetelek, FStatus, FVtsz, FAfabontas, FAfakulcs, FUzletievek, FPBankszamlak;
   bool FLocked = false;
 };

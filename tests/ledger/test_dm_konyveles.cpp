@@ -254,6 +254,34 @@ TEST_F(DmKonyvelesTest, VatBreakdownCategoriesForARateNatureAndType)
   EXPECT_EQ(F(m->uds_AFABONTAS(), "AFABONT_MEGNEV").AsString(), QStringLiteral("Mind"));
 }
 
+TEST_F(DmKonyvelesTest, PickListsOfRatesYearsAndPartnerAccounts)
+{
+  Exec("insert into ORSZAGOK (ORSZAG_ID, ORSZAG_KOD, MEGNEVEZES) values (900, 'AT', 'Ausztria')");
+  Exec("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, ORSZAG_ID) values (900, 'AT 20%', '20%', 20, 900)");
+  Exec("insert into PBANKSZAMLAK (PBANKSZAMLA_ID, PARTNER_ID, BANKSZAMLASZAM_GIRO, BANKSZAMLASZAM_IBAN) values "
+       "(901, 900, '11111111-22222222', 'HU00 1111')");
+  Exec("insert into PBANKSZAMLAK (PBANKSZAMLA_ID, PARTNER_ID, BANKSZAMLASZAM_IBAN, PENZNEM_ID) values "
+       "(902, 900, 'AT00 2222', 2)");
+  AddEntry(Naplo[1], false, S("H-1"), Invoice());
+  auto m = Module(TKonyvelesClass::kcKonyveles);
+  m->Open();
+  zef::TzefDataSet *a = m->qry_AFAKULCS();
+  ASSERT_GT(a->RecordCount(), 2);
+  a->First();
+  EXPECT_EQ(F(a, "AFAKULCS_ID").AsInteger(), 9); // the Hungarian 27% first
+  a->Last();
+  EXPECT_EQ(F(a, "AFAKULCS_ID").AsInteger(), 900); // foreign rates after every Hungarian one
+  EXPECT_EQ(F(a, "ORSZAGIDX").AsString(), QStringLiteral("1Ausztria"));
+  EXPECT_EQ(m->uds_UZLETIEVEK()->RecordCount(), 1);
+  EXPECT_EQ(F(m->uds_UZLETIEVEK(), "UZLETIEV_ID").AsInteger(), UzletievID);
+  zef::TzefDataSet *b = m->qry_PBANKSZAMLAK();
+  ASSERT_EQ(b->RecordCount(), 2);
+  b->First();
+  EXPECT_EQ(F(b, "BANKSZAMLA").AsString(), QStringLiteral("11111111-22222222"));
+  b->Next();
+  EXPECT_EQ(F(b, "BANKSZAMLA").AsString(), QStringLiteral("AT00 2222"));
+}
+
 TEST_F(DmKonyvelesTest, NestedDisablingFiresOnceAndHandlersGoByHandle)
 {
   auto m = Module(TKonyvelesClass::kcKonyveles);
