@@ -145,6 +145,8 @@ bool Tbl_KONYVELES::Konyvel(bool AShowNaploSorszam, bool AShowQuestion)
                      "and C.AFATIPUS > 0 and C.AFATIPUS <> 20) as KP "
                      "from KONYVELESEK K join NAPLOK N on N.NAPLO_ID = K.NAPLO_ID where K.KONYVELES_ID = :ID"),
       {QStringLiteral("ID")}, {Variant(id)}, FTr.get());
+  if (head->IsEmpty())
+    ZEF_RAISE(EORVENAException, QStringLiteral("A könyvelés (ID: %1) nem létezik!").arg(id));
   const Variant naplo = first(*head, "NAPLO_ID"), ev = first(*head, "UZLETIEV_ID");
   const bool numbered = !first(*head, "NAPLOSORSZAM").IsNull();
   const int tipus = first(*head, "NAPLOTIPUS_ID").AsInteger();

@@ -90,6 +90,18 @@ TEST_F(KonyvelesLifecycleTest, RefusedAndFailingPosts)
   EXPECT_FALSE(asked);
   bl->OnInternalPostDataSets = nullptr;
   EXPECT_FALSE(bl->Konyvel(true, false));
+  // the window posted nothing that exists
+  bl->OnInternalPostDataSets = [](Tbl_KONYVELES &ASelf) {
+    ASelf.CurrentKonyvelesID = 999999;
+    return true;
+  };
+  try {
+    bl->Konyvel(true, false);
+    ADD_FAILURE() << "posted an entry that does not exist";
+  } catch (const EORVENAException &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("A könyvelés (ID: 999999) nem létezik!"));
+  }
+  Controller->RollbackTransaction(bl->tr_KONYVELES(), false);
 
   // a final entry failing its check: reported, not committed, not numbered
   int id = 0;
