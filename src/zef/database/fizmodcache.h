@@ -23,4 +23,10 @@ class TFizmodCache : public zef::TzefDBCache<TFizetesimod>
 
 public:
   explicit TFizmodCache(zef::TzefDBRefreshManager *AManager = nullptr) : TzefDBCache(StaticTypeInfo(), AManager) {}
+
+  // The payment method, or none; the caller owns it.
+  std::unique_ptr<TFizetesimod> Select(std::int32_t AFIZETESIMOD_ID)
+  {
+    return Where(DefineParam(QStringLiteral("ID"), zef::Variant(AFIZETESIMOD_ID)));
+  }
 };

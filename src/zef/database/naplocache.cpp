@@ -1,5 +1,7 @@
 #include "naplocache.h"
 
+#include "zef/common/zefexception.h"
+
 using namespace zef;
 
 ZEF_RTTI_DEFINE_CLASS(TNaplo, "naplocache")
@@ -27,4 +29,24 @@ ZEF_RTTI_DEFINE_CLASS(TNaploCacheMegnev, "naplocache")
     QStringLiteral("select N.* from NAPLOK N"),
     QStringLiteral("N.MEGNEVEZES = :MEGNEVEZES and N.UZLETIEV_ID = :UZLETIEV_ID")));
   b.TypeAttribute(std::make_shared<AlertNamesAttribute>(QStringLiteral("NAPLOK")));
+}
+
+std::int32_t TNaploCache::NaploTipus(std::int32_t ANaploID)
+{
+  const std::unique_ptr<TNaplo> n = Select(ANaploID);
+  if (!n)
+    ZEF_RAISE(EORVENAException, QStringLiteral("Ez a napló (ID: %1) NEM létezik!").arg(ANaploID));
+  return n->NaploTipus;
+}
+
+zef::Variant TNaploCache::Fkvsz(std::int32_t ANaploID)
+{
+  const std::unique_ptr<TNaplo> n = Select(ANaploID);
+  return n && n->Fkvsz.HasValue() ? zef::Variant(n->Fkvsz.GetValue()) : zef::Variant::Null();
+}
+
+zef::Variant TNaploCache::PenznemID(std::int32_t ANaploID)
+{
+  const std::unique_ptr<TNaplo> n = Select(ANaploID);
+  return n && n->CurrencyID.HasValue() ? zef::Variant(n->CurrencyID.GetValue()) : zef::Variant::Null();
 }

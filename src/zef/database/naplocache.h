@@ -26,6 +26,17 @@ class TNaploCache : public zef::TzefDBCache<TNaplo>
 
 public:
   explicit TNaploCache(zef::TzefDBRefreshManager *AManager = nullptr) : TzefDBCache(StaticTypeInfo(), AManager) {}
+
+  // The journal, or none; the caller owns it.
+  std::unique_ptr<TNaplo> Select(std::int32_t ANaploID)
+  {
+    return Where(DefineParam(QStringLiteral("NaploID"), zef::Variant(ANaploID)));
+  }
+  // The journal type; an unknown journal raises "Ez a napló (ID: %d) NEM létezik!".
+  std::int32_t NaploTipus(std::int32_t ANaploID);
+  // The journal's own account and currency; Null when it has none (or is unknown).
+  zef::Variant Fkvsz(std::int32_t ANaploID);
+  zef::Variant PenznemID(std::int32_t ANaploID);
 };
 
 // Journals by name within a business year.
@@ -35,4 +46,12 @@ class TNaploCacheMegnev : public zef::TzefDBCache<TNaplo>
 
 public:
   explicit TNaploCacheMegnev(zef::TzefDBRefreshManager *AManager = nullptr) : TzefDBCache(StaticTypeInfo(), AManager) {}
+
+  // The journal of that name in the business year, or none; the caller owns it.
+  std::unique_ptr<TNaplo> Select(const zef::Variant &ANaploMegnev, std::int32_t AUzletiEvID)
+  {
+    auto params = DefineParam(QStringLiteral("Megnevezes"), ANaploMegnev);
+    params->DefineParam(QStringLiteral("BusinessYearID"), zef::Variant(AUzletiEvID));
+    return Where(std::move(params));
+  }
 };

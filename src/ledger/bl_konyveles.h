@@ -1,0 +1,171 @@
+#pragma once
+// The business object of ledger entries: recording and posting an entry for good (checks,
+// journal serial number in the entry's own transaction), the batch posting of
+// pre-recorded entries, storno, copy, delete and the move to another journal. It works on
+// stored rows through its own transaction tr_KONYVELES; the editor's data sets post into
+// that transaction (OnInternalPostDataSets) before Konyvel checks and commits.
+#include "konyvelescheck.h"
+#include "naplosorszam.h"
+
+#include "zef/common/variant.h"
+#include "zef/database/zefdatabasecontroller.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace zef {
+class TzefDatabaseController;
+class TzefTransaction;
+} // namespace zef
+
+enum class TKonyvelesClass { kcKonyveles, kcElorogzites };
+
+class Tbl_KONYVELES;
+
+// The follow-ups of a post (exchange-rate differences of settlements, cash settlement of
+// cash charges). Each runs after the entry's own commit in a transaction of its own and
+// must be idempotent: run again for an entry it already booked, it books nothing more.
+// The default does nothing.
+class IKonyvelesFollowUps
+{
+public:
+  virtual ~IKonyvelesFollowUps() = default;
+  virtual void CalcArfolyamKulonbozet(Tbl_KONYVELES &ASender, int AKonyvelesID, bool AShowNaploSorszam) = 0;
+  virtual void MakeKPKiegyenlites(Tbl_KONYVELES &ASender, int AKonyvelesID, bool AShowNaploSorszam) = 0;
+};
+
+class Tbl_KONYVELES
+{
+public:
+  // AController null: the main connection.
+  explicit Tbl_KONYVELES(TKonyvelesClass AClass, zef::TzefDatabaseController *AController = nullptr);
+  ~Tbl_KONYVELES();
+  Tbl_KONYVELES(const Tbl_KONYVELES &) = delete;
+  Tbl_KONYVELES &operator=(const Tbl_KONYVELES &) = delete;
+
+  TKonyvelesClass KonyvelesClass() const { return FClass; }
+  bool IsElorogzites() const { return FClass == TKonyvelesClass::kcElorogzites; }
+  zef::TzefDatabaseController *Controller() const { return FController; }
+  // The module's transaction (wait, lock time-out 10 s): the editor's rows, Konyvel's commit.
+  zef::TzefTransaction *tr_KONYVELES() const { return FTr.get(); }
+
+  // The firm and the entry the editor stands on.
+  int CegID = 0;
+  int CurrentKonyvelesID = 0;
+  // The reverse-charge VAT account the checks use.
+  QString UtkozoFKVSZ;
+
+  // Events (none: not assigned).
+  std::function<bool(Tbl_KONYVELES &)> OnPostQuestion;
+  std::function<bool(Tbl_KONYVELES &)> OnInternalPostDataSets;
+  std::function<void(Tbl_KONYVELES &, const QString &)> OnKonyvelesError;
+  std::function<void(int)> OnShowNaploSorszam;
+  // Change events after commits ("KONYVELES", "ELOROGZITES", "BEFESZK_ECS_TETEL").
+  std::function<void(const QString &)> SendEvent;
+  // Now, for the error list's date.
+  std::function<zef::TDateTime()> Now;
+  // Not owned; none: nothing follows a post.
+  IKonyvelesFollowUps *FollowUps = nullptr;
+
+  zef::Variant LastNaploID() const { return FLastNaploID; }
+  zef::Variant LastUzletiEvID() const { return FLastUzletiEvID; }
+  bool IsNeedRefresh_Konyveles() const { return FIsNeedRefresh_Konyveles; }
+  int NeedRefresh_KonyvelesID() const { return FNeedRefresh_KonyvelesID; }
+
+  // Posts the entry open in the editor (CurrentKonyvelesID). A final entry is checked and
+  // numbered in its own transaction and committed whole; when the number cannot be had
+  // (the journal stayed busy through every retry) the whole post is rolled back and
+  // OnKonyvelesError says why. A pre-recorded entry is committed even when its check fails.
+  bool Konyvel(bool AShowNaploSorszam, bool AShowQuestion);
+  // Numbers one final entry in ATransaction (null: tr_KONYVELES), retried on lock
+  // conflicts; false after MaxDeadlockAttempts conflicts. Commits nothing.
+  bool GenerateNaploSorszam(int AKONYVELES_ID, int &ASorszam, zef::TzefTransaction *ATransaction = nullptr);
+  // Posts pre-recorded entries for good, each in a transaction of its own.
+  bool ElorogzitesKonyvel(const QList<int> &AKONYVELES_IDS);
+  QList<int> StornoKonyveles(const QList<int> &AKONYVELES_IDS);
+  // A copy in tr_KONYVELES (not committed); the new id, or -1.
+  int CopyKonyveles(int ID);
+  void DeleteKonyveles(int AKONYVELES_ID, const QString &ATorlesOka);
+  void DeleteElorogzites(int AKONYVELES_ID);
+  void ChangeGroupNaplo(const QList<int> &AKONYVELES_IDS, int ANaploID);
+  // Takes the edit lock of the entry in tr_KONYVELES (held until it commits or rolls
+  // back). An entry another workstation holds: OnEditSimpleError with LockErrorText, false.
+  bool LockKonyveles(int AKONYVELES_ID);
+  std::function<void(const QString &)> OnEditSimpleError;
+  static QString LockErrorText()
+  {
+    return QStringLiteral("A könyvelési tétel nem szerkeszthető, mert egy másik felhasználó módosítja!");
+  }
+  static constexpr int LockTimeoutSeconds = 2;
+
+  // ---- notifications to the editor ----
+  // Called with the business object after the entry data set moved to another entry.
+  using TScrollKonyvelesHandler = std::function<void(Tbl_KONYVELES &)>;
+  // A handle: removing takes the one added, even when two handlers are alike.
+  using THandlerID = int;
+  THandlerID AddScrollKonyvelesHandler(TScrollKonyvelesHandler AHandler);
+  void RemoveScrollKonyvelesHandler(THandlerID AID);
+  int ScrollKonyvelesHandlerCount() const { return int(FScrollHandlers.size()); }
+  // The window re-applies its enabled / visible controls; suppressed while the counter is
+  // above 0, fired once when the outermost EnableEditUIChange(true) brings it to 0.
+  std::function<void(Tbl_KONYVELES &)> OnChangeEditUI;
+  std::function<void(Tbl_KONYVELES &)> OnChangeGazdEsem;
+  std::function<bool(Tbl_KONYVELES &)> OnInternalCancelDataSets;
+  void DisableEditUIChange() { ++FDisableEditUIChangeCount; }
+  void EnableEditUIChange(bool AChange);
+  void InitEditUI();
+  void DoChangeEditUI();
+  // The entry list moved: the scroll handlers in their order, the document number kept.
+  void ScrollKonyveles(const zef::Variant &ABizonylatszam);
+  zef::Variant PrewValue_Bizonylatszam() const { return FPrewValue_Bizonylatszam; }
+
+  // ---- record navigation of the editor ----
+  // What Navigate moves and edits (the data module sets it).
+  struct TNavigator
+  {
+    std::function<void(int)> Move;     // 0 first, 2 previous, 3 next, 5 last
+    std::function<bool()> IsDeleted;   // the entry moved to is deleted
+    std::function<bool()> Edit;        // edit mode with the row lock; false when locked
+    std::function<void(bool)> SetDisableHandleLockError;
+  };
+  TNavigator Navigator;
+  // Buttons 0, 2, 3, 5 move and put the entry into edit mode; any other does nothing
+  // (ADone false, result false). A foreign lock: IsLocked during the notification only.
+  bool Navigate(int AButtonIndex, bool &ADone);
+  bool IsLocked() const { return FIsLocked; }
+
+  static constexpr int MaxDeadlockAttempts = 5;
+  static constexpr int BatchRetryDelayMs = 100;
+  static QString DeadlockText() { return QStringLiteral("Foglalt volt az adatbázis kérem próbálja meg késöbb"); }
+  static QString SorszamFailedText()
+  {
+    return QStringLiteral("A könyvelés nem kapott napló sorszámot, mert a napló foglalt volt. A könyvelés nem "
+                          "történt meg, kérem próbálja meg később!");
+  }
+
+private:
+  void InnerElorogziteskonyvel(const QList<int> &AKONYVELES_IDS, TCheckKonyvelesError &AErrors);
+  void RunFollowUps(int AKonyvelesID, bool AShow, bool AKiegyenlites, bool AKp);
+  void Event(const QString &AName) const;
+  zef::TzefDataSetPtr Named(const QString &AName, const QStringList &ANames, const QList<zef::Variant> &AValues,
+                            zef::TzefTransaction *ATr) const;
+  void NamedExec(const QString &AName, const QStringList &ANames, const QList<zef::Variant> &AValues,
+                 zef::TzefTransaction *ATr) const;
+  TCheckKonyvelesError NewErrorList() const;
+
+  TKonyvelesClass FClass;
+  zef::TzefDatabaseController *FController;
+  std::unique_ptr<zef::TzefTransaction> FTr;
+  zef::Variant FLastNaploID = zef::Variant::Null(), FLastUzletiEvID = zef::Variant::Null();
+  bool FIsNeedRefresh_Konyveles = false;
+  int FNeedRefresh_KonyvelesID = 0;
+  std::vector<std::pair<THandlerID, TScrollKonyvelesHandler>> FScrollHandlers;
+  THandlerID FNextHandlerID = 1;
+  int FDisableEditUIChangeCount = 0;
+  bool FIsLocked = false;
+  zef::Variant FPrewValue_Bizonylatszam = zef::Variant::Null();
+};

@@ -1,0 +1,472 @@
+#include "dm_konyveles.h"
+
+#include "registers/fszjelleg.h"
+#include "shell/shellsql.h"
+#include "zef/common/zefexception.h"
+#include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefdberror.h"
+#include "zef/database/zeffield.h"
+#include "zef/database/zeffiredacquery.h"
+#include "zef/database/zefsqlcommonparams.h"
+#include "zef/database/zefsqlgroupedstore.h"
+
+using zef::Variant;
+
+TKonyvelesClass Tdm_KONYVELES::NextKonyvelesClass = TKonyvelesClass::kcElorogzites;
+
+namespace {
+
+bool isNull(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty(); }
+
+// The nature's text is made by the database: the marked line's value is replaced when the
+// module is made, so that the comment swallows the name part.
+const char *const kFszMarker = "/*F1=*/, cast(null as varchar(16)) as FSZJELLEGNEV";
+
+QString konyvelesekSelect()
+{
+  return QStringLiteral(
+             "select K.*, N.MEGNEVEZES as NAPLOMEGNEV, N.NAPLOTIPUS_ID, NT.MEGNEVEZES as NAPLOTIPUSMEGNEV,\n"
+             "  P.NEV as PARTNERNEV, P.PARTNERKOD, P.PARTNERKOD_COMP, KTCS.KONYVELESTETELCSOPORT_ID, KTCS.SZ_KELTE,\n"
+             "  KTCS.SZ_FIZHAT, KTCS.EFTDATUM, KTCS.AFADATUM, KTCS.SZAMLASZAM, KTCS.KOTESSZAM, KTCS.EREDETISZAMLA_SZAMA,\n"
+             "  KTCS.FSZJELLEG, KTCS.KONTIR, KTCS.BRUTTO, KTCS.PARTNER_ID, PN.DEVIZANEM, KTCS.KEREKITES_KONYVEL,\n"
+             "  KTCS.KONYVELPENZNEM_ID, KTCS.AFATIPUS, cast(decode(KTCS.AFATIPUS, 1, 'Normál', 2, 'EU-n kívül', 3, 'EU',\n"
+             "  4, 'Fordított adózás', 5, 'Határozott', 6, 'Import', 20, 'Kiegyenlítés') as varchar(20)) as AFATIPUSNEV,\n"
+             "  KTCS.KATA_ADOZO, KTCS.PENZFORGALMI, KTCS.ELKESETTSZAMLA, KTCS.SZVT_TELJIDO1, KTCS.SZVT_TELJIDO2,\n"
+             "  KTCS.SZAMLA_65M, TH.MEGNEVEZES as TELEPHELYMEGNEV, ES.MEGNEVEZES as ELOROGZITESSTATUS,\n"
+             "  FM.MEGNEVEZES as FIZETESIMOD\n") +
+         QString::fromLatin1(kFszMarker) +
+         QStringLiteral("\nfrom KONYVELESEK K\n"
+                        "join NAPLOK N on N.NAPLO_ID = K.NAPLO_ID\n"
+                        "join NAPLOTIPUSOK NT on NT.NAPLOTIPUS_ID = N.NAPLOTIPUS_ID\n"
+                        "left join KONYVELESTETELCSOPORTOK KTCS on KTCS.KONYVELES_ID = K.KONYVELES_ID\n"
+                        "left join PARTNEREK P on P.PARTNER_ID = KTCS.PARTNER_ID\n"
+                        "left join PENZNEMEK PN on PN.PENZNEM_ID = KTCS.KONYVELPENZNEM_ID\n"
+                        "left join TELEPHELYEK TH on TH.TELEPHELY_ID = KTCS.TELEPHELY_ID\n"
+                        "left join ELOROGZITESSTATUS ES on ES.ELOROGZITESSTATUS_ID = K.ELOROGZITESSTATUS_ID\n"
+                        "left join FIZETESIMODOK FM on FM.FIZETESIMOD_ID = KTCS.FIZETESIMOD_ID\n");
+}
+
+QString withNature(QString ASQL)
+{
+  ASQL.replace(QString::fromLatin1(kFszMarker),
+               QStringLiteral("/*F1=*/, ") + TFszJelleg::GetDecodeSQL(QString(), QStringLiteral("KTCS.FSZJELLEG-1"),
+                                                                     QStringLiteral("as FSZJELLEGNEV")));
+  return ASQL;
+}
+
+const char *const kKonyvelesColumns[] = {"CEG_ID", "UZLETIEV_ID", "ELOROGZITES", "NAPLO_ID", "NAPLOSORSZAM",
+                                         "KONYVELESDATUMA", "BIZONYLATSZAM", "TOROLT", "TORLESOKA", "MEGNEVEZES",
+                                         "ELOROGZITESSTATUS_ID"};
+const char *const kCsoportColumns[] = {
+    "KONYVELES_ID", "TELEPHELY_ID", "MEGNEVEZES", "EFTDATUM", "AFADATUM", "ELKESETTSZAMLA", "SZVT_TELJIDO1",
+    "SZVT_TELJIDO2", "FSZJELLEG", "FIZETESIMOD_ID", "PARTNER_ID", "PBANKSZAMLA_ID", "KATA_ADOZO", "EVA_ADOZO",
+    "PENZFORGALMI", "EREDETISZAMLA_SZAMA", "KOTESSZAM", "SZAMLASZAM", "SZ_KELTE", "SZ_FIZHAT", "MEGJEGYZES", "AFATIPUS",
+    "BASEPENZNEM_ID", "KONYVELPENZNEM_ID", "KIEGYPENZNEM_ID", "KEREKITES_HUF", "KEREKITES_BASE", "KEREKITES_KONYVEL",
+    "KEREKITES_KIEGY", "SZAMLA_65M", "SZAMLA_NETTO", "SZAMLA_AFA", "SZAMLA_BRUTTO"};
+const char *const kTetelColumns[] = {
+    "KTETELGAZDESEMCSOPORT_ID", "GAZDASAGIESEMENYTETEL_ID", "T_FKVSZ", "K_FKVSZ", "AFAKULCS_ID", "AFABONTAS_ID",
+    "OSSZEG_KONYVEL", "OSSZEG_BASE", "OSSZEG_KIEGY", "SULYKG", "BESOROLASIREND_ID", "GYKOD_MUNKASZAM_ID",
+    "GYKOD_KOLTSEGHELY_ID", "GYKOD_KOLTSEGVISELO_ID", "EGYENLEGSZORZO"};
+
+template <size_t N>
+QString insertSQL(const char *ATable, const char *AKey, const char *const (&AColumns)[N])
+{
+  QStringList cols{QString::fromLatin1(AKey)}, vals{u':' + QString::fromLatin1(AKey)};
+  for (const char *c : AColumns) {
+    cols << QString::fromLatin1(c);
+    vals << u':' + QString::fromLatin1(c);
+  }
+  return QStringLiteral("insert into %1 (%2) values (%3)")
+      .arg(QString::fromLatin1(ATable), cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+}
+
+template <size_t N>
+QString modifySQL(const char *ATable, const char *AKey, const char *const (&AColumns)[N])
+{
+  QStringList sets;
+  for (const char *c : AColumns)
+    sets << QStringLiteral("%1 = :%1").arg(QString::fromLatin1(c));
+  return QStringLiteral("update %1 set %2 where %3 = :OLD_%3")
+      .arg(QString::fromLatin1(ATable), sets.join(QStringLiteral(", ")), QString::fromLatin1(AKey));
+}
+
+} // namespace
+
+const QStringList &Tdm_KONYVELES::DateFilterNames()
+{
+  static const QStringList names = {
+      QStringLiteral("FLT_CURRENTDAY"), QStringLiteral("FLT_CURRENTWEEK"), QStringLiteral("FLT_CURRENTMONTH"),
+      QStringLiteral("FLT_LAST_7DAY"),  QStringLiteral("FLT_LAST_31DAY"),  QStringLiteral("FLT_1_QUARTER"),
+      QStringLiteral("FLT_2_QUARTER"),  QStringLiteral("FLT_3_QUARTER"),   QStringLiteral("FLT_4_QUARTER"),
+      QStringLiteral("FLT_1_HALFYEAR"), QStringLiteral("FLT_2_HALFYEAR")};
+  return names;
+}
+
+Tdm_KONYVELES::Tdm_KONYVELES(zef::TzefDatabaseController *AController, zef::TzefSQLCommonParams *ACommonParams)
+  : FClass(NextKonyvelesClass),
+    FController(AController ? AController : zef::TZefDBControllers::Instance().MainController())
+{
+  NextKonyvelesClass = TKonyvelesClass::kcElorogzites;
+  FBl = std::make_unique<Tbl_KONYVELES>(FClass, FController);
+  FParams = std::make_unique<zef::TzefSQLCommonParams>();
+  FParams->SetMasterParams(ACommonParams ? ACommonParams : ShellSQLStore().CommonParams());
+  FParams->Parameters().Add(QStringLiteral("PARTNER_ID"), Variant(0));
+  FParams->Parameters().Add(QStringLiteral("COPY_KONYVELES_ID"), Variant::Null(), true, true);
+  BuildKonyvelesek();
+  BuildKTCsoportok();
+  BuildTetelek();
+  FStatus = MakeQuery("uds_ElorogzitesStatus",
+                      QStringLiteral("select * from ELOROGZITESSTATUS order by MEGNEVEZES"), "ELOROGZITESSTATUS_ID");
+  FVtsz = MakeQuery("qry_VTSZ",
+                    QStringLiteral("select BESOROLASIREND_ID, AZONOSITO, MEGNEVEZES_HU, KEZDETE, VEGE from "
+                                   "BESOROLASIRENDEK where TIPUS = 0 order by AZONOSITO"),
+                    "BESOROLASIREND_ID");
+  FAfakulcs = MakeQuery(
+      "qry_AFAKULCS",
+      QStringLiteral("select A.*, cast(iif(A.ORSZAG_ID = 14, '0', '1') || O.MEGNEVEZES as varchar(50)) as ORSZAGIDX\n"
+                     "from AFAKULCSOK A left join ORSZAGOK O on O.ORSZAG_ID = A.ORSZAG_ID\n"
+                     "order by iif(A.ORSZAG_ID = 14, '0', '1') || O.MEGNEVEZES, A.KULCS desc, A.SZAMLARA"),
+      "AFAKULCS_ID");
+  FUzletievek = MakeQuery("uds_UZLETIEVEK",
+                          QStringLiteral("select UZLETIEV_ID, CEG_ID, MEGNEVEZES, KEZDETE, VEGE, LEZARVA from UZLETIEVEK "
+                                         "where CEG_ID = :CURRENT_CEG_ID order by KEZDETE"),
+                          "UZLETIEV_ID");
+  FPBankszamlak = MakeQuery(
+      "qry_PBANKSZAMLAK",
+      QStringLiteral("select PBANKSZAMLA_ID, PENZNEM_ID, cast(coalesce(nullif(trim(BANKSZAMLASZAM_GIRO), ''), "
+                     "BANKSZAMLASZAM_IBAN) as varchar(40)) as BANKSZAMLA from PBANKSZAMLAK where PARTNER_ID = :PARTNER_ID "
+                     "order by 3"),
+      "PBANKSZAMLA_ID");
+  FPBankszamlak->SetMasterSource(FKTCsoportok.get(), QStringLiteral("PARTNER_ID"));
+  // A category is offered when its validity overlaps the year, it suits the nature and
+  // the VAT type (bit n-1 of their sets), and, for a domestic rate, it is valid for every
+  // rate, or for foreign or ended rates and this one is such, or lists the rate.
+  FAfabontas = MakeQuery(
+      "uds_AFABONTAS",
+      QStringLiteral("select B.AFABONTAS_ID, B.AFABONT_AZONOSITO, B.AFABONT_MEGNEV from AFABONTASOK B\n"
+                     "join UZLETIEVEK U on U.UZLETIEV_ID = :UZLETIEV_ID\n"
+                     "where U.KEZDETE <= coalesce(B.HATALYOS_IG, U.KEZDETE) and U.VEGE >= B.HATALYOS_TOL\n"
+                     "and (:IDEGENAFA = 0 and (B.OSSZESAFA = 1\n"
+                     "  or (B.EGYEBAFA = 1 and exists(select 1 from AFAKULCSOK A where A.AFAKULCS_ID = :AFAKULCS_ID\n"
+                     "      and (A.ORSZAG_ID <> 14 or (A.VEGE is not null and A.VEGE <= current_date))))\n"
+                     "  or exists(select 1 from AFABONTAFAKULCS L where L.AFABONTAS_ID = B.AFABONTAS_ID\n"
+                     "      and L.AFAKULCS_ID = :AFAKULCS_ID)))\n"
+                     "and :FSZJELLEG > 0 and :AFATIPUS > 0\n"
+                     "and bin_and(B.FOLYOSZAMLAJELLEG, bin_shl(1, :FSZJELLEG - 1)) <> 0\n"
+                     "and bin_and(B.AFATIPUS, bin_shl(1, :AFATIPUS - 1)) <> 0\n"
+                     "order by B.AFABONT_AZONOSITO"),
+      "AFABONTAS_ID");
+}
+
+void Tdm_KONYVELES::OpenAfabontas(const Variant &AUzletievID, const Variant &AAfakulcsID, bool AIdegenAfa,
+                                  const Variant &AFszJelleg, const Variant &AAfaTipus)
+{
+  zef::TzefFiredacQuery &q = *FAfabontas;
+  q.Close();
+  q.SetParamValue(QStringLiteral("UZLETIEV_ID"), AUzletievID);
+  q.SetParamValue(QStringLiteral("AFAKULCS_ID"), AAfakulcsID);
+  q.SetParamValue(QStringLiteral("IDEGENAFA"), Variant(AIdegenAfa ? 1 : 0));
+  q.SetParamValue(QStringLiteral("FSZJELLEG"), isNull(AFszJelleg) ? Variant(0) : AFszJelleg);
+  q.SetParamValue(QStringLiteral("AFATIPUS"), isNull(AAfaTipus) ? Variant(0) : AAfaTipus);
+  q.Open();
+}
+
+Tdm_KONYVELES::~Tdm_KONYVELES()
+{
+  // The details go before their master, the business object last.
+  FPBankszamlak.reset();
+  FTetelek.reset();
+  FKTCsoportok.reset();
+  FKonyvelesek.reset();
+}
+
+QString Tdm_KONYVELES::EventName() const
+{
+  return FClass == TKonyvelesClass::kcKonyveles ? QStringLiteral("KONYVELES") : QStringLiteral("ELOROGZITES");
+}
+
+std::unique_ptr<zef::TzefFiredacQuery> Tdm_KONYVELES::MakeQuery(const char *AName, const QString &ASQL,
+                                                               const char *AKey) const
+{
+  auto q = std::make_unique<zef::TzefFiredacQuery>(QString::fromLatin1(AName), FController);
+  q->SetCommonParams(FParams.get());
+  q->SetSQL(ASQL);
+  q->KeyFields = QString::fromLatin1(AKey);
+  q->Transaction = FBl->tr_KONYVELES();
+  q->UpdateTransaction = FBl->tr_KONYVELES();
+  return q;
+}
+
+void Tdm_KONYVELES::BuildKonyvelesek()
+{
+  const QString where = QStringLiteral("where K.CEG_ID = :CURRENT_CEG_ID and (K.UZLETIEV_ID = :CURRENT_UZLETIEV_ID or "
+                                       "K.KONYVELES_ID = :COPY_KONYVELES_ID)\norder by K.KONYVELESDATUMA");
+  FKonyvelesek = MakeQuery("uds_Konyvelesek", withNature(konyvelesekSelect() + where), "KONYVELES_ID;KONYVELESTETELCSOPORT_ID");
+  zef::TzefFiredacQuery &q = *FKonyvelesek;
+  q.Conditions().BeginUpdate();
+  q.Conditions().Add(QStringLiteral("ELOROGZITES"), QStringLiteral("(K.ELOROGZITES = 1)"), FClass == TKonyvelesClass::kcElorogzites);
+  q.Conditions().Add(QStringLiteral("KONYVELES"), QStringLiteral("(K.ELOROGZITES = 0)"), FClass == TKonyvelesClass::kcKonyveles);
+  q.Conditions().Add(QStringLiteral("ONLYACTIVE"), QStringLiteral("(K.TOROLT = 0)"), true);
+  q.Conditions().Add(QStringLiteral("PARTNER"), QStringLiteral("(KTCS.PARTNER_ID = :PARTNER_ID)"));
+  const QString day = QStringLiteral("K.KONYVELESDATUMA");
+  const QStringList parts = {
+      QStringLiteral("(%1 = current_date)").arg(day),
+      QStringLiteral("(extract(year from %1) = extract(year from current_date) and extract(week from %1) = "
+                     "extract(week from current_date))").arg(day),
+      QStringLiteral("(extract(year from %1) = extract(year from current_date) and extract(month from %1) = "
+                     "extract(month from current_date))").arg(day),
+      QStringLiteral("(%1 >= current_date - 7)").arg(day), QStringLiteral("(%1 >= current_date - 31)").arg(day),
+      QStringLiteral("((extract(month from %1) - 1) / 3 + 1 = 1)").arg(day),
+      QStringLiteral("((extract(month from %1) - 1) / 3 + 1 = 2)").arg(day),
+      QStringLiteral("((extract(month from %1) - 1) / 3 + 1 = 3)").arg(day),
+      QStringLiteral("((extract(month from %1) - 1) / 3 + 1 = 4)").arg(day),
+      QStringLiteral("((extract(month from %1) - 1) / 6 + 1 = 1)").arg(day),
+      QStringLiteral("((extract(month from %1) - 1) / 6 + 1 = 2)").arg(day)};
+  for (int i = 0; i < DateFilterNames().size(); ++i)
+    q.Conditions().Add(DateFilterNames().at(i), parts.at(i), i == 0);
+  q.Conditions().EndUpdate();
+  q.SetSQLInsert(insertSQL("KONYVELESEK", "KONYVELES_ID", kKonyvelesColumns));
+  q.SetSQLModify(modifySQL("KONYVELESEK", "KONYVELES_ID", kKonyvelesColumns));
+  // A final entry is never removed through the list, only flagged.
+  q.SetSQLDelete(FClass == TKonyvelesClass::kcKonyveles
+                     ? QStringLiteral("update KONYVELESEK set TOROLT = 1 where KONYVELES_ID = :OLD_KONYVELES_ID")
+                     : QStringLiteral("delete from KONYVELESEK where KONYVELES_ID = :OLD_KONYVELES_ID"));
+  q.SetSQLFetchRow(withNature(konyvelesekSelect() + QStringLiteral("where K.KONYVELES_ID = :OLD_KONYVELES_ID")));
+  q.AfterOpen = [](zef::TzefDataSet &ADS) {
+    for (int i = 0; i < ADS.FieldCount(); ++i)
+      ADS.Fields(i).Required = false;
+  };
+  q.OnNewRecord = [this](zef::TzefDataSet &ADS) {
+    ADS.FieldByName(QStringLiteral("KONYVELES_ID"))
+        .SetAsInteger(int(FController->GetNextGeneratorValue(QStringLiteral("GEN_KONYVELES_ID"))));
+    ADS.FieldByName(QStringLiteral("ELOROGZITES")).SetAsInteger(FClass == TKonyvelesClass::kcElorogzites ? 1 : 0);
+    ADS.FieldByName(QStringLiteral("TOROLT")).SetAsInteger(0);
+  };
+  q.BeforeEdit = [this](zef::TzefDataSet &ADS) {
+    FLocked = false;
+    const auto shown = FBl->OnEditSimpleError;
+    if (DisableHandleLockError)
+      FBl->OnEditSimpleError = nullptr; // the navigation reports it itself
+    const bool ok = FBl->LockKonyveles(ADS.FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger());
+    FBl->OnEditSimpleError = shown;
+    if (!ok) {
+      FLocked = true;
+      ZEF_RAISE(zef::EAbort, QString());
+    }
+  };
+  FBl->OnEditSimpleError = [this](const QString &AText) {
+    if (ShowMessage)
+      ShowMessage(AText);
+  };
+  FBl->Navigator.Move = [this](int AButton) {
+    zef::TzefDataSet &k = *FKonyvelesek;
+    if (k.IsEditing())
+      k.Cancel();
+    switch (AButton) {
+    case 0: k.First(); break;
+    case 2: k.Prior(); break;
+    case 3: k.Next(); break;
+    default: k.Last(); break;
+    }
+  };
+  FBl->Navigator.IsDeleted = [this] {
+    return !FKonyvelesek->IsEmpty() && FKonyvelesek->FieldByName(QStringLiteral("TOROLT")).AsInteger() == 1;
+  };
+  FBl->Navigator.Edit = [this] { return EditKonyveles(); };
+  FBl->Navigator.SetDisableHandleLockError = [this](bool AValue) { DisableHandleLockError = AValue; };
+}
+
+void Tdm_KONYVELES::BuildKTCsoportok()
+{
+  FKTCsoportok = MakeQuery(
+      "uds_KTCsoportok",
+      QStringLiteral("select KCS.*, cast(PK.DEVIZANEM as varchar(3)) as DEVIZANEM_KONYVEL, cast(PB.DEVIZANEM as varchar(3)) "
+                     "as DEVIZANEM_BASE, cast(PG.DEVIZANEM as varchar(3)) as DEVIZANEM_KIEGY, cast(P.NEV as varchar(100)) "
+                     "as PARTNERNEV, P.PARTNERKOD, P.FIZETESIMOD_ID as PARTNER_FIZETESIMOD_ID\n"
+                     "from KONYVELESTETELCSOPORTOK KCS\n"
+                     "left join PENZNEMEK PK on PK.PENZNEM_ID = KCS.KONYVELPENZNEM_ID\n"
+                     "left join PENZNEMEK PB on PB.PENZNEM_ID = KCS.BASEPENZNEM_ID\n"
+                     "left join PENZNEMEK PG on PG.PENZNEM_ID = KCS.KIEGYPENZNEM_ID\n"
+                     "left join PARTNEREK P on P.PARTNER_ID = KCS.PARTNER_ID\n"
+                     "where KCS.KONYVELES_ID = :KONYVELES_ID\norder by KCS.KONYVELESTETELCSOPORT_ID"),
+      "KONYVELESTETELCSOPORT_ID");
+  zef::TzefFiredacQuery &q = *FKTCsoportok;
+  q.SetSQLInsert(insertSQL("KONYVELESTETELCSOPORTOK", "KONYVELESTETELCSOPORT_ID", kCsoportColumns));
+  q.SetSQLModify(modifySQL("KONYVELESTETELCSOPORTOK", "KONYVELESTETELCSOPORT_ID", kCsoportColumns));
+  q.SetSQLDelete(QStringLiteral("delete from KONYVELESTETELCSOPORTOK where KONYVELESTETELCSOPORT_ID = "
+                                ":OLD_KONYVELESTETELCSOPORT_ID"));
+  q.SetMasterSource(FKonyvelesek.get(), QStringLiteral("KONYVELES_ID"));
+  q.AfterOpen = [](zef::TzefDataSet &ADS) {
+    for (int i = 0; i < ADS.FieldCount(); ++i)
+      ADS.Fields(i).Required = false;
+  };
+  q.OnNewRecord = [this](zef::TzefDataSet &ADS) {
+    ADS.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID"))
+        .SetAsInteger(int(FController->GetNextGeneratorValue(QStringLiteral("GEN_KONYVELESTETELCSOPORT_ID"))));
+    for (const char *f : {"ELKESETTSZAMLA", "KATA_ADOZO", "EVA_ADOZO", "PENZFORGALMI", "SZAMLA_65M"})
+      ADS.FieldByName(QString::fromLatin1(f)).SetAsInteger(0);
+  };
+  q.BeforePost = [this](zef::TzefDataSet &ADS) {
+    zef::TzefDataSet &k = *FKonyvelesek;
+    if (k.State() == zef::TDataSetState::dsInsert) {
+      k.Post();
+      k.Edit();
+    }
+    ADS.FieldByName(QStringLiteral("KONYVELES_ID")).SetValue(k.FieldByName(QStringLiteral("KONYVELES_ID")).Value());
+  };
+}
+
+void Tdm_KONYVELES::BuildTetelek()
+{
+  const QString select = QStringLiteral(
+      "select KT.*, AK.KULCS, cast(AB.AFABONT_AZONOSITO as varchar(4)) as AFABONTAZON, G.GAZDASAGIESEMENY_ID, "
+      "G.ARFOLYAM_BASE, G.ARFOLYAM_KONYVEL, G.ARFOLYAM_KIEGY, cast(G.CSOP_MEGNEVEZES as varchar(40)) as CSOP_MEGNEVEZES, "
+      "G.KONYVELESTETELCSOPORT_ID, cast(GE.MEGNEVEZES as varchar(60)) as GAZDESEMMEGNEV, C.KONYVELPENZNEM_ID, "
+      "C.BASEPENZNEM_ID, C.KIEGYPENZNEM_ID, C.KEREKITES_HUF, C.KEREKITES_KONYVEL, C.KEREKITES_BASE, C.KEREKITES_KIEGY\n"
+      "from KONYVELESTETELEK KT\n"
+      "join KTETELGAZDESEMCSOPORTOK G on G.KTETELGAZDESEMCSOPORT_ID = KT.KTETELGAZDESEMCSOPORT_ID\n"
+      "join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID\n"
+      "left join AFAKULCSOK AK on AK.AFAKULCS_ID = KT.AFAKULCS_ID\n"
+      "left join GAZDASAGIESEMENYEK GE on GE.GAZDASAGIESEMENY_ID = G.GAZDASAGIESEMENY_ID\n"
+      "left join AFABONTASOK AB on AB.AFABONTAS_ID = KT.AFABONTAS_ID\n");
+  FTetelek = MakeQuery("uds_KonyvelesTetelek",
+                       select + QStringLiteral("where C.KONYVELES_ID = :KONYVELES_ID\norder by "
+                                               "KT.KTETELGAZDESEMCSOPORT_ID, KT.KONYVELESTETEL_ID"),
+                       "KONYVELESTETEL_ID");
+  zef::TzefFiredacQuery &q = *FTetelek;
+  q.SetSQLInsert(insertSQL("KONYVELESTETELEK", "KONYVELESTETEL_ID", kTetelColumns));
+  q.SetSQLModify(modifySQL("KONYVELESTETELEK", "KONYVELESTETEL_ID", kTetelColumns));
+  q.SetSQLDelete(QStringLiteral("delete from KONYVELESTETELEK where KONYVELESTETEL_ID = :OLD_KONYVELESTETEL_ID"));
+  q.SetSQLFetchRow(select + QStringLiteral("where KT.KONYVELESTETEL_ID = :OLD_KONYVELESTETEL_ID"));
+  q.RefreshAfterPost = true;
+  q.SetMasterSource(FKonyvelesek.get(), QStringLiteral("KONYVELES_ID"));
+  q.AfterOpen = [](zef::TzefDataSet &ADS) {
+    for (int i = 0; i < ADS.FieldCount(); ++i)
+      ADS.Fields(i).Required = false;
+  };
+  q.OnNewRecord = [this](zef::TzefDataSet &ADS) {
+    ADS.FieldByName(QStringLiteral("KONYVELESTETEL_ID"))
+        .SetAsInteger(int(FController->GetNextGeneratorValue(QStringLiteral("GEN_KONYVELESTETEL_ID"))));
+    ADS.FieldByName(QStringLiteral("EGYENLEGSZORZO")).SetAsInteger(1);
+  };
+  q.BeforePost = [](zef::TzefDataSet &ADS) {
+    for (const char *f : {"OSSZEG_KONYVEL", "OSSZEG_BASE"})
+      if (ADS.FieldByName(QString::fromLatin1(f)).IsNull())
+        ADS.FieldByName(QString::fromLatin1(f)).SetAsCurrency(zef::Currency());
+  };
+}
+
+void Tdm_KONYVELES::Open()
+{
+  FStatus->Open();
+  FVtsz->Open();
+  FAfakulcs->Open();
+  FUzletievek->Open();
+  FKonyvelesek->Open();
+  FKTCsoportok->Open();
+  FTetelek->Open();
+  FPBankszamlak->Open();
+}
+
+bool Tdm_KONYVELES::OnlyActive() const { return FKonyvelesek->Conditions().GetActive(QStringLiteral("ONLYACTIVE")); }
+
+void Tdm_KONYVELES::SetOnlyActive(bool AValue)
+{
+  FKonyvelesek->Conditions().SetActive(QStringLiteral("ONLYACTIVE"), AValue);
+}
+
+void Tdm_KONYVELES::FilterDays(const QString &AName)
+{
+  zef::TzefQueryConditions &c = FKonyvelesek->Conditions();
+  c.BeginUpdate();
+  for (const QString &n : DateFilterNames())
+    c.SetActive(n, n.compare(AName, Qt::CaseInsensitive) == 0);
+  c.EndUpdate();
+}
+
+QString Tdm_KONYVELES::GetVTSZMegnevezes(const QString &AAzonosito) const
+{
+  zef::TzefDataSet &v = *FVtsz;
+  if (!v.Active())
+    return QString();
+  for (v.First(); !v.Eof(); v.Next())
+    if (v.FieldByName(QStringLiteral("AZONOSITO")).AsString() == AAzonosito)
+      return v.FieldByName(QStringLiteral("MEGNEVEZES_HU")).AsString();
+  return QString();
+}
+
+QString Tdm_KONYVELES::GetFSZJellegDisplayText(const Variant &AJelleg)
+{
+  return isNull(AJelleg) ? QString() : TFszJelleg::GetDisplayText(AJelleg.AsInteger());
+}
+
+int Tdm_KONYVELES::GetFSZJellegIDPartial(const QString &ASearchString)
+{
+  return TFszJelleg::GetIDFromText(ASearchString, true);
+}
+
+bool Tdm_KONYVELES::ValidateBrowseActions() const
+{
+  const zef::TzefDataSet &k = *FKonyvelesek;
+  return k.Active() && !k.IsEmpty() && k.FieldByName(QStringLiteral("TOROLT")).AsInteger() != 1;
+}
+
+bool Tdm_KONYVELES::EditKonyveles()
+{
+  try {
+    FKonyvelesek->Edit();
+  } catch (const zef::EAbort &) {
+  }
+  return !FLocked && FKonyvelesek->State() == zef::TDataSetState::dsEdit;
+}
+
+TKonyvelesRules Tdm_KONYVELES::Rules() const
+{
+  TKonyvelesState s;
+  s.Elorogzites = FClass == TKonyvelesClass::kcElorogzites;
+  s.Locked = FLocked || FBl->IsLocked();
+  const zef::TzefDataSet &k = *FKonyvelesek;
+  if (k.Active() && !k.IsEmpty()) {
+    s.Deleted = k.FieldByName(QStringLiteral("TOROLT")).AsInteger() == 1;
+    s.HasSerial = !k.FieldByName(QStringLiteral("NAPLOSORSZAM")).IsNull();
+    const Variant tipus = k.FieldByName(QStringLiteral("NAPLOTIPUS_ID")).Value();
+    s.NaploTipus = isNull(tipus) ? -1 : tipus.AsInteger();
+  }
+  const zef::TzefDataSet &g = *FKTCsoportok;
+  s.HasGroup = g.Active() && !g.IsEmpty();
+  if (s.HasGroup) {
+    s.FszJelleg = g.FieldByName(QStringLiteral("FSZJELLEG")).Value();
+    s.AfaTipus = g.FieldByName(QStringLiteral("AFATIPUS")).Value();
+    s.FizmodID = g.FieldByName(QStringLiteral("FIZETESIMOD_ID")).Value();
+    s.KonyvelPenznemID = g.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).IsNull()
+                             ? 1
+                             : g.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).AsInteger();
+    s.BasePenznemID = g.FieldByName(QStringLiteral("BASEPENZNEM_ID")).IsNull()
+                          ? 1
+                          : g.FieldByName(QStringLiteral("BASEPENZNEM_ID")).AsInteger();
+    s.KiegyPenznemID = g.FieldByName(QStringLiteral("KIEGYPENZNEM_ID")).Value();
+  }
+  s.HasLines = FTetelek->Active() && !FTetelek->IsEmpty();
+  return TKonyvelesRules(s);
+}
+
+bool Tdm_KONYVELES::CopyKonyveles(int ID)
+{
+  const int newId = FBl->CopyKonyveles(ID);
+  if (newId < 0)
+    return false;
+  zef::TzefSQLParam *copy = FParams->Parameters().GetitemByname(QStringLiteral("COPY_KONYVELES_ID"));
+  copy->SetValue(Variant(newId));
+  zef::TzefDataSet &k = *FKonyvelesek;
+  if (!k.Active())
+    k.Open();
+  else
+    k.Refresh();
+  if (k.Locate(QStringLiteral("KONYVELES_ID"), Variant(newId)))
+    return true;
+  FController->RollbackTransaction(FBl->tr_KONYVELES(), false);
+  if (FBl->OnKonyvelesError)
+    FBl->OnKonyvelesError(*FBl, QStringLiteral("A másolás sikertelen!"));
+  copy->SetValue(k.IsEmpty() ? Variant::Null() : k.FieldByName(QStringLiteral("KONYVELES_ID")).Value());
+  return false;
+}

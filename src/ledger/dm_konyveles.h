@@ -1,0 +1,105 @@
+#pragma once
+// The ledger data module: the entries of the firm's current business year (once per item
+// group), the item groups and the lines of the current entry, and the small lists the
+// editor picks from. Every instance owns one business object (Tbl_KONYVELES), whose
+// transaction tr_KONYVELES its data sets read and write; its class (final or pre-recorded
+// entries) is taken from NextKonyvelesClass when it is made and never changes.
+#include "bl_konyveles.h"
+#include "konyvelesrules.h"
+
+#include "zef/common/variant.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace zef {
+class TzefDatabaseController;
+class TzefFiredacQuery;
+class TzefSQLCommonParams;
+class TzefDataSet;
+} // namespace zef
+
+class Tdm_KONYVELES
+{
+public:
+  // The class of the next instance; reset to kcElorogzites by every instance made.
+  static TKonyvelesClass NextKonyvelesClass;
+  // The eleven date filters of the entry list.
+  static const QStringList &DateFilterNames();
+  static QString LockErrorText() { return Tbl_KONYVELES::LockErrorText(); }
+
+  // AController null: the main connection. ACommonParams: the shared parameters the module's
+  // own set chains to (CURRENT_CEG_ID, CURRENT_UZLETIEV_ID); null: the shell's.
+  explicit Tdm_KONYVELES(zef::TzefDatabaseController *AController = nullptr,
+                         zef::TzefSQLCommonParams *ACommonParams = nullptr);
+  ~Tdm_KONYVELES();
+  Tdm_KONYVELES(const Tdm_KONYVELES &) = delete;
+  Tdm_KONYVELES &operator=(const Tdm_KONYVELES &) = delete;
+
+  TKonyvelesClass KonyvelesClass() const { return FClass; }
+  Tbl_KONYVELES &BusinessLogic() const { return *FBl; }
+  // "KONYVELES" for final entries, "ELOROGZITES" for pre-recorded ones.
+  QString EventName() const;
+
+  zef::TzefFiredacQuery *uds_Konyvelesek() const { return FKonyvelesek.get(); }
+  zef::TzefFiredacQuery *uds_KTCsoportok() const { return FKTCsoportok.get(); }
+  zef::TzefFiredacQuery *uds_KonyvelesTetelek() const { return FTetelek.get(); }
+  zef::TzefFiredacQuery *uds_ElorogzitesStatus() const { return FStatus.get(); }
+  zef::TzefFiredacQuery *qry_VTSZ() const { return FVtsz.get(); }
+  // Every VAT rate, the Hungarian ones first (ORSZAGIDX), then by rate descending.
+  zef::TzefFiredacQuery *qry_AFAKULCS() const { return FAfakulcs.get(); }
+  // The firm's business years by their start.
+  zef::TzefFiredacQuery *uds_UZLETIEVEK() const { return FUzletievek.get(); }
+  // The bank accounts of the current item group's partner (giro number, else IBAN).
+  zef::TzefFiredacQuery *qry_PBANKSZAMLAK() const { return FPBankszamlak.get(); }
+  // VAT-breakdown categories for a rate, nature and VAT type in a business year (opened
+  // by OpenAfabontas).
+  zef::TzefFiredacQuery *uds_AFABONTAS() const { return FAfabontas.get(); }
+  void OpenAfabontas(const zef::Variant &AUzletievID, const zef::Variant &AAfakulcsID, bool AIdegenAfa,
+                     const zef::Variant &AFszJelleg, const zef::Variant &AAfaTipus);
+  zef::TzefSQLCommonParams &cp_KONYVELES() const { return *FParams; }
+
+  // Opens the pick lists and the entry list (with its details).
+  void Open();
+  bool OnlyActive() const;
+  void SetOnlyActive(bool AValue);
+  // Exactly the named date filter on (ignoring case); an unknown name: none.
+  void FilterDays(const QString &AName);
+  QString GetVTSZMegnevezes(const QString &AAzonosito) const;
+  static QString GetFSZJellegDisplayText(const zef::Variant &AJelleg);
+  static int GetFSZJellegIDPartial(const QString &ASearchString);
+  // The list's row actions: an entry stands there and it is not deleted.
+  bool ValidateBrowseActions() const;
+  // Starts editing the current entry: takes its row lock (another workstation's lock
+  // shows the lock message and leaves the entry read-only). False when locked.
+  bool EditKonyveles();
+  // The rules for the current entry and item group (locked while the business object
+  // reports a foreign lock met by Navigate).
+  TKonyvelesRules Rules() const;
+  // A copy of the entry as the current one, in the module's transaction (it becomes
+  // permanent when the copy is posted). The list shows it even when it belongs to another
+  // business year. A copy that cannot be made current is undone and reported with
+  // "A másolás sikertelen!"; false then (and for an entry that does not exist).
+  bool CopyKonyveles(int ID);
+  // The editor's record navigator (see Tbl_KONYVELES::Navigate).
+  bool Navigate(int AButtonIndex, bool &ADone) { return FBl->Navigate(AButtonIndex, ADone); }
+
+  // Set while the business object navigates (it shows the lock message itself).
+  bool DisableHandleLockError = false;
+  // The lock message (none: not shown).
+  std::function<void(const QString &)> ShowMessage;
+
+private:
+  void BuildKonyvelesek();
+  void BuildKTCsoportok();
+  void BuildTetelek();
+  std::unique_ptr<zef::TzefFiredacQuery> MakeQuery(const char *AName, const QString &ASQL, const char *AKey) const;
+
+  TKonyvelesClass FClass;
+  zef::TzefDatabaseController *FController;
+  std::unique_ptr<Tbl_KONYVELES> FBl;
+  std::unique_ptr<zef::TzefSQLCommonParams> FParams;
+  std::unique_ptr<zef::TzefFiredacQuery> FKonyvelesek, FKTCsoportok, FTetelek, FStatus, FVtsz, FAfabontas, FAfakulcs, FUzletievek, FPBankszamlak;
+  bool FLocked = false;
+};

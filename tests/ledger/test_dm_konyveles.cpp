@@ -1,0 +1,319 @@
+#include "ledgertestdb.h"
+
+#include "ledger/dm_konyveles.h"
+#include "zef/database/zeffiredacquery.h"
+
+namespace {
+
+using namespace ledgertest;
+using zef::Variant;
+
+class DmKonyvelesTest : public LedgerDbTest
+{
+protected:
+  void SetUp() override
+  {
+    LedgerDbTest::SetUp();
+    Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
+  }
+  std::unique_ptr<Tdm_KONYVELES> Module(TKonyvelesClass AClass, zef::TzefDatabaseController *AC = nullptr)
+  {
+    Tdm_KONYVELES::NextKonyvelesClass = AClass;
+    auto m = std::make_unique<Tdm_KONYVELES>(AC ? AC : Controller.get(), &Params);
+    m->BusinessLogic().CegID = FirmID;
+    m->ShowMessage = [this](const QString &AText) { Shown << AText; };
+    m->BusinessLogic().OnKonyvelesError = [this](Tbl_KONYVELES &, const QString &AText) { Errors << AText; };
+    return m;
+  }
+  static zef::TzefField &F(zef::TzefDataSet *ADS, const char *AName) { return ADS->FieldByName(QString::fromLatin1(AName)); }
+  QStringList Shown;
+};
+
+TEST_F(DmKonyvelesTest, ListsOncePerItemGroupWithTheDateFilters)
+{
+  TCsoport g = Invoice().front();
+  const int three = AddEntry(Naplo[1], false, S("H-1"), {g, g, g});
+  const int old = AddEntry(Naplo[0], false, S("R-1"), General());
+  Exec("update KONYVELESEK set KONYVELESDATUMA = current_date - 20 where BIZONYLATSZAM = 'R-1'");
+  AddEntry(Naplo[0], true, S("E-1"), General()); // pre-recorded: not in the final list
+  auto m = Module(TKonyvelesClass::kcKonyveles);
+  EXPECT_EQ(m->KonyvelesClass(), TKonyvelesClass::kcKonyveles);
+  EXPECT_EQ(Tdm_KONYVELES::NextKonyvelesClass, TKonyvelesClass::kcElorogzites);
+  EXPECT_EQ(m->EventName(), QStringLiteral("KONYVELES"));
+  m->Open();
+  zef::TzefDataSet *k = m->uds_Konyvelesek();
+  EXPECT_EQ(k->RecordCount(), 3); // today's only, once per item group
+  for (k->First(); !k->Eof(); k->Next()) {
+    EXPECT_EQ(F(k, "KONYVELES_ID").AsInteger(), three);
+    EXPECT_EQ(F(k, "FSZJELLEGNEV").AsString(), QStringLiteral("Vevő"));
+    EXPECT_EQ(F(k, "AFATIPUSNEV").AsString(), QStringLiteral("Normál"));
+    EXPECT_EQ(F(k, "NAPLOMEGNEV").AsString(), QStringLiteral("VEVŐ"));
+    EXPECT_EQ(F(k, "PARTNERNEV").AsString(), QStringLiteral("Vevő Kft."));
+  }
+  m->FilterDays(QString());
+  m->uds_Konyvelesek()->Refresh();
+  EXPECT_EQ(k->RecordCount(), 4);
+  m->FilterDays(QStringLiteral("flt_last_7day"));
+  EXPECT_EQ(k->RecordCount(), 3);
+  m->FilterDays(QStringLiteral("FLT_LAST_31DAY"));
+  EXPECT_EQ(k->RecordCount(), 4);
+  EXPECT_TRUE(k->Locate(QStringLiteral("KONYVELES_ID"), Variant(old)));
+  EXPECT_EQ(m->uds_KTCsoportok()->RecordCount(), 1);
+  EXPECT_EQ(m->uds_KonyvelesTetelek()->RecordCount(), 1);
+  EXPECT_TRUE(m->ValidateBrowseActions());
+  // deleting a final entry through the list only flags it
+  k->Delete();
+  EXPECT_EQ(Int(QStringLiteral("select TOROLT from KONYVELESEK where KONYVELES_ID = %1").arg(old)), 1);
+  m->SetOnlyActive(false);
+  EXPECT_FALSE(m->OnlyActive());
+  EXPECT_TRUE(k->Locate(QStringLiteral("KONYVELES_ID"), Variant(old)));
+  EXPECT_FALSE(m->ValidateBrowseActions());
+  EXPECT_FALSE(m->Rules().EnableDialog());
+  EXPECT_FALSE(m->Rules().EnableStorno());
+  EXPECT_EQ(Tdm_KONYVELES::GetFSZJellegDisplayText(Variant(int16_t(2))), QStringLiteral("Szállító"));
+  EXPECT_TRUE(Tdm_KONYVELES::GetFSZJellegDisplayText(Variant::Null()).isEmpty());
+  EXPECT_EQ(Tdm_KONYVELES::GetFSZJellegIDPartial(QStringLiteral("nem")), 3);
+  EXPECT_EQ(Tdm_KONYVELES::GetFSZJellegIDPartial(QStringLiteral("x")), -1);
+}
+
+TEST_F(DmKonyvelesTest, AnEntryTypedIntoTheDataSetsIsPostedAndNumbered)
+{
+  auto m = Module(TKonyvelesClass::kcKonyveles);
+  m->Open();
+  zef::TzefDataSet *k = m->uds_Konyvelesek();
+  zef::TzefDataSet *g = m->uds_KTCsoportok();
+  zef::TzefDataSet *t = m->uds_KonyvelesTetelek();
+  m->BusinessLogic().OnInternalPostDataSets = [&](Tbl_KONYVELES &ASelf) {
+    k->Append();
+    F(k, "CEG_ID").SetAsInteger(FirmID);
+    F(k, "UZLETIEV_ID").SetAsInteger(UzletievID);
+    F(k, "NAPLO_ID").SetAsInteger(Naplo[0]);
+    F(k, "BIZONYLATSZAM").SetAsString(QStringLiteral("K-1"));
+    F(k, "KONYVELESDATUMA").SetValue(Variant(zef::TDateTime::FromQDate(QDate::currentDate())));
+    F(k, "MEGNEVEZES").SetAsString(QStringLiteral("Kézi"));
+    ASelf.CurrentKonyvelesID = F(k, "KONYVELES_ID").AsInteger();
+    g->Append();
+    F(g, "TELEPHELY_ID").SetAsInteger(TelephelyID);
+    F(g, "FSZJELLEG").SetAsInteger(3);
+    F(g, "SZ_KELTE").SetValue(Variant(zef::TDateTime::FromQDate(QDate::currentDate())));
+    for (const char *c : {"BASEPENZNEM_ID", "KONYVELPENZNEM_ID"})
+      F(g, c).SetAsInteger(1);
+    for (const char *c : {"KEREKITES_HUF", "KEREKITES_BASE", "KEREKITES_KONYVEL"})
+      F(g, c).SetAsInteger(0);
+    g->Post();
+    const int ge = int(Controller->GetNextGeneratorValue(QStringLiteral("GEN_KTETELGAZDESEMCSOPORT_ID")));
+    Controller->ExecSQL(QStringLiteral("insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, "
+                                       "KONYVELESTETELCSOPORT_ID) values (%1, %2)")
+                            .arg(ge)
+                            .arg(F(g, "KONYVELESTETELCSOPORT_ID").AsInteger()),
+                        ASelf.tr_KONYVELES(), zef::TzefTransactionEnd::deNone);
+    t->Append();
+    F(t, "KTETELGAZDESEMCSOPORT_ID").SetAsInteger(ge);
+    F(t, "T_FKVSZ").SetAsString(QStringLiteral("5"));
+    F(t, "K_FKVSZ").SetAsString(QStringLiteral("384"));
+    F(t, "OSSZEG_KONYVEL").SetAsCurrency(C("1500.4"));
+    EXPECT_EQ(F(t, "EGYENLEGSZORZO").AsInteger(), 1);
+    t->Post(); // the base amount was left empty: 0
+    if (k->IsEditing())
+      k->Post();
+    return true;
+  };
+  ASSERT_TRUE(m->BusinessLogic().Konyvel(false, false)) << Errors.join(u'\n').toStdString();
+  EXPECT_EQ(Int(QStringLiteral("select NAPLOSORSZAM from KONYVELESEK where BIZONYLATSZAM = 'K-1'")), 1);
+  EXPECT_EQ(Money("select OSSZEG_KONYVEL from KONYVELESTETELEK"), C("1500"));
+  EXPECT_EQ(Money("select OSSZEG_BASE from KONYVELESTETELEK"), C("0"));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK where KONYVELES_ID = "
+                               "(select KONYVELES_ID from KONYVELESEK where BIZONYLATSZAM = 'K-1')")),
+            1);
+}
+
+TEST_F(DmKonyvelesTest, TwoWorkstationsOnOneEntry)
+{
+  const int id = AddEntry(Naplo[0], true, S("E-1"), General());
+  auto first = Module(TKonyvelesClass::kcElorogzites);
+  first->Open();
+  ASSERT_TRUE(first->uds_Konyvelesek()->Locate(QStringLiteral("KONYVELES_ID"), Variant(id)));
+  ASSERT_TRUE(first->EditKonyveles());
+  F(first->uds_Konyvelesek(), "MEGNEVEZES").SetAsString(QStringLiteral("Első"));
+  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+  auto second = Module(TKonyvelesClass::kcElorogzites, other.get());
+  second->Open();
+  ASSERT_TRUE(second->uds_Konyvelesek()->Locate(QStringLiteral("KONYVELES_ID"), Variant(id)));
+  EXPECT_FALSE(second->EditKonyveles());
+  EXPECT_EQ(Shown, QStringList{Tdm_KONYVELES::LockErrorText()});
+  EXPECT_FALSE(second->Rules().EnableDialog()); // read-only while locked
+  first->uds_Konyvelesek()->Post();
+  Controller->CommitTransaction(first->BusinessLogic().tr_KONYVELES(), false);
+  EXPECT_EQ(Value(QStringLiteral("select MEGNEVEZES from KONYVELESEK where KONYVELES_ID = %1").arg(id).toUtf8().constData())
+                .AsString(),
+            QStringLiteral("Első"));
+}
+
+TEST_F(DmKonyvelesTest, NavigationMeetsAForeignLockOnce)
+{
+  const int a = AddEntry(Naplo[0], true, S("A"), General());
+  const int b = AddEntry(Naplo[0], true, S("B"), General());
+  const int c = AddEntry(Naplo[0], true, S("C"), General());
+  Exec("update KONYVELESEK set TOROLT = 1 where BIZONYLATSZAM = 'C'");
+  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+  auto holder = Module(TKonyvelesClass::kcElorogzites, other.get());
+  ASSERT_TRUE(holder->BusinessLogic().LockKonyveles(b));
+  Shown.clear();
+  auto m = Module(TKonyvelesClass::kcElorogzites);
+  m->SetOnlyActive(false);
+  m->Open();
+  Tbl_KONYVELES &bl = m->BusinessLogic();
+  QList<bool> lockedAtNotice;
+  bl.OnChangeEditUI = [&](Tbl_KONYVELES &ASelf) { lockedAtNotice << !m->Rules().EnableDialog() << ASelf.IsLocked(); };
+  int cancels = 0;
+  bl.OnInternalCancelDataSets = [&](Tbl_KONYVELES &) { return ++cancels > 0; };
+  const auto current = [&] { return F(m->uds_Konyvelesek(), "KONYVELES_ID").AsInteger(); };
+  bool done = true;
+  EXPECT_FALSE(m->Navigate(1, done)); // a page button: nothing
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(m->Navigate(4, done));
+  EXPECT_EQ(cancels, 0);
+  EXPECT_TRUE(m->Navigate(0, done));
+  EXPECT_TRUE(done);
+  EXPECT_EQ(current(), a);
+  EXPECT_EQ(m->uds_Konyvelesek()->State(), zef::TDataSetState::dsEdit);
+  EXPECT_EQ(lockedAtNotice, (QList<bool>{false, false}));
+  lockedAtNotice.clear();
+  EXPECT_TRUE(m->Navigate(3, done)); // onto the entry the other workstation holds
+  EXPECT_EQ(current(), b);
+  EXPECT_EQ(Shown, QStringList{Tdm_KONYVELES::LockErrorText()});
+  EXPECT_EQ(lockedAtNotice, (QList<bool>{true, true}));
+  EXPECT_FALSE(bl.IsLocked());
+  EXPECT_FALSE(m->DisableHandleLockError);
+  lockedAtNotice.clear();
+  EXPECT_TRUE(m->Navigate(5, done)); // the deleted entry: readable, not edited
+  EXPECT_EQ(current(), c);
+  EXPECT_NE(m->uds_Konyvelesek()->State(), zef::TDataSetState::dsEdit);
+  EXPECT_FALSE(m->Rules().EnableDialog());
+  EXPECT_EQ(Shown.size(), 1);
+  EXPECT_EQ(cancels, 3);
+}
+
+TEST_F(DmKonyvelesTest, ACopyOfAnotherYearsEntryIsListedAndCurrent)
+{
+  const int otherYear = Int(QStringLiteral("select gen_id(GEN_UZLETIEV_ID, 1) from RDB$DATABASE"));
+  Controller->ExecSQL(QStringLiteral("insert into UZLETIEVEK (UZLETIEV_ID, CEG_ID, MEGNEVEZES, KEZDETE, VEGE, LEZARVA, "
+                                     "PENZNEM_ID) select %1, CEG_ID, 'Előző', dateadd(-1 year to KEZDETE), dateadd(-1 year "
+                                     "to VEGE), 0, PENZNEM_ID from UZLETIEVEK where UZLETIEV_ID = %2")
+                          .arg(otherYear)
+                          .arg(UzletievID));
+  const int src = AddEntry(Naplo[0], false, S("R-1"), General());
+  Exec(QStringLiteral("update KONYVELESEK set UZLETIEV_ID = %1 where KONYVELES_ID = %2").arg(otherYear).arg(src).toUtf8().constData());
+  auto m = Module(TKonyvelesClass::kcKonyveles);
+  m->Open();
+  EXPECT_EQ(m->uds_Konyvelesek()->RecordCount(), 0);
+  ASSERT_TRUE(m->CopyKonyveles(src));
+  const int copy = F(m->uds_Konyvelesek(), "KONYVELES_ID").AsInteger();
+  EXPECT_GT(copy, src);
+  EXPECT_EQ(F(m->uds_Konyvelesek(), "UZLETIEV_ID").AsInteger(), otherYear);
+  EXPECT_TRUE(F(m->uds_Konyvelesek(), "BIZONYLATSZAM").IsNull());
+  EXPECT_EQ(m->uds_KonyvelesTetelek()->RecordCount(), 1);
+  EXPECT_FALSE(m->CopyKonyveles(999999));
+  Controller->RollbackTransaction(m->BusinessLogic().tr_KONYVELES(), false);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 1); // not permanent until posted
+}
+
+TEST_F(DmKonyvelesTest, VatBreakdownCategoriesForARateNatureAndType)
+{
+  // 1: every rate, customers, normal; 2: rate 9 only, customers and suppliers, normal and
+  // EU; 3: foreign rates, suppliers, normal; 4: ended before the year
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
+       "EGYEBAFA, FOLYOSZAMLAJELLEG, AFATIPUS) values (901, 'A1', 'Mind', '2000-01-01', null, 1, 0, 1, 1)");
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
+       "EGYEBAFA, FOLYOSZAMLAJELLEG, AFATIPUS) values (902, 'B2', 'Csak 27', '2000-01-01', null, 0, 0, 3, 5)");
+  Exec("insert into AFABONTAFAKULCS (AFABONTAS_ID, AFAKULCS_ID) values (902, 9)");
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
+       "EGYEBAFA, FOLYOSZAMLAJELLEG, AFATIPUS) values (903, 'C3', 'Egyéb', '2000-01-01', null, 0, 1, 2, 1)");
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
+       "EGYEBAFA, FOLYOSZAMLAJELLEG, AFATIPUS) values (904, 'D4', 'Régi', '2000-01-01', '2000-12-31', 1, 0, 7, 63)");
+  Exec("update AFAKULCSOK set VEGE = '2001-01-01' where AFAKULCS_ID = 7");
+  auto m = Module(TKonyvelesClass::kcKonyveles);
+  const auto codes = [&](int AKulcs, bool AIdegen, int AFsz, int AAfa) {
+    m->OpenAfabontas(Variant(UzletievID), Variant(AKulcs), AIdegen, Variant(int16_t(AFsz)), Variant(int16_t(AAfa)));
+    QStringList r;
+    zef::TzefDataSet *ds = m->uds_AFABONTAS();
+    for (ds->First(); !ds->Eof(); ds->Next())
+      if (F(ds, "AFABONTAS_ID").AsInteger() > 900) // the seed's own categories aside
+        r << F(ds, "AFABONT_AZONOSITO").AsString();
+    return r;
+  };
+  EXPECT_EQ(codes(9, false, 1, 1), (QStringList{QStringLiteral("A1"), QStringLiteral("B2")}));
+  EXPECT_EQ(codes(9, false, 2, 3), QStringList{QStringLiteral("B2")});
+  EXPECT_EQ(codes(6, false, 1, 1), QStringList{QStringLiteral("A1")});
+  EXPECT_EQ(codes(7, false, 2, 1), QStringList{QStringLiteral("C3")}); // an ended rate counts as foreign
+  EXPECT_EQ(codes(9, false, 2, 1), QStringList{QStringLiteral("B2")});
+  EXPECT_TRUE(codes(9, true, 1, 1).isEmpty()); // a foreign rate: none
+  EXPECT_TRUE(codes(9, false, 0, 1).isEmpty());
+  codes(6, false, 1, 1);
+  ASSERT_TRUE(m->uds_AFABONTAS()->Locate(QStringLiteral("AFABONTAS_ID"), Variant(901)));
+  EXPECT_EQ(F(m->uds_AFABONTAS(), "AFABONT_MEGNEV").AsString(), QStringLiteral("Mind"));
+}
+
+TEST_F(DmKonyvelesTest, PickListsOfRatesYearsAndPartnerAccounts)
+{
+  Exec("insert into ORSZAGOK (ORSZAG_ID, ORSZAG_KOD, MEGNEVEZES) values (900, 'AT', 'Ausztria')");
+  Exec("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, ORSZAG_ID) values (900, 'AT 20%', '20%', 20, 900)");
+  Exec("insert into PBANKSZAMLAK (PBANKSZAMLA_ID, PARTNER_ID, BANKSZAMLASZAM_GIRO, BANKSZAMLASZAM_IBAN) values "
+       "(901, 900, '11111111-22222222', 'HU00 1111')");
+  Exec("insert into PBANKSZAMLAK (PBANKSZAMLA_ID, PARTNER_ID, BANKSZAMLASZAM_IBAN, PENZNEM_ID) values "
+       "(902, 900, 'AT00 2222', 2)");
+  AddEntry(Naplo[1], false, S("H-1"), Invoice());
+  auto m = Module(TKonyvelesClass::kcKonyveles);
+  m->Open();
+  zef::TzefDataSet *a = m->qry_AFAKULCS();
+  ASSERT_GT(a->RecordCount(), 2);
+  a->First();
+  EXPECT_EQ(F(a, "AFAKULCS_ID").AsInteger(), 9); // the Hungarian 27% first
+  a->Last();
+  EXPECT_EQ(F(a, "AFAKULCS_ID").AsInteger(), 900); // foreign rates after every Hungarian one
+  EXPECT_EQ(F(a, "ORSZAGIDX").AsString(), QStringLiteral("1Ausztria"));
+  EXPECT_EQ(m->uds_UZLETIEVEK()->RecordCount(), 1);
+  EXPECT_EQ(F(m->uds_UZLETIEVEK(), "UZLETIEV_ID").AsInteger(), UzletievID);
+  zef::TzefDataSet *b = m->qry_PBANKSZAMLAK();
+  ASSERT_EQ(b->RecordCount(), 2);
+  b->First();
+  EXPECT_EQ(F(b, "BANKSZAMLA").AsString(), QStringLiteral("11111111-22222222"));
+  b->Next();
+  EXPECT_EQ(F(b, "BANKSZAMLA").AsString(), QStringLiteral("AT00 2222"));
+}
+
+TEST_F(DmKonyvelesTest, NestedDisablingFiresOnceAndHandlersGoByHandle)
+{
+  auto m = Module(TKonyvelesClass::kcKonyveles);
+  Tbl_KONYVELES &bl = m->BusinessLogic();
+  int changes = 0, gazd = 0;
+  bl.OnChangeEditUI = [&](Tbl_KONYVELES &) { ++changes; };
+  bl.OnChangeGazdEsem = [&](Tbl_KONYVELES &) { ++gazd; };
+  bl.DisableEditUIChange();
+  bl.DisableEditUIChange();
+  bl.DoChangeEditUI(); // suppressed
+  bl.EnableEditUIChange(true);
+  EXPECT_EQ(changes, 0);
+  bl.EnableEditUIChange(true);
+  EXPECT_EQ(changes, 1);
+  bl.EnableEditUIChange(true); // unbalanced: nothing
+  EXPECT_EQ(changes, 1);
+  bl.DisableEditUIChange();
+  bl.EnableEditUIChange(false);
+  EXPECT_EQ(changes, 1);
+  bl.InitEditUI();
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(gazd, 1);
+  QStringList calls;
+  const auto h1 = bl.AddScrollKonyvelesHandler([&](Tbl_KONYVELES &) { calls << QStringLiteral("1"); });
+  const auto h2 = bl.AddScrollKonyvelesHandler([&](Tbl_KONYVELES &) { calls << QStringLiteral("2"); });
+  bl.ScrollKonyveles(Variant(QStringLiteral("SZ-1")));
+  bl.RemoveScrollKonyvelesHandler(h1);
+  bl.ScrollKonyveles(Variant(QStringLiteral("SZ-2")));
+  EXPECT_EQ(calls, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2")}));
+  EXPECT_EQ(bl.PrewValue_Bizonylatszam().AsString(), QStringLiteral("SZ-2"));
+  bl.RemoveScrollKonyvelesHandler(h2);
+  EXPECT_EQ(bl.ScrollKonyvelesHandlerCount(), 0);
+}
+
+} // namespace
