@@ -2,6 +2,7 @@
 
 #include "keszletkezeles.h"
 #include "penztarbizonylatszamla.h"
+#include "szamlafejlecszabalyok.h"
 #include "szamlatetelcalc.h"
 
 #include "common/appconfig.h"
@@ -439,7 +440,7 @@ void Tdm_SZAMLA::BuildSzamla()
   fc_SZAMLA->DataSource = FSzamla.get();
   for (const char *f : {"PARTNER_ID", "PCIM_ID", "PSZCIM_ID", "CEGBANKSZAMLA_ID", "PENZNEM_ID", "ARFOLYAM", "FIZMOD_ID", "SZ_KELTE", "SZAMLATIPUS_ID", "FORDITOTTAFA",
                         "KEDVEZMENY", "KEDVEZMENY_FIZMOD", "DISCOUNT", "NYELV1_ID", "NYELV2_ID", "MEGJEGYZES", "FOOTER",
-                        "MEGJEGYZES_ID", "FOOTER_ID", "SZ_TELJIDO", "HATAROZOTT", "SZVT_TELJIDO1", "SZVT_TELJIDO2"})
+                        "MEGJEGYZES_ID", "FOOTER_ID", "SZ_TELJIDO", "HATAROZOTT", "SZVT_TELJIDO1", "SZVT_TELJIDO2", "SZ_FIZHAT"})
     fc_SZAMLA->AddField(QString::fromLatin1(f), [this](const QString &AField, const Variant &AOld, const Variant &ANew) {
       OnSzamlaField(AField, AOld, ANew);
     });
@@ -722,6 +723,26 @@ void Tdm_SZAMLA::NewSzamla(zef::TzefDataSet &ADS)
   SetCommentAndFooter();
 }
 
+bool Tdm_SZAMLA::TeljidoKovetiFizhatot() const
+{
+  const zef::TzefDataSet &h = *FSzamla;
+  const zef::TzefField &teljido = fld(h, "SZ_TELJIDO");
+  const TFirmConfig &firm = TFirmConfig::Instance();
+  return TSzamlaFejlecSzabalyok::TeljidoKovetiFizhatot(
+      boolOf(h, "HATAROZOTT"), teljido.IsNull() ? QDate() : teljido.AsDateTime().ToQDate(),
+      firm.FinancialDocConfig && firm.FinancialDocConfig->FizhatTeljidoHatarozott);
+}
+
+void Tdm_SZAMLA::SyncTeljidoWithFizhat()
+{
+  zef::TzefDataSet &h = *FSzamla;
+  if (!h.IsEditing() || !TeljidoKovetiFizhatot())
+    return;
+  const zef::TzefField &fizhat = fld(h, "SZ_FIZHAT");
+  if (!fizhat.IsNull() && !Variant::SameValue(fld(h, "SZ_TELJIDO").Value(), fizhat.Value()))
+    fld(h, "SZ_TELJIDO").SetValue(fizhat.Value());
+}
+
 void Tdm_SZAMLA::OnSzamlaField(const QString &AField, const Variant &AOld, const Variant &ANew)
 {
   if (AField == u"SZ_KELTE")
@@ -736,6 +757,12 @@ void Tdm_SZAMLA::OnSzamlaField(const QString &AField, const Variant &AOld, const
   const bool editing = h.IsEditing();
   const bool inEdit = h.State() == zef::TDataSetState::dsEdit;
   const bool changed = !Variant::SameValue(AOld, ANew);
+  if (AField == u"SZ_FIZHAT" || AField == u"HATAROZOTT" || AField == u"SZ_KELTE") {
+    if (editing && changed)
+      SyncTeljidoWithFizhat();
+    if (AField == u"SZ_FIZHAT")
+      return;
+  }
   if (AField == u"PARTNER_ID") {
     if (!editing || !changed)
       return;

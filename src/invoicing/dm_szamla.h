@@ -169,6 +169,10 @@ public:
   // Reopens the VAT-rate list for the current header (reverse charge on a normal invoice:
   // home-country rates other than export).
   void RefreshAfaKulcsok();
+  // Fixed-period settlement: whether the fulfilment date follows the payment deadline, and
+  // that rule applied to the edited header.
+  bool TeljidoKovetiFizhatot() const;
+  void SyncTeljidoWithFizhat();
   // The firm bank account of the invoice currency (after the user changed the currency).
   void AdjustBankszamlaToDevizanem();
   void SetFizetesiHatTeljido();

@@ -1233,6 +1233,9 @@ void Tfrm_SZAMLAMOD::UpdateHatarozott()
   }
   de_SZVT1->setEnabled(on);
   de_SZVT2->setEnabled(on);
+  // The fulfilment date follows the payment deadline instead of being typed.
+  if (h.IsEditing())
+    de_TELJIDO->setEnabled(!FDm->TeljidoKovetiFizhatot());
 }
 
 void Tfrm_SZAMLAMOD::UpdateMaganVisible()
