@@ -1381,6 +1381,25 @@ void Tdm_SZAMLA::CheckTetel(zef::TzefDataSet &ADS)
   if (curOf(ADS, "SZLA_AR") != Currency() && curOf(ADS, "FOGYAR") == Currency())
     ZEF_RAISE(EORVENAException,
               QStringLiteral("Ha a kedvezményes összeg nagyobb, mint 0, akkor a nettó egységár nem lehet 0!"));
+  // A typed article number must be the number of the line's own product in the register.
+  const QString cikkszam = strOf(ADS, "CIKKSZAM").trimmed();
+  if (!cikkszam.isEmpty()) {
+    std::unique_ptr<zef::TzefDataSet> termek = FController->ExecSQLResult(
+        QStringLiteral("select first 1 TERMEK_ID, MEGNEVEZES from TERMEKEK where CEG_ID = :CEG_ID and CIKKSZAM = :CIKKSZAM "
+                       "order by TOROLT, TERMEK_ID"),
+        {QStringLiteral("CEG_ID"), QStringLiteral("CIKKSZAM")}, {fld(h, "CEG_ID").Value(), Variant(cikkszam)},
+        FTrSzamla.get());
+    if (termek->IsEmpty())
+      ZEF_RAISE(EORVENAException, QStringLiteral("Ilyen cikkszámú termék nincs a terméktörzsben: ") + cikkszam);
+    termek->First();
+    if (!Variant::SameValue(termek->Fields(0).Value(), fld(ADS, "TERMEK_ID").Value())) {
+      const QString bekezdes = QStringLiteral("\r\n\r\n");
+      ZEF_RAISE(EORVENAException,
+                QStringLiteral("Ezen a cikkszámon %1[%2 - %3]%4 nem ez a termék található a terméktörzsben: %5%6")
+                    .arg(bekezdes, cikkszam, termek->Fields(1).AsString(), bekezdes, bekezdes,
+                         strOf(ADS, "MEGNEVEZES")));
+    }
+  }
 }
 
 void Tdm_SZAMLA::PostTetel()

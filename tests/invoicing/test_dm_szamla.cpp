@@ -542,6 +542,29 @@ TEST_F(DmSzamla, FixedPeriodFulfilmentFollowsTheDeadlineAsTheFirmSays)
   doc.FizhatTeljidoHatarozott = saved;
 }
 
+// A typed article number must be the line's own product's number in the register.
+TEST_F(DmSzamla, TypedArticleNumberMustNameTheLinesProduct)
+{
+  for (const char *row : {"(77, %1, 'Csavar', 'Csavar M6', 'CS-6', 7, 12.5, 8, 1, 1)",
+                          "(78, %1, 'Anya', 'Anya M6', 'AN-6', 7, 3, 2, 1, 1)"})
+    Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, SZAMLANEV, CIKKSZAM, "
+                                       "AFAKULCS_ID, FOGYAR, BESZAR, MEEGYS1_ID, MODOSITOTTA_ID) values ") +
+                        QString::fromLatin1(row).arg(FirmID));
+  auto m = Module();
+  NewInvoice(*m);
+  zef::TzefDataSet &t = *m->uds_TETELEK();
+  t.Append();
+  t.FieldByName(QStringLiteral("TERMEK_ID")).SetAsInteger(77);
+  t.FieldByName(QStringLiteral("CIKKSZAM")).SetAsString(QStringLiteral("NINCS-1"));
+  ExpectRefusal([&] { t.Post(); }, QStringLiteral("Ilyen cikkszámú termék nincs a terméktörzsben: NINCS-1"));
+  t.FieldByName(QStringLiteral("CIKKSZAM")).SetAsString(QStringLiteral("AN-6"));
+  ExpectRefusal([&] { t.Post(); },
+                QStringLiteral("Ezen a cikkszámon \r\n\r\n[AN-6 - Anya]\r\n\r\n nem ez a termék található a "
+                               "terméktörzsben: \r\n\r\nCsavar M6"));
+  t.FieldByName(QStringLiteral("CIKKSZAM")).SetAsString(QStringLiteral("CS-6"));
+  EXPECT_NO_THROW(t.Post());
+}
+
 TEST_F(DmSzamla, ProductFillInTakesPriceThroughTheHook)
 {
   Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, SZAMLANEV, CIKKSZAM, "
