@@ -2016,6 +2016,45 @@ void Tdm_SZAMLA::CalcMennyisegAlap()
   fld(t, "MENNYISEG_ALAP").SetAsCurrency(curOf(t, "MENNYISEG") * MeegysSzorzo);
 }
 
+QList<Variant> Tdm_SZAMLA::TetelMeegysegek()
+{
+  QList<Variant> ids;
+  const zef::TzefDataSet &t = *FTetelek;
+  if (!t.Active() || fld(t, "TERMEK_ID").IsNull() || Szolgaltatas)
+    return ids;
+  std::unique_ptr<zef::TzefDataSet> p = NamedRows(QStringLiteral("Termek\\termekmeegysinfo_sel"),
+                                                  {QStringLiteral("TERMEK_ID")}, {fld(t, "TERMEK_ID").Value()});
+  if (p->IsEmpty())
+    return ids;
+  for (const char *f : {"MEEGYS1_ID", "MEEGYS2_ID", "MEEGYS3_ID"})
+    if (!fld(*p, f).IsNull())
+      ids << fld(*p, f).Value();
+  return ids;
+}
+
+QString Tdm_SZAMLA::MennyisegAlapSzoveg() const
+{
+  const zef::TzefDataSet &t = *FTetelek;
+  if (!t.Active() || (t.IsEmpty() && !t.IsEditing()))
+    return QString();
+  const zef::TzefField &alap = fld(t, "MENNYISEG_ALAP");
+  if (alap.IsNull())
+    return QString();
+  QString szam = alap.AsCurrency().ToString(4, QLatin1Char(','), QLatin1Char(' '));
+  while (szam.endsWith(u'0'))
+    szam.chop(1);
+  if (szam.endsWith(u','))
+    szam.chop(1);
+  const Variant egyseg = fld(t, "MEEGYSALAP_ID").IsNull()
+                             ? Variant::Null()
+                             : FController->ExecSQLResult(QStringLiteral("select MEEGYS_ROVID from MEEGYSEGEK where "
+                                                                         "MEEGYSEG_ID = :ID"),
+                                                          {QStringLiteral("MEEGYS_ROVID")}, {QStringLiteral("ID")},
+                                                          {fld(t, "MEEGYSALAP_ID").Value()}, FTrSzamla.get(),
+                                                          zef::TzefTransactionEnd::deNone);
+  return egyseg.IsNull() || egyseg.IsEmpty() ? szam : szam + u' ' + egyseg.AsString().trimmed();
+}
+
 Currency Tdm_SZAMLA::TermekArSzamlaPenznemben(Currency AFogyar, const Variant &AFogyar2, int ASzamlaPenznem,
                                               Currency ASzamlaArfolyam, int ACegPenznem, int ACegPenznem2,
                                               Currency ACegPenznemArfolyam)

@@ -225,6 +225,11 @@ public:
   // with AR: the price in the invoice currency.
   zef::TzefMemTable *uds_TERMEKARAK() const { return FTermekArak.get(); }
   void CalcMennyisegAlap();
+  // The units the current line may take: its product's own (none listed for a service or a
+  // line without product, which may take any), and its base quantity as the dialog shows it
+  // ("0,.####" and the base unit's short name).
+  QList<zef::Variant> TetelMeegysegek();
+  QString MennyisegAlapSzoveg() const;
   void LoadTermekArak(const zef::Variant &ATermekID, const zef::Variant &APartnerID, const zef::Variant &AMennyiseg,
                       const zef::Variant &ADatum);
   // The price of a price-list row in the invoice currency.

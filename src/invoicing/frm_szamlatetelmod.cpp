@@ -180,6 +180,14 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
   // A quantity may change the prices offered: told once the quantity is typed.
   connect(spe_MENNYISEG, &QLineEdit::editingFinished, this, [this] { CheckTermekArak(); });
   lcb_MEEGYS = Combo(ts_DEFAULT, src, "MEEGYS_ID", "lcb_MEEGYS", meegysegek, false);
+  FMeegysegek = meegysegek;
+  // The base quantity: what the quantity in the chosen unit is in the product's base unit.
+  ed_MEEGYSALAP = new QLineEdit(ts_DEFAULT);
+  ed_MEEGYSALAP->setObjectName(QStringLiteral("ed_MEEGYSALAP"));
+  ed_MEEGYSALAP->setReadOnly(true);
+  ed_MEEGYSALAP->setFocusPolicy(Qt::NoFocus);
+  lcb_MEEGYS->OnChosen = [this](int) { ShowMennyisegAlap(); };
+  connect(spe_MENNYISEG, &QLineEdit::editingFinished, this, [this] { ShowMennyisegAlap(); });
   ce_NETTO = Edit(ts_DEFAULT, src, "NETTO", "ce_NETTO");
   ce_AFA = Edit(ts_DEFAULT, src, "AFA", "ce_AFA");
   ce_BRUTTO = Edit(ts_DEFAULT, src, "BRUTTO", "ce_BRUTTO");
@@ -237,7 +245,14 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
   form->addRow(QStringLiteral("Egységár:"), arSor);
   Rows(form, {
     {QStringLiteral("Mennyiség:"), spe_MENNYISEG},
-    {QStringLiteral("Mennyiségi egység:"), lcb_MEEGYS},
+    {QStringLiteral("Mennyiségi egység:"), [&] {
+       auto *sor = new QWidget(ts_DEFAULT);
+       auto *l = new QHBoxLayout(sor);
+       l->setContentsMargins(0, 0, 0, 0);
+       l->addWidget(lcb_MEEGYS, 1);
+       l->addWidget(ed_MEEGYSALAP, 1);
+       return sor;
+     }()},
     {QStringLiteral("ÁFA kulcs:"), cb_AFAKULCS},
     {QStringLiteral("Különbözeti adózás:"), cb_KADOZAS},
     {QStringLiteral("Nettó:"), ce_NETTO},
@@ -286,7 +301,33 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
       FTakenCikkszam = be_CIKKSZAM->text().trimmed();
     SzolgaltatasChanged();
   }
+  RefreshMeegysegek();
   FLastMD5 = GetTermekArakMD5();
+}
+
+void Tfrm_SZAMLATETELMOD::RefreshMeegysegek()
+{
+  if (!FDm)
+    return;
+  const QList<Variant> sajat = FDm->TetelMeegysegek();
+  TRegisterDBComboBox::TItems items;
+  const zef::TzefField *most =
+      FDm->uds_TETELEK()->Active() ? FDm->uds_TETELEK()->FindField(QStringLiteral("MEEGYS_ID")) : nullptr;
+  for (const auto &item : FMeegysegek) {
+    bool kell = sajat.isEmpty() || (most && !most->IsNull() && Variant::SameValue(most->Value(), item.first));
+    for (const Variant &id : sajat)
+      kell = kell || Variant::SameValue(id, item.first);
+    if (kell)
+      items.push_back(item);
+  }
+  lcb_MEEGYS->SetItems(items, false);
+  ShowMennyisegAlap();
+}
+
+void Tfrm_SZAMLATETELMOD::ShowMennyisegAlap()
+{
+  if (FDm)
+    ed_MEEGYSALAP->setText(FDm->MennyisegAlapSzoveg());
 }
 
 QString Tfrm_SZAMLATETELMOD::GetTermekArakMD5() const
@@ -418,6 +459,7 @@ bool Tfrm_SZAMLATETELMOD::SelectTermek(bool AGomb)
   if (!ok)
     return false;
   FDm->LASTTERMEK_ID = v.TermekID.AsInteger();
+  RefreshMeegysegek();
   FTakenCikkszam = t.FieldByName(QStringLiteral("CIKKSZAM")).AsString().trimmed();
   be_CIKKSZAM->setText(FTakenCikkszam);
   if (IntOf(h, "IRANY") == -1)

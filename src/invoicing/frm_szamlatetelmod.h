@@ -83,6 +83,7 @@ public:
   zef::TzefDBEdit *be_CIKKSZAM, *ed_MEGNEVEZES, *ed_MEGNEVEZES_IDEGEN, *ce_SZAMLAOSSZEG, *pe_OSSZEG, *me_KEDVEZMENY,
       *spe_MENNYISEG, *ce_NETTO, *ce_AFA, *ce_BRUTTO, *ed_MEGRENDSZAM, *be_FKVSZ, *ed_NSULY, *ed_BSULY;
   QLineEdit *me_SZAMLAKEDV;
+  QLineEdit *ed_MEEGYSALAP = nullptr;
   QToolButton *btn_TERMEKARAK, *btn_CIKKSZAM, *btn_FKVSZ, *btn_MUNKASZAM, *btn_KOLTSEGHELY, *btn_KOLTSEGVISELO;
   TRegisterDBMemo *m_MEGJEGYZES;
   TRegisterDBComboBox *lcb_RAKTAR, *lcb_MEEGYS, *cb_AFAKULCS, *cb_KADOZAS, *cb_MUNKASZAM, *cb_KOLTSEGHELY,
@@ -103,6 +104,10 @@ protected:
 private:
   void SetupAfterShow();
   bool FAfterShowDone = false;
+  // The unit list limited to the line's product's units, and the base quantity shown.
+  void RefreshMeegysegek();
+  void ShowMennyisegAlap();
+  std::vector<std::pair<zef::Variant, QString>> FMeegysegek;
   void BindSzamlaKedvezmeny();
   void ApplyRules();
   void SetAfakulcsHints(const std::vector<std::pair<zef::Variant, QString>> &AItems);

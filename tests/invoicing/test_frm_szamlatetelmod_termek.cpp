@@ -365,3 +365,39 @@ TEST_F(SzamlaTetelTermek, WarehousesOfTheSiteOnly)
 }
 
 } // namespace
+
+namespace {
+
+// The unit list offers the product's own units only, and the base quantity shows what the
+// quantity in the chosen unit is in the product's base unit.
+TEST_F(SzamlaTetelTermek, UnitsAreTheProductsOwnAndTheBaseQuantityIsShown)
+{
+  Exec("insert into MEEGYSEGEK (MEEGYSEG_ID, MEGNEVEZES, MEEGYS_ROVID, MEEGYSEG_NAV_ID) values (90, 'karton', 'krt', 2)");
+  Exec("insert into MEEGYSEGEK (MEEGYSEG_ID, MEGNEVEZES, MEEGYS_ROVID, MEEGYSEG_NAV_ID) values (91, 'zsák', 'zs', 2)");
+  Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, CIKKSZAM, AFAKULCS_ID, FOGYAR, "
+                                     "BESZAR, SZOLGALTATAS, MEEGYS1_ID, MEEGYS2_ID, MEEGYS2_SZORZO, MODOSITOTTA_ID) "
+                                     "values (83, %1, 'Csempe', 'KR-83', 9, 10, 0, 0, 1, 90, 12, 1)")
+                          .arg(FirmID));
+  const int osszes = Int("select count(*) from MEEGYSEGEK");
+  ASSERT_GT(osszes, 3);
+  const QString db = Value("select MEEGYS_ROVID from MEEGYSEGEK where MEEGYSEG_ID = 1").AsString().trimmed();
+  std::unique_ptr<Tfrm_SZAMLATETELMOD> d = Tfrm_SZAMLATETELMOD::Create(nullptr, *M, true);
+  EXPECT_EQ(d->lcb_MEEGYS->count(), osszes) << "a line without product may take any unit";
+  Type(d->be_CIKKSZAM, QStringLiteral("KR-83"));
+  QTest::keyClick(d->be_CIKKSZAM, Qt::Key_Return);
+  ASSERT_EQ(Tetel("TERMEK_ID").AsInteger(), 83);
+  ASSERT_EQ(d->lcb_MEEGYS->count(), 2);
+  EXPECT_EQ(d->lcb_MEEGYS->itemText(0) + u',' + d->lcb_MEEGYS->itemText(1), db + QStringLiteral(",krt"));
+  Tetel("MEEGYS_ID").SetAsInteger(90);
+  Type(d->spe_MENNYISEG, QStringLiteral("2"));
+  QTest::keyClick(d->spe_MENNYISEG, Qt::Key_Return);
+  EXPECT_EQ(Tetel("MENNYISEG_ALAP").AsCurrency(), *Currency::Parse(QStringLiteral("24")));
+  EXPECT_EQ(d->ed_MEEGYSALAP->text(), QStringLiteral("24 ") + db);
+  // A service takes any unit.
+  Type(d->be_CIKKSZAM, QStringLiteral("SZ-82"));
+  QTest::keyClick(d->be_CIKKSZAM, Qt::Key_Return);
+  ASSERT_EQ(Tetel("TERMEK_ID").AsInteger(), 82);
+  EXPECT_EQ(d->lcb_MEEGYS->count(), osszes);
+}
+
+} // namespace
