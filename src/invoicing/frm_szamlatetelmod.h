@@ -86,6 +86,7 @@ public:
   QLineEdit *ed_MEEGYSALAP = nullptr;
   QToolButton *btn_TERMEKARAK, *btn_CIKKSZAM, *btn_FKVSZ, *btn_MUNKASZAM, *btn_KOLTSEGHELY, *btn_KOLTSEGVISELO;
   TRegisterDBMemo *m_MEGJEGYZES;
+  TRegisterDBComboBox *cb_BESOROLASIREND_AZON = nullptr, *cb_BESOROLASIREND_MEGNEV = nullptr;
   TRegisterDBComboBox *lcb_RAKTAR, *lcb_MEEGYS, *cb_AFAKULCS, *cb_KADOZAS, *cb_MUNKASZAM, *cb_KOLTSEGHELY,
       *cb_KOLTSEGVISELO;
   TRegisterDBCheckBox *chk_KEDVEZMENY_ADHATO, *chb_KOZV_SZOLGALTATAS;
@@ -106,6 +107,7 @@ private:
   bool FAfterShowDone = false;
   // The unit list limited to the line's product's units, and the base quantity shown.
   void RefreshMeegysegek();
+  void RefreshBesorolas(); // the classification lists of the line's kind and date
   void ShowMennyisegAlap();
   std::vector<std::pair<zef::Variant, QString>> FMeegysegek;
   void BindSzamlaKedvezmeny();
