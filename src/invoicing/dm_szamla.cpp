@@ -2016,6 +2016,34 @@ void Tdm_SZAMLA::CalcMennyisegAlap()
   fld(t, "MENNYISEG_ALAP").SetAsCurrency(curOf(t, "MENNYISEG") * MeegysSzorzo);
 }
 
+void Tdm_SZAMLA::RefreshPcimValtozat()
+{
+  zef::TzefDataSet &h = *FSzamla;
+  if (!h.IsEditing() || fld(h, "PCIM_ID").IsNull())
+    return;
+  const Variant v = NamedValue(QStringLiteral("Partner\\maxcimvaltozat_sel"), QStringLiteral("PCIMVALTOZAT_ID"),
+                               {QStringLiteral("PCIM_ID")}, {fld(h, "PCIM_ID").Value()});
+  fld(h, "PCIMVALTOZAT_ID").SetValue(v.IsNull() || v.IsEmpty() ? Variant(0) : v);
+}
+
+void Tdm_SZAMLA::RefreshCegBankszamlaValtozat()
+{
+  zef::TzefDataSet &h = *FSzamla;
+  if (!h.IsEditing())
+    return;
+  if (fld(h, "CEGBANKSZAMLA_ID").IsNull()) {
+    fld(h, "CEGBANKSZAMLAVALTOZAT_ID").Clear();
+    return;
+  }
+  const Variant v = NamedValue(QStringLiteral("Ceg\\maxcegbankszamlavaltozat_sel"),
+                               QStringLiteral("CEGBANKSZAMLAVALTOZAT_ID"), {QStringLiteral("CEGBANKSZAMLA_ID")},
+                               {fld(h, "CEGBANKSZAMLA_ID").Value()});
+  if (v.IsNull() || v.IsEmpty())
+    fld(h, "CEGBANKSZAMLAVALTOZAT_ID").Clear();
+  else
+    fld(h, "CEGBANKSZAMLAVALTOZAT_ID").SetValue(v);
+}
+
 QList<Variant> Tdm_SZAMLA::TetelMeegysegek()
 {
   QList<Variant> ids;

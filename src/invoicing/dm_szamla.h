@@ -229,6 +229,10 @@ public:
   // line without product, which may take any), and its base quantity as the dialog shows it
   // ("0,.####" and the base unit's short name).
   QList<zef::Variant> TetelMeegysegek();
+  // The invoice takes the latest version of its address (F3 in the dialog) and of the firm's
+  // bank account (F5).
+  void RefreshPcimValtozat();
+  void RefreshCegBankszamlaValtozat();
   QString MennyisegAlapSzoveg() const;
   void LoadTermekArak(const zef::Variant &ATermekID, const zef::Variant &APartnerID, const zef::Variant &AMennyiseg,
                       const zef::Variant &ADatum);
