@@ -2,6 +2,7 @@
 
 #include "keszletkezeles.h"
 #include "penztarbizonylatszamla.h"
+#include "szamlafejlecszabalyok.h"
 #include "szamlatetelcalc.h"
 
 #include "common/appconfig.h"
@@ -439,7 +440,7 @@ void Tdm_SZAMLA::BuildSzamla()
   fc_SZAMLA->DataSource = FSzamla.get();
   for (const char *f : {"PARTNER_ID", "PCIM_ID", "PSZCIM_ID", "CEGBANKSZAMLA_ID", "PENZNEM_ID", "ARFOLYAM", "FIZMOD_ID", "SZ_KELTE", "SZAMLATIPUS_ID", "FORDITOTTAFA",
                         "KEDVEZMENY", "KEDVEZMENY_FIZMOD", "DISCOUNT", "NYELV1_ID", "NYELV2_ID", "MEGJEGYZES", "FOOTER",
-                        "MEGJEGYZES_ID", "FOOTER_ID", "SZ_TELJIDO", "HATAROZOTT", "SZVT_TELJIDO1", "SZVT_TELJIDO2"})
+                        "MEGJEGYZES_ID", "FOOTER_ID", "SZ_TELJIDO", "HATAROZOTT", "SZVT_TELJIDO1", "SZVT_TELJIDO2", "SZ_FIZHAT"})
     fc_SZAMLA->AddField(QString::fromLatin1(f), [this](const QString &AField, const Variant &AOld, const Variant &ANew) {
       OnSzamlaField(AField, AOld, ANew);
     });
@@ -722,6 +723,26 @@ void Tdm_SZAMLA::NewSzamla(zef::TzefDataSet &ADS)
   SetCommentAndFooter();
 }
 
+bool Tdm_SZAMLA::TeljidoKovetiFizhatot() const
+{
+  const zef::TzefDataSet &h = *FSzamla;
+  const zef::TzefField &teljido = fld(h, "SZ_TELJIDO");
+  const TFirmConfig &firm = TFirmConfig::Instance();
+  return TSzamlaFejlecSzabalyok::TeljidoKovetiFizhatot(
+      boolOf(h, "HATAROZOTT"), teljido.IsNull() ? QDate() : teljido.AsDateTime().ToQDate(),
+      firm.FinancialDocConfig && firm.FinancialDocConfig->FizhatTeljidoHatarozott);
+}
+
+void Tdm_SZAMLA::SyncTeljidoWithFizhat()
+{
+  zef::TzefDataSet &h = *FSzamla;
+  if (!h.IsEditing() || !TeljidoKovetiFizhatot())
+    return;
+  const zef::TzefField &fizhat = fld(h, "SZ_FIZHAT");
+  if (!fizhat.IsNull() && !Variant::SameValue(fld(h, "SZ_TELJIDO").Value(), fizhat.Value()))
+    fld(h, "SZ_TELJIDO").SetValue(fizhat.Value());
+}
+
 void Tdm_SZAMLA::OnSzamlaField(const QString &AField, const Variant &AOld, const Variant &ANew)
 {
   if (AField == u"SZ_KELTE")
@@ -736,6 +757,12 @@ void Tdm_SZAMLA::OnSzamlaField(const QString &AField, const Variant &AOld, const
   const bool editing = h.IsEditing();
   const bool inEdit = h.State() == zef::TDataSetState::dsEdit;
   const bool changed = !Variant::SameValue(AOld, ANew);
+  if (AField == u"SZ_FIZHAT" || AField == u"HATAROZOTT" || AField == u"SZ_KELTE") {
+    if (editing && changed)
+      SyncTeljidoWithFizhat();
+    if (AField == u"SZ_FIZHAT")
+      return;
+  }
   if (AField == u"PARTNER_ID") {
     if (!editing || !changed)
       return;
@@ -1354,6 +1381,25 @@ void Tdm_SZAMLA::CheckTetel(zef::TzefDataSet &ADS)
   if (curOf(ADS, "SZLA_AR") != Currency() && curOf(ADS, "FOGYAR") == Currency())
     ZEF_RAISE(EORVENAException,
               QStringLiteral("Ha a kedvezményes összeg nagyobb, mint 0, akkor a nettó egységár nem lehet 0!"));
+  // A typed article number must be the number of the line's own product in the register.
+  const QString cikkszam = strOf(ADS, "CIKKSZAM").trimmed();
+  if (!cikkszam.isEmpty()) {
+    std::unique_ptr<zef::TzefDataSet> termek = FController->ExecSQLResult(
+        QStringLiteral("select first 1 TERMEK_ID, MEGNEVEZES from TERMEKEK where CEG_ID = :CEG_ID and CIKKSZAM = :CIKKSZAM "
+                       "order by TOROLT, TERMEK_ID"),
+        {QStringLiteral("CEG_ID"), QStringLiteral("CIKKSZAM")}, {fld(h, "CEG_ID").Value(), Variant(cikkszam)},
+        FTrSzamla.get());
+    if (termek->IsEmpty())
+      ZEF_RAISE(EORVENAException, QStringLiteral("Ilyen cikkszámú termék nincs a terméktörzsben: ") + cikkszam);
+    termek->First();
+    if (!Variant::SameValue(termek->Fields(0).Value(), fld(ADS, "TERMEK_ID").Value())) {
+      const QString bekezdes = QStringLiteral("\r\n\r\n");
+      ZEF_RAISE(EORVENAException,
+                QStringLiteral("Ezen a cikkszámon %1[%2 - %3]%4 nem ez a termék található a terméktörzsben: %5%6")
+                    .arg(bekezdes, cikkszam, termek->Fields(1).AsString(), bekezdes, bekezdes,
+                         strOf(ADS, "MEGNEVEZES")));
+    }
+  }
 }
 
 void Tdm_SZAMLA::PostTetel()
@@ -1968,6 +2014,73 @@ void Tdm_SZAMLA::CalcMennyisegAlap()
       MeegysSzorzo = sz.AsCurrency();
   }
   fld(t, "MENNYISEG_ALAP").SetAsCurrency(curOf(t, "MENNYISEG") * MeegysSzorzo);
+}
+
+void Tdm_SZAMLA::RefreshPcimValtozat()
+{
+  zef::TzefDataSet &h = *FSzamla;
+  if (!h.IsEditing() || fld(h, "PCIM_ID").IsNull())
+    return;
+  const Variant v = NamedValue(QStringLiteral("Partner\\maxcimvaltozat_sel"), QStringLiteral("PCIMVALTOZAT_ID"),
+                               {QStringLiteral("PCIM_ID")}, {fld(h, "PCIM_ID").Value()});
+  fld(h, "PCIMVALTOZAT_ID").SetValue(v.IsNull() || v.IsEmpty() ? Variant(0) : v);
+}
+
+void Tdm_SZAMLA::RefreshCegBankszamlaValtozat()
+{
+  zef::TzefDataSet &h = *FSzamla;
+  if (!h.IsEditing())
+    return;
+  if (fld(h, "CEGBANKSZAMLA_ID").IsNull()) {
+    fld(h, "CEGBANKSZAMLAVALTOZAT_ID").Clear();
+    return;
+  }
+  const Variant v = NamedValue(QStringLiteral("Ceg\\maxcegbankszamlavaltozat_sel"),
+                               QStringLiteral("CEGBANKSZAMLAVALTOZAT_ID"), {QStringLiteral("CEGBANKSZAMLA_ID")},
+                               {fld(h, "CEGBANKSZAMLA_ID").Value()});
+  if (v.IsNull() || v.IsEmpty())
+    fld(h, "CEGBANKSZAMLAVALTOZAT_ID").Clear();
+  else
+    fld(h, "CEGBANKSZAMLAVALTOZAT_ID").SetValue(v);
+}
+
+QList<Variant> Tdm_SZAMLA::TetelMeegysegek()
+{
+  QList<Variant> ids;
+  const zef::TzefDataSet &t = *FTetelek;
+  if (!t.Active() || fld(t, "TERMEK_ID").IsNull() || Szolgaltatas)
+    return ids;
+  std::unique_ptr<zef::TzefDataSet> p = NamedRows(QStringLiteral("Termek\\termekmeegysinfo_sel"),
+                                                  {QStringLiteral("TERMEK_ID")}, {fld(t, "TERMEK_ID").Value()});
+  if (p->IsEmpty())
+    return ids;
+  for (const char *f : {"MEEGYS1_ID", "MEEGYS2_ID", "MEEGYS3_ID"})
+    if (!fld(*p, f).IsNull())
+      ids << fld(*p, f).Value();
+  return ids;
+}
+
+QString Tdm_SZAMLA::MennyisegAlapSzoveg() const
+{
+  const zef::TzefDataSet &t = *FTetelek;
+  if (!t.Active() || (t.IsEmpty() && !t.IsEditing()))
+    return QString();
+  const zef::TzefField &alap = fld(t, "MENNYISEG_ALAP");
+  if (alap.IsNull())
+    return QString();
+  QString szam = alap.AsCurrency().ToString(4, QLatin1Char(','), QLatin1Char(' '));
+  while (szam.endsWith(u'0'))
+    szam.chop(1);
+  if (szam.endsWith(u','))
+    szam.chop(1);
+  const Variant egyseg = fld(t, "MEEGYSALAP_ID").IsNull()
+                             ? Variant::Null()
+                             : FController->ExecSQLResult(QStringLiteral("select MEEGYS_ROVID from MEEGYSEGEK where "
+                                                                         "MEEGYSEG_ID = :ID"),
+                                                          {QStringLiteral("MEEGYS_ROVID")}, {QStringLiteral("ID")},
+                                                          {fld(t, "MEEGYSALAP_ID").Value()}, FTrSzamla.get(),
+                                                          zef::TzefTransactionEnd::deNone);
+  return egyseg.IsNull() || egyseg.IsEmpty() ? szam : szam + u' ' + egyseg.AsString().trimmed();
 }
 
 Currency Tdm_SZAMLA::TermekArSzamlaPenznemben(Currency AFogyar, const Variant &AFogyar2, int ASzamlaPenznem,

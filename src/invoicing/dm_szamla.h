@@ -169,6 +169,10 @@ public:
   // Reopens the VAT-rate list for the current header (reverse charge on a normal invoice:
   // home-country rates other than export).
   void RefreshAfaKulcsok();
+  // Fixed-period settlement: whether the fulfilment date follows the payment deadline, and
+  // that rule applied to the edited header.
+  bool TeljidoKovetiFizhatot() const;
+  void SyncTeljidoWithFizhat();
   // The firm bank account of the invoice currency (after the user changed the currency).
   void AdjustBankszamlaToDevizanem();
   void SetFizetesiHatTeljido();
@@ -221,6 +225,15 @@ public:
   // with AR: the price in the invoice currency.
   zef::TzefMemTable *uds_TERMEKARAK() const { return FTermekArak.get(); }
   void CalcMennyisegAlap();
+  // The units the current line may take: its product's own (none listed for a service or a
+  // line without product, which may take any), and its base quantity as the dialog shows it
+  // ("0,.####" and the base unit's short name).
+  QList<zef::Variant> TetelMeegysegek();
+  // The invoice takes the latest version of its address (F3 in the dialog) and of the firm's
+  // bank account (F5).
+  void RefreshPcimValtozat();
+  void RefreshCegBankszamlaValtozat();
+  QString MennyisegAlapSzoveg() const;
   void LoadTermekArak(const zef::Variant &ATermekID, const zef::Variant &APartnerID, const zef::Variant &AMennyiseg,
                       const zef::Variant &ADatum);
   // The price of a price-list row in the invoice currency.

@@ -243,6 +243,22 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
   btn_EUADOSZAM = Gomb(APage, "btn_EUADOSZAM", QStringLiteral("✓"), QStringLiteral("EU adószám ellenőrzése"));
   connect(btn_EUADOSZAM, &QToolButton::clicked, this, [this] { EUAdoszamEllenorzes(); });
   lcb_PCIM = Combo(APage, src, "PCIM_ID", "lcb_PCIM", {}, false);
+  ed_ADOAZONOSITO = Edit(APage, src, "ADOAZONOSITO", "ed_ADOAZONOSITO");
+  ed_ADOAZONOSITO->setReadOnly(true);
+  cb_PBANKSZAMLA = Combo(APage, src, "P_BANKSZAMLA_ID", "cb_PBANKSZAMLA", {}, true);
+  btn_PCIM_FRISSIT = Gomb(APage, "btn_PCIM_FRISSIT", QStringLiteral("↻"), QStringLiteral("Cím adatok frissítése"));
+  btn_PCIM_FRISSIT->setShortcut(QKeySequence(Qt::Key_F3));
+  connect(btn_PCIM_FRISSIT, &QToolButton::clicked, this, [this] {
+    if (FDm && !FReadOnly)
+      ItemAction([this] { FDm->RefreshPcimValtozat(); });
+  });
+  btn_BANKSZAMLA_FRISSIT =
+      Gomb(APage, "btn_BANKSZAMLA_FRISSIT", QStringLiteral("↻"), QStringLiteral("Bankszámla adatok frissítése"));
+  btn_BANKSZAMLA_FRISSIT->setShortcut(QKeySequence(Qt::Key_F5));
+  connect(btn_BANKSZAMLA_FRISSIT, &QToolButton::clicked, this, [this] {
+    if (FDm && !FReadOnly)
+      ItemAction([this] { FDm->RefreshCegBankszamlaValtozat(); });
+  });
   lcb_TELEPHELY = Combo(APage, src, "TELEPHELY_ID", "lcb_TELEPHELY",
                         items(QStringLiteral("select TELEPHELY_ID, MEGNEVEZES from TELEPHELYEK where CEG_ID = :CEG_ID "
                                              "order by MEGNEVEZES"),
@@ -398,11 +414,14 @@ void Tfrm_SZAMLAMOD::BuildHeader(QWidget *APage)
     {QStringLiteral("&Partner neve:"), WithButtons(lcb_PARTNER_ID, {btn_PARTNER_VALASZT, btn_PARTNER_FRISSIT})},
     {QStringLiteral("Adószám:"), ed_ADOSZAM},
     {QStringLiteral("EU adószám:"), WithButtons(ed_EUADOSZAM, {btn_EUADOSZAM})},
-    {QStringLiteral("Számlázási cím:"), lcb_PCIM},
+    {QStringLiteral("Adóazonosító:"), ed_ADOAZONOSITO},
+    {QStringLiteral("Számlázási cím:"), WithButtons(lcb_PCIM, {btn_PCIM_FRISSIT})},
+    {QStringLiteral("Bankszámlaszám:"), cb_PBANKSZAMLA},
     {QStringLiteral("Telephely:"), lcb_TELEPHELY}
   });
   auto *bank = new QHBoxLayout;
   bank->addWidget(lcb_BANKSZAMLASZAM, 1);
+  bank->addWidget(btn_BANKSZAMLA_FRISSIT);
   bank->addWidget(chk_IBAN);
   left->addRow(QStringLiteral("Cég banksz.:"), bank);
   Row(left, QStringLiteral("Ügylet:"), WithButtons(lcb_Ugylet, {btn_UGYLET}));
@@ -752,6 +771,11 @@ void Tfrm_SZAMLAMOD::PartnerValtozott()
                                                 "|| ', ' || coalesce(UTCA, '') from PCIMEK where PARTNER_ID = :P"),
                            {QStringLiteral("P")}, {h.FieldByName(QStringLiteral("PARTNER_ID")).Value()}),
                      false);
+  cb_PBANKSZAMLA->SetItems(Items(*FDm, QStringLiteral("select PBANKSZAMLA_ID, trim(coalesce(BANKSZAMLASZAM_GIRO, "
+                                                      "BANKSZAMLASZAM_IBAN, '')) || coalesce(' (' || BANK || ')', '') "
+                                                      "from PBANKSZAMLAK where PARTNER_ID = :P order by PBANKSZAMLA_ID"),
+                                 {QStringLiteral("P")}, {h.FieldByName(QStringLiteral("PARTNER_ID")).Value()}),
+                           true);
 }
 
 void Tfrm_SZAMLAMOD::PartnerValasztas()
@@ -1233,6 +1257,9 @@ void Tfrm_SZAMLAMOD::UpdateHatarozott()
   }
   de_SZVT1->setEnabled(on);
   de_SZVT2->setEnabled(on);
+  // The fulfilment date follows the payment deadline instead of being typed.
+  if (h.IsEditing())
+    de_TELJIDO->setEnabled(!FDm->TeljidoKovetiFizhatot());
 }
 
 void Tfrm_SZAMLAMOD::UpdateMaganVisible()

@@ -128,6 +128,9 @@ public:
 
   zef::TzefDBEdit *ed_SZAMLASZAM, *ed_ADOSZAM, *ed_EUADOSZAM, *ce_ARFOLYAM, *me_KEDVEZMENY, *me_KEDVEZMENY_FIZMOD,
       *me_KAMATSZAZ, *ed_PARITAS_HELYE;
+  zef::TzefDBEdit *ed_ADOAZONOSITO = nullptr;
+  TRegisterDBComboBox *cb_PBANKSZAMLA = nullptr;
+  QToolButton *btn_PCIM_FRISSIT = nullptr, *btn_BANKSZAMLA_FRISSIT = nullptr;
   TRegisterDBComboBox *cb_SZAMLATIPUS, *lcb_PARTNER_ID, *lcb_PCIM, *lcb_TELEPHELY, *lcb_BANKSZAMLASZAM, *cb_FIZMOD,
       *lcb_PENZTAR, *cb_PENZNEM, *lcb_Ugylet, *cb_PARITAS, *cb_KAMATMOD, *lcb_ADOMENTESSEGIOK, *cb_FORMATUM, *cb_NYELV1,
       *cb_NYELV2;

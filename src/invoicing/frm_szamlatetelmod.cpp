@@ -179,7 +179,18 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
       QRegularExpression(QStringLiteral("^-?\\d{0,12}([.,]\\d{0,4})?$")), spe_MENNYISEG));
   // A quantity may change the prices offered: told once the quantity is typed.
   connect(spe_MENNYISEG, &QLineEdit::editingFinished, this, [this] { CheckTermekArak(); });
+  // The classification code in two views of one field: by code and by name.
+  cb_BESOROLASIREND_AZON = Combo(ts_DEFAULT, src, "BESOROLASIREND_ID", "cb_BESOROLASIREND_AZON", {}, true);
+  cb_BESOROLASIREND_MEGNEV = Combo(ts_DEFAULT, src, "BESOROLASIREND_ID", "cb_BESOROLASIREND_MEGNEV", {}, true);
   lcb_MEEGYS = Combo(ts_DEFAULT, src, "MEEGYS_ID", "lcb_MEEGYS", meegysegek, false);
+  FMeegysegek = meegysegek;
+  // The base quantity: what the quantity in the chosen unit is in the product's base unit.
+  ed_MEEGYSALAP = new QLineEdit(ts_DEFAULT);
+  ed_MEEGYSALAP->setObjectName(QStringLiteral("ed_MEEGYSALAP"));
+  ed_MEEGYSALAP->setReadOnly(true);
+  ed_MEEGYSALAP->setFocusPolicy(Qt::NoFocus);
+  lcb_MEEGYS->OnChosen = [this](int) { ShowMennyisegAlap(); };
+  connect(spe_MENNYISEG, &QLineEdit::editingFinished, this, [this] { ShowMennyisegAlap(); });
   ce_NETTO = Edit(ts_DEFAULT, src, "NETTO", "ce_NETTO");
   ce_AFA = Edit(ts_DEFAULT, src, "AFA", "ce_AFA");
   ce_BRUTTO = Edit(ts_DEFAULT, src, "BRUTTO", "ce_BRUTTO");
@@ -230,6 +241,14 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
     {QStringLiteral("Megnevezés:"), ed_MEGNEVEZES},
     {QStringLiteral("Megnevezés (2):"), ed_MEGNEVEZES_IDEGEN},
     {QStringLiteral("Megjegyzés:"), m_MEGJEGYZES},
+    {QStringLiteral("Besorolási rend:"), [&] {
+       auto *sor = new QWidget(ts_DEFAULT);
+       auto *l = new QHBoxLayout(sor);
+       l->setContentsMargins(0, 0, 0, 0);
+       l->addWidget(cb_BESOROLASIREND_AZON, 1);
+       l->addWidget(cb_BESOROLASIREND_MEGNEV, 2);
+       return sor;
+     }()},
     {QStringLiteral("Kiadó raktár:"), lcb_RAKTAR},
     {QStringLiteral("Nettó eladási ár:"), ce_SZAMLAOSSZEG}
   });
@@ -237,7 +256,14 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
   form->addRow(QStringLiteral("Egységár:"), arSor);
   Rows(form, {
     {QStringLiteral("Mennyiség:"), spe_MENNYISEG},
-    {QStringLiteral("Mennyiségi egység:"), lcb_MEEGYS},
+    {QStringLiteral("Mennyiségi egység:"), [&] {
+       auto *sor = new QWidget(ts_DEFAULT);
+       auto *l = new QHBoxLayout(sor);
+       l->setContentsMargins(0, 0, 0, 0);
+       l->addWidget(lcb_MEEGYS, 1);
+       l->addWidget(ed_MEEGYSALAP, 1);
+       return sor;
+     }()},
     {QStringLiteral("ÁFA kulcs:"), cb_AFAKULCS},
     {QStringLiteral("Különbözeti adózás:"), cb_KADOZAS},
     {QStringLiteral("Nettó:"), ce_NETTO},
@@ -286,7 +312,34 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
       FTakenCikkszam = be_CIKKSZAM->text().trimmed();
     SzolgaltatasChanged();
   }
+  RefreshMeegysegek();
+  RefreshBesorolas();
   FLastMD5 = GetTermekArakMD5();
+}
+
+void Tfrm_SZAMLATETELMOD::RefreshMeegysegek()
+{
+  if (!FDm)
+    return;
+  const QList<Variant> sajat = FDm->TetelMeegysegek();
+  TRegisterDBComboBox::TItems items;
+  const zef::TzefField *most =
+      FDm->uds_TETELEK()->Active() ? FDm->uds_TETELEK()->FindField(QStringLiteral("MEEGYS_ID")) : nullptr;
+  for (const auto &item : FMeegysegek) {
+    bool kell = sajat.isEmpty() || (most && !most->IsNull() && Variant::SameValue(most->Value(), item.first));
+    for (const Variant &id : sajat)
+      kell = kell || Variant::SameValue(id, item.first);
+    if (kell)
+      items.push_back(item);
+  }
+  lcb_MEEGYS->SetItems(items, false);
+  ShowMennyisegAlap();
+}
+
+void Tfrm_SZAMLATETELMOD::ShowMennyisegAlap()
+{
+  if (FDm)
+    ed_MEEGYSALAP->setText(FDm->MennyisegAlapSzoveg());
 }
 
 QString Tfrm_SZAMLATETELMOD::GetTermekArakMD5() const
@@ -346,6 +399,38 @@ void Tfrm_SZAMLATETELMOD::SzolgaltatasChanged()
 {
   if (!FSelectTermek && FDm)
     SetRaktarRequired(!FDm->Szolgaltatas);
+  RefreshBesorolas();
+}
+
+void Tfrm_SZAMLATETELMOD::RefreshBesorolas()
+{
+  if (!FDm)
+    return;
+  // The codes of the line's kind (SZJ for a service, VTSZ for goods) and TESZOR, valid on the
+  // issue date; the line's own code stays in the lists.
+  const zef::TzefField *kelte =
+      FDm->uds_Szamla()->Active() ? FDm->uds_Szamla()->FindField(QStringLiteral("SZ_KELTE")) : nullptr;
+  const zef::TzefField *most =
+      FDm->uds_TETELEK()->Active() ? FDm->uds_TETELEK()->FindField(QStringLiteral("BESOROLASIREND_ID")) : nullptr;
+  const QStringList names{QStringLiteral("TIPUS"), QStringLiteral("DATUM"), QStringLiteral("SAJAT")};
+  const QList<Variant> values{Variant(FDm->Szolgaltatas ? 1 : 0),
+                              kelte && !kelte->IsNull() ? kelte->Value() : Variant::Null(),
+                              most && !most->IsNull() ? most->Value() : Variant(-1)};
+  const QString where = QStringLiteral(
+      "from BESOROLASIRENDEK where ((TIPUS = :TIPUS or TIPUS = 2) and (cast(:DATUM as date) is null or "
+      "((KEZDETE is null or KEZDETE <= cast(:DATUM as date)) and (VEGE is null or VEGE >= cast(:DATUM as date))))) "
+      "or BESOROLASIREND_ID = :SAJAT ");
+  cb_BESOROLASIREND_AZON->SetItems(
+      Items(*FDm,
+            QStringLiteral("select BESOROLASIREND_ID, trim(AZONOSITO) || ' (' || "
+                           "cast(decode(TIPUS, 1, 'SZJ', 2, 'TESZOR', 'VTSZ') as varchar(6)) || ')' ") + where + QStringLiteral("order by AZONOSITO, TIPUS"),
+            names, values),
+      true);
+  cb_BESOROLASIREND_MEGNEV->SetItems(
+      Items(*FDm, QStringLiteral("select BESOROLASIREND_ID, MEGNEVEZES_HU ") + where +
+                      QStringLiteral("order by MEGNEVEZES_HU, AZONOSITO"),
+            names, values),
+      true);
 }
 
 bool Tfrm_SZAMLATETELMOD::SetDefaultRaktar()
@@ -418,6 +503,8 @@ bool Tfrm_SZAMLATETELMOD::SelectTermek(bool AGomb)
   if (!ok)
     return false;
   FDm->LASTTERMEK_ID = v.TermekID.AsInteger();
+  RefreshMeegysegek();
+  RefreshBesorolas();
   FTakenCikkszam = t.FieldByName(QStringLiteral("CIKKSZAM")).AsString().trimmed();
   be_CIKKSZAM->setText(FTakenCikkszam);
   if (IntOf(h, "IRANY") == -1)
@@ -467,7 +554,7 @@ void Tfrm_SZAMLATETELMOD::ApplyRules()
   const zef::TzefField *eloleg = t.FindField(QStringLiteral("ELOLEGSZAMLA_ID"));
   if (IsTrue(h, "ELOLEG") || (eloleg && !eloleg->IsNull()))
     for (QWidget *w : std::initializer_list<QWidget *>{be_CIKKSZAM, me_KEDVEZMENY, chk_KEDVEZMENY_ADHATO, spe_MENNYISEG,
-                                                       lcb_MEEGYS})
+                                                       lcb_MEEGYS, cb_BESOROLASIREND_AZON, cb_BESOROLASIREND_MEGNEV})
       w->setEnabled(false);
   cb_KADOZAS->setEnabled(!FHelyesbitoTetel && IntOf(h, "SZAMLATIPUS_ID") == 1);
   const zef::TzefField *kadozas = t.FindField(QStringLiteral("KULONBOZETI_ADOZAS"));

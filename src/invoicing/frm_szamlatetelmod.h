@@ -83,8 +83,10 @@ public:
   zef::TzefDBEdit *be_CIKKSZAM, *ed_MEGNEVEZES, *ed_MEGNEVEZES_IDEGEN, *ce_SZAMLAOSSZEG, *pe_OSSZEG, *me_KEDVEZMENY,
       *spe_MENNYISEG, *ce_NETTO, *ce_AFA, *ce_BRUTTO, *ed_MEGRENDSZAM, *be_FKVSZ, *ed_NSULY, *ed_BSULY;
   QLineEdit *me_SZAMLAKEDV;
+  QLineEdit *ed_MEEGYSALAP = nullptr;
   QToolButton *btn_TERMEKARAK, *btn_CIKKSZAM, *btn_FKVSZ, *btn_MUNKASZAM, *btn_KOLTSEGHELY, *btn_KOLTSEGVISELO;
   TRegisterDBMemo *m_MEGJEGYZES;
+  TRegisterDBComboBox *cb_BESOROLASIREND_AZON = nullptr, *cb_BESOROLASIREND_MEGNEV = nullptr;
   TRegisterDBComboBox *lcb_RAKTAR, *lcb_MEEGYS, *cb_AFAKULCS, *cb_KADOZAS, *cb_MUNKASZAM, *cb_KOLTSEGHELY,
       *cb_KOLTSEGVISELO;
   TRegisterDBCheckBox *chk_KEDVEZMENY_ADHATO, *chb_KOZV_SZOLGALTATAS;
@@ -103,6 +105,11 @@ protected:
 private:
   void SetupAfterShow();
   bool FAfterShowDone = false;
+  // The unit list limited to the line's product's units, and the base quantity shown.
+  void RefreshMeegysegek();
+  void RefreshBesorolas(); // the classification lists of the line's kind and date
+  void ShowMennyisegAlap();
+  std::vector<std::pair<zef::Variant, QString>> FMeegysegek;
   void BindSzamlaKedvezmeny();
   void ApplyRules();
   void SetAfakulcsHints(const std::vector<std::pair<zef::Variant, QString>> &AItems);

@@ -64,3 +64,8 @@ QString TSzamlaFejlecSzabalyok::MegnevezesCimke(const QString &AOrszagKod)
 {
   return QStringLiteral("Megnevezés%1:").arg(AOrszagKod.isEmpty() ? QString() : QStringLiteral(", ") + AOrszagKod);
 }
+
+bool TSzamlaFejlecSzabalyok::TeljidoKovetiFizhatot(bool AHatarozott, const QDate &ATeljido, bool AFizhatTeljidoHatarozott)
+{
+  return AHatarozott && (AFizhatTeljidoHatarozott || (ATeljido.isValid() && ATeljido < QDate(2015, 1, 1)));
+}

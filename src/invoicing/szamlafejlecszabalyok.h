@@ -3,6 +3,7 @@
 // invoice is filed under (Tdm_SZAMLA::IsSzamlaYearModify) is not open yet, the text of the format choice,
 // when "IBAN" is offered, which tax numbers an invoice type needs, whether the type of
 // services supplied at a distance may be chosen, and the partner kind of each direction.
+#include <QDate>
 #include <QString>
 
 class TSzamlaFejlecSzabalyok
@@ -17,6 +18,10 @@ public:
 
   // "format (first language)", with ", second language" when it is set and differs.
   static QString FormatumSzoveg(const QString &AFormatum, const QString &ANyelv1, const QString &ANyelv2);
+
+  // With fixed-period settlement the fulfilment date follows the payment deadline (and is
+  // not typed) when the firm asks for it or the fulfilment date is before 2015.
+  static bool TeljidoKovetiFizhatot(bool AHatarozott, const QDate &ATeljido, bool AFizhatTeljidoHatarozott);
 
   // "IBAN" is offered on outgoing invoices of type 1 whose firm account has an IBAN.
   static bool IbanLathato(bool AKimeno, int ASzamlaTipus, bool AIbanExists);

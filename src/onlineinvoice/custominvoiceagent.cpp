@@ -32,6 +32,9 @@ const char *const TCustomInvoiceAgentThread::UpdateStatusSQL =
     "update NAVONLINEINVOICE set\r\n  TRANSACTION_ID = :TRANSACTION_ID,\r\n  TRANSACTION_INDEX = :TRANSACTION_INDEX,\r\n"
     "  STATUS = :STATUS,\r\n  STATUS_TIME = :STATUS_TIME,\r\n  WARNINGEXISTS = :WARNINGEXISTS,\r\n"
     "  NEXTPROCESSTIME = :NEXTPROCESSTIME\r\nwhere NAVONLINEINVOICE_ID = :NAVONLINEINVOICE_ID";
+const char *const TCustomInvoiceAgentThread::StoreTransactionSQL =
+    "update NAVONLINEINVOICE set\r\n  TRANSACTION_ID = :TRANSACTION_ID,\r\n  TRANSACTION_INDEX = 1,\r\n  STATUS = 0,\r\n"
+    "  STATUS_TIME = :STATUS_TIME,\r\n  NEXTPROCESSTIME = null\r\nwhere NAVONLINEINVOICE_ID = :NAVONLINEINVOICE_ID";
 const char *const TCustomInvoiceAgentThread::UpdateNextProcessTimeSQL =
     "update NAVONLINEINVOICE set\r\n  NEXTPROCESSTIME = :NEXTPROCESSTIME\r\nwhere NAVONLINEINVOICE_ID = "
     ":NAVONLINEINVOICE_ID";
@@ -350,8 +353,13 @@ void TCustomInvoiceAgentThread::HandleItem(const TzefDataSet &AItem, int AStatus
       return;
     }
     transaction = SendInvoice(*client, *invoice);
-    if (!transaction.isEmpty())
+    if (!transaction.isEmpty()) {
+      // The service holds the invoice now: its transaction is stored and committed before
+      // anything else can fail, so that the row is only ever polled from here on and the
+      // invoice is never submitted twice.
+      StoreTransaction(t, transaction);
       RecordTransactionStatus(*client, t, transaction);
+    }
   } else {
     RecordTransactionStatus(*client, t, AItem.FieldByName(QStringLiteral("TRANSACTION_ID")).Value().AsString());
   }
@@ -420,6 +428,15 @@ void TCustomInvoiceAgentThread::RecordTransactionStatus(TNOIRestClient &AClient,
     CheckResponse(technical, true);
   if (business)
     CheckResponse(business, true);
+}
+
+void TCustomInvoiceAgentThread::StoreTransaction(TDateTime ATime, const QString &ATransactionID)
+{
+  FThreadDB->ExecSQL(QString::fromLatin1(StoreTransactionSQL),
+                     {QStringLiteral("TRANSACTION_ID"), QStringLiteral("STATUS_TIME"), QStringLiteral("NAVONLINEINVOICE_ID")},
+                     {Variant(ATransactionID), Variant(ATime), ProcessingID()}, FProcessTR.get(),
+                     TzefTransactionEnd::deNone);
+  FThreadDB->CommitTransaction(FProcessTR.get(), false); // committed at once; the row goes on in a new one
 }
 
 void TCustomInvoiceAgentThread::PostponeItem(const Variant &AID)

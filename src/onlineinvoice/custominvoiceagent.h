@@ -56,6 +56,7 @@ class TCustomInvoiceAgentThread
 public:
   static const char *const LockSQL;
   static const char *const UpdateStatusSQL;
+  static const char *const StoreTransactionSQL;
   static const char *const UpdateNextProcessTimeSQL;
   static const char *const AddValidationSQL;
 
@@ -125,6 +126,7 @@ private:
                         QString &ATransactionID, zef::TDateTime &AInsDate);
   QString SendInvoice(TNOIRestClient &AClient, TNOIInvoice &AInvoice);
   void RecordTransactionStatus(TNOIRestClient &AClient, zef::TDateTime ATime, const QString &ATransactionID);
+  void StoreTransaction(zef::TDateTime ATime, const QString &ATransactionID);
   void PostponeItem(const zef::Variant &AID);
   bool CheckResponse(const INOIResult &AResponse, bool ARecord);
   void AddValidation(TValidationType AType, const zef::Variant &AResultCode, const QString &AMessage,

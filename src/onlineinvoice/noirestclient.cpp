@@ -101,7 +101,8 @@ void TNOIRestClient::DoQueryInvoiceCheck(TNOIXMLDocument *ADoc, const QString &A
 {
   xmlNode *root = BeginInvoiceNumberQuery(ADoc, QStringLiteral("QueryInvoiceCheckRequest"), AInvoiceNumber,
                                           AInvoiceDirection);
-  if (AInvoiceDirection == TInvoiceDirection::idInBound)
+  // The element is optional and the service's schema refuses it empty.
+  if (AInvoiceDirection == TInvoiceDirection::idInBound && !ASupplierTaxNumber.isEmpty())
     TNOIXML::AddNode(ADoc, root, QStringLiteral("invoiceNumberQuery/supplierTaxNumber"), ASupplierTaxNumber);
   FinishRequest(ADoc, QStringLiteral("queryInvoiceCheck"), AResult);
 }

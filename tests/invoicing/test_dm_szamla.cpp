@@ -2,6 +2,7 @@
 // keeps from the lines against the client's arithmetic, settlements and the header rules.
 #include "invoicetestdb.h"
 
+#include "invoicing/szamlafejlecszabalyok.h"
 #include "invoicing/szamlatetelcalc.h"
 #include "registers/egyediarlookup.h"
 #include "common/firmconfig.h"
@@ -494,6 +495,74 @@ TEST_F(DmSzamla, VatRatesOfTheFulfilmentPeriod)
   EXPECT_FALSE(ids().contains(10));
   EXPECT_TRUE(ids().contains(9));
   m->uds_Szamla()->Cancel();
+}
+
+// With fixed-period settlement the fulfilment date follows the payment deadline when the
+// firm's setting asks for it, and always for a fulfilment date before 2015.
+TEST_F(DmSzamla, FixedPeriodFulfilmentFollowsTheDeadlineAsTheFirmSays)
+{
+  using zef::TDateTime;
+  const auto d = [](int AY, int AM, int AD) { return TDateTime::FromQDate(QDate(AY, AM, AD)); };
+  TFinancialDocConfig &doc = *TFirmConfig::Instance().FinancialDocConfig;
+  const bool saved = doc.FizhatTeljidoHatarozott;
+  struct
+  {
+    bool Setting, Hatarozott;
+    int TeljidoEv;
+    bool Follows;
+  } cases[] = {{true, true, 2024, true}, {false, true, 2024, false}, {true, false, 2024, false}};
+  auto m = Module();
+  NewInvoice(*m);
+  for (const auto &c : cases) {
+    doc.FizhatTeljidoHatarozott = c.Setting;
+    m->uds_Szamla()->Edit();
+    Field(*m, "SZ_TELJIDO").SetAsDateTime(d(c.TeljidoEv, 3, 1));
+    Field(*m, "SZVT_TELJIDO1").SetAsDateTime(d(c.TeljidoEv, 1, 1));
+    Field(*m, "SZVT_TELJIDO2").SetAsDateTime(d(c.TeljidoEv, 3, 31));
+    Field(*m, "HATAROZOTT").SetAsInteger(c.Hatarozott ? 1 : 0);
+    Field(*m, "SZ_FIZHAT").SetAsDateTime(d(c.TeljidoEv, 4, 15));
+    EXPECT_EQ(Field(*m, "SZ_TELJIDO").AsDateTime().ToQDate(), c.Follows ? QDate(c.TeljidoEv, 4, 15) : QDate(c.TeljidoEv, 3, 1))
+        << c.Setting << c.Hatarozott << c.TeljidoEv;
+    EXPECT_EQ(m->TeljidoKovetiFizhatot(), c.Follows);
+    m->uds_Szamla()->Cancel();
+  }
+  // Before 2015 the date follows the deadline whatever the setting.
+  EXPECT_TRUE(TSzamlaFejlecSzabalyok::TeljidoKovetiFizhatot(true, QDate(2014, 12, 31), false));
+  EXPECT_FALSE(TSzamlaFejlecSzabalyok::TeljidoKovetiFizhatot(true, QDate(2015, 1, 1), false));
+  EXPECT_FALSE(TSzamlaFejlecSzabalyok::TeljidoKovetiFizhatot(false, QDate(2014, 12, 31), true));
+  // Switching the settlement on brings the deadline over at once.
+  doc.FizhatTeljidoHatarozott = true;
+  m->uds_Szamla()->Edit();
+  Field(*m, "HATAROZOTT").SetAsInteger(0);
+  Field(*m, "SZ_FIZHAT").SetAsDateTime(d(2024, 5, 20));
+  Field(*m, "SZ_TELJIDO").SetAsDateTime(d(2024, 5, 2));
+  Field(*m, "HATAROZOTT").SetAsInteger(1);
+  EXPECT_EQ(Field(*m, "SZ_TELJIDO").AsDateTime().ToQDate(), QDate(2024, 5, 20));
+  m->uds_Szamla()->Cancel();
+  doc.FizhatTeljidoHatarozott = saved;
+}
+
+// A typed article number must be the line's own product's number in the register.
+TEST_F(DmSzamla, TypedArticleNumberMustNameTheLinesProduct)
+{
+  for (const char *row : {"(77, %1, 'Csavar', 'Csavar M6', 'CS-6', 7, 12.5, 8, 1, 1)",
+                          "(78, %1, 'Anya', 'Anya M6', 'AN-6', 7, 3, 2, 1, 1)"})
+    Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, SZAMLANEV, CIKKSZAM, "
+                                       "AFAKULCS_ID, FOGYAR, BESZAR, MEEGYS1_ID, MODOSITOTTA_ID) values ") +
+                        QString::fromLatin1(row).arg(FirmID));
+  auto m = Module();
+  NewInvoice(*m);
+  zef::TzefDataSet &t = *m->uds_TETELEK();
+  t.Append();
+  t.FieldByName(QStringLiteral("TERMEK_ID")).SetAsInteger(77);
+  t.FieldByName(QStringLiteral("CIKKSZAM")).SetAsString(QStringLiteral("NINCS-1"));
+  ExpectRefusal([&] { t.Post(); }, QStringLiteral("Ilyen cikkszámú termék nincs a terméktörzsben: NINCS-1"));
+  t.FieldByName(QStringLiteral("CIKKSZAM")).SetAsString(QStringLiteral("AN-6"));
+  ExpectRefusal([&] { t.Post(); },
+                QStringLiteral("Ezen a cikkszámon \r\n\r\n[AN-6 - Anya]\r\n\r\n nem ez a termék található a "
+                               "terméktörzsben: \r\n\r\nCsavar M6"));
+  t.FieldByName(QStringLiteral("CIKKSZAM")).SetAsString(QStringLiteral("CS-6"));
+  EXPECT_NO_THROW(t.Post());
 }
 
 TEST_F(DmSzamla, ProductFillInTakesPriceThroughTheHook)

@@ -380,3 +380,50 @@ TEST_F(SzamlakWindow, EveryRightTheListsCheckHasASeededRow)
 }
 
 } // namespace
+
+namespace {
+
+// Typing a search in the invoice list leaves the rows it names: by invoice number and by
+// partner, a narrower text leaving fewer, a quote binding as text, and clearing bringing all back.
+TEST_F(SzamlakWindow, TypedSearchLeavesTheRowsItNames)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  AddInvoice({.Id = 745, .Fizetendo = "300"});
+  auto w = Window<Tfrm_SZAMLAK>();
+  ASSERT_EQ(Rows(*w), (std::set<int>{730, 731, 732, 745}));
+  zef::TzefBarSearchEdit *search = w->DBProperties()->SearchEdit();
+  std::unique_ptr<zef::TzefBarSearchEdit> own;
+  if (!search) {
+    own = std::make_unique<zef::TzefBarSearchEdit>(w.get());
+    w->DBProperties()->SetSearchEdit(own.get());
+    search = own.get();
+  }
+  w->seg_SZAMLA->UpdateSearchFieldsFromGrid(true);
+  zef::TzefBasicSearchProperties &sp = search->SearchProperties();
+  sp.SetLocalSearch(false);
+  const struct
+  {
+    const char *Field, *Text;
+    std::set<int> Rows;
+  } cases[] = {
+      {"SZAMLASZAM", "SZ-731", {731}},
+      {"SZAMLASZAM", "SZ-73", {730, 731, 732}},
+      {"SZAMLASZAM", "SZ-7", {730, 731, 732, 745}},
+      {"SZAMLASZAM", "SZ-74", {745}},
+      {"SZAMLASZAM", "x' or ''='", {}},
+      {"NEV", "Vevő", {730, 731, 732, 745}},
+      {"NEV", "Nincs ilyen", {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + " " + c.Text);
+    sp.SetSearchFieldName(QString::fromLatin1(c.Field));
+    search->SetText(QString::fromUtf8(c.Text));
+    search->ExecuteSearch();
+    EXPECT_EQ(Rows(*w), c.Rows);
+  }
+  search->ClearSearch();
+  EXPECT_EQ(Rows(*w), (std::set<int>{730, 731, 732, 745}));
+}
+
+} // namespace

@@ -893,3 +893,42 @@ TEST_F(SzamlaDialog, FormatPopupWaitsForThePartnerAndItemCaptionsNameTheLanguage
 }
 
 } // namespace
+
+namespace {
+
+// The partner's tax identifier and bank accounts in the dialog, and the address (F3) and
+// firm-account (F5) refresh buttons taking their latest versions.
+TEST_F(SzamlaDialog, PartnerIdentifierBankAccountAndVersionRefresh)
+{
+  Exec("update PARTNEREK set ADOAZONOSITO = '8412345678' where PARTNER_ID = 900");
+  Exec("update PARTNERVALTOZATOK set ADOAZONOSITO = '8412345678' where PARTNER_ID = 900");
+  Exec("insert into PBANKSZAMLAK (PBANKSZAMLA_ID, PARTNER_ID, BANK, BANKSZAMLASZAM_GIRO) values "
+       "(950, 900, 'Partnerbank', '10700024-12345678-00000000')");
+  Exec("insert into PCIMVALTOZATOK (PCIMVALTOZAT_ID, PCIM_ID, IRSZAM, HELYSEG, UTCA) values (960, 900, '1011', "
+       "'Budapest', 'Új utca')");
+  Controller->ExecSQL(QStringLiteral("insert into CEGBANKSZAMLAK (CEGBANKSZAMLA_ID, CEG_ID, BANK, BANKSZAMLASZAM_GIRO, "
+                                     "D_EFAULT) values (970, %1, 'Bank', '11773016-11111018-00000000', 0)")
+                          .arg(FirmID));
+  Controller->ExecSQL(QStringLiteral("insert into CEGBANKSZAMLAVALTOZATOK (CEGBANKSZAMLAVALTOZAT_ID, CEGBANKSZAMLA_ID, "
+                                     "CEG_ID, BANKSZAMLASZAM_GIRO) values (971, 970, %1, '11773016-11111018-00000000')")
+                          .arg(FirmID));
+  const int id = StoredInvoice();
+  Controller->ExecSQL(QStringLiteral("update SZAMLAK set PCIMVALTOZAT_ID = 0, CEGBANKSZAMLA_ID = 970, "
+                                     "CEGBANKSZAMLAVALTOZAT_ID = null where SZAMLA_ID = %1")
+                          .arg(id));
+  M->uds_Szamla()->RefreshRecord();
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Edit);
+  EXPECT_EQ(d->ed_ADOAZONOSITO->text(), QStringLiteral("8412345678"));
+  QStringList bank;
+  for (int i = 0; i < d->cb_PBANKSZAMLA->count(); ++i)
+    bank << d->cb_PBANKSZAMLA->itemText(i);
+  EXPECT_TRUE(bank.contains(QStringLiteral("10700024-12345678-00000000 (Partnerbank)"))) << bank.join(u'|').toStdString();
+  ASSERT_TRUE(M->uds_Szamla()->IsEditing());
+  d->btn_PCIM_FRISSIT->click();
+  EXPECT_EQ(Field(*M, "PCIMVALTOZAT_ID").AsInteger(), 960);
+  d->btn_BANKSZAMLA_FRISSIT->click();
+  EXPECT_EQ(Field(*M, "CEGBANKSZAMLAVALTOZAT_ID").AsInteger(), 971);
+  M->uds_Szamla()->Cancel();
+}
+
+} // namespace

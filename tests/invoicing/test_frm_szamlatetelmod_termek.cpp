@@ -365,3 +365,85 @@ TEST_F(SzamlaTetelTermek, WarehousesOfTheSiteOnly)
 }
 
 } // namespace
+
+namespace {
+
+// The unit list offers the product's own units only, and the base quantity shows what the
+// quantity in the chosen unit is in the product's base unit.
+TEST_F(SzamlaTetelTermek, UnitsAreTheProductsOwnAndTheBaseQuantityIsShown)
+{
+  Exec("insert into MEEGYSEGEK (MEEGYSEG_ID, MEGNEVEZES, MEEGYS_ROVID, MEEGYSEG_NAV_ID) values (90, 'karton', 'krt', 2)");
+  Exec("insert into MEEGYSEGEK (MEEGYSEG_ID, MEGNEVEZES, MEEGYS_ROVID, MEEGYSEG_NAV_ID) values (91, 'zsák', 'zs', 2)");
+  Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, CIKKSZAM, AFAKULCS_ID, FOGYAR, "
+                                     "BESZAR, SZOLGALTATAS, MEEGYS1_ID, MEEGYS2_ID, MEEGYS2_SZORZO, MODOSITOTTA_ID) "
+                                     "values (83, %1, 'Csempe', 'KR-83', 9, 10, 0, 0, 1, 90, 12, 1)")
+                          .arg(FirmID));
+  const int osszes = Int("select count(*) from MEEGYSEGEK");
+  ASSERT_GT(osszes, 3);
+  const QString db = Value("select MEEGYS_ROVID from MEEGYSEGEK where MEEGYSEG_ID = 1").AsString().trimmed();
+  std::unique_ptr<Tfrm_SZAMLATETELMOD> d = Tfrm_SZAMLATETELMOD::Create(nullptr, *M, true);
+  EXPECT_EQ(d->lcb_MEEGYS->count(), osszes) << "a line without product may take any unit";
+  Type(d->be_CIKKSZAM, QStringLiteral("KR-83"));
+  QTest::keyClick(d->be_CIKKSZAM, Qt::Key_Return);
+  ASSERT_EQ(Tetel("TERMEK_ID").AsInteger(), 83);
+  ASSERT_EQ(d->lcb_MEEGYS->count(), 2);
+  EXPECT_EQ(d->lcb_MEEGYS->itemText(0) + u',' + d->lcb_MEEGYS->itemText(1), db + QStringLiteral(",krt"));
+  Tetel("MEEGYS_ID").SetAsInteger(90);
+  Type(d->spe_MENNYISEG, QStringLiteral("2"));
+  QTest::keyClick(d->spe_MENNYISEG, Qt::Key_Return);
+  EXPECT_EQ(Tetel("MENNYISEG_ALAP").AsCurrency(), *Currency::Parse(QStringLiteral("24")));
+  EXPECT_EQ(d->ed_MEEGYSALAP->text(), QStringLiteral("24 ") + db);
+  // A service takes any unit.
+  Type(d->be_CIKKSZAM, QStringLiteral("SZ-82"));
+  QTest::keyClick(d->be_CIKKSZAM, Qt::Key_Return);
+  ASSERT_EQ(Tetel("TERMEK_ID").AsInteger(), 82);
+  EXPECT_EQ(d->lcb_MEEGYS->count(), osszes);
+}
+
+} // namespace
+
+namespace {
+
+// The classification code ("Besorolási rend") in its code and name views: VTSZ codes for
+// goods, SZJ codes for a service, TESZOR for both, only those valid on the issue date.
+TEST_F(SzamlaTetelTermek, ClassificationCodesOfTheLinesKindAndDate)
+{
+  const char *rows[] = {"(501, 0, '73181595', 'Csavarok', null, null)", "(502, 1, '45.21', 'Építés', null, null)",
+                        "(503, 2, '25.94.11', 'Kötőelemek', null, null)",
+                        "(504, 0, '99999999', 'Lejárt kód', '2000-01-01', '2001-01-01')"};
+  for (const char *r : rows)
+    Exec(QStringLiteral("insert into BESOROLASIRENDEK (BESOROLASIREND_ID, TIPUS, AZONOSITO, MEGNEVEZES_HU, KEZDETE, "
+                        "VEGE) values %1")
+             .arg(QString::fromUtf8(r))
+             .toUtf8()
+             .constData());
+  const auto texts = [](TRegisterDBComboBox *ACombo) {
+    QStringList t;
+    for (int i = 0; i < ACombo->count(); ++i)
+      if (!ACombo->itemText(i).isEmpty())
+        t << ACombo->itemText(i);
+    return t;
+  };
+  std::unique_ptr<Tfrm_SZAMLATETELMOD> d = Tfrm_SZAMLATETELMOD::Create(nullptr, *M, true);
+  Type(d->be_CIKKSZAM, QStringLiteral("CS-81"));
+  QTest::keyClick(d->be_CIKKSZAM, Qt::Key_Return);
+  // Goods: VTSZ and TESZOR codes valid on the issue date, never SZJ or an expired code.
+  QStringList kod = texts(d->cb_BESOROLASIREND_AZON);
+  EXPECT_TRUE(kod.contains(QStringLiteral("73181595 (VTSZ)")) && kod.contains(QStringLiteral("25.94.11 (TESZOR)")));
+  EXPECT_FALSE(kod.contains(QStringLiteral("45.21 (SZJ)")) || kod.contains(QStringLiteral("99999999 (VTSZ)")));
+  const QStringList nev = texts(d->cb_BESOROLASIREND_MEGNEV);
+  EXPECT_TRUE(nev.contains(QStringLiteral("Csavarok")) && nev.contains(QStringLiteral("Kötőelemek")));
+  EXPECT_FALSE(nev.contains(QStringLiteral("Építés")) || nev.contains(QStringLiteral("Lejárt kód")));
+  EXPECT_EQ(kod.size(), nev.size());
+  Tetel("BESOROLASIREND_ID").SetAsInteger(501);
+  Type(d->be_CIKKSZAM, QStringLiteral("SZ-82"));
+  QTest::keyClick(d->be_CIKKSZAM, Qt::Key_Return);
+  // A service: SZJ and TESZOR, no other VTSZ, and the code the line has keeps its place.
+  kod = texts(d->cb_BESOROLASIREND_AZON);
+  EXPECT_TRUE(kod.contains(QStringLiteral("45.21 (SZJ)")) && kod.contains(QStringLiteral("25.94.11 (TESZOR)")));
+  EXPECT_TRUE(kod.contains(QStringLiteral("73181595 (VTSZ)")));
+  for (const QString &k : kod)
+    EXPECT_TRUE(!k.endsWith(QStringLiteral("(VTSZ)")) || k == QStringLiteral("73181595 (VTSZ)")) << k.toStdString();
+}
+
+} // namespace

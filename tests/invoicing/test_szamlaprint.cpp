@@ -265,3 +265,127 @@ TEST_F(SzamlaPrint, IncomingInvoiceTemplateNamesThePartnerAsSupplier)
   EXPECT_GT(partner, vevo) << text.toStdString();
   EXPECT_GT(firmAt, partner) << text.toStdString();
 }
+
+namespace {
+
+// What the VAT act asks of an invoice, read back from the PDF of each invoice layout: the
+// seller's and the buyer's name, address and tax numbers, the account to pay to, the
+// exemption or reverse-charge wording, the rate and the VAT in forints of a foreign-currency
+// invoice, and on a storno the invoice it cancels with the reason.
+TEST_F(SzamlaPrint, InvoiceLayoutsPrintWhatTheVatActAsks)
+{
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const QString szam = Close();
+  const int id = Id();
+  Exec("update PARTNEREK set ADOSZAM = '10773381-2-44' where PARTNER_ID = 900");
+  Exec("update PARTNERVALTOZATOK set ADOSZAM = '10773381-2-44' where PARTNER_ID = 900");
+  Exec("update TELEPHELYEK set IRSZAM = '1234', HELYSEG = 'Eladóváros', UTCA = 'Gyár', HAZSZAM = '7'");
+  Exec("update TELEPHELYVALTOZATOK set IRSZAM = '1234', HELYSEG = 'Eladóváros', UTCA = 'Gyár', HAZSZAM = '7'");
+  Controller->ExecSQL(QStringLiteral("insert into CEGBANKSZAMLAK (CEGBANKSZAMLA_ID, CEG_ID, BANK, BANKSZAMLASZAM_GIRO, "
+                                     "D_EFAULT) values (gen_id(GEN_CEGBANKSZAMLA_ID, 1), %1, 'Bank', "
+                                     "'11773016-11111018-00000000', 0)")
+                          .arg(FirmID));
+  Controller->ExecSQL(QStringLiteral("update SZAMLAK set CEGBANKSZAMLA_ID = (select max(CEGBANKSZAMLA_ID) from "
+                                     "CEGBANKSZAMLAK), CEGBANKSZAMLAVALTOZAT_ID = null where SZAMLA_ID = %1")
+                          .arg(id));
+  Exec("update or insert into AFAKULCS_MENTESSEG (AFAKULCS_MENTESSEG_ID, AFKM_KOD, AFKM_LEIRAS, AFKM_TIPUS) values "
+       "(90, 'KBAET', 'Adómentes Közösségen belüli termékértékesítés', 0) matching (AFAKULCS_MENTESSEG_ID)");
+  Exec("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN, "
+       "AFAKULCS_MENTESSEG_ID) values (190, 'KBAET', 'KBAET', 0, 0, 14, 2, 90)");
+  AddCurrencies();
+  const auto sql = [&](const QString &AText) { Controller->ExecSQL(AText.arg(id)); };
+  const auto lines = [&](const char *ASet) {
+    Exec("execute block as begin rdb$set_context('USER_SESSION', 'ENABLEINVOICECLOSEDUPDATE', '1'); end");
+    Controller->ExecSQL(QStringLiteral("update SZAMLATETELEK set %1 where SZAMLA_ID = %2")
+                            .arg(QString::fromLatin1(ASet))
+                            .arg(id));
+    Exec("execute block as begin rdb$set_context('USER_SESSION', 'ENABLEINVOICECLOSEDUPDATE', null); end");
+  };
+  const struct
+  {
+    const char *Name;
+    std::function<void()> Prepare;
+    QStringList InOrder;
+    QStringList Absent;
+  } cases[] = {
+      {"belfoldi",
+       [] {},
+       {szam, QStringLiteral("1234 Eladóváros, Gyár"), QStringLiteral("1011 Budapest, Fő"), QStringLiteral("12345676-2-41"),
+        QStringLiteral("10773381-2-44"), QStringLiteral("Bankszámlaszám: 11773016-11111018-00000000")},
+       {QStringLiteral("Fordított adózás"), QStringLiteral("Árfolyam"), QStringLiteral("sztornója")}},
+      {"eu",
+       [&] {
+         Exec("update CEGEK set EUADOSZAM = 'HU12345676'");
+         Exec("update PARTNEREK set EUADOSZAM = 'ATU12345678'");
+         Exec("update PARTNERVALTOZATOK set EUADOSZAM = 'ATU12345678'");
+         sql(QStringLiteral("update SZAMLAK set SZAMLATIPUS_ID = 2 where SZAMLA_ID = %1"));
+         lines("AFAKULCS_ID = 190");
+       },
+       {QStringLiteral("Közösségi adószám: HU12345676"), QStringLiteral("Közösségi adószám: ATU12345678"),
+        QStringLiteral("Adómentes Közösségen belüli termékértékesítés")},
+       {QStringLiteral("Fordított adózás")}},
+      {"forditott",
+       [&] {
+         Exec("update CEGEK set EUADOSZAM = null");
+         Exec("update PARTNEREK set EUADOSZAM = null");
+         Exec("update PARTNERVALTOZATOK set EUADOSZAM = null");
+         sql(QStringLiteral("update SZAMLAK set SZAMLATIPUS_ID = 1, FORDITOTTAFA = 1 where SZAMLA_ID = %1"));
+         lines("AFAKULCS_ID = 9");
+       },
+       {QStringLiteral("Fordított adózás")},
+       {QStringLiteral("Közösségi adószám")}},
+      {"deviza",
+       [&] {
+         sql(QStringLiteral("update SZAMLAK set FORDITOTTAFA = 0, PENZNEM_ID = 2, ARFOLYAM = 390.12 where SZAMLA_ID = %1"));
+       },
+       {QStringLiteral("EUR"), QStringLiteral("Árfolyam: 390,1200 HUF/EUR"), QStringLiteral("ÁFA forintban:")},
+       {QStringLiteral("Fordított adózás")}},
+  };
+  for (const char *report : {"SZAMLA", "SZAMLA2"})
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(report) + " " + c.Name);
+      c.Prepare();
+      zef::report::TzefReport r;
+      ASSERT_TRUE(invoicingtest::PrepareInvoiceTemplate(QString::fromLatin1(report), Controller.get(), id, r));
+      const QString text = invoicingtest::PdfText(r, QStringLiteral("%1_%2").arg(QString::fromLatin1(report),
+                                                                                QString::fromLatin1(c.Name)));
+      invoicingtest::ExpectInOrder(text, c.InOrder);
+      for (const QString &s : c.Absent)
+        EXPECT_FALSE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+      if (std::string_view(c.Name) == "deviza") {
+        // The VAT in forints: the invoice's VAT at the rate.
+        const zef::Currency afa = Money(QStringLiteral("select AFA from SZAMLAK where SZAMLA_ID = %1").arg(id));
+        const zef::Currency huf = *zef::Currency::Parse(QStringLiteral("390.12")) * afa;
+        EXPECT_TRUE(text.contains(huf.ToString(2, QLatin1Char(','), QLatin1Char(' ')) + QStringLiteral(" HUF")))
+            << text.toStdString();
+      }
+      sql(QStringLiteral("update SZAMLAK set PENZNEM_ID = 1, ARFOLYAM = 1 where SZAMLA_ID = %1"));
+    }
+}
+
+// The storno invoice says it is the storno of the original, with its number and the reason.
+TEST_F(SzamlaPrint, StornoPrintNamesTheOriginalAndTheReason)
+{
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const QString szam = Close();
+  const int storno = Value(QStringLiteral("select OUT_SZAMLA_ID from SP_STORNOSZAMLA(%1, 'Téves ár', 0)")
+                               .arg(Id())
+                               .toUtf8()
+                               .constData())
+                         .AsInteger();
+  ASSERT_GT(storno, 0);
+  for (const char *report : {"SZAMLA", "SZAMLA2"}) {
+    SCOPED_TRACE(report);
+    zef::report::TzefReport r;
+    ASSERT_TRUE(invoicingtest::PrepareInvoiceTemplate(QString::fromLatin1(report), Controller.get(), storno, r));
+    const QString text = invoicingtest::PdfText(r, QStringLiteral("%1_storno").arg(QString::fromLatin1(report)));
+    invoicingtest::ExpectInOrder(text, {std::string_view(report) == "SZAMLA" ? QStringLiteral("SZTORNÓ SZÁMLA")
+                                                                             : QStringLiteral("Sztornó számla"),
+                                        QStringLiteral("sztornója"), szam,
+                                        QStringLiteral("A sztornózás oka: Téves ár")});
+  }
+}
+
+} // namespace

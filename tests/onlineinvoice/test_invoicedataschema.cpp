@@ -18,10 +18,10 @@ QString SchemaFolder()
   return orvena::test::sharedTestDataDir() + QStringLiteral("/nav-online-invoice/xsd");
 }
 
-// The service's common-type schema is not among the shared files; ours stands in.
+// The service's own common-type schema.
 QString CommonXsd()
 {
-  return orvena::test::sourceDir() + QStringLiteral("/tests/onlineinvoice/test_invoicedata/common.xsd");
+  return SchemaFolder() + QStringLiteral("/common/common.xsd");
 }
 
 struct XPathDoc
@@ -70,6 +70,16 @@ QString SamplesDir()
 const TXsdValidator &Validator()
 {
   static const TXsdValidator validator(TXsdValidator::InvoiceDataSchemaSet(SchemaFolder(), CommonXsd()));
+  return validator;
+}
+
+const TXsdValidator &ApiValidator()
+{
+  static const TXsdValidator validator([] {
+    QList<TXsdValidator::TSchemaFile> files = TXsdValidator::InvoiceDataSchemaSet(SchemaFolder(), CommonXsd());
+    files.append({QStringLiteral("http://schemas.nav.gov.hu/OSA/3.0/api"), SchemaFolder() + QStringLiteral("/invoiceApi.xsd")});
+    return files;
+  }());
   return validator;
 }
 

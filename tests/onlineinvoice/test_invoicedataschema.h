@@ -13,6 +13,8 @@ namespace invoicedatatest {
 QString SamplesDir();
 // The validator of the invoice data schema set, compiled once per run.
 const TXsdValidator &Validator();
+// The same with the service's request and answer schema (invoiceApi.xsd).
+const TXsdValidator &ApiValidator();
 
 // The text of the first node the expression selects ("" when none), and the count.
 QString XPathText(const QByteArray &AXml, const QString &AExpression);

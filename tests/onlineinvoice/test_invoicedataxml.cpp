@@ -397,7 +397,7 @@ const std::vector<InvoiceKind> &InvoiceKinds()
          oil->PurchaseLocation.City = QStringLiteral("Budapest");
          oil->PurchaseLocation.AdditionalAddressDetail = QStringLiteral("Kút utca 2.");
          oil->PurchaseDate = EncodeDate(2024, 5, 3);
-         oil->VehicleRegistrationNumber = QStringLiteral("ABC-123");
+         oil->VehicleRegistrationNumber = QStringLiteral("ABC123");
          oil->DieselOilQuantity = XmlAmt("40.5");
          return inv;
        },

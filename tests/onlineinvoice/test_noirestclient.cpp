@@ -4,6 +4,8 @@
 
 #include "registers/soaphttpclient.h"
 
+#include "test_invoicedataschema.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -23,7 +25,7 @@ public:
   explicit CannedClient(QObject *AOwner) : TNOIRestClient(AOwner, 41)
   {
     SetBaseURL(QStringLiteral("https://service.invalid/invoiceService/v3"));
-    SetUserName(QStringLiteral("user1"));
+    SetUserName(QStringLiteral("user01"));
     SetUserPassword(QStringLiteral("secret"));
     SetUserTAXNumber(QStringLiteral("12345678"));
     SetUserSignKey(QStringLiteral("sign-key"));
@@ -167,13 +169,19 @@ TEST(NOIRequestBodies, OptionalElementsFollowTheirConditions)
   client.QueryInvoiceDigest(TNOIQueryInvoiceDigestOperationType::optInsertDate, zef::EncodeDate(2024, 3, 1),
                             zef::EncodeDate(2024, 3, 2), TInvoiceDirection::idOutbound, 1);
   client.QueryTransactionStatus(QStringLiteral("TX9"), true);
+  client.QueryInvoiceCheck(QStringLiteral("A/3"), TInvoiceDirection::idInBound, QStringLiteral("87654321"));
   const auto &r = client.Requests;
-  ASSERT_EQ(r.size(), 7);
+  ASSERT_EQ(r.size(), 8);
+  for (const QByteArray &request : r) {
+    const QStringList errors = invoicedatatest::ApiValidator().Validate(request);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString() << "\n" << request.constData();
+  }
   EXPECT_FALSE(hasElement(r[0], QStringLiteral("batchIndex")));
   EXPECT_FALSE(hasElement(r[0], QStringLiteral("supplierTaxNumber")));
   EXPECT_EQ(element(r[1], QStringLiteral("batchIndex")), QStringLiteral("2"));
   EXPECT_EQ(element(r[1], QStringLiteral("supplierTaxNumber")), QStringLiteral("87654321"));
-  EXPECT_TRUE(r[2].contains("<supplierTaxNumber/>")) << r[2].constData(); // written even when empty
+  EXPECT_FALSE(hasElement(r[2], QStringLiteral("supplierTaxNumber"))) << r[2].constData(); // optional, never empty
+  EXPECT_EQ(element(r[7], QStringLiteral("supplierTaxNumber")), QStringLiteral("87654321"));
   EXPECT_FALSE(hasElement(r[3], QStringLiteral("supplierTaxNumber")));
   EXPECT_EQ(element(r[4], QStringLiteral("page")), QStringLiteral("2"));
   EXPECT_TRUE(r[4].contains("<invoiceIssueDate><dateFrom>2024-03-01</dateFrom><dateTo>2024-03-31</dateTo>"));
@@ -201,6 +209,10 @@ TEST(NOIRequestBodies, ManageInvoiceSignsEachInvoiceAndUsesTheDecryptedToken)
     ASSERT_TRUE(result);
     EXPECT_EQ(result->TransactionId(), QStringLiteral("TX1"));
     ASSERT_EQ(client.Requests.size(), 2);
+    for (const QByteArray &r : client.Requests) {
+      const QStringList errors = invoicedatatest::ApiValidator().Validate(r);
+      EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString() << "\n" << r.constData();
+    }
     const QByteArray request = client.Requests[1];
     EXPECT_EQ(element(request, QStringLiteral("exchangeToken")), QStringLiteral("TOKEN-1"));
     const QString base64 = element(request, QStringLiteral("invoiceData"));

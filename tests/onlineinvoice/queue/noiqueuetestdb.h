@@ -23,7 +23,7 @@ struct TTestLine
   int AfaKulcs = 9;
   int Meegys = 1;
   int Raktar = 0; // 0: no warehouse
-  int NosLine = 0; // 0: the line's position
+  int NosLine = 0; // 0: the line's position, -1: none (the procedures number it)
   int EllenTetel = 0;
 };
 
@@ -92,7 +92,7 @@ protected:
               .arg(QString::fromLatin1(l.Afa))
               .arg(QString::fromLatin1(l.Brutto))
               .arg(l.Raktar ? QString::number(l.Raktar) : QStringLiteral("null"))
-              .arg(l.NosLine ? l.NosLine : n)
+              .arg(l.NosLine < 0 ? QStringLiteral("null") : QString::number(l.NosLine ? l.NosLine : n))
               .arg(l.EllenTetel ? QString::number(l.EllenTetel) : QStringLiteral("null")));
     }
     if (AClose)

@@ -118,7 +118,11 @@ TEST_F(InvoiceAgent, AlreadySentCheckUsesTheInvoicesOwnSupplier)
   Service.SetFault("queryTransactionStatus", orvena::test::LocalOnlineInvoiceService::Fault::ResetConnection);
   ASSERT_TRUE(SendNowAndWait());
   EXPECT_EQ(Submissions(Number(selfId)), 1);
-  EXPECT_EQ(Status(selfId), 5);
+  // The submission's transaction is kept at once although its status answer was lost.
+  EXPECT_EQ(Status(selfId), 0);
+  EXPECT_FALSE(Value(QStringLiteral("select TRANSACTION_ID from NAVONLINEINVOICE where SZAMLA_ID = %1").arg(selfId).toUtf8())
+                   .AsString()
+                   .isEmpty());
   EXPECT_EQ(Int("select count(*) from NAVONLINEINVOICEVALID where VALIDATION_TYPE = 0 and ERRORCODE = 'ENOISocketError'"),
             1);
   // Its message: the error, then the attempt's log entries, one line of 43 "-" between them.
@@ -128,9 +132,12 @@ TEST_F(InvoiceAgent, AlreadySentCheckUsesTheInvoicesOwnSupplier)
   EXPECT_TRUE(log.contains(QStringLiteral("\r\nInvoice XML\r\n<?xml"))) << log.left(300).toStdString();
   EXPECT_TRUE(log.contains(QStringLiteral("\r\n") + QString(43, u'-') + QStringLiteral("\r\nRequest\r\n")));
   EXPECT_FALSE(log.contains(QString(44, u'-')));
-  // An hour later it is found at the service under its own supplier, the partner, and
-  // only its status is asked.
+  // A row that knows no transaction (as one from before the transaction was kept) is found
+  // an hour later at the service under its own supplier, the partner, and only its status
+  // is asked.
   Service.SetFault("queryTransactionStatus", orvena::test::LocalOnlineInvoiceService::Fault::None);
+  Controller->ExecSQL(QStringLiteral("update NAVONLINEINVOICE set STATUS = null, TRANSACTION_ID = null where SZAMLA_ID = %1")
+                          .arg(selfId));
   AddHours(1.1);
   ASSERT_TRUE(SendNowAndWait());
   EXPECT_EQ(Status(selfId), 3);

@@ -16,7 +16,7 @@ protected:
   static constexpr int kInvoices = 500;
   QList<int> Ids;
 
-  void AddOpenInvoices()
+  void AddOpenInvoices(int ACount = kInvoices)
   {
     const int first = Value("select gen_id(GEN_SZAMLA_ID, 0) from RDB$DATABASE").AsInteger() + 1;
     Controller->ExecScriptSQL(
@@ -32,13 +32,13 @@ protected:
             "MEEGYS_ID, NETTO, AFA, BRUTTO, NOS_LINE_NUMBER) values (gen_id(GEN_SZAMLATETEL_ID, 1), :id, 'Áru', 9, 10, "
             "10, 1, 1, 10, 2.7, 12.7, 1);\n"
             "  i = i + 1;\nend\nend^\nset term ; ^\n")
-            .arg(kInvoices)
+            .arg(ACount)
             .arg(FirmID)
             .arg(Year)
             .arg(TelephelyID)
             .arg(BlockID),
         nullptr, true);
-    for (int i = 0; i < kInvoices; ++i)
+    for (int i = 0; i < ACount; ++i)
       Ids << first + i;
   }
   void CloseRange(int AFrom, int ATo)
@@ -168,6 +168,45 @@ TEST_F(InvoiceAgentReliability, TwoAgentsShareOneQueue)
   for (const auto &i : Service.Invoices())
     ++submitted[i.InvoiceNumber];
   EXPECT_EQ(int(submitted.size()), 120);
+  for (auto it = submitted.cbegin(); it != submitted.cend(); ++it)
+    EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Invoices recorded afterwards are submitted without the already-sent check. When the
+// status query after a successful submission fails, the transaction id the submission
+// returned is what keeps the invoice from being sent a second time.
+TEST_F(InvoiceAgentReliability, ASubmissionWhoseStatusQueryFailedIsNeverSentAgain)
+{
+  constexpr int kCount = 12;
+  AddOpenInvoices(kCount);
+  for (int i = 0; i < kCount; ++i)
+    Controller->ExecSQL(QStringLiteral("update SZAMLAK set UTOLAGOSROGZITES = 1, SZAMLASZAM = 'UT-%1/%2' "
+                                       "where SZAMLA_ID = %3")
+                            .arg(i + 1)
+                            .arg(Year)
+                            .arg(Ids[i]));
+  CloseRange(0, kCount);
+  Service.SetFault("queryTransactionStatus", Fault::ResetConnection);
+  StartAgent();
+  Agent->SetReadTimeout(3000);
+  ASSERT_TRUE(WaitPasses(1, 120000));
+  Service.SetFault("queryTransactionStatus", Fault::None);
+  // Every invoice reached the service once, and its row knows the transaction.
+  EXPECT_EQ(int(Service.Invoices().size()), kCount);
+  EXPECT_EQ(Int("select count(*) from NAVONLINEINVOICE where TRANSACTION_ID is null"), 0);
+  AddHours(2);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  while (Done() < kCount && std::chrono::steady_clock::now() < deadline)
+    ASSERT_TRUE(SendNowAndWait(120000));
+  ASSERT_EQ(Done(), kCount);
+  QHash<QString, int> submitted;
+  for (const auto &i : Service.Invoices())
+    ++submitted[i.InvoiceNumber];
+  EXPECT_EQ(int(submitted.size()), kCount);
   for (auto it = submitted.cbegin(); it != submitted.cend(); ++it)
     EXPECT_EQ(it.value(), 1) << it.key().toStdString();
 }

@@ -115,6 +115,61 @@ TEST_F(OrvenaInvoiceGenerator, StornoAndCorrectionReferTheirOriginal)
   EXPECT_EQ(inv->InvoiceLines()[1]->LineModificationReference()->LineNumberReference, 7);
 }
 
+// The line numbers written by the invoice procedures themselves: the closed original is
+// numbered by position, its storno and its corrections refer to the original's lines, and
+// new lines of a correction continue after every number the chain used so far.
+TEST_F(OrvenaInvoiceGenerator, ProceduresNumberTheLinesOfStornosAndCorrections)
+{
+  TTestInvoice t;
+  t.Lines = {TTestLine{}, TTestLine{}, TTestLine{}};
+  for (TTestLine &l : t.Lines)
+    l.NosLine = -1;
+  const int original = AddInvoice(t);
+  Exec("update NAVONLINEINVOICE set STATUS = 3");
+  const auto lineId = [&](int AInvoice, int ASajat, int AIndex) {
+    return Int(QStringLiteral("select SZAMLATETEL_ID from SZAMLATETELEK where SZAMLA_ID = %1 and SAJAT = %2 "
+                              "order by SZAMLATETEL_ID rows %3 to %3")
+                   .arg(AInvoice)
+                   .arg(ASajat)
+                   .arg(AIndex));
+  };
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(Int(QStringLiteral("select NOS_LINE_NUMBER from SZAMLATETELEK where SZAMLATETEL_ID = %1")
+                      .arg(lineId(original, 1, i))),
+              i);
+  // A correction that takes back the third line (or the first) and adds new lines.
+  const auto correct = [&](int ATakeBack, int ANewLines) {
+    const int corr = Int(QStringLiteral("select OUT_SZAMLA_ID from SP_HELYESBITOSZAMLA(%1)").arg(original));
+    EXPECT_GT(corr, 0);
+    Int(QStringLiteral("select OUT_SZAMLATETEL_ID from SP_HELYESBITOTETEL_MOD(%1, 1)").arg(lineId(corr, 0, ATakeBack)));
+    for (int i = 0; i < ANewLines; ++i)
+      Controller->ExecSQL(
+          QStringLiteral("insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, FOGYAR, "
+                         "SZLA_AR, MENNYISEG, MENNYISEG_ALAP, MEEGYS_ID, NETTO, AFA, BRUTTO) values "
+                         "(gen_id(GEN_SZAMLATETEL_ID, 1), %1, 'Új', 9, 100, 100, 1, 1, 1, 100, 27, 127)")
+              .arg(corr));
+    Close(corr);
+    return corr;
+  };
+  const auto references = [&](int AId) {
+    std::vector<std::pair<int, TLineOperation>> refs;
+    std::unique_ptr<TNOIInvoice> inv = MapValid(AId);
+    if (inv)
+      for (const auto &l : inv->InvoiceLines())
+        refs.emplace_back(l->LineModificationReference()->LineNumberReference,
+                          l->LineModificationReference()->LineOperation);
+    return refs;
+  };
+  using P = std::pair<int, TLineOperation>;
+  constexpr TLineOperation M = TLineOperation::loModify, N = TLineOperation::loCreate;
+  EXPECT_EQ(references(correct(3, 1)), (std::vector<P>{{3, M}, {4, N}}));
+  EXPECT_EQ(references(correct(1, 2)), (std::vector<P>{{1, M}, {5, N}, {6, N}}));
+
+  const int storno = Int(QStringLiteral("select OUT_SZAMLA_ID from SP_STORNOSZAMLA(%1, 'Hibás', 0)").arg(original));
+  ASSERT_GT(storno, 0);
+  EXPECT_EQ(references(storno), (std::vector<P>{{1, M}, {2, M}, {3, M}}));
+}
+
 TEST_F(OrvenaInvoiceGenerator, ForeignCurrencyLinesGetRoundedForintTwins)
 {
   AddCurrencies();
