@@ -84,7 +84,7 @@ QString modifySQL(const char *ATable, const char *AKey, const char *const (&ACol
 const char *const kFejSelect =
     "select S.*, ST.MEGNEVEZES as SZAMLATIPUS, iif(coalesce(S.KEDVEZMENY_FIZMOD, 0) <> 0, 1, 0) as "
     "KEDVEZMENY_FIZMOD_CHECK, cast(null as integer) as MEGJEGYZES_ID, cast(null as integer) as FOOTER_ID, P.NEV, "
-    "C.HELYSEG, C.IRSZAM, SC.NEV as SZALLITASINEV, R.MEGNEVEZES, PN.DEVIZANEM, PN.TETELTIZEDES, PN.VALTOEGYSEG, "
+    "C.HELYSEG, C.IRSZAM, SC.MEGNEVEZES as SZALLITASINEV, R.MEGNEVEZES, PN.DEVIZANEM, PN.TETELTIZEDES, PN.VALTOEGYSEG, "
     "PN.PENZEGYSEG_ROVID, iif(S.PSZALLCIM_ID is not null, SC.MINRENDELESERTEK, C.MINRENDELESERTEK) as "
     "MINRENDELESERTEK "
     "from SZALLITOLEVELEK S left join SZAMLATIPUSOK ST on ST.SZAMLATIPUS_ID = S.SZAMLATIPUS_ID "
@@ -172,15 +172,21 @@ Tdm_KESZLET::Tdm_KESZLET(zef::TzefDatabaseController *AController, QObject *AOwn
   q.Conditions().SetActive(QStringLiteral("FELHASZNALHATO"), FFelhasznalhato);
   q.Conditions().SetActive(QStringLiteral("ARAJANLAT_ELFOGADVA"), FElfogadva);
   q.Conditions().SetActive(QStringLiteral("PARTNER_ID"), FPartnerID != 0);
-  q.SetParamValue(QStringLiteral("PARTNER_ID"), nullIfZero(FPartnerID));
+  if (q.HasParam(QStringLiteral("PARTNER_ID")))
+    q.SetParamValue(QStringLiteral("PARTNER_ID"), nullIfZero(FPartnerID));
   q.Conditions().SetActive(QStringLiteral("ACTIVE"), true);
   const TFirmConfig &firm = TFirmConfig::Instance();
   q.Conditions().SetActive(QStringLiteral("TELEPHELY"), !firm.CurrentTHKozpont);
-  q.SetParamValue(QStringLiteral("TELEPHELY_ID"), firm.CurrentTHKozpont ? Variant(-1) : Variant(firm.CurrentTelephelyID));
+  if (q.HasParam(QStringLiteral("TELEPHELY_ID")))
+    q.SetParamValue(QStringLiteral("TELEPHELY_ID"),
+                    firm.CurrentTHKozpont ? Variant(-1) : Variant(firm.CurrentTelephelyID));
 
   if (Kind().Keszletkezeles) {
     FKeszletkezeles = std::make_unique<TKeszletkezeles>(FController, FTr.get());
     FKeszletkezeles->Dialogs = &Dialogs;
+    // Without inventory counts there is no date before which a warehouse moves no stock:
+    // every line moves stock, so the check decides nothing and writes no flag.
+    FKeszletkezeles->Tiltva = !FKeszletkezeles->KeszletTablakLeteznek();
   }
   CheckKeszlet = [this](bool AMaximum, int ATermekID, int ARaktarID, const Variant &AMennyiseg) {
     if (dm_DataCommon)
@@ -332,6 +338,14 @@ void Tdm_KESZLET::SetDeleted(bool ADeleted)
 
 void Tdm_KESZLET::Open()
 {
+  // The condition parameters exist once their conditions are part of the statement.
+  zef::TzefFiredacQuery &q = *FFej;
+  if (q.HasParam(QStringLiteral("PARTNER_ID")))
+    q.SetParamValue(QStringLiteral("PARTNER_ID"), nullIfZero(FPartnerID));
+  const TFirmConfig &firm = TFirmConfig::Instance();
+  if (q.HasParam(QStringLiteral("TELEPHELY_ID")))
+    q.SetParamValue(QStringLiteral("TELEPHELY_ID"),
+                    firm.CurrentTHKozpont ? Variant(-1) : Variant(firm.CurrentTelephelyID));
   FFej->Open();
   FTetelek->Open();
 }
@@ -653,7 +667,7 @@ bool Tdm_KESZLET::SzallitoLezar(bool &OShown)
       return false;
     }
   }
-  if (FKeszletkezeles && FTetelek->Active()) {
+  if (FKeszletkezeles && !FKeszletkezeles->Tiltva && FTetelek->Active()) {
     FKeszletkezeles->SetDatum(fld(h, "SZ_KELTE").AsDateTime());
     FKeszletkezeles->LoadItems();
     FKeszletkezeles->SetTetelek_NINCS_KESZLETKEZELES_Field();

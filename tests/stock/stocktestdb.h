@@ -7,13 +7,9 @@
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdberror.h"
 
-#include <QString>
-#include <ostream>
+#include "invoicing/currencyprinter.h"
 
-inline void PrintTo(const QString &AText, std::ostream *AOut)
-{
-  *AOut << '"' << AText.toStdString() << '"';
-}
+#include <QString>
 
 namespace stocktest {
 

@@ -338,11 +338,13 @@ end^
       (every closing of one block waits for the previous to commit or roll back); its
       sample number is the document number and its serial moves on by one. Nothing comes
       from a generator, so a rollback gives the serial back: no gaps.
-   3. Documents that move stock (all but quotes and orders, and not one marked as moving
-      none) book their lines that move stock (a product that is not a service, no
-      NINCS_KESZLETKEZELES): a receipt-like document (IRANY +1) into the line's warehouse,
-      an issue-like one (-1) out of it, a transfer (0) out of the header's issuing
-      warehouse and into the line's; the quantity is the base quantity, the price the
+   3. Documents that move stock (all but quotes and orders) book their lines that move
+      stock (a product that is not a service, no NINCS_KESZLETKEZELES): a receipt-like
+      document (IRANY +1) into the line's warehouse, an issue-like one (-1) out of it, a
+      transfer (0) into the line's warehouse and, unless the header's own flag says the
+      issuing warehouse handles no stock, out of the header's issuing warehouse. (The
+      stock-handling check writes the flags per warehouse: the lines' for their own, the
+      header's for the header warehouse.) The quantity is the base quantity, the price the
       discounted unit price in the firm's currency.
    4. The header gets its number and serial and is closed; a customer order then reserves
       its lines' open quantities.
@@ -397,9 +399,9 @@ begin
     HASZNALATBAVETEL = coalesce(HASZNALATBAVETEL, current_timestamp)
   where BIZONYLATSZAM_ID = :BIZ;
 
-  if (TIPUS not in (12, 5, 6) and NINCS = 0) then
+  if (TIPUS not in (12, 5, 6)) then
   begin
-    if (IRANY = 0) then
+    if (IRANY = 0 and NINCS = 0) then
       insert into KESZLETMOZGASOK (CEG_ID, TERMEK_ID, RAKTAR_ID, MENNYISEG, AR, DATUM, SZALLITOTETEL_ID)
       select :CEG, T.TERMEK_ID, :FEJRAKTAR, -T.MENNYISEG_ALAP, round(T.SZLA_AR * :ARF, 4), :DATUM, T.SZALLITOTETEL_ID
       from SZALLITOTETELEK T join TERMEKEK P on P.TERMEK_ID = T.TERMEK_ID
