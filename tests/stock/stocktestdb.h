@@ -13,17 +13,29 @@
 
 namespace stocktest {
 
-class StockDbTest : public registerstest::RegistersDbTest
+// The stock rows and helpers over a base fixture that gives Controller, FirmID, Year, Exec
+// and Value: the registers' embedded test database, or a database on the test server.
+template <class Base>
+class StockFixture : public Base
 {
 protected:
+  using Base::Controller;
+  using Base::Exec;
+  using Base::FirmID;
+  using Base::Value;
+  using Base::Year;
+
   int TelephelyID = 0, MasikTelephelyID = 0;
   int Raktar1 = 0, Raktar2 = 0, MasikRaktar = 0;
   int Termek = 0, Termek2 = 0, Szolgaltatas = 0;
   int PartnerID = 900;
+  int FSzamlaBlokk = 0;
 
   void SetUp() override
   {
-    RegistersDbTest::SetUp();
+    Base::SetUp();
+    if (this->IsSkipped())
+      return;
     TelephelyID = Value("select first 1 TELEPHELY_ID from TELEPHELYEK order by TELEPHELY_ID").AsInteger();
     Controller->ExecSQL(QStringLiteral(
         "insert into TELEPHELYEK (TELEPHELY_ID, CEG_ID, MEGNEVEZES, KOZPONT, IRSZAM, HELYSEG, UTCA, KOZTERJELLEG_ID, "
@@ -105,6 +117,47 @@ protected:
                   .arg(QString::fromLatin1(AMennyiseg)).arg(AMeegys).arg(alap));
     return id;
   }
+  // An open outgoing invoice of the partner with one own line per (warehouse or 0,
+  // product, quantity, delivery-note line or 0); the first call adds the address and the
+  // invoice block.
+  int NewInvoice(const QList<std::tuple<int, int, QString, int>> &ALines)
+  {
+    if (FSzamlaBlokk == 0) {
+      Exec("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)");
+      Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values (900, 900, '1011', 'Budapest', "
+           "'Fő')");
+      FSzamlaBlokk = Value("select gen_id(GEN_BIZONYLATSZAM_ID, 1) from RDB$DATABASE").AsInteger();
+      Controller->ExecSQL(QStringLiteral("insert into BIZONYLATSZAMOK (BIZONYLATSZAM_ID, CEG_ID, EV, BIZONYLATTIPUS_ID, "
+                                         "KEZDOSORSZAM, SORSZAM, SORSZAMHOSSZ, ELOTAG, LEZARVA) values (%1, %2, %3, 1, "
+                                         "1, 1, 5, 'SZ', 0)").arg(FSzamlaBlokk).arg(FirmID).arg(Year));
+    }
+    const int szamla = Value("select gen_id(GEN_SZAMLA_ID, 1) from RDB$DATABASE").AsInteger();
+    Controller->ExecSQL(QStringLiteral(
+        "insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, IRANY, SZAMLACSOPORT_ID, SZAMLATIPUS_ID, SZAMLAJELLEG_ID, "
+        "BIZONYLATSZAM_ID, PENZNEM_ID, ARFOLYAM, PARTNER_ID, PARTNERVALTOZAT_ID, PCIM_ID, PCIMVALTOZAT_ID, FIZMOD_ID, "
+        "SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO, FORMATUM_ID, NYELV1_ID, USER_ID, TELEPHELY_ID) values (%1, %2, %3, -1, 1, "
+        "1, 1, %4, 1, 1, 900, 0, 900, 0, 1, current_date, current_date, current_date, 1, 1, 1, %5)")
+                            .arg(szamla).arg(FirmID).arg(Year).arg(FSzamlaBlokk).arg(TelephelyID));
+    for (const auto &[raktar, termek, qty, szt] : ALines)
+      Controller->ExecSQL(QStringLiteral("insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, SAJAT, TERMEK_ID, "
+                                         "MEGNEVEZES, RAKTAR_ID, AFAKULCS_ID, MENNYISEG, MEEGYS_ID, MENNYISEG_ALAP, "
+                                         "SZALLITOTETEL_ID, SZALLITOTETEL_MENNY, NINCS_KESZLETKEZELES) values "
+                                         "(gen_id(GEN_SZAMLATETEL_ID, 1), %1, 1, %2, 'X', %3, 9, %4, 1, %4, %5, %6, 0)")
+                              .arg(szamla).arg(termek)
+                              .arg(raktar ? QString::number(raktar) : QStringLiteral("null"))
+                              .arg(qty).arg(szt ? QString::number(szt) : QStringLiteral("null"))
+                              .arg(szt ? qty : QStringLiteral("null")));
+    return szamla;
+  }
+  void CloseInvoice(int ASzamla, zef::TzefDatabaseController *AC = nullptr)
+  {
+    zef::TzefDatabaseController &c = AC ? *AC : *Controller;
+    auto tr = c.CreateTransaction(QStringLiteral("tr_SZ"), zef::TzefTransactionKind::tkWait);
+    c.StartTransaction(tr.get());
+    c.ExecSQL(QStringLiteral("execute procedure SP_SZAMLALEZAR(:ID, 0)"), {QStringLiteral("ID")},
+              {zef::Variant(ASzamla)}, tr.get(), zef::TzefTransactionEnd::deCommit);
+  }
+
   // Closes the document in a wait transaction of the controller: empty text, or the error.
   QString Close(int ADoc, zef::TzefDatabaseController *AC = nullptr, bool ACommit = true)
   {
@@ -172,5 +225,60 @@ protected:
     return ds->Fields(0).AsInteger();
   }
 };
+
+using StockDbTest = StockFixture<registerstest::RegistersDbTest>;
+
+// A database of its own on the test server (skipped while none is configured), with the
+// demo firm, reached by as many attachments as a test opens.
+class ServerDbBase : public ::testing::Test
+{
+protected:
+  // Every object of the schema is open to the test server's user.
+  static QString GrantAll()
+  {
+    return orvena::test::FbTestDatabase::DefaultSchema() + QStringLiteral(R"SQL(
+set term ^ ;
+execute block as
+declare variable N varchar(63);
+begin
+  for select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
+    execute statement 'grant all on "' || N || '" to public';
+  for select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
+    execute statement 'grant execute on procedure "' || N || '" to public';
+  for select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
+    execute statement 'grant usage on generator "' || N || '" to public';
+end^
+set term ; ^
+)SQL");
+  }
+  orvena::test::FbTestDatabase Db{GrantAll()};
+  std::unique_ptr<zef::TzefFirebirdController> Controller;
+  int FirmID = 0;
+  int Year = 0;
+
+  void SetUp() override
+  {
+    if (!orvena::test::FbTestDatabase::ServerConfigured()) {
+      if (orvena::test::FbTestDatabase::ServerRequired())
+        FAIL() << "ORVENA_TEST_FB_HOST is not set";
+      GTEST_SKIP() << "no test server";
+    }
+    Controller = Db.ConnectServer();
+    orvena::test::ApplyDemoFirm(*Controller);
+    FirmID = Value("select CEG_ID from CEGEK").AsInteger();
+    Year = Value("select BIZONYLAT_EV from CEGEK").AsInteger();
+  }
+  void Exec(const char *ASQL) { Controller->ExecSQL(QString::fromUtf8(ASQL)); }
+  zef::Variant Value(const char *ASQL)
+  {
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(QString::fromUtf8(ASQL));
+    if (ds->IsEmpty())
+      return zef::Variant::Null();
+    ds->First();
+    return ds->Fields(0).Value();
+  }
+};
+
+using StockServerTest = StockFixture<ServerDbBase>;
 
 } // namespace stocktest

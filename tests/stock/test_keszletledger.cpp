@@ -285,37 +285,13 @@ TEST_F(KeszletLedgerTest, ClosingAnInvoiceMovesTheStockOfItsWarehouseLines)
   const int szlTetel = AddLine(szl, Raktar1, Termek, "2");
   ASSERT_EQ(Close(szl), QString());
 
-  Exec("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)");
-  Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values (900, 900, '1011', 'Budapest', 'Fő')");
-  const int blokk = Value("select gen_id(GEN_BIZONYLATSZAM_ID, 1) from RDB$DATABASE").AsInteger();
-  Controller->ExecSQL(QStringLiteral("insert into BIZONYLATSZAMOK (BIZONYLATSZAM_ID, CEG_ID, EV, BIZONYLATTIPUS_ID, "
-                                     "KEZDOSORSZAM, SORSZAM, SORSZAMHOSSZ, ELOTAG, LEZARVA) values (%1, %2, %3, 1, 1, 1, "
-                                     "5, 'SZ', 0)").arg(blokk).arg(FirmID).arg(Year));
-  const int szamla = Value("select gen_id(GEN_SZAMLA_ID, 1) from RDB$DATABASE").AsInteger();
-  Controller->ExecSQL(QStringLiteral(
-      "insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, IRANY, SZAMLACSOPORT_ID, SZAMLATIPUS_ID, SZAMLAJELLEG_ID, "
-      "BIZONYLATSZAM_ID, PENZNEM_ID, ARFOLYAM, PARTNER_ID, PARTNERVALTOZAT_ID, PCIM_ID, PCIMVALTOZAT_ID, FIZMOD_ID, SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO, FORMATUM_ID, "
-      "NYELV1_ID, USER_ID, TELEPHELY_ID) values (%1, %2, %3, -1, 1, 1, 1, %4, 1, 1, 900, 0, 900, 0, 1, current_date, "
-      "current_date, current_date, 1, 1, 1, %5)").arg(szamla).arg(FirmID).arg(Year).arg(blokk).arg(TelephelyID));
-  auto line = [&](int ARaktar, int ATermek, const char *AQty, const QString &ASzt) {
-    Controller->ExecSQL(QStringLiteral("insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, SAJAT, TERMEK_ID, "
-                                       "MEGNEVEZES, RAKTAR_ID, AFAKULCS_ID, MENNYISEG, MEEGYS_ID, MENNYISEG_ALAP, "
-                                       "SZALLITOTETEL_ID, SZALLITOTETEL_MENNY, NINCS_KESZLETKEZELES) values "
-                                       "(gen_id(GEN_SZAMLATETEL_ID, 1), %1, 1, %2, 'X', %3, 9, %4, 1, %4, %5, %6, 0)")
-                            .arg(szamla).arg(ATermek)
-                            .arg(ARaktar ? QString::number(ARaktar) : QStringLiteral("null"))
-                            .arg(QString::fromLatin1(AQty)).arg(ASzt)
-                            .arg(ASzt == u"null" ? QStringLiteral("null") : QString::fromLatin1(AQty)));
-  };
-  line(Raktar1, Termek, "3", QStringLiteral("null"));              // moves 3
-  line(0, Termek, "4", QStringLiteral("null"));                    // no warehouse: moves nothing
-  line(Raktar1, Termek, "2", QString::number(szlTetel));           // the note moved it
-  line(Raktar1, Szolgaltatas, "1", QStringLiteral("null"));        // a service
+  const int szamla = NewInvoice({{Raktar1, Termek, QStringLiteral("3"), 0},      // moves 3
+                                 {0, Termek, QStringLiteral("4"), 0},            // no warehouse: moves nothing
+                                 {Raktar1, Termek, QStringLiteral("2"), szlTetel}, // the note moved it
+                                 {Raktar1, Szolgaltatas, QStringLiteral("1"), 0}}); // a service
   EXPECT_EQ(Str(QStringLiteral("select SZAMLA_STATUS from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(szl)), u"2");
+  CloseInvoice(szamla);
   auto tr = Controller->CreateTransaction(QStringLiteral("tr_SZ"), zef::TzefTransactionKind::tkWait);
-  Controller->StartTransaction(tr.get());
-  Controller->ExecSQL(QStringLiteral("execute procedure SP_SZAMLALEZAR(:ID, 0)"), {QStringLiteral("ID")},
-                      {Variant(szamla)}, tr.get(), zef::TzefTransactionEnd::deCommit);
   EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 5);
   EXPECT_EQ(LedgerMismatches(), 0);
 
