@@ -111,8 +111,9 @@ protected:
     const QString alap = QString::fromLatin1(AAlap ? AAlap : AMennyiseg);
     c.ExecSQL(QStringLiteral("insert into SZALLITOTETELEK (SZALLITOTETEL_ID, SZALLITOLEVEL_ID, RAKTAR_ID, TERMEK_ID, "
                              "CIKKSZAM, MEGNEVEZES, AFAKULCS_ID, FOGYAR, SZLA_AR, MENNYISEG, MEEGYS_ID, MENNYISEG_ALAP, "
-                             "MEEGYSALAP_ID, NETTO, AFA, BRUTTO) values (%1, %2, %3, %4, 'X', 'X', 9, %5, %5, %6, %7, "
-                             "%8, 1, %5 * %8, round(%5 * %8 * 0.27, 2), %5 * %8 + round(%5 * %8 * 0.27, 2))")
+                             "MEEGYSALAP_ID, NETTO, AFA, BRUTTO) select %1, %2, %3, %4, CIKKSZAM, MEGNEVEZES, 9, %5, %5, %6, %7, "
+                             "%8, 1, %5 * %8, round(%5 * %8 * 0.27, 2), %5 * %8 + round(%5 * %8 * 0.27, 2) from TERMEKEK where "
+                             "TERMEK_ID = %4")
                   .arg(id).arg(ADoc).arg(ARaktar).arg(ATermek).arg(QString::fromLatin1(AAr))
                   .arg(QString::fromLatin1(AMennyiseg)).arg(AMeegys).arg(alap));
     return id;
