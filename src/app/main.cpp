@@ -5,6 +5,7 @@
 #include "shell/programentry.h"
 #include "shell/smokehook.h"
 #include "startpages/startpagesmodules.h"
+#include "stock/stockmodules.h"
 
 int main(int argc, char **argv)
 {
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
   TInvoicingModules::Install();
   TOnlineInvoiceModules::Install();
   TStartPagesModules::Install();
+  TStockModules::Install();
   TSmokeHook::ArmFromEnvironment(); // only the display smoke run sets its variable
   return RunOrvenaProgram(argc, argv);
 }

@@ -277,7 +277,8 @@ void Tdm_KESZLET::BuildFej()
   };
   fc_SZALLITOLEVEL = std::make_unique<zef::TzefFieldChange>();
   fc_SZALLITOLEVEL->DataSource = FFej.get();
-  for (const char *f : {"NYELV1_ID", "NYELV2_ID", "TELEPHELY_ID", "MEGJEGYZES", "FOOTER"})
+  for (const char *f : {"NYELV1_ID", "NYELV2_ID", "TELEPHELY_ID", "MEGJEGYZES", "FOOTER", "PARTNER_ID", "PCIM_ID",
+                        "SZAMLATIPUS_ID", "FORDITOTTAFA", "FIZETESIMOD_ID", "KEDVEZMENY", "DISCOUNT"})
     fc_SZALLITOLEVEL->AddField(QString::fromLatin1(f),
                                [this](const QString &AField, const Variant &AOld, const Variant &ANew) {
                                  OnFejField(AField, AOld, ANew);
@@ -410,7 +411,9 @@ void Tdm_KESZLET::NewFej(zef::TzefDataSet &ADS)
   fld(ADS, "DISCOUNT_VISIBLE").SetAsInteger(1);
   FFejRaktarElotte = intOf(ADS, "RAKTAR_ID");
   fld(ADS, "NYELV1_ID").SetAsInteger(1);
+  CAndFDataFags.clear();
   if (FClass == TSzallevClass::scSzallitolevel) {
+    CAndFDataFags = {TCommentAndFooterDataFlag::cfKp};
     const TGlobalConfig &g = TGlobalConfig::Instance();
     if (g.DeliveryPrinterConfig) {
       const int l1 = g.DeliveryPrinterConfig->Language1, l2 = g.DeliveryPrinterConfig->Language2;
@@ -420,6 +423,8 @@ void Tdm_KESZLET::NewFej(zef::TzefDataSet &ADS)
         fld(ADS, "NYELV2_ID").SetAsInteger(l2);
     }
   }
+  LoadFizModKedvezmeny(fizmod);
+  SetCommentAndFooter();
 }
 
 void Tdm_KESZLET::OnFejField(const QString &AField, const Variant &AOld, const Variant &ANew)
@@ -435,9 +440,168 @@ void Tdm_KESZLET::OnFejField(const QString &AField, const Variant &AOld, const V
     if (!Variant::SameValue(AOld, ANew))
       fld(h, "RAKTAR_ID").Clear();
   } else if (AField == u"MEGJEGYZES" || AField == u"FOOTER") {
-    if (!Variant::SameValue(AOld, ANew))
+    if (!CAndFDataChange && !Variant::SameValue(AOld, ANew))
       fld(h, "EGYEDI_CANDF").SetAsInteger(1);
+  } else if (AField == u"PARTNER_ID") {
+    if (!ANew.IsNull() && !ANew.IsEmpty() && !Variant::SameValue(AOld, ANew) && !FPartnerValtozik)
+      PartnerRule(ANew.AsInteger());
+  } else if (AField == u"PCIM_ID") {
+    if (!ANew.IsNull() && !ANew.IsEmpty() && dm_DataCommon)
+      fld(h, "PCIMVALTOZAT_ID").SetAsInteger(dm_DataCommon->GetMaxCimvaltozat(ANew.AsInteger()));
+  } else if (AField == u"SZAMLATIPUS_ID" || AField == u"FORDITOTTAFA") {
+    if (Variant::SameValue(AOld, ANew))
+      return;
+    if (AField == u"FORDITOTTAFA" && SetFlag(TCommentAndFooterDataFlag::cfFAD, boolOf(h, "FORDITOTTAFA")))
+      SetCommentAndFooter();
+    if (AField == u"SZAMLATIPUS_ID") {
+      const int tipus = intOf(h, "SZAMLATIPUS_ID");
+      const bool a = SetFlag(TCommentAndFooterDataFlag::cfEU, tipus == 2);
+      const bool b = SetFlag(TCommentAndFooterDataFlag::cfExport, tipus == 3);
+      if (a || b)
+        SetCommentAndFooter();
+    }
+    if (h.State() == zef::TDataSetState::dsEdit)
+      SzamlaTipusChange();
+  } else if (AField == u"FIZETESIMOD_ID") {
+    if (ANew.IsNull() || ANew.IsEmpty() || Variant::SameValue(AOld, ANew) || FKedvezmenyValtozik)
+      return;
+    LoadFizModKedvezmeny(ANew.AsInteger());
+    const bool kp = dm_DataCommon && dm_DataCommon->isKPFizmod(ANew.AsInteger());
+    const bool a = SetFlag(TCommentAndFooterDataFlag::cfKp, kp);
+    const bool b = SetFlag(TCommentAndFooterDataFlag::cfUtalasos, !kp);
+    if (a || b)
+      SetCommentAndFooter();
+    if (h.State() == zef::TDataSetState::dsEdit)
+      KedvezmenyChange();
+  } else if (AField == u"KEDVEZMENY" || AField == u"DISCOUNT") {
+    if (!Variant::SameValue(AOld, ANew) && h.State() == zef::TDataSetState::dsEdit &&
+        !(AField == u"DISCOUNT" && (AOld.IsNull() || ANew.IsNull())))
+      KedvezmenyChange();
   }
+}
+
+bool Tdm_KESZLET::SetFlag(TCommentAndFooterDataFlag AFlag, bool AOn)
+{
+  const bool had = CAndFDataFags.count(AFlag) > 0;
+  if (AOn)
+    CAndFDataFags.insert(AFlag);
+  else
+    CAndFDataFags.erase(AFlag);
+  return had != AOn;
+}
+
+void Tdm_KESZLET::SetCommentAndFooter()
+{
+  zef::TzefDataSet &h = *FFej;
+  if (!h.IsEditing() || boolOf(h, "EGYEDI_CANDF"))
+    return;
+  const TScopeFlag writing(CAndFDataChange);
+  const Variant m = GetBizonylatMegjegyzes(1, CAndFDataFags), f = GetBizonylatFooter(1, CAndFDataFags);
+  fld(h, "MEGJEGYZES").SetAsString(m.IsNull() || m.IsEmpty() ? QString() : m.AsString());
+  fld(h, "FOOTER").SetAsString(f.IsNull() || f.IsEmpty() ? QString() : f.AsString());
+}
+
+void Tdm_KESZLET::PartnerRule(int APartnerID)
+{
+  zef::TzefDataSet &h = *FFej;
+  if (FClass == TSzallevClass::scVevoiRendeles) {
+    const bool ok = HitelKeret ? HitelKeret(APartnerID)
+                               : (!dm_DataCommon || dm_DataCommon->CheckPartnerHitelKeret(APartnerID));
+    if (!ok)
+      return;
+  }
+  const TScopeFlag running(FPartnerValtozik);
+  if (!dm_DataCommon)
+    return;
+  const zef::TzefDataSetPtr info = dm_DataCommon->GetPartnerInfo(APartnerID);
+  if (info->IsEmpty() || info->FieldByName(QStringLiteral("NEV")).AsString().isEmpty())
+    return;
+  info->First();
+  for (const char *f : {"PCIMVALTOZAT_ID", "PSZALLCIM_ID", "PSZALLCIMVALTOZAT_ID"})
+    fld(h, f).Clear();
+  int szamlazasi = 0, kozponti = 0, szallitasi = 0, elso = 0;
+  const zef::TzefDataSetPtr cimek = FController->ExecSQLResult(
+      ShellSQLStore().GetSQL(QStringLiteral("partnercimek_sel"), QStringLiteral("Szallitolevel")),
+      {QStringLiteral("PARTNER_ID")}, {Variant(APartnerID)}, FTr.get());
+  for (cimek->First(); !cimek->Eof(); cimek->Next()) {
+    const int id = cimek->Fields(0).AsInteger(), tipus = cimek->Fields(1).AsInteger();
+    if (!elso)
+      elso = id;
+    if (tipus == 5 && !szamlazasi)
+      szamlazasi = id;
+    if (tipus == 4 && !kozponti)
+      kozponti = id;
+    if (tipus == 6 && !szallitasi)
+      szallitasi = id;
+  }
+  const int cim = szamlazasi ? szamlazasi : kozponti ? kozponti : elso;
+  if (cim)
+    fld(h, "PCIM_ID").SetAsInteger(cim);
+  if (fld(h, "PSZALLCIM_ID").Required && (szallitasi || cim))
+    fld(h, "PSZALLCIM_ID").SetAsInteger(szallitasi ? szallitasi : cim);
+  fld(h, "PARTNERVALTOZAT_ID").SetAsInteger(dm_DataCommon->GetMaxPartnerValtozat(APartnerID));
+  const zef::TzefField &penznem = info->FieldByName(QStringLiteral("PENZNEM_ID"));
+  if (!penznem.IsNull() && penznem.AsInteger() > 0)
+    fld(h, "PENZNEM_ID").SetAsInteger(penznem.AsInteger());
+  const zef::TzefField &fizmod = info->FieldByName(QStringLiteral("FIZETESIMOD_ID"));
+  if (!fizmod.IsNull() && fizmod.AsInteger() > 0)
+    fld(h, "FIZETESIMOD_ID").SetAsInteger(fizmod.AsInteger());
+  PostSzallitolevel(false);
+  LoadPartnerKedvezmenyek();
+}
+
+void Tdm_KESZLET::ExecOnFej(const QString &ASQL, const QStringList &ANames, const QList<Variant> &AValues)
+{
+  zef::TzefDataSet &h = *FFej;
+  if (h.IsEditing())
+    h.Post();
+  if (!FController->IsTransactionActive(FTr.get()))
+    FController->StartTransaction(FTr.get());
+  FController->ExecSQL(ASQL, ANames, AValues, FTr.get(), zef::TzefTransactionEnd::deNone);
+  h.RefreshRecord();
+  if (FTetelek->Active())
+    FTetelek->Refresh();
+  h.Edit();
+}
+
+void Tdm_KESZLET::KedvezmenyChange()
+{
+  if (FKedvezmenyValtozik)
+    return;
+  const TScopeFlag running(FKedvezmenyValtozik);
+  ExecOnFej(QStringLiteral("execute procedure SP_CHANGE_SZL_KEDVEZMENY(:ID)"), {QStringLiteral("ID")},
+            {fld(*FFej, "SZALLITOLEVEL_ID").Value()});
+}
+
+void Tdm_KESZLET::LoadFizModKedvezmeny(int AFIZMODID)
+{
+  Currency k;
+  if (dm_DataCommon) {
+    const zef::TzefDataSetPtr info = dm_DataCommon->GetFizModInfo(AFIZMODID);
+    if (!info->IsEmpty()) {
+      info->First();
+      if (zef::TzefField *f = info->FindField(QStringLiteral("KEDVEZMENY")); f && !f->IsNull())
+        k = f->AsCurrency();
+    }
+  }
+  fld(*FFej, "KEDVEZMENY_FIZMOD").SetAsCurrency(k);
+}
+
+void Tdm_KESZLET::LoadPartnerKedvezmenyek()
+{
+  const TScopeFlag running(FKedvezmenyValtozik);
+  ExecOnFej(QStringLiteral("execute procedure SP_PKEDV_TO_SZALLEVKEDV(:P, :ID)"),
+            {QStringLiteral("P"), QStringLiteral("ID")},
+            {fld(*FFej, "PARTNER_ID").Value(), fld(*FFej, "SZALLITOLEVEL_ID").Value()});
+}
+
+void Tdm_KESZLET::SzamlaTipusChange()
+{
+  zef::TzefDataSet &h = *FFej;
+  ExecOnFej(QStringLiteral("execute procedure SP_CHANGE_SZL_TIPUS(:ID, :T, :F)"),
+            {QStringLiteral("ID"), QStringLiteral("T"), QStringLiteral("F")},
+            {fld(h, "SZALLITOLEVEL_ID").Value(), fld(h, "SZAMLATIPUS_ID").Value(),
+             Variant(boolOf(h, "FORDITOTTAFA") ? 1 : 0)});
 }
 
 bool Tdm_KESZLET::ArfolyamElfogadhato(const Variant &ARate)
@@ -654,10 +818,8 @@ bool Tdm_KESZLET::SzallitoLezar(bool &OShown)
   const int id = intOf(h, "SZALLITOLEVEL_ID");
   if (FClass != TSzallevClass::scRaktariAtadas) {
     const zef::TzefDataSetPtr ds = FController->ExecSQLResult(
-        QStringLiteral("select count(*) from SZALLITOTETELEK T join RAKTARAK R on R.RAKTAR_ID = T.RAKTAR_ID "
-                       "join SZALLITOLEVELEK S on S.SZALLITOLEVEL_ID = T.SZALLITOLEVEL_ID "
-                       "where T.SZALLITOLEVEL_ID = :ID and R.TELEPHELY_ID <> coalesce(S.TELEPHELY_ID, 0)"),
-        {QStringLiteral("ID")}, {Variant(id)}, FTr.get());
+        ShellSQLStore().GetSQL(QStringLiteral("validtelephelyraktar_sel"), QStringLiteral("Szallitolevel")),
+        {QStringLiteral("SZALLITOLEVEL_ID")}, {Variant(id)}, FTr.get());
     ds->First();
     if (ds->Fields(0).AsInteger() > 0) {
       if (Dialogs.Message)

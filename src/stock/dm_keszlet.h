@@ -7,6 +7,7 @@
 #include "keszlettypes.h"
 
 #include "invoicing/szamladialogs.h"
+#include "registers/bizonylatszovegek.h"
 #include "invoicing/szamlaprintjob.h"
 #include "reports/defaultreportfunctions.h"
 #include "zef/common/currency.h"
@@ -83,7 +84,23 @@ public:
   void PostSzallitolevel(bool ACommit);
   void PostTetel();
 
-  // Header rules that need no dialog.
+  // Header rules.
+  // The flags that choose the default comment and footer (a new delivery note: cash).
+  TCommentAndFooterDataFlags CAndFDataFags;
+  bool CAndFDataChange = false;
+  // The firm's default comment and footer for the flags, unless edited by hand.
+  void SetCommentAndFooter();
+  // The stored lines' discounted prices and the totals again from the header's discounts
+  // (SP_CHANGE_SZL_KEDVEZMENY); the header is posted first and read again after.
+  void KedvezmenyChange();
+  void LoadFizModKedvezmeny(int AFIZMODID);
+  // The partner's standing named discounts onto the document (SP_PKEDV_TO_SZALLEVKEDV).
+  void LoadPartnerKedvezmenyek();
+  // A new VAT type or reverse charge onto the stored lines (SP_CHANGE_SZL_TIPUS).
+  void SzamlaTipusChange();
+  // The partner's credit-limit check of a customer order (by default the common data
+  // module's); false keeps the partner but takes nothing over from it.
+  std::function<bool(int APartnerID)> HitelKeret;
   // A new rate: refused when zero or negative (no other bound); the lines are repriced by
   // the database for the old and the new rate.
   void ArfolyamChange(const zef::Variant &AOld, const zef::Variant &ANew);
@@ -128,6 +145,10 @@ private:
   void CheckTetel(zef::TzefDataSet &ADS);
   void TetelUtan();
   void OnFejField(const QString &AField, const zef::Variant &AOld, const zef::Variant &ANew);
+  void PartnerRule(int APartnerID);
+  bool SetFlag(TCommentAndFooterDataFlag AFlag, bool AOn);
+  void ExecOnFej(const QString &ASQL, const QStringList &ANames, const QList<zef::Variant> &AValues);
+  bool FPartnerValtozik = false, FKedvezmenyValtozik = false;
   void OnTetelField(const QString &AField, const zef::Variant &AOld, const zef::Variant &ANew);
   void CalcMennyisegAlap();
   void CalcSzlaAr();

@@ -209,6 +209,7 @@ TEST_F(DmKeszletTest, LineArithmeticFollowsUnitsDiscountsAndTypedPrices)
   EXPECT_EQ(Cur(t, "FOGYAR"), QStringLiteral("100"));
   EXPECT_EQ(Cur(t, "KEDVEZMENY"), QStringLiteral("30"));
   t.Post();
+  m->PostSzallitolevel(true);
   EXPECT_EQ(Str(QStringLiteral("select cast(NETTO as varchar(20)) from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1")
                     .arg(F(h, "SZALLITOLEVEL_ID").AsInteger())),
             QStringLiteral("1680.0000"));
@@ -406,6 +407,73 @@ TEST_F(DmKeszletTest, AnyPositiveRateIsAcceptedAndRepricesTheLines)
   EXPECT_EQ(Cur(h, "ARFOLYAM"), QStringLiteral("4"));
   m->uds_TETELEK()->First();
   EXPECT_EQ(Cur(*m->uds_TETELEK(), "FOGYAR"), QStringLiteral("1000"));
+}
+
+
+TEST_F(DmKeszletTest, ChoosingAPartnerTakesItsBillingAndDeliveryAddresses)
+{
+  Exec("insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values (901, 4, 900, '1011', "
+       "'Budapest', 'Központ')");
+  Exec("insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values (902, 5, 900, '1012', "
+       "'Budapest', 'Számlázás')");
+  Exec("insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values (903, 6, 900, '2000', "
+       "'Szentendre', 'Raktár')");
+  auto m = Module(TSzallevClass::scSzallitolevel);
+  m->Open();
+  zef::TzefDataSet &h = *m->uds_SzallitoLevel();
+  h.Append();
+  F(h, "PSZALLCIM_ID").Required = true;
+  F(h, "PARTNER_ID").SetAsInteger(PartnerID);
+  EXPECT_EQ(F(h, "PCIM_ID").AsInteger(), 902);
+  EXPECT_EQ(F(h, "PSZALLCIM_ID").AsInteger(), 903);
+  EXPECT_TRUE(h.IsEditing());
+  // A customer order for a partner over its credit limit keeps the partner, nothing else.
+  auto r = Module(TSzallevClass::scVevoiRendeles);
+  r->HitelKeret = [](int) { return false; };
+  r->Open();
+  r->uds_SzallitoLevel()->Append();
+  F(*r->uds_SzallitoLevel(), "PARTNER_ID").SetAsInteger(PartnerID);
+  EXPECT_EQ(F(*r->uds_SzallitoLevel(), "PARTNER_ID").AsInteger(), PartnerID);
+  EXPECT_TRUE(F(*r->uds_SzallitoLevel(), "PCIM_ID").IsNull());
+  r->uds_SzallitoLevel()->Cancel();
+}
+
+TEST_F(DmKeszletTest, HeaderChangesRewriteTheStoredLines)
+{
+  auto m = Module(TSzallevClass::scSzallitolevel);
+  NewDocument(*m);
+  zef::TzefDataSet &h = *m->uds_SzallitoLevel();
+  zef::TzefDataSet &t = *m->uds_TETELEK();
+  TypeLine(*m, Raktar1, Termek, 1, "2", "1000");
+  t.Post();
+  m->PostSzallitolevel(true);
+  // A document discount in edit reprices the stored line.
+  F(h, "KEDVEZMENY").SetAsCurrency(Currency(10));
+  t.First();
+  EXPECT_EQ(Cur(t, "SZLA_AR"), QStringLiteral("900"));
+  EXPECT_EQ(Cur(h, "NETTO"), QStringLiteral("1800"));
+  // Export: the line gets the export key and no VAT.
+  F(h, "SZAMLATIPUS_ID").SetAsInteger(3);
+  t.First();
+  EXPECT_EQ(F(t, "AFAKULCS_ID").AsInteger(), 10);
+  EXPECT_EQ(Cur(h, "AFA"), QStringLiteral("0"));
+  // A comment typed by hand is kept from then on.
+  F(h, "MEGJEGYZES").SetAsString(QStringLiteral("Kézzel írt"));
+  EXPECT_EQ(F(h, "EGYEDI_CANDF").AsInteger(), 1);
+  m->SetCommentAndFooter();
+  EXPECT_EQ(F(h, "MEGJEGYZES").AsString(), QStringLiteral("Kézzel írt"));
+
+  // The issuing warehouse of a transfer with lines does not change.
+  auto a = Module(TSzallevClass::scRaktariAtadas);
+  NewDocument(*a);
+  TypeLine(*a, Raktar2, Termek, 1, "1", "10");
+  a->uds_TETELEK()->Post();
+  EXPECT_THROW(F(*a->uds_SzallitoLevel(), "RAKTAR_ID").SetAsInteger(MasikRaktar), EORVENAException);
+  EXPECT_EQ(F(*a->uds_SzallitoLevel(), "RAKTAR_ID").AsInteger(), Raktar1);
+  // And a line cannot go to the issuing warehouse itself.
+  a->uds_TETELEK()->Append();
+  EXPECT_THROW(F(*a->uds_TETELEK(), "RAKTAR_ID").SetAsInteger(Raktar1), EORVENAException);
+  a->uds_TETELEK()->Cancel();
 }
 
 } // namespace
