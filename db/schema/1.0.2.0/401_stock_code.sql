@@ -16,8 +16,10 @@
    The remaining procedures copy and convert documents and rewrite lines after a header
    change; each says what it does. */
 
-alter table SZAMLATETELEK add constraint FK_SZAMLATETELEK_SZALLITOTETEL
-  foreign key (SZALLITOTETEL_ID) references SZALLITOTETELEK (SZALLITOTETEL_ID);
+/* SZAMLATETELEK.SZALLITOTETEL_ID names the delivery-note line an invoice line came from.
+   It has no foreign key: an invoice line may name a line that is not (or no longer) in
+   this database, and such a name takes nothing over here; the line still books no stock
+   of its own, since its note moved it. */
 
 set term ^ ;
 
@@ -42,11 +44,26 @@ as
 declare variable SZABAD numeric(18,6);
 declare variable TH integer;
 declare variable CIKKSZAM varchar(20);
+declare variable N integer;
+declare variable TRIES integer = 0;
 begin
-  update KESZLETEK set SZABAD = SZABAD + new.MENNYISEG
-  where TERMEK_ID = new.TERMEK_ID and RAKTAR_ID = new.RAKTAR_ID
-  returning SZABAD into :SZABAD;
-  if (row_count = 0) then
+  /* A stock row changed by a closing that committed while this one waited is updated
+     again on its new value. */
+  N = -1;
+  while (N < 0) do
+  begin
+    update KESZLETEK set SZABAD = SZABAD + new.MENNYISEG
+    where TERMEK_ID = new.TERMEK_ID and RAKTAR_ID = new.RAKTAR_ID
+    returning SZABAD into :SZABAD;
+    N = row_count;
+    when gdscode update_conflict do
+    begin
+      TRIES = TRIES + 1;
+      if (TRIES >= 1000) then
+        exception EXP_ORVENA_EXCEPTION 'A készlet sora foglalt, a mozgás most nem könyvelhető!';
+    end
+  end
+  if (N = 0) then
   begin
     select TELEPHELY_ID from RAKTARAK where RAKTAR_ID = new.RAKTAR_ID into :TH;
     insert into KESZLETEK (CEG_ID, TELEPHELY_ID, TERMEK_ID, RAKTAR_ID, SZABAD, LEKOTOTT)
@@ -368,6 +385,8 @@ declare variable BLEZARVA smallint;
 declare variable SORSZAM integer;
 declare variable TERMEK integer;
 declare variable RAKTAR integer;
+declare variable LOCKED smallint;
+declare variable TRIES integer;
 begin
   update SZALLITOLEVELEK set SZALLITOLEVEL_ID = SZALLITOLEVEL_ID where SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID;
   select CEG_ID, EV, BIZONYLATTIPUS_ID, IRANY, LEZARVA, TOROLT, RAKTAR_ID, coalesce(NINCS_KESZLETKEZELES, 0),
@@ -390,7 +409,21 @@ begin
   order by BIZONYLATSZAM_ID into :BIZ;
   if (BIZ is null) then
     exception EXP_ORVENA_EXCEPTION 'A bizonylattípushoz nincs nyitott bizonylattömb!';
-  update BIZONYLATSZAMOK set SORSZAM = SORSZAM where BIZONYLATSZAM_ID = :BIZ;
+  /* The lock waits for a closing of the same block to end; when that one committed the
+     row changed under us, and the statement is simply run again on the new row. */
+  LOCKED = 0;
+  TRIES = 0;
+  while (LOCKED = 0) do
+  begin
+    update BIZONYLATSZAMOK set SORSZAM = SORSZAM where BIZONYLATSZAM_ID = :BIZ;
+    LOCKED = 1;
+    when gdscode update_conflict do
+    begin
+      TRIES = TRIES + 1;
+      if (TRIES >= 1000) then
+        exception EXP_ORVENA_EXCEPTION 'A bizonylattömb foglalt, a bizonylat most nem zárható le!';
+    end
+  end
   select LEZARVA, coalesce(SORSZAM, KEZDOSORSZAM), MINTA from BIZONYLATSZAMOK where BIZONYLATSZAM_ID = :BIZ
   into :BLEZARVA, :SORSZAM, :OUT_BIZONYLATSZAM;
   if (BLEZARVA is distinct from 0) then
