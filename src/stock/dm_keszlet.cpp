@@ -4,6 +4,7 @@
 #include "common/firmconfig.h"
 #include "common/globalconfig.h"
 #include "common/printerconfig.h"
+#include "invoicing/dm_szamla.h"
 #include "invoicing/keszletkezeles.h"
 #include "invoicing/szamlatetelcalc.h"
 #include "registers/afa.h"
@@ -320,7 +321,7 @@ void Tdm_KESZLET::BuildTetelek()
   q.AfterDelete = [this](zef::TzefDataSet &) { Modified = true; };
   fc_TETELEK = std::make_unique<zef::TzefFieldChange>();
   fc_TETELEK->DataSource = FTetelek.get();
-  for (const char *f : {"MEEGYS_ID", "AFAKULCS_ID", "FOGYAR", "KEDVEZMENY", "KEDVEZMENY_ADHATO", "SZLA_AR",
+  for (const char *f : {"TERMEK_ID", "MEEGYS_ID", "AFAKULCS_ID", "FOGYAR", "KEDVEZMENY", "KEDVEZMENY_ADHATO", "SZLA_AR",
                         "MENNYISEG", "MENNYISEG_ALAP", "NETTO", "AFA"})
     fc_TETELEK->AddField(QString::fromLatin1(f), [this](const QString &AField, const Variant &AOld,
                                                         const Variant &ANew) { OnTetelField(AField, AOld, ANew); });
@@ -721,15 +722,21 @@ void Tdm_KESZLET::TetelUtan()
 
 void Tdm_KESZLET::OnTetelField(const QString &AField, const Variant &AOld, const Variant &ANew)
 {
-  if (FNewRecord)
+  // The product put in by a new line's defaults runs its rule; the other defaults do not.
+  if (FNewRecord && AField != u"TERMEK_ID")
     return;
   zef::TzefDataSet &t = *FTetelek;
   if (!t.IsEditing())
     return;
   const bool changed = !Variant::SameValue(AOld, ANew);
-  if (AField == u"MEEGYS_ID" || AField == u"MENNYISEG") {
+  if (AField == u"TERMEK_ID") {
+    if (changed && !ANew.IsNull() && !ANew.IsEmpty())
+      TermekRule(ANew);
+  } else if (AField == u"MEEGYS_ID" || AField == u"MENNYISEG") {
     CalcMennyisegAlap();
   } else if (AField == u"MENNYISEG_ALAP") {
+    if (changed && Kind().KedvezmenyesArBevitel)
+      LoadTermekArak(fld(t, "TERMEK_ID").Value(), fld(*FFej, "PARTNER_ID").Value(), ANew, fld(*FFej, "SZ_KELTE").Value());
     CalcNetto();
   } else if (AField == u"FOGYAR" || AField == u"KEDVEZMENY") {
     CalcSzlaAr();
@@ -748,6 +755,121 @@ void Tdm_KESZLET::OnTetelField(const QString &AField, const Variant &AOld, const
   } else if (AField == u"AFA") {
     CalcBrutto();
   }
+}
+
+void Tdm_KESZLET::LoadTermekArak(const Variant &ATermekID, const Variant &APartnerID, const Variant &AMennyiseg,
+                                 const Variant &ADatum)
+{
+  TermekArak.clear();
+  TermekTorzsAr = Currency();
+  if (ATermekID.IsNull() || ATermekID.IsEmpty())
+    return;
+  const zef::TzefDataSet &h = *FFej;
+  const TFirmConfig &firm = TFirmConfig::Instance();
+  const int cegPenznem = firm.CurrentFirmCurrencyID > 0 ? firm.CurrentFirmCurrencyID : 1;
+  const int penznem = fld(h, "PENZNEM_ID").IsNull() ? cegPenznem : intOf(h, "PENZNEM_ID");
+  Currency cegArfolyam(1);
+  if (cegPenznem != 1 && penznem != cegPenznem) {
+    const zef::TzefDataSetPtr r = FController->ExecSQLResult(
+        ShellSQLStore().GetSQL(QStringLiteral("arfolyam_sel"), QStringLiteral("Szamla")),
+        {QStringLiteral("PENZNEM_ID"), QStringLiteral("DATUM")},
+        {Variant(cegPenznem), Variant(zef::TDateTime::FromQDate(QDate::currentDate()))}, FTr.get());
+    if (!r->IsEmpty()) {
+      r->First();
+      if (!r->Fields(0).IsNull())
+        cegArfolyam = r->Fields(0).AsCurrency();
+    }
+  }
+  const zef::TzefDataSetPtr ds = FController->ExecSQLResult(
+      ShellSQLStore().GetSQL(QStringLiteral("termekarak_sel"), QStringLiteral("Szamla")),
+      {QStringLiteral("CURRENT_CEG_ID"), QStringLiteral("PARTNER_ID"), QStringLiteral("TERMEK_ID"),
+       QStringLiteral("DATUM"), QStringLiteral("DARAB")},
+      {Variant(firm.CurrentFirmID), APartnerID, ATermekID,
+       ADatum.IsNull() || ADatum.IsEmpty() ? Variant(zef::TDateTime::FromQDate(QDate::currentDate())) : ADatum,
+       AMennyiseg.IsNull() || AMennyiseg.IsEmpty() ? Variant(Currency(1)) : AMennyiseg},
+      FTr.get());
+  bool torzs = false;
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    TTermekAr a;
+    a.Tipus = intOf(*ds, "TIPUS");
+    a.Megnevezes = fld(*ds, "MEGNEVEZES").AsString();
+    a.Ar = Tdm_SZAMLA::TermekArSzamlaPenznemben(curOf(*ds, "FOGYAR"), fld(*ds, "FOGYAR_2").Value(), penznem,
+                                                curOf(h, "ARFOLYAM"), cegPenznem, firm.CurrentFirmCurrencyID2,
+                                                cegArfolyam);
+    if (!torzs && (TermekArak.isEmpty() || a.Tipus == 0))
+      TermekTorzsAr = a.Ar;
+    torzs = torzs || a.Tipus == 0;
+    TermekArak << a;
+  }
+}
+
+void Tdm_KESZLET::TermekRule(const Variant &ATermekID)
+{
+  zef::TzefDataSet &t = *FTetelek;
+  const zef::TzefDataSet &h = *FFej;
+  LASTTERMEK_ID = ATermekID.AsInteger();
+  const zef::TzefDataSetPtr p = FController->ExecSQLResult(
+      QStringLiteral("select CIKKSZAM, MEGNEVEZES, SZOLGALTATAS, AFAKULCS_ID, KULONBOZETI_ADOZAS, MEEGYS1_ID, "
+                     "MEEGYS2_ID, BESZAR, ELSZAR, KEDVEZMENY_ADHATO, MEGJEGYZES, GYKOD_MUNKASZAM_ID, "
+                     "GYKOD_KOLTSEGHELY_ID, GYKOD_KOLTSEGVISELO_ID from TERMEKEK where TERMEK_ID = :TERMEK_ID"),
+      {QStringLiteral("TERMEK_ID")}, {ATermekID}, FTr.get());
+  if (p->IsEmpty())
+    return;
+  p->First();
+  if (Kind().Arlista)
+    LoadTermekArak(ATermekID, fld(h, "PARTNER_ID").Value(), fld(t, "MENNYISEG").Value(), fld(h, "SZ_KELTE").Value());
+  fld(t, "MEGJEGYZES").SetValue(fld(*p, "MEGJEGYZES").Value());
+  // The VAT key by the document's VAT type; the product's own only while valid on its date.
+  const int tipus = intOf(h, "SZAMLATIPUS_ID");
+  if (tipus == 3 || tipus == 2 || tipus == 4) {
+    fld(t, "AFAKULCS_ID").SetAsInteger(tipus == 3 ? 10 : tipus == 2 ? -20 : TAFA::c_AFA_TAVOLI());
+  } else {
+    const zef::TzefDataSetPtr ervenyes = FController->ExecSQLResult(
+        QStringLiteral("select count(*) from AFAKULCSOK where AFAKULCS_ID = :ID and (KEZDETE is null or KEZDETE <= "
+                       ":NAP) and (VEGE is null or VEGE >= :NAP)"),
+        {QStringLiteral("ID"), QStringLiteral("NAP")}, {fld(*p, "AFAKULCS_ID").Value(), fld(h, "SZ_KELTE").Value()},
+        FTr.get());
+    ervenyes->First();
+    if (ervenyes->Fields(0).AsInteger() > 0 || FClass == TSzallevClass::scSelejtezes)
+      fld(t, "AFAKULCS_ID").SetValue(fld(*p, "AFAKULCS_ID").Value());
+    else
+      fld(t, "AFAKULCS_ID").Clear();
+  }
+  fld(t, "KULONBOZETI_ADOZAS").SetValue(fld(*p, "KULONBOZETI_ADOZAS").Value());
+  const int me1 = intOf(*p, "MEEGYS1_ID"), me2 = intOf(*p, "MEEGYS2_ID"), me = intOf(t, "MEEGYS_ID");
+  fld(t, "MEEGYSALAP_ID").SetAsInteger(me1);
+  if (t.State() == zef::TDataSetState::dsInsert || (me != me1 && (me2 == 0 || me != me2)))
+    fld(t, "MEEGYS_ID").SetAsInteger(me1);
+  switch (Kind().ArForras) {
+  case TKeszletArForras::akElszar:
+    fld(t, "KEDVEZMENY_ADHATO").SetAsInteger(0);
+    fld(t, "FOGYAR").SetAsCurrency(curOf(*p, "ELSZAR"));
+    break;
+  case TKeszletArForras::akBeszar:
+    fld(t, "KEDVEZMENY_ADHATO").SetAsInteger(intOf(*p, "KEDVEZMENY_ADHATO"));
+    fld(t, "FOGYAR").SetAsCurrency(curOf(*p, "BESZAR"));
+    break;
+  case TKeszletArForras::akPartnerAr: {
+    fld(t, "KEDVEZMENY_ADHATO").SetAsInteger(intOf(*p, "KEDVEZMENY_ADHATO"));
+    TSzamlaArKeres k;
+    k.Controller = FController;
+    k.Transaction = FTr.get();
+    k.PartnerID = fld(h, "PARTNER_ID").Value();
+    k.TermekID = ATermekID;
+    k.Datum = fld(h, "SZ_KELTE").IsNull() ? zef::TDateTime::FromQDate(QDate::currentDate())
+                                           : fld(h, "SZ_KELTE").AsDateTime();
+    k.Mennyiseg = curOf(t, "MENNYISEG");
+    k.PenznemID = fld(h, "PENZNEM_ID").IsNull() ? 1 : intOf(h, "PENZNEM_ID");
+    k.Arfolyam = curOf(h, "ARFOLYAM");
+    k.Tizedes = TetelTizedes();
+    fld(t, "FOGYAR").SetAsCurrency(Tdm_SZAMLA::GetAr()(k));
+    break;
+  }
+  }
+  for (const char *f : {"MEGNEVEZES", "GYKOD_MUNKASZAM_ID", "GYKOD_KOLTSEGHELY_ID", "GYKOD_KOLTSEGVISELO_ID", "CIKKSZAM"})
+    fld(t, f).SetValue(fld(*p, f).Value());
+  if (fld(t, "FOGYAR").IsNull())
+    fld(t, "FOGYAR").SetAsCurrency(Currency());
 }
 
 void Tdm_KESZLET::CalcMennyisegAlap()

@@ -132,6 +132,19 @@ public:
                             bool AFloating) const;
   TKeszletPrintJob ReportJob(zef::report::TReportMode AReportMode, const QString &AReportCaption) const;
 
+  // The current product's price list in the document currency (TIPUS 0: the base list),
+  // loaded for the product, partner, quantity and date; TermekTorzsAr is its base-list
+  // price (the first row's when there is no base list).
+  struct TTermekAr
+  {
+    int Tipus = 0;
+    QString Megnevezes;
+    zef::Currency Ar;
+  };
+  QList<TTermekAr> TermekArak;
+  void LoadTermekArak(const zef::Variant &ATermekID, const zef::Variant &APartnerID, const zef::Variant &AMennyiseg,
+                      const zef::Variant &ADatum);
+
   // The stock warning after a saved line (maximum check, product, warehouse, base quantity);
   // by default the common data module's check.
   std::function<void(bool AMaximum, int ATermekID, int ARaktarID, const zef::Variant &AMennyiseg)> CheckKeszlet;
@@ -150,6 +163,7 @@ private:
   void ExecOnFej(const QString &ASQL, const QStringList &ANames, const QList<zef::Variant> &AValues);
   bool FPartnerValtozik = false, FKedvezmenyValtozik = false;
   void OnTetelField(const QString &AField, const zef::Variant &AOld, const zef::Variant &ANew);
+  void TermekRule(const zef::Variant &ATermekID);
   void CalcMennyisegAlap();
   void CalcSzlaAr();
   void CalcNetto();

@@ -476,4 +476,45 @@ TEST_F(DmKeszletTest, HeaderChangesRewriteTheStoredLines)
   a->uds_TETELEK()->Cancel();
 }
 
+
+TEST_F(DmKeszletTest, ChoosingAProductPricesTheLineByKind)
+{
+  Exec(QStringLiteral("update TERMEKEK set BESZAR = 80, ELSZAR = 60, FOGYAR = 100 where TERMEK_ID = %1")
+           .arg(Termek).toUtf8());
+  const auto oldAr = Tdm_SZAMLA::GetAr();
+  Tdm_SZAMLA::GetAr() = [](const TSzamlaArKeres &) { return Currency(95); };
+  struct Case
+  {
+    TSzallevClass Class;
+    const char *Fogyar;
+    int Adhato;
+  };
+  const Case cases[] = {{TSzallevClass::scBevetelezes, "80", 1},
+                        {TSzallevClass::scRaktariAtadas, "60", 0},
+                        {TSzallevClass::scSzallitolevel, "95", 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(SzallevCaption(c.Class).toStdString());
+    auto m = Module(c.Class);
+    NewDocument(*m);
+    zef::TzefDataSet &t = *m->uds_TETELEK();
+    t.Append();
+    F(t, "RAKTAR_ID").SetAsInteger(Raktar2);
+    F(t, "MENNYISEG").SetAsCurrency(Currency(3));
+    F(t, "TERMEK_ID").SetAsInteger(Termek);
+    EXPECT_EQ(F(t, "CIKKSZAM").AsString(), QStringLiteral("T-1"));
+    EXPECT_EQ(F(t, "MEGNEVEZES").AsString(), QStringLiteral("Termék T-1"));
+    EXPECT_EQ(F(t, "MEEGYSALAP_ID").AsInteger(), 1);
+    EXPECT_EQ(F(t, "AFAKULCS_ID").AsInteger(), 9);
+    EXPECT_EQ(Cur(t, "FOGYAR"), QString::fromLatin1(c.Fogyar));
+    EXPECT_EQ(F(t, "KEDVEZMENY_ADHATO").AsInteger(), c.Adhato);
+    EXPECT_EQ(Cur(t, "NETTO"), (Currency::FromRaw(0) + *Currency::Parse(QString::fromLatin1(c.Fogyar)) * Currency(3)).ToString());
+    // The box of 12: three boxes are 36 pieces.
+    F(t, "MEEGYS_ID").SetAsInteger(2);
+    EXPECT_EQ(Cur(t, "MENNYISEG_ALAP"), QStringLiteral("36"));
+    t.Post();
+    EXPECT_EQ(m->LASTTERMEK_ID, Termek);
+  }
+  Tdm_SZAMLA::GetAr() = oldAr;
+}
+
 } // namespace
