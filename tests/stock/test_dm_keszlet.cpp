@@ -517,4 +517,54 @@ TEST_F(DmKeszletTest, ChoosingAProductPricesTheLineByKind)
   Tdm_SZAMLA::GetAr() = oldAr;
 }
 
+
+TEST_F(DmKeszletTest, ConvertingSeveralOrdersFillsOneDocumentAndCopiesStayOpen)
+{
+  QList<int> orders;
+  for (int i = 1; i <= 3; ++i) {
+    orders << NewDoc(6);
+    AddLine(orders.last(), Raktar1, Termek, QByteArray::number(i).constData());
+    ASSERT_EQ(Close(orders.last()), QString());
+  }
+  EXPECT_DOUBLE_EQ(Lekotott(Termek, Raktar1), 6);
+  auto m = Module(TSzallevClass::scSzallitolevel);
+  int dest = 0;
+  for (int o : orders)
+    dest = m->SzallitoFromSzallito(dest, o, false);
+  Controller->CommitTransaction(m->tr_WAIT(), true);
+  EXPECT_EQ(Num(QStringLiteral("select count(*) from SZALLITOLEVELEK where BIZONYLATTIPUS_ID = 4")), 1);
+  EXPECT_EQ(Num(QStringLiteral("select sum(MENNYISEG) from SZALLITOTETELEK where SZALLITOLEVEL_ID = %1").arg(dest)), 6);
+  EXPECT_DOUBLE_EQ(Lekotott(Termek, Raktar1), 0);
+  // Nothing is left to convert: a second run adds no line.
+  const int again = m->SzallitoFromSzallito(0, orders[0], false);
+  Controller->CommitTransaction(m->tr_WAIT(), true);
+  EXPECT_EQ(Num(QStringLiteral("select count(*) from SZALLITOTETELEK where SZALLITOLEVEL_ID = %1").arg(again)), 0);
+
+  // Closing the note prints it at once when the installation asks for it; a receipt does not.
+  TGlobalConfig::Instance().DeliveryPrinterConfig->DeliveryAutoPrint = true;
+  m->Open();
+  ASSERT_TRUE(m->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(dest)));
+  bool shown = false;
+  ASSERT_TRUE(m->SzallitoLezar(shown));
+  ASSERT_EQ(Jobs.size(), 1);
+  EXPECT_EQ(Jobs[0].Reports, QStringList{QStringLiteral("SZALLITOLEVEL_HUN")});
+  EXPECT_EQ(Jobs[0].Mode, zef::report::TReportMode::rmPrint);
+  EXPECT_EQ(Jobs[0].Caption, QStringLiteral("B4-00001/%1").arg(Year));
+  auto be = Module(TSzallevClass::scBevetelezes);
+  NewDocument(*be);
+  TypeLine(*be, Raktar1, Termek, 1, "1", "10");
+  be->uds_TETELEK()->Post();
+  ASSERT_TRUE(be->SzallitoLezar(shown));
+  EXPECT_EQ(Jobs.size(), 1);
+
+  // A copy of the closed note is open, current and its lines are plain lines again.
+  EXPECT_TRUE(m->CopyKeszletbizonylat(false));
+  const int copy = F(*m->uds_SzallitoLevel(), "SZALLITOLEVEL_ID").AsInteger();
+  EXPECT_NE(copy, dest);
+  EXPECT_EQ(F(*m->uds_SzallitoLevel(), "LEZARVA").AsInteger(), 0);
+  EXPECT_EQ(Num(QStringLiteral("select count(*) from SZALLITOTETELEK where SZALLITOLEVEL_ID = %1 and "
+                               "PSZALLITOTETEL_ID is null").arg(copy)), 3);
+  EXPECT_DOUBLE_EQ(Lekotott(Termek, Raktar1), 0);
+}
+
 } // namespace
