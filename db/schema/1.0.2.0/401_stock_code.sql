@@ -56,10 +56,10 @@ begin
     where TERMEK_ID = new.TERMEK_ID and RAKTAR_ID = new.RAKTAR_ID
     returning SZABAD into :SZABAD;
     N = row_count;
-    when gdscode update_conflict do
+    when gdscode deadlock, gdscode update_conflict do
     begin
       TRIES = TRIES + 1;
-      if (TRIES >= 1000) then
+      if (TRIES >= 50) then
         exception EXP_ORVENA_EXCEPTION 'A készlet sora foglalt, a mozgás most nem könyvelhető!';
     end
   end
@@ -410,17 +410,20 @@ begin
   if (BIZ is null) then
     exception EXP_ORVENA_EXCEPTION 'A bizonylattípushoz nincs nyitott bizonylattömb!';
   /* The lock waits for a closing of the same block to end; when that one committed the
-     row changed under us, and the statement is simply run again on the new row. */
+     row changed under us (the server reports an update conflict under the deadlock
+     code), and the statement is simply run again on the new row. This closing holds no
+     lock another closing waits for, so a real deadlock cannot arise here; the count
+     bounds the loop all the same. */
   LOCKED = 0;
   TRIES = 0;
   while (LOCKED = 0) do
   begin
     update BIZONYLATSZAMOK set SORSZAM = SORSZAM where BIZONYLATSZAM_ID = :BIZ;
     LOCKED = 1;
-    when gdscode update_conflict do
+    when gdscode deadlock, gdscode update_conflict do
     begin
       TRIES = TRIES + 1;
-      if (TRIES >= 1000) then
+      if (TRIES >= 50) then
         exception EXP_ORVENA_EXCEPTION 'A bizonylattömb foglalt, a bizonylat most nem zárható le!';
     end
   end
