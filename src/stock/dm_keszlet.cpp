@@ -144,6 +144,29 @@ void notRequired(zef::TzefDataSet &ADS, std::initializer_list<const char *> ANam
     if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(name)))
       f->Required = false;
 }
+// The stored columns of ASelect as the data set's fields (read from an empty probe of the
+// statement), then the calculated ones; the query would otherwise take only the stored.
+void defineFields(zef::TzefDataSet &ADS, zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr,
+                  const char *ASelect, std::initializer_list<std::pair<const char *, zef::TzefFieldType>> ACalc)
+{
+  if (ADS.FieldCount() > 0)
+    return;
+  zef::TzefFiredacQuery probe(QStringLiteral("probe"), AController);
+  probe.Transaction = ATr;
+  probe.SetSQL(QStringLiteral("select * from (") + QString::fromLatin1(ASelect) + QStringLiteral(") where 1 = 0"));
+  probe.Open();
+  for (int i = 0; i < probe.FieldCount(); ++i) {
+    const zef::TzefField &pf = probe.Fields(i);
+    zef::TzefField &f = ADS.AddField(pf.FieldName(), pf.DataType(), pf.Size(), pf.Required);
+    f.Precision = pf.Precision;
+    f.Scale = pf.Scale;
+    f.Origin = pf.Origin;
+    f.ReadOnly = pf.ReadOnly;
+  }
+  for (const auto &[name, type] : ACalc)
+    ADS.AddCalcField(QString::fromLatin1(name), type, type == zef::TzefFieldType::ftString ? 40 : 0);
+}
+
 Variant nullIfZero(int AValue)
 {
   return AValue >= 1 ? Variant(AValue) : Variant::Null();
@@ -244,6 +267,15 @@ void Tdm_KESZLET::BuildFej()
   q.SetSQLDelete(QStringLiteral("delete from SZALLITOLEVELEK where SZALLITOLEVEL_ID = :OLD_SZALLITOLEVEL_ID"));
   q.SetSQLFetchRow(QString::fromLatin1(kFejSelect) +
                    QStringLiteral("where S.SZALLITOLEVEL_ID = :OLD_SZALLITOLEVEL_ID"));
+  q.BeforeOpen = [this](zef::TzefDataSet &ADS) {
+    defineFields(ADS, FController, FTr.get(), kFejSelect,
+                 {{"KEDVEZMENY_FULL", zef::TzefFieldType::ftCurrency}, {"MINRENDFLAG", zef::TzefFieldType::ftInteger}});
+  };
+  q.OnCalcFields = [](zef::TzefDataSet &ADS) {
+    fld(ADS, "KEDVEZMENY_FULL")
+        .SetAsCurrency(curOf(ADS, "KEDVEZMENY") + curOf(ADS, "KEDVEZMENY_FIZMOD") + curOf(ADS, "KEDVEZMENY_DISCOUNT"));
+    fld(ADS, "MINRENDFLAG").SetValue(MinRendFlag(fld(ADS, "MINRENDELESERTEK").Value(), curOf(ADS, "NETTO")));
+  };
   q.AfterOpen = [this](zef::TzefDataSet &ADS) {
     notRequired(ADS, {"SZALLITOLEVEL_ID", "SZAMLATIPUS", "KEDVEZMENY_FIZMOD_CHECK", "MEGJEGYZES_ID", "FOOTER_ID",
                       "NEV", "HELYSEG", "IRSZAM", "SZALLITASINEV", "MEGNEVEZES", "DEVIZANEM", "TETELTIZEDES",
@@ -300,6 +332,19 @@ void Tdm_KESZLET::BuildTetelek()
   q.SetSQLDelete(QStringLiteral("delete from SZALLITOTETELEK where SZALLITOTETEL_ID = :OLD_SZALLITOTETEL_ID"));
   q.SetSQLFetchRow(QString::fromLatin1(kTetelSelect) +
                    QStringLiteral("where T.SZALLITOTETEL_ID = :OLD_SZALLITOTETEL_ID"));
+  q.BeforeOpen = [this](zef::TzefDataSet &ADS) {
+    defineFields(ADS, FController, FTr.get(), kTetelSelect,
+                 {{"KEDVEZMENY_FULL", zef::TzefFieldType::ftCurrency},
+                  {"MENNYISEG_ALAPFORMATED", zef::TzefFieldType::ftString},
+                  {"ELSZAR", zef::TzefFieldType::ftCurrency}});
+  };
+  q.OnCalcFields = [this](zef::TzefDataSet &ADS) {
+    const Currency fej = FFej->Active() && !FFej->IsEmpty() ? KedvezmenyFull() : Currency();
+    fld(ADS, "KEDVEZMENY_FULL").SetAsCurrency(curOf(ADS, "KEDVEZMENY") + (boolOf(ADS, "KEDVEZMENY_ADHATO") ? fej : Currency()));
+    fld(ADS, "MENNYISEG_ALAPFORMATED")
+        .SetAsString(curOf(ADS, "MENNYISEG_ALAP").ToString(QChar(u',')) + u' ' + fld(ADS, "MEEGYSALAP_ROVID").AsString());
+    fld(ADS, "ELSZAR").SetAsCurrency(curOf(ADS, "FOGYAR"));
+  };
   q.AfterOpen = [this](zef::TzefDataSet &ADS) {
     notRequired(ADS, {"SZALLITOTETEL_ID", "SZOLGALTATAS", "SZAMLANEV", "RAKTARNEV", "MEEGYS_ROVID",
                       "MEEGYSALAP_ROVID", "AFAKULCSOK", "GYKOD_MUNKASZAM_GYUJTOKOD", "GYKOD_KOLTSEGHELY_GYUJTOKOD",
@@ -603,6 +648,14 @@ void Tdm_KESZLET::SzamlaTipusChange()
             {QStringLiteral("ID"), QStringLiteral("T"), QStringLiteral("F")},
             {fld(h, "SZALLITOLEVEL_ID").Value(), fld(h, "SZAMLATIPUS_ID").Value(),
              Variant(boolOf(h, "FORDITOTTAFA") ? 1 : 0)});
+}
+
+Variant Tdm_KESZLET::MinRendFlag(const Variant &AMinRendelesErtek, Currency ANetto)
+{
+  const Currency m = AMinRendelesErtek.IsNull() || AMinRendelesErtek.IsEmpty() ? Currency() : AMinRendelesErtek.AsCurrency();
+  if (m.Trunc() == 0)
+    return Variant::Null();
+  return Variant(ANetto >= m ? 2 : 1);
 }
 
 bool Tdm_KESZLET::ArfolyamElfogadhato(const Variant &ARate)

@@ -79,6 +79,9 @@ public:
   void Open();
   QString GetBizonylatCaption() const;
   int TetelTizedes() const;
+  // The header's minimum-order flag: null while the minimum order value is 0 as a whole
+  // number, 2 when the net total reaches it, else 1.
+  static zef::Variant MinRendFlag(const zef::Variant &AMinRendelesErtek, zef::Currency ANetto);
   zef::Currency KedvezmenyFull() const;
   // Posts the header when it is edited, re-reads it, commits when asked, and edits it again.
   void PostSzallitolevel(bool ACommit);

@@ -567,4 +567,34 @@ TEST_F(DmKeszletTest, ConvertingSeveralOrdersFillsOneDocumentAndCopiesStayOpen)
   EXPECT_DOUBLE_EQ(Lekotott(Termek, Raktar1), 0);
 }
 
+
+TEST_F(DmKeszletTest, CalculatedFieldsOfHeaderAndLines)
+{
+  struct Case
+  {
+    const char *Min, *Netto;
+    int Flag; // 0: null
+  };
+  const Case cases[] = {{"0.4", "100", 0}, {"1000", "999", 1}, {"1000", "1000", 2}};
+  for (const Case &c : cases) {
+    const Variant flag = Tdm_KESZLET::MinRendFlag(Variant(*Currency::Parse(QString::fromLatin1(c.Min))),
+                                                  *Currency::Parse(QString::fromLatin1(c.Netto)));
+    EXPECT_EQ(flag.IsNull() ? 0 : flag.AsInteger(), c.Flag) << c.Min << " " << c.Netto;
+  }
+  auto m = Module(TSzallevClass::scSzallitolevel);
+  NewDocument(*m);
+  zef::TzefDataSet &h = *m->uds_SzallitoLevel();
+  F(h, "KEDVEZMENY").SetAsCurrency(Currency(10));
+  m->PostSzallitolevel(true);
+  TypeLine(*m, Raktar1, Termek, 2, "2", "1000", "5");
+  m->uds_TETELEK()->Post();
+  m->PostSzallitolevel(true);
+  EXPECT_EQ(Cur(h, "KEDVEZMENY_FULL"), QStringLiteral("10"));
+  zef::TzefDataSet &t = *m->uds_TETELEK();
+  t.First();
+  EXPECT_EQ(Cur(t, "KEDVEZMENY_FULL"), QStringLiteral("15"));
+  EXPECT_EQ(F(t, "MENNYISEG_ALAPFORMATED").AsString(), QStringLiteral("24 db"));
+  EXPECT_EQ(Cur(t, "ELSZAR"), QStringLiteral("1000"));
+}
+
 } // namespace
