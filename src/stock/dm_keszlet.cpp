@@ -311,7 +311,8 @@ void Tdm_KESZLET::BuildFej()
   fc_SZALLITOLEVEL = std::make_unique<zef::TzefFieldChange>();
   fc_SZALLITOLEVEL->DataSource = FFej.get();
   for (const char *f : {"NYELV1_ID", "NYELV2_ID", "TELEPHELY_ID", "MEGJEGYZES", "FOOTER", "PARTNER_ID", "PCIM_ID",
-                        "SZAMLATIPUS_ID", "FORDITOTTAFA", "FIZETESIMOD_ID", "KEDVEZMENY", "DISCOUNT"})
+                        "SZAMLATIPUS_ID", "FORDITOTTAFA", "FIZETESIMOD_ID", "KEDVEZMENY", "DISCOUNT", "MEGJEGYZES_ID",
+                        "FOOTER_ID"})
     fc_SZALLITOLEVEL->AddField(QString::fromLatin1(f),
                                [this](const QString &AField, const Variant &AOld, const Variant &ANew) {
                                  OnFejField(AField, AOld, ANew);
@@ -488,6 +489,14 @@ void Tdm_KESZLET::OnFejField(const QString &AField, const Variant &AOld, const V
   } else if (AField == u"MEGJEGYZES" || AField == u"FOOTER") {
     if (!CAndFDataChange && !Variant::SameValue(AOld, ANew))
       fld(h, "EGYEDI_CANDF").SetAsInteger(1);
+  } else if (AField == u"MEGJEGYZES_ID") {
+    if (!ANew.IsNull() && !ANew.IsEmpty())
+      StoredText("MEGJEGYZES_ID", "MEGJEGYZES", "megjegyzesek_rfr", "Megjegyzes",
+                 QStringLiteral("A bizonylat megjegyzés mezője nem üres! Felülírja az új megjegyzéssel?"), ANew);
+  } else if (AField == u"FOOTER_ID") {
+    if (!ANew.IsNull() && !ANew.IsEmpty())
+      StoredText("FOOTER_ID", "FOOTER", "footerek_rfr", "Footer",
+                 QStringLiteral("A bizonylat lábléc mezője nem üres! Felülírja az új lábléccel?"), ANew);
   } else if (AField == u"PARTNER_ID") {
     if (!ANew.IsNull() && !ANew.IsEmpty() && !Variant::SameValue(AOld, ANew) && !FPartnerValtozik)
       PartnerRule(ANew.AsInteger());
@@ -524,6 +533,30 @@ void Tdm_KESZLET::OnFejField(const QString &AField, const Variant &AOld, const V
         !(AField == u"DISCOUNT" && (AOld.IsNull() || ANew.IsNull())))
       KedvezmenyChange();
   }
+}
+
+void Tdm_KESZLET::StoredText(const char *AIDField, const char *ATextField, const char *AStatement,
+                             const char *ACategory, const QString &AQuestion, const Variant &AID)
+{
+  zef::TzefDataSet &h = *FFej;
+  const zef::TzefDataSetPtr ds = FController->ExecSQLResult(
+      ShellSQLStore().GetSQL(QString::fromLatin1(AStatement), QString::fromLatin1(ACategory)),
+      {QString::fromLatin1(AIDField)}, {AID}, FTr.get());
+  QString stored;
+  if (!ds->IsEmpty()) {
+    ds->First();
+    stored = ds->FieldByName(QString::fromLatin1(ATextField)).AsString();
+  }
+  const QString old = fld(h, ATextField).AsString();
+  QString uj = stored;
+  if (!old.isEmpty() && !(Dialogs.Confirm && Dialogs.Confirm(AQuestion)))
+    uj = old + QStringLiteral("\r\n") + stored;
+  if (!uj.isEmpty()) {
+    fld(h, ATextField).SetAsString(uj);
+    if (uj != old)
+      fld(h, "EGYEDI_CANDF").SetAsInteger(1);
+  }
+  fld(h, AIDField).Clear();
 }
 
 bool Tdm_KESZLET::SetFlag(TCommentAndFooterDataFlag AFlag, bool AOn)

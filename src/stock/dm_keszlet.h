@@ -162,6 +162,8 @@ private:
   void TetelUtan();
   void OnFejField(const QString &AField, const zef::Variant &AOld, const zef::Variant &ANew);
   void PartnerRule(int APartnerID);
+  void StoredText(const char *AIDField, const char *ATextField, const char *AStatement, const char *ACategory,
+                  const QString &AQuestion, const zef::Variant &AID);
   bool SetFlag(TCommentAndFooterDataFlag AFlag, bool AOn);
   void ExecOnFej(const QString &ASQL, const QStringList &ANames, const QList<zef::Variant> &AValues);
   bool FPartnerValtozik = false, FKedvezmenyValtozik = false;

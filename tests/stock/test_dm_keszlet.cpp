@@ -597,4 +597,25 @@ TEST_F(DmKeszletTest, CalculatedFieldsOfHeaderAndLines)
   EXPECT_EQ(Cur(t, "ELSZAR"), QStringLiteral("1000"));
 }
 
+
+TEST_F(DmKeszletTest, AStoredCommentReplacesOrExtendsTheDocumentsComment)
+{
+  Controller->ExecSQL(QStringLiteral("insert into MEGJEGYZESEK (MEGJEGYZES_ID, CEG_ID, MEGNEVEZES, MEGJEGYZES, BIZTIPUS) "
+                                     "values (31, %1, 'Szállítás', 'Szállítás 3 napon belül', 2)").arg(FirmID));
+  auto m = Module(TSzallevClass::scSzallitolevel);
+  NewDocument(*m);
+  zef::TzefDataSet &h = *m->uds_SzallitoLevel();
+  F(h, "MEGJEGYZES").SetAsString(QString());
+  F(h, "EGYEDI_CANDF").SetAsInteger(0);
+  F(h, "MEGJEGYZES_ID").SetAsInteger(31);
+  EXPECT_EQ(F(h, "MEGJEGYZES").AsString(), QStringLiteral("Szállítás 3 napon belül"));
+  EXPECT_EQ(F(h, "EGYEDI_CANDF").AsInteger(), 1);
+  EXPECT_TRUE(F(h, "MEGJEGYZES_ID").IsNull());
+  // A comment already there: "No" keeps it and adds the stored one on a new line.
+  F(h, "MEGJEGYZES_ID").SetAsInteger(31);
+  EXPECT_EQ(Messages.last(), QStringLiteral("A bizonylat megjegyzés mezője nem üres! Felülírja az új megjegyzéssel?"));
+  EXPECT_EQ(F(h, "MEGJEGYZES").AsString(),
+            QStringLiteral("Szállítás 3 napon belül\r\nSzállítás 3 napon belül"));
+}
+
 } // namespace
