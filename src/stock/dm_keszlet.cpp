@@ -188,6 +188,15 @@ Tdm_KESZLET::Tdm_KESZLET(zef::TzefDatabaseController *AController, QObject *AOwn
   FTrWizard = FController->CreateTransaction(QStringLiteral("tr_WIZARD"), zef::TzefTransactionKind::tkWait);
   BuildFej();
   BuildTetelek();
+  FAfakulcs = MakeQuery("uds_AFAKULCS",
+                        QStringLiteral("select A.*, O.MEGNEVEZES as ORSZAG_MEGNEV from AFAKULCSOK A left join ORSZAGOK O "
+                                       "on O.ORSZAG_ID = A.ORSZAG_ID where ((A.KEZDETE is null) or (A.KEZDETE <= "
+                                       "cast(:NAP as date))) and ((A.VEGE is null) or (A.VEGE >= cast(:NAP as date))) "
+                                       "order by A.MEGNEVEZES"),
+                        "AFAKULCS_ID");
+  FAfakulcs->ReadOnly = true;
+  FAfakulcs->Conditions().Add(QStringLiteral("FORDITOTTAFA"),
+                              QStringLiteral("(A.ORSZAG_ID = 14) and (A.AFAKULCS_ID <> 10)"), false);
 
   zef::TzefFiredacQuery &q = *FFej;
   for (const TSzallevKind &k : SzallevKinds())
@@ -396,6 +405,7 @@ void Tdm_KESZLET::Open()
                     firm.CurrentTHKozpont ? Variant(-1) : Variant(firm.CurrentTelephelyID));
   FFej->Open();
   FTetelek->Open();
+  RefreshAfaKulcsok();
 }
 
 QString Tdm_KESZLET::GetBizonylatCaption() const
@@ -508,6 +518,7 @@ void Tdm_KESZLET::OnFejField(const QString &AField, const Variant &AOld, const V
       return;
     if (AField == u"FORDITOTTAFA" && SetFlag(TCommentAndFooterDataFlag::cfFAD, boolOf(h, "FORDITOTTAFA")))
       SetCommentAndFooter();
+    RefreshAfaKulcsok();
     if (AField == u"SZAMLATIPUS_ID") {
       const int tipus = intOf(h, "SZAMLATIPUS_ID");
       const bool a = SetFlag(TCommentAndFooterDataFlag::cfEU, tipus == 2);
@@ -841,6 +852,19 @@ void Tdm_KESZLET::OnTetelField(const QString &AField, const Variant &AOld, const
   } else if (AField == u"AFA") {
     CalcBrutto();
   }
+}
+
+void Tdm_KESZLET::RefreshAfaKulcsok()
+{
+  zef::TzefFiredacQuery &a = *FAfakulcs;
+  const zef::TzefDataSet &h = *FFej;
+  a.Close();
+  const bool fad = h.Active() && !h.IsEmpty() && boolOf(h, "FORDITOTTAFA");
+  a.Conditions().SetActive(QStringLiteral("FORDITOTTAFA"), fad);
+  a.SetParamValue(QStringLiteral("NAP"), h.Active() && !h.IsEmpty() && !fld(h, "SZ_KELTE").IsNull()
+                                            ? fld(h, "SZ_KELTE").Value()
+                                            : Variant(zef::TDateTime::FromQDate(QDate::currentDate())));
+  a.Open();
 }
 
 void Tdm_KESZLET::LoadTermekArak(const Variant &ATermekID, const Variant &APartnerID, const Variant &AMennyiseg,

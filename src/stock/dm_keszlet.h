@@ -56,6 +56,10 @@ public:
   zef::TzefTransaction *tr_WIZARD() const { return FTrWizard.get(); }
   zef::TzefFiredacQuery *uds_SzallitoLevel() const { return FFej.get(); }
   zef::TzefFiredacQuery *uds_TETELEK() const { return FTetelek.get(); }
+  // The VAT keys offered for the lines: valid on the document date; with reverse charge
+  // only the home country's, without the export key.
+  zef::TzefFiredacQuery *uds_AFAKULCS() const { return FAfakulcs.get(); }
+  void RefreshAfaKulcsok();
   TKeszletkezeles *Keszletkezeles() const { return FKeszletkezeles.get(); }
   zef::TzefDatabaseController *Controller() const { return FController; }
 
@@ -187,7 +191,7 @@ private:
   int FFejRaktarElotte = 0;
   int FNewRecord = 0;
   std::unique_ptr<zef::TzefTransaction> FTr, FTrWait, FTrWizard;
-  std::unique_ptr<zef::TzefFiredacQuery> FFej, FTetelek;
+  std::unique_ptr<zef::TzefFiredacQuery> FFej, FTetelek, FAfakulcs;
   std::unique_ptr<zef::TzefFieldChange> fc_SZALLITOLEVEL, fc_TETELEK;
   std::unique_ptr<TKeszletkezeles> FKeszletkezeles;
 };

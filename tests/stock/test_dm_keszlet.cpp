@@ -618,4 +618,25 @@ TEST_F(DmKeszletTest, AStoredCommentReplacesOrExtendsTheDocumentsComment)
             QStringLiteral("Szállítás 3 napon belül\r\nSzállítás 3 napon belül"));
 }
 
+
+TEST_F(DmKeszletTest, ReverseChargeOffersOnlyHomeKeysOtherThanExport)
+{
+  auto m = Module(TSzallevClass::scSzallitolevel);
+  NewDocument(*m);
+  zef::TzefDataSet &a = *m->uds_AFAKULCS();
+  auto keys = [&] {
+    QList<int> k;
+    for (a.First(); !a.Eof(); a.Next())
+      k << F(a, "AFAKULCS_ID").AsInteger();
+    return k;
+  };
+  EXPECT_TRUE(keys().contains(10));
+  F(*m->uds_SzallitoLevel(), "FORDITOTTAFA").SetAsInteger(1);
+  const QList<int> fad = keys();
+  EXPECT_FALSE(fad.isEmpty());
+  EXPECT_FALSE(fad.contains(10));
+  for (a.First(); !a.Eof(); a.Next())
+    EXPECT_EQ(F(a, "ORSZAG_ID").AsInteger(), 14);
+}
+
 } // namespace
