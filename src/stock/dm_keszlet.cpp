@@ -195,6 +195,11 @@ Tdm_KESZLET::Tdm_KESZLET(zef::TzefDatabaseController *AController, QObject *AOwn
                                        "order by A.MEGNEVEZES"),
                         "AFAKULCS_ID");
   FAfakulcs->ReadOnly = true;
+  FKeszlet = MakeQuery("qry_KESZLET",
+                       QStringLiteral("select K.* from KESZLETEK K where K.TERMEK_ID = cast(:TERMEK_ID as integer) and "
+                                      "K.RAKTAR_ID = cast(:RAKTAR_ID as integer) and K.CEG_ID = :CURRENT_CEG_ID"),
+                       "TERMEK_ID;RAKTAR_ID");
+  FKeszlet->ReadOnly = true;
   FAfakulcs->Conditions().Add(QStringLiteral("FORDITOTTAFA"),
                               QStringLiteral("(A.ORSZAG_ID = 14) and (A.AFAKULCS_ID <> 10)"), false);
 
@@ -377,7 +382,7 @@ void Tdm_KESZLET::BuildTetelek()
   fc_TETELEK = std::make_unique<zef::TzefFieldChange>();
   fc_TETELEK->DataSource = FTetelek.get();
   for (const char *f : {"TERMEK_ID", "MEEGYS_ID", "AFAKULCS_ID", "FOGYAR", "KEDVEZMENY", "KEDVEZMENY_ADHATO", "SZLA_AR",
-                        "MENNYISEG", "MENNYISEG_ALAP", "NETTO", "AFA"})
+                        "MENNYISEG", "MENNYISEG_ALAP", "NETTO", "AFA", "RAKTAR_ID"})
     fc_TETELEK->AddField(QString::fromLatin1(f), [this](const QString &AField, const Variant &AOld,
                                                         const Variant &ANew) { OnTetelField(AField, AOld, ANew); });
   fc_TETELEK->Loaded();
@@ -851,7 +856,21 @@ void Tdm_KESZLET::OnTetelField(const QString &AField, const Variant &AOld, const
     CalcAfa();
   } else if (AField == u"AFA") {
     CalcBrutto();
+  } else if (AField == u"RAKTAR_ID") {
+    RefreshKeszlet();
   }
+}
+
+void Tdm_KESZLET::RefreshKeszlet()
+{
+  if (!FTetelek->Active())
+    return;
+  zef::TzefFiredacQuery &k = *FKeszlet;
+  k.Close();
+  const bool van = !FTetelek->IsEmpty() || FTetelek->IsEditing();
+  k.SetParamValue(QStringLiteral("TERMEK_ID"), van ? fld(*FTetelek, "TERMEK_ID").Value() : Variant::Null());
+  k.SetParamValue(QStringLiteral("RAKTAR_ID"), van ? fld(*FTetelek, "RAKTAR_ID").Value() : Variant::Null());
+  k.Open();
 }
 
 void Tdm_KESZLET::RefreshAfaKulcsok()
@@ -980,6 +999,7 @@ void Tdm_KESZLET::TermekRule(const Variant &ATermekID)
     fld(t, f).SetValue(fld(*p, f).Value());
   if (fld(t, "FOGYAR").IsNull())
     fld(t, "FOGYAR").SetAsCurrency(Currency());
+  RefreshKeszlet();
 }
 
 void Tdm_KESZLET::CalcMennyisegAlap()

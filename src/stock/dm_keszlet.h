@@ -60,6 +60,10 @@ public:
   // only the home country's, without the export key.
   zef::TzefFiredacQuery *uds_AFAKULCS() const { return FAfakulcs.get(); }
   void RefreshAfaKulcsok();
+  // The KESZLETEK row (free and reserved stock) of the current line's product and
+  // warehouse, read again by RefreshKeszlet.
+  zef::TzefFiredacQuery *qry_KESZLET() const { return FKeszlet.get(); }
+  void RefreshKeszlet();
   TKeszletkezeles *Keszletkezeles() const { return FKeszletkezeles.get(); }
   zef::TzefDatabaseController *Controller() const { return FController; }
 
@@ -191,7 +195,7 @@ private:
   int FFejRaktarElotte = 0;
   int FNewRecord = 0;
   std::unique_ptr<zef::TzefTransaction> FTr, FTrWait, FTrWizard;
-  std::unique_ptr<zef::TzefFiredacQuery> FFej, FTetelek, FAfakulcs;
+  std::unique_ptr<zef::TzefFiredacQuery> FFej, FTetelek, FAfakulcs, FKeszlet;
   std::unique_ptr<zef::TzefFieldChange> fc_SZALLITOLEVEL, fc_TETELEK;
   std::unique_ptr<TKeszletkezeles> FKeszletkezeles;
 };

@@ -639,4 +639,24 @@ TEST_F(DmKeszletTest, ReverseChargeOffersOnlyHomeKeysOtherThanExport)
     EXPECT_EQ(F(a, "ORSZAG_ID").AsInteger(), 14);
 }
 
+
+TEST_F(DmKeszletTest, TheLinesStockRowFollowsItsProductAndWarehouse)
+{
+  const int be = NewDoc(7);
+  AddLine(be, Raktar1, Termek, "10");
+  AddLine(be, Raktar2, Termek, "4");
+  ASSERT_EQ(Close(be), QString());
+  auto m = Module(TSzallevClass::scSzallitolevel);
+  NewDocument(*m);
+  zef::TzefDataSet &t = *m->uds_TETELEK();
+  t.Append();
+  F(t, "RAKTAR_ID").SetAsInteger(Raktar1);
+  F(t, "TERMEK_ID").SetAsInteger(Termek);
+  ASSERT_FALSE(m->qry_KESZLET()->IsEmpty());
+  EXPECT_EQ(Cur(*m->qry_KESZLET(), "SZABAD"), QStringLiteral("10"));
+  F(t, "RAKTAR_ID").SetAsInteger(Raktar2);
+  EXPECT_EQ(Cur(*m->qry_KESZLET(), "SZABAD"), QStringLiteral("4"));
+  t.Cancel();
+}
+
 } // namespace
