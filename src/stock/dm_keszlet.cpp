@@ -8,6 +8,7 @@
 #include "invoicing/keszletkezeles.h"
 #include "invoicing/szamlatetelcalc.h"
 #include "registers/afa.h"
+#include "registers/registerui.h"
 #include "reports/frm_reportmanager.h"
 #include "shell/dm_datacommon.h"
 #include "shell/shellsql.h"
@@ -230,6 +231,9 @@ Tdm_KESZLET::Tdm_KESZLET(zef::TzefDatabaseController *AController, QObject *AOwn
     if (dm_DataCommon)
       dm_DataCommon->CheckKeszlet(AMaximum, ATermekID, ARaktarID, AMennyiseg, FTr.get());
   };
+  // After a closing the stock monitor and the other lists hear of it through the main
+  // data module; the owning list window adds its own event inside the transaction.
+  SendEvent = [](const QString &AName) { TRegisterUi::SendEvent(AName); };
   LezarProc = [this](int AID) {
     FController->ExecProc(QStringLiteral("SP_SZALLITOLEZAR"), {QStringLiteral("OUT_BIZONYLATSZAM")},
                           {QStringLiteral("IN_SZALLITOLEVEL_ID")}, {Variant(AID)}, FTrWait.get(),

@@ -122,7 +122,8 @@ public:
   static constexpr int MaxLezarasKiserlet = 3;
   // The closing procedure in tr_WAIT (a test puts in its own).
   std::function<void(int ASzallitolevelID)> LezarProc;
-  // The owning list's change event inside the closing transaction, and events after it.
+  // The owning list's change event inside the closing transaction (unset: none), and the
+  // events after it (by default through the main data module).
   std::function<void(const QString &AEvent, zef::TzefTransaction *)> SendOuterEvent;
   std::function<void(const QString &AEvent)> SendEvent;
 
