@@ -9,6 +9,7 @@
 #include "shell/smokehook.h"
 #include "startpages/startpagesmodules.h"
 #include "statutory/statutorymodules.h"
+#include "stock/stockmodules.h"
 
 int main(int argc, char **argv)
 {
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
   TStatutoryModules::Install();
   TBankModules::Install();
   TAssetsModules::Install();
+  TStockModules::Install();
   TSmokeHook::ArmFromEnvironment(); // only the display smoke run sets its variable
   return RunOrvenaProgram(argc, argv);
 }

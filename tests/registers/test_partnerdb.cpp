@@ -124,6 +124,11 @@ protected:
       Run(QStringLiteral("insert into PUBIZONYLATOK (PUBIZONYLAT_ID, CEG_ID, EV, BIZONYLATTIPUS_ID, DATUM, PARTNER_ID) "
                          "values (1, :P0, extract(year from current_date), 10, current_date, :P1)"),
           {f, o});
+    if (!Own("SZALLITOLEVELEK")) // the stock documents' own table: a delivery note of the partner
+      Run(QStringLiteral("insert into SZALLITOLEVELEK (SZALLITOLEVEL_ID, CEG_ID, EV, IRANY, BIZONYLATTIPUS_ID, "
+                         "TELEPHELY_ID, PARTNER_ID, SZ_KELTE, USER_ID) select first 1 1, :P0, extract(year from "
+                         "current_date), -1, 4, TELEPHELY_ID, :P1, current_date, 1 from TELEPHELYEK"),
+          {f, o});
     if (!Own("KONYVELESTETELCSOPORTOK")) {
       // The ledger's own table: an entry in an existing journal with one item group of the partner.
       Run(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) "

@@ -1,0 +1,314 @@
+// The stock ledger in the database: closing numbers and movements, reservation, the
+// protection of closed documents, reversal on delete, conversions and invoices.
+#include "stocktestdb.h"
+
+#include <gtest/gtest.h>
+
+using stocktest::StockDbTest;
+using zef::Variant;
+
+namespace {
+
+class KeszletLedgerTest : public StockDbTest
+{
+};
+
+TEST_F(KeszletLedgerTest, ClosingNumbersFromTheBlockAndMovesStockByDirection)
+{
+  // Receipt of 10 boxes of 12 (120 pieces) into warehouse 1.
+  const int be = NewDoc(7);
+  AddLine(be, Raktar1, Termek, "10", "100", 2, "120");
+  AddLine(be, Raktar1, Szolgaltatas, "1", "1000");
+  ASSERT_EQ(Close(be), QString());
+  EXPECT_EQ(Str(QStringLiteral("select SZALLITOSZAM from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(be)),
+            QStringLiteral("B7-00001/%1").arg(Year));
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 120);
+  EXPECT_DOUBLE_EQ(Szabad(Szolgaltatas, Raktar1), 0) << "a service moves no stock";
+
+  // Delivery note of 20 out of warehouse 1; transfer of 30 from 1 to 2; scrapping of 5 in 2.
+  const int ki = NewDoc(4);
+  AddLine(ki, Raktar1, Termek, "20");
+  ASSERT_EQ(Close(ki), QString());
+  const int at = NewDoc(11, Raktar1);
+  AddLine(at, Raktar2, Termek, "30");
+  ASSERT_EQ(Close(at), QString());
+  const int sel = NewDoc(15);
+  AddLine(sel, Raktar2, Termek, "5");
+  ASSERT_EQ(Close(sel), QString());
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 70);
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar2), 25);
+  // Quotes and orders move nothing.
+  const int aj = NewDoc(12);
+  AddLine(aj, Raktar1, Termek, "1000");
+  ASSERT_EQ(Close(aj), QString());
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 70);
+  EXPECT_EQ(LedgerMismatches(), 0);
+  // The second delivery note takes the next serial; totals are the lines' sums.
+  const int ki2 = NewDoc(4);
+  AddLine(ki2, Raktar1, Termek, "1", "10");
+  AddLine(ki2, Raktar1, Termek, "2", "10");
+  ASSERT_EQ(Close(ki2), QString());
+  EXPECT_EQ(Str(QStringLiteral("select SZALLITOSZAM from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(ki2)),
+            QStringLiteral("B4-00002/%1").arg(Year));
+  EXPECT_EQ(Str(QStringLiteral("select cast(NETTO as varchar(20)) from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(ki2)),
+            QStringLiteral("30.0000"));
+}
+
+TEST_F(KeszletLedgerTest, RefusedClosingsChangeNothing)
+{
+  struct Case
+  {
+    const char *Name;
+    std::function<int()> Make;
+    const char *Message;
+  };
+  const Case cases[] = {
+      {"no lines", [&] { return NewDoc(4); }, "Tétel nélküli bizonylat nem zárható le!"},
+      {"transfer without issuing warehouse",
+       [&] {
+         const int d = NewDoc(11);
+         AddLine(d, Raktar2, Termek, "1");
+         return d;
+       },
+       "A raktári átadásnak nincs kiadó raktára!"},
+      {"closed block",
+       [&] {
+         Exec("update BIZONYLATSZAMOK set LEZARVA = 1 where BIZONYLATTIPUS_ID = 15");
+         const int d = NewDoc(15);
+         AddLine(d, Raktar1, Termek, "1");
+         return d;
+       },
+       "A bizonylattípushoz nincs nyitott bizonylattömb!"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int d = c.Make();
+    EXPECT_TRUE(Close(d).contains(QString::fromUtf8(c.Message))) << Close(d).toStdString();
+    EXPECT_EQ(Str(QStringLiteral("select LEZARVA from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(d)), u"0");
+  }
+  EXPECT_EQ(Num(QStringLiteral("select count(*) from KESZLETMOZGASOK")), 0);
+  // A closed document is not closed again.
+  const int d = NewDoc(4);
+  AddLine(d, Raktar1, Termek, "1");
+  ASSERT_EQ(Close(d), QString());
+  EXPECT_TRUE(Close(d).contains(QStringLiteral("már le van zárva")));
+}
+
+TEST_F(KeszletLedgerTest, RolledBackClosingLeavesNoGap)
+{
+  const int a = NewDoc(4), b = NewDoc(4);
+  AddLine(a, Raktar1, Termek, "1");
+  AddLine(b, Raktar1, Termek, "1");
+  ASSERT_EQ(Close(a, nullptr, false), QString()); // rolled back
+  ASSERT_EQ(Close(b), QString());
+  ASSERT_EQ(Close(a), QString());
+  EXPECT_EQ(Str(QStringLiteral("select SZALLITOSZAM from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(b)),
+            QStringLiteral("B4-00001/%1").arg(Year));
+  EXPECT_EQ(Str(QStringLiteral("select SZALLITOSZAM from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(a)),
+            QStringLiteral("B4-00002/%1").arg(Year));
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), -2);
+}
+
+TEST_F(KeszletLedgerTest, ClosedLinesChangeOnlyInTheirCollectionCodesAndEachChangeIsLogged)
+{
+  Exec("insert into GYUJTOKODOK (GYUJTOKOD_ID, CEG_ID, GYUJTOKOD, MEGNEVEZES, TIPUS) "
+       "values (77, (select first 1 CEG_ID from CEGEK), 'MSZ1', 'Munkaszám', 1)");
+  const int d = NewDoc(4);
+  const int t = AddLine(d, Raktar1, Termek, "3");
+  ASSERT_EQ(Close(d), QString());
+  // Even a session value that opens closed invoices opens nothing here.
+  Exec("execute procedure SP_SET_USERSESSIONCONTEXT('ENABLEINVOICECLOSEDUPDATE', '1')");
+  const QString refused = QStringLiteral("csak a gyűjtőkódjai");
+  for (const char *set : {"MENNYISEG = 1", "FOGYAR = 1", "RAKTAR_ID = RAKTAR_ID + 0 + 1", "MEGNEVEZES = 'Más'"})
+  {
+    const QString e = Fails(QStringLiteral("update SZALLITOTETELEK set %1 where SZALLITOTETEL_ID = %2")
+                                .arg(QString::fromUtf8(set)).arg(t));
+    EXPECT_TRUE(e.contains(refused)) << set << ": " << e.toStdString();
+  }
+  EXPECT_TRUE(Fails(QStringLiteral("delete from SZALLITOTETELEK where SZALLITOTETEL_ID = %1").arg(t))
+                  .contains(QStringLiteral("nem törölhető")));
+  EXPECT_TRUE(Fails(QStringLiteral("delete from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(d))
+                  .contains(QStringLiteral("töröltnek jelölhető")));
+  Exec("execute procedure SP_SET_USERSESSIONCONTEXT('AppConfig\\CurrentUserID', '5')");
+  EXPECT_EQ(Fails(QStringLiteral("update SZALLITOTETELEK set GYKOD_MUNKASZAM_ID = 77 where SZALLITOTETEL_ID = %1").arg(t)),
+            QString());
+  EXPECT_EQ(Str(QStringLiteral("select MEZO || ':' || coalesce(REGI, 0) || '>' || UJ || ':' || USER_ID from "
+                               "SZALLITOTETEL_NAPLO where SZALLITOTETEL_ID = %1").arg(t)),
+            QStringLiteral("GYKOD_MUNKASZAM_ID:0>77:5"));
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), -3);
+}
+
+TEST_F(KeszletLedgerTest, MarkingAClosedDocumentDeletedReversesItsMovements)
+{
+  const int be = NewDoc(7);
+  AddLine(be, Raktar1, Termek, "10");
+  ASSERT_EQ(Close(be), QString());
+  const int ki = NewDoc(4);
+  AddLine(ki, Raktar1, Termek, "4");
+  ASSERT_EQ(Close(ki), QString());
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 6);
+  Exec(QStringLiteral("update SZALLITOLEVELEK set TOROLT = 1 where SZALLITOLEVEL_ID = %1").arg(ki).toUtf8());
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 10);
+  EXPECT_EQ(LedgerMismatches(), 0);
+  EXPECT_TRUE(Fails(QStringLiteral("update SZALLITOLEVELEK set TOROLT = 0 where SZALLITOLEVEL_ID = %1").arg(ki))
+                  .contains(QStringLiteral("nem állítható vissza")));
+  // Where the firm forbids negative stock, deleting the receipt (which would leave -4 once
+  // the note is back... here 10 - 10 = 0 is fine) and over-issuing are told apart.
+  Exec("execute procedure SP_SET_USERSESSIONCONTEXT('FirmConfig\\NegativKeszletTiltva', '1')");
+  const int tobb = NewDoc(4);
+  AddLine(tobb, Raktar1, Termek, "11");
+  EXPECT_TRUE(Close(tobb).contains(QStringLiteral("Nincs elég készlet"))) << "11 of 10 is refused";
+  EXPECT_EQ(Str(QStringLiteral("select LEZARVA from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(tobb)), u"0");
+  const int ki2 = NewDoc(4);
+  AddLine(ki2, Raktar1, Termek, "3");
+  ASSERT_EQ(Close(ki2), QString());
+  EXPECT_TRUE(Fails(QStringLiteral("update SZALLITOLEVELEK set TOROLT = 1 where SZALLITOLEVEL_ID = %1").arg(be))
+                  .contains(QStringLiteral("Nincs elég készlet")))
+      << "deleting the receipt would leave -3";
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 7);
+}
+
+TEST_F(KeszletLedgerTest, CustomerOrdersReserveTheirOpenQuantityUntilConverted)
+{
+  const int rendeles = NewDoc(6);
+  const int t1 = AddLine(rendeles, Raktar1, Termek, "2", "100", 2, "24"); // 2 boxes
+  AddLine(rendeles, Raktar1, Termek2, "5", "50");
+  ASSERT_EQ(Close(rendeles), QString());
+  EXPECT_DOUBLE_EQ(Lekotott(Termek, Raktar1), 24);
+  EXPECT_DOUBLE_EQ(Lekotott(Termek2, Raktar1), 5);
+
+  // A wizard step takes one box over into a new delivery note.
+  auto tr = Controller->CreateTransaction(QStringLiteral("tr_W"), zef::TzefTransactionKind::tkWait);
+  Controller->StartTransaction(tr.get());
+  const Variant r = Controller->ExecProc(
+      QStringLiteral("SP_SZALLITO_WIZARD"), {QStringLiteral("OUT_NEW_SZALLITOLEVEL_ID")},
+      {QStringLiteral("IN_SZALLITOTETEL_ID"), QStringLiteral("IN_MENNYISEG"), QStringLiteral("IN_NEW_SZALLITOLEVEL_ID"),
+       QStringLiteral("IN_NEW_BIZONYLATTIPUS_ID")},
+      {Variant(t1), Variant(1.0), Variant::Null(), Variant(4)}, tr.get(), zef::TzefTransactionEnd::deCommit);
+  const int szl = zef::TzefDatabaseController::GetVarResult(r, 0, 0).AsInteger();
+  EXPECT_DOUBLE_EQ(Lekotott(Termek, Raktar1), 12);
+  EXPECT_EQ(Str(QStringLiteral("select SZALLITVA_STATUS from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(rendeles)),
+            u"1");
+  EXPECT_EQ(Str(QStringLiteral("select MENNYISEG_ALAP || '/' || NETTO from SZALLITOTETELEK where SZALLITOLEVEL_ID = %1")
+                    .arg(szl)),
+            QStringLiteral("12.000000/1200.0000"));
+  // More than is open is refused.
+  Controller->StartTransaction(tr.get());
+  EXPECT_THROW(Controller->ExecProc(QStringLiteral("SP_SZALLITO_WIZARD"), {QStringLiteral("OUT_NEW_SZALLITOLEVEL_ID")},
+                                    {QStringLiteral("IN_SZALLITOTETEL_ID"), QStringLiteral("IN_MENNYISEG"),
+                                     QStringLiteral("IN_NEW_SZALLITOLEVEL_ID"), QStringLiteral("IN_NEW_BIZONYLATTIPUS_ID")},
+                                    {Variant(t1), Variant(1.5), Variant(szl), Variant(4)}, tr.get(),
+                                    zef::TzefTransactionEnd::deNone),
+               zef::EzefFirebirdException);
+  Controller->RollbackTransaction(tr.get(), true);
+
+  // The rest of the order into the same note: nothing stays open or reserved.
+  Controller->StartTransaction(tr.get());
+  Controller->ExecProc(QStringLiteral("SP_SZALLITOFROMSZALLITO"), {QStringLiteral("OUT_SZALLITOLEVEL_ID")},
+                       {QStringLiteral("IN_SZALLITOLEVEL_ID"), QStringLiteral("IN_EV"),
+                        QStringLiteral("IN_DESTSZALLITOLEVEL_ID"), QStringLiteral("IN_BIZONYLATTIPUS_ID"),
+                        QStringLiteral("IN_CONVERTDATE")},
+                       {Variant(rendeles), Variant(Year), Variant(szl), Variant(4), Variant(0)}, tr.get(),
+                       zef::TzefTransactionEnd::deCommit);
+  EXPECT_DOUBLE_EQ(Lekotott(Termek, Raktar1), 0);
+  EXPECT_DOUBLE_EQ(Lekotott(Termek2, Raktar1), 0);
+  EXPECT_EQ(Str(QStringLiteral("select SZALLITVA_STATUS from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(rendeles)),
+            u"2");
+  EXPECT_EQ(Num(QStringLiteral("select count(*) from SZALLITOTETELEK where SZALLITOLEVEL_ID = %1").arg(szl)), 3);
+  ASSERT_EQ(Close(szl), QString());
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), -24);
+  // Deleting the note gives the order's quantities back to it.
+  Exec(QStringLiteral("update SZALLITOLEVELEK set TOROLT = 1 where SZALLITOLEVEL_ID = %1").arg(szl).toUtf8());
+  EXPECT_DOUBLE_EQ(Lekotott(Termek, Raktar1), 24);
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 0);
+}
+
+TEST_F(KeszletLedgerTest, CopyMakesAnOpenDocumentOfTheSessionsUser)
+{
+  const int d = NewDoc(4);
+  AddLine(d, Raktar1, Termek, "2", "10");
+  ASSERT_EQ(Close(d), QString());
+  Exec("execute procedure SP_SET_USERSESSIONCONTEXT('AppConfig\\CurrentUserID', '7')");
+  const Variant r = Controller->ExecProc(
+      QStringLiteral("SP_COPYSZALLITOLEVEL"), {QStringLiteral("OUT_SZALLITOLEVEL_ID")},
+      {QStringLiteral("IN_SZALLITOLEVEL_ID"), QStringLiteral("IN_EV"), QStringLiteral("IN_CONVERTDATE")},
+      {Variant(d), Variant(Year), Variant(1)}, nullptr, zef::TzefTransactionEnd::deCommit);
+  const int copy = zef::TzefDatabaseController::GetVarResult(r, 0, 0).AsInteger();
+  EXPECT_EQ(Str(QStringLiteral("select LEZARVA || ':' || coalesce(SZALLITOSZAM, '-') || ':' || USER_ID || ':' || NETTO "
+                               "from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(copy)),
+            QStringLiteral("0:-:7:20.0000"));
+  EXPECT_EQ(Num(QStringLiteral("select count(*) from SZALLITOTETELEK where SZALLITOLEVEL_ID = %1 and "
+                               "PSZALLITOTETEL_ID is null").arg(copy)), 1);
+}
+
+TEST_F(KeszletLedgerTest, HeaderChangeProceduresRepriceTheLines)
+{
+  Exec("update PENZNEMEK set TETELTIZEDES = 2 where PENZNEM_ID = 1");
+  const int d = NewDoc(4);
+  Exec(QStringLiteral("update SZALLITOLEVELEK set KEDVEZMENY = 10 where SZALLITOLEVEL_ID = %1").arg(d).toUtf8());
+  const int t = AddLine(d, Raktar1, Termek, "3", "1000");
+  Exec(QStringLiteral("update SZALLITOTETELEK set KEDVEZMENY = 5 where SZALLITOTETEL_ID = %1").arg(t).toUtf8());
+  Exec(QStringLiteral("execute procedure SP_CHANGE_SZL_KEDVEZMENY(%1)").arg(d).toUtf8());
+  EXPECT_EQ(Str(QStringLiteral("select SZLA_AR || '/' || NETTO || '/' || AFA from SZALLITOTETELEK where "
+                               "SZALLITOTETEL_ID = %1").arg(t)),
+            QStringLiteral("850.0000/2550.0000/688.5000"));
+  Exec(QStringLiteral("execute procedure SP_CHANGE_SZL_TIPUS(%1, 3, 0)").arg(d).toUtf8());
+  EXPECT_EQ(Str(QStringLiteral("select AFAKULCS_ID || '/' || AFA from SZALLITOTETELEK where SZALLITOTETEL_ID = %1").arg(t)),
+            QStringLiteral("10/0.0000"));
+  Exec(QStringLiteral("execute procedure SP_CHANGE_SZL_TIPUS(%1, 1, 0)").arg(d).toUtf8());
+  EXPECT_EQ(Str(QStringLiteral("select AFAKULCS_ID from SZALLITOTETELEK where SZALLITOTETEL_ID = %1").arg(t)), u"9");
+  // A euro document at 390 moved to 400: the list price keeps its forint value. A rate of
+  // 5 is a rate like any other; zero and negative rates are refused.
+  Exec(QStringLiteral("update SZALLITOLEVELEK set ARFOLYAM = 390 where SZALLITOLEVEL_ID = %1")
+           .arg(d).toUtf8());
+  AddCurrencies();
+  Exec(QStringLiteral("update SZALLITOLEVELEK set PENZNEM_ID = 2 where SZALLITOLEVEL_ID = %1").arg(d).toUtf8());
+  Exec(QStringLiteral("execute procedure SP_CHANGE_SZL_ARFOLYAM(%1, 2, 390, 400)").arg(d).toUtf8());
+  EXPECT_EQ(Str(QStringLiteral("select cast(FOGYAR as varchar(20)) from SZALLITOTETELEK where SZALLITOTETEL_ID = %1").arg(t)),
+            QStringLiteral("975.0000"));
+  EXPECT_EQ(Fails(QStringLiteral("execute procedure SP_CHANGE_SZL_ARFOLYAM(%1, 2, 400, 5)").arg(d)), QString());
+  EXPECT_EQ(Str(QStringLiteral("select cast(ARFOLYAM as varchar(20)) from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(d)),
+            QStringLiteral("5.000000"));
+  for (const char *rate : {"0", "-1"})
+    EXPECT_TRUE(Fails(QStringLiteral("execute procedure SP_CHANGE_SZL_ARFOLYAM(%1, 2, 5, %2)")
+                          .arg(d).arg(QString::fromLatin1(rate))).contains(QStringLiteral("nullánál nagyobb")));
+}
+
+// An invoice moves stock through the journal as it is closed: its lines with a warehouse
+// and no delivery-note line; a delivery note made from it afterwards moves none again.
+TEST_F(KeszletLedgerTest, ClosingAnInvoiceMovesTheStockOfItsWarehouseLines)
+{
+  const int be = NewDoc(7);
+  AddLine(be, Raktar1, Termek, "10");
+  ASSERT_EQ(Close(be), QString());
+  const int szl = NewDoc(4);
+  const int szlTetel = AddLine(szl, Raktar1, Termek, "2");
+  ASSERT_EQ(Close(szl), QString());
+
+  const int szamla = NewInvoice({{Raktar1, Termek, QStringLiteral("3"), 0},      // moves 3
+                                 {0, Termek, QStringLiteral("4"), 0},            // no warehouse: moves nothing
+                                 {Raktar1, Termek, QStringLiteral("2"), szlTetel}, // the note moved it
+                                 {Raktar1, Szolgaltatas, QStringLiteral("1"), 0}}); // a service
+  EXPECT_EQ(Str(QStringLiteral("select SZAMLA_STATUS from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(szl)), u"2");
+  CloseInvoice(szamla);
+  auto tr = Controller->CreateTransaction(QStringLiteral("tr_SZ"), zef::TzefTransactionKind::tkWait);
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 5);
+  EXPECT_EQ(LedgerMismatches(), 0);
+
+  // A delivery note made of the closed invoice books none of what the invoice moved.
+  Controller->StartTransaction(tr.get());
+  const Variant r = Controller->ExecProc(
+      QStringLiteral("SP_SZALLITOFROMSZAMLA"), {QStringLiteral("OUT_SZALLITOLEVEL_ID")},
+      {QStringLiteral("IN_SZAMLA_ID"), QStringLiteral("IN_EV"), QStringLiteral("IN_DESTSZALLITOLEVEL_ID"),
+       QStringLiteral("IN_CONVERTDATE")},
+      {Variant(szamla), Variant(Year), Variant::Null(), Variant(0)}, tr.get(), zef::TzefTransactionEnd::deCommit);
+  const int uj = zef::TzefDatabaseController::GetVarResult(r, 0, 0).AsInteger();
+  EXPECT_EQ(Str(QStringLiteral("select BIZONYLATTIPUS_ID || ':' || SZAMLA_ID from SZALLITOLEVELEK where "
+                               "SZALLITOLEVEL_ID = %1").arg(uj)),
+            QStringLiteral("4:%1").arg(szamla));
+  ASSERT_EQ(Close(uj), QString());
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 1) << "only the line without a warehouse (site's first one) moves now";
+  EXPECT_EQ(LedgerMismatches(), 0);
+}
+
+} // namespace
