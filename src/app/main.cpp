@@ -1,5 +1,5 @@
-#include "bank/bankmodules.h"
 #include "assets/assetsmodules.h"
+#include "bank/bankmodules.h"
 #include "invoicing/invoicingmodules.h"
 #include "onlineinvoice/onlineinvoicemodules.h"
 #include "postings-external/postingsexternalmodules.h"
