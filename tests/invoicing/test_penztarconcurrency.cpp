@@ -13,12 +13,12 @@ namespace {
 
 class PenztarConcurrency : public PenztarDbTest
 {
+protected:
+  void CloseConcurrently(int kConnections, int kPerConnection);
 };
 
-TEST_F(PenztarConcurrency, FourConnectionsNumberWithoutGaps)
+void PenztarConcurrency::CloseConcurrently(int kConnections, int kPerConnection)
 {
-  constexpr int kConnections = 4;
-  constexpr int kPerConnection = 40;
   const int penztar = AddPenztar(QStringLiteral("01"), 1, "100000");
   const int first = Value("select gen_id(GEN_PENZTARBIZONYLAT_ID, 0) from RDB$DATABASE").AsInteger() + 1;
   // Every third voucher a payment; all in one statement.
@@ -91,6 +91,16 @@ TEST_F(PenztarConcurrency, FourConnectionsNumberWithoutGaps)
                       .arg(penztar)));
   modules.clear();
   RecordProperty("busy_retries", busy.load());
+}
+
+TEST_F(PenztarConcurrency, FourConnectionsNumberWithoutGaps)
+{
+  CloseConcurrently(4, 40);
+}
+
+TEST_F(PenztarConcurrency, EightConnectionsTimesTwoHundredFiftyInOneBlock)
+{
+  CloseConcurrently(8, 250);
 }
 
 } // namespace
