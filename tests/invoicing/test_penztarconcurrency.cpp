@@ -44,7 +44,14 @@ void PenztarConcurrency::CloseConcurrently(int kConnections, int kPerConnection)
   for (int c = 0; c < kConnections; ++c) {
     controllers.push_back(Db.Connect());
     modules.push_back(HpModule(controllers.back().get()));
+    // Every question and message of a closing thread is counted here: the fixture's own
+    // lists are not for several threads.
     modules.back()->Dialogs.Message = [&busy](const QString &) { ++busy; };
+    modules.back()->Dialogs.Confirm = [&failures](const QString &) {
+      ++failures;
+      return false;
+    };
+    modules.back()->Dialogs.Alert = [&failures](const QString &, const QString &) { ++failures; };
   }
   std::vector<std::thread> threads;
   for (int c = 0; c < kConnections; ++c)
@@ -101,6 +108,34 @@ TEST_F(PenztarConcurrency, FourConnectionsNumberWithoutGaps)
 TEST_F(PenztarConcurrency, EightConnectionsTimesTwoHundredFiftyInOneBlock)
 {
   CloseConcurrently(8, 250);
+}
+
+} // namespace
+
+namespace {
+
+// A closing whose procedure came back without closing and numbering the voucher (as the
+// concurrent runs once showed) is a failure the user hears of, and nothing of it stays.
+TEST_F(PenztarConcurrency, AClosingThatLeavesTheVoucherUnnumberedFailsLoudly)
+{
+  const int penztar = AddPenztar(QStringLiteral("01"), 1, "0");
+  auto m = HpModule();
+  NewVoucher(*m, penztar, true, "1000");
+  const int id = HpID(*m);
+  const int serial = Int(QStringLiteral("select count(*) from BIZONYLATSZAMOK where SORSZAM > 1"));
+  Controller->ExecSQL(QStringLiteral("create or alter procedure SP_PENZTARBIZONYLATLEZAR (IN_PENZTARBIZONYLAT_ID integer) "
+                                     "returns (OUT_BIZONYLATSZAM varchar(30)) as begin "
+                                     "update PENZTARAK set ZAROEGYENLEG = ZAROEGYENLEG + 1; "
+                                     "OUT_BIZONYLATSZAM = null; suspend; end"));
+  try {
+    m->PenztarbizonylatLezar();
+    FAIL() << "the closing was reported as done";
+  } catch (const EORVENAException &e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("nem kapott sorszámot"))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(Int(QStringLiteral("select LEZARVA from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = %1").arg(id)), 0);
+  EXPECT_EQ(Egyenleg(penztar), zef::Currency()); // the procedure's change was rolled back
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from BIZONYLATSZAMOK where SORSZAM > 1")), serial);
 }
 
 } // namespace
