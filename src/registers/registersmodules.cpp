@@ -336,6 +336,15 @@ void TRegistersModules::Install()
     AAccount = value.AsString();
     return true;
   };
+  // The firm dialog's related companies are picked from the partner register.
+  Tfrm_CEGMOD::PickPartner = [](QWidget *) {
+    zef::Variant picked;
+    bool modified = false;
+    if (!TCommon_Selector::SelectForm<zef::Variant>(TKnowSelectorForm::ksfPartnerek, false, picked, modified) ||
+        picked.IsNull() || picked.IsEmpty())
+      return 0;
+    return picked.AsInteger();
+  };
   // The firm secrets' key is checked against the fingerprint the database keeps; the
   // options dialog exports and imports the key file.
   TFirmSecretKeyStore::Install();
