@@ -163,7 +163,7 @@ function(orvena_add_test target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} orvena_testsupport GTest::gtest GTest::gmock
+  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} orvena_testmain orvena_testsupport GTest::gtest GTest::gmock
                         Qt6::Widgets)
   target_precompile_headers(${target} PRIVATE ${_pch})
   # One ctest test per suite, listed when ctest starts (cmake/OrvenaTestSuites.cmake).

@@ -1,7 +1,7 @@
 // Invoices made and closed through the invoice data module without a window: a header,
 // five typed lines and the closing (numbering, queue row) per invoice, in invoices per
 // second. And in a database that already holds many closed invoices (the argument; the
-// large case, 200,000, is run by hand, not in CI): the time to close one invoice through
+// large case, 200,000, only when ORVENA_BENCH_LARGE is set, by hand): the time to close one invoice through
 // the module, beside the time of a bare insert of its header and lines.
 #include "invoicing/dm_szamla.h"
 #include "support/fbtestdatabase.h"
@@ -254,15 +254,23 @@ void BareInsertInFullDatabase(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(CreateAndClose)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1);
-// The history is made once per count; the large case: --benchmark_filter=FullDatabase/200000/.
-BENCHMARK(CloseInFullDatabase)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(BareInsertInFullDatabase)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(50);
+// Rates and times as the user waits them: wall-clock, not the process's CPU time.
+BENCHMARK(CreateAndClose)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+// The history is made once per count.
+BENCHMARK(CloseInFullDatabase)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
+BENCHMARK(BareInsertInFullDatabase)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 
 int main(int argc, char **argv)
 {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  // The 200,000-invoice history takes long to make: only when asked for.
+  if (qEnvironmentVariableIsSet("ORVENA_BENCH_LARGE")) {
+    benchmark::RegisterBenchmark("CloseInFullDatabase", CloseInFullDatabase)
+        ->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
+    benchmark::RegisterBenchmark("BareInsertInFullDatabase", BareInsertInFullDatabase)
+        ->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

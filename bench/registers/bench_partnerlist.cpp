@@ -80,17 +80,27 @@ PartnerFixture &Shared()
   return f;
 }
 
-// The list's own query without a window: open, then the first screen or every row.
+// The list's own query without a window: every row through the list's data set, or the
+// first screen only (the same statement asked for its first 40 rows, so no more rows
+// than a screen's cross the connection).
 void BareQueryFetch(benchmark::State &state)
 {
   Shared();
   const bool all = state.range(0) == 1;
+  const QString listSQL = Tdm_PARTNER(Shared().Ctl.get(), nullptr).uds_Partner()->SQL();
   for (auto _ : state) {
-    Tdm_PARTNER dm(Shared().Ctl.get(), nullptr);
-    dm.uds_Partner()->Open();
     int rows = 0;
-    for (dm.uds_Partner()->First(); !dm.uds_Partner()->Eof() && (all || rows < 40); dm.uds_Partner()->Next())
-      ++rows;
+    if (all) {
+      Tdm_PARTNER dm(Shared().Ctl.get(), nullptr);
+      dm.uds_Partner()->Open();
+      for (dm.uds_Partner()->First(); !dm.uds_Partner()->Eof(); dm.uds_Partner()->Next())
+        ++rows;
+    } else {
+      std::unique_ptr<zef::TzefDataSet> ds = Shared().Store.ExecSQLResult(
+          QStringLiteral("select first 40 * from (%1)").arg(listSQL), true, {}, {});
+      for (ds->First(); !ds->Eof(); ds->Next())
+        ++rows;
+    }
     benchmark::DoNotOptimize(rows);
   }
   state.SetLabel(all ? "all rows" : "first screen (40 rows)");
@@ -118,8 +128,10 @@ void IncrementalSearchOnName(benchmark::State &state)
   w->show();
   QApplication::processEvents();
   zef::TzefBarSearchEdit *search = w->dbs_DBCLIENT;
-  // The name, whatever column the list opened on.
+  // The name, whatever column the list opened on, narrowed by the server (not searched in
+  // the rows already read).
   search->SearchProperties().SetSearchFieldName(QStringLiteral("NEV"));
+  search->SearchProperties().SetLocalSearch(false);
   const QString typed = QStringLiteral("Partner 0777");
   for (auto _ : state) {
     search->ClearSearch();
@@ -135,8 +147,8 @@ void IncrementalSearchOnName(benchmark::State &state)
   state.counters["rows"] = double(w->gr_DBCLIENT->Model()->rowCount());
 }
 
-BENCHMARK(BareQueryFetch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(OpenAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(IncrementalSearchOnName)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareQueryFetch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(OpenAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(IncrementalSearchOnName)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace

@@ -88,7 +88,8 @@ void ListReportToPdf(benchmark::State &state)
   state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BareQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ListReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Wall-clock: the user waits for the file, whatever the processor did meanwhile.
+BENCHMARK(BareQuery)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(ListReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

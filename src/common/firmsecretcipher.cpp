@@ -33,6 +33,32 @@ QString keyId(const QByteArray &AKey)
   ZEF_RAISE(EORVENAException, AText);
 }
 
+const char *const kImportHint = "Importálja a kulcsfájlt a Beállítások ablak \"Titkos adatok kulcsa\" oldalán!";
+
+} // namespace
+
+TFirmSecretKeyRegistry &TFirmSecretCipher::KeyRegistry()
+{
+  static TFirmSecretKeyRegistry registry;
+  return registry;
+}
+
+QString TFirmSecretCipher::KeyIdOf(const QString &AStored)
+{
+  if (!IsEncrypted(AStored))
+    return QString();
+  const QString rest = AStored.mid(int(qstrlen(Prefix)));
+  return rest.indexOf(u'$') == 8 ? rest.left(8) : QString();
+}
+
+namespace {
+
+QString storedKeyId()
+{
+  const TFirmSecretKeyRegistry &r = TFirmSecretCipher::KeyRegistry();
+  return r.StoredKeyId ? r.StoredKeyId().trimmed() : QString();
+}
+
 } // namespace
 
 QString TFirmSecretCipher::DefaultKeyFileName()
@@ -56,9 +82,9 @@ QByteArray TFirmSecretCipher::ReadKey() const
 {
   QFile f(FKeyFileName);
   if (!f.exists())
-    fail(QStringLiteral("Hiányzik a titkos adatok kulcsfájlja (%1)! Másolja át a kulcsfájlt arról a "
-                        "munkaállomásról, ahol a jelszót megadták. A tárolt érték nem változott.")
-             .arg(FKeyFileName));
+    fail(QStringLiteral("Hiányzik a titkos adatok kulcsfájlja (%1)! Exportálja a kulcsfájlt arról a "
+                        "munkaállomásról, ahol a jelszót megadták. %2 A tárolt érték nem változott.")
+             .arg(FKeyFileName, QString::fromUtf8(kImportHint)));
   if (!f.open(QIODevice::ReadOnly))
     fail(QStringLiteral("A titkos adatok kulcsfájlja (%1) nem olvasható!").arg(FKeyFileName));
   const QByteArray key = QByteArray::fromBase64(f.readAll().trimmed());
@@ -72,20 +98,83 @@ QByteArray TFirmSecretCipher::CreateKey() const
   QByteArray key(kKeySize, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), kKeySize) != 1)
     fail(QStringLiteral("Nem sikerült titkosító kulcsot készíteni!"));
+  WriteKey(key);
+  return key;
+}
+
+void TFirmSecretCipher::WriteKey(const QByteArray &AKey) const
+{
   QDir().mkpath(QFileInfo(FKeyFileName).absolutePath());
   QSaveFile f(FKeyFileName);
   // Owner-only before a byte is written, so the key is never readable by others.
   if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-      f.write(key.toBase64() + '\n') < 0 || !f.commit())
+      f.write(AKey.toBase64() + '\n') < 0 || !f.commit())
     fail(QStringLiteral("A titkos adatok kulcsfájlja (%1) nem írható!").arg(FKeyFileName));
+}
+
+QString TFirmSecretCipher::KeyId() const
+{
+  return HasKey() ? keyId(ReadKey()) : QString();
+}
+
+QByteArray TFirmSecretCipher::KeyForEncrypt() const
+{
+  const TFirmSecretKeyRegistry &registry = KeyRegistry();
+  const QString stored = storedKeyId();
+  if (HasKey()) {
+    const QByteArray key = ReadKey();
+    if (!stored.isEmpty() && stored != keyId(key))
+      fail(QStringLiteral("Ennek a munkaállomásnak a titkos adatok kulcsa (%1) nem az adatbázisé (%2), ezért a "
+                          "titkos adat nem menthető. %3 A tárolt érték nem változott.")
+               .arg(keyId(key), stored, QString::fromUtf8(kImportHint)));
+    if (stored.isEmpty() && registry.StoreKeyId)
+      registry.StoreKeyId(keyId(key));
+    return key;
+  }
+  // A new key only for a database that has no secret under another one.
+  if (!stored.isEmpty() || (registry.EncryptedSecretsExist && registry.EncryptedSecretsExist()))
+    fail(QStringLiteral("Ezen a munkaállomáson hiányzik az adatbázis titkos adatainak kulcsfájlja%1, ezért a titkos "
+                        "adat nem menthető. Új kulcs nem készül, mert az adatbázis már tárol titkosított adatot. %2 "
+                        "A tárolt érték nem változott.")
+             .arg(stored.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(stored), QString::fromUtf8(kImportHint)));
+  const QByteArray key = CreateKey();
+  if (registry.StoreKeyId)
+    registry.StoreKeyId(keyId(key));
   return key;
+}
+
+void TFirmSecretCipher::ExportKey(const QString &AFileName) const
+{
+  if (!HasKey())
+    fail(QStringLiteral("Ezen a munkaállomáson nincs titkos adatok kulcsfájlja, nincs mit exportálni."));
+  const QByteArray key = ReadKey();
+  TFirmSecretCipher(AFileName).WriteKey(key);
+}
+
+void TFirmSecretCipher::ImportKey(const QString &AFileName) const
+{
+  QFile f(AFileName);
+  if (!f.open(QIODevice::ReadOnly))
+    fail(QStringLiteral("A kulcsfájl (%1) nem olvasható!").arg(AFileName));
+  const QByteArray key = QByteArray::fromBase64(f.read(4096).trimmed());
+  if (key.size() != kKeySize)
+    fail(QStringLiteral("A(z) %1 nem a titkos adatok kulcsfájlja!").arg(AFileName));
+  const QString stored = storedKeyId();
+  if (!stored.isEmpty() && stored != keyId(key))
+    fail(QStringLiteral("A kulcsfájl (%1) nem ennek az adatbázisnak a kulcsa (%2), ezért nem importálható. "
+                        "A munkaállomás kulcsa nem változott.")
+             .arg(keyId(key), stored));
+  WriteKey(key);
+  const TFirmSecretKeyRegistry &registry = KeyRegistry();
+  if (stored.isEmpty() && registry.StoreKeyId)
+    registry.StoreKeyId(keyId(key));
 }
 
 QString TFirmSecretCipher::Encrypt(const QString &APlain) const
 {
   if (APlain.isEmpty())
     return QString();
-  const QByteArray key = HasKey() ? ReadKey() : CreateKey();
+  const QByteArray key = KeyForEncrypt();
   const QByteArray header = QByteArray(Prefix) + keyId(key).toLatin1() + '$';
   QByteArray nonce(kNonceSize, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char *>(nonce.data()), kNonceSize) != 1)
@@ -129,8 +218,8 @@ QString TFirmSecretCipher::Decrypt(const QString &AStored, TFirmSecretLegacyForm
   const QByteArray key = ReadKey();
   if (rest.left(dollar) != keyId(key))
     fail(QStringLiteral("A tárolt titkos adat egy másik kulcsfájllal készült, ez a munkaállomás nem tudja "
-                        "visszafejteni (%1). Másolja át a megfelelő kulcsfájlt! A tárolt érték nem változott.")
-             .arg(FKeyFileName));
+                        "visszafejteni (%1). %2 A tárolt érték nem változott.")
+             .arg(FKeyFileName, QString::fromUtf8(kImportHint)));
   const QByteArray header = AStored.left(int(qstrlen(Prefix)) + dollar + 1).toLatin1();
   const QByteArray blob = QByteArray::fromBase64(rest.mid(dollar + 1).toLatin1());
   if (blob.size() < kNonceSize + kTagSize)

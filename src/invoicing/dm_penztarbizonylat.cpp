@@ -859,16 +859,33 @@ bool Tdm_PENZTARBIZONYLAT::RunInWait(const std::function<void()> &AStep)
   return TPenztarSQL::RunInWait(FController, FTrWait.get(), AStep, SendOuterEvent, MaxLezarasKiserlet);
 }
 
+void Tdm_PENZTARBIZONYLAT::CloseInWait(const Variant &AID)
+{
+  const Variant szam =
+      FController->ExecProc(QStringLiteral("SP_PENZTARBIZONYLATLEZAR"), {QStringLiteral("OUT_BIZONYLATSZAM")},
+                            {QStringLiteral("IN_PENZTARBIZONYLAT_ID")}, {AID}, FTrWait.get(),
+                            zef::TzefTransactionEnd::deNone);
+  // What the closing left in this transaction: a voucher that is not closed and numbered
+  // here is a failed closing, never reported as done (the caller rolls the attempt back).
+  std::unique_ptr<zef::TzefDataSet> row = FController->ExecSQLResult(
+      QStringLiteral("select LEZARVA, BIZONYLATSZAM from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = :ID"),
+      {QStringLiteral("ID")}, {AID}, FTrWait.get());
+  bool numbered = !row->IsEmpty() && !hpIsNull(szam) && !szam.AsString().trimmed().isEmpty();
+  if (numbered) {
+    row->First();
+    numbered = hpFld(*row, "LEZARVA").AsInteger() == 1 && !hpFld(*row, "BIZONYLATSZAM").AsString().trimmed().isEmpty();
+  }
+  if (!numbered)
+    ZEF_RAISE(EORVENAException, QStringLiteral("A pénztárbizonylat lezárása nem sikerült: a bizonylat nem kapott "
+                                               "sorszámot, ezért nyitva maradt. Kérem próbálja meg újra!"));
+}
+
 bool Tdm_PENZTARBIZONYLAT::PenztarbizonylatLezar()
 {
   // The voucher's own row must be committed: the closing locks it in tr_WAIT.
   PostPenztarbizonylat(true);
   const Variant id = Field("PENZTARBIZONYLAT_ID");
-  const bool closed = RunInWait([&] {
-    FController->ExecProc(QStringLiteral("SP_PENZTARBIZONYLATLEZAR"), {QStringLiteral("OUT_BIZONYLATSZAM")},
-                          {QStringLiteral("IN_PENZTARBIZONYLAT_ID")}, {id}, FTrWait.get(),
-                          zef::TzefTransactionEnd::deNone);
-  });
+  const bool closed = RunInWait([&] { CloseInWait(id); });
   if (!closed) {
     Dialogs.Message(QStringLiteral("A bizonylatot nem lehet lezárni, mert a rendszer foglalt! Kérem próbálja meg "
                                    "újra!"));
@@ -928,9 +945,7 @@ void Tdm_PENZTARBIZONYLAT::PenztarbizonylatStorno()
                                {QStringLiteral("IN_HP_ID"), QStringLiteral("IN_KIALLITO_ID")},
                                {id, Variant(TAppconfig::Instance().CurrentUserID)}, FTrWait.get(),
                                zef::TzefTransactionEnd::deNone);
-    FController->ExecProc(QStringLiteral("SP_PENZTARBIZONYLATLEZAR"), {QStringLiteral("OUT_BIZONYLATSZAM")},
-                          {QStringLiteral("IN_PENZTARBIZONYLAT_ID")}, {uj}, FTrWait.get(),
-                          zef::TzefTransactionEnd::deNone);
+    CloseInWait(uj);
   });
   if (!done) {
     Dialogs.Message(QStringLiteral("A bizonylatot nem lehet lezárni, mert a rendszer foglalt! Kérem próbálja meg "

@@ -1,7 +1,7 @@
 #pragma once
 // One downloaded central-bank rate: the day, the currency code and the home-currency
-// value of one unit.
-#include "zef/common/currency.h"
+// value of one unit (six decimals).
+#include "rate.h"
 #include "zef/common/datetime.h"
 
 #include <QString>
@@ -10,9 +10,9 @@ struct TArfolyamRecord
 {
   zef::TDateTime Datum;
   QString Devizanem;
-  zef::Currency Arfolyam;
+  TRate Arfolyam;
 
-  static TArfolyamRecord Create(zef::TDateTime ADatum, const QString &ADevizanem, zef::Currency AArfolyam)
+  static TArfolyamRecord Create(zef::TDateTime ADatum, const QString &ADevizanem, TRate AArfolyam)
   {
     return TArfolyamRecord{ADatum, ADevizanem, AArfolyam};
   }

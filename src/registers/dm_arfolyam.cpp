@@ -171,31 +171,87 @@ std::vector<TArfolyamRecord> Tdm_ARFOLYAM::Download(const TMNBArfolyamService &A
     const QDate begin = AInteractive && !r.HAS_RATE ? r.BEGIN_DATE.addDays(1) : r.BEGIN_DATE;
     const QDate end = AInteractive ? QDate::currentDate() : r.END_DATE;
     const QString xml = AService.GetExchangeRates(begin, end, r.DEV_LIST);
-    std::vector<TArfolyamRecord> rates = TMNBArfolyamService::ParseExchangeRates(xml);
+    // The interactive download keeps the value over its unit as it is (six decimals); the
+    // background refresh rounds to four, a half to even.
+    std::vector<TArfolyamRecord> rates =
+        TMNBArfolyamService::ParseExchangeRates(xml, AInteractive ? TRate::Decimals : BackgroundRateDecimals);
     all.insert(all.end(), rates.begin(), rates.end());
   }
   return all;
+}
+
+QString Tdm_ARFOLYAM::InsertBatchSQL(int ARows)
+{
+  // One execute block per batch, so a batch is one round trip. The named insert statement
+  // is the body of a local procedure whose parameters carry the statement's own names;
+  // the block calls it once per row with that row's parameters and answers how many rows
+  // went in. Every value travels as a parameter.
+  QString insert = ShellSQLStore().GetSQL(QStringLiteral("Arfolyam\\newarfolyam_ins")).trimmed();
+  while (insert.endsWith(u';'))
+    insert.chop(1);
+  // The firm is a shared parameter of the store, which would bind it itself: inside the
+  // block it is the local procedure's own parameter.
+  insert.replace(QStringLiteral(":CURRENT_CEG_ID"), QStringLiteral(":IN_CEG_ID"), Qt::CaseInsensitive);
+  QStringList header{QStringLiteral("CEG integer = :CEG"), QStringLiteral("DEVKER integer = :DEVKER")};
+  QString calls;
+  for (int i = 0; i < ARows; ++i) {
+    const QString n = QString::number(i);
+    header << QStringLiteral("D%1 date = :D%1").arg(n) << QStringLiteral("A%1 numeric(18,6) = :A%1").arg(n)
+           << QStringLiteral("C%1 varchar(32) = :C%1").arg(n);
+    calls += QStringLiteral("  execute procedure INS(:D%1, :A%1, :DEVKER, :C%1, :CEG) returning_values :N;\n"
+                            "  OUT_INSERTED = OUT_INSERTED + N;\n")
+                 .arg(n);
+  }
+  return QStringLiteral("execute block (%1)\nreturns (OUT_INSERTED integer)\nas\n"
+                        "  declare variable N integer;\n"
+                        "  declare procedure INS (DATUM date, ARFOLYAM numeric(18,6), DEVKER_ID integer,\n"
+                        "    DEVIZANEM varchar(32), IN_CEG_ID integer)\n"
+                        "  returns (ROWS_IN integer)\n"
+                        "  as\n"
+                        "  begin\n"
+                        "    %2;\n"
+                        "    ROWS_IN = row_count;\n"
+                        "  end\n"
+                        "begin\n  OUT_INSERTED = 0;\n%3  suspend;\nend")
+      .arg(header.join(QStringLiteral(", ")), insert, calls);
 }
 
 int Tdm_ARFOLYAM::InsertArfolyamok(const std::vector<TArfolyamRecord> &ARates, int AFirmID,
                                    zef::TzefTransaction *ATransaction)
 {
   zef::TzefSQLGroupedStore &store = ShellSQLStore();
-  const QStringList names{QStringLiteral("DATUM"), QStringLiteral("ARFOLYAM"), QStringLiteral("DEVKER_ID"),
-                          QStringLiteral("DEVIZANEM"), QStringLiteral("CURRENT_CEG_ID")};
   int inserted = 0;
-  // Batches of InsertBatchSize rows, all in the caller's one transaction.
+  QString fullSQL;
+  // Batches of InsertBatchSize rows, each one statement, all in the caller's transaction.
   for (size_t from = 0; from < ARates.size(); from += InsertBatchSize) {
     const size_t to = std::min(ARates.size(), from + size_t(InsertBatchSize));
+    const int rows = int(to - from);
+    if (rows == InsertBatchSize && fullSQL.isEmpty())
+      fullSQL = InsertBatchSQL(rows);
+    const QString sql = rows == InsertBatchSize ? fullSQL : InsertBatchSQL(rows);
+    QStringList names{QStringLiteral("CEG"), QStringLiteral("DEVKER")};
+    QList<Variant> values{Variant(AFirmID), Variant(0)};
     for (size_t i = from; i < to; ++i) {
       const TArfolyamRecord &r = ARates[i];
-      inserted += store.ExecSQL(QStringLiteral("Arfolyam\\newarfolyam_ins"), false, names,
-                                {Variant(r.Datum), Variant(r.Arfolyam), Variant(0), Variant(r.Devizanem),
-                                 Variant(AFirmID)},
-                                ATransaction, false);
+      const QString n = QString::number(i - from);
+      names << QStringLiteral("D") + n << QStringLiteral("A") + n << QStringLiteral("C") + n;
+      values << Variant(r.Datum) << r.Arfolyam.ToVariant() << Variant(r.Devizanem);
+    }
+    std::unique_ptr<zef::TzefDataSet> ds =
+        store.ExecSQLResult(sql, true, names, values, zef::TzefSQLGroupedStore::Transaction(ATransaction));
+    ++InsertBatchCount();
+    if (!ds->IsEmpty()) {
+      ds->First();
+      inserted += ds->Fields(0).AsInteger();
     }
   }
   return inserted;
+}
+
+int &Tdm_ARFOLYAM::InsertBatchCount()
+{
+  static int count = 0;
+  return count;
 }
 
 void Tdm_ARFOLYAM::RatesStored()

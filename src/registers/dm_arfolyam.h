@@ -41,6 +41,8 @@ public:
   static constexpr int RightCode = 217;
   static constexpr int DownloadRightCode = 218;
   static constexpr int InsertBatchSize = 100;
+  // The background refresh keeps four decimals of a downloaded rate.
+  static constexpr int BackgroundRateDecimals = 4;
 
   explicit Tdm_ARFOLYAM(QObject *AOwner = nullptr);
   Tdm_ARFOLYAM(zef::TzefDatabaseController *AController, QObject *AOwner);
@@ -76,9 +78,14 @@ public:
   static std::vector<TArfolyamRecord> Download(const TMNBArfolyamService &AService,
                                                const std::vector<TOldDevRecord> &ARanges, bool AInteractive);
   // Inserts the rates in batches of InsertBatchSize inside ATransaction (not committed
-  // here); a pair the firm already has is skipped. Returns the rows inserted.
+  // here), each batch one statement; a pair the firm already has is skipped. Returns the
+  // rows inserted.
   static int InsertArfolyamok(const std::vector<TArfolyamRecord> &ARates, int AFirmID,
                               zef::TzefTransaction *ATransaction);
+  // The statement of one batch of ARows rows.
+  static QString InsertBatchSQL(int ARows);
+  // How many batch statements have run in this process (for the tests and benchmarks).
+  static int &InsertBatchCount();
   // After rates were stored: the cache forgets its misses; the register's event goes out.
   static void RatesStored();
 

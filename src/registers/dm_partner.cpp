@@ -271,7 +271,7 @@ void Tdm_PARTNER::Build()
     q->OnNewRecord = [this, central](zef::TzefDataSet &ADS) {
       assignKey(ADS, "PCIM_ID", "GEN_PCIM_ID");
       ADS.FieldByName(QStringLiteral("PARTNER_ID")).SetValue(FPartner.Query->FieldByName(QStringLiteral("PARTNER_ID")).Value());
-      ADS.FieldByName(QStringLiteral("CIMTIPUS_ID")).SetValue(Variant(central ? KozpontiCimTipus : EgyebCimTipus));
+      ADS.FieldByName(QStringLiteral("CIMTIPUS_ID")).SetValue(Variant(central ? KozpontiCimTipus : SzamlazasiCimTipus));
       ADS.FieldByName(QStringLiteral("ORSZAG_ID")).SetValue(Variant(14));
     };
     q->SetMasterSource(FPartner.Query.get(), QStringLiteral("PARTNER_ID"));

@@ -25,7 +25,7 @@ public:
   // The further addresses and the bank accounts in the list window.
   static constexpr int DetailRightCode = 524;
   static constexpr int KozpontiCimTipus = 4;
-  static constexpr int EgyebCimTipus = 5;
+  static constexpr int SzamlazasiCimTipus = 5;
 
   // One-shot presets read (and reset) by the next data module created.
   static int PartnerTipus;

@@ -1,5 +1,7 @@
 #include "mnbarfolyamservice.h"
 
+#include <algorithm>
+
 #include "registerservicesettings.h"
 #include "soaphttpclient.h"
 
@@ -68,7 +70,7 @@ QString TMNBArfolyamService::GetExchangeRates(const QDate &AStartDate, const QDa
   return doc.FirstText("GetExchangeRatesResult");
 }
 
-std::optional<zef::Currency> TMNBArfolyamService::RateOf(const QString &AValue, const QString &AUnit)
+std::optional<TRate> TMNBArfolyamService::RateOf(const QString &AValue, const QString &AUnit, int ADecimals)
 {
   bool ok = false;
   const qlonglong unit = AUnit.trimmed().toLongLong(&ok);
@@ -95,20 +97,26 @@ std::optional<zef::Currency> TMNBArfolyamService::RateOf(const QString &AValue, 
   }
   if (digits == 0)
     return std::nullopt;
-  // raw (ten-thousandths) = mantissa * 10^4 / (unit * 10^decimals), a half to even.
-  __int128 num = mantissa * 10000, den = unit;
+  // raw (millionths) = mantissa * 10^6 / (unit * 10^decimals), a half to even at
+  // ADecimals decimals.
+  const int keep = std::clamp(ADecimals, 0, TRate::Decimals);
+  __int128 num = mantissa, den = unit;
+  for (int i = 0; i < keep; ++i)
+    num *= 10;
   for (int i = 0; i < decimals; ++i)
     den *= 10;
   __int128 q = num / den;
   const __int128 r = num % den;
   if (2 * r > den || (2 * r == den && (q % 2) != 0))
     ++q;
+  for (int i = keep; i < TRate::Decimals; ++i)
+    q *= 10;
   if (q <= 0 || q > __int128(INT64_MAX))
     return std::nullopt;
-  return zef::Currency::FromRaw(int64_t(q));
+  return TRate::FromRaw(int64_t(q));
 }
 
-std::vector<TArfolyamRecord> TMNBArfolyamService::ParseExchangeRates(const QString &AXml)
+std::vector<TArfolyamRecord> TMNBArfolyamService::ParseExchangeRates(const QString &AXml, int ADecimals)
 {
   std::vector<TArfolyamRecord> out;
   if (AXml.trimmed().isEmpty())
@@ -136,7 +144,7 @@ std::vector<TArfolyamRecord> TMNBArfolyamService::ParseExchangeRates(const QStri
       const QString value = QString::fromUtf8(reinterpret_cast<const char *>(content));
       xmlFree(content);
       const QString code = attr(rate, "curr").trimmed();
-      const std::optional<zef::Currency> r = RateOf(value, attr(rate, "unit"));
+      const std::optional<TRate> r = RateOf(value, attr(rate, "unit"), ADecimals);
       if (!r)
         refuse(QStringLiteral("\"%1\" %2 %3").arg(value.trimmed(), code, dateText));
       out.push_back(TArfolyamRecord::Create(zef::TDateTime::FromQDate(date), code, *r));

@@ -24,13 +24,14 @@ public:
                                             const QString &ACurrencyNames);
 
   // Every Rate of every Day under the root MNBExchangeRates (none: no records). The rate
-  // is the value (decimal comma) divided by its unit, rounded to four decimals, a half
-  // to the even neighbour, computed exactly on the decimal text. A value, unit or date
-  // that is not a positive number raises EORVENAException and gives no records at all.
-  static std::vector<TArfolyamRecord> ParseExchangeRates(const QString &AXml);
+  // is the value (decimal comma) divided by its unit, computed exactly on the decimal
+  // text and rounded to ADecimals decimals (at most the six a rate keeps), a half to the
+  // even neighbour. A value, unit or date that is not a positive number raises
+  // EORVENAException and gives no records at all.
+  static std::vector<TArfolyamRecord> ParseExchangeRates(const QString &AXml, int ADecimals = TRate::Decimals);
   // The rate of one Rate element; none when the text or unit is not a positive number or
   // the rate would round to zero.
-  static std::optional<zef::Currency> RateOf(const QString &AValue, const QString &AUnit);
+  static std::optional<TRate> RateOf(const QString &AValue, const QString &AUnit, int ADecimals = TRate::Decimals);
 
 private:
   QString FUrl;

@@ -1,6 +1,9 @@
 #include "registersmodules.h"
 
 #include "shell/frame_options_feladas.h"
+#include "shell/frm_options.h"
+#include "firmsecretkeystore.h"
+#include "frame_options_secretkey.h"
 
 #include "common_szamlatukor.h"
 #include "dm_irszam.h"
@@ -333,6 +336,21 @@ void TRegistersModules::Install()
     AAccount = value.AsString();
     return true;
   };
+  // The firm dialog's related companies are picked from the partner register.
+  Tfrm_CEGMOD::PickPartner = [](QWidget *) {
+    zef::Variant picked;
+    bool modified = false;
+    if (!TCommon_Selector::SelectForm<zef::Variant>(TKnowSelectorForm::ksfPartnerek, false, picked, modified) ||
+        picked.IsNull() || picked.IsEmpty())
+      return 0;
+    return picked.AsInteger();
+  };
+  // The firm secrets' key is checked against the fingerprint the database keeps; the
+  // options dialog exports and imports the key file.
+  TFirmSecretKeyStore::Install();
+  Tfrm_OPTIONS::RegisterPageClass<Tframe_OPTIONS_SECRETKEY>(Tframe_OPTIONS_SECRETKEY::PageIndex,
+                                                           Tframe_OPTIONS_SECRETKEY::ParentPageIndex,
+                                                           Tframe_OPTIONS_SECRETKEY::PageCaption());
   TShellModules::AddInstaller([](TShellModules &AModules) -> std::function<void()> {
     Tdm_MAIN *main = &AModules.Main();
     std::function<void()> previous = main->OnAfterConnectCaches;

@@ -533,7 +533,7 @@ QString Tdm_REPORTS::fr_EMAILSendMail(TExportEMAIL &ASender, const QStringList &
   QStringList text = ASender.Lines;
   text += ASender.Signature;
   QString error;
-  const bool tls = ASender.SmtpPort == 465 || ASender.SmtpPort == 587;
+  const bool tls = ReportMailUsesTLS(ASender.SmtpPort);
   if (!SendReportMail(ASender.SmtpHost, ASender.SmtpPort, ASender.Login, ASender.TimeOut, ASender.ConfurmReading, tls,
                       error, AAttachments, text.join(QStringLiteral("\r\n")), ASender.Subject, ASender.Address,
                       ASender.FromMail, ASender.Password) &&

@@ -283,9 +283,11 @@ void Tfrm_REPORTMANAGER::ShowReportDirect(const QString &AConfigFile, const QStr
 {
   TDefaultReportFunctions::TCompositeReportData &composite = DefaultReportFunctions().CompositeReportData;
   std::unique_ptr<Tfrm_REPORTMANAGER> form;
+  bool wasKept = false;
   if (auto *kept = qobject_cast<Tfrm_REPORTMANAGER *>(composite.Form.data())) {
     form.reset(kept);
     composite.Form = nullptr;
+    wasKept = true;
   } else {
     delete composite.Form.data();
     form = std::make_unique<Tfrm_REPORTMANAGER>();
@@ -306,8 +308,12 @@ void Tfrm_REPORTMANAGER::ShowReportDirect(const QString &AConfigFile, const QStr
   for (int i = 0; i < AVariables.size(); ++i) {
     TzefEditorRow *row = manager.FindRow(AVariables[i]);
     if (!row) {
+      // Without its value the document would print with whatever the other rows
+      // remember (another document's key, say): nothing is printed.
       ShowMessage()(QStringLiteral("Hiba a paraméter átadásnál! [%1]").arg(i));
-      break;
+      if (wasKept) // the pages a composite document collected so far stay for the next call
+        composite.Form = form.release();
+      return;
     }
     // Put in directly: no dependent refresh, no change event.
     row->Value = i < AVaraiableValues.size() ? AVaraiableValues[i] : Variant::Null();

@@ -22,6 +22,17 @@ QString ReportMailAttachmentPath(const QString &AEntry)
   return eq > 0 ? AEntry.left(eq) : AEntry;
 }
 
+::zef::TzefEmailSecurityMode ReportMailSecurityMode(int APort, bool AUseTLS)
+{
+  if (!AUseTLS)
+    return ::zef::TzefEmailSecurityMode::esmNone;
+  // Port 465 speaks TLS from the first byte; the submission port 587 and port 25 start
+  // plain and switch with STARTTLS (servers there refuse a TLS greeting).
+  return APort == 465 ? ::zef::TzefEmailSecurityMode::esmSSL_TLS : ::zef::TzefEmailSecurityMode::esmStartTLS;
+}
+
+bool ReportMailUsesTLS(int APort) { return APort == 25 || APort == 465 || APort == 587; }
+
 bool SendReportMail(const QString &AHost, int APort, const QString &AUserName, int ATimeOutSeconds,
                     bool /*AReadReceipt*/, bool AUseTLS, QString &AErrorText, const QStringList &AAttachments,
                     const QString &AText, const QString &ASubject, const QString &ARecipients,
@@ -36,12 +47,9 @@ bool SendReportMail(const QString &AHost, int APort, const QString &AUserName, i
     }
     sender->SetPort(uint32_t(APort));
     sender->SetTimeout(uint32_t(qMax(0, ATimeOutSeconds)) * 1000u);
-    if (AUseTLS) {
-      sender->SetSecurityMode(::zef::TzefEmailSecurityMode::esmSSL_TLS);
+    sender->SetSecurityMode(ReportMailSecurityMode(APort, AUseTLS));
+    if (AUseTLS)
       sender->SetSSLVersion(::zef::TzefSSLVersion::sslvTLSv1_2);
-    } else {
-      sender->SetSecurityMode(::zef::TzefEmailSecurityMode::esmNone);
-    }
     // The address list may separate its entries with commas, semicolons or line breaks.
     QStringList recipients;
     for (const QString &part : ARecipients.split(QRegularExpression(QStringLiteral("[,;\\r\\n]")), Qt::SkipEmptyParts))

@@ -2,7 +2,8 @@
 
 // Sending one report e-mail over SMTP through the program's mail sender: the message
 // text as plain text in the program's ANSI character set, the attachments as files
-// under their own names. TLS from the first byte when asked for (the submission ports).
+// under their own names. With TLS on, port 465 speaks TLS from the first byte and every
+// other port (587, 25) upgrades with STARTTLS, which the server must offer.
 
 #include "zef/ui/zefemailsender.h"
 
@@ -28,6 +29,12 @@ bool SendReportMail(const QString &AHost, int APort, const QString &AUserName, i
 using TReportMailSenderFactory =
     std::function<std::shared_ptr<::zef::IzefEmailSender>(const QString &, const QString &, const QString &)>;
 TReportMailSenderFactory &ReportMailSenderFactory();
+
+// The security mode of a sending: none without TLS; with it, implicit TLS on 465 and
+// STARTTLS on any other port.
+::zef::TzefEmailSecurityMode ReportMailSecurityMode(int APort, bool AUseTLS);
+// Whether the report e-mail turns TLS on for a port: 25, 465 and 587.
+bool ReportMailUsesTLS(int APort);
 
 // The file path of an attachment entry.
 QString ReportMailAttachmentPath(const QString &AEntry);

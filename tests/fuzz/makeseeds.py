@@ -52,8 +52,51 @@ SEEDS = {
 }
 
 
+def mnb_rates():
+    return (b'<MNBExchangeRates><Day date="2024-01-02"><Rate unit="1" curr="EUR">382,45</Rate>'
+            b'<Rate unit="100" curr="JPY">2,5432</Rate></Day><Day date="2024-01-03">'
+            b'<Rate unit="1" curr="USD">350,1</Rate></Day></MNBExchangeRates>')
+
+
+def xlsx():
+    sheet = (b'<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/'
+             b'spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>12.5</v>'
+             b'</c></row></sheetData></worksheet>')
+    strings = (b'<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/'
+               b'spreadsheetml/2006/main" count="1" uniqueCount="1"><si><t>Partner</t></si></sst>')
+    workbook = (b'<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/'
+                b'spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/'
+                b'relationships"><sheets><sheet name="Munka1" sheetId="1" r:id="rId1"/></sheets></workbook>')
+    rels = (b'<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/'
+            b'package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/'
+            b'officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+    return archive([("xl/workbook.xml", workbook), ("xl/_rels/workbook.xml.rels", rels),
+                    ("xl/sharedStrings.xml", strings), ("xl/worksheets/sheet1.xml", sheet)], zipfile.ZIP_DEFLATED)
+
+
 def main():
     corpus = sys.argv[1]
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    reports = os.path.join(root, "reports")
+    for name in sorted(os.listdir(reports)):
+        with open(os.path.join(reports, name), "rb") as f:
+            text = f.read()
+        if name.endswith(".xml"):
+            SEEDS.setdefault("fuzz_report_template", []).append(text)
+        elif name == "reports.cfg":
+            SEEDS.setdefault("fuzz_report_catalogue", []).append(text)
+    SEEDS["fuzz_mnb_rates"] = [mnb_rates()]
+    SEEDS["fuzz_sheet"] = [b"\x01" + xlsx(), b"\x00" + b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + b"\0" * 504]
+    SEEDS["fuzz_html"] = [b"\x01<html><head><title>T</title><meta name=\"keywords\" content=\"a\"></head><body>"
+                          b"<a href=\"x.html\">x</a><form action=\"/k\"><input name=\"q\"></form>"
+                          b"<table><tr><td>1</td></tr></table></body></html>"]
+    invoices = os.path.join(root, "..", "shared", "testdata", "nav-online-invoice")
+    SEEDS["fuzz_xsd_validation"] = []
+    for folder, _, files in os.walk(invoices):
+        for name in sorted(files)[:5]:
+            if name.endswith(".xml"):
+                with open(os.path.join(folder, name), "rb") as f:
+                    SEEDS["fuzz_xsd_validation"].append(f.read())
     # the serializer's golden files are settings documents of the real shape
     testdata = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "zef", "common", "testdata")
     for name in sorted(os.listdir(testdata)):

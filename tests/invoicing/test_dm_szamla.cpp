@@ -334,7 +334,7 @@ TEST_F(DmSzamla, PartnerChangeBringsItsDefaults)
   Exec("insert into P_KEDVEZMENYEK (PARTNER_ID, KEDVEZMENY_ID) values (901, 1)");
   Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, CIMTIPUS_ID, IRSZAM, HELYSEG, UTCA) values (910, 901, 4, '6720', "
        "'Szeged', 'Kárász')");
-  Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, CIMTIPUS_ID, IRSZAM, HELYSEG, UTCA) values (911, 901, 3, '6720', "
+  Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, CIMTIPUS_ID, IRSZAM, HELYSEG, UTCA) values (911, 901, 5, '6720', "
        "'Szeged', 'Dugonics')");
   auto m = Module();
   NewInvoice(*m);

@@ -7,9 +7,8 @@
 namespace {
 
 // The seeded rates: 9 (27 %, default), 7 (18 %), 6 (5 %), 5 and 4 (0 %) for normal
-// invoices (mask 1, plus the distance bit 8 for 9, 7, 6, 5 and 4), -20 for EU-exempt, 10
-// for export, -23 margin scheme (mask 1). The fixture adds a foreign rate for distance
-// sales only.
+// invoices (mask 1), -20 for EU-exempt, 10 for export, -23 margin scheme (mask 1). The
+// fixture adds a foreign rate for distance sales only.
 class AfaTest : public registerstest::RegistersDbTest
 {
 protected:
@@ -28,6 +27,8 @@ protected:
     RegistersDbTest::TearDown();
   }
 };
+
+using SeededRates = registerstest::RegistersDbTest;
 
 } // namespace
 
@@ -88,6 +89,29 @@ TEST_F(AfaTest, InvoiceTypesAllowOrSubstituteRates)
   TAFA::CreateSzamlatipusAfakulcsok();
   EXPECT_EQ(TAFA::c_AFA_TAVOLI(), 9);
   EXPECT_EQ(TAFA::GetAfaKulcsID(7, 4), 9);
+}
+
+// Only what the seed and its upgrade scripts store: no home-country rate is a distance-sale
+// rate, so a new line of a distance-service invoice gets the default 27 % (not the 0 %
+// "Alanyi adómentes", the lowest id) and 27 % does not count as a foreign rate.
+TEST_F(SeededRates, HomeRatesAreNotDistanceSaleRates)
+{
+  TAFA::Reload();
+  TAFA::CreateSzamlatipusAfakulcsok();
+  for (int id : {9, 7, 6, 5, 4, -23}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(Value(("select SZAMLATIPUS_BIN from AFAKULCSOK where AFAKULCS_ID = " + std::to_string(id)).c_str())
+                  .AsInteger(),
+              1);
+    EXPECT_TRUE(TAFA::IsAfakulcsBySzamlaTipus(1, id));
+    EXPECT_FALSE(TAFA::IsAfakulcsBySzamlaTipus(4, id));
+    EXPECT_FALSE(TAFA::IsIdegenAfa(id));
+  }
+  EXPECT_EQ(TAFA::c_AFA_TAVOLI(), 9);
+  EXPECT_EQ(TAFA::GetAfaKulcsID(9, 4), 9);
+  EXPECT_EQ(TAFA::GetAfaKulcsID(4, 4), 9);
+  EXPECT_NE(TAFA::Megnevezes(TAFA::c_AFA_TAVOLI()), QStringLiteral("Alanyi adómentes"));
+  TAFA::Reload();
 }
 
 TEST_F(AfaTest, ProductRateOnAnInvoiceType)

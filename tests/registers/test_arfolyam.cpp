@@ -13,32 +13,61 @@ using zef::Currency;
 using zef::TDateTime;
 using zef::Variant;
 
-TEST(MNBRates, ValueDividedByUnitToFourDecimalsHalfToEven)
+TEST(MNBRates, ValueDividedByUnitKeepsSixDecimalsOrRoundsHalfToEven)
 {
   struct Case
   {
     const char *Value;
     const char *Unit;
-    const char *Rate; // nullptr: refused
+    const char *Rate6; // nullptr: refused
+    const char *Rate4; // the background refresh's four decimals
   };
   const Case cases[] = {
-      {"2,5432", "100", "0.0254"},  {"1,23456", "100", "0.0123"}, {"389,12", "1", "389.12"},
-      {"0,75", "1", "0.75"},        {"3,00005", "1", "3"},        {"3,00015", "1", "3.0002"},
-      {" 401,5 ", "1", "401.5"},    {"1.5", "1", "1.5"},           {"0,00005", "1", nullptr},
-      {"0", "1", nullptr},          {"-5,1", "1", nullptr},        {"abc", "1", nullptr},
-      {"", "1", nullptr},           {"1,2", "0", nullptr},         {"1,2", "-1", nullptr},
-      {"1,2", "x", nullptr},        {"1,2,3", "1", nullptr},       {"1e3", "1", nullptr},
+      {"2,5432", "100", "0.025432", "0.0254"},  {"1,23456", "100", "0.012346", "0.0123"},
+      {"1,23465", "100", "0.012346", "0.0123"}, {"389,12", "1", "389.12", "389.12"},
+      {"0,75", "1", "0.75", "0.75"},            {"3,00005", "1", "3.00005", "3"},
+      {"3,00015", "1", "3.00015", "3.0002"},    {" 401,5 ", "1", "401.5", "401.5"},
+      {"1.5", "1", "1.5", "1.5"},               {"0,00005", "1", "0.00005", nullptr},
+      {"0,0000005", "1", nullptr, nullptr},     {"0", "1", nullptr, nullptr},
+      {"-5,1", "1", nullptr, nullptr},          {"abc", "1", nullptr, nullptr},
+      {"", "1", nullptr, nullptr},              {"1,2", "0", nullptr, nullptr},
+      {"1,2", "-1", nullptr, nullptr},          {"1,2", "x", nullptr, nullptr},
+      {"1,2,3", "1", nullptr, nullptr},         {"1e3", "1", nullptr, nullptr},
   };
   for (const Case &c : cases) {
-    const std::optional<Currency> r =
-        TMNBArfolyamService::RateOf(QString::fromUtf8(c.Value), QString::fromLatin1(c.Unit));
-    if (!c.Rate) {
-      EXPECT_FALSE(r.has_value()) << c.Value << " / " << c.Unit;
-      continue;
+    SCOPED_TRACE(std::string(c.Value) + " / " + c.Unit);
+    for (const auto &[decimals, expected] : {std::pair{6, c.Rate6}, std::pair{4, c.Rate4}}) {
+      const std::optional<TRate> r =
+          TMNBArfolyamService::RateOf(QString::fromUtf8(c.Value), QString::fromLatin1(c.Unit), decimals);
+      if (!expected) {
+        EXPECT_FALSE(r.has_value()) << decimals;
+        continue;
+      }
+      ASSERT_TRUE(r.has_value()) << decimals;
+      EXPECT_EQ(r->ToString(), QString::fromLatin1(expected)) << decimals;
     }
-    ASSERT_TRUE(r.has_value()) << c.Value;
-    EXPECT_EQ(r->ToString(), QString::fromLatin1(c.Rate)) << c.Value << " / " << c.Unit;
   }
+}
+
+TEST(MNBRates, RateValueTextRoundingAndConversions)
+{
+  EXPECT_EQ(TRate::Parse(u"0,025432")->ToString(), QStringLiteral("0.025432"));
+  EXPECT_EQ(TRate::Parse(u"-12.5")->ToString(), QStringLiteral("-12.5"));
+  EXPECT_EQ(TRate::Parse(u"0.0123465")->ToString(), QStringLiteral("0.012346")); // half to even
+  EXPECT_EQ(TRate::Parse(u"0.0123455")->ToString(), QStringLiteral("0.012346"));
+  EXPECT_FALSE(TRate::Parse(u"1,2,3").has_value());
+  EXPECT_FALSE(TRate::Parse(u"").has_value());
+  EXPECT_EQ(TRate::Parse(u"0.025432")->RoundedHalfEven(4).ToString(), QStringLiteral("0.0254"));
+  EXPECT_EQ(TRate::Parse(u"0.00125")->RoundedHalfEven(4).ToString(), QStringLiteral("0.0012"));
+  EXPECT_EQ(TRate::Parse(u"0.00135")->RoundedHalfEven(4).ToString(), QStringLiteral("0.0014"));
+  EXPECT_EQ(TRate::Parse(u"0.00125")->ToCurrency().ToString(), QStringLiteral("0.0013"));
+  EXPECT_EQ(TRate::Parse(u"-0.00125")->ToCurrency().ToString(), QStringLiteral("-0.0013"));
+  EXPECT_EQ(TRate::FromCurrency(Currency::FromRaw(3805000)).ToString(), QStringLiteral("380.5"));
+  // What the database gives back: an exact decimal keeps all six decimals.
+  EXPECT_EQ(TRate::FromVariant(Variant::FromFMTBcd(QStringLiteral("0.025432"))).ToString(), QStringLiteral("0.025432"));
+  EXPECT_EQ(TRate::FromVariant(TRate::Parse(u"0.012346")->ToVariant()).ToString(), QStringLiteral("0.012346"));
+  EXPECT_EQ(TRate::FromVariant(Variant(Currency::FromRaw(25))).ToString(), QStringLiteral("0.0025"));
+  EXPECT_EQ(TRate::FromVariant(Variant::Null()), TRate());
 }
 
 TEST(MNBRates, AnswerReadingSkipsOtherElementsAndRefusesTheWholeAnswerForOneBadRate)
@@ -53,7 +82,8 @@ TEST(MNBRates, AnswerReadingSkipsOtherElementsAndRefusesTheWholeAnswerForOneBadR
   EXPECT_EQ(r[0].Datum, TDateTime::FromQDate(d1));
   EXPECT_EQ(r[0].Devizanem, QStringLiteral("EUR"));
   EXPECT_EQ(r[0].Arfolyam.ToString(), QStringLiteral("382.5"));
-  EXPECT_EQ(r[1].Arfolyam.ToString(), QStringLiteral("0.0254"));
+  EXPECT_EQ(r[1].Arfolyam.ToString(), QStringLiteral("0.025432"));
+  EXPECT_EQ(TMNBArfolyamService::ParseExchangeRates(xml, 4)[1].Arfolyam.ToString(), QStringLiteral("0.0254"));
   EXPECT_EQ(r[2].Datum, TDateTime::FromQDate(d2));
 
   EXPECT_TRUE(TMNBArfolyamService::ParseExchangeRates(QString()).empty());
@@ -108,7 +138,7 @@ protected:
                        "where p.DEVIZANEM = :C and a.DATUM = :D and a.CEG_ID = :F"),
         {QStringLiteral("ARFOLYAM")}, {QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("F")},
         {Variant(QString::fromLatin1(ACode)), Variant(TDateTime::FromQDate(ADate)), Variant(FirmID)});
-    return v.IsNull() || v.IsEmpty() ? QString() : v.AsCurrency().ToString();
+    return v.IsNull() || v.IsEmpty() ? QString() : TRate::FromVariant(v).ToString();
   }
   QString Download()
   {
@@ -164,7 +194,7 @@ TEST_F(ArfolyamDownloadTest, DownloadStoresTheAnswersRatesBelowOneIncluded)
   EXPECT_EQ(Download(), QStringLiteral("Az árfolyam frissítés befejeződött"));
   EXPECT_EQ(Rows(), 3); // the unknown code inserts nothing
   EXPECT_EQ(RateOn("EUR", d1), QStringLiteral("382.45"));
-  EXPECT_EQ(RateOn("JPY", d1), QStringLiteral("0.0254"));
+  EXPECT_EQ(RateOn("JPY", d1), QStringLiteral("0.025432")); // over its unit, unrounded
   EXPECT_EQ(RateOn("EUR", d2), QStringLiteral("383.1"));
   // The request: a SOAP envelope from the day after 15 December of the year before.
   ASSERT_EQ(mnb.Server.Bodies().size(), 1);
@@ -182,6 +212,36 @@ TEST_F(ArfolyamDownloadTest, DownloadStoresTheAnswersRatesBelowOneIncluded)
   AddRate(3, Today, "2.6");
   EXPECT_EQ(Download(), QStringLiteral("Az árfolyamok adatok naprakészek, ezért frissítése nem szükséges!"));
   EXPECT_EQ(mnb.Server.Requests().size(), 1);
+}
+
+TEST_F(ArfolyamDownloadTest, RatesGoInOneStatementPerHundredAndKeepSixDecimals)
+{
+  struct Case
+  {
+    int Count;
+    int Statements;
+  };
+  for (const Case &c : {Case{100, 1}, Case{101, 2}, Case{1, 1}, Case{0, 0}}) {
+    SCOPED_TRACE(c.Count);
+    Exec("delete from ARFOLYAMOK");
+    std::vector<TArfolyamRecord> rates;
+    for (int i = 0; i < c.Count; ++i)
+      rates.push_back(TArfolyamRecord::Create(TDateTime::FromQDate(Today.addDays(-i)), i % 2 ? "EUR" : "JPY",
+                                              TRate::FromRaw(25432 + i)));
+    std::unique_ptr<zef::TzefTransaction> tr =
+        Controller->CreateTransaction(QStringLiteral("TR_TEST"), zef::TzefTransactionKind::tkWrite);
+    Controller->StartTransaction(tr.get());
+    const int before = Tdm_ARFOLYAM::InsertBatchCount();
+    EXPECT_EQ(Tdm_ARFOLYAM::InsertArfolyamok(rates, FirmID, tr.get()), c.Count);
+    EXPECT_EQ(Tdm_ARFOLYAM::InsertBatchCount() - before, c.Statements);
+    // The same rates again: every pair is there already, nothing goes in.
+    EXPECT_EQ(Tdm_ARFOLYAM::InsertArfolyamok(rates, FirmID, tr.get()), 0);
+    Controller->CommitTransaction(tr.get(), false);
+    EXPECT_EQ(Rows(), c.Count);
+    if (c.Count > 0) {
+      EXPECT_EQ(RateOn("JPY", Today), QStringLiteral("0.025432"));
+    }
+  }
 }
 
 TEST_F(ArfolyamDownloadTest, DaysTheFirmHasAlreadyAreSkippedNotAbortingTheRun)

@@ -54,12 +54,15 @@ TEST_F(ArfolyamRefreshTest, DownloadsInTheBackgroundAndInsertsEveryRate)
     days += registerstest::Day(today.addDays(-i),
                                registerstest::Rate("EUR", 1, "380,5") + registerstest::Rate("JPY", 100, "1,23456"));
   mnb.Answer(registerstest::RatesAnswer(registerstest::Rates(days)));
+  const int batchesBefore = Tdm_ARFOLYAM::InsertBatchCount();
   RunRefresh();
   EXPECT_EQ(Rows(), 250);
   EXPECT_EQ(Alerts, QStringList{QStringLiteral("Az árfolyam frissítés befejeződött!")});
-  // Rounded as the interactive download rounds: 1,23456 / 100 to four decimals.
-  EXPECT_EQ(Value("select max(ARFOLYAM) from ARFOLYAMOK where PENZNEM_ID = 3").AsCurrency().ToString(),
+  // The background refresh rounds 1,23456 / 100 to four decimals, a half to even.
+  EXPECT_EQ(TRate::FromVariant(Value("select max(ARFOLYAM) from ARFOLYAMOK where PENZNEM_ID = 3")).ToString(),
             QStringLiteral("0.0123"));
+  // 250 rates go in three statements: 100, 100 and 50 rows.
+  EXPECT_EQ(Tdm_ARFOLYAM::InsertBatchCount() - batchesBefore, 3);
   // The background range starts on 15 December of the year before.
   ASSERT_EQ(mnb.Server.Bodies().size(), 1);
   EXPECT_TRUE(mnb.Server.Bodies().front().contains(

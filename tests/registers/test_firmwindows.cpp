@@ -582,3 +582,33 @@ TEST_F(FirmWindowTest, SubDialogsCarryTheirRules)
 }
 
 } // namespace
+
+// "Hozzáad" of the related companies picks a partner through the partner register's picker
+// (set when the registers are installed) and adds it; a cancelled pick adds nothing.
+TEST_F(FirmWindowTest, TheRelatedCompanyButtonAddsThePickedPartner)
+{
+  Controller->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, ADOSZAM) values "
+                                     "(950, %1, 'Kapcsolt Kft.', '12345678-2-13')")
+                          .arg(FirmID));
+  const auto saved = Tfrm_CEGMOD::PickPartner;
+  int picks = 0, answer = 0;
+  Tfrm_CEGMOD::PickPartner = [&](QWidget *) {
+    ++picks;
+    return answer;
+  };
+  {
+    std::unique_ptr<Tfrm_CEGMOD> d = OpenDialog();
+    ModalAnswerer answers(d.get());
+    auto *add = d->findChild<QPushButton *>(QStringLiteral("btn_KAPCSOLT_Hozzaad"));
+    ASSERT_TRUE(add);
+    add->click(); // cancelled
+    EXPECT_EQ(DM->uds_KAPCSOLT_VALLALKOZASOK->RecordCount(), 0);
+    answer = 950;
+    add->click();
+    EXPECT_EQ(picks, 2);
+    ASSERT_EQ(DM->uds_KAPCSOLT_VALLALKOZASOK->RecordCount(), 1);
+    EXPECT_EQ(DM->uds_KAPCSOLT_VALLALKOZASOK->FieldByName(QStringLiteral("NEV")).AsString(), QStringLiteral("Kapcsolt Kft."));
+    EXPECT_TRUE(answers.Texts.isEmpty()) << answers.Texts.join(u'|').toStdString();
+  }
+  Tfrm_CEGMOD::PickPartner = saved;
+}

@@ -110,14 +110,23 @@ TEST_F(Direct, ACompositeCallHoldsItsPagesForTheNextCall)
   EXPECT_TRUE(DefaultReportFunctions().CompositeReportData.Form.isNull());
 }
 
-TEST_F(Direct, AVariableWithoutARowStopsTheValuesButNotThePrint)
+TEST_F(Direct, AVariableWithoutARowStopsThePrint)
 {
-  Tfrm_REPORTMANAGER::DirectReportExcelEnabled = Variant(true);
-  Run({"A"}, {1}, {"IN_ID", "IN_NINCS", "IN_NEV"}, {Variant(7), Variant(1), Variant("x")}, "Lista", TReportMode::rmBrowse);
-  EXPECT_EQ(Messages, QStringList{QString::fromUtf8("Hiba a paraméter átadásnál! [1]")});
+  // A first document prints; the next call names a variable no report has, and must not
+  // print the report with the values the rows kept from before.
+  Run({"A"}, {1}, {"IN_ID", "IN_NEV"}, {Variant(7), Variant("x")}, "Lista", TReportMode::rmBrowse);
   ASSERT_EQ(Shown.size(), 1u);
-  EXPECT_EQ(Pages(*Shown[0]), QStringList{"A 7 -"});
-  EXPECT_TRUE(Tfrm_REPORTMANAGER::DirectReportExcelEnabled.IsNull());
+  Shown.clear();
+  for (TReportMode mode : {TReportMode::rmBrowse, TReportMode::rmComposite}) {
+    Tfrm_REPORTMANAGER::DirectReportExcelEnabled = Variant(true);
+    Messages.clear();
+    Run({"A"}, {1}, {"IN_NINCS", "IN_ID"}, {Variant(1), Variant(8)}, "Lista", mode);
+    EXPECT_EQ(Messages, QStringList{QString::fromUtf8("Hiba a paraméter átadásnál! [0]")});
+    EXPECT_TRUE(Shown.empty());
+    EXPECT_TRUE(Tfrm_REPORTMANAGER::DirectReportExcelEnabled.IsNull());
+  }
+  // Nothing was held for a composite document either.
+  EXPECT_EQ(DefaultReportFunctions().CompositeReportData.Report, nullptr);
 }
 
 TEST_F(Direct, AReportTheEngineCannotPrepareIsReportedNotPassedOffAsPrinted)

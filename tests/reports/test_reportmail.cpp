@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <map>
 
 using namespace zef::report;
 using orvena::test::LocalSmtpServer;
@@ -35,6 +36,28 @@ QByteArray ReadAll(const QString &AFile)
   QFile f(AFile);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// A sender that connects to the loopback server's port in place of the well-known port
+// it was given, so the choice of TLS by port can be tried against a real session.
+class RedirectingSender : public zef::TzefEmailSender
+{
+public:
+  RedirectingSender(const QString &AHost, const QString &AUser, const QString &APassword,
+                    const std::map<uint32_t, uint32_t> &ARedirect)
+      : zef::TzefEmailSender(AHost, AUser, APassword), FRedirect(ARedirect)
+  {
+  }
+  zef::IzefEmailSender &SetPort(uint32_t APort) override
+  {
+    RequestedPort = APort;
+    const auto it = FRedirect.find(APort);
+    return zef::TzefEmailSender::SetPort(it == FRedirect.end() ? APort : it->second);
+  }
+  uint32_t RequestedPort = 0;
+
+private:
+  std::map<uint32_t, uint32_t> FRedirect;
+};
 
 class ReportMail : public ::testing::Test
 {
@@ -54,7 +77,7 @@ protected:
     // Every sender of these tests trusts the test certificate and records its settings.
     SavedFactory = ReportMailSenderFactory();
     ReportMailSenderFactory() = [this](const QString &AHost, const QString &AUser, const QString &APassword) {
-      auto s = std::make_shared<zef::TzefEmailSender>(AHost, AUser, APassword);
+      auto s = std::make_shared<RedirectingSender>(AHost, AUser, APassword, Redirect);
       s->SetCAInfo(CaFile);
       LastSender = s;
       return s;
@@ -80,7 +103,8 @@ protected:
   QTemporaryDir Dir;
   QString CaFile;
   QString FirmAddresses;
-  std::shared_ptr<zef::TzefEmailSender> LastSender;
+  std::shared_ptr<RedirectingSender> LastSender;
+  std::map<uint32_t, uint32_t> Redirect;
   TReportMailSenderFactory SavedFactory;
   std::function<bool(TExportEMAIL &, const std::vector<TExportFilter *> &)> SavedDialog;
   std::unique_ptr<TAppconfig> Config;
@@ -183,16 +207,17 @@ TEST_F(ReportMail, SettingsTravelBetweenTheUsersConfigurationAndTheDialog)
   EXPECT_EQ(second.fr_EMAIL->Password, QStringLiteral("új jelszó"));
 }
 
-TEST_F(ReportMail, TheSubmissionPortsUseTlsFromTheFirstByte)
+TEST_F(ReportMail, TlsByPortImplicitOn465StartTlsOn587And25)
 {
   struct Case
   {
     int Port;
     zef::TzefEmailSecurityMode Mode;
   };
-  const Case cases[] = {{25, zef::TzefEmailSecurityMode::esmNone},
+  const Case cases[] = {{25, zef::TzefEmailSecurityMode::esmStartTLS},
                         {465, zef::TzefEmailSecurityMode::esmSSL_TLS},
-                        {587, zef::TzefEmailSecurityMode::esmSSL_TLS}};
+                        {587, zef::TzefEmailSecurityMode::esmStartTLS},
+                        {2525, zef::TzefEmailSecurityMode::esmNone}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Port);
     // An address nobody answers on: the sending fails quickly, the settings stay to read.
@@ -214,37 +239,54 @@ TEST_F(ReportMail, TheSubmissionPortsUseTlsFromTheFirstByte)
 
 TEST_F(ReportMail, SendReportMailDeliversTheExportedPdfOverTls)
 {
-  LocalSmtpServer server(LocalSmtpServer::Mode::ImplicitTls, Certificate, "kata", "titok");
   const QString pdf = Dir.filePath(QStringLiteral("Gyümölcsök 20250203_1405.pdf"));
   Dm->fr_PDF->ExportToFile(exporttest::TwoPageReport(), pdf);
   const QByteArray exported = ReadAll(pdf);
   ASSERT_TRUE(exported.startsWith("%PDF"));
 
-  QString error;
-  const bool sent = SendReportMail(QStringLiteral("127.0.0.1"), server.Port(), QStringLiteral("kata"), 5, false, true,
-                                   error, {pdf + QStringLiteral("=Gyümölcsök"), Dir.filePath("nincs-ilyen.pdf")},
-                                   QStringLiteral("Tisztelt Partnerünk!\r\nMellékelten küldjük."),
-                                   QStringLiteral("Havi kimutatás"), QStringLiteral("vevo@pelda.hu, masik@pelda.hu"),
-                                   QStringLiteral("kata@minta.hu"), QStringLiteral("titok"));
-  ASSERT_TRUE(sent) << error.toStdString();
-  ASSERT_EQ(server.Messages().size(), 1);
-  const LocalSmtpServer::Message m = server.Messages().first();
-  EXPECT_EQ(m.MailFrom, QByteArray("<kata@minta.hu>"));
-  EXPECT_EQ(m.Recipients, (QList<QByteArray>{"<vevo@pelda.hu>", "<masik@pelda.hu>"}));
-  EXPECT_EQ(server.LoginsOverTls(), QList<bool>{true});
-  // The missing file is left out: one attachment, under its own name, the file's bytes.
-  const QList<TAttachment> attachments = Attachments(m.Data);
-  ASSERT_EQ(attachments.size(), 1);
-  EXPECT_EQ(attachments[0].FileName, QFileInfo(pdf).fileName());
-  EXPECT_EQ(attachments[0].Bytes, exported);
-  EXPECT_TRUE(m.Data.contains("windows-1250")) << "the text goes in the program's code page";
+  // Each well-known port reaches a server that speaks only what that port speaks: a
+  // server that wants STARTTLS refuses a TLS greeting and the other way round.
+  struct Case
+  {
+    int Port;
+    LocalSmtpServer::Mode Mode;
+  };
+  const Case cases[] = {{465, LocalSmtpServer::Mode::ImplicitTls},
+                        {587, LocalSmtpServer::Mode::StartTls},
+                        {25, LocalSmtpServer::Mode::StartTls}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Port);
+    LocalSmtpServer server(c.Mode, Certificate, "kata", "titok");
+    Redirect = {{uint32_t(c.Port), uint32_t(server.Port())}};
+    QString error;
+    const bool sent = SendReportMail(QStringLiteral("127.0.0.1"), c.Port, QStringLiteral("kata"), 5, false,
+                                     ReportMailUsesTLS(c.Port), error,
+                                     {pdf + QStringLiteral("=Gyümölcsök"), Dir.filePath("nincs-ilyen.pdf")},
+                                     QStringLiteral("Tisztelt Partnerünk!\r\nMellékelten küldjük."),
+                                     QStringLiteral("Havi kimutatás"), QStringLiteral("vevo@pelda.hu, masik@pelda.hu"),
+                                     QStringLiteral("kata@minta.hu"), QStringLiteral("titok"));
+    ASSERT_TRUE(sent) << error.toStdString();
+    EXPECT_EQ(LastSender->RequestedPort, uint32_t(c.Port));
+    ASSERT_EQ(server.Messages().size(), 1);
+    const LocalSmtpServer::Message m = server.Messages().first();
+    EXPECT_EQ(m.MailFrom, QByteArray("<kata@minta.hu>"));
+    EXPECT_EQ(m.Recipients, (QList<QByteArray>{"<vevo@pelda.hu>", "<masik@pelda.hu>"}));
+    EXPECT_EQ(server.LoginsOverTls(), QList<bool>{true});
+    // The missing file is left out: one attachment, under its own name, the file's bytes.
+    const QList<TAttachment> attachments = Attachments(m.Data);
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(attachments[0].FileName, QFileInfo(pdf).fileName());
+    EXPECT_EQ(attachments[0].Bytes, exported);
+    EXPECT_TRUE(m.Data.contains("windows-1250")) << "the text goes in the program's code page";
+  }
 }
 
 TEST_F(ReportMail, FailuresComeBackAsTheSendersText)
 {
   LocalSmtpServer server(LocalSmtpServer::Mode::ImplicitTls, Certificate, "kata", "titok");
+  Redirect = {{465u, uint32_t(server.Port())}};
   QString error;
-  EXPECT_FALSE(SendReportMail(QStringLiteral("127.0.0.1"), server.Port(), QStringLiteral("kata"), 5, false, true,
+  EXPECT_FALSE(SendReportMail(QStringLiteral("127.0.0.1"), 465, QStringLiteral("kata"), 5, false, true,
                               error, {}, QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("vevo@pelda.hu"),
                               QStringLiteral("kata@minta.hu"), QStringLiteral("rossz")));
   EXPECT_FALSE(error.isEmpty());

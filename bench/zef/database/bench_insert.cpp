@@ -1,6 +1,6 @@
 // 100 000 rows in one transaction: through the data-access layer (controller ExecSQL with
 // named parameters, and a query's Append/Post) beside one raw prepared statement of the
-// client library. The layer should stay within 1.5x of raw.
+// client library. The layer should stay within 1.2x of raw, both ways.
 #include "support/fbtestdatabase.h"
 #include "zef/database/zefquery.h"
 
@@ -128,7 +128,7 @@ void RawPrepared(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(RawPrepared)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LayerExecSQL)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LayerQueryPost)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawPrepared)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(LayerExecSQL)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(LayerQueryPost)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_MAIN();

@@ -7,5 +7,5 @@ select P.PARTNER_ID, P.PARTNERKOD, P.SZALLITOKOD, P.NEV, P.NEV2, P.ROVIDNEV, P.K
 from PARTNEREK P
 left join PCIMEK C on C.PCIM_ID = (select first 1 C2.PCIM_ID from PCIMEK C2
                                    where C2.PARTNER_ID = P.PARTNER_ID
-                                   order by iif(C2.CIMTIPUS_ID = 3, 0, 1), C2.CIMTIPUS_ID, C2.PCIM_ID)
+                                   order by iif(C2.CIMTIPUS_ID = 5, 0, 1), C2.CIMTIPUS_ID, C2.PCIM_ID)
 where P.PARTNER_ID = :PARTNER_ID
