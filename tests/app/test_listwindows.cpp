@@ -15,6 +15,7 @@
 #include "zef/database/zefcontrollersqlstoreexecutor.h"
 #include "zef/database/zefsqlcommonparams.h"
 #include "zef/database/zefsqlgroupedstore.h"
+#include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefui_frm_basedbclient.h"
@@ -25,6 +26,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <iostream>
 #include <QElapsedTimer>
@@ -197,6 +202,20 @@ TEST_F(ListWindowsTest, EveryListActsOnTheRowChosenByAClick)
     ClickRow(grid, 0);
     EXPECT_EQ(ds->GetBookmark(), ds->ViewBookmark(0));
     EXPECT_EQ(OpenedRecord(*segment, [&] { ClickRow(grid, 1, true); }), second) << "double click";
+    // "Új" opens the dialog on a new record.
+    if (segment->Action_Insert && segment->Action_Insert->isEnabled()) {
+      try {
+        bool inserting = false;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] { inserting = inserting || ds->State() == TDataSetState::dsInsert; });
+        probe.start(1);
+        OpenedRecord(*segment, [&] { segment->Action_Insert->trigger(); });
+        EXPECT_TRUE(inserting) << "the dialog shows a new record";
+        EXPECT_EQ(ds->State(), TDataSetState::dsBrowse) << "cancelled";
+      } catch (const std::exception &e) {
+        ADD_FAILURE() << "Új: " << e.what();
+      }
+    }
     // A move of the data set moves the view's selection.
     ds->First();
     EXPECT_EQ(grid.FocusedDataIndex(), 0);
