@@ -252,4 +252,11 @@ void Tzefui_frm_BASE::FocusChanged(QWidget *, QWidget *ANew)
   FocusChangeOrder = TFocusChangeOrder::foNone;
 }
 
+void ZefuiEmbedForm(QWidget &AForm, QLayout &ALayout)
+{
+  AForm.setWindowFlags(Qt::Widget);
+  ALayout.addWidget(&AForm);
+  AForm.show();
+}
+
 } // namespace zef
