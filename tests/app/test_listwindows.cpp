@@ -228,3 +228,45 @@ TEST_F(ListWindowsTest, EveryListActsOnTheRowChosenByAClick)
 }
 
 } // namespace
+
+#include "registers/partnervalidator.h"
+
+namespace {
+
+// What a first working day needs is in the demo database without any set-up.
+TEST_F(ListWindowsTest, TheDemoFirmCarriesANormalDay)
+{
+  const QString ceg = QString::number(FirmID);
+  auto count = [&](const QString &ASQL) { return Value(ASQL.arg(ceg)).AsInteger(); };
+  EXPECT_EQ(count(QStringLiteral("select count(*) from RAKTARAK where CEG_ID = %1 and TOROLT = 0")), 1);
+  EXPECT_EQ(count(QStringLiteral("select count(*) from PENZTARAK where CEG_ID = %1 and D_EFAULT = 1")), 1);
+  EXPECT_GE(count(QStringLiteral("select count(*) from GAZDASAGIESEMENYEK e join UZLETIEVEK u on u.UZLETIEV_ID = "
+                                 "e.UZLETIEV_ID where e.CEG_ID = %1 and e.NAPLOTIPUS_ID = 6 and u.LEZARVA = 0")),
+            3);
+  EXPECT_EQ(count(QStringLiteral("select count(*) from CEGBANKSZAMLAK where CEG_ID = %1 and D_EFAULT = 1")), 1);
+  EXPECT_EQ(count(QStringLiteral("select count(*) from ORSZAGOK where EU = 1 and %1 = %1")), 27);
+  EXPECT_GE(count(QStringLiteral("select count(*) from IRANYITOSZAMOK where HELYSEG = 'Budapest' and %1 = %1")), 150);
+  EXPECT_EQ(count(QStringLiteral("select count(*) from IRANYITOSZAMOK where IRSZAM = '1051' and %1 = %1")), 1);
+  // Every demo partner with a tax number passes the invoice's partner check (check digit, address).
+  TzefDataSetPtr partners = Controller->ExecSQLResult(
+      QStringLiteral("select p.NEV, p.ADOSZAM, p.JELLEG, c.IRSZAM, c.HELYSEG, c.UTCA, c.HAZSZAM, c.ORSZAG_ID "
+                     "from PARTNEREK p join PCIMEK c on c.PARTNER_ID = p.PARTNER_ID and c.CIMTIPUS_ID = 4 "
+                     "where p.CEG_ID = %1 and p.ADOSZAM is not null").arg(ceg));
+  int checked = 0;
+  for (partners->First(); !partners->Eof(); partners->Next()) {
+    TPartnerValidator v;
+    v.Adoszam = partners->Fields(1).AsString();
+    v.Irsz = partners->Fields(3).AsString();
+    v.Helyseg = partners->Fields(4).AsString();
+    v.Utca = partners->Fields(5).AsString();
+    v.Hazszam = partners->Fields(6).AsString();
+    v.OrszagID = partners->Fields(7).Value();
+    QString message;
+    EXPECT_TRUE(v.Validate(partners->Fields(2).Value().AsInteger(), false, message, false))
+        << partners->Fields(0).AsString().toStdString() << ": " << message.toStdString();
+    ++checked;
+  }
+  EXPECT_GE(checked, 2);
+}
+
+} // namespace
