@@ -270,3 +270,34 @@ TEST_F(ListWindowsTest, TheDemoFirmCarriesANormalDay)
 }
 
 } // namespace
+
+#include "invoicing/dm_penztarbizonylat.h"
+
+namespace {
+
+// "Nincs alapértelmezett pénztár! Létrehozza?" → "Igen" opens the cash-desk dialog on a new desk.
+TEST_F(ListWindowsTest, YesToTheMissingCashDeskOpensANewDesk)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  Tdm_PENZTARBIZONYLAT vouchers(Controller.get());
+  ASSERT_TRUE(bool(vouchers.CreatePenztar));
+  QString dialogClass;
+  bool inserting = false;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    if (!d || !d->isVisible() || !dialogClass.isEmpty())
+      return;
+    dialogClass = QString::fromLatin1(d->metaObject()->className());
+    if (TzefuiDataSegment *s = ZefuiDialogDataSegment(d))
+      inserting = s->DataSet() && s->DataSet()->State() == TDataSetState::dsInsert;
+    QTimer::singleShot(0, d, [d] { d->done(0); });
+  });
+  answer.start(5);
+  EXPECT_FALSE(vouchers.CreatePenztar()); // cancelled: no desk
+  EXPECT_EQ(dialogClass, QStringLiteral("Tfrm_PENZTARMOD"));
+  EXPECT_TRUE(inserting);
+}
+
+} // namespace
