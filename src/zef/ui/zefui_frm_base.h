@@ -85,4 +85,10 @@ public:
 // behind the empty window around it.
 void ZefuiEmbedForm(QWidget &AForm, QLayout &ALayout);
 
+// Whether ARect (a window's frame-less geometry) lies on a screen that is there now.
+bool ZefuiOnAScreen(const QRect &ARect);
+// Makes a window no larger than the free area of its screen and moves it inside it, so
+// its buttons stay reachable.
+void ZefuiFitToScreen(QWidget &AWindow);
+
 } // namespace zef
