@@ -13,7 +13,8 @@ public:
   static constexpr const char *kDefaultDBAdminPassword = "tollbrink";
   static constexpr const char *kDefaultUpdateUser = "box";
   static constexpr const char *kDefaultUpdatePassword = "Olvar3pe";
-  static constexpr const char *kDefaultUpdateServer = "http://update.orvena.hu/downloads/Box";
+  // A new installation has no update address until its administrator sets one.
+  static constexpr const char *kDefaultUpdateServer = "";
   // Program updates: the publisher's public key that package signatures are checked
   // against, and the package installer (split into arguments, never run through a shell;
   // the package's path is appended).

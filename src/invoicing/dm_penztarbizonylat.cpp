@@ -15,6 +15,7 @@
 #include "zef/database/szamlatukorcache.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefui_frm_basedbclient.h"
 #include "zef/database/zefdberror.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
@@ -110,6 +111,11 @@ Tdm_PENZTARBIZONYLAT::Tdm_PENZTARBIZONYLAT(zef::TzefDatabaseController *AControl
   NextOnlyNemSzigoru = false;
   NextOnlyNemPenztarLezart = false;
   Today = [] { return TDateTime::FromQDate(QDate::currentDate()); };
+  // "Igen" to the missing default desk: the cash-desk register opens on a new desk.
+  CreatePenztar = [] {
+    return zef::Tzefui_frm_BASEDBCLIENT::CreateDirectMode(QStringLiteral("Tfrm_PENZTARAK"), QStringLiteral("PENZTAR"),
+                                                          zef::TzefuiEditDirectMode::edmInsert, QString());
+  };
   UzletievID = TPenztarSQL::CommonParam(QStringLiteral("CURRENT_UZLETIEV_ID"));
 
   FTrWrite = FController->CreateTransaction(QStringLiteral("tr_PENZTARBIZONYLAT"), zef::TzefTransactionKind::tkWrite);

@@ -751,7 +751,7 @@ void Tdm_SZAMLA::OnSzamlaField(const QString &AField, const Variant &AOld, const
     return;
   if (AField == u"SZAMLATIPUS_ID" || AField == u"FORDITOTTAFA" || AField == u"SZ_TELJIDO" ||
       AField == u"HATAROZOTT" || AField == u"SZVT_TELJIDO1" || AField == u"SZVT_TELJIDO2")
-    if (FAfakulcs->Active() && !Variant::SameValue(AOld, ANew))
+    if (!Variant::SameValue(AOld, ANew))
       RefreshAfaKulcsok();
   zef::TzefDataSet &h = *FSzamla;
   const bool editing = h.IsEditing();

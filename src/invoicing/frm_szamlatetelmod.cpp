@@ -118,6 +118,8 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
                      {Variant(ceg.CurrentFirmID), site, sajat && !FDm->uds_TETELEK()->IsEmpty() ? sajat->Value() : Variant::Null()});
     meegysegek = Items(*FDm, QStringLiteral("select MEEGYSEG_ID, MEEGYS_ROVID from MEEGYSEGEK order by MEEGYS_ROVID"));
     zef::TzefDataSet &a = *FDm->uds_AFAKULCS();
+    if (!a.Active())
+      FDm->RefreshAfaKulcsok(); // the rates valid at the invoice's dates
     if (a.Active())
       for (a.First(); !a.Eof(); a.Next())
         afakulcsok.emplace_back(a.FieldByName(QStringLiteral("AFAKULCS_ID")).Value(),

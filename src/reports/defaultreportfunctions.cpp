@@ -272,7 +272,7 @@ void TDefaultReportFunctions::Preview(QWidget *AForm, TzefReportManager &AManage
         auto *layout = new QVBoxLayout(&dialog);
         auto *client = new Tfrm_EBASEFASTREPORTCLIENT(&dialog);
         client->ShowReport(AManager.Caption, report.get(), false);
-        layout->addWidget(client);
+        zef::ZefuiEmbedForm(*client, *layout);
         dialog.resize(1000, 750);
         dialog.exec();
         break;

@@ -77,7 +77,7 @@ void ShowInOwnWindow(const QString &ACaption, TzefReport &AReport)
   auto *layout = new QVBoxLayout(&dialog);
   auto *client = new Tfrm_EBASEFASTREPORTCLIENT(&dialog);
   client->ShowReport(ACaption, &AReport, false);
-  layout->addWidget(client);
+  zef::ZefuiEmbedForm(*client, *layout);
   dialog.resize(1000, 750);
   dialog.exec();
 }

@@ -10,12 +10,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
 #include <QApplication>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -74,11 +76,54 @@ QString Demangle(const char *AName)
   return result;
 }
 
-// "binary(mangled+0x12) [0x4005]" with the mangled name made readable.
+// Function and source line of each frame from the modules' debug information, through
+// addr2line (an argument vector, never a shell); empty entries where it knows nothing.
+QStringList SourceLines(void *const *AFrames, int ACount)
+{
+  QStringList result(ACount);
+  struct TModule { QString Path; QList<int> Frames; QStringList Offsets; };
+  QList<TModule> modules;
+  for (int i = 0; i < ACount; ++i) {
+    Dl_info info{};
+    if (!dladdr(AFrames[i], &info) || !info.dli_fname || !info.dli_fbase)
+      continue;
+    // A return address: the call is the instruction before it.
+    const quintptr address = quintptr(AFrames[i]) - (i > 0 ? 1 : 0);
+    const QString path = QString::fromLocal8Bit(info.dli_fname);
+    auto it = std::find_if(modules.begin(), modules.end(), [&](const TModule &m) { return m.Path == path; });
+    if (it == modules.end()) {
+      modules.append({path, {}, {}});
+      it = modules.end() - 1;
+    }
+    it->Frames << i;
+    it->Offsets << QStringLiteral("0x%1").arg(address - quintptr(info.dli_fbase), 0, 16);
+  }
+  for (const TModule &m : std::as_const(modules)) {
+    QProcess tool;
+    tool.start(QStringLiteral("addr2line"), QStringList{QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-e"), m.Path} + m.Offsets);
+    if (!tool.waitForFinished(5000)) {
+      tool.kill();
+      tool.waitForFinished(1000);
+      continue;
+    }
+    const QStringList lines = QString::fromLocal8Bit(tool.readAllStandardOutput()).split(u'\n');
+    for (int k = 0; k < m.Frames.size() && 2 * k + 1 < lines.size(); ++k) {
+      const QString function = lines[2 * k].trimmed(), where = lines[2 * k + 1].trimmed();
+      if (function == u"??" && where.startsWith(u"??"))
+        continue;
+      result[m.Frames[k]] = where.startsWith(u"??") ? function : function + QStringLiteral(" at ") + where;
+    }
+  }
+  return result;
+}
+
+// "binary(mangled+0x12) [0x4005]" with the mangled name made readable, then the function
+// and source line the debug information names.
 QStringList Symbolise(void *const *AFrames, int ACount)
 {
   QStringList lines;
   char **symbols = backtrace_symbols(AFrames, ACount);
+  const QStringList sources = SourceLines(AFrames, ACount);
   for (int i = 0; i < ACount; ++i) {
     QString line = symbols ? QString::fromLocal8Bit(symbols[i])
                            : QStringLiteral("[0x%1]").arg(quintptr(AFrames[i]), 0, 16);
@@ -88,6 +133,8 @@ QStringList Symbolise(void *const *AFrames, int ACount)
       const QByteArray mangled = line.mid(open + 1, plus - open - 1).toLatin1();
       line = line.left(open + 1) + Demangle(mangled.constData()) + line.mid(plus);
     }
+    if (!sources.value(i).isEmpty())
+      line += QStringLiteral(" — ") + sources.value(i);
     lines << QStringLiteral("#%1 %2").arg(i, 2, 10, QLatin1Char('0')).arg(line);
   }
   std::free(symbols);

@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -105,6 +106,14 @@ TWebUpdateServices &Tfrm_WEBUPDATE::Services()
     };
     d.ShowPlainMessage = [](const QString &AText) { ShowMessageOK(AText, TzefDialogKind::dkCustom); };
     d.HandleError = [](std::exception_ptr AError) { HandleUnhandledException(AError); };
+    d.ReportQuietly = [](const QString &AText) {
+      qWarning().noquote() << AText;
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *bar = w->isVisible() ? w->findChild<QStatusBar *>() : nullptr) {
+          bar->showMessage(QString(AText).replace(QStringLiteral("\r\n\n"), QStringLiteral(" ")), 30000);
+          break;
+        }
+    };
     d.Backup = [] {
       TMainWindowHooks &hooks = MainWindowHooks();
       if (!hooks.Backup)
@@ -308,6 +317,9 @@ QString Tfrm_WEBUPDATE::LocalControlFile() const
 
 QString Tfrm_WEBUPDATE::ServerControlFile() const
 {
+  // No address set: nothing to ask (the check returns quietly).
+  if (FUpdateServer.trimmed().isEmpty())
+    return QString();
   return FUpdateServer + u'/' + QString::fromLatin1(SFileName);
 }
 
@@ -572,7 +584,18 @@ void Tfrm_WEBUPDATE::Execute(bool ASilentCheck, bool AOnlyNetCheck)
   wizard->SetOnlyNetCheck(AOnlyNetCheck);
   CenterOnMainForm(wizard.get());
   if (ASilentCheck) {
-    const TCheckState state = wizard->CheckNewVersion(false);
+    TCheckState state = TCheckState::csNoUpdate;
+    try {
+      state = wizard->CheckNewVersion(true);
+    } catch (const Exception &e) {
+      if (services.ReportQuietly)
+        services.ReportQuietly(e.Message());
+      return;
+    } catch (const std::exception &e) {
+      if (services.ReportQuietly)
+        services.ReportQuietly(QString::fromLocal8Bit(e.what()));
+      return;
+    }
     if (state == TCheckState::csNoUpdate)
       return;
     wizard->SetActivePage(state == TCheckState::csInternet ? wizard->wcp_3_FOUNDUPDATE

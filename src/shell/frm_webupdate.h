@@ -34,6 +34,9 @@ struct TWebUpdateServices
   std::function<void(const QString &AText)> ShowPlainMessage;
   // The application's error handler (default: HandleUnhandledException).
   std::function<void(std::exception_ptr AError)> HandleError;
+  // A failed check at start-up, which interrupts nobody (default: the log and the main
+  // window's status line).
+  std::function<void(const QString &AText)> ReportQuietly;
   // The database backup before an installation (default: the backup wizard through the
   // main window's hooks); its outcome does not stop the installation.
   std::function<void()> Backup;

@@ -393,6 +393,30 @@ QString ListRows(Tfrm_MAIN &AMain, const QStringList &AFields)
   return lines.isEmpty() ? QStringLiteral("none") : lines.join(QLatin1Char('\n'));
 }
 
+// Where to click on the Nth row (1-based) of the active list window's grid.
+QString RowPoint(Tfrm_MAIN &AMain, const QString &ARow)
+{
+  Tfrm_BASEDBCLIENT *list = ActiveList(AMain);
+  zef::TzefuiDataSegment *segment = list ? list->DBProperties()->ActiveDataSegment() : nullptr;
+  zef::TzefGrid *grid = segment ? segment->Grid() : nullptr;
+  if (!grid)
+    return Error(QStringLiteral("no list window is active"));
+  bool ok = false;
+  const int row = ARow.toInt(&ok) - 1;
+  QAbstractItemModel *model = grid->View()->model();
+  if (!ok || row < 0 || row >= model->rowCount())
+    return Error(QStringLiteral("the list has no row %1").arg(ARow));
+  int column = 0;
+  while (column < model->columnCount() && grid->View()->isColumnHidden(column))
+    ++column;
+  const QModelIndex cell = model->index(row, column);
+  grid->View()->scrollTo(cell);
+  const QRect r = grid->View()->visualRect(cell);
+  if (r.isEmpty())
+    return Error(QStringLiteral("row %1 is not shown").arg(ARow));
+  return Point("click", grid->View()->viewport()->mapToGlobal(r.center()), true);
+}
+
 QString State(Tfrm_MAIN &AMain)
 {
   zef::TzefNavBarGroup *group = AMain.nbc_MAIN->MenuNavBar()->ActiveGroup();
@@ -449,6 +473,8 @@ QString TSmokeHook::Answer(Tfrm_MAIN &AMain, const QString &ARequest)
     return ControlText(AMain, request.section(QLatin1Char(' '), 1, 1));
   if (verb == QStringLiteral("focus"))
     return Focus(AMain);
+  if (verb == QStringLiteral("row"))
+    return RowPoint(AMain, request.section(QLatin1Char(' '), 1, 1));
   if (verb == QStringLiteral("list"))
     return ListRows(AMain, request.section(QLatin1Char(' '), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts));
   if (verb == QStringLiteral("locate")) {

@@ -41,6 +41,8 @@
 //                     its own when that is the working window, else the active module):
 //                     the cell texts of the fields, tab separated, one row a line; "none"
 //                     for an empty list
+//   row N             "click X Y 1" on the Nth row (1-based) of the list the user works in
+//                     (scrolled into view); "error TEXT" when there is no such row
 //   state             "group CAPTION", "module CAPTION" (the active module window, empty
 //                     when none), "tabs N" and "popup 0|1" (a menu is open), one a line
 

@@ -295,6 +295,18 @@ TEST_F(SzamlaTetelTermek, VatRatesWithAnExemptionShowItAsTheirHint)
   d->done(0);
 }
 
+TEST_F(SzamlaTetelTermek, TheItemDialogOffersTheVatRatesOfTheInvoicesDates)
+{
+  M->uds_AFAKULCS()->Close(); // nothing has opened the list before the first line
+  std::unique_ptr<Tfrm_SZAMLATETELMOD> d = Tfrm_SZAMLATETELMOD::Create(nullptr, *M, true);
+  QStringList rates;
+  for (int i = 0; i < d->cb_AFAKULCS->count(); ++i)
+    rates << d->cb_AFAKULCS->itemText(i);
+  EXPECT_TRUE(rates.contains(QStringLiteral("27%"))) << rates.join(u'|').toStdString();
+  EXPECT_TRUE(rates.contains(QStringLiteral("5%"))) << rates.join(u'|').toStdString();
+  d->done(0);
+}
+
 } // namespace
 
 namespace {

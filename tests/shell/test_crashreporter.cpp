@@ -105,6 +105,11 @@ TEST_F(Shell_CrashReporter, AnUnhandledExceptionLeavesAReportWithItsSourceAndSta
   EXPECT_GE(throwAt, 0);
   EXPECT_GT(handlerAt, throwAt);
   EXPECT_TRUE(text.contains(QStringLiteral("#01 ")));
+  // The throw's stack names the function that raised and its source line.
+  const QString throwStack = text.mid(throwAt, handlerAt - throwAt);
+  EXPECT_TRUE(throwStack.contains(QStringLiteral("RaiseDeepInside")) &&
+              throwStack.contains(QStringLiteral("test_crashreporter.cpp:")))
+      << throwStack.toStdString();
   EXPECT_EQ(shownText, QStringLiteral("A programban váratlan hiba történt:\r\n\r\nNem várt állapot a könyvelésben"
                                       "\r\n\r\nA hibajelentés helye: %1")
                            .arg(shown.first()));

@@ -59,6 +59,7 @@ protected:
   int backups = 0;
   int restarts = 0;
   QList<QString> plainMessages;
+  QList<QString> quietReports;
   QList<QString> errors;
   const QByteArray package = QByteArray("orvena package ") + QByteArray(4000, 'o');
 
@@ -86,6 +87,7 @@ protected:
     s.SearchStepMs = 0;
     s.IsConnected = [] { return true; };
     s.ShowPlainMessage = [this](const QString &AText) { plainMessages << AText; };
+    s.ReportQuietly = [this](const QString &AText) { quietReports << AText; };
     s.HandleError = [this](std::exception_ptr AError) {
       try {
         std::rethrow_exception(AError);
@@ -366,11 +368,29 @@ TEST_F(WebUpdateWizard, ExecuteAtStartUpAndFromTheMenu)
   Tfrm_WEBUPDATE::Execute(true, true);
   EXPECT_TRUE(shownOn.isEmpty());
 
-  // Silent with a server error: one plain message, nothing shown.
+  // Silent with a server error: no message box before the login; the log and the status
+  // line get the error.
   server.Serve("/Box/update.ini", {500, "Internal Server Error", {}, {}});
   Tfrm_WEBUPDATE::Execute(true, true);
   EXPECT_TRUE(shownOn.isEmpty());
-  EXPECT_EQ(plainMessages.size(), 1);
+  EXPECT_TRUE(plainMessages.isEmpty());
+  ASSERT_EQ(quietReports.size(), 1);
+  EXPECT_TRUE(quietReports[0].startsWith(QStringLiteral("Hiba a frissítés keresése során (GetControlFile)!")))
+      << quietReports[0].toStdString();
+
+  // No update address (a new installation): the check asks nobody and says nothing.
+  {
+    TUpdateConfig &account = *TGlobalConfig::Instance().UpdateConfig;
+    const QString address = account.UpdateServer;
+    account.UpdateServer.clear();
+    const int asked = ServerRequests();
+    Tfrm_WEBUPDATE::Execute(true, true);
+    EXPECT_EQ(ServerRequests(), asked);
+    EXPECT_TRUE(shownOn.isEmpty());
+    EXPECT_EQ(quietReports.size(), 1);
+    EXPECT_TRUE(plainMessages.isEmpty());
+    account.UpdateServer = address;
+  }
 
   // Silent with a newer server package: shown on the download page.
   ServeUpdate(publisher);

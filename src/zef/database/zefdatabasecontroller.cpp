@@ -319,7 +319,7 @@ QString TzefDatabaseController::CheckRequiredFields(TzefDataSet *query, bool rai
     TzefField &f = query->Fields(i);
     if (f.Required && !f.ReadOnly && f.IsDataField() && f.IsNull()) {
       if (raise)
-        ZEF_RAISE(EZEFRequiredException, QStringLiteral("Field '%1' must have a value").arg(f.DisplayLabel()));
+        ZEF_RAISE(EZEFRequiredException, f.RequiredMessage());
       return f.FieldName();
     }
   }

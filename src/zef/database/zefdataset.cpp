@@ -803,7 +803,7 @@ void TzefDataSet::Post()
     if (f->Required && f->IsDataField() && !f->ReadOnly && f->AutoGenerateValue == TAutoRefreshFlag::arNone) {
       const Variant &v = FEditRow[size_t(f->Index())];
       if (v.IsNull() || v.IsEmpty())
-        ZEF_RAISE(EZEFRequiredException, QStringLiteral("Field '%1' must have a value").arg(f->DisplayLabel()));
+        ZEF_RAISE(EZEFRequiredException, f->RequiredMessage());
     }
   if (FState == TDataSetState::dsInsert) {
     DoApplyInsert(FEditRow);

@@ -228,8 +228,8 @@ void TzefDataSetModel::DataEvent(TzefDataEvent event, int row)
   case TzefDataEvent::deRowInserting:
     // Rows beyond what the view has fetched are announced by fetchMore later.
     if (row >= 0 && row <= FFetched) {
+      FInserting = true; // set first: the view's selection reacts inside beginInsertRows
       beginInsertRows(QModelIndex(), row, row);
-      FInserting = true;
     }
     break;
   case TzefDataEvent::deRowInserted:
@@ -241,8 +241,8 @@ void TzefDataSetModel::DataEvent(TzefDataEvent event, int row)
     break;
   case TzefDataEvent::deRowDeleting:
     if (row >= 0 && row < FFetched) {
+      FRemoving = true; // set first: the view moves its current row inside beginRemoveRows
       beginRemoveRows(QModelIndex(), row, row);
-      FRemoving = true;
     }
     break;
   case TzefDataEvent::deRowDeleted:

@@ -25,6 +25,8 @@ public:
   int ColumnOfField(const QString &fieldName) const;
   // Moves the data set's current row (posting a pending edit of another row).
   void SetCurrentRow(int row);
+  // True while a row is being inserted or removed (the data set is mid-change).
+  bool RowsChanging() const { return FInserting || FRemoving; }
 
   static constexpr int FetchChunk = 256;
 

@@ -68,6 +68,11 @@ public:
   QString Origin; // the table column behind the field, when known
 
   QString DisplayLabel() const { return FDisplayLabel.isEmpty() ? FFieldName : FDisplayLabel; }
+  // The refusal of a post that left this required field empty, with the field's caption.
+  QString RequiredMessage() const
+  {
+    return QStringLiteral("A(z) \"%1\" mező megadása kötelező!").arg(DisplayLabel());
+  }
   void SetDisplayLabel(const QString &label) { FDisplayLabel = label; }
   int EffectiveDisplayWidth() const;
 

@@ -235,7 +235,7 @@ QString TzefFiredacQuery::CheckRequiredFields(bool ARaise)
   TzefField *f = FirstEmptyRequiredField();
   if (!f)
     return QString();
-  const QString text = QStringLiteral("Field '%1' must have a value").arg(f->DisplayLabel());
+  const QString text = f->RequiredMessage();
   if (ARaise)
     ZEF_RAISE(EZEFRequiredException, text);
   ShowMessageOK(text, TzefDialogKind::dkCustom);

@@ -66,7 +66,7 @@ public:
   bool KeepRecordForSort = false; // stored with the component only
 
   // The first empty required field's name ("" when none). ARaise: EZEFRequiredException
-  // "Field '%s' must have a value"; else the same text in a message dialog.
+  // "A(z) "%s" mező megadása kötelező!" with the field's caption; else the same text in a message dialog.
   QString CheckRequiredFields(bool ARaise);
   // In the edit and insert states the first empty required field, else null.
   TzefField *GetEmptyRequiredField() const;

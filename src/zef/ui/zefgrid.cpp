@@ -198,6 +198,81 @@ private:
   mutable QHash<QAbstractItemDelegate *, QPointer<TzefGridPreviewDelegate>> FProxies;
 };
 
+// ---- the data set's cursor ---------------------------------------------------------
+
+// Hears the data set after the grid's model did: once rows were re-read, inserted,
+// removed or the cursor moved, the view shows the data set's current row.
+class TzefGridCursorLink : public IzefDataSetObserver
+{
+public:
+  explicit TzefGridCursorLink(TzefGrid *AGrid) : FGrid(AGrid) {}
+  void DataEvent(TzefDataEvent AEvent, int) override
+  {
+    switch (AEvent) {
+    case TzefDataEvent::deLayoutChanged:
+    case TzefDataEvent::deDataSetChanged:
+    case TzefDataEvent::deRowInserted:
+    case TzefDataEvent::deRowDeleted:
+    case TzefDataEvent::deStateChanged:
+    case TzefDataEvent::deScrolled: FGrid->ShowDataSetCurrent(); break;
+    default: break;
+    }
+  }
+
+private:
+  TzefGrid *FGrid;
+};
+
+void TzefGrid::ViewCurrentChanged(const QModelIndex &current)
+{
+  TzefDataSet *ds = DataSet();
+  if (FCursorSyncing || !current.isValid() || !ds || !ds->Active() || FSourceModel->RowsChanging())
+    return;
+  const int dataIndex = FModel->DataIndex(current.row());
+  if (dataIndex < 0 || dataIndex >= ds->RecordCount() || dataIndex == ds->CurrentIndex())
+    return;
+  FCursorSyncing = true;
+  try {
+    FSourceModel->SetCurrentRow(dataIndex); // posts a pending in-place edit of the old row
+  } catch (const std::exception &e) {
+    FCursorSyncing = false;
+    ShowDataSetCurrent(); // the row that could not be left stays current
+    ShowMessageOK(QString::fromUtf8(e.what()), TzefDialogKind::dkError);
+    return;
+  }
+  FCursorSyncing = false;
+}
+
+void TzefGrid::ShowDataSetCurrent()
+{
+  TzefDataSet *ds = DataSet();
+  if (FCursorSyncing || !ds || !ds->Active() || ds->IsEmpty() || FSourceModel->RowsChanging())
+    return;
+  const int dataIndex = ds->CurrentIndex();
+  if (dataIndex < 0 || dataIndex >= ds->RecordCount())
+    return;
+  int row = FModel->RowOfDataIndex(dataIndex);
+  while (row < 0 && !FModel->IsGrouped() && FModel->canFetchMore({})) {
+    FModel->fetchMore({});
+    row = FModel->RowOfDataIndex(dataIndex);
+  }
+  if (row < 0)
+    return; // in a collapsed group
+  const QModelIndex old = FView->currentIndex();
+  if (old.isValid() && old.row() == row && FView->selectionModel()->isRowSelected(row, {}))
+    return;
+  int col = old.isValid() ? old.column() : 0;
+  while (col < ColumnCount() && FView->isColumnHidden(col))
+    ++col;
+  if (col >= FModel->columnCount())
+    col = 0;
+  FCursorSyncing = true;
+  const auto flags = FMultiSelect ? QItemSelectionModel::NoUpdate
+                                  : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+  FView->selectionModel()->setCurrentIndex(FModel->index(row, col), flags);
+  FCursorSyncing = false;
+}
+
 // ---- grid ----------------------------------------------------------------------------
 
 std::function<bool(const QString &, const QString &, const QString &, const QString &, QString &, int &)>
@@ -223,6 +298,9 @@ TzefGrid::TzefGrid(QWidget *parent) : QWidget(parent)
   FFilterPanel->setVisible(false);
   lay->addWidget(FFilterPanel);
   FView->setModel(FModel.get());
+  FCursorLink = std::make_unique<TzefGridCursorLink>(this);
+  connect(FView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex &current) { ViewCurrentChanged(current); });
   FView->setSortingEnabled(false);
   FView->setSelectionBehavior(QAbstractItemView::SelectRows);
   FView->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -287,12 +365,22 @@ TzefGrid::TzefGrid(QWidget *parent) : QWidget(parent)
 
 TzefGrid::~TzefGrid()
 {
+  if (FLinkedDataSet)
+    FLinkedDataSet->RemoveObserver(FCursorLink.get());
   FView->setModel(nullptr);
 }
 
 void TzefGrid::SetDataSet(TzefDataSet *dataSet)
 {
+  // The cursor link hears the data set after the model (it reads the model's rows).
+  if (FLinkedDataSet)
+    FLinkedDataSet->RemoveObserver(FCursorLink.get());
+  FLinkedDataSet = nullptr;
   FSourceModel->SetDataSet(dataSet);
+  if (dataSet) {
+    dataSet->AddObserver(FCursorLink.get());
+    FLinkedDataSet = dataSet;
+  }
   FModel->ColumnsChanged();
   FSortItems.clear();
   FFilter = {};

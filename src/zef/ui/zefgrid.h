@@ -26,6 +26,7 @@ class TzefGridFilterRow;
 class TzefGridFilterPanel;
 class TzefGridGroupPanel;
 class TzefGridFilterDialog;
+class TzefGridCursorLink;
 
 enum class TzefExportType { etXLSX, etXLS, edCSV, etTEXT, etXML, etHTML };
 
@@ -248,6 +249,15 @@ private:
   TzefQuery *Query() const;
 
   void StartHeaderDrag(int section);
+  // The data set's current row and the view's current row follow each other: a click
+  // moves the data set (so commands act on the row the user chose), a move of the data
+  // set (locate, refresh, insert, delete) moves the view.
+  friend class TzefGridCursorLink;
+  void ViewCurrentChanged(const QModelIndex &current);
+  void ShowDataSetCurrent();
+  std::unique_ptr<TzefGridCursorLink> FCursorLink;
+  TzefDataSet *FLinkedDataSet = nullptr;
+  bool FCursorSyncing = false;
   TzefGridGroupPanel *FGroupPanel = nullptr;
   QString FEmptyText;
   int FHeaderPressSection = -1;

@@ -1,5 +1,9 @@
 #include "zefui_frm_base.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
 #include "zefdrawing.h"
 #include "zef/common/dialogs.h"
 #include "zef/common/propertypath.h"
@@ -113,6 +117,8 @@ void Tzefui_frm_BASE::DoShow()
     ScaleForPPI(FProperties->DelayedPPI());
     FProperties->ClearDelayedPPI();
   }
+  if (isWindow())
+    ZefuiFitToScreen(*this);
   if (SetWindowState && FProperties->ModuleParameters()) {
     switch (FProperties->ModuleParameters()->WindowState()) {
     case TWindowState::wsMaximized:
@@ -250,6 +256,47 @@ void Tzefui_frm_BASE::FocusChanged(QWidget *, QWidget *ANew)
       FProperties->FocusControlChanged(ANew, name);
   }
   FocusChangeOrder = TFocusChangeOrder::foNone;
+}
+
+void ZefuiEmbedForm(QWidget &AForm, QLayout &ALayout)
+{
+  AForm.setWindowFlags(Qt::Widget);
+  ALayout.addWidget(&AForm);
+  AForm.show();
+}
+
+bool ZefuiOnAScreen(const QRect &ARect)
+{
+  return ARect.isValid() && QGuiApplication::screenAt(ARect.center()) != nullptr;
+}
+
+void ZefuiFitToScreen(QWidget &AWindow)
+{
+  if (!AWindow.isWindow() || AWindow.isMaximized() || AWindow.isFullScreen())
+    return;
+  QScreen *screen = AWindow.screen() ? AWindow.screen() : QGuiApplication::primaryScreen();
+  if (!screen)
+    return;
+  const QRect free = screen->availableGeometry();
+  const QSize minimum = AWindow.minimumSizeHint().expandedTo(AWindow.minimumSize());
+  if (minimum.width() > free.width() || minimum.height() > free.height())
+    return; // cannot fit: left as it is
+  // Room for the window manager's frame and title bar.
+  const int frameW = std::max(0, AWindow.frameGeometry().width() - AWindow.width());
+  const int frameH = std::max(0, AWindow.frameGeometry().height() - AWindow.height());
+  QRect r = AWindow.geometry();
+  r.setWidth(std::min(r.width(), free.width() - frameW));
+  r.setHeight(std::min(r.height(), free.height() - frameH));
+  if (r.right() > free.right())
+    r.moveRight(free.right());
+  if (r.bottom() > free.bottom())
+    r.moveBottom(free.bottom());
+  if (r.left() < free.left())
+    r.moveLeft(free.left());
+  if (r.top() < free.top())
+    r.moveTop(free.top());
+  if (r != AWindow.geometry())
+    AWindow.setGeometry(r);
 }
 
 } // namespace zef

@@ -7,6 +7,7 @@
 #include "zefuiproperties.h"
 
 #include <QDialog>
+#include <QLayout>
 #include <memory>
 
 namespace zef {
@@ -78,5 +79,16 @@ class Tzefui_frm_BASECLIENT : public Tzefui_frm_BASE
 public:
   explicit Tzefui_frm_BASECLIENT(QWidget *AOwner = nullptr, std::unique_ptr<TzefuiProperties> AProperties = nullptr);
 };
+
+// Puts a window of the framework (a dialog of its own) into ALayout as a plain child
+// widget and shows it there: a dialog kept as a window of its own would stay hidden
+// behind the empty window around it.
+void ZefuiEmbedForm(QWidget &AForm, QLayout &ALayout);
+
+// Whether ARect (a window's frame-less geometry) lies on a screen that is there now.
+bool ZefuiOnAScreen(const QRect &ARect);
+// Makes a window no larger than the free area of its screen and moves it inside it, so
+// its buttons stay reachable.
+void ZefuiFitToScreen(QWidget &AWindow);
 
 } // namespace zef

@@ -267,6 +267,11 @@ void TzefuiDataSegment::SetActionEnabled(QAction *AAction, bool AEnabled)
 void TzefuiDataSegment::ValidateActions()
 {
   TzefDataSet *ds = DataSet();
+  // While a record is being inserted or edited (its dialog is open over the list) the
+  // list's commands keep their states: their checks read the current record, which is
+  // then the half-filled new one. Posting or cancelling it validates them again.
+  if (ds && ds->IsEditing())
+    return;
   const bool open = ds && ds->Active();
   const bool rows = open && !ds->IsEmpty();
   SetActionEnabled(Action_Insert, open && !FReadOnly);

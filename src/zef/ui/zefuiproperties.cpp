@@ -151,7 +151,9 @@ void TzefuiProperties::ApplyParameters(TzefuiModuleParameters *AParameters)
   if (ParamOptions.Contains(TzefuiParamOption::dupSaveWindowPlacement)) {
     const QRect r(QPoint(AParameters->Left(), AParameters->Top()),
                   QPoint(AParameters->Left() + AParameters->Width() - 1, AParameters->Top() + AParameters->Height() - 1));
-    if (r.isValid())
+    // A stored placement on a monitor that is gone is not taken; one larger than its
+    // screen now is fitted to it when the window is shown.
+    if (r.isValid() && ZefuiOnAScreen(r))
       FForm->setGeometry(r);
     FForm->SetWindowState = true;
   } else {

@@ -261,7 +261,7 @@ TEST_F(Db_FiredacQuery, RequiredFieldStopsThePost)
     q.Post();
     FAIL() << "posted without a required value";
   } catch (const EZEFRequiredException &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Field 'Név' must have a value"));
+    EXPECT_EQ(e.Message(), QString::fromUtf8("A(z) \"Név\" mező megadása kötelező!"));
   }
   EXPECT_EQ(q.State(), TDataSetState::dsInsert);
   q.FieldByName(QStringLiteral("NEV")).SetValue(Variant(QStringLiteral("Új")));
