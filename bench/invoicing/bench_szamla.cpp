@@ -3,11 +3,11 @@
 // second. And in a database that already holds many closed invoices (the argument; the
 // large case, 200,000, only when ORVENA_BENCH_LARGE is set, by hand): the time to close one invoice through
 // the module, beside the time of a bare insert of its header and lines.
-#include "invoicing/dm_szamla.h"
+#include "invoicing/invoices/dm_szamla.h"
 #include "support/fbtestdatabase.h"
 
 #include "common/firmconfig.h"
-#include "registers/afa.h"
+#include "registers/money/afa.h"
 #include "shell/shellsql.h"
 #include "zef/database/zefcontrollersqlstoreexecutor.h"
 #include "zef/database/zeffield.h"

@@ -4,8 +4,8 @@
 #include "support/benchfill.h"
 #include "shell/datacommonfixture.h"
 
-#include "registers/dm_partner.h"
-#include "registers/frm_partnerek.h"
+#include "registers/partners/dm_partner.h"
+#include "registers/partners/frm_partnerek.h"
 #include "registers/registersmodules.h"
 #include "shell/shellsql.h"
 

@@ -1,6 +1,6 @@
 #include "calcecs.h"
 
-#include "registers/kerekit.h"
+#include "registers/money/kerekit.h"
 #include "zef/common/zefexception.h"
 
 #include <cmath>

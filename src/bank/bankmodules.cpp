@@ -7,7 +7,7 @@
 #include "knownbankitems.h"
 #include "knownbankitemsdbstorage.h"
 
-#include "registers/dm_penznemcache.h"
+#include "registers/money/dm_penznemcache.h"
 #include "shell/dm_datacommon.h"
 
 #include "zef/ui/zefuimodules.h"

@@ -3,7 +3,7 @@
 // workbook, cells addressed from 1 as the banks' layouts are written.
 #include "custombankreader.h"
 
-#include "registers/sheetreader.h"
+#include "zef/ui/sheetreader.h"
 
 class TExcelBankReader : public TCustomBankReader
 {

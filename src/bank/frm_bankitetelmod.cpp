@@ -6,7 +6,7 @@
 
 #include "common/common_selector.h"
 #include "common/editvalidator.h"
-#include "registers/common_szamlatukor.h"
+#include "registers/chart/common_szamlatukor.h"
 #include "registers/registerdbcontrols.h"
 #include "registers/registerwindowsetup.h"
 #include "shell/shellsql.h"

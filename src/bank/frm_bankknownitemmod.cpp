@@ -3,7 +3,7 @@
 #include "bankruleaccount.h"
 
 #include "common/common_selector.h"
-#include "registers/common_szamlatukor.h"
+#include "registers/chart/common_szamlatukor.h"
 
 #include <QAction>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "dm_konyveles.h"
 
-#include "registers/fszjelleg.h"
+#include "registers/chart/fszjelleg.h"
 #include "shell/shellsql.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"

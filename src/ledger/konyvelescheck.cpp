@@ -1,6 +1,6 @@
 #include "konyvelescheck.h"
 
-#include "registers/kerekit.h"
+#include "registers/money/kerekit.h"
 #include "shell/shellsql.h"
 #include "zef/common/sysutils.h"
 #include "zef/common/valueconverters.h"

@@ -4,7 +4,7 @@
 #include "noiresponsetypes.h"
 #include "noiutils.h"
 
-#include "registers/soaphttpclient.h"
+#include "zef/ui/soaphttpclient.h"
 
 #include <libxml/tree.h>
 

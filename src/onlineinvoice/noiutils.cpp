@@ -4,7 +4,7 @@
 #include "invoicedatarate.h"
 #include "noi.h"
 
-#include "registers/kerekit.h"
+#include "registers/money/kerekit.h"
 
 #include "zef/common/valueconverters.h"
 

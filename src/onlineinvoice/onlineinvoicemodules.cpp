@@ -8,9 +8,9 @@
 #include "queried/queriedinvoicemodules.h"
 
 #include "common/noiparams.h"
-#include "invoicing/dm_szamla.h"
-#include "registers/frm_cegmod.h"
-#include "registers/frm_partnermod.h"
+#include "invoicing/invoices/dm_szamla.h"
+#include "registers/firms/frm_cegmod.h"
+#include "registers/partners/frm_partnermod.h"
 #include "shell/dm_main.h"
 #include "shell/frm_options.h"
 #include "shell/frm_webupdate.h"

@@ -1,6 +1,6 @@
 #include "orvenainvoicegenerator.h"
 
-#include "registers/kerekit.h"
+#include "registers/money/kerekit.h"
 #include "shell/shellsql.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffield.h"

@@ -1,6 +1,6 @@
 #include "ptgclient.h"
 
-#include "registers/soaphttpclient.h"
+#include "zef/ui/soaphttpclient.h"
 #include "zef/common/ansicodepage.h"
 #include "zef/common/encryption/sha3_512.h"
 #include "zef/common/encryption/sha512.h"

@@ -6,9 +6,9 @@
 // reservation and totals are the database's (SP_SZALLITOLEZAR and the stock triggers).
 #include "keszlettypes.h"
 
-#include "invoicing/szamladialogs.h"
-#include "registers/bizonylatszovegek.h"
-#include "invoicing/szamlaprintjob.h"
+#include "invoicing/invoices/szamladialogs.h"
+#include "registers/firms/bizonylatszovegek.h"
+#include "invoicing/invoices/szamlaprintjob.h"
 #include "reports/defaultreportfunctions.h"
 #include "zef/common/currency.h"
 #include "zef/common/variant.h"

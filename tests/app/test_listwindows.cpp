@@ -229,7 +229,7 @@ TEST_F(ListWindowsTest, EveryListActsOnTheRowChosenByAClick)
 
 } // namespace
 
-#include "registers/partnervalidator.h"
+#include "registers/partners/partnervalidator.h"
 
 namespace {
 
@@ -271,7 +271,7 @@ TEST_F(ListWindowsTest, TheDemoFirmCarriesANormalDay)
 
 } // namespace
 
-#include "invoicing/dm_penztarbizonylat.h"
+#include "invoicing/pettycash/dm_penztarbizonylat.h"
 
 namespace {
 

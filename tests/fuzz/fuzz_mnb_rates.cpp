@@ -1,7 +1,7 @@
 // The central bank's exchange-rate answer (GetExchangeRatesResult), read at both the
 // interactive six decimals and the background refresh's four.
 #include "fuzzinput.h"
-#include "registers/mnbarfolyamservice.h"
+#include "registers/money/mnbarfolyamservice.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,7 +1,7 @@
 // The register import's spreadsheet readers: the file's first byte picks the name it is
 // written under (.xls or .xlsx); the reader is chosen by the content, as in the program.
 #include "fuzzinput.h"
-#include "registers/sheetreader.h"
+#include "zef/ui/sheetreader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -5,8 +5,8 @@
 #include "invoicelisttestdb.h"
 
 #include "common/commonwindowtest.h"
-#include "invoicing/frm_szamlak.h"
-#include "invoicing/szamlaeditors.h"
+#include "invoicing/invoices/frm_szamlak.h"
+#include "invoicing/invoices/szamlaeditors.h"
 
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefui_frm_base_create.h"

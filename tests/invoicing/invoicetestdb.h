@@ -6,8 +6,8 @@
 
 #include "common/appconfig.h"
 #include "currencyprinter.h"
-#include "invoicing/dm_szamla.h"
-#include "registers/afa.h"
+#include "invoicing/invoices/dm_szamla.h"
+#include "registers/money/afa.h"
 #include "shell/dm_datacommon.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/database/zeffield.h"

@@ -6,8 +6,8 @@
 #include "invoicetestdb.h"
 
 #include "common/feladasconfig.h"
-#include "invoicing/dm_penztarbizonylat.h"
-#include "registers/dm_penznemcache.h"
+#include "invoicing/pettycash/dm_penztarbizonylat.h"
+#include "registers/money/dm_penznemcache.h"
 
 namespace invoicingtest {
 

@@ -2,7 +2,7 @@
 #include "onlineinvoice/noiresponsetypes.h"
 #include "onlineinvoice/noirestclient.h"
 
-#include "registers/soaphttpclient.h"
+#include "zef/ui/soaphttpclient.h"
 
 #include "test_invoicedataschema.h"
 

@@ -1,8 +1,8 @@
 #include "registerstestdb.h"
 
-#include "registers/dm_afakulcs.h"
-#include "registers/dm_cimlet.h"
-#include "registers/dm_penznem.h"
+#include "registers/money/dm_afakulcs.h"
+#include "registers/money/dm_cimlet.h"
+#include "registers/money/dm_penznem.h"
 #include "registers/registersmodules.h"
 
 #include "zef/common/zefexception.h"

@@ -1,12 +1,12 @@
 #include "registerstestdb.h"
 
-#include "registers/dm_afakulcs.h"
-#include "registers/dm_arfolyam.h"
-#include "registers/dm_cimlet.h"
-#include "registers/dm_penznem.h"
-#include "registers/frm_afakulcsok.h"
-#include "registers/frm_cimletek.h"
-#include "registers/frm_penznemek.h"
+#include "registers/money/dm_afakulcs.h"
+#include "registers/money/dm_arfolyam.h"
+#include "registers/money/dm_cimlet.h"
+#include "registers/money/dm_penznem.h"
+#include "registers/money/frm_afakulcsok.h"
+#include "registers/money/frm_cimletek.h"
+#include "registers/money/frm_penznemek.h"
 #include "registers/registersmodules.h"
 
 #include "zef/database/zefdataset.h"
@@ -57,10 +57,10 @@ TEST_F(RegisterWindowTest, EveryRightTheRegistersCheckHasARow)
   }
 }
 
-#include "registers/dm_gazdasagiesemeny.h"
-#include "registers/dm_szamlatukor.h"
-#include "registers/frm_gazdasagiesemenyek.h"
-#include "registers/frm_szamlatukrok.h"
+#include "registers/chart/dm_gazdasagiesemeny.h"
+#include "registers/chart/dm_szamlatukor.h"
+#include "registers/chart/frm_gazdasagiesemenyek.h"
+#include "registers/chart/frm_szamlatukrok.h"
 #include "zef/ui/zefuimodules.h"
 
 #include "chartfixture.h"

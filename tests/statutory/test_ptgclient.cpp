@@ -1,6 +1,6 @@
 #include "statutory/ptgclient.h"
 
-#include "registers/soaphttpclient.h"
+#include "zef/ui/soaphttpclient.h"
 #include "support/localhttpsserver.h"
 #include "support/testcertificateauthority.h"
 #include "zef/common/ansicodepage.h"

@@ -6,7 +6,7 @@
 
 #include "onlineinvoice/noixml.h"
 #include "onlineinvoice/noiutils.h"
-#include "registers/kerekit.h"
+#include "registers/money/kerekit.h"
 #include "zef/common/sysutils.h"
 #include "zef/common/zefexception.h"
 

@@ -2,7 +2,7 @@
 
 #include "dm_noitetelek.h"
 
-#include "registers/common_szamlatukor.h"
+#include "registers/chart/common_szamlatukor.h"
 #include "registers/registerwindowsetup.h"
 
 #include "zef/common/dialogs.h"

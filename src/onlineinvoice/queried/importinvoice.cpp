@@ -1,7 +1,7 @@
 #include "importinvoice.h"
 
 #include "onlineinvoice/noiutils.h"
-#include "registers/kerekit.h"
+#include "registers/money/kerekit.h"
 #include "zef/common/sysutils.h"
 
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 // The spreadsheet export of queried invoices, read back from the written workbooks.
 
 #include "onlineinvoice/queried/noiexport.h"
-#include "registers/xlsxsheetreader.h"
+#include "zef/ui/xlsxsheetreader.h"
 #include "zef/common/zefzipfile.h"
 
 #include <QDate>

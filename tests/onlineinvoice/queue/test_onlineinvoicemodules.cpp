@@ -3,8 +3,8 @@
 // modules live and emptied with them; the monitor and the options page are registered.
 #include "onlineinvoice/onlineinvoicemodules.h"
 
-#include "registers/frm_cegmod.h"
-#include "registers/frm_partnermod.h"
+#include "registers/firms/frm_cegmod.h"
+#include "registers/partners/frm_partnermod.h"
 #include "shell/frm_webupdate.h"
 #include "shell/mainwindowhooks.h"
 #include "shell/shellmodules.h"

@@ -1,0 +1,77 @@
+#include "frm_gazdasagiesemenyek.h"
+
+#include "dm_gazdasagiesemeny.h"
+#include "registers/registerwindowsetup.h"
+
+#include "shell/mainactions.h"
+
+#include "zef/common/dialogs.h"
+#include "zef/database/zeffield.h"
+#include "zef/ui/zefui_frm_basedbclient.h"
+#include "zef/ui/zefuidatasegment.h"
+
+#include <QAction>
+#include <QToolButton>
+
+Tfrm_GAZDASAGIESEMENYEK::Tfrm_GAZDASAGIESEMENYEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
+{
+  setObjectName(QStringLiteral("frm_GAZDASAGIESEMENYEK"));
+  // Opened from petty cash: the module lists the petty-cash events only.
+  const bool penztar = TMainOneShotRequests::GazdEsemPenztar();
+  TMainOneShotRequests::GazdEsemPenztar() = false;
+  if (penztar)
+    Tdm_GAZDASAGIESEMENY::NextPenztar_Type = true;
+  setWindowTitle(penztar ? QStringLiteral("Gazdasági események pénztárban") : QStringLiteral("Gazdasági események"));
+  TRegisterListSpec spec;
+  spec.DataModuleClass = QStringLiteral("Tdm_GAZDASAGIESEMENY");
+  spec.SegmentName = QStringLiteral("GAZDASAGIESEMENYEK");
+  spec.DataSourceName = QStringLiteral("ds_GAZDESEM");
+  spec.KeyFields = QStringLiteral("GAZDASAGIESEMENY_ID");
+  spec.Columns = {{"MEGNEVEZES", QStringLiteral("Megnevezés"), 220},
+                  {"NAPLOTIPUSMEGNEV", QStringLiteral("Napló típus"), 110},
+                  {"NAPLOMEGNEV", QStringLiteral("Napló"), 140},
+                  {"TETELEK_T", QStringLiteral("Tartozik"), 200},
+                  {"TETELEK_K", QStringLiteral("Követel"), 200},
+                  {"CREATED", QStringLiteral("Létrehozva"), 90},
+                  {"LEIRAS", QStringLiteral("Leírás"), 200, false}};
+  spec.RightCode = Tdm_GAZDASAGIESEMENY::RightCode;
+  spec.DialogClass = QStringLiteral("Tfrm_GAZDASAGIESEMENYMOD");
+  spec.DisplayFieldOnEdit = QStringLiteral("MEGNEVEZES");
+  spec.Events = {QStringLiteral("GAZDASAGIESEMENYEK"), QStringLiteral("GAZDASAGIESEMENYTETELEK"),
+                 QStringLiteral("NAPLOK")};
+  spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")}};
+  seg_MAIN = SetupRegisterList(*this, spec);
+
+  a_COPY = new QAction(QStringLiteral("Másolás"), this);
+  a_COPY->setObjectName(QStringLiteral("a_COPY"));
+  a_COPY->setProperty("Category", QStringLiteral("CAT_VALIDATEACTIONS"));
+  seg_MAIN->ActionList.append(a_COPY);
+  seg_MAIN->AddCustomRight(a_COPY, Tdm_GAZDASAGIESEMENY::RightCode, zef::TzefuiRightMask::rmInsert);
+  connect(a_COPY, &QAction::triggered, this, [this] { Copy(); });
+  AddLeftButton(a_COPY)->setObjectName(QStringLiteral("btn_COPY"));
+  seg_MAIN->OnValidateAction = [this](zef::TzefuiDataSegment *, QAction *AAction, bool &AEnabled) {
+    if (AAction != a_COPY)
+      return;
+    zef::TzefDataSet *ds = seg_MAIN->DataSet();
+    AEnabled = AEnabled && ds && ds->Active() && !ds->IsEmpty();
+  };
+}
+
+void Tfrm_GAZDASAGIESEMENYEK::Loaded()
+{
+  Tfrm_EBASEDBCLIENTSIMPLE::Loaded();
+  seg_MAIN->UpdateSearchFieldsFromGrid(true);
+  seg_MAIN->ValidateActions();
+}
+
+void Tfrm_GAZDASAGIESEMENYEK::Copy()
+{
+  auto *dm = qobject_cast<Tdm_GAZDASAGIESEMENY *>(DBProperties()->DataModule());
+  zef::TzefDataSet *ds = seg_MAIN->DataSet();
+  if (!dm || !ds || !ds->Active() || ds->IsEmpty())
+    return;
+  if (!zef::AskYesNo(QStringLiteral("Lemásolja a bizonylatot?")))
+    return;
+  if (dm->CopyGazdesem(ds->FieldByName(QStringLiteral("GAZDASAGIESEMENY_ID")).AsInteger(), true) && a_DB_EDIT)
+    a_DB_EDIT->trigger();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// "Gazdasági esemény adatainak megadása": the event's header (name, journal type,
+// account nature, VAT type, percent mode, description) and its lines: a grid of the
+// lines with editors of the current line, new, delete and the automatic lines, the
+// sides' totals below. OK runs the module's save check before anything is posted.
+#include "registers/registerwindowsetup.h"
+
+#include "common/frm_basedbpaneldialog.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class Tdm_GAZDASAGIESEMENY;
+
+namespace zef {
+class TzefDBEdit;
+class TzefDBLookupCombobox;
+class TzefGrid;
+} // namespace zef
+
+class Tfrm_GAZDASAGIESEMENYMOD : public Tfrm_EBASEDBPANELDIALOG
+{
+  Q_OBJECT
+public:
+  explicit Tfrm_GAZDASAGIESEMENYMOD(QWidget *AOwner = nullptr);
+  ~Tfrm_GAZDASAGIESEMENYMOD() override;
+  std::vector<zef::TzefDBEdit *> Editors;
+  TRegisterDBComboBox *cb_NAPLOTIPUS, *cb_FSZJELLEG, *cb_AFATIPUS;
+  TRegisterDBCheckBox *chk_PERCENTMODE;
+
+  zef::TzefGrid *gr_TETELEK = nullptr;
+  zef::TzefDBEdit *ed_T_FKVSZ = nullptr, *ed_K_FKVSZ = nullptr, *ed_ERTEK = nullptr;
+  zef::TzefDBLookupCombobox *lcb_AFAKULCS_ID = nullptr, *lcb_AFABONTAS_ID = nullptr;
+  QPushButton *btn_TETEL_UJ = nullptr, *btn_TETEL_TOROL = nullptr, *btn_AUTOTETEL = nullptr;
+  QLabel *lbl_OSSZESEN = nullptr;
+
+  // The sides' totals under the grid and the breakdowns the current line may take.
+  void RefreshLineState();
+
+private:
+  class TLineObserver;
+  void BuildLines(Tdm_GAZDASAGIESEMENY *ADM);
+  void LineAction(const std::function<void()> &AAction);
+  Tdm_GAZDASAGIESEMENY *FDM = nullptr;
+  std::unique_ptr<TLineObserver> FObserver;
+  bool FRefreshQueued = false;
+};

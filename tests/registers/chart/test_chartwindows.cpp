@@ -1,0 +1,343 @@
+// The chart-of-accounts and business-event windows as the user drives them: the event
+// dialog's lines, the account dialog's choices, and the printed chart.
+#include "registers/chartfixture.h"
+
+#include "common/commonwindowtest.h"
+#include "common/firmconfig.h"
+#include "registers/chart/dm_gazdasagiesemeny.h"
+#include "registers/chart/dm_szamlatukor.h"
+#include "registers/chart/frm_gazdasagiesemenyek.h"
+#include "registers/chart/frm_gazdasagiesemenymod.h"
+#include "registers/chart/frm_szamlatukormod.h"
+#include "registers/chart/frm_szamlatukrok.h"
+#include "registers/registerreport.h"
+#include "registers/registersmodules.h"
+#include "reports/zefreport.h"
+#include "shell/mainactions.h"
+
+#include "zef/database/zeffield.h"
+#include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefui_frm_base_create.h"
+#include "zef/ui/zefuidatasegment.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using zef::Variant;
+
+namespace {
+
+// Answers the modal messages that come one after the other: each step's button is
+// clicked and the message's text kept.
+struct TAnswer
+{
+  const char *Button;
+  QString *Text;
+};
+void AnswerInTurn(std::vector<TAnswer> ASteps)
+{
+  if (ASteps.empty())
+    return;
+  const TAnswer step = ASteps.front();
+  ASteps.erase(ASteps.begin());
+  orvena::test::onModal([step, rest = std::move(ASteps)](QDialog *d) {
+    if (step.Text)
+      if (auto *m = d->findChild<QLabel *>(QStringLiteral("Message")))
+        *step.Text = m->text();
+    AnswerInTurn(rest);
+    if (auto *b = d->findChild<QPushButton *>(QString::fromLatin1(step.Button)))
+      b->click();
+    else {
+      ADD_FAILURE() << "no button " << step.Button << " on " << d->windowTitle().toStdString();
+      d->done(-99);
+    }
+  });
+}
+
+void TypeInto(zef::TzefDBEdit *AEdit, const QString &AText)
+{
+  AEdit->setText(AText);
+  emit AEdit->textEdited(AText);
+}
+
+void Choose(QComboBox *ACombo, const QString &AText)
+{
+  const int i = ACombo->findText(AText);
+  ASSERT_GE(i, 0) << AText.toStdString();
+  ACombo->setCurrentIndex(i);
+  emit ACombo->activated(i);
+}
+
+class ChartWindowTest : public registerstest::RegistersDbTest
+{
+protected:
+  int YearID = 0;
+  void SetUp() override
+  {
+    RegistersDbTest::SetUp();
+    TRegistersModules::RegisterModules();
+    YearID = Value("select UZLETIEV_ID from UZLETIEVEK").AsInteger();
+    Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(YearID));
+  }
+  bool MainIsOurs() const { return zef::TZefDBControllers::Instance().MainController() == Controller.get(); }
+  QStringList EventLines(const QString &AName)
+  {
+    QStringList out;
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+        QStringLiteral("select coalesce(T.T_FKVSZ, '') || '|' || coalesce(T.K_FKVSZ, '') || '|' || "
+                       "cast(cast(T.ERTEK as numeric(18,2)) as varchar(20)) from GAZDASAGIESEMENYTETELEK T "
+                       "join GAZDASAGIESEMENYEK G on G.GAZDASAGIESEMENY_ID = T.GAZDASAGIESEMENY_ID "
+                       "where G.MEGNEVEZES = :N order by T.GAZDASAGIESEMENYTETEL_ID"),
+        {QStringLiteral("N")}, {Variant(AName)});
+    for (ds->First(); !ds->Eof(); ds->Next())
+      out << ds->Fields(0).AsString();
+    return out;
+  }
+};
+
+} // namespace
+
+// A new business event is written with its lines through the dialog; an unbalanced one
+// is refused with the check's message, stays open, and leaves nothing behind on Cancel.
+TEST_F(ChartWindowTest, BusinessEventDialogSavesItsLinesAndRefusesAnUnbalancedEvent)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  std::unique_ptr<Tfrm_GAZDASAGIESEMENYEK> list = zef::ZefuiCreateForm<Tfrm_GAZDASAGIESEMENYEK>();
+  ASSERT_TRUE(list->a_DB_INSERT->isEnabled());
+
+  struct TLine
+  {
+    const char *T, *K, *Ertek;
+  };
+  auto fill = [](Tfrm_GAZDASAGIESEMENYMOD *ADialog, const QString &AName, const std::vector<TLine> &ALines) {
+    TypeInto(ADialog->Editors[0], AName);
+    Choose(ADialog->cb_NAPLOTIPUS, QStringLiteral("VEGYES"));
+    Choose(ADialog->cb_FSZJELLEG, QStringLiteral("Nem folyószámlás"));
+    for (const TLine &l : ALines) {
+      ADialog->btn_TETEL_UJ->click();
+      if (l.T)
+        TypeInto(ADialog->ed_T_FKVSZ, QString::fromLatin1(l.T));
+      if (l.K)
+        TypeInto(ADialog->ed_K_FKVSZ, QString::fromLatin1(l.K));
+      TypeInto(ADialog->ed_ERTEK, QString::fromLatin1(l.Ertek));
+    }
+  };
+
+  QString postQuestion, footer;
+  bool seen = false;
+  orvena::test::onModal([&](QDialog *d) {
+    auto *dialog = qobject_cast<Tfrm_GAZDASAGIESEMENYMOD *>(d);
+    ASSERT_NE(dialog, nullptr);
+    seen = true;
+    fill(dialog, QStringLiteral("Bérleti díj"), {{"311", nullptr, "100"}, {nullptr, "911", "100"}});
+    // The totals follow the lines once the last one is posted.
+    dialog->btn_TETEL_UJ->click();
+    dialog->btn_TETEL_TOROL->click(); // a line just begun goes without a question
+    QCoreApplication::processEvents();
+    footer = dialog->lbl_OSSZESEN->text();
+    registerstest::Picture(*dialog, "gazdasagiesemenymod", QSize());
+    AnswerInTurn({{"Yes", &postQuestion}});
+    dialog->btn_OK->click();
+    orvena::test::closeIfStillOpen(d);
+  });
+  list->a_DB_INSERT->trigger();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(postQuestion, QStringLiteral("Valóban rögzíti az adatokat?"));
+  EXPECT_EQ(footer, QStringLiteral("Tartozik: 100,00   Követel: 100,00"));
+  EXPECT_EQ(EventLines(QStringLiteral("Bérleti díj")), (QStringList{"311||100.00", "|911|100.00"}));
+  EXPECT_EQ(Value("select count(*) from GAZDASAGIESEMENYEK where MEGNEVEZES = 'Bérleti díj' and FSZJELLEG = 3 "
+                  "and NAPLOTIPUS_ID = 0 and PERCENTMODE = 1")
+                .AsInteger(),
+            1);
+
+  QString refusal, cancelQuestion;
+  bool stayedOpen = false;
+  orvena::test::onModal([&](QDialog *d) {
+    auto *dialog = qobject_cast<Tfrm_GAZDASAGIESEMENYMOD *>(d);
+    ASSERT_NE(dialog, nullptr);
+    fill(dialog, QStringLiteral("Féloldalas"), {{"311", nullptr, "100"}, {nullptr, "911", "90"}});
+    AnswerInTurn({{"Yes", nullptr}, {"OK", &refusal}});
+    dialog->btn_OK->click();
+    stayedOpen = dialog->isVisible();
+    // The refused lines are posted; a changed description makes Cancel ask.
+    TypeInto(dialog->Editors[1], QStringLiteral("Javítandó"));
+    AnswerInTurn({{"Yes", &cancelQuestion}});
+    dialog->btn_CANCEL->click();
+    orvena::test::closeIfStillOpen(d);
+  });
+  list->a_DB_INSERT->trigger();
+  EXPECT_EQ(refusal, QStringLiteral("A tartozik és a követel oldal egyenlege nem egyezik meg!\r\n\nT: 10,00"));
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(cancelQuestion, QStringLiteral("Valóban kilép rögzítés nélkül?"));
+  EXPECT_EQ(Value("select count(*) from GAZDASAGIESEMENYEK where MEGNEVEZES = 'Féloldalas'").AsInteger(), 0);
+  EXPECT_EQ(EventLines(QStringLiteral("Féloldalas")), QStringList{});
+}
+
+// The account dialog's choices are bound controls on the dialog's panel: a choice is
+// written into the row, and a choice the row's rules clear shows empty again. Cancel
+// asks before it throws the changes away and leaves the stored row as it was.
+TEST_F(ChartWindowTest, AccountDialogShowsWhatTheRulesLeaveOfAChoice)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  registerstest::ApplyDemoChart(*Controller);
+  std::unique_ptr<Tfrm_SZAMLATUKROK> chart = zef::ZefuiCreateForm<Tfrm_SZAMLATUKROK>();
+  zef::TzefDataSet *ds = chart->seg_MAIN->DataSet();
+  ASSERT_TRUE(ds && ds->Locate(QStringLiteral("FOKONYVISZAMLA"), Variant(QStringLiteral("911"))));
+  const QString stored = QStringLiteral("select coalesce(TIPUS, 0) || '|' || coalesce(AFATIPUS, 0) || '|' || "
+                                        "coalesce(ELOLEG_ADOTT, 0) || '|' || coalesce(ELOLEG_KAPOTT, 0) "
+                                        "from SZAMLATUKROK where FOKONYVISZAMLA = '911'");
+  const QString before = Value(stored.toUtf8().constData()).AsString();
+  ASSERT_TRUE(chart->a_DB_EDIT->isEnabled());
+  bool seen = false;
+  QString question;
+  orvena::test::onModal([&](QDialog *d) {
+    auto *dialog = qobject_cast<Tfrm_SZAMLATUKORMOD *>(d);
+    ASSERT_NE(dialog, nullptr);
+    seen = true;
+    EXPECT_TRUE(dialog->pnl_DBDIALOG->isAncestorOf(dialog->cb_TIPUS));
+    registerstest::Picture(*dialog, "szamlatukormod", QSize());
+    auto choose = [](QComboBox *ACombo, int AIndex) {
+      ACombo->setCurrentIndex(AIndex);
+      emit ACombo->activated(AIndex);
+    };
+    choose(dialog->cb_AFATIPUS, 1);
+    EXPECT_FALSE(ds->FieldByName(QStringLiteral("AFATIPUS")).IsNull());
+    choose(dialog->cb_TIPUS, 1);
+    EXPECT_FALSE(ds->FieldByName(QStringLiteral("TIPUS")).IsNull());
+    EXPECT_TRUE(ds->FieldByName(QStringLiteral("AFATIPUS")).IsNull());
+    EXPECT_EQ(dialog->cb_AFATIPUS->currentIndex(), 0); // the empty entry
+    dialog->chk_ELOLEG_ADOTT->click();
+    dialog->chk_ELOLEG_KAPOTT->click();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("ELOLEG_KAPOTT")).AsInteger(), 1);
+    EXPECT_FALSE(dialog->chk_ELOLEG_ADOTT->isChecked());
+    AnswerInTurn({{"Yes", &question}});
+    dialog->btn_CANCEL->click();
+    orvena::test::closeIfStillOpen(d);
+  });
+  chart->a_DB_EDIT->trigger();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(question, QStringLiteral("Valóban kilép rögzítés nélkül?"));
+  EXPECT_EQ(Value(stored.toUtf8().constData()).AsString(), before);
+  EXPECT_EQ(ds->State(), zef::TDataSetState::dsBrowse);
+}
+
+// "Nyomtatás" hands report "SZAMLATUKOR" of the row's year to the report manager; the
+// template, run with those variables, prints the year's chart in account order.
+TEST_F(ChartWindowTest, PrintHandsTheYearsChartToTheReportWhichListsIt)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  registerstest::ApplyDemoChart(*Controller);
+  const QString firm = Value("select CEGNEV from CEGEK").AsString();
+  TFirmConfig::Instance().CurrentFirmName = firm;
+  std::unique_ptr<Tfrm_SZAMLATUKROK> chart = zef::ZefuiCreateForm<Tfrm_SZAMLATUKROK>();
+  ASSERT_TRUE(chart->a_PRINT->isEnabled());
+  TMainCommandRegistry &commands = TMainCommandRegistry::Instance();
+  const QString command = QString::fromLatin1(TRegisterReport::CommandName);
+  QList<Variant> got;
+  commands.Register(command, [&got](QList<Variant> &AArgs) {
+    got = AArgs;
+    return Variant(true);
+  });
+  chart->a_PRINT->trigger();
+  commands.Unregister(command);
+  ASSERT_EQ(got.size(), 5);
+  EXPECT_EQ(got[0].AsString(), QStringLiteral("SZAMLATUKOR"));
+  EXPECT_EQ(got[1].AsInteger(), TRegisterReport::rmBrowse);
+  EXPECT_EQ(got[2].AsString(), firm + QStringLiteral(" számlatükör"));
+  ASSERT_EQ(got[3].AsString(), QStringLiteral("IN_UZLETIEV_ID"));
+  EXPECT_EQ(got[4].AsInteger(), YearID);
+
+  zef::report::TzefReport report;
+  ASSERT_TRUE(report.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/SZAMLATUKOR.xml")));
+  // The template reads the program's named statement, so the report prints its rows.
+  ASSERT_EQ(report.Template().DataSets.size(), 1u);
+  EXPECT_EQ(report.Template().DataSets[0].SQL.simplified(),
+            ShellSQLStore().GetSQL(QStringLiteral("szamlatukor_rpt"), QStringLiteral("Szamlatukor")).simplified());
+  report.DatabaseController = Controller.get();
+  report.SetVariable(got[3].AsString(), QString::number(got[4].AsInteger()));
+  ASSERT_TRUE(report.PrepareReport());
+  const int pages = int(report.PreparedPages().Pages.size());
+  ASSERT_GE(pages, 2); // the demo's chart does not fit on one page
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("szamlatukor.pdf"));
+  report.ExportToPdf(pdf);
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  const QString screens = qEnvironmentVariable("ORVENA_TEST_SCREENS");
+  if (!screens.isEmpty())
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                   pdf, screens + QStringLiteral("/szamlatukor_report")});
+
+  const int accounts = Value("select count(*) from SZAMLATUKROK").AsInteger();
+  auto name = [this](const char *AFkvsz) {
+    return Value(QStringLiteral("select MEGNEVEZES_HU from SZAMLATUKROK where FOKONYVISZAMLA = '%1'")
+                     .arg(QString::fromLatin1(AFkvsz))
+                     .toUtf8()
+                     .constData())
+        .AsString();
+  };
+  EXPECT_TRUE(text.contains(QStringLiteral("1/%1").arg(pages)));
+  // In reading order: title, firm, headers, the accounts by number, the count, the last page.
+  const QStringList order{QStringLiteral("Számlatükör"),
+                          firm,
+                          QStringLiteral("Főkönyvi szám"),
+                          QStringLiteral("ÁFA típus"),
+                          QStringLiteral("311"),
+                          name("311"),
+                          QStringLiteral("Vevő"),
+                          QStringLiteral("466"),
+                          QStringLiteral("Előzetesen felsz. ÁFA"),
+                          QStringLiteral("911"),
+                          name("911"),
+                          QStringLiteral("Számlák száma: %1").arg(accounts),
+                          QStringLiteral("%1/%1").arg(pages)};
+  qsizetype at = 0;
+  for (const QString &expected : order) {
+    const qsizetype found = text.indexOf(expected, at);
+    ASSERT_GE(found, 0) << "missing or out of order: " << expected.toStdString();
+    at = found + expected.size();
+  }
+}
+
+// "Importálás" is offered only while the year's chart is empty; it runs the carry-over
+// command for the list's year and the chart, and the list shows what it brought.
+TEST_F(ChartWindowTest, ImportRunsTheCarryOverForAnEmptyYearAndShowsItsAccounts)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  std::unique_ptr<Tfrm_SZAMLATUKROK> chart = zef::ZefuiCreateForm<Tfrm_SZAMLATUKROK>();
+  zef::TzefDataSet *ds = chart->seg_MAIN->DataSet();
+  ASSERT_TRUE(ds && ds->Active() && ds->IsEmpty());
+  ASSERT_TRUE(chart->a_IMPORT->isEnabled());
+  TMainCommandRegistry &commands = TMainCommandRegistry::Instance();
+  const QString command = QStringLiteral("Tfrm_ADATATEMELES");
+  QList<Variant> got;
+  commands.Register(command, [&](QList<Variant> &AArgs) {
+    got = AArgs;
+    Controller->ExecSQL(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, "
+                                       "JELLEG, MEGNEVEZES_HU, TERMEKFKVSZ, UMODDATE) values (gen_id(GEN_SZAMLATUKOR_ID, "
+                                       "1), :C, :Y, '311', 1, 'Belföldi vevők', 0, current_timestamp)"),
+                        {QStringLiteral("C"), QStringLiteral("Y")}, {Variant(FirmID), AArgs.value(0)});
+    return Variant(true);
+  });
+  chart->a_IMPORT->trigger();
+  commands.Unregister(command);
+  ASSERT_EQ(got.size(), 2);
+  EXPECT_EQ(got[0].AsInteger(), YearID);
+  EXPECT_EQ(got[1].AsString(), QStringLiteral("idtSzamlatukor"));
+  EXPECT_EQ(ds->RecordCount(), 1);
+  chart->seg_MAIN->ValidateActions();
+  EXPECT_FALSE(chart->a_IMPORT->isEnabled());
+}
