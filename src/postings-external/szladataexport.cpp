@@ -30,10 +30,12 @@ QString TSzlaDataExportParams::FirmFileName(const QString &AFirmName)
 
 QString TSzlaDataExportParams::DefaultFileName(const QString &AFirmName, const QString &AFolder) const
 {
-  QString name = FirmFileName(AFirmName);
+  QStringList parts;
+  if (const QString firm = FirmFileName(AFirmName); !firm.isEmpty())
+    parts << firm;
   if (Selection.From.isValid() && Selection.To.isValid())
-    name += QLatin1Char(' ') + Selection.From.toString(QStringLiteral("yyyyMMdd")) +
-            (Selection.ByDelivery ? QStringLiteral("t") : QStringLiteral("k")) + Selection.To.toString(QStringLiteral("yyyyMMdd"));
+    parts << Selection.From.toString(QStringLiteral("yyyyMMdd")) +
+               (Selection.ByDelivery ? QStringLiteral("t") : QStringLiteral("k")) + Selection.To.toString(QStringLiteral("yyyyMMdd"));
   QString letters;
   const std::pair<char, bool> kinds[] = {{'B', Selection.Incoming}, {'K', Selection.Outgoing}, {'N', Selection.Normal},
                                          {'M', Selection.EUFree},   {'E', Selection.Export},   {'T', Selection.Tavoli}};
@@ -43,8 +45,8 @@ QString TSzlaDataExportParams::DefaultFileName(const QString &AFirmName, const Q
   if (letters.size() == 6)
     letters = QStringLiteral("ALL");
   if (!letters.isEmpty())
-    name += QLatin1Char(' ') + letters;
-  name += Compressed ? QStringLiteral(".zxml") : QStringLiteral(".xml");
+    parts << letters;
+  const QString name = parts.join(QLatin1Char(' ')) + (Compressed ? QStringLiteral(".zxml") : QStringLiteral(".xml"));
   return AFolder.isEmpty() ? name : QDir(AFolder).filePath(name);
 }
 

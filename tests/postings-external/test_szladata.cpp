@@ -264,6 +264,8 @@ TEST(SzlaDataFile, RefusedDocuments)
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QFileInfo>
+#include "common/firmconfig.h"
 
 TEST(SzlaDataExportParams, NamesSummaryAndRules)
 {
@@ -336,11 +338,12 @@ TEST_F(SzlaDataTest, TheExportJobWritesAsksAndRefusesAnEmptyPeriod)
 TEST(SzlaDataExportWizard, ParametersFollowTheirRules)
 {
   TSzlaDataExportParams::Remembered().FileName = QDir::tempPath() + QStringLiteral("/");
+  TFirmConfig::Instance().CurrentFirmName = QStringLiteral("Minta Kft.");
   Tfrm_FeladasSzlaData_Export w;
   w.ed_Tol->setDate(QDate(2026, 1, 1));
   w.ed_Ig->setDate(QDate(2026, 1, 31));
   emit w.ed_Ig->editingFinished();
-  EXPECT_TRUE(w.ed_FileName->text().endsWith(QStringLiteral(" 20260101k20260131 ALL.zxml"))) << w.ed_FileName->text().toStdString();
+  EXPECT_EQ(QFileInfo(w.ed_FileName->text()).fileName(), QStringLiteral("MintaKft 20260101k20260131 ALL.zxml"));
   w.cb_Bejovo->setChecked(false);
   w.cb_Kimeno->setChecked(false); // one direction stays
   EXPECT_TRUE(w.cb_Bejovo->isChecked());
@@ -352,4 +355,10 @@ TEST(SzlaDataExportWizard, ParametersFollowTheirRules)
   emit w.ed_Tol->editingFinished();
   EXPECT_EQ(w.ed_Tol->date(), QDate(2026, 1, 31));
   EXPECT_EQ(w.ed_Ig->date(), QDate(2026, 5, 1));
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    w.show();
+    w.grab().save(keep + QStringLiteral("/szladata-export-1.png"));
+    w.SetActivePage(w.wcp_DOSTARTASYNC);
+    w.grab().save(keep + QStringLiteral("/szladata-export-2.png"));
+  }
 }
