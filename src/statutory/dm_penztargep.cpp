@@ -131,21 +131,7 @@ void TPenztargepArry_Helper::LoadForDb(QList<TPenztargep> &AArry)
 
 bool TPenztargepArry_Helper::BinarySearch(const QList<TPenztargep> &AArry, const QString &AAPNumber, int &AIndex)
 {
-  int lo = 0, hi = int(AArry.size()) - 1;
-  while (lo <= hi) {
-    const int mid = (lo + hi) / 2;
-    const int c = QString::compare(AArry[mid].APN, AAPNumber, Qt::CaseInsensitive);
-    if (c == 0) {
-      AIndex = mid;
-      return true;
-    }
-    if (c < 0)
-      lo = mid + 1;
-    else
-      hi = mid - 1;
-  }
-  AIndex = lo;
-  return false;
+  return BinarySearchByID(AArry, AAPNumber, [](const TPenztargep &P) { return P.APN; }, AIndex);
 }
 
 Tdm_Penztargep::Tdm_Penztargep(QObject *AOwner)

@@ -156,21 +156,7 @@ void TPTGCashRegisterStatusList_Helper::Sort(QList<TPTGCashRegisterStatus> &AArr
 bool TPTGCashRegisterStatusList_Helper::BinarySearch(const QList<TPTGCashRegisterStatus> &AArry,
                                                      const QString &AAPNumber, int &AIndex)
 {
-  int lo = 0, hi = int(AArry.size()) - 1;
-  while (lo <= hi) {
-    const int mid = (lo + hi) / 2;
-    const int c = QString::compare(AArry[mid].APNumber, AAPNumber, Qt::CaseInsensitive);
-    if (c == 0) {
-      AIndex = mid;
-      return true;
-    }
-    if (c < 0)
-      lo = mid + 1;
-    else
-      hi = mid - 1;
-  }
-  AIndex = lo;
-  return false;
+  return BinarySearchByID(AArry, AAPNumber, [](const TPTGCashRegisterStatus &S) { return S.APNumber; }, AIndex);
 }
 
 TPTGCustomSOAPClient::TPTGCustomSOAPClient(int64_t AStaringRequestID) : FCounter(AStaringRequestID) {}

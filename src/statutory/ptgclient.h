@@ -47,6 +47,28 @@ struct TPTGCashRegisterStatus
   static TPTGCashRegisterStatus Create(void *AStatusType);
 };
 
+// A binary search on a list ordered by an id without regard to case: true when found;
+// AIndex is the position found or where the id would go.
+template <class T, class TKey>
+bool BinarySearchByID(const QList<T> &AArry, const QString &AID, TKey AKey, int &AIndex)
+{
+  int lo = 0, hi = int(AArry.size()) - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int c = QString::compare(AKey(AArry[mid]), AID, Qt::CaseInsensitive);
+    if (c == 0) {
+      AIndex = mid;
+      return true;
+    }
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  AIndex = lo;
+  return false;
+}
+
 struct TPTGCashRegisterStatusList_Helper
 {
   // By APNumber, without regard to case.

@@ -448,6 +448,16 @@ bool TPXData::At(int APos, const char *ATag4) const
   return APos >= 0 && APos + 4 <= Data.size() && std::memcmp(Data.constData() + APos, ATag4, 4) == 0;
 }
 
+bool TPXData::JumpOver(std::initializer_list<std::pair<const char *, int>> AJumps)
+{
+  for (const auto &[tag, length] : AJumps)
+    if (At(Index, tag)) {
+      Index += length;
+      return true;
+    }
+  return false;
+}
+
 bool TPXData::StepToLessThan()
 {
   const qsizetype p = Data.indexOf('<', Index);
@@ -1224,21 +1234,8 @@ void TPXData::Uploaded_TaxDay(TPtgData &APtgData, int &AiDay, TTaxDayReceipts AR
       if (!ok)
         fail(QStringLiteral("Érték átalakítás probléma: \"%1\"\rPozíció: %2 Szöveg: \"%3\".").arg(fileNum).arg(start).arg(Read_FaultText(start)));
       Index += 81;
-    } else if (At(Index, "<HSH"))
-      Index += 75;
-    else if (At(Index, "<STA"))
-      Index += 215;
-    else if (At(Index, "<TUD"))
-      Index += 194;
-    else if (At(Index, "<INF"))
-      Index += 615;
-    else if (At(Index, "<EDN"))
-      Index += 255;
-    else if (At(Index, "<OPR"))
-      Index += 245;
-    else if (At(Index, "<EVT"))
-      Index += 135;
-    else
+    } else if (!JumpOver({{"<HSH", 75}, {"<STA", 215}, {"<TUD", 194}, {"<INF", 615}, {"<EDN", 255}, {"<OPR", 245},
+                          {"<EVT", 135}}))
       ++Index;
   }
 }
@@ -1311,34 +1308,11 @@ bool TPXData::FindFilterInfo_FirstCON(TFilterInfo &AFilterInfo)
           Index += 81;
           if (!cancelled)
             return true;
-        } else if (At(Index, "<PJN"))
-          Index += 395;
-        else if (At(Index, "<NYN"))
-          Index += 385;
-        else if (At(Index, "<NFN"))
-          Index += 435;
-        else
+        } else if (!JumpOver({{"<PJN", 395}, {"<NYN", 385}, {"<NFN", 435}}))
           ++Index;
       }
-    } else if (At(Index, "<PJN"))
-      Index += 395;
-    else if (At(Index, "<NYN"))
-      Index += 385;
-    else if (At(Index, "<OPR"))
-      Index += 245;
-    else if (At(Index, "<EVT"))
-      Index += 135;
-    else if (At(Index, "<INF"))
-      Index += 615;
-    else if (At(Index, "<STA"))
-      Index += 215;
-    else if (At(Index, "<TUD"))
-      Index += 194;
-    else if (At(Index, "<EDN"))
-      Index += 255;
-    else if (At(Index, "<NFN"))
-      Index += 435;
-    else
+    } else if (!JumpOver({{"<PJN", 395}, {"<NYN", 385}, {"<OPR", 245}, {"<EVT", 135}, {"<INF", 615}, {"<STA", 215},
+                          {"<TUD", 194}, {"<EDN", 255}, {"<NFN", 435}}))
       ++Index;
   }
   return false;
@@ -1403,26 +1377,8 @@ void TPXData::FindFilterInfo_NFNList(TNFNListInfo &ATaxDayInfo, QStringList &ASt
       Index += 75;
       continue;
     }
-    if (At(Index, "<TUD")) {
-      Index += 194;
+    if (JumpOver({{"<TUD", 194}, {"<EDN", 255}, {"<PJN", 395}, {"<NYN", 385}, {"<EVT", 135}}))
       continue;
-    }
-    if (At(Index, "<EDN")) {
-      Index += 255;
-      continue;
-    }
-    if (At(Index, "<PJN")) {
-      Index += 395;
-      continue;
-    }
-    if (At(Index, "<NYN")) {
-      Index += 385;
-      continue;
-    }
-    if (At(Index, "<EVT")) {
-      Index += 135;
-      continue;
-    }
     if (ATaxDayInfo.TaxDayNum < 0) {
       if (At(Index, "<NFN")) {
         Index += 435;

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QIODevice;
 class TPTGCustomSOAPClient;
@@ -166,6 +168,8 @@ struct TPXData
 
   // True when the four bytes at APos are ATag4.
   bool At(int APos, const char *ATag4) const;
+  // At an element of the table: jumps over its fixed minimum length and says so.
+  bool JumpOver(std::initializer_list<std::pair<const char *, int>> AJumps);
 
 private:
   struct TTextState
