@@ -103,6 +103,26 @@ bool gyujtokMembers(const QString &AText, std::set<int> &AMembers)
 
 QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
+// One text element of a table at the scanner's position: its trimmed value into the
+// record's field. False when the position holds none of them.
+template <class TRecord>
+struct TTextElement
+{
+  const char *Open, *Close;
+  QString TRecord::*Field;
+};
+
+template <class TRecord, size_t N>
+bool readTextElement(TPXData &AData, const TTextElement<TRecord> (&AElements)[N], TRecord &ARecord)
+{
+  for (const TTextElement<TRecord> &e : AElements)
+    if (AData.At(AData.Index, e.Open)) {
+      ARecord.*(e.Field) = AData.Read_Value(e.Close).trimmed();
+      return true;
+    }
+  return false;
+}
+
 } // namespace
 
 // ---- rates and collector lists ---------------------------------------------------------
@@ -754,27 +774,15 @@ bool TPXData::Read_VED(TVED &AVED)
 {
   if (IsEmptyElement())
     return false;
-  struct F
-  {
-    const char *open, *close;
-    QString TVED::*field;
-  };
-  static const F fields[] = {{"<NAM", "/NAM", &TVED::NAM}, {"<IRS", "/IRS", &TVED::IRS}, {"<TEL", "/TEL", &TVED::TEL},
-                             {"<KZT", "/KZT", &TVED::KZT}, {"<KZJ", "/KZJ", &TVED::KZJ}, {"<HSZ", "/HSZ", &TVED::HSZ},
-                             {"<ASZ", "/ASZ", &TVED::ASZ}};
+  static const TTextElement<TVED> fields[] = {
+    {"<NAM", "/NAM", &TVED::NAM}, {"<IRS", "/IRS", &TVED::IRS}, {"<TEL", "/TEL", &TVED::TEL}, {"<KZT", "/KZT", &TVED::KZT},
+    {"<KZJ", "/KZJ", &TVED::KZJ}, {"<HSZ", "/HSZ", &TVED::HSZ}, {"<ASZ", "/ASZ", &TVED::ASZ}};
   while (Index < DataLen) {
     if (At(Index, "/VED")) {
       Index += 5;
       return true;
     }
-    bool matched = false;
-    for (const F &f : fields)
-      if (At(Index, f.open)) {
-        AVED.*(f.field) = Read_Value(f.close).trimmed();
-        matched = true;
-        break;
-      }
-    if (!matched)
+    if (!readTextElement(*this, fields, AVED))
       ++Index;
   }
   return false;
@@ -1252,26 +1260,14 @@ bool TPXData::Read_INFShort(TInfShort &AValue)
     }
     if (At(Index, "<INF")) {
       Index += 270;
-      struct F
-      {
-        const char *open, *close;
-        QString TInfShort::*field;
-      };
-      static const F fields[] = {{"<TNA", "/TNA", &TInfShort::TNA}, {"<TZC", "/TZC", &TInfShort::TZC},
-                                 {"<TCY", "/TCY", &TInfShort::TCY}, {"<TKN", "/TKN", &TInfShort::TKN},
-                                 {"<TKJ", "/TKJ", &TInfShort::TKJ}, {"<THH", "/THH", &TInfShort::THH},
-                                 {"<DPH", "/DPH", &TInfShort::DPH}};
+      static const TTextElement<TInfShort> fields[] = {
+        {"<TNA", "/TNA", &TInfShort::TNA}, {"<TZC", "/TZC", &TInfShort::TZC}, {"<TCY", "/TCY", &TInfShort::TCY},
+        {"<TKN", "/TKN", &TInfShort::TKN}, {"<TKJ", "/TKJ", &TInfShort::TKJ}, {"<THH", "/THH", &TInfShort::THH},
+        {"<DPH", "/DPH", &TInfShort::DPH}};
       while (Index < DataLen) {
         if (At(Index, "/INF"))
           passed = true;
-        bool matched = false;
-        for (const F &f : fields)
-          if (At(Index, f.open)) {
-            AValue.*(f.field) = Read_Value(f.close).trimmed();
-            matched = true;
-            break;
-          }
-        if (!matched)
+        if (!readTextElement(*this, fields, AValue))
           ++Index;
       }
       return passed;
