@@ -231,6 +231,10 @@ TEST_F(BefeszkMuveletTest, DialogsBindToTheLogic)
   const TBefeszkNewMuveletAdat a = dlg.Adat();
   EXPECT_EQ(a.Ertek.value_or(0), Currency(1001)); // forints: 1000,50 rounds half away from zero
   EXPECT_EQ(a.FutamIdo, 0);
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    dlg.show();
+    dlg.grab().save(keep + QStringLiteral("/befeszk-uj-muvelet.png"));
+  }
   dlg.Ok();
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
   EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
@@ -241,6 +245,10 @@ TEST_F(BefeszkMuveletTest, DialogsBindToTheLogic)
   del.Init(M.get());
   EXPECT_TRUE(del.cbx_Tarsasagi->isChecked());
   EXPECT_TRUE(del.cbx_Szamviteli->isChecked());
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    del.show();
+    del.grab().save(keep + QStringLiteral("/befeszk-muvelet-torlese.png"));
+  }
   del.Ok();
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
   EXPECT_EQ(Muveletek(), 0);
