@@ -1,0 +1,774 @@
+#include "customfokonyvifeladas.h"
+
+#include "feladasutils.h"
+#include "memdata.h"
+
+#include "common/appconfig.h"
+#include "common/firmconfig.h"
+#include "registers/money/dm_penznemcache.h"
+#include "shell/shellsql.h"
+#include "zef/common/ansicodepage.h"
+#include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefdataset.h"
+#include "zef/database/zefsqlgroupedstore.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <mutex>
+
+using zef::Variant;
+
+namespace {
+
+// The living posting objects, for the wizard's cancel request.
+std::mutex &RegistryLock()
+{
+  static std::mutex m;
+  return m;
+}
+std::vector<TCustomFokonyviFeladas *> &Registry()
+{
+  static std::vector<TCustomFokonyviFeladas *> r;
+  return r;
+}
+
+const QString BlockBegin = QStringLiteral("/* BLOCK BEGIN */");
+const QString BlockEnd = QStringLiteral("/* BLOCK END */");
+const QString BlockKeyLead = QStringLiteral("/* BLOCK KEY <<");
+
+// A document number in a marker line: no control character and no end of comment.
+QString MarkerText(QString AText)
+{
+  for (QChar &c : AText)
+    if (c.category() == QChar::Other_Control)
+      c = u' ';
+  AText.replace(QStringLiteral("*/"), QStringLiteral("* /"));
+  AText.replace(QStringLiteral(">>"), QStringLiteral("> >"));
+  return AText;
+}
+
+// Characters the database's code page cannot hold are replaced, as they would be there.
+QString ThroughCodePage(const QString &AText) { return zef::AnsiToString(zef::StringToAnsi(AText)); }
+
+long double Num(const Variant &AValue, long double ADefault)
+{
+  return AValue.IsNull() || AValue.IsEmpty() || !AValue.IsNumeric() ? ADefault : AValue.AsExtended();
+}
+
+} // namespace
+
+QString FokonyviFeladasTypeText(TFokonyviFeladasType AType)
+{
+  switch (AType) {
+  case TFokonyviFeladasType::ffNoneType: return QStringLiteral("ismeretlen");
+  case TFokonyviFeladasType::ffHaziPenztar: return QStringLiteral("Házipénztár adatok főkönyvi");
+  case TFokonyviFeladasType::ffSzamla: return QStringLiteral("Számla adatok főkönyvi");
+  case TFokonyviFeladasType::ffBerKulso: return QStringLiteral("Bér (külső) adatok főkönyvi");
+  case TFokonyviFeladasType::ffBefEszk: return QStringLiteral("Befektetett eszköz adatok főkönyvi");
+  case TFokonyviFeladasType::ffXML: return QStringLiteral("XML adatok főkönyvi");
+  case TFokonyviFeladasType::ffNAVXML: return QStringLiteral("NAVXML adatok főkönyvi");
+  case TFokonyviFeladasType::ffWebSzamla: return QStringLiteral("ORVENASZÁMLA adatok főkönyvi");
+  case TFokonyviFeladasType::ffSzamlaKulso: return QStringLiteral("Számla (külső) adatok főkönyvi");
+  case TFokonyviFeladasType::ffBank: return QStringLiteral("Banki tételek főkönyvi");
+  case TFokonyviFeladasType::ffNOI: return QStringLiteral("NAV Online számla adatok főkönyvi");
+  case TFokonyviFeladasType::ffOPG: return QStringLiteral("NAV pénztárgép adatok főkönyvi");
+  }
+  return QString();
+}
+
+QString InsertNewItemEventName(TInsertNewItem AItem)
+{
+  switch (AItem) {
+  case TInsertNewItem::FizetesiMod: return QStringLiteral("FIZETESIMODOK");
+  case TInsertNewItem::Gyujtokod: return QStringLiteral("GYUJTOKODOK");
+  case TInsertNewItem::KozterJelleg: return QStringLiteral("KOZTERJELLEGEK");
+  case TInsertNewItem::Partner: return QStringLiteral("PARTNEREK");
+  case TInsertNewItem::PartnerCim: return QString();
+  case TInsertNewItem::Orszag: return QStringLiteral("ORSZAGOK");
+  case TInsertNewItem::PBankszamla: return QStringLiteral("PBANKSZAMLAK");
+  }
+  return QString();
+}
+
+void TWizardCancelMessage::Send()
+{
+  std::lock_guard lock(RegistryLock());
+  for (TCustomFokonyviFeladas *f : Registry())
+    f->FWizardCancelled = true;
+}
+
+// ---- construction -------------------------------------------------------------------------
+
+TCustomFokonyviFeladas::TCustomFokonyviFeladas(zef::TzefDatabaseController *AController)
+    : FController(AController), FKeys(AController)
+{
+  InitContext();
+  ConfigSource = [](int AYear) -> TFeladasConfig & { return TFeladasConfigCache::Instance().Get(AYear); };
+  FirmAfaFizmod = [] { return TFirmConfig::Instance().CurrentFirmAFAFIZMOD_ID; };
+  std::lock_guard lock(RegistryLock());
+  Registry().push_back(this);
+}
+
+TCustomFokonyviFeladas::~TCustomFokonyviFeladas()
+{
+  std::lock_guard lock(RegistryLock());
+  auto &r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+void TCustomFokonyviFeladas::InitContext()
+{
+  FContext.NextKey = [this](const QString &AGenerator) { return FKeys.Next(AGenerator); };
+  FContext.CegID = TFirmConfig::Instance().CurrentFirmID;
+  FContext.UserID = TAppconfig::Instance().CurrentUserID;
+  const int site = TFirmConfig::Instance().CurrentTelephelyID;
+  FContext.TelephelyID = site > 0 ? Variant(site) : Variant::Null();
+  FContext.FokonyvTizedes = [](int APenznem, int AJelleg) {
+    return int(Tdm_PENZNEMCACHE::GetPenznemCache().GetFokonyvTizedes(APenznem, AJelleg));
+  };
+  FContext.ValtoTizedes = [](int APenznem) { return int(Tdm_PENZNEMCACHE::GetPenznemCache().GetValtoTizedes(APenznem)); };
+  FContext.KerekitesHibasAfa = TFirmConfig::Instance().LedgerConfig().KerekitesHibasAfaEseten;
+  // The chart of accounts on the run's own controller: a worker must not reach the
+  // main thread's caches.
+  FContext.AccountKind = [this](int AYear, const QString &AFkvsz) {
+    TFeladasAccountKind k;
+    zef::TzefDataSetPtr ds = FController->ExecSQLResult(
+        QStringLiteral("select TIPUS, AFATIPUS from SZAMLATUKROK where CEG_ID = :CEG_ID and UZLETIEV_ID = :UZLETIEV_ID "
+                       "and FOKONYVISZAMLA = :FKVSZ"),
+        {QStringLiteral("CEG_ID"), QStringLiteral("UZLETIEV_ID"), QStringLiteral("FKVSZ")},
+        {Variant(FContext.CegID), Variant(AYear), Variant(AFkvsz)});
+    if (!ds->IsEmpty()) {
+      ds->First();
+      k.Found = true;
+      k.Tipus = ds->FieldByName(QStringLiteral("TIPUS")).Value();
+      k.Afatipus = ds->FieldByName(QStringLiteral("AFATIPUS")).Value();
+    }
+    return k;
+  };
+}
+
+zef::TzefTransaction *TCustomFokonyviFeladas::Transaction() const
+{
+  if (FTransaction)
+    return FTransaction;
+  auto *self = const_cast<TCustomFokonyviFeladas *>(this);
+  if (!self->FOwnTransaction)
+    self->FOwnTransaction = FController->CreateTransaction(QStringLiteral("tr_FELADAS"));
+  return self->FOwnTransaction.get();
+}
+
+TFeladasConfig &TCustomFokonyviFeladas::FeladasConfig() { return ConfigSource(FUzletievID); }
+
+void TCustomFokonyviFeladas::SetUzletievID(int AValue)
+{
+  if (AValue == FUzletievID)
+    return;
+  FUzletievID = AValue;
+  (void)FeladasConfig();
+  const zef::TzefDataSetPtr ds = FController->ExecSQLResult(
+      QStringLiteral("select PENZNEM_ID from UZLETIEVEK where UZLETIEV_ID = :UZLETIEV_ID"),
+      {QStringLiteral("UZLETIEV_ID")}, {Variant(AValue)});
+  FUzletiev_PenznemID = 1;
+  if (!ds->IsEmpty()) {
+    ds->First();
+    const Variant p = ds->FieldByName(QStringLiteral("PENZNEM_ID")).Value();
+    if (p.IsNumeric())
+      FUzletiev_PenznemID = p.AsInteger();
+  }
+  FContext.UzletievPenznemID = FUzletiev_PenznemID;
+  if (FMemData_Naplo)
+    FMemData_Naplo->SetUzletievID(AValue);
+  if (IsUseAfaBontasok)
+    LoadAfaBontasok(AValue);
+}
+
+zef::TzefDataSetPtr TCustomFokonyviFeladas::NamedResult(const QString &AName, const QStringList &ANames,
+                                                        const QList<Variant> &AValues)
+{
+  const QString sql = ShellSQLStore().GetSQL(AName);
+  if (sql.isEmpty())
+    ZEF_RAISE(zef::EZEFException, QStringLiteral("Named statement not found: ") + AName);
+  return FController->ExecSQLResult(sql, ANames, AValues);
+}
+
+// ---- caches ---------------------------------------------------------------------------------
+
+TMemData_Naplo &TCustomFokonyviFeladas::MemData_Naplo()
+{
+  if (!FMemData_Naplo) {
+    FMemData_Naplo = std::make_unique<TMemData_Naplo>(*this);
+    FMemData_Naplo->SetUzletievID(FUzletievID);
+  }
+  return *FMemData_Naplo;
+}
+
+TMemData_FizMod &TCustomFokonyviFeladas::MemData_FizMod()
+{
+  if (!FMemData_FizMod)
+    FMemData_FizMod = std::make_unique<TMemData_FizMod>(*this);
+  return *FMemData_FizMod;
+}
+
+TMemData_Gyujtokod &TCustomFokonyviFeladas::MemData_Gyujtokod()
+{
+  if (!FMemData_Gyujtokod)
+    FMemData_Gyujtokod = std::make_unique<TMemData_Gyujtokod>(*this);
+  return *FMemData_Gyujtokod;
+}
+
+TMemData_KozterJelleg &TCustomFokonyviFeladas::MemData_KozterJelleg()
+{
+  if (!FMemData_KozterJelleg)
+    FMemData_KozterJelleg = std::make_unique<TMemData_KozterJelleg>(*this);
+  return *FMemData_KozterJelleg;
+}
+
+TMemData_OrszagV02 &TCustomFokonyviFeladas::MemData_OrszagV02()
+{
+  if (!FMemData_OrszagV02)
+    FMemData_OrszagV02 = std::make_unique<TMemData_OrszagV02>(*this);
+  return *FMemData_OrszagV02;
+}
+
+// ---- warnings, events, log --------------------------------------------------------------
+
+void TCustomFokonyviFeladas::AddWarning(const QString &AText)
+{
+  const QString item = QStringLiteral("; ") + AText;
+  if (!FWarningText.contains(item))
+    FWarningText += item;
+}
+
+QString TCustomFokonyviFeladas::TakeWarnings()
+{
+  QString w = FWarningText;
+  FWarningText.clear();
+  if (w.startsWith(QStringLiteral("; ")))
+    w.remove(0, 2);
+  return w;
+}
+
+QString TCustomFokonyviFeladas::GetSendEventNames() const
+{
+  QStringList names;
+  for (const TInsertNewItem i : FInsertNewItems) {
+    const QString n = InsertNewItemEventName(i);
+    if (!n.isEmpty())
+      names << n;
+  }
+  return names.join(u';');
+}
+
+void TCustomFokonyviFeladas::LogRecord(int ARecID, const QString &AUniqueID, const QString &AInfo, TLogStatus AStatus)
+{
+  if (FLoading && (AStatus == TLogStatus::lsProcessed || AStatus == TLogStatus::lsProcessedWarning) &&
+      FKonyvelesek.Count() > 0 && !FKonyvelesek.Last().LogAttached) {
+    // The document became the last entry: it is done only once its block has committed.
+    TKonyvelesItem &k = FKonyvelesek.Last();
+    k.LogAttached = true;
+    k.LogUniqueID = AUniqueID;
+    k.LogStatus = int(AStatus);
+    k.LogInfo = AInfo;
+    FLog.LogRecord(ARecID, AUniqueID, QString(), TLogStatus::lsProcessing);
+    return;
+  }
+  FLog.LogRecord(ARecID, AUniqueID, AInfo, AStatus);
+}
+
+QStringList TCustomFokonyviFeladas::InsertSQLTexts() const
+{
+  QStringList l;
+  for (const TFeladasSQL &s : FInsertSQLs)
+    l << s.Text;
+  return l;
+}
+
+// ---- the virtual operations -------------------------------------------------------------
+
+void TCustomFokonyviFeladas::DoProgress()
+{
+  if (OnProgress)
+    OnProgress(*this);
+}
+
+TKonyvelesItem &TCustomFokonyviFeladas::ProcessKonyvelesItem()
+{
+  TKonyvelesItem &k = FKonyvelesek.Add();
+  const Variant now(FContext.Moment());
+  k.Set(u"CEG_ID", Variant(FContext.CegID));
+  k.Set(u"CREATED", now);
+  k.Set(u"UZLETIEV_ID", Variant(FUzletievID));
+  k.Set(u"ELOROGZITES", Variant(int16_t(1)));
+  k.Set(u"NAPLO_ID", Variant(FNaploID));
+  k.Set(u"TOROLT", Variant(int16_t(0)));
+  k.Set(u"UTOLSOMODUSER_ID", Variant(FContext.UserID));
+  k.Set(u"UTOLSOMODTIME", now);
+  return k;
+}
+
+TKonyvelesTetelCsoportItem &TCustomFokonyviFeladas::ProcessKonyvelesTetelCsoportItem(TKonyvelesItem &ANewKonyvelesItem)
+{
+  return ANewKonyvelesItem.AddTetelCsoport();
+}
+
+TKTetelGazdesemCsoportItem &TCustomFokonyviFeladas::ProcessKTetelGazdesemCsoportItem(TKonyvelesTetelCsoportItem &AItem)
+{
+  return AItem.AddGazdesemCsoport();
+}
+
+TKonyvelestetelItem &TCustomFokonyviFeladas::ProcessKonyvelestetelItem(TKTetelGazdesemCsoportItem &AItem)
+{
+  return AItem.AddTetel();
+}
+
+void TCustomFokonyviFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &) {}
+
+std::vector<TFeladasSQL> TCustomFokonyviFeladas::GetFeladasTorloSQL(TKonyvelesItem &) { return {}; }
+
+std::vector<TFeladasSQL> TCustomFokonyviFeladas::GetFeladasBejegyzoSQL(TKonyvelesItem &) { return {}; }
+
+void TCustomFokonyviFeladas::Execute(const TShowInfoEvent &AShowInfo)
+{
+  FWizardCancelled = false;
+  ExecuteInnerProcedure(AShowInfo);
+}
+
+void TCustomFokonyviFeladas::ExecuteInnerProcedure(const TShowInfoEvent &AShowInfo)
+{
+  FKonyvelesek.Clear();
+  FInsertSQLs.clear();
+  FDocuments.clear();
+  FLog.Clear();
+  FWarningText.clear();
+  FLoading = true;
+  try {
+    LoadToKonyvelesCollection(AShowInfo);
+  } catch (...) {
+    FLoading = false;
+    throw;
+  }
+  FLoading = false;
+  if (!FWizardCancelled)
+    MakeInsertSQLs(AShowInfo);
+  if (!FWizardCancelled)
+    ExecuteSQLBlocks(AShowInfo, 1);
+}
+
+// ---- the statement list ----------------------------------------------------------------------
+
+void TCustomFokonyviFeladas::MakeInsertSQLs(const TShowInfoEvent &AShowInfo)
+{
+  FInsertSQLs.clear();
+  FDocuments.clear();
+  int ordinal = 0;
+  for (TKonyvelesItem *k : FKonyvelesek) {
+    ++ordinal;
+    if (!FInsertSQLs.empty())
+      FInsertSQLs.emplace_back(QStringLiteral("\r\n"));
+    FInsertSQLs.emplace_back(BlockBegin);
+    FDocuments.push_back(k);
+    for (const TFeladasSQL &s : k->NecessarySQLs)
+      FInsertSQLs.push_back(s);
+    if (k->BizonylatFeladva)
+      for (TFeladasSQL &s : GetFeladasTorloSQL(*k))
+        FInsertSQLs.push_back(std::move(s));
+    TSQLGenStatus status = TSQLGenStatus::gsOK;
+    QString warnings, bizonylatszam;
+    FInsertSQLs.push_back(k->MakeInsertSQL(QStringLiteral("BIZONYLATSZAM"), &bizonylatszam, warnings, status));
+    if (!bizonylatszam.isEmpty()) {
+      FInsertSQLs.emplace_back(QStringLiteral("/* BLOCK KEY <<%1>> */").arg(MarkerText(bizonylatszam)));
+      if (AShowInfo)
+        AShowInfo(QStringLiteral("Adatbázisba írás előkészítés:  (%1/%2)\r\n\"%3\"")
+                      .arg(ordinal)
+                      .arg(FInsertSQLs.size())
+                      .arg(bizonylatszam));
+    }
+    // The rounding pass of each item group.
+    TFeladasConfig &cfg = FeladasConfig();
+    for (TKonyvelesTetelCsoportItem *cs : k->KonyvelesTetelCsoport) {
+      TRoundData rd;
+      rd.UpdateValues(*cs);
+      for (TKTetelGazdesemCsoportItem *g : cs->KTetelGazdesemCsoportok) {
+        g->RoundingCheck(FUzletievID, rd, status, warnings);
+        if (FWizardCancelled)
+          return;
+      }
+      TKTetelGazdesemCsoportCollection &groups = cs->KTetelGazdesemCsoportok;
+      if (groups.Count() >= 2 && groups.Last().Konyvelestetelek.Count() == 1 &&
+          Num(groups.Last().Konyvelestetelek.First().Get(u"OSSZEG_KONYVEL"), 0) == 0)
+        groups.Remove(&groups.Last());
+      const long double d = FeladasRoundTo(rd.SumKonyvel - rd.SumRoundKonyvel, rd.TizedesKonyvel);
+      if (d != 0 && groups.Count() > 0) {
+        const Variant rk = groups.First().Get(u"ARFOLYAM_KONYVEL"), rb = groups.First().Get(u"ARFOLYAM_BASE");
+        TKTetelGazdesemCsoportItem &r = cs->AddGazdesemCsoport();
+        r.Set(u"ARFOLYAM_KONYVEL", rk);
+        r.Set(u"ARFOLYAM_BASE", rb);
+        r.Set(u"CSOP_MEGNEVEZES", Variant(QStringLiteral("Könyvelés kerekítés")));
+        if (d < 0)
+          rd.ExchangeOfFKVSZ();
+        TKonyvelestetelItem &t = r.AddTetel();
+        const QString loss = TFeladasUtils::CheckEmpty(cfg.Specialis->KerekitesiVeszteseg, QStringLiteral("869"));
+        const QString gain = TFeladasUtils::CheckEmpty(cfg.Specialis->KerekitesiNyereseg, QStringLiteral("969"));
+        t.Set(u"T_FKVSZ", rd.FBrutto_T_FKVSZ.IsNull() ? Variant(loss) : rd.FBrutto_T_FKVSZ);
+        t.Set(u"K_FKVSZ", rd.FBrutto_K_FKVSZ.IsNull() ? Variant(gain) : rd.FBrutto_K_FKVSZ);
+        const long double abs = d < 0 ? -d : d;
+        t.Set(u"OSSZEG_KONYVEL", Variant(zef::Currency::FromDouble(abs)));
+        t.Set(u"OSSZEG_BASE",
+              Variant(zef::Currency::FromDouble(FeladasRoundTo(abs * Num(rk, 1) / Num(rb, 1), rd.TizedesBase))));
+      }
+    }
+    for (TKonyvelesTetelCsoportItem *cs : k->KonyvelesTetelCsoport) {
+      FInsertSQLs.push_back(cs->MakeInsertSQL(QString(), nullptr, warnings, status));
+      for (TKTetelGazdesemCsoportItem *g : cs->KTetelGazdesemCsoportok) {
+        FInsertSQLs.push_back(g->MakeInsertSQL(QString(), nullptr, warnings, status));
+        for (TKonyvelestetelItem *t : g->Konyvelestetelek)
+          FInsertSQLs.push_back(t->MakeInsertSQL(QString(), nullptr, warnings, status));
+        if (FWizardCancelled)
+          return;
+      }
+    }
+    // The account summary; the statement of the store with the entry's key.
+    QString calc = ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\calckonyveles_kontirbrutto")).trimmed();
+    while (calc.endsWith(u';'))
+      calc.chop(1);
+    if (calc.isEmpty())
+      calc = QStringLiteral("execute procedure SP_FK_CALCKONYVKONTIRBR(:KONYVELES_ID)");
+    calc.replace(QStringLiteral(":KONYVELES_ID"), QString::number(k->Key()), Qt::CaseInsensitive);
+    FInsertSQLs.emplace_back(calc + u';');
+    for (TFeladasSQL &s : GetFeladasBejegyzoSQL(*k))
+      FInsertSQLs.push_back(std::move(s));
+    FInsertSQLs.emplace_back(BlockEnd);
+    if (status == TSQLGenStatus::gsTrunc) {
+      QString w = warnings;
+      if (w.startsWith(QStringLiteral("; ")))
+        w.remove(0, 2);
+      if (k->LogAttached) {
+        k->LogStatus = int(TLogStatus::lsProcessedWarning);
+        k->LogInfo = k->LogInfo.isEmpty() ? w : k->LogInfo + QStringLiteral("; ") + w;
+      } else {
+        k->LogAttached = true;
+        k->LogUniqueID = bizonylatszam;
+        k->LogStatus = int(TLogStatus::lsProcessedWarning);
+        k->LogInfo = w;
+        FLog.LogRecord(-k->Key(), bizonylatszam, QString(), TLogStatus::lsProcessing);
+      }
+    }
+  }
+}
+
+// ---- the block executor ----------------------------------------------------------------------
+
+QString TCustomFokonyviFeladas::BlockErrorText(const QString &AError, const QString &ADocument)
+{
+  return QStringLiteral("HIBA a kötegelt adatok futtatása közben!\r\n\r\n%1\r\n\r\nBizonylatszám: %2").arg(AError, ADocument);
+}
+
+struct TCustomFokonyviFeladas::TStep
+{
+  std::vector<TKonyvelesItem *> Documents;
+  bool Open = false;
+  // Master rows of failed documents, written in this step ahead of its own statements.
+  std::vector<const TFeladasSQL *> Carried;
+};
+
+void TCustomFokonyviFeladas::RunBlock(const std::vector<const TFeladasSQL *> &ABuffer)
+{
+  QStringList header, body, names;
+  QList<Variant> values;
+  int n = 0;
+  for (const TFeladasSQL *s : ABuffer) {
+    if (!s->IsBound()) {
+      body << ThroughCodePage(s->Text.trimmed());
+      continue;
+    }
+    QString text;
+    size_t p = 0;
+    for (const QChar c : s->Bound) {
+      if (c == u'?' && p < s->Params.size()) {
+        const TFeladasParam &par = s->Params[p++];
+        const QString name = QStringLiteral("P%1").arg(++n);
+        header << name + u' ' + par.SQLType + QStringLiteral(" = :") + name;
+        names << name;
+        values << (par.Value.IsStr() ? Variant(ThroughCodePage(par.Value.AsString())) : par.Value);
+        text += u':' + name;
+      } else
+        text += c;
+    }
+    body << text;
+  }
+  const QString sql = (header.isEmpty() ? QStringLiteral("execute block \r\nas \r\nbegin \r\n")
+                                        : QStringLiteral("execute block (\r\n") + header.join(QStringLiteral(",\r\n")) +
+                                              QStringLiteral(") \r\nas \r\nbegin \r\n")) +
+                      body.join(QStringLiteral("\r\n")) + QStringLiteral(" \r\nend");
+  FExecutedBlocks << sql;
+  FController->ExecSQL(sql, names, values, Transaction(), zef::TzefTransactionEnd::deNone);
+}
+
+void TCustomFokonyviFeladas::BeginStep()
+{
+  zef::TzefTransaction *tr = Transaction();
+  if (AutoTransaction) {
+    if (!FController->IsTransactionActive(tr))
+      FController->StartTransaction(tr);
+  } else {
+    FController->ExecSQL(QStringLiteral("savepoint FELADAS_BIZONYLAT"), tr, zef::TzefTransactionEnd::deNone);
+  }
+}
+
+void TCustomFokonyviFeladas::CommitStep(TStep &AStep)
+{
+  zef::TzefTransaction *tr = Transaction();
+  if (AutoTransaction)
+    FController->CommitTransaction(tr, true);
+  else
+    FController->ExecSQL(QStringLiteral("release savepoint FELADAS_BIZONYLAT only"), tr, zef::TzefTransactionEnd::deNone);
+  for (TKonyvelesItem *k : AStep.Documents)
+    if (k->LogAttached)
+      FLog.LogRecord(k->BizonylatID.IsNumeric() ? k->BizonylatID.AsInteger() : -k->Key(), k->LogUniqueID, k->LogInfo,
+                     TLogStatus(k->LogStatus));
+  AStep.Documents.clear();
+  AStep.Carried.clear();
+  AStep.Open = false;
+}
+
+void TCustomFokonyviFeladas::AbandonStep()
+{
+  zef::TzefTransaction *tr = Transaction();
+  if (AutoTransaction) {
+    if (FController->IsTransactionActive(tr))
+      FController->RollbackTransaction(tr, true);
+  } else {
+    FController->ExecSQL(QStringLiteral("rollback to savepoint FELADAS_BIZONYLAT"), tr, zef::TzefTransactionEnd::deNone);
+  }
+}
+
+void TCustomFokonyviFeladas::FailStep(TStep &AStep, const QString &AReason)
+{
+  AbandonStep();
+  for (TKonyvelesItem *k : AStep.Documents) {
+    const QString id = k->LogAttached ? k->LogUniqueID : k->Get(u"BIZONYLATSZAM").AsString();
+    FLog.LogRecord(k->BizonylatID.IsNumeric() ? k->BizonylatID.AsInteger() : -k->Key(),
+                   id.isEmpty() ? QStringLiteral("#%1").arg(k->Key()) : id, AReason, TLogStatus::lsError);
+  }
+  AStep.Documents.clear();
+  AStep.Open = false;
+}
+
+void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, int AInsertCount)
+{
+  FExecutedBlocks.clear();
+  if (FInsertSQLs.empty())
+    return;
+  AInsertCount = std::max(1, AInsertCount);
+  std::vector<const TFeladasSQL *> buffer;
+  int groups = 0, textSize = 0, messageSize = 0, finished = 0, document = -1;
+  QString current;
+  TStep step;
+  bool failed = false; // the step failed: its remaining lines are skipped
+  // A failed document took its new master rows (payment methods, collection codes...)
+  // with it, while the caches already hand out their keys: they go ahead of the next
+  // document's statements, in a block of their own, so that a row that cannot be written
+  // fails alone.
+  std::vector<const TFeladasSQL *> carried;
+  bool anyFailed = false;
+  const auto flush = [&]() {
+    if (buffer.empty())
+      return;
+    if (!step.Open) {
+      BeginStep();
+      step.Open = true;
+      if (!carried.empty()) {
+        try {
+          RunBlock(carried);
+          step.Carried = carried;
+        } catch (const zef::Exception &) {
+        }
+        carried.clear();
+      }
+    }
+    RunBlock(buffer);
+    buffer.clear();
+    groups = textSize = messageSize = 0;
+  };
+  const auto append = [&](const TFeladasSQL &s) {
+    int bytes = 0;
+    for (const TFeladasParam &p : s.Params)
+      bytes += p.MessageBytes();
+    const int text = int((s.IsBound() ? s.Bound.size() + s.Params.size() * 40 : s.Text.size())) + 2;
+    if (!buffer.empty() && (textSize + text > MaxBlockText || messageSize + bytes > MaxBlockMessage))
+      flush();
+    buffer.push_back(&s);
+    textSize += text;
+    messageSize += bytes;
+  };
+  const int total = int(FInsertSQLs.size());
+  for (int i = 0; i < total; ++i) {
+    const TFeladasSQL &s = FInsertSQLs[size_t(i)];
+    const QString line = s.Text.trimmed();
+    if (FWizardCancelled) {
+      // Nothing more runs; the open step is undone, so nothing half-written can become
+      // permanent through a later commit.
+      if (step.Open)
+        AbandonStep();
+      return;
+    }
+    if (line == BlockBegin) {
+      ++document;
+      if (document < int(FDocuments.size()))
+        step.Documents.push_back(FDocuments[size_t(document)]);
+      if (finished == 0 && !step.Open) {
+        buffer.clear();
+        groups = textSize = messageSize = 0;
+      }
+      failed = false;
+      continue;
+    }
+    if (line.startsWith(BlockKeyLead)) {
+      const int a = line.indexOf(QStringLiteral("<<")) + 2, b = line.lastIndexOf(QStringLiteral(">>"));
+      current = b > a ? line.mid(a, b - a) : QString();
+      continue;
+    }
+    if (failed && line != BlockEnd)
+      continue;
+    try {
+      if (line == BlockEnd) {
+        if (failed) {
+          failed = false;
+          continue;
+        }
+        if (buffer.empty() && !step.Open) {
+          step.Documents.clear();
+          continue;
+        }
+        if (++finished >= AInsertCount) {
+          if (AShowInfo)
+            AShowInfo(QStringLiteral("Adatbázisba írás alatt:  (%1/%2)\r\n\"%3\"").arg(i + 1).arg(total).arg(current));
+          flush();
+          CommitStep(step);
+          finished = 0;
+        }
+        continue;
+      }
+      if (line.startsWith(QStringLiteral("insert into KTETELGAZDESEMCSOPORTOK"))) {
+        if (groups >= MaxGazdesemPerBlock)
+          flush();
+        append(s);
+        ++groups;
+        continue;
+      }
+      if (!line.isEmpty())
+        append(s);
+    } catch (const zef::Exception &e) {
+      const QString reason = BlockErrorText(e.Message(), current);
+      if (!AutoTransaction) {
+        AbandonStep();
+        ZEF_RAISE(EFeladasException, reason);
+      }
+      carried.insert(carried.end(), step.Carried.begin(), step.Carried.end());
+      for (TKonyvelesItem *k : step.Documents)
+        for (const TFeladasSQL &m : k->NecessarySQLs)
+          carried.push_back(&m);
+      anyFailed = true;
+      FailStep(step, reason);
+      step.Carried.clear();
+      buffer.clear();
+      groups = textSize = messageSize = 0;
+      finished = 0;
+      failed = line != BlockEnd;
+    }
+  }
+  if (!buffer.empty() || step.Open) {
+    try {
+      flush();
+      CommitStep(step);
+    } catch (const zef::Exception &e) {
+      const QString reason = BlockErrorText(e.Message(), current);
+      if (!AutoTransaction) {
+        AbandonStep();
+        ZEF_RAISE(EFeladasException, reason);
+      }
+      anyFailed = true;
+      FailStep(step, reason);
+    }
+  }
+  if (anyFailed) {
+    // Rows the caches made may be missing now: they read their tables again.
+    if (FMemData_FizMod)
+      FMemData_FizMod->DataLoad(true);
+    if (FMemData_Gyujtokod)
+      FMemData_Gyujtokod->DataLoad(true);
+    if (FMemData_KozterJelleg)
+      FMemData_KozterJelleg->DataLoad(true);
+  }
+}
+
+// ---- VAT keys -------------------------------------------------------------------------------
+
+Variant TCustomFokonyviFeladas::GetAFAKulcsIDFromText(const QString &AText, const QString &ASubtype,
+                                                      zef::TDateTime ADatum, const QString &AOrszagKod)
+{
+  const QString t = AText.trimmed();
+  if (t.isEmpty())
+    return GetAFAKulcsID(ASubtype, AOrszagKod, ADatum, zef::Currency());
+  std::optional<zef::Currency> rate = zef::Currency::Parse(t);
+  if (!rate)
+    rate = zef::Currency::Parse(t, QLocale().decimalPoint().front());
+  if (rate)
+    return GetAFAKulcsID(ASubtype, AOrszagKod, ADatum, *rate);
+  if (t.front() >= u'1' && t.front() <= u'9' && t.endsWith(u'%'))
+    return GetAFAKulcsIDFromText(t.chopped(1), ASubtype, ADatum, AOrszagKod);
+  return GetAFAKulcsID(t, AOrszagKod, ADatum, zef::Currency());
+}
+
+Variant TCustomFokonyviFeladas::GetAFAKulcsID(const QString &ASubtype, const QString &AOrszagKod, zef::TDateTime ADatum,
+                                              zef::Currency ARate)
+{
+  const QString s = ASubtype.trimmed(), c = AOrszagKod.trimmed();
+  QStringList names{QStringLiteral("DATUM"), QStringLiteral("SUBTYPE"), QStringLiteral("KULCS"),
+                    QStringLiteral("ORSZAGKOD")};
+  QList<Variant> values{Variant(zef::TDateTime::FromQDate(ADatum.ToQDate())), s.isEmpty() ? Variant::Null() : Variant(s),
+                        s.isEmpty() ? Variant(ARate) : Variant::Null(), c.isEmpty() ? Variant::Null() : Variant(c)};
+  zef::TzefDataSetPtr ds = NamedResult(QStringLiteral("AFAKulcs\\GetAfakulcsID"), names, values);
+  const int rows = ds->RecordCount();
+  if (rows == 1) {
+    ds->First();
+    return ds->FieldByName(QStringLiteral("AFAKULCS_ID")).Value();
+  }
+  if (ARate == zef::Currency() && s.isEmpty() && (c.isEmpty() || c.toUpper() == QLatin1String("HU"))) {
+    const Variant mode = FirmAfaFizmod ? FirmAfaFizmod() : Variant::Null();
+    const int m = mode.IsNumeric() ? mode.AsInteger() : 0;
+    return Variant(m == 4 ? 5 : m == 5 ? 6 : 7);
+  }
+  // "%g" of the rate: its shortest text with the locale's separator.
+  const QString rateText = QLocale().toString(double(ARate.ToLongDouble()), 'g', 15);
+  if (rows > 1)
+    AddWarning(s.isEmpty()
+                   ? QStringLiteral("\"%1%\" áfa mértékre több találat! Nem beazonosítható, az áfa mező nincs kitöltve!")
+                         .arg(rateText)
+                   : QStringLiteral("\"%1\" szövegre több áfa találat! Nem beazonosítható, az áfa mező nincs kitöltve!")
+                         .arg(ASubtype));
+  else
+    AddWarning(s.isEmpty() ? QStringLiteral("\"%1%\" áfa mérték nem beazonosítható, áfa mező nincs kitöltve!").arg(rateText)
+                           : QStringLiteral("\"%1\" szöveg nem beazonosítható áfa, áfa mező nincs kitöltve!").arg(ASubtype));
+  return Variant::Null();
+}
+
+void TCustomFokonyviFeladas::LoadAfaBontasok(int AUzletievID)
+{
+  zef::TzefDataSetPtr ds =
+      NamedResult(QStringLiteral("Feladas\\GetAfabontasIDv02"), {QStringLiteral("UZLETIEV_ID")}, {Variant(AUzletievID)});
+  FMemData_AfaBontas.clear();
+  FMemData_AfaBontas.reserve(size_t(ds->RecordCount()));
+  for (ds->First(); !ds->Eof(); ds->Next())
+    FMemData_AfaBontas.push_back(ds->Fields(0).AsInteger());
+}
+
+bool TCustomFokonyviFeladas::TryStrToAfaBontasID(const QString &AText, int &AID) const
+{
+  bool ok = false;
+  const int v = AText.trimmed().toInt(&ok);
+  if (!ok)
+    return false;
+  AID = v;
+  return std::find(FMemData_AfaBontas.begin(), FMemData_AfaBontas.end(), v) != FMemData_AfaBontas.end();
+}

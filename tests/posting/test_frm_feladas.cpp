@@ -1,0 +1,174 @@
+// The posting wizard offscreen, with a posting kind of the tests' own: validation, the run
+// in the worker, the summary from the log, the log window and cancelling.
+#include "postingtestdb.h"
+
+#include "posting/frm_feladas.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using namespace postingtest;
+
+class TTestWizard : public Tfrm_Feladas
+{
+public:
+  TTestWizard(zef::TzefDatabaseController *AController, int AYear, std::vector<TTestDokumentum> ADocs)
+      : FController(AController), FDocs(std::move(ADocs))
+  {
+    Database = [this] { return FController; };
+    CurrentBusinessYearID = [AYear] { return AYear; };
+    ShowLog = [this](const QString &ACaption, zef::TzefDataSet *ALog) {
+      LogShown << ACaption;
+      LogRows = ALog ? ALog->RecordCount() : -1;
+    };
+    ShowError = [this](const QString &AText) { Errors << AText; };
+    AfterConstruction();
+    FokonyviFeladas()->FeladasType = TFokonyviFeladasType::ffSzamla;
+  }
+  std::unique_ptr<TCustomFokonyviFeladas> GetFeladasClass() override
+  {
+    auto p = std::make_unique<TTestFeladas>(FController);
+    p->Dokumentumok = FDocs;
+    p->AfterDocument = [this](int AID) {
+      if (AID == CancelAfter)
+        Synchronize([this] { DoCancel(); }); // the user's Cancel, in the window's thread
+    };
+    return p;
+  }
+  bool GetQuestionOnCancel() const override { return false; }
+  TTestFeladas &Posting() const { return static_cast<TTestFeladas &>(*FokonyviFeladas()); }
+
+  void Next() { btn_NEXT->click(); }
+  QStringList LogShown, Errors;
+  int LogRows = 0;
+  int CancelAfter = 0;
+
+private:
+  zef::TzefDatabaseController *FController;
+  std::vector<TTestDokumentum> FDocs;
+};
+
+class FeladasWizardTest : public PostingDbTest
+{
+protected:
+  std::unique_ptr<TTestWizard> Wizard(std::vector<TTestDokumentum> ADocs)
+  {
+    auto w = std::make_unique<TTestWizard>(Controller.get(), UzletievID, std::move(ADocs));
+    w->show();
+    return w;
+  }
+  // Next on the welcome page, the run page, and the job's end.
+  void Run(TTestWizard &AWizard)
+  {
+    AWizard.cb_NAPLOK->setCurrentIndex(AWizard.cb_NAPLOK->findText(QStringLiteral("VEVŐ")));
+    AWizard.Next();
+    ASSERT_EQ(AWizard.ActivePage(), AWizard.wcp_DOSTARTASYNC) << AWizard.Errors.join(u'\n').toStdString();
+    EXPECT_EQ(AWizard.btn_NEXT->text(), QStringLiteral("&Feladás"));
+    AWizard.Next();
+    ASSERT_TRUE(AWizard.WaitForJob(60000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(AWizard.ActivePage(), AWizard.wcp_FINISH);
+  }
+  static std::vector<TTestDokumentum> Docs(int ACount)
+  {
+    std::vector<TTestDokumentum> d;
+    for (int i = 1; i <= ACount; ++i)
+      d.push_back(TTestDokumentum{i, QStringLiteral("W-%1").arg(i)});
+    return d;
+  }
+};
+
+TEST_F(FeladasWizardTest, ValidationNamesTheMissingParametersAndKeepsThePage)
+{
+  Exec("update UZLETIEVEK set LEZARVA = 1");
+  auto w = Wizard(Docs(1));
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Főkönyvi feladás"));
+  EXPECT_EQ(w->cb_UZLETIEVEK->count(), 0);
+  EXPECT_EQ(w->cb_NAPLOK->count(), 0);
+  w->Next();
+  EXPECT_EQ(w->ActivePage(), w->wcp_WELCOME);
+  ASSERT_EQ(w->Errors.size(), 1);
+  const QString nbsp(QChar(0x00A0));
+  EXPECT_EQ(w->Errors[0], QStringLiteral("Az alábbi hibák miatt nem indítható a Számla%1adatok%1főkönyvi feladása: "
+                                         "\r\n\r\n - Nem választott üzleti évet!\r\n - Nem választott naplót!\r\n")
+                              .arg(nbsp));
+  // Hidden combos are not asked for, and the posting keeps what the subclass set.
+  w->cb_UZLETIEVEK->hide();
+  w->cb_NAPLOK->hide();
+  w->FokonyviFeladas()->SetNaploID(Naplo[2]);
+  w->Next();
+  EXPECT_EQ(w->ActivePage(), w->wcp_DOSTARTASYNC);
+  w->SetActivePage(w->wcp_WELCOME);
+  EXPECT_EQ(w->btn_NEXT->text(), QStringLiteral("&Következő"));
+}
+
+TEST_F(FeladasWizardTest, ASuccessfulRunCountsTheLogAndSendsTheEvents)
+{
+  auto w = Wizard(Docs(5));
+  ASSERT_EQ(w->cb_UZLETIEVEK->count(), 1);
+  EXPECT_EQ(w->cb_UZLETIEVEK->currentIndex(), 0);
+  EXPECT_GE(w->cb_NAPLOK->count(), 7); // every journal of the year, by name
+  EXPECT_LT(w->cb_NAPLOK->findText(QStringLiteral("BANK")), w->cb_NAPLOK->findText(QStringLiteral("VEVŐ")));
+  Run(*w);
+  EXPECT_EQ(w->lb_FINISH->text(), QStringLiteral("A feladás befejeződött!\r\n\r\n- Sikeresen rögzítve: 5"));
+  EXPECT_EQ(w->LogShown, QStringList{QStringLiteral("Főkönyvi feladás")}); // "Információs ablak megjelenítése"
+  EXPECT_EQ(w->LogRows, 5);
+  EXPECT_TRUE(w->btn_INFO->isVisible());
+  EXPECT_FALSE(w->btn_BACK->isVisible() && w->btn_BACK->isEnabled());
+  EXPECT_EQ(w->Events(), QStringLiteral("ELOROGZITES;KONYVELESTETELCSOPORTOK;KTETELGAZDESEMCSOPORTOK;KONYVELESTETELEK"));
+  EXPECT_EQ(w->Posting().NaploID(), Naplo[1]);
+  w->btn_INFO->click();
+  EXPECT_EQ(w->LogShown.size(), 2);
+  ExpectPostingConsistent({1, 2, 3, 4, 5});
+}
+
+TEST_F(FeladasWizardTest, AFailedDocumentOpensTheLogEvenWhenNotAsked)
+{
+  std::vector<TTestDokumentum> docs = Docs(3);
+  docs[0].FailLink = true;
+  docs[2].Fizmod = QStringLiteral("Új fizetési mód");
+  auto w = Wizard(docs);
+  w->cb_REPORT->setChecked(false);
+  Run(*w);
+  EXPECT_EQ(w->lb_FINISH->text(),
+            QStringLiteral("A feladás befejeződött!\r\n\r\n- Sikeresen rögzítve: 2\r\n- Hibás, sikertelen: 1"));
+  EXPECT_EQ(w->LogShown.size(), 1);
+  EXPECT_TRUE(w->Events().startsWith(QStringLiteral("FIZETESIMODOK;ELOROGZITES")));
+  ExpectPostingConsistent({2, 3});
+}
+
+TEST_F(FeladasWizardTest, NothingToPostAndCancelling)
+{
+  {
+    auto w = Wizard({});
+    w->cb_REPORT->setChecked(false);
+    Run(*w);
+    EXPECT_EQ(w->lb_FINISH->text(), QStringLiteral("A megadott paraméterekkel nem található feladható tétel."));
+    EXPECT_TRUE(w->LogShown.isEmpty());
+  }
+  auto w = Wizard(Docs(3));
+  w->CancelAfter = 1;
+  Run(*w);
+  EXPECT_EQ(w->lb_FINISH->text(), QStringLiteral("Feladást a felhasználó megszakította."));
+  EXPECT_FALSE(w->btn_INFO->isVisible());
+  EXPECT_TRUE(w->LogShown.isEmpty());
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 0);
+}
+
+TEST_F(FeladasWizardTest, AnErrorOfTheRunIsShownOnTheFinishPage)
+{
+  auto w = Wizard(Docs(1));
+  w->FokonyviFeladas()->ConfigSource = [](int) -> TFeladasConfig & {
+    ZEF_RAISE(EFeladasException, QStringLiteral("Nincs beállítás"));
+  };
+  Run(*w);
+  EXPECT_EQ(w->lb_FINISH->text(), QStringLiteral("Hiba történt a feladás során:\r\n\r\nNincs beállítás"));
+  EXPECT_EQ(w->ErrorMessage(), QStringLiteral("Nincs beállítás"));
+}
+
+} // namespace
