@@ -183,9 +183,9 @@ int Tfrm_Feladas::IndexOfObjectID(const QComboBox *ACombo, int AID)
 
 void Tfrm_Feladas::CheckRequiredFeladasParams(QStringList &AErrors)
 {
-  if (cb_UZLETIEVEK->isVisibleTo(this) && cb_UZLETIEVEK->currentIndex() < 0)
+  if (!cb_UZLETIEVEK->isHidden() && cb_UZLETIEVEK->currentIndex() < 0)
     AErrors << QStringLiteral(" - Nem választott üzleti évet!");
-  if (cb_NAPLOK->isVisibleTo(this) && cb_NAPLOK->currentIndex() < 0)
+  if (!cb_NAPLOK->isHidden() && cb_NAPLOK->currentIndex() < 0)
     AErrors << QStringLiteral(" - Nem választott naplót!");
 }
 
@@ -206,11 +206,11 @@ void Tfrm_Feladas::ValidateFeladasParams()
 
 void Tfrm_Feladas::SetFeladasParams()
 {
-  if (cb_UZLETIEVEK->isVisibleTo(this))
+  if (!cb_UZLETIEVEK->isHidden())
     FFokonyviFeladas->SetUzletievID(cb_UZLETIEVEK->currentData().toInt());
-  if (cb_NAPLOK->isVisibleTo(this))
+  if (!cb_NAPLOK->isHidden())
     FFokonyviFeladas->SetNaploID(cb_NAPLOK->currentData().toInt());
-  if (cb_UJRAFELAD->isVisibleTo(this))
+  if (!cb_UJRAFELAD->isHidden())
     FFokonyviFeladas->UjraFelad = cb_UJRAFELAD->isChecked();
 }
 

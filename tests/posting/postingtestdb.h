@@ -71,7 +71,7 @@ public:
         g.Set(u"ARFOLYAM_BASE", zef::Variant(1));
         const auto lines = g.GenerateTetelsFromBrutto(*zef::Currency::Parse(QString::fromLatin1(b)), QStringLiteral("311"),
                                                       QStringLiteral("911"), QStringLiteral("467"), zef::Variant::Null(),
-                                                      zef::Variant(QString::fromLatin1(d.Rate)), false);
+                                                      zef::Variant(QString::fromLatin1(d.Rate)), true);
         if (!d.Gyujtokod.isEmpty())
           for (TKonyvelestetelItem *t : lines)
             t->Set(u"GYKOD_MUNKASZAM_ID",

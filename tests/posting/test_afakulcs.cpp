@@ -17,7 +17,10 @@ protected:
     PostingDbTest::SetUp();
     // The seeded keys end long before the test's day; the test's own are the only valid ones.
     Exec("update AFAKULCSOK set VEGE = '2000-01-01'");
+    Exec("update or insert into ORSZAGOK (ORSZAG_ID, ORSZAG_KOD, MEGNEVEZES, EU) values (1900, 'DE', 'Németország', 1) "
+         "matching (ORSZAG_KOD)");
     const int de = Value("select ORSZAG_ID from ORSZAGOK where ORSZAG_KOD = 'DE'").AsInteger();
+    Foreign = QStringLiteral("DE");
     struct Key
     {
       int ID;
@@ -37,6 +40,7 @@ protected:
                            Variant(k.Orszag)});
   }
   const zef::TDateTime Day = zef::TDateTime::FromQDate(QDate(2024, 6, 1));
+  QString Foreign; // a country's code other than Hungary
 };
 
 TEST_F(AfaKulcsTest, RatesAndCategoryTextsToVatKeys)
@@ -64,8 +68,10 @@ TEST_F(AfaKulcsTest, RatesAndCategoryTextsToVatKeys)
   for (const Case &c : cases) {
     auto p = Posting();
     p->FirmAfaFizmod = [] { return Variant::Null(); };
-    const Variant key = p->GetAFAKulcsIDFromText(QString::fromUtf8(c.Text), QString::fromUtf8(c.Subtype), Day,
-                                                 QString::fromUtf8(c.Country));
+    const QString country = QString::fromUtf8(c.Country) == QLatin1String("de") ? Foreign.toLower()
+                            : QString::fromUtf8(c.Country) == QLatin1String("DE") ? Foreign
+                                                                                   : QString::fromUtf8(c.Country);
+    const Variant key = p->GetAFAKulcsIDFromText(QString::fromUtf8(c.Text), QString::fromUtf8(c.Subtype), Day, country);
     const std::string label = std::string(c.Text) + "|" + c.Subtype + "|" + c.Country;
     if (c.Key)
       EXPECT_EQ(key.AsInteger(), c.Key) << label;

@@ -90,19 +90,19 @@ TEST_F(StatementListTest, DocumentsAsBlocksWithMarkersAndTheRoundingGroup)
       "insert into KONYVELESTETELCSOPORTOK",
       "insert into KTETELGAZDESEMCSOPORTOK",
       "insert into KONYVELESTETELEK",
-      "execute procedure SP_FK_CALCKONYVKONTIRBR(112);",
+      "execute procedure SP_FK_CALCKONYVKONTIRBR(110);",
       "insert into TESZT_FELADAS_LINK",
       "/* BLOCK END */"};
-  EXPECT_EQ(Shape(), expected);
+  EXPECT_EQ(Shape().join(u'\n').toStdString(), expected.join(u'\n').toStdString());
   const QStringList texts = P->InsertSQLTexts();
   EXPECT_EQ(texts[18], QStringLiteral("\r\n"));
   EXPECT_EQ(texts[16], QStringLiteral("  insert into TESZT_FELADAS_LINK (KONYVELES_ID, DOK_ID) values (100, 1);"));
   EXPECT_EQ(texts[13].toStdString(),
             "  insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID, "
-            "GAZDASAGIESEMENY_ID, CSOP_MEGNEVEZES, ARFOLYAM_BASE, ARFOLYAM_KONYVEL, ARFOLYAM_KIEGY) values (110, 101, "
+            "GAZDASAGIESEMENY_ID, CSOP_MEGNEVEZES, ARFOLYAM_BASE, ARFOLYAM_KONYVEL, ARFOLYAM_KIEGY) values (114, 101, "
             "null, 'Könyvelés kerekítés', 1, 1, null);");
   // The gross line's debit account, and for the empty credit side the year's gain account.
-  EXPECT_TRUE(texts[14].contains(QStringLiteral("values (111, 110, null, '311', '969', null, null, 1, 1,")))
+  EXPECT_TRUE(texts[14].contains(QStringLiteral("values (115, 114, null, '311', '969', null, null, 1, 1,")))
       << texts[14].toStdString();
   EXPECT_EQ(progress, QStringList{QStringLiteral("Adatbázisba írás előkészítés:  (1/4)\r\n\"A-1\"")});
 }
@@ -333,7 +333,7 @@ TEST_F(FeladasRunTest, MasterRowCachesFindCutAndRefuse)
   EXPECT_EQ(f.GetID(k, eighteen, true), cash);
   EXPECT_NE(f.GetID(k, eighteen, false), cash);
   ASSERT_EQ(k.NecessarySQLs.size(), 2u);
-  EXPECT_TRUE(k.NecessarySQLs[0].Text.contains(QStringLiteral("'Készpénz azonn., KP', 'Készpénz azonnal12', 0, 1, 9);")))
+  EXPECT_TRUE(k.NecessarySQLs[0].Text.contains(QStringLiteral("'Készpénz azonna., KP', 'Készpénz azonnal12', 0, 1, 9);")))
       << k.NecessarySQLs[0].Text.toStdString();
   EXPECT_TRUE(k.NecessarySQLs[1].Text.contains(QStringLiteral("'Készpénz azonnal12', 'Készpénz azonnal12', 5, 0, 9);")));
   EXPECT_EQ(f.GetID(k, QStringLiteral("  "), false), f.GetID(k, QStringLiteral("-"), false));

@@ -203,7 +203,7 @@ TEST_F(RecordTreeTest, RoundingCheckCorrectsTheNetLineOfAThreeLineGroup)
   TKTetelGazdesemCsoportItem &g = cs.AddGazdesemCsoport();
   g.Set(u"ARFOLYAM_KONYVEL", Variant(1));
   g.GenerateTetelsFromBrutto(C("100.6"), QStringLiteral("311"), QStringLiteral("911"), QStringLiteral("467"), Variant(4),
-                             Variant(27), false);
+                             Variant(27), true);
   TRoundData rd;
   rd.UpdateValues(cs);
   TSQLGenStatus s = TSQLGenStatus::gsOK;
@@ -222,7 +222,7 @@ TEST_F(RecordTreeTest, RoundingCheckCorrectsTheNetLineOfAThreeLineGroup)
   // An account outside the chart: the correction is skipped with its warning.
   TKTetelGazdesemCsoportItem &g2 = cs.AddGazdesemCsoport();
   g2.GenerateTetelsFromBrutto(C("10"), QStringLiteral("311"), QStringLiteral("999"), QStringLiteral("467"), Variant(4),
-                              Variant(27), false);
+                              Variant(27), true);
   g2.RoundingCheck(5, rd, s, errors);
   EXPECT_EQ(errors, QStringLiteral("; Nem létező vagy nem megfelelő típusú FKSZ: 999! Kerekítés (nettóra) hibás ÁFA "
                                    "esetén nem történt meg!"));
