@@ -110,12 +110,17 @@ TEST_F(FeladasWizardTest, ValidationNamesTheMissingParametersAndKeepsThePage)
 TEST_F(FeladasWizardTest, ASuccessfulRunCountsTheLogAndSendsTheEvents)
 {
   auto w = Wizard(Docs(5));
+  const QString keep = qEnvironmentVariable("ORVENA_SCREENS");
+  if (!keep.isEmpty())
+    w->grab().save(keep + QStringLiteral("/feladas-1.png"));
   ASSERT_EQ(w->cb_UZLETIEVEK->count(), 1);
   EXPECT_EQ(w->cb_UZLETIEVEK->currentIndex(), 0);
   EXPECT_GE(w->cb_NAPLOK->count(), 7); // every journal of the year, by name
   EXPECT_LT(w->cb_NAPLOK->findText(QStringLiteral("BANK")), w->cb_NAPLOK->findText(QStringLiteral("VEVŐ")));
   Run(*w);
   EXPECT_EQ(w->lb_FINISH->text(), QStringLiteral("A feladás befejeződött!\r\n\r\n- Sikeresen rögzítve: 5"));
+  if (!keep.isEmpty())
+    w->grab().save(keep + QStringLiteral("/feladas-3.png"));
   EXPECT_EQ(w->LogShown, QStringList{QStringLiteral("Főkönyvi feladás")}); // "Információs ablak megjelenítése"
   EXPECT_EQ(w->LogRows, 5);
   EXPECT_TRUE(w->btn_INFO->isVisible());
