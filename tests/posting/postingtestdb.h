@@ -34,6 +34,7 @@ struct TTestDokumentum
   std::vector<const char *> Brutto{"127"};
   const char *Rate = "27";
   bool FailLink = false; // its link row breaks a constraint: the block's last statement fails
+  int FeladottKonyvelesID = 0; // posted before as this (pre-recorded) entry
   QString Fizmod;        // a payment-method text to find or make
   QString Gyujtokod;     // a job number to find or make
 };
@@ -54,6 +55,11 @@ public:
         return;
       TKonyvelesItem &k = ProcessKonyvelesItem();
       k.BizonylatID = zef::Variant(d.ID);
+      if (d.FeladottKonyvelesID) {
+        k.BizonylatFeladva = true;
+        k.FeladottKonyvelesID = zef::Variant(d.FeladottKonyvelesID);
+        k.FeladasElorogzitesben = true;
+      }
       k.Set(u"BIZONYLATSZAM", zef::Variant(d.Szam));
       k.Set(u"MEGNEVEZES", zef::Variant(QStringLiteral("Teszt feladás")));
       TKonyvelesTetelCsoportItem &cs = ProcessKonyvelesTetelCsoportItem(k);
@@ -83,6 +89,23 @@ public:
       if (AfterDocument)
         AfterDocument(d.ID);
     }
+  }
+  // The earlier posting goes: its link row, and the pre-recorded entry itself.
+  std::vector<TFeladasSQL> GetFeladasTorloSQL(TKonyvelesItem &AKonyveles) override
+  {
+    std::vector<TFeladasSQL> l;
+    TFeladasSQL link(QStringLiteral("  delete from TESZT_FELADAS_LINK where DOK_ID = %1;").arg(AKonyveles.BizonylatID.AsInteger()));
+    link.Bound = QStringLiteral("delete from TESZT_FELADAS_LINK where DOK_ID = ?;");
+    link.Params = {TFeladasParam{QStringLiteral("integer"), AKonyveles.BizonylatID}};
+    l.push_back(link);
+    if (AKonyveles.FeladasElorogzitesben) {
+      TFeladasSQL entry(QStringLiteral("  delete from KONYVELESEK where KONYVELES_ID = %1 and ELOROGZITES = 1;")
+                            .arg(AKonyveles.FeladottKonyvelesID.AsInteger()));
+      entry.Bound = QStringLiteral("delete from KONYVELESEK where KONYVELES_ID = ? and ELOROGZITES = 1;");
+      entry.Params = {TFeladasParam{QStringLiteral("integer"), AKonyveles.FeladottKonyvelesID}};
+      l.push_back(entry);
+    }
+    return l;
   }
   std::vector<TFeladasSQL> GetFeladasBejegyzoSQL(TKonyvelesItem &AKonyveles) override
   {

@@ -288,6 +288,42 @@ TEST_F(FeladasRunTest, AFailedDocumentsNewMasterRowReachesTheNextDocument)
   ExpectPostingConsistent({2});
 }
 
+TEST_F(FeladasRunTest, PostingAgainReplacesTheEarlierPreRecordedEntry)
+{
+  auto p = Posting();
+  p->Dokumentumok = {TTestDokumentum{1, QStringLiteral("U-1")}, TTestDokumentum{2, QStringLiteral("U-2")}};
+  p->Execute();
+  const int earlier = Int(QStringLiteral("select KONYVELES_ID from TESZT_FELADAS_LINK where DOK_ID = 1"));
+  p->Dokumentumok = {TTestDokumentum{1, QStringLiteral("U-1"), {"254"}}};
+  p->Dokumentumok[0].FeladottKonyvelesID = earlier;
+  p->Execute();
+  const QStringList texts = p->InsertSQLTexts();
+  ASSERT_GE(texts.size(), 3);
+  EXPECT_EQ(texts[1], QStringLiteral("  delete from TESZT_FELADAS_LINK where DOK_ID = 1;"));
+  EXPECT_EQ(texts[2], QStringLiteral("  delete from KONYVELESEK where KONYVELES_ID = %1 and ELOROGZITES = 1;").arg(earlier));
+  EXPECT_TRUE(texts[3].trimmed().startsWith(QStringLiteral("insert into KONYVELESEK")));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where KONYVELES_ID = %1").arg(earlier)), 0);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where BIZONYLATSZAM = 'U-1'")), 1);
+  EXPECT_EQ(Money("select sum(OSSZEG_KONYVEL) from KONYVELESTETELEK T where T.T_FKVSZ = '311'"), C("381"));
+  ExpectPostingConsistent({1, 2});
+}
+
+TEST_F(FeladasRunTest, ACancelWhileWritingKeepsTheCommittedDocumentsOnly)
+{
+  auto p = Posting();
+  p->Dokumentumok = {TTestDokumentum{1, QStringLiteral("B-1")}, TTestDokumentum{2, QStringLiteral("B-2")},
+                     TTestDokumentum{3, QStringLiteral("B-3")}};
+  p->Execute([&](const QString &AInfo) {
+    if (AInfo.startsWith(QStringLiteral("Adatbázisba írás alatt")) && AInfo.contains(QStringLiteral("B-1")))
+      p->Cancel();
+  });
+  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("B-1")), TLogStatus::lsProcessed);
+  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("B-2")), TLogStatus::lsProcessing);
+  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("B-3")), TLogStatus::lsProcessing);
+  EXPECT_FALSE(Controller->IsTransactionActive(p->Transaction()));
+  ExpectPostingConsistent({1});
+}
+
 TEST_F(FeladasRunTest, KeysComeFromTheGeneratorsInBatches)
 {
   auto p = Posting();
