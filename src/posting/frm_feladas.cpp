@@ -11,6 +11,9 @@
 #include "zef/database/zefsqlgroupedstore.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -320,4 +323,51 @@ void Tfrm_Feladas::ShowReport()
 {
   if (ShowLog)
     ShowLog(windowTitle(), &FFokonyviFeladas->Log().DataSet());
+}
+
+// ---- file helpers ------------------------------------------------------------------------------
+
+QString Tfrm_Feladas::OpenProcessedFile(const QString &APrevFilePath, const QString &AFilter)
+{
+  QString file = APrevFilePath;
+  const QString folder = APrevFilePath.isEmpty() ? QString() : QFileInfo(APrevFilePath).absolutePath();
+  if (!zef::OpenFileDialog(false, file, QString(), folder, AFilter))
+    return QString();
+  return file;
+}
+
+QString Tfrm_Feladas::FitAsyncInfoText(const QString &AText) const
+{
+  const QFontMetrics fm(lb_ASYNCINFO->font());
+  return FitPath(AText, [&fm](const QString &A) { return fm.horizontalAdvance(A); }, lb_ASYNCINFO->width() * 8 / 10);
+}
+
+QString Tfrm_Feladas::FitPath(const QString &AText, const std::function<int(const QString &)> &AWidth, int AMaxWidth)
+{
+  const QString sep(QDir::separator());
+  const QString dots = QStringLiteral("...") + sep;
+  const int cut = AText.lastIndexOf(sep);
+  const QString file = AText.mid(cut + 1);
+  QString folder = cut >= 0 ? AText.left(cut + 1) : QString();
+  QString drive;
+  if (folder.size() >= 2 && folder[0].isLetter() && folder[1] == u':') {
+    drive = folder.left(2);
+    folder.remove(0, 2);
+  }
+  while (AWidth(drive + folder + file) > AMaxWidth && (!drive.isEmpty() || !folder.isEmpty())) {
+    if (folder == sep + dots) {
+      folder = dots;
+      drive.clear();
+    } else if (!folder.isEmpty()) {
+      const QString lead = folder.startsWith(sep) ? sep : QString();
+      QString rest = folder.mid(lead.size());
+      if (rest.startsWith(dots))
+        rest.remove(0, dots.size());
+      const int i = rest.indexOf(sep);
+      folder = i < 0 ? QString() : lead + dots + rest.mid(i + 1);
+    } else {
+      drive.clear();
+    }
+  }
+  return drive + folder + file;
 }

@@ -65,6 +65,13 @@ public:
   void ShowReport();
   static void AddNaploComboItem(QComboBox *ACombo, zef::TzefDataSet &ADataSet);
   static int IndexOfObjectID(const QComboBox *ACombo, int AID);
+  // The file a subclass posts: the chooser opens in the folder of APrevFilePath with the
+  // filter's first entry; empty when cancelled.
+  QString OpenProcessedFile(const QString &APrevFilePath, const QString &AFilter);
+  // A path shortened to 80 % of the progress line's width: leading folders give way to
+  // ".../", then the drive, the file name stays.
+  QString FitAsyncInfoText(const QString &AText) const;
+  static QString FitPath(const QString &AText, const std::function<int(const QString &)> &AWidth, int AMaxWidth);
   // The summary of the finish page from the log (see the source for the order).
   QString FinishText() const;
 

@@ -176,4 +176,21 @@ TEST_F(FeladasWizardTest, AnErrorOfTheRunIsShownOnTheFinishPage)
   EXPECT_EQ(w->ErrorMessage(), QStringLiteral("Nincs beállítás"));
 }
 
+TEST(FeladasWizardText, LongPathsGiveWayFromTheLeft)
+{
+  const auto len = [](const QString &A) { return int(A.size()); };
+  struct Case
+  {
+    const char *Path;
+    int Max;
+    const char *Fitted;
+  };
+  for (const Case &c : {Case{"/aa/bb/cc/file.xml", 18, "/aa/bb/cc/file.xml"}, Case{"/aa/bb/cc/file.xml", 16, "/.../cc/file.xml"},
+                        Case{"/aa/bb/cc/file.xml", 13, "/.../file.xml"}, Case{"/aa/bb/cc/file.xml", 12, ".../file.xml"},
+                        Case{"/aa/bb/cc/file.xml", 4, "file.xml"}, Case{"C:/aa/file.xml", 14, "C:/aa/file.xml"}, Case{"C:/aa/file.xml", 12, ".../file.xml"},
+                        Case{"C:/aa/file.xml", 5, "file.xml"}})
+    EXPECT_EQ(Tfrm_Feladas::FitPath(QString::fromLatin1(c.Path), len, c.Max).toStdString(), c.Fitted)
+        << c.Path << " " << c.Max;
+}
+
 } // namespace
