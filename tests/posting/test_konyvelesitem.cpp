@@ -278,3 +278,42 @@ TEST(FeladasRoundTo, HalvesGoToTheEvenNeighbour)
 }
 
 } // namespace
+
+#include "posting/feladasparams.h"
+
+namespace {
+
+TEST(FeladasParams, LineParametersAndVatGroupAmounts)
+{
+  TSzamlaTetelParams p(zef::TDateTime::FromQDate(QDate(2024, 1, 2)), 2, Variant(QStringLiteral("311")),
+                       Variant(QStringLiteral("911")), Variant(4), Variant::Null(), Variant(C("-12.5")), Variant(C("390")),
+                       true);
+  EXPECT_TRUE(p.GYKOD_MUNKASZAM_ID.IsNull());
+  p.Command_FKSZ_felcserel(false);
+  EXPECT_EQ(p.T_FKVSZ.AsString(), QStringLiteral("311"));
+  p.Command_FKSZ_felcserel(true);
+  EXPECT_EQ(p.T_FKVSZ.AsString(), QStringLiteral("911"));
+  EXPECT_EQ(p.K_FKVSZ.AsString(), QStringLiteral("311"));
+  p.Command_SetABSOsszeg(true);
+  EXPECT_EQ(p.FOsszeg.AsCurrency(), C("12.5"));
+  p.GYKOD_KOLTSEGHELY_ID = Variant(3);
+  p.Clear_Gyujtokodok();
+  EXPECT_TRUE(p.GYKOD_KOLTSEGHELY_ID.IsNull());
+  const TSzamlaTetelParams empty;
+  EXPECT_EQ(empty.PenznemID, 0);
+  EXPECT_TRUE(empty.FOsszeg.IsNull() && empty.T_FKVSZ.IsNull() && !empty.KellAFA);
+
+  TOsszegDATA a(true, C("127"), C("100"), C("27"), C("0"));
+  a.PlusValue(TOsszegDATA(true, C("12.7"), C("10"), C("2.7"), C("1")));
+  EXPECT_EQ(a.Brutto, C("139.7"));
+  EXPECT_EQ(a.AFA, C("29.7"));
+  EXPECT_EQ(a.DevAFA, C("1"));
+  EXPECT_EQ(a.GetGrupIdent(), QStringLiteral("FALSE"));
+  a.AFAKulcs = C("27");
+  a.IsAFAKulcs = true;
+  EXPECT_EQ(a.GetGrupIdent(), QStringLiteral("27"));
+  const TFokonyviszamDATA f(Variant(QStringLiteral("5")), Variant::Null());
+  EXPECT_EQ(f.T_FKVSZ.AsString(), QStringLiteral("5"));
+}
+
+} // namespace
