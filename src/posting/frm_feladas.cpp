@@ -120,6 +120,8 @@ void Tfrm_Feladas::LoadBusinessYears()
 {
   const QSignalBlocker block(cb_UZLETIEVEK);
   cb_UZLETIEVEK->clear();
+  // The store's statements run on the wizard's controller, so the firm that the store
+  // would bind from its shared parameters is bound here by name.
   zef::TzefDatabaseController *db = Database();
   QString sql = ShellSQLStore().GetSQL(QStringLiteral("Ceg\\allbusinessyear"));
   zef::TzefDataSetPtr ds = db->ExecSQLResult(sql.replace(QStringLiteral(":CURRENT_CEG_ID"), QStringLiteral(":CEG_ID")),
