@@ -216,6 +216,33 @@ TEST_F(FeladasRunTest, BlocksSplitAtTwentyFiveEventGroupsAndHoldEveryFieldAtItsL
   ExpectPostingConsistent({1, 2, 3});
 }
 
+TEST_F(FeladasRunTest, AWideEventGroupIsSplitBeforeTheStatementLimit)
+{
+  auto p = Posting();
+  p->Dokumentumok = {TTestDokumentum{1, QStringLiteral("S-1"), {"127", "127"}}};
+  p->AfterDocument = [&](int) {
+    // 400 more lines in the first event group, in balanced pairs, each with long accounts
+    TKTetelGazdesemCsoportItem &g = p->Konyvelesek().Last().KonyvelesTetelCsoport[0].KTetelGazdesemCsoportok[0];
+    for (int i = 0; i < 200; ++i) {
+      TKonyvelestetelItem &t = g.AddTetel();
+      t.Set(u"T_FKVSZ", Variant(QStringLiteral("311")));
+      t.Set(u"OSSZEG_KONYVEL", Variant(Currency(i + 1)));
+      t.Set(u"OSSZEG_BASE", Variant(Currency(i + 1)));
+      TKonyvelestetelItem &k = g.AddTetel();
+      k.Set(u"K_FKVSZ", Variant(QStringLiteral("911")));
+      k.Set(u"OSSZEG_KONYVEL", Variant(Currency(i + 1)));
+      k.Set(u"OSSZEG_BASE", Variant(Currency(i + 1)));
+    }
+  };
+  p->Execute();
+  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("S-1")), TLogStatus::lsProcessed) << p->Log().InfoOf(QStringLiteral("S-1")).toStdString();
+  EXPECT_GT(p->ExecutedBlocks().size(), 1);
+  for (const QString &b : p->ExecutedBlocks())
+    EXPECT_LT(b.toUtf8().size(), 65535);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELEK")), 406);
+  ExpectPostingConsistent({1});
+}
+
 TEST_F(FeladasRunTest, NothingToPostRunsNothingAndACancelledLoadWritesNothing)
 {
   auto p = Posting();
