@@ -107,6 +107,32 @@ TEST_F(FeladasWizardTest, ValidationNamesTheMissingParametersAndKeepsThePage)
   EXPECT_EQ(w->btn_NEXT->text(), QStringLiteral("&Következő"));
 }
 
+TEST_F(FeladasWizardTest, AnotherYearBringsItsOwnJournals)
+{
+  const int next = Value("select gen_id(GEN_UZLETIEV_ID, 1) from RDB$DATABASE").AsInteger();
+  Controller->ExecSQL(QStringLiteral("insert into UZLETIEVEK (UZLETIEV_ID, CEG_ID, MEGNEVEZES, KEZDETE, VEGE) values "
+                                     "(%1, %2, 'Következő', '%3-01-01', '%3-12-31')")
+                          .arg(next)
+                          .arg(FirmID)
+                          .arg(Year + 1));
+  Controller->ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) values "
+                                     "(gen_id(GEN_NAPLO_ID, 1), %1, %2, 1, 'VEVŐ')")
+                          .arg(FirmID)
+                          .arg(next));
+  auto w = Wizard(Docs(1));
+  ASSERT_EQ(w->cb_UZLETIEVEK->count(), 2);
+  EXPECT_EQ(w->cb_UZLETIEVEK->currentData().toInt(), UzletievID); // the current year is chosen
+  EXPECT_EQ(w->cb_UZLETIEVEK->itemText(1), QStringLiteral("Következő (%1.01.01 - %1.12.31)").arg(Year + 1));
+  EXPECT_EQ(w->cb_NAPLOK->currentIndex(), -1);
+  w->cb_UZLETIEVEK->setCurrentIndex(1);
+  ASSERT_EQ(w->cb_NAPLOK->count(), 1); // one journal: chosen at once
+  EXPECT_EQ(w->cb_NAPLOK->currentText(), QStringLiteral("VEVŐ"));
+  w->cb_UZLETIEVEK->setCurrentIndex(0);
+  w->cb_NAPLOK->setCurrentIndex(w->cb_NAPLOK->findText(QStringLiteral("BANK")));
+  w->ReloadNaplok();
+  EXPECT_EQ(w->cb_NAPLOK->currentText(), QStringLiteral("BANK"));
+}
+
 TEST_F(FeladasWizardTest, ASuccessfulRunCountsTheLogAndSendsTheEvents)
 {
   auto w = Wizard(Docs(5));
