@@ -1,5 +1,7 @@
 #include "dm_konyveles.h"
 
+#include <QDate>
+
 #include "registers/chart/fszjelleg.h"
 #include "shell/shellsql.h"
 #include "zef/common/zefexception.h"
@@ -17,6 +19,14 @@ TKonyvelesClass Tdm_KONYVELES::NextKonyvelesClass = TKonyvelesClass::kcElorogzit
 namespace {
 
 bool isNull(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty(); }
+
+// Two field values alike; two Nulls are alike.
+bool same(const Variant &A, const Variant &B)
+{
+  if (isNull(A) || isNull(B))
+    return isNull(A) && isNull(B);
+  return A.AsString() == B.AsString();
+}
 
 // The nature's text is made by the database: the marked line's value is replaced when the
 // module is made, so that the comment swallows the name part.
@@ -469,4 +479,210 @@ bool Tdm_KONYVELES::CopyKonyveles(int ID)
     FBl->OnKonyvelesError(*FBl, QStringLiteral("A másolás sikertelen!"));
   copy->SetValue(k.IsEmpty() ? Variant::Null() : k.FieldByName(QStringLiteral("KONYVELES_ID")).Value());
   return false;
+}
+
+void Tdm_KONYVELES::KTCsoportChange(const std::function<void(TKTCsoportSzabalyok &)> &ARule)
+{
+  zef::TzefDataSet &k = *FKonyvelesek;
+  zef::TzefDataSet &g = *FKTCsoportok;
+  if (!g.Active() || (g.IsEmpty() && g.State() != zef::TDataSetState::dsInsert))
+    return;
+  Tbl_KONYVELES &bl = *FBl;
+  TKTCsoportSzabalyok s;
+  for (int i = 0; i < g.FieldCount(); ++i)
+    s.Csoport.insert(g.Fields(i).FieldName(), g.Fields(i).Value());
+  s.Required = RequiredFields;
+  const auto readNaplo = [&](const Variant &ANaplo) {
+    s.NaploID = ANaplo;
+    s.NaploTipus = -1;
+    s.NaploPenznemID = Variant::Null();
+    if (isNull(ANaplo))
+      return;
+    zef::TzefDataSetPtr n = FController->ExecSQLResult(
+        QStringLiteral("select NAPLOTIPUS_ID, PENZNEM_ID from NAPLOK where NAPLO_ID = :ID"), {QStringLiteral("ID")}, {ANaplo},
+        FBl->tr_KONYVELES());
+    n->First();
+    if (!n->IsEmpty()) {
+      s.NaploTipus = n->Fields(0).AsInteger();
+      s.NaploPenznemID = n->Fields(1).Value();
+    }
+  };
+  if (!FController->IsTransactionActive(FBl->tr_KONYVELES()))
+    FController->StartTransaction(FBl->tr_KONYVELES());
+  readNaplo(k.Active() && !k.IsEmpty() ? k.FieldByName(QStringLiteral("NAPLO_ID")).Value() : Variant::Null());
+  s.SetNaplo = readNaplo;
+  s.Bizonylatszam = k.FieldByName(QStringLiteral("BIZONYLATSZAM")).Value();
+  s.AfaKoros = Ceg.AfaKoros;
+  s.CegPenzforgalmi = Ceg.Penzforgalmi;
+  s.BaseCurrencyID = bl.BaseCurrencyID();
+  s.TelephelyID = Ceg.TelephelyID;
+  s.Inserting = g.State() == zef::TDataSetState::dsInsert;
+  s.LastNaploID = bl.LastNaploID();
+  s.PrewValue_Bizonylatszam = bl.PrewValue_Bizonylatszam();
+  s.SelectedPartner_FizmodID = bl.SelectedPartner_FizmodID;
+  s.DisabledPenzForgalmi = bl.DisabledCalcuatePenzForgalmi;
+  const Variant konyveles = k.FieldByName(QStringLiteral("KONYVELES_ID")).Value();
+  const Variant ev = k.FieldByName(QStringLiteral("UZLETIEV_ID")).Value();
+  s.DefaultDatum = [&] {
+    return bl.GetDefaultDatum(ev, s.NaploID, s.NaploTipus, konyveles, FTetelek->Active() && !FTetelek->IsEmpty(),
+                              Ceg.KonyvelesDatuma);
+  };
+  s.FizhatNapok = [this](int AID) -> std::optional<int> {
+    zef::TzefDataSetPtr f = FController->ExecSQLResult(
+        QStringLiteral("select FIZHAT from FIZETESIMODOK where FIZETESIMOD_ID = :ID"), {QStringLiteral("ID")}, {Variant(AID)},
+        FBl->tr_KONYVELES());
+    f->First();
+    if (f->IsEmpty())
+      return std::nullopt;
+    return f->Fields(0).AsInteger();
+  };
+  s.PartnerInfo = [this](int AID) -> std::optional<TPartnerInfo> {
+    zef::TzefDataSetPtr p = FController->ExecSQLResult(
+        QStringLiteral("select PENZFORGALMI, FIZETESIMOD_ID from PARTNEREK where PARTNER_ID = :ID"), {QStringLiteral("ID")},
+        {Variant(AID)}, FBl->tr_KONYVELES());
+    p->First();
+    if (p->IsEmpty())
+      return std::nullopt;
+    return TPartnerInfo{p->Fields(0).Value(), Variant::Null(), p->Fields(1).Value()};
+  };
+  s.KiegyPenznem = [&bl](const QString &AKot, int APartner, int AFsz) {
+    return bl.GetPenznemIDBySzamlaszam(AKot, Variant(APartner), Variant(AFsz));
+  };
+  s.CheckSzamlaszamExists = [&] {
+    bl.CheckSzamlaszamExists(isNull(konyveles) ? 0 : konyveles.AsInteger(), s.Bizonylatszam, s.Get(QStringLiteral("PARTNER_ID")),
+                             s.Get(QStringLiteral("FSZJELLEG")), s.Get(QStringLiteral("AFATIPUS")));
+  };
+  s.UpdateKerekitesek = [&] {
+    // The ledger decimals of the group's currencies for its nature.
+    const auto tizedes = [&](const Variant &APenznem) {
+      zef::TzefDataSetPtr d = FController->ExecSQLResult(
+          QStringLiteral("select FOKONYVTIZEDES from SP_DEVIZANEM_FOKONYVTIZEDES(:C, :P, :F)"),
+          {QStringLiteral("C"), QStringLiteral("P"), QStringLiteral("F")},
+          {k.FieldByName(QStringLiteral("CEG_ID")).Value(), APenznem, Variant(int16_t(s.Int(QStringLiteral("FSZJELLEG"))))},
+          FBl->tr_KONYVELES());
+      d->First();
+      return d->IsEmpty() ? Variant(int16_t(0)) : d->Fields(0).Value();
+    };
+    s.Set(QStringLiteral("KEREKITES_KONYVEL"), tizedes(s.Get(QStringLiteral("KONYVELPENZNEM_ID"))));
+    s.Set(QStringLiteral("KEREKITES_BASE"), tizedes(Variant(bl.BaseCurrencyID())));
+    s.Set(QStringLiteral("KEREKITES_HUF"), tizedes(Variant(1)));
+  };
+  s.ClearAfakulcsAndBontas = [&] {
+    FController->ExecSQL(ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\clearafakulcsandbontas")),
+                         {QStringLiteral("KONYVELESTETELCSOPORT_ID")}, {s.Get(QStringLiteral("KONYVELESTETELCSOPORT_ID"))},
+                         FBl->tr_KONYVELES(), zef::TzefTransactionEnd::deNone);
+  };
+  bl.DisableEditUIChange();
+  try {
+    ARule(s);
+  } catch (...) {
+    bl.EnableEditUIChange(false);
+    throw;
+  }
+  // Back into the rows: the entry's journal, the group's changed fields, the memory.
+  if (!same(s.NaploID, k.FieldByName(QStringLiteral("NAPLO_ID")).Value())) {
+    if (k.State() != zef::TDataSetState::dsEdit && k.State() != zef::TDataSetState::dsInsert)
+      k.Edit();
+    k.FieldByName(QStringLiteral("NAPLO_ID")).SetValue(s.NaploID);
+  }
+  bool edit = false;
+  for (auto it = s.Csoport.cbegin(); it != s.Csoport.cend(); ++it) {
+    zef::TzefField *f = g.FindField(it.key());
+    if (!f || same(f->Value(), it.value()))
+      continue;
+    if (!edit && g.State() != zef::TDataSetState::dsEdit && g.State() != zef::TDataSetState::dsInsert)
+      g.Edit();
+    edit = true;
+    f->SetValue(it.value());
+  }
+  RequiredFields = s.Required;
+  bl.SetLastNaploID(s.LastNaploID);
+  bl.SetPrewValue_Bizonylatszam(s.PrewValue_Bizonylatszam);
+  bl.SelectedPartner_FizmodID = s.SelectedPartner_FizmodID;
+  bl.DisabledCalcuatePenzForgalmi = s.DisabledPenzForgalmi;
+  bl.EnableEditUIChange(true);
+}
+
+void Tdm_KONYVELES::NewKonyveles()
+{
+  Tbl_KONYVELES &bl = *FBl;
+  bl.DisableEditUIChange();
+  bl.DisabledCalcuatePenzForgalmi = QSet<int>();
+  FKTCsoportok->Append();
+  KTCsoportChange([](TKTCsoportSzabalyok &S) { S.DefaultDataKTCSoport(); });
+  bl.EnableEditUIChange(true);
+}
+
+bool Tdm_KONYVELES::AddDetail()
+{
+  zef::TzefDataSet &t = *FTetelek;
+  if (!t.Active() || t.IsEmpty())
+    return false;
+  const Variant ge = t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).Value();
+  if (t.State() == zef::TDataSetState::dsEdit || t.State() == zef::TDataSetState::dsInsert)
+    t.Post();
+  const TDevizaKor kor = FBl->GazdEsemKeszito().DevizaKor(ge.AsInteger());
+  const TSorOsszeg o = TKonyvelesOsszeg::Sor(kor, zef::Currency());
+  t.Append();
+  t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).SetValue(ge);
+  t.FieldByName(QStringLiteral("GAZDASAGIESEMENYTETEL_ID")).SetValue(Variant::Null());
+  t.FieldByName(QStringLiteral("OSSZEG_KONYVEL")).SetAsCurrency(o.Konyvel);
+  t.FieldByName(QStringLiteral("OSSZEG_BASE")).SetAsCurrency(o.Base);
+  t.FieldByName(QStringLiteral("OSSZEG_KIEGY")).SetValue(o.Kiegy ? Variant(*o.Kiegy) : Variant::Null());
+  t.Post();
+  return true;
+}
+
+bool Tdm_KONYVELES::DeleteDetail(const QList<int> &AKonyvelesTetelIDs)
+{
+  if (!OnCanDeleteDetail || !OnCanDeleteDetail())
+    return false;
+  Tbl_KONYVELES &bl = *FBl;
+  bl.DisableEditUIChange();
+  zef::TzefDataSet &g = *FKTCsoportok;
+  zef::TzefDataSet &k = *FKonyvelesek;
+  if (g.State() == zef::TDataSetState::dsEdit || g.State() == zef::TDataSetState::dsInsert)
+    g.Post();
+  if (k.State() == zef::TDataSetState::dsEdit || k.State() == zef::TDataSetState::dsInsert)
+    k.Post();
+  for (const int id : AKonyvelesTetelIDs)
+    FController->ExecSQL(QStringLiteral("delete from KONYVELESTETELEK where KONYVELESTETEL_ID = :ID"), {QStringLiteral("ID")},
+                         {Variant(id)}, FBl->tr_KONYVELES(), zef::TzefTransactionEnd::deNone);
+  FTetelek->Refresh();
+  if (FTetelek->IsEmpty()) {
+    k.Edit();
+    k.FieldByName(QStringLiteral("MEGNEVEZES")).SetValue(Variant::Null());
+    if (!g.IsEmpty()) {
+      g.Edit();
+      g.FieldByName(QStringLiteral("KOTESSZAM")).SetValue(Variant::Null());
+      g.Post();
+    }
+  } else {
+    k.Edit();
+  }
+  bl.EnableEditUIChange(true);
+  return true;
+}
+
+void Tdm_KONYVELES::DefaultDataKonyveles()
+{
+  zef::TzefDataSet &k = *FKonyvelesek;
+  Tbl_KONYVELES &bl = *FBl;
+  if (k.State() != zef::TDataSetState::dsEdit && k.State() != zef::TDataSetState::dsInsert)
+    k.Edit();
+  k.FieldByName(QStringLiteral("CEG_ID")).SetValue(Variant(bl.CegID));
+  k.FieldByName(QStringLiteral("ELOROGZITES")).SetAsInteger(FClass == TKonyvelesClass::kcElorogzites ? 1 : 0);
+  k.FieldByName(QStringLiteral("KONYVELESDATUMA")).SetValue(Variant(zef::TDateTime::FromQDate(QDate::currentDate())));
+  k.FieldByName(QStringLiteral("TOROLT")).SetAsInteger(0);
+  Variant ev = bl.LastUzletiEvID();
+  if (isNull(ev)) {
+    ev = FParams->GetitemByname(QStringLiteral("CURRENT_UZLETIEV_ID"))
+             ? FParams->GetParamValue(QStringLiteral("CURRENT_UZLETIEV_ID"))
+             : Variant::Null();
+  }
+  k.FieldByName(QStringLiteral("UZLETIEV_ID")).SetValue(ev);
+  if (!same(bl.LastUzletiEvID(), ev) || isNull(bl.LastUzletiEvID()))
+    bl.SetLastNaploID(Variant::Null());
+  if (!isNull(ev))
+    bl.SetBaseCurrency(ev.AsInteger());
 }

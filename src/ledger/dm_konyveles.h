@@ -85,6 +85,46 @@ public:
   // The editor's record navigator (see Tbl_KONYVELES::Navigate).
   bool Navigate(int AButtonIndex, bool &ADone) { return FBl->Navigate(AButtonIndex, ADone); }
 
+  // ---- entry editing ----
+  // The firm's settings the defaults use.
+  struct TCegBeallitas
+  {
+    bool AfaKoros = false, Penzforgalmi = false;
+    int KonyvelesDatuma = 0; // 0 last date of the journal, 1 today, 2 the journal's last group
+    zef::Variant TelephelyID = zef::Variant::Null();
+  };
+  TCegBeallitas Ceg;
+  // Runs a field rule on the current item group (the entry's journal, document number and
+  // the business object's memory with it) and writes back the fields it changed.
+  void KTCsoportChange(const std::function<void(TKTCsoportSzabalyok &)> &ARule);
+  void NaploChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.NaploChange(); }); }
+  void FSZJellegChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.FSZJellegChange(); }); }
+  void AFATipusChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.AFATipusChange(); }); }
+  void PartnerChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.PartnerChange(); }); }
+  void FizmodChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.FizmodChange(); }); }
+  void KotesszamChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.KotesszamChange(); }); }
+  void BizonylatszamChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.BizonylatszamChange(); }); }
+  void SZKelteDatumChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.SZKelteDatumChange(); }); }
+  void EFTDatumChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.EFTDatumChange(); }); }
+  void KATAAdozoChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.KATAAdozoChange(); }); }
+  void EVAAdozoChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.EVAAdozoChange(); }); }
+  void DisableCalculatePenzForgalmi() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.DisableCalculatePenzForgalmi(); }); }
+  // The fields the rules made required now.
+  QSet<QString> RequiredFields;
+  // The defaults of a new entry row (the window appends it): firm, class, today, not
+  // deleted, the last business year used (else the current one); a new year forgets the
+  // last journal.
+  void DefaultDataKonyveles();
+  // A new item group with its defaults in the current entry (inserted by the window);
+  // the cash-basis flag is computed for the new entry's groups from now on.
+  void NewKonyveles();
+  // A line without template in the current line's economic-event group, with its rates.
+  bool AddDetail();
+  // Deletes the given lines when OnCanDeleteDetail allows it; no line left: the entry's
+  // name and the group's settled invoice number go.
+  std::function<bool()> OnCanDeleteDetail;
+  bool DeleteDetail(const QList<int> &AKonyvelesTetelIDs);
+
   // Set while the business object navigates (it shows the lock message itself).
   bool DisableHandleLockError = false;
   // The lock message (none: not shown).

@@ -1,0 +1,174 @@
+#include "ledgertestdb.h"
+
+#include "ledger/dm_konyveles.h"
+#include "zef/database/zeffiredacquery.h"
+#include "zef/database/zefsqlcommonparams.h"
+
+namespace {
+
+using namespace ledgertest;
+using zef::Variant;
+
+class KonyvelesSzerkesztesTest : public LedgerDbTest
+{
+protected:
+  void SetUp() override
+  {
+    LedgerDbTest::SetUp();
+    Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
+  }
+  std::unique_ptr<Tdm_KONYVELES> Module()
+  {
+    Tdm_KONYVELES::NextKonyvelesClass = TKonyvelesClass::kcElorogzites;
+    auto m = std::make_unique<Tdm_KONYVELES>(Controller.get(), &Params);
+    m->BusinessLogic().CegID = FirmID;
+    m->BusinessLogic().OnKonyvelesError = [this](Tbl_KONYVELES &, const QString &AText) { Errors << AText; };
+    m->BusinessLogic().OnEditSimpleError = [this](const QString &AText) { Warnings << AText; };
+    return m;
+  }
+  static zef::TzefField &F(zef::TzefDataSet *ADS, const char *AName) { return ADS->FieldByName(QString::fromLatin1(AName)); }
+  QStringList Warnings;
+};
+
+// A new entry in a supplier journal: the defaults of the entry and its first group, the
+// journal's latest performance date, the invoice number following the document number.
+TEST_F(KonyvelesSzerkesztesTest, NewEntryTakesItsDefaultsThroughTheModule)
+{
+  const int old = AddEntry(Naplo[2], true, S("R-1"), General());
+  Exec("update KONYVELESTETELCSOPORTOK set EFTDATUM = current_date - 3");
+  (void)old;
+  auto m = Module();
+  m->Open();
+  zef::TzefDataSet *k = m->uds_Konyvelesek();
+  zef::TzefDataSet *g = m->uds_KTCsoportok();
+  k->Append();
+  m->DefaultDataKonyveles();
+  EXPECT_EQ(F(k, "UZLETIEV_ID").AsInteger(), UzletievID);
+  EXPECT_EQ(F(k, "ELOROGZITES").AsInteger(), 1);
+  F(k, "NAPLO_ID").SetValue(Variant(Naplo[2]));
+  m->NewKonyveles();
+  EXPECT_EQ(F(g, "FSZJELLEG").AsInteger(), 2);
+  EXPECT_EQ(F(g, "AFATIPUS").AsInteger(), 1);
+  EXPECT_EQ(F(g, "FIZETESIMOD_ID").AsInteger(), 2);
+  const QDate d = QDate::currentDate().addDays(-3);
+  EXPECT_EQ(F(g, "EFTDATUM").AsDateTime().ToQDate(), d);
+  EXPECT_EQ(F(g, "SZ_KELTE").AsDateTime().ToQDate(), d);
+  EXPECT_EQ(F(g, "KONYVELPENZNEM_ID").AsInteger(), 1);
+  EXPECT_TRUE(m->RequiredFields.contains(QStringLiteral("SZ_FIZHAT")));
+  EXPECT_EQ(m->BusinessLogic().LastNaploID().AsInteger(), Naplo[2]);
+  EXPECT_TRUE(m->BusinessLogic().DisabledCalcuatePenzForgalmi.has_value());
+
+  F(k, "BIZONYLATSZAM").SetValue(Variant(QStringLiteral("A1")));
+  m->BizonylatszamChange();
+  EXPECT_EQ(F(g, "SZAMLASZAM").AsString(), QStringLiteral("A1"));
+  F(g, "SZAMLASZAM").SetValue(Variant(QStringLiteral("X")));
+  F(k, "BIZONYLATSZAM").SetValue(Variant(QStringLiteral("A2")));
+  m->BizonylatszamChange();
+  EXPECT_EQ(F(g, "SZAMLASZAM").AsString(), QStringLiteral("X"));
+
+  // An opening journal: nature 3, no VAT type, no partner, the dates follow the document date.
+  F(k, "NAPLO_ID").SetValue(Variant(Naplo[3]));
+  F(g, "PARTNER_ID").SetValue(Variant(PartnerID));
+  m->NaploChange();
+  EXPECT_EQ(F(g, "FSZJELLEG").AsInteger(), 3);
+  EXPECT_TRUE(F(g, "AFATIPUS").IsNull());
+  EXPECT_TRUE(F(g, "PARTNER_ID").IsNull());
+  EXPECT_TRUE(F(g, "FIZETESIMOD_ID").IsNull());
+  EXPECT_FALSE(m->RequiredFields.contains(QStringLiteral("SZ_FIZHAT")));
+  g->Cancel();
+  k->Cancel();
+}
+
+TEST_F(KonyvelesSzerkesztesTest, DuplicateDocumentNumberWarning)
+{
+  auto m = Module();
+  Tbl_KONYVELES &bl = m->BusinessLogic();
+  EXPECT_TRUE(bl.CheckSzamlaszamExists(0, S("D-1"), Variant(PartnerID), Variant(1), Variant(1)).isEmpty());
+  const int numbered = AddEntry(Naplo[1], false, S("D-1"), Invoice("D-1"));
+  Exec("update KONYVELESEK set NAPLOSORSZAM = 17 where BIZONYLATSZAM = 'D-1'");
+  QString text = bl.CheckSzamlaszamExists(0, S("D-1"), Variant(PartnerID), Variant(1), Variant(1));
+  const QString ev = Value("select MEGNEVEZES from UZLETIEVEK").AsString();
+  EXPECT_EQ(text, QStringLiteral("Figyelem! \"Vevő Kft.\" partner \"D-1\" számlaszámú bizonylata már rögzítve van.\r\n"
+                                 "\r\n\"%1\" üzleti év, \"VEVŐ\" napló, \"17\" sorszám").arg(ev));
+  EXPECT_EQ(Warnings, QStringList{text});
+  // The entry itself, a settlement or another nature is no duplicate.
+  EXPECT_TRUE(bl.CheckSzamlaszamExists(numbered, S("D-1"), Variant(PartnerID), Variant(1), Variant(1)).isEmpty());
+  EXPECT_TRUE(bl.CheckSzamlaszamExists(0, S("D-1"), Variant(PartnerID), Variant(2), Variant(1)).isEmpty());
+  EXPECT_TRUE(bl.CheckSzamlaszamExists(0, S("D-1"), Variant(PartnerID), Variant(1), Variant(20)).isEmpty());
+  for (int i = 0; i < 24; ++i)
+    AddEntry(Naplo[1], true, S("D-1"), Invoice("D-1"));
+  text = bl.CheckSzamlaszamExists(0, S("D-1"), Variant(PartnerID), Variant(1), Variant(1));
+  EXPECT_EQ(text.count(QStringLiteral("\r\n\"")), 20);
+  EXPECT_EQ(text.count(QStringLiteral("<előrögzítés>")), 20) << "the numbered one sorts after them";
+  EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n...")));
+}
+
+TEST_F(KonyvelesSzerkesztesTest, BookCurrencyDefaultDateAndGroupOperations)
+{
+  auto m = Module();
+  Tbl_KONYVELES &bl = m->BusinessLogic();
+  Exec("update UZLETIEVEK set PENZNEM_ID = 2");
+  bl.SetBaseCurrency(UzletievID);
+  EXPECT_EQ(bl.BaseCurrencyID(), 2);
+  EXPECT_EQ(bl.BaseCurrencyDEV(), QStringLiteral("EUR"));
+  bl.SetBaseCurrency(-5);
+  EXPECT_EQ(bl.BaseCurrencyID(), 1);
+  EXPECT_EQ(bl.BaseCurrencyDEV(), QStringLiteral("HUF"));
+  Exec("update UZLETIEVEK set PENZNEM_ID = 1");
+
+  // The default date by the firm's setting.
+  const int a = AddEntry(Naplo[5], true, Variant::Null(), General());
+  const int b = AddEntry(Naplo[5], true, Variant::Null(), General());
+  Exec(QStringLiteral("update KONYVELESTETELCSOPORTOK set EFTDATUM = current_date - 9 where KONYVELES_ID = %1").arg(a).toUtf8().constData());
+  Exec(QStringLiteral("update KONYVELESTETELCSOPORTOK set EFTDATUM = current_date - 12 where KONYVELES_ID = %1").arg(b).toUtf8().constData());
+  const QDate today = QDate::currentDate();
+  const Variant ev(UzletievID), naplo(Naplo[5]);
+  EXPECT_EQ(bl.GetDefaultDatum(ev, naplo, 5, Variant(), false, 0).ToQDate(), today.addDays(-9));
+  EXPECT_EQ(bl.GetDefaultDatum(ev, naplo, 5, Variant(), false, 1).ToQDate(), today);
+  EXPECT_EQ(bl.GetDefaultDatum(ev, naplo, 5, Variant(), false, 2).ToQDate(), today.addDays(-12));
+  EXPECT_EQ(bl.GetDefaultDatum(ev, naplo, 5, Variant(b), true, 0).ToQDate(), today.addDays(-12)) << "a bank entry's own";
+  EXPECT_EQ(bl.GetDefaultDatum(ev, Variant::Null(), -1, Variant(), false, 0).ToQDate(), today);
+  EXPECT_EQ(bl.GetDefaultDatum(ev, Variant(Naplo[4]), 4, Variant(), false, 0).ToQDate(), today) << "an empty journal";
+
+  // Renaming and reversing an economic-event group.
+  const int ge = Int(QStringLiteral("select min(G.KTETELGAZDESEMCSOPORT_ID) from KTETELGAZDESEMCSOPORTOK G join "
+                                    "KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID "
+                                    "where C.KONYVELES_ID = %1").arg(a));
+  EXPECT_FALSE(bl.EditGazdEsemMegnev(ge, Variant(QStringLiteral("Csoport")), Variant::Null())) << "no handler";
+  QString proposed;
+  bl.OnGetGazdEsemMegnev = [&](Tbl_KONYVELES &, QString &AName) {
+    proposed = AName;
+    AName = QStringLiteral("Bérleti díj");
+    return true;
+  };
+  EXPECT_TRUE(bl.EditGazdEsemMegnev(ge, Variant(QStringLiteral("Csoport")), Variant::Null()));
+  EXPECT_EQ(proposed, QStringLiteral("Csoport"));
+  bl.EditGazdEsemenyStorno(a, Variant(ge));
+  Controller->CommitTransaction(bl.tr_KONYVELES(), false);
+  EXPECT_EQ(Value(QStringLiteral("select CSOP_MEGNEVEZES from KTETELGAZDESEMCSOPORTOK where KTETELGAZDESEMCSOPORT_ID = %1")
+                      .arg(ge).toUtf8().constData()).AsString(),
+            QStringLiteral("Bérleti díj"));
+  EXPECT_EQ(Value(QStringLiteral("select T_FKVSZ from KONYVELESTETELEK where KTETELGAZDESEMCSOPORT_ID = %1").arg(ge)
+                      .toUtf8().constData()).AsString(),
+            QStringLiteral("384"));
+
+  // Settling: never in a customer journal; "modify" takes one item only.
+  int asked = 0;
+  bl.OnGetKiegyData = [&](zef::TDateTime, const Variant &, int, zef::TzefTransaction *, int &, int &,
+                          QList<TKiegyRecord> &AList) {
+    ++asked;
+    AList = {TKiegyRecord{}, TKiegyRecord{}};
+    return true;
+  };
+  Tbl_KONYVELES::TKiegyenlitesHely hely;
+  hely.NaploTipus = 1;
+  EXPECT_FALSE(bl.Kiegyenlites(hely, false));
+  EXPECT_EQ(asked, 0);
+  hely.NaploTipus = 5;
+  EXPECT_FALSE(bl.Kiegyenlites(hely, true));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Errors, QStringList{Tbl_KONYVELES::KiegyenlitesModositasText()});
+  ExpectLedgerConsistent();
+}
+
+} // namespace
