@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "registers/chart/fszjelleg.h"
+#include "registers/money/dm_penznemcache.h"
 #include "shell/shellsql.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"
@@ -685,4 +686,341 @@ void Tdm_KONYVELES::DefaultDataKonyveles()
     bl.SetLastNaploID(Variant::Null());
   if (!isNull(ev))
     bl.SetBaseCurrency(ev.AsInteger());
+}
+
+void Tdm_KONYVELES::GetPenznemFieldNames(TKonyvelDevType AKind, QString &APenznem, QString &AKerekites,
+                                         QString &AArfolyam)
+{
+  APenznem.clear();
+  AKerekites.clear();
+  AArfolyam.clear();
+  switch (AKind) {
+  case TKonyvelDevType::kdtARFOLYAM:
+    break;
+  case TKonyvelDevType::kdtHUF:
+    AKerekites = QStringLiteral("KEREKITES_HUF");
+    break;
+  case TKonyvelDevType::kdtBASE:
+    APenznem = QStringLiteral("BASEPENZNEM_ID");
+    AKerekites = QStringLiteral("KEREKITES_BASE");
+    AArfolyam = QStringLiteral("ARFOLYAM_BASE");
+    break;
+  case TKonyvelDevType::kdtKONYVELES:
+    APenznem = QStringLiteral("KONYVELPENZNEM_ID");
+    AKerekites = QStringLiteral("KEREKITES_KONYVEL");
+    AArfolyam = QStringLiteral("ARFOLYAM_KONYVEL");
+    break;
+  case TKonyvelDevType::kdtKIEGYENLITES:
+    APenznem = QStringLiteral("KIEGYPENZNEM_ID");
+    AKerekites = QStringLiteral("KEREKITES_KIEGY");
+    AArfolyam = QStringLiteral("ARFOLYAM_KIEGY");
+    break;
+  }
+}
+
+TDevizaKor Tdm_KONYVELES::LineKor() const
+{
+  zef::TzefDataSet &t = *FTetelek;
+  const auto i = [&t](const char *AName, int ADefault) {
+    const Variant v = t.FieldByName(QString::fromLatin1(AName)).Value();
+    return isNull(v) ? ADefault : v.AsInteger();
+  };
+  const auto r = [&t](const char *AName) { return TRate::FromVariant(t.FieldByName(QString::fromLatin1(AName)).Value()); };
+  TDevizaKor kor;
+  kor.KonyvelPenznemID = i("KONYVELPENZNEM_ID", 1);
+  kor.BasePenznemID = i("BASEPENZNEM_ID", 1);
+  if (!t.FieldByName(QStringLiteral("KIEGYPENZNEM_ID")).IsNull())
+    kor.KiegyPenznemID = i("KIEGYPENZNEM_ID", 1);
+  kor.KerekitesKonyvel = i("KEREKITES_KONYVEL", 0);
+  kor.KerekitesBase = i("KEREKITES_BASE", 0);
+  kor.KerekitesHuf = i("KEREKITES_HUF", 0);
+  if (!t.FieldByName(QStringLiteral("KEREKITES_KIEGY")).IsNull())
+    kor.KerekitesKiegy = i("KEREKITES_KIEGY", 0);
+  kor.ArfolyamKonyvel = r("ARFOLYAM_KONYVEL");
+  kor.ArfolyamBase = r("ARFOLYAM_BASE");
+  kor.ArfolyamKiegy = r("ARFOLYAM_KIEGY");
+  return kor;
+}
+
+void Tdm_KONYVELES::CurrencyValueChange(TKonyvelDevType AKind)
+{
+  zef::TzefDataSet &t = *FTetelek;
+  if (!t.Active() || (t.IsEmpty() && t.State() != zef::TDataSetState::dsInsert))
+    return;
+  const TDevizaKor kor = LineKor();
+  if (t.State() != zef::TDataSetState::dsEdit && t.State() != zef::TDataSetState::dsInsert)
+    t.Edit();
+  const Variant konyvel = t.FieldByName(QStringLiteral("OSSZEG_KONYVEL")).Value();
+  const zef::Currency k = isNull(konyvel) ? zef::Currency() : konyvel.AsCurrency();
+  if (AKind == TKonyvelDevType::kdtBASE || AKind == TKonyvelDevType::kdtKONYVELES)
+    t.FieldByName(QStringLiteral("OSSZEG_BASE")).SetAsCurrency(TKonyvelesOsszeg::BaseOsszeg(kor, k));
+  zef::TzefField &kiegy = t.FieldByName(QStringLiteral("OSSZEG_KIEGY"));
+  if (!kor.KiegyPenznemID)
+    kiegy.SetValue(Variant::Null());
+  else if (AKind == TKonyvelDevType::kdtKONYVELES || AKind == TKonyvelDevType::kdtKIEGYENLITES)
+    kiegy.SetAsCurrency(*TKonyvelesOsszeg::KiegyOsszeg(kor, k));
+  t.Post();
+}
+
+void Tdm_KONYVELES::CurrencyChange(TKonyvelDevType AKind)
+{
+  QString penznemField, kerekitesField, arfolyamField;
+  GetPenznemFieldNames(AKind, penznemField, kerekitesField, arfolyamField);
+  zef::TzefDataSet &g = *FKTCsoportok;
+  if (penznemField.isEmpty() || !g.Active() || (g.IsEmpty() && g.State() != zef::TDataSetState::dsInsert))
+    return;
+  Tbl_KONYVELES &bl = *FBl;
+  const bool inserting = g.State() == zef::TDataSetState::dsInsert;
+  const Variant c = g.FieldByName(penznemField).Value();
+  Variant tizedes = Variant::Null();
+  if (!isNull(c)) {
+    zef::TzefDataSetPtr d = FController->ExecSQLResult(
+        QStringLiteral("select FOKONYVTIZEDES from SP_DEVIZANEM_FOKONYVTIZEDES(:C, :P, :F)"),
+        {QStringLiteral("C"), QStringLiteral("P"), QStringLiteral("F")},
+        {Variant(bl.CegID), c, Variant(int16_t(isNull(g.FieldByName(QStringLiteral("FSZJELLEG")).Value())
+                                                    ? 0
+                                                    : g.FieldByName(QStringLiteral("FSZJELLEG")).AsInteger()))},
+        bl.tr_KONYVELES());
+    d->First();
+    if (!d->IsEmpty())
+      tizedes = d->Fields(0).Value();
+  }
+  if (g.State() != zef::TDataSetState::dsEdit && !inserting)
+    g.Edit();
+  g.FieldByName(kerekitesField).SetValue(isNull(tizedes) && AKind != TKonyvelDevType::kdtKIEGYENLITES ? Variant(int16_t(0))
+                                                                                                     : tizedes);
+  if (inserting) {
+    NotifyCurrencyMask(AKind);
+    return;
+  }
+  g.Post();
+  Variant rate = Variant::Null();
+  zef::TzefDataSet &t = *FTetelek;
+  if (!isNull(c) && c.AsInteger() != 1) {
+    if (t.Active() && !t.IsEmpty() && !t.FieldByName(arfolyamField).IsNull())
+      rate = t.FieldByName(arfolyamField).Value();
+    else {
+      const Variant kelte = g.FieldByName(QStringLiteral("SZ_KELTE")).Value();
+      const std::optional<TRate> r =
+          bl.GazdEsemKeszito().Arfolyam(c.AsInteger(), isNull(kelte) ? zef::TDateTime() : kelte.AsDateTime());
+      if (r)
+        rate = r->ToVariant();
+    }
+  }
+  // The field name comes from the fixed table of kinds, never from input.
+  FController->ExecSQL(QStringLiteral("update KTETELGAZDESEMCSOPORTOK set %1 = :ARFOLYAM where KONYVELESTETELCSOPORT_ID = "
+                                      ":KONYVELESTETELCSOPORT_ID").arg(arfolyamField),
+                       {QStringLiteral("ARFOLYAM"), QStringLiteral("KONYVELESTETELCSOPORT_ID")},
+                       {rate, g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value()}, bl.tr_KONYVELES(),
+                       zef::TzefTransactionEnd::deNone);
+  if (t.Active()) {
+    const Variant current = t.IsEmpty() ? Variant::Null() : t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).Value();
+    const Variant line = t.IsEmpty() ? Variant::Null() : t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value();
+    t.Refresh();
+    const bool bank = !FKonyvelesek->IsEmpty() && !FKonyvelesek->FieldByName(QStringLiteral("NAPLOTIPUS_ID")).IsNull() &&
+                      FKonyvelesek->FieldByName(QStringLiteral("NAPLOTIPUS_ID")).AsInteger() == 5;
+    const Variant cs = g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value();
+    for (t.First(); !t.Eof(); t.Next()) {
+      if (!same(t.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(), cs))
+        continue;
+      if (bank && !same(t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).Value(), current))
+        continue;
+      CurrencyValueChange(AKind);
+    }
+    if (!isNull(line))
+      t.Locate(QStringLiteral("KONYVELESTETEL_ID"), line);
+  }
+  NotifyCurrencyMask(AKind);
+}
+
+void Tdm_KONYVELES::CurrencyRateChangeWithData(TKonyvelDevType AKind)
+{
+  QString penznemField, kerekitesField, arfolyamField;
+  GetPenznemFieldNames(AKind, penznemField, kerekitesField, arfolyamField);
+  zef::TzefDataSet &t = *FTetelek;
+  if (arfolyamField.isEmpty() || !t.Active() || t.IsEmpty())
+    return;
+  const Variant rate = t.FieldByName(arfolyamField).Value();
+  QStringList fields{arfolyamField};
+  const TDevizaKor kor = LineKor();
+  if (AKind == TKonyvelDevType::kdtKONYVELES) {
+    if (kor.BasePenznemID == kor.KonyvelPenznemID)
+      fields << QStringLiteral("ARFOLYAM_BASE");
+    if (kor.KiegyPenznemID && *kor.KiegyPenznemID == kor.KonyvelPenznemID)
+      fields << QStringLiteral("ARFOLYAM_KIEGY");
+  }
+  const Variant ge = t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).Value();
+  const Variant line = t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value();
+  if (t.State() == zef::TDataSetState::dsEdit || t.State() == zef::TDataSetState::dsInsert)
+    t.Post();
+  for (QString &f : fields)
+    f += QStringLiteral(" = :ARFOLYAM");
+  FController->ExecSQL(QStringLiteral("update KTETELGAZDESEMCSOPORTOK set %1 where KTETELGAZDESEMCSOPORT_ID = "
+                                      ":KTETELGAZDESEMCSOPORT_ID").arg(fields.join(QStringLiteral(", "))),
+                       {QStringLiteral("ARFOLYAM"), QStringLiteral("KTETELGAZDESEMCSOPORT_ID")}, {rate, ge},
+                       FBl->tr_KONYVELES(), zef::TzefTransactionEnd::deNone);
+  t.Refresh();
+  // Every line of the event group gets its other amounts again.
+  for (t.First(); !t.Eof(); t.Next())
+    if (same(t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).Value(), ge))
+      CurrencyValueChange(AKind);
+  t.Locate(QStringLiteral("KONYVELESTETEL_ID"), line);
+}
+
+void Tdm_KONYVELES::KiegyArfolyamChange()
+{
+  zef::TzefDataSet &t = *FTetelek;
+  if (!t.Active() || t.IsEmpty())
+    return;
+  const Variant line = t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value();
+  FController->ExecSQL(QStringLiteral("update KTETELGAZDESEMCSOPORTOK set ARFOLYAM_KIEGY = :ARFOLYAM where "
+                                      "KONYVELESTETELCSOPORT_ID = :KONYVELESTETELCSOPORT_ID"),
+                       {QStringLiteral("ARFOLYAM"), QStringLiteral("KONYVELESTETELCSOPORT_ID")},
+                       {t.FieldByName(QStringLiteral("ARFOLYAM_KIEGY")).Value(),
+                        t.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value()},
+                       FBl->tr_KONYVELES(), zef::TzefTransactionEnd::deNone);
+  t.Refresh();
+  t.Locate(QStringLiteral("KONYVELESTETEL_ID"), line);
+}
+
+Tdm_KONYVELES::TSumOsszegek Tdm_KONYVELES::CalcSumOsszeg(bool ABase)
+{
+  TSumOsszegek sum;
+  zef::TzefDataSet &g = *FKTCsoportok;
+  zef::TzefDataSet &t = *FTetelek;
+  if (!g.Active() || g.IsEmpty() || !t.Active() || t.State() != zef::TDataSetState::dsBrowse)
+    return sum;
+  const Variant f = g.FieldByName(QStringLiteral("FSZJELLEG")).Value();
+  const Variant a = g.FieldByName(QStringLiteral("AFATIPUS")).Value();
+  if (isNull(f) || f.AsInteger() == 3 || (!isNull(a) && a.AsInteger() == 20))
+    return sum;
+  const int fsz = f.AsInteger();
+  const int ev = FKonyvelesek->FieldByName(QStringLiteral("UZLETIEV_ID")).AsInteger();
+  const Variant cs = g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value();
+  const Variant line = t.IsEmpty() ? Variant::Null() : t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value();
+  for (t.First(); !t.Eof(); t.Next()) {
+    const zef::Currency osszeg = t.FieldByName(ABase ? QStringLiteral("OSSZEG_BASE") : QStringLiteral("OSSZEG_KONYVEL"))
+                                     .AsCurrency();
+    const bool sajat = same(t.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(), cs);
+    const zef::Currency huf = TKonyvelesOsszeg::HufOsszeg(LineKor(), t.FieldByName(QStringLiteral("OSSZEG_KONYVEL")).AsCurrency());
+    for (const auto &[field, oldal] : {std::pair{"T_FKVSZ", 1}, std::pair{"K_FKVSZ", -1}}) {
+      const QString fkvsz = t.FieldByName(QString::fromLatin1(field)).AsString().trimmed();
+      if (fkvsz.isEmpty())
+        continue;
+      const auto [tipus, afatipus] = FBl->GazdEsemKeszito().SzamlaTipus(ev, fkvsz);
+      const int sign = TKonyvelesOsszeg::SumElojel(tipus, afatipus, oldal, fsz);
+      if (sign == 0 && (tipus == 0 && afatipus == 0))
+        continue;
+      zef::Currency *total = nullptr, *hufTotal = nullptr;
+      switch (TKonyvelesOsszeg::SumOsztaly(tipus, afatipus)) {
+      case TSumOsztaly::soNetto: total = &sum.Netto; hufTotal = &sum.NettoHUF; break;
+      case TSumOsztaly::soAfa: total = &sum.AFA; hufTotal = &sum.AFAHUF; break;
+      case TSumOsztaly::soBrutto: total = &sum.Brutto; hufTotal = &sum.BruttoHUF; break;
+      }
+      *total += zef::Currency(sign) * osszeg;
+      if (sajat)
+        *hufTotal += zef::Currency(sign) * huf;
+    }
+  }
+  if (!isNull(line))
+    t.Locate(QStringLiteral("KONYVELESTETEL_ID"), line);
+  return sum;
+}
+
+bool Tdm_KONYVELES::MakeGazdEsemKezi()
+{
+  Tbl_KONYVELES &bl = *FBl;
+  QString name;
+  if (!bl.OnGetGazdEsemMegnev || !bl.OnGetGazdEsemMegnev(bl, name))
+    return false;
+  zef::TzefDataSet &g = *FKTCsoportok;
+  zef::TzefDataSet &k = *FKonyvelesek;
+  bl.DisableEditUIChange();
+  try {
+    if (k.State() == zef::TDataSetState::dsInsert) {
+      k.Post();
+      k.Edit();
+    }
+    if (g.State() == zef::TDataSetState::dsEdit || g.State() == zef::TDataSetState::dsInsert)
+      g.Post();
+    TGazdEsemKeszito::TReszletek r;
+    r.GazdEsemText = Variant(name);
+    bl.GazdEsemKeszito().MakeGazdEsemDetailsNew(g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).AsInteger(), r);
+    FTetelek->Refresh();
+    FTetelek->Last();
+  } catch (...) {
+    bl.EnableEditUIChange(true);
+    throw;
+  }
+  bl.EnableEditUIChange(true);
+  return true;
+}
+
+QString Tdm_KONYVELES::GetMaskDisplay(TKonyvelDevType AKind)
+{
+  QString penznem, kerekites, arfolyam;
+  GetPenznemFieldNames(AKind, penznem, kerekites, arfolyam);
+  QString code = QStringLiteral("HUF");
+  int decimals = 5;
+  if (AKind != TKonyvelDevType::kdtARFOLYAM) {
+    zef::TzefDataSet &g = *FKTCsoportok;
+    const bool row = g.Active() && (!g.IsEmpty() || g.State() == zef::TDataSetState::dsInsert);
+    const Variant c = row && !penznem.isEmpty() ? g.FieldByName(penznem).Value() : Variant::Null();
+    if (!isNull(c)) {
+      zef::TzefDataSetPtr d = FController->ExecSQLResult(
+          QStringLiteral("select DEVIZANEM from PENZNEMEK where PENZNEM_ID = :ID"), {QStringLiteral("ID")}, {c},
+          FBl->tr_KONYVELES());
+      d->First();
+      if (!d->IsEmpty())
+        code = d->Fields(0).AsString();
+    }
+    const Variant d = row ? g.FieldByName(kerekites).Value() : Variant::Null();
+    decimals = isNull(d) ? 0 : d.AsInteger();
+  }
+  if (DisplayMask)
+    return DisplayMask(decimals, code);
+  return GetPenznemCache().GetDisplayMask(decimals, 0, zef::TDevType::dtNone, code);
+}
+
+QString Tdm_KONYVELES::GetMaskEdit(TKonyvelDevType AKind)
+{
+  QString penznem, kerekites, arfolyam;
+  GetPenznemFieldNames(AKind, penznem, kerekites, arfolyam);
+  int decimals = 5;
+  if (AKind != TKonyvelDevType::kdtARFOLYAM) {
+    zef::TzefDataSet &g = *FKTCsoportok;
+    const bool row = g.Active() && (!g.IsEmpty() || g.State() == zef::TDataSetState::dsInsert);
+    const Variant d = row ? g.FieldByName(kerekites).Value() : Variant::Null();
+    decimals = isNull(d) ? 0 : d.AsInteger();
+  }
+  if (EditMask)
+    return EditMask(decimals, QString());
+  return GetPenznemCache().GetEditMask(decimals, 0);
+}
+
+int Tdm_KONYVELES::AddCurrencyMaskSetupHandler(TCurrencySetupHandler AHandler)
+{
+  FMaskHandlers.emplace_back(FNextMaskHandler, std::move(AHandler));
+  return FNextMaskHandler++;
+}
+
+void Tdm_KONYVELES::RemoveCurrencyMaskSetupHandler(int AID)
+{
+  std::erase_if(FMaskHandlers, [AID](const auto &AEntry) { return AEntry.first == AID; });
+}
+
+void Tdm_KONYVELES::NotifyCurrencyMask(TKonyvelDevType AKind)
+{
+  if (FMaskHandlers.empty())
+    return;
+  const QString display = GetMaskDisplay(AKind), edit = GetMaskEdit(AKind);
+  for (const auto &h : FMaskHandlers)
+    h.second(AKind, display, edit);
+}
+
+void Tdm_KONYVELES::InitCurrenciesMask()
+{
+  for (const TKonyvelDevType k : {TKonyvelDevType::kdtBASE, TKonyvelDevType::kdtKONYVELES,
+                                  TKonyvelDevType::kdtKIEGYENLITES, TKonyvelDevType::kdtHUF})
+    NotifyCurrencyMask(k);
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zef {
 class TzefDatabaseController;
@@ -125,6 +126,42 @@ public:
   std::function<bool()> OnCanDeleteDetail;
   bool DeleteDetail(const QList<int> &AKonyvelesTetelIDs);
 
+  // The current line's book and settlement amounts from its entry amount; the line is
+  // posted. A group without settlement currency has no settlement amounts.
+  void CurrencyValueChange(TKonyvelDevType AKind);
+  // After the item group's currency of a kind changed: its decimals, the rate on every
+  // economic-event group of the item group (the current line's, else the day's), the
+  // lines recomputed (in a bank journal only the current event group's).
+  void CurrencyChange(TKonyvelDevType AKind);
+  // A rate typed on the current line: stored on its event group (the entry rate also as
+  // book / settlement rate where those currencies are the entry's), the lines recomputed.
+  void CurrencyRateChangeWithData(TKonyvelDevType AKind);
+  // The current line's settlement rate onto every event group of the item group.
+  void KiegyArfolyamChange();
+  // The entry's lines by role for the invoice summary (book amounts when ABase); the HUF
+  // totals count the current item group's lines only. Zero for a group without open
+  // items, a settlement, or while a line is edited.
+  struct TSumOsszegek
+  {
+    zef::Currency Netto, AFA, Brutto, NettoHUF, AFAHUF, BruttoHUF;
+  };
+  TSumOsszegek CalcSumOsszeg(bool ABase);
+  // A manual economic-event group with one empty line, named through the business
+  // object's OnGetGazdEsemMegnev; false when cancelled (nothing changes).
+  bool MakeGazdEsemKezi();
+  // The masks of a currency column: HUF with 5 decimals for rates, else the group's
+  // currency and decimals of the kind.
+  QString GetMaskDisplay(TKonyvelDevType AKind);
+  QString GetMaskEdit(TKonyvelDevType AKind);
+  // Called with the kind, display and edit mask whenever a column's currency changes.
+  using TCurrencySetupHandler = std::function<void(TKonyvelDevType, const QString &, const QString &)>;
+  int AddCurrencyMaskSetupHandler(TCurrencySetupHandler AHandler);
+  void RemoveCurrencyMaskSetupHandler(int AID);
+  void NotifyCurrencyMask(TKonyvelDevType AKind);
+  void InitCurrenciesMask();
+  // The masks of a decimals count and a currency code (none: the currency cache's).
+  std::function<QString(int ADecimals, const QString &ADevizanem)> DisplayMask, EditMask;
+
   // Set while the business object navigates (it shows the lock message itself).
   bool DisableHandleLockError = false;
   // The lock message (none: not shown).
@@ -142,4 +179,9 @@ private:
   std::unique_ptr<zef::TzefSQLCommonParams> FParams;
   std::unique_ptr<zef::TzefFiredacQuery> FKonyvelesek, FKTCsoportok, FTetelek, FStatus, FVtsz, FAfabontas, FAfakulcs, FUzletievek, FPBankszamlak;
   bool FLocked = false;
+  std::vector<std::pair<int, TCurrencySetupHandler>> FMaskHandlers;
+  int FNextMaskHandler = 1;
+  // The currency, decimals and rate fields of a kind ("" where none).
+  static void GetPenznemFieldNames(TKonyvelDevType AKind, QString &APenznem, QString &AKerekites, QString &AArfolyam);
+  TDevizaKor LineKor() const;
 };

@@ -70,6 +70,14 @@ public:
   // The book-amount correction of an economic-event group.
   void BaseOsszegKorrekcio(int AKTetelGazdEsemCsoportID);
 
+  // The rate of a currency on a day (1 for HUF; none when unknown).
+  std::optional<TRate> Arfolyam(int APenznemID, zef::TDateTime ADatum) { return Rate(APenznemID, ADatum); }
+  // The account type and VAT kind of an account of the year (0: none or unknown).
+  std::pair<int, int> SzamlaTipus(int AUzletievID, const QString &AFkvsz)
+  {
+    const TSzamla s = Szamla(AUzletievID, AFkvsz);
+    return {s.Tipus, s.Afatipus};
+  }
   // The currencies, decimals and rates of an economic-event group as stored.
   TDevizaKor DevizaKor(int AKTetelGazdEsemCsoportID);
 

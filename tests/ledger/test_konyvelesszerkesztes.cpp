@@ -172,3 +172,108 @@ TEST_F(KonyvelesSzerkesztesTest, BookCurrencyDefaultDateAndGroupOperations)
 }
 
 } // namespace
+
+namespace {
+
+using namespace ledgertest;
+using zef::Variant;
+
+class KonyvelesPenznemTest : public KonyvelesSzerkesztesTest
+{
+protected:
+  std::unique_ptr<Tdm_KONYVELES> Open(int AKonyvelesID)
+  {
+    auto m = Module();
+    m->BusinessLogic().GazdEsemKeszito().GetArfolyam = [](int APenznem, zef::TDateTime) -> std::optional<TRate> {
+      return APenznem == 2 ? std::optional<TRate>(*TRate::Parse(u"400")) : std::nullopt;
+    };
+    m->DisplayMask = [](int ADec, const QString &ADev) { return QStringLiteral("D%1 %2").arg(ADec).arg(ADev); };
+    m->EditMask = [](int ADec, const QString &) { return QStringLiteral("E%1").arg(ADec); };
+    m->Open();
+    EXPECT_TRUE(m->uds_Konyvelesek()->Locate(QStringLiteral("KONYVELES_ID"), Variant(AKonyvelesID)));
+    return m;
+  }
+};
+
+TEST_F(KonyvelesPenznemTest, CurrencyAndRateChangesRecomputeTheLines)
+{
+  TCsoport g;
+  g.Esemenyek = {{TSor{"5", "384", "10"}, TSor{"5", "384", "2.5"}}};
+  const int id = AddEntry(Naplo[0], true, Variant::Null(), {g});
+  auto m = Open(id);
+  zef::TzefDataSet *cs = m->uds_KTCsoportok();
+  zef::TzefDataSet *t = m->uds_KonyvelesTetelek();
+  QStringList masks;
+  const int h = m->AddCurrencyMaskSetupHandler([&](TKonyvelDevType AKind, const QString &AD, const QString &AE) {
+    masks << QStringLiteral("%1:%2:%3").arg(int(AKind)).arg(AD, AE);
+  });
+  cs->Edit();
+  F(cs, "KONYVELPENZNEM_ID").SetValue(Variant(2));
+  m->CurrencyChange(TKonyvelDevType::kdtKONYVELES);
+  EXPECT_EQ(F(cs, "KEREKITES_KONYVEL").AsInteger(), 2);
+  QStringList base;
+  for (t->First(); !t->Eof(); t->Next())
+    base << F(t, "OSSZEG_BASE").AsCurrency().ToString();
+  EXPECT_EQ(base, (QStringList{"4000", "1000"})) << "10 and 2.5 EUR at the day's 400";
+  EXPECT_EQ(masks, QStringList{"3:D2 EUR:E2"});
+
+  // A rate typed on a line goes to its event group, and the lines follow.
+  t->First();
+  t->Edit();
+  F(t, "ARFOLYAM_KONYVEL").SetValue(Variant(zef::Currency(390)));
+  m->CurrencyRateChangeWithData(TKonyvelDevType::kdtKONYVELES);
+  base.clear();
+  for (t->First(); !t->Eof(); t->Next()) {
+    base << F(t, "OSSZEG_BASE").AsCurrency().ToString();
+    EXPECT_TRUE(F(t, "OSSZEG_KIEGY").IsNull()) << "no settlement currency, no settlement amount";
+  }
+  EXPECT_EQ(base, (QStringList{"3900", "975"}));
+
+  masks.clear();
+  m->InitCurrenciesMask();
+  EXPECT_EQ(masks, (QStringList{"2:D0 HUF:E0", "3:D2 EUR:E2", "4:D0 HUF:E0", "1:D0 HUF:E0"}));
+  EXPECT_EQ(m->GetMaskDisplay(TKonyvelDevType::kdtARFOLYAM), QStringLiteral("D5 HUF"));
+  m->RemoveCurrencyMaskSetupHandler(h);
+  masks.clear();
+  m->InitCurrenciesMask();
+  EXPECT_TRUE(masks.isEmpty());
+  Controller->RollbackTransaction(m->BusinessLogic().tr_KONYVELES(), false);
+}
+
+TEST_F(KonyvelesPenznemTest, InvoiceSummaryAndManualGroup)
+{
+  TCsoport g = Invoice().front();
+  g.Esemenyek = {{TSor{"311", "911", "1000"}, TSor{"311", "467", "270"}, TSor{nullptr, "969", "5"}}};
+  const int id = AddEntry(Naplo[1], true, S("SZ-9"), {g});
+  auto m = Open(id);
+  const Tdm_KONYVELES::TSumOsszegek sum = m->CalcSumOsszeg(false);
+  EXPECT_EQ(sum.Netto, zef::Currency(1000));
+  EXPECT_EQ(sum.AFA, zef::Currency(270));
+  EXPECT_EQ(sum.Brutto, zef::Currency(1270));
+  EXPECT_EQ(sum.BruttoHUF, zef::Currency(1270));
+  m->uds_KonyvelesTetelek()->First();
+  m->uds_KonyvelesTetelek()->Edit();
+  EXPECT_EQ(m->CalcSumOsszeg(false).Brutto, zef::Currency()) << "not while a line is edited";
+  m->uds_KonyvelesTetelek()->Cancel();
+
+  // The manual group: no name, no group.
+  Tbl_KONYVELES &bl = m->BusinessLogic();
+  EXPECT_FALSE(m->MakeGazdEsemKezi());
+  bl.OnGetGazdEsemMegnev = [](Tbl_KONYVELES &, QString &) { return false; };
+  EXPECT_FALSE(m->MakeGazdEsemKezi());
+  EXPECT_EQ(m->uds_KonyvelesTetelek()->RecordCount(), 3);
+  bl.OnGetGazdEsemMegnev = [](Tbl_KONYVELES &, QString &AName) {
+    AName = QStringLiteral("Kézi csoport");
+    return true;
+  };
+  EXPECT_TRUE(m->MakeGazdEsemKezi());
+  EXPECT_EQ(m->uds_KonyvelesTetelek()->RecordCount(), 4);
+  EXPECT_EQ(F(m->uds_KonyvelesTetelek(), "CSOP_MEGNEVEZES").AsString(), QStringLiteral("Kézi csoport"));
+  EXPECT_EQ(F(m->uds_KonyvelesTetelek(), "OSSZEG_KONYVEL").AsCurrency(), zef::Currency());
+  // A line more in that group, with its rates.
+  EXPECT_TRUE(m->AddDetail());
+  EXPECT_EQ(m->uds_KonyvelesTetelek()->RecordCount(), 5);
+  Controller->RollbackTransaction(bl.tr_KONYVELES(), false);
+}
+
+} // namespace
