@@ -198,6 +198,20 @@ public:
   {
     return QStringLiteral("Fejlesztői hiba! Módosítás esetén csak egy kiegyenlítés lehet benne!");
   }
+  // The total of a percentage-mode business event and its options, as the amount dialog
+  // returns them (in-out: the date, the currency, the rate).
+  struct TGazdEsemOsszegMegadas
+  {
+    zef::TDateTime Datum;
+    zef::Variant PenznemID, Arfolyam;
+    zef::Variant FszJelleg, Afakulcs;
+    bool PenznemChangeable = false, TeljidoChangeable = false;
+    zef::Currency Osszeg;
+    zef::Variant GYKOD_Munkaszam = zef::Variant::Null(), GYKOD_Koltseghely = zef::Variant::Null(),
+                 GYKOD_Koltsegviselo = zef::Variant::Null();
+    bool GyujtokodToAll = false;
+  };
+  std::function<bool(TGazdEsemOsszegMegadas &)> OnGazdEsemOsszegMegadasa;
   // The builder of economic-event groups in the module's transaction.
   TGazdEsemKeszito &GazdEsemKeszito() { return *FKeszito; }
 

@@ -1024,3 +1024,186 @@ void Tdm_KONYVELES::InitCurrenciesMask()
                                   TKonyvelDevType::kdtKIEGYENLITES, TKonyvelDevType::kdtHUF})
     NotifyCurrencyMask(k);
 }
+
+bool Tdm_KONYVELES::MakeGazdEsem(int AGazdEsemID, bool AOverWriteFSZJelleg, bool AOverWriteAFATipus)
+{
+  Tbl_KONYVELES &bl = *FBl;
+  zef::TzefDataSet &k = *FKonyvelesek;
+  zef::TzefDataSet &g = *FKTCsoportok;
+  zef::TzefDataSet &t = *FTetelek;
+  const auto editing = [](zef::TzefDataSet &ADS) {
+    return ADS.State() == zef::TDataSetState::dsEdit || ADS.State() == zef::TDataSetState::dsInsert;
+  };
+  const auto edit = [&](zef::TzefDataSet &ADS) {
+    if (!editing(ADS))
+      ADS.Edit();
+  };
+  const auto fld = [](zef::TzefDataSet &ADS, const char *AName) -> zef::TzefField & {
+    return ADS.FieldByName(QString::fromLatin1(AName));
+  };
+  if (!FController->IsTransactionActive(bl.tr_KONYVELES()))
+    FController->StartTransaction(bl.tr_KONYVELES());
+  zef::TzefDataSetPtr e = FController->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("Gazdesem\\getgazdeseminfo_sel")),
+                                                     {QStringLiteral("GAZDASAGIESEMENY_ID")}, {Variant(AGazdEsemID)},
+                                                     bl.tr_KONYVELES());
+  e->First();
+  if (e->IsEmpty())
+    return false;
+  const Variant eFsz = fld(*e, "FSZJELLEG").Value(), ePartner = fld(*e, "PARTNER_ID").Value();
+  const Variant eFizmod = fld(*e, "FIZETESIMOD_ID").Value(), eAfatipus = fld(*e, "AFATIPUS").Value();
+  const Variant ePenznem = fld(*e, "PENZNEM_ID").Value();
+  const bool percent = fld(*e, "PERCENTMODE").AsInteger() == 1;
+  const QString eName = fld(*e, "MEGNEVEZES").AsString();
+  e.reset();
+
+  bl.DisableEditUIChange();
+  try {
+    if (fld(k, "MEGNEVEZES").AsString().isEmpty()) {
+      edit(k);
+      fld(k, "MEGNEVEZES").SetValue(Variant(eName));
+    }
+    if (editing(k)) {
+      k.Post();
+      k.Edit();
+    }
+    const Variant naplo = fld(k, "NAPLO_ID").Value();
+    int jt = -1;
+    Variant naploPenznem = Variant::Null();
+    if (!isNull(naplo)) {
+      zef::TzefDataSetPtr n = FController->ExecSQLResult(
+          QStringLiteral("select NAPLOTIPUS_ID, PENZNEM_ID from NAPLOK where NAPLO_ID = :ID"), {QStringLiteral("ID")}, {naplo},
+          bl.tr_KONYVELES());
+      n->First();
+      if (!n->IsEmpty()) {
+        jt = n->Fields(0).AsInteger();
+        naploPenznem = n->Fields(1).Value();
+      }
+    }
+    const auto groupLines = [&] {
+      if (!t.Active() || g.IsEmpty())
+        return false;
+      const Variant cs = fld(g, "KONYVELESTETELCSOPORT_ID").Value();
+      for (t.First(); !t.Eof(); t.Next())
+        if (same(fld(t, "KONYVELESTETELCSOPORT_ID").Value(), cs))
+          return true;
+      return false;
+    };
+    const bool hasLines = groupLines();
+    const bool sajatPenznem = !isNull(naploPenznem) && naploPenznem.AsInteger() != 0;
+    const bool penznemChangeable =
+        !hasLines && ((jt != 4 && jt != 5 && jt != 6) || ((jt == 5 || jt == 6) && !sajatPenznem));
+    Tbl_KONYVELES::TGazdEsemOsszegMegadas d;
+    d.PenznemID = fld(g, "KONYVELPENZNEM_ID").Value();
+    const Variant tplPenznem = isNull(ePenznem) ? d.PenznemID : ePenznem;
+    d.Arfolyam = Variant::Null();
+    bool teljidoChangeable = false;
+    if (percent) {
+      const Variant eft = fld(g, "EFTDATUM").Value();
+      d.Datum = isNull(eft) ? zef::TDateTime::FromQDate(QDate::currentDate()) : eft.AsDateTime();
+      teljidoChangeable = !hasLines || jt == 5;
+      if (!isNull(ePenznem) && penznemChangeable)
+        d.PenznemID = ePenznem;
+      d.FszJelleg = eFsz;
+      zef::TzefDataSetPtr afa = FController->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("Gazdesem\\tetelinfo_afa")),
+                                                           {QStringLiteral("GAZDASAGIESEMENY_ID")}, {Variant(AGazdEsemID)},
+                                                           bl.tr_KONYVELES());
+      afa->First();
+      d.Afakulcs = afa->IsEmpty() ? Variant::Null() : afa->FieldByName(QStringLiteral("AFAKULCS")).Value();
+      d.PenznemChangeable = penznemChangeable;
+      d.TeljidoChangeable = teljidoChangeable;
+      if (!bl.OnGazdEsemOsszegMegadasa || !bl.OnGazdEsemOsszegMegadasa(d)) {
+        if (editing(g))
+          g.Post();
+        bl.EnableEditUIChange(true);
+        return false;
+      }
+    }
+    if (jt == 5 && hasLines) {
+      if (editing(g))
+        g.Post();
+      g.Append();
+      KTCsoportChange([](TKTCsoportSzabalyok &S) { S.DefaultDataKTCSoport(); });
+    }
+    const Variant csID = fld(g, "KONYVELESTETELCSOPORT_ID").Value();
+    edit(g);
+    if (teljidoChangeable) {
+      fld(g, "EFTDATUM").SetValue(Variant(d.Datum));
+      EFTDatumChange();
+    }
+    bool fszChanged = false;
+    if (AOverWriteFSZJelleg && !isNull(eFsz)) {
+      fszChanged = !same(fld(g, "FSZJELLEG").Value(), eFsz);
+      fld(g, "FSZJELLEG").SetValue(eFsz);
+    }
+    const Variant penznem = isNull(d.PenznemID) || d.PenznemID.AsInteger() == 0 ? Variant(1) : d.PenznemID;
+    const bool penznemChanged = !same(fld(g, "KONYVELPENZNEM_ID").Value(), penznem);
+    fld(g, "KONYVELPENZNEM_ID").SetValue(penznem);
+    if (fszChanged || penznemChanged)
+      KTCsoportChange([](TKTCsoportSzabalyok &S) {
+        if (S.UpdateKerekitesek)
+          S.UpdateKerekitesek();
+      });
+    NotifyCurrencyMask(TKonyvelDevType::kdtKONYVELES);
+    if (!isNull(ePartner) && fld(g, "PARTNER_ID").IsNull()) {
+      fld(g, "PARTNER_ID").SetValue(ePartner);
+      fld(g, "PARTNER_FIZETESIMOD_ID").SetValue(eFizmod);
+      bl.SelectedPartner_FizmodID = eFizmod;
+      PartnerChange();
+    }
+    Variant partnerFkvsz = Variant::Null();
+    if (!fld(g, "PARTNER_ID").IsNull()) {
+      zef::TzefDataSetPtr p = FController->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("Partner\\partnerfkvsz_sel")),
+                                                         {QStringLiteral("PARTNER_ID")}, {fld(g, "PARTNER_ID").Value()},
+                                                         bl.tr_KONYVELES());
+      p->First();
+      if (!p->IsEmpty())
+        partnerFkvsz = p->FieldByName(!isNull(eFsz) && eFsz.AsInteger() == 1 ? QStringLiteral("FKVSZ_VEVO")
+                                                                            : QStringLiteral("FKVSZ_SZALLITO"))
+                           .Value();
+    }
+    edit(g);
+    if (AOverWriteAFATipus && !isNull(eAfatipus))
+      fld(g, "AFATIPUS").SetValue(eAfatipus);
+    if (!isNull(eFizmod)) {
+      fld(g, "FIZETESIMOD_ID").SetValue(eFizmod);
+    } else if (fszChanged || fld(g, "FIZETESIMOD_ID").IsNull()) {
+      const Variant f = fld(g, "FSZJELLEG").Value();
+      if (!isNull(f) && (f.AsInteger() == 1 || f.AsInteger() == 2)) {
+        fld(g, "FIZETESIMOD_ID").SetValue(Variant(jt == 6 ? 1 : 2));
+      } else {
+        fld(g, "FIZETESIMOD_ID").SetValue(Variant::Null());
+        fld(g, "PARTNER_ID").SetValue(Variant::Null());
+      }
+    }
+    FizmodChange();
+    BizonylatszamChange();
+    RequiredFields.remove(QStringLiteral("SZ_FIZHAT"));
+    if (editing(g))
+      g.Post();
+    if (!same(fld(g, "KONYVELESTETELCSOPORT_ID").Value(), csID))
+      g.Locate(QStringLiteral("KONYVELESTETELCSOPORT_ID"), csID);
+    TGazdEsemKeszito::TReszletek r;
+    r.GazdEsemID = Variant(AGazdEsemID);
+    r.GazdEsemPenznemID = tplPenznem;
+    r.Osszeg_Konyvel = d.Osszeg;
+    if (!isNull(d.Arfolyam))
+      r.Arfolyam_Konyvel = TRate::FromVariant(d.Arfolyam);
+    r.PercentMode = percent;
+    r.PartnerFKSZ = partnerFkvsz;
+    r.PartnerFKVSZ_Overwrite = true;
+    r.GYKOD_Munkaszam = d.GYKOD_Munkaszam;
+    r.GYKOD_Koltseghely = d.GYKOD_Koltseghely;
+    r.GYKOD_Koltsegviselo = d.GYKOD_Koltsegviselo;
+    r.GyujtokodToAll = d.GyujtokodToAll;
+    bl.GazdEsemKeszito().MakeGazdEsemDetailsNew(csID.AsInteger(), r);
+    t.Refresh();
+    t.Last();
+  } catch (...) {
+    if (editing(g))
+      g.Post();
+    bl.EnableEditUIChange(true);
+    throw;
+  }
+  bl.EnableEditUIChange(true);
+  return true;
+}

@@ -146,6 +146,11 @@ public:
     zef::Currency Netto, AFA, Brutto, NettoHUF, AFAHUF, BruttoHUF;
   };
   TSumOsszegek CalcSumOsszeg(bool ABase);
+  // An economic-event group from business event AGazdEsemID in the current item group
+  // (a new item group in a bank entry whose group has lines already): the amount dialog
+  // for a percentage-mode event, then the event's nature (AOverWriteFSZJelleg), VAT type
+  // (AOverWriteAFATipus), partner, payment method and currency. False: cancelled.
+  bool MakeGazdEsem(int AGazdEsemID, bool AOverWriteFSZJelleg, bool AOverWriteAFATipus);
   // A manual economic-event group with one empty line, named through the business
   // object's OnGetGazdEsemMegnev; false when cancelled (nothing changes).
   bool MakeGazdEsemKezi();

@@ -277,3 +277,90 @@ TEST_F(KonyvelesPenznemTest, InvoiceSummaryAndManualGroup)
 }
 
 } // namespace
+
+namespace {
+
+using namespace ledgertest;
+using zef::Variant;
+
+class MakeGazdEsemTest : public KonyvelesPenznemTest
+{
+protected:
+  int Esemeny(int AFsz, bool APercent, const Variant &APartner,
+              std::initializer_list<std::tuple<const char *, const char *, const char *>> ASorok)
+  {
+    const int id = int(Controller->GetNextGeneratorValue(QStringLiteral("GEN_GAZDASAGIESEMENY_ID")));
+    Controller->ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYEK (GAZDASAGIESEMENY_ID, CEG_ID, MEGNEVEZES, "
+                                       "NAPLOTIPUS_ID, UZLETIEV_ID, FSZJELLEG, PERCENTMODE, PARTNER_ID, AFATIPUS) values "
+                                       "(:ID, :C, :M, 0, :EV, :F, :P, :PA, 1)"),
+                        {QStringLiteral("ID"), QStringLiteral("C"), QStringLiteral("M"), QStringLiteral("EV"),
+                         QStringLiteral("F"), QStringLiteral("P"), QStringLiteral("PA")},
+                        {Variant(id), Variant(FirmID), Variant(QStringLiteral("Árbevétel %1").arg(id)), Variant(UzletievID),
+                         Variant(int16_t(AFsz)), Variant(int16_t(APercent ? 1 : 0)), APartner});
+    for (const auto &[t, k, e] : ASorok)
+      Controller->ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYTETELEK (GAZDASAGIESEMENYTETEL_ID, "
+                                         "GAZDASAGIESEMENY_ID, T_FKVSZ, K_FKVSZ, ERTEK) values "
+                                         "(gen_id(GEN_GAZDASAGIESEMENYTETEL_ID, 1), :G, :T, :K, :E)"),
+                          {QStringLiteral("G"), QStringLiteral("T"), QStringLiteral("K"), QStringLiteral("E")},
+                          {Variant(id), S(*t ? t : nullptr), S(*k ? k : nullptr), Variant(C(e))});
+    return id;
+  }
+};
+
+TEST_F(MakeGazdEsemTest, PercentageEventThroughTheAmountDialog)
+{
+  TCsoport g;
+  g.FszJelleg = 3;
+  const int id = AddEntry(Naplo[1], true, Variant::Null(), {g});
+  Exec("update KONYVELESEK set MEGNEVEZES = null");
+  const int esem = Esemeny(1, true, Variant(PartnerID), {{"311", "", "100"}, {"", "911", "78.74"}, {"", "467", "21.26"}});
+  auto m = Open(id);
+  Tbl_KONYVELES &bl = m->BusinessLogic();
+  EXPECT_FALSE(m->MakeGazdEsem(esem, true, true)) << "no dialog: nothing";
+  Tbl_KONYVELES::TGazdEsemOsszegMegadas asked;
+  bl.OnGazdEsemOsszegMegadasa = [&](Tbl_KONYVELES::TGazdEsemOsszegMegadas &AD) {
+    asked = AD;
+    AD.Osszeg = zef::Currency(12700);
+    AD.Datum = zef::EncodeDate(2026, 2, 3);
+    return true;
+  };
+  ASSERT_TRUE(m->MakeGazdEsem(esem, true, true));
+  EXPECT_TRUE(asked.PenznemChangeable);
+  EXPECT_TRUE(asked.TeljidoChangeable);
+  EXPECT_EQ(asked.FszJelleg.AsInteger(), 1);
+  zef::TzefDataSet *t = m->uds_KonyvelesTetelek();
+  QStringList lines;
+  for (t->First(); !t->Eof(); t->Next())
+    lines << F(t, "OSSZEG_KONYVEL").AsCurrency().ToString();
+  EXPECT_EQ(lines, (QStringList{"12700", "10000", "2700"}));
+  zef::TzefDataSet *cs = m->uds_KTCsoportok();
+  EXPECT_EQ(F(cs, "FSZJELLEG").AsInteger(), 1) << "the event's nature";
+  EXPECT_EQ(F(cs, "PARTNER_ID").AsInteger(), PartnerID) << "the event's partner";
+  EXPECT_EQ(F(cs, "FIZETESIMOD_ID").AsInteger(), 2);
+  EXPECT_EQ(F(cs, "EFTDATUM").AsDateTime(), zef::EncodeDate(2026, 2, 3));
+  EXPECT_EQ(F(cs, "SZ_KELTE").AsDateTime(), zef::EncodeDate(2026, 2, 3));
+  EXPECT_TRUE(F(m->uds_Konyvelesek(), "MEGNEVEZES").AsString().startsWith(QStringLiteral("Árbevétel")));
+  Controller->RollbackTransaction(bl.tr_KONYVELES(), false);
+}
+
+TEST_F(MakeGazdEsemTest, BankEntryWithLinesOpensANewItemGroup)
+{
+  const int id = AddEntry(Naplo[5], true, Variant::Null(), General());
+  const int esem = Esemeny(3, false, Variant::Null(), {{"5", "384", "250"}});
+  auto m = Open(id);
+  m->Ceg.TelephelyID = Variant(TelephelyID);
+  ASSERT_TRUE(m->MakeGazdEsem(esem, false, false));
+  Controller->CommitTransaction(m->BusinessLogic().tr_KONYVELES(), false);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK where KONYVELES_ID = %1").arg(id)), 2);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KTETELGAZDESEMCSOPORTOK G join KONYVELESTETELCSOPORTOK C on "
+                               "C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID where C.KONYVELES_ID = %1 and "
+                               "G.GAZDASAGIESEMENY_ID = %2 and C.KONYVELESTETELCSOPORT_ID = (select max(KONYVELESTETELCSOPORT_ID) "
+                               "from KONYVELESTETELCSOPORTOK where KONYVELES_ID = %1)").arg(id).arg(esem)),
+            1);
+  EXPECT_EQ(Money(QStringLiteral("select sum(OSSZEG_KONYVEL) from KONYVELESTETELEK T join KTETELGAZDESEMCSOPORTOK G on "
+                                 "G.KTETELGAZDESEMCSOPORT_ID = T.KTETELGAZDESEMCSOPORT_ID where G.GAZDASAGIESEMENY_ID = %1")
+                    .arg(esem).toUtf8().constData()),
+            zef::Currency(250));
+}
+
+} // namespace
