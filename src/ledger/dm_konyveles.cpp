@@ -1207,3 +1207,91 @@ bool Tdm_KONYVELES::MakeGazdEsem(int AGazdEsemID, bool AOverWriteFSZJelleg, bool
   bl.EnableEditUIChange(true);
   return true;
 }
+
+void Tdm_KONYVELES::AfakulcsChange()
+{
+  zef::TzefDataSet &t = *FTetelek;
+  zef::TzefDataSet &g = *FKTCsoportok;
+  if (!t.Active() || (t.IsEmpty() && t.State() != zef::TDataSetState::dsInsert))
+    return;
+  if (t.State() != zef::TDataSetState::dsEdit && t.State() != zef::TDataSetState::dsInsert)
+    t.Edit();
+  const Variant fsz = g.FieldByName(QStringLiteral("FSZJELLEG")).Value();
+  const Variant afatipus = g.FieldByName(QStringLiteral("AFATIPUS")).Value();
+  TGazdEsemKeszito &keszito = FBl->GazdEsemKeszito();
+  const int ev = FKonyvelesek->FieldByName(QStringLiteral("UZLETIEV_ID")).AsInteger();
+  const QString tf = t.FieldByName(QStringLiteral("T_FKVSZ")).AsString(), kf = t.FieldByName(QStringLiteral("K_FKVSZ")).AsString();
+  const Variant bontas = TKTCsoportSzabalyok::AfakulcsBontas(
+      t.FieldByName(QStringLiteral("AFAKULCS_ID")).Value(), fsz, afatipus, t.FieldByName(QStringLiteral("AFABONTAS_ID")).Value(),
+      [&](int AKulcs) -> std::optional<Variant> {
+        if (!keszito.GetAfaBontas)
+          return std::nullopt;
+        const Variant b = keszito.GetAfaBontas(ev, AKulcs, fsz.AsInteger(), afatipus.AsInteger(), tf, kf);
+        if (isNull(b))
+          return std::nullopt;
+        return b;
+      });
+  t.FieldByName(QStringLiteral("AFABONTAS_ID")).SetValue(bontas);
+  UpdateAfakulcs();
+}
+
+void Tdm_KONYVELES::UpdateAfakulcs()
+{
+  zef::TzefDataSet &t = *FTetelek;
+  const Variant a = FKTCsoportok->FieldByName(QStringLiteral("AFATIPUS")).Value();
+  if (isNull(a) || a.AsInteger() != 1 || !t.Active() || (t.IsEmpty() && t.State() != zef::TDataSetState::dsInsert))
+    return;
+  if (t.State() == zef::TDataSetState::dsEdit || t.State() == zef::TDataSetState::dsInsert)
+    t.Post();
+  const Variant line = t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value();
+  FController->ExecSQL(ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\update_afakulcs")), {QStringLiteral("KONYVELESTETEL_ID")},
+                       {line}, FBl->tr_KONYVELES(), zef::TzefTransactionEnd::deNone);
+  t.Refresh();
+  t.Locate(QStringLiteral("KONYVELESTETEL_ID"), line);
+}
+
+void Tdm_KONYVELES::UzletiEvChange()
+{
+  zef::TzefDataSet &k = *FKonyvelesek;
+  zef::TzefDataSet &g = *FKTCsoportok;
+  const Variant ev = k.FieldByName(QStringLiteral("UZLETIEV_ID")).Value();
+  if (isNull(ev))
+    return;
+  Tbl_KONYVELES &bl = *FBl;
+  if (!same(bl.LastUzletiEvID(), ev))
+    bl.SetLastNaploID(Variant::Null());
+  bl.SetLastUzletiEvID(ev);
+  bl.DisableEditUIChange();
+  bl.SetBaseCurrency(ev.AsInteger());
+  if (k.State() != zef::TDataSetState::dsEdit && k.State() != zef::TDataSetState::dsInsert)
+    k.Edit();
+  k.FieldByName(QStringLiteral("NAPLO_ID")).SetValue(Variant::Null());
+  if (g.Active() && (!g.IsEmpty() || g.State() == zef::TDataSetState::dsInsert) &&
+      !same(g.FieldByName(QStringLiteral("BASEPENZNEM_ID")).Value(), Variant(bl.BaseCurrencyID()))) {
+    if (g.State() != zef::TDataSetState::dsEdit && g.State() != zef::TDataSetState::dsInsert)
+      g.Edit();
+    g.FieldByName(QStringLiteral("BASEPENZNEM_ID")).SetValue(Variant(bl.BaseCurrencyID()));
+    CurrencyChange(TKonyvelDevType::kdtBASE);
+  }
+  bl.EnableEditUIChange(true);
+}
+
+bool Tdm_KONYVELES::DateIsInBussinesYear(zef::TDateTime ADate)
+{
+  const Variant ev = FKonyvelesek->FieldByName(QStringLiteral("UZLETIEV_ID")).Value();
+  if (isNull(ev))
+    return false;
+  zef::TzefDataSetPtr d = FController->ExecSQLResult(
+      QStringLiteral("select KEZDETE, VEGE from UZLETIEVEK where UZLETIEV_ID = :ID"), {QStringLiteral("ID")}, {ev},
+      FBl->tr_KONYVELES());
+  d->First();
+  if (d->IsEmpty())
+    return true;
+  const double day = ADate.DatePart();
+  return day >= d->Fields(0).AsDateTime().DatePart() && day <= d->Fields(1).AsDateTime().DatePart();
+}
+
+void Tdm_KONYVELES::BeforePostMunkaSzamok(zef::TzefDataSet &ADataSet)
+{
+  ADataSet.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).SetValue(FTetelek->FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value());
+}

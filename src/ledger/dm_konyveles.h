@@ -151,6 +151,21 @@ public:
   // for a percentage-mode event, then the event's nature (AOverWriteFSZJelleg), VAT type
   // (AOverWriteAFATipus), partner, payment method and currency. False: cancelled.
   bool MakeGazdEsem(int AGazdEsemID, bool AOverWriteFSZJelleg, bool AOverWriteAFATipus);
+  // The current line's VAT rate changed: its breakdown (none for no rate or rate 5; else
+  // the business object's GetAfaBontas for the rate, signed for a supplier's foreign VAT
+  // types), then UpdateAfakulcs.
+  void AfakulcsChange();
+  // In a normal-VAT group the line's rate and breakdown go to the other lines of its
+  // economic-event group that are on an account with a VAT kind.
+  void UpdateAfakulcs();
+  // The entry's business year changed: the book currency, no journal, the group's book
+  // currency; a new year forgets the last journal.
+  void UzletiEvChange();
+  // False without a business year; true for a year not on the list; else whether the day
+  // is inside the year.
+  bool DateIsInBussinesYear(zef::TDateTime ADate);
+  // A data set under a line gets the line's key before it is posted.
+  void BeforePostMunkaSzamok(zef::TzefDataSet &ADataSet);
   // A manual economic-event group with one empty line, named through the business
   // object's OnGetGazdEsemMegnev; false when cancelled (nothing changes).
   bool MakeGazdEsemKezi();

@@ -364,3 +364,62 @@ TEST_F(MakeGazdEsemTest, BankEntryWithLinesOpensANewItemGroup)
 }
 
 } // namespace
+
+namespace {
+
+using namespace ledgertest;
+using zef::Variant;
+
+TEST_F(KonyvelesPenznemTest, VatRateOfALineYearAndDates)
+{
+  TCsoport g = Invoice().front();
+  g.Esemenyek = {{TSor{"311", nullptr, "1270"}, TSor{nullptr, "911", "1000"}, TSor{nullptr, "467", "270"}}};
+  const int id = AddEntry(Naplo[1], true, S("SZ-3"), {g});
+  auto m = Open(id);
+  Tbl_KONYVELES &bl = m->BusinessLogic();
+  QList<int> keys;
+  bl.GazdEsemKeszito().GetAfaBontas = [&](int, int AKulcs, int, int, const QString &, const QString &) {
+    keys << AKulcs;
+    return Variant(int(Value("select min(AFABONTAS_ID) from AFABONTASOK").AsInteger()));
+  };
+  zef::TzefDataSet *t = m->uds_KonyvelesTetelek();
+  ASSERT_TRUE(t->Locate(QStringLiteral("K_FKVSZ"), Variant(QStringLiteral("911"))));
+  t->Edit();
+  F(t, "AFAKULCS_ID").SetValue(Variant(9));
+  m->AfakulcsChange();
+  EXPECT_EQ(keys, QList<int>{9});
+  QStringList rates;
+  for (t->First(); !t->Eof(); t->Next())
+    rates << F(t, "AFAKULCS_ID").AsString();
+  EXPECT_EQ(rates, (QStringList{"", "9", "9"})) << "the rate reaches the VAT line, not the partner line";
+  // Rate 5 never gets a breakdown.
+  ASSERT_TRUE(t->Locate(QStringLiteral("K_FKVSZ"), Variant(QStringLiteral("911"))));
+  t->Edit();
+  F(t, "AFAKULCS_ID").SetValue(Variant(5));
+  m->AfakulcsChange();
+  EXPECT_EQ(keys.size(), 1);
+  ASSERT_TRUE(t->Locate(QStringLiteral("K_FKVSZ"), Variant(QStringLiteral("467"))));
+  EXPECT_EQ(F(t, "AFAKULCS_ID").AsInteger(), 5);
+  EXPECT_TRUE(F(t, "AFABONTAS_ID").IsNull());
+
+  // Dates of the business year.
+  const zef::TDateTime kezdete = Value("select KEZDETE from UZLETIEVEK").AsDateTime();
+  const zef::TDateTime vege = Value("select VEGE from UZLETIEVEK").AsDateTime();
+  EXPECT_TRUE(m->DateIsInBussinesYear(kezdete));
+  EXPECT_TRUE(m->DateIsInBussinesYear(vege));
+  EXPECT_FALSE(m->DateIsInBussinesYear(zef::TDateTime(vege.Value() + 1)));
+  EXPECT_FALSE(m->DateIsInBussinesYear(zef::TDateTime(kezdete.Value() - 1)));
+
+  // Another business year: its book currency, no journal, a new year forgets the journal.
+  bl.SetLastNaploID(Variant(Naplo[1]));
+  bl.SetLastUzletiEvID(Variant(-1));
+  m->uds_Konyvelesek()->Edit();
+  m->UzletiEvChange();
+  EXPECT_TRUE(bl.LastNaploID().IsNull());
+  EXPECT_EQ(bl.LastUzletiEvID().AsInteger(), UzletievID);
+  EXPECT_TRUE(F(m->uds_Konyvelesek(), "NAPLO_ID").IsNull());
+  m->uds_Konyvelesek()->Cancel();
+  Controller->RollbackTransaction(bl.tr_KONYVELES(), false);
+}
+
+} // namespace
