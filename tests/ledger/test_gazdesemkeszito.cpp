@@ -136,6 +136,16 @@ TEST_F(GazdEsemKeszitoTest, TemplateLinesWithRatesAccountsAndCodes)
   ge = K->MakeGazdEsemDetailsNew(cs, r);
   EXPECT_EQ(Lines(ge), QStringList{"5/384=4000|4000|-"});
 
+  // Half-forint lines of a balanced EUR template at 401 are stored balanced.
+  K->GetArfolyam = [](int, zef::TDateTime) -> std::optional<TRate> { return *TRate::Parse(u"401"); };
+  const int half = Esemeny(3, false, {{"5", "", "0.5", 0}, {"5", "", "0.5", 0}, {"", "384", "1", 0}}, Variant(2));
+  r.GazdEsemID = Variant(half);
+  ge = K->MakeGazdEsemDetailsNew(cs, r);
+  EXPECT_EQ(Lines(ge), (QStringList{"5/=201|201|-", "5/=200|200|-", "/384=401|401|-"}));
+  K->GetArfolyam = [](int APenznem, zef::TDateTime) -> std::optional<TRate> {
+    return APenznem == 2 ? std::optional<TRate>(*TRate::Parse(u"400")) : std::nullopt;
+  };
+
   // An EUR group: the rates come from the invoice date (book HUF, so the entry rate).
   const int eurCs = Csoport(Naplo[0], Group(3, 1, 2));
   r = {};
