@@ -1295,3 +1295,27 @@ void Tdm_KONYVELES::BeforePostMunkaSzamok(zef::TzefDataSet &ADataSet)
 {
   ADataSet.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).SetValue(FTetelek->FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value());
 }
+
+zef::Currency Tdm_KONYVELES::GetSummary(const QString &AName)
+{
+  zef::TzefDataSet &t = *FTetelek;
+  const QString name = AName.toUpper();
+  // A row being typed is not walked over: the value read before stands.
+  if (t.State() == zef::TDataSetState::dsInsert || t.State() == zef::TDataSetState::dsEdit)
+    return FSummaries.value(name);
+  const bool debit = name.startsWith(u'T');
+  const QString amount = name.endsWith(QStringLiteral("_BASE")) ? QStringLiteral("OSSZEG_BASE") : QStringLiteral("OSSZEG_KONYVEL");
+  if ((!debit && !name.startsWith(u'K')) ||
+      (name.mid(1) != QStringLiteral("OSSZEG_BASE") && name.mid(1) != QStringLiteral("OSSZEG_KONYVEL")))
+    return zef::Currency();
+  zef::Currency sum;
+  if (t.Active() && !t.IsEmpty()) {
+    const Variant line = t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value();
+    for (t.First(); !t.Eof(); t.Next())
+      if (!t.FieldByName(debit ? QStringLiteral("T_FKVSZ") : QStringLiteral("K_FKVSZ")).AsString().trimmed().isEmpty())
+        sum += t.FieldByName(amount).AsCurrency();
+    t.Locate(QStringLiteral("KONYVELESTETEL_ID"), line);
+  }
+  FSummaries.insert(name, sum);
+  return sum;
+}

@@ -9,6 +9,7 @@
 
 #include "zef/common/variant.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -166,6 +167,10 @@ public:
   bool DateIsInBussinesYear(zef::TDateTime ADate);
   // A data set under a line gets the line's key before it is posted.
   void BeforePostMunkaSzamok(zef::TzefDataSet &ADataSet);
+  // A line total of the entry: "TOSSZEG_BASE", "KOSSZEG_BASE", "TOSSZEG_KONYVEL",
+  // "KOSSZEG_KONYVEL" (debit / credit, book / entry amounts). While a line is inserted the
+  // value read before (0 when none); an unknown name: 0.
+  zef::Currency GetSummary(const QString &AName);
   // A manual economic-event group with one empty line, named through the business
   // object's OnGetGazdEsemMegnev; false when cancelled (nothing changes).
   bool MakeGazdEsemKezi();
@@ -200,6 +205,7 @@ private:
   std::unique_ptr<zef::TzefFiredacQuery> FKonyvelesek, FKTCsoportok, FTetelek, FStatus, FVtsz, FAfabontas, FAfakulcs, FUzletievek, FPBankszamlak;
   bool FLocked = false;
   std::vector<std::pair<int, TCurrencySetupHandler>> FMaskHandlers;
+  QHash<QString, zef::Currency> FSummaries;
   int FNextMaskHandler = 1;
   // The currency, decimals and rate fields of a kind ("" where none).
   static void GetPenznemFieldNames(TKonyvelDevType AKind, QString &APenznem, QString &AKerekites, QString &AArfolyam);

@@ -255,6 +255,12 @@ TEST_F(KonyvelesPenznemTest, InvoiceSummaryAndManualGroup)
   m->uds_KonyvelesTetelek()->Edit();
   EXPECT_EQ(m->CalcSumOsszeg(false).Brutto, zef::Currency()) << "not while a line is edited";
   m->uds_KonyvelesTetelek()->Cancel();
+  EXPECT_EQ(m->GetSummary(QStringLiteral("TOSSZEG_KONYVEL")), zef::Currency(1270));
+  EXPECT_EQ(m->GetSummary(QStringLiteral("KOSSZEG_KONYVEL")), zef::Currency(1275));
+  EXPECT_EQ(m->GetSummary(QStringLiteral("XOSSZEG")), zef::Currency());
+  m->uds_KonyvelesTetelek()->Append();
+  EXPECT_EQ(m->GetSummary(QStringLiteral("TOSSZEG_KONYVEL")), zef::Currency(1270)) << "the value read before the insert";
+  m->uds_KonyvelesTetelek()->Cancel();
 
   // The manual group: no name, no group.
   Tbl_KONYVELES &bl = m->BusinessLogic();
