@@ -941,11 +941,36 @@ bool Tdm_KONYVELES::MakeGazdEsemKezi()
       k.Post();
       k.Edit();
     }
+    // A bank entry books every further event in an item group of its own, in the
+    // currency of the group before.
+    const bool bank = !k.FieldByName(QStringLiteral("NAPLOTIPUS_ID")).IsNull() &&
+                      k.FieldByName(QStringLiteral("NAPLOTIPUS_ID")).AsInteger() == 5;
+    bool hasLines = false;
+    if (bank && !g.IsEmpty() && FTetelek->Active()) {
+      const Variant cs = g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value();
+      for (FTetelek->First(); !FTetelek->Eof() && !hasLines; FTetelek->Next())
+        hasLines = same(FTetelek->FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(), cs);
+    }
+    if (hasLines) {
+      const Variant elozo = g.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).Value();
+      if (g.State() == zef::TDataSetState::dsEdit || g.State() == zef::TDataSetState::dsInsert)
+        g.Post();
+      g.Append();
+      KTCsoportChange([](TKTCsoportSzabalyok &S) { S.DefaultDataKTCSoport(); });
+      if (!same(g.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).Value(), elozo)) {
+        g.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).SetValue(elozo);
+        g.Post();
+        CurrencyChange(TKonyvelDevType::kdtKONYVELES);
+      }
+    }
+    const Variant csID = g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value();
     if (g.State() == zef::TDataSetState::dsEdit || g.State() == zef::TDataSetState::dsInsert)
       g.Post();
+    if (!same(g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(), csID))
+      g.Locate(QStringLiteral("KONYVELESTETELCSOPORT_ID"), csID);
     TGazdEsemKeszito::TReszletek r;
     r.GazdEsemText = Variant(name);
-    bl.GazdEsemKeszito().MakeGazdEsemDetailsNew(g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).AsInteger(), r);
+    bl.GazdEsemKeszito().MakeGazdEsemDetailsNew(csID.AsInteger(), r);
     FTetelek->Refresh();
     FTetelek->Last();
   } catch (...) {

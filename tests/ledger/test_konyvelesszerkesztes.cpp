@@ -363,6 +363,18 @@ TEST_F(MakeGazdEsemTest, BankEntryWithLinesOpensANewItemGroup)
                                "G.GAZDASAGIESEMENY_ID = %2 and C.KONYVELESTETELCSOPORT_ID = (select max(KONYVELESTETELCSOPORT_ID) "
                                "from KONYVELESTETELCSOPORTOK where KONYVELES_ID = %1)").arg(id).arg(esem)),
             1);
+  // A manual group in the same bank entry gets an item group of its own, in the same currency.
+  m->BusinessLogic().OnGetGazdEsemMegnev = [](Tbl_KONYVELES &, QString &AName) {
+    AName = QStringLiteral("Bankköltség");
+    return true;
+  };
+  ASSERT_TRUE(m->MakeGazdEsemKezi());
+  Controller->CommitTransaction(m->BusinessLogic().tr_KONYVELES(), false);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK where KONYVELES_ID = %1").arg(id)), 3);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KTETELGAZDESEMCSOPORTOK G where G.CSOP_MEGNEVEZES = 'Bankköltség' and "
+                               "G.KONYVELESTETELCSOPORT_ID = (select max(KONYVELESTETELCSOPORT_ID) from "
+                               "KONYVELESTETELCSOPORTOK where KONYVELES_ID = %1)").arg(id)),
+            1);
   EXPECT_EQ(Money(QStringLiteral("select sum(OSSZEG_KONYVEL) from KONYVELESTETELEK T join KTETELGAZDESEMCSOPORTOK G on "
                                  "G.KTETELGAZDESEMCSOPORT_ID = T.KTETELGAZDESEMCSOPORT_ID where G.GAZDASAGIESEMENY_ID = %1")
                     .arg(esem).toUtf8().constData()),
