@@ -8,6 +8,7 @@
 #include "zef/database/zefretryhelper.h"
 #include "zef/database/zefsqlgroupedstore.h"
 
+#include <QDate>
 #include <QSet>
 
 using zef::Variant;
@@ -40,6 +41,7 @@ Tbl_KONYVELES::Tbl_KONYVELES(TKonyvelesClass AClass, zef::TzefDatabaseController
   // counter held by another post is waited for as long.
   FTr->Params = {QStringLiteral("write"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                  QStringLiteral("wait"), QStringLiteral("lock_timeout=%1").arg(LockTimeoutSeconds)};
+  FKeszito = std::make_unique<TGazdEsemKeszito>(*FController, *FTr);
 }
 
 bool Tbl_KONYVELES::LockKonyveles(int AKONYVELES_ID)
@@ -457,5 +459,139 @@ bool Tbl_KONYVELES::Navigate(int AButtonIndex, bool &ADone)
   if (Navigator.SetDisableHandleLockError)
     Navigator.SetDisableHandleLockError(false);
   FIsLocked = false;
+  return true;
+}
+
+void Tbl_KONYVELES::SetBaseCurrency(int ABusinessYearID)
+{
+  FBaseCurrencyID = 1;
+  FBaseCurrencyDEV = QStringLiteral("HUF");
+  zef::TzefDataSetPtr ds = Named(QStringLiteral("Konyveles\\uzletievinfo_sel"), {QStringLiteral("UZLETIEV_ID")},
+                                 {Variant(ABusinessYearID)}, nullptr);
+  ds->First();
+  if (ds->IsEmpty() || ds->FieldByName(QStringLiteral("PENZNEM_ID")).IsNull())
+    return;
+  FBaseCurrencyID = ds->FieldByName(QStringLiteral("PENZNEM_ID")).AsInteger();
+  FBaseCurrencyDEV = ds->FieldByName(QStringLiteral("DEVIZANEM")).AsString();
+}
+
+zef::TDateTime Tbl_KONYVELES::GetDefaultDatum(const Variant &AUzletievID, const Variant &ANaploID, int ANaploTipus,
+                                              const Variant &AKonyvelesID, bool AHasLines, int AKonyvelesDatuma)
+{
+  const zef::TDateTime today = zef::TDateTime::FromQDate(QDate::currentDate());
+  const bool noJournal = ANaploID.IsNull() || ANaploID.IsEmpty();
+  const int kind = noJournal ? 1 : AKonyvelesDatuma;
+  const bool byEntry = !noJournal && (ANaploTipus == 5 || ANaploTipus == 6) && AHasLines;
+  if (!FController->IsTransactionActive(FTr.get()))
+    FController->StartTransaction(FTr.get());
+  zef::TzefDataSetPtr ds =
+      Named(QStringLiteral("Konyveles\\GetMaxDate"),
+            {QStringLiteral("UZLETIEV_ID"), QStringLiteral("KONYVELES_ID"), QStringLiteral("NAPLO_ID"), QStringLiteral("DATETYPE")},
+            {AUzletievID, byEntry ? AKonyvelesID : Variant::Null(), byEntry ? Variant::Null() : ANaploID, Variant(kind)},
+            FTr.get());
+  ds->First();
+  if (ds->IsEmpty() || ds->Fields(0).IsNull())
+    return today;
+  return zef::TDateTime(ds->Fields(0).AsDateTime().DatePart());
+}
+
+Variant Tbl_KONYVELES::GetPenznemIDBySzamlaszam(const QString &ASzamlaszam, const Variant &APartnerID,
+                                                const Variant &AFszJelleg, int AType)
+{
+  if (!FController->IsTransactionActive(FTr.get()))
+    FController->StartTransaction(FTr.get());
+  zef::TzefDataSetPtr ds = Named(QStringLiteral("Konyveles\\getpenznemid"),
+                                 {QStringLiteral("IN_SZAMLASZAM"), QStringLiteral("IN_TYPE"), QStringLiteral("IN_PARTNER_ID"),
+                                  QStringLiteral("IN_FSZJELLEG")},
+                                 {Variant(ASzamlaszam), Variant(AType), APartnerID, AFszJelleg}, FTr.get());
+  ds->First();
+  return ds->IsEmpty() ? Variant::Null() : ds->Fields(0).Value();
+}
+
+QString Tbl_KONYVELES::CheckSzamlaszamExists(int ACurrentKonyvelesID, const Variant &ABizonylatszam,
+                                             const Variant &APartnerID, const Variant &AFszJelleg,
+                                             const Variant &AAfatipus)
+{
+  const auto none = [](const Variant &A) { return A.IsNull() || A.IsEmpty(); };
+  if (none(AFszJelleg) || AFszJelleg.AsInteger() == 3 || none(APartnerID) || none(ABizonylatszam) ||
+      ABizonylatszam.AsString().isEmpty() || none(AAfatipus) || AAfatipus.AsInteger() == 20)
+    return QString();
+  if (!FController->IsTransactionActive(FTr.get()))
+    FController->StartTransaction(FTr.get());
+  zef::TzefDataSetPtr ds = Named(QStringLiteral("Konyveles\\checkszamlaszamexists2"),
+                                 {QStringLiteral("CURRENT_KONYVELES_ID"), QStringLiteral("BIZONYLATSZAM"),
+                                  QStringLiteral("PARTNER_ID"), QStringLiteral("FSZJELLEG")},
+                                 {Variant(ACurrentKonyvelesID), ABizonylatszam, APartnerID, AFszJelleg}, FTr.get());
+  ds->First();
+  if (ds->IsEmpty())
+    return QString();
+  QString text = QStringLiteral("Figyelem! \"%1\" partner \"%2\" számlaszámú bizonylata már rögzítve van.\r\n")
+                     .arg(ds->FieldByName(QStringLiteral("PARTNER")).AsString(), ABizonylatszam.AsString());
+  int n = 0;
+  for (; !ds->Eof(); ds->Next(), ++n) {
+    if (n == 20) {
+      text += QStringLiteral("\r\n...");
+      break;
+    }
+    const QString ev = ds->FieldByName(QStringLiteral("UZLETIEV")).AsString();
+    const QString naplo = ds->FieldByName(QStringLiteral("NAPLO")).AsString();
+    if (ds->FieldByName(QStringLiteral("ELOROGZITES")).AsInteger() == 1)
+      text += QStringLiteral("\r\n\"%1\" üzleti év, \"%2\" napló, <előrögzítés>").arg(ev, naplo);
+    else
+      text += QStringLiteral("\r\n\"%1\" üzleti év, \"%2\" napló, \"%3\" sorszám")
+                  .arg(ev, naplo, ds->FieldByName(QStringLiteral("SORSZAM")).AsString().trimmed());
+  }
+  if (OnEditSimpleError)
+    OnEditSimpleError(text);
+  return text;
+}
+
+bool Tbl_KONYVELES::EditGazdEsemMegnev(int AKTetelGazdEsemCsoportID, const Variant &ACurrentName,
+                                       const Variant &ATemplateName)
+{
+  if (!OnGetGazdEsemMegnev)
+    return false;
+  const QString old = !ACurrentName.IsNull() && !ACurrentName.IsEmpty() ? ACurrentName.AsString()
+                      : !ATemplateName.IsNull() && !ATemplateName.IsEmpty() ? ATemplateName.AsString()
+                                                                              : QString();
+  QString name = old;
+  if (!OnGetGazdEsemMegnev(*this, name) || name == old)
+    return false;
+  if (!FController->IsTransactionActive(FTr.get()))
+    FController->StartTransaction(FTr.get());
+  NamedExec(QStringLiteral("Konyveles\\updatektetelcsopmegnev"),
+            {QStringLiteral("KTETELGAZDESEMCSOPORT_ID"), QStringLiteral("CSOP_MEGNEVEZES")},
+            {Variant(AKTetelGazdEsemCsoportID), Variant(name)}, FTr.get());
+  return true;
+}
+
+void Tbl_KONYVELES::EditGazdEsemenyStorno(int AKonyvelesID, const Variant &AKTetelGazdEsemCsoportID)
+{
+  if (!FController->IsTransactionActive(FTr.get()))
+    FController->StartTransaction(FTr.get());
+  NamedExec(QStringLiteral("Konyveles\\gazdesemgroupstorno"), {QStringLiteral("KONYVELES_ID"), QStringLiteral("GROUP")},
+            {Variant(AKonyvelesID), AKTetelGazdEsemCsoportID}, FTr.get());
+}
+
+bool Tbl_KONYVELES::Kiegyenlites(const TKiegyenlitesHely &AHely, bool AModosit)
+{
+  if (AHely.NaploTipus != 0 && AHely.NaploTipus != 5 && AHely.NaploTipus != 6)
+    return false;
+  if (!OnGetKiegyData)
+    return false;
+  int penznem = AHely.PenznemID, gazdesem = AHely.GazdEsemID;
+  QList<TKiegyRecord> list;
+  if (!FController->IsTransactionActive(FTr.get()))
+    FController->StartTransaction(FTr.get());
+  if (!OnGetKiegyData(AHely.SzKelte, Variant::Null(), AHely.FszJelleg, FTr.get(), penznem, gazdesem, list))
+    return false;
+  if (penznem != AHely.PenznemID && AHely.PenznemChange)
+    AHely.PenznemChange(penznem);
+  if (AModosit && list.size() > 1) {
+    if (OnKonyvelesError)
+      OnKonyvelesError(*this, KiegyenlitesModositasText());
+    return false;
+  }
+  FKeszito->MakeGazdEsemKiegyenlites(AHely.KonyvelesID, AHely.KTCsoportID, gazdesem, list, AModosit, AHely.TelephelyID);
   return true;
 }

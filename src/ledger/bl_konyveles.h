@@ -4,13 +4,17 @@
 // pre-recorded entries, storno, copy, delete and the move to another journal. It works on
 // stored rows through its own transaction tr_KONYVELES; the editor's data sets post into
 // that transaction (OnInternalPostDataSets) before Konyvel checks and commits.
+#include "gazdesemkeszito.h"
+#include "kiegyrecord.h"
 #include "konyvelescheck.h"
+#include "ktcsoportszabalyok.h"
 #include "naplosorszam.h"
 
 #include "zef/common/variant.h"
 #include "zef/database/zefdatabasecontroller.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -72,6 +76,15 @@ public:
   IKonyvelesFollowUps *FollowUps = nullptr;
 
   zef::Variant LastNaploID() const { return FLastNaploID; }
+  void SetLastNaploID(const zef::Variant &AValue) { FLastNaploID = AValue; }
+  void SetLastUzletiEvID(const zef::Variant &AValue) { FLastUzletiEvID = AValue; }
+  void SetPrewValue_Bizonylatszam(const zef::Variant &AValue) { FPrewValue_Bizonylatszam = AValue; }
+  // The payment method of the current group's partner, or Null.
+  zef::Variant SelectedPartner_FizmodID = zef::Variant::Null();
+  // The groups whose cash-basis flag the user fixed by hand; exists only while a new
+  // entry is edited (NewKonyveles makes it, ClearCalucatePenzForgalmi drops it).
+  std::optional<QSet<int>> DisabledCalcuatePenzForgalmi;
+  void ClearCalucatePenzForgalmi() { DisabledCalcuatePenzForgalmi.reset(); }
   zef::Variant LastUzletiEvID() const { return FLastUzletiEvID; }
   bool IsNeedRefresh_Konyveles() const { return FIsNeedRefresh_Konyveles; }
   int NeedRefresh_KonyvelesID() const { return FNeedRefresh_KonyvelesID; }
@@ -138,6 +151,70 @@ public:
   bool Navigate(int AButtonIndex, bool &ADone);
   bool IsLocked() const { return FIsLocked; }
 
+  // ---- entry editing: currencies, defaults, economic-event groups ----
+  // The book currency of a business year ("Konyveles\\uzletievinfo_sel"); 1 / "HUF" when
+  // the year is unknown.
+  void SetBaseCurrency(int ABusinessYearID);
+  int BaseCurrencyID() const { return FBaseCurrencyID; }
+  QString BaseCurrencyDEV() const { return FBaseCurrencyDEV; }
+  // The default date of a new group: the latest performance date of the entry itself
+  // (bank and cash entries that have lines) or of the journal, by the firm's setting
+  // AKonyvelesDatuma (0 last of the journal, 1 today, 2 the journal's last group); no
+  // journal: today. Null from the statement: today.
+  zef::TDateTime GetDefaultDatum(const zef::Variant &AUzletievID, const zef::Variant &ANaploID, int ANaploTipus,
+                                 const zef::Variant &AKonyvelesID, bool AHasLines, int AKonyvelesDatuma);
+  // The entry (0), book (1) or settlement (2) currency of the first item group with the
+  // invoice number, partner and nature; Null when none.
+  zef::Variant GetPenznemIDBySzamlaszam(const QString &ASzamlaszam, const zef::Variant &APartnerID,
+                                        const zef::Variant &AFszJelleg, int AType = 0);
+  // The duplicate-number warning (to OnEditSimpleError; never blocks). Empty: none.
+  QString CheckSzamlaszamExists(int ACurrentKonyvelesID, const zef::Variant &ABizonylatszam,
+                                const zef::Variant &APartnerID, const zef::Variant &AFszJelleg,
+                                const zef::Variant &AAfatipus);
+  // Asks OnGetGazdEsemMegnev for the group's new name (proposed: ACurrentName, else the
+  // template's ATemplateName) and stores a changed one. False: cancelled or unchanged.
+  std::function<bool(Tbl_KONYVELES &, QString &)> OnGetGazdEsemMegnev;
+  bool EditGazdEsemMegnev(int AKTetelGazdEsemCsoportID, const zef::Variant &ACurrentName,
+                          const zef::Variant &ATemplateName);
+  // Debit and credit exchanged on the lines of one economic-event group (Null: the entry).
+  void EditGazdEsemenyStorno(int AKonyvelesID, const zef::Variant &AKTetelGazdEsemCsoportID);
+  // The open items the user picks (OnGetKiegyData: date, partner, nature, in-out currency,
+  // in-out business event, out the items) settled in the entry's group. Only in general,
+  // bank and cash journals; AModosit allows a single item only.
+  using TGetKiegyDataEvent = std::function<bool(zef::TDateTime ADatum, const zef::Variant &APartnerID, int AJelleg,
+                                                zef::TzefTransaction *ATransaction, int &APenznemID,
+                                                int &AGazdesemenyID, QList<TKiegyRecord> &AKiegyList)>;
+  TGetKiegyDataEvent OnGetKiegyData;
+  struct TKiegyenlitesHely
+  {
+    int KonyvelesID = 0, KTCsoportID = 0, NaploTipus = -1, FszJelleg = 0, PenznemID = 1, GazdEsemID = 0;
+    zef::TDateTime SzKelte;
+    zef::Variant TelephelyID;
+    // The group's entry currency changed by the picker (the editor runs CurrencyChange).
+    std::function<void(int APenznemID)> PenznemChange;
+  };
+  bool Kiegyenlites(const TKiegyenlitesHely &AHely, bool AModosit);
+  static QString KiegyenlitesModositasText()
+  {
+    return QStringLiteral("Fejlesztői hiba! Módosítás esetén csak egy kiegyenlítés lehet benne!");
+  }
+  // The total of a percentage-mode business event and its options, as the amount dialog
+  // returns them (in-out: the date, the currency, the rate).
+  struct TGazdEsemOsszegMegadas
+  {
+    zef::TDateTime Datum;
+    zef::Variant PenznemID, Arfolyam;
+    zef::Variant FszJelleg, Afakulcs;
+    bool PenznemChangeable = false, TeljidoChangeable = false;
+    zef::Currency Osszeg;
+    zef::Variant GYKOD_Munkaszam = zef::Variant::Null(), GYKOD_Koltseghely = zef::Variant::Null(),
+                 GYKOD_Koltsegviselo = zef::Variant::Null();
+    bool GyujtokodToAll = false;
+  };
+  std::function<bool(TGazdEsemOsszegMegadas &)> OnGazdEsemOsszegMegadasa;
+  // The builder of economic-event groups in the module's transaction.
+  TGazdEsemKeszito &GazdEsemKeszito() { return *FKeszito; }
+
   static constexpr int MaxDeadlockAttempts = 5;
   static constexpr int BatchRetryDelayMs = 100;
   static QString DeadlockText() { return QStringLiteral("Foglalt volt az adatbázis kérem próbálja meg késöbb"); }
@@ -168,4 +245,7 @@ private:
   int FDisableEditUIChangeCount = 0;
   bool FIsLocked = false;
   zef::Variant FPrewValue_Bizonylatszam = zef::Variant::Null();
+  int FBaseCurrencyID = 1;
+  QString FBaseCurrencyDEV = QStringLiteral("HUF");
+  std::unique_ptr<TGazdEsemKeszito> FKeszito;
 };

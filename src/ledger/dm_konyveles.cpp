@@ -1,6 +1,9 @@
 #include "dm_konyveles.h"
 
+#include <QDate>
+
 #include "registers/chart/fszjelleg.h"
+#include "registers/money/dm_penznemcache.h"
 #include "shell/shellsql.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"
@@ -17,6 +20,14 @@ TKonyvelesClass Tdm_KONYVELES::NextKonyvelesClass = TKonyvelesClass::kcElorogzit
 namespace {
 
 bool isNull(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty(); }
+
+// Two field values alike; two Nulls are alike.
+bool same(const Variant &A, const Variant &B)
+{
+  if (isNull(A) || isNull(B))
+    return isNull(A) && isNull(B);
+  return A.AsString() == B.AsString();
+}
 
 // The nature's text is made by the database: the marked line's value is replaced when the
 // module is made, so that the comment swallows the name part.
@@ -469,4 +480,867 @@ bool Tdm_KONYVELES::CopyKonyveles(int ID)
     FBl->OnKonyvelesError(*FBl, QStringLiteral("A másolás sikertelen!"));
   copy->SetValue(k.IsEmpty() ? Variant::Null() : k.FieldByName(QStringLiteral("KONYVELES_ID")).Value());
   return false;
+}
+
+void Tdm_KONYVELES::KTCsoportChange(const std::function<void(TKTCsoportSzabalyok &)> &ARule)
+{
+  zef::TzefDataSet &k = *FKonyvelesek;
+  zef::TzefDataSet &g = *FKTCsoportok;
+  if (!g.Active() || (g.IsEmpty() && g.State() != zef::TDataSetState::dsInsert))
+    return;
+  Tbl_KONYVELES &bl = *FBl;
+  TKTCsoportSzabalyok s;
+  for (int i = 0; i < g.FieldCount(); ++i)
+    s.Csoport.insert(g.Fields(i).FieldName(), g.Fields(i).Value());
+  s.Required = RequiredFields;
+  const auto readNaplo = [&](const Variant &ANaplo) {
+    s.NaploID = ANaplo;
+    s.NaploTipus = -1;
+    s.NaploPenznemID = Variant::Null();
+    if (isNull(ANaplo))
+      return;
+    zef::TzefDataSetPtr n = FController->ExecSQLResult(
+        QStringLiteral("select NAPLOTIPUS_ID, PENZNEM_ID from NAPLOK where NAPLO_ID = :ID"), {QStringLiteral("ID")}, {ANaplo},
+        FBl->tr_KONYVELES());
+    n->First();
+    if (!n->IsEmpty()) {
+      s.NaploTipus = n->Fields(0).AsInteger();
+      s.NaploPenznemID = n->Fields(1).Value();
+    }
+  };
+  if (!FController->IsTransactionActive(FBl->tr_KONYVELES()))
+    FController->StartTransaction(FBl->tr_KONYVELES());
+  readNaplo(k.Active() && !k.IsEmpty() ? k.FieldByName(QStringLiteral("NAPLO_ID")).Value() : Variant::Null());
+  s.SetNaplo = readNaplo;
+  s.Bizonylatszam = k.FieldByName(QStringLiteral("BIZONYLATSZAM")).Value();
+  s.AfaKoros = Ceg.AfaKoros;
+  s.CegPenzforgalmi = Ceg.Penzforgalmi;
+  s.BaseCurrencyID = bl.BaseCurrencyID();
+  s.TelephelyID = Ceg.TelephelyID;
+  s.Inserting = g.State() == zef::TDataSetState::dsInsert;
+  s.LastNaploID = bl.LastNaploID();
+  s.PrewValue_Bizonylatszam = bl.PrewValue_Bizonylatszam();
+  s.SelectedPartner_FizmodID = bl.SelectedPartner_FizmodID;
+  s.DisabledPenzForgalmi = bl.DisabledCalcuatePenzForgalmi;
+  const Variant konyveles = k.FieldByName(QStringLiteral("KONYVELES_ID")).Value();
+  const Variant ev = k.FieldByName(QStringLiteral("UZLETIEV_ID")).Value();
+  s.DefaultDatum = [&] {
+    return bl.GetDefaultDatum(ev, s.NaploID, s.NaploTipus, konyveles, FTetelek->Active() && !FTetelek->IsEmpty(),
+                              Ceg.KonyvelesDatuma);
+  };
+  s.FizhatNapok = [this](int AID) -> std::optional<int> {
+    zef::TzefDataSetPtr f = FController->ExecSQLResult(
+        QStringLiteral("select FIZHAT from FIZETESIMODOK where FIZETESIMOD_ID = :ID"), {QStringLiteral("ID")}, {Variant(AID)},
+        FBl->tr_KONYVELES());
+    f->First();
+    if (f->IsEmpty())
+      return std::nullopt;
+    return f->Fields(0).AsInteger();
+  };
+  s.PartnerInfo = [this](int AID) -> std::optional<TPartnerInfo> {
+    zef::TzefDataSetPtr p = FController->ExecSQLResult(
+        QStringLiteral("select PENZFORGALMI, FIZETESIMOD_ID from PARTNEREK where PARTNER_ID = :ID"), {QStringLiteral("ID")},
+        {Variant(AID)}, FBl->tr_KONYVELES());
+    p->First();
+    if (p->IsEmpty())
+      return std::nullopt;
+    return TPartnerInfo{p->Fields(0).Value(), Variant::Null(), p->Fields(1).Value()};
+  };
+  s.KiegyPenznem = [&bl](const QString &AKot, int APartner, int AFsz) {
+    return bl.GetPenznemIDBySzamlaszam(AKot, Variant(APartner), Variant(AFsz));
+  };
+  s.CheckSzamlaszamExists = [&] {
+    bl.CheckSzamlaszamExists(isNull(konyveles) ? 0 : konyveles.AsInteger(), s.Bizonylatszam, s.Get(QStringLiteral("PARTNER_ID")),
+                             s.Get(QStringLiteral("FSZJELLEG")), s.Get(QStringLiteral("AFATIPUS")));
+  };
+  s.UpdateKerekitesek = [&] {
+    // The ledger decimals of the group's currencies for its nature.
+    const auto tizedes = [&](const Variant &APenznem) {
+      zef::TzefDataSetPtr d = FController->ExecSQLResult(
+          QStringLiteral("select FOKONYVTIZEDES from SP_DEVIZANEM_FOKONYVTIZEDES(:C, :P, :F)"),
+          {QStringLiteral("C"), QStringLiteral("P"), QStringLiteral("F")},
+          {k.FieldByName(QStringLiteral("CEG_ID")).Value(), APenznem, Variant(int16_t(s.Int(QStringLiteral("FSZJELLEG"))))},
+          FBl->tr_KONYVELES());
+      d->First();
+      return d->IsEmpty() ? Variant(int16_t(0)) : d->Fields(0).Value();
+    };
+    s.Set(QStringLiteral("KEREKITES_KONYVEL"), tizedes(s.Get(QStringLiteral("KONYVELPENZNEM_ID"))));
+    s.Set(QStringLiteral("KEREKITES_BASE"), tizedes(Variant(bl.BaseCurrencyID())));
+    s.Set(QStringLiteral("KEREKITES_HUF"), tizedes(Variant(1)));
+  };
+  s.ClearAfakulcsAndBontas = [&] {
+    FController->ExecSQL(ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\clearafakulcsandbontas")),
+                         {QStringLiteral("KONYVELESTETELCSOPORT_ID")}, {s.Get(QStringLiteral("KONYVELESTETELCSOPORT_ID"))},
+                         FBl->tr_KONYVELES(), zef::TzefTransactionEnd::deNone);
+  };
+  bl.DisableEditUIChange();
+  try {
+    ARule(s);
+  } catch (...) {
+    bl.EnableEditUIChange(false);
+    throw;
+  }
+  // Back into the rows: the entry's journal, the group's changed fields, the memory.
+  if (!same(s.NaploID, k.FieldByName(QStringLiteral("NAPLO_ID")).Value())) {
+    if (k.State() != zef::TDataSetState::dsEdit && k.State() != zef::TDataSetState::dsInsert)
+      k.Edit();
+    k.FieldByName(QStringLiteral("NAPLO_ID")).SetValue(s.NaploID);
+  }
+  bool edit = false;
+  for (auto it = s.Csoport.cbegin(); it != s.Csoport.cend(); ++it) {
+    zef::TzefField *f = g.FindField(it.key());
+    if (!f || same(f->Value(), it.value()))
+      continue;
+    if (!edit && g.State() != zef::TDataSetState::dsEdit && g.State() != zef::TDataSetState::dsInsert)
+      g.Edit();
+    edit = true;
+    f->SetValue(it.value());
+  }
+  RequiredFields = s.Required;
+  bl.SetLastNaploID(s.LastNaploID);
+  bl.SetPrewValue_Bizonylatszam(s.PrewValue_Bizonylatszam);
+  bl.SelectedPartner_FizmodID = s.SelectedPartner_FizmodID;
+  bl.DisabledCalcuatePenzForgalmi = s.DisabledPenzForgalmi;
+  bl.EnableEditUIChange(true);
+}
+
+void Tdm_KONYVELES::NewKonyveles()
+{
+  Tbl_KONYVELES &bl = *FBl;
+  bl.DisableEditUIChange();
+  bl.DisabledCalcuatePenzForgalmi = QSet<int>();
+  FKTCsoportok->Append();
+  KTCsoportChange([](TKTCsoportSzabalyok &S) { S.DefaultDataKTCSoport(); });
+  bl.EnableEditUIChange(true);
+}
+
+bool Tdm_KONYVELES::AddDetail()
+{
+  zef::TzefDataSet &t = *FTetelek;
+  if (!t.Active() || t.IsEmpty())
+    return false;
+  const Variant ge = t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).Value();
+  if (t.State() == zef::TDataSetState::dsEdit || t.State() == zef::TDataSetState::dsInsert)
+    t.Post();
+  const TDevizaKor kor = FBl->GazdEsemKeszito().DevizaKor(ge.AsInteger());
+  const TSorOsszeg o = TKonyvelesOsszeg::Sor(kor, zef::Currency());
+  t.Append();
+  t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).SetValue(ge);
+  t.FieldByName(QStringLiteral("GAZDASAGIESEMENYTETEL_ID")).SetValue(Variant::Null());
+  t.FieldByName(QStringLiteral("OSSZEG_KONYVEL")).SetAsCurrency(o.Konyvel);
+  t.FieldByName(QStringLiteral("OSSZEG_BASE")).SetAsCurrency(o.Base);
+  t.FieldByName(QStringLiteral("OSSZEG_KIEGY")).SetValue(o.Kiegy ? Variant(*o.Kiegy) : Variant::Null());
+  t.Post();
+  return true;
+}
+
+bool Tdm_KONYVELES::DeleteDetail(const QList<int> &AKonyvelesTetelIDs)
+{
+  if (!OnCanDeleteDetail || !OnCanDeleteDetail())
+    return false;
+  Tbl_KONYVELES &bl = *FBl;
+  bl.DisableEditUIChange();
+  zef::TzefDataSet &g = *FKTCsoportok;
+  zef::TzefDataSet &k = *FKonyvelesek;
+  if (g.State() == zef::TDataSetState::dsEdit || g.State() == zef::TDataSetState::dsInsert)
+    g.Post();
+  if (k.State() == zef::TDataSetState::dsEdit || k.State() == zef::TDataSetState::dsInsert)
+    k.Post();
+  for (const int id : AKonyvelesTetelIDs)
+    FController->ExecSQL(QStringLiteral("delete from KONYVELESTETELEK where KONYVELESTETEL_ID = :ID"), {QStringLiteral("ID")},
+                         {Variant(id)}, FBl->tr_KONYVELES(), zef::TzefTransactionEnd::deNone);
+  FTetelek->Refresh();
+  if (FTetelek->IsEmpty()) {
+    k.Edit();
+    k.FieldByName(QStringLiteral("MEGNEVEZES")).SetValue(Variant::Null());
+    if (!g.IsEmpty()) {
+      g.Edit();
+      g.FieldByName(QStringLiteral("KOTESSZAM")).SetValue(Variant::Null());
+      g.Post();
+    }
+  } else {
+    k.Edit();
+  }
+  bl.EnableEditUIChange(true);
+  return true;
+}
+
+void Tdm_KONYVELES::DefaultDataKonyveles()
+{
+  zef::TzefDataSet &k = *FKonyvelesek;
+  Tbl_KONYVELES &bl = *FBl;
+  if (k.State() != zef::TDataSetState::dsEdit && k.State() != zef::TDataSetState::dsInsert)
+    k.Edit();
+  k.FieldByName(QStringLiteral("CEG_ID")).SetValue(Variant(bl.CegID));
+  k.FieldByName(QStringLiteral("ELOROGZITES")).SetAsInteger(FClass == TKonyvelesClass::kcElorogzites ? 1 : 0);
+  k.FieldByName(QStringLiteral("KONYVELESDATUMA")).SetValue(Variant(zef::TDateTime::FromQDate(QDate::currentDate())));
+  k.FieldByName(QStringLiteral("TOROLT")).SetAsInteger(0);
+  Variant ev = bl.LastUzletiEvID();
+  if (isNull(ev)) {
+    ev = FParams->GetitemByname(QStringLiteral("CURRENT_UZLETIEV_ID"))
+             ? FParams->GetParamValue(QStringLiteral("CURRENT_UZLETIEV_ID"))
+             : Variant::Null();
+  }
+  k.FieldByName(QStringLiteral("UZLETIEV_ID")).SetValue(ev);
+  if (!same(bl.LastUzletiEvID(), ev) || isNull(bl.LastUzletiEvID()))
+    bl.SetLastNaploID(Variant::Null());
+  if (!isNull(ev))
+    bl.SetBaseCurrency(ev.AsInteger());
+}
+
+void Tdm_KONYVELES::GetPenznemFieldNames(TKonyvelDevType AKind, QString &APenznem, QString &AKerekites,
+                                         QString &AArfolyam)
+{
+  APenznem.clear();
+  AKerekites.clear();
+  AArfolyam.clear();
+  switch (AKind) {
+  case TKonyvelDevType::kdtARFOLYAM:
+    break;
+  case TKonyvelDevType::kdtHUF:
+    AKerekites = QStringLiteral("KEREKITES_HUF");
+    break;
+  case TKonyvelDevType::kdtBASE:
+    APenznem = QStringLiteral("BASEPENZNEM_ID");
+    AKerekites = QStringLiteral("KEREKITES_BASE");
+    AArfolyam = QStringLiteral("ARFOLYAM_BASE");
+    break;
+  case TKonyvelDevType::kdtKONYVELES:
+    APenznem = QStringLiteral("KONYVELPENZNEM_ID");
+    AKerekites = QStringLiteral("KEREKITES_KONYVEL");
+    AArfolyam = QStringLiteral("ARFOLYAM_KONYVEL");
+    break;
+  case TKonyvelDevType::kdtKIEGYENLITES:
+    APenznem = QStringLiteral("KIEGYPENZNEM_ID");
+    AKerekites = QStringLiteral("KEREKITES_KIEGY");
+    AArfolyam = QStringLiteral("ARFOLYAM_KIEGY");
+    break;
+  }
+}
+
+TDevizaKor Tdm_KONYVELES::LineKor() const
+{
+  zef::TzefDataSet &t = *FTetelek;
+  const auto i = [&t](const char *AName, int ADefault) {
+    const Variant v = t.FieldByName(QString::fromLatin1(AName)).Value();
+    return isNull(v) ? ADefault : v.AsInteger();
+  };
+  const auto r = [&t](const char *AName) { return TRate::FromVariant(t.FieldByName(QString::fromLatin1(AName)).Value()); };
+  TDevizaKor kor;
+  kor.KonyvelPenznemID = i("KONYVELPENZNEM_ID", 1);
+  kor.BasePenznemID = i("BASEPENZNEM_ID", 1);
+  if (!t.FieldByName(QStringLiteral("KIEGYPENZNEM_ID")).IsNull())
+    kor.KiegyPenznemID = i("KIEGYPENZNEM_ID", 1);
+  kor.KerekitesKonyvel = i("KEREKITES_KONYVEL", 0);
+  kor.KerekitesBase = i("KEREKITES_BASE", 0);
+  kor.KerekitesHuf = i("KEREKITES_HUF", 0);
+  if (!t.FieldByName(QStringLiteral("KEREKITES_KIEGY")).IsNull())
+    kor.KerekitesKiegy = i("KEREKITES_KIEGY", 0);
+  kor.ArfolyamKonyvel = r("ARFOLYAM_KONYVEL");
+  kor.ArfolyamBase = r("ARFOLYAM_BASE");
+  kor.ArfolyamKiegy = r("ARFOLYAM_KIEGY");
+  return kor;
+}
+
+void Tdm_KONYVELES::CurrencyValueChange(TKonyvelDevType AKind)
+{
+  zef::TzefDataSet &t = *FTetelek;
+  if (!t.Active() || (t.IsEmpty() && t.State() != zef::TDataSetState::dsInsert))
+    return;
+  const TDevizaKor kor = LineKor();
+  if (t.State() != zef::TDataSetState::dsEdit && t.State() != zef::TDataSetState::dsInsert)
+    t.Edit();
+  const Variant konyvel = t.FieldByName(QStringLiteral("OSSZEG_KONYVEL")).Value();
+  const zef::Currency k = isNull(konyvel) ? zef::Currency() : konyvel.AsCurrency();
+  if (AKind == TKonyvelDevType::kdtBASE || AKind == TKonyvelDevType::kdtKONYVELES)
+    t.FieldByName(QStringLiteral("OSSZEG_BASE")).SetAsCurrency(TKonyvelesOsszeg::BaseOsszeg(kor, k));
+  zef::TzefField &kiegy = t.FieldByName(QStringLiteral("OSSZEG_KIEGY"));
+  if (!kor.KiegyPenznemID)
+    kiegy.SetValue(Variant::Null());
+  else if (AKind == TKonyvelDevType::kdtKONYVELES || AKind == TKonyvelDevType::kdtKIEGYENLITES)
+    kiegy.SetAsCurrency(*TKonyvelesOsszeg::KiegyOsszeg(kor, k));
+  t.Post();
+}
+
+void Tdm_KONYVELES::CurrencyChange(TKonyvelDevType AKind)
+{
+  QString penznemField, kerekitesField, arfolyamField;
+  GetPenznemFieldNames(AKind, penznemField, kerekitesField, arfolyamField);
+  zef::TzefDataSet &g = *FKTCsoportok;
+  if (penznemField.isEmpty() || !g.Active() || (g.IsEmpty() && g.State() != zef::TDataSetState::dsInsert))
+    return;
+  Tbl_KONYVELES &bl = *FBl;
+  const bool inserting = g.State() == zef::TDataSetState::dsInsert;
+  const Variant c = g.FieldByName(penznemField).Value();
+  Variant tizedes = Variant::Null();
+  if (!isNull(c)) {
+    zef::TzefDataSetPtr d = FController->ExecSQLResult(
+        QStringLiteral("select FOKONYVTIZEDES from SP_DEVIZANEM_FOKONYVTIZEDES(:C, :P, :F)"),
+        {QStringLiteral("C"), QStringLiteral("P"), QStringLiteral("F")},
+        {Variant(bl.CegID), c, Variant(int16_t(isNull(g.FieldByName(QStringLiteral("FSZJELLEG")).Value())
+                                                    ? 0
+                                                    : g.FieldByName(QStringLiteral("FSZJELLEG")).AsInteger()))},
+        bl.tr_KONYVELES());
+    d->First();
+    if (!d->IsEmpty())
+      tizedes = d->Fields(0).Value();
+  }
+  if (g.State() != zef::TDataSetState::dsEdit && !inserting)
+    g.Edit();
+  g.FieldByName(kerekitesField).SetValue(isNull(tizedes) && AKind != TKonyvelDevType::kdtKIEGYENLITES ? Variant(int16_t(0))
+                                                                                                     : tizedes);
+  if (inserting) {
+    NotifyCurrencyMask(AKind);
+    return;
+  }
+  g.Post();
+  Variant rate = Variant::Null();
+  zef::TzefDataSet &t = *FTetelek;
+  if (!isNull(c) && c.AsInteger() != 1) {
+    if (t.Active() && !t.IsEmpty() && !t.FieldByName(arfolyamField).IsNull())
+      rate = t.FieldByName(arfolyamField).Value();
+    else {
+      const Variant kelte = g.FieldByName(QStringLiteral("SZ_KELTE")).Value();
+      const std::optional<TRate> r =
+          bl.GazdEsemKeszito().Arfolyam(c.AsInteger(), isNull(kelte) ? zef::TDateTime() : kelte.AsDateTime());
+      if (r)
+        rate = r->ToVariant();
+    }
+  }
+  // The field name comes from the fixed table of kinds, never from input.
+  FController->ExecSQL(QStringLiteral("update KTETELGAZDESEMCSOPORTOK set %1 = :ARFOLYAM where KONYVELESTETELCSOPORT_ID = "
+                                      ":KONYVELESTETELCSOPORT_ID").arg(arfolyamField),
+                       {QStringLiteral("ARFOLYAM"), QStringLiteral("KONYVELESTETELCSOPORT_ID")},
+                       {rate, g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value()}, bl.tr_KONYVELES(),
+                       zef::TzefTransactionEnd::deNone);
+  if (t.Active()) {
+    const Variant current = t.IsEmpty() ? Variant::Null() : t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).Value();
+    const Variant line = t.IsEmpty() ? Variant::Null() : t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value();
+    t.Refresh();
+    const bool bank = !FKonyvelesek->IsEmpty() && !FKonyvelesek->FieldByName(QStringLiteral("NAPLOTIPUS_ID")).IsNull() &&
+                      FKonyvelesek->FieldByName(QStringLiteral("NAPLOTIPUS_ID")).AsInteger() == 5;
+    const Variant cs = g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value();
+    for (t.First(); !t.Eof(); t.Next()) {
+      if (!same(t.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(), cs))
+        continue;
+      if (bank && !same(t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).Value(), current))
+        continue;
+      CurrencyValueChange(AKind);
+    }
+    if (!isNull(line))
+      t.Locate(QStringLiteral("KONYVELESTETEL_ID"), line);
+  }
+  NotifyCurrencyMask(AKind);
+}
+
+void Tdm_KONYVELES::CurrencyRateChangeWithData(TKonyvelDevType AKind)
+{
+  QString penznemField, kerekitesField, arfolyamField;
+  GetPenznemFieldNames(AKind, penznemField, kerekitesField, arfolyamField);
+  zef::TzefDataSet &t = *FTetelek;
+  if (arfolyamField.isEmpty() || !t.Active() || t.IsEmpty())
+    return;
+  const Variant rate = t.FieldByName(arfolyamField).Value();
+  QStringList fields{arfolyamField};
+  const TDevizaKor kor = LineKor();
+  if (AKind == TKonyvelDevType::kdtKONYVELES) {
+    if (kor.BasePenznemID == kor.KonyvelPenznemID)
+      fields << QStringLiteral("ARFOLYAM_BASE");
+    if (kor.KiegyPenznemID && *kor.KiegyPenznemID == kor.KonyvelPenznemID)
+      fields << QStringLiteral("ARFOLYAM_KIEGY");
+  }
+  const Variant ge = t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).Value();
+  const Variant line = t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value();
+  if (t.State() == zef::TDataSetState::dsEdit || t.State() == zef::TDataSetState::dsInsert)
+    t.Post();
+  for (QString &f : fields)
+    f += QStringLiteral(" = :ARFOLYAM");
+  FController->ExecSQL(QStringLiteral("update KTETELGAZDESEMCSOPORTOK set %1 where KTETELGAZDESEMCSOPORT_ID = "
+                                      ":KTETELGAZDESEMCSOPORT_ID").arg(fields.join(QStringLiteral(", "))),
+                       {QStringLiteral("ARFOLYAM"), QStringLiteral("KTETELGAZDESEMCSOPORT_ID")}, {rate, ge},
+                       FBl->tr_KONYVELES(), zef::TzefTransactionEnd::deNone);
+  t.Refresh();
+  // Every line of the event group gets its other amounts again.
+  for (t.First(); !t.Eof(); t.Next())
+    if (same(t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).Value(), ge))
+      CurrencyValueChange(AKind);
+  t.Locate(QStringLiteral("KONYVELESTETEL_ID"), line);
+}
+
+void Tdm_KONYVELES::KiegyArfolyamChange()
+{
+  zef::TzefDataSet &t = *FTetelek;
+  if (!t.Active() || t.IsEmpty())
+    return;
+  const Variant line = t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value();
+  FController->ExecSQL(QStringLiteral("update KTETELGAZDESEMCSOPORTOK set ARFOLYAM_KIEGY = :ARFOLYAM where "
+                                      "KONYVELESTETELCSOPORT_ID = :KONYVELESTETELCSOPORT_ID"),
+                       {QStringLiteral("ARFOLYAM"), QStringLiteral("KONYVELESTETELCSOPORT_ID")},
+                       {t.FieldByName(QStringLiteral("ARFOLYAM_KIEGY")).Value(),
+                        t.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value()},
+                       FBl->tr_KONYVELES(), zef::TzefTransactionEnd::deNone);
+  t.Refresh();
+  t.Locate(QStringLiteral("KONYVELESTETEL_ID"), line);
+}
+
+Tdm_KONYVELES::TSumOsszegek Tdm_KONYVELES::CalcSumOsszeg(bool ABase)
+{
+  TSumOsszegek sum;
+  zef::TzefDataSet &g = *FKTCsoportok;
+  zef::TzefDataSet &t = *FTetelek;
+  if (!g.Active() || g.IsEmpty() || !t.Active() || t.State() != zef::TDataSetState::dsBrowse)
+    return sum;
+  const Variant f = g.FieldByName(QStringLiteral("FSZJELLEG")).Value();
+  const Variant a = g.FieldByName(QStringLiteral("AFATIPUS")).Value();
+  if (isNull(f) || f.AsInteger() == 3 || (!isNull(a) && a.AsInteger() == 20))
+    return sum;
+  const int fsz = f.AsInteger();
+  const int ev = FKonyvelesek->FieldByName(QStringLiteral("UZLETIEV_ID")).AsInteger();
+  const Variant cs = g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value();
+  const Variant line = t.IsEmpty() ? Variant::Null() : t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value();
+  for (t.First(); !t.Eof(); t.Next()) {
+    const zef::Currency osszeg = t.FieldByName(ABase ? QStringLiteral("OSSZEG_BASE") : QStringLiteral("OSSZEG_KONYVEL"))
+                                     .AsCurrency();
+    const bool sajat = same(t.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(), cs);
+    const zef::Currency huf = TKonyvelesOsszeg::HufOsszeg(LineKor(), t.FieldByName(QStringLiteral("OSSZEG_KONYVEL")).AsCurrency());
+    for (const auto &[field, oldal] : {std::pair{"T_FKVSZ", 1}, std::pair{"K_FKVSZ", -1}}) {
+      const QString fkvsz = t.FieldByName(QString::fromLatin1(field)).AsString().trimmed();
+      if (fkvsz.isEmpty())
+        continue;
+      const auto [tipus, afatipus] = FBl->GazdEsemKeszito().SzamlaTipus(ev, fkvsz);
+      const int sign = TKonyvelesOsszeg::SumElojel(tipus, afatipus, oldal, fsz);
+      if (sign == 0 && (tipus == 0 && afatipus == 0))
+        continue;
+      zef::Currency *total = nullptr, *hufTotal = nullptr;
+      switch (TKonyvelesOsszeg::SumOsztaly(tipus, afatipus)) {
+      case TSumOsztaly::soNetto: total = &sum.Netto; hufTotal = &sum.NettoHUF; break;
+      case TSumOsztaly::soAfa: total = &sum.AFA; hufTotal = &sum.AFAHUF; break;
+      case TSumOsztaly::soBrutto: total = &sum.Brutto; hufTotal = &sum.BruttoHUF; break;
+      }
+      *total += zef::Currency(sign) * osszeg;
+      if (sajat)
+        *hufTotal += zef::Currency(sign) * huf;
+    }
+  }
+  if (!isNull(line))
+    t.Locate(QStringLiteral("KONYVELESTETEL_ID"), line);
+  return sum;
+}
+
+bool Tdm_KONYVELES::MakeGazdEsemKezi()
+{
+  Tbl_KONYVELES &bl = *FBl;
+  QString name;
+  if (!bl.OnGetGazdEsemMegnev || !bl.OnGetGazdEsemMegnev(bl, name))
+    return false;
+  zef::TzefDataSet &g = *FKTCsoportok;
+  zef::TzefDataSet &k = *FKonyvelesek;
+  bl.DisableEditUIChange();
+  try {
+    if (k.State() == zef::TDataSetState::dsInsert) {
+      k.Post();
+      k.Edit();
+    }
+    // A bank entry books every further event in an item group of its own, in the
+    // currency of the group before.
+    const bool bank = !k.FieldByName(QStringLiteral("NAPLOTIPUS_ID")).IsNull() &&
+                      k.FieldByName(QStringLiteral("NAPLOTIPUS_ID")).AsInteger() == 5;
+    bool hasLines = false;
+    if (bank && !g.IsEmpty() && FTetelek->Active()) {
+      const Variant cs = g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value();
+      for (FTetelek->First(); !FTetelek->Eof() && !hasLines; FTetelek->Next())
+        hasLines = same(FTetelek->FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(), cs);
+    }
+    if (hasLines) {
+      const Variant elozo = g.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).Value();
+      if (g.State() == zef::TDataSetState::dsEdit || g.State() == zef::TDataSetState::dsInsert)
+        g.Post();
+      g.Append();
+      KTCsoportChange([](TKTCsoportSzabalyok &S) { S.DefaultDataKTCSoport(); });
+      if (!same(g.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).Value(), elozo)) {
+        g.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).SetValue(elozo);
+        g.Post();
+        CurrencyChange(TKonyvelDevType::kdtKONYVELES);
+      }
+    }
+    const Variant csID = g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value();
+    if (g.State() == zef::TDataSetState::dsEdit || g.State() == zef::TDataSetState::dsInsert)
+      g.Post();
+    if (!same(g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(), csID))
+      g.Locate(QStringLiteral("KONYVELESTETELCSOPORT_ID"), csID);
+    TGazdEsemKeszito::TReszletek r;
+    r.GazdEsemText = Variant(name);
+    bl.GazdEsemKeszito().MakeGazdEsemDetailsNew(csID.AsInteger(), r);
+    FTetelek->Refresh();
+    FTetelek->Last();
+  } catch (...) {
+    bl.EnableEditUIChange(true);
+    throw;
+  }
+  bl.EnableEditUIChange(true);
+  return true;
+}
+
+QString Tdm_KONYVELES::GetMaskDisplay(TKonyvelDevType AKind)
+{
+  QString penznem, kerekites, arfolyam;
+  GetPenznemFieldNames(AKind, penznem, kerekites, arfolyam);
+  QString code = QStringLiteral("HUF");
+  int decimals = 5;
+  if (AKind != TKonyvelDevType::kdtARFOLYAM) {
+    zef::TzefDataSet &g = *FKTCsoportok;
+    const bool row = g.Active() && (!g.IsEmpty() || g.State() == zef::TDataSetState::dsInsert);
+    const Variant c = row && !penznem.isEmpty() ? g.FieldByName(penznem).Value() : Variant::Null();
+    if (!isNull(c)) {
+      zef::TzefDataSetPtr d = FController->ExecSQLResult(
+          QStringLiteral("select DEVIZANEM from PENZNEMEK where PENZNEM_ID = :ID"), {QStringLiteral("ID")}, {c},
+          FBl->tr_KONYVELES());
+      d->First();
+      if (!d->IsEmpty())
+        code = d->Fields(0).AsString();
+    }
+    const Variant d = row ? g.FieldByName(kerekites).Value() : Variant::Null();
+    decimals = isNull(d) ? 0 : d.AsInteger();
+  }
+  if (DisplayMask)
+    return DisplayMask(decimals, code);
+  return GetPenznemCache().GetDisplayMask(decimals, 0, zef::TDevType::dtNone, code);
+}
+
+QString Tdm_KONYVELES::GetMaskEdit(TKonyvelDevType AKind)
+{
+  QString penznem, kerekites, arfolyam;
+  GetPenznemFieldNames(AKind, penznem, kerekites, arfolyam);
+  int decimals = 5;
+  if (AKind != TKonyvelDevType::kdtARFOLYAM) {
+    zef::TzefDataSet &g = *FKTCsoportok;
+    const bool row = g.Active() && (!g.IsEmpty() || g.State() == zef::TDataSetState::dsInsert);
+    const Variant d = row ? g.FieldByName(kerekites).Value() : Variant::Null();
+    decimals = isNull(d) ? 0 : d.AsInteger();
+  }
+  if (EditMask)
+    return EditMask(decimals, QString());
+  return GetPenznemCache().GetEditMask(decimals, 0);
+}
+
+int Tdm_KONYVELES::AddCurrencyMaskSetupHandler(TCurrencySetupHandler AHandler)
+{
+  FMaskHandlers.emplace_back(FNextMaskHandler, std::move(AHandler));
+  return FNextMaskHandler++;
+}
+
+void Tdm_KONYVELES::RemoveCurrencyMaskSetupHandler(int AID)
+{
+  std::erase_if(FMaskHandlers, [AID](const auto &AEntry) { return AEntry.first == AID; });
+}
+
+void Tdm_KONYVELES::NotifyCurrencyMask(TKonyvelDevType AKind)
+{
+  if (FMaskHandlers.empty())
+    return;
+  const QString display = GetMaskDisplay(AKind), edit = GetMaskEdit(AKind);
+  for (const auto &h : FMaskHandlers)
+    h.second(AKind, display, edit);
+}
+
+void Tdm_KONYVELES::InitCurrenciesMask()
+{
+  for (const TKonyvelDevType k : {TKonyvelDevType::kdtBASE, TKonyvelDevType::kdtKONYVELES,
+                                  TKonyvelDevType::kdtKIEGYENLITES, TKonyvelDevType::kdtHUF})
+    NotifyCurrencyMask(k);
+}
+
+bool Tdm_KONYVELES::MakeGazdEsem(int AGazdEsemID, bool AOverWriteFSZJelleg, bool AOverWriteAFATipus)
+{
+  Tbl_KONYVELES &bl = *FBl;
+  zef::TzefDataSet &k = *FKonyvelesek;
+  zef::TzefDataSet &g = *FKTCsoportok;
+  zef::TzefDataSet &t = *FTetelek;
+  const auto editing = [](zef::TzefDataSet &ADS) {
+    return ADS.State() == zef::TDataSetState::dsEdit || ADS.State() == zef::TDataSetState::dsInsert;
+  };
+  const auto edit = [&](zef::TzefDataSet &ADS) {
+    if (!editing(ADS))
+      ADS.Edit();
+  };
+  const auto fld = [](zef::TzefDataSet &ADS, const char *AName) -> zef::TzefField & {
+    return ADS.FieldByName(QString::fromLatin1(AName));
+  };
+  if (!FController->IsTransactionActive(bl.tr_KONYVELES()))
+    FController->StartTransaction(bl.tr_KONYVELES());
+  zef::TzefDataSetPtr e = FController->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("Gazdesem\\getgazdeseminfo_sel")),
+                                                     {QStringLiteral("GAZDASAGIESEMENY_ID")}, {Variant(AGazdEsemID)},
+                                                     bl.tr_KONYVELES());
+  e->First();
+  if (e->IsEmpty())
+    return false;
+  const Variant eFsz = fld(*e, "FSZJELLEG").Value(), ePartner = fld(*e, "PARTNER_ID").Value();
+  const Variant eFizmod = fld(*e, "FIZETESIMOD_ID").Value(), eAfatipus = fld(*e, "AFATIPUS").Value();
+  const Variant ePenznem = fld(*e, "PENZNEM_ID").Value();
+  const bool percent = fld(*e, "PERCENTMODE").AsInteger() == 1;
+  const QString eName = fld(*e, "MEGNEVEZES").AsString();
+  e.reset();
+
+  bl.DisableEditUIChange();
+  try {
+    if (fld(k, "MEGNEVEZES").AsString().isEmpty()) {
+      edit(k);
+      fld(k, "MEGNEVEZES").SetValue(Variant(eName));
+    }
+    if (editing(k)) {
+      k.Post();
+      k.Edit();
+    }
+    const Variant naplo = fld(k, "NAPLO_ID").Value();
+    int jt = -1;
+    Variant naploPenznem = Variant::Null();
+    if (!isNull(naplo)) {
+      zef::TzefDataSetPtr n = FController->ExecSQLResult(
+          QStringLiteral("select NAPLOTIPUS_ID, PENZNEM_ID from NAPLOK where NAPLO_ID = :ID"), {QStringLiteral("ID")}, {naplo},
+          bl.tr_KONYVELES());
+      n->First();
+      if (!n->IsEmpty()) {
+        jt = n->Fields(0).AsInteger();
+        naploPenznem = n->Fields(1).Value();
+      }
+    }
+    const auto groupLines = [&] {
+      if (!t.Active() || g.IsEmpty())
+        return false;
+      const Variant cs = fld(g, "KONYVELESTETELCSOPORT_ID").Value();
+      for (t.First(); !t.Eof(); t.Next())
+        if (same(fld(t, "KONYVELESTETELCSOPORT_ID").Value(), cs))
+          return true;
+      return false;
+    };
+    const bool hasLines = groupLines();
+    const bool sajatPenznem = !isNull(naploPenznem) && naploPenznem.AsInteger() != 0;
+    const bool penznemChangeable =
+        !hasLines && ((jt != 4 && jt != 5 && jt != 6) || ((jt == 5 || jt == 6) && !sajatPenznem));
+    Tbl_KONYVELES::TGazdEsemOsszegMegadas d;
+    d.PenznemID = fld(g, "KONYVELPENZNEM_ID").Value();
+    const Variant tplPenznem = isNull(ePenznem) ? d.PenznemID : ePenznem;
+    d.Arfolyam = Variant::Null();
+    bool teljidoChangeable = false;
+    if (percent) {
+      const Variant eft = fld(g, "EFTDATUM").Value();
+      d.Datum = isNull(eft) ? zef::TDateTime::FromQDate(QDate::currentDate()) : eft.AsDateTime();
+      teljidoChangeable = !hasLines || jt == 5;
+      if (!isNull(ePenznem) && penznemChangeable)
+        d.PenznemID = ePenznem;
+      d.FszJelleg = eFsz;
+      zef::TzefDataSetPtr afa = FController->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("Gazdesem\\tetelinfo_afa")),
+                                                           {QStringLiteral("GAZDASAGIESEMENY_ID")}, {Variant(AGazdEsemID)},
+                                                           bl.tr_KONYVELES());
+      afa->First();
+      d.Afakulcs = afa->IsEmpty() ? Variant::Null() : afa->FieldByName(QStringLiteral("AFAKULCS")).Value();
+      d.PenznemChangeable = penznemChangeable;
+      d.TeljidoChangeable = teljidoChangeable;
+      if (!bl.OnGazdEsemOsszegMegadasa || !bl.OnGazdEsemOsszegMegadasa(d)) {
+        if (editing(g))
+          g.Post();
+        bl.EnableEditUIChange(true);
+        return false;
+      }
+    }
+    if (jt == 5 && hasLines) {
+      if (editing(g))
+        g.Post();
+      g.Append();
+      KTCsoportChange([](TKTCsoportSzabalyok &S) { S.DefaultDataKTCSoport(); });
+    }
+    const Variant csID = fld(g, "KONYVELESTETELCSOPORT_ID").Value();
+    edit(g);
+    if (teljidoChangeable) {
+      fld(g, "EFTDATUM").SetValue(Variant(d.Datum));
+      EFTDatumChange();
+    }
+    bool fszChanged = false;
+    if (AOverWriteFSZJelleg && !isNull(eFsz)) {
+      fszChanged = !same(fld(g, "FSZJELLEG").Value(), eFsz);
+      fld(g, "FSZJELLEG").SetValue(eFsz);
+    }
+    const Variant penznem = isNull(d.PenznemID) || d.PenznemID.AsInteger() == 0 ? Variant(1) : d.PenznemID;
+    const bool penznemChanged = !same(fld(g, "KONYVELPENZNEM_ID").Value(), penznem);
+    fld(g, "KONYVELPENZNEM_ID").SetValue(penznem);
+    if (fszChanged || penznemChanged)
+      KTCsoportChange([](TKTCsoportSzabalyok &S) {
+        if (S.UpdateKerekitesek)
+          S.UpdateKerekitesek();
+      });
+    NotifyCurrencyMask(TKonyvelDevType::kdtKONYVELES);
+    if (!isNull(ePartner) && fld(g, "PARTNER_ID").IsNull()) {
+      fld(g, "PARTNER_ID").SetValue(ePartner);
+      fld(g, "PARTNER_FIZETESIMOD_ID").SetValue(eFizmod);
+      bl.SelectedPartner_FizmodID = eFizmod;
+      PartnerChange();
+    }
+    Variant partnerFkvsz = Variant::Null();
+    if (!fld(g, "PARTNER_ID").IsNull()) {
+      zef::TzefDataSetPtr p = FController->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("Partner\\partnerfkvsz_sel")),
+                                                         {QStringLiteral("PARTNER_ID")}, {fld(g, "PARTNER_ID").Value()},
+                                                         bl.tr_KONYVELES());
+      p->First();
+      if (!p->IsEmpty())
+        partnerFkvsz = p->FieldByName(!isNull(eFsz) && eFsz.AsInteger() == 1 ? QStringLiteral("FKVSZ_VEVO")
+                                                                            : QStringLiteral("FKVSZ_SZALLITO"))
+                           .Value();
+    }
+    edit(g);
+    if (AOverWriteAFATipus && !isNull(eAfatipus))
+      fld(g, "AFATIPUS").SetValue(eAfatipus);
+    if (!isNull(eFizmod)) {
+      fld(g, "FIZETESIMOD_ID").SetValue(eFizmod);
+    } else if (fszChanged || fld(g, "FIZETESIMOD_ID").IsNull()) {
+      const Variant f = fld(g, "FSZJELLEG").Value();
+      if (!isNull(f) && (f.AsInteger() == 1 || f.AsInteger() == 2)) {
+        fld(g, "FIZETESIMOD_ID").SetValue(Variant(jt == 6 ? 1 : 2));
+      } else {
+        fld(g, "FIZETESIMOD_ID").SetValue(Variant::Null());
+        fld(g, "PARTNER_ID").SetValue(Variant::Null());
+      }
+    }
+    FizmodChange();
+    BizonylatszamChange();
+    RequiredFields.remove(QStringLiteral("SZ_FIZHAT"));
+    if (editing(g))
+      g.Post();
+    if (!same(fld(g, "KONYVELESTETELCSOPORT_ID").Value(), csID))
+      g.Locate(QStringLiteral("KONYVELESTETELCSOPORT_ID"), csID);
+    TGazdEsemKeszito::TReszletek r;
+    r.GazdEsemID = Variant(AGazdEsemID);
+    r.GazdEsemPenznemID = tplPenznem;
+    r.Osszeg_Konyvel = d.Osszeg;
+    if (!isNull(d.Arfolyam))
+      r.Arfolyam_Konyvel = TRate::FromVariant(d.Arfolyam);
+    r.PercentMode = percent;
+    r.PartnerFKSZ = partnerFkvsz;
+    r.PartnerFKVSZ_Overwrite = true;
+    r.GYKOD_Munkaszam = d.GYKOD_Munkaszam;
+    r.GYKOD_Koltseghely = d.GYKOD_Koltseghely;
+    r.GYKOD_Koltsegviselo = d.GYKOD_Koltsegviselo;
+    r.GyujtokodToAll = d.GyujtokodToAll;
+    bl.GazdEsemKeszito().MakeGazdEsemDetailsNew(csID.AsInteger(), r);
+    t.Refresh();
+    t.Last();
+  } catch (...) {
+    if (editing(g))
+      g.Post();
+    bl.EnableEditUIChange(true);
+    throw;
+  }
+  bl.EnableEditUIChange(true);
+  return true;
+}
+
+void Tdm_KONYVELES::AfakulcsChange()
+{
+  zef::TzefDataSet &t = *FTetelek;
+  zef::TzefDataSet &g = *FKTCsoportok;
+  if (!t.Active() || (t.IsEmpty() && t.State() != zef::TDataSetState::dsInsert))
+    return;
+  if (t.State() != zef::TDataSetState::dsEdit && t.State() != zef::TDataSetState::dsInsert)
+    t.Edit();
+  const Variant fsz = g.FieldByName(QStringLiteral("FSZJELLEG")).Value();
+  const Variant afatipus = g.FieldByName(QStringLiteral("AFATIPUS")).Value();
+  TGazdEsemKeszito &keszito = FBl->GazdEsemKeszito();
+  const int ev = FKonyvelesek->FieldByName(QStringLiteral("UZLETIEV_ID")).AsInteger();
+  const QString tf = t.FieldByName(QStringLiteral("T_FKVSZ")).AsString(), kf = t.FieldByName(QStringLiteral("K_FKVSZ")).AsString();
+  const Variant bontas = TKTCsoportSzabalyok::AfakulcsBontas(
+      t.FieldByName(QStringLiteral("AFAKULCS_ID")).Value(), fsz, afatipus, t.FieldByName(QStringLiteral("AFABONTAS_ID")).Value(),
+      [&](int AKulcs) -> std::optional<Variant> {
+        if (!keszito.GetAfaBontas)
+          return std::nullopt;
+        const Variant b = keszito.GetAfaBontas(ev, AKulcs, fsz.AsInteger(), afatipus.AsInteger(), tf, kf);
+        if (isNull(b))
+          return std::nullopt;
+        return b;
+      });
+  t.FieldByName(QStringLiteral("AFABONTAS_ID")).SetValue(bontas);
+  UpdateAfakulcs();
+}
+
+void Tdm_KONYVELES::UpdateAfakulcs()
+{
+  zef::TzefDataSet &t = *FTetelek;
+  const Variant a = FKTCsoportok->FieldByName(QStringLiteral("AFATIPUS")).Value();
+  if (isNull(a) || a.AsInteger() != 1 || !t.Active() || (t.IsEmpty() && t.State() != zef::TDataSetState::dsInsert))
+    return;
+  if (t.State() == zef::TDataSetState::dsEdit || t.State() == zef::TDataSetState::dsInsert)
+    t.Post();
+  const Variant line = t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value();
+  FController->ExecSQL(ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\update_afakulcs")), {QStringLiteral("KONYVELESTETEL_ID")},
+                       {line}, FBl->tr_KONYVELES(), zef::TzefTransactionEnd::deNone);
+  t.Refresh();
+  t.Locate(QStringLiteral("KONYVELESTETEL_ID"), line);
+}
+
+void Tdm_KONYVELES::UzletiEvChange()
+{
+  zef::TzefDataSet &k = *FKonyvelesek;
+  zef::TzefDataSet &g = *FKTCsoportok;
+  const Variant ev = k.FieldByName(QStringLiteral("UZLETIEV_ID")).Value();
+  if (isNull(ev))
+    return;
+  Tbl_KONYVELES &bl = *FBl;
+  if (!same(bl.LastUzletiEvID(), ev))
+    bl.SetLastNaploID(Variant::Null());
+  bl.SetLastUzletiEvID(ev);
+  bl.DisableEditUIChange();
+  bl.SetBaseCurrency(ev.AsInteger());
+  if (k.State() != zef::TDataSetState::dsEdit && k.State() != zef::TDataSetState::dsInsert)
+    k.Edit();
+  k.FieldByName(QStringLiteral("NAPLO_ID")).SetValue(Variant::Null());
+  if (g.Active() && (!g.IsEmpty() || g.State() == zef::TDataSetState::dsInsert) &&
+      !same(g.FieldByName(QStringLiteral("BASEPENZNEM_ID")).Value(), Variant(bl.BaseCurrencyID()))) {
+    if (g.State() != zef::TDataSetState::dsEdit && g.State() != zef::TDataSetState::dsInsert)
+      g.Edit();
+    g.FieldByName(QStringLiteral("BASEPENZNEM_ID")).SetValue(Variant(bl.BaseCurrencyID()));
+    CurrencyChange(TKonyvelDevType::kdtBASE);
+  }
+  bl.EnableEditUIChange(true);
+}
+
+bool Tdm_KONYVELES::DateIsInBussinesYear(zef::TDateTime ADate)
+{
+  const Variant ev = FKonyvelesek->FieldByName(QStringLiteral("UZLETIEV_ID")).Value();
+  if (isNull(ev))
+    return false;
+  zef::TzefDataSetPtr d = FController->ExecSQLResult(
+      QStringLiteral("select KEZDETE, VEGE from UZLETIEVEK where UZLETIEV_ID = :ID"), {QStringLiteral("ID")}, {ev},
+      FBl->tr_KONYVELES());
+  d->First();
+  if (d->IsEmpty())
+    return true;
+  const double day = ADate.DatePart();
+  return day >= d->Fields(0).AsDateTime().DatePart() && day <= d->Fields(1).AsDateTime().DatePart();
+}
+
+void Tdm_KONYVELES::BeforePostMunkaSzamok(zef::TzefDataSet &ADataSet)
+{
+  ADataSet.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).SetValue(FTetelek->FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value());
+}
+
+zef::Currency Tdm_KONYVELES::GetSummary(const QString &AName)
+{
+  zef::TzefDataSet &t = *FTetelek;
+  const QString name = AName.toUpper();
+  // A row being typed is not walked over: the value read before stands.
+  if (t.State() == zef::TDataSetState::dsInsert || t.State() == zef::TDataSetState::dsEdit)
+    return FSummaries.value(name);
+  const bool debit = name.startsWith(u'T');
+  const QString amount = name.endsWith(QStringLiteral("_BASE")) ? QStringLiteral("OSSZEG_BASE") : QStringLiteral("OSSZEG_KONYVEL");
+  if ((!debit && !name.startsWith(u'K')) ||
+      (name.mid(1) != QStringLiteral("OSSZEG_BASE") && name.mid(1) != QStringLiteral("OSSZEG_KONYVEL")))
+    return zef::Currency();
+  zef::Currency sum;
+  if (t.Active() && !t.IsEmpty()) {
+    const Variant line = t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value();
+    for (t.First(); !t.Eof(); t.Next())
+      if (!t.FieldByName(debit ? QStringLiteral("T_FKVSZ") : QStringLiteral("K_FKVSZ")).AsString().trimmed().isEmpty())
+        sum += t.FieldByName(amount).AsCurrency();
+    t.Locate(QStringLiteral("KONYVELESTETEL_ID"), line);
+  }
+  FSummaries.insert(name, sum);
+  return sum;
 }

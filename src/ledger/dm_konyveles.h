@@ -9,9 +9,11 @@
 
 #include "zef/common/variant.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zef {
 class TzefDatabaseController;
@@ -85,6 +87,106 @@ public:
   // The editor's record navigator (see Tbl_KONYVELES::Navigate).
   bool Navigate(int AButtonIndex, bool &ADone) { return FBl->Navigate(AButtonIndex, ADone); }
 
+  // ---- entry editing ----
+  // The firm's settings the defaults use.
+  struct TCegBeallitas
+  {
+    bool AfaKoros = false, Penzforgalmi = false;
+    int KonyvelesDatuma = 0; // 0 last date of the journal, 1 today, 2 the journal's last group
+    zef::Variant TelephelyID = zef::Variant::Null();
+  };
+  TCegBeallitas Ceg;
+  // Runs a field rule on the current item group (the entry's journal, document number and
+  // the business object's memory with it) and writes back the fields it changed.
+  void KTCsoportChange(const std::function<void(TKTCsoportSzabalyok &)> &ARule);
+  void NaploChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.NaploChange(); }); }
+  void FSZJellegChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.FSZJellegChange(); }); }
+  void AFATipusChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.AFATipusChange(); }); }
+  void PartnerChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.PartnerChange(); }); }
+  void FizmodChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.FizmodChange(); }); }
+  void KotesszamChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.KotesszamChange(); }); }
+  void BizonylatszamChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.BizonylatszamChange(); }); }
+  void SZKelteDatumChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.SZKelteDatumChange(); }); }
+  void EFTDatumChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.EFTDatumChange(); }); }
+  void KATAAdozoChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.KATAAdozoChange(); }); }
+  void EVAAdozoChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.EVAAdozoChange(); }); }
+  void DisableCalculatePenzForgalmi() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.DisableCalculatePenzForgalmi(); }); }
+  // The fields the rules made required now.
+  QSet<QString> RequiredFields;
+  // The defaults of a new entry row (the window appends it): firm, class, today, not
+  // deleted, the last business year used (else the current one); a new year forgets the
+  // last journal.
+  void DefaultDataKonyveles();
+  // A new item group with its defaults in the current entry (inserted by the window);
+  // the cash-basis flag is computed for the new entry's groups from now on.
+  void NewKonyveles();
+  // A line without template in the current line's economic-event group, with its rates.
+  bool AddDetail();
+  // Deletes the given lines when OnCanDeleteDetail allows it; no line left: the entry's
+  // name and the group's settled invoice number go.
+  std::function<bool()> OnCanDeleteDetail;
+  bool DeleteDetail(const QList<int> &AKonyvelesTetelIDs);
+
+  // The current line's book and settlement amounts from its entry amount; the line is
+  // posted. A group without settlement currency has no settlement amounts.
+  void CurrencyValueChange(TKonyvelDevType AKind);
+  // After the item group's currency of a kind changed: its decimals, the rate on every
+  // economic-event group of the item group (the current line's, else the day's), the
+  // lines recomputed (in a bank journal only the current event group's).
+  void CurrencyChange(TKonyvelDevType AKind);
+  // A rate typed on the current line: stored on its event group (the entry rate also as
+  // book / settlement rate where those currencies are the entry's), the lines recomputed.
+  void CurrencyRateChangeWithData(TKonyvelDevType AKind);
+  // The current line's settlement rate onto every event group of the item group.
+  void KiegyArfolyamChange();
+  // The entry's lines by role for the invoice summary (book amounts when ABase); the HUF
+  // totals count the current item group's lines only. Zero for a group without open
+  // items, a settlement, or while a line is edited.
+  struct TSumOsszegek
+  {
+    zef::Currency Netto, AFA, Brutto, NettoHUF, AFAHUF, BruttoHUF;
+  };
+  TSumOsszegek CalcSumOsszeg(bool ABase);
+  // An economic-event group from business event AGazdEsemID in the current item group
+  // (a new item group in a bank entry whose group has lines already): the amount dialog
+  // for a percentage-mode event, then the event's nature (AOverWriteFSZJelleg), VAT type
+  // (AOverWriteAFATipus), partner, payment method and currency. False: cancelled.
+  bool MakeGazdEsem(int AGazdEsemID, bool AOverWriteFSZJelleg, bool AOverWriteAFATipus);
+  // The current line's VAT rate changed: its breakdown (none for no rate or rate 5; else
+  // the business object's GetAfaBontas for the rate, signed for a supplier's foreign VAT
+  // types), then UpdateAfakulcs.
+  void AfakulcsChange();
+  // In a normal-VAT group the line's rate and breakdown go to the other lines of its
+  // economic-event group that are on an account with a VAT kind.
+  void UpdateAfakulcs();
+  // The entry's business year changed: the book currency, no journal, the group's book
+  // currency; a new year forgets the last journal.
+  void UzletiEvChange();
+  // False without a business year; true for a year not on the list; else whether the day
+  // is inside the year.
+  bool DateIsInBussinesYear(zef::TDateTime ADate);
+  // A data set under a line gets the line's key before it is posted.
+  void BeforePostMunkaSzamok(zef::TzefDataSet &ADataSet);
+  // A line total of the entry: "TOSSZEG_BASE", "KOSSZEG_BASE", "TOSSZEG_KONYVEL",
+  // "KOSSZEG_KONYVEL" (debit / credit, book / entry amounts). While a line is inserted the
+  // value read before (0 when none); an unknown name: 0.
+  zef::Currency GetSummary(const QString &AName);
+  // A manual economic-event group with one empty line, named through the business
+  // object's OnGetGazdEsemMegnev; false when cancelled (nothing changes).
+  bool MakeGazdEsemKezi();
+  // The masks of a currency column: HUF with 5 decimals for rates, else the group's
+  // currency and decimals of the kind.
+  QString GetMaskDisplay(TKonyvelDevType AKind);
+  QString GetMaskEdit(TKonyvelDevType AKind);
+  // Called with the kind, display and edit mask whenever a column's currency changes.
+  using TCurrencySetupHandler = std::function<void(TKonyvelDevType, const QString &, const QString &)>;
+  int AddCurrencyMaskSetupHandler(TCurrencySetupHandler AHandler);
+  void RemoveCurrencyMaskSetupHandler(int AID);
+  void NotifyCurrencyMask(TKonyvelDevType AKind);
+  void InitCurrenciesMask();
+  // The masks of a decimals count and a currency code (none: the currency cache's).
+  std::function<QString(int ADecimals, const QString &ADevizanem)> DisplayMask, EditMask;
+
   // Set while the business object navigates (it shows the lock message itself).
   bool DisableHandleLockError = false;
   // The lock message (none: not shown).
@@ -102,4 +204,10 @@ private:
   std::unique_ptr<zef::TzefSQLCommonParams> FParams;
   std::unique_ptr<zef::TzefFiredacQuery> FKonyvelesek, FKTCsoportok, FTetelek, FStatus, FVtsz, FAfabontas, FAfakulcs, FUzletievek, FPBankszamlak;
   bool FLocked = false;
+  std::vector<std::pair<int, TCurrencySetupHandler>> FMaskHandlers;
+  QHash<QString, zef::Currency> FSummaries;
+  int FNextMaskHandler = 1;
+  // The currency, decimals and rate fields of a kind ("" where none).
+  static void GetPenznemFieldNames(TKonyvelDevType AKind, QString &APenznem, QString &AKerekites, QString &AArfolyam);
+  TDevizaKor LineKor() const;
 };

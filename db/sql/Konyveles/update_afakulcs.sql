@@ -1,0 +1,14 @@
+/* The line's VAT rate and breakdown onto every other line of its economic-event group that
+   has an account with a VAT kind in the entry's business year. */
+update KONYVELESTETELEK T set
+  T.AFAKULCS_ID = (select S.AFAKULCS_ID from KONYVELESTETELEK S where S.KONYVELESTETEL_ID = :KONYVELESTETEL_ID),
+  T.AFABONTAS_ID = (select S.AFABONTAS_ID from KONYVELESTETELEK S where S.KONYVELESTETEL_ID = :KONYVELESTETEL_ID)
+where T.KONYVELESTETEL_ID <> :KONYVELESTETEL_ID
+  and T.KTETELGAZDESEMCSOPORT_ID = (select S.KTETELGAZDESEMCSOPORT_ID from KONYVELESTETELEK S
+                                    where S.KONYVELESTETEL_ID = :KONYVELESTETEL_ID)
+  and exists(select 1 from KTETELGAZDESEMCSOPORTOK G
+             join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID
+             join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
+             join SZAMLATUKROK A on A.CEG_ID = K.CEG_ID and A.UZLETIEV_ID = K.UZLETIEV_ID
+               and A.FOKONYVISZAMLA in (T.T_FKVSZ, T.K_FKVSZ) and A.AFATIPUS is not null
+             where G.KTETELGAZDESEMCSOPORT_ID = T.KTETELGAZDESEMCSOPORT_ID)
