@@ -53,6 +53,7 @@ struct TValuationDb
     // Per product a receipt of 4 to 8 pieces twice out of three movements and an issue of 5
     // the third time, at prices from 100 to 149, one day apart.
     C->ExecScriptSQL(QStringLiteral(
+                         "set term ^ ;\n"
                          "execute block as\n"
                          "declare variable P integer = 0; declare variable I integer;\n"
                          "begin\n"
@@ -68,7 +69,8 @@ struct TValuationDb
                          "    end\n"
                          "    P = P + 1;\n"
                          "  end\n"
-                         "end")
+                         "end^\n"
+                         "set term ; ^\n")
                          .arg(Products).arg(MovesPerProduct).arg(termek).arg(Firm).arg(Raktar),
                      nullptr, true);
   }

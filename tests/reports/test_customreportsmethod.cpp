@@ -8,11 +8,14 @@
 #include "reports/reportparameters.h"
 #include "reports/zefreportmanager.h"
 
+#include "support/testsupport.h"
+
 #include "zef/common/zefexception.h"
 #include "zef/database/zefmemtable.h"
 #include "zef/ui/zefdbedit.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -314,6 +317,56 @@ TEST_F(Pickers, TheGridShowsTheButtonsOfABoundRowAndAClickPicks)
   buttons[0]->click();
   EXPECT_EQ(Text("IN_RAKTAR_ID"), "9");
   EXPECT_EQ(Text("IN_RAKTAR_NAME"), "Név 9");
+}
+
+TEST(ValuationReportRows, TheProgramsCatalogueBindsTheWarehousePickerAndTheEightMethods)
+{
+  ReportParameters().Clear();
+  QWidget form;
+  form.resize(520, 420);
+  auto *m = new TzefReportManager(&form);
+  m->setGeometry(0, 0, 520, 420);
+  TCustomReportsMethod methods{nullptr};
+  m->ReportConfigFile = orvena::test::sourceDir() + QStringLiteral("/reports/reports.cfg");
+  m->CustomMethods = &methods;
+  m->OnCreateDataSet = [](TzefReportManager *, const QString &AName, const QString &) -> std::unique_ptr<zef::TzefDataSet> {
+    return orvena::test::MakeTable(AName, {"RAKTAR_ID", "MEGNEVEZES"}, {{Variant(1), Variant("Főraktár")}, {Variant(2), Variant("Második raktár")}});
+  };
+  m->OnCreateDataSource = [](TzefReportManager *, const QString &, zef::TzefDataSet *ADataSet) {
+    return std::make_unique<zef::TzefDataSource>(ADataSet);
+  };
+  methods.Picker = [](TKnowSelectorForm AForm, bool, const Variant &, const QStringList &, std::vector<QList<Variant>> &ARows) {
+    EXPECT_EQ(AForm, TKnowSelectorForm::ksfRaktarak);
+    ARows = {{Variant(2)}};
+    return true;
+  };
+  methods.LookupValue = [](const QString &, const QString &, const Variant &, const QString &) { return Variant("Második raktár"); };
+  m->AddReport(QStringLiteral("FIFO"));
+  TzefEditorRow *raktar = m->FindRow(QStringLiteral("IN_RAKTAR_ID"));
+  TzefEditorRow *type = m->FindRow(QStringLiteral("IN_TYPE"));
+  ASSERT_TRUE(raktar && type && m->FindRow(QStringLiteral("IN_DATUM")));
+  EXPECT_TRUE(m->HasButtons(*raktar));
+  ASSERT_EQ(type->Items().size(), 8u);
+  EXPECT_EQ(type->Items()[4].Caption, QStringLiteral("Halmozott átlagár"));
+  EXPECT_EQ(type->Items()[5].Caption, QStringLiteral("Csúszó átlagár"));
+  EXPECT_EQ(type->Value.AsInteger(), 1);
+  form.show();
+  m->SetFocusedRow(raktar);
+  m->Grid()->edit(m->Grid()->currentIndex().siblingAtColumn(1));
+  QList<QToolButton *> buttons = m->Grid()->findChildren<QToolButton *>();
+  ASSERT_EQ(buttons.size(), 2);
+  buttons[0]->click();
+  EXPECT_EQ(raktar->Value.AsInteger(), 2);
+  EXPECT_EQ(raktar->DisplayText(), QStringLiteral("Második raktár"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(m->Grid()->findChildren<QToolButton *>().isEmpty()) << "the pick closed the editor";
+  m->SetFocusedRow(raktar);
+  m->Grid()->edit(m->Grid()->currentIndex().siblingAtColumn(1));
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty())
+    form.grab().save(keep + QStringLiteral("/report_FIFO_parameters.png"));
+  // Its clear button empties the row.
+  m->Grid()->findChildren<QToolButton *>().value(1)->click();
+  EXPECT_TRUE(raktar->Value.IsNull());
 }
 
 }  // namespace
