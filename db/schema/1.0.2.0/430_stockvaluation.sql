@@ -11,8 +11,10 @@
    (where CONNECTION_ID = current_connection). Each valuation replaces the connection's
    previous rows.
 
-   KESZLETERTEKELES_TETEL holds the open lots of the one product being valued by a lot
-   method; it lives for one transaction. */
+   KESZLETERTEKELES_TETEL holds the lots of the products valued by a lot method; it lives
+   for one transaction. A used-up lot is kept with quantity 0 rather than deleted: rows
+   deleted inside the transaction stay in the table and its index until it ends, and every
+   later issue would read them again. */
 
 create global temporary table KESZLETERTEKELES (
   CONNECTION_ID bigint default current_connection not null,
@@ -29,12 +31,14 @@ create global temporary table KESZLETERTEKELES (
 
 create global temporary table KESZLETERTEKELES_TETEL (
   SORSZAM   integer not null,
+  RAKTAR_ID integer not null,
+  TERMEK_ID integer not null,
   KULCS     numeric(18,4) not null,
   MENNYISEG numeric(18,6) not null,
   AR        numeric(18,4) not null,
   constraint PK_KESZLETERTEKELES_TETEL primary key (SORSZAM)
 ) on commit delete rows;
-create index IDX_KESZLETERTEKELES_TETEL on KESZLETERTEKELES_TETEL (KULCS, SORSZAM);
+create index IDX_KESZLETERTEKELES_TETEL on KESZLETERTEKELES_TETEL (RAKTAR_ID, TERMEK_ID, KULCS, SORSZAM);
 
 /* The valuation finds the products of a firm moved up to the day. */
 create index IDX_KESZLETMOZGASOK_CEGDATUM on KESZLETMOZGASOK (CEG_ID, DATUM);

@@ -69,7 +69,6 @@ declare variable KELL numeric(18,6);
 declare variable VESZ numeric(18,6);
 declare variable KULCS numeric(18,4);
 begin
-  delete from KESZLETERTEKELES_TETEL;
   for select M.KESZLETMOZGAS_ID, M.MENNYISEG, M.AR from KESZLETMOZGASOK M
       where M.TERMEK_ID = :IN_TERMEK_ID and M.RAKTAR_ID = :IN_RAKTAR_ID and M.CEG_ID = :IN_CEG_ID
         and M.DATUM <= :IN_NAP and M.STORNO = 0
@@ -100,7 +99,8 @@ begin
         if (M > VESZ) then
         begin
           KULCS = decode(IN_MODSZER, 1, cast(ID as numeric(18,4)), 2, -cast(ID as numeric(18,4)), 3, -AR, AR);
-          insert into KESZLETERTEKELES_TETEL (SORSZAM, KULCS, MENNYISEG, AR) values (:ID, :KULCS, :M - :VESZ, :AR);
+          insert into KESZLETERTEKELES_TETEL (SORSZAM, RAKTAR_ID, TERMEK_ID, KULCS, MENNYISEG, AR)
+          values (:ID, :IN_RAKTAR_ID, :IN_TERMEK_ID, :KULCS, :M - :VESZ, :AR);
         end
       end
       Q = Q + M;
@@ -119,13 +119,12 @@ begin
       else if (IN_MODSZER <= 4) then
       begin
         KELL = -M;
-        for select MENNYISEG from KESZLETERTEKELES_TETEL order by KULCS, SORSZAM into :LM as cursor C do
+        for select MENNYISEG from KESZLETERTEKELES_TETEL
+            where RAKTAR_ID = :IN_RAKTAR_ID and TERMEK_ID = :IN_TERMEK_ID and MENNYISEG > 0
+            order by RAKTAR_ID, TERMEK_ID, KULCS, SORSZAM into :LM as cursor C do
         begin
           VESZ = minvalue(KELL, LM);
-          if (VESZ = LM) then
-            delete from KESZLETERTEKELES_TETEL where current of C;
-          else
-            update KESZLETERTEKELES_TETEL set MENNYISEG = MENNYISEG - :VESZ where current of C;
+          update KESZLETERTEKELES_TETEL set MENNYISEG = MENNYISEG - :VESZ where current of C;
           KELL = KELL - VESZ;
           if (KELL = 0) then
             leave;
@@ -138,7 +137,8 @@ begin
 
   if (IN_MODSZER <= 4) then
   begin
-    select coalesce(sum(FN_KERT_ERTEK(MENNYISEG, AR)), 0) from KESZLETERTEKELES_TETEL into :V;
+    select coalesce(sum(FN_KERT_ERTEK(MENNYISEG, AR)), 0) from KESZLETERTEKELES_TETEL
+    where RAKTAR_ID = :IN_RAKTAR_ID and TERMEK_ID = :IN_TERMEK_ID and MENNYISEG > 0 into :V;
     V = V - FN_KERT_ERTEK(HIANY, coalesce(UTOLSO, 0));
   end
   else if (IN_MODSZER = 5) then
@@ -151,7 +151,6 @@ begin
   if (Q <> 0 or V <> 0) then
     insert into KESZLETERTEKELES (CEG_ID, RAKTAR_ID, TERMEK_ID, DATUM, MODSZER, MENNYISEG, ERTEK, EGYSEGAR)
     values (:IN_CEG_ID, :IN_RAKTAR_ID, :IN_TERMEK_ID, :IN_DATUM, :IN_MODSZER, :Q, coalesce(:V, 0), FN_KERT_AR(:V, :Q));
-  delete from KESZLETERTEKELES_TETEL;
 end^
 
 create or alter procedure SP_KERT_ERTEKEL (IN_CEG_ID integer, IN_RAKTAR_ID integer, IN_DATUM timestamp,
@@ -169,6 +168,8 @@ begin
     exception EXP_ORVENA_EXCEPTION 'Ismeretlen készletértékelési mód!';
   NAP = cast(IN_DATUM as date);
   delete from KESZLETERTEKELES where CONNECTION_ID = current_connection;
+  /* Lots of an earlier valuation in the same transaction. */
+  delete from KESZLETERTEKELES_TETEL;
   for select distinct RAKTAR_ID, TERMEK_ID from KESZLETMOZGASOK
       where CEG_ID = :IN_CEG_ID and DATUM <= :NAP and (:IN_RAKTAR_ID is null or RAKTAR_ID = :IN_RAKTAR_ID)
       into :RAKTAR, :TERMEK do
