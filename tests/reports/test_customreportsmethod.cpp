@@ -301,6 +301,32 @@ TEST_F(Pickers, TheJournalPickerWantsABusinessYearAndACheckGroupKeepsOneBox)
   EXPECT_EQ(Text("IN_JELLEG"), "0;0;1");
 }
 
+TEST_F(Pickers, TheCodeGroupAndCurrencyChangesSetTheirNeighbours)
+{
+  using F = TzefEditorRow::TFilterText;
+  // A chosen collection-code type shows the type and drops the codes chosen before.
+  M->SetParamValue(Row("IN_GYUJTOKOD_ID"), Variant(QStringLiteral("10,11")));
+  M->SetParamValue(Row("IN_GYUJTOKOD"), Variant(QStringLiteral("K1, K2")));
+  M->SetParamValue(Row("IN_GYUJTOKOD_TIPUS"), Variant(2));
+  Methods.EditValueChangedGyujtokodCsoport(M, QStringLiteral("IN_GYUJTOKOD_TIPUS"));
+  EXPECT_EQ(Row("IN_GYUJTOKOD_TIPUS").InFilterText, F::ftText);
+  EXPECT_EQ(Text("IN_GYUJTOKOD_ID"), "<null>");
+  EXPECT_EQ(Text("IN_GYUJTOKOD"), "<null>");
+  M->SetParamValue(Row("IN_GYUJTOKOD_ID"), Variant(QStringLiteral("12")));
+  M->SetParamValue(Row("IN_GYUJTOKOD_TIPUS"), Variant::Null());
+  Methods.EditValueChangedGyujtokodCsoport(M, QStringLiteral("IN_GYUJTOKOD_TIPUS"));
+  EXPECT_EQ(Row("IN_GYUJTOKOD_TIPUS").InFilterText, F::ftFalse);
+  EXPECT_EQ(Text("IN_GYUJTOKOD_ID"), "12") << "no type leaves the codes";
+
+  // The currency's text goes to IN_PENZNEM as it is; an empty text clears it.
+  M->SetParamValue(Row("IN_PENZNEM_ID"), Variant(3));
+  Methods.ChangeDevizanem(M, QStringLiteral("IN_PENZNEM_ID"));
+  EXPECT_EQ(Text("IN_PENZNEM"), "3");
+  M->SetParamValue(Row("IN_PENZNEM_ID"), Variant::Null());
+  Methods.ChangeDevizanem(M, QStringLiteral("IN_PENZNEM_ID"));
+  EXPECT_EQ(Text("IN_PENZNEM"), "<null>");
+}
+
 TEST_F(Pickers, TheGridShowsTheButtonsOfABoundRowAndAClickPicks)
 {
   Form.resize(500, 600);
