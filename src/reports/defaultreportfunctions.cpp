@@ -1,6 +1,9 @@
 #include "defaultreportfunctions.h"
 #include "frm_ebasefastreportclient.h"
 
+#include "customreportsmethod.h"
+#include "dm_reports.h"
+
 #include "exportpdf.h"
 
 #include "zefreport.h"
@@ -183,11 +186,20 @@ void TDefaultReportFunctions::AddFunctionOns(TzefReportManager &ARepMan)
     ds->First();
     AManager->SetParamValue(*ARow, ds->FieldValues(ARow->KeyFieldName()));
   };
-  ARepMan.OnChangeData = [](TzefReportManager *AManager, TzefEditorRow *ARow, const Variant &) {
+  ARepMan.OnChangeData = [](TzefReportManager *AManager, TzefEditorRow *ARow, const Variant &AValue) {
     if (ARow->Name == QLatin1String("IN_UZLETIEV_ID")) {
       AManager->SetParamValue(QStringLiteral("IN_NAPLO_ID"), Variant::Null());
       AManager->SetParamValue(QStringLiteral("IN_NAPLO"), Variant::Null());
     }
+    // A period chosen (or given as the default) fills its dates.
+    if (ARow->Name == QLatin1String("IN_IDOSZAK_SP"))
+      dm_REPORTS().CustomReportMethods()->ChangeIdoszak_UpdateProc(*AManager, AValue);
+  };
+  // The report data module's prepare hook (the stock valuation before "FIFO", the label
+  // sheet, the spreadsheet pages) runs for every report the manager prepares.
+  ARepMan.OnInitReport = [](TzefReport *AReport) {
+    if (!AReport->OnPrepareReport)
+      AReport->OnPrepareReport = [](TzefReport *ASender, const QString &AName) { dm_REPORTS().OnPrepareReport(ASender, AName); };
   };
   ARepMan.OnCreateDataSet = [](TzefReportManager *, const QString &AName, const QString &ASQL) -> std::unique_ptr<TzefDataSet> {
     auto query = std::make_unique<TzefFiredacQuery>(AName);
@@ -217,6 +229,7 @@ void TDefaultReportFunctions::ClearFunctionOns(TzefReportManager &ARepMan)
   ARepMan.OnGetDefaultParamValue = nullptr;
   ARepMan.OnSelectFirstData = nullptr;
   ARepMan.OnChangeData = nullptr;
+  ARepMan.OnInitReport = nullptr;
   ARepMan.OnCreateDataSet = nullptr;
   ARepMan.OnCreateDataSource = nullptr;
   ARepMan.OnGetOuterComponent = nullptr;

@@ -1,5 +1,7 @@
 #include "dm_reports.h"
 
+#include "customreportsmethod.h"
+
 #include "frxmailexportdialog.h"
 #include "reportfunctions.h"
 #include "reportmailsender.h"
@@ -81,7 +83,8 @@ Tdm_REPORTS::Tdm_REPORTS(TAppconfig &AConfig)
       fr_ODT(std::make_unique<TExportODT>()), fr_HTML(std::make_unique<TExportHTML>()),
       fr_JPEG(std::make_unique<TExportJPEG>()), fr_EMAIL(std::make_unique<TExportEMAIL>()),
       PersonalFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
-      CurrentFirmName([] { return TFirmConfig::Instance().CurrentFirmName; }), FConfig(AConfig)
+      CurrentFirmName([] { return TFirmConfig::Instance().CurrentFirmName; }), FConfig(AConfig),
+      FCustomReportMethods(std::make_unique<TCustomReportsMethod>(this))
 {
   FirmEmails = [] {
     if (!dm_MAIN)
@@ -443,6 +446,13 @@ void Tdm_REPORTS::fr_JPEGBeginExport(TExportFilter &ASender)
 void Tdm_REPORTS::OnPrepareReport(TzefReport *ASender, const QString &AName)
 {
   PrepareReportHook(ASender, AName);
+}
+
+void Tdm_REPORTS::RunStockValuation(const zef::Variant &ADatum, const zef::Variant &ARaktarID, const zef::Variant &AType)
+{
+  if (!StockValuationHook())
+    ZEF_RAISE(EReportError, QStringLiteral("A készletértékelés ezen a gépen még nem érhető el, a FIFO jelentés nem készíthető el."));
+  StockValuationHook()(AType, ARaktarID, ADatum);
 }
 
 Tdm_REPORTS &dm_REPORTS()

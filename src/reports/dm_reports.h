@@ -25,6 +25,7 @@
 #include <memory>
 
 class TAppconfig;
+class TCustomReportsMethod;
 class QMenu;
 class QWidget;
 
@@ -117,6 +118,12 @@ public:
   // valuation through StockValuationHook() before "FIFO", then the spreadsheet page
   // reshaping of every report).
   void OnPrepareReport(zef::report::TzefReport *ASender, const QString &AName);
+  // The stock valuation before the valuation report (date, warehouse, valuation type), through
+  // the stock module's StockValuationHook(); refused while none is installed, errors propagate.
+  void RunStockValuation(const zef::Variant &ADatum, const zef::Variant &ARaktarID, const zef::Variant &AType);
+  // The report parameters' pickers, which the report manager window and the report browser
+  // hand to their grid as CustomMethods; owned by this module.
+  TCustomReportsMethod *CustomReportMethods() const { return FCustomReportMethods.get(); }
 
   // What the module reads from its surroundings; tests put their own in.
   std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
@@ -156,6 +163,7 @@ private:
   void BeginExport(zef::report::TExportFilter &AFilter, const TSettingsLink &ALink);
 
   TAppconfig &FConfig;
+  std::unique_ptr<TCustomReportsMethod> FCustomReportMethods;
 };
 
 // The program's one instance, created on first use.

@@ -1,5 +1,6 @@
 #include "frm_reportbrowserclient.h"
 
+#include "customreportsmethod.h"
 #include "dm_reports.h"
 #include "frm_reportmanager.h"
 #include "zefreportmanager.h"
@@ -145,6 +146,8 @@ Tfrm_REPORTBROWSERCLIENT::Tfrm_REPORTBROWSERCLIENT(QWidget *AOwner) : Tzefui_frm
   FManager->ReportConfigFile = app.ReportConfig;
   FManager->CustomReportConfigFile = app.CustomReportConfig;
   FManager->ReportsDirectory = app.ReportsDir;
+  // The catalogue's Method elements bind to the report data module's pickers.
+  FManager->CustomMethods = dm_REPORTS().CustomReportMethods();
   DefaultReportFunctions().AddFunctionOns(*FManager);
   FManager->OnAddReport = [this](TzefReportManager *) {
     FExcel->setVisible(FManager->ExcelEnabled);

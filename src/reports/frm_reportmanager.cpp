@@ -1,6 +1,8 @@
 #include "frm_reportmanager.h"
 #include "frm_ebasefastreportclient.h"
 
+#include "customreportsmethod.h"
+#include "dm_reports.h"
 #include "ermexception.h"
 #include "reportcatalogue.h"
 #include "zefpublicreports.h"
@@ -155,6 +157,8 @@ Tfrm_REPORTMANAGER::Tfrm_REPORTMANAGER(QWidget *AOwner) : Tfrm_EBASEDIALOG(AOwne
   FManager->ReportConfigFile = app.ReportConfig;
   FManager->ReportsDirectory = app.ReportsDir;
   FManager->FilterTextInverzFormat = true;
+  // The catalogue's Method elements bind to the report data module's pickers.
+  FManager->CustomMethods = dm_REPORTS().CustomReportMethods();
   DefaultReportFunctions().AddFunctionOns(*FManager);
   FManager->OnAddReport = [this](TzefReportManager *) { AfterAddReport(); };
   FManager->OnChangeComment = [this](TzefReportManager *, const QString &AText) { ChangeComment(AText); };

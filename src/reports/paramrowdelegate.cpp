@@ -2,13 +2,16 @@
 
 #include "zefreportmanager.h"
 
+#include "zef/common/unhandledexception.h"
 #include "zef/database/zefdataset.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace zef::report {
@@ -31,9 +34,38 @@ TzefEditorRow *TParamRowDelegate::RowAt(const QModelIndex &AIndex) const
 
 QWidget *TParamRowDelegate::createEditor(QWidget *AParent, const QStyleOptionViewItem &, const QModelIndex &AIndex) const
 {
-  const TzefEditorRow *row = RowAt(AIndex);
+  TzefEditorRow *row = RowAt(AIndex);
   if (!row)
     return nullptr;
+  if (FManager->HasButtons(*row)) {
+    // The row's text and its buttons; the picker behind a button sets the value.
+    auto *box = new QWidget(AParent);
+    box->setObjectName(QStringLiteral("ButtonEdit"));
+    box->setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    auto *text = new QLineEdit(box);
+    text->setReadOnly(true);
+    layout->addWidget(text, 1);
+    const QStringList captions = FManager->ButtonCaptions(*row);
+    for (int i = 0; i < captions.size(); ++i) {
+      auto *button = new QToolButton(box);
+      button->setText(captions.at(i));
+      layout->addWidget(button);
+      const QString name = row->Name;
+      TzefReportManager *manager = FManager;
+      connect(button, &QToolButton::clicked, box, [manager, name, i] {
+        try {
+          if (TzefEditorRow *r = manager->FindRow(name))
+            manager->ButtonClick(*r, i);
+        } catch (...) {
+          HandleUnhandledException(std::current_exception());
+        }
+      });
+    }
+    return box;
+  }
   switch (row->EditorKind()) {
     case TzefEditorKind::ekDate: {
       auto *e = new QDateEdit(AParent);
@@ -57,6 +89,11 @@ void TParamRowDelegate::setEditorData(QWidget *AEditor, const QModelIndex &AInde
     return;
   const Variant &v = row->Value;
   const bool isNull = v.IsNull() || v.IsEmpty();
+  if (AEditor->objectName() == QLatin1String("ButtonEdit")) {
+    if (auto *e = AEditor->findChild<QLineEdit *>())
+      e->setText(row->DisplayText());
+    return;
+  }
   if (auto *e = qobject_cast<QDateEdit *>(AEditor)) {
     e->setDate(isNull ? QDate::currentDate() : v.AsDateTime().ToQDate());
   } else if (auto *e = qobject_cast<QCheckBox *>(AEditor)) {
@@ -95,6 +132,8 @@ void TParamRowDelegate::setModelData(QWidget *AEditor, QAbstractItemModel *, con
   TzefEditorRow *row = RowAt(AIndex);
   if (!row)
     return;
+  if (AEditor->objectName() == QLatin1String("ButtonEdit"))
+    return;  // the buttons set the value themselves
   Variant value = Variant::Null();
   if (auto *e = qobject_cast<QDateEdit *>(AEditor)) {
     value = Variant(TDateTime::FromQDate(e->date()));

@@ -14,6 +14,7 @@
 #include "zef/ui/zefdbedit.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -521,7 +522,7 @@ void TzefReportManager::SetParamValue(TzefEditorRow &ARow, const Variant &AValue
   RefreshDependentQueries(ARow.Name, value);
   if (OnChangeData)
     OnChangeData(this, &ARow, value);
-  InvokeRowMethods(ARow, QStringLiteral("CHANGE"));
+  InvokeRowMethods(ARow, {QStringLiteral("CHANGE"), QStringLiteral("CHANGED")});
 }
 
 void TzefReportManager::SetParamValue(const QString &AParamName, const Variant &AValue)
@@ -530,14 +531,85 @@ void TzefReportManager::SetParamValue(const QString &AParamName, const Variant &
     SetParamValue(*row, AValue);
 }
 
-void TzefReportManager::InvokeRowMethods(TzefEditorRow &ARow, const QString &AEventSuffix)
+void TzefReportManager::InvokeRowMethods(TzefEditorRow &ARow, const QStringList &AEventSuffixes, int AButton)
 {
   const auto it = FRowMethods.find(&ARow);
   if (it == FRowMethods.end())
     return;
-  for (const auto &[path, method] : it->second)
-    if (method.Data && path.toUpper().endsWith(AEventSuffix))
-      QMetaObject::invokeMethod(method.Data, method.Code.toLatin1().constData(), Q_ARG(QString, ARow.Name));
+  // A copy: a handler may rebuild the rows.
+  const std::vector<std::pair<QString, TzefEventMethod>> methods = it->second;
+  const QString rowName = ARow.Name;
+  for (const auto &[path, method] : methods) {
+    const QString upper = path.toUpper();
+    if (!method.Data || std::none_of(AEventSuffixes.begin(), AEventSuffixes.end(),
+                                     [&](const QString &ASuffix) { return upper.endsWith(ASuffix); }))
+      continue;
+    // The program's handlers take the manager first; a plain handler takes the row's name.
+    const QMetaObject *meta = method.Data->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+      const QMetaMethod m = meta->method(i);
+      if (QString::fromLatin1(m.name()) != method.Code)
+        continue;
+      const bool withManager = m.parameterCount() >= 2 && m.parameterTypeName(0) == QByteArrayLiteral("zef::report::TzefReportManager*");
+      if (withManager && AButton >= 0 && m.parameterCount() == 3)
+        m.invoke(method.Data, Qt::DirectConnection, Q_ARG(zef::report::TzefReportManager *, this), Q_ARG(QString, rowName),
+                 Q_ARG(int, AButton));
+      else if (withManager && AButton < 0 && m.parameterCount() == 2)
+        m.invoke(method.Data, Qt::DirectConnection, Q_ARG(zef::report::TzefReportManager *, this), Q_ARG(QString, rowName));
+      else if (!withManager && AButton < 0 && m.parameterCount() == 1)
+        m.invoke(method.Data, Qt::DirectConnection, Q_ARG(QString, rowName));
+      else
+        continue;
+      break;
+    }
+  }
+}
+
+bool TzefReportManager::HasButtons(const TzefEditorRow &ARow) const
+{
+  const auto it = FRowMethods.find(&ARow);
+  if (it == FRowMethods.end())
+    return false;
+  return std::any_of(it->second.begin(), it->second.end(),
+                     [](const auto &AMethod) { return AMethod.first.toUpper().endsWith(QLatin1String("BUTTONCLICK")); });
+}
+
+QStringList TzefReportManager::ButtonCaptions(const TzefEditorRow &ARow) const
+{
+  const QString setting = ARow.Setting(QStringLiteral("Properties.Buttons"));
+  if (setting.trimmed().isEmpty())
+    return {QStringLiteral("…"), QStringLiteral("×")};
+  QStringList captions = setting.split(QLatin1Char(','));
+  for (QString &c : captions)
+    c = c.trimmed();
+  return captions;
+}
+
+void TzefReportManager::ButtonClick(TzefEditorRow &ARow, int AButton)
+{
+  InvokeRowMethods(ARow, {QStringLiteral("BUTTONCLICK")}, AButton);
+}
+
+void TzefReportManager::CloseEditor(TzefEditorRow &ARow)
+{
+  QTreeWidgetItem *item = ItemOf(&ARow);
+  if (!item)
+    return;
+  const QModelIndex index = FGrid->indexFromItem(item, 1);
+  if (QWidget *editor = FGrid->indexWidget(index))
+    emit FDelegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+  FGrid->closePersistentEditor(item, 1);
+}
+
+void TzefReportManager::SetRowValueDirect(TzefEditorRow &ARow, const Variant &AValue)
+{
+  ARow.Value = AValue.IsEmpty() ? Variant::Null() : AValue;
+  if (QTreeWidgetItem *item = ItemOf(&ARow)) {
+    const QModelIndex index = FGrid->indexFromItem(item, 1);
+    if (QWidget *editor = FGrid->indexWidget(index))
+      FDelegate->setEditorData(editor, index);
+  }
+  UpdateRowItem(&ARow);
 }
 
 void TzefReportManager::RefreshDependentQueries(const QString &AParamName, const Variant &AValue)

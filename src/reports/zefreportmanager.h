@@ -133,6 +133,16 @@ public:
   void ClearRow(TzefEditorRow &ARow);
   void ClearFocusedRow();
   void SaveParams();
+  // Sets a row's value without dependent queries or events (its shown text follows).
+  void SetRowValueDirect(TzefEditorRow &ARow, const Variant &AValue);
+  // Button editors: a row bound to an "…OnButtonClick" method shows buttons (the setting
+  // "Properties.Buttons", comma-separated captions, "…" and "×" by default); a click calls
+  // the methods with the manager, the row's name and the button's index.
+  bool HasButtons(const TzefEditorRow &ARow) const;
+  QStringList ButtonCaptions(const TzefEditorRow &ARow) const;
+  void ButtonClick(TzefEditorRow &ARow, int AButton);
+  // Closes the in-place editor of the row, if one is open.
+  void CloseEditor(TzefEditorRow &ARow);
 
   // Prepares every report of the report list into AReport (its design cleared, its pages
   // kept): false with Errors filled when the engine failed; ERMException for a required
@@ -164,7 +174,7 @@ private:
   void PassRowValue(TzefReport &AReport, TzefEditorRow &ARow, QString &AFilterText);
   QString FilterPart(const TzefEditorRow &ARow, const Variant &AValue) const;
   void ClearRowRecursive(TzefEditorRow &ARow, QStringList &ADone);
-  void InvokeRowMethods(TzefEditorRow &ARow, const QString &AEventSuffix);
+  void InvokeRowMethods(TzefEditorRow &ARow, const QStringList &AEventSuffixes, int AButton = -1);
   TzefCategoryRow *AddCategoryRow(TzefCategoryRow *AParent, const QString &ACaption, bool AGroup);
   void AddRowToGrid(TzefCustomRow *ARow);
   void UpdateRowItem(TzefCustomRow *ARow);

@@ -1,6 +1,7 @@
 #include "stockmodules.h"
 
 #include "dm_keszlet.h"
+#include "keszletertekeles.h"
 
 #include "zef/ui/zefuimodules.h"
 
@@ -15,4 +16,6 @@ void TStockModules::Install()
   zef::TzefuiModules &modules = zef::zefuiModules();
   if (!modules.GetItemByName(QString::fromLatin1(Tdm_KESZLET::staticMetaObject.className())))
     modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_KESZLET>(), &dm_KESZLET);
+  // The valuation report ("FIFO") values the stock through the database before it reads it.
+  TKeszletErtekeles::InstallReportHook();
 }

@@ -60,3 +60,42 @@ TEST(ReportStatementsDb, EveryOuterComponentStatementRunsAndTheFirmAddressesAreD
   got.sort();
   EXPECT_EQ(got, (QStringList{"bolt@level.hu", "iroda@level.hu", "kozpont@level.hu"}));
 }
+
+TEST(ReportStatementsDb, ThePickersNameStatementsGiveTheColumnTheyAreReadBy)
+{
+  FbTestDatabase db;
+  auto c = db.Connect();
+  zef::TzefSQLGroupedStore store;
+  store.LoadBuiltInStatements();
+  // The statement, its key parameter and the column the picker reads (as the pickers bind
+  // them); a key that names no row gives no row.
+  const char *statements[][3] = {
+      {"Ceg\\ceginfo", "CEG_ID", "CEGNEV"},
+      {"Penznem\\penzneminfo_sel", "PENZNEM_ID", "DEVIZANEM"},
+      {"Fizmod\\fizmodinfo_sel", "FIZETESIMOD_ID", "MEGNEVEZES"},
+      {"Gyujtokod\\gyujtokodinfo_sel", "GYUJTOKOD_ID", "MEGNEVEZES"},
+      {"Konyveles\\naploinfo_sel", "NAPLO_ID", "MEGNEVEZES"},
+      {"Partner\\partnerinfomini_sel", "PARTNER_ID", "NEV"},
+      {"Penztar\\penztarinfo_sel", "PENZTAR_ID", "MEGNEVEZES"},
+      {"Raktar\\raktarinfomini_sel", "RAKTAR_ID", "MEGNEVEZES"},
+      {"Ceg\\gettelephelyinfo_sel", "TELEPHELY_ID", "MEGNEVEZES"},
+      {"Termek\\termekinfomini_sel", "TERMEK_ID", "MEGNEVEZES"},
+      {"Users\\userinfo_sel", "USER_ID", "NEV"},
+      {"Report\\PartnerCimek", "IN_PARTNER_ID", "FORMATED_PCIM"},
+  };
+  for (const auto &s : statements) {
+    SCOPED_TRACE(s[0]);
+    const QString sql = store.GetSQL(QString::fromLatin1(s[0]));
+    ASSERT_FALSE(sql.isEmpty());
+    zef::TzefDataSetPtr rows;
+    ASSERT_NO_THROW(rows = c->ExecSQLResult(sql, {QString::fromLatin1(s[1])}, {Variant(-1)}));
+    ASSERT_TRUE(rows);
+    EXPECT_NE(rows->FindField(QString::fromLatin1(s[2])), nullptr);
+    EXPECT_TRUE(rows->IsEmpty());
+  }
+  // The schema's own first user and currency are found by their keys.
+  zef::TzefDataSetPtr huf = c->ExecSQLResult(store.GetSQL(QStringLiteral("Penznem\\penzneminfo_sel")), {"PENZNEM_ID"}, {Variant(1)});
+  ASSERT_FALSE(huf->IsEmpty());
+  huf->First();
+  EXPECT_EQ(huf->FieldValues(QStringLiteral("DEVIZANEM")).AsString(), QStringLiteral("HUF"));
+}

@@ -118,3 +118,40 @@ TEST_F(ManagerDb, PreparingBindsTheParametersOfTheTemplatesSql)
   ASSERT_NE(report, nullptr) << M.Errors.join('\n').toStdString();
   EXPECT_EQ(orvena::test::PageTexts(report->PreparedPages().Pages.at(0)), QStringList{"x' or '1'='1 Zrt."});
 }
+
+TEST_F(ManagerDb, AKeyListOfAMultiplePickIsBoundAsOneTextNeverSpliced)
+{
+  // The form the multiple pickers give ("1,3", one key as " 2 ") matched inside the
+  // statement; a list that looks like SQL matches nothing instead of widening the query.
+  Folder.Write("lista.xml", R"(<report name="LISTA">
+  <variables><variable name="IN_PARTNER_ID_DATAS" value="''"/></variables>
+  <datasets><dataset name="P"><sql>select NEV from T_PARTNEREK
+    where position(',' || PARTNER_ID || ',' in ',' || replace(cast(:IN_PARTNER_ID_DATAS as varchar(4000)), ' ', '') || ',') > 0
+    order by PARTNER_ID</sql></dataset></datasets>
+  <page name="Lap"><band type="MasterData" name="Sor" height="5" dataset="P">
+    <memo name="Nev" left="0" top="0" width="100" height="5">[&lt;P."NEV"&gt;]</memo></band></page>
+</report>)");
+  struct Case
+  {
+    const char *List;
+    QStringList Names;
+  };
+  const Case cases[] = {
+      {"1,3", {"O'Brien Kft.", "x' or '1'='1 Zrt."}},
+      {" 2 ", {QString::fromUtf8("Kovács Bt.")}},
+      {"1) or (1=1", {}},
+      {"0 or 1=1", {}},
+      {"", {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.List);
+    TzefReport report;
+    ASSERT_TRUE(report.LoadFromFile(Folder.Path("lista.xml")));
+    report.DatabaseController = C.get();
+    report.SetVariable("IN_PARTNER_ID_DATAS", TzefReportManager::QuotedStr(QString::fromUtf8(c.List)));
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+    const QStringList texts =
+        report.PreparedPages().Pages.empty() ? QStringList() : orvena::test::PageTexts(report.PreparedPages().Pages.at(0));
+    EXPECT_EQ(texts, c.Names);
+  }
+}

@@ -1,0 +1,3 @@
+select CEG_ID, CEGNEV
+from CEGEK
+where CEG_ID = :CEG_ID

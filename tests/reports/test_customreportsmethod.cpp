@@ -1,0 +1,398 @@
+// The report parameters' pickers on a manager of their own catalogue: single picks with
+// their buttons, the multi-select texts, the partner's addresses, the period's dates, the
+// business-year check and the change handlers, and the button editor of the grid.
+#include "cataloguefixtures.h"
+#include "reportfixtures.h"
+
+#include "reports/customreportsmethod.h"
+#include "reports/reportparameters.h"
+#include "reports/zefreportmanager.h"
+
+#include "support/testsupport.h"
+
+#include "zef/common/zefexception.h"
+#include "zef/database/zefmemtable.h"
+#include "zef/ui/zefdbedit.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace zef::report;
+using orvena::test::TCatalogueFolder;
+using zef::Variant;
+
+namespace {
+
+const char *const PickerCatalogue = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<Reports>
+  <Report Name="PICK" Title="Választók" File="pick.xml" Public="True">
+    <Datasets>
+      <Dataset Name="uds_Cim"><SQL>select PCIM_ID, FORMATED_PCIM from CIMEK</SQL></Dataset>
+      <Dataset Name="uds_Idoszak"><SQL>select ID, NEV, KEZDET, VEGE from IDOSZAKOK</SQL></Dataset>
+    </Datasets>
+    <DataSources>
+      <DataSource Name="ds_Cim" Dataset="uds_Cim"/>
+      <DataSource Name="ds_Idoszak" Dataset="uds_Idoszak"/>
+    </DataSources>
+    <Parameters>
+      <Parameter Name="IN_RAKTAR_ID" Visible="True"><Displaylabel>Raktár</Displaylabel><Datatype>Integer</Datatype>
+        <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectRaktar</Method></Editor></Parameter>
+      <Parameter Name="IN_RAKTAR_NAME" Visible="False"/>
+      <Parameter Name="IN_PENZNEM_ID" Visible="True"><Datatype>Integer</Datatype>
+        <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectDevizanem</Method></Editor></Parameter>
+      <Parameter Name="IN_PENZNEM" Visible="False"/>
+      <Parameter Name="IN_RAKTAR_ID_DATAS" Visible="True">
+        <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectRaktarak</Method></Editor></Parameter>
+      <Parameter Name="IN_RAKTAR_NAME_DATAS" Visible="False"/>
+      <Parameter Name="IN_TELEPHELY_ID_DATAS" Visible="True">
+        <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectTelephelyek</Method></Editor></Parameter>
+      <Parameter Name="IN_TELEPHELY_NAME_DATAS" Visible="False"/>
+      <Parameter Name="IN_GYUJTOKOD_TIPUS" Visible="True" InFilterText="Text"/>
+      <Parameter Name="IN_GYUJTOKOD_ID" Visible="True">
+        <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectGyujtokodok</Method></Editor></Parameter>
+      <Parameter Name="IN_GYUJTOKOD" Visible="False"/>
+      <Parameter Name="IN_PARTNER_ID" Visible="True"><Datatype>Integer</Datatype>
+        <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectPartner</Method></Editor></Parameter>
+      <Parameter Name="IN_PARTNER_NAME" Visible="False"/>
+      <Parameter Name="IN_PCIM_ID" Visible="True"><Datatype>Integer</Datatype>
+        <Editor ClassName="TcxLookupComboBoxProperties">
+          <Property Name="Properties.ListSource">DATASOURCE#ds_Cim</Property>
+          <Property Name="Properties.KeyFieldNames">PCIM_ID</Property>
+          <Property Name="Properties.ListFieldNames">FORMATED_PCIM</Property></Editor></Parameter>
+      <Parameter Name="IN_IDOSZAK_SP" Visible="True"><Datatype>Integer</Datatype>
+        <Editor ClassName="TcxLookupComboBoxProperties">
+          <Property Name="Properties.ListSource">DATASOURCE#ds_Idoszak</Property>
+          <Property Name="Properties.KeyFieldNames">ID</Property>
+          <Property Name="Properties.ListFieldNames">NEV</Property>
+          <Method Name="Properties.OnChange">ChangeIdoszak</Method></Editor></Parameter>
+      <Parameter Name="IN_DATUM_TOL" Visible="True"><Datatype>Date</Datatype><Editor ClassName="TcxDateEditProperties"/></Parameter>
+      <Parameter Name="IN_DATUM_IG" Visible="True"><Datatype>Date</Datatype><Editor ClassName="TcxDateEditProperties"/></Parameter>
+      <Parameter Name="IN_UZLETIEV_ID" Visible="False"><Datatype>Integer</Datatype></Parameter>
+      <Parameter Name="IN_NAPLO_ID" Visible="True"><Datatype>Integer</Datatype>
+        <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectNaplo</Method></Editor></Parameter>
+      <Parameter Name="IN_NAPLO" Visible="False"/>
+      <Parameter Name="IN_JELLEG" Visible="True">
+        <Editor ClassName="TcxCheckGroupProperties"><Property Name="Properties.Items">Eszköz\nForrás\nEredmény</Property>
+          <Method Name="Properties.OnEditValueChanged">ChangeCheckGroup_NeedCheck</Method></Editor>
+        <DefaultValue>0;1;0</DefaultValue></Parameter>
+    </Parameters>
+  </Report>
+</Reports>)XML";
+
+Variant Date(int y, int m, int d) { return Variant(zef::TDateTime::FromQDate(QDate(y, m, d))); }
+
+struct Pickers : ::testing::Test
+{
+  TCatalogueFolder Folder;
+  QWidget Form;
+  TzefReportManager *M = new TzefReportManager(&Form);
+  TCustomReportsMethod Methods{nullptr};
+  // What the fake picker was asked and answers.
+  struct TAsk
+  {
+    TKnowSelectorForm Form;
+    bool Multi;
+    QStringList Fields;
+  };
+  std::vector<TAsk> Asked;
+  bool Confirm = true;
+  std::vector<QList<Variant>> Answer;
+  QStringList Looked;
+
+  void SetUp() override
+  {
+    ReportParameters().Clear();
+    M->ReportConfigFile = Folder.Write(QStringLiteral("pickers.cfg"), PickerCatalogue);
+    M->ReportsDirectory = Folder.Dir.path();
+    M->CustomMethods = &Methods;
+    M->OnCreateDataSet = [](TzefReportManager *, const QString &AName, const QString &) -> std::unique_ptr<zef::TzefDataSet> {
+      if (AName == QLatin1String("uds_Cim"))
+        return orvena::test::MakeTable(AName, {"PCIM_ID", "FORMATED_PCIM"}, {{Variant(7), Variant("Régi cím")}});
+      return orvena::test::MakeTable(AName, {"ID", "NEV", "KEZDET", "VEGE"},
+                                     {{Variant(1), Variant("Január"), Date(2026, 1, 1), Date(2026, 1, 31)},
+                                      {Variant(2), Variant("Február"), Date(2026, 2, 1), Date(2026, 2, 28)}});
+    };
+    M->OnCreateDataSource = [](TzefReportManager *, const QString &AName, zef::TzefDataSet *ADataSet) {
+      auto s = std::make_unique<zef::TzefDataSource>(ADataSet);
+      s->setObjectName(AName);
+      return s;
+    };
+    Methods.Picker = [this](TKnowSelectorForm AForm, bool AMulti, const Variant &, const QStringList &AFields,
+                            std::vector<QList<Variant>> &ARows) {
+      Asked.push_back({AForm, AMulti, AFields});
+      ARows = Answer;
+      return Confirm;
+    };
+    Methods.LookupValue = [this](const QString &ASql, const QString &AParam, const Variant &AKey, const QString &AColumn) {
+      Looked << QStringLiteral("%1 %2=%3 %4").arg(ASql, AParam, AKey.AsString(), AColumn);
+      return Variant(QStringLiteral("Név %1").arg(AKey.AsString()));
+    };
+    M->AddReport(QStringLiteral("PICK"));
+  }
+  TzefEditorRow &Row(const char *AName)
+  {
+    TzefEditorRow *r = M->FindRow(QString::fromLatin1(AName));
+    EXPECT_NE(r, nullptr) << AName;
+    return *r;
+  }
+  QString Text(const char *AName) { return Row(AName).Value.IsNull() ? QStringLiteral("<null>") : Row(AName).Value.AsString(); }
+  void Click(const char *ARow, int AButton) { M->ButtonClick(Row(ARow), AButton); }
+  void Keys(std::initializer_list<int> AKeys)
+  {
+    Answer.clear();
+    for (int k : AKeys)
+      Answer.push_back({Variant(k)});
+  }
+};
+
+TEST_F(Pickers, SinglePicksSetTheKeyAndTheLookedUpNameByTheirButtons)
+{
+  Keys({5});
+  Click("IN_RAKTAR_ID", 0);
+  EXPECT_EQ(Text("IN_RAKTAR_ID"), "5");
+  EXPECT_EQ(Text("IN_RAKTAR_NAME"), "Név 5");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].Form, TKnowSelectorForm::ksfRaktarak);
+  EXPECT_FALSE(Asked[0].Multi);
+  EXPECT_EQ(Looked, QStringList{"Raktar\\raktarinfomini_sel RAKTAR_ID=5 MEGNEVEZES"});
+
+  // A cancelled picker changes nothing; a button the editor does not use does nothing.
+  Confirm = false;
+  Keys({6});
+  Click("IN_RAKTAR_ID", 0);
+  Click("IN_RAKTAR_ID", 2);
+  EXPECT_EQ(Text("IN_RAKTAR_ID"), "5");
+  EXPECT_EQ(Text("IN_RAKTAR_NAME"), "Név 5");
+  // Its clear button is 1; only the row itself is cleared.
+  Click("IN_RAKTAR_ID", 1);
+  EXPECT_EQ(Text("IN_RAKTAR_ID"), "<null>");
+
+  // The currency picker's pick button is 1, button 0 does nothing, any other clears.
+  Confirm = true;
+  Asked.clear();
+  Keys({2});
+  Click("IN_PENZNEM_ID", 0);
+  EXPECT_TRUE(Asked.empty());
+  Click("IN_PENZNEM_ID", 1);
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].Form, TKnowSelectorForm::ksfPenznem);
+  EXPECT_EQ(Text("IN_PENZNEM_ID"), "2");
+  EXPECT_EQ(Looked.last(), "Penznem\\penzneminfo_sel PENZNEM_ID=2 DEVIZANEM");
+  Click("IN_PENZNEM_ID", 3);
+  EXPECT_EQ(Text("IN_PENZNEM_ID"), "<null>");
+}
+
+TEST_F(Pickers, MultipleSelectionsBecomeAKeyListAndANameList)
+{
+  struct Case
+  {
+    const char *Row;
+    std::initializer_list<int> Keys;
+    const char *IdRow, *Ids, *NameRow, *Names;
+  };
+  const Case cases[] = {
+      {"IN_RAKTAR_ID_DATAS", {3, 5}, "IN_RAKTAR_ID_DATAS", "3,5", "IN_RAKTAR_NAME_DATAS", "Név 3, Név 5"},
+      {"IN_RAKTAR_ID_DATAS", {3}, "IN_RAKTAR_ID_DATAS", " 3 ", "IN_RAKTAR_NAME_DATAS", "Név 3"},
+      {"IN_RAKTAR_ID_DATAS", {}, "IN_RAKTAR_ID_DATAS", "", "IN_RAKTAR_NAME_DATAS", ""},
+      {"IN_TELEPHELY_ID_DATAS", {1, 2, 4}, "IN_TELEPHELY_ID_DATAS", "1,2,4", "IN_TELEPHELY_NAME_DATAS", "Név 1, Név 2, Név 4"},
+      {"IN_TELEPHELY_ID_DATAS", {8}, "IN_TELEPHELY_ID_DATAS", "8", "IN_TELEPHELY_NAME_DATAS", "Név 8"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Row);
+    Keys(c.Keys);
+    Asked.clear();
+    Click(c.Row, 0);
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_TRUE(Asked[0].Multi);
+    EXPECT_EQ(Text(c.IdRow), c.Ids);
+    EXPECT_EQ(Text(c.NameRow), c.Names);
+  }
+  // Clearing the warehouses empties the row.
+  Keys({3, 5});
+  Click("IN_RAKTAR_ID_DATAS", 0);
+  Click("IN_RAKTAR_ID_DATAS", 1);
+  EXPECT_EQ(Text("IN_RAKTAR_ID_DATAS"), "<null>");
+}
+
+TEST_F(Pickers, CollectionCodesShowTheCodesOrTheTypeInTheFilterText)
+{
+  using F = TzefEditorRow::TFilterText;
+  Answer = {{Variant(10), Variant("K1")}, {Variant(11), Variant("K2")}};
+  Click("IN_GYUJTOKOD_ID", 0);
+  EXPECT_EQ(Asked.back().Fields, (QStringList{"GYUJTOKOD_ID", "GYUJTOKOD"}));
+  EXPECT_EQ(Text("IN_GYUJTOKOD_ID"), "10,11");
+  EXPECT_EQ(Text("IN_GYUJTOKOD"), "K1, K2");
+  EXPECT_EQ(Row("IN_GYUJTOKOD_TIPUS").InFilterText, F::ftFalse);
+  EXPECT_EQ(Row("IN_GYUJTOKOD").InFilterText, F::ftTrue);
+  // Confirmed with nothing chosen: both texts empty, the type shown instead.
+  Answer.clear();
+  Click("IN_GYUJTOKOD_ID", 0);
+  EXPECT_EQ(Text("IN_GYUJTOKOD_ID"), "");
+  EXPECT_EQ(Text("IN_GYUJTOKOD"), "");
+  EXPECT_EQ(Row("IN_GYUJTOKOD_TIPUS").InFilterText, F::ftText);
+  EXPECT_EQ(Row("IN_GYUJTOKOD").InFilterText, F::ftFalse);
+}
+
+TEST_F(Pickers, APartnerPickFillsItsAddressesAfterWhatTheListHeld)
+{
+  Methods.PartnerAddresses = [](int APartner) {
+    EXPECT_EQ(APartner, 900);
+    return std::vector<TCustomReportsMethod::TReportPartnerCimRecord>{{31, "1111 Budapest, Fő utca 1"},
+                                                                       {32, "2000 Szentendre, Duna sor 2"},
+                                                                       {33, "3000 Hatvan, Kossuth tér 3"}};
+  };
+  Keys({900});
+  Click("IN_PARTNER_ID", 0);
+  EXPECT_EQ(Text("IN_PARTNER_ID"), "900");
+  EXPECT_EQ(Text("IN_PARTNER_NAME"), "Név 900");
+  zef::TzefDataSet *ds = Row("IN_PCIM_ID").ListDataSet();
+  ASSERT_NE(ds, nullptr);
+  QStringList ids;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    ids << ds->FieldValues(QStringLiteral("PCIM_ID")).AsString();
+  ASSERT_GE(ids.size(), 3);
+  EXPECT_EQ(ids.mid(ids.size() - 3), (QStringList{"31", "32", "33"}));
+  EXPECT_EQ(Text("IN_PCIM_ID"), ids.first()) << "the first row of the list in its order";
+}
+
+TEST_F(Pickers, ThePeriodFillsItsDatesAndANullClearsThem)
+{
+  M->SetParamValue(Row("IN_IDOSZAK_SP"), Variant(2));
+  EXPECT_TRUE(Variant::SameValue(Row("IN_DATUM_TOL").Value, Date(2026, 2, 1)));
+  EXPECT_TRUE(Variant::SameValue(Row("IN_DATUM_IG").Value, Date(2026, 2, 28)));
+  // A period not in the list changes neither date.
+  M->SetParamValue(Row("IN_IDOSZAK_SP"), Variant(99));
+  EXPECT_TRUE(Variant::SameValue(Row("IN_DATUM_TOL").Value, Date(2026, 2, 1)));
+  M->SetParamValue(Row("IN_IDOSZAK_SP"), Variant(1));
+  EXPECT_TRUE(Variant::SameValue(Row("IN_DATUM_IG").Value, Date(2026, 1, 31)));
+  M->SetParamValue(Row("IN_IDOSZAK_SP"), Variant::Null());
+  EXPECT_TRUE(Row("IN_DATUM_TOL").Value.IsNull());
+  EXPECT_TRUE(Row("IN_DATUM_IG").Value.IsNull());
+  // The public update works without the row's own event too.
+  Methods.ChangeIdoszak_UpdateProc(*M, Variant(2));
+  EXPECT_TRUE(Variant::SameValue(Row("IN_DATUM_TOL").Value, Date(2026, 2, 1)));
+  Methods.Del_IN_IDOSZAK_SP(M, QString());
+  EXPECT_EQ(Text("IN_IDOSZAK_SP"), "0");
+}
+
+TEST_F(Pickers, TheJournalPickerWantsABusinessYearAndACheckGroupKeepsOneBox)
+{
+  Keys({4});
+  try {
+    Click("IN_NAPLO_ID", 0);
+    ADD_FAILURE() << "no business year, still a picker";
+  } catch (const EORVENAException &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Előbb válasszon ki egy üzleti évet!"));
+  }
+  EXPECT_TRUE(Asked.empty());
+  M->SetParamValue(Row("IN_UZLETIEV_ID"), Variant(3));
+  Click("IN_NAPLO_ID", 0);
+  EXPECT_EQ(Text("IN_NAPLO_ID"), "4");
+  EXPECT_EQ(Text("IN_NAPLO"), "Név 4");
+
+  EXPECT_EQ(Text("IN_JELLEG"), "0;1;0");
+  M->SetParamValue(Row("IN_JELLEG"), Variant(QStringLiteral("0;0;0")));
+  EXPECT_EQ(Text("IN_JELLEG"), "1;0;0") << "unticking the last box ticks the first";
+  M->SetParamValue(Row("IN_JELLEG"), Variant(QStringLiteral("0;0;1")));
+  EXPECT_EQ(Text("IN_JELLEG"), "0;0;1");
+}
+
+TEST_F(Pickers, TheCodeGroupAndCurrencyChangesSetTheirNeighbours)
+{
+  using F = TzefEditorRow::TFilterText;
+  // A chosen collection-code type shows the type and drops the codes chosen before.
+  M->SetParamValue(Row("IN_GYUJTOKOD_ID"), Variant(QStringLiteral("10,11")));
+  M->SetParamValue(Row("IN_GYUJTOKOD"), Variant(QStringLiteral("K1, K2")));
+  M->SetParamValue(Row("IN_GYUJTOKOD_TIPUS"), Variant(2));
+  Methods.EditValueChangedGyujtokodCsoport(M, QStringLiteral("IN_GYUJTOKOD_TIPUS"));
+  EXPECT_EQ(Row("IN_GYUJTOKOD_TIPUS").InFilterText, F::ftText);
+  EXPECT_EQ(Text("IN_GYUJTOKOD_ID"), "<null>");
+  EXPECT_EQ(Text("IN_GYUJTOKOD"), "<null>");
+  M->SetParamValue(Row("IN_GYUJTOKOD_ID"), Variant(QStringLiteral("12")));
+  M->SetParamValue(Row("IN_GYUJTOKOD_TIPUS"), Variant::Null());
+  Methods.EditValueChangedGyujtokodCsoport(M, QStringLiteral("IN_GYUJTOKOD_TIPUS"));
+  EXPECT_EQ(Row("IN_GYUJTOKOD_TIPUS").InFilterText, F::ftFalse);
+  EXPECT_EQ(Text("IN_GYUJTOKOD_ID"), "12") << "no type leaves the codes";
+
+  // The currency's text goes to IN_PENZNEM as it is; an empty text clears it.
+  M->SetParamValue(Row("IN_PENZNEM_ID"), Variant(3));
+  Methods.ChangeDevizanem(M, QStringLiteral("IN_PENZNEM_ID"));
+  EXPECT_EQ(Text("IN_PENZNEM"), "3");
+  M->SetParamValue(Row("IN_PENZNEM_ID"), Variant::Null());
+  Methods.ChangeDevizanem(M, QStringLiteral("IN_PENZNEM_ID"));
+  EXPECT_EQ(Text("IN_PENZNEM"), "<null>");
+}
+
+TEST_F(Pickers, TheGridShowsTheButtonsOfABoundRowAndAClickPicks)
+{
+  Form.resize(500, 600);
+  Form.show();
+  EXPECT_TRUE(M->HasButtons(Row("IN_RAKTAR_ID")));
+  EXPECT_FALSE(M->HasButtons(Row("IN_PCIM_ID")));
+  M->SetFocusedRow(&Row("IN_RAKTAR_ID"));
+  QTreeWidget *grid = M->Grid();
+  grid->edit(grid->currentIndex().siblingAtColumn(1));
+  QList<QToolButton *> buttons = grid->findChildren<QToolButton *>();
+  ASSERT_EQ(buttons.size(), 2);
+  EXPECT_EQ(buttons[0]->text(), QStringLiteral("…"));
+  Keys({9});
+  buttons[0]->click();
+  EXPECT_EQ(Text("IN_RAKTAR_ID"), "9");
+  EXPECT_EQ(Text("IN_RAKTAR_NAME"), "Név 9");
+}
+
+TEST(ValuationReportRows, TheProgramsCatalogueBindsTheWarehousePickerAndTheEightMethods)
+{
+  ReportParameters().Clear();
+  QWidget form;
+  form.resize(520, 420);
+  auto *m = new TzefReportManager(&form);
+  m->setGeometry(0, 0, 520, 420);
+  TCustomReportsMethod methods{nullptr};
+  m->ReportConfigFile = orvena::test::sourceDir() + QStringLiteral("/reports/reports.cfg");
+  m->CustomMethods = &methods;
+  m->OnCreateDataSet = [](TzefReportManager *, const QString &AName, const QString &) -> std::unique_ptr<zef::TzefDataSet> {
+    return orvena::test::MakeTable(AName, {"RAKTAR_ID", "MEGNEVEZES"}, {{Variant(1), Variant("Főraktár")}, {Variant(2), Variant("Második raktár")}});
+  };
+  m->OnCreateDataSource = [](TzefReportManager *, const QString &, zef::TzefDataSet *ADataSet) {
+    return std::make_unique<zef::TzefDataSource>(ADataSet);
+  };
+  methods.Picker = [](TKnowSelectorForm AForm, bool, const Variant &, const QStringList &, std::vector<QList<Variant>> &ARows) {
+    EXPECT_EQ(AForm, TKnowSelectorForm::ksfRaktarak);
+    ARows = {{Variant(2)}};
+    return true;
+  };
+  methods.LookupValue = [](const QString &, const QString &, const Variant &, const QString &) { return Variant("Második raktár"); };
+  m->AddReport(QStringLiteral("FIFO"));
+  TzefEditorRow *raktar = m->FindRow(QStringLiteral("IN_RAKTAR_ID"));
+  TzefEditorRow *type = m->FindRow(QStringLiteral("IN_TYPE"));
+  ASSERT_TRUE(raktar && type && m->FindRow(QStringLiteral("IN_DATUM")));
+  EXPECT_TRUE(m->HasButtons(*raktar));
+  ASSERT_EQ(type->Items().size(), 8u);
+  EXPECT_EQ(type->Items()[4].Caption, QStringLiteral("Halmozott átlagár"));
+  EXPECT_EQ(type->Items()[5].Caption, QStringLiteral("Csúszó átlagár"));
+  EXPECT_EQ(type->Value.AsInteger(), 1);
+  form.show();
+  m->SetFocusedRow(raktar);
+  m->Grid()->edit(m->Grid()->currentIndex().siblingAtColumn(1));
+  QList<QToolButton *> buttons = m->Grid()->findChildren<QToolButton *>();
+  ASSERT_EQ(buttons.size(), 2);
+  buttons[0]->click();
+  EXPECT_EQ(raktar->Value.AsInteger(), 2);
+  EXPECT_EQ(raktar->DisplayText(), QStringLiteral("Második raktár"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(m->Grid()->findChildren<QToolButton *>().isEmpty()) << "the pick closed the editor";
+  m->SetFocusedRow(raktar);
+  m->Grid()->edit(m->Grid()->currentIndex().siblingAtColumn(1));
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty())
+    form.grab().save(keep + QStringLiteral("/report_FIFO_parameters.png"));
+  // Its clear button empties the row.
+  m->Grid()->findChildren<QToolButton *>().value(1)->click();
+  EXPECT_TRUE(raktar->Value.IsNull());
+}
+
+}  // namespace
