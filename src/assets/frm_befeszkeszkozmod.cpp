@@ -255,11 +255,11 @@ void Tfrm_BefeszkEszkozMod::BuildHeader(QWidget *AParent, QGridLayout *AGrid)
   AGrid->setColumnStretch(1, 1);
   AGrid->setColumnStretch(3, 1);
 
-  connect(edt_Megnevezes, &QLineEdit::textEdited, this, [this](const QString &A) { if (FDM) FDM->Eszkoz.Megnevezes = A; });
-  connect(edt_MegnevezesIdegen, &QLineEdit::textEdited, this,
-          [this](const QString &A) { if (FDM) FDM->Eszkoz.MegnevezesIdegen = A; });
-  connect(edt_LeltariPrefix, &QLineEdit::textEdited, this,
-          [this](const QString &A) { if (FDM) FDM->Eszkoz.LeltariPrefix = A.trimmed(); });
+  connect(edt_Megnevezes, &QLineEdit::textChanged, this, [this](const QString &A) { if (FDM && !FUpdating) FDM->Eszkoz.Megnevezes = A; });
+  connect(edt_MegnevezesIdegen, &QLineEdit::textChanged, this,
+          [this](const QString &A) { if (FDM && !FUpdating) FDM->Eszkoz.MegnevezesIdegen = A; });
+  connect(edt_LeltariPrefix, &QLineEdit::textChanged, this,
+          [this](const QString &A) { if (FDM && !FUpdating) FDM->Eszkoz.LeltariPrefix = A.trimmed(); });
   connect(edt_Mennyiseg, &QLineEdit::editingFinished, this, [this] {
     Guard([this] {
       const auto v = BefeszkParseMoney(edt_Mennyiseg->text());
@@ -417,8 +417,8 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildBeszerzes()
   });
   connect(lcb_Bekerules, &QComboBox::currentIndexChanged, this,
           [this] { Guard([this] { FDM->Eszkoz.BekerulesID = BefeszkComboValue(lcb_Bekerules); }); });
-  connect(edt_Bizonylatszam, &QLineEdit::textEdited, this,
-          [this](const QString &A) { if (FDM) FDM->Eszkoz.Bizonylatszam = A.trimmed(); });
+  connect(edt_Bizonylatszam, &QLineEdit::textChanged, this,
+          [this](const QString &A) { if (FDM && !FUpdating) FDM->Eszkoz.Bizonylatszam = A.trimmed(); });
   connect(lcb_Szallito, &QComboBox::currentIndexChanged, this,
           [this] { Guard([this] { FDM->Eszkoz.SzallitoID = BefeszkComboValue(lcb_Szallito); }); });
   connect(lcb_Kivitelezo, &QComboBox::currentIndexChanged, this,
@@ -479,16 +479,16 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildKiegeszito()
   connect(mem_Megjegyzes, &QPlainTextEdit::textChanged, this,
           [this] { Guard([this] { FDM->Eszkoz.Megjegyzes = mem_Megjegyzes->toPlainText(); }); });
   connect(cbx_Kisvallalkozo, &QCheckBox::toggled, this, [this](bool A) { Guard([this, A] { FDM->Eszkoz.Kisvallalkozo = A; }); });
-  connect(edt_Gepora, &QLineEdit::textEdited, this, [this](const QString &A) {
+  connect(edt_Gepora, &QLineEdit::textChanged, this, [this](const QString &A) {
     Guard([this, A] {
       FDM->Eszkoz.Gepora = A.toInt();
       UpdateEcsControls();
     });
   });
-  connect(edt_Vonalkod, &QLineEdit::textEdited, this, [this](const QString &A) { if (FDM) FDM->Eszkoz.Vonalkod = A.trimmed(); });
-  connect(edt_GyartasiEv, &QLineEdit::textEdited, this, [this](const QString &A) { if (FDM) FDM->Eszkoz.GyartasiEv = A.toInt(); });
-  connect(edt_GyartasiSzam, &QLineEdit::textEdited, this,
-          [this](const QString &A) { if (FDM) FDM->Eszkoz.GyartasiSzam = A.trimmed(); });
+  connect(edt_Vonalkod, &QLineEdit::textChanged, this, [this](const QString &A) { if (FDM && !FUpdating) FDM->Eszkoz.Vonalkod = A.trimmed(); });
+  connect(edt_GyartasiEv, &QLineEdit::textChanged, this, [this](const QString &A) { if (FDM && !FUpdating) FDM->Eszkoz.GyartasiEv = A.toInt(); });
+  connect(edt_GyartasiSzam, &QLineEdit::textChanged, this,
+          [this](const QString &A) { if (FDM && !FUpdating) FDM->Eszkoz.GyartasiSzam = A.trimmed(); });
   connect(img_Kep, &QLabel::customContextMenuRequested, this, [this](const QPoint &APos) {
     if (FView || !FDM)
       return;
@@ -812,6 +812,11 @@ void Tfrm_BefeszkEszkozMod::Init(Tdm_BefeszkEszkoz *ADM, bool AView)
                        {QStringLiteral("CEG")}, {ceg}, true);
   }
   FBeszTizedes = BefeszkFokonyvTizedes(c, tr, ADM->Eszkoz.CegID, ADM->Eszkoz.Ertek.BeszerzesPenznemID);
+  // A new asset starts with the first unit and type offered.
+  if (!ADM->Eszkoz.MeegysegID && lcb_Meegyseg->count())
+    ADM->Eszkoz.MeegysegID = lcb_Meegyseg->itemData(0).toInt();
+  if (lcb_Tipus->findData(ADM->Eszkoz.Tipus) < 0 && lcb_Tipus->count())
+    ADM->Eszkoz.Tipus = lcb_Tipus->itemData(0).toInt();
   ShowEszkoz();
   FUpdating = false;
   pc_Main->setCurrentIndex(0);
