@@ -1,8 +1,10 @@
 #include "assetsmodules.h"
 
+#include "frm_befeszkbekerules.h"
 #include "frm_befeszkdeletemuvelet.h"
 #include "frm_befeszkeszkoz.h"
 #include "frm_befeszkeszkozmod.h"
+#include "frm_befeszkhely.h"
 #include "frm_befeszknewmuvelet.h"
 
 void TAssetsModules::Install()
@@ -13,4 +15,6 @@ void TAssetsModules::Install()
   Tfrm_BefeszkDeleteMuvelet::RegisterModule();
   Tfrm_BefeszkEszkozMod::RegisterModule();
   Tfrm_BefeszkEszkoz::RegisterModule();
+  Tfrm_BefeszkHely::RegisterModule();
+  Tfrm_BefeszkBekerules::RegisterModule();
 }

@@ -20,6 +20,14 @@ namespace {
 QString sql(const char *AName) { return ShellSQLStore().GetSQL(QString::fromLatin1(AName)); }
 
 void refuse(const QString &AText) { ZEF_RAISE(EORVENAException, AText); }
+
+// Amounts show with thousands separators (the book currency's decimals are at most two).
+void amountFormats(zef::TzefDataSet &ADS, std::initializer_list<const char *> AFields, const char *AFormat)
+{
+  for (const char *name : AFields)
+    if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(name)))
+      f->DisplayFormat = QString::fromLatin1(AFormat);
+}
 } // namespace
 
 Tdm_BefeszkEszkozok::Tdm_BefeszkEszkozok(QObject *AOwner)
@@ -36,6 +44,10 @@ Tdm_BefeszkEszkozok::Tdm_BefeszkEszkozok(QObject *AOwner)
   q.AfterOpen = [this, next = q.AfterOpen](zef::TzefDataSet &ADS) {
     if (next)
       next(ADS);
+    amountFormats(ADS, {"BESZERZES_ERTEK", "KONYV_ERTEK", "BEKERULES_ERTEK", "BERUHAZAS_ERTEK", "MARADVANY_ERTEK"},
+                  "#,##0.00");
+    amountFormats(ADS, {"MENNYISEG"}, "#,##0.####");
+    amountFormats(ADS, {"BESZERZES_ARFOLYAM"}, "0.00###");
     RefreshDetail();
   };
   ds_Eszkoz = new zef::TzefDataSource(&q, this);
@@ -44,12 +56,22 @@ Tdm_BefeszkEszkozok::Tdm_BefeszkEszkozok(QObject *AOwner)
   FEcsTetel = std::make_unique<zef::TzefFiredacQuery>(QStringLiteral("uds_EcsTetel"), q.Controller());
   FEcsTetel->Transaction = FEszkoz.Transaction.get();
   FEcsTetel->SetSQL(sql("BefEszk\\EcsTetelLista"));
+  FEcsTetel->AfterOpen = [](zef::TzefDataSet &ADS) {
+    amountFormats(ADS, {"BRUTTO_PLUSZ", "BRUTTO_MINUSZ", "BRUTTO_OSSZEG_HALM", "ECS_PLUSZ", "ECS_MINUSZ",
+                        "ECS_OSSZEG_HALM", "EH_PLUSZ", "EH_MINUSZ", "EH_OSSZEG_HALM", "NETTO_ERTEK", "NETTO_ERTEK_EH",
+                        "MARADVANY_VALT"},
+                  "#,##0.00");
+  };
   ds_EcsTetel = new zef::TzefDataSource(FEcsTetel.get(), this);
   ds_EcsTetel->setObjectName(QStringLiteral("ds_EcsTetel"));
 
   FBeruhazas = std::make_unique<zef::TzefFiredacQuery>(QStringLiteral("uds_Beruhazas2"), q.Controller());
   FBeruhazas->Transaction = FEszkoz.Transaction.get();
   FBeruhazas->SetSQL(sql("BefEszk\\Beruhazasok2"));
+  FBeruhazas->AfterOpen = [](zef::TzefDataSet &ADS) {
+    amountFormats(ADS, {"ERTEK", "KONYV_ERTEK"}, "#,##0.00");
+    amountFormats(ADS, {"ARFOLYAM"}, "0.00###");
+  };
   ds_Beruhazas2 = new zef::TzefDataSource(FBeruhazas.get(), this);
   ds_Beruhazas2->setObjectName(QStringLiteral("ds_Beruhazas2"));
   if (!dm_BefeszkEszkozok)
