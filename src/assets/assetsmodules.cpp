@@ -1,6 +1,7 @@
 #include "assetsmodules.h"
 
 #include "frm_befeszkbekerules.h"
+#include "frm_befeszkcsoport.h"
 #include "frm_befeszkdeletemuvelet.h"
 #include "frm_befeszkeszkoz.h"
 #include "frm_befeszkeszkozmod.h"
@@ -17,4 +18,5 @@ void TAssetsModules::Install()
   Tfrm_BefeszkEszkoz::RegisterModule();
   Tfrm_BefeszkHely::RegisterModule();
   Tfrm_BefeszkBekerules::RegisterModule();
+  Tfrm_BefeszkCsoport::RegisterModule();
 }
