@@ -6,6 +6,7 @@
 #include "frm_befeszkeszkoz.h"
 #include "frm_befeszkeszkozmod.h"
 #include "frm_befeszkhely.h"
+#include "frm_fejlesztesitartalek.h"
 #include "frm_befeszknewmuvelet.h"
 
 void TAssetsModules::Install()
@@ -19,4 +20,5 @@ void TAssetsModules::Install()
   Tfrm_BefeszkHely::RegisterModule();
   Tfrm_BefeszkBekerules::RegisterModule();
   Tfrm_BefeszkCsoport::RegisterModule();
+  Tfrm_FejlesztesiTartalek::RegisterModule();
 }

@@ -51,7 +51,7 @@ Tdm_BefeszkHely::~Tdm_BefeszkHely()
 void Tdm_BefeszkHely::SetTelephely(int ATelephelyID)
 {
   zef::TzefFiredacQuery &q = *FQuery.Query;
+  q.Conditions().SetActive(QStringLiteral("P_TELEPHELY_ID"), ATelephelyID != 0);
   if (ATelephelyID)
     q.SetParamValue(QStringLiteral("P_TELEPHELY_ID"), zef::Variant(ATelephelyID));
-  q.Conditions().SetActive(QStringLiteral("P_TELEPHELY_ID"), ATelephelyID != 0);
 }
