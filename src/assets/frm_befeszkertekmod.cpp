@@ -143,7 +143,7 @@ void Tfrm_BefeszkErtekMod::CurrencyRule(bool AAcq, bool ABase)
 void Tfrm_BefeszkErtekMod::ShowRow()
 {
   edt_Ertek->setText(BefeszkMoneyText(FRow.Ertek, FErtekTizedes));
-  edt_Arfolyam->setText(FRow.Arfolyam == 0 ? QString() : FRow.Arfolyam.ToString(u','));
+  edt_Arfolyam->setText(FRow.Arfolyam == 0 ? QString() : FRow.Arfolyam.ToString(4, u','));
   edt_KonyvErtek->setText(BefeszkMoneyText(FRow.KonyvErtek, FBaseTizedes));
 }
 

@@ -844,7 +844,7 @@ void Tfrm_BefeszkEszkozMod::ShowEszkoz()
   const TBefeszkEszkozSor &e = FDM->Eszkoz;
   edt_Megnevezes->setText(e.Megnevezes);
   edt_MegnevezesIdegen->setText(e.MegnevezesIdegen);
-  edt_Mennyiseg->setText(e.Ertek.Mennyiseg.ToString(u','));
+  edt_Mennyiseg->setText(e.Ertek.Mennyiseg.ToString(4, u','));
   BefeszkSetComboValue(lcb_Meegyseg, e.MeegysegID);
   BefeszkSetComboValue(lcb_Tipus, e.Tipus);
   BefeszkSetComboValue(lcb_Csoport, e.CsoportID);
@@ -892,7 +892,7 @@ void Tfrm_BefeszkEszkozMod::ShowErtekek()
   const int d = v.BaseTizedes;
   if (!edt_BeszerzesErtek->hasFocus())
     edt_BeszerzesErtek->setText(BefeszkMoneyText(v.BeszerzesErtek, FBeszTizedes));
-  edt_Arfolyam->setText(v.BeszerzesArfolyam == 0 ? QString() : v.BeszerzesArfolyam.ToString(u','));
+  edt_Arfolyam->setText(v.BeszerzesArfolyam == 0 ? QString() : v.BeszerzesArfolyam.ToString(4, u','));
   lb_KonyvErtek->setText(BefeszkMoneyText(v.KonyvErtek, d));
   lb_BeruhazasErtek->setText(BefeszkMoneyText(v.BeruhazasErtek, d));
   lb_BekerulesErtek->setText(BefeszkMoneyText(v.BekerulesErtek, d));
@@ -918,11 +918,11 @@ void Tfrm_BefeszkEszkozMod::ShowErtekList(int AKind)
     QList<QTableWidgetItem *> cells;
     if (AKind == 0)
       cells = {cell(d2s(r.Datum)), cell(r.Megnevezes), cell(BefeszkMoneyText(r.Ertek, 2), true), cell(code(r.PenznemID)),
-               cell(r.Arfolyam.ToString(u','), true), cell(BefeszkMoneyText(r.KonyvErtek, d), true)};
+               cell(r.Arfolyam.ToString(4, u','), true), cell(BefeszkMoneyText(r.KonyvErtek, d), true)};
     else
-      cells = {cell(r.Azonosito), cell(r.Megnevezes), cell(r.Mennyiseg.ToString(u','), true), cell(code(r.PenznemID)),
+      cells = {cell(r.Azonosito), cell(r.Megnevezes), cell(r.Mennyiseg.ToString(4, u','), true), cell(code(r.PenznemID)),
                cell(BefeszkMoneyText(r.Ertek, 2), true), cell(BefeszkMoneyText(r.KonyvErtek, d), true),
-               cell(r.Arfolyam.ToString(u','), true)};
+               cell(r.Arfolyam.ToString(4, u','), true)};
     for (int c = 0; c < cells.size(); ++c) {
       cells[c]->setData(Qt::UserRole, int(i));
       t->setItem(n, c, cells[c]);
@@ -1014,7 +1014,7 @@ void Tfrm_BefeszkEszkozMod::ShowTerv(int ATorveny)
     t->setItem(n, 0, cell(d2s(r.IdoszakKezdet) + QStringLiteral(" > ") + d2s(r.Datum)));
     t->setItem(n, 1, cell(BefeszkMoneyText(r.Osszeg, d), true, true));
     t->setItem(n, 2, cell(BefeszkMoneyText(r.Szazalek, 4), true, true));
-    t->setItem(n, 3, cell(r.Gepora.ToString(u','), true, true));
+    t->setItem(n, 3, cell(r.Gepora.ToString(4, u','), true, true));
     if (r.TranzakcioID == ecrAthozatal)
       for (int c = 0; c < 4; ++c)
         t->item(n, c)->setForeground(QColor(0x80, 0x80, 0x80));

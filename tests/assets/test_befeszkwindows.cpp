@@ -445,6 +445,11 @@ TEST_F(BefeszkWindowsTest, BrowserShowsOperatesAndInactivates)
   const int before = Count(QStringLiteral("select count(*) from BEFESZK_ECS_MUVELET where TERV = 0"));
   QStringList dialogErrors;
   w->RunDialog = [&dialogErrors](QDialog *ADialog) {
+    // The dialogs as the browser opens them, kept as pictures on request.
+    if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+      ADialog->show();
+      ADialog->grab().save(keep + QStringLiteral("/befeszk-bongeszo-") + ADialog->objectName() + QStringLiteral(".png"));
+    }
     if (auto *n = qobject_cast<Tfrm_BefeszkNewMuvelet *>(ADialog)) {
       n->ShowError = [&dialogErrors](const QString &AText) { dialogErrors << AText; };
       n->Ask = [](const QString &) { return true; };
