@@ -426,6 +426,8 @@ TEST_F(BefeszkWindowsTest, BrowserShowsOperatesAndInactivates)
   m->OpenEszkoz(gep);
   EXPECT_EQ(list->FieldByName(QStringLiteral("BEKERULES_ERTEK")).AsCurrency(), m->Eszkoz.Ertek.BekerulesErtek);
   EXPECT_EQ(list->FieldByName(QStringLiteral("KONYV_ERTEK")).AsCurrency(), m->Eszkoz.Ertek.KonyvErtek);
+  // Money columns, not long decimal text.
+  EXPECT_EQ(list->FieldByName(QStringLiteral("BEKERULES_ERTEK")).DisplayText(), QStringLiteral("146\u00A0100,00"));
   EXPECT_EQ(dm->Detail(), Tdm_BefeszkEszkozok::TDetail::SZT);
   zef::TzefDataSet *hist = dm->EcsTetel();
   const int items = Count(QStringLiteral("select count(*) from BEFESZK_ECS_TETEL T join BEFESZK_ECS_MUVELET M on "

@@ -2,7 +2,7 @@
    book value rounded to the book currency's ledger decimals, as the asset view rounds it. */
 select B.ID, B.DATUM, B.MEGNEVEZES, B.BIZONYLATSZAM, B.ERTEK, B.PENZNEM_ID, BP.DEVIZANEM as BESZERZ_DEVIZANEM,
        B.ARFOLYAM, BP.DEVIZANEM || '/' || KP.DEVIZANEM as ARFOLYAM_DEVIZA,
-       round(B.ERTEK * B.ARFOLYAM, (select FOKONYVTIZEDES from SP_FOKONYVTIZEDES(E.CEG_ID, E.BASE_PENZNEM_ID)))
+       cast(round(B.ERTEK * B.ARFOLYAM, (select FOKONYVTIZEDES from SP_FOKONYVTIZEDES(E.CEG_ID, E.BASE_PENZNEM_ID))) as numeric(18,4))
          as KONYV_ERTEK,
        E.BASE_PENZNEM_ID, KP.DEVIZANEM as BASE_DEVIZANEM
 from BEFESZK_BERUHAZAS B
