@@ -35,6 +35,15 @@
 using zef::Variant;
 using TSeries = Tdm_BefeszkEszkozok::TSeries;
 
+QString BefeszkKonyvelveText(int AKonyvelve, bool AElorogzites)
+{
+  if (AKonyvelve == 1)
+    return QStringLiteral("áthozatal");
+  if (AKonyvelve == 2)
+    return AElorogzites ? QStringLiteral("előrögzítés") : QStringLiteral("könyvelve");
+  return QString();
+}
+
 namespace {
 // The list grid's height and the window height it was measured at, for the program run.
 int GSavedGridHeight = 0;
@@ -250,6 +259,16 @@ void Tfrm_BefeszkEszkoz::BuildDetail()
     col.Width = c.Width;
   }
   gr_EcsTetel->ColumnsChanged();
+  // The posting state in words: carried over, pre-recorded or posted.
+  SetupRegisterColumnText(*gr_EcsTetel, QStringLiteral("KONYVELVE"), [this](int ADataIndex, const QString &) {
+    Tdm_BefeszkEszkozok *dm = DM();
+    zef::TzefDataSet *t = dm ? dm->EcsTetel() : nullptr;
+    if (!t || !t->Active())
+      return QString();
+    const Variant v = t->ViewValue(ADataIndex, t->FieldByName(QStringLiteral("KONYVELVE")).Index());
+    const int k = v.IsNull() || v.IsEmpty() ? 0 : v.AsInteger();
+    return BefeszkKonyvelveText(k, false);
+  });
   sw_Tetel->addWidget(gr_EcsTetel);
   auto *chart = new QChart;
   chart->setTitle(QString());

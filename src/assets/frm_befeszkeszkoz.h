@@ -22,6 +22,9 @@ class QTabWidget;
 class QChartView;
 class QLineSeries;
 
+// The text of a history item's posting state (1 carried over, 2 posted or pre-recorded).
+QString BefeszkKonyvelveText(int AKonyvelve, bool AElorogzites);
+
 class Tfrm_BefeszkEszkoz : public Tfrm_EBASEDBCLIENTSIMPLE
 {
   Q_OBJECT

@@ -389,6 +389,14 @@ TEST_F(BefeszkWindowsTest, InvestmentAndAccessoryDialogs)
   EXPECT_EQ(M->Tartozekok[0].Mennyiseg, Currency(2));
 }
 
+TEST(BefeszkHistory, PostingStateTexts)
+{
+  EXPECT_EQ(BefeszkKonyvelveText(0, false), QString());
+  EXPECT_EQ(BefeszkKonyvelveText(1, false), QStringLiteral("áthozatal"));
+  EXPECT_EQ(BefeszkKonyvelveText(2, false), QStringLiteral("könyvelve"));
+  EXPECT_EQ(BefeszkKonyvelveText(2, true), QStringLiteral("előrögzítés"));
+}
+
 TEST(BefeszkChart, KindsOfAClickedSeries)
 {
   using S = Tdm_BefeszkEszkozok::TSeries;
