@@ -482,6 +482,22 @@ TEST_F(BefeszkWindowsTest, BrowserShowsOperatesAndInactivates)
   EXPECT_EQ(Count(QStringLiteral("select count(*) from BEFESZK_ECS_MUVELET where TERV = 0")), before);
   EXPECT_EQ(dm->EcsTetel()->RecordCount(), items);
 
+  // "Módosít" opens the editor on the current asset; a change saved there shows in the list.
+  w->RunDialog = [](QDialog *ADialog) {
+    auto *e = qobject_cast<Tfrm_BefeszkEszkozMod *>(ADialog);
+    if (!e)
+      return int(QDialog::Rejected);
+    EXPECT_EQ(e->edt_Megnevezes->text(), QStringLiteral("Gép"));
+    EXPECT_TRUE(e->edt_BeszerzesErtek->isReadOnly()); // activated
+    e->edt_Megnevezes->setText(QStringLiteral("Gép 2"));
+    return e->PostData() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  };
+  ASSERT_TRUE(list->Locate(QStringLiteral("ID"), Variant(gep)));
+  w->Modosit();
+  ASSERT_TRUE(list->Locate(QStringLiteral("ID"), Variant(gep)));
+  EXPECT_EQ(list->FieldByName(QStringLiteral("MEGNEVEZES_HU")).AsString(), QStringLiteral("Gép 2"));
+  EXPECT_EQ(dm->CurrentID(), gep);
+
   // No plan, no operation.
   ASSERT_TRUE(list->Locate(QStringLiteral("ID"), Variant(pult)));
   said.clear();
