@@ -32,6 +32,9 @@ struct TBefeszkErtekSor
   zef::Currency Mennyiseg = 1; // accessories
   int MeegysegID = 1;          // accessories
   int RecState = 0;            // 0 loaded, 1 new, 2 changed, 3 deleted
+  QString Bizonylatszam, Megjegyzes; // investments: document number; both: comment
+  int SzallitoID = 0;                // investments: supplier
+  QString Azonosito;                 // accessories: identifier
 };
 
 // The value fields of the asset being edited.

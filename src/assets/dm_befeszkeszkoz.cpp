@@ -23,6 +23,11 @@ Variant NullIfZero(int AValue)
   return AValue ? Variant(AValue) : Variant::Null();
 }
 
+Variant TextOrNull(const QString &AValue)
+{
+  return AValue.isEmpty() ? Variant::Null() : Variant(AValue);
+}
+
 QDate DateOf(const zef::TzefField &AField)
 {
   return AField.IsNull() ? QDate() : AField.AsDateTime().ToQDate();
@@ -142,6 +147,22 @@ void Tdm_BefeszkEszkoz::OpenEszkoz(int AEszkozID)
   e.AzonosTorvenyek = IntOf(f("AZONOS_TORVENYEK")) != 0;
   e.LeltariPrefix = f("LELTARI_SZAM_PREFIX").AsString();
   e.LeltariPostfix = IntOf(f("LELTARI_SZAM_POSTFIX"));
+  e.MegnevezesIdegen = f("MEGNEVEZES_IDEGEN").AsString();
+  e.Megjegyzes = f("MEGJEGYZES").AsString();
+  e.Bizonylatszam = f("BIZONYLATSZAM").AsString();
+  e.Vonalkod = f("VONALKOD").AsString().trimmed();
+  e.GyartasiSzam = f("GYARTASI_SZAM").AsString();
+  e.BesorolasirendID = IntOf(f("BESOROLASIREND_ID"));
+  e.HelyID = IntOf(f("BEFESZK_HELY_ID"));
+  e.BekerulesID = IntOf(f("BEFESZK_BEKERULES_ID"));
+  e.SzallitoID = IntOf(f("SZALLITO_ID"));
+  e.KivitelezoID = IntOf(f("KIVITELEZO_ID"));
+  e.GyartasiEv = IntOf(f("GYARTASI_EV"));
+  e.GykodMunkaszamID = IntOf(f("GYKOD_MUNKASZAM_ID"));
+  e.GykodKoltseghelyID = IntOf(f("GYKOD_KOLTSEGHELY_ID"));
+  e.GykodKoltsegviseloID = IntOf(f("GYKOD_KOLTSEGVISELO_ID"));
+  e.Kisvallalkozo = IntOf(f("KISVALLALKOZO_JEL")) != 0;
+  e.Kep = f("KEP").IsNull() ? QByteArray() : f("KEP").AsBytes();
   e.Ertek.BeszerzesErtek = CurOf(f("BESZERZES_ERTEK"));
   e.Ertek.BeszerzesArfolyam = CurOf(f("BESZERZES_ARFOLYAM"));
   e.Ertek.BeszerzesPenznemID = IntOf(f("BESZERZES_PENZNEM_ID"));
@@ -179,6 +200,9 @@ void Tdm_BefeszkEszkoz::LoadDetails()
       s.Ertek = CurOf(ds->FieldByName(QStringLiteral("ERTEK")));
       s.PenznemID = IntOf(ds->FieldByName(QStringLiteral("PENZNEM_ID")));
       s.Arfolyam = CurOf(ds->FieldByName(QStringLiteral("ARFOLYAM")));
+      s.Bizonylatszam = ds->FieldByName(QStringLiteral("BIZONYLATSZAM")).AsString();
+      s.SzallitoID = IntOf(ds->FieldByName(QStringLiteral("SZALLITO_ID")));
+      s.Megjegyzes = ds->FieldByName(QStringLiteral("MEGJEGYZES")).AsString();
       s.BasePenznemID = Eszkoz.Ertek.BasePenznemID;
       BefeszkRecalcKonyvErtek(s, Eszkoz.Ertek.BaseTizedes);
       Beruhazasok.push_back(s);
@@ -197,6 +221,8 @@ void Tdm_BefeszkEszkoz::LoadDetails()
       s.Ertek = CurOf(ds->FieldByName(QStringLiteral("ERTEK")));
       s.PenznemID = IntOf(ds->FieldByName(QStringLiteral("PENZNEM_ID")));
       s.Arfolyam = CurOf(ds->FieldByName(QStringLiteral("ARFOLYAM")));
+      s.Azonosito = ds->FieldByName(QStringLiteral("AZONOSITO")).AsString();
+      s.Megjegyzes = ds->FieldByName(QStringLiteral("MEGJEGYZES")).AsString();
       s.BasePenznemID = Eszkoz.Ertek.BasePenznemID;
       s.Datum = Eszkoz.BeszerzesDatuma;
       BefeszkRecalcKonyvErtek(s, Eszkoz.Ertek.BaseTizedes);
@@ -611,12 +637,12 @@ bool Tdm_BefeszkEszkoz::PostEszkoz()
   RecalcEszkozErtek();
   if (!FController->IsTransactionActive(FTrLocal.get()))
     FController->StartTransaction(FTrLocal.get());
+  const bool isNew = Eszkoz.ID == 0;
   try {
     if (!CheckPostConditions()) {
       FController->RollbackTransaction(FTrLocal.get(), false);
       return false;
     }
-    const bool isNew = Eszkoz.ID == 0;
     if (isNew)
       Eszkoz.ID = int(FController->GetNextGeneratorValue(QStringLiteral("GEN_BEFESZK_ESZKOZ")));
     const TBefeszkEszkozErtek &v = Eszkoz.Ertek;
@@ -638,7 +664,23 @@ bool Tdm_BefeszkEszkoz::PostEszkoz()
                          QStringLiteral("LELTARI_SZAM_PREFIX"),
                          QStringLiteral("LELTARI_SZAM_POSTFIX"),
                          QStringLiteral("AZONOS_TORVENYEK"),
-                         QStringLiteral("ATHOZOTT")};
+                         QStringLiteral("ATHOZOTT"),
+                         QStringLiteral("MEGNEVEZES_IDEGEN"),
+                         QStringLiteral("MEGJEGYZES"),
+                         QStringLiteral("BIZONYLATSZAM"),
+                         QStringLiteral("VONALKOD"),
+                         QStringLiteral("GYARTASI_SZAM"),
+                         QStringLiteral("BESOROLASIREND_ID"),
+                         QStringLiteral("BEFESZK_HELY_ID"),
+                         QStringLiteral("BEFESZK_BEKERULES_ID"),
+                         QStringLiteral("SZALLITO_ID"),
+                         QStringLiteral("KIVITELEZO_ID"),
+                         QStringLiteral("GYARTASI_EV"),
+                         QStringLiteral("GYKOD_MUNKASZAM_ID"),
+                         QStringLiteral("GYKOD_KOLTSEGHELY_ID"),
+                         QStringLiteral("GYKOD_KOLTSEGVISELO_ID"),
+                         QStringLiteral("KISVALLALKOZO_JEL"),
+                         QStringLiteral("KEP")};
     QList<Variant> values = {Variant(Eszkoz.ID),
                              Variant(Eszkoz.CsoportID),
                              Variant(Eszkoz.Tipus),
@@ -657,7 +699,23 @@ bool Tdm_BefeszkEszkoz::PostEszkoz()
                              Variant(Eszkoz.LeltariPrefix),
                              Variant(Eszkoz.LeltariPostfix),
                              Variant(int16_t(Eszkoz.AzonosTorvenyek)),
-                             Variant(int16_t(Eszkoz.Athozott))};
+                             Variant(int16_t(Eszkoz.Athozott)),
+                             TextOrNull(Eszkoz.MegnevezesIdegen),
+                             TextOrNull(Eszkoz.Megjegyzes),
+                             TextOrNull(Eszkoz.Bizonylatszam),
+                             TextOrNull(Eszkoz.Vonalkod),
+                             TextOrNull(Eszkoz.GyartasiSzam),
+                             NullIfZero(Eszkoz.BesorolasirendID),
+                             NullIfZero(Eszkoz.HelyID),
+                             NullIfZero(Eszkoz.BekerulesID),
+                             NullIfZero(Eszkoz.SzallitoID),
+                             NullIfZero(Eszkoz.KivitelezoID),
+                             NullIfZero(Eszkoz.GyartasiEv),
+                             NullIfZero(Eszkoz.GykodMunkaszamID),
+                             NullIfZero(Eszkoz.GykodKoltseghelyID),
+                             NullIfZero(Eszkoz.GykodKoltsegviseloID),
+                             Variant(int16_t(Eszkoz.Kisvallalkozo)),
+                             Eszkoz.Kep.isEmpty() ? Variant::Null() : Variant(Eszkoz.Kep)};
     if (isNew) {
       names << QStringLiteral("CEG_ID");
       values << Variant(Eszkoz.CegID);
@@ -674,6 +732,10 @@ bool Tdm_BefeszkEszkoz::PostEszkoz()
   } catch (...) {
     if (FController->IsTransactionActive(FTrLocal.get()))
       FController->RollbackTransaction(FTrLocal.get(), false);
+    // The key handed out for a new asset went with the rollback: a second try inserts
+    // again instead of updating a row that was never stored.
+    if (isNew)
+      Eszkoz.ID = 0;
     throw;
   }
   OpenEszkoz(Eszkoz.ID);
@@ -691,8 +753,8 @@ void Tdm_BefeszkEszkoz::SaveDetails()
                                QStringLiteral("PENZNEM_ID"),        QStringLiteral("ARFOLYAM"),
                                QStringLiteral("MEGJEGYZES")};
     const QList<Variant> values = {eszkoz,          Variant(s.Megnevezes), D(s.Datum),
-                                   Variant::Null(), Variant::Null(),       Variant(s.Ertek),
-                                   Variant(s.PenznemID), Variant(s.Arfolyam), Variant::Null()};
+                                   TextOrNull(s.Bizonylatszam), NullIfZero(s.SzallitoID), Variant(s.Ertek),
+                                   Variant(s.PenznemID), Variant(s.Arfolyam), TextOrNull(s.Megjegyzes)};
     if (s.RecState == 1)
       Exec("BefEszk\\BeruhazasInsert", names, values);
     else if (s.RecState == 2)
@@ -719,9 +781,9 @@ void Tdm_BefeszkEszkoz::SaveDetails()
                                QStringLiteral("MEEGYSEG_ID"),       QStringLiteral("ERTEK"),
                                QStringLiteral("PENZNEM_ID"),        QStringLiteral("ARFOLYAM"),
                                QStringLiteral("MEGJEGYZES")};
-    const QList<Variant> values = {eszkoz,          Variant::Null(),       Variant(s.Megnevezes),
+    const QList<Variant> values = {eszkoz,          TextOrNull(s.Azonosito), Variant(s.Megnevezes),
                                    Variant(s.Mennyiseg), Variant(s.MeegysegID), Variant(s.Ertek),
-                                   NullIfZero(s.PenznemID), Variant(s.Arfolyam), Variant::Null()};
+                                   NullIfZero(s.PenznemID), Variant(s.Arfolyam), TextOrNull(s.Megjegyzes)};
     if (s.RecState == 1)
       Exec("BefEszk\\TartozekInsert", names, values);
     else if (s.RecState == 2)

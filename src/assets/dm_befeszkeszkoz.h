@@ -73,6 +73,12 @@ struct TBefeszkEszkozSor
   QString LeltariPrefix = QStringLiteral("EG");
   int LeltariPostfix = 0;
   TBefeszkEszkozErtek Ertek;
+  // Descriptive data: kept as loaded and stored back, no rule depends on them.
+  QString MegnevezesIdegen, Megjegyzes, Bizonylatszam, Vonalkod, GyartasiSzam;
+  int BesorolasirendID = 0, HelyID = 0, BekerulesID = 0, SzallitoID = 0, KivitelezoID = 0, GyartasiEv = 0;
+  int GykodMunkaszamID = 0, GykodKoltseghelyID = 0, GykodKoltsegviseloID = 0;
+  bool Kisvallalkozo = false;
+  QByteArray Kep;
 };
 
 // One account row of a business year and transaction kind (BEFESZK_FKSZ).

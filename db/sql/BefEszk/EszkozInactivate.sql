@@ -1,0 +1,1 @@
+update BEFESZK_ESZKOZ set TOROLT = 1, TORLES_OKA = :TORLES_OKA where ID = :ID

@@ -1,0 +1,79 @@
+#include "befeszkwidgets.h"
+
+#include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefdataset.h"
+#include "zef/database/zeffield.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using zef::Currency;
+using zef::Variant;
+
+QString BefeszkMoneyText(Currency AValue, int ADecimals)
+{
+  return AValue.ToString(ADecimals, u',', QChar(0x00A0));
+}
+
+std::optional<Currency> BefeszkParseMoney(const QString &AText)
+{
+  QString t = AText;
+  t.remove(u' ').remove(QChar(0x00A0));
+  if (t.isEmpty())
+    return Currency();
+  return Currency::Parse(t, u',');
+}
+
+void BefeszkFillCombo(QComboBox *ACombo, zef::TzefDatabaseController *AController, zef::TzefTransaction *ATransaction,
+                      const QString &ASQL, const QStringList &ANames, const QList<Variant> &AValues, bool AAllowEmpty)
+{
+  const int current = BefeszkComboValue(ACombo);
+  const bool blocked = ACombo->blockSignals(true);
+  ACombo->clear();
+  if (AAllowEmpty)
+    ACombo->addItem(QString(), 0);
+  zef::TzefDataSetPtr ds = AController->ExecSQLResult(ASQL, ANames, AValues, ATransaction);
+  for (ds->First(); !ds->Eof(); ds->Next())
+    ACombo->addItem(ds->Fields(1).AsString(), ds->Fields(0).AsInteger());
+  BefeszkSetComboValue(ACombo, current);
+  ACombo->blockSignals(blocked);
+}
+
+void BefeszkSetComboValue(QComboBox *ACombo, int AID)
+{
+  const int i = ACombo->findData(AID);
+  ACombo->setCurrentIndex(i >= 0 ? i : (AID == 0 ? ACombo->findData(0) : -1));
+}
+
+int BefeszkComboValue(const QComboBox *ACombo)
+{
+  return ACombo->currentIndex() < 0 ? 0 : ACombo->currentData().toInt();
+}
+
+void BefeszkSetReadOnly(QWidget *AWidget, bool AReadOnly)
+{
+  if (auto *e = qobject_cast<QLineEdit *>(AWidget))
+    e->setReadOnly(AReadOnly);
+  else if (auto *m = qobject_cast<QPlainTextEdit *>(AWidget))
+    m->setReadOnly(AReadOnly);
+  else if (auto *s = qobject_cast<QAbstractSpinBox *>(AWidget))
+    s->setReadOnly(AReadOnly);
+  else
+    AWidget->setEnabled(!AReadOnly);
+  AWidget->setFocusPolicy(AReadOnly ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+int BefeszkFokonyvTizedes(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATransaction, int AFirmID,
+                          int APenznemID)
+{
+  if (!APenznemID)
+    return 2;
+  zef::TzefDataSetPtr ds = AController->ExecSQLResult(
+      QStringLiteral("select FOKONYVTIZEDES from SP_FOKONYVTIZEDES(:CEG_ID, :PENZNEM_ID)"),
+      {QStringLiteral("CEG_ID"), QStringLiteral("PENZNEM_ID")}, {Variant(AFirmID), Variant(APenznemID)}, ATransaction);
+  ds->First();
+  return ds->IsEmpty() || ds->Fields(0).IsNull() ? 2 : ds->Fields(0).AsInteger();
+}

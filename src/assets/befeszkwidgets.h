@@ -1,0 +1,35 @@
+#pragma once
+// What the asset windows share about their editors: amounts shown and read with the
+// decimal comma and a no-break space between thousands, combos over key/name lists read
+// from the database, and the read-only state that also leaves the tab order.
+#include "zef/common/currency.h"
+#include "zef/common/variant.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QComboBox;
+class QWidget;
+
+namespace zef {
+class TzefDatabaseController;
+class TzefTransaction;
+} // namespace zef
+
+QString BefeszkMoneyText(zef::Currency AValue, int ADecimals);
+// Nothing for a text that is no number; an empty text is zero.
+std::optional<zef::Currency> BefeszkParseMoney(const QString &AText);
+// Items (second column, keyed by the first) of a select; an empty first item when asked.
+void BefeszkFillCombo(QComboBox *ACombo, zef::TzefDatabaseController *AController, zef::TzefTransaction *ATransaction,
+                      const QString &ASQL, const QStringList &ANames, const QList<zef::Variant> &AValues,
+                      bool AAllowEmpty);
+void BefeszkSetComboValue(QComboBox *ACombo, int AID);
+int BefeszkComboValue(const QComboBox *ACombo);
+// Read-only editors cannot be typed into and leave the tab order; other widgets are disabled.
+void BefeszkSetReadOnly(QWidget *AWidget, bool AReadOnly);
+// The ledger decimals of a currency for the firm.
+int BefeszkFokonyvTizedes(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATransaction, int AFirmID,
+                          int APenznemID);

@@ -1,0 +1,598 @@
+#include "frm_befeszkeszkoz.h"
+
+#include "frm_befeszkdeletemuvelet.h"
+#include "frm_befeszkeszkozmod.h"
+#include "frm_befeszknewmuvelet.h"
+
+#include "registers/registerwindowsetup.h"
+
+#include "zef/common/datetime.h"
+#include "zef/common/dialogs.h"
+#include "zef/common/zefexception.h"
+#include "zef/database/zefdataset.h"
+#include "zef/database/zeffield.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefuidatasegment.h"
+#include "zef/ui/zefuimodules.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QDateTimeAxis>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+using zef::Variant;
+using TSeries = Tdm_BefeszkEszkozok::TSeries;
+
+QString BefeszkKonyvelveText(int AKonyvelve, bool AElorogzites)
+{
+  if (AKonyvelve == 1)
+    return QStringLiteral("áthozatal");
+  if (AKonyvelve == 2)
+    return AElorogzites ? QStringLiteral("előrögzítés") : QStringLiteral("könyvelve");
+  return QString();
+}
+
+namespace {
+// The list grid's height and the window height it was measured at, for the program run.
+int GSavedGridHeight = 0;
+int GSavedWindowHeight = 0;
+
+constexpr int kRmBrowse = 0, kRmPrint = 2, kRmToSaveExcel = 5, kRmToSavePDF = 6;
+} // namespace
+
+Tfrm_BefeszkEszkoz::Tfrm_BefeszkEszkoz(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
+{
+  setObjectName(QStringLiteral("frm_BefeszkEszkoz"));
+  setWindowTitle(QStringLiteral("Befektetett eszközök"));
+  Ask = [](const QString &AText) { return zef::AskYesNo(AText); };
+  ShowError = [](const QString &AText) { zef::ShowMessageOK(AText, zef::TzefDialogKind::dkError); };
+  ShowWarning = [](const QString &AText) { zef::ShowMessageOK(AText, zef::TzefDialogKind::dkWarning); };
+  RunDialog = [](QDialog *ADialog) { return ADialog->exec(); };
+  PrintReport = [](const TRegisterReportRequest &ARequest) { TRegisterReport::ShowReportDirect(ARequest); };
+  AskTorlesOka = [this]() -> std::optional<QString> {
+    QDialog d(this);
+    d.setWindowTitle(QStringLiteral("Eszköz törlése"));
+    auto *v = new QVBoxLayout(&d);
+    v->addWidget(new QLabel(QStringLiteral("Törlés oka:"), &d));
+    auto *memo = new QPlainTextEdit(&d);
+    memo->setObjectName(QStringLiteral("TORLES_OKA"));
+    memo->setTabChangesFocus(true);
+    v->addWidget(memo);
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Mégsem"));
+    v->addWidget(box);
+    connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    connect(box, &QDialogButtonBox::accepted, &d, [&] {
+      if (memo->toPlainText().trimmed().isEmpty())
+        zef::ShowMessageOK(QStringLiteral("A törlés oka kötelező kitöltésű."), zef::TzefDialogKind::dkWarning);
+      else
+        d.accept();
+    });
+    d.resize(420, 220);
+    if (d.exec() != QDialog::Accepted)
+      return std::nullopt;
+    return memo->toPlainText().trimmed();
+  };
+
+  TRegisterListSpec spec;
+  spec.DataModuleClass = QStringLiteral("Tdm_BefeszkEszkozok");
+  spec.SegmentName = QStringLiteral("segment_eszkoz");
+  spec.DataSourceName = QStringLiteral("ds_Eszkoz");
+  spec.KeyFields = QStringLiteral("ID");
+  spec.Columns = {{"ID", QStringLiteral("ID"), 50, false},
+                  {"TOROLT", QStringLiteral("T"), 24, false, QStringLiteral("Inaktivált")},
+                  {"CSOPORT_MEGNEVEZES", QStringLiteral("Csoport"), 120},
+                  {"MEGNEVEZES_HU", QStringLiteral("Megnevezés"), 200},
+                  {"TIPUS_MEGNEVEZES", QStringLiteral("Típus"), 120},
+                  {"CALC_LELTARI_SZAM", QStringLiteral("Leltári szám"), 100},
+                  {"MENNYISEG", QStringLiteral("Mennyiség"), 70},
+                  {"MEEGYSEG_MEGNEVEZES", QStringLiteral("ME."), 40},
+                  {"BESZERZES_DATUMA", QStringLiteral("Beszerzés dátuma"), 90},
+                  {"BESZERZES_ERTEK", QStringLiteral("Beszerzési érték"), 100, false},
+                  {"BESZERZ_DEVIZANEM", QStringLiteral("B.Dev."), 40, false},
+                  {"KONYV_ERTEK", QStringLiteral("Könyv szerinti érték"), 100, false},
+                  {"BEKERULES_ERTEK", QStringLiteral("Bekerülési érték"), 110},
+                  {"BERUHAZAS_ERTEK", QStringLiteral("Beruházás"), 100, false},
+                  {"MARADVANY_ERTEK", QStringLiteral("Maradványérték"), 100},
+                  {"BASE_DEVIZANEM", QStringLiteral("K.Dev."), 40},
+                  {"BESZERZES_ARFOLYAM", QStringLiteral("Árfolyam"), 70, false},
+                  {"AKTIVALVA", QStringLiteral("Aktiválva"), 90},
+                  {"CSOPORTOS_ESZKOZ_JEL", QStringLiteral("CS"), 30, true, QStringLiteral("Csoportos eszköz")},
+                  {"KISVALLALKOZO_JEL", QStringLiteral("KK"), 30, true, QStringLiteral("Kisvállalkozói kedvezmény")},
+                  {"ATHOZOTT", QStringLiteral("AH"), 30, false, QStringLiteral("Áthozott eszköz")},
+                  {"FKSZ_TART_AKTIV", QStringLiteral("Fksz Aktív."), 70},
+                  {"FKSZ_KOV_TSZ", QStringLiteral("Fksz Tsz."), 70},
+                  {"BIZONYLATSZAM", QStringLiteral("Bizonylatszám"), 100, false},
+                  {"VONALKOD", QStringLiteral("Vonalkód"), 100, false},
+                  {"MUNKASZAM_MEGNEVEZES", QStringLiteral("Munkaszám"), 90},
+                  {"KOLTSEGHELY_MEGNEVEZES", QStringLiteral("Költséghely"), 90},
+                  {"KOLTSEGVISELO_MEGNEVEZES", QStringLiteral("Költségviselő"), 90},
+                  {"UTOLSO_KONYVELT", QStringLiteral("Utolsó könyvelt SZT tétel"), 160, false},
+                  {"MEGJEGYZES", QStringLiteral("Megjegyzés"), 160}};
+  spec.RightCode = Tdm_BefeszkEszkozok::RightCode;
+  spec.DisplayFieldOnEdit = QStringLiteral("MEGNEVEZES_HU");
+  spec.Events = {QStringLiteral("BEFESZK_ESZKOZ")};
+  spec.SearchFields = {{"MEGNEVEZES_HU", QStringLiteral("Megnevezés")},
+                       {"CALC_LELTARI_SZAM", QStringLiteral("Leltári szám")},
+                       {"BESZERZES_DATUMA", QStringLiteral("Beszerezve")}};
+  segment_eszkoz = SetupRegisterList(*this, spec);
+  // The editor works on the asset module, not on the list's row: the window runs it.
+  segment_eszkoz->OnActionInsert = [](QAction *, bool &AHandled) { AHandled = true; };
+  segment_eszkoz->OnActionEdit = [](QAction *, bool &AHandled) { AHandled = true; };
+  connect(a_DB_INSERT, &QAction::triggered, this, [this] { Uj(); });
+  connect(a_DB_EDIT, &QAction::triggered, this, [this] { Modosit(false); });
+  // "Deleting" an asset inactivates it; the list base only refreshes afterwards.
+  segment_eszkoz->OnActionDelete = [this](QAction *, bool &AHandled) { AHandled = Inaktival(); };
+  connect(gr_DBCLIENT->View(), &QAbstractItemView::doubleClicked, this, [this] {
+    if (a_DB_EDIT->isEnabled())
+      Modosit(false);
+  });
+
+  a_Item_NewOperation = AddRegisterAction(*this, segment_eszkoz, "a_Item_NewOperation", QStringLiteral("Új művelet"),
+                                          [this] { NewOperation(); });
+  a_Item_OperationUndo = AddRegisterAction(*this, segment_eszkoz, "a_Item_OperationUndo",
+                                           QStringLiteral("Művelet visszavon"), [this] { OperationUndo(); });
+  a_Item_GraphOrData =
+      AddRegisterAction(*this, segment_eszkoz, "a_Item_GraphOrData", QStringLiteral("Grafikon"), [this] { GraphOrData(); });
+  a_prn_Megtekint = AddRegisterAction(*this, segment_eszkoz, "a_prn_Megtekint", QStringLiteral("Megtekint"),
+                                      [this] { Print(kRmBrowse); });
+  a_prn_Nyomtat = new QAction(QStringLiteral("Közvetlen nyomtatás"), this);
+  a_prn_Nyomtat->setObjectName(QStringLiteral("a_prn_Nyomtat"));
+  a_prn_SaveToExel = new QAction(QStringLiteral("Excel fájlba"), this);
+  a_prn_SaveToExel->setObjectName(QStringLiteral("a_prn_SaveToExel"));
+  a_prn_SaveToPdf = new QAction(QStringLiteral("Pdf fájlba"), this);
+  a_prn_SaveToPdf->setObjectName(QStringLiteral("a_prn_SaveToPdf"));
+  connect(a_prn_Nyomtat, &QAction::triggered, this, [this] { Print(kRmPrint); });
+  connect(a_prn_SaveToExel, &QAction::triggered, this, [this] { Print(kRmToSaveExcel); });
+  connect(a_prn_SaveToPdf, &QAction::triggered, this, [this] { Print(kRmToSavePDF); });
+  if (auto *b = findChild<QToolButton *>(QStringLiteral("btn_prn_Megtekint"))) {
+    b->addAction(a_prn_Nyomtat);
+    b->addAction(a_prn_SaveToExel);
+    b->addAction(a_prn_SaveToPdf);
+    b->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  segment_eszkoz->OnValidateAction = [this](zef::TzefuiDataSegment *, QAction *AAction, bool &AEnabled) {
+    Tdm_BefeszkEszkozok *dm = DM();
+    const bool row = dm && dm->CurrentID() != 0;
+    const bool tetel = dm && dm->Detail() != Tdm_BefeszkEszkozok::TDetail::Befektetesek;
+    if (AAction == a_Item_NewOperation || AAction == a_Item_OperationUndo)
+      AEnabled = row && tetel && !ChartShown();
+    else if (AAction == a_Item_GraphOrData)
+      AEnabled = row && tetel;
+    else if (AAction == a_prn_Megtekint)
+      AEnabled = row && !tetel && dm->Beruhazas()->Active() && !dm->Beruhazas()->IsEmpty();
+  };
+
+  chk_TOROLT = new QCheckBox(QStringLiteral("A törölt eszköz megjelenítését is kérem"), pnl_CLIENT);
+  chk_TOROLT->setObjectName(QStringLiteral("chk_TOROLT"));
+  connect(chk_TOROLT, &QCheckBox::toggled, this, [this](bool AOn) {
+    if (Tdm_BefeszkEszkozok *dm = DM()) {
+      const int id = dm->CurrentID();
+      dm->SetActiveOnly(!AOn);
+      dm->Refresh(id);
+    }
+    gr_DBCLIENT->Column(gr_DBCLIENT->ColumnByName(QStringLiteral("TOROLT"))).Visible = AOn;
+    gr_DBCLIENT->ColumnsChanged();
+  });
+  BuildDetail();
+}
+
+void Tfrm_BefeszkEszkoz::RegisterModule()
+{
+  zef::TzefuiModules &modules = zef::zefuiModules();
+  if (!modules.GetItemByName(QStringLiteral("Tdm_BefeszkEszkozok")))
+    modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_BefeszkEszkozok>(), &dm_BefeszkEszkozok);
+  if (!modules.GetItemByName(QStringLiteral("Tfrm_BefeszkEszkoz")))
+    modules.RegisterModule<Tfrm_BefeszkEszkoz>(QStringLiteral("a_BEFESZK_ESZKOZ"), Tdm_BefeszkEszkozok::RightCode);
+}
+
+Tdm_BefeszkEszkozok *Tfrm_BefeszkEszkoz::DM() const
+{
+  return qobject_cast<Tdm_BefeszkEszkozok *>(const_cast<Tfrm_BefeszkEszkoz *>(this)->DBProperties()->DataModule());
+}
+
+void Tfrm_BefeszkEszkoz::BuildDetail()
+{
+  // The list grid above, the detail pages below a splitter that cannot collapse.
+  QLayout *l = pnl_CLIENT->layout();
+  l->removeWidget(gr_DBCLIENT);
+  spl_Main = new QSplitter(Qt::Vertical, pnl_CLIENT);
+  spl_Main->setObjectName(QStringLiteral("spl_Main"));
+  spl_Main->setChildrenCollapsible(false);
+  auto *top = new QWidget(spl_Main);
+  auto *tv = new QVBoxLayout(top);
+  tv->setContentsMargins(0, 0, 0, 0);
+  tv->addWidget(chk_TOROLT);
+  tv->addWidget(gr_DBCLIENT);
+  top->setMinimumHeight(150);
+  spl_Main->addWidget(top);
+  pc_Detail = new QTabWidget(spl_Main);
+  pc_Detail->setObjectName(QStringLiteral("pc_Detail"));
+  pc_Detail->setMinimumHeight(150);
+  ts_TetelSZT = new QWidget;
+  ts_TetelTAO = new QWidget;
+  ts_Beruhazas = new QWidget;
+  ts_Kep = new QWidget;
+  for (QWidget *w : {ts_TetelSZT, ts_TetelTAO, ts_Beruhazas, ts_Kep})
+    new QVBoxLayout(w);
+  pc_Detail->addTab(ts_TetelSZT, QStringLiteral("Tételek SZT"));
+  pc_Detail->addTab(ts_TetelTAO, QStringLiteral("Tételek TAO"));
+  pc_Detail->addTab(ts_Beruhazas, QStringLiteral("Beruházások"));
+  pc_Detail->addTab(ts_Kep, QStringLiteral("Kép"));
+  spl_Main->addWidget(pc_Detail);
+  l->addWidget(spl_Main);
+
+  // The history: one grid and one chart, moved between the two law pages.
+  sw_Tetel = new QStackedWidget(ts_TetelSZT);
+  gr_EcsTetel = new zef::TzefGrid(sw_Tetel);
+  gr_EcsTetel->setObjectName(QStringLiteral("gr_EcsTetel"));
+  struct TCol
+  {
+    const char *Field;
+    const char *Caption;
+    int Width;
+  };
+  const TCol cols[] = {{"MUVELET_MEGNEVEZES", "Művelet megnevezés", 150}, {"TRANZAKCIO_MEGNEVEZES", "Tétel megnevezés", 150},
+                       {"TELJES_MEGNEVEZES", "Megnevezés", 180},          {"IDOSZAK_KEZDET", "Időszak", 85},
+                       {"DATUM", "Dátum", 85},                            {"BRUTTO_PLUSZ", "Bruttó +", 90},
+                       {"BRUTTO_MINUSZ", "Bruttó -", 90},                 {"BRUTTO_OSSZEG_HALM", "Bruttó ért.", 100},
+                       {"ECS_PLUSZ", "Écs +", 90},                        {"ECS_MINUSZ", "Écs -", 90},
+                       {"ECS_OSSZEG_HALM", "Halm. écs.", 100},            {"NETTO_ERTEK", "Nettó ért.", 100},
+                       {"EH_PLUSZ", "Éh +", 80},                          {"EH_MINUSZ", "Éh -", 80},
+                       {"EH_OSSZEG_HALM", "Halm. éh.", 90},               {"NETTO_ERTEK_EH", "Éh. nettó ért.", 100},
+                       {"MARADVANY_VALT", "Maradványérték vált.", 100},    {"SZAZALEK_VALT", "Écs % vált.", 70},
+                       {"KONYVELVE", "Könyvelés", 80}};
+  for (const TCol &c : cols) {
+    zef::TzefGridColumn &col = gr_EcsTetel->AddColumn(QString::fromLatin1(c.Field), QString::fromUtf8(c.Caption));
+    col.Width = c.Width;
+  }
+  gr_EcsTetel->ColumnsChanged();
+  // The posting state in words: carried over, pre-recorded or posted.
+  SetupRegisterColumnText(*gr_EcsTetel, QStringLiteral("KONYVELVE"), [this](int ADataIndex, const QString &) {
+    Tdm_BefeszkEszkozok *dm = DM();
+    zef::TzefDataSet *t = dm ? dm->EcsTetel() : nullptr;
+    if (!t || !t->Active())
+      return QString();
+    const Variant v = t->ViewValue(ADataIndex, t->FieldByName(QStringLiteral("KONYVELVE")).Index());
+    const int k = v.IsNull() || v.IsEmpty() ? 0 : v.AsInteger();
+    return BefeszkKonyvelveText(k, false);
+  });
+  sw_Tetel->addWidget(gr_EcsTetel);
+  auto *chart = new QChart;
+  chart->setTitle(QString());
+  ser_EhNetto = new QLineSeries(chart);
+  ser_EhNetto->setName(QStringLiteral("Értékhelyesbített"));
+  ser_Brutto = new QLineSeries(chart);
+  ser_Brutto->setName(QStringLiteral("Bruttó összeg"));
+  ser_Netto = new QLineSeries(chart);
+  ser_Netto->setName(QStringLiteral("Nettó összeg"));
+  for (QLineSeries *s : {ser_EhNetto, ser_Brutto, ser_Netto}) {
+    s->setPointsVisible(true);
+    chart->addSeries(s);
+  }
+  auto *ax = new QDateTimeAxis(chart);
+  ax->setFormat(QStringLiteral("yyyy.MM.dd."));
+  auto *ay = new QValueAxis(chart);
+  ay->setLabelFormat(QStringLiteral("%.0f"));
+  chart->addAxis(ax, Qt::AlignBottom);
+  chart->addAxis(ay, Qt::AlignLeft);
+  for (QLineSeries *s : {ser_EhNetto, ser_Brutto, ser_Netto}) {
+    s->attachAxis(ax);
+    s->attachAxis(ay);
+  }
+  ch_Tetel = new QChartView(chart, sw_Tetel);
+  ch_Tetel->setObjectName(QStringLiteral("ch_Tetel"));
+  ch_Tetel->setRenderHint(QPainter::Antialiasing);
+  sw_Tetel->addWidget(ch_Tetel);
+  ts_TetelSZT->layout()->addWidget(sw_Tetel);
+  auto clickOn = [this](QLineSeries *ASeries, TSeries AKind) {
+    connect(ASeries, &QLineSeries::clicked, this, [this, ASeries, AKind](const QPointF &APoint) {
+      // The point nearest to the click in time.
+      int best = -1;
+      qreal dist = 0;
+      for (int i = 0; i < ASeries->count(); ++i) {
+        const qreal d = qAbs(ASeries->at(i).x() - APoint.x());
+        if (best < 0 || d < dist) {
+          best = i;
+          dist = d;
+        }
+      }
+      if (best >= 0)
+        ChartClicked(AKind, best);
+    });
+  };
+  clickOn(ser_EhNetto, TSeries::EhNetto);
+  clickOn(ser_Brutto, TSeries::Brutto);
+  clickOn(ser_Netto, TSeries::Netto);
+
+  gr_Beruhazas = new zef::TzefGrid(ts_Beruhazas);
+  gr_Beruhazas->setObjectName(QStringLiteral("gr_Beruhazas"));
+  const TCol bcols[] = {{"DATUM", "Dátum", 85},         {"MEGNEVEZES", "Megnevezés", 200},
+                        {"BIZONYLATSZAM", "Bizonylatszám", 110}, {"ERTEK", "Beszerzési érték", 110},
+                        {"ARFOLYAM", "Árfolyam", 80},   {"ARFOLYAM_DEVIZA", "Árf.dev", 70},
+                        {"KONYV_ERTEK", "Könyv szerinti érték", 120}};
+  for (const TCol &c : bcols) {
+    zef::TzefGridColumn &col = gr_Beruhazas->AddColumn(QString::fromLatin1(c.Field), QString::fromUtf8(c.Caption));
+    col.Width = c.Width;
+  }
+  gr_Beruhazas->ColumnsChanged();
+  ts_Beruhazas->layout()->addWidget(gr_Beruhazas);
+  lb_BeruhazasOsszeg = new QLabel(ts_Beruhazas);
+  lb_BeruhazasOsszeg->setObjectName(QStringLiteral("lb_BeruhazasOsszeg"));
+  lb_BeruhazasOsszeg->setAlignment(Qt::AlignRight);
+  ts_Beruhazas->layout()->addWidget(lb_BeruhazasOsszeg);
+  img_Kep = new QLabel(ts_Kep);
+  img_Kep->setObjectName(QStringLiteral("img_Kep"));
+  img_Kep->setAlignment(Qt::AlignCenter);
+  ts_Kep->layout()->addWidget(img_Kep);
+
+  connect(pc_Detail, &QTabWidget::currentChanged, this, [this] {
+    DetailPageChanged();
+    QWidget *grid = pc_Detail->currentWidget() == ts_Beruhazas ? static_cast<QWidget *>(gr_Beruhazas) : gr_EcsTetel;
+    if (grid->isVisible())
+      grid->setFocus();
+  });
+  connect(spl_Main, &QSplitter::splitterMoved, this, [this] {
+    GSavedGridHeight = spl_Main->sizes().value(0);
+    GSavedWindowHeight = height();
+  });
+}
+
+void Tfrm_BefeszkEszkoz::Loaded()
+{
+  Tfrm_EBASEDBCLIENTSIMPLE::Loaded();
+  if (Tdm_BefeszkEszkozok *dm = DM()) {
+    gr_EcsTetel->SetDataSet(dm->EcsTetel());
+    gr_Beruhazas->SetDataSet(dm->Beruhazas());
+    // Every move in the list brings the new asset's detail along.
+    dm->uds_Eszkoz()->AfterScroll = [this, next = dm->uds_Eszkoz()->AfterScroll](zef::TzefDataSet &ADS) {
+      if (next)
+        next(ADS);
+      UpdateDetailActions();
+    };
+  }
+  pc_Detail->blockSignals(true);
+  pc_Detail->setCurrentWidget(ts_TetelSZT);
+  pc_Detail->blockSignals(false);
+  DetailPageChanged();
+  segment_eszkoz->UpdateSearchFieldsFromGrid(true);
+  // The remembered grid height while the window keeps its height; otherwise half.
+  const int h = height();
+  const int grid = (GSavedGridHeight > 0 && GSavedWindowHeight == h) ? GSavedGridHeight : h / 2;
+  spl_Main->setSizes({grid, std::max(150, h - grid)});
+}
+
+void Tfrm_BefeszkEszkoz::DetailPageChanged()
+{
+  Tdm_BefeszkEszkozok *dm = DM();
+  if (!dm)
+    return;
+  QWidget *page = pc_Detail->currentWidget();
+  if (page == ts_TetelSZT || page == ts_TetelTAO) {
+    if (sw_Tetel->parentWidget() != page) {
+      sw_Tetel->setParent(page);
+      page->layout()->addWidget(sw_Tetel);
+      sw_Tetel->show();
+    }
+    dm->SetDetail(page == ts_TetelSZT ? Tdm_BefeszkEszkozok::TDetail::SZT : Tdm_BefeszkEszkozok::TDetail::TAO);
+    const int k = gr_EcsTetel->ColumnByName(QStringLiteral("KONYVELVE"));
+    if (k >= 0) {
+      gr_EcsTetel->Column(k).Visible = page == ts_TetelSZT;
+      gr_EcsTetel->ColumnsChanged();
+    }
+  } else
+    dm->SetDetail(Tdm_BefeszkEszkozok::TDetail::Befektetesek);
+  UpdateDetailActions();
+}
+
+void Tfrm_BefeszkEszkoz::UpdateDetailActions()
+{
+  Tdm_BefeszkEszkozok *dm = DM();
+  if (!dm)
+    return;
+  if (ChartShown())
+    FillChart();
+  lb_BeruhazasOsszeg->setText(dm->BeruhazasFooter());
+  ShowKep();
+  segment_eszkoz->ValidateActions();
+}
+
+void Tfrm_BefeszkEszkoz::ShowKep()
+{
+  Tdm_BefeszkEszkozok *dm = DM();
+  const zef::TzefDataSet *ds = dm ? dm->uds_Eszkoz() : nullptr;
+  QPixmap pic;
+  if (ds && ds->Active() && !ds->IsEmpty()) {
+    const zef::TzefField *f = ds->FindField(QStringLiteral("KEP"));
+    if (f && !f->IsNull())
+      pic.loadFromData(f->AsBytes());
+  }
+  if (pic.isNull())
+    img_Kep->clear();
+  else
+    img_Kep->setPixmap(pic);
+}
+
+int Tfrm_BefeszkEszkoz::Exec(QDialog *ADialog)
+{
+  if (OnDialog)
+    OnDialog(ADialog);
+  return RunDialog(ADialog);
+}
+
+void Tfrm_BefeszkEszkoz::Uj()
+{
+  Tdm_BefeszkEszkozok *dm = DM();
+  if (!dm)
+    return;
+  try {
+    Tdm_BefeszkEszkoz &m = dm->Modul(true);
+    Tfrm_BefeszkEszkozMod d(this);
+    d.Init(&m, false);
+    if (Exec(&d) == QDialog::Accepted)
+      dm->Refresh(m.Eszkoz.ID);
+  } catch (const zef::Exception &e) {
+    ShowError(e.Message());
+  }
+}
+
+void Tfrm_BefeszkEszkoz::Modosit(bool AView)
+{
+  Tdm_BefeszkEszkozok *dm = DM();
+  if (!dm || !dm->CurrentID())
+    return;
+  try {
+    Tdm_BefeszkEszkoz &m = dm->Modul();
+    Tfrm_BefeszkEszkozMod d(this);
+    d.Init(&m, AView);
+    if (Exec(&d) == QDialog::Accepted)
+      dm->Refresh(m.Eszkoz.ID);
+  } catch (const zef::Exception &e) {
+    ShowError(e.Message());
+  }
+}
+
+bool Tfrm_BefeszkEszkoz::Inaktival()
+{
+  Tdm_BefeszkEszkozok *dm = DM();
+  const int id = dm ? dm->CurrentID() : 0;
+  if (!id)
+    return false;
+  try {
+    if (!Ask(QStringLiteral("Valóban törli a kijelölt eszközt?")))
+      return false;
+    if (dm->IsKonyvelt(id) &&
+        !Ask(QStringLiteral("Létezik az eszközre könyvelési tétel! A törlés nem visszavonható!\r\n\r\n"
+                            "Folytatja az eszköz törlését?")))
+      return false;
+    const std::optional<QString> ok = AskTorlesOka();
+    if (!ok)
+      return false;
+    dm->Inactivate(id, *ok);
+    dm->Refresh(0);
+    return true;
+  } catch (const zef::Exception &e) {
+    ShowError(e.Message());
+    return false;
+  }
+}
+
+void Tfrm_BefeszkEszkoz::NewOperation(const QList<int> &AKinds, std::optional<QDate> ADate)
+{
+  Tdm_BefeszkEszkozok *dm = DM();
+  if (!dm || !dm->CurrentID())
+    return;
+  try {
+    dm->CheckNewMuvelet();
+    const QDate date = ADate ? *ADate : dm->ProposedDate();
+    Tdm_BefeszkEszkoz &m = dm->Modul();
+    Tfrm_BefeszkNewMuvelet d(this);
+    d.Init(dm->Torveny(), date, AKinds, &m);
+    if (Exec(&d) == QDialog::Accepted)
+      DetailPageChanged();
+  } catch (const zef::Exception &e) {
+    ShowError(e.Message());
+  }
+}
+
+void Tfrm_BefeszkEszkoz::OperationUndo()
+{
+  Tdm_BefeszkEszkozok *dm = DM();
+  if (!dm || !dm->CurrentID())
+    return;
+  try {
+    Tdm_BefeszkEszkoz &m = dm->Modul();
+    Tfrm_BefeszkDeleteMuvelet d(this);
+    d.Init(&m);
+    if (Exec(&d) == QDialog::Accepted)
+      DetailPageChanged();
+  } catch (const zef::Exception &e) {
+    ShowError(e.Message());
+  }
+}
+
+bool Tfrm_BefeszkEszkoz::ChartShown() const { return sw_Tetel && sw_Tetel->currentWidget() == ch_Tetel; }
+
+void Tfrm_BefeszkEszkoz::GraphOrData()
+{
+  const bool chart = !ChartShown();
+  sw_Tetel->setCurrentWidget(chart ? static_cast<QWidget *>(ch_Tetel) : gr_EcsTetel);
+  a_Item_GraphOrData->setText(chart ? QStringLiteral("Táblázat") : QStringLiteral("Grafikon"));
+  if (chart)
+    FillChart();
+  segment_eszkoz->ValidateActions();
+}
+
+void Tfrm_BefeszkEszkoz::FillChart()
+{
+  Tdm_BefeszkEszkozok *dm = DM();
+  if (!dm)
+    return;
+  for (QLineSeries *s : {ser_EhNetto, ser_Brutto, ser_Netto})
+    s->clear();
+  qreal lo = 0, hi = 0;
+  QDateTime first, last;
+  for (const Tdm_BefeszkEszkozok::TChartPoint &p : dm->ChartPoints()) {
+    const QDateTime t = p.Datum.startOfDay();
+    const qreal x = qreal(t.toMSecsSinceEpoch());
+    const qreal v[3] = {qreal(p.EhNetto.ToLongDouble()), qreal(p.Brutto.ToLongDouble()), qreal(p.Netto.ToLongDouble())};
+    ser_EhNetto->append(x, v[0]);
+    ser_Brutto->append(x, v[1]);
+    ser_Netto->append(x, v[2]);
+    for (qreal y : v) {
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+    }
+    if (!first.isValid())
+      first = t;
+    last = t;
+  }
+  QChart *chart = ch_Tetel->chart();
+  const auto axes = chart->axes();
+  for (QAbstractAxis *a : axes) {
+    if (auto *dx = qobject_cast<QDateTimeAxis *>(a)) {
+      if (first.isValid())
+        dx->setRange(first.addDays(-1), last.addDays(1));
+    } else if (auto *vy = qobject_cast<QValueAxis *>(a))
+      vy->setRange(lo, hi > lo ? hi * 1.05 : lo + 1);
+  }
+}
+
+void Tfrm_BefeszkEszkoz::ChartClicked(TSeries ASeries, int AIndex)
+{
+  Tdm_BefeszkEszkozok *dm = DM();
+  if (!dm)
+    return;
+  const auto points = dm->ChartPoints();
+  if (AIndex < 0 || AIndex >= int(points.size()))
+    return;
+  const Tdm_BefeszkEszkozok::TChartPoint &p = points[size_t(AIndex)];
+  NewOperation(Tdm_BefeszkEszkozok::ChartKinds(ASeries, p.EhNetto == p.Netto), p.Datum.addDays(1));
+}
+
+void Tfrm_BefeszkEszkoz::Print(int AReportMode)
+{
+  Tdm_BefeszkEszkozok *dm = DM();
+  if (!dm || !dm->CurrentID())
+    return;
+  const Tdm_BefeszkEszkozok::TReportCall call = dm->KartonReport();
+  TRegisterReportRequest r;
+  r.Name = call.Report;
+  r.Mode = AReportMode;
+  r.Caption = call.Caption;
+  for (int i = 0; i < call.Names.size(); ++i)
+    r.Variables << qMakePair(call.Names[i], call.Values[i]);
+  PrintReport(r);
+}
