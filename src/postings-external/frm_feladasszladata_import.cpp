@@ -323,7 +323,7 @@ void Tfrm_FeladasSzlaData_Import::OpenFile(const QString &AFileName)
       file = std::make_unique<TSzlaDataFile>(FStream);
     } catch (const zef::Exception &) {
       // The text did not parse (or "adat" is missing): said first, then the element.
-      if (!FStream.contains("<adat"))
+      if (!SzlaDataWellFormed(FStream))
         zef::ShowMessageOK(QStringLiteral("XML.loadXML - False"), zef::TzefDialogKind::dkError);
       throw;
     }

@@ -530,6 +530,15 @@ QByteArray SzlaDataLoad(const QString &AFileName)
 
 // ---- the reader ---------------------------------------------------------------------------
 
+bool SzlaDataWellFormed(const QByteArray &ADocument)
+{
+  xmlDocPtr doc = xmlReadMemory(ADocument.constData(), int(ADocument.size()), nullptr, "UTF-8",
+                                XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc)
+    xmlFreeDoc(doc);
+  return doc != nullptr;
+}
+
 namespace {
 
 // The first error of a parse (libxml2 reports every later one too).

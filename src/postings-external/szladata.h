@@ -100,6 +100,9 @@ void SzlaDataStore(const QString &AFileName, const QByteArray &ADocument, bool A
 // the whole file. "A kiválasztott fájl nem található!" when missing.
 QByteArray SzlaDataLoad(const QString &AFileName);
 
+// Whether the text parses as XML at all.
+bool SzlaDataWellFormed(const QByteArray &ADocument);
+
 class TSzlaDataFile
 {
 public:

@@ -354,6 +354,25 @@ TEST(SzlaDataImportWizard, AFileOfTheFirmEnablesItsChoices)
   EXPECT_TRUE(shown.contains(QStringLiteral("Nem megfelelő cég!"))) << shown.toStdString();
   EXPECT_FALSE(w.cb_SzamlaKimeno->isEnabled());
   EXPECT_FALSE(w.Params().NextEnabled());
+  // An archive whose entry is not the document: the reading error, nothing enabled.
+  const QString junk = dir.filePath(QStringLiteral("rossz.zxml"));
+  SzlaDataStore(junk, QByteArray("nem XML"), true);
+  QStringList texts;
+  std::function<void(QDialog *)> answer = [&](QDialog *d) {
+    QString t;
+    for (QLabel *l : d->findChildren<QLabel *>())
+      t += l->text();
+    texts << t;
+    d->reject();
+    if (texts.size() == 1)
+      orvena::test::onModal(answer);
+  };
+  orvena::test::onModal(answer);
+  w.OpenFile(junk);
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("XML.loadXML - False")));
+  EXPECT_TRUE(texts[1].contains(QStringLiteral("XML nem megfelelő szerkezetű! Hiányzó elem: \"adat\".")));
+  EXPECT_FALSE(w.btn_Info->isEnabled());
   if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
     w.OpenFile(file);
     w.show();
