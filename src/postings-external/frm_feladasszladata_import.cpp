@@ -194,6 +194,15 @@ Tfrm_FeladasSzlaData_Import::Tfrm_FeladasSzlaData_Import(QWidget *AOwner) : Tfrm
   w->addLayout(grid);
   w->addStretch();
 
+  // The run page names what is to be booked above the progress line.
+  if (auto *ly = qobject_cast<QVBoxLayout *>(wcp_DOSTARTASYNC->layout())) {
+    lbl_Run = new QLabel(wcp_DOSTARTASYNC);
+    lbl_Run->setObjectName(QStringLiteral("lbl_Run"));
+    lbl_Run->setWordWrap(true);
+    lbl_Run->setMinimumHeight(lbl_Run->fontMetrics().height() * 4);
+    lbl_Run->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    ly->insertWidget(0, lbl_Run);
+  }
   auto *f = new QVBoxLayout(wcp_FINISH);
   lbl_Finish = new QLabel(wcp_FINISH);
   lbl_Finish->setObjectName(QStringLiteral("lbl_Finish"));
@@ -435,8 +444,15 @@ void Tfrm_FeladasSzlaData_Import::updateNext()
 
 void Tfrm_FeladasSzlaData_Import::wc_ASYNCFUNCTIONPageChanged()
 {
-  if (ActivePage() == wcp_DOSTARTASYNC)
+  if (ActivePage() == wcp_DOSTARTASYNC) {
     btn_NEXT->setText(QStringLiteral("&Feladás"));
+    if (lbl_Run) {
+      const TSzlaDataImportParams p = Params();
+      lbl_Run->setText(QStringLiteral("<b>Feladás indítása</b><br>%1<br>%2 - %3")
+                         .arg(QFileInfo(ed_FileName->text()).fileName().toHtmlEscaped(),
+                              p.DatumTol.toString(QStringLiteral("yyyy.MM.dd.")), p.DatumIg.toString(QStringLiteral("yyyy.MM.dd."))));
+    }
+  }
   else if (ActivePage() == wcp_FINISH)
     lbl_Finish->setText(FFinishMessage);
   Tfrm_BASEASYNCWIZARD::wc_ASYNCFUNCTIONPageChanged();

@@ -34,7 +34,7 @@ public:
   QRadioButton *rb_Kelte, *rb_Teljesites, *rb_Order[3];
   QDateEdit *ed_Tol, *ed_Ig;
   QCheckBox *cb_KPSZAMLAK_KULON, *cb_TetelAllInOne, *cb_Gyujtokodok, *cb_TetelKulsoFKSZ, *cb_UJRAFELAD, *cb_REPORT;
-  QLabel *lbl_Finish;
+  QLabel *lbl_Finish, *lbl_Run = nullptr;
 
   // Loads the file, reads its "info" and applies it; errors go to an error dialog.
   void OpenFile(const QString &AFileName);

@@ -377,5 +377,7 @@ TEST(SzlaDataImportWizard, AFileOfTheFirmEnablesItsChoices)
     w.OpenFile(file);
     w.show();
     w.grab().save(keep + QStringLiteral("/szladata-import-1.png"));
+    w.SetActivePage(w.wcp_DOSTARTASYNC);
+    w.grab().save(keep + QStringLiteral("/szladata-import-2.png"));
   }
 }
