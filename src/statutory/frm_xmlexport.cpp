@@ -52,6 +52,7 @@ Tfrm_XMLEXPORT::Tfrm_XMLEXPORT(QWidget *AOwner) : zef::Tzefui_frm_BASE(AOwner)
     e->setDisplayFormat(QStringLiteral("yyyy.MM.dd."));
     e->setMinimumDate(QDate(1900, 1, 1));
     e->setSpecialValueText(QStringLiteral(" ")); // the minimum shows empty: no bound
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00.")) + 60);
   }
   df->addRow(QStringLiteral("Lekérdezés kezdeti dátuma:"), de_KEZDODATUM);
   df->addRow(QStringLiteral("Lekérdezés végső dátuma:"), de_VEGZODATUM);
@@ -112,6 +113,7 @@ Tfrm_XMLEXPORT::Tfrm_XMLEXPORT(QWidget *AOwner) : zef::Tzefui_frm_BASE(AOwner)
   de_VEGZODATUM->setDate(end);
   KezdoIdo = ZaroIdo = KezdoSzlaszam = ZaroSzlaszam = zef::Variant::Null();
 
+  setMinimumWidth(440);
   connect(cb_DATEINTERVAL, &QCheckBox::clicked, this, [this] { intervalClicked(1); });
   connect(cb_NUMBERINTERVAL, &QCheckBox::clicked, this, [this] { intervalClicked(2); });
   connect(btn_EXPORT, &QPushButton::clicked, this, [this] {
