@@ -530,9 +530,52 @@ QByteArray SzlaDataLoad(const QString &AFileName)
 
 // ---- the reader ---------------------------------------------------------------------------
 
-TSzlaDataFile::TSzlaDataFile(const QByteArray &ADocument)
+bool SzlaDataWellFormed(const QByteArray &ADocument)
 {
-  xmlDocPtr doc = xmlReadMemory(ADocument.constData(), int(ADocument.size()), nullptr, "UTF-8", XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlDocPtr doc = xmlReadMemory(ADocument.constData(), int(ADocument.size()), nullptr, "UTF-8",
+                                XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc)
+    xmlFreeDoc(doc);
+  return doc != nullptr;
+}
+
+namespace {
+
+// The first error of a parse (libxml2 reports every later one too).
+struct TFirstXmlError
+{
+  bool Set = false;
+  QString Message;
+  int Line = 0, Column = 0;
+};
+
+void firstXmlError(void *AUser, xmlErrorPtr AError)
+{
+  auto *e = static_cast<TFirstXmlError *>(AUser);
+  if (e->Set || !AError)
+    return;
+  e->Set = true;
+  e->Message = QString::fromUtf8(AError->message ? AError->message : "").trimmed();
+  e->Line = AError->line;
+  e->Column = AError->int2;
+}
+
+} // namespace
+
+TSzlaDataFile::TSzlaDataFile(const QByteArray &ADocument, TParseError AParseError)
+{
+  TFirstXmlError first;
+  xmlSetStructuredErrorFunc(&first, firstXmlError);
+  xmlDocPtr doc = xmlReadMemory(ADocument.constData(), int(ADocument.size()), nullptr, "UTF-8",
+                                XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOWARNING);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
+  if (!doc && AParseError == TParseError::peDetailed) {
+    const QList<QByteArray> lines = ADocument.split('\n');
+    const QString source =
+      first.Line > 0 && first.Line <= lines.size() ? QString::fromUtf8(lines.at(first.Line - 1)).trimmed() : QString();
+    ZEF_RAISE(EORVENAException, QStringLiteral("Hiba XML fájl megnyitáskor:\r\n%1\r\n%2 at %3: %4")
+                                  .arg(first.Message, source.left(500)).arg(first.Line).arg(first.Column));
+  }
   if (!doc)
     ZEF_RAISE(zef::EZEFException, kText.arg(QStringLiteral("adat")));
   FDoc = doc;
@@ -583,29 +626,68 @@ TSzlaDataFile::~TSzlaDataFile()
 QList<TSzlaDataRow> TSzlaDataFile::Section(const char *AName) const
 {
   QList<TSzlaDataRow> rows;
+  ForEachRow(AName, [&](const TSzlaDataRow &ARow) { rows << ARow; });
+  return rows;
+}
+
+namespace {
+
+// The root's section of that name (for "szamla" the root's own, not info's: the last one).
+xmlNodePtr rootSection(void *ADoc, const char *AName)
+{
+  xmlNodePtr n = nullptr;
+  for (xmlNodePtr c = xmlDocGetRootElement(static_cast<xmlDocPtr>(ADoc))->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE && xmlStrcmp(c->name, BAD_CAST AName) == 0)
+      n = c;
+  return n;
+}
+
+int countElems(xmlNodePtr ASection)
+{
+  int n = 0;
+  for (xmlNodePtr e = ASection ? ASection->children : nullptr; e; e = e->next)
+    if (e->type == XML_ELEMENT_NODE && xmlStrcmp(e->name, BAD_CAST "elem") == 0)
+      ++n;
+  return n;
+}
+
+} // namespace
+
+QList<TSzlaDataRow> TSzlaDataFile::Invoices() const
+{
+  QList<TSzlaDataRow> rows;
+  ForEachInvoice([&](const TSzlaDataRow &ARow) { rows << ARow; });
+  return rows;
+}
+
+void TSzlaDataFile::ForEachInvoice(const std::function<void(const TSzlaDataRow &)> &AProc) const
+{
+  xmlNodePtr n = rootSection(FDoc, "szamla");
+  for (xmlNodePtr e = n ? n->children : nullptr; e; e = e->next)
+    if (e->type == XML_ELEMENT_NODE && xmlStrcmp(e->name, BAD_CAST "elem") == 0)
+      AProc(readRow(e, SzlaDataInvoiceSection(), true));
+}
+
+int TSzlaDataFile::InvoiceCount() const
+{
+  return countElems(rootSection(FDoc, "szamla"));
+}
+
+int TSzlaDataFile::SectionCount(const char *AName) const
+{
+  return countElems(child(xmlDocGetRootElement(static_cast<xmlDocPtr>(FDoc)), AName));
+}
+
+void TSzlaDataFile::ForEachRow(const char *AName, const std::function<void(const TSzlaDataRow &)> &AProc) const
+{
   const TSzlaDataSection *section = nullptr;
   for (const TSzlaDataSection &s : SzlaDataMasterSections())
     if (qstrcmp(s.Name, AName) == 0)
       section = &s;
   if (!section)
-    return rows;
+    return;
   xmlNodePtr n = child(xmlDocGetRootElement(static_cast<xmlDocPtr>(FDoc)), AName);
   for (xmlNodePtr e = n ? n->children : nullptr; e; e = e->next)
     if (e->type == XML_ELEMENT_NODE && xmlStrcmp(e->name, BAD_CAST "elem") == 0)
-      rows << readRow(e, *section, false);
-  return rows;
-}
-
-QList<TSzlaDataRow> TSzlaDataFile::Invoices() const
-{
-  QList<TSzlaDataRow> rows;
-  // The root's own "szamla" (not info's): the last one.
-  xmlNodePtr n = nullptr;
-  for (xmlNodePtr c = xmlDocGetRootElement(static_cast<xmlDocPtr>(FDoc))->children; c; c = c->next)
-    if (c->type == XML_ELEMENT_NODE && xmlStrcmp(c->name, BAD_CAST "szamla") == 0)
-      n = c;
-  for (xmlNodePtr e = n ? n->children : nullptr; e; e = e->next)
-    if (e->type == XML_ELEMENT_NODE && xmlStrcmp(e->name, BAD_CAST "elem") == 0)
-      rows << readRow(e, SzlaDataInvoiceSection(), true);
-  return rows;
+      AProc(readRow(e, *section, false));
 }

@@ -100,11 +100,17 @@ void SzlaDataStore(const QString &AFileName, const QByteArray &ADocument, bool A
 // the whole file. "A kiválasztott fájl nem található!" when missing.
 QByteArray SzlaDataLoad(const QString &AFileName);
 
+// Whether the text parses as XML at all.
+bool SzlaDataWellFormed(const QByteArray &ADocument);
+
 class TSzlaDataFile
 {
 public:
+  // How a document that does not parse is refused: as a missing "adat" (the wizard's
+  // reading of "info"), or with the parser's reason, the faulty line and its position.
+  enum class TParseError { peMissingRoot, peDetailed };
   // Parses the document and reads "info"; raises with the reader's messages.
-  explicit TSzlaDataFile(const QByteArray &ADocument);
+  explicit TSzlaDataFile(const QByteArray &ADocument, TParseError AParseError = TParseError::peMissingRoot);
   ~TSzlaDataFile();
   TSzlaDataFile(const TSzlaDataFile &) = delete;
   TSzlaDataFile &operator=(const TSzlaDataFile &) = delete;
@@ -114,6 +120,11 @@ public:
   QList<TSzlaDataRow> Section(const char *AName) const;
   // The invoices with their items (an invoice's last child is its item list).
   QList<TSzlaDataRow> Invoices() const;
+  // The same one invoice at a time, so a large file is not held twice in memory.
+  void ForEachInvoice(const std::function<void(const TSzlaDataRow &)> &AProc) const;
+  int InvoiceCount() const;
+  int SectionCount(const char *AName) const;
+  void ForEachRow(const char *AName, const std::function<void(const TSzlaDataRow &)> &AProc) const;
 
 private:
   void readInfo();

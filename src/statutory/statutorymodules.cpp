@@ -3,6 +3,7 @@
 #include "dm_penztargep.h"
 #include "frm_penztargepek.h"
 #include "frm_penztargepmod.h"
+#include "frm_xmlexport.h"
 
 #include "zef/ui/zefuimodules.h"
 
@@ -15,4 +16,6 @@ void TStatutoryModules::Install()
     modules.RegisterModule<Tfrm_Penztargepek>(QStringLiteral("a_SRVO_Penztargepek"), Tdm_Penztargep::RightCode);
   if (!modules.GetItemByName(QStringLiteral("Tfrm_PenztargepMod")))
     modules.RegisterModule<Tfrm_PenztargepMod>(QString(), zef::ZefuiNoRightCheck);
+  if (!modules.GetItemByName(QStringLiteral("Tfrm_XMLEXPORT")))
+    Tfrm_XMLEXPORT::RegisterModule();
 }
