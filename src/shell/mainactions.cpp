@@ -225,7 +225,11 @@ void TMainActions::CreateActions()
     FReportRows.insert(QString::fromLatin1(row.Action).toUpper(), &row);
   }
   for (const TMainWizardRow &row : TMainActionTables::Wizards()) {
-    AddAction(row.Action, row.Category, row.Caption, TMainActionKind::Wizard);
+    QAction *action = AddAction(row.Action, row.Category, row.Caption, TMainActionKind::Wizard);
+    if (row.Hint) {
+      action->setToolTip(S(row.Hint));
+      action->setStatusTip(S(row.Hint));
+    }
     FWizardRows.insert(QString::fromLatin1(row.Action).toUpper(), &row);
   }
   for (const TMainOpenByNameRow &row : TMainActionTables::OpenByName()) {

@@ -96,6 +96,7 @@ struct TMainWizardRow
   int32_t RightCode; // kMainNoRight: none
   const char *Command;
   const char *Argument; // null: no argument
+  const char *Hint = nullptr; // null: none
 };
 
 enum class TMainOneShot { None, NaploTipusPenztar, NaploTipusAltalanos, GazdEsemPenztar, SingleInstance };

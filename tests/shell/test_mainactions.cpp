@@ -164,6 +164,8 @@ TEST_F(Shell_MainActions_List, TagsCategoriesAndCheckableActions)
   EXPECT_EQ(Actions->Action(QStringLiteral("a_CTRL_F4"))->toolTip(), U("Aktív gyermekablak bezárása"));
   EXPECT_EQ(Actions->Action(QStringLiteral("a_SYS_DOCMANAGERSETUP"))->toolTip(),
             U("Dokumentum menedzser beállítása"));
+  EXPECT_EQ(Actions->Action(QStringLiteral("a_SRVO_FAD_KulsoSzla_Import"))->statusTip(),
+            U("Külső számlázó programból adatok beolvasása könyveléshez"));
 }
 
 // ---- modules --------------------------------------------------------------------------------
