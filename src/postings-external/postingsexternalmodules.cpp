@@ -1,12 +1,17 @@
 #include "postingsexternalmodules.h"
 
 #include "frm_feladasszladata_export.h"
+#include "frm_ksexport.h"
 
 #include "shell/mainactions.h"
+#include "zef/ui/zefuimodules.h"
 
 void TPostingsExternalModules::Install()
 {
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasSzlaData_Export"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasSzlaData_Export>());
   });
+  zef::TzefuiModules &modules = zef::zefuiModules();
+  if (!modules.GetItemByName(QStringLiteral("Tfrm_KSEXPORT")))
+    modules.RegisterModule<Tfrm_KSEXPORT>(QStringLiteral("a_SYS_KSEXPORT"), -14, QString(), true);
 }

@@ -3,7 +3,9 @@
 #include "dm_penztargep.h"
 #include "frm_penztargepek.h"
 #include "frm_penztargepmod.h"
+#include "frm_mkvkxmlaudit.h"
 
+#include "shell/mainactions.h"
 #include "zef/ui/zefuimodules.h"
 
 void TStatutoryModules::Install()
@@ -15,4 +17,7 @@ void TStatutoryModules::Install()
     modules.RegisterModule<Tfrm_Penztargepek>(QStringLiteral("a_SRVO_Penztargepek"), Tdm_Penztargep::RightCode);
   if (!modules.GetItemByName(QStringLiteral("Tfrm_PenztargepMod")))
     modules.RegisterModule<Tfrm_PenztargepMod>(QString(), zef::ZefuiNoRightCheck);
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_MKVKXMLAUDIT"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_MKVKXMLAUDIT>());
+  });
 }
