@@ -59,6 +59,7 @@ Tfrm_KSEXPORT::Tfrm_KSEXPORT(QWidget *AOwner) : Tfrm_EBASEBUTTONDIALOG(AOwner)
   for (QDateEdit *e : {de_METTOL, de_MEDDIG}) {
     e->setCalendarPopup(true);
     e->setDisplayFormat(QStringLiteral("yyyy.MM.dd."));
+    e->setMinimumWidth(120);
   }
   ab_COPYDATUM = new QPushButton(QStringLiteral(">>"), pnl_DIALOG);
   ab_COPYDATUM->setObjectName(QStringLiteral("ab_COPYDATUM"));

@@ -519,3 +519,44 @@ TEST_F(KSExportTest, NothingCheckedWritesEmptyTables)
   EXPECT_EQ(readDbf(QDir(job.Params.Utvonal).filePath(QStringLiteral("SKCEGEK.DBF"))).value(QStringLiteral("fields")).toArray().size(),
             38);
 }
+
+#include "postings-external/frm_ksexport.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+// The window: its defaults from the firm, the export of its settings, the buttons back.
+TEST_F(KSExportTest, WindowRunsTheExportOfItsSettings)
+{
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  Invoice({.Id = 1, .Lines = {{"1000", "270", 0}}});
+  TFirmConfig &firm = TFirmConfig::Instance();
+  firm.CurrentFirmID = FirmID;
+  firm.CurrentFirmKONYVFORMA_ID = zef::Variant(int32_t(2));
+  firm.SarvoFeladasConfig().Assign(Cfg);
+  Tfrm_KSEXPORT w;
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Feladás a KestilSARVO könyvelőprogram felé"));
+  EXPECT_EQ(w.rg_GETDATUM->checkedId(), 1); // "Kelte szerint" unless double-entry
+  EXPECT_EQ(w.Mettol(), QDate::currentDate());
+  EXPECT_TRUE(w.cb_Vevok->isChecked() && w.cb_Szallitok->isChecked() && w.cb_Kiegyenlitesek->isChecked());
+  EXPECT_FALSE(w.cb_Penztar->isEnabled());
+  w.SetMettol(QDate(2026, 1, 1));
+  w.ab_COPYDATUM->click();
+  EXPECT_EQ(w.Meddig(), QDate(2026, 1, 1));
+  w.SetMeddig(QDate(2026, 12, 31));
+  w.SetUtvonal(Dir.filePath(QStringLiteral("ablak")));
+  const QString message = w.btn_STARTClick();
+  EXPECT_EQ(message, QStringLiteral("A feladás elkészült! \n\nHelye: ( %1 )").arg(Dir.filePath(QStringLiteral("ablak"))));
+  EXPECT_EQ(w.AktCeg, 3);
+  EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("ablak/FA3.DBF"))));
+  EXPECT_TRUE(w.btn_START->isEnabled());
+  EXPECT_FALSE(w.be_PATH->isReadOnly());
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    w.show();
+    w.grab().save(keep + QStringLiteral("/ksexport.png"));
+  }
+  firm.SarvoFeladasConfig().Reset();
+}

@@ -594,3 +594,58 @@ TEST_F(XMLAuditDbTest, CancelInTheItemsLeavesNoFileAndLongListsGiveAWarning)
   for (const QString &a : m.captured(1).split(u','))
     EXPECT_TRUE(a == QStringLiteral("311") || (a.size() == 8 && a.startsWith(QStringLiteral("3119")))) << a.toStdString();
 }
+
+#include "common/firmconfig.h"
+#include "statutory/frm_mkvkxmlaudit.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+// The wizard over the main connection: the years of the firm, the dates of the chosen
+// year, the job and the finish page with the messages.
+TEST_F(XMLAuditDbTest, WizardRunsTheExportAndShowsItsMessages)
+{
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  SmallLedger();
+  Entry(6, QStringLiteral("B-6"), 5, 1, {{"12345678901", "311", "1", "1", 0}});
+  TFirmConfig::Instance().CurrentFirmID = FirmID;
+  SetShellSQLStore(&Store);
+  Tfrm_MKVKXMLAUDIT w;
+  w.InitWizard();
+  ASSERT_EQ(w.cb_UZLETIEVEK->count(), 1);
+  EXPECT_EQ(w.UzletiEvID(), YearID);
+  EXPECT_EQ(w.Kezdete(), QDate(Year, 1, 1));
+  EXPECT_EQ(w.Vege(), QDate(Year, 12, 31));
+  EXPECT_EQ(w.Devizanem(), QStringLiteral("HUF"));
+  EXPECT_TRUE(w.AutoStart());
+  w.SetActivePage(w.wcp_WELCOME);
+  w.wc_ASYNCFUNCTIONPageChanged();
+  EXPECT_EQ(w.btn_NEXT->text(), QStringLiteral("Exportálás"));
+  w.be_FILENAME->setText(Dir.filePath(QStringLiteral("wizard.xml")));
+  bool handled = false;
+  w.wc_ASYNCFUNCTIONButtonClick(TzefWizardButtonKind::wcbkNext, handled);
+  EXPECT_EQ(w.FileName(), Dir.filePath(QStringLiteral("wizard.xml")));
+  // Every section ran, so the job itself succeeded; an account number too long is an
+  // error, and then the file is not kept.
+  EXPECT_TRUE(w.DoAsyncFunction());
+  EXPECT_FALSE(QFile::exists(w.FileName()));
+  w.SetActivePage(w.wcp_FINISH);
+  w.wc_ASYNCFUNCTIONPageChanged();
+  EXPECT_TRUE(w.lb_ENDINFO->text().startsWith(QStringLiteral("Az exportálás egyes könyvelések nem felelnek meg")));
+  EXPECT_FALSE(w.gb_ERRORS->isHidden());
+  EXPECT_EQ(w.mm_ERRORS->toPlainText(), QStringLiteral("HIBA - Túl hosszú az fkvsz: 12345678901 Max 10 hosszú"));
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    w.show();
+    w.grab().save(keep + QStringLiteral("/xmlaudit-finish.png"));
+    w.SetActivePage(w.wcp_WELCOME);
+    w.wc_ASYNCFUNCTIONPageChanged();
+    w.grab().save(keep + QStringLiteral("/xmlaudit-welcome.png"));
+  }
+  SetShellSQLStore(nullptr);
+}
