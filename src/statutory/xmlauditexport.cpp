@@ -274,12 +274,21 @@ private:
     FAfaAlap = accountSet(lists.value(-1) + u',' + lists.value(-2));
 
     // The counts of the sections, then the items once through to count and check them.
-    static const char *const sets[] = {"Naplok", "UsedSzamlaszamok", "Partnerek", "Rogzitok", "Bizonylatok"};
+    static const char *const sets[] = {"Naplok", "UsedSzamlaszamok", "Partnerek", "Rogzitok"};
     static const char *const texts[] = {"Napló", "Számlaszám", "Partner", "Rögzítő", "Bizonylat"};
     for (int i = 0; i < 5; ++i) {
       if (!O.Step(QString::fromUtf8(texts[i]) + QStringLiteral(" adatok lekédezése ...")))
         return false;
-      FCounts[i] = Count(sets[i]);
+      if (i < 4) {
+        FCounts[i] = Count(sets[i]);
+        continue;
+      }
+      auto c = Cursor("BizonylatokSzama");
+      if (c->Next()) {
+        FCounts[4] = int(c->Value(0).AsInt64());
+        FFirstDay = c->Value(1).IsNull() ? QDate() : c->Value(1).AsDateTime().ToQDate();
+        FLastDay = c->Value(2).IsNull() ? QDate() : c->Value(2).AsDateTime().ToQDate();
+      }
     }
     FLineCount = Count("Tetelek");
     TXMLAuditTetelPreparer prep(FAfa, FAfaAlap, &O.FErrors, {});
@@ -448,20 +457,24 @@ private:
   {
     if (!O.Step(QStringLiteral("Bizonylatok lekérdezése ...")))
       return false;
-    auto c = Cursor("Bizonylatok");
     w.Open("FkBizonylatok");
     const QString year = QString::number(P.Year.UZLETIEV_ID);
-    while (c->Next()) {
-      const QString szam = cut(c->Value(2), 50, QStringLiteral("n.a."));
-      if (!O.Step(QStringLiteral("Bizonylatok feldolgozása: ") + szam))
-        return false;
-      w.Open("Biz");
-      w.Element("BizID", str(c->Value(0)));
-      w.Element("Naplo", str(c->Value(1)));
-      w.Element("BizSzam", szam);
-      w.Element("Datum", dateText(dateOf(c->Value(3))));
-      w.Element("Idoszak", year);
-      w.Close("Biz");
+    // Day by day of issue, so that the server sorts one day's documents at a time.
+    for (QDate day = FFirstDay; day.isValid() && day <= FLastDay; day = day.addDays(1)) {
+      zef::TzefFBCursor c(*O.Controller, Tr.get(), Sql("Bizonylatok"), RangeNames() << QStringLiteral("NAP"),
+                          RangeValues() << Variant(TDateTime::FromQDate(day)));
+      while (c.Next()) {
+        const QString szam = cut(c.Value(2), 50, QStringLiteral("n.a."));
+        if (!O.Step(QStringLiteral("Bizonylatok feldolgozása: ") + szam))
+          return false;
+        w.Open("Biz");
+        w.Element("BizID", str(c.Value(0)));
+        w.Element("Naplo", str(c.Value(1)));
+        w.Element("BizSzam", szam);
+        w.Element("Datum", dateText(dateOf(c.Value(3))));
+        w.Element("Idoszak", year);
+        w.Close("Biz");
+      }
     }
     w.Close("FkBizonylatok");
     return true;
@@ -515,6 +528,7 @@ private:
   QSet<QString> FAfa, FAfaAlap;
   int FCounts[5] = {0, 0, 0, 0, 0};
   int FLineCount = 0;
+  QDate FFirstDay, FLastDay;
   bool FStopped = false;
 };
 
