@@ -2,8 +2,10 @@
 
 #include "frm_feladasszladata_export.h"
 #include "frm_feladasszladata_import.h"
+#include "frm_ksexport.h"
 
 #include "shell/mainactions.h"
+#include "zef/ui/zefuimodules.h"
 
 void TPostingsExternalModules::Install()
 {
@@ -13,4 +15,7 @@ void TPostingsExternalModules::Install()
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasSzlaData_Import"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasSzlaData_Import>());
   });
+  zef::TzefuiModules &modules = zef::zefuiModules();
+  if (!modules.GetItemByName(QStringLiteral("Tfrm_KSEXPORT")))
+    modules.RegisterModule<Tfrm_KSEXPORT>(QStringLiteral("a_SYS_KSEXPORT"), -14, QString(), true);
 }

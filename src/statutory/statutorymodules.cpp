@@ -4,7 +4,9 @@
 #include "frm_penztargepek.h"
 #include "frm_penztargepmod.h"
 #include "frm_xmlexport.h"
+#include "frm_mkvkxmlaudit.h"
 
+#include "shell/mainactions.h"
 #include "zef/ui/zefuimodules.h"
 
 void TStatutoryModules::Install()
@@ -18,4 +20,7 @@ void TStatutoryModules::Install()
     modules.RegisterModule<Tfrm_PenztargepMod>(QString(), zef::ZefuiNoRightCheck);
   if (!modules.GetItemByName(QStringLiteral("Tfrm_XMLEXPORT")))
     Tfrm_XMLEXPORT::RegisterModule();
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_MKVKXMLAUDIT"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_MKVKXMLAUDIT>());
+  });
 }

@@ -1,0 +1,4 @@
+/* The firm's default bank account. */
+select first 1 CEGBANKSZAMLA_ID, BANKSZAMLASZAM_GIRO, BANKSZAMLASZAM_IBAN from CEGBANKSZAMLAK
+where CEG_ID = :CEG_ID and D_EFAULT = 1
+order by CEGBANKSZAMLA_ID

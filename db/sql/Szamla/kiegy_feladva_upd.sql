@@ -1,0 +1,1 @@
+update KIEGYENLITESEK set FELADVA = current_timestamp where KIEGYENLITES_ID = :KIEGYENLITES_ID

@@ -1,0 +1,562 @@
+#include "postings-external/ksexport.h"
+
+#include "common/firmconfig.h"
+#include "registers/registerstestdb.h"
+#include "zef/common/ansicodepage.h"
+#include "zef/common/zefdbfwriter.h"
+#include "zef/common/zefexception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using zef::Currency;
+using zef::TDbfField;
+using zef::TDbfFieldType;
+using zef::TzefDbfWriter;
+
+namespace {
+
+// The tables are read back by an independent reader: Debian's python3-dbf (its dBASE IV
+// class; it cannot read dBASE IV memo blocks, which are checked byte by byte instead).
+const char *const kDbfReader = R"(
+import sys, json, warnings, os, shutil, tempfile
+warnings.simplefilter('ignore')
+import dbf
+# python3-dbf 0.96 opens no dBASE IV table; the record layout of these field types is the
+# same as dBASE III's, so a copy with the version byte of dBASE III is read instead (its
+# memo blocks are not read: they are checked byte by byte).
+src = sys.argv[1]
+with open(src, 'rb') as f:
+    data = bytearray(f.read())
+version = data[0]
+data[0] = 0x03
+tmp = tempfile.mkdtemp()
+copy = os.path.join(tmp, 'COPY.DBF')
+with open(copy, 'wb') as f:
+    f.write(data)
+t = dbf.Table(copy, ignore_memos=True)
+t.open(dbf.READ_ONLY)
+out = {'version': version, 'codepage': t.codepage.name, 'fields': [], 'records': []}
+for name in t.field_names:
+    info = t.field_info(name)
+    out['fields'].append([name.upper(), chr(info[0]) if isinstance(info[0], int) else str(info[0]), info[1], info[2]])
+for r in t:
+    rec = {}
+    for name in t.field_names:
+        if t.field_info(name)[0] in (ord('M'), 'M'):
+            continue
+        v = r[name]
+        if v is None or v is dbf.Unknown or v is dbf.Null:
+            rec[name.upper()] = None
+        elif isinstance(v, (bool, dbf.Logical)):
+            rec[name.upper()] = bool(v)
+        elif isinstance(v, (dbf.Date, )) or hasattr(v, 'isoformat'):
+            rec[name.upper()] = v.isoformat() if v else None
+        elif isinstance(v, float):
+            rec[name.upper()] = '%.4f' % v
+        elif isinstance(v, int):
+            rec[name.upper()] = str(v)
+        else:
+            rec[name.upper()] = str(v).rstrip()
+    out['records'].append(rec)
+t.close()
+shutil.rmtree(tmp)
+print(json.dumps(out))
+)";
+
+QJsonObject readDbf(const QString &AFileName)
+{
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kDbfReader), AFileName});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    ADD_FAILURE() << "python3-dbf could not read " << AFileName.toStdString() << ": "
+                  << p.readAllStandardError().toStdString();
+    return {};
+  }
+  return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QByteArray bytesOf(const QString &AFileName)
+{
+  QFile f(AFileName);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(DbfWriter, TablesReadBackByAnIndependentReaderWithEqualValues)
+{
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("PROBA.DBF"));
+  const std::vector<TDbfField> fields = {{QStringLiteral("NEV"), TDbfFieldType::dftCharacter, 30, 0},
+                                         {QStringLiteral("OSSZEG"), TDbfFieldType::dftNumeric, 20, 4},
+                                         {QStringLiteral("DARAB"), TDbfFieldType::dftNumeric, 20, 0},
+                                         {QStringLiteral("NAP"), TDbfFieldType::dftDate, 0, 0},
+                                         {QStringLiteral("JEL"), TDbfFieldType::dftLogical, 0, 0},
+                                         {QStringLiteral("MEGJ"), TDbfFieldType::dftMemo, 0, 0}};
+  // The previous table stays whole until the new one is committed.
+  QFile old(name);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("previous");
+  old.close();
+  {
+    TzefDbfWriter w(name, fields);
+    w.Append();
+    w.SetString(QStringLiteral("NEV"), QStringLiteral("Árvíztűrő tükörfúrógép ŐŰ"));
+    w.SetNumber(QStringLiteral("OSSZEG"), *Currency::Parse(u"-1234.5"));
+    w.SetInteger(QStringLiteral("DARAB"), 9007199254740993LL);
+    w.SetDate(QStringLiteral("NAP"), QDate(2026, 2, 28));
+    w.SetLogical(QStringLiteral("JEL"), true);
+    w.SetString(QStringLiteral("MEGJ"), QStringLiteral("hosszú megjegyzés"));
+    w.Post();
+    w.Append(); // an empty record
+    w.Post();
+    w.Append();
+    w.SetString(QStringLiteral("NEV"), QStringLiteral("0123456789012345678901234567890123456789")); // cut at 30
+    w.SetLogical(QStringLiteral("JEL"), false);
+    w.SetNumber(QStringLiteral("OSSZEG"), Currency(0));
+    w.Post();
+    EXPECT_EQ(bytesOf(name), QByteArray("previous"));
+    EXPECT_THROW(w.SetNumber(QStringLiteral("NAP"), Currency(1)), zef::Exception); // not a numeric field
+  }
+  // The writer went out of scope without Commit: nothing replaced, nothing left behind.
+  EXPECT_EQ(bytesOf(name), QByteArray("previous"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("PROBA.DBF")}));
+
+  TzefDbfWriter w(name, fields);
+  w.Append();
+  w.SetString(QStringLiteral("NEV"), QStringLiteral("Árvíztűrő tükörfúrógép ŐŰ"));
+  w.SetNumber(QStringLiteral("OSSZEG"), *Currency::Parse(u"-1234.5"));
+  w.SetInteger(QStringLiteral("DARAB"), 900719925474099LL);
+  w.SetDate(QStringLiteral("NAP"), QDate(2026, 2, 28));
+  w.SetLogical(QStringLiteral("JEL"), true);
+  w.SetString(QStringLiteral("MEGJ"), QStringLiteral("hosszú megjegyzés"));
+  w.Post();
+  w.Append();
+  w.Post();
+  w.Commit();
+
+  const QByteArray table = bytesOf(name);
+  ASSERT_GE(table.size(), 32);
+  EXPECT_EQ(uint8_t(table[0]), 0x8B);  // dBASE IV with memo
+  EXPECT_EQ(uint8_t(table[29]), 0x22); // code page 852
+  EXPECT_EQ(uint8_t(table[table.size() - 1]), 0x1A);
+
+  const QJsonObject t = readDbf(name);
+  EXPECT_EQ(t.value(QStringLiteral("codepage")).toString(), QStringLiteral("cp852"));
+  const QJsonArray f = t.value(QStringLiteral("fields")).toArray();
+  ASSERT_EQ(f.size(), 6);
+  EXPECT_EQ(f[1].toArray(), QJsonArray({QStringLiteral("OSSZEG"), QStringLiteral("N"), 20, 4}));
+  EXPECT_EQ(f[2].toArray(), QJsonArray({QStringLiteral("DARAB"), QStringLiteral("N"), 20, 0}));
+  EXPECT_EQ(f[5].toArray()[1].toString(), QStringLiteral("M"));
+  const QJsonArray r = t.value(QStringLiteral("records")).toArray();
+  ASSERT_EQ(r.size(), 2);
+  const QJsonObject a = r[0].toObject(), b = r[1].toObject();
+  EXPECT_EQ(a.value(QStringLiteral("NEV")).toString(), QStringLiteral("Árvíztűrő tükörfúrógép ŐŰ"));
+  EXPECT_EQ(a.value(QStringLiteral("OSSZEG")).toString(), QStringLiteral("-1234.5000"));
+  EXPECT_EQ(a.value(QStringLiteral("DARAB")).toString(), QStringLiteral("900719925474099"));
+  EXPECT_EQ(a.value(QStringLiteral("NAP")).toString(), QStringLiteral("2026-02-28"));
+  EXPECT_EQ(a.value(QStringLiteral("JEL")).toBool(), true);
+  EXPECT_EQ(b.value(QStringLiteral("NEV")).toString(), QString());
+  EXPECT_TRUE(b.value(QStringLiteral("NAP")).isNull());
+  EXPECT_EQ(t.value(QStringLiteral("version")).toInt(), 0x8B);
+
+  // The memo block: its marker, its length with the eight header bytes, the CP852 text.
+  const QByteArray memo = bytesOf(dir.filePath(QStringLiteral("PROBA.DBT")));
+  ASSERT_EQ(memo.size(), 1024);
+  EXPECT_EQ(memo.mid(0, 4), QByteArray("\x02\x00\x00\x00", 4)); // next free block
+  EXPECT_EQ(memo.mid(20, 2), QByteArray("\x00\x02", 2));        // block size 512
+  const QByteArray text = zef::EncodeText(QStringLiteral("hosszú megjegyzés"), "CP852");
+  EXPECT_EQ(memo.mid(512, 4), QByteArray("\xFF\xFF\x08\x00", 4));
+  EXPECT_EQ(uint8_t(memo[516]), uint8_t(text.size() + 8));
+  EXPECT_EQ(memo.mid(520, text.size()), text);
+  const int memoField = 1 + 30 + 20 + 20 + 8 + 1;
+  EXPECT_EQ(table.mid(32 * 7 + 1 + memoField, 10), QByteArray("         1"));
+}
+
+namespace {
+
+class KSExportTest : public registerstest::RegistersDbTest
+{
+protected:
+  QTemporaryDir Dir;
+  TSarvoFeladasConfig Cfg;
+  int Telephely = 0, Atutalas = 0, Keszpenz = 0, Afa27 = 0, Afa5 = 0, Unit = 0;
+
+  void SetUp() override
+  {
+    RegistersDbTest::SetUp();
+    AddCurrencies();
+    Telephely = Value("select first 1 TELEPHELY_ID from TELEPHELYEK").AsInteger();
+    Afa27 = Value("select first 1 AFAKULCS_ID from AFAKULCSOK where KULCS = 27").AsInteger();
+    Afa5 = Value("select first 1 AFAKULCS_ID from AFAKULCSOK where KULCS = 5").AsInteger();
+    Unit = Value("select first 1 MEEGYSEG_ID from MEEGYSEGEK").AsInteger();
+    Exec("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)");
+    Exec("update or insert into FORMATUMOK (FORMATUM_ID, MEGNEVEZES, FORM) values (1, 'Normál', 'SZAMLA') matching (FORMATUM_ID)");
+    Exec("insert into FIZETESIMODOK (FIZETESIMOD_ID, MEGNEVEZES, SZAMLARA, KP, FIZETESIMODTIPUS_ID) values "
+         "(500, 'Átutalás', 'Átutalás', 0, 9)");
+    Exec("insert into FIZETESIMODOK (FIZETESIMOD_ID, MEGNEVEZES, SZAMLARA, KP, FIZETESIMODTIPUS_ID) values "
+         "(501, 'Készpénz', 'Készpénz', 1, 9)");
+    Atutalas = 500;
+    Keszpenz = 501;
+    // Two firms before the demo firm by name: its table is FA3.
+    Exec("update or insert into ADOZASIFORMAK (ADOZASIFORMA_ID, MEGNEVEZES) values (3, 'KATA') matching (ADOZASIFORMA_ID)");
+    Exec("update or insert into AFAFIZETESIMODOK (AFAFIZETESIMOD_ID, MEGNEVEZES) values (4, 'Alanyi mentes') "
+         "matching (AFAFIZETESIMOD_ID)");
+    Exec("insert into CEGEK (CEG_ID, CEGNEV, ADOSZAM, BIZONYLAT_EV) values (801, 'AAA Első Kft.', '11111111-1-11', 2026)");
+    Exec("insert into CEGEK (CEG_ID, CEGNEV, ADOSZAM, BIZONYLAT_EV, AFAFIZETESIMOD_ID, ADOZASIFORMA_ID) values "
+         "(802, 'BBB Második Bt.', '22222222-2-22', 2026, 4, 3)");
+    Sql(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, ADOSZAM, FKVSZ_VEVO, PARTNERKOD) values "
+                       "(900, %1, 'Vevő Kft.', '12345676-2-41', '3111', 'V001')").arg(FirmID));
+    Sql(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, EUADOSZAM) values (901, %1, 'EU Szállító GmbH', "
+                       "'ATU12345678')").arg(FirmID));
+    for (int id : {900, 901}) {
+      Sql(QStringLiteral("insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values "
+                         "(%1, 3, %1, '1000', 'Budapest', 'Utca')").arg(id));
+      Sql(QStringLiteral("insert into PCIMVALTOZATOK (PCIMVALTOZAT_ID, PCIM_ID, IRSZAM, HELYSEG, UTCA, HAZSZAM) values "
+                         "(%1, %1, '1000', 'Budapest', 'Utca', '1.')").arg(id));
+    }
+    for (const auto &[member, value] : std::vector<std::pair<QString TSarvoFeladasConfig::*, const char *>>{
+             {&TSarvoFeladasConfig::ALAP_VEVO_SZAMLA, "911"}, {&TSarvoFeladasConfig::ALAP_VEVO_SZAMLA_ELOLEG, "453"},
+             {&TSarvoFeladasConfig::ALAP_SZALL_SZAMLA, "811"}, {&TSarvoFeladasConfig::ALAP_SZALL_SZAMLA_ELOLEG, "353"},
+             {&TSarvoFeladasConfig::ALAP_AFA_VEVO_SZAMLA, "467"}, {&TSarvoFeladasConfig::ALAP_AFA_SZALL_SZAMLA, "466"},
+             {&TSarvoFeladasConfig::ALAP_PENZTARSZAMLA, "3811"}, {&TSarvoFeladasConfig::KIEGY_FOKONYVISZAMLA, "3841"},
+             {&TSarvoFeladasConfig::KIEGY_VEVOI_SZAMLA_K, "311"}, {&TSarvoFeladasConfig::KIEGY_SZALL_SZAMLA_T, "454"},
+             {&TSarvoFeladasConfig::FA_SZALL_SZAMLA_T, "812"}, {&TSarvoFeladasConfig::FA_SZALL_SZAMLA_K, "4541"},
+             {&TSarvoFeladasConfig::FA_SZALL_SZAMLA_K_KP, "3812"}, {&TSarvoFeladasConfig::FA_FIZETENDO_AFA_K, "4671"},
+             {&TSarvoFeladasConfig::FA_VISSZA_AFA_T, "4661"}, {&TSarvoFeladasConfig::FA_TECHNIKAI_SZAMLA, "4799"},
+             {&TSarvoFeladasConfig::KK_KP_RAFORDITASA, "8691"}, {&TSarvoFeladasConfig::KK_KP_BEVETELE, "9691"},
+             {&TSarvoFeladasConfig::KK_KP_ATVEZETESI_SZLASZAM, "3891"}, {&TSarvoFeladasConfig::KK_KI_RAFORDITASA, "8692"},
+             {&TSarvoFeladasConfig::KK_KI_BEVETELE, "9692"}, {&TSarvoFeladasConfig::KK_KI_VEVO_SZLASZAM, "3112"},
+             {&TSarvoFeladasConfig::KK_BE_RAFORDITASA, "8693"}, {&TSarvoFeladasConfig::KK_BE_BEVETELE, "9693"},
+             {&TSarvoFeladasConfig::KK_BE_SZALL_SZLASZAM, "4542"}})
+      Cfg.*member = QString::fromLatin1(value);
+  }
+  void Sql(const QString &AText) { Controller->ExecSQL(AText); }
+
+  struct Inv
+  {
+    int Id = 0, Irany = -1, Tipus = 1, Partner = 900, Jelleg = 1, Ellen = 0, Csoport = 1, Proforma = 0;
+    int Fizmod = 0;
+    bool Forditott = false, Eloleg = false;
+    QString Szamlaszam = QString();
+    const char *Fizetendo = nullptr; // default: the gross
+    QList<std::tuple<const char *, const char *, int>> Lines = {}; // net, VAT, rate (0: 27 %)
+  };
+  void Invoice(const Inv &AInv)
+  {
+    const QDate kelte(2026, 3, 1);
+    Currency net, vat;
+    for (const auto &[n, v, r] : AInv.Lines) {
+      net += *Currency::Parse(QString::fromLatin1(n));
+      vat += *Currency::Parse(QString::fromLatin1(v));
+    }
+    const QString gross = (net + vat).ToString();
+    Sql(QStringLiteral("insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, SZAMLATIPUS_ID, PENZNEM_ID, PARTNER_ID, PARTNERVALTOZAT_ID, "
+                       "PCIM_ID, PCIMVALTOZAT_ID, FIZMOD_ID, SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO, FORMATUM_ID, NYELV1_ID, "
+                       "TELEPHELY_ID, IRANY, SZAMLASZAM, SZAMLAJELLEG_ID, ELLENSZAMLA_ID, SZAMLACSOPORT_ID, FORDITOTTAFA, ELOLEG, "
+                       "NETTO, AFA, BRUTTO, FIZETENDO, PROFORMASZAMLA_ID) values (%1, %2, 2026, %3, 1, %4, 0, %4, %4, %5, "
+                       "'2026-03-01', '2026-03-15', '2026-03-02', 1, 1, %6, %7, '%8', %9, %10, %11, %12, %13, %14, %15, %16, "
+                       "%17, %18)")
+            .arg(AInv.Id).arg(FirmID).arg(AInv.Tipus).arg(AInv.Partner).arg(AInv.Fizmod ? AInv.Fizmod : Atutalas)
+            .arg(Telephely).arg(AInv.Irany)
+            .arg(AInv.Szamlaszam.isEmpty() ? QStringLiteral("SZ-%1").arg(AInv.Id) : AInv.Szamlaszam)
+            .arg(AInv.Jelleg).arg(AInv.Ellen ? QString::number(AInv.Ellen) : QStringLiteral("null")).arg(AInv.Csoport)
+            .arg(AInv.Forditott ? 1 : 0).arg(AInv.Eloleg ? 1 : 0).arg(net.ToString(), vat.ToString(), gross)
+            .arg(AInv.Fizetendo ? QString::fromLatin1(AInv.Fizetendo) : gross)
+            .arg(AInv.Proforma ? QString::number(AInv.Proforma) : QStringLiteral("null")));
+    int line = AInv.Id * 10;
+    for (const auto &[n, v, r] : AInv.Lines)
+      Sql(QStringLiteral("insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, MEEGYS_ID, SAJAT, "
+                         "NETTO, AFA, BRUTTO, MENNYISEG, FOGYAR) values (%1, %2, 'Tétel', %3, %4, 1, %5, %6, %5 + %6, 1, %5)")
+              .arg(++line).arg(AInv.Id).arg(r ? r : Afa27).arg(Unit).arg(QString::fromLatin1(n), QString::fromLatin1(v)));
+    // The items' trigger keeps the payable equal to the gross; a rounded payable is set last.
+    Sql(QStringLiteral("update SZAMLAK set LEZARVA = 1 where SZAMLA_ID = %1").arg(AInv.Id));
+    if (AInv.Fizetendo)
+      Sql(QStringLiteral("execute block as begin rdb$set_context('USER_SESSION', 'ENABLEINVOICECLOSEDUPDATE', '1'); "
+                         "update SZAMLAK set FIZETENDO = %2 where SZAMLA_ID = %1; "
+                         "rdb$set_context('USER_SESSION', 'ENABLEINVOICECLOSEDUPDATE', null); end")
+              .arg(AInv.Id).arg(QString::fromLatin1(AInv.Fizetendo)));
+  }
+
+  TKSExport Job(bool ACsakFeladatlan = false)
+  {
+    TKSExport job;
+    job.Controller = Controller.get();
+    job.Store = &Store;
+    job.Params.CegID = FirmID;
+    job.Params.Mettol = QDate(2026, 1, 1);
+    job.Params.Meddig = QDate(2026, 12, 31);
+    job.Params.Utvonal = Dir.filePath(QStringLiteral("ks"));
+    job.Params.GetDatum = 1;
+    job.Params.CsakFeladatlan = ACsakFeladatlan;
+    job.Params.Config = &Cfg;
+    job.Params.Today = QDate(2026, 6, 30);
+    return job;
+  }
+  QJsonArray Rows(const TKSExport &AJob) { return readDbf(AJob.FaFileName()).value(QStringLiteral("records")).toArray(); }
+  // The rows of one invoice number.
+  std::vector<QJsonObject> Of(const QJsonArray &ARows, const QString &ANumber)
+  {
+    std::vector<QJsonObject> r;
+    for (const QJsonValue &v : ARows)
+      if (v.toObject().value(QStringLiteral("D_BSZAM")).toString() == ANumber)
+        r.push_back(v.toObject());
+    return r;
+  }
+  static QString S(const QJsonObject &ARow, const char *AName) { return ARow.value(QString::fromLatin1(AName)).toString(); }
+};
+
+} // namespace
+
+TEST_F(KSExportTest, InvoiceRowsVatRoundingAndTheFirmTable)
+{
+  Invoice({.Id = 1, .Lines = {{"1000", "270", 0}}});
+  Invoice({.Id = 2, .Fizetendo = "10000", .Lines = {{"7875", "2126", 0}}}); // gross 10001
+  Invoice({.Id = 3, .Fizmod = 501, .Lines = {{"100", "27", 0}}});           // cash
+  Invoice({.Id = 4, .Eloleg = true, .Lines = {{"500", "135", 0}}});         // advance
+  Invoice({.Id = 9, .Szamlaszam = QStringLiteral("EREDETI-0123456789-ABCDEFGHIJK"), .Lines = {{"1", "0", 0}}});
+  Invoice({.Id = 5, .Jelleg = 2, .Ellen = 9, .Lines = {{"-1000", "-270", 0}}});
+  TKSExport job = Job();
+  job.Run();
+  EXPECT_EQ(job.AktCeg, 3);
+  EXPECT_EQ(job.CegDB, 3);
+  EXPECT_EQ(job.InvoiceCount, 6);
+  EXPECT_TRUE(job.FaFileName().endsWith(QStringLiteral("FA3.DBF")));
+  const QJsonArray rows = Rows(job);
+  EXPECT_EQ(rows.size(), job.RowCount);
+  const QString vat = TKSExport::AfaKod(Afa27);
+
+  // Invoice 1: the item row (partner's own customer account against the sales account)
+  // and its VAT row.
+  const std::vector<QJsonObject> one = Of(rows, QStringLiteral("SZ-1"));
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(S(one[0], "D_TS"), QStringLiteral("3111"));
+  EXPECT_EQ(S(one[0], "D_KS"), QStringLiteral("911"));
+  EXPECT_EQ(S(one[0], "D_TA"), QStringLiteral("1270.0000"));
+  EXPECT_EQ(S(one[0], "D_KO"), QStringLiteral("1000.0000"));
+  EXPECT_EQ(S(one[0], "D_AFA"), vat);
+  EXPECT_EQ(S(one[0], "D_PRG"), QStringLiteral("Orvena"));
+  EXPECT_EQ(S(one[0], "D_NAPLO"), QStringLiteral("V"));
+  EXPECT_EQ(S(one[0], "D_DUMA"), QStringLiteral("Orvena feladás,  előírás"));
+  EXPECT_EQ(S(one[0], "D_EGYLITO"), QStringLiteral("EL"));
+  EXPECT_EQ(S(one[0], "D_VS"), QStringLiteral("V"));
+  EXPECT_EQ(S(one[0], "D_KDAT"), QStringLiteral("2026-06-30"));
+  EXPECT_EQ(S(one[0], "D_EDAT"), QStringLiteral("2026-03-02"));
+  EXPECT_EQ(S(one[0], "D_SKDAT"), QStringLiteral("2026-03-01"));
+  EXPECT_EQ(S(one[0], "D_FDAT"), QStringLiteral("2026-03-15"));
+  EXPECT_EQ(S(one[0], "D_TARTC5"), QStringLiteral("V001"));
+  EXPECT_EQ(S(one[0], "PARTNERNEV"), QStringLiteral("Vevő Kft."));
+  EXPECT_EQ(S(one[0], "PARTNERKOD"), QStringLiteral("900"));
+  EXPECT_EQ(S(one[0], "D_SZAM"), S(one[1], "D_SZAM"));
+  EXPECT_FALSE(one[0].value(QStringLiteral("PENZFORG")).toBool());
+  EXPECT_EQ(S(one[1], "D_TS"), QString());
+  EXPECT_EQ(S(one[1], "D_KS"), QStringLiteral("467"));
+  EXPECT_EQ(S(one[1], "D_KO"), QStringLiteral("270.0000"));
+  EXPECT_TRUE(one[1].value(QStringLiteral("D_TA")).isNull());
+
+  // Invoice 2: gross 10 001, payable 10 000: the rounding row of an outgoing invoice
+  // below zero, 1 on both sides.
+  const std::vector<QJsonObject> two = Of(rows, QStringLiteral("SZ-2"));
+  ASSERT_EQ(two.size(), 3u);
+  EXPECT_EQ(S(two[2], "D_TS"), QStringLiteral("8692"));
+  EXPECT_EQ(S(two[2], "D_KS"), QStringLiteral("3112"));
+  EXPECT_EQ(S(two[2], "D_TA"), QStringLiteral("1.0000"));
+  EXPECT_EQ(S(two[2], "D_KO"), QStringLiteral("1.0000"));
+  EXPECT_EQ(S(two[2], "D_AFA"), QStringLiteral("NI"));
+
+  // Invoice 3, cash: the cash account on the partner side, the cash journal.
+  const std::vector<QJsonObject> three = Of(rows, QStringLiteral("SZ-3"));
+  ASSERT_FALSE(three.empty());
+  EXPECT_EQ(S(three[0], "D_TS"), QStringLiteral("3811"));
+  EXPECT_EQ(S(three[0], "D_EGYLITO"), QStringLiteral("KP"));
+  EXPECT_EQ(S(three[0], "D_NAPLO"), QStringLiteral("P"));
+  EXPECT_EQ(S(three[0], "D_DUMA"), QStringLiteral("Orvena feladás,  készpénz"));
+  EXPECT_EQ(S(three[0], "D_SKDAT"), QStringLiteral("2026-03-15"));
+
+  // Invoice 4, advance: the item without an account goes to the advance account.
+  const std::vector<QJsonObject> four = Of(rows, QStringLiteral("SZ-4"));
+  ASSERT_FALSE(four.empty());
+  EXPECT_EQ(S(four[0], "D_KS"), QStringLiteral("453"));
+  EXPECT_EQ(S(four[0], "D_DUMA"), QStringLiteral("Orvena feladás,  előírás (előleg számla)"));
+
+  // Invoice 5, a storno: the description runs past 60 characters into D_TS2.
+  const std::vector<QJsonObject> five = Of(rows, QStringLiteral("SZ-5"));
+  ASSERT_FALSE(five.empty());
+  const QString full = QStringLiteral("Orvena feladás,  előírás (storno [EREDETI-0123456789-ABCDEFGHIJK])");
+  ASSERT_EQ(full.size(), 66);
+  EXPECT_EQ(S(five[0], "D_DUMA"), full.left(60));
+  EXPECT_EQ(S(five[0], "D_TS2"), full.mid(60));
+  EXPECT_EQ(S(five[0], "D_TA"), QStringLiteral("-1270.0000"));
+
+  // The firm table: every firm by name; the VAT mode letter and the book-keeping form.
+  const QJsonArray firms = readDbf(QDir(job.Params.Utvonal).filePath(QStringLiteral("SKCEGEK.DBF")))
+                               .value(QStringLiteral("records")).toArray();
+  ASSERT_EQ(firms.size(), 3);
+  EXPECT_EQ(S(firms[0].toObject(), "D_CEGNEV"), QStringLiteral("AAA Első Kft."));
+  EXPECT_EQ(S(firms[1].toObject(), "D_AFA_MOD"), QStringLiteral("V"));
+  EXPECT_EQ(S(firms[1].toObject(), "D_TART_L_1"), QStringLiteral("E"));
+  EXPECT_EQ(S(firms[1].toObject(), "D_KONYV_TI"), QStringLiteral("5. KATA adózó"));
+  const QJsonObject demo = firms[2].toObject();
+  EXPECT_EQ(S(demo, "D_CEGNEV"), QStringLiteral("Minta Kereskedelmi Kft."));
+  EXPECT_EQ(S(demo, "D_IRSZAM"), QStringLiteral("1051"));
+  EXPECT_EQ(S(demo, "D_L_HELYS"), QStringLiteral("Budapest"));
+  EXPECT_TRUE(S(demo, "D_UTCA").startsWith(QStringLiteral("Minta "))) << S(demo, "D_UTCA").toStdString();
+  EXPECT_TRUE(S(demo, "D_UTCA").contains(QStringLiteral(" 1.")));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\. \\S")).match(S(demo, "D_KONYV_TI")).hasMatch())
+      << S(demo, "D_KONYV_TI").toStdString();
+}
+
+TEST_F(KSExportTest, ReverseChargeItemsCarryTheirOwnNetAndTechnicalVatPerRate)
+{
+  Invoice({.Id = 6, .Irany = 1, .Partner = 901, .Forditott = true,
+           .Lines = {{"100", "0", Afa27}, {"50", "0", Afa27}, {"20", "0", Afa5}}});
+  TKSExport job = Job();
+  job.Run();
+  const std::vector<QJsonObject> rows = Of(Rows(job), QStringLiteral("SZ-6"));
+  ASSERT_EQ(rows.size(), 7u); // three items, two technical rows per rate
+  const QStringList nets = {QStringLiteral("100.0000"), QStringLiteral("50.0000"), QStringLiteral("20.0000")};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(S(rows[size_t(i)], "D_TA"), nets[i]);
+    EXPECT_EQ(S(rows[size_t(i)], "D_KO"), nets[i]);
+    EXPECT_EQ(S(rows[size_t(i)], "D_TS"), QStringLiteral("812"));
+    EXPECT_EQ(S(rows[size_t(i)], "D_KS"), QStringLiteral("4541"));
+    EXPECT_EQ(S(rows[size_t(i)], "D_VS"), QStringLiteral("S"));
+    EXPECT_EQ(S(rows[size_t(i)], "D_VAMAFA"), QStringLiteral("I"));
+  }
+  // 27 % of 150 and 5 % of 20, each rate twice, in whole forints (the forint's ledger
+  // decimals), a half away from zero.
+  QMap<QString, QStringList> technical;
+  for (size_t i = 3; i < rows.size(); ++i) {
+    EXPECT_EQ(S(rows[i], "D_VS"), QStringLiteral("F"));
+    technical[S(rows[i], "D_AFA")] << S(rows[i], "D_TS") + u'/' + S(rows[i], "D_KS") + u':' + S(rows[i], "D_TA");
+  }
+  EXPECT_EQ(technical.value(TKSExport::AfaKod(Afa27)),
+            QStringList({QStringLiteral("4799/4671:41.0000"), QStringLiteral("4661/4799:41.0000")}));
+  EXPECT_EQ(technical.value(TKSExport::AfaKod(Afa5)),
+            QStringList({QStringLiteral("4799/4671:1.0000"), QStringLiteral("4661/4799:1.0000")}));
+  EXPECT_NE(S(rows[3], "D_SZAM"), S(rows[4], "D_SZAM")); // a new voucher number per technical row
+}
+
+TEST_F(KSExportTest, SettlementsMarksAndAFailedExportKeepsThePreviousTables)
+{
+  Invoice({.Id = 1, .Lines = {{"1000", "270", 0}}});
+  Invoice({.Id = 7, .Csoport = 2, .Lines = {{"200", "54", 0}}});  // a pro-forma invoice
+  Invoice({.Id = 8, .Proforma = 7, .Lines = {{"200", "54", 0}}}); // the invoice made from it
+  Sql(QStringLiteral("insert into KIEGYENLITESEK (KIEGYENLITES_ID, SZAMLA_ID, DATUM, ATUTALAS, OSSZEG, PENZNEM_ID, CEG_ID, "
+                     "IRANY, BANKTRANAZON, FKVSZ) values (1, 1, '2026-04-02', 1, 1270, 1, %1, -1, 'TR-1', '3842')").arg(FirmID));
+  Sql(QStringLiteral("insert into KIEGYENLITESEK (KIEGYENLITES_ID, SZAMLA_ID, DATUM, ATUTALAS, OSSZEG, PENZNEM_ID, CEG_ID, "
+                     "IRANY) values (2, 7, '2026-04-03', 1, 254, 1, %1, -1)").arg(FirmID));
+  Sql(QStringLiteral("insert into KIEGYENLITESEK (KIEGYENLITES_ID, SZAMLA_ID, DATUM, ATUTALAS, OSSZEG, PENZNEM_ID, CEG_ID, "
+                     "IRANY) values (3, 1, '2026-04-04', 0, 5, 1, %1, -1)").arg(FirmID)); // cash: not exported
+
+  TKSExport job = Job(true);
+  job.Run();
+  EXPECT_EQ(job.InvoiceCount, 2);
+  EXPECT_EQ(job.SettlementCount, 2);
+  EXPECT_EQ(Value("select count(*) from SZAMLAK where FELADVA is not null").AsInteger(), 2);
+  EXPECT_EQ(Value("select count(*) from KIEGYENLITESEK where FELADVA is not null").AsInteger(), 2);
+  const QJsonArray rows = Rows(job);
+  std::vector<QJsonObject> settled;
+  for (const QJsonValue &v : rows)
+    if (S(v.toObject(), "D_EGYLITO") == QLatin1String("KI"))
+      settled.push_back(v.toObject());
+  ASSERT_EQ(settled.size(), 2u);
+  EXPECT_EQ(S(settled[0], "D_BSZAM"), QStringLiteral("TR-1"));
+  EXPECT_EQ(S(settled[0], "D_TS"), QStringLiteral("3842"));
+  EXPECT_EQ(S(settled[0], "D_KS"), QStringLiteral("3111"));
+  EXPECT_EQ(S(settled[0], "D_NAPLO"), QStringLiteral("B"));
+  EXPECT_EQ(S(settled[0], "D_TA"), QStringLiteral("1270.0000"));
+  EXPECT_EQ(S(settled[0], "D_EDAT"), QStringLiteral("2026-04-02"));
+  EXPECT_EQ(S(settled[0], "D_DUMA"), QStringLiteral("Orvena feladás,  kiegyenlítés"));
+  EXPECT_EQ(S(settled[1], "D_BSZAM"), QStringLiteral("SZ-8")); // the pro-forma's settlement counts for invoice 8
+  EXPECT_EQ(S(settled[1], "D_AFA"), QString());
+
+  // A second run of only what is not yet exported writes nothing.
+  TKSExport again = Job(true);
+  again.Run();
+  EXPECT_EQ(again.ResultMessage(), QStringLiteral("Nincs feladandó számla!"));
+  EXPECT_TRUE(Rows(again).isEmpty());
+  // Without the box the same rows are written again.
+  TKSExport all = Job(false);
+  all.Run();
+  EXPECT_EQ(Rows(all).size(), rows.size());
+  const QByteArray before = bytesOf(all.FaFileName());
+
+  // A failure while marking the settlements: no marks stay, the previous tables stay.
+  Exec("update SZAMLAK set FELADVA = null");
+  Exec("create exception EXP_TEST_KIEGY 'no'");
+  Exec("create trigger TEST_KIEGY_BU for KIEGYENLITESEK active before update as begin exception EXP_TEST_KIEGY; end");
+  TKSExport failing = Job(false);
+  EXPECT_THROW(failing.Run(), zef::Exception);
+  EXPECT_EQ(Value("select count(*) from SZAMLAK where FELADVA is not null").AsInteger(), 0);
+  EXPECT_EQ(bytesOf(all.FaFileName()), before);
+  const QStringList left = QDir(job.Params.Utvonal).entryList(QDir::Files);
+  EXPECT_EQ(left, QStringList({QStringLiteral("FA3.DBF"), QStringLiteral("FA3.DBT"), QStringLiteral("SKCEGEK.DBF"),
+                               QStringLiteral("SKCEGEK.DBT")}));
+}
+
+TEST_F(KSExportTest, NothingCheckedWritesEmptyTables)
+{
+  Invoice({.Id = 1, .Lines = {{"1000", "270", 0}}});
+  TKSExport job = Job();
+  job.Params.Vevok = job.Params.Szallitok = job.Params.Kiegyenlitesek = false;
+  job.Run();
+  EXPECT_EQ(job.ResultMessage(), QStringLiteral("Nincs feladandó számla!"));
+  EXPECT_TRUE(QFile::exists(job.FaFileName()));
+  const QJsonObject t = readDbf(job.FaFileName());
+  EXPECT_TRUE(t.value(QStringLiteral("records")).toArray().isEmpty());
+  EXPECT_EQ(t.value(QStringLiteral("fields")).toArray().size(), 56);
+  EXPECT_EQ(t.value(QStringLiteral("fields")).toArray()[6].toArray(),
+            QJsonArray({QStringLiteral("D_SZAM"), QStringLiteral("N"), 20, 0}));
+  EXPECT_EQ(readDbf(QDir(job.Params.Utvonal).filePath(QStringLiteral("SKCEGEK.DBF"))).value(QStringLiteral("fields")).toArray().size(),
+            38);
+}
+
+#include "postings-external/frm_ksexport.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+// The window: its defaults from the firm, the export of its settings, the buttons back.
+TEST_F(KSExportTest, WindowRunsTheExportOfItsSettings)
+{
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  Invoice({.Id = 1, .Lines = {{"1000", "270", 0}}});
+  TFirmConfig &firm = TFirmConfig::Instance();
+  firm.CurrentFirmID = FirmID;
+  firm.CurrentFirmKONYVFORMA_ID = zef::Variant(int32_t(2));
+  firm.SarvoFeladasConfig().Assign(Cfg);
+  Tfrm_KSEXPORT w;
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Feladás a KestilSARVO könyvelőprogram felé"));
+  EXPECT_EQ(w.rg_GETDATUM->checkedId(), 1); // "Kelte szerint" unless double-entry
+  EXPECT_EQ(w.Mettol(), QDate::currentDate());
+  EXPECT_TRUE(w.cb_Vevok->isChecked() && w.cb_Szallitok->isChecked() && w.cb_Kiegyenlitesek->isChecked());
+  EXPECT_FALSE(w.cb_Penztar->isEnabled());
+  w.SetMettol(QDate(2026, 1, 1));
+  w.ab_COPYDATUM->click();
+  EXPECT_EQ(w.Meddig(), QDate(2026, 1, 1));
+  w.SetMeddig(QDate(2026, 12, 31));
+  w.SetUtvonal(Dir.filePath(QStringLiteral("ablak")));
+  const QString message = w.btn_STARTClick();
+  EXPECT_EQ(message, QStringLiteral("A feladás elkészült! \n\nHelye: ( %1 )").arg(Dir.filePath(QStringLiteral("ablak"))));
+  EXPECT_EQ(w.AktCeg, 3);
+  EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("ablak/FA3.DBF"))));
+  EXPECT_TRUE(w.btn_START->isEnabled());
+  EXPECT_FALSE(w.be_PATH->isReadOnly());
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    w.show();
+    w.grab().save(keep + QStringLiteral("/ksexport.png"));
+  }
+  firm.SarvoFeladasConfig().Reset();
+}
