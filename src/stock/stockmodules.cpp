@@ -1,6 +1,7 @@
 #include "stockmodules.h"
 
 #include "dm_keszlet.h"
+#include "dm_leltarak.h"
 #include "frm_keszlet.h"
 #include "frm_keszletmod.h"
 #include "frm_keszletmod_bevetelezes.h"
@@ -9,6 +10,9 @@
 #include "frm_keszlettetelmod_kedvez.h"
 #include "frm_keszlettetelmod_raktar.h"
 #include "frm_keszlettetelmod_szallev.h"
+#include "frm_leltarak.h"
+#include "frm_leltarmod.h"
+#include "frm_leltartetelmod.h"
 
 #include "zef/ui/zefuimodules.h"
 
@@ -60,5 +64,12 @@ void TStockModules::Install()
   registerWindow<Tfrm_KESZLETTETELMOD_AR>("", zef::ZefuiNoRightCheck);
   registerWindow<Tfrm_KESZLETTETELMOD_KEDVEZ>("", zef::ZefuiNoRightCheck);
   registerWindow<Tfrm_KESZLETTETELMOD_SZALLEV>("", zef::ZefuiNoRightCheck);
+
+  // Inventory counts.
+  if (!modules.GetItemByName(QString::fromLatin1(Tdm_LELTARAK::staticMetaObject.className())))
+    modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_LELTARAK>(), &dm_LELTARAK);
+  registerWindow<Tfrm_LELTARAK>("a_KESZ_LELTARAK", Tdm_LELTARAK::RightCode);
+  registerWindow<Tfrm_LELTARMOD>("", zef::ZefuiNoRightCheck);
+  registerWindow<Tfrm_LELTARTETELMOD>("", zef::ZefuiNoRightCheck);
 
 }
