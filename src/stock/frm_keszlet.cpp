@@ -241,12 +241,14 @@ void Tfrm_KESZLET::Build()
   });
 
   // The framework's insert, edit and delete go through the window's own rules.
-  if (FClass == TSzallevClass::scVisszaru)
-    seg_SZALLITOLEVEL->OnActionInsert = [this](QAction *, bool &AHandled) {
-      AHandled = true;
+  if (FClass == TSzallevClass::scVisszaru) {
+    // The insert keeps its own handler: a blank customer return cannot be made.
+    seg_SZALLITOLEVEL->OnActionInsert = [](QAction *, bool &AHandled) { AHandled = true; };
+    connect(a_DB_INSERT, &QAction::triggered, this, [this] {
       if (!Konverziok.isEmpty() && Konverziok.front()->isEnabled())
-        Konverziok.front()->trigger(); // a blank customer return cannot be made
-    };
+        Konverziok.front()->trigger();
+    });
+  }
   seg_SZALLITOLEVEL->OnActionDelete = [this](QAction *, bool &AHandled) {
     AHandled = true;
     try {

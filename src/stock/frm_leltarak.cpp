@@ -86,14 +86,11 @@ Tfrm_LELTARAK::Tfrm_LELTARAK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTMULTI(AOwner)
               dm->PrintLeltariv();
           }));
   a_DB_EDIT->setText(QStringLiteral("Leltári tételek"));
-  seg_LELTARAK->OnActionInsert = [this, guarded](QAction *, bool &AHandled) {
-    AHandled = true;
-    guarded([this] { UjLeltar(); })();
-  };
-  seg_LELTARAK->OnActionEdit = [this, guarded](QAction *, bool &AHandled) {
-    AHandled = true;
-    guarded([this] { Tetelek(); })();
-  };
+  // Insert and edit keep their own handlers: the new-count dialog and the counted quantities.
+  seg_LELTARAK->OnActionInsert = [](QAction *, bool &AHandled) { AHandled = true; };
+  seg_LELTARAK->OnActionEdit = [](QAction *, bool &AHandled) { AHandled = true; };
+  connect(a_DB_INSERT, &QAction::triggered, this, guarded([this] { UjLeltar(); }));
+  connect(a_DB_EDIT, &QAction::triggered, this, guarded([this] { Tetelek(); }));
   seg_LELTARAK->OnActionDelete = [this, guarded](QAction *, bool &AHandled) {
     AHandled = true;
     guarded([this] { Torol(); })();
