@@ -4,6 +4,7 @@
 #include "dm_leltarak.h"
 #include "frm_keszlet.h"
 #include "frm_keszletmod.h"
+#include "frm_keszletmonitor.h"
 #include "frm_keszletmod_bevetelezes.h"
 #include "frm_keszletmod_szamla.h"
 #include "frm_keszlettetelmod_ar.h"
@@ -14,6 +15,7 @@
 #include "frm_leltarmod.h"
 #include "frm_leltartetelmod.h"
 
+#include "shell/mainwindowhooks.h"
 #include "zef/ui/zefuimodules.h"
 
 namespace {
@@ -71,5 +73,18 @@ void TStockModules::Install()
   registerWindow<Tfrm_LELTARAK>("a_KESZ_LELTARAK", Tdm_LELTARAK::RightCode);
   registerWindow<Tfrm_LELTARMOD>("", zef::ZefuiNoRightCheck);
   registerWindow<Tfrm_LELTARTETELMOD>("", zef::ZefuiNoRightCheck);
+
+  // The stock monitor: the main window docks it in its side bar and reopens it after every
+  // login and firm selection.
+  registerWindow<Tfrm_KESZLETMONITOR>("", zef::ZefuiNoRightCheck);
+  TMainWindowHooks &hooks = MainWindowHooks();
+  hooks.StockMonitorReopen = [] {
+    if (Tfrm_KESZLETMONITOR *m = Tfrm_KESZLETMONITOR::Instance())
+      m->ReOpenMonitor();
+  };
+  hooks.StockMonitorUpdateSiteFilter = [] {
+    if (Tfrm_KESZLETMONITOR *m = Tfrm_KESZLETMONITOR::Instance())
+      m->UpdateTelephelyFilter();
+  };
 
 }
