@@ -214,7 +214,7 @@ Tfrm_KESZLETMOD::Tfrm_KESZLETMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALO
   // A scanner's code ("!" before and after it) adds the product's line.
   bc_VONALKOD = zef::TzefWedgeBarCodeReader::CreateScanner(this, [this](const QString &ACode) { Vonalkod(ACode); });
   bc_VONALKOD->SetActive(true);
-  resize(900, 640);
+  resize(920, 720);
   FActiveControl_Insert = de_SZ_KELTE;
 }
 

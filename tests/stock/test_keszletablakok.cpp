@@ -41,6 +41,15 @@ namespace {
 
 Currency C(const char *AText) { return *Currency::Parse(QString::fromLatin1(AText)); }
 
+// Keeps a picture of the window when the run asks for them (ORVENA_SCREENS).
+void Kep(QWidget *AWindow, const char *AName)
+{
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    AWindow->show();
+    AWindow->grab().save(keep + u'/' + QString::fromLatin1(AName) + QStringLiteral(".png"));
+  }
+}
+
 TEST(KeszletLista, EveryListHasItsCommandRightsAndDialogs)
 {
   const struct
@@ -278,10 +287,12 @@ TEST_F(KeszletAblakTest, ADeliveryNoteIsWrittenAndClosedThroughItsDialogsAndTake
       t->spe_MENNYISEG->selectAll();
       QTest::keyClicks(t->spe_MENNYISEG, QStringLiteral("3"));
       QTest::keyClick(t->spe_MENNYISEG, Qt::Key_Tab);
+      Kep(t, "keszlet-tetel-szallitolevel");
       orvena::test::AnswerNextMessage(QStringLiteral("Yes")); // "Valóban rögzíti az adatokat?"
       t->btn_OK->click();
     });
     d->btn_TETELUJ->click();
+    Kep(d, "keszlet-szallitolevel-dialogus");
     QTest::keyClick(d->de_SZ_KELTE, Qt::Key_F10); // "Lezár" anywhere in the dialog
   });
   w->a_DB_INSERT->trigger();
@@ -302,6 +313,8 @@ TEST_F(KeszletAblakTest, ADeliveryNoteIsWrittenAndClosedThroughItsDialogsAndTake
   w->UpdateActions();
   EXPECT_FALSE(w->a_CLOSE->isEnabled());
   EXPECT_TRUE(w->a_PRINT->isEnabled());
+  w->resize(1100, 600);
+  Kep(w.get(), "keszlet-szallitolevelek");
 
   // The customer return's insert makes the return from the picked note, never a blank one.
   auto v = Window<Tfrm_VVISSZARU>();
@@ -337,6 +350,8 @@ TEST_F(KeszletAblakTest, ClosingDeletingAcceptingAndCopyingFromTheList)
   const int ajanlat = NewDoc(12);
   AddLine(ajanlat, Raktar1, Termek, "2");
   auto w = Window<Tfrm_ARAJANLATOK>();
+  w->resize(1100, 600);
+  Kep(w.get(), "keszlet-arajanlatok");
   Tdm_KESZLET *dm = w->DataModule();
   zef::TzefDataSet &h = *dm->uds_SzallitoLevel();
   const auto go = [&](int AId) {

@@ -14,6 +14,15 @@ using stocktest::StockDbTest;
 
 namespace {
 
+// Keeps a picture of the window when the run asks for them (ORVENA_SCREENS).
+void Kep(QWidget *AWindow, const char *AName)
+{
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    AWindow->show();
+    AWindow->grab().save(keep + u'/' + QString::fromLatin1(AName) + QStringLiteral(".png"));
+  }
+}
+
 class KeszletMonitorTest : public StockDbTest
 {
 protected:
@@ -51,6 +60,8 @@ TEST_F(KeszletMonitorTest, FreeOrReservedStockOfTheSiteAndEverySiteOnRequest)
   m.cb_THFilter->setChecked(true);
   EXPECT_EQ(Sorok(m), (QStringList{QStringLiteral("Másik telephely raktára|T-1"), QStringLiteral("Második raktár|T-1"),
                                    QStringLiteral("Főraktár|T-2")}));
+  m.resize(420, 300);
+  Kep(&m, "keszletmonitor");
   EXPECT_EQ(m.Hint(0), QStringLiteral("Raktár: Másik telephely raktára (Másik)\r\nCikkszám: T-1\r\nTermék: Termék "
                                       "T-1\r\nSzabad: 9\r\nLekötött: 0"));
   // At a branch: no switch, only the branch's warehouses.

@@ -23,6 +23,15 @@ using zef::Variant;
 
 namespace {
 
+// Keeps a picture of the window when the run asks for them (ORVENA_SCREENS).
+void Kep(QWidget *AWindow, const char *AName)
+{
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    AWindow->show();
+    AWindow->grab().save(keep + u'/' + QString::fromLatin1(AName) + QStringLiteral(".png"));
+  }
+}
+
 TEST(KeszletWizardTetelek, MovesKeepTheQuantitiesTogether)
 {
   TKeszletWizardTetelek t;
@@ -88,6 +97,7 @@ TEST_F(KeszletWizardTest, PartOfADeliveryNoteGoesIntoOneTransfer)
     EXPECT_EQ(p->se_MENNYISEG->value(), 5.0); // the editor follows the left row
     p->se_MENNYISEG->setValue(3);
     p->btn_JOBBRA->click();
+    Kep(w, "keszlet-varazslo-tetelek");
     ASSERT_EQ(p->gr_JOBB->rowCount(), 1);
     EXPECT_EQ(p->gr_BAL->item(0, 1)->text(), QStringLiteral("2"));
     EXPECT_TRUE(p->btn_BALRA->isEnabled());

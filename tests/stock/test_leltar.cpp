@@ -29,6 +29,15 @@ using zef::Variant;
 
 namespace {
 
+// Keeps a picture of the window when the run asks for them (ORVENA_SCREENS).
+void Kep(QWidget *AWindow, const char *AName)
+{
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    AWindow->show();
+    AWindow->grab().save(keep + u'/' + QString::fromLatin1(AName) + QStringLiteral(".png"));
+  }
+}
+
 class LeltarTest : public StockDbTest
 {
 protected:
@@ -224,6 +233,7 @@ TEST_F(LeltarTest, TheQuantityDialogByKeysAndReadOnlyOnceClosed)
     auto d = zef::ZefuiCreateForm<Tfrm_LELTARTETELMOD>();
     d->SetModule(m.get());
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Fellelt készletek megadása"));
+    Kep(d.get(), "leltar-tetelek");
     // Along the sheet: the typed quantity is the count, Enter goes on to the next line.
     EXPECT_TRUE(d->chk_LELTARIVLELTAR->isChecked());
     EXPECT_FALSE(m->Additive());
@@ -270,6 +280,7 @@ TEST_F(LeltarTest, TheListOffersItsCommandsByTheCount)
     AD.Hiba = [&](const QString &AText) { said << AText; };
     refused = !AD.Ellenoriz() && said == QStringList{QStringLiteral("Nincs megadva raktár!")};
     AD.lcb_RAKTAR->setCurrentIndex(AD.lcb_RAKTAR->findText(QStringLiteral("Főraktár")));
+    Kep(&AD, "leltar-uj");
     return AD.Ellenoriz();
   };
   Answers = {true, true}; // open it, print the sheet
@@ -281,6 +292,8 @@ TEST_F(LeltarTest, TheListOffersItsCommandsByTheCount)
   EXPECT_TRUE(w->a_CLOSE->isEnabled());
   EXPECT_TRUE(w->a_LELTARIV->isEnabled());
   EXPECT_TRUE(w->a_DB_DELETE->isEnabled());
+  w->resize(900, 500);
+  Kep(w.get(), "leltarak");
   // Closed: only printing is left.
   Answers = {true, false};
   w->a_CLOSE->trigger();
