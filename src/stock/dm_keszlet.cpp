@@ -20,6 +20,7 @@
 #include "zef/database/zeffieldchange.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/database/zefsqlgroupedstore.h"
+#include "zef/ui/zefdbedit.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -189,6 +190,10 @@ Tdm_KESZLET::Tdm_KESZLET(zef::TzefDatabaseController *AController, QObject *AOwn
   FTrWizard = FController->CreateTransaction(QStringLiteral("tr_WIZARD"), zef::TzefTransactionKind::tkWait);
   BuildFej();
   BuildTetelek();
+  ds_SZALLITOLEVEL = new zef::TzefDataSource(FFej.get(), this);
+  ds_SZALLITOLEVEL->setObjectName(QStringLiteral("ds_SZALLITOLEVEL"));
+  ds_TETELEK = new zef::TzefDataSource(FTetelek.get(), this);
+  ds_TETELEK->setObjectName(QStringLiteral("ds_TETELEK"));
   FAfakulcs = MakeQuery("uds_AFAKULCS",
                         QStringLiteral("select A.*, O.MEGNEVEZES as ORSZAG_MEGNEV from AFAKULCSOK A left join ORSZAGOK O "
                                        "on O.ORSZAG_ID = A.ORSZAG_ID where ((A.KEZDETE is null) or (A.KEZDETE <= "
@@ -1129,6 +1134,31 @@ bool Tdm_KESZLET::SzallitoLezar(bool &OShown)
       Print(id, false, QStringLiteral("SZALLITOLEVEL_HUN"), fld(h, "SZALLITOSZAM").AsString(), false);
   }
   return true;
+}
+
+void Tdm_KESZLET::ForamtumChange(bool APostAndEdit)
+{
+  zef::TzefDataSet &h = *FFej;
+  if (!h.Active() || h.IsEmpty())
+    return;
+  if (APostAndEdit)
+    PostSzallitolevel(false);
+  else if (h.IsEditing())
+    h.Post();
+  if (!FController->IsTransactionActive(FTr.get()))
+    FController->StartTransaction(FTr.get());
+  FController->ExecProc(QStringLiteral("SP_CHANGE_SZL_FORMATUM"), {}, {QStringLiteral("IN_SZALLITOLEVEL_ID")},
+                        {fld(h, "SZALLITOLEVEL_ID").Value()}, FTr.get(), zef::TzefTransactionEnd::deNone);
+  FController->CommitTransaction(FTr.get(), false);
+  h.RefreshRecord();
+  if (APostAndEdit)
+    h.Edit();
+  if (FTetelek->Active()) {
+    const Variant hely = FTetelek->IsEmpty() ? Variant::Null() : fld(*FTetelek, "SZALLITOTETEL_ID").Value();
+    FTetelek->Refresh();
+    if (!hely.IsNull())
+      FTetelek->Locate(QStringLiteral("SZALLITOTETEL_ID"), hely);
+  }
 }
 
 bool Tdm_KESZLET::CopyKeszletbizonylat(bool AConvert)

@@ -23,6 +23,8 @@ class TzefTransaction;
 class TzefFiredacQuery;
 class TzefDataSet;
 class TzefFieldChange;
+class TzefDataSource;
+class TzefuiDataSegments;
 } // namespace zef
 class TKeszletkezeles;
 
@@ -56,6 +58,15 @@ public:
   zef::TzefTransaction *tr_WIZARD() const { return FTrWizard.get(); }
   zef::TzefFiredacQuery *uds_SzallitoLevel() const { return FFej.get(); }
   zef::TzefFiredacQuery *uds_TETELEK() const { return FTetelek.get(); }
+  // The sources the list window's segments and the dialogs bind to.
+  zef::TzefDataSource *ds_SZALLITOLEVEL = nullptr;
+  zef::TzefDataSource *ds_TETELEK = nullptr;
+  // The owning list window's segments: the document dialog reaches the line segment
+  // ("SZALLITOTETELEK") through them.
+  zef::TzefuiDataSegments *DataSegments = nullptr;
+  // The lines' texts again for the document's print format and languages
+  // (SP_CHANGE_SZL_FORMATUM); with APostAndEdit the header is posted first and edited after.
+  void ForamtumChange(bool APostAndEdit);
   // The VAT keys offered for the lines: valid on the document date; with reverse charge
   // only the home country's, without the export key.
   zef::TzefFiredacQuery *uds_AFAKULCS() const { return FAfakulcs.get(); }

@@ -2,8 +2,38 @@
 
 #include "dm_keszlet.h"
 #include "keszletertekeles.h"
+#include "dm_leltarak.h"
+#include "frm_keszlet.h"
+#include "frm_keszletmod.h"
+#include "frm_keszletmonitor.h"
+#include "frm_keszletmod_bevetelezes.h"
+#include "frm_keszletmod_szamla.h"
+#include "frm_keszlettetelmod_ar.h"
+#include "frm_keszlettetelmod_kedvez.h"
+#include "frm_keszlettetelmod_raktar.h"
+#include "frm_keszlettetelmod_szallev.h"
+#include "frm_leltarak.h"
+#include "frm_leltarmod.h"
+#include "frm_leltartetelmod.h"
 
+#include "shell/mainwindowhooks.h"
 #include "zef/ui/zefuimodules.h"
+
+namespace {
+template <class T>
+void registerWindow(const char *AAction, int ARightCode)
+{
+  zef::TzefuiModules &modules = zef::zefuiModules();
+  if (!modules.GetItemByName(QString::fromLatin1(T::staticMetaObject.className())))
+    modules.RegisterModule<T>(*AAction ? QString::fromLatin1(AAction) : QString(), ARightCode);
+}
+template <class T>
+void registerList(TSzallevClass AClass)
+{
+  const TKeszletLista &l = TKeszletListaSzabalyok::Lista(AClass);
+  registerWindow<T>(l.Action, l.Right);
+}
+} // namespace
 
 void TStockModules::Install()
 {
@@ -18,4 +48,46 @@ void TStockModules::Install()
     modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_KESZLET>(), &dm_KESZLET);
   // The valuation report ("FIFO") values the stock through the database before it reads it.
   TKeszletErtekeles::InstallReportHook();
+
+  // The stock document lists, each under its command and right.
+  registerList<Tfrm_ARAJANLATOK>(TSzallevClass::scArajanlat);
+  registerList<Tfrm_SZALLITOIRENDELESEK>(TSzallevClass::scSzallitoiRendeles);
+  registerList<Tfrm_VEVOIRENDELESEK>(TSzallevClass::scVevoiRendeles);
+  registerList<Tfrm_SZALLITOLEVELEK>(TSzallevClass::scSzallitolevel);
+  registerList<Tfrm_BEVETELEZESEK>(TSzallevClass::scBevetelezes);
+  registerList<Tfrm_RAKTARIATADASOK>(TSzallevClass::scRaktariAtadas);
+  registerList<Tfrm_SELEJTEZESEK>(TSzallevClass::scSelejtezes);
+  registerList<Tfrm_VVISSZARU>(TSzallevClass::scVisszaru);
+  registerList<Tfrm_SVISSZARU>(TSzallevClass::scSVisszaru);
+  registerList<Tfrm_EGYEBTERMEKMOZGASOKBE>(TSzallevClass::scEgyebTermekmozgasBe);
+  registerList<Tfrm_EGYEBTERMEKMOZGASOKKI>(TSzallevClass::scEgyebTermekmozgasKi);
+  // Their document and item dialogs, opened by the lists' segments (no right of their own).
+  registerWindow<Tfrm_KESZLETMOD>("", zef::ZefuiNoRightCheck);
+  registerWindow<Tfrm_KESZLETMOD_SZAMLA>("", zef::ZefuiNoRightCheck);
+  registerWindow<Tfrm_KeszletMod_Bevetelezes>("", zef::ZefuiNoRightCheck);
+  registerWindow<Tfrm_KESZLETTETELMOD_RAKTAR>("", zef::ZefuiNoRightCheck);
+  registerWindow<Tfrm_KESZLETTETELMOD_AR>("", zef::ZefuiNoRightCheck);
+  registerWindow<Tfrm_KESZLETTETELMOD_KEDVEZ>("", zef::ZefuiNoRightCheck);
+  registerWindow<Tfrm_KESZLETTETELMOD_SZALLEV>("", zef::ZefuiNoRightCheck);
+
+  // Inventory counts.
+  if (!modules.GetItemByName(QString::fromLatin1(Tdm_LELTARAK::staticMetaObject.className())))
+    modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_LELTARAK>(), &dm_LELTARAK);
+  registerWindow<Tfrm_LELTARAK>("a_KESZ_LELTARAK", Tdm_LELTARAK::RightCode);
+  registerWindow<Tfrm_LELTARMOD>("", zef::ZefuiNoRightCheck);
+  registerWindow<Tfrm_LELTARTETELMOD>("", zef::ZefuiNoRightCheck);
+
+  // The stock monitor: the main window docks it in its side bar and reopens it after every
+  // login and firm selection.
+  registerWindow<Tfrm_KESZLETMONITOR>("", zef::ZefuiNoRightCheck);
+  TMainWindowHooks &hooks = MainWindowHooks();
+  hooks.StockMonitorReopen = [] {
+    if (Tfrm_KESZLETMONITOR *m = Tfrm_KESZLETMONITOR::Instance())
+      m->ReOpenMonitor();
+  };
+  hooks.StockMonitorUpdateSiteFilter = [] {
+    if (Tfrm_KESZLETMONITOR *m = Tfrm_KESZLETMONITOR::Instance())
+      m->UpdateTelephelyFilter();
+  };
+
 }

@@ -39,15 +39,16 @@ protected:
   // one, 702 was closed the day before the invoice, 703 the day after, 704 on its day.
   void LeltarTabla()
   {
-    Exec("create table LELTARAK (LELTAR_ID integer not null primary key, CEG_ID integer, RAKTAR_ID integer, "
-         "DATUM timestamp, LEZARVA smallint)");
+    // 799 is a warehouse the register does not know.
+    Exec("alter table LELTARAK drop constraint FK_LELTARAK_RAKTAR");
     const struct
     {
       int Raktar, Nap, Lezarva;
     } sorok[] = {{701, 5, 0}, {702, -1, 1}, {702, -30, 1}, {703, 1, 1}, {704, 0, 1}, {799, 1, 1}};
     int id = 1;
     for (const auto &s : sorok)
-      Controller->ExecSQL(QStringLiteral("insert into LELTARAK values (%1, %2, %3, '%4', %5)")
+      Controller->ExecSQL(QStringLiteral("insert into LELTARAK (LELTAR_ID, CEG_ID, RAKTAR_ID, DATUM, LEZARVA) values "
+                                         "(%1, %2, %3, '%4', %5)")
                               .arg(id++)
                               .arg(FirmID)
                               .arg(s.Raktar)
@@ -172,6 +173,12 @@ TEST_F(Keszletkezeles, IssueDateChangeReflagsEveryLine)
 // a line saved while the check is disabled keeps its flag.
 TEST_F(Keszletkezeles, WithoutStockTablesNoLineIsHandled)
 {
+  // A database from before the inventory counts.
+  for (const char *ddl : {"drop trigger KESZLETMOZGASOK_BI_LELTAR", "drop trigger LELTARAK_BD",
+                          "drop procedure SP_NEWLELTAR", "drop procedure SP_CLOSELELTAR",
+                          "drop procedure SP_LELTAR_KESOBBI", "drop procedure SP_LELTAR_LEZARATLAN",
+                          "drop table LELTARTETELEK", "drop table LELTARAK"})
+    Exec(ddl);
   auto m = Module();
   ASSERT_NE(m->Keszletkezeles(), nullptr); // outgoing invoices get a checker
   SzamlaCreateParams.Bejovo = true;

@@ -18,10 +18,8 @@ TEST_F(ReportFit, EveryTemplateFitsItsLargestValues)
   const QDir dir(orvena::test::sourceDir() + QStringLiteral("/reports"));
   // The registers' price lists and VAT breakdown are not laid out for amounts of nine digits
   // yet (their percentage and price columns are 15 and 20 mm wide): left out until they are.
-  // The inventory count sheets read the count tables, which come with the inventory counts.
   const QStringList notYet{QStringLiteral("AFABONTAS.xml"), QStringLiteral("AKCIOSAR.xml"),
-                           QStringLiteral("EGYEDIAR.xml"), QStringLiteral("PAKCIOSAR.xml"),
-                           QStringLiteral("LELTAR.xml"),    QStringLiteral("LELTARIV.xml")};
+                           QStringLiteral("EGYEDIAR.xml"), QStringLiteral("PAKCIOSAR.xml")};
   int checked = 0;
   for (const QString &file : dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
     if (notYet.contains(file))

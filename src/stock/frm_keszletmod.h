@@ -1,0 +1,79 @@
+#pragma once
+// The stock document dialog of the kinds without a partner (transfer, scrapping, other
+// movements) and the base of the others: date, number, site, issuing warehouse, the lines
+// (edited in the item dialog through the list's line segment), remark and footer, a
+// barcode reader, and the ways out "Félretesz" (saved, still open), "Lezár" (closed) and
+// leaving without saving.
+#include "common/frm_basedbpagecontroldialog.h"
+#include "keszlettypes.h"
+
+#include "zef/common/variant.h"
+
+class QFormLayout;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class Tdm_KESZLET;
+class TRegisterDBComboBox;
+class TRegisterDBMemo;
+namespace zef {
+class TzefDBEdit;
+class TzefGrid;
+class TzefuiDataSegment;
+class TzefWedgeBarCodeReader;
+} // namespace zef
+
+class Tfrm_KESZLETMOD : public Tfrm_EBASEDBPAGECONTROLDIALOG
+{
+  Q_OBJECT
+public:
+  explicit Tfrm_KESZLETMOD(QWidget *AOwner = nullptr);
+  ~Tfrm_KESZLETMOD() override;
+
+  // The dialog's caption of a kind.
+  static QString Caption(TSzallevClass AClass);
+
+  Tdm_KESZLET *Module() const { return FDm; }
+  bool Closed() const;
+  bool Editing() const;
+  // The display mask of the document currency onto the line grid's footer sums.
+  virtual QString UpdateSummaryFormat();
+
+  // The lines through the list window's line segment.
+  bool TetelInsert();
+  bool TetelEdit();
+  bool TetelDelete();
+  // A code read by the barcode reader: the product's line, when it is a product.
+  void Vonalkod(const QString &ACode);
+  // "Félretesz", "Lezár", "Bizonylat előnézet".
+  bool Felretesz();
+  bool Lezaras();
+  void Elonezet();
+  bool CloseQuery() override;
+  void ChildKeyDown(int AKey, Qt::KeyboardModifiers AShift, bool &AHandled) override;
+
+  zef::TzefDBEdit *de_SZ_KELTE, *ed_SZALLITOSZAM;
+  TRegisterDBComboBox *lcb_TELEPHELY, *lcb_RAKTAR, *lcb_MEGJEGYZES, *lcb_FOOTER;
+  TRegisterDBMemo *m_MEGJEGYZES, *m_FOOTER;
+  QToolButton *btn_MEGJEGYZESTOROL, *btn_FOOTERTOROL;
+  zef::TzefGrid *tv_TETELEK;
+  QPushButton *btn_TETELUJ, *btn_TETELMOD, *btn_TETELTOROL, *btn_LEZAR, *btn_PRINT;
+  QLabel *lbl_RAKTAR, *lbl_OSSZESEN;
+  QWidget *ts_MEGJEGYZES;
+  zef::TzefWedgeBarCodeReader *bc_VONALKOD = nullptr;
+
+protected:
+  // The header rows; the partner levels add theirs.
+  QFormLayout *fl_FEJ = nullptr;
+  void showEvent(QShowEvent *AEvent) override;
+  // The rules that depend on the lines (warehouse and site locked while there are lines).
+  virtual void ApplyRules();
+  Tdm_KESZLET *FDm = nullptr;
+  bool FNoCheckClose = false;
+  QWidget *FActiveControl_Insert = nullptr, *FActiveControl_Edit = nullptr;
+
+private:
+  zef::TzefuiDataSegment *TetelSegment() const;
+  void UpdateOsszesen();
+  bool FShown = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// What the stock dialogs share: lists read in the document transaction of the list's data
+// module, and a refusal of the program told through the module's dialogs.
+#include "dm_keszlet.h"
+
+#include "registers/registerdbcontrols.h"
+#include "zef/common/zefexception.h"
+#include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefdataset.h"
+#include "zef/database/zeffield.h"
+
+namespace keszletdialog {
+
+inline TRegisterDBComboBox::TItems Items(Tdm_KESZLET &ADm, const QString &ASQL, const QStringList &ANames = {},
+                                         const QList<zef::Variant> &AValues = {})
+{
+  TRegisterDBComboBox::TItems items;
+  std::unique_ptr<zef::TzefDataSet> ds = ADm.Controller()->ExecSQLResult(ASQL, ANames, AValues, ADm.tr_SZALLITOLEVEL());
+  for (ds->First(); !ds->Eof(); ds->Next())
+    items.emplace_back(ds->Fields(0).Value(), ds->Fields(1).AsString());
+  return items;
+}
+
+template <class F>
+bool Guarded(Tdm_KESZLET &ADm, F AAction)
+{
+  try {
+    AAction();
+    return true;
+  } catch (const zef::EAbort &) {
+    return false;
+  } catch (const zef::Exception &e) {
+    if (ADm.Dialogs.Message)
+      ADm.Dialogs.Message(e.Message());
+    return false;
+  }
+}
+
+inline int IntOf(const zef::TzefDataSet &ADS, const char *AField)
+{
+  const zef::TzefField *f = ADS.FindField(QString::fromLatin1(AField));
+  return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
+} // namespace keszletdialog

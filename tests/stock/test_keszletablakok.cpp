@@ -1,0 +1,504 @@
+// The stock lists and dialogs: a delivery note written and closed from its list through
+// the document and line dialogs, then taken back as a customer return; the lists' command
+// rules, rights and captions; deleting, copying and accepting; the PDF names; the 100 %
+// rule of the document discounts; the line dialog's product and discount rules.
+#include "stocktestdb.h"
+
+#include "invoicing/invoicetestdb.h"
+#include "stock/dm_keszlet.h"
+#include "stock/frm_keszlet.h"
+#include "stock/frm_keszletmod_szamla.h"
+#include "stock/frm_keszlettetelmod_kedvez.h"
+#include "stock/frm_keszlettetelmod_raktar.h"
+#include "stock/keszletkedvezmeny.h"
+#include "stock/keszletlista.h"
+#include "stock/stockmodules.h"
+
+#include "common/appconfig.h"
+#include "common/commonwindowtest.h"
+#include "common/globalconfig.h"
+#include "common/printerconfig.h"
+#include "zef/database/zefdberror.h"
+#include "zef/database/zeffield.h"
+#include "reports/defaultreportfunctions.h"
+#include "reports/zefreport.h"
+#include "zef/database/zeffiredacquery.h"
+#include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefui_frm_base_create.h"
+#include "zef/ui/zefuidatasegment.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using stocktest::StockDbTest;
+using zef::Currency;
+using zef::Variant;
+
+namespace {
+
+Currency C(const char *AText) { return *Currency::Parse(QString::fromLatin1(AText)); }
+
+// Keeps a picture of the window when the run asks for them (ORVENA_SCREENS).
+void Kep(QWidget *AWindow, const char *AName)
+{
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    AWindow->show();
+    AWindow->grab().save(keep + u'/' + QString::fromLatin1(AName) + QStringLiteral(".png"));
+  }
+}
+
+TEST(KeszletLista, EveryListHasItsCommandRightsAndDialogs)
+{
+  const struct
+  {
+    TSzallevClass Class;
+    const char *Action;
+    int Right, Close, Copy;
+    const char *Dialog, *Item;
+  } cases[] = {
+      {TSzallevClass::scArajanlat, "a_KESZ_ARAJANLATOK", 320, 321, 322, "Tfrm_KESZLETMOD_SZAMLA", "Tfrm_KESZLETTETELMOD_KEDVEZ"},
+      {TSzallevClass::scSzallitoiRendeles, "a_KESZ_SZALLITOIMEGRENDELESEK", 340, 341, 342, "Tfrm_KESZLETMOD_SZAMLA",
+       "Tfrm_KESZLETTETELMOD_AR"},
+      {TSzallevClass::scVevoiRendeles, "a_KESZ_VEVOIMEGRENDELESEK", 330, 331, 332, "Tfrm_KESZLETMOD_SZAMLA",
+       "Tfrm_KESZLETTETELMOD_KEDVEZ"},
+      {TSzallevClass::scSzallitolevel, "a_KESZ_SZALLITOLEVEL", 310, 311, 312, "Tfrm_KESZLETMOD_SZAMLA",
+       "Tfrm_KESZLETTETELMOD_SZALLEV"},
+      {TSzallevClass::scBevetelezes, "a_KESZ_BEVETELEZESEK", 301, 302, 303, "Tfrm_KeszletMod_Bevetelezes",
+       "Tfrm_KESZLETTETELMOD_AR"},
+      {TSzallevClass::scRaktariAtadas, "a_KESZ_RAKTARTIATADAS", 390, 391, 392, "Tfrm_KESZLETMOD", "Tfrm_KESZLETTETELMOD_RAKTAR"},
+      {TSzallevClass::scSelejtezes, "a_KESZ_SELEJTEZESEK", 350, 351, 352, "Tfrm_KESZLETMOD", "Tfrm_KESZLETTETELMOD_RAKTAR"},
+      {TSzallevClass::scVisszaru, "a_KESZ_VVISZARU", 380, 381, 0, "Tfrm_KESZLETMOD_SZAMLA", "Tfrm_KESZLETTETELMOD_AR"},
+      {TSzallevClass::scSVisszaru, "a_KESZ_SVISSZARU", 384, 385, 386, "Tfrm_KESZLETMOD_SZAMLA", "Tfrm_KESZLETTETELMOD_AR"},
+      {TSzallevClass::scEgyebTermekmozgasBe, "a_KESZ_EGYEBBE", 370, 371, 372, "Tfrm_KESZLETMOD", "Tfrm_KESZLETTETELMOD_AR"},
+      {TSzallevClass::scEgyebTermekmozgasKi, "a_KESZ_EGYEBKI", 360, 361, 362, "Tfrm_KESZLETMOD", "Tfrm_KESZLETTETELMOD_AR"},
+  };
+  ASSERT_EQ(TKeszletListaSzabalyok::Listak().size(), std::size(cases));
+  for (const auto &c : cases) {
+    const TKeszletLista &l = TKeszletListaSzabalyok::Lista(c.Class);
+    SCOPED_TRACE(l.ClassName);
+    EXPECT_STREQ(l.Action, c.Action);
+    EXPECT_EQ(std::make_tuple(l.Right, l.Lezaras, l.Masolas), std::make_tuple(c.Right, c.Close, c.Copy));
+    EXPECT_STREQ(l.Dialog, c.Dialog);
+    EXPECT_STREQ(l.TetelDialog, c.Item);
+  }
+  // The conversions and their rights.
+  const auto &sz = TKeszletListaSzabalyok::Lista(TSzallevClass::scSzallitolevel).Konverziok;
+  ASSERT_EQ(sz.size(), 2u);
+  EXPECT_EQ(std::make_pair(sz[0].Forras, sz[0].Right), std::make_pair(TKnowSelectorForm::ksfVevoRendeles, 313));
+  EXPECT_EQ(std::make_pair(sz[1].Forras, sz[1].Right), std::make_pair(TKnowSelectorForm::ksfArajanlat, 314));
+  const auto &vv = TKeszletListaSzabalyok::Lista(TSzallevClass::scVisszaru).Konverziok;
+  ASSERT_EQ(vv.size(), 1u);
+  EXPECT_TRUE(vv[0].Visszaru);
+  EXPECT_EQ(vv[0].Right, 410);
+  EXPECT_TRUE(TKeszletListaSzabalyok::Lista(TSzallevClass::scSVisszaru).Konverziok[0].Rejtett);
+  EXPECT_EQ(TKeszletListaSzabalyok::Lista(TSzallevClass::scVevoiRendeles).Varazslo, 0);
+  EXPECT_EQ(TKeszletListaSzabalyok::Lista(TSzallevClass::scSzallitolevel).Varazslo, 315);
+}
+
+TEST(KeszletLista, CommandsFollowTheRow)
+{
+  const TKeszletListaSor none, open{true, false, false, false}, closed{true, true, false, false},
+      accepted{true, true, false, true}, deletedClosed{true, true, true, false};
+  const struct
+  {
+    const char *Name;
+    TKeszletListaSor Sor;
+    bool Lezar, Torol, Elfogad, Varazslo;
+  } cases[] = {
+      {"none", none, false, false, false, false},
+      {"open", open, true, true, false, false},
+      {"closed", closed, false, true, true, true},
+      {"accepted", accepted, false, true, false, true},
+      {"deleted", deletedClosed, false, false, false, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(TKeszletListaSzabalyok::Lezar(c.Sor), c.Lezar);
+    EXPECT_EQ(TKeszletListaSzabalyok::Torol(c.Sor), c.Torol);
+    EXPECT_EQ(TKeszletListaSzabalyok::Elfogad(c.Sor), c.Elfogad);
+    EXPECT_EQ(TKeszletListaSzabalyok::Varazslo(c.Sor), c.Varazslo);
+  }
+  // A customer return is never copied; the kinds without a partner never narrow a picker.
+  EXPECT_FALSE(TKeszletListaSzabalyok::Masol(TSzallevClass::scVisszaru, closed));
+  EXPECT_TRUE(TKeszletListaSzabalyok::Masol(TSzallevClass::scSVisszaru, closed));
+  for (TSzallevClass k : {TSzallevClass::scRaktariAtadas, TSzallevClass::scSelejtezes,
+                          TSzallevClass::scEgyebTermekmozgasBe, TSzallevClass::scEgyebTermekmozgasKi})
+    EXPECT_FALSE(TKeszletListaSzabalyok::PartnerSzukites(k));
+  EXPECT_TRUE(TKeszletListaSzabalyok::PartnerSzukites(TSzallevClass::scArajanlat));
+}
+
+TEST(KeszletLista, PdfNamesAndSubjectOfDeliveryNotes)
+{
+  const QDate nap(2024, 3, 5);
+  const QString nev = QStringLiteral("szállítólevél"), nevek = QStringLiteral("Szállítólevelek");
+  QList<TKeszletListaSzabalyok::TPdfSor> egy{{1, 2024, QStringLiteral("SZ-0001/2024"), QStringLiteral("Alfa Kft")}};
+  EXPECT_EQ(TKeszletListaSzabalyok::PdfNev(egy, nev, nevek, true, nap),
+            QStringLiteral("Alfa Kft szállítólevél (SZ-0001/2024) 20240305"));
+  QList<TKeszletListaSzabalyok::TPdfSor> harom{{3, 2024, QStringLiteral("sz-0003/2024"), QStringLiteral("Alfa Kft")},
+                                               {1, 2023, QStringLiteral("SZ-0009/2023"), QStringLiteral("Alfa Kft")},
+                                               {2, 2024, QStringLiteral("SZ-0002/2024"), QStringLiteral("Alfa Kft")}};
+  TKeszletListaSzabalyok::PdfRendez(harom);
+  EXPECT_EQ(harom[0].SZALLITOLEVEL_ID, 1); // by year, then by number ignoring case
+  EXPECT_EQ(harom[1].SZALLITOLEVEL_ID, 2);
+  EXPECT_EQ(TKeszletListaSzabalyok::PdfNev(harom, nev, nevek, true, nap),
+            QStringLiteral("Alfa Kft szállítólevelek (3 db) 20240305"));
+  EXPECT_EQ(TKeszletListaSzabalyok::PdfNev(harom, nev, nevek, false, nap), QStringLiteral("Szállítólevelek (3 db) 20240305"));
+  EXPECT_EQ(TKeszletListaSzabalyok::PdfTargy(harom, nev, nevek),
+            QStringLiteral("SZ-0009/2023, SZ-0002/2024, sz-0003/2024 Szállítólevelek"));
+  EXPECT_EQ(TKeszletListaSzabalyok::PdfTargy(egy, nev, nevek), QStringLiteral("SZ-0001/2024 szállítólevél"));
+}
+
+TEST(KeszletKedvezmeny, TheDiscountsStayWithinOneHundredPercent)
+{
+  QList<TKeszletKedvezmeny::TSor> sorok{{1, QStringLiteral("A"), C("40"), true}, {2, QStringLiteral("B"), C("30"), false}};
+  // 40 % ticked, 35 % of other discounts: 30 % more is 105 summed, 93 compounded (58 + 35).
+  const QString hiba = TKeszletKedvezmeny::ValasztasHiba(sorok, 1, false, C("35"));
+  EXPECT_EQ(hiba, QStringLiteral("Nem választható ki a kedvezmény!\r\n\r\n70% összesített kedvezménnyel és a(z) 35% egyéb "
+                                 "kedvezménnyel meghaladjuk az adható 100%-ot!"));
+  EXPECT_TRUE(TKeszletKedvezmeny::ValasztasHiba(sorok, 1, true, C("35")).isEmpty());
+  sorok[1].Valasztott = true;
+  EXPECT_EQ(TKeszletKedvezmeny::Osszesen(sorok, true), C("58"));
+  EXPECT_EQ(TKeszletKedvezmeny::Lablec(sorok, true), QStringLiteral("Diszkont kedvezmény: 58%"));
+  EXPECT_EQ(TKeszletKedvezmeny::Lablec(sorok, false), QStringLiteral("Összesített kedvezmény: 70%"));
+  // Switching the step-wise calculation off: 70 + 35 is over.
+  EXPECT_FALSE(TKeszletKedvezmeny::DiszkontKiHiba(sorok, C("35")).isEmpty());
+  EXPECT_TRUE(TKeszletKedvezmeny::DiszkontKiHiba(sorok, C("30")).isEmpty());
+  // Exactly 100 % is allowed, 100.01 % is not.
+  EXPECT_TRUE(TKeszletKedvezmeny::KedvezmenyHiba(C("60"), C("40")).isEmpty());
+  EXPECT_EQ(TKeszletKedvezmeny::KedvezmenyHiba(C("60.01"), C("40")),
+            QStringLiteral("A kedvezmény mértéke nem megfelelő!\r\n\r\n60,01% kedvezménnyel meghaladjuk az összesen adható "
+                           "100%-ot!\r\nMaximálisan már csak 60% kedvezmény adható!"));
+  EXPECT_EQ(TKeszletKedvezmeny::FizmodHiba(C("5"), C("97")),
+            QStringLiteral("A fizetési mód kedvezménye nem adható meg!\r\n\r\n5% fizetési mód kedvezménnyel meghaladjuk az "
+                           "összesen adható 100%-ot!\r\nMaximálisan már csak 3% kedvezmény adható!"));
+}
+
+TEST(KeszletTetelDialog, QuantityKeepsFourDecimalsAndThePriceListDigest)
+{
+  EXPECT_EQ(Tfrm_KESZLETTETELMOD_RAKTAR::CutDecimals(QStringLiteral("1,23456")), QStringLiteral("1,2345"));
+  EXPECT_EQ(Tfrm_KESZLETTETELMOD_RAKTAR::CutDecimals(QStringLiteral("12.5")), QStringLiteral("12.5"));
+  EXPECT_EQ(Tfrm_KESZLETTETELMOD_RAKTAR::CutDecimals(QStringLiteral("7")), QStringLiteral("7"));
+  QList<Tdm_KESZLET::TTermekAr> arak{{0, QStringLiteral("Alap"), C("100")}, {1, QStringLiteral("Akció"), C("90")}};
+  const QString md5 = Tfrm_KESZLETTETELMOD_KEDVEZ::ArlistaMD5(arak);
+  EXPECT_EQ(md5.size(), 32);
+  EXPECT_NE(md5, Tfrm_KESZLETTETELMOD_KEDVEZ::ArlistaMD5(arak.mid(0, 1)));
+  arak[1].Ar = C("80");
+  EXPECT_NE(md5, Tfrm_KESZLETTETELMOD_KEDVEZ::ArlistaMD5(arak));
+  EXPECT_EQ(Tfrm_KESZLETTETELMOD_KEDVEZ::MaxKedvezmeny(C("30")), C("70"));
+}
+
+// ---- the windows on the database -----------------------------------------------------------
+
+class KeszletAblakTest : public StockDbTest
+{
+protected:
+  orvena::test::TestWindowConfig WindowConfig;
+  std::unique_ptr<invoicingtest::TScopedDataCommon> Common;
+  QStringList Messages;
+  QList<bool> Answers;
+  QList<TKeszletPrintJob> Jobs;
+  std::function<void(const TKeszletPrintJob &)> FOldManager;
+  std::function<Variant(const Variant &)> FOldTermek;
+
+  void SetUp() override
+  {
+    StockDbTest::SetUp();
+    Common = std::make_unique<invoicingtest::TScopedDataCommon>(Controller.get(), &Params, &Store);
+    Params.Parameters().Add(QStringLiteral("CURRENT_TELEPHELY_ID"), Variant(TelephelyID));
+    Params.Parameters().Add(QStringLiteral("CURRENT_YEAR"), Variant(Year));
+    TFirmConfig &firm = TFirmConfig::Instance();
+    firm.CurrentTelephelyID = TelephelyID;
+    firm.CurrentTHKozpont = true;
+    firm.FDefaultSzallevFIZMOD_ID = -1;
+    firm.CurrentFirmWareHouseID = Variant(Raktar1);
+    firm.CurrentFirmWareHouseTelephelyID = Variant(TelephelyID);
+    if (!firm.FinancialDocConfig)
+      firm.FinancialDocConfig = std::make_unique<TFinancialDocConfig>();
+    firm.FinancialDocConfig->ConvertCopyDate = TBizConvert::bcNo;
+    TAppconfig::Instance().CurrentUserID = 42;
+    TAppconfig::Instance().AutoSelectProduct = false;
+    TGlobalConfig &g = TGlobalConfig::Instance();
+    if (!g.DeliveryPrinterConfig)
+      g.DeliveryPrinterConfig = std::make_unique<TDeliveryPrinterConfig>();
+    g.DeliveryPrinterConfig->DeliveryAutoPrint = false;
+    g.DeliveryPrinterConfig->Language1 = 1;
+    g.DeliveryPrinterConfig->Language2 = 0;
+    TAppconfig &app = TAppconfig::Instance();
+    if (!app.DeliveryPrinterConfig)
+      app.DeliveryPrinterConfig = std::make_unique<TUserDeliveryPrinterConfig>();
+    app.DeliveryPrinterConfig->PrinterOverride = false;
+    Exec("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES, CID) values (1, 'Magyar', 1038) matching (NYELV_ID)");
+    Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA, CIMTIPUS_ID) values (901, 900, '1011', "
+         "'Budapest', 'Fő utca', 5)");
+    Exec("update TELEPHELYEK set KOZPONT = 1 where TELEPHELY_ID = (select min(TELEPHELY_ID) from TELEPHELYEK)");
+    TStockModules::Install();
+    FOldManager = Tdm_KESZLET::ReportManager();
+    Tdm_KESZLET::ReportManager() = [this](const TKeszletPrintJob &AJob) { Jobs << AJob; };
+    FOldTermek = Tfrm_KESZLETTETELMOD_RAKTAR::TermekValasztas();
+    Tfrm_KESZLETTETELMOD_RAKTAR::TermekValasztas() = [this](const Variant &) { return Variant(Termek); };
+  }
+  void TearDown() override
+  {
+    Tdm_KESZLET::ReportManager() = FOldManager;
+    Tfrm_KESZLETTETELMOD_RAKTAR::TermekValasztas() = FOldTermek;
+    Common.reset();
+    StockDbTest::TearDown();
+  }
+  template <class W>
+  std::unique_ptr<W> Window()
+  {
+    std::unique_ptr<W> w = zef::ZefuiCreateForm<W>();
+    w->Message = [this](const QString &AText) { Messages << AText; };
+    w->Confirm = [this](const QString &AText) {
+      Messages << AText;
+      return Answers.isEmpty() ? false : Answers.takeFirst();
+    };
+    return w;
+  }
+  static zef::TzefField &F(zef::TzefDataSet &ADS, const char *AName) { return ADS.FieldByName(QString::fromLatin1(AName)); }
+  QString Str(const QString &ASQL) { return Value(ASQL.toUtf8().constData()).AsString(); }
+};
+
+TEST_F(KeszletAblakTest, ADeliveryNoteIsWrittenAndClosedThroughItsDialogsAndTakenBackAsAReturn)
+{
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  Tdm_KESZLET *dm = w->DataModule();
+  ASSERT_TRUE(dm);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Szállítólevelek"));
+  Answers = {true}; // "Valóban lezárja?"
+  QString title, itemTitle;
+  orvena::test::onModal([&](QDialog *ADialog) {
+    auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(ADialog);
+    ASSERT_TRUE(d);
+    title = d->windowTitle();
+    F(*dm->uds_SzallitoLevel(), "PARTNER_ID").SetAsInteger(PartnerID);
+    // The line: warehouse, the article number typed and Enter, the quantity typed.
+    orvena::test::onModal([&](QDialog *AItem) {
+      auto *t = qobject_cast<Tfrm_KESZLETTETELMOD_RAKTAR *>(AItem);
+      ASSERT_TRUE(t);
+      itemTitle = t->windowTitle();
+      F(*dm->uds_TETELEK(), "RAKTAR_ID").SetAsInteger(Raktar1);
+      t->be_CIKKSZAM->setFocus();
+      QTest::keyClicks(t->be_CIKKSZAM, QStringLiteral("T-1"));
+      QTest::keyClick(t->be_CIKKSZAM, Qt::Key_Return);
+      t->spe_MENNYISEG->selectAll();
+      QTest::keyClicks(t->spe_MENNYISEG, QStringLiteral("3"));
+      QTest::keyClick(t->spe_MENNYISEG, Qt::Key_Tab);
+      Kep(t, "keszlet-tetel-szallitolevel");
+      orvena::test::AnswerNextMessage(QStringLiteral("Yes")); // "Valóban rögzíti az adatokat?"
+      t->btn_OK->click();
+    });
+    d->btn_TETELUJ->click();
+    Kep(d, "keszlet-szallitolevel-dialogus");
+    QTest::keyClick(d->de_SZ_KELTE, Qt::Key_F10); // "Lezár" anywhere in the dialog
+  });
+  w->a_DB_INSERT->trigger();
+  EXPECT_TRUE(title.startsWith(QStringLiteral("Szállítólevél adatainak megadása"))) << title.toStdString();
+  EXPECT_TRUE(itemTitle.startsWith(QStringLiteral("Tétel adatainak megadása"))) << itemTitle.toStdString();
+  EXPECT_TRUE(Messages.contains(QStringLiteral("Valóban lezárja?"))) << Messages.join(u'|').toStdString();
+  const int id = Value("select max(SZALLITOLEVEL_ID) from SZALLITOLEVELEK where BIZONYLATTIPUS_ID = 4").AsInteger();
+  EXPECT_EQ(Str(QStringLiteral("select LEZARVA || '|' || PARTNER_ID || '|' || iif(SZALLITOSZAM > '', 'szám', '') "
+                               "from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(id)),
+            QStringLiteral("1|900|szám"));
+  EXPECT_EQ(Str(QStringLiteral("select T.CIKKSZAM || '|' || cast(T.MENNYISEG as integer) from SZALLITOTETELEK T where "
+                               "T.SZALLITOLEVEL_ID = %1").arg(id)),
+            QStringLiteral("T-1|3"));
+  // The note moved the stock out of the warehouse.
+  EXPECT_EQ(Szabad(Termek, Raktar1), -3.0);
+  // Closed: no more closing, the copy is offered.
+  dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(id));
+  w->UpdateActions();
+  EXPECT_FALSE(w->a_CLOSE->isEnabled());
+  EXPECT_TRUE(w->a_PRINT->isEnabled());
+  w->resize(1100, 600);
+  Kep(w.get(), "keszlet-szallitolevelek");
+
+  // The customer return's insert makes the return from the picked note, never a blank one.
+  auto v = Window<Tfrm_VVISSZARU>();
+  v->Valasztas = [&](TKnowSelectorForm AForm, QList<int> &AKeys) {
+    EXPECT_EQ(AForm, TKnowSelectorForm::ksfSzallitoLevel);
+    EXPECT_TRUE(NextFilter_LezartBizonylatok); // the picker lists closed notes
+    EXPECT_FALSE(NextFilter_Felhasznalhato);   // a return takes any of them
+    AKeys = {id};
+    return true;
+  };
+  orvena::test::onModal([&](QDialog *ADialog) {
+    auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(ADialog);
+    ASSERT_TRUE(d);
+    title = d->windowTitle();
+    d->btn_OK->click(); // "Félretesz"
+  });
+  Messages.clear();
+  v->a_DB_INSERT->trigger();
+  EXPECT_TRUE(title.startsWith(QStringLiteral("Vevői visszáru adatainak megadása"))) << Messages.join(u'|').toStdString();
+  EXPECT_FALSE(NextFilter_LezartBizonylatok); // reset after the picker
+  EXPECT_EQ(Str(QStringLiteral("select count(*) || '|' || max(S.LEZARVA) || '|' || max(cast(T.MENNYISEG as integer)) "
+                               "from SZALLITOLEVELEK S join SZALLITOTETELEK T on T.SZALLITOLEVEL_ID = S.SZALLITOLEVEL_ID "
+                               "where S.BIZONYLATTIPUS_ID = 16")),
+            QStringLiteral("1|0|3"));
+  v->UpdateActions();
+  EXPECT_FALSE(v->a_COPY->isEnabled()); // a return is never copied
+}
+
+TEST_F(KeszletAblakTest, ClosingDeletingAcceptingAndCopyingFromTheList)
+{
+  // A quote without lines, one with a line.
+  const int ures = NewDoc(12);
+  const int ajanlat = NewDoc(12);
+  AddLine(ajanlat, Raktar1, Termek, "2");
+  auto w = Window<Tfrm_ARAJANLATOK>();
+  w->resize(1100, 600);
+  Kep(w.get(), "keszlet-arajanlatok");
+  Tdm_KESZLET *dm = w->DataModule();
+  zef::TzefDataSet &h = *dm->uds_SzallitoLevel();
+  const auto go = [&](int AId) {
+    EXPECT_TRUE(h.Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(AId)));
+    dm->uds_TETELEK()->Close();
+    dm->uds_TETELEK()->Open();
+    w->UpdateActions();
+  };
+  go(ures);
+  w->a_CLOSE->trigger();
+  EXPECT_EQ(Messages, QStringList{QStringLiteral("A bizonylat nem zárható le, mert nincsenek tételei!")}); // no question
+  Messages.clear();
+
+  // Three lock time-outs in a row: the busy message once, the document stays open.
+  go(ajanlat);
+  int calls = 0;
+  const auto real = dm->LezarProc;
+  dm->LezarProc = [&](int) {
+    ++calls;
+    zef::EzefFirebirdException e(QStringLiteral("lock time-out"));
+    e.Codes = {335544510};
+    throw e;
+  };
+  Answers = {true};
+  w->a_CLOSE->trigger();
+  EXPECT_EQ(calls, Tdm_KESZLET::MaxLezarasKiserlet);
+  EXPECT_EQ(Messages.count(QStringLiteral("A bizonylatot nem lehet lezárni, mert a rendszer foglalt! Kérem próbálja meg "
+                                          "újra!")),
+            1);
+  EXPECT_FALSE(Controller->IsTransactionActive(dm->tr_WAIT()));
+  EXPECT_EQ(Value(QStringLiteral("select LEZARVA from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(ajanlat)
+                      .toUtf8().constData()).AsInteger(), 0);
+  Messages.clear();
+
+  // Closed properly, then accepted once.
+  dm->LezarProc = real;
+  Answers = {true};
+  w->a_CLOSE->trigger();
+  go(ajanlat);
+  EXPECT_EQ(F(h, "LEZARVA").AsInteger(), 1);
+  EXPECT_TRUE(w->a_ELFOGADVA->isEnabled());
+  Answers = {true};
+  w->a_ELFOGADVA->trigger();
+  EXPECT_TRUE(Messages.contains(QStringLiteral("Biztosan bejegyezzem az árajánlatának elfogadását? (vissza nem vonható)")));
+  w->UpdateActions();
+  EXPECT_EQ(F(h, "ARAJANLAT_ELFOGADVA").AsInteger(), 1);
+  EXPECT_FALSE(w->a_ELFOGADVA->isEnabled());
+
+  // Copying asks, makes an open copy and opens it in the dialog.
+  Answers = {true};
+  orvena::test::onModal([](QDialog *ADialog) { ADialog->findChild<QPushButton *>(QStringLiteral("btn_OK"))->click(); });
+  QTest::keyClick(w.get(), Qt::Key_M, Qt::ControlModifier);
+  EXPECT_EQ(Value("select count(*) from SZALLITOLEVELEK where BIZONYLATTIPUS_ID = 12 and LEZARVA = 0").AsInteger(), 2);
+
+  // Deleting: the closed one is marked and, with the switch on, stays in grey; the open
+  // one is gone.
+  go(ajanlat);
+  Answers = {true};
+  w->a_DB_DELETE->trigger();
+  EXPECT_EQ(Value(QStringLiteral("select TOROLT from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(ajanlat)
+                      .toUtf8().constData()).AsInteger(), 1);
+  EXPECT_FALSE(h.Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(ajanlat)));
+  w->chk_TOROLT->setChecked(true);
+  EXPECT_TRUE(h.Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(ajanlat)));
+  w->UpdateActions();
+  EXPECT_FALSE(w->a_DB_DELETE->isEnabled());
+  go(ures);
+  Answers = {true};
+  w->a_DB_DELETE->trigger();
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(ures)
+                      .toUtf8().constData()).AsInteger(), 0);
+}
+
+TEST_F(KeszletAblakTest, OrdersConvertIntoOneDeliveryNoteAndAFailureLeavesNothing)
+{
+  const int r1 = NewDoc(6), r2 = NewDoc(6);
+  AddLine(r1, Raktar1, Termek, "2");
+  AddLine(r2, Raktar1, Termek2, "5");
+  for (int r : {r1, r2})
+    Controller->ExecProc(QStringLiteral("SP_SZALLITOLEZAR"), {QStringLiteral("OUT_BIZONYLATSZAM")},
+                         {QStringLiteral("IN_SZALLITOLEVEL_ID")}, {Variant(r)}, nullptr, zef::TzefTransactionEnd::deCommit);
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  // A key that is no document: the first conversion is taken back with the second.
+  w->Valasztas = [&](TKnowSelectorForm AForm, QList<int> &AKeys) {
+    EXPECT_EQ(AForm, TKnowSelectorForm::ksfVevoRendeles);
+    EXPECT_TRUE(NextFilter_Felhasznalhato);
+    AKeys = {r1, 999999};
+    return true;
+  };
+  w->Konverziok[0]->trigger();
+  EXPECT_EQ(Value("select count(*) from SZALLITOLEVELEK where BIZONYLATTIPUS_ID = 4").AsInteger(), 0);
+  EXPECT_FALSE(Messages.isEmpty());
+  Messages.clear();
+  // Cancelled: nothing said, nothing made.
+  w->Valasztas = [](TKnowSelectorForm, QList<int> &) { return false; };
+  w->Konverziok[0]->trigger();
+  EXPECT_TRUE(Messages.isEmpty());
+  // Both orders into one note, opened in its dialog.
+  w->Valasztas = [&](TKnowSelectorForm, QList<int> &AKeys) {
+    AKeys = {r1, r2};
+    return true;
+  };
+  bool opened = false;
+  orvena::test::onModal([&](QDialog *ADialog) {
+    opened = true;
+    ADialog->findChild<QPushButton *>(QStringLiteral("btn_OK"))->click();
+  });
+  w->Konverziok[0]->trigger();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(Str(QStringLiteral("select count(distinct S.SZALLITOLEVEL_ID) || '|' || count(*) || '|' || "
+                               "sum(cast(T.MENNYISEG as integer)) from SZALLITOLEVELEK S join SZALLITOTETELEK T on "
+                               "T.SZALLITOLEVEL_ID = S.SZALLITOLEVEL_ID where S.BIZONYLATTIPUS_ID = 4")),
+            QStringLiteral("1|2|7"));
+}
+
+TEST_F(KeszletAblakTest, ThePdfOfDeliveryNotesLeavesNoPagesBehindWhenItStops)
+{
+  const int a = NewDoc(4), b = NewDoc(4);
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  zef::report::TDefaultReportFunctions &rf = zef::report::DefaultReportFunctions();
+  // The second note is not in the list any more: the export stops with the coded message.
+  w->PdfValasztas = [&] {
+    return QList<TKeszletListaSzabalyok::TPdfSor>{{a, Year, QStringLiteral("SZ-1"), QStringLiteral("Vevő Kft.")},
+                                                 {999999, Year, QStringLiteral("SZ-2"), QStringLiteral("Vevő Kft.")}};
+  };
+  QString fajl;
+  w->PdfFajlnev = [&](QString &AName) {
+    fajl = AName;
+    return true;
+  };
+  w->SelectDataAndSaveToPDF(0);
+  EXPECT_TRUE(fajl.startsWith(QStringLiteral("Szállítólevelek (2 db) ")));
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].endsWith(QStringLiteral(" Kód: SZALL01")));
+  EXPECT_FALSE(rf.CompositeReportData.Report);
+  EXPECT_EQ(Jobs.size(), 1); // the first note went into the composite only
+  // Both there: composite, then the file.
+  Jobs.clear();
+  w->PdfValasztas = [&] {
+    return QList<TKeszletListaSzabalyok::TPdfSor>{{b, Year, QStringLiteral("SZ-2"), QStringLiteral("Vevő Kft.")},
+                                                 {a, Year, QStringLiteral("SZ-1"), QStringLiteral("Vevő Kft.")}};
+  };
+  w->SelectDataAndSaveToPDF(0);
+  ASSERT_EQ(Jobs.size(), 2);
+  EXPECT_EQ(Jobs[0].Mode, zef::report::TReportMode::rmComposite);
+  EXPECT_EQ(Jobs[1].Mode, zef::report::TReportMode::rmToSavePDF);
+  EXPECT_EQ(rf.CompositeReportData.Remark, QStringLiteral("SZ-1, SZ-2 Szállítólevelek"));
+}
+
+} // namespace

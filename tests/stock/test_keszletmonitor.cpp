@@ -1,0 +1,77 @@
+// The stock monitor: which rows it lists, the all-sites switch at the head office and the
+// rows' hints.
+#include "stocktestdb.h"
+
+#include "stock/frm_keszletmonitor.h"
+
+#include "zef/database/zeffield.h"
+#include "zef/database/zeffiredacquery.h"
+
+#include <QCheckBox>
+#include <gtest/gtest.h>
+
+using stocktest::StockDbTest;
+
+namespace {
+
+// Keeps a picture of the window when the run asks for them (ORVENA_SCREENS).
+void Kep(QWidget *AWindow, const char *AName)
+{
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    AWindow->show();
+    AWindow->grab().save(keep + u'/' + QString::fromLatin1(AName) + QStringLiteral(".png"));
+  }
+}
+
+class KeszletMonitorTest : public StockDbTest
+{
+protected:
+  void Keszlet(int ATermek, int ARaktar, int ATelephely, const char *ASzabad, const char *ALekotott)
+  {
+    Controller->ExecSQL(QStringLiteral("insert into KESZLETEK (CEG_ID, TELEPHELY_ID, TERMEK_ID, RAKTAR_ID, SZABAD, "
+                                       "LEKOTOTT) values (%1, %2, %3, %4, %5, %6)")
+                            .arg(FirmID).arg(ATelephely).arg(ATermek).arg(ARaktar)
+                            .arg(QString::fromLatin1(ASzabad), QString::fromLatin1(ALekotott)));
+  }
+  static QStringList Sorok(Tfrm_KESZLETMONITOR &AM)
+  {
+    QStringList r;
+    zef::TzefDataSet &q = *AM.qry_Monitor();
+    for (q.First(); !q.Eof(); q.Next())
+      r << q.FieldByName(QStringLiteral("RAKTAR_MEGNEV")).AsString() + u'|' +
+               q.FieldByName(QStringLiteral("CIKKSZAM")).AsString();
+    return r;
+  }
+};
+
+TEST_F(KeszletMonitorTest, FreeOrReservedStockOfTheSiteAndEverySiteOnRequest)
+{
+  Keszlet(Termek, Raktar1, TelephelyID, "0", "0");     // nothing: not listed
+  Keszlet(Termek2, Raktar1, TelephelyID, "0", "2");    // reserved only: listed
+  Keszlet(Termek, Raktar2, TelephelyID, "4", "0");
+  Keszlet(Termek, MasikRaktar, MasikTelephelyID, "9", "0");
+  TFirmConfig &firm = TFirmConfig::Instance();
+  firm.CurrentTelephelyID = TelephelyID;
+  firm.CurrentTHKozpont = true;
+  Tfrm_KESZLETMONITOR m(nullptr, Controller.get());
+  EXPECT_EQ(m.windowTitle(), QStringLiteral("Készletmonitor"));
+  EXPECT_FALSE(m.pnl_THFilter->isHidden()); // the switch at the head office
+  EXPECT_EQ(Sorok(m), (QStringList{QStringLiteral("Második raktár|T-1"), QStringLiteral("Főraktár|T-2")}));
+  m.cb_THFilter->setChecked(true);
+  EXPECT_EQ(Sorok(m), (QStringList{QStringLiteral("Másik telephely raktára|T-1"), QStringLiteral("Második raktár|T-1"),
+                                   QStringLiteral("Főraktár|T-2")}));
+  m.resize(420, 300);
+  Kep(&m, "keszletmonitor");
+  EXPECT_EQ(m.Hint(0), QStringLiteral("Raktár: Másik telephely raktára (Másik)\r\nCikkszám: T-1\r\nTermék: Termék "
+                                      "T-1\r\nSzabad: 9\r\nLekötött: 0"));
+  // At a branch: no switch, only the branch's warehouses.
+  firm.CurrentTelephelyID = MasikTelephelyID;
+  firm.CurrentTHKozpont = false;
+  m.UpdateTelephelyFilter();
+  EXPECT_TRUE(m.pnl_THFilter->isHidden());
+  EXPECT_FALSE(m.cb_THFilter->isChecked());
+  EXPECT_EQ(Sorok(m), QStringList{QStringLiteral("Másik telephely raktára|T-1")});
+  EXPECT_EQ(Tfrm_KESZLETMONITOR::TelephelySor(false, 7), QStringLiteral("/*TELEPHELY=*/ and R.TELEPHELY_ID = 7"));
+}
+
+} // namespace
