@@ -1,5 +1,6 @@
 #include "bl_konyveles.h"
 
+#include "shell/dm_datacommon.h"
 #include "shell/shellsql.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdataset.h"
@@ -42,6 +43,13 @@ Tbl_KONYVELES::Tbl_KONYVELES(TKonyvelesClass AClass, zef::TzefDatabaseController
   FTr->Params = {QStringLiteral("write"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                  QStringLiteral("wait"), QStringLiteral("lock_timeout=%1").arg(LockTimeoutSeconds)};
   FKeszito = std::make_unique<TGazdEsemKeszito>(*FController, *FTr);
+  FKeszito->GetAfaBontas = [](int AEv, int AKulcs, int AFsz, int AAfatipus, const QString &AT, const QString &AK) {
+    Variant id;
+    if (dm_DataCommon && dm_DataCommon->GetAfaBontasIDFromFkvsz(AEv, AKulcs, AFsz, AAfatipus, AT, AK, id) &&
+        !id.IsNull() && id.AsInteger() != 0)
+      return id;
+    return Variant::Null();
+  };
 }
 
 bool Tbl_KONYVELES::LockKonyveles(int AKONYVELES_ID)

@@ -3,7 +3,9 @@
 #include <QDate>
 
 #include "registers/chart/fszjelleg.h"
+#include "registers/money/afa.h"
 #include "registers/money/dm_penznemcache.h"
+#include "shell/dm_datacommon.h"
 #include "shell/shellsql.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"
@@ -173,13 +175,43 @@ void Tdm_KONYVELES::OpenAfabontas(const Variant &AUzletievID, const Variant &AAf
                                   const Variant &AFszJelleg, const Variant &AAfaTipus)
 {
   zef::TzefFiredacQuery &q = *FAfabontas;
+  const Variant fsz = isNull(AFszJelleg) ? Variant(0) : AFszJelleg;
+  const Variant afa = isNull(AAfaTipus) ? Variant(0) : AAfaTipus;
+  // The editor asks again on every focus change of a line; the same choices need no
+  // round trip. The year is compared too: a copied entry may belong to another one.
+  const auto same = [&q](const char *AName, const Variant &AValue) {
+    const Variant v = q.ParamValue(QString::fromLatin1(AName));
+    return isNull(v) == isNull(AValue) && (isNull(v) || v.AsInteger() == AValue.AsInteger());
+  };
+  if (q.Active() && same("UZLETIEV_ID", AUzletievID) && same("AFAKULCS_ID", AAfakulcsID) &&
+      same("IDEGENAFA", Variant(AIdegenAfa ? 1 : 0)) && same("FSZJELLEG", fsz) && same("AFATIPUS", afa))
+    return;
   q.Close();
   q.SetParamValue(QStringLiteral("UZLETIEV_ID"), AUzletievID);
   q.SetParamValue(QStringLiteral("AFAKULCS_ID"), AAfakulcsID);
   q.SetParamValue(QStringLiteral("IDEGENAFA"), Variant(AIdegenAfa ? 1 : 0));
-  q.SetParamValue(QStringLiteral("FSZJELLEG"), isNull(AFszJelleg) ? Variant(0) : AFszJelleg);
-  q.SetParamValue(QStringLiteral("AFATIPUS"), isNull(AAfaTipus) ? Variant(0) : AAfaTipus);
+  q.SetParamValue(QStringLiteral("FSZJELLEG"), fsz);
+  q.SetParamValue(QStringLiteral("AFATIPUS"), afa);
   q.Open();
+}
+
+void Tdm_KONYVELES::OpenAfabontas(const Variant &AAfakulcsID, const Variant &AFszJelleg, const Variant &AAfaTipus)
+{
+  const Variant ev = FKonyvelesek->Active() ? FKonyvelesek->FieldByName(QStringLiteral("UZLETIEV_ID")).Value()
+                                            : Variant::Null();
+  const bool idegen = !isNull(AAfakulcsID) && TAFA::IsIdegenAfa(AAfakulcsID.AsInteger());
+  OpenAfabontas(ev, AAfakulcsID, idegen, AFszJelleg, AAfaTipus);
+}
+
+QString Tdm_KONYVELES::GetDisplayText(const Variant &AValue, const Variant &AKerekites, const Variant &ADevizanem)
+{
+  if (isNull(AValue))
+    return QString();
+  const int decimals = isNull(AKerekites) ? 0 : AKerekites.AsInteger();
+  const QString code = isNull(ADevizanem) ? QString() : ADevizanem.AsString();
+  const QString mask = DisplayMask ? DisplayMask(decimals, code)
+                                   : GetPenznemCache().GetDisplayMask(decimals, 0, zef::TDevType::dtNone, code);
+  return Tdm_DataCommon::FormatWithDisplayMask(AValue.AsCurrency(), mask);
 }
 
 Tdm_KONYVELES::~Tdm_KONYVELES()
@@ -539,12 +571,12 @@ void Tdm_KONYVELES::KTCsoportChange(const std::function<void(TKTCsoportSzabalyok
   };
   s.PartnerInfo = [this](int AID) -> std::optional<TPartnerInfo> {
     zef::TzefDataSetPtr p = FController->ExecSQLResult(
-        QStringLiteral("select PENZFORGALMI, FIZETESIMOD_ID from PARTNEREK where PARTNER_ID = :ID"), {QStringLiteral("ID")},
-        {Variant(AID)}, FBl->tr_KONYVELES());
+        QStringLiteral("select PENZFORGALMI, ADOZASIFORMA_ID, FIZETESIMOD_ID from PARTNEREK where PARTNER_ID = :ID"),
+        {QStringLiteral("ID")}, {Variant(AID)}, FBl->tr_KONYVELES());
     p->First();
     if (p->IsEmpty())
       return std::nullopt;
-    return TPartnerInfo{p->Fields(0).Value(), Variant::Null(), p->Fields(1).Value()};
+    return TPartnerInfo{p->Fields(0).Value(), p->Fields(1).Value(), p->Fields(2).Value()};
   };
   s.KiegyPenznem = [&bl](const QString &AKot, int APartner, int AFsz) {
     return bl.GetPenznemIDBySzamlaszam(AKot, Variant(APartner), Variant(AFsz));

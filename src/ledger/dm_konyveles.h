@@ -60,6 +60,9 @@ public:
   zef::TzefFiredacQuery *uds_AFABONTAS() const { return FAfabontas.get(); }
   void OpenAfabontas(const zef::Variant &AUzletievID, const zef::Variant &AAfakulcsID, bool AIdegenAfa,
                      const zef::Variant &AFszJelleg, const zef::Variant &AAfaTipus);
+  // The same with the current entry's year; a foreign rate (TAFA::IsIdegenAfa) gets only
+  // the categories for foreign rates.
+  void OpenAfabontas(const zef::Variant &AAfakulcsID, const zef::Variant &AFszJelleg, const zef::Variant &AAfaTipus);
   zef::TzefSQLCommonParams &cp_KONYVELES() const { return *FParams; }
 
   // Opens the pick lists and the entry list (with its details).
@@ -153,8 +156,7 @@ public:
   // (AOverWriteAFATipus), partner, payment method and currency. False: cancelled.
   bool MakeGazdEsem(int AGazdEsemID, bool AOverWriteFSZJelleg, bool AOverWriteAFATipus);
   // The current line's VAT rate changed: its breakdown (none for no rate or rate 5; else
-  // the business object's GetAfaBontas for the rate, signed for a supplier's foreign VAT
-  // types), then UpdateAfakulcs.
+  // the business object's GetAfaBontas for the unsigned rate), then UpdateAfakulcs.
   void AfakulcsChange();
   // In a normal-VAT group the line's rate and breakdown go to the other lines of its
   // economic-event group that are on an account with a VAT kind.
@@ -184,6 +186,9 @@ public:
   void RemoveCurrencyMaskSetupHandler(int AID);
   void NotifyCurrencyMask(TKonyvelDevType AKind);
   void InitCurrenciesMask();
+  // An amount as the grid shows it: that many decimals (none: 0) and the currency code
+  // after it; empty for null.
+  QString GetDisplayText(const zef::Variant &AValue, const zef::Variant &AKerekites, const zef::Variant &ADevizanem);
   // The masks of a decimals count and a currency code (none: the currency cache's).
   std::function<QString(int ADecimals, const QString &ADevizanem)> DisplayMask, EditMask;
 

@@ -60,7 +60,8 @@ const char *const kCsoportSQL =
 } // namespace
 
 TGazdEsemKeszito::TGazdEsemKeszito(zef::TzefDatabaseController &AController, zef::TzefTransaction &ATransaction)
-  : FController(AController), FTr(ATransaction)
+  : Config([](int AUzletievID) -> const TFeladasConfig & { return TFeladasConfigCache::Instance().Get(AUzletievID); }),
+    FController(AController), FTr(ATransaction)
 {
 }
 
@@ -317,9 +318,10 @@ bool TGazdEsemKeszito::MakeAfaKonyveles(int ALineID)
   in.TAfatipus = t.Afatipus;
   in.KAfatipus = k.Afatipus;
   in.Afabontas = field(*l, "AFABONTAS_ID");
-  in.FkvszErtekesites = AfaFkvszErtekesites;
-  in.FkvszBeszerzes = AfaFkvszBeszerzes;
-  in.FkvszForditottAFA = FkvszForditottAFA;
+  const TFeladasConfig &cfg = Config(ev);
+  in.FkvszErtekesites = cfg.Afa->FkvszErtekesites;
+  in.FkvszBeszerzes = cfg.Afa->FkvszBeszerzes;
+  in.FkvszForditottAFA = cfg.Specialis->FkvszForditottAFA;
   const int afakulcs = in.HasAfakulcs ? field(*l, "AFAKULCS_ID").AsInteger() : 0;
   in.Bontas = [&](const QString &ASplit, const QString &AA2) {
     return GetAfaBontas ? GetAfaBontas(ev, afakulcs, 2, in.AfaTipus, ASplit, AA2) : Variant::Null();

@@ -8,6 +8,8 @@
 #include "kiegyrecord.h"
 #include "konyvelesosszeg.h"
 
+#include "common/feladasconfig.h"
+
 #include "zef/common/variant.h"
 #include "zef/database/zefdatabasecontroller.h"
 
@@ -26,8 +28,9 @@ public:
   std::function<std::optional<TRate>(int APenznemID, zef::TDateTime ADatum)> GetArfolyam;
   int CegID = 0;
   int ArfolyamDevKerID = 1;
-  // The posting configuration's VAT accounts of the entry's year.
-  QString AfaFkvszErtekesites, AfaFkvszBeszerzes, FkvszForditottAFA;
+  // The posting settings of a business year: the VAT accounts of a split come from the
+  // entry's year. Default: the process's per-year cache.
+  std::function<const TFeladasConfig &(int AUzletievID)> Config;
   // The VAT breakdown of a supplier's split line (GetAfaBontasIDFromFkvsz); none: Null.
   std::function<zef::Variant(int AUzletievID, int AAfakulcsID, int AFszJelleg, int AAfatipus, const QString &AT,
                              const QString &AK)>

@@ -308,8 +308,8 @@ Variant TKTCsoportSzabalyok::AfakulcsBontas(const Variant &AAfakulcsID, const Va
     return Variant::Null();
   if (isNull(AFszJelleg) || isNull(AAfatipus) || !ALookup)
     return AUnchanged;
-  const int a = AAfatipus.AsInteger();
-  const int s = AFszJelleg.AsInteger() == 2 && (a == 2 || a == 3 || a == 4) ? -1 : 1;
-  const std::optional<Variant> b = ALookup(s * AAfakulcsID.AsInteger());
+  // The key goes unsigned: the breakdown lookup signs a supplier's reverse-charge, EU and
+  // import keys itself, and signing here too would find the customer's breakdown.
+  const std::optional<Variant> b = ALookup(AAfakulcsID.AsInteger());
   return b ? *b : AUnchanged;
 }

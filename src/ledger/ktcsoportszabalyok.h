@@ -61,7 +61,7 @@ public:
   std::function<void(const zef::Variant &ANaploID)> SetNaplo;
 
   // The VAT breakdown of a line after its VAT rate changed: Null for no rate or rate 5;
-  // else the breakdown of the rate (signed -1 for a supplier's foreign VAT types) for the
+  // else the breakdown of the rate (the lookup signs a supplier's foreign VAT types) for the
   // group's nature and VAT type; AUnchanged when the lookup finds none.
   static zef::Variant AfakulcsBontas(const zef::Variant &AAfakulcsID, const zef::Variant &AFszJelleg,
                                      const zef::Variant &AAfatipus, const zef::Variant &AUnchanged,

@@ -254,6 +254,54 @@ TEST_F(DmKonyvelesTest, VatBreakdownCategoriesForARateNatureAndType)
   EXPECT_EQ(F(m->uds_AFABONTAS(), "AFABONT_MEGNEV").AsString(), QStringLiteral("Mind"));
 }
 
+TEST_F(DmKonyvelesTest, VatBreakdownListIsReopenedOnlyForOtherChoices)
+{
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
+       "EGYEBAFA, FOLYOSZAMLAJELLEG, AFATIPUS) values (901, 'A1', 'Mind', '2000-01-01', null, 1, 0, 3, 3)");
+  auto m = Module(TKonyvelesClass::kcKonyveles);
+  const auto open = [&](const Variant &AEv, int AKulcs, int AFsz, int AAfa) {
+    m->OpenAfabontas(AEv, Variant(AKulcs), false, Variant(int16_t(AFsz)), Variant(int16_t(AAfa)));
+    return m->uds_AFABONTAS()->RecordCount();
+  };
+  const int base = open(Variant(UzletievID), 9, 1, 1);
+  // A category arriving meanwhile is seen only when the list is read again.
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
+       "EGYEBAFA, FOLYOSZAMLAJELLEG, AFATIPUS) values (902, 'B2', 'Új', '2000-01-01', null, 1, 0, 3, 3)");
+  m->uds_AFABONTAS()->Next();
+  EXPECT_EQ(open(Variant(UzletievID), 9, 1, 1), base) << "the same choices keep the open list";
+  EXPECT_FALSE(m->uds_AFABONTAS()->Bof()) << "and its position";
+  struct Case { int kulcs, fsz, afa; bool otherYear; const char *why; };
+  const Case cases[] = {
+      {6, 1, 1, false, "another rate"},
+      {9, 2, 1, false, "another nature"},
+      {9, 1, 2, false, "another VAT type"},
+      {9, 1, 1, true, "another business year"},
+  };
+  int id = 910, rows = base + 1;
+  for (const Case &c : cases) {
+    Exec(QStringLiteral("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, "
+                        "HATALYOS_IG, OSSZESAFA, EGYEBAFA, FOLYOSZAMLAJELLEG, AFATIPUS) values (%1, 'X%1', 'x', "
+                        "'2000-01-01', null, 1, 0, 3, 3)").arg(++id).toUtf8().constData());
+    ++rows;
+    open(c.otherYear ? Variant(UzletievID + 1000) : Variant(UzletievID), c.kulcs, c.fsz, c.afa);
+    EXPECT_EQ(open(Variant(UzletievID), 9, 1, 1), rows) << c.why << ": read again after the change";
+  }
+}
+
+TEST_F(DmKonyvelesTest, AmountDisplayTexts)
+{
+  auto m = Module(TKonyvelesClass::kcKonyveles);
+  struct Case { Variant value, decimals, code; const char *expected; };
+  const Case cases[] = {
+      {Variant::Null(), Variant(2), Variant(QStringLiteral("EUR")), ""},
+      {Variant(zef::Currency::FromRaw(12345000)), Variant(2), Variant(QStringLiteral("EUR")), "1\u00a0234,50 EUR"},
+      {Variant(zef::Currency::FromRaw(-12345000)), Variant::Null(), Variant(QStringLiteral("HUF")), "-1\u00a0235 HUF"},
+      {Variant(zef::Currency(7)), Variant(1), Variant::Null(), "7,0"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(m->GetDisplayText(c.value, c.decimals, c.code), QString::fromUtf8(c.expected)) << c.expected;
+}
+
 TEST_F(DmKonyvelesTest, PickListsOfRatesYearsAndPartnerAccounts)
 {
   Exec("insert into ORSZAGOK (ORSZAG_ID, ORSZAG_KOD, MEGNEVEZES) values (900, 'AT', 'Ausztria')");

@@ -14,6 +14,8 @@ class GazdEsemKeszitoTest : public LedgerDbTest
 protected:
   std::unique_ptr<Tbl_KONYVELES> Bl;
   std::unique_ptr<TGazdEsemKeszito> K;
+  TFeladasConfig Ev, Masik;
+  QList<int> AskedYears;
 
   void SetUp() override
   {
@@ -24,9 +26,15 @@ protected:
     Bl = Object(TKonyvelesClass::kcElorogzites);
     K = std::make_unique<TGazdEsemKeszito>(*Controller, *Bl->tr_KONYVELES());
     K->CegID = FirmID;
-    K->AfaFkvszErtekesites = QStringLiteral("467");
-    K->AfaFkvszBeszerzes = QStringLiteral("466");
-    K->FkvszForditottAFA = QStringLiteral("4791");
+    // The entry's year has its own VAT accounts; any other year's would show in the lines.
+    Ev.Afa->FkvszErtekesites = QStringLiteral("467");
+    Ev.Afa->FkvszBeszerzes = QStringLiteral("466");
+    Ev.Specialis->FkvszForditottAFA = QStringLiteral("4791");
+    Masik.Afa->FkvszErtekesites = Masik.Afa->FkvszBeszerzes = Masik.Specialis->FkvszForditottAFA = QStringLiteral("999");
+    K->Config = [this](int AEv) -> const TFeladasConfig & {
+      AskedYears << AEv;
+      return AEv == UzletievID ? Ev : Masik;
+    };
     K->GetArfolyam = [](int APenznem, zef::TDateTime) -> std::optional<TRate> {
       if (APenznem == 2)
         return *TRate::Parse(u"400");
@@ -277,6 +285,7 @@ TEST_F(GazdEsemKeszitoTest, VatSplitAndVatGroupOnStoredLines)
                       {QStringLiteral("ID")}, {Variant(line)}, Bl->tr_KONYVELES(), zef::TzefTransactionEnd::deNone);
   ASSERT_TRUE(K->MakeAfaKonyveles(line));
   EXPECT_EQ(Lines(ge), (QStringList{"311/=12700|12700|-", "/911=10000|10000|-", "/467=2700|2700|-"}));
+  EXPECT_EQ(AskedYears, QList<int>{UzletievID}) << "the VAT accounts of the entry's year";
   EXPECT_FALSE(K->MakeAfaKonyveles(line)) << "the partner line is no longer one to split";
 
   // The VAT line moves into a group of its own; a group of VAT lines only stays.

@@ -1,6 +1,8 @@
 #include "ledgertestdb.h"
 
+#include "common/feladasconfig.h"
 #include "ledger/dm_konyveles.h"
+#include "shell/dm_datacommon.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/database/zefsqlcommonparams.h"
 
@@ -438,6 +440,82 @@ TEST_F(KonyvelesPenznemTest, VatRateOfALineYearAndDates)
   EXPECT_TRUE(F(m->uds_Konyvelesek(), "NAPLO_ID").IsNull());
   m->uds_Konyvelesek()->Cancel();
   Controller->RollbackTransaction(bl.tr_KONYVELES(), false);
+}
+
+} // namespace
+
+namespace {
+
+using namespace ledgertest;
+using zef::Variant;
+
+class TDefaultFeladasStore : public IFeladasConfigStore
+{
+public:
+  Variant ReadParameters(int) override { return Variant::Null(); }
+  Variant ReadArfolyamDiffNaplo(int) override { return Variant::Null(); }
+  void WriteParameters(int, const QString &) override {}
+};
+
+// The program's breakdown lookup signs a supplier's reverse-charge key itself; the line
+// must reach it with the key as stored, or the customer's breakdown comes back.
+TEST_F(KonyvelesPenznemTest, SupplierReverseChargeLineGetsTheBreakdownOfItsOwnKey)
+{
+  TDefaultFeladasStore store;
+  TFeladasConfigCache::Instance().SetStore(&store);
+  TFeladasConfigCache::Instance().Clear();
+  TDataCommonConnection c;
+  c.Controller = Controller.get();
+  c.CommonParams = &Params;
+  Tdm_DataCommon common(c);
+  Tdm_DataCommon *old = dm_DataCommon;
+  dm_DataCommon = &common;
+  Variant expected, twice;
+  ASSERT_TRUE(common.GetAfaBontasIDFromFkvsz(UzletievID, 9, 2, 4, QString(), QString(), expected));
+  ASSERT_FALSE(expected.IsNull());
+  const bool foundTwice = common.GetAfaBontasIDFromFkvsz(UzletievID, -9, 2, 4, QString(), QString(), twice);
+  ASSERT_FALSE(foundTwice && !twice.IsNull() && twice.AsInteger() == expected.AsInteger())
+      << "the fixture must tell the two keys apart";
+
+  TCsoport g = Invoice().front();
+  g.FszJelleg = 2;
+  g.Afatipus = Variant(int16_t(4));
+  g.Esemenyek = {{TSor{"161", nullptr, "1000"}, TSor{nullptr, "454", "1000"}}};
+  const int id = AddEntry(Naplo[2], true, S("SZ-4"), {g});
+  auto m = Open(id);
+  zef::TzefDataSet *t = m->uds_KonyvelesTetelek();
+  ASSERT_TRUE(t->Locate(QStringLiteral("T_FKVSZ"), Variant(QStringLiteral("161"))));
+  t->Edit();
+  F(t, "AFAKULCS_ID").SetValue(Variant(9));
+  m->AfakulcsChange();
+  EXPECT_EQ(F(t, "AFABONTAS_ID").AsInteger(), expected.AsInteger());
+  if (t->State() != zef::TDataSetState::dsBrowse)
+    t->Cancel();
+  dm_DataCommon = old;
+  TFeladasConfigCache::Instance().Clear();
+  TFeladasConfigCache::Instance().SetStore(nullptr);
+}
+
+// The small-taxpayer flags of an item group follow the chosen partner's tax form.
+TEST_F(KonyvelesPenznemTest, PartnerTaxFormSetsTheSmallTaxpayerFlags)
+{
+  TCsoport g = Invoice().front();
+  g.Esemenyek = {{TSor{"311", "911", "1000"}}};
+  const int id = AddEntry(Naplo[1], true, S("SZ-5"), {g});
+  auto m = Open(id);
+  zef::TzefDataSet *cs = m->uds_KTCsoportok();
+  struct Case { const char *forma; int kata, eva; };
+  const Case cases[] = {{"3", 1, 0}, {"2", 0, 1}, {"null", 0, 0}, {"3", 1, 0}, {"1", 0, 0}};
+  for (const Case &c : cases) {
+    Exec(QStringLiteral("update PARTNEREK set ADOZASIFORMA_ID = %1 where PARTNER_ID = %2")
+             .arg(QString::fromLatin1(c.forma)).arg(PartnerID).toUtf8().constData());
+    cs->Edit();
+    F(cs, "PARTNER_ID").SetValue(Variant(PartnerID));
+    m->PartnerChange();
+    EXPECT_EQ(F(cs, "KATA_ADOZO").AsInteger(), c.kata) << "tax form " << c.forma;
+    EXPECT_EQ(F(cs, "EVA_ADOZO").AsInteger(), c.eva) << "tax form " << c.forma;
+  }
+  cs->Cancel();
 }
 
 } // namespace

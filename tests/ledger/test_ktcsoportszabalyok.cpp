@@ -266,7 +266,7 @@ TEST(KTCsoportSzabalyok, VatBreakdownOfALine)
   EXPECT_TRUE(TKTCsoportSzabalyok::AfakulcsBontas(Variant::Null(), Variant(1), Variant(1), old, lookup).IsNull());
   EXPECT_TRUE(asked.isEmpty()) << "rate 5 never gets a breakdown";
   EXPECT_EQ(TKTCsoportSzabalyok::AfakulcsBontas(Variant(9), Variant(2), Variant(3), old, lookup).AsInteger(), 40);
-  EXPECT_EQ(asked.last(), -9) << "a supplier's EU rate is asked signed";
+  EXPECT_EQ(asked.last(), 9) << "a supplier's EU rate is asked unsigned: the lookup signs it";
   EXPECT_EQ(TKTCsoportSzabalyok::AfakulcsBontas(Variant(9), Variant(1), Variant(3), old, lookup).AsInteger(), 40);
   EXPECT_EQ(asked.last(), 9);
   EXPECT_EQ(TKTCsoportSzabalyok::AfakulcsBontas(Variant(99), Variant(1), Variant(1), old, lookup).AsInteger(), 12);
