@@ -1,0 +1,12 @@
+#include "postingmodules.h"
+
+#include "frm_feladasszamla.h"
+
+#include "shell/mainactions.h"
+
+void TPostingModules::Install()
+{
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasSzamla"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasSzamla>());
+  });
+}
