@@ -18,8 +18,10 @@
 
 using zef::Variant;
 
-Tfrm_FeladasHaziPenztar::Tfrm_FeladasHaziPenztar(QWidget *AOwner) : Tfrm_Feladas(AOwner)
+Tfrm_FeladasHaziPenztar::Tfrm_FeladasHaziPenztar(QWidget *AOwner, zef::TzefDatabaseController *AController) : Tfrm_Feladas(AOwner)
 {
+  if (AController)
+    Database = [AController] { return AController; };
   setWindowTitle(QStringLiteral("Házipénztár feladás a főkönyv modulba"));
   CurrentTelephely = [] {
     const TFirmConfig &f = TFirmConfig::Instance();

@@ -10,7 +10,8 @@ class Tfrm_FeladasHaziPenztar : public Tfrm_Feladas
 {
   Q_OBJECT
 public:
-  explicit Tfrm_FeladasHaziPenztar(QWidget *AOwner = nullptr);
+  // AController: the connection to work on (the main one when none).
+  explicit Tfrm_FeladasHaziPenztar(QWidget *AOwner = nullptr, zef::TzefDatabaseController *AController = nullptr);
 
   QComboBox *cb_PENZTARAK = nullptr;
   QDateEdit *de_IDOSZAK_TOL;

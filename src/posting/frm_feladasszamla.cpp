@@ -41,8 +41,10 @@ QStringList &Tfrm_FeladasSzamla::RememberedNames()
   return names;
 }
 
-Tfrm_FeladasSzamla::Tfrm_FeladasSzamla(QWidget *AOwner) : Tfrm_Feladas(AOwner)
+Tfrm_FeladasSzamla::Tfrm_FeladasSzamla(QWidget *AOwner, zef::TzefDatabaseController *AController) : Tfrm_Feladas(AOwner)
 {
+  if (AController)
+    Database = [AController] { return AController; };
   setWindowTitle(QStringLiteral("Számla feladás a főkönyv modulba"));
   auto *page = qobject_cast<QVBoxLayout *>(wcp_WELCOME->layout());
   auto *header = new QLabel(QStringLiteral("Számla beállítások"), wcp_WELCOME);

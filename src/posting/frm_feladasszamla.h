@@ -13,7 +13,8 @@ class Tfrm_FeladasSzamla : public Tfrm_Feladas
 {
   Q_OBJECT
 public:
-  explicit Tfrm_FeladasSzamla(QWidget *AOwner = nullptr);
+  // AController: the connection to work on (the main one when none).
+  explicit Tfrm_FeladasSzamla(QWidget *AOwner = nullptr, zef::TzefDatabaseController *AController = nullptr);
 
   QCheckBox *cb_SZAMLA_BEJOVO;
   QCheckBox *cb_SZAMLA_KIMENO;

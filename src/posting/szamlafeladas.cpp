@@ -108,7 +108,12 @@ int TSzamlaFeladas::AfaTipus(int AIrany, int ASzamlaTipus, bool AForditottAfa, b
   return 20;
 }
 
-QString TSzamlaFeladas::SelectSQL() const
+QString TSzamlaFeladas::VeglegesText()
+{
+  return QStringLiteral("A számla főkönyvi feladása már végleges, nem adható fel újra.");
+}
+
+QString TSzamlaFeladas::SelectSQL(bool AVeglegesek) const
 {
   QString sql = ShellSQLStore().GetSQL(QStringLiteral("Feladas\\szamlafeladas_sel")).trimmed();
   if (sql.isEmpty())
@@ -117,7 +122,11 @@ QString TSzamlaFeladas::SelectSQL() const
   if (Irany != 0)
     sql += QStringLiteral("\r\n  and S.IRANY = %1").arg(Irany);
   sql += QStringLiteral("\r\n  and S.SZAMLATIPUS_ID in (%1)").arg(GetSzamlaTipusok());
-  if (!UjraFelad)
+  if (AVeglegesek)
+    sql += QStringLiteral("\r\n  and exists (select K.KONYVELES_ID from FELADAS_SZAMLAK F join KONYVELESEK K on "
+                          "(K.KONYVELES_ID = F.KONYVELES_ID and K.ELOROGZITES = 0 and K.TOROLT = 0) where F.SZAMLA_ID = "
+                          "S.SZAMLA_ID)");
+  else if (!UjraFelad)
     sql += QStringLiteral("\r\n  and not exists (select F.SZAMLA_ID from FELADAS_SZAMLAK F  where F.SZAMLA_ID = S.SZAMLA_ID)");
   else
     sql += QStringLiteral("\r\n  and not exists (select K.KONYVELES_ID from FELADAS_SZAMLAK F join KONYVELESEK K on "
@@ -451,12 +460,22 @@ void TSzamlaFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInfo)
   const QString naplo = naploFkvsz(NaploID());
   const QString kpNaplo = KpNaploID() != -1 ? naploFkvsz(KpNaploID()) : QString();
   const Variant devker = TFirmConfig::Instance().CurrentFirmArfolyamDevKer;
-  zef::TzefDataSetPtr ds = Controller().ExecSQLResult(
-      SelectSQL(),
-      {QStringLiteral("CEG_ID"), QStringLiteral("DATUMTOL"), QStringLiteral("DATUMIG"), QStringLiteral("BASEPENZNEM_ID"),
-       QStringLiteral("DEVKER_ID")},
-      {Variant(Context().CegID), Variant(DatumTol()), Variant(DatumIg()), Variant(Uzletiev_PenznemID()),
-       devker.IsNull() ? Variant(0) : devker});
+  auto select = [&](bool AVeglegesek) {
+    return Controller().ExecSQLResult(
+        SelectSQL(AVeglegesek),
+        {QStringLiteral("CEG_ID"), QStringLiteral("DATUMTOL"), QStringLiteral("DATUMIG"), QStringLiteral("BASEPENZNEM_ID"),
+         QStringLiteral("DEVKER_ID")},
+        {Variant(Context().CegID), Variant(DatumTol()), Variant(DatumIg()), Variant(Uzletiev_PenznemID()),
+         devker.IsNull() ? Variant(0) : devker});
+  };
+  // Asked to post again, an invoice the ledger has made final is refused by name.
+  if (UjraFelad) {
+    zef::TzefDataSetPtr v = select(true);
+    for (v->First(); !v->Eof(); v->Next())
+      LogRecord(v->FieldByName(QStringLiteral("SZAMLA_ID")).Value().AsInteger(),
+                Text(v->FieldByName(QStringLiteral("SZAMLASZAM")).Value()), VeglegesText(), TLogStatus::lsError);
+  }
+  zef::TzefDataSetPtr ds = select(false);
   for (ds->First(); !ds->Eof() && !WizardCancelled(); ds->Next()) {
     const int id = ds->FieldByName(QStringLiteral("SZAMLA_ID")).Value().AsInteger();
     const QString szam = Text(ds->FieldByName(QStringLiteral("SZAMLASZAM")).Value());

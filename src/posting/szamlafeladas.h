@@ -31,8 +31,11 @@ public:
   QString GetSzamlaTipusok() const;
   // The VAT type of the item group for an invoice's direction, type and flags.
   static int AfaTipus(int AIrany, int ASzamlaTipus, bool AForditottAfa, bool AHatarozott);
-  // The invoice statement with the chosen conditions (the parameters stay bound).
-  QString SelectSQL() const;
+  // The invoice statement with the chosen conditions (the parameters stay bound);
+  // AVeglegesek: instead, the invoices of the period whose posting is final.
+  QString SelectSQL(bool AVeglegesek = false) const;
+  // "A számla főkönyvi feladása már végleges, nem adható fel újra."
+  static QString VeglegesText();
 
   void LoadToKonyvelesCollection(const TShowInfoEvent &AShowInfo) override;
   std::vector<TFeladasSQL> GetFeladasBejegyzoSQL(TKonyvelesItem &AKonyveles) override;

@@ -242,11 +242,18 @@ TEST_F(SzamlaFeladasTest, RepostingReplacesAPreRecordedEntryAndLeavesAFinalOne)
   EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where KONYVELES_ID = %1").arg(first)), 0);
   EXPECT_EQ(Lines(8).size(), 3);
 
-  // A final entry stays: the invoice is posted for good and not selected again.
+  // A final entry stays: the invoice is refused by name and nothing changes.
   Controller->ExecSQL(QStringLiteral("update KONYVELESEK set ELOROGZITES = 0 where KONYVELES_ID = %1").arg(second));
   auto fin = Feladas(true);
   fin->Execute();
-  EXPECT_EQ(fin->Log().Count(), 0);
+  EXPECT_EQ(fin->Log().Count(), 1);
+  EXPECT_EQ(fin->Log().StatusOf(QStringLiteral("SZ-8")), TLogStatus::lsError);
+  EXPECT_EQ(fin->Log().InfoOf(QStringLiteral("SZ-8")),
+            QStringLiteral("A számla főkönyvi feladása már végleges, nem adható fel újra."));
+  // Without re-posting it is simply not selected.
+  auto plain = Feladas();
+  plain->Execute();
+  EXPECT_EQ(plain->Log().Count(), 0);
   EXPECT_EQ(Value("select KONYVELES_ID from FELADAS_SZAMLAK where SZAMLA_ID = 8").AsInteger(), second);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 1);
 }
