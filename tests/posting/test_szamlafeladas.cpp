@@ -220,6 +220,25 @@ TEST_F(SzamlaFeladasTest, CashRoundingOfThePayableBecomesItsOwnGroup)
   EXPECT_EQ(Lines(7).size(), 3);
 }
 
+TEST_F(SzamlaFeladasTest, CashInvoiceGoesToTheCashJournalWithItsAccount)
+{
+  const int kp = AddNaplo(QStringLiteral("PÉNZTÁR 2"), 6, QStringLiteral("381"));
+  AddSzamla({.Id = 13, .Fizmod = 1}, {{"100", "27", "127", 9, "911"}});
+  AddSzamla({.Id = 14}, {{"100", "27", "127", 9, "911"}});
+  auto p = Feladas();
+  p->SetKpNaploID(kp);
+  p->Execute();
+  ExpectConsistent({13, 14});
+  EXPECT_EQ(Lines(13).first(), QStringLiteral("381/ 127.00 127.00"));
+  EXPECT_EQ(Lines(14).first(), QStringLiteral("311/ 127.00 127.00"));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK K join FELADAS_SZAMLAK F on F.KONYVELES_ID = "
+                               "K.KONYVELES_ID where F.SZAMLA_ID = 13 and K.NAPLO_ID = %1").arg(kp)),
+            1);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK K join FELADAS_SZAMLAK F on F.KONYVELES_ID = "
+                               "K.KONYVELES_ID where F.SZAMLA_ID = 14 and K.NAPLO_ID = %1").arg(Naplo[1])),
+            1);
+}
+
 TEST_F(SzamlaFeladasTest, RepostingReplacesAPreRecordedEntryAndLeavesAFinalOne)
 {
   AddSzamla({.Id = 8}, {{"100", "27", "127", 9, "911"}});
