@@ -3,6 +3,7 @@
 #include "invoicing/invoicingmodules.h"
 #include "onlineinvoice/onlineinvoicemodules.h"
 #include "postings-external/postingsexternalmodules.h"
+#include "posting/postingmodules.h"
 #include "registers/registersmodules.h"
 #include "reports/reportsmodules.h"
 #include "shell/programentry.h"
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
   TInvoicingModules::Install();
   TOnlineInvoiceModules::Install();
   TPostingsExternalModules::Install();
+  TPostingModules::Install();
   TStartPagesModules::Install();
   TStatutoryModules::Install();
   TBankModules::Install();

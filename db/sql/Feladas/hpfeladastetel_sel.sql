@@ -1,0 +1,6 @@
+/* The lines of an event group without the cash-rounding lines. */
+select T.*
+from PENZTARBIZONYLATTETELEK T
+where T.HPTETELGAZDESEMCSOPORT_ID = :HPTETELGAZDESEMCSOPORT_ID
+  and T.KEREKITO_TETEL = 0
+order by T.PENZTARBIZONYLATTETEL_ID

@@ -1,0 +1,16 @@
+#include "postingmodules.h"
+
+#include "frm_feladashazipenztar.h"
+#include "frm_feladasszamla.h"
+
+#include "shell/mainactions.h"
+
+void TPostingModules::Install()
+{
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasSzamla"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasSzamla>());
+  });
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasHaziPenztar"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasHaziPenztar>());
+  });
+}
