@@ -193,7 +193,7 @@ TEST_F(PartnerLookupTest, NewPartnerCodeAroundItsLimits)
   };
   int doc = 0;
   for (const TCase &c : cases) {
-    Exec("update PARTNEREK set PARTNERKOD = null");
+    Exec("update PARTNEREK set PARTNERKOD = 'X' || PARTNER_ID");
     Exec("delete from TESZT_FELADAS_LINK");
     for (size_t i = 0; i < c.Codes.size(); ++i) {
       const int id = 601 + doc * 10 + int(i);
@@ -204,7 +204,7 @@ TEST_F(PartnerLookupTest, NewPartnerCodeAroundItsLimits)
     ++doc;
     P = Posting();
     P->Context().CegID = FirmID;
-    std::vector<TPartnerDATA> d{Data("Kódot kér", QStringLiteral("3%1333333").arg(doc).toUtf8().constData(), nullptr,
+    std::vector<TPartnerDATA> d{Data(QStringLiteral("Kódot kér %1").arg(doc).toUtf8().constData(), QStringLiteral("3%1333333").arg(doc).toUtf8().constData(), nullptr,
                                      nullptr)};
     TMemData_Partner partner(*P);
     const std::vector<int> keys = Run(d, partner);
