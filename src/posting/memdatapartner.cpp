@@ -384,7 +384,7 @@ int TMemData_Partner::GetID(TKonyvelesItem *AKonyvelesItem, TPartnerDATA &AData)
       b += parts.at(int(p));
     }
     s.Bound = b;
-    AKonyvelesItem->AddNecessarySQL(s);
+    AKonyvelesItem->AddNecessarySQL(WithPartnerKodRetry(s));
     FOwner.Include_InsertNewItem(TInsertNewItem::Partner);
   }
 

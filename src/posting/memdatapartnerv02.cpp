@@ -285,7 +285,8 @@ void TMemItem_PartnerV02::Generate_InsertSQL(TKonyvelesItem &AKonyveles, TCustom
     bound += u'?';
     ps.push_back(Txt(20, KOD));
   }
-  AKonyveles.AddNecessarySQL(Bind(text, bound + QStringLiteral(");"), std::move(ps)));
+  const TFeladasSQL insert = Bind(text, bound + QStringLiteral(");"), std::move(ps));
+  AKonyveles.AddNecessarySQL(KOD.isEmpty() ? WithPartnerKodRetry(insert) : insert);
 
   const int orszag = ORSZAG.isEmpty() ? 14 : AFeladas.MemData_OrszagV02().GetID(ORSZAG);
   const int kozter = KOZTER_TIP.isEmpty() ? 0 : AFeladas.MemData_KozterJelleg().GetID(AKonyveles, KOZTER_TIP);

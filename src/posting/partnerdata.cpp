@@ -1,5 +1,7 @@
 #include "partnerdata.h"
 
+#include "feladassql.h"
+
 #include "zef/common/ansicodepage.h"
 
 using zef::Variant;
@@ -49,6 +51,20 @@ QString PartnerNextKodSelect(const QString &AFirm)
   return QStringLiteral("(select coalesce(max(iif(P.PARTNERKOD similar to '[[:DIGIT:]]{1,18}', "
                         "cast(P.PARTNERKOD as bigint), 0)), 0) + 1 from PARTNEREK P where P.CEG_ID = %1)")
       .arg(AFirm);
+}
+
+TFeladasSQL WithPartnerKodRetry(const TFeladasSQL &AInsert)
+{
+  auto wrap = [](const QString &A) {
+    const QString s = A.trimmed();
+    return QStringLiteral(" begin\r\n  ") + s + QStringLiteral("\r\n  when gdscode unique_key_violation do\r\n  ") + s +
+           QStringLiteral("\r\n end");
+  };
+  TFeladasSQL r(wrap(AInsert.Text));
+  r.Bound = wrap(AInsert.Bound);
+  r.Params = AInsert.Params;
+  r.Params.insert(r.Params.end(), AInsert.Params.begin(), AInsert.Params.end());
+  return r;
 }
 
 void TPartnerDATA::Create(const Variant &AMegnevezes, const Variant &AAdoszam, const Variant &AEUAdoszam,

@@ -21,6 +21,11 @@ QString Windows1250Text(const QString &AText);
 // more than the largest all-digit code (empty and over-long codes are skipped, the value
 // read as bigint so no code can break the statement), or 1.
 QString PartnerNextKodSelect(const QString &AFirm);
+struct TFeladasSQL;
+// The insert of a partner whose code the database works out, tried once more when another
+// workstation committed the same code meanwhile (the unique index refused it; the second
+// try reads the committed code and takes the next one).
+TFeladasSQL WithPartnerKodRetry(const TFeladasSQL &AInsert);
 
 struct TPartnerDATA
 {
