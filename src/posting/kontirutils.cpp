@@ -152,7 +152,7 @@ void TKontirUtils::LoadPartnerFkvsz(int APartnerID, TPartnerFKVSZRecord &ARecord
     return;
   }
   ++FPartnerReads;
-  zef::TzefDataSetPtr ds = FController->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("Partner\\partnerfkvsz_Sel")),
+  zef::TzefDataSetPtr ds = FController->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("Partner\\partnerfkvsz_sel")),
                                                       {QStringLiteral("PARTNER_ID")}, {Variant(APartnerID)});
   ds->First();
   if (!ds->Eof()) {

@@ -306,6 +306,9 @@ void Tdm_KESZLET::BuildFej()
                       "LEZARVA", "TOROLT", "CREATED", "KEDVEZMENY_DISCOUNT"});
     fld(ADS, "RAKTAR_ID").Required = FClass == TSzallevClass::scRaktariAtadas;
     fld(ADS, "PARTNER_ID").Required = Kind().PartnerRequired;
+    // A refusal names the fields by their dialog captions.
+    fld(ADS, "PARTNER_ID").SetDisplayLabel(QStringLiteral("Partner neve"));
+    fld(ADS, "RAKTAR_ID").SetDisplayLabel(QStringLiteral("Kiadó raktár"));
     fld(ADS, "ARFOLYAM").OnValidate = [](zef::TzefField &, const Variant &ANew) {
       if (!ArfolyamElfogadhato(ANew))
         ZEF_RAISE(EORVENAException, QStringLiteral("Az árfolyam csak nullánál nagyobb szám lehet!"));

@@ -268,7 +268,10 @@ void Tfrm_KESZLETMOD::showEvent(QShowEvent *AEvent)
                        static_cast<QWidget *>(m_FOOTER), static_cast<QWidget *>(lcb_MEGJEGYZES),
                        static_cast<QWidget *>(lcb_FOOTER)})
       w->setEnabled(false);
-  } else if (FDm && FDm->Keszletkezeles() && FDm->uds_SzallitoLevel()->Active()) {
+  } else if (FDm && FDm->Keszletkezeles() && FDm->uds_SzallitoLevel()->Active() &&
+             FDm->uds_SzallitoLevel()->State() != zef::TDataSetState::dsInsert) {
+    // A new document has no lines to flag yet and may not have its partner: it is stored
+    // by the user's first save, not by opening the dialog.
     Guarded(*FDm, [this] { FDm->PostSzallitolevel(false); });
   }
   ApplyRules();
