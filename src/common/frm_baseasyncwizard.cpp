@@ -98,7 +98,7 @@ Tfrm_BASEASYNCWIZARD::Tfrm_BASEASYNCWIZARD(QWidget *AOwner) : QDialog(AOwner)
 Tfrm_BASEASYNCWIZARD::~Tfrm_BASEASYNCWIZARD()
 {
   // Never free the wizard under its own job: the job talks to this object.
-  if (FInProgress || FJobRunning) {
+  if (FInProgress || JobRunning()) {
     FCanceled = true;
     WaitForJob(60000);
   }
@@ -216,8 +216,8 @@ void Tfrm_BASEASYNCWIZARD::DoProgress()
   if (FInProgress)
     return;
   {
-    std::lock_guard<std::mutex> lock(FJobLock);
-    FJobRunning = true;
+    std::lock_guard<std::mutex> lock(FJob->Lock);
+    FJob->Running = true;
   }
   ++GRunningJobs;
   FInProgress = true;
@@ -229,7 +229,20 @@ void Tfrm_BASEASYNCWIZARD::DoProgress()
   // A thread of its own, not the global pool: Qt's raster painting hands work to that pool
   // and waits for it, so with a pool of one thread (one core) a job waiting in Synchronize
   // would hold the very painting the user-interface thread needs to answer it.
-  std::thread([this] { RunJob(); }).detach();
+  std::thread([this, job = FJob] {
+    RunJob();
+    // The last touch of this object was in RunJob: a waiting destructor may free it now,
+    // while the shared state stays alive for this thread.
+    std::lock_guard<std::mutex> lock(job->Lock);
+    job->Running = false;
+    job->Ended.notify_all();
+  }).detach();
+}
+
+bool Tfrm_BASEASYNCWIZARD::JobRunning() const
+{
+  std::lock_guard<std::mutex> lock(FJob->Lock);
+  return FJob->Running;
 }
 
 void Tfrm_BASEASYNCWIZARD::RunJob()
@@ -251,10 +264,6 @@ void Tfrm_BASEASYNCWIZARD::RunJob()
   if (error)
     QMetaObject::invokeMethod(this, [this, error] { DoAsyncException(error); }, Qt::QueuedConnection);
   --GRunningJobs;
-  // The last touch of this object: a waiting destructor may free it right after.
-  std::lock_guard<std::mutex> lock(FJobLock);
-  FJobRunning = false;
-  FJobEnded.notify_all();
 }
 
 void Tfrm_BASEASYNCWIZARD::EndOfJob()
@@ -277,16 +286,16 @@ void Tfrm_BASEASYNCWIZARD::EndOfJob()
 bool Tfrm_BASEASYNCWIZARD::WaitForJob(int ATimeoutMs)
 {
   if (QThread::currentThread() != thread()) {
-    std::unique_lock<std::mutex> lock(FJobLock);
-    return FJobEnded.wait_for(lock, std::chrono::milliseconds(ATimeoutMs), [this] { return !FJobRunning; });
+    std::unique_lock<std::mutex> lock(FJob->Lock);
+    return FJob->Ended.wait_for(lock, std::chrono::milliseconds(ATimeoutMs), [this] { return !FJob->Running; });
   }
   // The user-interface thread keeps serving the job's synchronous calls while it waits.
   QElapsedTimer clock;
   clock.start();
   for (;;) {
     {
-      std::lock_guard<std::mutex> lock(FJobLock);
-      if (!FJobRunning)
+      std::lock_guard<std::mutex> lock(FJob->Lock);
+      if (!FJob->Running)
         break;
     }
     if (clock.elapsed() > ATimeoutMs)

@@ -159,9 +159,15 @@ private:
   QString FEvents;
   QPointer<QDialog> FFrm_MessageDlg;
   TFadeInOnActivate *FFadeIn;
-  // The job's end, for a wizard that must not be freed under a running job.
-  std::mutex FJobLock;
-  std::condition_variable FJobEnded;
-  bool FJobRunning = false;
+  // The job's end, for a wizard that must not be freed under a running job. Shared with the
+  // job's thread, which still signals through it after the wizard may have been freed.
+  struct TJobState
+  {
+    std::mutex Lock;
+    std::condition_variable Ended;
+    bool Running = false;
+  };
+  const std::shared_ptr<TJobState> FJob = std::make_shared<TJobState>();
+  bool JobRunning() const;
   static inline std::atomic<int> GRunningJobs{0};
 };
