@@ -244,6 +244,16 @@ TEST_F(ListWindowsTest, TheDemoFirmCarriesANormalDay)
                                  "e.UZLETIEV_ID where e.CEG_ID = %1 and e.NAPLOTIPUS_ID = 6 and u.LEZARVA = 0")),
             3);
   EXPECT_EQ(count(QStringLiteral("select count(*) from CEGBANKSZAMLAK where CEG_ID = %1 and D_EFAULT = 1")), 1);
+  // Journals to post into: sales, purchases, a forint cash journal with its account, bank.
+  EXPECT_EQ(count(QStringLiteral("select count(distinct n.NAPLOTIPUS_ID) from NAPLOK n join UZLETIEVEK u on "
+                                 "u.UZLETIEV_ID = n.UZLETIEV_ID where n.CEG_ID = %1 and u.LEZARVA = 0 and "
+                                 "n.NAPLOTIPUS_ID in (1, 2, 5, 6)")),
+            4);
+  EXPECT_EQ(count(QStringLiteral("select count(*) from NAPLOK where CEG_ID = %1 and NAPLOTIPUS_ID = 6 and "
+                                 "(PENZNEM_ID <> 1 or FOKONYVISZAM is null)")),
+            0);
+  // The petty-cash posting takes the vouchers of a strict-accounting desk.
+  EXPECT_EQ(count(QStringLiteral("select count(*) from PENZTARAK where CEG_ID = %1 and SZIGORU_SZAMADASU = 1")), 1);
   EXPECT_EQ(count(QStringLiteral("select count(*) from ORSZAGOK where EU = 1 and %1 = %1")), 27);
   EXPECT_GE(count(QStringLiteral("select count(*) from IRANYITOSZAMOK where HELYSEG = 'Budapest' and %1 = %1")), 150);
   EXPECT_EQ(count(QStringLiteral("select count(*) from IRANYITOSZAMOK where IRSZAM = '1051' and %1 = %1")), 1);
