@@ -455,6 +455,8 @@ TEST_F(FokonyHpWizardTest, TheFirstPageChecksAndARunTransfersAndReports)
   w->de_TOL->setDate(QDate::currentDate().addDays(-5));
   w->de_IG->setDate(QDate::currentDate());
 
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty())
+    w->grab().save(keep + QStringLiteral("/fokonyvhpfeladas-1.png"));
   Messages.clear();
   w->btn_NEXT->click();
   ASSERT_EQ(w->ActivePage(), w->wcp_DOSTARTASYNC) << Messages.join(u'\n').toStdString();
@@ -464,6 +466,8 @@ TEST_F(FokonyHpWizardTest, TheFirstPageChecksAndARunTransfersAndReports)
   QCoreApplication::processEvents();
   ASSERT_EQ(w->ActivePage(), w->wcp_FINISH);
   EXPECT_EQ(w->ed_InfoFinish->toPlainText(), QStringLiteral("AZ IMPORTÁLÁS SIKERESEN BEFEJEZŐDÖTT!"));
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty())
+    w->grab().save(keep + QStringLiteral("/fokonyvhpfeladas-3.png"));
   EXPECT_EQ(Int("select count(*) from FELADAS_HP"), 1);
   ASSERT_EQ(Messages, (QStringList{"Feladott tételek (Főkönyv-Házipénztár)"}));
   ASSERT_EQ(ReportVariables.size(), ReportValues.size());
