@@ -62,9 +62,12 @@ public:
   {
     return V.IsNull() || V.IsEmpty() ? QStringLiteral("null") : Add(QStringLiteral("numeric(18,4)"), V);
   }
-  // An empty text is the empty string, never null.
+  // An empty text is the empty string, never null (the driver binds an empty text as null,
+  // so it is written as the constant).
   QString Text(const QString &V, int AMax)
   {
+    if (V.isEmpty())
+      return QStringLiteral("''");
     const QString n = QStringLiteral("P%1").arg(B.Names.size() + 1);
     Header << QStringLiteral("  %1 varchar(%2) = :%1").arg(n).arg(AMax);
     B.Names << n;

@@ -11,6 +11,7 @@
 #include "reports/zefreport.h"
 #include "support/testsupport.h"
 #include "zef/database/zefdataset.h"
+#include "zef/database/zeffield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -354,6 +355,83 @@ TEST_F(FokonyHpFeladasTest, ReTransferReplacesOpenVouchersAndAFailedRunKeepsTheO
             kept);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from FELADAS_HP where KONYVELES_ID = %1").arg(k2)), 1);
   EXPECT_EQ(Vouchers(k2), (QStringList{"1|Vevő Kft.|Csoport|381/911 50.00"}));
+}
+
+// One voucher block of the builder run against the database: every value lands in its own
+// column as given (texts cut to their columns, empty keys null, empty amounts 0), the
+// voucher is closed, and a failing block leaves nothing of its voucher.
+TEST_F(FokonyHpFeladasTest, AVoucherBlockWritesItsValuesAsGivenOrNothing)
+{
+  Controller->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV) values (901, %1, 'O''Neil')").arg(FirmID));
+  const int k = AddKpEntry("K-70", {Group({{TSor{"381", "911", "1"}}})});
+  THazipenztarBase set;
+  TPenztarbizonylatokItems &v = set.Add();
+  v.KonyvelesID = Variant(k);
+  v.CegID = Variant(FirmID);
+  v.TelephelyID = Variant(TelephelyID);
+  v.UzletievID = Variant(UzletievID);
+  v.PenztarID = Variant(PenztarID);
+  v.Utolagos = Variant(1); // keeps the number given
+  v.Irany = Variant(1);
+  v.Kelte = QDate::currentDate();
+  v.Bizonylatszam = QStringLiteral("B") + QString(34, u'9');
+  v.Tipus = Variant(2);
+  v.T_PartnerID = Variant(901);
+  v.T_Megnevezes = QStringLiteral("O'Neil :OSSZEG_BASE");
+  v.KiallitoID = Variant(7);
+  v.Melleklet = Variant(0);
+  v.Lezarva = Variant(0);
+  v.BasePenznemID = 1;
+  v.KonyvelPenznemID = 1;
+  v.InFrom = Variant(2);
+  THptetelgazdesemcsoportokItem &g = v.Add();
+  g.GazdasagiesemenyID = Variant(Eladas);
+  g.Csop_megnevezes = QStringLiteral("Eladás");
+  g.Osszeg_base = g.Osszeg_konyvel = g.Osszeg_kerekitve = C("1234.56");
+  g.Arfolyam_base = C("1");
+  TPenztarbizonylattetelekItem &t = g.Add();
+  t.T_fkvsz = QStringLiteral("381234567890123");
+  t.K_fkvsz = QStringLiteral("911");
+  t.Osszeg_base = t.Osszeg_konyvel = C("1234.56");
+
+  auto f = Feladas();
+  Controller->StartTransaction(Tr.get());
+  f->ExecuteToDatabase(v.GetExecuteBlockSQL());
+  Controller->CommitTransaction(Tr.get(), true);
+  zef::TzefDataSetPtr b = Controller->ExecSQLResult(QStringLiteral(
+      "select B.T_MEGNEVEZES, B.BIZONYLATSZAM, B.OSSZEG_BASE, B.OSSZEG_KEREKITVE, B.LEZARVA, B.KIEGYPENZNEM_ID, "
+      "B.KEREKITES_KIEGY, B.UTALVANYOZO_ID, G.ARFOLYAM_KONYVEL, G.ARFOLYAM_KIEGY, G.SZAMLASZAM, G.SZOVEG, T.T_FKVSZ, "
+      "T.K_FKVSZ, T.KEREKITO_TETEL, T.AFAKULCS_ID, F.KONYVELES_ID, F.USER_ID from PENZTARBIZONYLATOK B join "
+      "HPTETELGAZDESEMCSOPORTOK G on G.PENZTARBIZONYLAT_ID = B.PENZTARBIZONYLAT_ID join PENZTARBIZONYLATTETELEK T on "
+      "T.HPTETELGAZDESEMCSOPORT_ID = G.HPTETELGAZDESEMCSOPORT_ID join FELADAS_HP F on F.PENZTARBIZONYLAT_ID = "
+      "B.PENZTARBIZONYLAT_ID"));
+  ASSERT_EQ(b->RecordCount(), 1);
+  b->First();
+  auto fld = [&](const char *AName) -> const zef::TzefField & { return b->FieldByName(QString::fromLatin1(AName)); };
+  EXPECT_EQ(fld("T_MEGNEVEZES").AsString(), QStringLiteral("O'Neil :OSSZEG_BASE"));
+  EXPECT_EQ(fld("BIZONYLATSZAM").AsString(), QStringLiteral("B") + QString(28, u'9'));
+  EXPECT_EQ(fld("OSSZEG_BASE").AsCurrency(), C("1234.56"));
+  EXPECT_EQ(fld("OSSZEG_KEREKITVE").AsCurrency(), C("1234.56"));
+  EXPECT_EQ(fld("LEZARVA").AsInteger(), 1);
+  for (const char *n : {"KIEGYPENZNEM_ID", "KEREKITES_KIEGY", "UTALVANYOZO_ID", "ARFOLYAM_KIEGY", "AFAKULCS_ID"})
+    EXPECT_TRUE(fld(n).IsNull()) << n;
+  EXPECT_EQ(fld("ARFOLYAM_KONYVEL").AsCurrency(), C("0"));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from HPTETELGAZDESEMCSOPORTOK where SZAMLASZAM = '' and SZOVEG = ''")), 1)
+      << "an empty text is the empty string";
+  EXPECT_EQ(fld("T_FKVSZ").AsString(), QStringLiteral("38123456789012"));
+  EXPECT_EQ(fld("KEREKITO_TETEL").AsInteger(), 0);
+  EXPECT_EQ(fld("KONYVELES_ID").AsInteger(), k);
+  EXPECT_EQ(fld("USER_ID").AsInteger(), 7);
+
+  // A voucher of a desk that does not exist: the block fails whole.
+  v.PenztarID = Variant(-5);
+  const int before = Int(QStringLiteral("select count(*) from PENZTARBIZONYLATTETELEK"));
+  Controller->StartTransaction(Tr.get());
+  EXPECT_THROW(f->ExecuteToDatabase(v.GetExecuteBlockSQL()), zef::Exception);
+  Controller->CommitTransaction(Tr.get(), true);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATOK")), 1);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATTETELEK")), before);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from FELADAS_HP")), 1);
 }
 
 // The report of a transfer, printed to PDF and read back.
