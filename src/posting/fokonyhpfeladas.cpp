@@ -106,10 +106,10 @@ void TFokonyHpFeladas::Execute(const TShowInfoEvent &AShowInfoProcedure, int &AF
       CheckValidKonyvelesDATA(*entries, AShowInfoProcedure, PenztarID);
       CheckFokonyviszamokNaploPenztar(NaploID, PenztarID, AShowInfoProcedure);
       ExecuteToCollection(*entries, vouchers, AFeladottCount, AShowInfoProcedure);
-      if (!vouchers.Penztarbizonylatok.empty() || removed)
+      if (!vouchers.Penztarbizonylatok->Count() == 0 || removed)
         FController->ExecSQL(Sql("hp_check_nyitopenztar"), {QStringLiteral("PENZTAR_ID")}, {Variant(PenztarID)},
                              FTransaction, zef::TzefTransactionEnd::deNone);
-      for (const auto &v : vouchers.Penztarbizonylatok) {
+      for (const TPenztarbizonylatokItems *v : *vouchers.Penztarbizonylatok) {
         if (FCancelled)
           ZEF_RAISE(EFeladasUserInterrupt, QStringLiteral("A feladást a felhasználó megszakította."));
         ExecuteToDatabase(v->GetExecuteBlockSQL());
@@ -258,7 +258,7 @@ void TFokonyHpFeladas::FillVoucher(TPenztarbizonylatokItems &V, TzefDataSet &E, 
   V.PenztarID = Variant(PenztarID);
   V.Utolagos = Variant(0);
   V.Irany = Variant(AIrany);
-  V.Kelte = DateOf(f("SZ_KELTE"));
+  V.Kelte = zef::TDateTime::FromQDate(DateOf(f("SZ_KELTE")));
   const int jelleg = f("FSZJELLEG").IsNull() ? 0 : f("FSZJELLEG").AsInteger();
   V.Bizonylatszam = jelleg == 3 ? f("BIZONYLATSZAM").AsString() : QString();
   V.Tipus = Variant(2);
@@ -333,7 +333,7 @@ void TFokonyHpFeladas::AddLines(TPenztarbizonylatokItems &V, TzefDataSet &L, con
       }
       group->Add();
     }
-    TPenztarbizonylattetelekItem &t = *group->Penztarbizonylattetelek.front();
+    TPenztarbizonylattetelekItem &t = *group->Penztarbizonylattetelek->Items(0);
     int s = irany;
     t.GazdasagiesemenytetelID = IdOrNull(f("GAZDASAGIESEMENYTETEL_ID"));
     if (!f("T_FKVSZ").IsNull()) {

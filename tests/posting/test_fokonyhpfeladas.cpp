@@ -373,7 +373,7 @@ TEST_F(FokonyHpFeladasTest, AVoucherBlockWritesItsValuesAsGivenOrNothing)
   v.PenztarID = Variant(PenztarID);
   v.Utolagos = Variant(1); // keeps the number given
   v.Irany = Variant(1);
-  v.Kelte = QDate::currentDate();
+  v.Kelte = zef::TDateTime::FromQDate(QDate::currentDate());
   v.Bizonylatszam = QStringLiteral("B") + QString(34, u'9');
   v.Tipus = Variant(2);
   v.T_PartnerID = Variant(901);
