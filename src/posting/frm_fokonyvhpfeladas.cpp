@@ -224,37 +224,23 @@ void Tfrm_FOKONYVHPFELADAS::LoadPenztarak()
   }
 }
 
-bool Tfrm_FOKONYVHPFELADAS::NaploChanged()
-{
-  const int naplo = cb_PENZTARNAPLOK->currentIndex() < 0 ? -1 : cb_PENZTARNAPLOK->currentData().toInt();
-  if (naplo >= 0 && FLastPenztarItemIndex >= 0) {
-    const Variant a = Scalar("hp_naplodev", QStringLiteral("PENZNEM_ID"), QStringLiteral("NAPLO_ID"), naplo);
-    const Variant b = Scalar("hp_penztardev", QStringLiteral("PENZNEM_ID"), QStringLiteral("PENZTAR_ID"), FLastPenztarItemIndex);
-    if (CurrenciesDiffer(a, b)) {
-      ShowMessage(QStringLiteral("A napló és a pénztár pénzneme különböző!"));
-      const QSignalBlocker block(cb_PENZTARNAPLOK);
-      cb_PENZTARNAPLOK->setCurrentIndex(cb_PENZTARNAPLOK->findData(FLastNaploItemIndex));
-      return false;
-    }
-  }
-  FLastNaploItemIndex = naplo;
-  return true;
-}
+bool Tfrm_FOKONYVHPFELADAS::NaploChanged() { return Choose(cb_PENZTARNAPLOK, FLastNaploItemIndex, true); }
 
-bool Tfrm_FOKONYVHPFELADAS::PenztarChanged()
+bool Tfrm_FOKONYVHPFELADAS::PenztarChanged() { return Choose(cb_PENZTARAK, FLastPenztarItemIndex, false); }
+
+bool Tfrm_FOKONYVHPFELADAS::Choose(QComboBox *ACombo, int &AChosen, bool ANaplo)
 {
-  const int penztar = cb_PENZTARAK->currentIndex() < 0 ? -1 : cb_PENZTARAK->currentData().toInt();
-  if (penztar >= 0 && FLastNaploItemIndex >= 0) {
-    const Variant a = Scalar("hp_naplodev", QStringLiteral("PENZNEM_ID"), QStringLiteral("NAPLO_ID"), FLastNaploItemIndex);
-    const Variant b = Scalar("hp_penztardev", QStringLiteral("PENZNEM_ID"), QStringLiteral("PENZTAR_ID"), penztar);
-    if (CurrenciesDiffer(a, b)) {
-      ShowMessage(QStringLiteral("A napló és a pénztár pénzneme különböző!"));
-      const QSignalBlocker block(cb_PENZTARAK);
-      cb_PENZTARAK->setCurrentIndex(cb_PENZTARAK->findData(FLastPenztarItemIndex));
-      return false;
-    }
+  const int id = ACombo->currentIndex() < 0 ? -1 : ACombo->currentData().toInt();
+  const int naplo = ANaplo ? id : FLastNaploItemIndex, penztar = ANaplo ? FLastPenztarItemIndex : id;
+  if (naplo >= 0 && penztar >= 0 &&
+      CurrenciesDiffer(Scalar("hp_naplodev", QStringLiteral("PENZNEM_ID"), QStringLiteral("NAPLO_ID"), naplo),
+                       Scalar("hp_penztardev", QStringLiteral("PENZNEM_ID"), QStringLiteral("PENZTAR_ID"), penztar))) {
+    ShowMessage(QStringLiteral("A napló és a pénztár pénzneme különböző!"));
+    const QSignalBlocker block(ACombo);
+    ACombo->setCurrentIndex(ACombo->findData(AChosen));
+    return false;
   }
-  FLastPenztarItemIndex = penztar;
+  AChosen = id;
   return true;
 }
 

@@ -69,6 +69,8 @@ public:
 
 private:
   void UzletievChanged();
+  // The choice of a journal (ANaplo) or a desk, refused when the two currencies differ.
+  bool Choose(QComboBox *ACombo, int &AChosen, bool ANaplo);
   zef::Variant Scalar(const char *AName, const QString &AField, const QString &AParam, int AValue) const;
   zef::TzefDatabaseController *FController;
   std::unique_ptr<zef::TzefTransaction> tr_FKHPFELADAS;
