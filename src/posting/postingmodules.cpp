@@ -2,6 +2,7 @@
 
 #include "frm_feladashazipenztar.h"
 #include "frm_feladasszamla.h"
+#include "frm_fokonyvhpfeladas.h"
 
 #include "shell/mainactions.h"
 
@@ -12,5 +13,8 @@ void TPostingModules::Install()
   });
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasHaziPenztar"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasHaziPenztar>());
+  });
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FOKONYVHPFELADAS"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FOKONYVHPFELADAS>());
   });
 }
