@@ -1,5 +1,6 @@
 #include "postingmodules.h"
 
+#include "frm_feladasbefeszk.h"
 #include "frm_feladashazipenztar.h"
 #include "frm_feladasszamla.h"
 
@@ -12,5 +13,8 @@ void TPostingModules::Install()
   });
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasHaziPenztar"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasHaziPenztar>());
+  });
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasBefeszk"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasBefeszk>());
   });
 }
