@@ -1,11 +1,12 @@
 /* The sample firm's fixed-asset registers: a group with its ledger accounts, a storage
-   location, an acquisition type, a development reserve, and one asset activated on the
-   first day of the business year with a saved four-year straight-line plan under both
-   laws (yearly; four years always hold 1461 days, so 4 383 000 is 3 000 a day: 1 095 000 a
-   year and 1 098 000 in the leap year), as the asset editor saves one: the paired activation
-   operations, the plan parameters and rows, and SP_BEFESZK_ECS_TERV_COPY making the plan
-   the asset's history. Runs after 030_demo_firm.sql and 080_demo_chart.sql; a firm that
-   has asset groups already gets none. */
+   location, an acquisition type, a development reserve, a general journal, and one asset
+   activated on the first day of the business year with a saved four-year straight-line
+   plan under both laws (yearly; four years always hold 1461 days, so 4 383 000 is 3 000 a
+   day: 1 095 000 a year and 1 098 000 in the leap year), as the asset editor saves one:
+   the paired activation operations, the plan parameters and rows, and
+   SP_BEFESZK_ECS_TERV_COPY making the plan the asset's history. Runs after
+   030_demo_firm.sql and 080_demo_chart.sql; a firm that has asset groups already gets
+   none. */
 
 set term ^ ;
 
@@ -72,6 +73,11 @@ begin
     end
     TR = TR + 1;
   end
+
+  /* A general journal of the year for the asset postings, unless the firm has one. */
+  if (not exists(select 1 from NAPLOK where CEG_ID = :CEG and UZLETIEV_ID = :EV and NAPLOTIPUS_ID = 0)) then
+    insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES, PENZNEM_ID)
+      values (gen_id(GEN_NAPLO_ID, 1), :CEG, :EV, 0, 'Vegyes', :PENZNEM);
 
   /* The paired activation operations (corporate-tax law 0, accounting law 1). */
   TAO = gen_id(GEN_BEFESZK_ECS_MUVELET, 1);

@@ -346,6 +346,14 @@ TEST_F(ListWindowsTest, TheDemoAssetIsActivatedWithThePlanTheCalculatorMakes)
       EXPECT_EQ(made[i].Osszeg.ToString().toStdString(), stored[i].Osszeg.ToString().toStdString()) << i;
     }
   }
+  // The year's general journal is offered for the posting of its operations.
+  const int ev = Value(QStringLiteral("select first 1 UZLETIEV_ID from UZLETIEVEK where CEG_ID = %1 order by KEZDETE desc")
+                           .arg(FirmID))
+                     .AsInteger();
+  TzefDataSetPtr naplok = Controller->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("Feladas\\befeszkfeladas_naplok")),
+                                                    {QStringLiteral("CEG_ID"), QStringLiteral("P_UZLETIEV_ID")},
+                                                    {Variant(FirmID), Variant(ev)});
+  EXPECT_EQ(naplok->RecordCount(), 1);
   // An extraordinary depreciation under both laws goes in, paired.
   Tdm_BefeszkEszkoz dm(Controller.get(), FirmID);
   dm.OpenEszkoz(id);

@@ -3,11 +3,17 @@
 // posting records no operation either.
 #include "assets/assetsmodules.h"
 #include "assets/befeszkmuvelet.h"
+#include "assets/dm_befeszkeszkozok.h"
 #include "assets/frm_befeszkdeletemuvelet.h"
+#include "assets/frm_befeszkeszkoz.h"
 #include "assets/frm_befeszknewmuvelet.h"
 
 #include "posting/postingtestdb.h"
 #include "support/modaldialogs.h"
+
+#include "common/commonwindowtest.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefui_frm_base_create.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,10 +21,13 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QAbstractItemView>
+#include <QTabWidget>
 
 namespace {
 
 using zef::Currency;
+using zef::Variant;
 
 class BefeszkMuveletFeladasTest : public postingtest::PostingDbTest
 {
@@ -151,6 +160,57 @@ TEST_F(BefeszkMuveletFeladasTest, ARefusedPostingRecordsNoOperation)
   EXPECT_EQ(Muveletek(), 0);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 0);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from BEFESZK_ECS_TETEL where KONYVELVE = 2")), 0);
+}
+
+TEST_F(BefeszkMuveletFeladasTest, TheBrowserShowsThePostingAndOpensItsEntry)
+{
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  orvena::test::TestWindowConfig config;
+  orvena::test::onModal([](QDialog *ADialog) { ADialog->accept(); });
+  NewOperation(QStringLiteral("BEF-3"));
+  ASSERT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+  TAssetsModules::Install();
+  auto w = zef::ZefuiCreateForm<Tfrm_BefeszkEszkoz>();
+  QStringList said;
+  w->ShowWarning = [&said](const QString &AText) { said << AText; };
+  QList<QPair<QString, int>> opened;
+  w->OpenLedgerEntry = [&opened](const QString &AModule, int AID) { opened.append({AModule, AID}); };
+  Tdm_BefeszkEszkozok *dm = w->DM();
+  ASSERT_TRUE(dm);
+  ASSERT_TRUE(dm->uds_Eszkoz()->Locate(QStringLiteral("ID"), Variant(M->Eszkoz.ID)));
+  w->pc_Detail->setCurrentWidget(w->ts_TetelSZT);
+  zef::TzefDataSet *hist = dm->EcsTetel();
+  // Each row's posting state and direction in words, as the cells' hints give them.
+  QAbstractItemView *view = w->gr_EcsTetel->View();
+  const int col = w->gr_EcsTetel->ColumnByName(QStringLiteral("KONYVELVE"));
+  int posted = -1;
+  QStringList states;
+  for (int r = 0; r < view->model()->rowCount(); ++r) {
+    states << w->EcsTetelHint(r, QStringLiteral("KONYVELVE"));
+    if (states.last() == QStringLiteral("előrögzítés") && posted < 0)
+      posted = r;
+  }
+  EXPECT_EQ(states.count(QStringLiteral("előrögzítés")), 2) << states.join(u'|').toStdString();
+  EXPECT_EQ(states.count(QString()), hist->RecordCount() - 2);
+  ASSERT_GE(posted, 0);
+  EXPECT_EQ(w->EcsTetelHint(0, QStringLiteral("MOZGAS_IRANY")), QStringLiteral("Értéknővelő")); // the activation
+  EXPECT_EQ(w->EcsTetelHint(posted, QStringLiteral("MOZGAS_IRANY")), QStringLiteral("Értékcsökkentő"));
+  // A click on the posting cell opens the pre-recorded entry behind it.
+  emit view->clicked(view->model()->index(posted, col));
+  const int entry = Int(QStringLiteral("select first 1 K.KONYVELES_ID from KONYVELESEK K where K.BIZONYLATSZAM = 'BEF-3' "
+                                       "order by K.KONYVELES_ID"));
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].first, QStringLiteral("Tfrm_ELOROGZITESEK"));
+  EXPECT_EQ(opened[0].second, entry);
+  // A row without a posting opens nothing; a closed year refuses.
+  emit view->clicked(view->model()->index(0, col));
+  EXPECT_EQ(opened.size(), 1);
+  Controller->ExecSQL(QStringLiteral("update UZLETIEVEK set LEZARVA = 1 where UZLETIEV_ID = %1").arg(UzletievID));
+  w->DetailPageChanged();
+  emit view->clicked(view->model()->index(posted, col));
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_EQ(said, QStringList{QStringLiteral("A könyvelési tétel nem tekinthető meg, mert az üzleti év le van zárva!")});
 }
 
 } // namespace
