@@ -8,7 +8,11 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLayout>
 #include <QPlainTextEdit>
+#include <QToolButton>
 
 using zef::Currency;
 using zef::Variant;
@@ -64,6 +68,9 @@ void BefeszkSetReadOnly(QWidget *AWidget, bool AReadOnly)
   else
     AWidget->setEnabled(!AReadOnly);
   AWidget->setFocusPolicy(AReadOnly ? Qt::NoFocus : Qt::StrongFocus);
+  // A read-only editor hides its buttons.
+  if (auto *b = qobject_cast<QWidget *>(AWidget->property("befeszkButton").value<QObject *>()))
+    b->setVisible(!AReadOnly);
 }
 
 int BefeszkFokonyvTizedes(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATransaction, int AFirmID,
@@ -76,4 +83,33 @@ int BefeszkFokonyvTizedes(zef::TzefDatabaseController *AController, zef::TzefTra
       {QStringLiteral("CEG_ID"), QStringLiteral("PENZNEM_ID")}, {Variant(AFirmID), Variant(APenznemID)}, ATransaction);
   ds->First();
   return ds->IsEmpty() || ds->Fields(0).IsNull() ? 2 : ds->Fields(0).AsInteger();
+}
+
+QToolButton *BefeszkAddComboButton(QComboBox *ACombo, const QString &AHint, std::function<void()> AOnClick)
+{
+  QWidget *parent = ACombo->parentWidget();
+  auto *box = new QWidget(parent);
+  if (QLayout *l = parent ? parent->layout() : nullptr)
+    delete l->replaceWidget(ACombo, box);
+  auto *h = new QHBoxLayout(box);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(2);
+  h->addWidget(ACombo, 1);
+  auto *b = new QToolButton(box);
+  b->setObjectName(QStringLiteral("btn_") + ACombo->objectName());
+  b->setText(QStringLiteral("…"));
+  b->setToolTip(AHint);
+  b->setFocusPolicy(Qt::NoFocus);
+  h->addWidget(b);
+  QObject::connect(b, &QToolButton::clicked, b, [AOnClick] { AOnClick(); });
+  auto *f2 = new QAction(ACombo);
+  f2->setShortcut(Qt::Key_F2);
+  f2->setShortcutContext(Qt::WidgetShortcut);
+  QObject::connect(f2, &QAction::triggered, b, [b] {
+    if (b->isVisible() && b->isEnabled())
+      b->click();
+  });
+  ACombo->addAction(f2);
+  ACombo->setProperty("befeszkButton", QVariant::fromValue<QObject *>(b));
+  return b;
 }

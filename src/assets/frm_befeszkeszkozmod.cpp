@@ -4,6 +4,7 @@
 #include "frm_beruhazasmod.h"
 #include "frm_tartozekmod.h"
 
+#include "registers/firms/dm_gyujtokod.h"
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
 #include "zef/ui/zefuimodules.h"
@@ -161,7 +162,65 @@ Tfrm_BefeszkEszkozMod::Tfrm_BefeszkEszkozMod(QWidget *AOwner) : Tfrm_EBASEDIALOG
       accept();
   });
   connect(btn_CANCEL, &QPushButton::clicked, this, &QDialog::reject);
+  AddPickerButtons();
   resize(900, 680);
+}
+
+// The record pickers beside the combos: the register's list in selection mode, the
+// partner list, the collection-code picker of the combo's kind.
+void Tfrm_BefeszkEszkozMod::AddPickerButtons()
+{
+  PickRecord = [](TKnowSelectorForm AForm, Variant &AValue) {
+    Variant picked;
+    bool modified = false;
+    if (!TCommon_Selector::SelectForm<Variant>(AForm, false, picked, modified, AValue))
+      return false;
+    AValue = picked;
+    return true;
+  };
+  PickGyujtokod = [](int ATipus, Variant &AValue) { return Tdm_GYUJTOKOD::SelectFrom_GYUJTOKOD(AValue, ATipus); };
+  const struct { QComboBox *Combo; const char *Hint; TKnowSelectorForm Form; } pickers[] = {
+      {lcb_Bekerules, "Bekerülés", TKnowSelectorForm::ksfBekerulesiJogcimek},
+      {lcb_Hely, "Tárolási hely", TKnowSelectorForm::ksfBefeszkHelyseg},
+      {Ecs[0].lcb_FejlTart, "Fejlesztési tartalék", TKnowSelectorForm::ksfFejlesztesiTartalek},
+      {Ecs[1].lcb_FejlTart, "Fejlesztési tartalék", TKnowSelectorForm::ksfFejlesztesiTartalek},
+      {lcb_Szallito, "Partner", TKnowSelectorForm::ksfPartnerek},
+      {lcb_Kivitelezo, "Partner", TKnowSelectorForm::ksfPartnerek}};
+  for (const auto &k : pickers)
+    if (k.Combo)
+      BefeszkAddComboButton(k.Combo, QString::fromUtf8(k.Hint), [this, combo = k.Combo, form = k.Form] {
+        PickInto(combo, [this, form](Variant &AValue) { return PickRecord && PickRecord(form, AValue); });
+      });
+  QComboBox *gy[3] = {lcb_Munkaszam, lcb_Koltseghely, lcb_Koltsegviselo};
+  for (int t = 0; t < 3; ++t)
+    BefeszkAddComboButton(gy[t], Tdm_GYUJTOKOD::TipusName(t + 1), [this, combo = gy[t], t] {
+      PickInto(combo, [this, t](Variant &AValue) { return PickGyujtokod && PickGyujtokod(t + 1, AValue); });
+    });
+}
+
+// A picked key that differs from the combo's: the list is read again (the picker may have
+// made the record) and the key set, which writes it into the asset.
+void Tfrm_BefeszkEszkozMod::PickInto(QComboBox *ACombo, const std::function<bool(Variant &)> &APick)
+{
+  if (!FDM || FView)
+    return;
+  const int current = BefeszkComboValue(ACombo);
+  Variant value = current ? Variant(current) : Variant::Null();
+  try {
+    if (!APick(value) || value.IsNull() || value.IsEmpty() || value.AsInteger() == current)
+      return;
+  } catch (const zef::Exception &e) {
+    ShowError(e.Message());
+    return;
+  }
+  if (const auto fill = FFill.find(ACombo); fill != FFill.end()) {
+    const bool updating = FUpdating;
+    FUpdating = true;
+    fill->second();
+    BefeszkSetComboValue(ACombo, current);
+    FUpdating = updating;
+  }
+  BefeszkSetComboValue(ACombo, value.AsInteger());
 }
 
 void Tfrm_BefeszkEszkozMod::RegisterModule()
@@ -772,26 +831,37 @@ void Tfrm_BefeszkEszkozMod::Init(Tdm_BefeszkEszkoz *ADM, bool AView)
   const QString penznemek = QStringLiteral("select PENZNEM_ID, DEVIZANEM from PENZNEMEK order by DEVIZANEM");
   BefeszkFillCombo(lcb_BeszerzesPenznem, c, tr, penznemek, {}, {}, false);
   BefeszkFillCombo(lcb_BasePenznem, c, tr, penznemek, {}, {}, false);
-  BefeszkFillCombo(lcb_Bekerules, c, tr,
-                   QStringLiteral("select ID, MEGNEVEZES from BEFESZK_BEKERULES where CEG_ID = :CEG order by MEGNEVEZES"),
-                   {QStringLiteral("CEG")}, {ceg}, true);
-  BefeszkFillCombo(lcb_Hely, c, tr,
-                   QStringLiteral("select ID, MEGNEVEZES from BEFESZK_HELY where CEG_ID = :CEG order by MEGNEVEZES"),
-                   {QStringLiteral("CEG")}, {ceg}, true);
+  // The lists a record picker can add to are filled again after a pick.
+  FFill[lcb_Bekerules] = [this, c, tr, ceg] {
+    BefeszkFillCombo(lcb_Bekerules, c, tr,
+                     QStringLiteral("select ID, MEGNEVEZES from BEFESZK_BEKERULES where CEG_ID = :CEG order by MEGNEVEZES"),
+                     {QStringLiteral("CEG")}, {ceg}, true);
+  };
+  FFill[lcb_Hely] = [this, c, tr, ceg] {
+    BefeszkFillCombo(lcb_Hely, c, tr,
+                     QStringLiteral("select ID, MEGNEVEZES from BEFESZK_HELY where CEG_ID = :CEG order by MEGNEVEZES"),
+                     {QStringLiteral("CEG")}, {ceg}, true);
+  };
   // Suppliers carry partner-type bit 2, contractors bit 8; the current value stays listed.
   const QString partners = QStringLiteral(
       "select PARTNER_ID, NEV from PARTNEREK where CEG_ID = :CEG and ((TOROLT = 0 and "
       "bin_and(coalesce(PARTNERTIPUS_ID, 0), :BIT) = :BIT) or PARTNER_ID = :ID) order by NEV");
-  BefeszkFillCombo(lcb_Szallito, c, tr, partners, {QStringLiteral("CEG"), QStringLiteral("BIT"), QStringLiteral("ID")},
-                   {ceg, Variant(2), Variant(ADM->Eszkoz.SzallitoID)}, true);
-  BefeszkFillCombo(lcb_Kivitelezo, c, tr, partners, {QStringLiteral("CEG"), QStringLiteral("BIT"), QStringLiteral("ID")},
-                   {ceg, Variant(8), Variant(ADM->Eszkoz.KivitelezoID)}, true);
+  FFill[lcb_Szallito] = [this, c, tr, ceg, partners] {
+    BefeszkFillCombo(lcb_Szallito, c, tr, partners, {QStringLiteral("CEG"), QStringLiteral("BIT"), QStringLiteral("ID")},
+                     {ceg, Variant(2), Variant(FDM->Eszkoz.SzallitoID)}, true);
+  };
+  FFill[lcb_Kivitelezo] = [this, c, tr, ceg, partners] {
+    BefeszkFillCombo(lcb_Kivitelezo, c, tr, partners, {QStringLiteral("CEG"), QStringLiteral("BIT"), QStringLiteral("ID")},
+                     {ceg, Variant(8), Variant(FDM->Eszkoz.KivitelezoID)}, true);
+  };
   const QString gykod = QStringLiteral(
       "select GYUJTOKOD_ID, GYUJTOKOD || ' ' || MEGNEVEZES from GYUJTOKODOK where CEG_ID = :CEG and TIPUS = :TIPUS "
       "order by GYUJTOKOD");
   QComboBox *gy[3] = {lcb_Munkaszam, lcb_Koltseghely, lcb_Koltsegviselo};
   for (int t = 0; t < 3; ++t)
-    BefeszkFillCombo(gy[t], c, tr, gykod, {QStringLiteral("CEG"), QStringLiteral("TIPUS")}, {ceg, Variant(t + 1)}, true);
+    FFill[gy[t]] = [combo = gy[t], c, tr, ceg, gykod, t] {
+      BefeszkFillCombo(combo, c, tr, gykod, {QStringLiteral("CEG"), QStringLiteral("TIPUS")}, {ceg, Variant(t + 1)}, true);
+    };
   BefeszkFillCombo(lcb_UzletiEv, c, tr,
                    QStringLiteral("select UZLETIEV_ID, MEGNEVEZES from UZLETIEVEK where CEG_ID = :CEG and LEZARVA = 0 "
                                   "order by KEZDETE"),
@@ -805,12 +875,16 @@ void Tfrm_BefeszkEszkozMod::Init(Tdm_BefeszkEszkoz *ADM, bool AView)
     BefeszkFillCombo(p.lcb_Gyakorisag, c, tr,
                      QStringLiteral("select ERTEK, MEGNEVEZES from KOD_ERTEK where KOD_TIPUS_ID = 2 order by ERTEK"), {},
                      {}, false);
-    if (p.lcb_FejlTart)
-      BefeszkFillCombo(p.lcb_FejlTart, c, tr,
-                       QStringLiteral("select ID, MEGNEVEZES from BEFESZK_FEJL_TART where CEG_ID = :CEG "
-                                      "order by KEPZES_DATUM desc"),
-                       {QStringLiteral("CEG")}, {ceg}, true);
+    if (QComboBox *ft = p.lcb_FejlTart)
+      FFill[ft] = [ft, c, tr, ceg] {
+        BefeszkFillCombo(ft, c, tr,
+                         QStringLiteral("select ID, MEGNEVEZES from BEFESZK_FEJL_TART where CEG_ID = :CEG "
+                                        "order by KEPZES_DATUM desc"),
+                         {QStringLiteral("CEG")}, {ceg}, true);
+      };
   }
+  for (auto &fill : FFill)
+    fill.second();
   FBeszTizedes = BefeszkFokonyvTizedes(c, tr, ADM->Eszkoz.CegID, ADM->Eszkoz.Ertek.BeszerzesPenznemID);
   // A new asset starts with the first unit and type offered.
   if (!ADM->Eszkoz.MeegysegID && lcb_Meegyseg->count())

@@ -5,10 +5,12 @@
 // the rules of what may change when are TBefeszkEszkozModRules'.
 #include "assets/befeszkeszkozmodrules.h"
 
+#include "common/common_selector.h"
 #include "common/frm_ebasedialog.h"
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 
 class QButtonGroup;
@@ -55,6 +57,10 @@ public:
   std::function<bool(const QString &)> Ask;
   std::function<void(const QString &)> ShowError;
   std::function<int(QDialog *)> RunDialog;
+  // The record pickers of the combos' buttons (the program's by default; tests give
+  // their own): the kind and the value to start on, which receives the choice.
+  std::function<bool(TKnowSelectorForm AForm, zef::Variant &AValue)> PickRecord;
+  std::function<bool(int ATipus, zef::Variant &AValue)> PickGyujtokod;
 
   // Header.
   QLineEdit *edt_Megnevezes, *edt_MegnevezesIdegen, *edt_Mennyiseg, *edt_LeltariPrefix;
@@ -120,6 +126,9 @@ private:
   void EcsValueChanged(int ATorveny, QWidget *AEditor);
   void TervCellChanged(int ATorveny, int ARow, int AColumn);
   void Guard(const std::function<void()> &AProc);
+  void AddPickerButtons();
+  void PickInto(QComboBox *ACombo, const std::function<bool(zef::Variant &)> &APick);
+  std::map<QComboBox *, std::function<void()>> FFill;
 
   Tdm_BefeszkEszkoz *FDM = nullptr;
   bool FView = false;

@@ -145,6 +145,8 @@ TEST_F(BefeszkMuveletFeladasTest, APostedOperationIsOneTransactionAndCannotBeUnd
   del.Init(M.get());
   del.Ok();
   ASSERT_EQ(Errors.size(), 1);
+  EXPECT_EQ(Errors[0].toStdString(), "A művelet nem vonható vissza, mert tételei már le vannak könyvelve a főkönyvben. "
+                                     "Előbb a könyvelést kell törölni.");
   EXPECT_EQ(Muveletek(), 2);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 2);
 }
