@@ -1,5 +1,7 @@
 #include "frm_befeszkeszkoz.h"
 
+#include "zef/ui/zefuirightscontroller.h"
+
 #include "frm_befeszkdeletemuvelet.h"
 #include "frm_befeszkeszkozmod.h"
 #include "frm_befeszknewmuvelet.h"
@@ -246,9 +248,12 @@ Tfrm_BefeszkEszkoz::Tfrm_BefeszkEszkoz(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMP
   connect(a_DB_EDIT, &QAction::triggered, this, [this] { Modosit(false); });
   // "Deleting" an asset inactivates it; the list base only refreshes afterwards.
   segment_eszkoz->OnActionDelete = [this](QAction *, bool &AHandled) { AHandled = Inaktival(); };
+  // A double click runs the edit action (the list base's); where the user may not edit,
+  // that action is off and the asset is shown read-only instead.
   connect(gr_DBCLIENT->View(), &QAbstractItemView::doubleClicked, this, [this] {
-    if (a_DB_EDIT->isEnabled())
-      Modosit(false);
+    Tdm_BefeszkEszkozok *dm = DM();
+    if (dm && dm->CurrentID() && !a_DB_EDIT->isEnabled())
+      Modosit(true);
   });
 
   a_Item_NewOperation = AddRegisterAction(*this, segment_eszkoz, "a_Item_NewOperation", QStringLiteral("Új művelet"),
@@ -569,8 +574,20 @@ void Tfrm_BefeszkEszkoz::Uj()
   }
 }
 
+bool Tfrm_BefeszkEszkoz::EditAllowed() const
+{
+  zef::TzefuiRightsController *rights = zef::zefuiRightsController();
+  if (!rights)
+    return true;
+  bool insert = false, edit = false, del = false, exportable = false;
+  rights->StandardRights(Tdm_BefeszkEszkozok::RightCode, insert, edit, del, exportable);
+  return edit;
+}
+
 void Tfrm_BefeszkEszkoz::Modosit(bool AView)
 {
+  if (!AView && !EditAllowed())
+    AView = true;
   Tdm_BefeszkEszkozok *dm = DM();
   if (!dm || !dm->CurrentID())
     return;

@@ -50,6 +50,8 @@ public:
   // Commands (the actions run these).
   void Uj();
   void Modosit(bool AView = false);
+  // The user's edit right on assets (code 766); without it the editor opens read-only.
+  bool EditAllowed() const;
   // Inactivation; true when the asset was inactivated.
   bool Inaktival();
   // "Új művelet" with the kinds offered (empty: all) and the proposed date.
