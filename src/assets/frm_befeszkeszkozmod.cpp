@@ -4,11 +4,13 @@
 #include "frm_beruhazasmod.h"
 #include "frm_tartozekmod.h"
 
+#include "registers/chart/common_szamlatukor.h"
 #include "registers/firms/dm_gyujtokod.h"
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
 #include "zef/ui/zefuimodules.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -179,6 +181,13 @@ void Tfrm_BefeszkEszkozMod::AddPickerButtons()
     return true;
   };
   PickGyujtokod = [](int ATipus, Variant &AValue) { return Tdm_GYUJTOKOD::SelectFrom_GYUJTOKOD(AValue, ATipus); };
+  PickFokonyviszam = [](int AUzletiEvID, QString &AValue) {
+    QLineEdit edit(AValue);
+    if (!TCommon_Szamlatukor::SelectFrom(TKnowSelectorForm::ksfFokonyviszam, &edit, AUzletiEvID))
+      return false;
+    AValue = edit.text().trimmed();
+    return true;
+  };
   const struct { QComboBox *Combo; const char *Hint; TKnowSelectorForm Form; } pickers[] = {
       {lcb_Bekerules, "Bekerülés", TKnowSelectorForm::ksfBekerulesiJogcimek},
       {lcb_Hely, "Tárolási hely", TKnowSelectorForm::ksfBefeszkHelyseg},
@@ -587,6 +596,12 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildFksz()
   btn_FkszFrissit->setText(QStringLiteral("↻"));
   btn_FkszFrissit->setToolTip(QStringLiteral("Eszköz főkönyvi számok frissítése"));
   yh->addWidget(btn_FkszFrissit);
+  btn_FkszValaszt = new QToolButton(gb);
+  btn_FkszValaszt->setObjectName(QStringLiteral("btn_FkszValaszt"));
+  btn_FkszValaszt->setText(QStringLiteral("…"));
+  btn_FkszValaszt->setToolTip(QStringLiteral("Főkönyvi szám választása (F2)"));
+  btn_FkszValaszt->setFocusPolicy(Qt::NoFocus);
+  yh->addWidget(btn_FkszValaszt);
   yh->addStretch();
   gv->addLayout(yh);
   tv_Fksz = table(gb, "tv_Fksz", {QStringLiteral("Tranzakció"), QStringLiteral("Fksz. tartozik"), QStringLiteral("Fksz. követel")});
@@ -621,6 +636,13 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildFksz()
     });
   });
   connect(tv_Fksz, &QTableWidget::cellChanged, this, [this] { Guard([this] { ReadFksz(); }); });
+  // The chart of the chosen year for the focused account cell: the button or F2.
+  connect(btn_FkszValaszt, &QToolButton::clicked, this, [this] { Guard([this] { SelectFksz(); }); });
+  auto *f2 = new QAction(tv_Fksz);
+  f2->setShortcut(Qt::Key_F2);
+  f2->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(f2, &QAction::triggered, this, [this] { Guard([this] { SelectFksz(); }); });
+  tv_Fksz->addAction(f2);
   connect(lcb_Munkaszam, &QComboBox::currentIndexChanged, this,
           [this] { Guard([this] { FDM->Eszkoz.GykodMunkaszamID = BefeszkComboValue(lcb_Munkaszam); }); });
   connect(lcb_Koltseghely, &QComboBox::currentIndexChanged, this,
@@ -906,6 +928,7 @@ void Tfrm_BefeszkEszkozMod::Init(Tdm_BefeszkEszkoz *ADM, bool AView)
                            btn_TartozekModosit, btn_TartozekTorol, btn_OK, Ecs[0].btn_Tervezes, Ecs[1].btn_Tervezes})
       b->hide();
     btn_FkszFrissit->hide();
+    btn_FkszValaszt->hide();
     tv_Fksz->setEditTriggers(QAbstractItemView::NoEditTriggers);
   }
   (FEditExisting ? static_cast<QWidget *>(edt_Megnevezes) : edt_LeltariPrefix)->setFocus();
@@ -1023,6 +1046,22 @@ void Tfrm_BefeszkEszkozMod::ShowFksz()
     tv_Fksz->setItem(n, 2, cell(r.FkszKov, false, !FView));
   }
   FUpdating = old;
+}
+
+void Tfrm_BefeszkEszkozMod::SelectFksz()
+{
+  const int n = tv_Fksz->currentRow(), c = tv_Fksz->currentColumn();
+  if (FView || n < 0 || (c != 1 && c != 2) || !PickFokonyviszam)
+    return;
+  QTableWidgetItem *it = tv_Fksz->item(n, c);
+  QString value = it ? it->text().trimmed() : QString();
+  if (!PickFokonyviszam(BefeszkComboValue(lcb_UzletiEv), value))
+    return;
+  if (!it) {
+    it = cell(QString(), false, true);
+    tv_Fksz->setItem(n, c, it);
+  }
+  it->setText(value); // the cell's change writes it into the account row
 }
 
 void Tfrm_BefeszkEszkozMod::ReadFksz()

@@ -61,6 +61,8 @@ public:
   // their own): the kind and the value to start on, which receives the choice.
   std::function<bool(TKnowSelectorForm AForm, zef::Variant &AValue)> PickRecord;
   std::function<bool(int ATipus, zef::Variant &AValue)> PickGyujtokod;
+  // The chart-of-accounts picker of a business year, starting on AValue.
+  std::function<bool(int AUzletiEvID, QString &AValue)> PickFokonyviszam;
 
   // Header.
   QLineEdit *edt_Megnevezes, *edt_MegnevezesIdegen, *edt_Mennyiseg, *edt_LeltariPrefix;
@@ -81,6 +83,7 @@ public:
   // Supplementary data.
   QComboBox *lcb_Hely, *lcb_UzletiEv, *lcb_Munkaszam, *lcb_Koltseghely, *lcb_Koltsegviselo;
   QToolButton *btn_FkszFrissit;
+  QToolButton *btn_FkszValaszt; // the chart picker of the focused account cell
   QPlainTextEdit *mem_Megjegyzes;
   QCheckBox *cbx_Kisvallalkozo;
   QLineEdit *edt_Gepora, *edt_Vonalkod, *edt_GyartasiEv, *edt_GyartasiSzam;
@@ -127,6 +130,7 @@ private:
   void TervCellChanged(int ATorveny, int ARow, int AColumn);
   void Guard(const std::function<void()> &AProc);
   void AddPickerButtons();
+  void SelectFksz();
   void PickInto(QComboBox *ACombo, const std::function<bool(zef::Variant &)> &APick);
   std::map<QComboBox *, std::function<void()>> FFill;
 

@@ -4,6 +4,7 @@
 // accessory dialogs.
 #include "assets/assetsmodules.h"
 #include "assets/befeszkeszkozmodrules.h"
+#include "assets/befeszkwidgets.h"
 #include "assets/dm_befeszkeszkozok.h"
 #include "assets/frm_befeszkdeletemuvelet.h"
 #include "assets/frm_befeszkeszkoz.h"
@@ -330,6 +331,11 @@ TEST_F(BefeszkWindowsTest, EditorRefusesABadDefinitionValueAndKeepsDescriptiveDa
 
 TEST_F(BefeszkWindowsTest, PickerButtonsListWhatThePickerMadeAndSetIt)
 {
+  // The group's accounts of the year give the asset its account rows.
+  Controller->ExecSQL(QStringLiteral("insert into BEFESZK_FKSZ (ID, BEFESZK_TRANZAKCIO_ID, UZLETI_EV_ID, BEFESZK_CSOPORT_ID, "
+                                     "FKSZ_TART, FKSZ_KOV) select gen_id(GEN_BEFESZK_FKSZ, 1), 1, UZLETIEV_ID, 1, '161', "
+                                     "'454' from UZLETIEVEK"));
+  M->CsoportChanged(1);
   Tfrm_BefeszkEszkozMod d;
   QList<TKnowSelectorForm> asked;
   int nextHely = 0;
@@ -374,6 +380,23 @@ TEST_F(BefeszkWindowsTest, PickerButtonsListWhatThePickerMadeAndSetIt)
   for (const char *b : {"btn_lcb_Munkaszam", "btn_lcb_Koltseghely", "btn_lcb_Koltsegviselo"})
     d.findChild<QToolButton *>(QString::fromLatin1(b))->click();
   EXPECT_EQ(kinds, (QList<int>{1, 2, 3}));
+
+  // The chart picker writes the focused account cell of the chosen year into its row.
+  QList<int> years;
+  d.PickFokonyviszam = [&years](int AUzletiEvID, QString &AValue) {
+    years << AUzletiEvID;
+    AValue = QStringLiteral("1611");
+    return true;
+  };
+  ASSERT_GT(d.tv_Fksz->rowCount(), 0);
+  d.tv_Fksz->setCurrentCell(0, 2);
+  d.btn_FkszValaszt->click();
+  EXPECT_EQ(years, QList<int>{BefeszkComboValue(d.lcb_UzletiEv)});
+  const int row = d.tv_Fksz->item(0, 0)->data(Qt::UserRole).toInt();
+  EXPECT_EQ(M->Fksz[size_t(row)].FkszKov, QStringLiteral("1611"));
+  d.tv_Fksz->setCurrentCell(0, 0); // the kind's name takes no account
+  d.btn_FkszValaszt->click();
+  EXPECT_EQ(years.size(), 1);
 
   // In view mode the buttons are gone.
   Tfrm_BefeszkEszkozMod v;
