@@ -1,8 +1,10 @@
 #include "befeszkwidgets.h"
 
+#include "shell/shellsql.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
+#include "zef/database/zefsqlgroupedstore.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -112,4 +114,18 @@ QToolButton *BefeszkAddComboButton(QComboBox *ACombo, const QString &AHint, std:
   ACombo->addAction(f2);
   ACombo->setProperty("befeszkButton", QVariant::fromValue<QObject *>(b));
   return b;
+}
+
+void BefeszkFillBizonylatszamok(QComboBox *ACombo, zef::TzefDatabaseController *AController,
+                                zef::TzefTransaction *ATransaction, int AFirmID)
+{
+  const QString shown = ACombo->currentText();
+  const QSignalBlocker block(ACombo);
+  ACombo->clear();
+  zef::TzefDataSetPtr ds = AController->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("BefEszk\\Bizonylatszamok")),
+                                                      {QStringLiteral("CEG_ID")}, {Variant(AFirmID)}, ATransaction);
+  for (ds->First(); !ds->Eof(); ds->Next())
+    ACombo->addItem(ds->Fields(0).AsString());
+  ACombo->setCurrentIndex(-1);
+  ACombo->setEditText(shown);
 }

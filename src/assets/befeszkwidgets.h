@@ -31,6 +31,10 @@ void BefeszkFillCombo(QComboBox *ACombo, zef::TzefDatabaseController *AControlle
                       bool AAllowEmpty);
 void BefeszkSetComboValue(QComboBox *ACombo, int AID);
 int BefeszkComboValue(const QComboBox *ACombo);
+// The document numbers of the firm's final ledger entries as the items of an editable
+// combo; the text typed or shown stays.
+void BefeszkFillBizonylatszamok(QComboBox *ACombo, zef::TzefDatabaseController *AController,
+                                zef::TzefTransaction *ATransaction, int AFirmID);
 // A button beside ACombo, in the combo's place of its layout ("…" and the hint); F2 on the
 // combo presses it. Read-only combos hide it (BefeszkSetReadOnly).
 QToolButton *BefeszkAddComboButton(QComboBox *ACombo, const QString &AHint, std::function<void()> AOnClick);

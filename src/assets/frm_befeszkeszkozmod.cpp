@@ -383,9 +383,10 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildBeszerzes()
   lb_Deviza->setObjectName(QStringLiteral("lb_Deviza"));
   lcb_Bekerules = new QComboBox(gb);
   lcb_Bekerules->setObjectName(QStringLiteral("lcb_Bekerules"));
-  edt_Bizonylatszam = new QLineEdit(gb);
-  edt_Bizonylatszam->setObjectName(QStringLiteral("edt_Bizonylatszam"));
-  edt_Bizonylatszam->setMaxLength(30);
+  cb_Bizonylatszam = new QComboBox(gb);
+  cb_Bizonylatszam->setObjectName(QStringLiteral("cb_Bizonylatszam"));
+  cb_Bizonylatszam->setEditable(true);
+  cb_Bizonylatszam->lineEdit()->setMaxLength(30);
   lcb_Szallito = new QComboBox(gb);
   lcb_Szallito->setObjectName(QStringLiteral("lcb_Szallito"));
   lcb_Kivitelezo = new QComboBox(gb);
@@ -408,7 +409,7 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildBeszerzes()
   g->addWidget(new QLabel(QStringLiteral("Árfolyam:"), gb), 4, 0);
   g->addLayout(rate, 4, 1);
   row(0, 2, "Bekerülés jogcíme: ", lcb_Bekerules);
-  row(1, 2, "Bizonylatszám: ", edt_Bizonylatszam);
+  row(1, 2, "Bizonylatszám: ", cb_Bizonylatszam);
   row(2, 2, "Szállító: ", lcb_Szallito);
   row(3, 2, "Kivitelező: ", lcb_Kivitelezo);
   row(0, 4, "Könyvelési érték:", lb_KonyvErtek);
@@ -485,7 +486,7 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildBeszerzes()
   });
   connect(lcb_Bekerules, &QComboBox::currentIndexChanged, this,
           [this] { Guard([this] { FDM->Eszkoz.BekerulesID = BefeszkComboValue(lcb_Bekerules); }); });
-  connect(edt_Bizonylatszam, &QLineEdit::textChanged, this,
+  connect(cb_Bizonylatszam, &QComboBox::editTextChanged, this,
           [this](const QString &A) { if (FDM && !FUpdating) FDM->Eszkoz.Bizonylatszam = A.trimmed(); });
   connect(lcb_Szallito, &QComboBox::currentIndexChanged, this,
           [this] { Guard([this] { FDM->Eszkoz.SzallitoID = BefeszkComboValue(lcb_Szallito); }); });
@@ -907,6 +908,7 @@ void Tfrm_BefeszkEszkozMod::Init(Tdm_BefeszkEszkoz *ADM, bool AView)
   }
   for (auto &fill : FFill)
     fill.second();
+  BefeszkFillBizonylatszamok(cb_Bizonylatszam, c, tr, ADM->Eszkoz.CegID);
   FBeszTizedes = BefeszkFokonyvTizedes(c, tr, ADM->Eszkoz.CegID, ADM->Eszkoz.Ertek.BeszerzesPenznemID);
   // A new asset starts with the first unit and type offered.
   if (!ADM->Eszkoz.MeegysegID && lcb_Meegyseg->count())
@@ -954,7 +956,7 @@ void Tfrm_BefeszkEszkozMod::ShowEszkoz()
   BefeszkSetComboValue(lcb_BeszerzesPenznem, e.Ertek.BeszerzesPenznemID);
   BefeszkSetComboValue(lcb_BasePenznem, e.Ertek.BasePenznemID);
   BefeszkSetComboValue(lcb_Bekerules, e.BekerulesID);
-  edt_Bizonylatszam->setText(e.Bizonylatszam);
+  cb_Bizonylatszam->setEditText(e.Bizonylatszam);
   BefeszkSetComboValue(lcb_Szallito, e.SzallitoID);
   BefeszkSetComboValue(lcb_Kivitelezo, e.KivitelezoID);
   BefeszkSetComboValue(lcb_Hely, e.HelyID);

@@ -75,7 +75,8 @@ public:
   // Acquisition and investments.
   QDateEdit *de_BeszerzesDatuma;
   QComboBox *lcb_BeszerzesPenznem, *lcb_BasePenznem, *lcb_Bekerules, *lcb_Szallito, *lcb_Kivitelezo;
-  QLineEdit *edt_BeszerzesErtek, *edt_Arfolyam, *edt_Bizonylatszam;
+  QLineEdit *edt_BeszerzesErtek, *edt_Arfolyam;
+  QComboBox *cb_Bizonylatszam; // over the document numbers of the firm's final entries
   QLabel *lb_Deviza, *lb_KonyvErtek, *lb_BeruhazasErtek, *lb_BekerulesErtek, *lb_Egysegar;
   QTableWidget *tv_Beruhazas, *tv_Tartozek, *tv_Fksz;
   QPushButton *btn_BeruhazasUj, *btn_BeruhazasModosit, *btn_BeruhazasTorol;

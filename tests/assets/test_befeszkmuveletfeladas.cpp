@@ -6,6 +6,7 @@
 #include "assets/dm_befeszkeszkozok.h"
 #include "assets/frm_befeszkdeletemuvelet.h"
 #include "assets/frm_befeszkeszkoz.h"
+#include "assets/frm_befeszkeszkozmod.h"
 #include "assets/frm_befeszknewmuvelet.h"
 
 #include "posting/postingtestdb.h"
@@ -213,6 +214,16 @@ TEST_F(BefeszkMuveletFeladasTest, TheBrowserShowsThePostingAndOpensItsEntry)
   emit view->clicked(view->model()->index(posted, col));
   EXPECT_EQ(opened.size(), 1);
   EXPECT_EQ(said, QStringList{QStringLiteral("A könyvelési tétel nem tekinthető meg, mert az üzleti év le van zárva!")});
+
+  // The editor's document numbers are those of the firm's final entries; the asset's own
+  // number stays shown.
+  Controller->ExecSQL(QStringLiteral("update KONYVELESEK set ELOROGZITES = 0 where KONYVELES_ID = %1").arg(entry));
+  M->Eszkoz.Bizonylatszam = QStringLiteral("SZ-1");
+  Tfrm_BefeszkEszkozMod d;
+  d.Init(M.get(), false);
+  ASSERT_EQ(d.cb_Bizonylatszam->count(), 1);
+  EXPECT_EQ(d.cb_Bizonylatszam->itemText(0), QStringLiteral("BEF-3"));
+  EXPECT_EQ(d.cb_Bizonylatszam->currentText(), QStringLiteral("SZ-1"));
 }
 
 } // namespace
