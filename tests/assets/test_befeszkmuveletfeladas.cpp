@@ -9,6 +9,7 @@
 #include "assets/frm_befeszkeszkozmod.h"
 #include "assets/frm_befeszknewmuvelet.h"
 
+#include "ecstestsupport.h"
 #include "posting/postingtestdb.h"
 #include "support/modaldialogs.h"
 
@@ -49,22 +50,7 @@ protected:
                             .arg(FirmID));
     M = std::make_unique<Tdm_BefeszkEszkoz>(Controller.get(), FirmID);
     M->Today = [start] { return start; };
-    M->NewEszkoz();
-    M->Eszkoz.CsoportID = 1;
-    M->Eszkoz.Megnevezes = QStringLiteral("Gép");
-    M->Eszkoz.MeegysegID = 1;
-    M->Eszkoz.BeszerzesDatuma = M->Eszkoz.Aktivalva = start;
-    M->Eszkoz.Ertek.BeszerzesErtek = 146100;
-    M->RecalcEszkozErtek();
-    for (int law = 0; law < 2; ++law) {
-      TEcsTervParamSor &p = M->GetTervParamDS(law);
-      p.Modszer = ecmLinearis;
-      p.Gyakorisag = ecgEv;
-      p.KezdetiDatum = start;
-      p.EcsEvek = 4;
-      M->PostTervParam(law);
-      M->GenerateTerv(law);
-    }
+    assetstest::NewPlannedAsset(*M, start);
     ASSERT_TRUE(M->PostEszkoz());
     // The asset's accounts of the year for the planned and the extraordinary depreciation.
     for (const int kind : {3, 4})
