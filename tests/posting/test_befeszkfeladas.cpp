@@ -514,12 +514,16 @@ TEST_F(BefeszkFeladasTest, WizardValidatesRunsAtOnceAndAListOnlyRunSaysNothingWa
     w.lcb_Naplo->setCurrentIndex(0);
     w.edt_Bizonylatszam->setText(QStringLiteral("BEF-3"));
     w.rg_FeladasType->button(c.Mode)->setChecked(true);
+    if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty())
+      w.grab().save(keep + QStringLiteral("/befeszk-feladas-varazslo.png"));
     w.btn_NEXT->click();
     ASSERT_EQ(w.Errors.size(), 1) << w.Errors.join(u'\n').toStdString();
     ASSERT_TRUE(w.WaitForJob(60000));
     QCoreApplication::processEvents();
     ASSERT_EQ(w.ActivePage(), w.wcp_FINISH);
     EXPECT_EQ(w.lb_FINISH->text(), QString::fromUtf8(c.Finish));
+    if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty())
+      w.grab().save(keep + QStringLiteral("/befeszk-feladas-vege-%1.png").arg(c.Mode));
     EXPECT_EQ(w.LogRows, c.LogRows);
     EXPECT_EQ(Entries(), c.Entries);
     ExpectPostedConsistent(c.Entries);
