@@ -1,5 +1,6 @@
 #include "postingmodules.h"
 
+#include "frm_feladasbefeszk.h"
 #include "frm_feladashazipenztar.h"
 #include "frm_feladasszamla.h"
 #include "frm_fokonyvhpfeladas.h"
@@ -16,5 +17,8 @@ void TPostingModules::Install()
   });
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FOKONYVHPFELADAS"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FOKONYVHPFELADAS>());
+  });
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasBefeszk"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasBefeszk>());
   });
 }
