@@ -5,6 +5,7 @@
 #include "dm_szamla.h"
 
 #include "registers/registerdbcontrols.h"
+#include "registers/registerpickers.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
@@ -98,20 +99,9 @@ inline QWidget *WithButtons(QWidget *AEditor, std::initializer_list<QToolButton 
 
 // F2 in an editor that has a picker button presses that button; true when the key was one of
 // those (and is then consumed).
-inline bool F2Gomb(QObject *AObject, QEvent *AEvent, std::initializer_list<std::pair<QObject *, QToolButton *>> AGombok)
+inline bool F2Gomb(QObject *AObject, QEvent *AEvent, std::initializer_list<std::pair<QObject *, QAbstractButton *>> AGombok)
 {
-  if (AEvent->type() != QEvent::KeyPress)
-    return false;
-  const auto *k = static_cast<const QKeyEvent *>(AEvent);
-  if (k->key() != Qt::Key_F2 || k->modifiers() != Qt::NoModifier)
-    return false;
-  for (const auto &[editor, gomb] : AGombok)
-    if (AObject == editor) {
-      if (gomb->isEnabled())
-        gomb->click();
-      return true;
-    }
-  return false;
+  return PressEditorButton(AObject, AEvent, Qt::Key_F2, AGombok);
 }
 
 inline bool IsTrue(const zef::TzefDataSet &ADS, const char *AField)
