@@ -8,7 +8,9 @@
 #include "zef/database/zeffield.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QToolButton>
 
 TRegisterFieldPicker &RegisterFieldPicker()
 {
@@ -29,6 +31,30 @@ TRegisterFieldPicker &RegisterFieldPicker()
     }
   };
   return picker;
+}
+
+QToolButton *RegisterEditorButton(QWidget *AParent, const char *AName, const QString &AText, const QString &AHint)
+{
+  auto *b = new QToolButton(AParent);
+  b->setObjectName(QString::fromLatin1(AName));
+  b->setText(AText);
+  b->setToolTip(AHint);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+QWidget *RegisterEditorRow(QWidget *AEditor, std::initializer_list<QToolButton *> AButtons)
+{
+  auto *w = new QWidget(AEditor->parentWidget());
+  auto *l = new QHBoxLayout(w);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(2);
+  l->addWidget(AEditor, 1);
+  for (QToolButton *b : AButtons)
+    l->addWidget(b);
+  w->setFocusProxy(AEditor);
+  w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // a row as high as its editor
+  return w;
 }
 
 bool PressEditorButton(QObject *AObject, QEvent *AEvent, int AKey,

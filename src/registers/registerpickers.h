@@ -12,6 +12,7 @@
 enum class TKnowSelectorForm;
 class QAbstractButton;
 class QObject;
+class QToolButton;
 class QWidget;
 namespace zef {
 class TzefField;
@@ -22,6 +23,11 @@ class TzefField;
 // recorder in its place).
 using TRegisterFieldPicker = std::function<bool(QWidget *AParent, TKnowSelectorForm AForm, zef::TzefField &AField, int ATipus)>;
 TRegisterFieldPicker &RegisterFieldPicker();
+
+// A small button beside an editor (it takes no focus): its text and hint.
+QToolButton *RegisterEditorButton(QWidget *AParent, const char *AName, const QString &AText, const QString &AHint);
+// An editor with its buttons in one row; the row passes the focus to the editor.
+QWidget *RegisterEditorRow(QWidget *AEditor, std::initializer_list<QToolButton *> AButtons);
 
 // AKey (without modifiers) pressed in one of the editors clicks that editor's button (when
 // enabled); true when the key was one of those and is consumed.

@@ -75,26 +75,13 @@ inline void Rows(QFormLayout *AForm, std::initializer_list<std::pair<QString, QW
 // A small button beside an editor: its text, its hint.
 inline QToolButton *Gomb(QWidget *AParent, const char *AName, const QString &AText, const QString &AHint)
 {
-  auto *b = new QToolButton(AParent);
-  b->setObjectName(QString::fromLatin1(AName));
-  b->setText(AText);
-  b->setToolTip(AHint);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
+  return RegisterEditorButton(AParent, AName, AText, AHint);
 }
 
 // An editor with its buttons in one row; the row passes the focus to the editor.
 inline QWidget *WithButtons(QWidget *AEditor, std::initializer_list<QToolButton *> AButtons)
 {
-  auto *w = new QWidget(AEditor->parentWidget());
-  auto *l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(2);
-  l->addWidget(AEditor, 1);
-  for (QToolButton *b : AButtons)
-    l->addWidget(b);
-  w->setFocusProxy(AEditor);
-  return w;
+  return RegisterEditorRow(AEditor, AButtons);
 }
 
 // F2 in an editor that has a picker button presses that button; true when the key was one of

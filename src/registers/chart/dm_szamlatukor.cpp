@@ -524,9 +524,7 @@ void Tdm_SZAMLATUKOR::Build()
           QStringLiteral("select SZAMLATUKOR_ID from SZAMLATUKROK where SZAMLATUKOR_ID = :ID with lock"),
           {QStringLiteral("ID")}, {id->Value()}, tr_SZAMLATUKOR());
     } catch (const std::exception &e) {
-      const zef::TzefDBErrorKind k = zef::ClassifyDBError(e);
-      if (k != zef::TzefDBErrorKind::dekLockConflict && k != zef::TzefDBErrorKind::dekLockTimeout &&
-          k != zef::TzefDBErrorKind::dekDeadlock && k != zef::TzefDBErrorKind::dekUpdateConflict)
+      if (!zef::IsRowHeldError(e))
         throw;
       if (Inform)
         Inform(LockText());

@@ -72,26 +72,7 @@ TRegisterDBCheckBox *check(zef::TzefDataSource *ASource, const char *AField, con
 
 QToolButton *button(const char *AName, const QString &AText, const QString &AHint)
 {
-  auto *b = new QToolButton;
-  b->setObjectName(QString::fromLatin1(AName));
-  b->setText(AText);
-  b->setToolTip(AHint);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
-// An editor with its buttons in one row; the row passes the focus to the editor.
-QWidget *withButtons(QWidget *AEditor, std::initializer_list<QToolButton *> AButtons)
-{
-  auto *w = new QWidget;
-  auto *l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(2);
-  l->addWidget(AEditor, 1);
-  for (QToolButton *b : AButtons)
-    l->addWidget(b);
-  w->setFocusProxy(AEditor);
-  return w;
+  return RegisterEditorButton(nullptr, AName, AText, AHint);
 }
 
 QString labelOf(Tdm_TERMEK *ADM, const char *AField, const QString &AFallback)
@@ -203,7 +184,7 @@ Tfrm_TERMEKMOD::Tfrm_TERMEKMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
   connect(btn_BESOROLASIREND_TORLES, &QToolButton::clicked, this, [this] { ClearField("BESOROLASIREND"); });
   lcb_BESOROLASIREND->installEventFilter(this);
   left->addRow(QStringLiteral("Besorolási rend:"),
-               withButtons(lcb_BESOROLASIREND, {btn_BESOROLASIREND, btn_BESOROLASIREND_TORLES}));
+               RegisterEditorRow(lcb_BESOROLASIREND, {btn_BESOROLASIREND, btn_BESOROLASIREND_TORLES}));
 
   lcb_AFAKULCS_ID = RegisterLookup(nullptr, src, "AFAKULCS_ID", ctl,
                                    QStringLiteral("select AFAKULCS_ID, MEGNEVEZES from AFAKULCSOK order by MEGNEVEZES"),
@@ -313,8 +294,8 @@ Tfrm_TERMEKMOD::Tfrm_TERMEKMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
   connect(btn_FKVSZ, &QToolButton::clicked, this, [this] { Pick(TKnowSelectorForm::ksfFokonyviszam, "FKVSZ"); });
   connect(btn_FKVSZ_KOLTSEG, &QToolButton::clicked, this,
           [this] { Pick(TKnowSelectorForm::ksfFokonyviszam, "FKVSZ_KOLTSEG"); });
-  book->addRow(QStringLiteral("Értékesítés főkönyvi szám:"), withButtons(ed_FKVSZ, {btn_FKVSZ}));
-  book->addRow(QStringLiteral("Költség főkönyvi szám:"), withButtons(ed_FKVSZ_KOLTSEG, {btn_FKVSZ_KOLTSEG}));
+  book->addRow(QStringLiteral("Értékesítés főkönyvi szám:"), RegisterEditorRow(ed_FKVSZ, {btn_FKVSZ}));
+  book->addRow(QStringLiteral("Költség főkönyvi szám:"), RegisterEditorRow(ed_FKVSZ_KOLTSEG, {btn_FKVSZ_KOLTSEG}));
   const struct
   {
     const char *Field, *Label, *Hint, *Name;
@@ -339,7 +320,7 @@ Tfrm_TERMEKMOD::Tfrm_TERMEKMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
     *c.Button = button(c.Name, QStringLiteral("…"), QString::fromUtf8(c.Hint));
     connect(*c.Button, &QToolButton::clicked, this,
             [this, field = c.Field, kind = c.Kind] { Pick(TKnowSelectorForm::ksfGyujtokod, field, kind); });
-    book->addRow(QString::fromUtf8(c.Label), withButtons(*c.Lookup, {*c.Button}));
+    book->addRow(QString::fromUtf8(c.Label), RegisterEditorRow(*c.Lookup, {*c.Button}));
   }
   pc_DBDIALOG->addTab(ts_KONYVELES, QStringLiteral("Könyvelés"));
   // The quantity-discount page has no data yet.

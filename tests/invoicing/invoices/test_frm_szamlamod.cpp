@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QLabel>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 #include <map>
@@ -954,6 +955,13 @@ TEST_F(SzamlaDialog, TaxExemptionReasonIsChosenSavedAndClearedWithDel)
     d->lcb_ADOMENTESSEGIOK->setCurrentIndex(export_);
     emit d->lcb_ADOMENTESSEGIOK->activated(export_);
     EXPECT_EQ(Field(*M, "ADOMENTESSEGIOK_ID").AsInteger(), 5);
+    if (const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS"); !dir.isEmpty()) {
+      d->pc_DBDIALOG->setCurrentWidget(d->ts_PENZUGY);
+      d->resize(1100, 820);
+      d->show();
+      QApplication::processEvents();
+      d->grab().save(dir + QStringLiteral("/szamlamod_penzugy.png"));
+    }
     d->oe_CANCEL(); // set aside: saved
   }
   EXPECT_EQ(stored(), 5);

@@ -13,6 +13,7 @@
 #include "shell/dm_datacommon.h"
 #include "zef/ui/zefdbedit.h"
 
+#include <QApplication>
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
@@ -492,6 +493,11 @@ TEST_F(SzamlaTetelTermek, ClassificationPickerOfTheIssueDateAndDelClears)
   EXPECT_EQ(Tetel("BESOROLASIREND_ID").AsInteger(), 511);
   EXPECT_EQ(d->cb_BESOROLASIREND_AZON->currentText(), QStringLiteral("45.22 (SZJ)"));
   EXPECT_EQ(d->cb_BESOROLASIREND_MEGNEV->currentText(), QStringLiteral("Régi szerelés"));
+  if (const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS"); !dir.isEmpty()) {
+    d->show();
+    QApplication::processEvents();
+    d->grab().save(dir + QStringLiteral("/szamlatetelmod.png"));
+  }
   QTest::keyClick(d->cb_BESOROLASIREND_MEGNEV, Qt::Key_Delete);
   EXPECT_TRUE(Tetel("BESOROLASIREND_ID").IsNull());
   d->btn_BESOROLASIREND->click();
