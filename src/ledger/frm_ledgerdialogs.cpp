@@ -47,6 +47,9 @@ Tfrm_PARTNERSZAMLAK::Tfrm_PARTNERSZAMLAK(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
   }
   gr_SZAMLAK->ColumnsChanged();
   gr_SZAMLAK->View()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gr_SZAMLAK->SetFilterRowVisible(false);
+  gr_SZAMLAK->SetGroupPanelVisible(false);
+  gr_SZAMLAK->GroupByFields({QStringLiteral("TIPUS")});
   SetupRegisterColumnText(*gr_SZAMLAK, QStringLiteral("TIPUS"), [](int, const QString &AShown) {
     bool ok = false;
     const int t = AShown.toInt(&ok);
@@ -127,6 +130,7 @@ Tfrm_KONYVELESBANKMOD::Tfrm_KONYVELESBANKMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGE
     bar->addAction(QString::fromUtf8(c));
   lay->addWidget(bar);
   lay->addStretch();
+  resize(480, 480);
 }
 
 void Tfrm_KONYVELESBANKMOD::SetDataSource(zef::TzefDataSource *ASource)

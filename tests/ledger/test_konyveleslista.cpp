@@ -482,6 +482,8 @@ TEST(KonyvelesCsopMegnev, OkGivesTheTextAndCancelLeavesTheName)
       EXPECT_EQ(d->windowTitle(), QStringLiteral("Tétel megnevezésének megadása"));
       EXPECT_EQ(d->ed_MEGNEVEZES->maxLength(), 20);
       d->ed_MEGNEVEZES->setText(AText);
+      if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty())
+        d->grab().save(keep + QStringLiteral("/ledger-csopmegnev.png"));
       if (AOk)
         QMetaObject::invokeMethod(d->ed_MEGNEVEZES, "returnPressed"); // moving on presses OK
       else
