@@ -238,10 +238,16 @@ Tfrm_CUSTOMKONYVELESEK::Tfrm_CUSTOMKONYVELESEK(QWidget *AOwner, TKonyvelesClass 
   }
   dropDown(a_STORNO, a_GROUPSTORNO);
   dropDown(a_KONYVELES, a_GROUPKONYVELES);
-  a_GROUPCHANGENAPLO->setVisible(elo);
-  a_KONYVELES->setVisible(elo);
-  a_GROUPKONYVELES->setVisible(elo);
-  a_Pontozas->setVisible(!elo);
+  // Each list shows its own commands; a button follows its action's visibility.
+  const auto show = [this](QAction *AAction, bool AVisible) {
+    AAction->setVisible(AVisible);
+    if (auto *b = findChild<QToolButton *>(QStringLiteral("btn_") + AAction->objectName().mid(2)))
+      b->setVisible(AVisible);
+  };
+  show(a_GROUPCHANGENAPLO, elo);
+  show(a_KONYVELES, elo);
+  show(a_GROUPKONYVELES, elo);
+  show(a_Pontozas, !elo);
 
   // The grid's popup menu.
   pm_General->addSeparator();
@@ -305,14 +311,14 @@ Tfrm_CUSTOMKONYVELESEK::Tfrm_CUSTOMKONYVELESEK(QWidget *AOwner, TKonyvelesClass 
     AHandled = true;
     Run([this] { FLista->Delete(); });
   };
-  const auto editor = [this](QAction *, bool &AHandled) {
-    if (EditorRegistered())
-      return;
-    AHandled = true;
-    Message(EditorNotAvailableText());
-  };
-  seg_KONYVELESEK->OnActionInsert = editor;
-  seg_KONYVELESEK->OnActionEdit = editor;
+  // Until the entry editor is registered, "Új" and "Módosít" (and a double click) say so
+  // instead of opening it; a handler of the segment's own keeps the framework off them.
+  if (!EditorRegistered()) {
+    seg_KONYVELESEK->OnActionInsert = [](QAction *, bool &AHandled) { AHandled = true; };
+    seg_KONYVELESEK->OnActionEdit = [](QAction *, bool &AHandled) { AHandled = true; };
+    for (QAction *a : {a_DB_INSERT, a_DB_EDIT})
+      connect(a, &QAction::triggered, this, [this] { Message(EditorNotAvailableText()); });
+  }
   seg_KONYVELESEK->OnGetEditButtonMode = [this](zef::TzefuiDataSegment *, bool &AViewMode) {
     AViewMode = FLista && TKonyvelesListaSzabalyok::EditOpensReadOnly(FLista->Allapot());
   };
@@ -436,6 +442,9 @@ void Tfrm_CUSTOMKONYVELESEK::Loaded()
       a->setVisible(false);
       a->setEnabled(false);
       seg_KONYVELESEK->AddDisabledAction(a);
+      for (QToolButton *b : findChildren<QToolButton *>())
+        if (b->defaultAction() == a)
+          b->setVisible(false);
     }
   seg_KONYVELESEK->UpdateSearchFieldsFromGrid(true);
   // The business object follows the list.
