@@ -208,6 +208,18 @@ bool TKonyvelesListaMuveletek::PickEntries(QList<int> &AIds)
   return ok && !AIds.isEmpty();
 }
 
+bool TKonyvelesListaMuveletek::ChosenEntries(bool AGroup, QList<int> &AIds)
+{
+  AIds.clear();
+  if (RefuseInClosedYear())
+    return false;
+  if (AGroup)
+    return PickEntries(AIds);
+  if (const int id = CurrentKonyvelesID(); id && FDm.ValidateBrowseActions())
+    AIds << id;
+  return !AIds.isEmpty();
+}
+
 void TKonyvelesListaMuveletek::Reload()
 {
   zef::TzefFiredacQuery &k = *FDm.uds_Konyvelesek();
@@ -300,15 +312,8 @@ bool TKonyvelesListaMuveletek::GroupDelete()
 
 bool TKonyvelesListaMuveletek::Konyveles(bool AGroup)
 {
-  if (RefuseInClosedYear())
-    return false;
   QList<int> ids;
-  if (AGroup) {
-    if (!PickEntries(ids))
-      return false;
-  } else if (const int id = CurrentKonyvelesID(); id && FDm.ValidateBrowseActions())
-    ids << id;
-  if (ids.isEmpty())
+  if (!ChosenEntries(AGroup, ids))
     return false;
   if (!Confirm || !Confirm(KonyvelKerdes(int(ids.size()))))
     return false;
@@ -323,15 +328,8 @@ bool TKonyvelesListaMuveletek::Konyveles(bool AGroup)
 
 bool TKonyvelesListaMuveletek::Storno(bool AGroup)
 {
-  if (RefuseInClosedYear())
-    return false;
   QList<int> ids;
-  if (AGroup) {
-    if (!PickEntries(ids))
-      return false;
-  } else if (const int id = CurrentKonyvelesID(); id && FDm.ValidateBrowseActions())
-    ids << id;
-  if (ids.isEmpty())
+  if (!ChosenEntries(AGroup, ids))
     return false;
   if (!Confirm || !Confirm(StornoKerdes()))
     return false;

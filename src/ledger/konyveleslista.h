@@ -116,6 +116,9 @@ public:
 private:
   bool RefuseInClosedYear() const;
   bool PickEntries(QList<int> &AIds);
+  // The entries of a single action (the current one) or of a group (picked); false when
+  // the year is closed or none was chosen.
+  bool ChosenEntries(bool AGroup, QList<int> &AIds);
   void Event(const QString &AName) const;
   void Reload();
   TKnowSelectorForm EntryPicker() const;
