@@ -192,6 +192,12 @@ Tfrm_CUSTOMKONYVELESEK::Tfrm_CUSTOMKONYVELESEK(QWidget *AOwner, TKonyvelesClass 
   a_DataCopy = ListAction("a_DataCopy", QStringLiteral("Könyvelés másolás"), true, [this] {
     if (!a_DataCopy->isVisible() || !a_DataCopy->isEnabled())
       return;
+    // The copy waits in the module's transaction for the editor to post it: without an
+    // editor no copy is made.
+    if (!EditorRegistered()) {
+      Message(EditorNotAvailableText());
+      return;
+    }
     if (FLista->Copy())
       seg_KONYVELESEK->Edit(true);
   });

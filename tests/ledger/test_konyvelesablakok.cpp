@@ -103,6 +103,8 @@ TEST_F(KonyvelesAblakTest, EachListShowsItsRowsAndCommands)
   EXPECT_EQ(LedgerDbTest::Int(QStringLiteral("select count(*) from KONYVELESEK where KONYVELES_ID = %1").arg(e)), 0);
   EXPECT_EQ(k.RecordCount(), 1);
 
+  // The other one posted, for the entries list.
+  ASSERT_TRUE(Object(TKonyvelesClass::kcElorogzites)->ElorogzitesKonyvel({k.FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger()}));
   auto f = Window<Tfrm_KONYVELESEK>();
   EXPECT_EQ(f->DataModule()->KonyvelesClass(), TKonyvelesClass::kcKonyveles);
   EXPECT_FALSE(Shown(*f, "btn_KONYVELES"));
@@ -114,6 +116,14 @@ TEST_F(KonyvelesAblakTest, EachListShowsItsRowsAndCommands)
   f->a_DB_INSERT->setEnabled(true);
   f->a_DB_INSERT->trigger();
   EXPECT_EQ(Messages.value(0), Tfrm_CUSTOMKONYVELESEK::EditorNotAvailableText());
+  // Nor is a copy made that only the editor could post.
+  const int fin = LedgerDbTest::Int(QStringLiteral("select count(*) from KONYVELESEK"));
+  f->PressDayFilter(QStringLiteral("lb_FLT_FULL"));
+  ASSERT_EQ(f->DataModule()->uds_Konyvelesek()->RecordCount(), 1);
+  f->a_DataCopy->setEnabled(true);
+  f->a_DataCopy->trigger();
+  EXPECT_EQ(Messages.size(), 2);
+  EXPECT_EQ(LedgerDbTest::Int(QStringLiteral("select count(*) from KONYVELESEK")), fin);
 }
 
 } // namespace
