@@ -166,6 +166,13 @@ Tfrm_CUSTOMKONYVELESEK::Tfrm_CUSTOMKONYVELESEK(QWidget *AOwner, TKonyvelesClass 
   if (const int c = gr_DBCLIENT->ColumnByName(QString::fromLatin1(elo ? "NAPLOSORSZAM" : "ELOROGZITESSTATUS")); c >= 0)
     gr_DBCLIENT->Model()->Columns()[size_t(c)].VisibleForCustomization = false;
   gr_DBCLIENT->ColumnsChanged();
+  // A numeric customer code sorts by its number first.
+  gr_DBCLIENT->OnGetPhysicalSortFields = [](QObject *, const QString &AField) {
+    if (AField.compare(QLatin1String("PARTNERKOD"), Qt::CaseInsensitive) == 0 &&
+        TFirmConfig::Instance().IsSortByNumber_CustomerCode())
+      return QStringLiteral("PARTNERKOD_COMP, PARTNERKOD");
+    return QString();
+  };
   // The amount with the entry currency's decimals and code.
   SetupRegisterColumnText(*gr_DBCLIENT, QStringLiteral("BRUTTO"), [this](int AIndex, const QString &AShown) {
     Tdm_KONYVELES *dm = DataModule();
