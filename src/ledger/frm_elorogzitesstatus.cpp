@@ -15,23 +15,23 @@ Tfrm_ElorogzitesStatus::Tfrm_ElorogzitesStatus(QWidget *AOwner) : Tfrm_EBASEDBCL
 {
   setObjectName(QStringLiteral("frm_ElorogzitesStatus"));
   setWindowTitle(QStringLiteral("Előrögzítés státuszok"));
-  TRegisterListSpec spec;
-  spec.DataModuleClass = QStringLiteral("Tdm_ElorogzitesStatus");
-  spec.SegmentName = QStringLiteral("ELOROGZITESSTATUS");
-  spec.DataSourceName = QStringLiteral("ds_ElorogzitesStatus");
-  spec.KeyFields = QStringLiteral("ELOROGZITESSTATUS_ID");
-  spec.Columns = {{"MEGNEVEZES", QStringLiteral("Megnevezés"), 260},
+  TRegisterListSpec lista;
+  lista.DataModuleClass = QStringLiteral("Tdm_ElorogzitesStatus");
+  lista.SegmentName = QStringLiteral("ELOROGZITESSTATUS");
+  lista.DataSourceName = QStringLiteral("ds_ElorogzitesStatus");
+  lista.KeyFields = QStringLiteral("ELOROGZITESSTATUS_ID");
+  lista.Columns = {{"MEGNEVEZES", QStringLiteral("Megnevezés"), 260},
                   {"USEDCOUNT", QStringLiteral("Megjelölve"), 90, true,
                    QStringLiteral("Az üzleti évben megjelöltek darabszáma ")},
                   {"ELOROGZITESSTATUS_ID", QStringLiteral("ELOROGZITESSTATUS_ID"), 60, false},
                   {"ISUSED", QStringLiteral("ISUSED"), 40, false}};
-  spec.RightCode = Tdm_ElorogzitesStatus::RightCode;
-  spec.DialogClass = QStringLiteral("Tfrm_ElorogzitesStatusMod");
-  spec.DisplayFieldOnEdit = QStringLiteral("MEGNEVEZES");
-  spec.Events = {QStringLiteral("ElorogzitesStatus")};
-  spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")}};
-  spec.SortField = QStringLiteral("MEGNEVEZES");
-  seg_MAIN = SetupRegisterList(*this, spec);
+  lista.RightCode = Tdm_ElorogzitesStatus::RightCode;
+  lista.DialogClass = QStringLiteral("Tfrm_ElorogzitesStatusMod");
+  lista.DisplayFieldOnEdit = QStringLiteral("MEGNEVEZES");
+  lista.Events = {QStringLiteral("ElorogzitesStatus")};
+  lista.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")}};
+  lista.SortField = QStringLiteral("MEGNEVEZES");
+  seg_MAIN = SetupRegisterList(*this, lista);
   seg_MAIN->DocManagerInfo.Enabled = false;
   for (const char *f : {"ELOROGZITESSTATUS_ID", "ISUSED"})
     if (const int c = gr_DBCLIENT->ColumnByName(QString::fromLatin1(f)); c >= 0)

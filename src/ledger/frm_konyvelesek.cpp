@@ -134,31 +134,31 @@ Tfrm_CUSTOMKONYVELESEK::Tfrm_CUSTOMKONYVELESEK(QWidget *AOwner, TKonyvelesClass 
     return true;
   };
 
-  TRegisterListSpec spec;
-  spec.DataModuleClass = QStringLiteral("Tdm_KONYVELESLISTA");
-  spec.SegmentName = QStringLiteral("KONYVELESEK");
-  spec.DataSourceName = QStringLiteral("ds_Konyvelesek");
-  spec.KeyFields = QStringLiteral("KONYVELESTETELCSOPORT_ID");
+  TRegisterListSpec lista;
+  lista.DataModuleClass = QStringLiteral("Tdm_KONYVELESLISTA");
+  lista.SegmentName = QStringLiteral("KONYVELESEK");
+  lista.DataSourceName = QStringLiteral("ds_Konyvelesek");
+  lista.KeyFields = QStringLiteral("KONYVELESTETELCSOPORT_ID");
   for (const TOszlop &o : kOszlopok) {
     bool visible = o.Visible;
     if (!qstrcmp(o.Field, "ELOROGZITESSTATUS"))
       visible = elo;
     if (!qstrcmp(o.Field, "NAPLOSORSZAM"))
       visible = !elo;
-    spec.Columns.push_back({o.Field, QString::fromUtf8(o.Caption), o.Width, visible, QString::fromUtf8(o.Long)});
+    lista.Columns.push_back({o.Field, QString::fromUtf8(o.Caption), o.Width, visible, QString::fromUtf8(o.Long)});
   }
-  spec.RightCode = elo ? Tfrm_ELOROGZITESEK::RightCode : Tfrm_KONYVELESEK::RightCode;
-  spec.DialogClass = QStringLiteral("Tfrm_KONYVELESMOD");
-  spec.DisplayFieldOnEdit = QStringLiteral("MEGNEVEZES");
-  spec.Events = {elo ? QStringLiteral("ELOROGZITES") : QStringLiteral("KONYVELES"), QStringLiteral("KONYVELESEK")};
+  lista.RightCode = elo ? Tfrm_ELOROGZITESEK::RightCode : Tfrm_KONYVELESEK::RightCode;
+  lista.DialogClass = QStringLiteral("Tfrm_KONYVELESMOD");
+  lista.DisplayFieldOnEdit = QStringLiteral("MEGNEVEZES");
+  lista.Events = {elo ? QStringLiteral("ELOROGZITES") : QStringLiteral("KONYVELES"), QStringLiteral("KONYVELESEK")};
   const auto u = [](const char *AText) { return QString::fromUtf8(AText); };
-  spec.SearchFields = {{"BIZONYLATSZAM", u("Bizonylatszám")}, {"KOTESSZAM", u("Kiegyenlítés")},
+  lista.SearchFields = {{"BIZONYLATSZAM", u("Bizonylatszám")}, {"KOTESSZAM", u("Kiegyenlítés")},
                        {"NAPLOSORSZAM", u("Naplósorszám")},   {"PARTNERNEV", u("Partner")},
                        {"EFTDATUM", u("Telj. dátum")},         {"AFADATUM", u("áfa dátum")},
                        {"MEGNEVEZES", u("Megnevezés")},        {"NAPLOMEGNEV", u("Napló")},
                        {"NAPLOTIPUSMEGNEV", u("Napló típus")}, {"FSZJELLEG", u("Jelleg")},
                        {"BRUTTO", u("Összeg")}};
-  seg_KONYVELESEK = SetupRegisterList(*this, gr_DBCLIENT, spec);
+  seg_KONYVELESEK = SetupRegisterList(*this, gr_DBCLIENT, lista);
   seg_KONYVELESEK->DocManagerInfo.Attach(QStringLiteral("KONYVELESEK"), QStringLiteral("KONYVELES_ID"));
   for (const char *f : {"KONYVELES_ID", "KONYVELESTETELCSOPORT_ID", "KEREKITES_KONYVEL"})
     if (const int c = gr_DBCLIENT->ColumnByName(QString::fromLatin1(f)); c >= 0)

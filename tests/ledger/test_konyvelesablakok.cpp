@@ -79,6 +79,11 @@ TEST_F(KonyvelesAblakTest, EachListShowsItsRowsAndCommands)
   w->PressDayFilter(QStringLiteral("lb_FLT_FULL"));
   EXPECT_EQ(k.RecordCount(), 2);
   EXPECT_EQ(w->Lista()->LastFilterDays, QStringLiteral("FLT_FULL"));
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    w->resize(1100, 500);
+    w->show();
+    w->grab().save(keep + QStringLiteral("/ledger-elorogzitesek.png"));
+  }
   EXPECT_TRUE(Shown(*w, "btn_KONYVELES"));
   EXPECT_TRUE(Shown(*w, "btn_GROUPCHANGENAPLO"));
   EXPECT_FALSE(Shown(*w, "btn_Pontozas"));
