@@ -11,6 +11,7 @@
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefui_frm_base_create.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -38,6 +39,7 @@ protected:
   void TearDown() override
   {
     TFirmConfig::Instance().CurrentFirmID = OldFirm;
+    QCoreApplication::processEvents(); // the queued serial-number alerts of the postings
     LedgerDbTest::TearDown();
   }
   template <class W>

@@ -116,6 +116,12 @@ protected:
     LedgerDbTest::SetUp();
     Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   }
+  void TearDown() override
+  {
+    // The serial-number alerts of the postings are queued: none may reach the next test.
+    QCoreApplication::processEvents();
+    LedgerDbTest::TearDown();
+  }
   std::unique_ptr<Tdm_KONYVELES> Module(TKonyvelesClass AClass)
   {
     Tdm_KONYVELES::NextKonyvelesClass = AClass;
