@@ -1,6 +1,7 @@
 #include "assets/assetsmodules.h"
 #include "bank/bankmodules.h"
 #include "invoicing/invoicingmodules.h"
+#include "ledger/ledgermodules.h"
 #include "onlineinvoice/onlineinvoicemodules.h"
 #include "postings-external/postingsexternalmodules.h"
 #include "posting/postingmodules.h"
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
   TRegistersModules::Install();
   TReportsModules::Install();
   TInvoicingModules::Install();
+  TLedgerModules::Install();
   TOnlineInvoiceModules::Install();
   TPostingsExternalModules::Install();
   TPostingModules::Install();
