@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QItemSelectionModel>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTableView>
 #include <QTextEdit>
@@ -303,6 +304,16 @@ void Tfrm_DataEditorOPG::DayChanged()
       FSplitter->setSizes({std::max(0, total - width), width});
     }
   }
+}
+
+void Tfrm_DataEditorOPG::showEvent(QShowEvent *AEvent)
+{
+  Tfrm_EBASEBUTTONDIALOG::showEvent(AEvent);
+  // The panel's width follows the dialog's size, known only once it is shown.
+  QTimer::singleShot(0, this, [this] {
+    DayChanged();
+    tv_Invoice->setFocus();
+  });
 }
 
 void Tfrm_DataEditorOPG::RefocusGrid()

@@ -46,6 +46,9 @@ public:
   // After the export: the grid gets the focus again.
   void RefocusGrid();
 
+protected:
+  void showEvent(QShowEvent *AEvent) override;
+
 private:
   void DayChanged();
   void FitColumns();

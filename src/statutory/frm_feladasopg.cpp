@@ -379,7 +379,12 @@ void Tfrm_FeladasOPG::ChooseRegister()
         }
         FPtgDataList.clear();
         FPtgDataList.push_back(std::make_unique<TPtgData>(*data));
-        FNFNList = AResult.Lines;
+        // Each line starts with the closing's number on four digits and a blank.
+        FNFNList.clear();
+        for (const QString &line : AResult.Lines) {
+          const int blank = int(line.indexOf(QLatin1Char(' ')));
+          FNFNList << OPGClosingText(leadingNumber(line, 0)) + (blank >= 0 ? line.mid(blank) : QString());
+        }
         FNFNFiles = AResult.Files;
         FillClosings();
       });

@@ -122,7 +122,7 @@ void TOPGDayTables::DefineFields()
 
   addField(DayInvoice, "ID", QString(), TzefFieldType::ftInteger, 0, false);
   addField(DayInvoice, "DAY_ID", QString(), TzefFieldType::ftInteger, 0, false);
-  addField(DayInvoice, "SELECTED", QString(), TzefFieldType::ftBoolean);
+  addField(DayInvoice, "SELECTED", QStringLiteral("Feladás"), TzefFieldType::ftBoolean);
   addField(DayInvoice, "BIZTIPUS", QStringLiteral("Típus"), TzefFieldType::ftSmallint);
   addAmounts(DayInvoice);
   addField(DayInvoice, "BIZSZAM", QStringLiteral("Bizonylatszám"), TzefFieldType::ftString, 100);
