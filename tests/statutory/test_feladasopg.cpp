@@ -220,3 +220,27 @@ TEST(OPGPreProcessor, ErrorsOfOneRegisterAreCollectedAndTheOthersGoOn)
 }
 
 } // namespace opgtest
+
+namespace opgtest {
+
+TEST_F(OPGPostingTest, ALongHouseNumberIsCutForANewCustomerWithAWarning)
+{
+  Read(head() + lon("A12345678", kTSZ, 2) + con(7, kTSZ) +
+       receipt("ESN", "E1", kTSZ, su("127", "C"), "127", drc("127"), customer("Hosszú Kft.", "123456789012")) +
+       nfn(7, "2026-12-01", kTSZ, el("NSF", "1")) + tail());
+  auto first = Posting();
+  first->Execute();
+  const QString doc = kAPN + QStringLiteral("/E1");
+  EXPECT_EQ(first->Log().StatusOf(doc), TLogStatus::lsProcessedWarning);
+  EXPECT_EQ(first->Log().InfoOf(doc).toStdString(), "Házszám \"|\" jeltől csonkolva: 1234567890|12");
+  EXPECT_EQ(Int("select count(*) from PARTNEREK where NEV = 'Hosszú Kft.'"), 1);
+  // The customer exists now: posted again, no warning.
+  auto again = Posting();
+  again->UjraFelad = true;
+  again->Execute();
+  EXPECT_EQ(again->Log().StatusOf(doc), TLogStatus::lsProcessed) << again->Log().InfoOf(doc).toStdString();
+  EXPECT_EQ(Int("select count(*) from PARTNEREK where NEV = 'Hosszú Kft.'"), 1);
+  EXPECT_EQ(Entries(doc), 2); // re-posting asked for: a second entry
+}
+
+} // namespace opgtest
