@@ -4,6 +4,8 @@
 #include "zef/common/modalresults.h"
 #include "zef/database/zefdatasetmodel.h"
 #include "zef/database/zeffield.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -157,11 +159,13 @@ Tfrm_DataEditorOPG::Tfrm_DataEditorOPG(TOPGDayTables &ATables, QWidget *AOwner)
   layout->setContentsMargins(0, 0, 0, 0);
   FSplitter = new QSplitter(Qt::Horizontal, pnl_DIALOG);
   auto *grids = new QSplitter(Qt::Vertical, FSplitter);
-  tv_Day = new QTableView(grids);
-  tv_Day->setObjectName(QStringLiteral("tv_Day"));
-  tv_Day->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tv_Day->setSelectionBehavior(QAbstractItemView::SelectRows);
-  tv_Day->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The days grouped by their cash register, read-only.
+  gr_Day = new zef::TzefGrid(grids);
+  gr_Day->setObjectName(QStringLiteral("tv_Day"));
+  gr_Day->LocalSortOnly = true;
+  gr_Day->View()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gr_Day->SetGroupPanelVisible(false);
+  gr_Day->SetFilterRowVisible(false);
   tv_Invoice = new QTableView(grids);
   tv_Invoice->setObjectName(QStringLiteral("tv_Invoice"));
   tv_Invoice->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -211,17 +215,13 @@ Tfrm_DataEditorOPG::Tfrm_DataEditorOPG(TOPGDayTables &ATables, QWidget *AOwner)
 
   // The records follow the day chosen.
   FTables.DayInvoice.SetMasterSource(&FTables.TaxDay, QStringLiteral("ID"), QStringLiteral("DAY_ID"));
-  FDayModel = new zef::TzefDataSetModel(&FTables.TaxDay, this);
   FInvoiceModel = new zef::TzefDataSetModel(&FTables.DayInvoice, this);
   FInvoiceProxy = new TOPGRecordProxy(FTables, FInvoiceModel, this);
-  tv_Day->setModel(new TOPGHintProxy(FTables.TaxDay, FDayModel, this));
+  gr_Day->SetDataSet(&FTables.TaxDay);
   tv_Invoice->setModel(FInvoiceProxy);
-  FInvoiceProxy->AfterChange = [this] { tv_Day->viewport()->update(); };
-  connect(tv_Day->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &ACurrent) {
-    if (ACurrent.isValid())
-      FDayModel->SetCurrentRow(ACurrent.row());
-    DayChanged();
-  });
+  FInvoiceProxy->AfterChange = [this] { gr_Day->View()->viewport()->update(); };
+  // The grid moves the day table to the row chosen; the records and the panel follow.
+  connect(gr_Day->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { DayChanged(); });
   connect(cb_ZeroValueColumnsHide, &QCheckBox::toggled, this, [this] { ZeroValueColumns(); });
   connect(btnExport, &QPushButton::clicked, this, [this] {
     if (FSaveXlsx)
@@ -234,15 +234,13 @@ Tfrm_DataEditorOPG::Tfrm_DataEditorOPG(TOPGDayTables &ATables, QWidget *AOwner)
   });
   SetButtons({}, {});
   ZeroValueColumns();
-  if (!FTables.TaxDay.IsEmpty())
-    tv_Day->selectRow(0);
   DayChanged();
 }
 
 Tfrm_DataEditorOPG::~Tfrm_DataEditorOPG()
 {
   // The wizard's tables outlive the window: the link goes with it.
-  tv_Day->setModel(nullptr);
+  gr_Day->SetDataSet(nullptr);
   tv_Invoice->setModel(nullptr);
   FTables.DayInvoice.SetMasterSource(nullptr, QString());
 }
@@ -274,17 +272,28 @@ void Tfrm_DataEditorOPG::ZeroValueColumns()
 {
   const int day = FTables.TaxDay.IsEmpty() ? -1 : FTables.TaxDay.RecNo();
   TOPGEditorRules::ApplyZeroColumns(FTables, cb_ZeroValueColumnsHide->isChecked());
-  // The models take the fields' visibility when they are given their data set again.
-  FDayModel->SetDataSet(&FTables.TaxDay);
+  // The views take the fields' visibility when their columns are made again.
+  gr_Day->UnGroup();
+  gr_Day->ClearColumns();
+  for (int f = 0; f < FTables.TaxDay.FieldCount(); ++f) {
+    const zef::TzefField &field = FTables.TaxDay.Fields(f);
+    if (!field.Visible && field.FieldName() != QLatin1String("MEGNEVEZES"))
+      continue;
+    zef::TzefGridColumn &c = gr_Day->AddColumn(field.FieldName());
+    c.HeaderHint = headerHints().value(field.FieldName());
+  }
+  gr_Day->ColumnsChanged();
+  gr_Day->GroupByFields({QStringLiteral("MEGNEVEZES")});
+  gr_Day->Model()->ExpandAll(true);
   FInvoiceModel->SetDataSet(&FTables.DayInvoice);
   FitColumns();
   if (day > 0)
-    tv_Day->selectRow(day - 1);
+    FTables.TaxDay.SetRecNo(day);
 }
 
 void Tfrm_DataEditorOPG::FitColumns()
 {
-  tv_Day->resizeColumnsToContents();
+  gr_Day->View()->resizeColumnsToContents();
   tv_Invoice->resizeColumnsToContents();
 }
 

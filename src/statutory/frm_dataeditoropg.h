@@ -15,6 +15,7 @@ class QSplitter;
 
 namespace zef {
 class TzefDataSetModel;
+class TzefGrid;
 }
 class TOPGRecordProxy;
 
@@ -31,7 +32,7 @@ public:
   Tfrm_DataEditorOPG(TOPGDayTables &ATables, QWidget *AOwner = nullptr);
   ~Tfrm_DataEditorOPG() override;
 
-  QTableView *tv_Day;
+  zef::TzefGrid *gr_Day; // the days (tv_Day)
   QTableView *tv_Invoice;
   QTextEdit *ed_TaxDayInfo;
   QPushButton *btnExport;
@@ -53,7 +54,6 @@ private:
   void DayChanged();
   void FitColumns();
   TOPGDayTables &FTables;
-  zef::TzefDataSetModel *FDayModel;
   zef::TzefDataSetModel *FInvoiceModel;
   TOPGRecordProxy *FInvoiceProxy;
   QSplitter *FSplitter;
