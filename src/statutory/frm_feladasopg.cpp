@@ -1,8 +1,10 @@
 #include "frm_feladasopg.h"
 
 #include "frm_dataeditoropg.h"
+#include "opgreminder.h"
 #include "opgdataeditor.h"
 
+#include "common/appconfig.h"
 #include "shell/shellsql.h"
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
@@ -14,10 +16,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -149,9 +153,33 @@ Tfrm_FeladasOPG::Tfrm_FeladasOPG(QWidget *AOwner, zef::TzefDatabaseController *A
   cb_SznVbn->setObjectName(QStringLiteral("cb_SznVbn"));
   grid->addWidget(cb_Esn, 6, 0, 1, 2);
   grid->addWidget(cb_SznVbn, 6, 2, 1, 2);
+  grid->addWidget(header(QStringLiteral("Emlékesztető beállítása saját naptárba"), wcp_WELCOME), 7, 0, 1, 4);
+  cb_AlarmDateFrom = new QDateEdit(wcp_WELCOME);
+  cb_AlarmDateFrom->setObjectName(QStringLiteral("cb_AlarmDateFrom"));
+  cb_AlarmDateFrom->setCalendarPopup(true);
+  cb_AlarmDateFrom->setDisplayFormat(QStringLiteral("yyyy.MM.dd."));
+  cb_AlarmRepeatDays = new QComboBox(wcp_WELCOME);
+  cb_AlarmRepeatDays->setObjectName(QStringLiteral("cb_AlarmRepeatDays"));
+  for (int d = 3; d <= 10; ++d)
+    cb_AlarmRepeatDays->addItem(QString::number(d));
+  btn_AlarmCreate = new QPushButton(QStringLiteral("Létrehozás"), wcp_WELCOME);
+  btn_AlarmCreate->setObjectName(QStringLiteral("btn_AlarmCreate"));
+  btn_AlarmCreate->setAutoDefault(false);
+  auto *alarm = new QHBoxLayout;
+  alarm->addWidget(cb_AlarmRepeatDays);
+  alarm->addWidget(new QLabel(QStringLiteral("naponta"), wcp_WELCOME));
+  alarm->addStretch(1);
+  alarm->addWidget(btn_AlarmCreate);
+  grid->addWidget(new QLabel(QStringLiteral("Dátumtól:"), wcp_WELCOME), 8, 0);
+  grid->addWidget(cb_AlarmDateFrom, 8, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Ismétlés:"), wcp_WELCOME), 8, 2);
+  grid->addLayout(alarm, 8, 3);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
   page->insertLayout(page->count() - 1, grid);
+  connect(btn_AlarmCreate, &QPushButton::clicked, this, [this] { btn_AlarmCreateClick(); });
+  CurrentUserID = [] { return TAppconfig::Instance().CurrentUserID; };
+  Today = [] { return QDate::currentDate(); };
 
   wcp_PreProcess = new QWidget;
   wcp_PreProcess->setObjectName(QStringLiteral("wcp_PreProcess"));
@@ -201,9 +229,57 @@ Tfrm_FeladasOPG::Tfrm_FeladasOPG(QWidget *AOwner, zef::TzefDatabaseController *A
     FCollectorKeys = TOPGCollectorKeys(); // every collector without a key: id 0, rate 0
   }
   btn_NEXT->setEnabled(false);
+  ShowReminder();
 }
 
 Tfrm_FeladasOPG::~Tfrm_FeladasOPG() = default;
+
+// ---- the reminder ------------------------------------------------------------------------------
+
+void Tfrm_FeladasOPG::ShowReminder()
+{
+  TOPGReminder r;
+  try {
+    r = TOPGReminder::Read(*Database(), CurrentUserID());
+  } catch (const std::exception &) {
+    r = TOPGReminder(); // no calendar: the controls offer a new reminder
+  }
+  FReminderID = r.NaptarID;
+  const bool none = FReminderID < 0;
+  btn_AlarmCreate->setText(none ? QStringLiteral("Létrehozás") : QStringLiteral("Visszavonás"));
+  cb_AlarmDateFrom->setDate(none ? Today() : r.Start);
+  cb_AlarmRepeatDays->setCurrentIndex(cb_AlarmRepeatDays->findText(QString::number(none ? 7 : r.Every)));
+  cb_AlarmDateFrom->setEnabled(none);
+  cb_AlarmRepeatDays->setEnabled(none);
+}
+
+void Tfrm_FeladasOPG::btn_AlarmCreateClick()
+{
+  try {
+    if (FReminderID >= 0)
+      TOPGReminder::Delete(*Database(), FReminderID);
+    else {
+      const int every = cb_AlarmRepeatDays->currentIndex() < 0 ? 0 : cb_AlarmRepeatDays->currentText().toInt();
+      const QDate start = cb_AlarmDateFrom->date();
+      try {
+        TOPGReminder::Create(*Database(), CurrentUserID(), start, every, Today());
+      } catch (const EORVENAException &e) {
+        ShowErrorText(e.Message());
+        if (start < Today()) {
+          cb_AlarmDateFrom->setDate(Today());
+          cb_AlarmDateFrom->setFocus();
+        } else {
+          cb_AlarmRepeatDays->setCurrentIndex(cb_AlarmRepeatDays->findText(QStringLiteral("7")));
+          cb_AlarmRepeatDays->setFocus();
+        }
+        return;
+      }
+    }
+  } catch (const std::exception &e) {
+    ShowErrorText(QString::fromUtf8(e.what()));
+  }
+  ShowReminder();
+}
 
 bool Tfrm_FeladasOPG::BackgroundRunning() const { return FShared->Running.load() > 0; }
 

@@ -16,6 +16,8 @@
 #include <memory>
 
 class QCheckBox;
+class QDateEdit;
+class QPushButton;
 class QComboBox;
 class QLabel;
 class QTimer;
@@ -35,6 +37,9 @@ public:
   QLabel *lb_PNG_Info;
   QCheckBox *cb_Esn;
   QCheckBox *cb_SznVbn;
+  QDateEdit *cb_AlarmDateFrom;
+  QComboBox *cb_AlarmRepeatDays;
+  QPushButton *btn_AlarmCreate;
   QWidget *wcp_PreProcess;
   QLabel *lb_PreProc_Info;
   QTimer *tmr_ReadInfoAPN;
@@ -45,6 +50,11 @@ public:
   void LoadNaplok() override;
   void AddNaploItem(zef::TzefDataSet &ADataSet) override;
   void LoadPenztargepek();
+  // The reminder's controls from the user's calendar; the button makes or takes it back.
+  void ShowReminder();
+  void btn_AlarmCreateClick();
+  std::function<int()> CurrentUserID;
+  std::function<QDate()> Today;
   void DoPreProcess();
 
   // The background calls (the service by default; the tests give their own).
@@ -86,4 +96,5 @@ private:
   std::shared_ptr<TShared> FShared;
   QWidget *FPreviousPage = nullptr;
   bool FActivated = false;
+  int FReminderID = -1;
 };

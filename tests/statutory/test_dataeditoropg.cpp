@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -219,6 +220,52 @@ TEST_F(OPGEditorTest, TheWizardRecoversFromAPreProcessingErrorAndPostsTheDays)
   EXPECT_EQ(KeyAmount(202), Currency(50));
   EXPECT_EQ(RegisterValue("UTOLSO_ZARAS"), 7);
   EXPECT_EQ(RegisterValue("UTOLVFAJL_SZAMA"), 2);
+}
+
+} // namespace opgtest
+
+namespace opgtest {
+
+TEST_F(OPGEditorTest, TheReminderIsMadeForAFutureDateOnlyAndTakenBackByTheButton)
+{
+  const QDate today(2026, 12, 17);
+  QStringList errors;
+  auto wizard = [&] {
+    auto w = std::make_unique<Tfrm_FeladasOPG>(nullptr, Controller.get());
+    w->ShowErrorText = [&](const QString &AText) { errors << AText; };
+    w->CurrentUserID = [] { return 7; };
+    w->Today = [today] { return today; };
+    w->ShowReminder();
+    return w;
+  };
+  auto w = wizard();
+  EXPECT_EQ(w->btn_AlarmCreate->text(), QStringLiteral("Létrehozás"));
+  EXPECT_EQ(w->cb_AlarmDateFrom->date(), today);
+  EXPECT_EQ(w->cb_AlarmRepeatDays->currentText(), QStringLiteral("7"));
+  w->cb_AlarmDateFrom->setDate(today.addDays(-1));
+  w->btn_AlarmCreate->click();
+  EXPECT_EQ(errors, QStringList{QStringLiteral("Személyes emlékeztető paraméterei nem megfelelő!")});
+  EXPECT_EQ(w->cb_AlarmDateFrom->date(), today); // the past date replaced
+  EXPECT_EQ(Int("select count(*) from NAPTARAK"), 0);
+
+  w->cb_AlarmDateFrom->setDate(today.addDays(2));
+  w->cb_AlarmRepeatDays->setCurrentIndex(w->cb_AlarmRepeatDays->findText(QStringLiteral("5")));
+  w->btn_AlarmCreate->click();
+  EXPECT_EQ(Int("select count(*) from NAPTARAK where USER_ID = 7 and CAPTION = 'NAV online pénztárgép adatok "
+                "importálása emlékeztető!' and REMINDERMINUTESBEFORESTART = 0"),
+            1);
+  EXPECT_EQ(w->btn_AlarmCreate->text(), QStringLiteral("Visszavonás"));
+  EXPECT_FALSE(w->cb_AlarmDateFrom->isEnabled());
+
+  // Another wizard of the same user shows it; its button takes it back.
+  auto again = wizard();
+  EXPECT_EQ(again->btn_AlarmCreate->text(), QStringLiteral("Visszavonás"));
+  EXPECT_EQ(again->cb_AlarmDateFrom->date(), today.addDays(2));
+  EXPECT_EQ(again->cb_AlarmRepeatDays->currentText(), QStringLiteral("5"));
+  again->btn_AlarmCreate->click();
+  EXPECT_EQ(Int("select count(*) from NAPTARAK"), 0);
+  EXPECT_EQ(again->btn_AlarmCreate->text(), QStringLiteral("Létrehozás"));
+  EXPECT_EQ(errors.size(), 1);
 }
 
 } // namespace opgtest
