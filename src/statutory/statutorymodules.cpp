@@ -4,6 +4,7 @@
 #include "frm_penztargepek.h"
 #include "frm_penztargepmod.h"
 #include "frm_xmlexport.h"
+#include "frm_feladasopg.h"
 #include "frm_mkvkxmlaudit.h"
 
 #include "shell/mainactions.h"
@@ -20,6 +21,9 @@ void TStatutoryModules::Install()
     modules.RegisterModule<Tfrm_PenztargepMod>(QString(), zef::ZefuiNoRightCheck);
   if (!modules.GetItemByName(QStringLiteral("Tfrm_XMLEXPORT")))
     Tfrm_XMLEXPORT::RegisterModule();
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasOPG"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasOPG>());
+  });
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_MKVKXMLAUDIT"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_MKVKXMLAUDIT>());
   });
