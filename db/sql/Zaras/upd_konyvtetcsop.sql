@@ -1,0 +1,1 @@
+execute procedure SP_FK_CALCKONYVKONTIRBR(:KONYVELES_ID)
