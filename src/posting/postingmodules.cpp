@@ -1,9 +1,11 @@
 #include "postingmodules.h"
 
 #include "frm_feladashazipenztar.h"
+#include "frm_feladassetting.h"
 #include "frm_feladasszamla.h"
 
 #include "shell/mainactions.h"
+#include "zef/ui/zefuimodules.h"
 
 void TPostingModules::Install()
 {
@@ -13,4 +15,6 @@ void TPostingModules::Install()
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasHaziPenztar"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasHaziPenztar>());
   });
+  if (!zef::zefuiModules().GetItemByName(QStringLiteral("Tfrm_FeladasSetting")))
+    Tfrm_FeladasSetting::RegisterModule();
 }
