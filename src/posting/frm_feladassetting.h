@@ -112,8 +112,10 @@ public:
   TFeladasConfig &Config() { return FConfig; }
   TZarasDataContainer *ZarasDataContainer() const { return FZaras.get(); }
 
-protected:
+  // OK saves after its question; closing after any save sends "FELADASCFG".
   void done(int AResult) override;
+
+protected:
   bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
