@@ -1,6 +1,7 @@
 #include "assets/assetsmodules.h"
 #include "bank/bankmodules.h"
 #include "invoicing/invoicingmodules.h"
+#include "ledger/zarasmodules.h"
 #include "onlineinvoice/onlineinvoicemodules.h"
 #include "postings-external/postingsexternalmodules.h"
 #include "posting/postingmodules.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
   TOnlineInvoiceModules::Install();
   TPostingsExternalModules::Install();
   TPostingModules::Install();
+  TZarasModules::Install();
   TStartPagesModules::Install();
   TStatutoryModules::Install();
   TBankModules::Install();

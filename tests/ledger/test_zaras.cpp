@@ -3,12 +3,17 @@
 #include "ledgertestdb.h"
 
 #include "ledger/dm_zaras.h"
+#include "ledger/frm_zaras.h"
 
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QRadioButton>
 
 using zef::Variant;
 
@@ -493,6 +498,57 @@ TEST_F(ZarasDbTest, ParameterChecksStopBeforeAnythingIsWritten)
   EXPECT_EQ(Questions, QStringList{QStringLiteral("A könyvelés dátuma túlmutat a megadott üzleti éven, folytatja?")});
   EXPECT_EQ(Count(QStringLiteral("select count(*) from FK_ZARAS")), 0);
   EXPECT_EQ(Count(QStringLiteral("select count(*) from KONYVELESEK where BIZONYLATSZAM <> 'B' and BIZONYLATSZAM <> 'ELO'")), 0);
+}
+
+TEST_F(ZarasDbTest, TheDialogFollowsTheYearAndItsKind)
+{
+  {
+    Tfrm_ZarasMod dlg(*Z);
+    dlg.ShowError = [this](const QString &AText) { Errors << AText; };
+    // Both years are open; the last one is chosen, for its full length.
+    ASSERT_EQ(dlg.lcb_UzletiEv->count(), 2);
+    EXPECT_EQ(dlg.lcb_UzletiEv->currentIndex(), 1);
+    EXPECT_TRUE(dlg.rb_TeljesEv->isChecked());
+    dlg.ChooseYear(0);
+    EXPECT_EQ(dlg.de_Datumtol->date(), Kezdete);
+    EXPECT_EQ(dlg.de_Datumig->date(), Vege);
+    EXPECT_FALSE(dlg.de_Datumtol->isEnabled());
+    EXPECT_TRUE(dlg.cb_Zaras->isEnabled());
+    EXPECT_TRUE(dlg.cb_Nyitas->isEnabled());
+    // A period: up to today inside the year; the balance closing and opening go.
+    dlg.cb_Zaras->setChecked(true);
+    dlg.Today = Kezdete.addDays(100);
+    dlg.rb_Idoszak->setChecked(true);
+    EXPECT_EQ(dlg.de_Datumig->date(), Kezdete.addDays(100));
+    EXPECT_TRUE(dlg.de_Datumtol->isEnabled());
+    EXPECT_FALSE(dlg.cb_Zaras->isEnabled());
+    EXPECT_FALSE(dlg.cb_Zaras->isChecked());
+    EXPECT_FALSE(dlg.cb_Nyitas->isEnabled());
+    // A full-year balance closing without the opening: the year is closed but still listed.
+    dlg.rb_TeljesEv->setChecked(true);
+    dlg.de_KonyvDatum->setDate(Vege);
+    for (QCheckBox *c : {dlg.cb_Osszevezetes, dlg.cb_EredmenySzamlak, dlg.cb_AdozottEredmeny, dlg.cb_Zaras})
+      c->setChecked(true);
+    ASSERT_TRUE(dlg.Rogzit());
+    EXPECT_TRUE(Errors.isEmpty());
+    // Running it again overlaps.
+    EXPECT_FALSE(dlg.Rogzit());
+    EXPECT_EQ(Errors, QStringList{QStringLiteral("A dátumok átfedésben vannak egy vagy több, már meglévő művelettel")});
+  }
+  Tfrm_ZarasMod dlg(*Z);
+  ASSERT_EQ(dlg.lcb_UzletiEv->count(), 2);
+  dlg.ChooseYear(0);
+  EXPECT_FALSE(dlg.rb_TeljesEv->isEnabled());
+  EXPECT_FALSE(dlg.rb_Idoszak->isEnabled());
+  EXPECT_FALSE(dlg.cb_EredmenySzamlak->isEnabled());
+  EXPECT_FALSE(dlg.cb_Zaras->isEnabled());
+  EXPECT_TRUE(dlg.cb_Nyitas->isEnabled());
+  // The opening follows in a run of its own; afterwards the year is no longer listed.
+  dlg.cb_Nyitas->setChecked(true);
+  ASSERT_TRUE(dlg.Rogzit());
+  EXPECT_EQ(Tfrm_ZarasMod(*Z).lcb_UzletiEv->count(), 1);
+  EXPECT_EQ(Balance("384", NextYear), zef::Currency(1250));
+  ExpectLedgerConsistent();
 }
 
 } // namespace
