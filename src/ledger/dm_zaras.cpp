@@ -9,6 +9,8 @@
 #include "zef/database/zeffield.h"
 #include "zef/database/zefsqlgroupedstore.h"
 
+#include <QHash>
+
 using zef::Variant;
 
 namespace {
@@ -113,6 +115,7 @@ void Tdm_Zaras::LoadMerleg(int AUzletievID, const QDate &ADatumtol, const QDate 
   const TZarasConfig &cfg = *FConfig.ZarasConfig;
   const auto text = [](const QString &A) { return A.isEmpty() ? Variant::Null() : Variant(A); };
   AList.Clear();
+  zef::TzefTransaction *tr = FController->IsTransactionActive(FWrite.get()) ? FWrite.get() : nullptr;
   zef::TzefDataSetPtr ds = FController->ExecSQLResult(
       Sql(QStringLiteral("Zaras\\merleg")),
       {QStringLiteral("UZLETIEV_ID"), QStringLiteral("DATUMTOL"), QStringLiteral("DATUMIG"), QStringLiteral("ZAROFKVSZ"),
@@ -120,13 +123,19 @@ void Tdm_Zaras::LoadMerleg(int AUzletievID, const QDate &ADatumtol, const QDate 
       {Variant(AUzletievID), D(ADatumtol.isValid() ? ADatumtol : QDate(1900, 1, 1)),
        D(ADatumig.isValid() ? ADatumig : QDate(2100, 1, 1)), text(cfg.ZarasFksz), text(cfg.EredmenySzamlakFksz),
        Variant(QStringLiteral("AE"))},
-      FController->IsTransactionActive(FWrite.get()) ? FWrite.get() : nullptr);
-  for (ds->First(); !ds->Eof(); ds->Next()) {
-    const zef::Currency e = ds->FieldByName(QStringLiteral("EGYENLEG")).AsCurrency();
+      tr);
+  QHash<QString, zef::Currency> egyenleg;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    egyenleg.insert(ds->Fields(0).AsString().trimmed(), ds->FieldByName(QStringLiteral("EGYENLEG")).AsCurrency());
+  // Every account of the year's chart, in account order; one without a balance is no item.
+  zef::TzefDataSetPtr chart = FController->ExecSQLResult(Sql(QStringLiteral("Zaras\\merleg_szamlatukor")),
+                                                         {QStringLiteral("UZLETIEV_ID")}, {Variant(AUzletievID)}, tr);
+  for (chart->First(); !chart->Eof(); chart->Next()) {
+    const QString fksz = chart->Fields(1).AsString().trimmed();
+    const zef::Currency e = egyenleg.value(fksz);
     if (e == zef::Currency())
       continue;
-    AList.Add(std::make_unique<TMerlegItem>(ds->FieldByName(QStringLiteral("SZAMLATUKOR_ID")).AsInteger(),
-                                            ds->FieldByName(QStringLiteral("FOKONYVISZAMLA")).AsString().trimmed(), e));
+    AList.Add(std::make_unique<TMerlegItem>(chart->Fields(0).AsInteger(), fksz, e));
   }
 }
 
