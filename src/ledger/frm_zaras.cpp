@@ -33,6 +33,7 @@ QDateEdit *DateEdit(QWidget *AParent)
   auto *d = new QDateEdit(AParent);
   d->setCalendarPopup(true);
   d->setDisplayFormat(QStringLiteral("yyyy.MM.dd."));
+  d->setMinimumWidth(130);
   return d;
 }
 
@@ -244,7 +245,9 @@ Tfrm_Zaras::Tfrm_Zaras(QWidget *AOwner) : zef::Tzefui_frm_BASE(AOwner)
   grd_ZARAS->setSelectionMode(QAbstractItemView::SingleSelection);
   grd_ZARAS->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grd_ZARAS->horizontalHeader()->setStretchLastSection(true);
-  grd_ZARAS->setColumnWidth(0, 170);
+  const int widths[9] = {180, 100, 100, 110, 130, 140, 140, 130, 130};
+  for (int i = 0; i < 9; ++i)
+    grd_ZARAS->setColumnWidth(i, widths[i]);
   grd_ZARAS->setMouseTracking(true);
   l->addWidget(grd_ZARAS, 1);
   connect(btn_Insert, &QPushButton::clicked, this, &Tfrm_Zaras::Insert);

@@ -402,7 +402,8 @@ Tfrm_FeladasSetting::Tfrm_FeladasSetting(QWidget *AOwner) : Tfrm_EBASEBUTTONDIAL
   tv_AFABONT->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                               QAbstractItemView::EditKeyPressed);
   tv_AFABONT->header()->resizeSection(0, 260);
-  tv_AFABONT->header()->resizeSection(1, 200);
+  tv_AFABONT->header()->resizeSection(1, 180);
+  tv_AFABONT->header()->resizeSection(2, 150);
   tv_AFABONT->setMinimumHeight(320);
   auto *afaButtons = new QHBoxLayout;
   auto *expand = new QPushButton(QStringLiteral("Csop. kibontás"), pages[1]);
@@ -427,7 +428,7 @@ Tfrm_FeladasSetting::Tfrm_FeladasSetting(QWidget *AOwner) : Tfrm_EBASEBUTTONDIAL
   tv_ZARASCONFIG = new QTableView(zarasBox);
   tv_ZARASCONFIG->setObjectName(QStringLiteral("tv_ZARASCONFIG"));
   tv_ZARASCONFIG->installEventFilter(this);
-  tv_ZARASCONFIG->setMinimumHeight(160);
+  tv_ZARASCONFIG->setMinimumHeight(200);
   zl->addWidget(tv_ZARASCONFIG);
   auto *zb = new QHBoxLayout;
   auto *add = new QPushButton(QStringLiteral("Új sor"), zarasBox);
@@ -690,9 +691,12 @@ void Tfrm_FeladasSetting::FillControls()
   // 1. The closing grid on the year's ranges.
   FZaras = std::make_unique<TZarasDataContainer>(*FConfig.ZarasConfig);
   tv_ZARASCONFIG->setModel(FZaras.get());
+  // At least as wide as each caption needs on this display.
   const int widths[5] = {110, 100, 100, 145, 90};
-  for (int i = 0; i < 5; ++i)
-    tv_ZARASCONFIG->setColumnWidth(i, widths[i]);
+  for (int i = 0; i < 5; ++i) {
+    tv_ZARASCONFIG->resizeColumnToContents(i);
+    tv_ZARASCONFIG->setColumnWidth(i, std::max(widths[i] + 20, tv_ZARASCONFIG->columnWidth(i)));
+  }
   // 2. The journals and accounts of the operations.
   const TZarasConfig &z = *FConfig.ZarasConfig;
   const int naplok[5] = {z.OsszevezetesNaploID, z.EredmenySzamlakNaploID, z.AdozottEredmenyNaploID, z.ZarasNaploID,
