@@ -200,7 +200,8 @@ void Tdm_Zaras::CheckAtfedes(const QDate &ADatumtol, const QDate &ADatumig, TZar
   zef::TzefDataSetPtr ds = FController->ExecSQLResult(
       Sql(QStringLiteral("Zaras\\atfedes")),
       {QStringLiteral("CEG_ID"), QStringLiteral("TELJES_EV_ZARAS"), QStringLiteral("DATUMTOL"), QStringLiteral("DATUMIG")},
-      {Variant(CegID), Variant(int16_t(AIsTeljesEv ? 1 : 0)), D(ADatumtol), D(ADatumig)});
+      {Variant(CegID), Variant(int16_t(AIsTeljesEv ? 1 : 0)), D(ADatumtol), D(ADatumig)},
+      FController->IsTransactionActive(FWrite.get()) ? FWrite.get() : nullptr);
   for (ds->First(); !ds->Eof(); ds->Next())
     for (int i = 0; i < 5; ++i)
       if (!ds->FieldByName(QString::fromLatin1(kStepColumns[i])).IsNull())
@@ -300,8 +301,18 @@ bool Tdm_Zaras::GenerateZaras(int AUzletievID, bool AIsTeljesEv, const QDate &AD
 
   // The run: one transaction for every entry, the year's flag and the row.
   Variant ids[5] = {Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()};
+  FWrite->Params = {QStringLiteral("write"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                    QStringLiteral("wait"), QStringLiteral("lock_timeout=%1").arg(LockTimeoutSeconds)};
   FController->StartTransaction(FWrite.get());
   try {
+    // Two workstations closing the same year: the year's row orders them, and the overlap
+    // is checked again once it is held, against what the other one committed.
+    FController->ExecSQLResult(QStringLiteral("select UZLETIEV_ID from UZLETIEVEK where UZLETIEV_ID = :ID with lock"),
+                               {QStringLiteral("ID")}, {Variant(AUzletievID)}, FWrite.get());
+    TZarasMuveletek still = ZarasMindenMuvelet;
+    CheckAtfedes(ADatumtol, ADatumig, still, AIsTeljesEv);
+    if ((AMuveletek & ~still & ZarasMindenMuvelet) != 0)
+      Fail(QStringLiteral("A dátumok átfedésben vannak egy vagy több, már meglévő művelettel"));
     TMerlegList list;
     if (AIsTeljesEv)
       LoadMerleg(AUzletievID, QDate(), QDate(), list);

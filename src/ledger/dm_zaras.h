@@ -43,6 +43,8 @@ public:
   int CegID = 0;
   int UserID = 1;
   int TelephelyID = 0; // the firm's head-office site
+  // How long a run waits for another workstation's run of the same year before it fails.
+  int LockTimeoutSeconds = 10;
   // The closed year's settings are read through this store at every run (by default the
   // named statements on the engine's own connection).
   IFeladasConfigStore *ConfigStore = nullptr;

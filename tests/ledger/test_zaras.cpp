@@ -551,4 +551,37 @@ TEST_F(ZarasDbTest, TheDialogFollowsTheYearAndItsKind)
   ExpectLedgerConsistent();
 }
 
+TEST_F(ZarasDbTest, TwoWorkstationsClosingTheSameYearWriteOneRun)
+{
+  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+  Tdm_Zaras second(other.get());
+  second.CegID = FirmID;
+  second.TelephelyID = TelephelyID;
+  second.LockTimeoutSeconds = 1;
+  bool secondFailed = false;
+  const TZarasMuveletek ops = ZarasMindenMuvelet & ~unsigned(TZarasMuvelet::zmNyitas); // the year stays listed
+  // While the first run is writing, the second workstation closes the same year.
+  Z->BeforeWriteStep = [&](TZarasMuvelet AOp) {
+    if (AOp != TZarasMuvelet::zmOsszevezetes)
+      return;
+    try {
+      second.GenerateZaras(UzletievID, true, Kezdete, Vege, Vege, ops);
+    } catch (const zef::Exception &) {
+      secondFailed = true;
+    }
+  };
+  RunFull(ops);
+  EXPECT_TRUE(secondFailed);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from FK_ZARAS")), 1);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from KONYVELESEK where BIZONYLATSZAM = 'összevezetés'")), 1);
+  // Once the first has committed, the second is refused by the overlap.
+  try {
+    second.GenerateZaras(UzletievID, true, Kezdete, Vege, Vege, ops);
+    ADD_FAILURE();
+  } catch (const EORVENAException &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("A dátumok átfedésben vannak egy vagy több, már meglévő művelettel"));
+  }
+  ExpectLedgerConsistent();
+}
+
 } // namespace
