@@ -301,10 +301,7 @@ bool Tdm_Zaras::GenerateZaras(int AUzletievID, bool AIsTeljesEv, const QDate &AD
 
   // The run: one transaction for every entry, the year's flag and the row.
   Variant ids[5] = {Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()};
-  FWrite->Params = {QStringLiteral("write"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                    QStringLiteral("wait"), QStringLiteral("lock_timeout=%1").arg(LockTimeoutSeconds)};
-  FController->StartTransaction(FWrite.get());
-  try {
+  InWrite([&] {
     // Two workstations closing the same year: the year's row orders them, and the overlap
     // is checked again once it is held, against what the other one committed.
     FController->ExecSQLResult(QStringLiteral("select UZLETIEV_ID from UZLETIEVEK where UZLETIEV_ID = :ID with lock"),
@@ -338,9 +335,7 @@ bool Tdm_Zaras::GenerateZaras(int AUzletievID, bool AIsTeljesEv, const QDate &AD
         ids[at] = WriteStep(AOp, AList, cfg.ZarasNaploID, AKonyvDatum, AUzletievID);
         // Closed only with its closing entry, so that deleting the run reopens it.
         if (!ids[at].IsNull())
-          FController->ExecSQL(Sql(QStringLiteral("Zaras\\upd_olduzletiev")),
-                             {QStringLiteral("LEZARVA"), QStringLiteral("UZLETIEV_ID")},
-                             {Variant(int16_t(1)), Variant(AUzletievID)}, FWrite.get(), zef::TzefTransactionEnd::deNone);
+          SetLezarva(AUzletievID, true);
         break;
       case TZarasMuvelet::zmNyitas:
         ids[at] = WriteStep(AOp, AList, cfg.NyitasNaploID, nextStart, nextYear);
@@ -360,9 +355,20 @@ bool Tdm_Zaras::GenerateZaras(int AUzletievID, bool AIsTeljesEv, const QDate &AD
     }
     FController->ExecSQL(Sql(QStringLiteral("Zaras\\ins_fkzaras")), names, values, FWrite.get(),
                          zef::TzefTransactionEnd::deNone);
-    FController->CommitTransaction(FWrite.get(), true);
     if (AZarasID)
       *AZarasID = zarasID;
+  });
+  return true;
+}
+
+void Tdm_Zaras::InWrite(const std::function<void()> &AWork)
+{
+  FWrite->Params = {QStringLiteral("write"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                    QStringLiteral("wait"), QStringLiteral("lock_timeout=%1").arg(LockTimeoutSeconds)};
+  FController->StartTransaction(FWrite.get());
+  try {
+    AWork();
+    FController->CommitTransaction(FWrite.get(), true);
   } catch (...) {
     if (FController->IsTransactionActive(FWrite.get()))
       FController->RollbackTransaction(FWrite.get(), true);
@@ -371,7 +377,13 @@ bool Tdm_Zaras::GenerateZaras(int AUzletievID, bool AIsTeljesEv, const QDate &AD
   Event(QStringLiteral("FK_ZARAS"));
   Event(QStringLiteral("KONYVELES"));
   Event(QStringLiteral("UZLETIEVEK"));
-  return true;
+}
+
+void Tdm_Zaras::SetLezarva(int AUzletievID, bool ALezarva)
+{
+  FController->ExecSQL(Sql(QStringLiteral("Zaras\\upd_olduzletiev")), {QStringLiteral("LEZARVA"), QStringLiteral("UZLETIEV_ID")},
+                       {Variant(int16_t(ALezarva ? 1 : 0)), Variant(AUzletievID)}, FWrite.get(),
+                       zef::TzefTransactionEnd::deNone);
 }
 
 Variant Tdm_Zaras::WriteStep(TZarasMuvelet AOp, const TMerlegList &AList, int ANaploID, const QDate &ADatum,
@@ -460,8 +472,7 @@ void Tdm_Zaras::DeleteZaras(int AZarasID)
   const int year = row->FieldByName(QStringLiteral("UZLETIEV_ID")).AsInteger();
   const bool teljes = row->FieldByName(QStringLiteral("TELJES_EV_ZARAS")).AsInteger() != 0;
   const auto none = zef::TzefTransactionEnd::deNone;
-  FController->StartTransaction(FWrite.get());
-  try {
+  InWrite([&] {
     const QString del = Sql(QStringLiteral("Konyveles\\deletekonyveles"));
     for (int i = 0; i < 5; ++i) {
       const Variant id = row->FieldByName(QString::fromLatin1(kStepColumns[i])).Value();
@@ -469,19 +480,9 @@ void Tdm_Zaras::DeleteZaras(int AZarasID)
         FController->ExecSQL(del, {QStringLiteral("KONYVELES_ID"), QStringLiteral("TORLESOKA")},
                              {id, Variant(QStringLiteral("zárás törlése"))}, FWrite.get(), none);
       if (kSteps[i] == TZarasMuvelet::zmZaras && teljes && !id.IsNull())
-        FController->ExecSQL(Sql(QStringLiteral("Zaras\\upd_olduzletiev")),
-                             {QStringLiteral("LEZARVA"), QStringLiteral("UZLETIEV_ID")},
-                             {Variant(int16_t(0)), Variant(year)}, FWrite.get(), none);
+        SetLezarva(year, false);
     }
     FController->ExecSQL(Sql(QStringLiteral("Zaras\\del_fkzaras")), {QStringLiteral("ID")}, {Variant(AZarasID)},
                          FWrite.get(), none);
-    FController->CommitTransaction(FWrite.get(), true);
-  } catch (...) {
-    if (FController->IsTransactionActive(FWrite.get()))
-      FController->RollbackTransaction(FWrite.get(), true);
-    throw;
-  }
-  Event(QStringLiteral("FK_ZARAS"));
-  Event(QStringLiteral("KONYVELES"));
-  Event(QStringLiteral("UZLETIEVEK"));
+  });
 }

@@ -80,6 +80,10 @@ public:
   std::function<void(TZarasMuvelet)> BeforeWriteStep;
 
 private:
+  // Runs the work in tr_Write: committed whole, or rolled back whole and raised again;
+  // the change events follow a commit.
+  void InWrite(const std::function<void()> &AWork);
+  void SetLezarva(int AUzletievID, bool ALezarva);
   zef::Variant WriteStep(TZarasMuvelet AOp, const TMerlegList &AList, int ANaploID, const QDate &ADatum, int AUzletievID);
   bool Question(const QString &AText) const { return !OnQuestion || OnQuestion(AText); }
   void Event(const QString &AName) const
