@@ -10,6 +10,7 @@
 #include "zef/database/zefsqlgroupedstore.h"
 
 #include <QHash>
+#include <set>
 
 using zef::Variant;
 
@@ -417,7 +418,12 @@ Variant Tdm_Zaras::WriteStep(TZarasMuvelet AOp, const TMerlegList &AList, int AN
                         Variant(int16_t(tizedes)), Variant(TelephelyID)},
                        tr, none);
   const QString insTetel = Sql(QStringLiteral("Zaras\\ins_konyvtetel"));
+  std::set<QString> tartozik, kovetel;
+  zef::Currency brutto;
   const auto line = [&](int AGE, const QString &AT, const QString &AK, zef::Currency AOsszeg) {
+    tartozik.insert(AT);
+    kovetel.insert(AK);
+    brutto += AOsszeg;
     FController->ExecSQL(insTetel,
                          {QStringLiteral("KONYVELESTETEL_ID"), QStringLiteral("KTETELGAZDESEMCSOPORT_ID"),
                           QStringLiteral("T_FKVSZ"), QStringLiteral("K_FKVSZ"), QStringLiteral("OSSZEG")},
@@ -457,8 +463,13 @@ Variant Tdm_Zaras::WriteStep(TZarasMuvelet AOp, const TMerlegList &AList, int AN
   }
   FController->ExecSQLResult(QStringLiteral("select OUT_SORSZAM from SP_NAPLOSORSZAMGENERALAS(:IN_KONYVELES_ID)"),
                              {QStringLiteral("IN_KONYVELES_ID")}, {Variant(konyvelesID)}, tr);
-  FController->ExecSQL(Sql(QStringLiteral("Zaras\\upd_konyvtetcsop")), {QStringLiteral("KONYVELES_ID")},
-                       {Variant(konyvelesID)}, tr, none);
+  // The group's account summary and gross as SP_FK_CALCKONYVKONTIRBR gives them, from the
+  // lines just written: the procedure reads them back at a cost that grows with the year.
+  const auto join = [](const std::set<QString> &ASet) { return QStringList(ASet.begin(), ASet.end()).join(QStringLiteral(", ")); };
+  const QString kontir = (QStringLiteral("T: ") + join(tartozik) + QStringLiteral(" ; K: ") + join(kovetel)).left(50);
+  FController->ExecSQL(Sql(QStringLiteral("Zaras\\upd_konyvtetcsop")),
+                       {QStringLiteral("KONYVELES_ID"), QStringLiteral("KONTIR"), QStringLiteral("BRUTTO")},
+                       {Variant(konyvelesID), Variant(kontir), Variant(brutto)}, tr, none);
   return Variant(konyvelesID);
 }
 
