@@ -9,6 +9,8 @@
 #include "zef/common/modalresults.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefdbrefreshclient.h"
+#include "zef/database/zefdbrefreshmanager.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 #include "zef/ui/zefuimodules.h"
@@ -278,6 +280,15 @@ void Tfrm_Zaras::Loaded()
 {
   zef::Tzefui_frm_BASE::Loaded();
   ReopenList();
+  // Closings made or deleted elsewhere (another window, another workstation).
+  if (dm_MAIN && !rc_ZARAS) {
+    rc_ZARAS = std::make_unique<zef::TZefDBRefreshClient>(&dm_MAIN->rm_MAIN());
+    rc_ZARAS->Name = QStringLiteral("rc_ZARAS");
+    zef::TzefRefreshCollectionItem &item = rc_ZARAS->RefreshCollection().Add();
+    item.EventName = QStringLiteral("FK_ZARAS");
+    item.OnRefresh = [this](zef::TzefRefreshCollectionItem &) { ReopenList(); };
+    rc_ZARAS->Loaded();
+  }
 }
 
 void Tfrm_Zaras::ReopenList()

@@ -6,6 +6,10 @@
 #include "common/frm_ebasebuttondialog.h"
 #include "zef/ui/zefui_frm_base.h"
 
+namespace zef {
+class TZefDBRefreshClient;
+}
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -69,5 +73,6 @@ public:
 
 private:
   std::unique_ptr<Tdm_Zaras> FDM;
+  std::unique_ptr<zef::TZefDBRefreshClient> rc_ZARAS; // reloads the list on "FK_ZARAS"
   std::vector<TZarasRow> FRows;
 };
