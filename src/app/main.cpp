@@ -2,6 +2,7 @@
 #include "bank/bankmodules.h"
 #include "invoicing/invoicingmodules.h"
 #include "ledger/ledgermodules.h"
+#include "ledger/zarasmodules.h"
 #include "onlineinvoice/onlineinvoicemodules.h"
 #include "postings-external/postingsexternalmodules.h"
 #include "posting/postingmodules.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
   TOnlineInvoiceModules::Install();
   TPostingsExternalModules::Install();
   TPostingModules::Install();
+  TZarasModules::Install();
   TStartPagesModules::Install();
   TStatutoryModules::Install();
   TBankModules::Install();

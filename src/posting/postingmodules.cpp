@@ -2,10 +2,12 @@
 
 #include "frm_feladasbefeszk.h"
 #include "frm_feladashazipenztar.h"
+#include "frm_feladassetting.h"
 #include "frm_feladasszamla.h"
 #include "frm_fokonyvhpfeladas.h"
 
 #include "shell/mainactions.h"
+#include "zef/ui/zefuimodules.h"
 
 void TPostingModules::Install()
 {
@@ -21,4 +23,6 @@ void TPostingModules::Install()
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasBefeszk"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasBefeszk>());
   });
+  if (!zef::zefuiModules().GetItemByName(QStringLiteral("Tfrm_FeladasSetting")))
+    Tfrm_FeladasSetting::RegisterModule();
 }

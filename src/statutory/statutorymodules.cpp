@@ -6,6 +6,9 @@
 #include "frm_xmlexport.h"
 #include "frm_feladasopg.h"
 #include "frm_mkvkxmlaudit.h"
+#include "ptgdata.h"
+
+#include "common/ptgxmltest.h"
 
 #include "shell/mainactions.h"
 #include "zef/ui/zefuimodules.h"
@@ -27,4 +30,11 @@ void TStatutoryModules::Install()
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_MKVKXMLAUDIT"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_MKVKXMLAUDIT>());
   });
+  PtgXmlFileTest() = [](const QStringList &AFiles, QString &AMessage) {
+    TPtgData data;
+    data.Clear();
+    data.IsXmlFileTest = true;
+    data.ReadNavOPGFiles(AFiles);
+    return data.ReadTaxDays(AMessage, 0);
+  };
 }
