@@ -1,6 +1,7 @@
 #include "assets/assetsmodules.h"
 #include "bank/bankmodules.h"
 #include "invoicing/invoicingmodules.h"
+#include "ledger/openitemsmodules.h"
 #include "onlineinvoice/onlineinvoicemodules.h"
 #include "postings-external/postingsexternalmodules.h"
 #include "posting/postingmodules.h"
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
   TBankModules::Install();
   TAssetsModules::Install();
   TStockModules::Install();
+  TOpenItemsModules::Install();
   TSmokeHook::ArmFromEnvironment(); // only the display smoke run sets its variable
   return RunOrvenaProgram(argc, argv);
 }
