@@ -331,6 +331,33 @@ TEST_F(FolyoszamlaTest, FollowUpBooksTheDifferenceOnce)
   EXPECT_EQ(Acc("BASE_EGYENLEG", "EU-1"), C("0"));
 }
 
+// The cash follow-up settles a cash charge once: run again (the entry posted again), it
+// books nothing and says why.
+TEST_F(FolyoszamlaTest, CashFollowUpSettlesOnce)
+{
+  const int kp = Charge(1, "KP-1", "1000", 1, nullptr, Variant(KpFizmod));
+  TFeladasConfig cfg;
+  TKonyvelesFollowUps f;
+  f.SetConfig([&](int) -> const TFeladasConfig & { return cfg; });
+  QStringList shown;
+  f.OnShowSorszam = [&](const QString &ACaption, const QString &ANaplo, const QString &AList) {
+    shown << ACaption + u'|' + ANaplo + u'|' + AList;
+  };
+  f.OnShowCustom = [&](const QString &ACaption, const QString &AText) { shown << ACaption + u'|' + AText; };
+  auto bl = Object(TKonyvelesClass::kcKonyveles);
+  f.MakeKPKiegyenlites(*bl, kp, true);
+  EXPECT_TRUE(shown.isEmpty()) << "nothing unless the settings ask for it";
+  cfg.Penzeszkozok->AutoKPKiegyenlites = true;
+  f.MakeKPKiegyenlites(*bl, kp, true);
+  f.MakeKPKiegyenlites(*bl, kp, true);
+  f.MakeKPKiegyenlites(*bl, kp, false);
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("KP. kiegyenlítés|PÉNZTÁR|1"),
+                                QStringLiteral("KP. kiegyenlítés: Hiba!|A könyvelés közben ki lett egyenlítve!")}));
+  EXPECT_EQ(Events, (QStringList{QStringLiteral("KONYVELES"), QStringLiteral("KONYVELES")}));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where NAPLO_ID = %1").arg(Naplo[6])), 1);
+  EXPECT_EQ(Acc("EGYENLEG", "KP-1"), C("0"));
+}
+
 // An open euro charge valued at the year's end; the settlement in the next months
 // realises only the difference against the valued amount.
 TEST_F(FolyoszamlaTest, YearEndValuationOfAnOpenEuroCharge)
@@ -577,6 +604,43 @@ TEST_F(FolyoszamlaTest, TwoWorkstationsSettleOneChargeOnce)
   EXPECT_EQ(TKPKiegyenlites::Execute(*other, second.get(), kp, QString(), QString()).ErrorCode, 3);
   other->CommitTransaction(second.get(), true);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where NAPLO_ID = %1").arg(Naplo[6])), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The cash window lists final cash charges of customer and supplier journals that no cash
+// journal settled; the list is the window's grid, the selection its records.
+TEST_F(FolyoszamlaTest, CashWindowListsTheUnsettledCashCharges)
+{
+  Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
+  const int open = Charge(1, "KP-1", "1000", 1, nullptr, Variant(KpFizmod));
+  const int settled = Charge(2, "KP-2", "2000", 1, nullptr, Variant(KpFizmod));
+  Charge(1, "AT-1", "3000", 1, nullptr, Variant(AtutalasFizmod));            // not cash
+  Charge(1, "KP-3", "4000", 1, nullptr, Variant(KpFizmod), 10, false);       // pre-recorded
+  const int deleted = Charge(1, "KP-4", "5000", 1, nullptr, Variant(KpFizmod));
+  Controller->ExecSQL(QStringLiteral("update KONYVELESEK set TOROLT = 1 where KONYVELES_ID = %1").arg(deleted));
+  Entry(Naplo[5], Kezdete.addDays(10), 1, Txt("KP-5"), Variant::Null(), 1, Variant::Null(),
+        {{"311", "911", "6000", nullptr, nullptr}}, Variant(KpFizmod)); // a bank journal's
+  std::vector<TKPKiegynlitesRecord> one{{settled, 2, QString(), QString(), Variant::Null(), Variant::Null(), QString()}};
+  TKPKiegyenlites::Kiegyenlit(*Controller, one, QString(), QString(), nullptr);
+
+  zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+      ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\kpkonyveles_sel")),
+      {QStringLiteral("CURRENT_UZLETIEV_ID"), QStringLiteral("KEZDETE"), QStringLiteral("VEGE")},
+      {Variant(UzletievID), D(Kezdete), D(Kezdete.addDays(364))});
+  QStringList listed;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    listed << ds->FieldByName(QStringLiteral("SZAMLASZAM")).Value().AsString() + u'|' +
+                  ds->FieldByName(QStringLiteral("JELLEG")).Value().AsString() + u'|' +
+                  QString::number(ds->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger() == open);
+  EXPECT_EQ(listed, QStringList{QStringLiteral("KP-1|Vevő|1")});
+  // Outside the period: nothing.
+  ds = Controller->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\kpkonyveles_sel")),
+                                 {QStringLiteral("CURRENT_UZLETIEV_ID"), QStringLiteral("KEZDETE"), QStringLiteral("VEGE")},
+                                 {Variant(UzletievID), D(Kezdete.addDays(11)), D(Kezdete.addDays(364))});
+  EXPECT_TRUE(ds->IsEmpty());
 }
 
 } // namespace
