@@ -644,3 +644,46 @@ TEST_F(FolyoszamlaTest, CashWindowListsTheUnsettledCashCharges)
 }
 
 } // namespace
+
+namespace {
+
+// The open items as the open-items window reads them: open in the charge's currency, or
+// (ALLRENDEZETLEN 1 or null) open in the book currency only, with the amounts and the
+// decimals of each currency.
+TEST_F(FolyoszamlaTest, OpenItemsAsTheWindowReadsThem)
+{
+  Charge(1, "SZ-1", "100000");
+  Settle(1, "SZ-1", "40000", 20);
+  Charge(1, "SZ-2", "1000");
+  Settle(1, "SZ-2", "1000", 20);                      // settled: never listed
+  Charge(1, "EU-1", "1000.5", 2, "400200");
+  Settle(1, "EU-1", "410205", 30, 2, "1000.5");       // euro settled, book balance open
+  Charge(2, "SZ-3", "5000");                          // another nature
+  const auto list = [&](const Variant &AAll, const Variant &APenznem) {
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+        ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\rendezetlen_sel")),
+        {QStringLiteral("CURRENT_CEG_ID"), QStringLiteral("FSZJELLEG"), QStringLiteral("ALLRENDEZETLEN"),
+         QStringLiteral("PENZNEM_ID"), QStringLiteral("PARTNER_ID")},
+        {Variant(FirmID), Variant(int16_t(1)), AAll, APenznem, Variant(PartnerID)});
+    QStringList rows;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      const auto f = [&](const char *AName) { return ds->FieldByName(QString::fromLatin1(AName)).Value(); };
+      rows << QStringLiteral("%1 %2 %3 %4 %5/%6 %7/%8 %9")
+                  .arg(f("SZAMLASZAM").AsString(), f("BRUTTO").AsCurrency().ToString(2),
+                       f("KIEGYENLITVE").AsCurrency().ToString(2), f("TARTOZAS").AsCurrency().ToString(2))
+                  .arg(f("ELOIRPENZNEM_ID").AsInteger())
+                  .arg(f("DIFF_PENZNEM_ID").AsInteger())
+                  .arg(f("KEREKITES_ELOIR_NEW").AsInteger())
+                  .arg(f("KEREKITES").AsInteger())
+                  .arg(f("PENZNEM").AsString());
+    }
+    return rows;
+  };
+  EXPECT_EQ(list(Variant::Null(), Variant::Null()),
+            (QStringList{QStringLiteral("EU-1 1000.50 410205.00 -10005.00 2/1 2/2 EUR"),
+                         QStringLiteral("SZ-1 100000.00 40000.00 60000.00 1/1 0/0 HUF")}));
+  EXPECT_EQ(list(Variant(int16_t(0)), Variant::Null()), QStringList{QStringLiteral("SZ-1 100000.00 40000.00 60000.00 1/1 0/0 HUF")});
+  EXPECT_EQ(list(Variant::Null(), Variant(2)), QStringList{QStringLiteral("EU-1 1000.50 410205.00 -10005.00 2/1 2/2 EUR")});
+}
+
+} // namespace
