@@ -25,6 +25,11 @@ struct TRendezetlenSor
   int KerekitesEloirNew = 0; // decimals of charge-currency amounts
   int Kerekites = 0;         // decimals of the open amount
   bool KataAdozo = false;
+  // Shown and handed back as read.
+  zef::Variant FizHat = zef::Variant::Null(), Kelte = zef::Variant::Null();
+  QString Devizanem, Penznem; // the item group's entry currency, the charge's currency
+  int PenznemID = 1;          // the item group's entry currency
+  zef::Currency Osszeg;       // the open amount in the charge's currency
 
   bool Checked = false;
   std::optional<zef::Currency> OsszegKonyvel, OsszegEloir;
