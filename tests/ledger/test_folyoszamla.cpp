@@ -7,7 +7,15 @@
 #include "ledger/arfolyamdifferencia.h"
 #include "ledger/konyvelesfollowups.h"
 #include "ledger/konyvelespontozas.h"
+#include "ledger/frm_konyvelespontozas.h"
+#include "ledger/frm_kpkiegyenlites.h"
+#include "ledger/frm_rendezetlenszamlak.h"
 #include "ledger/kpkiegyenlites.h"
+#include "support/modaldialogs.h"
+#include "zef/common/modalresults.h"
+
+#include <QDateEdit>
+#include <QTableWidget>
 
 #include "common/feladasconfig.h"
 
@@ -684,6 +692,62 @@ TEST_F(FolyoszamlaTest, OpenItemsAsTheWindowReadsThem)
                          QStringLiteral("SZ-1 100000.00 40000.00 60000.00 1/1 0/0 HUF")}));
   EXPECT_EQ(list(Variant(int16_t(0)), Variant::Null()), QStringList{QStringLiteral("SZ-1 100000.00 40000.00 60000.00 1/1 0/0 HUF")});
   EXPECT_EQ(list(Variant::Null(), Variant(2)), QStringList{QStringLiteral("EU-1 1000.50 410205.00 -10005.00 2/1 2/2 EUR")});
+}
+
+} // namespace
+
+namespace {
+
+// The cash window through its buttons: the list, the run with its question, the result
+// and the list loaded again without the settled charge.
+TEST_F(FolyoszamlaTest, CashWindowSettlesTheSelectedCharges)
+{
+  ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
+  Charge(1, "KP-1", "1000", 1, nullptr, Variant(KpFizmod));
+  Charge(1, "KP-EU", "10", 2, "4000", Variant(KpFizmod)); // no euro cash journal: code 4
+  Tfrm_KPKIEGYENLITES w;
+  EXPECT_EQ(w.de_KEZDETE->date(), Kezdete);
+  std::vector<TKPKiegynlitesRecord> result;
+  w.OnShowResult = [&](const std::vector<TKPKiegynlitesRecord> &ARecords) { result = ARecords; };
+  w.btn_LEVALOGAT->click();
+  ASSERT_EQ(w.SelectedRecords().size(), 2u);
+  orvena::test::onModal([](QDialog *AQuestion) { AQuestion->done(zef::mrYes); });
+  w.btn_OK->click();
+  ASSERT_EQ(result.size(), 2u);
+  EXPECT_EQ(result[0].INFORMATION, TKPKiegyenlites::ErrorText(0));
+  EXPECT_EQ(result[0].NAPLOSORSZAM.AsInteger(), 1);
+  EXPECT_EQ(result[1].INFORMATION, TKPKiegyenlites::ErrorText(4));
+  // loaded again: only the euro charge is left
+  ASSERT_EQ(w.SelectedRecords().size(), 1u);
+  EXPECT_EQ(w.SelectedRecords()[0].SZAMLASZAM, QStringLiteral("KP-EU"));
+}
+
+// The open-items window in its simple form: the partner's open charges, one chosen.
+TEST_F(FolyoszamlaTest, OpenItemsWindowGivesTheChosenCharge)
+{
+  ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  const int a = Charge(1, "SZ-1", "60000");
+  Charge(1, "SZ-2", "70000");
+  Variant konyv, biz, pn, pnNev, ker, kelte, osszeg;
+  orvena::test::onModal([](QDialog *ADialog) {
+    auto *w = qobject_cast<Tfrm_RENDEZETLENSZAMLAK *>(ADialog);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Rows.size(), 2u);
+    EXPECT_TRUE(w->tv_RENDEZETLEN->isColumnHidden(0)) << "no ticks in the simple form";
+    w->tv_RENDEZETLEN->setCurrentCell(0, 1);
+    w->btn_OK->click();
+  });
+  ASSERT_TRUE(Tfrm_RENDEZETLENSZAMLAK::GetEloiras(Variant(PartnerID), Variant(int16_t(1)), Variant::Null(), nullptr, konyv,
+                                                  biz, pn, pnNev, ker, kelte, osszeg));
+  EXPECT_EQ(konyv.AsInteger(), a);
+  EXPECT_EQ(osszeg.AsCurrency(), C("60000"));
+  EXPECT_EQ(pnNev.AsString(), QStringLiteral("HUF"));
+  // Nothing open for suppliers: the error, and no list.
+  orvena::test::onModal([](QDialog *ADialog) { ADialog->accept(); });
+  EXPECT_FALSE(Tfrm_RENDEZETLENSZAMLAK::GetEloiras(Variant(PartnerID), Variant(int16_t(2)), Variant::Null(), nullptr,
+                                                   konyv, biz, pn, pnNev, ker, kelte, osszeg));
+  EXPECT_TRUE(konyv.IsNull());
 }
 
 } // namespace
