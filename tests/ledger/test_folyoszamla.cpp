@@ -7,6 +7,7 @@
 #include "ledger/arfolyamdifferencia.h"
 #include "ledger/konyvelesfollowups.h"
 #include "ledger/konyvelespontozas.h"
+#include "ledger/dm_konyveles.h"
 #include "ledger/frm_konyvelespontozas.h"
 #include "ledger/frm_kpkiegyenlites.h"
 #include "ledger/frm_rendezetlenszamlak.h"
@@ -748,6 +749,44 @@ TEST_F(FolyoszamlaTest, OpenItemsWindowGivesTheChosenCharge)
   EXPECT_FALSE(Tfrm_RENDEZETLENSZAMLAK::GetEloiras(Variant(PartnerID), Variant(int16_t(2)), Variant::Null(), nullptr,
                                                    konyv, biz, pn, pnNev, ker, kelte, osszeg));
   EXPECT_TRUE(konyv.IsNull());
+}
+
+} // namespace
+
+namespace {
+
+// The tick-off window: a forint settlement without its charge, two charges added through
+// the open-items window, the second capped, and OK pairing both in the database.
+TEST_F(FolyoszamlaTest, TickOffWindowPairsThroughTheDatabase)
+{
+  ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
+  Charge(1, "SZ-A", "60000");
+  Charge(1, "SZ-B", "70000");
+  Entry(Naplo[5], Kezdete.addDays(20), 1, Variant::Null(), Variant::Null(), 1, Variant::Null(),
+        {{"384", "311", "100000", nullptr, nullptr}});
+  Exec("update KONYVELESTETELCSOPORTOK set BRUTTO = 100000 where AFATIPUS = 20");
+  Tdm_KONYVELES dm(Controller.get(), &Params);
+  Tfrm_KonyvelesPontozas w(nullptr, &dm);
+  ASSERT_EQ(w.Tree.Roots.size(), 1u);
+  for (int row : {0, 1}) {
+    orvena::test::onModal([row](QDialog *ADialog) {
+      auto *f = qobject_cast<Tfrm_RENDEZETLENSZAMLAK *>(ADialog);
+      ASSERT_NE(f, nullptr);
+      f->tv_RENDEZETLEN->setCurrentCell(row, 1);
+      f->btn_OK->click();
+    });
+    w.AddEloiras(0);
+  }
+  ASSERT_EQ(w.Tree.Roots[0].Children.size(), 2u);
+  EXPECT_EQ(w.Tree.Roots[0].Children[1].Osszeg, C("40000"));
+  EXPECT_FALSE(w.Tree.CanAdd(0));
+  w.btn_OK->click();
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  Controller->CommitTransaction(dm.BusinessLogic().tr_KONYVELES(), true);
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-A"), C("0"));
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-B"), C("30000"));
+  EXPECT_THROW(Tfrm_KonyvelesPontozas(nullptr, nullptr), EORVENAException);
 }
 
 } // namespace

@@ -486,7 +486,8 @@ end^
      by the same share, rounded to the group's decimals) with their settlement amounts.
      The rest, when there is one, moves with the same economic-event groups and line
      accounts into a new item group without KOTESSZAM, which is returned for the next
-     pair; a settlement paired whole returns its own item group.
+     pair; a settlement paired whole returns its own item group. The entry's stored gross
+     amounts and account lists are computed again (SP_FK_CALCKONYVKONTIRBR).
    - The charge's running account is locked first; a settlement already paired, or a
      charge that is not one, is refused with a message. */
 create or alter procedure SP_KONYVELES_PAROSIT (IN_KIEGY_KTCS_ID integer, IN_ELOIRAS_KONYV_ID integer,
@@ -613,6 +614,9 @@ begin
       where KONYVELESTETEL_ID = :L;
     end
   end
+  /* the groups' stored gross amounts and account lists follow their lines */
+  select KONYVELES_ID from KONYVELESTETELCSOPORTOK where KONYVELESTETELCSOPORT_ID = :IN_KIEGY_KTCS_ID into :G;
+  execute procedure SP_FK_CALCKONYVKONTIRBR(:G);
   suspend;
 end^
 
