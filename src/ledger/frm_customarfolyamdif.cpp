@@ -28,27 +28,6 @@ namespace {
 
 zef::TzefDatabaseController &Main() { return *zef::TZefDBControllers::Instance().MainController(); }
 
-Variant CurrentYear()
-{
-  zef::TzefSQLCommonParams *params = ShellSQLStore().CommonParams();
-  const zef::TzefSQLParam *p = params ? params->GetitemByname(QStringLiteral("CURRENT_UZLETIEV_ID")) : nullptr;
-  return p ? p->Value() : Variant::Null();
-}
-
-// The first and last day of the current business year.
-std::pair<QDate, QDate> YearBounds()
-{
-  const Variant ev = CurrentYear();
-  if (ev.IsNull())
-    return {QDate::currentDate(), QDate::currentDate()};
-  zef::TzefDataSetPtr y = Main().ExecSQLResult(QStringLiteral("select KEZDETE, VEGE from UZLETIEVEK where UZLETIEV_ID = :ID"),
-                                               {QStringLiteral("ID")}, {ev});
-  y->First();
-  if (y->Eof())
-    return {QDate::currentDate(), QDate::currentDate()};
-  return {y->Fields(0).Value().AsDateTime().ToQDate(), y->Fields(1).Value().AsDateTime().ToQDate()};
-}
-
 QDateEdit *NewDate(QWidget *AParent, const char *AName)
 {
   auto *d = new QDateEdit(AParent);
@@ -85,7 +64,7 @@ Tfrm_CUSTOMARFOLYAMDIF::Tfrm_CUSTOMARFOLYAMDIF(QWidget *AOwner) : Tfrm_EBASEBUTT
 
 int Tfrm_CUSTOMARFOLYAMDIF::UzletievID() const
 {
-  const Variant ev = CurrentYear();
+  const Variant ev = OpenItemsCurrentYear();
   return ev.IsNull() ? 0 : ev.AsInteger();
 }
 
@@ -185,7 +164,7 @@ Tfrm_ARFOLYAMDIFF_REALIZALT::Tfrm_ARFOLYAMDIFF_REALIZALT(QWidget *AOwner) : Tfrm
   de_VEGE = NewDate(ly_PARAMS, "de_VEGE");
   ParamsLayout->addRow(QStringLiteral("Vizsgálati időszak kezdete:"), de_KEZDETE);
   ParamsLayout->addRow(QStringLiteral("Vizsgálati időszak vége:"), de_VEGE);
-  const auto [first, last] = YearBounds();
+  const auto [first, last] = OpenItemsYearBounds();
   de_KEZDETE->setDate(first);
   de_VEGE->setDate(last);
   FRealizalt = true;
@@ -222,7 +201,7 @@ Tfrm_ARFOLYAMDIFF_NEMREALIZALT::Tfrm_ARFOLYAMDIFF_NEMREALIZALT(QWidget *AOwner) 
       Main().ExecSQLResult(QStringLiteral("select PENZNEM_ID, DEVIZANEM from PENZNEMEK where PENZNEM_ID <> 1 order by DEVIZANEM"));
   for (pn->First(); !pn->Eof(); pn->Next())
     cb_PENZNEM->addItem(pn->Fields(1).Value().AsString(), pn->Fields(0).AsInteger());
-  de_DATUM->setDate(YearBounds().second);
+  de_DATUM->setDate(OpenItemsYearBounds().second);
   const int eur = cb_PENZNEM->findText(QStringLiteral("EUR"));
   if (eur >= 0)
     cb_PENZNEM->setCurrentIndex(eur);

@@ -1,6 +1,7 @@
 #include "frm_konyvelespontozas.h"
 
 #include "dm_konyveles.h"
+#include "frm_kpkiegyenlites.h"
 #include "frm_rendezetlenszamlak.h"
 
 #include "shell/dm_datacommon.h"
@@ -84,10 +85,9 @@ Tfrm_KonyvelesPontozas::Tfrm_KonyvelesPontozas(QWidget *AOwner, Tdm_KONYVELES *A
       {QStringLiteral("CEG")}, {Variant(ceg)}, tr);
   for (years->First(); !years->Eof(); years->Next())
     cb_UzletiEv->addItem(years->Fields(1).Value().AsString(), years->Fields(0).AsInteger());
-  zef::TzefSQLCommonParams *params = ShellSQLStore().CommonParams();
-  const zef::TzefSQLParam *p = params ? params->GetitemByname(QStringLiteral("CURRENT_UZLETIEV_ID")) : nullptr;
-  if (p && !p->Value().IsNull())
-    cb_UzletiEv->setCurrentIndex(cb_UzletiEv->findData(p->Value().AsInteger()));
+  const Variant ev = OpenItemsCurrentYear();
+  if (!ev.IsNull())
+    cb_UzletiEv->setCurrentIndex(cb_UzletiEv->findData(ev.AsInteger()));
   zef::TzefDataSetPtr partners = c.ExecSQLResult(
       QStringLiteral("select PARTNER_ID, NEV from PARTNEREK where CEG_ID = :CEG and TOROLT = 0 order by NEV"),
       {QStringLiteral("CEG")}, {Variant(ceg)}, tr);

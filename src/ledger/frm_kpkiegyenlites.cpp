@@ -86,16 +86,25 @@ void ExportOpenItemsGrid(QWidget *, zef::TzefGrid &AGrid, const QString &ADefaul
     QDesktopServices::openUrl(QUrl::fromLocalFile(name));
 }
 
-namespace {
-
-Variant CommonParam(const QString &AName)
+Variant OpenItemsCurrentYear()
 {
   zef::TzefSQLCommonParams *params = ShellSQLStore().CommonParams();
-  const zef::TzefSQLParam *p = params ? params->GetitemByname(AName) : nullptr;
+  const zef::TzefSQLParam *p = params ? params->GetitemByname(QStringLiteral("CURRENT_UZLETIEV_ID")) : nullptr;
   return p ? p->Value() : Variant::Null();
 }
 
-} // namespace
+std::pair<QDate, QDate> OpenItemsYearBounds()
+{
+  const Variant ev = OpenItemsCurrentYear();
+  if (!ev.IsNull()) {
+    zef::TzefDataSetPtr y = zef::TZefDBControllers::Instance().MainController()->ExecSQLResult(
+        QStringLiteral("select KEZDETE, VEGE from UZLETIEVEK where UZLETIEV_ID = :ID"), {QStringLiteral("ID")}, {ev});
+    y->First();
+    if (!y->Eof())
+      return {y->Fields(0).Value().AsDateTime().ToQDate(), y->Fields(1).Value().AsDateTime().ToQDate()};
+  }
+  return {QDate::currentDate(), QDate::currentDate()};
+}
 
 Tfrm_KPKIEGYENLITES::Tfrm_KPKIEGYENLITES(QWidget *AOwner) : Tfrm_EBASEBUTTONDIALOG(AOwner)
 {
@@ -124,16 +133,9 @@ Tfrm_KPKIEGYENLITES::Tfrm_KPKIEGYENLITES(QWidget *AOwner) : Tfrm_EBASEBUTTONDIAL
   l->addWidget(gr_KPKIEGYENLITES, 1);
   resize(760, 480);
 
-  const Variant ev = CommonParam(QStringLiteral("CURRENT_UZLETIEV_ID"));
-  if (!ev.IsNull()) {
-    zef::TzefDataSetPtr y = zef::TZefDBControllers::Instance().MainController()->ExecSQLResult(
-        QStringLiteral("select KEZDETE, VEGE from UZLETIEVEK where UZLETIEV_ID = :ID"), {QStringLiteral("ID")}, {ev});
-    y->First();
-    if (!y->Eof()) {
-      de_KEZDETE->setDate(y->Fields(0).Value().AsDateTime().ToQDate());
-      de_VEGE->setDate(y->Fields(1).Value().AsDateTime().ToQDate());
-    }
-  }
+  const auto [first, last] = OpenItemsYearBounds();
+  de_KEZDETE->setDate(first);
+  de_VEGE->setDate(last);
   OnShowResult = [this](const std::vector<TKPKiegynlitesRecord> &ARecords) {
     zef::TzefDataPreview dp;
     dp.Caption = QStringLiteral("A készpénzes kiegyenlítés végeredménye");
@@ -166,7 +168,7 @@ void Tfrm_KPKIEGYENLITES::Levalogat()
   FQuery = zef::TZefDBControllers::Instance().MainController()->ExecSQLResult(
       ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\kpkonyveles_sel")),
       {QStringLiteral("CURRENT_UZLETIEV_ID"), QStringLiteral("KEZDETE"), QStringLiteral("VEGE")},
-      {CommonParam(QStringLiteral("CURRENT_UZLETIEV_ID")), Variant(zef::TDateTime::FromQDate(de_KEZDETE->date())),
+      {OpenItemsCurrentYear(), Variant(zef::TDateTime::FromQDate(de_KEZDETE->date())),
        Variant(zef::TDateTime::FromQDate(de_VEGE->date()))});
   gr_KPKIEGYENLITES->SetDataSet(FQuery.get());
   if (gr_KPKIEGYENLITES->ColumnCount() == 0) {
@@ -213,7 +215,7 @@ void Tfrm_KPKIEGYENLITES::Konyvel()
   std::vector<TKPKiegynlitesRecord> records = SelectedRecords();
   if (records.empty())
     return;
-  const int ev = CommonParam(QStringLiteral("CURRENT_UZLETIEV_ID")).AsInteger();
+  const int ev = OpenItemsCurrentYear().AsInteger();
   TFeladasConfigCache::Instance().Invalidate(ev);
   const TFeladasConfig &cfg = TFeladasConfigCache::Instance().Get(ev);
   zef::TzefDatabaseController &c = *zef::TZefDBControllers::Instance().MainController();

@@ -7,6 +7,9 @@
 #include "common/frm_ebasebuttondialog.h"
 #include "zef/database/zefdatabasecontroller.h"
 
+#include <QDate>
+#include <utility>
+
 class QDateEdit;
 
 namespace zef {
@@ -16,6 +19,10 @@ class TzefGrid;
 // The grid export of the open-item windows: the save dialog ("Exportálás XLS-be") with the
 // default name, the workbook, and the question whether to open it.
 void ExportOpenItemsGrid(QWidget *AParent, zef::TzefGrid &AGrid, const QString &ADefaultName);
+// The current business year (the common parameter CURRENT_UZLETIEV_ID; null when none)
+// and its first and last day (today when there is none).
+zef::Variant OpenItemsCurrentYear();
+std::pair<QDate, QDate> OpenItemsYearBounds();
 // The display text of an open-item nature (1 "Vevő", 2 "Szállító", 3 "Nem folyószámlás").
 QString FszJellegText(const zef::Variant &AValue);
 

@@ -54,11 +54,14 @@ end^
      IN_DATUM valued at IN_ARFOLYAM and rounded to the book decimals, less their book
      balance (charges less settlements, realised and earlier unrealised differences).
      What was booked for the date and rate is in that balance already.
-   OUT_NYITOTT: the open charge-currency amount the difference is about. */
+   OUT_NYITOTT: the open charge-currency amount the difference is about; OUT_NYERESEG or
+   OUT_VESZTESEG: the difference as a gain or a loss (the other null; both null for 0). */
 create or alter procedure SP_FK_ARFDIFF_NYITOTT (IN_FOLYOSZAMLA_ID integer, IN_REALIZALT smallint,
   IN_DATUM date, IN_ARFOLYAM decimal(18,6), IN_UZLETIEV_ID integer)
-returns (OUT_OSSZEG numeric(18,4), OUT_NYITOTT numeric(18,4))
+returns (OUT_OSSZEG numeric(18,4), OUT_NYITOTT numeric(18,4), OUT_NYERESEG numeric(18,4),
+  OUT_VESZTESEG numeric(18,4))
 as
+  declare variable FSZ smallint;
   declare variable CEG integer;
   declare variable BPN integer;
   declare variable KB smallint;
@@ -71,7 +74,8 @@ as
 begin
   OUT_OSSZEG = 0;
   OUT_NYITOTT = 0;
-  select CEG_ID, BASEPENZNEM_ID from FOLYOSZAMLA where FOLYOSZAMLA_ID = :IN_FOLYOSZAMLA_ID into :CEG, :BPN;
+  select CEG_ID, BASEPENZNEM_ID, FSZJELLEG from FOLYOSZAMLA where FOLYOSZAMLA_ID = :IN_FOLYOSZAMLA_ID
+  into :CEG, :BPN, :FSZ;
   if (CEG is null) then
   begin
     suspend;
@@ -113,6 +117,10 @@ begin
     if (SX <> 0) then
       OUT_OSSZEG = round(cast(SX as double precision) * IN_ARFOLYAM, KB) - SB;
   end
+  if ((OUT_OSSZEG > 0 and FSZ = 1) or (OUT_OSSZEG < 0 and FSZ = 2)) then
+    OUT_NYERESEG = abs(OUT_OSSZEG);
+  else if (OUT_OSSZEG <> 0) then
+    OUT_VESZTESEG = abs(OUT_OSSZEG);
   suspend;
 end^
 
@@ -152,18 +160,11 @@ begin
   begin
     if (IN_DIF_ARFOLYAM is null or IN_DIF_ARFOLYAM = OUT_ARFOLYAM) then
     begin
-      select OUT_OSSZEG, OUT_NYITOTT from SP_FK_ARFDIFF_NYITOTT(:OUT_FOLYOSZAMLA_ID, 1, :OUT_DATUM, :OUT_ARFOLYAM,
-        :IN_UZLETIEV_ID) into :D, :OUT_OSSZEG_DEVIZA;
+      select OUT_OSSZEG, OUT_NYITOTT, OUT_NYERESEG, OUT_VESZTESEG from SP_FK_ARFDIFF_NYITOTT(:OUT_FOLYOSZAMLA_ID, 1,
+        :OUT_DATUM, :OUT_ARFOLYAM, :IN_UZLETIEV_ID)
+      into :D, :OUT_OSSZEG_DEVIZA, :OUT_ARFOLYAMNYERESEG, :OUT_ARFOLYAMVESZTESEG;
       if (D <> 0) then
-      begin
-        OUT_ARFOLYAMNYERESEG = null;
-        OUT_ARFOLYAMVESZTESEG = null;
-        if ((D > 0 and OUT_FSZJELLEG = 1) or (D < 0 and OUT_FSZJELLEG = 2)) then
-          OUT_ARFOLYAMNYERESEG = abs(D);
-        else
-          OUT_ARFOLYAMVESZTESEG = abs(D);
         suspend;
-      end
     end
   end
 end^
@@ -187,18 +188,13 @@ begin
       into :OUT_FOLYOSZAMLA_ID, :OUT_PARTNER_ID, :OUT_SZAMLASZAM, :OUT_FSZJELLEG
   do
   begin
-    select OUT_OSSZEG, OUT_NYITOTT from SP_FK_ARFDIFF_NYITOTT(:OUT_FOLYOSZAMLA_ID, 0, :DATUM, :ARFOLYAM, null)
-    into :D, :OUT_OSSZEG_DEVIZA;
+    select OUT_OSSZEG, OUT_NYITOTT, OUT_NYERESEG, OUT_VESZTESEG
+    from SP_FK_ARFDIFF_NYITOTT(:OUT_FOLYOSZAMLA_ID, 0, :DATUM, :ARFOLYAM, null)
+    into :D, :OUT_OSSZEG_DEVIZA, :OUT_ARFOLYAMNYERESEG, :OUT_ARFOLYAMVESZTESEG;
     if (D <> 0 and OUT_OSSZEG_DEVIZA <> 0) then
     begin
       OUT_DATUM = DATUM;
       OUT_ARFOLYAM = ARFOLYAM;
-      OUT_ARFOLYAMNYERESEG = null;
-      OUT_ARFOLYAMVESZTESEG = null;
-      if ((D > 0 and OUT_FSZJELLEG = 1) or (D < 0 and OUT_FSZJELLEG = 2)) then
-        OUT_ARFOLYAMNYERESEG = abs(D);
-      else
-        OUT_ARFOLYAMVESZTESEG = abs(D);
       suspend;
     end
   end
