@@ -3,6 +3,7 @@
 #include "invoicing/invoicingmodules.h"
 #include "ledger/ledgermodules.h"
 #include "ledger/zarasmodules.h"
+#include "ledger/openitemsmodules.h"
 #include "onlineinvoice/onlineinvoicemodules.h"
 #include "postings-external/postingsexternalmodules.h"
 #include "posting/postingmodules.h"
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
   TBankModules::Install();
   TAssetsModules::Install();
   TStockModules::Install();
+  TOpenItemsModules::Install();
   TSmokeHook::ArmFromEnvironment(); // only the display smoke run sets its variable
   return RunOrvenaProgram(argc, argv);
 }
