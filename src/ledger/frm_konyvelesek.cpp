@@ -1,5 +1,7 @@
 #include "frm_konyvelesek.h"
 
+#include "frm_konyvelespontozas.h"
+
 #include "dm_elorogzitesstatus.h"
 
 #include "common/firmconfig.h"
@@ -223,8 +225,7 @@ Tfrm_CUSTOMKONYVELESEK::Tfrm_CUSTOMKONYVELESEK(QWidget *AOwner, TKonyvelesClass 
   a_GROUPCHANGENAPLO = ListAction("a_GROUPCHANGENAPLO", QStringLiteral("Csoportos napló változtatás"), true,
                                   [this] { FLista->GroupChangeNaplo(); });
   a_Pontozas = ListAction("a_Pontozas", QStringLiteral("Összepontozás"), true, [this] {
-    const Variant done = RunRegisterCommand(QStringLiteral("Tfrm_KonyvelesPontozas.Execute"), {});
-    if (!done.IsNull() && !done.IsEmpty() && done.AsBoolean())
+    if (Tfrm_KonyvelesPontozas::Execute(DataModule()))
       DataModule()->uds_Konyvelesek()->Refresh();
   });
   const int storno = elo ? 709 : 712;
