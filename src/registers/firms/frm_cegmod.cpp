@@ -709,10 +709,21 @@ void Tfrm_CEGMOD::Loaded()
   TzefFiredacQuery *c = FDM->uds_CEGEK;
   // A new firm gets its head office and its first delegate row with it.
   if (c->State() == TDataSetState::dsInsert) {
-    if (FDM->uds_KOZPONT->IsEmpty())
-      FDM->uds_KOZPONT->Append();
-    if (FDM->uds_CEGKEPVISELOK->IsEmpty())
-      FDM->uds_CEGKEPVISELOK->Append();
+    // The rows are added beside the new firm, not after posting it: the firm is posted by
+    // the save, with its checks, before them.
+    for (TzefFiredacQuery *q : {FDM->uds_KOZPONT, FDM->uds_CEGKEPVISELOK}) {
+      if (!q->IsEmpty())
+        continue;
+      const bool autoPost = q->MasterSourceOptions.AutoPostMaster;
+      q->MasterSourceOptions.AutoPostMaster = false;
+      try {
+        q->Append();
+      } catch (...) {
+        q->MasterSourceOptions.AutoPostMaster = autoPost;
+        throw;
+      }
+      q->MasterSourceOptions.AutoPostMaster = autoPost;
+    }
   } else {
     if (!FDM->uds_KOZPONT->IsEmpty() && !FDM->uds_KOZPONT->IsEditing())
       FDM->uds_KOZPONT->Edit();
