@@ -514,15 +514,22 @@ QString ExtractTriggerMessage(const QString &AText, TExceptionFilterResult &ARes
   return t.isEmpty() ? AText : t;
 }
 
-// The quoted name after AMarker in the engine's text ("... on table \"RAKTARAK\"").
-QString QuotedAfter(const QString &AText, const QString &AMarker)
+// The name after AMarker in the engine's text, quoted ("on table \"RAKTARAK\"") or not
+// ("on view or table CIMLET").
+QString NameAfter(const QString &AText, const QString &AMarker)
 {
   const qsizetype at = AText.indexOf(AMarker, 0, Qt::CaseInsensitive);
   if (at < 0)
     return QString();
-  const qsizetype open = AText.indexOf(u'"', at + AMarker.size());
-  const qsizetype close = open < 0 ? -1 : AText.indexOf(u'"', open + 1);
-  return close < 0 ? QString() : AText.mid(open + 1, close - open - 1);
+  const QString rest = AText.mid(at + AMarker.size()).trimmed();
+  if (rest.startsWith(u'"')) {
+    const qsizetype close = rest.indexOf(u'"', 1);
+    return close < 0 ? QString() : rest.mid(1, close - 1);
+  }
+  qsizetype end = 0;
+  while (end < rest.size() && (rest[end].isLetterOrNumber() || rest[end] == u'_' || rest[end] == u'$'))
+    ++end;
+  return rest.left(end);
 }
 
 // The Hungarian text of a refused constraint, empty for other errors.
@@ -532,7 +539,7 @@ QString ConstraintErrorText(const QString &AMessage)
   if (M.contains(QStringLiteral("FOREIGN KEY REFERENCE TARGET DOES NOT EXIST")) ||
       (M.contains(QStringLiteral("VIOLATION OF FOREIGN KEY CONSTRAINT")) &&
        !M.contains(QStringLiteral("FOREIGN KEY REFERENCES ARE PRESENT")))) {
-    const QString table = QuotedAfter(AMessage, QStringLiteral("on table"));
+    const QString table = NameAfter(AMessage, QStringLiteral(" table "));
     return QStringLiteral("A művelet nem végrehajtható, mert a megadott adatok között olyan hivatkozás van, "
                           "amely nem létező adatra mutat!") +
            (table.isEmpty() ? QString() : kCRLF + QStringLiteral("Tábla: ") + table) + kCRLF +
@@ -546,7 +553,7 @@ QString ConstraintErrorText(const QString &AMessage)
     return QStringLiteral("Egy kötelező adat hiányzik (%1), ezért az adatok nem rögzíthetők!").arg(column);
   }
   if (M.contains(QStringLiteral("VIOLATES CHECK CONSTRAINT"))) {
-    const QString table = QuotedAfter(AMessage, QStringLiteral("on table"));
+    const QString table = NameAfter(AMessage, QStringLiteral(" table "));
     return QStringLiteral("A megadott adatok nem felelnek meg az adatbázis ellenőrzési szabályának, "
                           "ezért nem rögzíthetők!") +
            (table.isEmpty() ? QString() : kCRLF + QStringLiteral("Tábla: ") + table);

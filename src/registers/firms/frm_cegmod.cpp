@@ -3,6 +3,7 @@
 
 #include "dm_ceg.h"
 #include "cegsubdialog.h"
+#include "registers/registerquery.h"
 #include "registers/registerwindowsetup.h"
 
 #include "shell/dm_datacommon.h"
@@ -711,19 +712,9 @@ void Tfrm_CEGMOD::Loaded()
   if (c->State() == TDataSetState::dsInsert) {
     // The rows are added beside the new firm, not after posting it: the firm is posted by
     // the save, with its checks, before them.
-    for (TzefFiredacQuery *q : {FDM->uds_KOZPONT, FDM->uds_CEGKEPVISELOK}) {
-      if (!q->IsEmpty())
-        continue;
-      const bool autoPost = q->MasterSourceOptions.AutoPostMaster;
-      q->MasterSourceOptions.AutoPostMaster = false;
-      try {
-        q->Append();
-      } catch (...) {
-        q->MasterSourceOptions.AutoPostMaster = autoPost;
-        throw;
-      }
-      q->MasterSourceOptions.AutoPostMaster = autoPost;
-    }
+    for (TzefFiredacQuery *q : {FDM->uds_KOZPONT, FDM->uds_CEGKEPVISELOK})
+      if (q->IsEmpty())
+        AppendDetailBeforeMasterPost(*q);
   } else {
     if (!FDM->uds_KOZPONT->IsEmpty() && !FDM->uds_KOZPONT->IsEditing())
       FDM->uds_KOZPONT->Edit();
