@@ -8,6 +8,7 @@
 #include "common/common_selector.h"
 #include "invoicing/invoices/frm_szamlatetelmod.h"
 #include "invoicing/invoicingmodules.h"
+#include "registers/money/afa.h"
 #include "registers/registerdbcontrols.h"
 #include "shell/dm_datacommon.h"
 #include "zef/ui/zefdbedit.h"
@@ -304,6 +305,9 @@ TEST_F(SzamlaTetelTermek, TheItemDialogOffersTheVatRatesOfTheInvoicesDates)
     rates << d->cb_AFAKULCS->itemText(i);
   EXPECT_TRUE(rates.contains(QStringLiteral("27%"))) << rates.join(u'|').toStdString();
   EXPECT_TRUE(rates.contains(QStringLiteral("5%"))) << rates.join(u'|').toStdString();
+  // A new line without a product takes the firm's default rate, and the list shows it.
+  EXPECT_EQ(Tetel("AFAKULCS_ID").AsInteger(), TAFA::GetDefaultAFA_ID());
+  EXPECT_EQ(d->cb_AFAKULCS->currentText().toStdString(), "27%");
   d->done(0);
 }
 
