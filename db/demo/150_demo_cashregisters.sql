@@ -24,3 +24,16 @@ begin
 end^
 
 set term ; ^
+
+/* The VAT keys of the collectors the daily-data posting books outside the VAT ("Nem érint")
+   and exempt ("Mentes"), found by their invoice text; offered on no invoice type. No "0%"
+   key is added: the other postings read "0%" by the firm's VAT payment mode, and the 0 %
+   collector posts at rate 0 without a key. The register's "E" collectors 05 and 12 are its
+   0 % ones. */
+insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
+  select gen_id(GEN_AFAKULCS_ID, 1), 'Pénztárgép: nem érint', 'Nem érint', 0, 0, 14, 0 from RDB$DATABASE
+  where not exists (select 1 from AFAKULCSOK where ORSZAG_ID = 14 and SZAMLARA = 'Nem érint');
+insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
+  select gen_id(GEN_AFAKULCS_ID, 1), 'Pénztárgép: mentes', 'Mentes', 0, 0, 14, 0 from RDB$DATABASE
+  where not exists (select 1 from AFAKULCSOK where ORSZAG_ID = 14 and SZAMLARA = 'Mentes');
+update PENZTARGEPEK set NULLAAFASE = '05,12' where APN = 'A12300001' and NULLAAFASE is null;

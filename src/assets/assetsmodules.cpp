@@ -9,6 +9,35 @@
 #include "frm_fejlesztesitartalek.h"
 #include "frm_befeszknewmuvelet.h"
 
+#include "posting/befeszkfeladas.h"
+
+namespace {
+
+// The new-operation dialog's posting: the posting core's asset posting, one object for
+// each operation.
+class TBefeszkFeladasHook : public IBefeszkFeladas
+{
+public:
+  explicit TBefeszkFeladasHook(zef::TzefDatabaseController *AController) : FFeladas(AController) {}
+  void FeladasEgyedi(zef::TzefTransaction *ATransaction, int AMuveletID, const QDate &ADatum, int AUzletiEvID,
+                     int ANaploID, const QString &ABizonylatszam, bool AElonezet) override
+  {
+    FFeladas.FeladasEgyedi(ATransaction, AMuveletID, ADatum, AUzletiEvID, ANaploID, ABizonylatszam, AElonezet);
+  }
+
+private:
+  TBefeszkFeladas FFeladas;
+};
+
+} // namespace
+
+void TAssetsModules::InstallPosting()
+{
+  BefeszkFeladasFactory() = [](zef::TzefDatabaseController *AController) {
+    return std::unique_ptr<IBefeszkFeladas>(std::make_unique<TBefeszkFeladasHook>(AController));
+  };
+}
+
 void TAssetsModules::Install()
 {
   // The record dialogs are opened by their lists, not from the menu: no action name, no
@@ -21,4 +50,5 @@ void TAssetsModules::Install()
   Tfrm_BefeszkBekerules::RegisterModule();
   Tfrm_BefeszkCsoport::RegisterModule();
   Tfrm_FejlesztesiTartalek::RegisterModule();
+  InstallPosting();
 }

@@ -60,8 +60,7 @@ void TBefeszkNewMuveletLogic::Check(const TBefeszkNewMuveletAdat &A) const
       Refuse(QStringLiteral("A napló megadása kötelező."));
     if (A.Bizonylatszam.trimmed().isEmpty())
       Refuse(QStringLiteral("A bizonylatszám megadása kötelező."));
-    // The ledger brings the posting of asset operations; until then nothing is recorded
-    // with a posting the user expects.
+    // Without the posting core's hook nothing is recorded with a posting the user expects.
     if (!BefeszkFeladasFactory())
       Refuse(QStringLiteral("A befektetett eszköz műveletek főkönyvi feladása még nem érhető el."));
   }
@@ -115,7 +114,7 @@ bool TBefeszkNewMuveletLogic::Execute(const TBefeszkNewMuveletAdat &AAdat)
       FDM.SetMuveletPar(tao, szt);
       FDM.SetMuveletPar(szt, tao);
     }
-    // The posting hook of the ledger: the accounting-law operation, in this transaction.
+    // The posting core's hook: the accounting-law operation, in this transaction.
     if (AAdat.Feladas && szt && KindRule(kind, true).FeladasEnabled) {
       std::unique_ptr<IBefeszkFeladas> feladas = BefeszkFeladasFactory()(c);
       feladas->FeladasEgyedi(tr, szt, AAdat.Datum, AAdat.UzletiEvID, AAdat.NaploID, AAdat.Bizonylatszam,

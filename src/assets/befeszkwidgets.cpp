@@ -1,14 +1,20 @@
 #include "befeszkwidgets.h"
 
+#include "shell/shellsql.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
+#include "zef/database/zefsqlgroupedstore.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLayout>
 #include <QPlainTextEdit>
+#include <QToolButton>
 
 using zef::Currency;
 using zef::Variant;
@@ -64,6 +70,9 @@ void BefeszkSetReadOnly(QWidget *AWidget, bool AReadOnly)
   else
     AWidget->setEnabled(!AReadOnly);
   AWidget->setFocusPolicy(AReadOnly ? Qt::NoFocus : Qt::StrongFocus);
+  // A read-only editor hides its buttons.
+  if (auto *b = qobject_cast<QWidget *>(AWidget->property("befeszkButton").value<QObject *>()))
+    b->setVisible(!AReadOnly);
 }
 
 int BefeszkFokonyvTizedes(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATransaction, int AFirmID,
@@ -76,4 +85,47 @@ int BefeszkFokonyvTizedes(zef::TzefDatabaseController *AController, zef::TzefTra
       {QStringLiteral("CEG_ID"), QStringLiteral("PENZNEM_ID")}, {Variant(AFirmID), Variant(APenznemID)}, ATransaction);
   ds->First();
   return ds->IsEmpty() || ds->Fields(0).IsNull() ? 2 : ds->Fields(0).AsInteger();
+}
+
+QToolButton *BefeszkAddComboButton(QComboBox *ACombo, const QString &AHint, std::function<void()> AOnClick)
+{
+  QWidget *parent = ACombo->parentWidget();
+  auto *box = new QWidget(parent);
+  if (QLayout *l = parent ? parent->layout() : nullptr)
+    delete l->replaceWidget(ACombo, box);
+  auto *h = new QHBoxLayout(box);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(2);
+  h->addWidget(ACombo, 1);
+  auto *b = new QToolButton(box);
+  b->setObjectName(QStringLiteral("btn_") + ACombo->objectName());
+  b->setText(QStringLiteral("…"));
+  b->setToolTip(AHint);
+  b->setFocusPolicy(Qt::NoFocus);
+  h->addWidget(b);
+  QObject::connect(b, &QToolButton::clicked, b, [AOnClick] { AOnClick(); });
+  auto *f2 = new QAction(ACombo);
+  f2->setShortcut(Qt::Key_F2);
+  f2->setShortcutContext(Qt::WidgetShortcut);
+  QObject::connect(f2, &QAction::triggered, b, [b] {
+    if (b->isVisible() && b->isEnabled())
+      b->click();
+  });
+  ACombo->addAction(f2);
+  ACombo->setProperty("befeszkButton", QVariant::fromValue<QObject *>(b));
+  return b;
+}
+
+void BefeszkFillBizonylatszamok(QComboBox *ACombo, zef::TzefDatabaseController *AController,
+                                zef::TzefTransaction *ATransaction, int AFirmID)
+{
+  const QString shown = ACombo->currentText();
+  const QSignalBlocker block(ACombo);
+  ACombo->clear();
+  zef::TzefDataSetPtr ds = AController->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("BefEszk\\Bizonylatszamok")),
+                                                      {QStringLiteral("CEG_ID")}, {Variant(AFirmID)}, ATransaction);
+  for (ds->First(); !ds->Eof(); ds->Next())
+    ACombo->addItem(ds->Fields(0).AsString());
+  ACombo->setCurrentIndex(-1);
+  ACombo->setEditText(shown);
 }

@@ -11,7 +11,10 @@
 
 #include <optional>
 
+#include <functional>
+
 class QComboBox;
+class QToolButton;
 class QWidget;
 
 namespace zef {
@@ -28,6 +31,13 @@ void BefeszkFillCombo(QComboBox *ACombo, zef::TzefDatabaseController *AControlle
                       bool AAllowEmpty);
 void BefeszkSetComboValue(QComboBox *ACombo, int AID);
 int BefeszkComboValue(const QComboBox *ACombo);
+// The document numbers of the firm's final ledger entries as the items of an editable
+// combo; the text typed or shown stays.
+void BefeszkFillBizonylatszamok(QComboBox *ACombo, zef::TzefDatabaseController *AController,
+                                zef::TzefTransaction *ATransaction, int AFirmID);
+// A button beside ACombo, in the combo's place of its layout ("…" and the hint); F2 on the
+// combo presses it. Read-only combos hide it (BefeszkSetReadOnly).
+QToolButton *BefeszkAddComboButton(QComboBox *ACombo, const QString &AHint, std::function<void()> AOnClick);
 // Read-only editors cannot be typed into and leave the tab order; other widgets are disabled.
 void BefeszkSetReadOnly(QWidget *AWidget, bool AReadOnly);
 // The ledger decimals of a currency for the firm.

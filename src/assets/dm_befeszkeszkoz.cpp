@@ -901,8 +901,16 @@ TBefeszkMuveletInfo Tdm_BefeszkEszkoz::MuveletInfo()
 
 void Tdm_BefeszkEszkoz::MuveletVissza(int AMuveletID)
 {
-  FController->ExecSQL(QStringLiteral("execute procedure SP_BEFESZK_ECS_MUVELET_VISSZA(:ID)"), {QStringLiteral("ID")},
-                       {Variant(AMuveletID)}, FTrLocal.get(), zef::TzefTransactionEnd::deNone);
+  try {
+    FController->ExecSQL(QStringLiteral("execute procedure SP_BEFESZK_ECS_MUVELET_VISSZA(:ID)"), {QStringLiteral("ID")},
+                         {Variant(AMuveletID)}, FTrLocal.get(), zef::TzefTransactionEnd::deNone);
+  } catch (const zef::EzefFirebirdException &e) {
+    // The procedure's refusal reaches the user as its own sentence, not the server's report.
+    if (e.ExceptionName.compare(QStringLiteral("EXP_ORVENA_EXCEPTION"), Qt::CaseInsensitive) == 0 &&
+        !e.ExceptionText.isEmpty())
+      Refuse(e.ExceptionText.trimmed());
+    throw;
+  }
 }
 
 // ---------------------------------------------------------------------------------------

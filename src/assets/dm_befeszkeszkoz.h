@@ -100,8 +100,8 @@ struct TBefeszkMuveletInfo
   QString Megjegyzes;
 };
 
-// The posting of one asset operation to the ledger. The ledger owns it; until it is
-// registered there the operation dialog offers no posting.
+// The posting of one asset operation to the ledger: the posting core's, put here by
+// TAssetsModules::InstallPosting(); without it the operation dialog offers no posting.
 class IBefeszkFeladas
 {
 public:

@@ -1,5 +1,7 @@
 #include "dm_fejlesztesitartalek.h"
 
+#include "befeszkwidgets.h"
+
 #include "assets/befeszkertek.h"
 #include "common/firmconfig.h"
 #include "registers/simpleregister.h"
@@ -58,6 +60,9 @@ Tdm_FejlesztesiTartalek::Tdm_FejlesztesiTartalek(QObject *AOwner)
         f->ReadOnly = true;
         f->Required = false;
       }
+    FUpdateTizedes_PrevPenznemID = -1;
+    if (zef::TzefField *f = ADS.FindField(QStringLiteral("BASE_PENZNEM_ID")))
+      f->OnChange = [this](zef::TzefField &AField) { UpdateTizedes(AField.IsNull() ? 0 : AField.AsInteger()); };
     RefreshFelhasznalas();
   };
   q.AfterScroll = [this, next = q.AfterScroll](zef::TzefDataSet &ADS) {
@@ -105,8 +110,28 @@ void Tdm_FejlesztesiTartalek::RefreshFelhasznalas()
   FFelhasznalas->Close();
   FFelhasznalas->SetParamValue(QStringLiteral("FEJL_TART_ID"), Variant(id));
   FFelhasznalas->Open();
+  // The usage list's fields are new: they take the shown currency's decimals again.
+  const zef::TzefField *penznem = q.Active() && !q.IsEmpty() ? q.FindField(QStringLiteral("BASE_PENZNEM_ID")) : nullptr;
+  FUpdateTizedes_PrevPenznemID = -1;
+  UpdateTizedes(penznem && !penznem->IsNull() ? penznem->AsInteger() : TFirmConfig::Instance().CurrentFirmCurrencyID);
   if (Outside_FelhasznalasAfterOpen)
     Outside_FelhasznalasAfterOpen();
+}
+
+void Tdm_FejlesztesiTartalek::UpdateTizedes(int APenznemID)
+{
+  if (APenznemID == FUpdateTizedes_PrevPenznemID)
+    return;
+  zef::TzefFiredacQuery &q = *FQuery.Query;
+  FTizedes = BefeszkFokonyvTizedes(q.Controller(), FQuery.Transaction.get(), TFirmConfig::Instance().CurrentFirmID,
+                                   APenznemID);
+  const QString format = FTizedes > 0 ? QStringLiteral("#,##0.") + QString(FTizedes, u'0') : QStringLiteral("#,##0");
+  for (const char *name : {"KERET_OSSZEG", "FELHASZNALT_OSSZEG", "MARADEK_OSSZEG"})
+    if (zef::TzefField *f = q.FindField(QString::fromLatin1(name)))
+      f->DisplayFormat = format;
+  if (zef::TzefField *f = FFelhasznalas->FindField(QStringLiteral("FEJL_TART_ERTEK")))
+    f->DisplayFormat = format;
+  FUpdateTizedes_PrevPenznemID = APenznemID;
 }
 
 bool Tdm_FejlesztesiTartalek::CanDelete() const

@@ -39,8 +39,14 @@ public:
   // The expiry of a reserve formed on ADate: the same day four years later (29 February
   // becomes 28 February when that year has none).
   static QDate LejaratDatum(const QDate &AKepzes);
+  // The amounts (limit, used, remainder and the usage list's amounts) shown with the
+  // ledger decimals of the currency; nothing when that currency's are shown already.
+  void UpdateTizedes(int APenznemID);
+  int Tizedes() const { return FTizedes; }
 
 private:
+  int FUpdateTizedes_PrevPenznemID = -1;
+  int FTizedes = 2;
   TRegisterQuery FQuery;
   std::unique_ptr<zef::TzefFiredacQuery> FFelhasznalas;
 };

@@ -1,5 +1,7 @@
 #include "frm_befeszkeszkoz.h"
 
+#include "zef/ui/zefuirightscontroller.h"
+
 #include "frm_befeszkdeletemuvelet.h"
 #include "frm_befeszkeszkozmod.h"
 #include "frm_befeszknewmuvelet.h"
@@ -27,7 +29,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QHelpEvent>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QTabWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -45,6 +50,114 @@ QString BefeszkKonyvelveText(int AKonyvelve, bool AElorogzites)
 }
 
 namespace {
+
+// The history grid's looks: the direction as an icon, the posting state in words and as a
+// link where a ledger line stands behind it, the styles of carried-over rows, of items
+// that are not planned depreciation and of the change cells, and the hints.
+class TBefeszkTetelDelegate : public QStyledItemDelegate
+{
+public:
+  TBefeszkTetelDelegate(zef::TzefGrid *AGrid, std::function<zef::TzefDataSet *()> ADataSet)
+      : QStyledItemDelegate(AGrid->View()), FGrid(AGrid), FDataSet(std::move(ADataSet))
+  {
+  }
+
+  // A value of the row behind the cell (Null outside a data row).
+  Variant Value(const QModelIndex &AIndex, const QString &AField) const
+  {
+    const auto *model = qobject_cast<const zef::TzefGridModel *>(AIndex.model());
+    zef::TzefDataSet *t = FDataSet();
+    const QVariant group = AIndex.data(zef::TzefGridModel::GroupRowRole);
+    if (!model || !t || !t->Active() || (group.isValid() && group.toBool()))
+      return Variant::Null();
+    const zef::TzefField *f = t->FindField(AField);
+    const int row = model->DataIndex(AIndex.row());
+    return f && row >= 0 ? t->ViewValue(row, f->Index()) : Variant::Null();
+  }
+  static int Int(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty() ? 0 : AValue.AsInteger(); }
+  QString Field(const QModelIndex &AIndex) const
+  {
+    return AIndex.column() < FGrid->ColumnCount() ? FGrid->Column(AIndex.column()).FieldName : QString();
+  }
+  QString Konyvelve(const QModelIndex &AIndex) const
+  {
+    return BefeszkKonyvelveText(Int(Value(AIndex, QStringLiteral("KONYVELVE"))),
+                                Int(Value(AIndex, QStringLiteral("KONYVELES_ELOROGZITES"))) == 1);
+  }
+  bool HasEntry(const QModelIndex &AIndex) const { return !Value(AIndex, QStringLiteral("KONYVELES_ID")).IsNull(); }
+  QString Hint(const QModelIndex &AIndex) const
+  {
+    const QString f = Field(AIndex);
+    if (f == QLatin1String("MOZGAS_IRANY")) {
+      const int d = Int(Value(AIndex, f));
+      return d < 0 ? QStringLiteral("Értékcsökkentő") : d > 0 ? QStringLiteral("Értéknővelő") : QString();
+    }
+    if (f == QLatin1String("KONYVELVE"))
+      return Konyvelve(AIndex);
+    return AIndex.data(Qt::DisplayRole).toString();
+  }
+
+protected:
+  void initStyleOption(QStyleOptionViewItem *AOption, const QModelIndex &AIndex) const override
+  {
+    QStyledItemDelegate::initStyleOption(AOption, AIndex);
+    const QString f = Field(AIndex);
+    if (Value(AIndex, QStringLiteral("ID")).IsNull())
+      return; // a group row
+    const int irany = Int(Value(AIndex, QStringLiteral("MOZGAS_IRANY")));
+    if (f == QLatin1String("MOZGAS_IRANY")) {
+      AOption->text.clear();
+      if (irany != 0) {
+        AOption->icon = FGrid->style()->standardIcon(irany < 0 ? QStyle::SP_ArrowDown : QStyle::SP_ArrowUp);
+        AOption->features |= QStyleOptionViewItem::HasDecoration;
+        AOption->decorationAlignment = Qt::AlignCenter;
+      }
+      return;
+    }
+    if (f == QLatin1String("KONYVELVE")) {
+      AOption->text = Konyvelve(AIndex);
+      if (HasEntry(AIndex)) { // a link to the ledger entry
+        AOption->font.setUnderline(true);
+        AOption->palette.setColor(QPalette::Text, QColor(0, 0, 200));
+      }
+    }
+    // Carried-over rows are accounted elsewhere.
+    if (Int(Value(AIndex, QStringLiteral("KONYVELVE"))) == 1)
+      AOption->palette.setColor(QPalette::Text, QColor(128, 128, 128));
+    if ((f == QLatin1String("MUVELET_MEGNEVEZES") || f == QLatin1String("TRANZAKCIO_MEGNEVEZES") ||
+         f == QLatin1String("TELJES_MEGNEVEZES")) &&
+        Int(Value(AIndex, QStringLiteral("BEFESZK_TRANZAKCIO_ID"))) != ecrTervSzerint)
+      AOption->font.setBold(true);
+    // The change cells that hold a change: bold, red when decreasing, green when increasing.
+    static const QStringList changes = {QStringLiteral("BRUTTO_PLUSZ"), QStringLiteral("BRUTTO_MINUSZ"),
+                                        QStringLiteral("ECS_PLUSZ"),    QStringLiteral("ECS_MINUSZ"),
+                                        QStringLiteral("EH_PLUSZ"),     QStringLiteral("EH_MINUSZ")};
+    if (changes.contains(f)) {
+      const Variant v = Value(AIndex, f);
+      if (!v.IsNull() && !v.IsEmpty() && v.AsCurrency() != zef::Currency()) {
+        AOption->font.setBold(true);
+        AOption->palette.setColor(QPalette::Text, irany < 0 ? QColor(190, 0, 0) : QColor(0, 130, 0));
+      }
+    }
+  }
+  bool helpEvent(QHelpEvent *AEvent, QAbstractItemView *AView, const QStyleOptionViewItem &AOption,
+                 const QModelIndex &AIndex) override
+  {
+    if (AEvent->type() != QEvent::ToolTip)
+      return QStyledItemDelegate::helpEvent(AEvent, AView, AOption, AIndex);
+    const QString hint = Hint(AIndex);
+    if (hint.isEmpty())
+      QToolTip::hideText();
+    else // 15 pixels right of and below the pointer
+      QToolTip::showText(AEvent->globalPos() + QPoint(15, 15), hint, AView);
+    return true;
+  }
+
+private:
+  zef::TzefGrid *FGrid;
+  std::function<zef::TzefDataSet *()> FDataSet;
+};
+
 // The list grid's height and the window height it was measured at, for the program run.
 int GSavedGridHeight = 0;
 int GSavedWindowHeight = 0;
@@ -135,9 +248,12 @@ Tfrm_BefeszkEszkoz::Tfrm_BefeszkEszkoz(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMP
   connect(a_DB_EDIT, &QAction::triggered, this, [this] { Modosit(false); });
   // "Deleting" an asset inactivates it; the list base only refreshes afterwards.
   segment_eszkoz->OnActionDelete = [this](QAction *, bool &AHandled) { AHandled = Inaktival(); };
+  // A double click runs the edit action (the list base's); where the user may not edit,
+  // that action is off and the asset is shown read-only instead.
   connect(gr_DBCLIENT->View(), &QAbstractItemView::doubleClicked, this, [this] {
-    if (a_DB_EDIT->isEnabled())
-      Modosit(false);
+    Tdm_BefeszkEszkozok *dm = DM();
+    if (dm && dm->CurrentID() && !a_DB_EDIT->isEnabled())
+      Modosit(true);
   });
 
   a_Item_NewOperation = AddRegisterAction(*this, segment_eszkoz, "a_Item_NewOperation", QStringLiteral("Új művelet"),
@@ -245,7 +361,8 @@ void Tfrm_BefeszkEszkoz::BuildDetail()
     int Width;
   };
   const TCol cols[] = {{"MUVELET_MEGNEVEZES", "Művelet megnevezés", 150}, {"TRANZAKCIO_MEGNEVEZES", "Tétel megnevezés", 150},
-                       {"TELJES_MEGNEVEZES", "Megnevezés", 180},          {"IDOSZAK_KEZDET", "Időszak", 85},
+                       {"TELJES_MEGNEVEZES", "Megnevezés", 180},          {"MOZGAS_IRANY", " ", 28},
+                       {"IDOSZAK_KEZDET", "Időszak", 85},
                        {"DATUM", "Dátum", 85},                            {"BRUTTO_PLUSZ", "Bruttó +", 90},
                        {"BRUTTO_MINUSZ", "Bruttó -", 90},                 {"BRUTTO_OSSZEG_HALM", "Bruttó ért.", 100},
                        {"ECS_PLUSZ", "Écs +", 90},                        {"ECS_MINUSZ", "Écs -", 90},
@@ -259,15 +376,24 @@ void Tfrm_BefeszkEszkoz::BuildDetail()
     col.Width = c.Width;
   }
   gr_EcsTetel->ColumnsChanged();
-  // The posting state in words: carried over, pre-recorded or posted.
-  SetupRegisterColumnText(*gr_EcsTetel, QStringLiteral("KONYVELVE"), [this](int ADataIndex, const QString &) {
+  auto *looks = new TBefeszkTetelDelegate(gr_EcsTetel, [this]() -> zef::TzefDataSet * {
     Tdm_BefeszkEszkozok *dm = DM();
-    zef::TzefDataSet *t = dm ? dm->EcsTetel() : nullptr;
-    if (!t || !t->Active())
-      return QString();
-    const Variant v = t->ViewValue(ADataIndex, t->FieldByName(QStringLiteral("KONYVELVE")).Index());
-    const int k = v.IsNull() || v.IsEmpty() ? 0 : v.AsInteger();
-    return BefeszkKonyvelveText(k, false);
+    return dm ? dm->EcsTetel() : nullptr;
+  });
+  gr_EcsTetel->View()->setItemDelegate(looks);
+  FTetelHint = [looks](const QModelIndex &AIndex) { return looks->Hint(AIndex); };
+  gr_EcsTetel->View()->viewport()->setMouseTracking(true);
+  // The posting cell of a row with a ledger entry opens the entry; it shows the hand.
+  connect(gr_EcsTetel->View(), &QAbstractItemView::entered, this, [this, looks](const QModelIndex &AIndex) {
+    const bool link = looks->Field(AIndex) == QLatin1String("KONYVELVE") && looks->HasEntry(AIndex);
+    gr_EcsTetel->View()->viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  });
+  connect(gr_EcsTetel->View(), &QAbstractItemView::clicked, this, [this, looks](const QModelIndex &AIndex) {
+    if (looks->Field(AIndex) != QLatin1String("KONYVELVE") || !looks->HasEntry(AIndex))
+      return;
+    OpenKonyveles(TBefeszkTetelDelegate::Int(looks->Value(AIndex, QStringLiteral("KONYVELES_ID"))),
+                  TBefeszkTetelDelegate::Int(looks->Value(AIndex, QStringLiteral("KONYVELES_ELOROGZITES"))) == 1,
+                  TBefeszkTetelDelegate::Int(looks->Value(AIndex, QStringLiteral("UZLETIEV_LEZARVA"))) != 0);
   });
   sw_Tetel->addWidget(gr_EcsTetel);
   auto *chart = new QChart;
@@ -448,8 +574,20 @@ void Tfrm_BefeszkEszkoz::Uj()
   }
 }
 
+bool Tfrm_BefeszkEszkoz::EditAllowed() const
+{
+  zef::TzefuiRightsController *rights = zef::zefuiRightsController();
+  if (!rights)
+    return true;
+  bool insert = false, edit = false, del = false, exportable = false;
+  rights->StandardRights(Tdm_BefeszkEszkozok::RightCode, insert, edit, del, exportable);
+  return edit;
+}
+
 void Tfrm_BefeszkEszkoz::Modosit(bool AView)
 {
+  if (!AView && !EditAllowed())
+    AView = true;
   Tdm_BefeszkEszkozok *dm = DM();
   if (!dm || !dm->CurrentID())
     return;
@@ -518,6 +656,40 @@ void Tfrm_BefeszkEszkoz::OperationUndo()
     d.Init(&m);
     if (Exec(&d) == QDialog::Accepted)
       DetailPageChanged();
+  } catch (const zef::Exception &e) {
+    ShowError(e.Message());
+  }
+}
+
+QString Tfrm_BefeszkEszkoz::EcsTetelHint(int ARow, const QString &AField) const
+{
+  const int col = gr_EcsTetel->ColumnByName(AField);
+  QAbstractItemModel *model = gr_EcsTetel->View()->model();
+  return col < 0 || !model || !FTetelHint ? QString() : FTetelHint(model->index(ARow, col));
+}
+
+void Tfrm_BefeszkEszkoz::OpenKonyveles(int AKonyvelesID, bool AElorogzites, bool AEvLezarva)
+{
+  if (AEvLezarva) {
+    ShowWarning(QStringLiteral("A könyvelési tétel nem tekinthető meg, mert az üzleti év le van zárva!"));
+    return;
+  }
+  const QString module = AElorogzites ? QStringLiteral("Tfrm_ELOROGZITESEK") : QStringLiteral("Tfrm_KONYVELESEK");
+  if (OpenLedgerEntry) {
+    OpenLedgerEntry(module, AKonyvelesID);
+    return;
+  }
+  auto *info = dynamic_cast<zef::TzefuiModuleInfo *>(zef::zefuiModules().GetItemByName(module));
+  if (!info) {
+    // The ledger's entry windows are not part of this build yet.
+    ShowWarning(QStringLiteral("A könyvelési tétel megtekintése ebben a változatban még nem érhető el."));
+    return;
+  }
+  try {
+    zef::Tzefui_frm_BASEDBCLIENT::CreateDirectMode(module, QStringLiteral("KONYVELESEK"),
+                                                   zef::TzefuiEditDirectMode::edmEdit,
+                                                   QStringLiteral("K.KONYVELES_ID = :KONYVELES_ID"),
+                                                   {QStringLiteral("KONYVELES_ID")}, {Variant(AKonyvelesID)});
   } catch (const zef::Exception &e) {
     ShowError(e.Message());
   }

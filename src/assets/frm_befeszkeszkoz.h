@@ -50,11 +50,19 @@ public:
   // Commands (the actions run these).
   void Uj();
   void Modosit(bool AView = false);
+  // The user's edit right on assets (code 766); without it the editor opens read-only.
+  bool EditAllowed() const;
   // Inactivation; true when the asset was inactivated.
   bool Inaktival();
   // "Új művelet" with the kinds offered (empty: all) and the proposed date.
   void NewOperation(const QList<int> &AKinds = {}, std::optional<QDate> ADate = std::nullopt);
   void OperationUndo();
+  // The ledger entry behind a posted history item, in the ledger's list of pre-recorded or
+  // final entries; refused for a closed business year.
+  void OpenKonyveles(int AKonyvelesID, bool AElorogzites, bool AEvLezarva);
+  std::function<void(const QString &AModule, int AKonyvelesID)> OpenLedgerEntry;
+  // The hint of a history cell (the posting state, the direction, or the cell's text).
+  QString EcsTetelHint(int ARow, const QString &AField) const;
   void GraphOrData();
   bool ChartShown() const;
   // A click on the chart near the point of AIndex of a series.
@@ -73,6 +81,7 @@ public:
 
 private:
   void BuildDetail();
+  std::function<QString(const QModelIndex &)> FTetelHint;
   void FillChart();
   void ShowKep();
   void UpdateDetailActions();

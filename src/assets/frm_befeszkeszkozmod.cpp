@@ -4,10 +4,13 @@
 #include "frm_beruhazasmod.h"
 #include "frm_tartozekmod.h"
 
+#include "registers/chart/common_szamlatukor.h"
+#include "registers/firms/dm_gyujtokod.h"
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
 #include "zef/ui/zefuimodules.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -161,7 +164,72 @@ Tfrm_BefeszkEszkozMod::Tfrm_BefeszkEszkozMod(QWidget *AOwner) : Tfrm_EBASEDIALOG
       accept();
   });
   connect(btn_CANCEL, &QPushButton::clicked, this, &QDialog::reject);
+  AddPickerButtons();
   resize(900, 680);
+}
+
+// The record pickers beside the combos: the register's list in selection mode, the
+// partner list, the collection-code picker of the combo's kind.
+void Tfrm_BefeszkEszkozMod::AddPickerButtons()
+{
+  PickRecord = [](TKnowSelectorForm AForm, Variant &AValue) {
+    Variant picked;
+    bool modified = false;
+    if (!TCommon_Selector::SelectForm<Variant>(AForm, false, picked, modified, AValue))
+      return false;
+    AValue = picked;
+    return true;
+  };
+  PickGyujtokod = [](int ATipus, Variant &AValue) { return Tdm_GYUJTOKOD::SelectFrom_GYUJTOKOD(AValue, ATipus); };
+  PickFokonyviszam = [](int AUzletiEvID, QString &AValue) {
+    QLineEdit edit(AValue);
+    if (!TCommon_Szamlatukor::SelectFrom(TKnowSelectorForm::ksfFokonyviszam, &edit, AUzletiEvID))
+      return false;
+    AValue = edit.text().trimmed();
+    return true;
+  };
+  const struct { QComboBox *Combo; const char *Hint; TKnowSelectorForm Form; } pickers[] = {
+      {lcb_Bekerules, "Bekerülés", TKnowSelectorForm::ksfBekerulesiJogcimek},
+      {lcb_Hely, "Tárolási hely", TKnowSelectorForm::ksfBefeszkHelyseg},
+      {Ecs[0].lcb_FejlTart, "Fejlesztési tartalék", TKnowSelectorForm::ksfFejlesztesiTartalek},
+      {Ecs[1].lcb_FejlTart, "Fejlesztési tartalék", TKnowSelectorForm::ksfFejlesztesiTartalek},
+      {lcb_Szallito, "Partner", TKnowSelectorForm::ksfPartnerek},
+      {lcb_Kivitelezo, "Partner", TKnowSelectorForm::ksfPartnerek}};
+  for (const auto &k : pickers)
+    if (k.Combo)
+      BefeszkAddComboButton(k.Combo, QString::fromUtf8(k.Hint), [this, combo = k.Combo, form = k.Form] {
+        PickInto(combo, [this, form](Variant &AValue) { return PickRecord && PickRecord(form, AValue); });
+      });
+  QComboBox *gy[3] = {lcb_Munkaszam, lcb_Koltseghely, lcb_Koltsegviselo};
+  for (int t = 0; t < 3; ++t)
+    BefeszkAddComboButton(gy[t], Tdm_GYUJTOKOD::TipusName(t + 1), [this, combo = gy[t], t] {
+      PickInto(combo, [this, t](Variant &AValue) { return PickGyujtokod && PickGyujtokod(t + 1, AValue); });
+    });
+}
+
+// A picked key that differs from the combo's: the list is read again (the picker may have
+// made the record) and the key set, which writes it into the asset.
+void Tfrm_BefeszkEszkozMod::PickInto(QComboBox *ACombo, const std::function<bool(Variant &)> &APick)
+{
+  if (!FDM || FView)
+    return;
+  const int current = BefeszkComboValue(ACombo);
+  Variant value = current ? Variant(current) : Variant::Null();
+  try {
+    if (!APick(value) || value.IsNull() || value.IsEmpty() || value.AsInteger() == current)
+      return;
+  } catch (const zef::Exception &e) {
+    ShowError(e.Message());
+    return;
+  }
+  if (const auto fill = FFill.find(ACombo); fill != FFill.end()) {
+    const bool updating = FUpdating;
+    FUpdating = true;
+    fill->second();
+    BefeszkSetComboValue(ACombo, current);
+    FUpdating = updating;
+  }
+  BefeszkSetComboValue(ACombo, value.AsInteger());
 }
 
 void Tfrm_BefeszkEszkozMod::RegisterModule()
@@ -315,9 +383,10 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildBeszerzes()
   lb_Deviza->setObjectName(QStringLiteral("lb_Deviza"));
   lcb_Bekerules = new QComboBox(gb);
   lcb_Bekerules->setObjectName(QStringLiteral("lcb_Bekerules"));
-  edt_Bizonylatszam = new QLineEdit(gb);
-  edt_Bizonylatszam->setObjectName(QStringLiteral("edt_Bizonylatszam"));
-  edt_Bizonylatszam->setMaxLength(30);
+  cb_Bizonylatszam = new QComboBox(gb);
+  cb_Bizonylatszam->setObjectName(QStringLiteral("cb_Bizonylatszam"));
+  cb_Bizonylatszam->setEditable(true);
+  cb_Bizonylatszam->lineEdit()->setMaxLength(30);
   lcb_Szallito = new QComboBox(gb);
   lcb_Szallito->setObjectName(QStringLiteral("lcb_Szallito"));
   lcb_Kivitelezo = new QComboBox(gb);
@@ -340,7 +409,7 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildBeszerzes()
   g->addWidget(new QLabel(QStringLiteral("Árfolyam:"), gb), 4, 0);
   g->addLayout(rate, 4, 1);
   row(0, 2, "Bekerülés jogcíme: ", lcb_Bekerules);
-  row(1, 2, "Bizonylatszám: ", edt_Bizonylatszam);
+  row(1, 2, "Bizonylatszám: ", cb_Bizonylatszam);
   row(2, 2, "Szállító: ", lcb_Szallito);
   row(3, 2, "Kivitelező: ", lcb_Kivitelezo);
   row(0, 4, "Könyvelési érték:", lb_KonyvErtek);
@@ -417,7 +486,7 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildBeszerzes()
   });
   connect(lcb_Bekerules, &QComboBox::currentIndexChanged, this,
           [this] { Guard([this] { FDM->Eszkoz.BekerulesID = BefeszkComboValue(lcb_Bekerules); }); });
-  connect(edt_Bizonylatszam, &QLineEdit::textChanged, this,
+  connect(cb_Bizonylatszam, &QComboBox::editTextChanged, this,
           [this](const QString &A) { if (FDM && !FUpdating) FDM->Eszkoz.Bizonylatszam = A.trimmed(); });
   connect(lcb_Szallito, &QComboBox::currentIndexChanged, this,
           [this] { Guard([this] { FDM->Eszkoz.SzallitoID = BefeszkComboValue(lcb_Szallito); }); });
@@ -528,6 +597,12 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildFksz()
   btn_FkszFrissit->setText(QStringLiteral("↻"));
   btn_FkszFrissit->setToolTip(QStringLiteral("Eszköz főkönyvi számok frissítése"));
   yh->addWidget(btn_FkszFrissit);
+  btn_FkszValaszt = new QToolButton(gb);
+  btn_FkszValaszt->setObjectName(QStringLiteral("btn_FkszValaszt"));
+  btn_FkszValaszt->setText(QStringLiteral("…"));
+  btn_FkszValaszt->setToolTip(QStringLiteral("Főkönyvi szám választása (F2)"));
+  btn_FkszValaszt->setFocusPolicy(Qt::NoFocus);
+  yh->addWidget(btn_FkszValaszt);
   yh->addStretch();
   gv->addLayout(yh);
   tv_Fksz = table(gb, "tv_Fksz", {QStringLiteral("Tranzakció"), QStringLiteral("Fksz. tartozik"), QStringLiteral("Fksz. követel")});
@@ -562,6 +637,13 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildFksz()
     });
   });
   connect(tv_Fksz, &QTableWidget::cellChanged, this, [this] { Guard([this] { ReadFksz(); }); });
+  // The chart of the chosen year for the focused account cell: the button or F2.
+  connect(btn_FkszValaszt, &QToolButton::clicked, this, [this] { Guard([this] { SelectFksz(); }); });
+  auto *f2 = new QAction(tv_Fksz);
+  f2->setShortcut(Qt::Key_F2);
+  f2->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(f2, &QAction::triggered, this, [this] { Guard([this] { SelectFksz(); }); });
+  tv_Fksz->addAction(f2);
   connect(lcb_Munkaszam, &QComboBox::currentIndexChanged, this,
           [this] { Guard([this] { FDM->Eszkoz.GykodMunkaszamID = BefeszkComboValue(lcb_Munkaszam); }); });
   connect(lcb_Koltseghely, &QComboBox::currentIndexChanged, this,
@@ -772,26 +854,37 @@ void Tfrm_BefeszkEszkozMod::Init(Tdm_BefeszkEszkoz *ADM, bool AView)
   const QString penznemek = QStringLiteral("select PENZNEM_ID, DEVIZANEM from PENZNEMEK order by DEVIZANEM");
   BefeszkFillCombo(lcb_BeszerzesPenznem, c, tr, penznemek, {}, {}, false);
   BefeszkFillCombo(lcb_BasePenznem, c, tr, penznemek, {}, {}, false);
-  BefeszkFillCombo(lcb_Bekerules, c, tr,
-                   QStringLiteral("select ID, MEGNEVEZES from BEFESZK_BEKERULES where CEG_ID = :CEG order by MEGNEVEZES"),
-                   {QStringLiteral("CEG")}, {ceg}, true);
-  BefeszkFillCombo(lcb_Hely, c, tr,
-                   QStringLiteral("select ID, MEGNEVEZES from BEFESZK_HELY where CEG_ID = :CEG order by MEGNEVEZES"),
-                   {QStringLiteral("CEG")}, {ceg}, true);
+  // The lists a record picker can add to are filled again after a pick.
+  FFill[lcb_Bekerules] = [this, c, tr, ceg] {
+    BefeszkFillCombo(lcb_Bekerules, c, tr,
+                     QStringLiteral("select ID, MEGNEVEZES from BEFESZK_BEKERULES where CEG_ID = :CEG order by MEGNEVEZES"),
+                     {QStringLiteral("CEG")}, {ceg}, true);
+  };
+  FFill[lcb_Hely] = [this, c, tr, ceg] {
+    BefeszkFillCombo(lcb_Hely, c, tr,
+                     QStringLiteral("select ID, MEGNEVEZES from BEFESZK_HELY where CEG_ID = :CEG order by MEGNEVEZES"),
+                     {QStringLiteral("CEG")}, {ceg}, true);
+  };
   // Suppliers carry partner-type bit 2, contractors bit 8; the current value stays listed.
   const QString partners = QStringLiteral(
       "select PARTNER_ID, NEV from PARTNEREK where CEG_ID = :CEG and ((TOROLT = 0 and "
       "bin_and(coalesce(PARTNERTIPUS_ID, 0), :BIT) = :BIT) or PARTNER_ID = :ID) order by NEV");
-  BefeszkFillCombo(lcb_Szallito, c, tr, partners, {QStringLiteral("CEG"), QStringLiteral("BIT"), QStringLiteral("ID")},
-                   {ceg, Variant(2), Variant(ADM->Eszkoz.SzallitoID)}, true);
-  BefeszkFillCombo(lcb_Kivitelezo, c, tr, partners, {QStringLiteral("CEG"), QStringLiteral("BIT"), QStringLiteral("ID")},
-                   {ceg, Variant(8), Variant(ADM->Eszkoz.KivitelezoID)}, true);
+  FFill[lcb_Szallito] = [this, c, tr, ceg, partners] {
+    BefeszkFillCombo(lcb_Szallito, c, tr, partners, {QStringLiteral("CEG"), QStringLiteral("BIT"), QStringLiteral("ID")},
+                     {ceg, Variant(2), Variant(FDM->Eszkoz.SzallitoID)}, true);
+  };
+  FFill[lcb_Kivitelezo] = [this, c, tr, ceg, partners] {
+    BefeszkFillCombo(lcb_Kivitelezo, c, tr, partners, {QStringLiteral("CEG"), QStringLiteral("BIT"), QStringLiteral("ID")},
+                     {ceg, Variant(8), Variant(FDM->Eszkoz.KivitelezoID)}, true);
+  };
   const QString gykod = QStringLiteral(
       "select GYUJTOKOD_ID, GYUJTOKOD || ' ' || MEGNEVEZES from GYUJTOKODOK where CEG_ID = :CEG and TIPUS = :TIPUS "
       "order by GYUJTOKOD");
   QComboBox *gy[3] = {lcb_Munkaszam, lcb_Koltseghely, lcb_Koltsegviselo};
   for (int t = 0; t < 3; ++t)
-    BefeszkFillCombo(gy[t], c, tr, gykod, {QStringLiteral("CEG"), QStringLiteral("TIPUS")}, {ceg, Variant(t + 1)}, true);
+    FFill[gy[t]] = [combo = gy[t], c, tr, ceg, gykod, t] {
+      BefeszkFillCombo(combo, c, tr, gykod, {QStringLiteral("CEG"), QStringLiteral("TIPUS")}, {ceg, Variant(t + 1)}, true);
+    };
   BefeszkFillCombo(lcb_UzletiEv, c, tr,
                    QStringLiteral("select UZLETIEV_ID, MEGNEVEZES from UZLETIEVEK where CEG_ID = :CEG and LEZARVA = 0 "
                                   "order by KEZDETE"),
@@ -805,12 +898,17 @@ void Tfrm_BefeszkEszkozMod::Init(Tdm_BefeszkEszkoz *ADM, bool AView)
     BefeszkFillCombo(p.lcb_Gyakorisag, c, tr,
                      QStringLiteral("select ERTEK, MEGNEVEZES from KOD_ERTEK where KOD_TIPUS_ID = 2 order by ERTEK"), {},
                      {}, false);
-    if (p.lcb_FejlTart)
-      BefeszkFillCombo(p.lcb_FejlTart, c, tr,
-                       QStringLiteral("select ID, MEGNEVEZES from BEFESZK_FEJL_TART where CEG_ID = :CEG "
-                                      "order by KEPZES_DATUM desc"),
-                       {QStringLiteral("CEG")}, {ceg}, true);
+    if (QComboBox *ft = p.lcb_FejlTart)
+      FFill[ft] = [ft, c, tr, ceg] {
+        BefeszkFillCombo(ft, c, tr,
+                         QStringLiteral("select ID, MEGNEVEZES from BEFESZK_FEJL_TART where CEG_ID = :CEG "
+                                        "order by KEPZES_DATUM desc"),
+                         {QStringLiteral("CEG")}, {ceg}, true);
+      };
   }
+  for (auto &fill : FFill)
+    fill.second();
+  BefeszkFillBizonylatszamok(cb_Bizonylatszam, c, tr, ADM->Eszkoz.CegID);
   FBeszTizedes = BefeszkFokonyvTizedes(c, tr, ADM->Eszkoz.CegID, ADM->Eszkoz.Ertek.BeszerzesPenznemID);
   // A new asset starts with the first unit and type offered.
   if (!ADM->Eszkoz.MeegysegID && lcb_Meegyseg->count())
@@ -832,6 +930,7 @@ void Tfrm_BefeszkEszkozMod::Init(Tdm_BefeszkEszkoz *ADM, bool AView)
                            btn_TartozekModosit, btn_TartozekTorol, btn_OK, Ecs[0].btn_Tervezes, Ecs[1].btn_Tervezes})
       b->hide();
     btn_FkszFrissit->hide();
+    btn_FkszValaszt->hide();
     tv_Fksz->setEditTriggers(QAbstractItemView::NoEditTriggers);
   }
   (FEditExisting ? static_cast<QWidget *>(edt_Megnevezes) : edt_LeltariPrefix)->setFocus();
@@ -857,7 +956,7 @@ void Tfrm_BefeszkEszkozMod::ShowEszkoz()
   BefeszkSetComboValue(lcb_BeszerzesPenznem, e.Ertek.BeszerzesPenznemID);
   BefeszkSetComboValue(lcb_BasePenznem, e.Ertek.BasePenznemID);
   BefeszkSetComboValue(lcb_Bekerules, e.BekerulesID);
-  edt_Bizonylatszam->setText(e.Bizonylatszam);
+  cb_Bizonylatszam->setEditText(e.Bizonylatszam);
   BefeszkSetComboValue(lcb_Szallito, e.SzallitoID);
   BefeszkSetComboValue(lcb_Kivitelezo, e.KivitelezoID);
   BefeszkSetComboValue(lcb_Hely, e.HelyID);
@@ -949,6 +1048,22 @@ void Tfrm_BefeszkEszkozMod::ShowFksz()
     tv_Fksz->setItem(n, 2, cell(r.FkszKov, false, !FView));
   }
   FUpdating = old;
+}
+
+void Tfrm_BefeszkEszkozMod::SelectFksz()
+{
+  const int n = tv_Fksz->currentRow(), c = tv_Fksz->currentColumn();
+  if (FView || n < 0 || (c != 1 && c != 2) || !PickFokonyviszam)
+    return;
+  QTableWidgetItem *it = tv_Fksz->item(n, c);
+  QString value = it ? it->text().trimmed() : QString();
+  if (!PickFokonyviszam(BefeszkComboValue(lcb_UzletiEv), value))
+    return;
+  if (!it) {
+    it = cell(QString(), false, true);
+    tv_Fksz->setItem(n, c, it);
+  }
+  it->setText(value); // the cell's change writes it into the account row
 }
 
 void Tfrm_BefeszkEszkozMod::ReadFksz()

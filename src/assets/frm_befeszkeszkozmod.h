@@ -5,10 +5,12 @@
 // the rules of what may change when are TBefeszkEszkozModRules'.
 #include "assets/befeszkeszkozmodrules.h"
 
+#include "common/common_selector.h"
 #include "common/frm_ebasedialog.h"
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 
 class QButtonGroup;
@@ -55,6 +57,12 @@ public:
   std::function<bool(const QString &)> Ask;
   std::function<void(const QString &)> ShowError;
   std::function<int(QDialog *)> RunDialog;
+  // The record pickers of the combos' buttons (the program's by default; tests give
+  // their own): the kind and the value to start on, which receives the choice.
+  std::function<bool(TKnowSelectorForm AForm, zef::Variant &AValue)> PickRecord;
+  std::function<bool(int ATipus, zef::Variant &AValue)> PickGyujtokod;
+  // The chart-of-accounts picker of a business year, starting on AValue.
+  std::function<bool(int AUzletiEvID, QString &AValue)> PickFokonyviszam;
 
   // Header.
   QLineEdit *edt_Megnevezes, *edt_MegnevezesIdegen, *edt_Mennyiseg, *edt_LeltariPrefix;
@@ -67,7 +75,8 @@ public:
   // Acquisition and investments.
   QDateEdit *de_BeszerzesDatuma;
   QComboBox *lcb_BeszerzesPenznem, *lcb_BasePenznem, *lcb_Bekerules, *lcb_Szallito, *lcb_Kivitelezo;
-  QLineEdit *edt_BeszerzesErtek, *edt_Arfolyam, *edt_Bizonylatszam;
+  QLineEdit *edt_BeszerzesErtek, *edt_Arfolyam;
+  QComboBox *cb_Bizonylatszam; // over the document numbers of the firm's final entries
   QLabel *lb_Deviza, *lb_KonyvErtek, *lb_BeruhazasErtek, *lb_BekerulesErtek, *lb_Egysegar;
   QTableWidget *tv_Beruhazas, *tv_Tartozek, *tv_Fksz;
   QPushButton *btn_BeruhazasUj, *btn_BeruhazasModosit, *btn_BeruhazasTorol;
@@ -75,6 +84,7 @@ public:
   // Supplementary data.
   QComboBox *lcb_Hely, *lcb_UzletiEv, *lcb_Munkaszam, *lcb_Koltseghely, *lcb_Koltsegviselo;
   QToolButton *btn_FkszFrissit;
+  QToolButton *btn_FkszValaszt; // the chart picker of the focused account cell
   QPlainTextEdit *mem_Megjegyzes;
   QCheckBox *cbx_Kisvallalkozo;
   QLineEdit *edt_Gepora, *edt_Vonalkod, *edt_GyartasiEv, *edt_GyartasiSzam;
@@ -120,6 +130,10 @@ private:
   void EcsValueChanged(int ATorveny, QWidget *AEditor);
   void TervCellChanged(int ATorveny, int ARow, int AColumn);
   void Guard(const std::function<void()> &AProc);
+  void AddPickerButtons();
+  void SelectFksz();
+  void PickInto(QComboBox *ACombo, const std::function<bool(zef::Variant &)> &APick);
+  std::map<QComboBox *, std::function<void()>> FFill;
 
   Tdm_BefeszkEszkoz *FDM = nullptr;
   bool FView = false;

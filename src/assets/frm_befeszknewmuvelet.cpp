@@ -1,9 +1,11 @@
 #include "frm_befeszknewmuvelet.h"
 
+#include "shell/shellsql.h"
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
+#include "zef/database/zefsqlgroupedstore.h"
 #include "zef/ui/zefuimodules.h"
 
 #include <QCheckBox>
@@ -112,6 +114,7 @@ Tfrm_BefeszkNewMuvelet::Tfrm_BefeszkNewMuvelet(QWidget *AOwner) : Tfrm_EBASEDIAL
           [this] { QTimer::singleShot(0, this, [this] { KindRule(); }); });
   connect(cbx_Szamviteli, &QCheckBox::toggled, this, [this] { QTimer::singleShot(0, this, [this] { KindRule(); }); });
   connect(cbx_Feladas, &QCheckBox::toggled, this, [this] { FeladasChanged(); });
+  connect(lcb_UzletiEv, &QComboBox::currentIndexChanged, this, [this] { LoadNaplok(); });
   connect(btn_OK, &QPushButton::clicked, this, [this] { Ok(); });
   connect(btn_CANCEL, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -150,13 +153,19 @@ void Tfrm_BefeszkNewMuvelet::Init(int ATorveny, const QDate &ADate, const QList<
   const bool azonos = FDMBefeszkoz->Eszkoz.AzonosTorvenyek;
   cbx_Tarsasagi->setEnabled(!azonos && ATorveny != ecsTorvenyTAO);
   cbx_Szamviteli->setEnabled(!azonos && ATorveny != ecsTorvenySZT);
-  // The open business years of the firm.
-  lcb_UzletiEv->clear();
-  zef::TzefDataSetPtr ev = FDMBefeszkoz->Controller()->ExecSQLResult(
-      QStringLiteral("select UZLETIEV_ID, MEGNEVEZES from UZLETIEVEK where CEG_ID = :CEG and LEZARVA = 0 order by KEZDETE"),
-      {QStringLiteral("CEG")}, {zef::Variant(FDMBefeszkoz->Eszkoz.CegID)}, FDMBefeszkoz->tr_Local());
-  for (ev->First(); !ev->Eof(); ev->Next())
-    lcb_UzletiEv->addItem(ev->Fields(1).AsString(), ev->Fields(0).AsInteger());
+  // The open business years of the firm, with their currency.
+  {
+    const QSignalBlocker block(lcb_UzletiEv);
+    lcb_UzletiEv->clear();
+    zef::TzefDataSetPtr ev = FDMBefeszkoz->Controller()->ExecSQLResult(
+        ShellSQLStore().GetSQL(QStringLiteral("Feladas\\befeszkfeladas_uzletievek")), {QStringLiteral("CEG_ID")},
+        {zef::Variant(FDMBefeszkoz->Eszkoz.CegID)}, FDMBefeszkoz->tr_Local());
+    for (ev->First(); !ev->Eof(); ev->Next())
+      lcb_UzletiEv->addItem(QStringLiteral("%1 (%2)").arg(ev->FieldByName(QStringLiteral("MEGNEVEZES")).AsString(),
+                                                          ev->FieldByName(QStringLiteral("DEVIZANEM")).AsString()),
+                            ev->FieldByName(QStringLiteral("UZLETIEV_ID")).AsInteger());
+  }
+  LoadNaplok();
   KindRule();
   FeladasChanged();
 }
@@ -176,6 +185,23 @@ void Tfrm_BefeszkNewMuvelet::KindRule()
     rg_FutamIdoMarad->setChecked(true);
 }
 
+// The general journals of the chosen year in its currency (or without one).
+void Tfrm_BefeszkNewMuvelet::LoadNaplok()
+{
+  lcb_Naplo->clear();
+  if (!FDMBefeszkoz || lcb_UzletiEv->currentIndex() < 0)
+    return;
+  zef::TzefDataSetPtr ds = FDMBefeszkoz->Controller()->ExecSQLResult(
+      ShellSQLStore().GetSQL(QStringLiteral("Feladas\\befeszkfeladas_naplok")),
+      {QStringLiteral("CEG_ID"), QStringLiteral("P_UZLETIEV_ID")},
+      {zef::Variant(FDMBefeszkoz->Eszkoz.CegID), zef::Variant(lcb_UzletiEv->currentData().toInt())},
+      FDMBefeszkoz->tr_Local());
+  for (ds->First(); !ds->Eof(); ds->Next())
+    lcb_Naplo->addItem(ds->FieldByName(QStringLiteral("MEGNEVEZES")).AsString(),
+                       ds->FieldByName(QStringLiteral("NAPLO_ID")).AsInteger());
+  lcb_Naplo->setCurrentIndex(lcb_Naplo->count() == 1 && cbx_Feladas->isChecked() ? 0 : -1);
+}
+
 void Tfrm_BefeszkNewMuvelet::FeladasChanged()
 {
   const bool on = cbx_Feladas->isChecked();
@@ -186,6 +212,8 @@ void Tfrm_BefeszkNewMuvelet::FeladasChanged()
   if (!on) {
     lcb_Naplo->setCurrentIndex(-1);
     edt_Bizonylatszam->clear();
+  } else if (lcb_Naplo->currentIndex() < 0 && lcb_Naplo->count() == 1) {
+    lcb_Naplo->setCurrentIndex(0);
   }
 }
 

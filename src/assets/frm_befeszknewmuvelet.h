@@ -50,6 +50,7 @@ public:
 private:
   void KindRule();
   void FeladasChanged();
+  void LoadNaplok();
   Tdm_BefeszkEszkoz *FDMBefeszkoz = nullptr;
   int FInitialTorveny = 0;
 };

@@ -35,6 +35,7 @@ Tfrm_BeruhazasMod::Tfrm_BeruhazasMod(Tdm_BefeszkEszkoz *ADM, int AMode, int AInd
   cb_Bizonylatszam->setObjectName(QStringLiteral("cb_Bizonylatszam"));
   cb_Bizonylatszam->setEditable(true);
   cb_Bizonylatszam->lineEdit()->setMaxLength(30);
+  BefeszkFillBizonylatszamok(cb_Bizonylatszam, ADM->Controller(), ADM->tr_Local(), ADM->Eszkoz.CegID);
   Form()->addRow(QStringLiteral("Megnevezés: "), edt_Megnevezes);
   Form()->addRow(QStringLiteral("Dátum: "), de_Datum);
   Form()->addRow(QStringLiteral("Szállító: "), lcb_Szallito);

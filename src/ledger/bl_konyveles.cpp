@@ -62,9 +62,7 @@ bool Tbl_KONYVELES::LockKonyveles(int AKONYVELES_ID)
         {QStringLiteral("ID")}, {Variant(AKONYVELES_ID)}, FTr.get());
     return true;
   } catch (const std::exception &e) {
-    const zef::TzefDBErrorKind k = zef::ClassifyDBError(e);
-    if (k != zef::TzefDBErrorKind::dekLockConflict && k != zef::TzefDBErrorKind::dekLockTimeout &&
-        k != zef::TzefDBErrorKind::dekDeadlock && k != zef::TzefDBErrorKind::dekUpdateConflict)
+    if (!zef::IsRowHeldError(e))
       throw;
     if (OnEditSimpleError)
       OnEditSimpleError(LockErrorText());

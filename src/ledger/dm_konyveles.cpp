@@ -1,5 +1,7 @@
 #include "dm_konyveles.h"
 
+#include "konyvelesfollowups.h"
+
 #include <QDate>
 
 #include "registers/chart/fszjelleg.h"
@@ -121,6 +123,7 @@ Tdm_KONYVELES::Tdm_KONYVELES(zef::TzefDatabaseController *AController, zef::Tzef
 {
   NextKonyvelesClass = TKonyvelesClass::kcElorogzites;
   FBl = std::make_unique<Tbl_KONYVELES>(FClass, FController);
+  FBl->FollowUps = &TKonyvelesFollowUps::Default();
   FParams = std::make_unique<zef::TzefSQLCommonParams>();
   FParams->SetMasterParams(ACommonParams ? ACommonParams : ShellSQLStore().CommonParams());
   FParams->Parameters().Add(QStringLiteral("PARTNER_ID"), Variant(0));

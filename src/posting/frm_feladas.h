@@ -82,6 +82,8 @@ public:
   std::function<void(const QString &AText)> ShowError;
 
 protected:
+  // The page before which the parameters are checked (the run page by default).
+  void SetCheckRequiredCallPage(QWidget *APage) { FCheckRequiredCallPage = APage; }
   bool DoAsyncFunction() override;
   void DoCancel() override;
   bool GetCancelable() const override { return true; }

@@ -2,36 +2,133 @@
 
 #include "customfokonyvifeladas.h"
 
+#include "zef/common/serializerattr.h"
+#include "zef/common/serializerxml.h"
+
 using zef::Currency;
 using zef::Variant;
 
-TPenztarbizonylattetelekItem &THptetelgazdesemcsoportokItem::Add()
+ZEF_RTTI_DEFINE_RECORD(THpID, "posting.hazipenztarbase")
 {
-  Penztarbizonylattetelek.push_back(std::make_unique<TPenztarbizonylattetelekItem>());
-  return *Penztarbizonylattetelek.back();
+  b.Field("Null", &Self::Null, zef::TMemberVisibility::mvPublished);
+  b.Field("Value", &Self::Value, zef::TMemberVisibility::mvPublished);
+}
+ZEF_RTTI_DEFINE_RECORD(THpAmount, "posting.hazipenztarbase")
+{
+  b.Field("Null", &Self::Null, zef::TMemberVisibility::mvPublished);
+  b.Field("Value", &Self::Value, zef::TMemberVisibility::mvPublished);
 }
 
-THptetelgazdesemcsoportokItem &TPenztarbizonylatokItems::Add()
+ZEF_RTTI_DEFINE_CLASS(TPenztarbizonylattetelekItem, "posting.hazipenztarbase")
 {
-  Hptetelgazdesemcsoportok.push_back(std::make_unique<THptetelgazdesemcsoportokItem>());
-  return *Hptetelgazdesemcsoportok.back();
+  using V = zef::TMemberVisibility;
+  b.Field("GazdasagiesemenytetelID", &Self::GazdasagiesemenytetelID, V::mvPublished);
+  b.Field("T_fkvsz", &Self::T_fkvsz, V::mvPublished);
+  b.Field("K_fkvsz", &Self::K_fkvsz, V::mvPublished);
+  b.Field("AfakulcsID", &Self::AfakulcsID, V::mvPublished);
+  b.Field("AfabontasID", &Self::AfabontasID, V::mvPublished);
+  b.Field("Osszeg_base", &Self::Osszeg_base, V::mvPublished);
+  b.Field("Osszeg_konyvel", &Self::Osszeg_konyvel, V::mvPublished);
+  b.Field("Osszeg_kiegy", &Self::Osszeg_kiegy, V::mvPublished);
+  b.Field("Kerekito_tetel", &Self::Kerekito_tetel, V::mvPublished);
+  b.Field("GyKod_MunkaszamID", &Self::GyKod_MunkaszamID, V::mvPublished);
+  b.Field("GyKod_KoltseghelyID", &Self::GyKod_KoltseghelyID, V::mvPublished);
+  b.Field("GyKod_KoltsegviseloID", &Self::GyKod_KoltsegviseloID, V::mvPublished);
+}
+ZEF_RTTI_DEFINE_CLASS(TPenztarbizonylattetelek, "posting.hazipenztarbase") {}
+
+ZEF_RTTI_DEFINE_CLASS(THptetelgazdesemcsoportokItem, "posting.hazipenztarbase")
+{
+  using V = zef::TMemberVisibility;
+  b.Field("GazdasagiesemenyID", &Self::GazdasagiesemenyID, V::mvPublished);
+  b.Field("Csop_megnevezes", &Self::Csop_megnevezes, V::mvPublished);
+  b.Field("Osszeg_base", &Self::Osszeg_base, V::mvPublished);
+  b.Field("Osszeg_konyvel", &Self::Osszeg_konyvel, V::mvPublished);
+  b.Field("Osszeg_kiegy", &Self::Osszeg_kiegy, V::mvPublished);
+  b.Field("Osszeg_kerekitve", &Self::Osszeg_kerekitve, V::mvPublished);
+  b.Field("Arfolyam_base", &Self::Arfolyam_base, V::mvPublished);
+  b.Field("Arfolyam_konyvel", &Self::Arfolyam_konyvel, V::mvPublished);
+  b.Field("Arfolyam_kiegy", &Self::Arfolyam_kiegy, V::mvPublished);
+  b.Field("SzamlaID", &Self::SzamlaID, V::mvPublished);
+  b.Field("Szamlaszam", &Self::Szamlaszam, V::mvPublished);
+  b.Field("Szoveg", &Self::Szoveg, V::mvPublished);
+  b.Field("Penztarbizonylattetelek", &Self::Penztarbizonylattetelek, V::mvPublished);
+}
+ZEF_RTTI_DEFINE_CLASS(THptetelgazdesemcsoportok, "posting.hazipenztarbase") {}
+
+ZEF_RTTI_DEFINE_CLASS(TPenztarbizonylatokItems, "posting.hazipenztarbase")
+{
+  using V = zef::TMemberVisibility;
+  b.Field("CegID", &Self::CegID, V::mvPublished);
+  b.Field("TelephelyID", &Self::TelephelyID, V::mvPublished);
+  b.Field("UzletievID", &Self::UzletievID, V::mvPublished);
+  b.Field("PenztarID", &Self::PenztarID, V::mvPublished);
+  b.Field("Utolagos", &Self::Utolagos, V::mvPublished);
+  b.Field("Irany", &Self::Irany, V::mvPublished);
+  b.Field("Kelte", &Self::Kelte, V::mvPublished);
+  b.Field("Bizonylatszam", &Self::Bizonylatszam, V::mvPublished);
+  b.Field("Sorszam", &Self::Sorszam, V::mvPublished);
+  b.Field("Osszeg_base", &Self::Osszeg_base, V::mvPublished);
+  b.Field("Osszeg_konyvel", &Self::Osszeg_konyvel, V::mvPublished);
+  b.Field("Osszeg_kiegy", &Self::Osszeg_kiegy, V::mvPublished);
+  b.Field("Osszeg_kerekitve", &Self::Osszeg_kerekitve, V::mvPublished);
+  b.Field("Nyitoegyenleg", &Self::Nyitoegyenleg, V::mvPublished);
+  b.Field("Melleklet", &Self::Melleklet, V::mvPublished);
+  b.Field("Lezarva", &Self::Lezarva, V::mvPublished);
+  b.Field("Sorrend", &Self::Sorrend, V::mvPublished);
+  b.Field("KiallitoID", &Self::KiallitoID, V::mvPublished);
+  b.Field("UtalvanyozoID", &Self::UtalvanyozoID, V::mvPublished);
+  b.Field("HPElszamBizszamID", &Self::HPElszamBizszamID, V::mvPublished);
+  b.Field("BasePenznemID", &Self::BasePenznemID, V::mvPublished);
+  b.Field("KonyvelPenznemID", &Self::KonyvelPenznemID, V::mvPublished);
+  b.Field("KiegyPenznemID", &Self::KiegyPenznemID, V::mvPublished);
+  b.Field("Kerekites_HUF", &Self::Kerekites_HUF, V::mvPublished);
+  b.Field("Kerekites_Base", &Self::Kerekites_Base, V::mvPublished);
+  b.Field("Kerekites_Konyvel", &Self::Kerekites_Konyvel, V::mvPublished);
+  b.Field("Kerekites_Kiegy", &Self::Kerekites_Kiegy, V::mvPublished);
+  b.Field("Tipus", &Self::Tipus, V::mvPublished);
+  b.Field("T_Megnevezes", &Self::T_Megnevezes, V::mvPublished);
+  b.Field("T_SzemelyID", &Self::T_SzemelyID, V::mvPublished);
+  b.Field("T_PartnerID", &Self::T_PartnerID, V::mvPublished);
+  b.Field("T_CegbakszamlaID", &Self::T_CegbakszamlaID, V::mvPublished);
+  b.Field("T_PenztarID", &Self::T_PenztarID, V::mvPublished);
+  b.Field("InFrom", &Self::InFrom, V::mvPublished);
+  b.Field("Storno", &Self::Storno, V::mvPublished);
+  b.Field("Stornozott", &Self::Stornozott, V::mvPublished);
+  b.Field("KonyvelesID", &Self::KonyvelesID, V::mvPublished);
+  b.Field("Hptetelgazdesemcsoportok", &Self::Hptetelgazdesemcsoportok, V::mvPublished);
+}
+ZEF_RTTI_DEFINE_CLASS(TPenztarbizonylatok, "posting.hazipenztarbase") {}
+
+ZEF_RTTI_DEFINE_CLASS(THazipenztarBase, "posting.hazipenztarbase")
+{
+  b.Field("Penztarbizonylatok", &Self::Penztarbizonylatok, zef::TMemberVisibility::mvPublished);
 }
 
-TPenztarbizonylatokItems &THazipenztarBase::Add()
+QString THazipenztarBase::XMLSerialize(bool AFormated, bool ACrypt, const QString &AEncoding)
 {
-  Penztarbizonylatok.push_back(std::make_unique<TPenztarbizonylatokItems>());
-  return *Penztarbizonylatok.back();
+  return zef::XMLSerialize(this, AFormated, ACrypt, AEncoding);
 }
+void THazipenztarBase::XMLSerializeToStream(QIODevice *AStream, bool AFormated, bool ACrypt, const QString &AEncoding)
+{
+  zef::XMLSerializeToStream(this, AStream, AFormated, ACrypt, AEncoding);
+}
+void THazipenztarBase::XMLSerializeToFile(const QString &AFileName, bool AFormated, bool ACrypt, const QString &AEncoding)
+{
+  zef::XMLSerializeToFile(this, AFileName, AFormated, ACrypt, AEncoding);
+}
+void THazipenztarBase::XMLDeserialize(const QString &AXML) { zef::XMLDeserialize(this, AXML); }
+void THazipenztarBase::XMLDeserializeFromStream(QIODevice *AStream) { zef::XMLDeserializeFromStream(this, AStream); }
+void THazipenztarBase::XMLDeserializeFromFile(const QString &AFileName) { zef::XMLDeserializeFromFile(this, AFileName); }
 
-THptetelgazdesemcsoportokItem *TPenztarbizonylatokItems::GetByGazdEsemID(const Variant &AID)
+THptetelgazdesemcsoportokItem *THptetelgazdesemcsoportok::GetByGazdEsemID(const Variant &AID) const
 {
   const QString key = AID.IsNull() || AID.IsEmpty() ? QString() : AID.AsString();
   THptetelgazdesemcsoportokItem *found = nullptr;
-  for (const auto &g : Hptetelgazdesemcsoportok) {
-    const QString k = g->GazdasagiesemenyID.IsNull() || g->GazdasagiesemenyID.IsEmpty() ? QString()
-                                                                                       : g->GazdasagiesemenyID.AsString();
+  for (THptetelgazdesemcsoportokItem *g : *this) {
+    const QString k = g->GazdasagiesemenyID.IsNull() ? QString() : QString::number(g->GazdasagiesemenyID.AsInteger());
     if (k == key)
-      found = g.get();
+      found = g;
   }
   return found;
 }
@@ -60,18 +157,21 @@ public:
   QString Amount(Currency V) { return Add(QStringLiteral("numeric(18,4)"), Variant(V)); }
   QString OptAmount(const Variant &V)
   {
-    return V.IsNull() || V.IsEmpty() ? QStringLiteral("null") : Add(QStringLiteral("numeric(18,4)"), V);
+    return V.IsNull() || V.IsEmpty() ? QStringLiteral("null") : Add(QStringLiteral("numeric(18,4)"), Variant(V.AsCurrency()));
   }
-  // An empty text is the empty string, never null.
+  // An empty text is the empty string, never null (the driver binds an empty text as null,
+  // so it is written as the constant).
   QString Text(const QString &V, int AMax)
   {
+    if (V.isEmpty())
+      return QStringLiteral("''");
     const QString n = QStringLiteral("P%1").arg(B.Names.size() + 1);
     Header << QStringLiteral("  %1 varchar(%2) = :%1").arg(n).arg(AMax);
     B.Names << n;
     B.Values << Variant(V.left(AMax));
     return u':' + n;
   }
-  QString Date(const QDate &V) { return Add(QStringLiteral("date"), Variant(zef::TDateTime::FromQDate(V))); }
+  QString Date(zef::TDateTime V) { return Add(QStringLiteral("date"), Variant(zef::TDateTime(V.DatePart()))); }
 };
 
 QString Insert(const QString &ATable, const QStringList &AColumns, const QStringList &AValues, const QString &AReturning)
@@ -85,7 +185,7 @@ QString Insert(const QString &ATable, const QStringList &AColumns, const QString
 
 THpBlock TPenztarbizonylatokItems::GetExecuteBlockSQL() const
 {
-  if (!Kelte.isValid())
+  if (Kelte.Value() == 0)
     ZEF_RAISE(EFeladasException, QStringLiteral("A pénztárbizonylat kelte hiányzik!"));
   THpBlock b;
   TParams p(b);
@@ -119,7 +219,7 @@ THpBlock TPenztarbizonylatokItems::GetExecuteBlockSQL() const
                  {p.Id(KonyvelesID), QStringLiteral(":V_PENZTARBIZONYLAT_ID"), QStringLiteral("cast('now' as date)"),
                   p.Id(KiallitoID)},
                  {});
-  for (const auto &g : Hptetelgazdesemcsoportok) {
+  for (const THptetelgazdesemcsoportokItem *g : *Hptetelgazdesemcsoportok) {
     body << Insert(QStringLiteral("HPTETELGAZDESEMCSOPORTOK"),
                    {QStringLiteral("HPTETELGAZDESEMCSOPORT_ID"), QStringLiteral("PENZTARBIZONYLAT_ID"),
                     QStringLiteral("GAZDASAGIESEMENY_ID"), QStringLiteral("CSOP_MEGNEVEZES"), QStringLiteral("OSSZEG_BASE"),
@@ -132,7 +232,7 @@ THpBlock TPenztarbizonylatokItems::GetExecuteBlockSQL() const
                     p.Amount(g->Arfolyam_base), p.Amount(g->Arfolyam_konyvel), p.OptAmount(g->Arfolyam_kiegy),
                     p.Id(g->SzamlaID), p.Text(g->Szamlaszam, 29), p.Text(g->Szoveg, 59)},
                    QStringLiteral("HPTETELGAZDESEMCSOPORT_ID"));
-    for (const auto &t : g->Penztarbizonylattetelek)
+    for (const TPenztarbizonylattetelekItem *t : *g->Penztarbizonylattetelek)
       body << Insert(QStringLiteral("PENZTARBIZONYLATTETELEK"),
                      {QStringLiteral("PENZTARBIZONYLATTETEL_ID"), QStringLiteral("PENZTARBIZONYLAT_ID"),
                       QStringLiteral("GAZDASAGIESEMENYTETEL_ID"), QStringLiteral("T_FKVSZ"), QStringLiteral("K_FKVSZ"),

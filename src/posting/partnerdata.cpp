@@ -57,7 +57,7 @@ TFeladasSQL WithPartnerKodRetry(const TFeladasSQL &AInsert)
 {
   auto wrap = [](const QString &A) {
     const QString s = A.trimmed();
-    return QStringLiteral(" begin\r\n  ") + s + QStringLiteral("\r\n  when gdscode unique_key_violation do\r\n  ") + s +
+    return QStringLiteral(" begin\r\n  ") + s + QStringLiteral("\r\n  when gdscode no_dup, gdscode unique_key_violation do\r\n  ") + s +
            QStringLiteral("\r\n end");
   };
   TFeladasSQL r(wrap(AInsert.Text));

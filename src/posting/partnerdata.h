@@ -23,8 +23,9 @@ QString Windows1250Text(const QString &AText);
 QString PartnerNextKodSelect(const QString &AFirm);
 struct TFeladasSQL;
 // The insert of a partner whose code the database works out, tried once more when another
-// workstation committed the same code meanwhile (the unique index refused it; the second
-// try reads the committed code and takes the next one).
+// workstation committed the same code meanwhile (the unique index refused it, which
+// Firebird reports as no_dup for an index and unique_key_violation for a constraint; the
+// second try reads the committed code and takes the next one).
 TFeladasSQL WithPartnerKodRetry(const TFeladasSQL &AInsert);
 
 struct TPartnerDATA

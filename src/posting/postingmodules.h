@@ -1,6 +1,7 @@
 #pragma once
 // Ties the internal postings to the program: the invoice and petty-cash posting wizards
-// as the main window's commands "Tfrm_FeladasSzamla" and "Tfrm_FeladasHaziPenztar".
+// and the ledger to petty-cash transfer as the main window's commands
+// "Tfrm_FeladasSzamla", "Tfrm_FeladasHaziPenztar" and "Tfrm_FOKONYVHPFELADAS".
 class TPostingModules
 {
 public:

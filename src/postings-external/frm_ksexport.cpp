@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -149,6 +150,7 @@ Tfrm_KSEXPORT::Tfrm_KSEXPORT(QWidget *AOwner) : Tfrm_EBASEBUTTONDIALOG(AOwner)
       zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
     }
   });
+  PrintReport = [](const TRegisterReportRequest &ARequest) { TRegisterReport::ShowReportDirect(ARequest); };
   resize(560, 520);
 }
 
@@ -212,9 +214,19 @@ QString Tfrm_KSEXPORT::btn_STARTClick()
   CegDB = job.CegDB;
   AktCeg = job.AktCeg;
   SorSzam = job.SorSzam;
-  QString message = job.ResultMessage();
-  // The list of the written rows needs the desktop-database engine of the other system.
-  if (chb_REPORT->isChecked() && (job.InvoiceCount > 0 || job.SettlementCount > 0))
-    message = QStringLiteral("A feladott tételek listája ezen a rendszeren nem érhető el.\n\n") + message;
-  return message;
+  if (chb_REPORT->isChecked() && (job.InvoiceCount > 0 || job.SettlementCount > 0) && PrintReport)
+    PrintReport(ListReport(job.FaFileName()));
+  return job.ResultMessage();
+}
+
+TRegisterReportRequest Tfrm_KSEXPORT::ListReport(const QString &AFaFileName)
+{
+  const QFileInfo fi(AFaFileName);
+  TRegisterReportRequest r;
+  r.Name = QStringLiteral("FELADAS");
+  r.Mode = TRegisterReport::rmBrowse;
+  r.Caption = QStringLiteral("Feladás lista");
+  r.Variables << qMakePair(QStringLiteral("IN_DBNAME"), zef::Variant(fi.absolutePath()))
+              << qMakePair(QStringLiteral("IN_TABLENAME"), zef::Variant(fi.fileName()));
+  return r;
 }

@@ -4,6 +4,9 @@
 #include "ksexport.h"
 
 #include "common/frm_ebasebuttondialog.h"
+#include "registers/registerreport.h"
+
+#include <functional>
 
 class QCheckBox;
 class QDateEdit;
@@ -30,8 +33,13 @@ public:
   int SorSzam = 0;
 
   TKSExportParams Params() const;
-  // The export of the window's settings; the message it ends with.
+  // The export of the window's settings; the message it ends with. With
+  // "Jelentés készítése a feladott tételekről" the list of the written rows is shown.
   QString btn_STARTClick();
+  // The report "FELADAS" over a written FA table (folder and file name).
+  static TRegisterReportRequest ListReport(const QString &AFaFileName);
+  // How the list reaches the report manager (tests take the request).
+  std::function<void(const TRegisterReportRequest &)> PrintReport;
 
   QDateEdit *de_METTOL, *de_MEDDIG;
   QPushButton *ab_COPYDATUM, *btn_PATH, *btn_START;

@@ -1,5 +1,6 @@
 #include "frm_languageoptionsmod.h"
 
+#include "registerpickers.h"
 #include "shell/shellsql.h"
 
 #include "zef/common/dialogs.h"
@@ -15,6 +16,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace zef;
@@ -119,4 +121,79 @@ void Tfrm_LANGUAGEOPTIONSMOD::ShowLanguageTexts(TzefTransaction *ATransaction, i
   ZefuiNextDialogMode = TzefuiDialogMode::dmEdit;
   Tfrm_LANGUAGEOPTIONSMOD d(ATransaction, ATable, APrKey, AMaxLength, AField);
   d.exec();
+}
+
+QString LanguageTextsColumnSQL(int ATable, const QString &AKey, int AWidth)
+{
+  return QStringLiteral("(select cast(left(list(NY.MEGNEVEZES || ': ' || SZ.SZOVEG, '; '), %1) as varchar(%1)) from "
+                        "NYELV_SZOVEGEK SZ join NYELVEK NY on NY.NYELV_ID = SZ.NYELV_ID where SZ.TABLE_ID = %2 and "
+                        "SZ.PRKEY = %3 and SZ.FIELD_ID = 1)")
+      .arg(AWidth)
+      .arg(ATable)
+      .arg(AKey);
+}
+
+namespace {
+// F2 in the editor presses its button.
+class TLanguageTextsKey : public QObject
+{
+public:
+  TLanguageTextsKey(QObject *AEditor, QAbstractButton *AButton) : QObject(AEditor), FButton(AButton) {}
+
+protected:
+  bool eventFilter(QObject *AObject, QEvent *AEvent) override
+  {
+    return PressEditorButton(AObject, AEvent, Qt::Key_F2, {{parent(), FButton}});
+  }
+
+private:
+  QAbstractButton *FButton;
+};
+} // namespace
+
+QToolButton *AddLanguageTextsButton(QWidget *AEditor, TzefDataSet *ADataSet, TzefTransaction *ATransaction, int ATable,
+                                    const char *AKeyField, int AMaxLength)
+{
+  auto *button = new QToolButton;
+  button->setObjectName(QStringLiteral("btn_NYELV"));
+  button->setText(QStringLiteral("…"));
+  button->setToolTip(QStringLiteral("Nyelvi opciók megadása"));
+  button->setFocusPolicy(Qt::NoFocus);
+  QObject::connect(button, &QToolButton::clicked, button, [ADataSet, ATransaction, ATable, AKeyField, AMaxLength] {
+    // Only a row being written (not one viewed) gets texts.
+    if (!ADataSet || !ADataSet->Active() || !ADataSet->IsEditing())
+      return;
+    try {
+      if (ADataSet->State() == TDataSetState::dsInsert) {
+        ADataSet->Post();
+        ADataSet->Edit();
+      }
+      Tfrm_LANGUAGEOPTIONSMOD::ShowLanguageTexts(ATransaction, ATable,
+                                                  ADataSet->FieldByName(QString::fromLatin1(AKeyField)).AsInteger(),
+                                                  AMaxLength, 1);
+    } catch (const EAbort &) {
+    } catch (const Exception &e) {
+      ShowMessageOK(e.Message(), TzefDialogKind::dkError);
+    }
+  });
+  AEditor->installEventFilter(new TLanguageTextsKey(AEditor, button));
+  // The button goes into the editor's place in its form row.
+  QWidget *parent = AEditor->parentWidget();
+  auto *form = parent ? qobject_cast<QFormLayout *>(parent->layout()) : nullptr;
+  int row = -1;
+  QFormLayout::ItemRole role = QFormLayout::FieldRole;
+  if (form)
+    form->getWidgetPosition(AEditor, &row, &role);
+  auto *line = new QWidget(parent);
+  auto *h = new QHBoxLayout(line);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(2);
+  if (form && row >= 0) {
+    form->removeWidget(AEditor);
+    form->setWidget(row, role, line);
+  }
+  h->addWidget(AEditor, 1);
+  h->addWidget(button);
+  line->setFocusProxy(AEditor);
+  return button;
 }

@@ -8,7 +8,10 @@
 
 #include <memory>
 
+class QToolButton;
+
 namespace zef {
+class TzefDataSet;
 class TzefDBEdit;
 class TzefDBLookupCombobox;
 class TzefDataSource;
@@ -39,3 +42,14 @@ private:
   zef::TzefDataSource *FSource = nullptr;
   zef::TzefDataSource *FLanguageSource = nullptr;
 };
+
+// The other-language texts of field 1 of a row as one list column: "language: text" joined
+// by "; ", cut to AWidth characters; AKey is the row's key in the statement.
+QString LanguageTextsColumnSQL(int ATable, const QString &AKey, int AWidth);
+
+// "Nyelvi opciók megadása" beside AEditor in its form row, pressed also by F2 in the editor:
+// the texts of field 1 of ADataSet's current row (key AKeyField) of table ATable, at most
+// AMaxLength characters, in ATransaction; only while the row is being written. A row being
+// inserted is stored first (and edited on), so its texts have its key.
+QToolButton *AddLanguageTextsButton(QWidget *AEditor, zef::TzefDataSet *ADataSet, zef::TzefTransaction *ATransaction,
+                                    int ATable, const char *AKeyField, int AMaxLength);

@@ -12,6 +12,7 @@
 #include "registers/partners/dm_partner.h"
 #include "registers/partners/dm_partnertipus.h"
 #include "registers/partners/dm_uzletlanc.h"
+#include "registers/partners/dm_partnercimselect.h"
 #include "registers/partners/frm_irszammod.h"
 #include "registers/partners/frm_irszamok.h"
 #include "registers/partners/frm_kozterjellegek.h"
@@ -28,6 +29,7 @@
 #include "registers/partners/frm_partnertipusok.h"
 #include "registers/partners/frm_uzletlancmod.h"
 #include "registers/partners/frm_uzletlancok.h"
+#include "registers/partners/frm_partnercimselect.h"
 
 #include "registers/money/afa.h"
 #include "registers/money/arfolyamrefresh.h"
@@ -214,6 +216,7 @@ void TRegistersModules::RegisterModules()
   registerDataModule<Tdm_ORSZAG>(&dm_ORSZAG);
   registerDataModule<Tdm_PARTNERTIPUS>(&dm_PARTNERTIPUS);
   registerDataModule<Tdm_UZLETLANC>(&dm_UZLETLANC);
+  registerDataModule<Tdm_PARTNERCIMSELECT>(&dm_PARTNERCIMSELECT);
   registerWindow<Tfrm_PARTNEREK>("a_ADM_PARTNER", Tdm_PARTNER::RightCode);
   registerWindow<Tfrm_IRSZAMOK>("a_ADM_IRSZAM", Tdm_IRSZAM::RightCode);
   registerWindow<Tfrm_KOZTERJELLEGEK>("a_ADM_KOZTERJELLEGEK", Tdm_KOZTERJELLEGEK::RightCode);
@@ -222,7 +225,8 @@ void TRegistersModules::RegisterModules()
   registerWindow<Tfrm_UZLETLANCOK>("a_ADM_UZLETLANCOK", Tdm_UZLETLANC::RightCode);
   for (auto reg : {&registerWindow<Tfrm_PARTNERMOD>, &registerWindow<Tfrm_IRSZAMMOD>,
                    &registerWindow<Tfrm_KOZTERJELLEGMOD>, &registerWindow<Tfrm_ORSZAGMOD>,
-                   &registerWindow<Tfrm_PARTNERTIPUSMOD>, &registerWindow<Tfrm_UZLETLANCMOD>})
+                   &registerWindow<Tfrm_PARTNERTIPUSMOD>, &registerWindow<Tfrm_UZLETLANCMOD>,
+                   &registerWindow<Tfrm_PARTNERCIMSELECT>})
     reg("", zef::ZefuiNoRightCheck);
   // The partner dialog's address and bank-account dialogs.
   for (auto reg : {&registerWindow<Tfrm_PARTNERCIMMOD>, &registerWindow<Tfrm_PBANKSZAMLAMOD>,

@@ -215,6 +215,19 @@ void TCustomReportsMethod::SelectRaktar(TzefReportManager *AManager, const QStri
              {0, C::Exactly, 1, K::ksfRaktarak, "Raktar\\raktarinfomini_sel", "RAKTAR_ID", "MEGNEVEZES", "IN_RAKTAR_ID", "IN_RAKTAR_NAME"});
 }
 
+void TCustomReportsMethod::SelectBefeszkHely(TzefReportManager *AManager, const QString &ARow, int AButton)
+{
+  SinglePick(*AManager, ARow, AButton,
+             {0, C::Exactly, 1, K::ksfBefeszkHelyseg, "BefEszk\\HelyInfo", "ID", "MEGNEVEZES", "IN_BEFESZK_HELY_ID",
+              "IN_BEFESZK_HELY_NAME"});
+}
+
+void TCustomReportsMethod::SelectBefeszkLeltariszam(TzefReportManager *AManager, const QString &ARow, int AButton)
+{
+  SinglePick(*AManager, ARow, AButton,
+             {0, C::Exactly, 1, K::ksfBefeszkozByLeltariszam, nullptr, nullptr, nullptr, nullptr, nullptr});
+}
+
 void TCustomReportsMethod::SelectTelephely(TzefReportManager *AManager, const QString &ARow, int AButton)
 {
   SinglePick(*AManager, ARow, AButton,

@@ -84,6 +84,8 @@ public:
   Q_INVOKABLE void SelectRaktarak(zef::report::TzefReportManager *AManager, const QString &ARow, int AButton);
   Q_INVOKABLE void SelectTelephelyek(zef::report::TzefReportManager *AManager, const QString &ARow, int AButton);
   Q_INVOKABLE void SelectGyujtokodok(zef::report::TzefReportManager *AManager, const QString &ARow, int AButton);
+  Q_INVOKABLE void SelectBefeszkHely(zef::report::TzefReportManager *AManager, const QString &ARow, int AButton);
+  Q_INVOKABLE void SelectBefeszkLeltariszam(zef::report::TzefReportManager *AManager, const QString &ARow, int AButton);
 
   // Change handlers.
   Q_INVOKABLE void ChangeCheckGroup_NeedCheck(zef::report::TzefReportManager *AManager, const QString &ARow);

@@ -1,6 +1,7 @@
 #include "smokehook.h"
 
 #include "frm_main.h"
+#include "mainactions.h"
 #include "quickmenubox.h"
 
 #include "common/frm_basedbclient.h"
@@ -109,32 +110,54 @@ void SideBarEntries(zef::TzefNavBarMenuControl *ASideBar,
       TreeEntries(tree->invisibleRootItem(), bar->Group(g)->Caption(), AVisit);
 }
 
+// The places of one action in the menu bar, the side bar and the quick menu, one line each
+// ("none" and no path when it is in none of them).
+void ActionPlaces(Tfrm_MAIN &AMain, const QString &AAction, QStringList &ALines)
+{
+  const QAction *hostAction = AMain.Host().GetAction(AAction);
+  const QString caption = hostAction ? Shown(hostAction->text()) : AAction;
+  const QString head = AAction + QLatin1Char('\t') + caption + QLatin1Char('\t');
+  const qsizetype before = ALines.size();
+  MenuBarEntries(AMain.tb_SYSTEMMENU, [&](const QAction *a, const QString &path) {
+    if (IsActionOf(a, AAction, hostAction))
+      ALines << head + QStringLiteral("menubar\t") + path;
+  });
+  SideBarEntries(AMain.nbc_MAIN, [&](const zef::TzefMenuNode *node, const QString &path) {
+    if (IsActionOf(node->Action, AAction, hostAction))
+      ALines << head + QStringLiteral("sidebar\t") + path;
+  });
+  if (auto *quick = AMain.findChild<TQuickMenuBox *>(); quick && quick->isVisible())
+    for (int q = 0; q < quick->count(); ++q)
+      if (IsActionOf(quick->ItemAction(q), AAction, hostAction))
+        ALines << head + QStringLiteral("quickmenu\t") + quick->itemText(q);
+  if (ALines.size() == before)
+    ALines << head + QStringLiteral("none\t");
+}
+
 QString Modules(Tfrm_MAIN &AMain)
 {
   QStringList lines;
   zef::TzefuiModules &modules = zef::zefuiModules();
   for (int i = 0; i < modules.Count(); ++i) {
     auto *info = dynamic_cast<zef::TzefuiModuleInfo *>(modules.GetItem(i));
-    if (!info || info->ActionName.isEmpty())
-      continue;
-    const QAction *hostAction = AMain.Host().GetAction(info->ActionName);
-    const QString caption = hostAction ? Shown(hostAction->text()) : info->ActionName;
-    const QString head = info->ActionName + QLatin1Char('\t') + caption + QLatin1Char('\t');
-    const qsizetype before = lines.size();
-    MenuBarEntries(AMain.tb_SYSTEMMENU, [&](const QAction *a, const QString &path) {
-      if (IsActionOf(a, info->ActionName, hostAction))
-        lines << head + QStringLiteral("menubar\t") + path;
-    });
-    SideBarEntries(AMain.nbc_MAIN, [&](const zef::TzefMenuNode *node, const QString &path) {
-      if (IsActionOf(node->Action, info->ActionName, hostAction))
-        lines << head + QStringLiteral("sidebar\t") + path;
-    });
-    if (auto *quick = AMain.findChild<TQuickMenuBox *>(); quick && quick->isVisible())
-      for (int q = 0; q < quick->count(); ++q)
-        if (IsActionOf(quick->ItemAction(q), info->ActionName, hostAction))
-          lines << head + QStringLiteral("quickmenu\t") + quick->itemText(q);
-    if (lines.size() == before)
-      lines << head + QStringLiteral("none\t");
+    if (info && !info->ActionName.isEmpty())
+      ActionPlaces(AMain, info->ActionName, lines);
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+// The wizard and dialog commands of the other subsystems whose command is installed and
+// which the user may run (a visible, enabled action), but those kept out of the menus.
+QString Wizards(Tfrm_MAIN &AMain)
+{
+  QStringList lines;
+  for (const TMainWizardRow &row : TMainActionTables::Wizards()) {
+    const QString name = QString::fromLatin1(row.Action);
+    if (TMainActionTables::Hidden().contains(name))
+      continue; // in no menu by design
+    const QAction *a = AMain.Host().GetAction(name);
+    if (a && a->isVisible() && a->isEnabled() && TMainCommandRegistry::Instance().IsRegistered(QString::fromLatin1(row.Command)))
+      ActionPlaces(AMain, name, lines);
   }
   return lines.join(QLatin1Char('\n'));
 }
@@ -457,6 +480,8 @@ QString TSmokeHook::Answer(Tfrm_MAIN &AMain, const QString &ARequest)
   const QString verb = request.section(QLatin1Char(' '), 0, 0);
   if (verb == QStringLiteral("modules"))
     return Modules(AMain);
+  if (verb == QStringLiteral("wizards"))
+    return Wizards(AMain);
   if (verb == QStringLiteral("groups"))
     return Groups(AMain);
   if (verb == QStringLiteral("state"))

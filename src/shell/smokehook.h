@@ -13,6 +13,8 @@
 //   modules           one line per place where a registered module's action appears:
 //                     action, caption, "menubar" | "sidebar" | "quickmenu", path, tab
 //                     separated; a module in no menu gets one line with "none" and no path
+//   wizards           the same lines for the wizard and dialog commands of the other
+//                     subsystems the user may run (installed and enabled, not hidden)
 //   groups            the side bar's group captions, one a line
 //   locate KIND PATH  KIND is menubar, sidebar or quickmenu. "VERB X Y LAST": where to act
 //                     next on the way to the entry, in screen coordinates; VERB is click,

@@ -6,7 +6,10 @@
 #include "zef/common/dialogs.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSaveFile>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -21,6 +24,19 @@ Tframe_DBR_LOGINLOG::Tframe_DBR_LOGINLOG(QWidget *AOwner) : Tframe_TILEDOCKBASE(
                                 QStringLiteral("Kijelentkezés"), QStringLiteral("Számítógép"), QStringLiteral("Dátum"),
                                 QStringLiteral("Hó"), QStringLiteral("Hét"), QStringLiteral("Idő")});
   gr_LOGINLOG->setAlternatingRowColors(true);
+  cb_GROUP = new QComboBox(this);
+  cb_GROUP->setObjectName(QStringLiteral("cb_GROUP"));
+  cb_GROUP->addItem(QStringLiteral("Nincs"), -1);
+  for (int c = 0; c < gr_LOGINLOG->columnCount(); ++c)
+    if (Groupable(c))
+      cb_GROUP->addItem(gr_LOGINLOG->headerItem()->text(c), c);
+  cb_GROUP->setCurrentIndex(cb_GROUP->findData(FGroupColumn));
+  connect(cb_GROUP, &QComboBox::activated, this, [this](int AIndex) { SetGroupColumn(cb_GROUP->itemData(AIndex).toInt()); });
+  auto *bar = new QHBoxLayout;
+  bar->addWidget(new QLabel(QStringLiteral("Csoportosítás:"), this));
+  bar->addWidget(cb_GROUP);
+  bar->addStretch(1);
+  root->addLayout(bar);
   root->addWidget(gr_LOGINLOG);
   gr_LOGINLOG->setContextMenuPolicy(Qt::ActionsContextMenu);
   auto *save = new QAction(QStringLiteral("Használati starisztika mentése fájlba."), gr_LOGINLOG);
@@ -48,14 +64,12 @@ QString Tframe_DBR_LOGINLOG::ExportText() const
   for (int c = 0; c < gr_LOGINLOG->columnCount(); ++c)
     header << quoted(gr_LOGINLOG->headerItem()->text(c));
   lines << header.join(u';');
-  for (int g = 0; g < gr_LOGINLOG->topLevelItemCount(); ++g) {
-    QTreeWidgetItem *group = gr_LOGINLOG->topLevelItem(g);
-    for (int r = 0; r < group->childCount(); ++r) {
-      QStringList cells;
-      for (int c = 0; c < gr_LOGINLOG->columnCount(); ++c)
-        cells << quoted(group->child(r)->text(c));
-      lines << cells.join(u';');
-    }
+  // Every login in the list's order, grouped or not.
+  for (const TRow &row : FRows) {
+    QStringList cells;
+    for (const QString &c : row.Cells)
+      cells << quoted(c);
+    lines << cells.join(u';');
   }
   return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
@@ -70,25 +84,25 @@ void Tframe_DBR_LOGINLOG::ExportToFile()
     zef::ShowMessageOK(QStringLiteral("A fájl nem írható: %1").arg(fileName), zef::TzefDialogKind::dkError);
 }
 
+bool Tframe_DBR_LOGINLOG::SetGroupColumn(int AColumn)
+{
+  if (AColumn >= gr_LOGINLOG->columnCount() || (AColumn >= 0 && !Groupable(AColumn)))
+    return false;
+  FGroupColumn = AColumn < 0 ? -1 : AColumn;
+  cb_GROUP->setCurrentIndex(cb_GROUP->findData(FGroupColumn));
+  Rebuild();
+  return true;
+}
+
 void Tframe_DBR_LOGINLOG::Reload()
 {
   zef::TzefDataSetPtr ds =
     Data().Open(TDashBoardQueries::LoginLog(ConditionActive("CURRENT_YEAR"), ConditionActive("CURRENTANDPREV_YEAR")));
-  gr_LOGINLOG->clear();
-  QHash<int, QTreeWidgetItem *> groups;
-  QHash<int, qint64> minutes;
+  FRows.clear();
   const QString stamp = QStringLiteral("yyyy.MM.dd. HH:mm");
   FFirst = FLast = QDateTime();
   for (ds->First(); !ds->Eof(); ds->Next()) {
     const auto f = [&](const char *AName) -> zef::TzefField & { return ds->FieldByName(QString::fromLatin1(AName)); };
-    const int user = f("USER_ID").IsNull() ? 0 : f("USER_ID").AsInteger();
-    QTreeWidgetItem *&group = groups[user];
-    if (!group) {
-      group = new QTreeWidgetItem(gr_LOGINLOG, {f("NEV").AsString()});
-      QFont bold = group->font(0);
-      bold.setBold(true);
-      group->setFont(0, bold);
-    }
     if (!f("LOGIN_TIME").IsNull()) {
       // Newest first: the first row read is the last login.
       const QDateTime login = f("LOGIN_TIME").AsDateTime().ToQDateTime();
@@ -97,16 +111,49 @@ void Tframe_DBR_LOGINLOG::Reload()
       FFirst = login;
     }
     const bool hasMinutes = !f("PERC").IsNull();
-    if (hasMinutes)
-      minutes[user] += f("PERC").AsInteger();
-    new QTreeWidgetItem(
-      group, {f("NEV").AsString(), f("CEGNEV").AsString(),
-              f("LOGIN_TIME").IsNull() ? QString() : f("LOGIN_TIME").AsDateTime().ToQDateTime().toString(stamp),
-              f("LOGOUT_TIME").IsNull() ? QString() : f("LOGOUT_TIME").AsDateTime().ToQDateTime().toString(stamp),
-              f("COMPUTER").AsString(),
-              f("DATUM").IsNull() ? QString() : f("DATUM").AsDateTime().ToQDate().toString(QStringLiteral("yyyy.MM.dd.")),
-              f("HONAP").AsString(), f("HET").AsString(),
-              dashboard::LoginTimeText(hasMinutes, f("PERC_TXT").AsString())});
+    TRow row;
+    row.Minutes = hasMinutes ? f("PERC").AsInteger() : 0;
+    row.Cells = {f("NEV").AsString(), f("CEGNEV").AsString(),
+                 f("LOGIN_TIME").IsNull() ? QString() : f("LOGIN_TIME").AsDateTime().ToQDateTime().toString(stamp),
+                 f("LOGOUT_TIME").IsNull() ? QString() : f("LOGOUT_TIME").AsDateTime().ToQDateTime().toString(stamp),
+                 f("COMPUTER").AsString(),
+                 f("DATUM").IsNull() ? QString() : f("DATUM").AsDateTime().ToQDate().toString(QStringLiteral("yyyy.MM.dd.")),
+                 f("HONAP").AsString(), f("HET").AsString(),
+                 dashboard::LoginTimeText(hasMinutes, f("PERC_TXT").AsString())};
+    for (int c = 0; c <= colIdo; ++c)
+      row.Key[c] = row.Cells[c];
+    // Users of the same name are two groups.
+    row.Key[colUser] = QString::number(f("USER_ID").IsNull() ? 0 : f("USER_ID").AsInteger()) + u'|' + row.Cells[colUser];
+    FRows.push_back(std::move(row));
+  }
+  Rebuild();
+}
+
+void Tframe_DBR_LOGINLOG::Rebuild()
+{
+  gr_LOGINLOG->clear();
+  QHash<QString, QTreeWidgetItem *> groups;
+  QHash<QString, qint64> minutes;
+  QList<QTreeWidgetItem *> order;
+  for (const TRow &row : FRows) {
+    QTreeWidgetItem *parent = nullptr;
+    if (FGroupColumn >= 0) {
+      const QString key = row.Key[FGroupColumn];
+      QTreeWidgetItem *&group = groups[key];
+      if (!group) {
+        group = new QTreeWidgetItem(gr_LOGINLOG, {row.Cells[FGroupColumn]});
+        QFont bold = group->font(0);
+        bold.setBold(true);
+        group->setFont(0, bold);
+        order << group;
+      }
+      minutes[key] += row.Minutes;
+      parent = group;
+    }
+    if (parent)
+      new QTreeWidgetItem(parent, row.Cells);
+    else
+      new QTreeWidgetItem(gr_LOGINLOG, row.Cells);
   }
   // Columns as wide as the rows need (measured unfolded); a group row spans them all.
   gr_LOGINLOG->expandAll();
@@ -117,4 +164,6 @@ void Tframe_DBR_LOGINLOG::Reload()
     it.value()->setFirstColumnSpanned(true);
   }
   gr_LOGINLOG->collapseAll();
+  if (gr_LOGINLOG->topLevelItemCount() > 0)
+    gr_LOGINLOG->setCurrentItem(gr_LOGINLOG->topLevelItem(0));
 }

@@ -195,6 +195,23 @@ bool NormalizeGyujtokList(QString &AText)
   return true;
 }
 
+bool GyujtokContains(const QString &AList, const QString &ACollector)
+{
+  // The list is read once per distinct text: a journal asks for every "E" line.
+  thread_local QString lastList;
+  thread_local std::set<int> lastMembers;
+  thread_local bool lastValid = true;
+  if (AList.isEmpty())
+    return false;
+  if (AList != lastList) {
+    lastList = AList;
+    lastValid = gyujtokMembers(AList, lastMembers);
+  }
+  bool ok = false;
+  const int n = ACollector.trimmed().toInt(&ok);
+  return ok && lastValid && lastMembers.count(n) != 0;
+}
+
 bool NormalizeGyujtokRange(QString &AText)
 {
   std::set<int> m;
@@ -664,7 +681,7 @@ bool TPXData::Read_ITL(TSU &ASU)
       case 'C': ASU.C += amount; break;
       case 'D': ASU.D += amount; break;
       case 'E':
-        if (!sub.isEmpty() && !NullaAfasEGyujtok.isEmpty() && NullaAfasEGyujtok.contains(sub))
+        if (!sub.isEmpty() && GyujtokContains(NullaAfasEGyujtok, sub))
           ASU.E0 += amount;
         else
           ASU.E += amount;
@@ -1152,6 +1169,7 @@ void TPXData::Uploaded_TaxDay(TPtgData &APtgData, int &AiDay, TTaxDayReceipts AR
   if (IsXmlFileTest)
     APtgData.TaxDayArry[AiDay].Num = 1;
   auto wants = [&](TInvoiceType t) { return (AReceipts & TaxDayReceipt(t)) != 0; };
+  int32_t currentFile = 0;
   Index = 180;
   while (Index < DataLen) {
     if (Data[Index] != '<') {
@@ -1197,6 +1215,7 @@ void TPXData::Uploaded_TaxDay(TPtgData &APtgData, int &AiDay, TTaxDayReceipts AR
     } else if (At(Index, "<NFN")) {
       if (open) {
         if (Read_NFN(APtgData, AiDay, AZQQ_Margo)) {
+          APtgData.TaxDayArry[AiDay].FileNum = currentFile;
           ++AiDay;
           if (APtgData.TaxDayArry.size() <= AiDay)
             APtgData.TaxDayArry.resize(AiDay + 1);
@@ -1238,7 +1257,7 @@ void TPXData::Uploaded_TaxDay(TPtgData &APtgData, int &AiDay, TTaxDayReceipts AR
       const int start = Index;
       const QString fileNum = Read_Value("/LFN");
       bool ok = false;
-      fileNum.trimmed().toInt(&ok);
+      currentFile = fileNum.trimmed().toInt(&ok);
       if (!ok)
         fail(QStringLiteral("Érték átalakítás probléma: \"%1\"\rPozíció: %2 Szöveg: \"%3\".").arg(fileNum).arg(start).arg(Read_FaultText(start)));
       Index += 81;

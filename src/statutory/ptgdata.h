@@ -36,6 +36,9 @@ constexpr TTaxDayReceipts TaxDayReceipt(TInvoiceType AType) { return 1u << AType
 // Collector lists ("01,04,10-22,24"); false (text unchanged) when the text is invalid.
 bool NormalizeGyujtokRange(QString &AText);
 bool NormalizeGyujtokList(QString &AText);
+// Whether a collector's number ("05" of "E05") is a member of the list, ranges included.
+// A list that is no valid list has no members.
+bool GyujtokContains(const QString &AList, const QString &ACollector);
 
 struct TPXData
 {
@@ -188,6 +191,7 @@ private:
 struct TTaxDay
 {
   int32_t Num = 0;
+  int32_t FileNum = 0; // the journal file that holds the day's closing
   QDate Date; // null until closed
   QString TSZ, DEV, Info_PJN, Info_NFN;
   TPXData::TNYN NYN, GJG;

@@ -4,7 +4,11 @@
 #include "frm_penztargepek.h"
 #include "frm_penztargepmod.h"
 #include "frm_xmlexport.h"
+#include "frm_feladasopg.h"
 #include "frm_mkvkxmlaudit.h"
+#include "ptgdata.h"
+
+#include "common/ptgxmltest.h"
 
 #include "shell/mainactions.h"
 #include "zef/ui/zefuimodules.h"
@@ -20,7 +24,17 @@ void TStatutoryModules::Install()
     modules.RegisterModule<Tfrm_PenztargepMod>(QString(), zef::ZefuiNoRightCheck);
   if (!modules.GetItemByName(QStringLiteral("Tfrm_XMLEXPORT")))
     Tfrm_XMLEXPORT::RegisterModule();
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasOPG"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasOPG>());
+  });
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_MKVKXMLAUDIT"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_MKVKXMLAUDIT>());
   });
+  PtgXmlFileTest() = [](const QStringList &AFiles, QString &AMessage) {
+    TPtgData data;
+    data.Clear();
+    data.IsXmlFileTest = true;
+    data.ReadNavOPGFiles(AFiles);
+    return data.ReadTaxDays(AMessage, 0);
+  };
 }

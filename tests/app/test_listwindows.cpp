@@ -611,6 +611,16 @@ TEST_F(ListWindowsTest, TheDemoFirmCarriesANormalDay)
                                  "e.UZLETIEV_ID where e.CEG_ID = %1 and e.NAPLOTIPUS_ID = 6 and u.LEZARVA = 0")),
             3);
   EXPECT_EQ(count(QStringLiteral("select count(*) from CEGBANKSZAMLAK where CEG_ID = %1 and D_EFAULT = 1")), 1);
+  // Journals to post into: sales, purchases, a forint cash journal with its account, bank.
+  EXPECT_EQ(count(QStringLiteral("select count(distinct n.NAPLOTIPUS_ID) from NAPLOK n join UZLETIEVEK u on "
+                                 "u.UZLETIEV_ID = n.UZLETIEV_ID where n.CEG_ID = %1 and u.LEZARVA = 0 and "
+                                 "n.NAPLOTIPUS_ID in (1, 2, 5, 6)")),
+            4);
+  EXPECT_EQ(count(QStringLiteral("select count(*) from NAPLOK where CEG_ID = %1 and NAPLOTIPUS_ID = 6 and "
+                                 "(PENZNEM_ID <> 1 or FOKONYVISZAM is null)")),
+            0);
+  // The petty-cash posting takes the vouchers of a strict-accounting desk.
+  EXPECT_EQ(count(QStringLiteral("select count(*) from PENZTARAK where CEG_ID = %1 and SZIGORU_SZAMADASU = 1")), 1);
   EXPECT_EQ(count(QStringLiteral("select count(*) from ORSZAGOK where EU = 1 and %1 = %1")), 27);
   EXPECT_GE(count(QStringLiteral("select count(*) from IRANYITOSZAMOK where HELYSEG = 'Budapest' and %1 = %1")), 150);
   EXPECT_EQ(count(QStringLiteral("select count(*) from IRANYITOSZAMOK where IRSZAM = '1051' and %1 = %1")), 1);
@@ -665,6 +675,78 @@ TEST_F(ListWindowsTest, YesToTheMissingCashDeskOpensANewDesk)
   EXPECT_FALSE(vouchers.CreatePenztar()); // cancelled: no desk
   EXPECT_EQ(dialogClass, QStringLiteral("Tfrm_PENZTARMOD"));
   EXPECT_TRUE(inserting);
+}
+
+} // namespace
+
+#include "assets/befeszkmuvelet.h"
+#include "assets/dm_befeszkeszkoz.h"
+
+namespace {
+
+// The demo asset is activated with a saved plan that is the calculator's own, so the
+// browser's "Új művelet" takes an operation on it.
+TEST_F(ListWindowsTest, TheDemoAssetIsActivatedWithThePlanTheCalculatorMakes)
+{
+  const int id = Value(QStringLiteral("select ID from BEFESZK_ESZKOZ where CEG_ID = %1").arg(FirmID)).AsInteger();
+  ASSERT_GT(id, 0);
+  EXPECT_FALSE(Value(QStringLiteral("select AKTIVALVA from BEFESZK_ESZKOZ where ID = %1").arg(id)).IsNull());
+  // Per law: the activation, one plan operation with its four yearly items, none posted.
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from BEFESZK_ECS_MUVELET where BEFESZK_ESZKOZ_ID = %1 and "
+                                 "BEFESZK_TRANZAKCIO_ID = 1 and MUVELET_PAR_ID is not null")
+                      .arg(id))
+                .AsInteger(),
+            2);
+  for (int law = 0; law < 2; ++law)
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from BEFESZK_ECS_TETEL t join BEFESZK_ECS_MUVELET m on m.ID = "
+                                   "t.BEFESZK_ECS_MUVELET_ID where m.BEFESZK_ESZKOZ_ID = %1 and m.TORVENY = %2 and "
+                                   "m.TERV = 1 and t.KONYVELVE = 0 and t.INAKTIVALO_MUVELET_ID is null")
+                        .arg(id)
+                        .arg(law))
+                  .AsInteger(),
+              4)
+        << "law " << law;
+  Tdm_BefeszkEszkoz m(Controller.get(), FirmID);
+  m.OpenEszkoz(id);
+  for (int law = 0; law < 2; ++law) {
+    SCOPED_TRACE(law);
+    const std::vector<TEcsTervSor> stored = m.GetTervDS(law);
+    m.GenerateTerv(law);
+    std::vector<TEcsTervSor> made;
+    for (const TEcsTervSor &r : m.GetTervDS(law))
+      if (r.RecState == 1)
+        made.push_back(r);
+    ASSERT_EQ(made.size(), stored.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+      EXPECT_EQ(made[i].Datum, stored[i].Datum) << i;
+      EXPECT_EQ(made[i].IdoszakKezdet, stored[i].IdoszakKezdet) << i;
+      EXPECT_EQ(made[i].Osszeg.ToString().toStdString(), stored[i].Osszeg.ToString().toStdString()) << i;
+    }
+  }
+  // The year's general journal is offered for the posting of its operations.
+  const int ev = Value(QStringLiteral("select first 1 UZLETIEV_ID from UZLETIEVEK where CEG_ID = %1 order by KEZDETE desc")
+                           .arg(FirmID))
+                     .AsInteger();
+  TzefDataSetPtr naplok = Controller->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("Feladas\\befeszkfeladas_naplok")),
+                                                    {QStringLiteral("CEG_ID"), QStringLiteral("P_UZLETIEV_ID")},
+                                                    {Variant(FirmID), Variant(ev)});
+  EXPECT_EQ(naplok->RecordCount(), 1);
+  // An extraordinary depreciation under both laws goes in, paired.
+  Tdm_BefeszkEszkoz dm(Controller.get(), FirmID);
+  dm.OpenEszkoz(id);
+  TBefeszkNewMuveletLogic l(dm, ecsTorvenySZT);
+  l.Error = [](const QString &AText) { ADD_FAILURE() << AText.toStdString(); };
+  l.Warning = [](const QString &) {};
+  l.Confirm = [](const QString &) { return true; };
+  TBefeszkNewMuveletAdat a;
+  a.Tranzakcio = ecrTervenFelul;
+  a.Datum = Value(QStringLiteral("select AKTIVALVA from BEFESZK_ESZKOZ where ID = %1").arg(id)).AsDateTime().ToQDate().addMonths(3);
+  a.Ertek = zef::Currency(100000);
+  a.FutamIdo = 0;
+  a.Megjegyzes = QStringLiteral("Sérülés");
+  ASSERT_TRUE(l.Execute(a));
+  EXPECT_GT(l.MuveletTAO, 0);
+  EXPECT_GT(l.MuveletSZT, 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // way the database turns a saved plan into operations (the activation, then every plan
 // row as a posted-or-not item with its cumulative values).
 #include "assets/calcecs.h"
+#include "assets/dm_befeszkeszkoz.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,28 @@ inline std::unique_ptr<TEcsLista> HistoryFromPlan(const TParams &P)
                 dep, 0, 0, 0, 0, 1, false, eckNincs, false, res);
   }
   return h;
+}
+
+// A new asset of group 1 in the module: 146 100 Ft, bought and activated on AStart, linear
+// over four years under both laws with its plans generated; the caller saves it.
+inline void NewPlannedAsset(Tdm_BefeszkEszkoz &M, const QDate &AStart)
+{
+  M.NewEszkoz();
+  M.Eszkoz.CsoportID = 1;
+  M.Eszkoz.Megnevezes = QStringLiteral("Gép");
+  M.Eszkoz.MeegysegID = 1;
+  M.Eszkoz.BeszerzesDatuma = M.Eszkoz.Aktivalva = AStart;
+  M.Eszkoz.Ertek.BeszerzesErtek = 146100;
+  M.RecalcEszkozErtek();
+  for (int law = 0; law < 2; ++law) {
+    TEcsTervParamSor &p = M.GetTervParamDS(law);
+    p.Modszer = ecmLinearis;
+    p.Gyakorisag = ecgEv;
+    p.KezdetiDatum = AStart;
+    p.EcsEvek = 4;
+    M.PostTervParam(law);
+    M.GenerateTerv(law);
+  }
 }
 
 inline zef::Currency SumEcs(const TEcsLista &L)

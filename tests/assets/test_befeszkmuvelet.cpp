@@ -3,6 +3,7 @@
 #include "assets/befeszkmuvelet.h"
 #include "assets/frm_befeszkdeletemuvelet.h"
 #include "assets/frm_befeszknewmuvelet.h"
+#include "ecstestsupport.h"
 
 #include "registers/registerstestdb.h"
 
@@ -33,22 +34,7 @@ protected:
                             .arg(FirmID));
     M = std::make_unique<Tdm_BefeszkEszkoz>(Controller.get(), FirmID);
     M->Today = [] { return QDate(2025, 1, 1); };
-    M->NewEszkoz();
-    M->Eszkoz.CsoportID = 1;
-    M->Eszkoz.Megnevezes = QStringLiteral("Gép");
-    M->Eszkoz.MeegysegID = 1;
-    M->Eszkoz.BeszerzesDatuma = M->Eszkoz.Aktivalva = QDate(2025, 1, 1);
-    M->Eszkoz.Ertek.BeszerzesErtek = 146100;
-    M->RecalcEszkozErtek();
-    for (int law = 0; law < 2; ++law) {
-      TEcsTervParamSor &p = M->GetTervParamDS(law);
-      p.Modszer = ecmLinearis;
-      p.Gyakorisag = ecgEv;
-      p.KezdetiDatum = QDate(2025, 1, 1);
-      p.EcsEvek = 4;
-      M->PostTervParam(law);
-      M->GenerateTerv(law);
-    }
+    assetstest::NewPlannedAsset(*M, QDate(2025, 1, 1));
     ASSERT_TRUE(M->PostEszkoz());
   }
 

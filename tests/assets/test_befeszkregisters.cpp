@@ -186,6 +186,19 @@ TEST_F(BefeszkRegistersTest, AReserveShowsItsUseAndIsDeletedOnlyUnused)
   ASSERT_EQ(dm.uds_Felhasznalas()->RecordCount(), 1);
   EXPECT_EQ(dm.uds_Felhasznalas()->FieldByName(QStringLiteral("MEGNEVEZES_HU")).AsString(), QStringLiteral("Gép"));
 
+  // The amounts follow the currency's ledger decimals: none for the forint, two for the euro.
+  AddCurrencies();
+  EXPECT_EQ(dm.Tizedes(), 0);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("MARADEK_OSSZEG")).DisplayText(), QStringLiteral("30\u00A0000"));
+  q->Edit();
+  q->FieldByName(QStringLiteral("BASE_PENZNEM_ID")).SetValue(Variant(2));
+  EXPECT_EQ(dm.Tizedes(), 2);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("KERET_OSSZEG")).DisplayText(), QStringLiteral("50\u00A0000,00"));
+  EXPECT_EQ(q->FieldByName(QStringLiteral("MARADEK_OSSZEG")).DisplayText(), QStringLiteral("29\u00A0999,50"));
+  EXPECT_EQ(dm.uds_Felhasznalas()->FieldByName(QStringLiteral("FEJL_TART_ERTEK")).DisplayText(),
+            QStringLiteral("20\u00A0000,50"));
+  q->Cancel();
+
   // A new reserve: today, four years on, the firm's currency.
   dm.Today = [] { return QDate(2024, 2, 29); };
   q->Append();

@@ -4,6 +4,7 @@
 // accessory dialogs.
 #include "assets/assetsmodules.h"
 #include "assets/befeszkeszkozmodrules.h"
+#include "assets/befeszkwidgets.h"
 #include "assets/dm_befeszkeszkozok.h"
 #include "assets/frm_befeszkdeletemuvelet.h"
 #include "assets/frm_befeszkeszkoz.h"
@@ -22,7 +23,9 @@
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
+#include "zef/ui/zefuirightscontroller.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -33,6 +36,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -323,6 +327,114 @@ TEST_F(BefeszkWindowsTest, EditorRefusesABadDefinitionValueAndKeepsDescriptiveDa
   EXPECT_EQ(again->Eszkoz.MegnevezesIdegen, QStringLiteral("Lathe"));
   EXPECT_EQ(again->Eszkoz.Megjegyzes, QStringLiteral("Műhely"));
   EXPECT_EQ(again->Eszkoz.GyartasiSzam, QStringLiteral("SN-1"));
+}
+
+TEST_F(BefeszkWindowsTest, PickerButtonsListWhatThePickerMadeAndSetIt)
+{
+  // The group's accounts of the year give the asset its account rows.
+  Controller->ExecSQL(QStringLiteral("insert into BEFESZK_FKSZ (ID, BEFESZK_TRANZAKCIO_ID, UZLETI_EV_ID, BEFESZK_CSOPORT_ID, "
+                                     "FKSZ_TART, FKSZ_KOV) select gen_id(GEN_BEFESZK_FKSZ, 1), 1, UZLETIEV_ID, 1, '161', "
+                                     "'454' from UZLETIEVEK"));
+  M->CsoportChanged(1);
+  Tfrm_BefeszkEszkozMod d;
+  QList<TKnowSelectorForm> asked;
+  int nextHely = 0;
+  d.PickRecord = [&](TKnowSelectorForm AForm, Variant &AValue) {
+    asked << AForm;
+    if (!nextHely)
+      return false; // cancelled
+    // A location made inside the picker and chosen there.
+    Controller->ExecSQL(QStringLiteral("insert into BEFESZK_HELY (ID, CEG_ID, MEGNEVEZES) values (%1, %2, 'Raktár')")
+                            .arg(nextHely)
+                            .arg(FirmID));
+    AValue = Variant(nextHely);
+    return true;
+  };
+  QList<int> kinds;
+  d.PickGyujtokod = [&kinds](int ATipus, Variant &) {
+    kinds << ATipus;
+    return false;
+  };
+  d.Init(M.get(), false);
+  auto *hely = d.findChild<QToolButton *>(QStringLiteral("btn_lcb_Hely"));
+  ASSERT_TRUE(hely);
+  EXPECT_EQ(hely->toolTip(), QStringLiteral("Tárolási hely"));
+  hely->click();
+  EXPECT_EQ(M->Eszkoz.HelyID, 0); // a cancelled pick changes nothing
+  nextHely = 77;
+  hely->click();
+  EXPECT_EQ(asked, (QList<TKnowSelectorForm>{TKnowSelectorForm::ksfBefeszkHelyseg, TKnowSelectorForm::ksfBefeszkHelyseg}));
+  EXPECT_EQ(d.lcb_Hely->currentText(), QStringLiteral("Raktár"));
+  EXPECT_EQ(M->Eszkoz.HelyID, 77);
+  // The other buttons ask their own pickers.
+  asked.clear();
+  nextHely = 0;
+  for (const char *b : {"btn_lcb_Bekerules", "btn_lcb_Szallito", "btn_lcb_Kivitelezo", "btn_lcb_FejlTart"}) {
+    auto *button = d.findChild<QToolButton *>(QString::fromLatin1(b));
+    ASSERT_TRUE(button) << b;
+    button->click();
+  }
+  EXPECT_EQ(asked, (QList<TKnowSelectorForm>{TKnowSelectorForm::ksfBekerulesiJogcimek, TKnowSelectorForm::ksfPartnerek,
+                                             TKnowSelectorForm::ksfPartnerek,
+                                             TKnowSelectorForm::ksfFejlesztesiTartalek}));
+  for (const char *b : {"btn_lcb_Munkaszam", "btn_lcb_Koltseghely", "btn_lcb_Koltsegviselo"})
+    d.findChild<QToolButton *>(QString::fromLatin1(b))->click();
+  EXPECT_EQ(kinds, (QList<int>{1, 2, 3}));
+
+  // The chart picker writes the focused account cell of the chosen year into its row.
+  QList<int> years;
+  d.PickFokonyviszam = [&years](int AUzletiEvID, QString &AValue) {
+    years << AUzletiEvID;
+    AValue = QStringLiteral("1611");
+    return true;
+  };
+  ASSERT_GT(d.tv_Fksz->rowCount(), 0);
+  d.tv_Fksz->setCurrentCell(0, 2);
+  d.btn_FkszValaszt->click();
+  EXPECT_EQ(years, QList<int>{BefeszkComboValue(d.lcb_UzletiEv)});
+  const int row = d.tv_Fksz->item(0, 0)->data(Qt::UserRole).toInt();
+  EXPECT_EQ(M->Fksz[size_t(row)].FkszKov, QStringLiteral("1611"));
+  d.tv_Fksz->setCurrentCell(0, 0); // the kind's name takes no account
+  d.btn_FkszValaszt->click();
+  EXPECT_EQ(years.size(), 1);
+
+  // In view mode the buttons are gone.
+  Tfrm_BefeszkEszkozMod v;
+  v.Init(M.get(), true);
+  v.show();
+  EXPECT_FALSE(v.findChild<QToolButton *>(QStringLiteral("btn_lcb_Hely"))->isVisible());
+}
+
+TEST_F(BefeszkWindowsTest, WithoutTheEditRightADoubleClickShowsTheAssetReadOnly)
+{
+  if (!IsMain())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  orvena::test::TestWindowConfig config;
+  TAssetsModules::Install();
+  const int gep = SavedAsset("Gép");
+  struct TRights : zef::TzefuiRightsController
+  {
+    bool Edit = true;
+    bool CheckRight(int32_t, int32_t) override { return true; }
+    void GetStandardRights(int32_t, bool &AInsert, bool &AEdit, bool &ADelete, bool &AExport) override
+    {
+      AInsert = ADelete = AExport = true;
+      AEdit = Edit;
+    }
+  } rights;
+  auto w = zef::ZefuiCreateForm<Tfrm_BefeszkEszkoz>();
+  QList<bool> readOnly;
+  w->RunDialog = [&readOnly](QDialog *ADialog) {
+    if (auto *e = qobject_cast<Tfrm_BefeszkEszkozMod *>(ADialog))
+      readOnly << e->edt_Megnevezes->isReadOnly();
+    return int(QDialog::Rejected);
+  };
+  ASSERT_TRUE(w->DM()->uds_Eszkoz()->Locate(QStringLiteral("ID"), Variant(gep)));
+  QAbstractItemView *view = w->gr_DBCLIENT->View();
+  emit view->doubleClicked(view->model()->index(0, 0));
+  rights.Edit = false;
+  emit view->doubleClicked(view->model()->index(0, 0));
+  EXPECT_EQ(readOnly, (QList<bool>{false, true}));
 }
 
 TEST_F(BefeszkWindowsTest, AFailedFirstSaveOfANewAssetInsertsOnTheNextTry)

@@ -74,6 +74,49 @@ def xlsx():
                     ("xl/sharedStrings.xml", strings), ("xl/worksheets/sheet1.xml", sheet)], zipfile.ZIP_DEFLATED)
 
 
+def der(tag, content):
+    n = len(content)
+    if n < 128:
+        length = bytes([n])
+    elif n < 256:
+        length = b"\x81" + bytes([n])
+    else:
+        length = b"\x82" + bytes([n >> 8, n & 0xff])
+    return bytes([tag]) + length + content
+
+
+def p7b(payload):
+    # SEQUENCE { OID, [0] { SEQUENCE { INTEGER, SET, SEQUENCE { OID, [0] { OCTET STRING } } } } }
+    content = der(0x30, der(0x06, b"\x2a\x86\x48\x86\xf7\x0d\x01\x07\x01") + der(0xa0, der(0x04, payload)))
+    signed = der(0x30, der(0x02, b"\x01") + der(0x31, b"") + content)
+    return der(0x30, der(0x06, b"\x2a\x86\x48\x86\xf7\x0d\x01\x07\x02") + der(0xa0, signed))
+
+
+def journal():
+    # a day opened, one receipt, closed; every element at least as long as the reader's jumps
+    def el(name, value):
+        return b"<" + name + b">" + value + b"</" + name + b">"
+
+    def block(name, content, lead, minimum):
+        opening, closing = b"<" + name + b">", b"</" + name + b">"
+        inner = b" " * max(0, lead - len(opening)) + content
+        inner += b" " * max(0, minimum - len(opening) - len(inner) - len(closing))
+        return opening + inner + closing
+
+    head = b'<?xml version="1.0" encoding="UTF-8"?><NAPLO semaver="v0007">'
+    head += b" " * (180 - len(head))
+    tsz = b"12345678"
+    con = block(b"CON", el(b"DNO", b"7") + b" " * 30 + el(b"TSZ", tsz) + el(b"CNC", b"0") + b" " * 90, 60, 250)
+    itl = el(b"SU", b"127") + el(b"VC", b"C") + el(b"SU", b"50") + el(b"VC", b"E05")
+    nyn = block(b"NYN", el(b"NSZ", b"N1") + el(b"TSZ", tsz) + el(b"ITL", itl) +
+                el(b"DRC", el(b"FE1", b"177") + el(b"FE2", b"0")) + el(b"SUM", b"177") + el(b"RND", b"0") +
+                el(b"CNC", b"0") + b" " * 90, 5, 390)
+    nfn_content = el(b"DTS", b"2026-12-01T20:00:00") + b" " * 25 + el(b"ZSZ", b"7") + el(b"TSZ", tsz) + el(b"NSF", b"1")
+    nfn_content += b" " * 250
+    nfn = block(b"NFN", nfn_content + el(b"CNC", b"0") + b" " * 90, 29, 440)
+    return head + con + nyn + nfn + b"</NAPLO>\n"
+
+
 def main():
     corpus = sys.argv[1]
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -86,6 +129,9 @@ def main():
         elif name == "reports.cfg":
             SEEDS.setdefault("fuzz_report_catalogue", []).append(text)
     SEEDS["fuzz_mnb_rates"] = [mnb_rates()]
+    SEEDS["fuzz_opg_journal"] = [b"\x5f" + journal(), b"\x01" + journal()]
+    SEEDS["fuzz_opg_container"] = [p7b(journal())]
+    SEEDS["fuzz_opg_zip"] = [archive([("0001.p7b", p7b(journal()))], zipfile.ZIP_DEFLATED)]
     SEEDS["fuzz_sheet"] = [b"\x01" + xlsx(), b"\x00" + b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + b"\0" * 504]
     SEEDS["fuzz_html"] = [b"\x01<html><head><title>T</title><meta name=\"keywords\" content=\"a\"></head><body>"
                           b"<a href=\"x.html\">x</a><form action=\"/k\"><input name=\"q\"></form>"

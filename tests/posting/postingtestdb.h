@@ -170,15 +170,19 @@ protected:
               0)
         << "an entry without its link row";
     EXPECT_EQ(Int(QStringLiteral("select count(*) from TESZT_FELADAS_LINK")), APostedDocs.size());
-    EXPECT_EQ(Int(QStringLiteral(
-                  "select count(*) from (select C.KONYVELES_ID, "
-                  "sum(iif(T.T_FKVSZ is null, 0, T.OSSZEG_KONYVEL)) - sum(iif(T.K_FKVSZ is null, 0, T.OSSZEG_KONYVEL)) as DK, "
-                  "sum(iif(T.T_FKVSZ is null, 0, T.OSSZEG_BASE)) - sum(iif(T.K_FKVSZ is null, 0, T.OSSZEG_BASE)) as DB "
-                  "from KONYVELESTETELEK T join KTETELGAZDESEMCSOPORTOK G on G.KTETELGAZDESEMCSOPORT_ID = "
-                  "T.KTETELGAZDESEMCSOPORT_ID join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = "
-                  "G.KONYVELESTETELCSOPORT_ID group by 1) x where abs(x.DK) > 0.00001 or abs(x.DB) > 0.00001")),
-              0)
-        << "an unbalanced entry";
+    EXPECT_EQ(UnbalancedEntries(), 0) << "an unbalanced entry";
+  }
+
+  // Entries whose debits and credits differ in entry or book amounts.
+  int UnbalancedEntries()
+  {
+    return Int(QStringLiteral(
+        "select count(*) from (select C.KONYVELES_ID, "
+        "sum(iif(T.T_FKVSZ is null, 0, T.OSSZEG_KONYVEL)) - sum(iif(T.K_FKVSZ is null, 0, T.OSSZEG_KONYVEL)) as DK, "
+        "sum(iif(T.T_FKVSZ is null, 0, T.OSSZEG_BASE)) - sum(iif(T.K_FKVSZ is null, 0, T.OSSZEG_BASE)) as DB "
+        "from KONYVELESTETELEK T join KTETELGAZDESEMCSOPORTOK G on G.KTETELGAZDESEMCSOPORT_ID = "
+        "T.KTETELGAZDESEMCSOPORT_ID join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = "
+        "G.KONYVELESTETELCSOPORT_ID group by 1) x where abs(x.DK) > 0.00001 or abs(x.DB) > 0.00001"));
   }
 };
 

@@ -4,7 +4,14 @@
 #include "postingtestdb.h"
 
 #include "posting/memdatapartner.h"
+#include "posting/partnerdata.h"
 #include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefdataset.h"
+#include "zef/database/zeffirebirdcontroller.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <thread>
 
 namespace {
 
@@ -216,6 +223,56 @@ TEST_F(PartnerLookupTest, NewPartnerCodeAroundItsLimits)
               QString::fromLatin1(c.Expected))
         << c.What;
   }
+}
+
+TEST_F(PartnerLookupTest, ACodeAnotherWorkstationCommitsMeanwhileIsTakenOnceMoreWithTheNextCode)
+{
+  // Another workstation inserts a partner under the code this posting works out as well,
+  // and commits only while this posting's insert waits for that key.
+  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+  std::unique_ptr<zef::TzefTransaction> tr =
+      other->CreateTransaction(QStringLiteral("tr_MASIK"), zef::TzefTransactionKind::tkWrite);
+  other->StartTransaction(tr.get());
+  zef::TzefDataSetPtr next = other->ExecSQLResult(
+      QStringLiteral("select ") + PartnerNextKodSelect(QStringLiteral(":CEG")) + QStringLiteral(" as KOD from RDB$DATABASE"),
+      {QStringLiteral("CEG")}, {Variant(FirmID)}, tr.get());
+  next->First();
+  const qint64 code = next->Fields(0).Value().AsInt64();
+  other->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PARTNERKOD) values "
+                                "(gen_id(GEN_PARTNER_ID, 1), :CEG, 'Másik munkaállomás', :KOD)"),
+                 {QStringLiteral("CEG"), QStringLiteral("KOD")}, {Variant(FirmID), Variant(QString::number(code))}, tr.get(),
+                 zef::TzefTransactionEnd::deNone);
+
+  std::vector<TPartnerDATA> d{Data("Egyidejű Kft.", "36666666-2-41", nullptr, nullptr)};
+  TMemData_Partner partner(*P);
+  std::vector<int> keys;
+  std::thread posting([&] { keys = Run(d, partner); });
+  // The posting's partner insert is waiting on the other's uncommitted key.
+  QElapsedTimer waited;
+  waited.start();
+  bool blocked = false;
+  while (!blocked && waited.elapsed() < 30000) {
+    std::unique_ptr<zef::TzefTransaction> mon =
+        other->CreateTransaction(QStringLiteral("tr_MON"), zef::TzefTransactionKind::tkReadOnly);
+    zef::TzefDataSetPtr ds = other->ExecSQLResult(
+        QStringLiteral("select count(*) from MON$STATEMENTS S where S.MON$ATTACHMENT_ID <> current_connection and "
+                       "S.MON$STATE = 1 and S.MON$SQL_TEXT containing 'insert into PARTNEREK'"),
+        {}, {}, mon.get());
+    ds->First();
+    blocked = ds->Fields(0).AsInteger() > 0;
+    other->CommitTransaction(mon.get(), true);
+    if (!blocked)
+      QThread::msleep(10);
+  }
+  other->CommitTransaction(tr.get(), true);
+  posting.join();
+  ASSERT_TRUE(blocked) << "the posting never waited for the other workstation's code";
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(P->Log().CountOf(TLogStatus::lsProcessed), 1) << P->Log().InfoOf(QStringLiteral("D-1")).toStdString();
+  EXPECT_EQ(Value(QStringLiteral("select PARTNERKOD from PARTNEREK where PARTNER_ID = %1").arg(keys[0]).toUtf8().constData())
+                .AsString(),
+            QString::number(code + 1));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PARTNEREK where PARTNERKOD = '%1'").arg(code)), 1);
 }
 
 TEST(PartnerData, SettersCutAndKeepNull)

@@ -51,6 +51,8 @@ protected:
     int Afakulcs = 9;
     const char *Fkvsz = nullptr;
     const char *BSuly = nullptr;
+    int Besorolas = 0;
+    const char *NSuly = nullptr;
   };
 
   // A closed invoice of partner 900 dated today with its items; totals from the items.
@@ -74,12 +76,13 @@ protected:
     for (const TTetel &t : ATetelek) {
       Controller->ExecSQL(
           QStringLiteral("insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, MEEGYS_ID, "
-                         "NETTO, AFA, BRUTTO, FKVSZ, B_SULY) values (gen_id(GEN_SZAMLATETEL_ID, 1), :SZ, 'Áru', :AK, 1, "
-                         ":N, :A, :B, :FK, :BS)"),
+                         "NETTO, AFA, BRUTTO, FKVSZ, B_SULY, N_SULY, BESOROLASIREND_ID) values (gen_id(GEN_SZAMLATETEL_ID, "
+                         "1), :SZ, 'Áru', :AK, 1, :N, :A, :B, :FK, :BS, :NS, :BR)"),
           {QStringLiteral("SZ"), QStringLiteral("AK"), QStringLiteral("N"), QStringLiteral("A"), QStringLiteral("B"),
-           QStringLiteral("FK"), QStringLiteral("BS")},
+           QStringLiteral("FK"), QStringLiteral("BS"), QStringLiteral("NS"), QStringLiteral("BR")},
           {Variant(AS.Id), Variant(t.Afakulcs), Variant(C(t.Netto)), Variant(C(t.Afa)), Variant(C(t.Brutto)), S(t.Fkvsz),
-           t.BSuly ? Variant(C(t.BSuly)) : Variant::Null()});
+           t.BSuly ? Variant(C(t.BSuly)) : Variant::Null(), t.NSuly ? Variant(C(t.NSuly)) : Variant::Null(),
+           t.Besorolas ? Variant(t.Besorolas) : Variant::Null()});
       brutto = brutto + C(t.Brutto);
     }
     // Closing numbers the lines, which sets the totals again: the payable comes after.
@@ -305,6 +308,121 @@ TEST_F(SzamlaFeladasTest, SelectionFollowsDirectionTypeAndClosing)
   p->SzamlaTipus = 5; // normal and export
   p->Execute();
   ExpectConsistent({12});
+}
+
+TEST_F(SzamlaFeladasTest, AnIncomingDistanceServiceInvoiceIsPostedAsReverseCharge)
+{
+  AddSzamla({.Id = 20, .Irany = 1, .Tipus = 4, .Forditott = true}, {{"500", "0", "500", 9, "5"}});
+  auto p = Feladas();
+  p->Execute();
+  EXPECT_EQ(p->Log().CountOf(TLogStatus::lsProcessed), 1);
+  ExpectConsistent({20});
+  EXPECT_EQ(Lines(20), (QStringList{"/454 500.00 500.00", "5/ 500.00 500.00", "466/4791 135.00 135.00",
+                                    "4791/467 135.00 135.00"}));
+  EXPECT_EQ(GroupValue(20, "AFATIPUS").AsInteger(), 4);
+  EXPECT_EQ(GroupValue(20, "FSZJELLEG").AsInteger(), 2);
+  EXPECT_EQ(GroupValue(20, "SZAMLASZAM").AsString(), QStringLiteral("SZ-20"));
+  // Not chosen without the distance-services bit.
+  auto other = Feladas(true);
+  other->SzamlaTipus = 7;
+  other->Execute();
+  EXPECT_EQ(other->Log().Count(), 0);
+}
+
+TEST_F(SzamlaFeladasTest, ClassificationAndWeightGoOnTheLinesOfVatTypedAccountsOnly)
+{
+  Exec("insert into BESOROLASIRENDEK (BESOROLASIREND_ID, TIPUS, AZONOSITO, MEGNEVEZES_HU) values (9001, 0, 'T-8471', 'Gépek')");
+  Exec("insert into BESOROLASIRENDEK (BESOROLASIREND_ID, TIPUS, AZONOSITO, MEGNEVEZES_HU) values (9002, 1, 'T-62', 'Szolgáltatás')");
+  // The gross weight, else the net one; a classification of another kind is not carried.
+  AddSzamla({.Id = 21, .Tipus = 2},
+            {{"100", "0", "100", 9, "911", "3.5", 9001, "3"}, {"50", "0", "50", 9, "911", nullptr, 9001, "2"},
+             {"70", "0", "70", 9, "911", "9", 9002}});
+  auto p = Feladas();
+  p->Execute();
+  ExpectConsistent({21});
+  zef::TzefDataSetPtr ds = Controller->ExecSQLResult(QStringLiteral(
+      "select coalesce(T.T_FKVSZ, '') || '/' || coalesce(T.K_FKVSZ, '') || ' ' || coalesce(T.BESOROLASIREND_ID, '-') || "
+      "' ' || coalesce(cast(T.SULYKG as numeric(18,2)), '-') from KONYVELESTETELEK T order by T.KONYVELESTETEL_ID"));
+  QStringList l;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    l << ds->Fields(0).Value().AsString();
+  EXPECT_EQ(l, (QStringList{"311/ - -", "/911 9001 3.50", "311/ - -", "/911 9001 2.00", "311/ - -", "/911 - -"}));
+}
+
+TEST_F(SzamlaFeladasTest, TheVatBreakdownComesFromTheLookupOncePerKey)
+{
+  for (const int id : {501, 502})
+    Exec(QStringLiteral("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL) values "
+                        "(%1, '%1', 'Bontás %1', '2000-01-01')")
+             .arg(id)
+             .toUtf8()
+             .constData());
+  // A supplier's reverse-charge invoice of two like items and a customer's invoice.
+  AddSzamla({.Id = 22, .Irany = 1, .Forditott = true}, {{"100", "0", "100", 9, "5"}, {"200", "0", "200", 9, "5"}});
+  AddSzamla({.Id = 23}, {{"100", "27", "127", 9, "911"}});
+  QStringList calls;
+  auto p = Feladas();
+  p->AfaBontasLookup = [&](int AYear, int AKulcs, int AJelleg, int AAfatipus, const QString &AT, const QString &AK) {
+    calls << QStringLiteral("%1 %2 %3 %4 %5/%6").arg(AYear == UzletievID).arg(AKulcs).arg(AJelleg).arg(AAfatipus).arg(AT, AK);
+    return AKulcs < 0 ? Variant(502) : Variant(501);
+  };
+  p->Execute();
+  ExpectConsistent({22, 23});
+  // The supplier's net and reverse-charge lines ask with the negated key, its VAT line and
+  // the customer's net and VAT lines with the key itself, each once, with the invoice's
+  // open-item nature and VAT type.
+  EXPECT_EQ(calls.join(u';'), QStringLiteral("1 -9 2 4 5/;1 9 2 4 5/;1 9 1 1 /911"));
+  const auto bontas = [&](int ASzamla) {
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(QStringLiteral(
+        "select coalesce(T.T_FKVSZ, '') || '/' || coalesce(T.K_FKVSZ, '') || ' ' || coalesce(T.AFABONTAS_ID, '-') from "
+        "FELADAS_SZAMLAK F join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = F.KONYVELES_ID join KTETELGAZDESEMCSOPORTOK "
+        "G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID join KONYVELESTETELEK T on "
+        "T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID where F.SZAMLA_ID = %1 order by T.KONYVELESTETEL_ID")
+                                                           .arg(ASzamla));
+    QStringList l;
+    for (ds->First(); !ds->Eof(); ds->Next())
+      l << ds->Fields(0).Value().AsString();
+    return l;
+  };
+  EXPECT_EQ(bontas(22).mid(0, 4), (QStringList{"/454 -", "5/ 502", "466/4791 501", "4791/467 502"}));
+  EXPECT_EQ(bontas(23), (QStringList{"311/ -", "/911 501", "/467 501"}));
+}
+
+TEST_F(SzamlaFeladasTest, ACancelLeavesEachInvoicePostedWholeOrNotAtAll)
+{
+  // Cancelled while the invoices are read nothing is written; cancelled while they are
+  // written the committed ones stay whole and the rest are not written at all.
+  struct Case { const char *Name, *Phase, *Szam; QList<int> Posted; };
+  const Case cases[] = {
+      {"reading", "Feldolgozás alatt: ", "SZ-32", {}},
+      {"writing", "Adatbázisba írás alatt", "SZ-31", {31}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Exec("delete from KONYVELESEK");
+    Exec("delete from SZAMLAK");
+    for (const int id : {31, 32, 33})
+      AddSzamla({.Id = id}, {{"100", "27", "127", 9, "911"}, {"10", "2.7", "12.7", 9, "911"}});
+    auto p = Feladas();
+    QStringList seen;
+    p->Execute([&](const QString &AInfo) {
+      seen << AInfo;
+      if (AInfo.startsWith(QString::fromUtf8(c.Phase)) && AInfo.contains(QString::fromLatin1(c.Szam)))
+        p->Cancel();
+    });
+    EXPECT_TRUE(p->WizardCancelled()) << seen.join(u'\n').toStdString();
+    ExpectConsistent(c.Posted);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELEK")), c.Posted.size() * 6);
+    EXPECT_FALSE(Controller->IsTransactionActive(p->Transaction()));
+    // The log tells which were written: done only after the commit.
+    for (const char *szam : {"SZ-31", "SZ-32", "SZ-33"}) {
+      const bool posted = c.Posted.contains(QByteArray(szam).mid(3).toInt());
+      if (posted)
+        EXPECT_EQ(p->Log().StatusOf(QString::fromLatin1(szam)), TLogStatus::lsProcessed) << szam;
+      else
+        EXPECT_NE(p->Log().StatusOf(QString::fromLatin1(szam)), TLogStatus::lsProcessed) << szam;
+    }
+  }
 }
 
 TEST(SzamlaFeladasRules, VatTypeAndInvoiceTypeList)

@@ -2,7 +2,9 @@
 
 #include "common/firmconfig.h"
 #include "registers/registerstestdb.h"
+#include "support/testsupport.h"
 #include "zef/common/ansicodepage.h"
+#include "zef/common/zefdbfreader.h"
 #include "zef/common/zefdbfwriter.h"
 #include "zef/common/zefexception.h"
 
@@ -179,6 +181,92 @@ TEST(DbfWriter, TablesReadBackByAnIndependentReaderWithEqualValues)
   EXPECT_EQ(memo.mid(520, text.size()), text);
   const int memoField = 1 + 30 + 20 + 20 + 8 + 1;
   EXPECT_EQ(table.mid(32 * 7 + 1 + memoField, 10), QByteArray("         1"));
+}
+
+// Our own reader gives back what the writer wrote, skips deleted records and refuses a table
+// whose parts do not add up (the export's list reads the FA table through it).
+TEST(DbfReader, ReadsWhatTheWriterWroteSkipsDeletedRowsAndRefusesBrokenTables)
+{
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("OLVAS.DBF"));
+  const std::vector<TDbfField> fields = {{QStringLiteral("NEV"), TDbfFieldType::dftCharacter, 30, 0},
+                                         {QStringLiteral("OSSZEG"), TDbfFieldType::dftNumeric, 20, 4},
+                                         {QStringLiteral("DARAB"), TDbfFieldType::dftNumeric, 20, 0},
+                                         {QStringLiteral("NAP"), TDbfFieldType::dftDate, 0, 0},
+                                         {QStringLiteral("JEL"), TDbfFieldType::dftLogical, 0, 0},
+                                         {QStringLiteral("MEGJ"), TDbfFieldType::dftMemo, 0, 0}};
+  const QString longMemo = QStringLiteral("Őszi fúrógép ") + QString(700, u'x'); // over one memo block
+  {
+    TzefDbfWriter w(name, fields);
+    w.Append();
+    w.SetString(QStringLiteral("NEV"), QStringLiteral("Árvíztűrő tükörfúrógép ŐŰ"));
+    w.SetNumber(QStringLiteral("OSSZEG"), *Currency::Parse(u"-1234.5"));
+    w.SetInteger(QStringLiteral("DARAB"), 900719925474099LL);
+    w.SetDate(QStringLiteral("NAP"), QDate(2026, 2, 28));
+    w.SetLogical(QStringLiteral("JEL"), true);
+    w.SetString(QStringLiteral("MEGJ"), longMemo);
+    w.Post();
+    w.Append(); // deleted below
+    w.SetString(QStringLiteral("NEV"), QStringLiteral("törölt"));
+    w.Post();
+    w.Append(); // empty
+    w.SetLogical(QStringLiteral("JEL"), false);
+    w.Post();
+    w.Append();
+    w.SetString(QStringLiteral("NEV"), QStringLiteral("utolsó"));
+    w.SetString(QStringLiteral("MEGJ"), QStringLiteral("rövid"));
+    w.Post();
+    w.Commit();
+  }
+  // The deletion mark of the second record, as a dBASE program sets it.
+  QFile f(name);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  const QByteArray header = f.read(12);
+  const int headerLength = uint8_t(header[8]) | (uint8_t(header[9]) << 8);
+  const int recordLength = uint8_t(header[10]) | (uint8_t(header[11]) << 8);
+  f.seek(headerLength + recordLength);
+  f.write("*");
+  f.close();
+
+  zef::TzefDbfReader r(name);
+  ASSERT_EQ(r.Fields().size(), fields.size());
+  EXPECT_EQ(r.Fields()[1].Decimals, 4);
+  EXPECT_EQ(r.RecordCount(), 4);
+  ASSERT_TRUE(r.Next());
+  EXPECT_EQ(r.Value(QStringLiteral("NEV")).AsString(), QStringLiteral("Árvíztűrő tükörfúrógép ŐŰ"));
+  EXPECT_EQ(r.Value(QStringLiteral("OSSZEG")).AsCurrency(), *Currency::Parse(u"-1234.5"));
+  EXPECT_EQ(r.Value(QStringLiteral("DARAB")).AsInt64(), 900719925474099LL);
+  EXPECT_EQ(r.Value(QStringLiteral("NAP")).AsDateTime().ToQDate(), QDate(2026, 2, 28));
+  EXPECT_TRUE(r.Value(QStringLiteral("JEL")).AsBoolean());
+  EXPECT_EQ(r.Value(QStringLiteral("MEGJ")).AsString(), longMemo);
+  ASSERT_TRUE(r.Next()); // the deleted one is skipped
+  EXPECT_TRUE(r.Value(QStringLiteral("NEV")).IsNull());
+  EXPECT_TRUE(r.Value(QStringLiteral("OSSZEG")).IsNull());
+  EXPECT_TRUE(r.Value(QStringLiteral("NAP")).IsNull());
+  EXPECT_FALSE(r.Value(QStringLiteral("JEL")).AsBoolean());
+  EXPECT_TRUE(r.Value(QStringLiteral("MEGJ")).IsNull());
+  ASSERT_TRUE(r.Next());
+  EXPECT_EQ(r.Value(QStringLiteral("NEV")).AsString(), QStringLiteral("utolsó"));
+  EXPECT_EQ(r.Value(QStringLiteral("MEGJ")).AsString(), QStringLiteral("rövid"));
+  EXPECT_FALSE(r.Next());
+  EXPECT_THROW(r.Value(0), zef::Exception);
+
+  // Broken tables: cut records, a record length the fields do not make, a missing memo file.
+  const QByteArray whole = bytesOf(name);
+  auto written = [&](const QString &AName, QByteArray ABytes) {
+    const QString path = dir.filePath(AName);
+    QFile o(path);
+    EXPECT_TRUE(o.open(QIODevice::WriteOnly));
+    o.write(ABytes);
+    return path;
+  };
+  EXPECT_THROW(zef::TzefDbfReader(written(QStringLiteral("CUT.DBF"), whole.left(headerLength + recordLength))),
+               zef::Exception);
+  QByteArray badLength = whole;
+  badLength[10] = char(recordLength + 1);
+  EXPECT_THROW(zef::TzefDbfReader(written(QStringLiteral("LEN.DBF"), badLength)), zef::Exception);
+  EXPECT_THROW(zef::TzefDbfReader(written(QStringLiteral("NOMEMO.DBF"), whole)), zef::Exception);
+  EXPECT_THROW(zef::TzefDbfReader(written(QStringLiteral("SHORT.DBF"), whole.left(20))), zef::Exception);
 }
 
 namespace {
@@ -521,6 +609,9 @@ TEST_F(KSExportTest, NothingCheckedWritesEmptyTables)
 }
 
 #include "postings-external/frm_ksexport.h"
+#include "reports/reportpreparehook.h"
+#include "reports/zefreport.h"
+#include "reports/preparedreport.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -560,3 +651,80 @@ TEST_F(KSExportTest, WindowRunsTheExportOfItsSettings)
   }
   firm.SarvoFeladasConfig().Reset();
 }
+
+// "Jelentés készítése a feladott tételekről": after the export the report "FELADAS" shows
+// the rows of the FA table just written; a table name that leaves the folder is refused.
+TEST_F(KSExportTest, TheListOfTheWrittenRowsIsReadFromTheFaTable)
+{
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  Invoice({.Id = 1, .Lines = {{"1000", "270", 0}}});
+  Invoice({.Id = 2, .Irany = 1, .Lines = {{"2000", "540", 0}}});
+  TFirmConfig &firm = TFirmConfig::Instance();
+  firm.CurrentFirmID = FirmID;
+  firm.SarvoFeladasConfig().Assign(Cfg);
+  Tfrm_KSEXPORT w;
+  std::vector<TRegisterReportRequest> requests;
+  w.PrintReport = [&](const TRegisterReportRequest &ARequest) { requests.push_back(ARequest); };
+  w.SetMettol(QDate(2026, 1, 1));
+  w.SetMeddig(QDate(2026, 12, 31));
+  w.SetUtvonal(Dir.filePath(QStringLiteral("lista")));
+  w.chb_REPORT->setChecked(false);
+  w.btn_STARTClick();
+  EXPECT_TRUE(requests.empty());
+  w.chb_FELADATLAN->setChecked(false);
+  w.chb_REPORT->setChecked(true);
+  w.btn_STARTClick();
+  firm.SarvoFeladasConfig().Reset();
+  ASSERT_EQ(requests.size(), 1u);
+  const TRegisterReportRequest &r = requests[0];
+  EXPECT_EQ(r.Name, QStringLiteral("FELADAS"));
+  ASSERT_EQ(r.Variables.size(), 2);
+  EXPECT_EQ(r.Variables[0].first, QStringLiteral("IN_DBNAME"));
+  EXPECT_EQ(r.Variables[0].second.AsString(), Dir.filePath(QStringLiteral("lista")));
+  EXPECT_EQ(r.Variables[1].second.AsString(), QStringLiteral("FA3.DBF"));
+
+  zef::TzefDbfReader fa(Dir.filePath(QStringLiteral("lista/FA3.DBF")));
+  QStringList accounts, documents;
+  int rows = 0;
+  while (fa.Next()) {
+    ++rows;
+    documents << fa.Value(QStringLiteral("D_BSZAM")).AsString();
+    for (const char *field : {"D_TS", "D_KS"})
+      if (const zef::Variant v = fa.Value(QString::fromLatin1(field)); !v.IsNull())
+        accounts << v.AsString();
+  }
+  ASSERT_GT(rows, 2);
+
+  auto prepared = [&](const QString &ATable, QStringList *ATexts) {
+    zef::report::TzefReport report;
+    EXPECT_TRUE(report.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/FELADAS.xml")));
+    report.SetVariable(QStringLiteral("IN_DBNAME"), u'\'' + r.Variables[0].second.AsString() + u'\'');
+    report.SetVariable(QStringLiteral("IN_TABLENAME"), u'\'' + ATable + u'\'');
+    report.OnPrepareReport = zef::report::PrepareReportHook;
+    const bool ok = report.PrepareReport();
+    if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); ok && ATexts && !keep.isEmpty())
+      report.ExportToPdf(keep + QStringLiteral("/FELADAS.pdf"));
+    if (ok && ATexts)
+      for (const zef::report::TPreparedPage &page : report.PreparedPages().Pages)
+        for (const zef::report::TPreparedItem &item : page.Items)
+          *ATexts << item.ObjectName + u'=' + item.Text;
+    return ok;
+  };
+  QStringList texts;
+  ASSERT_TRUE(prepared(QStringLiteral("FA3.DBF"), &texts));
+  const QString all = texts.join(u'|');
+  EXPECT_TRUE(texts.contains(QStringLiteral("CimSzoveg=Feladás lista"))) << all.toStdString();
+  // One printed row per table row, in the table's order.
+  QStringList printed;
+  for (const QString &t : texts)
+    if (t.startsWith(QStringLiteral("Bizonylat=")))
+      printed << t.mid(10);
+  EXPECT_EQ(printed, documents);
+  for (const QString &account : accounts)
+    EXPECT_TRUE(texts.contains(QStringLiteral("Tartozik=") + account) || texts.contains(QStringLiteral("Kovetel=") + account))
+        << account.toStdString() << " in " << all.toStdString();
+  for (const QString &bad : {QStringLiteral("../lista/FA3.DBF"), QStringLiteral("/etc/passwd"), QStringLiteral("NINCS.DBF")})
+    EXPECT_THROW(prepared(bad, nullptr), zef::Exception) << bad.toStdString();
+}
+

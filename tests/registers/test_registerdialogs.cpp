@@ -19,7 +19,15 @@
 #include "registers/money/frm_arfolyamok.h"
 #include "registers/money/frm_cimletmod.h"
 #include "registers/money/frm_penznemmod.h"
+#include "registers/firms/dm_fizetesimod.h"
+#include "registers/firms/frm_fizetesimodmod.h"
+#include "registers/frm_languageoptionsmod.h"
+#include "registers/partners/dm_orszag.h"
+#include "registers/partners/frm_orszagmod.h"
+#include "registers/products/dm_meegyseg.h"
+#include "registers/products/frm_meegysegmod.h"
 #include "registers/registerdbcontrols.h"
+#include "support/modaldialogs.h"
 #include "registers/registerreport.h"
 #include "registers/registersmodules.h"
 #include "shell/mainactions.h"
@@ -40,6 +48,8 @@
 #include <QFont>
 #include "support/testsupport.h"
 #include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
 
 using orvena::test::AnswerNextMessage;
 using zef::TDataSetState;
@@ -110,6 +120,50 @@ protected:
          "values (502, '2000-01-01', 'AT 10 régi', 'AT 10%', 10, 0, 40)");
     Exec("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, "
          "AFAKULCS_MENTESSEG_ID) values (503, 'AT 0', 'AT 0%', 0, 0, 40, 7)");
+  }
+  // "Nyelvi opciók megadása" on editor AEditor of dialog D over a new row of ADs: F2 in the
+  // editor stores the row first so its texts get its key; the texts are as long as the field
+  // they translate; the list shows them after the save.
+  template <class DM, class D>
+  void CheckLanguageTexts(DM &ADm, zef::TzefDataSet &ADs,
+                          const std::function<void(zef::TzefDataSet &)> &AFill, int AEditor, const char *AKey, int ATable,
+                          int AMax, const char *AExpected)
+  {
+    ADs.Open();
+    std::unique_ptr<D> d = Open<D>(ADm, ADs, TDataSetState::dsInsert);
+    AFill(ADs);
+    ASSERT_NE(d->btn_NYELV, nullptr);
+    EXPECT_EQ(d->btn_NYELV->toolTip(), QStringLiteral("Nyelvi opciók megadása"));
+    int maxLength = 0;
+    orvena::test::onModal([&](QDialog *ADialog) {
+      auto *l = qobject_cast<Tfrm_LANGUAGEOPTIONSMOD *>(ADialog);
+      ASSERT_NE(l, nullptr);
+      maxLength = l->ed_SZOVEG->maxLength();
+      l->qry_NYELV_SZOVEGEK()->Append();
+      l->qry_NYELV_SZOVEGEK()->FieldByName(QStringLiteral("NYELV_ID")).SetAsInteger(2);
+      QTest::keyClicks(l->ed_SZOVEG, QStringLiteral("Translation of a rather long text"));
+      AnswerNextMessage(QStringLiteral("Yes")); // its own save question
+      l->done(1);
+    });
+    QWidget *editor = d->Editors[size_t(AEditor)];
+    d->hide(); // the texts' dialog is then the one modal window
+    QTest::keyClick(editor, Qt::Key_F2);
+    EXPECT_EQ(maxLength, AMax);
+    EXPECT_EQ(ADs.State(), TDataSetState::dsEdit); // stored, and written on
+    const int key = ADs.FieldByName(QString::fromLatin1(AKey)).AsInteger();
+    ADs.Post();
+    ADm.Commit();
+    d.reset();
+    const QString stored = Value(QStringLiteral("select SZOVEG from NYELV_SZOVEGEK where TABLE_ID = %1 and PRKEY = %2 "
+                                                        "and FIELD_ID = 1 and NYELV_ID = 2")
+                                             .arg(ATable)
+                                             .arg(key)
+                                             .toUtf8()
+                                             .constData())
+                               .AsString();
+    EXPECT_EQ(stored, QStringLiteral("Translation of a rather long text").left(AMax));
+    ASSERT_TRUE(ADs.Locate(QString::fromLatin1(AKey), Variant(key)));
+    EXPECT_EQ(ADs.FieldByName(QStringLiteral("NYELVSZOVEGEK")).AsString(), QString::fromUtf8(AExpected));
   }
   bool IsMainConnection() const { return zef::TZefDBControllers::Instance().MainController() == Controller.get(); }
 };
@@ -427,4 +481,44 @@ TEST(AfabontasTemplate, ReadsTheNamedStatementsRows)
   EXPECT_EQ(name, QStringLiteral("AFABONTAS"));
   EXPECT_TRUE(variables.contains(QStringLiteral("IN_YEAR")));
   EXPECT_EQ(select.simplified(), read(QStringLiteral("/db/sql/AFAKulcs/afabontas_rpt.sql")).simplified());
+}
+
+
+TEST_F(RegisterDialogTest, LanguageTextsOfPaymentMethodsUnitsAndCountries)
+{
+  {
+    SCOPED_TRACE("payment method");
+    Tdm_FIZETESIMOD dm(Controller.get(), nullptr);
+    CheckLanguageTexts<Tdm_FIZETESIMOD, Tfrm_FIZETESIMODMOD>(
+        dm, *dm.uds_FIZETESIMOD(),
+        [](zef::TzefDataSet &ADs) {
+          ADs.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Csekk"));
+          ADs.FieldByName(QStringLiteral("SZAMLARA")).SetAsString(QStringLiteral("Csekk"));
+        },
+        1, "FIZETESIMOD_ID", 1, 20, "Angol: Translation of a rat");
+  }
+  {
+    SCOPED_TRACE("unit");
+    Tdm_MEEGYSEG dm(Controller.get(), nullptr);
+    CheckLanguageTexts<Tdm_MEEGYSEG, Tfrm_MEEGYSEGMOD>(
+        dm, *dm.uds_MEEGYSEG(),
+        [](zef::TzefDataSet &ADs) {
+          ADs.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Tekercs"));
+          ADs.FieldByName(QStringLiteral("MEEGYS_ROVID")).SetAsString(QStringLiteral("tek"));
+          ADs.FieldByName(QStringLiteral("MEEGYSEG_NAV_ID")).SetAsInteger(1);
+        },
+        1, "MEEGYSEG_ID", 5, 4, "Angol: Tran");
+  }
+  {
+    SCOPED_TRACE("country");
+    Tdm_ORSZAG dm(Controller.get(), nullptr);
+    CheckLanguageTexts<Tdm_ORSZAG, Tfrm_ORSZAGMOD>(
+        dm, *dm.uds_ORSZAG(),
+        [](zef::TzefDataSet &ADs) {
+          ADs.FieldByName(QStringLiteral("ORSZAG_KOD")).SetAsString(QStringLiteral("NO"));
+          ADs.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Norvégia"));
+          ADs.FieldByName(QStringLiteral("EU")).SetAsInteger(0);
+        },
+        1, "ORSZAG_ID", 2, 45, "Angol: Translation of a rather long text");
+  }
 }

@@ -42,6 +42,11 @@ const char *const PickerCatalogue = R"XML(<?xml version="1.0" encoding="UTF-8"?>
       <Parameter Name="IN_RAKTAR_ID" Visible="True"><Displaylabel>Raktár</Displaylabel><Datatype>Integer</Datatype>
         <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectRaktar</Method></Editor></Parameter>
       <Parameter Name="IN_RAKTAR_NAME" Visible="False"/>
+      <Parameter Name="IN_BEFESZK_HELY_ID" Visible="True"><Datatype>Integer</Datatype>
+        <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectBefeszkHely</Method></Editor></Parameter>
+      <Parameter Name="IN_BEFESZK_HELY_NAME" Visible="False"/>
+      <Parameter Name="IN_LELTARI_SZAM_TOL" Visible="True"><Datatype>Integer</Datatype>
+        <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectBefeszkLeltariszam</Method></Editor></Parameter>
       <Parameter Name="IN_PENZNEM_ID" Visible="True"><Datatype>Integer</Datatype>
         <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectDevizanem</Method></Editor></Parameter>
       <Parameter Name="IN_PENZNEM" Visible="False"/>
@@ -184,6 +189,45 @@ TEST_F(Pickers, SinglePicksSetTheKeyAndTheLookedUpNameByTheirButtons)
   EXPECT_EQ(Looked.last(), "Penznem\\penzneminfo_sel PENZNEM_ID=2 DEVIZANEM");
   Click("IN_PENZNEM_ID", 3);
   EXPECT_EQ(Text("IN_PENZNEM_ID"), "<null>");
+}
+
+TEST_F(Pickers, FixedAssetPicksSetTheLocationWithItsNameAndTheInventoryNumberAlone)
+{
+  struct TCase
+  {
+    const char *Row;
+    TKnowSelectorForm Form;
+    const char *NameRow, *Lookup;
+  };
+  const TCase cases[] = {
+      {"IN_BEFESZK_HELY_ID", TKnowSelectorForm::ksfBefeszkHelyseg, "IN_BEFESZK_HELY_NAME", "BefEszk\\HelyInfo ID=12 MEGNEVEZES"},
+      {"IN_LELTARI_SZAM_TOL", TKnowSelectorForm::ksfBefeszkozByLeltariszam, nullptr, nullptr},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Row);
+    Asked.clear();
+    Looked.clear();
+    Keys({12});
+    Click(c.Row, 0);
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Form, c.Form);
+    EXPECT_FALSE(Asked[0].Multi);
+    EXPECT_EQ(Asked[0].Fields, QStringList{TCommon_Selector::GetFormClassResultFields(c.Form)});
+    EXPECT_EQ(Text(c.Row), "12");
+    if (c.NameRow) {
+      EXPECT_EQ(Text(c.NameRow), "Név 12");
+      EXPECT_EQ(Looked, QStringList{QString::fromUtf8(c.Lookup)});
+    } else {
+      EXPECT_TRUE(Looked.isEmpty());
+    }
+    // Cancelled: nothing changes; button 1 clears the row.
+    Confirm = false;
+    Click(c.Row, 0);
+    EXPECT_EQ(Text(c.Row), "12");
+    Confirm = true;
+    Click(c.Row, 1);
+    EXPECT_EQ(Text(c.Row), "<null>");
+  }
 }
 
 TEST_F(Pickers, MultipleSelectionsBecomeAKeyListAndANameList)

@@ -232,6 +232,29 @@ TEST_F(StartPages_DashBoardFigures, UsageViewMinutesAndOpenSessions)
   ASSERT_EQ(lines.size(), 4);
   EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Felhasználó;Cégnév;Bejelentkezés")));
   EXPECT_TRUE(lines[3].endsWith(QStringLiteral(";25:00")));
+  // Grouped by another column (the computer): a group each, with its own total; the login
+  // and logout times and the minutes never group; "Nincs" lists the logins as they are.
+  EXPECT_EQ(view.cb_GROUP->findText(QStringLiteral("Bejelentkezés")), -1);
+  EXPECT_FALSE(view.SetGroupColumn(Tframe_DBR_LOGINLOG::colLogin));
+  EXPECT_FALSE(view.SetGroupColumn(Tframe_DBR_LOGINLOG::colIdo));
+  EXPECT_EQ(view.GroupColumn(), Tframe_DBR_LOGINLOG::colUser);
+  const int computer = view.cb_GROUP->findText(QStringLiteral("Számítógép"));
+  ASSERT_GE(computer, 0);
+  view.cb_GROUP->setCurrentIndex(computer);
+  emit view.cb_GROUP->activated(computer);
+  EXPECT_EQ(view.GroupColumn(), Tframe_DBR_LOGINLOG::colComputer);
+  ASSERT_EQ(view.gr_LOGINLOG->topLevelItemCount(), 2);
+  EXPECT_TRUE(view.gr_LOGINLOG->topLevelItem(0)->text(0).startsWith(QStringLiteral("GEP2   Összidő: 0 perc")))
+    << view.gr_LOGINLOG->topLevelItem(0)->text(0).toStdString();
+  EXPECT_TRUE(view.gr_LOGINLOG->topLevelItem(1)->text(0).startsWith(QStringLiteral("GEP1   Összidő: 1500 perc")));
+  EXPECT_FALSE(view.gr_LOGINLOG->topLevelItem(1)->isExpanded());
+  EXPECT_EQ(view.gr_LOGINLOG->currentItem(), view.gr_LOGINLOG->topLevelItem(0));
+  EXPECT_EQ(view.ExportText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), lines);
+  ASSERT_TRUE(view.SetGroupColumn(-1));
+  ASSERT_EQ(view.gr_LOGINLOG->topLevelItemCount(), 2);
+  EXPECT_EQ(view.gr_LOGINLOG->topLevelItem(1)->text(8), QStringLiteral("25:00"));
+  EXPECT_EQ(view.cb_GROUP->currentText(), QStringLiteral("Nincs"));
+  view.SetGroupColumn(Tframe_DBR_LOGINLOG::colUser);
   // The year filter on a year without logins: the list follows it at once.
   Main.Parameters().GetitemByname(QStringLiteral("CURRENT_YEAR"))->SetValue(zef::Variant(today.year() - 5));
   Main.Parameters().GetitemByname(QStringLiteral("CURRENT_YEAR"))->SetConditionActive(true);

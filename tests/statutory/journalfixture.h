@@ -1,6 +1,8 @@
 #pragma once
 // Cash-register journals for the reader's tests, laid out as the service's files are: every
 // element at least as long as the fixed lengths the reader jumps over.
+#include "statutory/ptgdata.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -66,6 +68,20 @@ inline QByteArray receipt(const char *AKind, const QByteArray &ANumber, const QB
                  el("ITL", AITL) + (ADRC.isEmpty() ? QByteArray() : el("DRC", ADRC)) + AVED + el("SUM", ASum) +
                  el("RND", "0") + cnc(ACancelled) + blanks(90);
   return block(AKind, c, 5, 390);
+}
+
+// The payment block of a receipt: cash and card.
+inline QByteArray drc(const QByteArray &ACash, const QByteArray &ACard = "0") { return el("FE1", ACash) + el("FE2", ACard); }
+
+// A journal as the reader holds it after the container chain.
+inline TPXData file(const QByteArray &AXml, const QString &AName = QStringLiteral("a.p7b"))
+{
+  TPXData px;
+  px.Clear();
+  px.Data = AXml;
+  px.FileName = AName;
+  px.DataLen = int(AXml.size()) - 4;
+  return px;
 }
 
 } // namespace journal

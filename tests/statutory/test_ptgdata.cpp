@@ -65,17 +65,6 @@ QByteArray zipOf(const QString &AEntry, const QByteArray &AContent)
   return out;
 }
 
-TPXData file(const QByteArray &AXml, const QString &AName = QStringLiteral("a.p7b"))
-{
-  TPXData px;
-  px.Clear();
-  px.Data = AXml;
-  px.FileName = AName;
-  px.DataLen = int(AXml.size()) - 4;
-  return px;
-}
-
-QByteArray drc(const QByteArray &ACash, const QByteArray &ACard = "0") { return el("FE1", ACash) + el("FE2", ACard); }
 
 } // namespace
 
@@ -102,6 +91,19 @@ TEST(PtgData, CollectorListsNormalise)
     EXPECT_EQ(t, QString::fromLatin1(bad));
     EXPECT_FALSE(NormalizeGyujtokList(t)) << bad;
   }
+  // Membership of a collector: a range holds every number inside it, a number is no
+  // substring match ("1" is not in "10-12", "12" is not in "01,02").
+  struct Member
+  {
+    const char *list, *collector;
+    bool in;
+  };
+  const Member members[] = {{"10-22", "15", true}, {"01,04,10-22,24", "04", true}, {"01,04,10-22,24", "23", false},
+                            {"10-12", "1", false}, {"01,02", "12", false},         {"05,07", "07", true},
+                            {"", "05", false},     {"a-b", "05", false},           {"10-22", "x", false}};
+  for (const Member &m : members)
+    EXPECT_EQ(GyujtokContains(QString::fromLatin1(m.list), QString::fromLatin1(m.collector)), m.in)
+        << m.list << " / " << m.collector;
 }
 
 TEST(PtgData, CustomerRatesAndTotals)

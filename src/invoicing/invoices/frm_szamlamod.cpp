@@ -666,7 +666,23 @@ void Tfrm_SZAMLAMOD::BuildPages()
   Row(pf, QStringLiteral("Kamat számolás módja:"), cb_KAMATMOD);
   Row(pf, QStringLiteral("Egyéni kamat %:"), me_KAMATSZAZ);
   pf->addRow(QString(), chk_PENZFORGALMI);
+  // The reasons in use, and the invoice's own even when it is no longer offered.
+  const zef::TzefField *ok =
+      FDm && FDm->uds_Szamla()->Active() && !FDm->uds_Szamla()->IsEmpty()
+          ? FDm->uds_Szamla()->FindField(QStringLiteral("ADOMENTESSEGIOK_ID"))
+          : nullptr;
+  lcb_ADOMENTESSEGIOK =
+      Combo(ts_PENZUGY, src, "ADOMENTESSEGIOK_ID", "lcb_ADOMENTESSEGIOK",
+            FDm ? Items(*FDm,
+                        QStringLiteral("select ADOMENTESSEGIOK_ID, MEGNEVEZES from ADOMENTESSEGIOKOK where TOROLT = 0 or "
+                                       "ADOMENTESSEGIOK_ID = :SAJAT order by MEGNEVEZES"),
+                        {QStringLiteral("SAJAT")}, {ok && !ok->IsNull() ? ok->Value() : Variant(-1)})
+                : TRegisterDBComboBox::TItems(),
+            true);
+  lcb_ADOMENTESSEGIOK->OnChosen = [this](int) { UpdateKamat(); };
+  lcb_ADOMENTESSEGIOK->installEventFilter(this); // Del clears
   Row(pf, QStringLiteral("Eltérő ÁFA teljesítés ideje:"), de_ELTEROAFATELJIDO);
+  Row(pf, QStringLiteral("Adómentesség oka:"), lcb_ADOMENTESSEGIOK);
   pc_DBDIALOG->addTab(ts_PENZUGY, QStringLiteral("Pénzügy"));
 }
 
@@ -693,6 +709,15 @@ bool Tfrm_SZAMLAMOD::eventFilter(QObject *AObject, QEvent *AEvent)
     });
     FFormatumValtozott = true;
     UpdateFormatumText();
+    return true;
+  }
+  if (AObject == lcb_ADOMENTESSEGIOK && AEvent->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Delete) {
+    if (FDm && !FReadOnly && lcb_ADOMENTESSEGIOK->isEnabled())
+      Guarded(*FDm, [this] {
+        EditSzamla();
+        FDm->uds_Szamla()->FieldByName(QStringLiteral("ADOMENTESSEGIOK_ID")).Clear();
+      });
     return true;
   }
   // Enter, Insert and Delete in the items grid are the item buttons' (the key is consumed).

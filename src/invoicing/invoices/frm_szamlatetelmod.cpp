@@ -7,8 +7,7 @@
 
 #include "common/common_selector.h"
 #include "common/firmconfig.h"
-#include "registers/chart/common_szamlatukor.h"
-#include "registers/firms/dm_gyujtokod.h"
+#include "registers/products/dm_besorolasirend.h"
 #include "registers/products/dm_termek.h"
 #include "shell/dm_datacommon.h"
 #include "registers/money/pricehelpers.h"
@@ -64,16 +63,7 @@ Tfrm_SZAMLATETELMOD::TermekValasztas()
 
 std::function<bool(QWidget *, TKnowSelectorForm, zef::TzefField &, int)> &Tfrm_SZAMLATETELMOD::KodValasztas()
 {
-  static std::function<bool(QWidget *, TKnowSelectorForm, zef::TzefField &, int)> hook =
-      [](QWidget *, TKnowSelectorForm AForm, zef::TzefField &AField, int ATipus) {
-        if (AForm == TKnowSelectorForm::ksfGyujtokod)
-          return Tdm_GYUJTOKOD::SelectFrom_GYUJTOKOD(AField, ATipus);
-        // The typed account, when it is one of the year, is where the picker starts.
-        const QString typed = AField.IsNull() ? QString() : AField.AsString().trimmed();
-        return TCommon_Szamlatukor::SelectFrom(AForm, AField, typed.isEmpty() ? Variant::Null() : Variant(typed),
-                                               TAutoEditMode::aeEdit);
-      };
-  return hook;
+  return RegisterFieldPicker();
 }
 
 Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(AOwner)
@@ -184,6 +174,11 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
   // The classification code in two views of one field: by code and by name.
   cb_BESOROLASIREND_AZON = Combo(ts_DEFAULT, src, "BESOROLASIREND_ID", "cb_BESOROLASIREND_AZON", {}, true);
   cb_BESOROLASIREND_MEGNEV = Combo(ts_DEFAULT, src, "BESOROLASIREND_ID", "cb_BESOROLASIREND_MEGNEV", {}, true);
+  btn_BESOROLASIREND = Gomb(ts_DEFAULT, "btn_BESOROLASIREND", QStringLiteral("…"), QStringLiteral("Választás a törzsből"));
+  connect(btn_BESOROLASIREND, &QToolButton::clicked, this, [this] { SelectBesorolasirend(); });
+  // F2 opens the picker in the code view; Del clears the code in either view.
+  cb_BESOROLASIREND_AZON->installEventFilter(this);
+  cb_BESOROLASIREND_MEGNEV->installEventFilter(this);
   lcb_MEEGYS = Combo(ts_DEFAULT, src, "MEEGYS_ID", "lcb_MEEGYS", meegysegek, false);
   FMeegysegek = meegysegek;
   // The base quantity: what the quantity in the chosen unit is in the product's base unit.
@@ -247,7 +242,7 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
        auto *sor = new QWidget(ts_DEFAULT);
        auto *l = new QHBoxLayout(sor);
        l->setContentsMargins(0, 0, 0, 0);
-       l->addWidget(cb_BESOROLASIREND_AZON, 1);
+       l->addWidget(WithButtons(cb_BESOROLASIREND_AZON, {btn_BESOROLASIREND}), 1);
        l->addWidget(cb_BESOROLASIREND_MEGNEV, 2);
        return sor;
      }()},
@@ -435,6 +430,19 @@ void Tfrm_SZAMLATETELMOD::RefreshBesorolas()
       true);
 }
 
+void Tfrm_SZAMLATETELMOD::SelectBesorolasirend()
+{
+  if (!FDm || FReadOnly || !cb_BESOROLASIREND_AZON->isEnabled() || !FDm->uds_TETELEK()->Active())
+    return;
+  const zef::TzefField *kelte =
+      FDm->uds_Szamla()->Active() ? FDm->uds_Szamla()->FindField(QStringLiteral("SZ_KELTE")) : nullptr;
+  Tdm_BESOROLASIREND::ErvenyessegNapja = kelte && !kelte->IsNull() ? kelte->AsDateTime() : zef::TDateTime();
+  zef::TzefField &mezo = FDm->uds_TETELEK()->FieldByName(QStringLiteral("BESOROLASIREND_ID"));
+  Guarded(*FDm, [&] { KodValasztas()(this, TKnowSelectorForm::ksfBesorolasirendID, mezo, 0); });
+  Tdm_BESOROLASIREND::ErvenyessegNapja = zef::TDateTime(); // also when the picker did not take it
+  RefreshBesorolas();
+}
+
 bool Tfrm_SZAMLATETELMOD::SetDefaultRaktar()
 {
   zef::TzefDataSet &t = *FDm->uds_TETELEK();
@@ -556,7 +564,8 @@ void Tfrm_SZAMLATETELMOD::ApplyRules()
   const zef::TzefField *eloleg = t.FindField(QStringLiteral("ELOLEGSZAMLA_ID"));
   if (IsTrue(h, "ELOLEG") || (eloleg && !eloleg->IsNull()))
     for (QWidget *w : std::initializer_list<QWidget *>{be_CIKKSZAM, me_KEDVEZMENY, chk_KEDVEZMENY_ADHATO, spe_MENNYISEG,
-                                                       lcb_MEEGYS, cb_BESOROLASIREND_AZON, cb_BESOROLASIREND_MEGNEV})
+                                                       lcb_MEEGYS, cb_BESOROLASIREND_AZON, cb_BESOROLASIREND_MEGNEV,
+                                                       btn_BESOROLASIREND})
       w->setEnabled(false);
   cb_KADOZAS->setEnabled(!FHelyesbitoTetel && IntOf(h, "SZAMLATIPUS_ID") == 1);
   const zef::TzefField *kadozas = t.FindField(QStringLiteral("KULONBOZETI_ADOZAS"));
@@ -649,8 +658,22 @@ bool Tfrm_SZAMLATETELMOD::eventFilter(QObject *AObject, QEvent *AEvent)
               {be_FKVSZ, btn_FKVSZ},
               {cb_MUNKASZAM, btn_MUNKASZAM},
               {cb_KOLTSEGHELY, btn_KOLTSEGHELY},
-              {cb_KOLTSEGVISELO, btn_KOLTSEGVISELO}}))
+              {cb_KOLTSEGVISELO, btn_KOLTSEGVISELO},
+              {cb_BESOROLASIREND_AZON, btn_BESOROLASIREND}}))
     return true;
+  if ((AObject == cb_BESOROLASIREND_AZON || AObject == cb_BESOROLASIREND_MEGNEV) && AEvent->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Delete &&
+      static_cast<QKeyEvent *>(AEvent)->modifiers() == Qt::NoModifier) {
+    auto *view = static_cast<QWidget *>(AObject);
+    if (FDm && !FReadOnly && view->isEnabled() && FDm->uds_TETELEK()->Active())
+      Guarded(*FDm, [this] {
+        zef::TzefDataSet &t = *FDm->uds_TETELEK();
+        if (!t.IsEditing())
+          t.Edit();
+        t.FieldByName(QStringLiteral("BESOROLASIREND_ID")).Clear();
+      });
+    return true;
+  }
   if (AObject == be_CIKKSZAM) {
     if (AEvent->type() == QEvent::KeyPress) {
       auto *k = static_cast<QKeyEvent *>(AEvent);

@@ -49,10 +49,11 @@ public:
   // The product picker starting on ADefault; by default the program's product picker.
   static std::function<TTermekValasztas(QWidget *, const zef::Variant &ADefault)> &TermekValasztas();
 
-  // The ledger-account and collection-code pickers writing AField (ATipus: the code kind);
-  // by default the account picker of the current business year, starting on the typed
-  // account, and the collection-code picker of that kind.
+  // The ledger-account, collection-code and classification pickers writing AField (ATipus:
+  // the collection code's kind): the registers' field pickers.
   static std::function<bool(QWidget *, TKnowSelectorForm, zef::TzefField &AField, int ATipus)> &KodValasztas();
+  // The classification picker on the line's code, offering the codes valid on the issue date.
+  void SelectBesorolasirend();
 
   // The article number typed (or, with AGomb, the picker button): the product found by its
   // number is taken, otherwise the picker opens on the found or the last product. True when
@@ -84,7 +85,8 @@ public:
       *spe_MENNYISEG, *ce_NETTO, *ce_AFA, *ce_BRUTTO, *ed_MEGRENDSZAM, *be_FKVSZ, *ed_NSULY, *ed_BSULY;
   QLineEdit *me_SZAMLAKEDV;
   QLineEdit *ed_MEEGYSALAP = nullptr;
-  QToolButton *btn_TERMEKARAK, *btn_CIKKSZAM, *btn_FKVSZ, *btn_MUNKASZAM, *btn_KOLTSEGHELY, *btn_KOLTSEGVISELO;
+  QToolButton *btn_TERMEKARAK, *btn_CIKKSZAM, *btn_FKVSZ, *btn_MUNKASZAM, *btn_KOLTSEGHELY, *btn_KOLTSEGVISELO,
+      *btn_BESOROLASIREND;
   TRegisterDBMemo *m_MEGJEGYZES;
   TRegisterDBComboBox *cb_BESOROLASIREND_AZON = nullptr, *cb_BESOROLASIREND_MEGNEV = nullptr;
   TRegisterDBComboBox *lcb_RAKTAR, *lcb_MEEGYS, *cb_AFAKULCS, *cb_KADOZAS, *cb_MUNKASZAM, *cb_KOLTSEGHELY,

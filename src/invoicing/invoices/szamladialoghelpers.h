@@ -5,6 +5,7 @@
 #include "dm_szamla.h"
 
 #include "registers/registerdbcontrols.h"
+#include "registers/registerpickers.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
@@ -74,44 +75,20 @@ inline void Rows(QFormLayout *AForm, std::initializer_list<std::pair<QString, QW
 // A small button beside an editor: its text, its hint.
 inline QToolButton *Gomb(QWidget *AParent, const char *AName, const QString &AText, const QString &AHint)
 {
-  auto *b = new QToolButton(AParent);
-  b->setObjectName(QString::fromLatin1(AName));
-  b->setText(AText);
-  b->setToolTip(AHint);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
+  return RegisterEditorButton(AParent, AName, AText, AHint);
 }
 
 // An editor with its buttons in one row; the row passes the focus to the editor.
 inline QWidget *WithButtons(QWidget *AEditor, std::initializer_list<QToolButton *> AButtons)
 {
-  auto *w = new QWidget(AEditor->parentWidget());
-  auto *l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(2);
-  l->addWidget(AEditor, 1);
-  for (QToolButton *b : AButtons)
-    l->addWidget(b);
-  w->setFocusProxy(AEditor);
-  return w;
+  return RegisterEditorRow(AEditor, AButtons);
 }
 
 // F2 in an editor that has a picker button presses that button; true when the key was one of
 // those (and is then consumed).
-inline bool F2Gomb(QObject *AObject, QEvent *AEvent, std::initializer_list<std::pair<QObject *, QToolButton *>> AGombok)
+inline bool F2Gomb(QObject *AObject, QEvent *AEvent, std::initializer_list<std::pair<QObject *, QAbstractButton *>> AGombok)
 {
-  if (AEvent->type() != QEvent::KeyPress)
-    return false;
-  const auto *k = static_cast<const QKeyEvent *>(AEvent);
-  if (k->key() != Qt::Key_F2 || k->modifiers() != Qt::NoModifier)
-    return false;
-  for (const auto &[editor, gomb] : AGombok)
-    if (AObject == editor) {
-      if (gomb->isEnabled())
-        gomb->click();
-      return true;
-    }
-  return false;
+  return PressEditorButton(AObject, AEvent, Qt::Key_F2, AGombok);
 }
 
 inline bool IsTrue(const zef::TzefDataSet &ADS, const char *AField)

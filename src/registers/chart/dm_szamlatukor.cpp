@@ -12,6 +12,7 @@
 #include "zef/common/zefexception.h"
 #include "zef/database/szamlatukorcache.h"
 #include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefdberror.h"
 #include "zef/database/zefquery.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zefsqlgroupedstore.h"
@@ -508,6 +509,30 @@ void Tdm_SZAMLATUKOR::Build()
       "MASODLAGOSSZAMLA = :MASODLAGOSSZAMLA, TERMEKFKVSZ = :TERMEKFKVSZ, ELOLEG_ADOTT = :ELOLEG_ADOTT, "
       "ELOLEG_KAPOTT = :ELOLEG_KAPOTT where SZAMLATUKOR_ID = :OLD_SZAMLATUKOR_ID"));
   q.SetSQLDelete(QStringLiteral("delete from SZAMLATUKROK where SZAMLATUKOR_ID = :OLD_SZAMLATUKOR_ID"));
+  // The account is locked for the module's transaction before it is edited or deleted; one
+  // another user holds is told after a short wait instead of waiting for good.
+  if (zef::TzefTransaction *tr = tr_SZAMLATUKOR();
+      tr && tr->Params.filter(QStringLiteral("lock_timeout")).isEmpty())
+    tr->Params << QStringLiteral("lock_timeout=%1").arg(LockTimeoutSeconds);
+  const auto lockRow = [this](zef::TzefDataSet &ADS) {
+    const zef::TzefField *id = ADS.FindField(QStringLiteral("SZAMLATUKOR_ID"));
+    if (!id || id->IsNull() || !Controller())
+      return;
+    StartTransaction();
+    try {
+      Controller()->ExecSQLResult(
+          QStringLiteral("select SZAMLATUKOR_ID from SZAMLATUKROK where SZAMLATUKOR_ID = :ID with lock"),
+          {QStringLiteral("ID")}, {id->Value()}, tr_SZAMLATUKOR());
+    } catch (const std::exception &e) {
+      if (!zef::IsRowHeldError(e))
+        throw;
+      if (Inform)
+        Inform(LockText());
+      ZEF_RAISE(zef::EAbort, QString());
+    }
+  };
+  q.BeforeEdit = lockRow;
+  q.BeforeDelete = lockRow;
 
   q.AfterOpen = [this](zef::TzefDataSet &ADS) {
     for (const char *name : {"T_EGYENLEG", "K_EGYENLEG", "D_T_EGYENLEG", "D_K_EGYENLEG", "PENZNEM_ID", "UMODDATE",

@@ -99,6 +99,16 @@ public:
   // picker of a postable account for the balance transfer (its key or Null).
   std::function<bool(const QString &)> Ask;
   std::function<void(const QString &)> Inform;
+
+  // Told when the account to be changed or deleted is held by another user's edit (or by a
+  // ledger entry being edited); the change then stops quietly.
+  static QString LockText()
+  {
+    return QStringLiteral("A számlatükör adatait nem lehet módosítani, mert egy másik felhasználó módosítja vagy "
+                          "módosítás alatti könyvelést érint!");
+  }
+  // How long an edit waits for another user's lock on the account before it is told.
+  static constexpr int LockTimeoutSeconds = 2;
   std::function<zef::Variant()> PickKonyvelheto;
 
 private:

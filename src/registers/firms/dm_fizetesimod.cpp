@@ -1,5 +1,6 @@
 #include "dm_fizetesimod.h"
 
+#include "registers/frm_languageoptionsmod.h"
 #include "registers/registerui.h"
 
 #include "zef/common/currency.h"
@@ -13,16 +14,16 @@ QObject *dm_FIZETESIMOD = nullptr;
 bool Tdm_FIZETESIMOD::FNextOnlyKP = false;
 
 namespace {
-const char *const kSelect =
-    "select f.FIZETESIMOD_ID, f.MEGNEVEZES, f.SZAMLARA, f.FIZHAT, f.KEDVEZMENY, f.KP, f.FIZETESIMODTIPUS_ID, "
-    "t.MEGNEVEZES as FIZMODTIPUS_MEGNEV, "
-    // The other-language texts of the method: "language: text" joined by "; ".
-    "(select cast(left(list(ny.MEGNEVEZES || ': ' || sz.SZOVEG, '; '), 90) as varchar(90)) from NYELV_SZOVEGEK sz "
-    "join NYELVEK ny on ny.NYELV_ID = sz.NYELV_ID where sz.TABLE_ID = :IN_TABLE_ID and sz.PRKEY = f.FIZETESIMOD_ID) "
-    "as NYELVSZOVEGEK "
-    "from FIZETESIMODOK f left join FIZETESIMODTIPUSOK t on t.FIZETESIMODTIPUS_ID = f.FIZETESIMODTIPUS_ID ";
-QString withTable(QString ASQL) { return ASQL.replace(QStringLiteral(":IN_TABLE_ID"), QString::number(Tdm_FIZETESIMOD::TableID)); }
-QString listSQL() { return withTable(QString::fromLatin1(kSelect) + QStringLiteral("order by f.MEGNEVEZES")); }
+// The method with its type's name and its invoice text in the other languages.
+QString selectSQL()
+{
+  return QStringLiteral("select f.FIZETESIMOD_ID, f.MEGNEVEZES, f.SZAMLARA, f.FIZHAT, f.KEDVEZMENY, f.KP, "
+                        "f.FIZETESIMODTIPUS_ID, t.MEGNEVEZES as FIZMODTIPUS_MEGNEV, ") +
+         LanguageTextsColumnSQL(Tdm_FIZETESIMOD::TableID, QStringLiteral("f.FIZETESIMOD_ID"), 90) +
+         QStringLiteral(" as NYELVSZOVEGEK from FIZETESIMODOK f left join FIZETESIMODTIPUSOK t on "
+                        "t.FIZETESIMODTIPUS_ID = f.FIZETESIMODTIPUS_ID ");
+}
+QString listSQL() { return selectSQL() + QStringLiteral("order by f.MEGNEVEZES"); }
 bool isKp(const zef::TzefDataSet &ADS)
 {
   const zef::TzefField &f = ADS.FieldByName(QStringLiteral("KP"));
@@ -81,7 +82,7 @@ void Tdm_FIZETESIMOD::Build()
       "KEDVEZMENY = :KEDVEZMENY, KP = :KP, FIZETESIMODTIPUS_ID = :FIZETESIMODTIPUS_ID "
       "where FIZETESIMOD_ID = :OLD_FIZETESIMOD_ID"));
   q.SetSQLDelete(QStringLiteral("delete from FIZETESIMODOK where FIZETESIMOD_ID = :OLD_FIZETESIMOD_ID"));
-  q.SetSQLFetchRow(withTable(QString::fromLatin1(kSelect) + QStringLiteral("where f.FIZETESIMOD_ID = :OLD_FIZETESIMOD_ID")));
+  q.SetSQLFetchRow(selectSQL() + QStringLiteral("where f.FIZETESIMOD_ID = :OLD_FIZETESIMOD_ID"));
   q.AfterOpen = [this](zef::TzefDataSet &ADS) {
     for (const char *name : {"FIZMODTIPUS_MEGNEV", "NYELVSZOVEGEK"})
       if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(name))) {

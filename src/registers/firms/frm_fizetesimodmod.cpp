@@ -1,6 +1,7 @@
 #include "frm_fizetesimodmod.h"
 
 #include "dm_fizetesimod.h"
+#include "registers/frm_languageoptionsmod.h"
 #include "registers/registerwindowsetup.h"
 
 #include "zef/database/zeffield.h"
@@ -20,6 +21,10 @@ Tfrm_FIZETESIMODMOD::Tfrm_FIZETESIMODMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIA
       FormCheck("KP", QStringLiteral("KP-és fizetési mód")),
       FormEdit("KEDVEZMENY", QStringLiteral("Kedvezmény (%):")),
       FormComboSQL("FIZETESIMODTIPUS_ID", QStringLiteral("Típus:"), QStringLiteral("select FIZETESIMODTIPUS_ID, MEGNEVEZES from FIZETESIMODTIPUSOK order by MEGNEVEZES"))}, 440);
+  // The invoice text in the other languages.
+  if (Editors.size() > 1)
+    btn_NYELV = AddLanguageTextsButton(Editors[1], dm ? dm->uds_FIZETESIMOD() : nullptr, dm ? dm->tr_FIZETESIMOD() : nullptr,
+                                       Tdm_FIZETESIMOD::TableID, "FIZETESIMOD_ID", 20);
   if (dm) {
     FStates = std::make_unique<TRegisterFieldLink>(nullptr, [this, dm](const zef::Variant &) {
       Editors[2]->setEnabled(dm->FizhatEnabled()); // a cash method has no deadline

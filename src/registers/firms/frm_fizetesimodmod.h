@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QToolButton;
 class Tdm_FIZETESIMOD;
 
 class Tfrm_FIZETESIMODMOD : public Tfrm_EBASEDBPANELDIALOG
@@ -15,6 +16,7 @@ class Tfrm_FIZETESIMODMOD : public Tfrm_EBASEDBPANELDIALOG
 public:
   explicit Tfrm_FIZETESIMODMOD(QWidget *AOwner = nullptr);
   std::vector<QWidget *> Editors; // in the order of the form
+  QToolButton *btn_NYELV = nullptr; // the invoice text in the other languages (F2)
   void DoShow() override;
 
 private:

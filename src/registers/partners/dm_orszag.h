@@ -16,6 +16,7 @@ class Tdm_ORSZAG : public QObject
 public:
   static constexpr int RightCode = 502;
   static constexpr int ProtectedID = 14;
+  static constexpr int LanguageTableID = 2; // of the other-language texts
   // Edit and delete are refused on the protected country.
   static bool EditEnabled(const zef::Variant &AOrszagID);
 

@@ -8,5 +8,7 @@ class Tfrm_KOZTERJELLEGEK : public Tfrm_EBASEDBCLIENTSIMPLE
 public:
   explicit Tfrm_KOZTERJELLEGEK(QWidget *AOwner = nullptr);
   zef::TzefuiDataSegment *seg_MAIN = nullptr;
+  // "Ismétlődések kiszűrése" in the delete button's menu; allowed where deleting is.
+  QAction *a_DELETEDUPLICATE = nullptr;
   void Loaded() override;
 };

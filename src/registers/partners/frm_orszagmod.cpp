@@ -1,6 +1,7 @@
 #include "frm_orszagmod.h"
 
 #include "dm_orszag.h"
+#include "registers/frm_languageoptionsmod.h"
 #include "registers/registerwindowsetup.h"
 
 #include "zef/ui/zefdbedit.h"
@@ -16,4 +17,7 @@ Tfrm_ORSZAGMOD::Tfrm_ORSZAGMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwner
        {"MEGNEVEZES", QStringLiteral("Megnevezés:"), 45},
        {"ALLAMPOLGARSAG", QStringLiteral("Állampolgárság:"), 20},
        {"EU", QStringLiteral("EU tag:"), 1}});
+  if (Editors.size() > 1)
+    btn_NYELV = AddLanguageTextsButton(Editors[1], dm ? dm->uds_ORSZAG() : nullptr, dm ? dm->tr_ORSZAG() : nullptr,
+                                       Tdm_ORSZAG::LanguageTableID, "ORSZAG_ID", 45);
 }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class QToolButton;
+
 namespace zef {
 class TzefDBEdit;
 }
@@ -14,4 +16,5 @@ class Tfrm_ORSZAGMOD : public Tfrm_EBASEDBPANELDIALOG
 public:
   explicit Tfrm_ORSZAGMOD(QWidget *AOwner = nullptr);
   std::vector<zef::TzefDBEdit *> Editors; // in the order of the form
+  QToolButton *btn_NYELV = nullptr; // the name in the other languages (F2)
 };

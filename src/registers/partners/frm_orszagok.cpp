@@ -18,7 +18,8 @@ Tfrm_ORSZAGOK::Tfrm_ORSZAGOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
       {"ORSZAG_KOD", QStringLiteral("Kód"), 50},
       {"MEGNEVEZES", QStringLiteral("Megnevezés"), 220},
       {"EU", QStringLiteral("EU-tag"), 50, false},
-      {"ALLAMPOLGARSAG", QStringLiteral("Állampolgárság"), 140}};
+      {"ALLAMPOLGARSAG", QStringLiteral("Állampolgárság"), 140},
+      {"NYELVSZOVEGEK", QStringLiteral("Nyelvi opciók"), 220}};
   spec.RightCode = Tdm_ORSZAG::RightCode;
   spec.DialogClass = QStringLiteral("Tfrm_ORSZAGMOD");
   spec.DisplayFieldOnEdit = QStringLiteral("MEGNEVEZES");

@@ -3,6 +3,7 @@
 #include "registers/simpleregister.h"
 #include "besrendtipus.h"
 
+#include "common/common_selector.h"
 #include "zef/common/datetime.h"
 
 #include "zef/common/zefexception.h"
@@ -70,4 +71,20 @@ void Tdm_BESOROLASIREND::Build()
   ds_BESOROLASIREND->setObjectName(QStringLiteral("ds_BESOROLASIREND"));
   if (!dm_BESOROLASIREND)
     dm_BESOROLASIREND = this;
+}
+
+bool Tdm_BESOROLASIREND::SelectFrom_BESOROLASIREND(zef::TzefField &AField, bool AByCode)
+{
+  // A code is no key of the picker's rows, so only the row's key positions it.
+  const Variant start = AByCode || AField.IsNull() ? Variant::Null() : AField.Value();
+  bool chosen = false;
+  try {
+    chosen = TCommon_Selector::SelectFrom(AByCode ? TKnowSelectorForm::ksfBesorolasirend : TKnowSelectorForm::ksfBesorolasirendID,
+                                          AField, TAutoEditMode::aeEdit, start);
+  } catch (...) {
+    ErvenyessegNapja = zef::TDateTime(); // a picker that did not open leaves no preset behind
+    throw;
+  }
+  ErvenyessegNapja = zef::TDateTime();
+  return chosen;
 }

@@ -10,6 +10,7 @@
 
 namespace zef {
 class TzefDataSource;
+class TzefField;
 }
 
 class Tdm_BESOROLASIREND : public QObject
@@ -29,6 +30,13 @@ public:
   zef::TzefDataSource *ds_BESOROLASIREND = nullptr;
   void Commit() { FQuery.Commit(); }
   zef::TDateTime Napja() const { return FNapja; }
+
+  // The classification picker writing AField (its data set put into edit): the code itself
+  // (AByCode, as a product keeps it) or the row's key (as an invoice line keeps it). Codes
+  // valid on the day preset in ErvenyessegNapja, which the call takes (all codes without
+  // one). The picker starts on the field's row when the field holds the key. True when a
+  // code was chosen.
+  static bool SelectFrom_BESOROLASIREND(zef::TzefField &AField, bool AByCode);
 
 private:
   void Build();

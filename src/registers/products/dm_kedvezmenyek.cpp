@@ -1,5 +1,6 @@
 #include "dm_kedvezmenyek.h"
 
+#include "registers/frm_languageoptionsmod.h"
 #include "registers/registerui.h"
 #include "registers/simpleregister.h"
 
@@ -13,27 +14,27 @@ using zef::Variant;
 QObject *dm_KEDVEZMENYEK = nullptr;
 
 namespace {
-const char *const kSelect =
-    "select K.KEDVEZMENY_ID, K.MEGNEVEZES, K.KEDVEZMENYSZAZ, K.TOROLT, "
-    "cast(iif(exists(select 1 from SZAMLA_KEDV S where S.KEDVEZMENY_ID = K.KEDVEZMENY_ID), 1, 0) as smallint) as USED, "
-    "(select cast(left(list(NY.MEGNEVEZES || ': ' || SZ.SZOVEG, '; '), 90) as varchar(90)) from NYELV_SZOVEGEK SZ "
-    "join NYELVEK NY on NY.NYELV_ID = SZ.NYELV_ID where SZ.TABLE_ID = :IN_TABLE_ID and SZ.PRKEY = K.KEDVEZMENY_ID "
-    "and SZ.FIELD_ID = 1) as NYELVSZOVEGEK "
-    "from KEDVEZMENYEK K where K.TOROLT = 0 order by K.MEGNEVEZES";
+QString selectSQL()
+{
+  return QStringLiteral("select K.KEDVEZMENY_ID, K.MEGNEVEZES, K.KEDVEZMENYSZAZ, K.TOROLT, cast(iif(exists(select 1 "
+                        "from SZAMLA_KEDV S where S.KEDVEZMENY_ID = K.KEDVEZMENY_ID), 1, 0) as smallint) as USED, ") +
+         LanguageTextsColumnSQL(Tdm_KEDVEZMENYEK::LanguageTableID, QStringLiteral("K.KEDVEZMENY_ID"), 90) +
+         QStringLiteral(" as NYELVSZOVEGEK from KEDVEZMENYEK K where K.TOROLT = 0 order by K.MEGNEVEZES");
+}
 const char *const kSoftDelete = "update KEDVEZMENYEK set TOROLT = 1 where (KEDVEZMENY_ID = :KEDVEZMENY_ID);";
 const char *const kHardDelete = "delete from KEDVEZMENYEK where KEDVEZMENY_ID = :OLD_KEDVEZMENY_ID";
 } // namespace
 
 Tdm_KEDVEZMENYEK::Tdm_KEDVEZMENYEK(QObject *AOwner)
     : QObject(AOwner), FQuery(QStringLiteral("tr_KEDVEZMENYEK"), QStringLiteral("uds_KEDVEZMENYEK"),
-                              QString::fromUtf8(kSelect), QStringLiteral("KEDVEZMENY_ID"))
+                              selectSQL(), QStringLiteral("KEDVEZMENY_ID"))
 {
   Build();
 }
 
 Tdm_KEDVEZMENYEK::Tdm_KEDVEZMENYEK(zef::TzefDatabaseController *AController, QObject *AOwner)
     : QObject(AOwner), FQuery(QStringLiteral("tr_KEDVEZMENYEK"), QStringLiteral("uds_KEDVEZMENYEK"),
-                              QString::fromUtf8(kSelect), QStringLiteral("KEDVEZMENY_ID"), AController)
+                              selectSQL(), QStringLiteral("KEDVEZMENY_ID"), AController)
 {
   Build();
 }
@@ -62,9 +63,7 @@ void Tdm_KEDVEZMENYEK::Build()
                           {QStringLiteral("KEDVEZMENY_ID")},
                           QStringLiteral("GEN_KEDVEZMENY_ID"),
                           false});
-  q.SetSQL(q.SQL().replace(QStringLiteral(":IN_TABLE_ID"), QString::number(LanguageTableID)));
-  q.SetSQLFetchRow(QString::fromUtf8(kSelect)
-                       .replace(QStringLiteral(":IN_TABLE_ID"), QString::number(LanguageTableID))
+  q.SetSQLFetchRow(selectSQL()
                        .replace(QStringLiteral("where K.TOROLT = 0 order by K.MEGNEVEZES"),
                                 QStringLiteral("where K.KEDVEZMENY_ID = :OLD_KEDVEZMENY_ID")));
   q.AfterOpen = [prev = q.AfterOpen](zef::TzefDataSet &ADS) {

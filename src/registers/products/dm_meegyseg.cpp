@@ -1,5 +1,6 @@
 #include "dm_meegyseg.h"
 
+#include "registers/frm_languageoptionsmod.h"
 #include "registers/simpleregister.h"
 
 #include "zef/common/zefexception.h"
@@ -11,22 +12,27 @@ using zef::Variant;
 QObject *dm_MEEGYSEG = nullptr;
 
 namespace {
-const char *const kSelect = "select M.MEEGYSEG_ID, M.MEGNEVEZES, M.MEEGYS_ROVID, M.MEEGYSEG_NAV_ID, N.MEGNEVEZES as MEGNEVEZES_NAV, "
-    "(select cast(left(list(NY.MEGNEVEZES || ': ' || SZ.SZOVEG, '; '), 30) as varchar(30)) from NYELV_SZOVEGEK SZ "
-    "join NYELVEK NY on NY.NYELV_ID = SZ.NYELV_ID where SZ.TABLE_ID = :IN_TABLE_ID and SZ.PRKEY = M.MEEGYSEG_ID "
-    "and SZ.FIELD_ID = 1) as NYELVSZOVEGEK "
-    "from MEEGYSEGEK M join MEEGYSEGEK_NAV N on N.MEEGYSEG_NAV_ID = M.MEEGYSEG_NAV_ID order by M.MEGNEVEZES";
+// The unit with its online-invoice type and its short name in the other languages.
+QString selectSQL()
+{
+  return QStringLiteral("select M.MEEGYSEG_ID, M.MEGNEVEZES, M.MEEGYS_ROVID, M.MEEGYSEG_NAV_ID, N.MEGNEVEZES as "
+                        "MEGNEVEZES_NAV, ") +
+         LanguageTextsColumnSQL(Tdm_MEEGYSEG::LanguageTableID, QStringLiteral("M.MEEGYSEG_ID"), 30) +
+         QStringLiteral(" as NYELVSZOVEGEK from MEEGYSEGEK M join MEEGYSEGEK_NAV N on N.MEEGYSEG_NAV_ID = "
+                        "M.MEEGYSEG_NAV_ID ");
+}
+QString listSQL() { return selectSQL() + QStringLiteral("order by M.MEGNEVEZES"); }
 }
 
 Tdm_MEEGYSEG::Tdm_MEEGYSEG(QObject *AOwner)
-    : QObject(AOwner), FQuery(QStringLiteral("tr_MEEGYSEG"), QStringLiteral("uds_MEEGYSEG"), QString::fromUtf8(kSelect),
+    : QObject(AOwner), FQuery(QStringLiteral("tr_MEEGYSEG"), QStringLiteral("uds_MEEGYSEG"), listSQL(),
                               QStringLiteral("MEEGYSEG_ID"))
 {
   Build();
 }
 
 Tdm_MEEGYSEG::Tdm_MEEGYSEG(zef::TzefDatabaseController *AController, QObject *AOwner)
-    : QObject(AOwner), FQuery(QStringLiteral("tr_MEEGYSEG"), QStringLiteral("uds_MEEGYSEG"), QString::fromUtf8(kSelect),
+    : QObject(AOwner), FQuery(QStringLiteral("tr_MEEGYSEG"), QStringLiteral("uds_MEEGYSEG"), listSQL(),
                               QStringLiteral("MEEGYSEG_ID"), AController)
 {
   Build();
@@ -42,9 +48,8 @@ void Tdm_MEEGYSEG::Build()
 {
   zef::TzefFiredacQuery &q = *FQuery.Query;
   SetupSimpleRegister(q, {QStringLiteral("MEEGYSEGEK"), {QStringLiteral("MEEGYSEG_ID"), QStringLiteral("MEGNEVEZES"), QStringLiteral("MEEGYS_ROVID"), QStringLiteral("MEEGYSEG_NAV_ID")}, {QStringLiteral("MEEGYSEG_ID")}, QStringLiteral("GEN_MEEGYSEG_ID"), false});
-  // The language texts' table id goes into the statement itself.
-  q.SetSQL(q.SQL().replace(QStringLiteral(":IN_TABLE_ID"), QString::number(LanguageTableID)));
-  q.RefreshAfterPost = true;
+  q.RefreshAfterPost = true; // the texts the dialog wrote
+  q.SetSQLFetchRow(selectSQL() + QStringLiteral("where M.MEEGYSEG_ID = :OLD_MEEGYSEG_ID"));
   q.AfterOpen = [prev = q.AfterOpen](zef::TzefDataSet &ADS) {
     if (prev)
       prev(ADS);

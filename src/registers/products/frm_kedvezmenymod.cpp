@@ -10,7 +10,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLayout>
-#include <QPushButton>
 
 Tfrm_KEDVEZMENYMOD::Tfrm_KEDVEZMENYMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwner)
 {
@@ -25,24 +24,12 @@ Tfrm_KEDVEZMENYMOD::Tfrm_KEDVEZMENYMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALO
   lbl_NOTE->setObjectName(QStringLiteral("lbl_NOTE"));
   lbl_NOTE->setStyleSheet(QStringLiteral("color: red"));
   lbl_NOTE->setWordWrap(true);
-  auto *btn = new QPushButton(QStringLiteral("Nyelvi opciók megadása"), this);
-  btn->setObjectName(QStringLiteral("btn_NYELV"));
-  btn->setShortcut(QKeySequence(Qt::Key_F2));
-  if (auto *form = qobject_cast<QFormLayout *>(pnl_CLIENT->layout())) {
-    form->addRow(QString(), btn);
+  if (auto *form = qobject_cast<QFormLayout *>(pnl_CLIENT->layout()))
     form->addRow(QString(), lbl_NOTE);
-  }
-  connect(btn, &QPushButton::clicked, this, [dm] {
-    if (!dm || dm->uds_KEDVEZMENYEK()->IsEmpty())
-      return;
-    zef::TzefDataSet &ds = *dm->uds_KEDVEZMENYEK();
-    if (ds.State() == zef::TDataSetState::dsInsert) {
-      ds.Post();
-      ds.Edit();
-    }
-    Tfrm_LANGUAGEOPTIONSMOD::ShowLanguageTexts(dm->tr_KEDVEZMENYEK(), Tdm_KEDVEZMENYEK::LanguageTableID,
-                                                ds.FieldByName(QStringLiteral("KEDVEZMENY_ID")).AsInteger(), 20, 1);
-  });
+  // The name in the other languages.
+  if (!Editors.empty())
+    AddLanguageTextsButton(Editors[0], dm ? dm->uds_KEDVEZMENYEK() : nullptr, dm ? dm->tr_KEDVEZMENYEK() : nullptr,
+                           Tdm_KEDVEZMENYEK::LanguageTableID, "KEDVEZMENY_ID", 20);
 }
 
 void Tfrm_KEDVEZMENYMOD::DoShow()

@@ -1,6 +1,7 @@
 #include "frm_meegysegmod.h"
 
 #include "dm_meegyseg.h"
+#include "registers/frm_languageoptionsmod.h"
 #include "registers/registerwindowsetup.h"
 
 #include "zef/ui/zefdbedit.h"
@@ -17,4 +18,8 @@ Tfrm_MEEGYSEGMOD::Tfrm_MEEGYSEGMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AO
                    QStringLiteral("select MEEGYSEG_NAV_ID, MEGNEVEZES from MEEGYSEGEK_NAV order by MEGNEVEZES"))}, 440);
   if (Editors.size() > 2)
     Editors[2]->setToolTip(QStringLiteral("NAV online számla megfeleltetés"));
+  // The short name in the other languages, as short as the unit's own.
+  if (Editors.size() > 1)
+    btn_NYELV = AddLanguageTextsButton(Editors[1], dm ? dm->uds_MEEGYSEG() : nullptr, dm ? dm->tr_MEEGYSEG() : nullptr,
+                                       Tdm_MEEGYSEG::LanguageTableID, "MEEGYSEG_ID", 4);
 }

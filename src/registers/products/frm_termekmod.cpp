@@ -4,10 +4,14 @@
 #include "registers/frm_languageoptionsmod.h"
 #include "registers/money/pricehelpers.h"
 #include "registers/registerdbcontrols.h"
+#include "registers/registerpickers.h"
 #include "registers/registerwindowsetup.h"
 
+#include "common/common_selector.h"
 #include "common/firmconfig.h"
 
+#include "zef/common/dialogs.h"
+#include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffield.h"
 #include "zef/ui/zefbarcodereader.h"
@@ -23,6 +27,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using zef::Currency;
@@ -63,6 +68,11 @@ TRegisterDBCheckBox *check(zef::TzefDataSource *ASource, const char *AField, con
   if (ASource)
     cb->Bind(ASource, QString::fromLatin1(AField));
   return cb;
+}
+
+QToolButton *button(const char *AName, const QString &AText, const QString &AHint)
+{
+  return RegisterEditorButton(nullptr, AName, AText, AHint);
 }
 
 QString labelOf(Tdm_TERMEK *ADM, const char *AField, const QString &AFallback)
@@ -123,7 +133,8 @@ Tfrm_TERMEKMOD::Tfrm_TERMEKMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
   ed_SZAMLANEV = edit(src, "SZAMLANEV", 60);
   btn_NYELV = new QPushButton(QStringLiteral("Nyelvi opciók megadása"));
   btn_NYELV->setObjectName(QStringLiteral("btn_NYELV"));
-  btn_NYELV->setShortcut(QKeySequence(Qt::Key_F2));
+  btn_NYELV->setToolTip(QStringLiteral("F2"));
+  ed_SZAMLANEV->installEventFilter(this);
   auto *szamlanev = new QHBoxLayout;
   szamlanev->addWidget(ed_SZAMLANEV, 1);
   szamlanev->addWidget(btn_NYELV);
@@ -164,7 +175,16 @@ Tfrm_TERMEKMOD::Tfrm_TERMEKMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
                      "as MEGNEVEZES, B.TIPUS, cast(iif(B.VEGE < current_date, 'lejárt', 'érvényes') as varchar(10)) as "
                      "ERVENYESSEG from BESOROLASIRENDEK B where B.TIPUS >= 0 order by B.AZONOSITO"),
       QStringLiteral("MEGNEVEZES"));
-  left->addRow(QStringLiteral("Besorolási rend:"), lcb_BESOROLASIREND);
+  btn_BESOROLASIREND = button("btn_BESOROLASIREND", QStringLiteral("…"), QStringLiteral("Választás a törzsből"));
+  btn_BESOROLASIREND_TORLES = button("btn_BESOROLASIREND_TORLES", QStringLiteral("✕"), QStringLiteral("Törlés"));
+  connect(btn_BESOROLASIREND, &QToolButton::clicked, this, [this] {
+    Pick(TKnowSelectorForm::ksfBesorolasirend, "BESOROLASIREND");
+    FilterBesorolasirend(); // the chosen code shows even when it has expired
+  });
+  connect(btn_BESOROLASIREND_TORLES, &QToolButton::clicked, this, [this] { ClearField("BESOROLASIREND"); });
+  lcb_BESOROLASIREND->installEventFilter(this);
+  left->addRow(QStringLiteral("Besorolási rend:"),
+               RegisterEditorRow(lcb_BESOROLASIREND, {btn_BESOROLASIREND, btn_BESOROLASIREND_TORLES}));
 
   lcb_AFAKULCS_ID = RegisterLookup(nullptr, src, "AFAKULCS_ID", ctl,
                                    QStringLiteral("select AFAKULCS_ID, MEGNEVEZES from AFAKULCSOK order by MEGNEVEZES"),
@@ -265,26 +285,43 @@ Tfrm_TERMEKMOD::Tfrm_TERMEKMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
   auto *book = new QFormLayout(ts_KONYVELES);
   ed_FKVSZ = edit(src, "FKVSZ", 15);
   ed_FKVSZ_KOLTSEG = edit(src, "FKVSZ_KOLTSEG", 15);
-  for (zef::TzefDBEdit *e : {ed_FKVSZ, ed_FKVSZ_KOLTSEG})
+  for (zef::TzefDBEdit *e : {ed_FKVSZ, ed_FKVSZ_KOLTSEG}) {
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), e));
-  book->addRow(QStringLiteral("Értékesítés főkönyvi szám:"), ed_FKVSZ);
-  book->addRow(QStringLiteral("Költség főkönyvi szám:"), ed_FKVSZ_KOLTSEG);
+    e->installEventFilter(this);
+  }
+  btn_FKVSZ = button("btn_FKVSZ", QStringLiteral("…"), QStringLiteral("Választás a törzsből"));
+  btn_FKVSZ_KOLTSEG = button("btn_FKVSZ_KOLTSEG", QStringLiteral("…"), QStringLiteral("Választás a törzsből"));
+  connect(btn_FKVSZ, &QToolButton::clicked, this, [this] { Pick(TKnowSelectorForm::ksfFokonyviszam, "FKVSZ"); });
+  connect(btn_FKVSZ_KOLTSEG, &QToolButton::clicked, this,
+          [this] { Pick(TKnowSelectorForm::ksfFokonyviszam, "FKVSZ_KOLTSEG"); });
+  book->addRow(QStringLiteral("Értékesítés főkönyvi szám:"), RegisterEditorRow(ed_FKVSZ, {btn_FKVSZ}));
+  book->addRow(QStringLiteral("Költség főkönyvi szám:"), RegisterEditorRow(ed_FKVSZ_KOLTSEG, {btn_FKVSZ_KOLTSEG}));
   const struct
   {
-    const char *Field, *Label;
+    const char *Field, *Label, *Hint, *Name;
     int Kind;
-  } codes[] = {{"GYKOD_MUNKASZAM_ID", "Munkaszám:", 1},
-               {"GYKOD_KOLTSEGHELY_ID", "Költséghely:", 2},
-               {"GYKOD_KOLTSEGVISELO_ID", "Költségviselő:", 3}};
-  for (const auto &c : codes)
-    book->addRow(QString::fromUtf8(c.Label),
-                 RegisterLookup(nullptr, src, c.Field, ctl,
-                                QStringLiteral("select GYUJTOKOD_ID as %1, cast(GYUJTOKOD || ' - ' || MEGNEVEZES as "
-                                               "varchar(100)) as MEGNEVEZES from GYUJTOKODOK where TIPUS = %2 and "
-                                               "CEG_ID = :CURRENT_CEG_ID order by GYUJTOKOD")
-                                    .arg(QString::fromLatin1(c.Field))
-                                    .arg(c.Kind),
-                                QStringLiteral("MEGNEVEZES")));
+    zef::TzefDBLookupCombobox **Lookup;
+    QToolButton **Button;
+  } codes[] = {{"GYKOD_MUNKASZAM_ID", "Munkaszám:", "Munkaszám választás a törzsből", "btn_MUNKASZAM", 1, &lcb_MUNKASZAM,
+                &btn_MUNKASZAM},
+               {"GYKOD_KOLTSEGHELY_ID", "Költséghely:", "Költséghely választás a törzsből", "btn_KOLTSEGHELY", 2,
+                &lcb_KOLTSEGHELY, &btn_KOLTSEGHELY},
+               {"GYKOD_KOLTSEGVISELO_ID", "Költségviselő:", "Költségviselő választás a törzsből", "btn_KOLTSEGVISELO", 3,
+                &lcb_KOLTSEGVISELO, &btn_KOLTSEGVISELO}};
+  for (const auto &c : codes) {
+    *c.Lookup = RegisterLookup(nullptr, src, c.Field, ctl,
+                               QStringLiteral("select GYUJTOKOD_ID as %1, cast(GYUJTOKOD || ' - ' || MEGNEVEZES as "
+                                              "varchar(100)) as MEGNEVEZES from GYUJTOKODOK where TIPUS = %2 and "
+                                              "CEG_ID = :CURRENT_CEG_ID order by GYUJTOKOD")
+                                   .arg(QString::fromLatin1(c.Field))
+                                   .arg(c.Kind),
+                               QStringLiteral("MEGNEVEZES"));
+    (*c.Lookup)->installEventFilter(this);
+    *c.Button = button(c.Name, QStringLiteral("…"), QString::fromUtf8(c.Hint));
+    connect(*c.Button, &QToolButton::clicked, this,
+            [this, field = c.Field, kind = c.Kind] { Pick(TKnowSelectorForm::ksfGyujtokod, field, kind); });
+    book->addRow(QString::fromUtf8(c.Label), RegisterEditorRow(*c.Lookup, {*c.Button}));
+  }
   pc_DBDIALOG->addTab(ts_KONYVELES, QStringLiteral("Könyvelés"));
   // The quantity-discount page has no data yet.
   ts_MENNYKEDV = new QWidget;
@@ -361,6 +398,11 @@ void Tfrm_TERMEKMOD::Loaded()
       ed_CIKKSZAM->setValidator(new QRegularExpressionValidator(
           QRegularExpression(QRegularExpression::anchoredPattern(firm.ItemNumberFormat)), ed_CIKKSZAM));
   }
+  // The pickers and clearing buttons write the record: not in view mode.
+  const bool view = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView;
+  for (QWidget *b : std::initializer_list<QWidget *>{btn_NYELV, btn_BESOROLASIREND, btn_BESOROLASIREND_TORLES, btn_FKVSZ,
+                                                     btn_FKVSZ_KOLTSEG, btn_MUNKASZAM, btn_KOLTSEGHELY, btn_KOLTSEGVISELO})
+    b->setEnabled(!view);
   bc_VONALKOD->Loaded();
   bc_VONALKOD->SetActive(DBProperties()->DialogMode() != zef::TzefuiDialogMode::dmView);
   RefreshStates();
@@ -439,8 +481,52 @@ bool Tfrm_TERMEKMOD::GrossToNet(QWidget *AEditor)
   return true;
 }
 
+void Tfrm_TERMEKMOD::Pick(TKnowSelectorForm AForm, const char *AField, int ATipus)
+{
+  if (!FDM || !FDM->uds_Termek()->Active() || DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView)
+    return;
+  zef::TzefField &field = FDM->uds_Termek()->FieldByName(QString::fromLatin1(AField));
+  try {
+    RegisterFieldPicker()(this, AForm, field, ATipus);
+  } catch (const zef::EAbort &) {
+  } catch (const zef::Exception &e) {
+    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+  }
+}
+
+void Tfrm_TERMEKMOD::ClearField(const char *AField)
+{
+  if (!FDM || !FDM->uds_Termek()->Active() || FDM->uds_Termek()->IsEmpty() ||
+      DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView)
+    return;
+  zef::TzefDataSet &ds = *FDM->uds_Termek();
+  if (!ds.IsEditing())
+    ds.Edit();
+  ds.FieldByName(QString::fromLatin1(AField)).Clear();
+}
+
 bool Tfrm_TERMEKMOD::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+  if (PressEditorButton(AWatched, AEvent, Qt::Key_F2,
+                        {{ed_SZAMLANEV, btn_NYELV},
+                         {lcb_BESOROLASIREND, btn_BESOROLASIREND},
+                         {ed_FKVSZ, btn_FKVSZ},
+                         {ed_FKVSZ_KOLTSEG, btn_FKVSZ_KOLTSEG},
+                         {lcb_MUNKASZAM, btn_MUNKASZAM},
+                         {lcb_KOLTSEGHELY, btn_KOLTSEGHELY},
+                         {lcb_KOLTSEGVISELO, btn_KOLTSEGVISELO}}) ||
+      PressEditorButton(AWatched, AEvent, Qt::Key_Delete, {{lcb_BESOROLASIREND, btn_BESOROLASIREND_TORLES}}))
+    return true;
+  // Del clears the invoice name and the ledger accounts whole.
+  if (AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Delete &&
+      static_cast<QKeyEvent *>(AEvent)->modifiers() == Qt::NoModifier)
+    for (const auto &[editor, field] : {std::pair<QObject *, const char *>{ed_SZAMLANEV, "SZAMLANEV"},
+                                        std::pair<QObject *, const char *>{ed_FKVSZ, "FKVSZ"},
+                                        std::pair<QObject *, const char *>{ed_FKVSZ_KOLTSEG, "FKVSZ_KOLTSEG"}})
+      if (AWatched == editor) {
+        ClearField(field);
+        return true;
+      }
   if (AEvent->type() == QEvent::KeyPress) {
     auto *e = static_cast<QKeyEvent *>(AEvent);
     if (e->key() == Qt::Key_N && (e->modifiers() & Qt::ControlModifier) &&

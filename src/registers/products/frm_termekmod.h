@@ -12,10 +12,12 @@
 #include <utility>
 #include <vector>
 
+enum class TKnowSelectorForm;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class Tdm_TERMEK;
 class TRegisterDBCheckBox;
 class TRegisterDBComboBox;
@@ -45,6 +47,11 @@ public:
   TRegisterDBComboBox *cb_KULONBOZETI_ADOZAS;
   TRegisterDBCheckBox *cb_SZOLGALTATAS, *cb_KOZV_SZOLGALTATAS;
   QPushButton *btn_NYELV, *btn_RAKLAP;
+  // The pickers beside their editors (F2 in the editor presses them) and the clearing button
+  // of the classification code (Del).
+  QToolButton *btn_BESOROLASIREND, *btn_BESOROLASIREND_TORLES, *btn_FKVSZ, *btn_FKVSZ_KOLTSEG, *btn_MUNKASZAM,
+      *btn_KOLTSEGHELY, *btn_KOLTSEGVISELO;
+  zef::TzefDBLookupCombobox *lcb_MUNKASZAM, *lcb_KOLTSEGHELY, *lcb_KOLTSEGVISELO;
   QLabel *lbl_KESZLET;
   // Codes framed by "!" go into VONALKOD; listening outside view mode.
   zef::TzefWedgeBarCodeReader *bc_VONALKOD = nullptr;
@@ -63,5 +70,8 @@ private:
   std::vector<std::pair<QString, std::function<void(zef::TzefField &)>>> FPrevious;
   bool FKeszletActive = false;
   bool GrossToNet(QWidget *AEditor);
+  // The register picker AForm writing AField (ATipus: a collection code's kind).
+  void Pick(TKnowSelectorForm AForm, const char *AField, int ATipus = 0);
+  void ClearField(const char *AField);
   void FilterBesorolasirend();
 };

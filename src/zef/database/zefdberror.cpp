@@ -48,4 +48,11 @@ TzefDBErrorKind ClassifyDBError(const std::exception &e)
   return TzefDBErrorKind::dekOther;
 }
 
+bool IsRowHeldError(const std::exception &e)
+{
+  const TzefDBErrorKind k = ClassifyDBError(e);
+  return k == TzefDBErrorKind::dekLockConflict || k == TzefDBErrorKind::dekLockTimeout ||
+         k == TzefDBErrorKind::dekDeadlock || k == TzefDBErrorKind::dekUpdateConflict;
+}
+
 } // namespace zef

@@ -52,5 +52,8 @@ using EzefFireDACException = EzefFirebirdException;
 
 // Kind of any exception: database errors by their codes, others dekOther.
 TzefDBErrorKind ClassifyDBError(const std::exception &e);
+// Whether e says a row is held by another transaction: a lock conflict, a lock wait that
+// ran out, a deadlock or an update conflict.
+bool IsRowHeldError(const std::exception &e);
 
 } // namespace zef

@@ -55,7 +55,6 @@ TzefWedgeBarCodeReader *TzefWedgeBarCodeReader::CreateScanner(QWidget *AForm,
   reader->setObjectName(QStringLiteral("bc_VONALKOD"));
   reader->Prefix.SetChar(u'!');
   reader->Suffix.SetChar(u'!');
-  reader->MaxKeyInterval = ScannerKeyInterval;
   reader->OnBarCodeReceive = [on = std::move(AOnCode)](TzefCustomBarCodeReader *, const QString &ACode) {
     if (on)
       on(ACode);

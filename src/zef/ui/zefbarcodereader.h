@@ -95,10 +95,9 @@ public:
   // characters held back are typed into the focused control after all, so a "!" in a
   // text is not lost. 0 (the default) waits for the suffix however long it takes.
   int MaxKeyInterval = 0;
-  // A limit that tells a scanner (a few milliseconds a key) from a person.
-  static constexpr int ScannerKeyInterval = 100;
   // The reader the program's windows carry ("bc_VONALKOD"): the scanners send "!" before
-  // and after the code, and hand-typed "!"s reach the focused control after the limit.
+  // and after the code, and the reader waits for the closing "!" however long the scanner
+  // takes (no key limit).
   static TzefWedgeBarCodeReader *CreateScanner(QWidget *AForm, std::function<void(const QString &ACode)> AOnCode);
   // The time of a key event in milliseconds (default: the event's own time stamp).
   std::function<quint64(const QKeyEvent &AEvent)> KeyTime;

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QLabel>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 #include <map>
@@ -929,6 +930,54 @@ TEST_F(SzamlaDialog, PartnerIdentifierBankAccountAndVersionRefresh)
   d->btn_BANKSZAMLA_FRISSIT->click();
   EXPECT_EQ(Field(*M, "CEGBANKSZAMLAVALTOZAT_ID").AsInteger(), 971);
   M->uds_Szamla()->Cancel();
+}
+
+// "Adómentesség oka:" offers the reasons in use and the invoice's own one even after it was
+// withdrawn; the choice is saved with the invoice, Del clears it, and a closed invoice keeps it.
+TEST_F(SzamlaDialog, TaxExemptionReasonIsChosenSavedAndClearedWithDel)
+{
+  EXPECT_GE(Int(QStringLiteral("select count(*) from ADOMENTESSEGIOKOK where TOROLT = 0")), 5); // the seeded reasons
+  const int id = StoredInvoice();
+  const auto reasons = [](TRegisterDBComboBox *ACombo) {
+    QStringList t;
+    for (int i = 0; i < ACombo->count(); ++i)
+      t << ACombo->itemText(i);
+    return t;
+  };
+  const auto stored = [&] {
+    return Value(QStringLiteral("select coalesce(ADOMENTESSEGIOK_ID, 0) from SZAMLAK where SZAMLA_ID = %1").arg(id).toUtf8().constData())
+        .AsInteger();
+  };
+  {
+    std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Edit);
+    const int export_ = d->lcb_ADOMENTESSEGIOK->findText(QStringLiteral("Adómentes termékexport (Áfa tv. 98. §)"));
+    ASSERT_GE(export_, 0) << reasons(d->lcb_ADOMENTESSEGIOK).join(u'|').toStdString();
+    d->lcb_ADOMENTESSEGIOK->setCurrentIndex(export_);
+    emit d->lcb_ADOMENTESSEGIOK->activated(export_);
+    EXPECT_EQ(Field(*M, "ADOMENTESSEGIOK_ID").AsInteger(), 5);
+    if (const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS"); !dir.isEmpty()) {
+      d->pc_DBDIALOG->setCurrentWidget(d->ts_PENZUGY);
+      d->resize(1100, 820);
+      d->show();
+      QApplication::processEvents();
+      d->grab().save(dir + QStringLiteral("/szamlamod_penzugy.png"));
+    }
+    d->oe_CANCEL(); // set aside: saved
+  }
+  EXPECT_EQ(stored(), 5);
+  // Withdrawn, the reason is offered no more, but stays on the invoice that names it.
+  Exec("update ADOMENTESSEGIOKOK set TOROLT = 1 where ADOMENTESSEGIOK_ID = 5");
+  {
+    std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Edit);
+    EXPECT_EQ(d->lcb_ADOMENTESSEGIOK->currentText(), QStringLiteral("Adómentes termékexport (Áfa tv. 98. §)"));
+    QTest::keyClick(d->lcb_ADOMENTESSEGIOK, Qt::Key_Delete);
+    EXPECT_TRUE(Field(*M, "ADOMENTESSEGIOK_ID").IsNull());
+    d->oe_CANCEL();
+  }
+  EXPECT_EQ(stored(), 0);
+  // The database takes no reason that is not one of the table's.
+  EXPECT_THROW(Exec(QStringLiteral("update SZAMLAK set ADOMENTESSEGIOK_ID = 999 where SZAMLA_ID = %1").arg(id).toUtf8().constData()),
+               zef::Exception);
 }
 
 } // namespace

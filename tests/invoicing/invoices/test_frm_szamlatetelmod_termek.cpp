@@ -9,10 +9,12 @@
 #include "registers/money/afa.h"
 #include "invoicing/invoices/frm_szamlatetelmod.h"
 #include "invoicing/invoicingmodules.h"
+#include "registers/products/dm_besorolasirend.h"
 #include "registers/registerdbcontrols.h"
 #include "shell/dm_datacommon.h"
 #include "zef/ui/zefdbedit.h"
 
+#include <QApplication>
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
@@ -460,6 +462,51 @@ TEST_F(SzamlaTetelTermek, ClassificationCodesOfTheLinesKindAndDate)
   EXPECT_TRUE(kod.contains(QStringLiteral("73181595 (VTSZ)")));
   for (const QString &k : kod)
     EXPECT_TRUE(!k.endsWith(QStringLiteral("(VTSZ)")) || k == QStringLiteral("73181595 (VTSZ)")) << k.toStdString();
+}
+
+// The classification picker (F2 in the code view, or its button) is the register's one on the
+// line's key, offering the codes valid on the issue date; the code it gives shows in both
+// views even when it is of another kind or expired, and Del clears it.
+TEST_F(SzamlaTetelTermek, ClassificationPickerOfTheIssueDateAndDelClears)
+{
+  Exec("insert into BESOROLASIRENDEK (BESOROLASIREND_ID, TIPUS, AZONOSITO, MEGNEVEZES_HU, KEZDETE, VEGE) values "
+       "(511, 1, '45.22', 'Régi szerelés', '2000-01-01', '2001-01-01')");
+  struct TCall
+  {
+    TKnowSelectorForm Form;
+    QString Field;
+    double Napja;
+  };
+  QList<TCall> calls;
+  Tfrm_SZAMLATETELMOD::KodValasztas() = [&](QWidget *, TKnowSelectorForm AForm, zef::TzefField &AField, int) {
+    calls << TCall{AForm, AField.FieldName(), Tdm_BESOROLASIREND::ErvenyessegNapja.Value()};
+    AField.SetAsInteger(511);
+    return true;
+  };
+  std::unique_ptr<Tfrm_SZAMLATETELMOD> d = Tfrm_SZAMLATETELMOD::Create(nullptr, *M, true);
+  Type(d->be_CIKKSZAM, QStringLiteral("CS-81"));
+  QTest::keyClick(d->be_CIKKSZAM, Qt::Key_Return);
+  EXPECT_EQ(d->cb_BESOROLASIREND_AZON->findText(QStringLiteral("45.22 (SZJ)")), -1); // not offered for goods
+  QTest::keyClick(d->cb_BESOROLASIREND_AZON, Qt::Key_F2);
+  ASSERT_EQ(calls.size(), 1);
+  EXPECT_EQ(calls[0].Form, TKnowSelectorForm::ksfBesorolasirendID);
+  EXPECT_EQ(calls[0].Field, QStringLiteral("BESOROLASIREND_ID"));
+  EXPECT_EQ(calls[0].Napja, M->uds_Szamla()->FieldByName(QStringLiteral("SZ_KELTE")).AsDateTime().Value());
+  EXPECT_NE(calls[0].Napja, 0.0);
+  EXPECT_EQ(Tdm_BESOROLASIREND::ErvenyessegNapja.Value(), 0.0); // no preset left for another picker
+  EXPECT_EQ(Tetel("BESOROLASIREND_ID").AsInteger(), 511);
+  EXPECT_EQ(d->cb_BESOROLASIREND_AZON->currentText(), QStringLiteral("45.22 (SZJ)"));
+  EXPECT_EQ(d->cb_BESOROLASIREND_MEGNEV->currentText(), QStringLiteral("Régi szerelés"));
+  if (const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS"); !dir.isEmpty()) {
+    d->show();
+    QApplication::processEvents();
+    d->grab().save(dir + QStringLiteral("/szamlatetelmod.png"));
+  }
+  QTest::keyClick(d->cb_BESOROLASIREND_MEGNEV, Qt::Key_Delete);
+  EXPECT_TRUE(Tetel("BESOROLASIREND_ID").IsNull());
+  d->btn_BESOROLASIREND->click();
+  EXPECT_EQ(calls.size(), 2);
+  d->done(0);
 }
 
 } // namespace

@@ -361,6 +361,36 @@ TEST_F(ChartTest, APostedAccountKeepsItsNumber)
   q.Cancel();
 }
 
+// An account another user's transaction holds is neither edited nor deleted: the user is
+// told after a short wait and nothing changes; once the other lets go, the edit goes on.
+TEST_F(ChartTest, AnAccountHeldByAnotherUserIsToldAndLeftAlone)
+{
+  Account(Years[0], "381");
+  auto dm = Module();
+  zef::TzefFiredacQuery &q = *dm->uds_SZAMLATUKOR();
+  q.Open();
+  ASSERT_TRUE(q.Locate(QStringLiteral("FOKONYVISZAMLA"), Variant(QStringLiteral("381"))));
+  const Variant id = q.FieldByName(QStringLiteral("SZAMLATUKOR_ID")).Value();
+  std::unique_ptr<zef::TzefTransaction> other =
+      Controller->CreateTransaction(QStringLiteral("tr_OTHER"), zef::TzefTransactionKind::tkWrite);
+  Controller->StartTransaction(other.get());
+  Controller->ExecSQL(QStringLiteral("update SZAMLATUKROK set MEGNEVEZES_HU = 'Más' where SZAMLATUKOR_ID = :ID"),
+                      {QStringLiteral("ID")}, {id}, other.get(), zef::TzefTransactionEnd::deNone);
+  for (const bool deleting : {false, true}) {
+    SCOPED_TRACE(deleting ? "delete" : "edit");
+    Messages.clear();
+    EXPECT_THROW(deleting ? q.Delete() : q.Edit(), zef::EAbort);
+    EXPECT_EQ(Messages, QStringList{Tdm_SZAMLATUKOR::LockText()});
+    EXPECT_EQ(q.State(), zef::TDataSetState::dsBrowse);
+    EXPECT_TRUE(q.Locate(QStringLiteral("SZAMLATUKOR_ID"), id));
+  }
+  Controller->RollbackTransaction(other.get(), true);
+  Messages.clear();
+  q.Edit();
+  EXPECT_TRUE(Messages.isEmpty());
+  q.Cancel();
+}
+
 TEST_F(ChartTest, AMainAccountWithABalanceMovesItOrIsRefused)
 {
   const int x = Account(Years[0], "384");

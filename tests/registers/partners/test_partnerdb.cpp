@@ -1,6 +1,8 @@
 #include "registers/registerstestdb.h"
 
 #include "registers/partners/dm_irszam.h"
+#include "registers/partners/dm_kozterjellegek.h"
+#include "registers/registerui.h"
 #include "registers/partners/dm_partner.h"
 #include "registers/partners/partneregyesites.h"
 
@@ -585,4 +587,60 @@ TEST_F(PartnerDbTest, PostalCodeAndPlaceFillEachOther)
   EXPECT_FALSE(Tdm_IRSZAM::PairMissing(QStringLiteral("7000"), QStringLiteral("  ")));
   Tdm_IRSZAM::InsertPair(QStringLiteral("7000"), QStringLiteral("Delta"));
   EXPECT_FALSE(Tdm_IRSZAM::PairMissing(QStringLiteral("7000"), QStringLiteral("Delta")));
+}
+
+// "Ismétlődések kiszűrése" from the register: refused with the users' list while others are
+// connected, nothing done when the user says no, and otherwise the types folded, the
+// addresses repointed, the list read again and the address registers told in order.
+TEST_F(PartnerDbTest, PublicSpaceDuplicatesAreRemovedOnlyWhenAloneAndAgreed)
+{
+  const int a = AddPartner("Alfa");
+  Run(QStringLiteral("insert into KOZTERJELLEGEK (KOZTERJELLEG_ID, MEGNEVEZES) values (600, 'utca ')"));
+  Run(QStringLiteral("update PCIMEK set KOZTERJELLEG_ID = 600 where PARTNER_ID = :P0"), {Variant(a)});
+  const auto oldUsers = Tdm_KOZTERJELLEGEK::ConnectedUsers();
+  const auto oldMessage = TRegisterUi::Message();
+  const auto oldAsk = TRegisterUi::Ask();
+  QStringList told, asked, events;
+  int others = 1;
+  bool answer = false;
+  Tdm_KOZTERJELLEGEK::ConnectedUsers() = [&](QString &ANames) {
+    ANames = others ? QStringLiteral("Felhasználó (1): GEP2 (anna) > anna\r\n") : QString();
+    return others;
+  };
+  TRegisterUi::Message() = [&](const QString &AText) { told << AText; };
+  TRegisterUi::Ask() = [&](const QString &AText) {
+    asked << AText;
+    return answer;
+  };
+  Tdm_KOZTERJELLEGEK dm(Controller.get(), nullptr);
+  dm.OnSendEvent = [&](const QString &AEvent) { events << AEvent; };
+  dm.uds_KOZTERJELLEGEK()->Open();
+  const int before = dm.uds_KOZTERJELLEGEK()->RecordCount();
+  const auto duplicates = [&] { return Count(QStringLiteral("select count(*) from KOZTERJELLEGEK where KOZTERJELLEG_ID = 600")); };
+
+  EXPECT_EQ(dm.DeleteDuplicates(), -1);
+  EXPECT_EQ(told, QStringList{QStringLiteral("A művelet nem hajtható végre, mert más felhasználók is csatlakoznak az "
+                                             "adatbázishoz!\r\n\r\nFelhasználó (1): GEP2 (anna) > anna\r\n\r\n"
+                                             "Léptesse ki a felhasználókat, majd próbálja újra")});
+  EXPECT_TRUE(asked.isEmpty());
+  others = 0;
+  EXPECT_EQ(dm.DeleteDuplicates(), -1);
+  EXPECT_EQ(asked, QStringList{QStringLiteral("A művelet végrehajtása előtt ajánlott adatbázis mentés.\r\n\r\n"
+                                              "Ismétlődések kiszűrése?")});
+  EXPECT_EQ(duplicates(), 1);
+  EXPECT_TRUE(events.isEmpty());
+  answer = true;
+  EXPECT_EQ(dm.DeleteDuplicates(), 1);
+  EXPECT_EQ(duplicates(), 0);
+  EXPECT_EQ(Count(QStringLiteral("select K.KOZTERJELLEG_ID from PCIMEK C join KOZTERJELLEGEK K on K.KOZTERJELLEG_ID = "
+                                 "C.KOZTERJELLEG_ID where C.PARTNER_ID = :P0 and upper(trim(K.MEGNEVEZES)) = 'UTCA'"),
+                  {Variant(a)}),
+            Count(QStringLiteral("select min(KOZTERJELLEG_ID) from KOZTERJELLEGEK where upper(trim(MEGNEVEZES)) = 'UTCA'")));
+  EXPECT_EQ(dm.uds_KOZTERJELLEGEK()->RecordCount(), before - 1);
+  EXPECT_EQ(events, QStringList({QStringLiteral("KOZTERJELLEGEK"), QStringLiteral("CEGEK"), QStringLiteral("TELEPHELYEK"),
+                                 QStringLiteral("CEGTAGOK"), QStringLiteral("KAPCSOLT_VALLALKOZASOK"),
+                                 QStringLiteral("PKAPCSOLATTARTOK"), QStringLiteral("CIMEK")}));
+  Tdm_KOZTERJELLEGEK::ConnectedUsers() = oldUsers;
+  TRegisterUi::Message() = oldMessage;
+  TRegisterUi::Ask() = oldAsk;
 }

@@ -7,6 +7,12 @@
 #include "registers/partners/frm_partneregyesites.h"
 #include "registers/partners/frm_partnerek.h"
 #include "registers/partners/frm_partnermod.h"
+#include "registers/partners/frm_kozterjellegek.h"
+#include "registers/partners/frm_partnercimselect.h"
+#include "zef/ui/zefuidatasegment.h"
+#include "zef/ui/zefuimodules.h"
+#include <QMenu>
+#include <QToolButton>
 #include "registers/partners/frm_pbankszamlamod.h"
 #include "registers/partners/partnerjelleg.h"
 #include "registers/pasteeditfilter.h"
@@ -431,4 +437,46 @@ TEST(PartnerPasteFilter, IbanGetsItsGroupBlanksAsTyped)
   // Without the blanks only the groups after the bank's part get theirs.
   QTest::keyClicks(&edit, QStringLiteral("HU12 1177 3016 1111 111100000000"));
   EXPECT_EQ(edit.text(), QStringLiteral("HU12 1177 3016 1111 1111 0000 0000"));
+}
+
+// The address search lists every partner's addresses with the names of their partner, type,
+// country and public-space type, grouped by partner; choosing is its only action. The
+// public-space list offers the duplicate removal under its delete button.
+TEST_F(PartnerWindowTest, TheAddressSearchListsEveryAddressAndOnlyPicks)
+{
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  AddPartner(801, "Zeta Kft.");
+  AddPartner(802, "Alfa Bt.");
+  Controller->ExecSQL(QStringLiteral("insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, ORSZAG_ID, IRSZAM, HELYSEG, UTCA, "
+                                     "KOZTERJELLEG_ID, HAZSZAM) values (gen_id(GEN_PCIM_ID, 1), 3, 802, 14, '1011', "
+                                     "'Budapest', 'Fő', 1, '2.')"));
+  auto *info = dynamic_cast<zef::TzefuiModuleInfo *>(zef::zefuiModules().GetItemByName(QStringLiteral("Tfrm_PARTNERCIMSELECT")));
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->ActionName.isEmpty());
+  auto w = zef::ZefuiCreateForm<Tfrm_PARTNERCIMSELECT>();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Partner cím keresés"));
+  zef::TzefDataSet *ds = w->gr_DBCLIENT->DataSet();
+  ASSERT_NE(ds, nullptr);
+  if (!ds->Active())
+    ds->Open();
+  QStringList rows;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    if (ds->FieldByName(QStringLiteral("PARTNER_ID")).AsInteger() >= 801)
+      rows << ds->FieldByName(QStringLiteral("PARTNER_NEV")).AsString() + u'|' +
+                  ds->FieldByName(QStringLiteral("IRSZAM")).AsString();
+  EXPECT_EQ(rows.size(), 3);
+  EXPECT_TRUE(rows.first().startsWith(QStringLiteral("Alfa Bt.|"))) << rows.join(u'\n').toStdString();
+  EXPECT_TRUE(rows.last().startsWith(QStringLiteral("Zeta Kft.|"))) << rows.join(u'\n').toStdString();
+  EXPECT_FALSE(ds->FieldByName(QStringLiteral("ORSZAG")).AsString().isEmpty());
+  EXPECT_FALSE(w->a_DB_INSERT->isEnabled() || w->a_DB_EDIT->isEnabled() || w->a_DB_DELETE->isEnabled());
+  EXPECT_EQ(w->seg_MAIN->Action_Edit, nullptr);
+
+  auto k = zef::ZefuiCreateForm<Tfrm_KOZTERJELLEGEK>();
+  ASSERT_NE(k->btn_DELETE->menu(), nullptr);
+  const QList<QAction *> menu = k->btn_DELETE->menu()->actions();
+  ASSERT_EQ(menu.size(), 2);
+  EXPECT_EQ(menu[0], k->a_DB_DELETE);
+  EXPECT_EQ(menu[1]->text(), QStringLiteral("Ismétlődések kiszűrése"));
+  EXPECT_EQ(menu[1]->toolTip(), QStringLiteral("Többszörösen felvitt tételek megszüntetése"));
 }

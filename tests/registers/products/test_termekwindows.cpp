@@ -21,11 +21,15 @@
 #include "registers/products/frm_termekek.h"
 #include "registers/products/frm_termekmod.h"
 #include "registers/registerdbcontrols.h"
+#include "registers/registerpickers.h"
+#include "registers/products/dm_besorolasirend.h"
+#include "registers/products/frm_besorolasirendek.h"
 #include "registers/registersmodules.h"
 #include "registers/products/termekcsoporttree.h"
 
 #include "zef/common/zefexception.h"
 #include "zef/database/zeffield.h"
+#include "zef/database/zefmemtable.h"
 #include "zef/ui/zefbarcodereader.h"
 #include "zef/ui/zefcurrencyedit.h"
 #include "zef/ui/zefdbedit.h"
@@ -40,8 +44,10 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 using zef::Currency;
 using zef::Variant;
@@ -320,6 +326,133 @@ TEST_F(TermekWindowTest, CtrlNTurnsTheGrossPriceIntoTheNetOne)
   Picture(*d, "termekmod", QSize(1060, 600));
   dm->uds_Termek()->Cancel();
   d.reset();
+}
+
+// F2 in each picker editor opens its register's picker on its own field (the classification
+// by its code, the ledger accounts, the collection codes by their kind), Del clears the
+// classification and the accounts, and nothing of it writes in view mode.
+TEST_F(TermekWindowTest, TheProductDialogsPickersWriteTheirOwnFields)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int id = AddProduct("P-1", "Választós", Unclassified);
+  Run(QStringLiteral("update TERMEKEK set BESOROLASIREND = '73181595', FKVSZ = '911', FKVSZ_KOLTSEG = '811' where "
+                     "TERMEK_ID = :P0"),
+      {Variant(id)});
+  struct TCall
+  {
+    TKnowSelectorForm Form;
+    QString Field;
+    int Tipus;
+  };
+  QList<TCall> calls;
+  const TRegisterFieldPicker old = RegisterFieldPicker();
+  const auto restore = qScopeGuard([&] { RegisterFieldPicker() = old; });
+  RegisterFieldPicker() = [&](QWidget *, TKnowSelectorForm AForm, zef::TzefField &AField, int ATipus) {
+    calls << TCall{AForm, AField.FieldName(), ATipus};
+    return false;
+  };
+  auto dm = std::make_unique<Tdm_TERMEK>(Controller.get(), nullptr);
+  dm->OpenGroups();
+  ASSERT_TRUE(dm->SelectGroup(Variant(Unclassified)));
+  for (const auto mode : {zef::TzefuiDialogMode::dmEdit, zef::TzefuiDialogMode::dmView}) {
+    const bool edit = mode == zef::TzefuiDialogMode::dmEdit;
+    SCOPED_TRACE(edit ? "edit" : "view");
+    ASSERT_TRUE(dm->uds_Termek()->Locate(QStringLiteral("TERMEK_ID"), Variant(id)));
+    calls.clear();
+    zef::ZefuiNextDataModule = dm.get();
+    auto d = Tfrm_EBASEDBPAGECONTROLDIALOG::CreateDialog<Tfrm_TERMEKMOD>(nullptr, mode);
+    d->show();
+    for (QWidget *editor : std::initializer_list<QWidget *>{d->lcb_BESOROLASIREND, d->ed_FKVSZ, d->ed_FKVSZ_KOLTSEG,
+                                                            d->lcb_MUNKASZAM, d->lcb_KOLTSEGHELY, d->lcb_KOLTSEGVISELO})
+      QTest::keyClick(editor, Qt::Key_F2);
+    const std::vector<TCall> expected = {{TKnowSelectorForm::ksfBesorolasirend, QStringLiteral("BESOROLASIREND"), 0},
+                                         {TKnowSelectorForm::ksfFokonyviszam, QStringLiteral("FKVSZ"), 0},
+                                         {TKnowSelectorForm::ksfFokonyviszam, QStringLiteral("FKVSZ_KOLTSEG"), 0},
+                                         {TKnowSelectorForm::ksfGyujtokod, QStringLiteral("GYKOD_MUNKASZAM_ID"), 1},
+                                         {TKnowSelectorForm::ksfGyujtokod, QStringLiteral("GYKOD_KOLTSEGHELY_ID"), 2},
+                                         {TKnowSelectorForm::ksfGyujtokod, QStringLiteral("GYKOD_KOLTSEGVISELO_ID"), 3}};
+    ASSERT_EQ(calls.size(), edit ? int(expected.size()) : 0);
+    for (int i = 0; i < calls.size(); ++i) {
+      EXPECT_EQ(calls[i].Form, expected[size_t(i)].Form) << i;
+      EXPECT_EQ(calls[i].Field, expected[size_t(i)].Field) << i;
+      EXPECT_EQ(calls[i].Tipus, expected[size_t(i)].Tipus) << i;
+    }
+    EXPECT_EQ(d->btn_BESOROLASIREND_TORLES->toolTip(), QStringLiteral("Törlés"));
+    EXPECT_EQ(d->btn_BESOROLASIREND->toolTip(), QStringLiteral("Választás a törzsből"));
+    EXPECT_EQ(d->btn_KOLTSEGHELY->toolTip(), QStringLiteral("Költséghely választás a törzsből"));
+    QTest::keyClick(d->lcb_BESOROLASIREND, Qt::Key_Delete);
+    QTest::keyClick(d->ed_FKVSZ, Qt::Key_Delete);
+    zef::TzefDataSet &ds = *dm->uds_Termek();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("BESOROLASIREND")).IsNull(), edit);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("FKVSZ")).IsNull(), edit);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("FKVSZ_KOLTSEG")).AsString(), QStringLiteral("811"));
+    if (ds.IsEditing())
+      ds.Cancel();
+    d.reset();
+  }
+}
+
+// The one classification picker both dialogs use: a product gets the code itself, an
+// invoice line the row's key; a preset day offers only the codes valid then, and the call
+// takes the preset.
+TEST_F(TermekWindowTest, TheClassificationPickerWritesTheCodeOrTheRowOfTheDay)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  auto add = [&](const char *ACode, const char *AEnd) {
+    const int id = Value("select gen_id(GEN_BESOROLASIREND_ID, 1) from RDB$DATABASE").AsInteger();
+    Run(QStringLiteral("insert into BESOROLASIRENDEK (BESOROLASIREND_ID, TIPUS, AZONOSITO, MEGNEVEZES_HU, VEGE) "
+                       "values (:P0, 0, :P1, 'Próba', :P2)"),
+        {Variant(id), Variant(QString::fromLatin1(ACode)),
+         AEnd ? Variant(zef::TDateTime::FromQDate(QDate::fromString(QString::fromLatin1(AEnd), Qt::ISODate)))
+              : Variant::Null()});
+    return id;
+  };
+  const int valid = add("84713000", nullptr), expired = add("84713099", "2020-12-31");
+  const int id = AddProduct("P-2", "Besorolandó", Unclassified);
+  auto dm = std::make_unique<Tdm_TERMEK>(Controller.get(), nullptr);
+  dm->OpenGroups();
+  ASSERT_TRUE(dm->SelectGroup(Variant(Unclassified)));
+  ASSERT_TRUE(dm->uds_Termek()->Locate(QStringLiteral("TERMEK_ID"), Variant(id)));
+  // Picks the row of AID in the picker; tells whether the expired code was listed.
+  auto pickRow = [&](int AID, bool &AExpiredListed) {
+    orvena::test::onModal([&, AID](QDialog *ADialog) {
+      auto *w = qobject_cast<Tfrm_BESOROLASIRENDEK *>(ADialog);
+      ASSERT_NE(w, nullptr);
+      zef::TzefDataSet *list = w->gr_DBCLIENT->DataSet();
+      const int key = list->FieldByName(QStringLiteral("BESOROLASIREND_ID")).Index();
+      AExpiredListed = false;
+      int row = -1;
+      for (int i = 0; i < list->RecordCount(); ++i) {
+        const int k = list->ViewValue(i, key).AsInteger();
+        AExpiredListed = AExpiredListed || k == expired;
+        if (k == AID)
+          row = i;
+      }
+      ASSERT_GE(row, 0);
+      w->gr_DBCLIENT->FocusDataIndex(row);
+      w->a_DB_SELECT->trigger();
+    });
+  };
+  bool expiredListed = false;
+  // The product keeps the code; without a day even an expired one is offered.
+  pickRow(expired, expiredListed);
+  ASSERT_TRUE(Tdm_BESOROLASIREND::SelectFrom_BESOROLASIREND(dm->uds_Termek()->FieldByName(QStringLiteral("BESOROLASIREND")), true));
+  EXPECT_TRUE(expiredListed);
+  EXPECT_EQ(dm->uds_Termek()->FieldByName(QStringLiteral("BESOROLASIREND")).AsString().trimmed(), QStringLiteral("84713099"));
+  dm->uds_Termek()->Cancel();
+  // A line keeps the row's key, and the day of its invoice leaves out what ended before.
+  zef::TzefMemTable line;
+  line.AddField(QStringLiteral("BESOROLASIREND_ID"), zef::TzefFieldType::ftInteger);
+  line.Open();
+  line.Append();
+  Tdm_BESOROLASIREND::ErvenyessegNapja = zef::TDateTime::FromQDate(QDate(2026, 3, 1));
+  pickRow(valid, expiredListed);
+  ASSERT_TRUE(Tdm_BESOROLASIREND::SelectFrom_BESOROLASIREND(line.FieldByName(QStringLiteral("BESOROLASIREND_ID")), false));
+  EXPECT_FALSE(expiredListed);
+  EXPECT_EQ(line.FieldByName(QStringLiteral("BESOROLASIREND_ID")).AsInteger(), valid);
+  EXPECT_EQ(Tdm_BESOROLASIREND::ErvenyessegNapja.Value(), 0.0); // taken by the call
 }
 
 TEST_F(TermekWindowTest, AutomaticArticleNumberIsNotTypedByHand)

@@ -192,4 +192,26 @@ TEST(BarCodeReader, WithAKeyLimitSlowTypingPassesThrough)
   EXPECT_EQ(f.Codes.size(), 1);
 }
 
+// The reader the program's windows carry waits for the closing "!" however long the scanner
+// takes between two keys: nothing of the code reaches the control, and it comes once.
+TEST(BarCodeReader, TheProgramsReaderWaitsForTheSuffixHoweverLongItTakes)
+{
+  QWidget form;
+  auto *edit = new QLineEdit(&form);
+  QStringList codes;
+  TzefWedgeBarCodeReader *reader =
+      TzefWedgeBarCodeReader::CreateScanner(&form, [&codes](const QString &ACode) { codes << ACode; });
+  quint64 clock = 1000;
+  reader->KeyTime = [&clock](const QKeyEvent &) { return clock += 5000; }; // five seconds a key
+  reader->Loaded();
+  reader->SetActive(true);
+  QTest::keyClicks(edit, QStringLiteral("!5990"));
+  QTest::qWait(150); // longer than any key limit a person would be told from a scanner by
+  EXPECT_TRUE(reader->InProcess());
+  QTest::keyClicks(edit, QStringLiteral("123!"));
+  EXPECT_EQ(codes, QStringList{QStringLiteral("5990123")});
+  EXPECT_EQ(edit->text(), QString());
+  EXPECT_FALSE(reader->InProcess());
+}
+
 } // namespace

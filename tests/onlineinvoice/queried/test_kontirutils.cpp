@@ -1,16 +1,16 @@
 // Account assignment of queried invoices: the type of a line, the rows each type
 // produces, and which account stands for a role (cash journal, the partner's own, the
 // posting journal, the settings, the built-in defaults, in that order).
-#include "postingtestdb.h"
+#include "registers/registerstestdb.h"
 
+#include "common/feladasconfig.h"
 #include "onlineinvoice/queried/importinvoice.h"
+#include "onlineinvoice/queried/kontirutils.h"
 #include "onlineinvoice/queried/orvenaimportinvoice.h"
-#include "posting/kontirutils.h"
 #include "zef/database/zefdatabasecontroller.h"
 
 namespace {
 
-using namespace postingtest;
 using zef::Variant;
 using F = TFKVSZType;
 using C = TCurrencyType;
@@ -97,14 +97,16 @@ TEST(KontirUtils, TypeOfALine)
   EXPECT_EQ(u.GetKontirType(inv, plain), K::ktErtekesites);
 }
 
-class KontirAccountTest : public PostingDbTest
+class KontirAccountTest : public registerstest::RegistersDbTest
 {
 protected:
   TFeladasConfig Cfg;
   void SetUp() override
   {
-    PostingDbTest::SetUp();
-    Exec("update PARTNEREK set FKVSZ_VEVO = '31101', FKVSZ_SZALLITO = null where PARTNER_ID = 900");
+    RegistersDbTest::SetUp();
+    Controller->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, FKVSZ_VEVO) values (900, %1, "
+                                       "'Vevő Kft.', '31101')")
+                            .arg(FirmID));
     Cfg.Partner->Vevo->Belfoldi->FkvszHUF = QStringLiteral("3111");
     Cfg.Partner->Szallito->Belfoldi->FkvszHUF = QStringLiteral("4541");
     Cfg.Termek->ExportErtekesites->FkvszSzolgaltatas = QStringLiteral("9132");

@@ -1,0 +1,167 @@
+// The entries list opening over a business year: the list's data set opened on the final
+// entries of the whole year ("Mind") until its first screen of rows can be shown, beside the
+// raw query that reads just that screen. The year holds state.range(0) entries of five
+// lines each; the default, 2,000 entries, runs in seconds; the case, 200,000 entries
+// and 1,000,000 lines, runs when ORVENA_BENCH_LARGE is set.
+#include "ledger/dm_konyveles.h"
+#include "support/fbtestdatabase.h"
+
+#include "zef/database/zefdataset.h"
+#include "zef/database/zeffield.h"
+#include "zef/database/zeffiredacquery.h"
+#include "zef/database/zefsqlcommonparams.h"
+
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kScreenRows = 40;
+
+int firstValue(zef::TzefDatabaseController &AC, const char *ASQL)
+{
+  zef::TzefDataSetPtr ds = AC.ExecSQLResult(QString::fromLatin1(ASQL));
+  return ds->IsEmpty() ? 0 : ds->Fields(0).AsInteger();
+}
+
+struct TListYear
+{
+  orvena::test::FbTestDatabase Db;
+  std::unique_ptr<zef::TzefFirebirdController> C = Db.Connect();
+  zef::TzefSQLCommonParams Params;
+  int Firm = 0, Year = 0;
+  QString Error;
+
+  explicit TListYear(int AEntries)
+  {
+    QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/030_demo_firm.sql"));
+    if (!demo.open(QIODevice::ReadOnly)) {
+      Error = QStringLiteral("no demo firm script");
+      return;
+    }
+    C->ExecScriptSQL(QString::fromUtf8(demo.readAll()), nullptr, true);
+    Firm = firstValue(*C, "select CEG_ID from CEGEK");
+    Year = firstValue(*C, "select UZLETIEV_ID from UZLETIEVEK");
+    const int telephely = firstValue(*C, "select TELEPHELY_ID from TELEPHELYEK");
+    const int naplo = int(C->GetNextGeneratorValue(QStringLiteral("GEN_NAPLO_ID")));
+    C->ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) values (%1, "
+                              "%2, %3, 1, 'VEVŐ')").arg(naplo).arg(Firm).arg(Year));
+    // An entry a day through the year, each a customer invoice of five lines.
+    C->ExecScriptSQL(QStringLiteral(
+                         "set term ^ ;\n"
+                         "create procedure BENCH_LISTA (N integer, CEG integer, EV integer, TH integer, NP integer) as\n"
+                         "declare variable I integer = 0; declare variable ID integer; declare variable CS integer;\n"
+                         "declare variable G integer; declare variable J integer;\n"
+                         "begin\n"
+                         "  while (I < N) do begin\n"
+                         "    ID = gen_id(GEN_KONYVELES_ID, 1); CS = gen_id(GEN_KONYVELESTETELCSOPORT_ID, 1);\n"
+                         "    G = gen_id(GEN_KTETELGAZDESEMCSOPORT_ID, 1);\n"
+                         "    insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, NAPLOSORSZAM,\n"
+                         "      KONYVELESDATUMA, BIZONYLATSZAM, MEGNEVEZES, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:ID, :CEG,\n"
+                         "      :EV, 0, :NP, :I + 1, dateadd(mod(:I, 365) day to date '2026-01-01'), 'SZ-' || :I, 'Számla',\n"
+                         "      1, current_timestamp);\n"
+                         "    insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG,\n"
+                         "      AFATIPUS, SZAMLASZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, KEREKITES_BASE,\n"
+                         "      KEREKITES_KONYVEL, BRUTTO) values (:CS, :ID, :TH, 1, 1, 'SZ-' || :I, current_date, 1, 1, 0, 0, 0,\n"
+                         "      1270);\n"
+                         "    insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID) values (:G, :CS);\n"
+                         "    J = 0;\n"
+                         "    while (J < 5) do begin\n"
+                         "      insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, K_FKVSZ,\n"
+                         "        OSSZEG_KONYVEL, OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :G, '311', '911', 254, 254);\n"
+                         "      J = J + 1;\n"
+                         "    end\n"
+                         "    I = I + 1;\n"
+                         "  end\n"
+                         "end^\n"
+                         "set term ; ^\n"),
+                     nullptr, true);
+    C->ExecSQL(QStringLiteral("execute procedure BENCH_LISTA(:N, :CEG, :EV, :TH, :NP)"),
+               {QStringLiteral("N"), QStringLiteral("CEG"), QStringLiteral("EV"), QStringLiteral("TH"), QStringLiteral("NP")},
+               {zef::Variant(AEntries), zef::Variant(Firm), zef::Variant(Year), zef::Variant(telephely),
+                zef::Variant(naplo)});
+    Params.Parameters().Add(QStringLiteral("CURRENT_CEG_ID"), zef::Variant(Firm));
+    Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), zef::Variant(Year));
+  }
+};
+
+TListYear &YearOf(int AEntries)
+{
+  static std::map<int, std::unique_ptr<TListYear>> years;
+  std::unique_ptr<TListYear> &y = years[AEntries];
+  if (!y)
+    y = std::make_unique<TListYear>(AEntries);
+  return *y;
+}
+
+// The list's own data set, every final entry of the year, until the first screen of rows
+// stands in it (today: the whole year is read first).
+void EntriesListFirstScreen(benchmark::State &state)
+{
+  TListYear &y = YearOf(int(state.range(0)));
+  if (!y.Error.isEmpty()) {
+    state.SkipWithError(y.Error.toStdString().c_str());
+    return;
+  }
+  int rows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Tdm_KONYVELES::NextKonyvelesClass = TKonyvelesClass::kcKonyveles;
+    Tdm_KONYVELES dm(y.C.get(), &y.Params);
+    dm.FilterDays(QStringLiteral("FLT_FULL"));
+    state.ResumeTiming();
+    zef::TzefFiredacQuery &k = *dm.uds_Konyvelesek();
+    k.Open();
+    int seen = 0;
+    for (k.First(); !k.Eof() && seen < kScreenRows; k.Next())
+      benchmark::DoNotOptimize(k.FieldByName(QStringLiteral("BRUTTO")).Value()), ++seen;
+    rows = k.RecordCount();
+    state.PauseTiming();
+    k.Close();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = rows;
+}
+
+// The raw query for that screen: the same columns and order, the first rows only.
+void RawFirstScreenQuery(benchmark::State &state)
+{
+  TListYear &y = YearOf(int(state.range(0)));
+  if (!y.Error.isEmpty()) {
+    state.SkipWithError(y.Error.toStdString().c_str());
+    return;
+  }
+  const QString sql = QStringLiteral(
+      "select first %1 K.*, N.MEGNEVEZES as NAPLOMEGNEV, NT.MEGNEVEZES as NAPLOTIPUSMEGNEV, P.NEV as PARTNERNEV,\n"
+      "  KTCS.KONYVELESTETELCSOPORT_ID, KTCS.SZ_KELTE, KTCS.SZAMLASZAM, KTCS.FSZJELLEG, KTCS.BRUTTO, PN.DEVIZANEM,\n"
+      "  TH.MEGNEVEZES as TELEPHELYMEGNEV\n"
+      "from KONYVELESEK K\n"
+      "join NAPLOK N on N.NAPLO_ID = K.NAPLO_ID\n"
+      "join NAPLOTIPUSOK NT on NT.NAPLOTIPUS_ID = N.NAPLOTIPUS_ID\n"
+      "left join KONYVELESTETELCSOPORTOK KTCS on KTCS.KONYVELES_ID = K.KONYVELES_ID\n"
+      "left join PARTNEREK P on P.PARTNER_ID = KTCS.PARTNER_ID\n"
+      "left join PENZNEMEK PN on PN.PENZNEM_ID = KTCS.KONYVELPENZNEM_ID\n"
+      "left join TELEPHELYEK TH on TH.TELEPHELY_ID = KTCS.TELEPHELY_ID\n"
+      "where K.CEG_ID = :CEG and K.UZLETIEV_ID = :EV and K.ELOROGZITES = 0 and K.TOROLT = 0\n"
+      "order by K.KONYVELESDATUMA")
+                            .arg(kScreenRows);
+  for (auto _ : state) {
+    zef::TzefDataSetPtr ds = y.C->ExecSQLResult(sql, {QStringLiteral("CEG"), QStringLiteral("EV")},
+                                                {zef::Variant(y.Firm), zef::Variant(y.Year)});
+    benchmark::DoNotOptimize(ds);
+  }
+}
+
+void Sizes(benchmark::internal::Benchmark *ABench)
+{
+  ABench->Arg(2000);
+  if (qEnvironmentVariableIsSet("ORVENA_BENCH_LARGE"))
+    ABench->Arg(200000);
+}
+
+} // namespace
+
+BENCHMARK(EntriesListFirstScreen)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawFirstScreenQuery)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,4 @@
+select N.UZLETIEV_ID
+from UZLETIEVEK U
+join UZLETIEVEK N on N.CEG_ID = U.CEG_ID and N.KEZDETE = dateadd(1 day to U.VEGE) and N.LEZARVA = 0
+where U.UZLETIEV_ID = :UZLETIEV_ID

@@ -1,0 +1,2 @@
+/* A partner's name. */
+select P.NEV from PARTNEREK P where P.PARTNER_ID = :PARTNER_ID

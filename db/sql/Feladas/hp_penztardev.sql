@@ -1,0 +1,2 @@
+/* The currency of a cash desk. */
+select P.PENZNEM_ID from PENZTARAK P where P.PENZTAR_ID = :PENZTAR_ID

@@ -1,0 +1,2 @@
+/* The ledger account of a cash desk. */
+select P.FOKONYVISZAM from PENZTARAK P where P.PENZTAR_ID = :PENZTAR_ID

@@ -1,0 +1,38 @@
+/* The ledger lines of an item group on a cash-type account (chart row of TIPUS 4), with
+   the other side's accounts of their economic-event group (cash accounts are no counter
+   side of a cash line); with NAPLOFKVSZ only the
+   event groups that have a line on that account. Amounts and rates as exact decimals. */
+select T.KONYVELESTETEL_ID,
+       coalesce(nullif(G.CSOP_MEGNEVEZES, ''), GE.MEGNEVEZES) as CSOP_MEGNEVEZES,
+       G.GAZDASAGIESEMENY_ID, G.KTETELGAZDESEMCSOPORT_ID,
+       iif(ST.TIPUS = 4, T.T_FKVSZ, null) as T_FKVSZ,
+       iif(SK.TIPUS = 4, T.K_FKVSZ, null) as K_FKVSZ,
+       (select cast(list(distinct iif(ST.TIPUS = 4, O.K_FKVSZ, O.T_FKVSZ), ',') as varchar(1000))
+        from KONYVELESTETELEK O
+        where O.KTETELGAZDESEMCSOPORT_ID = T.KTETELGAZDESEMCSOPORT_ID
+          and iif(ST.TIPUS = 4, O.K_FKVSZ, O.T_FKVSZ) is not null
+          and not exists (select 1 from SZAMLATUKROK Z where Z.CEG_ID = K.CEG_ID and Z.UZLETIEV_ID = K.UZLETIEV_ID
+                            and Z.FOKONYVISZAMLA = iif(ST.TIPUS = 4, O.K_FKVSZ, O.T_FKVSZ) and Z.TIPUS = 4)) as FKVSZ_ELLEN,
+       cast(T.OSSZEG_KONYVEL as numeric(18,4)) as OSSZEG_KONYVEL,
+       cast(T.OSSZEG_BASE as numeric(18,4)) as OSSZEG_BASE,
+       cast(T.OSSZEG_KIEGY as numeric(18,4)) as OSSZEG_KIEGY,
+       cast(G.ARFOLYAM_BASE as numeric(18,6)) as ARFOLYAM_BASE,
+       cast(G.ARFOLYAM_KONYVEL as numeric(18,6)) as ARFOLYAM_KONYVEL,
+       cast(G.ARFOLYAM_KIEGY as numeric(18,6)) as ARFOLYAM_KIEGY,
+       C.BASEPENZNEM_ID, C.KONYVELPENZNEM_ID, C.KIEGYPENZNEM_ID, C.KEREKITES_HUF, C.KEREKITES_BASE,
+       C.KEREKITES_KONYVEL, C.KEREKITES_KIEGY, C.FSZJELLEG, C.KOTESSZAM, C.SZ_KELTE, C.PARTNER_ID, C.AFATIPUS,
+       C.SZAMLASZAM, C.KONYVELES_ID, T.GAZDASAGIESEMENYTETEL_ID, T.GYKOD_MUNKASZAM_ID, T.GYKOD_KOLTSEGHELY_ID,
+       T.GYKOD_KOLTSEGVISELO_ID
+from KONYVELESTETELEK T
+join KTETELGAZDESEMCSOPORTOK G on G.KTETELGAZDESEMCSOPORT_ID = T.KTETELGAZDESEMCSOPORT_ID
+join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID
+join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
+left join GAZDASAGIESEMENYEK GE on GE.GAZDASAGIESEMENY_ID = G.GAZDASAGIESEMENY_ID
+left join SZAMLATUKROK ST on ST.CEG_ID = K.CEG_ID and ST.UZLETIEV_ID = K.UZLETIEV_ID and ST.FOKONYVISZAMLA = T.T_FKVSZ
+left join SZAMLATUKROK SK on SK.CEG_ID = K.CEG_ID and SK.UZLETIEV_ID = K.UZLETIEV_ID and SK.FOKONYVISZAMLA = T.K_FKVSZ
+where C.KONYVELESTETELCSOPORT_ID = :KONYVELESTETELCSOPORT_ID
+  and (ST.TIPUS = 4 or SK.TIPUS = 4)
+  and (cast(:NAPLOFKVSZ as varchar(15)) is null or exists (
+        select 1 from KONYVELESTETELEK N where N.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID
+          and (N.T_FKVSZ = cast(:NAPLOFKVSZ as varchar(15)) or N.K_FKVSZ = cast(:NAPLOFKVSZ as varchar(15)))))
+order by G.KTETELGAZDESEMCSOPORT_ID, T.KONYVELESTETEL_ID

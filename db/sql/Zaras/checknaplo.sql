@@ -1,0 +1,1 @@
+select NAPLO_ID from NAPLOK where NAPLO_ID = :NAPLO_ID and UZLETIEV_ID = :UZLETIEV_ID

@@ -1,0 +1,1 @@
+delete from FK_ZARAS where ID = :ID

@@ -1,0 +1,7 @@
+#include "ptgxmltest.h"
+
+TPtgXmlFileTest &PtgXmlFileTest()
+{
+  static TPtgXmlFileTest test;
+  return test;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// "Automatikus zárás": the closing runs of the current year with their entries, and the
+// dialog "Zárás, nyitás" that starts a run.
+#include "dm_zaras.h"
+
+#include "common/frm_ebasebuttondialog.h"
+#include "zef/ui/zefui_frm_base.h"
+
+namespace zef {
+class TZefDBRefreshClient;
+}
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+class Tfrm_ZarasMod : public Tfrm_EBASEBUTTONDIALOG
+{
+  Q_OBJECT
+public:
+  Tfrm_ZarasMod(Tdm_Zaras &AModule, QWidget *AOwner = nullptr);
+
+  QComboBox *lcb_UzletiEv = nullptr;
+  QRadioButton *rb_TeljesEv = nullptr, *rb_Idoszak = nullptr;
+  QDateEdit *de_Datumtol = nullptr, *de_Datumig = nullptr, *de_KonyvDatum = nullptr;
+  QCheckBox *cb_Osszevezetes = nullptr, *cb_EredmenySzamlak = nullptr, *cb_AdozottEredmeny = nullptr,
+            *cb_Zaras = nullptr, *cb_Nyitas = nullptr;
+  std::function<void(const QString &)> ShowError;
+  QDate Today = QDate::currentDate();
+
+  void ChooseYear(int AIndex);
+  void ChooseTeljesEv();
+  void ChooseIdoszak();
+  void SetControls();
+  TZarasMuveletek Muveletek() const;
+  // "Rögzít": the run; true (and the dialog closes with OK) only when it succeeded.
+  bool Rogzit();
+
+  void done(int AResult) override;
+
+private:
+  const TZarasUzletiEv *Year() const;
+  Tdm_Zaras &FDM;
+  std::vector<TZarasUzletiEv> FYears;
+  bool FUpdating = false;
+};
+
+class Tfrm_Zaras : public zef::Tzefui_frm_BASE
+{
+  Q_OBJECT
+public:
+  explicit Tfrm_Zaras(QWidget *AOwner = nullptr);
+  ~Tfrm_Zaras() override;
+  static void RegisterModules();
+
+  QTableWidget *grd_ZARAS = nullptr;
+  QPushButton *btn_Insert = nullptr, *btn_Delete = nullptr;
+  Tdm_Zaras &DM() { return *FDM; }
+  void ReopenList();
+  void Insert();
+  void Delete();
+  // Opens the ledger list on one entry (the ledger list window when the program has it).
+  static std::function<void(int AKonyvelesID)> OpenKonyveles;
+  std::function<bool(const QString &)> Question;
+  int UzletievID = 0;
+  // Test seam: answers the dialog in place of the user (false: cancelled).
+  std::function<bool(Tfrm_ZarasMod &)> RunDialog;
+
+  void Loaded() override;
+
+private:
+  std::unique_ptr<Tdm_Zaras> FDM;
+  std::unique_ptr<zef::TZefDBRefreshClient> rc_ZARAS; // reloads the list on "FK_ZARAS"
+  std::vector<TZarasRow> FRows;
+};

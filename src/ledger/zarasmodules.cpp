@@ -1,0 +1,5 @@
+#include "zarasmodules.h"
+
+#include "frm_zaras.h"
+
+void TZarasModules::Install() { Tfrm_Zaras::RegisterModules(); }

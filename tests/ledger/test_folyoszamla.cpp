@@ -1,0 +1,792 @@
+// The running accounts and what settles them, on the embedded database: partial payments,
+// exchange differences realised at settlement and valued at the year's end, the tick-off
+// pairing, and the cash settlement with each of its answers. Every scenario ends with the
+// zero-row checks of the accounts.
+#include "ledgertestdb.h"
+
+#include "ledger/arfolyamdifferencia.h"
+#include "ledger/konyvelesfollowups.h"
+#include "ledger/konyvelespontozas.h"
+#include "ledger/dm_konyveles.h"
+#include "ledger/frm_konyvelespontozas.h"
+#include "ledger/frm_kpkiegyenlites.h"
+#include "ledger/frm_rendezetlenszamlak.h"
+#include "ledger/kpkiegyenlites.h"
+#include "support/modaldialogs.h"
+#include "zef/common/modalresults.h"
+
+#include <QDateEdit>
+#include <QTableWidget>
+
+#include "common/feladasconfig.h"
+
+namespace {
+
+using namespace ledgertest;
+using zef::Currency;
+using zef::Variant;
+
+class TFakeStore : public IFeladasConfigStore
+{
+public:
+  Variant Naplo = Variant::Null();
+  Variant ReadParameters(int) override { return Variant::Null(); }
+  Variant ReadArfolyamDiffNaplo(int) override { return Naplo; }
+  void WriteParameters(int, const QString &) override {}
+};
+
+class FolyoszamlaTest : public LedgerDbTest
+{
+protected:
+  TFakeStore FStore;
+  QDate Kezdete;
+  int KpFizmod = 0, AtutalasFizmod = 0;
+  int ArfNaplo = 0;
+
+  void SetUp() override
+  {
+    LedgerDbTest::SetUp();
+    Kezdete = Value("select KEZDETE from UZLETIEVEK").AsDateTime().ToQDate();
+    KpFizmod = Int(QStringLiteral("select min(FIZETESIMOD_ID) from FIZETESIMODOK where KP = 1"));
+    AtutalasFizmod = Int(QStringLiteral("select min(FIZETESIMOD_ID) from FIZETESIMODOK where KP = 0"));
+    Exec("update NAPLOK set FOKONYVISZAM = '384' where NAPLOTIPUS_ID = 5");
+    Exec("update NAPLOK set FOKONYVISZAM = '381' where NAPLOTIPUS_ID = 6");
+    ArfNaplo = AddNaplo(QStringLiteral("ÁRFOLYAM"), 0);
+    FStore.Naplo = Variant(ArfNaplo);
+    TFeladasConfigCache::Instance().SetStore(&FStore);
+    TFeladasConfigCache::Instance().Clear();
+    TArfolyamDifferencia::CheckKonyvelheto = [this](int AEv, const QString &AFkvsz) {
+      zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+          QStringLiteral("select JELLEG from SZAMLATUKROK where UZLETIEV_ID = :EV and FOKONYVISZAMLA = :F"),
+          {QStringLiteral("EV"), QStringLiteral("F")}, {Variant(AEv), Variant(AFkvsz)});
+      if (ds->IsEmpty())
+        return 1;
+      ds->First();
+      return ds->Fields(0).AsInteger() == 1 ? 0 : 2;
+    };
+    TArfolyamDifferencia::CurrentUserID = [] { return 7; };
+  }
+  void TearDown() override
+  {
+    ExpectOpenItemsConsistent();
+    TFeladasConfigCache::Instance().Clear();
+    TFeladasConfigCache::Instance().SetStore(nullptr);
+    LedgerDbTest::TearDown();
+  }
+
+  static Variant D(const QDate &ADate) { return Variant(zef::TDateTime::FromQDate(ADate)); }
+  static Variant Txt(const char *A) { return A ? Variant(QString::fromUtf8(A)) : Variant::Null(); }
+  static Variant Amount(const char *A) { return A ? Variant(C(A)) : Variant::Null(); }
+
+  int Exec1(const QString &ASQL, std::initializer_list<const char *> ANames, const QList<Variant> &AValues)
+  {
+    QStringList names;
+    for (const char *n : ANames)
+      names << QString::fromLatin1(n);
+    return Controller->ExecSQL(ASQL, names, AValues);
+  }
+
+  // A final (numbered) or pre-recorded entry with one item group and its lines.
+  struct TLine
+  {
+    const char *T, *K, *Osszeg, *Base, *Kiegy;
+  };
+  int Entry(int ANaplo, const QDate &ADatum, int AFsz, const Variant &ASzamla, const Variant &AKot, int APnK,
+            const Variant &APnKiegy, const std::vector<TLine> &ALines, const Variant &AFizmod = Variant::Null(),
+            bool AFinal = true, const Variant &ARateK = Variant::Null(), const Variant &ARateKiegy = Variant::Null(),
+            int *AKtcs = nullptr)
+  {
+    const int id = int(Controller->GetNextGeneratorValue(QStringLiteral("GEN_KONYVELES_ID")));
+    Exec1(QStringLiteral("insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, "
+                         "KONYVELESDATUMA, BIZONYLATSZAM, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:ID, :CEG, :EV, "
+                         ":E, :N, :D, :B, 1, current_timestamp)"),
+          {"ID", "CEG", "EV", "E", "N", "D", "B"},
+          {Variant(id), Variant(FirmID), Variant(UzletievID), Variant(int16_t(AFinal ? 0 : 1)), Variant(ANaplo),
+           D(ADatum), ASzamla.IsNull() ? AKot : ASzamla});
+    const int cs = int(Controller->GetNextGeneratorValue(QStringLiteral("GEN_KONYVELESTETELCSOPORT_ID")));
+    Exec1(QStringLiteral("insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, "
+                         "FSZJELLEG, AFATIPUS, PARTNER_ID, SZAMLASZAM, KOTESSZAM, SZ_KELTE, BASEPENZNEM_ID, "
+                         "KONYVELPENZNEM_ID, KIEGYPENZNEM_ID, KEREKITES_HUF, KEREKITES_BASE, KEREKITES_KONYVEL, "
+                         "KEREKITES_KIEGY, FIZETESIMOD_ID) values (:CS, :ID, :TH, :F, :A, :P, :SZ, :KOT, :D, 1, :PK, "
+                         ":PG, 0, 0, :KK, :KG, :FM)"),
+          {"CS", "ID", "TH", "F", "A", "P", "SZ", "KOT", "D", "PK", "PG", "KK", "KG", "FM"},
+          {Variant(cs), Variant(id), Variant(TelephelyID), Variant(int16_t(AFsz)),
+           Variant(int16_t(ASzamla.IsNull() ? 20 : 1)), Variant(PartnerID), ASzamla, AKot, D(ADatum), Variant(APnK),
+           APnKiegy, Variant(int16_t(APnK == 1 ? 0 : 2)),
+           APnKiegy.IsNull() ? Variant::Null() : Variant(int16_t(APnKiegy.AsInteger() == 1 ? 0 : 2)), AFizmod});
+    const int ge = int(Controller->GetNextGeneratorValue(QStringLiteral("GEN_KTETELGAZDESEMCSOPORT_ID")));
+    Exec1(QStringLiteral("insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID, "
+                         "ARFOLYAM_KONYVEL, ARFOLYAM_KIEGY) values (:G, :CS, :RK, :RG)"),
+          {"G", "CS", "RK", "RG"}, {Variant(ge), Variant(cs), ARateK, ARateKiegy});
+    for (const TLine &l : ALines)
+      Exec1(QStringLiteral("insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, K_FKVSZ, "
+                           "OSSZEG_KONYVEL, OSSZEG_BASE, OSSZEG_KIEGY) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :G, :T, "
+                           ":K, :O, :B, :KG)"),
+            {"G", "T", "K", "O", "B", "KG"},
+            {Variant(ge), Txt(l.T), Txt(l.K), Amount(l.Osszeg), Amount(l.Base ? l.Base : l.Osszeg), Amount(l.Kiegy)});
+    if (AFinal)
+      Controller->ExecSQLResult(QStringLiteral("select OUT_SORSZAM from SP_NAPLOSORSZAMGENERALAS(:ID)"),
+                                {QStringLiteral("OUT_SORSZAM")}, {QStringLiteral("ID")}, {Variant(id)});
+    if (AKtcs)
+      *AKtcs = cs;
+    return id;
+  }
+
+  // A charge of the partner: customer 311 / 911, supplier 5 / 454.
+  int Charge(int AFsz, const char *ASzamla, const char *AOsszeg, int APn = 1, const char *ABase = nullptr,
+             const Variant &AFizmod = Variant::Null(), int ADay = 10, bool AFinal = true)
+  {
+    const TLine l = AFsz == 1 ? TLine{"311", "911", AOsszeg, ABase, nullptr} : TLine{"5", "454", AOsszeg, ABase, nullptr};
+    return Entry(Naplo[AFsz], Kezdete.addDays(ADay), AFsz, Txt(ASzamla), Variant::Null(), APn, Variant::Null(), {l},
+                 AFizmod, AFinal);
+  }
+  // A forint bank settlement of a charge; a foreign charge's amount goes in AKiegy.
+  int Settle(int AFsz, const char *AKot, const char *AHuf, int ADay, int AKiegyPn = 1, const char *AKiegy = nullptr)
+  {
+    const TLine l = AFsz == 1 ? TLine{"384", "311", AHuf, AHuf, AKiegy} : TLine{"454", "384", AHuf, AHuf, AKiegy};
+    return Entry(Naplo[5], Kezdete.addDays(ADay), AFsz, Variant::Null(), Txt(AKot), 1,
+                 AKiegyPn == 1 ? Variant::Null() : Variant(AKiegyPn), {l});
+  }
+  Currency Acc(const char *ACol, const char *ASzamla)
+  {
+    return Money(QStringLiteral("select %1 from FOLYOSZAMLA where SZAMLASZAM = '%2'")
+                     .arg(QString::fromLatin1(ACol), QString::fromUtf8(ASzamla))
+                     .toUtf8()
+                     .constData());
+  }
+  int AccInt(const char *ACol, const char *ASzamla)
+  {
+    return Int(QStringLiteral("select %1 from FOLYOSZAMLA where SZAMLASZAM = '%2'")
+                   .arg(QString::fromLatin1(ACol), QString::fromUtf8(ASzamla)));
+  }
+
+  // The running accounts' invariants, as counts of the rows that break them.
+  void ExpectOpenItemsConsistent()
+  {
+    const auto count = [this](const char *ASQL) { return Int(QString::fromUtf8(ASQL)); };
+    EXPECT_EQ(count("select count(*) from FOLYOSZAMLA where EGYENLEG <> ELOIRAS_OSSZEG - KIEGYENLITES_OSSZEG or "
+                    "BASE_EGYENLEG <> BASE_ELOIRAS_OSSZEG - BASE_KIEGYENLITES_OSSZEG or RENDEZETLEN <> iif(EGYENLEG "
+                    "<> 0, 1, 0) or BASE_RENDEZETLEN <> iif(BASE_EGYENLEG <> 0, 1, 0)"),
+              0)
+        << "an unsettled amount apart from charges less settlements";
+    EXPECT_EQ(count("select count(*) from FOLYOSZAMLA F where ELOIRAS_OSSZEG <> coalesce((select sum(OSSZEG) from "
+                    "FOLYOSZAMLA_KONYVELESCSOPORT L where L.FOLYOSZAMLA_ID = F.FOLYOSZAMLA_ID and FOLYOSZAMLASTATUS = "
+                    "2), 0) or KIEGYENLITES_OSSZEG <> coalesce((select sum(OSSZEG) from FOLYOSZAMLA_KONYVELESCSOPORT L "
+                    "where L.FOLYOSZAMLA_ID = F.FOLYOSZAMLA_ID and FOLYOSZAMLASTATUS <> 2), 0) or ELOIRAS_COUNTER <> "
+                    "(select count(*) from FOLYOSZAMLA_KONYVELESCSOPORT L where L.FOLYOSZAMLA_ID = F.FOLYOSZAMLA_ID "
+                    "and FOLYOSZAMLASTATUS = 2)"),
+              0)
+        << "account totals apart from their item groups";
+    EXPECT_EQ(count("select count(*) from FOLYOSZAMLA where ELOIRAS_COUNTER > 0 and (abs(KIEGYENLITES_OSSZEG) > "
+                    "abs(ELOIRAS_OSSZEG) or sign(KIEGYENLITES_OSSZEG) * sign(ELOIRAS_OSSZEG) < 0)"),
+              0)
+        << "a settlement beyond its charge";
+    EXPECT_EQ(count("select count(*) from KONYVELESTETELCSOPORTOK C join KONYVELESEK K on K.KONYVELES_ID = "
+                    "C.KONYVELES_ID where K.TOROLT = 0 and C.FSZJELLEG in (1, 2) and C.PARTNER_ID is not null and "
+                    "coalesce(C.KOTESSZAM, C.SZAMLASZAM) is not null and not exists (select 1 from "
+                    "FOLYOSZAMLA_KONYVELESCSOPORT L join FOLYOSZAMLA F on F.FOLYOSZAMLA_ID = L.FOLYOSZAMLA_ID where "
+                    "L.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID and F.SZAMLASZAM = "
+                    "coalesce(C.KOTESSZAM, C.SZAMLASZAM) and F.PARTNER_ID = C.PARTNER_ID and F.FSZJELLEG = C.FSZJELLEG)"),
+              0)
+        << "an open item outside its running account";
+    EXPECT_EQ(count("select count(*) from FOLYOSZAMLA_KONYVELESCSOPORT L where not exists (select 1 from "
+                    "KONYVELESTETELCSOPORTOK C join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID where "
+                    "C.KONYVELESTETELCSOPORT_ID = L.KONYVELESTETELCSOPORT_ID and K.TOROLT = 0)"),
+              0)
+        << "a running-account row of a gone or deleted item group";
+    ExpectLedgerConsistent();
+  }
+
+  std::vector<TArfolyamDiff> Realised(int AKonyvelesID = 0)
+  {
+    std::vector<TArfolyamDiff> r;
+    TArfolyamDifferencia::GetArfolyamDifRecord(UzletievID, Variant::Null(), Variant::Null(), Variant::Null(),
+                                               Variant::Null(), AKonyvelesID, r, Controller.get());
+    return r;
+  }
+  // Books the records in a transaction of their own; the entries booked.
+  QList<int> Book(const std::vector<TArfolyamDiff> &ARecords, bool ARealizalt)
+  {
+    QList<int> booked;
+    std::unique_ptr<zef::TzefTransaction> tr = Controller->CreateTransaction(QStringLiteral("tr_ARFOLYAMDIF"));
+    Controller->StartTransaction(tr.get());
+    TArfolyamDifferencia::ArfolyamDiffKonyvel(
+        tr.get(), ARecords, UzletievID, QStringLiteral("969"), QStringLiteral("869"), ARealizalt,
+        [&](const TArfolyamDiffResult &AR) { booked << AR.OUT_KONYVELES_ID; }, Controller.get());
+    Controller->CommitTransaction(tr.get(), true);
+    return booked;
+  }
+  QString Sides(int AKonyvelesID)
+  {
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+        QStringLiteral("select T.T_FKVSZ, T.K_FKVSZ, T.OSSZEG_BASE from KONYVELESTETELEK T join KTETELGAZDESEMCSOPORTOK G "
+                       "on G.KTETELGAZDESEMCSOPORT_ID = T.KTETELGAZDESEMCSOPORT_ID join KONYVELESTETELCSOPORTOK C on "
+                       "C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID where C.KONYVELES_ID = %1 order by "
+                       "T.KONYVELESTETEL_ID")
+            .arg(AKonyvelesID));
+    QStringList out;
+    for (ds->First(); !ds->Eof(); ds->Next())
+      out << ds->Fields(0).Value().AsString() + u'/' + ds->Fields(1).Value().AsString() + u' ' +
+                 ds->Fields(2).AsCurrency().ToString(0);
+    return out.join(u',');
+  }
+};
+
+TEST_F(FolyoszamlaTest, ForintInvoicePaidInTwoParts)
+{
+  Charge(1, "SZ-1", "100000");
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-1"), C("100000"));
+  EXPECT_EQ(AccInt("RENDEZETLEN", "SZ-1"), 1);
+  Settle(1, "SZ-1", "40000", 20);
+  EXPECT_EQ(Acc("KIEGYENLITES_OSSZEG", "SZ-1"), C("40000"));
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-1"), C("60000"));
+  const int second = Settle(1, "SZ-1", "60000", 30);
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-1"), C("0"));
+  EXPECT_EQ(Acc("BASE_EGYENLEG", "SZ-1"), C("0"));
+  EXPECT_EQ(AccInt("RENDEZETLEN", "SZ-1"), 0);
+  EXPECT_EQ(AccInt("ELOIRAS_COUNTER", "SZ-1"), 1);
+  EXPECT_EQ(AccInt("KIEGYENLITES_COUNTER", "SZ-1"), 2);
+  EXPECT_EQ(Value("select UTOLSO_KIEGYENLITES from FOLYOSZAMLA").AsDateTime().ToQDate(), Kezdete.addDays(30));
+  ExpectOpenItemsConsistent();
+
+  // A deleted settlement no longer settles; a changed amount is followed.
+  Controller->ExecSQL(QStringLiteral("update KONYVELESEK set TOROLT = 1 where KONYVELES_ID = %1").arg(second));
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-1"), C("60000"));
+  EXPECT_EQ(AccInt("KIEGYENLITES_COUNTER", "SZ-1"), 1);
+  Exec("update KONYVELESTETELEK set OSSZEG_KONYVEL = 50000, OSSZEG_BASE = 50000 where T_FKVSZ = '384'");
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-1"), C("50000"));
+  // A settlement moved to another invoice leaves the first account.
+  Charge(1, "SZ-2", "5000");
+  Exec("update KONYVELESTETELCSOPORTOK set KOTESSZAM = 'SZ-2' where KOTESSZAM = 'SZ-1'");
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-1"), C("100000"));
+  // ... and a removed item group takes its row with it.
+  Exec("delete from KONYVELESTETELCSOPORTOK where SZAMLASZAM = 'SZ-2'");
+  EXPECT_EQ(AccInt("ELOIRAS_COUNTER", "SZ-2"), 0);
+}
+
+// A euro invoice settled from a forint bank at another rate: the difference is realised,
+// booked once against the gain or the loss account, and the book balance comes to 0.
+TEST_F(FolyoszamlaTest, EuroInvoicePaidAtAnotherRate)
+{
+  struct TCase
+  {
+    int Fsz;
+    const char *PaidHuf;
+    bool Gain;
+    const char *Sides;
+  } cases[] = {
+      {1, "410000", true, "311/969 10000"},  // the customer paid more forints: gain
+      {1, "390000", false, "869/311 10000"}, // less: loss
+      {2, "410000", false, "869/454 10000"}, // the firm paid the supplier more: loss
+      {2, "390000", true, "454/969 10000"},  // less: gain
+  };
+  int n = 0;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(n);
+    const QByteArray szamla = "EU-" + QByteArray::number(++n);
+    Charge(c.Fsz, szamla.constData(), "1000", 2, "400000");
+    EXPECT_EQ(AccInt("PENZNEM_ID", szamla.constData()), 2);
+    const int paid = Settle(c.Fsz, szamla.constData(), c.PaidHuf, 40, 2, "1000");
+    EXPECT_EQ(Acc("EGYENLEG", szamla.constData()), C("0"));
+    EXPECT_EQ(AccInt("BASE_RENDEZETLEN", szamla.constData()), 1);
+
+    const std::vector<TArfolyamDiff> found = Realised(paid);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].OUT_KOTESSZAM, QString::fromLatin1(szamla));
+    EXPECT_EQ(found[0].OUT_FSZJELLEG, c.Fsz);
+    EXPECT_EQ(found[0].OUT_ARFOLYAM.ToString(), c.PaidHuf[1] == '1' ? QStringLiteral("410") : QStringLiteral("390"));
+    EXPECT_EQ(found[0].OUT_DATUM.ToQDate(), Kezdete.addDays(40));
+    const Variant amount = c.Gain ? found[0].OUT_ARFOLYAMNYERESEG : found[0].OUT_ARFOLYAMVESZTESEG;
+    EXPECT_EQ(amount.AsCurrency(), C("10000"));
+    EXPECT_TRUE((c.Gain ? found[0].OUT_ARFOLYAMVESZTESEG : found[0].OUT_ARFOLYAMNYERESEG).IsNull());
+
+    const QList<int> booked = Book(found, true);
+    ASSERT_EQ(booked.size(), 1);
+    EXPECT_EQ(Sides(booked[0]), QString::fromLatin1(c.Sides));
+    EXPECT_EQ(Int(QStringLiteral("select NAPLO_ID from KONYVELESEK where KONYVELES_ID = %1").arg(booked[0])), ArfNaplo);
+    EXPECT_EQ(Acc("BASE_EGYENLEG", szamla.constData()), C("0"));
+    // Booking the same records again books nothing, and nothing is found any more.
+    EXPECT_TRUE(Book(found, true).isEmpty());
+    EXPECT_TRUE(Realised(paid).empty());
+  }
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where NAPLO_ID = %1").arg(ArfNaplo)), 4);
+  EXPECT_EQ(Int(QStringLiteral("select max(NAPLOSORSZAM) from KONYVELESEK where NAPLO_ID = %1").arg(ArfNaplo)), 4);
+}
+
+// The follow-up of a post books the differences of the entry's settlements once, however
+// often it runs, and only when the settings ask for it.
+TEST_F(FolyoszamlaTest, FollowUpBooksTheDifferenceOnce)
+{
+  Charge(1, "EU-1", "500", 2, "200000");
+  const int paid = Settle(1, "EU-1", "210000", 40, 2, "500");
+  TFeladasConfig cfg;
+  cfg.Specialis->ArfolyamNyereseg = QStringLiteral("969");
+  cfg.Specialis->ArfolyamVeszteseg = QStringLiteral("869");
+  cfg.Specialis->ArfolyamDiffNaploID = Variant(ArfNaplo);
+  TKonyvelesFollowUps f;
+  f.SetConfig([&](int) -> const TFeladasConfig & { return cfg; });
+  QStringList shown;
+  f.OnShowSorszam = [&](const QString &ACaption, const QString &ANaplo, const QString &AList) {
+    shown << ACaption + u'|' + ANaplo + u'|' + AList;
+  };
+  auto bl = Object(TKonyvelesClass::kcKonyveles);
+  f.CalcArfolyamKulonbozet(*bl, paid, true);
+  EXPECT_TRUE(shown.isEmpty()) << "nothing unless the settings ask for it";
+  cfg.Specialis->AutoArfolyamKulonbozet = true;
+  f.CalcArfolyamKulonbozet(*bl, paid, true);
+  f.CalcArfolyamKulonbozet(*bl, paid, true);
+  EXPECT_EQ(shown, QStringList{QStringLiteral("Árfolyam különbözet|ÁRFOLYAM|1")});
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where NAPLO_ID = %1").arg(ArfNaplo)), 1);
+  EXPECT_EQ(Acc("BASE_EGYENLEG", "EU-1"), C("0"));
+}
+
+// The cash follow-up settles a cash charge once: run again (the entry posted again), it
+// books nothing and says why.
+TEST_F(FolyoszamlaTest, CashFollowUpSettlesOnce)
+{
+  const int kp = Charge(1, "KP-1", "1000", 1, nullptr, Variant(KpFizmod));
+  TFeladasConfig cfg;
+  TKonyvelesFollowUps f;
+  f.SetConfig([&](int) -> const TFeladasConfig & { return cfg; });
+  QStringList shown;
+  f.OnShowSorszam = [&](const QString &ACaption, const QString &ANaplo, const QString &AList) {
+    shown << ACaption + u'|' + ANaplo + u'|' + AList;
+  };
+  f.OnShowCustom = [&](const QString &ACaption, const QString &AText) { shown << ACaption + u'|' + AText; };
+  auto bl = Object(TKonyvelesClass::kcKonyveles);
+  f.MakeKPKiegyenlites(*bl, kp, true);
+  EXPECT_TRUE(shown.isEmpty()) << "nothing unless the settings ask for it";
+  cfg.Penzeszkozok->AutoKPKiegyenlites = true;
+  f.MakeKPKiegyenlites(*bl, kp, true);
+  f.MakeKPKiegyenlites(*bl, kp, true);
+  f.MakeKPKiegyenlites(*bl, kp, false);
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("KP. kiegyenlítés|PÉNZTÁR|1"),
+                                QStringLiteral("KP. kiegyenlítés: Hiba!|A könyvelés közben ki lett egyenlítve!")}));
+  EXPECT_EQ(Events, (QStringList{QStringLiteral("KONYVELES"), QStringLiteral("KONYVELES")}));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where NAPLO_ID = %1").arg(Naplo[6])), 1);
+  EXPECT_EQ(Acc("EGYENLEG", "KP-1"), C("0"));
+}
+
+// An open euro charge valued at the year's end; the settlement in the next months
+// realises only the difference against the valued amount.
+TEST_F(FolyoszamlaTest, YearEndValuationOfAnOpenEuroCharge)
+{
+  Charge(1, "EU-9", "1000", 2, "400000");
+  Charge(1, "HUF-1", "5000"); // a forint charge is never valued
+  const QDate valued = Kezdete.addDays(100);
+  std::vector<TArfolyamDiff> found;
+  ASSERT_TRUE(TArfolyamDifferencia::GetNemRealizaltRecord(FirmID, 2, zef::TDateTime::FromQDate(valued),
+                                                          *TRate::Parse(u"420"), found, Controller.get()));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].OUT_KOTESSZAM, QStringLiteral("EU-9"));
+  EXPECT_EQ(found[0].OUT_ARFOLYAMNYERESEG.AsCurrency(), C("20000"));
+  // Before the charge's date nothing is open.
+  std::vector<TArfolyamDiff> none;
+  EXPECT_FALSE(TArfolyamDifferencia::GetNemRealizaltRecord(FirmID, 2, zef::TDateTime::FromQDate(Kezdete),
+                                                           *TRate::Parse(u"420"), none, Controller.get()));
+  const QList<int> booked = Book(found, false);
+  ASSERT_EQ(booked.size(), 1);
+  EXPECT_EQ(Sides(booked[0]), QStringLiteral("311/969 20000"));
+  EXPECT_EQ(Acc("BASE_EGYENLEG", "EU-9"), C("420000"));
+  EXPECT_EQ(Acc("EGYENLEG", "EU-9"), C("1000"));
+  EXPECT_TRUE(Book(found, false).isEmpty()) << "a valuation booked twice is booked once";
+  EXPECT_FALSE(TArfolyamDifferencia::GetNemRealizaltRecord(FirmID, 2, zef::TDateTime::FromQDate(valued),
+                                                           *TRate::Parse(u"420"), none, Controller.get()));
+  // A lower rate later: a loss of the difference to the valued amount.
+  ASSERT_TRUE(TArfolyamDifferencia::GetNemRealizaltRecord(FirmID, 2, zef::TDateTime::FromQDate(valued.addDays(1)),
+                                                          *TRate::Parse(u"415"), none, Controller.get()));
+  EXPECT_EQ(none[0].OUT_ARFOLYAMVESZTESEG.AsCurrency(), C("5000"));
+
+  // Paid at 430 after the valuation: 10 000 realised against 420, not 30 000 against 400.
+  const int paid = Settle(1, "EU-9", "430000", 200, 2, "1000");
+  found = Realised(paid);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].OUT_ARFOLYAMNYERESEG.AsCurrency(), C("10000"));
+  ASSERT_EQ(Book(found, true).size(), 1);
+  EXPECT_EQ(Acc("BASE_EGYENLEG", "EU-9"), C("0"));
+}
+
+TEST_F(FolyoszamlaTest, ChecksOfTheJournalAndTheAccounts)
+{
+  struct TCase
+  {
+    bool Naplo;
+    const char *Veszteseg, *Nyereseg, *Message;
+  } cases[] = {
+      {false, "869", "969", "Nincs napló beállítva az árfolyamkülönbözet elszámoláshoz!"},
+      {true, " ", "nincs", "Az árfolyam veszteség főkönyvi szám nincs beállítva"},
+      {true, "8888", "969", "Az árfolyam veszteség(8888) főkönyvi szám nem létezik!"},
+      {true, "3", "969", "Az árfolyam veszteség(3) főkönyvi szám nem könyvelhető!"},
+      {true, "869", "", "Az árfolyam nyereség főkönyvi szám nincs beállítva"},
+      {true, "869", "9999", "Az árfolyam nyereség(9999) főkönyvi szám nem létezik!"},
+      {true, "869", "969", nullptr},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Veszteseg);
+    FStore.Naplo = c.Naplo ? Variant(ArfNaplo) : Variant::Null();
+    TFeladasConfigCache::Instance().Clear();
+    const QString v = QString::fromLatin1(c.Veszteseg), ny = QString::fromLatin1(c.Nyereseg);
+    EXPECT_EQ(TArfolyamDifferencia::CheckNaploAndFkvsz(UzletievID, v, ny, false), c.Message == nullptr);
+    if (c.Message) {
+      try {
+        TArfolyamDifferencia::CheckNaploAndFkvsz(UzletievID, v, ny, true);
+        ADD_FAILURE() << "no exception";
+      } catch (const EArfolyamDiffException &e) {
+        EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
+      }
+    }
+  }
+}
+
+// Tick-off capping without a database: a settlement pays no more than it holds, a charge
+// is paid no more than it owes across settlements.
+TEST(KonyvelesPontozas, CappingInOneAndTwoCurrencies)
+{
+  const auto C = [](const char *A) { return *Currency::Parse(QString::fromLatin1(A)); };
+  const auto R = [](const char *A) { return *TRate::Parse(QString::fromLatin1(A)); };
+  TKonyvelesPontozas p;
+  p.GetArfolyam = [&](int APenznem, zef::TDateTime) { return APenznem == 2 ? R("400") : R("1"); };
+  TPontozasNode huf;
+  huf.KtcsID = 10;
+  p.AddRoot(huf, C("100000"));
+  p.AddRoot(huf, C("300000"));
+  p.AddRoot(huf, C("50000"));
+  const auto eloiras = [](int AKonyv, int APn, int AKer, const char *AOsszeg) {
+    TPontozasEloiras e;
+    e.KonyvID = AKonyv;
+    e.PenznemID = APn;
+    e.Kerekites = AKer;
+    e.Osszeg = *Currency::Parse(QString::fromLatin1(AOsszeg));
+    return e;
+  };
+  p.AddEloiras(0, eloiras(1, 1, 0, "60000"));
+  EXPECT_EQ(p.Roots[0].Osszeg, C("40000"));
+  p.AddEloiras(0, eloiras(2, 1, 0, "70000"));
+  EXPECT_EQ(p.Roots[0].Children[1].Osszeg, C("40000"));
+  EXPECT_EQ(p.Roots[0].Osszeg, C("0"));
+  EXPECT_FALSE(p.CanAdd(0));
+  EXPECT_TRUE(p.IsModified);
+
+  // 1 000 EUR against 300 000 HUF at 400: 750 EUR.
+  p.AddEloiras(1, eloiras(3, 2, 2, "1000"));
+  EXPECT_EQ(p.Roots[1].Children[0].Osszeg, C("750"));
+  EXPECT_EQ(p.Roots[1].Osszeg, C("0"));
+
+  // The same charge twice under one settlement; one wholly paid under another.
+  EXPECT_THROW(p.AddEloiras(0, eloiras(1, 1, 0, "60000")), EORVENAException);
+  EXPECT_THROW(p.AddEloiras(2, eloiras(1, 1, 0, "60000")), EORVENAException);
+  // Partly paired under the first settlement (40 000 of 70 000): 30 000 left here.
+  p.AddEloiras(2, eloiras(2, 1, 0, "70000"));
+  EXPECT_EQ(p.Roots[2].Children[0].Osszeg, C("30000"));
+  EXPECT_EQ(p.Roots[2].Osszeg, C("20000"));
+  // Typed above the open amount: the open amount, then the caps again.
+  EXPECT_EQ(p.SetOsszeg(2, 0, C("90000")), C("30000"));
+  EXPECT_EQ(p.SetOsszeg(2, 0, C("10000")), C("10000"));
+  EXPECT_EQ(p.Roots[2].Osszeg, C("40000"));
+  // A new rate starts from the open amount; a rate of 0 counts as 1.
+  p.SetArfolyam(1, 0, R("500"));
+  EXPECT_EQ(p.Roots[1].Children[0].Osszeg, C("600"));
+  p.DeleteChild(1, 0);
+  EXPECT_EQ(p.Roots[1].Osszeg, C("300000"));
+
+  // The pairs in order; a zero part is skipped and said.
+  p.SetOsszeg(2, 0, C("0"));
+  QStringList pairs;
+  int next = 100;
+  EXPECT_TRUE(p.Parosit([&](int AKtcs, int AKonyv, Currency AOsszeg, TRate) {
+    pairs << QStringLiteral("%1:%2:%3").arg(AKtcs).arg(AKonyv).arg(AOsszeg.ToString(0));
+    return next++;
+  }));
+  EXPECT_EQ(pairs, (QStringList{QStringLiteral("10:1:60000"), QStringLiteral("100:2:40000")}));
+}
+
+// The database's pairing: the settlement becomes the paired part and its rest moves to a
+// new item group, returned for the next pair; the running accounts follow.
+TEST_F(FolyoszamlaTest, TickOffPairsInTheDatabase)
+{
+  const int a = Charge(1, "SZ-A", "60000");
+  const int b = Charge(1, "SZ-B", "70000");
+  int ktcs = 0;
+  Entry(Naplo[5], Kezdete.addDays(20), 1, Variant::Null(), Variant::Null(), 1, Variant::Null(),
+        {{"384", "311", "100000", nullptr, nullptr}}, Variant::Null(), true, Variant::Null(), Variant::Null(), &ktcs);
+  std::unique_ptr<zef::TzefTransaction> tr = Controller->CreateTransaction(QStringLiteral("tr_KONYVELES"));
+  const int rest = TKonyvelesPontozas::ParositDB(*Controller, tr.get(), ktcs, a, C("60000"), TRate());
+  EXPECT_NE(rest, ktcs);
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-A"), C("0"));
+  EXPECT_EQ(Money(QStringLiteral("select sum(T.OSSZEG_KONYVEL) from KONYVELESTETELEK T join KTETELGAZDESEMCSOPORTOK G on "
+                                 "G.KTETELGAZDESEMCSOPORT_ID = T.KTETELGAZDESEMCSOPORT_ID where "
+                                 "G.KONYVELESTETELCSOPORT_ID = %1")
+                      .arg(rest)
+                      .toUtf8()
+                      .constData()),
+            C("40000"));
+  EXPECT_EQ(TKonyvelesPontozas::ParositDB(*Controller, tr.get(), rest, b, C("40000"), TRate()), rest);
+  Controller->CommitTransaction(tr.get(), true);
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-B"), C("30000"));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK where KOTESSZAM is null and AFATIPUS = 20")), 0);
+  // A paired settlement is not paired again.
+  EXPECT_ANY_THROW(TKonyvelesPontozas::ParositDB(*Controller, tr.get(), rest, b, C("1"), TRate()));
+  Controller->RollbackTransaction(tr.get(), true);
+
+  // Two currencies: 750 EUR of a 1 000 EUR charge paid by 300 000 HUF at 400.
+  const int e = Charge(1, "EU-A", "1000", 2, "400000");
+  Entry(Naplo[5], Kezdete.addDays(30), 1, Variant::Null(), Variant::Null(), 1, Variant::Null(),
+        {{"384", "311", "300000", nullptr, nullptr}}, Variant::Null(), true, Variant::Null(), Variant::Null(), &ktcs);
+  EXPECT_EQ(TKonyvelesPontozas::ParositDB(*Controller, tr.get(), ktcs, e, C("750"), *TRate::Parse(u"400")), ktcs);
+  Controller->CommitTransaction(tr.get(), true);
+  EXPECT_EQ(Acc("EGYENLEG", "EU-A"), C("250"));
+  EXPECT_EQ(Acc("BASE_EGYENLEG", "EU-A"), C("100000"));
+}
+
+TEST_F(FolyoszamlaTest, CashSettlementAnswersEachCode)
+{
+  const QString veszt = QStringLiteral("869"), nyer = QStringLiteral("969");
+  const int kp = Charge(1, "KP-1", "12343", 1, nullptr, Variant(KpFizmod));
+  const int kpSupplier = Charge(2, "KP-2", "1002", 1, nullptr, Variant(KpFizmod));
+  const int transfer = Charge(1, "AT-1", "5000", 1, nullptr, Variant(AtutalasFizmod));
+  const int pre = Charge(1, "KP-3", "5000", 1, nullptr, Variant(KpFizmod), 10, false);
+  const int zero = Charge(1, "KP-0", "0", 1, nullptr, Variant(KpFizmod));
+  const int euro = Charge(1, "KP-EU", "100", 2, "40000", Variant(KpFizmod));
+  const int rounding = Charge(1, "KP-R", "1001", 1, nullptr, Variant(KpFizmod));
+
+  std::vector<TKPKiegynlitesRecord> records;
+  for (int id : {kp, kpSupplier, transfer, pre, zero, euro, 999999})
+    records.push_back(TKPKiegynlitesRecord{id, 1, QString(), QString(), Variant::Null(), Variant::Null(), QString()});
+  QStringList events;
+  const int counted = TKPKiegyenlites::Kiegyenlit(*Controller, records, veszt, nyer,
+                                                  [&](const QString &AName) { events << AName; });
+  EXPECT_EQ(events, QStringList{QStringLiteral("KONYVELES")});
+  QStringList info;
+  for (const TKPKiegynlitesRecord &r : records)
+    info << r.INFORMATION;
+  EXPECT_EQ(info, (QStringList{TKPKiegyenlites::ErrorText(0), TKPKiegyenlites::ErrorText(0),
+                               TKPKiegyenlites::ErrorText(1), TKPKiegyenlites::ErrorText(1),
+                               TKPKiegyenlites::ErrorText(2), TKPKiegyenlites::ErrorText(4),
+                               TKPKiegyenlites::ErrorText(1)}));
+  EXPECT_EQ(counted, 5) << "zero amounts and missing cash journals are not counted";
+  EXPECT_EQ(records[0].NAPLONEV.AsString(), QStringLiteral("PÉNZTÁR"));
+  EXPECT_EQ(records[0].NAPLOSORSZAM.AsInteger(), 1);
+  EXPECT_EQ(records[1].NAPLOSORSZAM.AsInteger(), 2);
+  EXPECT_TRUE(records[2].NAPLOSORSZAM.IsNull());
+  // 12 343 is paid as 12 345, the customer's 2 over is a rounding gain; the firm pays the
+  // supplier 1 000 for 1 002, a gain as well.
+  const int settled = Int(QStringLiteral("select KONYVELES_ID from KONYVELESEK where NAPLO_ID = %1 and BIZONYLATSZAM = "
+                                         "'KP-1'")
+                              .arg(Naplo[6]));
+  EXPECT_EQ(Sides(settled), QStringLiteral("381/311 12345,311/969 2"));
+  EXPECT_EQ(Sides(Int(QStringLiteral("select KONYVELES_ID from KONYVELESEK where NAPLO_ID = %1 and BIZONYLATSZAM = "
+                                     "'KP-2'")
+                          .arg(Naplo[6]))),
+            QStringLiteral("454/381 1000,454/969 2"));
+  EXPECT_EQ(Acc("EGYENLEG", "KP-1"), C("0"));
+  EXPECT_EQ(Acc("EGYENLEG", "KP-2"), C("0"));
+
+  // Settled already: 3; a rounding account that is not in the chart: 5, nothing booked.
+  std::unique_ptr<zef::TzefTransaction> tr = Controller->CreateTransaction(QStringLiteral("tr_KPKIEGYENLITES"));
+  Controller->StartTransaction(tr.get());
+  EXPECT_EQ(TKPKiegyenlites::Execute(*Controller, tr.get(), kp, veszt, nyer).ErrorCode, 3);
+  const TKPKiegyenlitesResult r5 = TKPKiegyenlites::Execute(*Controller, tr.get(), rounding, QStringLiteral("8888"), nyer);
+  EXPECT_EQ(r5.ErrorCode, 5);
+  EXPECT_TRUE(r5.KonyvelesID.IsNull());
+  Controller->CommitTransaction(tr.get(), true);
+  EXPECT_EQ(Acc("EGYENLEG", "KP-R"), C("1001"));
+  EXPECT_EQ(TKPKiegyenlites::ErrorText(7), QString());
+}
+
+// Two workstations settle the same cash charge at once: one books it, the other is told
+// it was settled meanwhile, and the charge is settled once.
+TEST_F(FolyoszamlaTest, TwoWorkstationsSettleOneChargeOnce)
+{
+  const int kp = Charge(1, "KP-1", "1000", 1, nullptr, Variant(KpFizmod));
+  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+  std::unique_ptr<zef::TzefTransaction> first = Controller->CreateTransaction(QStringLiteral("tr_A"));
+  std::unique_ptr<zef::TzefTransaction> second = other->CreateTransaction(QStringLiteral("tr_B"));
+  second->Params = {QStringLiteral("write"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                    QStringLiteral("nowait")};
+  Controller->StartTransaction(first.get());
+  other->StartTransaction(second.get());
+  EXPECT_EQ(TKPKiegyenlites::Execute(*Controller, first.get(), kp, QString(), QString()).ErrorCode, 0);
+  EXPECT_EQ(TKPKiegyenlites::Execute(*other, second.get(), kp, QString(), QString()).ErrorCode, 3);
+  Controller->CommitTransaction(first.get(), true);
+  other->CommitTransaction(second.get(), true);
+  other->StartTransaction(second.get());
+  EXPECT_EQ(TKPKiegyenlites::Execute(*other, second.get(), kp, QString(), QString()).ErrorCode, 3);
+  other->CommitTransaction(second.get(), true);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where NAPLO_ID = %1").arg(Naplo[6])), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The cash window lists final cash charges of customer and supplier journals that no cash
+// journal settled; the list is the window's grid, the selection its records.
+TEST_F(FolyoszamlaTest, CashWindowListsTheUnsettledCashCharges)
+{
+  Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
+  const int open = Charge(1, "KP-1", "1000", 1, nullptr, Variant(KpFizmod));
+  const int settled = Charge(2, "KP-2", "2000", 1, nullptr, Variant(KpFizmod));
+  Charge(1, "AT-1", "3000", 1, nullptr, Variant(AtutalasFizmod));            // not cash
+  Charge(1, "KP-3", "4000", 1, nullptr, Variant(KpFizmod), 10, false);       // pre-recorded
+  const int deleted = Charge(1, "KP-4", "5000", 1, nullptr, Variant(KpFizmod));
+  Controller->ExecSQL(QStringLiteral("update KONYVELESEK set TOROLT = 1 where KONYVELES_ID = %1").arg(deleted));
+  Entry(Naplo[5], Kezdete.addDays(10), 1, Txt("KP-5"), Variant::Null(), 1, Variant::Null(),
+        {{"311", "911", "6000", nullptr, nullptr}}, Variant(KpFizmod)); // a bank journal's
+  std::vector<TKPKiegynlitesRecord> one{{settled, 2, QString(), QString(), Variant::Null(), Variant::Null(), QString()}};
+  TKPKiegyenlites::Kiegyenlit(*Controller, one, QString(), QString(), nullptr);
+
+  zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+      ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\kpkonyveles_sel")),
+      {QStringLiteral("CURRENT_UZLETIEV_ID"), QStringLiteral("KEZDETE"), QStringLiteral("VEGE")},
+      {Variant(UzletievID), D(Kezdete), D(Kezdete.addDays(364))});
+  QStringList listed;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    listed << ds->FieldByName(QStringLiteral("SZAMLASZAM")).Value().AsString() + u'|' +
+                  ds->FieldByName(QStringLiteral("JELLEG")).Value().AsString() + u'|' +
+                  QString::number(ds->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger() == open);
+  EXPECT_EQ(listed, QStringList{QStringLiteral("KP-1|Vevő|1")});
+  // Outside the period: nothing.
+  ds = Controller->ExecSQLResult(ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\kpkonyveles_sel")),
+                                 {QStringLiteral("CURRENT_UZLETIEV_ID"), QStringLiteral("KEZDETE"), QStringLiteral("VEGE")},
+                                 {Variant(UzletievID), D(Kezdete.addDays(11)), D(Kezdete.addDays(364))});
+  EXPECT_TRUE(ds->IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The open items as the open-items window reads them: open in the charge's currency, or
+// (ALLRENDEZETLEN 1 or null) open in the book currency only, with the amounts and the
+// decimals of each currency.
+TEST_F(FolyoszamlaTest, OpenItemsAsTheWindowReadsThem)
+{
+  Charge(1, "SZ-1", "100000");
+  Settle(1, "SZ-1", "40000", 20);
+  Charge(1, "SZ-2", "1000");
+  Settle(1, "SZ-2", "1000", 20);                      // settled: never listed
+  Charge(1, "EU-1", "1000.5", 2, "400200");
+  Settle(1, "EU-1", "410205", 30, 2, "1000.5");       // euro settled, book balance open
+  Charge(2, "SZ-3", "5000");                          // another nature
+  const auto list = [&](const Variant &AAll, const Variant &APenznem) {
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+        ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\rendezetlen_sel")),
+        {QStringLiteral("CURRENT_CEG_ID"), QStringLiteral("FSZJELLEG"), QStringLiteral("ALLRENDEZETLEN"),
+         QStringLiteral("PENZNEM_ID"), QStringLiteral("PARTNER_ID")},
+        {Variant(FirmID), Variant(int16_t(1)), AAll, APenznem, Variant(PartnerID)});
+    QStringList rows;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      const auto f = [&](const char *AName) { return ds->FieldByName(QString::fromLatin1(AName)).Value(); };
+      rows << QStringLiteral("%1 %2 %3 %4 %5/%6 %7/%8 %9")
+                  .arg(f("SZAMLASZAM").AsString(), f("BRUTTO").AsCurrency().ToString(2),
+                       f("KIEGYENLITVE").AsCurrency().ToString(2), f("TARTOZAS").AsCurrency().ToString(2))
+                  .arg(f("ELOIRPENZNEM_ID").AsInteger())
+                  .arg(f("DIFF_PENZNEM_ID").AsInteger())
+                  .arg(f("KEREKITES_ELOIR_NEW").AsInteger())
+                  .arg(f("KEREKITES").AsInteger())
+                  .arg(f("PENZNEM").AsString());
+    }
+    return rows;
+  };
+  EXPECT_EQ(list(Variant::Null(), Variant::Null()),
+            (QStringList{QStringLiteral("EU-1 1000.50 410205.00 -10005.00 2/1 2/2 EUR"),
+                         QStringLiteral("SZ-1 100000.00 40000.00 60000.00 1/1 0/0 HUF")}));
+  EXPECT_EQ(list(Variant(int16_t(0)), Variant::Null()), QStringList{QStringLiteral("SZ-1 100000.00 40000.00 60000.00 1/1 0/0 HUF")});
+  EXPECT_EQ(list(Variant::Null(), Variant(2)), QStringList{QStringLiteral("EU-1 1000.50 410205.00 -10005.00 2/1 2/2 EUR")});
+}
+
+} // namespace
+
+namespace {
+
+// The cash window through its buttons: the list, the run with its question, the result
+// and the list loaded again without the settled charge.
+TEST_F(FolyoszamlaTest, CashWindowSettlesTheSelectedCharges)
+{
+  ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
+  Charge(1, "KP-1", "1000", 1, nullptr, Variant(KpFizmod));
+  Charge(1, "KP-EU", "10", 2, "4000", Variant(KpFizmod)); // no euro cash journal: code 4
+  Tfrm_KPKIEGYENLITES w;
+  EXPECT_EQ(w.de_KEZDETE->date(), Kezdete);
+  std::vector<TKPKiegynlitesRecord> result;
+  w.OnShowResult = [&](const std::vector<TKPKiegynlitesRecord> &ARecords) { result = ARecords; };
+  w.btn_LEVALOGAT->click();
+  ASSERT_EQ(w.SelectedRecords().size(), 2u);
+  orvena::test::onModal([](QDialog *AQuestion) { AQuestion->done(zef::mrYes); });
+  w.btn_OK->click();
+  ASSERT_EQ(result.size(), 2u);
+  EXPECT_EQ(result[0].INFORMATION, TKPKiegyenlites::ErrorText(0));
+  EXPECT_EQ(result[0].NAPLOSORSZAM.AsInteger(), 1);
+  EXPECT_EQ(result[1].INFORMATION, TKPKiegyenlites::ErrorText(4));
+  // loaded again: only the euro charge is left
+  ASSERT_EQ(w.SelectedRecords().size(), 1u);
+  EXPECT_EQ(w.SelectedRecords()[0].SZAMLASZAM, QStringLiteral("KP-EU"));
+}
+
+// The open-items window in its simple form: the partner's open charges, one chosen.
+TEST_F(FolyoszamlaTest, OpenItemsWindowGivesTheChosenCharge)
+{
+  ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  const int a = Charge(1, "SZ-1", "60000");
+  Charge(1, "SZ-2", "70000");
+  Variant konyv, biz, pn, pnNev, ker, kelte, osszeg;
+  orvena::test::onModal([](QDialog *ADialog) {
+    auto *w = qobject_cast<Tfrm_RENDEZETLENSZAMLAK *>(ADialog);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Rows.size(), 2u);
+    EXPECT_TRUE(w->tv_RENDEZETLEN->isColumnHidden(0)) << "no ticks in the simple form";
+    w->tv_RENDEZETLEN->setCurrentCell(0, 1);
+    w->btn_OK->click();
+  });
+  ASSERT_TRUE(Tfrm_RENDEZETLENSZAMLAK::GetEloiras(Variant(PartnerID), Variant(int16_t(1)), Variant::Null(), nullptr, konyv,
+                                                  biz, pn, pnNev, ker, kelte, osszeg));
+  EXPECT_EQ(konyv.AsInteger(), a);
+  EXPECT_EQ(osszeg.AsCurrency(), C("60000"));
+  EXPECT_EQ(pnNev.AsString(), QStringLiteral("HUF"));
+  // Nothing open for suppliers: the error, and no list.
+  orvena::test::onModal([](QDialog *ADialog) { ADialog->accept(); });
+  EXPECT_FALSE(Tfrm_RENDEZETLENSZAMLAK::GetEloiras(Variant(PartnerID), Variant(int16_t(2)), Variant::Null(), nullptr,
+                                                   konyv, biz, pn, pnNev, ker, kelte, osszeg));
+  EXPECT_TRUE(konyv.IsNull());
+}
+
+} // namespace
+
+namespace {
+
+// The tick-off window: a forint settlement without its charge, two charges added through
+// the open-items window, the second capped, and OK pairing both in the database.
+TEST_F(FolyoszamlaTest, TickOffWindowPairsThroughTheDatabase)
+{
+  ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
+  Charge(1, "SZ-A", "60000");
+  Charge(1, "SZ-B", "70000");
+  Entry(Naplo[5], Kezdete.addDays(20), 1, Variant::Null(), Variant::Null(), 1, Variant::Null(),
+        {{"384", "311", "100000", nullptr, nullptr}});
+  Exec("update KONYVELESTETELCSOPORTOK set BRUTTO = 100000 where AFATIPUS = 20");
+  Tdm_KONYVELES dm(Controller.get(), &Params);
+  Tfrm_KonyvelesPontozas w(nullptr, &dm);
+  ASSERT_EQ(w.Tree.Roots.size(), 1u);
+  for (int row : {0, 1}) {
+    orvena::test::onModal([row](QDialog *ADialog) {
+      auto *f = qobject_cast<Tfrm_RENDEZETLENSZAMLAK *>(ADialog);
+      ASSERT_NE(f, nullptr);
+      f->tv_RENDEZETLEN->setCurrentCell(row, 1);
+      f->btn_OK->click();
+    });
+    w.AddEloiras(0);
+  }
+  ASSERT_EQ(w.Tree.Roots[0].Children.size(), 2u);
+  EXPECT_EQ(w.Tree.Roots[0].Children[1].Osszeg, C("40000"));
+  EXPECT_FALSE(w.Tree.CanAdd(0));
+  w.btn_OK->click();
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  Controller->CommitTransaction(dm.BusinessLogic().tr_KONYVELES(), true);
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-A"), C("0"));
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-B"), C("30000"));
+  EXPECT_THROW(Tfrm_KonyvelesPontozas(nullptr, nullptr), EORVENAException);
+}
+
+} // namespace
