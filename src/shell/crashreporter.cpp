@@ -24,7 +24,9 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <signal.h>
 #include <typeinfo>
 #include <unistd.h>
@@ -147,6 +149,11 @@ constexpr std::array<int, 5> FatalSignals{SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGAB
 std::array<struct sigaction, FatalSignals.size()> PreviousActions{};
 char SignalReportPath[4096] = {0};
 volatile sig_atomic_t InSignal = 0;
+// The program file and where it is loaded, found at installation: the handler hands the
+// frames inside it to addr2line for their functions and source lines.
+char ExecutablePath[4096] = {0};
+uintptr_t ExecutableBase = 0;
+constexpr const char *Addr2Line = "/usr/bin/addr2line";
 
 void WriteText(int AFd, const char *AText)
 {
@@ -172,6 +179,62 @@ const char *SignalName(int ASignal)
   }
 }
 
+// Hex text of AValue into ABuffer ("0x1f"), without allocating.
+void HexText(uintptr_t AValue, char *ABuffer)
+{
+  char digits[2 * sizeof(uintptr_t)];
+  int n = 0;
+  do {
+    digits[n++] = "0123456789abcdef"[AValue & 0xf];
+    AValue >>= 4;
+  } while (AValue && n < int(sizeof(digits)));
+  *ABuffer++ = '0';
+  *ABuffer++ = 'x';
+  while (n > 0)
+    *ABuffer++ = digits[--n];
+  *ABuffer = 0;
+}
+
+// The functions and source lines of the frames in the program file, written by addr2line
+// (a child process started with an argument vector; it is stopped after 10 seconds).
+void WriteFrameSources(int AFd, void *const *AFrames, int ACount)
+{
+  if (!ExecutablePath[0] || !ExecutableBase || ::access(Addr2Line, X_OK) != 0)
+    return;
+  static char offsets[MaxFrames][2 + 2 * sizeof(uintptr_t) + 1];
+  static char *argv[MaxFrames + 6];
+  int argc = 0;
+  argv[argc++] = const_cast<char *>("addr2line");
+  argv[argc++] = const_cast<char *>("-f");
+  argv[argc++] = const_cast<char *>("-C");
+  argv[argc++] = const_cast<char *>("-e");
+  argv[argc++] = ExecutablePath;
+  const int first = argc;
+  for (int i = 0; i < ACount && i < MaxFrames; ++i) {
+    const uintptr_t address = uintptr_t(AFrames[i]) - (i > 0 ? 1 : 0); // the call, not the return
+    if (address < ExecutableBase)
+      continue;
+    HexText(address - ExecutableBase, offsets[i]);
+    argv[argc++] = offsets[i];
+  }
+  argv[argc] = nullptr;
+  if (argc == first)
+    return;
+  WriteText(AFd, "\nFüggvények és forrássorok (a program keretei):\n");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(AFd, STDOUT_FILENO);
+    ::alarm(10);
+    ::execv(Addr2Line, argv);
+    ::_exit(127);
+  }
+  if (child > 0) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
 void FatalSignalHandler(int ASignal)
 {
   if (!InSignal && SignalReportPath[0]) {
@@ -184,6 +247,7 @@ void FatalSignalHandler(int ASignal)
       void *frames[MaxFrames];
       const int count = backtrace(frames, MaxFrames);
       backtrace_symbols_fd(frames, count, fd);
+      WriteFrameSources(fd, frames, count);
       ::close(fd);
     }
     WriteText(STDERR_FILENO, "Orvena: fatal signal, report written to ");
@@ -297,6 +361,13 @@ void TCrashReporter::Install()
   void *warm[2];
   backtrace(warm, 2);
   PrepareSignalReport();
+  if (ExecutablePath[0] == 0) {
+    const ssize_t n = ::readlink("/proc/self/exe", ExecutablePath, sizeof(ExecutablePath) - 1);
+    ExecutablePath[n > 0 ? n : 0] = 0;
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&FatalSignalHandler), &info) && info.dli_fbase)
+      ExecutableBase = uintptr_t(info.dli_fbase);
+  }
   zef::SetUnhandledExceptionHandler([](std::exception_ptr AException) { Instance().HandleException(AException); });
   PreviousTerminate = std::set_terminate(TerminateHandler);
   for (size_t i = 0; i < FatalSignals.size(); ++i) {

@@ -514,6 +514,53 @@ QString ExtractTriggerMessage(const QString &AText, TExceptionFilterResult &ARes
   return t.isEmpty() ? AText : t;
 }
 
+// The name after AMarker in the engine's text, quoted ("on table \"RAKTARAK\"") or not
+// ("on view or table CIMLET").
+QString NameAfter(const QString &AText, const QString &AMarker)
+{
+  const qsizetype at = AText.indexOf(AMarker, 0, Qt::CaseInsensitive);
+  if (at < 0)
+    return QString();
+  const QString rest = AText.mid(at + AMarker.size()).trimmed();
+  if (rest.startsWith(u'"')) {
+    const qsizetype close = rest.indexOf(u'"', 1);
+    return close < 0 ? QString() : rest.mid(1, close - 1);
+  }
+  qsizetype end = 0;
+  while (end < rest.size() && (rest[end].isLetterOrNumber() || rest[end] == u'_' || rest[end] == u'$'))
+    ++end;
+  return rest.left(end);
+}
+
+// The Hungarian text of a refused constraint, empty for other errors.
+QString ConstraintErrorText(const QString &AMessage)
+{
+  const QString M = AMessage.toUpper();
+  if (M.contains(QStringLiteral("FOREIGN KEY REFERENCE TARGET DOES NOT EXIST")) ||
+      (M.contains(QStringLiteral("VIOLATION OF FOREIGN KEY CONSTRAINT")) &&
+       !M.contains(QStringLiteral("FOREIGN KEY REFERENCES ARE PRESENT")))) {
+    const QString table = NameAfter(AMessage, QStringLiteral(" table "));
+    return QStringLiteral("A művelet nem végrehajtható, mert a megadott adatok között olyan hivatkozás van, "
+                          "amely nem létező adatra mutat!") +
+           (table.isEmpty() ? QString() : kCRLF + QStringLiteral("Tábla: ") + table) + kCRLF +
+           QStringLiteral("Ellenőrizze a kiválasztott értékeket! Az adatok nem változtak.");
+  }
+  if (M.contains(QStringLiteral("VALIDATION ERROR FOR COLUMN")) && M.contains(QStringLiteral("*** NULL ***"))) {
+    // validation error for column "PENZTARAK"."MEGNEVEZES", value "*** null ***"
+    const qsizetype at = M.indexOf(QStringLiteral("VALIDATION ERROR FOR COLUMN"));
+    QString column = AMessage.mid(at + 27).section(u',', 0, 0).trimmed();
+    column.remove(u'"');
+    return QStringLiteral("Egy kötelező adat hiányzik (%1), ezért az adatok nem rögzíthetők!").arg(column);
+  }
+  if (M.contains(QStringLiteral("VIOLATES CHECK CONSTRAINT"))) {
+    const QString table = NameAfter(AMessage, QStringLiteral(" table "));
+    return QStringLiteral("A megadott adatok nem felelnek meg az adatbázis ellenőrzési szabályának, "
+                          "ezért nem rögzíthetők!") +
+           (table.isEmpty() ? QString() : kCRLF + QStringLiteral("Tábla: ") + table);
+  }
+  return QString();
+}
+
 const QStringList &KnownClasses()
 {
   static const QStringList names = {
@@ -545,6 +592,10 @@ TExceptionFilterResult Tdm_MAIN::FilterException(const std::exception &AError)
                        !M.contains(QStringLiteral("ARITHMETIC EXCEPTION")) &&
                        !M.contains(QStringLiteral("FATAL EXCEPTION")) && !M.contains(QStringLiteral("EXCEPTION OCCURED"));
   const bool foreignKey = M.contains(QStringLiteral("FOREIGN KEY REFERENCES ARE PRESENT FOR THE RECORD"));
+  // The other constraints the database refuses a row by: a reference to a row that does
+  // not exist, an empty required column, a check constraint. Shown in Hungarian; the
+  // operation changes nothing.
+  const QString constraint = fb ? ConstraintErrorText(message) : QString();
   const bool invalidNumber = message.contains(QStringLiteral("is not a valid BCD value"), Qt::CaseInsensitive);
   const bool own = fb && M.contains(QStringLiteral("EXP_ORVENA_EXCEPTION"));
   const bool printer = className == QStringLiteral("EPrinter") &&
@@ -553,7 +604,8 @@ TExceptionFilterResult Tdm_MAIN::FilterException(const std::exception &AError)
   const bool knownClass = KnownClasses().contains(className.toUpper());
   const bool fieldValue = message.contains(QStringLiteral("adat nem megfelelő érték a következő mezőnek:"), Qt::CaseInsensitive);
 
-  if (!(unique || trigger || foreignKey || invalidNumber || own || printer || validation || knownClass || fieldValue)) {
+  if (!(unique || trigger || foreignKey || invalidNumber || own || printer || validation || knownClass || fieldValue ||
+        !constraint.isEmpty())) {
     // A network failure is the crash reporter's only when the read itself failed.
     if (M.contains(QStringLiteral("UNABLE TO COMPLETE NETWORK REQUEST TO HOST")) &&
         !M.contains(QStringLiteral("ERROR READING DATA FROM THE CONNECTION."))) {
@@ -595,6 +647,8 @@ TExceptionFilterResult Tdm_MAIN::FilterException(const std::exception &AError)
   }
   if (printer)
     T = QStringLiteral("Jelenleg nincs alapértelmezett nyomtató kiválasztva. Állítson be alapértelmezett nyomtatót!");
+  if (!constraint.isEmpty() && !(unique || trigger || foreignKey || own))
+    T = constraint;
   r.Text = T;
   return r;
 }

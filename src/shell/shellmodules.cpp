@@ -4,6 +4,7 @@
 
 #include "shell/businessyear.h"
 #include "shell/crashreporter.h"
+#include "zef/common/exceptiontext.h"
 #include "shell/dm_datacommon.h"
 #include "shell/dm_main.h"
 #include "shell/dm_skins.h"
@@ -43,6 +44,11 @@ TShellModules::TShellModules()
     }
   };
   reporter.OnDbGensInfo = [main] { return main->DbGensInfo(); };
+  // An error a window shows itself (a failed save) is worded as the filter words it.
+  zef::SetExceptionTextTranslator([](const std::exception &e) {
+    const TExceptionFilterResult r = Tdm_MAIN::FilterException(e);
+    return r.Handled ? r.Text : QString();
+  });
 
   ConnectShellLoginUnits(*main);
   // The shell's windows that the main window opens by name or action.
@@ -113,6 +119,7 @@ TShellModules::~TShellModules()
   DisconnectShellLoginUnits();
   TCrashReporter &reporter = TCrashReporter::Instance();
   reporter.OnExceptionNotify = {};
+  zef::SetExceptionTextTranslator({});
   reporter.OnDbGensInfo = {};
   TSQLUpdateHost &host = Tfrm_SQLUPDATE::Host();
   host.Controller = nullptr;

@@ -18,6 +18,10 @@
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
+#include "zef/ui/zefrequiredfields.h"
+#include "zef/ui/zefui_frm_basedbdialog.h"
+#include "shell/businessyear.h"
+#include "shell/dm_main.h"
 #include "zef/ui/zefui_frm_basedbclient.h"
 #include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuiexception.h"
@@ -225,6 +229,369 @@ TEST_F(ListWindowsTest, EveryListActsOnTheRowChosenByAClick)
   // The registers a new user meets first are among the lists checked.
   EXPECT_TRUE(checked.contains(QStringLiteral("Tfrm_PARTNEREK"))) << checked.join(u' ').toStdString();
   EXPECT_TRUE(checked.contains(QStringLiteral("Tfrm_TERMEKEK"))) << checked.join(u' ').toStdString();
+}
+
+// What "Új" and a save through the dialog did in one list window.
+struct TNewRecordRun
+{
+  bool DialogShown = false;
+  bool Saved = false;         // the command's own answer
+  QStringList Messages;       // every message shown, in order (an escaped error as the program shows it)
+  QStringList EmptyRequired;  // required fields the dialog still had empty when saved
+  QString Crash;              // an exception the program would show as a crash
+};
+
+// A minimal valid record of one list: the values typed into their editors (line editors;
+// other editors get the value on their field; "sql:" takes the value a query gives, ":CEG"
+// being the demo firm). Found: the saved row's field and its text, as the list shows the
+// row selected; Stored: a count query that must give 1 on another connection. Refusal:
+// instead of a save, this message is expected and nothing is stored.
+struct TNewRecordRecipe
+{
+  const char *Module;
+  std::vector<std::pair<const char *, QString>> Values;
+  std::pair<const char *, QString> Found;
+  QString Stored;
+  QString Refusal = {};
+  std::function<void()> Prepare = {};
+};
+
+void TypeInto(QWidget *AEditor, TzefField &AField, const QString &AValue, const std::function<Variant(QString)> &AQuery)
+{
+  if (AValue.startsWith(QLatin1String("sql:"))) {
+    AField.SetValue(AQuery(AValue.mid(4)));
+    return;
+  }
+  if (auto *line = qobject_cast<QLineEdit *>(AEditor); line && !line->isReadOnly() && line->isEnabled()) {
+    line->setFocus();
+    line->selectAll();
+    for (const QChar c : AValue) {
+      if (c.unicode() < 128) {
+        QTest::keyClick(line, char(c.unicode()));
+        continue;
+      }
+      // Accented letters come as text, as a keyboard layout sends them.
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(line, &press);
+      QApplication::sendEvent(line, &release);
+    }
+    // Leaving the editor writes what it holds (the numeric editors write only then).
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(line, &out);
+    return;
+  }
+  AField.SetAsString(AValue);
+}
+
+// Presses "Új", fills the dialog by the recipe, saves with F10 and answers the questions
+// with Yes (messages with OK). A dialog that stays open after the save is left with Esc.
+TNewRecordRun SaveNewRecord(TzefuiDataSegment &ASegment, const TNewRecordRecipe &ARecipe,
+                            const std::function<Variant(QString)> &AQuery)
+{
+  TNewRecordRun run;
+  QPointer<QDialog> edit;
+  int saves = 0;
+  QElapsedTimer sinceSave;
+  const std::function<void(QDialog *)> FillAndSave = [&](QDialog *d) {
+    auto *db = qobject_cast<Tzefui_frm_BASEDBDIALOG *>(d);
+    TzefDataSet *main = db ? db->DBProperties()->MainDataset() : nullptr;
+    if (!main)
+      return;
+    for (const auto &[field, value] : ARecipe.Values) {
+      // The editor of the main record's field, else of another data set of the dialog (an
+      // address frame); a field no editor shows is set directly.
+      const QString name = QString::fromLatin1(field);
+      QWidget *editor = TzefRequiredFields::FindEditor(d, main, name);
+      TzefField *target = editor ? main->FindField(name) : nullptr;
+      for (TzefDataBinding *b : d->findChildren<TzefDataBinding *>())
+        if (!target && b->DataSet() && b->DataField().compare(name, Qt::CaseInsensitive) == 0 && b->Field() &&
+            !qobject_cast<QWidget *>(b->parent())->isHidden()) {
+          editor = qobject_cast<QWidget *>(b->parent());
+          target = b->Field();
+        }
+      if (!target)
+        target = main->FindField(name);
+      if (target)
+        TypeInto(editor, *target, value, AQuery);
+      else
+        ADD_FAILURE() << "no field " << field;
+    }
+    for (int i = 0; i < main->FieldCount(); ++i) {
+      TzefField &f = main->Fields(i);
+      if (f.Required && !f.ReadOnly && f.IsDataField() && f.IsNull())
+        run.EmptyRequired << f.FieldName();
+    }
+    saves = 1;
+    sinceSave.start();
+    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F10);
+  };
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    if (!d || !d->isVisible())
+      return;
+    if (auto *message = d->findChild<QLabel *>(QStringLiteral("Message")); message && d != edit) {
+      if (d->property("answered").toBool())
+        return;
+      d->setProperty("answered", true);
+      run.Messages << message->text();
+      QPushButton *yes = d->findChild<QPushButton *>(QStringLiteral("Yes"));
+      QPushButton *button = yes ? yes : d->findChild<QPushButton *>(QStringLiteral("OK"));
+      QTimer::singleShot(0, d, [d, button] { button ? button->click() : d->done(1); });
+      return;
+    }
+    if (d == edit && saves == 1 && sinceSave.elapsed() > 300) {
+      // Refused: the dialog stayed open; it is left without saving.
+      saves = 2;
+      QTimer::singleShot(0, d, [d] { d->reject(); });
+      return;
+    }
+    if (edit) {
+      // A picker the typing opened (the places of a postcode): its first row is taken.
+      if (d != edit && !d->property("answered").toBool()) {
+        d->setProperty("answered", true);
+        QTimer::singleShot(0, d, [d] { d->done(1); });
+      }
+      return;
+    }
+    edit = d;
+    run.DialogShown = true;
+    // Filled outside this timer, so that what the typing opens is answered by it.
+    QTimer::singleShot(0, d, [&, d] { FillAndSave(d); });
+  });
+  answer.start(5);
+  QTimer guard; // a list whose "Új" never comes back fails instead of hanging the run
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    run.Crash = QStringLiteral("the command did not end");
+    while (auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+      w->done(0);
+  });
+  guard.start(15000);
+  const TzefuiAfterDataSetEvent after = ASegment.OnAfterInsert;
+  ASegment.OnAfterInsert = [&](TzefuiDataSegment *ASender, bool AModified) {
+    run.Saved = AModified;
+    if (after)
+      after(ASender, AModified);
+  };
+  try {
+    ASegment.Action_Insert->trigger();
+  } catch (const std::exception &e) {
+    // What the program's error filter does with an exception that leaves a command.
+    const TExceptionFilterResult r = Tdm_MAIN::FilterException(e);
+    if (r.Handled)
+      run.Messages << r.Text;
+    else
+      run.Crash = QString::fromUtf8(e.what());
+  }
+  ASegment.OnAfterInsert = after;
+  QApplication::processEvents();
+  return run;
+}
+
+// Lists whose new record is a whole document with its own windows and closing rules (the
+// smoke run writes those through their windows).
+bool IsDocumentList(const QString &AName)
+{
+  static const QStringList documents = {QStringLiteral("Tfrm_SZAMLAK"), QStringLiteral("Tfrm_PROFORMASZAMLAK"),
+                                        QStringLiteral("Tfrm_BEJOVOSZAMLAK"), QStringLiteral("Tfrm_PENZTARBIZONYLATOK"),
+                                        QStringLiteral("Tfrm_KIEGYENLITES"), QStringLiteral("Tfrm_KIEGYENLITESBE")};
+  return documents.contains(AName);
+}
+
+QString Count(const char *ATable, const char *AWhere)
+{
+  return QStringLiteral("select count(*) from %1 where %2").arg(QLatin1String(ATable), QString::fromUtf8(AWhere));
+}
+
+std::vector<TNewRecordRecipe> NewRecordRecipes(int AYearID)
+{
+  const QString site = QStringLiteral("sql:select first 1 TELEPHELY_ID from TELEPHELYEK where CEG_ID = :CEG");
+  const auto noSite = [] { TFirmConfig::Instance().CurrentTelephelyID = 0; };
+  const auto noYear = [] { BusinessYear().SetBusinessYearData(-1, 1, TDateTime(TBusinessYear::EmptyDate), TDateTime(TBusinessYear::EmptyDate), false); };
+  const auto year = [AYearID] { BusinessYear().SetBusinessYearData(AYearID, 1, TDateTime(TBusinessYear::EmptyDate), TDateTime(TBusinessYear::EmptyDate), false); };
+  return {
+    {"Tfrm_PENZNEMEK", {{"DEVIZANEM", "XTS"}, {"PENZEGYSEG_NEVE", "Tesztpénz"}}, {"DEVIZANEM", "XTS"},
+     Count("PENZNEMEK", "DEVIZANEM = 'XTS'")},
+    {"Tfrm_CIMLETEK", {{"ERTEK", "777"}}, {"ERTEK", "777"}, Count("CIMLET", "ERTEK = 777")},
+    {"Tfrm_AFAKULCSOK",
+     {{"MEGNEVEZES", "Teszt 13%"}, {"SZAMLARA", "13%"}, {"KULCS", "13"},
+      {"ORSZAG_ID", "sql:select ORSZAG_ID from ORSZAGOK where ORSZAG_KOD = 'AT'"}},
+     {"MEGNEVEZES", "Teszt 13%"}, Count("AFAKULCSOK", "MEGNEVEZES = 'Teszt 13%'")},
+    // The rate of the currency the first case made (the demo firm keeps forints only).
+    {"Tfrm_ARFOLYAMOK",
+     {{"PENZNEM_ID", "sql:select PENZNEM_ID from PENZNEMEK where DEVIZANEM = 'XTS'"},
+      {"DATUM", "sql:select cast('2019-03-07' as date) from RDB$DATABASE"}, {"ARFOLYAM", "401"}},
+     {"ARFOLYAM", "401,000000"}, Count("ARFOLYAMOK", "DATUM = '2019-03-07'")},
+    {"Tfrm_CEG", {{"CEGNEV", "Teszt Második Kft."}, {"ADOSZAM", "23456787-2-41"}}, {"CEGNEV", "Teszt Második Kft."},
+     Count("CEGEK", "CEGNEV = 'Teszt Második Kft.'")},
+    {"Tfrm_JBALAPKAMAT", {{"DATUM", "2019.03.07."}, {"KAMAT", "13"}}, {"KAMAT", "13"},
+     Count("JBANKIALAPKAMATOK", "DATUM = '2019-03-07'")},
+    {"Tfrm_BANKSZAMLASZAMOK", {{"BANKSZAMLASZAM_GIRO", "1177301620000002"}, {"MEGNEVEZES", "Tesztszámla"}},
+     {"MEGNEVEZES", "Tesztszámla"}, Count("CEGBANKSZAMLAK", "MEGNEVEZES = 'Tesztszámla'")},
+    {"Tfrm_SZAMLATUKROK", {{"FOKONYVISZAMLA", "9999"}, {"MEGNEVEZES_HU", "Tesztszámla"}}, {"FOKONYVISZAMLA", "9999"},
+     Count("SZAMLATUKROK", "FOKONYVISZAMLA = '9999'")},
+    // A business event is stored with its posting lines; without one the dialog says so.
+    {"Tfrm_GAZDASAGIESEMENYEK", {{"MEGNEVEZES", "Teszt esemény"}, {"NAPLOTIPUS_ID", "0"}, {"FSZJELLEG", "1"}}, {}, {},
+     QStringLiteral("A bizonylat nem rögzíthető, mert legalább egy tételt rögzíteni kell benne!")},
+    // A new partner is a company: its tax number is asked for by its caption.
+    {"Tfrm_PARTNEREK", {{"NEV", "Teszt Adószám Nélkül Kft."}}, {}, Count("PARTNEREK", "NEV = 'Teszt Adószám Nélkül Kft.'"),
+     QStringLiteral("A(z) \"Adószám\" mező megadása kötelező!")},
+    {"Tfrm_PARTNEREK",
+     {{"NEV", "Teszt Partner Kft."}, {"ADOSZAM", "13579131-2-42"}, {"IRSZAM", "1051"}, {"HELYSEG", "Budapest"},
+      {"UTCA", "Nádor"}, {"HAZSZAM", "5"}}, {"NEV", "Teszt Partner Kft."},
+     Count("PARTNEREK", "NEV = 'Teszt Partner Kft.'")},
+    {"Tfrm_IRSZAMOK", {{"IRSZAM", "9999"}, {"HELYSEG", "Tesztfalva"}}, {"HELYSEG", "Tesztfalva"},
+     Count("IRANYITOSZAMOK", "HELYSEG = 'Tesztfalva'")},
+    {"Tfrm_KOZTERJELLEGEK", {{"MEGNEVEZES", "tesztsor"}}, {"MEGNEVEZES", "tesztsor"},
+     Count("KOZTERJELLEGEK", "MEGNEVEZES = 'tesztsor'")},
+    {"Tfrm_ORSZAGOK", {{"ORSZAG_KOD", "XT"}, {"MEGNEVEZES", "Tesztország"}, {"EU", "0"}}, {"MEGNEVEZES", "Tesztország"},
+     Count("ORSZAGOK", "ORSZAG_KOD = 'XT'")},
+    {"Tfrm_PARTNERTIPUSOK", {{"MEGNEVEZES", "Teszttípus"}}, {"MEGNEVEZES", "Teszttípus"},
+     Count("PARTNERTIPUSOK", "MEGNEVEZES = 'Teszttípus'")},
+    {"Tfrm_UZLETLANCOK", {{"MEGNEVEZES", "Tesztlánc"}}, {"MEGNEVEZES", "Tesztlánc"},
+     Count("UZLETLANCOK", "MEGNEVEZES = 'Tesztlánc'")},
+    // A journal needs the business year it belongs to.
+    {"Tfrm_NAPLOK", {}, {}, {},
+     QStringLiteral("Nincs kiválasztva üzleti év! Új napló rögzítése előtt válassza ki az üzleti évet."), noYear},
+    {"Tfrm_NAPLOK", {{"NAPLOTIPUS_ID", "0"}, {"MEGNEVEZES", "Tesztnapló"}}, {"MEGNEVEZES", "Tesztnapló"},
+     Count("NAPLOK", "MEGNEVEZES = 'Tesztnapló'"), {}, year},
+    {"Tfrm_UZLETIEVEK", {{"MEGNEVEZES", "2027"}}, {"MEGNEVEZES", "2027"}, Count("UZLETIEVEK", "MEGNEVEZES = '2027'")},
+    {"Tfrm_FIZETESIMODOK", {{"MEGNEVEZES", "Tesztfizetés"}, {"SZAMLARA", "Teszt"}}, {"MEGNEVEZES", "Tesztfizetés"},
+     Count("FIZETESIMODOK", "MEGNEVEZES = 'Tesztfizetés'")},
+    {"Tfrm_GYUJTOKODOK", {{"GYUJTOKOD", "T1"}, {"MEGNEVEZES", "Tesztkód"}}, {"GYUJTOKOD", "T1"},
+     Count("GYUJTOKODOK", "GYUJTOKOD = 'T1'")},
+    {"Tfrm_UGYLETEK", {{"UGYLETSZAM", "U-1"}, {"MEGNEVEZES", "Tesztügylet"}}, {"UGYLETSZAM", "U-1"},
+     Count("UGYLETEK", "UGYLETSZAM = 'U-1'")},
+    {"Tfrm_FOOTEREK", {{"MEGNEVEZES", "Tesztlábléc"}, {"FOOTER", "Köszönjük!"}}, {"MEGNEVEZES", "Tesztlábléc"},
+     Count("FOOTEREK", "MEGNEVEZES = 'Tesztlábléc'")},
+    {"Tfrm_MEGJEGYZESEK", {{"MEGNEVEZES", "Tesztmegjegyzés"}, {"MEGJEGYZES", "Szöveg"}}, {"MEGNEVEZES", "Tesztmegjegyzés"},
+     Count("MEGJEGYZESEK", "MEGNEVEZES = 'Tesztmegjegyzés'")},
+        // The article number is the firm's next one.
+    {"Tfrm_TERMEKEK", {{"MEGNEVEZES", "Teszttermék"}}, {"MEGNEVEZES", "Teszttermék"},
+     Count("TERMEKEK", "MEGNEVEZES = 'Teszttermék'")},
+    {"Tfrm_MEEGYSEGEK",
+     {{"MEGNEVEZES", "tesztegység"}, {"MEEGYS_ROVID", "te"}, {"MEEGYSEG_NAV_ID", "sql:select min(MEEGYSEG_NAV_ID) from MEEGYSEGEK_NAV"}},
+     {"MEGNEVEZES", "tesztegység"}, Count("MEEGYSEGEK", "MEGNEVEZES = 'tesztegység'")},
+    // Without a chosen site a new warehouse asks for one.
+    {"Tfrm_RAKTARAK", {{"MEGNEVEZES", "Teszt Raktár Hely Nélkül"}}, {}, Count("RAKTARAK", "MEGNEVEZES = 'Teszt Raktár Hely Nélkül'"),
+     QStringLiteral("A(z) \"Központ / Telephely\" mező megadása kötelező!"), noSite},
+    {"Tfrm_RAKTARAK", {{"MEGNEVEZES", "Tesztraktár"}, {"TELEPHELY_ID", site}}, {"MEGNEVEZES", "Tesztraktár"},
+     Count("RAKTARAK", "MEGNEVEZES = 'Tesztraktár'")},
+    {"Tfrm_PARITASOK", {{"PARITAS_ID", "TST"}, {"MEGNEVEZES", "Teszt paritás"}, {"MEGNEVEZES_IDEGEN", "Test"}},
+     {"PARITAS_ID", "TST"}, Count("PARITASOK", "PARITAS_ID = 'TST'")},
+    {"Tfrm_KEDVEZMENYEK", {{"MEGNEVEZES", "Tesztkedvezmény"}, {"KEDVEZMENYSZAZ", "5"}}, {"MEGNEVEZES", "Tesztkedvezmény"},
+     Count("KEDVEZMENYEK", "MEGNEVEZES = 'Tesztkedvezmény'")},
+    {"Tfrm_AKCIO", {{"MEGNEVEZES", "Tesztakció"}, {"KEZDETE", "2026.01.01."}}, {"MEGNEVEZES", "Tesztakció"},
+     Count("EGYEDIARAK", "MEGNEVEZES = 'Tesztakció'")},
+    {"Tfrm_MAKCIO", {{"MEGNEVEZES", "Mennyiségi teszt"}, {"KEZDETE", "2026.01.01."}}, {"MEGNEVEZES", "Mennyiségi teszt"},
+     Count("EGYEDIARAK", "MEGNEVEZES = 'Mennyiségi teszt'")},
+    {"Tfrm_SZEMELYEK",
+     {{"SZEMELYKOD", "T01"}, {"CSALADINEV", "Teszt"}, {"UTONEV1", "Elek"}, {"IRSZAM", "1051"}, {"HELYSEG", "Budapest"},
+      {"UTCA", "Nádor"}}, {"SZEMELYKOD", "T01"}, Count("SZEMELYEK", "SZEMELYKOD = 'T01'")},
+    {"Tfrm_SZEMELYEK_OLD", {{"SZEMELYKOD", "T02"}, {"CSALADINEV", "Teszt"}, {"UTONEV1", "Elek"}}, {"SZEMELYKOD", "T02"},
+     Count("SZEMELYEK_OLD", "SZEMELYKOD = 'T02'")},
+    {"Tfrm_EtikettSablon", {{"MEGNEVEZES", "Tesztcímke"}}, {"MEGNEVEZES", "Tesztcímke"},
+     Count("ETIKETT_SABLON", "MEGNEVEZES = 'Tesztcímke'")},
+    {"Tfrm_PARTNERTERMEK",
+     {{"PARTNER_ID", "sql:select min(PARTNER_ID) from PARTNEREK where CEG_ID = :CEG"},
+      {"TERMEK_ID", "sql:select min(TERMEK_ID) from TERMEKEK where CEG_ID = :CEG"}, {"MEGNEVEZES", "Partner saját neve"}},
+     {"MEGNEVEZES", "Partner saját neve"}, Count("P_TERMEKEK", "MEGNEVEZES = 'Partner saját neve'")},
+    // A cash desk needs its site.
+    {"Tfrm_PENZTARAK", {{"PENZTARKOD", "X"}, {"MEGNEVEZES", "Hely nélküli pénztár"}}, {},
+     Count("PENZTARAK", "MEGNEVEZES = 'Hely nélküli pénztár'"), QStringLiteral("A(z) \"Telephely\" mező megadása kötelező!"),
+     noSite},
+    {"Tfrm_PENZTARAK", {{"TELEPHELY_ID", site}, {"PENZTARKOD", "T"}, {"MEGNEVEZES", "Tesztpénztár"}},
+     {"MEGNEVEZES", "Tesztpénztár"}, Count("PENZTARAK", "MEGNEVEZES = 'Tesztpénztár'")},
+    {"Tfrm_NoiTetelek", {{"SZOVEG", "Teszt séma"}, {"NETTO", "5111"}}, {"NETTO", "5111"},
+     Count("NOI_KNOWNITEMS", "NETTO = '5111'")},
+  };
+}
+
+TEST_F(ListWindowsTest, EveryListSavesANewRecordAndShowsItSelected)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  std::unique_ptr<TzefFirebirdController> other = Db.Connect(); // sees only what was committed
+  const auto stored = [&](const QString &ASQL) {
+    TzefDataSetPtr ds = other->ExecSQLResult(QString(ASQL).replace(QStringLiteral(":CEG"), QString::number(FirmID)));
+    ds->First();
+    const int n = ds->Fields(0).AsInteger();
+    return n;
+  };
+  const auto query = [this](const QString &ASQL) { return Value(QString(ASQL).replace(QStringLiteral(":CEG"), QString::number(FirmID))); };
+  const int year = Value("select first 1 UZLETIEV_ID from UZLETIEVEK where CEG_ID = " + QString::number(FirmID)).AsInteger();
+  const std::vector<TNewRecordRecipe> recipes = NewRecordRecipes(year);
+  QStringList lists, covered;
+  for (const QString &name : ListWindowNames()) {
+    if (IsDocumentList(name))
+      continue;
+    auto *info = dynamic_cast<TzefuiModuleInfo *>(zefuiModules().GetItemByName(name));
+    std::unique_ptr<QWidget> probe;
+    try {
+      probe = info->ModuleClass.Create();
+    } catch (const std::exception &) {
+      continue; // the right checks, as above
+    }
+    auto *list = qobject_cast<Tzefui_frm_BASEDBCLIENT *>(probe.get());
+    TzefuiDataSegment *segment = list ? list->DBProperties()->ActiveDataSegment() : nullptr;
+    if (segment && !segment->DialogClassName.isEmpty() && segment->Grid() && segment->DataSet() && segment->Action_Insert)
+      lists << name;
+  }
+  for (const TNewRecordRecipe &recipe : recipes) {
+    const QString name = QString::fromLatin1(recipe.Module);
+    SCOPED_TRACE(name.toStdString() + (recipe.Refusal.isEmpty() ? "" : " (refused)"));
+    ASSERT_TRUE(lists.contains(name)) << "not a list with an edit dialog";
+    covered << name;
+    const int firmSite = TFirmConfig::Instance().CurrentTelephelyID;
+    TFirmConfig::Instance().CurrentTelephelyID = Value("select first 1 TELEPHELY_ID from TELEPHELYEK where CEG_ID = " + QString::number(FirmID)).AsInteger();
+    BusinessYear().SetBusinessYearData(year, 1, TDateTime(TBusinessYear::EmptyDate), TDateTime(TBusinessYear::EmptyDate), false);
+    if (recipe.Prepare)
+      recipe.Prepare();
+    auto *info = dynamic_cast<TzefuiModuleInfo *>(zefuiModules().GetItemByName(name));
+    std::unique_ptr<QWidget> window = info->ModuleClass.Create();
+    auto *list = qobject_cast<Tzefui_frm_BASEDBCLIENT *>(window.get());
+    TzefuiDataSegment *segment = list->DBProperties()->ActiveDataSegment();
+    window->resize(1100, 700);
+    window->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(segment->Action_Insert->isEnabled());
+    const TNewRecordRun run = SaveNewRecord(*segment, recipe, query);
+    TFirmConfig::Instance().CurrentTelephelyID = firmSite;
+    const std::string messages = run.Messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(run.Crash.isEmpty()) << run.Crash.toStdString();
+    TzefDataSet *ds = segment->DataSet();
+    EXPECT_EQ(ds->State(), TDataSetState::dsBrowse);
+    if (!recipe.Refusal.isEmpty()) {
+      EXPECT_TRUE(run.Messages.contains(recipe.Refusal)) << messages;
+      EXPECT_FALSE(run.Saved);
+      if (!recipe.Stored.isEmpty()) {
+        EXPECT_EQ(stored(recipe.Stored), 0) << "a refused record is not stored";
+      }
+      continue;
+    }
+    EXPECT_TRUE(run.DialogShown);
+    EXPECT_TRUE(run.EmptyRequired.isEmpty()) << run.EmptyRequired.join(u' ').toStdString();
+    EXPECT_TRUE(run.Saved) << messages;
+    EXPECT_EQ(stored(recipe.Stored), 1) << messages;
+    // The saved row is the list's current record and the grid's selected row.
+    const QString field = QString::fromLatin1(recipe.Found.first);
+    if (!ds->FindField(field)) {
+      ADD_FAILURE() << "no field " << recipe.Found.first;
+      continue;
+    }
+    EXPECT_EQ(ds->FieldByName(field).AsString().trimmed().toStdString(), recipe.Found.second.toStdString()) << messages;
+    TzefGrid &grid = *segment->Grid();
+    EXPECT_GE(grid.FocusedDataIndex(), 0) << "nothing selected";
+    if (grid.FocusedDataIndex() >= 0) {
+      EXPECT_EQ(ds->ViewBookmark(grid.FocusedDataIndex()), ds->GetBookmark()) << "the selection is the saved row";
+    }
+  }
+  BusinessYear().SetBusinessYearData(-1, 1, TDateTime(TBusinessYear::EmptyDate), TDateTime(TBusinessYear::EmptyDate), false);
+  // Every list the menu reaches is in the table.
+  for (const QString &name : lists)
+    EXPECT_TRUE(covered.contains(name)) << name.toStdString() << " has no new-record case";
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "gridrows.h"
 #include "registerstestdb.h"
 
+#include "support/modaldialogs.h"
+
 #include "common/appconfig.h"
 #include "common/commonwindowtest.h"
 #include "registers/money/dm_afakulcs.h"
@@ -31,6 +33,7 @@
 #include "shell/mainactions.h"
 
 #include "zef/database/zeffield.h"
+#include <QLabel>
 #include "zef/ui/zefcurrencyedit.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
@@ -283,7 +286,14 @@ TEST_F(RegisterDialogTest, ExemptionOnlyForTheHomeCountrysZeroRate)
     EXPECT_EQ(m.IsNull(), !c.kept) << "a change to a rate that needs no exemption drops it";
     if (c.required) {
       m.Clear();
+      QString refusal;
+      orvena::test::onModal([&](QDialog *ADialog) {
+        if (auto *text = ADialog->findChild<QLabel *>(QStringLiteral("Message")))
+          refusal = text->text();
+        ADialog->done(1);
+      });
       EXPECT_FALSE(d->DBProperties()->InternalPostDataSets());
+      EXPECT_EQ(refusal.toStdString(), "A(z) \"Mentesség\" mező megadása kötelező!");
       EXPECT_EQ(ds.State(), TDataSetState::dsEdit);
     }
     d->reject();

@@ -226,6 +226,10 @@ TEST(Shell_CrashReporterFatal, AFatalSignalAndTerminateEachWriteAReport)
   EXPECT_TRUE(text.startsWith(QStringLiteral("Orvena hibajelentés\nFajta: jelzés\nJelzés: SIGSEGV"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Hívási verem:\n")));
   EXPECT_GT(text.count(u'\n'), 5) << "the frames follow";
+  // The frames in the program file are named by function and source line.
+  EXPECT_TRUE(text.contains(QStringLiteral("Függvények és forrássorok"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("CrashWithSignal"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("test_crashreporter.cpp:"))) << text.toStdString();
 
   files = QDir(folder).entryList({QStringLiteral("orvena_crash_2*.txt")});
   ASSERT_EQ(files.size(), 1);

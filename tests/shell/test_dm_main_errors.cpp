@@ -120,6 +120,41 @@ TEST_F(DmMain_Errors, RealForeignKeyAndOwnExceptions)
   EXPECT_EQ(r.Text, QStringLiteral("A blokk hibája")) << block.Message().toStdString();
 }
 
+// The constraints a row is refused by are told in Hungarian, never left to the crash report.
+TEST_F(DmMain_Errors, RealConstraintViolationsAreRefusedInHungarian)
+{
+  struct TCase
+  {
+    const char *Name;
+    const char *SQL;
+    QString Start;
+    QString Part;
+  };
+  const TCase cases[] = {
+    {"a reference to a row that does not exist",
+     "insert into RAKTARAK (RAKTAR_ID, MEGNEVEZES, CEG_ID, TOROLT, TELEPHELY_ID) values (990, 'R', 900, 0, 0)",
+     QStringLiteral("A művelet nem végrehajtható, mert a megadott adatok között olyan hivatkozás van"),
+     QStringLiteral("Tábla: RAKTARAK")},
+    {"an empty required column", "insert into CIMLET (ID, PENZNEM_ID) values (990, 1)",
+     QStringLiteral("Egy kötelező adat hiányzik (CIMLET.TIPUS)"), QStringLiteral("nem rögzíthetők")},
+    {"a check constraint", "insert into CIMLET (ID, PENZNEM_ID, TIPUS) values (991, 1, 5)",
+     QStringLiteral("A megadott adatok nem felelnek meg az adatbázis ellenőrzési szabályának"),
+     QStringLiteral("Tábla: CIMLET")},
+  };
+  for (const TCase &c : cases) {
+    const auto e = Catch([&] { dm->ExecSQLDirect(QString::fromLatin1(c.SQL), {}, {}, nullptr, true); });
+    const TExceptionFilterResult r = Tdm_MAIN::FilterException(e);
+    EXPECT_TRUE(r.Handled) << c.Name << ": " << e.Message().toStdString();
+    EXPECT_TRUE(r.Text.startsWith(c.Start)) << c.Name << ": " << r.Text.toStdString();
+    EXPECT_TRUE(r.Text.contains(c.Part)) << c.Name << ": " << r.Text.toStdString();
+  }
+  // Nothing was stored.
+  EXPECT_EQ(dm->ExecSQLResultDirect(QStringLiteral("select count(*) from CIMLET where ID >= 990"), {}, {}, nullptr)
+                ->Fields(0)
+                .AsInteger(),
+            0);
+}
+
 TEST_F(DmMain_Errors, RealLockConflictOfANoWaitTransaction)
 {
   dm->ExecSQLDirect(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, NEV) values (1, 'a')"), {}, {}, nullptr, true);

@@ -104,8 +104,12 @@ void Tdm_PENZTAR::Build()
   q.SetSQLDelete(QStringLiteral("update PENZTARAK set TOROLT = bin_xor(TOROLT, 1) where PENZTAR_ID = :OLD_PENZTAR_ID"));
   q.SetSQLFetchRow(select + QStringLiteral("where P.PENZTAR_ID = :OLD_PENZTAR_ID"));
   q.AfterOpen = [](zef::TzefDataSet &ADS) {
+    // The module fills the key and the balances itself; what the user gives is checked
+    // by the dialog, each field by its caption.
     for (int i = 0; i < ADS.FieldCount(); ++i)
       ADS.Fields(i).Required = false;
+    for (const char *f : {"TELEPHELY_ID", "MEGNEVEZES", "PENZTAR_NYITASA", "PENZNEM_ID"})
+      pFld(ADS, f).Required = true;
   };
   q.OnNewRecord = [this](zef::TzefDataSet &ADS) { NewPenztar(ADS); };
   q.BeforePost = [this](zef::TzefDataSet &ADS) { BeforePost(ADS); };
@@ -144,7 +148,8 @@ void Tdm_PENZTAR::NewPenztar(zef::TzefDataSet &ADS)
 {
   const TFirmConfig &firm = TFirmConfig::Instance();
   pFld(ADS, "CEG_ID").SetAsInteger(firm.CurrentFirmID);
-  pFld(ADS, "TELEPHELY_ID").SetAsInteger(firm.CurrentTelephelyID);
+  if (firm.CurrentTelephelyID > 0) // otherwise chosen in the dialog
+    pFld(ADS, "TELEPHELY_ID").SetAsInteger(firm.CurrentTelephelyID);
   pFld(ADS, "PENZTAR_NYITASA").SetValue(Variant(Now()));
   pFld(ADS, "KEREKITES").SetAsInteger(int(firm.PettyCashConfig().KerekitesModja));
   pFld(ADS, "KESZLETERTEK_MOD").SetAsInteger(int(firm.PettyCashConfig().PenzeszkozokErtekesiModszere));

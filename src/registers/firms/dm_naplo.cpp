@@ -133,6 +133,11 @@ void Tdm_NAPLO::Build()
         ZEF_RAISE(EORVENAException, AutoArfolyamText());
     };
   };
+  q.BeforeInsert = [this](zef::TzefDataSet &) {
+    // A journal belongs to a business year: without one chosen there is nothing to add to.
+    if (UzletiEvID() <= 0)
+      ZEF_RAISE(EORVENAException, QStringLiteral("Nincs kiválasztva üzleti év! Új napló rögzítése előtt válassza ki az üzleti évet."));
+  };
   q.OnNewRecord = [this](zef::TzefDataSet &ADS) {
     ADS.FieldByName(QStringLiteral("NAPLO_ID")).SetValue(Variant(FQuery.NextID("GEN_NAPLO_ID")));
     ADS.FieldByName(QStringLiteral("CEG_ID")).SetValue(Variant(TFirmConfig::Instance().CurrentFirmID));

@@ -3,6 +3,7 @@
 
 #include "dm_ceg.h"
 #include "cegsubdialog.h"
+#include "registers/registerquery.h"
 #include "registers/registerwindowsetup.h"
 
 #include "shell/dm_datacommon.h"
@@ -709,10 +710,11 @@ void Tfrm_CEGMOD::Loaded()
   TzefFiredacQuery *c = FDM->uds_CEGEK;
   // A new firm gets its head office and its first delegate row with it.
   if (c->State() == TDataSetState::dsInsert) {
-    if (FDM->uds_KOZPONT->IsEmpty())
-      FDM->uds_KOZPONT->Append();
-    if (FDM->uds_CEGKEPVISELOK->IsEmpty())
-      FDM->uds_CEGKEPVISELOK->Append();
+    // The rows are added beside the new firm, not after posting it: the firm is posted by
+    // the save, with its checks, before them.
+    for (TzefFiredacQuery *q : {FDM->uds_KOZPONT, FDM->uds_CEGKEPVISELOK})
+      if (q->IsEmpty())
+        AppendDetailBeforeMasterPost(*q);
   } else {
     if (!FDM->uds_KOZPONT->IsEmpty() && !FDM->uds_KOZPONT->IsEditing())
       FDM->uds_KOZPONT->Edit();

@@ -78,8 +78,12 @@ void Tdm_RAKTAR::Build()
     if (prev)
       prev(ADS);
     ADS.FieldByName(QStringLiteral("TOROLT")).SetValue(Variant(int16_t(0)));
-    ADS.FieldByName(QStringLiteral("TELEPHELY_ID"))
-        .SetValue(FTelephely.IsNull() ? Variant(TFirmConfig::Instance().CurrentTelephelyID) : FTelephely);
+    // Without a chosen site the field stays empty, so the save asks for it by its caption.
+    const int current = TFirmConfig::Instance().CurrentTelephelyID;
+    if (!FTelephely.IsNull())
+      ADS.FieldByName(QStringLiteral("TELEPHELY_ID")).SetValue(FTelephely);
+    else if (current > 0)
+      ADS.FieldByName(QStringLiteral("TELEPHELY_ID")).SetValue(Variant(current));
   };
   q.BeforeDelete = [](zef::TzefDataSet &ADS) {
     const Variant d = ADS.FieldByName(QStringLiteral("ALAPERTELMEZETT")).Value();

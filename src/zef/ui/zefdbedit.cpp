@@ -11,6 +11,12 @@
 
 namespace zef {
 
+namespace {
+// The text on screen is one the field refused while it was typed; the user left the editor.
+const char *const KRefusedText = "zefRefusedText";
+const char *const KFinished = "zefEditingFinished";
+} // namespace
+
 TzefField *TzefDataBinding::Field() const
 {
   if (!FDataSource || !FDataSource->DataSet() || FDataField.isEmpty())
@@ -28,6 +34,15 @@ TzefDBEdit::TzefDBEdit(QWidget *AParent) : QLineEdit(AParent), FBinding(new Tzef
 {
   connect(FBinding, &TzefDataBinding::Changed, this, [this] { Attach(); });
   connect(this, &QLineEdit::textEdited, this, [this](const QString &t) { WriteToField(t); });
+  // A text the field refused while it was being typed ("2" of a date) is judged when the
+  // user leaves the editor or presses Enter.
+  connect(this, &QLineEdit::editingFinished, this, [this] {
+    if (!property(KRefusedText).toBool())
+      return;
+    setProperty(KFinished, true);
+    WriteToField(text());
+    setProperty(KFinished, false);
+  });
 }
 
 void TzefDBEdit::Bind(TzefDataSource *ASource, const QString &AFieldName)
@@ -58,11 +73,13 @@ void TzefDBEdit::DataEvent(TzefDataEvent, int)
 
 void TzefDBEdit::WriteToField(const QString &AText)
 {
+  const bool finished = property(KFinished).toBool();
   TzefField *f = FBinding->Field();
   TzefDataSet *ds = FObserved.DataSet();
   if (!f || !ds || isReadOnly())
     return;
   FUpdating = true;
+  setProperty(KRefusedText, false);
   try {
     if (!ds->IsEditing())
       ds->Edit();
@@ -71,7 +88,17 @@ void TzefDBEdit::WriteToField(const QString &AText)
     else
       f->SetAsString(AText);
   } catch (const Exception &e) {
-    // A slot must not throw: the user sees why the value was refused.
+    // A slot must not throw. While typing, the field keeps no stale value and the text
+    // stays as typed; once the user is done, the message says why it was refused.
+    if (!finished) {
+      try {
+        f->Clear();
+      } catch (const Exception &) {
+      }
+      setProperty(KRefusedText, true);
+      FUpdating = false;
+      return;
+    }
     FUpdating = false;
     ShowMessageOK(e.Message());
     UpdateFromField();

@@ -1,10 +1,17 @@
 #include "zefrequiredfields.h"
 
+#include "zef/common/dialogs.h"
 #include "zef/common/propertypath.h"
 #include "zefdbedit.h"
 #include "zefuimodules.h"
 
+#include <QFormLayout>
+#include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolBox>
 #include <algorithm>
 #include <vector>
 
@@ -91,5 +98,118 @@ bool TzefRequiredFields::IsRemembered(const QWidget *AControl)
 }
 
 int TzefRequiredFields::RememberedCount() { return int(Remembered().size()); }
+
+QWidget *TzefRequiredFields::FindEditor(QWidget *ARoot, const TzefDataSet *ADataSet, const QString &AFieldName)
+{
+  if (!ARoot || !ADataSet)
+    return nullptr;
+  QWidget *hidden = nullptr;
+  for (TzefDataBinding *b : ARoot->findChildren<TzefDataBinding *>()) {
+    auto *editor = qobject_cast<QWidget *>(b->parent());
+    if (!editor || b->DataSet() != ADataSet || b->DataField().compare(AFieldName, Qt::CaseInsensitive) != 0)
+      continue;
+    // An editor the dialog keeps hidden is the last choice.
+    if (!editor->isHidden())
+      return editor;
+    if (!hidden)
+      hidden = editor;
+  }
+  return hidden;
+}
+
+namespace {
+bool LayoutHolds(QLayoutItem *AItem, const QWidget *AWidget)
+{
+  if (!AItem)
+    return false;
+  if (AItem->widget() == AWidget)
+    return true;
+  if (QLayout *l = AItem->layout())
+    for (int i = 0; i < l->count(); ++i)
+      if (LayoutHolds(l->itemAt(i), AWidget))
+        return true;
+  return false;
+}
+
+// The label of the form row whose field holds AWidget (directly or in a nested layout).
+QLabel *FormRowLabel(const QWidget *AWidget)
+{
+  QWidget *parent = AWidget->parentWidget();
+  if (!parent)
+    return nullptr;
+  for (QFormLayout *form : parent->findChildren<QFormLayout *>(Qt::FindDirectChildrenOnly) +
+                               QList<QFormLayout *>{qobject_cast<QFormLayout *>(parent->layout())}) {
+    if (!form)
+      continue;
+    for (int row = 0; row < form->rowCount(); ++row)
+      if (LayoutHolds(form->itemAt(row, QFormLayout::FieldRole), AWidget))
+        if (QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole))
+          return qobject_cast<QLabel *>(label->widget());
+  }
+  // Forms nested in the parent's own layout tree.
+  for (QFormLayout *form : parent->findChildren<QFormLayout *>())
+    for (int row = 0; row < form->rowCount(); ++row)
+      if (LayoutHolds(form->itemAt(row, QFormLayout::FieldRole), AWidget))
+        if (QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole))
+          return qobject_cast<QLabel *>(label->widget());
+  return nullptr;
+}
+
+QString CleanCaption(QString AText)
+{
+  AText.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+  AText = AText.trimmed();
+  while (AText.endsWith(u':') || AText.endsWith(u'*'))
+    AText = AText.left(AText.size() - 1).trimmed();
+  return AText;
+}
+} // namespace
+
+QString TzefRequiredFields::EditorCaption(const QWidget *AEditor)
+{
+  if (!AEditor)
+    return QString();
+  // The editor itself, or the container of editor and buttons that the form row holds.
+  for (const QWidget *w = AEditor; w && !w->isWindow(); w = w->parentWidget()) {
+    if (QWidget *top = w->window())
+      for (QLabel *label : top->findChildren<QLabel *>())
+        if (label->buddy() == w)
+          return CleanCaption(label->text());
+    if (QLabel *label = FormRowLabel(w))
+      return CleanCaption(label->text());
+  }
+  return QString();
+}
+
+void TzefRequiredFields::ShowEditor(QWidget *AEditor)
+{
+  if (!AEditor)
+    return;
+  for (QWidget *w = AEditor; w && !w->isWindow(); w = w->parentWidget()) {
+    QWidget *parent = w->parentWidget();
+    if (auto *stack = qobject_cast<QStackedWidget *>(parent)) {
+      if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+        tabs->setCurrentWidget(w);
+      else
+        stack->setCurrentWidget(w);
+    } else if (auto *box = qobject_cast<QToolBox *>(parent ? parent->parentWidget() : nullptr)) {
+      if (box->indexOf(w) >= 0)
+        box->setCurrentWidget(w);
+    }
+  }
+  AEditor->setFocus(Qt::OtherFocusReason);
+}
+
+void TzefRequiredFields::RefuseEmptyField(QWidget *ARoot, const TzefDataSet *ADataSet, const QString &AFieldName)
+{
+  QWidget *editor = FindEditor(ARoot, ADataSet, AFieldName);
+  QString caption = EditorCaption(editor);
+  if (caption.isEmpty()) {
+    const TzefField *f = ADataSet ? ADataSet->FindField(AFieldName) : nullptr;
+    caption = f ? f->DisplayLabel() : AFieldName;
+  }
+  ShowMessageOK(QStringLiteral("A(z) \"%1\" mező megadása kötelező!").arg(caption), TzefDialogKind::dkWarning);
+  ShowEditor(editor);
+}
 
 } // namespace zef

@@ -9,6 +9,8 @@
 
 namespace zef {
 
+class TzefDataSet;
+
 class TzefRequiredFields
 {
 public:
@@ -22,6 +24,17 @@ public:
   static bool IsRemembered(const QWidget *AControl);
   static int RememberedCount();
   static QColor RequiredColor;
+
+  // The editor under ARoot bound to AFieldName of ADataSet; null when none is.
+  static QWidget *FindEditor(QWidget *ARoot, const TzefDataSet *ADataSet, const QString &AFieldName);
+  // What the user reads beside the editor: its form row's label or its buddy label,
+  // without the mnemonic and the closing colon; empty when it has none.
+  static QString EditorCaption(const QWidget *AEditor);
+  // Brings the editor's page forward (tab pages, stacked pages) and focuses it.
+  static void ShowEditor(QWidget *AEditor);
+  // The refusal of an empty required field: names it by its editor's caption (the
+  // field's display label when no editor shows it) and focuses that editor.
+  static void RefuseEmptyField(QWidget *ARoot, const TzefDataSet *ADataSet, const QString &AFieldName);
 };
 
 } // namespace zef

@@ -6,6 +6,7 @@
 
 #include "zefdrawing.h"
 #include "zef/common/dialogs.h"
+#include "zef/common/exceptiontext.h"
 #include "zef/common/propertypath.h"
 #include "zef/common/serializerxml.h"
 #include "zefui_frm_basecustomhost.h"
@@ -173,8 +174,9 @@ void Tzefui_frm_BASE::done(int AResult)
   try {
     allowed = CloseQuery();
   } catch (const Exception &e) {
-    // An error while closing (a failed post) keeps the window open; the user sees it.
-    ShowMessageOK(e.Message(), TzefDialogKind::dkError);
+    // An error while closing (a failed post) keeps the window open; the user sees it in
+    // the program's words (a database error as the error filter words it).
+    ShowMessageOK(UserTextOf(e), TzefDialogKind::dkError);
   }
   if (!allowed) {
     setResult(old);

@@ -134,6 +134,8 @@ bool TzefuiDBDialogProperties::InternalPostDataSets()
       if (!text.isEmpty()) {
         if (OnRequiredError)
           OnRequiredError(UIForm(), ds, text);
+        // The user is told which field is missing and finds its editor focused.
+        TzefRequiredFields::RefuseEmptyField(UIForm(), ds, text);
         return false;
       }
     }

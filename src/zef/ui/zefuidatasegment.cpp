@@ -520,6 +520,61 @@ bool TzefuiDataSegment::RunEditDialog()
   return result;
 }
 
+namespace {
+// Remembers the row a dialog posted as new, so that the list can show it selected when
+// something the save did (a refresh of the groups, a detail's reopen) moved the cursor.
+class TPostedRowWatch : public IzefDataSetObserver
+{
+public:
+  explicit TPostedRowWatch(TzefDataSet &ADataSet) : FDataSet(ADataSet), FLast(ADataSet.State())
+  {
+    FDataSet.AddObserver(this);
+  }
+  ~TPostedRowWatch() override { FDataSet.RemoveObserver(this); }
+  TPostedRowWatch(const TPostedRowWatch &) = delete;
+  TPostedRowWatch &operator=(const TPostedRowWatch &) = delete;
+
+  void DataEvent(TzefDataEvent, int) override
+  {
+    const TDataSetState now = FDataSet.State();
+    if (FLast == TDataSetState::dsInsert && now == TDataSetState::dsBrowse && FDataSet.Active() && !FDataSet.IsEmpty()) {
+      FSeen = true;
+      FBookmark = FDataSet.GetBookmark();
+      const QString key = FDataSet.KeyFields.trimmed();
+      FKey = !key.isEmpty() && !key.contains(u';') && FDataSet.FindField(key) ? FDataSet.FieldByName(key).Value()
+                                                                               : Variant::Null();
+    }
+    FLast = now;
+  }
+
+  // Back on the posted row when the cursor left it.
+  void Restore()
+  {
+    if (!FSeen || !FDataSet.Active() || FDataSet.State() != TDataSetState::dsBrowse)
+      return;
+    const QString key = FDataSet.KeyFields.trimmed();
+    if (!FKey.IsNull()) {
+      if (FDataSet.FieldByName(key).Value().IsNull() || Variant::Compare(FDataSet.FieldByName(key).Value(), FKey) != 0)
+        FDataSet.Locate(key, FKey);
+      return;
+    }
+    if (FDataSet.GetBookmark() != FBookmark)
+      try {
+        FDataSet.GotoBookmark(FBookmark);
+      } catch (const Exception &) {
+        // The row is not in the list (its filter leaves it out).
+      }
+  }
+
+private:
+  TzefDataSet &FDataSet;
+  TDataSetState FLast;
+  bool FSeen = false;
+  TBookmark FBookmark = 0;
+  Variant FKey;
+};
+} // namespace
+
 bool TzefuiDataSegment::Insert(bool AForced)
 {
   if (!AForced && !(Action_Insert && Action_Insert->isEnabled()))
@@ -538,8 +593,11 @@ bool TzefuiDataSegment::Insert(bool AForced)
   bool result = false;
   {
     TRemoteRefreshPause pause(DBRefreshClient);
+    TPostedRowWatch posted(*ds);
     ds->Insert();
     result = RunEditDialog();
+    if (result)
+      posted.Restore();
   }
   if (OnAfterInsert)
     OnAfterInsert(this, result);

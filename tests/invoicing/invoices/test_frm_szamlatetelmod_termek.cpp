@@ -6,6 +6,7 @@
 #include "common/appconfig.h"
 #include "common/commonwindowtest.h"
 #include "common/common_selector.h"
+#include "registers/money/afa.h"
 #include "invoicing/invoices/frm_szamlatetelmod.h"
 #include "invoicing/invoicingmodules.h"
 #include "registers/products/dm_besorolasirend.h"
@@ -306,6 +307,9 @@ TEST_F(SzamlaTetelTermek, TheItemDialogOffersTheVatRatesOfTheInvoicesDates)
     rates << d->cb_AFAKULCS->itemText(i);
   EXPECT_TRUE(rates.contains(QStringLiteral("27%"))) << rates.join(u'|').toStdString();
   EXPECT_TRUE(rates.contains(QStringLiteral("5%"))) << rates.join(u'|').toStdString();
+  // A new line without a product takes the firm's default rate, and the list shows it.
+  EXPECT_EQ(Tetel("AFAKULCS_ID").AsInteger(), TAFA::GetDefaultAFA_ID());
+  EXPECT_EQ(d->cb_AFAKULCS->currentText().toStdString(), "27%");
   d->done(0);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace zef;
@@ -23,7 +24,8 @@ public:
     Panel = new QWidget(this);
     NameEdit = new TzefDBEdit(Panel);
     CityEdit = new TzefDBEdit(Panel);
-    Caption = new QLabel(QStringLiteral("Név"), Panel);
+    Caption = new QLabel(QStringLiteral("&Név:"), Panel);
+    Caption->setBuddy(NameEdit);
     Active = new QCheckBox(Panel);
     Button = new QToolButton(NameEdit);
     DBProperties()->DockableControl = Panel;
@@ -153,8 +155,14 @@ TEST_F(DBDialog_MemTable, RequiredFieldStopsThePostAndEditorsAreMarked)
   EXPECT_FALSE(TzefRequiredFields::IsMarked(d->CityEdit));
   Type(d->NameEdit, QString());
   EXPECT_TRUE(Table.FieldByName(QStringLiteral("NEV")).IsNull());
+  d->CityEdit->setFocus();
+  // The refusal names the field by its editor's caption and puts the focus on the editor.
+  QString message;
+  orvena::test::AnswerMessage(QStringLiteral("OK"), &message);
   d->done(1);
   EXPECT_EQ(reported, QStringLiteral("NEV"));
+  EXPECT_EQ(message.toStdString(), "A(z) \"Név\" mező megadása kötelező!");
+  EXPECT_EQ(d->focusWidget(), d->NameEdit);
   EXPECT_TRUE(d->isVisible());
   EXPECT_EQ(Table.State(), TDataSetState::dsEdit);
   EXPECT_TRUE(d->DBProperties()->IsDataChangeEventEnabled());
@@ -166,6 +174,36 @@ TEST_F(DBDialog_MemTable, RequiredFieldStopsThePostAndEditorsAreMarked)
   const int remembered = TzefRequiredFields::RememberedCount();
   d.reset();
   EXPECT_LT(TzefRequiredFields::RememberedCount(), remembered); // freed editors leave the list
+}
+
+// A value the field refuses while it is being typed ("-" of a number) waits for the user to
+// leave the editor; only then is the refusal shown, once.
+TEST_F(DBDialog_MemTable, AHalfTypedValueIsJudgedWhenTheEditorIsLeft)
+{
+  TzefDBEdit id;
+  id.Bind(&Source, QStringLiteral("ID"));
+  QStringList shown;
+  QTimer watch; // any message while typing is a fault: recorded and closed
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+      if (auto *m = d->findChild<QLabel *>(QStringLiteral("Message"))) {
+        shown << m->text();
+        d->done(1);
+      }
+  });
+  watch.start(5);
+  Type(&id, QStringLiteral("-"));
+  EXPECT_TRUE(Table.FieldByName(QStringLiteral("ID")).IsNull()) << "no stale value while the text is refused";
+  EXPECT_EQ(id.text(), QStringLiteral("-"));
+  Type(&id, QStringLiteral("-5"));
+  EXPECT_EQ(Table.FieldByName(QStringLiteral("ID")).AsInteger(), -5);
+  Type(&id, QStringLiteral("-5x"));
+  EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+  emit id.editingFinished();
+  QApplication::processEvents();
+  EXPECT_EQ(shown.size(), 1) << "the refusal is shown once the editor is left";
+  EXPECT_EQ(id.text(), QString()) << "the editor shows the field again";
+  Table.Cancel();
 }
 
 TEST_F(DBDialog_MemTable, PostForNewRecordStartsTheNextOne)
