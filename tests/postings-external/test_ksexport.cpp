@@ -91,18 +91,24 @@ QByteArray bytesOf(const QString &AFileName)
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// One field of each kind the writer takes.
+std::vector<TDbfField> ProbaFields()
+{
+  return {{QStringLiteral("NEV"), TDbfFieldType::dftCharacter, 30, 0},
+          {QStringLiteral("OSSZEG"), TDbfFieldType::dftNumeric, 20, 4},
+          {QStringLiteral("DARAB"), TDbfFieldType::dftNumeric, 20, 0},
+          {QStringLiteral("NAP"), TDbfFieldType::dftDate, 0, 0},
+          {QStringLiteral("JEL"), TDbfFieldType::dftLogical, 0, 0},
+          {QStringLiteral("MEGJ"), TDbfFieldType::dftMemo, 0, 0}};
+}
+
 } // namespace
 
 TEST(DbfWriter, TablesReadBackByAnIndependentReaderWithEqualValues)
 {
   QTemporaryDir dir;
   const QString name = dir.filePath(QStringLiteral("PROBA.DBF"));
-  const std::vector<TDbfField> fields = {{QStringLiteral("NEV"), TDbfFieldType::dftCharacter, 30, 0},
-                                         {QStringLiteral("OSSZEG"), TDbfFieldType::dftNumeric, 20, 4},
-                                         {QStringLiteral("DARAB"), TDbfFieldType::dftNumeric, 20, 0},
-                                         {QStringLiteral("NAP"), TDbfFieldType::dftDate, 0, 0},
-                                         {QStringLiteral("JEL"), TDbfFieldType::dftLogical, 0, 0},
-                                         {QStringLiteral("MEGJ"), TDbfFieldType::dftMemo, 0, 0}};
+  const std::vector<TDbfField> fields = ProbaFields();
   // The previous table stays whole until the new one is committed.
   QFile old(name);
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -189,12 +195,7 @@ TEST(DbfReader, ReadsWhatTheWriterWroteSkipsDeletedRowsAndRefusesBrokenTables)
 {
   QTemporaryDir dir;
   const QString name = dir.filePath(QStringLiteral("OLVAS.DBF"));
-  const std::vector<TDbfField> fields = {{QStringLiteral("NEV"), TDbfFieldType::dftCharacter, 30, 0},
-                                         {QStringLiteral("OSSZEG"), TDbfFieldType::dftNumeric, 20, 4},
-                                         {QStringLiteral("DARAB"), TDbfFieldType::dftNumeric, 20, 0},
-                                         {QStringLiteral("NAP"), TDbfFieldType::dftDate, 0, 0},
-                                         {QStringLiteral("JEL"), TDbfFieldType::dftLogical, 0, 0},
-                                         {QStringLiteral("MEGJ"), TDbfFieldType::dftMemo, 0, 0}};
+  const std::vector<TDbfField> fields = ProbaFields();
   const QString longMemo = QStringLiteral("Őszi fúrógép ") + QString(700, u'x'); // over one memo block
   {
     TzefDbfWriter w(name, fields);
