@@ -114,12 +114,27 @@ void Tfrm_BASEDBDIALOG::FitToWorkArea(int AWorkAreaHeight)
   resize(width(), AWorkAreaHeight);
 }
 
+void Tfrm_BASEDBDIALOG::FitContentWidth(int AWorkAreaWidth)
+{
+  // The scroll area never scrolls sideways: the dialog is at least as wide as its content and
+  // its buttons need, as far as the work area allows.
+  const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
+  int content = pnl_CLIENT->minimumSizeHint().width();
+  if (FScroll->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+    content += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FScroll);
+  const int need = m.left() + m.right() + qMax(content, pnl_ButtonBase->minimumSizeHint().width());
+  if (width() < need)
+    resize(qMin(need, AWorkAreaWidth), height());
+}
+
 void Tfrm_BASEDBDIALOG::DoShow()
 {
   Tzefui_frm_BASEDBDIALOG::DoShow();
   if (!isWindow())
     return;
-  if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
+  if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
     FitToWorkArea(s->availableGeometry().height());
+    FitContentWidth(s->availableGeometry().width());
+  }
   CenterOnMainForm(this);
 }

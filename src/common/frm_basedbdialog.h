@@ -26,6 +26,8 @@ public:
   // height, a vertical scroll range of its designed height and, when needed, a lower
   // minimum height.
   void FitToWorkArea(int AWorkAreaHeight);
+  // Widens the dialog to what its content and buttons need, at most AWorkAreaWidth pixels.
+  void FitContentWidth(int AWorkAreaWidth);
   int VertScrollRange() const { return FVertScrollRange; }
   bool ScrollingOn() const { return FVertScrollRange > 0; }
 

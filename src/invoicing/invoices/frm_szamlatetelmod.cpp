@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -293,6 +294,13 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
     };
     lbl_MEGNEVEZES->setText(TSzamlaFejlecSzabalyok::MegnevezesCimke(kod("NYELV1_ID")));
     lbl_MEGNEVEZES_IDEGEN->setText(TSzamlaFejlecSzabalyok::MegnevezesCimke(kod("NYELV2_ID")));
+  }
+  // The lists take the row's width; a long warehouse or code name does not widen the dialog
+  // beyond its row (the full name shows in the open list).
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  for (QComboBox *c : ts_DEFAULT->findChildren<QComboBox *>()) {
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(8);
   }
   resize(560, 720);
   ApplyRules();

@@ -17,6 +17,9 @@
 #include <QApplication>
 #include <QScopeGuard>
 #include <QTest>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QToolButton>
 
 using invoicingtest::InvoiceDbTest;
@@ -506,6 +509,54 @@ TEST_F(SzamlaTetelTermek, ClassificationPickerOfTheIssueDateAndDelClears)
   EXPECT_TRUE(Tetel("BESOROLASIREND_ID").IsNull());
   d->btn_BESOROLASIREND->click();
   EXPECT_EQ(calls.size(), 2);
+  d->done(0);
+}
+
+} // namespace
+
+namespace {
+
+// Every editor the user sees lies whole inside the dialog at the size it opens with, also when a
+// warehouse and a cost code carry long names: nothing is cut at the right edge.
+TEST_F(SzamlaTetelTermek, EveryVisibleEditorLiesInsideTheDialogAtItsOpeningSize)
+{
+  AddRaktar("Központi raktár, a hátsó udvar rakodórámpájánál");
+  Controller->ExecSQL(QStringLiteral("insert into GYUJTOKODOK (GYUJTOKOD_ID, CEG_ID, TIPUS, GYUJTOKOD, MEGNEVEZES) values "
+                                     "(901, %1, 2, 'K-901', 'Költséghely a második emeleti irodaház keleti szárnyában')")
+                          .arg(FirmID));
+  std::unique_ptr<Tfrm_SZAMLATETELMOD> d = Tfrm_SZAMLATETELMOD::Create(nullptr, *M, true);
+  d->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+  QCoreApplication::processEvents();
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty())
+    d->grab().save(keep + QStringLiteral("/szamla-tetel.png"));
+  // The columns of a widget that its ancestors up to the dialog leave visible (rows below a
+  // scrolled edge are the vertical scroll's business).
+  const auto seenColumns = [&](QWidget *AWidget) {
+    int left = AWidget->mapTo(d.get(), QPoint(0, 0)).x(), right = left + AWidget->width() - 1;
+    for (QWidget *p = AWidget->parentWidget(); p; p = p == d.get() ? nullptr : p->parentWidget()) {
+      const int x = p == d.get() ? 0 : p->mapTo(d.get(), QPoint(0, 0)).x();
+      left = qMax(left, x);
+      right = qMin(right, x + p->width() - 1);
+    }
+    return std::pair{left, right};
+  };
+  int checked = 0;
+  for (QWidget *w : d->findChildren<QWidget *>()) {
+    if (!w->isVisibleTo(d.get()) || !(qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+                                      qobject_cast<QAbstractButton *>(w) || qobject_cast<QPlainTextEdit *>(w) ||
+                                      qobject_cast<QTextEdit *>(w)))
+      continue;
+    if (qobject_cast<QLineEdit *>(w) && qobject_cast<QComboBox *>(w->parentWidget()))
+      continue; // a combo's own line editor
+    const int left = w->mapTo(d.get(), QPoint(0, 0)).x(), right = left + w->width() - 1;
+    const auto [seenLeft, seenRight] = seenColumns(w);
+    EXPECT_TRUE(seenLeft == left && seenRight == right)
+        << w->objectName().toStdString() << " " << w->metaObject()->className() << ": x " << left << ".." << right
+        << ", seen " << seenLeft << ".." << seenRight << " of dialog width " << d->width();
+    ++checked;
+  }
+  EXPECT_GE(checked, 20);
   d->done(0);
 }
 
