@@ -105,6 +105,11 @@ bool TzefuiDBDialogProperties::PostQuestion()
 {
   if (!FDBOptions.Contains(TzefuiDBOption::dudQuestionOnPost))
     return true;
+  // A dialog that stored its data itself (a save-and-close button) has nothing left to
+  // post: its close does not ask a second time.
+  if (!FDataSets.empty() &&
+      std::none_of(FDataSets.begin(), FDataSets.end(), [](const TzefDataSet *ADS) { return ADS->IsEditing(); }))
+    return true;
   QString question = QStringLiteral("Valóban rögzíti az adatokat?");
   if (OnPostQuestion)
     OnPostQuestion(this, question);

@@ -17,6 +17,7 @@
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -177,6 +178,52 @@ TEST_F(PenztarbizonylatWindow, AVoucherWrittenThroughTheEditorIsClosedAndListed)
   EXPECT_FALSE(w->a_CLOSE->isEnabled());
   EXPECT_TRUE(w->a_PRINT->isEnabled());
   EXPECT_TRUE(w->a_REORDER->isEnabled());
+}
+
+// "Rögzít és BEZÁR" asks its one question (the module's, with the total's warning) and
+// closes: the dialog's close finds nothing left to post and does not ask again.
+TEST_F(PenztarbizonylatWindow, SaveAndCloseAsksOnce)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int penztar = AddPenztar(QStringLiteral("01"), 1, "0");
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
+  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  ASSERT_NE(dm, nullptr);
+  Answer(*dm);
+  dm->LastPenztarID = Variant(penztar);
+  dm->IranyAllapot = THPDirectionState::dsBeveteli;
+  dm->uds_PENZTARBIZONYLAT()->Append();
+  dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Kiss Anna"));
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
+  int hivas = 0;
+  Tfrm_PENZTARBIZONYLATMOD::ItemDialog() = [&](QWidget *, const THPTetelKeres &, THPTetelBevitel &T) {
+    if (hivas++ > 0)
+      return false;
+    T.GazdEsemID = Variant(EsemenyID);
+    T.GazdEsem = Variant(QStringLiteral("Áru eladás"));
+    T.Osszeg = C("4500");
+    return true;
+  };
+  ed->a_NEWTETEL->trigger();
+  ASSERT_EQ(dm->uds_HPTETELGAZDESEMCSOPORT()->RecordCount(), 1);
+  // Any further question box is counted and declined (a decline would keep the dialog open).
+  QStringList others;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto *m = qobject_cast<QDialog *>(QApplication::activeModalWidget()); m && m != ed.get()) {
+      others << m->windowTitle();
+      m->reject();
+    }
+  });
+  watch.start(20);
+  Answers = {true};
+  EXPECT_TRUE(ed->OkAndClose());
+  watch.stop();
+  EXPECT_TRUE(Answers.isEmpty()) << "the module's question was asked";
+  EXPECT_TRUE(others.isEmpty()) << others.join(u'|').toStdString();
+  EXPECT_EQ(ed->result(), int(QDialog::Accepted));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from PENZTARBIZONYLATOK where PENZTAR_ID = %1").arg(penztar)), 1);
 }
 
 TEST_F(PenztarbizonylatWindow, EditorFieldRulesFollowTheDeskAndTheRecordingMode)
