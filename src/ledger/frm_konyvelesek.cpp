@@ -8,6 +8,7 @@
 #include "registers/registerui.h"
 #include "registers/registerwindowsetup.h"
 #include "shell/businessyear.h"
+#include "shell/dm_skins.h"
 
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
@@ -17,6 +18,7 @@
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
+#include "zef/ui/zeflookandfeelutils.h"
 #include "zef/ui/zefmessageform.h"
 #include "zef/ui/zeftaskcontentproperties.h"
 #include "zef/ui/zeftaskdialog.h"
@@ -28,6 +30,9 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDate>
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableView>
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
@@ -106,6 +111,22 @@ const TOszlop kOszlopok[] = {
 };
 
 int intOf(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty() ? 0 : AValue.AsInteger(); }
+
+// The delete warning's colour under the skin in use.
+QColor warningColor()
+{
+  const bool shellSkin = dm_Skins && dm_Skins->CurrentPainter();
+  const bool active = shellSkin || zef::TzefLookAndFeelUtils::IsSkinActive();
+  QString name;
+  if (shellSkin)
+    name = dm_Skins->CurrentSkinName();
+  else if (zef::IzefSkin *skin = zef::TzefLookAndFeelUtils::ActiveSkin())
+    name = skin->Name();
+  QColor critical = zef::TzefLookAndFeelUtils::GetCommonColor(zef::TzefCommonSkinColor::cscCritical);
+  if (!critical.isValid() && shellSkin)
+    critical = dm_Skins->GetSkinElementColor(QStringLiteral("Critical"), QColor());
+  return TKonyvelesListaSzabalyok::TorlesWarningColor(active, name, critical);
+}
 } // namespace
 
 Tfrm_CUSTOMKONYVELESEK::Tfrm_CUSTOMKONYVELESEK(QWidget *AOwner, TKonyvelesClass AClass)
@@ -363,6 +384,11 @@ Tfrm_CUSTOMKONYVELESEK::Tfrm_CUSTOMKONYVELESEK(QWidget *AOwner, TKonyvelesClass 
       }
     AEnabled = AEnabled && !st.YearClosed;
   };
+  // The currency of the amount goes into an export beside it.
+  DBProperties()->OnBeforeExport = [this](zef::TzefuiDBClientProperties *) { ShowCurrencyForExport(true); };
+  DBProperties()->OnAfterExport = [this](zef::TzefuiDBClientProperties *) { ShowCurrencyForExport(false); };
+  // A double click on the button bar shows the current entry.
+  pnl_ButtonBase->installEventFilter(this);
   if (zef::TzefDBRefreshManager *rm = BusinessYear().RefreshManager()) {
     FYearEvent = rm->RegisterEvent(QStringLiteral("UZLETIEVEK"), [this] {
       QTimer::singleShot(0, this, [this] { UpdateActions(); });
@@ -473,6 +499,41 @@ void Tfrm_CUSTOMKONYVELESEK::Loaded()
   UpdateActions();
 }
 
+bool Tfrm_CUSTOMKONYVELESEK::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+  if (AWatched == pnl_ButtonBase && AEvent->type() == QEvent::MouseButtonDblClick) {
+    ViewCurrent();
+    return true;
+  }
+  return Tfrm_EBASEDBCLIENTSIMPLE::eventFilter(AWatched, AEvent);
+}
+
+void Tfrm_CUSTOMKONYVELESEK::ViewCurrent()
+{
+  if (!FLista || !FLista->Allapot().HasRow)
+    return;
+  if (!EditorRegistered()) {
+    Message(EditorNotAvailableText());
+    return;
+  }
+  Run([this] { seg_KONYVELESEK->View(); });
+}
+
+void Tfrm_CUSTOMKONYVELESEK::ShowCurrencyForExport(bool AOn)
+{
+  const int dev = gr_DBCLIENT->ColumnByName(QStringLiteral("DEVIZANEM"));
+  if (dev < 0)
+    return;
+  if (AOn)
+    if (const int brutto = gr_DBCLIENT->ColumnByName(QStringLiteral("BRUTTO")); brutto >= 0) {
+      QHeaderView *h = gr_DBCLIENT->View()->horizontalHeader();
+      const int from = h->visualIndex(dev), after = h->visualIndex(brutto);
+      h->moveSection(from, from < after ? after : after + 1);
+    }
+  gr_DBCLIENT->Model()->Columns()[size_t(dev)].Visible = AOn;
+  gr_DBCLIENT->ColumnsChanged();
+}
+
 void Tfrm_CUSTOMKONYVELESEK::PressDayFilter(const QString &AButtonName)
 {
   if (auto *a = tb_Szures->findChild<QAction *>(AButtonName)) {
@@ -549,7 +610,7 @@ bool Tfrm_CUSTOMKONYVELESEK::TorlesOkaDialog(const QString &AInstruction, QStrin
   auto *text = td.Contents().Add<zef::TzefTextContentProperties>(QStringLiteral("WarningText"));
   text->Text = warning;
   text->Font.Font.setBold(true);
-  text->Font.Color = QColor(0xFF, 0, 0);
+  text->Font.Color = warningColor();
   if (td.Execute() != zef::mr::mrYes)
     return false;
   ATorlesOka = memo->Value;
@@ -560,6 +621,23 @@ Tfrm_KONYVELESEK::Tfrm_KONYVELESEK(QWidget *AOwner) : Tfrm_CUSTOMKONYVELESEK(AOw
 {
   setObjectName(QStringLiteral("frm_KONYVELESEK"));
   setWindowTitle(QStringLiteral("Könyvelések"));
+}
+
+void Tfrm_KONYVELESEK::OpenKonyveles(int AKonyvelesID)
+{
+  if (!zef::zefuiModules().GetItemByName(QStringLiteral("Tfrm_KONYVELESMOD"))) {
+    zef::ShowMessageOK(EditorNotAvailableText(), zef::TzefDialogKind::dkInformation);
+    return;
+  }
+  try {
+    zef::Tzefui_frm_BASEDBCLIENT::CreateDirectMode(QStringLiteral("Tfrm_KONYVELESEK"), QStringLiteral("KONYVELESEK"),
+                                                   zef::TzefuiEditDirectMode::edmEdit,
+                                                   QStringLiteral("K.KONYVELES_ID = :KONYVELES_ID"),
+                                                   {QStringLiteral("KONYVELES_ID")}, {Variant(AKonyvelesID)});
+  } catch (const zef::EAbort &) {
+  } catch (const zef::Exception &e) {
+    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+  }
 }
 
 Tfrm_ELOROGZITESEK::Tfrm_ELOROGZITESEK(QWidget *AOwner) : Tfrm_CUSTOMKONYVELESEK(AOwner, TKonyvelesClass::kcElorogzites)

@@ -72,8 +72,15 @@ public:
   static bool TorlesOkaDialog(const QString &AInstruction, QString &ATorlesOka);
   // The entry editor, when one is registered; else the "not available" message.
   static QString EditorNotAvailableText();
+  // The current entry in the editor in view mode (a double click on the button bar).
+  void ViewCurrent();
+  // Before an export the currency column stands right after the amount and is shown;
+  // afterwards it is hidden again.
+  void ShowCurrencyForExport(bool AOn);
 
 protected:
+  bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
   Tfrm_CUSTOMKONYVELESEK(QWidget *AOwner, TKonyvelesClass AClass);
 
 private:
@@ -93,6 +100,8 @@ class Tfrm_KONYVELESEK : public Tfrm_CUSTOMKONYVELESEK
 public:
   static constexpr int RightCode = 711;
   explicit Tfrm_KONYVELESEK(QWidget *AOwner = nullptr);
+  // Opens the entries list directly on one entry in its editor; problems are shown.
+  static void OpenKonyveles(int AKonyvelesID);
 };
 
 class Tfrm_ELOROGZITESEK : public Tfrm_CUSTOMKONYVELESEK

@@ -1,5 +1,7 @@
 #include "frm_zaras.h"
 
+#include "frm_konyvelesek.h"
+
 #include "common/appconfig.h"
 #include "common/firmconfig.h"
 #include "shell/businessyear.h"
@@ -215,7 +217,7 @@ void Tfrm_ZarasMod::done(int AResult)
 
 // ---- Tfrm_Zaras ----
 
-std::function<void(int)> Tfrm_Zaras::OpenKonyveles;
+std::function<void(int)> Tfrm_Zaras::OpenKonyveles = &Tfrm_KONYVELESEK::OpenKonyveles;
 
 Tfrm_Zaras::Tfrm_Zaras(QWidget *AOwner) : zef::Tzefui_frm_BASE(AOwner)
 {

@@ -62,7 +62,7 @@ public:
   void ReopenList();
   void Insert();
   void Delete();
-  // Opens the ledger list on one entry (the ledger list window when the program has it).
+  // Opens the entries list on one entry in its editor (a click on a document number).
   static std::function<void(int AKonyvelesID)> OpenKonyveles;
   std::function<bool(const QString &)> Question;
   int UzletievID = 0;

@@ -91,6 +91,22 @@ QString TKonyvelesListaMuveletek::TorlesOkaPrompt()
 {
   return QStringLiteral("Kérem adja meg a törlés okát, amennyiben azt el szeretné tárolni!");
 }
+QColor TKonyvelesListaSzabalyok::TorlesWarningColor(bool ASkinActive, const QString &ASkinName,
+                                                   const QColor &ACritical)
+{
+  const QColor red(0xFF, 0x00, 0x00);
+  if (!ASkinActive)
+    return red;
+  const auto is = [&ASkinName](const char *AName) {
+    return ASkinName.compare(QLatin1String(AName), Qt::CaseInsensitive) == 0;
+  };
+  if (is("MetropolisDark"))
+    return QColor(0xFF, 0x00, 0x90);
+  if (is("Office2010Black") || is("Office2016Dark"))
+    return QColor(0xFE, 0x82, 0x8E);
+  return ACritical.isValid() ? ACritical : red;
+}
+
 QString TKonyvelesListaMuveletek::TorlesWarningText()
 {
   return QStringLiteral("Egy naplósorszám alatt könyvelt gazdasági eseményekből\r\naz egyedi törlés csak a könyvelés "

@@ -8,6 +8,7 @@
 
 #include "common/common_selector.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -36,6 +37,10 @@ public:
   static QString EditCaption(const TKonyvelesListaAllapot &AState);
   // The editor opens in view mode exactly while the year is closed.
   static bool EditOpensReadOnly(const TKonyvelesListaAllapot &AState) { return AState.YearClosed; }
+  // The colour of the delete dialog's warning: pure red without a skin; under a skin its
+  // fixed colour for the dark skins, else the skin's critical colour (ACritical, invalid
+  // when the skin has none: red again).
+  static QColor TorlesWarningColor(bool ASkinActive, const QString &ASkinName, const QColor &ACritical);
 };
 
 // The day-filter buttons of the list: name ("lb_" + condition), caption, hint.

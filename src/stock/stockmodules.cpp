@@ -20,18 +20,13 @@
 #include "zef/ui/zefuimodules.h"
 
 namespace {
-template <class T>
-void registerWindow(const char *AAction, int ARightCode)
-{
-  zef::TzefuiModules &modules = zef::zefuiModules();
-  if (!modules.GetItemByName(QString::fromLatin1(T::staticMetaObject.className())))
-    modules.RegisterModule<T>(*AAction ? QString::fromLatin1(AAction) : QString(), ARightCode);
-}
+using zef::ZefuiRegisterModuleOnce;
+
 template <class T>
 void registerList(TSzallevClass AClass)
 {
   const TKeszletLista &l = TKeszletListaSzabalyok::Lista(AClass);
-  registerWindow<T>(l.Action, l.Right);
+  ZefuiRegisterModuleOnce<T>(l.Action, l.Right);
 }
 } // namespace
 
@@ -43,9 +38,7 @@ void TStockModules::Install()
   installed = true;
   // The kind of the next instance is read by its creation, so a list window that makes
   // the module by class name sets NextFilter_SzallevClass first.
-  zef::TzefuiModules &modules = zef::zefuiModules();
-  if (!modules.GetItemByName(QString::fromLatin1(Tdm_KESZLET::staticMetaObject.className())))
-    modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_KESZLET>(), &dm_KESZLET);
+  zef::ZefuiRegisterDataModuleOnce<Tdm_KESZLET>(&dm_KESZLET);
   // The valuation report ("FIFO") values the stock through the database before it reads it.
   TKeszletErtekeles::InstallReportHook();
 
@@ -62,24 +55,23 @@ void TStockModules::Install()
   registerList<Tfrm_EGYEBTERMEKMOZGASOKBE>(TSzallevClass::scEgyebTermekmozgasBe);
   registerList<Tfrm_EGYEBTERMEKMOZGASOKKI>(TSzallevClass::scEgyebTermekmozgasKi);
   // Their document and item dialogs, opened by the lists' segments (no right of their own).
-  registerWindow<Tfrm_KESZLETMOD>("", zef::ZefuiNoRightCheck);
-  registerWindow<Tfrm_KESZLETMOD_SZAMLA>("", zef::ZefuiNoRightCheck);
-  registerWindow<Tfrm_KeszletMod_Bevetelezes>("", zef::ZefuiNoRightCheck);
-  registerWindow<Tfrm_KESZLETTETELMOD_RAKTAR>("", zef::ZefuiNoRightCheck);
-  registerWindow<Tfrm_KESZLETTETELMOD_AR>("", zef::ZefuiNoRightCheck);
-  registerWindow<Tfrm_KESZLETTETELMOD_KEDVEZ>("", zef::ZefuiNoRightCheck);
-  registerWindow<Tfrm_KESZLETTETELMOD_SZALLEV>("", zef::ZefuiNoRightCheck);
+  ZefuiRegisterModuleOnce<Tfrm_KESZLETMOD>("", zef::ZefuiNoRightCheck);
+  ZefuiRegisterModuleOnce<Tfrm_KESZLETMOD_SZAMLA>("", zef::ZefuiNoRightCheck);
+  ZefuiRegisterModuleOnce<Tfrm_KeszletMod_Bevetelezes>("", zef::ZefuiNoRightCheck);
+  ZefuiRegisterModuleOnce<Tfrm_KESZLETTETELMOD_RAKTAR>("", zef::ZefuiNoRightCheck);
+  ZefuiRegisterModuleOnce<Tfrm_KESZLETTETELMOD_AR>("", zef::ZefuiNoRightCheck);
+  ZefuiRegisterModuleOnce<Tfrm_KESZLETTETELMOD_KEDVEZ>("", zef::ZefuiNoRightCheck);
+  ZefuiRegisterModuleOnce<Tfrm_KESZLETTETELMOD_SZALLEV>("", zef::ZefuiNoRightCheck);
 
   // Inventory counts.
-  if (!modules.GetItemByName(QString::fromLatin1(Tdm_LELTARAK::staticMetaObject.className())))
-    modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_LELTARAK>(), &dm_LELTARAK);
-  registerWindow<Tfrm_LELTARAK>("a_KESZ_LELTARAK", Tdm_LELTARAK::RightCode);
-  registerWindow<Tfrm_LELTARMOD>("", zef::ZefuiNoRightCheck);
-  registerWindow<Tfrm_LELTARTETELMOD>("", zef::ZefuiNoRightCheck);
+  zef::ZefuiRegisterDataModuleOnce<Tdm_LELTARAK>(&dm_LELTARAK);
+  ZefuiRegisterModuleOnce<Tfrm_LELTARAK>("a_KESZ_LELTARAK", Tdm_LELTARAK::RightCode);
+  ZefuiRegisterModuleOnce<Tfrm_LELTARMOD>("", zef::ZefuiNoRightCheck);
+  ZefuiRegisterModuleOnce<Tfrm_LELTARTETELMOD>("", zef::ZefuiNoRightCheck);
 
   // The stock monitor: the main window docks it in its side bar and reopens it after every
   // login and firm selection.
-  registerWindow<Tfrm_KESZLETMONITOR>("", zef::ZefuiNoRightCheck);
+  ZefuiRegisterModuleOnce<Tfrm_KESZLETMONITOR>("", zef::ZefuiNoRightCheck);
   TMainWindowHooks &hooks = MainWindowHooks();
   hooks.StockMonitorReopen = [] {
     if (Tfrm_KESZLETMONITOR *m = Tfrm_KESZLETMONITOR::Instance())

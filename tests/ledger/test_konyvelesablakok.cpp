@@ -1,17 +1,30 @@
 // The two list windows made by the framework on a small ledger: each shows its own commands,
 // the day filters choose the rows, the pre-recordings' status menu lists the register, and
-// a delete from the window goes through the list's rules.
+// a delete from the window goes through the list's rules; the editor opens from the button
+// bar and from a closing's document number; an export carries the currency.
 #include "ledgertestdb.h"
 
 #include "ledger/frm_konyvelesek.h"
+#include "ledger/frm_zaras.h"
 #include "ledger/ledgermodules.h"
 
 #include "common/commonwindowtest.h"
 #include "common/firmconfig.h"
 #include "zef/database/zeffiredacquery.h"
+#include "zef/ui/uimodaltest.h"
 #include "zef/ui/zefui_frm_base_create.h"
+#include "zef/ui/zefui_frm_basedbdialog.h"
+#include "zef/ui/zefgrid.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -20,6 +33,28 @@ namespace {
 
 using namespace ledgertest;
 using zef::Variant;
+
+// Stands in for the entry editor: notes the mode and the entry it was opened on, then
+// closes with Cancel.
+class TFakeKonyvelesMod : public QDialog
+{
+  Q_OBJECT
+public:
+  struct TOpened
+  {
+    zef::TzefuiDialogMode Mode;
+    int KonyvelesID;
+  };
+  static inline std::vector<TOpened> Opened;
+  explicit TFakeKonyvelesMod(QWidget *AParent = nullptr) : QDialog(AParent)
+  {
+    int id = 0;
+    if (auto *dm = qobject_cast<Tdm_KONYVELESLISTA *>(zef::ZefuiNextDataModule))
+      id = dm->Module().uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger();
+    Opened.push_back({zef::ZefuiNextDialogMode, id});
+    QTimer::singleShot(0, this, &QDialog::reject);
+  }
+};
 
 class KonyvelesAblakTest : public LedgerDbTest
 {
@@ -133,4 +168,88 @@ TEST_F(KonyvelesAblakTest, EachListShowsItsRowsAndCommands)
   EXPECT_EQ(LedgerDbTest::Int(QStringLiteral("select count(*) from KONYVELESEK")), fin);
 }
 
+TEST_F(KonyvelesAblakTest, TheEditorOpensFromTheButtonBarAndFromAClosingsDocumentNumber)
+{
+  const int e = AddEntry(Naplo[0], false, S("E-1"), General());
+  const int other = AddEntry(Naplo[0], false, S("E-2"), General());
+  Exec(QStringLiteral("insert into FK_ZARAS (ID, CEG_ID, UZLETIEV_ID, DATUMTOL, DATUMIG, KONYV_DATUM, TELJES_EV_ZARAS, "
+                      "KONYV_ZARAS_ID) values (1, %1, %2, current_date, current_date, current_date, 1, %3)")
+           .arg(FirmID)
+           .arg(UzletievID)
+           .arg(e)
+           .toUtf8()
+           .constData());
+
+  // Without an editor a double click on the bar says so.
+  {
+    auto w = Window<Tfrm_KONYVELESEK>();
+    ASSERT_EQ(w->DataModule()->uds_Konyvelesek()->RecordCount(), 2);
+    QTest::mouseDClick(w->pnl_ButtonBase, Qt::LeftButton);
+    EXPECT_EQ(Messages, QStringList{Tfrm_CUSTOMKONYVELESEK::EditorNotAvailableText()});
+  }
+
+  zef::TzefuiModules &modules = zef::zefuiModules();
+  const int registered = modules.Count();
+  modules.RegisterModule(zef::ZefuiModuleClassOf<TFakeKonyvelesMod>(), QString(), zef::ZefuiNoRightCheck,
+                         QStringLiteral("Tfrm_KONYVELESMOD"), true);
+  TFakeKonyvelesMod::Opened.clear();
+  {
+    // The bar opens the current entry in view mode.
+    auto w = Window<Tfrm_KONYVELESEK>();
+    zef::TzefDataSet &k = *w->DataModule()->uds_Konyvelesek();
+    ASSERT_TRUE(k.Locate(QStringLiteral("KONYVELES_ID"), Variant(other)));
+    QTest::mouseDClick(w->pnl_ButtonBase, Qt::LeftButton);
+    ASSERT_EQ(TFakeKonyvelesMod::Opened.size(), 1u);
+    EXPECT_EQ(TFakeKonyvelesMod::Opened[0].Mode, zef::TzefuiDialogMode::dmView);
+    EXPECT_EQ(TFakeKonyvelesMod::Opened[0].KonyvelesID, other);
+  }
+  {
+    // The closing list: the balance-closing column holds the step's document number as a
+    // link, and a click opens the entries list on that entry in edit mode.
+    auto z = zef::ZefuiCreateForm<Tfrm_Zaras>();
+    z->UzletievID = UzletievID;
+    z->ReopenList();
+    ASSERT_EQ(z->grd_ZARAS->rowCount(), 1);
+    const int col = 7; // "Mérleg zárás"
+    ASSERT_EQ(z->grd_ZARAS->item(0, col)->text(), QStringLiteral("mérleg_zárása"));
+    emit z->grd_ZARAS->cellClicked(0, col - 1); // an empty step: nothing opens
+    EXPECT_EQ(TFakeKonyvelesMod::Opened.size(), 1u);
+    emit z->grd_ZARAS->cellClicked(0, col);
+    ASSERT_EQ(TFakeKonyvelesMod::Opened.size(), 2u);
+    EXPECT_EQ(TFakeKonyvelesMod::Opened[1].Mode, zef::TzefuiDialogMode::dmEdit);
+    EXPECT_EQ(TFakeKonyvelesMod::Opened[1].KonyvelesID, e);
+  }
+  modules.TruncateTo(registered);
+}
+
+TEST_F(KonyvelesAblakTest, AnExportShowsTheCurrencyRightAfterTheAmount)
+{
+  AddEntry(Naplo[0], false, S("E-1"), General());
+  auto w = Window<Tfrm_KONYVELESEK>();
+  zef::TzefGrid &g = *w->gr_DBCLIENT;
+  const int dev = g.ColumnByName(QStringLiteral("DEVIZANEM")), brutto = g.ColumnByName(QStringLiteral("BRUTTO"));
+  ASSERT_GE(dev, 0);
+  EXPECT_FALSE(g.VisibleColumns().contains(dev));
+  // The user moved the currency away from the amount.
+  QHeaderView *h = g.View()->horizontalHeader();
+  h->moveSection(h->visualIndex(dev), 0);
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("konyvelesek.csv"));
+  orvena::test::AnswerMessage(QStringLiteral("No"));
+  w->DBProperties()->Export(zef::TzefuiExportKind::ekCSV, file);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList header = QString::fromUtf8(f.readLine()).trimmed().split(u';');
+  const qsizetype amount = header.indexOf(QStringLiteral("Összeg"));
+  ASSERT_GE(amount, 0) << header.join(u'|').toStdString();
+  EXPECT_EQ(header.value(amount + 1), QStringLiteral("Dev."));
+  EXPECT_EQ(header.count(QStringLiteral("Dev.")), 1);
+  // Hidden again afterwards, and right after the amount from now on.
+  EXPECT_FALSE(g.VisibleColumns().contains(dev));
+  EXPECT_EQ(h->visualIndex(dev), h->visualIndex(brutto) + 1);
+}
+
 } // namespace
+
+#include "test_konyvelesablakok.moc"

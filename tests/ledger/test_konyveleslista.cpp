@@ -85,6 +85,29 @@ TEST(KonyvelesListaSzabalyok, WhatIsEnabledInWhichState)
   EXPECT_TRUE(TKonyvelesListaSzabalyok::EditOpensReadOnly(closed));
 }
 
+TEST(KonyvelesListaSzabalyok, TheDeleteWarningColourFollowsTheSkin)
+{
+  const QColor red(0xFF, 0, 0), pink(0xFF, 0x00, 0x90), rose(0xFE, 0x82, 0x8E), critical(0xC0, 0x10, 0x20);
+  const struct
+  {
+    bool Active;
+    const char *Skin;
+    QColor Critical, Expected;
+  } cases[] = {
+      {false, "", critical, red},               // no skin: pure red, whatever the colours say
+      {false, "MetropolisDark", critical, red}, // a name without an active skin counts nothing
+      {true, "MetropolisDark", critical, pink},
+      {true, "Office2010Black", critical, rose},
+      {true, "Office2016Dark", critical, rose},
+      {true, "office2016dark", QColor(), rose},
+      {true, "Sötét", critical, critical},      // any other skin: its critical colour
+      {true, "Világos", QColor(), red},         // a skin without one: red again
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(TKonyvelesListaSzabalyok::TorlesWarningColor(c.Active, QString::fromUtf8(c.Skin), c.Critical), c.Expected)
+        << c.Active << " " << c.Skin;
+}
+
 TEST(KonyvelesListaSzabalyok, TheDayFilterButtons)
 {
   const QList<TKonyvelesNapSzuro> b = TKonyvelesListaMuveletek::NapSzurok(3);

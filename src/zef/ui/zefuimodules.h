@@ -116,3 +116,26 @@ zef::TzefuiModuleClass zef::ZefuiModuleClassOf()
 {
   return {&T::staticMetaObject, [] { return std::unique_ptr<QWidget>(ZefuiCreateForm<T>()); }};
 }
+
+namespace zef {
+
+// Registers a window class under its class name unless it is registered already: the
+// main window command that opens it (empty: none) and the right it asks.
+template <class T>
+void ZefuiRegisterModuleOnce(const char *AActionName, int32_t ARightCode)
+{
+  TzefuiModules &modules = zefuiModules();
+  if (!modules.GetItemByName(QString::fromLatin1(T::staticMetaObject.className())))
+    modules.RegisterModule<T>(*AActionName ? QString::fromLatin1(AActionName) : QString(), ARightCode);
+}
+
+// The same for a data module with its instance variable.
+template <class T>
+void ZefuiRegisterDataModuleOnce(PzefuiDataModulePtr AInstance)
+{
+  TzefuiModules &modules = zefuiModules();
+  if (!modules.GetItemByName(QString::fromLatin1(T::staticMetaObject.className())))
+    modules.RegisterDataModule(ZefuiDataModuleClassOf<T>(), AInstance);
+}
+
+} // namespace zef
