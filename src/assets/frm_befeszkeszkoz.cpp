@@ -14,9 +14,11 @@
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 #include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuimodules.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -49,7 +51,26 @@ QString BefeszkKonyvelveText(int AKonyvelve, bool AElorogzites)
   return QString();
 }
 
+QIcon BefeszkTickIcon() { return QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton); }
+
+QIcon BefeszkInactiveIcon() { return QApplication::style()->standardIcon(QStyle::SP_TrashIcon); }
+
 namespace {
+
+// The asset list's flag columns: the icon alone, in the middle of the cell.
+class TBefeszkFlagDelegate : public QStyledItemDelegate
+{
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+  void initStyleOption(QStyleOptionViewItem *AOption, const QModelIndex &AIndex) const override
+  {
+    QStyledItemDelegate::initStyleOption(AOption, AIndex);
+    AOption->decorationAlignment = Qt::AlignCenter;
+    AOption->displayAlignment = Qt::AlignCenter;
+  }
+};
 
 // The history grid's looks: the direction as an icon, the posting state in words and as a
 // link where a ledger line stands behind it, the styles of carried-over rows, of items
@@ -302,7 +323,56 @@ Tfrm_BefeszkEszkoz::Tfrm_BefeszkEszkoz(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMP
     gr_DBCLIENT->Column(gr_DBCLIENT->ColumnByName(QStringLiteral("TOROLT"))).Visible = AOn;
     gr_DBCLIENT->ColumnsChanged();
   });
+  SetupFlagColumns();
   BuildDetail();
+}
+
+void Tfrm_BefeszkEszkoz::SetupFlagColumns()
+{
+  // The activation date and the flags show as a tick when set, the inactivated flag as its
+  // own mark; their cells carry no text. The activation date stays readable as the hint.
+  static const QStringList ticks = {QStringLiteral("AKTIVALVA"), QStringLiteral("CSOPORTOS_ESZKOZ_JEL"),
+                                    QStringLiteral("KISVALLALKOZO_JEL"), QStringLiteral("ATHOZOTT")};
+  zef::TzefGridModel *model = gr_DBCLIENT->Model();
+  auto field = [this](int AColumn) {
+    return AColumn >= 0 && AColumn < gr_DBCLIENT->ColumnCount() ? gr_DBCLIENT->Column(AColumn).FieldName : QString();
+  };
+  auto value = [model](int ADataIndex, const QString &AField) {
+    zef::TzefDataSet *ds = model->DataSet();
+    const zef::TzefField *f = ds && ds->Active() ? ds->FindField(AField) : nullptr;
+    return f && ADataIndex >= 0 ? ds->ViewValue(ADataIndex, f->Index()) : Variant::Null();
+  };
+  auto isSet = [](const QString &AField, const Variant &AValue) {
+    if (AValue.IsNull() || AValue.IsEmpty())
+      return false;
+    return AField == QLatin1String("AKTIVALVA") || AValue.AsInteger() != 0;
+  };
+  model->OnGetCellLook = [model, field, value, isSet, next = model->OnGetCellLook](int ADataIndex, int AColumn,
+                                                                           int ARole) -> QVariant {
+    const QString name = field(AColumn);
+    const bool flag = name == QLatin1String("TOROLT") || ticks.contains(name);
+    if (flag && ARole == Qt::DecorationRole) {
+      if (!isSet(name, value(ADataIndex, name)))
+        return {};
+      return name == QLatin1String("TOROLT") ? BefeszkInactiveIcon() : BefeszkTickIcon();
+    }
+    if (name == QLatin1String("AKTIVALVA") && ARole == Qt::ToolTipRole) {
+      const Variant v = value(ADataIndex, name);
+      if (isSet(name, v))
+        return model->FormatCell(AColumn, v);
+    }
+    return next ? next(ADataIndex, AColumn, ARole) : QVariant();
+  };
+  model->OnGetDisplayText = [field, next = model->OnGetDisplayText](int ADataIndex, int AColumn) -> QVariant {
+    const QString name = field(AColumn);
+    if (name == QLatin1String("TOROLT") || ticks.contains(name))
+      return QString();
+    return next ? next(ADataIndex, AColumn) : QVariant();
+  };
+  auto *centred = new TBefeszkFlagDelegate(gr_DBCLIENT->View());
+  for (const QString &name : ticks + QStringList{QStringLiteral("TOROLT")})
+    if (const int col = gr_DBCLIENT->ColumnByName(name); col >= 0)
+      gr_DBCLIENT->View()->setItemDelegateForColumn(col, centred);
 }
 
 void Tfrm_BefeszkEszkoz::RegisterModule()

@@ -24,6 +24,10 @@ class QLineSeries;
 
 // The text of a history item's posting state (1 carried over, 2 posted or pre-recorded).
 QString BefeszkKonyvelveText(int AKonyvelve, bool AElorogzites);
+// The asset list's flag icons: the tick of a set flag (activated, group asset,
+// small-enterprise, carried over) and the mark of an inactivated asset.
+QIcon BefeszkTickIcon();
+QIcon BefeszkInactiveIcon();
 
 class Tfrm_BefeszkEszkoz : public Tfrm_EBASEDBCLIENTSIMPLE
 {
@@ -81,6 +85,7 @@ public:
 
 private:
   void BuildDetail();
+  void SetupFlagColumns();
   std::function<QString(const QModelIndex &)> FTetelHint;
   void FillChart();
   void ShowKep();

@@ -4,11 +4,13 @@
 #include "zef/common/modalresults.h"
 #include "zef/database/zefdatasetmodel.h"
 #include "zef/database/zeffield.h"
+#include "zef/database/zefmemtable.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -17,7 +19,9 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTextEdit>
+#include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolTip>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -48,6 +52,35 @@ const QHash<QString, QString> &headerHints()
     {QStringLiteral("FE3_KUPON"), QStringLiteral("Kupon fiókegyenleg változás")},
     {QStringLiteral("FE3_EGYEB"), QStringLiteral("Egyéb fiókegyenleg változás")}};
   return h;
+}
+
+// The days' hints (the register's address on its rows), 15 pixels right of and below the
+// pointer.
+class TOPGDayHintDelegate : public QStyledItemDelegate
+{
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  bool helpEvent(QHelpEvent *AEvent, QAbstractItemView *AView, const QStyleOptionViewItem &AOption,
+                 const QModelIndex &AIndex) override
+  {
+    if (AEvent->type() != QEvent::ToolTip)
+      return QStyledItemDelegate::helpEvent(AEvent, AView, AOption, AIndex);
+    const QString hint = AIndex.data(Qt::ToolTipRole).toString();
+    if (hint.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(AEvent->globalPos() + QPoint(15, 15), hint, AView);
+    return true;
+  }
+};
+
+// The group row of the register above a grid row (-1 when there is none).
+int registerGroupRow(const zef::TzefGridModel &AModel, int ARow)
+{
+  for (int r = ARow; r >= 0; --r)
+    if (AModel.IsGroupRow(r) && AModel.GroupLevel(r) == 0)
+      return r;
+  return -1;
 }
 
 } // namespace
@@ -220,8 +253,25 @@ Tfrm_DataEditorOPG::Tfrm_DataEditorOPG(TOPGDayTables &ATables, QWidget *AOwner)
   gr_Day->SetDataSet(&FTables.TaxDay);
   tv_Invoice->setModel(FInvoiceProxy);
   FInvoiceProxy->AfterChange = [this] { gr_Day->View()->viewport()->update(); };
+  // Registers' group rows bold and one point larger; the register's address as the hint.
+  gr_Day->View()->setItemDelegate(new TOPGDayHintDelegate(gr_Day->View()));
+  gr_Day->Model()->OnGetGroupLook = [this](int AFirstDataIndex, int, int ARole) -> QVariant {
+    if (ARole == Qt::ToolTipRole) {
+      const QString hint = RegisterHint(AFirstDataIndex);
+      return hint.isEmpty() ? QVariant() : QVariant(hint);
+    }
+    QFont f = gr_Day->View()->font();
+    f.setBold(true);
+    if (f.pointSizeF() > 0)
+      f.setPointSizeF(f.pointSizeF() + 1);
+    return f;
+  };
   // The grid moves the day table to the row chosen; the records and the panel follow.
-  connect(gr_Day->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { DayChanged(); });
+  connect(gr_Day->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex &ACurrent) {
+            AutoCollapse(ACurrent);
+            DayChanged();
+          });
   connect(cb_ZeroValueColumnsHide, &QCheckBox::toggled, this, [this] { ZeroValueColumns(); });
   connect(btnExport, &QPushButton::clicked, this, [this] {
     if (FSaveXlsx)
@@ -313,6 +363,41 @@ void Tfrm_DataEditorOPG::DayChanged()
       FSplitter->setSizes({std::max(0, total - width), width});
     }
   }
+}
+
+QString Tfrm_DataEditorOPG::RegisterHint(int ADataIndex) const
+{
+  const zef::TzefField *f = FTables.TaxDay.FindField(QStringLiteral("PENZTARGEP_RECPTG"));
+  if (!f || ADataIndex < 0 || ADataIndex >= FTables.TaxDay.RecordCount())
+    return QString();
+  const Variant handle = FTables.TaxDay.ViewValue(ADataIndex, f->Index());
+  const auto *reg = handle.IsNull() ? nullptr : reinterpret_cast<const TPenztargep *>(intptr_t(handle.AsInt64()));
+  return reg ? reg->FORMATED_CIM : QString();
+}
+
+void Tfrm_DataEditorOPG::AutoCollapse(const QModelIndex &ACurrent)
+{
+  if (FCollapsing)
+    return;
+  zef::TzefGridModel *model = gr_Day->Model();
+  const int day = ACurrent.isValid() ? model->DataIndex(ACurrent.row()) : -1;
+  if (day < 0)
+    return; // a register's group row
+  const int prev = FPrevDayIndex;
+  FPrevDayIndex = day;
+  if (!cb_TaxDayAutoClose->isChecked() || prev < 0 || prev == day)
+    return;
+  const int prevGroup = registerGroupRow(*model, model->RowOfDataIndex(prev));
+  const int group = registerGroupRow(*model, ACurrent.row());
+  if (prevGroup < 0 || prevGroup == group)
+    return;
+  // Collapsing makes the rows again: the focused day is focused again after it.
+  FCollapsing = true;
+  const int column = ACurrent.column();
+  model->SetGroupExpanded(prevGroup, false);
+  if (const int row = model->RowOfDataIndex(day); row >= 0)
+    gr_Day->View()->setCurrentIndex(model->index(row, column));
+  FCollapsing = false;
 }
 
 void Tfrm_DataEditorOPG::showEvent(QShowEvent *AEvent)

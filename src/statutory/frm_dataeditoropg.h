@@ -46,12 +46,19 @@ public:
   void ZeroValueColumns();
   // After the export: the grid gets the focus again.
   void RefocusGrid();
+  // The hint of a day row or a register's group row: the register's formatted address.
+  QString RegisterHint(int ADataIndex) const;
 
 protected:
   void showEvent(QShowEvent *AEvent) override;
 
 private:
   void DayChanged();
+  // With "Automatikus összecsukás": the register group left behind is collapsed, the one
+  // of the day focused is open.
+  void AutoCollapse(const QModelIndex &ACurrent);
+  int FPrevDayIndex = -1;
+  bool FCollapsing = false;
   void FitColumns();
   TOPGDayTables &FTables;
   zef::TzefDataSetModel *FInvoiceModel;

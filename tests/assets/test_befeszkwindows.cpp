@@ -21,6 +21,7 @@
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 #include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuirightscontroller.h"
@@ -29,6 +30,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -517,6 +520,65 @@ TEST(BefeszkChart, KindsOfAClickedSeries)
   EXPECT_EQ(Tdm_BefeszkEszkozok::ChartKinds(S::Netto, true), (QList<int>{3, 4, 5, 6, 7}));
   EXPECT_EQ(Tdm_BefeszkEszkozok::ChartKinds(S::EhNetto, true), (QList<int>{3, 4, 5, 6, 7}));
   EXPECT_EQ(Tdm_BefeszkEszkozok::ChartKinds(S::Brutto, true), (QList<int>{8, 9, 10, 11, 12, 13, 14, 15}));
+}
+
+TEST_F(BefeszkWindowsTest, ListFlagsShowAsIconsWithoutText)
+{
+  if (!IsMain())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  orvena::test::TestWindowConfig config;
+  TAssetsModules::Install();
+  const int gep = SavedAsset("Gép");           // activated
+  const int pult = SavedAsset("Pult", false);  // not activated
+  Controller->ExecSQL(QStringLiteral("update BEFESZK_ESZKOZ set CSOPORTOS_ESZKOZ_JEL = 1, ATHOZOTT = 1 where ID = %1").arg(gep));
+  Controller->ExecSQL(QStringLiteral("update BEFESZK_ESZKOZ set KISVALLALKOZO_JEL = 1, TOROLT = 1, "
+                                     "TORLES_OKA = 'Eladva' where ID = %1").arg(pult));
+  auto w = zef::ZefuiCreateForm<Tfrm_BefeszkEszkoz>();
+  w->chk_TOROLT->setChecked(true);
+  zef::TzefGrid *grid = w->gr_DBCLIENT;
+  QAbstractItemModel *model = grid->View()->model();
+  ASSERT_EQ(model->rowCount(), 2);
+  auto rowOf = [&](int AID) {
+    for (int r = 0; r < model->rowCount(); ++r)
+      if (model->index(r, grid->ColumnByName(QStringLiteral("ID"))).data(zef::TzefGridModel::ValueRole).toInt() == AID)
+        return r;
+    return -1;
+  };
+  auto image = [](const QIcon &AIcon) { return AIcon.pixmap(16, 16).toImage(); };
+  ASSERT_FALSE(BefeszkTickIcon().isNull());
+  ASSERT_FALSE(BefeszkInactiveIcon().isNull());
+  ASSERT_NE(image(BefeszkTickIcon()), image(BefeszkInactiveIcon()));
+  enum TMark { None, Tick, Inactive };
+  const struct
+  {
+    int ID;
+    const char *Field;
+    TMark Mark;
+  } cases[] = {{gep, "AKTIVALVA", Tick},          {pult, "AKTIVALVA", None},
+               {gep, "CSOPORTOS_ESZKOZ_JEL", Tick}, {pult, "CSOPORTOS_ESZKOZ_JEL", None},
+               {gep, "KISVALLALKOZO_JEL", None},    {pult, "KISVALLALKOZO_JEL", Tick},
+               {gep, "ATHOZOTT", Tick},             {pult, "ATHOZOTT", None},
+               {gep, "TOROLT", None},               {pult, "TOROLT", Inactive}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + (c.ID == gep ? " of the activated asset" : " of the inactivated asset"));
+    const int row = rowOf(c.ID), col = grid->ColumnByName(QString::fromLatin1(c.Field));
+    ASSERT_GE(row, 0);
+    ASSERT_GE(col, 0);
+    const QModelIndex cell = model->index(row, col);
+    EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QString()); // the icon alone
+    const QVariant icon = cell.data(Qt::DecorationRole);
+    if (c.Mark == None) {
+      EXPECT_FALSE(icon.isValid());
+      continue;
+    }
+    ASSERT_TRUE(icon.canConvert<QIcon>());
+    EXPECT_EQ(image(icon.value<QIcon>()), image(c.Mark == Tick ? BefeszkTickIcon() : BefeszkInactiveIcon()));
+  }
+  // The activation date is still told by the hint; other columns keep their text.
+  EXPECT_EQ(model->index(rowOf(gep), grid->ColumnByName(QStringLiteral("AKTIVALVA"))).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("2025.01.01."));
+  EXPECT_EQ(model->index(rowOf(gep), grid->ColumnByName(QStringLiteral("MEGNEVEZES_HU"))).data().toString(),
+            QStringLiteral("Gép"));
 }
 
 TEST_F(BefeszkWindowsTest, BrowserShowsOperatesAndInactivates)

@@ -7,12 +7,15 @@
 #include "statutory/opgdataeditor.h"
 
 #include "zef/ui/sheetreader.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -158,6 +161,53 @@ TEST_F(OPGEditorTest, TheEditorChangesTheRecordsOfTheDayItShows)
   EXPECT_EQ(day(Tables, "SUM"), Currency(1470));
   ASSERT_TRUE(m->setData(m->index(0, suc), QStringLiteral("227"), Qt::EditRole));
   EXPECT_EQ(day(Tables, "SUC"), Currency(1570));
+}
+
+TEST_F(OPGEditorTest, RegisterRowsHintTheirAddressAndCollapseAutomaticallyWhenTheRegisterChanges)
+{
+  Reg.FORMATED_CIM = QStringLiteral("1111 Budapest, Fő utca 1.");
+  TPenztargep other = Reg;
+  other.MEGNEVEZES = QStringLiteral("Bolt 2");
+  other.FORMATED_CIM = QStringLiteral("2000 Szentendre, Duna sor 2.");
+  Tables.Build({{&Reg, &Data}, {&other, &Data}});
+  Tfrm_DataEditorOPG form(Tables);
+  zef::TzefGridModel *model = form.gr_Day->Model();
+  QAbstractItemView *view = form.gr_Day->View();
+  // Bolt 1, its day, Bolt 2, its day.
+  ASSERT_EQ(model->rowCount(), 4);
+  ASSERT_TRUE(model->IsGroupRow(0));
+  ASSERT_TRUE(model->IsGroupRow(2));
+  EXPECT_EQ(model->index(0, 0).data(Qt::ToolTipRole).toString(), Reg.FORMATED_CIM);
+  EXPECT_EQ(model->index(2, 0).data(Qt::ToolTipRole).toString(), other.FORMATED_CIM);
+  EXPECT_TRUE(model->index(2, 0).data(Qt::FontRole).value<QFont>().bold());
+  const int day1 = model->DataIndex(1), day2 = model->DataIndex(3);
+  auto focus = [&](int ADataIndex) { view->setCurrentIndex(model->index(model->RowOfDataIndex(ADataIndex), 1)); };
+  auto dayID = [&] { return Tables.TaxDay.FieldByName(QStringLiteral("ID")).AsInteger(); };
+
+  // Unchecked: moving between the registers collapses nothing.
+  ASSERT_FALSE(form.cb_TaxDayAutoClose->isChecked());
+  focus(day1);
+  focus(day2);
+  EXPECT_TRUE(model->GroupExpanded(0));
+  EXPECT_TRUE(model->GroupExpanded(2));
+  EXPECT_EQ(dayID(), 2);
+
+  // Checked: the register left behind closes, the day moved to stays focused.
+  form.cb_TaxDayAutoClose->setChecked(true);
+  focus(day1);
+  ASSERT_EQ(model->rowCount(), 3);
+  EXPECT_TRUE(model->GroupExpanded(0));
+  EXPECT_FALSE(model->GroupExpanded(2));
+  EXPECT_EQ(model->DataIndex(view->currentIndex().row()), day1);
+  EXPECT_EQ(dayID(), 1);
+  // Going down past the closed register: the one above closes, the rows move up under the focus.
+  model->SetGroupExpanded(2, true);
+  focus(day2);
+  EXPECT_FALSE(model->GroupExpanded(0));
+  EXPECT_TRUE(model->GroupExpanded(model->RowOfDataIndex(day2) - 1));
+  EXPECT_EQ(model->DataIndex(view->currentIndex().row()), day2);
+  EXPECT_EQ(view->currentIndex().column(), 1);
+  EXPECT_EQ(dayID(), 2);
 }
 
 TEST_F(OPGEditorTest, TheWizardRecoversFromAPreProcessingErrorAndPostsTheDays)

@@ -437,6 +437,12 @@ QVariant TzefGridModel::data(const QModelIndex &index, int role) const
   const int row = index.row(), col = index.column();
   TzefDataSet *ds = DataSet();
   if (IsGroupRow(row)) {
+    if (OnGetGroupLook && (role == Qt::FontRole || role == Qt::ToolTipRole)) {
+      const std::vector<int> rows = GroupDataIndexes(row);
+      if (!rows.empty())
+        if (QVariant look = OnGetGroupLook(rows.front(), col, role); look.isValid())
+          return look;
+    }
     switch (role) {
     case Qt::DisplayRole: {
       if (col == 0) {
@@ -463,7 +469,7 @@ QVariant TzefGridModel::data(const QModelIndex &index, int role) const
   if (role == Qt::CheckStateRole && col == 0 && CheckBoxes)
     return IsSelectedIndex(di) ? Qt::Checked : Qt::Unchecked;
   if (OnGetCellLook && (role == Qt::FontRole || role == Qt::ForegroundRole || role == Qt::BackgroundRole ||
-                        role == Qt::ToolTipRole))
+                        role == Qt::ToolTipRole || role == Qt::DecorationRole))
     if (QVariant look = OnGetCellLook(di, col, role); look.isValid())
       return look;
   if (fi < 0)

@@ -94,10 +94,14 @@ public:
   bool canFetchMore(const QModelIndex &parent) const override;
   void fetchMore(const QModelIndex &parent) override;
 
-  // Asked first for the look of a data cell (font, text and background colours, hint):
-  // a valid answer is used, an invalid one leaves the grid's own. Set by list windows
-  // whose rows are drawn by their data (the default row, rows not in use).
+  // Asked first for the look of a data cell (font, text and background colours, hint,
+  // icon): a valid answer is used, an invalid one leaves the grid's own. Set by list
+  // windows whose rows are drawn by their data (the default row, rows not in use, flags
+  // shown as icons).
   std::function<QVariant(int ADataIndex, int AColumn, int ARole)> OnGetCellLook;
+  // Asked first for the font and the hint of a group row (its first data row's view
+  // index given): a valid answer is used.
+  std::function<QVariant(int AFirstDataIndex, int AColumn, int ARole)> OnGetGroupLook;
   // Asked first for the text of a data cell: a valid answer is shown, an invalid one
   // leaves the column's formatted value (codes shown by their names, hidden amounts).
   std::function<QVariant(int ADataIndex, int AColumn)> OnGetDisplayText;
