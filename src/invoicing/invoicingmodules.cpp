@@ -34,23 +34,6 @@
 #include "zef/ui/zefuimodules.h"
 #include "zef/ui/zefuirightscontroller.h"
 
-namespace {
-template <class T>
-void registerDataModule(QObject **AGlobal)
-{
-  zef::TzefuiModules &modules = zef::zefuiModules();
-  if (!modules.GetItemByName(QString::fromLatin1(T::staticMetaObject.className())))
-    modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<T>(), AGlobal);
-}
-
-template <class T>
-void registerWindow(const char *AAction, int ARightCode)
-{
-  zef::TzefuiModules &modules = zef::zefuiModules();
-  if (!modules.GetItemByName(QString::fromLatin1(T::staticMetaObject.className())))
-    modules.RegisterModule<T>(*AAction ? QString::fromLatin1(AAction) : QString(), ARightCode);
-}
-} // namespace
 
 void TInvoicingModules::Install()
 {
@@ -61,20 +44,20 @@ void TInvoicingModules::Install()
   // Each area adds its registrations below in a block of its own.
 
   // Petty cash: the cash-desk register.
-  registerDataModule<Tdm_PENZTAR>(&dm_PENZTAR);
-  registerWindow<Tfrm_PENZTARAK>("a_HP_PENZTARAK", Tdm_PENZTAR::RightCode);
-  registerWindow<Tfrm_PENZTARMOD>("", zef::ZefuiNoRightCheck);
+  zef::ZefuiRegisterDataModuleOnce<Tdm_PENZTAR>(&dm_PENZTAR);
+  zef::ZefuiRegisterModuleOnce<Tfrm_PENZTARAK>("a_HP_PENZTARAK", Tdm_PENZTAR::RightCode);
+  zef::ZefuiRegisterModuleOnce<Tfrm_PENZTARMOD>("", zef::ZefuiNoRightCheck);
 
   // Petty cash: the vouchers with their editor and item dialog.
-  registerDataModule<Tdm_PENZTARBIZONYLAT>(&dm_PENZTARBIZONYLAT);
-  registerWindow<Tfrm_PENZTARBIZONYLATOK>("a_HP_PENZTARBIZONYLATOK", Tdm_PENZTARBIZONYLAT::RightCode);
-  registerWindow<Tfrm_PENZTARBIZONYLATMOD>("", zef::ZefuiNoRightCheck);
-  registerWindow<Tfrm_INSERTHPTETEL>("", zef::ZefuiNoRightCheck);
+  zef::ZefuiRegisterDataModuleOnce<Tdm_PENZTARBIZONYLAT>(&dm_PENZTARBIZONYLAT);
+  zef::ZefuiRegisterModuleOnce<Tfrm_PENZTARBIZONYLATOK>("a_HP_PENZTARBIZONYLATOK", Tdm_PENZTARBIZONYLAT::RightCode);
+  zef::ZefuiRegisterModuleOnce<Tfrm_PENZTARBIZONYLATMOD>("", zef::ZefuiNoRightCheck);
+  zef::ZefuiRegisterModuleOnce<Tfrm_INSERTHPTETEL>("", zef::ZefuiNoRightCheck);
 
   // Petty cash: the cash-desk closing and the periodic cash report, opened from the menu
   // through their Execute.
-  registerWindow<Tfrm_PENZTARZARAS>("", zef::ZefuiNoRightCheck);
-  registerWindow<Tfrm_HPIdoszakiJelentes>("", zef::ZefuiNoRightCheck);
+  zef::ZefuiRegisterModuleOnce<Tfrm_PENZTARZARAS>("", zef::ZefuiNoRightCheck);
+  zef::ZefuiRegisterModuleOnce<Tfrm_HPIdoszakiJelentes>("", zef::ZefuiNoRightCheck);
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_PENZTARZARAS"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_PENZTARZARAS::Execute());
   });
@@ -83,12 +66,12 @@ void TInvoicingModules::Install()
   });
 
   // Petty cash: the advance-settlement numbers.
-  registerDataModule<Tdm_HPELSZAMBIZSZAMOK>(&dm_HPELSZAMBIZSZAMOK);
-  registerWindow<Tfrm_HPELSZAMBIZSZAMOK>("a_HP_ELSZAMBIZSZAMOK", Tdm_HPELSZAMBIZSZAMOK::RightCode);
+  zef::ZefuiRegisterDataModuleOnce<Tdm_HPELSZAMBIZSZAMOK>(&dm_HPELSZAMBIZSZAMOK);
+  zef::ZefuiRegisterModuleOnce<Tfrm_HPELSZAMBIZSZAMOK>("a_HP_ELSZAMBIZSZAMOK", Tdm_HPELSZAMBIZSZAMOK::RightCode);
 
   // The invoice dialog and its item dialog, opened on a list's own invoice module.
-  registerWindow<Tfrm_SZAMLAMOD>("", zef::ZefuiNoRightCheck);
-  registerWindow<Tfrm_SZAMLATETELMOD>("", zef::ZefuiNoRightCheck);
+  zef::ZefuiRegisterModuleOnce<Tfrm_SZAMLAMOD>("", zef::ZefuiNoRightCheck);
+  zef::ZefuiRegisterModuleOnce<Tfrm_SZAMLATETELMOD>("", zef::ZefuiNoRightCheck);
   {
     TSzamlaEditors &editors = TSzamlaEditors::Instance();
     editors.Edit = &Tfrm_SZAMLAMOD::Execute;
@@ -105,12 +88,12 @@ void TInvoicingModules::Install()
   }
 
   // Settlements: the two lists, their dialogs and the per-invoice dialog behind the hook.
-  registerDataModule<Tdm_SZAMLA>(&dm_SZAMLA);
-  registerDataModule<Tdm_KIEGYENLITES>(&dm_KIEGYENLITES);
-  registerWindow<Tfrm_KIEGYENLITES>("a_PU_KIEGYENLITES", Tdm_KIEGYENLITES::RightCodeKimeno);
-  registerWindow<Tfrm_KIEGYENLITESBE>("a_PU_KIEGYENLITESBE", Tdm_KIEGYENLITES::RightCodeBejovo);
-  registerWindow<Tfrm_KIEGYENLITESMOD>("", zef::ZefuiNoRightCheck);
-  registerWindow<Tfrm_KIEGYENLITESMODALL>("", zef::ZefuiNoRightCheck);
+  zef::ZefuiRegisterDataModuleOnce<Tdm_SZAMLA>(&dm_SZAMLA);
+  zef::ZefuiRegisterDataModuleOnce<Tdm_KIEGYENLITES>(&dm_KIEGYENLITES);
+  zef::ZefuiRegisterModuleOnce<Tfrm_KIEGYENLITES>("a_PU_KIEGYENLITES", Tdm_KIEGYENLITES::RightCodeKimeno);
+  zef::ZefuiRegisterModuleOnce<Tfrm_KIEGYENLITESBE>("a_PU_KIEGYENLITESBE", Tdm_KIEGYENLITES::RightCodeBejovo);
+  zef::ZefuiRegisterModuleOnce<Tfrm_KIEGYENLITESMOD>("", zef::ZefuiNoRightCheck);
+  zef::ZefuiRegisterModuleOnce<Tfrm_KIEGYENLITESMODALL>("", zef::ZefuiNoRightCheck);
   {
     TSzamlaEditors::Instance().Settlements = [](QWidget *AParent, Tdm_SZAMLA &ADm) {
       Tfrm_KIEGYENLITESMOD::Execute(AParent, ADm);
@@ -119,8 +102,8 @@ void TInvoicingModules::Install()
 
   // Document search: its two data modules, the commands the master-data lists run and the
   // partner list's hook.
-  registerDataModule<Tdm_BIZONYLATKERES>(nullptr);
-  registerDataModule<Tdm_BIZONYLATKERESTETEL>(nullptr);
+  zef::ZefuiRegisterDataModuleOnce<Tdm_BIZONYLATKERES>(nullptr);
+  zef::ZefuiRegisterDataModuleOnce<Tdm_BIZONYLATKERESTETEL>(nullptr);
   {
     // Arguments: caption, search kind, the list's selection mode, description, key.
     auto command = [](bool ATetel) {
@@ -142,14 +125,14 @@ void TInvoicingModules::Install()
 
   // Interest letters: the follow-up documents and the interest-letter list; the generation
   // dialog is opened by the list on its own module.
-  registerDataModule<Tdm_PUBIZONYAT>(&dm_PUBIZONYAT);
-  registerDataModule<Tdm_KAMATLEVEL>(&dm_KAMATLEVEL);
-  registerWindow<Tfrm_KAMATLEVELEK>("a_PU_KAMATLEVEL", Tdm_KAMATLEVEL::RightCode);
+  zef::ZefuiRegisterDataModuleOnce<Tdm_PUBIZONYAT>(&dm_PUBIZONYAT);
+  zef::ZefuiRegisterDataModuleOnce<Tdm_KAMATLEVEL>(&dm_KAMATLEVEL);
+  zef::ZefuiRegisterModuleOnce<Tfrm_KAMATLEVELEK>("a_PU_KAMATLEVEL", Tdm_KAMATLEVEL::RightCode);
 
   // The invoice lists (also the invoice pickers).
-  registerWindow<Tfrm_SZAMLAK>("a_ERT_SZAMLA_KI", 110);
-  registerWindow<Tfrm_PROFORMASZAMLAK>("a_ERT_PROFORMASZAMLA", 130);
-  registerWindow<Tfrm_BEJOVOSZAMLAK>("a_PU_BEJOVOSZAMLAK", 201);
+  zef::ZefuiRegisterModuleOnce<Tfrm_SZAMLAK>("a_ERT_SZAMLA_KI", 110);
+  zef::ZefuiRegisterModuleOnce<Tfrm_PROFORMASZAMLAK>("a_ERT_PROFORMASZAMLA", 130);
+  zef::ZefuiRegisterModuleOnce<Tfrm_BEJOVOSZAMLAK>("a_PU_BEJOVOSZAMLAK", 201);
 
   // The petty-cash item dialog picks the invoice it settles from the invoice list: an
   // outgoing one for a receipt, an incoming one for a payment.
