@@ -205,6 +205,7 @@ public:
   explicit TFeladasConfigCache(IFeladasConfigStore *AStore = nullptr) : FStore(AStore) {}
   void SetStore(IFeladasConfigStore *AStore);
   bool HasStore() const { return FStore != nullptr; }
+  IFeladasConfigStore *Store() const { return FStore; }
   // The year's settings, loaded on first use.
   TFeladasConfig &Get(int AUzletievID);
   bool Contains(int AUzletievID) const { return FYears.count(AUzletievID) != 0; }

@@ -1,9 +1,11 @@
 #include "bl_konyveles.h"
 
+#include "common/feladasconfig.h"
 #include "shell/dm_datacommon.h"
 #include "shell/shellsql.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdataset.h"
+#include "zef/database/zefdbrefreshmanager.h"
 #include "zef/database/zefdberror.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zefretryhelper.h"
@@ -50,6 +52,53 @@ Tbl_KONYVELES::Tbl_KONYVELES(TKonyvelesClass AClass, zef::TzefDatabaseController
       return id;
     return Variant::Null();
   };
+  FInternalFeladasConfig = std::make_unique<TFeladasConfig>();
+  BusinessYear().RegisterListener(this);
+  SetRefreshManager(zef::RefreshManager(false));
+}
+
+void Tbl_KONYVELES::SetRefreshManager(zef::TzefDBRefreshManager *AHub)
+{
+  if (FHub && FFeladasCfgHandle)
+    FHub->UnRegisterEvent(QStringLiteral("FELADASCFG"), FFeladasCfgHandle);
+  FHub = AHub;
+  FFeladasCfgHandle = FHub ? FHub->RegisterEvent(QStringLiteral("FELADASCFG"), [this] { FeladasConfigChanged(); }) : 0;
+}
+
+IFeladasConfigStore *Tbl_KONYVELES::ConfigStore() const
+{
+  return FeladasConfigStore ? FeladasConfigStore : TFeladasConfigCache::Instance().Store();
+}
+
+TFeladasConfig &Tbl_KONYVELES::FeladasConfig(int AUzletievID)
+{
+  if (FInternalFeladasConfig->UzletievID != AUzletievID || AUzletievID <= 0) {
+    IFeladasConfigStore *store = ConfigStore();
+    if (!store)
+      ZEF_RAISE(EORVENAException, QStringLiteral("A feladási beállítások nem olvashatók!"));
+    FInternalFeladasConfig->Load(AUzletievID, *store);
+  }
+  return *FInternalFeladasConfig;
+}
+
+void Tbl_KONYVELES::FeladasConfigChanged()
+{
+  const int ev = FInternalFeladasConfig->UzletievID;
+  if (ev <= 0)
+    return;
+  if (IFeladasConfigStore *store = ConfigStore())
+    FInternalFeladasConfig->Load(ev, *store);
+}
+
+void Tbl_KONYVELES::BusinessYearChanged()
+{
+  const int ev = BusinessYear().ID();
+  if (ev > 0)
+    SetBaseCurrency(ev);
+  else {
+    FBaseCurrencyID = 1;
+    FBaseCurrencyDEV = QStringLiteral("HUF");
+  }
 }
 
 bool Tbl_KONYVELES::LockKonyveles(int AKONYVELES_ID)
@@ -70,7 +119,11 @@ bool Tbl_KONYVELES::LockKonyveles(int AKONYVELES_ID)
   }
 }
 
-Tbl_KONYVELES::~Tbl_KONYVELES() = default;
+Tbl_KONYVELES::~Tbl_KONYVELES()
+{
+  SetRefreshManager(nullptr);
+  BusinessYear().UnRegisterListener(this);
+}
 
 void Tbl_KONYVELES::Event(const QString &AName) const
 {

@@ -10,6 +10,7 @@
 #include "ktcsoportszabalyok.h"
 #include "naplosorszam.h"
 
+#include "shell/businessyear.h"
 #include "zef/common/variant.h"
 #include "zef/database/zefdatabasecontroller.h"
 
@@ -23,8 +24,12 @@
 
 namespace zef {
 class TzefDatabaseController;
+class TzefDBRefreshManager;
 class TzefTransaction;
 } // namespace zef
+
+class IFeladasConfigStore;
+class TFeladasConfig;
 
 enum class TKonyvelesClass { kcKonyveles, kcElorogzites };
 
@@ -42,12 +47,15 @@ public:
   virtual void MakeKPKiegyenlites(Tbl_KONYVELES &ASender, int AKonyvelesID, bool AShowNaploSorszam) = 0;
 };
 
-class Tbl_KONYVELES
+// It follows the program's current business year (the book currency) and the change event
+// "FELADASCFG" (its own posting settings are read again).
+class Tbl_KONYVELES : public IBusinessYear
 {
 public:
-  // AController null: the main connection.
+  // AController null: the main connection. It listens to "FELADASCFG" on the process's
+  // hub when there is one (SetRefreshManager moves it).
   explicit Tbl_KONYVELES(TKonyvelesClass AClass, zef::TzefDatabaseController *AController = nullptr);
-  ~Tbl_KONYVELES();
+  ~Tbl_KONYVELES() override;
   Tbl_KONYVELES(const Tbl_KONYVELES &) = delete;
   Tbl_KONYVELES &operator=(const Tbl_KONYVELES &) = delete;
 
@@ -215,6 +223,22 @@ public:
   // The builder of economic-event groups in the module's transaction.
   TGazdEsemKeszito &GazdEsemKeszito() { return *FKeszito; }
 
+  // ---- posting settings and the listeners ----
+  // The object's own posting settings: those of the year loaded last (UzletievID 0: none yet).
+  TFeladasConfig &InternalFeladasConfig() const { return *FInternalFeladasConfig; }
+  // The settings of a business year, read when another year (or none) is loaded.
+  TFeladasConfig &FeladasConfig(int AUzletievID);
+  // Where the settings are read from; none: the store of the process's settings cache.
+  IFeladasConfigStore *FeladasConfigStore = nullptr;
+  IFeladasConfigStore *ConfigStore() const;
+  // "FELADASCFG": the settings were saved somewhere; a loaded year is read again.
+  void FeladasConfigChanged();
+  // The current business year changed: its book currency (HUF without a year).
+  void BusinessYearChanged() override;
+  // Listens to "FELADASCFG" on AHub instead (none: stops listening).
+  void SetRefreshManager(zef::TzefDBRefreshManager *AHub);
+  zef::TzefDBRefreshManager *RefreshManager() const { return FHub; }
+
   static constexpr int MaxDeadlockAttempts = 5;
   static constexpr int BatchRetryDelayMs = 100;
   static QString DeadlockText() { return QStringLiteral("Foglalt volt az adatbázis kérem próbálja meg késöbb"); }
@@ -248,4 +272,7 @@ private:
   int FBaseCurrencyID = 1;
   QString FBaseCurrencyDEV = QStringLiteral("HUF");
   std::unique_ptr<TGazdEsemKeszito> FKeszito;
+  std::unique_ptr<TFeladasConfig> FInternalFeladasConfig;
+  zef::TzefDBRefreshManager *FHub = nullptr;
+  std::uintptr_t FFeladasCfgHandle = 0;
 };

@@ -3,6 +3,7 @@
 #include "konyvelesfollowups.h"
 
 #include <QDate>
+#include <algorithm>
 
 #include "registers/chart/fszjelleg.h"
 #include "registers/money/afa.h"
@@ -11,6 +12,8 @@
 #include "shell/shellsql.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefdbrefreshclient.h"
+#include "zef/database/zefdbrefreshmanager.h"
 #include "zef/database/zefdberror.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
@@ -117,7 +120,8 @@ const QStringList &Tdm_KONYVELES::DateFilterNames()
   return names;
 }
 
-Tdm_KONYVELES::Tdm_KONYVELES(zef::TzefDatabaseController *AController, zef::TzefSQLCommonParams *ACommonParams)
+Tdm_KONYVELES::Tdm_KONYVELES(zef::TzefDatabaseController *AController, zef::TzefSQLCommonParams *ACommonParams,
+                             zef::TzefDBRefreshManager *AHub)
   : FClass(NextKonyvelesClass),
     FController(AController ? AController : zef::TZefDBControllers::Instance().MainController())
 {
@@ -154,6 +158,7 @@ Tdm_KONYVELES::Tdm_KONYVELES(zef::TzefDatabaseController *AController, zef::Tzef
                      "order by 3"),
       "PBANKSZAMLA_ID");
   FPBankszamlak->SetMasterSource(FKTCsoportok.get(), QStringLiteral("PARTNER_ID"));
+  BuildPartnerInfo();
   // A category is offered when its validity overlaps the year, it suits the nature and
   // the VAT type (bit n-1 of their sets), and, for a domestic rate, it is valid for every
   // rate, or for foreign or ended rates and this one is such, or lists the rate.
@@ -172,6 +177,7 @@ Tdm_KONYVELES::Tdm_KONYVELES(zef::TzefDatabaseController *AController, zef::Tzef
                      "and bin_and(B.AFATIPUS, bin_shl(1, :AFATIPUS - 1)) <> 0\n"
                      "order by B.AFABONT_AZONOSITO"),
       "AFABONTAS_ID");
+  BuildRefreshClient(AHub);
 }
 
 void Tdm_KONYVELES::OpenAfabontas(const Variant &AUzletievID, const Variant &AAfakulcsID, bool AIdegenAfa,
@@ -219,11 +225,100 @@ QString Tdm_KONYVELES::GetDisplayText(const Variant &AValue, const Variant &AKer
 
 Tdm_KONYVELES::~Tdm_KONYVELES()
 {
-  // The details go before their master, the business object last.
+  // No event reaches a data set that is gone; the details go before their master, the
+  // business object last.
+  FRefresh.reset();
+  FPartnerInfo.reset();
   FPBankszamlak.reset();
   FTetelek.reset();
   FKTCsoportok.reset();
   FKonyvelesek.reset();
+}
+
+void Tdm_KONYVELES::BuildPartnerInfo()
+{
+  FPartnerInfo = MakeQuery(
+      "qry_PARTNERINFO",
+      QStringLiteral("select PC.ORSZAG_ID, O.MEGNEVEZES as ORSZAGNEV, PC.IRSZAM, PC.HELYSEG, PC.UTCA,\n"
+                     "  KJ.MEGNEVEZES as KOZTERMEGNEV, PC.HAZSZAM, PC.EPULET, PC.LEPCSOHAZ, PC.EMELET, PC.AJTO,\n"
+                     "  P.ADOSZAM, P.EUADOSZAM, P.ADOSZAM_IDEGEN\n"
+                     "from PARTNEREK P\n"
+                     "left join PCIMEK PC on PC.PARTNER_ID = P.PARTNER_ID and PC.CIMTIPUS_ID = 4\n"
+                     "left join ORSZAGOK O on O.ORSZAG_ID = PC.ORSZAG_ID\n"
+                     "left join KOZTERJELLEGEK KJ on KJ.KOZTERJELLEG_ID = PC.KOZTERJELLEG_ID\n"
+                     "where P.PARTNER_ID = :PARTNER_ID"),
+      "");
+  zef::TzefFiredacQuery &q = *FPartnerInfo;
+  // The columns are given here so that the address text can be calculated beside them.
+  struct TCol { const char *Name; zef::TzefFieldType Type; int Size; };
+  const TCol cols[] = {{"ORSZAG_ID", zef::TzefFieldType::ftInteger, 0}, {"ORSZAGNEV", zef::TzefFieldType::ftString, 50},
+                       {"IRSZAM", zef::TzefFieldType::ftString, 10},    {"HELYSEG", zef::TzefFieldType::ftString, 50},
+                       {"UTCA", zef::TzefFieldType::ftString, 50},      {"KOZTERMEGNEV", zef::TzefFieldType::ftString, 20},
+                       {"HAZSZAM", zef::TzefFieldType::ftString, 10},   {"EPULET", zef::TzefFieldType::ftString, 10},
+                       {"LEPCSOHAZ", zef::TzefFieldType::ftString, 10}, {"EMELET", zef::TzefFieldType::ftString, 10},
+                       {"AJTO", zef::TzefFieldType::ftString, 10},      {"ADOSZAM", zef::TzefFieldType::ftString, 13},
+                       {"EUADOSZAM", zef::TzefFieldType::ftString, 15}, {"ADOSZAM_IDEGEN", zef::TzefFieldType::ftString, 20}};
+  for (const TCol &c : cols)
+    q.AddField(QString::fromLatin1(c.Name), c.Type, c.Size);
+  q.AddCalcField(QStringLiteral("FULLCIM"), zef::TzefFieldType::ftString, 200);
+  q.OnCalcFields = [](zef::TzefDataSet &ADS) {
+    const auto t = [&ADS](const char *AName) {
+      const zef::TzefField &f = ADS.FieldByName(QString::fromLatin1(AName));
+      return f.IsNull() ? QString() : f.AsString().trimmed();
+    };
+    if (t("HELYSEG").isEmpty() && t("IRSZAM").isEmpty() && t("UTCA").isEmpty())
+      return; // no address of that type
+    ADS.FieldByName(QStringLiteral("FULLCIM"))
+        .SetValue(Variant(Tdm_DataCommon::FullCim(t("IRSZAM"), t("HELYSEG"), t("UTCA"), t("KOZTERMEGNEV"), t("HAZSZAM"),
+                                                  t("EPULET"), t("LEPCSOHAZ"), t("EMELET"), t("AJTO"), t("ORSZAGNEV"), 1,
+                                                  3)
+                              .left(200)));
+  };
+  q.SetMasterSource(FKTCsoportok.get(), QStringLiteral("PARTNER_ID"));
+}
+
+void Tdm_KONYVELES::BuildRefreshClient(zef::TzefDBRefreshManager *AHub)
+{
+  if (!AHub)
+    AHub = zef::RefreshManager(false);
+  FBl->SetRefreshManager(AHub);
+  if (!AHub)
+    return;
+  FRefresh = std::make_unique<zef::TZefDBRefreshClient>(AHub);
+  FRefresh->Name = QStringLiteral("rc_KONYVELES");
+  const auto add = [this](const QString &AEvent, zef::TzefDataSet *ADataSet) -> zef::TzefRefreshCollectionItem & {
+    zef::TzefRefreshCollectionItem &item = FRefresh->RefreshCollection().Add();
+    item.EventName = AEvent;
+    item.DataSet = ADataSet;
+    item.DataSetType = zef::TzefRefreshDataSetType::rdtDialog;
+    return item;
+  };
+  // The entry with its groups and lines is read again unless one of them is being
+  // edited here: the editor's own rows are never thrown away.
+  add(EventName(), FKonyvelesek.get()).OnRefresh = [this](zef::TzefRefreshCollectionItem &AItem) {
+    AItem.SetModified(false);
+    for (const zef::TzefDataSet *d : {FKonyvelesek.get(), FKTCsoportok.get(), FTetelek.get()})
+      if (d->IsEditing())
+        return;
+    if (FKonyvelesek->Active())
+      FKonyvelesek->Refresh();
+  };
+  add(QStringLiteral("UZLETIEVEK"), FUzletievek.get());
+  add(QStringLiteral("PBANKSZAMLAK"), FPBankszamlak.get());
+  add(QStringLiteral("AFAKULCSOK"), FAfakulcs.get());
+  add(QStringLiteral("BESOROLASIRENDEK"), FVtsz.get());
+  add(QStringLiteral("ELOROGZITESSTATUS"), FStatus.get());
+  add(QStringLiteral("PARTNEREK"), FPartnerInfo.get());
+  FRefresh->Loaded();
+}
+
+QString Tdm_KONYVELES::BruttoDisplayText(const Variant &ABrutto, const Variant &AKerekites)
+{
+  if (isNull(ABrutto))
+    return QString();
+  const int decimals = isNull(AKerekites) ? 0 : std::max(0, AKerekites.AsInteger());
+  return Tdm_DataCommon::FormatWithDisplayMask(
+      ABrutto.AsCurrency(), decimals > 0 ? QStringLiteral("0,.") + QString(decimals, u'0') : QStringLiteral("0,"));
 }
 
 QString Tdm_KONYVELES::EventName() const
@@ -412,6 +507,7 @@ void Tdm_KONYVELES::Open()
   FKTCsoportok->Open();
   FTetelek->Open();
   FPBankszamlak->Open();
+  FPartnerInfo->Open();
 }
 
 bool Tdm_KONYVELES::OnlyActive() const { return FKonyvelesek->Conditions().GetActive(QStringLiteral("ONLYACTIVE")); }

@@ -17,6 +17,8 @@
 
 namespace zef {
 class TzefDatabaseController;
+class TzefDBRefreshManager;
+class TZefDBRefreshClient;
 class TzefFiredacQuery;
 class TzefSQLCommonParams;
 class TzefDataSet;
@@ -32,9 +34,11 @@ public:
   static QString LockErrorText() { return Tbl_KONYVELES::LockErrorText(); }
 
   // AController null: the main connection. ACommonParams: the shared parameters the module's
-  // own set chains to (CURRENT_CEG_ID, CURRENT_UZLETIEV_ID); null: the shell's.
+  // own set chains to (CURRENT_CEG_ID, CURRENT_UZLETIEV_ID); null: the shell's. AHub: the
+  // change-event hub the module and its business object listen to; null: the process's
+  // (none when there is none).
   explicit Tdm_KONYVELES(zef::TzefDatabaseController *AController = nullptr,
-                         zef::TzefSQLCommonParams *ACommonParams = nullptr);
+                         zef::TzefSQLCommonParams *ACommonParams = nullptr, zef::TzefDBRefreshManager *AHub = nullptr);
   ~Tdm_KONYVELES();
   Tdm_KONYVELES(const Tdm_KONYVELES &) = delete;
   Tdm_KONYVELES &operator=(const Tdm_KONYVELES &) = delete;
@@ -55,6 +59,17 @@ public:
   zef::TzefFiredacQuery *uds_UZLETIEVEK() const { return FUzletievek.get(); }
   // The bank accounts of the current item group's partner (giro number, else IBAN).
   zef::TzefFiredacQuery *qry_PBANKSZAMLAK() const { return FPBankszamlak.get(); }
+  // The current item group's partner: its address of type 4 (with FULLCIM, the address as
+  // one text) and its tax numbers.
+  zef::TzefFiredacQuery *qry_PARTNERINFO() const { return FPartnerInfo.get(); }
+  // The change events the module listens to: its class's entry event ("KONYVELES" or
+  // "ELOROGZITES") for the entries, their groups and lines (not while one is edited),
+  // "UZLETIEVEK", "PBANKSZAMLAK", "AFAKULCSOK", "BESOROLASIRENDEK", "ELOROGZITESSTATUS",
+  // "PARTNEREK" for their lists. None without a hub.
+  zef::TZefDBRefreshClient *rc_KONYVELES() const { return FRefresh.get(); }
+  // The list's gross amount: thousands grouped, as many decimals as the row's
+  // KEREKITES_KONYVEL (none or negative: none); empty for null.
+  static QString BruttoDisplayText(const zef::Variant &ABrutto, const zef::Variant &AKerekites);
   // VAT-breakdown categories for a rate, nature and VAT type in a business year (opened
   // by OpenAfabontas).
   zef::TzefFiredacQuery *uds_AFABONTAS() const { return FAfabontas.get(); }
@@ -207,7 +222,10 @@ private:
   zef::TzefDatabaseController *FController;
   std::unique_ptr<Tbl_KONYVELES> FBl;
   std::unique_ptr<zef::TzefSQLCommonParams> FParams;
-  std::unique_ptr<zef::TzefFiredacQuery> FKonyvelesek, FKTCsoportok, FTetelek, FStatus, FVtsz, FAfabontas, FAfakulcs, FUzletievek, FPBankszamlak;
+  std::unique_ptr<zef::TzefFiredacQuery> FKonyvelesek, FKTCsoportok, FTetelek, FStatus, FVtsz, FAfabontas, FAfakulcs, FUzletievek, FPBankszamlak, FPartnerInfo;
+  std::unique_ptr<zef::TZefDBRefreshClient> FRefresh;
+  void BuildPartnerInfo();
+  void BuildRefreshClient(zef::TzefDBRefreshManager *AHub);
   bool FLocked = false;
   std::vector<std::pair<int, TCurrencySetupHandler>> FMaskHandlers;
   QHash<QString, zef::Currency> FSummaries;

@@ -196,7 +196,7 @@ Tfrm_CUSTOMKONYVELESEK::Tfrm_CUSTOMKONYVELESEK(QWidget *AOwner, TKonyvelesClass 
       return QStringLiteral("PARTNERKOD_COMP, PARTNERKOD");
     return QString();
   };
-  // The amount with the entry currency's decimals and code.
+  // The amount with the entry currency's decimals (its code is the "Dev." column).
   SetupRegisterColumnText(*gr_DBCLIENT, QStringLiteral("BRUTTO"), [this](int AIndex, const QString &AShown) {
     Tdm_KONYVELES *dm = DataModule();
     zef::TzefDataSet *ds = dm ? dm->uds_Konyvelesek() : nullptr;
@@ -206,7 +206,7 @@ Tfrm_CUSTOMKONYVELESEK::Tfrm_CUSTOMKONYVELESEK(QWidget *AOwner, TKonyvelesClass 
       const zef::TzefField *f = ds->FindField(QString::fromLatin1(AField));
       return f ? ds->ViewValue(AIndex, f->Index()) : Variant::Null();
     };
-    return dm->GetDisplayText(v("BRUTTO"), v("KEREKITES_KONYVEL"), v("DEVIZANEM"));
+    return Tdm_KONYVELES::BruttoDisplayText(v("BRUTTO"), v("KEREKITES_KONYVEL"));
   });
   // Deleted entries in the deleted-row style while they are shown.
   SetupRegisterRowLooks(*gr_DBCLIENT, [this](int AIndex) {

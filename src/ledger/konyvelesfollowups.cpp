@@ -13,12 +13,10 @@
 using zef::Variant;
 
 TKonyvelesFollowUps::TKonyvelesFollowUps()
-  : Config([](int AUzletievID) -> const TFeladasConfig & { return TFeladasConfigCache::Instance().Get(AUzletievID); }),
-    OnShowSorszam([](const QString &ACaption, const QString &ANaplo, const QString &ASorszamok) {
+  : OnShowSorszam([](const QString &ACaption, const QString &ANaplo, const QString &ASorszamok) {
       ShowNaploSorszam(ACaption, ANaplo, ASorszamok);
     }),
-    OnShowCustom([](const QString &ACaption, const QString &AText) { ShowCustom(ACaption, AText); }),
-    FHasConfig([] { return TFeladasConfigCache::Instance().HasStore(); })
+    OnShowCustom([](const QString &ACaption, const QString &AText) { ShowCustom(ACaption, AText); })
 {
 }
 
@@ -28,9 +26,14 @@ TKonyvelesFollowUps &TKonyvelesFollowUps::Default()
   return instance;
 }
 
-bool TKonyvelesFollowUps::HasConfig() const
+bool TKonyvelesFollowUps::HasConfig(const Tbl_KONYVELES &ASender) const
 {
-  return FHasConfig ? FHasConfig() : true;
+  return Config || ASender.ConfigStore() != nullptr;
+}
+
+const TFeladasConfig &TKonyvelesFollowUps::ConfigOf(Tbl_KONYVELES &ASender, int AUzletievID) const
+{
+  return Config ? Config(AUzletievID) : ASender.FeladasConfig(AUzletievID);
 }
 
 int TKonyvelesFollowUps::UzletievOf(Tbl_KONYVELES &ASender, int AKonyvelesID)
@@ -44,10 +47,10 @@ int TKonyvelesFollowUps::UzletievOf(Tbl_KONYVELES &ASender, int AKonyvelesID)
 
 void TKonyvelesFollowUps::CalcArfolyamKulonbozet(Tbl_KONYVELES &ASender, int AKonyvelesID, bool AShowNaploSorszam)
 {
-  const int ev = HasConfig() ? UzletievOf(ASender, AKonyvelesID) : 0;
+  const int ev = HasConfig(ASender) ? UzletievOf(ASender, AKonyvelesID) : 0;
   if (ev == 0)
     return;
-  const TFeladasConfig &cfg = Config(ev);
+  const TFeladasConfig &cfg = ConfigOf(ASender, ev);
   if (!cfg.Specialis->AutoArfolyamKulonbozet || cfg.Specialis->ArfolyamDiffNaploID.IsNull() ||
       cfg.Specialis->ArfolyamDiffNaploID.IsEmpty())
     return;
@@ -79,10 +82,10 @@ void TKonyvelesFollowUps::CalcArfolyamKulonbozet(Tbl_KONYVELES &ASender, int AKo
 
 void TKonyvelesFollowUps::MakeKPKiegyenlites(Tbl_KONYVELES &ASender, int AKonyvelesID, bool AShowNaploSorszam)
 {
-  const int ev = HasConfig() ? UzletievOf(ASender, AKonyvelesID) : 0;
+  const int ev = HasConfig(ASender) ? UzletievOf(ASender, AKonyvelesID) : 0;
   if (ev == 0)
     return;
-  const TFeladasConfig &cfg = Config(ev);
+  const TFeladasConfig &cfg = ConfigOf(ASender, ev);
   if (!cfg.Penzeszkozok->AutoKPKiegyenlites)
     return;
   zef::TzefDatabaseController &c = *ASender.Controller();

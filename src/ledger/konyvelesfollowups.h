@@ -17,13 +17,10 @@ public:
   void CalcArfolyamKulonbozet(Tbl_KONYVELES &ASender, int AKonyvelesID, bool AShowNaploSorszam) override;
   void MakeKPKiegyenlites(Tbl_KONYVELES &ASender, int AKonyvelesID, bool AShowNaploSorszam) override;
 
-  // The posting settings of a business year. Default: the process's per-year cache.
+  // The posting settings of a business year. None (the default): the business object's
+  // own settings of the entry's year (Tbl_KONYVELES::FeladasConfig).
   std::function<const TFeladasConfig &(int AUzletievID)> Config;
-  void SetConfig(std::function<const TFeladasConfig &(int AUzletievID)> AConfig)
-  {
-    Config = std::move(AConfig);
-    FHasConfig = nullptr;
-  }
+  void SetConfig(std::function<const TFeladasConfig &(int AUzletievID)> AConfig) { Config = std::move(AConfig); }
   // The announcements (defaults: the ledger's serial-number and custom alerts).
   std::function<void(const QString &ACaption, const QString &ANaploNev, const QString &ASorszamok)> OnShowSorszam;
   std::function<void(const QString &ACaption, const QString &AText)> OnShowCustom;
@@ -34,7 +31,7 @@ public:
 private:
   // Without a store of the posting settings (a program part that keeps none) nothing
   // follows a post; a Config given by the caller is always used.
-  bool HasConfig() const;
-  std::function<bool()> FHasConfig;
+  bool HasConfig(const Tbl_KONYVELES &ASender) const;
+  const TFeladasConfig &ConfigOf(Tbl_KONYVELES &ASender, int AUzletievID) const;
   static int UzletievOf(Tbl_KONYVELES &ASender, int AKonyvelesID);
 };

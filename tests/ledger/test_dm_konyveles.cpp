@@ -1,7 +1,13 @@
 #include "ledgertestdb.h"
 
 #include "ledger/dm_konyveles.h"
+#include "common/feladasconfig.h"
+#include "shell/businessyear.h"
+#include "zef/database/zefdbrefreshclient.h"
+#include "zef/database/zefdbrefreshmanager.h"
 #include "zef/database/zeffiredacquery.h"
+
+#include <functional>
 
 namespace {
 
@@ -362,6 +368,193 @@ TEST_F(DmKonyvelesTest, NestedDisablingFiresOnceAndHandlersGoByHandle)
   EXPECT_EQ(bl.PrewValue_Bizonylatszam().AsString(), QStringLiteral("SZ-2"));
   bl.RemoveScrollKonyvelesHandler(h2);
   EXPECT_EQ(bl.ScrollKonyvelesHandlerCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The partner panel reads the group's partner: the address of type 4 only, as one text,
+// and the tax numbers also when the partner has no such address.
+TEST_F(DmKonyvelesTest, PartnerInfoFollowsTheGroupsPartner)
+{
+  Exec("update PARTNEREK set ADOSZAM = '12345678-2-41', EUADOSZAM = 'HU12345678' where PARTNER_ID = 900");
+  Exec("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, ADOSZAM) values (901, 1, 'Cím nélkül', '87654321-1-42')");
+  Exec("update PARTNEREK set CEG_ID = (select CEG_ID from PARTNEREK where PARTNER_ID = 900) where PARTNER_ID = 901");
+  Exec("insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA, HAZSZAM) values "
+       "(gen_id(GEN_PCIM_ID, 1), 5, 900, '9999', 'Másik', 'Mellék', '3')");
+  Exec("insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA, HAZSZAM) values "
+       "(gen_id(GEN_PCIM_ID, 1), 4, 900, '1111', 'Budapest', 'Fő utca', '12')");
+  const int withAddress = AddEntry(Naplo[1], false, S("P-1"), Invoice());
+  std::vector<TCsoport> other = Invoice("SZ-2");
+  other[0].Partner = Variant(901);
+  const int without = AddEntry(Naplo[1], false, S("P-2"), other);
+  auto m = Module(TKonyvelesClass::kcKonyveles);
+  m->FilterDays(QString());
+  m->Open();
+  zef::TzefDataSet *p = m->qry_PARTNERINFO();
+  ASSERT_TRUE(m->uds_Konyvelesek()->Locate(QStringLiteral("KONYVELES_ID"), Variant(withAddress)));
+  ASSERT_EQ(p->RecordCount(), 1) << "only the address of type 4";
+  EXPECT_EQ(F(p, "ADOSZAM").AsString(), QStringLiteral("12345678-2-41"));
+  EXPECT_EQ(F(p, "EUADOSZAM").AsString(), QStringLiteral("HU12345678"));
+  const QString cim = F(p, "FULLCIM").AsString();
+  EXPECT_TRUE(cim.startsWith(QStringLiteral("1111 Budapest Fő utca"))) << cim.toStdString();
+  EXPECT_TRUE(cim.contains(QStringLiteral("12"))) << cim.toStdString();
+  EXPECT_FALSE(cim.contains(QStringLiteral("Másik")));
+  ASSERT_TRUE(m->uds_Konyvelesek()->Locate(QStringLiteral("KONYVELES_ID"), Variant(without)));
+  ASSERT_EQ(p->RecordCount(), 1);
+  EXPECT_EQ(F(p, "ADOSZAM").AsString(), QStringLiteral("87654321-1-42"));
+  EXPECT_TRUE(F(p, "FULLCIM").IsNull());
+}
+
+TEST(KonyvelesBrutto, DisplayText)
+{
+  struct Case { Variant value, kerekites; const char *expected; };
+  const Case cases[] = {
+      {Variant::Null(), Variant(2), ""},
+      {Variant(zef::Currency::FromRaw(12345675000)), Variant(2), "1\u00a0234\u00a0567,50"},
+      {Variant(zef::Currency(1234567)), Variant(0), "1\u00a0234\u00a0567"},
+      {Variant(zef::Currency::FromRaw(-12345000)), Variant(1), "-1\u00a0234,5"},
+      {Variant(zef::Currency(1230)), Variant(-1), "1\u00a0230"}, // rounded to tens: no decimals
+      {Variant(zef::Currency(5)), Variant::Null(), "5"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(Tdm_KONYVELES::BruttoDisplayText(c.value, c.kerekites), QString::fromUtf8(c.expected)) << c.expected;
+}
+
+// A module listens to its own class's entry event and to the events of its lists; a
+// change another workstation announces is read, one of the other class is not, and an
+// entry being edited here is never read over.
+class DmKonyvelesEventTest : public DmKonyvelesTest
+{
+protected:
+  zef::TzefDBRefreshManager Hub{zef::TzefDBRefreshManager::TScope::Private};
+  std::unique_ptr<Tdm_KONYVELES> Listening(TKonyvelesClass AClass)
+  {
+    Tdm_KONYVELES::NextKonyvelesClass = AClass;
+    auto m = std::make_unique<Tdm_KONYVELES>(Controller.get(), &Params, &Hub);
+    m->BusinessLogic().CegID = FirmID;
+    m->FilterDays(QString());
+    m->Open();
+    return m;
+  }
+  void Send(const char *AEvent) { Hub.SendEvent(nullptr, QString::fromLatin1(AEvent), true); }
+};
+
+TEST_F(DmKonyvelesEventTest, EntryEventsOfItsOwnClassAreRead)
+{
+  AddEntry(Naplo[0], false, S("K-1"), General());
+  AddEntry(Naplo[0], true, S("E-1"), General());
+  auto vegleges = Listening(TKonyvelesClass::kcKonyveles);
+  auto elo = Listening(TKonyvelesClass::kcElorogzites);
+  ASSERT_NE(vegleges->rc_KONYVELES(), nullptr);
+  EXPECT_EQ(vegleges->uds_Konyvelesek()->RecordCount(), 1);
+  EXPECT_EQ(elo->uds_Konyvelesek()->RecordCount(), 1);
+  AddEntry(Naplo[0], false, S("K-2"), General());
+  AddEntry(Naplo[0], true, S("E-2"), General());
+  Send("KONYVELES");
+  EXPECT_EQ(vegleges->uds_Konyvelesek()->RecordCount(), 2);
+  EXPECT_EQ(elo->uds_Konyvelesek()->RecordCount(), 1) << "the other class's event";
+  Send("ELOROGZITES");
+  EXPECT_EQ(elo->uds_Konyvelesek()->RecordCount(), 2);
+  // an entry edited here keeps what the user typed
+  zef::TzefDataSet *k = vegleges->uds_Konyvelesek();
+  k->First();
+  ASSERT_TRUE(vegleges->EditKonyveles());
+  F(k, "MEGNEVEZES").SetAsString(QStringLiteral("gépelt"));
+  AddEntry(Naplo[0], false, S("K-3"), General());
+  Send("KONYVELES");
+  EXPECT_TRUE(k->IsEditing());
+  EXPECT_EQ(F(k, "MEGNEVEZES").AsString(), QStringLiteral("gépelt"));
+  k->Cancel();
+  Controller->RollbackTransaction(vegleges->BusinessLogic().tr_KONYVELES(), false);
+}
+
+TEST_F(DmKonyvelesEventTest, ListEventsReadTheirLists)
+{
+  AddEntry(Naplo[1], false, S("H-1"), Invoice());
+  auto m = Listening(TKonyvelesClass::kcKonyveles);
+  struct Case { const char *Event, *Insert; std::function<zef::TzefDataSet *()> List; };
+  const Case cases[] = {
+      {"ELOROGZITESSTATUS", "insert into ELOROGZITESSTATUS (ELOROGZITESSTATUS_ID, MEGNEVEZES) values (901, 'Új')",
+       [&] { return m->uds_ElorogzitesStatus(); }},
+      {"PBANKSZAMLAK", "insert into PBANKSZAMLAK (PBANKSZAMLA_ID, PARTNER_ID, BANKSZAMLASZAM_GIRO) values (901, 900, '1-2')",
+       [&] { return m->qry_PBANKSZAMLAK(); }},
+      {"AFAKULCSOK", "insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, ORSZAG_ID) values (901, 'X', 'X', 1, 14)",
+       [&] { return m->qry_AFAKULCS(); }},
+      {"PARTNEREK", "update PARTNEREK set ADOSZAM = '11111111-1-11' where PARTNER_ID = 900",
+       [&] { return m->qry_PARTNERINFO(); }},
+  };
+  for (const Case &c : cases) {
+    zef::TzefDataSet *list = c.List();
+    const int before = list->RecordCount();
+    const QString adoszam = F(m->qry_PARTNERINFO(), "ADOSZAM").AsString();
+    Exec(c.Insert);
+    EXPECT_EQ(list->RecordCount(), before) << c.Event << ": nothing before the event";
+    Send(c.Event);
+    if (!qstrcmp(c.Event, "PARTNEREK"))
+      EXPECT_EQ(F(list, "ADOSZAM").AsString(), QStringLiteral("11111111-1-11")) << adoszam.toStdString();
+    else
+      EXPECT_EQ(list->RecordCount(), before + 1) << c.Event;
+  }
+}
+
+} // namespace
+
+namespace {
+
+// Posting settings read from a store that counts its reads.
+class TCountingStore : public IFeladasConfigStore
+{
+public:
+  int Reads = 0;
+  Variant Naplo = Variant(5);
+  Variant ReadParameters(int) override
+  {
+    ++Reads;
+    return Variant::Null();
+  }
+  Variant ReadArfolyamDiffNaplo(int) override { return Naplo; }
+  void WriteParameters(int, const QString &) override {}
+};
+
+// The business object reads its posting settings again when they were saved somewhere
+// ("FELADASCFG"), and takes the book currency of the year the program turns to.
+TEST_F(DmKonyvelesEventTest, TheBusinessObjectFollowsSettingsAndTheBusinessYear)
+{
+  auto m = Listening(TKonyvelesClass::kcKonyveles);
+  Tbl_KONYVELES &bl = m->BusinessLogic();
+  TCountingStore store;
+  bl.FeladasConfigStore = &store;
+  Send("FELADASCFG");
+  EXPECT_EQ(store.Reads, 0) << "no year loaded yet: nothing to read again";
+  EXPECT_EQ(bl.FeladasConfig(UzletievID).Specialis->ArfolyamDiffNaploID.AsInteger(), 5);
+  bl.FeladasConfig(UzletievID);
+  EXPECT_EQ(store.Reads, 1) << "the same year is not read twice";
+  store.Naplo = Variant(6);
+  EXPECT_EQ(bl.InternalFeladasConfig().Specialis->ArfolyamDiffNaploID.AsInteger(), 5);
+  Send("FELADASCFG");
+  EXPECT_EQ(store.Reads, 2);
+  EXPECT_EQ(bl.InternalFeladasConfig().Specialis->ArfolyamDiffNaploID.AsInteger(), 6);
+  EXPECT_EQ(bl.InternalFeladasConfig().UzletievID, UzletievID);
+  bl.SetRefreshManager(nullptr);
+  Send("FELADASCFG");
+  EXPECT_EQ(store.Reads, 2) << "no longer listening";
+
+  // the business year: its book currency, HUF without a year
+  Exec("update UZLETIEVEK set PENZNEM_ID = 2");
+  const QString eur = Value("select DEVIZANEM from PENZNEMEK where PENZNEM_ID = 2").AsString();
+  ASSERT_EQ(bl.BaseCurrencyID(), 1);
+  const zef::TDateTime none(TBusinessYear::EmptyDate);
+  BusinessYear().SetBusinessYearData(UzletievID, 2, none, none, false);
+  EXPECT_EQ(bl.BaseCurrencyID(), 2);
+  EXPECT_EQ(bl.BaseCurrencyDEV(), eur);
+  BusinessYear().SetBusinessYearData(-1, 1, none, none, false);
+  EXPECT_EQ(bl.BaseCurrencyID(), 1);
+  EXPECT_EQ(bl.BaseCurrencyDEV(), QStringLiteral("HUF"));
+  const int listeners = BusinessYear().ListenerCount();
+  m.reset();
+  EXPECT_EQ(BusinessYear().ListenerCount(), listeners - 1) << "a module that is gone is told nothing";
 }
 
 } // namespace
