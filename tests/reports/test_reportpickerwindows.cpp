@@ -7,13 +7,16 @@
 #include "support/modaldialogs.h"
 
 #include "common/firmconfig.h"
+#include "registers/chart/dm_szamlatukor.h"
 #include "registers/firms/dm_gyujtokod.h"
+#include "registers/firms/dm_naplo.h"
 #include "registers/firms/dm_telephely.h"
 #include "registers/registersmodules.h"
 #include "reports/customreportsmethod.h"
 #include "reports/reportparameters.h"
 #include "reports/zefreportmanager.h"
 
+#include "zef/database/szamlatukorcache.h"
 #include "zef/database/zefdataset.h"
 #include "zef/ui/zefui_frm_basedbclient.h"
 #include "zef/ui/zefuidatasegment.h"
@@ -42,6 +45,12 @@ const char *const Catalogue = R"XML(<?xml version="1.0" encoding="UTF-8"?>
       <Parameter Name="IN_RAKTAR_ID_DATAS" Visible="True">
         <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectRaktarak</Method></Editor></Parameter>
       <Parameter Name="IN_RAKTAR_NAME_DATAS" Visible="False"/>
+      <Parameter Name="IN_UZLETIEV_ID" Visible="False"><Datatype>Integer</Datatype></Parameter>
+      <Parameter Name="IN_NAPLO_ID" Visible="True"><Datatype>Integer</Datatype>
+        <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectNaplo</Method></Editor></Parameter>
+      <Parameter Name="IN_NAPLO" Visible="False"/>
+      <Parameter Name="IN_FOKONYVISZAM" Visible="True"><Datatype>String</Datatype>
+        <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectFokonyviszamla</Method></Editor></Parameter>
       <Parameter Name="IN_GYUJTOKOD_TIPUS" Visible="True" InFilterText="Text"><Datatype>Integer</Datatype></Parameter>
       <Parameter Name="IN_GYUJTOKOD_ID" Visible="True">
         <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectGyujtokodok</Method></Editor></Parameter>
@@ -84,8 +93,9 @@ protected:
   }
   // Opens the row's picker, notes the values of AField its window lists, keeps a picture,
   // and confirms it on the row whose AField is AChoose (the first row when empty; an empty
-  // list is confirmed as it is).
-  QStringList PickIn(const char *ARow, const char *AField, const QString &AChoose, const QString &APicture)
+  // list is confirmed as it is). AOpenedOn: AField of the row the window opened on.
+  QStringList PickIn(const char *ARow, const char *AField, const QString &AChoose, const QString &APicture,
+                     QString *AOpenedOn = nullptr)
   {
     QStringList listed;
     orvena::test::onModal([&](QDialog *d) {
@@ -93,6 +103,8 @@ protected:
       ASSERT_NE(w, nullptr);
       zef::TzefDataSet *ds = w->DBProperties()->DataSegments().GetItem(0)->DataSet();
       ASSERT_NE(ds, nullptr);
+      if (AOpenedOn)
+        *AOpenedOn = ds->IsEmpty() ? QString() : ds->FieldByName(QString::fromLatin1(AField)).AsString();
       for (ds->First(); !ds->Eof(); ds->Next())
         listed << ds->FieldByName(QString::fromLatin1(AField)).AsString();
       if (!AChoose.isEmpty())
@@ -167,6 +179,46 @@ TEST_F(ReportPickerWindowTest, TheSiteWarehouseAndCodePickersListWhatTheReportAs
   EXPECT_EQ(Text("IN_GYUJTOKOD_ID"), "");
   EXPECT_EQ(Text("IN_GYUJTOKOD"), "");
   EXPECT_EQ(M->FindRow(QStringLiteral("IN_GYUJTOKOD_TIPUS"))->InFilterText, TzefEditorRow::TFilterText::ftText);
+}
+
+// The journal and account pickers list the report's business year; the account picker
+// opens on the typed account's nearest parent.
+TEST_F(ReportPickerWindowTest, TheJournalAndAccountPickersListTheReportsYear)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int other = Value("select gen_id(GEN_UZLETIEV_ID, 1) from RDB$DATABASE").AsInteger();
+  Exec(QStringLiteral("insert into UZLETIEVEK (UZLETIEV_ID, CEG_ID, MEGNEVEZES, KEZDETE, VEGE, LEZARVA, PENZNEM_ID) values "
+                      "(%1, %2, 'Másik év', '2031-01-01', '2031-12-31', 0, 1)").arg(other).arg(FirmID));
+  AddNaplo(QStringLiteral("Idei napló"), 0);
+  Exec(QStringLiteral("insert into NAPLOSORSZAMOK (NAPLO_ID, SORSZAM) select NAPLO_ID, 0 from NAPLOK n where not exists "
+                      "(select 1 from NAPLOSORSZAMOK s where s.NAPLO_ID = n.NAPLO_ID)"));
+  const int otherJournal = Value("select gen_id(GEN_NAPLO_ID, 1) from RDB$DATABASE").AsInteger();
+  Exec(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES, ARFOLYAMDIFFELSZAMOLAS, "
+                      "KPKIEGYENLITES) values (%1, %2, %3, 0, 'Másik napló', 0, 0)").arg(otherJournal).arg(FirmID).arg(other));
+  Exec(QStringLiteral("update or insert into NAPLOSORSZAMOK (NAPLO_ID, SORSZAM) values (%1, 0) matching (NAPLO_ID)").arg(otherJournal));
+  for (const char *account : {"311", "454", "466"})
+    Exec(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, TIPUS, "
+                        "MEGNEVEZES_HU) values (gen_id(GEN_SZAMLATUKOR_ID, 1), %1, %2, '%3', 1, 1, 'Számla %3')")
+             .arg(FirmID).arg(other).arg(QString::fromLatin1(account)));
+
+  M->SetParamValue(QStringLiteral("IN_UZLETIEV_ID"), Variant(other));
+  QStringList listed = PickIn("IN_NAPLO_ID", "MEGNEVEZES", QString(), QStringLiteral("journals"));
+  EXPECT_EQ(listed, QStringList{"Másik napló"});
+  EXPECT_EQ(Text("IN_NAPLO_ID"), QString::number(otherJournal));
+  EXPECT_EQ(Text("IN_NAPLO"), QStringLiteral("Másik napló"));
+  EXPECT_TRUE(Tdm_NAPLO::NextUzletiEvID.IsNull());
+
+  // The program's common data module points the chart's caches at the current firm.
+  TSzamlatukorCache::SetCurrentFirmIDSource([this] { return FirmID; });
+  auto resetFirm = qScopeGuard([] { TSzamlatukorCache::SetCurrentFirmIDSource({}); });
+  M->SetParamValue(QStringLiteral("IN_FOKONYVISZAM"), Variant(QStringLiteral("4541")));
+  QString openedOn;
+  listed = PickIn("IN_FOKONYVISZAM", "FOKONYVISZAMLA", QStringLiteral("466"), QStringLiteral("accounts"), &openedOn);
+  EXPECT_EQ(listed, (QStringList{"311", "454", "466"}));
+  EXPECT_EQ(openedOn, QStringLiteral("454"));
+  EXPECT_EQ(Text("IN_FOKONYVISZAM"), QStringLiteral("466"));
+  EXPECT_TRUE(Tdm_SZAMLATUKOR::NextUzletiEvID.IsNull());
 }
 
 }  // namespace
