@@ -4,11 +4,18 @@
 #include "zefreportmanager.h"
 
 #include "common/firmconfig.h"
+#include "registers/chart/common_szamlatukor.h"
+#include "registers/chart/dm_szamlatukor.h"
+#include "registers/firms/dm_gyujtokod.h"
+#include "registers/firms/dm_naplo.h"
+#include "registers/firms/dm_telephely.h"
+#include "registers/products/dm_termek.h"
 #include "shell/dm_main.h"
 
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdataset.h"
 #include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridhelper.h"
 
 #include <algorithm>
 
@@ -34,22 +41,7 @@ bool ProgramPicker(TKnowSelectorForm AForm, bool AMultiSelect, const Variant &AP
   TCommon_Selector::TPickerWindow picker(AForm, AMultiSelect, APreset, filter);
   if (!picker.Execute() || !picker.Grid())
     return false;
-  std::vector<QList<Variant>> columns;
-  for (const QString &field : AFields) {
-    std::vector<Variant> values;
-    if (!TCommon_Selector::ReadSelection(*picker.Grid(), field, values))
-      return false;
-    columns.emplace_back(values.begin(), values.end());
-  }
-  ARows.clear();
-  const qsizetype count = columns.empty() ? 0 : columns.front().size();
-  for (qsizetype r = 0; r < count; ++r) {
-    QList<Variant> row;
-    for (const QList<Variant> &column : columns)
-      row << (r < column.size() ? column[r] : Variant::Null());
-    ARows.push_back(row);
-  }
-  return true;
+  return TCustomReportsMethod::ReadPickedRows(*picker.Grid(), AMultiSelect, AFields, ARows);
 }
 
 Variant ProgramLookup(const QString &ASql, const QString &AParam, const Variant &AKey, const QString &AColumn)
@@ -90,7 +82,48 @@ int IntOf(const Variant &AValue)
 
 QString S(const char *AText) { return QString::fromLatin1(AText); }
 
+// A register's one-shot preset for the one pick: set before the picker opens, back to its
+// neutral value afterwards however the pick ends. The register's data module takes it when
+// the picker window creates it; a picker that never got that far (no right, no business
+// year, an error) must not leave it to the next list the user opens.
+template <class T>
+class TOneShot
+{
+public:
+  TOneShot(T &ASlot, T AValue, T ANeutral) : FSlot(ASlot), FNeutral(std::move(ANeutral)) { FSlot = std::move(AValue); }
+  ~TOneShot() { FSlot = FNeutral; }
+  TOneShot(const TOneShot &) = delete;
+  TOneShot &operator=(const TOneShot &) = delete;
+
+private:
+  T &FSlot;
+  T FNeutral;
+};
+
 }  // namespace
+
+bool TCustomReportsMethod::ReadPickedRows(const zef::TzefGrid &AGrid, bool AMultiSelect, const QStringList &AFields,
+                                          std::vector<QList<Variant>> &ARows)
+{
+  ARows.clear();
+  if (AMultiSelect && !zef::TzefTableViewSelectionHelper::HasSelection(AGrid))
+    return true;  // confirmed with nothing chosen
+  std::vector<QList<Variant>> columns;
+  for (const QString &field : AFields) {
+    std::vector<Variant> values;
+    if (!TCommon_Selector::ReadSelection(AGrid, field, values))
+      return false;
+    columns.emplace_back(values.begin(), values.end());
+  }
+  const qsizetype count = columns.empty() ? 0 : columns.front().size();
+  for (qsizetype r = 0; r < count; ++r) {
+    QList<Variant> row;
+    for (const QList<Variant> &column : columns)
+      row << (r < column.size() ? column[r] : Variant::Null());
+    ARows.push_back(row);
+  }
+  return true;
+}
 
 TCustomReportsMethod::TCustomReportsMethod(Tdm_REPORTS *AOwner)
     : Picker(&ProgramPicker), LookupValue(&ProgramLookup), PartnerAddresses(&ProgramPartnerAddresses), FOwner(AOwner)
@@ -110,8 +143,7 @@ bool TCustomReportsMethod::IsClear(const TSinglePick &APick, int AButton) const
   return false;
 }
 
-void TCustomReportsMethod::SinglePick(TzefReportManager &AManager, const QString &ARow, int AButton, const TSinglePick &APick,
-                                      const QString &AFilter)
+void TCustomReportsMethod::SinglePick(TzefReportManager &AManager, const QString &ARow, int AButton, const TSinglePick &APick)
 {
   TzefEditorRow *row = AManager.FindRow(ARow);
   if (!row)
@@ -128,12 +160,9 @@ void TCustomReportsMethod::SinglePick(TzefReportManager &AManager, const QString
   }
   if (AButton != APick.PickButton)
     return;
-  if (!AFilter.isEmpty())
-    TCommon_Selector::Filter = AFilter;
   std::vector<QList<Variant>> rows;
   const QString keyField = TCommon_Selector::GetFormClassResultFields(APick.Form);
   const bool picked = Picker(APick.Form, false, Variant::Null(), {keyField}, rows);
-  TCommon_Selector::Filter.clear();
   if (!picked || rows.empty() || rows.front().isEmpty())
     return;  // cancelled: nothing changes, the editor stays open
   const Variant key = rows.front().front();
@@ -171,19 +200,25 @@ void TCustomReportsMethod::SelectGyujtokod(TzefReportManager *AManager, const QS
              {0, C::AnyOther, 0, K::ksfGyujtokod, "Gyujtokod\\gyujtokodinfo_sel", "GYUJTOKOD_ID", "MEGNEVEZES", "IN_GYKOD_ID", "IN_GYKOD_NAME"});
 }
 
-bool TCustomReportsMethod::CheckBusinessYear(TzefReportManager &AManager)
+Variant TCustomReportsMethod::BusinessYear(TzefReportManager &AManager)
 {
   // Journals and accounts belong to a business year: without one chosen nothing opens.
-  if (TzefEditorRow *year = AManager.FindRow(QStringLiteral("IN_UZLETIEV_ID")); year && IsNull(year->Value))
+  const TzefEditorRow *year = AManager.FindRow(QStringLiteral("IN_UZLETIEV_ID"));
+  if (!year)
+    return Variant::Null();
+  if (IsNull(year->Value))
     ZEF_RAISE(EORVENAException, QStringLiteral("Előbb válasszon ki egy üzleti évet!"));
-  return true;
+  return year->Value;
 }
 
 void TCustomReportsMethod::SelectNaplo(TzefReportManager *AManager, const QString &ARow, int AButton)
 {
   const TSinglePick pick{0, C::AnyOther, 0, K::ksfNaplok, "Konyveles\\naploinfo_sel", "NAPLO_ID", "MEGNEVEZES", "IN_NAPLO_ID", "IN_NAPLO"};
-  if (AButton == pick.PickButton)
-    CheckBusinessYear(*AManager);
+  if (AButton != pick.PickButton) {
+    SinglePick(*AManager, ARow, AButton, pick);
+    return;
+  }
+  TOneShot<Variant> year(Tdm_NAPLO::NextUzletiEvID, BusinessYear(*AManager), Variant::Null());
   SinglePick(*AManager, ARow, AButton, pick);
 }
 
@@ -230,6 +265,8 @@ void TCustomReportsMethod::SelectBefeszkLeltariszam(TzefReportManager *AManager,
 
 void TCustomReportsMethod::SelectTelephely(TzefReportManager *AManager, const QString &ARow, int AButton)
 {
+  // The site register lists all of the firm's sites, not only the current one.
+  TOneShot<bool> allSites(Tdm_TELEPHELY::NextKozpont, AButton == 0, false);
   SinglePick(*AManager, ARow, AButton,
              {0, C::Exactly, 1, K::ksfTelephelyek, "Ceg\\gettelephelyinfo_sel", "TELEPHELY_ID", "MEGNEVEZES", "IN_TELEPHELY_ID2",
               "IN_TELEPHELY_NAME2"});
@@ -244,9 +281,10 @@ void TCustomReportsMethod::SelectTermek(TzefReportManager *AManager, const QStri
 void TCustomReportsMethod::SelectTermekNoSzolg(TzefReportManager *AManager, const QString &ARow, int AButton)
 {
   // Services are left out of the product register's list.
+  TOneShot<TTermekFajta> goods(Tdm_TERMEK::Filter_TermekFajta, AButton == 0 ? TTermekFajta::tfTermek : TTermekFajta::tfMind,
+                               TTermekFajta::tfMind);
   SinglePick(*AManager, ARow, AButton,
-             {0, C::AnyOther, 0, K::ksfTermekek, "Termek\\termekinfomini_sel", "TERMEK_ID", "MEGNEVEZES", "IN_TERMEK_ID", "IN_TERMEK_MEGNEV"},
-             QStringLiteral("T.SZOLGALTATAS = 0"));
+             {0, C::AnyOther, 0, K::ksfTermekek, "Termek\\termekinfomini_sel", "TERMEK_ID", "MEGNEVEZES", "IN_TERMEK_ID", "IN_TERMEK_MEGNEV"});
 }
 
 void TCustomReportsMethod::SelectUser(TzefReportManager *AManager, const QString &ARow, int AButton)
@@ -286,10 +324,14 @@ void TCustomReportsMethod::SelectFokonyviszamla(TzefReportManager *AManager, con
     AManager->ClearRow(*row);
     return;
   }
-  CheckBusinessYear(*AManager);
+  // The chart's own picker in the report's business year (its default year without the
+  // row), opened on the typed account or its nearest parent.
+  TOneShot<Variant> year(Tdm_SZAMLATUKOR::NextUzletiEvID, BusinessYear(*AManager), Variant::Null());
+  Variant preset = IsNull(row->Value) ? Variant::Null() : Variant(row->DisplayText());
+  if (!TCommon_Szamlatukor::PrepareSelect(K::ksfFokonyviszam, preset))
+    return;
   std::vector<QList<Variant>> rows;
-  // Preset with the account number the row holds.
-  if (!Picker(K::ksfFokonyviszam, false, row->Value, {TCommon_Selector::GetFormClassResultFields(K::ksfFokonyviszam)}, rows) ||
+  if (!Picker(K::ksfFokonyviszam, false, preset, {TCommon_Selector::GetFormClassResultFields(K::ksfFokonyviszam)}, rows) ||
       rows.empty() || rows.front().isEmpty())
     return;
   AManager->SetParamValue(*row, rows.front().front());
@@ -310,13 +352,10 @@ void TCustomReportsMethod::SelectGyujtokodCsoport(TzefReportManager *AManager, c
 
 void TCustomReportsMethod::MultiPick(TzefReportManager &AManager, const QString &ARow, TKnowSelectorForm AForm,
                                      const char *ANameSql, const char *AKeyParam, const char *AIdRow, const char *ANameRow,
-                                     bool ASingleBlanks, const QString &AFilter)
+                                     bool ASingleBlanks)
 {
-  if (!AFilter.isEmpty())
-    TCommon_Selector::Filter = AFilter;
   std::vector<QList<Variant>> rows;
   const bool picked = Picker(AForm, true, Variant::Null(), {TCommon_Selector::GetFormClassResultFields(AForm)}, rows);
-  TCommon_Selector::Filter.clear();
   if (!picked)
     return;
   QStringList keys, names;
@@ -350,7 +389,7 @@ void TCustomReportsMethod::SelectRaktarak(TzefReportManager *AManager, const QSt
   }
   if (AButton == 0)
     MultiPick(*AManager, ARow, K::ksfRaktarak, "Raktar\\raktarinfomini_sel", "RAKTAR_ID", "IN_RAKTAR_ID_DATAS",
-              "IN_RAKTAR_NAME_DATAS", true, QString());
+              "IN_RAKTAR_NAME_DATAS", true);
 }
 
 void TCustomReportsMethod::SelectTelephelyek(TzefReportManager *AManager, const QString &ARow, int AButton)
@@ -362,11 +401,10 @@ void TCustomReportsMethod::SelectTelephelyek(TzefReportManager *AManager, const 
     }
     return;
   }
-  // Away from the head office only the current site may be chosen.
-  const TFirmConfig &firm = TFirmConfig::Instance();
-  const QString filter = firm.CurrentTHKozpont ? QString() : QStringLiteral("TELEPHELY_ID = %1").arg(firm.CurrentTelephelyID);
+  // All sites at the head office; anywhere else the site register lists the current one.
+  TOneShot<bool> allSites(Tdm_TELEPHELY::NextKozpont, TFirmConfig::Instance().CurrentTHKozpont, false);
   MultiPick(*AManager, ARow, K::ksfTelephelyek, "Ceg\\gettelephelyinfo_sel", "TELEPHELY_ID", "IN_TELEPHELY_ID_DATAS",
-            "IN_TELEPHELY_NAME_DATAS", false, filter);
+            "IN_TELEPHELY_NAME_DATAS", false);
 }
 
 void TCustomReportsMethod::SelectGyujtokodok(TzefReportManager *AManager, const QString &ARow, int AButton)
@@ -385,15 +423,12 @@ void TCustomReportsMethod::SelectGyujtokodok(TzefReportManager *AManager, const 
     setFilterText("IN_GYUJTOKOD_TIPUS", F::ftText);
     return;
   }
-  // Only the three collection-code types filter; any other value lists every code.
+  // The register filters by the three collection-code types; any other value lists every code.
   const TzefEditorRow *typeRow = AManager->FindRow(QStringLiteral("IN_GYUJTOKOD_TIPUS"));
-  const int type = typeRow ? IntOf(typeRow->Value) : 0;
-  if (type >= 1 && type <= 3)
-    TCommon_Selector::Filter = QStringLiteral("g.TIPUS = %1").arg(type);
+  TOneShot<int> type(Tdm_GYUJTOKOD::NextTipus, typeRow ? IntOf(typeRow->Value) : 0, 0);
   std::vector<QList<Variant>> rows;
   const bool picked =
       Picker(K::ksfGyujtokod, true, Variant::Null(), {QStringLiteral("GYUJTOKOD_ID"), QStringLiteral("GYUJTOKOD")}, rows);
-  TCommon_Selector::Filter.clear();
   if (!picked)
     return;
   std::vector<TGyujtokod> codes;

@@ -6,7 +6,10 @@
 // change handler with the manager and the row's name (events ending in "Change" or
 // "Changed"). A pick asks the program's record picker for a key, looks the key's name up
 // by a named statement and sets the key and name rows; a multiple pick sets a key list and
-// a name list, which templates bind as one text parameter (never spliced into SQL).
+// a name list, which templates bind as one text parameter (never spliced into SQL). What a
+// picker lists (all sites or the current one, a business year, goods without services, one
+// kind of collection code) is told to its register through the register's one-shot preset,
+// which holds for the one pick only.
 
 #include "zefreportmanager.h"
 
@@ -22,6 +25,10 @@
 #include <vector>
 
 class Tdm_REPORTS;
+
+namespace zef {
+class TzefGrid;
+}
 
 class TCustomReportsMethod : public QObject
 {
@@ -53,6 +60,11 @@ public:
   using TPicker = std::function<bool(TKnowSelectorForm AForm, bool AMultiSelect, const zef::Variant &APreset,
                                      const QStringList &AFields, std::vector<QList<zef::Variant>> &ARows)>;
   TPicker Picker;
+  // The chosen rows of a closed picker's grid: each the values of AFields. A multiple pick
+  // confirmed with nothing chosen is true with no rows (it empties the report's lists); a
+  // single pick needs a row.
+  static bool ReadPickedRows(const zef::TzefGrid &AGrid, bool AMultiSelect, const QStringList &AFields,
+                             std::vector<QList<zef::Variant>> &ARows);
   // A named statement's value: (statement, its key parameter, key, result column) -> the
   // first row's column, Null without a row. The program's runs the main data module's store.
   std::function<zef::Variant(const QString &ASql, const QString &AParam, const zef::Variant &AKey,
@@ -112,15 +124,15 @@ public:
   };
 
 private:
-  void SinglePick(zef::report::TzefReportManager &AManager, const QString &ARow, int AButton, const TSinglePick &APick,
-                  const QString &AFilter = QString());
+  void SinglePick(zef::report::TzefReportManager &AManager, const QString &ARow, int AButton, const TSinglePick &APick);
   bool IsClear(const TSinglePick &APick, int AButton) const;
   void FillPartnerAddresses(zef::report::TzefReportManager &AManager, const zef::Variant &APartnerID);
-  // The picker after the business-year check of journals and accounts.
-  bool CheckBusinessYear(zef::report::TzefReportManager &AManager);
+  // The business year of journals and accounts: the row IN_UZLETIEV_ID's value (Null
+  // without the row, when the register takes its own default year); raises when the row is
+  // there but empty.
+  zef::Variant BusinessYear(zef::report::TzefReportManager &AManager);
   void MultiPick(zef::report::TzefReportManager &AManager, const QString &ARow, TKnowSelectorForm AForm,
-                 const char *ANameSql, const char *AKeyParam, const char *AIdRow, const char *ANameRow, bool ASingleBlanks,
-                 const QString &AFilter);
+                 const char *ANameSql, const char *AKeyParam, const char *AIdRow, const char *ANameRow, bool ASingleBlanks);
 
   Tdm_REPORTS *FOwner;
   bool FIsChangeDevizanem = false;

@@ -106,6 +106,8 @@ Tdm_DataCommon::Tdm_DataCommon(const TDataCommonConnection &AConnection, QObject
   CheckKonyvelheto = [](int AYear, const QString &AAccount) {
     return SzamlatukorCache().CheckKonyvelheto(AYear, AAccount);
   };
+  // The chart's caches look accounts up in the firm the program works in.
+  TSzamlatukorCache::SetCurrentFirmIDSource([] { return std::int32_t(TFirmConfig::Instance().CurrentFirmID); });
 
   if (!FConnection.Store) {
     FOwnExecutor = std::make_unique<TzefControllerSQLStoreExecutor>(FConnection.Controller);

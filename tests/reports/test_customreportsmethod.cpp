@@ -8,14 +8,24 @@
 #include "reports/reportparameters.h"
 #include "reports/zefreportmanager.h"
 
+#include "common/firmconfig.h"
+#include "registers/chart/common_szamlatukor.h"
+#include "registers/chart/dm_szamlatukor.h"
+#include "registers/firms/dm_gyujtokod.h"
+#include "registers/firms/dm_naplo.h"
+#include "registers/firms/dm_telephely.h"
+#include "registers/products/dm_termek.h"
+
 #include "support/testsupport.h"
 
 #include "zef/common/zefexception.h"
 #include "zef/database/zefmemtable.h"
 #include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefgrid.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -80,6 +90,14 @@ const char *const PickerCatalogue = R"XML(<?xml version="1.0" encoding="UTF-8"?>
       <Parameter Name="IN_NAPLO_ID" Visible="True"><Datatype>Integer</Datatype>
         <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectNaplo</Method></Editor></Parameter>
       <Parameter Name="IN_NAPLO" Visible="False"/>
+      <Parameter Name="IN_FOKONYVISZAM" Visible="True"><Datatype>String</Datatype>
+        <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectFokonyviszamla</Method></Editor></Parameter>
+      <Parameter Name="IN_TELEPHELY_ID2" Visible="True"><Datatype>Integer</Datatype>
+        <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectTelephely</Method></Editor></Parameter>
+      <Parameter Name="IN_TELEPHELY_NAME2" Visible="False"/>
+      <Parameter Name="IN_TERMEK_ID" Visible="True"><Datatype>Integer</Datatype>
+        <Editor ClassName="TcxButtonEditProperties"><Method Name="Properties.OnButtonClick">SelectTermekNoSzolg</Method></Editor></Parameter>
+      <Parameter Name="IN_TERMEK_MEGNEV" Visible="False"/>
       <Parameter Name="IN_JELLEG" Visible="True">
         <Editor ClassName="TcxCheckGroupProperties"><Property Name="Properties.Items">Eszköz\nForrás\nEredmény</Property>
           <Method Name="Properties.OnEditValueChanged">ChangeCheckGroup_NeedCheck</Method></Editor>
@@ -387,6 +405,174 @@ TEST_F(Pickers, TheGridShowsTheButtonsOfABoundRowAndAClickPicks)
   buttons[0]->click();
   EXPECT_EQ(Text("IN_RAKTAR_ID"), "9");
   EXPECT_EQ(Text("IN_RAKTAR_NAME"), "Név 9");
+}
+
+// The registers' one-shot presets as a picker sees them when it opens.
+struct TPresets
+{
+  bool AllSites = false;
+  TTermekFajta Kind = TTermekFajta::tfMind;
+  int CodeType = 0;
+  QString JournalYear, AccountYear;
+  static QString Y(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty() ? QString() : AValue.AsString(); }
+  static TPresets Now()
+  {
+    return {Tdm_TELEPHELY::NextKozpont, Tdm_TERMEK::Filter_TermekFajta, Tdm_GYUJTOKOD::NextTipus,
+            Y(Tdm_NAPLO::NextUzletiEvID), Y(Tdm_SZAMLATUKOR::NextUzletiEvID)};
+  }
+  bool operator==(const TPresets &) const = default;
+};
+void PrintTo(const TPresets &P, std::ostream *AOut)
+{
+  *AOut << "sites " << P.AllSites << " kind " << int(P.Kind) << " code type " << P.CodeType << " journal year '"
+        << P.JournalYear.toStdString() << "' account year '" << P.AccountYear.toStdString() << "'";
+}
+
+TEST_F(Pickers, EachPickerHandsItsRegisterItsPresetForThatOnePickOnly)
+{
+  TFirmConfig &firm = TFirmConfig::Instance();
+  const bool wasKozpont = firm.CurrentTHKozpont;
+  auto restore = qScopeGuard([&] { firm.CurrentTHKozpont = wasKozpont; });
+  const auto savedParent = TCommon_Szamlatukor::SameOrParentID;
+  auto restoreParent = qScopeGuard([&] { TCommon_Szamlatukor::SameOrParentID = savedParent; });
+  // The chart knows 454 in year 3; a typed 4541 opens the picker on it.
+  TCommon_Szamlatukor::SameOrParentID = [](int AYear, const QString &AFkvsz, int &AID) {
+    AID = 454;
+    return AYear == 3 && AFkvsz.startsWith(QStringLiteral("454"));
+  };
+  struct TCase
+  {
+    const char *Name, *Row;
+    std::function<void()> Before;
+    TPresets Expected;
+    TKnowSelectorForm Form;
+    const char *Preset;  // the picker's default selection; null: Null
+    int CodeRegisterType = -1;  // what the collection-code register filters by
+  };
+  const TPresets neutral;
+  auto with = [&](auto AChange) {
+    TPresets p;
+    AChange(p);
+    return p;
+  };
+  const TCase cases[] = {
+      {"one site: all of the firm's", "IN_TELEPHELY_ID2", [&] { firm.CurrentTHKozpont = false; },
+       with([](TPresets &p) { p.AllSites = true; }), TKnowSelectorForm::ksfTelephelyek, nullptr},
+      {"sites at the head office: all", "IN_TELEPHELY_ID_DATAS", [&] { firm.CurrentTHKozpont = true; },
+       with([](TPresets &p) { p.AllSites = true; }), TKnowSelectorForm::ksfTelephelyek, nullptr},
+      {"sites elsewhere: the current one", "IN_TELEPHELY_ID_DATAS", [&] { firm.CurrentTHKozpont = false; }, neutral,
+       TKnowSelectorForm::ksfTelephelyek, nullptr},
+      {"goods without services", "IN_TERMEK_ID", [] {}, with([](TPresets &p) { p.Kind = TTermekFajta::tfTermek; }),
+       TKnowSelectorForm::ksfTermekek, nullptr},
+      {"codes of type 2", "IN_GYUJTOKOD_ID", [&] { M->SetParamValue(Row("IN_GYUJTOKOD_TIPUS"), Variant(2)); },
+       with([](TPresets &p) { p.CodeType = 2; }), TKnowSelectorForm::ksfGyujtokod, nullptr, 2},
+      {"codes of a type that is none", "IN_GYUJTOKOD_ID", [&] { M->SetParamValue(Row("IN_GYUJTOKOD_TIPUS"), Variant(7)); },
+       with([](TPresets &p) { p.CodeType = 7; }), TKnowSelectorForm::ksfGyujtokod, nullptr, 0},
+      {"journals of the year", "IN_NAPLO_ID", [&] { M->SetParamValue(Row("IN_UZLETIEV_ID"), Variant(3)); },
+       with([](TPresets &p) { p.JournalYear = "3"; }), TKnowSelectorForm::ksfNaplok, nullptr},
+      {"accounts of the year, on the nearest parent", "IN_FOKONYVISZAM",
+       [&] {
+         M->SetParamValue(Row("IN_UZLETIEV_ID"), Variant(3));
+         M->SetParamValue(Row("IN_FOKONYVISZAM"), Variant("4541"));
+       },
+       with([](TPresets &p) { p.AccountYear = "3"; }), TKnowSelectorForm::ksfFokonyviszam, "454"},
+      {"warehouses: no preset", "IN_RAKTAR_ID_DATAS", [] {}, neutral, TKnowSelectorForm::ksfRaktarak, nullptr},
+  };
+  for (bool confirm : {true, false}) {
+    for (const TCase &c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(QString::fromUtf8(c.Name), confirm ? "picked" : "cancelled").toStdString());
+      c.Before();
+      ASSERT_EQ(TPresets::Now(), neutral);
+      std::vector<TPresets> seen;
+      Variant preset;
+      bool siteRegisterListsAll = false;
+      int codeRegisterType = -1;
+      Methods.Picker = [&](TKnowSelectorForm AForm, bool, const Variant &APreset, const QStringList &,
+                           std::vector<QList<Variant>> &ARows) {
+        EXPECT_EQ(AForm, c.Form);
+        seen.push_back(TPresets::Now());
+        preset = APreset;
+        // The register the picker window creates takes the preset.
+        if (AForm == TKnowSelectorForm::ksfTelephelyek)
+          siteRegisterListsAll = Tdm_TELEPHELY(nullptr).Kozpont();
+        if (AForm == TKnowSelectorForm::ksfGyujtokod)
+          codeRegisterType = Tdm_GYUJTOKOD(nullptr).Filter_Tipus();
+        ARows = {{Variant(41), Variant("K41")}};
+        return confirm;
+      };
+      Click(c.Row, 0);
+      ASSERT_EQ(seen.size(), 1u);
+      EXPECT_EQ(seen[0], c.Expected);
+      EXPECT_EQ(preset.IsNull() ? QString() : preset.AsString(), c.Preset ? QString::fromLatin1(c.Preset) : QString());
+      if (c.Form == TKnowSelectorForm::ksfTelephelyek) {
+        EXPECT_EQ(siteRegisterListsAll, c.Expected.AllSites);
+      }
+      if (c.Form == TKnowSelectorForm::ksfGyujtokod) {
+        EXPECT_EQ(codeRegisterType, c.CodeRegisterType);
+      }
+      EXPECT_EQ(TPresets::Now(), neutral) << "the preset outlived its pick";
+      if (confirm) {
+        EXPECT_EQ(Text(c.Row).trimmed(), "41");
+      }
+    }
+  }
+  // Clearing opens no picker and leaves no preset.
+  Methods.Picker = [](TKnowSelectorForm, bool, const Variant &, const QStringList &, std::vector<QList<Variant>> &) {
+    ADD_FAILURE() << "a clear button opened a picker";
+    return false;
+  };
+  for (const char *row : {"IN_TELEPHELY_ID2", "IN_TERMEK_ID", "IN_NAPLO_ID", "IN_FOKONYVISZAM"}) {
+    Click(row, row == std::string("IN_TELEPHELY_ID2") ? 1 : 2);
+    EXPECT_EQ(Text(row), "<null>") << row;
+    EXPECT_EQ(TPresets::Now(), neutral) << row;
+  }
+}
+
+TEST_F(Pickers, TheAccountPickerWantsABusinessYearAndLeavesNoPresetWhenRefused)
+{
+  M->SetParamValue(Row("IN_UZLETIEV_ID"), Variant::Null());
+  EXPECT_THROW(Click("IN_FOKONYVISZAM", 0), EORVENAException);
+  EXPECT_TRUE(Asked.empty());
+  EXPECT_TRUE(Tdm_SZAMLATUKOR::NextUzletiEvID.IsNull());
+  EXPECT_TRUE(Tdm_NAPLO::NextUzletiEvID.IsNull());
+}
+
+TEST(PickedRows, AnEmptyMultiplePickIsAChoiceOfNothingAndASinglePickNeedsARow)
+{
+  struct TCase
+  {
+    const char *Name;
+    bool Multi;
+    int Rows;
+    bool SelectAll;
+    bool Result;
+    QStringList Keys;
+  };
+  const TCase cases[] = {
+      {"multiple, empty list", true, 0, false, true, {}},
+      {"multiple, all checked", true, 2, true, true, {"1", "2"}},
+      {"single, empty list", false, 0, false, false, {}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::vector<Variant>> data;
+    for (int i = 1; i <= c.Rows; ++i)
+      data.push_back({Variant(i), Variant(QStringLiteral("N%1").arg(i))});
+    auto table = orvena::test::MakeTable(QStringLiteral("t"), {"ID", "NEV"}, data);
+    zef::TzefGrid grid;
+    grid.SetDataSet(table.get());
+    grid.SetMultiSelect(c.Multi);
+    if (c.SelectAll)
+      grid.SelectAll();
+    std::vector<QList<Variant>> rows{{Variant(99)}};
+    EXPECT_EQ(TCustomReportsMethod::ReadPickedRows(grid, c.Multi, {"ID", "NEV"}, rows), c.Result);
+    QStringList keys;
+    for (const QList<Variant> &r : rows) {
+      ASSERT_EQ(r.size(), 2);
+      keys << r[0].AsString();
+    }
+    EXPECT_EQ(keys, c.Keys);
+  }
 }
 
 TEST(ValuationReportRows, TheProgramsCatalogueBindsTheWarehousePickerAndTheEightMethods)

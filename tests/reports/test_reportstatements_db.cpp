@@ -99,3 +99,30 @@ TEST(ReportStatementsDb, ThePickersNameStatementsGiveTheColumnTheyAreReadBy)
   huf->First();
   EXPECT_EQ(huf->FieldValues(QStringLiteral("DEVIZANEM")).AsString(), QStringLiteral("HUF"));
 }
+
+TEST(ReportStatementsDb, APartnersAddressesComeInTheInvoicesOrderOfTypes)
+{
+  FbTestDatabase db;
+  auto c = db.Connect();
+  zef::TzefSQLGroupedStore store;
+  store.LoadBuiltInStatements();
+  c->ExecSQL(QStringLiteral("insert into CEGEK (CEG_ID, CEGNEV, JELLEG, ADOSZAM, BIZONYLAT_EV, AKTIV, PENZNEM_ID, "
+                            "AFAFIZETESIMOD_ID, KONYVELESIFORMA_ID, ADOZASIFORMA_ID, PENZFORGALMI, "
+                            "NEMFOLYOSZAMLASTIZEDES, NAVALLINVOICESEND) values (900, 'Címes Kft.', 3, "
+                            "'12345676-2-41', 2025, 1, 1, 1, 1, 1, 0, 0, 0)"));
+  c->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV) values (900, 900, 'Címes Kft.')"));
+  // Keys in another order than the types, so neither the key nor the type key alone passes.
+  const int addresses[][2] = {{901, 6}, {902, 3}, {903, 4}, {904, 5}, {905, 3}};
+  for (const auto &a : addresses)
+    c->ExecSQL(QStringLiteral("insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) "
+                              "values (:ID, :TIPUS, 900, '1011', 'Budapest', 'Fő')"),
+               {"ID", "TIPUS"}, {Variant(a[0]), Variant(a[1])});
+  zef::TzefDataSetPtr rows =
+      c->ExecSQLResult(store.GetSQL(QStringLiteral("Report\\PartnerCimek")), {"IN_PARTNER_ID"}, {Variant(900)});
+  ASSERT_TRUE(rows);
+  QStringList got;
+  for (rows->First(); !rows->Eof(); rows->Next())
+    got << rows->FieldValues(QStringLiteral("PCIM_ID")).AsString();
+  // Billing, central, then the mailing addresses and the delivery one.
+  EXPECT_EQ(got, (QStringList{"904", "903", "902", "905", "901"}));
+}

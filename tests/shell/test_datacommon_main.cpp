@@ -3,6 +3,9 @@
 #include "datacommonfixture.h"
 #include "dmmaintestfixture.h"
 
+#include "common/firmconfig.h"
+#include "zef/database/szamlatukorcache.h"
+
 using namespace zef;
 using namespace orvena::test;
 
@@ -24,6 +27,11 @@ TEST_F(DataCommon_OnMain, ReopenedConnectionReopensEveryDataSet)
     dm->cp_MAIN().Parameters().Add(QStringLiteral("CURRENT_CEG_ID"), Variant(firm));
 
   auto common = std::make_unique<Tdm_DataCommon>(*dm);
+  // The chart's caches take the firm the program works in.
+  const int wasFirm = TFirmConfig::Instance().CurrentFirmID;
+  TFirmConfig::Instance().CurrentFirmID = firm;
+  EXPECT_EQ(TSzamlatukorCache::CurrentFirmID(), firm);
+  TFirmConfig::Instance().CurrentFirmID = wasFirm;
   QStringList messages;
   common->Ui.ShowMessage = [&messages](const QString &t) { messages << t; };
   common->Ui.AskYesNo = [](const QString &) { return false; };

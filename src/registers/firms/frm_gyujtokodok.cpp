@@ -20,7 +20,9 @@ Tfrm_GYUJTOKODOK::Tfrm_GYUJTOKODOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(A
   spec.SegmentName = QStringLiteral("GYUJTOKODOK");
   spec.DataSourceName = QStringLiteral("ds_GYUJTOKOD");
   spec.KeyFields = QStringLiteral("GYUJTOKOD_ID");
+  // The hidden key column is what a multiple pick reads its keys from.
   spec.Columns = {
+      {"GYUJTOKOD_ID", QStringLiteral("ID"), 60, false},
       {"TIPUS", QStringLiteral("Típus"), 50},
       {"TIPUS_MEGNEVEZES", QStringLiteral("Típus megnevezése"), 120},
       {"GYUJTOKOD", QStringLiteral("Gyűjtőkód"), 100},

@@ -17,7 +17,9 @@ Tfrm_TELEPHELYEK::Tfrm_TELEPHELYEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(A
   spec.SegmentName = QStringLiteral("TELEPHELYEK");
   spec.DataSourceName = QStringLiteral("ds_TELEPHELY");
   spec.KeyFields = QStringLiteral("TELEPHELY_ID");
-  spec.Columns = {{"MEGNEVEZES", QStringLiteral("Megnevezés"), 260}};
+  // The hidden key column is what a multiple pick reads its keys from.
+  spec.Columns = {{"TELEPHELY_ID", QStringLiteral("ID"), 60, false},
+                  {"MEGNEVEZES", QStringLiteral("Megnevezés"), 260}};
   spec.RightCode = RightCode;
   spec.Events = {QStringLiteral("TELEPHELYEK")};
   spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")}};

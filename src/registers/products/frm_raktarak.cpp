@@ -17,7 +17,9 @@ Tfrm_RAKTARAK::Tfrm_RAKTARAK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
   spec.SegmentName = QStringLiteral("RAKTARAK");
   spec.DataSourceName = QStringLiteral("ds_RAKTAR");
   spec.KeyFields = QStringLiteral("RAKTAR_ID");
-  spec.Columns = {{"MEGNEVEZES", QStringLiteral("Raktár megnevezés"), 180},
+  // The hidden key column is what a multiple pick reads its keys from.
+  spec.Columns = {{"RAKTAR_ID", QStringLiteral("ID"), 60, false},
+                  {"MEGNEVEZES", QStringLiteral("Raktár megnevezés"), 180},
                   {"TELEPHELY", QStringLiteral("Központ/Telephely"), 160},
                   {"CIM", QStringLiteral("Telephely címe"), 220},
                   {"SZLACIM", QStringLiteral("Székhely címe"), 220},
