@@ -7,6 +7,7 @@
 #include "invoicing/invoicetestdb.h"
 #include "stock/dm_keszlet.h"
 #include "stock/frm_keszlet.h"
+#include "stock/frm_keszletmod_partner.h"
 #include "stock/frm_keszletmod_szamla.h"
 #include "stock/frm_keszlettetelmod_kedvez.h"
 #include "stock/frm_keszlettetelmod_raktar.h"
@@ -15,6 +16,10 @@
 #include "stock/stockmodules.h"
 
 #include "common/appconfig.h"
+#include "registers/money/afa.h"
+#include "registers/registerdbcontrols.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 #include "common/commonwindowtest.h"
 #include "common/globalconfig.h"
 #include "common/printerconfig.h"
@@ -29,6 +34,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColor>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -502,3 +509,126 @@ TEST_F(KeszletAblakTest, ThePdfOfDeliveryNotesLeavesNoPagesBehindWhenItStops)
 }
 
 } // namespace
+
+TEST_F(KeszletAblakTest, TheNoteDialogRefusesTheDistanceTypeWithoutForeignRatesMarksEdiPricesAndPicksADeal)
+{
+  // No rate allows the distance-sale type yet; one EDI note with a line whose EDI price
+  // differs from its own and one whose EDI price agrees.
+  Exec("update AFAKULCSOK set SZAMLATIPUS_BIN = bin_and(coalesce(SZAMLATIPUS_BIN, 0), 7)");
+  TAFA::CreateSzamlatipusAfakulcsok();
+  const int doc = NewDoc(4);
+  Controller->ExecSQL(QStringLiteral("update SZALLITOLEVELEK set EDI = 1, SZAMLATIPUS_ID = 1, PENZNEM_ID = 1 where "
+                                     "SZALLITOLEVEL_ID = %1").arg(doc));
+  const int elter = AddLine(doc, Raktar1, Termek, "2", "100");
+  const int egyezik = AddLine(doc, Raktar1, Termek2, "1", "50");
+  Controller->ExecSQL(QStringLiteral("update SZALLITOTETELEK set EDI_SZLA_AR = 95 where SZALLITOTETEL_ID = %1").arg(elter));
+  Controller->ExecSQL(QStringLiteral("update SZALLITOTETELEK set EDI_SZLA_AR = 50 where SZALLITOTETEL_ID = %1").arg(egyezik));
+  Exec("insert into UGYLETEK (UGYLET_ID, CEG_ID, UGYLETSZAM, MEGNEVEZES) values (77, (select min(CEG_ID) from CEGEK), "
+       "'U-77', 'Tender')");
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  Tdm_KESZLET *dm = w->DataModule();
+  ASSERT_TRUE(dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(doc)));
+  w->UpdateActions();
+
+  const auto old = Tfrm_KESZLETMOD_PARTNER::Valasztas();
+  QList<TKnowSelectorForm> forms;
+  Tfrm_KESZLETMOD_PARTNER::Valasztas() = [&](TKnowSelectorForm AForm, zef::TzefField &AField) {
+    forms << AForm;
+    AField.SetAsInteger(77);
+    return true;
+  };
+  bool ran = false;
+  orvena::test::onModal([&](QDialog *ADialog) {
+    auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(ADialog);
+    ASSERT_TRUE(d);
+    ran = true;
+    zef::TzefDataSet &h = *dm->uds_SzallitoLevel();
+    zef::TzefDataSet &t = *dm->uds_TETELEK();
+
+    // The price cell of the differing line only is red with its hint.
+    zef::TzefGridModel *m = d->tv_TETELEK->Model();
+    int arOszlop = -1;
+    for (size_t i = 0; i < m->Columns().size(); ++i)
+      if (m->Columns()[i].FieldName == QStringLiteral("SZLA_AR"))
+        arOszlop = int(i);
+    ASSERT_GE(arOszlop, 0);
+    ASSERT_EQ(m->rowCount(), 2);
+    int piros = 0;
+    for (int r = 0; r < 2; ++r) {
+      const bool ez = t.ViewValue(r, F(t, "SZALLITOTETEL_ID").Index()).AsInteger() == elter;
+      const QVariant szin = m->data(m->index(r, arOszlop), Qt::ForegroundRole);
+      const QVariant hint = m->data(m->index(r, arOszlop), Qt::ToolTipRole);
+      EXPECT_EQ(d->EdiArElter(r), ez) << r;
+      if (ez) {
+        ++piros;
+        EXPECT_EQ(szin.value<QColor>(), QColor(Qt::red));
+        EXPECT_EQ(hint.toString(), QStringLiteral("Az EDI ár eltér a termék árától!"));
+      } else {
+        EXPECT_NE(szin.value<QColor>(), QColor(Qt::red));
+        EXPECT_NE(hint.toString(), QStringLiteral("Az EDI ár eltér a termék árától!"));
+      }
+      // Another column of the differing line keeps its colour.
+      EXPECT_NE(m->data(m->index(r, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    }
+    EXPECT_EQ(piros, 1);
+
+    // The detail panel is hidden, and shows the current line with its EDI price on an EDI note.
+    EXPECT_TRUE(d->pnl_RESZLETEK->isHidden());
+    EXPECT_TRUE(d->EdiReszletLathato());
+    ASSERT_TRUE(t.Locate(QStringLiteral("SZALLITOTETEL_ID"), Variant(elter)));
+    d->RefreshReszletek();
+    QStringList sorok;
+    for (const auto &r : d->Reszletek())
+      sorok << r.Mezo + u'=' + r.Szoveg;
+    EXPECT_TRUE(sorok.contains(QStringLiteral("FOGYAR=100,00"))) << sorok.join(u'|').toStdString();
+    EXPECT_TRUE(sorok.contains(QStringLiteral("MENNYISEG=2"))) << sorok.join(u'|').toStdString();
+    EXPECT_TRUE(sorok.contains(QStringLiteral("EDI_SZLA_AR=95,00"))) << sorok.join(u'|').toStdString();
+    EXPECT_TRUE(sorok.contains(QStringLiteral("RAKTARNEV=Főraktár"))) << sorok.join(u'|').toStdString();
+    auto *brutto = d->findChild<QLabel *>(QStringLiteral("lbl_RESZLET_BRUTTO"));
+    ASSERT_TRUE(brutto);
+    EXPECT_EQ(brutto->text(), QStringLiteral("254,00"));
+    EXPECT_TRUE(brutto->font().bold());
+
+    // The distance-sale type is refused while no rate allows it, and the type stays.
+    const auto valaszt = [&](int ATipus) {
+      const int i = d->lcb_SZAMLATIPUS->findText(
+          Str(QStringLiteral("select MEGNEVEZES from SZAMLATIPUSOK where SZAMLATIPUS_ID = %1").arg(ATipus)));
+      ASSERT_GE(i, 0);
+      d->lcb_SZAMLATIPUS->setCurrentIndex(i);
+      emit d->lcb_SZAMLATIPUS->activated(i);
+    };
+    Messages.clear();
+    valaszt(4);
+    EXPECT_EQ(Messages,
+              QStringList{QStringLiteral("Ez a típus nem választható, mert nincsenek idegen országbeli áfakulcsok rögzítve!")});
+    EXPECT_EQ(F(h, "SZAMLATIPUS_ID").AsInteger(), 1);
+    // Once a foreign rate is recorded the type may be chosen.
+    Exec("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN) "
+         "values (-40, 'DE 19%', 'DE19', 19, 0, 14, 8)");
+    TAFA::CreateSzamlatipusAfakulcsok();
+    dm->RefreshAfaKulcsok();
+    Messages.clear();
+    valaszt(4);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+    EXPECT_EQ(F(h, "SZAMLATIPUS_ID").AsInteger(), 4);
+    valaszt(1);
+
+    // The deal's "…" and F2 pick through the deal register.
+    EXPECT_TRUE(d->btn_UGYLET->isEnabled());
+    d->btn_UGYLET->click();
+    EXPECT_EQ(F(h, "UGYLET_ID").AsInteger(), 77);
+    F(h, "UGYLET_ID").Clear();
+    d->lcb_UGYLET->setFocus();
+    bool handled = false;
+    d->ChildKeyDown(Qt::Key_F2, Qt::NoModifier, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(F(h, "UGYLET_ID").AsInteger(), 77);
+    d->btn_OK->click(); // "Félretesz"
+  });
+  w->a_DB_EDIT->trigger();
+  Tfrm_KESZLETMOD_PARTNER::Valasztas() = old;
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(forms, (QList<TKnowSelectorForm>{TKnowSelectorForm::ksfUgyletek, TKnowSelectorForm::ksfUgyletek}));
+  EXPECT_EQ(Value(QStringLiteral("select UGYLET_ID from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(doc)
+                      .toUtf8().constData()).AsInteger(), 77);
+}
