@@ -632,3 +632,47 @@ TEST_F(KeszletAblakTest, TheNoteDialogRefusesTheDistanceTypeWithoutForeignRatesM
   EXPECT_EQ(Value(QStringLiteral("select UGYLET_ID from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(doc)
                       .toUtf8().constData()).AsInteger(), 77);
 }
+
+TEST_F(KeszletAblakTest, TheLineDialogOffersTheVatKeysOfTheNotesInvoiceType)
+{
+  TAFA::CreateSzamlatipusAfakulcsok();
+  const int doc = NewDoc(4);
+  AddLine(doc, Raktar1, Termek, "1"); // its own key is 27 %
+  const struct
+  {
+    int Tipus;
+    QStringList Van, Nincs;
+  } esetek[] = {
+      {1, {QStringLiteral("27%"), QStringLiteral("5%")}, {QStringLiteral("EU-n belüli adómentes"), QStringLiteral("Export adómentes")}},
+      {2, {QStringLiteral("EU-n belüli adómentes"), QStringLiteral("27%")}, {QStringLiteral("5%"), QStringLiteral("Export adómentes")}},
+      {3, {QStringLiteral("Export adómentes"), QStringLiteral("27%")}, {QStringLiteral("5%"), QStringLiteral("EU-n belüli adómentes")}},
+  };
+  for (const auto &e : esetek) {
+    Controller->ExecSQL(QStringLiteral("update SZALLITOLEVELEK set SZAMLATIPUS_ID = %1 where SZALLITOLEVEL_ID = %2")
+                            .arg(e.Tipus).arg(doc));
+    auto w = Window<Tfrm_SZALLITOLEVELEK>();
+    Tdm_KESZLET *dm = w->DataModule();
+    ASSERT_TRUE(dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(doc)));
+    w->UpdateActions();
+    QStringList kulcsok;
+    orvena::test::onModal([&](QDialog *ADialog) {
+      auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(ADialog);
+      ASSERT_TRUE(d);
+      orvena::test::onModal([&](QDialog *AItem) {
+        auto *t = qobject_cast<Tfrm_KESZLETTETELMOD_AR *>(AItem);
+        ASSERT_TRUE(t);
+        for (int i = 0; i < t->cb_AFAKULCS->count(); ++i)
+          kulcsok << t->cb_AFAKULCS->itemText(i);
+        AItem->reject();
+      });
+      d->btn_TETELMOD->click();
+      Answers = {true}; // "Valóban kilép rögzítés nélkül?"
+      d->btn_CANCEL->click();
+    });
+    w->a_DB_EDIT->trigger();
+    for (const QString &k : e.Van)
+      EXPECT_TRUE(kulcsok.contains(k)) << e.Tipus << ' ' << kulcsok.join(u'|').toStdString();
+    for (const QString &k : e.Nincs)
+      EXPECT_FALSE(kulcsok.contains(k)) << e.Tipus << ' ' << kulcsok.join(u'|').toStdString();
+  }
+}
