@@ -35,6 +35,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QColor>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -156,6 +158,33 @@ TEST(KeszletLista, PdfNamesAndSubjectOfDeliveryNotes)
   EXPECT_EQ(TKeszletListaSzabalyok::PdfTargy(harom, nev, nevek),
             QStringLiteral("SZ-0009/2023, SZ-0002/2024, sz-0003/2024 Szállítólevelek"));
   EXPECT_EQ(TKeszletListaSzabalyok::PdfTargy(egy, nev, nevek), QStringLiteral("SZ-0001/2024 szállítólevél"));
+}
+
+TEST(KeszletLista, OrderStatusColumnsShowTheirImages)
+{
+  const struct
+  {
+    const char *Mezo;
+    Variant Ertek;
+    int Kep;
+  } cases[] = {
+      {"SZALLITVA_STATUS", Variant::Null(), 0}, {"SZALLITVA_STATUS", Variant(1), 1}, {"SZALLITVA_STATUS", Variant(2), 2},
+      {"SZAMLA_STATUS", Variant::Null(), 0},    {"SZAMLA_STATUS", Variant(1), 1},    {"SZAMLA_STATUS", Variant(2), 2},
+      {"MINRENDFLAG", Variant::Null(), -1},     {"MINRENDFLAG", Variant(1), 4},      {"MINRENDFLAG", Variant(2), 3},
+      {"MINRENDFLAG", Variant(0), -1},          {"NEV", Variant(1), -1},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(TKeszletListaSzabalyok::StatuszKep(QString::fromLatin1(c.Mezo), c.Ertek), c.Kep) << c.Mezo;
+  // Five distinct drawn images.
+  QList<QImage> kepek;
+  for (int i = 0; i < 5; ++i) {
+    const QIcon ikon = TKeszletListaSzabalyok::StatuszKepe(i);
+    ASSERT_FALSE(ikon.isNull()) << i;
+    kepek << ikon.pixmap(16, 16).toImage();
+    for (int j = 0; j < i; ++j)
+      EXPECT_NE(kepek[i], kepek[j]) << i << ' ' << j;
+  }
+  EXPECT_TRUE(TKeszletListaSzabalyok::StatuszKepe(5).isNull());
 }
 
 TEST(KeszletKedvezmeny, TheDiscountsStayWithinOneHundredPercent)
@@ -674,5 +703,80 @@ TEST_F(KeszletAblakTest, TheLineDialogOffersTheVatKeysOfTheNotesInvoiceType)
       EXPECT_TRUE(kulcsok.contains(k)) << e.Tipus << ' ' << kulcsok.join(u'|').toStdString();
     for (const QString &k : e.Nincs)
       EXPECT_FALSE(kulcsok.contains(k)) << e.Tipus << ' ' << kulcsok.join(u'|').toStdString();
+  }
+}
+
+TEST_F(KeszletAblakTest, TheCustomerOrderListDrawsItsStatusesAsImages)
+{
+  const int doc = NewDoc(6);
+  Controller->ExecSQL(QStringLiteral("update SZALLITOLEVELEK set SZALLITVA_STATUS = 1 where SZALLITOLEVEL_ID = %1").arg(doc));
+  auto w = Window<Tfrm_VEVOIRENDELESEK>();
+  zef::TzefGridModel *m = w->gr_DBCLIENT->Model();
+  int szallitva = -1, szamla = -1, nev = -1;
+  for (int i = 0; i < w->gr_DBCLIENT->ColumnCount(); ++i) {
+    const QString f = w->gr_DBCLIENT->Column(i).FieldName;
+    szallitva = f == QStringLiteral("SZALLITVA_STATUS") ? i : szallitva;
+    szamla = f == QStringLiteral("SZAMLA_STATUS") ? i : szamla;
+    nev = f == QStringLiteral("NEV") ? i : nev;
+  }
+  ASSERT_GE(szallitva, 0);
+  ASSERT_GE(szamla, 0);
+  ASSERT_GE(nev, 0);
+  ASSERT_EQ(m->rowCount(), 1);
+  const auto kep = [&](int AOszlop) { return m->data(m->index(0, AOszlop), Qt::DecorationRole).value<QIcon>(); };
+  EXPECT_EQ(kep(szallitva).pixmap(16, 16).toImage(), TKeszletListaSzabalyok::StatuszKepe(1).pixmap(16, 16).toImage());
+  EXPECT_EQ(kep(szamla).pixmap(16, 16).toImage(), TKeszletListaSzabalyok::StatuszKepe(0).pixmap(16, 16).toImage());
+  EXPECT_TRUE(kep(nev).isNull());
+  EXPECT_EQ(m->data(m->index(0, szallitva), Qt::DisplayRole).toString(), QString());
+  EXPECT_EQ(m->data(m->index(0, szallitva), Qt::ToolTipRole).toString(), QStringLiteral("Részben szállítva"));
+  EXPECT_EQ(m->data(m->index(0, nev), Qt::DisplayRole).toString(), QStringLiteral("Vevő Kft."));
+}
+
+TEST_F(KeszletAblakTest, APickerOfQuotesNarrowsToThePartnerOfTheFirstChosenRow)
+{
+  Controller->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, ADOSZAM) values (901, %1, "
+                                     "'Másik Bt.', '12345676-2-42')").arg(FirmID));
+  const int a1 = NewDoc(12), a2 = NewDoc(12), b1 = NewDoc(12, 0, nullptr, 901);
+  const int t1 = NewDoc(11), t2 = NewDoc(11, 0, nullptr, 901);
+  const struct
+  {
+    TSzallevClass Kind;
+    int Elso;
+    QList<int> Mind, Szukitve;
+  } esetek[] = {
+      {TSzallevClass::scArajanlat, b1, {a1, a2, b1}, {b1}},
+      {TSzallevClass::scRaktariAtadas, t2, {t1, t2}, {t1, t2}}, // transfers are never narrowed
+  };
+  for (const auto &e : esetek) {
+    zef::ZefuiNextSelectionMode = true;
+    std::unique_ptr<Tfrm_KESZLET> w = e.Kind == TSzallevClass::scArajanlat
+                                          ? std::unique_ptr<Tfrm_KESZLET>(Window<Tfrm_ARAJANLATOK>())
+                                          : std::unique_ptr<Tfrm_KESZLET>(Window<Tfrm_RAKTARIATADASOK>());
+    zef::ZefuiNextSelectionMode = false;
+    ASSERT_TRUE(w->DBProperties()->SelectionMode());
+    zef::TzefDataSet &h = *w->DataModule()->uds_SzallitoLevel();
+    zef::TzefGridModel *m = w->gr_DBCLIENT->Model();
+    const auto sorok = [&] {
+      QList<int> r;
+      for (int i = 0; i < h.RecordCount(); ++i)
+        r << h.ViewValue(i, F(h, "SZALLITOLEVEL_ID").Index()).AsInteger();
+      std::sort(r.begin(), r.end());
+      return r;
+    };
+    const auto index = [&](int AId) {
+      for (int i = 0; i < h.RecordCount(); ++i)
+        if (h.ViewValue(i, F(h, "SZALLITOLEVEL_ID").Index()).AsInteger() == AId)
+          return i;
+      return -1;
+    };
+    EXPECT_EQ(sorok(), e.Mind) << int(e.Kind);
+    // The one-partner picker leaves the deleted documents out.
+    EXPECT_EQ(w->chk_TOROLT->isEnabled(), e.Kind != TSzallevClass::scArajanlat) << int(e.Kind);
+    m->SetSelectedIndex(index(e.Elso), true);
+    EXPECT_EQ(sorok(), e.Szukitve) << int(e.Kind);
+    ASSERT_EQ(m->SelectedCount(), 1);
+    EXPECT_TRUE(m->IsSelectedIndex(index(e.Elso))); // the chosen row stays chosen
+    m->SetSelectedIndex(index(e.Elso), false);
+    EXPECT_EQ(sorok(), e.Mind) << int(e.Kind);
   }
 }
