@@ -410,6 +410,14 @@ void Tdm_KESZLET::SetDeleted(bool ADeleted)
   FFej->Conditions().SetActive(QStringLiteral("ACTIVE"), !ADeleted);
 }
 
+void Tdm_KESZLET::SetFilter_PartnerID(int APartnerID)
+{
+  FPartnerID = APartnerID;
+  FFej->Conditions().SetActive(QStringLiteral("PARTNER_ID"), FPartnerID != 0);
+  FFej->Close();
+  Open();
+}
+
 void Tdm_KESZLET::Open()
 {
   // The condition parameters exist once their conditions are part of the statement.

@@ -50,6 +50,8 @@ public:
   bool Filter_Felhasznalhato() const { return FFelhasznalhato; }
   bool Filter_ArajanlatElfogadva() const { return FElfogadva; }
   int Filter_PartnerID() const { return FPartnerID; }
+  // The documents of one partner only (0: of every partner); the list is reopened.
+  void SetFilter_PartnerID(int APartnerID);
   bool Deleted() const;
   void SetDeleted(bool ADeleted);
 

@@ -283,8 +283,30 @@ void Tfrm_KESZLET::Build()
                            .arg(sor.Van ? Value(-1, "NEV").AsString() : QString()));
   };
 
-  // Deleted documents in grey italics; the order statuses as hints.
+  // Deleted documents in grey italics; the order statuses as images with hints.
   zef::TzefGridModel *model = gr_DBCLIENT->Model();
+  const auto statusz = [this](int ADataIndex, int AColumn) {
+    if (AColumn < 0 || AColumn >= gr_DBCLIENT->ColumnCount())
+      return -1;
+    const QString name = gr_DBCLIENT->Column(AColumn).FieldName;
+    if (name != QLatin1String("SZALLITVA_STATUS") && name != QLatin1String("SZAMLA_STATUS") &&
+        name != QLatin1String("MINRENDFLAG"))
+      return -1;
+    return TKeszletListaSzabalyok::StatuszKep(name, Value(ADataIndex, name.toLatin1().constData()));
+  };
+  model->OnGetCellImage = [statusz](int ADataIndex, int AColumn) -> QVariant {
+    const int kep = statusz(ADataIndex, AColumn);
+    return kep < 0 ? QVariant() : QVariant(TKeszletListaSzabalyok::StatuszKepe(kep));
+  };
+  model->OnGetDisplayText = [this, elozo = model->OnGetDisplayText](int ADataIndex, int AColumn) -> QVariant {
+    if (AColumn < 0 || AColumn >= gr_DBCLIENT->ColumnCount())
+      return elozo ? elozo(ADataIndex, AColumn) : QVariant();
+    const QString name = gr_DBCLIENT->Column(AColumn).FieldName;
+    if (name == QLatin1String("SZALLITVA_STATUS") || name == QLatin1String("SZAMLA_STATUS") ||
+        name == QLatin1String("MINRENDFLAG"))
+      return QString(); // the image says it
+    return elozo ? elozo(ADataIndex, AColumn) : QVariant();
+  };
   model->OnGetCellLook = [this](int ADataIndex, int AColumn, int ARole) -> QVariant {
     const QString name = gr_DBCLIENT->Column(AColumn).FieldName;
     if (ARole == Qt::ToolTipRole) {
@@ -357,15 +379,56 @@ void Tfrm_KESZLET::Loaded()
     if (!dm->uds_TETELEK()->Active())
       dm->Open();
   }
-  if (DBProperties()->SelectionMode() && TKeszletListaSzabalyok::PartnerSzukites(FClass)) {
-    // A multiple choice for one partner: the deleted documents stay out.
+  if (DBProperties()->SelectionMode() && TKeszletListaSzabalyok::PartnerSzukites(FClass) && !FPartnerValasztas) {
+    // A multiple choice for one partner: the deleted documents stay out, and the first
+    // row chosen narrows the list to its partner's documents.
+    FPartnerValasztas = true;
     chk_TOROLT->setEnabled(false);
     chk_TOROLT->setVisible(false);
+    connect(gr_DBCLIENT->Model(), &zef::TzefGridModel::SelectionChanged, this, [this] { PartnerValasztasSzukit(); });
   }
   UpdateActions();
 }
 
 void Tfrm_KESZLET::UpdateActions() { seg_SZALLITOLEVEL->ValidateActions(); }
+
+void Tfrm_KESZLET::PartnerValasztasSzukit()
+{
+  Tdm_KESZLET *dm = DataModule();
+  if (!dm || FSzukites)
+    return;
+  zef::TzefGridModel *m = gr_DBCLIENT->Model();
+  zef::TzefDataSet &h = *dm->uds_SzallitoLevel();
+  const int db = m->SelectedCount();
+  if (db > 1)
+    return;
+  FSzukites = true;
+  if (db == 0) {
+    if (dm->Filter_PartnerID() != 0)
+      dm->SetFilter_PartnerID(0);
+  } else {
+    // The one chosen row: its partner's documents, the row still chosen.
+    int index = -1;
+    for (int i = 0; i < h.RecordCount() && index < 0; ++i)
+      if (m->IsSelectedIndex(i))
+        index = i;
+    if (index >= 0) {
+      const int id = h.ViewValue(index, h.FieldByName(QStringLiteral("SZALLITOLEVEL_ID")).Index()).AsInteger();
+      const Variant partner = h.ViewValue(index, h.FieldByName(QStringLiteral("PARTNER_ID")).Index());
+      const int p = partner.IsNull() || partner.IsEmpty() ? 0 : partner.AsInteger();
+      if (p != 0 && p != dm->Filter_PartnerID()) {
+        dm->SetFilter_PartnerID(p);
+        QSet<zef::TBookmark> marad;
+        for (int i = 0; i < h.RecordCount(); ++i)
+          if (h.ViewValue(i, h.FieldByName(QStringLiteral("SZALLITOLEVEL_ID")).Index()).AsInteger() == id)
+            marad.insert(h.ViewBookmark(i));
+        m->SetSelectedBookmarks(marad);
+      }
+    }
+  }
+  FSzukites = false;
+  UpdateActions();
+}
 
 void Tfrm_KESZLET::keyPressEvent(QKeyEvent *AEvent)
 {

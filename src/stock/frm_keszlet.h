@@ -17,6 +17,7 @@ class Tdm_KESZLET;
 class Tfrm_KESZLET : public Tfrm_EBASEDBCLIENTMULTI
 {
   Q_OBJECT
+  bool FPartnerValasztas = false, FSzukites = false;
 public:
   Tdm_KESZLET *DataModule() const;
   TSzallevClass Kind() const { return FClass; }
@@ -37,6 +38,9 @@ public:
 
   void Loaded() override;
   void UpdateActions();
+  // A multiple picker for one partner: one chosen row narrows the list to its partner,
+  // no chosen row shows every partner again.
+  void PartnerValasztasSzukit();
 
   void oe_CLOSE();
   void oe_COPY();

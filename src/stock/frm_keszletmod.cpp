@@ -15,6 +15,9 @@
 #include "zef/ui/zefuidatasegment.h"
 
 #include <QFormLayout>
+#include <QFrame>
+#include <QItemSelectionModel>
+#include <QSplitter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -139,7 +142,38 @@ Tfrm_KESZLETMOD::Tfrm_KESZLETMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALO
     col.Visible = lathato;
   }
   tv_TETELEK->ColumnsChanged();
-  page->addWidget(tv_TETELEK, 1);
+  // The current line in detail beside the grid, hidden until the user drags it open.
+  auto *split = new QSplitter(Qt::Horizontal, ts_DEFAULT);
+  split->setObjectName(QStringLiteral("spl_TETELEK"));
+  split->addWidget(tv_TETELEK);
+  pnl_RESZLETEK = new QFrame(split);
+  pnl_RESZLETEK->setObjectName(QStringLiteral("pnl_RESZLETEK"));
+  pnl_RESZLETEK->setFrameShape(QFrame::StyledPanel);
+  auto *rv = new QVBoxLayout(pnl_RESZLETEK);
+  auto *cim = new QLabel(QStringLiteral("  Részletes tétel adatok"), pnl_RESZLETEK);
+  cim->setFont(bold);
+  rv->addWidget(cim);
+  auto *rf = new QFormLayout;
+  for (const TReszlet &r : Reszletek()) {
+    auto *felirat = new QLabel(r.Felirat + u':', pnl_RESZLETEK);
+    auto *ertek = new QLabel(pnl_RESZLETEK);
+    ertek->setObjectName(QStringLiteral("lbl_RESZLET_") + r.Mezo);
+    ertek->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (r.Mezo == QStringLiteral("BRUTTO"))
+      ertek->setFont(bold);
+    rf->addRow(felirat, ertek);
+    FReszletek.push_back({felirat, ertek});
+  }
+  rv->addLayout(rf);
+  rv->addStretch();
+  split->addWidget(pnl_RESZLETEK);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 1);
+  pnl_RESZLETEK->hide();
+  SetEdiReszlet(false);
+  page->addWidget(split, 1);
+  if (QItemSelectionModel *sel = tv_TETELEK->View()->selectionModel())
+    connect(sel, &QItemSelectionModel::currentRowChanged, this, [this] { RefreshReszletek(); });
   auto *gombok = new QHBoxLayout;
   btn_TETELUJ = new QPushButton(QStringLiteral("Új tétel"), ts_DEFAULT);
   btn_TETELUJ->setObjectName(QStringLiteral("btn_TETELUJ"));
@@ -220,6 +254,70 @@ Tfrm_KESZLETMOD::Tfrm_KESZLETMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALO
 
 Tfrm_KESZLETMOD::~Tfrm_KESZLETMOD() = default;
 
+std::vector<Tfrm_KESZLETMOD::TReszlet> Tfrm_KESZLETMOD::Reszletek(const zef::TzefDataSet *ATetelek)
+{
+  const bool van = ATetelek && ATetelek->Active() && !ATetelek->IsEmpty();
+  auto szoveg = [&](const char *AMezo, int ATizedes) -> QString {
+    const zef::TzefField *f = van ? ATetelek->FindField(QString::fromLatin1(AMezo)) : nullptr;
+    if (!f || f->IsNull())
+      return QString();
+    if (ATizedes < 0)
+      return f->AsString();
+    QString s = f->AsCurrency().ToString(ATizedes, QChar(u','), QChar(0x00A0));
+    if (ATizedes > 2 && s.contains(u',')) { // quantities without trailing zeros
+      while (s.endsWith(u'0'))
+        s.chop(1);
+      if (s.endsWith(u','))
+        s.chop(1);
+    }
+    return s;
+  };
+  std::vector<TReszlet> r;
+  for (const auto &[mezo, felirat, tizedes] : std::initializer_list<std::tuple<const char *, const char *, int>>{
+           {"FOGYAR", "Egységár", 2},
+           {"KEDVEZMENY_FULL", "Kedvezmény", 2},
+           {"SZLA_AR", "Kedv. ár", 2},
+           {"MENNYISEG", "Mennyiség", 4},
+           {"MEEGYS_ROVID", "Me.", -1},
+           {"NETTO", "Nettó", 2},
+           {"AFAKULCSOK", "ÁFA kulcs", -1},
+           {"AFA", "ÁFA", 2},
+           {"BRUTTO", "Bruttó", 2},
+           {"RAKTARNEV", "Raktár", -1},
+           {"EDI_SZLA_AR", "EDI ár", 2}}) {
+    QString s = szoveg(mezo, tizedes);
+    if (!s.isEmpty() && QByteArrayView(mezo) == "KEDVEZMENY_FULL")
+      s += u'%';
+    r.push_back({QString::fromLatin1(mezo), QString::fromUtf8(felirat), s});
+  }
+  return r;
+}
+
+std::vector<Tfrm_KESZLETMOD::TReszlet> Tfrm_KESZLETMOD::Reszletek() const
+{
+  return Reszletek(FDm ? FDm->uds_TETELEK() : nullptr);
+}
+
+void Tfrm_KESZLETMOD::RefreshReszletek()
+{
+  const std::vector<TReszlet> r = Reszletek();
+  for (size_t i = 0; i < r.size() && i < FReszletek.size(); ++i)
+    FReszletek[i].second->setText(r[i].Szoveg);
+}
+
+void Tfrm_KESZLETMOD::SetEdiReszlet(bool AVisible)
+{
+  if (FReszletek.empty())
+    return;
+  FReszletek.back().first->setVisible(AVisible);
+  FReszletek.back().second->setVisible(AVisible);
+}
+
+bool Tfrm_KESZLETMOD::EdiReszletLathato() const
+{
+  return !FReszletek.empty() && !FReszletek.back().second->isHidden();
+}
+
 bool Tfrm_KESZLETMOD::Closed() const
 {
   return FDm && FDm->uds_SzallitoLevel()->Active() && IntOf(*FDm->uds_SzallitoLevel(), "LEZARVA") == 1;
@@ -295,6 +393,7 @@ void Tfrm_KESZLETMOD::ApplyRules()
   btn_TETELMOD->setEnabled(vanTetel && DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmEdit);
   btn_LEZAR->setEnabled(szerk);
   UpdateOsszesen();
+  RefreshReszletek();
 }
 
 zef::TzefuiDataSegment *Tfrm_KESZLETMOD::TetelSegment() const

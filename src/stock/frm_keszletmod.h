@@ -9,7 +9,10 @@
 
 #include "zef/common/variant.h"
 
+#include <vector>
+
 class QFormLayout;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -17,6 +20,7 @@ class Tdm_KESZLET;
 class TRegisterDBComboBox;
 class TRegisterDBMemo;
 namespace zef {
+class TzefDataSet;
 class TzefDBEdit;
 class TzefGrid;
 class TzefuiDataSegment;
@@ -34,6 +38,17 @@ public:
   static QString Caption(TSzallevClass AClass);
 
   Tdm_KESZLET *Module() const { return FDm; }
+
+  // The rows of the line detail panel: field, caption and the current line's text.
+  struct TReszlet
+  {
+    QString Mezo, Felirat, Szoveg;
+  };
+  static std::vector<TReszlet> Reszletek(const zef::TzefDataSet *ATetelek);
+  std::vector<TReszlet> Reszletek() const;
+  void RefreshReszletek();
+  // The "EDI ár" row of the detail panel (shown on documents received by EDI).
+  bool EdiReszletLathato() const;
   bool Closed() const;
   bool Editing() const;
   // The display mask of the document currency onto the line grid's footer sums.
@@ -60,6 +75,7 @@ public:
   QPushButton *btn_TETELUJ, *btn_TETELMOD, *btn_TETELTOROL, *btn_LEZAR, *btn_PRINT;
   QLabel *lbl_RAKTAR, *lbl_OSSZESEN;
   QWidget *ts_MEGJEGYZES;
+  QFrame *pnl_RESZLETEK = nullptr;
   zef::TzefWedgeBarCodeReader *bc_VONALKOD = nullptr;
 
 protected:
@@ -68,6 +84,7 @@ protected:
   void showEvent(QShowEvent *AEvent) override;
   // The rules that depend on the lines (warehouse and site locked while there are lines).
   virtual void ApplyRules();
+  void SetEdiReszlet(bool AVisible);
   Tdm_KESZLET *FDm = nullptr;
   bool FNoCheckClose = false;
   QWidget *FActiveControl_Insert = nullptr, *FActiveControl_Edit = nullptr;
@@ -76,4 +93,5 @@ private:
   zef::TzefuiDataSegment *TetelSegment() const;
   void UpdateOsszesen();
   bool FShown = false;
+  std::vector<std::pair<QLabel *, QLabel *>> FReszletek;
 };

@@ -3,16 +3,23 @@
 #include "dm_keszlet.h"
 #include "keszletdialoghelpers.h"
 
+#include "common/common_selector.h"
 #include "common/firmconfig.h"
 #include "invoicing/invoices/szamladialoghelpers.h"
+#include "invoicing/invoices/szamlafejlecszabalyok.h"
+#include "registers/money/afa.h"
 #include "shell/dm_datacommon.h"
 #include "shell/shellsql.h"
 #include "zef/database/zefsqlgroupedstore.h"
 
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 
 #include <QCheckBox>
+#include <QColor>
+#include <QToolButton>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,6 +34,8 @@ using keszletdialog::Items;
 using szamladialog::Check;
 using szamladialog::Combo;
 using szamladialog::Edit;
+using szamladialog::Gomb;
+using szamladialog::WithButtons;
 using zef::Currency;
 using zef::Variant;
 
@@ -70,6 +79,8 @@ Tfrm_KESZLETMOD_SZAMLA::Tfrm_KESZLETMOD_SZAMLA(QWidget *AOwner) : Tfrm_KESZLETMO
   lcb_NYELV1 = Combo(ts_DEFAULT, src, "NYELV1_ID", "lcb_NYELV1", nyelvek, false);
   lcb_NYELV2 = Combo(ts_DEFAULT, src, "NYELV2_ID", "lcb_NYELV2", nyelvek, true);
   lcb_UGYLET = Combo(ts_DEFAULT, src, "UGYLET_ID", "lcb_UGYLET", ugyletek, true);
+  btn_UGYLET = Gomb(ts_DEFAULT, "btn_UGYLET", QStringLiteral("…"), QStringLiteral("Ügylet választás a törzsből"));
+  connect(btn_UGYLET, &QToolButton::clicked, this, [this] { UgyletValasztas(); });
 
   auto *tipusSor = new QHBoxLayout;
   tipusSor->addWidget(lcb_SZAMLATIPUS, 1);
@@ -109,7 +120,7 @@ Tfrm_KESZLETMOD_SZAMLA::Tfrm_KESZLETMOD_SZAMLA(QWidget *AOwner) : Tfrm_KESZLETMO
     lcb_NYELV1->hide();
     lcb_NYELV2->hide();
   }
-  fl_FEJ->addRow(QStringLiteral("Ügylet:"), lcb_UGYLET);
+  fl_FEJ->addRow(QStringLiteral("Ügylet:"), WithButtons(lcb_UGYLET, {btn_UGYLET}));
 
   // Delivery.
   ts_SZALLITAS = new QWidget(pc_DBDIALOG);
@@ -156,12 +167,87 @@ Tfrm_KESZLETMOD_SZAMLA::Tfrm_KESZLETMOD_SZAMLA(QWidget *AOwner) : Tfrm_KESZLETMO
     SetKedvezmeny(v);
   });
   lcb_FIZMOD->OnChosen = [this](int) { ApplyRules(); };
+  if (FDm && FDm->uds_SzallitoLevel()->Active())
+    FOldTipus = FDm->uds_SzallitoLevel()->FieldByName(QStringLiteral("SZAMLATIPUS_ID")).Value();
   lcb_SZAMLATIPUS->OnChosen = [this](int) {
+    if (!FDm)
+      return;
+    zef::TzefField &tipus = FDm->uds_SzallitoLevel()->FieldByName(QStringLiteral("SZAMLATIPUS_ID"));
+    const QString hiba = TSzamlaFejlecSzabalyok::TipusHiba(lcb_SZAMLATIPUS->currentText(), IdegenAfakulcsok());
+    if (!hiba.isEmpty()) {
+      FDm->Dialogs.Message(hiba);
+      Guarded(*FDm, [&] { tipus.SetValue(FOldTipus); });
+      return;
+    }
+    FOldTipus = tipus.Value();
     ForditottAfaRule();
     if (FDm)
       FDm->uds_TETELEK()->Refresh();
   };
+  // A price taken over from an EDI order that differs from the product's own is drawn red.
+  tv_TETELEK->Model()->OnGetCellLook = [this](int ADataIndex, int AColumn, int ARole) -> QVariant {
+    const auto &oszlopok = tv_TETELEK->Model()->Columns();
+    if ((ARole != Qt::ForegroundRole && ARole != Qt::ToolTipRole) || AColumn < 0 || size_t(AColumn) >= oszlopok.size() ||
+        oszlopok[size_t(AColumn)].FieldName != QStringLiteral("SZLA_AR") || !EdiArElter(ADataIndex))
+      return {};
+    if (ARole == Qt::ForegroundRole)
+      return QColor(Qt::red);
+    return QStringLiteral("Az EDI ár eltér a termék árától!");
+  };
   LoadKedvezmenyek();
+}
+
+bool Tfrm_KESZLETMOD_SZAMLA::EdiArElter(int ADataIndex) const
+{
+  const zef::TzefDataSet *t = FDm ? FDm->uds_TETELEK() : nullptr;
+  if (!t || !t->Active() || ADataIndex < 0 || ADataIndex >= t->RecordCount())
+    return false;
+  const zef::TzefField *edi = t->FindField(QStringLiteral("EDI_SZLA_AR"));
+  const zef::TzefField *ar = t->FindField(QStringLiteral("SZLA_AR"));
+  if (!edi || !ar)
+    return false;
+  const Variant e = t->ViewValue(ADataIndex, edi->Index());
+  if (e.IsNull() || e.IsEmpty())
+    return false;
+  const Variant a = t->ViewValue(ADataIndex, ar->Index());
+  return a.IsNull() || a.IsEmpty() || a.AsCurrency() != e.AsCurrency();
+}
+
+int Tfrm_KESZLETMOD_SZAMLA::IdegenAfakulcsok() const
+{
+  if (!FDm)
+    return 0;
+  zef::TzefDataSet &a = *FDm->uds_AFAKULCS();
+  if (!a.Active())
+    FDm->RefreshAfaKulcsok();
+  int n = 0;
+  if (a.Active())
+    for (int i = 0; i < a.RecordCount(); ++i)
+      if (TAFA::IsIdegenAfa(a.ViewValue(i, a.FieldByName(QStringLiteral("AFAKULCS_ID")).Index()).AsInteger()))
+        ++n;
+  return n;
+}
+
+void Tfrm_KESZLETMOD_SZAMLA::UgyletValasztas()
+{
+  if (!FDm || !Editing())
+    return;
+  zef::TzefDataSet &h = *FDm->uds_SzallitoLevel();
+  Guarded(*FDm, [&] {
+    if (!h.IsEditing())
+      h.Edit();
+    Valasztas()(TKnowSelectorForm::ksfUgyletek, h.FieldByName(QStringLiteral("UGYLET_ID")));
+  });
+}
+
+void Tfrm_KESZLETMOD_SZAMLA::ChildKeyDown(int AKey, Qt::KeyboardModifiers AShift, bool &AHandled)
+{
+  if (AKey == Qt::Key_F2 && AShift == Qt::NoModifier && focusWidget() == lcb_UGYLET) {
+    UgyletValasztas();
+    AHandled = true;
+    return;
+  }
+  Tfrm_KESZLETMOD_PARTNER::ChildKeyDown(AKey, AShift, AHandled);
 }
 
 Currency Tfrm_KESZLETMOD_SZAMLA::Mezo(const char *AField) const
@@ -361,6 +447,8 @@ void Tfrm_KESZLETMOD_SZAMLA::ApplyRules()
                      static_cast<QWidget *>(ed_MEGRENDSZAM), static_cast<QWidget *>(lcb_UGYLET),
                      static_cast<QWidget *>(lcb_PSZALLCIM), static_cast<QWidget *>(lcb_NYELV1),
                      static_cast<QWidget *>(lcb_NYELV2), static_cast<QWidget *>(chk_DISCOUNT),
-                     static_cast<QWidget *>(chk_KOMISSIOZOTT), static_cast<QWidget *>(chk_DISCOUNT_VISIBLE)})
+                     static_cast<QWidget *>(chk_KOMISSIOZOTT), static_cast<QWidget *>(chk_DISCOUNT_VISIBLE),
+                     static_cast<QWidget *>(btn_UGYLET)})
     w->setEnabled(szerk);
+  SetEdiReszlet(FDm && FDm->uds_SzallitoLevel()->Active() && IntOf(*FDm->uds_SzallitoLevel(), "EDI") == 1);
 }

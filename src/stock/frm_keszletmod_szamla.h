@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QTableWidget;
+class QToolButton;
 class TRegisterDBCheckBox;
 
 class Tfrm_KESZLETMOD_SZAMLA : public Tfrm_KESZLETMOD_PARTNER
@@ -25,12 +26,18 @@ public:
   bool Valaszt(int ARow, bool AValue);
   void LoadKedvezmenyek();
   QString Lablec() const;
+  // The deal picker ("…", F2) into UGYLET_ID.
+  void UgyletValasztas();
+  void ChildKeyDown(int AKey, Qt::KeyboardModifiers AShift, bool &AHandled) override;
+  // The line's EDI price differs from its own price (drawn red in the grid).
+  bool EdiArElter(int ADataIndex) const;
   const QList<TKeszletKedvezmeny::TSor> &Kedvezmenyek() const { return FKedvezmenyek; }
 
   TRegisterDBComboBox *lcb_SZAMLATIPUS, *lcb_FIZMOD, *lcb_NYELV1, *lcb_NYELV2, *lcb_UGYLET, *lcb_PSZALLCIM;
   TRegisterDBCheckBox *chk_FORDITOTTAFA, *chk_KOMISSIOZOTT, *chk_DISCOUNT_VISIBLE;
   zef::TzefDBEdit *me_KEDVEZMENY, *me_KEDVEZMENY_FIZMOD, *de_SZALLHATARIDO, *ed_MEGRENDSZAM;
   QCheckBox *chk_FIZMODAKTIV, *chk_DISCOUNT;
+  QToolButton *btn_UGYLET;
   QTableWidget *gr_KEDVEZMENYEK;
   QLabel *lbl_KEDVEZMENYLABLEC;
   QWidget *ts_DISZKONT, *ts_SZALLITAS;
@@ -41,6 +48,9 @@ protected:
 private:
   zef::Currency Mezo(const char *AField) const;
   zef::Currency FizmodKedvezmeny() const;
+  // The foreign-country VAT rates recorded (the distance-sale type needs one).
+  int IdegenAfakulcsok() const;
+  zef::Variant FOldTipus;
   void ForditottAfaRule();
   void MutatKedvezmenyek();
   QList<TKeszletKedvezmeny::TSor> FKedvezmenyek;

@@ -12,6 +12,7 @@
 #include "zef/database/zefsqlgroupedstore.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
+#include "zef/ui/zefui_frm_basecustomhost.h"
 #include "zef/ui/zefuirightscontroller.h"
 
 #include <QAction>
@@ -75,12 +76,32 @@ Tfrm_KESZLETMONITOR::Tfrm_KESZLETMONITOR(QWidget *AOwner, zef::TzefDatabaseContr
       return Hint(ADataIndex);
     return {};
   };
+  // The main window's active module, and the jump: the product list opened (or brought
+  // forward) on the product, as the registered module windows are opened by key.
+  ActiveModuleClass = [] {
+    if (!zef::zefuiHost || !zef::zefuiHost->ActiveModule() || !zef::zefuiHost->ActiveModule()->Module)
+      return QString();
+    return QString::fromLatin1(zef::zefuiHost->ActiveModule()->Module->metaObject()->className());
+  };
+  LocateTermek = [](int ATermekID) {
+    return zef::zefuiHost &&
+           zef::zefuiHost->ExecuteModuleByName(QStringLiteral("Tfrm_TERMEKEK"), QStringLiteral("TERMEK_ID"),
+                                               zef::Variant(ATermekID)) != nullptr;
+  };
+  // Article numbers sorted as numbers where the firm numbers its products.
+  connect(tv_MONITOR, &zef::TzefGrid::SortChanged, this, [this] {
+    if (!FQuery || !TFirmConfig::Instance().IsSortByNumber_ItemNumber())
+      return;
+    const QString index = NumerikusCikkszamRendezes(FQuery->IndexFieldNames());
+    if (index != FQuery->IndexFieldNames())
+      FQuery->SetIndexFieldNames(index);
+  });
   pm_MONITOR = new QMenu(this);
   a_FRISSIT = pm_MONITOR->addAction(QStringLiteral("Adatfrissítés"), this, [this] { Frissites(); });
   a_TERMEKHEZ = pm_MONITOR->addAction(QStringLiteral("Termékhez lépés"), this, [this] { StepToTermek(); });
   tv_MONITOR->View()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tv_MONITOR->View(), &QWidget::customContextMenuRequested, this, [this](const QPoint &APos) {
-    a_TERMEKHEZ->setVisible(ActiveModuleClass && ActiveModuleClass().toUpper() == QStringLiteral("TFRM_TERMEKEK"));
+    a_TERMEKHEZ->setVisible(TermekListaAktiv());
     pm_MONITOR->exec(tv_MONITOR->View()->viewport()->mapToGlobal(APos));
   });
   connect(tv_MONITOR->View(), &QAbstractItemView::doubleClicked, this, [this] { StepToTermek(); });
@@ -197,10 +218,29 @@ QString Tfrm_KESZLETMONITOR::Hint(int ADataIndex) const
       .join(QStringLiteral("\r\n"));
 }
 
+bool Tfrm_KESZLETMONITOR::TermekListaAktiv() const
+{
+  return ActiveModuleClass && ActiveModuleClass().toUpper() == QStringLiteral("TFRM_TERMEKEK");
+}
+
+QString Tfrm_KESZLETMONITOR::NumerikusCikkszamRendezes(const QString &AIndex)
+{
+  QStringList r;
+  for (const QString &p : AIndex.split(u';', Qt::SkipEmptyParts)) {
+    const QString mezo = p.section(u':', 0, 0).trimmed();
+    if (mezo.compare(QLatin1String("CIKKSZAM"), Qt::CaseInsensitive) == 0) {
+      const QString irany = p.contains(u':') ? u':' + p.section(u':', 1) : QString();
+      r << QStringLiteral("CIKKSZAM_COMP") + irany << p;
+    } else {
+      r << p;
+    }
+  }
+  return r.join(u';');
+}
+
 void Tfrm_KESZLETMONITOR::StepToTermek()
 {
-  if (!FQuery || !FQuery->Active() || FQuery->IsEmpty() || !ActiveModuleClass ||
-      ActiveModuleClass().toUpper() != QStringLiteral("TFRM_TERMEKEK") || !LocateTermek)
+  if (!FQuery || !FQuery->Active() || FQuery->IsEmpty() || !TermekListaAktiv() || !LocateTermek)
     return;
   LocateTermek(FQuery->FieldByName(QStringLiteral("TERMEK_ID")).AsInteger());
 }

@@ -40,6 +40,11 @@ public:
   void Frissites();
   // The product of the row in the product list, when that is the active module.
   void StepToTermek();
+  // The product list is the main window's active module ("Termékhez lépés" is offered).
+  bool TermekListaAktiv() const;
+  // The local sort with the numeric key before each article-number part
+  // ("CIKKSZAM:D" → "CIKKSZAM_COMP:D;CIKKSZAM:D").
+  static QString NumerikusCikkszamRendezes(const QString &AIndex);
   // The active module's class name and its first segment's data set (by default the main
   // window's); tests put in their own.
   std::function<QString()> ActiveModuleClass;

@@ -4,6 +4,7 @@
 #include "keszletdialoghelpers.h"
 
 #include "invoicing/invoices/szamladialoghelpers.h"
+#include "registers/money/afa.h"
 
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefdbedit.h"
@@ -39,8 +40,8 @@ Tfrm_KESZLETTETELMOD_AR::Tfrm_KESZLETTETELMOD_AR(QWidget *AOwner) : Tfrm_KESZLET
       for (a.First(); !a.Eof(); a.Next()) {
         const int id = a.FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger();
         const bool sajatKulcs = sajat && !sajat->IsNull() && sajat->AsInteger() == id;
-        if (tipusra && !sajatKulcs && tipus == 3 && id != 10)
-          continue; // export documents: the export key
+        if (tipusra && !sajatKulcs && tipus != 0 && !TAFA::IsAfakulcsBySzamlaTipus(tipus, id))
+          continue; // the keys the document's invoice type allows
         afak.emplace_back(Variant(id), a.FieldByName(QStringLiteral("MEGNEVEZES")).AsString());
       }
   }

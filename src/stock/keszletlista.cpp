@@ -1,5 +1,9 @@
 #include "keszletlista.h"
 
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
+
 #include "invoicing/invoices/szamlamuveletek.h"
 
 #include <algorithm>
@@ -100,4 +104,53 @@ QString TKeszletListaSzabalyok::PdfTargy(const QList<TPdfSor> &ASorok, const QSt
   for (const auto &s : ASorok)
     szamok << s.SZALLITOSZAM;
   return szamok.join(QStringLiteral(", ")) + u' ' + (ASorok.size() == 1 ? ANev : ANevek);
+}
+
+int TKeszletListaSzabalyok::StatuszKep(const QString &AField, const zef::Variant &AValue)
+{
+  const bool ures = AValue.IsNull() || AValue.IsEmpty();
+  if (AField == QLatin1String("SZALLITVA_STATUS") || AField == QLatin1String("SZAMLA_STATUS"))
+    return ures ? 0 : AValue.AsInteger() == 1 ? 1 : 2;
+  if (AField == QLatin1String("MINRENDFLAG") && !ures)
+    return AValue.AsInteger() == 1 ? 4 : AValue.AsInteger() == 2 ? 3 : -1;
+  return -1;
+}
+
+QIcon TKeszletListaSzabalyok::StatuszKepe(int AIndex)
+{
+  if (AIndex < 0 || AIndex > 4)
+    return QIcon();
+  QPixmap kep(16, 16);
+  kep.fill(Qt::transparent);
+  QPainter p(&kep);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF kor(2.5, 2.5, 11, 11);
+  switch (AIndex) {
+  case 0: // not processed: an empty ring
+    p.setPen(QPen(QColor(128, 128, 128), 1.5));
+    p.drawEllipse(kor);
+    break;
+  case 1: // partly: half filled
+    p.setPen(QPen(QColor(220, 140, 0), 1.5));
+    p.drawEllipse(kor);
+    p.setBrush(QColor(220, 140, 0));
+    p.drawPie(kor, 90 * 16, 180 * 16);
+    break;
+  case 2: // done: filled
+    p.setPen(QPen(QColor(0, 140, 0), 1.5));
+    p.setBrush(QColor(0, 160, 0));
+    p.drawEllipse(kor);
+    break;
+  default: { // above (3, green, up) or below (4, red, down) the minimum order value
+    const bool fel = AIndex == 3;
+    p.setPen(Qt::NoPen);
+    p.setBrush(fel ? QColor(0, 160, 0) : QColor(200, 0, 0));
+    const QPolygonF h = fel ? QPolygonF({QPointF(8, 2), QPointF(14, 13), QPointF(2, 13)})
+                            : QPolygonF({QPointF(2, 3), QPointF(14, 3), QPointF(8, 14)});
+    p.drawPolygon(h);
+    break;
+  }
+  }
+  p.end();
+  return QIcon(kep);
 }

@@ -1,9 +1,11 @@
 #pragma once
+#include <QIcon>
 // What the eleven stock lists do differently (class, command, rights, captions, dialogs,
 // the conversions they offer) and the rules of their commands, without a window.
 #include "keszlettypes.h"
 
 #include "common/common_selector.h"
+#include "zef/common/variant.h"
 
 #include <QDate>
 #include <QList>
@@ -66,6 +68,11 @@ public:
   }
   // Picker mode narrows a multiple choice to one partner, except for the kinds without one.
   static bool PartnerSzukites(TSzallevClass AClass);
+  // The status image of an order's status column: SZALLITVA_STATUS and SZAMLA_STATUS show
+  // 0, 1, 2 for null, 1, 2; MINRENDFLAG 4 for 1 (below the minimum) and 3 for 2; -1: none.
+  static int StatuszKep(const QString &AField, const zef::Variant &AValue);
+  // The images themselves (drawn, 16 pixels): open, partly done, done, above and below the minimum.
+  static QIcon StatuszKepe(int AIndex);
 
   // The delivery notes of a PDF export in the order they are written: by year, then by
   // number ignoring case.

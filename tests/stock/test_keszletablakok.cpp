@@ -7,6 +7,7 @@
 #include "invoicing/invoicetestdb.h"
 #include "stock/dm_keszlet.h"
 #include "stock/frm_keszlet.h"
+#include "stock/frm_keszletmod_partner.h"
 #include "stock/frm_keszletmod_szamla.h"
 #include "stock/frm_keszlettetelmod_kedvez.h"
 #include "stock/frm_keszlettetelmod_raktar.h"
@@ -15,6 +16,10 @@
 #include "stock/stockmodules.h"
 
 #include "common/appconfig.h"
+#include "registers/money/afa.h"
+#include "registers/registerdbcontrols.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 #include "common/commonwindowtest.h"
 #include "common/globalconfig.h"
 #include "common/printerconfig.h"
@@ -29,6 +34,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -149,6 +158,33 @@ TEST(KeszletLista, PdfNamesAndSubjectOfDeliveryNotes)
   EXPECT_EQ(TKeszletListaSzabalyok::PdfTargy(harom, nev, nevek),
             QStringLiteral("SZ-0009/2023, SZ-0002/2024, sz-0003/2024 Szállítólevelek"));
   EXPECT_EQ(TKeszletListaSzabalyok::PdfTargy(egy, nev, nevek), QStringLiteral("SZ-0001/2024 szállítólevél"));
+}
+
+TEST(KeszletLista, OrderStatusColumnsShowTheirImages)
+{
+  const struct
+  {
+    const char *Mezo;
+    Variant Ertek;
+    int Kep;
+  } cases[] = {
+      {"SZALLITVA_STATUS", Variant::Null(), 0}, {"SZALLITVA_STATUS", Variant(1), 1}, {"SZALLITVA_STATUS", Variant(2), 2},
+      {"SZAMLA_STATUS", Variant::Null(), 0},    {"SZAMLA_STATUS", Variant(1), 1},    {"SZAMLA_STATUS", Variant(2), 2},
+      {"MINRENDFLAG", Variant::Null(), -1},     {"MINRENDFLAG", Variant(1), 4},      {"MINRENDFLAG", Variant(2), 3},
+      {"MINRENDFLAG", Variant(0), -1},          {"NEV", Variant(1), -1},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(TKeszletListaSzabalyok::StatuszKep(QString::fromLatin1(c.Mezo), c.Ertek), c.Kep) << c.Mezo;
+  // Five distinct drawn images.
+  QList<QImage> kepek;
+  for (int i = 0; i < 5; ++i) {
+    const QIcon ikon = TKeszletListaSzabalyok::StatuszKepe(i);
+    ASSERT_FALSE(ikon.isNull()) << i;
+    kepek << ikon.pixmap(16, 16).toImage();
+    for (int j = 0; j < i; ++j)
+      EXPECT_NE(kepek[i], kepek[j]) << i << ' ' << j;
+  }
+  EXPECT_TRUE(TKeszletListaSzabalyok::StatuszKepe(5).isNull());
 }
 
 TEST(KeszletKedvezmeny, TheDiscountsStayWithinOneHundredPercent)
@@ -502,3 +538,245 @@ TEST_F(KeszletAblakTest, ThePdfOfDeliveryNotesLeavesNoPagesBehindWhenItStops)
 }
 
 } // namespace
+
+TEST_F(KeszletAblakTest, TheNoteDialogRefusesTheDistanceTypeWithoutForeignRatesMarksEdiPricesAndPicksADeal)
+{
+  // No rate allows the distance-sale type yet; one EDI note with a line whose EDI price
+  // differs from its own and one whose EDI price agrees.
+  Exec("update AFAKULCSOK set SZAMLATIPUS_BIN = bin_and(coalesce(SZAMLATIPUS_BIN, 0), 7)");
+  TAFA::CreateSzamlatipusAfakulcsok();
+  const int doc = NewDoc(4);
+  Controller->ExecSQL(QStringLiteral("update SZALLITOLEVELEK set EDI = 1, SZAMLATIPUS_ID = 1, PENZNEM_ID = 1 where "
+                                     "SZALLITOLEVEL_ID = %1").arg(doc));
+  const int elter = AddLine(doc, Raktar1, Termek, "2", "100");
+  const int egyezik = AddLine(doc, Raktar1, Termek2, "1", "50");
+  Controller->ExecSQL(QStringLiteral("update SZALLITOTETELEK set EDI_SZLA_AR = 95 where SZALLITOTETEL_ID = %1").arg(elter));
+  Controller->ExecSQL(QStringLiteral("update SZALLITOTETELEK set EDI_SZLA_AR = 50 where SZALLITOTETEL_ID = %1").arg(egyezik));
+  Exec("insert into UGYLETEK (UGYLET_ID, CEG_ID, UGYLETSZAM, MEGNEVEZES) values (77, (select min(CEG_ID) from CEGEK), "
+       "'U-77', 'Tender')");
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  Tdm_KESZLET *dm = w->DataModule();
+  ASSERT_TRUE(dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(doc)));
+  w->UpdateActions();
+
+  const auto old = Tfrm_KESZLETMOD_PARTNER::Valasztas();
+  QList<TKnowSelectorForm> forms;
+  Tfrm_KESZLETMOD_PARTNER::Valasztas() = [&](TKnowSelectorForm AForm, zef::TzefField &AField) {
+    forms << AForm;
+    AField.SetAsInteger(77);
+    return true;
+  };
+  bool ran = false;
+  orvena::test::onModal([&](QDialog *ADialog) {
+    auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(ADialog);
+    ASSERT_TRUE(d);
+    ran = true;
+    zef::TzefDataSet &h = *dm->uds_SzallitoLevel();
+    zef::TzefDataSet &t = *dm->uds_TETELEK();
+
+    // The price cell of the differing line only is red with its hint.
+    zef::TzefGridModel *m = d->tv_TETELEK->Model();
+    int arOszlop = -1;
+    for (size_t i = 0; i < m->Columns().size(); ++i)
+      if (m->Columns()[i].FieldName == QStringLiteral("SZLA_AR"))
+        arOszlop = int(i);
+    ASSERT_GE(arOszlop, 0);
+    ASSERT_EQ(m->rowCount(), 2);
+    int piros = 0;
+    for (int r = 0; r < 2; ++r) {
+      const bool ez = t.ViewValue(r, F(t, "SZALLITOTETEL_ID").Index()).AsInteger() == elter;
+      const QVariant szin = m->data(m->index(r, arOszlop), Qt::ForegroundRole);
+      const QVariant hint = m->data(m->index(r, arOszlop), Qt::ToolTipRole);
+      EXPECT_EQ(d->EdiArElter(r), ez) << r;
+      if (ez) {
+        ++piros;
+        EXPECT_EQ(szin.value<QColor>(), QColor(Qt::red));
+        EXPECT_EQ(hint.toString(), QStringLiteral("Az EDI ár eltér a termék árától!"));
+      } else {
+        EXPECT_NE(szin.value<QColor>(), QColor(Qt::red));
+        EXPECT_NE(hint.toString(), QStringLiteral("Az EDI ár eltér a termék árától!"));
+      }
+      // Another column of the differing line keeps its colour.
+      EXPECT_NE(m->data(m->index(r, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    }
+    EXPECT_EQ(piros, 1);
+
+    // The detail panel is hidden, and shows the current line with its EDI price on an EDI note.
+    EXPECT_TRUE(d->pnl_RESZLETEK->isHidden());
+    EXPECT_TRUE(d->EdiReszletLathato());
+    ASSERT_TRUE(t.Locate(QStringLiteral("SZALLITOTETEL_ID"), Variant(elter)));
+    d->RefreshReszletek();
+    QStringList sorok;
+    for (const auto &r : d->Reszletek())
+      sorok << r.Mezo + u'=' + r.Szoveg;
+    EXPECT_TRUE(sorok.contains(QStringLiteral("FOGYAR=100,00"))) << sorok.join(u'|').toStdString();
+    EXPECT_TRUE(sorok.contains(QStringLiteral("MENNYISEG=2"))) << sorok.join(u'|').toStdString();
+    EXPECT_TRUE(sorok.contains(QStringLiteral("EDI_SZLA_AR=95,00"))) << sorok.join(u'|').toStdString();
+    EXPECT_TRUE(sorok.contains(QStringLiteral("RAKTARNEV=Főraktár"))) << sorok.join(u'|').toStdString();
+    auto *brutto = d->findChild<QLabel *>(QStringLiteral("lbl_RESZLET_BRUTTO"));
+    ASSERT_TRUE(brutto);
+    EXPECT_EQ(brutto->text(), QStringLiteral("254,00"));
+    EXPECT_TRUE(brutto->font().bold());
+
+    // The distance-sale type is refused while no rate allows it, and the type stays.
+    const auto valaszt = [&](int ATipus) {
+      const int i = d->lcb_SZAMLATIPUS->findText(
+          Str(QStringLiteral("select MEGNEVEZES from SZAMLATIPUSOK where SZAMLATIPUS_ID = %1").arg(ATipus)));
+      ASSERT_GE(i, 0);
+      d->lcb_SZAMLATIPUS->setCurrentIndex(i);
+      emit d->lcb_SZAMLATIPUS->activated(i);
+    };
+    Messages.clear();
+    valaszt(4);
+    EXPECT_EQ(Messages,
+              QStringList{QStringLiteral("Ez a típus nem választható, mert nincsenek idegen országbeli áfakulcsok rögzítve!")});
+    EXPECT_EQ(F(h, "SZAMLATIPUS_ID").AsInteger(), 1);
+    // Once a foreign rate is recorded the type may be chosen.
+    Exec("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN) "
+         "values (-40, 'DE 19%', 'DE19', 19, 0, 14, 8)");
+    TAFA::CreateSzamlatipusAfakulcsok();
+    dm->RefreshAfaKulcsok();
+    Messages.clear();
+    valaszt(4);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+    EXPECT_EQ(F(h, "SZAMLATIPUS_ID").AsInteger(), 4);
+    valaszt(1);
+
+    // The deal's "…" and F2 pick through the deal register.
+    EXPECT_TRUE(d->btn_UGYLET->isEnabled());
+    d->btn_UGYLET->click();
+    EXPECT_EQ(F(h, "UGYLET_ID").AsInteger(), 77);
+    F(h, "UGYLET_ID").Clear();
+    d->lcb_UGYLET->setFocus();
+    bool handled = false;
+    d->ChildKeyDown(Qt::Key_F2, Qt::NoModifier, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(F(h, "UGYLET_ID").AsInteger(), 77);
+    d->btn_OK->click(); // "Félretesz"
+  });
+  w->a_DB_EDIT->trigger();
+  Tfrm_KESZLETMOD_PARTNER::Valasztas() = old;
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(forms, (QList<TKnowSelectorForm>{TKnowSelectorForm::ksfUgyletek, TKnowSelectorForm::ksfUgyletek}));
+  EXPECT_EQ(Value(QStringLiteral("select UGYLET_ID from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(doc)
+                      .toUtf8().constData()).AsInteger(), 77);
+}
+
+TEST_F(KeszletAblakTest, TheLineDialogOffersTheVatKeysOfTheNotesInvoiceType)
+{
+  TAFA::CreateSzamlatipusAfakulcsok();
+  const int doc = NewDoc(4);
+  AddLine(doc, Raktar1, Termek, "1"); // its own key is 27 %
+  const struct
+  {
+    int Tipus;
+    QStringList Van, Nincs;
+  } esetek[] = {
+      {1, {QStringLiteral("27%"), QStringLiteral("5%")}, {QStringLiteral("EU-n belüli adómentes"), QStringLiteral("Export adómentes")}},
+      {2, {QStringLiteral("EU-n belüli adómentes"), QStringLiteral("27%")}, {QStringLiteral("5%"), QStringLiteral("Export adómentes")}},
+      {3, {QStringLiteral("Export adómentes"), QStringLiteral("27%")}, {QStringLiteral("5%"), QStringLiteral("EU-n belüli adómentes")}},
+  };
+  for (const auto &e : esetek) {
+    Controller->ExecSQL(QStringLiteral("update SZALLITOLEVELEK set SZAMLATIPUS_ID = %1 where SZALLITOLEVEL_ID = %2")
+                            .arg(e.Tipus).arg(doc));
+    auto w = Window<Tfrm_SZALLITOLEVELEK>();
+    Tdm_KESZLET *dm = w->DataModule();
+    ASSERT_TRUE(dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(doc)));
+    w->UpdateActions();
+    QStringList kulcsok;
+    orvena::test::onModal([&](QDialog *ADialog) {
+      auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(ADialog);
+      ASSERT_TRUE(d);
+      orvena::test::onModal([&](QDialog *AItem) {
+        auto *t = qobject_cast<Tfrm_KESZLETTETELMOD_AR *>(AItem);
+        ASSERT_TRUE(t);
+        for (int i = 0; i < t->cb_AFAKULCS->count(); ++i)
+          kulcsok << t->cb_AFAKULCS->itemText(i);
+        AItem->reject();
+      });
+      d->btn_TETELMOD->click();
+      Answers = {true}; // "Valóban kilép rögzítés nélkül?"
+      d->btn_CANCEL->click();
+    });
+    w->a_DB_EDIT->trigger();
+    for (const QString &k : e.Van)
+      EXPECT_TRUE(kulcsok.contains(k)) << e.Tipus << ' ' << kulcsok.join(u'|').toStdString();
+    for (const QString &k : e.Nincs)
+      EXPECT_FALSE(kulcsok.contains(k)) << e.Tipus << ' ' << kulcsok.join(u'|').toStdString();
+  }
+}
+
+TEST_F(KeszletAblakTest, TheCustomerOrderListDrawsItsStatusesAsImages)
+{
+  const int doc = NewDoc(6);
+  Controller->ExecSQL(QStringLiteral("update SZALLITOLEVELEK set SZALLITVA_STATUS = 1 where SZALLITOLEVEL_ID = %1").arg(doc));
+  auto w = Window<Tfrm_VEVOIRENDELESEK>();
+  zef::TzefGridModel *m = w->gr_DBCLIENT->Model();
+  int szallitva = -1, szamla = -1, nev = -1;
+  for (int i = 0; i < w->gr_DBCLIENT->ColumnCount(); ++i) {
+    const QString f = w->gr_DBCLIENT->Column(i).FieldName;
+    szallitva = f == QStringLiteral("SZALLITVA_STATUS") ? i : szallitva;
+    szamla = f == QStringLiteral("SZAMLA_STATUS") ? i : szamla;
+    nev = f == QStringLiteral("NEV") ? i : nev;
+  }
+  ASSERT_GE(szallitva, 0);
+  ASSERT_GE(szamla, 0);
+  ASSERT_GE(nev, 0);
+  ASSERT_EQ(m->rowCount(), 1);
+  const auto kep = [&](int AOszlop) { return m->data(m->index(0, AOszlop), Qt::DecorationRole).value<QIcon>(); };
+  EXPECT_EQ(kep(szallitva).pixmap(16, 16).toImage(), TKeszletListaSzabalyok::StatuszKepe(1).pixmap(16, 16).toImage());
+  EXPECT_EQ(kep(szamla).pixmap(16, 16).toImage(), TKeszletListaSzabalyok::StatuszKepe(0).pixmap(16, 16).toImage());
+  EXPECT_TRUE(kep(nev).isNull());
+  EXPECT_EQ(m->data(m->index(0, szallitva), Qt::DisplayRole).toString(), QString());
+  EXPECT_EQ(m->data(m->index(0, szallitva), Qt::ToolTipRole).toString(), QStringLiteral("Részben szállítva"));
+  EXPECT_EQ(m->data(m->index(0, nev), Qt::DisplayRole).toString(), QStringLiteral("Vevő Kft."));
+}
+
+TEST_F(KeszletAblakTest, APickerOfQuotesNarrowsToThePartnerOfTheFirstChosenRow)
+{
+  Controller->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, ADOSZAM) values (901, %1, "
+                                     "'Másik Bt.', '12345676-2-42')").arg(FirmID));
+  const int a1 = NewDoc(12), a2 = NewDoc(12), b1 = NewDoc(12, 0, nullptr, 901);
+  const int t1 = NewDoc(11), t2 = NewDoc(11, 0, nullptr, 901);
+  const struct
+  {
+    TSzallevClass Kind;
+    int Elso;
+    QList<int> Mind, Szukitve;
+  } esetek[] = {
+      {TSzallevClass::scArajanlat, b1, {a1, a2, b1}, {b1}},
+      {TSzallevClass::scRaktariAtadas, t2, {t1, t2}, {t1, t2}}, // transfers are never narrowed
+  };
+  for (const auto &e : esetek) {
+    zef::ZefuiNextSelectionMode = true;
+    std::unique_ptr<Tfrm_KESZLET> w = e.Kind == TSzallevClass::scArajanlat
+                                          ? std::unique_ptr<Tfrm_KESZLET>(Window<Tfrm_ARAJANLATOK>())
+                                          : std::unique_ptr<Tfrm_KESZLET>(Window<Tfrm_RAKTARIATADASOK>());
+    zef::ZefuiNextSelectionMode = false;
+    ASSERT_TRUE(w->DBProperties()->SelectionMode());
+    zef::TzefDataSet &h = *w->DataModule()->uds_SzallitoLevel();
+    zef::TzefGridModel *m = w->gr_DBCLIENT->Model();
+    const auto sorok = [&] {
+      QList<int> r;
+      for (int i = 0; i < h.RecordCount(); ++i)
+        r << h.ViewValue(i, F(h, "SZALLITOLEVEL_ID").Index()).AsInteger();
+      std::sort(r.begin(), r.end());
+      return r;
+    };
+    const auto index = [&](int AId) {
+      for (int i = 0; i < h.RecordCount(); ++i)
+        if (h.ViewValue(i, F(h, "SZALLITOLEVEL_ID").Index()).AsInteger() == AId)
+          return i;
+      return -1;
+    };
+    EXPECT_EQ(sorok(), e.Mind) << int(e.Kind);
+    // The one-partner picker leaves the deleted documents out.
+    EXPECT_EQ(w->chk_TOROLT->isEnabled(), e.Kind != TSzallevClass::scArajanlat) << int(e.Kind);
+    m->SetSelectedIndex(index(e.Elso), true);
+    EXPECT_EQ(sorok(), e.Szukitve) << int(e.Kind);
+    ASSERT_EQ(m->SelectedCount(), 1);
+    EXPECT_TRUE(m->IsSelectedIndex(index(e.Elso))); // the chosen row stays chosen
+    m->SetSelectedIndex(index(e.Elso), false);
+    EXPECT_EQ(sorok(), e.Mind) << int(e.Kind);
+  }
+}

@@ -6,7 +6,11 @@
 
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
+#include "common/firmconfig.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <gtest/gtest.h>
 
@@ -72,6 +76,70 @@ TEST_F(KeszletMonitorTest, FreeOrReservedStockOfTheSiteAndEverySiteOnRequest)
   EXPECT_FALSE(m.cb_THFilter->isChecked());
   EXPECT_EQ(Sorok(m), QStringList{QStringLiteral("Másik telephely raktára|T-1")});
   EXPECT_EQ(Tfrm_KESZLETMONITOR::TelephelySor(false, 7), QStringLiteral("/*TELEPHELY=*/ and R.TELEPHELY_ID = 7"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KeszletMonitorTest, ArticleNumbersSortAsNumbersAndTheRowJumpsToItsProductInTheProductList)
+{
+  const int kilenc = AddTermek("9", 0, "10"), tiz = AddTermek("10", 0, "10");
+  Keszlet(kilenc, Raktar1, TelephelyID, "1", "0");
+  Keszlet(tiz, Raktar1, TelephelyID, "1", "0");
+  Keszlet(Termek, Raktar1, TelephelyID, "1", "0");
+  TFirmConfig &firm = TFirmConfig::Instance();
+  firm.CurrentTelephelyID = TelephelyID;
+  firm.CurrentTHKozpont = true;
+  const bool oldAuto = firm.AutoItemNumber, oldSzam = firm.ItemNumber_SortByNumber;
+  Tfrm_KESZLETMONITOR m(nullptr, Controller.get());
+  const auto cikkszamok = [&] {
+    QStringList r;
+    for (const QString &s : Sorok(m))
+      if (s.endsWith(QStringLiteral("|9")) || s.endsWith(QStringLiteral("|10")))
+        r << s.section(u'|', 1);
+    return r;
+  };
+  // Sorting by the article-number column: as text, or as numbers where the firm asks.
+  const struct
+  {
+    bool Szamkent;
+    zef::TzefSortOrder Irany;
+    QStringList Sorrend;
+  } esetek[] = {
+      {false, zef::TzefSortOrder::soAscending, {QStringLiteral("10"), QStringLiteral("9")}},
+      {true, zef::TzefSortOrder::soAscending, {QStringLiteral("9"), QStringLiteral("10")}},
+      {true, zef::TzefSortOrder::soDescending, {QStringLiteral("10"), QStringLiteral("9")}},
+  };
+  for (const auto &e : esetek) {
+    firm.AutoItemNumber = false;
+    firm.ItemNumber_SortByNumber = e.Szamkent;
+    m.tv_MONITOR->SortByColumn(1, zef::TzefSortOrder::soNone);
+    m.tv_MONITOR->SortByColumn(1, e.Irany);
+    EXPECT_EQ(cikkszamok(), e.Sorrend) << e.Szamkent << int(e.Irany);
+  }
+  EXPECT_EQ(Tfrm_KESZLETMONITOR::NumerikusCikkszamRendezes(QStringLiteral("RAKTAR_MEGNEV:A;CIKKSZAM:D")),
+            QStringLiteral("RAKTAR_MEGNEV:A;CIKKSZAM_COMP:D;CIKKSZAM:D"));
+  firm.AutoItemNumber = oldAuto;
+  firm.ItemNumber_SortByNumber = oldSzam;
+
+  // "Termékhez lépés" and the double click reach the product list only while it is the
+  // active module, with the row's product.
+  QString aktiv = QStringLiteral("Tfrm_SZALLITOLEVELEK");
+  QList<int> ugrasok;
+  m.ActiveModuleClass = [&] { return aktiv; };
+  m.LocateTermek = [&](int ATermek) {
+    ugrasok << ATermek;
+    return true;
+  };
+  ASSERT_TRUE(m.qry_Monitor()->Locate(QStringLiteral("TERMEK_ID"), zef::Variant(tiz)));
+  EXPECT_FALSE(m.TermekListaAktiv());
+  m.StepToTermek();
+  EXPECT_TRUE(ugrasok.isEmpty());
+  aktiv = QStringLiteral("Tfrm_Termekek");
+  EXPECT_TRUE(m.TermekListaAktiv());
+  m.a_TERMEKHEZ->trigger();
+  EXPECT_EQ(ugrasok, QList<int>{tiz});
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "stock/stockmodules.h"
 
 #include "common/commonwindowtest.h"
+#include "reports/zefreport.h"
 #include "zef/database/zefdberror.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
@@ -18,6 +19,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -302,6 +307,52 @@ TEST_F(LeltarTest, TheListOffersItsCommandsByTheCount)
   EXPECT_FALSE(w->a_LELTARIV->isEnabled());
   EXPECT_TRUE(w->a_PRINT->isEnabled());
   EXPECT_THROW(Controller->ExecSQL(QStringLiteral("delete from LELTARAK")), zef::Exception);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LeltarTest, TheCountSheetAndTheCountListPrintTheCountedProducts)
+{
+  Bevetelez(Raktar1, Termek, "5");
+  Bevetelez(Raktar1, Termek2, "10");
+  auto m = Module();
+  Answers = {true, false}; // "Nyithatom a leltárat?", no count sheet yet
+  const int id = m->UjLeltar(Raktar1, QDate::currentDate(), false, false);
+  ASSERT_GT(id, 0);
+  QList<std::pair<QString, int>> jobs;
+  m->Nyomtatas = [&](const QString &AReport, bool, const QString &, int ALeltarID) { jobs << std::pair{AReport, ALeltarID}; };
+  m->PrintLeltariv();
+  m->PrintLeltar();
+  ASSERT_EQ(jobs, (QList<std::pair<QString, int>>{{QStringLiteral("LELTARIV"), id}, {QStringLiteral("LELTAR"), id}}));
+  const bool tools = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
+                     !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
+  for (const auto &[nev, leltar] : jobs) {
+    zef::report::TzefReport report;
+    ASSERT_TRUE(report.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/") + nev + QStringLiteral(".xml")));
+    report.DatabaseController = Controller.get();
+    report.SetVariable(QStringLiteral("IN_LELTAR_ID"), QString::number(leltar));
+    ASSERT_TRUE(report.PrepareReport()) << nev.toStdString();
+    if (!tools)
+      continue;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(nev + QStringLiteral(".pdf"));
+    report.ExportToPdf(pdf);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString szoveg = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char *v : {"T-1", "T-2", "Termék T-1", "Főraktár"})
+      EXPECT_TRUE(szoveg.contains(QString::fromUtf8(v))) << nev.toStdString() << ": " << v << "\n" << szoveg.toStdString();
+    // The first page as a picture (kept when the run asks for pictures).
+    const QString keep = qEnvironmentVariable("ORVENA_SCREENS");
+    const QString png = (keep.isEmpty() ? dir.path() : keep) + QStringLiteral("/leltar-") + nev.toLower();
+    EXPECT_EQ(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
+                                                             QStringLiteral("60"), QStringLiteral("-singlefile"), pdf, png}),
+              0);
+    EXPECT_GT(QFileInfo(png + QStringLiteral(".png")).size(), 1000) << nev.toStdString();
+  }
 }
 
 } // namespace

@@ -472,6 +472,8 @@ QVariant TzefGridModel::data(const QModelIndex &index, int role) const
                         role == Qt::ToolTipRole || role == Qt::DecorationRole))
     if (QVariant look = OnGetCellLook(di, col, role); look.isValid())
       return look;
+  if (role == Qt::DecorationRole && OnGetCellImage)
+    return OnGetCellImage(di, col);
   if (fi < 0)
     return {};
   switch (role) {

@@ -105,6 +105,8 @@ public:
   // Asked first for the text of a data cell: a valid answer is shown, an invalid one
   // leaves the column's formatted value (codes shown by their names, hidden amounts).
   std::function<QVariant(int ADataIndex, int AColumn)> OnGetDisplayText;
+  // Asked for the image of a data cell (an image column); an invalid answer shows none.
+  std::function<QVariant(int ADataIndex, int AColumn)> OnGetCellImage;
 
   static constexpr int ValueRole = Qt::UserRole + 1;
   static constexpr int GroupRowRole = Qt::UserRole + 2;
