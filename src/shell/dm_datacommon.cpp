@@ -108,6 +108,8 @@ Tdm_DataCommon::Tdm_DataCommon(const TDataCommonConnection &AConnection, QObject
   };
   // The chart's caches look accounts up in the firm the program works in.
   TSzamlatukorCache::SetCurrentFirmIDSource([] { return std::int32_t(TFirmConfig::Instance().CurrentFirmID); });
+  // An account is chosen from a business year's chart: the pickers refuse without one.
+  TCommon_Selector::BusinessYearExists = [this] { return UzletievExists(); };
 
   if (!FConnection.Store) {
     FOwnExecutor = std::make_unique<TzefControllerSQLStoreExecutor>(FConnection.Controller);
@@ -144,6 +146,7 @@ Tdm_DataCommon::Tdm_DataCommon(Tdm_MAIN &AMain, QObject *AOwner) : Tdm_DataCommo
 
 Tdm_DataCommon::~Tdm_DataCommon()
 {
+  TCommon_Selector::BusinessYearExists = nullptr;
   if (FMain && FConnectionHandlerID)
     FMain->UnRegisterConnectionHandler(FConnectionHandlerID);
   UnregisterSharedDataSets();

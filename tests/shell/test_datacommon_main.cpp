@@ -3,6 +3,7 @@
 #include "datacommonfixture.h"
 #include "dmmaintestfixture.h"
 
+#include "common/common_selector.h"
 #include "common/firmconfig.h"
 #include "zef/database/szamlatukorcache.h"
 
@@ -41,6 +42,9 @@ TEST_F(DataCommon_OnMain, ReopenedConnectionReopensEveryDataSet)
   EXPECT_EQ(common->uds_TELEPHELY->RecordCount(), 1);
   common->LoadFirmBusinessYears();
   EXPECT_EQ(common->BusinessYearList()->size(), 1u);
+  // The account pickers ask the module whether the firm has a business year at all.
+  ASSERT_TRUE(TCommon_Selector::BusinessYearExists);
+  EXPECT_TRUE(TCommon_Selector::BusinessYearExists());
 
   dm->CloseDatabase();
   for (const auto &list : {common->RegisterDataSets(), common->FirmDataSets()})
