@@ -34,6 +34,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QMenu>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -563,14 +564,21 @@ void Tfrm_CUSTOMKONYVELESEK::BuildStatusMenu(QMenu *AMenu)
   const auto choose = [this](int ATag, const QString &ACaption) {
     Run([this, ATag, ACaption] { FLista->SetStatus(ATag, ACaption); });
   };
-  AMenu->addAction(QStringLiteral("<státusz törlés>"), this, [choose] { choose(-1, QString()); });
-  AMenu->addAction(QStringLiteral("<új státusz rögzítés>"), this, [this] {
+  // The program has no shared image list: the three kinds of item take the style's own
+  // pictures (clear, new, a status to choose).
+  QAction *clear = AMenu->addAction(style()->standardIcon(QStyle::SP_DialogResetButton),
+                                    QStringLiteral("<státusz törlés>"), this, [choose] { choose(-1, QString()); });
+  clear->setData(-1);
+  QAction *add = AMenu->addAction(style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+                                  QStringLiteral("<új státusz rögzítés>"), this, [this] {
     Run([] {
       zef::Tzefui_frm_BASEDBCLIENT::CreateDirectMode(QStringLiteral("Tfrm_ElorogzitesStatus"),
                                                      QStringLiteral("ELOROGZITESSTATUS"),
                                                      zef::TzefuiEditDirectMode::edmInsert, QString());
     });
   });
+  add->setData(-2);
+  const QIcon statusIcon = style()->standardIcon(QStyle::SP_ArrowRight);
   AMenu->addSection(QStringLiteral("Választható státusz:"));
   Tdm_KONYVELES *dm = DataModule();
   if (!dm)
@@ -584,7 +592,7 @@ void Tfrm_CUSTOMKONYVELESEK::BuildStatusMenu(QMenu *AMenu)
   for (s->First(); !s->Eof(); s->Next()) {
     const int id = s->FieldByName(QStringLiteral("ELOROGZITESSTATUS_ID")).AsInteger();
     const QString name = s->FieldByName(QStringLiteral("MEGNEVEZES")).AsString();
-    QAction *a = AMenu->addAction(name, this, [choose, id, name] { choose(id, name); });
+    QAction *a = AMenu->addAction(statusIcon, name, this, [choose, id, name] { choose(id, name); });
     a->setData(id);
   }
   if (current > 0 && !s->IsEmpty())

@@ -133,6 +133,15 @@ TEST_F(KonyvelesAblakTest, EachListShowsItsRowsAndCommands)
   for (QAction *a : menu.actions())
     items << a->text();
   EXPECT_EQ(items, (QStringList{"<státusz törlés>", "<új státusz rögzítés>", "Választható státusz:", "Kész"}));
+  // Their tags and pictures: clear -1, new -2, a status its id; each kind its own picture.
+  const QList<QAction *> acts = menu.actions();
+  EXPECT_EQ(acts[0]->data().toInt(), -1);
+  EXPECT_EQ(acts[1]->data().toInt(), -2);
+  EXPECT_EQ(acts[3]->data().toInt(), 5);
+  for (int i : {0, 1, 3})
+    EXPECT_FALSE(acts[i]->icon().isNull()) << i;
+  EXPECT_NE(acts[0]->icon().cacheKey(), acts[1]->icon().cacheKey());
+  EXPECT_NE(acts[1]->icon().cacheKey(), acts[3]->icon().cacheKey());
   ASSERT_TRUE(k.Locate(QStringLiteral("KONYVELES_ID"), Variant(e)));
   menu.actions().last()->trigger();
   EXPECT_EQ(LedgerDbTest::Int(QStringLiteral("select ELOROGZITESSTATUS_ID from KONYVELESEK where KONYVELES_ID = %1").arg(e)), 5);
