@@ -81,6 +81,24 @@ QLabel *valueLabel(QWidget *AParent, const char *AName)
   return l;
 }
 
+// The "Új", "Módosít", "Töröl" buttons above a value table, named btn_<AName>Uj and so on,
+// as a row added to ALayout.
+void valueButtons(QWidget *AParent, QBoxLayout *ALayout, const QString &AName, QPushButton *&AUj,
+                  QPushButton *&AModosit, QPushButton *&ATorol)
+{
+  auto *bb = new QHBoxLayout;
+  AUj = new QPushButton(QStringLiteral("Új"), AParent);
+  AUj->setObjectName(QStringLiteral("btn_") + AName + QStringLiteral("Uj"));
+  AModosit = new QPushButton(QStringLiteral("Módosít"), AParent);
+  AModosit->setObjectName(QStringLiteral("btn_") + AName + QStringLiteral("Modosit"));
+  ATorol = new QPushButton(QStringLiteral("Töröl"), AParent);
+  ATorol->setObjectName(QStringLiteral("btn_") + AName + QStringLiteral("Torol"));
+  for (QPushButton *b : {AUj, AModosit, ATorol})
+    bb->addWidget(b);
+  bb->addStretch();
+  ALayout->addLayout(bb);
+}
+
 QTableWidget *table(QWidget *AParent, const char *AName, const QStringList &AHeaders)
 {
   auto *t = new QTableWidget(0, int(AHeaders.size()), AParent);
@@ -420,17 +438,7 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildBeszerzes()
 
   auto *gbb = new QGroupBox(QStringLiteral("Beruházás"), page);
   auto *bv = new QVBoxLayout(gbb);
-  auto *bb = new QHBoxLayout;
-  btn_BeruhazasUj = new QPushButton(QStringLiteral("Új"), gbb);
-  btn_BeruhazasUj->setObjectName(QStringLiteral("btn_BeruhazasUj"));
-  btn_BeruhazasModosit = new QPushButton(QStringLiteral("Módosít"), gbb);
-  btn_BeruhazasModosit->setObjectName(QStringLiteral("btn_BeruhazasModosit"));
-  btn_BeruhazasTorol = new QPushButton(QStringLiteral("Töröl"), gbb);
-  btn_BeruhazasTorol->setObjectName(QStringLiteral("btn_BeruhazasTorol"));
-  for (QPushButton *b : {btn_BeruhazasUj, btn_BeruhazasModosit, btn_BeruhazasTorol})
-    bb->addWidget(b);
-  bb->addStretch();
-  bv->addLayout(bb);
+  valueButtons(gbb, bv, QStringLiteral("Beruhazas"), btn_BeruhazasUj, btn_BeruhazasModosit, btn_BeruhazasTorol);
   tv_Beruhazas = table(gbb, "tv_Beruhazas",
                        {QStringLiteral("Dátum"), QStringLiteral("Megnevezés"), QStringLiteral("Érték"),
                         QStringLiteral("Deviza"), QStringLiteral("Árfolyam"), QStringLiteral("Könyv. érték")});
@@ -659,17 +667,7 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildTartozek()
   auto *v = new QVBoxLayout(page);
   auto *gb = new QGroupBox(QStringLiteral("Tartozékok"), page);
   auto *gv = new QVBoxLayout(gb);
-  auto *bb = new QHBoxLayout;
-  btn_TartozekUj = new QPushButton(QStringLiteral("Új"), gb);
-  btn_TartozekUj->setObjectName(QStringLiteral("btn_TartozekUj"));
-  btn_TartozekModosit = new QPushButton(QStringLiteral("Módosít"), gb);
-  btn_TartozekModosit->setObjectName(QStringLiteral("btn_TartozekModosit"));
-  btn_TartozekTorol = new QPushButton(QStringLiteral("Töröl"), gb);
-  btn_TartozekTorol->setObjectName(QStringLiteral("btn_TartozekTorol"));
-  for (QPushButton *b : {btn_TartozekUj, btn_TartozekModosit, btn_TartozekTorol})
-    bb->addWidget(b);
-  bb->addStretch();
-  gv->addLayout(bb);
+  valueButtons(gb, gv, QStringLiteral("Tartozek"), btn_TartozekUj, btn_TartozekModosit, btn_TartozekTorol);
   tv_Tartozek = table(gb, "tv_Tartozek",
                       {QStringLiteral("Azonosító"), QStringLiteral("Megnevezés"), QStringLiteral("Mennyiség"),
                        QStringLiteral("Deviza"), QStringLiteral("Érték"), QStringLiteral("Könyv. érték"),
