@@ -208,6 +208,7 @@ void Tfrm_BefeszkEszkozMod::AddPickerButtons()
   };
   const struct { QComboBox *Combo; const char *Hint; TKnowSelectorForm Form; } pickers[] = {
       {lcb_Bekerules, "Bekerülés", TKnowSelectorForm::ksfBekerulesiJogcimek},
+      {lcb_Besorolasirend, "Besorolási rend", TKnowSelectorForm::ksfBesorolasirendID},
       {lcb_Hely, "Tárolási hely", TKnowSelectorForm::ksfBefeszkHelyseg},
       {Ecs[0].lcb_FejlTart, "Fejlesztési tartalék", TKnowSelectorForm::ksfFejlesztesiTartalek},
       {Ecs[1].lcb_FejlTart, "Fejlesztési tartalék", TKnowSelectorForm::ksfFejlesztesiTartalek},
@@ -515,6 +516,8 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildKiegeszito()
   auto *page = new QWidget;
   auto *h = new QHBoxLayout(page);
   auto *f = new QFormLayout;
+  lcb_Besorolasirend = new QComboBox(page);
+  lcb_Besorolasirend->setObjectName(QStringLiteral("lcb_Besorolasirend"));
   lcb_Hely = new QComboBox(page);
   lcb_Hely->setObjectName(QStringLiteral("lcb_Hely"));
   mem_Megjegyzes = new QPlainTextEdit(page);
@@ -532,6 +535,7 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildKiegeszito()
   edt_GyartasiSzam = new QLineEdit(page);
   edt_GyartasiSzam->setObjectName(QStringLiteral("edt_GyartasiSzam"));
   edt_GyartasiSzam->setMaxLength(40);
+  f->addRow(QStringLiteral("Besorolási rend:"), lcb_Besorolasirend);
   f->addRow(QStringLiteral("Tárolási hely:"), lcb_Hely);
   f->addRow(QStringLiteral("Megjegyzés:"), mem_Megjegyzes);
   f->addRow(cbx_Kisvallalkozo);
@@ -551,6 +555,9 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildKiegeszito()
   kv->addWidget(img_Kep, 1);
   h->addLayout(kv, 1);
 
+  connect(lcb_Besorolasirend, &QComboBox::currentIndexChanged, this, [this] {
+    Guard([this] { FDM->Eszkoz.BesorolasirendID = BefeszkComboValue(lcb_Besorolasirend); });
+  });
   connect(lcb_Hely, &QComboBox::currentIndexChanged, this,
           [this] { Guard([this] { FDM->Eszkoz.HelyID = BefeszkComboValue(lcb_Hely); }); });
   connect(mem_Megjegyzes, &QPlainTextEdit::textChanged, this,
@@ -858,6 +865,15 @@ void Tfrm_BefeszkEszkozMod::Init(Tdm_BefeszkEszkoz *ADM, bool AView)
                      QStringLiteral("select ID, MEGNEVEZES from BEFESZK_BEKERULES where CEG_ID = :CEG order by MEGNEVEZES"),
                      {QStringLiteral("CEG")}, {ceg}, true);
   };
+  // Classifications of every kind (customs tariff, product and activity codes); an expired
+  // one stays listed while the asset still carries it.
+  FFill[lcb_Besorolasirend] = [this, c, tr] {
+    BefeszkFillCombo(lcb_Besorolasirend, c, tr,
+                     QStringLiteral("select BESOROLASIREND_ID, AZONOSITO || ' ' || MEGNEVEZES_HU from BESOROLASIRENDEK "
+                                    "where VEGE is null or VEGE >= current_date or BESOROLASIREND_ID = :ID "
+                                    "order by TIPUS, AZONOSITO"),
+                     {QStringLiteral("ID")}, {Variant(FDM->Eszkoz.BesorolasirendID)}, true);
+  };
   FFill[lcb_Hely] = [this, c, tr, ceg] {
     BefeszkFillCombo(lcb_Hely, c, tr,
                      QStringLiteral("select ID, MEGNEVEZES from BEFESZK_HELY where CEG_ID = :CEG order by MEGNEVEZES"),
@@ -957,6 +973,7 @@ void Tfrm_BefeszkEszkozMod::ShowEszkoz()
   cb_Bizonylatszam->setEditText(e.Bizonylatszam);
   BefeszkSetComboValue(lcb_Szallito, e.SzallitoID);
   BefeszkSetComboValue(lcb_Kivitelezo, e.KivitelezoID);
+  BefeszkSetComboValue(lcb_Besorolasirend, e.BesorolasirendID);
   BefeszkSetComboValue(lcb_Hely, e.HelyID);
   if (mem_Megjegyzes->toPlainText() != e.Megjegyzes)
     mem_Megjegyzes->setPlainText(e.Megjegyzes);

@@ -82,6 +82,7 @@ public:
   QPushButton *btn_BeruhazasUj, *btn_BeruhazasModosit, *btn_BeruhazasTorol;
   QPushButton *btn_TartozekUj, *btn_TartozekModosit, *btn_TartozekTorol;
   // Supplementary data.
+  QComboBox *lcb_Besorolasirend = nullptr;
   QComboBox *lcb_Hely, *lcb_UzletiEv, *lcb_Munkaszam, *lcb_Koltseghely, *lcb_Koltsegviselo;
   QToolButton *btn_FkszFrissit;
   QToolButton *btn_FkszValaszt; // the chart picker of the focused account cell

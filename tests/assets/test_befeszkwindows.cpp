@@ -346,6 +346,14 @@ TEST_F(BefeszkWindowsTest, PickerButtonsListWhatThePickerMadeAndSetIt)
     asked << AForm;
     if (!nextHely)
       return false; // cancelled
+    if (AForm == TKnowSelectorForm::ksfBesorolasirendID) {
+      // A classification row of the register, chosen in the picker.
+      Controller->ExecSQL(QStringLiteral("insert into BESOROLASIRENDEK (BESOROLASIREND_ID, TIPUS, AZONOSITO, MEGNEVEZES_HU) "
+                                         "values (%1, 1, '26.20.1', 'Számítógép')")
+                              .arg(nextHely));
+      AValue = Variant(nextHely);
+      return true;
+    }
     // A location made inside the picker and chosen there.
     Controller->ExecSQL(QStringLiteral("insert into BEFESZK_HELY (ID, CEG_ID, MEGNEVEZES) values (%1, %2, 'Raktár')")
                             .arg(nextHely)
@@ -369,6 +377,16 @@ TEST_F(BefeszkWindowsTest, PickerButtonsListWhatThePickerMadeAndSetIt)
   EXPECT_EQ(asked, (QList<TKnowSelectorForm>{TKnowSelectorForm::ksfBefeszkHelyseg, TKnowSelectorForm::ksfBefeszkHelyseg}));
   EXPECT_EQ(d.lcb_Hely->currentText(), QStringLiteral("Raktár"));
   EXPECT_EQ(M->Eszkoz.HelyID, 77);
+  // The classification's button lists the row it picked and sets it on the asset.
+  asked.clear();
+  nextHely = 4242;
+  auto *besorolas = d.findChild<QToolButton *>(QStringLiteral("btn_lcb_Besorolasirend"));
+  ASSERT_TRUE(besorolas);
+  EXPECT_EQ(besorolas->toolTip(), QStringLiteral("Besorolási rend"));
+  besorolas->click();
+  EXPECT_EQ(asked, QList<TKnowSelectorForm>{TKnowSelectorForm::ksfBesorolasirendID});
+  EXPECT_EQ(d.lcb_Besorolasirend->currentText(), QStringLiteral("26.20.1 Számítógép"));
+  EXPECT_EQ(M->Eszkoz.BesorolasirendID, 4242);
   // The other buttons ask their own pickers.
   asked.clear();
   nextHely = 0;
