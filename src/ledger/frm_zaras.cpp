@@ -6,6 +6,7 @@
 #include "common/firmconfig.h"
 #include "shell/businessyear.h"
 #include "shell/dm_main.h"
+#include "shell/shellsql.h"
 
 #include "zef/common/dialogs.h"
 #include "zef/common/modalresults.h"
@@ -15,7 +16,12 @@
 #include "zef/database/zefdbrefreshmanager.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
+#include "zef/database/zeffiredacquery.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
+#include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuimodules.h"
+#include "registers/registerwindowsetup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +33,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QAbstractItemView>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -219,7 +226,54 @@ void Tfrm_ZarasMod::done(int AResult)
 
 std::function<void(int)> Tfrm_Zaras::OpenKonyveles = &Tfrm_KONYVELESEK::OpenKonyveles;
 
-Tfrm_Zaras::Tfrm_Zaras(QWidget *AOwner) : zef::Tzefui_frm_BASE(AOwner)
+namespace {
+
+// The grid's columns: the kind, the period, the posting date (hidden) and the five steps'
+// document numbers with the entry each one names.
+struct TZarasColumn
+{
+  const char *Field, *Caption;
+  int Width;
+  const char *KonyvelesField; // a document-number column: its entry's key
+};
+constexpr TZarasColumn kZarasColumns[] = {
+    {"ZARAS_TIPUS", "Típus", 180, nullptr},
+    {"DATUMTOL", "Dátumtól", 100, nullptr},
+    {"DATUMIG", "Dátumig", 100, nullptr},
+    {"KONYV_DATUM", "Könyvelés dátuma", 110, nullptr},
+    {"BSZ_OSSZEVEZETES", "Összevezetés", 130, "KONYV_OSSZEVEZETES_ID"},
+    {"BSZ_EREDMENY_SZAMLAK", "Eredményszámlák", 140, "KONYV_EREDMENY_SZAMLAK_ID"},
+    {"BSZ_ADOZOTT_EREDMENY", "Adózott eredmény", 140, "KONYV_ADOZOTT_EREDMENY_ID"},
+    {"BSZ_ZARAS", "Mérleg zárás", 130, "KONYV_ZARAS_ID"},
+    {"BSZ_NYITAS", "Mérleg nyitás", 130, "KONYV_NYITAS_ID"}};
+
+} // namespace
+
+QObject *dm_ZarasLista = nullptr;
+
+Tdm_ZarasLista::Tdm_ZarasLista(QObject *AOwner)
+  : QObject(AOwner), FQuery(std::make_unique<TRegisterQuery>(QStringLiteral("tr_FkZaras"), QStringLiteral("qry_FkZaras"),
+                                                           ShellSQLStore().GetSQL(QStringLiteral("Zaras\\fkzaras_sel")), QStringLiteral("ID")))
+{
+  setObjectName(QStringLiteral("dm_ZarasLista"));
+  // The current firm's current year until the window chooses another.
+  FQuery->Query->SetParamValue(QStringLiteral("CEG_ID"), zef::Variant(TFirmConfig::Instance().CurrentFirmID));
+  FQuery->Query->SetParamValue(QStringLiteral("UZLETIEV_ID"), zef::Variant(BusinessYear().ID()));
+  ds_FkZaras = new zef::TzefDataSource(FQuery->Query.get(), this);
+  ds_FkZaras->setObjectName(QStringLiteral("ds_FkZaras"));
+  if (!dm_ZarasLista)
+    dm_ZarasLista = this;
+}
+
+Tdm_ZarasLista::~Tdm_ZarasLista()
+{
+  if (dm_ZarasLista == this)
+    dm_ZarasLista = nullptr;
+}
+
+zef::TzefFiredacQuery *Tdm_ZarasLista::qry_FkZaras() const { return FQuery->Query.get(); }
+
+Tfrm_Zaras::Tfrm_Zaras(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
 {
   setObjectName(QStringLiteral("frm_Zaras"));
   setWindowTitle(QStringLiteral("Automatikus zárás"));
@@ -229,43 +283,61 @@ Tfrm_Zaras::Tfrm_Zaras(QWidget *AOwner) : zef::Tzefui_frm_BASE(AOwner)
   Question = [](const QString &AText) { return zef::AskYesNo(AText); };
   RunDialog = [](Tfrm_ZarasMod &ADialog) { return ADialog.exec() == zef::mrOk; };
 
-  auto *l = new QVBoxLayout(this);
-  auto *bar = new QHBoxLayout;
-  btn_Insert = new QPushButton(QStringLiteral("Új"), this);
-  btn_Delete = new QPushButton(QStringLiteral("Törlés"), this);
-  bar->addWidget(btn_Insert);
-  bar->addWidget(btn_Delete);
-  bar->addStretch(1);
-  l->addLayout(bar);
-  grd_ZARAS = new QTableWidget(this);
-  grd_ZARAS->setObjectName(QStringLiteral("grd_ZARAS"));
-  grd_ZARAS->setColumnCount(9);
-  grd_ZARAS->setHorizontalHeaderLabels({QStringLiteral("Típus"), QStringLiteral("Dátumtól"), QStringLiteral("Dátumig"),
-                                        QStringLiteral("Könyvelés dátuma"), QStringLiteral("Összevezetés"),
-                                        QStringLiteral("Eredményszámlák"), QStringLiteral("Adózott eredmény"),
-                                        QStringLiteral("Mérleg zárás"), QStringLiteral("Mérleg nyitás")});
-  grd_ZARAS->setColumnHidden(3, true);
-  grd_ZARAS->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grd_ZARAS->setSelectionMode(QAbstractItemView::SingleSelection);
-  grd_ZARAS->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grd_ZARAS->horizontalHeader()->setStretchLastSection(true);
-  const int widths[9] = {180, 100, 100, 110, 130, 140, 140, 130, 130};
-  for (int i = 0; i < 9; ++i)
-    grd_ZARAS->setColumnWidth(i, widths[i]);
-  grd_ZARAS->setMouseTracking(true);
-  l->addWidget(grd_ZARAS, 1);
-  connect(btn_Insert, &QPushButton::clicked, this, &Tfrm_Zaras::Insert);
-  connect(btn_Delete, &QPushButton::clicked, this, &Tfrm_Zaras::Delete);
-  connect(grd_ZARAS, &QTableWidget::cellClicked, this, [this](int ARow, int ACol) {
-    if (ACol < 4 || ARow < 0 || ARow >= int(FRows.size()))
-      return;
-    const zef::Variant id = FRows[size_t(ARow)].Konyveles[ACol - 4];
-    if (!id.IsNull() && OpenKonyveles)
-      OpenKonyveles(id.AsInteger());
+  TRegisterListSpec lista;
+  lista.DataModuleClass = QStringLiteral("Tdm_ZarasLista");
+  lista.SegmentName = QStringLiteral("ZARAS");
+  lista.DataSourceName = QStringLiteral("ds_FkZaras");
+  lista.KeyFields = QStringLiteral("ID");
+  for (const TZarasColumn &c : kZarasColumns)
+    lista.Columns.push_back({c.Field, QString::fromUtf8(c.Caption), c.Width, qstrcmp(c.Field, "KONYV_DATUM") != 0});
+  lista.RightCode = 726;
+  lista.SearchFields = {{"ZARAS_TIPUS", QStringLiteral("Típus")}};
+  seg_ZARAS = SetupRegisterList(*this, lista);
+  seg_ZARAS->DocManagerInfo.Enabled = false;
+  seg_ZARAS->Action_Edit = nullptr;
+  seg_ZARAS->OnActionInsert = [this](QAction *, bool &AHandled) {
+    AHandled = true;
+    Insert();
+  };
+  seg_ZARAS->OnActionDelete = [this](QAction *, bool &AHandled) {
+    AHandled = true;
+    Delete();
+  };
+  auto previous = seg_ZARAS->OnValidateAction;
+  seg_ZARAS->OnValidateAction = [this, previous](zef::TzefuiDataSegment *ASeg, QAction *AAction, bool &AEnabled) {
+    if (previous)
+      previous(ASeg, AAction, AEnabled);
+    if (AAction == a_DB_EDIT)
+      AEnabled = false;
+    else if (AAction == a_DB_DELETE)
+      AEnabled = AEnabled && ZarasID() != 0;
+  };
+
+  // A document number with its entry behind it: a link with its picture and the hand.
+  zef::TzefGridModel *model = gr_DBCLIENT->Model();
+  model->OnGetCellLook = [this](int ADataIndex, int AColumn, int ARole) -> QVariant {
+    if (!KonyvelesAt(ADataIndex, AColumn))
+      return {};
+    switch (ARole) {
+    case Qt::FontRole: {
+      QFont f = gr_DBCLIENT->font();
+      f.setUnderline(true);
+      return f;
+    }
+    case Qt::ForegroundRole: return QColor(0, 0, 200);
+    case Qt::BackgroundRole: return QColor(240, 246, 255);
+    case Qt::DecorationRole: return style()->standardIcon(QStyle::SP_FileLinkIcon);
+    default: return {};
+    }
+  };
+  QAbstractItemView *view = gr_DBCLIENT->View();
+  view->viewport()->setMouseTracking(true);
+  connect(view, &QAbstractItemView::entered, this, [this, view, model](const QModelIndex &AIndex) {
+    const bool link = KonyvelesAt(model->DataIndex(AIndex.row()), AIndex.column()) != 0;
+    view->viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
   });
-  connect(grd_ZARAS, &QTableWidget::cellEntered, this, [this](int ARow, int ACol) {
-    const bool link = ACol >= 4 && ARow >= 0 && ARow < int(FRows.size()) && !FRows[size_t(ARow)].Konyveles[ACol - 4].IsNull();
-    grd_ZARAS->viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  connect(view, &QAbstractItemView::clicked, this, [this, model](const QModelIndex &AIndex) {
+    CellClicked(model->DataIndex(AIndex.row()), AIndex.column());
   });
 }
 
@@ -273,15 +345,15 @@ Tfrm_Zaras::~Tfrm_Zaras() = default;
 
 void Tfrm_Zaras::RegisterModules()
 {
-  zef::TzefuiModules &modules = zef::zefuiModules();
-  if (!modules.GetItemByName(QStringLiteral("Tfrm_Zaras")))
-    modules.RegisterModule<Tfrm_Zaras>(QStringLiteral("a_SRVO_NYZ_AUTONYZ"), 726);
+  zef::ZefuiRegisterDataModuleOnce<Tdm_ZarasLista>(&dm_ZarasLista);
+  zef::ZefuiRegisterModuleOnce<Tfrm_Zaras>("a_SRVO_NYZ_AUTONYZ", 726);
 }
 
 void Tfrm_Zaras::Loaded()
 {
-  zef::Tzefui_frm_BASE::Loaded();
+  Tfrm_EBASEDBCLIENTSIMPLE::Loaded();
   ReopenList();
+  seg_ZARAS->UpdateSearchFieldsFromGrid(true);
   // Closings made or deleted elsewhere (another window, another workstation).
   if (dm_MAIN && !rc_ZARAS) {
     rc_ZARAS = std::make_unique<zef::TZefDBRefreshClient>(&dm_MAIN->rm_MAIN());
@@ -293,41 +365,52 @@ void Tfrm_Zaras::Loaded()
   }
 }
 
+zef::TzefFiredacQuery *Tfrm_Zaras::List() const
+{
+  auto *dm = qobject_cast<Tdm_ZarasLista *>(DBProperties()->DataModule());
+  return dm ? dm->qry_FkZaras() : nullptr;
+}
+
 void Tfrm_Zaras::ReopenList()
 {
-  FRows = FDM->Zarasok(UzletievID);
-  grd_ZARAS->setRowCount(int(FRows.size()));
-  zef::TzefDataSetPtr ds;
-  std::unique_ptr<zef::TzefDataSet> details;
-  const auto cell = [this](int ARow, int ACol, const QString &AText, bool ALink = false) {
-    auto *item = new QTableWidgetItem(AText);
-    if (ALink) {
-      QFont f = item->font();
-      f.setUnderline(true);
-      item->setFont(f);
-      item->setForeground(QColor(0, 0, 200));
-      item->setBackground(QColor(240, 246, 255));
+  zef::TzefFiredacQuery *q = List();
+  if (!q)
+    return;
+  const int current = ZarasID();
+  q->Close();
+  q->SetParamValue(QStringLiteral("CEG_ID"), zef::Variant(FDM->CegID));
+  q->SetParamValue(QStringLiteral("UZLETIEV_ID"), zef::Variant(UzletievID));
+  q->Open();
+  if (current)
+    q->Locate(QStringLiteral("ID"), zef::Variant(current));
+  seg_ZARAS->ValidateActions();
+}
+
+int Tfrm_Zaras::ZarasID() const
+{
+  const zef::TzefFiredacQuery *q = List();
+  return q && q->Active() && !q->IsEmpty() ? q->FieldByName(QStringLiteral("ID")).AsInteger() : 0;
+}
+
+int Tfrm_Zaras::KonyvelesAt(int ADataIndex, int AColumn) const
+{
+  const zef::TzefFiredacQuery *q = List();
+  if (!q || !q->Active() || ADataIndex < 0 || AColumn < 0 || AColumn >= gr_DBCLIENT->ColumnCount())
+    return 0;
+  const QString field = gr_DBCLIENT->Column(AColumn).FieldName;
+  for (const TZarasColumn &c : kZarasColumns)
+    if (c.KonyvelesField && field == QLatin1String(c.Field)) {
+      const zef::TzefField *f = q->FindField(QString::fromLatin1(c.KonyvelesField));
+      const zef::Variant id = f ? q->ViewValue(ADataIndex, f->Index()) : zef::Variant::Null();
+      return id.IsNull() || id.IsEmpty() ? 0 : id.AsInteger();
     }
-    grd_ZARAS->setItem(ARow, ACol, item);
-  };
-  zef::TzefDatabaseController *c = zef::TZefDBControllers::Instance().MainController();
-  for (int r = 0; r < int(FRows.size()); ++r) {
-    const TZarasRow &z = FRows[size_t(r)];
-    zef::TzefDataSetPtr d = c->ExecSQLResult(
-        QStringLiteral("select DATUMTOL, DATUMIG, KONYV_DATUM from FK_ZARAS where ID = :ID"), {QStringLiteral("ID")},
-        {zef::Variant(z.ID)});
-    d->First();
-    const auto date = [&](int AField) {
-      return d->Fields(AField).Value().AsDateTime().ToQDate().toString(QStringLiteral("yyyy.MM.dd."));
-    };
-    cell(r, 0, z.TeljesEv ? QStringLiteral("Teljes üzleti év zárása") : QStringLiteral("Időszakos zárás"));
-    cell(r, 1, date(0));
-    cell(r, 2, date(1));
-    cell(r, 3, date(2));
-    for (int i = 0; i < 5; ++i)
-      cell(r, 4 + i, z.Konyveles[i].IsNull() ? QString() : ZarasBizonylatszam(TZarasMuvelet(1u << i)),
-           !z.Konyveles[i].IsNull());
-  }
+  return 0;
+}
+
+void Tfrm_Zaras::CellClicked(int ADataIndex, int AColumn)
+{
+  if (const int id = KonyvelesAt(ADataIndex, AColumn); id && OpenKonyveles)
+    OpenKonyveles(id);
 }
 
 void Tfrm_Zaras::Insert()
@@ -340,13 +423,11 @@ void Tfrm_Zaras::Insert()
 
 void Tfrm_Zaras::Delete()
 {
-  const int row = grd_ZARAS->currentRow();
-  if (row < 0 || row >= int(FRows.size()))
-    return;
-  if (!Question(QStringLiteral("Valóban törölni akarja?")))
+  const int id = ZarasID();
+  if (!id || !Question(QStringLiteral("Valóban törölni akarja?")))
     return;
   try {
-    FDM->DeleteZaras(FRows[size_t(row)].ID);
+    FDM->DeleteZaras(id);
   } catch (const zef::Exception &e) {
     zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
   }

@@ -3,11 +3,15 @@
 // dialog "Zárás, nyitás" that starts a run.
 #include "dm_zaras.h"
 
+#include "common/frm_basedbclientsimple.h"
 #include "common/frm_ebasebuttondialog.h"
-#include "zef/ui/zefui_frm_base.h"
+#include "registers/registerquery.h"
 
 namespace zef {
 class TZefDBRefreshClient;
+class TzefDataSource;
+class TzefFiredacQuery;
+class TzefuiDataSegment;
 }
 
 class QCheckBox;
@@ -15,7 +19,6 @@ class QComboBox;
 class QDateEdit;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
 
 class Tfrm_ZarasMod : public Tfrm_EBASEBUTTONDIALOG
 {
@@ -48,7 +51,24 @@ private:
   bool FUpdating = false;
 };
 
-class Tfrm_Zaras : public zef::Tzefui_frm_BASE
+// The list's data module: the firm's closing runs of one business year (FK_ZARAS), with the
+// five entries' document numbers.
+class Tdm_ZarasLista : public QObject
+{
+  Q_OBJECT
+public:
+  explicit Tdm_ZarasLista(QObject *AOwner = nullptr);
+  ~Tdm_ZarasLista() override;
+  zef::TzefFiredacQuery *qry_FkZaras() const;
+  zef::TzefDataSource *ds_FkZaras = nullptr;
+
+private:
+  std::unique_ptr<TRegisterQuery> FQuery;
+};
+
+extern QObject *dm_ZarasLista;
+
+class Tfrm_Zaras : public Tfrm_EBASEDBCLIENTSIMPLE
 {
   Q_OBJECT
 public:
@@ -56,12 +76,16 @@ public:
   ~Tfrm_Zaras() override;
   static void RegisterModules();
 
-  QTableWidget *grd_ZARAS = nullptr;
-  QPushButton *btn_Insert = nullptr, *btn_Delete = nullptr;
+  zef::TzefuiDataSegment *seg_ZARAS = nullptr;
   Tdm_Zaras &DM() { return *FDM; }
   void ReopenList();
   void Insert();
   void Delete();
+  // The document-number columns ("Összevezetés" … "Mérleg nyitás") and the entry a cell of
+  // a row holds (0: none, or not such a column).
+  int KonyvelesAt(int ADataIndex, int AColumn) const;
+  // A click on a document-number cell: the entry opens in the entries list.
+  void CellClicked(int ADataIndex, int AColumn);
   // Opens the entries list on one entry in its editor (a click on a document number).
   static std::function<void(int AKonyvelesID)> OpenKonyveles;
   std::function<bool(const QString &)> Question;
@@ -72,7 +96,9 @@ public:
   void Loaded() override;
 
 private:
+  zef::TzefFiredacQuery *List() const;
+  int ZarasID() const;
+
   std::unique_ptr<Tdm_Zaras> FDM;
   std::unique_ptr<zef::TZefDBRefreshClient> rc_ZARAS; // reloads the list on "FK_ZARAS"
-  std::vector<TZarasRow> FRows;
 };

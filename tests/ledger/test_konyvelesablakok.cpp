@@ -7,6 +7,7 @@
 #include "ledger/frm_konyvelesek.h"
 #include "ledger/frm_zaras.h"
 #include "ledger/ledgermodules.h"
+#include "ledger/zarasmodules.h"
 
 #include "common/commonwindowtest.h"
 #include "common/firmconfig.h"
@@ -15,6 +16,7 @@
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefui_frm_basedbdialog.h"
 #include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridsearch.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -70,6 +72,7 @@ protected:
     OldFirm = TFirmConfig::Instance().CurrentFirmID;
     TFirmConfig::Instance().CurrentFirmID = FirmID;
     TLedgerModules::Install();
+    TZarasModules::Install();
   }
   void TearDown() override
   {
@@ -213,17 +216,23 @@ TEST_F(KonyvelesAblakTest, TheEditorOpensFromTheButtonBarAndFromAClosingsDocumen
     EXPECT_EQ(TFakeKonyvelesMod::Opened[0].KonyvelesID, other);
   }
   {
-    // The closing list: the balance-closing column holds the step's document number as a
+    // The closing list: the balance-closing column holds its entry's document number as a
     // link, and a click opens the entries list on that entry in edit mode.
     auto z = zef::ZefuiCreateForm<Tfrm_Zaras>();
     z->UzletievID = UzletievID;
     z->ReopenList();
-    ASSERT_EQ(z->grd_ZARAS->rowCount(), 1);
-    const int col = 7; // "Mérleg zárás"
-    ASSERT_EQ(z->grd_ZARAS->item(0, col)->text(), QStringLiteral("mérleg_zárása"));
-    emit z->grd_ZARAS->cellClicked(0, col - 1); // an empty step: nothing opens
+    zef::TzefGrid &g = *z->gr_DBCLIENT;
+    ASSERT_EQ(g.Model()->rowCount(), 1);
+    const int col = g.ColumnByName(QStringLiteral("BSZ_ZARAS")); // "Mérleg zárás"
+    ASSERT_GE(col, 0);
+    EXPECT_EQ(g.Column(col).Caption, QStringLiteral("Mérleg zárás"));
+    const QModelIndex cell = g.Model()->index(0, col);
+    ASSERT_EQ(cell.data().toString(), QStringLiteral("E-1"));
+    EXPECT_TRUE(cell.data(Qt::FontRole).value<QFont>().underline());
+    EXPECT_FALSE(g.Model()->index(0, col - 1).data(Qt::FontRole).value<QFont>().underline());
+    z->CellClicked(g.Model()->DataIndex(0), col - 1); // an empty step: nothing opens
     EXPECT_EQ(TFakeKonyvelesMod::Opened.size(), 1u);
-    emit z->grd_ZARAS->cellClicked(0, col);
+    z->CellClicked(g.Model()->DataIndex(0), col);
     ASSERT_EQ(TFakeKonyvelesMod::Opened.size(), 2u);
     EXPECT_EQ(TFakeKonyvelesMod::Opened[1].Mode, zef::TzefuiDialogMode::dmEdit);
     EXPECT_EQ(TFakeKonyvelesMod::Opened[1].KonyvelesID, e);
@@ -257,6 +266,67 @@ TEST_F(KonyvelesAblakTest, AnExportShowsTheCurrencyRightAfterTheAmount)
   // Hidden again afterwards, and right after the amount from now on.
   EXPECT_FALSE(g.VisibleColumns().contains(dev));
   EXPECT_EQ(h->visualIndex(dev), h->visualIndex(brutto) + 1);
+}
+
+TEST_F(KonyvelesAblakTest, TheClosingListSearchesItsRowsAndExportsThem)
+{
+  const int e = AddEntry(Naplo[0], false, S("E-1"), General());
+  for (const auto &[id, teljes] : {std::pair{1, 1}, std::pair{2, 0}})
+    Exec(QStringLiteral("insert into FK_ZARAS (ID, CEG_ID, UZLETIEV_ID, DATUMTOL, DATUMIG, KONYV_DATUM, TELJES_EV_ZARAS, "
+                        "KONYV_ZARAS_ID) values (%1, %2, %3, current_date, current_date, current_date, %4, %5)")
+             .arg(id)
+             .arg(FirmID)
+             .arg(UzletievID)
+             .arg(teljes)
+             .arg(teljes ? QString::number(e) : QStringLiteral("null"))
+             .toUtf8()
+             .constData());
+  auto z = zef::ZefuiCreateForm<Tfrm_Zaras>();
+  z->UzletievID = UzletievID;
+  z->ReopenList();
+  const auto rows = [&z] {
+    QStringList r;
+    for (int i = 0; i < z->gr_DBCLIENT->Model()->rowCount(); ++i)
+      r << z->gr_DBCLIENT->Model()->index(i, 0).data().toString();
+    r.sort();
+    return r;
+  };
+  ASSERT_EQ(rows(), (QStringList{QStringLiteral("Időszakos zárás"), QStringLiteral("Teljes üzleti év zárása")}));
+
+  // The local search over the kind moves to the first row starting with the text.
+  zef::TzefBarSearchEdit *search = z->DBProperties()->SearchEdit();
+  std::unique_ptr<zef::TzefBarSearchEdit> own;
+  if (!search) {
+    own = std::make_unique<zef::TzefBarSearchEdit>(z.get());
+    z->DBProperties()->SetSearchEdit(own.get());
+    search = own.get();
+  }
+  z->seg_ZARAS->UpdateSearchFieldsFromGrid(true);
+  EXPECT_TRUE(search->SearchProperties().LocalSearch());
+  search->SearchProperties().SetSearchFieldName(QStringLiteral("ZARAS_TIPUS"));
+  const zef::TzefDataSet &list = *z->seg_ZARAS->DataSet();
+  for (const auto &[text, id] : {std::pair{"Idő", 2}, std::pair{"teljes", 1}, std::pair{"Id", 2}}) {
+    search->SetText(QString::fromUtf8(text));
+    search->ExecuteSearch();
+    EXPECT_EQ(list.FieldByName(QStringLiteral("ID")).AsInteger(), id) << text;
+  }
+  search->ClearSearch();
+  EXPECT_EQ(rows().size(), 2);
+
+  // The export carries every row with the visible columns.
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("zarasok.csv"));
+  orvena::test::AnswerMessage(QStringLiteral("No"));
+  z->DBProperties()->Export(zef::TzefuiExportKind::ekCSV, file);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(f.readAll());
+  const QStringList header = text.section(u'\n', 0, 0).trimmed().split(u';');
+  EXPECT_TRUE(header.contains(QStringLiteral("Típus")) && header.contains(QStringLiteral("Mérleg zárás")))
+      << header.join(u'|').toStdString();
+  EXPECT_FALSE(header.contains(QStringLiteral("Könyvelés dátuma")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Teljes üzleti év zárása")) && text.contains(QStringLiteral("Időszakos zárás")) &&
+              text.contains(QStringLiteral("E-1")));
 }
 
 } // namespace
