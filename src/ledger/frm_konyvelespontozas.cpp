@@ -15,13 +15,16 @@
 #include "zef/database/zefsqlgroupedstore.h"
 #include "zef/ui/zefuimodules.h"
 
+#include "common/common_selector.h"
 #include "common/firmconfig.h"
+#include "registers/registerpickers.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -57,7 +60,31 @@ Tfrm_KonyvelesPontozas::Tfrm_KonyvelesPontozas(QWidget *AOwner, Tdm_KONYVELES *A
   cb_Partner->addItem(QString(), QVariant());
   f->addRow(QStringLiteral("Üzleti év:"), cb_UzletiEv);
   f->addRow(QStringLiteral("Jelleg:"), cb_Jelleg);
-  f->addRow(QStringLiteral("Partner:"), cb_Partner);
+  btn_Partner = RegisterEditorButton(this, "btn_Partner", QStringLiteral("…"), QStringLiteral("Partner"));
+  f->addRow(QStringLiteral("Partner:"), RegisterEditorRow(cb_Partner, {btn_Partner}));
+  cb_Partner->installEventFilter(this);
+  PickPartner = [](Variant &AValue) {
+    Variant picked;
+    bool modified = false;
+    if (!TCommon_Selector::SelectForm<Variant>(TKnowSelectorForm::ksfPartnerek, false, picked, modified, AValue))
+      return false;
+    AValue = picked;
+    return true;
+  };
+  // A partner picked: the filter takes it (the list reloads through the filter's change).
+  connect(btn_Partner, &QToolButton::clicked, this, [this] {
+    Variant value = cb_Partner->currentData().isValid() ? Variant(cb_Partner->currentData().toInt()) : Variant::Null();
+    try {
+      if (!PickPartner || !PickPartner(value) || value.IsNull() || value.IsEmpty())
+        return;
+    } catch (const zef::Exception &e) {
+      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+      return;
+    }
+    const int i = cb_Partner->findData(value.AsInteger());
+    if (i >= 0)
+      cb_Partner->setCurrentIndex(i);
+  });
   l->addLayout(f);
   tl_Kiegyenlites = new QTreeWidget(this);
   tl_Kiegyenlites->setObjectName(QStringLiteral("tl_Kiegyenlites"));
@@ -268,4 +295,11 @@ bool Tfrm_KonyvelesPontozas::Execute(Tdm_KONYVELES *ADataModule)
 void Tfrm_KonyvelesPontozas::RegisterModule()
 {
   zef::zefuiModules().RegisterModule<Tfrm_KonyvelesPontozas>(QString(), -7000, QString(), false);
+}
+
+bool Tfrm_KonyvelesPontozas::eventFilter(QObject *AObject, QEvent *AEvent)
+{
+  if (PressEditorButton(AObject, AEvent, Qt::Key_F2, {{cb_Partner, btn_Partner}}))
+    return true;
+  return Tfrm_EBASEDIALOG::eventFilter(AObject, AEvent);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // "Kiegyenlítések összepontozása": settlements booked without naming their charge, each
 // with the charges it pays and the part of each, handed to the database pair by pair in
 // the entries list's transaction.
@@ -7,6 +8,7 @@
 #include "common/frm_ebasedialog.h"
 
 class QComboBox;
+class QToolButton;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -21,6 +23,9 @@ public:
   static void RegisterModule();
 
   QComboBox *cb_UzletiEv, *cb_Jelleg, *cb_Partner;
+  QToolButton *btn_Partner = nullptr; // "…" (F2): the partner picker
+  // The partner picker (replaceable in tests): true with the chosen partner in AValue.
+  std::function<bool(zef::Variant &AValue)> PickPartner;
   QTreeWidget *tl_Kiegyenlites;
   QPushButton *btn_OK, *btn_CANCEL;
   TKonyvelesPontozas Tree;
@@ -30,6 +35,9 @@ public:
   // The add button of a root: a charge through the open-items window.
   void AddEloiras(int ARoot);
   void Ok();
+
+protected:
+  bool eventFilter(QObject *AObject, QEvent *AEvent) override;
 
 private:
   void Rebuild();

@@ -1,5 +1,7 @@
 #include "frm_rendezetlenszamlak.h"
 
+#include "konyvelesosszeg.h"
+
 #include "common/firmconfig.h"
 #include "shell/dm_datacommon.h"
 #include "shell/shellsql.h"
@@ -12,6 +14,8 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -36,7 +40,154 @@ QString DateText(const Variant &A)
   return A.IsNull() || A.IsEmpty() ? QString() : A.AsDateTime().ToQDate().toString(QStringLiteral("yyyy.MM.dd."));
 }
 
+QString Compact(QString AText) { return AText.remove(QChar(0x00A0)).remove(u' '); }
+
+// The searchable columns with their captions; the partner's name is the default.
+struct TKeresesMezo
+{
+  int Column;
+  const char *Caption;
+};
+constexpr TKeresesMezo kKeresesMezok[] = {{cPartner, "Partner neve"},
+                                          {cSzamlaszam, "Számlaszám"},
+                                          {cFizhat, "Fizetési határidő (Fiz.hat.)"},
+                                          {cBrutto, "Bruttó"},
+                                          {cTartozas, "Tartozás"}};
+
+// What the window keeps for the rest of the run: the search field and the sort.
+struct TKeptLayout
+{
+  bool Kept = false;
+  int SearchColumn = cPartner;
+  int SortColumn = -1;
+  Qt::SortOrder SortOrder = Qt::AscendingOrder;
+};
+TKeptLayout &KeptLayout()
+{
+  static TKeptLayout layout;
+  return layout;
+}
+
+std::optional<TRate> ParseRate(const QString &AText)
+{
+  const std::optional<TRate> r = TRate::Parse(Compact(AText));
+  return r ? std::optional<TRate>(r->RoundedHalfEven(5)) : std::nullopt;
+}
+
 } // namespace
+
+// The settlement amounts of one ticked row in both currencies, dropped down under its
+// "Kiegyenlítés" cell: the entry currency's amount and rate, then the charge currency's
+// amount and rate. Enter moves to the next row and closes the pop-up on the last one.
+class TKiegyenlitesPopup : public QFrame
+{
+public:
+  TKiegyenlitesPopup(Tfrm_RENDEZETLENSZAMLAK &AOwner, int ARow)
+      : QFrame(&AOwner, Qt::Popup), FOwner(AOwner), FRow(ARow)
+  {
+    setObjectName(QStringLiteral("pop_KIEGYENLITES"));
+    setFrameShape(QFrame::StyledPanel);
+    TRendezetlenSor &s = Sor();
+    const TRendezetlenSzamlak &rules = FOwner.Rules;
+    auto *f = new QFormLayout(this);
+    const auto edit = [this](const char *AName) {
+      auto *e = new QLineEdit(this);
+      e->setObjectName(QString::fromLatin1(AName));
+      e->setAlignment(Qt::AlignRight);
+      e->setMinimumWidth(140);
+      return e;
+    };
+    auto *bank = new QLabel(QStringLiteral("<b>Kiegyenlítés a bank pénznemében</b>"), this);
+    f->addRow(bank);
+    ed_OsszegKonyvel = edit("ed_OsszegKonyvel");
+    f->addRow(QStringLiteral("Összeg"), ed_OsszegKonyvel);
+    ed_ArfolyamKonyvel = edit("ed_ArfolyamKonyvel");
+    f->addRow(QStringLiteral("Árfolyam"), ed_ArfolyamKonyvel);
+    f->setRowVisible(ed_ArfolyamKonyvel, rules.PopupArfolyamKonyvelVisible());
+    auto *eloir = new QLabel(QStringLiteral("<b>Kiegyenlítés az előírás pénznemében</b>"), this);
+    f->addRow(eloir);
+    ed_OsszegEloir = edit("ed_OsszegEloir");
+    f->addRow(QStringLiteral("Összeg"), ed_OsszegEloir);
+    ed_ArfolyamEloir = edit("ed_ArfolyamEloir");
+    f->addRow(QStringLiteral("Árfolyam"), ed_ArfolyamEloir);
+    const bool eloirVisible = rules.PopupEloirVisible(s);
+    f->setRowVisible(eloir, eloirVisible);
+    f->setRowVisible(ed_OsszegEloir, eloirVisible);
+    f->setRowVisible(ed_ArfolyamEloir, eloirVisible && TRendezetlenSzamlak::PopupArfolyamEloirVisible(s));
+    for (QLineEdit *e : {ed_OsszegKonyvel, ed_ArfolyamKonyvel, ed_OsszegEloir, ed_ArfolyamEloir}) {
+      connect(e, &QLineEdit::editingFinished, this, [this, e] { Apply(e); });
+      connect(e, &QLineEdit::returnPressed, this, [this, e] { Next(e); });
+    }
+    Show();
+  }
+
+  QLineEdit *ed_OsszegKonyvel, *ed_ArfolyamKonyvel, *ed_OsszegEloir, *ed_ArfolyamEloir;
+
+private:
+  TRendezetlenSor &Sor() { return FOwner.Rows[size_t(FRow)]; }
+  QList<QLineEdit *> Visible() const
+  {
+    QList<QLineEdit *> out;
+    for (QLineEdit *e : {ed_OsszegKonyvel, ed_ArfolyamKonyvel, ed_OsszegEloir, ed_ArfolyamEloir})
+      if (!e->isHidden())
+        out << e;
+    return out;
+  }
+  // The values of the row in the editors ("HUF" after a rate).
+  void Show(QLineEdit *AApplied = nullptr)
+  {
+    const TRendezetlenSor &s = FOwner.Rows[size_t(FRow)];
+    const auto money = [](const std::optional<Currency> &A, int ADec) { return A ? Money(*A, ADec) : QString(); };
+    const auto rate = [](const std::optional<TRate> &A) {
+      return A ? Tfrm_RENDEZETLENSZAMLAK::RateText(A) + QStringLiteral(" HUF") : QString();
+    };
+    // What the user is typing into another row is left alone.
+    const auto put = [AApplied](QLineEdit *AEdit, const QString &AText) {
+      if (AEdit == AApplied || !AEdit->isModified())
+        AEdit->setText(AText);
+    };
+    put(ed_OsszegKonyvel, money(s.OsszegKonyvel, FOwner.Rules.KerekitesKonyvel(s)));
+    put(ed_ArfolyamKonyvel, rate(s.ArfolyamKonyvel));
+    put(ed_OsszegEloir, money(s.OsszegEloir, s.KerekitesEloirNew));
+    put(ed_ArfolyamEloir, rate(s.ArfolyamEloir));
+  }
+  void Apply(QLineEdit *AEdit)
+  {
+    if (FRow < 0 || FRow >= int(FOwner.Rows.size()))
+      return;
+    TRendezetlenSor &s = Sor();
+    const QString text = Compact(AEdit->text()).remove(QStringLiteral("HUF"));
+    if (AEdit == ed_ArfolyamKonyvel || AEdit == ed_ArfolyamEloir) {
+      const std::optional<TRate> r = ParseRate(text);
+      if (r && r->Raw() > 0 && r != (AEdit == ed_ArfolyamKonyvel ? s.ArfolyamKonyvel : s.ArfolyamEloir)) {
+        if (AEdit == ed_ArfolyamKonyvel)
+          FOwner.Rules.SetPopupArfolyamKonyvel(s, *r);
+        else
+          FOwner.Rules.SetPopupArfolyamEloir(s, *r);
+      }
+    } else if (const std::optional<Currency> c = Currency::Parse(text, u',')) {
+      if (AEdit == ed_OsszegKonyvel && c != s.OsszegKonyvel)
+        FOwner.Rules.SetOsszegKonyvel(s, TKonyvelesOsszeg::Round(*c, FOwner.Rules.KerekitesKonyvel(s)));
+      else if (AEdit == ed_OsszegEloir && c != s.OsszegEloir)
+        TRendezetlenSzamlak::SetOsszegEloir(s, TKonyvelesOsszeg::Round(*c, s.KerekitesEloirNew));
+    }
+    Show(AEdit); // a text that is no number goes back to the value
+    FOwner.RowChanged(FRow);
+  }
+  void Next(QLineEdit *AEdit)
+  {
+    const QList<QLineEdit *> v = Visible();
+    const qsizetype i = v.indexOf(AEdit);
+    if (i < 0 || i + 1 >= v.size()) {
+      Apply(AEdit);
+      close();
+    } else
+      v.at(i + 1)->setFocus();
+  }
+
+  Tfrm_RENDEZETLENSZAMLAK &FOwner;
+  int FRow;
+};
 
 Tfrm_RENDEZETLENSZAMLAK::Tfrm_RENDEZETLENSZAMLAK(QWidget *AOwner, zef::TzefDatabaseController *AController)
   : Tfrm_EBASEBUTTONDIALOG(AOwner),
@@ -126,13 +277,35 @@ Tfrm_RENDEZETLENSZAMLAK::Tfrm_RENDEZETLENSZAMLAK(QWidget *AOwner, zef::TzefDatab
   };
 
   connect(group, &QButtonGroup::idClicked, this, [this](int) { Reopen(); });
-  connect(ed_KERESES, &QLineEdit::textChanged, this, [this](const QString &AText) {
-    for (int r = 0; r < int(Rows.size()); ++r)
-      if (Rows[size_t(r)].PartnerNev.startsWith(AText, Qt::CaseInsensitive)) {
-        tv_RENDEZETLEN->setCurrentCell(r, cPartner);
-        break;
+  connect(ed_KERESES, &QLineEdit::textChanged, this, &Tfrm_RENDEZETLENSZAMLAK::Locate);
+  // Enter in a tool-bar editor goes on to the list.
+  for (QLineEdit *e : {ed_ELLENORZO, ed_ARFOLYAM})
+    connect(e, &QLineEdit::returnPressed, tv_RENDEZETLEN, qOverload<>(&QWidget::setFocus));
+  QHeaderView *header = tv_RENDEZETLEN->horizontalHeader();
+  header->setSectionResizeMode(QHeaderView::Fixed);
+  header->setSectionsMovable(false);
+  header->setSectionsClickable(true);
+  connect(header, &QHeaderView::sectionClicked, this, [this](int ACol) {
+    if (ACol == cV)
+      return;
+    SortBy(ACol, FSortColumn == ACol && FSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+  });
+  // A right click on a searchable column's header makes it the search field.
+  header->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint &APos) {
+    const int col = header->logicalIndexAt(APos);
+    for (const TKeresesMezo &m : kKeresesMezok)
+      if (m.Column == col) {
+        SetSearchColumn(col);
+        ed_KERESES->setFocus();
       }
   });
+  tv_RENDEZETLEN->installEventFilter(this);
+  const TKeptLayout &kept = KeptLayout();
+  SetSearchColumn(kept.SearchColumn);
+  FSortColumn = kept.SortColumn;
+  FSortOrder = kept.SortOrder;
+  ed_KERESES->setFocus();
   connect(cb_PENZNEM, &QComboBox::currentIndexChanged, this, [this](int) {
     if (!FFilling)
       SetKonyvelPenznemID(cb_PENZNEM->currentData().toInt());
@@ -156,8 +329,12 @@ Tfrm_RENDEZETLENSZAMLAK::Tfrm_RENDEZETLENSZAMLAK(QWidget *AOwner, zef::TzefDatab
       ToggleRow(ARow);
   });
   connect(tv_RENDEZETLEN, &QTableWidget::cellDoubleClicked, this, [this](int ARow, int ACol) {
-    if (ACol == cKiegy || ACol == cDatum)
+    if (ACol == cKiegy && !FSimpleMode && Rows[size_t(ARow)].Checked && Rules.OsszegInPopup(Rows[size_t(ARow)])) {
+      OpenOsszegPopup(ARow);
       return;
+    }
+    if ((ACol == cKiegy || ACol == cDatum) && !FSimpleMode && Rows[size_t(ARow)].Checked)
+      return; // the cell's own editor
     if (!FSimpleMode && !Rows[size_t(ARow)].Checked)
       ToggleRow(ARow);
     btn_OK->click();
@@ -185,7 +362,159 @@ Tfrm_RENDEZETLENSZAMLAK::Tfrm_RENDEZETLENSZAMLAK(QWidget *AOwner, zef::TzefDatab
   });
 }
 
-Tfrm_RENDEZETLENSZAMLAK::~Tfrm_RENDEZETLENSZAMLAK() = default;
+Tfrm_RENDEZETLENSZAMLAK::~Tfrm_RENDEZETLENSZAMLAK()
+{
+  TKeptLayout &kept = KeptLayout();
+  kept.Kept = true;
+  kept.SearchColumn = FSearchColumn;
+  kept.SortColumn = FSortColumn;
+  kept.SortOrder = FSortOrder;
+}
+
+QString Tfrm_RENDEZETLENSZAMLAK::RateText(const std::optional<TRate> &ARate)
+{
+  if (!ARate)
+    return QString();
+  QString t = ARate->RoundedHalfEven(5).ToString();
+  const bool negative = t.startsWith(u'-');
+  if (negative)
+    t.remove(0, 1);
+  QString whole = t.section(u'.', 0, 0), fraction = t.section(u'.', 1);
+  while (fraction.size() < 2)
+    fraction += u'0';
+  for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+    whole.insert(i, QChar(0x00A0));
+  return (negative ? QStringLiteral("-") : QString()) + whole + u',' + fraction;
+}
+
+void Tfrm_RENDEZETLENSZAMLAK::SetSearchColumn(int AColumn)
+{
+  for (const TKeresesMezo &m : kKeresesMezok)
+    if (m.Column == AColumn) {
+      FSearchColumn = AColumn;
+      ed_KERESES->setPlaceholderText(QString::fromUtf8(m.Caption));
+      return;
+    }
+}
+
+// The first row whose search-field text starts with the typed one, centred in the list.
+void Tfrm_RENDEZETLENSZAMLAK::Locate(const QString &AText)
+{
+  const QString wanted = Compact(AText);
+  if (wanted.isEmpty())
+    return;
+  for (int r = 0; r < int(Rows.size()); ++r) {
+    const QTableWidgetItem *item = tv_RENDEZETLEN->item(r, FSearchColumn);
+    if (item && Compact(item->text()).startsWith(wanted, Qt::CaseInsensitive)) {
+      tv_RENDEZETLEN->setCurrentCell(r, FSearchColumn);
+      tv_RENDEZETLEN->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+      return;
+    }
+  }
+}
+
+void Tfrm_RENDEZETLENSZAMLAK::SortBy(int AColumn, Qt::SortOrder AOrder)
+{
+  FSortColumn = AColumn;
+  FSortOrder = AOrder;
+  const auto key = [this](const TRendezetlenSor &A) -> QVariant {
+    const auto date = [](const zef::Variant &V) { return V.IsNull() || V.IsEmpty() ? 0.0 : V.AsDateTime().Value(); };
+    switch (FSortColumn) {
+    case cSzamlaszam: return A.Szamlaszam;
+    case cFizhat: return date(A.FizHat);
+    case cBrutto: return qlonglong(A.Brutto.Raw());
+    case cTartozas: return qlonglong(A.Tartozas.Raw());
+    case cDev: return A.Devizanem;
+    case cKiegy: return qlonglong(A.OsszegKonyvel ? A.OsszegKonyvel->Raw() : 0);
+    case cDatum: return A.KiegyenlitesDatuma ? A.KiegyenlitesDatuma->Value() : 0.0;
+    default: return A.PartnerNev;
+    }
+  };
+  const int current = CurrentRow();
+  const int currentID = current >= 0 && current < int(Rows.size()) ? Rows[size_t(current)].KonyvelesTetelCsoportID : 0;
+  std::stable_sort(Rows.begin(), Rows.end(), [&](const TRendezetlenSor &A, const TRendezetlenSor &B) {
+    const QVariant a = key(A), b = key(B);
+    const QPartialOrdering c = QVariant::compare(a, b);
+    return AOrder == Qt::AscendingOrder ? c == QPartialOrdering::Less : c == QPartialOrdering::Greater;
+  });
+  tv_RENDEZETLEN->horizontalHeader()->setSortIndicatorShown(true);
+  tv_RENDEZETLEN->horizontalHeader()->setSortIndicator(AColumn, AOrder);
+  ShowRows();
+  for (int r = 0; r < int(Rows.size()); ++r)
+    if (Rows[size_t(r)].KonyvelesTetelCsoportID == currentID && currentID)
+      tv_RENDEZETLEN->setCurrentCell(r, std::max(0, tv_RENDEZETLEN->currentColumn()));
+}
+
+void Tfrm_RENDEZETLENSZAMLAK::ShowRows()
+{
+  FFilling = true;
+  tv_RENDEZETLEN->setRowCount(int(Rows.size()));
+  for (int r = 0; r < int(Rows.size()); ++r)
+    ShowRow(r);
+  FFilling = false;
+}
+
+void Tfrm_RENDEZETLENSZAMLAK::RowChanged(int ARow)
+{
+  if (ARow >= 0 && ARow < int(Rows.size()))
+    ShowRow(ARow);
+  UpdateFooter();
+}
+
+void Tfrm_RENDEZETLENSZAMLAK::EditKiegyenlites(int ARow)
+{
+  if (FSimpleMode || ARow < 0 || ARow >= int(Rows.size()) || !Rows[size_t(ARow)].Checked)
+    return;
+  tv_RENDEZETLEN->setCurrentCell(ARow, cKiegy);
+  if (Rules.OsszegInPopup(Rows[size_t(ARow)]))
+    OpenOsszegPopup(ARow);
+  else
+    tv_RENDEZETLEN->editItem(tv_RENDEZETLEN->item(ARow, cKiegy));
+}
+
+QFrame *Tfrm_RENDEZETLENSZAMLAK::OpenOsszegPopup(int ARow)
+{
+  if (FPopupWindow)
+    FPopupWindow->close();
+  auto *popup = new TKiegyenlitesPopup(*this, ARow);
+  popup->setAttribute(Qt::WA_DeleteOnClose);
+  const QRect cell = tv_RENDEZETLEN->visualItemRect(tv_RENDEZETLEN->item(ARow, cKiegy));
+  popup->move(tv_RENDEZETLEN->viewport()->mapToGlobal(cell.bottomLeft()));
+  popup->show();
+  popup->ed_OsszegKonyvel->setFocus();
+  popup->ed_OsszegKonyvel->selectAll();
+  FPopupWindow = popup;
+  return popup;
+}
+
+bool Tfrm_RENDEZETLENSZAMLAK::eventFilter(QObject *AObject, QEvent *AEvent)
+{
+  if (AObject != tv_RENDEZETLEN || AEvent->type() != QEvent::KeyPress)
+    return Tfrm_EBASEBUTTONDIALOG::eventFilter(AObject, AEvent);
+  auto *k = static_cast<QKeyEvent *>(AEvent);
+  const int row = CurrentRow(), col = tv_RENDEZETLEN->currentColumn();
+  const bool ticking = !FSimpleMode && row >= 0;
+  if (k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier && ticking) {
+    ToggleRow(row);
+    return true;
+  }
+  if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+    if (ticking && col == cKiegy)
+      EditKiegyenlites(row);
+    else
+      btn_OK->click();
+    return true;
+  }
+  // Typing outside the amount and rate columns goes on in the search edit.
+  const QString text = k->text();
+  if (!text.isEmpty() && text.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+      col != cKiegy && col != cArfolyam && k->key() != Qt::Key_Space) {
+    ed_KERESES->setFocus();
+    ed_KERESES->insert(text);
+    return true;
+  }
+  return Tfrm_EBASEBUTTONDIALOG::eventFilter(AObject, AEvent);
+}
 
 int Tfrm_RENDEZETLENSZAMLAK::FSzJelleg() const { return rb_SZALLITO->isChecked() ? 2 : 1; }
 
@@ -289,11 +618,10 @@ void Tfrm_RENDEZETLENSZAMLAK::Reopen()
     s.Osszeg = m("OSSZEG");
     Rows.push_back(std::move(s));
   }
-  FFilling = true;
-  tv_RENDEZETLEN->setRowCount(int(Rows.size()));
-  for (int r = 0; r < int(Rows.size()); ++r)
-    ShowRow(r);
-  FFilling = false;
+  if (FSortColumn >= 0)
+    SortBy(FSortColumn, FSortOrder);
+  else
+    ShowRows();
   cb_PENZNEM->setEnabled(FEnablePenznemChange && Rules.SelectedCount == 0);
   if (!FSimpleMode && !FBankMode)
     LoadGazdEsemenyek();
@@ -322,10 +650,11 @@ void Tfrm_RENDEZETLENSZAMLAK::ShowRow(int ARow)
   set(cBrutto, Money(s.Brutto, s.KerekitesEloirNew) + u' ' + s.Penznem, false, Qt::AlignRight);
   set(cTartozas, Money(s.Tartozas, s.Kerekites) + u' ' + Rules.Devizanem(s.DiffPenznemID), false, Qt::AlignRight);
   set(cDev, s.Devizanem);
-  set(cKiegy, s.OsszegKonyvel ? Money(*s.OsszegKonyvel, Rules.KerekitesKonyvel(s)) : QString(), s.Checked, Qt::AlignRight);
+  set(cKiegy, s.OsszegKonyvel ? Money(*s.OsszegKonyvel, Rules.KerekitesKonyvel(s)) : QString(),
+      s.Checked && !Rules.OsszegInPopup(s), Qt::AlignRight);
   const std::optional<TRate> disp = Rules.KonyvelPenznemID != 1 ? s.ArfolyamKonyvel
                                     : (s.EloirPenznemID != 1 ? s.ArfolyamEloir : std::nullopt);
-  set(cArfolyam, disp ? disp->ToString().replace(u'.', u',') : QString(), false, Qt::AlignRight);
+  set(cArfolyam, RateText(disp), false, Qt::AlignRight);
   set(cDatum, s.KiegyenlitesDatuma ? s.KiegyenlitesDatuma->ToQDate().toString(QStringLiteral("yyyy.MM.dd.")) : QString(),
       s.Checked);
   FFilling = filling;

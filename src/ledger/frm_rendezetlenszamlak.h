@@ -9,10 +9,12 @@
 #include "zef/database/zefdatabasecontroller.h"
 
 #include <QList>
+#include <QPointer>
 #include <memory>
 
 class QComboBox;
 class QDoubleSpinBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -65,6 +67,19 @@ public:
   int CurrentRow() const;
   std::vector<int> SelectedRows() const;
   bool ValidateSelection();
+  // Starts the entry of a ticked row's settlement amount: in its cell, or in the pop-up
+  // with both currencies' amounts and rates.
+  void EditKiegyenlites(int ARow);
+  QFrame *OpenOsszegPopup(int ARow);
+  // A row's values changed outside its cells (the pop-up): shown again with the footer.
+  void RowChanged(int ARow);
+  QPointer<QFrame> FPopupWindow;
+  // The search field (a column of the list) and the sort.
+  void SetSearchColumn(int AColumn);
+  int SearchColumn() const { return FSearchColumn; }
+  void SortBy(int AColumn, Qt::SortOrder AOrder);
+  // A rate as the list shows it (at least two, at most five decimals).
+  static QString RateText(const std::optional<TRate> &ARate);
 
   zef::Variant FPartnerID = zef::Variant::Null(), FPenznemIDIn = zef::Variant::Null();
   zef::Variant FAllRendezetlen = zef::Variant::Null();
@@ -72,8 +87,16 @@ public:
   int FUzletiEvID = 0;
   bool FSimpleMode = false, FBankMode = false, FEnablePenznemChange = true;
 
+protected:
+  bool eventFilter(QObject *AObject, QEvent *AEvent) override;
+
 private:
   void ShowRow(int ARow);
+  void ShowRows();
+  void Locate(const QString &AText);
+  int FSearchColumn = 0;
+  int FSortColumn = -1;
+  Qt::SortOrder FSortOrder = Qt::AscendingOrder;
   void UpdateFooter();
   void LoadGazdEsemenyek();
   zef::TzefDatabaseController *FController;

@@ -102,6 +102,22 @@ void TRendezetlenSzamlak::SetOsszegKonyvel(TRendezetlenSor &ASor, Currency AOssz
   CalcOsszegEloir(ASor);
 }
 
+void TRendezetlenSzamlak::SetPopupArfolyamKonyvel(TRendezetlenSor &ASor, TRate ARate) const
+{
+  ASor.ArfolyamKonyvel = ARate;
+  SetArfolyamEloir(ASor);
+  CalcOsszegEloir(ASor);
+}
+
+void TRendezetlenSzamlak::SetPopupArfolyamEloir(TRendezetlenSor &ASor, TRate ARate)
+{
+  ASor.ArfolyamEloir = ARate;
+  if (KonyvelPenznemID == 1 && FRecords_UserArfolyam.contains(ASor.KonyvelesTetelCsoportID))
+    FRecords_UserArfolyam.insert(ASor.KonyvelesTetelCsoportID, ARate);
+  SetArfolyamEloir(ASor);
+  CalcOsszegEloir(ASor);
+}
+
 int TRendezetlenSzamlak::KerekitesKonyvel(const TRendezetlenSor &ASor) const
 {
   return ASor.DiffPenznemID == KonyvelPenznemID ? std::max(ASor.Kerekites, KonyvelKerekites) : KonyvelKerekites;

@@ -68,6 +68,22 @@ public:
   // The row's amount in the entry currency typed: the charge-currency amount follows.
   void SetOsszegKonyvel(TRendezetlenSor &ASor, zef::Currency AOsszeg) const;
 
+  // The amount pop-up of a ticked row. A rate typed there makes the charge-currency amount
+  // follow; the charge-currency amount typed by hand is kept as typed. A charge rate typed
+  // from a forint entry replaces the tool-bar rate the row was ticked with, so later
+  // refills keep it.
+  void SetPopupArfolyamKonyvel(TRendezetlenSor &ASor, TRate ARate) const;
+  void SetPopupArfolyamEloir(TRendezetlenSor &ASor, TRate ARate);
+  static void SetOsszegEloir(TRendezetlenSor &ASor, zef::Currency AOsszeg) { ASor.OsszegEloir = AOsszeg; }
+  // The entry-currency amount is typed in its cell when both the entry and the open amount
+  // are in forint, otherwise in the pop-up.
+  bool OsszegInPopup(const TRendezetlenSor &ASor) const { return KonyvelPenznemID != 1 || ASor.DiffPenznemID != 1; }
+  // The pop-up's rows: the entry currency's rate unless it is forint; the charge-currency
+  // part unless the charge is in the entry currency; its rate unless the charge is in forint.
+  bool PopupArfolyamKonyvelVisible() const { return KonyvelPenznemID != 1; }
+  bool PopupEloirVisible(const TRendezetlenSor &ASor) const { return ASor.EloirPenznemID != KonyvelPenznemID; }
+  static bool PopupArfolyamEloirVisible(const TRendezetlenSor &ASor) { return ASor.EloirPenznemID != 1; }
+
   // The checks of OK in full mode, in order; an empty text when the choice may be
   // returned. AEsemenyOK: the business event may carry a settlement.
   static QString Validate(const std::vector<const TRendezetlenSor *> &ASelected, bool AGazdEsemenyMegadva,

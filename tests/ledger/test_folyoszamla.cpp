@@ -16,7 +16,13 @@
 #include "zef/common/modalresults.h"
 
 #include <QDateEdit>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
+#include <QToolButton>
+#include <QTest>
 
 #include "common/feladasconfig.h"
 
@@ -751,6 +757,120 @@ TEST_F(FolyoszamlaTest, OpenItemsWindowGivesTheChosenCharge)
   EXPECT_TRUE(konyv.IsNull());
 }
 
+// The full form as a bookkeeper types it: a letter typed in the list goes on in the
+// search, Space ticks, Enter on "Kiegyenlítés" drops the amount pop-up down, a rate typed
+// there makes the euro amount follow, Enter elsewhere chooses; the sort and the search
+// field stay for the next window.
+TEST_F(FolyoszamlaTest, OpenItemsFullFormTypedByKeys)
+{
+  ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  Charge(1, "SZ-1", "60000");
+  Charge(1, "EU-1", "100", 2, "40000");
+  const int esemeny = Int(QStringLiteral("select gen_id(GEN_GAZDASAGIESEMENY_ID, 1) from RDB$DATABASE"));
+  Exec(QStringLiteral("insert into GAZDASAGIESEMENYEK (GAZDASAGIESEMENY_ID, CEG_ID, MEGNEVEZES, NAPLOTIPUS_ID, "
+                      "UZLETIEV_ID, FSZJELLEG, AFATIPUS) values (%1, %2, 'Vevő kiegyenlítés', 6, %3, 1, 20)")
+           .arg(esemeny)
+           .arg(FirmID)
+           .arg(UzletievID)
+           .toUtf8()
+           .constData());
+  QStringList shown;
+  orvena::test::onModal([&shown](QDialog *ADialog) {
+    auto *w = qobject_cast<Tfrm_RENDEZETLENSZAMLAK *>(ADialog);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Rows.size(), 2u);
+    QTableWidget *t = w->tv_RENDEZETLEN;
+    // Sorted by the invoice number, descending: EU-1 below SZ-1.
+    w->SortBy(1, Qt::DescendingOrder);
+    ASSERT_EQ(w->Rows[0].Szamlaszam, QStringLiteral("SZ-1"));
+    t->setFocus();
+    t->setCurrentCell(0, 1);
+    // A right click on the invoice number's header makes it the search field; "E" typed in
+    // the list is typed into the search and finds the euro charge.
+    w->SetSearchColumn(1);
+    QTest::keyClick(t, Qt::Key_E);
+    EXPECT_EQ(w->ed_KERESES->text(), QStringLiteral("e"));
+    ASSERT_EQ(t->currentRow(), 1);
+    t->setFocus();
+    QTest::keyClick(t, Qt::Key_Space);
+    TRendezetlenSor &eu = w->Rows[1];
+    ASSERT_TRUE(eu.Checked);
+    ASSERT_TRUE(eu.OsszegKonyvel && eu.ArfolyamEloir);
+    // The forint charge is ticked from the list as well; its amount is typed in its cell.
+    t->setCurrentCell(0, 1);
+    QTest::keyClick(t, Qt::Key_Space);
+    ASSERT_TRUE(w->Rows[0].Checked);
+    EXPECT_EQ(w->Rows[0].OsszegKonyvel, C("60000"));
+    EXPECT_TRUE(t->item(0, 7)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(t->item(1, 7)->flags() & Qt::ItemIsEditable) << "the euro amount goes through the pop-up";
+
+    // Enter on the euro row's amount: the pop-up, with the charge currency's part.
+    t->setCurrentCell(1, 7);
+    QTest::keyClick(t, Qt::Key_Return);
+    QFrame *popup = w->FPopupWindow;
+    ASSERT_NE(popup, nullptr);
+    auto *osszeg = popup->findChild<QLineEdit *>(QStringLiteral("ed_OsszegKonyvel"));
+    auto *arfKonyvel = popup->findChild<QLineEdit *>(QStringLiteral("ed_ArfolyamKonyvel"));
+    auto *eloir = popup->findChild<QLineEdit *>(QStringLiteral("ed_OsszegEloir"));
+    auto *arfEloir = popup->findChild<QLineEdit *>(QStringLiteral("ed_ArfolyamEloir"));
+    ASSERT_TRUE(osszeg && arfKonyvel && eloir && arfEloir);
+    EXPECT_TRUE(arfKonyvel->isHidden()) << "a forint entry has no rate of its own";
+    EXPECT_FALSE(arfEloir->isHidden());
+    // 40 000 Ft at 400 Ft/EUR is 100 EUR; the euro amount follows the rate.
+    const auto type = [](QLineEdit *AEdit, const char *AText) {
+      AEdit->setFocus();
+      AEdit->selectAll();
+      QTest::keyClicks(AEdit, QString::fromUtf8(AText));
+      QTest::keyClick(AEdit, Qt::Key_Return);
+    };
+    type(osszeg, "40000");
+    EXPECT_TRUE(eloir->hasFocus());
+    type(arfEloir, "400"); // the last row: the pop-up closes
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->FPopupWindow && w->FPopupWindow->isVisible());
+    EXPECT_EQ(eu.OsszegKonyvel, C("40000"));
+    EXPECT_EQ(eu.ArfolyamEloir, TRate::FromRaw(400 * TRate::Scale));
+    EXPECT_EQ(eu.OsszegEloir, C("100"));
+    EXPECT_EQ(t->item(1, 8)->text(), QStringLiteral("400,00"));
+    // A euro amount typed by hand stays as typed.
+    w->OpenOsszegPopup(1);
+    eloir = w->FPopupWindow->findChild<QLineEdit *>(QStringLiteral("ed_OsszegEloir"));
+    type(eloir, "99");
+    EXPECT_EQ(eu.OsszegEloir, C("99"));
+    EXPECT_EQ(eu.OsszegKonyvel, C("40000"));
+    w->FPopupWindow->close();
+
+    w->cb_GAZDESEMENY->setCurrentIndex(0);
+    shown << w->lb_FOOTER->text();
+    t->setFocus();
+    t->setCurrentCell(0, 1);
+    QTest::keyClick(t, Qt::Key_Return); // Enter outside the amount: the choice
+  });
+  int penznem = 1, gazdesemeny = 0;
+  std::unique_ptr<QList<TKiegyRecord>> list;
+  ASSERT_TRUE(Tfrm_RENDEZETLENSZAMLAK::SelectKotesszam(UzletievID, zef::TDateTime::FromQDate(Kezdete.addDays(20)),
+                                                       Variant(PartnerID), 1, nullptr, penznem, false, true,
+                                                       gazdesemeny, list, true));
+  EXPECT_EQ(gazdesemeny, esemeny);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 2);
+  QStringList got;
+  for (const TKiegyRecord &r : *list)
+    got << QStringLiteral("%1 %2 %3").arg(r.Kotesszam, r.Osszeg_Konyvel.ToString(2), r.Osszeg_Eloir.ToString(2));
+  got.sort();
+  EXPECT_EQ(got, (QStringList{QStringLiteral("EU-1 40000.00 99.00"), QStringLiteral("SZ-1 60000.00 60000.00")}));
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains(QStringLiteral("100\u00A0000"))) << shown[0].toStdString();
+
+  // The next window sorts and searches as this one was left.
+  Tfrm_RENDEZETLENSZAMLAK next;
+  next.FPartnerID = Variant(PartnerID);
+  next.Reopen();
+  EXPECT_EQ(next.SearchColumn(), 1);
+  ASSERT_EQ(next.Rows.size(), 2u);
+  EXPECT_EQ(next.Rows[0].Szamlaszam, QStringLiteral("SZ-1"));
+}
+
 } // namespace
 
 namespace {
@@ -766,8 +886,34 @@ TEST_F(FolyoszamlaTest, TickOffWindowPairsThroughTheDatabase)
   Entry(Naplo[5], Kezdete.addDays(20), 1, Variant::Null(), Variant::Null(), 1, Variant::Null(),
         {{"384", "311", "100000", nullptr, nullptr}});
   Exec("update KONYVELESTETELCSOPORTOK set BRUTTO = 100000 where AFATIPUS = 20");
+  Exec(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV) values (950, %1, 'Másik Kft.')").arg(FirmID)
+           .toUtf8()
+           .constData());
   Tdm_KONYVELES dm(Controller.get(), &Params);
   Tfrm_KonyvelesPontozas w(nullptr, &dm);
+  ASSERT_EQ(w.Tree.Roots.size(), 1u);
+  // F2 in the partner filter opens the picker: a cancelled pick changes nothing, a partner
+  // picked filters the settlements to that partner's.
+  std::vector<Variant> pickedFrom;
+  Variant next = Variant::Null();
+  w.PickPartner = [&](Variant &AValue) {
+    pickedFrom.push_back(AValue);
+    if (next.IsNull())
+      return false;
+    AValue = next;
+    return true;
+  };
+  w.cb_Partner->setFocus();
+  QTest::keyClick(w.cb_Partner, Qt::Key_F2);
+  ASSERT_EQ(pickedFrom.size(), 1u);
+  EXPECT_FALSE(w.cb_Partner->currentData().isValid());
+  next = Variant(950);
+  QTest::keyClick(w.cb_Partner, Qt::Key_F2);
+  EXPECT_EQ(w.cb_Partner->currentData().toInt(), 950);
+  EXPECT_TRUE(w.Tree.Roots.empty());
+  next = Variant(PartnerID);
+  w.btn_Partner->click();
+  EXPECT_EQ(pickedFrom.back().AsInteger(), 950) << "the picker starts on the filter's partner";
   ASSERT_EQ(w.Tree.Roots.size(), 1u);
   for (int row : {0, 1}) {
     orvena::test::onModal([row](QDialog *ADialog) {

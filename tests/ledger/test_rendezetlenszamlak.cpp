@@ -150,4 +150,55 @@ TEST(RendezetlenSzamlak, ChecksOfOk)
       QStringLiteral("A választott gazdasági eseményre nem lehet kiegyenlítést könyvelni")));
 }
 
+
+// The amount pop-up's rules: which rows it shows for each pair of currencies, a rate typed
+// there moving the charge-currency amount, a tool-bar rate replaced by the typed one so a
+// new settlement date keeps it, and a hand-typed charge amount left as typed.
+TEST(RendezetlenSzamlak, AmountPopupRowsAndRates)
+{
+  const struct
+  {
+    int Konyvel, Eloir, Diff;
+    bool Popup, KonyvelRate, Eloir_, EloirRate;
+  } cases[] = {
+      {1, 1, 1, false, false, false, false}, // forint from forint: typed in the cell
+      {1, 2, 2, true, false, true, true},    // a euro charge from a forint bank
+      {1, 2, 1, false, false, true, true},   // its book balance only: forint in its cell
+      {2, 2, 2, true, true, false, true},    // euro from euro: one currency
+      {2, 1, 1, true, true, true, false},    // a forint charge from a euro bank
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Konyvel << "/" << c.Eloir << "/" << c.Diff);
+    const TRendezetlenSzamlak r = Rules(c.Konyvel, 2);
+    const TRendezetlenSor s = Sor(1, c.Eloir, c.Diff, "100", 2);
+    EXPECT_EQ(r.OsszegInPopup(s), c.Popup);
+    EXPECT_EQ(r.PopupArfolyamKonyvelVisible(), c.KonyvelRate);
+    EXPECT_EQ(r.PopupEloirVisible(s), c.Eloir_);
+    EXPECT_EQ(TRendezetlenSzamlak::PopupArfolyamEloirVisible(s), c.EloirRate);
+  }
+
+  TRendezetlenSzamlak r = Rules(1, 0);
+  r.ToolbarArfolyam = R("390");
+  TRendezetlenSor s = Sor(7, 2, 2, "100", 2);
+  ASSERT_TRUE(r.Tick(s).isEmpty());
+  EXPECT_EQ(s.ArfolyamEloir, R("390"));
+  EXPECT_EQ(s.OsszegKonyvel, C("39000"));
+  r.ToolbarArfolyam.reset();
+  r.SetPopupArfolyamEloir(s, R("400"));
+  EXPECT_EQ(s.OsszegEloir, C("97.5")); // 39 000 Ft at 400 Ft/EUR
+  r.SetKiegyenlitesDatuma(s, zef::TDateTime(46010));
+  EXPECT_EQ(s.ArfolyamEloir, R("400")) << "the typed rate outlives a new date";
+  TRendezetlenSzamlak::SetOsszegEloir(s, C("97"));
+  EXPECT_EQ(s.OsszegEloir, C("97"));
+  EXPECT_EQ(s.OsszegKonyvel, C("39000"));
+
+  // From a euro bank the entry rate moves the forint charge's amount.
+  TRendezetlenSzamlak e = Rules(2, 2);
+  TRendezetlenSor f = Sor(8, 1, 1, "40050");
+  ASSERT_TRUE(e.Tick(f).isEmpty());
+  EXPECT_EQ(f.OsszegKonyvel, C("100")); // 40 050 Ft at the day's 400.5
+  e.SetPopupArfolyamKonyvel(f, R("410"));
+  EXPECT_EQ(f.OsszegEloir, C("41000"));
+}
+
 } // namespace
