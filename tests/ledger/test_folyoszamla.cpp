@@ -730,6 +730,15 @@ TEST_F(FolyoszamlaTest, CashWindowSettlesTheSelectedCharges)
   EXPECT_EQ(w.SelectedRecords()[0].SZAMLASZAM, QStringLiteral("KP-EU"));
 }
 
+// The row of an invoice number in the open-items window (whatever sort the run left).
+int RowOf(const Tfrm_RENDEZETLENSZAMLAK &AWindow, const char *ASzamla)
+{
+  for (int r = 0; r < int(AWindow.Rows.size()); ++r)
+    if (AWindow.Rows[size_t(r)].Szamlaszam == QLatin1String(ASzamla))
+      return r;
+  return -1;
+}
+
 // The open-items window in its simple form: the partner's open charges, one chosen.
 TEST_F(FolyoszamlaTest, OpenItemsWindowGivesTheChosenCharge)
 {
@@ -742,7 +751,7 @@ TEST_F(FolyoszamlaTest, OpenItemsWindowGivesTheChosenCharge)
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->Rows.size(), 2u);
     EXPECT_TRUE(w->tv_RENDEZETLEN->isColumnHidden(0)) << "no ticks in the simple form";
-    w->tv_RENDEZETLEN->setCurrentCell(0, 1);
+    w->tv_RENDEZETLEN->setCurrentCell(RowOf(*w, "SZ-1"), 1);
     w->btn_OK->click();
   });
   ASSERT_TRUE(Tfrm_RENDEZETLENSZAMLAK::GetEloiras(Variant(PartnerID), Variant(int16_t(1)), Variant::Null(), nullptr, konyv,
@@ -915,11 +924,11 @@ TEST_F(FolyoszamlaTest, TickOffWindowPairsThroughTheDatabase)
   w.btn_Partner->click();
   EXPECT_EQ(pickedFrom.back().AsInteger(), 950) << "the picker starts on the filter's partner";
   ASSERT_EQ(w.Tree.Roots.size(), 1u);
-  for (int row : {0, 1}) {
-    orvena::test::onModal([row](QDialog *ADialog) {
+  for (const char *szamla : {"SZ-A", "SZ-B"}) {
+    orvena::test::onModal([szamla](QDialog *ADialog) {
       auto *f = qobject_cast<Tfrm_RENDEZETLENSZAMLAK *>(ADialog);
       ASSERT_NE(f, nullptr);
-      f->tv_RENDEZETLEN->setCurrentCell(row, 1);
+      f->tv_RENDEZETLEN->setCurrentCell(RowOf(*f, szamla), 1); // the list keeps an earlier window's sort
       f->btn_OK->click();
     });
     w.AddEloiras(0);
