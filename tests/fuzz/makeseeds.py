@@ -136,6 +136,30 @@ def main():
     SEEDS["fuzz_html"] = [b"\x01<html><head><title>T</title><meta name=\"keywords\" content=\"a\"></head><body>"
                           b"<a href=\"x.html\">x</a><form action=\"/k\"><input name=\"q\"></form>"
                           b"<table><tr><td>1</td></tr></table></body></html>"]
+    api = 'xmlns="http://schemas.nav.gov.hu/OSA/3.0/api" xmlns:common="http://schemas.nav.gov.hu/NTCA/1.0/common"'
+    header = ("<common:header><common:requestId>RID1</common:requestId><common:timestamp>2026-01-02T10:00:00.000Z"
+              "</common:timestamp><common:requestVersion>3.0</common:requestVersion><common:headerVersion>1.0"
+              "</common:headerVersion></common:header><common:result><common:funcCode>OK</common:funcCode>"
+              "</common:result>")
+    SEEDS["fuzz_noi_answers"] = [s.encode() for s in (
+        f'<?xml version="1.0" encoding="UTF-8"?><ManageInvoiceResponse {api}>{header}'
+        "<transactionId>4M8J1K2L3N4P5Q6R</transactionId></ManageInvoiceResponse>",
+        f'<?xml version="1.0" encoding="UTF-8"?><QueryTransactionStatusResponse {api}>{header}<processingResults>'
+        "<processingResult><index>1</index><invoiceStatus>DONE</invoiceStatus><technicalValidationMessages>"
+        "<validationResultCode>WARN</validationResultCode><validationErrorCode>X</validationErrorCode>"
+        "<message>m</message></technicalValidationMessages></processingResult></processingResults>"
+        "</QueryTransactionStatusResponse>",
+        f'<?xml version="1.0" encoding="UTF-8"?><QueryInvoiceDigestResponse {api}>{header}<invoiceDigestResult>'
+        "<currentPage>1</currentPage><availablePage>2</availablePage><invoiceDigest><invoiceNumber>SZ-1"
+        "</invoiceNumber><invoiceOperation>CREATE</invoiceOperation><invoiceCategory>NORMAL</invoiceCategory>"
+        "<invoiceIssueDate>2026-01-02</invoiceIssueDate><supplierTaxNumber>12345678</supplierTaxNumber>"
+        "<supplierName>Szállító Kft.</supplierName><invoiceNetAmount>1000</invoiceNetAmount>"
+        "</invoiceDigest></invoiceDigestResult></QueryInvoiceDigestResponse>",
+        f'<?xml version="1.0" encoding="UTF-8"?><QueryTaxpayerResponse {api}>{header}<taxpayerValidity>true'
+        "</taxpayerValidity><taxpayerData><taxpayerName>Vevő Kft.</taxpayerName></taxpayerData>"
+        "</QueryTaxpayerResponse>",
+        f'<?xml version="1.0" encoding="UTF-8"?><GeneralErrorResponse {api}>{header}</GeneralErrorResponse>',
+    )]
     invoices = os.path.join(root, "..", "shared", "testdata", "nav-online-invoice")
     SEEDS["fuzz_xsd_validation"] = []
     for folder, _, files in os.walk(invoices):
