@@ -118,7 +118,9 @@ void TRegisterDBComboBox::SetItems(const TItems &AItems, bool AAllowEmpty)
 TRegisterDBComboBox::TItems TRegisterDBComboBox::ItemsOfSQL(const QString &ASQL)
 {
   TItems items;
-  std::unique_ptr<zef::TzefDataSet> ds = ShellSQLStore().ExecSQLResult(ASQL, true);
+  // Through the form that adds the shared parameters: a list of the current firm's rows
+  // names :CURRENT_CEG_ID.
+  std::unique_ptr<zef::TzefDataSet> ds = ShellSQLStore().ExecSQLResult(ASQL, true, QStringList(), QList<Variant>());
   for (ds->First(); !ds->Eof(); ds->Next())
     items.emplace_back(ds->Fields(0).Value(), ds->Fields(1).AsString());
   return items;

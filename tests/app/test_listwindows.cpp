@@ -1,5 +1,6 @@
 // Every list window of the program on the demo database, driven as a user drives it: a
 // row chosen by a click is the row "Módosít", a double click and "Töröl" act on.
+#include "registers/registerdbcontrols.h"
 #include "common/commonwindowtest.h"
 #include "shell/datacommonfixture.h"
 #include "shell/shellsql.h"
@@ -140,7 +141,8 @@ void ClickRow(TzefGrid &AGrid, int ADataIndex, bool ADouble = false)
 
 // The bookmark of the record the edit dialog was opened on, read while it shows; 0 when
 // no dialog came.
-TBookmark OpenedRecord(TzefuiDataSegment &ASegment, const std::function<void()> &AOpen)
+TBookmark OpenedRecord(TzefuiDataSegment &ASegment, const std::function<void()> &AOpen,
+                       const std::function<void(QDialog &)> &AInspect = {})
 {
   TBookmark opened = 0;
   bool shown = false;
@@ -152,6 +154,8 @@ TBookmark OpenedRecord(TzefuiDataSegment &ASegment, const std::function<void()> 
     shown = true;
     if (TzefDataSet *ds = ASegment.DataSet())
       opened = ds->GetBookmark();
+    if (AInspect)
+      AInspect(*dialog);
     dialog->reject();
   });
   answer.start(5);
@@ -191,6 +195,20 @@ TEST_F(ListWindowsTest, EveryListActsOnTheRowChosenByAClick)
     QApplication::processEvents();
     TzefDataSet *ds = segment->DataSet();
     TzefGrid &grid = *segment->Grid();
+    // Every list of choices in the dialog shows the record's value where it has one.
+    const auto choicesShowTheRecord = [](QDialog &ADialog) {
+      for (TRegisterDBComboBox *cb : ADialog.findChildren<TRegisterDBComboBox *>()) {
+        const Variant v = cb->DataBinding()->Value();
+        if (!v.IsNull() && !v.IsEmpty() && !v.AsString().isEmpty())
+          EXPECT_FALSE(cb->currentText().isEmpty())
+              << ADialog.objectName().toStdString() << ": " << cb->objectName().toStdString() << " holds "
+              << v.AsString().toStdString() << " but shows nothing";
+      }
+    };
+    if (ds->Active() && ds->RecordCount() == 1 && segment->Action_Edit->isEnabled()) {
+      SCOPED_TRACE(name.toStdString());
+      OpenedRecord(*segment, [&] { segment->Action_Edit->trigger(); }, choicesShowTheRecord);
+    }
     if (!ds->Active() || ds->RecordCount() < 2 || grid.Model()->RowOfDataIndex(1) < 0) {
       tooShort << name;
       continue;
@@ -202,7 +220,8 @@ TEST_F(ListWindowsTest, EveryListActsOnTheRowChosenByAClick)
     EXPECT_EQ(ds->GetBookmark(), second) << "the data set's record follows the click";
     if (!segment->Action_Edit->isEnabled())
       continue;
-    EXPECT_EQ(OpenedRecord(*segment, [&] { segment->Action_Edit->trigger(); }), second) << "Módosít";
+    EXPECT_EQ(OpenedRecord(*segment, [&] { segment->Action_Edit->trigger(); }, choicesShowTheRecord), second)
+        << "Módosít";
     ClickRow(grid, 0);
     EXPECT_EQ(ds->GetBookmark(), ds->ViewBookmark(0));
     EXPECT_EQ(OpenedRecord(*segment, [&] { ClickRow(grid, 1, true); }), second) << "double click";
