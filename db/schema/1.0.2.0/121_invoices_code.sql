@@ -96,8 +96,104 @@ begin
   new.BIZONYLATSZAM_ID = B;
 end^
 
-/* The items' list prices from the old rate to the new one (four decimals); the program
-   then recomputes the line amounts in the same transaction. */
+/* One line's amounts as the invoice's line arithmetic gives them: net = price x base
+   quantity, VAT = net x rate / 100, gross = net + VAT, each rounded half away from zero to
+   the document's item decimals (IN_TIZEDES). Exact decimals; a product too large for the
+   engine's 18-digit intermediate (a net of some 10^8 at ten decimals) is taken in double
+   precision and rounded the same way instead of failing the whole change. */
+create or alter procedure SP_TETEL_OSSZEG (IN_SZLA_AR numeric(18,4), IN_ALAP numeric(18,6),
+  IN_KULCS numeric(18,4), IN_TIZEDES integer)
+returns (OUT_NETTO numeric(18,4), OUT_AFA numeric(18,4), OUT_BRUTTO numeric(18,4))
+as
+begin
+  begin
+    OUT_NETTO = round(IN_SZLA_AR * IN_ALAP, IN_TIZEDES);
+    when any do
+      OUT_NETTO = round(cast(IN_SZLA_AR as double precision) * IN_ALAP, IN_TIZEDES);
+  end
+  begin
+    OUT_AFA = round(OUT_NETTO * coalesce(IN_KULCS, 0) / 100, IN_TIZEDES);
+    when any do
+      OUT_AFA = round(cast(OUT_NETTO as double precision) * coalesce(IN_KULCS, 0) / 100, IN_TIZEDES);
+  end
+  OUT_BRUTTO = round(OUT_NETTO + OUT_AFA, IN_TIZEDES);
+  suspend;
+end^
+
+/* A discounted price: the list price less the line's own discount and, where the line
+   takes it, the header's (document, payment-method and named discounts together). */
+create or alter procedure SP_TETEL_SZLA_AR (IN_FOGYAR numeric(18,4), IN_KEDVEZMENY numeric(18,4),
+  IN_FEJKEDVEZMENY numeric(18,4), IN_TIZEDES integer)
+returns (OUT_SZLA_AR numeric(18,4))
+as
+declare variable P numeric(18,4);
+begin
+  P = 100 - (coalesce(IN_KEDVEZMENY, 0) + coalesce(IN_FEJKEDVEZMENY, 0));
+  begin
+    OUT_SZLA_AR = round(IN_FOGYAR * P / 100, IN_TIZEDES);
+    when any do
+      OUT_SZLA_AR = round(cast(IN_FOGYAR as double precision) * P / 100, IN_TIZEDES);
+  end
+  suspend;
+end^
+
+/* Every own line of an open invoice priced and summed again from its header: the
+   discounted price (an incoming invoice keeps the typed price), net, VAT (none on reverse
+   charge and EU-exempt invoices; a line without a VAT key keeps its VAT) and gross, as
+   the invoice module computes them. The header's totals follow through the lines' trigger.
+   Run by the procedures that change a rate, a type or the discounts, so every caller
+   leaves the lines right, not only the invoice module. */
+create or alter procedure SP_SZAMLA_TETELEK_SZAMOL (IN_SZAMLA_ID integer)
+as
+declare variable LEZARVA smallint;
+declare variable IRANY smallint;
+declare variable TIZ integer;
+declare variable D numeric(18,4);
+declare variable MENTES smallint;
+declare variable T integer;
+declare variable FOGYAR numeric(18,4);
+declare variable K numeric(18,4);
+declare variable ADHATO smallint;
+declare variable ALAP numeric(18,6);
+declare variable AFAKULCS integer;
+declare variable KULCS numeric(18,4);
+declare variable SZLA_AR numeric(18,4);
+declare variable NETTO numeric(18,4);
+declare variable AFA numeric(18,4);
+declare variable BRUTTO numeric(18,4);
+declare variable OLD_AFA numeric(18,4);
+begin
+  select coalesce(LEZARVA, 0), coalesce(IRANY, -1), coalesce(TETELTIZEDES, 0),
+         coalesce(KEDVEZMENY, 0) + coalesce(KEDVEZMENY_FIZMOD, 0) + coalesce(KEDVEZMENY_DISCOUNT, 0),
+         iif(FORDITOTTAFA = 1 or SZAMLATIPUS_ID = 2, 1, 0)
+  from SZAMLAK where SZAMLA_ID = :IN_SZAMLA_ID
+  into :LEZARVA, :IRANY, :TIZ, :D, :MENTES;
+  if (LEZARVA is null or LEZARVA = 1) then exit;
+  for select T.SZAMLATETEL_ID, coalesce(T.FOGYAR, 0), coalesce(T.KEDVEZMENY, 0), coalesce(T.KEDVEZMENY_ADHATO, 0),
+             coalesce(T.MENNYISEG_ALAP, 0), T.AFAKULCS_ID, coalesce(A.KULCS, 0), coalesce(T.AFA, 0)
+      from SZAMLATETELEK T left join AFAKULCSOK A on A.AFAKULCS_ID = T.AFAKULCS_ID
+      where T.SZAMLA_ID = :IN_SZAMLA_ID and T.SAJAT = 1
+      into :T, :FOGYAR, :K, :ADHATO, :ALAP, :AFAKULCS, :KULCS, :OLD_AFA do
+  begin
+    if (IRANY = 1) then
+      SZLA_AR = FOGYAR;
+    else
+      select OUT_SZLA_AR from SP_TETEL_SZLA_AR(:FOGYAR, :K, iif(:ADHATO = 1, :D, 0), :TIZ) into :SZLA_AR;
+    select OUT_NETTO, OUT_AFA, OUT_BRUTTO from SP_TETEL_OSSZEG(:SZLA_AR, :ALAP, iif(:MENTES = 1, 0, :KULCS), :TIZ)
+    into :NETTO, :AFA, :BRUTTO;
+    if (AFAKULCS is null) then
+    begin
+      AFA = OLD_AFA;
+      BRUTTO = round(NETTO + AFA, TIZ);
+    end
+    update SZAMLATETELEK set SZLA_AR = :SZLA_AR, NETTO = :NETTO, AFA = :AFA, BRUTTO = :BRUTTO
+    where SZAMLATETEL_ID = :T and (SZLA_AR is distinct from :SZLA_AR or NETTO is distinct from :NETTO
+      or AFA is distinct from :AFA or BRUTTO is distinct from :BRUTTO);
+  end
+end^
+
+/* The items' list prices from the old rate to the new one (four decimals), then the
+   lines priced and summed again. */
 create or alter procedure SP_CHANGE_SZ_ARFOLYAM (IN_SZAMLA_ID integer, IN_PENZNEM_ID integer,
   IN_OLDARFOLYAM double precision, IN_NEWARFOLYAM double precision)
 as
@@ -106,12 +202,13 @@ begin
       or IN_OLDARFOLYAM = IN_NEWARFOLYAM) then exit;
   update SZAMLATETELEK set FOGYAR = cast(FOGYAR * :IN_OLDARFOLYAM / :IN_NEWARFOLYAM as numeric(18,4))
   where SZAMLA_ID = :IN_SZAMLA_ID and SAJAT = 1 and ELOLEGSZAMLA_ID is null;
+  execute procedure SP_SZAMLA_TETELEK_SZAMOL(:IN_SZAMLA_ID);
 end^
 
 /* The items' VAT rates for the invoice type: an EU-exempt invoice (2) uses -20, an export
    invoice (3) 10; a rate the type does not allow (SZAMLATIPUS_BIN) becomes the default
    rate of the home country. Reverse charge keeps the rates (the VAT amount is 0 then).
-   The program recomputes the line amounts afterwards. */
+   The lines are priced and summed again. */
 create or alter procedure SP_CHANGE_SZ_TIPUS (IN_SZAMLA_ID integer, IN_SZAMLATIPUS_ID integer,
   IN_FORDITOTTAFA smallint)
 as
@@ -133,10 +230,11 @@ begin
         and not exists (select 1 from AFAKULCSOK A where A.AFAKULCS_ID = T.AFAKULCS_ID
                         and bin_and(coalesce(A.SZAMLATIPUS_BIN, 0), bin_shl(1, :IN_SZAMLATIPUS_ID - 1)) <> 0);
   end
+  execute procedure SP_SZAMLA_TETELEK_SZAMOL(:IN_SZAMLA_ID);
 end^
 
 /* The named-discount total of the header: the chosen discounts' percentages while the
-   invoice takes named discounts (DISCOUNT = 1), else 0. The program reprices the lines. */
+   invoice takes named discounts (DISCOUNT = 1), else 0; then the lines are repriced. */
 create or alter procedure SP_CHANGE_SZ_KEDVEZMENY (IN_SZAMLA_ID integer)
 as
 declare variable K numeric(18,4);
@@ -146,6 +244,7 @@ begin
   where SK.SZAMLA_ID = :IN_SZAMLA_ID
   into :K;
   update SZAMLAK set KEDVEZMENY_DISCOUNT = iif(DISCOUNT = 1, :K, 0) where SZAMLA_ID = :IN_SZAMLA_ID;
+  execute procedure SP_SZAMLA_TETELEK_SZAMOL(:IN_SZAMLA_ID);
 end^
 
 /* The partner's named discounts become the invoice's chosen ones (only on an open invoice). */
