@@ -330,13 +330,7 @@ void TAnykxx65::BuildForms()
     FDefinitions->LoadDefinitions(DefinitionsPath());
   }
   TAnykxx65Config *c = Config65();
-  FAForm = Exporter()->CreateForm(FFormBaseIdent + u'A', FFormVersion, QString());
-  FAForm->AddFormInformation(QStringLiteral("adozo.nev"), Firm.Name.left(80));
-  FAForm->AddFormInformation(QStringLiteral("adozo.adoszam"), Firm.PlainTaxNumber());
-  if (!Firm.Adoazon.isEmpty())
-    FAForm->AddFormInformation(QStringLiteral("adozo.adoazonosito"), Firm.Adoazon);
-  FAForm->AddFormInformation(QStringLiteral("idoszak.tol"), c->PeriodBegin());
-  FAForm->AddFormInformation(QStringLiteral("idoszak.ig"), c->PeriodEnd());
+  CreateAForm();
   if (IsCanceled())
     return;
   WriteMainPage();
@@ -372,6 +366,18 @@ void TAnykxx65::BuildForms()
     rows.push_back(std::move(r));
   }
   BuildMSheets(rows);
+}
+
+void TAnykxx65::CreateAForm()
+{
+  TAnykxx65Config *c = Config65();
+  FAForm = Exporter()->CreateForm(FFormBaseIdent + u'A', FFormVersion, QString());
+  FAForm->AddFormInformation(QStringLiteral("adozo.nev"), Firm.Name.left(80));
+  FAForm->AddFormInformation(QStringLiteral("adozo.adoszam"), Firm.PlainTaxNumber());
+  if (!Firm.Adoazon.isEmpty())
+    FAForm->AddFormInformation(QStringLiteral("adozo.adoazonosito"), Firm.Adoazon);
+  FAForm->AddFormInformation(QStringLiteral("idoszak.tol"), c->PeriodBegin());
+  FAForm->AddFormInformation(QStringLiteral("idoszak.ig"), c->PeriodEnd());
 }
 
 void TAnykxx65::WriteMainPage()

@@ -93,6 +93,8 @@ protected:
   void BuildForms() override;
   virtual void SetFormIdents() = 0;
   void SetIdents(const QString &ABase, const QString &AVersion);
+  // The "A" form with its header items.
+  void CreateAForm();
   virtual void WriteMainPage();
   virtual void FillPage0101();
   virtual void FillPage0102();
