@@ -27,6 +27,8 @@ struct TLine
   const char *Osszeg;
   int Kulcs = 0;
   int Bontas = 0;
+  int Besorolas = 0;           // the product code's row (0: none)
+  const char *Suly = nullptr;  // weight in kg
 };
 
 class AnykLedgerTest : public ledgertest::LedgerDbTest
@@ -81,12 +83,13 @@ protected:
                         {QStringLiteral("G"), QStringLiteral("CS")}, {Variant(ge), Variant(cs)});
     for (const TLine &l : ALines)
       Controller->ExecSQL(QStringLiteral("insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, "
-                                         "K_FKVSZ, OSSZEG_KONYVEL, OSSZEG_BASE, AFAKULCS_ID, AFABONTAS_ID) values "
-                                         "(gen_id(GEN_KONYVELESTETEL_ID, 1), :G, :T, :K, :O, :O, :AK, :B)"),
+                                         "K_FKVSZ, OSSZEG_KONYVEL, OSSZEG_BASE, AFAKULCS_ID, AFABONTAS_ID, BESOROLASIREND_ID, SULYKG) "
+                                         "values (gen_id(GEN_KONYVELESTETEL_ID, 1), :G, :T, :K, :O, :O, :AK, :B, :BR, :KG)"),
                           {QStringLiteral("G"), QStringLiteral("T"), QStringLiteral("K"), QStringLiteral("O"),
-                           QStringLiteral("AK"), QStringLiteral("B")},
+                           QStringLiteral("AK"), QStringLiteral("B"), QStringLiteral("BR"), QStringLiteral("KG")},
                           {Variant(ge), S(l.T), S(l.K), Variant(C(l.Osszeg)), l.Kulcs ? Variant(l.Kulcs) : Variant::Null(),
-                           l.Bontas ? Variant(l.Bontas) : Variant::Null()});
+                           l.Bontas ? Variant(l.Bontas) : Variant::Null(), l.Besorolas ? Variant(l.Besorolas) : Variant::Null(),
+                           l.Suly ? Variant(C(l.Suly)) : Variant::Null()});
   }
 
   // The firm-year's first quarter of 2024.
@@ -110,10 +113,10 @@ protected:
     Group(2, 902, "P-TOR", nullptr, feb, {{"161", "454", "777000", 11, 65}}, deleted);
   }
 
-  // The test's definitions of the 2024 forms.
-  void Definitions2024()
+  // The test's definitions of the 2024 forms (with AMore of the test's own).
+  void Definitions2024(const std::vector<TDef> &AMore = {})
   {
-    std::vector<TDef> d;
+    std::vector<TDef> d = AMore;
     const QString a = QStringLiteral("2465A"), m = QStringLiteral("2465M");
     AddCodes(d, a, a, {23953, 23954, 23963, 23986, 23987, 23335, 23336, 23338, 23339, 24007, 24008});
     for (const auto &[page, line, base, vat] : std::vector<std::tuple<const char *, int, int, int>>{
@@ -405,4 +408,63 @@ TEST_F(AnykPTGTest, ThirtyOneInvoicesOfOneDayTakeTwoSheets)
   EXPECT_TRUE(xml.contains(QStringLiteral("<mezo eazon=\"PTGSZLAH-01:02:29967\">SZ-131</mezo>"))) << "row 31 starts sheet 2";
   EXPECT_TRUE(xml.contains(QStringLiteral("<mezo eazon=\"PTGSZLAH-01:02:29952\">20260309</mezo>")));
   EXPECT_TRUE(xml.contains(QStringLiteral("<mezo eazon=\"PTGSZLAH-01:01:30162\">SZ-121</mezo>"))) << "row 21";
+}
+
+// The reverse-charge products: the sums of page "01-05" (steel apart), their distribution,
+// and the product sheets with the 37th row on a second page.
+TEST_F(AnykLedgerTest, ReverseChargeProducts)
+{
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL) values (100, '100', 'Termékek', date '2013-01-01')");
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL) values (101, '101', 'Termékek', date '2013-01-01')");
+  Exec("insert into BESOROLASIRENDEK (BESOROLASIREND_ID, TIPUS, AZONOSITO, MEGNEVEZES_HU) values (90001, 1, '10019900', 'Búza')");
+  Exec("insert into BESOROLASIRENDEK (BESOROLASIREND_ID, TIPUS, AZONOSITO, MEGNEVEZES_HU) values (90002, 1, '72081000', 'Acél')");
+  Exec("insert into BESOROLASIRENDEK (BESOROLASIREND_ID, TIPUS, AZONOSITO, MEGNEVEZES_HU) values (90003, 1, '99999999', 'Más')");
+  for (int i = 0; i < 37; ++i)
+    Group(1, 901, "T-1", nullptr, QDate(2024, 2, 1).addDays(i), {{"311", "911", "100000", 0, 100, 90001, "1000.4"}});
+  Group(1, 901, "T-2", nullptr, QDate(2024, 3, 20), {{"311", "911", "200000", 0, 100, 90002, "5"}});
+  Group(1, 901, "T-3", nullptr, QDate(2024, 3, 20), {{"311", "911", "300000", 0, 100, 90003, "5"}});
+  Group(2, 902, "B-1", nullptr, QDate(2024, 3, 21),
+        {{"161", "454", "50000", 0, 101, 90001, "10"}, {"466", "467", "13500", 0, 101}});
+  std::vector<TDef> more;
+  const QString a = QStringLiteral("2465A");
+  more.push_back({a, 30102, QStringLiteral("01-05"), 100, 2, false});
+  more.push_back({a, 30104, QStringLiteral("01-05"), 100, 4, false});
+  for (int c = 2; c <= 5; ++c)
+    more.push_back({a, 30200 + c, QStringLiteral("01-05"), 101, c, false});
+  AddCodes(more, a, QStringLiteral("01-01"), {24057, 24101, 24102});
+  AddRows(more, a, QStringLiteral("07"), 25724, 6, 16, {0, 1, 2, 3, 4, 5});
+  AddRows(more, a, QStringLiteral("07"), 25868, 6, 20, {0, 1, 2, 3, 4, 5});
+  AddRows(more, a, QStringLiteral("08"), 25995, 6, 36, {0, 1, 2, 3, 4, 5});
+  Definitions2024(more);
+  auto e = Exporter<TAnyk2465>();
+  TAnyk2465Config c = quarter2024();
+  ASSERT_EQ(Export(*e, c), QString());
+  const QString s = QString::fromUtf8(Written());
+  const auto has = [&s](const QString &AEazon, const QString &AValue) {
+    return s.contains(QStringLiteral("<mezo eazon=\"%1\">%2</mezo>").arg(AEazon, AValue));
+  };
+  EXPECT_TRUE(has(QStringLiteral("01-05:30102"), QStringLiteral("3700")));
+  EXPECT_TRUE(has(QStringLiteral("01-05:30104"), QStringLiteral("200")));
+  EXPECT_TRUE(has(QStringLiteral("01-05:30202"), QStringLiteral("50")));
+  EXPECT_TRUE(has(QStringLiteral("01-05:30203"), QStringLiteral("14")));
+  EXPECT_FALSE(s.contains(QStringLiteral("01-05:30204"))) << "no steel purchase: nothing written";
+  EXPECT_TRUE(has(QStringLiteral("01-01:24057"), QStringLiteral("3900")));
+  EXPECT_TRUE(has(QStringLiteral("01-01:24101"), QStringLiteral("50")));
+  EXPECT_TRUE(has(QStringLiteral("01-01:24102"), QStringLiteral("14")));
+  // Sheet "07": 16 rows up to 25814, the 17th at 25868, the 37th on the second page.
+  EXPECT_TRUE(has(QStringLiteral("07:01:25724"), QStringLiteral("11111111-2-41")));
+  EXPECT_TRUE(has(QStringLiteral("07:01:25726"), QStringLiteral("1001")));
+  EXPECT_TRUE(has(QStringLiteral("07:01:25727"), QStringLiteral("Búza és kétszeres")));
+  EXPECT_TRUE(has(QStringLiteral("07:01:25728"), QStringLiteral("1000")));
+  EXPECT_TRUE(has(QStringLiteral("07:01:25729"), QStringLiteral("100")));
+  EXPECT_TRUE(s.contains(QStringLiteral("07:01:25814")));
+  EXPECT_FALSE(s.contains(QStringLiteral("07:01:25820")));
+  EXPECT_TRUE(s.contains(QStringLiteral("07:01:25868")));
+  EXPECT_TRUE(s.contains(QStringLiteral("07:01:25982")));
+  EXPECT_TRUE(has(QStringLiteral("07:02:25724"), QStringLiteral("11111111-2-41")));
+  EXPECT_TRUE(has(QStringLiteral("07:02:25726"), QStringLiteral("1001")));
+  EXPECT_TRUE(has(QStringLiteral("07:02:25732"), QStringLiteral("7208"))) << "the steel row after the wheat";
+  EXPECT_FALSE(s.contains(QStringLiteral(">9999"))) << "a code not on the list";
+  EXPECT_TRUE(has(QStringLiteral("08:01:25999"), QStringLiteral("10")));
+  EXPECT_TRUE(has(QStringLiteral("08:01:26000"), QStringLiteral("50")));
 }
