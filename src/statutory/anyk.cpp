@@ -438,22 +438,28 @@ void TanykExport::WriteTo(QIODevice &ADevice, const TanykDefinitions &ADefinitio
 {
   const QChar decimal = AFormatSettings ? AFormatSettings->DecimalSeparator : QChar(u',');
   // Every identifier is looked up first: a file with an empty identifier is never written.
-  int missing = 0;
+  // The fields without one are told in one message (the first 30 of them).
+  QStringList missing;
   for (const auto &form : FObjectList)
     for (int p = 0; p < form->ObjectCount(); ++p) {
       const TanykPage *page = form->GetObject(p);
-      for (const auto &[code, value] : page->Fields())
-        if (ADefinitions.Eazon(form->FormIdent(), code, page->PageNumber()).isEmpty()) {
-          ++missing;
-          if (AMessage)
-            AMessage(QStringLiteral("Nem található: ") + form->FormIdent() + QStringLiteral(" / ") +
-                     QString::number(code));
-        }
+      for (const auto &[code, value] : page->Fields()) {
+        const QString line = QStringLiteral("Nem található: ") + form->FormIdent() + QStringLiteral(" / ") + QString::number(code);
+        if (ADefinitions.Eazon(form->FormIdent(), code, page->PageNumber()).isEmpty() && !missing.contains(line))
+          missing << line;
+      }
     }
-  if (missing > 0)
+  if (!missing.isEmpty()) {
+    if (AMessage) {
+      QStringList shown = missing.mid(0, 30);
+      if (missing.size() > 30)
+        shown << QStringLiteral("… és további %1 mező").arg(missing.size() - 30);
+      AMessage(shown.join(QStringLiteral("\r\n")));
+    }
     ZEF_RAISE(EANYKException, QStringLiteral("%1 mezőnek nincs ÁNYK azonosítója a mezőazonosító-fájlban, "
                                              "az adatszolgáltatás nem készült el!")
-                                  .arg(missing));
+                                  .arg(missing.size()));
+  }
 
   std::vector<const TanykForm *> forms;
   for (const auto &f : FObjectList)

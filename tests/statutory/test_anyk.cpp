@@ -363,7 +363,7 @@ TEST(AnykExport, NoFileWithEmptyIdentifiers)
   const QString message = messageOf([&] { e.ExportTo(out, defs, nullptr, [&](const QString &M) { messages << M; }); });
   EXPECT_EQ(message, QStringLiteral("2 mezőnek nincs ÁNYK azonosítója a mezőazonosító-fájlban, az adatszolgáltatás nem "
                                     "készült el!"));
-  EXPECT_EQ(messages, (QStringList{QStringLiteral("Nem található: F1 / 2"), QStringLiteral("Nem található: F1 / 9")}));
+  EXPECT_EQ(messages, QStringList{QStringLiteral("Nem található: F1 / 2\r\nNem található: F1 / 9")}) << "one message for all";
   EXPECT_FALSE(QFile::exists(out));
   // A missing definitions file: nothing is written either.
   EXPECT_EQ(messageOf([&] { e.ExportTo(out, dir.filePath(QStringLiteral("nincs.dat")), nullptr); }),

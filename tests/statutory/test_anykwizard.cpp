@@ -3,6 +3,9 @@
 #include "anykfixture.h"
 
 #include "statutory/frm_anyk.h"
+#include "statutory/statutorymodules.h"
+
+#include "shell/mainactions.h"
 
 #include "common/appconfig.h"
 #include "common/firmconfig.h"
@@ -327,13 +330,21 @@ TEST_F(AnykWizardTest, FinishPageAndTheFormFillersImport)
   EXPECT_EQ(arguments, QStringList{QStringLiteral("cmd:file.import ") + w.Config()->GetFileName()});
 }
 
+// The main window's actions reach the wizard through the command "Tfrm_ANYK" with the
+// document kind; away from the head office it refuses.
 TEST_F(AnykWizardTest, OnlyAtTheHeadOffice)
 {
+  TStatutoryModules::Install();
+  ASSERT_TRUE(TMainCommandRegistry::Instance().IsRegistered(QStringLiteral("Tfrm_ANYK")));
   TFirmConfig::Instance().CurrentTHKozpont = false;
-  try {
-    Tfrm_ANYK::Execute(QStringLiteral("XX65"));
-    ADD_FAILURE() << "the wizard opened away from the head office";
-  } catch (const EORVENAException &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Ez a művelet csak a központi telephelyre bejelentkezve használható"));
+  for (const char *kind : {"XX65", "XXA60", "PTGSZLAH"}) {
+    QList<zef::Variant> args{zef::Variant(QString::fromLatin1(kind))};
+    bool found = false;
+    try {
+      TMainCommandRegistry::Instance().Run(QStringLiteral("Tfrm_ANYK"), args, found);
+      ADD_FAILURE() << "the wizard opened away from the head office";
+    } catch (const EORVENAException &e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Ez a művelet csak a központi telephelyre bejelentkezve használható"));
+    }
   }
 }
