@@ -210,62 +210,27 @@ void TanykDefinitions::Decrypt(const QString &AInputFileName, const QString &AOu
 
 // ---------------------------------------------------------------- values
 
-TAnykValue TAnykValue::Text(const QString &AValue)
+TAnykValue TAnykValue::Make(TKind AKind, const QString &AText, int64_t AInt, zef::Currency AFloat, const QDateTime &AWhen)
 {
   TAnykValue v;
-  v.FKind = TKind::vkText;
-  v.FText = AValue;
+  v.FKind = AKind;
+  v.FText = AText;
+  v.FInt = AInt;
+  v.FFloat = AFloat;
+  v.FDateTime = AWhen;
   return v;
 }
-TAnykValue TAnykValue::Integer(int64_t AValue)
-{
-  TAnykValue v;
-  v.FKind = TKind::vkInteger;
-  v.FInt = AValue;
-  return v;
-}
-TAnykValue TAnykValue::Float(zef::Currency AValue)
-{
-  TAnykValue v;
-  v.FKind = TKind::vkFloat;
-  v.FFloat = AValue;
-  return v;
-}
-TAnykValue TAnykValue::Boolean(bool AValue)
-{
-  TAnykValue v;
-  v.FKind = TKind::vkBoolean;
-  v.FInt = AValue ? 1 : 0;
-  return v;
-}
-TAnykValue TAnykValue::Date(const QDate &AValue)
-{
-  TAnykValue v;
-  v.FKind = TKind::vkDate;
-  v.FDateTime = QDateTime(AValue, QTime(0, 0));
-  return v;
-}
+TAnykValue TAnykValue::Text(const QString &AValue) { return Make(TKind::vkText, AValue); }
+TAnykValue TAnykValue::Integer(int64_t AValue) { return Make(TKind::vkInteger, {}, AValue); }
+TAnykValue TAnykValue::Float(zef::Currency AValue) { return Make(TKind::vkFloat, {}, 0, AValue); }
+TAnykValue TAnykValue::Boolean(bool AValue) { return Make(TKind::vkBoolean, {}, AValue ? 1 : 0); }
+TAnykValue TAnykValue::Date(const QDate &AValue) { return Make(TKind::vkDate, {}, 0, {}, QDateTime(AValue, QTime(0, 0))); }
 TAnykValue TAnykValue::Time(const QTime &AValue)
 {
-  TAnykValue v;
-  v.FKind = TKind::vkTime;
-  v.FDateTime = QDateTime(QDate(1899, 12, 30), AValue);
-  return v;
+  return Make(TKind::vkTime, {}, 0, {}, QDateTime(QDate(1899, 12, 30), AValue));
 }
-TAnykValue TAnykValue::DateTime(const QDateTime &AValue)
-{
-  TAnykValue v;
-  v.FKind = TKind::vkDateTime;
-  v.FDateTime = AValue;
-  return v;
-}
-TAnykValue TAnykValue::Enum(int AOrdinal)
-{
-  TAnykValue v;
-  v.FKind = TKind::vkEnum;
-  v.FInt = AOrdinal;
-  return v;
-}
+TAnykValue TAnykValue::DateTime(const QDateTime &AValue) { return Make(TKind::vkDateTime, {}, 0, {}, AValue); }
+TAnykValue TAnykValue::Enum(int AOrdinal) { return Make(TKind::vkEnum, {}, AOrdinal); }
 
 int64_t TAnykValue::AsInteger() const
 {

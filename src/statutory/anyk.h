@@ -119,6 +119,8 @@ public:
   friend bool operator==(const TAnykValue &A, const TAnykValue &B);
 
 private:
+  static TAnykValue Make(TKind AKind, const QString &AText = QString(), int64_t AInt = 0, zef::Currency AFloat = {},
+                         const QDateTime &AWhen = QDateTime());
   TKind FKind = TKind::vkEmpty;
   QString FText;
   int64_t FInt = 0;
@@ -356,6 +358,14 @@ TRegisteredAnyk &GetRegisteredAnyk();
 // The form-filler program's folder, empty when it is not installed (its configuration
 // file is ".abevjava/abevjavapath.cfg" in the home folder).
 QString FindFormFillerFolder(const QString &AHomeDir = QString());
+
+// A yearly form class: its form number, version (and so its definitions file) set on Base.
+#define ORVENA_ANYK_YEAR_FORM(Class, Base, Ident, Version)                                                            \
+  class Class : public Base                                                                                          \
+  {                                                                                                                  \
+  protected:                                                                                                         \
+    void SetFormIdents() override { SetIdents(QStringLiteral(Ident), QStringLiteral(Version)); }                    \
+  };
 
 // Helpers the form families share.
 namespace anyk {

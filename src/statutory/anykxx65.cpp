@@ -25,6 +25,22 @@ bool inPeriod(const QDate &ADate, const QDate &ABegin, const QDate &AEnd)
   return ADate.isValid() && ADate >= ABegin && ADate <= AEnd;
 }
 
+// The base fields whose distribution goes by the VAT rate: the imports and the fixed assets.
+bool isImportLine(int ACode)
+{
+  for (const int c : {7849, 7853, 7856, 7861, 7864, 7932, 7949, 8296})
+    if (c == ACode)
+      return true;
+  return false;
+}
+bool isAssetLine(int ACode)
+{
+  for (const int c : {7989, 7991, 7993, 7995, 8378})
+    if (c == ACode)
+      return true;
+  return false;
+}
+
 QString invoiceTypeText(TAnykInvoiceType AType)
 {
   switch (AType) {
@@ -174,17 +190,15 @@ void TAnykxx65::DistributeVatLine(int ABaseFieldCode, int AVatRateID, int ABase,
     AddTo(APage, b, ABase);
     AddTo(APage, v, AVat);
   };
-  switch (ABaseFieldCode) {
-  case 7849:
-  case 7853:
-  case 7856:
-  case 7861:
-  case 7864:
-  case 7932:
-  case 7949:
-  case 8296:
+  if (isImportLine(ABaseFieldCode)) {
     byRate(p1, "termékimport", 24060, 24061, 24058, 24059, 24062, 24063);
-    break;
+    return;
+  }
+  if (isAssetLine(ABaseFieldCode)) {
+    byRate(p2, "tárgyieszköz", 17122, 17119, 7965, 7966, 17123, 17124);
+    return;
+  }
+  switch (ABaseFieldCode) {
   case 7852:
     AddTo(p1, 24069, ABase);
     break;
@@ -231,13 +245,6 @@ void TAnykxx65::DistributeVatLine(int ABaseFieldCode, int AVatRateID, int ABase,
     AddTo(p1, 24095, ABase);
     AddTo(p1, 24096, AVat);
     break;
-  case 7989:
-  case 7991:
-  case 7993:
-  case 7995:
-  case 8378:
-    byRate(p2, "tárgyieszköz", 17122, 17119, 7965, 7966, 17123, 17124);
-    break;
   case 8292:
   case 8293:
     AddTo(p3, 8289, ABase);
@@ -265,29 +272,17 @@ void TAnyk2465::DistributeVatLine(int ABaseFieldCode, int AVatRateID, int ABase,
   // The rate -24 has fields of its own: it is placed before the rate check of the common
   // distribution, which knows only the rates 3, 4 and 11.
   if (AVatRateID == -24) {
-    switch (ABaseFieldCode) {
-    case 7849:
-    case 7853:
-    case 7856:
-    case 7861:
-    case 7864:
-    case 7932:
-    case 7949:
-    case 8296:
+    if (isImportLine(ABaseFieldCode)) {
       AForm()->GetPage(QStringLiteral("01-01"), 1, true)->IncFieldValue(29009, ABase, true);
       return;
-    case 7977:
+    }
+    if (ABaseFieldCode == 7977) {
       AForm()->GetPage(QStringLiteral("01-01"), 1, true)->IncFieldValue(29014, ABase, true);
       return;
-    case 7989:
-    case 7991:
-    case 7993:
-    case 7995:
-    case 8378:
+    }
+    if (isAssetLine(ABaseFieldCode)) {
       AForm()->GetPage(QStringLiteral("01-02"), 1, true)->IncFieldValue(29010, ABase, true);
       return;
-    default:
-      break;
     }
   }
   TAnykxx65::DistributeVatLine(ABaseFieldCode, AVatRateID, ABase, AVat);

@@ -129,23 +129,16 @@ private:
   std::vector<std::pair<QString, QString>> FAcceptedVTSZNumbers; // prefix, name (table order)
 };
 
-#define ORVENA_ANYK_65_YEAR(Class, Base, Ident, Version)                                                              \
-  class Class : public Base                                                                                          \
-  {                                                                                                                  \
-  protected:                                                                                                         \
-    void SetFormIdents() override { SetIdents(QStringLiteral(Ident), QStringLiteral(Version)); }                    \
-  };
 
-ORVENA_ANYK_65_YEAR(TAnyk1565, TAnykxx65, "1565", "2.0")
-ORVENA_ANYK_65_YEAR(TAnyk1665, TAnykxx65, "1665", "2.0")
-ORVENA_ANYK_65_YEAR(TAnyk1765, TAnykxx65, "1765", "1.0")
-ORVENA_ANYK_65_YEAR(TAnyk1865, TAnykxx65, "1865", "1.0")
-ORVENA_ANYK_65_YEAR(TAnyk1965, TAnyk1865, "1965", "1.0")
-ORVENA_ANYK_65_YEAR(TAnyk2065, TAnyk1865, "2065", "1.0")
-ORVENA_ANYK_65_YEAR(TAnyk2165, TAnyk1865, "2165", "1.0")
-ORVENA_ANYK_65_YEAR(TAnyk2265, TAnyk1865, "2265", "1.0")
-ORVENA_ANYK_65_YEAR(TAnyk2365, TAnyk1865, "2365", "1.0")
-#undef ORVENA_ANYK_65_YEAR
+ORVENA_ANYK_YEAR_FORM(TAnyk1565, TAnykxx65, "1565", "2.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk1665, TAnykxx65, "1665", "2.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk1765, TAnykxx65, "1765", "1.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk1865, TAnykxx65, "1865", "1.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk1965, TAnyk1865, "1965", "1.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk2065, TAnyk1865, "2065", "1.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk2165, TAnyk1865, "2165", "1.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk2265, TAnyk1865, "2265", "1.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk2365, TAnyk1865, "2365", "1.0")
 
 // 2024: the lines 110 and 112 to 114 of "01-01" and 111 of "01-02", and the lines of the
 // rate -24 on their own fields.

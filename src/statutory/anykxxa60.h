@@ -32,21 +32,14 @@ private:
   QString FFormBaseIdent, FFormVersion;
 };
 
-#define ORVENA_ANYK_A60_YEAR(Class, Base, Ident, Version)                                                             \
-  class Class : public Base                                                                                          \
-  {                                                                                                                  \
-  protected:                                                                                                         \
-    void SetFormIdents() override { SetIdents(QStringLiteral(Ident), QStringLiteral(Version)); }                    \
-  };
 
-ORVENA_ANYK_A60_YEAR(TAnyk15A60, TAnykxxA60, "15A60", "2.0")
-ORVENA_ANYK_A60_YEAR(TAnyk16A60, TAnykxxA60, "16A60", "2.0")
-ORVENA_ANYK_A60_YEAR(TAnyk17A60, TAnykxxA60, "17A60", "1.0")
-ORVENA_ANYK_A60_YEAR(TAnyk18A60, TAnykxxA60, "18A60", "1.0")
-ORVENA_ANYK_A60_YEAR(TAnyk19A60, TAnykxxA60, "19A60", "1.0")
-ORVENA_ANYK_A60_YEAR(TAnyk20A60, TAnykxxA60, "20A60", "1.0")
-ORVENA_ANYK_A60_YEAR(TAnyk21A60, TAnykxxA60, "21A60", "1.0")
-ORVENA_ANYK_A60_YEAR(TAnyk22A60, TAnykxxA60, "22A60", "1.0")
-ORVENA_ANYK_A60_YEAR(TAnyk23A60, TAnyk22A60, "23A60", "1.0")
-ORVENA_ANYK_A60_YEAR(TAnyk24A60, TAnyk22A60, "24A60", "1.0")
-#undef ORVENA_ANYK_A60_YEAR
+ORVENA_ANYK_YEAR_FORM(TAnyk15A60, TAnykxxA60, "15A60", "2.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk16A60, TAnykxxA60, "16A60", "2.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk17A60, TAnykxxA60, "17A60", "1.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk18A60, TAnykxxA60, "18A60", "1.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk19A60, TAnykxxA60, "19A60", "1.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk20A60, TAnykxxA60, "20A60", "1.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk21A60, TAnykxxA60, "21A60", "1.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk22A60, TAnykxxA60, "22A60", "1.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk23A60, TAnyk22A60, "23A60", "1.0")
+ORVENA_ANYK_YEAR_FORM(TAnyk24A60, TAnyk22A60, "24A60", "1.0")
