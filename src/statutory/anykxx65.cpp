@@ -267,6 +267,22 @@ void TAnykxx65::DistributeVatLine(int ABaseFieldCode, int AVatRateID, int ABase,
   }
 }
 
+int TAnykxx65::DistributionRate(int ARateID, const zef::Currency *AKulcs, int AOrszagID)
+{
+  const int home = 14;
+  if (AKulcs && AOrszagID == home) {
+    if (*AKulcs == Currency(5))
+      return 3;
+    if (*AKulcs == Currency(18))
+      return 4;
+    if (*AKulcs == Currency(27))
+      return 11;
+  }
+  if (ARateID == 3 || ARateID == 4 || ARateID == 11)
+    return 0;
+  return ARateID;
+}
+
 void TAnyk2465::DistributeVatLine(int ABaseFieldCode, int AVatRateID, int ABase, int AVat)
 {
   // The rate -24 has fields of its own: it is placed before the rate check of the common
@@ -437,10 +453,15 @@ void TAnykxx65::FillPageFromVatLines(const QString &APageIdent, const std::vecto
     const int base = thousands(ds->FieldByName(QStringLiteral("ALAP")).AsCurrency());
     const int vat = thousands(ds->FieldByName(QStringLiteral("AFA")).AsCurrency());
     const zef::TzefField &rate = ds->FieldByName(QStringLiteral("AFAKULCS_ID"));
+    const zef::TzefField &kulcs = ds->FieldByName(QStringLiteral("KULCS"));
+    const Currency percent = kulcs.IsNull() ? Currency() : kulcs.AsCurrency();
     page->IncFieldValue(baseField, base, true);
     if (hasVat)
       page->IncFieldValue(vatField, vat, true);
-    DistributeVatLine(baseField, rate.IsNull() ? 0 : rate.AsInteger(), base, vat);
+    DistributeVatLine(baseField,
+                      DistributionRate(rate.IsNull() ? 0 : rate.AsInteger(), kulcs.IsNull() ? nullptr : &percent,
+                                       ds->FieldByName(QStringLiteral("ORSZAG_ID")).AsInteger()),
+                      base, vat);
   }
 }
 

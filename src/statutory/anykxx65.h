@@ -74,6 +74,10 @@ public:
   bool FindAcceptedVTSZ(const QString &ACode, QString &APrefix, QString &AName) const;
   bool IsAcceptedVTSZ(const QString &ACode) const;
   virtual void DistributeVatLine(int ABaseFieldCode, int AVatRateID, int ABase, int AVat);
+  // The rate key of the distribution: the home country's 5, 18 and 27 % rates are 3, 4 and
+  // 11 whatever their key in the register; a key of 3, 4 or 11 with another percentage is
+  // no such rate (0); any other key stays as it is.
+  static int DistributionRate(int ARateID, const zef::Currency *AKulcs, int AOrszagID);
   // The value limit in forints at a date (a null date: the period's beginning).
   zef::Currency GetErtekHatar(const QDate &ADate = QDate()) const;
 

@@ -156,6 +156,23 @@ TEST(Anyk65Distribution, ByRateAndTheErrorOfAnUnknownRate)
   }
 }
 
+// The distribution knows the rates by their percentage: a register's own keys for 5, 18 and
+// 27 % are taken as those rates.
+TEST(Anyk65Distribution, RatesByTheirPercentage)
+{
+  const Currency p5(5), p18(18), p27(27), p0(0);
+  const struct
+  {
+    int Id;
+    const Currency *Kulcs;
+    int Orszag, Rate;
+  } cases[] = {{9, &p27, 14, 11},  {6, &p5, 14, 3},   {7, &p18, 14, 4},    {11, &p27, 14, 11}, {4, &p0, 14, 0},
+               {11, &p0, 14, 0},   {9, &p27, 20, 9},  {-24, &p0, 14, -24}, {10, &p0, 14, 10},  {5000, nullptr, 0, 5000},
+               {0, nullptr, 0, 0}};
+  for (const auto &c : cases)
+    EXPECT_EQ(TAnykxx65::DistributionRate(c.Id, c.Kulcs, c.Orszag), c.Rate) << c.Id;
+}
+
 // In 2024 the rate -24 has its own fields, taken before the rate check that refused it.
 TEST(Anyk65Distribution, TheRateOf2024)
 {

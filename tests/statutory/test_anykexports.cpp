@@ -260,15 +260,23 @@ TEST_F(AnykLedgerTest, PartnersWithoutTaxNumberAreErrorsNeverMerged)
   EXPECT_EQ(Export(*again, c), QString());
 }
 
-TEST_F(AnykLedgerTest, ARateTheLineDoesNotKnowStopsTheExport)
+// The rates by their percentage: the seed's own 27 % key goes where the 27 % rate goes; an
+// unknown rate on a rate-dependent line stops the export.
+TEST_F(AnykLedgerTest, RatesOfTheRateDependentLines)
 {
   Definitions2024();
   Group(2, 902, "P-5", nullptr, QDate(2024, 2, 1), {{"161", "454", "1000", 3, 7}});
-  Exec("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, ORSZAG_ID) values (5000, 'X', 'X', 0, 14)");
-  Group(2, 902, "P-6", nullptr, QDate(2024, 2, 1), {{"161", "454", "1000", 5000, 7}});
+  Group(2, 902, "P-9", nullptr, QDate(2024, 2, 1), {{"161", "454", "2000", 9, 7}});
   auto e = Exporter<TAnyk2465>();
   TAnyk2465Config c = quarter2024();
-  EXPECT_EQ(Export(*e, c), QStringLiteral("A(z) termékimport áfakulcs (azonosító: 5000) nem található a 7849 azonosítójú sorhoz!"));
+  ASSERT_EQ(Export(*e, c), QString());
+  const QString s = QString::fromUtf8(Written());
+  EXPECT_TRUE(s.contains(QStringLiteral("<mezo eazon=\"01-01:24060\">1</mezo>")));
+  EXPECT_TRUE(s.contains(QStringLiteral("<mezo eazon=\"01-01:24062\">2</mezo>")));
+  Exec("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, ORSZAG_ID) values (5000, 'X', 'X', 0, 14)");
+  Group(2, 902, "P-6", nullptr, QDate(2024, 2, 1), {{"161", "454", "1000", 5000, 7}});
+  auto again = Exporter<TAnyk2465>();
+  EXPECT_EQ(Export(*again, c), QStringLiteral("A(z) termékimport áfakulcs (azonosító: 5000) nem található a 7849 azonosítójú sorhoz!"));
   EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("out.xml"))));
 }
 
