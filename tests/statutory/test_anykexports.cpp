@@ -476,3 +476,38 @@ TEST_F(AnykLedgerTest, ReverseChargeProducts)
   EXPECT_TRUE(has(QStringLiteral("08:01:25999"), QStringLiteral("10")));
   EXPECT_TRUE(has(QStringLiteral("08:01:26000"), QStringLiteral("50")));
 }
+
+// The partner lists' procedure: the period's invoices with a partner, the originals of the
+// period's corrections from before it (once), the advance deducted on a purchase, and no
+// foreign partner.
+TEST_F(AnykLedgerTest, PartnerListProcedure)
+{
+  Group(2, 902, "P-DEC", nullptr, QDate(2023, 12, 20), {{"161", "454", "400000", 11, 65}, {"466", "454", "108000", 11, 65}});
+  Group(2, 902, "P-DECK1", "P-DEC", QDate(2024, 1, 20), {{"161", "454", "-100000", 11, 65}, {"466", "454", "-27000", 11, 65}});
+  Group(2, 902, "P-DECK2", "P-DEC", QDate(2024, 2, 20), {{"161", "454", "-10000", 11, 65}, {"466", "454", "-2700", 11, 65}});
+  Group(2, 901, "P-VEGSO", nullptr, QDate(2024, 2, 1),
+        {{"161", "454", "1000000", 11, 65}, {"161", "454", "-300000", 11, 65}, {"466", "454", "189000", 11, 65}});
+  Group(1, 901, "S-1", nullptr, QDate(2024, 2, 1), {{"311", "911", "1000", 11, 6}, {"311", "467", "270", 11, 6}});
+  // A partner abroad by its central address, without any tax number: not on the lists.
+  Exec("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV) select 907, CEG_ID, 'Külföldi Kft.' from CEGEK");
+  Exec("insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, ORSZAG_ID, IRSZAM, HELYSEG, UTCA) values (907, 4, 907, 1, '1010', 'Wien', 'Ring')");
+  Group(2, 907, "P-K", nullptr, QDate(2024, 2, 1), {{"161", "454", "1000", 11, 65}, {"466", "454", "270", 11, 65}});
+  zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+      QStringLiteral("select OUT_PARTNER_ID, OUT_SZAMLASZAM, OUT_EREDETISZAMLA_SZAMA, OUT_NETTO, OUT_AFA, OUT_ADOTTELOLEG_NETTO, "
+                     "OUT_ADOTTELOLEG_AFA, OUT_PARTNER_ADOSZAM from SP_FK_65(%1, date '2024-01-01', date '2024-03-31') "
+                     "order by OUT_SZAMLASZAM")
+          .arg(FirmID));
+  QStringList rows;
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    QStringList r;
+    for (int i = 0; i < 8; ++i)
+      r << (ds->Fields(i).IsNull() ? QStringLiteral("-")
+                                   : i >= 3 && i <= 6 ? ds->Fields(i).AsCurrency().ToString() : ds->Fields(i).AsString().trimmed());
+    rows << r.join(u' ');
+  }
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("902 P-DEC - 400000 108000 0 0 22222222-2-42"),
+                               QStringLiteral("902 P-DECK1 P-DEC -100000 -27000 0 0 22222222-2-42"),
+                               QStringLiteral("902 P-DECK2 P-DEC -10000 -2700 0 0 22222222-2-42"),
+                               QStringLiteral("901 P-VEGSO - 700000 189000 -300000 0 11111111-2-41"),
+                               QStringLiteral("901 S-1 - 1000 270 0 0 11111111-2-41")}));
+}
