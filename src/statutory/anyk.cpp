@@ -356,7 +356,7 @@ TanykForm *TanykExport::GetForm(const QString &AFormIdent, const QString &AFormK
   return nullptr;
 }
 
-TanykForm *TanykExport::GetFormByIndex(const QString &AFormIdent, int AFormIndex) const
+TanykForm *TanykExport::GetForm(const QString &AFormIdent, int AFormIndex) const
 {
   int n = 0;
   for (const auto &f : FObjectList)
@@ -613,6 +613,26 @@ bool TRegisteredAnyk::GetRegisteredAnykRecord(const QString &AType, int AYear, T
     return false;
   ARecord = year->second;
   return true;
+}
+
+std::function<std::unique_ptr<TAnyk>()> TRegisteredAnyk::GetRegisteredAnykClass(const QString &AType, int AYear) const
+{
+  TAnykRecord r;
+  return GetRegisteredAnykRecord(AType, AYear, r) ? r.AnykClass : nullptr;
+}
+
+std::function<std::unique_ptr<TAnykConfig>(int)> TRegisteredAnyk::GetRegisteredAnykConfigClass(const QString &AType,
+                                                                                               int AYear) const
+{
+  TAnykRecord r;
+  return GetRegisteredAnykRecord(AType, AYear, r) ? r.AnykConfigClass : nullptr;
+}
+
+std::function<Tframe_ANYKCONFIGVIEW *()> TRegisteredAnyk::GetRegisteredAnykConfigViewClass(const QString &AType,
+                                                                                         int AYear) const
+{
+  TAnykRecord r;
+  return GetRegisteredAnykRecord(AType, AYear, r) ? r.AnykConfigViewClass : nullptr;
 }
 
 void TRegisteredAnyk::GetRegisteredAnykYears(const QString &AType, QStringList &AYearList) const

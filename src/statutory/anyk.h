@@ -239,7 +239,7 @@ class TanykExport : public TanykContainer<TanykForm>
 public:
   TanykForm *CreateForm(const QString &AFormIdent, const QString &AFormVersion, const QString &AFormKey);
   TanykForm *GetForm(const QString &AFormIdent, const QString &AFormKey) const;
-  TanykForm *GetFormByIndex(const QString &AFormIdent, int AFormIndex) const;
+  TanykForm *GetForm(const QString &AFormIdent, int AFormIndex) const;
 
   // Writes the import file from the definitions file (or "RES:" and a resource name).
   // Every field must have its form-filler identifier: the ones that have none are each
@@ -343,6 +343,10 @@ public:
                                std::function<std::unique_ptr<TAnykConfig>(int)> AClass);
   void RegisterAnykConfigViewClass(const QString &AType, int AYear, std::function<Tframe_ANYKCONFIGVIEW *()> AClass);
   bool GetRegisteredAnykRecord(const QString &AType, int AYear, TAnykRecord &ARecord) const;
+  // One member of the record of (kind, year); empty when there is none.
+  std::function<std::unique_ptr<TAnyk>()> GetRegisteredAnykClass(const QString &AType, int AYear) const;
+  std::function<std::unique_ptr<TAnykConfig>(int)> GetRegisteredAnykConfigClass(const QString &AType, int AYear) const;
+  std::function<Tframe_ANYKCONFIGVIEW *()> GetRegisteredAnykConfigViewClass(const QString &AType, int AYear) const;
   // The kind's years as texts, newest first; AYearList stays as it is for an unknown kind.
   void GetRegisteredAnykYears(const QString &AType, QStringList &AYearList) const;
 

@@ -57,9 +57,11 @@ QString invoiceTypeText(TAnykInvoiceType AType)
 
 } // namespace
 
-TAnykxx65::TAnykxx65()
+TAnykxx65::TAnykxx65() { FillAcceptedVTSZ(FAcceptedVTSZNumbers); }
+
+void TAnykxx65::FillAcceptedVTSZ(std::vector<std::pair<QString, QString>> &AList) const
 {
-  FAcceptedVTSZNumbers = {
+  AList = {
       {QStringLiteral("1001"), QStringLiteral("Búza és kétszeres")},
       {QStringLiteral("1002"), QStringLiteral("Rozs")},
       {QStringLiteral("1003"), QStringLiteral("Árpa")},

@@ -71,6 +71,8 @@ public:
   virtual QString FormatVTSZ(const QString &ACode) const;
   virtual void NextVTSZRow(int &AField) const;
   virtual int GetVTSZLastRow(int AFirstField) const;
+  // The accepted product-code prefixes with their names, in the table's order.
+  virtual void FillAcceptedVTSZ(std::vector<std::pair<QString, QString>> &AList) const;
   bool FindAcceptedVTSZ(const QString &ACode, QString &APrefix, QString &AName) const;
   bool IsAcceptedVTSZ(const QString &ACode) const;
   virtual void DistributeVatLine(int ABaseFieldCode, int AVatRateID, int ABase, int AVat);

@@ -288,8 +288,8 @@ TEST(AnykExport, TheImportFileStructure)
 
   EXPECT_EQ(e.GetForm(QStringLiteral("F1"), QStringLiteral("k1")), m1);
   EXPECT_EQ(e.GetForm(QStringLiteral("F1"), QString()), m2);
-  EXPECT_EQ(e.GetFormByIndex(QStringLiteral("F1"), 3), m3);
-  EXPECT_EQ(e.GetFormByIndex(QStringLiteral("F1"), 4), nullptr);
+  EXPECT_EQ(e.GetForm(QStringLiteral("F1"), 3), m3);
+  EXPECT_EQ(e.GetForm(QStringLiteral("F1"), 4), nullptr);
 
   const QString xml = write(e);
   const QString expected = QStringLiteral(
@@ -444,6 +444,18 @@ TEST(AnykRegistry, KindsYearsAndClasses)
   }
   TAnykRecord none;
   EXPECT_FALSE(r.GetRegisteredAnykRecord(QStringLiteral("XX65"), 2014, none));
+  EXPECT_FALSE(r.GetRegisteredAnykClass(QStringLiteral("XX65"), 2014));
+  EXPECT_TRUE(r.GetRegisteredAnykClass(QStringLiteral("XXA60"), 2020));
+  EXPECT_TRUE(r.GetRegisteredAnykConfigClass(QStringLiteral("PTGSZLAH"), -1));
+  // One member set leaves the others as they were.
+  TRegisteredAnyk own;
+  own.RegisterAnykConfigClass(QStringLiteral("X"), 2030, [](int AYear) {
+    return std::unique_ptr<TAnykConfig>(std::make_unique<TAnykPTGSZLAHConfig>(AYear));
+  });
+  own.RegisterAnykClass(QStringLiteral("X"), 2030, [] { return std::unique_ptr<TAnyk>(); });
+  EXPECT_TRUE(own.GetRegisteredAnykConfigClass(QStringLiteral("X"), 2030));
+  EXPECT_TRUE(own.GetRegisteredAnykClass(QStringLiteral("X"), 2030));
+  EXPECT_FALSE(own.GetRegisteredAnykConfigViewClass(QStringLiteral("X"), 2030));
 }
 
 TEST(AnykFormFiller, FolderFromItsConfigurationFile)

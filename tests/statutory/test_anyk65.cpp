@@ -334,7 +334,7 @@ TEST(Anyk65PartnerLists, SheetPagesAndTheAdvanceRowsOf2021)
   r.E.Rows.push_back(row("22222222-2-42", 2, "E-1", nullptr, QDate(2021, 9, 5), "700000", "189000", "-300000", "-81000"));
   r.Build();
   EXPECT_EQ(r.Pages(QStringLiteral("2165M"), QStringLiteral("02")), 2);
-  TanykForm *first = r.E.Exporter()->GetFormByIndex(QStringLiteral("2165M"), 1);
+  TanykForm *first = r.E.Exporter()->GetForm(QStringLiteral("2165M"), 1);
   ASSERT_NE(first, nullptr);
   TanykPage *p2 = first->GetPage(QStringLiteral("02"), 2, false);
   ASSERT_NE(p2, nullptr) << "the 37th invoice starts a second page";
@@ -344,7 +344,7 @@ TEST(Anyk65PartnerLists, SheetPagesAndTheAdvanceRowsOf2021)
   ASSERT_TRUE(first->GetPage(QStringLiteral("02"), 1, false)->GetFieldValue(27252, v));
   EXPECT_EQ(v, TAnykValue::Text(QStringLiteral("P-36")));
 
-  TanykForm *second = r.E.Exporter()->GetFormByIndex(QStringLiteral("2165M"), 2);
+  TanykForm *second = r.E.Exporter()->GetForm(QStringLiteral("2165M"), 2);
   ASSERT_NE(second, nullptr);
   TanykPage *p = second->GetPage(QStringLiteral("02"), 1, false);
   const auto at = [&](int ACode) {
