@@ -7,11 +7,16 @@
 #include "statutory/anykptgszlah.h"
 #include "statutory/anykxx65.h"
 #include "statutory/anykxxa60.h"
+#include "statutory/frm_anyk.h"
+
+#include "common/appconfig.h"
 
 #include "ledger/ledgertestdb.h"
 #include "postings-external/szladatafixture.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -510,4 +515,42 @@ TEST_F(AnykLedgerTest, PartnerListProcedure)
                                QStringLiteral("902 P-DECK2 P-DEC -10000 -2700 0 0 22222222-2-42"),
                                QStringLiteral("901 P-VEGSO - 700000 189000 -300000 0 11111111-2-41"),
                                QStringLiteral("901 S-1 - 1000 270 0 0 11111111-2-41")}));
+}
+
+// The wizard over the main connection: the year's form, its parameters, the job writing the
+// file; a cancelled job leaves none.
+TEST_F(AnykLedgerTest, WizardRunsTheExportAndCancelLeavesNoFile)
+{
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  Ledger();
+  Definitions2024();
+  const QString savedDir = TAppconfig::Instance().AnykDatFilesDir;
+  TAppconfig::Instance().AnykDatFilesDir = Dir.path();
+  TFirmConfig::Instance().CurrentFirmName = QStringLiteral("Minta Kft.");
+  TFirmConfig::Instance().CurrentFirmVATNumber = QStringLiteral("12345678-2-42");
+  Tfrm_ANYK w;
+  QStringList messages;
+  w.ShowMessage = [&messages](const QString &AText) { messages << AText; };
+  w.SetDocIdent(QStringLiteral("XX65"));
+  w.InitWizard();
+  w.SetActivePage(w.wcp_WELCOME);
+  w.btn_NEXT->click();
+  ASSERT_EQ(w.ActivePage(), w.wcp_CONFIG);
+  auto *view = dynamic_cast<Tframe_ANYKCONFIGVIEWDATE *>(w.ConfigView());
+  ASSERT_NE(view, nullptr);
+  const QString out = Dir.filePath(QStringLiteral("bevallas.xml"));
+  view->be_EXPORTFILENAME->setText(out);
+  view->SetPeriod(QDate(2024, 1, 1), QDate(2024, 3, 31));
+  w.btn_NEXT->click();
+  ASSERT_EQ(w.ActivePage(), w.wcp_DOSTARTASYNC) << messages.join(u'\n').toStdString();
+  EXPECT_TRUE(w.DoAsyncFunction()) << w.ErrorMessage().toStdString();
+  const QString xml = QString::fromUtf8(ReadFile(out));
+  EXPECT_TRUE(xml.contains(QStringLiteral("<mezo eazon=\"01-02:10065\">300</mezo>")));
+  EXPECT_TRUE(xml.contains(QStringLiteral("<nev>Minta Kft.</nev>")));
+  QFile::remove(out);
+  w.SetCanceled(true);
+  w.DoAsyncFunction();
+  EXPECT_FALSE(QFile::exists(out));
+  TAppconfig::Instance().AnykDatFilesDir = savedDir;
 }
