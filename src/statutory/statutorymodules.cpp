@@ -5,6 +5,7 @@
 #include "frm_penztargepmod.h"
 #include "frm_xmlexport.h"
 #include "frm_feladasopg.h"
+#include "frm_anyk.h"
 #include "frm_mkvkxmlaudit.h"
 #include "ptgdata.h"
 
@@ -29,6 +30,11 @@ void TStatutoryModules::Install()
   });
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_MKVKXMLAUDIT"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_MKVKXMLAUDIT>());
+  });
+  // The form-filler exports: "65", "A60" and the PTGSZLAH data sheet, by document kind.
+  RegisterAnykConfigViews();
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_ANYK"), [](QList<zef::Variant> &AArgs) {
+    return zef::Variant(Tfrm_ANYK::Execute(AArgs.isEmpty() ? QString() : AArgs.first().AsString()));
   });
   PtgXmlFileTest() = [](const QStringList &AFiles, QString &AMessage) {
     TPtgData data;
