@@ -917,7 +917,7 @@ void Tdm_KESZLET::LoadTermekArak(const Variant &ATermekID, const Variant &APartn
   const TFirmConfig &firm = TFirmConfig::Instance();
   const int cegPenznem = firm.CurrentFirmCurrencyID > 0 ? firm.CurrentFirmCurrencyID : 1;
   const int penznem = fld(h, "PENZNEM_ID").IsNull() ? cegPenznem : intOf(h, "PENZNEM_ID");
-  Currency cegArfolyam(1);
+  TRate cegArfolyam = TRate::FromRaw(TRate::Scale);
   if (cegPenznem != 1 && penznem != cegPenznem) {
     const zef::TzefDataSetPtr r = FController->ExecSQLResult(
         ShellSQLStore().GetSQL(QStringLiteral("arfolyam_sel"), QStringLiteral("Szamla")),
@@ -926,7 +926,7 @@ void Tdm_KESZLET::LoadTermekArak(const Variant &ATermekID, const Variant &APartn
     if (!r->IsEmpty()) {
       r->First();
       if (!r->Fields(0).IsNull())
-        cegArfolyam = r->Fields(0).AsCurrency();
+        cegArfolyam = TRate::FromVariant(r->Fields(0).Value());
     }
   }
   const zef::TzefDataSetPtr ds = FController->ExecSQLResult(

@@ -2085,7 +2085,7 @@ QString Tdm_SZAMLA::MennyisegAlapSzoveg() const
 
 Currency Tdm_SZAMLA::TermekArSzamlaPenznemben(Currency AFogyar, const Variant &AFogyar2, int ASzamlaPenznem,
                                               Currency ASzamlaArfolyam, int ACegPenznem, int ACegPenznem2,
-                                              Currency ACegPenznemArfolyam)
+                                              TRate ACegPenznemArfolyam)
 {
   if (ASzamlaPenznem == ACegPenznem)
     return AFogyar;
@@ -2111,13 +2111,13 @@ void Tdm_SZAMLA::LoadTermekArak(const Variant &ATermekID, const Variant &APartne
     const TFirmConfig &firm = TFirmConfig::Instance();
     const int cegPenznem = firm.CurrentFirmCurrencyID > 0 ? firm.CurrentFirmCurrencyID : 1;
     const int szamlaPenznem = fld(h, "PENZNEM_ID").IsNull() ? cegPenznem : intOf(h, "PENZNEM_ID");
-    Currency cegArfolyam(1);
+    TRate cegArfolyam = TRate::FromRaw(TRate::Scale);
     if (cegPenznem != 1 && szamlaPenznem != cegPenznem) {
       const Variant r = NamedValue(QStringLiteral("Szamla\\arfolyam_sel"), QStringLiteral("ARFOLYAM"),
                                    {QStringLiteral("PENZNEM_ID"), QStringLiteral("DATUM")},
                                    {Variant(cegPenznem), Variant(Ma())});
       if (!r.IsNull())
-        cegArfolyam = r.AsCurrency();
+        cegArfolyam = TRate::FromVariant(r);
     }
     std::unique_ptr<zef::TzefDataSet> ds = NamedRows(
         QStringLiteral("Szamla\\termekarak_sel"),

@@ -9,6 +9,7 @@
 #include "szamlatypes.h"
 
 #include "registers/firms/bizonylatszovegek.h"
+#include "registers/money/rate.h"
 #include "zef/common/currency.h"
 #include "zef/common/datetime.h"
 #include "zef/common/variant.h"
@@ -236,10 +237,11 @@ public:
   QString MennyisegAlapSzoveg() const;
   void LoadTermekArak(const zef::Variant &ATermekID, const zef::Variant &APartnerID, const zef::Variant &AMennyiseg,
                       const zef::Variant &ADatum);
-  // The price of a price-list row in the invoice currency.
+  // The price of a price-list row in the invoice currency: ASzamlaArfolyam is the invoice's
+  // rate, ACegPenznemArfolyam the register's rate of the firm's currency (six decimals).
   static zef::Currency TermekArSzamlaPenznemben(zef::Currency AFogyar, const zef::Variant &AFogyar2, int ASzamlaPenznem,
                                                zef::Currency ASzamlaArfolyam, int ACegPenznem, int ACegPenznem2,
-                                               zef::Currency ACegPenznemArfolyam);
+                                               TRate ACegPenznemArfolyam);
   void Calc_TetelMaxKedvezmeny();
   // The item post with its error rules: a vanished header and repeated lock conflicts end
   // with a message and a silent abort (the row stays in edit); a lock conflict is retried at

@@ -104,11 +104,13 @@ TEST_F(DmSzamlaTetel, PriceListRowInTheInvoiceCurrency)
       {"0.0005", nullptr, 3, "0.5", "0.5", "0.0006"}, // 0.00025 to 0.0003 first, then / 0.5
       {"1000", nullptr, 3, "0", "1", "0"},            // no rate: no price
       {"0", nullptr, 3, "400", "1", "0"},
+      {"1000", nullptr, 3, "1", "0.025432", "25.432"}, // a six-decimal register rate keeps its digits
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.Fogyar) + " in " + std::to_string(c.SzamlaPenznem));
     EXPECT_EQ(Tdm_SZAMLA::TermekArSzamlaPenznemben(C(c.Fogyar), c.Fogyar2 ? Variant(C(c.Fogyar2)) : Variant::Null(),
-                                                   c.SzamlaPenznem, C(c.SzamlaArfolyam), 1, 2, C(c.CegArfolyam)),
+                                                   c.SzamlaPenznem, C(c.SzamlaArfolyam), 1, 2,
+                                                   *TRate::Parse(QString::fromLatin1(c.CegArfolyam))),
               C(c.Ar));
   }
 }
