@@ -115,11 +115,12 @@ TPartnerFkvsz TUtalasEditor::GetPartnerFkvszDefaults(std::optional<int> APartner
   TPartnerFkvsz f;
   if (APartnerID && PartnerFkvsz)
     f = PartnerFkvsz(*APartnerID);
-  if (f.FKVSZ_VEVO.isEmpty() || f.FKVSZ_SZALLITO.isEmpty()) {
+  const auto empty = [](const Variant &AValue) { return TextOf(AValue).trimmed().isEmpty(); };
+  if (empty(f.FKVSZ_VEVO) || empty(f.FKVSZ_SZALLITO)) {
     const TPartnerFkvsz d = DefaultFkvsz ? DefaultFkvsz(PenznemHUF) : TPartnerFkvsz{};
-    if (f.FKVSZ_VEVO.isEmpty())
+    if (empty(f.FKVSZ_VEVO))
       f.FKVSZ_VEVO = d.FKVSZ_VEVO;
-    if (f.FKVSZ_SZALLITO.isEmpty())
+    if (empty(f.FKVSZ_SZALLITO))
       f.FKVSZ_SZALLITO = d.FKVSZ_SZALLITO;
   }
   return f;
@@ -132,8 +133,8 @@ void TUtalasEditor::SetPartner(TUtalasRow &ARow, std::optional<int> APartnerID)
     return;
   const TPartnerFkvsz f = GetPartnerFkvszDefaults(APartnerID);
   QString &counter = ARow.Fkvsz(GetFkvszSide(false, ARow.BANK_OSSZEG));
-  counter = ARow.TIPUS == 1 ? f.FKVSZ_VEVO : ARow.TIPUS == 2 ? f.FKVSZ_SZALLITO : QString();
-  counter = counter.left(UtalasLimits::Fkvsz);
+  counter = ARow.TIPUS == 1 ? TextOf(f.FKVSZ_VEVO) : ARow.TIPUS == 2 ? TextOf(f.FKVSZ_SZALLITO) : QString();
+  counter = counter.trimmed().left(UtalasLimits::Fkvsz);
   CalcKiegyenlites(ARow, ARow.KOTESSZAM, std::nullopt);
 }
 

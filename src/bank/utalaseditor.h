@@ -8,6 +8,8 @@
 #include "partnerid.h"
 #include "utalasdata.h"
 
+#include "shell/dm_main.h" // TPartnerFkvsz
+
 #include <QDate>
 #include <functional>
 #include <optional>
@@ -15,11 +17,6 @@
 
 class IBankFeladasEnv;
 
-struct TPartnerFkvsz
-{
-  QString FKVSZ_VEVO;
-  QString FKVSZ_SZALLITO;
-};
 
 // The line actions whose availability depends on the row.
 enum class TUtalasAction {

@@ -21,11 +21,16 @@ TUtalasEditor MakeEditor(TFakeEnv &AEnv)
   e.UzletievKezdete = QDate(2026, 1, 1);
   e.UzletievVege = QDate(2026, 12, 31);
   e.PartnerFkvsz = [](int APartner) {
-    return APartner == 901 ? TPartnerFkvsz{QStringLiteral("3111"), QString()} : TPartnerFkvsz{};
+    TPartnerFkvsz f;
+    if (APartner == 901)
+      f.FKVSZ_VEVO = zef::Variant(QStringLiteral("3111"));
+    return f;
   };
   e.DefaultFkvsz = [](bool AHUF) {
-    return AHUF ? TPartnerFkvsz{QStringLiteral("311"), QStringLiteral("454")}
-                : TPartnerFkvsz{QStringLiteral("312"), QStringLiteral("455")};
+    TPartnerFkvsz f;
+    f.FKVSZ_VEVO = zef::Variant(AHUF ? QStringLiteral("311") : QStringLiteral("312"));
+    f.FKVSZ_SZALLITO = zef::Variant(AHUF ? QStringLiteral("454") : QStringLiteral("455"));
+    return f;
   };
   e.KnownFkvsz = [](TKnownTerhelesType, const QString &AInfo, const QString &, const QString &, zef::Variant &AFkvsz) {
     if (!AInfo.contains(QStringLiteral("DÍJ")))
