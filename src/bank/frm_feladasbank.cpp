@@ -281,9 +281,10 @@ void Tfrm_FELADASBANK::BuildActions()
       const int r = CurrentRow();
       if (r < 0)
         return;
+      const int col = tv_UTALAS->currentIndex().column();
       AFn(r);
       FModel->Reload();
-      tv_UTALAS->setCurrentIndex(FModel->index(r, TUtalasModel::colPARTNER_ID));
+      tv_UTALAS->setCurrentIndex(FModel->index(r, col));
     };
   };
   make(a_AssignPartnerNevKozlemeny, "a_AssignPartnerNevKozlemeny",
