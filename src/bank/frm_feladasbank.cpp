@@ -30,6 +30,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -702,6 +703,7 @@ void Tfrm_FELADASBANK::wc_ASYNCFUNCTIONPageChanged()
       showMaximized();
     LoadUtalasData();
     tv_UTALAS->setModel(FModel.get());
+    connect(tv_UTALAS->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateActions(); });
     tv_UTALAS->setColumnHidden(TUtalasModel::colEMAIL, !FEditor.HasEmail());
     tv_UTALAS->setColumnHidden(TUtalasModel::colB_ARFOLYAM, !FEditor.HasArfolyam());
     tv_UTALAS->resizeColumnsToContents();

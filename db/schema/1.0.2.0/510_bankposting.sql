@@ -7,9 +7,9 @@
    posted again (the old entries are removed in the same run); once one of them is final
    the statement is not posted again.
 
-   The indexes below serve the partner identification (SP_PARTNER_FOR_BANKIMPAZON, 511):
-   each one is the exact expression the procedure compares, so the search for one
-   statement line reads only the matching rows. */
+   The columns and indexes below serve the partner identification
+   (SP_PARTNER_FOR_BANKIMPAZON, 511): each index is on the very form the procedure
+   compares, so the search for one statement line reads only the matching rows. */
 
 create table BANK_FELADASOK (
   BANK_FELADAS_ID integer not null,
@@ -25,10 +25,12 @@ create table BANK_FELADASOK (
 create sequence GEN_BANK_FELADAS_ID;
 create index IDX_BANK_FELADASOK_KIVONAT on BANK_FELADASOK (CEG_ID, FAJL_HASH, KIVONATSZAM);
 
-create index IDX_PBANKSZAMLAK_GIRONORM on PBANKSZAMLAK
-  computed by (rpad(replace(replace(trim(BANKSZAMLASZAM_GIRO), '-', ''), ' ', ''), 24, '0'));
-create index IDX_PBANKSZAMLAK_IBANNORM on PBANKSZAMLAK
-  computed by (upper(replace(replace(trim(BANKSZAMLASZAM_IBAN), ' ', ''), '-', '')));
+/* The account numbers of PBANKSZAMLAK in the form the identification compares, kept by
+   the trigger PBANKSZAMLAK_BIU_NORM (511): the domestic number without "-" and blanks,
+   filled with "0" to 24 digits; the IBAN upper-cased without blanks and "-". */
+alter table PBANKSZAMLAK add GIRO_NORM varchar(24), add IBAN_NORM varchar(40);
+create index IDX_PBANKSZAMLAK_GIRONORM on PBANKSZAMLAK (GIRO_NORM);
+create index IDX_PBANKSZAMLAK_IBANNORM on PBANKSZAMLAK (IBAN_NORM);
 create index IDX_PBANKSZAMLAK_SWIFTNORM on PBANKSZAMLAK computed by (upper(trim(SWIFTCODE)));
 create index IDX_PARTNEREK_NEVNORM on PARTNEREK computed by (upper(trim(NEV)));
 create index IDX_PARTNEREK_EMAILNORM on PARTNEREK computed by (upper(trim(EMAIL)));
