@@ -4,11 +4,13 @@
 #include "dm_bankitetelek.h"
 #include "frm_bankitetelek.h"
 #include "frm_bankitetelmod.h"
+#include "frm_feladasbank.h"
 #include "knownbankitems.h"
 #include "knownbankitemsdbstorage.h"
 
 #include "registers/money/dm_penznemcache.h"
 #include "shell/dm_datacommon.h"
+#include "shell/mainactions.h"
 
 #include "zef/ui/zefuimodules.h"
 
@@ -20,6 +22,10 @@ void TBankModules::Install()
   modules.RegisterDataModule(zef::ZefuiDataModuleClassOf<Tdm_BANKITETELEK>(), &dm_BANKITETELEK);
   modules.RegisterModule<Tfrm_BANKITETELEK>(QStringLiteral("a_SRVO_FAD_BANKITETEL"), Tdm_BANKITETELEK::RightCode);
   modules.RegisterModule<Tfrm_BANKITETELMOD>(QString(), zef::ZefuiNoRightCheck);
+  // "Banki tételek importálása" (a_SRVO_FAD_BANK, right 904).
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FELADASBANK"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FELADASBANK>());
+  });
 
   static TKnownBankItemsDBStorage storage;
   TKnownBankItems::SetStorage(&storage);

@@ -445,6 +445,11 @@ void TCustomFokonyviFeladas::MakeInsertSQLs(const TShowInfoEvent &AShowInfo)
       if (k->LogAttached) {
         k->LogStatus = int(TLogStatus::lsProcessedWarning);
         k->LogInfo = k->LogInfo.isEmpty() ? w : k->LogInfo + QStringLiteral("; ") + w;
+      } else if (!k->DeferredLogs.empty()) {
+        for (TKonyvelesItem::TDeferredLog &l : k->DeferredLogs) {
+          l.Status = int(TLogStatus::lsProcessedWarning);
+          l.Info = l.Info.isEmpty() ? w : l.Info + QStringLiteral("; ") + w;
+        }
       } else {
         k->LogAttached = true;
         k->LogUniqueID = bizonylatszam;
@@ -526,6 +531,9 @@ void TCustomFokonyviFeladas::CommitStep(TStep &AStep)
     if (k->LogAttached)
       FLog.LogRecord(k->BizonylatID.IsNumeric() ? k->BizonylatID.AsInteger() : -k->Key(), k->LogUniqueID, k->LogInfo,
                      TLogStatus(k->LogStatus));
+  for (TKonyvelesItem *k : AStep.Documents)
+    for (const TKonyvelesItem::TDeferredLog &l : k->DeferredLogs)
+      FLog.LogRecord(l.RecID, l.UniqueID, l.Info, TLogStatus(l.Status));
   AStep.Documents.clear();
   AStep.Carried.clear();
   AStep.Open = false;
@@ -546,6 +554,10 @@ void TCustomFokonyviFeladas::FailStep(TStep &AStep, const QString &AReason)
 {
   AbandonStep();
   for (TKonyvelesItem *k : AStep.Documents) {
+    for (const TKonyvelesItem::TDeferredLog &l : k->DeferredLogs)
+      FLog.LogRecord(l.RecID, l.UniqueID, AReason, TLogStatus::lsError);
+    if (!k->DeferredLogs.empty() && !k->LogAttached)
+      continue;
     const QString id = k->LogAttached ? k->LogUniqueID : k->Get(u"BIZONYLATSZAM").AsString();
     FLog.LogRecord(k->BizonylatID.IsNumeric() ? k->BizonylatID.AsInteger() : -k->Key(),
                    id.isEmpty() ? QStringLiteral("#%1").arg(k->Key()) : id, AReason, TLogStatus::lsError);

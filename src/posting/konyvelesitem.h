@@ -163,6 +163,17 @@ public:
   bool LogAttached = false;
   int LogStatus = 3;
   QString LogInfo;
+  // Further log rows of source rows that went into this entry (a kind whose entry holds
+  // several source rows, each with its own log row): written like the entry's own once its
+  // block has committed, or as failed with the block's error.
+  struct TDeferredLog
+  {
+    int RecID = 0;
+    QString UniqueID;
+    int Status = 3;
+    QString Info;
+  };
+  std::vector<TDeferredLog> DeferredLogs;
 
   // Statements that run before the entry's inserts (master rows made on the fly).
   std::vector<TFeladasSQL> NecessarySQLs;

@@ -1,0 +1,331 @@
+// A bank statement posted at size: every line identified against the firm's partners and
+// their bank accounts (SP_PARTNER_FOR_BANKIMPAZON), the partner lines split over their open
+// invoices, the rows posted as pre-recorded entries; beside them the bare insert of the
+// same entry rows in execute blocks.
+//
+// BANK_BENCH_PHASES set in the environment prints the posting's phases (building the
+// entries, their statements, the blocks) to the error output.
+//
+// By default 1,000 lines against 2,000 partners, 3,000 bank accounts and 500 open
+// invoices; the argument --large runs 10,000 lines against 20,000 partners, 30,000
+// accounts and 5,000 open invoices.
+#include "bank/bankfeladas.h"
+#include "bank/bankfeladasenv.h"
+#include "bank/partnerid.h"
+#include "bank/rendezetlendictionary.h"
+#include "support/benchfill.h"
+#include "support/fbtestdatabase.h"
+
+#include "common/appconfig.h"
+#include "common/feladasconfig.h"
+#include "common/firmconfig.h"
+#include "registers/money/dm_penznemcache.h"
+#include "shell/shellsql.h"
+#include "zef/database/zefcontrollersqlstoreexecutor.h"
+#include "zef/database/zeffield.h"
+#include "zef/database/zefsqlcommonparams.h"
+#include "zef/database/zefsqlgroupedstore.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <memory>
+
+using zef::Variant;
+
+namespace {
+
+bool Large()
+{
+  std::ifstream f("/proc/self/cmdline", std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  return all.find(std::string("--large\0", 8)) != std::string::npos;
+}
+
+const bool kLarge = Large();
+const int kLines = kLarge ? 10000 : 1000;
+const int kPartners = kLarge ? 20000 : 2000;
+const int kAccounts = kLarge ? 30000 : 3000;
+const int kOpen = kLarge ? 5000 : 500;
+constexpr int kLinesPerDocument = 20;
+
+class TNoConfigStore : public IFeladasConfigStore
+{
+public:
+  Variant ReadParameters(int) override { return Variant::Null(); }
+  Variant ReadArfolyamDiffNaplo(int) override { return Variant::Null(); }
+  void WriteParameters(int, const QString &) override {}
+};
+
+int ValueOf(zef::TzefDatabaseController &AC, const QString &ASQL)
+{
+  zef::TzefDataSetPtr ds = AC.ExecSQLResult(ASQL);
+  if (ds->IsEmpty())
+    return 0;
+  ds->First();
+  return ds->Fields(0).AsInteger();
+}
+
+QString Giro(int AIndex) { return QStringLiteral("11773016-%1").arg(20000000 + AIndex, 8, 10, QLatin1Char('0')); }
+
+// The demo firm with its partners, accounts, open invoices and a bank journal.
+struct TBankDb
+{
+  orvena::test::FbTestDatabase Db;
+  std::unique_ptr<zef::TzefFirebirdController> C = Db.Connect();
+  zef::TzefControllerSQLStoreExecutor Executor{C.get()};
+  zef::TzefSQLCommonParams Params;
+  zef::TzefSQLGroupedStore Store;
+  TNoConfigStore ConfigStore;
+  int Firm = 0, Year = 0, Naplo = 0;
+  QDate Day;
+  QString Error;
+  std::vector<TUtalasRow> Statement; // identified, not split
+
+  TBankDb()
+  {
+    QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/030_demo_firm.sql"));
+    if (!demo.open(QIODevice::ReadOnly)) {
+      Error = QStringLiteral("no demo firm script");
+      return;
+    }
+    C->ExecScriptSQL(QString::fromUtf8(demo.readAll()), nullptr, true);
+    Firm = ValueOf(*C, QStringLiteral("select CEG_ID from CEGEK"));
+    Year = ValueOf(*C, QStringLiteral("select first 1 UZLETIEV_ID from UZLETIEVEK"));
+    Day = C->ExecSQLResult(QStringLiteral("select KEZDETE from UZLETIEVEK where UZLETIEV_ID = %1").arg(Year))
+              ->Fields(0)
+              .AsDateTime()
+              .ToQDate()
+              .addDays(30);
+    Params.Parameters().Add(QStringLiteral("CURRENT_CEG_ID"), Variant(Firm));
+    Store.SetDatabaseController(&Executor);
+    Store.SetCommonParams(&Params);
+    Store.LoadBuiltInStatements();
+    SetShellSQLStore(&Store);
+    TFirmConfig::Instance().CurrentFirmID = Firm;
+    TFirmConfig::Instance().CurrentTelephelyID = ValueOf(*C, QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK"));
+    TAppconfig::Instance().CurrentUserID = 1;
+    TFeladasConfigCache::Instance().SetStore(&ConfigStore);
+    Tdm_PENZNEMCACHE::SetCache(std::make_unique<Tdm_PENZNEMCACHE>(C.get(), &Params, nullptr));
+    C->ExecSQL(QStringLiteral("delete from SZAMLATUKROK"));
+    for (const auto &[szam, tipus] : {std::pair{"311", "1"}, {"454", "2"}, {"384", "3"}, {"911", "null"}, {"5", "null"}})
+      C->ExecSQL(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, "
+                                "TIPUS, MEGNEVEZES_HU) values (gen_id(GEN_SZAMLATUKOR_ID, 1), %1, %2, '%3', 1, %4, '%3')")
+                     .arg(Firm)
+                     .arg(Year)
+                     .arg(QString::fromLatin1(szam), QString::fromLatin1(tipus)));
+    Naplo = int(C->GetNextGeneratorValue(QStringLiteral("GEN_NAPLO_ID")));
+    C->ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) values (%1, %2, "
+                              "%3, 5, 'BANK')")
+                   .arg(Naplo)
+                   .arg(Firm)
+                   .arg(Year));
+    C->ExecSQL(QStringLiteral("insert into LOGINLOGS (USER_ID, LOGIN_TIME, CONNECTION_ID) values (1, current_timestamp, "
+                              "current_connection)"));
+    orvena::bench::FillRows(*C, kPartners,
+                            QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, EMAIL) values (100000 + :i, %1, "
+                                           "'Partner ' || :i, 'p' || :i || '@pelda.hu');")
+                                .arg(Firm));
+    orvena::bench::FillRows(*C, kAccounts,
+                            QStringLiteral("insert into PBANKSZAMLAK (PBANKSZAMLA_ID, PARTNER_ID, BANKSZAMLASZAM_GIRO) values "
+                                           "(200000 + :i, 100000 + mod(:i, %1), '11773016-' || lpad(20000000 + :i, 8, '0'));")
+                                .arg(kPartners));
+    // An open invoice of 10 000 for the first kOpen partners of the accounts.
+    orvena::bench::FillRows(
+        *C, kOpen,
+        QStringLiteral("k = gen_id(GEN_KONYVELES_ID, 1); c = gen_id(GEN_KONYVELESTETELCSOPORT_ID, 1); "
+                       "g = gen_id(GEN_KTETELGAZDESEMCSOPORT_ID, 1); "
+                       "insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, "
+                       "BIZONYLATSZAM, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:k, %1, %2, 1, %3, current_date, "
+                       "'V-' || :i, 1, current_timestamp); "
+                       "insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG, "
+                       "AFATIPUS, PARTNER_ID, SZAMLASZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, "
+                       "KEREKITES_BASE, KEREKITES_KONYVEL) values (:c, :k, %4, 1, 1, 100000 + :i, 'SZ-' || :i, current_date, "
+                       "1, 1, 0, 0, 0); "
+                       "insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID, "
+                       "CSOP_MEGNEVEZES) values (:g, :c, 'Számla'); "
+                       "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, K_FKVSZ, "
+                       "OSSZEG_KONYVEL, OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '311', '911', 10000, "
+                       "10000);")
+            .arg(Firm)
+            .arg(Year)
+            .arg(Naplo)
+            .arg(TFirmConfig::Instance().CurrentTelephelyID),
+        QStringLiteral("declare k integer; declare c integer; declare g integer;"));
+    BuildStatement();
+  }
+
+  // Lines: a payment from a known account naming its invoice (60 %), a partner found by
+  // its name (20 %), a fee without partner (20 %).
+  void BuildStatement()
+  {
+    Statement.reserve(size_t(kLines));
+    for (int i = 0; i < kLines; ++i) {
+      TUtalasRow r;
+      r.SORSZAM = i + 1;
+      r.ERTEKNAP = Day;
+      r.BANK_DEVIZANEM = r.KIEGY_DEVIZANEM = QStringLiteral("HUF");
+      r.BIZONYLATSZAM = QStringLiteral("BK-%1").arg(i / kLinesPerDocument);
+      const int kind = i % 5;
+      const int p = i % kOpen;
+      if (kind < 3) {
+        r.TIPUS = 1;
+        r.BANK_OSSZEG = zef::Currency(kind == 0 ? 10000 : 4000);
+        r.BANKSZAMLA = Giro(p);
+        r.NEV = QStringLiteral("PARTNER %1 KFT").arg(p);
+        r.KOZLEMENY = QStringLiteral("SZ-%1").arg(p);
+        r.KOTESSZAM = r.KOZLEMENY;
+      } else if (kind == 3) {
+        r.TIPUS = 1;
+        r.BANK_OSSZEG = zef::Currency(2500);
+        r.NEV = QStringLiteral("Partner %1").arg(kPartners - 1 - (i % kPartners));
+        r.KOZLEMENY = QStringLiteral("Előleg");
+      } else {
+        r.TIPUS = 3;
+        r.BANK_OSSZEG = zef::Currency(-150);
+        r.KOZLEMENY = QStringLiteral("Számlavezetési díj");
+      }
+      r.KIEGY_OSSZEG = r.BANK_OSSZEG < zef::Currency() ? -r.BANK_OSSZEG : r.BANK_OSSZEG;
+      r.Fkvsz(GetFkvszSide(true, r.BANK_OSSZEG)) = QStringLiteral("384");
+      r.Fkvsz(GetFkvszSide(false, r.BANK_OSSZEG)) = r.TIPUS == 3 ? QStringLiteral("5") : QStringLiteral("311");
+      Statement.push_back(std::move(r));
+    }
+  }
+
+  static TBankDb &Instance()
+  {
+    static TBankDb db;
+    return db;
+  }
+};
+
+// Identification of every line; the identified statement is kept for the next steps.
+void BM_BankIdentify(benchmark::State &AState)
+{
+  TBankDb &db = TBankDb::Instance();
+  if (!db.Error.isEmpty()) {
+    AState.SkipWithError(db.Error.toUtf8().constData());
+    return;
+  }
+  TBankPartnerIdentifier id(db.C.get(), db.Firm);
+  int found = 0;
+  for (auto _ : AState) {
+    found = 0;
+    for (TUtalasRow &r : db.Statement) {
+      if (r.TIPUS == 3)
+        continue;
+      TPartnerID p;
+      if (id.FindPartner(r.NEV, r.EMAIL, r.BANKSZAMLA, r.KOZLEMENY, p)) {
+        ++found;
+        r.PARTNER_ID = r.LOOK_ID = p.PARTNER_ID.AsInteger();
+        r.LOOK_TIPUS = p.TIPUS;
+        r.LOOK_TOID = p.TO_ID.AsInteger();
+      }
+    }
+  }
+  AState.counters["lines"] = double(kLines);
+  AState.counters["found"] = double(found);
+  AState.counters["partners"] = double(kPartners);
+  AState.counters["accounts"] = double(kAccounts);
+}
+
+void BM_BankSplit(benchmark::State &AState)
+{
+  TBankDb &db = TBankDb::Instance();
+  size_t rows = 0;
+  for (auto _ : AState) {
+    std::vector<TUtalasRow> work = db.Statement;
+    TBankFeladasDBEnv env(*db.C, db.Firm);
+    SplitByOpenItems(work, env);
+    rows = work.size();
+    benchmark::DoNotOptimize(work.data());
+  }
+  AState.counters["rows"] = double(rows);
+  AState.counters["open_items"] = double(kOpen);
+}
+
+void RemovePosted(TBankDb &ADb)
+{
+  ADb.C->ExecSQL(QStringLiteral("delete from KONYVELESEK where BIZONYLATSZAM starting with 'BK-'"));
+}
+
+void BM_BankPost(benchmark::State &AState)
+{
+  TBankDb &db = TBankDb::Instance();
+  std::vector<TUtalasRow> work = db.Statement;
+  {
+    TBankFeladasDBEnv env(*db.C, db.Firm);
+    SplitByOpenItems(work, env);
+  }
+  int logged = 0;
+  for (auto _ : AState) {
+    TBankFeladas p(db.C.get());
+    p.SetUzletievID(db.Year);
+    p.SetNaploID(db.Naplo);
+    p.DataSet = &work;
+    p.Penzforgalmi = [] { return false; };
+    p.FajlHash = QStringLiteral("BENCH");
+    p.Kivonatszam = QStringLiteral("BK");
+    if (qEnvironmentVariableIsSet("BANK_BENCH_PHASES")) {
+      QElapsedTimer t;
+      t.start();
+      p.LoadToKonyvelesCollection({});
+      const qint64 a = t.restart();
+      p.MakeInsertSQLs({});
+      const qint64 b = t.restart();
+      p.ExecuteSQLBlocks({}, 1);
+      fprintf(stderr, "load %lld ms, statements %lld ms, blocks %lld ms\n", a, b, t.elapsed());
+    } else
+      p.Execute();
+    logged = p.Log().CountOf(TLogStatus::lsProcessed);
+    AState.PauseTiming();
+    RemovePosted(db);
+    AState.ResumeTiming();
+  }
+  AState.counters["rows"] = double(work.size());
+  AState.counters["posted"] = double(logged);
+}
+
+// As many entries, item groups, event groups and lines, settlements of the same open
+// invoices, written in bulk execute blocks.
+void BM_BankBareInsert(benchmark::State &AState)
+{
+  TBankDb &db = TBankDb::Instance();
+  const int rows = int(db.Statement.size());
+  for (auto _ : AState) {
+    orvena::bench::FillRows(
+        *db.C, rows,
+        QStringLiteral("if (mod(:i, %5) = 0) then begin k = gen_id(GEN_KONYVELES_ID, 1); "
+                       "insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, "
+                       "BIZONYLATSZAM, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:k, %1, %2, 1, %3, current_date, "
+                       "'BK-' || (:i / %5), 1, current_timestamp); end "
+                       "c = gen_id(GEN_KONYVELESTETELCSOPORT_ID, 1); g = gen_id(GEN_KTETELGAZDESEMCSOPORT_ID, 1); "
+                       "insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG, "
+                       "AFATIPUS, PARTNER_ID, KOTESSZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, "
+                       "KEREKITES_BASE, KEREKITES_KONYVEL) values (:c, :k, %4, 1, 20, 100000 + mod(:i, %6), 'SZ-' || mod(:i, %6), "
+                       "current_date, 1, 1, 0, 0, 0); "
+                       "insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID, "
+                       "CSOP_MEGNEVEZES) values (:g, :c, 'Banki tétel'); "
+                       "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, K_FKVSZ, "
+                       "OSSZEG_KONYVEL, OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '384', '311', 4000, 4000);")
+            .arg(db.Firm)
+            .arg(db.Year)
+            .arg(db.Naplo)
+            .arg(TFirmConfig::Instance().CurrentTelephelyID)
+            .arg(kLinesPerDocument)
+            .arg(kOpen),
+        QStringLiteral("declare k integer; declare c integer; declare g integer;"));
+    AState.PauseTiming();
+    RemovePosted(db);
+    AState.ResumeTiming();
+  }
+  AState.counters["rows"] = double(rows);
+}
+
+} // namespace
+
+BENCHMARK(BM_BankIdentify)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BankSplit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BankPost)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BankBareInsert)->Unit(benchmark::kMillisecond)->Iterations(2);
