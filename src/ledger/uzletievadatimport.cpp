@@ -220,14 +220,10 @@ bool TUzletievAdatImport::Execute()
       CopyGazdEsemTetelek(run);
     }
     const auto none = zef::TzefTransactionEnd::deNone;
-    if (SelectedDataTypes.Contains(TImportDataType::idtBefEszkoz) && !Blank(SourceYear())) {
-      const QStringList names{QStringLiteral("S"), QStringLiteral("T")};
-      const QList<Variant> values{SourceYear(), Variant(ToBusinessYearID)};
-      FController->ExecSQL(QStringLiteral("execute procedure SP_BEFESZK_CSOPORT_FKSZ_COPY(:S, :T)"), names, values, run.Tr,
-                           none);
-      FController->ExecSQL(QStringLiteral("execute procedure SP_BEFESZK_ESZKOZ_FKSZ_COPY_ALL(:S, :T)"), names, values,
-                           run.Tr, none);
-    }
+    if (SelectedDataTypes.Contains(TImportDataType::idtBefEszkoz) && !Blank(SourceYear()))
+      FController->ExecSQL(Sql(QStringLiteral("Adatimport\\befeszk_fksz_copy")),
+                           {QStringLiteral("FROMUZLETIEV_ID"), QStringLiteral("TOUZLETIEV_ID")},
+                           {SourceYear(), Variant(ToBusinessYearID)}, run.Tr, none);
     if (SelectedDataTypes.Contains(TImportDataType::idtKnownBankItems))
       FController->ExecSQL(Sql(QStringLiteral("Bank\\importfrombusinessyear")),
                            {QStringLiteral("FROMUZLETIEV_ID"), QStringLiteral("TOUZLETIEV_ID")},
