@@ -41,6 +41,8 @@ class Tdm_GAZDASAGIESEMENY : public QObject
   Q_OBJECT
 public:
   static constexpr int RightCode = 713;
+  static constexpr int CopyRightCode = 714;   // "Másolat"
+  static constexpr int ImportRightCode = 715; // "Import"
 
   // One-shot presets, taken by the next construction.
   static bool NextPenztar_Type;
