@@ -5,8 +5,15 @@
 
 #include "ledger/dm_merleg.h"
 #include "ledger/dm_merlegsablonok.h"
+#include "ledger/frm_merlegek.h"
+#include "ledger/frm_merlegsablonok.h"
 #include "zef/common/ansicodepage.h"
 #include "zef/common/datetime.h"
+#include "zef/common/modalresults.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QTableWidget>
 
 using namespace ledgertest;
 using zef::Currency;
@@ -522,4 +529,120 @@ TEST_F(MerlegSablonTest, SystemTemplatesAndCopies)
   it = std::find_if(list.begin(), list.end(), [&](const TMerlegSablon &s) { return s.ID == copy; });
   EXPECT_EQ(it->UsedCount, 1);
   EXPECT_FALSE(Tdm_MERLEGSABLONOK::Editable(*it));
+}
+
+// ---- windows ----
+
+// The editor of a statement: what the grid shows and lets edit, a typed figure, the
+// questions of a changed period and rounding, the assets and sources warning, and the
+// cancel of a statement made for it.
+TEST_F(MerlegTest, StatementEditor)
+{
+  Book("311", "911", "4000");
+  Book("384", "311", "1000");
+  const int sablon = AddSablon({{"EOSSZ", 1, "VEVO+BANK"}, {"VEVO", 0, "311"}, {"BANK", 0, "384"}, {"FOSSZ", 2, "911"}});
+  auto dm = Module();
+  ASSERT_GT(dm->CopySchema(sablon), 0);
+  dm->IsAutoInsert = true;
+  QStringList asked, told;
+  int answer = zef::mrNo;
+  {
+    Tfrm_MERLEGMOD dlg(*dm);
+    dlg.Ask = [&](const QString &AText, zef::TzefDialogButtons) {
+      asked << AText;
+      return answer;
+    };
+    dlg.Tell = [&](const QString &AText) { told << AText; };
+    dlg.Prepare();
+    EXPECT_TRUE(told.isEmpty()); // the template did not change
+    QTableWidget &g = *dlg.grd_SOROK;
+    ASSERT_EQ(g.rowCount(), 4);
+    EXPECT_EQ(g.item(1, 2)->text(), QStringLiteral("    Sor VEVO - képlet: 311"));
+    EXPECT_EQ(g.item(3, 2)->text(), QStringLiteral("Sor FOSSZ - képlet: 911"));
+    EXPECT_TRUE(g.item(3, 2)->font().bold());
+    EXPECT_TRUE(g.item(0, 6)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(g.item(3, 6)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(g.item(1, 5)->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(g.item(0, 6)->text(), QStringLiteral("4"));
+    // A typed figure is kept and the row above follows.
+    g.item(1, 6)->setText(QStringLiteral("10"));
+    EXPECT_EQ(g.item(1, 6)->text(), QStringLiteral("10"));
+    EXPECT_EQ(g.item(0, 6)->text(), QStringLiteral("11"));
+    // A changed end date answered No goes back; the rounding answered Yes recomputes.
+    const QDate vege = dlg.de_VEGE->date();
+    dlg.de_VEGE->setDate(vege.addDays(-1));
+    dlg.DateChanged(false);
+    EXPECT_EQ(dlg.de_VEGE->date(), vege);
+    EXPECT_EQ(dm->Merleg().Vege, vege);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("FIGYELEM! Az adatok újraszámolásával")));
+    answer = zef::mrYes;
+    dlg.rg_KEREKITES->button(0)->setChecked(true);
+    dlg.RoundingChanged(0);
+    EXPECT_EQ(dm->Merleg().Kerekites, 0);
+    QString shown = g.item(1, 6)->text();
+    EXPECT_EQ(shown.remove(QChar(0x00A0)).remove(u' '), QStringLiteral("3000"));
+    EXPECT_EQ(dm->Sorok()[1].TargyevMod, Currency(3000)); // typed figures are gone
+    // Closing needs its right: nothing is closed without it.
+    EXPECT_ANY_THROW(dlg.Lezaras());
+    EXPECT_FALSE(dm->Merleg().Closed());
+    // Cancel: the statement made for the editor goes.
+    dlg.done(zef::mrCancel);
+  }
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from MERLEGEK")), 0);
+
+  // OK on a balance sheet whose assets and sources differ warns and saves.
+  ASSERT_GT(dm->CopySchema(sablon), 0);
+  told.clear();
+  Tfrm_MERLEGMOD dlg(*dm);
+  dlg.Tell = [&](const QString &AText) { told << AText; };
+  dlg.Prepare();
+  dlg.grd_SOROK->item(2, 6)->setText(QStringLiteral("7"));
+  dlg.done(zef::mrOk);
+  EXPECT_EQ(told, QStringList{QStringLiteral("A mérleg nem zárható le, mert az eszközök és források összege nem egyezik meg!")});
+  EXPECT_EQ(Money("select TARGYEVMOD from MERLEGSOROK MS join MERLEGSABLONSOROK R on R.MERLEGSABLONSOR_ID = "
+                  "MS.MERLEGSABLONSOR_ID where R.AZONOSITO = 'BANK'"),
+            Currency(7));
+}
+
+// The editor of a template: a refused identifier, the required fields of OK, the formula
+// check's list, and the rows stored once it passes.
+TEST_F(MerlegSablonTest, TemplateEditor)
+{
+  const int sablon = AddSablon({{"A", 0, "311"}, {"S", 1, "A"}});
+  auto dm = Sablonok();
+  TMerlegSablon s;
+  s.ID = sablon;
+  s.Megnev = QStringLiteral("Saját");
+  QStringList errors;
+  std::vector<TErrorInfo> listed;
+  Tfrm_MERLEGSABLONMOD dlg(*dm, s);
+  dlg.ShowError = [&](const QString &AText) { errors << AText; };
+  dlg.ShowErrors = [&](const std::vector<TErrorInfo> &AErrors) { listed = AErrors; };
+  QTableWidget &g = *dlg.grd_SOROK;
+  ASSERT_EQ(g.rowCount(), 2);
+  EXPECT_FALSE(g.item(1, 0)->flags() & Qt::ItemIsEditable); // a summary row's identifier
+  EXPECT_TRUE(g.item(1, 3)->flags() & Qt::ItemIsEditable);  // its formula
+  g.setCurrentCell(1, 0);
+  dlg.NewRow();
+  ASSERT_EQ(g.rowCount(), 3);
+  g.item(1, 0)->setText(QStringLiteral("T311"));
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_TRUE(g.item(1, 0)->text().isEmpty());
+  dlg.done(zef::mrOk);
+  EXPECT_EQ(errors.last(), QStringLiteral("\"Azonosító\" és a \"Megnevezés\" adatokat kötelező megadni!"));
+  g.item(1, 0)->setText(QStringLiteral("B"));
+  g.item(1, 2)->setText(QStringLiteral("Bank"));
+  g.item(1, 3)->setText(QStringLiteral("384+C"));
+  dlg.done(zef::mrOk);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].ErrorText, QStringLiteral("A(z) \"C\" azonosító nem létezik!"));
+  EXPECT_EQ(dm->Sorok(sablon).size(), 2u);
+  g.item(1, 3)->setText(QStringLiteral("384"));
+  g.item(2, 3)->setText(QStringLiteral("A+B"));
+  dlg.done(zef::mrOk);
+  QStringList stored;
+  for (const TMerlegSablonSor &r : dm->Sorok(sablon))
+    stored << r.Azonosito + u'=' + r.Keplet;
+  EXPECT_EQ(stored, (QStringList{QStringLiteral("A=311"), QStringLiteral("B=384"), QStringLiteral("S=A+B")}));
 }

@@ -5,8 +5,15 @@
 #include "ledgertestdb.h"
 
 #include "ledger/controllerconfigstore.h"
+#include "ledger/frm_uzletievadatimport.h"
 #include "ledger/uzletievadatimport.h"
 #include "zef/common/datetime.h"
+#include "zef/database/zefdatabasecontroller.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 
 using namespace ledgertest;
 using zef::Variant;
@@ -187,4 +194,64 @@ TEST(ImportDataTypes, NamesAndCaptions)
   EXPECT_EQ(TImportDataTypes::FromName(QStringLiteral("*")), TImportDataTypes::All());
   EXPECT_TRUE(TImportDataTypes::FromName(QStringLiteral("semmi")).Empty());
   EXPECT_EQ(ImportDataTypeCaption(TImportDataType::idtKnownNoiItems), QStringLiteral("Ismétlődő NAV online számla tételek"));
+}
+
+// The wizard: the source it proposes, the checks of its first page, the pages each choice
+// leads through, and the outcome it shows.
+TEST_F(AdatImportTest, WizardPagesAndOutcome)
+{
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  Tfrm_UZLETIEVADATIMPORT w;
+  QStringList told;
+  w.Tell = [&](const QString &AText) { told << AText; };
+  w.Setup(Uj, TImportDataTypes::All());
+  w.InitWizard();
+  // The firm has an earlier year: that year of this firm is the source.
+  EXPECT_TRUE(w.rb_CEG->isChecked());
+  EXPECT_EQ(w.Import().FromFirmID.AsInteger(), FirmID);
+  EXPECT_EQ(w.Import().FromBusinessYearID.AsInteger(), UzletievID);
+  ASSERT_EQ(w.lst_ADATOK->count(), 6);
+  EXPECT_EQ(w.lst_ADATOK->item(3)->text(), QStringLiteral("Befektetett eszközök főkönyvi számai"));
+  for (int i = 0; i < w.lst_ADATOK->count(); ++i)
+    w.lst_ADATOK->item(i)->setCheckState(Qt::Unchecked);
+  EXPECT_FALSE(w.CheckFirstPage());
+  EXPECT_EQ(told, QStringList{QStringLiteral("Válassza ki, hogy mit szeretne importálni!")});
+  // Journals and business events: both pages, forth and back; business events alone: one.
+  w.lst_ADATOK->item(1)->setCheckState(Qt::Checked);
+  w.lst_ADATOK->item(2)->setCheckState(Qt::Checked);
+  EXPECT_TRUE(w.CheckFirstPage());
+  EXPECT_EQ(w.NextPage(w.wcp_WELCOME), w.wcp_NAPLOK);
+  EXPECT_EQ(w.NextPage(w.wcp_NAPLOK), w.wcp_GAZDESEM);
+  EXPECT_EQ(w.NextPage(w.wcp_GAZDESEM), w.wcp_DOSTARTASYNC);
+  EXPECT_EQ(w.PrevPage(w.wcp_DOSTARTASYNC), w.wcp_GAZDESEM);
+  EXPECT_EQ(w.PrevPage(w.wcp_GAZDESEM), w.wcp_NAPLOK);
+  EXPECT_EQ(w.PrevPage(w.wcp_NAPLOK), w.wcp_WELCOME);
+  w.lst_ADATOK->item(1)->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(w.NextPage(w.wcp_WELCOME), w.wcp_GAZDESEM);
+  EXPECT_EQ(w.PrevPage(w.wcp_GAZDESEM), w.wcp_WELCOME);
+  // The business-event page lists the source's events; one of them is chosen.
+  w.SetActivePage(w.wcp_GAZDESEM);
+  ASSERT_EQ(w.lst_GAZDESEM->count(), 1);
+  EXPECT_EQ(w.lst_GAZDESEM->item(0)->text(), QStringLiteral("Árbevétel"));
+  w.rb_VALASZTOTTGAZDESEM->setChecked(true);
+  w.lst_GAZDESEM->item(0)->setCheckState(Qt::Checked);
+  w.SetActivePage(w.wcp_DOSTARTASYNC);
+  EXPECT_EQ(w.btn_NEXT->text(), QStringLiteral("&Importálás"));
+  EXPECT_TRUE(w.DoAsyncFunction());
+  w.SetActivePage(w.wcp_FINISH);
+  EXPECT_EQ(w.lb_FINISH->text(), QStringLiteral("AZ IMPORTÁLÁS SIKERESEN BEFEJEZŐDÖTT!"));
+  EXPECT_EQ(Count("GAZDASAGIESEMENYEK", Uj), 1);
+  EXPECT_EQ(Count("NAPLOK", Uj), 1); // the journal the event uses
+
+  // A run that fails shows the error under the failure line.
+  Exec("create exception EXP_TESZT2 'Nem megy'");
+  Exec("create trigger GE_TESZT for GAZDASAGIESEMENYTETELEK active before insert as begin exception EXP_TESZT2; end");
+  Exec("delete from GAZDASAGIESEMENYEK where UZLETIEV_ID = (select max(UZLETIEV_ID) from UZLETIEVEK)");
+  w.SetActivePage(w.wcp_DOSTARTASYNC);
+  EXPECT_FALSE(w.DoAsyncFunction());
+  w.SetActivePage(w.wcp_FINISH);
+  EXPECT_TRUE(w.lb_FINISH->text().startsWith(QStringLiteral("HIBA TÖRTÉNT AZ IMPORTÁLÁS SORÁN!\r\n\r\n")))
+    << w.lb_FINISH->text().toStdString();
+  EXPECT_EQ(Count("GAZDASAGIESEMENYEK", Uj), 0);
 }
