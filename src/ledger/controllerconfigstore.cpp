@@ -1,5 +1,7 @@
 #include "controllerconfigstore.h"
 
+#include "ledgersql.h"
+
 #include "shell/shellsql.h"
 
 #include "zef/common/zefexception.h"
@@ -11,13 +13,7 @@
 using zef::Variant;
 
 namespace {
-QString Sql(const QString &AName)
-{
-  const QString sql = ShellSQLStore().GetSQL(AName);
-  if (sql.isEmpty())
-    ZEF_RAISE(zef::EZEFException, QStringLiteral("Named statement not found: ") + AName);
-  return sql;
-}
+QString Sql(const QString &AName) { return LedgerNamedSql(AName); }
 } // namespace
 
 Variant TControllerConfigStore::ReadParameters(int AUzletievID)

@@ -1,5 +1,7 @@
 #include "dm_merleg.h"
 
+#include "ledgersql.h"
+
 #include "registers/money/kerekit.h"
 #include "registers/registerreport.h"
 #include "shell/shellsql.h"
@@ -21,13 +23,7 @@ using zef::Variant;
 
 namespace {
 
-QString Sql(const QString &AName)
-{
-  const QString sql = ShellSQLStore().GetSQL(AName);
-  if (sql.isEmpty())
-    ZEF_RAISE(zef::EZEFException, QStringLiteral("Named statement not found: ") + AName);
-  return sql;
-}
+QString Sql(const QString &AName) { return LedgerNamedSql(AName); }
 
 Variant D(const QDate &ADate) { return ADate.isValid() ? Variant(zef::TDateTime::FromQDate(ADate)) : Variant::Null(); }
 QDate ToDate(const zef::TzefField &AField) { return AField.IsNull() ? QDate() : AField.AsDateTime().ToQDate(); }
@@ -141,21 +137,15 @@ int Tdm_MERLEG::CopySchema(int ASchemaID)
 {
   FKezdete = FVege = QDate();
   zef::TzefTransaction *tr = tr_MERLEG.get();
-  FController->StartTransaction(tr);
   int id = 0;
-  try {
+  LedgerInTransaction(*FController, tr, [&] {
     zef::TzefDataSetPtr ds = FController->ExecSQLResult(
       Sql(QStringLiteral("Merleg\\CopySchemaToMerleg")),
       {QStringLiteral("CEG_ID"), QStringLiteral("UZLETIEV_ID"), QStringLiteral("MERLEGSABLON_ID"), QStringLiteral("USER_ID")},
       {Variant(CegID), Variant(UzletievID), Variant(ASchemaID), Variant(UserID)}, tr);
     if (!ds->IsEmpty() && !ds->Fields(0).IsNull())
       id = ds->Fields(0).AsInteger();
-    FController->CommitTransaction(tr, true);
-  } catch (...) {
-    if (FController->IsTransactionActive(tr))
-      FController->RollbackTransaction(tr, true);
-    throw;
-  }
+  });
   if (!id || !Open(id))
     return 0;
   PrepareForCalc();
@@ -357,8 +347,7 @@ void Tdm_MERLEG::Save()
     ZEF_RAISE(EORVENAException, QStringLiteral("A lezárt beszámoló nem módosítható!"));
   const auto none = zef::TzefTransactionEnd::deNone;
   zef::TzefTransaction *tr = tr_MERLEG.get();
-  FController->StartTransaction(tr);
-  try {
+  LedgerInTransaction(*FController, tr, [&] {
     FController->ExecSQL(QStringLiteral("update MERLEGEK set KEZDETE = :KEZDETE, VEGE = :VEGE, KEREKITES = :KEREKITES, "
                                         "MEGJEGYZES = :MEGJ where MERLEG_ID = :ID and LEZARVA is null"),
                          {QStringLiteral("KEZDETE"), QStringLiteral("VEGE"), QStringLiteral("KEREKITES"),
@@ -375,12 +364,7 @@ void Tdm_MERLEG::Save()
                            {Variant(int16_t(s.KezzelMegadva ? 1 : 0)), MoneyOrNull(s.Elozoev), MoneyOrNull(s.ElozoevMod),
                             MoneyOrNull(s.Targyev), MoneyOrNull(s.TargyevMod), Variant(s.ID)},
                            tr, none);
-    FController->CommitTransaction(tr, true);
-  } catch (...) {
-    if (FController->IsTransactionActive(tr))
-      FController->RollbackTransaction(tr, true);
-    throw;
-  }
+  });
   if (SendEvent) {
     SendEvent(QStringLiteral("MERLEGEK"));
     SendEvent(QStringLiteral("MERLEGSOROK"));

@@ -1,5 +1,7 @@
 #include "dm_merlegsablonok.h"
 
+#include "ledgersql.h"
+
 #include "shell/shellsql.h"
 
 #include "zef/common/ansicodepage.h"
@@ -15,13 +17,7 @@ using zef::Variant;
 
 namespace {
 
-QString Sql(const QString &AName)
-{
-  const QString sql = ShellSQLStore().GetSQL(AName);
-  if (sql.isEmpty())
-    ZEF_RAISE(zef::EZEFException, QStringLiteral("Named statement not found: ") + AName);
-  return sql;
-}
+QString Sql(const QString &AName) { return LedgerNamedSql(AName); }
 
 [[noreturn]] void Fail(const QString &AText) { ZEF_RAISE(EORVENAException, AText); }
 
@@ -137,20 +133,14 @@ std::vector<TMerlegSablonSor> Tdm_MERLEGSABLONOK::Sorok(int ASablonID)
 
 int Tdm_MERLEGSABLONOK::CopySchema(int ASchemaID)
 {
-  FController->StartTransaction(tr_SABLONOK.get());
   int id = 0;
-  try {
+  LedgerInTransaction(*FController, tr_SABLONOK.get(), [&] {
     zef::TzefDataSetPtr ds = FController->ExecSQLResult(Sql(QStringLiteral("Merleg\\CopySchema")),
                                                         {QStringLiteral("CEG_ID"), QStringLiteral("MERLEGSABLON_ID")},
                                                         {Variant(CegID), Variant(ASchemaID)}, tr_SABLONOK.get());
     if (!ds->IsEmpty() && !ds->Fields(0).IsNull())
       id = ds->Fields(0).AsInteger();
-    FController->CommitTransaction(tr_SABLONOK.get(), true);
-  } catch (...) {
-    if (FController->IsTransactionActive(tr_SABLONOK.get()))
-      FController->RollbackTransaction(tr_SABLONOK.get(), true);
-    throw;
-  }
+  });
   if (id && SendEvent) {
     SendEvent(QStringLiteral("MERLEGSABLONOK"));
     SendEvent(QStringLiteral("MERLEGSABLONSOROK"));
@@ -339,8 +329,7 @@ bool Tdm_MERLEGSABLONOK::StoreData(const QString &AMegnev, const QString &AMegje
     Fail(QStringLiteral("A sablon megnevezését kötelező megadni!"));
   const auto none = zef::TzefTransactionEnd::deNone;
   zef::TzefTransaction *tr = tr_SABLONOK.get();
-  FController->StartTransaction(tr);
-  try {
+  LedgerInTransaction(*FController, tr, [&] {
     FController->ExecSQL(QStringLiteral("update MERLEGSABLONOK set MERLEGSABLON_MEGNEV = :NEV, MEGJEGYZES = :MEGJ, "
                                         "MERLEGSABLONVER_ID = :VER where MERLEGSABLON_ID = :ID"),
                          {QStringLiteral("NEV"), QStringLiteral("MEGJ"), QStringLiteral("VER"), QStringLiteral("ID")},
@@ -375,12 +364,7 @@ bool Tdm_MERLEGSABLONOK::StoreData(const QString &AMegnev, const QString &AMegje
         FController->ExecSQL(sql, names, values(*s), tr, none);
       }
     }
-    FController->CommitTransaction(tr, true);
-  } catch (...) {
-    if (FController->IsTransactionActive(tr))
-      FController->RollbackTransaction(tr, true);
-    throw;
-  }
+  });
   FUpdates.clear();
   FEditSorok = Sorok(FSablonID);
   RebuildCheckInfo();

@@ -1,6 +1,7 @@
 #include "dm_zaras.h"
 
 #include "controllerconfigstore.h"
+#include "ledgersql.h"
 
 #include "registers/money/kerekit.h"
 #include "shell/shellsql.h"
@@ -20,13 +21,7 @@ namespace {
 
 const QString kEredmenyStart = QStringLiteral("5");
 
-QString Sql(const QString &AName)
-{
-  const QString sql = ShellSQLStore().GetSQL(AName);
-  if (sql.isEmpty())
-    ZEF_RAISE(zef::EZEFException, QStringLiteral("Named statement not found: ") + AName);
-  return sql;
-}
+QString Sql(const QString &AName) { return LedgerNamedSql(AName); }
 
 Variant D(const QDate &ADate) { return ADate.isValid() ? Variant(zef::TDateTime::FromQDate(ADate)) : Variant::Null(); }
 Variant IdOrNull(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty() ? Variant::Null() : AValue; }

@@ -1,6 +1,7 @@
 #include "frm_merlegek.h"
 
 #include "dm_merlegsablonok.h"
+#include "ledgerwindowutils.h"
 
 #include "common/appconfig.h"
 #include "common/firmconfig.h"
@@ -61,12 +62,7 @@ QDateEdit *DateEdit(QWidget *AParent)
 
 QTableWidget *Grid(QWidget *AParent, const QStringList &AHeaders)
 {
-  auto *g = new QTableWidget(AParent);
-  g->setColumnCount(int(AHeaders.size()));
-  g->setHorizontalHeaderLabels(AHeaders);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->verticalHeader()->setVisible(false);
+  QTableWidget *g = LedgerRowGrid(AParent, AHeaders);
   g->horizontalHeader()->setStretchLastSection(false);
   return g;
 }
@@ -460,16 +456,9 @@ void Tfrm_MERLEGEK::Loaded()
 {
   zef::Tzefui_frm_BASE::Loaded();
   ReopenList();
-  if (dm_MAIN && !rc_MERLEG) {
-    rc_MERLEG = std::make_unique<zef::TZefDBRefreshClient>(&dm_MAIN->rm_MAIN());
-    rc_MERLEG->Name = QStringLiteral("rc_MERLEG");
-    for (const char *name : {"MERLEGEK", "MERLEGSOROK", "MERLEGSABLONOK"}) {
-      zef::TzefRefreshCollectionItem &item = rc_MERLEG->RefreshCollection().Add();
-      item.EventName = QString::fromLatin1(name);
-      item.OnRefresh = [this](zef::TzefRefreshCollectionItem &) { ReopenList(); };
-    }
-    rc_MERLEG->Loaded();
-  }
+  if (!rc_MERLEG)
+    rc_MERLEG = LedgerRefreshClient(QStringLiteral("rc_MERLEG"), {"MERLEGEK", "MERLEGSOROK", "MERLEGSABLONOK"},
+                                    [this] { ReopenList(); });
 }
 
 const TMerleg *Tfrm_MERLEGEK::Current() const

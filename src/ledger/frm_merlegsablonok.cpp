@@ -1,5 +1,7 @@
 #include "frm_merlegsablonok.h"
 
+#include "ledgerwindowutils.h"
+
 #include "common/firmconfig.h"
 #include "shell/dm_main.h"
 #include "shell/userrights.h"
@@ -34,12 +36,7 @@ enum TCol { cAzon, cSorszam, cMegnev, cKeplet, cCount };
 
 QTableWidget *Grid(QWidget *AParent, const QStringList &AHeaders)
 {
-  auto *g = new QTableWidget(AParent);
-  g->setColumnCount(int(AHeaders.size()));
-  g->setHorizontalHeaderLabels(AHeaders);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->verticalHeader()->setVisible(false);
+  QTableWidget *g = LedgerRowGrid(AParent, AHeaders);
   g->horizontalHeader()->setStretchLastSection(true);
   return g;
 }
@@ -371,16 +368,9 @@ void Tfrm_MERLEGSABLONOK::Loaded()
 {
   zef::Tzefui_frm_BASE::Loaded();
   ReopenList();
-  if (dm_MAIN && !rc_SABLONOK) {
-    rc_SABLONOK = std::make_unique<zef::TZefDBRefreshClient>(&dm_MAIN->rm_MAIN());
-    rc_SABLONOK->Name = QStringLiteral("rc_SABLONOK");
-    for (const char *name : {"MERLEGSABLONOK", "MERLEGSABLONSOROK"}) {
-      zef::TzefRefreshCollectionItem &item = rc_SABLONOK->RefreshCollection().Add();
-      item.EventName = QString::fromLatin1(name);
-      item.OnRefresh = [this](zef::TzefRefreshCollectionItem &) { ReopenList(); };
-    }
-    rc_SABLONOK->Loaded();
-  }
+  if (!rc_SABLONOK)
+    rc_SABLONOK = LedgerRefreshClient(QStringLiteral("rc_SABLONOK"), {"MERLEGSABLONOK", "MERLEGSABLONSOROK"},
+                                      [this] { ReopenList(); });
 }
 
 const TMerlegSablon *Tfrm_MERLEGSABLONOK::Current() const

@@ -1,5 +1,7 @@
 #include "uzletievadatimport.h"
 
+#include "ledgersql.h"
+
 #include "controllerconfigstore.h"
 
 #include "common/feladasconfig.h"
@@ -17,13 +19,7 @@ using zef::Variant;
 
 namespace {
 
-QString Sql(const QString &AName)
-{
-  const QString sql = ShellSQLStore().GetSQL(AName);
-  if (sql.isEmpty())
-    ZEF_RAISE(zef::EZEFException, QStringLiteral("Named statement not found: ") + AName);
-  return sql;
-}
+QString Sql(const QString &AName) { return LedgerNamedSql(AName); }
 
 bool Blank(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty(); }
 
