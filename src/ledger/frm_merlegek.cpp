@@ -155,6 +155,7 @@ Tfrm_MERLEGMOD::Tfrm_MERLEGMOD(Tdm_MERLEG &AModule, QWidget *AOwner) : Tfrm_EBAS
   const int widths[scCount] = {70, 45, 420, 110, 120, 110, 130};
   for (int c = 0; c < scCount; ++c)
     grd_SOROK->setColumnWidth(c, widths[c]);
+  grd_SOROK->horizontalHeader()->setSectionResizeMode(scMegnev, QHeaderView::Stretch);
   grd_SOROK->setItemDelegateForColumn(scTargyevMod, new TTargyevModDelegate(grd_SOROK));
   grd_SOROK->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);

@@ -142,6 +142,7 @@ Tfrm_UZLETIEVADATIMPORT::Tfrm_UZLETIEVADATIMPORT(QWidget *AOwner)
   lb_FINISH = new QLabel(wcp_FINISH);
   lb_FINISH->setObjectName(QStringLiteral("lb_FINISH"));
   lb_FINISH->setWordWrap(true);
+  lb_FINISH->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lb_FINISH->setTextInteractionFlags(Qt::TextSelectableByMouse);
   f->addWidget(lb_FINISH, 1);
 

@@ -2,6 +2,7 @@
 // row references, the rounding scale, the sign of every account class, typed figures and
 // recalculation), the template checks, and closing with the previous-year columns.
 #include "ledgertestdb.h"
+#include "registers/chartfixture.h"
 
 #include "ledger/dm_merleg.h"
 #include "ledger/dm_merlegsablonok.h"
@@ -10,8 +11,11 @@
 #include "zef/common/ansicodepage.h"
 #include "zef/common/datetime.h"
 #include "zef/common/modalresults.h"
+#include "shell/userrights.h"
+#include "zef/database/zefdatabasecontroller.h"
 
 #include <QButtonGroup>
+#include <QPushButton>
 #include <QDateEdit>
 #include <QTableWidget>
 
@@ -568,6 +572,7 @@ TEST_F(MerlegTest, StatementEditor)
     g.item(1, 6)->setText(QStringLiteral("10"));
     EXPECT_EQ(g.item(1, 6)->text(), QStringLiteral("10"));
     EXPECT_EQ(g.item(0, 6)->text(), QStringLiteral("11"));
+    registerstest::Picture(dlg, "frm_MERLEGMOD", QSize(1100, 400));
     // A changed end date answered No goes back; the rounding answered Yes recomputes.
     const QDate vege = dlg.de_VEGE->date();
     dlg.de_VEGE->setDate(vege.addDays(-1));
@@ -634,8 +639,13 @@ TEST_F(MerlegSablonTest, TemplateEditor)
   g.item(1, 0)->setText(QStringLiteral("B"));
   g.item(1, 2)->setText(QStringLiteral("Bank"));
   g.item(1, 3)->setText(QStringLiteral("384+C"));
+  registerstest::Picture(dlg, "frm_MERLEGSABLONMOD", QSize(900, 400));
   dlg.done(zef::mrOk);
   ASSERT_EQ(listed.size(), 1u);
+  {
+    Tfrm_MERLEGSABLONHIBAK hibak(s.Megnev, listed);
+    registerstest::Picture(hibak, "frm_MERLEGSABLONHIBAK", QSize(900, 300));
+  }
   EXPECT_EQ(listed[0].ErrorText, QStringLiteral("A(z) \"C\" azonosító nem létezik!"));
   EXPECT_EQ(dm->Sorok(sablon).size(), 2u);
   g.item(1, 3)->setText(QStringLiteral("384"));
@@ -645,4 +655,75 @@ TEST_F(MerlegSablonTest, TemplateEditor)
   for (const TMerlegSablonSor &r : dm->Sorok(sablon))
     stored << r.Azonosito + u'=' + r.Keplet;
   EXPECT_EQ(stored, (QStringList{QStringLiteral("A=311"), QStringLiteral("B=384"), QStringLiteral("S=A+B")}));
+}
+
+// The lists: a statement made from a picked template and saved by its editor, edited and
+// deleted while open; a closed one only printed. System templates are only copied.
+TEST_F(MerlegSablonTest, ListWindows)
+{
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  UserRights().SetUser_ID(0);
+  UserRights().SetUser_ID(1);
+  Book("311", "911", "2000");
+  const int sablon = AddSablon({{"V", 0, "311"}});
+  Tfrm_MERLEGEK list;
+  list.DM().UzletievID = UzletievID;
+  list.PickSablon = [&](const std::vector<std::pair<int, QString>> &ASablonok) {
+    EXPECT_GE(ASablonok.size(), 5u); // the four system templates and the test's
+    return sablon;
+  };
+  list.RunDialog = [](Tfrm_MERLEGMOD &ADialog) {
+    ADialog.Prepare();
+    ADialog.done(zef::mrOk);
+    return true;
+  };
+  list.Question = [](const QString &) { return true; };
+  list.ReopenList();
+  EXPECT_EQ(list.Rows().size(), 0u);
+  list.Insert();
+  ASSERT_EQ(list.Rows().size(), 1u);
+  EXPECT_TRUE(list.btn_Edit->isEnabled());
+  EXPECT_EQ(list.grd_SOROK->rowCount(), 1);
+  EXPECT_EQ(list.grd_MERLEGEK->item(0, 0)->text(), QStringLiteral("M"));
+  list.DM().Close(false);
+  list.ReopenList();
+  EXPECT_FALSE(list.btn_Edit->isEnabled());
+  EXPECT_FALSE(list.btn_Delete->isEnabled());
+  EXPECT_TRUE(list.btn_Print->isEnabled());
+  list.Insert();
+  ASSERT_EQ(list.Rows().size(), 2u);
+  list.grd_MERLEGEK->setCurrentCell(1, 2);
+  list.Delete();
+  EXPECT_EQ(list.Rows().size(), 1u);
+
+  Tfrm_MERLEGSABLONOK sablonok;
+  sablonok.Question = [](const QString &) { return true; };
+  sablonok.RunDialog = [](Tfrm_MERLEGSABLONMOD &) { return false; };
+  sablonok.ReopenList();
+  int system = -1, own = -1;
+  for (int i = 0; i < int(sablonok.Rows().size()); ++i) {
+    if (sablonok.Rows()[size_t(i)].System && system < 0)
+      system = i;
+    if (sablonok.Rows()[size_t(i)].ID == sablon)
+      own = i;
+  }
+  ASSERT_GE(system, 0);
+  ASSERT_GE(own, 0);
+  sablonok.grd_SABLONOK->setCurrentCell(system, 1);
+  EXPECT_FALSE(sablonok.btn_Edit->isEnabled());
+  EXPECT_TRUE(sablonok.btn_Copy->isEnabled());
+  EXPECT_GT(sablonok.grd_SOROK->rowCount(), 10);
+  const size_t before = sablonok.Rows().size();
+  sablonok.Copy();
+  EXPECT_EQ(sablonok.Rows().size(), before + 1);
+  EXPECT_TRUE(sablonok.btn_Edit->isEnabled()); // the copy is current and the firm's own
+  sablonok.grd_SABLONOK->setCurrentCell(own, 1);
+  for (int i = 0; i < int(sablonok.Rows().size()); ++i)
+    if (sablonok.Rows()[size_t(i)].ID == sablon)
+      sablonok.grd_SABLONOK->setCurrentCell(i, 1);
+  EXPECT_FALSE(sablonok.btn_Edit->isEnabled()); // a closed statement uses it
+  registerstest::Picture(sablonok, "frm_MERLEGSABLONOK", QSize(1200, 600));
+  registerstest::Picture(list, "frm_MERLEGEK", QSize(1200, 600));
+  UserRights().SetUser_ID(0);
 }

@@ -3,6 +3,7 @@
 // rules that keep the target's own rows, and a run with a failing row that changes
 // nothing and names the row.
 #include "ledgertestdb.h"
+#include "registers/chartfixture.h"
 
 #include "ledger/controllerconfigstore.h"
 #include "ledger/frm_uzletievadatimport.h"
@@ -212,6 +213,7 @@ TEST_F(AdatImportTest, WizardPagesAndOutcome)
   EXPECT_EQ(w.Import().FromFirmID.AsInteger(), FirmID);
   EXPECT_EQ(w.Import().FromBusinessYearID.AsInteger(), UzletievID);
   ASSERT_EQ(w.lst_ADATOK->count(), 6);
+  registerstest::Picture(w, "frm_UZLETIEVADATIMPORT_1", QSize(640, 520));
   EXPECT_EQ(w.lst_ADATOK->item(3)->text(), QStringLiteral("Befektetett eszközök főkönyvi számai"));
   for (int i = 0; i < w.lst_ADATOK->count(); ++i)
     w.lst_ADATOK->item(i)->setCheckState(Qt::Unchecked);
@@ -241,6 +243,7 @@ TEST_F(AdatImportTest, WizardPagesAndOutcome)
   EXPECT_TRUE(w.DoAsyncFunction());
   w.SetActivePage(w.wcp_FINISH);
   EXPECT_EQ(w.lb_FINISH->text(), QStringLiteral("AZ IMPORTÁLÁS SIKERESEN BEFEJEZŐDÖTT!"));
+  registerstest::Picture(w, "frm_UZLETIEVADATIMPORT_5", QSize(640, 520));
   EXPECT_EQ(Count("GAZDASAGIESEMENYEK", Uj), 1);
   EXPECT_EQ(Count("NAPLOK", Uj), 1); // the journal the event uses
 
@@ -254,4 +257,5 @@ TEST_F(AdatImportTest, WizardPagesAndOutcome)
   EXPECT_TRUE(w.lb_FINISH->text().startsWith(QStringLiteral("HIBA TÖRTÉNT AZ IMPORTÁLÁS SORÁN!\r\n\r\n")))
     << w.lb_FINISH->text().toStdString();
   EXPECT_EQ(Count("GAZDASAGIESEMENYEK", Uj), 0);
+  registerstest::Picture(w, "frm_UZLETIEVADATIMPORT_hiba", QSize(640, 520));
 }
