@@ -189,6 +189,41 @@ TEST_F(AdatImportTest, AFailingRowChangesNothing)
   EXPECT_TRUE(store.ReadParameters(Uj).IsNull() || store.ReadParameters(Uj).AsString().isEmpty());
 }
 
+// The default data are the rows of no business year: the central chart is copied; the
+// recurring bank items find no source rows and the online-invoice items are not copied.
+TEST_F(AdatImportTest, DefaultDataAsSource)
+{
+  Exec("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, MEGNEVEZES_HU) values "
+       "(gen_id(GEN_SZAMLATUKOR_ID, 1), null, 0, '1', 0, 'Befektetett eszközök')");
+  Exec("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, MEGNEVEZES_HU) values "
+       "(gen_id(GEN_SZAMLATUKOR_ID, 1), null, 0, '311', 1, 'Belföldi vevők')");
+  Exec(QStringLiteral("insert into BANK_KNOWNITEMS (BANK_KNOWNITEMS_ID, UZLETIEV_ID, ITEMTYPE, ITEMTEXT, FKVSZ, TERHELES) "
+                      "values (gen_id(GEN_BANK_KNOWNITEMS_ID, 1), %1, 1, 'Bérleti díj', '522', 1)")
+         .arg(UzletievID));
+  Exec(QStringLiteral("insert into NOI_KNOWNITEMS (UZLETIEV_ID, TIPUS, SZOVEG, NETTO) values (%1, 'S', 'Áram', '521')")
+         .arg(UzletievID));
+  auto im = Import({TImportDataType::idtSzamlatukor, TImportDataType::idtKnownBankItems, TImportDataType::idtKnownNoiItems});
+  im->ImportDefaultData = true;
+  im->FromFirmID = im->FromBusinessYearID = Variant::Null();
+  ASSERT_TRUE(im->Execute()) << im->ErrorMessage().toStdString();
+  EXPECT_EQ(Count("SZAMLATUKROK", Uj), 2);
+  EXPECT_EQ(Int(QStringLiteral("select CEG_ID from SZAMLATUKROK where UZLETIEV_ID = %1 and FOKONYVISZAMLA = '311'").arg(Uj)),
+            FirmID);
+  EXPECT_EQ(Count("BANK_KNOWNITEMS", Uj), 0);
+  EXPECT_EQ(Count("NOI_KNOWNITEMS", Uj), 0);
+  EXPECT_FALSE(Events.contains(QStringLiteral("NOI_KNOWNITEMS")));
+
+  // From the year itself both come over; a rule the target has takes the source's account.
+  Exec(QStringLiteral("insert into BANK_KNOWNITEMS (BANK_KNOWNITEMS_ID, UZLETIEV_ID, ITEMTYPE, ITEMTEXT, FKVSZ, TERHELES) "
+                      "values (gen_id(GEN_BANK_KNOWNITEMS_ID, 1), %1, 1, 'Bérleti díj', '529', 1)")
+         .arg(Uj));
+  auto year = Import({TImportDataType::idtKnownBankItems, TImportDataType::idtKnownNoiItems});
+  ASSERT_TRUE(year->Execute()) << year->ErrorMessage().toStdString();
+  EXPECT_EQ(Count("BANK_KNOWNITEMS", Uj), 1);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from BANK_KNOWNITEMS where UZLETIEV_ID = %1 and FKVSZ = '522'").arg(Uj)), 1);
+  EXPECT_EQ(Count("NOI_KNOWNITEMS", Uj), 1);
+}
+
 TEST(ImportDataTypes, NamesAndCaptions)
 {
   EXPECT_EQ(TImportDataTypes::FromName(QStringLiteral("idtNaplo")), TImportDataTypes{TImportDataType::idtNaplo});
