@@ -86,6 +86,8 @@ public:
   void OpenAfaBontas(int AAFAKulcsID, int AFszJelleg, int AAfatipus);
   // The edit window's save check of the open event and its lines (a pending line is
   // posted first): at least one line, one VAT rate, the balance, both sides, the percents.
+  // Amount mode: every line's value rounded to the currency's decimals (half to even).
+  void RoundAmountLines();
   void CheckBeforeSave();
 
 private:
