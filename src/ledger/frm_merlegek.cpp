@@ -471,6 +471,9 @@ const TMerleg *Tfrm_MERLEGEK::Current() const
 void Tfrm_MERLEGEK::ReopenList()
 {
   const int keep = Current() ? Current()->ID : 0;
+  // The list follows the year chosen in the main window.
+  if (const int year = BusinessYear().ID())
+    FDM->UzletievID = year;
   FRows = FDM->Merlegek();
   const QSignalBlocker block(grd_MERLEGEK);
   grd_MERLEGEK->setRowCount(int(FRows.size()));
