@@ -393,7 +393,8 @@ Tfrm_MERLEGEK::Tfrm_MERLEGEK(QWidget *AOwner) : zef::Tzefui_frm_BASE(AOwner)
   setWindowTitle(QStringLiteral("Beszámolók"));
   FDM = std::make_unique<Tdm_MERLEG>(zef::TZefDBControllers::Instance().MainController());
   FDM->CegID = TFirmConfig::Instance().CurrentFirmID;
-  FDM->UzletievID = BusinessYear().ID();
+  CurrentYear = [] { return BusinessYear().ID(); };
+  FDM->UzletievID = CurrentYear();
   FDM->UserID = TAppconfig::Instance().CurrentUserID;
   FDM->SendEvent = [](const QString &AName) {
     if (dm_MAIN)
@@ -472,7 +473,7 @@ void Tfrm_MERLEGEK::ReopenList()
 {
   const int keep = Current() ? Current()->ID : 0;
   // The list follows the year chosen in the main window.
-  if (const int year = BusinessYear().ID())
+  if (const int year = CurrentYear ? CurrentYear() : 0)
     FDM->UzletievID = year;
   FRows = FDM->Merlegek();
   const QSignalBlocker block(grd_MERLEGEK);

@@ -81,6 +81,8 @@ public:
   std::function<int(const std::vector<std::pair<int, QString>> &)> PickSablon;
   std::function<bool(Tfrm_MERLEGMOD &)> RunDialog;
   std::function<bool(const QString &)> Question;
+  // The year the list shows (by default the main window's).
+  std::function<int()> CurrentYear;
 
   void ReopenList();
   void Insert();

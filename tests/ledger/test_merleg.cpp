@@ -668,7 +668,7 @@ TEST_F(MerlegSablonTest, ListWindows)
   Book("311", "911", "2000");
   const int sablon = AddSablon({{"V", 0, "311"}});
   Tfrm_MERLEGEK list;
-  list.DM().UzletievID = UzletievID;
+  list.CurrentYear = [this] { return UzletievID; };
   list.PickSablon = [&](const std::vector<std::pair<int, QString>> &ASablonok) {
     EXPECT_GE(ASablonok.size(), 5u); // the four system templates and the test's
     return sablon;
