@@ -1,5 +1,8 @@
 #include "dm_zaras.h"
 
+#include "controllerconfigstore.h"
+#include "ledgersql.h"
+
 #include "registers/money/kerekit.h"
 #include "shell/shellsql.h"
 
@@ -18,45 +21,12 @@ namespace {
 
 const QString kEredmenyStart = QStringLiteral("5");
 
-QString Sql(const QString &AName)
-{
-  const QString sql = ShellSQLStore().GetSQL(AName);
-  if (sql.isEmpty())
-    ZEF_RAISE(zef::EZEFException, QStringLiteral("Named statement not found: ") + AName);
-  return sql;
-}
+QString Sql(const QString &AName) { return LedgerNamedSql(AName); }
 
 Variant D(const QDate &ADate) { return ADate.isValid() ? Variant(zef::TDateTime::FromQDate(ADate)) : Variant::Null(); }
 Variant IdOrNull(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty() ? Variant::Null() : AValue; }
 
 [[noreturn]] void Fail(const QString &AText) { ZEF_RAISE(EORVENAException, AText); }
-
-// The year's settings through the named statements on the closing's own connection.
-class TControllerConfigStore : public IFeladasConfigStore
-{
-public:
-  explicit TControllerConfigStore(zef::TzefDatabaseController *AC) : FC(AC) {}
-  Variant ReadParameters(int AUzletievID) override
-  {
-    zef::TzefDataSetPtr ds = FC->ExecSQLResult(Sql(QStringLiteral("Konyveles\\getfeladasconfig")),
-                                               {QStringLiteral("UZLETIEV_ID")}, {Variant(AUzletievID)});
-    return ds->IsEmpty() ? Variant::Null() : ds->Fields(0).Value();
-  }
-  Variant ReadArfolyamDiffNaplo(int AUzletievID) override
-  {
-    zef::TzefDataSetPtr ds = FC->ExecSQLResult(Sql(QStringLiteral("Konyveles\\getarfolyamdiffnaplo")),
-                                               {QStringLiteral("UZLETIEV_ID")}, {Variant(AUzletievID)});
-    return ds->IsEmpty() ? Variant::Null() : ds->Fields(0).Value();
-  }
-  void WriteParameters(int AUzletievID, const QString &AXml) override
-  {
-    FC->ExecSQL(Sql(QStringLiteral("Konyveles\\savefeladasconfig")),
-                {QStringLiteral("UZLETIEV_ID"), QStringLiteral("PARAMETER")}, {Variant(AUzletievID), Variant(AXml)});
-  }
-
-private:
-  zef::TzefDatabaseController *FC;
-};
 
 constexpr TZarasMuvelet kSteps[5] = {TZarasMuvelet::zmOsszevezetes, TZarasMuvelet::zmEredmenySzamlak,
                                      TZarasMuvelet::zmAdozottEredmeny, TZarasMuvelet::zmZaras, TZarasMuvelet::zmNyitas};

@@ -590,6 +590,34 @@ void Tdm_GAZDASAGIESEMENY::OpenAfaBontas(int AAFAKulcsID, int AFszJelleg, int AA
   std::copy(std::begin(key), std::end(key), std::begin(FAfaBontasKey));
 }
 
+void Tdm_GAZDASAGIESEMENY::RoundAmountLines()
+{
+  // Fixed amounts keep the decimals the amount column shows, a half going to even.
+  zef::TzefFiredacQuery &l = *FLines;
+  if (intOr(EventValue("PERCENTMODE"), 1) == 1 || !l.Active() || l.IsEmpty())
+    return;
+  const int penznem = intOr(EventValue("PENZNEM_ID"), intOr(FFirmCurrency, 1));
+  const int d = FServices.FokonyvTizedes(penznem, intOr(EventValue("FSZJELLEG"), 3));
+  const zef::TBookmark current = l.GetBookmark();
+  l.DisableControls();
+  try {
+    for (l.First(); !l.Eof(); l.Next()) {
+      const Currency ertek = l.FieldByName(QStringLiteral("ERTEK")).AsCurrency();
+      const Currency rounded = KerekitCurrency(d, kmHalfEven, ertek);
+      if (rounded == ertek)
+        continue;
+      l.Edit();
+      l.FieldByName(QStringLiteral("ERTEK")).SetAsCurrency(rounded);
+      l.Post();
+    }
+    l.GotoBookmark(current);
+  } catch (...) {
+    l.EnableControls();
+    throw;
+  }
+  l.EnableControls();
+}
+
 void Tdm_GAZDASAGIESEMENY::CheckBeforeSave()
 {
   zef::TzefFiredacQuery &l = *FLines;
@@ -599,13 +627,14 @@ void Tdm_GAZDASAGIESEMENY::CheckBeforeSave()
     ZEF_RAISE(EORVENAException,
               QStringLiteral("A bizonylat nem rögzíthető, mert legalább egy tételt rögzíteni kell benne!"));
   CheckAfaKulcs();
+  RoundAmountLines();
   QString difference;
   if (!CheckEgyenleg(difference))
     ZEF_RAISE(EORVENAException,
               QStringLiteral("A tartozik és a követel oldal egyenlege nem egyezik meg!\r\n\n") + difference);
   if (!CheckOneSide())
     ZEF_RAISE(EORVENAException,
-              QStringLiteral("A gazdasági eseménynek tartozik és követel oldali tételt is tartalmaznia kell!"));
+              QStringLiteral("Tartozik és követel oldalon legalább egy-egy főkönyvi számnak állnia kell!"));
   switch (CheckPercentValue()) {
   case -2: ZEF_RAISE(EORVENAException, QStringLiteral("A gazdasági eseménynek nincsenek tételei!"));
   case -1:

@@ -41,6 +41,8 @@ class Tdm_GAZDASAGIESEMENY : public QObject
   Q_OBJECT
 public:
   static constexpr int RightCode = 713;
+  static constexpr int CopyRightCode = 714;   // "Másolat"
+  static constexpr int ImportRightCode = 715; // "Import"
 
   // One-shot presets, taken by the next construction.
   static bool NextPenztar_Type;
@@ -84,6 +86,8 @@ public:
   void OpenAfaBontas(int AAFAKulcsID, int AFszJelleg, int AAfatipus);
   // The edit window's save check of the open event and its lines (a pending line is
   // posted first): at least one line, one VAT rate, the balance, both sides, the percents.
+  // Amount mode: every line's value rounded to the currency's decimals (half to even).
+  void RoundAmountLines();
   void CheckBeforeSave();
 
 private:

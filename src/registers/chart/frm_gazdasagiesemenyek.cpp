@@ -42,13 +42,27 @@ Tfrm_GAZDASAGIESEMENYEK::Tfrm_GAZDASAGIESEMENYEK(QWidget *AOwner) : Tfrm_EBASEDB
   spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")}};
   seg_MAIN = SetupRegisterList(*this, spec);
 
-  a_COPY = new QAction(QStringLiteral("Másolás"), this);
+  a_COPY = new QAction(QStringLiteral("Másolat"), this);
   a_COPY->setObjectName(QStringLiteral("a_COPY"));
   a_COPY->setProperty("Category", QStringLiteral("CAT_VALIDATEACTIONS"));
   seg_MAIN->ActionList.append(a_COPY);
-  seg_MAIN->AddCustomRight(a_COPY, Tdm_GAZDASAGIESEMENY::RightCode, zef::TzefuiRightMask::rmInsert);
+  seg_MAIN->AddCustomRight(a_COPY, Tdm_GAZDASAGIESEMENY::CopyRightCode, zef::TzefuiRightMask::rmExecute);
   connect(a_COPY, &QAction::triggered, this, [this] { Copy(); });
   AddLeftButton(a_COPY)->setObjectName(QStringLiteral("btn_COPY"));
+  // "Import": the business events of another year (or the default ones) into this year.
+  a_IMPORT = new QAction(QStringLiteral("Import"), this);
+  a_IMPORT->setObjectName(QStringLiteral("a_IMPORT"));
+  a_IMPORT->setProperty("Category", QStringLiteral("CAT_VALIDATEACTIONS"));
+  seg_MAIN->ActionList.append(a_IMPORT);
+  seg_MAIN->AddCustomRight(a_IMPORT, Tdm_GAZDASAGIESEMENY::ImportRightCode, zef::TzefuiRightMask::rmExecute);
+  connect(a_IMPORT, &QAction::triggered, this, [this] {
+    auto *dm = qobject_cast<Tdm_GAZDASAGIESEMENY *>(DBProperties()->DataModule());
+    if (!dm || dm->UzletiEvID().IsNull())
+      return;
+    RunRegisterCommand(QStringLiteral("Tfrm_ADATATEMELES"), {dm->UzletiEvID(), zef::Variant(QStringLiteral("idtGazdEsem"))});
+    seg_MAIN->RefreshKeepingPosition();
+  });
+  AddLeftButton(a_IMPORT)->setObjectName(QStringLiteral("btn_IMPORT"));
   seg_MAIN->OnValidateAction = [this](zef::TzefuiDataSegment *, QAction *AAction, bool &AEnabled) {
     if (AAction != a_COPY)
       return;

@@ -12,6 +12,7 @@ public:
   explicit Tfrm_GAZDASAGIESEMENYEK(QWidget *AOwner = nullptr);
   zef::TzefuiDataSegment *seg_MAIN = nullptr;
   QAction *a_COPY = nullptr;
+  QAction *a_IMPORT = nullptr;
   void Loaded() override;
 
 private:

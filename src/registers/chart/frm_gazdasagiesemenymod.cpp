@@ -211,8 +211,17 @@ void Tfrm_GAZDASAGIESEMENYMOD::BuildLines(Tdm_GAZDASAGIESEMENY *ADM)
                                ? ds->FieldByName(QStringLiteral("AFAKULCS_ID")).Value()
                                : Variant::Null();
       if (rate.IsNull() || rate.IsEmpty())
-        ZEF_RAISE(EORVENAException, QStringLiteral("Előbb válassza ki az áfakulcsot!"));
+        ZEF_RAISE(EORVENAException, QStringLiteral("Előbb válasszon ÁFA kulcsot!"));
       const Variant bontas = ds->FieldByName(QStringLiteral("AFABONTAS_ID")).Value();
+      // A supplier's reverse-charge and EU events need the breakdown for their VAT lines.
+      const zef::TzefFiredacQuery *ev = FDM->uds_GAZDESEM();
+      const auto code = [ev](const char *AName) {
+        const zef::TzefField &f = ev->FieldByName(QString::fromLatin1(AName));
+        return f.IsNull() ? 0 : f.AsInteger();
+      };
+      if (code("FSZJELLEG") == 2 && (code("AFATIPUS") == 3 || code("AFATIPUS") == 4) && (bontas.IsNull() || bontas.IsEmpty()))
+        ZEF_RAISE(EORVENAException, QStringLiteral("Fordított és EU ÁFA esetén, ha a folyószámla jellege \"Szállító\", meg "
+                                                   "kell adni az ÁFA bontást!"));
       // The chosen rate belongs to the automatic line, not to a half-typed one.
       if (ds->State() == zef::TDataSetState::dsInsert)
         ds->Cancel();

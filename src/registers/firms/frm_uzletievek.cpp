@@ -6,6 +6,7 @@
 #include "zef/ui/zefgrid.h"
 #include "zef/common/zefexception.h"
 
+#include "shell/mainactions.h"
 #include "zef/common/dialogs.h"
 #include "zef/database/zeffield.h"
 #include "zef/ui/zefuidatasegment.h"
@@ -48,6 +49,15 @@ Tfrm_UZLETIEVEK::Tfrm_UZLETIEVEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOw
       RunRegisterCommand(QStringLiteral("Tfrm_ADATATEMELES"), {ds->FieldByName(QStringLiteral("UZLETIEV_ID")).Value(),
                                                               zef::Variant(QStringLiteral("*"))});
   });
+  // A year just recorded may be filled from another year at once (where the carry-over is
+  // part of the program).
+  seg_MAIN->OnAfterInsert = [this](zef::TzefuiDataSegment *, bool AModified) {
+    const zef::TzefDataSet *ds = seg_MAIN->DataSet();
+    if (AModified && ds && !ds->IsEmpty() && TMainCommandRegistry::Instance().IsRegistered(QStringLiteral("Tfrm_ADATATEMELES")) &&
+        zef::AskYesNo(QStringLiteral("Szeretne adatokat importálni az új üzleti évbe?")))
+      RunRegisterCommand(QStringLiteral("Tfrm_ADATATEMELES"), {ds->FieldByName(QStringLiteral("UZLETIEV_ID")).Value(),
+                                                              zef::Variant(QStringLiteral("*"))});
+  };
   seg_MAIN->OnValidateAction = [this](zef::TzefuiDataSegment *, QAction *AAction, bool &AEnabled) {
     const zef::TzefDataSet *ds = seg_MAIN->DataSet();
     if (AAction == a_DB_DELETE && AEnabled && ds && !ds->IsEmpty())

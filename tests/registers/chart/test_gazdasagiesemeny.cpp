@@ -330,7 +330,7 @@ TEST_F(GazdEsemTest, SaveCheckRefusesWithTheWindowsMessages)
        "A tartozik és a követel oldal egyenlege nem egyezik meg!\r\n\nT: 10,00"},
       {false, {{"311", nullptr, "100"}, {nullptr, "911", "90"}},
        "A tartozik és a követel oldal egyenlege nem egyezik meg!\r\n\nHUF T: 10,00"},
-      {false, {{"311", nullptr, "0"}}, "A gazdasági eseménynek tartozik és követel oldali tételt is tartalmaznia kell!"},
+      {false, {{"311", nullptr, "0"}}, "Tartozik és követel oldalon legalább egy-egy főkönyvi számnak állnia kell!"},
       {true, {{"311", nullptr, "98.5"}, {nullptr, "911", "98.5"}},
        "A gazdasági esemény %-os értéke kisebb, mint 100%, ezért a rögzítés nem lehetséges!"},
       {true, {{"311", nullptr, "100", Variant(9)}, {nullptr, "911", "100", Variant(9)}}, ""},
@@ -352,6 +352,14 @@ TEST_F(GazdEsemTest, SaveCheckRefusesWithTheWindowsMessages)
   EXPECT_EQ(Error([&] { dm->CheckBeforeSave(); }), QString());
   EXPECT_EQ(l.State(), zef::TDataSetState::dsBrowse);
   EXPECT_EQ(Lines(*dm), (QStringList{"311||100,00", "|911|100,00"}));
+
+  // Fixed amounts are saved with the currency's decimals (none for the forint), a half
+  // going to even.
+  auto fixed = Module();
+  NewEvent(*fixed, 1, Variant(int16_t(1)), false,
+           {{"311", nullptr, "100.5"}, {"312", nullptr, "101.5"}, {nullptr, "911", "202"}}, 0, "Kerekítés");
+  EXPECT_EQ(Error([&] { fixed->CheckBeforeSave(); }), QString());
+  EXPECT_EQ(Lines(*fixed), (QStringList{"311||100,00", "312||102,00", "|911|202,00"}));
 }
 
 // The breakdowns offered for a line: in force in the application's year, for every rate

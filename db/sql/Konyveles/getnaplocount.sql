@@ -1,0 +1,1 @@
+select count(*) as NAPLOCOUNT from NAPLOK where UZLETIEV_ID = :UZLETIEV_ID

@@ -1,0 +1,1 @@
+execute procedure SP_MERLEG_UPDATESCHEMA(:MERLEG_ID)

@@ -1,0 +1,575 @@
+#include "frm_merlegek.h"
+
+#include "dm_merlegsablonok.h"
+#include "ledgerwindowutils.h"
+
+#include "common/appconfig.h"
+#include "common/firmconfig.h"
+#include "shell/businessyear.h"
+#include "shell/dm_main.h"
+#include "shell/userrights.h"
+
+#include "zef/common/datetime.h"
+#include "zef/common/dialogs.h"
+#include "zef/common/modalresults.h"
+#include "zef/common/zefexception.h"
+#include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefdbrefreshclient.h"
+#include "zef/database/zefdbrefreshmanager.h"
+#include "zef/database/zeffield.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using zef::Currency;
+using zef::TzefDialogButton;
+
+namespace {
+
+enum TSorCol { scAzon, scSorszam, scMegnev, scElozoev, scElozoevMod, scTargyev, scTargyevMod, scCount };
+
+QString Amount(const std::optional<Currency> &AValue)
+{
+  return AValue ? zef::FormatFloatPattern(QStringLiteral("#,##0"), *AValue) : QString();
+}
+
+QString DateText(const QDate &ADate) { return ADate.isValid() ? ADate.toString(QStringLiteral("yyyy.MM.dd.")) : QString(); }
+QString DateTimeText(const QDateTime &AValue)
+{
+  return AValue.isValid() ? AValue.toString(QStringLiteral("yyyy.MM.dd. HH:mm")) : QString();
+}
+
+QDateEdit *DateEdit(QWidget *AParent)
+{
+  auto *d = new QDateEdit(AParent);
+  d->setCalendarPopup(true);
+  d->setDisplayFormat(QStringLiteral("yyyy.MM.dd."));
+  return d;
+}
+
+QTableWidget *Grid(QWidget *AParent, const QStringList &AHeaders)
+{
+  QTableWidget *g = LedgerRowGrid(AParent, AHeaders);
+  g->horizontalHeader()->setStretchLastSection(false);
+  return g;
+}
+
+// The typed-figure cells of an editable statement carry a green frame while not edited.
+class TTargyevModDelegate : public QStyledItemDelegate
+{
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  bool Framed = false;
+  void paint(QPainter *APainter, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override
+  {
+    QStyledItemDelegate::paint(APainter, AOption, AIndex);
+    if (!Framed || !(AIndex.flags() & Qt::ItemIsEditable))
+      return;
+    APainter->save();
+    APainter->setPen(QPen(QColor(0x00, 0x80, 0x00), 2));
+    APainter->drawRect(AOption.rect.adjusted(1, 1, -1, -1));
+    APainter->restore();
+  }
+};
+
+} // namespace
+
+void FillMerlegSorokGrid(QTableWidget &AGrid, const Tdm_MERLEG &ADM)
+{
+  const QSignalBlocker block(&AGrid);
+  const std::vector<TMerlegSor> &sorok = ADM.Sorok();
+  int maxLevel = ADM.Merleg().MaxLevel;
+  for (const TMerlegSor &s : sorok)
+    maxLevel = std::max(maxLevel, s.Szint);
+  AGrid.setRowCount(int(sorok.size()));
+  for (int r = 0; r < int(sorok.size()); ++r) {
+    const TMerlegSor &s = sorok[size_t(r)];
+    QString name = QString(2 * (maxLevel - s.Szint), u' ') + s.Megnev;
+    if (!s.Keplet.isEmpty())
+      name += QStringLiteral(" - képlet: ") + s.Keplet;
+    const QString cells[scCount] = {s.Azonosito, s.Sorszam, name, Amount(s.Elozoev), Amount(s.ElozoevMod),
+                                    Amount(s.Targyev), Amount(s.TargyevMod)};
+    for (int c = 0; c < scCount; ++c) {
+      auto *item = new QTableWidgetItem(cells[c]);
+      item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+      if (c >= scElozoev)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (s.Szint >= 2) {
+        QFont f = item->font();
+        f.setBold(true);
+        item->setFont(f);
+      }
+      AGrid.setItem(r, c, item);
+    }
+  }
+}
+
+// ---- Tfrm_MERLEGMOD ----
+
+Tfrm_MERLEGMOD::Tfrm_MERLEGMOD(Tdm_MERLEG &AModule, QWidget *AOwner) : Tfrm_EBASEBUTTONDIALOG(AOwner), FDM(AModule)
+{
+  setObjectName(QStringLiteral("frm_MERLEGMOD"));
+  setWindowTitle(QStringLiteral("Adatok megadás"));
+  Ask = [](const QString &AText, zef::TzefDialogButtons AButtons) {
+    return zef::ShowMessageDialog(AText, zef::TzefDialogKind::dkConfirmation, AButtons);
+  };
+  Tell = [](const QString &AText) { zef::ShowMessageOK(AText, zef::TzefDialogKind::dkWarning); };
+  auto *l = new QVBoxLayout(pnl_DIALOG);
+  auto *head = new QHBoxLayout;
+  auto *form = new QFormLayout;
+  de_KEZDETE = DateEdit(pnl_DIALOG);
+  de_VEGE = DateEdit(pnl_DIALOG);
+  ed_MEGJEGYZES = new QLineEdit(pnl_DIALOG);
+  form->addRow(QStringLiteral("Kezdete:"), de_KEZDETE);
+  form->addRow(QStringLiteral("Vége:"), de_VEGE);
+  form->addRow(QStringLiteral("Megjegyzés:"), ed_MEGJEGYZES);
+  head->addLayout(form, 1);
+  auto *round = new QHBoxLayout;
+  round->addWidget(new QLabel(QStringLiteral("KEREKÍTÉS:"), pnl_DIALOG));
+  rg_KEREKITES = new QButtonGroup(this);
+  const std::pair<const char *, int> labels[] = {{"FORINT", 0}, {"EZER", -3}, {"MILLIÓ", -6}};
+  for (const auto &[text, tag] : labels) {
+    auto *rb = new QRadioButton(QString::fromUtf8(text), pnl_DIALOG);
+    rg_KEREKITES->addButton(rb, tag);
+    round->addWidget(rb);
+  }
+  head->addLayout(round);
+  l->addLayout(head);
+  grd_SOROK = Grid(pnl_DIALOG, {QStringLiteral("Azonosító"), QStringLiteral("#"), QStringLiteral("Megnevezés"),
+                                QStringLiteral("Előző év"), QStringLiteral("Előző.é. korrekció"), QStringLiteral("Tárgyév"),
+                                QStringLiteral("Tárgyé. felülbírálat")});
+  grd_SOROK->setObjectName(QStringLiteral("grd_SOROK"));
+  const int widths[scCount] = {70, 45, 420, 110, 120, 110, 130};
+  for (int c = 0; c < scCount; ++c)
+    grd_SOROK->setColumnWidth(c, widths[c]);
+  grd_SOROK->horizontalHeader()->setSectionResizeMode(scMegnev, QHeaderView::Stretch);
+  grd_SOROK->setItemDelegateForColumn(scTargyevMod, new TTargyevModDelegate(grd_SOROK));
+  grd_SOROK->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+  l->addWidget(grd_SOROK, 1);
+  btn_UJRASZAMOL = AddLeftButton(QStringLiteral("Újraszámolás"));
+  btn_LEZARAS = AddLeftButton(QStringLiteral("Lezárás"));
+  btn_NYOMTAT = AddLeftButton(QStringLiteral("Nyomtatás"));
+  resize(1100, 720);
+
+  connect(btn_UJRASZAMOL, &QPushButton::clicked, this, [this] {
+    if (AskRecalculate())
+      Recalculate();
+  });
+  connect(btn_LEZARAS, &QPushButton::clicked, this, [this] { ShowError([this] { Lezaras(); }); });
+  connect(btn_NYOMTAT, &QPushButton::clicked, this, [this] { ShowError([this] { Nyomtatas(); }); });
+  connect(de_KEZDETE, &QDateEdit::editingFinished, this, [this] { DateChanged(true); });
+  connect(de_VEGE, &QDateEdit::editingFinished, this, [this] { DateChanged(false); });
+  connect(rg_KEREKITES, &QButtonGroup::idClicked, this, [this](int AID) { RoundingChanged(AID); });
+  connect(grd_SOROK, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *AItem) {
+    if (!FUpdating && AItem->column() == scTargyevMod)
+      TargyevModEdited(AItem->row(), AItem->text());
+  });
+}
+
+void Tfrm_MERLEGMOD::showEvent(QShowEvent *AEvent)
+{
+  Tfrm_EBASEBUTTONDIALOG::showEvent(AEvent);
+  if (!FPrepared)
+    ShowError([this] { Prepare(); });
+}
+
+void Tfrm_MERLEGMOD::ShowError(const std::function<void()> &AProc)
+{
+  try {
+    AProc();
+  } catch (const zef::Exception &e) {
+    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    RefreshGrid();
+  }
+}
+
+void Tfrm_MERLEGMOD::Prepare()
+{
+  FPrepared = true;
+  const TMerleg &m = FDM.Merleg();
+  setWindowTitle(QStringLiteral("Adatok megadása (%1)").arg(m.SablonMegnev));
+  bool updated = false;
+  if (FDM.VersionChanged() && !m.Closed()) {
+    Tell(QStringLiteral("A beszámolóhoz tartozó sablont megváltoztatták, ezért annak frissítése szükséges!\r\nA "
+                        "beszámolóban kézzel módosított adatok törlődnek!"));
+    FDM.UpdateSchemaToMerleg(m.ID);
+    updated = true;
+  }
+  FDM.PrepareForCalc();
+  if (updated)
+    FDM.Recalculate();
+  FKezdete = FDM.Merleg().Kezdete;
+  FVege = FDM.Merleg().Vege;
+  FKerekites = FDM.Merleg().Kerekites;
+  RefreshGrid();
+}
+
+void Tfrm_MERLEGMOD::RefreshGrid()
+{
+  FUpdating = true;
+  const TMerleg &m = FDM.Merleg();
+  const bool editable = !m.Closed();
+  de_KEZDETE->setDate(m.Kezdete);
+  de_VEGE->setDate(m.Vege);
+  ed_MEGJEGYZES->setText(m.Megjegyzes);
+  if (QAbstractButton *b = rg_KEREKITES->button(m.Kerekites))
+    b->setChecked(true);
+  for (QWidget *w : std::initializer_list<QWidget *>{de_KEZDETE, de_VEGE, ed_MEGJEGYZES, btn_UJRASZAMOL, btn_LEZARAS})
+    w->setEnabled(editable);
+  for (QAbstractButton *b : rg_KEREKITES->buttons())
+    b->setEnabled(editable);
+  btn_OK->setEnabled(editable);
+  const int current = grd_SOROK->currentRow();
+  FillMerlegSorokGrid(*grd_SOROK, FDM);
+  for (int r = 0; r < grd_SOROK->rowCount(); ++r)
+    if (editable && FDM.Sorok()[size_t(r)].Szint <= 1)
+      grd_SOROK->item(r, scTargyevMod)->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
+  static_cast<TTargyevModDelegate *>(grd_SOROK->itemDelegateForColumn(scTargyevMod))->Framed = editable;
+  if (current >= 0 && current < grd_SOROK->rowCount())
+    grd_SOROK->setCurrentCell(current, scTargyevMod);
+  FUpdating = false;
+}
+
+bool Tfrm_MERLEGMOD::AskRecalculate()
+{
+  return Ask(QStringLiteral("FIGYELEM! Az adatok újraszámolásával a tárgyévi korrekciós beírt adatok elvesznek!\r\nAz előző "
+                            "évi adatok nem kerülnek módosításra. Amennyiben szükséges kérjük módosítsa azokat!\r\n\r\n"
+                            "Indulhat az adatok újraszámolása?"),
+             {TzefDialogButton::dbYes, TzefDialogButton::dbNo}) == zef::mrYes;
+}
+
+void Tfrm_MERLEGMOD::Recalculate()
+{
+  ShowError([this] {
+    FDM.SetMegjegyzes(ed_MEGJEGYZES->text());
+    FDM.Recalculate();
+  });
+  RefreshGrid();
+}
+
+void Tfrm_MERLEGMOD::DateChanged(bool AKezdete)
+{
+  if (FUpdating || FDM.Merleg().Closed())
+    return;
+  const QDate was = AKezdete ? FKezdete : FVege;
+  const QDate now = AKezdete ? de_KEZDETE->date() : de_VEGE->date();
+  if (now == was)
+    return;
+  FUpdating = true;
+  const bool yes = AskRecalculate();
+  FUpdating = false;
+  if (!yes) {
+    FUpdating = true;
+    (AKezdete ? de_KEZDETE : de_VEGE)->setDate(was);
+    FUpdating = false;
+    return;
+  }
+  (AKezdete ? FKezdete : FVege) = now;
+  FDM.SetPeriod(FKezdete, FVege);
+  Recalculate();
+}
+
+void Tfrm_MERLEGMOD::RoundingChanged(int AKerekites)
+{
+  if (FUpdating || FDM.Merleg().Closed() || AKerekites == FKerekites)
+    return;
+  if (!AskRecalculate()) {
+    FUpdating = true;
+    if (QAbstractButton *b = rg_KEREKITES->button(FKerekites))
+      b->setChecked(true);
+    FUpdating = false;
+    return;
+  }
+  FKerekites = AKerekites;
+  FDM.SetKerekites(AKerekites);
+  Recalculate();
+}
+
+void Tfrm_MERLEGMOD::TargyevModEdited(int ARow, const QString &AText)
+{
+  QString text = AText.trimmed();
+  text.remove(u' ').remove(QChar(0x00A0));
+  std::optional<Currency> value;
+  if (!text.isEmpty()) {
+    value = Currency::Parse(text, u',');
+    if (!value) {
+      zef::ShowMessageOK(QStringLiteral("Érvénytelen szám: %1").arg(AText), zef::TzefDialogKind::dkError);
+      RefreshGrid();
+      return;
+    }
+  }
+  ShowError([&] { FDM.SetTargyevMod(ARow, value); });
+  RefreshGrid();
+}
+
+void Tfrm_MERLEGMOD::Lezaras()
+{
+  UserRights().CheckUserRight(Tfrm_MERLEGEK::CloseRightCode, TUserRights::rmExecute);
+  if (Ask(QStringLiteral("Lezárja %1 típusú beszámolót?\r\nLezárás után további módosítás nem lehetséges!")
+            .arg(FDM.BeszameoloTypeStrAz()),
+          {TzefDialogButton::dbYes, TzefDialogButton::dbNo}) != zef::mrYes)
+    return;
+  FDM.SetMegjegyzes(ed_MEGJEGYZES->text());
+  bool nyito = false;
+  if (FDM.CoversBusinessYear()) {
+    nyito = true;
+    if (FDM.FirstFullMerleg()) {
+      const int answer =
+        Ask(QStringLiteral("Az üzleti évben már található egy alap %1 típusú beszámoló!\r\n\r\nÚj alap beszámolót vagy "
+                           "korrekciós beszámolót szeretne?\r\nÚj alap esetén válassza az \"Igen\", korrekció esetén a "
+                           "\"Nem\" lehetőséget, vagy válassza a \"Mégsem\" gombot, ha nem akarja lezárni a beszámolót!")
+              .arg(FDM.BeszameoloTypeStr().toLower()),
+            {TzefDialogButton::dbYes, TzefDialogButton::dbNo, TzefDialogButton::dbCancel});
+      if (answer == zef::mrYes)
+        nyito = true;
+      else if (answer == zef::mrNo)
+        nyito = false;
+      else
+        return;
+    }
+  }
+  FDM.Close(nyito);
+  FDM.IsAutoInsert = false;
+  if (Ask(QStringLiteral("Nyomtassam %1 típusú beszámolót?").arg(FDM.BeszameoloTypeStrAz()),
+          {TzefDialogButton::dbYes, TzefDialogButton::dbNo}) == zef::mrYes)
+    FDM.Print(false);
+  Tfrm_EBASEBUTTONDIALOG::done(zef::mrOk);
+}
+
+void Tfrm_MERLEGMOD::Nyomtatas()
+{
+  if (!FDM.Merleg().Closed()) {
+    if (Ask(QStringLiteral("Figyelmeztetés!\r\n\r\nNyomtatványon csak letárolt adatok jeleníthetőek meg!\r\nA nyomtatvány "
+                           "megjelenítés az adatok rögzítésével jár.\r\n\r\nFolytatja az adatrögzítést és a nyomtatvány "
+                           "megjelenítését?"),
+            {TzefDialogButton::dbYes, TzefDialogButton::dbNo}) != zef::mrYes)
+      return;
+    FDM.SetMegjegyzes(ed_MEGJEGYZES->text());
+    FDM.Save();
+    FDM.IsAutoInsert = false; // stored on purpose: a cancel keeps it
+  }
+  FDM.Print(true);
+}
+
+void Tfrm_MERLEGMOD::done(int AResult)
+{
+  if (AResult == zef::mrOk && !FDM.Merleg().Closed()) {
+    try {
+      FDM.SetMegjegyzes(ed_MEGJEGYZES->text());
+      if (!FDM.Merleg().Eredmeny && !FDM.EszkozForrasEgyezik())
+        Tell(QStringLiteral("A mérleg nem zárható le, mert az eszközök és források összege nem egyezik meg!"));
+      FDM.Save();
+    } catch (const zef::Exception &e) {
+      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+      return;
+    }
+  } else if (AResult != zef::mrOk && FDM.IsAutoInsert && FDM.Merleg().ID && !FDM.Merleg().Closed()) {
+    // A statement made for this editor and never saved goes with the cancel.
+    FDM.Delete(FDM.Merleg().ID);
+  }
+  FDM.IsAutoInsert = false;
+  Tfrm_EBASEBUTTONDIALOG::done(AResult);
+}
+
+// ---- Tfrm_MERLEGEK ----
+
+Tfrm_MERLEGEK::Tfrm_MERLEGEK(QWidget *AOwner) : zef::Tzefui_frm_BASE(AOwner)
+{
+  setObjectName(QStringLiteral("frm_MERLEGEK"));
+  setWindowTitle(QStringLiteral("Beszámolók"));
+  FDM = std::make_unique<Tdm_MERLEG>(zef::TZefDBControllers::Instance().MainController());
+  FDM->CegID = TFirmConfig::Instance().CurrentFirmID;
+  CurrentYear = [] { return BusinessYear().ID(); };
+  FDM->UzletievID = CurrentYear();
+  FDM->UserID = TAppconfig::Instance().CurrentUserID;
+  FDM->SendEvent = [](const QString &AName) {
+    if (dm_MAIN)
+      dm_MAIN->SendEvent(AName);
+  };
+  Question = [](const QString &AText) { return zef::AskYesNo(AText); };
+  RunDialog = [](Tfrm_MERLEGMOD &ADialog) { return ADialog.exec() == zef::mrOk; };
+  PickSablon = [this](const std::vector<std::pair<int, QString>> &ASablonok) {
+    QStringList names;
+    for (const auto &s : ASablonok)
+      names << s.second;
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Sablon választása"), QStringLiteral("Sablon:"), names,
+                                                 0, false, &ok);
+    const qsizetype i = names.indexOf(chosen);
+    return ok && i >= 0 ? ASablonok[size_t(i)].first : 0;
+  };
+
+  auto *l = new QVBoxLayout(this);
+  auto *bar = new QHBoxLayout;
+  btn_Insert = new QPushButton(QStringLiteral("Új"), this);
+  btn_Edit = new QPushButton(QStringLiteral("Módosít"), this);
+  btn_Delete = new QPushButton(QStringLiteral("Törlés"), this);
+  btn_Print = new QPushButton(QStringLiteral("Nyomtatás"), this);
+  for (QPushButton *b : {btn_Insert, btn_Edit, btn_Delete, btn_Print})
+    bar->addWidget(b);
+  bar->addStretch(1);
+  l->addLayout(bar);
+  grd_MERLEGEK = Grid(this, {QStringLiteral("E/M"), QStringLiteral("A"), QStringLiteral("Sablon"), QStringLiteral("Kezdete"),
+                             QStringLiteral("Vége"), QStringLiteral("Készítette"), QStringLiteral("Készült"),
+                             QStringLiteral("Lezárta"), QStringLiteral("Lezárva"), QStringLiteral("Megjegyzés")});
+  grd_MERLEGEK->setObjectName(QStringLiteral("grd_MERLEGEK"));
+  grd_MERLEGEK->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grd_MERLEGEK->horizontalHeaderItem(0)->setToolTip(QStringLiteral("Eredmény vagy mérleg"));
+  grd_MERLEGEK->horizontalHeaderItem(1)->setToolTip(QStringLiteral("Alap beszámoló"));
+  const int widths[] = {40, 30, 330, 95, 95, 120, 130, 120, 130, 200};
+  for (int i = 0; i < 10; ++i)
+    grd_MERLEGEK->setColumnWidth(i, widths[i]);
+  grd_MERLEGEK->horizontalHeader()->setStretchLastSection(true);
+  l->addWidget(grd_MERLEGEK, 2);
+  grd_SOROK = Grid(this, {QStringLiteral("Azonosító"), QStringLiteral("#"), QStringLiteral("Megnevezés"),
+                          QStringLiteral("Előző év"), QStringLiteral("Előző.é. korrekció"), QStringLiteral("Tárgyév"),
+                          QStringLiteral("Tárgyé. felülbírálat")});
+  grd_SOROK->setObjectName(QStringLiteral("grd_SOROK"));
+  grd_SOROK->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  const int sw[scCount] = {70, 45, 420, 110, 120, 110, 130};
+  for (int c = 0; c < scCount; ++c)
+    grd_SOROK->setColumnWidth(c, sw[c]);
+  l->addWidget(grd_SOROK, 3);
+  connect(btn_Insert, &QPushButton::clicked, this, &Tfrm_MERLEGEK::Insert);
+  connect(btn_Edit, &QPushButton::clicked, this, &Tfrm_MERLEGEK::Edit);
+  connect(btn_Delete, &QPushButton::clicked, this, &Tfrm_MERLEGEK::Delete);
+  connect(btn_Print, &QPushButton::clicked, this, &Tfrm_MERLEGEK::Print);
+  connect(grd_MERLEGEK, &QTableWidget::currentCellChanged, this, [this] { CurrentChanged(); });
+  connect(grd_MERLEGEK, &QTableWidget::cellDoubleClicked, this, [this] { Edit(); });
+}
+
+Tfrm_MERLEGEK::~Tfrm_MERLEGEK() = default;
+
+void Tfrm_MERLEGEK::Loaded()
+{
+  zef::Tzefui_frm_BASE::Loaded();
+  ReopenList();
+  if (!rc_MERLEG)
+    rc_MERLEG = LedgerRefreshClient(QStringLiteral("rc_MERLEG"), {"MERLEGEK", "MERLEGSOROK", "MERLEGSABLONOK"},
+                                    [this] { ReopenList(); });
+}
+
+const TMerleg *Tfrm_MERLEGEK::Current() const
+{
+  const int r = grd_MERLEGEK->currentRow();
+  return r >= 0 && r < int(FRows.size()) ? &FRows[size_t(r)] : nullptr;
+}
+
+void Tfrm_MERLEGEK::ReopenList()
+{
+  const int keep = Current() ? Current()->ID : 0;
+  // The list follows the year chosen in the main window.
+  if (const int year = CurrentYear ? CurrentYear() : 0)
+    FDM->UzletievID = year;
+  FRows = FDM->Merlegek();
+  const QSignalBlocker block(grd_MERLEGEK);
+  grd_MERLEGEK->setRowCount(int(FRows.size()));
+  int current = FRows.empty() ? -1 : int(FRows.size()) - 1;
+  for (int r = 0; r < int(FRows.size()); ++r) {
+    const TMerleg &m = FRows[size_t(r)];
+    const QString cells[] = {m.Eredmeny ? QStringLiteral("E") : QStringLiteral("M"), m.Nyito ? QStringLiteral("✔") : QString(),
+                             m.SablonMegnev, DateText(m.Kezdete), DateText(m.Vege), m.KeszitetteUser,
+                             DateTimeText(m.Keszult), m.LezartaUser, DateTimeText(m.Lezarva), m.Megjegyzes};
+    for (int c = 0; c < 10; ++c)
+      grd_MERLEGEK->setItem(r, c, new QTableWidgetItem(cells[c]));
+    if (m.ID == keep)
+      current = r;
+  }
+  if (current >= 0)
+    grd_MERLEGEK->setCurrentCell(current, 2);
+  CurrentChanged();
+}
+
+void Tfrm_MERLEGEK::CurrentChanged()
+{
+  const TMerleg *m = Current();
+  const bool open = m && !m->Closed();
+  btn_Edit->setEnabled(open);
+  btn_Delete->setEnabled(open);
+  btn_Print->setEnabled(m != nullptr);
+  if (m && FDM->Open(m->ID))
+    FillMerlegSorokGrid(*grd_SOROK, *FDM);
+  else
+    grd_SOROK->setRowCount(0);
+}
+
+void Tfrm_MERLEGEK::Insert()
+{
+  try {
+    UserRights().CheckUserRight(RightCode, TUserRights::rmInsert);
+    std::vector<std::pair<int, QString>> sablonok;
+    Tdm_MERLEGSABLONOK list(zef::TZefDBControllers::Instance().MainController());
+    list.CegID = FDM->CegID;
+    for (const TMerlegSablon &s : list.Sablonok())
+      sablonok.emplace_back(s.ID, s.Megnev);
+    const int sablon = PickSablon(sablonok);
+    if (!sablon)
+      return;
+    const int id = FDM->CopySchema(sablon);
+    if (!id)
+      return;
+    FDM->IsAutoInsert = true;
+    Tfrm_MERLEGMOD dlg(*FDM, this);
+    RunDialog(dlg);
+    FDM->IsAutoInsert = false;
+    ReopenList();
+  } catch (const zef::Exception &e) {
+    FDM->IsAutoInsert = false;
+    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    ReopenList();
+  }
+}
+
+void Tfrm_MERLEGEK::Edit()
+{
+  const TMerleg *m = Current();
+  if (!m || m->Closed())
+    return;
+  try {
+    UserRights().CheckUserRight(RightCode, TUserRights::rmEdit);
+    if (!FDM->Open(m->ID))
+      return;
+    Tfrm_MERLEGMOD dlg(*FDM, this);
+    RunDialog(dlg);
+  } catch (const zef::Exception &e) {
+    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+  }
+  ReopenList();
+}
+
+void Tfrm_MERLEGEK::Delete()
+{
+  const TMerleg *m = Current();
+  if (!m || m->Closed())
+    return;
+  try {
+    UserRights().CheckUserRight(RightCode, TUserRights::rmDelete);
+    if (!Question(QStringLiteral("Valóban törölni akarja?")))
+      return;
+    FDM->Delete(m->ID);
+  } catch (const zef::Exception &e) {
+    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+  }
+  ReopenList();
+}
+
+void Tfrm_MERLEGEK::Print()
+{
+  const TMerleg *m = Current();
+  if (m && FDM->Open(m->ID))
+    FDM->Print(false);
+}

@@ -1,0 +1,474 @@
+#include "frm_merlegsablonok.h"
+
+#include "ledgerwindowutils.h"
+
+#include "common/firmconfig.h"
+#include "shell/dm_main.h"
+#include "shell/userrights.h"
+
+#include "zef/common/dialogs.h"
+#include "zef/common/modalresults.h"
+#include "zef/common/zefexception.h"
+#include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefdbrefreshclient.h"
+#include "zef/database/zefdbrefreshmanager.h"
+
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+enum TCol { cAzon, cSorszam, cMegnev, cKeplet, cCount };
+
+QTableWidget *Grid(QWidget *AParent, const QStringList &AHeaders)
+{
+  QTableWidget *g = LedgerRowGrid(AParent, AHeaders);
+  g->horizontalHeader()->setStretchLastSection(true);
+  return g;
+}
+
+QTableWidgetItem *Item(const QString &AText, bool ABold, bool AEditable)
+{
+  auto *item = new QTableWidgetItem(AText);
+  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | (AEditable ? Qt::ItemIsEditable : Qt::NoItemFlags));
+  if (ABold) {
+    QFont f = item->font();
+    f.setBold(true);
+    item->setFont(f);
+  }
+  return item;
+}
+
+int MaxLevel(const std::vector<TMerlegSablonSor> &ASorok)
+{
+  int m = 0;
+  for (const TMerlegSablonSor &s : ASorok)
+    m = std::max(m, s.Szint);
+  return m;
+}
+
+} // namespace
+
+QString MerlegSablonSorText(const TMerlegSablonSor &ASor, int AMaxLevel, const QString &AKepletFormat)
+{
+  QString text = QString(2 * std::max(0, AMaxLevel - ASor.Szint), u' ') + ASor.Megnev;
+  if (!ASor.Keplet.isEmpty() && !AKepletFormat.isEmpty())
+    text += AKepletFormat.arg(ASor.Keplet);
+  return text;
+}
+
+// ---- error list ----
+
+Tfrm_MERLEGSABLONHIBAK::Tfrm_MERLEGSABLONHIBAK(const QString &ASablon, const std::vector<TErrorInfo> &AErrors,
+                                               QWidget *AOwner)
+    : QDialog(AOwner), FErrors(AErrors)
+{
+  setObjectName(QStringLiteral("frm_MERLEGSABLONHIBAK"));
+  setWindowTitle(QStringLiteral("Hiba a képletek ellenőrzése során"));
+  auto *l = new QVBoxLayout(this);
+  auto *head = new QLabel(ASablon, this);
+  QFont f = head->font();
+  f.setBold(true);
+  f.setPointSizeF(f.pointSizeF() * 1.3);
+  head->setFont(f);
+  l->addWidget(head);
+  l->addWidget(new QLabel(QStringLiteral("A következő információk alapján javítsa ki a hibákat"), this));
+  grd_HIBAK = Grid(this, {QStringLiteral("Azon."), QStringLiteral("#"), QStringLiteral("Megnevezés"), QStringLiteral("Képlet"),
+                          QStringLiteral("Hiba")});
+  grd_HIBAK->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grd_HIBAK->setRowCount(int(AErrors.size()));
+  for (int r = 0; r < int(AErrors.size()); ++r) {
+    const TErrorInfo &e = AErrors[size_t(r)];
+    const QString cells[] = {e.Azon, e.Sorszam, e.Megnevezes, e.Keplet, e.ErrorText};
+    for (int c = 0; c < 5; ++c)
+      grd_HIBAK->setItem(r, c, new QTableWidgetItem(cells[c]));
+  }
+  const int widths[] = {60, 40, 220, 140};
+  for (int c = 0; c < 4; ++c)
+    grd_HIBAK->setColumnWidth(c, widths[c]);
+  l->addWidget(grd_HIBAK, 1);
+  auto *bottom = new QHBoxLayout;
+  btn_MENTES = new QPushButton(QStringLiteral("Hibalista mentése"), this);
+  bottom->addWidget(btn_MENTES);
+  bottom->addStretch(1);
+  auto *ok = new QPushButton(QStringLiteral("OK"), this);
+  bottom->addWidget(ok);
+  l->addLayout(bottom);
+  l->addWidget(new QLabel(QStringLiteral("A hiba kijavítás után menthető a sablon!"), this));
+  connect(btn_MENTES, &QPushButton::clicked, this, &Tfrm_MERLEGSABLONHIBAK::SaveList);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  resize(900, 420);
+}
+
+void Tfrm_MERLEGSABLONHIBAK::SaveList()
+{
+  QString file = QStringLiteral("merlegsablonhibak.csv");
+  if (!zef::SaveFileDialog(false, file, QStringLiteral("csv"), QStringLiteral("csv fájlok (*.csv)|*.csv")))
+    return;
+  QFile f(file);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Tdm_MERLEGSABLONOK::ErrorListCsv(FErrors)) < 0) {
+    zef::ShowMessageOK(QStringLiteral("A fájl nem írható: %1").arg(file), zef::TzefDialogKind::dkError);
+    return;
+  }
+  f.close();
+  if (zef::AskYesNo(QStringLiteral("Megnyitja a fájl?")))
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+// ---- editor ----
+
+Tfrm_MERLEGSABLONMOD::Tfrm_MERLEGSABLONMOD(Tdm_MERLEGSABLONOK &AModule, const TMerlegSablon &ASablon, QWidget *AOwner)
+    : Tfrm_EBASEBUTTONDIALOG(AOwner), FDM(AModule), FSablon(ASablon)
+{
+  setObjectName(QStringLiteral("frm_MERLEGSABLONMOD"));
+  setWindowTitle(QStringLiteral("Sablon szerkesztése"));
+  ShowErrors = [this](const std::vector<TErrorInfo> &AErrors) {
+    Tfrm_MERLEGSABLONHIBAK dlg(ed_MEGNEV->text(), AErrors, this);
+    dlg.exec();
+  };
+  AskDelete = [](const QString &AText) {
+    return zef::ShowMessageDialog(AText, zef::TzefDialogKind::dkConfirmation,
+                                  {zef::TzefDialogButton::dbYes, zef::TzefDialogButton::dbNo,
+                                   zef::TzefDialogButton::dbYesToAll});
+  };
+  ShowError = [](const QString &AText) { zef::ShowMessageOK(AText, zef::TzefDialogKind::dkError); };
+  auto *l = new QVBoxLayout(pnl_DIALOG);
+  auto *form = new QFormLayout;
+  ed_MEGNEV = new QLineEdit(ASablon.Megnev, pnl_DIALOG);
+  ed_MEGNEV->setMaxLength(80);
+  ed_MEGJEGYZES = new QLineEdit(ASablon.Megjegyzes, pnl_DIALOG);
+  form->addRow(QStringLiteral("Megnevezés:"), ed_MEGNEV);
+  form->addRow(QStringLiteral("Megjegyzés:"), ed_MEGJEGYZES);
+  l->addLayout(form);
+  grd_SOROK = Grid(pnl_DIALOG, {QStringLiteral("Azonosító"), QStringLiteral("#"), QStringLiteral("Megnevezés"),
+                                QStringLiteral("Képlet")});
+  grd_SOROK->setObjectName(QStringLiteral("grd_SOROK"));
+  grd_SOROK->setColumnWidth(cAzon, 80);
+  grd_SOROK->setColumnWidth(cSorszam, 50);
+  grd_SOROK->setColumnWidth(cMegnev, 460);
+  l->addWidget(grd_SOROK, 1);
+  btn_UJSOR = AddLeftButton(QStringLiteral("Új sor"));
+  btn_SORTORLES = AddLeftButton(QStringLiteral("Sor törlés"));
+  resize(980, 700);
+  FDM.PrepareEdit(ASablon.ID);
+  RefreshGrid(0);
+  connect(btn_UJSOR, &QPushButton::clicked, this, &Tfrm_MERLEGSABLONMOD::NewRow);
+  connect(btn_SORTORLES, &QPushButton::clicked, this, &Tfrm_MERLEGSABLONMOD::DeleteRow);
+  connect(grd_SOROK, &QTableWidget::cellChanged, this, [this](int ARow, int ACol) {
+    if (!FUpdating)
+      CellEdited(ARow, ACol);
+  });
+  connect(grd_SOROK, &QTableWidget::currentCellChanged, this, [this](int ARow) {
+    const auto &sorok = FDM.EditSorok();
+    btn_SORTORLES->setEnabled(ARow >= 0 && ARow < int(sorok.size()) && sorok[size_t(ARow)].Szint == 0);
+  });
+}
+
+void Tfrm_MERLEGSABLONMOD::RefreshGrid(int ACurrent)
+{
+  FUpdating = true;
+  const int current = ACurrent >= 0 ? ACurrent : grd_SOROK->currentRow();
+  const std::vector<TMerlegSablonSor> &sorok = FDM.EditSorok();
+  const int maxLevel = MaxLevel(sorok);
+  grd_SOROK->setRowCount(int(sorok.size()));
+  for (int r = 0; r < int(sorok.size()); ++r) {
+    const TMerlegSablonSor &s = sorok[size_t(r)];
+    const bool bold = s.Szint >= 2, own = s.Szint == 0;
+    grd_SOROK->setItem(r, cAzon, Item(s.Azonosito, bold, own));
+    grd_SOROK->setItem(r, cSorszam, Item(s.Sorszam, bold, own));
+    auto *name = Item(own ? s.Megnev : MerlegSablonSorText(s, maxLevel, QString()), bold, own);
+    grd_SOROK->setItem(r, cMegnev, name);
+    grd_SOROK->setItem(r, cKeplet, Item(s.Keplet, bold, true));
+  }
+  if (current >= 0 && current < grd_SOROK->rowCount())
+    grd_SOROK->setCurrentCell(current, std::max(0, grd_SOROK->currentColumn()));
+  FUpdating = false;
+}
+
+void Tfrm_MERLEGSABLONMOD::CellEdited(int ARow, int AColumn)
+{
+  (void)AColumn;
+  if (ARow < 0 || ARow >= int(FDM.EditSorok().size()))
+    return;
+  TMerlegSablonSor values = FDM.EditSorok()[size_t(ARow)];
+  auto text = [this, ARow](int ACol) { return grd_SOROK->item(ARow, ACol) ? grd_SOROK->item(ARow, ACol)->text() : QString(); };
+  if (values.Szint == 0) {
+    values.Azonosito = text(cAzon);
+    values.Sorszam = text(cSorszam);
+    values.Megnev = text(cMegnev);
+  }
+  values.Keplet = text(cKeplet);
+  try {
+    FDM.PostRow(ARow, values);
+  } catch (const zef::Exception &e) {
+    ShowError(e.Message());
+  }
+  RefreshGrid(ARow);
+}
+
+void Tfrm_MERLEGSABLONMOD::NewRow()
+{
+  const int at = std::max(0, grd_SOROK->currentRow());
+  const int row = FDM.InsertRow(at);
+  RefreshGrid(row);
+  grd_SOROK->setCurrentCell(row, cAzon);
+  grd_SOROK->setFocus();
+}
+
+void Tfrm_MERLEGSABLONMOD::DeleteRow()
+{
+  const int row = grd_SOROK->currentRow();
+  if (row < 0 || row >= int(FDM.EditSorok().size()) || FDM.EditSorok()[size_t(row)].Szint != 0)
+    return;
+  if (!FYesToAll) {
+    const int answer = AskDelete(QStringLiteral("Valóban törölni akarja?"));
+    if (answer == zef::mrYesToAll)
+      FYesToAll = true;
+    else if (answer != zef::mrYes)
+      return;
+  }
+  try {
+    FDM.DeleteRow(row);
+  } catch (const zef::Exception &e) {
+    ShowError(e.Message());
+  }
+  RefreshGrid(std::min(row, int(FDM.EditSorok().size()) - 1));
+}
+
+void Tfrm_MERLEGSABLONMOD::MoveRow(bool AUp)
+{
+  const int row = grd_SOROK->currentRow();
+  const int moved = AUp ? FDM.SwapRecordsUp(row) : FDM.SwapRecordsDown(row);
+  RefreshGrid(moved);
+}
+
+void Tfrm_MERLEGSABLONMOD::keyPressEvent(QKeyEvent *AEvent)
+{
+  if (AEvent->modifiers() & Qt::ControlModifier) {
+    if (AEvent->key() == Qt::Key_Up || AEvent->key() == Qt::Key_Down) {
+      MoveRow(AEvent->key() == Qt::Key_Up);
+      return;
+    }
+    if (AEvent->key() == Qt::Key_Delete) {
+      DeleteRow();
+      return;
+    }
+  }
+  if (AEvent->key() == Qt::Key_Insert) {
+    NewRow();
+    return;
+  }
+  Tfrm_EBASEBUTTONDIALOG::keyPressEvent(AEvent);
+}
+
+bool Tfrm_MERLEGSABLONMOD::Store()
+{
+  const int incomplete = FDM.FirstIncompleteRow();
+  if (incomplete >= 0) {
+    ShowError(QStringLiteral("\"Azonosító\" és a \"Megnevezés\" adatokat kötelező megadni!"));
+    grd_SOROK->setCurrentCell(incomplete, cAzon);
+    return false;
+  }
+  std::vector<TErrorInfo> errors;
+  try {
+    if (!FDM.StoreData(ed_MEGNEV->text(), ed_MEGJEGYZES->text(), &errors)) {
+      ShowErrors(errors);
+      return false;
+    }
+  } catch (const zef::Exception &e) {
+    ShowError(e.Message());
+    return false;
+  }
+  return true;
+}
+
+void Tfrm_MERLEGSABLONMOD::done(int AResult)
+{
+  if (AResult == zef::mrOk && !Store())
+    return;
+  Tfrm_EBASEBUTTONDIALOG::done(AResult);
+}
+
+// ---- list ----
+
+Tfrm_MERLEGSABLONOK::Tfrm_MERLEGSABLONOK(QWidget *AOwner) : zef::Tzefui_frm_BASE(AOwner)
+{
+  setObjectName(QStringLiteral("frm_MERLEGSABLONOK"));
+  setWindowTitle(QStringLiteral("Mérleg és eredmény-kimutatás sablonok"));
+  FDM = std::make_unique<Tdm_MERLEGSABLONOK>(zef::TZefDBControllers::Instance().MainController());
+  FDM->CegID = TFirmConfig::Instance().CurrentFirmID;
+  FDM->SendEvent = [](const QString &AName) {
+    if (dm_MAIN)
+      dm_MAIN->SendEvent(AName);
+  };
+  Question = [](const QString &AText) { return zef::AskYesNo(AText); };
+  RunDialog = [](Tfrm_MERLEGSABLONMOD &ADialog) { return ADialog.exec() == zef::mrOk; };
+  auto *l = new QVBoxLayout(this);
+  auto *bar = new QHBoxLayout;
+  btn_Copy = new QPushButton(QStringLiteral("Sablon másolása"), this);
+  btn_Edit = new QPushButton(QStringLiteral("Módosít"), this);
+  btn_Delete = new QPushButton(QStringLiteral("Törlés"), this);
+  for (QPushButton *b : {btn_Copy, btn_Edit, btn_Delete})
+    bar->addWidget(b);
+  bar->addStretch(1);
+  l->addLayout(bar);
+  auto *split = new QSplitter(Qt::Horizontal, this);
+  grd_SABLONOK = Grid(split, {QStringLiteral("Típus"), QStringLiteral("Megnevezés"), QStringLiteral("Sablon típusa"),
+                              QStringLiteral("Megjegyzés")});
+  grd_SABLONOK->setObjectName(QStringLiteral("grd_SABLONOK"));
+  grd_SABLONOK->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grd_SABLONOK->setColumnWidth(0, 50);
+  grd_SABLONOK->setColumnWidth(1, 330);
+  grd_SABLONOK->setColumnWidth(2, 220);
+  auto *right = new QWidget(split);
+  auto *rl = new QVBoxLayout(right);
+  rl->setContentsMargins(0, 0, 0, 0);
+  lbl_SOROK = new QLabel(right);
+  QFont f = lbl_SOROK->font();
+  f.setBold(true);
+  lbl_SOROK->setFont(f);
+  rl->addWidget(lbl_SOROK);
+  grd_SOROK = Grid(right, {QStringLiteral("Azonosító"), QStringLiteral("#"), QStringLiteral("Megnevezés")});
+  grd_SOROK->setObjectName(QStringLiteral("grd_SOROK"));
+  grd_SOROK->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grd_SOROK->setColumnWidth(0, 70);
+  grd_SOROK->setColumnWidth(1, 45);
+  rl->addWidget(grd_SOROK, 1);
+  split->addWidget(grd_SABLONOK);
+  split->addWidget(right);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
+  l->addWidget(split, 1);
+  if (const QScreen *screen = QGuiApplication::primaryScreen())
+    resize(screen->availableGeometry().size() * 0.8);
+  connect(btn_Copy, &QPushButton::clicked, this, &Tfrm_MERLEGSABLONOK::Copy);
+  connect(btn_Edit, &QPushButton::clicked, this, &Tfrm_MERLEGSABLONOK::Edit);
+  connect(btn_Delete, &QPushButton::clicked, this, &Tfrm_MERLEGSABLONOK::Delete);
+  connect(grd_SABLONOK, &QTableWidget::currentCellChanged, this, [this] { CurrentChanged(); });
+  connect(grd_SABLONOK, &QTableWidget::cellDoubleClicked, this, [this] { Edit(); });
+}
+
+Tfrm_MERLEGSABLONOK::~Tfrm_MERLEGSABLONOK() = default;
+
+void Tfrm_MERLEGSABLONOK::Loaded()
+{
+  zef::Tzefui_frm_BASE::Loaded();
+  ReopenList();
+  if (!rc_SABLONOK)
+    rc_SABLONOK = LedgerRefreshClient(QStringLiteral("rc_SABLONOK"), {"MERLEGSABLONOK", "MERLEGSABLONSOROK"},
+                                      [this] { ReopenList(); });
+}
+
+const TMerlegSablon *Tfrm_MERLEGSABLONOK::Current() const
+{
+  const int r = grd_SABLONOK->currentRow();
+  return r >= 0 && r < int(FRows.size()) ? &FRows[size_t(r)] : nullptr;
+}
+
+void Tfrm_MERLEGSABLONOK::ReopenList(int AKeepID)
+{
+  const int keep = AKeepID ? AKeepID : (Current() ? Current()->ID : 0);
+  FRows = FDM->Sablonok();
+  const QSignalBlocker block(grd_SABLONOK);
+  grd_SABLONOK->setRowCount(int(FRows.size()));
+  int current = FRows.empty() ? -1 : 0;
+  for (int r = 0; r < int(FRows.size()); ++r) {
+    const TMerlegSablon &s = FRows[size_t(r)];
+    const QString cells[] = {s.Jelleg(), s.Megnev, s.TipusMegnev, s.Megjegyzes};
+    for (int c = 0; c < 4; ++c)
+      grd_SABLONOK->setItem(r, c, new QTableWidgetItem(cells[c]));
+    if (s.ID == keep)
+      current = r;
+  }
+  if (current >= 0)
+    grd_SABLONOK->setCurrentCell(current, 1);
+  CurrentChanged();
+}
+
+void Tfrm_MERLEGSABLONOK::CurrentChanged()
+{
+  const TMerlegSablon *s = Current();
+  btn_Copy->setEnabled(s != nullptr);
+  btn_Edit->setEnabled(s && Tdm_MERLEGSABLONOK::Editable(*s));
+  btn_Delete->setEnabled(s && Tdm_MERLEGSABLONOK::Editable(*s));
+  lbl_SOROK->setText(s ? s->Megnev : QString());
+  const std::vector<TMerlegSablonSor> sorok = s ? FDM->Sorok(s->ID) : std::vector<TMerlegSablonSor>();
+  const int maxLevel = MaxLevel(sorok);
+  grd_SOROK->setRowCount(int(sorok.size()));
+  for (int r = 0; r < int(sorok.size()); ++r) {
+    const TMerlegSablonSor &row = sorok[size_t(r)];
+    const bool bold = row.Szint >= 2;
+    grd_SOROK->setItem(r, 0, Item(row.Azonosito, bold, false));
+    grd_SOROK->setItem(r, 1, Item(row.Sorszam, bold, false));
+    grd_SOROK->setItem(r, 2, Item(MerlegSablonSorText(row, maxLevel, QStringLiteral(" [%1]")), bold, false));
+  }
+}
+
+void Tfrm_MERLEGSABLONOK::Copy()
+{
+  const TMerlegSablon *s = Current();
+  if (!s)
+    return;
+  try {
+    UserRights().CheckUserRight(RightCode, TUserRights::rmInsert);
+    if (!Question(QStringLiteral("Lemásolja a sablont?")))
+      return;
+    const int id = FDM->CopySchema(s->ID);
+    if (!id)
+      return;
+    ReopenList(id);
+    if (Current() && Current()->ID == id) {
+      Tfrm_MERLEGSABLONMOD dlg(*FDM, *Current(), this);
+      RunDialog(dlg);
+      ReopenList(id);
+    }
+  } catch (const zef::Exception &e) {
+    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+  }
+}
+
+void Tfrm_MERLEGSABLONOK::Edit()
+{
+  const TMerlegSablon *s = Current();
+  if (!s || !Tdm_MERLEGSABLONOK::Editable(*s))
+    return;
+  try {
+    UserRights().CheckUserRight(RightCode, TUserRights::rmEdit);
+    const TMerlegSablon sablon = *s;
+    Tfrm_MERLEGSABLONMOD dlg(*FDM, sablon, this);
+    RunDialog(dlg);
+    ReopenList(sablon.ID);
+  } catch (const zef::Exception &e) {
+    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+  }
+}
+
+void Tfrm_MERLEGSABLONOK::Delete()
+{
+  const TMerlegSablon *s = Current();
+  if (!s || !Tdm_MERLEGSABLONOK::Editable(*s))
+    return;
+  try {
+    UserRights().CheckUserRight(RightCode, TUserRights::rmDelete);
+    if (!Question(QStringLiteral("Valóban törölni akarja?")))
+      return;
+    FDM->DeleteSablon(s->ID);
+  } catch (const zef::Exception &e) {
+    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+  }
+  ReopenList();
+}

@@ -1,0 +1,97 @@
+#pragma once
+// "Mérleg és eredmény-kimutatás sablonok": the templates of the financial statements
+// with their rows, and the editor "Sablon szerkesztése" of one template's rows.
+#include "dm_merlegsablonok.h"
+
+#include "common/frm_ebasebuttondialog.h"
+#include "zef/ui/zefui_frm_base.h"
+
+namespace zef {
+class TZefDBRefreshClient;
+}
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// The rows of a template in a grid: the name indented by the distance from the highest
+// level, with the formula in brackets; rows of level 2 and above bold.
+QString MerlegSablonSorText(const TMerlegSablonSor &ASor, int AMaxLevel, const QString &AKepletFormat);
+
+class Tfrm_MERLEGSABLONMOD : public Tfrm_EBASEBUTTONDIALOG
+{
+  Q_OBJECT
+public:
+  Tfrm_MERLEGSABLONMOD(Tdm_MERLEGSABLONOK &AModule, const TMerlegSablon &ASablon, QWidget *AOwner = nullptr);
+
+  QLineEdit *ed_MEGNEV = nullptr, *ed_MEGJEGYZES = nullptr;
+  QTableWidget *grd_SOROK = nullptr;
+  QPushButton *btn_UJSOR = nullptr, *btn_SORTORLES = nullptr;
+  // The error list of a failed formula check (replaced by the tests).
+  std::function<void(const std::vector<TErrorInfo> &)> ShowErrors;
+  std::function<int(const QString &)> AskDelete; // Yes, No or Yes-to-all
+  std::function<void(const QString &)> ShowError;
+
+  void NewRow();
+  void DeleteRow();
+  void MoveRow(bool AUp);
+  void CellEdited(int ARow, int AColumn);
+  void RefreshGrid(int ACurrent = -1);
+  // OK: the required fields, the formula check, then the rows are stored.
+  bool Store();
+  void done(int AResult) override;
+
+protected:
+  void keyPressEvent(QKeyEvent *AEvent) override;
+
+private:
+  Tdm_MERLEGSABLONOK &FDM;
+  TMerlegSablon FSablon;
+  bool FUpdating = false;
+  bool FYesToAll = false;
+};
+
+// The error list of the formula check with "Hibalista mentése".
+class Tfrm_MERLEGSABLONHIBAK : public QDialog
+{
+  Q_OBJECT
+public:
+  Tfrm_MERLEGSABLONHIBAK(const QString &ASablon, const std::vector<TErrorInfo> &AErrors, QWidget *AOwner = nullptr);
+  QTableWidget *grd_HIBAK = nullptr;
+  QPushButton *btn_MENTES = nullptr;
+  void SaveList();
+
+private:
+  std::vector<TErrorInfo> FErrors;
+};
+
+class Tfrm_MERLEGSABLONOK : public zef::Tzefui_frm_BASE
+{
+  Q_OBJECT
+public:
+  explicit Tfrm_MERLEGSABLONOK(QWidget *AOwner = nullptr);
+  ~Tfrm_MERLEGSABLONOK() override;
+  static constexpr int RightCode = 727;
+
+  QTableWidget *grd_SABLONOK = nullptr, *grd_SOROK = nullptr;
+  QLabel *lbl_SOROK = nullptr;
+  QPushButton *btn_Copy = nullptr, *btn_Edit = nullptr, *btn_Delete = nullptr;
+  Tdm_MERLEGSABLONOK &DM() { return *FDM; }
+  const std::vector<TMerlegSablon> &Rows() const { return FRows; }
+  std::function<bool(const QString &)> Question;
+  std::function<bool(Tfrm_MERLEGSABLONMOD &)> RunDialog;
+
+  void ReopenList(int AKeepID = 0);
+  void CurrentChanged();
+  void Copy();
+  void Edit();
+  void Delete();
+  void Loaded() override;
+
+private:
+  const TMerlegSablon *Current() const;
+  std::unique_ptr<Tdm_MERLEGSABLONOK> FDM;
+  std::unique_ptr<zef::TZefDBRefreshClient> rc_SABLONOK;
+  std::vector<TMerlegSablon> FRows;
+};

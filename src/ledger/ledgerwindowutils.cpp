@@ -1,0 +1,37 @@
+#include "ledgerwindowutils.h"
+
+#include "shell/dm_main.h"
+
+#include "zef/database/zefdbrefreshclient.h"
+#include "zef/database/zefdbrefreshmanager.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+QTableWidget *LedgerRowGrid(QWidget *AParent, const QStringList &AHeaders)
+{
+  auto *g = new QTableWidget(AParent);
+  g->setColumnCount(int(AHeaders.size()));
+  g->setHorizontalHeaderLabels(AHeaders);
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->setSelectionMode(QAbstractItemView::SingleSelection);
+  g->verticalHeader()->setVisible(false);
+  return g;
+}
+
+std::unique_ptr<zef::TZefDBRefreshClient> LedgerRefreshClient(const QString &AName,
+                                                              std::initializer_list<const char *> AEvents,
+                                                              const std::function<void()> &AOnRefresh)
+{
+  if (!dm_MAIN)
+    return nullptr;
+  auto client = std::make_unique<zef::TZefDBRefreshClient>(&dm_MAIN->rm_MAIN());
+  client->Name = AName;
+  for (const char *name : AEvents) {
+    zef::TzefRefreshCollectionItem &item = client->RefreshCollection().Add();
+    item.EventName = QString::fromLatin1(name);
+    item.OnRefresh = [AOnRefresh](zef::TzefRefreshCollectionItem &) { AOnRefresh(); };
+  }
+  client->Loaded();
+  return client;
+}

@@ -1,0 +1,132 @@
+// The demo firm's year-end statements: a small year booked on the demo chart of accounts,
+// the system's balance sheet and profit and loss account computed from it (assets equal
+// sources, the result flows into equity), printed through the report "MERLEG_FK" and read
+// back from the PDF. ORVENA_SCREENS keeps the PDFs for looking at them.
+#include "ledgertestdb.h"
+
+#include "ledger/dm_merleg.h"
+#include "ledger/dm_merlegsablonok.h"
+#include "reports/reporthelper.h"
+#include "reports/zefreport.h"
+#include "support/testsupport.h"
+#include "zef/common/datetime.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace ledgertest;
+using zef::Currency;
+using zef::Variant;
+
+namespace {
+
+class MerlegNyomtatasTest : public LedgerDbTest
+{
+protected:
+  void SetUp() override
+  {
+    LedgerDbTest::SetUp();
+    QFile f(orvena::test::sourceDir() + QStringLiteral("/db/demo/080_demo_chart.sql"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    Controller->ExecScriptSQL(QString::fromUtf8(f.readAll()), nullptr, true);
+    zef::TzefDataSetPtr y = Controller->ExecSQLResult(
+      QStringLiteral("select KEZDETE from UZLETIEVEK where UZLETIEV_ID = %1").arg(UzletievID));
+    const QDate kezdete = y->Fields(0).AsDateTime().ToQDate();
+    const char *const year[][3] = {{"384", "411", "3000000"}, {"141", "454", "800000"}, {"466", "454", "216000"},
+                                   {"454", "384", "1016000"}, {"261", "454", "500000"}, {"311", "911", "1200000"},
+                                   {"311", "467", "324000"},  {"384", "311", "1000000"}, {"814", "261", "350000"},
+                                   {"529", "384", "120000"},  {"541", "471", "400000"},  {"471", "384", "400000"},
+                                   {"561", "462", "52000"},   {"571", "141", "80000"}};
+    int no = 0;
+    for (const auto &l : year) {
+      TCsoport g;
+      g.Esemenyek = {{TSor{l[0], l[1], l[2]}}};
+      const int id = AddEntry(Naplo[0], false, Variant(QStringLiteral("D-%1").arg(++no)), {g});
+      Controller->ExecSQL(QStringLiteral("update KONYVELESEK set NAPLOSORSZAM = %1 where KONYVELES_ID = %2").arg(no).arg(id));
+      Controller->ExecSQL(QStringLiteral("update KONYVELESTETELCSOPORTOK set EFTDATUM = :D where KONYVELES_ID = :ID"),
+                          {QStringLiteral("D"), QStringLiteral("ID")},
+                          {Variant(zef::TDateTime::FromQDate(kezdete.addDays(no * 7))), Variant(id)});
+    }
+  }
+
+  int SystemTemplate(const char *AName)
+  {
+    return Int(QStringLiteral("select MERLEGSABLON_ID from MERLEGSABLONOK where CEG_ID is null and MERLEGSABLON_MEGNEV "
+                              "starting with '%1'")
+                 .arg(QString::fromUtf8(AName)));
+  }
+  static std::optional<Currency> Row(const Tdm_MERLEG &ADM, const char *AAzon)
+  {
+    for (const TMerlegSor &s : ADM.Sorok())
+      if (s.Azonosito == QLatin1String(AAzon))
+        return s.TargyevMod;
+    return std::nullopt;
+  }
+  // The statement printed to PDF, as text.
+  QString Print(int AMerlegID, const QString &AFile)
+  {
+    zef::report::TzefReport report;
+    EXPECT_TRUE(report.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/MERLEG_FK.xml")));
+    report.DatabaseController = Controller.get();
+    report.SetVariable(QStringLiteral("IN_MERLEG_ID"), zef::report::TReportHelper::ValueExpression(Variant(AMerlegID)));
+    EXPECT_TRUE(report.PrepareReport());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(AFile);
+    report.ExportToPdf(pdf);
+    if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+      QFile::remove(keep + u'/' + AFile);
+      QFile::copy(pdf, keep + u'/' + AFile);
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
+};
+
+} // namespace
+
+TEST_F(MerlegNyomtatasTest, BalanceSheetAndProfitAndLossOfTheDemoYear)
+{
+  Tdm_MERLEG dm(Controller.get());
+  dm.CegID = FirmID;
+  dm.UzletievID = UzletievID;
+  const int merleg = dm.CopySchema(SystemTemplate("Mérleg \"A\""));
+  ASSERT_GT(merleg, 0);
+  EXPECT_TRUE(dm.EszkozForrasEgyezik());
+  struct
+  {
+    const char *Azon;
+    int Ezer;
+  } merlegSorok[] = {{"AII3", 720}, {"BI2", 150},  {"BII1", 524},  {"BIV2", 2464},  {"EOSSZ", 3858}, {"DI", 3000},
+                     {"DVI", 198},  {"FIII1", 500}, {"FIII2", 160}, {"FOSSZ", 3858}};
+  for (const auto &r : merlegSorok)
+    EXPECT_EQ(Row(dm, r.Azon), Currency(r.Ezer)) << r.Azon;
+  const int mB = dm.CopySchema(SystemTemplate("Mérleg \"B\""));
+  ASSERT_GT(mB, 0);
+  EXPECT_EQ(Row(dm, "F"), Currency(2478)); // 150 + 524 + 2 464 - 500 - 160
+  EXPECT_EQ(Row(dm, "K"), Currency(3198)); // the equity: 3 000 subscribed and 198 of result
+  EXPECT_EQ(Row(dm, "K"), Row(dm, "G"));
+  const int eredmeny = dm.CopySchema(SystemTemplate("Eredménykimutatás \"A\""));
+  ASSERT_GT(eredmeny, 0);
+  struct
+  {
+    const char *Azon;
+    int Ezer;
+  } eredmenySorok[] = {{"RI", 1200}, {"RIV", 470}, {"RV", 452}, {"RVI", 80}, {"RA", 198}, {"RC", 198}, {"RD", 198}};
+  for (const auto &r : eredmenySorok)
+    EXPECT_EQ(Row(dm, r.Azon), Currency(r.Ezer)) << r.Azon;
+
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "no pdftotext";
+  const QString m = Print(merleg, QStringLiteral("MERLEG_FK_merleg.pdf"));
+  for (const char *s : {"MÉRLEG", "Mérleg \"A\" változat", "Adatok ezer forintban", "ESZKÖZÖK (AKTÍVÁK) ÖSSZESEN",
+                        "FORRÁSOK (PASSZÍVÁK) ÖSSZESEN", "3 858", "Nem lezárt beszámoló", "A tétel megnevezése"})
+    EXPECT_TRUE(m.contains(QString::fromUtf8(s))) << s << "\n" << m.toStdString();
+  const QString e = Print(eredmeny, QStringLiteral("MERLEG_FK_eredmeny.pdf"));
+  for (const char *s : {"EREDMÉNYKIMUTATÁS", "összköltség eljárással", "ADÓZOTT EREDMÉNY", "1 200", "198"})
+    EXPECT_TRUE(e.contains(QString::fromUtf8(s))) << s << "\n" << e.toStdString();
+  Print(mB, QStringLiteral("MERLEG_FK_merleg_b.pdf"));
+}
