@@ -192,6 +192,15 @@ void TNOIFeladas::LoadSzamla(int AIndex, TOrvenaImportInvoice &ASzamla, const TS
   const int fizmodMark = MemData_FizMod().Count();
   const bool vevo = ASzamla.Direction == TInvoiceDirection::idOutbound;
   TKonyvelesItem &k = ProcessKonyvelesItem();
+  const int customerID = ASzamla.CustomerID, adozasiForma = ASzamla.AdozasiFormaID;
+  const auto drop = [&] {
+    Konyvelesek().Remove(&k);
+    MemData_Partner().ForgetSince(partnerMark);
+    MemData_FizMod().ForgetFrom(fizmodMark);
+    // A partner made for this entry is not written: the invoice forgets it too.
+    ASzamla.CustomerID = customerID;
+    ASzamla.AdozasiFormaID = adozasiForma;
+  };
   try {
     if (ASzamla.CustomerID == 0) {
       TPartnerDATA pd;
@@ -209,9 +218,7 @@ void TNOIFeladas::LoadSzamla(int AIndex, TOrvenaImportInvoice &ASzamla, const TS
     k.BizonylatID = Variant(AIndex);
 
     if (!UjraFelad && ExistsInLedger(ASzamla)) {
-      Konyvelesek().Remove(&k);
-      MemData_Partner().ForgetSince(partnerMark);
-      MemData_FizMod().ForgetFrom(fizmodMark);
+      drop();
       LogRecord(AIndex, ASzamla.InvoiceNumber,
                 QStringLiteral("A számla nem került újra feladásra, mert megtalálható a könyvelésben!"),
                 TLogStatus::lsProcessedWarning);
@@ -260,9 +267,7 @@ void TNOIFeladas::LoadSzamla(int AIndex, TOrvenaImportInvoice &ASzamla, const TS
   } catch (...) {
     // A half-built invoice goes whole: its entry, the rows it would have made, and so
     // the next run may post it.
-    Konyvelesek().Remove(&k);
-    MemData_Partner().ForgetSince(partnerMark);
-    MemData_FizMod().ForgetFrom(fizmodMark);
+    drop();
     throw;
   }
   const QString w = TakeWarnings();
@@ -298,8 +303,23 @@ int TNOIFeladas::FizetesiModID(TKonyvelesItem &AEntry, const TOrvenaImportInvoic
   }
 }
 
-Currency TNOIFeladas::KulcsRate(int AKulcsID)
+Currency TNOIFeladas::KulcsRate(int AKulcsID, int ALinePercentage)
 {
+  // Self-assessed VAT is at the line's own rate; a reverse-charge line that names none is
+  // at the default rate.
+  if (ALinePercentage > 0)
+    return Currency(ALinePercentage);
+  if (AKulcsID == NOIAfaKulcs::Forditott) {
+    if (!FDefaultRate) {
+      zef::TzefDataSetPtr d = Controller().ExecSQLResult(
+          QStringLiteral("select first 1 KULCS from AFAKULCSOK where D_EFAULT = 1 order by AFAKULCS_ID"), {}, {});
+      d->First();
+      FDefaultRate = d->Eof() || d->FieldByName(QStringLiteral("KULCS")).IsNull()
+                         ? Currency()
+                         : d->FieldByName(QStringLiteral("KULCS")).Value().AsCurrency();
+    }
+    return *FDefaultRate;
+  }
   auto it = FKulcsRates.find(AKulcsID);
   if (it == FKulcsRates.end()) {
     zef::TzefDataSetPtr r =
@@ -321,7 +341,7 @@ Variant TNOIFeladas::AfaBontas(const TOrvenaImportInvoice &ASzamla, const Varian
     return Variant::Null();
   int kulcs = AKulcs.AsInteger();
   const bool incoming = ASzamla.Direction == TInvoiceDirection::idInBound;
-  if (ANegate && incoming && IsEUOrForditott(ASzamla.GetAfaTipus()) && KulcsRate(kulcs) != Currency())
+  if (ANegate && incoming && IsEUOrForditott(ASzamla.GetAfaTipus()) && KulcsRate(kulcs, 0) != Currency())
     kulcs = -kulcs;
   const Variant id = AfaBontasLookup(UzletievID(), kulcs, incoming ? 2 : 1, AAfaTipus, Text(AT), Text(AK));
   return id.IsNull() || (id.IsNumeric() && id.AsInteger() == 0) ? Variant::Null() : id;
@@ -392,7 +412,7 @@ void TNOIFeladas::AddLines(const TOrvenaImportInvoice &ASzamla, TKonyvelesTetelC
   }
   add(N, null, kulcs, AfaBontas(ASzamla, kulcs, AAfaTipus, eu, N, null), net);
   if (eu) {
-    const Currency rate = kulcs.IsNull() ? Currency() : KulcsRate(kulcs.AsInteger());
+    const Currency rate = kulcs.IsNull() ? Currency() : KulcsRate(kulcs.AsInteger(), ALine.VatPercentage);
     const Currency h =
         Currency::FromDouble(FeladasRoundTo(rate.ToLongDouble() * gross.ToLongDouble() / 100.0L, -4));
     add(R, F, kulcs, AfaBontas(ASzamla, kulcs, AAfaTipus, false, N, null), h);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class TMemData_Partner;
 struct TPartnerDATA;
@@ -89,8 +90,9 @@ private:
                 const TCustomImportInvoiceLine &ALine, int AAfaTipus);
   zef::Variant AfaBontas(const TOrvenaImportInvoice &ASzamla, const zef::Variant &AKulcs, int AAfaTipus, bool ANegate,
                          const zef::Variant &AT, const zef::Variant &AK);
-  zef::Currency KulcsRate(int AKulcsID);
+  zef::Currency KulcsRate(int AKulcsID, int ALinePercentage);
 
   std::unique_ptr<TMemData_Partner> FMemData_Partner;
   std::map<int, zef::Currency> FKulcsRates;
+  std::optional<zef::Currency> FDefaultRate;
 };
