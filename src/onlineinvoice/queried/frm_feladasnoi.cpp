@@ -51,8 +51,6 @@ QString DateText(zef::TDateTime ADate)
   return NOIDateIsSet(ADate) ? ADate.ToQDate().toString(QStringLiteral("yyyy.MM.dd.")) : QString();
 }
 
-zef::TzefDatabaseController *Db() { return zef::TZefDBControllers::Instance().MainController(); }
-
 enum TPreloadColumn { pcSzamlaszam, pcKelte, pcFizhat, pcTeljido, pcPartner, pcAdoszam, pcFizmod, pcNetto, pcColumns };
 
 } // namespace
@@ -85,7 +83,8 @@ QString Tframe_NOIWAIT::Info() const { return FInfo->text(); }
 
 // ---- Tfrm_FELADASNOI ------------------------------------------------------------------------------
 
-Tfrm_FELADASNOI::Tfrm_FELADASNOI(QWidget *AOwner) : QDialog(AOwner)
+Tfrm_FELADASNOI::Tfrm_FELADASNOI(QWidget *AOwner, zef::TzefDatabaseController *AController)
+    : QDialog(AOwner), FDb(AController ? AController : zef::TZefDBControllers::Instance().MainController())
 {
   setObjectName(QStringLiteral("frm_FELADASNOI"));
   setWindowTitle(QStringLiteral("Számlák importálása a NAV online számla adatbázisból"));

@@ -44,7 +44,8 @@ class Tfrm_FELADASNOI : public QDialog
 {
   Q_OBJECT
 public:
-  explicit Tfrm_FELADASNOI(QWidget *AOwner = nullptr);
+  // The jobs and lists run on AController (the main connection when none is given).
+  explicit Tfrm_FELADASNOI(QWidget *AOwner = nullptr, zef::TzefDatabaseController *AController = nullptr);
   ~Tfrm_FELADASNOI() override;
 
   // The window, modal, with remote refresh suspended while it is open.
@@ -111,6 +112,9 @@ private:
   void BuildInvoiceList();
   void SetClientWidth(int AWidth);
   zef::Variant NaploFkvsz(const zef::Variant &ANaplo);
+  zef::TzefDatabaseController *Db() const { return FDb; }
+
+  zef::TzefDatabaseController *FDb;
 
   std::unique_ptr<TNOIFeladas> FFokonyviFeladas;
   TNOIInvoiceQueries FQueries;

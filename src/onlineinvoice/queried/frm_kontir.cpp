@@ -322,7 +322,8 @@ void Tfrm_KONTIR::Prepare(TOrvenaImportInvoiceList *AImportInvoices, const Varia
 {
   FInvoices = AImportInvoices;
   EmptyAsPaymentMethod = AEmptyAsPaymentMethod;
-  zef::TzefDatabaseController *db = zef::TZefDBControllers::Instance().MainController();
+  zef::TzefDatabaseController *db = Database ? Database : zef::TZefDBControllers::Instance().MainController();
+  Database = db;
   const int year = FInvoices->UzletievID;
   FKontirUtils = std::make_unique<TKontirUtils>(AKPNaploFkvsz, ANaploFkvsz, db, [year]() -> const TFeladasConfig & {
     return TFeladasConfigCache::Instance().Get(year);
@@ -892,9 +893,8 @@ void Tfrm_KONTIR::SchemeDelete()
   const TImportInvoiceExtLine &e = inv->ExtLine(line);
   if (e.NoiKnowItemID.IsNull() || !zef::AskYesNo(QStringLiteral("Valóban törölni akarja?"), zef::TzefDialogKind::dkConfirmation))
     return;
-  zef::TzefDatabaseController *db = zef::TZefDBControllers::Instance().MainController();
   // The row by its key, as a bound value.
-  db->ExecSQL(QStringLiteral("delete from NOI_KNOWNITEMS where NOI_KNOWNITEM_ID = :ID"), {QStringLiteral("ID")},
+  Database->ExecSQL(QStringLiteral("delete from NOI_KNOWNITEMS where NOI_KNOWNITEM_ID = :ID"), {QStringLiteral("ID")},
               {e.NoiKnowItemID});
   SchemesChanged();
 }

@@ -53,6 +53,8 @@ public:
   // The schemes of the run (the register's by default; tests give their own).
   std::unique_ptr<INoiSemaSource> SemaSource;
   TPartnerParamWriter PartnerWriter;
+  // The connection of the partner and scheme lookups (the main one when not set).
+  zef::TzefDatabaseController *Database = nullptr;
 
   zef::Variant CurrentInvoiceIndex() const;
   TOrvenaImportInvoice *CurrentInvoice() const;
