@@ -124,6 +124,13 @@ protected:
     return w;
   }
 
+  static void Picture(QWidget &AWidget, const QString &AName)
+  {
+    const QString dir = qEnvironmentVariable("ORVENA_SCREENS_DIR");
+    if (!dir.isEmpty())
+      AWidget.grab().save(dir + u'/' + AName + QStringLiteral(".png"));
+  }
+
   static std::string ErrorText(const Tfrm_FELADASNOI &AW)
   {
     QStringList l;
@@ -157,6 +164,7 @@ TEST_F(FeladasNoiTest, FromTheDigestsToTheLedger)
   auto w = Open();
   ASSERT_EQ(w->ActivePage(), w->wcp_WELCOME);
   EXPECT_EQ(w->cb_DATETYPE->currentText(), QStringLiteral("Számla kelte"));
+  Picture(*w, QStringLiteral("feladasnoi_welcome"));
   w->btn_NEXT->click();
   ASSERT_EQ(w->ActivePage(), w->wcp_PRELOAD) << Errors.join(u'\n').toStdString();
   EXPECT_TRUE(w->btn_CANCEL->isVisible());
@@ -175,11 +183,13 @@ TEST_F(FeladasNoiTest, FromTheDigestsToTheLedger)
   for (int r = 0; r < w->tv_PRELOAD->rowCount(); ++r)
     empty += w->tv_PRELOAD->item(r, 6)->text().isEmpty() ? 1 : 0;
   EXPECT_EQ(empty, 2);
+  Picture(*w, QStringLiteral("feladasnoi_preload"));
 
   w->btn_NEXT->click();
   ASSERT_TRUE(WaitIdle(*w));
   ASSERT_EQ(w->ActivePage(), w->wcp_FINISH) << Errors.join(u'\n').toStdString();
   EXPECT_EQ(w->lb_FINISH->text(), QStringLiteral("Az adatok lekérdezése és feladása a főkönyvbe sikeresen megtörtént!"));
+  Picture(*w, QStringLiteral("feladasnoi_finish"));
   EXPECT_EQ(w->Queries().WorkerCount(), 4);
   EXPECT_EQ(Service->Operations().count("queryInvoiceData"), 14);
   EXPECT_EQ(KontirCalls, 1);
@@ -251,6 +261,7 @@ TEST_F(FeladasNoiTest, OneRejectedAnswerAmongSixtyEndsOnTheErrorPageAndPostsNoth
   EXPECT_EQ(w->Queries().WorkerCount(), 4);
   ASSERT_EQ(w->ActivePage(), w->wcp_ERRORS);
   EXPECT_EQ(w->lb_TITLE->text(), QStringLiteral("HIBA"));
+  Picture(*w, QStringLiteral("feladasnoi_errors"));
   ASSERT_GE(w->tv_ERRORS->rowCount(), 1);
   bool named = false;
   for (int r = 0; r < w->tv_ERRORS->rowCount(); ++r)
