@@ -742,16 +742,7 @@ void Tfrm_FELADASNOI::DoConvert()
     const zef::IzefTaskManagerPtr keep = FConvertTask;
     FConvertTask.reset();
     if (status == zef::TzefTaskStatus::tsExcepted) {
-      if (AException)
-        for (const std::exception_ptr &e : AException->InnerExceptions()) {
-          try {
-            std::rethrow_exception(e);
-          } catch (const std::exception &x) {
-            AddNOIExceptionError(FPreloadErrors, QStringLiteral("App. Exception"), &x);
-          } catch (...) {
-            AddNOIExceptionError(FPreloadErrors, QStringLiteral("App. Exception"), nullptr);
-          }
-        }
+      AddNOIAggregateErrors(FPreloadErrors, AException);
       ShowErrors();
     } else if (status == zef::TzefTaskStatus::tsCancelled || FFokonyviFeladas->WizardCancelled())
       ShowFinish(CancelledText());

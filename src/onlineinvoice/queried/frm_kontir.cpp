@@ -844,58 +844,61 @@ void Tfrm_KONTIR::SchemesChanged()
   FillLines();
 }
 
+bool Tfrm_KONTIR::SchemeEditor(zef::TzefuiEditDirectMode AMode, const Variant &AKey,
+                               std::function<void(Tfrm_NoiTetelMod &)> APrepare)
+{
+  Tfrm_NoiTetelMod::OnNextCreate() = [APrepare](Tfrm_NoiTetelMod &ADialog) {
+    ADialog.FixedDataTypeSelect();
+    if (APrepare)
+      APrepare(ADialog);
+  };
+  const bool saved =
+      AKey.IsNull()
+          ? zef::Tzefui_frm_BASEDBCLIENT::CreateDirectMode(QStringLiteral("Tfrm_NoiTetelek"),
+                                                           QStringLiteral("NOI_KNOWNITEMS"), AMode, QString())
+          : zef::Tzefui_frm_BASEDBCLIENT::CreateDirectMode(
+                QStringLiteral("Tfrm_NoiTetelek"), QStringLiteral("NOI_KNOWNITEMS"), AMode,
+                QStringLiteral("nki.NOI_KNOWNITEM_ID = :NOI_KNOWNITEM_ID"), {QStringLiteral("NOI_KNOWNITEM_ID")}, {AKey});
+  Tfrm_NoiTetelMod::OnNextCreate() = nullptr;
+  return saved;
+}
+
 void Tfrm_KONTIR::SchemeNew()
 {
-  TOrvenaImportInvoice *inv = CurrentInvoice();
   TImportInvoiceLine *line = CurrentInvoiceLine();
-  if (!inv || !line)
+  if (!CurrentInvoice() || !line)
     return;
   const QString tipus = FInvoices->VevoSzamlak ? QStringLiteral("V") : QStringLiteral("S");
   const QString text = line->LineDescription;
   const std::array<QString, 4> accounts{Text(line->AccountNumber(0)), Text(line->AccountNumber(1)),
                                         Text(line->AccountNumber(2)), Text(line->AccountNumber(3))};
-  Tfrm_NoiTetelMod::OnNextCreate() = [tipus, text, accounts](Tfrm_NoiTetelMod &ADialog) {
-    ADialog.FixedDataTypeSelect();
-    ADialog.PresetNewRecord(tipus, text, accounts);
-  };
-  const bool saved = zef::Tzefui_frm_BASEDBCLIENT::CreateDirectMode(QStringLiteral("Tfrm_NoiTetelek"),
-                                                                    QStringLiteral("NOI_KNOWNITEMS"),
-                                                                    zef::TzefuiEditDirectMode::edmInsert, QString());
-  Tfrm_NoiTetelMod::OnNextCreate() = nullptr;
-  if (saved)
+  if (SchemeEditor(zef::TzefuiEditDirectMode::edmInsert, Variant::Null(),
+                   [tipus, text, accounts](Tfrm_NoiTetelMod &ADialog) { ADialog.PresetNewRecord(tipus, text, accounts); }))
     SchemesChanged();
+}
+
+Variant Tfrm_KONTIR::CurrentSchemeKey() const
+{
+  TOrvenaImportInvoice *inv = CurrentInvoice();
+  TImportInvoiceLine *line = CurrentInvoiceLine();
+  return inv && line ? inv->ExtLine(line).NoiKnowItemID : Variant::Null();
 }
 
 void Tfrm_KONTIR::SchemeEdit()
 {
-  TOrvenaImportInvoice *inv = CurrentInvoice();
-  TImportInvoiceLine *line = CurrentInvoiceLine();
-  if (!inv || !line)
-    return;
-  const TImportInvoiceExtLine &e = inv->ExtLine(line);
-  if (e.NoiKnowItemID.IsNull())
-    return;
-  Tfrm_NoiTetelMod::OnNextCreate() = [](Tfrm_NoiTetelMod &ADialog) { ADialog.FixedDataTypeSelect(); };
-  const bool saved = zef::Tzefui_frm_BASEDBCLIENT::CreateDirectMode(
-      QStringLiteral("Tfrm_NoiTetelek"), QStringLiteral("NOI_KNOWNITEMS"), zef::TzefuiEditDirectMode::edmEdit,
-      QStringLiteral("nki.NOI_KNOWNITEM_ID = :NOI_KNOWNITEM_ID"), {QStringLiteral("NOI_KNOWNITEM_ID")}, {e.NoiKnowItemID});
-  Tfrm_NoiTetelMod::OnNextCreate() = nullptr;
-  if (saved)
+  const Variant key = CurrentSchemeKey();
+  if (!key.IsNull() && SchemeEditor(zef::TzefuiEditDirectMode::edmEdit, key, {}))
     SchemesChanged();
 }
 
 void Tfrm_KONTIR::SchemeDelete()
 {
-  TOrvenaImportInvoice *inv = CurrentInvoice();
-  TImportInvoiceLine *line = CurrentInvoiceLine();
-  if (!inv || !line)
-    return;
-  const TImportInvoiceExtLine &e = inv->ExtLine(line);
-  if (e.NoiKnowItemID.IsNull() || !zef::AskYesNo(QStringLiteral("Valóban törölni akarja?"), zef::TzefDialogKind::dkConfirmation))
+  const Variant key = CurrentSchemeKey();
+  if (key.IsNull() || !zef::AskYesNo(QStringLiteral("Valóban törölni akarja?"), zef::TzefDialogKind::dkConfirmation))
     return;
   // The row by its key, as a bound value.
   Database->ExecSQL(QStringLiteral("delete from NOI_KNOWNITEMS where NOI_KNOWNITEM_ID = :ID"), {QStringLiteral("ID")},
-              {e.NoiKnowItemID});
+                    {key});
   SchemesChanged();
 }
 

@@ -20,6 +20,10 @@ class QTableWidget;
 class QTableWidgetItem;
 class QGroupBox;
 class Tdm_NoiTetelek;
+class Tfrm_NoiTetelMod;
+namespace zef {
+enum class TzefuiEditDirectMode;
+}
 
 // The texts of a line's VAT columns: "Mentes" (the case) and "Áfa%".
 void NOILineVatTexts(const TCustomImportInvoiceLine &ALine, QString &AMentes, QString &AAfa);
@@ -109,6 +113,10 @@ private:
   void SchemeEdit();
   void SchemeDelete();
   void SchemesChanged();
+  // The scheme register's editor for a new row (no key) or the row of the key.
+  bool SchemeEditor(zef::TzefuiEditDirectMode AMode, const zef::Variant &AKey,
+                    std::function<void(Tfrm_NoiTetelMod &)> APrepare);
+  zef::Variant CurrentSchemeKey() const;
 
   TOrvenaImportInvoiceList *FInvoices = nullptr;
   std::unique_ptr<TKontirUtils> FKontirUtils;

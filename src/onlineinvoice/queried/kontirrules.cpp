@@ -88,6 +88,19 @@ TOrvenaImportInvoice *TKontirRules::Invoice(size_t AIndex) const
   return dynamic_cast<TOrvenaImportInvoice *>(FInvoices.Items()[AIndex].get());
 }
 
+void TKontirRules::ForEachOfPartner(int APartnerID, const std::function<void(TOrvenaImportInvoice &)> &AProc) const
+{
+  for (size_t i = 0; i < FInvoices.Items().size(); ++i)
+    if (TOrvenaImportInvoice *inv = Invoice(i); inv && !inv->NoData && inv->CustomerID == APartnerID)
+      AProc(*inv);
+}
+
+TKnowPartner *TKontirRules::KnownOf(const TOrvenaImportInvoice &AInvoice)
+{
+  const auto it = FInvoices.KnowPartners().find(AInvoice.CustomerID);
+  return it == FInvoices.KnowPartners().end() ? nullptr : it->second.get();
+}
+
 const TKnowPartner *TKontirRules::KnowPartner(const TOrvenaImportInvoice &AInvoice) const
 {
   const auto it = FInvoices.KnowPartners().find(AInvoice.CustomerID);
@@ -358,29 +371,25 @@ void TKontirRules::Gross_SetPartnerDefault(TOrvenaImportInvoice &AInvoice)
 
 void TKontirRules::Gross_SetPartnerDefaultAll(const TOrvenaImportInvoice &AInvoice)
 {
-  const int partner = AInvoice.CustomerID;
-  for (size_t i = 0; i < FInvoices.Items().size(); ++i)
-    if (TOrvenaImportInvoice *inv = Invoice(i); inv && !inv->NoData && inv->CustomerID == partner)
-      Gross_SetPartnerDefault(*inv);
+  ForEachOfPartner(AInvoice.CustomerID, [this](TOrvenaImportInvoice &AInv) { Gross_SetPartnerDefault(AInv); });
 }
 
 void TKontirRules::Gross_PartnerChange(TOrvenaImportInvoice &AInvoice)
 {
-  auto it = FInvoices.KnowPartners().find(AInvoice.CustomerID);
-  if (it == FInvoices.KnowPartners().end() || Empty(AInvoice.GrossAccountNumber))
+  TKnowPartner *known = KnownOf(AInvoice);
+  if (!known || Empty(AInvoice.GrossAccountNumber))
     return;
-  TKnowPartner &kp = *it->second;
+  TKnowPartner &kp = *known;
   const Variant value(Text(AInvoice.GrossAccountNumber));
   FWriter(kp.ID, PartnerColumn(true), value);
   const bool hadBefore = !Empty(kp.GetFKVSZ_Brutto(Vevo()));
   const TAccNumSource from = hadBefore ? TAccNumSource::accPartner : TAccNumSource::accDefault;
-  for (size_t i = 0; i < FInvoices.Items().size(); ++i) {
-    TOrvenaImportInvoice *inv = Invoice(i);
-    if (!inv || inv->NoData || inv->CustomerID != AInvoice.CustomerID || inv->GrossAccNumSource != from)
-      continue;
-    inv->GrossAccountNumber = value;
-    inv->GrossAccNumSource = TAccNumSource::accPartner;
-  }
+  ForEachOfPartner(AInvoice.CustomerID, [&](TOrvenaImportInvoice &AInv) {
+    if (AInv.GrossAccNumSource != from)
+      return;
+    AInv.GrossAccountNumber = value;
+    AInv.GrossAccNumSource = TAccNumSource::accPartner;
+  });
   AInvoice.GrossAccNumSource = TAccNumSource::accPartner;
   kp.SetFKVSZ_Brutto(Vevo(), value);
   PartnerParamsChanged = true;
@@ -388,17 +397,15 @@ void TKontirRules::Gross_PartnerChange(TOrvenaImportInvoice &AInvoice)
 
 void TKontirRules::Gross_PartnerDelete(TOrvenaImportInvoice &AInvoice)
 {
-  auto it = FInvoices.KnowPartners().find(AInvoice.CustomerID);
-  if (it == FInvoices.KnowPartners().end())
+  TKnowPartner *known = KnownOf(AInvoice);
+  if (!known)
     return;
-  TKnowPartner &kp = *it->second;
+  TKnowPartner &kp = *known;
   FWriter(kp.ID, PartnerColumn(true), Variant::Null());
-  for (size_t i = 0; i < FInvoices.Items().size(); ++i) {
-    TOrvenaImportInvoice *inv = Invoice(i);
-    if (inv && !inv->NoData && inv->CustomerID == AInvoice.CustomerID &&
-        inv->GrossAccNumSource == TAccNumSource::accPartner)
-      Gross_SetBaseDefault(*inv);
-  }
+  ForEachOfPartner(AInvoice.CustomerID, [this](TOrvenaImportInvoice &AInv) {
+    if (AInv.GrossAccNumSource == TAccNumSource::accPartner)
+      Gross_SetBaseDefault(AInv);
+  });
   kp.SetFKVSZ_Brutto(Vevo(), Variant::Null());
   PartnerParamsChanged = true;
 }
@@ -440,41 +447,35 @@ void TKontirRules::Line_SetSchemaDefault(TOrvenaImportInvoice &AInvoice, TImport
 
 void TKontirRules::Line_PartnerChange(TOrvenaImportInvoice &AInvoice, TImportInvoiceLine &ALine)
 {
-  auto it = FInvoices.KnowPartners().find(AInvoice.CustomerID);
-  if (it == FInvoices.KnowPartners().end() || Empty(ALine.LineNetAccountNumber))
+  TKnowPartner *known = KnownOf(AInvoice);
+  if (!known || Empty(ALine.LineNetAccountNumber))
     return;
-  TKnowPartner &kp = *it->second;
+  TKnowPartner &kp = *known;
   const Variant value(Text(ALine.LineNetAccountNumber));
   FWriter(kp.ID, PartnerColumn(false), value);
   const bool hadBefore = !Empty(kp.GetFKVSZ_Netto(Vevo()));
   TImportInvoiceExtLine &focused = AInvoice.ExtLine(&ALine);
   focused.SetAccNumSources(0, hadBefore ? TAccNumSource::accPartner : TAccNumSource::accDefault);
-  for (size_t i = 0; i < FInvoices.Items().size(); ++i) {
-    TOrvenaImportInvoice *inv = Invoice(i);
-    if (!inv || inv->NoData || inv->CustomerID != AInvoice.CustomerID)
-      continue;
-    for (auto &[line, ext] : inv->ExtLines()) {
+  ForEachOfPartner(AInvoice.CustomerID, [&](TOrvenaImportInvoice &AInv) {
+    for (auto &[line, ext] : AInv.ExtLines()) {
       (void)line;
       if (hadBefore ? ext->GetAccNumSources(0) == TAccNumSource::accPartner
                     : ext->GetAccNumSources(0) == TAccNumSource::accDefault && ext->Schema.isEmpty())
         SetLine(*ext, 0, value, TAccNumSource::accPartner);
     }
-  }
+  });
   kp.SetFKVSZ_Netto(Vevo(), value);
 }
 
 void TKontirRules::Line_PartnerDelete(TOrvenaImportInvoice &AInvoice)
 {
-  auto it = FInvoices.KnowPartners().find(AInvoice.CustomerID);
-  if (it == FInvoices.KnowPartners().end())
+  TKnowPartner *known = KnownOf(AInvoice);
+  if (!known)
     return;
-  TKnowPartner &kp = *it->second;
+  TKnowPartner &kp = *known;
   FWriter(kp.ID, PartnerColumn(false), Variant::Null());
-  for (size_t i = 0; i < FInvoices.Items().size(); ++i) {
-    TOrvenaImportInvoice *inv = Invoice(i);
-    if (!inv || inv->NoData || inv->CustomerID != AInvoice.CustomerID)
-      continue;
-    for (auto &[line, ext] : inv->ExtLines()) {
+  ForEachOfPartner(AInvoice.CustomerID, [this](TOrvenaImportInvoice &AInv) {
+    for (auto &[line, ext] : AInv.ExtLines()) {
       (void)line;
       if (ext->GetAccNumSources(0) != TAccNumSource::accPartner)
         continue;
@@ -483,7 +484,7 @@ void TKontirRules::Line_PartnerDelete(TOrvenaImportInvoice &AInvoice)
       else
         SetLine(*ext, 0, ext->GetAccNumValuesSchema(0), TAccNumSource::accSchema);
     }
-  }
+  });
   kp.SetFKVSZ_Netto(Vevo(), Variant::Null());
 }
 

@@ -127,6 +127,9 @@ private:
   void ApplySema(TImportInvoiceExtLine &AExt, const TNoiSema &ASema, bool AReapply);
   void SetLine(TImportInvoiceExtLine &AExt, int AIndex, const zef::Variant &AValue, TAccNumSource ASource);
   TOrvenaImportInvoice *Invoice(size_t AIndex) const;
+  // Every invoice with data of the partner.
+  void ForEachOfPartner(int APartnerID, const std::function<void(TOrvenaImportInvoice &)> &AProc) const;
+  TKnowPartner *KnownOf(const TOrvenaImportInvoice &AInvoice);
 
   TOrvenaImportInvoiceList &FInvoices;
   TKontirUtils &FUtils;

@@ -73,6 +73,40 @@ QByteArray NOIDecodeInvoiceData(const QString &ABase64, bool ACompressed)
 
 // ---- TNOIInvoiceQueries ---------------------------------------------------------------------
 
+// The worker's own owner and client in its slot; the slot is cleared before the client
+// goes, however the worker ends.
+struct TNOIInvoiceQueries::TWorker
+{
+  TWorker(TNOIInvoiceQueries &AQueries, zef::IzefTaskManager &AManager, int ATaskNumber, int ATimeout)
+      : Queries(AQueries), Slot(ATaskNumber - 1)
+  {
+    Queries.Info(AManager, QString());
+    Client = CreateNOIRestClient(&Owner, Queries.Params.RestParams);
+    Client->SetReadTimeout(ATimeout);
+    Queries.SetClient(Slot, Client);
+  }
+  ~TWorker() { Queries.SetClient(Slot, nullptr); }
+  TNOIInvoiceQueries &Queries;
+  int Slot;
+  QObject Owner;
+  TNOIRestClient *Client = nullptr;
+};
+
+void AddNOIAggregateErrors(std::vector<TNOIErrorRecord> &AErrors, const zef::EAggregateException *AException)
+{
+  if (!AException)
+    return;
+  for (const std::exception_ptr &p : AException->InnerExceptions()) {
+    try {
+      std::rethrow_exception(p);
+    } catch (const std::exception &e) {
+      AddNOIExceptionError(AErrors, QStringLiteral("App. Exception"), &e);
+    } catch (...) {
+      AddNOIExceptionError(AErrors, QStringLiteral("App. Exception"), nullptr);
+    }
+  }
+}
+
 TNOIInvoiceQueries::TNOIInvoiceQueries() = default;
 
 TNOIInvoiceQueries::~TNOIInvoiceQueries()
@@ -111,16 +145,7 @@ void TNOIInvoiceQueries::Finish(zef::IzefTaskManager &AManager, const zef::EAggr
                                 const TEnd &AOnEnd)
 {
   const zef::TzefTaskStatus status = AManager.Status();
-  if (AException)
-    for (const std::exception_ptr &p : AException->InnerExceptions()) {
-      try {
-        std::rethrow_exception(p);
-      } catch (const std::exception &e) {
-        AddNOIExceptionError(FErrors, QStringLiteral("App. Exception"), &e);
-      } catch (...) {
-        AddNOIExceptionError(FErrors, QStringLiteral("App. Exception"), nullptr);
-      }
-    }
+  AddNOIAggregateErrors(FErrors, AException);
   {
     const std::lock_guard lock(FLock);
     FClients.clear();
@@ -132,13 +157,6 @@ void TNOIInvoiceQueries::Finish(zef::IzefTaskManager &AManager, const zef::EAggr
 }
 
 namespace {
-
-// The worker's own owner and client, freed however the worker ends.
-struct TWorkerClient
-{
-  QObject Owner;
-  TNOIRestClient *Client = nullptr;
-};
 
 QString PaymentCode(const TNOIInvoiceDigestType &ADigest)
 {
@@ -162,17 +180,7 @@ void TNOIInvoiceQueries::StartPreload(TEnd AOnEnd)
     Finish(AManager, AException, AOnEnd);
   });
   FTask->Start([this](zef::IzefTaskManager &AManager, zef::TzefPoolTask &ATask, int ATaskNumber) {
-    Info(AManager, QString());
-    TWorkerClient w;
-    w.Client = CreateNOIRestClient(&w.Owner, Params.RestParams);
-    w.Client->SetReadTimeout(PreloadTimeout);
-    SetClient(ATaskNumber - 1, w.Client);
-    struct TClear
-    {
-      TNOIInvoiceQueries *Self;
-      int Slot;
-      ~TClear() { Self->SetClient(Slot, nullptr); }
-    } clear{this, ATaskNumber - 1};
+    TWorker w(*this, AManager, ATaskNumber, PreloadTimeout);
     const std::vector<TNOIDateWindow> windows = NOIDateWindows(Params.BeginDate, Params.EndDate);
     for (size_t wi = 0; wi < windows.size(); ++wi) {
       const TNOIDateWindow &win = windows[wi];
@@ -243,17 +251,7 @@ void TNOIInvoiceQueries::StartImport(TOrvenaImportInvoiceList &AInvoices, TEnd A
   });
   TOrvenaImportInvoiceList *list = &AInvoices;
   FTask->Start([this, list, n](zef::IzefTaskManager &AManager, zef::TzefPoolTask &ATask, int ATaskNumber) {
-    Info(AManager, QString());
-    TWorkerClient w;
-    w.Client = CreateNOIRestClient(&w.Owner, Params.RestParams);
-    w.Client->SetReadTimeout(ImportTimeout);
-    SetClient(ATaskNumber - 1, w.Client);
-    struct TClear
-    {
-      TNOIInvoiceQueries *Self;
-      int Slot;
-      ~TClear() { Self->SetClient(Slot, nullptr); }
-    } clear{this, ATaskNumber - 1};
+    TWorker w(*this, AManager, ATaskNumber, ImportTimeout);
     for (;;) {
       const int i = ++FImportIndex;
       if (i >= n)

@@ -47,6 +47,9 @@ bool NOIAnswerValid(const INOIResult &AResult, std::vector<TNOIErrorRecord> &AEr
 // The invoice data of an answer as text: Base64, gunzipped when compressed, UTF-8.
 QByteArray NOIDecodeInvoiceData(const QString &ABase64, bool ACompressed);
 
+// The exceptions of a job, one "App. Exception" row each.
+void AddNOIAggregateErrors(std::vector<TNOIErrorRecord> &AErrors, const zef::EAggregateException *AException);
+
 class TNOIInvoiceQueries
 {
 public:
@@ -81,6 +84,7 @@ public:
   int DataQueries() const { return FCurrentInvoiceCount.load(); }
 
 private:
+  struct TWorker;
   void Info(zef::IzefTaskManager &AManager, const QString &AText);
   void SetClient(int ASlot, TNOIAbstractRestClient *AClient);
   void Finish(zef::IzefTaskManager &AManager, const zef::EAggregateException *AException, const TEnd &AOnEnd);
