@@ -107,7 +107,7 @@ Variant NOIAfaKulcsID(const TImportInvoice &AInvoice, const TCustomImportInvoice
 void NOIPartnerData(const TImportInvoicePartner &AParty, TPartnerDATA &AData)
 {
   AData.Clear();
-  if (AParty.Name == QLatin1String("<Magánszemély>")) {
+  if (AParty.Name == QStringLiteral("<Magánszemély>")) {
     AData.SetGeneralPrivatePerson();
     return;
   }

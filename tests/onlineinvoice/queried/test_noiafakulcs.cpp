@@ -8,6 +8,7 @@
 #include "onlineinvoice/queried/frm_kontir.h"
 #include "onlineinvoice/queried/noifeladas.h"
 #include "onlineinvoice/queried/noiqueries.h"
+#include "posting/partnerdata.h"
 #include "zef/common/gzip.h"
 
 #include <QDate>
@@ -204,6 +205,32 @@ TEST(NOIQueries, InvoiceDataDecodingAndTheDialogTexts)
   EXPECT_FALSE(NOIAmountTextLess(e2, e1));
   EXPECT_TRUE(NOIAmountTextLess(e2, h1));
   EXPECT_FALSE(NOIAmountTextLess(h1, e1));
+}
+
+} // namespace
+
+namespace {
+
+TEST(NOIQueries, APartyAsPartnerData)
+{
+  TImportInvoicePartner p;
+  p.Name = QStringLiteral("<Magánszemély>");
+  p.TaxNumber = QStringLiteral("12345678-1-41");
+  TPartnerDATA d;
+  NOIPartnerData(p, d);
+  EXPECT_EQ(d.FMegnevezes.AsString(), QStringLiteral("<Magánszemély>"));
+  EXPECT_TRUE(d.FAdoszam.IsNull()) << "the general private person has no tax number";
+  EXPECT_EQ(d.FHelyseg.AsString(), QStringLiteral("-"));
+
+  p.Name = QStringLiteral("Kovács Kft");
+  p.City = QStringLiteral("Pécs");
+  p.StreetName = QString();
+  NOIPartnerData(p, d);
+  EXPECT_EQ(d.FMegnevezes.AsString(), QStringLiteral("Kovács Kft"));
+  EXPECT_EQ(d.FAdoszam.AsString(), QStringLiteral("12345678-1-41"));
+  EXPECT_EQ(d.FHelyseg.AsString(), QStringLiteral("Pécs"));
+  EXPECT_TRUE(d.FUtca.IsNull()) << "an empty text is passed as null";
+  EXPECT_TRUE(d.FBank_Giro.IsNull());
 }
 
 } // namespace
