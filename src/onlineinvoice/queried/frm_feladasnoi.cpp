@@ -1,5 +1,6 @@
 #include "frm_feladasnoi.h"
 
+#include "common/common_selector.h"
 #include "common/firmconfig.h"
 #include "common/frm_baseasyncwizard.h"
 #include "posting/feladaslogwindow.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -268,7 +270,24 @@ void Tfrm_FELADASNOI::BuildPages()
   cb_DefaultFizMod = new QComboBox(g2);
   cb_DefaultFizMod->setObjectName(QStringLiteral("cb_DefaultFizMod"));
   cb_DefaultFizMod->setToolTip(QStringLiteral("Hiányos adat esetén a fizetési mód mi legyen."));
-  f2->addRow(QStringLiteral("Alap fizetési mód:"), cb_DefaultFizMod);
+  auto *fizmod = new QHBoxLayout;
+  fizmod->addWidget(cb_DefaultFizMod, 1);
+  btn_DefaultFizMod = new QPushButton(QStringLiteral("..."), g2);
+  btn_DefaultFizMod->setObjectName(QStringLiteral("btn_DefaultFizMod"));
+  btn_DefaultFizMod->setFixedWidth(28);
+  fizmod->addWidget(btn_DefaultFizMod);
+  f2->addRow(QStringLiteral("Alap fizetési mód:"), fizmod);
+  // The record picker of payment methods on the editor.
+  connect(btn_DefaultFizMod, &QPushButton::clicked, this, [this] {
+    Variant chosen;
+    bool changed = false;
+    const Variant current(cb_DefaultFizMod->currentData().toList().value(0).toInt());
+    if (!TCommon_Selector::SelectForm(TKnowSelectorForm::ksfFizmod, false, chosen, changed, current) || !chosen.IsNumeric())
+      return;
+    for (int i = 0; i < cb_DefaultFizMod->count(); ++i)
+      if (cb_DefaultFizMod->itemData(i).toList().value(0).toInt() == chosen.AsInteger())
+        cb_DefaultFizMod->setCurrentIndex(i);
+  });
   wl->addWidget(g2);
   wl->addStretch(1);
 
@@ -325,6 +344,11 @@ void Tfrm_FELADASNOI::BuildPages()
   buttons->addStretch(1);
   for (QPushButton *b : {btn_BACK, btn_NEXT, btn_CANCEL, btn_FINISH})
     buttons->addWidget(b);
+  // Enter posts the edited value (below), it does not press a button.
+  for (QPushButton *b : {btn_HELP, btn_BACK, btn_NEXT, btn_CANCEL, btn_FINISH}) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
   main->addLayout(buttons);
   connect(btn_BACK, &QPushButton::clicked, this, [this] { ButtonClick(TButton::Back); });
   connect(btn_NEXT, &QPushButton::clicked, this, [this] { ButtonClick(TButton::Next); });
@@ -787,6 +811,18 @@ void Tfrm_FELADASNOI::ShowErrors()
   wcp_ERRORS->setProperty("title", QStringLiteral("HIBA"));
   wcp_ERRORS->setProperty("description", QStringLiteral("A számlák lekérdezése során az alábbi problémák jelentkeztek"));
   SetActivePage(wcp_ERRORS);
+}
+
+void Tfrm_FELADASNOI::keyPressEvent(QKeyEvent *AEvent)
+{
+  // Enter in a child control: the focus moves on and back, so the edited value is posted.
+  if ((AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) && !qobject_cast<QPushButton *>(focusWidget())) {
+    focusNextChild();
+    focusPreviousChild();
+    AEvent->accept();
+    return;
+  }
+  QDialog::keyPressEvent(AEvent);
 }
 
 void Tfrm_FELADASNOI::closeEvent(QCloseEvent *AEvent)

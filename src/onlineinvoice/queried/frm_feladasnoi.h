@@ -95,10 +95,11 @@ public:
   QTableWidget *tv_PRELOAD, *tv_ERRORS;
   Tframe_NOIWAIT *frame_PRELOAD, *frame_IMPORT, *frame_CONVERT;
   QLabel *lb_FINISH;
-  QPushButton *btn_BACK, *btn_NEXT, *btn_CANCEL, *btn_HELP, *btn_FINISH;
+  QPushButton *btn_BACK, *btn_NEXT, *btn_CANCEL, *btn_HELP, *btn_FINISH, *btn_DefaultFizMod;
 
 protected:
   void closeEvent(QCloseEvent *AEvent) override;
+  void keyPressEvent(QKeyEvent *AEvent) override;
 
 private:
   void BuildPages();

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QThread>
+#include <QtTest/QTest>
 
 using namespace postingtest;
 using orvena::test::LocalOnlineInvoiceService;
@@ -221,6 +222,11 @@ TEST_F(FeladasNoiTest, FromTheDigestsToTheLedger)
 TEST_F(FeladasNoiTest, TheWelcomePageKeepsTheWizardOnMissingData)
 {
   auto w = Open();
+  // Enter in an editor posts its value; it does not move the wizard on.
+  w->de_VEGE->setFocus();
+  QTest::keyClick(w->de_VEGE, Qt::Key_Return);
+  EXPECT_EQ(w->ActivePage(), w->wcp_WELCOME);
+  EXPECT_TRUE(Errors.isEmpty());
   TFirmConfig::Instance().CurrentFirmNOSInfo.NAVUSERSIGNPASS.clear();
   w->btn_NEXT->click();
   EXPECT_EQ(w->ActivePage(), w->wcp_WELCOME);
