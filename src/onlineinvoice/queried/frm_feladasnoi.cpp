@@ -4,6 +4,7 @@
 #include "common/firmconfig.h"
 #include "common/frm_baseasyncwizard.h"
 #include "posting/feladaslogwindow.h"
+#include "posting/frm_feladas.h"
 #include "posting/memdatapartner.h"
 #include "posting/partnerdata.h"
 #include "shell/dm_datacommon.h"
@@ -383,20 +384,7 @@ void Tfrm_FELADASNOI::LoadBusinessYears()
 {
   const QSignalBlocker block(cb_UZLETIEVEK);
   cb_UZLETIEVEK->clear();
-  QString sql = ShellSQLStore().GetSQL(QStringLiteral("Ceg\\allbusinessyear"));
-  zef::TzefDataSetPtr ds = Db()->ExecSQLResult(sql.replace(QStringLiteral(":CURRENT_CEG_ID"), QStringLiteral(":CEG_ID")),
-                                               {QStringLiteral("CEG_ID")}, {Variant(TFirmConfig::Instance().CurrentFirmID)});
-  auto date = [](const zef::TzefField &F) { return F.IsNull() ? QString() : DateText(F.AsDateTime()); };
-  for (ds->First(); !ds->Eof(); ds->Next()) {
-    const zef::TzefField &closed = ds->FieldByName(QStringLiteral("LEZARVA"));
-    if (!closed.IsNull() && closed.AsInteger() != 0)
-      continue;
-    cb_UZLETIEVEK->addItem(QStringLiteral("%1 (%2 - %3)")
-                               .arg(ds->FieldByName(QStringLiteral("MEGNEVEZES")).AsString(),
-                                    date(ds->FieldByName(QStringLiteral("KEZDETE"))),
-                                    date(ds->FieldByName(QStringLiteral("VEGE")))),
-                           ds->FieldByName(QStringLiteral("UZLETIEV_ID")).AsInteger());
-  }
+  Tfrm_Feladas::FillOpenBusinessYears(cb_UZLETIEVEK, *Db(), TFirmConfig::Instance().CurrentFirmID);
   cb_UZLETIEVEK->setCurrentIndex(cb_UZLETIEVEK->count() - 1);
 }
 

@@ -659,6 +659,21 @@ bool Tfrm_KONTIR::EditLineCell(int ARow, int AColumn, const QString &AText)
   return ok;
 }
 
+void Tfrm_KONTIR::AddMenuAction(QMenu *AMenu, const char *AName, const QString &ACaption, std::function<void()> AProc,
+                                std::function<void()> AAfter)
+{
+  QAction *a = AMenu->addAction(ACaption);
+  a->setObjectName(QString::fromLatin1(AName));
+  connect(a, &QAction::triggered, this, [AProc = std::move(AProc), AAfter = std::move(AAfter)] {
+    try {
+      AProc();
+    } catch (...) {
+      zef::HandleUnhandledException(std::current_exception());
+    }
+    AAfter();
+  });
+}
+
 QMenu *Tfrm_KONTIR::BuildInvoiceMenu()
 {
   delete FInvoiceMenu;
@@ -672,19 +687,9 @@ QMenu *Tfrm_KONTIR::BuildInvoiceMenu()
   const QString P = kp ? Text(kp->GetFKVSZ_Brutto(vevo)) : QString();
   if (inv->GrossAccNumSource == TAccNumSource::accDefault && P.isEmpty())
     return FInvoiceMenu;
-  auto section = [&](const QString &ACaption) {
-    QAction *a = FInvoiceMenu->addSection(ACaption);
-    return a;
-  };
+  auto section = [&](const QString &ACaption) { FInvoiceMenu->addSection(ACaption); };
   auto add = [&](const char *AName, const QString &ACaption, std::function<void()> AProc) {
-    QAction *a = FInvoiceMenu->addAction(ACaption);
-    a->setObjectName(QString::fromLatin1(AName));
-    connect(a, &QAction::triggered, this, [this, AProc] {
-      try {
-        AProc();
-      } catch (...) {
-        zef::HandleUnhandledException(std::current_exception());
-      }
+    AddMenuAction(FInvoiceMenu, AName, ACaption, std::move(AProc), [this] {
       const int row = tv_Invoices->currentRow();
       FillInvoices();
       tv_Invoices->setCurrentCell(row, icSzamlaszam);
@@ -748,14 +753,7 @@ QMenu *Tfrm_KONTIR::BuildLineMenu(int AColumn)
   const bool vevo = FInvoices->VevoSzamlak;
   TImportInvoiceExtLine &e = inv->ExtLine(line);
   auto add = [&](const char *AName, const QString &ACaption, std::function<void()> AProc) {
-    QAction *a = FLineMenu->addAction(ACaption);
-    a->setObjectName(QString::fromLatin1(AName));
-    connect(a, &QAction::triggered, this, [this, AProc] {
-      try {
-        AProc();
-      } catch (...) {
-        zef::HandleUnhandledException(std::current_exception());
-      }
+    AddMenuAction(FLineMenu, AName, ACaption, std::move(AProc), [this] {
       FillLines();
       if (pc_TETELEK->currentWidget() == ts_COLLAPSED)
         FillGroupLines();

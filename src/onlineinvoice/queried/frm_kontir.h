@@ -107,6 +107,9 @@ private:
   void BuildWindow();
   void InvoiceFocused();
   QString PartnerHint(const TOrvenaImportInvoice &AInvoice) const;
+  // An action of a context menu: the change, then the grids refilled.
+  void AddMenuAction(QMenu *AMenu, const char *AName, const QString &ACaption, std::function<void()> AProc,
+                     std::function<void()> AAfter);
   void ShowLineMenu(const QPoint &APos);
   void ShowInvoiceMenu(const QPoint &APos);
   void SchemeNew();
