@@ -81,6 +81,8 @@ public:
   // True while any wizard's job runs: the job then owns the main connection, and work of
   // the user-interface thread that would use it (idle procedures, timers) must wait.
   static bool AnyJobRunning() { return GRunningJobs.load() > 0; }
+  // For a window that runs its own background job on the main connection.
+  static void MarkJobRunning(bool ARunning) { ARunning ? ++GRunningJobs : --GRunningJobs; }
 
   // Waits (processing events) until the running job has ended; false on time-out.
   bool WaitForJob(int ATimeoutMs);

@@ -120,25 +120,29 @@ void Tfrm_Feladas::LoadBusinessYears()
 {
   const QSignalBlocker block(cb_UZLETIEVEK);
   cb_UZLETIEVEK->clear();
-  // The store's statements run on the wizard's controller, so the firm that the store
+  FillOpenBusinessYears(cb_UZLETIEVEK, *Database(), FFokonyviFeladas->Context().CegID);
+  cb_UZLETIEVEK->setCurrentIndex(IndexOfObjectID(cb_UZLETIEVEK, CurrentBusinessYearID ? CurrentBusinessYearID() : -1));
+  if (cb_UZLETIEVEK->currentIndex() < 0 && cb_UZLETIEVEK->count() == 1)
+    cb_UZLETIEVEK->setCurrentIndex(0);
+}
+
+void Tfrm_Feladas::FillOpenBusinessYears(QComboBox *ACombo, zef::TzefDatabaseController &ADb, int ACegID)
+{
+  // The store's statements run on the caller's controller, so the firm that the store
   // would bind from its shared parameters is bound here by name.
-  zef::TzefDatabaseController *db = Database();
   QString sql = ShellSQLStore().GetSQL(QStringLiteral("Ceg\\allbusinessyear"));
-  zef::TzefDataSetPtr ds = db->ExecSQLResult(sql.replace(QStringLiteral(":CURRENT_CEG_ID"), QStringLiteral(":CEG_ID")),
-                                             {QStringLiteral("CEG_ID")}, {Variant(FFokonyviFeladas->Context().CegID)});
+  zef::TzefDataSetPtr ds = ADb.ExecSQLResult(sql.replace(QStringLiteral(":CURRENT_CEG_ID"), QStringLiteral(":CEG_ID")),
+                                             {QStringLiteral("CEG_ID")}, {Variant(ACegID)});
   for (ds->First(); !ds->Eof(); ds->Next()) {
     const zef::TzefField &closed = ds->FieldByName(QStringLiteral("LEZARVA"));
     if (!closed.IsNull() && closed.AsInteger() != 0)
       continue;
-    cb_UZLETIEVEK->addItem(QStringLiteral("%1 (%2 - %3)")
-                               .arg(ds->FieldByName(QStringLiteral("MEGNEVEZES")).AsString(),
-                                    DateText(ds->FieldByName(QStringLiteral("KEZDETE"))),
-                                    DateText(ds->FieldByName(QStringLiteral("VEGE")))),
-                           ds->FieldByName(QStringLiteral("UZLETIEV_ID")).AsInteger());
+    ACombo->addItem(QStringLiteral("%1 (%2 - %3)")
+                        .arg(ds->FieldByName(QStringLiteral("MEGNEVEZES")).AsString(),
+                             DateText(ds->FieldByName(QStringLiteral("KEZDETE"))),
+                             DateText(ds->FieldByName(QStringLiteral("VEGE")))),
+                    ds->FieldByName(QStringLiteral("UZLETIEV_ID")).AsInteger());
   }
-  cb_UZLETIEVEK->setCurrentIndex(IndexOfObjectID(cb_UZLETIEVEK, CurrentBusinessYearID ? CurrentBusinessYearID() : -1));
-  if (cb_UZLETIEVEK->currentIndex() < 0 && cb_UZLETIEVEK->count() == 1)
-    cb_UZLETIEVEK->setCurrentIndex(0);
 }
 
 void Tfrm_Feladas::BusinessYearChanged() { LoadNaplok(); }

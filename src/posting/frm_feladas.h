@@ -65,6 +65,8 @@ public:
   void ShowReport();
   static void AddNaploComboItem(QComboBox *ACombo, zef::TzefDataSet &ADataSet);
   static int IndexOfObjectID(const QComboBox *ACombo, int AID);
+  // The firm's open business years as "name (start - end)" items with their keys.
+  static void FillOpenBusinessYears(QComboBox *ACombo, zef::TzefDatabaseController &ADb, int ACegID);
   // The file a subclass posts: the chooser opens in the folder of APrevFilePath with the
   // filter's first entry; empty when cancelled.
   QString OpenProcessedFile(const QString &APrevFilePath, const QString &AFilter);

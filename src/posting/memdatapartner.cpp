@@ -244,6 +244,18 @@ TMemData_Partner::TMemData_Partner(TCustomFokonyviFeladas &AOwner)
 
 TMemData_Partner::~TMemData_Partner() = default;
 
+TMemData_Partner::TMark TMemData_Partner::Mark() const
+{
+  return TMark{FMemData_PartnerForAdoszam->Count(), FMemData_PartnerForNevCim->Count(), FMemData_KozterJelleg->Count()};
+}
+
+void TMemData_Partner::ForgetSince(const TMark &AMark)
+{
+  FMemData_PartnerForAdoszam->ForgetFrom(AMark.Adoszam);
+  FMemData_PartnerForNevCim->ForgetFrom(AMark.NevCim);
+  FMemData_KozterJelleg->ForgetFrom(AMark.KozterJelleg);
+}
+
 void TMemData_Partner::DataLoad(bool AReload)
 {
   if (AReload) {

@@ -1,5 +1,6 @@
 #include "localhttpsserver.h"
 
+#include <csignal>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -69,7 +70,7 @@ bool httpsReadRequest(SSL *ASsl, LocalHttpsServer::Request &ARequest)
 
 } // namespace
 
-LocalHttpsServer::LocalHttpsServer(const TestCertificateAuthority &ACertificates, Handler AHandler)
+LocalHttpsServer::LocalHttpsServer(const TestCertificateAuthority &ACertificates, Handler AHandler, bool AConcurrent)
     : FHandler(std::move(AHandler))
 {
   FContext = SSL_CTX_new(TLS_server_method());
@@ -85,7 +86,9 @@ LocalHttpsServer::LocalHttpsServer(const TestCertificateAuthority &ACertificates
   EVP_PKEY_free(key);
   if (!ok)
     throw std::runtime_error("the test server certificate cannot be used");
-  FListener = std::make_unique<LoopbackListener>([this](int fd) { session(fd); });
+  // A client that gives up while an answer is written must not end the test process.
+  ::signal(SIGPIPE, SIG_IGN);
+  FListener = std::make_unique<LoopbackListener>([this](int fd) { session(fd); }, AConcurrent);
 }
 
 LocalHttpsServer::~LocalHttpsServer()

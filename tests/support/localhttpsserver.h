@@ -16,7 +16,8 @@ namespace orvena::test {
 // An HTTPS/1.1 server on 127.0.0.1 for client tests, with a certificate of a test
 // authority. Every request goes to the handler, whose reply is sent with
 // "Connection: close"; a reply can instead reset the connection or keep the client
-// waiting until it gives up. One connection at a time; it stops when destroyed.
+// waiting until it gives up. One connection at a time, or each on its own thread when
+// concurrent; it stops when destroyed.
 class LocalHttpsServer
 {
 public:
@@ -37,7 +38,7 @@ public:
   };
   using Handler = std::function<Reply(const Request &)>;
 
-  LocalHttpsServer(const TestCertificateAuthority &ACertificates, Handler AHandler);
+  LocalHttpsServer(const TestCertificateAuthority &ACertificates, Handler AHandler, bool AConcurrent = false);
   ~LocalHttpsServer();
   LocalHttpsServer(const LocalHttpsServer &) = delete;
   LocalHttpsServer &operator=(const LocalHttpsServer &) = delete;

@@ -1,5 +1,10 @@
 #include "localonlineinvoiceservice.h"
 
+#include <zlib.h>
+
+#include <chrono>
+#include <thread>
+
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QTimeZone>
@@ -146,6 +151,21 @@ LocalHttpsServer::Reply serviceAnswer(int AStatus, const QString &AXml)
   return r;
 }
 
+QByteArray serviceGzip(const QByteArray &AData)
+{
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  QByteArray out(int(deflateBound(&z, uLong(AData.size()))) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(AData.constData()));
+  z.avail_in = uInt(AData.size());
+  z.next_out = reinterpret_cast<Bytef *>(out.data());
+  z.avail_out = uInt(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(qsizetype(z.total_out));
+  deflateEnd(&z);
+  return out;
+}
+
 LocalHttpsServer::Reply serviceError(int AStatus, const QString &ARequestId, const QString &ACode, const QString &AMessage)
 {
   return serviceAnswer(AStatus, serviceHead(QStringLiteral("GeneralErrorResponse"), ARequestId, QStringLiteral("ERROR"),
@@ -203,10 +223,41 @@ LocalOnlineInvoiceService::LocalOnlineInvoiceService(TechnicalUser AUser, bool A
   const TestCertificateAuthority served =
       ATrustedCertificate ? trusted : TestCertificateAuthority::Make("Untrusted Test CA");
   FOutcomes = {Outcome()};
-  FServer = std::make_unique<LocalHttpsServer>(served, [this](const LocalHttpsServer::Request &r) { return handle(r); });
+  FServer = std::make_unique<LocalHttpsServer>(
+      served, [this](const LocalHttpsServer::Request &r) { return handle(r); }, true);
 }
 
-LocalOnlineInvoiceService::~LocalOnlineInvoiceService() { FServer.reset(); }
+LocalOnlineInvoiceService::~LocalOnlineInvoiceService()
+{
+  FStopping = true;
+  FServer.reset();
+}
+
+void LocalOnlineInvoiceService::SetDigestPageSize(int ASize)
+{
+  const std::lock_guard lock(FMutex);
+  FDigestPageSize = std::max(1, ASize);
+}
+
+void LocalOnlineInvoiceService::SetCompressInvoiceData(bool ACompress)
+{
+  const std::lock_guard lock(FMutex);
+  FCompress = ACompress;
+}
+
+void LocalOnlineInvoiceService::SetInvoiceDelay(const QString &AInvoiceNumber, int ADelayMs)
+{
+  const std::lock_guard lock(FMutex);
+  FInvoiceDelays.insert(AInvoiceNumber, ADelayMs);
+}
+
+void LocalOnlineInvoiceService::SetInvoiceFault(const QString &AInvoiceNumber, Fault AFault)
+{
+  const std::lock_guard lock(FMutex);
+  FInvoiceFaults.insert(AInvoiceNumber, AFault);
+}
+
+int LocalOnlineInvoiceService::DataQueriesWaiting() const { return FWaiting.load(); }
 
 QString LocalOnlineInvoiceService::BaseUrl() const { return FServer->Url("/invoiceService/v3"); }
 QString LocalOnlineInvoiceService::CaFile() const { return FCaFile; }
@@ -267,7 +318,25 @@ bool LocalOnlineInvoiceService::WaitForRequests(int ACount, int ATimeoutMs) cons
 
 LocalHttpsServer::Reply LocalOnlineInvoiceService::handle(const LocalHttpsServer::Request &ARequest)
 {
-  const std::lock_guard lock(FMutex);
+  int delay = 0;
+  LocalHttpsServer::Reply reply;
+  {
+    const std::lock_guard lock(FMutex);
+    reply = handleLocked(ARequest, delay);
+  }
+  // A slow answer waits outside the lock, so the other requests go on meanwhile.
+  if (delay > 0) {
+    ++FWaiting;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay);
+    while (!FStopping && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    --FWaiting;
+  }
+  return reply;
+}
+
+LocalHttpsServer::Reply LocalOnlineInvoiceService::handleLocked(const LocalHttpsServer::Request &ARequest, int &ADelayMs)
+{
   const QByteArray prefix = "/invoiceService/v3/";
   const QByteArray operation = ARequest.Path.startsWith(prefix) ? ARequest.Path.mid(prefix.size()) : QByteArray();
   FOperations.append(operation);
@@ -298,6 +367,8 @@ LocalHttpsServer::Reply LocalOnlineInvoiceService::handle(const LocalHttpsServer
     return serviceAnswer(200, QStringLiteral("<html><body>maintenance"));
   case Fault::EmptyOk:
     return serviceAnswer(200, QString());
+  case Fault::Rejected:
+    return serviceError(400, QString(), QStringLiteral("INVALID_REQUEST"), QStringLiteral("Helytelen kérés!"));
   }
 
   static const QHash<QByteArray, QString> roots = {
@@ -433,36 +504,79 @@ LocalHttpsServer::Reply LocalOnlineInvoiceService::handle(const LocalHttpsServer
     return close();
   }
   if (operation == "queryInvoiceData") {
-    if (const Invoice *i = findInvoice(xml.Text("invoiceNumber")))
+    const QString number = xml.Text("invoiceNumber");
+    ADelayMs = FInvoiceDelays.value(number, 0);
+    switch (FInvoiceFaults.value(number, Fault::None)) {
+    case Fault::None:
+      break;
+    case Fault::Rejected:
+      return serviceError(400, requestId, QStringLiteral("INVALID_REQUEST"),
+                          QStringLiteral("A(z) %1 számla lekérdezése elutasítva!").arg(number));
+    case Fault::NeverAnswer: {
+      LocalHttpsServer::Reply r;
+      r.What = LocalHttpsServer::Reply::Action::NeverAnswer;
+      return r;
+    }
+    case Fault::ResetConnection: {
+      LocalHttpsServer::Reply r;
+      r.What = LocalHttpsServer::Reply::Action::ResetConnection;
+      return r;
+    }
+    default:
+      return serviceAnswer(500, QStringLiteral("<html><body>Internal error</body></html>"));
+    }
+    if (const Invoice *i = findInvoice(number)) {
+      const QByteArray payload = FCompress ? serviceGzip(i->Data) : i->Data;
       body += QStringLiteral("<invoiceDataResult><invoiceData>%1</invoiceData><auditData><insdate>%2</insdate>"
                              "<insCusUser>%3</insCusUser><source>MGM</source><transactionId>%4</transactionId>"
                              "<index>1</index><originalRequestVersion>3.0</originalRequestVersion></auditData>"
-                             "<compressedContentIndicator>false</compressedContentIndicator></invoiceDataResult>")
-                  .arg(QString::fromLatin1(i->Data.toBase64()), serviceNow(), FUser.Login,
-                       i->TransactionId.isEmpty() ? QStringLiteral("LOCAL0") : i->TransactionId);
+                             "<compressedContentIndicator>%5</compressedContentIndicator></invoiceDataResult>")
+                  .arg(QString::fromLatin1(payload.toBase64()), serviceNow(), FUser.Login,
+                       i->TransactionId.isEmpty() ? QStringLiteral("LOCAL0") : i->TransactionId,
+                       FCompress ? QStringLiteral("true") : QStringLiteral("false"));
+    }
     return close();
   }
-  // queryInvoiceDigest: by issue date when asked so, else every invoice of the direction.
+  // queryInvoiceDigest: by issue date when asked so, else every invoice of the direction;
+  // in pages of FDigestPageSize.
   const QDate from = QDate::fromString(xml.Text("dateFrom"), Qt::ISODate);
   const QDate to = QDate::fromString(xml.Text("dateTo"), Qt::ISODate);
-  QString digests;
+  const int page = std::max(1, xml.Text("page").toInt());
+  QList<const Invoice *> matching;
   for (const Invoice &i : FInvoices) {
     if (i.Direction != direction)
       continue;
     if (from.isValid() && to.isValid() && (i.IssueDate < from || i.IssueDate > to))
       continue;
+    matching.append(&i);
+  }
+  const int available = int((matching.size() + FDigestPageSize - 1) / FDigestPageSize);
+  QString digests;
+  for (qsizetype n = qsizetype(page - 1) * FDigestPageSize; n < matching.size() && n < qsizetype(page) * FDigestPageSize;
+       ++n) {
+    const Invoice &i = *matching[n];
     digests += QStringLiteral("<invoiceDigest><invoiceNumber>%1</invoiceNumber><invoiceOperation>%2</invoiceOperation>"
                               "<invoiceCategory>NORMAL</invoiceCategory><invoiceIssueDate>%3</invoiceIssueDate>"
-                              "<supplierTaxNumber>%4</supplierTaxNumber><supplierName>%5</supplierName>"
-                              "<customerName>%6</customerName><currency>%7</currency>"
-                              "<invoiceNetAmount>%8</invoiceNetAmount><invoiceVatAmount>%9</invoiceVatAmount>")
+                              "<supplierTaxNumber>%4</supplierTaxNumber><supplierName>%5</supplierName>")
                    .arg(xmlText(i.InvoiceNumber), i.Operation, i.IssueDate.toString(Qt::ISODate),
-                        xmlText(i.SupplierTaxNumber), xmlText(i.SupplierName), xmlText(i.CustomerName), i.Currency,
-                        i.NetAmount, i.VatAmount) +
-               QStringLiteral("<insDate>%1</insDate></invoiceDigest>").arg(serviceNow());
+                        xmlText(i.SupplierTaxNumber), xmlText(i.SupplierName));
+    if (!i.CustomerTaxNumber.isEmpty())
+      digests += QStringLiteral("<customerTaxNumber>%1</customerTaxNumber>").arg(xmlText(i.CustomerTaxNumber));
+    digests += QStringLiteral("<customerName>%1</customerName>").arg(xmlText(i.CustomerName));
+    if (!i.PaymentMethod.isEmpty())
+      digests += QStringLiteral("<paymentMethod>%1</paymentMethod>").arg(i.PaymentMethod);
+    if (i.PaymentDate.isValid())
+      digests += QStringLiteral("<paymentDate>%1</paymentDate>").arg(i.PaymentDate.toString(Qt::ISODate));
+    if (i.DeliveryDate.isValid())
+      digests += QStringLiteral("<invoiceDeliveryDate>%1</invoiceDeliveryDate>").arg(i.DeliveryDate.toString(Qt::ISODate));
+    digests += QStringLiteral("<currency>%1</currency><invoiceNetAmount>%2</invoiceNetAmount>"
+                              "<invoiceVatAmount>%3</invoiceVatAmount><insDate>%4</insDate></invoiceDigest>")
+                   .arg(i.Currency, i.NetAmount, i.VatAmount, serviceNow());
   }
-  body += QStringLiteral("<invoiceDigestResult><currentPage>1</currentPage><availablePage>1</availablePage>%1"
+  body += QStringLiteral("<invoiceDigestResult><currentPage>%1</currentPage><availablePage>%2</availablePage>%3"
                          "</invoiceDigestResult>")
+              .arg(page)
+              .arg(available)
               .arg(digests);
   return close();
 }

@@ -28,6 +28,13 @@
 //   (outbound) and those added with AddInvoice.
 // - SetFault makes one operation answer 404, 504, a reset connection, no answer at all,
 //   a GeneralExceptionResponse with 500, a text that is not XML, or an empty 200.
+// - Digests come in pages of SetDigestPageSize invoices (100 by default; availablePage 0
+//   when none matches); inbound queries see the invoices added with Direction "INBOUND"
+//   (found by number and supplier tax number); SetCompressInvoiceData answers the invoice
+//   data gzipped with compressedContentIndicator true; SetInvoiceDelay and
+//   SetInvoiceFault make the data query of one invoice slow, or fail as SetFault says
+//   (Fault::Rejected: a GeneralErrorResponse refusing the request). Requests are served
+//   each on a thread of their own, so a slow answer holds back no other.
 // ---------------------------------------------------------------------------------------
 
 #include "localhttpsserver.h"
@@ -40,6 +47,7 @@
 #include <QSet>
 #include <QString>
 #include <QTemporaryDir>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -96,14 +104,18 @@ public:
     QString SupplierTaxNumber;
     QString SupplierName;
     QString CustomerName;
+    QString CustomerTaxNumber;
     QDate IssueDate;
+    QDate DeliveryDate;
+    QDate PaymentDate;
+    QString PaymentMethod; // TRANSFER, CASH, ...; empty: none given
     QString Currency = QStringLiteral("HUF");
     QString NetAmount = QStringLiteral("0");
     QString VatAmount = QStringLiteral("0");
     QByteArray Data; // the invoice data XML
     QString TransactionId;
   };
-  enum class Fault { None, NotFound, GatewayTimeout, ResetConnection, NeverAnswer, GeneralException, NotXml, EmptyOk };
+  enum class Fault { None, NotFound, GatewayTimeout, ResetConnection, NeverAnswer, GeneralException, NotXml, EmptyOk, Rejected };
 
   // An untrusted service serves a certificate of another authority than CaFile() names.
   explicit LocalOnlineInvoiceService(bool ATrustedCertificate = true);
@@ -119,6 +131,14 @@ public:
   void AddInvoice(const Invoice &AInvoice);
   // Lasts until set to Fault::None; AOperation as in the path ("manageInvoice").
   void SetFault(const QByteArray &AOperation, Fault AFault);
+  void SetDigestPageSize(int ASize);
+  void SetCompressInvoiceData(bool ACompress);
+  // The data query of one invoice: answered after ADelayMs (the wait ends early when the
+  // client goes away or the service stops), or failing.
+  void SetInvoiceDelay(const QString &AInvoiceNumber, int ADelayMs);
+  void SetInvoiceFault(const QString &AInvoiceNumber, Fault AFault);
+  // Data queries whose answer is still being held back.
+  int DataQueriesWaiting() const;
 
   // What the service saw and kept.
   QList<QByteArray> Operations() const; // the operation of every request, in order
@@ -130,6 +150,7 @@ public:
 
 private:
   LocalHttpsServer::Reply handle(const LocalHttpsServer::Request &ARequest);
+  LocalHttpsServer::Reply handleLocked(const LocalHttpsServer::Request &ARequest, int &ADelayMs);
 
   TechnicalUser FUser;
   QTemporaryDir FDir;
@@ -146,6 +167,12 @@ private:
   QList<QByteArray> FOperations;
   QList<QByteArray> FBodies;
   int FTokensIssued = 0;
+  int FDigestPageSize = 100;
+  bool FCompress = false;
+  QHash<QString, int> FInvoiceDelays;
+  QHash<QString, Fault> FInvoiceFaults;
+  std::atomic<int> FWaiting{0};
+  std::atomic<bool> FStopping{false};
   int FNextTransaction = 1;
   std::unique_ptr<LocalHttpsServer> FServer; // last: stops before the state goes
 };

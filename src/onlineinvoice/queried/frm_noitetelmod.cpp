@@ -150,6 +150,21 @@ Tfrm_NoiTetelMod::Tfrm_NoiTetelMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AO
 
 Tfrm_NoiTetelMod::~Tfrm_NoiTetelMod() = default;
 
+void Tfrm_NoiTetelMod::PresetNewRecord(const QString &ATipus, const QString &ASzoveg,
+                                       const std::array<QString, 4> &AAccounts)
+{
+  zef::TzefDataSet *ds = Module() ? Module()->uds_NoiTetel() : nullptr;
+  if (!ds || ds->State() != zef::TDataSetState::dsInsert)
+    return;
+  ds->FieldByName(QStringLiteral("TIPUS")).SetValue(zef::Variant(ATipus));
+  ds->FieldByName(QStringLiteral("SZOVEG")).SetValue(zef::Variant(ASzoveg));
+  const char *names[4] = {"NETTO", "AFA_FIZET", "AFA_VISSZA", "AFA_FORDIT"};
+  for (size_t i = 0; i < 4; ++i)
+    ds->FieldByName(QString::fromLatin1(names[i]))
+        .SetValue(AAccounts[i].isEmpty() ? zef::Variant::Null() : zef::Variant(AAccounts[i]));
+  ApplyTipus(false);
+}
+
 Tdm_NoiTetelek *Tfrm_NoiTetelMod::Module() const
 {
   return qobject_cast<Tdm_NoiTetelek *>(DBProperties()->DataModule());

@@ -6,6 +6,7 @@
 #include "common/frm_basedbpaneldialog.h"
 #include "registers/registerdbcontrols.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -30,6 +31,9 @@ public:
 
   // For a caller that opens the dialog for one known type: the type shows as text.
   void FixedDataTypeSelect();
+  // A new row's type, text and four accounts (net, payable, reclaimable, reverse) taken
+  // from an invoice line; nothing for a row that is not being inserted.
+  void PresetNewRecord(const QString &ATipus, const QString &ASzoveg, const std::array<QString, 4> &AAccounts);
   // The OK check: true when the dialog may close (asks about a shared group).
   bool btn_OKClick();
   // The picker of one account editor (0 net … 3 reverse).

@@ -6,6 +6,7 @@
 #include "registers/firms/frm_cegmod.h"
 #include "registers/partners/frm_partnermod.h"
 #include "shell/frm_webupdate.h"
+#include "shell/mainactions.h"
 #include "shell/mainwindowhooks.h"
 #include "shell/shellmodules.h"
 #include "zef/ui/zefuimodules.h"
@@ -19,6 +20,15 @@ TEST(OnlineInvoiceModules, HooksLiveWithTheShellModules)
   TOnlineInvoiceModules::Install();
   TOnlineInvoiceModules::Install(); // once is enough
   EXPECT_TRUE(zef::zefuiModules().GetItemByName(QStringLiteral("Tfrm_ONLINESZAMLA")));
+  // The posting wizard of queried invoices is the main window's command, under its right.
+  EXPECT_TRUE(TMainCommandRegistry::Instance().IsRegistered(QStringLiteral("Tfrm_FELADASNOI")));
+  const auto &wizards = TMainActionTables::Wizards();
+  const auto row = std::find_if(wizards.begin(), wizards.end(), [](const TMainWizardRow &R) {
+    return QString::fromLatin1(R.Command) == QLatin1String("Tfrm_FELADASNOI");
+  });
+  ASSERT_NE(row, wizards.end());
+  EXPECT_EQ(QString::fromLatin1(row->Action), QStringLiteral("a_SRVO_FAD_NOI"));
+  EXPECT_EQ(row->RightCode, 906);
   {
     TShellModules modules;
     ASSERT_TRUE(Tfrm_WEBUPDATE::Services().InvoiceAgentActive);
