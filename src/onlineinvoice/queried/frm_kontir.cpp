@@ -184,8 +184,9 @@ std::function<void(Tfrm_KONTIR &)> &Tfrm_KONTIR::OnBeforeShow()
 void Tfrm_KONTIR::BuildWindow()
 {
   auto *main = new QVBoxLayout(this);
-  auto *split = new QSplitter(Qt::Vertical, this);
-  split->setObjectName(QStringLiteral("spl_KONTIR"));
+  spl_KONTIR = new QSplitter(Qt::Vertical, this);
+  spl_KONTIR->setObjectName(QStringLiteral("spl_KONTIR"));
+  QSplitter *split = spl_KONTIR;
   gb_SZAMLAK = new QGroupBox(QStringLiteral("SZÁMLÁK"), split);
   gb_SZAMLAK->setObjectName(QStringLiteral("gb_SZAMLAK"));
   auto *il = new QVBoxLayout(gb_SZAMLAK);
@@ -300,6 +301,14 @@ void Tfrm_KONTIR::BuildWindow()
   connect(tv_Invoices, &QWidget::customContextMenuRequested, this, &Tfrm_KONTIR::ShowInvoiceMenu);
   connect(tv_InvoiceLines, &QWidget::customContextMenuRequested, this, &Tfrm_KONTIR::ShowLineMenu);
   resize(1100, 700);
+}
+
+void Tfrm_KONTIR::resizeEvent(QResizeEvent *AEvent)
+{
+  Tfrm_EBASEDIALOG::resizeEvent(AEvent);
+  // The invoices take half of what the button bar and the splitter leave.
+  const int h = spl_KONTIR->height() - spl_KONTIR->handleWidth();
+  spl_KONTIR->setSizes({h / 2, h - h / 2});
 }
 
 bool Tfrm_KONTIR::Execute(TOrvenaImportInvoiceList *AImportInvoices, const Variant &AKPNaploFkvsz,

@@ -19,6 +19,7 @@ class QTabWidget;
 class QTableWidget;
 class QTableWidgetItem;
 class QGroupBox;
+class QSplitter;
 class Tdm_NoiTetelek;
 class Tfrm_NoiTetelMod;
 namespace zef {
@@ -80,6 +81,7 @@ public:
   // "Importálás folytatása".
   bool btn_IMPORTClick();
 
+  QSplitter *spl_KONTIR;
   QGroupBox *gb_SZAMLAK;
   QGroupBox *gb_TETELEK;
   QTableWidget *tv_Invoices;
@@ -102,6 +104,9 @@ public:
     lcEloleg, lcForditott, lcDescription, lcNetto0, lcAfaFizet1, lcAfaVissza2, lcAfaFord3, lcAfakulcs, lcMentes,
     lcNetto, lcAfa, lcBrutto, lcLineColumns
   };
+
+protected:
+  void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
   void BuildWindow();

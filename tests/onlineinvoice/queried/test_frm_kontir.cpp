@@ -12,6 +12,7 @@
 #include "zef/common/dialogs.h"
 
 #include <QDir>
+#include <QSplitter>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
@@ -100,6 +101,10 @@ TEST_F(FrmKontirTest, CustomerInvoicesWithAnInvoiceWithoutData)
   none.PaymentDate = NOIUnsetDate;
   auto f = Open();
   EXPECT_EQ(f->windowTitle(), QStringLiteral("Számlák kontírozása feladáshoz"));
+  // The invoices take half of the height the splitter has.
+  const QList<int> sizes = f->spl_KONTIR->sizes();
+  ASSERT_EQ(sizes.size(), 2);
+  EXPECT_LE(std::abs(sizes[0] - sizes[1]), 1);
   EXPECT_FALSE(f->pc_TETELEK->tabBar()->isVisible()) << "no tab headers without grouping";
   EXPECT_TRUE(f->tv_InvoiceLines->isColumnHidden(Tfrm_KONTIR::lcAfaVissza2));
   EXPECT_TRUE(f->tv_InvoiceLines->isColumnHidden(Tfrm_KONTIR::lcAfaFord3));

@@ -212,6 +212,33 @@ TEST_F(NOIFeladasTest, IncomingInvoicesArePostedAsGolden)
   EXPECT_EQ(UnbalancedEntries(), 0);
 }
 
+TEST_F(NOIFeladasTest, GroupLinesArePostedOneEventGroupEach)
+{
+  noitest::TXmlInvoice x;
+  x.Number = QStringLiteral("G-1");
+  x.Lines = {noitest::TXmlLine(), noitest::TXmlLine{QStringLiteral("Másik"), QStringLiteral("<vatPercentage>0.27</vatPercentage>"),
+                                                     QStringLiteral("200"), QStringLiteral("54"), QStringLiteral("254")},
+             noitest::TXmlLine{QStringLiteral("Mentes"), QStringLiteral("<vatExemption><case>TAM</case><reason>t</reason></vatExemption>"),
+                               QStringLiteral("50"), QStringLiteral("0"), QStringLiteral("50")}};
+  TOrvenaImportInvoice &inv =
+      Add(x, TInvoiceDirection::idOutbound, "311",
+          {{"911", "467", nullptr, nullptr}, {"911", "467", nullptr, nullptr}, {"911", nullptr, nullptr, nullptr}}, 900);
+  auto p = Posting(true);
+  p->OsszevontTetel = true;
+  p->Execute();
+  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("G-1")), TLogStatus::lsProcessed) << p->Log().InfoOf(QStringLiteral("G-1")).toStdString();
+  // The two 27 % lines make one group line; the exempt one its own.
+  const std::vector<TCustomImportInvoiceLine *> groups = inv.GetLines(true);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KTETELGAZDESEMCSOPORTOK")), 2);
+  EXPECT_EQ(Value(QStringLiteral("select first 1 CSOP_MEGNEVEZES from KTETELGAZDESEMCSOPORTOK order by "
+                                 "KTETELGAZDESEMCSOPORT_ID").toUtf8().constData())
+                .AsString(),
+            groups[0]->LineDescription);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELEK where K_FKVSZ = '911' and OSSZEG_KONYVEL = 300")), 1);
+  EXPECT_EQ(UnbalancedEntries(), 0);
+}
+
 TEST_F(NOIFeladasTest, AnInvoiceThatFailsHalfWayGoesWholeWithTheRowsItWouldHaveMade)
 {
   noitest::TXmlInvoice x;
