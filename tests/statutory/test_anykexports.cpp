@@ -45,9 +45,10 @@ protected:
   void SetUp() override
   {
     LedgerDbTest::SetUp();
-    Exec("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, ORSZAG_ID) values (11, '27% (65)', '27%', 27, 14)");
-    Exec("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, ORSZAG_ID) values (3, '5% (65)', '5%', 5, 14)");
-    Exec("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, ORSZAG_ID) values (-24, '2024 (65)', 'K', 0, 14)");
+    // The return's own rate keys (the seed may hold other rows under them).
+    Exec("update or insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, ORSZAG_ID) values (11, '27% (65)', '27%', 27, 14) matching (AFAKULCS_ID)");
+    Exec("update or insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, ORSZAG_ID) values (3, '5% (65)', '5%', 5, 14) matching (AFAKULCS_ID)");
+    Exec("update or insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, ORSZAG_ID) values (-24, '2024 (65)', 'K', 0, 14) matching (AFAKULCS_ID)");
     struct
     {
       int ID;
