@@ -419,3 +419,15 @@ int TMemData_Partner::GetID(TKonyvelesItem *AKonyvelesItem, TPartnerDATA &AData)
   AData.FPenzforgalmi = Variant(false);
   return key;
 }
+
+TMemData_Partner::TMark TMemData_Partner::Mark() const
+{
+  return {FMemData_PartnerForAdoszam->Count(), FMemData_PartnerForNevCim->Count(), FMemData_KozterJelleg->Count()};
+}
+
+void TMemData_Partner::Rollback(const TMark &AMark)
+{
+  FMemData_PartnerForAdoszam->TruncateTo(AMark.Adoszam);
+  FMemData_PartnerForNevCim->TruncateTo(AMark.NevCim);
+  FMemData_KozterJelleg->TruncateTo(AMark.KozterJelleg);
+}

@@ -90,6 +90,14 @@ public:
   // found is created in AKonyvelesItem's statements, or 0 is given without an entry.
   int GetID(TKonyvelesItem *AKonyvelesItem, TPartnerDATA &AData);
 
+  // The sizes of the sub-caches, and the rollback to them when a document is dropped.
+  struct TMark
+  {
+    int Adoszam = 0, NevCim = 0, KozterJelleg = 0;
+  };
+  TMark Mark() const;
+  void Rollback(const TMark &AMark);
+
   TMemData_PartnerForAdoszam &ForAdoszam() { return *FMemData_PartnerForAdoszam; }
   TMemData_PartnerForNevCim &ForNevCim() { return *FMemData_PartnerForNevCim; }
 

@@ -2,6 +2,7 @@
 
 #include "frm_feladasszladata_export.h"
 #include "frm_feladasszladata_import.h"
+#include "frm_feladasxml.h"
 #include "frm_ksexport.h"
 
 #include "shell/mainactions.h"
@@ -14,6 +15,9 @@ void TPostingsExternalModules::Install()
   });
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasSzlaData_Import"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasSzlaData_Import>());
+  });
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasXMLNAV"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasXMLNAV>());
   });
   zef::TzefuiModules &modules = zef::zefuiModules();
   if (!modules.GetItemByName(QStringLiteral("Tfrm_KSEXPORT")))
