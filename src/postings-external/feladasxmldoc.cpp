@@ -65,6 +65,24 @@ std::vector<xmlNode *> Select(xmlNode *AStart, const QString &APath, bool AFirst
   return current;
 }
 
+struct TFirstError
+{
+  bool Set = false;
+  QString Message;
+  int Line = 0, Column = 0;
+};
+
+void FirstError(void *AUser, xmlErrorPtr AError)
+{
+  auto *e = static_cast<TFirstError *>(AUser);
+  if (e->Set || !AError)
+    return;
+  e->Set = true;
+  e->Message = QString::fromUtf8(AError->message ? AError->message : "").trimmed();
+  e->Line = AError->line;
+  e->Column = AError->int2;
+}
+
 } // namespace
 
 QString TFeladasXMLNode::Name() const { return FNode ? NodeName(FNode) : QString(); }
@@ -133,23 +151,23 @@ bool TFeladasXMLDocument::LoadXML(const QByteArray &AData)
   ErrorReason.clear();
   ErrorSource.clear();
   ErrorLine = ErrorColumn = 0;
-  xmlResetLastError();
   // No network, no external entities, no entity expansion: a file cannot reach outside.
-  FDoc = xmlReadMemory(AData.constData(), int(AData.size()), nullptr, nullptr,
-                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  TFirstError first;
+  xmlSetStructuredErrorFunc(&first, FirstError);
+  FDoc = xmlReadMemory(AData.constData(), int(AData.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
   if (FDoc && !xmlDocGetRootElement(FDoc)) {
     xmlFreeDoc(FDoc);
     FDoc = nullptr;
   }
   if (FDoc)
     return true;
-  const xmlError *e = xmlGetLastError();
-  ErrorReason = e && e->message ? QString::fromUtf8(e->message).trimmed() : QStringLiteral("Üres dokumentum");
-  ErrorLine = e ? e->line : 0;
-  ErrorColumn = e ? e->int2 : 0;
+  ErrorReason = first.Set ? first.Message : QStringLiteral("Üres dokumentum");
+  ErrorLine = first.Line;
+  ErrorColumn = first.Column;
   const QList<QByteArray> lines = AData.split('\n');
   if (ErrorLine >= 1 && ErrorLine <= lines.size())
-    ErrorSource = QString::fromUtf8(lines[ErrorLine - 1]).trimmed();
+    ErrorSource = QString::fromUtf8(lines[ErrorLine - 1]).trimmed().left(500);
   return false;
 }
 
