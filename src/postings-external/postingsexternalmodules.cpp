@@ -2,6 +2,7 @@
 
 #include "frm_feladasszladata_export.h"
 #include "frm_feladasszladata_import.h"
+#include "frm_feladasxls.h"
 #include "frm_feladasxml.h"
 #include "frm_ksexport.h"
 
@@ -18,6 +19,9 @@ void TPostingsExternalModules::Install()
   });
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasXMLNAV"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasXMLNAV>());
+  });
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasXLS"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasXLS>());
   });
   zef::TzefuiModules &modules = zef::zefuiModules();
   if (!modules.GetItemByName(QStringLiteral("Tfrm_KSEXPORT")))
