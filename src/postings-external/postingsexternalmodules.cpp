@@ -1,5 +1,6 @@
 #include "postingsexternalmodules.h"
 
+#include "frm_feladasberkulso.h"
 #include "frm_feladasszladata_export.h"
 #include "frm_feladasszladata_import.h"
 #include "frm_feladasxls.h"
@@ -22,6 +23,9 @@ void TPostingsExternalModules::Install()
   });
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasXLS"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasXLS>());
+  });
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasBerKulso"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasBerKulso>());
   });
   zef::TzefuiModules &modules = zef::zefuiModules();
   if (!modules.GetItemByName(QStringLiteral("Tfrm_KSEXPORT")))
