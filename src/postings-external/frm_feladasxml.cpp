@@ -2,6 +2,8 @@
 
 #include "posting/feladasutils.h"
 
+#include "common/firmconfig.h"
+
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 
@@ -263,4 +265,72 @@ Tfrm_FeladasXMLNAV::Tfrm_FeladasXMLNAV(QWidget *AOwner, zef::TzefDatabaseControl
 std::unique_ptr<TCustomFokonyviFeladas> Tfrm_FeladasXMLNAV::GetFeladasClass()
 {
   return std::make_unique<TNAVXMLFeladas>(Database());
+}
+
+// ---- the document-import XML ------------------------------------------------------------------
+
+Tfrm_FeladasXMLEgyedi::Tfrm_FeladasXMLEgyedi(QWidget *AOwner, zef::TzefDatabaseController *AController)
+    : Tfrm_FeladasXML(AOwner, AController, false)
+{
+  CegAdoszam = TFirmConfig::Instance().CurrentFirmVATNumber;
+  CegNev = TFirmConfig::Instance().CurrentFirmName;
+  setWindowTitle(QStringLiteral("Külső adat XML fájl feladás a főkönyv modulba"));
+  auto *info = qobject_cast<QFormLayout *>(gb_XMLINFO->layout());
+  te_VERSION = InfoEdit(gb_XMLINFO, "te_VERSION");
+  info->insertRow(0, QStringLiteral("Verzió:"), te_VERSION);
+  auto *ceg = new QGroupBox(QStringLiteral(" Cég információk "), wcp_WELCOME);
+  ceg->setObjectName(QStringLiteral("gb_CEGINFO"));
+  auto *form = new QFormLayout(ceg);
+  te_MEGNEVEZES = InfoEdit(ceg, "te_MEGNEVEZES");
+  te_ADOSZAM = InfoEdit(ceg, "te_ADOSZAM");
+  te_EUADOSZAM = InfoEdit(ceg, "te_EUADOSZAM");
+  te_CIM = InfoEdit(ceg, "te_CIM");
+  auto *ado = new QHBoxLayout;
+  ado->addWidget(te_ADOSZAM);
+  ado->addWidget(te_EUADOSZAM);
+  form->addRow(QStringLiteral("Megnevezés:"), te_MEGNEVEZES);
+  form->addRow(QStringLiteral("Adószámok:"), ado);
+  form->addRow(QStringLiteral("Cím:"), te_CIM);
+  QVBoxLayout *page = PageLayout();
+  page->insertWidget(page->indexOf(gb_XMLINFO) + 1, ceg);
+  AfterConstruction();
+  FokonyviFeladas()->FeladasType = TFokonyviFeladasType::ffXML;
+}
+
+std::unique_ptr<TCustomFokonyviFeladas> Tfrm_FeladasXMLEgyedi::GetFeladasClass()
+{
+  return std::make_unique<TXMLFeladas>(Database());
+}
+
+void Tfrm_FeladasXMLEgyedi::AddNaploItem(zef::TzefDataSet &ADataSet)
+{
+  const zef::TzefField &t = ADataSet.FieldByName(QStringLiteral("NAPLOTIPUS_ID"));
+  const int tipus = t.IsNull() ? -1 : t.AsInteger();
+  if (tipus == 6)
+    AddNaploComboItem(cb_KPSZAMLAK_KULON->isChecked() ? cb_NAPLOK_KP : cb_NAPLOK, ADataSet);
+  else if (tipus >= 0 && tipus <= 2)
+    AddNaploComboItem(cb_NAPLOK, ADataSet);
+}
+
+void Tfrm_FeladasXMLEgyedi::LoadXMLdetailsInfo(const TFeladasXMLDocument &ADoc)
+{
+  Tfrm_FeladasXML::LoadXMLdetailsInfo(ADoc);
+  const TXMLFeladas::TCegInfo c = Egyedi()->LoadCegInfo(ADoc);
+  te_VERSION->setText(Egyedi()->XMLVersion);
+  te_MEGNEVEZES->setText(c.Megnevezes);
+  te_ADOSZAM->setText(c.Adoszam);
+  te_EUADOSZAM->setText(c.EUAdoszam);
+  te_CIM->setText(c.Cim);
+}
+
+void Tfrm_FeladasXMLEgyedi::CheckRequiredFeladasParams(QStringList &AErrors)
+{
+  Tfrm_FeladasXML::CheckRequiredFeladasParams(AErrors);
+  const QString file = be_XMLPATH.FileName();
+  if (file.isEmpty() || !QFileInfo::exists(file))
+    return;
+  if (const QString e = Egyedi()->VersionError(); !e.isEmpty())
+    AErrors << QStringLiteral(" - ") + e;
+  if (const QString e = Egyedi()->CegError(CegAdoszam, CegNev); !e.isEmpty())
+    AErrors << QStringLiteral(" - ") + e;
 }

@@ -4,6 +4,7 @@
 // XML wizard shows the VAT-sum option; the document-import wizard adds the version and
 // the receiving firm.
 #include "customxmlfeladas.h"
+#include "xmlfeladas.h"
 #include "frm_feladaskulso.h"
 
 #include "posting/frm_feladas.h"
@@ -65,4 +66,23 @@ class Tfrm_FeladasXMLNAV : public Tfrm_FeladasXML
 public:
   explicit Tfrm_FeladasXMLNAV(QWidget *AOwner = nullptr, zef::TzefDatabaseController *AController = nullptr);
   std::unique_ptr<TCustomFokonyviFeladas> GetFeladasClass() override;
+};
+
+// "Külső adat XML import": the document-import XML of outside programs; the file's
+// version and receiving firm are shown and checked.
+class Tfrm_FeladasXMLEgyedi : public Tfrm_FeladasXML
+{
+  Q_OBJECT
+public:
+  explicit Tfrm_FeladasXMLEgyedi(QWidget *AOwner = nullptr, zef::TzefDatabaseController *AController = nullptr);
+  QLineEdit *te_VERSION, *te_MEGNEVEZES, *te_ADOSZAM, *te_EUADOSZAM, *te_CIM;
+  // The firm the file must belong to (the current firm by default).
+  QString CegAdoszam, CegNev;
+
+  std::unique_ptr<TCustomFokonyviFeladas> GetFeladasClass() override;
+  void AddNaploItem(zef::TzefDataSet &ADataSet) override;
+  void CheckRequiredFeladasParams(QStringList &AErrors) override;
+  using Tfrm_FeladasXML::LoadXMLdetailsInfo;
+  void LoadXMLdetailsInfo(const TFeladasXMLDocument &ADoc) override;
+  TXMLFeladas *Egyedi() const { return static_cast<TXMLFeladas *>(FokonyviFeladas()); }
 };

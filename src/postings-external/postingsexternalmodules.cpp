@@ -27,6 +27,9 @@ void TPostingsExternalModules::Install()
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasBerKulso"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasBerKulso>());
   });
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasXMLEgyedi"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasXMLEgyedi>());
+  });
   zef::TzefuiModules &modules = zef::zefuiModules();
   if (!modules.GetItemByName(QStringLiteral("Tfrm_KSEXPORT")))
     modules.RegisterModule<Tfrm_KSEXPORT>(QStringLiteral("a_SYS_KSEXPORT"), -14, QString(), true);
