@@ -3,6 +3,7 @@
 #include "frm_feladasberkulso.h"
 #include "frm_feladasszladata_export.h"
 #include "frm_feladasszladata_import.h"
+#include "frm_feladaswebszamla.h"
 #include "frm_feladasxls.h"
 #include "frm_feladasxml.h"
 #include "frm_ksexport.h"
@@ -29,6 +30,9 @@ void TPostingsExternalModules::Install()
   });
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FeladasXMLEgyedi"), [](QList<zef::Variant> &) {
     return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FeladasXMLEgyedi>());
+  });
+  TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_FELADASWEBSZAMLA"), [](QList<zef::Variant> &) {
+    return zef::Variant(Tfrm_BASEASYNCWIZARD::Execute<Tfrm_FELADASWEBSZAMLA>());
   });
   zef::TzefuiModules &modules = zef::zefuiModules();
   if (!modules.GetItemByName(QStringLiteral("Tfrm_KSEXPORT")))
