@@ -4,6 +4,8 @@
 // posted as pre-recorded entries: one entry per invoice, and per line one economic-event
 // group with the ledger lines the account-assignment rows give for the line's kind. The
 // file names no issuer, so it can be posted into any firm; no link row is written.
+#include "webszamla.h"
+
 #include "onlineinvoice/queried/kontirutils.h"
 #include "posting/customfokonyvifeladas.h"
 #include "posting/memdatapartner.h"
@@ -15,41 +17,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-struct TWebTetel
-{
-  QString Megnevezes, Mennyiseg, Afakulcs;
-  zef::Currency Netto, Afa, Brutto;
-  bool ElolegVissza = false;
-  QString NettoFkvsz, AfaFksz;
-};
-
-class TWebSzamla
-{
-public:
-  static constexpr double UnknownDate = -700000.0; // a date cell that did not read
-
-  int AfaTipus = 1; // 1 domestic, 2 export outside the EU, 3 EU, 4 reverse charge
-  QString Szamlaszam, Szamlatipus, EredetiSzamlaSzama;
-  zef::TDateTime Kelte, Teljido, Fizhat;
-  QString Fizmod, Deviza;
-  std::optional<zef::Currency> Arfolyam;
-  QString Nev, Azonosito, Orszag, Irsz, Helyseg, Utca, Adoszam, AdoszamEU, PartnerFkvsz;
-  // The lines by their key, in the order they were read.
-  std::vector<std::pair<QString, std::unique_ptr<TWebTetel>>> Tetelek;
-  int PartnerID = 0, AdozasiForma = 1;
-  bool PenzForgalmi = false;
-
-  zef::Currency AFA() const;
-  TWebTetel *Tetel(const QString &AKey) const;
-  static QString GetInternalID(int AAfaTipus, const QString &ASzamlaszam, const QString &ANev, const QString &AIrsz,
-                               const QString &AHelyseg, const QString &AUtca, const QString &AAdoszam);
-  // Whether the payment text is one of the cash texts (ignoring case), computed once.
-  bool IsKeszpenzes(const QStringList &ACashTexts) const;
-
-private:
-  mutable std::optional<bool> FKeszpenzes;
-};
 
 class TWebSzamlaFeladas : public TCustomFokonyviFeladas
 {
@@ -72,7 +39,7 @@ public:
   QStringList CashPaymentTexts;
 
   // The invoices of the file, in the order they were first met.
-  std::vector<std::pair<QString, std::unique_ptr<TWebSzamla>>> Szamlak;
+  TWebSzamlak Szamlak;
   void ReadWebSzamlaCSV(const TShowInfoEvent &AShowInfo = {});
   static int GetAfaTipusFromKod(const QString &AKod);
   zef::Variant GetAfaKulcsFromKod(const QString &AKod, zef::TDateTime ADatum);
