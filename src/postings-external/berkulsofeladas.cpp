@@ -16,13 +16,6 @@ using zef::Currency;
 using zef::Variant;
 
 namespace {
-QString OneLine(QString AText)
-{
-  AText.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  AText.replace(u'\n', u' ');
-  AText.replace(u'\r', u' ');
-  return AText;
-}
 Variant Fkvsz(const QString &A) { return A.trimmed().isEmpty() ? Variant::Null() : Variant(A.trimmed()); }
 } // namespace
 
@@ -188,7 +181,7 @@ void TBerKulsoFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInfo
       MemData_Gyujtokod().TruncateTo(kodok);
       k.NecessarySQLs.resize(necessary);
       ClearWarnings();
-      LogRecord(n, rowNumber, OneLine(e.Message()), TLogStatus::lsError);
+      LogRecord(n, rowNumber, FeladasEgySor(e.Message()), TLogStatus::lsError);
     }
   }
   // An entry without a line is not written.

@@ -8,7 +8,6 @@
 #include "common/firmconfig.h"
 #include "registers/money/dm_penznemcache.h"
 #include "registers/money/kerekit.h"
-#include "shell/dm_datacommon.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 
@@ -27,13 +26,6 @@ bool TrueText(const QString &AText)
 {
   const QString t = AText.trimmed();
   return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
-QString OneLine(QString AText)
-{
-  AText.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  AText.replace(u'\n', u' ');
-  AText.replace(u'\r', u' ');
-  return AText;
 }
 int PenznemOf(const QString &ACode) { return Tdm_PENZNEMCACHE::GetPenznemCache().GetPenznemID(ACode, false); }
 
@@ -545,7 +537,7 @@ void TCustomXMLFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInf
     } catch (const zef::Exception &e) {
       bizonylat.Drop();
       ClearWarnings();
-      LogRecord(k, number, OneLine(e.Message()), TLogStatus::lsError);
+      LogRecord(k, number, FeladasEgySor(e.Message()), TLogStatus::lsError);
       if (WizardCancelled())
         break;
     }
@@ -558,12 +550,7 @@ TNAVXMLFeladas::TNAVXMLFeladas(zef::TzefDatabaseController *AController) : TCust
 {
   FeladasType = TFokonyviFeladasType::ffNAVXML;
   CegAdoszam = TFirmConfig::Instance().CurrentFirmVATNumber;
-  AfaBontasLookup = [](int AYear, int AKulcs, int AJelleg, int AAfatipus, const QString &AT, const QString &AK) {
-    Variant id = Variant::Null();
-    if (dm_DataCommon)
-      dm_DataCommon->GetAfaBontasIDFromFkvsz(AYear, AKulcs, AJelleg, AAfatipus, AT, AK, id);
-    return id;
-  };
+  AfaBontasLookup = FeladasAfaBontasLookup();
 }
 
 QString TNAVXMLFeladas::GetXMLPath(int AIndex) const

@@ -65,16 +65,9 @@ std::vector<xmlNode *> Select(xmlNode *AStart, const QString &APath, bool AFirst
   return current;
 }
 
-struct TFirstError
-{
-  bool Set = false;
-  QString Message;
-  int Line = 0, Column = 0;
-};
-
 void FirstError(void *AUser, xmlErrorPtr AError)
 {
-  auto *e = static_cast<TFirstError *>(AUser);
+  auto *e = static_cast<TFeladasXMLError *>(AUser);
   if (e->Set || !AError)
     return;
   e->Set = true;
@@ -84,6 +77,29 @@ void FirstError(void *AUser, xmlErrorPtr AError)
 }
 
 } // namespace
+
+QString TFeladasXMLError::SourceLine(const QByteArray &AData) const
+{
+  const QList<QByteArray> lines = AData.split('\n');
+  return Line >= 1 && Line <= lines.size() ? QString::fromUtf8(lines[Line - 1]).trimmed().left(500) : QString();
+}
+
+QString TFeladasXMLError::Text(const QByteArray &AData) const
+{
+  return QStringLiteral("Hiba XML fájl megnyitáskor:\r\n%1\r\n%2 at %3: %4")
+      .arg(Message.trimmed(), SourceLine(AData))
+      .arg(Line)
+      .arg(Column);
+}
+
+xmlDoc *FeladasXMLRead(const QByteArray &AData, const char *AEncoding, int AOptions, TFeladasXMLError &AError)
+{
+  AError = TFeladasXMLError();
+  xmlSetStructuredErrorFunc(&AError, FirstError);
+  xmlDoc *doc = xmlReadMemory(AData.constData(), int(AData.size()), nullptr, AEncoding, AOptions);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
+  return doc;
+}
 
 QString TFeladasXMLNode::Name() const { return FNode ? NodeName(FNode) : QString(); }
 
@@ -152,10 +168,8 @@ bool TFeladasXMLDocument::LoadXML(const QByteArray &AData)
   ErrorSource.clear();
   ErrorLine = ErrorColumn = 0;
   // No network, no external entities, no entity expansion: a file cannot reach outside.
-  TFirstError first;
-  xmlSetStructuredErrorFunc(&first, FirstError);
-  FDoc = xmlReadMemory(AData.constData(), int(AData.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING);
-  xmlSetStructuredErrorFunc(nullptr, nullptr);
+  TFeladasXMLError first;
+  FDoc = FeladasXMLRead(AData, nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING, first);
   if (FDoc && !xmlDocGetRootElement(FDoc)) {
     xmlFreeDoc(FDoc);
     FDoc = nullptr;
@@ -165,9 +179,7 @@ bool TFeladasXMLDocument::LoadXML(const QByteArray &AData)
   ErrorReason = first.Set ? first.Message : QStringLiteral("Üres dokumentum");
   ErrorLine = first.Line;
   ErrorColumn = first.Column;
-  const QList<QByteArray> lines = AData.split('\n');
-  if (ErrorLine >= 1 && ErrorLine <= lines.size())
-    ErrorSource = QString::fromUtf8(lines[ErrorLine - 1]).trimmed().left(500);
+  ErrorSource = first.SourceLine(AData);
   return false;
 }
 

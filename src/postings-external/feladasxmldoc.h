@@ -14,6 +14,20 @@
 struct _xmlDoc;
 struct _xmlNode;
 
+// The first error of a parse (libxml2 reports every later one too) and the document text
+// it came from: "Hiba XML fájl megnyitáskor:\r\n<reason>\r\n<source line> at <line>: <column>".
+struct TFeladasXMLError
+{
+  bool Set = false;
+  QString Message;
+  int Line = 0, Column = 0;
+  QString SourceLine(const QByteArray &AData) const;
+  QString Text(const QByteArray &AData) const;
+};
+// Parses with the options (libxml2's XML_PARSE_*), keeping the first error; null when the
+// text does not parse.
+_xmlDoc *FeladasXMLRead(const QByteArray &AData, const char *AEncoding, int AOptions, TFeladasXMLError &AError);
+
 class TFeladasXMLNode : public IXMLDOMNode
 {
 public:

@@ -21,11 +21,7 @@ Tfrm_FeladasBerKulso::Tfrm_FeladasBerKulso(QWidget *AOwner, zef::TzefDatabaseCon
                       QStringLiteral("Kérem, adja meg a bér programból exportált CSV file-t, majd végezze el a főkönyvi "
                                      "beállításokat..."));
   auto *page = qobject_cast<QVBoxLayout *>(wcp_WELCOME->layout());
-  auto *section = new QLabel(QStringLiteral("Bér programhoz kapcsolódó beállítások"), wcp_WELCOME);
-  QFont bold = section->font();
-  bold.setBold(true);
-  section->setFont(bold);
-  page->insertWidget(page->count() - 1, section);
+  AddFeladasSection(wcp_WELCOME, QStringLiteral("Bér programhoz kapcsolódó beállítások"));
   be_CSVPATH.Build(wcp_WELCOME, page, page->count() - 1, QStringLiteral("CSV állomány kiválasztása:"),
                    QStringLiteral("be_CSVPATH"));
   auto *form = new QFormLayout;

@@ -61,3 +61,14 @@ void SetFeladasPageTitle(QWidget *APage, const QString &ATitle, const QString &A
   if (auto *l = APage->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
     l->setText(QStringLiteral("<b>%1</b><br>%2").arg(ATitle.toHtmlEscaped(), ADescription.toHtmlEscaped()));
 }
+
+QLabel *AddFeladasSection(QWidget *APage, const QString &AText)
+{
+  auto *page = qobject_cast<QBoxLayout *>(APage->layout());
+  auto *l = new QLabel(AText, APage);
+  QFont bold = l->font();
+  bold.setBold(true);
+  l->setFont(bold);
+  page->insertWidget(page->count() - 1, l);
+  return l;
+}

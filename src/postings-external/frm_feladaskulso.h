@@ -38,5 +38,8 @@ private:
   QString FConfirmed;
 };
 
+// A bold section heading added to the page's layout before its last item (the stretch).
+QLabel *AddFeladasSection(QWidget *APage, const QString &AText);
+
 // The text of the first label of the page (the page's title and description).
 void SetFeladasPageTitle(QWidget *APage, const QString &ATitle, const QString &ADescription);

@@ -23,11 +23,7 @@ Tfrm_FELADASWEBSZAMLA::Tfrm_FELADASWEBSZAMLA(QWidget *AOwner, zef::TzefDatabaseC
     Database = [AController] { return AController; };
   setWindowTitle(QStringLiteral("Feladás a főkönyv modulba külső fájlból (%1 CSV)").arg(TWebSzamlaFeladas::ServiceName()));
   auto *page = qobject_cast<QVBoxLayout *>(wcp_WELCOME->layout());
-  auto *section = new QLabel(QStringLiteral("Import beállítások (%1)").arg(TWebSzamlaFeladas::ServiceName()), wcp_WELCOME);
-  QFont bold = section->font();
-  bold.setBold(true);
-  section->setFont(bold);
-  page->insertWidget(page->count() - 1, section);
+  AddFeladasSection(wcp_WELCOME, QStringLiteral("Import beállítások (%1)").arg(TWebSzamlaFeladas::ServiceName()));
   be_CSVPATH.Build(wcp_WELCOME, page, page->count() - 1, QStringLiteral("CSV állomány kiválasztása:"),
                    QStringLiteral("be_CSVPATH"));
   auto *dirs = new QHBoxLayout;

@@ -47,11 +47,7 @@ Tfrm_FeladasXML::Tfrm_FeladasXML(QWidget *AOwner, zef::TzefDatabaseController *A
     Database = [AController] { return AController; };
   setWindowTitle(QStringLiteral("XML fájl feladás a főkönyv modulba"));
   QVBoxLayout *page = PageLayout();
-  lb_XMLSECTION = new QLabel(QStringLiteral("XML beállítások"), wcp_WELCOME);
-  QFont bold = lb_XMLSECTION->font();
-  bold.setBold(true);
-  lb_XMLSECTION->setFont(bold);
-  page->insertWidget(page->count() - 1, lb_XMLSECTION);
+  lb_XMLSECTION = AddFeladasSection(wcp_WELCOME, QStringLiteral("XML beállítások"));
   be_XMLPATH.Build(wcp_WELCOME, page, page->count() - 1, QStringLiteral("XML állomány kiválasztása:"),
                    QStringLiteral("be_XMLPATH"));
 

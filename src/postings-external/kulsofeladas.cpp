@@ -5,6 +5,7 @@
 
 #include "common/firmconfig.h"
 #include "registers/money/dm_penznemcache.h"
+#include "shell/dm_datacommon.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 
@@ -82,6 +83,24 @@ int FeladasNaploTipus(TCustomFokonyviFeladas &APosting, int ANaploID)
   ds->First();
   const zef::TzefField &f = ds->FieldByName(QStringLiteral("NAPLOTIPUS_ID"));
   return f.IsNull() ? -1 : f.AsInteger();
+}
+
+QString FeladasEgySor(QString AText)
+{
+  AText.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  AText.replace(u'\n', u' ');
+  AText.replace(u'\r', u' ');
+  return AText;
+}
+
+TFeladasAfaBontasLookup FeladasAfaBontasLookup()
+{
+  return [](int AYear, int AKulcs, int AJelleg, int AAfatipus, const QString &AT, const QString &AK) {
+    Variant id = Variant::Null();
+    if (dm_DataCommon)
+      dm_DataCommon->GetAfaBontasIDFromFkvsz(AYear, AKulcs, AJelleg, AAfatipus, AT, AK, id);
+    return id;
+  };
 }
 
 // ---- a document built aside -------------------------------------------------------------------

@@ -25,6 +25,14 @@ QString FeladasNaploFkvsz(TCustomFokonyviFeladas &APosting, int ANaploID);
 // The journal's type, -1 when not found.
 int FeladasNaploTipus(TCustomFokonyviFeladas &APosting, int ANaploID);
 
+// A message on one line (line breaks as blanks), as the log shows it.
+QString FeladasEgySor(QString AText);
+// The VAT-breakdown lookup of a line's accounts through the common data module (null
+// when there is none or the module is not there).
+using TFeladasAfaBontasLookup = std::function<zef::Variant(int AUzletievID, int AAfakulcsID, int AFszJelleg,
+                                                           int AAfatipus, const QString &AT, const QString &AK)>;
+TFeladasAfaBontasLookup FeladasAfaBontasLookup();
+
 // Marks where a document begins; Drop removes what was made for it since.
 class TFeladasBizonylat
 {

@@ -8,7 +8,6 @@
 #include "posting/szamlafeladas.h"
 
 #include "registers/money/kerekit.h"
-#include "shell/dm_datacommon.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 
@@ -25,13 +24,6 @@ bool Flag(const Variant &A) { return !A.IsNull() && A.AsInteger() != 0; }
 QString Text(const Variant &A) { return A.IsNull() ? QString() : A.AsString().trimmed(); }
 Variant Fkvsz(const QString &A) { return A.trimmed().isEmpty() ? Variant::Null() : Variant(A.trimmed()); }
 int Num(const Variant &A, int ADefault) { return A.IsNumeric() ? A.AsInteger() : ADefault; }
-QString OneLine(QString AText)
-{
-  AText.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  AText.replace(u'\n', u' ');
-  AText.replace(u'\r', u' ');
-  return AText;
-}
 } // namespace
 
 // A row of a section, its values by column name.
@@ -107,12 +99,7 @@ TFokonyviFeladas_SzamlaImport::TFokonyviFeladas_SzamlaImport(zef::TzefDatabaseCo
     : TCustomDateIntervalFeladas(AController)
 {
   FeladasType = TFokonyviFeladasType::ffSzamlaKulso;
-  AfaBontasLookup = [](int AYear, int AKulcs, int AJelleg, int AAfatipus, const QString &AT, const QString &AK) {
-    Variant id = Variant::Null();
-    if (dm_DataCommon)
-      dm_DataCommon->GetAfaBontasIDFromFkvsz(AYear, AKulcs, AJelleg, AAfatipus, AT, AK, id);
-    return id;
-  };
+  AfaBontasLookup = FeladasAfaBontasLookup();
 }
 
 TFokonyviFeladas_SzamlaImport::~TFokonyviFeladas_SzamlaImport() = default;
@@ -558,7 +545,7 @@ void TFokonyviFeladas_SzamlaImport::LoadToKonyvelesCollection(const TShowInfoEve
       bizonylat.Drop();
       DM->ForgetCreated(created);
       ClearWarnings();
-      LogRecord(sz.ID, sz.Szamlaszam, OneLine(e.Message()), TLogStatus::lsError);
+      LogRecord(sz.ID, sz.Szamlaszam, FeladasEgySor(e.Message()), TLogStatus::lsError);
     }
   }
 }

@@ -7,7 +7,6 @@
 #include "common/feladasconfig.h"
 #include "common/firmconfig.h"
 #include "registers/money/dm_penznemcache.h"
-#include "shell/dm_datacommon.h"
 #include "zef/common/zeftokencsv.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
@@ -18,13 +17,6 @@ using zef::Currency;
 using zef::Variant;
 
 namespace {
-QString OneLine(QString AText)
-{
-  AText.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  AText.replace(u'\n', u' ');
-  AText.replace(u'\r', u' ');
-  return AText;
-}
 Currency Abs(Currency A) { return A < Currency() ? -A : A; }
 int Num(const Variant &A, int ADefault) { return A.IsNumeric() ? A.AsInteger() : ADefault; }
 bool IsUnknown(zef::TDateTime A) { return A.Value() == TWebSzamla::UnknownDate; }
@@ -42,12 +34,7 @@ TWebSzamlaFeladas::TWebSzamlaFeladas(zef::TzefDatabaseController *AController) :
     const Variant v = TFirmConfig::Instance().CurrentFirmAFAFIZMOD_ID;
     return v.IsNumeric() ? v.AsInteger() : 0;
   };
-  AfaBontasLookup = [](int AYear, int AKulcs, int AJelleg, int AAfatipus, const QString &AT, const QString &AK) {
-    Variant id = Variant::Null();
-    if (dm_DataCommon)
-      dm_DataCommon->GetAfaBontasIDFromFkvsz(AYear, AKulcs, AJelleg, AAfatipus, AT, AK, id);
-    return id;
-  };
+  AfaBontasLookup = FeladasAfaBontasLookup();
 }
 
 TWebSzamlaFeladas::~TWebSzamlaFeladas() = default;
@@ -368,7 +355,7 @@ void TWebSzamlaFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInf
     } catch (const zef::Exception &e) {
       bizonylat.Drop();
       ClearWarnings();
-      LogRecord(n, sz->Szamlaszam, OneLine(e.Message()), TLogStatus::lsError);
+      LogRecord(n, sz->Szamlaszam, FeladasEgySor(e.Message()), TLogStatus::lsError);
     }
   }
 }

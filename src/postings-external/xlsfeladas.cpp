@@ -7,7 +7,6 @@
 
 #include "registers/money/dm_penznemcache.h"
 #include "registers/money/kerekit.h"
-#include "shell/dm_datacommon.h"
 
 #include <QDate>
 #include <cmath>
@@ -31,13 +30,6 @@ const char *const ColNames[TCustomXLSFeladas::ColCount] = {
 
 const QString Unknown = QStringLiteral("Ismeretlen!");
 
-QString OneLine(QString AText)
-{
-  AText.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  AText.replace(u'\n', u' ');
-  AText.replace(u'\r', u' ');
-  return AText;
-}
 
 // A cell as the readers take it: text, a number in "." form, a date in ISO form.
 QString CellText(const Variant &AValue)
@@ -86,12 +78,7 @@ TCustomXLSFeladas::TCustomXLSFeladas(zef::TzefDatabaseController *AController) :
 {
   IsUseAfaBontasok = true;
   FIndexCols.fill(-1);
-  AfaBontasLookup = [](int AYear, int AKulcs, int AJelleg, int AAfatipus, const QString &AT, const QString &AK) {
-    Variant id = Variant::Null();
-    if (dm_DataCommon)
-      dm_DataCommon->GetAfaBontasIDFromFkvsz(AYear, AKulcs, AJelleg, AAfatipus, AT, AK, id);
-    return id;
-  };
+  AfaBontasLookup = FeladasAfaBontasLookup();
 }
 
 TCustomXLSFeladas::~TCustomXLSFeladas() = default;
@@ -350,7 +337,7 @@ void TCustomXLSFeladas::ProcessRows(const TShowInfoEvent &AShowInfo)
       if (WizardCancelled())
         break;
     } catch (const zef::Exception &e) {
-      LogRecord(docCounter, number, a1 + u'|' + OneLine(e.Message()), TLogStatus::lsError);
+      LogRecord(docCounter, number, a1 + u'|' + FeladasEgySor(e.Message()), TLogStatus::lsError);
       ClearWarnings();
       if (scope)
         scope->Drop();

@@ -15,13 +15,6 @@ using zef::Currency;
 using zef::Variant;
 
 namespace {
-QString OneLine(QString AText)
-{
-  AText.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  AText.replace(u'\n', u' ');
-  AText.replace(u'\r', u' ');
-  return AText;
-}
 Variant DateOf(const QDate &D) { return D.isValid() ? Variant(zef::TDateTime::FromQDate(D)) : Variant::Null(); }
 int Num(const Variant &A, int ADefault) { return A.IsNumeric() ? A.AsInteger() : ADefault; }
 // A Boolean of the file: "true"/"false" in any case, or a number (0 false).
@@ -321,7 +314,7 @@ void TXMLFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInfo)
     } catch (const zef::Exception &e) {
       bizonylat.Drop();
       ClearWarnings();
-      LogRecord(k, number, OneLine(e.Message()), TLogStatus::lsError);
+      LogRecord(k, number, FeladasEgySor(e.Message()), TLogStatus::lsError);
     }
   }
 }
