@@ -80,26 +80,25 @@ TFeladasSQL BlockStatement(const TSzlaDataStatement &AStatement)
 }
 } // namespace
 
-// What one invoice decides for all its lines.
-struct TFokonyviFeladas_SzamlaImport::TSzamla
+// What one invoice decides for all its lines, with its row of the file.
+struct TFokonyviFeladas_SzamlaImport::TSzamla : TSzamlaFeladas::TSzamlaAdat
 {
   const TRow *Row = nullptr;
-  int ID = 0;
-  QString Szamlaszam;
-  int Irany = 0, Tipus = 1, Penznem = 1, Jelleg = 1;
-  bool Vevo = false, Szallito = false, EU = false, Belfold = false, ForditottOrEU = false, Forditott = false,
-       StornoOrHelyesbito = false, Keszpenzes = false, Eloleg = false;
-  Currency Kerekites;
-  QString FkszAfa, FkszForditottAfa, FkszPartner;
-  int AfaTipusValue = 1, SzamlaJelleg = 2;
-  Currency Arfolyam = Currency(1), ArfolyamBase = Currency(1);
+  bool Belfold = false;
+  int Jelleg = 1;
 };
 
 TFokonyviFeladas_SzamlaImport::TFokonyviFeladas_SzamlaImport(zef::TzefDatabaseController *AController)
-    : TCustomDateIntervalFeladas(AController)
+    : TSzamlaFeladas(AController)
 {
   FeladasType = TFokonyviFeladasType::ffSzamlaKulso;
-  AfaBontasLookup = FeladasAfaBontasLookup();
+  Irany = 0;
+  SzamlaTipus = 15;
+}
+
+bool TFokonyviFeladas_SzamlaImport::NettoBontasNegalt(const TSzamlaAdat &ASz, const TFeladasTetel &ATetel) const
+{
+  return ASz.Szallito && ASz.ForditottOrEU && ATetel.FAfaKulcs_IsNotNulla;
 }
 
 TFokonyviFeladas_SzamlaImport::~TFokonyviFeladas_SzamlaImport() = default;
@@ -118,136 +117,6 @@ TMemData_Partner &TFokonyviFeladas_SzamlaImport::MemData_Partner()
   if (!FMemData_Partner)
     FMemData_Partner = std::make_unique<TMemData_Partner>(*this);
   return *FMemData_Partner;
-}
-
-Variant TFokonyviFeladas_SzamlaImport::AfaBontas(const TSzamla &ASz, const Variant &AKulcs, bool ANegated,
-                                                 const QString &AT, const QString &AK)
-{
-  if (AKulcs.IsNull())
-    return Variant::Null();
-  const int kulcs = ANegated ? -AKulcs.AsInteger() : AKulcs.AsInteger();
-  const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                          .arg(UzletievID())
-                          .arg(kulcs)
-                          .arg(ASz.SzamlaJelleg)
-                          .arg(ASz.AfaTipusValue)
-                          .arg(AT, AK);
-  auto it = FAfaBontasCache.find(key);
-  if (it == FAfaBontasCache.end()) {
-    const Variant v = AfaBontasLookup ? AfaBontasLookup(UzletievID(), kulcs, ASz.SzamlaJelleg, ASz.AfaTipusValue, AT, AK)
-                                      : Variant::Null();
-    it = FAfaBontasCache.emplace(key, v.IsNull() ? 0 : v.AsInteger()).first;
-  }
-  return it->second == 0 ? Variant::Null() : Variant(it->second);
-}
-
-TKonyvelestetelItem &TFokonyviFeladas_SzamlaImport::AddLine(TKTetelGazdesemCsoportItem &AGroup, const TFeladasTetel &ATetel)
-{
-  const TSzamlaTetelParams &p = FSzamlaTetelParams;
-  TKonyvelestetelItem &t = TCustomFokonyviFeladas::ProcessKonyvelestetelItem(AGroup);
-  t.Set(u"T_FKVSZ", p.T_FKVSZ);
-  t.Set(u"K_FKVSZ", p.K_FKVSZ);
-  // The amount is taken absolute once; its sign has already chosen the sides.
-  const Currency osszeg = Abs(Money(p.FOsszeg));
-  t.Set(u"OSSZEG_KONYVEL", Variant(osszeg));
-  t.Set(u"GYKOD_MUNKASZAM_ID", p.GYKOD_MUNKASZAM_ID);
-  t.Set(u"GYKOD_KOLTSEGHELY_ID", p.GYKOD_KOLTSEGHELY_ID);
-  t.Set(u"GYKOD_KOLTSEGVISELO_ID", p.GYKOD_KOLTSEGVISELO_ID);
-  if (p.KellAFA) {
-    t.Set(u"AFAKULCS_ID", p.AFAKulcsID);
-    t.Set(u"AFABONTAS_ID", p.AFABontasID);
-  }
-  const TKonyvelesTetelCsoportItem &cs = AGroup.TetelCsoport();
-  if (Num(cs.Get(u"BASEPENZNEM_ID"), 1) != p.PenznemID) {
-    const long double rate = p.Arfolyam.IsNull() ? 1.0L : p.Arfolyam.AsCurrency().ToLongDouble();
-    long double rb = AGroup.Get(u"ARFOLYAM_BASE").IsNull() ? 1.0L : AGroup.Get(u"ARFOLYAM_BASE").AsCurrency().ToLongDouble();
-    if (rb == 0)
-      rb = 1;
-    t.Set(u"OSSZEG_BASE", Variant(Abs(Currency::FromDouble(osszeg.ToLongDouble() * rate / rb))));
-  } else
-    t.Set(u"OSSZEG_BASE", Variant(osszeg));
-  if (!ATetel.FBesorolasiRend_ID.IsNull() && Context().AccountKind) {
-    bool vat = false;
-    for (const Variant *a : {&p.T_FKVSZ, &p.K_FKVSZ}) {
-      if (a->IsNull() || Text(*a).isEmpty())
-        continue;
-      const TFeladasAccountKind kind = Context().AccountKind(UzletievID(), Text(*a));
-      vat = vat || (kind.Found && !kind.Afatipus.IsNull() && (kind.Afatipus.AsInteger() == 1 || kind.Afatipus.AsInteger() == 2));
-    }
-    if (vat) {
-      t.Set(u"BESOROLASIREND_ID", ATetel.FBesorolasiRend_ID);
-      t.Set(u"SULYKG", ATetel.FBSuly.IsNull() ? ATetel.FNSuly : ATetel.FBSuly);
-    }
-  }
-  return t;
-}
-
-void TFokonyviFeladas_SzamlaImport::AddTetelLines(TSzamla &ASz, TKTetelGazdesemCsoportItem &AGroup, TFeladasTetel &ATetel)
-{
-  TSzamlaTetelParams &p = FSzamlaTetelParams;
-  const TFeladasConfig &cfg = FeladasConfig();
-  const bool needAbs = ASz.StornoOrHelyesbito || ASz.Szallito || ATetel.FIsElolegFelhasznalas;
-  (void)needAbs; // every line posts its amount absolute, its sides already chosen by the sign
-  auto line = [&] {
-    p.Command_FKSZ_felcserel(ATetel.FIsForditaniKellAzFKSZt);
-    AddLine(AGroup, ATetel);
-  };
-  // The partner.
-  p.SetOsszeg(Variant(ATetel.FBrutto));
-  p.T_FKVSZ = ASz.Vevo ? Fkvsz(ASz.FkszPartner) : Variant::Null();
-  p.K_FKVSZ = ASz.Vevo ? Variant::Null() : Fkvsz(ASz.FkszPartner);
-  p.KellAFA = false;
-  line();
-  p.AFABontasID = Variant::Null();
-  // The net, with the collection codes.
-  const QString tNet = ASz.Vevo ? QString() : ATetel.FTermek_FKSZ, kNet = ASz.Vevo ? ATetel.FTermek_FKSZ : QString();
-  const bool szallitoForditott = ASz.Szallito && ASz.ForditottOrEU && ATetel.FAfaKulcs_IsNotNulla;
-  p.SetOsszeg(Variant(ATetel.FNetto));
-  p.T_FKVSZ = Fkvsz(tNet);
-  p.K_FKVSZ = Fkvsz(kNet);
-  p.KellAFA = true;
-  p.AFAKulcsID = ATetel.FAfaKulcs_ID;
-  p.GYKOD_MUNKASZAM_ID = ATetel.FGYKOD_MUNKASZAM_ID;
-  p.GYKOD_KOLTSEGHELY_ID = ATetel.FGYKOD_KOLTSEGHELY_ID;
-  p.GYKOD_KOLTSEGVISELO_ID = ATetel.FGYKOD_KOLTSEGVISELO_ID;
-  p.AFABontasID = AfaBontas(ASz, ATetel.FAfaKulcs_ID, szallitoForditott, tNet, kNet);
-  line();
-  p.Clear_Gyujtokodok();
-  const int dec = Num(AGroup.TetelCsoport().Get(u"KEREKITES_KONYVEL"), 0);
-  if (ASz.ForditottOrEU && ATetel.FAfa == Currency() && ATetel.FAfaKulcs_IsNotNulla)
-    ATetel.FAfa_Calc = Currency::FromDouble(
-        Kerekit(dec, kmHalfUp, ATetel.FBrutto.ToLongDouble() * ATetel.FAfaKulcs.ToLongDouble() / 100.0L));
-  const Currency afa = ASz.ForditottOrEU && ATetel.FAfa == Currency() && ATetel.FAfa_Calc != Currency() ? ATetel.FAfa_Calc
-                                                                                                       : ATetel.FAfa;
-  if (ATetel.FAfa != Currency() || szallitoForditott) {
-    QString t, k;
-    if (ASz.Forditott) {
-      t = ASz.Vevo ? ASz.FkszAfa : cfg.Afa->FkvszBeszerzes;
-      k = ASz.Vevo ? ASz.FkszForditottAfa : cfg.Specialis->FkvszForditottAFA;
-    } else if (ASz.Vevo)
-      k = ASz.FkszAfa;
-    else {
-      t = ASz.FkszAfa;
-      if (ASz.AfaTipusValue == 3)
-        k = cfg.Specialis->FkvszForditottAFA;
-    }
-    p.T_FKVSZ = Fkvsz(t);
-    p.K_FKVSZ = Fkvsz(k);
-    p.KellAFA = true;
-    p.AFAKulcsID = ATetel.FAfaKulcs_ID;
-    p.AFABontasID = AfaBontas(ASz, ATetel.FAfaKulcs_ID, false, tNet, kNet);
-    p.SetOsszeg(Variant(afa));
-    line();
-  }
-  if (szallitoForditott) {
-    p.T_FKVSZ = Fkvsz(cfg.Specialis->FkvszForditottAFA);
-    p.K_FKVSZ = Fkvsz(cfg.Afa->FkvszErtekesites);
-    p.KellAFA = true;
-    p.AFAKulcsID = ATetel.FAfaKulcs_ID;
-    p.AFABontasID = AfaBontas(ASz, ATetel.FAfaKulcs_ID, true, tNet, kNet);
-    p.SetOsszeg(Variant(afa));
-    line();
-  }
 }
 
 bool TFokonyviFeladas_SzamlaImport::VeglegesFeladva(int AKulsoID, const QString &ASzamlaszam)
@@ -299,8 +168,7 @@ void TFokonyviFeladas_SzamlaImport::LoadSzamla(TSzamla &ASz, const std::vector<c
   const zef::TDateTime kelteDate = kelte.AsDateTime();
 
   // The entry.
-  TKonyvelesItem &k = TCustomFokonyviFeladas::ProcessKonyvelesItem();
-  k.Set(u"NAPLO_ID", Variant(ASz.Keszpenzes && KpNaploID() > 0 ? KpNaploID() : NaploID()));
+  TKonyvelesItem &k = TSzamlaFeladas::ProcessKonyvelesItem(ASz.Keszpenzes);
   k.BizonylatID = Variant(ASz.ID);
   k.Set(u"MEGNEVEZES", Variant(megnevezes));
   k.Set(u"KONYVELESDATUMA", kelte);
@@ -344,10 +212,7 @@ void TFokonyviFeladas_SzamlaImport::LoadSzamla(TSzamla &ASz, const std::vector<c
   }
 
   // The item group.
-  TKonyvelesTetelCsoportItem &cs = TCustomFokonyviFeladas::ProcessKonyvelesTetelCsoportItem(k);
-  cs.Set(u"MEGNEVEZES", Variant(QStringLiteral("Feladott számla - ") + ASz.Szamlaszam));
-  cs.Set(u"SZAMLASZAM", Variant(ASz.Szamlaszam));
-  cs.Set(u"BASEPENZNEM_ID", Variant(Uzletiev_PenznemID()));
+  TKonyvelesTetelCsoportItem &cs = TSzamlaFeladas::ProcessKonyvelesTetelCsoportItem(k, ASz.Szamlaszam);
   const Variant telj = f["SZ_TELJIDO"];
   cs.Set(u"EFTDATUM", telj);
   cs.Set(u"AFADATUM", f["SZ_ELTEROAFATELJIDO"].IsNull() ? telj : f["SZ_ELTEROAFATELJIDO"]);
@@ -383,8 +248,11 @@ void TFokonyviFeladas_SzamlaImport::LoadSzamla(TSzamla &ASz, const std::vector<c
 
   // The rates: the invoice's own; a foreign-currency invoice without one takes the day's.
   const Currency own = Money(f["ARFOLYAM"]);
-  ASz.Arfolyam = ASz.Penznem == 1 ? Currency(1) : own > Currency() ? own : FeladasKellArfolyam(*this, ASz.Penznem, kelteDate);
-  ASz.ArfolyamBase = FeladasKellArfolyam(*this, Uzletiev_PenznemID(), kelteDate);
+  const Currency arfolyam =
+      ASz.Penznem == 1 ? Currency(1) : own > Currency() ? own : FeladasKellArfolyam(*this, ASz.Penznem, kelteDate);
+  const Currency arfolyamBase = FeladasKellArfolyam(*this, Uzletiev_PenznemID(), kelteDate);
+  ASz.Arfolyam = Variant(arfolyam);
+  ASz.ArfolyamBase = Variant(arfolyamBase);
 
   // The items.
   TFeladasTetel_List tetelek(OsszesitesNeve);
@@ -445,12 +313,12 @@ void TFokonyviFeladas_SzamlaImport::LoadSzamla(TSzamla &ASz, const std::vector<c
     TFeladasTetel &t = tetelek[i];
     FSzamlaTetelParams = TSzamlaTetelParams();
     FSzamlaTetelParams.Kelte = kelteDate;
-    FSzamlaTetelParams.Arfolyam = Variant(ASz.Arfolyam);
+    FSzamlaTetelParams.Arfolyam = ASz.Arfolyam;
     FSzamlaTetelParams.PenznemID = ASz.Penznem;
     TKTetelGazdesemCsoportItem &g = TCustomFokonyviFeladas::ProcessKTetelGazdesemCsoportItem(cs);
     g.Set(u"CSOP_MEGNEVEZES", Variant(t.FMegnevezes));
-    g.Set(u"ARFOLYAM_KONYVEL", Variant(ASz.Arfolyam));
-    g.Set(u"ARFOLYAM_BASE", Variant(ASz.ArfolyamBase));
+    g.Set(u"ARFOLYAM_KONYVEL", ASz.Arfolyam);
+    g.Set(u"ARFOLYAM_BASE", ASz.ArfolyamBase);
     AddTetelLines(ASz, g, t);
   }
 
@@ -460,8 +328,8 @@ void TFokonyviFeladas_SzamlaImport::LoadSzamla(TSzamla &ASz, const std::vector<c
     InsKerekites = true;
     TKTetelGazdesemCsoportItem &g = TCustomFokonyviFeladas::ProcessKTetelGazdesemCsoportItem(cs);
     g.Set(u"CSOP_MEGNEVEZES", Variant(QStringLiteral("Kerekítés")));
-    g.Set(u"ARFOLYAM_KONYVEL", Variant(ASz.Arfolyam));
-    g.Set(u"ARFOLYAM_BASE", Variant(ASz.ArfolyamBase));
+    g.Set(u"ARFOLYAM_KONYVEL", ASz.Arfolyam);
+    g.Set(u"ARFOLYAM_BASE", ASz.ArfolyamBase);
     QString t, kk;
     GetKerekitesiFkvSzamok(TFokonyviFeladasType::ffSzamla, ASz.Irany, ASz.Tipus, ASz.Penznem, ASz.Keszpenzes,
                            kerekitesSigned < Currency(), Fkvsz(FNaploFkvsz), Fkvsz(FKpNaploFkvsz), t, kk);
@@ -471,8 +339,8 @@ void TFokonyviFeladas_SzamlaImport::LoadSzamla(TSzamla &ASz, const std::vector<c
     l.Set(u"OSSZEG_KONYVEL", Variant(ASz.Kerekites));
     Currency base = ASz.Kerekites;
     if (Uzletiev_PenznemID() != ASz.Penznem)
-      base = Abs(Currency::FromDouble(ASz.Kerekites.ToLongDouble() * ASz.Arfolyam.ToLongDouble() /
-                                      (ASz.ArfolyamBase == Currency() ? 1.0L : ASz.ArfolyamBase.ToLongDouble())));
+      base = Abs(Currency::FromDouble(ASz.Kerekites.ToLongDouble() * arfolyam.ToLongDouble() /
+                                      (arfolyamBase == Currency() ? 1.0L : arfolyamBase.ToLongDouble())));
     l.Set(u"OSSZEG_BASE", Variant(base));
   }
 }

@@ -8,36 +8,26 @@
 // would have created.
 #include "dm_feladasszladata_import.h"
 
-#include "posting/customdateintervalfeladas.h"
-#include "posting/feladasparams.h"
-#include "posting/feladastetel.h"
 #include "posting/memdatapartner.h"
+#include "posting/szamlafeladas.h"
 
 #include <map>
 #include <memory>
 
-class TFokonyviFeladas_SzamlaImport : public TCustomDateIntervalFeladas
+// The lines of an item are those of the program's own invoice posting (`TSzamlaFeladas`);
+// only the net line's breakdown is negated for incoming reverse-charge or EU items alone.
+class TFokonyviFeladas_SzamlaImport : public TSzamlaFeladas
 {
 public:
   explicit TFokonyviFeladas_SzamlaImport(zef::TzefDatabaseController *AController);
   ~TFokonyviFeladas_SzamlaImport() override;
 
-  int Irany = 0;
-  int SzamlaTipus = 15;
-  int DatumJelleg = 0;
-  int OrderIndex = 0;
-  QString OsszesitesNeve;
   bool Gyujtokodok = false;
   bool TetelKulsoFKSZ = true;
   Tdm_FeladasSzlaData_Import *DM = nullptr;
   const QString &KuldoProgram() const { return FKuldoProgram; }
   void SetKuldoProgram(const QString &AValue);
   const QString &Megnevezes() const { return FMegnevezes; }
-
-  // The breakdown of a line's accounts (the common data module by default).
-  std::function<zef::Variant(int AUzletievID, int AAfakulcsID, int AFszJelleg, int AAfatipus, const QString &AT,
-                             const QString &AK)>
-      AfaBontasLookup;
 
   void LoadToKonyvelesCollection(const TShowInfoEvent &AShowInfo) override;
   std::vector<TFeladasSQL> GetFeladasTorloSQL(TKonyvelesItem &AKonyveles) override;
@@ -46,17 +36,14 @@ public:
 
   static QString VeglegesText(); // "A számla főkönyvi feladása már végleges, nem adható fel újra."
 
+protected:
+  bool NettoBontasNegalt(const TSzamlaAdat &ASz, const TFeladasTetel &ATetel) const override;
+
 private:
   struct TSzamla;
   struct TRow;
   void LoadSzamla(TSzamla &ASz, const std::vector<const TRow *> &ATetelek);
-  void AddTetelLines(TSzamla &ASz, TKTetelGazdesemCsoportItem &AGroup, TFeladasTetel &ATetel);
-  TKonyvelestetelItem &AddLine(TKTetelGazdesemCsoportItem &AGroup, const TFeladasTetel &ATetel);
-  zef::Variant AfaBontas(const TSzamla &ASz, const zef::Variant &AKulcs, bool ANegated, const QString &AT,
-                         const QString &AK);
   bool VeglegesFeladva(int AKulsoID, const QString &ASzamlaszam);
-  TSzamlaTetelParams FSzamlaTetelParams;
-  std::map<QString, int> FAfaBontasCache;
   std::unique_ptr<TMemData_Partner> FMemData_Partner;
   QString FKuldoProgram, FMegnevezes = QStringLiteral("Külső program feladás");
   QString FNaploFkvsz, FKpNaploFkvsz;
