@@ -500,47 +500,38 @@ void TCustomXMLFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInf
     if (WizardCancelled())
       break;
     TFeladasBizonylat bizonylat(*this, &MemData_Partner());
-    try {
-      if (AShowInfo)
-        AShowInfo(QStringLiteral("Feldolgozás alatt: (%1/%2)\r\n\"%3\"").arg(k).arg(n).arg(number));
-      QString fizText = sz.TextOf(QStringLiteral("nem_kotelezo/fiz_mod"));
-      fizText = fizText.isEmpty() ? QStringLiteral("<üres>")
-                                  : sz.SelectSingleNodeText(QStringLiteral("nem_kotelezo/fiz_mod")).value_or(QString()).left(20);
-      const bool cash = GetKeszpenzesFizetesiMod(fizText);
-      TKonyvelesItem &entry = ProcessKonyvelesItem(QStringLiteral("Feladás NAV XML (") + number + u')', number, cash, date);
-      const int fizmod = MemData_FizMod().GetID(entry, fizText, cash);
-      FActualSzlaData.IsForditottAFA = TXMLDataUtils::StrToBool(sz.TextOf(QStringLiteral("zaradekok/ford_ado")), false);
-      FIsKAfa = sz.Exists(QStringLiteral("zaradekok/kulonb_szer_szab"));
-      FKAfaCount = 0;
-      TKonyvelesTetelCsoportItem &cs =
-          ProcessKonyvelesTetelCsoportItem(entry, sz, GetFSZJelleg(sz), GetAFATipus(sz), Variant(fizmod));
-      FActualSzlaData.IsHUF = cs.Get(u"KONYVELPENZNEM_ID").IsNumeric() && cs.Get(u"KONYVELPENZNEM_ID").AsInteger() == 1;
-      FActualSzlaData.PartnerFkvsz = GetPartnerFkvsz(sz);
-      FActualSzlaData.KerekitesTizedes =
-          int8_t(cs.Get(u"KEREKITES_KONYVEL").IsNumeric() ? cs.Get(u"KEREKITES_KONYVEL").AsInteger() : 2);
-      for (const TFeladasXMLNode &t : sz.ChildElements(QStringLiteral("termek_szolgaltatas_tetelek"))) {
-        if (WizardCancelled())
-          ZEF_RAISE(EFeladasUserInterrupt, QStringLiteral("Feladást a felhasználó megszakította."));
-        ProcessGrouppedTetelek(entry, cs, sz, t);
-      }
-      if (AfaSzerintOsszesent) {
-        cs.Data_Merge(AfaOsszesentTetelNeve());
-        if (FKAfaCount > 1)
-          AddWarning(QStringLiteral("%1 tétel különbözeti áfás összesítve, ellenőrizze!").arg(FKAfaCount));
-      } else if (FKAfaCount > 1)
-        AddWarning(QStringLiteral("%1 tétel különbözeti áfás, ellenőrizze!").arg(FKAfaCount));
-      const QString w = TakeWarnings();
-      LogRecord(k, number, w, w.isEmpty() ? TLogStatus::lsProcessed : TLogStatus::lsProcessedWarning);
-    } catch (const EFeladasUserInterrupt &) {
-      bizonylat.Drop();
-      return;
-    } catch (const zef::Exception &e) {
-      bizonylat.Drop();
-      ClearWarnings();
-      LogRecord(k, number, FeladasEgySor(e.Message()), TLogStatus::lsError);
-      if (WizardCancelled())
-        break;
-    }
+    const bool goOn = FeladasBizonylatFutas(*this, bizonylat, k, number, [&] {
+        if (AShowInfo)
+          AShowInfo(QStringLiteral("Feldolgozás alatt: (%1/%2)\r\n\"%3\"").arg(k).arg(n).arg(number));
+        QString fizText = sz.TextOf(QStringLiteral("nem_kotelezo/fiz_mod"));
+        fizText = fizText.isEmpty() ? QStringLiteral("<üres>")
+                                    : sz.SelectSingleNodeText(QStringLiteral("nem_kotelezo/fiz_mod")).value_or(QString()).left(20);
+        const bool cash = GetKeszpenzesFizetesiMod(fizText);
+        TKonyvelesItem &entry = ProcessKonyvelesItem(QStringLiteral("Feladás NAV XML (") + number + u')', number, cash, date);
+        const int fizmod = MemData_FizMod().GetID(entry, fizText, cash);
+        FActualSzlaData.IsForditottAFA = TXMLDataUtils::StrToBool(sz.TextOf(QStringLiteral("zaradekok/ford_ado")), false);
+        FIsKAfa = sz.Exists(QStringLiteral("zaradekok/kulonb_szer_szab"));
+        FKAfaCount = 0;
+        TKonyvelesTetelCsoportItem &cs =
+            ProcessKonyvelesTetelCsoportItem(entry, sz, GetFSZJelleg(sz), GetAFATipus(sz), Variant(fizmod));
+        FActualSzlaData.IsHUF = cs.Get(u"KONYVELPENZNEM_ID").IsNumeric() && cs.Get(u"KONYVELPENZNEM_ID").AsInteger() == 1;
+        FActualSzlaData.PartnerFkvsz = GetPartnerFkvsz(sz);
+        FActualSzlaData.KerekitesTizedes =
+            int8_t(cs.Get(u"KEREKITES_KONYVEL").IsNumeric() ? cs.Get(u"KEREKITES_KONYVEL").AsInteger() : 2);
+        for (const TFeladasXMLNode &t : sz.ChildElements(QStringLiteral("termek_szolgaltatas_tetelek"))) {
+          if (WizardCancelled())
+            ZEF_RAISE(EFeladasUserInterrupt, QStringLiteral("Feladást a felhasználó megszakította."));
+          ProcessGrouppedTetelek(entry, cs, sz, t);
+        }
+        if (AfaSzerintOsszesent) {
+          cs.Data_Merge(AfaOsszesentTetelNeve());
+          if (FKAfaCount > 1)
+            AddWarning(QStringLiteral("%1 tétel különbözeti áfás összesítve, ellenőrizze!").arg(FKAfaCount));
+        } else if (FKAfaCount > 1)
+          AddWarning(QStringLiteral("%1 tétel különbözeti áfás, ellenőrizze!").arg(FKAfaCount));
+    });
+    if (!goOn || WizardCancelled())
+      break;
   }
 }
 

@@ -133,6 +133,29 @@ void TFeladasBizonylat::Drop()
     FPartnerV02->TruncateTo(FPartnerV02Count);
 }
 
+bool FeladasBizonylatFutas(TCustomFokonyviFeladas &APosting, TFeladasBizonylat &ABizonylat, int ARecID,
+                           const QString &ANumber, const std::function<void()> &ABuild,
+                           const std::function<void()> &AOnDrop)
+{
+  try {
+    ABuild();
+    const QString w = APosting.TakeWarnings();
+    APosting.LogRecord(ARecID, ANumber, w, w.isEmpty() ? TLogStatus::lsProcessed : TLogStatus::lsProcessedWarning);
+  } catch (const EFeladasUserInterrupt &) {
+    ABizonylat.Drop();
+    if (AOnDrop)
+      AOnDrop();
+    return false;
+  } catch (const zef::Exception &e) {
+    ABizonylat.Drop();
+    if (AOnDrop)
+      AOnDrop();
+    APosting.ClearWarnings();
+    APosting.LogRecord(ARecID, ANumber, FeladasEgySor(e.Message()), TLogStatus::lsError);
+  }
+  return true;
+}
+
 // ---- posted files ------------------------------------------------------------------------------
 
 QString TFeladasFajl::Hash(const QString &AFileName)

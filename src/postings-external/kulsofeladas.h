@@ -49,6 +49,14 @@ private:
   TMemData_Partner::TMark FPartnerMark;
 };
 
+// One document of a run: ABuild makes its entry; it is logged done (or done with its
+// warnings) for the block to write, or, when it raises, dropped with what it made (and
+// AOnDrop run) and logged failed with the reason on one line. False when the user
+// stopped the run (the caller returns).
+bool FeladasBizonylatFutas(TCustomFokonyviFeladas &APosting, TFeladasBizonylat &ABizonylat, int ARecID,
+                           const QString &ANumber, const std::function<void()> &ABuild,
+                           const std::function<void()> &AOnDrop = {});
+
 // The posted-files register.
 struct TFeladasFajl
 {

@@ -400,21 +400,12 @@ void TFokonyviFeladas_SzamlaImport::LoadToKonyvelesCollection(const TShowInfoEve
     }
     TFeladasBizonylat bizonylat(*this, &MemData_Partner());
     const int created = DM->CreatedMark();
-    try {
-      const auto it = tetelek.find(sz.ID);
-      LoadSzamla(sz, it == tetelek.end() ? none : it->second);
-      QString w = TakeWarnings();
-      LogRecord(sz.ID, sz.Szamlaszam, w, w.isEmpty() ? TLogStatus::lsProcessed : TLogStatus::lsProcessedWarning);
-    } catch (const EFeladasUserInterrupt &) {
-      bizonylat.Drop();
-      DM->ForgetCreated(created);
-      return;
-    } catch (const zef::Exception &e) {
-      bizonylat.Drop();
-      DM->ForgetCreated(created);
-      ClearWarnings();
-      LogRecord(sz.ID, sz.Szamlaszam, FeladasEgySor(e.Message()), TLogStatus::lsError);
-    }
+    const auto it = tetelek.find(sz.ID);
+    const bool goOn = FeladasBizonylatFutas(
+        *this, bizonylat, sz.ID, sz.Szamlaszam, [&] { LoadSzamla(sz, it == tetelek.end() ? none : it->second); },
+        [&] { DM->ForgetCreated(created); });
+    if (!goOn)
+      break;
   }
 }
 

@@ -345,17 +345,8 @@ void TWebSzamlaFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInf
       AShowInfo(QStringLiteral("Feldolgozás alatt: ") + sz->Szamlaszam);
     ClearWarnings();
     TFeladasBizonylat bizonylat(*this, &MemData_Partner());
-    try {
-      LoadSzamla(*sz);
-      const QString w = TakeWarnings();
-      LogRecord(n, sz->Szamlaszam, w, w.isEmpty() ? TLogStatus::lsProcessed : TLogStatus::lsProcessedWarning);
-    } catch (const EFeladasUserInterrupt &) {
-      bizonylat.Drop();
-      return;
-    } catch (const zef::Exception &e) {
-      bizonylat.Drop();
-      ClearWarnings();
-      LogRecord(n, sz->Szamlaszam, FeladasEgySor(e.Message()), TLogStatus::lsError);
-    }
+    const bool goOn = FeladasBizonylatFutas(*this, bizonylat, n, sz->Szamlaszam, [&] { LoadSzamla(*sz); });
+    if (!goOn)
+      break;
   }
 }

@@ -290,7 +290,7 @@ void TXMLFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInfo)
     if (WizardCancelled())
       break;
     TFeladasBizonylat bizonylat(*this, &MemData_Partner());
-    try {
+    const bool goOn = FeladasBizonylatFutas(*this, bizonylat, k, number, [&] {
       if (AShowInfo)
         AShowInfo(QStringLiteral("Feldolgozás alatt: ") + number);
       const QString fizText = b.TextOf(QStringLiteral("fejlec/fiz_mod"));
@@ -306,15 +306,8 @@ void TXMLFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInfo)
           ZEF_RAISE(EFeladasUserInterrupt, QStringLiteral("Feladást a felhasználó megszakította."));
         ProcessKTetelGazdesemCsoportItem(cs, g);
       }
-      const QString w = TakeWarnings();
-      LogRecord(k, number, w, w.isEmpty() ? TLogStatus::lsProcessed : TLogStatus::lsProcessedWarning);
-    } catch (const EFeladasUserInterrupt &) {
-      bizonylat.Drop();
-      return;
-    } catch (const zef::Exception &e) {
-      bizonylat.Drop();
-      ClearWarnings();
-      LogRecord(k, number, FeladasEgySor(e.Message()), TLogStatus::lsError);
-    }
+    });
+    if (!goOn)
+      break;
   }
 }
