@@ -224,26 +224,35 @@ void TCustomXMLFeladas::InitializationPartnerAdatok(const TFeladasXMLNode &ANode
   }
 }
 
+bool TCustomXMLFeladas::CheckRequiredTexts(const TFeladasXMLNode &ANode,
+                                           const std::vector<std::pair<const char *, const char *>> &APaths,
+                                           QString &ANumber, QString &ADate, QString &AMissing)
+{
+  QStringList missing;
+  for (size_t i = 0; i < APaths.size(); ++i) {
+    const QString t = ANode.TextOf(QString::fromLatin1(APaths[i].first));
+    if (i == 0)
+      ANumber = t;
+    else if (i == 1)
+      ADate = t;
+    if (t.isEmpty())
+      missing << QString::fromUtf8(APaths[i].second);
+  }
+  AMissing = missing.join(QStringLiteral("; "));
+  return missing.isEmpty();
+}
+
 bool TCustomXMLFeladas::CheckRequiredDataInXML(const TFeladasXMLNode &ANode, QString &ANumber, QString &ADate,
                                                QString &AMissing)
 {
-  QStringList missing;
-  ANumber = ANode.TextOf(QStringLiteral("fejlec/szlasorszam"));
-  if (ANumber.isEmpty())
-    missing << QStringLiteral("Számlaszám");
-  ADate = ANode.TextOf(QStringLiteral("fejlec/szladatum"));
-  if (ADate.isEmpty())
-    missing << QStringLiteral("Számla kelte");
-  const std::pair<const char *, const char *> required[] = {
-      {"vevo/nev", "Partnernév"},
-      {"vevo/cim/iranyitoszam", "Partner cím (Irányítószám)"},
-      {"vevo/cim/telepules", "Partner cím (Helység)"},
-      {"vevo/cim/kozterulet_neve", "Partner cím (Utca)"}};
-  for (const auto &[path, name] : required)
-    if (ANode.TextOf(QString::fromLatin1(path)).isEmpty())
-      missing << QString::fromUtf8(name);
-  AMissing = missing.join(QStringLiteral("; "));
-  return missing.isEmpty();
+  return CheckRequiredTexts(ANode,
+                            {{"fejlec/szlasorszam", "Számlaszám"},
+                             {"fejlec/szladatum", "Számla kelte"},
+                             {"vevo/nev", "Partnernév"},
+                             {"vevo/cim/iranyitoszam", "Partner cím (Irányítószám)"},
+                             {"vevo/cim/telepules", "Partner cím (Helység)"},
+                             {"vevo/cim/kozterulet_neve", "Partner cím (Utca)"}},
+                            ANumber, ADate, AMissing);
 }
 
 TKonyvelesItem &TCustomXMLFeladas::ProcessKonyvelesItem(const QString &AMegnevezes, const QString &ABizonylatszam,

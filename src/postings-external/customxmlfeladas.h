@@ -101,6 +101,10 @@ protected:
                                bool AIsForditott);
   QString PenztarFkvsz();
   static QDate XMLDate(const QString &AText);
+  // The trimmed texts that must not be empty, each path with its name in the missing list
+  // (joined by "; "); the first two are the document's number and date.
+  static bool CheckRequiredTexts(const TFeladasXMLNode &ANode, const std::vector<std::pair<const char *, const char *>> &APaths,
+                                 QString &ANumber, QString &ADate, QString &AMissing);
 
 private:
   QString FAfaOsszesentTetelNeve;

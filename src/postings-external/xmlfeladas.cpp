@@ -90,15 +90,8 @@ TXMLFeladas::TCegInfo TXMLFeladas::LoadCegInfo(const TFeladasXMLDocument &ADoc)
 bool TXMLFeladas::CheckRequiredDataInXML(const TFeladasXMLNode &ANode, QString &ANumber, QString &ADate,
                                          QString &AMissing)
 {
-  QStringList missing;
-  ANumber = ANode.TextOf(QStringLiteral("fejlec/bizonylatszam"));
-  if (ANumber.isEmpty())
-    missing << QStringLiteral("Bizonylatszám");
-  ADate = ANode.TextOf(QStringLiteral("fejlec/bizonylat_kelte"));
-  if (ADate.isEmpty())
-    missing << QStringLiteral("Kelte");
-  AMissing = missing.join(QStringLiteral("; "));
-  return missing.isEmpty();
+  return CheckRequiredTexts(ANode, {{"fejlec/bizonylatszam", "Bizonylatszám"}, {"fejlec/bizonylat_kelte", "Kelte"}},
+                            ANumber, ADate, AMissing);
 }
 
 int TXMLFeladas::GetAFATipus(const TFeladasXMLNode &ANode)
