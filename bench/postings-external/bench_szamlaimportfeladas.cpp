@@ -6,7 +6,7 @@
 #include "postings-external/dm_feladasszladata_import.h"
 #include "postings-external/szamlaimportfeladas.h"
 #include "postings-external/szladata.h"
-#include "support/benchfill.h"
+#include "szladatabenchdb.h"
 #include "support/fbtestdatabase.h"
 
 #include "common/appconfig.h"
@@ -24,11 +24,6 @@
 
 namespace {
 
-int valueOf(zef::TzefDatabaseController &AC, const QString &ASQL)
-{
-  zef::TzefDataSetPtr ds = AC.ExecSQLResult(ASQL);
-  return ds->IsEmpty() ? 0 : ds->Fields(0).AsInteger();
-}
 
 class TBenchConfigStore : public IFeladasConfigStore
 {
@@ -38,8 +33,8 @@ public:
   void WriteParameters(int, const QString &) override {}
 };
 
-// The demo firm with AInvoices closed outgoing invoices of five lines, their transfer file
-// and a customer journal.
+// The demo firm with AInvoices closed invoices of five lines, their transfer file and a
+// customer journal.
 struct TDb
 {
   orvena::test::FbTestDatabase Db;
@@ -53,18 +48,13 @@ struct TDb
   explicit TDb(int AInvoices)
   {
     C = Db.Connect();
-    QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/030_demo_firm.sql"));
-    if (!demo.open(QIODevice::ReadOnly)) {
+    Firm = orvena::bench::FillSzlaDataInvoices(*C, AInvoices);
+    if (Firm == 0) {
       Error = QStringLiteral("no demo firm script");
       return;
     }
-    C->ExecScriptSQL(QString::fromUtf8(demo.readAll()), nullptr, true);
-    Firm = valueOf(*C, QStringLiteral("select CEG_ID from CEGEK"));
-    Year = valueOf(*C, QStringLiteral("select first 1 UZLETIEV_ID from UZLETIEVEK"));
-    const int telephely = Telephely = valueOf(*C, QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK"));
-    const int fizmod = valueOf(*C, QStringLiteral("select first 1 FIZETESIMOD_ID from FIZETESIMODOK order by 1"));
-    const int afa = valueOf(*C, QStringLiteral("select first 1 AFAKULCS_ID from AFAKULCSOK where KULCS = 27"));
-    const int unit = valueOf(*C, QStringLiteral("select first 1 MEEGYSEG_ID from MEEGYSEGEK"));
+    Year = orvena::bench::ValueOf(*C, QStringLiteral("select first 1 UZLETIEV_ID from UZLETIEVEK"));
+    Telephely = orvena::bench::ValueOf(*C, QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK"));
     Naplo = int(C->GetNextGeneratorValue(QStringLiteral("GEN_NAPLO_ID")));
     C->ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) values (%1, %2, "
                               "%3, 1, 'VEVŐ')")
@@ -73,36 +63,6 @@ struct TDb
                    .arg(Year));
     C->ExecSQL(QStringLiteral("insert into LOGINLOGS (USER_ID, LOGIN_TIME, CONNECTION_ID) values (1, current_timestamp, "
                               "current_connection)"));
-    C->ExecSQL(QStringLiteral("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)"));
-    C->ExecSQL(QStringLiteral("update or insert into FORMATUMOK (FORMATUM_ID, MEGNEVEZES, FORM) values (1, 'Normál', 'SZAMLA') "
-                              "matching (FORMATUM_ID)"));
-    orvena::bench::FillRows(*C, 200,
-                            QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, ADOSZAM, FKVSZ_VEVO) values (1000 + "
-                                           ":i, %1, 'Partner ' || :i, '1234' || lpad(:i, 4, '0') || '-2-41', '311'); "
-                                           "insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values "
-                                           "(1000 + :i, 3, 1000 + :i, '1011', 'Budapest', 'Fő utca'); "
-                                           "insert into PCIMVALTOZATOK (PCIMVALTOZAT_ID, PCIM_ID, IRSZAM, HELYSEG, UTCA, HAZSZAM) "
-                                           "values (1000 + :i, 1000 + :i, '1011', 'Budapest', 'Fő utca', :i);")
-                                .arg(Firm));
-    orvena::bench::FillRows(
-        *C, AInvoices,
-        QStringLiteral("p = 1000 + mod(:i, 200); d = dateadd(mod(:i, 360) day to date '2026-01-01'); "
-                       "insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, SZAMLATIPUS_ID, PENZNEM_ID, PARTNER_ID, PARTNERVALTOZAT_ID, "
-                       "PCIM_ID, PCIMVALTOZAT_ID, FIZMOD_ID, SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO, FORMATUM_ID, NYELV1_ID, "
-                       "TELEPHELY_ID, IRANY, SZAMLASZAM, TETELTIZEDES, ARFOLYAM, NETTO, AFA, BRUTTO, FIZETENDO) values "
-                       "(100000 + :i, %1, 2026, 1, 1, :p, 0, :p, :p, %2, :d, :d, :d, 1, 1, %3, -1, 'SZ-' || :i, 2, 1, "
-                       "5000, 1350, 6350, 6350); "
-                       "l = 1; while (l <= 5) do begin "
-                       "insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, MEEGYS_ID, SAJAT, NETTO, "
-                       "AFA, BRUTTO, MENNYISEG, FOGYAR, FKVSZ) values ((100000 + :i) * 10 + :l, 100000 + :i, 'Tétel ' || :l, "
-                       "%4, %5, 1, 1000, 270, 1270, :l, 1000, '911'); l = l + 1; end "
-                       "update SZAMLAK set LEZARVA = 1 where SZAMLA_ID = 100000 + :i;")
-            .arg(Firm)
-            .arg(fizmod)
-            .arg(telephely)
-            .arg(afa)
-            .arg(unit),
-        QStringLiteral("declare p integer; declare d date; declare l integer;"));
     TSzlaDataSelection s;
     s.CegID = Firm;
     s.From = QDate(2026, 1, 1);
@@ -168,11 +128,11 @@ void PostTransferFile(benchmark::State &AState)
     p.Execute();
     AState.PauseTiming();
     posted = p.Log().CountOf(TLogStatus::lsProcessed) + p.Log().CountOf(TLogStatus::lsProcessedWarning);
-    lines = valueOf(*db.C, QStringLiteral("select count(*) from KONYVELESTETELEK"));
+    lines = orvena::bench::ValueOf(*db.C, QStringLiteral("select count(*) from KONYVELESTETELEK"));
     AState.ResumeTiming();
   }
   db.Leave();
-  if (posted != invoices || valueOf(*db.C, QStringLiteral("select count(*) from FELADAS_KULSOSZAMLAK")) != invoices)
+  if (posted != invoices || orvena::bench::ValueOf(*db.C, QStringLiteral("select count(*) from FELADAS_KULSOSZAMLAK")) != invoices)
     AState.SkipWithError("not every invoice was posted with its link row");
   AState.counters["invoices"] = posted;
   AState.counters["items"] = invoices * 5;
