@@ -111,6 +111,30 @@ TEST_F(SzamlaImportFeladasTest, FailingInvoiceLeavesNoHalfEntryNorDanglingKeyAnd
   ExpectNoDanglingKeys();
 }
 
+TEST_F(SzamlaImportFeladasTest, ABlockFailingAtItsLinkRowLeavesNothingAndTheNextInvoicePosts)
+{
+  // The fault: the database refuses the first invoice's link row, the last statement of
+  // its block, after its entry, lines and the payment method it created were written.
+  Invoice(1, -1, 1, 900, 900, QDate(2026, 3, 1), {{"1000", "270"}});
+  Invoice(2, -1, 1, 900, 900, QDate(2026, 3, 2), {{"500", "135"}});
+  const QByteArray doc = Build();
+  Controller->ExecSQL(QStringLiteral("update FIZETESIMODOK set SZAMLARA = 'Régi', MEGNEVEZES = 'Régi' where "
+                                     "FIZETESIMOD_ID = %1").arg(Fizmod));
+  Exec("create exception E_TESZT_HIBA 'injected fault'");
+  Exec("create trigger TESZT_FELADAS_HIBA for FELADAS_KULSOSZAMLAK before insert as begin if (new.KULSO_SZAMLA_ID = 1) "
+       "then exception E_TESZT_HIBA; end");
+  const int fizmodok = Int("select count(*) from FIZETESIMODOK");
+  auto p = Run(doc);
+  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("SZ-1")), TLogStatus::lsError);
+  EXPECT_TRUE(p->Log().InfoOf(QStringLiteral("SZ-1")).contains(QStringLiteral("injected fault")));
+  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("SZ-2")), TLogStatus::lsProcessed) << p->Log().InfoOf(QStringLiteral("SZ-2")).toStdString();
+  EXPECT_EQ(Entries(QStringLiteral("SZ-1")), 0) << "no half entry";
+  EXPECT_EQ(Int("select count(*) from KONYVELESTETELCSOPORTOK"), 1);
+  EXPECT_EQ(Int("select count(*) from FELADAS_KULSOSZAMLAK"), 1);
+  EXPECT_EQ(Int("select count(*) from FIZETESIMODOK"), fizmodok + 1) << "the payment method is written once, for the second";
+  ExpectNoDanglingKeys();
+}
+
 TEST_F(SzamlaImportFeladasTest, ForeignCurrencyInvoiceBooksAtItsRate)
 {
   Invoice(1, -1, 1, 900, 900, QDate(2026, 3, 1), {{"100", "27"}}, 1, 0, 1, false);
