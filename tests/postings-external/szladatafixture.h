@@ -3,6 +3,10 @@
 // whose name needs escaping, with two addresses), lines at 27 %.
 #include "registers/registerstestdb.h"
 
+#include "postings-external/szladata.h"
+
+#include <gtest/gtest.h>
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -43,6 +47,21 @@ protected:
     }
   }
   void Sql(const QString &AText) { Controller->ExecSQL(AText); }
+
+  // The transfer file of the firm's closed invoices of 2026.
+  QByteArray Build()
+  {
+    TSzlaDataSelection s;
+    s.CegID = FirmID;
+    s.From = QDate(2026, 1, 1);
+    s.To = QDate(2026, 12, 31);
+    TSzlaDataWriter w(*Controller, s);
+    w.Company = QStringLiteral("Minta");
+    QByteArray doc;
+    QStringList counts;
+    EXPECT_TRUE(w.Build(doc, counts));
+    return doc;
+  }
 
   // A closed invoice with its lines (amounts: net, VAT).
   int Invoice(int AId, int AIrany, int ATipus, int APartner, int APcim, const QDate &AKelte,

@@ -24,19 +24,6 @@ protected:
     Exec("update PARTNEREK set FKVSZ_VEVO = '311' where PARTNER_ID = 900");
   }
 
-  QByteArray Build()
-  {
-    TSzlaDataSelection s;
-    s.CegID = FirmID;
-    s.From = QDate(2026, 1, 1);
-    s.To = QDate(2026, 12, 31);
-    TSzlaDataWriter w(*Controller, s);
-    w.Company = QStringLiteral("Minta");
-    QByteArray doc;
-    QStringList counts;
-    EXPECT_TRUE(w.Build(doc, counts));
-    return doc;
-  }
   std::unique_ptr<TFokonyviFeladas_SzamlaImport> Run(const QByteArray &ADoc, bool AUjra = false)
   {
     DM = std::make_unique<Tdm_FeladasSzlaData_Import>(*Controller);
