@@ -5,8 +5,16 @@
 #include "kulsofeladasfixture.h"
 #include "szladatafixture.h"
 
+#include "postings-external/frm_feladasszladata_import.h"
 #include "postings-external/szamlaimportfeladas.h"
 #include "postings-external/szladata.h"
+
+#include "common/firmconfig.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QPushButton>
 
 using zef::Variant;
 
@@ -129,6 +137,33 @@ TEST_F(SzamlaImportFeladasTest, ForeignCurrencyInvoiceBooksAtItsRate)
   Exec("update SZAMLAK set LEZARVA = 1 where SZAMLA_ID = 1");
   Run(Build());
   EXPECT_EQ(Lines(QStringLiteral("SZ-1"), "OSSZEG_BASE"), (QStringList{"311/- 50800.00", "-/911 40000.00", "-/467 10800.00"}));
+}
+
+TEST_F(SzamlaImportFeladasTest, TheImportWizardPostsTheFile)
+{
+  Invoice(1, -1, 1, 900, 900, QDate(2026, 3, 1), {{"1000", "270"}});
+  const QByteArray doc = Build();
+  const QString file = Dir.filePath(QStringLiteral("be.zxml"));
+  SzlaDataStore(file, doc, true);
+  const TSzlaDataInfo info = TSzlaDataFile(doc).Info();
+  TFirmConfig::Instance().CurrentFirmName = info.Company;
+  TFirmConfig::Instance().CurrentFirmVATNumber = info.VATNumber;
+  ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  Tfrm_FeladasSzlaData_Import w;
+  w.show();
+  w.OpenFile(file);
+  w.cb_UZLETIEVEK->setCurrentIndex(0);
+  w.cb_NAPLOK->setCurrentIndex(w.cb_NAPLOK->findText(QStringLiteral("VEVŐ")));
+  w.cb_REPORT->setChecked(false);
+  w.btn_NEXT->click();
+  ASSERT_EQ(w.ActivePage(), w.wcp_DOSTARTASYNC);
+  w.btn_NEXT->click();
+  ASSERT_TRUE(w.WaitForJob(60000));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w.FinishMessage().startsWith(QStringLiteral("A feladás befejeződött!\r\n\r\n- Sikeresen rögzítve: 1")))
+      << w.FinishMessage().toStdString();
+  EXPECT_EQ(Entries(QStringLiteral("SZ-1")), 1);
+  EXPECT_EQ(Int("select count(*) from FELADAS_KULSOSZAMLAK"), 1);
 }
 
 } // namespace
