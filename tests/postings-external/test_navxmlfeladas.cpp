@@ -151,41 +151,30 @@ TEST_F(NavXmlFeladasTest, SmallTaxpayerFlagFollowsTheIssuerElement)
         << c.Text;
 }
 
+// The amounts of one item, for an invoice in forint or not.
+struct TOsszegek : TNAVXMLFeladas
+{
+  using TNAVXMLFeladas::TNAVXMLFeladas;
+  TOsszegDATA Of(const TFeladasXMLNode &ANode, bool AHUF)
+  {
+    FActualSzlaData.IsHUF = AHUF;
+    FActualSzlaData.KerekitesTizedes = 2;
+    return GetOsszegek(ANode);
+  }
+};
+
 TEST_F(NavXmlFeladasTest, AmountsOfAnItemByTheElementsItHas)
 {
-  TNAVXMLFeladas p(Controller.get());
   TFeladasXMLDocument doc;
   ASSERT_TRUE(doc.LoadXML("<t><a><bruttoar>127</bruttoar><adokulcs>27</adokulcs></a>"
                           "<b><nettoar>100</nettoar><adoertek>27</adoertek></b>"
                           "<c><bruttoar>127</bruttoar><adokulcs>27</adokulcs></c></t>"));
+  TOsszegek x(Controller.get());
   // A foreign-currency item without the forint VAT takes the amounts element by element.
-  TOsszegDATA a = [&] {
-    struct TAccess : TNAVXMLFeladas
-    {
-      using TNAVXMLFeladas::TNAVXMLFeladas;
-      TOsszegDATA Of(const TFeladasXMLNode &ANode, bool AHUF)
-      {
-        FActualSzlaData.IsHUF = AHUF;
-        FActualSzlaData.KerekitesTizedes = 2;
-        return GetOsszegek(ANode);
-      }
-    };
-    TAccess x(Controller.get());
-    return x.Of(doc.Root().SelectSingleNode(QStringLiteral("t/a")), false);
-  }();
+  const TOsszegDATA a = x.Of(doc.Root().SelectSingleNode(QStringLiteral("t/a")), false);
   EXPECT_FALSE(a.IsAFAKulcs);
   EXPECT_EQ(a.Brutto, zef::Currency(127));
   EXPECT_EQ(a.Netto, zef::Currency());
-  struct TAccess : TNAVXMLFeladas
-  {
-    using TNAVXMLFeladas::TNAVXMLFeladas;
-    TOsszegDATA Of(const TFeladasXMLNode &ANode, bool AHUF)
-    {
-      FActualSzlaData.IsHUF = AHUF;
-      FActualSzlaData.KerekitesTizedes = 2;
-      return GetOsszegek(ANode);
-    }
-  } x(Controller.get());
   const TOsszegDATA b = x.Of(doc.Root().SelectSingleNode(QStringLiteral("t/b")), true);
   EXPECT_EQ(b.Brutto, zef::Currency(127)) << "gross = net + VAT";
   const TOsszegDATA c = x.Of(doc.Root().SelectSingleNode(QStringLiteral("t/c")), true);
