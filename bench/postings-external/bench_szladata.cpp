@@ -3,7 +3,7 @@
 // the peak resident memory of each (the peak is reset before every run).
 #include "postings-external/dm_feladasszladata_import.h"
 #include "postings-external/szladata.h"
-#include "support/benchfill.h"
+#include "szladatabenchdb.h"
 #include "support/fbtestdatabase.h"
 
 #include "zef/database/zeffield.h"
@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kInvoices = 20000;
 
-int valueOf(zef::TzefDatabaseController &AC, const QString &ASQL)
-{
-  zef::TzefDataSetPtr ds = AC.ExecSQLResult(ASQL);
-  return ds->IsEmpty() ? 0 : ds->Fields(0).AsInteger();
-}
 
 // The peak resident set since the last reset, in megabytes.
 double peakMB()
@@ -56,48 +51,11 @@ struct TSzlaDataDb
   TSzlaDataDb()
   {
     C = Db.Connect();
-    QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/030_demo_firm.sql"));
-    if (!demo.open(QIODevice::ReadOnly)) {
+    Firm = orvena::bench::FillSzlaDataInvoices(*C, kInvoices);
+    if (Firm == 0) {
       Error = QStringLiteral("no demo firm script");
       return;
     }
-    C->ExecScriptSQL(QString::fromUtf8(demo.readAll()), nullptr, true);
-    Firm = valueOf(*C, QStringLiteral("select CEG_ID from CEGEK"));
-    const int telephely = valueOf(*C, QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK"));
-    const int fizmod = valueOf(*C, QStringLiteral("select first 1 FIZETESIMOD_ID from FIZETESIMODOK order by 1"));
-    const int afa = valueOf(*C, QStringLiteral("select first 1 AFAKULCS_ID from AFAKULCSOK where KULCS = 27"));
-    const int unit = valueOf(*C, QStringLiteral("select first 1 MEEGYSEG_ID from MEEGYSEGEK"));
-    C->ExecSQL(QStringLiteral("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)"));
-    C->ExecSQL(QStringLiteral("update or insert into FORMATUMOK (FORMATUM_ID, MEGNEVEZES, FORM) values (1, 'Normál', 'SZAMLA') "
-                              "matching (FORMATUM_ID)"));
-    // 200 partners, each with an address.
-    orvena::bench::FillRows(*C, 200,
-                            QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, ADOSZAM) values (1000 + :i, %1, "
-                                           "'Partner ' || :i, '12345676-2-41'); "
-                                           "insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values "
-                                           "(1000 + :i, 3, 1000 + :i, '1011', 'Budapest', 'Fő utca'); "
-                                           "insert into PCIMVALTOZATOK (PCIMVALTOZAT_ID, PCIM_ID, IRSZAM, HELYSEG, UTCA, HAZSZAM) "
-                                           "values (1000 + :i, 1000 + :i, '1011', 'Budapest', 'Fő utca', :i);")
-                              .arg(Firm));
-    orvena::bench::FillRows(
-      *C, kInvoices,
-      QStringLiteral("p = 1000 + mod(:i, 200); d = dateadd(mod(:i, 360) day to date '2026-01-01'); "
-                     "insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, SZAMLATIPUS_ID, PENZNEM_ID, PARTNER_ID, PARTNERVALTOZAT_ID, "
-                     "PCIM_ID, PCIMVALTOZAT_ID, FIZMOD_ID, SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO, FORMATUM_ID, NYELV1_ID, TELEPHELY_ID, "
-                     "IRANY, SZAMLASZAM, TETELTIZEDES, ARFOLYAM, NETTO, AFA, BRUTTO, FIZETENDO) values (100000 + :i, %1, 2026, "
-                     "1 + mod(:i, 4), 1, :p, 0, :p, :p, %2, :d, :d, :d, 1, 1, %3, iif(mod(:i, 3) = 0, 1, -1), "
-                     "'SZ-' || :i, 2, 1, 5000, 1350, 6350, 6350); "
-                     "l = 1; while (l <= 5) do begin "
-                     "insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, MEEGYS_ID, SAJAT, NETTO, AFA, "
-                     "BRUTTO, MENNYISEG, FOGYAR, FKVSZ) values ((100000 + :i) * 10 + :l, 100000 + :i, 'Tétel ' || :l, %4, %5, 1, "
-                     "1000, 270, 1270, :l, 1000, '911'); l = l + 1; end "
-                     "update SZAMLAK set LEZARVA = 1 where SZAMLA_ID = 100000 + :i;")
-        .arg(Firm)
-        .arg(fizmod)
-        .arg(telephely)
-        .arg(afa)
-        .arg(unit),
-      QStringLiteral("declare p integer; declare d date; declare l integer;"));
     File = Dir.filePath(QStringLiteral("Minta 20260101k20261231 ALL.zxml"));
   }
 

@@ -29,12 +29,12 @@ public:
   virtual void DataLoad(bool AReload) = 0;
   int Count() const { return int(FItems.size()); }
   const T &Item(int AIndex) const { return FItems.at(size_t(AIndex)); }
-  // Forgets the rows remembered after the first ACount: master rows made for an entry
-  // that is dropped before it is written.
-  void ForgetFrom(int ACount)
+  // Forgets the rows after the first ACount (those a dropped document made; a cache
+  // emptied this way reads its table again when next asked).
+  void TruncateTo(int ACount)
   {
     if (ACount >= 0 && ACount < Count())
-      FItems.resize(size_t(ACount));
+      FItems.erase(FItems.begin() + ACount, FItems.end());
   }
 
 protected:

@@ -244,18 +244,6 @@ TMemData_Partner::TMemData_Partner(TCustomFokonyviFeladas &AOwner)
 
 TMemData_Partner::~TMemData_Partner() = default;
 
-TMemData_Partner::TMark TMemData_Partner::Mark() const
-{
-  return TMark{FMemData_PartnerForAdoszam->Count(), FMemData_PartnerForNevCim->Count(), FMemData_KozterJelleg->Count()};
-}
-
-void TMemData_Partner::ForgetSince(const TMark &AMark)
-{
-  FMemData_PartnerForAdoszam->ForgetFrom(AMark.Adoszam);
-  FMemData_PartnerForNevCim->ForgetFrom(AMark.NevCim);
-  FMemData_KozterJelleg->ForgetFrom(AMark.KozterJelleg);
-}
-
 void TMemData_Partner::DataLoad(bool AReload)
 {
   if (AReload) {
@@ -430,4 +418,16 @@ int TMemData_Partner::GetID(TKonyvelesItem *AKonyvelesItem, TPartnerDATA &AData)
   AData.FAdozasiforma_ID = Variant(1);
   AData.FPenzforgalmi = Variant(false);
   return key;
+}
+
+TMemData_Partner::TMark TMemData_Partner::Mark() const
+{
+  return {FMemData_PartnerForAdoszam->Count(), FMemData_PartnerForNevCim->Count(), FMemData_KozterJelleg->Count()};
+}
+
+void TMemData_Partner::Rollback(const TMark &AMark)
+{
+  FMemData_PartnerForAdoszam->TruncateTo(AMark.Adoszam);
+  FMemData_PartnerForNevCim->TruncateTo(AMark.NevCim);
+  FMemData_KozterJelleg->TruncateTo(AMark.KozterJelleg);
 }

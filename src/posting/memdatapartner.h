@@ -89,14 +89,14 @@ public:
   // The partner's key, filling Data with what the stored partner says; a partner not
   // found is created in AKonyvelesItem's statements, or 0 is given without an entry.
   int GetID(TKonyvelesItem *AKonyvelesItem, TPartnerDATA &AData);
-  // What the cache knows at a moment, and the return to it: the partners (and their
-  // public-space kinds) made for an entry that is dropped are forgotten with it.
+  // The sizes of the sub-caches, and the rollback to them when a document is dropped: the
+  // partners (and their public-space kinds) made for it are forgotten with it.
   struct TMark
   {
     int Adoszam = 0, NevCim = 0, KozterJelleg = 0;
   };
   TMark Mark() const;
-  void ForgetSince(const TMark &AMark);
+  void Rollback(const TMark &AMark);
 
   TMemData_PartnerForAdoszam &ForAdoszam() { return *FMemData_PartnerForAdoszam; }
   TMemData_PartnerForNevCim &ForNevCim() { return *FMemData_PartnerForNevCim; }

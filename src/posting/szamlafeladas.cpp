@@ -28,21 +28,6 @@ Variant Flag16(const Variant &AValue) { return Variant(int16_t(Flag(AValue) ? 1 
 
 } // namespace
 
-// What one invoice row decides for all its lines.
-struct TSzamlaFeladas::TSzamlaAdat
-{
-  int ID = 0;
-  QString Szamlaszam;
-  int Irany = 0, Tipus = 1, Penznem = 1;
-  bool Vevo = false, Szallito = false, EU = false, ForditottOrEU = false, Forditott = false, StornoOrHelyesbito = false,
-       Keszpenzes = false, Eloleg = false;
-  Currency Kerekites;
-  QString FkszAfa, FkszForditottAfa, FkszPartner;
-  int AfaTipusValue = 1;
-  int SzamlaJelleg = 2;
-  Variant Arfolyam = Variant::Null(), ArfolyamBase = Variant::Null();
-};
-
 TSzamlaFeladas::TSzamlaFeladas(zef::TzefDatabaseController *AController) : TCustomDateIntervalFeladas(AController)
 {
   FeladasType = TFokonyviFeladasType::ffSzamla;
@@ -216,6 +201,11 @@ Variant TSzamlaFeladas::AfaBontas(const TSzamlaAdat &ASz, const Variant &AKulcs,
   return it->second == 0 ? Variant::Null() : Variant(it->second);
 }
 
+bool TSzamlaFeladas::NettoBontasNegalt(const TSzamlaAdat &ASz, const TFeladasTetel &ATetel) const
+{
+  return (ASz.Szallito || ASz.ForditottOrEU) && ATetel.FAfaKulcs_IsNotNulla;
+}
+
 void TSzamlaFeladas::AddTetelLines(TSzamlaAdat &ASz, TKTetelGazdesemCsoportItem &AGroup, TFeladasTetel &ATetel)
 {
   TSzamlaTetelParams &p = FSzamlaTetelParams;
@@ -242,8 +232,7 @@ void TSzamlaFeladas::AddTetelLines(TSzamlaAdat &ASz, TKTetelGazdesemCsoportItem 
   p.GYKOD_MUNKASZAM_ID = ATetel.FGYKOD_MUNKASZAM_ID;
   p.GYKOD_KOLTSEGHELY_ID = ATetel.FGYKOD_KOLTSEGHELY_ID;
   p.GYKOD_KOLTSEGVISELO_ID = ATetel.FGYKOD_KOLTSEGVISELO_ID;
-  p.AFABontasID = AfaBontas(ASz, ATetel.FAfaKulcs_ID,
-                            (ASz.Szallito || ASz.ForditottOrEU) && ATetel.FAfaKulcs_IsNotNulla, tNet, kNet);
+  p.AFABontasID = AfaBontas(ASz, ATetel.FAfaKulcs_ID, NettoBontasNegalt(ASz, ATetel), tNet, kNet);
   line();
   p.Clear_Gyujtokodok();
   // A reverse-charge or EU item without VAT of its own gets it computed.

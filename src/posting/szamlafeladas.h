@@ -50,12 +50,32 @@ public:
                              const QString &AK)>
       AfaBontasLookup;
 
-private:
-  struct TSzamlaAdat;
-  void LoadSzamla(zef::TzefDataSet &ADs, const QString &ANaploFkvsz, const QString &AKpNaploFkvsz);
+protected:
+  // What one invoice decides for all its lines.
+  struct TSzamlaAdat
+  {
+    int ID = 0;
+    QString Szamlaszam;
+    int Irany = 0, Tipus = 1, Penznem = 1;
+    bool Vevo = false, Szallito = false, EU = false, ForditottOrEU = false, Forditott = false,
+         StornoOrHelyesbito = false, Keszpenzes = false, Eloleg = false;
+    zef::Currency Kerekites;
+    QString FkszAfa, FkszForditottAfa, FkszPartner;
+    int AfaTipusValue = 1;
+    int SzamlaJelleg = 2;
+    zef::Variant Arfolyam = zef::Variant::Null(), ArfolyamBase = zef::Variant::Null();
+  };
+  // The lines of an item in its event group: the partner's gross, the net with the
+  // collection codes, and where VAT applies the VAT and the reverse-charge line; each
+  // amount posted absolute on the sides its sign chose.
   void AddTetelLines(TSzamlaAdat &ASz, TKTetelGazdesemCsoportItem &AGroup, TFeladasTetel &ATetel);
+  // Whether the net line's VAT breakdown is looked up with the negated key.
+  virtual bool NettoBontasNegalt(const TSzamlaAdat &ASz, const TFeladasTetel &ATetel) const;
   zef::Variant AfaBontas(const TSzamlaAdat &ASz, const zef::Variant &AKulcs, bool ANegated, const QString &AT,
                          const QString &AK);
   TSzamlaTetelParams FSzamlaTetelParams;
   std::map<std::tuple<int, int, int, int, QString, QString>, int> FAfaBontasCache;
+
+private:
+  void LoadSzamla(zef::TzefDataSet &ADs, const QString &ANaploFkvsz, const QString &AKpNaploFkvsz);
 };

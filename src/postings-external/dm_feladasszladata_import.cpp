@@ -358,6 +358,7 @@ int Tdm_FeladasSzlaData_Import::Fizmod(int ASendingKey, const TSzlaDataAddStatem
              Variant(int32_t(fizhat.IsNull() ? 0 : fizhat.AsInteger())), Variant(int32_t(kp ? 1 : 0)), Variant(int32_t(t))}});
     if (ACreated)
       *ACreated = true;
+    FCreated.emplace_back(&uds_Fizmod, ASendingKey);
   }
   setLocal(uds_Fizmod, key);
   return key;
@@ -422,6 +423,7 @@ int Tdm_FeladasSzlaData_Import::PBankszamla(int ASendingKey, int APartnerKey, co
              textOrNull(swift), textOrNull(nev), currency}});
     if (ACreated)
       *ACreated = true;
+    FCreated.emplace_back(&uds_PBankszamla, ASendingKey);
   }
   setLocal(uds_PBankszamla, key);
   return key;
@@ -461,4 +463,17 @@ bool Tdm_FeladasSzlaData_Import::Partner(int ASendingKey, TSzlaDataPartner &APar
   else
     APartner.OrszagID = Variant::Null();
   return true;
+}
+
+void Tdm_FeladasSzlaData_Import::ForgetCreated(int AMark)
+{
+  while (int(FCreated.size()) > AMark) {
+    const auto [table, key] = FCreated.back();
+    FCreated.pop_back();
+    if (locateID(*table, key)) {
+      table->Edit();
+      table->FieldByName(QStringLiteral("LOCAL_ID")).Clear();
+      table->Post();
+    }
+  }
 }

@@ -91,10 +91,16 @@ public:
   // False when the file has no such partner.
   bool Partner(int ASendingKey, TSzlaDataPartner &APartner);
 
+  // The rows created so far; ForgetCreated takes back the matches of the rows created
+  // after the mark (their entry was dropped, so they will not be written).
+  int CreatedMark() const { return int(FCreated.size()); }
+  void ForgetCreated(int AMark);
+
 private:
   void defineTables();
   void readSection(const TSzlaDataFile &AFile, const char *AName, zef::TzefMemTable &ATable, const TProgress &AProgress);
   static void appendRow(zef::TzefMemTable &ATable, const TSzlaDataRow &ARow, int ASzamlaID = 0);
   zef::TzefDatabaseController &FController;
   bool FGyujtokodok = false;
+  std::vector<std::pair<zef::TzefMemTable *, int>> FCreated;
 };

@@ -1,5 +1,7 @@
 #include "frm_feladasszladata_import.h"
 
+#include "posting/feladaslogwindow.h"
+
 #include "common/firmconfig.h"
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
@@ -499,13 +501,58 @@ bool Tfrm_FeladasSzlaData_Import::DoAsyncFunction()
       FFinishMessage = QStringLiteral("A megadott paraméterekkel nem található feladható tétel.");
       return false;
     }
-    // The posting of the invoices into the ledger comes with the posting core.
-    FFinishMessage = QStringLiteral("A fájlból %1 számla beolvasva, a törzsadatok egyeztetve.\r\n\r\n"
-                                    "A számlák főkönyvi feladása ebben a programváltozatban még nem érhető el.")
-                       .arg(count);
+    bool ujra = false, report = false;
+    Synchronize([&] {
+      ujra = cb_UJRAFELAD->isChecked();
+      report = cb_REPORT->isChecked();
+    });
+    FFeladas = std::make_unique<TFokonyviFeladas_SzamlaImport>(zef::TZefDBControllers::Instance().MainController());
+    TFokonyviFeladas_SzamlaImport &f = *FFeladas;
+    f.SetUzletievID(p.UzletievID);
+    f.SetNaploID(p.NaploID);
+    f.SetKpNaploID(p.KpSzamlakKulon ? p.KpNaploID : -1);
+    f.UjraFelad = ujra;
+    f.Irany = p.Irany();
+    f.SzamlaTipus = p.SzamlaTipus();
+    f.DatumJelleg = filter.DatumJelleg;
+    f.OrderIndex = p.OrderIndex;
+    f.OsszesitesNeve = p.TetelAllInOne ? p.OsszesitesNeve.trimmed() : QString();
+    f.Gyujtokodok = p.Gyujtokodok;
+    f.TetelKulsoFKSZ = p.TetelKulsoFKSZ;
+    f.SetKuldoProgram(FXMLData_Param.PrgName);
+    f.DM = FDM.get();
+    f.Execute([this](const QString &AText) { ShowInfo(AText); });
+    if (f.WizardCancelled()) {
+      FFinishMessage = QStringLiteral("Feladást a felhasználó megszakította.");
+      return false;
+    }
+    TFeladasLog &log = f.Log();
+    FFinishMessage = QStringLiteral("A feladás befejeződött!\r\n\r\n- Sikeresen rögzítve: %1").arg(log.CountOf(TLogStatus::lsProcessed));
+    if (const int w = log.CountOf(TLogStatus::lsProcessedWarning); w > 0)
+      FFinishMessage += QStringLiteral("\r\n- Figyelmeztetéssel: %1").arg(w);
+    if (const int e = log.CountOf(TLogStatus::lsError); e > 0)
+      FFinishMessage += QStringLiteral("\r\n- Hibás, sikertelen: %1").arg(e);
+    if (report || !log.AllProcessed())
+      Synchronize([this] { ShowFeladasLogWindow(windowTitle(), &FFeladas->Log().DataSet()); });
+    const QString events = f.GetSendEventNames();
+    Synchronize([&events, this] {
+      if (!events.isEmpty())
+        AddEvent(events);
+      AddEvent(QStringLiteral("ELOROGZITES;KONYVELESTETELCSOPORTOK;KTETELGAZDESEMCSOPORTOK;KONYVELESTETELEK"));
+    });
+    return false;
+  } catch (const EFeladasUserInterrupt &) {
+    FFinishMessage = QStringLiteral("Feladást a felhasználó megszakította.");
     return false;
   } catch (const zef::Exception &e) {
     FFinishMessage = QStringLiteral("Hiba történt a feladás során:\r\n\r\n") + e.Message();
     return false;
   }
+}
+
+void Tfrm_FeladasSzlaData_Import::DoCancel()
+{
+  Tfrm_BASEASYNCWIZARD::DoCancel();
+  if (Canceled() && FFeladas)
+    FFeladas->Cancel();
 }

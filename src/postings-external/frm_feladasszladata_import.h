@@ -3,6 +3,7 @@
 // belong to the current firm, narrowed to what is to be booked, read and matched against
 // this database's master data up to the posting run.
 #include "dm_feladasszladata_import.h"
+#include "szamlaimportfeladas.h"
 #include "szladataimport.h"
 
 #include "common/frm_baseasyncwizard.h"
@@ -41,9 +42,12 @@ public:
   const TSzlaDataInfo &FileInfo() const { return FXMLData_Param; }
   TSzlaDataImportParams Params() const;
   QString FinishMessage() const { return FFinishMessage; }
+  TFokonyviFeladas_SzamlaImport *Feladas() const { return FFeladas.get(); }
 
 protected:
   bool DoAsyncFunction() override;
+  void DoCancel() override;
+  bool GetCancelable() const override { return true; }
   void wc_ASYNCFUNCTIONPageChanged() override;
   void wc_ASYNCFUNCTIONButtonClick(TzefWizardButtonKind AKind, bool &AHandled) override;
 
@@ -58,6 +62,7 @@ private:
   TSzlaDataInfo FXMLData_Param;
   TSzlaDataImportParams FState;
   std::unique_ptr<Tdm_FeladasSzlaData_Import> FDM;
+  std::unique_ptr<TFokonyviFeladas_SzamlaImport> FFeladas;
   bool FChange_Disabled = false;
   QString FFinishMessage;
 };

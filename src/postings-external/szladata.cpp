@@ -1,5 +1,7 @@
 #include "szladata.h"
 
+#include "feladasxmldoc.h"
+
 #include "posting/feladasutils.h"
 
 #include "common/zefcommonapp.h"
@@ -539,43 +541,12 @@ bool SzlaDataWellFormed(const QByteArray &ADocument)
   return doc != nullptr;
 }
 
-namespace {
-
-// The first error of a parse (libxml2 reports every later one too).
-struct TFirstXmlError
-{
-  bool Set = false;
-  QString Message;
-  int Line = 0, Column = 0;
-};
-
-void firstXmlError(void *AUser, xmlErrorPtr AError)
-{
-  auto *e = static_cast<TFirstXmlError *>(AUser);
-  if (e->Set || !AError)
-    return;
-  e->Set = true;
-  e->Message = QString::fromUtf8(AError->message ? AError->message : "").trimmed();
-  e->Line = AError->line;
-  e->Column = AError->int2;
-}
-
-} // namespace
-
 TSzlaDataFile::TSzlaDataFile(const QByteArray &ADocument, TParseError AParseError)
 {
-  TFirstXmlError first;
-  xmlSetStructuredErrorFunc(&first, firstXmlError);
-  xmlDocPtr doc = xmlReadMemory(ADocument.constData(), int(ADocument.size()), nullptr, "UTF-8",
-                                XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOWARNING);
-  xmlSetStructuredErrorFunc(nullptr, nullptr);
-  if (!doc && AParseError == TParseError::peDetailed) {
-    const QList<QByteArray> lines = ADocument.split('\n');
-    const QString source =
-      first.Line > 0 && first.Line <= lines.size() ? QString::fromUtf8(lines.at(first.Line - 1)).trimmed() : QString();
-    ZEF_RAISE(EORVENAException, QStringLiteral("Hiba XML fájl megnyitáskor:\r\n%1\r\n%2 at %3: %4")
-                                  .arg(first.Message, source.left(500)).arg(first.Line).arg(first.Column));
-  }
+  TFeladasXMLError first;
+  xmlDocPtr doc = FeladasXMLRead(ADocument, "UTF-8", XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOWARNING, first);
+  if (!doc && AParseError == TParseError::peDetailed)
+    ZEF_RAISE(EORVENAException, first.Text(ADocument));
   if (!doc)
     ZEF_RAISE(zef::EZEFException, kText.arg(QStringLiteral("adat")));
   FDoc = doc;

@@ -3,6 +3,10 @@
 // whose name needs escaping, with two addresses), lines at 27 %.
 #include "registers/registerstestdb.h"
 
+#include "postings-external/szladata.h"
+
+#include <gtest/gtest.h>
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -10,14 +14,20 @@
 
 namespace szladatatest {
 
-class SzlaDataDbTest : public registerstest::RegistersDbTest
+// ABase: the registers' database, or a fixture built on it (the ledger's, for postings).
+template <class ABase>
+class SzlaDataDbTestOn : public ABase
 {
 protected:
+  using ABase::Controller;
+  using ABase::FirmID;
+  using ABase::Value;
+  using ABase::Exec;
   int Telephely = 0, Fizmod = 0, Afa27 = 0, Unit = 0;
 
   void SetUp() override
   {
-    RegistersDbTest::SetUp();
+    ABase::SetUp();
     Telephely = Value("select first 1 TELEPHELY_ID from TELEPHELYEK").AsInteger();
     Fizmod = Value("select first 1 FIZETESIMOD_ID from FIZETESIMODOK order by FIZETESIMOD_ID").AsInteger();
     Afa27 = Value("select first 1 AFAKULCS_ID from AFAKULCSOK where KULCS = 27").AsInteger();
@@ -25,8 +35,8 @@ protected:
     Exec("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)");
     Exec("update or insert into FORMATUMOK (FORMATUM_ID, MEGNEVEZES, FORM) values (1, 'Normál', 'SZAMLA') matching (FORMATUM_ID)");
     // A partner whose name needs escaping, with two addresses; a second partner.
-    Sql(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, ADOSZAM, FKVSZ_VEVO) values "
-                       "(900, %1, 'A & B <Kft>', '12345676-2-41', '3111')").arg(FirmID));
+    Sql(QStringLiteral("update or insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, ADOSZAM, FKVSZ_VEVO) values "
+                       "(900, %1, 'A & B <Kft>', '12345676-2-41', '3111') matching (PARTNER_ID)").arg(FirmID));
     Sql(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV) values (901, %1, 'Magán Béla')").arg(FirmID));
     for (int id : {900, 901, 902}) {
       const int partner = id == 902 ? 900 : id;
@@ -37,6 +47,21 @@ protected:
     }
   }
   void Sql(const QString &AText) { Controller->ExecSQL(AText); }
+
+  // The transfer file of the firm's closed invoices of 2026.
+  QByteArray Build()
+  {
+    TSzlaDataSelection s;
+    s.CegID = FirmID;
+    s.From = QDate(2026, 1, 1);
+    s.To = QDate(2026, 12, 31);
+    TSzlaDataWriter w(*Controller, s);
+    w.Company = QStringLiteral("Minta");
+    QByteArray doc;
+    QStringList counts;
+    EXPECT_TRUE(w.Build(doc, counts));
+    return doc;
+  }
 
   // A closed invoice with its lines (amounts: net, VAT).
   int Invoice(int AId, int AIrany, int ATipus, int APartner, int APcim, const QDate &AKelte,
@@ -62,5 +87,7 @@ protected:
   }
 
 };
+
+using SzlaDataDbTest = SzlaDataDbTestOn<registerstest::RegistersDbTest>;
 
 } // namespace szladatatest

@@ -52,19 +52,6 @@ QString raised(const std::function<void()> &AProc)
 class SzlaDataImportTest : public szladatatest::SzlaDataDbTest
 {
 protected:
-  QByteArray Build()
-  {
-    TSzlaDataSelection s;
-    s.CegID = FirmID;
-    s.From = QDate(2026, 1, 1);
-    s.To = QDate(2026, 12, 31);
-    TSzlaDataWriter w(*Controller, s);
-    w.Company = QStringLiteral("Minta");
-    QByteArray doc;
-    QStringList counts;
-    EXPECT_TRUE(w.Build(doc, counts));
-    return doc;
-  }
   QString Text(const QString &ASql) { return Controller->ExecSQLResult(ASql)->Fields(0).AsString(); }
   TSzlaDataImportFilter All() const
   {

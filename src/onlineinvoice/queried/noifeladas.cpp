@@ -195,8 +195,8 @@ void TNOIFeladas::LoadSzamla(int AIndex, TOrvenaImportInvoice &ASzamla, const TS
   const int customerID = ASzamla.CustomerID, adozasiForma = ASzamla.AdozasiFormaID;
   const auto drop = [&] {
     Konyvelesek().Remove(&k);
-    MemData_Partner().ForgetSince(partnerMark);
-    MemData_FizMod().ForgetFrom(fizmodMark);
+    MemData_Partner().Rollback(partnerMark);
+    MemData_FizMod().TruncateTo(fizmodMark);
     // A partner made for this entry is not written: the invoice forgets it too.
     ASzamla.CustomerID = customerID;
     ASzamla.AdozasiFormaID = adozasiForma;

@@ -1,0 +1,200 @@
+// The posting of a transfer file's invoices at size: N closed invoices of five lines read
+// into the import's tables and posted as pre-recorded entries with their link rows, one
+// statement block per invoice; beside it the bare insert of as many entries, item groups,
+// economic-event groups and lines in one execute block. The default N is 200;
+// ORVENA_BENCH_LARGE runs 10,000 invoices (50,000 lines), ORVENA_BENCH_INVOICES any size.
+#include "postings-external/dm_feladasszladata_import.h"
+#include "postings-external/szamlaimportfeladas.h"
+#include "postings-external/szladata.h"
+#include "szladatabenchdb.h"
+#include "support/fbtestdatabase.h"
+
+#include "common/appconfig.h"
+#include "common/feladasconfig.h"
+#include "common/firmconfig.h"
+#include "registers/money/dm_penznemcache.h"
+#include "zef/database/zefsqlcommonparams.h"
+
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace {
+
+
+class TBenchConfigStore : public IFeladasConfigStore
+{
+public:
+  zef::Variant ReadParameters(int) override { return zef::Variant::Null(); }
+  zef::Variant ReadArfolyamDiffNaplo(int) override { return zef::Variant::Null(); }
+  void WriteParameters(int, const QString &) override {}
+};
+
+// The demo firm with AInvoices closed invoices of five lines, their transfer file and a
+// customer journal.
+struct TDb
+{
+  orvena::test::FbTestDatabase Db;
+  std::unique_ptr<zef::TzefFirebirdController> C;
+  zef::TzefSQLCommonParams Params;
+  TBenchConfigStore Store;
+  QByteArray Document;
+  int Firm = 0, Year = 0, Naplo = 0, Telephely = 0;
+  QString Error;
+
+  explicit TDb(int AInvoices)
+  {
+    C = Db.Connect();
+    Firm = orvena::bench::FillSzlaDataInvoices(*C, AInvoices);
+    if (Firm == 0) {
+      Error = QStringLiteral("no demo firm script");
+      return;
+    }
+    Year = orvena::bench::ValueOf(*C, QStringLiteral("select first 1 UZLETIEV_ID from UZLETIEVEK"));
+    Telephely = orvena::bench::ValueOf(*C, QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK"));
+    Naplo = int(C->GetNextGeneratorValue(QStringLiteral("GEN_NAPLO_ID")));
+    C->ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) values (%1, %2, "
+                              "%3, 1, 'VEVŐ')")
+                   .arg(Naplo)
+                   .arg(Firm)
+                   .arg(Year));
+    C->ExecSQL(QStringLiteral("insert into LOGINLOGS (USER_ID, LOGIN_TIME, CONNECTION_ID) values (1, current_timestamp, "
+                              "current_connection)"));
+    TSzlaDataSelection s;
+    s.CegID = Firm;
+    s.From = QDate(2026, 1, 1);
+    s.To = QDate(2026, 12, 31);
+    TSzlaDataWriter w(*C, s);
+    w.Company = QStringLiteral("Minta Kft.");
+    QStringList counts;
+    if (!w.Build(Document, counts))
+      Error = QStringLiteral("no invoices");
+    Params.Parameters().Add(QStringLiteral("CURRENT_CEG_ID"), zef::Variant(Firm));
+  }
+
+  // The program's state a posting reads.
+  void Enter()
+  {
+    TFirmConfig::Instance().CurrentFirmID = Firm;
+    TFirmConfig::Instance().CurrentTelephelyID = Telephely;
+    TAppconfig::Instance().CurrentUserID = 1;
+    TFeladasConfigCache::Instance().SetStore(&Store);
+    Tdm_PENZNEMCACHE::SetCache(std::make_unique<Tdm_PENZNEMCACHE>(C.get(), &Params, nullptr));
+  }
+  void Leave()
+  {
+    Tdm_PENZNEMCACHE::FreeCache();
+    TFeladasConfigCache::Instance().Clear();
+    TFeladasConfigCache::Instance().SetStore(nullptr);
+  }
+
+  static TDb &Instance(int AInvoices)
+  {
+    static std::map<int, std::unique_ptr<TDb>> dbs;
+    std::unique_ptr<TDb> &d = dbs[AInvoices];
+    if (!d)
+      d = std::make_unique<TDb>(AInvoices);
+    return *d;
+  }
+};
+
+void PostTransferFile(benchmark::State &AState)
+{
+  const int invoices = int(AState.range(0));
+  TDb &db = TDb::Instance(invoices);
+  if (!db.Error.isEmpty()) {
+    AState.SkipWithError(db.Error.toUtf8().constData());
+    return;
+  }
+  db.Enter();
+  TSzlaDataImportFilter f;
+  f.DatumTol = QDate(2026, 1, 1);
+  f.DatumIg = QDate(2026, 12, 31);
+  int posted = 0, lines = 0;
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    db.C->ExecSQL(QStringLiteral("delete from KONYVELESEK"));
+    Tdm_FeladasSzlaData_Import dm(*db.C);
+    dm.ReadDocument(db.Document, f);
+    dm.MatchMasterData();
+    TFokonyviFeladas_SzamlaImport p(db.C.get());
+    p.SetUzletievID(db.Year);
+    p.SetNaploID(db.Naplo);
+    p.DM = &dm;
+    AState.ResumeTiming();
+    p.Execute();
+    AState.PauseTiming();
+    posted = p.Log().CountOf(TLogStatus::lsProcessed) + p.Log().CountOf(TLogStatus::lsProcessedWarning);
+    lines = orvena::bench::ValueOf(*db.C, QStringLiteral("select count(*) from KONYVELESTETELEK"));
+    AState.ResumeTiming();
+  }
+  db.Leave();
+  if (posted != invoices || orvena::bench::ValueOf(*db.C, QStringLiteral("select count(*) from FELADAS_KULSOSZAMLAK")) != invoices)
+    AState.SkipWithError("not every invoice was posted with its link row");
+  AState.counters["invoices"] = posted;
+  AState.counters["items"] = invoices * 5;
+  AState.counters["ledger_lines"] = lines;
+  AState.SetItemsProcessed(int64_t(AState.iterations()) * invoices);
+}
+
+// The same rows without the posting: an entry, an item group, five event groups of three
+// lines each per invoice, written in one execute block.
+void BareInsertOfThePostedRows(benchmark::State &AState)
+{
+  const int invoices = int(AState.range(0));
+  TDb &db = TDb::Instance(invoices);
+  if (!db.Error.isEmpty()) {
+    AState.SkipWithError(db.Error.toUtf8().constData());
+    return;
+  }
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    db.C->ExecSQL(QStringLiteral("delete from KONYVELESEK"));
+    AState.ResumeTiming();
+    orvena::bench::FillRows(
+        *db.C, invoices,
+        QStringLiteral("k = gen_id(GEN_KONYVELES_ID, 1); "
+                       "insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, "
+                       "BIZONYLATSZAM, MEGNEVEZES, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:k, %1, %2, 1, %3, current_date, "
+                       "'SZ-' || :i, 'Feladás', 1, current_timestamp); "
+                       "c = gen_id(GEN_KONYVELESTETELCSOPORT_ID, 1); "
+                       "insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG, "
+                       "PARTNER_ID, SZAMLASZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, KEREKITES_BASE, "
+                       "KEREKITES_KONYVEL) values (:c, :k, %4, 1, 1000 + mod(:i, 200), 'SZ-' || :i, current_date, 1, 1, 0, 0, "
+                       "0); "
+                       "l = 1; while (l <= 5) do begin "
+                       "g = gen_id(GEN_KTETELGAZDESEMCSOPORT_ID, 1); "
+                       "insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID, "
+                       "CSOP_MEGNEVEZES, ARFOLYAM_BASE, ARFOLYAM_KONYVEL) values (:g, :c, 'Tétel', 1, 1); "
+                       "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, OSSZEG_KONYVEL, "
+                       "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '311', 1270, 1270); "
+                       "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, K_FKVSZ, OSSZEG_KONYVEL, "
+                       "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '911', 1000, 1000); "
+                       "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, K_FKVSZ, OSSZEG_KONYVEL, "
+                       "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '467', 270, 270); "
+                       "l = l + 1; end")
+            .arg(db.Firm)
+            .arg(db.Year)
+            .arg(db.Naplo)
+            .arg(db.Telephely),
+        QStringLiteral("declare k integer; declare c integer; declare g integer; declare l integer;"));
+  }
+  AState.counters["invoices"] = invoices;
+  AState.SetItemsProcessed(int64_t(AState.iterations()) * invoices);
+}
+
+const bool kRegistered = [] {
+  // ORVENA_BENCH_INVOICES chooses another size.
+  const char *size = std::getenv("ORVENA_BENCH_INVOICES");
+  const int invoices = size ? std::max(1, std::atoi(size)) : std::getenv("ORVENA_BENCH_LARGE") ? 10000 : 200;
+  for (auto *b : {benchmark::RegisterBenchmark("PostTransferFile", PostTransferFile),
+                  benchmark::RegisterBenchmark("BareInsertOfThePostedRows", BareInsertOfThePostedRows)}) {
+    b->Arg(invoices)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+  }
+  return true;
+}();
+
+} // namespace

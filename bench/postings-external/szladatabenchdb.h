@@ -1,0 +1,66 @@
+#pragma once
+// The demo firm with closed invoices of five lines, for the transfer-file benchmarks: 200
+// partners with an address, the invoices of the four types in both directions over 2026,
+// made on the server.
+#include "support/benchfill.h"
+
+#include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefdataset.h"
+#include "zef/database/zeffield.h"
+
+#include <QFile>
+#include <QString>
+
+namespace orvena::bench {
+
+inline int ValueOf(zef::TzefDatabaseController &AC, const QString &ASQL)
+{
+  zef::TzefDataSetPtr ds = AC.ExecSQLResult(ASQL);
+  return ds->IsEmpty() ? 0 : ds->Fields(0).AsInteger();
+}
+
+// The demo firm's key, 0 when its script is missing.
+inline int FillSzlaDataInvoices(zef::TzefDatabaseController &AC, int AInvoices)
+{
+  QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/030_demo_firm.sql"));
+  if (!demo.open(QIODevice::ReadOnly))
+    return 0;
+  AC.ExecScriptSQL(QString::fromUtf8(demo.readAll()), nullptr, true);
+  const int firm = ValueOf(AC, QStringLiteral("select CEG_ID from CEGEK"));
+  const int telephely = ValueOf(AC, QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK"));
+  const int fizmod = ValueOf(AC, QStringLiteral("select first 1 FIZETESIMOD_ID from FIZETESIMODOK order by 1"));
+  const int afa = ValueOf(AC, QStringLiteral("select first 1 AFAKULCS_ID from AFAKULCSOK where KULCS = 27"));
+  const int unit = ValueOf(AC, QStringLiteral("select first 1 MEEGYSEG_ID from MEEGYSEGEK"));
+  AC.ExecSQL(QStringLiteral("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)"));
+  AC.ExecSQL(QStringLiteral("update or insert into FORMATUMOK (FORMATUM_ID, MEGNEVEZES, FORM) values (1, 'Normál', 'SZAMLA') "
+                            "matching (FORMATUM_ID)"));
+  FillRows(AC, 200,
+           QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, ADOSZAM) values (1000 + :i, %1, "
+                          "'Partner ' || :i, '12345676-2-41'); "
+                          "insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values "
+                          "(1000 + :i, 3, 1000 + :i, '1011', 'Budapest', 'Fő utca'); "
+                          "insert into PCIMVALTOZATOK (PCIMVALTOZAT_ID, PCIM_ID, IRSZAM, HELYSEG, UTCA, HAZSZAM) "
+                          "values (1000 + :i, 1000 + :i, '1011', 'Budapest', 'Fő utca', :i);")
+               .arg(firm));
+  FillRows(AC, AInvoices,
+           QStringLiteral("p = 1000 + mod(:i, 200); d = dateadd(mod(:i, 360) day to date '2026-01-01'); "
+                          "insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, SZAMLATIPUS_ID, PENZNEM_ID, PARTNER_ID, PARTNERVALTOZAT_ID, "
+                          "PCIM_ID, PCIMVALTOZAT_ID, FIZMOD_ID, SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO, FORMATUM_ID, NYELV1_ID, "
+                          "TELEPHELY_ID, IRANY, SZAMLASZAM, TETELTIZEDES, ARFOLYAM, NETTO, AFA, BRUTTO, FIZETENDO) values "
+                          "(100000 + :i, %1, 2026, 1 + mod(:i, 4), 1, :p, 0, :p, :p, %2, :d, :d, :d, 1, 1, %3, "
+                          "iif(mod(:i, 3) = 0, 1, -1), 'SZ-' || :i, 2, 1, 5000, 1350, 6350, 6350); "
+                          "l = 1; while (l <= 5) do begin "
+                          "insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, MEEGYS_ID, SAJAT, NETTO, "
+                          "AFA, BRUTTO, MENNYISEG, FOGYAR, FKVSZ) values ((100000 + :i) * 10 + :l, 100000 + :i, 'Tétel ' || :l, "
+                          "%4, %5, 1, 1000, 270, 1270, :l, 1000, '911'); l = l + 1; end "
+                          "update SZAMLAK set LEZARVA = 1 where SZAMLA_ID = 100000 + :i;")
+               .arg(firm)
+               .arg(fizmod)
+               .arg(telephely)
+               .arg(afa)
+               .arg(unit),
+           QStringLiteral("declare p integer; declare d date; declare l integer;"));
+  return firm;
+}
+
+} // namespace orvena::bench

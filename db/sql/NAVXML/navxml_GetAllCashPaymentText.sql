@@ -1,0 +1,3 @@
+select F.MEGNEVEZES as PAYMENTTEXT from FIZETESIMODOK F where F.KP = 1
+union
+select F.SZAMLARA as PAYMENTTEXT from FIZETESIMODOK F where F.KP = 1

@@ -1,0 +1,169 @@
+// The posting of the invoices of a transfer file: this database's own closed invoices
+// written to a file, read back and posted, one pre-recorded entry and one link row each;
+// re-posting replaces what is still pre-recorded and refuses what is final; an invoice
+// that fails while it is built takes the master rows it would have made with it.
+#include "kulsofeladasfixture.h"
+#include "szladatafixture.h"
+
+#include "postings-external/frm_feladasszladata_import.h"
+#include "postings-external/szamlaimportfeladas.h"
+#include "postings-external/szladata.h"
+
+#include "common/firmconfig.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QPushButton>
+
+using zef::Variant;
+
+namespace {
+
+class SzamlaImportFeladasTest : public szladatatest::SzlaDataDbTestOn<kulsotest::KulsoDbTest>
+{
+protected:
+  std::unique_ptr<Tdm_FeladasSzlaData_Import> DM;
+
+  void SetUp() override
+  {
+    SzlaDataDbTestOn::SetUp();
+    // The customer account of the chart, so the rounding check has nothing to say.
+    Exec("update PARTNEREK set FKVSZ_VEVO = '311' where PARTNER_ID = 900");
+  }
+
+  std::unique_ptr<TFokonyviFeladas_SzamlaImport> Run(const QByteArray &ADoc, bool AUjra = false)
+  {
+    DM = std::make_unique<Tdm_FeladasSzlaData_Import>(*Controller);
+    TSzlaDataImportFilter f;
+    f.DatumTol = QDate(2026, 1, 1);
+    f.DatumIg = QDate(2026, 12, 31);
+    DM->ReadDocument(ADoc, f);
+    EXPECT_EQ(DM->MatchMasterData(), QString());
+    auto p = std::make_unique<TFokonyviFeladas_SzamlaImport>(Controller.get());
+    p->SetUzletievID(UzletievID);
+    p->SetNaploID(Naplo[1]);
+    p->UjraFelad = AUjra;
+    p->SetKuldoProgram(QStringLiteral("Orvena"));
+    p->DM = DM.get();
+    p->Execute();
+    return p;
+  }
+};
+
+TEST_F(SzamlaImportFeladasTest, OutgoingInvoiceWithACreditItemPostsAbsoluteAmountsOnSwappedSides)
+{
+  Invoice(1, -1, 1, 900, 900, QDate(2026, 3, 1), {{"1000", "270"}, {"-100", "-27"}});
+  auto p = Run(Build());
+  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("SZ-1")), TLogStatus::lsProcessed) << p->Log().InfoOf(QStringLiteral("SZ-1")).toStdString();
+  EXPECT_EQ(Lines(QStringLiteral("SZ-1")), (QStringList{"311/- 1270.00", "-/911 1000.00", "-/467 270.00", "-/311 127.00",
+                                                        "911/- 100.00", "467/- 27.00"}));
+  EXPECT_EQ(Int("select count(*) from KONYVELESEK where MEGNEVEZES = 'Orvena feladás (SZ-1)' and ELOROGZITES = 1"), 1);
+  EXPECT_EQ(Int("select count(*) from FELADAS_KULSOSZAMLAK where KULSO_SZAMLA_ID = 1 and KULSO_BIZONYLATSZAM = 'SZ-1'"), 1);
+  ExpectNoDanglingKeys();
+}
+
+TEST_F(SzamlaImportFeladasTest, RepostingReplacesPreRecordedEntriesAndRefusesFinalOnes)
+{
+  Invoice(1, -1, 1, 900, 900, QDate(2026, 3, 1), {{"1000", "270"}});
+  Invoice(2, -1, 1, 900, 900, QDate(2026, 3, 2), {{"500", "135"}});
+  const QByteArray doc = Build();
+  Run(doc);
+  Run(doc);
+  EXPECT_EQ(Int("select count(*) from KONYVELESEK"), 4) << "posted twice without re-posting";
+  Run(doc, true);
+  EXPECT_EQ(Int("select count(*) from KONYVELESEK"), 2);
+  EXPECT_EQ(Int("select count(*) from FELADAS_KULSOSZAMLAK"), 2);
+  Exec("update KONYVELESEK set ELOROGZITES = 0 where BIZONYLATSZAM = 'SZ-1'");
+  auto p = Run(doc, true);
+  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("SZ-1")), TLogStatus::lsError);
+  EXPECT_EQ(p->Log().InfoOf(QStringLiteral("SZ-1")), TFokonyviFeladas_SzamlaImport::VeglegesText());
+  EXPECT_EQ(Entries(QStringLiteral("SZ-1")), 1);
+  EXPECT_EQ(Entries(QStringLiteral("SZ-2")), 1);
+  EXPECT_EQ(Int("select count(*) from FELADAS_KULSOSZAMLAK"), 2);
+}
+
+TEST_F(SzamlaImportFeladasTest, FailingInvoiceLeavesNoHalfEntryNorDanglingKeyAndTheNextPosts)
+{
+  // Both invoices pay with a method this database will not have by the file's texts, so
+  // the first one that needs it creates it; the first then fails on its missing rate.
+  Invoice(1, -1, 1, 900, 900, QDate(2026, 3, 1), {{"1000", "270"}}, 1, 0, 1, false);
+  Invoice(2, -1, 1, 900, 900, QDate(2026, 3, 2), {{"500", "135"}});
+  Exec("update SZAMLAK set PENZNEM_ID = 2, ARFOLYAM = 0 where SZAMLA_ID = 1");
+  Exec("update SZAMLAK set LEZARVA = 1 where SZAMLA_ID = 1");
+  const QByteArray doc = Build();
+  Controller->ExecSQL(QStringLiteral("update FIZETESIMODOK set SZAMLARA = 'Régi', MEGNEVEZES = 'Régi' where "
+                                     "FIZETESIMOD_ID = %1").arg(Fizmod));
+  const int before = Int("select count(*) from FIZETESIMODOK");
+  auto p = Run(doc);
+  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("SZ-1")), TLogStatus::lsError);
+  EXPECT_TRUE(p->Log().InfoOf(QStringLiteral("SZ-1")).startsWith(QStringLiteral("Nincs rögzített árfolyam: EUR")))
+      << p->Log().InfoOf(QStringLiteral("SZ-1")).toStdString();
+  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("SZ-2")), TLogStatus::lsProcessed) << p->Log().InfoOf(QStringLiteral("SZ-2")).toStdString();
+  EXPECT_EQ(Entries(QStringLiteral("SZ-1")), 0);
+  EXPECT_EQ(Int("select count(*) from FELADAS_KULSOSZAMLAK"), 1);
+  EXPECT_EQ(Int("select count(*) from FIZETESIMODOK"), before + 1);
+  ExpectNoDanglingKeys();
+}
+
+TEST_F(SzamlaImportFeladasTest, ABlockFailingAtItsLinkRowLeavesNothingAndTheNextInvoicePosts)
+{
+  // The fault: the database refuses the first invoice's link row, the last statement of
+  // its block, after its entry, lines and the payment method it created were written.
+  Invoice(1, -1, 1, 900, 900, QDate(2026, 3, 1), {{"1000", "270"}});
+  Invoice(2, -1, 1, 900, 900, QDate(2026, 3, 2), {{"500", "135"}});
+  const QByteArray doc = Build();
+  Controller->ExecSQL(QStringLiteral("update FIZETESIMODOK set SZAMLARA = 'Régi', MEGNEVEZES = 'Régi' where "
+                                     "FIZETESIMOD_ID = %1").arg(Fizmod));
+  Exec("create exception E_TESZT_HIBA 'injected fault'");
+  Exec("create trigger TESZT_FELADAS_HIBA for FELADAS_KULSOSZAMLAK before insert as begin if (new.KULSO_SZAMLA_ID = 1) "
+       "then exception E_TESZT_HIBA; end");
+  const int fizmodok = Int("select count(*) from FIZETESIMODOK");
+  auto p = Run(doc);
+  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("SZ-1")), TLogStatus::lsError);
+  EXPECT_TRUE(p->Log().InfoOf(QStringLiteral("SZ-1")).contains(QStringLiteral("injected fault")));
+  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("SZ-2")), TLogStatus::lsProcessed) << p->Log().InfoOf(QStringLiteral("SZ-2")).toStdString();
+  EXPECT_EQ(Entries(QStringLiteral("SZ-1")), 0) << "no half entry";
+  EXPECT_EQ(Int("select count(*) from KONYVELESTETELCSOPORTOK"), 1);
+  EXPECT_EQ(Int("select count(*) from FELADAS_KULSOSZAMLAK"), 1);
+  EXPECT_EQ(Int("select count(*) from FIZETESIMODOK"), fizmodok + 1) << "the payment method is written once, for the second";
+  ExpectNoDanglingKeys();
+}
+
+TEST_F(SzamlaImportFeladasTest, ForeignCurrencyInvoiceBooksAtItsRate)
+{
+  Invoice(1, -1, 1, 900, 900, QDate(2026, 3, 1), {{"100", "27"}}, 1, 0, 1, false);
+  Exec("update SZAMLAK set PENZNEM_ID = 2, ARFOLYAM = 400 where SZAMLA_ID = 1");
+  Exec("update SZAMLAK set LEZARVA = 1 where SZAMLA_ID = 1");
+  Run(Build());
+  EXPECT_EQ(Lines(QStringLiteral("SZ-1"), "OSSZEG_BASE"), (QStringList{"311/- 50800.00", "-/911 40000.00", "-/467 10800.00"}));
+}
+
+TEST_F(SzamlaImportFeladasTest, TheImportWizardPostsTheFile)
+{
+  Invoice(1, -1, 1, 900, 900, QDate(2026, 3, 1), {{"1000", "270"}});
+  const QByteArray doc = Build();
+  const QString file = Dir.filePath(QStringLiteral("be.zxml"));
+  SzlaDataStore(file, doc, true);
+  const TSzlaDataInfo info = TSzlaDataFile(doc).Info();
+  TFirmConfig::Instance().CurrentFirmName = info.Company;
+  TFirmConfig::Instance().CurrentFirmVATNumber = info.VATNumber;
+  ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  Tfrm_FeladasSzlaData_Import w;
+  w.show();
+  w.OpenFile(file);
+  w.cb_UZLETIEVEK->setCurrentIndex(0);
+  w.cb_NAPLOK->setCurrentIndex(w.cb_NAPLOK->findText(QStringLiteral("VEVŐ")));
+  w.cb_REPORT->setChecked(false);
+  w.btn_NEXT->click();
+  ASSERT_EQ(w.ActivePage(), w.wcp_DOSTARTASYNC);
+  w.btn_NEXT->click();
+  ASSERT_TRUE(w.WaitForJob(60000));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w.FinishMessage().startsWith(QStringLiteral("A feladás befejeződött!\r\n\r\n- Sikeresen rögzítve: 1")))
+      << w.FinishMessage().toStdString();
+  EXPECT_EQ(Entries(QStringLiteral("SZ-1")), 1);
+  EXPECT_EQ(Int("select count(*) from FELADAS_KULSOSZAMLAK"), 1);
+}
+
+} // namespace
