@@ -27,7 +27,7 @@ protected:
 
   void SetUp() override
   {
-    SzlaDataDbTest::SetUp();
+    szladatatest::SzlaDataDbTest::SetUp();
     Xsd = Dir.filePath(QStringLiteral("szamla_2013.xsd"));
     QFile f(Xsd);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
