@@ -136,7 +136,7 @@ void TBankFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInfo)
     }
     if (AShowInfo)
       AShowInfo(QStringLiteral("Feldolgozás alatt: ") + row.KOZLEMENY);
-    LogRecord(n, key, row.KOZLEMENY, TLogStatus::lsProcessing);
+    LogRecord(n, key, QString(), TLogStatus::lsProcessing);
     if (status & NotPostable) {
       LogRecord(n, key, UtalasStatusText(status).replace(u'\n', QStringLiteral("; ")), TLogStatus::lsError);
       continue;
