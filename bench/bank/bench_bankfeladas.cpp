@@ -8,7 +8,8 @@
 //
 // By default 1,000 lines against 2,000 partners, 3,000 bank accounts and 500 open
 // invoices; the argument --large runs 10,000 lines against 20,000 partners, 30,000
-// accounts and 5,000 open invoices.
+// accounts and 5,000 open invoices; BANK_BENCH_SCALE=N in the environment runs N times the
+// default sizes.
 #include "bank/bankfeladas.h"
 #include "bank/bankfeladasenv.h"
 #include "bank/partnerid.h"
@@ -43,11 +44,18 @@ bool Large()
   return all.find(std::string("--large\0", 8)) != std::string::npos;
 }
 
-const bool kLarge = Large();
-const int kLines = kLarge ? 10000 : 1000;
-const int kPartners = kLarge ? 20000 : 2000;
-const int kAccounts = kLarge ? 30000 : 3000;
-const int kOpen = kLarge ? 5000 : 500;
+// BANK_BENCH_SCALE (1 to 10) sets the sizes as a multiple of the default ones.
+int Scale()
+{
+  const int s = qEnvironmentVariableIntValue("BANK_BENCH_SCALE");
+  return s >= 1 && s <= 10 ? s : Large() ? 10 : 1;
+}
+
+const int kScale = Scale();
+const int kLines = 1000 * kScale;
+const int kPartners = 2000 * kScale;
+const int kAccounts = 3000 * kScale;
+const int kOpen = 500 * kScale;
 constexpr int kLinesPerDocument = 20;
 
 class TNoConfigStore : public IFeladasConfigStore
@@ -81,7 +89,8 @@ struct TBankDb
   int Firm = 0, Year = 0, Naplo = 0;
   QDate Day;
   QString Error;
-  std::vector<TUtalasRow> Statement; // identified, not split
+  std::vector<TUtalasRow> Statement; // not split
+  bool Identified = false;
 
   TBankDb()
   {
@@ -200,7 +209,26 @@ struct TBankDb
   }
 };
 
-// Identification of every line; the identified statement is kept for the next steps.
+// The partners of every line, as the wizard finds them; the number found.
+int Identify(TBankDb &ADb)
+{
+  TBankPartnerIdentifier id(ADb.C.get(), ADb.Firm);
+  int found = 0;
+  for (TUtalasRow &r : ADb.Statement) {
+    if (r.TIPUS == 3)
+      continue;
+    TPartnerID p;
+    if (id.FindPartner(r.NEV, r.EMAIL, r.BANKSZAMLA, r.KOZLEMENY, p)) {
+      ++found;
+      r.PARTNER_ID = r.LOOK_ID = p.PARTNER_ID.AsInteger();
+      r.LOOK_TIPUS = p.TIPUS;
+      r.LOOK_TOID = p.TO_ID.AsInteger();
+    }
+  }
+  ADb.Identified = true;
+  return found;
+}
+
 void BM_BankIdentify(benchmark::State &AState)
 {
   TBankDb &db = TBankDb::Instance();
@@ -208,22 +236,9 @@ void BM_BankIdentify(benchmark::State &AState)
     AState.SkipWithError(db.Error.toUtf8().constData());
     return;
   }
-  TBankPartnerIdentifier id(db.C.get(), db.Firm);
   int found = 0;
-  for (auto _ : AState) {
-    found = 0;
-    for (TUtalasRow &r : db.Statement) {
-      if (r.TIPUS == 3)
-        continue;
-      TPartnerID p;
-      if (id.FindPartner(r.NEV, r.EMAIL, r.BANKSZAMLA, r.KOZLEMENY, p)) {
-        ++found;
-        r.PARTNER_ID = r.LOOK_ID = p.PARTNER_ID.AsInteger();
-        r.LOOK_TIPUS = p.TIPUS;
-        r.LOOK_TOID = p.TO_ID.AsInteger();
-      }
-    }
-  }
+  for (auto _ : AState)
+    found = Identify(db);
   AState.counters["lines"] = double(kLines);
   AState.counters["found"] = double(found);
   AState.counters["partners"] = double(kPartners);
@@ -233,6 +248,8 @@ void BM_BankIdentify(benchmark::State &AState)
 void BM_BankSplit(benchmark::State &AState)
 {
   TBankDb &db = TBankDb::Instance();
+  if (!db.Identified)
+    Identify(db);
   size_t rows = 0;
   for (auto _ : AState) {
     std::vector<TUtalasRow> work = db.Statement;
@@ -253,6 +270,8 @@ void RemovePosted(TBankDb &ADb)
 void BM_BankPost(benchmark::State &AState)
 {
   TBankDb &db = TBankDb::Instance();
+  if (!db.Identified)
+    Identify(db);
   std::vector<TUtalasRow> work = db.Statement;
   {
     TBankFeladasDBEnv env(*db.C, db.Firm);
@@ -279,6 +298,15 @@ void BM_BankPost(benchmark::State &AState)
     } else
       p.Execute();
     logged = p.Log().CountOf(TLogStatus::lsProcessed);
+    if (qEnvironmentVariableIsSet("BANK_BENCH_PHASES") && logged < int(work.size())) {
+      zef::TzefMemTable &l = p.Log().DataSet();
+      for (l.First(); !l.Eof(); l.Next())
+        if (l.FieldByName(QStringLiteral("STATUS")).AsInteger() != int(TLogStatus::lsProcessed)) {
+          fprintf(stderr, "not posted: %s %s\n", qPrintable(l.FieldByName(QStringLiteral("UNIQUE_ID")).AsString()),
+                  qPrintable(l.FieldByName(QStringLiteral("INFO")).AsString()));
+          break;
+        }
+    }
     AState.PauseTiming();
     RemovePosted(db);
     AState.ResumeTiming();

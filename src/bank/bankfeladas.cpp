@@ -107,6 +107,7 @@ void TBankFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInfo)
 {
   FFirstEntry = nullptr;
   FReplaced.clear();
+  FByBizonylatszam.clear();
   if (!DataSet)
     return;
   ReadUzletiev();
@@ -136,7 +137,7 @@ void TBankFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInfo)
     }
     if (AShowInfo)
       AShowInfo(QStringLiteral("Feldolgozás alatt: ") + row.KOZLEMENY);
-    LogRecord(n, key, row.KOZLEMENY, TLogStatus::lsProcessing);
+    LogRecord(n, key, QString(), TLogStatus::lsProcessing);
     if (status & NotPostable) {
       LogRecord(n, key, UtalasStatusText(status).replace(u'\n', QStringLiteral("; ")), TLogStatus::lsError);
       continue;
@@ -166,6 +167,7 @@ void TBankFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInfo)
         if (created) {
           if (FFirstEntry == entry)
             FFirstEntry = nullptr;
+          FByBizonylatszam.remove(row.BIZONYLATSZAM);
           Konyvelesek().Remove(entry);
         }
       }
@@ -186,10 +188,7 @@ void TBankFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInfo)
 
 TKonyvelesItem *TBankFeladas::FindKonyvelesByBizonylatszam(const QString &ABizonylatszam)
 {
-  for (TKonyvelesItem *k : Konyvelesek())
-    if (k->Get(u"BIZONYLATSZAM").AsString() == ABizonylatszam)
-      return k;
-  return nullptr;
+  return FByBizonylatszam.value(ABizonylatszam, nullptr);
 }
 
 TKonyvelesItem &TBankFeladas::ProcessKonyvelesItem(const TUtalasRow &ARow, bool &ACreated)
@@ -204,6 +203,7 @@ TKonyvelesItem &TBankFeladas::ProcessKonyvelesItem(const TUtalasRow &ARow, bool 
   k.Set(u"NAPLO_ID", Variant(NaploID()));
   k.Set(u"BIZONYLATSZAM", Variant(ARow.BIZONYLATSZAM));
   k.Set(u"MEGNEVEZES", Variant(QStringLiteral("Banki feladás (") + ARow.BIZONYLATSZAM + u')'));
+  FByBizonylatszam.insert(ARow.BIZONYLATSZAM, &k);
   return k;
 }
 

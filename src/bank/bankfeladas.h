@@ -15,6 +15,7 @@
 #include "posting/customfokonyvifeladas.h"
 
 #include <QDate>
+#include <QHash>
 #include <memory>
 
 class TBankFeladas : public TCustomFokonyviFeladas
@@ -69,4 +70,5 @@ private:
   IBankFeladasEnv *FEnv = nullptr;
   std::vector<int> FReplaced;
   TKonyvelesItem *FFirstEntry = nullptr;
+  QHash<QString, TKonyvelesItem *> FByBizonylatszam; // the entries of this run by number
 };

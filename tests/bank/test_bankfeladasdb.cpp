@@ -299,3 +299,23 @@ TEST_F(BankFeladasDbTest, AStatementPostedBeforeIsRecognised)
   }
   EXPECT_EQ(Int("select count(*) from KONYVELESEK where BIZONYLATSZAM = 'BK-1'"), 1);
 }
+
+// A block the database refuses fails every row of its entry, each under its own line
+// number; the statement's other entries are written.
+TEST_F(BankFeladasDbTest, ARefusedEntryFailsAllItsRows)
+{
+  std::vector<TUtalasRow> rows{Row(1, "100", "X", "BK-1"), Row(2, "200", "Y", "BK-1"), Row(3, "300", "Z", "BK-2")};
+  // Row 2 names a partner bank account that no longer exists.
+  rows[1].LOOK_ID = rows[1].PARTNER_ID;
+  rows[1].LOOK_TIPUS = 3;
+  rows[1].LOOK_TOID = 999999;
+  auto p = Posting(rows);
+  p->Execute();
+  TFeladasLog &log = p->Log();
+  EXPECT_EQ(log.StatusOf(QStringLiteral("1. sor")), TLogStatus::lsError);
+  EXPECT_EQ(log.StatusOf(QStringLiteral("2. sor")), TLogStatus::lsError);
+  EXPECT_TRUE(log.InfoOf(QStringLiteral("1. sor")).startsWith(QStringLiteral("HIBA a kötegelt adatok futtatása közben!")));
+  EXPECT_EQ(log.StatusOf(QStringLiteral("3. sor")), TLogStatus::lsProcessed);
+  EXPECT_EQ(Int("select count(*) from KONYVELESEK"), 1);
+  EXPECT_EQ(Value("select BIZONYLATSZAM from KONYVELESEK").AsString(), QStringLiteral("BK-2"));
+}
