@@ -5,6 +5,10 @@
 #include "stocktestdb.h"
 
 #include "invoicing/invoicetestdb.h"
+#include "invoicing/invoices/dm_szamla.h"
+#include "invoicing/invoices/frm_szamlak.h"
+#include "invoicing/invoices/frm_szamlamod.h"
+#include "invoicing/invoicingmodules.h"
 #include "stock/dm_keszlet.h"
 #include "stock/frm_keszlet.h"
 #include "stock/frm_keszletmod_partner.h"
@@ -296,6 +300,40 @@ protected:
   }
   static zef::TzefField &F(zef::TzefDataSet &ADS, const char *AName) { return ADS.FieldByName(QString::fromLatin1(AName)); }
   QString Str(const QString &ASQL) { return Value(ASQL.toUtf8().constData()).AsString(); }
+  // A delivery note of three T-1 from the first warehouse written and closed from its list
+  // through the document and line dialogs, by keys; its key.
+  int WriteAndCloseNote(Tfrm_SZALLITOLEVELEK &AList, QString &ATitle, QString &AItemTitle)
+  {
+    Tdm_KESZLET *dm = AList.DataModule();
+    Answers = {true}; // "Valóban lezárja?"
+    orvena::test::onModal([&](QDialog *ADialog) {
+      auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(ADialog);
+      ASSERT_TRUE(d);
+      ATitle = d->windowTitle();
+      F(*dm->uds_SzallitoLevel(), "PARTNER_ID").SetAsInteger(PartnerID);
+      // The line: warehouse, the article number typed and Enter, the quantity typed.
+      orvena::test::onModal([&](QDialog *AItem) {
+        auto *t = qobject_cast<Tfrm_KESZLETTETELMOD_RAKTAR *>(AItem);
+        ASSERT_TRUE(t);
+        AItemTitle = t->windowTitle();
+        F(*dm->uds_TETELEK(), "RAKTAR_ID").SetAsInteger(Raktar1);
+        t->be_CIKKSZAM->setFocus();
+        QTest::keyClicks(t->be_CIKKSZAM, QStringLiteral("T-1"));
+        QTest::keyClick(t->be_CIKKSZAM, Qt::Key_Return);
+        t->spe_MENNYISEG->selectAll();
+        QTest::keyClicks(t->spe_MENNYISEG, QStringLiteral("3"));
+        QTest::keyClick(t->spe_MENNYISEG, Qt::Key_Tab);
+        Kep(t, "keszlet-tetel-szallitolevel");
+        orvena::test::AnswerNextMessage(QStringLiteral("Yes")); // "Valóban rögzíti az adatokat?"
+        t->btn_OK->click();
+      });
+      d->btn_TETELUJ->click();
+      Kep(d, "keszlet-szallitolevel-dialogus");
+      QTest::keyClick(d->de_SZ_KELTE, Qt::Key_F10); // "Lezár" anywhere in the dialog
+    });
+    AList.a_DB_INSERT->trigger();
+    return Value("select max(SZALLITOLEVEL_ID) from SZALLITOLEVELEK where BIZONYLATTIPUS_ID = 4").AsInteger();
+  }
 };
 
 TEST_F(KeszletAblakTest, ADeliveryNoteIsWrittenAndClosedThroughItsDialogsAndTakenBackAsAReturn)
@@ -304,38 +342,11 @@ TEST_F(KeszletAblakTest, ADeliveryNoteIsWrittenAndClosedThroughItsDialogsAndTake
   Tdm_KESZLET *dm = w->DataModule();
   ASSERT_TRUE(dm);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Szállítólevelek"));
-  Answers = {true}; // "Valóban lezárja?"
   QString title, itemTitle;
-  orvena::test::onModal([&](QDialog *ADialog) {
-    auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(ADialog);
-    ASSERT_TRUE(d);
-    title = d->windowTitle();
-    F(*dm->uds_SzallitoLevel(), "PARTNER_ID").SetAsInteger(PartnerID);
-    // The line: warehouse, the article number typed and Enter, the quantity typed.
-    orvena::test::onModal([&](QDialog *AItem) {
-      auto *t = qobject_cast<Tfrm_KESZLETTETELMOD_RAKTAR *>(AItem);
-      ASSERT_TRUE(t);
-      itemTitle = t->windowTitle();
-      F(*dm->uds_TETELEK(), "RAKTAR_ID").SetAsInteger(Raktar1);
-      t->be_CIKKSZAM->setFocus();
-      QTest::keyClicks(t->be_CIKKSZAM, QStringLiteral("T-1"));
-      QTest::keyClick(t->be_CIKKSZAM, Qt::Key_Return);
-      t->spe_MENNYISEG->selectAll();
-      QTest::keyClicks(t->spe_MENNYISEG, QStringLiteral("3"));
-      QTest::keyClick(t->spe_MENNYISEG, Qt::Key_Tab);
-      Kep(t, "keszlet-tetel-szallitolevel");
-      orvena::test::AnswerNextMessage(QStringLiteral("Yes")); // "Valóban rögzíti az adatokat?"
-      t->btn_OK->click();
-    });
-    d->btn_TETELUJ->click();
-    Kep(d, "keszlet-szallitolevel-dialogus");
-    QTest::keyClick(d->de_SZ_KELTE, Qt::Key_F10); // "Lezár" anywhere in the dialog
-  });
-  w->a_DB_INSERT->trigger();
+  const int id = WriteAndCloseNote(*w, title, itemTitle);
   EXPECT_TRUE(title.startsWith(QStringLiteral("Szállítólevél adatainak megadása"))) << title.toStdString();
   EXPECT_TRUE(itemTitle.startsWith(QStringLiteral("Tétel adatainak megadása"))) << itemTitle.toStdString();
   EXPECT_TRUE(Messages.contains(QStringLiteral("Valóban lezárja?"))) << Messages.join(u'|').toStdString();
-  const int id = Value("select max(SZALLITOLEVEL_ID) from SZALLITOLEVELEK where BIZONYLATTIPUS_ID = 4").AsInteger();
   EXPECT_EQ(Str(QStringLiteral("select LEZARVA || '|' || PARTNER_ID || '|' || iif(SZALLITOSZAM > '', 'szám', '') "
                                "from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(id)),
             QStringLiteral("1|900|szám"));
@@ -377,6 +388,76 @@ TEST_F(KeszletAblakTest, ADeliveryNoteIsWrittenAndClosedThroughItsDialogsAndTake
             QStringLiteral("1|0|3"));
   v->UpdateActions();
   EXPECT_FALSE(v->a_COPY->isEnabled()); // a return is never copied
+}
+
+TEST_F(KeszletAblakTest, AClosedDeliveryNoteBecomesAnInvoiceThroughTheInvoiceList)
+{
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  QString title, itemTitle;
+  const int note = WriteAndCloseNote(*w, title, itemTitle);
+  ASSERT_EQ(Value(QStringLiteral("select LEZARVA from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(note)
+                      .toUtf8().constData()).AsInteger(), 1);
+  const int line = Value(QStringLiteral("select SZALLITOTETEL_ID from SZALLITOTETELEK where SZALLITOLEVEL_ID = %1")
+                             .arg(note).toUtf8().constData()).AsInteger();
+  AddBlock(1, QStringLiteral("SZ"));
+  TInvoicingModules::Install();
+  auto s = zef::ZefuiCreateForm<Tfrm_SZAMLAK>();
+  s->Message = [this](const QString &AText) { Messages << AText; };
+  s->Confirm = [this](const QString &AText) {
+    Messages << AText;
+    return AText.startsWith(QStringLiteral("Valóban kilép rögzítés nélkül?")); // leaving the dialog
+  };
+  QList<bool> szurok;
+  s->BizonylatValasztas = [&](TKnowSelectorForm AForm, QList<int> &AKeys) {
+    EXPECT_EQ(AForm, TKnowSelectorForm::ksfSzallitoLevel);
+    // The note list opened as the picker would show closed notes with something to invoice.
+    szurok = {NextFilter_LezartBizonylatok, NextFilter_Felhasznalhato, NextFilter_ArajanlatElfogadva};
+    AKeys = {note};
+    return true;
+  };
+  QString opened;
+  orvena::test::onModal([&](QDialog *ADialog) {
+    if (auto *d = qobject_cast<Tfrm_SZAMLAMOD *>(ADialog)) {
+      opened = d->windowTitle();
+      d->resize(1100, 750);
+      Kep(d, "szamla-szallitolevelbol");
+    }
+    ADialog->reject();
+    orvena::test::closeIfStillOpen(ADialog);
+  });
+  Messages.clear();
+  s->a_SZAMLAFROMSZALLITO->trigger();
+  EXPECT_EQ(szurok, (QList<bool>{true, true, false}));
+  EXPECT_FALSE(NextFilter_LezartBizonylatok); // the picker's filters do not outlive it
+  EXPECT_FALSE(opened.isEmpty()) << Messages.join(u'|').toStdString();
+  const int szamla = Value("select max(SZAMLA_ID) from SZAMLAK").AsInteger();
+  EXPECT_EQ(Str(QStringLiteral("select IRANY || '|' || SZAMLACSOPORT_ID || '|' || LEZARVA || '|' || PARTNER_ID || '|' "
+                               "|| PCIM_ID || '|' || NETTO from SZAMLAK where SZAMLA_ID = %1").arg(szamla)),
+            QStringLiteral("-1|1|0|900|901|300.0000"));
+  EXPECT_EQ(Str(QStringLiteral("select count(*) || '|' || max(CIKKSZAM) || '|' || max(cast(MENNYISEG as integer)) || '|' "
+                               "|| max(SZALLITOTETEL_ID) || '|' || max(cast(SZALLITOTETEL_MENNY as integer)) || '|' || "
+                               "max(RAKTAR_ID) from SZAMLATETELEK where SZAMLA_ID = %1").arg(szamla)),
+            QStringLiteral("1|T-1|3|%1|3|%2").arg(line).arg(Raktar1));
+  EXPECT_EQ(Str(QStringLiteral("select SZAMLA_STATUS || '|' || SZAMLA_ID from SZALLITOLEVELEK where SZALLITOLEVEL_ID = "
+                               "%1").arg(note)),
+            QStringLiteral("2|%1").arg(szamla));
+
+  // Invoiced whole: the same note again is refused and leaves no second invoice.
+  opened.clear();
+  Messages.clear();
+  s->a_SZAMLAFROMSZALLITO->trigger();
+  EXPECT_TRUE(opened.isEmpty());
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].contains(QStringLiteral("SZLA03"))) << Messages[0].toStdString();
+  EXPECT_TRUE(Messages[0].contains(QStringLiteral("A bizonylat minden tétele számlázva van már!")))
+      << Messages[0].toStdString();
+  EXPECT_EQ(Value("select count(*) from SZAMLAK").AsInteger(), 1);
+
+  // Closing the invoice moves no stock again: the note moved it.
+  CloseInvoice(szamla);
+  EXPECT_EQ(Value(QStringLiteral("select LEZARVA from SZAMLAK where SZAMLA_ID = %1").arg(szamla).toUtf8().constData())
+                .AsInteger(), 1);
+  EXPECT_EQ(Szabad(Termek, Raktar1), -3.0);
 }
 
 TEST_F(KeszletAblakTest, ClosingDeletingAcceptingAndCopyingFromTheList)

@@ -315,19 +315,25 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
   a_HELYESBIT = Action("a_HELYESBIT", QStringLiteral("Helyesbítő számla készítése"),
                        [this] { oe_HELYESBIT(); }, jogok.Helyesbites);
   a_INSERTELOLEG = Action("a_INSERTELOLEG", QStringLiteral("Új előleg számla"), [this] { oe_INSERTELOLEG(); }, jogok.Eloleg);
-  const auto conversion = [this](const char *AName, const QString &ACaption, int ARight) {
-    return Action(AName, ACaption, [this, ACaption] { NotAvailable(QStringLiteral("A(z) \"") + ACaption + u'"'); }, ARight);
-  };
   a_SZAMLAFROMPROFORMA = Action("a_SZAMLAFROMPROFORMA", QStringLiteral("Számla készítése proforma számlából"),
                                 [this] { oe_SZAMLAFROMPROFORMA(); }, jogok.Proformabol);
-  a_SZAMLAFROMVISZARU = conversion("a_SZAMLAFROMVISZARU", QStringLiteral("Számla készítése vevői visszáruból"), jogok.Visszarubol);
-  a_SZAMLAFROMSZALLITO = conversion("a_SZAMLAFROMSZALLITO", QStringLiteral("Számla készítése szállítólevélből"), jogok.Szallitobol);
-  a_SZAMLAFROMRENDELES = conversion("a_SZAMLAFROMRENDELES", QStringLiteral("Számla készítése vevői rendelésből"), jogok.Rendelesbol);
-  a_SZAMLAFROMAJANLAT = conversion("a_SZAMLAFROMAJANLAT", QStringLiteral("Számla készítése árajánlatból"), jogok.Arajanlatbol);
-  a_SZAMLAFROMBEVETELEZES =
-      conversion("a_SZAMLAFROMBEVETELEZES", QStringLiteral("Bejövő számla készítése bevételezésből"), jogok.Bevetelezesbol);
-  a_SZAMLAFROMSZALLRENDELES =
-      conversion("a_SZAMLAFROMSZALLRENDELES", QStringLiteral("Bejövő számla készítése szállítói rendelésből"), 0);
+  const auto conversion = [this](const char *AName, const QString &ACaption, int ARight, TKnowSelectorForm AForm) {
+    return Action(AName, ACaption, [this, AForm] { SzamlaFromBizonylat(AForm); }, ARight);
+  };
+  using K = TKnowSelectorForm;
+  a_SZAMLAFROMVISZARU = conversion("a_SZAMLAFROMVISZARU", QStringLiteral("Számla készítése vevői visszáruból"),
+                                   jogok.Visszarubol, K::ksfVevoiVisszaru);
+  a_SZAMLAFROMSZALLITO = conversion("a_SZAMLAFROMSZALLITO", QStringLiteral("Számla készítése szállítólevélből"),
+                                    jogok.Szallitobol, K::ksfSzallitoLevel);
+  a_SZAMLAFROMRENDELES = conversion("a_SZAMLAFROMRENDELES", QStringLiteral("Számla készítése vevői rendelésből"),
+                                    jogok.Rendelesbol, K::ksfVevoRendeles);
+  a_SZAMLAFROMAJANLAT = conversion("a_SZAMLAFROMAJANLAT", QStringLiteral("Számla készítése árajánlatból"),
+                                   jogok.Arajanlatbol, K::ksfArajanlat);
+  a_SZAMLAFROMBEVETELEZES = conversion("a_SZAMLAFROMBEVETELEZES", QStringLiteral("Bejövő számla készítése bevételezésből"),
+                                       jogok.Bevetelezesbol, K::ksfBevetelezes);
+  a_SZAMLAFROMSZALLRENDELES = conversion("a_SZAMLAFROMSZALLRENDELES",
+                                         QStringLiteral("Bejövő számla készítése szállítói rendelésből"), 0,
+                                         K::ksfSzallitoRendeles);
   a_KIEGYENLITES = Action("a_KIEGYENLITES", QStringLiteral("Kiegyenlítés"), [this] { oe_KIEGYENLITES(); }, jogok.Kiegyenlites);
   a_KIEGYENLITESEK = Action("a_KIEGYENLITESEK", QStringLiteral("Kiegyenlítések"), [this] {
     pop_KIEGYENLITESEK->move(mapToGlobal(QPoint(width() / 3, height() / 3)));

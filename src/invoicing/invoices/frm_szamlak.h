@@ -3,6 +3,7 @@
 // over the window's own Tdm_SZAMLA, with their lines and settlements, the closing,
 // printing, deleting and settlement commands, and the invoice dialog reached through
 // TSzamlaEditors. The same windows serve as the invoice pickers.
+#include "common/common_selector.h"
 #include "common/frm_basedbclientmulti.h"
 #include "szamlaeditors.h"
 #include "szamlakakciok.h"
@@ -74,6 +75,10 @@ public:
   void oe_COPY();
   void oe_HELYESBIT();
   void oe_SZAMLAFROMPROFORMA();
+  // One invoice (a pro-forma on the pro-forma list) of closed stock documents of a kind
+  // picked in their list (quote, receipt, customer or supplier order, delivery note,
+  // customer return).
+  void SzamlaFromBizonylat(TKnowSelectorForm ASzallitoClass);
   void oe_GROUPEDCLOSURE();
   void oe_GROUPEDPRINT();
   void oe_SENDEMAIL();
@@ -96,6 +101,9 @@ public:
   // One pro-forma (its key, 0: cancelled) and one partner (0: cancelled).
   std::function<int(const TSzamlaCreateParams &AParams)> ProformaValasztas;
   std::function<int()> PartnerValasztas;
+  // The stock documents of a kind picked for an invoice (their keys in picking order);
+  // false: cancelled. Unset: the kind's list opened as a multi-select picker.
+  std::function<bool(TKnowSelectorForm AForm, QList<int> &AKeys)> BizonylatValasztas;
   // The system printer dialog of a group action, the printer read last preselected; false
   // on Cancel, else the printer chosen.
   std::function<bool(QString &APrinter)> NyomtatoValasztas;
