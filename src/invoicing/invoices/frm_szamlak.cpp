@@ -2,6 +2,7 @@
 
 #include "dm_szamla.h"
 #include "frm_kiegyenlitesmod.h"
+#include "frm_szamlamod.h"
 #include "szamlalistaikonok.h"
 #include "szamlatetelcalc.h"
 
@@ -19,7 +20,9 @@
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
+#include "zef/ui/zefui_frm_basedbdialog.h"
 #include "zef/ui/zefuidatasegment.h"
+#include "zef/ui/zefuimodules.h"
 
 #include <QAction>
 #include <QFont>
@@ -27,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -251,7 +255,24 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
   seg_SZAMLA->DocManagerInfo.Attach(QStringLiteral("SZAMLAK"), QStringLiteral("SZAMLA_ID"));
   DBProperties()->NativeExportXLS = true;
 
-  // The lines on the detail page.
+  // The detail page: the invoice dialog docked read-only on the current invoice (a picker
+  // only picks), the lines' grid while there is none.
+  if (!ts_DETAIL->layout())
+    new QVBoxLayout(ts_DETAIL);
+  auto *scroll = new QScrollArea(ts_DETAIL);
+  scroll->setObjectName(QStringLiteral("sb_DETAIL"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  pnl_DETAIL = new QWidget(scroll);
+  pnl_DETAIL->setObjectName(QStringLiteral("pnl_DETAIL"));
+  new QVBoxLayout(pnl_DETAIL);
+  scroll->setWidget(pnl_DETAIL);
+  ts_DETAIL->layout()->addWidget(scroll);
+  seg_SZAMLA->OnGetDialogDockSite = [this](zef::TzefuiDataSegment *, QWidget *&ASite) {
+    // A program without the invoice dialog keeps the lines' grid alone.
+    const bool dialog = zef::zefuiModules().GetItemByName(QStringLiteral("Tfrm_SZAMLAMOD")) != nullptr;
+    ASite = DBProperties()->SelectionMode() || !dialog ? nullptr : pnl_DETAIL;
+  };
   gr_TETELEK = new zef::TzefGrid(ts_DETAIL);
   gr_TETELEK->setObjectName(QStringLiteral("gr_TETELEK"));
   gr_TETELEK->KeyFieldNames = QStringLiteral("SZAMLATETEL_ID");
@@ -260,8 +281,6 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
            {"SZLA_AR", "Egységár"}, {"NETTO", "Nettó"}, {"AFA", "Áfa"}, {"BRUTTO", "Bruttó"}})
     gr_TETELEK->AddColumn(QString::fromLatin1(f), QString::fromUtf8(c));
   gr_TETELEK->ColumnsChanged();
-  if (!ts_DETAIL->layout())
-    new QVBoxLayout(ts_DETAIL);
   ts_DETAIL->layout()->addWidget(gr_TETELEK);
   seg_TETELEK = DBProperties()->DataSegments().Add();
   seg_TETELEK->Name = QStringLiteral("SZAMLATETELEK");
@@ -606,9 +625,19 @@ bool Tfrm_SZAMLAK::RowGrey(int ADataIndex) const
                                 boolOf(Value(ADataIndex, "ELLENSZAMLASTORNOZOTT")));
 }
 
+Tfrm_SZAMLAMOD *Tfrm_SZAMLAK::DockedDialog() const { return qobject_cast<Tfrm_SZAMLAMOD *>(seg_SZAMLA->DockDialog()); }
+
 void Tfrm_SZAMLAK::Loaded()
 {
   Tfrm_EBASEDBCLIENTMULTI::Loaded();
+  // The docked dialog fills the detail page (it scrolls when the page is short) and
+  // follows the current invoice; its own grid shows the lines.
+  if (Tfrm_SZAMLAMOD *docked = DockedDialog())
+    if (auto *props = docked->ZEFPropertiesAs<zef::TzefuiDBDialogProperties>(); props && props->DockableControl) {
+      pnl_DETAIL->layout()->addWidget(props->DockableControl);
+      gr_TETELEK->hide();
+      docked->Dokkol();
+    }
   if (Tdm_SZAMLA *dm = DataModule()) {
     dm->SendEvent = [](const QString &AName) { TRegisterUi::SendEvent(AName); };
     dm->Dialogs.Confirm = [this](const QString &AText) { return Confirm(AText); };

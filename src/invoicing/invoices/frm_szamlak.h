@@ -16,6 +16,7 @@ class QFrame;
 class QLabel;
 class QKeyEvent;
 class Tdm_SZAMLA;
+class Tfrm_SZAMLAMOD;
 
 class Tfrm_SZAMLAK : public Tfrm_EBASEDBCLIENTMULTI
 {
@@ -26,6 +27,7 @@ public:
   zef::TzefuiDataSegment *seg_SZAMLA = nullptr, *seg_TETELEK = nullptr, *seg_KIEGYENLITESEK = nullptr;
   zef::TzefGrid *gr_TETELEK = nullptr, *gr_KIEGYENLITESEK = nullptr;
   QFrame *pop_KIEGYENLITESEK = nullptr;
+  QWidget *pnl_DETAIL = nullptr; // the detail page's panel that holds the docked dialog
   QLabel *lbl_PENZNEMOSSZESITO = nullptr; // what is to be paid, per currency
   QAction *a_CLOSE = nullptr, *a_CURRENTCLOSURE = nullptr, *a_GROUPEDCLOSURE = nullptr, *a_PRINT = nullptr,
           *a_GROUPEDPRINT = nullptr, *a_COPY = nullptr, *a_HELYESBIT = nullptr, *a_INSERTELOLEG = nullptr,
@@ -42,6 +44,8 @@ public:
   int SelectorKind() const { return FSelectorKind; }
 
   Tdm_SZAMLA *DataModule() const;
+  // The invoice dialog docked read-only in the detail page (none in a picker).
+  Tfrm_SZAMLAMOD *DockedDialog() const;
   int WindowMode() const;
   TSzamlaSor CurrentSor() const;
   // The settled percentage of a row of the list (view index), as the bar shows it.

@@ -1,5 +1,7 @@
 #include "frm_szamlamod.h"
 
+#include "dokkoltnezet.h"
+
 #include "dm_szamla.h"
 #include "frm_szamlatetelmod.h"
 #include "szamladialoghelpers.h"
@@ -136,9 +138,13 @@ Tfrm_SZAMLAMOD::Tfrm_SZAMLAMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
   default:
     setWindowTitle(QStringLiteral("Számla adatainak megadása"));
   }
+  // Only an editing dialog holds the module's commits back until it closes: a view (the
+  // one docked in the list's detail page lives as long as the list) leaves them alone.
+  FSzerkeszto = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmEdit;
   if (FDm) {
     FOldDeferCommit = FDm->DeferCommit;
-    FDm->DeferCommit = true;
+    if (FSzerkeszto)
+      FDm->DeferCommit = true;
     FKedvezmenyek = std::make_unique<TSzamlaKedvezmenyLista>(*FDm);
   }
   pc_DBDIALOG->setTabText(pc_DBDIALOG->indexOf(ts_DEFAULT), QStringLiteral("Általános"));
@@ -184,7 +190,8 @@ Tfrm_SZAMLAMOD::Tfrm_SZAMLAMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
 
 Tfrm_SZAMLAMOD::~Tfrm_SZAMLAMOD()
 {
-  if (FDm) {
+  FDokkolt.reset();
+  if (FDm && FSzerkeszto) {
     FDm->DeferCommit = FOldDeferCommit;
     FDm->IsTetelMaxKedvezmenyCalc = false;
   }
@@ -666,19 +673,8 @@ void Tfrm_SZAMLAMOD::BuildPages()
   Row(pf, QStringLiteral("Kamat számolás módja:"), cb_KAMATMOD);
   Row(pf, QStringLiteral("Egyéni kamat %:"), me_KAMATSZAZ);
   pf->addRow(QString(), chk_PENZFORGALMI);
-  // The reasons in use, and the invoice's own even when it is no longer offered.
-  const zef::TzefField *ok =
-      FDm && FDm->uds_Szamla()->Active() && !FDm->uds_Szamla()->IsEmpty()
-          ? FDm->uds_Szamla()->FindField(QStringLiteral("ADOMENTESSEGIOK_ID"))
-          : nullptr;
-  lcb_ADOMENTESSEGIOK =
-      Combo(ts_PENZUGY, src, "ADOMENTESSEGIOK_ID", "lcb_ADOMENTESSEGIOK",
-            FDm ? Items(*FDm,
-                        QStringLiteral("select ADOMENTESSEGIOK_ID, MEGNEVEZES from ADOMENTESSEGIOKOK where TOROLT = 0 or "
-                                       "ADOMENTESSEGIOK_ID = :SAJAT order by MEGNEVEZES"),
-                        {QStringLiteral("SAJAT")}, {ok && !ok->IsNull() ? ok->Value() : Variant(-1)})
-                : TRegisterDBComboBox::TItems(),
-            true);
+  lcb_ADOMENTESSEGIOK = Combo(ts_PENZUGY, src, "ADOMENTESSEGIOK_ID", "lcb_ADOMENTESSEGIOK", {}, true);
+  LoadAdomentessegiOkok();
   lcb_ADOMENTESSEGIOK->OnChosen = [this](int) { UpdateKamat(); };
   lcb_ADOMENTESSEGIOK->installEventFilter(this); // Del clears
   Row(pf, QStringLiteral("Eltérő ÁFA teljesítés ideje:"), de_ELTEROAFATELJIDO);
@@ -784,7 +780,7 @@ void Tfrm_SZAMLAMOD::PartnerValtozott()
   if (!FDm)
     return;
   zef::TzefDataSet &h = *FDm->uds_Szamla();
-  if (FFormatumVar && !h.FieldByName(QStringLiteral("PARTNER_ID")).IsNull()) {
+  if (FFormatumVar && FSzerkeszto && !h.FieldByName(QStringLiteral("PARTNER_ID")).IsNull()) {
     FFormatumVar = false;
     ItemAction([this] { FDm->ForamtumChange(true); });
   }
@@ -792,6 +788,12 @@ void Tfrm_SZAMLAMOD::PartnerValtozott()
     h.FieldByName(QStringLiteral("MAGAN")).SetAsInteger(0);
   UpdateMaganVisible();
   UpdateForditottAfa();
+  LoadPartnerListak();
+}
+
+void Tfrm_SZAMLAMOD::LoadPartnerListak()
+{
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
   lcb_PCIM->SetItems(Items(*FDm, QStringLiteral("select PCIM_ID, coalesce(IRSZAM, '') || ' ' || coalesce(HELYSEG, '') "
                                                 "|| ', ' || coalesce(UTCA, '') from PCIMEK where PARTNER_ID = :P"),
                            {QStringLiteral("P")}, {h.FieldByName(QStringLiteral("PARTNER_ID")).Value()}),
@@ -801,6 +803,70 @@ void Tfrm_SZAMLAMOD::PartnerValtozott()
                                                       "from PBANKSZAMLAK where PARTNER_ID = :P order by PBANKSZAMLA_ID"),
                                  {QStringLiteral("P")}, {h.FieldByName(QStringLiteral("PARTNER_ID")).Value()}),
                            true);
+}
+
+void Tfrm_SZAMLAMOD::LoadUgyletek()
+{
+  // Open deals, and the invoice's own even when it is closed.
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  lcb_Ugylet->SetItems(Items(*FDm,
+                             QStringLiteral("select UGYLET_ID, UGYLETSZAM from UGYLETEK where CEG_ID = :CEG_ID and "
+                                            "(coalesce(CLOSED, 0) = 0 or UGYLET_ID = :UGYLET_ID) order by UGYLETSZAM"),
+                             {QStringLiteral("CEG_ID"), QStringLiteral("UGYLET_ID")},
+                             {Variant(TFirmConfig::Instance().CurrentFirmID),
+                              h.Active() && (h.IsEditing() || !h.IsEmpty()) ? h.FieldByName(QStringLiteral("UGYLET_ID")).Value()
+                                                                            : Variant::Null()}),
+                       true);
+}
+
+void Tfrm_SZAMLAMOD::LoadAdomentessegiOkok()
+{
+  if (!FDm)
+    return;
+  // The reasons in use, and the invoice's own even when it is no longer offered.
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const zef::TzefField *ok =
+      h.Active() && (h.IsEditing() || !h.IsEmpty()) ? h.FindField(QStringLiteral("ADOMENTESSEGIOK_ID")) : nullptr;
+  lcb_ADOMENTESSEGIOK->SetItems(Items(*FDm,
+                                      QStringLiteral("select ADOMENTESSEGIOK_ID, MEGNEVEZES from ADOMENTESSEGIOKOK where "
+                                                     "TOROLT = 0 or ADOMENTESSEGIOK_ID = :SAJAT order by MEGNEVEZES"),
+                                      {QStringLiteral("SAJAT")}, {ok && !ok->IsNull() ? ok->Value() : Variant(-1)}),
+                                true);
+}
+
+void Tfrm_SZAMLAMOD::Dokkol()
+{
+  if (!FDm || FSzerkeszto || FDokkolt)
+    return;
+  FDokkolt = std::make_unique<TDokkoltNezet>(*FDm->uds_Szamla(), pc_DBDIALOG, [this] { DokkoltFrissites(); });
+}
+
+void Tfrm_SZAMLAMOD::DokkoltFrissites()
+{
+  if (!FDm)
+    return;
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  if (!h.Active() || h.IsEmpty() || h.IsEditing())
+    return;
+  // What one invoice brings along, read for the row now shown; nothing is written.
+  FIsFromProforma = !h.FieldByName(QStringLiteral("PROFORMASZAMLA_ID")).IsNull();
+  UpdatePartnerLista();
+  LoadPartnerListak();
+  LoadUgyletek();
+  LoadAdomentessegiOkok();
+  SetCegBankszamlaFilter();
+  SetPenztarFilter();
+  UpdateArfolyamRequired();
+  UpdateFizmodControls();
+  UpdateKamat();
+  UpdateHatarozott();
+  UpdateMaganVisible();
+  UpdateForditottAfa();
+  UpdateIbanVisible();
+  UpdateFormatumText();
+  RefreshTetelek();
+  RefreshKedvezmenyek();
+  ApplyReadOnly();
 }
 
 void Tfrm_SZAMLAMOD::PartnerValasztas()
@@ -1039,13 +1105,7 @@ void Tfrm_SZAMLAMOD::Activate()
   FLastKelte = h.FieldByName(QStringLiteral("SZ_KELTE")).Value();
   FSave_UgyletID = h.FieldByName(QStringLiteral("UGYLET_ID")).Value();
   UpdatePartnerLista();
-  // Open deals, and the invoice's own even when it is closed.
-  lcb_Ugylet->SetItems(Items(*FDm,
-                             QStringLiteral("select UGYLET_ID, UGYLETSZAM from UGYLETEK where CEG_ID = :CEG_ID and "
-                                            "(coalesce(CLOSED, 0) = 0 or UGYLET_ID = :UGYLET_ID) order by UGYLETSZAM"),
-                             {QStringLiteral("CEG_ID"), QStringLiteral("UGYLET_ID")},
-                             {Variant(TFirmConfig::Instance().CurrentFirmID), FSave_UgyletID}),
-                       true);
+  LoadUgyletek();
   btn_TETEL_APPEND->setVisible(FDm->SzamlaClass == TSzamlaClass::scSzamla && !IsTrue(h, "ELOLEG"));
   if (FIsCorrectingInvoice)
     for (QWidget *w : std::initializer_list<QWidget *>{chk_MAGAN, chk_IBAN, cb_SZAMLATIPUS, pe_FORMATUM, chk_UTOLAGOS,
