@@ -9,6 +9,7 @@
 #include "invoicing/invoices/frm_szamlak.h"
 #include "invoicing/invoices/frm_szamlamod.h"
 #include "invoicing/invoicingmodules.h"
+#include "invoicing/invoices/dokkoltnezet.h"
 #include "stock/dm_keszlet.h"
 #include "stock/frm_keszlet.h"
 #include "stock/frm_keszletmod_partner.h"
@@ -35,6 +36,7 @@
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
+#include "zef/ui/zefuirightscontroller.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,6 +45,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -458,6 +461,124 @@ TEST_F(KeszletAblakTest, AClosedDeliveryNoteBecomesAnInvoiceThroughTheInvoiceLis
   EXPECT_EQ(Value(QStringLiteral("select LEZARVA from SZAMLAK where SZAMLA_ID = %1").arg(szamla).toUtf8().constData())
                 .AsInteger(), 1);
   EXPECT_EQ(Szabad(Termek, Raktar1), -3.0);
+}
+
+// Every right but the standard ones the case names.
+class KeszletJogok : public zef::TzefuiRightsController
+{
+public:
+  bool Insert = true, Delete = true;
+  bool CheckRight(int32_t, int32_t) override { return true; }
+  void GetStandardRights(int32_t, bool &AInsert, bool &AEdit, bool &ADelete, bool &AExport) override
+  {
+    AInsert = Insert;
+    AEdit = true;
+    ADelete = Delete;
+    AExport = true;
+  }
+};
+
+TEST_F(KeszletAblakTest, AQuoteTakesNewLinesWhileDeletingIsAllowedTheOthersWhileInsertingIs)
+{
+  const int ajanlat = NewDoc(12), szallito = NewDoc(4);
+  const struct
+  {
+    int Doc;
+    bool Insert, Delete, Felveheto;
+  } esetek[] = {
+      {ajanlat, true, false, false}, {ajanlat, false, true, true},
+      {szallito, true, false, true}, {szallito, false, true, false},
+  };
+  for (const auto &e : esetek) {
+    SCOPED_TRACE(QStringLiteral("doc %1 insert %2 delete %3").arg(e.Doc).arg(e.Insert).arg(e.Delete).toStdString());
+    KeszletJogok jogok;
+    jogok.Insert = e.Insert;
+    jogok.Delete = e.Delete;
+    std::unique_ptr<Tfrm_KESZLET> w;
+    if (e.Doc == ajanlat)
+      w = Window<Tfrm_ARAJANLATOK>();
+    else
+      w = Window<Tfrm_SZALLITOLEVELEK>();
+    Tdm_KESZLET *dm = w->DataModule();
+    ASSERT_TRUE(dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(e.Doc)));
+    w->UpdateActions();
+    EXPECT_EQ(w->TetelFelveheto(), e.Felveheto);
+    bool megnyitva = false, tetelDialog = false;
+    orvena::test::onModal([&](QDialog *ADialog) {
+      auto *d = qobject_cast<Tfrm_KESZLETMOD *>(ADialog);
+      ASSERT_TRUE(d);
+      megnyitva = true;
+      EXPECT_EQ(d->btn_TETELUJ->isEnabled(), e.Felveheto);
+      if (!e.Felveheto) {
+        // Not even through the dialog's own path: no line dialog opens.
+        EXPECT_FALSE(d->TetelInsert());
+      } else {
+        orvena::test::onModal([&](QDialog *AItem) {
+          tetelDialog = true;
+          AItem->reject();
+        });
+        d->TetelInsert();
+      }
+      Answers = {true};
+      d->reject();
+      orvena::test::closeIfStillOpen(d);
+    });
+    w->a_DB_EDIT->trigger();
+    EXPECT_TRUE(megnyitva);
+    EXPECT_EQ(tetelDialog, e.Felveheto);
+  }
+}
+
+TEST_F(KeszletAblakTest, TheDocumentDialogDockedInTheDetailPageFollowsTheListsRow)
+{
+  Exec("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, ADOSZAM) select 902, CEG_ID, 'Győri Kft.', '11111111-2-08' "
+       "from PARTNEREK where PARTNER_ID = 900");
+  Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA, CIMTIPUS_ID) values (903, 902, '9021', 'Győr', "
+       "'Baross', 6)");
+  Exec("insert into UGYLETEK (UGYLET_ID, CEG_ID, UGYLETSZAM, MEGNEVEZES, CLOSED) select 79, CEG_ID, 'U-79', 'Régi', 1 "
+       "from PARTNEREK where PARTNER_ID = 900");
+  const int budapest = NewDoc(4), gyor = NewDoc(4, 0, nullptr, 902);
+  AddLine(budapest, Raktar1, Termek, "1");
+  AddLine(gyor, Raktar1, Termek2, "2");
+  Controller->ExecSQL(QStringLiteral("update SZALLITOLEVELEK set PSZALLCIM_ID = 903, UGYLET_ID = 79 where "
+                                     "SZALLITOLEVEL_ID = %1").arg(gyor));
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  Tdm_KESZLET *dm = w->DataModule();
+  auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(w->DockedDialog());
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->DokkoltNezet(), nullptr);
+  EXPECT_EQ(d->DBProperties()->DialogMode(), zef::TzefuiDialogMode::dmView);
+  EXPECT_TRUE(w->ts_DETAIL->isAncestorOf(d->cb_PARTNER));
+  w->resize(1100, 800);
+  w->show();
+  w->pc_DBCLIENT->setCurrentWidget(w->ts_DETAIL);
+  TDokkoltNezet &n = *d->DokkoltNezet();
+  const auto sorra = [&](int AId) {
+    const int elotte = n.Ujraolvasasok();
+    EXPECT_TRUE(dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(AId)));
+    return QTest::qWaitFor([&] { return n.Ujraolvasasok() > elotte; }, 5000);
+  };
+  const auto van = [](TRegisterDBComboBox *ACombo, const char *AText) {
+    return ACombo->findText(QString::fromUtf8(AText), Qt::MatchContains) >= 0;
+  };
+  ASSERT_TRUE(sorra(gyor));
+  EXPECT_TRUE(van(d->lcb_PSZALLCIM, "Győr"));
+  EXPECT_TRUE(van(d->lcb_UGYLET, "U-79")) << "the note's own closed deal";
+  EXPECT_EQ(d->tv_TETELEK->Model()->rowCount(), 1);
+  EXPECT_FALSE(d->btn_TETELUJ->isEnabled()) << "a view adds no lines";
+  EXPECT_FALSE(d->de_SZ_KELTE->isEnabled() && !d->de_SZ_KELTE->isReadOnly());
+  Kep(w.get(), "keszlet-szallitolevel-reszletek");
+  ASSERT_TRUE(sorra(budapest));
+  EXPECT_FALSE(van(d->lcb_PSZALLCIM, "Győr"));
+  EXPECT_FALSE(van(d->lcb_UGYLET, "U-79"));
+  EXPECT_TRUE(van(d->lcb_PCIM, "Budapest"));
+  // An editing dialog over the list leaves the view on the row it ends on.
+  orvena::test::onModal([&](QDialog *ADialog) {
+    ADialog->findChild<QPushButton *>(QStringLiteral("btn_OK"))->click(); // "Félretesz"
+  });
+  w->a_DB_EDIT->trigger();
+  ASSERT_TRUE(sorra(gyor));
+  EXPECT_TRUE(van(d->lcb_PSZALLCIM, "Győr"));
 }
 
 TEST_F(KeszletAblakTest, ClosingDeletingAcceptingAndCopyingFromTheList)
