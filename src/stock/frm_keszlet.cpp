@@ -2,6 +2,7 @@
 
 #include "dm_keszlet.h"
 #include "frm_keszletmod.h"
+#include "invoicing/invoices/dokkoltnezet.h"
 #include "frm_keszletwizard.h"
 
 #include "common/firmconfig.h"
@@ -34,8 +35,6 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QScopeGuard>
-#include <QFrame>
-#include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -174,17 +173,7 @@ void Tfrm_KESZLET::Build()
 
   // The detail page: the document dialog docked read-only on the current document (a
   // picker only picks).
-  if (!ts_DETAIL->layout())
-    new QVBoxLayout(ts_DETAIL);
-  auto *scroll = new QScrollArea(ts_DETAIL);
-  scroll->setObjectName(QStringLiteral("sb_DETAIL"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  pnl_DETAIL = new QWidget(scroll);
-  pnl_DETAIL->setObjectName(QStringLiteral("pnl_DETAIL"));
-  new QVBoxLayout(pnl_DETAIL);
-  scroll->setWidget(pnl_DETAIL);
-  ts_DETAIL->layout()->addWidget(scroll);
+  pnl_DETAIL = DokkoltPanel(ts_DETAIL);
   seg_SZALLITOLEVEL->OnGetDialogDockSite = [this](zef::TzefuiDataSegment *, QWidget *&ASite) {
     const bool dialog = zef::zefuiModules().GetItemByName(QString::fromLatin1(Lista().Dialog)) != nullptr;
     ASite = DBProperties()->SelectionMode() || !dialog ? nullptr : pnl_DETAIL;

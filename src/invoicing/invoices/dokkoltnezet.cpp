@@ -3,7 +3,26 @@
 #include "zef/common/zefexception.h"
 
 #include <QEvent>
+#include <QFrame>
+#include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
+
+QWidget *DokkoltPanel(QWidget *ADetailPage)
+{
+  if (!ADetailPage->layout())
+    new QVBoxLayout(ADetailPage);
+  auto *scroll = new QScrollArea(ADetailPage);
+  scroll->setObjectName(QStringLiteral("sb_DETAIL"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto *panel = new QWidget(scroll);
+  panel->setObjectName(QStringLiteral("pnl_DETAIL"));
+  new QVBoxLayout(panel);
+  scroll->setWidget(panel);
+  ADetailPage->layout()->addWidget(scroll);
+  return panel;
+}
 
 TDokkoltNezet::TDokkoltNezet(zef::TzefDataSet &ADataSet, QWidget *AView, std::function<void()> AUjraolvas)
     : QObject(nullptr), FDataSet(&ADataSet), FView(AView), FUjraolvas(std::move(AUjraolvas))

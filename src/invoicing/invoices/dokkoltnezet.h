@@ -12,6 +12,10 @@
 #include <QWidget>
 #include <functional>
 
+// The panel of a list's detail page that takes a docked dialog: it fills the page and
+// scrolls when the page is short.
+QWidget *DokkoltPanel(QWidget *ADetailPage);
+
 class TDokkoltNezet : public QObject, public zef::IzefDataSetObserver
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "dm_szamla.h"
 #include "frm_kiegyenlitesmod.h"
+#include "dokkoltnezet.h"
 #include "frm_szamlamod.h"
 #include "szamlalistaikonok.h"
 #include "szamlatetelcalc.h"
@@ -30,7 +31,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -257,17 +257,7 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
 
   // The detail page: the invoice dialog docked read-only on the current invoice (a picker
   // only picks), the lines' grid while there is none.
-  if (!ts_DETAIL->layout())
-    new QVBoxLayout(ts_DETAIL);
-  auto *scroll = new QScrollArea(ts_DETAIL);
-  scroll->setObjectName(QStringLiteral("sb_DETAIL"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  pnl_DETAIL = new QWidget(scroll);
-  pnl_DETAIL->setObjectName(QStringLiteral("pnl_DETAIL"));
-  new QVBoxLayout(pnl_DETAIL);
-  scroll->setWidget(pnl_DETAIL);
-  ts_DETAIL->layout()->addWidget(scroll);
+  pnl_DETAIL = DokkoltPanel(ts_DETAIL);
   seg_SZAMLA->OnGetDialogDockSite = [this](zef::TzefuiDataSegment *, QWidget *&ASite) {
     // A program without the invoice dialog keeps the lines' grid alone.
     const bool dialog = zef::zefuiModules().GetItemByName(QStringLiteral("Tfrm_SZAMLAMOD")) != nullptr;

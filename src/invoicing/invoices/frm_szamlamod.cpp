@@ -805,17 +805,22 @@ void Tfrm_SZAMLAMOD::LoadPartnerListak()
                            true);
 }
 
+Variant Tfrm_SZAMLAMOD::SorErtek(const char *AField) const
+{
+  // A value of the invoice in the dialog; Null while there is none.
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  return h.Active() && (h.IsEditing() || !h.IsEmpty()) ? h.FieldByName(QString::fromLatin1(AField)).Value()
+                                                       : Variant::Null();
+}
+
 void Tfrm_SZAMLAMOD::LoadUgyletek()
 {
   // Open deals, and the invoice's own even when it is closed.
-  const zef::TzefDataSet &h = *FDm->uds_Szamla();
   lcb_Ugylet->SetItems(Items(*FDm,
                              QStringLiteral("select UGYLET_ID, UGYLETSZAM from UGYLETEK where CEG_ID = :CEG_ID and "
                                             "(coalesce(CLOSED, 0) = 0 or UGYLET_ID = :UGYLET_ID) order by UGYLETSZAM"),
                              {QStringLiteral("CEG_ID"), QStringLiteral("UGYLET_ID")},
-                             {Variant(TFirmConfig::Instance().CurrentFirmID),
-                              h.Active() && (h.IsEditing() || !h.IsEmpty()) ? h.FieldByName(QStringLiteral("UGYLET_ID")).Value()
-                                                                            : Variant::Null()}),
+                             {Variant(TFirmConfig::Instance().CurrentFirmID), SorErtek("UGYLET_ID")}),
                        true);
 }
 
@@ -824,13 +829,12 @@ void Tfrm_SZAMLAMOD::LoadAdomentessegiOkok()
   if (!FDm)
     return;
   // The reasons in use, and the invoice's own even when it is no longer offered.
-  const zef::TzefDataSet &h = *FDm->uds_Szamla();
-  const zef::TzefField *ok =
-      h.Active() && (h.IsEditing() || !h.IsEmpty()) ? h.FindField(QStringLiteral("ADOMENTESSEGIOK_ID")) : nullptr;
+  const Variant ok = FDm->uds_Szamla()->FindField(QStringLiteral("ADOMENTESSEGIOK_ID")) ? SorErtek("ADOMENTESSEGIOK_ID")
+                                                                                    : Variant::Null();
   lcb_ADOMENTESSEGIOK->SetItems(Items(*FDm,
                                       QStringLiteral("select ADOMENTESSEGIOK_ID, MEGNEVEZES from ADOMENTESSEGIOKOK where "
                                                      "TOROLT = 0 or ADOMENTESSEGIOK_ID = :SAJAT order by MEGNEVEZES"),
-                                      {QStringLiteral("SAJAT")}, {ok && !ok->IsNull() ? ok->Value() : Variant(-1)}),
+                                      {QStringLiteral("SAJAT")}, {ok.IsNull() || ok.IsEmpty() ? Variant(-1) : ok}),
                                 true);
 }
 
@@ -1149,8 +1153,7 @@ void Tfrm_SZAMLAMOD::UpdatePartnerLista()
                            "and bin_and(coalesce(PTYPE, 0), :PTYPE) <> 0) or PARTNER_ID = :PARTNER_ID) order by NEV"),
             {QStringLiteral("CEG_ID"), QStringLiteral("PTYPE"), QStringLiteral("PARTNER_ID")},
             {Variant(TFirmConfig::Instance().CurrentFirmID), Variant(tipus),
-             h.Active() && (h.IsEditing() || !h.IsEmpty()) ? h.FieldByName(QStringLiteral("PARTNER_ID")).Value()
-                                                           : Variant::Null()}),
+             SorErtek("PARTNER_ID")}),
       true);
 }
 

@@ -132,6 +132,7 @@ public:
   void LoadPartnerListak();
   void LoadUgyletek();
   void LoadAdomentessegiOkok();
+  zef::Variant SorErtek(const char *AField) const;
 
   bool ReadOnlyRules() const { return FReadOnly; }
   bool CorrectingInvoice() const { return FIsCorrectingInvoice; }
