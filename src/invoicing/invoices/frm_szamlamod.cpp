@@ -842,6 +842,7 @@ void Tfrm_SZAMLAMOD::Dokkol()
 {
   if (!FDm || FSzerkeszto || FDokkolt)
     return;
+  FajtaElrendezes(FDm->Bejovo, false);
   FDokkolt = std::make_unique<TDokkoltNezet>(*FDm->uds_Szamla(), pc_DBDIALOG, [this] { DokkoltFrissites(); });
 }
 
@@ -1067,19 +1068,12 @@ void Tfrm_SZAMLAMOD::EditSzamla()
     h.Edit();
 }
 
-void Tfrm_SZAMLAMOD::Activate()
+void Tfrm_SZAMLAMOD::FajtaElrendezes(bool ABejovo, bool AOnszamla)
 {
-  if (!FDm)
-    return;
-  zef::TzefDataSet &h = *FDm->uds_Szamla();
-  const bool edit = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmEdit;
-  const bool bejovo = FDm->Bejovo || IntOf(h, "IRANY") == 1;
-  const bool onszamla = IsTrue(h, "ONSZAMLA");
-  FIsFromProforma = !h.FieldByName(QStringLiteral("PROFORMASZAMLA_ID")).IsNull();
-  FIsCorrectingInvoice = edit && IntOf(h, "SZAMLAJELLEG_ID") == 3 && FDm->SzamlaClass == TSzamlaClass::scSzamla &&
-                         (!bejovo || onszamla);
-  FOldKedvezmeny = curOfDs(h, "KEDVEZMENY");
-  if (bejovo) {
+  // What the invoice's direction and kind show: an incoming invoice its number and
+  // self-billing but no discounts.
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  if (ABejovo) {
     ed_SZAMLASZAM->setEnabled(true);
     chk_ONSZAMLA->setVisible(true);
     chk_UTOLAGOS->setVisible(false);
@@ -1101,7 +1095,22 @@ void Tfrm_SZAMLAMOD::Activate()
     if (FDm->SzamlaClass == TSzamlaClass::scProforma)
       chk_UTOLAGOS->setVisible(false);
   }
-  ed_SZAMLASZAM->setEnabled(bejovo ? !onszamla : IsTrue(h, "UTOLAGOSROGZITES"));
+  ed_SZAMLASZAM->setEnabled(ABejovo ? !AOnszamla : IsTrue(h, "UTOLAGOSROGZITES"));
+}
+
+void Tfrm_SZAMLAMOD::Activate()
+{
+  if (!FDm)
+    return;
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const bool edit = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmEdit;
+  const bool bejovo = FDm->Bejovo || IntOf(h, "IRANY") == 1;
+  const bool onszamla = IsTrue(h, "ONSZAMLA");
+  FIsFromProforma = !h.FieldByName(QStringLiteral("PROFORMASZAMLA_ID")).IsNull();
+  FIsCorrectingInvoice = edit && IntOf(h, "SZAMLAJELLEG_ID") == 3 && FDm->SzamlaClass == TSzamlaClass::scSzamla &&
+                         (!bejovo || onszamla);
+  FOldKedvezmeny = curOfDs(h, "KEDVEZMENY");
+  FajtaElrendezes(bejovo, onszamla);
   btn_OK->setEnabled(!Closed());
   cb_AKTIV_FIZMODKEDV->setEnabled(curOfDs(h, "KEDVEZMENY_FIZMOD") > Currency());
   cb_AKTIV_FIZMODKEDV->setChecked(curOfDs(h, "KEDVEZMENY_FIZMOD") > Currency());

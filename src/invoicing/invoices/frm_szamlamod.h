@@ -133,6 +133,7 @@ public:
   void LoadUgyletek();
   void LoadAdomentessegiOkok();
   zef::Variant SorErtek(const char *AField) const;
+  void FajtaElrendezes(bool ABejovo, bool AOnszamla);
 
   bool ReadOnlyRules() const { return FReadOnly; }
   bool CorrectingInvoice() const { return FIsCorrectingInvoice; }

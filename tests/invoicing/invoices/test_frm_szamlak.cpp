@@ -336,6 +336,11 @@ TEST_F(SzamlakWindow, TheDockedDialogShowsTheCurrentInvoiceWithItsOwnLists)
   EXPECT_EQ(n.Ujraolvasasok(), szerkesztve);
   dm->uds_Szamla()->Cancel();
   EXPECT_TRUE(QTest::qWaitFor([&] { return n.Ujraolvasasok() > szerkesztve; }, 5000));
+  // The incoming list's view shows no discounts, as its dialog does not.
+  auto be = Window<Tfrm_BEJOVOSZAMLAK>();
+  ASSERT_NE(be->DockedDialog(), nullptr);
+  EXPECT_FALSE(be->DockedDialog()->pc_TETELEK->isTabVisible(1));
+  EXPECT_TRUE(d->pc_TETELEK->isTabVisible(1));
 }
 
 TEST_F(SzamlakWindow, ASettlementFromTheListUpdatesTheSettledBar)
