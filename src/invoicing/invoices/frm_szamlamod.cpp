@@ -838,6 +838,17 @@ void Tfrm_SZAMLAMOD::LoadAdomentessegiOkok()
                                 true);
 }
 
+void Tfrm_SZAMLAMOD::UpdateSorSzabalyok()
+{
+  // The rules of the editors that follow the invoice's values.
+  UpdateArfolyamRequired();
+  UpdateFizmodControls();
+  UpdateKamat();
+  UpdateHatarozott();
+  UpdateMaganVisible();
+  UpdateForditottAfa();
+}
+
 void Tfrm_SZAMLAMOD::Dokkol()
 {
   if (!FDm || FSzerkeszto || FDokkolt)
@@ -861,12 +872,7 @@ void Tfrm_SZAMLAMOD::DokkoltFrissites()
   LoadAdomentessegiOkok();
   SetCegBankszamlaFilter();
   SetPenztarFilter();
-  UpdateArfolyamRequired();
-  UpdateFizmodControls();
-  UpdateKamat();
-  UpdateHatarozott();
-  UpdateMaganVisible();
-  UpdateForditottAfa();
+  UpdateSorSzabalyok();
   UpdateIbanVisible();
   UpdateFormatumText();
   RefreshTetelek();
@@ -1128,12 +1134,7 @@ void Tfrm_SZAMLAMOD::Activate()
       w->setEnabled(false);
   if (!h.FieldByName(QStringLiteral("PARTNER_ID")).IsNull())
     lcb_PARTNER_ID->OnChosen(0);
-  UpdateArfolyamRequired();
-  UpdateFizmodControls();
-  UpdateKamat();
-  UpdateHatarozott();
-  UpdateMaganVisible();
-  UpdateForditottAfa();
+  UpdateSorSzabalyok();
   if (edit && !Closed()) {
     FDm->IsTetelMaxKedvezmenyCalc = true;
     FDm->Calc_TetelMaxKedvezmeny();

@@ -134,6 +134,7 @@ public:
   void LoadAdomentessegiOkok();
   zef::Variant SorErtek(const char *AField) const;
   void FajtaElrendezes(bool ABejovo, bool AOnszamla);
+  void UpdateSorSzabalyok();
 
   bool ReadOnlyRules() const { return FReadOnly; }
   bool CorrectingInvoice() const { return FIsCorrectingInvoice; }
