@@ -1227,6 +1227,13 @@ bool Tdm_KESZLET::SzallitoWizard(int ANewBiztipID, int ATetelID, double AMennyis
 {
   if (!FController->IsTransactionActive(FTrWizard.get()))
     FController->StartTransaction(FTrWizard.get());
+  // A document the step makes belongs to the firm's current year, as the conversions'.
+  if (ANewSzallevID.IsNull() || ANewSzallevID.IsEmpty())
+    FController->ExecSQL(QStringLiteral("execute procedure SP_SET_USERSESSIONCONTEXT(:N, :V)"),
+                         {QStringLiteral("N"), QStringLiteral("V")},
+                         {Variant(QStringLiteral("FirmConfig\\CurrentFirmYear")),
+                          Variant(QString::number(TFirmConfig::Instance().CurrentFirmYear))},
+                         FTrWizard.get(), zef::TzefTransactionEnd::deNone);
   const Variant r = FController->ExecProc(
       QStringLiteral("SP_SZALLITO_WIZARD"), {QStringLiteral("OUT_NEW_SZALLITOLEVEL_ID")},
       {QStringLiteral("IN_SZALLITOTETEL_ID"), QStringLiteral("IN_MENNYISEG"), QStringLiteral("IN_NEW_SZALLITOLEVEL_ID"),

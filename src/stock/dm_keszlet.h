@@ -91,6 +91,9 @@ public:
   bool Modified = false;
   int LASTTERMEK_ID = -1, LASTTERMEKCSOP_ID = 0;
   zef::Variant AutoTermekID;
+  // Whether a line may be added to the current document now (the owning list's rule);
+  // unset: always.
+  std::function<bool()> TetelFelveheto;
   bool Akcio_Visible = false;
   bool FixSzlaAr = false, Szamol_SzlaAr = false;
   zef::Currency TermekTorzsAr;

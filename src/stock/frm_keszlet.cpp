@@ -1,6 +1,8 @@
 #include "frm_keszlet.h"
 
 #include "dm_keszlet.h"
+#include "frm_keszletmod.h"
+#include "invoicing/invoices/dokkoltnezet.h"
 #include "frm_keszletwizard.h"
 
 #include "common/firmconfig.h"
@@ -22,7 +24,9 @@
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
+#include "zef/ui/zefui_frm_basedbdialog.h"
 #include "zef/ui/zefuidatasegment.h"
+#include "zef/ui/zefuimodules.h"
 #include "zef/ui/zefuirightscontroller.h"
 
 #include <QAction>
@@ -32,6 +36,7 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 using zef::Variant;
 
@@ -157,16 +162,22 @@ void Tfrm_KESZLET::Build()
   seg_TETELEK->OpenMainDataSet = false;
   seg_TETELEK->DialogClassName = QString::fromLatin1(l.TetelDialog);
   seg_TETELEK->SetCommonEventNames({QString::fromLatin1(SzallevKind(FClass).EventName) + QStringLiteral("_TETELEK")});
-  a_TETEL_INSERT = new QAction(QStringLiteral("Új tétel"), this);
-  a_TETEL_INSERT->setObjectName(QStringLiteral("a_TETEL_INSERT"));
-  a_TETEL_EDIT = new QAction(QStringLiteral("Tétel módosítás"), this);
-  a_TETEL_EDIT->setObjectName(QStringLiteral("a_TETEL_EDIT"));
-  a_TETEL_DELETE = new QAction(QStringLiteral("Tétel törlése"), this);
-  a_TETEL_DELETE->setObjectName(QStringLiteral("a_TETEL_DELETE"));
-  seg_TETELEK->Action_Insert = a_TETEL_INSERT;
-  seg_TETELEK->Action_Edit = a_TETEL_EDIT;
-  seg_TETELEK->Action_Delete = a_TETEL_DELETE;
-  seg_TETELEK->SetActionsRightCode(QString::number(l.Right));
+  // The lines take the list's own commands (their rights are the list's): in the quote
+  // list a line is added while deleting is allowed, elsewhere while inserting is.
+  seg_TETELEK->Action_Insert = FClass == TSzallevClass::scArajanlat ? a_DB_DELETE : a_DB_INSERT;
+  seg_TETELEK->Action_Edit = a_DB_EDIT;
+  seg_TETELEK->Action_Delete = a_DB_DELETE;
+  // The list's buttons act on the documents only: the dialog adds and edits the lines.
+  seg_TETELEK->OnActionInsert = [](QAction *, bool &AHandled) { AHandled = true; };
+  seg_TETELEK->OnActionEdit = [](QAction *, bool &AHandled) { AHandled = true; };
+
+  // The detail page: the document dialog docked read-only on the current document (a
+  // picker only picks).
+  pnl_DETAIL = DokkoltPanel(ts_DETAIL);
+  seg_SZALLITOLEVEL->OnGetDialogDockSite = [this](zef::TzefuiDataSegment *, QWidget *&ASite) {
+    const bool dialog = zef::zefuiModules().GetItemByName(QString::fromLatin1(Lista().Dialog)) != nullptr;
+    ASite = DBProperties()->SelectionMode() || !dialog ? nullptr : pnl_DETAIL;
+  };
 
   // The commands.
   a_CLOSE = Action("a_CLOSE", QStringLiteral("Lezár"), [this] { oe_CLOSE(); }, l.Lezaras);
@@ -365,10 +376,39 @@ TKeszletListaSor Tfrm_KESZLET::CurrentSor() const
   return s;
 }
 
+Tfrm_KESZLETMOD *Tfrm_KESZLET::DockedDialog() const
+{
+  return qobject_cast<Tfrm_KESZLETMOD *>(seg_SZALLITOLEVEL->DockDialog());
+}
+
+bool Tfrm_KESZLET::TetelFelveheto() const
+{
+  // The rule of the action the lines insert with, for the document in the dialog: its
+  // right, and for the quotes' delete action a document not marked deleted.
+  QAction *a = seg_TETELEK->Action_Insert;
+  if (!a || seg_SZALLITOLEVEL->DisabledActions.contains(a) || seg_TETELEK->DisabledActions.contains(a))
+    return false;
+  if (a == a_DB_DELETE) {
+    const Tdm_KESZLET *dm = DataModule();
+    const zef::TzefDataSet *h = dm ? dm->uds_SzallitoLevel() : nullptr;
+    return h && h->Active() && (h->IsEditing() || !h->IsEmpty()) &&
+           intOf(h->FieldByName(QStringLiteral("TOROLT")).Value()) == 0;
+  }
+  return true;
+}
+
 void Tfrm_KESZLET::Loaded()
 {
   Tfrm_EBASEDBCLIENTMULTI::Loaded();
+  // The docked dialog fills the detail page (it scrolls when the page is short) and
+  // follows the current document.
+  if (Tfrm_KESZLETMOD *docked = DockedDialog())
+    if (auto *props = docked->ZEFPropertiesAs<zef::TzefuiDBDialogProperties>(); props && props->DockableControl) {
+      pnl_DETAIL->layout()->addWidget(props->DockableControl);
+      docked->Dokkol();
+    }
   if (Tdm_KESZLET *dm = DataModule()) {
+    dm->TetelFelveheto = [this] { return TetelFelveheto(); };
     dm->DataSegments = &DBProperties()->DataSegments();
     dm->Dialogs.Confirm = [this](const QString &AText) { return Confirm(AText); };
     dm->Dialogs.Message = [this](const QString &AText) { Message(AText); };

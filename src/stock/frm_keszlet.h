@@ -13,6 +13,7 @@
 class QCheckBox;
 class QKeyEvent;
 class Tdm_KESZLET;
+class Tfrm_KESZLETMOD;
 
 class Tfrm_KESZLET : public Tfrm_EBASEDBCLIENTMULTI
 {
@@ -23,13 +24,17 @@ public:
   TSzallevClass Kind() const { return FClass; }
   const TKeszletLista &Lista() const { return TKeszletListaSzabalyok::Lista(FClass); }
   TKeszletListaSor CurrentSor() const;
+  // The document dialog docked read-only in the detail page (none in a picker).
+  Tfrm_KESZLETMOD *DockedDialog() const;
+  // Whether a line may be added to the document in the dialog: the rule of the action the
+  // lines insert with (the list's insert, in the quote list its delete).
+  bool TetelFelveheto() const;
 
   zef::TzefuiDataSegment *seg_SZALLITOLEVEL = nullptr, *seg_TETELEK = nullptr;
   QAction *a_CLOSE = nullptr, *a_PRINT = nullptr, *a_COPY = nullptr, *a_ELFOGADVA = nullptr, *a_WIZARD = nullptr,
           *a_Items_SaveToPDF = nullptr, *a_Items_SaveToPDF_ActualPartner = nullptr,
           *a_Items_SaveToPDF_PartnerSelect = nullptr;
-  // The item segment's own commands, used by the document dialog.
-  QAction *a_TETEL_INSERT = nullptr, *a_TETEL_EDIT = nullptr, *a_TETEL_DELETE = nullptr;
+  QWidget *pnl_DETAIL = nullptr; // the detail page's panel that holds the docked dialog
   QList<QAction *> Konverziok; // in the order of the kind's table
   QCheckBox *chk_TOROLT = nullptr;
 

@@ -3,6 +3,8 @@
 #include "dm_keszlet.h"
 #include "keszletdialoghelpers.h"
 
+#include "invoicing/invoices/dokkoltnezet.h"
+
 #include "common/firmconfig.h"
 #include "invoicing/invoices/szamladialoghelpers.h"
 #include "shell/dm_datacommon.h"
@@ -84,18 +86,7 @@ Tfrm_KESZLETMOD::Tfrm_KESZLETMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALO
                                        "|| MEGNEVEZES || ')') from TELEPHELYEK where CEG_ID = :CEG_ID order by "
                                        "KOZPONT desc, MEGNEVEZES"),
                         c, cv);
-    // The warehouses of one site: the current one, or the document's at the head office.
-    const zef::TzefDataSet &h = *FDm->uds_SzallitoLevel();
-    const Variant site = ceg.CurrentTHKozpont && h.Active() && !h.FieldByName(QStringLiteral("TELEPHELY_ID")).IsNull()
-                             ? h.FieldByName(QStringLiteral("TELEPHELY_ID")).Value()
-                             : Variant(ceg.CurrentTelephelyID);
-    raktarak = Items(*FDm,
-                     QStringLiteral("select RAKTAR_ID, MEGNEVEZES from RAKTARAK where CEG_ID = :CEG_ID and "
-                                    "(TELEPHELY_ID = :TELEPHELY_ID or RAKTAR_ID = :RAKTAR_ID) and (TOROLT = 0 or "
-                                    "RAKTAR_ID = :RAKTAR_ID) order by MEGNEVEZES"),
-                     {QStringLiteral("CEG_ID"), QStringLiteral("TELEPHELY_ID"), QStringLiteral("RAKTAR_ID")},
-                     {Variant(ceg.CurrentFirmID), site,
-                      h.Active() ? h.FieldByName(QStringLiteral("RAKTAR_ID")).Value() : Variant::Null()});
+    raktarak = RaktarLista();
     megjegyzesek = Items(*FDm, QStringLiteral("select MEGJEGYZES_ID, MEGNEVEZES from MEGJEGYZESEK where CEG_ID = :CEG_ID "
                                               "and bin_and(coalesce(BIZTIPUS, 0), 2) <> 0 order by MEGNEVEZES"),
                          c, cv);
@@ -252,7 +243,49 @@ Tfrm_KESZLETMOD::Tfrm_KESZLETMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALO
   FActiveControl_Insert = de_SZ_KELTE;
 }
 
-Tfrm_KESZLETMOD::~Tfrm_KESZLETMOD() = default;
+Tfrm_KESZLETMOD::~Tfrm_KESZLETMOD() { FDokkolt.reset(); }
+
+std::vector<std::pair<Variant, QString>> Tfrm_KESZLETMOD::RaktarLista() const
+{
+  if (!FDm)
+    return {};
+  // The warehouses of one site: the current one, or the document's at the head office.
+  const TFirmConfig &ceg = TFirmConfig::Instance();
+  const zef::TzefDataSet &h = *FDm->uds_SzallitoLevel();
+  const bool sor = h.Active() && (h.IsEditing() || !h.IsEmpty());
+  const Variant site = ceg.CurrentTHKozpont && sor && !h.FieldByName(QStringLiteral("TELEPHELY_ID")).IsNull()
+                           ? h.FieldByName(QStringLiteral("TELEPHELY_ID")).Value()
+                           : Variant(ceg.CurrentTelephelyID);
+  return Items(*FDm,
+               QStringLiteral("select RAKTAR_ID, MEGNEVEZES from RAKTARAK where CEG_ID = :CEG_ID and "
+                              "(TELEPHELY_ID = :TELEPHELY_ID or RAKTAR_ID = :RAKTAR_ID) and (TOROLT = 0 or "
+                              "RAKTAR_ID = :RAKTAR_ID) order by MEGNEVEZES"),
+               {QStringLiteral("CEG_ID"), QStringLiteral("TELEPHELY_ID"), QStringLiteral("RAKTAR_ID")},
+               {Variant(ceg.CurrentFirmID), site,
+                sor ? h.FieldByName(QStringLiteral("RAKTAR_ID")).Value() : Variant::Null()});
+}
+
+void Tfrm_KESZLETMOD::Dokkol()
+{
+  if (!FDm || FDokkolt || DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmEdit)
+    return;
+  bc_VONALKOD->SetActive(false);
+  FDokkolt = std::make_unique<TDokkoltNezet>(*FDm->uds_SzallitoLevel(), pc_DBDIALOG, [this] { DokkoltFrissites(); });
+}
+
+void Tfrm_KESZLETMOD::DokkoltFrissites()
+{
+  if (!FDm)
+    return;
+  // What one document brings along, read for the row now shown; nothing is written.
+  if (!FDm->uds_TETELEK()->Active())
+    FDm->uds_TETELEK()->Open();
+  DokumentumListak();
+  ApplyRules();
+  UpdateSummaryFormat();
+}
+
+void Tfrm_KESZLETMOD::DokumentumListak() { lcb_RAKTAR->SetItems(RaktarLista(), true); }
 
 std::vector<Tfrm_KESZLETMOD::TReszlet> Tfrm_KESZLETMOD::Reszletek(const zef::TzefDataSet *ATetelek)
 {
@@ -388,13 +421,15 @@ void Tfrm_KESZLETMOD::ApplyRules()
   lcb_RAKTAR->setReadOnly(vanTetel || !szerk);
   const TFirmConfig &ceg = TFirmConfig::Instance();
   lcb_TELEPHELY->setReadOnly(vanTetel || !szerk || !ceg.CurrentTHKozpont);
-  btn_TETELUJ->setEnabled(szerk);
+  btn_TETELUJ->setEnabled(szerk && TetelFelveheto());
   btn_TETELTOROL->setEnabled(szerk && vanTetel);
   btn_TETELMOD->setEnabled(vanTetel && DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmEdit);
   btn_LEZAR->setEnabled(szerk);
   UpdateOsszesen();
   RefreshReszletek();
 }
+
+bool Tfrm_KESZLETMOD::TetelFelveheto() const { return !FDm || !FDm->TetelFelveheto || FDm->TetelFelveheto(); }
 
 zef::TzefuiDataSegment *Tfrm_KESZLETMOD::TetelSegment() const
 {
@@ -409,7 +444,7 @@ zef::TzefuiDataSegment *Tfrm_KESZLETMOD::TetelSegment() const
 bool Tfrm_KESZLETMOD::TetelInsert()
 {
   zef::TzefuiDataSegment *seg = TetelSegment();
-  if (!seg || !Editing())
+  if (!seg || !Editing() || !TetelFelveheto())
     return false;
   bool ok = false;
   Guarded(*FDm, [&] { ok = seg->Insert(true); });

@@ -9,6 +9,7 @@
 
 #include "zef/common/variant.h"
 
+#include <memory>
 #include <vector>
 
 class QFormLayout;
@@ -16,6 +17,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QToolButton;
+class TDokkoltNezet;
 class Tdm_KESZLET;
 class TRegisterDBComboBox;
 class TRegisterDBMemo;
@@ -54,7 +56,9 @@ public:
   // The display mask of the document currency onto the line grid's footer sums.
   virtual QString UpdateSummaryFormat();
 
-  // The lines through the list window's line segment.
+  // The lines through the list window's line segment; a line is added only while the
+  // owning list allows it (TetelFelveheto).
+  bool TetelFelveheto() const;
   bool TetelInsert();
   bool TetelEdit();
   bool TetelDelete();
@@ -65,6 +69,12 @@ public:
   bool Lezaras();
   void Elonezet();
   bool CloseQuery() override;
+  // Docked read-only in the list's detail page: what this dialog reads for one document
+  // follows the list's current row from now on (DokkoltFrissites), and the barcode
+  // reader stays off.
+  void Dokkol();
+  void DokkoltFrissites();
+  TDokkoltNezet *DokkoltNezet() const { return FDokkolt.get(); }
   void ChildKeyDown(int AKey, Qt::KeyboardModifiers AShift, bool &AHandled) override;
 
   zef::TzefDBEdit *de_SZ_KELTE, *ed_SZALLITOSZAM;
@@ -85,6 +95,11 @@ protected:
   // The rules that depend on the lines (warehouse and site locked while there are lines).
   virtual void ApplyRules();
   void SetEdiReszlet(bool AVisible);
+  // The warehouses the header offers: the site's (the document's at the head office) and
+  // the document's own.
+  std::vector<std::pair<zef::Variant, QString>> RaktarLista() const;
+  // The lists read for one document (the docked view reads them again for each row).
+  virtual void DokumentumListak();
   Tdm_KESZLET *FDm = nullptr;
   bool FNoCheckClose = false;
   QWidget *FActiveControl_Insert = nullptr, *FActiveControl_Edit = nullptr;
@@ -94,4 +109,5 @@ private:
   void UpdateOsszesen();
   bool FShown = false;
   std::vector<std::pair<QLabel *, QLabel *>> FReszletek;
+  std::unique_ptr<TDokkoltNezet> FDokkolt;
 };

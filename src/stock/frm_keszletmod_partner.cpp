@@ -91,6 +91,12 @@ Tfrm_KESZLETMOD_PARTNER::Tfrm_KESZLETMOD_PARTNER(QWidget *AOwner) : Tfrm_KESZLET
   FActiveControl_Insert = cb_PARTNER;
 }
 
+void Tfrm_KESZLETMOD_PARTNER::DokumentumListak()
+{
+  Tfrm_KESZLETMOD::DokumentumListak();
+  LoadCimek();
+}
+
 void Tfrm_KESZLETMOD_PARTNER::LoadCimek()
 {
   if (!FDm || !FDm->uds_SzallitoLevel()->Active())

@@ -35,4 +35,5 @@ public:
 
 protected:
   void ApplyRules() override;
+  void DokumentumListak() override;
 };

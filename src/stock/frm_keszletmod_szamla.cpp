@@ -47,23 +47,11 @@ Tfrm_KESZLETMOD_SZAMLA::Tfrm_KESZLETMOD_SZAMLA(QWidget *AOwner) : Tfrm_KESZLETMO
   const Variant ceg(TFirmConfig::Instance().CurrentFirmID);
   TRegisterDBComboBox::TItems tipusok, fizmodok, nyelvek, ugyletek, szallcimek;
   if (FDm) {
-    const zef::TzefDataSet &h = *FDm->uds_SzallitoLevel();
     tipusok = Items(*FDm, QStringLiteral("select SZAMLATIPUS_ID, MEGNEVEZES from SZAMLATIPUSOK order by SZAMLATIPUS_ID"));
     fizmodok = Items(*FDm, QStringLiteral("select FIZETESIMOD_ID, MEGNEVEZES from FIZETESIMODOK order by MEGNEVEZES"));
     nyelvek = Items(*FDm, QStringLiteral("select NYELV_ID, MEGNEVEZES from NYELVEK order by MEGNEVEZES"));
-    // The open deals and the document's own.
-    ugyletek = Items(*FDm,
-                     QStringLiteral("select UGYLET_ID, UGYLETSZAM from UGYLETEK where CEG_ID = :CEG_ID and "
-                                    "(coalesce(CLOSED, 0) = 0 or UGYLET_ID = :UGYLET_ID) order by UGYLETSZAM"),
-                     {QStringLiteral("CEG_ID"), QStringLiteral("UGYLET_ID")},
-                     {ceg, h.Active() ? h.FieldByName(QStringLiteral("UGYLET_ID")).Value() : Variant::Null()});
-    szallcimek = Items(*FDm,
-                       QStringLiteral("select PCIM_ID, trim(coalesce(IRSZAM, '') || ' ' || coalesce(HELYSEG, '') || ', ' || "
-                                      "coalesce(UTCA, '') || ' ' || coalesce(HAZSZAM, '')) from PCIMEK where PARTNER_ID = "
-                                      ":PARTNER_ID and (coalesce(CIMTIPUS_ID, 0) >= 4 or PCIM_ID = :PCIM_ID) order by PCIM_ID"),
-                       {QStringLiteral("PARTNER_ID"), QStringLiteral("PCIM_ID")},
-                       {h.Active() ? h.FieldByName(QStringLiteral("PARTNER_ID")).Value() : Variant::Null(),
-                        h.Active() ? h.FieldByName(QStringLiteral("PSZALLCIM_ID")).Value() : Variant::Null()});
+    ugyletek = UgyletLista();
+    szallcimek = SzallcimLista();
   }
   lcb_SZAMLATIPUS = Combo(ts_DEFAULT, src, "SZAMLATIPUS_ID", "lcb_SZAMLATIPUS", tipusok, false);
   chk_FORDITOTTAFA = Check(ts_DEFAULT, src, "FORDITOTTAFA", "chk_FORDITOTTAFA", QStringLiteral("Fordított ÁFA"));
@@ -226,6 +214,42 @@ int Tfrm_KESZLETMOD_SZAMLA::IdegenAfakulcsok() const
       if (TAFA::IsIdegenAfa(a.ViewValue(i, a.FieldByName(QStringLiteral("AFAKULCS_ID")).Index()).AsInteger()))
         ++n;
   return n;
+}
+
+std::vector<std::pair<Variant, QString>> Tfrm_KESZLETMOD_SZAMLA::UgyletLista() const
+{
+  if (!FDm)
+    return {};
+  const zef::TzefDataSet &h = *FDm->uds_SzallitoLevel();
+  const Variant ceg(TFirmConfig::Instance().CurrentFirmID);
+  // The open deals and the document's own.
+  return Items(*FDm,
+               QStringLiteral("select UGYLET_ID, UGYLETSZAM from UGYLETEK where CEG_ID = :CEG_ID and "
+                              "(coalesce(CLOSED, 0) = 0 or UGYLET_ID = :UGYLET_ID) order by UGYLETSZAM"),
+               {QStringLiteral("CEG_ID"), QStringLiteral("UGYLET_ID")},
+               {ceg, h.Active() ? h.FieldByName(QStringLiteral("UGYLET_ID")).Value() : Variant::Null()});
+}
+
+std::vector<std::pair<Variant, QString>> Tfrm_KESZLETMOD_SZAMLA::SzallcimLista() const
+{
+  if (!FDm)
+    return {};
+  const zef::TzefDataSet &h = *FDm->uds_SzallitoLevel();
+  return Items(*FDm,
+               QStringLiteral("select PCIM_ID, trim(coalesce(IRSZAM, '') || ' ' || coalesce(HELYSEG, '') || ', ' || "
+                              "coalesce(UTCA, '') || ' ' || coalesce(HAZSZAM, '')) from PCIMEK where PARTNER_ID = "
+                              ":PARTNER_ID and (coalesce(CIMTIPUS_ID, 0) >= 4 or PCIM_ID = :PCIM_ID) order by PCIM_ID"),
+               {QStringLiteral("PARTNER_ID"), QStringLiteral("PCIM_ID")},
+               {h.Active() ? h.FieldByName(QStringLiteral("PARTNER_ID")).Value() : Variant::Null(),
+                h.Active() ? h.FieldByName(QStringLiteral("PSZALLCIM_ID")).Value() : Variant::Null()});
+}
+
+void Tfrm_KESZLETMOD_SZAMLA::DokumentumListak()
+{
+  Tfrm_KESZLETMOD_PARTNER::DokumentumListak();
+  lcb_UGYLET->SetItems(UgyletLista(), true);
+  lcb_PSZALLCIM->SetItems(SzallcimLista(), true);
+  LoadKedvezmenyek();
 }
 
 void Tfrm_KESZLETMOD_SZAMLA::UgyletValasztas()

@@ -44,8 +44,12 @@ public:
 
 protected:
   void ApplyRules() override;
+  void DokumentumListak() override;
 
 private:
+  // The open deals and the document's own; the partner's delivery addresses.
+  std::vector<std::pair<zef::Variant, QString>> UgyletLista() const;
+  std::vector<std::pair<zef::Variant, QString>> SzallcimLista() const;
   zef::Currency Mezo(const char *AField) const;
   zef::Currency FizmodKedvezmeny() const;
   // The foreign-country VAT rates recorded (the distance-sale type needs one).

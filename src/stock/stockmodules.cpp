@@ -16,6 +16,7 @@
 #include "frm_leltarmod.h"
 #include "frm_leltartetelmod.h"
 
+#include "invoicing/invoices/szamlaeditors.h"
 #include "shell/mainwindowhooks.h"
 #include "zef/ui/zefuimodules.h"
 
@@ -62,6 +63,13 @@ void TStockModules::Install()
   ZefuiRegisterModuleOnce<Tfrm_KESZLETTETELMOD_AR>("", zef::ZefuiNoRightCheck);
   ZefuiRegisterModuleOnce<Tfrm_KESZLETTETELMOD_KEDVEZ>("", zef::ZefuiNoRightCheck);
   ZefuiRegisterModuleOnce<Tfrm_KESZLETTETELMOD_SZALLEV>("", zef::ZefuiNoRightCheck);
+
+  // The invoice lists pick stock documents to invoice through the stock lists.
+  TSzamlaEditors::Instance().KeszletValasztoSzuro = [](bool ALezart, bool AFelhasznalhato, bool AElfogadott) {
+    NextFilter_LezartBizonylatok = ALezart;
+    NextFilter_Felhasznalhato = AFelhasznalhato;
+    NextFilter_ArajanlatElfogadva = AElfogadott;
+  };
 
   // Inventory counts.
   zef::ZefuiRegisterDataModuleOnce<Tdm_LELTARAK>(&dm_LELTARAK);

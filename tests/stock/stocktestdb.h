@@ -118,10 +118,8 @@ protected:
                   .arg(QString::fromLatin1(AMennyiseg)).arg(AMeegys).arg(alap));
     return id;
   }
-  // An open outgoing invoice of the partner with one own line per (warehouse or 0,
-  // product, quantity, delivery-note line or 0); the first call adds the address and the
-  // invoice block.
-  int NewInvoice(const QList<std::tuple<int, int, QString, int>> &ALines)
+  // The partner's address and the invoice block, once.
+  void PrepareInvoices()
   {
     if (FSzamlaBlokk == 0) {
       Exec("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)");
@@ -132,6 +130,13 @@ protected:
                                          "KEZDOSORSZAM, SORSZAM, SORSZAMHOSSZ, ELOTAG, LEZARVA) values (%1, %2, %3, 1, "
                                          "1, 1, 5, 'SZ', 0)").arg(FSzamlaBlokk).arg(FirmID).arg(Year));
     }
+  }
+  // An open outgoing invoice of the partner with one own line per (warehouse or 0,
+  // product, quantity, delivery-note line or 0); the first call adds the address and the
+  // invoice block.
+  int NewInvoice(const QList<std::tuple<int, int, QString, int>> &ALines)
+  {
+    PrepareInvoices();
     const int szamla = Value("select gen_id(GEN_SZAMLA_ID, 1) from RDB$DATABASE").AsInteger();
     Controller->ExecSQL(QStringLiteral(
         "insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, IRANY, SZAMLACSOPORT_ID, SZAMLATIPUS_ID, SZAMLAJELLEG_ID, "

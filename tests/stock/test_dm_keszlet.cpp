@@ -328,6 +328,9 @@ TEST_F(DmKeszletTest, AFailingWizardStepRollsTheWholeConversionBack)
   const int t1 = AddLine(rendeles, Raktar1, Termek, "5");
   const int t2 = AddLine(rendeles, Raktar1, Termek2, "2");
   ASSERT_EQ(Close(rendeles), QString());
+  // An order of last year: what the wizard makes of it belongs to the firm's year.
+  Exec(QStringLiteral("update SZALLITOLEVELEK set EV = %1 where SZALLITOLEVEL_ID = %2").arg(Year - 1).arg(rendeles)
+           .toUtf8());
   auto m = Module(TSzallevClass::scSzallitolevel);
   const int before = int(Num(QStringLiteral("select count(*) from SZALLITOLEVELEK")));
   EXPECT_THROW(m->SzallitoWizardRun(4, {{t1, 5.0}, {t2, 3.0}}), zef::EzefFirebirdException);
@@ -336,6 +339,7 @@ TEST_F(DmKeszletTest, AFailingWizardStepRollsTheWholeConversionBack)
   const int uj = m->SzallitoWizardRun(4, {{t1, 5.0}, {t2, 2.0}});
   EXPECT_GT(uj, 0);
   EXPECT_EQ(Num(QStringLiteral("select count(*) from SZALLITOTETELEK where SZALLITOLEVEL_ID = %1").arg(uj)), 2);
+  EXPECT_EQ(Num(QStringLiteral("select EV from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(uj)), Year);
   EXPECT_DOUBLE_EQ(Lekotott(Termek, Raktar1), 0);
 }
 

@@ -5,6 +5,11 @@
 #include "stocktestdb.h"
 
 #include "invoicing/invoicetestdb.h"
+#include "invoicing/invoices/dm_szamla.h"
+#include "invoicing/invoices/frm_szamlak.h"
+#include "invoicing/invoices/frm_szamlamod.h"
+#include "invoicing/invoicingmodules.h"
+#include "invoicing/invoices/dokkoltnezet.h"
 #include "stock/dm_keszlet.h"
 #include "stock/frm_keszlet.h"
 #include "stock/frm_keszletmod_partner.h"
@@ -31,6 +36,7 @@
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
+#include "zef/ui/zefuirightscontroller.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,6 +45,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -296,6 +303,40 @@ protected:
   }
   static zef::TzefField &F(zef::TzefDataSet &ADS, const char *AName) { return ADS.FieldByName(QString::fromLatin1(AName)); }
   QString Str(const QString &ASQL) { return Value(ASQL.toUtf8().constData()).AsString(); }
+  // A delivery note of three T-1 from the first warehouse written and closed from its list
+  // through the document and line dialogs, by keys; its key.
+  int WriteAndCloseNote(Tfrm_SZALLITOLEVELEK &AList, QString &ATitle, QString &AItemTitle)
+  {
+    Tdm_KESZLET *dm = AList.DataModule();
+    Answers = {true}; // "Valóban lezárja?"
+    orvena::test::onModal([&](QDialog *ADialog) {
+      auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(ADialog);
+      ASSERT_TRUE(d);
+      ATitle = d->windowTitle();
+      F(*dm->uds_SzallitoLevel(), "PARTNER_ID").SetAsInteger(PartnerID);
+      // The line: warehouse, the article number typed and Enter, the quantity typed.
+      orvena::test::onModal([&](QDialog *AItem) {
+        auto *t = qobject_cast<Tfrm_KESZLETTETELMOD_RAKTAR *>(AItem);
+        ASSERT_TRUE(t);
+        AItemTitle = t->windowTitle();
+        F(*dm->uds_TETELEK(), "RAKTAR_ID").SetAsInteger(Raktar1);
+        t->be_CIKKSZAM->setFocus();
+        QTest::keyClicks(t->be_CIKKSZAM, QStringLiteral("T-1"));
+        QTest::keyClick(t->be_CIKKSZAM, Qt::Key_Return);
+        t->spe_MENNYISEG->selectAll();
+        QTest::keyClicks(t->spe_MENNYISEG, QStringLiteral("3"));
+        QTest::keyClick(t->spe_MENNYISEG, Qt::Key_Tab);
+        Kep(t, "keszlet-tetel-szallitolevel");
+        orvena::test::AnswerNextMessage(QStringLiteral("Yes")); // "Valóban rögzíti az adatokat?"
+        t->btn_OK->click();
+      });
+      d->btn_TETELUJ->click();
+      Kep(d, "keszlet-szallitolevel-dialogus");
+      QTest::keyClick(d->de_SZ_KELTE, Qt::Key_F10); // "Lezár" anywhere in the dialog
+    });
+    AList.a_DB_INSERT->trigger();
+    return Value("select max(SZALLITOLEVEL_ID) from SZALLITOLEVELEK where BIZONYLATTIPUS_ID = 4").AsInteger();
+  }
 };
 
 TEST_F(KeszletAblakTest, ADeliveryNoteIsWrittenAndClosedThroughItsDialogsAndTakenBackAsAReturn)
@@ -304,38 +345,11 @@ TEST_F(KeszletAblakTest, ADeliveryNoteIsWrittenAndClosedThroughItsDialogsAndTake
   Tdm_KESZLET *dm = w->DataModule();
   ASSERT_TRUE(dm);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Szállítólevelek"));
-  Answers = {true}; // "Valóban lezárja?"
   QString title, itemTitle;
-  orvena::test::onModal([&](QDialog *ADialog) {
-    auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(ADialog);
-    ASSERT_TRUE(d);
-    title = d->windowTitle();
-    F(*dm->uds_SzallitoLevel(), "PARTNER_ID").SetAsInteger(PartnerID);
-    // The line: warehouse, the article number typed and Enter, the quantity typed.
-    orvena::test::onModal([&](QDialog *AItem) {
-      auto *t = qobject_cast<Tfrm_KESZLETTETELMOD_RAKTAR *>(AItem);
-      ASSERT_TRUE(t);
-      itemTitle = t->windowTitle();
-      F(*dm->uds_TETELEK(), "RAKTAR_ID").SetAsInteger(Raktar1);
-      t->be_CIKKSZAM->setFocus();
-      QTest::keyClicks(t->be_CIKKSZAM, QStringLiteral("T-1"));
-      QTest::keyClick(t->be_CIKKSZAM, Qt::Key_Return);
-      t->spe_MENNYISEG->selectAll();
-      QTest::keyClicks(t->spe_MENNYISEG, QStringLiteral("3"));
-      QTest::keyClick(t->spe_MENNYISEG, Qt::Key_Tab);
-      Kep(t, "keszlet-tetel-szallitolevel");
-      orvena::test::AnswerNextMessage(QStringLiteral("Yes")); // "Valóban rögzíti az adatokat?"
-      t->btn_OK->click();
-    });
-    d->btn_TETELUJ->click();
-    Kep(d, "keszlet-szallitolevel-dialogus");
-    QTest::keyClick(d->de_SZ_KELTE, Qt::Key_F10); // "Lezár" anywhere in the dialog
-  });
-  w->a_DB_INSERT->trigger();
+  const int id = WriteAndCloseNote(*w, title, itemTitle);
   EXPECT_TRUE(title.startsWith(QStringLiteral("Szállítólevél adatainak megadása"))) << title.toStdString();
   EXPECT_TRUE(itemTitle.startsWith(QStringLiteral("Tétel adatainak megadása"))) << itemTitle.toStdString();
   EXPECT_TRUE(Messages.contains(QStringLiteral("Valóban lezárja?"))) << Messages.join(u'|').toStdString();
-  const int id = Value("select max(SZALLITOLEVEL_ID) from SZALLITOLEVELEK where BIZONYLATTIPUS_ID = 4").AsInteger();
   EXPECT_EQ(Str(QStringLiteral("select LEZARVA || '|' || PARTNER_ID || '|' || iif(SZALLITOSZAM > '', 'szám', '') "
                                "from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(id)),
             QStringLiteral("1|900|szám"));
@@ -377,6 +391,194 @@ TEST_F(KeszletAblakTest, ADeliveryNoteIsWrittenAndClosedThroughItsDialogsAndTake
             QStringLiteral("1|0|3"));
   v->UpdateActions();
   EXPECT_FALSE(v->a_COPY->isEnabled()); // a return is never copied
+}
+
+TEST_F(KeszletAblakTest, AClosedDeliveryNoteBecomesAnInvoiceThroughTheInvoiceList)
+{
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  QString title, itemTitle;
+  const int note = WriteAndCloseNote(*w, title, itemTitle);
+  ASSERT_EQ(Value(QStringLiteral("select LEZARVA from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(note)
+                      .toUtf8().constData()).AsInteger(), 1);
+  const int line = Value(QStringLiteral("select SZALLITOTETEL_ID from SZALLITOTETELEK where SZALLITOLEVEL_ID = %1")
+                             .arg(note).toUtf8().constData()).AsInteger();
+  AddBlock(1, QStringLiteral("SZ"));
+  TInvoicingModules::Install();
+  auto s = zef::ZefuiCreateForm<Tfrm_SZAMLAK>();
+  s->Message = [this](const QString &AText) { Messages << AText; };
+  s->Confirm = [this](const QString &AText) {
+    Messages << AText;
+    return AText.startsWith(QStringLiteral("Valóban kilép rögzítés nélkül?")); // leaving the dialog
+  };
+  QList<bool> szurok;
+  s->BizonylatValasztas = [&](TKnowSelectorForm AForm, QList<int> &AKeys) {
+    EXPECT_EQ(AForm, TKnowSelectorForm::ksfSzallitoLevel);
+    // The note list opened as the picker would show closed notes with something to invoice.
+    szurok = {NextFilter_LezartBizonylatok, NextFilter_Felhasznalhato, NextFilter_ArajanlatElfogadva};
+    AKeys = {note};
+    return true;
+  };
+  QString opened;
+  orvena::test::onModal([&](QDialog *ADialog) {
+    if (auto *d = qobject_cast<Tfrm_SZAMLAMOD *>(ADialog)) {
+      opened = d->windowTitle();
+      d->resize(1100, 750);
+      Kep(d, "szamla-szallitolevelbol");
+    }
+    ADialog->reject();
+    orvena::test::closeIfStillOpen(ADialog);
+  });
+  Messages.clear();
+  s->a_SZAMLAFROMSZALLITO->trigger();
+  EXPECT_EQ(szurok, (QList<bool>{true, true, false}));
+  EXPECT_FALSE(NextFilter_LezartBizonylatok); // the picker's filters do not outlive it
+  EXPECT_FALSE(opened.isEmpty()) << Messages.join(u'|').toStdString();
+  const int szamla = Value("select max(SZAMLA_ID) from SZAMLAK").AsInteger();
+  EXPECT_EQ(Str(QStringLiteral("select IRANY || '|' || SZAMLACSOPORT_ID || '|' || LEZARVA || '|' || PARTNER_ID || '|' "
+                               "|| PCIM_ID || '|' || NETTO from SZAMLAK where SZAMLA_ID = %1").arg(szamla)),
+            QStringLiteral("-1|1|0|900|901|300.0000"));
+  EXPECT_EQ(Str(QStringLiteral("select count(*) || '|' || max(CIKKSZAM) || '|' || max(cast(MENNYISEG as integer)) || '|' "
+                               "|| max(SZALLITOTETEL_ID) || '|' || max(cast(SZALLITOTETEL_MENNY as integer)) || '|' || "
+                               "max(RAKTAR_ID) from SZAMLATETELEK where SZAMLA_ID = %1").arg(szamla)),
+            QStringLiteral("1|T-1|3|%1|3|%2").arg(line).arg(Raktar1));
+  EXPECT_EQ(Str(QStringLiteral("select SZAMLA_STATUS || '|' || SZAMLA_ID from SZALLITOLEVELEK where SZALLITOLEVEL_ID = "
+                               "%1").arg(note)),
+            QStringLiteral("2|%1").arg(szamla));
+
+  // Invoiced whole: the same note again is refused and leaves no second invoice.
+  opened.clear();
+  Messages.clear();
+  s->a_SZAMLAFROMSZALLITO->trigger();
+  EXPECT_TRUE(opened.isEmpty());
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].contains(QStringLiteral("SZLA03"))) << Messages[0].toStdString();
+  EXPECT_TRUE(Messages[0].contains(QStringLiteral("A bizonylat minden tétele számlázva van már!")))
+      << Messages[0].toStdString();
+  EXPECT_EQ(Value("select count(*) from SZAMLAK").AsInteger(), 1);
+
+  // Closing the invoice moves no stock again: the note moved it.
+  CloseInvoice(szamla);
+  EXPECT_EQ(Value(QStringLiteral("select LEZARVA from SZAMLAK where SZAMLA_ID = %1").arg(szamla).toUtf8().constData())
+                .AsInteger(), 1);
+  EXPECT_EQ(Szabad(Termek, Raktar1), -3.0);
+}
+
+// Every right but the standard ones the case names.
+class KeszletJogok : public zef::TzefuiRightsController
+{
+public:
+  bool Insert = true, Delete = true;
+  bool CheckRight(int32_t, int32_t) override { return true; }
+  void GetStandardRights(int32_t, bool &AInsert, bool &AEdit, bool &ADelete, bool &AExport) override
+  {
+    AInsert = Insert;
+    AEdit = true;
+    ADelete = Delete;
+    AExport = true;
+  }
+};
+
+TEST_F(KeszletAblakTest, AQuoteTakesNewLinesWhileDeletingIsAllowedTheOthersWhileInsertingIs)
+{
+  const int ajanlat = NewDoc(12), szallito = NewDoc(4);
+  const struct
+  {
+    int Doc;
+    bool Insert, Delete, Felveheto;
+  } esetek[] = {
+      {ajanlat, true, false, false}, {ajanlat, false, true, true},
+      {szallito, true, false, true}, {szallito, false, true, false},
+  };
+  for (const auto &e : esetek) {
+    SCOPED_TRACE(QStringLiteral("doc %1 insert %2 delete %3").arg(e.Doc).arg(e.Insert).arg(e.Delete).toStdString());
+    KeszletJogok jogok;
+    jogok.Insert = e.Insert;
+    jogok.Delete = e.Delete;
+    std::unique_ptr<Tfrm_KESZLET> w;
+    if (e.Doc == ajanlat)
+      w = Window<Tfrm_ARAJANLATOK>();
+    else
+      w = Window<Tfrm_SZALLITOLEVELEK>();
+    Tdm_KESZLET *dm = w->DataModule();
+    ASSERT_TRUE(dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(e.Doc)));
+    w->UpdateActions();
+    EXPECT_EQ(w->TetelFelveheto(), e.Felveheto);
+    bool megnyitva = false, tetelDialog = false;
+    orvena::test::onModal([&](QDialog *ADialog) {
+      auto *d = qobject_cast<Tfrm_KESZLETMOD *>(ADialog);
+      ASSERT_TRUE(d);
+      megnyitva = true;
+      EXPECT_EQ(d->btn_TETELUJ->isEnabled(), e.Felveheto);
+      if (!e.Felveheto) {
+        // Not even through the dialog's own path: no line dialog opens.
+        EXPECT_FALSE(d->TetelInsert());
+      } else {
+        orvena::test::onModal([&](QDialog *AItem) {
+          tetelDialog = true;
+          AItem->reject();
+        });
+        d->TetelInsert();
+      }
+      Answers = {true};
+      d->reject();
+      orvena::test::closeIfStillOpen(d);
+    });
+    w->a_DB_EDIT->trigger();
+    EXPECT_TRUE(megnyitva);
+    EXPECT_EQ(tetelDialog, e.Felveheto);
+  }
+}
+
+TEST_F(KeszletAblakTest, TheDocumentDialogDockedInTheDetailPageFollowsTheListsRow)
+{
+  Exec("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, ADOSZAM) select 902, CEG_ID, 'Győri Kft.', '11111111-2-08' "
+       "from PARTNEREK where PARTNER_ID = 900");
+  Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA, CIMTIPUS_ID) values (903, 902, '9021', 'Győr', "
+       "'Baross', 6)");
+  Exec("insert into UGYLETEK (UGYLET_ID, CEG_ID, UGYLETSZAM, MEGNEVEZES, CLOSED) select 79, CEG_ID, 'U-79', 'Régi', 1 "
+       "from PARTNEREK where PARTNER_ID = 900");
+  const int budapest = NewDoc(4), gyor = NewDoc(4, 0, nullptr, 902);
+  AddLine(budapest, Raktar1, Termek, "1");
+  AddLine(gyor, Raktar1, Termek2, "2");
+  Controller->ExecSQL(QStringLiteral("update SZALLITOLEVELEK set PSZALLCIM_ID = 903, UGYLET_ID = 79 where "
+                                     "SZALLITOLEVEL_ID = %1").arg(gyor));
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  Tdm_KESZLET *dm = w->DataModule();
+  auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(w->DockedDialog());
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->DokkoltNezet(), nullptr);
+  EXPECT_EQ(d->DBProperties()->DialogMode(), zef::TzefuiDialogMode::dmView);
+  EXPECT_TRUE(w->ts_DETAIL->isAncestorOf(d->cb_PARTNER));
+  w->resize(1100, 800);
+  w->show();
+  w->pc_DBCLIENT->setCurrentWidget(w->ts_DETAIL);
+  TDokkoltNezet &n = *d->DokkoltNezet();
+  const auto sorra = [&](int AId) {
+    const int elotte = n.Ujraolvasasok();
+    EXPECT_TRUE(dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(AId)));
+    return QTest::qWaitFor([&] { return n.Ujraolvasasok() > elotte; }, 5000);
+  };
+  const auto van = [](TRegisterDBComboBox *ACombo, const char *AText) {
+    return ACombo->findText(QString::fromUtf8(AText), Qt::MatchContains) >= 0;
+  };
+  ASSERT_TRUE(sorra(gyor));
+  EXPECT_TRUE(van(d->lcb_PSZALLCIM, "Győr"));
+  EXPECT_TRUE(van(d->lcb_UGYLET, "U-79")) << "the note's own closed deal";
+  EXPECT_EQ(d->tv_TETELEK->Model()->rowCount(), 1);
+  EXPECT_FALSE(d->btn_TETELUJ->isEnabled()) << "a view adds no lines";
+  EXPECT_FALSE(d->de_SZ_KELTE->isEnabled() && !d->de_SZ_KELTE->isReadOnly());
+  Kep(w.get(), "keszlet-szallitolevel-reszletek");
+  ASSERT_TRUE(sorra(budapest));
+  EXPECT_FALSE(van(d->lcb_PSZALLCIM, "Győr"));
+  EXPECT_FALSE(van(d->lcb_UGYLET, "U-79"));
+  EXPECT_TRUE(van(d->lcb_PCIM, "Budapest"));
+  // An editing dialog over the list leaves the view on the row it ends on.
+  orvena::test::onModal([&](QDialog *ADialog) {
+    ADialog->findChild<QPushButton *>(QStringLiteral("btn_OK"))->click(); // "Félretesz"
+  });
+  w->a_DB_EDIT->trigger();
+  ASSERT_TRUE(sorra(gyor));
+  EXPECT_TRUE(van(d->lcb_PSZALLCIM, "Győr"));
 }
 
 TEST_F(KeszletAblakTest, ClosingDeletingAcceptingAndCopyingFromTheList)

@@ -11,6 +11,34 @@ namespace {
 
 class KeszletLedgerTest : public StockDbTest
 {
+protected:
+  // The open quantities of a stock document onto the invoice ASzamla (0: a new one of
+  // group ACsoport) in one wait transaction; empty text, or the refusal (rolled back).
+  QString Szamlaz(int ADoc, int &ASzamla, int ACsoport = 1)
+  {
+    auto tr = Controller->CreateTransaction(QStringLiteral("tr_SZW"), zef::TzefTransactionKind::tkWait);
+    Controller->StartTransaction(tr.get());
+    try {
+      const Variant r = Controller->ExecProc(
+          QStringLiteral("SP_SZAMLAFROMSZALLITO"), {QStringLiteral("OUT_SZAMLA_ID")},
+          {QStringLiteral("IN_SZAMLA_ID"), QStringLiteral("IN_SZALLITOLEVEL_ID"), QStringLiteral("IN_SZAMLACSOPORT_ID"),
+           QStringLiteral("IN_EV")},
+          {ASzamla > 0 ? Variant(ASzamla) : Variant::Null(), Variant(ADoc), Variant(ACsoport), Variant(Year)},
+          tr.get(), zef::TzefTransactionEnd::deNone);
+      Controller->CommitTransaction(tr.get(), false);
+      ASzamla = zef::TzefDatabaseController::GetVarResult(r, 0, 0).AsInteger();
+      return QString();
+    } catch (const zef::EzefFirebirdException &e) {
+      Controller->RollbackTransaction(tr.get(), false);
+      return e.ExceptionText.isEmpty() ? e.Message() : e.ExceptionText;
+    }
+  }
+  QString Sorok(int ASzamla)
+  {
+    return Str(QStringLiteral("select list(cast(MENNYISEG as integer) || 'x' || coalesce(cast(SZALLITOTETEL_MENNY as "
+                              "integer), 0), ' ') from (select MENNYISEG, SZALLITOTETEL_MENNY from SZAMLATETELEK where "
+                              "SZAMLA_ID = %1 order by SZAMLATETEL_ID)").arg(ASzamla));
+  }
 };
 
 TEST_F(KeszletLedgerTest, ClosingNumbersFromTheBlockAndMovesStockByDirection)
@@ -309,6 +337,133 @@ TEST_F(KeszletLedgerTest, ClosingAnInvoiceMovesTheStockOfItsWarehouseLines)
   ASSERT_EQ(Close(uj), QString());
   EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 1) << "only the line without a warehouse (site's first one) moves now";
   EXPECT_EQ(LedgerMismatches(), 0);
+}
+
+TEST_F(KeszletLedgerTest, InvoicesTakeOverWhatIsOpenAndMoveTheStockOnlyTheirSourceDidNot)
+{
+  PrepareInvoices();
+  const int be = NewDoc(7);
+  AddLine(be, Raktar1, Termek, "20");
+  ASSERT_EQ(Close(be), QString());
+  // An order of 10; 4 of it delivered by a note.
+  const int rendeles = NewDoc(6);
+  const int rt = AddLine(rendeles, Raktar1, Termek, "10");
+  ASSERT_EQ(Close(rendeles), QString());
+  auto tr = Controller->CreateTransaction(QStringLiteral("tr_W"), zef::TzefTransactionKind::tkWait);
+  Controller->StartTransaction(tr.get());
+  const Variant r = Controller->ExecProc(
+      QStringLiteral("SP_SZALLITO_WIZARD"), {QStringLiteral("OUT_NEW_SZALLITOLEVEL_ID")},
+      {QStringLiteral("IN_SZALLITOTETEL_ID"), QStringLiteral("IN_MENNYISEG"), QStringLiteral("IN_NEW_SZALLITOLEVEL_ID"),
+       QStringLiteral("IN_NEW_BIZONYLATTIPUS_ID")},
+      {Variant(rt), Variant(4.0), Variant::Null(), Variant(4)}, tr.get(), zef::TzefTransactionEnd::deCommit);
+  const int szl = zef::TzefDatabaseController::GetVarResult(r, 0, 0).AsInteger();
+  ASSERT_EQ(Close(szl), QString());
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 16);
+  EXPECT_DOUBLE_EQ(Lekotott(Termek, Raktar1), 6);
+
+  // The order's remaining 6 and then the note's 4 onto one invoice.
+  int szamla = 0;
+  ASSERT_EQ(Szamlaz(rendeles, szamla), QString());
+  EXPECT_EQ(Sorok(szamla), QStringLiteral("6x6"));
+  EXPECT_DOUBLE_EQ(Lekotott(Termek, Raktar1), 0) << "the invoiced part is no longer reserved";
+  const int elso = szamla;
+  ASSERT_EQ(Szamlaz(szl, szamla), QString());
+  EXPECT_EQ(szamla, elso);
+  EXPECT_EQ(Sorok(szamla), QStringLiteral("6x6 4x4"));
+  EXPECT_EQ(Str(QStringLiteral("select NETTO || '|' || IRANY from SZAMLAK where SZAMLA_ID = %1").arg(szamla)),
+            QStringLiteral("1000.0000|-1"));
+  EXPECT_EQ(Str(QStringLiteral("select list(SZAMLA_STATUS, ',') from (select SZAMLA_STATUS from SZALLITOLEVELEK where "
+                               "SZALLITOLEVEL_ID in (%1, %2) order by SZALLITOLEVEL_ID)").arg(rendeles).arg(szl)),
+            QStringLiteral("1,2")); // the order: 6 of 10 on the invoice, 4 on the note
+  // Nothing left of either.
+  int masik = 0;
+  EXPECT_EQ(Szamlaz(szl, masik), QStringLiteral("A bizonylat minden tétele számlázva van már!"));
+
+  // Closing moves the order's 6 (an order moves no stock), not the note's 4 (it did).
+  CloseInvoice(szamla);
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 10);
+  EXPECT_EQ(LedgerMismatches(), 0);
+
+  // The storno moves back exactly that and frees both documents for invoicing again.
+  Controller->StartTransaction(tr.get());
+  Controller->ExecProc(QStringLiteral("SP_STORNOSZAMLA"), {QStringLiteral("OUT_SZAMLA_ID")},
+                       {QStringLiteral("IN_SZAMLA_ID"), QStringLiteral("IN_STORNOZASOKA"), QStringLiteral("IN_SHOWUSER")},
+                       {Variant(szamla), Variant::Null(), Variant(0)}, tr.get(), zef::TzefTransactionEnd::deCommit);
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 16);
+  EXPECT_DOUBLE_EQ(Lekotott(Termek, Raktar1), 6);
+  EXPECT_EQ(LedgerMismatches(), 0);
+  masik = 0;
+  ASSERT_EQ(Szamlaz(szl, masik), QString());
+  EXPECT_EQ(Sorok(masik), QStringLiteral("4x4"));
+}
+
+TEST_F(KeszletLedgerTest, AnInvoiceFromStockDocumentsRefusesWhatCannotBeInvoiced)
+{
+  PrepareInvoices();
+  Exec("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV) select 901, CEG_ID, 'Másik Kft.' from PARTNEREK where "
+       "PARTNER_ID = 900");
+  Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values (902, 901, '1011', 'Budapest', 'Fő')");
+  const auto zart = [this](int ATipus, int AFejRaktar = 0, int APartner = 900) {
+    const int d = NewDoc(ATipus, AFejRaktar, nullptr, APartner);
+    AddLine(d, Raktar2, Termek, "2");
+    EXPECT_EQ(Close(d), QString());
+    return d;
+  };
+  const int nyitott = NewDoc(4);
+  AddLine(nyitott, Raktar1, Termek, "1");
+  const int torolt = zart(4);
+  Exec(QStringLiteral("update SZALLITOLEVELEK set TOROLT = 1 where SZALLITOLEVEL_ID = %1").arg(torolt).toUtf8());
+  const int ajanlat = zart(12);
+  const int atadas = zart(11, Raktar1, 0);
+  const int masikPartner = zart(4, 0, 901);
+  const int jo = zart(4);
+  int szamla = 0;
+  ASSERT_EQ(Szamlaz(jo, szamla), QString());
+  const int lezart = zart(4);
+  int zartSzamla = 0;
+  ASSERT_EQ(Szamlaz(lezart, zartSzamla), QString());
+  CloseInvoice(zartSzamla);
+  const int ujabb = zart(4);
+  const int bevetelezes = zart(7);
+
+  struct Eset
+  {
+    int Doc;
+    int Szamla;
+    const char *Hiba;
+  };
+  const Eset esetek[] = {
+      {nyitott, 0, "Csak lezárt bizonylatból készíthető számla!"},
+      {torolt, 0, "Törölt bizonylatból nem készíthető számla!"},
+      {ajanlat, 0, "Csak elfogadott árajánlatból készíthető számla!"},
+      {atadas, 0, "Ebből a bizonylatfajtából nem készíthető számla!"},
+      {masikPartner, szamla, "Egy számlára csak egy partner bizonylatai kerülhetnek!"},
+      {ujabb, zartSzamla, "Lezárt számlához nem adható tétel!"},
+      {bevetelezes, szamla, "Bejövő és kimenő bizonylat nem kerülhet egy számlára!"},
+  };
+  const int szamlak = int(Num(QStringLiteral("select count(*) from SZAMLAK")));
+  const int tetelek = int(Num(QStringLiteral("select count(*) from SZAMLATETELEK")));
+  for (const Eset &e : esetek) {
+    int cel = e.Szamla;
+    EXPECT_EQ(Szamlaz(e.Doc, cel), QString::fromUtf8(e.Hiba));
+  }
+  EXPECT_EQ(int(Num(QStringLiteral("select count(*) from SZAMLAK"))), szamlak);
+  EXPECT_EQ(int(Num(QStringLiteral("select count(*) from SZAMLATETELEK"))), tetelek);
+
+  // An accepted quote gives a pro-forma; a customer return an invoice of negated lines.
+  Exec(QStringLiteral("update SZALLITOLEVELEK set ARAJANLAT_ELFOGADVA = 1 where SZALLITOLEVEL_ID = %1").arg(ajanlat)
+           .toUtf8());
+  int proforma = 0;
+  ASSERT_EQ(Szamlaz(ajanlat, proforma, 2), QString());
+  EXPECT_EQ(Str(QStringLiteral("select SZAMLACSOPORT_ID || '|' || PCIM_ID from SZAMLAK where SZAMLA_ID = %1")
+                    .arg(proforma)),
+            QStringLiteral("2|900"));
+  const int visszaru = zart(16);
+  int jovairas = 0;
+  ASSERT_EQ(Szamlaz(visszaru, jovairas), QString());
+  EXPECT_EQ(Sorok(jovairas), QStringLiteral("-2x2"));
+  EXPECT_EQ(Str(QStringLiteral("select IRANY || '|' || NETTO from SZAMLAK where SZAMLA_ID = %1").arg(jovairas)),
+            QStringLiteral("-1|-200.0000"));
 }
 
 } // namespace

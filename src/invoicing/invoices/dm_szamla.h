@@ -289,6 +289,10 @@ public:
   bool CopySzamla(bool AConvertDate);
   // An open invoice of a pro-forma in tr_WAIT (the caller starts and commits it).
   int SzamlaFromProforma(int AProforma_ID, bool AConvertDate);
+  // The open quantities of a closed stock document onto the invoice ASzamla_ID (below 1:
+  // a new invoice, or a pro-forma when AProforma) in tr_WAIT (the caller starts and
+  // commits it); the invoice's id.
+  int SzamlaFromSzallito(int ASzamla_ID, int ASzallito_ID, bool AProforma);
   // The partner's credit-limit question of a copy; unset: the common data module's.
   std::function<bool(int APartnerID)> HitelKeret;
   // Duplicate numbers: an outgoing invoice recorded afterwards, an incoming one per partner.

@@ -250,6 +250,21 @@ int Tdm_SZAMLA::SzamlaFromProforma(int AProforma_ID, bool AConvertDate)
   return v.IsNull() ? 0 : v.AsInteger();
 }
 
+int Tdm_SZAMLA::SzamlaFromSzallito(int ASzamla_ID, int ASzallito_ID, bool AProforma)
+{
+  const TFirmConfig &firm = TFirmConfig::Instance();
+  const Variant v = FController->ExecProc(
+      QStringLiteral("SP_SZAMLAFROMSZALLITO"), {QStringLiteral("OUT_SZAMLA_ID")},
+      {QStringLiteral("IN_SZAMLA_ID"), QStringLiteral("IN_SZALLITOLEVEL_ID"), QStringLiteral("IN_SZAMLACSOPORT_ID"),
+       QStringLiteral("IN_EV"), QStringLiteral("IN_SHOWUSER"), QStringLiteral("IN_SHOWDISCOUNT"),
+       QStringLiteral("IN_SHOWMEGRENDELES"), QStringLiteral("IN_USEIBANWHENEXISTS"), QStringLiteral("IN_SHOWVATSUMMARY")},
+      {ASzamla_ID < 1 ? Variant::Null() : Variant(ASzamla_ID), Variant(ASzallito_ID), Variant(AProforma ? 2 : 1),
+       Variant(int16_t(firm.CurrentFirmYear)), jelzo(firm.ShowUser), jelzo(firm.ShowDiscount),
+       jelzo(firm.ShowMegrendeles), jelzo(firm.UseIBANWhenExists), jelzo(firm.ShowVatSummaryOnAllInvoice)},
+      FTrWait.get(), zef::TzefTransactionEnd::deNone);
+  return v.IsNull() ? 0 : v.AsInteger();
+}
+
 bool Tdm_SZAMLA::UtolagosSzamlaExists(const Variant &ASzamlaID, const QString &ASzamlaSzam)
 {
   return !NamedValue(QStringLiteral("Szamla\\CheckutolagosExists"), QStringLiteral("SZAMLA_ID"),

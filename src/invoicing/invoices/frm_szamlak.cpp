@@ -2,6 +2,8 @@
 
 #include "dm_szamla.h"
 #include "frm_kiegyenlitesmod.h"
+#include "dokkoltnezet.h"
+#include "frm_szamlamod.h"
 #include "szamlalistaikonok.h"
 #include "szamlatetelcalc.h"
 
@@ -19,7 +21,9 @@
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
+#include "zef/ui/zefui_frm_basedbdialog.h"
 #include "zef/ui/zefuidatasegment.h"
+#include "zef/ui/zefuimodules.h"
 
 #include <QAction>
 #include <QFont>
@@ -251,7 +255,14 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
   seg_SZAMLA->DocManagerInfo.Attach(QStringLiteral("SZAMLAK"), QStringLiteral("SZAMLA_ID"));
   DBProperties()->NativeExportXLS = true;
 
-  // The lines on the detail page.
+  // The detail page: the invoice dialog docked read-only on the current invoice (a picker
+  // only picks), the lines' grid while there is none.
+  pnl_DETAIL = DokkoltPanel(ts_DETAIL);
+  seg_SZAMLA->OnGetDialogDockSite = [this](zef::TzefuiDataSegment *, QWidget *&ASite) {
+    // A program without the invoice dialog keeps the lines' grid alone.
+    const bool dialog = zef::zefuiModules().GetItemByName(QStringLiteral("Tfrm_SZAMLAMOD")) != nullptr;
+    ASite = DBProperties()->SelectionMode() || !dialog ? nullptr : pnl_DETAIL;
+  };
   gr_TETELEK = new zef::TzefGrid(ts_DETAIL);
   gr_TETELEK->setObjectName(QStringLiteral("gr_TETELEK"));
   gr_TETELEK->KeyFieldNames = QStringLiteral("SZAMLATETEL_ID");
@@ -260,8 +271,6 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
            {"SZLA_AR", "Egységár"}, {"NETTO", "Nettó"}, {"AFA", "Áfa"}, {"BRUTTO", "Bruttó"}})
     gr_TETELEK->AddColumn(QString::fromLatin1(f), QString::fromUtf8(c));
   gr_TETELEK->ColumnsChanged();
-  if (!ts_DETAIL->layout())
-    new QVBoxLayout(ts_DETAIL);
   ts_DETAIL->layout()->addWidget(gr_TETELEK);
   seg_TETELEK = DBProperties()->DataSegments().Add();
   seg_TETELEK->Name = QStringLiteral("SZAMLATETELEK");
@@ -315,19 +324,25 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
   a_HELYESBIT = Action("a_HELYESBIT", QStringLiteral("Helyesbítő számla készítése"),
                        [this] { oe_HELYESBIT(); }, jogok.Helyesbites);
   a_INSERTELOLEG = Action("a_INSERTELOLEG", QStringLiteral("Új előleg számla"), [this] { oe_INSERTELOLEG(); }, jogok.Eloleg);
-  const auto conversion = [this](const char *AName, const QString &ACaption, int ARight) {
-    return Action(AName, ACaption, [this, ACaption] { NotAvailable(QStringLiteral("A(z) \"") + ACaption + u'"'); }, ARight);
-  };
   a_SZAMLAFROMPROFORMA = Action("a_SZAMLAFROMPROFORMA", QStringLiteral("Számla készítése proforma számlából"),
                                 [this] { oe_SZAMLAFROMPROFORMA(); }, jogok.Proformabol);
-  a_SZAMLAFROMVISZARU = conversion("a_SZAMLAFROMVISZARU", QStringLiteral("Számla készítése vevői visszáruból"), jogok.Visszarubol);
-  a_SZAMLAFROMSZALLITO = conversion("a_SZAMLAFROMSZALLITO", QStringLiteral("Számla készítése szállítólevélből"), jogok.Szallitobol);
-  a_SZAMLAFROMRENDELES = conversion("a_SZAMLAFROMRENDELES", QStringLiteral("Számla készítése vevői rendelésből"), jogok.Rendelesbol);
-  a_SZAMLAFROMAJANLAT = conversion("a_SZAMLAFROMAJANLAT", QStringLiteral("Számla készítése árajánlatból"), jogok.Arajanlatbol);
-  a_SZAMLAFROMBEVETELEZES =
-      conversion("a_SZAMLAFROMBEVETELEZES", QStringLiteral("Bejövő számla készítése bevételezésből"), jogok.Bevetelezesbol);
-  a_SZAMLAFROMSZALLRENDELES =
-      conversion("a_SZAMLAFROMSZALLRENDELES", QStringLiteral("Bejövő számla készítése szállítói rendelésből"), 0);
+  const auto conversion = [this](const char *AName, const QString &ACaption, int ARight, TKnowSelectorForm AForm) {
+    return Action(AName, ACaption, [this, AForm] { SzamlaFromBizonylat(AForm); }, ARight);
+  };
+  using K = TKnowSelectorForm;
+  a_SZAMLAFROMVISZARU = conversion("a_SZAMLAFROMVISZARU", QStringLiteral("Számla készítése vevői visszáruból"),
+                                   jogok.Visszarubol, K::ksfVevoiVisszaru);
+  a_SZAMLAFROMSZALLITO = conversion("a_SZAMLAFROMSZALLITO", QStringLiteral("Számla készítése szállítólevélből"),
+                                    jogok.Szallitobol, K::ksfSzallitoLevel);
+  a_SZAMLAFROMRENDELES = conversion("a_SZAMLAFROMRENDELES", QStringLiteral("Számla készítése vevői rendelésből"),
+                                    jogok.Rendelesbol, K::ksfVevoRendeles);
+  a_SZAMLAFROMAJANLAT = conversion("a_SZAMLAFROMAJANLAT", QStringLiteral("Számla készítése árajánlatból"),
+                                   jogok.Arajanlatbol, K::ksfArajanlat);
+  a_SZAMLAFROMBEVETELEZES = conversion("a_SZAMLAFROMBEVETELEZES", QStringLiteral("Bejövő számla készítése bevételezésből"),
+                                       jogok.Bevetelezesbol, K::ksfBevetelezes);
+  a_SZAMLAFROMSZALLRENDELES = conversion("a_SZAMLAFROMSZALLRENDELES",
+                                         QStringLiteral("Bejövő számla készítése szállítói rendelésből"), 0,
+                                         K::ksfSzallitoRendeles);
   a_KIEGYENLITES = Action("a_KIEGYENLITES", QStringLiteral("Kiegyenlítés"), [this] { oe_KIEGYENLITES(); }, jogok.Kiegyenlites);
   a_KIEGYENLITESEK = Action("a_KIEGYENLITESEK", QStringLiteral("Kiegyenlítések"), [this] {
     pop_KIEGYENLITESEK->move(mapToGlobal(QPoint(width() / 3, height() / 3)));
@@ -600,9 +615,19 @@ bool Tfrm_SZAMLAK::RowGrey(int ADataIndex) const
                                 boolOf(Value(ADataIndex, "ELLENSZAMLASTORNOZOTT")));
 }
 
+Tfrm_SZAMLAMOD *Tfrm_SZAMLAK::DockedDialog() const { return qobject_cast<Tfrm_SZAMLAMOD *>(seg_SZAMLA->DockDialog()); }
+
 void Tfrm_SZAMLAK::Loaded()
 {
   Tfrm_EBASEDBCLIENTMULTI::Loaded();
+  // The docked dialog fills the detail page (it scrolls when the page is short) and
+  // follows the current invoice; its own grid shows the lines.
+  if (Tfrm_SZAMLAMOD *docked = DockedDialog())
+    if (auto *props = docked->ZEFPropertiesAs<zef::TzefuiDBDialogProperties>(); props && props->DockableControl) {
+      pnl_DETAIL->layout()->addWidget(props->DockableControl);
+      gr_TETELEK->hide();
+      docked->Dokkol();
+    }
   if (Tdm_SZAMLA *dm = DataModule()) {
     dm->SendEvent = [](const QString &AName) { TRegisterUi::SendEvent(AName); };
     dm->Dialogs.Confirm = [this](const QString &AText) { return Confirm(AText); };

@@ -3,6 +3,7 @@
 // over the window's own Tdm_SZAMLA, with their lines and settlements, the closing,
 // printing, deleting and settlement commands, and the invoice dialog reached through
 // TSzamlaEditors. The same windows serve as the invoice pickers.
+#include "common/common_selector.h"
 #include "common/frm_basedbclientmulti.h"
 #include "szamlaeditors.h"
 #include "szamlakakciok.h"
@@ -15,6 +16,7 @@ class QFrame;
 class QLabel;
 class QKeyEvent;
 class Tdm_SZAMLA;
+class Tfrm_SZAMLAMOD;
 
 class Tfrm_SZAMLAK : public Tfrm_EBASEDBCLIENTMULTI
 {
@@ -25,6 +27,7 @@ public:
   zef::TzefuiDataSegment *seg_SZAMLA = nullptr, *seg_TETELEK = nullptr, *seg_KIEGYENLITESEK = nullptr;
   zef::TzefGrid *gr_TETELEK = nullptr, *gr_KIEGYENLITESEK = nullptr;
   QFrame *pop_KIEGYENLITESEK = nullptr;
+  QWidget *pnl_DETAIL = nullptr; // the detail page's panel that holds the docked dialog
   QLabel *lbl_PENZNEMOSSZESITO = nullptr; // what is to be paid, per currency
   QAction *a_CLOSE = nullptr, *a_CURRENTCLOSURE = nullptr, *a_GROUPEDCLOSURE = nullptr, *a_PRINT = nullptr,
           *a_GROUPEDPRINT = nullptr, *a_COPY = nullptr, *a_HELYESBIT = nullptr, *a_INSERTELOLEG = nullptr,
@@ -41,6 +44,8 @@ public:
   int SelectorKind() const { return FSelectorKind; }
 
   Tdm_SZAMLA *DataModule() const;
+  // The invoice dialog docked read-only in the detail page (none in a picker).
+  Tfrm_SZAMLAMOD *DockedDialog() const;
   int WindowMode() const;
   TSzamlaSor CurrentSor() const;
   // The settled percentage of a row of the list (view index), as the bar shows it.
@@ -74,6 +79,10 @@ public:
   void oe_COPY();
   void oe_HELYESBIT();
   void oe_SZAMLAFROMPROFORMA();
+  // One invoice (a pro-forma on the pro-forma list) of closed stock documents of a kind
+  // picked in their list (quote, receipt, customer or supplier order, delivery note,
+  // customer return).
+  void SzamlaFromBizonylat(TKnowSelectorForm ASzallitoClass);
   void oe_GROUPEDCLOSURE();
   void oe_GROUPEDPRINT();
   void oe_SENDEMAIL();
@@ -96,6 +105,9 @@ public:
   // One pro-forma (its key, 0: cancelled) and one partner (0: cancelled).
   std::function<int(const TSzamlaCreateParams &AParams)> ProformaValasztas;
   std::function<int()> PartnerValasztas;
+  // The stock documents of a kind picked for an invoice (their keys in picking order);
+  // false: cancelled. Unset: the kind's list opened as a multi-select picker.
+  std::function<bool(TKnowSelectorForm AForm, QList<int> &AKeys)> BizonylatValasztas;
   // The system printer dialog of a group action, the printer read last preselected; false
   // on Cancel, else the printer chosen.
   std::function<bool(QString &APrinter)> NyomtatoValasztas;

@@ -1,5 +1,7 @@
 #include "frm_szamlamod.h"
 
+#include "dokkoltnezet.h"
+
 #include "dm_szamla.h"
 #include "frm_szamlatetelmod.h"
 #include "szamladialoghelpers.h"
@@ -136,9 +138,13 @@ Tfrm_SZAMLAMOD::Tfrm_SZAMLAMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
   default:
     setWindowTitle(QStringLiteral("Számla adatainak megadása"));
   }
+  // Only an editing dialog holds the module's commits back until it closes: a view (the
+  // one docked in the list's detail page lives as long as the list) leaves them alone.
+  FSzerkeszto = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmEdit;
   if (FDm) {
     FOldDeferCommit = FDm->DeferCommit;
-    FDm->DeferCommit = true;
+    if (FSzerkeszto)
+      FDm->DeferCommit = true;
     FKedvezmenyek = std::make_unique<TSzamlaKedvezmenyLista>(*FDm);
   }
   pc_DBDIALOG->setTabText(pc_DBDIALOG->indexOf(ts_DEFAULT), QStringLiteral("Általános"));
@@ -184,7 +190,8 @@ Tfrm_SZAMLAMOD::Tfrm_SZAMLAMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALOG(
 
 Tfrm_SZAMLAMOD::~Tfrm_SZAMLAMOD()
 {
-  if (FDm) {
+  FDokkolt.reset();
+  if (FDm && FSzerkeszto) {
     FDm->DeferCommit = FOldDeferCommit;
     FDm->IsTetelMaxKedvezmenyCalc = false;
   }
@@ -666,19 +673,8 @@ void Tfrm_SZAMLAMOD::BuildPages()
   Row(pf, QStringLiteral("Kamat számolás módja:"), cb_KAMATMOD);
   Row(pf, QStringLiteral("Egyéni kamat %:"), me_KAMATSZAZ);
   pf->addRow(QString(), chk_PENZFORGALMI);
-  // The reasons in use, and the invoice's own even when it is no longer offered.
-  const zef::TzefField *ok =
-      FDm && FDm->uds_Szamla()->Active() && !FDm->uds_Szamla()->IsEmpty()
-          ? FDm->uds_Szamla()->FindField(QStringLiteral("ADOMENTESSEGIOK_ID"))
-          : nullptr;
-  lcb_ADOMENTESSEGIOK =
-      Combo(ts_PENZUGY, src, "ADOMENTESSEGIOK_ID", "lcb_ADOMENTESSEGIOK",
-            FDm ? Items(*FDm,
-                        QStringLiteral("select ADOMENTESSEGIOK_ID, MEGNEVEZES from ADOMENTESSEGIOKOK where TOROLT = 0 or "
-                                       "ADOMENTESSEGIOK_ID = :SAJAT order by MEGNEVEZES"),
-                        {QStringLiteral("SAJAT")}, {ok && !ok->IsNull() ? ok->Value() : Variant(-1)})
-                : TRegisterDBComboBox::TItems(),
-            true);
+  lcb_ADOMENTESSEGIOK = Combo(ts_PENZUGY, src, "ADOMENTESSEGIOK_ID", "lcb_ADOMENTESSEGIOK", {}, true);
+  LoadAdomentessegiOkok();
   lcb_ADOMENTESSEGIOK->OnChosen = [this](int) { UpdateKamat(); };
   lcb_ADOMENTESSEGIOK->installEventFilter(this); // Del clears
   Row(pf, QStringLiteral("Eltérő ÁFA teljesítés ideje:"), de_ELTEROAFATELJIDO);
@@ -784,7 +780,7 @@ void Tfrm_SZAMLAMOD::PartnerValtozott()
   if (!FDm)
     return;
   zef::TzefDataSet &h = *FDm->uds_Szamla();
-  if (FFormatumVar && !h.FieldByName(QStringLiteral("PARTNER_ID")).IsNull()) {
+  if (FFormatumVar && FSzerkeszto && !h.FieldByName(QStringLiteral("PARTNER_ID")).IsNull()) {
     FFormatumVar = false;
     ItemAction([this] { FDm->ForamtumChange(true); });
   }
@@ -792,6 +788,12 @@ void Tfrm_SZAMLAMOD::PartnerValtozott()
     h.FieldByName(QStringLiteral("MAGAN")).SetAsInteger(0);
   UpdateMaganVisible();
   UpdateForditottAfa();
+  LoadPartnerListak();
+}
+
+void Tfrm_SZAMLAMOD::LoadPartnerListak()
+{
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
   lcb_PCIM->SetItems(Items(*FDm, QStringLiteral("select PCIM_ID, coalesce(IRSZAM, '') || ' ' || coalesce(HELYSEG, '') "
                                                 "|| ', ' || coalesce(UTCA, '') from PCIMEK where PARTNER_ID = :P"),
                            {QStringLiteral("P")}, {h.FieldByName(QStringLiteral("PARTNER_ID")).Value()}),
@@ -801,6 +803,81 @@ void Tfrm_SZAMLAMOD::PartnerValtozott()
                                                       "from PBANKSZAMLAK where PARTNER_ID = :P order by PBANKSZAMLA_ID"),
                                  {QStringLiteral("P")}, {h.FieldByName(QStringLiteral("PARTNER_ID")).Value()}),
                            true);
+}
+
+Variant Tfrm_SZAMLAMOD::SorErtek(const char *AField) const
+{
+  // A value of the invoice in the dialog; Null while there is none.
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  return h.Active() && (h.IsEditing() || !h.IsEmpty()) ? h.FieldByName(QString::fromLatin1(AField)).Value()
+                                                       : Variant::Null();
+}
+
+void Tfrm_SZAMLAMOD::LoadUgyletek()
+{
+  // Open deals, and the invoice's own even when it is closed.
+  lcb_Ugylet->SetItems(Items(*FDm,
+                             QStringLiteral("select UGYLET_ID, UGYLETSZAM from UGYLETEK where CEG_ID = :CEG_ID and "
+                                            "(coalesce(CLOSED, 0) = 0 or UGYLET_ID = :UGYLET_ID) order by UGYLETSZAM"),
+                             {QStringLiteral("CEG_ID"), QStringLiteral("UGYLET_ID")},
+                             {Variant(TFirmConfig::Instance().CurrentFirmID), SorErtek("UGYLET_ID")}),
+                       true);
+}
+
+void Tfrm_SZAMLAMOD::LoadAdomentessegiOkok()
+{
+  if (!FDm)
+    return;
+  // The reasons in use, and the invoice's own even when it is no longer offered.
+  const Variant ok = FDm->uds_Szamla()->FindField(QStringLiteral("ADOMENTESSEGIOK_ID")) ? SorErtek("ADOMENTESSEGIOK_ID")
+                                                                                    : Variant::Null();
+  lcb_ADOMENTESSEGIOK->SetItems(Items(*FDm,
+                                      QStringLiteral("select ADOMENTESSEGIOK_ID, MEGNEVEZES from ADOMENTESSEGIOKOK where "
+                                                     "TOROLT = 0 or ADOMENTESSEGIOK_ID = :SAJAT order by MEGNEVEZES"),
+                                      {QStringLiteral("SAJAT")}, {ok.IsNull() || ok.IsEmpty() ? Variant(-1) : ok}),
+                                true);
+}
+
+void Tfrm_SZAMLAMOD::UpdateSorSzabalyok()
+{
+  // The rules of the editors that follow the invoice's values.
+  UpdateArfolyamRequired();
+  UpdateFizmodControls();
+  UpdateKamat();
+  UpdateHatarozott();
+  UpdateMaganVisible();
+  UpdateForditottAfa();
+}
+
+void Tfrm_SZAMLAMOD::Dokkol()
+{
+  if (!FDm || FSzerkeszto || FDokkolt)
+    return;
+  FajtaElrendezes(FDm->Bejovo, false);
+  FDokkolt = std::make_unique<TDokkoltNezet>(*FDm->uds_Szamla(), pc_DBDIALOG, [this] { DokkoltFrissites(); });
+}
+
+void Tfrm_SZAMLAMOD::DokkoltFrissites()
+{
+  if (!FDm)
+    return;
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  if (!h.Active() || h.IsEmpty() || h.IsEditing())
+    return;
+  // What one invoice brings along, read for the row now shown; nothing is written.
+  FIsFromProforma = !h.FieldByName(QStringLiteral("PROFORMASZAMLA_ID")).IsNull();
+  UpdatePartnerLista();
+  LoadPartnerListak();
+  LoadUgyletek();
+  LoadAdomentessegiOkok();
+  SetCegBankszamlaFilter();
+  SetPenztarFilter();
+  UpdateSorSzabalyok();
+  UpdateIbanVisible();
+  UpdateFormatumText();
+  RefreshTetelek();
+  RefreshKedvezmenyek();
+  ApplyReadOnly();
 }
 
 void Tfrm_SZAMLAMOD::PartnerValasztas()
@@ -997,19 +1074,12 @@ void Tfrm_SZAMLAMOD::EditSzamla()
     h.Edit();
 }
 
-void Tfrm_SZAMLAMOD::Activate()
+void Tfrm_SZAMLAMOD::FajtaElrendezes(bool ABejovo, bool AOnszamla)
 {
-  if (!FDm)
-    return;
-  zef::TzefDataSet &h = *FDm->uds_Szamla();
-  const bool edit = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmEdit;
-  const bool bejovo = FDm->Bejovo || IntOf(h, "IRANY") == 1;
-  const bool onszamla = IsTrue(h, "ONSZAMLA");
-  FIsFromProforma = !h.FieldByName(QStringLiteral("PROFORMASZAMLA_ID")).IsNull();
-  FIsCorrectingInvoice = edit && IntOf(h, "SZAMLAJELLEG_ID") == 3 && FDm->SzamlaClass == TSzamlaClass::scSzamla &&
-                         (!bejovo || onszamla);
-  FOldKedvezmeny = curOfDs(h, "KEDVEZMENY");
-  if (bejovo) {
+  // What the invoice's direction and kind show: an incoming invoice its number and
+  // self-billing but no discounts.
+  const zef::TzefDataSet &h = *FDm->uds_Szamla();
+  if (ABejovo) {
     ed_SZAMLASZAM->setEnabled(true);
     chk_ONSZAMLA->setVisible(true);
     chk_UTOLAGOS->setVisible(false);
@@ -1031,7 +1101,22 @@ void Tfrm_SZAMLAMOD::Activate()
     if (FDm->SzamlaClass == TSzamlaClass::scProforma)
       chk_UTOLAGOS->setVisible(false);
   }
-  ed_SZAMLASZAM->setEnabled(bejovo ? !onszamla : IsTrue(h, "UTOLAGOSROGZITES"));
+  ed_SZAMLASZAM->setEnabled(ABejovo ? !AOnszamla : IsTrue(h, "UTOLAGOSROGZITES"));
+}
+
+void Tfrm_SZAMLAMOD::Activate()
+{
+  if (!FDm)
+    return;
+  zef::TzefDataSet &h = *FDm->uds_Szamla();
+  const bool edit = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmEdit;
+  const bool bejovo = FDm->Bejovo || IntOf(h, "IRANY") == 1;
+  const bool onszamla = IsTrue(h, "ONSZAMLA");
+  FIsFromProforma = !h.FieldByName(QStringLiteral("PROFORMASZAMLA_ID")).IsNull();
+  FIsCorrectingInvoice = edit && IntOf(h, "SZAMLAJELLEG_ID") == 3 && FDm->SzamlaClass == TSzamlaClass::scSzamla &&
+                         (!bejovo || onszamla);
+  FOldKedvezmeny = curOfDs(h, "KEDVEZMENY");
+  FajtaElrendezes(bejovo, onszamla);
   btn_OK->setEnabled(!Closed());
   cb_AKTIV_FIZMODKEDV->setEnabled(curOfDs(h, "KEDVEZMENY_FIZMOD") > Currency());
   cb_AKTIV_FIZMODKEDV->setChecked(curOfDs(h, "KEDVEZMENY_FIZMOD") > Currency());
@@ -1039,13 +1124,7 @@ void Tfrm_SZAMLAMOD::Activate()
   FLastKelte = h.FieldByName(QStringLiteral("SZ_KELTE")).Value();
   FSave_UgyletID = h.FieldByName(QStringLiteral("UGYLET_ID")).Value();
   UpdatePartnerLista();
-  // Open deals, and the invoice's own even when it is closed.
-  lcb_Ugylet->SetItems(Items(*FDm,
-                             QStringLiteral("select UGYLET_ID, UGYLETSZAM from UGYLETEK where CEG_ID = :CEG_ID and "
-                                            "(coalesce(CLOSED, 0) = 0 or UGYLET_ID = :UGYLET_ID) order by UGYLETSZAM"),
-                             {QStringLiteral("CEG_ID"), QStringLiteral("UGYLET_ID")},
-                             {Variant(TFirmConfig::Instance().CurrentFirmID), FSave_UgyletID}),
-                       true);
+  LoadUgyletek();
   btn_TETEL_APPEND->setVisible(FDm->SzamlaClass == TSzamlaClass::scSzamla && !IsTrue(h, "ELOLEG"));
   if (FIsCorrectingInvoice)
     for (QWidget *w : std::initializer_list<QWidget *>{chk_MAGAN, chk_IBAN, cb_SZAMLATIPUS, pe_FORMATUM, chk_UTOLAGOS,
@@ -1055,12 +1134,7 @@ void Tfrm_SZAMLAMOD::Activate()
       w->setEnabled(false);
   if (!h.FieldByName(QStringLiteral("PARTNER_ID")).IsNull())
     lcb_PARTNER_ID->OnChosen(0);
-  UpdateArfolyamRequired();
-  UpdateFizmodControls();
-  UpdateKamat();
-  UpdateHatarozott();
-  UpdateMaganVisible();
-  UpdateForditottAfa();
+  UpdateSorSzabalyok();
   if (edit && !Closed()) {
     FDm->IsTetelMaxKedvezmenyCalc = true;
     FDm->Calc_TetelMaxKedvezmeny();
@@ -1089,8 +1163,7 @@ void Tfrm_SZAMLAMOD::UpdatePartnerLista()
                            "and bin_and(coalesce(PTYPE, 0), :PTYPE) <> 0) or PARTNER_ID = :PARTNER_ID) order by NEV"),
             {QStringLiteral("CEG_ID"), QStringLiteral("PTYPE"), QStringLiteral("PARTNER_ID")},
             {Variant(TFirmConfig::Instance().CurrentFirmID), Variant(tipus),
-             h.Active() && (h.IsEditing() || !h.IsEmpty()) ? h.FieldByName(QStringLiteral("PARTNER_ID")).Value()
-                                                           : Variant::Null()}),
+             SorErtek("PARTNER_ID")}),
       true);
 }
 

@@ -35,6 +35,8 @@ class TzefGrid;
 class TzefWedgeBarCodeReader;
 } // namespace zef
 
+class TDokkoltNezet;
+
 class Tfrm_SZAMLAMOD : public Tfrm_EBASEDBPAGECONTROLDIALOG
 {
   Q_OBJECT
@@ -51,6 +53,12 @@ public:
   static bool ExecuteClosed(QWidget *AParent, Tdm_SZAMLA &ADm);
   // A fresh original of the current closed invoice in preview: needs its right, logged.
   static void PrintOriginal(QWidget *AParent, Tdm_SZAMLA &ADm);
+
+  // Docked read-only in the list's detail page: the lists this dialog reads per invoice
+  // follow the list's current row from now on (DokkoltFrissites).
+  void Dokkol();
+  void DokkoltFrissites();
+  TDokkoltNezet *DokkoltNezet() const { return FDokkolt.get(); }
 
   // How an item is edited (the item dialog unless a caller puts in another): true when saved.
   static std::function<bool(QWidget *, Tdm_SZAMLA &, bool AInsert)> &TetelDialog();
@@ -121,6 +129,12 @@ public:
   static int PenztarTelephely(bool AKozpont, int AAktualis, int AKozpontID, int ASzamlaTelephely);
   // The partners of the invoice's direction (and the invoice's own partner).
   void UpdatePartnerLista();
+  void LoadPartnerListak();
+  void LoadUgyletek();
+  void LoadAdomentessegiOkok();
+  zef::Variant SorErtek(const char *AField) const;
+  void FajtaElrendezes(bool ABejovo, bool AOnszamla);
+  void UpdateSorSzabalyok();
 
   bool ReadOnlyRules() const { return FReadOnly; }
   bool CorrectingInvoice() const { return FIsCorrectingInvoice; }
@@ -205,4 +219,6 @@ private:
   std::vector<QLabel *> FReszletLabels;
   bool FFormatumValtozott = false; // a choice was made in the open format popup
   bool FFormatumVar = false;       // a layout change waits for the partner
+  bool FSzerkeszto = false;        // an editing dialog (not a view)
+  std::unique_ptr<TDokkoltNezet> FDokkolt;
 };

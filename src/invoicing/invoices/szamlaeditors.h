@@ -28,5 +28,10 @@ struct TSzamlaEditors
   // the e-mail module; the lists' single and group e-mail commands call it.
   std::function<void(QWidget *AParent, const QList<int> &ASzamlaIDs)> SendSzamlakEmail;
 
+  // The pending filters of the next stock-document picker (closed documents only, those
+  // with something left to invoice only, accepted quotes only), set by the stock module;
+  // called again with all false once the picker is closed.
+  std::function<void(bool ALezart, bool AFelhasznalhato, bool AElfogadott)> KeszletValasztoSzuro;
+
   static TSzamlaEditors &Instance();
 };

@@ -384,6 +384,67 @@ void Tfrm_SZAMLAK::oe_SZAMLAFROMPROFORMA()
     OpenEditor(TSzamlaEditMode::Edit);
 }
 
+void Tfrm_SZAMLAK::SzamlaFromBizonylat(TKnowSelectorForm ASzallitoClass)
+{
+  Tdm_SZAMLA *dm = DataModule();
+  if (!dm)
+    return;
+  QList<int> kulcsok;
+  {
+    // The picker lists closed documents with something left to invoice (accepted quotes).
+    const auto &szuro = TSzamlaEditors::Instance().KeszletValasztoSzuro;
+    if (szuro)
+      szuro(true, true, ASzallitoClass == TKnowSelectorForm::ksfArajanlat);
+    const auto reset = qScopeGuard([&szuro] {
+      if (szuro)
+        szuro(false, false, false);
+    });
+    bool ok = false;
+    if (BizonylatValasztas)
+      ok = BizonylatValasztas(ASzallitoClass, kulcsok);
+    else {
+      std::vector<int> picked;
+      bool modified = false;
+      ok = TCommon_Selector::SelectForm(ASzallitoClass, true, picked, modified);
+      kulcsok = QList<int>(picked.begin(), picked.end());
+    }
+    if (!ok)
+      return;
+  }
+  if (kulcsok.isEmpty()) {
+    Message(QStringLiteral("Nem választott bizonylatot!"));
+    return;
+  }
+  zef::TzefDatabaseController *c = dm->Controller();
+  int uj = 0;
+  try {
+    if (!c->IsTransactionActive(dm->tr_WAIT()))
+      c->StartTransaction(dm->tr_WAIT());
+    // All the documents onto one invoice: the first call makes it, the others fill it.
+    for (int k : kulcsok)
+      uj = dm->SzamlaFromSzallito(uj, k, dm->SzamlaClass == TSzamlaClass::scProforma);
+    c->CommitTransaction(dm->tr_WAIT(), true);
+  } catch (const zef::Exception &e) {
+    if (c->IsTransactionActive(dm->tr_WAIT()))
+      c->RollbackTransaction(dm->tr_WAIT(), true);
+    Message(TSzamlaCsoportos::NemVartProblema(QStringLiteral("SZLA03")) + QStringLiteral("\r\n") +
+            TSzamlakAkciok::FormatExceptionMessage(e.Message(), false));
+    return;
+  }
+  SendEvents(true); // the documents' invoiced status and the reservations changed
+  zef::TzefFiredacQuery &h = *dm->uds_Szamla();
+  h.Refresh();
+  if (uj <= 0 || !h.Locate(QStringLiteral("SZAMLA_ID"), Variant(uj)))
+    return;
+  // The lines' VAT keys for the invoice's type and their texts for its format, kept
+  // before the dialog starts its own work on the invoice.
+  dm->SetSzamlaTipus(true);
+  dm->PostSzamla(false, false);
+  dm->ForamtumChange(false);
+  dm->PostSzamla(true, false);
+  OpenEditor(TSzamlaEditMode::Edit);
+}
+
 // The invoices of a group action picked in another instance of this list.
 static QList<TSzamlaData> csoportValasztas(Tfrm_SZAMLAK &AW, TSzamlaCreateParams AParams, int AKind)
 {

@@ -1,5 +1,7 @@
 #include "frm_penztarbizonylatok.h"
 
+#include "invoicing/invoices/dokkoltnezet.h"
+
 #include "dm_penztarbizonylat.h"
 #include "penztarsql.h"
 
@@ -16,7 +18,6 @@
 #include "zef/ui/zefui_frm_basedbdialog.h"
 #include "zef/ui/zefuidatasegment.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using zef::Variant;
@@ -159,14 +160,7 @@ Tfrm_PENZTARBIZONYLATOK::Tfrm_PENZTARBIZONYLATOK(QWidget *AOwner) : Tfrm_EBASEDB
                        {"T_MEGNEVEZES", QStringLiteral("Személy/Partner/Banksz./Pénztár")}};
   seg_MAIN = SetupRegisterList(*this, gr_DBCLIENT, spec);
   // The editor shows the current voucher in the detail page; a picker only picks.
-  auto *scroll = new QScrollArea(ts_DETAIL);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  pnl_DETAIL = new QWidget(scroll);
-  pnl_DETAIL->setObjectName(QStringLiteral("pnl_DETAIL"));
-  new QVBoxLayout(pnl_DETAIL);
-  scroll->setWidget(pnl_DETAIL);
-  ts_DETAIL->layout()->addWidget(scroll);
+  pnl_DETAIL = DokkoltPanel(ts_DETAIL);
   seg_MAIN->OnGetDialogDockSite = [this](zef::TzefuiDataSegment *, QWidget *&ASite) {
     ASite = DBProperties()->SelectionMode() ? nullptr : pnl_DETAIL;
   };

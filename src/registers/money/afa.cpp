@@ -1,5 +1,7 @@
 #include "afa.h"
 
+#include "shell/dblookuputils.h"
+
 #include "shell/shellsql.h"
 
 #include "zef/database/zefdataset.h"
@@ -117,6 +119,12 @@ void TAFA::CreateSzamlatipusAfakulcsok()
     for (ds->First(); !ds->Eof(); ds->Next())
       ids.push_back(ds->FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger());
   }
+  // The lookups (the invoice dialog's type check, the line dialogs' VAT-key filter) read
+  // these lists.
+  TDBLookupUtils::SzamlatipusAfakulcsok = [](int ASzamlaTipus) {
+    const std::vector<int> &ids = TypeList(ASzamlaTipus);
+    return QList<int>(ids.begin(), ids.end());
+  };
 }
 
 const std::vector<int> &TAFA::TypeList(int ASzamlaTipus)

@@ -5,7 +5,9 @@
 
 #include "common/commonwindowtest.h"
 #include "invoicing/invoices/dm_szamla.h"
+#include "invoicing/invoices/dokkoltnezet.h"
 #include "invoicing/invoices/frm_kiegyenlitesmod.h"
+#include "invoicing/invoices/frm_szamlamod.h"
 #include "invoicing/invoices/frm_szamlak.h"
 #include "invoicing/invoices/szamlakakciok.h"
 
@@ -13,6 +15,9 @@
 #include "zef/database/zeffiredacquery.h"
 
 #include <QScopeGuard>
+#include <QTabWidget>
+#include <QTest>
+#include "registers/registerdbcontrols.h"
 #include <QLineEdit>
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
@@ -261,6 +266,81 @@ TEST_F(SzamlakWindow, CommandsFollowTheRowAndReachTheEditorHooks)
   w->a_CURRENTCLOSURE->trigger();
   ASSERT_EQ(Questions.size(), 1);
   EXPECT_EQ(Int(QStringLiteral("select LEZARVA from SZAMLAK where SZAMLA_ID = 730")), 0);
+}
+
+TEST_F(SzamlakWindow, TheDockedDialogShowsTheCurrentInvoiceWithItsOwnLists)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  // A second partner with its own address and account, on an invoice of a closed deal.
+  Exec("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PTYPE) select 901, CEG_ID, 'Másik Kft.', PTYPE from "
+       "PARTNEREK where PARTNER_ID = 900");
+  Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values (902, 901, '9021', 'Győr', 'Baross')");
+  Exec("insert into PBANKSZAMLAK (PBANKSZAMLA_ID, PARTNER_ID, BANK, BANKSZAMLASZAM_GIRO) values (950, 901, 'Bank', "
+       "'11700000-22222222')");
+  Exec("insert into UGYLETEK (UGYLET_ID, CEG_ID, UGYLETSZAM, MEGNEVEZES, CLOSED) select 78, CEG_ID, 'U-78', 'Régi', 1 "
+       "from PARTNEREK where PARTNER_ID = 900");
+  AddInvoice({.Id = 741, .Fizetendo = "700"});
+  Exec("update SZAMLAK set PARTNER_ID = 901, PCIM_ID = 902, P_BANKSZAMLA_ID = 950, UGYLET_ID = 78 where SZAMLA_ID = 741");
+  auto w = Window<Tfrm_SZAMLAK>();
+  Tdm_SZAMLA *dm = w->DataModule();
+  Tfrm_SZAMLAMOD *d = w->DockedDialog();
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->DokkoltNezet(), nullptr);
+  EXPECT_EQ(d->DBProperties()->DialogMode(), zef::TzefuiDialogMode::dmView);
+  EXPECT_TRUE(w->ts_DETAIL->isAncestorOf(d->cb_SZAMLATIPUS));
+  EXPECT_FALSE(dm->DeferCommit) << "a view holds none of the list's commits back";
+  w->resize(1100, 800);
+  w->show();
+  w->pc_DBCLIENT->setCurrentWidget(w->ts_DETAIL);
+  TDokkoltNezet &n = *d->DokkoltNezet();
+  const auto sorra = [&](int AId) {
+    const int elotte = n.Ujraolvasasok();
+    EXPECT_TRUE(Goto(*w, AId));
+    return QTest::qWaitFor([&] { return n.Ujraolvasasok() > elotte; }, 5000);
+  };
+  const auto van = [](TRegisterDBComboBox *ACombo, const char *AText) {
+    return ACombo->findText(QString::fromUtf8(AText), Qt::MatchContains) >= 0;
+  };
+  ASSERT_TRUE(sorra(741));
+  EXPECT_TRUE(van(d->lcb_PCIM, "Győr"));
+  EXPECT_FALSE(van(d->lcb_PCIM, "Budapest"));
+  EXPECT_TRUE(van(d->cb_PBANKSZAMLA, "11700000-22222222"));
+  EXPECT_TRUE(van(d->lcb_Ugylet, "U-78")) << "the invoice's own closed deal";
+  EXPECT_EQ(d->lcb_PCIM->currentText().contains(QStringLiteral("Győr")), true);
+  EXPECT_FALSE(d->cb_SZAMLATIPUS->isEnabled());
+  EXPECT_FALSE(d->lcb_PARTNER_ID->isEnabled());
+  if (const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS"); !dir.isEmpty())
+    w->grab().save(dir + QStringLiteral("/szamlak-reszletek.png"));
+  ASSERT_TRUE(sorra(731));
+  EXPECT_TRUE(van(d->lcb_PCIM, "Budapest"));
+  EXPECT_FALSE(van(d->lcb_PCIM, "Győr"));
+  EXPECT_FALSE(van(d->cb_PBANKSZAMLA, "11700000-22222222"));
+  EXPECT_FALSE(van(d->lcb_Ugylet, "U-78"));
+  // Hidden, the view reads nothing; shown again it catches up with the row.
+  w->pc_DBCLIENT->setCurrentWidget(w->ts_BROWSE);
+  const int rejtve = n.Ujraolvasasok();
+  ASSERT_TRUE(Goto(*w, 741));
+  ASSERT_TRUE(Goto(*w, 730));
+  ASSERT_TRUE(Goto(*w, 741));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(n.Ujraolvasasok(), rejtve);
+  w->pc_DBCLIENT->setCurrentWidget(w->ts_DETAIL);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return n.Ujraolvasasok() == rejtve + 1; }, 5000));
+  EXPECT_TRUE(van(d->lcb_PCIM, "Győr"));
+  // While the row is edited the view waits: nothing is read into a half-typed row.
+  dm->uds_Szamla()->Edit();
+  const int szerkesztve = n.Ujraolvasasok();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(n.Frissit());
+  EXPECT_EQ(n.Ujraolvasasok(), szerkesztve);
+  dm->uds_Szamla()->Cancel();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return n.Ujraolvasasok() > szerkesztve; }, 5000));
+  // The incoming list's view shows no discounts, as its dialog does not.
+  auto be = Window<Tfrm_BEJOVOSZAMLAK>();
+  ASSERT_NE(be->DockedDialog(), nullptr);
+  EXPECT_FALSE(be->DockedDialog()->pc_TETELEK->isTabVisible(1));
+  EXPECT_TRUE(d->pc_TETELEK->isTabVisible(1));
 }
 
 TEST_F(SzamlakWindow, ASettlementFromTheListUpdatesTheSettledBar)

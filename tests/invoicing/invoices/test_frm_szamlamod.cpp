@@ -14,6 +14,7 @@
 #include "invoicing/invoices/szamlakakciok.h"
 #include "shell/dm_datacommon.h"
 #include "support/modaldialogs.h"
+#include "registers/money/afa.h"
 #include "registers/registerdbcontrols.h"
 #include "zef/ui/zefbarcodereader.h"
 #include "zef/ui/zefdbedit.h"
@@ -182,6 +183,40 @@ TEST_F(SzamlaDialog, InvoiceWrittenWithTwoLinesAndADiscountIsClosedWithItsNumber
                 .AsString(),
             QStringLiteral("SZ-00001/%1|1|2250.0000|10.0000").arg(Year));
   EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLATETELEK where SZAMLA_ID = %1").arg(id)), 2);
+}
+
+TEST_F(SzamlaDialog, TheDistanceServiceTypeIsRefusedOnlyWhileNoForeignRateAllowsIt)
+{
+  std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
+  Partner();
+  zef::TzefField &tipus = Field(*M, "SZAMLATIPUS_ID");
+  const auto valaszt = [&](int ATipus) {
+    const int i = d->cb_SZAMLATIPUS->findText(
+        Value(QStringLiteral("select MEGNEVEZES from SZAMLATIPUSOK where SZAMLATIPUS_ID = %1").arg(ATipus).toUtf8()
+                  .constData())
+            .AsString());
+    ASSERT_GE(i, 0);
+    d->cb_SZAMLATIPUS->setCurrentIndex(i);
+    emit d->cb_SZAMLATIPUS->activated(i);
+  };
+  const QString hiba = QStringLiteral("Ez a típus nem választható, mert nincsenek idegen országbeli áfakulcsok rögzítve!");
+  // Without a rate of another country the type is refused and the invoice keeps its own.
+  Controller->ExecSQL(QStringLiteral("update AFAKULCSOK set SZAMLATIPUS_BIN = bin_and(coalesce(SZAMLATIPUS_BIN, 0), 7)"));
+  TAFA::CreateSzamlatipusAfakulcsok();
+  Messages.clear();
+  valaszt(4);
+  EXPECT_EQ(Messages, QStringList{hiba});
+  EXPECT_EQ(tipus.AsInteger(), 1);
+  // With one the type is taken.
+  Controller->ExecSQL(QStringLiteral("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, "
+                                     "ORSZAG_ID, SZAMLATIPUS_BIN) values (-40, 'DE 19%', 'DE19', 19, 0, 14, 8)"));
+  TAFA::CreateSzamlatipusAfakulcsok();
+  Messages.clear();
+  valaszt(4);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+  EXPECT_EQ(tipus.AsInteger(), 4);
+  Answers = {true};
+  d->done(2);
 }
 
 TEST_F(SzamlaDialog, LezarWithoutItemsSavesNothing)
