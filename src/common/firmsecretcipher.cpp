@@ -248,6 +248,44 @@ QString TFirmSecretCipher::Decrypt(const QString &AStored, TFirmSecretLegacyForm
   return QString::fromUtf8(plain.constData(), total);
 }
 
+bool TFirmSecretCipher::KeyMissingForDatabase(QString *AReason) const
+{
+  const TFirmSecretKeyRegistry &r = KeyRegistry();
+  QString stored;
+  bool secrets = false;
+  try {
+    stored = r.StoredKeyId ? r.StoredKeyId() : QString();
+    secrets = r.EncryptedSecretsExist && r.EncryptedSecretsExist();
+  } catch (const zef::Exception &) {
+    return false; // no database to ask: nothing to offer
+  }
+  if (stored.isEmpty() && !secrets)
+    return false;
+  QString own;
+  try {
+    own = KeyId();
+  } catch (const zef::Exception &e) {
+    if (AReason)
+      *AReason = e.Message();
+    return true;
+  }
+  if (own.isEmpty()) {
+    if (AReason)
+      *AReason = QStringLiteral("Ezen a munkaállomáson hiányzik az adatbázis titkos adatainak kulcsfájlja%1, ezért a "
+                                "tárolt jelszavak és kulcsok (levelezés, NAV online számla) itt nem olvashatók.")
+                     .arg(stored.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(stored));
+    return true;
+  }
+  if (!stored.isEmpty() && own != stored) {
+    if (AReason)
+      *AReason = QStringLiteral("Ennek a munkaállomásnak a titkos adatok kulcsa (%1) nem az adatbázisé (%2), ezért a "
+                                "tárolt jelszavak és kulcsok (levelezés, NAV online számla) itt nem olvashatók.")
+                     .arg(own, stored);
+    return true;
+  }
+  return false;
+}
+
 QString TFirmSecretCipher::DecryptOrEmpty(const QString &AStored, TFirmSecretLegacyForm ALegacy, QString *AError) const
 {
   try {

@@ -53,6 +53,9 @@ public:
   QString Encrypt(const QString &APlain) const;
   // The fingerprint of this workstation's key; empty without a key file.
   QString KeyId() const;
+  // The database holds encrypted secrets (or a key fingerprint) that this workstation's
+  // key cannot open: no key file, or another key. AReason: why, in Hungarian.
+  bool KeyMissingForDatabase(QString *AReason = nullptr) const;
   // Writes the key file's copy to AFileName (owner-only). Raises in Hungarian without a key.
   void ExportKey(const QString &AFileName) const;
   // Takes the key of AFileName as this workstation's key: only a sound key file, and only

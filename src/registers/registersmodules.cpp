@@ -352,6 +352,7 @@ void TRegistersModules::Install()
   // The firm secrets' key is checked against the fingerprint the database keeps; the
   // options dialog exports and imports the key file.
   TFirmSecretKeyStore::Install();
+  MainWindowHooks().OfferSecretKeyImport = [] { Tframe_OPTIONS_SECRETKEY::OfferImport(nullptr); };
   Tfrm_OPTIONS::RegisterPageClass<Tframe_OPTIONS_SECRETKEY>(Tframe_OPTIONS_SECRETKEY::PageIndex,
                                                            Tframe_OPTIONS_SECRETKEY::ParentPageIndex,
                                                            Tframe_OPTIONS_SECRETKEY::PageCaption());

@@ -1102,6 +1102,8 @@ bool Tfrm_MAIN::FirmChange()
   CloseAllModules();
   if (dm_DataCommon)
     dm_DataCommon->Initialize();
+  if (hooks.OfferSecretKeyImport)
+    hooks.OfferSecretKeyImport(); // before any firm's secrets are read
   // 2. The steps after the choice run here in their order, not in the dialog's hook.
   bool chosen = false;
   {

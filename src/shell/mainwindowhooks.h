@@ -39,6 +39,9 @@ struct TMainWindowHooks
   // Ends the program with the normal exit code (default: every event loop is left). No
   // window is asked to close, so nothing asks "Befejezi…?" on the way out.
   std::function<void()> Terminate;
+  // Before the firm choice: a workstation that lacks the database's key for its stored
+  // secrets is offered the import of the key file (once a run; empty: no offer).
+  std::function<void()> OfferSecretKeyImport;
 
   // ---- report manager embedded in the side bar ----
   std::function<void()> ReportManagerLoadRights;

@@ -45,6 +45,56 @@ std::function<QString(QWidget *, bool)> &Tframe_OPTIONS_SECRETKEY::FileChooser()
   return chooser;
 }
 
+namespace {
+bool &Offered()
+{
+  static bool offered = false;
+  return offered;
+}
+} // namespace
+
+void Tframe_OPTIONS_SECRETKEY::ResetOffer() { Offered() = false; }
+
+std::function<bool(const QString &)> &Tframe_OPTIONS_SECRETKEY::OfferAsk()
+{
+  static std::function<bool(const QString &)> ask = [](const QString &AText) { return zef::AskYesNo(AText); };
+  return ask;
+}
+
+std::function<void(const QString &, bool)> &Tframe_OPTIONS_SECRETKEY::OfferTell()
+{
+  static std::function<void(const QString &, bool)> tell = [](const QString &AText, bool AError) {
+    zef::ShowMessageOK(AText, AError ? zef::TzefDialogKind::dkError : zef::TzefDialogKind::dkInformation);
+  };
+  return tell;
+}
+
+bool Tframe_OPTIONS_SECRETKEY::OfferImport(QWidget *AParent, const QString &AKeyFileName)
+{
+  if (Offered())
+    return false;
+  const TFirmSecretCipher cipher(AKeyFileName.isEmpty() ? TFirmSecretCipher::DefaultKeyFileName() : AKeyFileName);
+  QString reason;
+  if (!cipher.KeyMissingForDatabase(&reason))
+    return false;
+  Offered() = true;
+  if (!OfferAsk()(reason + QStringLiteral("\r\n\r\nImportálja most a kulcsfájlt? (Később a Beállítások ablak "
+                                             "\"Titkos adatok kulcsa\" oldalán is megteheti.)")))
+    return false;
+  const QString file = FileChooser()(AParent, false);
+  if (file.isEmpty())
+    return false;
+  try {
+    cipher.ImportKey(file);
+  } catch (const zef::Exception &e) {
+    OfferTell()(e.Message(), true);
+    return false;
+  }
+  OfferTell()(QStringLiteral("A kulcsfájl importálása sikerült, a titkos adatok ezen a munkaállomáson is olvashatók."),
+              false);
+  return true;
+}
+
 void Tframe_OPTIONS_SECRETKEY::ShowState()
 {
   const TFirmSecretCipher cipher;

@@ -26,6 +26,15 @@ public:
   // The file the export writes or the import reads; empty: cancelled. Tests replace it.
   static std::function<QString(QWidget *, bool /*AExport*/)> &FileChooser();
 
+  // The offer made before the firm choice: when the database's secrets cannot be read here,
+  // the question, then the import of the chosen key file; once a run (a database of the
+  // run whose key was already offered is not asked again). True when a key was imported.
+  static bool OfferImport(QWidget *AParent, const QString &AKeyFileName = QString());
+  static void ResetOffer();
+  // The offer's question and its messages (tests replace them).
+  static std::function<bool(const QString &)> &OfferAsk();
+  static std::function<void(const QString &, bool AError)> &OfferTell();
+
   void ShowState();
   void ExportKey();
   void ImportKey();

@@ -5,9 +5,11 @@
 
 #include "common/firmsecretcipher.h"
 #include "registers/firms/firmsecretkeystore.h"
+#include "registers/firms/frame_options_secretkey.h"
 #include "zef/common/zefexception.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -114,4 +116,67 @@ TEST_F(FirmSecretKey, EncryptedSecretsWithoutAFingerprintStillStopANewKey)
   a.ExportKey(carried);
   b.ImportKey(carried);
   EXPECT_EQ(Fingerprint(), a.KeyId());
+}
+
+// Before the firm choice a workstation without the database's key is offered the import of
+// the key file, once a run: the question names why, Yes takes the chosen file, and the
+// secrets read afterwards; nothing is asked where there is nothing to read.
+TEST_F(FirmSecretKey, AWorkstationWithoutTheKeyIsOfferedItsImportOnce)
+{
+  int asked = 0;
+  QString chosen;
+  QStringList told;
+  auto &chooser = Tframe_OPTIONS_SECRETKEY::FileChooser();
+  auto &ask = Tframe_OPTIONS_SECRETKEY::OfferAsk();
+  auto &tell = Tframe_OPTIONS_SECRETKEY::OfferTell();
+  const auto oldChooser = chooser;
+  const auto oldAsk = ask;
+  const auto oldTell = tell;
+  chooser = [&chosen](QWidget *, bool AExport) { return AExport ? QString() : chosen; };
+  ask = [&asked](const QString &AText) {
+    ++asked;
+    EXPECT_TRUE(AText.contains(QStringLiteral("Importálja most a kulcsfájlt?"))) << AText.toStdString();
+    return true;
+  };
+  tell = [&told](const QString &AText, bool) { told << AText; };
+  auto restore = qScopeGuard([&] {
+    chooser = oldChooser;
+    ask = oldAsk;
+    tell = oldTell;
+    Tframe_OPTIONS_SECRETKEY::ResetOffer();
+  });
+  Tframe_OPTIONS_SECRETKEY::ResetOffer();
+  const QString home = Workstation("b");
+  const auto offer = [&] { return Tframe_OPTIONS_SECRETKEY::OfferImport(nullptr, home); };
+
+  EXPECT_FALSE(offer()) << "no secrets yet: nothing to offer";
+  EXPECT_EQ(asked, 0);
+  Tframe_OPTIONS_SECRETKEY::ResetOffer();
+
+  const TFirmSecretCipher a(Workstation("a"));
+  const QString stored = a.Encrypt(QStringLiteral("smtp-jelszó"));
+  StoreSmtpPassword(stored);
+  const QString carried = Dir.filePath(QStringLiteral("usb/kulcs.key"));
+  a.ExportKey(carried);
+  QString reason;
+  EXPECT_TRUE(TFirmSecretCipher(home).KeyMissingForDatabase(&reason));
+  EXPECT_TRUE(reason.contains(QStringLiteral("hiányzik az adatbázis titkos adatainak kulcsfájlja"))) << reason.toStdString();
+  chosen = carried;
+  EXPECT_TRUE(offer());
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].contains(QStringLiteral("sikerült"))) << told[0].toStdString();
+  EXPECT_FALSE(TFirmSecretCipher(home).KeyMissingForDatabase());
+  EXPECT_EQ(TFirmSecretCipher(home).Decrypt(stored, TFirmSecretLegacyForm::lfScrambledHex), QStringLiteral("smtp-jelszó"));
+  // Asked once a run, even when the key goes again.
+  QFile::remove(home);
+  EXPECT_FALSE(offer());
+  EXPECT_EQ(asked, 1);
+  // Another key than the database's is named as such.
+  const TFirmSecretCipher c(Workstation("c"));
+  TFirmSecretKeyStore::Uninstall();
+  c.Encrypt(QStringLiteral("x"));
+  TFirmSecretKeyStore::Install(Controller.get());
+  EXPECT_TRUE(c.KeyMissingForDatabase(&reason));
+  EXPECT_TRUE(reason.contains(QStringLiteral("nem az adatbázisé"))) << reason.toStdString();
 }
