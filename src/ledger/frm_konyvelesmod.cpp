@@ -134,8 +134,10 @@ Tfrm_KonyvelesMod::Tfrm_KonyvelesMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(
 {
   setObjectName(QStringLiteral("frm_KonyvelesMod"));
   setWindowTitle(QStringLiteral("Könyvelési adatok megadása"));
-  if (auto *list = qobject_cast<Tdm_KONYVELESLISTA *>(DBProperties()->DataModule()))
+  if (auto *list = qobject_cast<Tdm_KONYVELESLISTA *>(DBProperties()->DataModule())) {
     FDm = &list->Module();
+    FDmOwner = list;
+  }
   Ask = [](const QString &AText) { return zef::AskYesNo(AText); };
   Message = [](const QString &AText) { zef::ShowMessageOK(AText, zef::TzefDialogKind::dkCustom); };
   GroupName = [](QString &AName) { return Tfrm_KONYVELESCSOPMEGNEV::GetCsoportMegnevezes(AName); };
@@ -286,7 +288,7 @@ Tfrm_KonyvelesMod::~Tfrm_KonyvelesMod()
   FDestroying = true;
   disconnect(FFocusConnection);
   delete FOverlayForm;
-  if (!FDm)
+  if (!FDm || !FDmOwner)
     return;
   Tbl_KONYVELES &bl = FDm->BusinessLogic();
   bl.OnChangeEditUI = nullptr;
@@ -1768,6 +1770,9 @@ bool Tfrm_KonyvelesMod::DoOkAndNew()
     if (editing(k))
       k.Cancel();
     k.Append();
+    // The lines follow the new, empty entry.
+    if (!FDm->uds_KonyvelesTetelek()->IsEmpty())
+      FDm->uds_KonyvelesTetelek()->Refresh();
     DBProperties()->SetStartingDBState(TDataSetState::dsInsert);
     FInsertStart = true;
     FDm->DefaultDataKonyveles();

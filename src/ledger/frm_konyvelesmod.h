@@ -176,6 +176,7 @@ private:
   void Run(QAction *AAction, const std::function<void()> &AHandler);
 
   Tdm_KONYVELES *FDm = nullptr;
+  QPointer<QObject> FDmOwner; // the list's module, which may go before the window
   zef::TzefDataSource *FDsK = nullptr, *FDsG = nullptr, *FDsT = nullptr;
   TKonyvelesTetelModel *FModel = nullptr;
   TKonyvelesEgyenleg FEgyenleg;

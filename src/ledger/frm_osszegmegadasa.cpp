@@ -254,6 +254,25 @@ void Tfrm_OSSZEGMEGADASA::ToggleGyujtokod()
   adjustSize();
 }
 
+bool Tfrm_OSSZEGMEGADASA::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+  // The dialog's own keys come before the framework's Enter-to-next.
+  if (AEvent->type() == QEvent::KeyPress) {
+    auto *w = qobject_cast<QWidget *>(AWatched);
+    if (w && (w == this || isAncestorOf(w))) {
+      auto *k = static_cast<QKeyEvent *>(AEvent);
+      const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier;
+      const bool last = w == ce_ARFOLYAM || (w == ce_BRUTTO && !ce_ARFOLYAM->isEnabled()) || w == ce_NETTO;
+      if ((enter && last) || k->key() == Qt::Key_F10 ||
+          (k->key() == Qt::Key_F2 && (k->modifiers() & Qt::ControlModifier))) {
+        keyPressEvent(k);
+        return true;
+      }
+    }
+  }
+  return Tfrm_EBASEBUTTONDIALOG::eventFilter(AWatched, AEvent);
+}
+
 void Tfrm_OSSZEGMEGADASA::keyPressEvent(QKeyEvent *AEvent)
 {
   if (AEvent->key() == Qt::Key_F2 && (AEvent->modifiers() & Qt::ControlModifier)) {

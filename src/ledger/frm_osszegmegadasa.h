@@ -52,6 +52,7 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent *AEvent) override;
+  bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
   void CurrencySetup();

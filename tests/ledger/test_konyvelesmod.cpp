@@ -296,30 +296,39 @@ TEST_F(KonyvelesModTest, EachSaveVariantGoesOnAsItShould)
   const int copy = w->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger();
   EXPECT_NE(copy, s2);
   EXPECT_EQ(w->TetelModel()->rowCount(), 2);
+  // The copy goes on at its document number, which a copy does not take over.
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(w->te_BIZONYLATSZAM));
+  Type(QStringLiteral("S-3"));
   Key(Qt::Key_F10, Qt::ControlModifier);
-  EXPECT_EQ(w->result(), int(QDialog::Accepted));
-  EXPECT_EQ(LinesOf(copy), QStringList{"5/384 80 80 id 1"});
+  EXPECT_EQ(w->result(), int(QDialog::Accepted)) << Messages.join(u'\n').toStdString();
+  // The copy's lines get their account keys when it is posted for good.
+  EXPECT_EQ(LinesOf(copy).join(u'|'), QStringLiteral("5/384 80 80 - 1"));
   EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 3);
 
-  // A line on one side only: the final entry's check refuses it and the window stays; the
-  // same as a pre-recording is stored anyway.
+  w.reset();
+
+  // A line on one side only fails the checks: "MÁSOL" on a final entry stores and copies
+  // nothing; on a pre-recording it stores the entry and goes on with its copy.
   for (const TKonyvelesClass c : {TKonyvelesClass::kcKonyveles, TKonyvelesClass::kcElorogzites}) {
     Messages.clear();
+    const bool final = c == TKonyvelesClass::kcKonyveles;
+    SCOPED_TRACE(final);
     auto f = Open(c);
-    Header(*f, c == TKonyvelesClass::kcKonyveles ? "F-1" : "F-2");
+    Header(*f, final ? "F-1" : "F-2");
     Key(Qt::Key_F6);
     Type(QStringLiteral("5"));
     Key(Qt::Key_Return);
     Key(Qt::Key_Return);
     Type(QStringLiteral("10"));
     Key(Qt::Key_Return);
-    Key(Qt::Key_F10, Qt::ControlModifier);
-    const bool final = c == TKonyvelesClass::kcKonyveles;
-    EXPECT_EQ(f->isVisible(), final);
-    EXPECT_EQ(Messages.isEmpty(), !final) << Messages.join(u'\n').toStdString();
+    const int before = f->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger();
+    Key(Qt::Key_F10, Qt::AltModifier);
+    EXPECT_FALSE(Messages.isEmpty());
+    EXPECT_TRUE(Messages.value(0).contains(QStringLiteral("A tartozik és a követel oldal egyenlege nem egyezik meg!")));
     EXPECT_EQ(IdOf(final ? "F-1" : "F-2") > 0, !final);
-    if (final)
-      f->DBProperties()->CancelAndRollbackDataSets();
+    const int after = f->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger();
+    EXPECT_EQ(after != before, !final) << "the copy is current";
+    f->DBProperties()->CancelAndRollbackDataSets();
   }
   ExpectLedgerConsistent();
 }
