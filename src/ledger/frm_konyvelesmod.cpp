@@ -35,6 +35,7 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -372,6 +373,7 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
   const auto date = [&](const char *AName, zef::TzefDataSource *ASource, const char *AField) {
     auto *d = new TRegisterDBDateEdit(AParent);
     d->setObjectName(QString::fromLatin1(AName));
+    d->setMinimumWidth(115);
     d->Bind(ASource, QString::fromLatin1(AField));
     return d;
   };
@@ -754,7 +756,7 @@ void Tfrm_KonyvelesMod::BuildRightPanels(QWidget *AParent)
 {
   auto *box = new QVBoxLayout(AParent);
   box->setContentsMargins(0, 0, 0, 0);
-  AParent->setFixedWidth(330);
+  AParent->setFixedWidth(300);
   // The totals of the entry.
   auto *sum = new QGroupBox(QStringLiteral("Könyvelés egyenleg"), AParent);
   ly_SUM = sum;
@@ -948,8 +950,7 @@ void Tfrm_KonyvelesMod::BuildActions()
   bdc_TETELEK->addSeparator();
   bdc_TETELEK->addAction(a_NEWBEFESZKOZ);
   bdc_TETELEK->addAction(a_Print);
-  if (auto *b = qobject_cast<QToolButton *>(bdc_TETELEK->widgetForAction(a_KE_KIEGYENLITES_NEW)))
-    b->setText(QStringLiteral("Új kiegy."));
+  a_KE_KIEGYENLITES_NEW->setIconText(QStringLiteral("Új kiegy."));
   a_NEWBEFESZKOZ->setVisible(true);
 
   // The save buttons beside OK.
@@ -1008,9 +1009,7 @@ void Tfrm_KonyvelesMod::BuildActions()
       return;
     Message(QStringLiteral("A nyitott tételek választása ebből az ablakból még nem érhető el."));
   });
-  Run(a_NEWGAZDESEM, [this] {
-    Message(QStringLiteral("A gazdasági esemény választása ebből az ablakból még nem érhető el."));
-  });
+  Run(a_NEWGAZDESEM, [this] { NewGazdEsem(); });
   Run(a_NEWBEFESZKOZ, [this] {
     Message(QStringLiteral("A tárgyi eszköz felvétele ebből az ablakból még nem érhető el."));
   });
@@ -1288,6 +1287,111 @@ bool Tfrm_KonyvelesMod::NewKezi()
   (void)bl;
   ApplyHeaderRules();
   return ok;
+}
+
+int Tfrm_KonyvelesMod::ChooseGazdEsem()
+{
+  // The business events of the entry's year for its journal type (and its journal or
+  // none), with the focused line's own event among them.
+  const int tipus = NaploTipus();
+  QString sql = QStringLiteral(
+      "select G.GAZDASAGIESEMENY_ID, G.MEGNEVEZES, "
+      "cast((select list(T.T_FKVSZ, ', ') from GAZDASAGIESEMENYTETELEK T where T.GAZDASAGIESEMENY_ID = "
+      "G.GAZDASAGIESEMENY_ID and T.T_FKVSZ is not null) as varchar(200)) as TETELEK_T, "
+      "cast((select list(T.K_FKVSZ, ', ') from GAZDASAGIESEMENYTETELEK T where T.GAZDASAGIESEMENY_ID = "
+      "G.GAZDASAGIESEMENY_ID and T.K_FKVSZ is not null) as varchar(200)) as TETELEK_K "
+      "from GAZDASAGIESEMENYEK G where G.CEG_ID = :C and (G.GAZDASAGIESEMENY_ID = :SAJAT or (G.UZLETIEV_ID = :E");
+  if (tipus >= 0)
+    sql += QStringLiteral(" and G.NAPLOTIPUS_ID = :T and (G.NAPLO_ID is null or G.NAPLO_ID = :N)");
+  sql += QStringLiteral(")) order by G.MEGNEVEZES");
+  QStringList names{QStringLiteral("C"), QStringLiteral("SAJAT"), QStringLiteral("E")};
+  QList<Variant> values{K("CEG_ID"), Variant(intOr(T("GAZDASAGIESEMENY_ID"), -1)), K("UZLETIEV_ID")};
+  if (tipus >= 0) {
+    names << QStringLiteral("T") << QStringLiteral("N");
+    values << Variant(tipus) << K("NAPLO_ID");
+  }
+  zef::TzefDataSetPtr d =
+      FDm->BusinessLogic().Controller()->ExecSQLResult(sql, names, values, FDm->BusinessLogic().tr_KONYVELES());
+  QDialog popup(this, Qt::Popup);
+  popup.setObjectName(QStringLiteral("ly_POPUPGAZDESEM"));
+  popup.resize(600, 307);
+  auto *box = new QVBoxLayout(&popup);
+  auto *title = new QLabel(QStringLiteral("Válasszon az alábbi gazdasági események közül"), &popup);
+  QFont f = title->font();
+  f.setBold(true);
+  title->setFont(f);
+  box->addWidget(title);
+  auto *list = new QTableWidget(&popup);
+  list->setObjectName(QStringLiteral("tv_GAZDESEM"));
+  list->setColumnCount(3);
+  list->setHorizontalHeaderLabels({QStringLiteral("Megnevezés"), QStringLiteral("Tartozik oldal"), QStringLiteral("Követel oldal")});
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->horizontalHeader()->setStretchLastSection(true);
+  list->verticalHeader()->setVisible(false);
+  int current = 0;
+  for (d->First(); !d->Eof(); d->Next()) {
+    const int r = list->rowCount();
+    list->insertRow(r);
+    for (int c = 0; c < 3; ++c)
+      list->setItem(r, c, new QTableWidgetItem(d->Fields(c + 1).AsString()));
+    list->item(r, 0)->setData(Qt::UserRole, d->Fields(0).AsInteger());
+    if (d->Fields(0).AsInteger() == intOr(T("GAZDASAGIESEMENY_ID"), -1))
+      current = r;
+  }
+  box->addWidget(list, 1);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto *valaszt = new QPushButton(QStringLiteral("Választ"), &popup);
+  valaszt->setDefault(true);
+  auto *bezar = new QPushButton(QStringLiteral("Bezár"), &popup);
+  buttons->addWidget(valaszt);
+  buttons->addWidget(bezar);
+  box->addLayout(buttons);
+  connect(valaszt, &QPushButton::clicked, &popup, &QDialog::accept);
+  connect(bezar, &QPushButton::clicked, &popup, &QDialog::reject);
+  connect(list, &QTableWidget::cellDoubleClicked, &popup, &QDialog::accept);
+  popup.move(pe_GAZD->mapToGlobal(QPoint(0, pe_GAZD->height())));
+  if (list->rowCount() > 0)
+    list->setCurrentCell(current, 0);
+  list->setFocus();
+  if (popup.exec() != QDialog::Accepted || list->rowCount() == 0 || list->currentRow() < 0)
+    return 0;
+  return list->item(list->currentRow(), 0)->data(Qt::UserRole).toInt();
+}
+
+void Tfrm_KonyvelesMod::NewGazdEsem()
+{
+  CommitCellEditor();
+  PostLinesIfEditing();
+  const int id = ChooseGazdEsem();
+  if (id <= 0)
+    return;
+  const int tipus = NaploTipus();
+  const bool overFsz = FFSZJellegChanged ? tipus == 5 : true;
+  const bool overAfa = FAFATipusChanged ? tipus == 5 : true;
+  if (!FDm->MakeGazdEsem(id, overFsz, overAfa)) {
+    ReloadLines();
+    return;
+  }
+  FTetelData_IsModified = true;
+  ReloadLines();
+  const int fsz = intOr(G("FSZJELLEG"), 0);
+  if ((fsz == 1 || fsz == 2) && (isNull(G("PARTNER_ID")) || tipus == 5))
+    focusNextChild();
+  else
+    gr_TETELEK->setFocus();
+  RecalcSummary();
+  UpdateSzamlaSumPanel();
+  SetDefault65M();
+  if (FModel->rowCount() > 0) {
+    gr_TETELEK->setCurrentIndex(FModel->index(FModel->rowCount() - 1, 0));
+    FModel->LocateRow(FModel->rowCount() - 1);
+  }
+  if (FDm->BusinessLogic().OnChangeGazdEsem)
+    FDm->BusinessLogic().OnChangeGazdEsem(FDm->BusinessLogic());
+  ApplyHeaderRules();
 }
 
 void Tfrm_KonyvelesMod::AddItem()

@@ -92,6 +92,9 @@ public:
   void RecalcSummary();
   void UpdateLineActions();
   bool NewKezi();
+  // The business-event pop-up (F5): a chosen event makes its economic-event group.
+  void NewGazdEsem();
+  int ChooseGazdEsem();
   void AddItem();
   void RemoveItem();
   void Storno(bool AOnlyFocused);

@@ -19,6 +19,7 @@
 #include "reports/zefreport.h"
 #include "support/testsupport.h"
 #include "zef/database/zeffiredacquery.h"
+#include "zef/ui/uimodaltest.h"
 #include "zef/ui/zefui_frm_base_create.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -187,8 +189,13 @@ protected:
   }
   static void Save(const QString &AVariant, Tfrm_KonyvelesMod &W)
   {
-    if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty())
+    if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+      // The offscreen screen is small; the picture shows the window at a desktop's size.
+      const QSize was = W.size();
+      W.resize(1360, 820);
       W.grab().save(keep + QStringLiteral("/ledger-konyvelesmod-") + AVariant + QStringLiteral(".png"));
+      W.resize(was);
+    }
   }
 };
 
@@ -266,6 +273,49 @@ TEST_F(KonyvelesModTest, AEuroLineGetsItsBookAmountAndIsPostedFinal)
   EXPECT_EQ(LinesOf(id), QStringList{"5/384 100.5 40200 id 2"});
   EXPECT_EQ(Int(QStringLiteral("select NAPLOSORSZAM from KONYVELESEK where KONYVELES_ID = %1").arg(id)), 1);
   ExpectLedgerConsistent();
+}
+
+// A business event chosen from the pop-up (F5, Enter) asks the amount of a percentage
+// event and makes its lines; the nature typed by hand in a general journal stays.
+TEST_F(KonyvelesModTest, ABusinessEventFromThePopupMakesItsLines)
+{
+  const int esem = int(Controller->GetNextGeneratorValue(QStringLiteral("GEN_GAZDASAGIESEMENY_ID")));
+  Controller->ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYEK (GAZDASAGIESEMENY_ID, CEG_ID, MEGNEVEZES, NAPLOTIPUS_ID, "
+                                     "UZLETIEV_ID, FSZJELLEG, PERCENTMODE, AFATIPUS) values (:ID, :C, 'Bérleti díj', 0, :EV, 1, "
+                                     "1, 1)"),
+                      {QStringLiteral("ID"), QStringLiteral("C"), QStringLiteral("EV")},
+                      {Variant(esem), Variant(FirmID), Variant(UzletievID)});
+  for (const auto &[t, k, e] : {std::tuple{"5", "", "100"}, std::tuple{"", "384", "100"}})
+    Controller->ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYTETELEK (GAZDASAGIESEMENYTETEL_ID, GAZDASAGIESEMENY_ID, "
+                                       "T_FKVSZ, K_FKVSZ, ERTEK) values (gen_id(GEN_GAZDASAGIESEMENYTETEL_ID, 1), :G, :T, "
+                                       ":K, :E)"),
+                        {QStringLiteral("G"), QStringLiteral("T"), QStringLiteral("K"), QStringLiteral("E")},
+                        {Variant(esem), S(*t ? t : nullptr), S(*k ? k : nullptr), Variant(C(e))});
+  auto w = Open(TKonyvelesClass::kcElorogzites);
+  Header(*w, "G-1");
+  Tbl_KONYVELES::TGazdEsemOsszegMegadas asked;
+  w->AmountDialog = [&asked](Tbl_KONYVELES::TGazdEsemOsszegMegadas &AData) {
+    asked = AData;
+    AData.Osszeg = Currency(4500);
+    return true;
+  };
+  QStringList offered;
+  orvena::test::OnModal([&offered](QDialog *d) {
+    auto *list = d->findChild<QTableWidget *>(QStringLiteral("tv_GAZDESEM"));
+    for (int r = 0; list && r < list->rowCount(); ++r)
+      offered << list->item(r, 0)->text() + u'|' + list->item(r, 1)->text() + u'|' + list->item(r, 2)->text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  Key(Qt::Key_F5);
+  EXPECT_EQ(offered, QStringList{QStringLiteral("Bérleti díj|5|384")});
+  EXPECT_TRUE(asked.PenznemChangeable);
+  ASSERT_EQ(w->TetelModel()->rowCount(), 3);
+  EXPECT_EQ(w->TetelModel()->Rows()[0].Text, QStringLiteral("Bérleti díj"));
+  EXPECT_EQ(w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("FSZJELLEG")).AsInteger(), 3)
+      << "the nature chosen by hand stays in a general journal";
+  EXPECT_EQ(plain(w->ed_SUMTARTOZIK->text()), QStringLiteral("4 500 HUF"));
+  EXPECT_EQ(plain(w->pe_GAZD->text()), QStringLiteral("Bérleti díj"));
+  w->DBProperties()->CancelAndRollbackDataSets();
 }
 
 // Each way of saving: an empty entry is refused; "ÚJ" starts the next entry; "MÁSOL" goes on
