@@ -6,6 +6,7 @@
 #include "konyvelestetelmodel.h"
 
 #include "common/firmconfig.h"
+#include "registers/money/rate.h"
 #include "common/globalconfig.h"
 #include "registers/registerdbcontrols.h"
 #include "registers/registerreport.h"
@@ -117,7 +118,7 @@ protected:
       return i;
     QAbstractItemModel *m = model();
     const int cells = m ? m->rowCount() * m->columnCount() : 0;
-    for (int guard = 0; guard < cells && i.isValid() && !(m->flags(i) & Qt::ItemIsEditable); ++guard) {
+    for (int guard = 0; guard < cells && i.isValid() && !m->data(i, TKonyvelesTetelModel::StopRole).toBool(); ++guard) {
       const QModelIndex was = currentIndex();
       setCurrentIndex(i);
       QModelIndex next = QTableView::moveCursor(ACursorAction, AModifiers);
@@ -731,6 +732,7 @@ void Tfrm_KonyvelesMod::BuildLines(QWidget *AParent)
     return money(AValue.AsCurrency(), dec, code);
   };
   FModel->OnCellChanged = [this](int AColumn) { HandleCellChanged(AColumn); };
+  FModel->AmountByPopup = [this](const Variant &ALineID) { return AmountByPopup(ALineID); };
   FModel->OnRefused = [this](const QString &AText) { Message(QStringLiteral("Hibás szám: %1").arg(AText)); };
   gr_TETELEK->setModel(FModel);
   gr_TETELEK->setItemDelegate(new TTetelDelegate(gr_TETELEK));
@@ -1072,6 +1074,20 @@ bool Tfrm_KonyvelesMod::HandleLineKey(QKeyEvent *AEvent)
 {
   const int key = AEvent->key();
   const bool ctrl = AEvent->modifiers() & Qt::ControlModifier;
+  // The amount of a line in another currency: Backspace, the decimal separator or the
+  // pop-up keys open its pop-up, the key going on to the pop-up's amount.
+  const QModelIndex cell = gr_TETELEK->currentIndex();
+  if (cell.isValid() && cell.column() == TKonyvelesTetelModel::colOSSZEG_KONYVEL &&
+      size_t(cell.row()) < FModel->Rows().size() && !FModel->Rows()[size_t(cell.row())].Group &&
+      AmountByPopup(FModel->Rows()[size_t(cell.row())].LineID)) {
+    const bool separator = AEvent->text() == QStringLiteral(",") || AEvent->text() == QStringLiteral(".");
+    const bool open = key == Qt::Key_Backspace || separator || key == Qt::Key_F2 ||
+                      (key == Qt::Key_Down && (AEvent->modifiers() & Qt::AltModifier));
+    if (open) {
+      ShowAmountPopup(key == Qt::Key_Backspace || separator ? AEvent->text() : QString());
+      return true;
+    }
+  }
   if (key == Qt::Key_Insert && AEvent->modifiers() == Qt::NoModifier) {
     if (FModel->rowCount() == 0) {
       if (a_NEWKEZI->isEnabled())
@@ -1392,6 +1408,195 @@ void Tfrm_KonyvelesMod::NewGazdEsem()
   if (FDm->BusinessLogic().OnChangeGazdEsem)
     FDm->BusinessLogic().OnChangeGazdEsem(FDm->BusinessLogic());
   ApplyHeaderRules();
+}
+
+bool Tfrm_KonyvelesMod::AmountByPopup(const Variant &ALineID) const
+{
+  if (!FDm)
+    return false;
+  bool found = false;
+  const TSorPenznemek v = LineValues(ALineID, found);
+  if (!found)
+    return false;
+  if (v.Konyvel != v.Base)
+    return true;
+  const int fsz = intOr(G("FSZJELLEG"), 0), afa = intOr(G("AFATIPUS"), 0);
+  return (fsz == 1 || fsz == 2) && afa == 20 && !isNull(v.Kiegy) && v.Kiegy.AsInteger() != v.Konyvel;
+}
+
+Tfrm_KonyvelesMod::TSorPenznemek Tfrm_KonyvelesMod::LineValues(const Variant &ALineID, bool &AFound) const
+{
+  TSorPenznemek v;
+  AFound = false;
+  zef::TzefDataSet &t = *FDm->uds_KonyvelesTetelek();
+  const int view = [&] {
+    for (int i = 0; i < t.RecordCount(); ++i)
+      if (same(t.ViewValue(i, t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Index()), ALineID))
+        return i;
+    return -1;
+  }();
+  if (view < 0)
+    return v;
+  AFound = true;
+  const auto at = [&](const char *AName) { return t.ViewValue(view, t.FieldByName(QString::fromLatin1(AName)).Index()); };
+  v.Konyvel = intOr(at("KONYVELPENZNEM_ID"), 1);
+  v.Base = intOr(at("BASEPENZNEM_ID"), 1);
+  v.Kiegy = at("KIEGYPENZNEM_ID");
+  return v;
+}
+
+void Tfrm_KonyvelesMod::ShowAmountPopup(const QString &AFirstKey)
+{
+  CommitCellEditor();
+  if (!FModel->LocateRow(FocusedRow()))
+    return;
+  zef::TzefDataSet &t = *FDm->uds_KonyvelesTetelek();
+  const int konyvel = intOr(T("KONYVELPENZNEM_ID"), 1), base = intOr(T("BASEPENZNEM_ID"), 1);
+  const Variant kiegy = T("KIEGYPENZNEM_ID");
+  const int fsz = intOr(G("FSZJELLEG"), 0), afa = intOr(G("AFATIPUS"), 0);
+  const bool showKiegy = (fsz == 1 || fsz == 2) && afa == 20 && !isNull(kiegy) && kiegy.AsInteger() != konyvel;
+  QDialog popup(this, Qt::Popup);
+  popup.setObjectName(QStringLiteral("vgr_KONYVELES"));
+  auto *box = new QVBoxLayout(&popup);
+  const auto text = [](const Variant &AValue, int ADecimals) {
+    return isNull(AValue) ? QString() : AValue.AsCurrency().ToString(std::max(0, ADecimals), u',', QChar(0x00A0));
+  };
+  const auto rateText = [](const Variant &AValue) {
+    return isNull(AValue) ? QString() : TRate::FromVariant(AValue).ToString().replace(u'.', u',');
+  };
+  std::vector<QLineEdit *> rows;
+  const auto category = [&](const char *AName, const QString &ACaption) {
+    auto *g = new QGroupBox(ACaption, &popup);
+    g->setObjectName(QString::fromLatin1(AName));
+    box->addWidget(g);
+    return new QFormLayout(g);
+  };
+  const auto row = [&](QFormLayout *AForm, const char *AName, const QString &ALabel, const QString &AValue, bool AReadOnly) {
+    auto *e = new QLineEdit(AValue, AForm->parentWidget());
+    e->setObjectName(QString::fromLatin1(AName));
+    e->setAlignment(Qt::AlignRight);
+    e->setReadOnly(AReadOnly);
+    AForm->addRow(ALabel, e);
+    if (!AReadOnly)
+      rows.push_back(e);
+    return e;
+  };
+  QFormLayout *k = category("cat_KONYVELES", QStringLiteral("Könyvelt összeg"));
+  QLineEdit *osszeg = row(k, "pcol_OSSZEG_KONYVEL", QStringLiteral("Összeg"), text(T("OSSZEG_KONYVEL"), intOr(T("KEREKITES_KONYVEL"), 0)), false);
+  QLineEdit *arfolyam = konyvel != 1 ? row(k, "pcol_ARFOLYAM_KONYVEL", QStringLiteral("Árfolyam"), rateText(T("ARFOLYAM_KONYVEL")), false) : nullptr;
+  QLineEdit *baseOsszeg = nullptr, *baseArfolyam = nullptr, *kiegyOsszeg = nullptr, *kiegyArfolyam = nullptr;
+  if (base != konyvel) {
+    QFormLayout *b = category("cat_BASE", QStringLiteral("Könyv szerinti könyvelt összeg"));
+    baseOsszeg = row(b, "pcol_OSSZEG_BASE", QStringLiteral("Összeg"), text(T("OSSZEG_BASE"), intOr(T("KEREKITES_BASE"), 0)), true);
+    if (base != 1)
+      baseArfolyam = row(b, "pcol_ARFOLYAM_BASE", QStringLiteral("Árfolyam (Könyv)"), rateText(T("ARFOLYAM_BASE")), false);
+  }
+  if (showKiegy) {
+    QFormLayout *c = category("cat_KIEGYENLITES", QStringLiteral("Kiegyenlítés az előírás pénznemében"));
+    kiegyOsszeg = row(c, "pcol_OSSZEG_KIEGY", QStringLiteral("Összeg"), text(T("OSSZEG_KIEGY"), intOr(T("KEREKITES_KIEGY"), 0)), true);
+    if (kiegy.AsInteger() != 1)
+      kiegyArfolyam = row(c, "pcol_ARFOLYAM_KIEGY", QStringLiteral("Árfolyam"), rateText(T("ARFOLYAM_KIEGY")), false);
+  }
+  const auto refresh = [&] {
+    if (baseOsszeg)
+      baseOsszeg->setText(text(T("OSSZEG_BASE"), intOr(T("KEREKITES_BASE"), 0)));
+    if (kiegyOsszeg)
+      kiegyOsszeg->setText(text(T("OSSZEG_KIEGY"), intOr(T("KEREKITES_KIEGY"), 0)));
+  };
+  const Variant line = T("KONYVELESTETEL_ID");
+  const auto relocate = [&] {
+    if (!same(T("KONYVELESTETEL_ID"), line))
+      t.Locate(QStringLiteral("KONYVELESTETEL_ID"), line);
+  };
+  // A value is taken when its row is left (Enter or the focus moving on).
+  const auto takeAmount = [&] {
+    if (!osszeg->isModified())
+      return;
+    osszeg->setModified(false);
+    QString v = osszeg->text().trimmed();
+    v.remove(QChar(0x00A0));
+    v.remove(u' ');
+    const Currency c = v.isEmpty() ? Currency() : Currency::Parse(v, u',').value_or(Currency());
+    if (v.isEmpty())
+      osszeg->setText(QStringLiteral("0"));
+    RunSafely([&] {
+      relocate();
+      if (!editing(t))
+        t.Edit();
+      t.FieldByName(QStringLiteral("OSSZEG_KONYVEL")).SetAsCurrency(c);
+      FDm->CurrencyValueChange(TKonyvelDevType::kdtKONYVELES);
+      FTetelData_IsModified = true;
+      refresh();
+    });
+  };
+  connect(osszeg, &QLineEdit::editingFinished, &popup, takeAmount);
+  const auto rateRow = [&](QLineEdit *AEdit, const char *AField, TKonyvelDevType AKind) {
+    if (!AEdit)
+      return;
+    connect(AEdit, &QLineEdit::editingFinished, &popup, [&, AEdit, AField, AKind] {
+      if (!AEdit->isModified())
+        return;
+      AEdit->setModified(false);
+      const QString v = AEdit->text().trimmed();
+      const std::optional<TRate> r = v.isEmpty() ? std::optional<TRate>(TRate()) : TRate::Parse(v);
+      if (!r || *r > TRate::FromCurrency(Currency(9999))) {
+        Message(QStringLiteral("Az árfolyam túl nagy összeget tartalmaz!\r\nA maximális érték 9999 lehet."));
+        return;
+      }
+      RunSafely([&, AField, AKind] {
+        relocate();
+        if (!editing(t))
+          t.Edit();
+        t.FieldByName(QString::fromLatin1(AField)).SetValue(r->ToVariant());
+        if (AKind == TKonyvelDevType::kdtKIEGYENLITES)
+          FDm->KiegyArfolyamChange();
+        else
+          FDm->CurrencyRateChangeWithData(AKind);
+        relocate();
+        FTetelData_IsModified = true;
+        refresh();
+      });
+    });
+  };
+  rateRow(arfolyam, "ARFOLYAM_KONYVEL", TKonyvelDevType::kdtKONYVELES);
+  rateRow(baseArfolyam, "ARFOLYAM_BASE", TKonyvelDevType::kdtBASE);
+  rateRow(kiegyArfolyam, "ARFOLYAM_KIEGY", TKonyvelDevType::kdtKIEGYENLITES);
+  // Enter moves down the rows and closes the pop-up on the last.
+  for (size_t i = 0; i < rows.size(); ++i)
+    connect(rows[i], &QLineEdit::returnPressed, &popup, [&popup, &rows, i] {
+      if (i + 1 < rows.size())
+        rows[i + 1]->setFocus();
+      else
+        popup.accept();
+    });
+  popup.move(gr_TETELEK->viewport()->mapToGlobal(gr_TETELEK->visualRect(gr_TETELEK->currentIndex()).bottomLeft()));
+  osszeg->setFocus();
+  if (!AFirstKey.isEmpty()) {
+    // The key that opened the pop-up acts on its amount.
+    if (AFirstKey == QStringLiteral("\b"))
+      osszeg->backspace();
+    else {
+      osszeg->clear();
+      osszeg->insert(AFirstKey);
+    }
+    osszeg->setModified(true);
+  } else
+    osszeg->selectAll();
+  popup.exec();
+  // Closing takes what is still in the amount.
+  takeAmount();
+  relocate();
+  PostLinesIfEditing();
+  ReloadLines();
+  RecalcSummary();
+  if (FShowFkvszEgyenleg) {
+    try {
+      RefreshEgyenleg(TKonyvelSide::ksBoth);
+    } catch (...) {
+    }
+  }
+  activateWindow();
+  gr_TETELEK->setFocus();
 }
 
 void Tfrm_KonyvelesMod::AddItem()

@@ -92,6 +92,10 @@ public:
   void RecalcSummary();
   void UpdateLineActions();
   bool NewKezi();
+  // The amount pop-up of a line in another currency than the book's (or a settlement in
+  // another currency than the charge's): the amount and rates, the other amounts shown.
+  bool AmountByPopup(const zef::Variant &ALineID) const;
+  void ShowAmountPopup(const QString &AFirstKey = QString());
   // The business-event pop-up (F5): a chosen event makes its economic-event group.
   void NewGazdEsem();
   int ChooseGazdEsem();
@@ -176,6 +180,12 @@ private:
   void CommitCellEditor();
   void PostGroupIfEditing();
   void RunSafely(const std::function<void()> &AAction);
+  struct TSorPenznemek
+  {
+    int Konyvel = 1, Base = 1;
+    zef::Variant Kiegy = zef::Variant::Null();
+  };
+  TSorPenznemek LineValues(const zef::Variant &ALineID, bool &AFound) const;
   void Run(QAction *AAction, const std::function<void()> &AHandler);
 
   Tdm_KONYVELES *FDm = nullptr;

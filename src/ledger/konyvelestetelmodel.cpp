@@ -121,6 +121,8 @@ QVariant TKonyvelesTetelModel::data(const QModelIndex &AIndex, int ARole) const
   if (!AIndex.isValid() || size_t(AIndex.row()) >= FRows.size())
     return {};
   const TRow &r = FRows[size_t(AIndex.row())];
+  if (ARole == StopRole)
+    return !r.Group && Editable(AIndex.column());
   if (r.Group) {
     if (ARole == Qt::DisplayRole && AIndex.column() == 0)
       return r.Text;
@@ -203,7 +205,9 @@ Qt::ItemFlags TKonyvelesTetelModel::flags(const QModelIndex &AIndex) const
   if (!AIndex.isValid() || size_t(AIndex.row()) >= FRows.size())
     return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (!FRows[size_t(AIndex.row())].Group && Editable(AIndex.column()))
+  const TRow &r = FRows[size_t(AIndex.row())];
+  if (!r.Group && Editable(AIndex.column()) &&
+      !(AIndex.column() == colOSSZEG_KONYVEL && AmountByPopup && AmountByPopup(r.LineID)))
     f |= Qt::ItemIsEditable;
   return f;
 }

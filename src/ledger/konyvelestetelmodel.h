@@ -19,6 +19,9 @@ class TKonyvelesTetelModel : public QAbstractTableModel
 {
   Q_OBJECT
 public:
+  // True for the cells the cursor stops at when moving on: the ones typed into and the
+  // amounts edited in their pop-up.
+  static constexpr int StopRole = Qt::UserRole + 10;
   enum TColumn { colT_FKVSZ, colK_FKVSZ, colAFAKULCS, colAFABONTAS, colOSSZEG_KONYVEL, colOSSZEG_BASE, colOSSZEG_KIEGY,
                  colVTSZ, colSULY, colCount };
   explicit TKonyvelesTetelModel(zef::TzefDataSet *ALines, QObject *AParent = nullptr);
@@ -43,6 +46,8 @@ public:
   std::function<QString(int AColumn, const zef::Variant &AValue)> AmountText;
   // After a typed value was written into the current line's field.
   std::function<void(int AColumn)> OnCellChanged;
+  // True for a line whose amount is edited in the amount pop-up (its cell is not typed into).
+  std::function<bool(const zef::Variant &ALineID)> AmountByPopup;
   // The text of a value typed into a cell refused (not a number): the cell stays as it was.
   std::function<void(const QString &)> OnRefused;
 

@@ -258,19 +258,46 @@ TEST_F(KonyvelesModTest, AEuroLineGetsItsBookAmountAndIsPostedFinal)
   Type(QStringLiteral("EUR"));
   EXPECT_EQ(w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).AsInteger(), 2);
   Key(Qt::Key_F6);
-  Line("5", "384", "100,5");
+  Type(QStringLiteral("5"));
+  Key(Qt::Key_Tab);
+  Type(QStringLiteral("384"));
+  Key(Qt::Key_Return);
   const QModelIndex amount = w->TetelModel()->index(1, TKonyvelesTetelModel::colOSSZEG_KONYVEL);
+  EXPECT_EQ(w->gr_TETELEK->currentIndex(), amount);
+  EXPECT_FALSE(w->TetelModel()->flags(amount) & Qt::ItemIsEditable) << "a euro amount is typed in its pop-up";
+  // The decimal separator opens the pop-up: the amount, then the rate of the day changed.
+  QStringList rows;
+  orvena::test::OnModal([&rows](QDialog *d) {
+    for (QLineEdit *e : d->findChildren<QLineEdit *>())
+      rows << e->objectName();
+    // The rows by name: an offscreen pop-up never becomes the active window.
+    auto *osszeg = d->findChild<QLineEdit *>(QStringLiteral("pcol_OSSZEG_KONYVEL"));
+    auto *arfolyam = d->findChild<QLineEdit *>(QStringLiteral("pcol_ARFOLYAM_KONYVEL"));
+    ASSERT_TRUE(osszeg && arfolyam);
+    EXPECT_EQ(osszeg->text(), QStringLiteral(",")) << "the key that opened it";
+    QTest::keyClicks(osszeg, QStringLiteral("5"));
+    QTest::keyClick(osszeg, Qt::Key_Home);
+    QTest::keyClicks(osszeg, QStringLiteral("100"));
+    QTest::keyClick(osszeg, Qt::Key_Return);
+    EXPECT_EQ(plain(d->findChild<QLineEdit *>(QStringLiteral("pcol_OSSZEG_BASE"))->text()), QStringLiteral("40 200"));
+    arfolyam->selectAll();
+    QTest::keyClicks(arfolyam, QStringLiteral("390"));
+    QTest::keyClick(arfolyam, Qt::Key_Return);
+  });
+  Key(Qt::Key_Comma);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  EXPECT_EQ(rows, (QStringList{"pcol_OSSZEG_KONYVEL", "pcol_ARFOLYAM_KONYVEL", "pcol_OSSZEG_BASE"}));
   EXPECT_EQ(plain(amount.data().toString()), QStringLiteral("100,50 EUR"));
   EXPECT_EQ(plain(w->ed_SUMTARTOZIK->text()), QStringLiteral("100,50 EUR"));
-  // The book currency's totals at the day's rate of 400.
+  // The book currency's totals at the rate typed.
   w->a_DEVEGYENLEG->trigger();
-  EXPECT_EQ(plain(w->ed_SUMTARTOZIK->text()), QStringLiteral("40 200 HUF"));
+  EXPECT_EQ(plain(w->ed_SUMTARTOZIK->text()), QStringLiteral("39 195 HUF"));
   Key(Qt::Key_F10, Qt::ControlModifier); // "Könyvel és BEZÁR"
   EXPECT_EQ(Questions, QStringList{QStringLiteral("Valóban könyveli az adatokat?")});
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
   EXPECT_EQ(w->result(), int(QDialog::Accepted));
   const int id = IdOf("D-1");
-  EXPECT_EQ(LinesOf(id), QStringList{"5/384 100.5 40200 id 2"});
+  EXPECT_EQ(LinesOf(id).join(u'|'), QStringLiteral("5/384 100.5 39195 id 2"));
   EXPECT_EQ(Int(QStringLiteral("select NAPLOSORSZAM from KONYVELESEK where KONYVELES_ID = %1").arg(id)), 1);
   ExpectLedgerConsistent();
 }
