@@ -336,6 +336,17 @@ Variant Tfrm_KonyvelesMod::T(const char *AField) const
              : Variant::Null();
 }
 
+QString Tfrm_KonyvelesMod::Devizanem(const Variant &APenznemID) const
+{
+  if (isNull(APenznemID) || !FDm)
+    return QString();
+  zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
+      QStringLiteral("select DEVIZANEM from PENZNEMEK where PENZNEM_ID = :ID"), {QStringLiteral("ID")}, {APenznemID},
+      FDm->BusinessLogic().tr_KONYVELES());
+  d->First();
+  return d->IsEmpty() ? QString() : d->Fields(0).AsString().trimmed();
+}
+
 int Tfrm_KonyvelesMod::NaploTipus() const
 {
   if (!FDm)
@@ -599,20 +610,18 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
     FDm->UzletiEvChange();
     FilterNaplok();
   });
-  cb_FSZJELLEG->OnChosen = handler([this] {
-    FDm->FSZJellegChange();
-    FFSZJellegChanged = true;
-    RecalcSummary();
-    UpdateSzamlaSumPanel();
-    SetDefault65M();
-  });
-  cb_AFATIPUS->OnChosen = handler([this] {
-    FDm->AFATipusChange();
-    FAFATipusChanged = true;
-    RecalcSummary();
-    UpdateSzamlaSumPanel();
-    SetDefault65M();
-  });
+  // The nature and the VAT type: the rule, the hand-made mark, the totals and the 65M panel.
+  const auto byHand = [this](void (Tdm_KONYVELES::*ARule)(), bool &AChanged) {
+    return [this, ARule, &AChanged] {
+      (FDm->*ARule)();
+      AChanged = true;
+      RecalcSummary();
+      UpdateSzamlaSumPanel();
+      SetDefault65M();
+    };
+  };
+  cb_FSZJELLEG->OnChosen = handler(byHand(&Tdm_KONYVELES::FSZJellegChange, FFSZJellegChanged));
+  cb_AFATIPUS->OnChosen = handler(byHand(&Tdm_KONYVELES::AFATipusChange, FAFATipusChanged));
   lcb_PENZNEM->OnChosen = handler([this] {
     FDm->CurrencyChange(TKonyvelDevType::kdtKONYVELES);
     try {
@@ -719,17 +728,7 @@ void Tfrm_KonyvelesMod::BuildLines(QWidget *AParent)
                           : AColumn == TKonyvelesTetelModel::colOSSZEG_KIEGY ? "KIEGYPENZNEM_ID"
                                                                              : "KONYVELPENZNEM_ID";
     // The row's own decimals and currency: the model reads them from the focused group.
-    const int dec = intOr(G(kerekites), 0);
-    QString code;
-    if (const Variant p = G(penznem); !isNull(p)) {
-      zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
-          QStringLiteral("select DEVIZANEM from PENZNEMEK where PENZNEM_ID = :ID"), {QStringLiteral("ID")}, {p},
-          FDm->BusinessLogic().tr_KONYVELES());
-      d->First();
-      if (!d->IsEmpty())
-        code = d->Fields(0).AsString().trimmed();
-    }
-    return money(AValue.AsCurrency(), dec, code);
+    return money(AValue.AsCurrency(), intOr(G(kerekites), 0), Devizanem(G(penznem)));
   };
   FModel->OnCellChanged = [this](int AColumn) { HandleCellChanged(AColumn); };
   FModel->AmountByPopup = [this](const Variant &ALineID) { return AmountByPopup(ALineID); };
@@ -1681,15 +1680,7 @@ void Tfrm_KonyvelesMod::RecalcSummary()
   try {
     const QString f = FKonyvelSummary ? QStringLiteral("OSSZEG_KONYVEL") : QStringLiteral("OSSZEG_BASE");
     const int dec = intOr(G(FKonyvelSummary ? "KEREKITES_KONYVEL" : "KEREKITES_BASE"), 0);
-    QString code;
-    if (const Variant p = G(FKonyvelSummary ? "KONYVELPENZNEM_ID" : "BASEPENZNEM_ID"); !isNull(p)) {
-      zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
-          QStringLiteral("select DEVIZANEM from PENZNEMEK where PENZNEM_ID = :ID"), {QStringLiteral("ID")}, {p},
-          FDm->BusinessLogic().tr_KONYVELES());
-      d->First();
-      if (!d->IsEmpty())
-        code = d->Fields(0).AsString().trimmed();
-    }
+    const QString code = Devizanem(G(FKonyvelSummary ? "KONYVELPENZNEM_ID" : "BASEPENZNEM_ID"));
     ed_SUMTARTOZIK->setText(money(FDm->GetSummary(QStringLiteral("T") + f), dec, code));
     ed_SUMKOVETEL->setText(money(FDm->GetSummary(QStringLiteral("K") + f), dec, code));
     PostLinesIfEditing();

@@ -54,6 +54,8 @@ public:
   bool IsElorogzites() const;
   // The journal type of the entry (-1: none or unknown).
   int NaploTipus() const;
+  // A currency's code ("" for none).
+  QString Devizanem(const zef::Variant &APenznemID) const;
 
   bool KonyvelSummary() const { return FKonyvelSummary; }
   void SetKonyvelSummary(bool AValue);
