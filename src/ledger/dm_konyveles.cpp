@@ -577,7 +577,7 @@ TKonyvelesRules Tdm_KONYVELES::Rules() const
     s.NaploTipus = isNull(tipus) ? -1 : tipus.AsInteger();
   }
   const zef::TzefDataSet &g = *FKTCsoportok;
-  s.HasGroup = g.Active() && !g.IsEmpty();
+  s.HasGroup = g.Active() && (!g.IsEmpty() || g.State() == zef::TDataSetState::dsInsert);
   if (s.HasGroup) {
     s.FszJelleg = g.FieldByName(QStringLiteral("FSZJELLEG")).Value();
     s.AfaTipus = g.FieldByName(QStringLiteral("AFATIPUS")).Value();

@@ -23,6 +23,7 @@
 #include "zef/ui/zefui_frm_base_create.h"
 
 #include <QApplication>
+#include <array>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -342,6 +343,51 @@ TEST_F(KonyvelesModTest, ABusinessEventFromThePopupMakesItsLines)
       << "the nature chosen by hand stays in a general journal";
   EXPECT_EQ(plain(w->ed_SUMTARTOZIK->text()), QStringLiteral("4 500 HUF"));
   EXPECT_EQ(plain(w->pe_GAZD->text()), QStringLiteral("Bérleti díj"));
+  w->DBProperties()->CancelAndRollbackDataSets();
+}
+
+// The header rules per journal type: which controls may be typed into, what is required.
+TEST_F(KonyvelesModTest, TheHeaderFollowsTheJournalType)
+{
+  auto w = Open(TKonyvelesClass::kcElorogzites);
+  struct Case
+  {
+    int Tipus;
+    bool Fszjelleg, Afatipus, Eftdate, Partner, Penznem, EftRequired;
+  };
+  const Case cases[] = {{0, true, true, true, false, true, false}, {1, false, true, true, true, true, true},
+                        {2, false, true, true, true, true, true},  {3, false, false, false, false, true, false},
+                        {4, false, false, false, false, false, false}, {5, true, true, true, false, true, false}};
+  zef::TzefDataSet &k = *w->Module()->uds_Konyvelesek();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Tipus);
+    const int index = w->lcb_NAPLO->findText(QString::fromUtf8(
+        std::array<const char *, 7>{"VEGYES", "VEVŐ", "SZÁLLÍTÓ", "NYITÓ", "ZÁRÓ", "BANK", "PÉNZTÁR"}[size_t(c.Tipus)]));
+    ASSERT_GE(index, 0);
+    w->lcb_NAPLO->setFocus();
+    w->lcb_NAPLO->setCurrentIndex(index);
+    emit w->lcb_NAPLO->activated(index);
+    ASSERT_EQ(k.FieldByName(QStringLiteral("NAPLO_ID")).AsInteger(), Naplo[c.Tipus]);
+    EXPECT_EQ(w->cb_FSZJELLEG->isEnabled(), c.Fszjelleg);
+    EXPECT_EQ(w->cb_AFATIPUS->isEnabled(), c.Afatipus);
+    EXPECT_EQ(w->de_EFTDATE->isEnabled(), c.Eftdate);
+    // The partner follows the nature too: none for a group without open items.
+    const int fsz = w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("FSZJELLEG")).AsInteger();
+    EXPECT_EQ(w->lcb_PARTNER->isEnabled(), c.Partner || ((c.Tipus == 0 || c.Tipus == 5) && fsz != 3)) << fsz;
+    EXPECT_EQ(w->lcb_PENZNEM->isEnabled(), c.Penznem);
+    EXPECT_EQ(w->de_EFTDATE->property("Required").toBool(), c.EftRequired);
+    EXPECT_EQ(w->te_BIZONYLATSZAM->property("Required").toBool(), c.Tipus != 3 && c.Tipus != 4);
+    EXPECT_TRUE(w->ly_SZAMLA->isEnabled()) << "a journal opens the invoice panel";
+  }
+  // EVA is for performances before 2021 only; later it is switched off and cleared.
+  zef::TzefDataSet &g = *w->Module()->uds_KTCsoportok();
+  for (const auto &[day, on] : {std::pair{QDate(2020, 12, 31), true}, std::pair{QDate(2021, 1, 1), false}}) {
+    g.FieldByName(QStringLiteral("EVA_ADOZO")).SetAsInteger(1);
+    g.FieldByName(QStringLiteral("EFTDATUM")).SetValue(Variant(zef::TDateTime::FromQDate(day)));
+    w->ApplyEvaRule();
+    EXPECT_EQ(w->cb_EVA->isEnabled(), on) << day.toString().toStdString();
+    EXPECT_EQ(g.FieldByName(QStringLiteral("EVA_ADOZO")).AsInteger(), on ? 1 : 0);
+  }
   w->DBProperties()->CancelAndRollbackDataSets();
 }
 
