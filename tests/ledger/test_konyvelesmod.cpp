@@ -478,6 +478,23 @@ TEST_F(KonyvelesModTest, ADateOutsideTheYearAsksOnceBeforeSaving)
   Key(Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_EQ(Questions.size(), 1) << "no second question";
   EXPECT_GT(IdOf("Y-1"), 0);
+
+  // An original invoice number the partner has no invoice with comes first.
+  g.Edit();
+  g.FieldByName(QStringLiteral("PARTNER_ID")).SetValue(Variant(PartnerID));
+  g.FieldByName(QStringLiteral("EREDETISZAMLA_SZAMA")).SetValue(Variant(QStringLiteral("NINCS-1")));
+  g.Post();
+  Questions.clear();
+  Answer = false;
+  EXPECT_FALSE(w->ValidateDates());
+  EXPECT_EQ(Questions, QStringList{QStringLiteral("Az eredeti számlaszám nem található a partner analitikájában!\r\n"
+                                                  "Az üzleti évtől eltérő dátumra könyvel!\r\n\n\rFolytatja a könyvelést?")});
+  // With an invoice of that number in the partner's ledger only the date is left.
+  AddEntry(Naplo[1], false, S("E-9"), Invoice("nincs-1"));
+  Questions.clear();
+  EXPECT_FALSE(w->ValidateDates());
+  EXPECT_EQ(Questions, QStringList{QStringLiteral("Az üzleti évtől eltérő dátumra könyvel!\r\n\n\rFolytatja a könyvelést?")});
+  w->DBProperties()->CancelAndRollbackDataSets();
 }
 
 // The balance panel of an entry's first line against the sums the fixture's final entries
