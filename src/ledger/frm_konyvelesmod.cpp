@@ -434,9 +434,14 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
   head->addWidget(pnl_ElorogzitesStatus, r + 1, 6, 1, 2);
   box->addLayout(head);
 
+  // The panels the header rules switch as a whole.
+  const auto panel = [AParent](const char *AName) {
+    auto *w = new QWidget(AParent);
+    w->setObjectName(QString::fromLatin1(AName));
+    return w;
+  };
   // The item group: nature, VAT type, settlement and business event.
-  ly_GAZDESEMENY = new QWidget(AParent);
-  ly_GAZDESEMENY->setObjectName(QStringLiteral("ly_GAZDESEMENY"));
+  ly_GAZDESEMENY = panel("ly_GAZDESEMENY");
   auto *gl = new QHBoxLayout(ly_GAZDESEMENY);
   gl->setContentsMargins(0, 0, 0, 0);
   cb_FSZJELLEG = combo("cb_FSZJELLEG", FDsG, "FSZJELLEG",
@@ -475,8 +480,7 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
   box->addWidget(ly_GAZDESEMENY);
 
   // The invoice data.
-  ly_SZAMLA = new QWidget(AParent);
-  ly_SZAMLA->setObjectName(QStringLiteral("ly_SZAMLA"));
+  ly_SZAMLA = panel("ly_SZAMLA");
   auto *sl = new QGridLayout(ly_SZAMLA);
   sl->setContentsMargins(0, 0, 0, 0);
   const auto put = [&](QWidget *AEditor) {
@@ -533,8 +537,7 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
   box->addWidget(ly_SZAMLA);
 
   // The partner.
-  ly_PARTNER = new QWidget(AParent);
-  ly_PARTNER->setObjectName(QStringLiteral("ly_PARTNER"));
+  ly_PARTNER = panel("ly_PARTNER");
   auto *pl = new QGridLayout(ly_PARTNER);
   pl->setContentsMargins(0, 0, 0, 0);
   lcb_PARTNER = combo("lcb_PARTNER", FDsG, "PARTNER_ID",
