@@ -2218,6 +2218,11 @@ bool Tfrm_KonyvelesMod::CloseQuery()
       // A changed line counts as a change of the entry: the close question is asked.
       zef::TzefField &f = k.FieldByName(QStringLiteral("KONYVELES_ID"));
       f.SetValue(f.Value());
+      // A value set to itself may leave the row unmodified: the question is asked here then.
+      if (!DBProperties()->AnyDataSetModified() &&
+          DBProperties()->DBOptions().Contains(zef::TzefuiDBOption::dudQuestionOnCancel) &&
+          !zef::AskYesNo(QStringLiteral("Valóban kilép rögzítés nélkül?")))
+        return false;
     }
   }
   return Tfrm_EBASEDBPANELDIALOG::CloseQuery();

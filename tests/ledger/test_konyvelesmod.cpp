@@ -716,6 +716,54 @@ TEST_F(KonyvelesModTest, ViewModeShowsTheEntryOnlyAndPrintsIt)
   EXPECT_EQ(printed[0].Variables[0].second.AsInteger(), id);
 }
 
+// Moving to the next entry: a deleted one says so in the caption, lies under the shading
+// form and cannot be saved; back on a live one the form goes.
+TEST_F(KonyvelesModTest, NavigatingToADeletedEntryShadesIt)
+{
+  const int first = AddEntry(Naplo[0], false, S("M-1"), General("10"));
+  const int second = AddEntry(Naplo[0], false, S("M-2"), General("20"));
+  Exec(QStringLiteral("update KONYVELESEK set TOROLT = 1 where KONYVELES_ID = %1").arg(second).toUtf8().constData());
+  Tdm_KONYVELES::NextKonyvelesClass = TKonyvelesClass::kcKonyveles;
+  auto w = Open(TKonyvelesClass::kcKonyveles, first);
+  w->Module()->SetOnlyActive(false);
+  w->Module()->uds_Konyvelesek()->Refresh();
+  ASSERT_TRUE(w->Module()->uds_Konyvelesek()->Locate(QStringLiteral("KONYVELES_ID"), Variant(first)));
+  w->Navigate(5);
+  EXPECT_EQ(w->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger(), second);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Könyvelési adatok megadása (TÖRÖLT)"));
+  ASSERT_NE(w->FOverlayForm, nullptr);
+  EXPECT_EQ(w->FOverlayForm->objectName(), QStringLiteral("OVERLAYNOSKIN"));
+  EXPECT_FALSE(w->a_OK->isEnabled());
+  EXPECT_FALSE(w->a_NEWKEZI->isEnabled());
+  w->Navigate(0);
+  EXPECT_EQ(w->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger(), first);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Könyvelési adatok megadása (Teszt)"));
+  EXPECT_EQ(w->FOverlayForm, nullptr);
+  EXPECT_TRUE(w->a_OK->isEnabled());
+  w->DBProperties()->CancelAndRollbackDataSets();
+}
+
+// Cancel after only a line was typed still asks whether to leave without saving; Yes rolls
+// the typed line back.
+TEST_F(KonyvelesModTest, CancelAfterALineChangeAsksTheCloseQuestion)
+{
+  const int id = AddEntry(Naplo[0], true, S("C-1"), General("10"));
+  auto w = Open(TKonyvelesClass::kcElorogzites, id);
+  w->FocusLine(w->TetelModel()->Rows()[1].LineID, TKonyvelesTetelModel::colOSSZEG_KONYVEL);
+  Type(QStringLiteral("77"));
+  Key(Qt::Key_Return);
+  ASSERT_TRUE(w->TetelDataModified());
+  QString asked;
+  orvena::test::AnswerNextMessage(QStringLiteral("No"), &asked);
+  w->reject();
+  EXPECT_EQ(asked, QStringLiteral("Valóban kilép rögzítés nélkül?"));
+  EXPECT_TRUE(w->isVisible());
+  orvena::test::AnswerNextMessage(QStringLiteral("Yes"));
+  w->reject();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(LinesOf(id).join(u'|'), QStringLiteral("5/384 10 10 - 1"));
+}
+
 // The printed entry: its header, each line's accounts and amounts, and the totals.
 TEST_F(KonyvelesModTest, ThePrintedEntryListsItsLines)
 {
