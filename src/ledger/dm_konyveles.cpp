@@ -82,7 +82,8 @@ const char *const kCsoportColumns[] = {
     "BASEPENZNEM_ID", "KONYVELPENZNEM_ID", "KIEGYPENZNEM_ID", "KEREKITES_HUF", "KEREKITES_BASE", "KEREKITES_KONYVEL",
     "KEREKITES_KIEGY", "SZAMLA_65M", "SZAMLA_NETTO", "SZAMLA_AFA", "SZAMLA_BRUTTO"};
 const char *const kTetelColumns[] = {
-    "KTETELGAZDESEMCSOPORT_ID", "GAZDASAGIESEMENYTETEL_ID", "T_FKVSZ", "K_FKVSZ", "AFAKULCS_ID", "AFABONTAS_ID",
+    "KTETELGAZDESEMCSOPORT_ID", "GAZDASAGIESEMENYTETEL_ID", "T_FKVSZ", "K_FKVSZ", "T_FKVSZ_ID", "K_FKVSZ_ID",
+    "AFAKULCS_ID", "AFABONTAS_ID",
     "OSSZEG_KONYVEL", "OSSZEG_BASE", "OSSZEG_KIEGY", "SULYKG", "BESOROLASIREND_ID", "GYKOD_MUNKASZAM_ID",
     "GYKOD_KOLTSEGHELY_ID", "GYKOD_KOLTSEGVISELO_ID", "EGYENLEGSZORZO"};
 
@@ -568,14 +569,15 @@ TKonyvelesRules Tdm_KONYVELES::Rules() const
   s.Elorogzites = FClass == TKonyvelesClass::kcElorogzites;
   s.Locked = FLocked || FBl->IsLocked();
   const zef::TzefDataSet &k = *FKonyvelesek;
-  if (k.Active() && !k.IsEmpty()) {
+  // A new entry counts as a row while it is inserted, also into an empty list.
+  if (k.Active() && (!k.IsEmpty() || k.State() == zef::TDataSetState::dsInsert)) {
     s.Deleted = k.FieldByName(QStringLiteral("TOROLT")).AsInteger() == 1;
     s.HasSerial = !k.FieldByName(QStringLiteral("NAPLOSORSZAM")).IsNull();
     const Variant tipus = k.FieldByName(QStringLiteral("NAPLOTIPUS_ID")).Value();
     s.NaploTipus = isNull(tipus) ? -1 : tipus.AsInteger();
   }
   const zef::TzefDataSet &g = *FKTCsoportok;
-  s.HasGroup = g.Active() && !g.IsEmpty();
+  s.HasGroup = g.Active() && (!g.IsEmpty() || g.State() == zef::TDataSetState::dsInsert);
   if (s.HasGroup) {
     s.FszJelleg = g.FieldByName(QStringLiteral("FSZJELLEG")).Value();
     s.AfaTipus = g.FieldByName(QStringLiteral("AFATIPUS")).Value();
@@ -641,7 +643,9 @@ void Tdm_KONYVELES::KTCsoportChange(const std::function<void(TKTCsoportSzabalyok
   };
   if (!FController->IsTransactionActive(FBl->tr_KONYVELES()))
     FController->StartTransaction(FBl->tr_KONYVELES());
-  readNaplo(k.Active() && !k.IsEmpty() ? k.FieldByName(QStringLiteral("NAPLO_ID")).Value() : Variant::Null());
+  readNaplo(k.Active() && (!k.IsEmpty() || k.State() == zef::TDataSetState::dsInsert)
+                ? k.FieldByName(QStringLiteral("NAPLO_ID")).Value()
+                : Variant::Null());
   s.SetNaplo = readNaplo;
   s.Bizonylatszam = k.FieldByName(QStringLiteral("BIZONYLATSZAM")).Value();
   s.AfaKoros = Ceg.AfaKoros;
@@ -948,7 +952,8 @@ void Tdm_KONYVELES::CurrencyChange(TKonyvelDevType AKind)
     const Variant current = t.IsEmpty() ? Variant::Null() : t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).Value();
     const Variant line = t.IsEmpty() ? Variant::Null() : t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value();
     t.Refresh();
-    const bool bank = !FKonyvelesek->IsEmpty() && !FKonyvelesek->FieldByName(QStringLiteral("NAPLOTIPUS_ID")).IsNull() &&
+    const bool bank = (!FKonyvelesek->IsEmpty() || FKonyvelesek->State() == zef::TDataSetState::dsInsert) &&
+                      !FKonyvelesek->FieldByName(QStringLiteral("NAPLOTIPUS_ID")).IsNull() &&
                       FKonyvelesek->FieldByName(QStringLiteral("NAPLOTIPUS_ID")).AsInteger() == 5;
     const Variant cs = g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value();
     for (t.First(); !t.Eof(); t.Next()) {

@@ -223,12 +223,7 @@ Tfrm_CUSTOMKONYVELESEK::Tfrm_CUSTOMKONYVELESEK(QWidget *AOwner, TKonyvelesClass 
   a_DataCopy = ListAction("a_DataCopy", QStringLiteral("Könyvelés másolás"), true, [this] {
     if (!a_DataCopy->isVisible() || !a_DataCopy->isEnabled())
       return;
-    // The copy waits in the module's transaction for the editor to post it: without an
-    // editor no copy is made.
-    if (!EditorRegistered()) {
-      Message(EditorNotAvailableText());
-      return;
-    }
+    // The copy waits in the module's transaction for the editor to post it.
     if (FLista->Copy())
       seg_KONYVELESEK->Edit(true);
   });
@@ -347,14 +342,6 @@ Tfrm_CUSTOMKONYVELESEK::Tfrm_CUSTOMKONYVELESEK(QWidget *AOwner, TKonyvelesClass 
     AHandled = true;
     Run([this] { FLista->Delete(); });
   };
-  // Until the entry editor is registered, "Új" and "Módosít" (and a double click) say so
-  // instead of opening it; a handler of the segment's own keeps the framework off them.
-  if (!EditorRegistered()) {
-    seg_KONYVELESEK->OnActionInsert = [](QAction *, bool &AHandled) { AHandled = true; };
-    seg_KONYVELESEK->OnActionEdit = [](QAction *, bool &AHandled) { AHandled = true; };
-    for (QAction *a : {a_DB_INSERT, a_DB_EDIT})
-      connect(a, &QAction::triggered, this, [this] { Message(EditorNotAvailableText()); });
-  }
   seg_KONYVELESEK->OnGetEditButtonMode = [this](zef::TzefuiDataSegment *, bool &AViewMode) {
     AViewMode = FLista && TKonyvelesListaSzabalyok::EditOpensReadOnly(FLista->Allapot());
   };
@@ -442,16 +429,6 @@ Tdm_KONYVELES *Tfrm_CUSTOMKONYVELESEK::DataModule() const
   return dm ? &dm->Module() : nullptr;
 }
 
-bool Tfrm_CUSTOMKONYVELESEK::EditorRegistered() const
-{
-  return zef::zefuiModules().GetItemByName(QStringLiteral("Tfrm_KONYVELESMOD")) != nullptr;
-}
-
-QString Tfrm_CUSTOMKONYVELESEK::EditorNotAvailableText()
-{
-  return QStringLiteral("A könyvelés szerkesztő ablaka ebben a változatban még nem érhető el.");
-}
-
 void Tfrm_CUSTOMKONYVELESEK::Loaded()
 {
   Tfrm_EBASEDBCLIENTSIMPLE::Loaded();
@@ -513,10 +490,6 @@ void Tfrm_CUSTOMKONYVELESEK::ViewCurrent()
 {
   if (!FLista || !FLista->Allapot().HasRow)
     return;
-  if (!EditorRegistered()) {
-    Message(EditorNotAvailableText());
-    return;
-  }
   Run([this] { seg_KONYVELESEK->View(); });
 }
 
@@ -633,10 +606,6 @@ Tfrm_KONYVELESEK::Tfrm_KONYVELESEK(QWidget *AOwner) : Tfrm_CUSTOMKONYVELESEK(AOw
 
 void Tfrm_KONYVELESEK::OpenKonyveles(int AKonyvelesID)
 {
-  if (!zef::zefuiModules().GetItemByName(QStringLiteral("Tfrm_KONYVELESMOD"))) {
-    zef::ShowMessageOK(EditorNotAvailableText(), zef::TzefDialogKind::dkInformation);
-    return;
-  }
   try {
     zef::Tzefui_frm_BASEDBCLIENT::CreateDirectMode(QStringLiteral("Tfrm_KONYVELESEK"), QStringLiteral("KONYVELESEK"),
                                                    zef::TzefuiEditDirectMode::edmEdit,

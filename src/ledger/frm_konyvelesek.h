@@ -70,8 +70,6 @@ public:
 
   // The entries list's delete dialog with its reason memo; true on Yes.
   static bool TorlesOkaDialog(const QString &AInstruction, QString &ATorlesOka);
-  // The entry editor, when one is registered; else the "not available" message.
-  static QString EditorNotAvailableText();
   // The current entry in the editor in view mode (a double click on the button bar).
   void ViewCurrent();
   // Before an export the currency column stands right after the amount and is shown;
@@ -87,7 +85,6 @@ private:
   QAction *ListAction(const char *AName, const QString &ACaption, bool AButton, std::function<void()> AOnTrigger);
   void Run(const std::function<void()> &AAction);
   void ShowDeleted(bool AOn);
-  bool EditorRegistered() const;
   TKonyvelesClass FClass;
   std::unique_ptr<TKonyvelesListaMuveletek> FLista;
   std::uintptr_t FYearEvent = 0;

@@ -5,6 +5,7 @@
 #include "ledgertestdb.h"
 
 #include "ledger/frm_konyvelesek.h"
+#include "ledger/frm_konyvelesmod.h"
 #include "ledger/frm_zaras.h"
 #include "ledger/ledgermodules.h"
 #include "ledger/zarasmodules.h"
@@ -36,27 +37,33 @@ namespace {
 using namespace ledgertest;
 using zef::Variant;
 
-// Stands in for the entry editor: notes the mode and the entry it was opened on, then
-// closes with Cancel.
-class TFakeKonyvelesMod : public QDialog
+// What the entry editor was opened on: the editor itself, its mode, the entry and whether
+// the entry was new. It is closed with Cancel.
+struct Opened
 {
-  Q_OBJECT
-public:
-  struct TOpened
-  {
-    zef::TzefuiDialogMode Mode;
-    int KonyvelesID;
-  };
-  static inline std::vector<TOpened> Opened;
-  explicit TFakeKonyvelesMod(QWidget *AParent = nullptr) : QDialog(AParent)
-  {
-    int id = 0;
-    if (auto *dm = qobject_cast<Tdm_KONYVELESLISTA *>(zef::ZefuiNextDataModule))
-      id = dm->Module().uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger();
-    Opened.push_back({zef::ZefuiNextDialogMode, id});
-    QTimer::singleShot(0, this, &QDialog::reject);
-  }
+  bool Editor = false;
+  zef::TzefuiDialogMode Mode = zef::TzefuiDialogMode::dmEdit;
+  int KonyvelesID = 0;
+  bool Inserting = false;
 };
+void Note(std::vector<Opened> &ASeen, QDialog *ADialog)
+{
+  Opened o;
+  if (auto *e = qobject_cast<Tfrm_KonyvelesMod *>(ADialog)) {
+    o.Editor = true;
+    o.Mode = e->DBProperties()->DialogMode();
+    e->Message = [](const QString &) {};
+    e->DeferredStart();
+    zef::TzefDataSet &k = *e->Module()->uds_Konyvelesek();
+    o.Inserting = k.State() == zef::TDataSetState::dsInsert;
+    o.KonyvelesID = k.FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger();
+  }
+  ASeen.push_back(o);
+  // Cancel without its question: everything the editor did is rolled back.
+  if (auto *e = qobject_cast<Tfrm_KonyvelesMod *>(ADialog))
+    e->DBProperties()->CancelAndRollbackDataSets();
+  ADialog->done(0);
+}
 
 class KonyvelesAblakTest : public LedgerDbTest
 {
@@ -166,17 +173,24 @@ TEST_F(KonyvelesAblakTest, EachListShowsItsRowsAndCommands)
   EXPECT_TRUE(Shown(*f, "btn_Pontozas"));
   EXPECT_EQ(f->btn_Statusz, nullptr);
   ASSERT_NE(f->chk_Torolt, nullptr);
-  // No editor yet: "Új" says so and opens nothing.
+  // "Új" opens the entry editor on a new entry of the list's class; Cancel leaves nothing.
+  const int fin = LedgerDbTest::Int(QStringLiteral("select count(*) from KONYVELESEK"));
+  std::vector<Opened> seen;
+  orvena::test::OnModal([&seen](QDialog *d) { Note(seen, d); });
   f->a_DB_INSERT->setEnabled(true);
   f->a_DB_INSERT->trigger();
-  EXPECT_EQ(Messages.value(0), Tfrm_CUSTOMKONYVELESEK::EditorNotAvailableText());
-  // Nor is a copy made that only the editor could post.
-  const int fin = LedgerDbTest::Int(QStringLiteral("select count(*) from KONYVELESEK"));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].Editor);
+  EXPECT_TRUE(seen[0].Inserting);
+  EXPECT_EQ(LedgerDbTest::Int(QStringLiteral("select count(*) from KONYVELESEK")), fin);
+  // A copy is made in the list's transaction and shown in the editor; Cancel rolls it back.
   f->PressDayFilter(QStringLiteral("lb_FLT_FULL"));
   ASSERT_EQ(f->DataModule()->uds_Konyvelesek()->RecordCount(), 1);
+  orvena::test::OnModal([&seen](QDialog *d) { Note(seen, d); });
   f->a_DataCopy->setEnabled(true);
   f->a_DataCopy->trigger();
-  EXPECT_EQ(Messages.size(), 2);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[1].Editor);
   EXPECT_EQ(LedgerDbTest::Int(QStringLiteral("select count(*) from KONYVELESEK")), fin);
 }
 
@@ -192,28 +206,18 @@ TEST_F(KonyvelesAblakTest, TheEditorOpensFromTheButtonBarAndFromAClosingsDocumen
            .toUtf8()
            .constData());
 
-  // Without an editor a double click on the bar says so.
-  {
-    auto w = Window<Tfrm_KONYVELESEK>();
-    ASSERT_EQ(w->DataModule()->uds_Konyvelesek()->RecordCount(), 2);
-    QTest::mouseDClick(w->pnl_ButtonBase, Qt::LeftButton);
-    EXPECT_EQ(Messages, QStringList{Tfrm_CUSTOMKONYVELESEK::EditorNotAvailableText()});
-  }
-
-  zef::TzefuiModules &modules = zef::zefuiModules();
-  const int registered = modules.Count();
-  modules.RegisterModule(zef::ZefuiModuleClassOf<TFakeKonyvelesMod>(), QString(), zef::ZefuiNoRightCheck,
-                         QStringLiteral("Tfrm_KONYVELESMOD"), true);
-  TFakeKonyvelesMod::Opened.clear();
+  std::vector<Opened> seen;
   {
     // The bar opens the current entry in view mode.
     auto w = Window<Tfrm_KONYVELESEK>();
     zef::TzefDataSet &k = *w->DataModule()->uds_Konyvelesek();
     ASSERT_TRUE(k.Locate(QStringLiteral("KONYVELES_ID"), Variant(other)));
+    orvena::test::OnModal([&seen](QDialog *d) { Note(seen, d); });
     QTest::mouseDClick(w->pnl_ButtonBase, Qt::LeftButton);
-    ASSERT_EQ(TFakeKonyvelesMod::Opened.size(), 1u);
-    EXPECT_EQ(TFakeKonyvelesMod::Opened[0].Mode, zef::TzefuiDialogMode::dmView);
-    EXPECT_EQ(TFakeKonyvelesMod::Opened[0].KonyvelesID, other);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].Editor);
+    EXPECT_EQ(seen[0].Mode, zef::TzefuiDialogMode::dmView);
+    EXPECT_EQ(seen[0].KonyvelesID, other);
   }
   {
     // The closing list: the balance-closing column holds its entry's document number as a
@@ -231,13 +235,14 @@ TEST_F(KonyvelesAblakTest, TheEditorOpensFromTheButtonBarAndFromAClosingsDocumen
     EXPECT_TRUE(cell.data(Qt::FontRole).value<QFont>().underline());
     EXPECT_FALSE(g.Model()->index(0, col - 1).data(Qt::FontRole).value<QFont>().underline());
     z->CellClicked(g.Model()->DataIndex(0), col - 1); // an empty step: nothing opens
-    EXPECT_EQ(TFakeKonyvelesMod::Opened.size(), 1u);
+    EXPECT_EQ(seen.size(), 1u);
+    orvena::test::OnModal([&seen](QDialog *d) { Note(seen, d); });
     z->CellClicked(g.Model()->DataIndex(0), col);
-    ASSERT_EQ(TFakeKonyvelesMod::Opened.size(), 2u);
-    EXPECT_EQ(TFakeKonyvelesMod::Opened[1].Mode, zef::TzefuiDialogMode::dmEdit);
-    EXPECT_EQ(TFakeKonyvelesMod::Opened[1].KonyvelesID, e);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[1].Editor);
+    EXPECT_EQ(seen[1].Mode, zef::TzefuiDialogMode::dmEdit);
+    EXPECT_EQ(seen[1].KonyvelesID, e);
   }
-  modules.TruncateTo(registered);
 }
 
 TEST_F(KonyvelesAblakTest, AnExportShowsTheCurrencyRightAfterTheAmount)
@@ -331,4 +336,3 @@ TEST_F(KonyvelesAblakTest, TheClosingListSearchesItsRowsAndExportsThem)
 
 } // namespace
 
-#include "test_konyvelesablakok.moc"

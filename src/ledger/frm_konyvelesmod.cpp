@@ -1,0 +1,2366 @@
+#include "frm_konyvelesmod.h"
+
+#include "frm_konyvelescsopmegnev.h"
+#include "frm_konyvelesek.h"
+#include "frm_osszegmegadasa.h"
+#include "konyvelestetelmodel.h"
+
+#include "common/firmconfig.h"
+#include "registers/money/rate.h"
+#include "common/globalconfig.h"
+#include "registers/registerdbcontrols.h"
+#include "registers/registerreport.h"
+#include "registers/registerui.h"
+#include "shell/shellsql.h"
+
+#include "zef/common/dialogs.h"
+#include "zef/common/zefexception.h"
+#include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zeffield.h"
+#include "zef/database/zeffiredacquery.h"
+#include "zef/database/zefsqlgroupedstore.h"
+#include "zef/ui/zefdbedit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using zef::Currency;
+using zef::TDataSetState;
+using zef::Variant;
+
+namespace {
+bool isNull(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty(); }
+int intOr(const Variant &AValue, int ADefault) { return isNull(AValue) ? ADefault : AValue.AsInteger(); }
+bool same(const Variant &A, const Variant &B)
+{
+  if (isNull(A) || isNull(B))
+    return isNull(A) && isNull(B);
+  return A.AsString() == B.AsString();
+}
+bool editing(const zef::TzefDataSet &ADS)
+{
+  return ADS.State() == TDataSetState::dsEdit || ADS.State() == TDataSetState::dsInsert;
+}
+QString money(Currency AValue, int ADecimals, const QString &ACode = QString())
+{
+  QString t = AValue.ToString(std::max(0, ADecimals), u',', QChar(0x00A0));
+  if (!ACode.isEmpty())
+    t += u' ' + ACode;
+  return t;
+}
+QLineEdit *readOnlyText(QWidget *AParent, const char *AName, bool ABold = false)
+{
+  auto *e = new QLineEdit(AParent);
+  e->setObjectName(QString::fromLatin1(AName));
+  e->setReadOnly(true);
+  e->setFocusPolicy(Qt::NoFocus);
+  e->setAlignment(Qt::AlignRight);
+  if (ABold) {
+    QFont f = e->font();
+    f.setBold(true);
+    e->setFont(f);
+  }
+  return e;
+}
+
+// Enter in a cell editor moves on as Tab does: the grid's cursor walks the cells the user
+// may type into, from the last of a row to the first of the next.
+class TTetelDelegate : public QStyledItemDelegate
+{
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+  bool eventFilter(QObject *AEditor, QEvent *AEvent) override
+  {
+    if (AEvent->type() == QEvent::KeyPress) {
+      auto *k = static_cast<QKeyEvent *>(AEvent);
+      if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+        auto *w = qobject_cast<QWidget *>(AEditor);
+        emit commitData(w);
+        emit closeEditor(w, QAbstractItemDelegate::EditNextItem);
+        return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(AEditor, AEvent);
+  }
+};
+
+// The lines grid: moving on skips the cells nobody types into and the group rows.
+class TTetelView : public QTableView
+{
+public:
+  using QTableView::QTableView;
+
+protected:
+  QModelIndex moveCursor(CursorAction ACursorAction, Qt::KeyboardModifiers AModifiers) override
+  {
+    QModelIndex i = QTableView::moveCursor(ACursorAction, AModifiers);
+    if (ACursorAction != MoveNext && ACursorAction != MovePrevious)
+      return i;
+    QAbstractItemModel *m = model();
+    const int cells = m ? m->rowCount() * m->columnCount() : 0;
+    for (int guard = 0; guard < cells && i.isValid() && !m->data(i, TKonyvelesTetelModel::StopRole).toBool(); ++guard) {
+      const QModelIndex was = currentIndex();
+      setCurrentIndex(i);
+      QModelIndex next = QTableView::moveCursor(ACursorAction, AModifiers);
+      setCurrentIndex(was);
+      if (next == i)
+        break;
+      i = next;
+    }
+    return i;
+  }
+};
+} // namespace
+
+Tfrm_KonyvelesMod::Tfrm_KonyvelesMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwner)
+{
+  setObjectName(QStringLiteral("frm_KonyvelesMod"));
+  setWindowTitle(QStringLiteral("Könyvelési adatok megadása"));
+  if (auto *list = qobject_cast<Tdm_KONYVELESLISTA *>(DBProperties()->DataModule())) {
+    FDm = &list->Module();
+    FDmOwner = list;
+  }
+  Ask = [](const QString &AText) { return zef::AskYesNo(AText); };
+  Message = [](const QString &AText) { zef::ShowMessageOK(AText, zef::TzefDialogKind::dkCustom); };
+  GroupName = [](QString &AName) { return Tfrm_KONYVELESCSOPMEGNEV::GetCsoportMegnevezes(AName); };
+  AmountDialog = [](Tbl_KONYVELES::TGazdEsemOsszegMegadas &AData) { return Tfrm_OSSZEGMEGADASA::Execute(AData); };
+  PrintReport = [](const TRegisterReportRequest &ARequest) { return TRegisterReport::ShowReportDirect(ARequest); };
+  SendEvent = [](const QString &AName) { TRegisterUi::SendEvent(AName); };
+  DBProperties()->SetDBOptions({zef::TzefuiDBOption::dudAutoTransaction, zef::TzefuiDBOption::dudQuestionOnCancel});
+  DBProperties()->ExcludeFromNextControl << QStringLiteral("GR_TETELEK");
+
+  if (FDm) {
+    FDsK = new zef::TzefDataSource(FDm->uds_Konyvelesek(), this);
+    FDsG = new zef::TzefDataSource(FDm->uds_KTCsoportok(), this);
+    FDsT = new zef::TzefDataSource(FDm->uds_KonyvelesTetelek(), this);
+  }
+  auto *main = new QVBoxLayout(pnl_DBDIALOG);
+  main->setContentsMargins(4, 4, 4, 4);
+  BuildHeader(pnl_DBDIALOG);
+  auto *lower = new QHBoxLayout;
+  auto *left = new QWidget(pnl_DBDIALOG);
+  BuildLines(left);
+  auto *right = new QWidget(pnl_DBDIALOG);
+  BuildRightPanels(right);
+  lower->addWidget(left, 1);
+  lower->addWidget(right);
+  main->addLayout(lower, 1);
+  BuildActions();
+  resize(1180, 760);
+
+  if (!FDm)
+    return;
+  Tbl_KONYVELES &bl = FDm->BusinessLogic();
+  // The hooks the business object calls.
+  bl.OnChangeEditUI = [this](Tbl_KONYVELES &) { ApplyHeaderRules(); };
+  bl.OnPostQuestion = [this](Tbl_KONYVELES &) { return Ask(PostQuestionText()); };
+  bl.OnInternalPostDataSets = [this](Tbl_KONYVELES &ABl) {
+    zef::TzefDataSet &t = *FDm->uds_KonyvelesTetelek();
+    if (t.IsEmpty() && t.State() != TDataSetState::dsInsert)
+      ZEF_RAISE(EORVENAException,
+                QStringLiteral("A bizonylat nem rögzíthető, mert legalább egy tételt rögzíteni kell benne!"));
+    if (!DBProperties()->InternalPostDataSets())
+      return false;
+    // A group or a line the rules left in edit is stored with the rest.
+    for (zef::TzefDataSet *ds : {static_cast<zef::TzefDataSet *>(FDm->uds_KTCsoportok()),
+                                 static_cast<zef::TzefDataSet *>(FDm->uds_KonyvelesTetelek()),
+                                 static_cast<zef::TzefDataSet *>(FDm->uds_Konyvelesek())})
+      if (editing(*ds))
+        ds->Post();
+    ABl.CurrentKonyvelesID = FDm->uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger();
+    return true;
+  };
+  bl.OnInternalCancelDataSets = [this](Tbl_KONYVELES &) {
+    DBProperties()->CancelAndRollbackDataSets();
+    return true;
+  };
+  bl.OnShowNaploSorszam = [this](int ASorszam) {
+    QString naplo;
+    if (!isNull(FDm->BusinessLogic().LastNaploID()))
+      naplo = lcb_NAPLO->currentText();
+    ShowNaploSorszam(QStringLiteral("Napló sorszám"), naplo, ASorszam);
+  };
+  bl.OnEditSimpleError = [this](const QString &AText) { Message(AText); };
+  bl.OnKonyvelesError = [this](Tbl_KONYVELES &, const QString &AText) { Message(AText); };
+  bl.OnChangeGazdEsem = [this](Tbl_KONYVELES &) {
+    pe_GAZD->setText(FDm->uds_KonyvelesTetelek()->IsEmpty() ? QString() : T("GAZDESEMMEGNEV").AsString());
+  };
+  bl.OnGetGazdEsemMegnev = [this](Tbl_KONYVELES &, QString &AName) {
+    const bool ok = GroupName(AName);
+    if (ok)
+      FTetelData_IsModified = true;
+    return ok;
+  };
+  bl.OnGazdEsemOsszegMegadasa = [this](Tbl_KONYVELES::TGazdEsemOsszegMegadas &AData) {
+    const int tipus = NaploTipus();
+    if (tipus >= 1 && tipus <= 4)
+      AData.FszJelleg = Variant(intOr(G("FSZJELLEG"), 0));
+    const bool ok = AmountDialog(AData);
+    if (ok)
+      FTetelData_IsModified = true;
+    raise();
+    return ok;
+  };
+  FDm->OnCanDeleteDetail = [this] { return Ask(QStringLiteral("Valóban törölni akarja?")); };
+  FDm->ShowMessage = [this](const QString &AText) { Message(AText); };
+  FCurrencyHandler = FDm->AddCurrencyMaskSetupHandler([this](TKonyvelDevType AKind, const QString &, const QString &) {
+    if (AKind == TKonyvelDevType::kdtKONYVELES || AKind == TKonyvelDevType::kdtBASE)
+      ReloadLines();
+  });
+  FScrollHandler = bl.AddScrollKonyvelesHandler([this](Tbl_KONYVELES &) { RecalcSummary(); });
+  FEgyenleg.StoredSums = TKonyvelesEgyenleg::DatabaseSums(bl.Controller(), bl.tr_KONYVELES());
+  GazdEsemMegnevMaxLength = 60;
+
+  // The data sets saved together: header, lines, then item groups.
+  DBProperties()->OnAfterAddDataSets = [this](zef::Tzefui_frm_BASE *) {
+    DBProperties()->AddDataSet(FDm->uds_KonyvelesTetelek());
+    DBProperties()->AddDataSet(FDm->uds_KTCsoportok());
+  };
+  DBProperties()->OnSetDialogMode = [this](zef::TzefuiDBDialogProperties *, zef::TzefuiDialogMode AMode) {
+    if (AMode == zef::TzefuiDialogMode::dmView) {
+      bdc_TETELEK->setVisible(false);
+      ly_EGYENLEG->setVisible(false);
+      FModel->ReadOnly = true;
+    } else {
+      // The year's posting settings (the VAT accounts of the business events); a store
+      // that cannot be read is reported where the settings are needed.
+      const int ev = intOr(K("UZLETIEV_ID"), 0);
+      try {
+        FDm->BusinessLogic().FeladasConfig(ev > 0 ? ev : intOr(FDm->BusinessLogic().LastUzletiEvID(), 0));
+      } catch (const zef::Exception &) {
+      }
+    }
+  };
+
+  // A new entry's first group waits in insert with it: the entry can be stored only once
+  // its journal is chosen, so the group does not post it on its own.
+  FOldAutoPostMaster = FDm->uds_KTCsoportok()->MasterSourceOptions.AutoPostMaster;
+  FDm->uds_KTCsoportok()->MasterSourceOptions.AutoPostMaster = false;
+  // The firm's settings the defaults of a new group take.
+  const TFirmConfig &firm = TFirmConfig::Instance();
+  FDm->Ceg.AfaKoros = TFirmConfig::IsCurrentFirmAfaKoros();
+  FDm->Ceg.KonyvelesDatuma = int(firm.LedgerConfig().KonyvelesDatuma);
+  if (firm.CurrentTelephelyID > 0)
+    FDm->Ceg.TelephelyID = Variant(firm.CurrentTelephelyID);
+  else {
+    zef::TzefDataSetPtr t = bl.Controller()->ExecSQLResult(
+        QStringLiteral("select min(TELEPHELY_ID) from TELEPHELYEK where CEG_ID = :C"), {QStringLiteral("C")},
+        {Variant(firm.CurrentFirmID)}, bl.tr_KONYVELES());
+    t->First();
+    FDm->Ceg.TelephelyID = t->IsEmpty() ? Variant::Null() : t->Fields(0).Value();
+  }
+  zef::TzefDataSet &k = *FDm->uds_Konyvelesek();
+  FInsertStart = k.State() == TDataSetState::dsInsert;
+  pnl_ElorogzitesStatus->setVisible(IsElorogzites());
+  if (!IsElorogzites()) {
+    a_OK->setText(QStringLiteral("Könyvel"));
+    a_OK_AND_NEW->setText(QStringLiteral("Könyvel és ÚJ"));
+    a_OK_AND_COPY->setText(QStringLiteral("Könyvel és MÁSOL"));
+    a_OkAndClose->setText(QStringLiteral("Könyvel és BEZÁR"));
+  }
+  btn_OK->setText(a_OkAndClose->text());
+  bl.SetBaseCurrency(intOr(K("UZLETIEV_ID"), 0));
+  FKonyvelSummary = true;
+  ReloadLines();
+  QTimer::singleShot(0, this, [this] { DeferredStart(); });
+}
+
+Tfrm_KonyvelesMod::~Tfrm_KonyvelesMod()
+{
+  FDestroying = true;
+  disconnect(FFocusConnection);
+  delete FOverlayForm;
+  if (!FDm || !FDmOwner)
+    return;
+  Tbl_KONYVELES &bl = FDm->BusinessLogic();
+  bl.OnChangeEditUI = nullptr;
+  bl.OnPostQuestion = nullptr;
+  bl.OnInternalPostDataSets = nullptr;
+  bl.OnInternalCancelDataSets = nullptr;
+  bl.OnShowNaploSorszam = nullptr;
+  bl.OnChangeGazdEsem = nullptr;
+  bl.OnGetGazdEsemMegnev = nullptr;
+  bl.OnGazdEsemOsszegMegadasa = nullptr;
+  bl.OnKonyvelesError = nullptr;
+  FDm->OnCanDeleteDetail = nullptr;
+  FDm->uds_KTCsoportok()->MasterSourceOptions.AutoPostMaster = FOldAutoPostMaster;
+  FDm->RemoveCurrencyMaskSetupHandler(FCurrencyHandler);
+  bl.RemoveScrollKonyvelesHandler(FScrollHandler);
+  if (zef::TzefSQLParam *p = FDm->cp_KONYVELES().Parameters().GetitemByname(QStringLiteral("COPY_KONYVELES_ID")))
+    p->SetValue(Variant::Null());
+  GazdEsemMegnevMaxLength = 0;
+}
+
+bool Tfrm_KonyvelesMod::ViewMode() const { return DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView; }
+bool Tfrm_KonyvelesMod::IsElorogzites() const { return FDm && FDm->KonyvelesClass() == TKonyvelesClass::kcElorogzites; }
+
+Variant Tfrm_KonyvelesMod::K(const char *AField) const
+{
+  zef::TzefDataSet &d = *FDm->uds_Konyvelesek();
+  return d.Active() && (!d.IsEmpty() || d.State() == TDataSetState::dsInsert)
+             ? d.FieldByName(QString::fromLatin1(AField)).Value()
+             : Variant::Null();
+}
+Variant Tfrm_KonyvelesMod::G(const char *AField) const
+{
+  zef::TzefDataSet &d = *FDm->uds_KTCsoportok();
+  return d.Active() && (!d.IsEmpty() || d.State() == TDataSetState::dsInsert)
+             ? d.FieldByName(QString::fromLatin1(AField)).Value()
+             : Variant::Null();
+}
+Variant Tfrm_KonyvelesMod::T(const char *AField) const
+{
+  zef::TzefDataSet &d = *FDm->uds_KonyvelesTetelek();
+  return d.Active() && (!d.IsEmpty() || d.State() == TDataSetState::dsInsert)
+             ? d.FieldByName(QString::fromLatin1(AField)).Value()
+             : Variant::Null();
+}
+
+QString Tfrm_KonyvelesMod::Devizanem(const Variant &APenznemID) const
+{
+  if (isNull(APenznemID) || !FDm)
+    return QString();
+  zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
+      QStringLiteral("select DEVIZANEM from PENZNEMEK where PENZNEM_ID = :ID"), {QStringLiteral("ID")}, {APenznemID},
+      FDm->BusinessLogic().tr_KONYVELES());
+  d->First();
+  return d->IsEmpty() ? QString() : d->Fields(0).AsString().trimmed();
+}
+
+int Tfrm_KonyvelesMod::NaploTipus() const
+{
+  if (!FDm)
+    return -1;
+  const Variant naplo = K("NAPLO_ID");
+  if (isNull(naplo))
+    return -1;
+  zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
+      QStringLiteral("select NAPLOTIPUS_ID from NAPLOK where NAPLO_ID = :ID"), {QStringLiteral("ID")}, {naplo},
+      FDm->BusinessLogic().tr_KONYVELES());
+  d->First();
+  return d->IsEmpty() ? -1 : intOr(d->Fields(0).Value(), -1);
+}
+
+// ---- layout --------------------------------------------------------------------------
+
+void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
+{
+  auto *box = static_cast<QVBoxLayout *>(AParent->layout());
+  const QString firm = QString::number(TFirmConfig::Instance().CurrentFirmID);
+  auto *head = new QGridLayout;
+  const auto combo = [&](const char *AName, zef::TzefDataSource *ASource, const char *AField,
+                         const TRegisterDBComboBox::TItems &AItems, bool AAllowEmpty = false) {
+    auto *c = new TRegisterDBComboBox(AParent);
+    c->setObjectName(QString::fromLatin1(AName));
+    c->SetItems(AItems, AAllowEmpty);
+    c->Bind(ASource, QString::fromLatin1(AField));
+    return c;
+  };
+  const auto edit = [&](const char *AName, zef::TzefDataSource *ASource, const char *AField) {
+    auto *e = new zef::TzefDBEdit(AParent);
+    e->setObjectName(QString::fromLatin1(AName));
+    e->Bind(ASource, QString::fromLatin1(AField));
+    return e;
+  };
+  const auto date = [&](const char *AName, zef::TzefDataSource *ASource, const char *AField) {
+    auto *d = new TRegisterDBDateEdit(AParent);
+    d->setObjectName(QString::fromLatin1(AName));
+    d->setMinimumWidth(115);
+    d->Bind(ASource, QString::fromLatin1(AField));
+    return d;
+  };
+  const auto sql = [](const QString &ASQL) {
+    return zef::TZefDBControllers::Instance().MainController() ? TRegisterDBComboBox::ItemsOfSQL(ASQL)
+                                                                : TRegisterDBComboBox::TItems{};
+  };
+  lcb_NAPLO = combo("lcb_NAPLO", FDsK, "NAPLO_ID", {});
+  lcb_NAPLO->setToolTip(QStringLiteral("Napló kiválasztása"));
+  te_MEGNEVEZES = edit("te_MEGNEVEZES", FDsK, "MEGNEVEZES");
+  lcb_UZLETIEV = combo("lcb_UZLETIEV", FDsK, "UZLETIEV_ID",
+                       sql(QStringLiteral("select UZLETIEV_ID, MEGNEVEZES from UZLETIEVEK where CEG_ID = %1 order by KEZDETE")
+                               .arg(firm)));
+  lcb_UZLETIEV->setFocusPolicy(Qt::ClickFocus);
+  lcb_TELEPHELY = combo("lcb_TELEPHELY", FDsG, "TELEPHELY_ID",
+                        sql(QStringLiteral("select TELEPHELY_ID, MEGNEVEZES from TELEPHELYEK where CEG_ID = %1 order by 2")
+                                .arg(firm)));
+  de_KONYVELESDATUMA = date("de_KONYVELESDATUMA", FDsK, "KONYVELESDATUMA");
+  te_SORSZAM = edit("te_SORSZAM", FDsK, "NAPLOSORSZAM");
+  te_BIZONYLATSZAM = edit("te_BIZONYLATSZAM", FDsK, "BIZONYLATSZAM");
+  for (QWidget *w : {static_cast<QWidget *>(de_KONYVELESDATUMA), static_cast<QWidget *>(te_SORSZAM)}) {
+    w->setEnabled(false);
+    w->setFocusPolicy(Qt::NoFocus);
+  }
+  pnl_ElorogzitesStatus = new QWidget(AParent);
+  auto *st = new QHBoxLayout(pnl_ElorogzitesStatus);
+  st->setContentsMargins(0, 0, 0, 0);
+  ed_Statusz = combo("ed_Statusz", FDsK, "ELOROGZITESSTATUS_ID",
+                     sql(QStringLiteral("select ELOROGZITESSTATUS_ID, MEGNEVEZES from ELOROGZITESSTATUS order by 2")), true);
+  ed_Statusz->setParent(pnl_ElorogzitesStatus);
+  st->addWidget(new QLabel(QStringLiteral("Státusz:"), pnl_ElorogzitesStatus));
+  st->addWidget(ed_Statusz, 1);
+  int r = 0;
+  const auto row = [&](int ACol, const QString &ALabel, QWidget *AEditor, int ASpan = 1) {
+    head->addWidget(new QLabel(ALabel, AParent), r, ACol * 2);
+    head->addWidget(AEditor, r, ACol * 2 + 1, 1, ASpan);
+  };
+  row(0, QStringLiteral("Napló:"), lcb_NAPLO);
+  row(1, QStringLiteral("Üzleti év:"), lcb_UZLETIEV);
+  row(2, QStringLiteral("Könyvelés dátuma:"), de_KONYVELESDATUMA);
+  row(3, QStringLiteral("Sorsz.:"), te_SORSZAM);
+  ++r;
+  row(0, QStringLiteral("Bizonylatszám:"), te_BIZONYLATSZAM);
+  row(1, QStringLiteral("Megnevezés:"), te_MEGNEVEZES, 3);
+  row(3, QStringLiteral("Telephely:"), lcb_TELEPHELY);
+  head->addWidget(pnl_ElorogzitesStatus, r + 1, 6, 1, 2);
+  box->addLayout(head);
+
+  // The panels the header rules switch as a whole.
+  const auto panel = [AParent](const char *AName) {
+    auto *w = new QWidget(AParent);
+    w->setObjectName(QString::fromLatin1(AName));
+    return w;
+  };
+  // The item group: nature, VAT type, settlement and business event.
+  ly_GAZDESEMENY = panel("ly_GAZDESEMENY");
+  auto *gl = new QHBoxLayout(ly_GAZDESEMENY);
+  gl->setContentsMargins(0, 0, 0, 0);
+  cb_FSZJELLEG = combo("cb_FSZJELLEG", FDsG, "FSZJELLEG",
+                       {{Variant(int16_t(1)), QStringLiteral("Vevő")},
+                        {Variant(int16_t(2)), QStringLiteral("Szállító")},
+                        {Variant(int16_t(3)), QStringLiteral("Nem folyószámlás")}});
+  cb_AFATIPUS = combo("cb_AFATIPUS", FDsG, "AFATIPUS",
+                      {{Variant(int16_t(1)), QStringLiteral("Normál")},
+                       {Variant(int16_t(2)), QStringLiteral("EU-n kívül")},
+                       {Variant(int16_t(3)), QStringLiteral("EU")},
+                       {Variant(int16_t(4)), QStringLiteral("Fordított adózás")},
+                       {Variant(int16_t(5)), QStringLiteral("Határozott")},
+                       {Variant(int16_t(6)), QStringLiteral("Import")},
+                       {Variant(int16_t(20)), QStringLiteral("Kiegyenlítés")}});
+  be_KOTESSZAM = edit("be_KOTESSZAM", FDsG, "KOTESSZAM");
+  be_KOTESSZAM->setToolTip(QStringLiteral("Kiegyenlített bizonylat száma (kötésszám)"));
+  be_KOTESSZAM->setFocusPolicy(Qt::ClickFocus);
+  btn_KIEGYENLITES = new QPushButton(QStringLiteral("Kiegyenlít"), ly_GAZDESEMENY);
+  btn_KIEGYENLITES->setObjectName(QStringLiteral("btn_KIEGYENLITES"));
+  pe_GAZD = new QLineEdit(ly_GAZDESEMENY);
+  pe_GAZD->setObjectName(QStringLiteral("pe_GAZD"));
+  pe_GAZD->setReadOnly(true);
+  pe_GAZD->setToolTip(QStringLiteral("Gazdaasági esemény kiválasztása"));
+  for (QWidget *w : {static_cast<QWidget *>(cb_FSZJELLEG), static_cast<QWidget *>(cb_AFATIPUS),
+                     static_cast<QWidget *>(be_KOTESSZAM), static_cast<QWidget *>(pe_GAZD)})
+    w->setParent(ly_GAZDESEMENY);
+  gl->addWidget(new QLabel(QStringLiteral("Folyószámla jelleg:"), ly_GAZDESEMENY));
+  gl->addWidget(cb_FSZJELLEG);
+  gl->addWidget(new QLabel(QStringLiteral("Típus:"), ly_GAZDESEMENY));
+  gl->addWidget(cb_AFATIPUS);
+  gl->addWidget(new QLabel(QStringLiteral("Kötésszám:"), ly_GAZDESEMENY));
+  gl->addWidget(be_KOTESSZAM);
+  gl->addWidget(btn_KIEGYENLITES);
+  gl->addWidget(new QLabel(QStringLiteral("Gazdasági esemény:"), ly_GAZDESEMENY));
+  gl->addWidget(pe_GAZD, 1);
+  box->addWidget(ly_GAZDESEMENY);
+
+  // The invoice data.
+  ly_SZAMLA = panel("ly_SZAMLA");
+  auto *sl = new QGridLayout(ly_SZAMLA);
+  sl->setContentsMargins(0, 0, 0, 0);
+  const auto put = [&](QWidget *AEditor) {
+    AEditor->setParent(ly_SZAMLA);
+    return AEditor;
+  };
+  be_SZAMLASZAM = edit("be_SZAMLASZAM", FDsG, "SZAMLASZAM");
+  de_BIZONYLAT_KELTE = date("de_BIZONYLAT_KELTE", FDsG, "SZ_KELTE");
+  de_EFTDATE = date("de_EFTDATE", FDsG, "EFTDATUM");
+  de_AFADATUMA = date("de_AFADATUMA", FDsG, "AFADATUM");
+  de_AFADATUMA->setFocusPolicy(Qt::ClickFocus);
+  const TRegisterDBComboBox::TItems penznemek =
+      sql(QStringLiteral("select PENZNEM_ID, DEVIZANEM from PENZNEMEK order by PENZNEM_ID"));
+  lcb_PENZNEM = combo("lcb_PENZNEM", FDsG, "KONYVELPENZNEM_ID", penznemek);
+  lcb_PENZNEM->setFocusPolicy(Qt::ClickFocus);
+  lcb_KIEGYPENZNEM = combo("lcb_KIEGYPENZNEM", FDsG, "KIEGYPENZNEM_ID", penznemek, true);
+  lb_KIEGYPENZNEM = new QLabel(QStringLiteral("Pénznem (számla):"), ly_SZAMLA);
+  lb_KIEGYPENZNEM->setToolTip(QStringLiteral("Kiegyenlítés pénzneme"));
+  ed_EREDETISZAMLA_SZAMA = edit("ed_EREDETISZAMLA_SZAMA", FDsG, "EREDETISZAMLA_SZAMA");
+  lcb_FIZETESIMOD = combo("lcb_FIZETESIMOD", FDsG, "FIZETESIMOD_ID",
+                          sql(QStringLiteral("select FIZETESIMOD_ID, MEGNEVEZES from FIZETESIMODOK order by 2")), true);
+  lcb_FIZETESIMOD->setToolTip(QStringLiteral("Fizetési mód kiválasztása"));
+  lcb_FIZETESIMOD->setFocusPolicy(Qt::ClickFocus);
+  de_FIZETESIHATIDO = date("de_FIZETESIHATIDO", FDsG, "SZ_FIZHAT");
+  de_SZVTTELJIDO1 = date("de_SZVTTELJIDO1", FDsG, "SZVT_TELJIDO1");
+  de_SZVTTELJIDO2 = date("de_SZVTTELJIDO2", FDsG, "SZVT_TELJIDO2");
+  de_SZVTTELJIDO1->setFocusPolicy(Qt::ClickFocus);
+  de_SZVTTELJIDO2->setFocusPolicy(Qt::ClickFocus);
+  int c = 0;
+  const auto cell = [&](const QString &ALabel, QWidget *AEditor, int ARow) {
+    sl->addWidget(new QLabel(ALabel, ly_SZAMLA), ARow, c);
+    sl->addWidget(put(AEditor), ARow, c + 1);
+  };
+  cell(QStringLiteral("Belső számlaszám:"), be_SZAMLASZAM, 0);
+  cell(QStringLiteral("Eredeti számlaszám:"), ed_EREDETISZAMLA_SZAMA, 1);
+  c = 2;
+  cell(QStringLiteral("Kelte:"), de_BIZONYLAT_KELTE, 0);
+  cell(QStringLiteral("Teljesítés:"), de_EFTDATE, 1);
+  c = 4;
+  cell(QStringLiteral("ÁFA dátuma:"), de_AFADATUMA, 0);
+  cell(QStringLiteral("Fizetési határidő:"), de_FIZETESIHATIDO, 1);
+  c = 6;
+  cell(QStringLiteral("Pénznem:"), lcb_PENZNEM, 0);
+  sl->addWidget(lb_KIEGYPENZNEM, 1, 6);
+  sl->addWidget(put(lcb_KIEGYPENZNEM), 1, 7);
+  c = 8;
+  cell(QStringLiteral("Fizetési mód:"), lcb_FIZETESIMOD, 0);
+  sl->addWidget(new QLabel(QStringLiteral("Szvt. szerint telj. idő:"), ly_SZAMLA), 1, 8);
+  auto *szvt = new QHBoxLayout;
+  szvt->addWidget(put(de_SZVTTELJIDO1));
+  szvt->addWidget(new QLabel(QStringLiteral("-"), ly_SZAMLA));
+  szvt->addWidget(put(de_SZVTTELJIDO2));
+  sl->addLayout(szvt, 1, 9);
+  box->addWidget(ly_SZAMLA);
+
+  // The partner.
+  ly_PARTNER = panel("ly_PARTNER");
+  auto *pl = new QGridLayout(ly_PARTNER);
+  pl->setContentsMargins(0, 0, 0, 0);
+  lcb_PARTNER = combo("lcb_PARTNER", FDsG, "PARTNER_ID",
+                      sql(QStringLiteral("select PARTNER_ID, NEV from PARTNEREK where CEG_ID = %1 order by NEV").arg(firm)),
+                      true);
+  lcb_PARTNER->setParent(ly_PARTNER);
+  lcb_PARTNER->setToolTip(QStringLiteral("Partner választása név alapján"));
+  te_PARTNERCIM = new QLineEdit(ly_PARTNER);
+  te_PARTNERCIM->setObjectName(QStringLiteral("te_PARTNERCIM"));
+  te_PARTNERCIM->setEnabled(false);
+  te_PADOSZAM = new QLineEdit(ly_PARTNER);
+  te_PEUADOSZAM = new QLineEdit(ly_PARTNER);
+  te_ADOSZAM_IDEGEN = new QLineEdit(ly_PARTNER);
+  for (QLineEdit *e : {te_PADOSZAM, te_PEUADOSZAM, te_ADOSZAM_IDEGEN})
+    e->setReadOnly(true);
+  lcb_PBANKSZAMLA = combo("lcb_PBANKSZAMLA", FDsG, "PBANKSZAMLA_ID", {}, true);
+  lcb_PBANKSZAMLA->setParent(ly_PARTNER);
+  cb_KATA = new TRegisterDBCheckBox(QStringLiteral("KATA"), ly_PARTNER);
+  cb_KATA->Bind(FDsG, QStringLiteral("KATA_ADOZO"));
+  cb_PENZFORGALMI = new TRegisterDBCheckBox(QStringLiteral("Pénzforgalmi"), ly_PARTNER);
+  cb_PENZFORGALMI->Bind(FDsG, QStringLiteral("PENZFORGALMI"));
+  cb_EVA = new TRegisterDBCheckBox(QStringLiteral("EVA"), ly_PARTNER);
+  cb_EVA->setObjectName(QStringLiteral("cb_EVA"));
+  cb_EVA->Bind(FDsG, QStringLiteral("EVA_ADOZO"));
+  cb_ELKESETTSZAMLA = new TRegisterDBCheckBox(QStringLiteral("Elkésett számla"), ly_PARTNER);
+  cb_ELKESETTSZAMLA->Bind(FDsG, QStringLiteral("ELKESETTSZAMLA"));
+  pl->addWidget(new QLabel(QStringLiteral("Partner név:"), ly_PARTNER), 0, 0);
+  pl->addWidget(lcb_PARTNER, 0, 1);
+  pl->addWidget(new QLabel(QStringLiteral("Partner címe:"), ly_PARTNER), 0, 2);
+  pl->addWidget(te_PARTNERCIM, 0, 3, 1, 3);
+  pl->addWidget(new QLabel(QStringLiteral("Adósz.:"), ly_PARTNER), 1, 0);
+  pl->addWidget(te_PADOSZAM, 1, 1);
+  pl->addWidget(new QLabel(QStringLiteral("EU adószám:"), ly_PARTNER), 1, 2);
+  pl->addWidget(te_PEUADOSZAM, 1, 3);
+  pl->addWidget(new QLabel(QStringLiteral("Adósz. 2:"), ly_PARTNER), 1, 4);
+  pl->addWidget(te_ADOSZAM_IDEGEN, 1, 5);
+  pl->addWidget(new QLabel(QStringLiteral("Partner bankszámla:"), ly_PARTNER), 2, 0);
+  pl->addWidget(lcb_PBANKSZAMLA, 2, 1);
+  auto *flags = new QHBoxLayout;
+  for (QWidget *w : {static_cast<QWidget *>(cb_KATA), static_cast<QWidget *>(cb_PENZFORGALMI),
+                     static_cast<QWidget *>(cb_EVA), static_cast<QWidget *>(cb_ELKESETTSZAMLA)})
+    flags->addWidget(w);
+  pl->addLayout(flags, 2, 2, 1, 4);
+  box->addWidget(ly_PARTNER);
+
+  // The change handlers: each runs the business object's rule after the user's change.
+  const auto handler = [this](const std::function<void()> &AAction) {
+    return [this, AAction](int) {
+      if (!FDm || ViewMode())
+        return;
+      RunSafely(AAction);
+      ApplyHeaderRules();
+    };
+  };
+  lcb_NAPLO->OnChosen = handler([this] {
+    // The row's journal type follows the journal, the rules read it there.
+    if (zef::TzefField *f = FDm->uds_Konyvelesek()->FindField(QStringLiteral("NAPLOTIPUS_ID")))
+      f->SetValue(NaploTipus() < 0 ? Variant::Null() : Variant(NaploTipus()));
+    FDm->NaploChange();
+    UpdateSzamlaSumPanel();
+  });
+  lcb_UZLETIEV->OnChosen = handler([this] {
+    const Variant ev = K("UZLETIEV_ID");
+    zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
+        QStringLiteral("select MEGNEVEZES, LEZARVA from UZLETIEVEK where UZLETIEV_ID = :ID"), {QStringLiteral("ID")},
+        {ev}, FDm->BusinessLogic().tr_KONYVELES());
+    d->First();
+    if (!d->IsEmpty() && intOr(d->Fields(1).Value(), 0) == 1) {
+      FDm->uds_Konyvelesek()->FieldByName(QStringLiteral("UZLETIEV_ID")).SetValue(FDm->BusinessLogic().LastUzletiEvID());
+      Message(QStringLiteral("Ez a üzleti év \"%1\" le van zárva, ezért, nem könyvelhet benne!").arg(d->Fields(0).AsString()));
+      return;
+    }
+    FDm->UzletiEvChange();
+    FilterNaplok();
+  });
+  // The nature and the VAT type: the rule, the hand-made mark, the totals and the 65M panel.
+  const auto byHand = [this](void (Tdm_KONYVELES::*ARule)(), bool &AChanged) {
+    return [this, ARule, &AChanged] {
+      (FDm->*ARule)();
+      AChanged = true;
+      RecalcSummary();
+      UpdateSzamlaSumPanel();
+      SetDefault65M();
+    };
+  };
+  cb_FSZJELLEG->OnChosen = handler(byHand(&Tdm_KONYVELES::FSZJellegChange, FFSZJellegChanged));
+  cb_AFATIPUS->OnChosen = handler(byHand(&Tdm_KONYVELES::AFATipusChange, FAFATipusChanged));
+  lcb_PENZNEM->OnChosen = handler([this] {
+    FDm->CurrencyChange(TKonyvelDevType::kdtKONYVELES);
+    try {
+      RefreshEgyenleg(TKonyvelSide::ksBoth);
+    } catch (...) {
+    }
+    ReloadLines();
+    RecalcSummary();
+  });
+  lcb_KIEGYPENZNEM->OnChosen = handler([this] { FDm->CurrencyChange(TKonyvelDevType::kdtKIEGYENLITES); });
+  lcb_FIZETESIMOD->OnChosen = handler([this] {
+    FDm->BusinessLogic().SelectedPartner_FizmodID = Variant::Null();
+    FDm->FizmodChange();
+  });
+  lcb_PARTNER->OnChosen = handler([this] { FDm->PartnerChange(); });
+  connect(cb_KATA, &QCheckBox::clicked, this, [this] { RunSafely([this] { FDm->KATAAdozoChange(); }); });
+  connect(cb_EVA, &QCheckBox::clicked, this, [this] { RunSafely([this] { FDm->EVAAdozoChange(); }); });
+  connect(cb_PENZFORGALMI, &QCheckBox::clicked, this, [this] { RunSafely([this] { FDm->DisableCalculatePenzForgalmi(); }); });
+  connect(te_BIZONYLATSZAM, &QLineEdit::textEdited, this, [this] {
+    if (!FDm || ViewMode())
+      return;
+    RunSafely([this] {
+      FDm->BizonylatszamChange();
+      zef::TzefDataSet &g = *FDm->uds_KTCsoportok();
+      if (be_SZAMLASZAM->isEnabled() && !be_SZAMLASZAM->isReadOnly() && isNull(G("SZAMLASZAM")) && editing(g))
+        g.FieldByName(QStringLiteral("SZAMLASZAM")).SetValue(K("BIZONYLATSZAM"));
+    });
+  });
+  connect(be_KOTESSZAM, &QLineEdit::editingFinished, this, [this] {
+    if (FDm && !ViewMode() && be_KOTESSZAM->isModified())
+      RunSafely([this] { FDm->KotesszamChange(); });
+  });
+  // The dates are written when their editor is left; their rules run then.
+  FFocusConnection =
+      connect(qApp, &QApplication::focusChanged, this, [this](QWidget *AOld, QWidget *) { CheckDateChanges(AOld); });
+}
+
+void Tfrm_KonyvelesMod::FilterNaplok()
+{
+  // The journals of the entry's business year (all of the firm's without one).
+  const Variant ev = K("UZLETIEV_ID");
+  QString sql = QStringLiteral("select NAPLO_ID, MEGNEVEZES from NAPLOK where CEG_ID = :C");
+  QStringList names{QStringLiteral("C")};
+  QList<Variant> values{Variant(TFirmConfig::Instance().CurrentFirmID)};
+  if (!isNull(ev) && ev.AsInteger() >= 0) {
+    sql += QStringLiteral(" and UZLETIEV_ID = :E");
+    names << QStringLiteral("E");
+    values << ev;
+  }
+  TRegisterDBComboBox::TItems items;
+  zef::TzefDataSetPtr d =
+      FDm->BusinessLogic().Controller()->ExecSQLResult(sql + QStringLiteral(" order by MEGNEVEZES"), names, values,
+                                                       FDm->BusinessLogic().tr_KONYVELES());
+  for (d->First(); !d->Eof(); d->Next())
+    items.push_back({d->Fields(0).Value(), d->Fields(1).AsString()});
+  lcb_NAPLO->SetItems(items, false);
+}
+
+void Tfrm_KonyvelesMod::CheckDateChanges(QWidget *AOld)
+{
+  if (!FDm || ViewMode() || !AOld || !isAncestorOf(AOld))
+    return;
+  QWidget *editor = nullptr;
+  for (QWidget *w : {static_cast<QWidget *>(de_BIZONYLAT_KELTE), static_cast<QWidget *>(de_EFTDATE)})
+    if (AOld == w || w->isAncestorOf(AOld))
+      editor = w;
+  if (!editor)
+    return;
+  const Variant now = G(editor == de_EFTDATE ? "EFTDATUM" : "SZ_KELTE");
+  if (FDateValues.contains(editor) && same(FDateValues.value(editor), now))
+    return;
+  FDateValues.insert(editor, now);
+  RunSafely([this, editor] {
+    if (editor == de_EFTDATE) {
+      FDm->EFTDatumChange();
+      ShowAccountBalances();
+      ApplyEvaRule();
+    } else
+      FDm->SZKelteDatumChange();
+  });
+}
+
+void Tfrm_KonyvelesMod::BuildLines(QWidget *AParent)
+{
+  auto *box = new QVBoxLayout(AParent);
+  box->setContentsMargins(0, 0, 0, 0);
+  bdc_TETELEK = new QToolBar(QStringLiteral("Tételek"), AParent);
+  bdc_TETELEK->setObjectName(QStringLiteral("bdc_TETELEK"));
+  box->addWidget(bdc_TETELEK);
+  gb_TETELEK = new QGroupBox(QStringLiteral("Tételek"), AParent);
+  gb_TETELEK->setObjectName(QStringLiteral("gb_TETELEK"));
+  auto *gl = new QVBoxLayout(gb_TETELEK);
+  auto *view = new TTetelView(gb_TETELEK);
+  gr_TETELEK = view;
+  gr_TETELEK->setObjectName(QStringLiteral("gr_TETELEK"));
+  FModel = new TKonyvelesTetelModel(FDm ? FDm->uds_KonyvelesTetelek() : nullptr, this);
+  FModel->AmountText = [this](int AColumn, const Variant &AValue) {
+    if (isNull(AValue) || !FDm)
+      return QString();
+    const char *kerekites = AColumn == TKonyvelesTetelModel::colOSSZEG_BASE    ? "KEREKITES_BASE"
+                            : AColumn == TKonyvelesTetelModel::colOSSZEG_KIEGY ? "KEREKITES_KIEGY"
+                                                                               : "KEREKITES_KONYVEL";
+    const char *penznem = AColumn == TKonyvelesTetelModel::colOSSZEG_BASE    ? "BASEPENZNEM_ID"
+                          : AColumn == TKonyvelesTetelModel::colOSSZEG_KIEGY ? "KIEGYPENZNEM_ID"
+                                                                             : "KONYVELPENZNEM_ID";
+    // The row's own decimals and currency: the model reads them from the focused group.
+    return money(AValue.AsCurrency(), intOr(G(kerekites), 0), Devizanem(G(penznem)));
+  };
+  FModel->OnCellChanged = [this](int AColumn) { HandleCellChanged(AColumn); };
+  FModel->AmountByPopup = [this](const Variant &ALineID) { return AmountByPopup(ALineID); };
+  FModel->OnRefused = [this](const QString &AText) { Message(QStringLiteral("Hibás szám: %1").arg(AText)); };
+  gr_TETELEK->setModel(FModel);
+  gr_TETELEK->setItemDelegate(new TTetelDelegate(gr_TETELEK));
+  gr_TETELEK->setSelectionBehavior(QAbstractItemView::SelectItems);
+  gr_TETELEK->setSelectionMode(QAbstractItemView::SingleSelection);
+  gr_TETELEK->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                              QAbstractItemView::EditKeyPressed);
+  gr_TETELEK->setTabKeyNavigation(true);
+  gr_TETELEK->verticalHeader()->setDefaultSectionSize(22);
+  gr_TETELEK->setColumnHidden(TKonyvelesTetelModel::colOSSZEG_BASE, true);
+  gr_TETELEK->setColumnHidden(TKonyvelesTetelModel::colOSSZEG_KIEGY, true);
+  gr_TETELEK->horizontalHeader()->setStretchLastSection(true);
+  connect(gr_TETELEK->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex &ANow, const QModelIndex &AOld) {
+            if (!FInReload && ANow.row() != AOld.row())
+              LineFocused();
+          });
+  gl->addWidget(gr_TETELEK);
+  box->addWidget(gb_TETELEK, 1);
+}
+
+void Tfrm_KonyvelesMod::BuildRightPanels(QWidget *AParent)
+{
+  auto *box = new QVBoxLayout(AParent);
+  box->setContentsMargins(0, 0, 0, 0);
+  AParent->setFixedWidth(300);
+  // The totals of the entry.
+  auto *sum = new QGroupBox(QStringLiteral("Könyvelés egyenleg"), AParent);
+  ly_SUM = sum;
+  ly_SUM->setObjectName(QStringLiteral("ly_SUM"));
+  auto *sf = new QFormLayout(sum);
+  ed_SUMTARTOZIK = readOnlyText(sum, "ed_SUMTARTOZIK", true);
+  ed_SUMKOVETEL = readOnlyText(sum, "ed_SUMKOVETEL", true);
+  ed_SUMNETTO = readOnlyText(sum, "ed_SUMNETTO");
+  ed_SUMAFA = readOnlyText(sum, "ed_SUMAFA");
+  ed_SUMBRUTTO = readOnlyText(sum, "ed_SUMBRUTTO");
+  sf->addRow(QStringLiteral("Tartozik:"), ed_SUMTARTOZIK);
+  sf->addRow(QStringLiteral("Követel:"), ed_SUMKOVETEL);
+  sf->addRow(QStringLiteral("Nettó:"), ed_SUMNETTO);
+  sf->addRow(QStringLiteral("ÁFA:"), ed_SUMAFA);
+  sf->addRow(QStringLiteral("Bruttó:"), ed_SUMBRUTTO);
+  box->addWidget(sum);
+  // The invoice totals of the ANYK-65M form.
+  auto *ssum = new QGroupBox(QStringLiteral("Számla egyenleg"), AParent);
+  ly_SZAMLASUM = ssum;
+  ly_SZAMLASUM->setObjectName(QStringLiteral("ly_SZAMLASUM"));
+  auto *ssf = new QFormLayout(ssum);
+  const auto own = [&](const char *AName) {
+    auto *e = new QLineEdit(ssum);
+    e->setObjectName(QString::fromLatin1(AName));
+    e->setAlignment(Qt::AlignRight);
+    e->setToolTip(QStringLiteral("ANYK-65M lapra kerülő összegek"));
+    connect(e, &QLineEdit::textEdited, this, [this] {
+      if (!FDm || ViewMode())
+        return;
+      const auto read = [](QLineEdit *AEdit) {
+        QString t = AEdit->text().trimmed();
+        t.remove(QChar(0x00A0));
+        t.remove(u' ');
+        return Currency::Parse(t, u',').value_or(Currency());
+      };
+      FOwnSzamlaEgyenleg = read(ce_SSUMNETTO) != FSumNetto || read(ce_SSUMAFA) != FSumAfa || read(ce_SSUMBRUTTO) != FSumBrutto;
+      RunSafely([this] { StoreSzamlaSum(); });
+    });
+    return e;
+  };
+  ce_SSUMNETTO = own("ce_SSUMNETTO");
+  ce_SSUMAFA = own("ce_SSUMAFA");
+  ce_SSUMBRUTTO = own("ce_SSUMBRUTTO");
+  ssf->addRow(QStringLiteral("Nettó:"), ce_SSUMNETTO);
+  ssf->addRow(QStringLiteral("ÁFA:"), ce_SSUMAFA);
+  ssf->addRow(QStringLiteral("Bruttó:"), ce_SSUMBRUTTO);
+  chk_SZAMLA_65M = new TRegisterDBCheckBox(QStringLiteral("ANYK-65M nyomtatvány"), ssum);
+  chk_SZAMLA_65M->Bind(FDsG, QStringLiteral("SZAMLA_65M"));
+  ssf->addRow(chk_SZAMLA_65M);
+  box->addWidget(ssum);
+  // The balances of the focused line's accounts.
+  auto *eg = new QGroupBox(QStringLiteral("EGYENLEG"), AParent);
+  ly_EGYENLEG = eg;
+  ly_EGYENLEG->setObjectName(QStringLiteral("ly_EGYENLEG"));
+  auto *el = new QVBoxLayout(eg);
+  chk_ShowFkvszEgyenleg = new QCheckBox(QStringLiteral("Megjelenít"), eg);
+  chk_ShowFkvszEgyenleg->setObjectName(QStringLiteral("chk_ShowFkvszEgyenleg"));
+  chk_ShowFkvszEgyenleg->setFocusPolicy(Qt::ClickFocus);
+  connect(chk_ShowFkvszEgyenleg, &QCheckBox::toggled, this, [this](bool AOn) { SetShowFkvszEgyenleg(AOn); });
+  el->addWidget(chk_ShowFkvszEgyenleg);
+  const auto side = [&](const char *ATitle, QLabel *&ACaption, QLineEdit *&ANyito, QLabel *&ANyitoSide,
+                        QLineEdit *&ACurrent, QLineEdit *&AEgyenleg, QLabel *&AEgyenlegSide, const char *APrefix) {
+    ACaption = new QLabel(QString::fromUtf8(ATitle), eg);
+    ACaption->setObjectName(QStringLiteral("lb_%1CAPTION").arg(QLatin1String(APrefix)));
+    ACaption->setWordWrap(true);
+    QFont f = ACaption->font();
+    f.setBold(true);
+    ACaption->setFont(f);
+    el->addWidget(ACaption);
+    auto *g = new QGridLayout;
+    const QString p = QString::fromLatin1(APrefix);
+    ANyito = readOnlyText(eg, "", true);
+    ANyito->setObjectName(QStringLiteral("ce_%1_NYITO").arg(p));
+    ACurrent = readOnlyText(eg, "", true);
+    ACurrent->setObjectName(QStringLiteral("ce_%1_CURRENT").arg(p));
+    AEgyenleg = readOnlyText(eg, "", true);
+    AEgyenleg->setObjectName(QStringLiteral("ce_%1_EGYENLEG").arg(p));
+    ANyitoSide = new QLabel(QStringLiteral(" "), eg);
+    ANyitoSide->setObjectName(QStringLiteral("lb_%1_NYITOSIDE").arg(p));
+    AEgyenlegSide = new QLabel(QStringLiteral(" "), eg);
+    AEgyenlegSide->setObjectName(QStringLiteral("lb_%1_EGYENLEGSIDE").arg(p));
+    g->addWidget(new QLabel(QStringLiteral("Nyitó:"), eg), 0, 0);
+    g->addWidget(ANyito, 0, 1);
+    g->addWidget(ANyitoSide, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Aktuális:"), eg), 1, 0);
+    g->addWidget(ACurrent, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Egyenleg:"), eg), 2, 0);
+    g->addWidget(AEgyenleg, 2, 1);
+    g->addWidget(AEgyenlegSide, 2, 2);
+    el->addLayout(g);
+    for (QWidget *w : {static_cast<QWidget *>(ANyito), static_cast<QWidget *>(ACurrent),
+                       static_cast<QWidget *>(AEgyenleg), static_cast<QWidget *>(ANyitoSide),
+                       static_cast<QWidget *>(AEgyenlegSide)})
+      w->setVisible(false);
+  };
+  side("TARTOZIK EGYENLEG", lb_TCAPTION, ce_T_NYITO, lb_T_NYITOSIDE, ce_T_CURRENT, ce_T_EGYENLEG, lb_T_EGYENLEGSIDE, "T");
+  side("KÖVETEL EGYENLEG", lb_KCAPTION, ce_K_NYITO, lb_K_NYITOSIDE, ce_K_CURRENT, ce_K_EGYENLEG, lb_K_EGYENLEGSIDE, "K");
+  box->addWidget(eg);
+  box->addStretch(1);
+  // The record navigator.
+  nav_KONYVEL = new QWidget(AParent);
+  nav_KONYVEL->setObjectName(QStringLiteral("nav_KONYVEL"));
+  auto *nl = new QHBoxLayout(nav_KONYVEL);
+  nl->setContentsMargins(0, 0, 0, 0);
+  const std::pair<int, const char *> buttons[] = {{0, "Első könyvelési tétel"},
+                                                  {2, "Előző könyvelési tétel"},
+                                                  {3, "Következő könyvelési tétel"},
+                                                  {5, "Utolsó könyvelési tétel"}};
+  const char *const glyphs[] = {"|<", "<", ">", ">|"};
+  int i = 0;
+  for (const auto &[index, hint] : buttons) {
+    auto *b = new QToolButton(nav_KONYVEL);
+    b->setObjectName(QStringLiteral("nav_%1").arg(index));
+    b->setText(QString::fromLatin1(glyphs[i++]));
+    b->setToolTip(QString::fromUtf8(hint));
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QToolButton::clicked, this, [this, index = index] { RunSafely([this, index] { Navigate(index); }); });
+    nl->addWidget(b);
+  }
+  box->addWidget(nav_KONYVEL);
+}
+
+void Tfrm_KonyvelesMod::Run(QAction *AAction, const std::function<void()> &AHandler)
+{
+  connect(AAction, &QAction::triggered, this, [this, AAction, AHandler] {
+    if (!AAction->isEnabled() || !FDm)
+      return;
+    RunSafely(AHandler);
+  });
+}
+
+void Tfrm_KonyvelesMod::RunSafely(const std::function<void()> &AAction)
+{
+  try {
+    AAction();
+  } catch (const zef::EAbort &) {
+  } catch (const zef::Exception &e) {
+    Message(e.Message());
+  } catch (const std::exception &e) {
+    Message(QString::fromUtf8(e.what()));
+  }
+}
+
+void Tfrm_KonyvelesMod::BuildActions()
+{
+  const auto action = [this](const char *AName, const QString &ACaption, const QKeySequence &AKey, const QString &AHint = {}) {
+    auto *a = new QAction(ACaption, this);
+    a->setObjectName(QString::fromLatin1(AName));
+    a->setShortcut(AKey);
+    // The keys are dispatched by the window itself (ChildKeyDown), also offscreen.
+    a->setShortcutContext(Qt::WidgetShortcut);
+    if (!AHint.isEmpty())
+      a->setToolTip(AHint);
+    return a;
+  };
+  a_OkAndClose = action("a_OkAndClose", QStringLiteral("Rögzít és &BEZÁR"), QKeySequence(Qt::CTRL | Qt::Key_F10));
+  a_OK = action("a_OK", QStringLiteral("Rögzít"), QKeySequence(Qt::SHIFT | Qt::Key_F10));
+  a_OK_AND_NEW = action("a_OK_AND_NEW", QStringLiteral("Rögzít és ÚJ"), QKeySequence(Qt::Key_F10));
+  a_OK_AND_COPY = action("a_OK_AND_COPY", QStringLiteral("Rögzít és MÁSOL"), QKeySequence(Qt::ALT | Qt::Key_F10));
+  a_KONYVEL = action("a_KONYVEL", QStringLiteral("Könyvel"), QKeySequence(Qt::Key_F9));
+  a_KE_KIEGYENLITES_NEW = action("a_KE_KIEGYENLITES_NEW", QStringLiteral("Új kiegyenlítések rögzítése"),
+                                 QKeySequence(Qt::Key_F7), QStringLiteral("Új kiegyenlítés rögzítése"));
+  a_KE_KIEGYENLITES_EDIT = action("a_KE_KIEGYENLITES_EDIT", QStringLiteral("Kiegyenlítés módosítása"), QKeySequence());
+  a_NEWGAZDESEM = action("a_NEWGAZDESEM", QStringLiteral("Új gazd. esem."), QKeySequence(Qt::Key_F5),
+                         QStringLiteral("Gazdasági esemény választás"));
+  a_NEWKEZI = action("a_NEWKEZI", QStringLiteral("Új kézi tétel"), QKeySequence(Qt::Key_F6),
+                     QStringLiteral("Új kézzel rögzített gazdasági esemény hozzáadása"));
+  a_ADDITEM = action("a_ADDITEM", QStringLiteral("Új sor"), QKeySequence(), QStringLiteral("Tétel hozzáadása (Insert)"));
+  a_REMOVEITEM = action("a_REMOVEITEM", QStringLiteral("Törlés"), QKeySequence(),
+                        QStringLiteral("Tétel törlése (Ctrl + Delete)"));
+  a_EDITGROUP = action("a_EDITGROUP", QStringLiteral("Átnevez"), QKeySequence(), QStringLiteral("Gazdasági esemény átnevezése"));
+  a_STORNO = action("a_STORNO", QStringLiteral("Stornó"), QKeySequence(), QStringLiteral("Gazdasági esemény stornója (F4)"));
+  a_STORNOALL = action("a_STORNOALL", QStringLiteral("Stornó mind"), QKeySequence(),
+                       QStringLiteral("Összes gazdasági esemény stornózása (Ctrl+F4)"));
+  a_RECALC = action("a_RECALC", QStringLiteral("Újraszámol"), QKeySequence(Qt::CTRL | Qt::Key_F3),
+                    QStringLiteral("Gazdasági esemény újraszámolása"));
+  a_DEVEGYENLEG = action("a_DEVEGYENLEG", QStringLiteral("Könyv egyenleg"), QKeySequence(),
+                         QStringLiteral("Devizás egyenleg megjelenítése"));
+  a_DEVEGYENLEG->setCheckable(true);
+  a_NEWBEFESZKOZ = action("a_NEWBEFESZKOZ", QStringLiteral("Új tárgyi eszköz"), QKeySequence());
+  a_Print = action("a_Print", QStringLiteral("Nyomtatás"), QKeySequence());
+  a_AFASZETBONT = action("a_AFASZETBONT", QStringLiteral("ÁFA szétbontás"), QKeySequence(Qt::CTRL | Qt::Key_F9));
+  for (QAction *a : {a_NEWGAZDESEM, a_NEWKEZI, a_KE_KIEGYENLITES_NEW, a_ADDITEM, a_REMOVEITEM}) {
+    bdc_TETELEK->addAction(a);
+  }
+  bdc_TETELEK->addSeparator();
+  for (QAction *a : {a_EDITGROUP, a_STORNO, a_STORNOALL, a_RECALC})
+    bdc_TETELEK->addAction(a);
+  bdc_TETELEK->addSeparator();
+  bdc_TETELEK->addAction(a_DEVEGYENLEG);
+  bdc_TETELEK->addSeparator();
+  bdc_TETELEK->addAction(a_NEWBEFESZKOZ);
+  bdc_TETELEK->addAction(a_Print);
+  a_KE_KIEGYENLITES_NEW->setIconText(QStringLiteral("Új kiegy."));
+  a_NEWBEFESZKOZ->setVisible(true);
+
+  // The save buttons beside OK.
+  if (auto *l = qobject_cast<QBoxLayout *>(fp_ButtonRight->layout()))
+    for (QAction *a : {a_KONYVEL, a_OK_AND_COPY, a_OK_AND_NEW, a_OK}) {
+      auto *b = new QToolButton(fp_ButtonRight);
+      b->setDefaultAction(a);
+      b->setObjectName(QStringLiteral("btn_") + a->objectName().mid(2));
+      b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      b->setFocusPolicy(Qt::NoFocus);
+      l->insertWidget(0, b);
+    }
+  disconnect(btn_OK, nullptr, nullptr, nullptr);
+  connect(btn_OK, &QPushButton::clicked, a_OkAndClose, &QAction::trigger);
+  connect(btn_KIEGYENLITES, &QPushButton::clicked, a_KE_KIEGYENLITES_NEW, &QAction::trigger);
+
+  Run(a_OkAndClose, [this] { DoOkAndClose(); });
+  Run(a_OK, [this] { DoSave(); });
+  Run(a_OK_AND_NEW, [this] { DoOkAndNew(); });
+  Run(a_OK_AND_COPY, [this] { DoOkAndCopy(); });
+  Run(a_KONYVEL, [this] { DoKonyvel(); });
+  Run(a_NEWKEZI, [this] { NewKezi(); });
+  Run(a_ADDITEM, [this] { AddItem(); });
+  Run(a_REMOVEITEM, [this] { RemoveItem(); });
+  Run(a_STORNO, [this] { Storno(true); });
+  Run(a_STORNOALL, [this] { Storno(false); });
+  Run(a_RECALC, [this] { Recalc(); });
+  Run(a_EDITGROUP, [this] {
+    PostLinesIfEditing();
+    FDm->BusinessLogic().EditGazdEsemMegnev(intOr(T("KTETELGAZDESEMCSOPORT_ID"), 0), T("CSOP_MEGNEVEZES"),
+                                            T("GAZDESEMMEGNEV"));
+    FDm->uds_KonyvelesTetelek()->Refresh();
+    ReloadLines();
+  });
+  Run(a_DEVEGYENLEG, [this] {
+    ShowAccountBalances();
+    SetKonyvelSummary(!a_DEVEGYENLEG->isChecked());
+  });
+  Run(a_Print, [this] { Print(); });
+  Run(a_AFASZETBONT, [this] {
+    PostLinesIfEditing();
+    const Variant ge = T("KTETELGAZDESEMCSOPORT_ID");
+    int n = 0;
+    for (const auto &r : FModel->Rows())
+      n += !r.Group && same(r.GroupID, ge);
+    if (n > 1) {
+      FDm->BusinessLogic().GazdEsemKeszito().MakeAfaSzetbontas(intOr(T("KONYVELESTETEL_ID"), 0), n);
+      FDm->uds_KonyvelesTetelek()->Refresh();
+      ReloadLines();
+      RecalcSummary();
+    }
+  });
+  Run(a_KE_KIEGYENLITES_NEW, [this] {
+    const int tipus = NaploTipus();
+    if (tipus != 0 && tipus != 5 && tipus != 6)
+      return;
+    Message(QStringLiteral("A nyitott tételek választása ebből az ablakból még nem érhető el."));
+  });
+  Run(a_NEWGAZDESEM, [this] { NewGazdEsem(); });
+  Run(a_NEWBEFESZKOZ, [this] {
+    Message(QStringLiteral("A tárgyi eszköz felvétele ebből az ablakból még nem érhető el."));
+  });
+}
+
+void Tfrm_KonyvelesMod::keyPressEvent(QKeyEvent *AEvent) { Tfrm_EBASEDBPANELDIALOG::keyPressEvent(AEvent); }
+
+bool Tfrm_KonyvelesMod::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+  if (FDestroying)
+    return Tfrm_EBASEDBPANELDIALOG::eventFilter(AWatched, AEvent);
+  if (AEvent->type() == QEvent::KeyPress && !ViewMode()) {
+    auto *k = static_cast<QKeyEvent *>(AEvent);
+    auto *w = qobject_cast<QWidget *>(AWatched);
+    const bool inGrid = w && (w == gr_TETELEK || gr_TETELEK->isAncestorOf(w));
+    if (inGrid && HandleLineKey(k))
+      return true;
+    // The save and line commands, wherever the focus is in the window.
+    if (w && (w == this || isAncestorOf(w))) {
+      const int key = k->key();
+      const Qt::KeyboardModifiers m = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+      QAction *a = nullptr;
+      if (key == Qt::Key_F10)
+        a = m == Qt::ControlModifier ? a_OkAndClose
+            : m == Qt::ShiftModifier ? a_OK
+            : m == Qt::AltModifier   ? a_OK_AND_COPY
+                                     : a_OK_AND_NEW;
+      else if (key == Qt::Key_F9 && m == Qt::NoModifier)
+        a = a_KONYVEL;
+      else if (key == Qt::Key_F9 && m == Qt::ControlModifier)
+        a = a_AFASZETBONT;
+      else if (key == Qt::Key_F6 && m == Qt::NoModifier)
+        a = a_NEWKEZI;
+      else if (key == Qt::Key_F5 && m == Qt::NoModifier)
+        a = a_NEWGAZDESEM;
+      else if (key == Qt::Key_F7 && m == Qt::NoModifier)
+        a = a_KE_KIEGYENLITES_NEW;
+      if (a) {
+        if (a->isVisible())
+          a->trigger();
+        return true;
+      }
+    }
+  }
+  if (AWatched == gr_TETELEK && AEvent->type() == QEvent::FocusIn) {
+    gb_TETELEK->setStyleSheet(QStringLiteral("QGroupBox#gb_TETELEK { border: 2px solid #008000; }"));
+    // Entering an empty grid starts a manual group.
+    if (!ViewMode() && FModel->rowCount() == 0 && a_NEWKEZI->isEnabled())
+      QTimer::singleShot(0, this, [this] {
+        if (gr_TETELEK->hasFocus() && FModel->rowCount() == 0 && a_NEWKEZI->isEnabled())
+          a_NEWKEZI->trigger();
+      });
+  } else if (AWatched == gr_TETELEK && AEvent->type() == QEvent::FocusOut) {
+    gb_TETELEK->setStyleSheet(QString());
+  }
+  return Tfrm_EBASEDBPANELDIALOG::eventFilter(AWatched, AEvent);
+}
+
+bool Tfrm_KonyvelesMod::HandleLineKey(QKeyEvent *AEvent)
+{
+  const int key = AEvent->key();
+  const bool ctrl = AEvent->modifiers() & Qt::ControlModifier;
+  // The amount of a line in another currency: Backspace, the decimal separator or the
+  // pop-up keys open its pop-up, the key going on to the pop-up's amount.
+  const QModelIndex cell = gr_TETELEK->currentIndex();
+  if (cell.isValid() && cell.column() == TKonyvelesTetelModel::colOSSZEG_KONYVEL &&
+      size_t(cell.row()) < FModel->Rows().size() && !FModel->Rows()[size_t(cell.row())].Group &&
+      AmountByPopup(FModel->Rows()[size_t(cell.row())].LineID)) {
+    const bool separator = AEvent->text() == QStringLiteral(",") || AEvent->text() == QStringLiteral(".");
+    const bool open = key == Qt::Key_Backspace || separator || key == Qt::Key_F2 ||
+                      (key == Qt::Key_Down && (AEvent->modifiers() & Qt::AltModifier));
+    if (open) {
+      ShowAmountPopup(key == Qt::Key_Backspace || separator ? AEvent->text() : QString());
+      return true;
+    }
+  }
+  if (key == Qt::Key_Insert && AEvent->modifiers() == Qt::NoModifier) {
+    if (FModel->rowCount() == 0) {
+      if (a_NEWKEZI->isEnabled())
+        a_NEWKEZI->trigger();
+    } else if (a_ADDITEM->isEnabled())
+      RunSafely([this] { AddItem(); });
+    return true;
+  }
+  if (key == Qt::Key_F4) {
+    QAction *a = ctrl ? a_STORNOALL : a_STORNO;
+    if (a->isEnabled())
+      a->trigger();
+    return true;
+  }
+  if (key == Qt::Key_Delete && ctrl) {
+    if (a_REMOVEITEM->isEnabled())
+      a_REMOVEITEM->trigger();
+    return true;
+  }
+  if (key == Qt::Key_F3 && ctrl) {
+    if (a_RECALC->isEnabled())
+      a_RECALC->trigger();
+    return true;
+  }
+  return false;
+}
+
+// ---- lines -----------------------------------------------------------------------------
+
+void Tfrm_KonyvelesMod::CommitCellEditor()
+{
+  QWidget *focused = QApplication::focusWidget();
+  if (focused && focused != gr_TETELEK && gr_TETELEK->isAncestorOf(focused))
+    gr_TETELEK->setFocus();
+}
+
+void Tfrm_KonyvelesMod::PostLinesIfEditing()
+{
+  if (FDm && editing(*FDm->uds_KonyvelesTetelek()))
+    FDm->uds_KonyvelesTetelek()->Post();
+}
+
+void Tfrm_KonyvelesMod::PostGroupIfEditing()
+{
+  if (FDm && editing(*FDm->uds_KTCsoportok()))
+    FDm->uds_KTCsoportok()->Post();
+}
+
+void Tfrm_KonyvelesMod::ReloadLines()
+{
+  if (!FDm || !FModel)
+    return;
+  // A cell being typed into is written before the rows are read again.
+  QWidget *focused = QApplication::focusWidget();
+  const bool inEditor = focused && focused != gr_TETELEK && gr_TETELEK->isAncestorOf(focused);
+  if (inEditor && !FInReload)
+    gr_TETELEK->setFocus();
+  const Variant current = T("KONYVELESTETEL_ID");
+  const int column = std::max(0, gr_TETELEK->currentIndex().column());
+  FInReload = true;
+  FModel->Reload();
+  const int row = FModel->RowOfLine(current);
+  if (row >= 0)
+    gr_TETELEK->setCurrentIndex(FModel->index(row, column));
+  FInReload = false;
+  if (inEditor)
+    gr_TETELEK->setFocus();
+  UpdateLineActions();
+}
+
+int Tfrm_KonyvelesMod::FocusedRow() const
+{
+  const QModelIndex i = gr_TETELEK->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+void Tfrm_KonyvelesMod::FocusLine(const Variant &ALineID, int AColumn)
+{
+  const int row = FModel->RowOfLine(ALineID);
+  if (row < 0)
+    return;
+  gr_TETELEK->setFocus();
+  gr_TETELEK->setCurrentIndex(FModel->index(row, AColumn));
+}
+
+void Tfrm_KonyvelesMod::LineFocused()
+{
+  if (!FDm || result() == 2)
+    return;
+  if (!FModel->LocateRow(FocusedRow()))
+    return;
+  if (NaploTipus() == 5) {
+    const Variant cs = T("KONYVELESTETELCSOPORT_ID");
+    if (!isNull(cs) && !same(cs, FLastKonyvelesTetelcsoportID)) {
+      FLastKonyvelesTetelcsoportID = cs;
+      FOwnSzamlaEgyenleg = !isNull(G("SZAMLA_NETTO")) && (!isNull(G("SZAMLA_AFA")) || !isNull(G("SZAMLA_BRUTTO")));
+      RecalcSummary();
+    }
+  }
+  // The item group follows the line.
+  zef::TzefDataSet &g = *FDm->uds_KTCsoportok();
+  if (!same(g.IsEmpty() ? Variant::Null() : g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(),
+            T("KONYVELESTETELCSOPORT_ID"))) {
+    PostGroupIfEditing();
+    g.Locate(QStringLiteral("KONYVELESTETELCSOPORT_ID"), T("KONYVELESTETELCSOPORT_ID"));
+  }
+  if (FDm->BusinessLogic().OnChangeGazdEsem)
+    FDm->BusinessLogic().OnChangeGazdEsem(FDm->BusinessLogic());
+  UpdateLineActions();
+  if (!ViewMode()) {
+    try {
+      RefreshEgyenleg(TKonyvelSide::ksBoth);
+    } catch (...) {
+    }
+  }
+}
+
+void Tfrm_KonyvelesMod::SetAccountID(int AColumn)
+{
+  // A typed account gets its key in the entry's year (none: not an account of the year).
+  const bool debit = AColumn == TKonyvelesTetelModel::colT_FKVSZ;
+  zef::TzefDataSet &t = *FDm->uds_KonyvelesTetelek();
+  const QString fkvsz = t.FieldByName(debit ? QStringLiteral("T_FKVSZ") : QStringLiteral("K_FKVSZ")).AsString().trimmed();
+  Variant id = Variant::Null();
+  if (!fkvsz.isEmpty()) {
+    zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
+        QStringLiteral("select SZAMLATUKOR_ID from SZAMLATUKROK where CEG_ID = :C and UZLETIEV_ID = :E and "
+                       "FOKONYVISZAMLA = :F"),
+        {QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("F")}, {K("CEG_ID"), K("UZLETIEV_ID"), Variant(fkvsz)},
+        FDm->BusinessLogic().tr_KONYVELES());
+    d->First();
+    if (!d->IsEmpty())
+      id = d->Fields(0).Value();
+  }
+  if (!editing(t))
+    t.Edit();
+  t.FieldByName(debit ? QStringLiteral("T_FKVSZ_ID") : QStringLiteral("K_FKVSZ_ID")).SetValue(id);
+}
+
+void Tfrm_KonyvelesMod::HandleCellChanged(int AColumn)
+{
+  if (!FDm || result() == 2)
+    return;
+  FTetelData_IsModified = true;
+  zef::TzefDataSet &t = *FDm->uds_KonyvelesTetelek();
+  const Variant ge = T("KTETELGAZDESEMCSOPORT_ID");
+  int inGroup = 0;
+  for (const auto &r : FModel->Rows())
+    inGroup += !r.Group && same(r.GroupID, ge);
+  switch (AColumn) {
+  case TKonyvelesTetelModel::colT_FKVSZ:
+  case TKonyvelesTetelModel::colK_FKVSZ: {
+    SetAccountID(AColumn);
+    PostLinesIfEditing();
+    bool split = false;
+    if (inGroup < 2)
+      split = FDm->BusinessLogic().GazdEsemKeszito().MakeAfaKonyveles(intOr(T("KONYVELESTETEL_ID"), 0));
+    if (split) {
+      t.Refresh();
+      QTimer::singleShot(0, this, [this] { ReloadLines(); });
+    }
+    RefreshEgyenleg(AColumn == TKonyvelesTetelModel::colT_FKVSZ ? TKonyvelSide::ksTartozik : TKonyvelSide::ksKovetel);
+    RecalcSummary();
+    break;
+  }
+  case TKonyvelesTetelModel::colOSSZEG_KONYVEL:
+    FDm->CurrencyValueChange(TKonyvelDevType::kdtKONYVELES);
+    PostLinesIfEditing();
+    if (FShowFkvszEgyenleg && !ViewMode()) {
+      try {
+        RefreshEgyenleg(TKonyvelSide::ksBoth);
+      } catch (...) {
+      }
+    }
+    RecalcSummary();
+    break;
+  default:
+    PostLinesIfEditing();
+    break;
+  }
+}
+
+void Tfrm_KonyvelesMod::UpdateLineActions()
+{
+  if (!FDm)
+    return;
+  const TKonyvelesRules rules = FDm->Rules();
+  const bool naplo = !isNull(K("NAPLO_ID"));
+  const bool dialog = rules.EnableDialog() && !ViewMode();
+  const bool lines = FModel && FModel->rowCount() > 0;
+  for (QAction *a : {a_NEWGAZDESEM, a_NEWKEZI, a_ADDITEM})
+    a->setEnabled(naplo && dialog);
+  for (QAction *a : {a_REMOVEITEM, a_EDITGROUP, a_STORNO, a_STORNOALL, a_RECALC, a_DEVEGYENLEG})
+    a->setEnabled(naplo && dialog && lines);
+  const TDataSetState st = FDm->uds_Konyvelesek()->State();
+  a_Print->setEnabled(st == TDataSetState::dsBrowse || (st == TDataSetState::dsEdit && !FInsertStart));
+  a_KE_KIEGYENLITES_EDIT->setEnabled(lines);
+}
+
+bool Tfrm_KonyvelesMod::NewKezi()
+{
+  Tbl_KONYVELES &bl = FDm->BusinessLogic();
+  CommitCellEditor();
+  PostLinesIfEditing();
+  const bool ok = FDm->MakeGazdEsemKezi();
+  const Variant added = T("KONYVELESTETEL_ID");
+  ReloadLines();
+  if (ok) {
+    FocusLine(added, TKonyvelesTetelModel::colT_FKVSZ);
+    RecalcSummary();
+  } else if (de_BIZONYLAT_KELTE->isEnabled())
+    de_BIZONYLAT_KELTE->setFocus();
+  (void)bl;
+  ApplyHeaderRules();
+  return ok;
+}
+
+int Tfrm_KonyvelesMod::ChooseGazdEsem()
+{
+  // The business events of the entry's year for its journal type (and its journal or
+  // none), with the focused line's own event among them.
+  const int tipus = NaploTipus();
+  QString sql = QStringLiteral(
+      "select G.GAZDASAGIESEMENY_ID, G.MEGNEVEZES, "
+      "cast((select list(T.T_FKVSZ, ', ') from GAZDASAGIESEMENYTETELEK T where T.GAZDASAGIESEMENY_ID = "
+      "G.GAZDASAGIESEMENY_ID and T.T_FKVSZ is not null) as varchar(200)) as TETELEK_T, "
+      "cast((select list(T.K_FKVSZ, ', ') from GAZDASAGIESEMENYTETELEK T where T.GAZDASAGIESEMENY_ID = "
+      "G.GAZDASAGIESEMENY_ID and T.K_FKVSZ is not null) as varchar(200)) as TETELEK_K "
+      "from GAZDASAGIESEMENYEK G where G.CEG_ID = :C and (G.GAZDASAGIESEMENY_ID = :SAJAT or (G.UZLETIEV_ID = :E");
+  if (tipus >= 0)
+    sql += QStringLiteral(" and G.NAPLOTIPUS_ID = :T and (G.NAPLO_ID is null or G.NAPLO_ID = :N)");
+  sql += QStringLiteral(")) order by G.MEGNEVEZES");
+  QStringList names{QStringLiteral("C"), QStringLiteral("SAJAT"), QStringLiteral("E")};
+  QList<Variant> values{K("CEG_ID"), Variant(intOr(T("GAZDASAGIESEMENY_ID"), -1)), K("UZLETIEV_ID")};
+  if (tipus >= 0) {
+    names << QStringLiteral("T") << QStringLiteral("N");
+    values << Variant(tipus) << K("NAPLO_ID");
+  }
+  zef::TzefDataSetPtr d =
+      FDm->BusinessLogic().Controller()->ExecSQLResult(sql, names, values, FDm->BusinessLogic().tr_KONYVELES());
+  QDialog popup(this, Qt::Popup);
+  popup.setObjectName(QStringLiteral("ly_POPUPGAZDESEM"));
+  popup.resize(600, 307);
+  auto *box = new QVBoxLayout(&popup);
+  auto *title = new QLabel(QStringLiteral("Válasszon az alábbi gazdasági események közül"), &popup);
+  QFont f = title->font();
+  f.setBold(true);
+  title->setFont(f);
+  box->addWidget(title);
+  auto *list = new QTableWidget(&popup);
+  list->setObjectName(QStringLiteral("tv_GAZDESEM"));
+  list->setColumnCount(3);
+  list->setHorizontalHeaderLabels({QStringLiteral("Megnevezés"), QStringLiteral("Tartozik oldal"), QStringLiteral("Követel oldal")});
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->horizontalHeader()->setStretchLastSection(true);
+  list->verticalHeader()->setVisible(false);
+  int current = 0;
+  for (d->First(); !d->Eof(); d->Next()) {
+    const int r = list->rowCount();
+    list->insertRow(r);
+    for (int c = 0; c < 3; ++c)
+      list->setItem(r, c, new QTableWidgetItem(d->Fields(c + 1).AsString()));
+    list->item(r, 0)->setData(Qt::UserRole, d->Fields(0).AsInteger());
+    if (d->Fields(0).AsInteger() == intOr(T("GAZDASAGIESEMENY_ID"), -1))
+      current = r;
+  }
+  box->addWidget(list, 1);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto *valaszt = new QPushButton(QStringLiteral("Választ"), &popup);
+  valaszt->setDefault(true);
+  auto *bezar = new QPushButton(QStringLiteral("Bezár"), &popup);
+  buttons->addWidget(valaszt);
+  buttons->addWidget(bezar);
+  box->addLayout(buttons);
+  connect(valaszt, &QPushButton::clicked, &popup, &QDialog::accept);
+  connect(bezar, &QPushButton::clicked, &popup, &QDialog::reject);
+  connect(list, &QTableWidget::cellDoubleClicked, &popup, &QDialog::accept);
+  popup.move(pe_GAZD->mapToGlobal(QPoint(0, pe_GAZD->height())));
+  if (list->rowCount() > 0)
+    list->setCurrentCell(current, 0);
+  list->setFocus();
+  if (popup.exec() != QDialog::Accepted || list->rowCount() == 0 || list->currentRow() < 0)
+    return 0;
+  return list->item(list->currentRow(), 0)->data(Qt::UserRole).toInt();
+}
+
+void Tfrm_KonyvelesMod::NewGazdEsem()
+{
+  CommitCellEditor();
+  PostLinesIfEditing();
+  const int id = ChooseGazdEsem();
+  if (id <= 0)
+    return;
+  const int tipus = NaploTipus();
+  const bool overFsz = FFSZJellegChanged ? tipus == 5 : true;
+  const bool overAfa = FAFATipusChanged ? tipus == 5 : true;
+  if (!FDm->MakeGazdEsem(id, overFsz, overAfa)) {
+    ReloadLines();
+    return;
+  }
+  FTetelData_IsModified = true;
+  ReloadLines();
+  const int fsz = intOr(G("FSZJELLEG"), 0);
+  if ((fsz == 1 || fsz == 2) && (isNull(G("PARTNER_ID")) || tipus == 5))
+    focusNextChild();
+  else
+    gr_TETELEK->setFocus();
+  RecalcSummary();
+  UpdateSzamlaSumPanel();
+  SetDefault65M();
+  if (FModel->rowCount() > 0) {
+    gr_TETELEK->setCurrentIndex(FModel->index(FModel->rowCount() - 1, 0));
+    FModel->LocateRow(FModel->rowCount() - 1);
+  }
+  if (FDm->BusinessLogic().OnChangeGazdEsem)
+    FDm->BusinessLogic().OnChangeGazdEsem(FDm->BusinessLogic());
+  ApplyHeaderRules();
+}
+
+bool Tfrm_KonyvelesMod::AmountByPopup(const Variant &ALineID) const
+{
+  if (!FDm)
+    return false;
+  bool found = false;
+  const TSorPenznemek v = LineValues(ALineID, found);
+  if (!found)
+    return false;
+  if (v.Konyvel != v.Base)
+    return true;
+  const int fsz = intOr(G("FSZJELLEG"), 0), afa = intOr(G("AFATIPUS"), 0);
+  return (fsz == 1 || fsz == 2) && afa == 20 && !isNull(v.Kiegy) && v.Kiegy.AsInteger() != v.Konyvel;
+}
+
+Tfrm_KonyvelesMod::TSorPenznemek Tfrm_KonyvelesMod::LineValues(const Variant &ALineID, bool &AFound) const
+{
+  TSorPenznemek v;
+  AFound = false;
+  zef::TzefDataSet &t = *FDm->uds_KonyvelesTetelek();
+  const int view = [&] {
+    for (int i = 0; i < t.RecordCount(); ++i)
+      if (same(t.ViewValue(i, t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Index()), ALineID))
+        return i;
+    return -1;
+  }();
+  if (view < 0)
+    return v;
+  AFound = true;
+  const auto at = [&](const char *AName) { return t.ViewValue(view, t.FieldByName(QString::fromLatin1(AName)).Index()); };
+  v.Konyvel = intOr(at("KONYVELPENZNEM_ID"), 1);
+  v.Base = intOr(at("BASEPENZNEM_ID"), 1);
+  v.Kiegy = at("KIEGYPENZNEM_ID");
+  return v;
+}
+
+void Tfrm_KonyvelesMod::ShowAmountPopup(const QString &AFirstKey)
+{
+  CommitCellEditor();
+  if (!FModel->LocateRow(FocusedRow()))
+    return;
+  zef::TzefDataSet &t = *FDm->uds_KonyvelesTetelek();
+  const int konyvel = intOr(T("KONYVELPENZNEM_ID"), 1), base = intOr(T("BASEPENZNEM_ID"), 1);
+  const Variant kiegy = T("KIEGYPENZNEM_ID");
+  const int fsz = intOr(G("FSZJELLEG"), 0), afa = intOr(G("AFATIPUS"), 0);
+  const bool showKiegy = (fsz == 1 || fsz == 2) && afa == 20 && !isNull(kiegy) && kiegy.AsInteger() != konyvel;
+  QDialog popup(this, Qt::Popup);
+  popup.setObjectName(QStringLiteral("vgr_KONYVELES"));
+  auto *box = new QVBoxLayout(&popup);
+  const auto text = [](const Variant &AValue, int ADecimals) {
+    return isNull(AValue) ? QString() : AValue.AsCurrency().ToString(std::max(0, ADecimals), u',', QChar(0x00A0));
+  };
+  const auto rateText = [](const Variant &AValue) {
+    return isNull(AValue) ? QString() : TRate::FromVariant(AValue).ToString().replace(u'.', u',');
+  };
+  std::vector<QLineEdit *> rows;
+  const auto category = [&](const char *AName, const QString &ACaption) {
+    auto *g = new QGroupBox(ACaption, &popup);
+    g->setObjectName(QString::fromLatin1(AName));
+    box->addWidget(g);
+    return new QFormLayout(g);
+  };
+  const auto row = [&](QFormLayout *AForm, const char *AName, const QString &ALabel, const QString &AValue, bool AReadOnly) {
+    auto *e = new QLineEdit(AValue, AForm->parentWidget());
+    e->setObjectName(QString::fromLatin1(AName));
+    e->setAlignment(Qt::AlignRight);
+    e->setReadOnly(AReadOnly);
+    AForm->addRow(ALabel, e);
+    if (!AReadOnly)
+      rows.push_back(e);
+    return e;
+  };
+  QFormLayout *k = category("cat_KONYVELES", QStringLiteral("Könyvelt összeg"));
+  QLineEdit *osszeg = row(k, "pcol_OSSZEG_KONYVEL", QStringLiteral("Összeg"), text(T("OSSZEG_KONYVEL"), intOr(T("KEREKITES_KONYVEL"), 0)), false);
+  QLineEdit *arfolyam = konyvel != 1 ? row(k, "pcol_ARFOLYAM_KONYVEL", QStringLiteral("Árfolyam"), rateText(T("ARFOLYAM_KONYVEL")), false) : nullptr;
+  QLineEdit *baseOsszeg = nullptr, *baseArfolyam = nullptr, *kiegyOsszeg = nullptr, *kiegyArfolyam = nullptr;
+  if (base != konyvel) {
+    QFormLayout *b = category("cat_BASE", QStringLiteral("Könyv szerinti könyvelt összeg"));
+    baseOsszeg = row(b, "pcol_OSSZEG_BASE", QStringLiteral("Összeg"), text(T("OSSZEG_BASE"), intOr(T("KEREKITES_BASE"), 0)), true);
+    if (base != 1)
+      baseArfolyam = row(b, "pcol_ARFOLYAM_BASE", QStringLiteral("Árfolyam (Könyv)"), rateText(T("ARFOLYAM_BASE")), false);
+  }
+  if (showKiegy) {
+    QFormLayout *c = category("cat_KIEGYENLITES", QStringLiteral("Kiegyenlítés az előírás pénznemében"));
+    kiegyOsszeg = row(c, "pcol_OSSZEG_KIEGY", QStringLiteral("Összeg"), text(T("OSSZEG_KIEGY"), intOr(T("KEREKITES_KIEGY"), 0)), true);
+    if (kiegy.AsInteger() != 1)
+      kiegyArfolyam = row(c, "pcol_ARFOLYAM_KIEGY", QStringLiteral("Árfolyam"), rateText(T("ARFOLYAM_KIEGY")), false);
+  }
+  const auto refresh = [&] {
+    if (baseOsszeg)
+      baseOsszeg->setText(text(T("OSSZEG_BASE"), intOr(T("KEREKITES_BASE"), 0)));
+    if (kiegyOsszeg)
+      kiegyOsszeg->setText(text(T("OSSZEG_KIEGY"), intOr(T("KEREKITES_KIEGY"), 0)));
+  };
+  const Variant line = T("KONYVELESTETEL_ID");
+  const auto relocate = [&] {
+    if (!same(T("KONYVELESTETEL_ID"), line))
+      t.Locate(QStringLiteral("KONYVELESTETEL_ID"), line);
+  };
+  // A value is taken when its row is left (Enter or the focus moving on).
+  const auto takeAmount = [&] {
+    if (!osszeg->isModified())
+      return;
+    osszeg->setModified(false);
+    QString v = osszeg->text().trimmed();
+    v.remove(QChar(0x00A0));
+    v.remove(u' ');
+    const Currency c = v.isEmpty() ? Currency() : Currency::Parse(v, u',').value_or(Currency());
+    if (v.isEmpty())
+      osszeg->setText(QStringLiteral("0"));
+    RunSafely([&] {
+      relocate();
+      if (!editing(t))
+        t.Edit();
+      t.FieldByName(QStringLiteral("OSSZEG_KONYVEL")).SetAsCurrency(c);
+      FDm->CurrencyValueChange(TKonyvelDevType::kdtKONYVELES);
+      FTetelData_IsModified = true;
+      refresh();
+    });
+  };
+  connect(osszeg, &QLineEdit::editingFinished, &popup, takeAmount);
+  const auto rateRow = [&](QLineEdit *AEdit, const char *AField, TKonyvelDevType AKind) {
+    if (!AEdit)
+      return;
+    connect(AEdit, &QLineEdit::editingFinished, &popup, [&, AEdit, AField, AKind] {
+      if (!AEdit->isModified())
+        return;
+      AEdit->setModified(false);
+      const QString v = AEdit->text().trimmed();
+      const std::optional<TRate> r = v.isEmpty() ? std::optional<TRate>(TRate()) : TRate::Parse(v);
+      if (!r || *r > TRate::FromCurrency(Currency(9999))) {
+        Message(QStringLiteral("Az árfolyam túl nagy összeget tartalmaz!\r\nA maximális érték 9999 lehet."));
+        return;
+      }
+      RunSafely([&, AField, AKind] {
+        relocate();
+        if (!editing(t))
+          t.Edit();
+        t.FieldByName(QString::fromLatin1(AField)).SetValue(r->ToVariant());
+        if (AKind == TKonyvelDevType::kdtKIEGYENLITES)
+          FDm->KiegyArfolyamChange();
+        else
+          FDm->CurrencyRateChangeWithData(AKind);
+        relocate();
+        FTetelData_IsModified = true;
+        refresh();
+      });
+    });
+  };
+  rateRow(arfolyam, "ARFOLYAM_KONYVEL", TKonyvelDevType::kdtKONYVELES);
+  rateRow(baseArfolyam, "ARFOLYAM_BASE", TKonyvelDevType::kdtBASE);
+  rateRow(kiegyArfolyam, "ARFOLYAM_KIEGY", TKonyvelDevType::kdtKIEGYENLITES);
+  // Enter moves down the rows and closes the pop-up on the last.
+  for (size_t i = 0; i < rows.size(); ++i)
+    connect(rows[i], &QLineEdit::returnPressed, &popup, [&popup, &rows, i] {
+      if (i + 1 < rows.size())
+        rows[i + 1]->setFocus();
+      else
+        popup.accept();
+    });
+  popup.move(gr_TETELEK->viewport()->mapToGlobal(gr_TETELEK->visualRect(gr_TETELEK->currentIndex()).bottomLeft()));
+  osszeg->setFocus();
+  if (!AFirstKey.isEmpty()) {
+    // The key that opened the pop-up acts on its amount.
+    if (AFirstKey == QStringLiteral("\b"))
+      osszeg->backspace();
+    else {
+      osszeg->clear();
+      osszeg->insert(AFirstKey);
+    }
+    osszeg->setModified(true);
+  } else
+    osszeg->selectAll();
+  popup.exec();
+  // Closing takes what is still in the amount.
+  takeAmount();
+  relocate();
+  PostLinesIfEditing();
+  ReloadLines();
+  RecalcSummary();
+  if (FShowFkvszEgyenleg) {
+    try {
+      RefreshEgyenleg(TKonyvelSide::ksBoth);
+    } catch (...) {
+    }
+  }
+  activateWindow();
+  gr_TETELEK->setFocus();
+}
+
+void Tfrm_KonyvelesMod::AddItem()
+{
+  if (FModel->rowCount() == 0) {
+    NewKezi();
+    return;
+  }
+  CommitCellEditor();
+  FModel->LocateRow(FocusedRow());
+  QSet<QString> before;
+  for (const auto &r : FModel->Rows())
+    if (!r.Group)
+      before.insert(r.LineID.AsString());
+  if (FDm->AddDetail()) {
+    FTetelData_IsModified = true;
+    ReloadLines();
+    // The new line is the one the grid did not show before.
+    for (const auto &r : FModel->Rows())
+      if (!r.Group && !before.contains(r.LineID.AsString())) {
+        FocusLine(r.LineID, TKonyvelesTetelModel::colT_FKVSZ);
+        break;
+      }
+  }
+}
+
+void Tfrm_KonyvelesMod::RemoveItem()
+{
+  CommitCellEditor();
+  if (!FModel->LocateRow(FocusedRow()))
+    return;
+  if (FDm->DeleteDetail({intOr(T("KONYVELESTETEL_ID"), 0)})) {
+    FTetelData_IsModified = true;
+    ReloadLines();
+    RecalcSummary();
+    ApplyHeaderRules();
+  }
+}
+
+void Tfrm_KonyvelesMod::Storno(bool AOnlyFocused)
+{
+  CommitCellEditor();
+  FModel->LocateRow(FocusedRow());
+  PostLinesIfEditing();
+  zef::TzefDataSet &k = *FDm->uds_Konyvelesek();
+  if (k.State() == TDataSetState::dsInsert) {
+    k.Post();
+    k.Edit();
+  }
+  FDm->BusinessLogic().EditGazdEsemenyStorno(intOr(K("KONYVELES_ID"), 0),
+                                             AOnlyFocused ? T("KTETELGAZDESEMCSOPORT_ID") : Variant::Null());
+  FDm->uds_KonyvelesTetelek()->Refresh();
+  FTetelData_IsModified = true;
+  ReloadLines();
+  RecalcSummary();
+}
+
+void Tfrm_KonyvelesMod::Recalc()
+{
+  CommitCellEditor();
+  FModel->LocateRow(FocusedRow());
+  PostLinesIfEditing();
+  FDm->BusinessLogic().GazdEsemKeszito().GazdEsemRecalc(intOr(T("KONYVELESTETEL_ID"), 0));
+  FDm->uds_KonyvelesTetelek()->Refresh();
+  ReloadLines();
+  RecalcSummary();
+}
+
+void Tfrm_KonyvelesMod::SetKonyvelSummary(bool AValue)
+{
+  if (AValue == FKonyvelSummary)
+    return;
+  FKonyvelSummary = AValue;
+  RecalcSummary();
+}
+
+void Tfrm_KonyvelesMod::RecalcSummary()
+{
+  if (FInRecalcSummary || !FDm)
+    return;
+  FInRecalcSummary = true;
+  try {
+    const QString f = FKonyvelSummary ? QStringLiteral("OSSZEG_KONYVEL") : QStringLiteral("OSSZEG_BASE");
+    const int dec = intOr(G(FKonyvelSummary ? "KEREKITES_KONYVEL" : "KEREKITES_BASE"), 0);
+    const QString code = Devizanem(G(FKonyvelSummary ? "KONYVELPENZNEM_ID" : "BASEPENZNEM_ID"));
+    ed_SUMTARTOZIK->setText(money(FDm->GetSummary(QStringLiteral("T") + f), dec, code));
+    ed_SUMKOVETEL->setText(money(FDm->GetSummary(QStringLiteral("K") + f), dec, code));
+    PostLinesIfEditing();
+    const Tdm_KONYVELES::TSumOsszegek s = FDm->CalcSumOsszeg(!FKonyvelSummary);
+    ed_SUMNETTO->setText(money(s.Netto, dec, code));
+    ed_SUMAFA->setText(money(s.AFA, dec, code));
+    ed_SUMBRUTTO->setText(money(s.Brutto, dec, code));
+    FSumNetto = s.NettoHUF;
+    FSumAfa = s.AFAHUF;
+    FSumBrutto = s.BruttoHUF;
+    if (!FOwnSzamlaEgyenleg) {
+      const int huf = intOr(G("KEREKITES_HUF"), 0);
+      ce_SSUMNETTO->setText(money(FSumNetto, huf));
+      ce_SSUMAFA->setText(money(FSumAfa, huf));
+      ce_SSUMBRUTTO->setText(money(FSumBrutto, huf));
+    }
+  } catch (...) {
+    FInRecalcSummary = false;
+    throw;
+  }
+  FInRecalcSummary = false;
+}
+
+// ---- header rules ------------------------------------------------------------------------
+
+void Tfrm_KonyvelesMod::ApplyHeaderRules()
+{
+  if (!FDm)
+    return;
+  const TKonyvelesRules rules = FDm->Rules();
+  const bool view = ViewMode();
+  a_KONYVEL->setVisible(IsElorogzites() && !view);
+  for (QAction *a : {a_OK, a_OK_AND_NEW, a_OK_AND_COPY}) {
+    a->setEnabled(rules.EnableDialog() && !view);
+    a->setVisible(!view);
+  }
+  a_OkAndClose->setVisible(!view);
+  a_OkAndClose->setEnabled(rules.EnableDialog() && !view);
+  btn_OK->setVisible(!view);
+  btn_OK->setEnabled(a_OkAndClose->isEnabled());
+  if (view)
+    btn_CANCEL->setText(QStringLiteral("Bezár"));
+  for (QToolButton *b : fp_ButtonRight->findChildren<QToolButton *>())
+    b->setVisible(b->defaultAction() && b->defaultAction()->isVisible());
+  UpdateLineActions();
+  ShowOverlay(rules.IsLocked() || rules.IsDeleted());
+  if (rules.IsLocked() || rules.IsDeleted())
+    return;
+  const int tipus = NaploTipus();
+  const bool opening = tipus == 3 || tipus == 4;
+  const bool szamlaWas = be_SZAMLASZAM->isEnabled();
+  const auto set = [view](QWidget *AControl, bool AEditable, bool ATabOrder) {
+    const bool on = AEditable && !view;
+    AControl->setEnabled(on);
+    if (ATabOrder)
+      AControl->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+  };
+  set(lcb_UZLETIEV, rules.EnableUzletiEvChange(), false);
+  set(lcb_NAPLO, rules.EnableNaploChange(), true);
+  set(be_KOTESSZAM, rules.EnableKotesszamChange(), false);
+  const bool kiegyButton = view || tipus == 0 || tipus == 5 || tipus == 6;
+  btn_KIEGYENLITES->setVisible(kiegyButton);
+  a_KE_KIEGYENLITES_NEW->setVisible(kiegyButton);
+  set(be_SZAMLASZAM, rules.IsEloiras(), true);
+  set(lcb_FIZETESIMOD, rules.IsEloiras(), false);
+  set(de_FIZETESIHATIDO, rules.IsEloiras(), true);
+  set(de_SZVTTELJIDO1, !opening, false);
+  set(de_SZVTTELJIDO2, !opening, false);
+  set(lcb_PENZNEM, rules.EnablePenznemChange(), false);
+  set(cb_FSZJELLEG, rules.EnableFSZJellegChange(), true);
+  set(cb_AFATIPUS, !opening, true);
+  set(lcb_PARTNER, rules.EnablePartnerChange(), true);
+  for (QWidget *w : {static_cast<QWidget *>(te_ADOSZAM_IDEGEN), static_cast<QWidget *>(te_PADOSZAM),
+                     static_cast<QWidget *>(te_PEUADOSZAM), static_cast<QWidget *>(lcb_PBANKSZAMLA)})
+    set(w, rules.EnablePartnerChange(), false);
+  set(de_EFTDATE, !opening, true);
+  set(de_AFADATUMA, !opening, false);
+  zef::TzefDataSet &g = *FDm->uds_KTCsoportok();
+  if (!view && !szamlaWas && be_SZAMLASZAM->isEnabled() && (g.Active() && (!g.IsEmpty() || editing(g)))) {
+    if (!editing(g))
+      g.Edit();
+    g.FieldByName(QStringLiteral("SZAMLASZAM")).SetValue(K("BIZONYLATSZAM"));
+    // A group of an entry not stored yet is stored with the entry.
+    if (FDm->uds_Konyvelesek()->State() != TDataSetState::dsInsert)
+      g.Post();
+  }
+  const bool kiegy = rules.IsKiegyenlites();
+  lb_KIEGYPENZNEM->setVisible(kiegy);
+  lcb_KIEGYPENZNEM->setVisible(kiegy);
+  // Required marks.
+  const auto mark = [](QWidget *AControl, bool AOn) { AControl->setProperty("Required", AOn); };
+  mark(de_FIZETESIHATIDO, rules.RequiredFIZHat());
+  mark(de_EFTDATE, rules.RequiredEFTDate() || view);
+  mark(lcb_PARTNER, rules.EnablePartnerChange());
+  mark(te_BIZONYLATSZAM, !opening);
+  if (g.Active())
+    for (const char *f : {"SZ_FIZHAT", "EFTDATUM"})
+      if (zef::TzefField *fld = g.FindField(QString::fromLatin1(f)))
+        fld->Required = QString::fromLatin1(f) == QStringLiteral("SZ_FIZHAT") ? rules.RequiredFIZHat()
+                                                                               : (rules.RequiredEFTDate() || view);
+  const bool naplo = !isNull(K("NAPLO_ID"));
+  for (QWidget *w : {static_cast<QWidget *>(gr_TETELEK), ly_GAZDESEMENY, ly_PARTNER, ly_SZAMLA})
+    w->setEnabled(naplo);
+  a_NEWBEFESZKOZ->setEnabled(naplo);
+  // The partner's address and tax numbers.
+  zef::TzefDataSet &pi = *FDm->qry_PARTNERINFO();
+  const auto info = [&pi](const char *AField) {
+    const zef::TzefField *f = pi.Active() && !pi.IsEmpty() ? pi.FindField(QString::fromLatin1(AField)) : nullptr;
+    return f ? f->AsString() : QString();
+  };
+  te_PARTNERCIM->setText(info("FULLCIM"));
+  te_PADOSZAM->setText(info("ADOSZAM"));
+  te_PEUADOSZAM->setText(info("EUADOSZAM"));
+  te_ADOSZAM_IDEGEN->setText(info("ADOSZAM_IDEGEN"));
+  UpdateSzamlaSumPanel();
+}
+
+void Tfrm_KonyvelesMod::ShowOverlay(bool AOn)
+{
+  if (!AOn) {
+    delete FOverlayForm;
+    FOverlayForm = nullptr;
+    return;
+  }
+  if (!FOverlayForm) {
+    FOverlayForm = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    FOverlayForm->setObjectName(QStringLiteral("OVERLAYNOSKIN"));
+    FOverlayForm->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FOverlayForm->setStyleSheet(QStringLiteral("background-color: black;"));
+    FOverlayForm->setWindowOpacity(28.0 / 255.0);
+  }
+  FOverlayForm->setGeometry(QRect(pnl_DBDIALOG->mapToGlobal(QPoint(0, 0)), pnl_DBDIALOG->size()));
+  if (isVisible())
+    FOverlayForm->show();
+}
+
+void Tfrm_KonyvelesMod::moveEvent(QMoveEvent *AEvent)
+{
+  Tfrm_EBASEDBPANELDIALOG::moveEvent(AEvent);
+  if (FOverlayForm)
+    ShowOverlay(true);
+}
+
+void Tfrm_KonyvelesMod::resizeEvent(QResizeEvent *AEvent)
+{
+  Tfrm_EBASEDBPANELDIALOG::resizeEvent(AEvent);
+  if (FOverlayForm)
+    ShowOverlay(true);
+}
+
+void Tfrm_KonyvelesMod::ApplyEvaRule()
+{
+  const Variant d = G("EFTDATUM");
+  const double day = isNull(d) ? 0 : d.AsDateTime().DatePart();
+  const bool on = day < zef::TDateTime::FromQDate(QDate(2021, 1, 1)).DatePart();
+  cb_EVA->setEnabled(on && !ViewMode());
+  zef::TzefDataSet &g = *FDm->uds_KTCsoportok();
+  if (!on && editing(g))
+    g.FieldByName(QStringLiteral("EVA_ADOZO")).SetAsInteger(0);
+}
+
+void Tfrm_KonyvelesMod::UpdateSzamlaSumPanel()
+{
+  const TKonyvelesRules rules = FDm->Rules();
+  const bool on = !FDm->uds_KTCsoportok()->IsEmpty() && rules.Is65MKonyveles();
+  ly_SZAMLASUM->setVisible(on);
+  if (!on)
+    FOwnSzamlaEgyenleg = false;
+}
+
+void Tfrm_KonyvelesMod::SetDefault65M()
+{
+  zef::TzefDataSet &g = *FDm->uds_KTCsoportok();
+  if (!g.Active() || (g.IsEmpty() && !editing(g)))
+    return;
+  if (!editing(g))
+    g.Edit();
+  zef::TzefField &f = g.FieldByName(QStringLiteral("SZAMLA_65M"));
+  if (ly_SZAMLASUM->isVisibleTo(this)) {
+    if (intOr(f.Value(), 0) != 1)
+      f.SetAsInteger(TFirmConfig::IsCurrentFirmAfaKoros() ? 1 : 0);
+  } else
+    f.SetAsInteger(0);
+}
+
+void Tfrm_KonyvelesMod::StoreSzamlaSum()
+{
+  zef::TzefDataSet &g = *FDm->uds_KTCsoportok();
+  if (!g.Active() || (g.IsEmpty() && !editing(g)))
+    return;
+  if (!editing(g))
+    g.Edit();
+  const auto read = [](QLineEdit *AEdit) {
+    QString t = AEdit->text().trimmed();
+    t.remove(QChar(0x00A0));
+    t.remove(u' ');
+    const auto v = Currency::Parse(t, u',');
+    return v ? Variant(*v) : Variant::Null();
+  };
+  const std::pair<const char *, QLineEdit *> fields[] = {
+      {"SZAMLA_NETTO", ce_SSUMNETTO}, {"SZAMLA_AFA", ce_SSUMAFA}, {"SZAMLA_BRUTTO", ce_SSUMBRUTTO}};
+  for (const auto &[field, edit] : fields)
+    g.FieldByName(QString::fromLatin1(field)).SetValue(FOwnSzamlaEgyenleg ? read(edit) : Variant::Null());
+  if (!FDm->Rules().Is65MKonyveles())
+    g.FieldByName(QStringLiteral("SZAMLA_65M")).SetAsInteger(0);
+}
+
+// ---- start, saving and closing -------------------------------------------------------------
+
+void Tfrm_KonyvelesMod::DeferredStart()
+{
+  if (FStarted || !FDm)
+    return;
+  FStarted = true;
+  Tbl_KONYVELES &bl = FDm->BusinessLogic();
+  zef::TzefDataSet &k = *FDm->uds_Konyvelesek();
+  RunSafely([&] {
+    if (!ViewMode() && k.State() == TDataSetState::dsInsert) {
+      FDm->DefaultDataKonyveles();
+      FDm->NewKonyveles();
+    } else
+      bl.ClearCalucatePenzForgalmi();
+    if (!ViewMode() && !isNull(G("SZAMLA_NETTO"))) {
+      ce_SSUMNETTO->setText(money(G("SZAMLA_NETTO").AsCurrency(), 0));
+      ce_SSUMAFA->setText(isNull(G("SZAMLA_AFA")) ? QString() : money(G("SZAMLA_AFA").AsCurrency(), 0));
+      ce_SSUMBRUTTO->setText(isNull(G("SZAMLA_BRUTTO")) ? QString() : money(G("SZAMLA_BRUTTO").AsCurrency(), 0));
+      FOwnSzamlaEgyenleg = true;
+    }
+    FilterNaplok();
+    FDm->InitCurrenciesMask();
+    ReloadLines();
+    FDateValues.insert(de_EFTDATE, G("EFTDATUM"));
+    FDateValues.insert(de_BIZONYLAT_KELTE, G("SZ_KELTE"));
+    chk_ShowFkvszEgyenleg->setChecked(TFirmConfig::Instance().LedgerConfig().EgyenlegLathato);
+    SetShowFkvszEgyenleg(chk_ShowFkvszEgyenleg->isChecked());
+    RecalcSummary();
+    if (!ViewMode()) {
+      ApplyEvaRule();
+      bl.InitEditUI();
+    }
+    ApplyHeaderRules();
+    if (!FInsertStart && FModel->rowCount() > 0) {
+      gr_TETELEK->setFocus();
+      gr_TETELEK->setCurrentIndex(FModel->index(FModel->rowCount() > 1 ? 1 : 0, 0));
+    } else if (lcb_NAPLO->isEnabled())
+      lcb_NAPLO->setFocus();
+  });
+}
+
+void Tfrm_KonyvelesMod::CommitActiveEditor()
+{
+  CommitCellEditor();
+  QWidget *focused = QApplication::focusWidget();
+  if (focused && gr_TETELEK->isAncestorOf(focused) && focused != gr_TETELEK) {
+    // A cell being typed into is written first.
+    gr_TETELEK->setFocus();
+  }
+  if (focused && isAncestorOf(focused)) {
+    focusNextChild();
+    QCoreApplication::processEvents();
+    if (focused && focused->isEnabled() && focused->isVisible())
+      focused->setFocus();
+  }
+  CheckDateChanges(de_EFTDATE);
+  CheckDateChanges(de_BIZONYLAT_KELTE);
+}
+
+bool Tfrm_KonyvelesMod::ValidateDates()
+{
+  FValidateDates_WasQuestion = false;
+  zef::TzefDataSet &g = *FDm->uds_KTCsoportok();
+  PostGroupIfEditing();
+  const zef::TBookmark mark = g.IsEmpty() ? 0 : g.GetBookmark();
+  Tbl_KONYVELES &bl = FDm->BusinessLogic();
+  bl.DisableEditUIChange();
+  QString text;
+  bool result = true;
+  Variant stopped = Variant::Null();
+  try {
+    for (g.First(); !g.Eof(); g.Next()) {
+      const Variant partner = G("PARTNER_ID"), eredeti = G("EREDETISZAMLA_SZAMA");
+      if (isNull(partner) || isNull(eredeti) || eredeti.AsString().trimmed().isEmpty())
+        continue;
+      zef::TzefDataSetPtr d = bl.Controller()->ExecSQLResult(
+          ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\check_patner_szamlaszam")),
+          {QStringLiteral("PARTNER_ID"), QStringLiteral("SZAMLASZAM")}, {partner, eredeti}, bl.tr_KONYVELES());
+      d->First();
+      if (d->IsEmpty() || intOr(d->FieldByName(QStringLiteral("DARAB")).Value(), 0) == 0) {
+        text += QStringLiteral("Az eredeti számlaszám nem található a partner analitikájában!\r\n");
+        stopped = G("KONYVELESTETELCSOPORT_ID");
+        break;
+      }
+    }
+    for (g.First(); !g.Eof(); g.Next()) {
+      const Variant kelte = G("SZ_KELTE"), eft = G("EFTDATUM");
+      const bool in = (isNull(kelte) || FDm->DateIsInBussinesYear(kelte.AsDateTime())) &&
+                      (isNull(eft) || FDm->DateIsInBussinesYear(eft.AsDateTime()));
+      if (!in) {
+        text += QStringLiteral("Az üzleti évtől eltérő dátumra könyvel!\r\n");
+        stopped = G("KONYVELESTETELCSOPORT_ID");
+        break;
+      }
+    }
+    if (!text.isEmpty()) {
+      FValidateDates_WasQuestion = true;
+      result = Ask(text + QStringLiteral("\n\rFolytatja a könyvelést?"));
+    }
+    if (result && mark && g.BookmarkValid(mark))
+      g.GotoBookmark(mark);
+  } catch (...) {
+    bl.EnableEditUIChange(true);
+    throw;
+  }
+  bl.EnableEditUIChange(true);
+  if (!result && !isNull(stopped)) {
+    g.Locate(QStringLiteral("KONYVELESTETELCSOPORT_ID"), stopped);
+    FDm->uds_KonyvelesTetelek()->Locate(QStringLiteral("KONYVELESTETELCSOPORT_ID"), stopped);
+  }
+  return result;
+}
+
+QString Tfrm_KonyvelesMod::PostQuestionText() const
+{
+  if (!IsElorogzites() && isNull(K("NAPLOSORSZAM")))
+    return QStringLiteral("Valóban könyveli az adatokat?");
+  return QStringLiteral("Valóban rögzíti az adatokat?");
+}
+
+void Tfrm_KonyvelesMod::EditHeaderIfBrowse()
+{
+  zef::TzefDataSet &k = *FDm->uds_Konyvelesek();
+  if (!editing(k) && !k.IsEmpty())
+    FDm->EditKonyveles();
+}
+
+bool Tfrm_KonyvelesMod::DoSave()
+{
+  CommitActiveEditor();
+  bool ok = false;
+  if (ValidateDates() || !de_EFTDATE->isEnabled()) {
+    ok = FDm->BusinessLogic().Konyvel(true, !FValidateDates_WasQuestion);
+    if (ok || IsElorogzites())
+      FTetelData_IsModified = false;
+  } else
+    de_EFTDATE->setFocus();
+  EditHeaderIfBrowse();
+  if (ok)
+    FInsertStart = false;
+  ReloadLines();
+  ApplyHeaderRules();
+  return Saved(ok);
+}
+
+bool Tfrm_KonyvelesMod::DoOkAndClose()
+{
+  CommitActiveEditor();
+  if (!ValidateDates() && de_EFTDATE->isEnabled()) {
+    de_EFTDATE->setFocus();
+    return false;
+  }
+  if (!FDm->BusinessLogic().Konyvel(true, !FValidateDates_WasQuestion)) {
+    ReloadLines();
+    return false;
+  }
+  FTetelData_IsModified = false;
+  done(QDialog::Accepted);
+  return true;
+}
+
+bool Tfrm_KonyvelesMod::DoOkAndNew()
+{
+  CommitActiveEditor();
+  if (!ValidateDates() && de_EFTDATE->isEnabled()) {
+    de_EFTDATE->setFocus();
+    return false;
+  }
+  const bool keep = TGlobalConfig::Instance().LedgerConfig && TGlobalConfig::Instance().LedgerConfig->KeepBizonylatszamOnNew;
+  const Variant bizonylatszam = K("BIZONYLATSZAM");
+  if (!Saved(FDm->BusinessLogic().Konyvel(true, !FValidateDates_WasQuestion))) {
+    ReloadLines();
+    return false;
+  }
+  Tbl_KONYVELES &bl = FDm->BusinessLogic();
+  bl.DisableEditUIChange();
+  try {
+    zef::TzefDataSet &k = *FDm->uds_Konyvelesek();
+    if (editing(k))
+      k.Cancel();
+    k.Append();
+    // The lines follow the new, empty entry.
+    if (!FDm->uds_KonyvelesTetelek()->IsEmpty())
+      FDm->uds_KonyvelesTetelek()->Refresh();
+    DBProperties()->SetStartingDBState(TDataSetState::dsInsert);
+    FInsertStart = true;
+    FDm->DefaultDataKonyveles();
+    FDm->NewKonyveles();
+    FOwnSzamlaEgyenleg = false;
+    ReloadLines();
+    RecalcSummary();
+    LoadEntryAccountAmounts(false);
+    FAFATipusChanged = FFSZJellegChanged = false;
+    if (keep) {
+      k.FieldByName(QStringLiteral("BIZONYLATSZAM")).SetValue(bizonylatszam);
+      FDm->BizonylatszamChange();
+      zef::TzefDataSet &g = *FDm->uds_KTCsoportok();
+      if (editing(g))
+        g.FieldByName(QStringLiteral("SZAMLASZAM")).SetValue(Variant::Null());
+    }
+    FTetelData_IsModified = false;
+  } catch (...) {
+    bl.EnableEditUIChange(true);
+    throw;
+  }
+  bl.EnableEditUIChange(true);
+  if (lcb_NAPLO->isEnabled())
+    lcb_NAPLO->setFocus();
+  return true;
+}
+
+bool Tfrm_KonyvelesMod::DoOkAndCopy()
+{
+  CommitActiveEditor();
+  const int id = intOr(K("KONYVELES_ID"), 0);
+  Tbl_KONYVELES &bl = FDm->BusinessLogic();
+  bl.DisableEditUIChange();
+  bool result = false;
+  Variant bizonylatszam = Variant::Null();
+  try {
+    if (!ValidateDates() && de_EFTDATE->isEnabled()) {
+      de_EFTDATE->setFocus();
+    } else {
+      bizonylatszam = K("BIZONYLATSZAM");
+      if (Saved(bl.Konyvel(true, !FValidateDates_WasQuestion))) {
+        if (FDm->CopyKonyveles(id)) {
+          FDm->EditKonyveles();
+          FOwnSzamlaEgyenleg = false;
+          DBProperties()->SetStartingDBState(TDataSetState::dsInsert);
+          FInsertStart = true;
+          LoadEntryAccountAmounts(true);
+          FAFATipusChanged = FFSZJellegChanged = false;
+          bl.ClearCalucatePenzForgalmi();
+          FTetelData_IsModified = false;
+          ReloadLines();
+          RecalcSummary();
+          te_BIZONYLATSZAM->setFocus();
+          result = true;
+        }
+      } else
+        bizonylatszam = Variant::Null();
+      const bool copyNumber =
+          TGlobalConfig::Instance().LedgerConfig && TGlobalConfig::Instance().LedgerConfig->CopyBizonylatszam;
+      if (result && copyNumber && !isNull(bizonylatszam)) {
+        FDm->uds_Konyvelesek()->FieldByName(QStringLiteral("BIZONYLATSZAM")).SetValue(bizonylatszam);
+        FDm->BizonylatszamChange();
+        zef::TzefDataSet &g = *FDm->uds_KTCsoportok();
+        if (editing(g))
+          g.FieldByName(QStringLiteral("SZAMLASZAM")).SetValue(Variant::Null());
+      }
+    }
+  } catch (...) {
+    bl.EnableEditUIChange(true);
+    throw;
+  }
+  bl.EnableEditUIChange(true);
+  return result;
+}
+
+bool Tfrm_KonyvelesMod::DoKonyvel()
+{
+  if (!IsElorogzites() || ViewMode())
+    return false;
+  if (!Ask(QStringLiteral("Könyveli az előrögzített tételeket?")))
+    return false;
+  CommitActiveEditor();
+  if (!ValidateDates()) {
+    if (de_EFTDATE->isEnabled())
+      de_EFTDATE->setFocus();
+    return false;
+  }
+  Tbl_KONYVELES &bl = FDm->BusinessLogic();
+  const int id = intOr(K("KONYVELES_ID"), 0);
+  bl.Konyvel(true, false);
+  FTetelData_IsModified = false;
+  DBProperties()->PostDataSets(zef::TzefDBPostMode::dpmNone);
+  bl.ElorogzitesKonyvel({id});
+  FDm->uds_Konyvelesek()->Refresh();
+  for (const char *e : {"KONYVELES", "ELOROGZITES", "BEFESZK_ECS_TETEL"})
+    if (SendEvent)
+      SendEvent(QString::fromLatin1(e));
+  done(QDialog::Accepted);
+  return true;
+}
+
+void Tfrm_KonyvelesMod::Print()
+{
+  TRegisterReportRequest r;
+  r.Name = QStringLiteral("FOKONYV_KONYVELES");
+  r.Mode = 1; // float
+  r.Caption = QStringLiteral("Könyvelés adatok");
+  r.Variables = {{QStringLiteral("IN_KONYVELES_ID"), K("KONYVELES_ID")}};
+  PrintReport(r);
+}
+
+void Tfrm_KonyvelesMod::Navigate(int AButtonIndex)
+{
+  bool done = false;
+  const Variant before = K("KONYVELES_ID");
+  PostLinesIfEditing();
+  FDm->Navigate(AButtonIndex, done);
+  if (same(before, K("KONYVELES_ID")))
+    return;
+  QString caption = QStringLiteral("Könyvelési adatok megadása");
+  if (intOr(K("TOROLT"), 0) == 1)
+    caption += QStringLiteral(" (TÖRÖLT)");
+  else if (!isNull(K("MEGNEVEZES")))
+    caption += QStringLiteral(" (%1)").arg(K("MEGNEVEZES").AsString());
+  setWindowTitle(caption);
+  FInsertStart = false;
+  ReloadLines();
+  LoadEntryAccountAmounts(false);
+  FAFATipusChanged = FFSZJellegChanged = false;
+  FDm->BusinessLogic().ClearCalucatePenzForgalmi();
+  RecalcSummary();
+  ApplyHeaderRules();
+}
+
+bool Tfrm_KonyvelesMod::CloseQuery()
+{
+  if (FDm && !ViewMode() && result() == 2 && FTetelData_IsModified) {
+    zef::TzefDataSet &k = *FDm->uds_Konyvelesek();
+    if (editing(k)) {
+      // A changed line counts as a change of the entry: the close question is asked.
+      zef::TzefField &f = k.FieldByName(QStringLiteral("KONYVELES_ID"));
+      f.SetValue(f.Value());
+      // A value set to itself may leave the row unmodified: the question is asked here then.
+      if (!DBProperties()->AnyDataSetModified() &&
+          DBProperties()->DBOptions().Contains(zef::TzefuiDBOption::dudQuestionOnCancel) &&
+          !zef::AskYesNo(QStringLiteral("Valóban kilép rögzítés nélkül?")))
+        return false;
+    }
+  }
+  return Tfrm_EBASEDBPANELDIALOG::CloseQuery();
+}
+
+// ---- balance panel ---------------------------------------------------------------------------
+
+void Tfrm_KonyvelesMod::SetShowFkvszEgyenleg(bool AValue)
+{
+  if (AValue == FShowFkvszEgyenleg)
+    return;
+  FShowFkvszEgyenleg = AValue;
+  if (AValue) {
+    FInReload = true;
+    try {
+      LoadEntryAccountAmounts(false);
+    } catch (...) {
+    }
+    FInReload = false;
+  } else {
+    for (QWidget *w : {static_cast<QWidget *>(ce_T_NYITO), static_cast<QWidget *>(ce_T_CURRENT),
+                       static_cast<QWidget *>(ce_T_EGYENLEG), static_cast<QWidget *>(ce_K_NYITO),
+                       static_cast<QWidget *>(ce_K_CURRENT), static_cast<QWidget *>(ce_K_EGYENLEG)}) {
+      static_cast<QLineEdit *>(w)->clear();
+      w->setVisible(false);
+    }
+    for (QLabel *l : {lb_T_NYITOSIDE, lb_T_EGYENLEGSIDE, lb_K_NYITOSIDE, lb_K_EGYENLEGSIDE})
+      l->setVisible(false);
+  }
+}
+
+std::vector<TEgyenlegSor> Tfrm_KonyvelesMod::EgyenlegSorok(int &AFocused) const
+{
+  std::vector<TEgyenlegSor> out;
+  AFocused = -1;
+  zef::TzefDataSet &t = *FDm->uds_KonyvelesTetelek();
+  const Variant current = T("KONYVELESTETEL_ID");
+  const int focusedRow = FocusedRow();
+  const Variant focusedLine = focusedRow >= 0 && size_t(focusedRow) < FModel->Rows().size()
+                                  ? FModel->Rows()[size_t(focusedRow)].LineID
+                                  : current;
+  for (const auto &r : FModel->Rows()) {
+    if (r.Group)
+      continue;
+    if (!t.Locate(QStringLiteral("KONYVELESTETEL_ID"), r.LineID))
+      continue;
+    TEgyenlegSor s;
+    s.T_FKVSZ = T("T_FKVSZ").AsString().trimmed();
+    s.K_FKVSZ = T("K_FKVSZ").AsString().trimmed();
+    s.T_FKVSZ_ID = T("T_FKVSZ_ID");
+    s.K_FKVSZ_ID = T("K_FKVSZ_ID");
+    if (const Variant b = T("OSSZEG_BASE"); !isNull(b))
+      s.OsszegBase = b.AsCurrency();
+    s.OsszegKonyvel = isNull(T("OSSZEG_KONYVEL")) ? Currency() : T("OSSZEG_KONYVEL").AsCurrency();
+    s.KonyvelPenznemID = intOr(T("KONYVELPENZNEM_ID"), 1);
+    if (same(r.LineID, focusedLine))
+      AFocused = int(out.size());
+    out.push_back(s);
+  }
+  if (!isNull(current))
+    t.Locate(QStringLiteral("KONYVELESTETEL_ID"), current);
+  return out;
+}
+
+void Tfrm_KonyvelesMod::LoadEntryAccountAmounts(bool AOnlyClear)
+{
+  if (!FDm || ViewMode() || !FShowFkvszEgyenleg)
+    return;
+  PostLinesIfEditing();
+  zef::TzefDataSet &k = *FDm->uds_Konyvelesek();
+  // The entry's own amounts are in the stored balances only when it is stored final and
+  // not deleted, and it was not opened as a new entry.
+  FEgyenleg.EntryCounted = !FInsertStart && !IsElorogzites() && intOr(K("ELOROGZITES"), 1) == 0 &&
+                           intOr(K("TOROLT"), 0) == 0 && k.State() != TDataSetState::dsInsert;
+  FEgyenleg.BaseCurrencyID = FDm->BusinessLogic().BaseCurrencyID();
+  int focused = -1;
+  FEgyenleg.Load(AOnlyClear ? std::vector<TEgyenlegSor>{} : EgyenlegSorok(focused), AOnlyClear);
+  try {
+    RefreshEgyenleg(TKonyvelSide::ksBoth);
+  } catch (...) {
+  }
+}
+
+int Tfrm_KonyvelesMod::EgyenlegPenznem() const
+{
+  const Variant base = G("BASEPENZNEM_ID"), konyvel = G("KONYVELPENZNEM_ID");
+  if (a_DEVEGYENLEG->isChecked() && !isNull(base) && !same(base, konyvel))
+    return base.AsInteger();
+  return isNull(konyvel) ? FDm->BusinessLogic().BaseCurrencyID() : konyvel.AsInteger();
+}
+
+void Tfrm_KonyvelesMod::RefreshEgyenleg(TKonyvelSide ASide)
+{
+  if (!FDm || ViewMode() || !FShowFkvszEgyenleg)
+    return;
+  int focused = -1;
+  const std::vector<TEgyenlegSor> lines = EgyenlegSorok(focused);
+  const bool base = EgyenlegPenznem() == FDm->BusinessLogic().BaseCurrencyID();
+  if (ASide != TKonyvelSide::ksKovetel)
+    FShownT = FEgyenleg.Compute(lines, focused, TKonyvelSide::ksTartozik, base);
+  if (ASide != TKonyvelSide::ksTartozik)
+    FShownK = FEgyenleg.Compute(lines, focused, TKonyvelSide::ksKovetel, base);
+  ShowAccountBalances();
+}
+
+void Tfrm_KonyvelesMod::ShowAccountBalances()
+{
+  if (!FDm || ViewMode() || !FShowFkvszEgyenleg)
+    return;
+  const Variant eft = G("EFTDATUM");
+  const bool inYear = isNull(eft) || FDm->DateIsInBussinesYear(eft.AsDateTime());
+  const auto show = [&](const TEgyenlegOldal &ASide, QLabel *ACaption, const QString &ATitle, QLineEdit *ANyito,
+                        QLabel *ANyitoSide, QLineEdit *ACurrent, QLineEdit *AEgyenleg, QLabel *AEgyenlegSide) {
+    const bool on = ASide.Shown && inYear;
+    QString title = ATitle;
+    if (!ASide.Fkvsz.isEmpty()) {
+      zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
+          QStringLiteral("select MEGNEVEZES_HU from SZAMLATUKROK where CEG_ID = :C and UZLETIEV_ID = :E and "
+                         "FOKONYVISZAMLA = :F"),
+          {QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("F")}, {K("CEG_ID"), K("UZLETIEV_ID"), Variant(ASide.Fkvsz)},
+          FDm->BusinessLogic().tr_KONYVELES());
+      d->First();
+      title = QStringLiteral("%1: %2 - %3").arg(ATitle, ASide.Fkvsz, d->IsEmpty() ? QString() : d->Fields(0).AsString());
+    }
+    ACaption->setText(title);
+    const int dec = TKonyvelesEgyenleg::Decimals(ASide);
+    ANyito->setText(money(ASide.Nyito.FOsszeg, dec));
+    ACurrent->setText(money(ASide.Aktualis, dec));
+    AEgyenleg->setText(money(ASide.Zaro.FOsszeg, dec));
+    ANyitoSide->setText(TEgyenlegutils::GetFokonyviszamJellegAsString(ASide.Nyito.FJelleg));
+    AEgyenlegSide->setText(TEgyenlegutils::GetFokonyviszamJellegAsString(ASide.Zaro.FJelleg));
+    for (QWidget *w : {static_cast<QWidget *>(ANyito), static_cast<QWidget *>(ANyitoSide),
+                       static_cast<QWidget *>(ACurrent), static_cast<QWidget *>(AEgyenleg),
+                       static_cast<QWidget *>(AEgyenlegSide)})
+      w->setVisible(on);
+  };
+  show(FShownT, lb_TCAPTION, QStringLiteral("TARTOZIK EGYENLEG"), ce_T_NYITO, lb_T_NYITOSIDE, ce_T_CURRENT,
+       ce_T_EGYENLEG, lb_T_EGYENLEGSIDE);
+  show(FShownK, lb_KCAPTION, QStringLiteral("KÖVETEL EGYENLEG"), ce_K_NYITO, lb_K_NYITOSIDE, ce_K_CURRENT,
+       ce_K_EGYENLEG, lb_K_EGYENLEGSIDE);
+}

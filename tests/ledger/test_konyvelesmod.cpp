@@ -1,0 +1,798 @@
+// The entry editor driven as a bookkeeper types: the journal, the document number, a manual
+// group with its lines typed cell by cell, the save variants and the final posting, read
+// back from the database; the account-balance panel against the fixture's own sums; the
+// amount dialog's arithmetic; the printed entry.
+#include "ledgertestdb.h"
+
+#include "ledger/frm_konyvelesek.h"
+#include "ledger/frm_konyvelesmod.h"
+#include "ledger/frm_osszegmegadasa.h"
+#include "ledger/konyvelestetelmodel.h"
+#include "ledger/ledgermodules.h"
+
+#include "common/commonwindowtest.h"
+#include "common/feladasconfig.h"
+#include "registers/registerdbcontrols.h"
+#include "registers/registerreport.h"
+#include "common/firmconfig.h"
+#include "reports/reporthelper.h"
+#include "reports/zefreport.h"
+#include "support/testsupport.h"
+#include "zef/database/zeffiredacquery.h"
+#include "zef/ui/uimodaltest.h"
+#include "zef/ui/zefui_frm_base_create.h"
+
+#include <QApplication>
+#include <array>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using namespace ledgertest;
+using zef::Currency;
+using zef::Variant;
+
+QString plain(QString AText)
+{
+  AText.replace(QChar(0x00A0), u' ');
+  return AText;
+}
+
+class TUresFeladasStore : public IFeladasConfigStore
+{
+public:
+  Variant ReadParameters(int) override { return Variant::Null(); }
+  Variant ReadArfolyamDiffNaplo(int) override { return Variant::Null(); }
+  void WriteParameters(int, const QString &) override {}
+};
+
+class KonyvelesModTest : public LedgerDbTest
+{
+protected:
+  TUresFeladasStore FeladasStore;
+  orvena::test::TestWindowConfig WindowConfig;
+  std::unique_ptr<Tdm_KONYVELESLISTA> List;
+  QStringList Questions, Messages;
+  bool Answer = true;
+  int OldFirm = 0;
+
+  void SetUp() override
+  {
+    LedgerDbTest::SetUp();
+    Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
+    OldFirm = TFirmConfig::Instance().CurrentFirmID;
+    TFirmConfig::Instance().CurrentFirmID = FirmID;
+    TLedgerModules::Install();
+    TFeladasConfigCache::Instance().SetStore(&FeladasStore);
+    TFeladasConfigCache::Instance().Clear();
+  }
+  void TearDown() override
+  {
+    List.reset();
+    TFeladasConfigCache::Instance().Clear();
+    TFeladasConfigCache::Instance().SetStore(nullptr);
+    TFirmConfig::Instance().CurrentFirmID = OldFirm;
+    QCoreApplication::processEvents();
+    LedgerDbTest::TearDown();
+  }
+
+  // The editor on a list module of the class: a new entry (AKonyvelesID 0) or an existing
+  // one, shown and active, its deferred start run.
+  std::unique_ptr<Tfrm_KonyvelesMod> Open(TKonyvelesClass AClass, int AKonyvelesID = 0,
+                                          zef::TzefuiDialogMode AMode = zef::TzefuiDialogMode::dmEdit)
+  {
+    Tdm_KONYVELES::NextKonyvelesClass = AClass;
+    List = std::make_unique<Tdm_KONYVELESLISTA>();
+    Tdm_KONYVELES &m = List->Module();
+    m.BusinessLogic().CegID = FirmID;
+    m.BusinessLogic().GazdEsemKeszito().GetArfolyam = [](int APenznem, zef::TDateTime) -> std::optional<TRate> {
+      return APenznem == 2 ? std::optional<TRate>(*TRate::Parse(u"400")) : std::nullopt;
+    };
+    m.Open();
+    m.FilterDays(QString());
+    zef::TzefDataSet &k = *m.uds_Konyvelesek();
+    if (AKonyvelesID) {
+      EXPECT_TRUE(k.Locate(QStringLiteral("KONYVELES_ID"), Variant(AKonyvelesID)));
+      if (AMode == zef::TzefuiDialogMode::dmEdit) {
+        EXPECT_TRUE(m.EditKonyveles());
+      }
+    } else
+      k.Append();
+    zef::ZefuiNextDataModule = List.get();
+    zef::ZefuiNextDialogMode = AMode;
+    auto w = zef::ZefuiCreateForm<Tfrm_KonyvelesMod>();
+    w->DBProperties()->_AddDataSet(&k);
+    w->DBProperties()->SetStartingDBState(k.State());
+    w->Ask = [this](const QString &AText) {
+      Questions << AText;
+      return Answer;
+    };
+    w->Message = [this](const QString &AText) { Messages << AText; };
+    w->GroupName = [](QString &AName) {
+      AName = QStringLiteral("Kézi tétel");
+      return true;
+    };
+    w->SendEvent = [this](const QString &AName) { Events << AName; };
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->DeferredStart();
+    return w;
+  }
+
+  // Keys to whatever has the focus, as the keyboard sends them.
+  static void Type(const QString &AText)
+  {
+    for (const QChar c : AText)
+      QTest::keyClicks(QApplication::focusWidget(), QString(c));
+  }
+  static void Key(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
+  {
+    QTest::keyClick(QApplication::focusWidget(), AKey, AModifiers);
+  }
+  // One line in the focused grid row: debit account, credit account, amount.
+  static void Line(const char *AT, const char *AK, const char *AOsszeg)
+  {
+    Type(QString::fromLatin1(AT));
+    Key(Qt::Key_Tab);
+    Type(QString::fromLatin1(AK));
+    Key(Qt::Key_Return);
+    Type(QString::fromLatin1(AOsszeg));
+    Key(Qt::Key_Return);
+  }
+  void Header(Tfrm_KonyvelesMod &W, const char *ABizonylatszam)
+  {
+    W.lcb_NAPLO->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(W.lcb_NAPLO)) << W.lcb_NAPLO->isEnabled();
+    // Down the list to the general journal.
+    for (int i = 0; i < W.lcb_NAPLO->count() && W.lcb_NAPLO->currentText() != QStringLiteral("VEGYES"); ++i)
+      Key(Qt::Key_Down);
+    EXPECT_EQ(W.Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("NAPLO_ID")).AsInteger(), Naplo[0])
+        << W.lcb_NAPLO->count() << " " << W.lcb_NAPLO->currentText().toStdString() << Messages.join(u'\n').toStdString() << " state " << int(W.Module()->uds_Konyvelesek()->State())
+        << " rows " << W.Module()->uds_Konyvelesek()->RecordCount() << " g " << int(W.Module()->uds_KTCsoportok()->State());
+    W.te_BIZONYLATSZAM->setFocus();
+    Type(QString::fromLatin1(ABizonylatszam));
+    // No open items on this entry.
+    W.cb_FSZJELLEG->setFocus();
+    for (int i = 0; i < 3 && W.cb_FSZJELLEG->currentText() != QStringLiteral("Nem folyószámlás"); ++i)
+      Key(Qt::Key_Down);
+    EXPECT_EQ(W.Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("FSZJELLEG")).AsInteger(), 3);
+  }
+  int IdOf(const char *ABizonylatszam)
+  {
+    return Int(QStringLiteral("select max(KONYVELES_ID) from KONYVELESEK where BIZONYLATSZAM = '%1'")
+                   .arg(QString::fromLatin1(ABizonylatszam)));
+  }
+  QStringList LinesOf(int AKonyvelesID)
+  {
+    QStringList out;
+    zef::TzefDataSetPtr d = Controller->ExecSQLResult(
+        QStringLiteral("select T.T_FKVSZ, T.K_FKVSZ, T.OSSZEG_KONYVEL, T.OSSZEG_BASE, T.T_FKVSZ_ID, C.KONYVELPENZNEM_ID "
+                       "from KONYVELESTETELEK T join KTETELGAZDESEMCSOPORTOK G on G.KTETELGAZDESEMCSOPORT_ID = "
+                       "T.KTETELGAZDESEMCSOPORT_ID join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = "
+                       "G.KONYVELESTETELCSOPORT_ID where C.KONYVELES_ID = :ID order by T.KONYVELESTETEL_ID"),
+        {QStringLiteral("ID")}, {Variant(AKonyvelesID)});
+    for (d->First(); !d->Eof(); d->Next())
+      out << QStringLiteral("%1/%2 %3 %4 %5 %6")
+                 .arg(d->Fields(0).AsString(), d->Fields(1).AsString(), d->Fields(2).AsCurrency().ToString(),
+                      d->Fields(3).AsCurrency().ToString(), d->Fields(4).IsNull() ? QStringLiteral("-") : QStringLiteral("id"),
+                      d->Fields(5).AsString());
+    return out;
+  }
+  static void Save(const QString &AVariant, Tfrm_KonyvelesMod &W)
+  {
+    if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+      // The offscreen screen is small; the picture shows the window at a desktop's size.
+      const QSize was = W.size();
+      W.resize(1360, 820);
+      W.grab().save(keep + QStringLiteral("/ledger-konyvelesmod-") + AVariant + QStringLiteral(".png"));
+      W.resize(was);
+    }
+  }
+};
+
+TEST_F(KonyvelesModTest, ATypedEntryOfThreeForintLinesIsSavedFinalisedAndReadBack)
+{
+  auto w = Open(TKonyvelesClass::kcElorogzites);
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(w->lcb_NAPLO))
+      << "a new entry starts at its journal, not at "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("-"));
+  EXPECT_FALSE(w->a_NEWKEZI->isEnabled()) << "no lines without a journal";
+  ASSERT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  Header(*w, "V-1");
+  EXPECT_TRUE(w->a_NEWKEZI->isEnabled());
+  Key(Qt::Key_F6);
+  ASSERT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  ASSERT_EQ(w->TetelModel()->rowCount(), 2) << "the group row and its first line";
+  EXPECT_EQ(w->TetelModel()->Rows()[0].Text, QStringLiteral("Kézi tétel"));
+  Line("5", "384", "1000");
+  Key(Qt::Key_Insert);
+  EXPECT_EQ(w->TetelModel()->rowCount(), 3);
+  EXPECT_EQ(w->FocusedRow(), 2) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "-");
+  Line("5", "384", "250");
+  Key(Qt::Key_Insert);
+  Line("384", "5", "50");
+  ASSERT_EQ(w->TetelModel()->rowCount(), 4);
+  EXPECT_EQ(plain(w->ed_SUMTARTOZIK->text()), QStringLiteral("1 300 HUF"));
+  EXPECT_EQ(plain(w->ed_SUMKOVETEL->text()), QStringLiteral("1 300 HUF"));
+  Save(QStringLiteral("uj"), *w);
+
+  Key(Qt::Key_F10, Qt::ShiftModifier); // "Rögzít": stored, the window stays on it
+  EXPECT_EQ(Questions, QStringList{QStringLiteral("Valóban rögzíti az adatokat?")});
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  const int id = IdOf("V-1");
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(Int(QStringLiteral("select ELOROGZITES from KONYVELESEK where KONYVELES_ID = %1").arg(id)), 1);
+  EXPECT_EQ(LinesOf(id).join(u'|'), QStringLiteral("5/384 1000 1000 id 1|5/384 250 250 id 1|384/5 50 50 id 1"));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->Module()->uds_Konyvelesek()->State(), zef::TDataSetState::dsEdit);
+  Save(QStringLiteral("modosit"), *w);
+
+  // "Könyvel": posted for good, numbered, the window closes.
+  Questions.clear();
+  Key(Qt::Key_F9);
+  EXPECT_EQ(Questions.value(0), QStringLiteral("Könyveli az előrögzített tételeket?"));
+  EXPECT_EQ(w->result(), int(QDialog::Accepted));
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(Int(QStringLiteral("select ELOROGZITES from KONYVELESEK where KONYVELES_ID = %1").arg(id)), 0);
+  EXPECT_EQ(Int(QStringLiteral("select NAPLOSORSZAM from KONYVELESEK where KONYVELES_ID = %1").arg(id)), 1);
+  EXPECT_EQ(LinesOf(id).size(), 3);
+  EXPECT_TRUE(Events.contains(QStringLiteral("ELOROGZITES")));
+  ExpectLedgerConsistent();
+}
+
+TEST_F(KonyvelesModTest, AEuroLineGetsItsBookAmountAndIsPostedFinal)
+{
+  auto w = Open(TKonyvelesClass::kcKonyveles);
+  EXPECT_EQ(w->a_OK->text(), QStringLiteral("Könyvel"));
+  Header(*w, "D-1");
+  w->lcb_PENZNEM->setFocus();
+  Type(QStringLiteral("EUR"));
+  EXPECT_EQ(w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).AsInteger(), 2);
+  Key(Qt::Key_F6);
+  Type(QStringLiteral("5"));
+  Key(Qt::Key_Tab);
+  Type(QStringLiteral("384"));
+  Key(Qt::Key_Return);
+  const QModelIndex amount = w->TetelModel()->index(1, TKonyvelesTetelModel::colOSSZEG_KONYVEL);
+  EXPECT_EQ(w->gr_TETELEK->currentIndex(), amount);
+  EXPECT_FALSE(w->TetelModel()->flags(amount) & Qt::ItemIsEditable) << "a euro amount is typed in its pop-up";
+  // The decimal separator opens the pop-up: the amount, then the rate of the day changed.
+  QStringList rows;
+  orvena::test::OnModal([&rows](QDialog *d) {
+    for (QLineEdit *e : d->findChildren<QLineEdit *>())
+      rows << e->objectName();
+    // The rows by name: an offscreen pop-up never becomes the active window.
+    auto *osszeg = d->findChild<QLineEdit *>(QStringLiteral("pcol_OSSZEG_KONYVEL"));
+    auto *arfolyam = d->findChild<QLineEdit *>(QStringLiteral("pcol_ARFOLYAM_KONYVEL"));
+    ASSERT_TRUE(osszeg && arfolyam);
+    EXPECT_EQ(osszeg->text(), QStringLiteral(",")) << "the key that opened it";
+    QTest::keyClicks(osszeg, QStringLiteral("5"));
+    QTest::keyClick(osszeg, Qt::Key_Home);
+    QTest::keyClicks(osszeg, QStringLiteral("100"));
+    QTest::keyClick(osszeg, Qt::Key_Return);
+    EXPECT_EQ(plain(d->findChild<QLineEdit *>(QStringLiteral("pcol_OSSZEG_BASE"))->text()), QStringLiteral("40 200"));
+    arfolyam->selectAll();
+    QTest::keyClicks(arfolyam, QStringLiteral("390"));
+    QTest::keyClick(arfolyam, Qt::Key_Return);
+  });
+  Key(Qt::Key_Comma);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  EXPECT_EQ(rows, (QStringList{"pcol_OSSZEG_KONYVEL", "pcol_ARFOLYAM_KONYVEL", "pcol_OSSZEG_BASE"}));
+  EXPECT_EQ(plain(amount.data().toString()), QStringLiteral("100,50 EUR"));
+  EXPECT_EQ(plain(w->ed_SUMTARTOZIK->text()), QStringLiteral("100,50 EUR"));
+  // The book currency's totals at the rate typed.
+  w->a_DEVEGYENLEG->trigger();
+  EXPECT_EQ(plain(w->ed_SUMTARTOZIK->text()), QStringLiteral("39 195 HUF"));
+  Key(Qt::Key_F10, Qt::ControlModifier); // "Könyvel és BEZÁR"
+  EXPECT_EQ(Questions, QStringList{QStringLiteral("Valóban könyveli az adatokat?")});
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  EXPECT_EQ(w->result(), int(QDialog::Accepted));
+  const int id = IdOf("D-1");
+  EXPECT_EQ(LinesOf(id).join(u'|'), QStringLiteral("5/384 100.5 39195 id 2"));
+  EXPECT_EQ(Int(QStringLiteral("select NAPLOSORSZAM from KONYVELESEK where KONYVELES_ID = %1").arg(id)), 1);
+  ExpectLedgerConsistent();
+}
+
+// A business event chosen from the pop-up (F5, Enter) asks the amount of a percentage
+// event and makes its lines; the nature typed by hand in a general journal stays.
+TEST_F(KonyvelesModTest, ABusinessEventFromThePopupMakesItsLines)
+{
+  const int esem = int(Controller->GetNextGeneratorValue(QStringLiteral("GEN_GAZDASAGIESEMENY_ID")));
+  Controller->ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYEK (GAZDASAGIESEMENY_ID, CEG_ID, MEGNEVEZES, NAPLOTIPUS_ID, "
+                                     "UZLETIEV_ID, FSZJELLEG, PERCENTMODE, AFATIPUS) values (:ID, :C, 'Bérleti díj', 0, :EV, 1, "
+                                     "1, 1)"),
+                      {QStringLiteral("ID"), QStringLiteral("C"), QStringLiteral("EV")},
+                      {Variant(esem), Variant(FirmID), Variant(UzletievID)});
+  for (const auto &[t, k, e] : {std::tuple{"5", "", "100"}, std::tuple{"", "384", "100"}})
+    Controller->ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYTETELEK (GAZDASAGIESEMENYTETEL_ID, GAZDASAGIESEMENY_ID, "
+                                       "T_FKVSZ, K_FKVSZ, ERTEK) values (gen_id(GEN_GAZDASAGIESEMENYTETEL_ID, 1), :G, :T, "
+                                       ":K, :E)"),
+                        {QStringLiteral("G"), QStringLiteral("T"), QStringLiteral("K"), QStringLiteral("E")},
+                        {Variant(esem), S(*t ? t : nullptr), S(*k ? k : nullptr), Variant(C(e))});
+  auto w = Open(TKonyvelesClass::kcElorogzites);
+  Header(*w, "G-1");
+  Tbl_KONYVELES::TGazdEsemOsszegMegadas asked;
+  w->AmountDialog = [&asked](Tbl_KONYVELES::TGazdEsemOsszegMegadas &AData) {
+    asked = AData;
+    AData.Osszeg = Currency(4500);
+    return true;
+  };
+  QStringList offered;
+  orvena::test::OnModal([&offered](QDialog *d) {
+    auto *list = d->findChild<QTableWidget *>(QStringLiteral("tv_GAZDESEM"));
+    for (int r = 0; list && r < list->rowCount(); ++r)
+      offered << list->item(r, 0)->text() + u'|' + list->item(r, 1)->text() + u'|' + list->item(r, 2)->text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  Key(Qt::Key_F5);
+  EXPECT_EQ(offered, QStringList{QStringLiteral("Bérleti díj|5|384")});
+  EXPECT_TRUE(asked.PenznemChangeable);
+  ASSERT_EQ(w->TetelModel()->rowCount(), 3);
+  EXPECT_EQ(w->TetelModel()->Rows()[0].Text, QStringLiteral("Bérleti díj"));
+  EXPECT_EQ(w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("FSZJELLEG")).AsInteger(), 3)
+      << "the nature chosen by hand stays in a general journal";
+  EXPECT_EQ(plain(w->ed_SUMTARTOZIK->text()), QStringLiteral("4 500 HUF"));
+  EXPECT_EQ(plain(w->pe_GAZD->text()), QStringLiteral("Bérleti díj"));
+  w->DBProperties()->CancelAndRollbackDataSets();
+}
+
+// The header rules per journal type: which controls may be typed into, what is required.
+TEST_F(KonyvelesModTest, TheHeaderFollowsTheJournalType)
+{
+  auto w = Open(TKonyvelesClass::kcElorogzites);
+  struct Case
+  {
+    int Tipus;
+    bool Fszjelleg, Afatipus, Eftdate, Partner, Penznem, EftRequired;
+  };
+  const Case cases[] = {{0, true, true, true, false, true, false}, {1, false, true, true, true, true, true},
+                        {2, false, true, true, true, true, true},  {3, false, false, false, false, true, false},
+                        {4, false, false, false, false, false, false}, {5, true, true, true, false, true, false}};
+  zef::TzefDataSet &k = *w->Module()->uds_Konyvelesek();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Tipus);
+    const int index = w->lcb_NAPLO->findText(QString::fromUtf8(
+        std::array<const char *, 7>{"VEGYES", "VEVŐ", "SZÁLLÍTÓ", "NYITÓ", "ZÁRÓ", "BANK", "PÉNZTÁR"}[size_t(c.Tipus)]));
+    ASSERT_GE(index, 0);
+    w->lcb_NAPLO->setFocus();
+    w->lcb_NAPLO->setCurrentIndex(index);
+    emit w->lcb_NAPLO->activated(index);
+    ASSERT_EQ(k.FieldByName(QStringLiteral("NAPLO_ID")).AsInteger(), Naplo[c.Tipus]);
+    EXPECT_EQ(w->cb_FSZJELLEG->isEnabled(), c.Fszjelleg);
+    EXPECT_EQ(w->cb_AFATIPUS->isEnabled(), c.Afatipus);
+    EXPECT_EQ(w->de_EFTDATE->isEnabled(), c.Eftdate);
+    // The partner follows the nature too: none for a group without open items.
+    const int fsz = w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("FSZJELLEG")).AsInteger();
+    EXPECT_EQ(w->lcb_PARTNER->isEnabled(), c.Partner || ((c.Tipus == 0 || c.Tipus == 5) && fsz != 3)) << fsz;
+    EXPECT_EQ(w->lcb_PENZNEM->isEnabled(), c.Penznem);
+    EXPECT_EQ(w->de_EFTDATE->property("Required").toBool(), c.EftRequired);
+    EXPECT_EQ(w->te_BIZONYLATSZAM->property("Required").toBool(), c.Tipus != 3 && c.Tipus != 4);
+    EXPECT_TRUE(w->ly_SZAMLA->isEnabled()) << "a journal opens the invoice panel";
+  }
+  // EVA is for performances before 2021 only; later it is switched off and cleared.
+  zef::TzefDataSet &g = *w->Module()->uds_KTCsoportok();
+  for (const auto &[day, on] : {std::pair{QDate(2020, 12, 31), true}, std::pair{QDate(2021, 1, 1), false}}) {
+    g.FieldByName(QStringLiteral("EVA_ADOZO")).SetAsInteger(1);
+    g.FieldByName(QStringLiteral("EFTDATUM")).SetValue(Variant(zef::TDateTime::FromQDate(day)));
+    w->ApplyEvaRule();
+    EXPECT_EQ(w->cb_EVA->isEnabled(), on) << day.toString().toStdString();
+    EXPECT_EQ(g.FieldByName(QStringLiteral("EVA_ADOZO")).AsInteger(), on ? 1 : 0);
+  }
+  w->DBProperties()->CancelAndRollbackDataSets();
+}
+
+// Each way of saving: an empty entry is refused; "ÚJ" starts the next entry; "MÁSOL" goes on
+// with a copy; a final entry whose check fails stays open, a pre-recorded one is stored.
+TEST_F(KonyvelesModTest, EachSaveVariantGoesOnAsItShould)
+{
+  auto w = Open(TKonyvelesClass::kcElorogzites);
+  Header(*w, "S-1");
+  Key(Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_EQ(Messages, QStringList{QStringLiteral("A bizonylat nem rögzíthető, mert legalább egy tételt rögzíteni kell benne!")});
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 0);
+
+  w->gr_TETELEK->setFocus();
+  Key(Qt::Key_Insert); // an empty grid: a manual group
+  Line("5", "384", "700");
+  Key(Qt::Key_F10); // "Rögzít és ÚJ"
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 1);
+  EXPECT_EQ(w->Module()->uds_Konyvelesek()->State(), zef::TDataSetState::dsInsert);
+  EXPECT_EQ(w->TetelModel()->rowCount(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(w->lcb_NAPLO));
+
+  Header(*w, "S-2");
+  Key(Qt::Key_F6);
+  Line("5", "384", "80");
+  Key(Qt::Key_F10, Qt::AltModifier); // "Rögzít és MÁSOL": S-2 stored, its copy is current
+  const int s2 = IdOf("S-2");
+  EXPECT_EQ(LinesOf(s2), QStringList{"5/384 80 80 id 1"});
+  const int copy = w->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger();
+  EXPECT_NE(copy, s2);
+  EXPECT_EQ(w->TetelModel()->rowCount(), 2);
+  // The copy goes on at its document number, which a copy does not take over.
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(w->te_BIZONYLATSZAM));
+  Type(QStringLiteral("S-3"));
+  Key(Qt::Key_F10, Qt::ControlModifier);
+  EXPECT_EQ(w->result(), int(QDialog::Accepted)) << Messages.join(u'\n').toStdString();
+  // The copy's lines get their account keys when it is posted for good.
+  EXPECT_EQ(LinesOf(copy).join(u'|'), QStringLiteral("5/384 80 80 - 1"));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 3);
+
+  w.reset();
+
+  // A line on one side only fails the checks: "MÁSOL" on a final entry stores and copies
+  // nothing; on a pre-recording it stores the entry and goes on with its copy.
+  for (const TKonyvelesClass c : {TKonyvelesClass::kcKonyveles, TKonyvelesClass::kcElorogzites}) {
+    Messages.clear();
+    const bool final = c == TKonyvelesClass::kcKonyveles;
+    SCOPED_TRACE(final);
+    auto f = Open(c);
+    Header(*f, final ? "F-1" : "F-2");
+    Key(Qt::Key_F6);
+    Type(QStringLiteral("5"));
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);
+    Type(QStringLiteral("10"));
+    Key(Qt::Key_Return);
+    const int before = f->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger();
+    Key(Qt::Key_F10, Qt::AltModifier);
+    EXPECT_FALSE(Messages.isEmpty());
+    EXPECT_TRUE(Messages.value(0).contains(QStringLiteral("A tartozik és a követel oldal egyenlege nem egyezik meg!")));
+    EXPECT_EQ(IdOf(final ? "F-1" : "F-2") > 0, !final);
+    const int after = f->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger();
+    EXPECT_EQ(after != before, !final) << "the copy is current";
+    f->DBProperties()->CancelAndRollbackDataSets();
+  }
+  ExpectLedgerConsistent();
+}
+
+// The pre-save check: a performance date outside the year asks whether to go on; No stores
+// nothing, Yes stores without asking the post question again.
+TEST_F(KonyvelesModTest, ADateOutsideTheYearAsksOnceBeforeSaving)
+{
+  auto w = Open(TKonyvelesClass::kcElorogzites);
+  Header(*w, "Y-1");
+  Key(Qt::Key_F6);
+  Line("5", "384", "10");
+  zef::TzefDataSet &g = *w->Module()->uds_KTCsoportok();
+  g.Edit();
+  g.FieldByName(QStringLiteral("EFTDATUM")).SetValue(Variant(zef::EncodeDate(1990, 1, 1)));
+  g.Post();
+  Answer = false;
+  Key(Qt::Key_F10, Qt::ShiftModifier);
+  ASSERT_EQ(Questions.size(), 1);
+  EXPECT_EQ(Questions[0], QStringLiteral("Az üzleti évtől eltérő dátumra könyvel!\r\n\n\rFolytatja a könyvelést?"));
+  EXPECT_EQ(IdOf("Y-1"), 0);
+  Answer = true;
+  Questions.clear();
+  Key(Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_EQ(Questions.size(), 1) << "no second question";
+  EXPECT_GT(IdOf("Y-1"), 0);
+
+  // An original invoice number the partner has no invoice with comes first.
+  g.Edit();
+  g.FieldByName(QStringLiteral("PARTNER_ID")).SetValue(Variant(PartnerID));
+  g.FieldByName(QStringLiteral("EREDETISZAMLA_SZAMA")).SetValue(Variant(QStringLiteral("NINCS-1")));
+  g.Post();
+  Questions.clear();
+  Answer = false;
+  EXPECT_FALSE(w->ValidateDates());
+  EXPECT_EQ(Questions, QStringList{QStringLiteral("Az eredeti számlaszám nem található a partner analitikájában!\r\n"
+                                                  "Az üzleti évtől eltérő dátumra könyvel!\r\n\n\rFolytatja a könyvelést?")});
+  // With an invoice of that number in the partner's ledger only the date is left.
+  AddEntry(Naplo[1], false, S("E-9"), Invoice("nincs-1"));
+  Questions.clear();
+  EXPECT_FALSE(w->ValidateDates());
+  EXPECT_EQ(Questions, QStringList{QStringLiteral("Az üzleti évtől eltérő dátumra könyvel!\r\n\n\rFolytatja a könyvelést?")});
+  w->DBProperties()->CancelAndRollbackDataSets();
+}
+
+// The balance panel of an entry's first line against the sums the fixture's final entries
+// give; the entry's own amounts come out only where they were counted in.
+TEST_F(KonyvelesModTest, ThePanelsBalancesFollowTheStoredSums)
+{
+  AddEntry(Naplo[0], false, S("B-1"), General("1000"));
+  const int own = AddEntry(Naplo[0], false, S("B-2"), General("200"));
+  const int pre = AddEntry(Naplo[0], true, S("B-3"), General("300"));
+  AddEntry(Naplo[0], false, S("B-4"), General("5000"));
+  Exec("update KONYVELESEK set TOROLT = 1 where BIZONYLATSZAM = 'B-4'");
+  Exec("execute procedure SP_FK_UPDATEKTFKVSZ(1)");
+  Exec("update KONYVELESTETELEK T set T.T_FKVSZ_ID = (select S.SZAMLATUKOR_ID from SZAMLATUKROK S where "
+       "S.FOKONYVISZAMLA = T.T_FKVSZ), T.K_FKVSZ_ID = (select S.SZAMLATUKOR_ID from SZAMLATUKROK S where "
+       "S.FOKONYVISZAMLA = T.K_FKVSZ)");
+  // What the database holds for account 5 (debit) and 384, final and not deleted entries.
+  const auto sum = [this](const char *ASide, const char *AFkvsz) {
+    return Money(QStringLiteral("select sum(T.OSSZEG_BASE) from KONYVELESTETELEK T join KTETELGAZDESEMCSOPORTOK G on "
+                                "G.KTETELGAZDESEMCSOPORT_ID = T.KTETELGAZDESEMCSOPORT_ID join KONYVELESTETELCSOPORTOK C "
+                                "on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID join KONYVELESEK K on "
+                                "K.KONYVELES_ID = C.KONYVELES_ID where K.ELOROGZITES = 0 and K.TOROLT = 0 and T.%1 = '%2'")
+                     .arg(QString::fromLatin1(ASide), QString::fromLatin1(AFkvsz))
+                     .toUtf8()
+                     .constData());
+  };
+  const Currency stored5 = sum("T_FKVSZ", "5") - sum("K_FKVSZ", "5");
+  const Currency stored384 = sum("K_FKVSZ", "384") - sum("T_FKVSZ", "384");
+  ASSERT_EQ(stored5, Currency(1200));
+
+  struct Case
+  {
+    int Entry;
+    TKonyvelesClass Class;
+    Currency Own;
+  };
+  for (const Case &c : {Case{own, TKonyvelesClass::kcKonyveles, Currency(200)},
+                        Case{pre, TKonyvelesClass::kcElorogzites, Currency(300)}}) {
+    SCOPED_TRACE(c.Entry);
+    auto w = Open(c.Class, c.Entry);
+    ASSERT_TRUE(w->ShowFkvszEgyenleg());
+    w->FocusLine(w->TetelModel()->Rows()[1].LineID);
+    // Counted in (final): its 200 comes out; a pre-recording was never in the sums.
+    const Currency taken = c.Class == TKonyvelesClass::kcKonyveles ? c.Own : Currency();
+    const TEgyenlegOldal t = w->ShownSide(TKonyvelSide::ksTartozik);
+    ASSERT_TRUE(t.Shown);
+    EXPECT_EQ(t.Nyito.FOsszeg, stored5 - taken);
+    EXPECT_EQ(t.Nyito.FJelleg, TFKVSZJelleg::ejTartozik);
+    EXPECT_EQ(t.Zaro.FOsszeg, stored5 - taken + c.Own);
+    EXPECT_EQ(plain(w->ce_T_NYITO->text()), (stored5 - taken).ToString(0, u',', u' '));
+    EXPECT_EQ(w->lb_T_NYITOSIDE->text(), QStringLiteral("T"));
+    // 384 is debit-natured with a credit surplus: shown with "K".
+    const TEgyenlegOldal k = w->ShownSide(TKonyvelSide::ksKovetel);
+    EXPECT_EQ(k.Nyito.FOsszeg, stored384 - taken);
+    EXPECT_EQ(k.Zaro.FOsszeg, stored384 - taken + c.Own);
+    EXPECT_EQ(w->lb_K_EGYENLEGSIDE->text(), QStringLiteral("K"));
+    EXPECT_TRUE(w->lb_TCAPTION->text().startsWith(QStringLiteral("TARTOZIK EGYENLEG: 5 - Számla 5")));
+    if (c.Class == TKonyvelesClass::kcKonyveles)
+      Save(QStringLiteral("konyvelt"), *w);
+    // Switching the panel off empties it.
+    w->chk_ShowFkvszEgyenleg->setChecked(false);
+    EXPECT_TRUE(w->ce_T_NYITO->text().isEmpty());
+    EXPECT_TRUE(w->ce_T_NYITO->isHidden());
+    w->DBProperties()->CancelAndRollbackDataSets();
+  }
+}
+
+// The panel's arithmetic on its own: lines above the focused one, the nature letters, the
+// decimals a side needs.
+TEST(KonyvelesEgyenleg, PriorLinesNaturesAndDecimals)
+{
+  TKonyvelesEgyenleg e;
+  e.StoredSums = [](const Variant &AID, int) -> std::optional<std::pair<Currency, Currency>> {
+    if (AID.AsInteger() == 454)
+      return std::pair{Currency(500), Currency(100)}; // a credit account with a debit surplus
+    if (AID.AsInteger() == 5)
+      return std::pair{*Currency::Parse(u"1234.5"), Currency()};
+    return std::nullopt;
+  };
+  std::vector<TEgyenlegSor> lines(3);
+  lines[0] = {QStringLiteral("5"), QStringLiteral("454"), Variant(5), Variant(454), Currency(100), Currency(100), 1};
+  lines[1] = {QStringLiteral("454"), QStringLiteral("5"), Variant(454), Variant(5), Currency(30), Currency(30), 1};
+  lines[2] = {QStringLiteral("5"), QString(), Variant(5), Variant::Null(), *Currency::Parse(u"10.25"),
+              *Currency::Parse(u"10.25"), 1};
+  e.Load(lines, false);
+  EXPECT_EQ(e.CachedCount(), 2);
+  const TEgyenlegOldal k = e.Compute(lines, 1, TKonyvelSide::ksTartozik, true);
+  // 454: stored 400 debit ("T"), then the credit 100 of the line above: 300 "T"; plus 30.
+  EXPECT_EQ(k.Nyito.FOsszeg, Currency(300));
+  EXPECT_EQ(TEgyenlegutils::GetFokonyviszamJellegAsString(k.Nyito.FJelleg), QStringLiteral("T"));
+  EXPECT_EQ(k.Zaro.FOsszeg, Currency(330));
+  const TEgyenlegOldal t = e.Compute(lines, 2, TKonyvelSide::ksTartozik, true);
+  EXPECT_EQ(t.Nyito.FOsszeg, *Currency::Parse(u"1304.5")); // 1234.5 + 100 - 30
+  EXPECT_EQ(TKonyvelesEgyenleg::Decimals(t), 2);
+  EXPECT_EQ(TKonyvelesEgyenleg::DisplayFormat(2), QStringLiteral("0,.00"));
+  EXPECT_FALSE(e.Compute(lines, 2, TKonyvelSide::ksKovetel, true).Shown) << "no credit account";
+  const std::pair<const char *, int> decimals[] = {{"1", 0}, {"1.5", 1}, {"1.25", 2}, {"0.125", 3}, {"-0.0001", 4}};
+  for (const auto &[v, d] : decimals)
+    EXPECT_EQ(TKonyvelesEgyenleg::Decimals(*Currency::Parse(QString::fromLatin1(v))), d) << v;
+}
+
+TEST(OsszegMegadas, NetAndGrossFollowEachOther)
+{
+  struct Case
+  {
+    const char *Afa;
+    int Kerekites;
+    const char *Brutto, *Netto;
+  };
+  const Case cases[] = {{"27", 0, "12700", "10000"}, {"27", 2, "100", "78.74"}, {nullptr, 0, "500", "500"},
+                        {"0", 0, "500", "500"}};
+  for (const Case &c : cases) {
+    TOsszegMegadas o;
+    o.SetAfakulcs(c.Afa ? Variant(*Currency::Parse(QString::fromLatin1(c.Afa))) : Variant::Null());
+    o.Kerekites = c.Kerekites;
+    o.SetBrutto(*Currency::Parse(QString::fromLatin1(c.Brutto)));
+    EXPECT_EQ(o.Netto()->ToString(), QString::fromLatin1(c.Netto)) << c.Brutto;
+    if (c.Kerekites == 0) {
+      o.SetNetto(*Currency::Parse(QString::fromLatin1(c.Netto)));
+      EXPECT_EQ(o.Brutto()->ToString(), QString::fromLatin1(c.Brutto));
+    }
+  }
+  TOsszegMegadas o;
+  o.SetAfakulcs(Variant(Currency(27)));
+  o.SetBrutto(Currency());
+  EXPECT_FALSE(o.Netto()) << "a gross of 0 clears the net";
+  o.SetBrutto(std::nullopt);
+  EXPECT_FALSE(o.Netto());
+  EXPECT_FALSE(o.Complete());
+  o.SetBrutto(Currency(10));
+  EXPECT_TRUE(o.Complete()) << "HUF needs no rate";
+  o.PenznemID = Variant(2);
+  EXPECT_FALSE(o.Complete()) << "a euro amount without its rate";
+  o.Arfolyam = TRate::Parse(u"0.3");
+  EXPECT_TRUE(o.Complete());
+}
+
+// The amount dialog typed into: the net follows the gross, HUF clears the rate, a foreign
+// currency loads the day's rate; Cancel gives the caller's values back.
+TEST_F(KonyvelesModTest, TheAmountDialogIsTypedInto)
+{
+  Tfrm_OSSZEGMEGADASA::Tizedes() = [](int APenznem, int) { return APenznem == 1 ? 0 : 2; };
+  Tfrm_OSSZEGMEGADASA::NapiArfolyam() = [](int, zef::TDateTime) -> std::optional<TRate> { return TRate::Parse(u"391.5"); };
+  Tbl_KONYVELES::TGazdEsemOsszegMegadas data;
+  data.Datum = zef::EncodeDate(2026, 3, 2);
+  data.PenznemID = Variant(1);
+  data.Afakulcs = Variant(Currency(27));
+  data.PenznemChangeable = data.TeljidoChangeable = true;
+  {
+    auto d = zef::ZefuiCreateForm<Tfrm_OSSZEGMEGADASA>();
+    d->Prepare(data);
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    d->ce_BRUTTO->setFocus();
+    Type(QStringLiteral("12700"));
+    EXPECT_EQ(plain(d->ce_NETTO->text()), QStringLiteral("10 000"));
+    EXPECT_FALSE(d->ce_ARFOLYAM->isEnabled());
+    EXPECT_TRUE(d->btn_OK->isEnabled());
+    d->lcb_PENZNEM->setFocus();
+    Type(QStringLiteral("EUR"));
+    EXPECT_TRUE(d->ce_ARFOLYAM->isEnabled());
+    EXPECT_EQ(d->ce_ARFOLYAM->text(), QStringLiteral("391,5"));
+    d->ce_ARFOLYAM->setFocus();
+    d->ce_ARFOLYAM->selectAll();
+    Key(Qt::Key_Delete);
+    EXPECT_FALSE(d->btn_OK->isEnabled()) << "a euro amount without its rate";
+    QStringList said;
+    d->Message = [&said](const QString &AText) { said << AText; };
+    Key(Qt::Key_F10);
+    EXPECT_EQ(said, QStringList{QStringLiteral("Hiányos adat kitöltés!")});
+    Type(QStringLiteral("0,3"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(d->result(), int(QDialog::Accepted));
+    Tbl_KONYVELES::TGazdEsemOsszegMegadas out = data;
+    d->Store(out);
+    EXPECT_EQ(out.Osszeg, Currency(12700));
+    EXPECT_EQ(out.PenznemID.AsInteger(), 2);
+    EXPECT_EQ(TRate::FromVariant(out.Arfolyam).ToString(), QStringLiteral("0.3"));
+  }
+  {
+    auto d = zef::ZefuiCreateForm<Tfrm_OSSZEGMEGADASA>();
+    d->Prepare(data);
+    Tbl_KONYVELES::TGazdEsemOsszegMegadas out = data;
+    QTimer::singleShot(0, d.get(), [&d] { d->reject(); });
+    EXPECT_FALSE(d->Run(out));
+    EXPECT_EQ(out.PenznemID.AsInteger(), 1);
+    EXPECT_EQ(out.Datum, data.Datum);
+    EXPECT_TRUE(out.GYKOD_Munkaszam.IsNull());
+  }
+  Tfrm_OSSZEGMEGADASA::Tizedes() = nullptr;
+  Tfrm_OSSZEGMEGADASA::NapiArfolyam() = nullptr;
+}
+
+// The window in view mode (a final entry of a closed year opens so): no save action, no
+// line toolbar, no balance panel, Cancel reads "Bezár"; printing names the entry.
+TEST_F(KonyvelesModTest, ViewModeShowsTheEntryOnlyAndPrintsIt)
+{
+  const int id = AddEntry(Naplo[0], false, S("N-1"), General("1500"));
+  auto w = Open(TKonyvelesClass::kcKonyveles, id, zef::TzefuiDialogMode::dmView);
+  EXPECT_FALSE(w->a_OK->isVisible());
+  EXPECT_FALSE(w->a_OkAndClose->isVisible());
+  EXPECT_TRUE(w->bdc_TETELEK->isHidden());
+  EXPECT_TRUE(w->ly_EGYENLEG->isHidden());
+  EXPECT_EQ(w->btn_CANCEL->text(), QStringLiteral("Bezár"));
+  EXPECT_FALSE(w->TetelModel()->flags(w->TetelModel()->index(1, 0)) & Qt::ItemIsEditable);
+  Save(QStringLiteral("lezart_ev"), *w);
+  std::vector<TRegisterReportRequest> printed;
+  w->PrintReport = [&printed](const TRegisterReportRequest &AR) {
+    printed.push_back(AR);
+    return true;
+  };
+  w->a_Print->trigger();
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].Name, QStringLiteral("FOKONYV_KONYVELES"));
+  EXPECT_EQ(printed[0].Caption, QStringLiteral("Könyvelés adatok"));
+  EXPECT_EQ(printed[0].Mode, 1);
+  ASSERT_EQ(printed[0].Variables.size(), 1);
+  EXPECT_EQ(printed[0].Variables[0].first, QStringLiteral("IN_KONYVELES_ID"));
+  EXPECT_EQ(printed[0].Variables[0].second.AsInteger(), id);
+}
+
+// Moving to the next entry: a deleted one says so in the caption, lies under the shading
+// form and cannot be saved; back on a live one the form goes.
+TEST_F(KonyvelesModTest, NavigatingToADeletedEntryShadesIt)
+{
+  const int first = AddEntry(Naplo[0], false, S("M-1"), General("10"));
+  const int second = AddEntry(Naplo[0], false, S("M-2"), General("20"));
+  Exec(QStringLiteral("update KONYVELESEK set TOROLT = 1 where KONYVELES_ID = %1").arg(second).toUtf8().constData());
+  Tdm_KONYVELES::NextKonyvelesClass = TKonyvelesClass::kcKonyveles;
+  auto w = Open(TKonyvelesClass::kcKonyveles, first);
+  w->Module()->SetOnlyActive(false);
+  w->Module()->uds_Konyvelesek()->Refresh();
+  ASSERT_TRUE(w->Module()->uds_Konyvelesek()->Locate(QStringLiteral("KONYVELES_ID"), Variant(first)));
+  w->Navigate(5);
+  EXPECT_EQ(w->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger(), second);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Könyvelési adatok megadása (TÖRÖLT)"));
+  ASSERT_NE(w->FOverlayForm, nullptr);
+  EXPECT_EQ(w->FOverlayForm->objectName(), QStringLiteral("OVERLAYNOSKIN"));
+  EXPECT_FALSE(w->a_OK->isEnabled());
+  EXPECT_FALSE(w->a_NEWKEZI->isEnabled());
+  w->Navigate(0);
+  EXPECT_EQ(w->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger(), first);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Könyvelési adatok megadása (Teszt)"));
+  EXPECT_EQ(w->FOverlayForm, nullptr);
+  EXPECT_TRUE(w->a_OK->isEnabled());
+  w->DBProperties()->CancelAndRollbackDataSets();
+}
+
+// Cancel after only a line was typed still asks whether to leave without saving; Yes rolls
+// the typed line back.
+TEST_F(KonyvelesModTest, CancelAfterALineChangeAsksTheCloseQuestion)
+{
+  const int id = AddEntry(Naplo[0], true, S("C-1"), General("10"));
+  auto w = Open(TKonyvelesClass::kcElorogzites, id);
+  w->FocusLine(w->TetelModel()->Rows()[1].LineID, TKonyvelesTetelModel::colOSSZEG_KONYVEL);
+  Type(QStringLiteral("77"));
+  Key(Qt::Key_Return);
+  ASSERT_TRUE(w->TetelDataModified());
+  QString asked;
+  orvena::test::AnswerNextMessage(QStringLiteral("No"), &asked);
+  w->reject();
+  EXPECT_EQ(asked, QStringLiteral("Valóban kilép rögzítés nélkül?"));
+  EXPECT_TRUE(w->isVisible());
+  orvena::test::AnswerNextMessage(QStringLiteral("Yes"));
+  w->reject();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(LinesOf(id).join(u'|'), QStringLiteral("5/384 10 10 - 1"));
+}
+
+// The printed entry: its header, each line's accounts and amounts, and the totals.
+TEST_F(KonyvelesModTest, ThePrintedEntryListsItsLines)
+{
+  TCsoport g;
+  g.Esemenyek = {{TSor{"5", "384", "1234.5"}, TSor{"384", "5", "34.5"}}};
+  const int id = AddEntry(Naplo[0], false, S("P-77"), {g});
+  Exec("update KONYVELESEK set NAPLOSORSZAM = 12");
+  zef::report::TzefReport report;
+  ASSERT_TRUE(report.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/FOKONYV_KONYVELES.xml")));
+  report.DatabaseController = Controller.get();
+  report.SetVariable(QStringLiteral("IN_KONYVELES_ID"), zef::report::TReportHelper::ValueExpression(Variant(id)));
+  ASSERT_TRUE(report.PrepareReport());
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "no pdftotext";
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("FOKONYV_KONYVELES.pdf"));
+  report.ExportToPdf(pdf);
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    QFile::remove(keep + QStringLiteral("/FOKONYV_KONYVELES.pdf"));
+    QFile::copy(pdf, keep + QStringLiteral("/FOKONYV_KONYVELES.pdf"));
+  }
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  const QString text = plain(QString::fromUtf8(p.readAllStandardOutput()));
+  for (const QString &s : {QStringLiteral("KÖNYVELÉSI TÉTEL"), QStringLiteral("Bizonylatszám: P-77"),
+                           QStringLiteral("Sorszám: 12"), QStringLiteral("Könyvelt"), QStringLiteral("1 234,50"),
+                           QStringLiteral("Tartozik összesen: 1 269,00"), QStringLiteral("Követel összesen: 1 269,00")})
+    EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+}
+
+} // namespace
