@@ -1,7 +1,5 @@
 #include "zefdataset.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -48,34 +46,9 @@ private:
 
 namespace {
 
-QCollator &HungarianCollator(bool caseInsensitive)
-{
-  thread_local QCollator exact = [] {
-    QCollator c(QLocale(QLocale::Hungarian, QLocale::Hungary));
-    c.setCaseSensitivity(Qt::CaseSensitive);
-    c.setNumericMode(false);
-    return c;
-  }();
-  thread_local QCollator noCase = [] {
-    QCollator c(QLocale(QLocale::Hungarian, QLocale::Hungary));
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    return c;
-  }();
-  return caseInsensitive ? noCase : exact;
-}
-
 int CompareValues(const Variant &a, const Variant &b, bool caseInsensitive)
 {
-  const bool an = a.IsNull() || a.IsEmpty(), bn = b.IsNull() || b.IsEmpty();
-  if (an || bn)
-    return an == bn ? 0 : (an ? -1 : 1);
-  if (a.IsStr() && b.IsStr())
-    return HungarianCollator(caseInsensitive).compare(a.AsString(), b.AsString());
-  try {
-    return Variant::Compare(a, b);
-  } catch (const Exception &) {
-    return QString::compare(a.AsString(), b.AsString());
-  }
+  return ZefCompareValues(a, b, caseInsensitive);
 }
 
 } // namespace
@@ -217,9 +190,7 @@ void TzefDataSet::Open()
     SetAllRows(std::move(rows));
   } catch (...) {
     FState = TDataSetState::dsInactive;
-    FRowsById.clear();
-    FStorage.clear();
-    FView.clear();
+    ClearRows();
     throw;
   }
   Notify_(TzefDataEvent::deLayoutChanged);
@@ -227,19 +198,52 @@ void TzefDataSet::Open()
   Fire(AfterScroll);
 }
 
+void TzefDataSet::ClearRows()
+{
+  FBookmarkBase += FStore.SlotCount() + 1;
+  FStore.Reset(int(FFields.size()));
+  FStorage.clear();
+  FStorage.shrink_to_fit();
+  FView.clear();
+  FView.shrink_to_fit();
+  FSlotRow.clear();
+  FSlotRowSlot = -1;
+}
+
+uint32_t TzefDataSet::StoreRow(Row &row)
+{
+  row.resize(FFields.size(), Variant::Null());
+  CalcRow(row);
+  const uint32_t slot = FStore.AddSlot();
+  FStore.SetRow(slot, row);
+  FStorage.push_back(slot);
+  return slot;
+}
+
+void TzefDataSet::WriteRow(uint32_t slot, const Row &row)
+{
+  FStore.SetRow(slot, row);
+  if (FSlotRowSlot == int64_t(slot))
+    FSlotRowSlot = -1;
+}
+
+const TzefDataSet::Row &TzefDataSet::SlotRow(uint32_t slot) const
+{
+  if (FSlotRowSlot != int64_t(slot)) {
+    FStore.GetRow(slot, FSlotRow);
+    FSlotRowSlot = int64_t(slot);
+  }
+  return FSlotRow;
+}
+
 void TzefDataSet::SetAllRows(std::vector<Row> rows)
 {
   const TBookmark keep = 0;
-  FRowsById.clear();
-  FStorage.clear();
+  ClearRows();
   FStorage.reserve(rows.size());
-  const size_t n = FFields.size();
   for (auto &r : rows) {
-    r.resize(n, Variant::Null());
-    auto stored = std::make_unique<StoredRow>(StoredRow{FNextId++, std::move(r)});
-    CalcRow(stored->Values);
-    FStorage.push_back(stored.get());
-    FRowsById.emplace(stored->Id, std::move(stored));
+    StoreRow(r);
+    Row().swap(r); // the value objects go as soon as the row is stored
   }
   RebuildView(keep);
   SetCurrent(FView.empty() ? -1 : 0, false);
@@ -256,9 +260,7 @@ void TzefDataSet::Close()
   }
   DoCloseRows();
   FState = TDataSetState::dsInactive;
-  FView.clear();
-  FStorage.clear();
-  FRowsById.clear();
+  ClearRows();
   FCurrent = -1;
   FBof = FEof = true;
   Notify_(TzefDataEvent::deLayoutChanged);
@@ -297,26 +299,29 @@ void TzefDataSet::RefreshRecord()
   CheckBrowse();
   if (FCurrent < 0)
     return;
-  StoredRow *row = FView[size_t(FCurrent)];
-  Row copy = row->Values;
+  const uint32_t slot = FView[size_t(FCurrent)];
+  Row copy = SlotRow(slot);
   if (!DoRefreshRow(copy))
     return;
   copy.resize(FFields.size(), Variant::Null());
   CalcRow(copy);
-  row->Values = std::move(copy);
+  WriteRow(slot, copy);
   Notify_(TzefDataEvent::deRecordChanged, FCurrent);
 }
 
 // ---- view: filter, index, master range -------------------------------------------
 
-bool TzefDataSet::PassesFilter(StoredRow &row)
+bool TzefDataSet::PassesFilter(uint32_t slot)
 {
-  if (FMaster && !FMasterDisabled && FiltersMasterLocally() && !PassesMasterRange(row))
+  if (FMaster && !FMasterDisabled && FiltersMasterLocally() && !PassesMasterRange(slot))
     return false;
   if (!FFiltered || !OnFilterRecord)
     return true;
   const Row *saved = FProbeRow;
-  FProbeRow = &row.Values;
+  Row probe;
+  probe.swap(FProbeBuffer); // a filter may test rows of this set again (nested)
+  FStore.GetRow(slot, probe);
+  FProbeRow = &probe;
   const auto savedState = FState;
   FState = TDataSetState::dsFilter;
   bool ok = false;
@@ -325,14 +330,16 @@ bool TzefDataSet::PassesFilter(StoredRow &row)
   } catch (...) {
     FProbeRow = saved;
     FState = savedState;
+    probe.swap(FProbeBuffer);
     throw;
   }
   FProbeRow = saved;
   FState = savedState;
+  probe.swap(FProbeBuffer);
   return ok;
 }
 
-bool TzefDataSet::PassesMasterRange(const StoredRow &row) const
+bool TzefDataSet::PassesMasterRange(uint32_t slot) const
 {
   if (!FMaster->Active())
     return false;
@@ -340,17 +347,17 @@ bool TzefDataSet::PassesMasterRange(const StoredRow &row) const
   const QStringList df = SplitFieldList(DetailFields());
   for (int i = 0; i < mf.size() && i < df.size(); ++i) {
     const Variant mv = FMaster->FieldByName(mf[i]).Value();
-    const Variant &dv = row.Values[size_t(FieldByName(df[i]).Index())];
+    const Variant dv = FStore.Get(slot, FieldByName(df[i]).Index());
     if (mv.IsNull() || mv.IsEmpty() || dv.IsNull() || CompareValues(mv, dv, false) != 0)
       return false;
   }
   return true;
 }
 
-int TzefDataSet::CompareRows(const Row &a, const Row &b) const
+int TzefDataSet::CompareSlots(uint32_t a, uint32_t b) const
 {
   for (const IndexPart &p : FIndex) {
-    int c = CompareValues(a[size_t(p.Field)], b[size_t(p.Field)], p.CaseInsensitive);
+    int c = FStore.Compare(p.Field, a, b, p.CaseInsensitive);
     if (c != 0)
       return p.Descending ? -c : c;
   }
@@ -362,15 +369,15 @@ void TzefDataSet::SortView()
   if (FIndex.empty())
     return;
   std::stable_sort(FView.begin(), FView.end(),
-                   [this](const StoredRow *a, const StoredRow *b) { return CompareRows(a->Values, b->Values) < 0; });
+                   [this](uint32_t a, uint32_t b) { return CompareSlots(a, b) < 0; });
 }
 
 void TzefDataSet::RebuildView(TBookmark keep)
 {
   FView.clear();
   FView.reserve(FStorage.size());
-  for (StoredRow *r : FStorage)
-    if (PassesFilter(*r))
+  for (uint32_t r : FStorage)
+    if (PassesFilter(r))
       FView.push_back(r);
   SortView();
   if (keep) {
@@ -387,8 +394,11 @@ void TzefDataSet::RebuildView(TBookmark keep)
 
 int TzefDataSet::ViewIndexOfId(TBookmark id) const
 {
+  if (id <= FBookmarkBase || id > FBookmarkBase + FStore.SlotCount())
+    return -1;
+  const uint32_t slot = uint32_t(id - FBookmarkBase - 1);
   for (size_t i = 0; i < FView.size(); ++i)
-    if (FView[i]->Id == id)
+    if (FView[i] == slot)
       return int(i);
   return -1;
 }
@@ -571,7 +581,7 @@ void TzefDataSet::SetRecNo(int recNo)
 
 TBookmark TzefDataSet::GetBookmark() const
 {
-  return FCurrent >= 0 && FCurrent < int(FView.size()) ? FView[size_t(FCurrent)]->Id : 0;
+  return FCurrent >= 0 && FCurrent < int(FView.size()) ? BookmarkOfSlot(FView[size_t(FCurrent)]) : 0;
 }
 
 bool TzefDataSet::BookmarkValid(TBookmark bookmark) const
@@ -596,7 +606,7 @@ void TzefDataSet::GotoBookmark(TBookmark bookmark)
 
 const TzefDataSet::Row *TzefDataSet::CurrentRow() const
 {
-  return FCurrent >= 0 && FCurrent < int(FView.size()) ? &FView[size_t(FCurrent)]->Values : nullptr;
+  return FCurrent >= 0 && FCurrent < int(FView.size()) ? &SlotRow(FView[size_t(FCurrent)]) : nullptr;
 }
 
 const TzefDataSet::Row *TzefDataSet::ActiveRow() const
@@ -678,14 +688,17 @@ void TzefDataSet::CalcRow(Row &row)
 void TzefDataSet::RecalcAll()
 {
   CheckBrowse();
-  for (StoredRow *r : FStorage)
-    CalcRow(r->Values);
+  Row row;
+  for (uint32_t r : FStorage) {
+    FStore.GetRow(r, row);
+    CalcRow(row);
+    WriteRow(r, row);
+  }
   Notify_(TzefDataEvent::deDataSetChanged);
 }
 
-const Variant &TzefDataSet::ViewValue(int viewIndex, int fieldIndex) const
+Variant TzefDataSet::ViewValue(int viewIndex, int fieldIndex) const
 {
-  static const Variant null = Variant::Null();
   if (FState == TDataSetState::dsInsert) {
     if (viewIndex == FInsertAt)
       return FEditRow[size_t(fieldIndex)];
@@ -694,14 +707,14 @@ const Variant &TzefDataSet::ViewValue(int viewIndex, int fieldIndex) const
   } else if (FState == TDataSetState::dsEdit && viewIndex == FCurrent) {
     return FEditRow[size_t(fieldIndex)];
   }
-  if (viewIndex < 0 || viewIndex >= int(FView.size()))
-    return null;
-  return FView[size_t(viewIndex)]->Values[size_t(fieldIndex)];
+  if (viewIndex < 0 || viewIndex >= int(FView.size()) || fieldIndex < 0 || fieldIndex >= FStore.ColumnCount())
+    return Variant::Null();
+  return FStore.Get(FView[size_t(viewIndex)], fieldIndex);
 }
 
 TBookmark TzefDataSet::ViewBookmark(int viewIndex) const
 {
-  return viewIndex >= 0 && viewIndex < int(FView.size()) ? FView[size_t(viewIndex)]->Id : 0;
+  return viewIndex >= 0 && viewIndex < int(FView.size()) ? BookmarkOfSlot(FView[size_t(viewIndex)]) : 0;
 }
 
 QString TzefDataSet::ViewDisplayText(int viewIndex, int fieldIndex) const
@@ -725,7 +738,7 @@ void TzefDataSet::Edit()
     return;
   }
   Fire(BeforeEdit);
-  FEditRow = FView[size_t(FCurrent)]->Values;
+  FEditRow = SlotRow(FView[size_t(FCurrent)]);
   FModified = false;
   FState = TDataSetState::dsEdit;
   Notify_(TzefDataEvent::deStateChanged, FCurrent);
@@ -807,9 +820,8 @@ void TzefDataSet::Post()
     }
   if (FState == TDataSetState::dsInsert) {
     DoApplyInsert(FEditRow);
-    auto stored = std::make_unique<StoredRow>(StoredRow{FNextId++, std::move(FEditRow)});
-    StoredRow *raw = stored.get();
-    FRowsById.emplace(raw->Id, std::move(stored));
+    const uint32_t raw = FStore.AddSlot();
+    WriteRow(raw, FEditRow);
     FStorage.push_back(raw);
     const int at = std::clamp(FInsertAt, 0, int(FView.size()));
     FState = TDataSetState::dsBrowse;
@@ -821,19 +833,20 @@ void TzefDataSet::Post()
       FCurrent = at;
       ResetCursorFlags();
     } else {
-      RebuildView(raw->Id);
+      RebuildView(BookmarkOfSlot(raw));
       if (FView.empty())
         FCurrent = -1;
     }
     Notify_(FDisableCount > 0 || plain ? TzefDataEvent::deRecordChanged : TzefDataEvent::deDataSetChanged, FCurrent);
   } else {
-    StoredRow *row = FView[size_t(FCurrent)];
-    DoApplyModify(row->Values, FEditRow);
-    row->Values = std::move(FEditRow);
+    const uint32_t row = FView[size_t(FCurrent)];
+    const Row old = SlotRow(row);
+    DoApplyModify(old, FEditRow);
+    WriteRow(row, FEditRow);
     FEditRow.clear();
     FState = TDataSetState::dsBrowse;
     if (!FIndex.empty() || (FFiltered && OnFilterRecord)) {
-      RebuildView(row->Id);
+      RebuildView(BookmarkOfSlot(row));
       Notify_(TzefDataEvent::deDataSetChanged, FCurrent);
     } else {
       Notify_(TzefDataEvent::deRecordChanged, FCurrent);
@@ -894,7 +907,10 @@ void TzefDataSet::Delete()
     Cancel();
   Fire(BeforeDelete);
   Fire(BeforeScroll);
-  DoApplyDelete(FView[size_t(FCurrent)]->Values);
+  {
+    const Row old = SlotRow(FView[size_t(FCurrent)]);
+    DoApplyDelete(old);
+  }
   DeleteRecordLocal();
   Fire(AfterDelete);
   Fire(AfterScroll);
@@ -905,12 +921,11 @@ void TzefDataSet::DeleteRecordLocal()
   CheckBrowse();
   if (FCurrent < 0)
     return;
-  StoredRow *row = FView[size_t(FCurrent)];
+  const uint32_t row = FView[size_t(FCurrent)];
   const int at = FCurrent;
   Notify_(TzefDataEvent::deRowDeleting, at);
   FView.erase(FView.begin() + at);
   FStorage.erase(std::find(FStorage.begin(), FStorage.end(), row));
-  FRowsById.erase(row->Id);
   FCurrent = FView.empty() ? -1 : std::min(at, int(FView.size()) - 1);
   ResetCursorFlags();
   Notify_(TzefDataEvent::deRowDeleted, at);
@@ -936,10 +951,10 @@ bool TzefDataSet::Locate(const QString &keyFields, const Variant &keyValues, TLo
   const bool noCase = options & int(TLocateOption::loCaseInsensitive);
   const bool partial = options & int(TLocateOption::loPartialKey);
   for (size_t r = 0; r < FView.size(); ++r) {
-    const Row &row = FView[r]->Values;
+    const uint32_t slot = FView[r];
     bool match = true;
     for (size_t k = 0; k < idx.size() && match; ++k) {
-      const Variant &have = row[size_t(idx[k])];
+      const Variant have = FStore.Get(slot, idx[k]);
       const Variant &want = values[int(k)];
       if (want.IsNull() || want.IsEmpty()) {
         match = have.IsNull() || have.IsEmpty();

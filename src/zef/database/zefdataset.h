@@ -3,6 +3,7 @@
 #include "zef/common/variant.h"
 #include "zef/common/zefexception.h"
 #include "zeffield.h"
+#include "zefrowstore.h"
 
 #include <QStringList>
 #include <functional>
@@ -119,7 +120,7 @@ public:
   QString KeyFields;
 
   // Reading a row of the view without moving the cursor (the grid adapter).
-  const Variant &ViewValue(int viewIndex, int fieldIndex) const;
+  Variant ViewValue(int viewIndex, int fieldIndex) const;
   TBookmark ViewBookmark(int viewIndex) const;
   // Text of a cell as the field shows it.
   QString ViewDisplayText(int viewIndex, int fieldIndex) const;
@@ -203,18 +204,14 @@ protected:
 
 private:
   friend class TzefField;
-  struct StoredRow {
-    TBookmark Id;
-    Row Values;
-  };
   class MasterLink;
 
   void CheckActive() const;
   void CheckBrowse() const;
   void Fire(const Notify &event);
   void RebuildView(TBookmark keep);
-  bool PassesFilter(StoredRow &row);
-  bool PassesMasterRange(const StoredRow &row) const;
+  bool PassesFilter(uint32_t slot);
+  bool PassesMasterRange(uint32_t slot) const;
   void CalcRow(Row &row);
   void SetCurrent(int index, bool fireScroll = true);
   void BeginScroll();
@@ -227,13 +224,22 @@ private:
   void ResetCursorFlags();
   int ViewIndexOfId(TBookmark id) const;
   void SortView();
-  int CompareRows(const Row &a, const Row &b) const;
+  int CompareSlots(uint32_t a, uint32_t b) const;
+  void ClearRows();
+  uint32_t StoreRow(Row &row); // calculates and stores a new row; its slot
+  void WriteRow(uint32_t slot, const Row &row);
+  const Row &SlotRow(uint32_t slot) const; // the row of a slot, read into a buffer
+  TBookmark BookmarkOfSlot(uint32_t slot) const { return FBookmarkBase + slot + 1; }
 
   std::vector<std::unique_ptr<TzefField>> FFields;
-  std::unordered_map<TBookmark, std::unique_ptr<StoredRow>> FRowsById;
-  std::vector<StoredRow *> FStorage;  // all rows in arrival order
-  std::vector<StoredRow *> FView;     // rows shown, in index order
-  TBookmark FNextId = 1;
+  TzefRowStore FStore;
+  std::vector<uint32_t> FStorage;  // slots of all rows in arrival order
+  std::vector<uint32_t> FView;     // slots of the rows shown, in index order
+  // A row's bookmark is this base plus its slot plus one; the base moves past every slot
+  // when the rows are read again, so an old bookmark never names a new row.
+  TBookmark FBookmarkBase = 0;
+  mutable Row FSlotRow;            // the row last read out of the store
+  mutable int64_t FSlotRowSlot = -1;
   int FCurrent = -1;
   bool FBof = true;
   bool FEof = true;
@@ -242,6 +248,7 @@ private:
   int FInsertAt = -1;  // view index of the row being inserted
   bool FModified = false;
   const Row *FProbeRow = nullptr; // row under test by the filter or calc event
+  Row FProbeBuffer;
   Row *FCalcRow = nullptr;        // row whose calculated fields are being set
   bool FFiltered = false;
   QString FIndexFieldNames;

@@ -264,7 +264,7 @@ Variant TzefGridModel::SummaryValue(int column, TzefSummaryKind kind, const std:
   if (!ds || !ds->Active() || fi < 0 || kind == TzefSummaryKind::skNone)
     return Variant::Null();
   const int n = dataIndexes ? int(dataIndexes->size()) : ds->RecordCount();
-  auto at = [&](int i) -> const Variant & { return ds->ViewValue(dataIndexes ? (*dataIndexes)[size_t(i)] : i, fi); };
+  auto at = [&](int i) -> Variant { return ds->ViewValue(dataIndexes ? (*dataIndexes)[size_t(i)] : i, fi); };
   if (kind == TzefSummaryKind::skCount)
     return Variant(n);
   const TzefFieldType t = ds->Fields(fi).DataType();
