@@ -148,8 +148,11 @@ void TzefDataSet::Notify_(TzefDataEvent event, int row)
     return;
   }
   const auto observers = FObservers; // an observer may unregister itself
-  for (auto *o : observers)
+  for (auto *o : observers) {
+    if (event == TzefDataEvent::deRowsAppended && !o->WantsRowsAppended())
+      continue;
     o->DataEvent(event, row);
+  }
 }
 
 void TzefDataSet::AddObserver(IzefDataSetObserver *observer)
@@ -182,7 +185,7 @@ void TzefDataSet::Open()
     return;
   Fire(BeforeOpen);
   std::vector<Row> rows;
-  DoOpenRows(rows);
+  ReadRows(rows);
   FState = TDataSetState::dsBrowse;
   try {
     if (!FIndexFieldNames.isEmpty())
@@ -190,6 +193,7 @@ void TzefDataSet::Open()
     SetAllRows(std::move(rows));
   } catch (...) {
     FState = TDataSetState::dsInactive;
+    CancelFetch();
     ClearRows();
     throw;
   }
@@ -236,15 +240,105 @@ const TzefDataSet::Row &TzefDataSet::SlotRow(uint32_t slot) const
   return FSlotRow;
 }
 
+bool TzefDataSet::CanReadInBlocks() const
+{
+  return FetchInBlocks && FIndexFieldNames.isEmpty() && !(FFiltered && OnFilterRecord) &&
+         !(FMaster && FiltersMasterLocally());
+}
+
+void TzefDataSet::ReadRows(std::vector<Row> &rows)
+{
+  CancelFetch();
+  FOpenRowLimit = CanReadInBlocks() ? std::max(FirstBlockRows, 1) : 0;
+  try {
+    DoOpenRows(rows);
+  } catch (...) {
+    FOpenRowLimit = 0;
+    CancelFetch();
+    throw;
+  }
+  FOpenRowLimit = 0;
+}
+
+int TzefDataSet::RecordCount() const
+{
+  if (FFetchPending && !FStoring)
+    const_cast<TzefDataSet *>(this)->FetchAll();
+  return int(FView.size());
+}
+
+bool TzefDataSet::FetchNextBlock(int maxRows)
+{
+  if (!FFetchPending || FStoring || !Active())
+    return FFetchPending && Active();
+  std::vector<Row> rows;
+  const int first = int(FView.size());
+  FStoring = true;
+  try {
+    FFetchPending = DoFetchRows(rows, maxRows > 0 ? maxRows : std::max(FetchBlockRows, 1));
+    for (Row &r : rows) {
+      const uint32_t slot = StoreRow(r);
+      Row().swap(r);
+      if (PassesFilter(slot))
+        FView.push_back(slot);
+    }
+  } catch (...) {
+    FStoring = false;
+    CancelFetch();
+    throw;
+  }
+  FStoring = false;
+  if (!FFetchPending)
+    DoCancelFetch();
+  if (FCurrent < 0 && !FView.empty()) {
+    FCurrent = 0;
+    ResetCursorFlags();
+  }
+  if (!FIndex.empty()) {
+    RebuildView(GetBookmark());
+    Notify_(TzefDataEvent::deDataSetChanged);
+  } else {
+    Notify_(TzefDataEvent::deRowsAppended, first);
+  }
+  return FFetchPending;
+}
+
+void TzefDataSet::FetchAll()
+{
+  while (FFetchPending && !FStoring && Active())
+    FetchNextBlock(std::max(FetchBlockRows, 20000));
+}
+
+void TzefDataSet::FetchUntil(size_t viewRows)
+{
+  while (FView.size() < viewRows && FFetchPending && !FStoring && Active())
+    FetchNextBlock();
+}
+
+void TzefDataSet::CancelFetch()
+{
+  if (!FFetchPending)
+    return;
+  FFetchPending = false;
+  DoCancelFetch();
+}
+
 void TzefDataSet::SetAllRows(std::vector<Row> rows)
 {
   const TBookmark keep = 0;
   ClearRows();
   FStorage.reserve(rows.size());
-  for (auto &r : rows) {
-    StoreRow(r);
-    Row().swap(r); // the value objects go as soon as the row is stored
+  FStoring = true;
+  try {
+    for (auto &r : rows) {
+      StoreRow(r);
+      Row().swap(r); // the value objects go as soon as the row is stored
+    }
+  } catch (...) {
+    FStoring = false;
+    throw;
   }
+  FStoring = false;
   RebuildView(keep);
   SetCurrent(FView.empty() ? -1 : 0, false);
 }
@@ -254,6 +348,7 @@ void TzefDataSet::Close()
   if (!Active())
     return;
   Fire(BeforeClose);
+  CancelFetch();
   if (IsEditing()) {
     FEditRow.clear();
     FInsertAt = -1;
@@ -278,7 +373,7 @@ void TzefDataSet::Refresh()
     for (const QString &k : keys)
       key << FieldByName(k).Value();
   std::vector<Row> rows;
-  DoOpenRows(rows);
+  ReadRows(rows);
   SetAllRows(std::move(rows));
   bool found = false;
   if (!key.isEmpty()) {
@@ -425,6 +520,7 @@ void TzefDataSet::Refilter()
   if (!Active())
     return;
   CheckBrowseMode();
+  FetchAll();
   const TBookmark keep = GetBookmark();
   RebuildView(keep);
   Notify_(TzefDataEvent::deDataSetChanged);
@@ -450,8 +546,9 @@ void TzefDataSet::SetIndexFieldNames(const QString &names)
   FIndexFieldNames = names;
   if (!Active())
     return; // resolved again at open
-  FIndex = std::move(parts);
   CheckBrowseMode();
+  FetchAll();
+  FIndex = std::move(parts);
   const TBookmark keep = GetBookmark();
   RebuildView(keep);
   Notify_(TzefDataEvent::deDataSetChanged);
@@ -493,6 +590,7 @@ void TzefDataSet::MasterChanged()
 {
   if (IsEditing())
     return;
+  FetchAll();
   RebuildView(0);
   SetCurrent(FView.empty() ? -1 : 0, false);
   Notify_(TzefDataEvent::deDataSetChanged);
@@ -538,6 +636,7 @@ void TzefDataSet::Last()
 {
   CheckActive();
   BeginScroll();
+  FetchAll();
   const int old = FCurrent;
   SetCurrent(int(FView.size()) - 1, false);
   FEof = true;
@@ -552,6 +651,8 @@ void TzefDataSet::MoveBy(int distance)
     return;
   BeginScroll();
   const int target = FCurrent + distance;
+  if (target >= 0)
+    FetchUntil(size_t(target) + 1);
   const int old = FCurrent;
   SetCurrent(target, false);
   if (target < 0 || FView.empty())
@@ -572,6 +673,8 @@ void TzefDataSet::Prior() { MoveBy(-1); }
 void TzefDataSet::SetRecNo(int recNo)
 {
   CheckActive();
+  if (recNo > 0)
+    FetchUntil(size_t(recNo));
   if (recNo < 1 || recNo > int(FView.size()) || recNo == RecNo())
     return;
   BeginScroll();
@@ -950,7 +1053,13 @@ bool TzefDataSet::Locate(const QString &keyFields, const Variant &keyValues, TLo
       values << (i < keyValues.ArrayCount() ? keyValues[i] : Variant::Null());
   const bool noCase = options & int(TLocateOption::loCaseInsensitive);
   const bool partial = options & int(TLocateOption::loPartialKey);
-  for (size_t r = 0; r < FView.size(); ++r) {
+  // Rows not read yet are read block by block until one matches.
+  for (size_t r = 0; r < FView.size() || (FFetchPending && !FStoring); ++r) {
+    if (r >= FView.size()) {
+      FetchNextBlock();
+      if (r >= FView.size())
+        break;
+    }
     const uint32_t slot = FView[r];
     bool match = true;
     for (size_t k = 0; k < idx.size() && match; ++k) {

@@ -28,6 +28,8 @@ enum class TzefDataEvent {
   deRowDeleted,      // it went away
   deStateChanged,    // browse/edit/insert
   deScrolled,        // the current row moved
+  deRowsAppended,    // rows read in a later block were added from the view index on
+                     // (only to observers whose WantsRowsAppended answers true)
 };
 
 // Listens to a data set (the grid adapter, master/detail links, data-aware editors).
@@ -36,6 +38,9 @@ class IzefDataSetObserver
 public:
   virtual ~IzefDataSetObserver() = default;
   virtual void DataEvent(TzefDataEvent event, int row) = 0;
+  // Whether deRowsAppended reaches this observer (the grid's models; the current row and
+  // its values never change by it, so editors need not hear it).
+  virtual bool WantsRowsAppended() const { return false; }
 };
 
 enum class TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
@@ -84,7 +89,8 @@ public:
   void RefreshRecord();
 
   // Navigation over the view (filtered, sorted).
-  int RecordCount() const { return int(FView.size()); }
+  // The rows of the view; a set still reading in blocks reads the rest first.
+  int RecordCount() const;
   bool IsEmpty() const { return FView.empty(); }
   int RecNo() const { return FCurrent + 1; } // 1-based; 0 when empty
   void SetRecNo(int recNo);
@@ -164,6 +170,24 @@ public:
   Notify BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
   Notify OnNewRecord, OnCalcFields;
 
+  // Reading in blocks (the list windows). Set before opening: a data set that reads from a
+  // server then reads only its first block (FirstBlockRows) on open, and the rest through
+  // FetchNextBlock (the grid calls it from the event loop) or FetchAll. Whatever needs
+  // every row reads the rest first: the count, Last, moving or locating past the rows
+  // read, sorting, filtering; so every caller still sees the whole set. A client index or
+  // filter set before opening, or a locally filtered detail, reads everything at once.
+  bool FetchInBlocks = false;
+  int FirstBlockRows = 256;
+  int FetchBlockRows = 5000;
+  bool FetchPending() const { return FFetchPending; }
+  // The rows of the view read so far (RecordCount reads the rest first).
+  int FetchedCount() const { return int(FView.size()); }
+  // Reads the next block (maxRows 0: FetchBlockRows); true while rows remain.
+  bool FetchNextBlock(int maxRows = 0);
+  void FetchAll();
+  // Stops reading; the rows read so far stay.
+  void CancelFetch();
+
   // Removes the current row locally, without a statement (DeleteRecordNoServer).
   void DeleteRecordLocal();
   // Sets calculated fields of every row again (after OnCalcFields' inputs changed).
@@ -194,6 +218,14 @@ protected:
   virtual void DoAfterPost() {}
   virtual void DoAfterCancel() {}
   virtual void MasterSourceChanged(TzefDataSet *oldMaster) { (void)oldMaster; }
+  // Reading in blocks: while DoOpenRows runs for an open that wants only its first block,
+  // the number of rows to read (0: all). A subclass that read only so many and has more
+  // calls SetFetchPending; DoFetchRows then gives the next rows (true while more remain)
+  // and DoCancelFetch lets the rest go.
+  int OpenRowLimit() const { return FOpenRowLimit; }
+  void SetFetchPending() { FFetchPending = true; }
+  virtual bool DoFetchRows(std::vector<Row> &rows, int maxRows) { (void)rows; (void)maxRows; return false; }
+  virtual void DoCancelFetch() {}
 
   void Notify_(TzefDataEvent event, int row = -1);
   int DataFieldCount() const;
@@ -226,6 +258,9 @@ private:
   void SortView();
   int CompareSlots(uint32_t a, uint32_t b) const;
   void ClearRows();
+  void ReadRows(std::vector<Row> &rows); // DoOpenRows, in blocks when the set may
+  bool CanReadInBlocks() const;
+  void FetchUntil(size_t viewRows);
   uint32_t StoreRow(Row &row); // calculates and stores a new row; its slot
   void WriteRow(uint32_t slot, const Row &row);
   const Row &SlotRow(uint32_t slot) const; // the row of a slot, read into a buffer
@@ -262,6 +297,9 @@ private:
   std::unique_ptr<MasterLink> FMasterLink;
   int FMasterDisabled = 0;
   bool FInScroll = false;
+  bool FFetchPending = false;
+  bool FStoring = false; // rows are being stored: no block may be read in between
+  int FOpenRowLimit = 0;
 };
 
 // Field lists "A;B" or "A,B" into names.

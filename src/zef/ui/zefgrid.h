@@ -226,6 +226,9 @@ public:
   void SetFooterVisible(bool visible);
   bool FooterVisible() const;
   bool FilterRowVisible() const;
+  // The status line under the grid: while the data set reads its rows behind the first
+  // screen, how many are read so far; hidden otherwise.
+  QLabel *FetchStatus() const { return FFetchLabel; }
 
 signals:
   void FilterChanged();
@@ -255,6 +258,12 @@ private:
   friend class TzefGridCursorLink;
   void ViewCurrentChanged(const QModelIndex &current);
   void ShowDataSetCurrent();
+  // Rows still to be read are read from the event loop a slice at a time.
+  void FetchStateChanged();
+  void FetchInBackground();
+  QLabel *FFetchLabel = nullptr;
+  QTimer *FFetchTimer = nullptr;
+  bool FInFetchSlice = false;
   std::unique_ptr<TzefGridCursorLink> FCursorLink;
   TzefDataSet *FLinkedDataSet = nullptr;
   bool FCursorSyncing = false;
