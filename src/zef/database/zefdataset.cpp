@@ -271,11 +271,13 @@ bool TzefDataSet::FetchNextBlock(int maxRows)
 {
   if (!FFetchPending || FStoring || !Active())
     return FFetchPending && Active();
+  const int count = maxRows > 0 ? maxRows : std::max(FetchBlockRows, 1);
   std::vector<Row> rows;
+  rows.reserve(size_t(std::min(count, 1 << 16)));
   const int first = int(FView.size());
   FStoring = true;
   try {
-    FFetchPending = DoFetchRows(rows, maxRows > 0 ? maxRows : std::max(FetchBlockRows, 1));
+    FFetchPending = DoFetchRows(rows, count);
     for (Row &r : rows) {
       const uint32_t slot = StoreRow(r);
       Row().swap(r);

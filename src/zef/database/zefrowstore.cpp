@@ -187,7 +187,8 @@ Variant TzefRowStore::Decode(const Column &c, uint64_t data) const
 void TzefRowStore::Set(uint32_t slot, int column, const Variant &value)
 {
   Column &c = FColumns[size_t(column)];
-  c.Side.erase(slot);
+  if (c.State[slot] == csSide)
+    c.Side.erase(slot);
   if (value.IsNull()) {
     c.State[slot] = csNull;
     return;

@@ -1077,17 +1077,22 @@ void TzefGrid::FetchStateChanged()
 {
   TzefDataSet *ds = DataSet();
   if (ds && ds->Active() && ds->FetchPending()) {
-    FFetchLabel->setText(QStringLiteral("Betöltés folyamatban: %1 sor…")
-                           .arg(QLocale(QLocale::Hungarian, QLocale::Hungary).toString(ds->FetchedCount())));
-    FFetchLabel->setVisible(true);
+    // The count changes with every block; a few updates a second are enough to read.
+    if (!FFetchLabel->isVisible() || !FFetchShown.isValid() || FFetchShown.hasExpired(250)) {
+      FFetchLabel->setText(QStringLiteral("Betöltés folyamatban: %1 sor…")
+                             .arg(QLocale(QLocale::Hungarian, QLocale::Hungary).toString(ds->FetchedCount())));
+      FFetchLabel->setVisible(true);
+      FFetchShown.start();
+      // Reading the rest at once (a sort, a group, an export) shows its progress too.
+      if (!FInFetchSlice)
+        FFetchLabel->repaint();
+    }
     if (!FFetchTimer->isActive())
       FFetchTimer->start();
-    // Reading the rest at once (a sort, a group, an export) shows its progress too.
-    if (!FInFetchSlice && FFetchLabel->isVisible())
-      FFetchLabel->repaint();
     return;
   }
   FFetchTimer->stop();
+  FFetchShown.invalidate();
   if (FFetchLabel->isVisible()) {
     FFetchLabel->setVisible(false);
     FFooter->update();
@@ -1101,11 +1106,12 @@ void TzefGrid::FetchInBackground()
     FetchStateChanged();
     return;
   }
+  // A slice short enough for the window to stay responsive.
   QElapsedTimer slice;
   slice.start();
   FInFetchSlice = true;
   try {
-    while (ds->FetchPending() && !slice.hasExpired(25))
+    while (ds->FetchPending() && !slice.hasExpired(40))
       ds->FetchNextBlock();
   } catch (const std::exception &e) {
     FInFetchSlice = false;

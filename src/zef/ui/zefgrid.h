@@ -6,6 +6,7 @@
 #include "zefgridmodel.h"
 #include "zefgridpreview.h"
 
+#include <QElapsedTimer>
 #include <QTableView>
 #include <QWidget>
 #include <functional>
@@ -264,6 +265,7 @@ private:
   QLabel *FFetchLabel = nullptr;
   QTimer *FFetchTimer = nullptr;
   bool FInFetchSlice = false;
+  QElapsedTimer FFetchShown; // when the status line was last written
   std::unique_ptr<TzefGridCursorLink> FCursorLink;
   TzefDataSet *FLinkedDataSet = nullptr;
   bool FCursorSyncing = false;
