@@ -287,6 +287,44 @@ void TzefDatabaseController::SetOrderBy(TzefQuery *query, const QString &orderSQ
 
 QString TzefDatabaseController::GetOrderBy(TzefQuery *query) { return query ? query->OrderSQL() : QString(); }
 
+namespace {
+
+// Rows read beforehand, handed out in blocks.
+class TzefBufferedRowReader : public IzefRowReader
+{
+public:
+  explicit TzefBufferedRowReader(std::vector<TzefDataSet::Row> rows) : FRows(std::move(rows)) {}
+  bool Fetch(std::vector<TzefDataSet::Row> &rows, int maxRows) override
+  {
+    const size_t n = std::min(FRows.size() - FNext, size_t(std::max(maxRows, 0)));
+    for (size_t i = 0; i < n; ++i)
+      rows.push_back(std::move(FRows[FNext + i]));
+    FNext += n;
+    return FNext < FRows.size();
+  }
+
+private:
+  std::vector<TzefDataSet::Row> FRows;
+  size_t FNext = 0;
+};
+
+} // namespace
+
+std::unique_ptr<IzefRowReader> TzefDatabaseController::OpenRowReader(const QString &sql, const QStringList &names,
+                                                                     const QList<Variant> &values,
+                                                                     TzefTransaction *transaction,
+                                                                     std::vector<TzefResultColumn> &columns)
+{
+  std::vector<TzefDataSet::Row> rows;
+  OpenRows(sql, names, values, transaction, columns, rows);
+  return std::make_unique<TzefBufferedRowReader>(std::move(rows));
+}
+
+std::unique_ptr<IzefRowReader> ZefBufferedRowReader(std::vector<TzefDataSet::Row> rows)
+{
+  return std::make_unique<TzefBufferedRowReader>(std::move(rows));
+}
+
 void TzefDatabaseController::RefreshQuery(TzefDataSet *query)
 {
   if (!query || !query->Active())

@@ -64,6 +64,17 @@ struct TzefResultColumn
 class TzefQuery;
 class TzefDatabaseController;
 
+// The rows of an open statement handed out a block at a time; the statement stays open
+// between calls (a list reads its first screen and the rest behind it). Destroying the
+// reader lets the rest go and ends whatever it started.
+class IzefRowReader
+{
+public:
+  virtual ~IzefRowReader() = default;
+  // Appends at most maxRows rows; false once no rows remain.
+  virtual bool Fetch(std::vector<TzefDataSet::Row> &rows, int maxRows) = 0;
+};
+
 // The process-wide registry of controllers; the first one registered is the main controller.
 // A background thread's own controller registers too, so the list is guarded by a lock.
 class TZefDBControllers
@@ -273,6 +284,15 @@ public:
                         TzefTransaction *transaction, std::vector<TzefResultColumn> &columns,
                         std::vector<TzefDataSet::Row> &rows, int *rowsAffected = nullptr) = 0;
 
+  // The open path in blocks: the columns now, the rows through the reader. A controller
+  // that cannot keep a statement open reads every row here and hands them out in blocks.
+  // A reader of its own keeps to one view of the data (rows committed meanwhile by others,
+  // or by this program, do not appear in later blocks); given a transaction that is
+  // running, it reads every row there at once (and hands them out in blocks).
+  virtual std::unique_ptr<IzefRowReader> OpenRowReader(const QString &sql, const QStringList &names,
+                                                       const QList<Variant> &values, TzefTransaction *transaction,
+                                                       std::vector<TzefResultColumn> &columns);
+
   // Generic row mapping: T is a data set pointer (rows appended to it), a std::vector (one
   // element per row: the column fieldName, or a record), a record (first row), or a scalar
   // (the column fieldName of the first row). True when a row came back.
@@ -288,6 +308,9 @@ protected:
   virtual std::unique_ptr<TzefTransaction> DoCreateTransaction(const QString &name, TzefTransactionKind kind) = 0;
   TzefTransaction *Resolve(TzefTransaction *transaction) const { return transaction ? transaction : DefaultTransaction(); }
 };
+
+// A reader over rows read beforehand.
+std::unique_ptr<IzefRowReader> ZefBufferedRowReader(std::vector<TzefDataSet::Row> rows);
 
 // Appends every row of `source` to `target` by field name; fields are cloned first when
 // the target has none. Opens the target when closed.

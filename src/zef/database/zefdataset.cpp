@@ -1,7 +1,5 @@
 #include "zefdataset.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -48,34 +46,9 @@ private:
 
 namespace {
 
-QCollator &HungarianCollator(bool caseInsensitive)
-{
-  thread_local QCollator exact = [] {
-    QCollator c(QLocale(QLocale::Hungarian, QLocale::Hungary));
-    c.setCaseSensitivity(Qt::CaseSensitive);
-    c.setNumericMode(false);
-    return c;
-  }();
-  thread_local QCollator noCase = [] {
-    QCollator c(QLocale(QLocale::Hungarian, QLocale::Hungary));
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    return c;
-  }();
-  return caseInsensitive ? noCase : exact;
-}
-
 int CompareValues(const Variant &a, const Variant &b, bool caseInsensitive)
 {
-  const bool an = a.IsNull() || a.IsEmpty(), bn = b.IsNull() || b.IsEmpty();
-  if (an || bn)
-    return an == bn ? 0 : (an ? -1 : 1);
-  if (a.IsStr() && b.IsStr())
-    return HungarianCollator(caseInsensitive).compare(a.AsString(), b.AsString());
-  try {
-    return Variant::Compare(a, b);
-  } catch (const Exception &) {
-    return QString::compare(a.AsString(), b.AsString());
-  }
+  return ZefCompareValues(a, b, caseInsensitive);
 }
 
 } // namespace
@@ -175,8 +148,11 @@ void TzefDataSet::Notify_(TzefDataEvent event, int row)
     return;
   }
   const auto observers = FObservers; // an observer may unregister itself
-  for (auto *o : observers)
+  for (auto *o : observers) {
+    if (event == TzefDataEvent::deRowsAppended && !o->WantsRowsAppended())
+      continue;
     o->DataEvent(event, row);
+  }
 }
 
 void TzefDataSet::AddObserver(IzefDataSetObserver *observer)
@@ -209,7 +185,7 @@ void TzefDataSet::Open()
     return;
   Fire(BeforeOpen);
   std::vector<Row> rows;
-  DoOpenRows(rows);
+  ReadRows(rows);
   FState = TDataSetState::dsBrowse;
   try {
     if (!FIndexFieldNames.isEmpty())
@@ -217,9 +193,8 @@ void TzefDataSet::Open()
     SetAllRows(std::move(rows));
   } catch (...) {
     FState = TDataSetState::dsInactive;
-    FRowsById.clear();
-    FStorage.clear();
-    FView.clear();
+    CancelFetch();
+    ClearRows();
     throw;
   }
   Notify_(TzefDataEvent::deLayoutChanged);
@@ -227,20 +202,145 @@ void TzefDataSet::Open()
   Fire(AfterScroll);
 }
 
+void TzefDataSet::ClearRows()
+{
+  FBookmarkBase += FStore.SlotCount() + 1;
+  FStore.Reset(int(FFields.size()));
+  FStorage.clear();
+  FStorage.shrink_to_fit();
+  FView.clear();
+  FView.shrink_to_fit();
+  FSlotRow.clear();
+  FSlotRowSlot = -1;
+}
+
+uint32_t TzefDataSet::StoreRow(Row &row)
+{
+  row.resize(FFields.size(), Variant::Null());
+  CalcRow(row);
+  const uint32_t slot = FStore.AddSlot();
+  FStore.SetRow(slot, row);
+  FStorage.push_back(slot);
+  return slot;
+}
+
+void TzefDataSet::WriteRow(uint32_t slot, const Row &row)
+{
+  FStore.SetRow(slot, row);
+  if (FSlotRowSlot == int64_t(slot))
+    FSlotRowSlot = -1;
+}
+
+const TzefDataSet::Row &TzefDataSet::SlotRow(uint32_t slot) const
+{
+  if (FSlotRowSlot != int64_t(slot)) {
+    FStore.GetRow(slot, FSlotRow);
+    FSlotRowSlot = int64_t(slot);
+  }
+  return FSlotRow;
+}
+
+bool TzefDataSet::CanReadInBlocks() const
+{
+  return FetchInBlocks && FIndexFieldNames.isEmpty() && !(FFiltered && OnFilterRecord) &&
+         !(FMaster && FiltersMasterLocally());
+}
+
+void TzefDataSet::ReadRows(std::vector<Row> &rows)
+{
+  CancelFetch();
+  FOpenRowLimit = CanReadInBlocks() ? std::max(FirstBlockRows, 1) : 0;
+  try {
+    DoOpenRows(rows);
+  } catch (...) {
+    FOpenRowLimit = 0;
+    CancelFetch();
+    throw;
+  }
+  FOpenRowLimit = 0;
+}
+
+int TzefDataSet::RecordCount() const
+{
+  if (FFetchPending && !FStoring)
+    const_cast<TzefDataSet *>(this)->FetchAll();
+  return int(FView.size());
+}
+
+bool TzefDataSet::FetchNextBlock(int maxRows)
+{
+  if (!FFetchPending || FStoring || !Active())
+    return FFetchPending && Active();
+  const int count = maxRows > 0 ? maxRows : std::max(FetchBlockRows, 1);
+  std::vector<Row> rows;
+  rows.reserve(size_t(std::min(count, 1 << 16)));
+  const int first = int(FView.size());
+  FStoring = true;
+  try {
+    FFetchPending = DoFetchRows(rows, count);
+    for (Row &r : rows) {
+      const uint32_t slot = StoreRow(r);
+      Row().swap(r);
+      if (PassesFilter(slot))
+        FView.push_back(slot);
+    }
+  } catch (...) {
+    FStoring = false;
+    CancelFetch();
+    throw;
+  }
+  FStoring = false;
+  if (!FFetchPending)
+    DoCancelFetch();
+  if (FCurrent < 0 && !FView.empty()) {
+    FCurrent = 0;
+    ResetCursorFlags();
+  }
+  if (!FIndex.empty()) {
+    RebuildView(GetBookmark());
+    Notify_(TzefDataEvent::deDataSetChanged);
+  } else {
+    Notify_(TzefDataEvent::deRowsAppended, first);
+  }
+  return FFetchPending;
+}
+
+void TzefDataSet::FetchAll()
+{
+  while (FFetchPending && !FStoring && Active())
+    FetchNextBlock(std::max(FetchBlockRows, 20000));
+}
+
+void TzefDataSet::FetchUntil(size_t viewRows)
+{
+  while (FView.size() < viewRows && FFetchPending && !FStoring && Active())
+    FetchNextBlock();
+}
+
+void TzefDataSet::CancelFetch()
+{
+  if (!FFetchPending)
+    return;
+  FFetchPending = false;
+  DoCancelFetch();
+}
+
 void TzefDataSet::SetAllRows(std::vector<Row> rows)
 {
   const TBookmark keep = 0;
-  FRowsById.clear();
-  FStorage.clear();
+  ClearRows();
   FStorage.reserve(rows.size());
-  const size_t n = FFields.size();
-  for (auto &r : rows) {
-    r.resize(n, Variant::Null());
-    auto stored = std::make_unique<StoredRow>(StoredRow{FNextId++, std::move(r)});
-    CalcRow(stored->Values);
-    FStorage.push_back(stored.get());
-    FRowsById.emplace(stored->Id, std::move(stored));
+  FStoring = true;
+  try {
+    for (auto &r : rows) {
+      StoreRow(r);
+      Row().swap(r); // the value objects go as soon as the row is stored
+    }
+  } catch (...) {
+    FStoring = false;
+    throw;
   }
+  FStoring = false;
   RebuildView(keep);
   SetCurrent(FView.empty() ? -1 : 0, false);
 }
@@ -250,15 +350,14 @@ void TzefDataSet::Close()
   if (!Active())
     return;
   Fire(BeforeClose);
+  CancelFetch();
   if (IsEditing()) {
     FEditRow.clear();
     FInsertAt = -1;
   }
   DoCloseRows();
   FState = TDataSetState::dsInactive;
-  FView.clear();
-  FStorage.clear();
-  FRowsById.clear();
+  ClearRows();
   FCurrent = -1;
   FBof = FEof = true;
   Notify_(TzefDataEvent::deLayoutChanged);
@@ -276,7 +375,7 @@ void TzefDataSet::Refresh()
     for (const QString &k : keys)
       key << FieldByName(k).Value();
   std::vector<Row> rows;
-  DoOpenRows(rows);
+  ReadRows(rows);
   SetAllRows(std::move(rows));
   bool found = false;
   if (!key.isEmpty()) {
@@ -297,26 +396,29 @@ void TzefDataSet::RefreshRecord()
   CheckBrowse();
   if (FCurrent < 0)
     return;
-  StoredRow *row = FView[size_t(FCurrent)];
-  Row copy = row->Values;
+  const uint32_t slot = FView[size_t(FCurrent)];
+  Row copy = SlotRow(slot);
   if (!DoRefreshRow(copy))
     return;
   copy.resize(FFields.size(), Variant::Null());
   CalcRow(copy);
-  row->Values = std::move(copy);
+  WriteRow(slot, copy);
   Notify_(TzefDataEvent::deRecordChanged, FCurrent);
 }
 
 // ---- view: filter, index, master range -------------------------------------------
 
-bool TzefDataSet::PassesFilter(StoredRow &row)
+bool TzefDataSet::PassesFilter(uint32_t slot)
 {
-  if (FMaster && !FMasterDisabled && FiltersMasterLocally() && !PassesMasterRange(row))
+  if (FMaster && !FMasterDisabled && FiltersMasterLocally() && !PassesMasterRange(slot))
     return false;
   if (!FFiltered || !OnFilterRecord)
     return true;
   const Row *saved = FProbeRow;
-  FProbeRow = &row.Values;
+  Row probe;
+  probe.swap(FProbeBuffer); // a filter may test rows of this set again (nested)
+  FStore.GetRow(slot, probe);
+  FProbeRow = &probe;
   const auto savedState = FState;
   FState = TDataSetState::dsFilter;
   bool ok = false;
@@ -325,14 +427,16 @@ bool TzefDataSet::PassesFilter(StoredRow &row)
   } catch (...) {
     FProbeRow = saved;
     FState = savedState;
+    probe.swap(FProbeBuffer);
     throw;
   }
   FProbeRow = saved;
   FState = savedState;
+  probe.swap(FProbeBuffer);
   return ok;
 }
 
-bool TzefDataSet::PassesMasterRange(const StoredRow &row) const
+bool TzefDataSet::PassesMasterRange(uint32_t slot) const
 {
   if (!FMaster->Active())
     return false;
@@ -340,17 +444,17 @@ bool TzefDataSet::PassesMasterRange(const StoredRow &row) const
   const QStringList df = SplitFieldList(DetailFields());
   for (int i = 0; i < mf.size() && i < df.size(); ++i) {
     const Variant mv = FMaster->FieldByName(mf[i]).Value();
-    const Variant &dv = row.Values[size_t(FieldByName(df[i]).Index())];
+    const Variant dv = FStore.Get(slot, FieldByName(df[i]).Index());
     if (mv.IsNull() || mv.IsEmpty() || dv.IsNull() || CompareValues(mv, dv, false) != 0)
       return false;
   }
   return true;
 }
 
-int TzefDataSet::CompareRows(const Row &a, const Row &b) const
+int TzefDataSet::CompareSlots(uint32_t a, uint32_t b) const
 {
   for (const IndexPart &p : FIndex) {
-    int c = CompareValues(a[size_t(p.Field)], b[size_t(p.Field)], p.CaseInsensitive);
+    int c = FStore.Compare(p.Field, a, b, p.CaseInsensitive);
     if (c != 0)
       return p.Descending ? -c : c;
   }
@@ -362,15 +466,15 @@ void TzefDataSet::SortView()
   if (FIndex.empty())
     return;
   std::stable_sort(FView.begin(), FView.end(),
-                   [this](const StoredRow *a, const StoredRow *b) { return CompareRows(a->Values, b->Values) < 0; });
+                   [this](uint32_t a, uint32_t b) { return CompareSlots(a, b) < 0; });
 }
 
 void TzefDataSet::RebuildView(TBookmark keep)
 {
   FView.clear();
   FView.reserve(FStorage.size());
-  for (StoredRow *r : FStorage)
-    if (PassesFilter(*r))
+  for (uint32_t r : FStorage)
+    if (PassesFilter(r))
       FView.push_back(r);
   SortView();
   if (keep) {
@@ -387,8 +491,11 @@ void TzefDataSet::RebuildView(TBookmark keep)
 
 int TzefDataSet::ViewIndexOfId(TBookmark id) const
 {
+  if (id <= FBookmarkBase || id > FBookmarkBase + FStore.SlotCount())
+    return -1;
+  const uint32_t slot = uint32_t(id - FBookmarkBase - 1);
   for (size_t i = 0; i < FView.size(); ++i)
-    if (FView[i]->Id == id)
+    if (FView[i] == slot)
       return int(i);
   return -1;
 }
@@ -415,6 +522,7 @@ void TzefDataSet::Refilter()
   if (!Active())
     return;
   CheckBrowseMode();
+  FetchAll();
   const TBookmark keep = GetBookmark();
   RebuildView(keep);
   Notify_(TzefDataEvent::deDataSetChanged);
@@ -440,8 +548,9 @@ void TzefDataSet::SetIndexFieldNames(const QString &names)
   FIndexFieldNames = names;
   if (!Active())
     return; // resolved again at open
-  FIndex = std::move(parts);
   CheckBrowseMode();
+  FetchAll();
+  FIndex = std::move(parts);
   const TBookmark keep = GetBookmark();
   RebuildView(keep);
   Notify_(TzefDataEvent::deDataSetChanged);
@@ -483,6 +592,7 @@ void TzefDataSet::MasterChanged()
 {
   if (IsEditing())
     return;
+  FetchAll();
   RebuildView(0);
   SetCurrent(FView.empty() ? -1 : 0, false);
   Notify_(TzefDataEvent::deDataSetChanged);
@@ -528,6 +638,7 @@ void TzefDataSet::Last()
 {
   CheckActive();
   BeginScroll();
+  FetchAll();
   const int old = FCurrent;
   SetCurrent(int(FView.size()) - 1, false);
   FEof = true;
@@ -542,6 +653,8 @@ void TzefDataSet::MoveBy(int distance)
     return;
   BeginScroll();
   const int target = FCurrent + distance;
+  if (target >= 0)
+    FetchUntil(size_t(target) + 1);
   const int old = FCurrent;
   SetCurrent(target, false);
   if (target < 0 || FView.empty())
@@ -562,6 +675,8 @@ void TzefDataSet::Prior() { MoveBy(-1); }
 void TzefDataSet::SetRecNo(int recNo)
 {
   CheckActive();
+  if (recNo > 0)
+    FetchUntil(size_t(recNo));
   if (recNo < 1 || recNo > int(FView.size()) || recNo == RecNo())
     return;
   BeginScroll();
@@ -571,7 +686,7 @@ void TzefDataSet::SetRecNo(int recNo)
 
 TBookmark TzefDataSet::GetBookmark() const
 {
-  return FCurrent >= 0 && FCurrent < int(FView.size()) ? FView[size_t(FCurrent)]->Id : 0;
+  return FCurrent >= 0 && FCurrent < int(FView.size()) ? BookmarkOfSlot(FView[size_t(FCurrent)]) : 0;
 }
 
 bool TzefDataSet::BookmarkValid(TBookmark bookmark) const
@@ -596,7 +711,7 @@ void TzefDataSet::GotoBookmark(TBookmark bookmark)
 
 const TzefDataSet::Row *TzefDataSet::CurrentRow() const
 {
-  return FCurrent >= 0 && FCurrent < int(FView.size()) ? &FView[size_t(FCurrent)]->Values : nullptr;
+  return FCurrent >= 0 && FCurrent < int(FView.size()) ? &SlotRow(FView[size_t(FCurrent)]) : nullptr;
 }
 
 const TzefDataSet::Row *TzefDataSet::ActiveRow() const
@@ -678,14 +793,17 @@ void TzefDataSet::CalcRow(Row &row)
 void TzefDataSet::RecalcAll()
 {
   CheckBrowse();
-  for (StoredRow *r : FStorage)
-    CalcRow(r->Values);
+  Row row;
+  for (uint32_t r : FStorage) {
+    FStore.GetRow(r, row);
+    CalcRow(row);
+    WriteRow(r, row);
+  }
   Notify_(TzefDataEvent::deDataSetChanged);
 }
 
-const Variant &TzefDataSet::ViewValue(int viewIndex, int fieldIndex) const
+Variant TzefDataSet::ViewValue(int viewIndex, int fieldIndex) const
 {
-  static const Variant null = Variant::Null();
   if (FState == TDataSetState::dsInsert) {
     if (viewIndex == FInsertAt)
       return FEditRow[size_t(fieldIndex)];
@@ -694,14 +812,14 @@ const Variant &TzefDataSet::ViewValue(int viewIndex, int fieldIndex) const
   } else if (FState == TDataSetState::dsEdit && viewIndex == FCurrent) {
     return FEditRow[size_t(fieldIndex)];
   }
-  if (viewIndex < 0 || viewIndex >= int(FView.size()))
-    return null;
-  return FView[size_t(viewIndex)]->Values[size_t(fieldIndex)];
+  if (viewIndex < 0 || viewIndex >= int(FView.size()) || fieldIndex < 0 || fieldIndex >= FStore.ColumnCount())
+    return Variant::Null();
+  return FStore.Get(FView[size_t(viewIndex)], fieldIndex);
 }
 
 TBookmark TzefDataSet::ViewBookmark(int viewIndex) const
 {
-  return viewIndex >= 0 && viewIndex < int(FView.size()) ? FView[size_t(viewIndex)]->Id : 0;
+  return viewIndex >= 0 && viewIndex < int(FView.size()) ? BookmarkOfSlot(FView[size_t(viewIndex)]) : 0;
 }
 
 QString TzefDataSet::ViewDisplayText(int viewIndex, int fieldIndex) const
@@ -725,7 +843,7 @@ void TzefDataSet::Edit()
     return;
   }
   Fire(BeforeEdit);
-  FEditRow = FView[size_t(FCurrent)]->Values;
+  FEditRow = SlotRow(FView[size_t(FCurrent)]);
   FModified = false;
   FState = TDataSetState::dsEdit;
   Notify_(TzefDataEvent::deStateChanged, FCurrent);
@@ -807,9 +925,8 @@ void TzefDataSet::Post()
     }
   if (FState == TDataSetState::dsInsert) {
     DoApplyInsert(FEditRow);
-    auto stored = std::make_unique<StoredRow>(StoredRow{FNextId++, std::move(FEditRow)});
-    StoredRow *raw = stored.get();
-    FRowsById.emplace(raw->Id, std::move(stored));
+    const uint32_t raw = FStore.AddSlot();
+    WriteRow(raw, FEditRow);
     FStorage.push_back(raw);
     const int at = std::clamp(FInsertAt, 0, int(FView.size()));
     FState = TDataSetState::dsBrowse;
@@ -821,19 +938,20 @@ void TzefDataSet::Post()
       FCurrent = at;
       ResetCursorFlags();
     } else {
-      RebuildView(raw->Id);
+      RebuildView(BookmarkOfSlot(raw));
       if (FView.empty())
         FCurrent = -1;
     }
     Notify_(FDisableCount > 0 || plain ? TzefDataEvent::deRecordChanged : TzefDataEvent::deDataSetChanged, FCurrent);
   } else {
-    StoredRow *row = FView[size_t(FCurrent)];
-    DoApplyModify(row->Values, FEditRow);
-    row->Values = std::move(FEditRow);
+    const uint32_t row = FView[size_t(FCurrent)];
+    const Row old = SlotRow(row);
+    DoApplyModify(old, FEditRow);
+    WriteRow(row, FEditRow);
     FEditRow.clear();
     FState = TDataSetState::dsBrowse;
     if (!FIndex.empty() || (FFiltered && OnFilterRecord)) {
-      RebuildView(row->Id);
+      RebuildView(BookmarkOfSlot(row));
       Notify_(TzefDataEvent::deDataSetChanged, FCurrent);
     } else {
       Notify_(TzefDataEvent::deRecordChanged, FCurrent);
@@ -894,7 +1012,10 @@ void TzefDataSet::Delete()
     Cancel();
   Fire(BeforeDelete);
   Fire(BeforeScroll);
-  DoApplyDelete(FView[size_t(FCurrent)]->Values);
+  {
+    const Row old = SlotRow(FView[size_t(FCurrent)]);
+    DoApplyDelete(old);
+  }
   DeleteRecordLocal();
   Fire(AfterDelete);
   Fire(AfterScroll);
@@ -905,12 +1026,11 @@ void TzefDataSet::DeleteRecordLocal()
   CheckBrowse();
   if (FCurrent < 0)
     return;
-  StoredRow *row = FView[size_t(FCurrent)];
+  const uint32_t row = FView[size_t(FCurrent)];
   const int at = FCurrent;
   Notify_(TzefDataEvent::deRowDeleting, at);
   FView.erase(FView.begin() + at);
   FStorage.erase(std::find(FStorage.begin(), FStorage.end(), row));
-  FRowsById.erase(row->Id);
   FCurrent = FView.empty() ? -1 : std::min(at, int(FView.size()) - 1);
   ResetCursorFlags();
   Notify_(TzefDataEvent::deRowDeleted, at);
@@ -935,11 +1055,17 @@ bool TzefDataSet::Locate(const QString &keyFields, const Variant &keyValues, TLo
       values << (i < keyValues.ArrayCount() ? keyValues[i] : Variant::Null());
   const bool noCase = options & int(TLocateOption::loCaseInsensitive);
   const bool partial = options & int(TLocateOption::loPartialKey);
-  for (size_t r = 0; r < FView.size(); ++r) {
-    const Row &row = FView[r]->Values;
+  // Rows not read yet are read block by block until one matches.
+  for (size_t r = 0; r < FView.size() || (FFetchPending && !FStoring); ++r) {
+    if (r >= FView.size()) {
+      FetchNextBlock();
+      if (r >= FView.size())
+        break;
+    }
+    const uint32_t slot = FView[r];
     bool match = true;
     for (size_t k = 0; k < idx.size() && match; ++k) {
-      const Variant &have = row[size_t(idx[k])];
+      const Variant have = FStore.Get(slot, idx[k]);
       const Variant &want = values[int(k)];
       if (want.IsNull() || want.IsEmpty()) {
         match = have.IsNull() || have.IsEmpty();

@@ -3,6 +3,7 @@
 #include "zef/common/variant.h"
 #include "zef/common/zefexception.h"
 #include "zeffield.h"
+#include "zefrowstore.h"
 
 #include <QStringList>
 #include <functional>
@@ -27,6 +28,8 @@ enum class TzefDataEvent {
   deRowDeleted,      // it went away
   deStateChanged,    // browse/edit/insert
   deScrolled,        // the current row moved
+  deRowsAppended,    // rows read in a later block were added from the view index on
+                     // (only to observers whose WantsRowsAppended answers true)
 };
 
 // Listens to a data set (the grid adapter, master/detail links, data-aware editors).
@@ -35,6 +38,9 @@ class IzefDataSetObserver
 public:
   virtual ~IzefDataSetObserver() = default;
   virtual void DataEvent(TzefDataEvent event, int row) = 0;
+  // Whether deRowsAppended reaches this observer (the grid's models; the current row and
+  // its values never change by it, so editors need not hear it).
+  virtual bool WantsRowsAppended() const { return false; }
 };
 
 enum class TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
@@ -83,7 +89,8 @@ public:
   void RefreshRecord();
 
   // Navigation over the view (filtered, sorted).
-  int RecordCount() const { return int(FView.size()); }
+  // The rows of the view; a set still reading in blocks reads the rest first.
+  int RecordCount() const;
   bool IsEmpty() const { return FView.empty(); }
   int RecNo() const { return FCurrent + 1; } // 1-based; 0 when empty
   void SetRecNo(int recNo);
@@ -119,7 +126,7 @@ public:
   QString KeyFields;
 
   // Reading a row of the view without moving the cursor (the grid adapter).
-  const Variant &ViewValue(int viewIndex, int fieldIndex) const;
+  Variant ViewValue(int viewIndex, int fieldIndex) const;
   TBookmark ViewBookmark(int viewIndex) const;
   // Text of a cell as the field shows it.
   QString ViewDisplayText(int viewIndex, int fieldIndex) const;
@@ -163,6 +170,24 @@ public:
   Notify BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
   Notify OnNewRecord, OnCalcFields;
 
+  // Reading in blocks (the list windows). Set before opening: a data set that reads from a
+  // server then reads only its first block (FirstBlockRows) on open, and the rest through
+  // FetchNextBlock (the grid calls it from the event loop) or FetchAll. Whatever needs
+  // every row reads the rest first: the count, Last, moving or locating past the rows
+  // read, sorting, filtering; so every caller still sees the whole set. A client index or
+  // filter set before opening, or a locally filtered detail, reads everything at once.
+  bool FetchInBlocks = false;
+  int FirstBlockRows = 256;
+  int FetchBlockRows = 5000;
+  bool FetchPending() const { return FFetchPending; }
+  // The rows of the view read so far (RecordCount reads the rest first).
+  int FetchedCount() const { return int(FView.size()); }
+  // Reads the next block (maxRows 0: FetchBlockRows); true while rows remain.
+  bool FetchNextBlock(int maxRows = 0);
+  void FetchAll();
+  // Stops reading; the rows read so far stay.
+  void CancelFetch();
+
   // Removes the current row locally, without a statement (DeleteRecordNoServer).
   void DeleteRecordLocal();
   // Sets calculated fields of every row again (after OnCalcFields' inputs changed).
@@ -193,6 +218,14 @@ protected:
   virtual void DoAfterPost() {}
   virtual void DoAfterCancel() {}
   virtual void MasterSourceChanged(TzefDataSet *oldMaster) { (void)oldMaster; }
+  // Reading in blocks: while DoOpenRows runs for an open that wants only its first block,
+  // the number of rows to read (0: all). A subclass that read only so many and has more
+  // calls SetFetchPending; DoFetchRows then gives the next rows (true while more remain)
+  // and DoCancelFetch lets the rest go.
+  int OpenRowLimit() const { return FOpenRowLimit; }
+  void SetFetchPending() { FFetchPending = true; }
+  virtual bool DoFetchRows(std::vector<Row> &rows, int maxRows) { (void)rows; (void)maxRows; return false; }
+  virtual void DoCancelFetch() {}
 
   void Notify_(TzefDataEvent event, int row = -1);
   int DataFieldCount() const;
@@ -203,18 +236,14 @@ protected:
 
 private:
   friend class TzefField;
-  struct StoredRow {
-    TBookmark Id;
-    Row Values;
-  };
   class MasterLink;
 
   void CheckActive() const;
   void CheckBrowse() const;
   void Fire(const Notify &event);
   void RebuildView(TBookmark keep);
-  bool PassesFilter(StoredRow &row);
-  bool PassesMasterRange(const StoredRow &row) const;
+  bool PassesFilter(uint32_t slot);
+  bool PassesMasterRange(uint32_t slot) const;
   void CalcRow(Row &row);
   void SetCurrent(int index, bool fireScroll = true);
   void BeginScroll();
@@ -227,13 +256,25 @@ private:
   void ResetCursorFlags();
   int ViewIndexOfId(TBookmark id) const;
   void SortView();
-  int CompareRows(const Row &a, const Row &b) const;
+  int CompareSlots(uint32_t a, uint32_t b) const;
+  void ClearRows();
+  void ReadRows(std::vector<Row> &rows); // DoOpenRows, in blocks when the set may
+  bool CanReadInBlocks() const;
+  void FetchUntil(size_t viewRows);
+  uint32_t StoreRow(Row &row); // calculates and stores a new row; its slot
+  void WriteRow(uint32_t slot, const Row &row);
+  const Row &SlotRow(uint32_t slot) const; // the row of a slot, read into a buffer
+  TBookmark BookmarkOfSlot(uint32_t slot) const { return FBookmarkBase + slot + 1; }
 
   std::vector<std::unique_ptr<TzefField>> FFields;
-  std::unordered_map<TBookmark, std::unique_ptr<StoredRow>> FRowsById;
-  std::vector<StoredRow *> FStorage;  // all rows in arrival order
-  std::vector<StoredRow *> FView;     // rows shown, in index order
-  TBookmark FNextId = 1;
+  TzefRowStore FStore;
+  std::vector<uint32_t> FStorage;  // slots of all rows in arrival order
+  std::vector<uint32_t> FView;     // slots of the rows shown, in index order
+  // A row's bookmark is this base plus its slot plus one; the base moves past every slot
+  // when the rows are read again, so an old bookmark never names a new row.
+  TBookmark FBookmarkBase = 0;
+  mutable Row FSlotRow;            // the row last read out of the store
+  mutable int64_t FSlotRowSlot = -1;
   int FCurrent = -1;
   bool FBof = true;
   bool FEof = true;
@@ -242,6 +283,7 @@ private:
   int FInsertAt = -1;  // view index of the row being inserted
   bool FModified = false;
   const Row *FProbeRow = nullptr; // row under test by the filter or calc event
+  Row FProbeBuffer;
   Row *FCalcRow = nullptr;        // row whose calculated fields are being set
   bool FFiltered = false;
   QString FIndexFieldNames;
@@ -255,6 +297,9 @@ private:
   std::unique_ptr<MasterLink> FMasterLink;
   int FMasterDisabled = 0;
   bool FInScroll = false;
+  bool FFetchPending = false;
+  bool FStoring = false; // rows are being stored: no block may be read in between
+  int FOpenRowLimit = 0;
 };
 
 // Field lists "A;B" or "A,B" into names.

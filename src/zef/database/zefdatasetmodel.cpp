@@ -96,7 +96,7 @@ int TzefDataSetModel::AvailableRows() const
 {
   if (!FDataSet || !FDataSet->Active())
     return 0;
-  return FDataSet->RecordCount() + (FDataSet->State() == TDataSetState::dsInsert ? 1 : 0);
+  return FDataSet->FetchedCount() + (FDataSet->State() == TDataSetState::dsInsert ? 1 : 0);
 }
 
 int TzefDataSetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : FFetched; }
@@ -108,13 +108,23 @@ int TzefDataSetModel::columnCount(const QModelIndex &parent) const
 
 bool TzefDataSetModel::canFetchMore(const QModelIndex &parent) const
 {
-  return !parent.isValid() && FFetched < AvailableRows();
+  return !parent.isValid() && (FFetched < AvailableRows() || (FDataSet && FDataSet->FetchPending()));
 }
 
 void TzefDataSetModel::fetchMore(const QModelIndex &parent)
 {
   if (parent.isValid())
     return;
+  if (FFetched >= AvailableRows() && FDataSet && FDataSet->FetchPending()) {
+    FInFetchMore = true;
+    try {
+      FDataSet->FetchNextBlock();
+    } catch (...) {
+      FInFetchMore = false;
+      throw;
+    }
+    FInFetchMore = false;
+  }
   const int more = std::min(FetchChunk, AvailableRows() - FFetched);
   if (more <= 0)
     return;
@@ -264,6 +274,16 @@ void TzefDataSetModel::DataEvent(TzefDataEvent event, int row)
   case TzefDataEvent::deScrolled:
     if (AvailableRows() < FFetched)
       Reset();
+    break;
+  case TzefDataEvent::deRowsAppended:
+    // A view that had every row read so far shows the next chunk at once; otherwise it
+    // asks for more when scrolled there.
+    if (!FInFetchMore && FFetched >= row && FFetched < AvailableRows()) {
+      const int more = std::min(FetchChunk, AvailableRows() - FFetched);
+      beginInsertRows(QModelIndex(), FFetched, FFetched + more - 1);
+      FFetched += more;
+      endInsertRows();
+    }
     break;
   }
 }

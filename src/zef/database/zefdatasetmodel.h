@@ -8,7 +8,8 @@ namespace zef {
 
 // Lets a grid show and edit any data set: one column per visible field, one row per row of
 // the data set's view (the row being inserted included). Rows are handed to the view in
-// chunks (canFetchMore / fetchMore), so a long list costs only what is shown. Editing a
+// chunks (canFetchMore / fetchMore), so a long list costs only what is shown; a data set
+// still reading in blocks reads its next block when the view wants rows beyond those read. Editing a
 // cell puts the data set into edit state on that row and writes the field; the row is
 // posted when the grid moves to another row (SetCurrentRow) or by the caller.
 class TzefDataSetModel : public QAbstractTableModel, private IzefDataSetObserver
@@ -44,6 +45,7 @@ public:
 
 private:
   void DataEvent(TzefDataEvent event, int row) override;
+  bool WantsRowsAppended() const override { return true; }
   int AvailableRows() const;
   void Reset();
   void RebuildColumns();
@@ -54,6 +56,7 @@ private:
   bool FInSetData = false;
   bool FInserting = false;
   bool FRemoving = false;
+  bool FInFetchMore = false;
 };
 
 // A Variant as a QVariant for widgets (money as its exact text), and back.

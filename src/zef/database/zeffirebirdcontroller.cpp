@@ -967,15 +967,140 @@ std::unique_ptr<TzefTransaction> TzefFirebirdController::DoCreateTransaction(con
 
 // ---- statements ---------------------------------------------------------------------
 
+namespace {
+
+// A select left open: its own prepared statement and cursor, and the transaction it reads
+// in (its own, committed once the rows are read or the reader goes).
+class TzefFBRowReader : public IzefRowReader
+{
+public:
+  using Prepared = TzefFBConnection::Impl::Prepared;
+  TzefFBRowReader(TzefFBTransaction *tr, std::unique_ptr<Prepared> statement, IResultSet *cursor, IAttachment *att,
+                  bool doubleAsCurrency)
+    : FTr(tr), FStatement(std::move(statement)), FCursor(cursor), FAttachment(att), FDoubleAsCurrency(doubleAsCurrency)
+  {
+  }
+  ~TzefFBRowReader() override { Close(); }
+  // The reader's own transaction, ended with it.
+  void AdoptTransaction(std::unique_ptr<TzefTransaction> own) { FOwn = std::move(own); }
+
+  bool Fetch(std::vector<TzefDataSet::Row> &rows, int maxRows) override
+  {
+    if (!FCursor)
+      return false;
+    if (!FTr->Active() || !FTr->Connection()->Connected()) {
+      Close();
+      ZEF_RAISE(EzefFirebirdException, QStringLiteral("Connection is not active"));
+    }
+    Status st;
+    try {
+      unsigned char *out = FStatement->OutBuf.data();
+      for (int n = 0; n < maxRows; ++n) {
+        if (FCursor->fetchNext(&st, out) != IStatus::RESULT_OK) {
+          Close();
+          return false;
+        }
+        TzefDataSet::Row row;
+        row.reserve(FStatement->OutCols.size());
+        for (const Col &c : FStatement->OutCols)
+          row.push_back(ReadColumn(c, out, FAttachment, FTr->Handle(), FDoubleAsCurrency));
+        rows.push_back(std::move(row));
+      }
+    } catch (const FbException &fbe) {
+      Close();
+      RaiseFb(fbe, __FILE__, __LINE__);
+    } catch (...) {
+      Close();
+      throw;
+    }
+    return true;
+  }
+
+private:
+  void Close()
+  {
+    // After a lost connection the handles are only let go.
+    const bool live = FTr->Active() && FTr->Connection()->Connected();
+    if (FCursor) {
+      if (live) {
+        try {
+          Status st;
+          FCursor->close(&st);
+          FCursor = nullptr;
+        } catch (const FbException &) {
+        }
+      }
+      if (FCursor)
+        FCursor->release();
+      FCursor = nullptr;
+    }
+    if (FStatement) {
+      FStatement->Release();
+      FStatement.reset();
+    }
+    if (live && FOwn) {
+      try {
+        FTr->Commit();
+      } catch (...) {
+      }
+    }
+  }
+
+  std::unique_ptr<TzefTransaction> FOwn;
+  TzefFBTransaction *FTr;
+  std::unique_ptr<Prepared> FStatement;
+  IResultSet *FCursor;
+  IAttachment *FAttachment;
+  bool FDoubleAsCurrency;
+};
+
+} // namespace
+
+std::unique_ptr<IzefRowReader> TzefFirebirdController::OpenRowReader(const QString &sql, const QStringList &names,
+                                                                     const QList<Variant> &values,
+                                                                     TzefTransaction *transaction,
+                                                                     std::vector<TzefResultColumn> &columns)
+{
+  // Work in progress in the caller's transaction must be seen: read there, all at once.
+  if (FB(transaction)->Active())
+    return TzefDatabaseController::OpenRowReader(sql, names, values, transaction, columns);
+  if (!FConnection->Connected())
+    ZEF_RAISE(EzefFirebirdException, QStringLiteral("Connection is not active"));
+  // A snapshot of its own, so rows saved while the rest is read neither repeat nor go
+  // missing; it may write, as the default transaction may (selectable procedures).
+  std::unique_ptr<TzefTransaction> own = CreateTransaction(QStringLiteral("tr_READER"), TzefTransactionKind::tkWrite);
+  own->Params = {QStringLiteral("write"), QStringLiteral("concurrency"), QStringLiteral("wait")};
+  auto *t = static_cast<TzefFBTransaction *>(own.get());
+  t->Start();
+  std::unique_ptr<IzefRowReader> reader;
+  std::vector<TzefDataSet::Row> rows;
+  try {
+    Run(sql, names, values, t, &columns, &rows, false, &reader);
+  } catch (...) {
+    try {
+      t->Rollback();
+    } catch (...) {
+    }
+    throw;
+  }
+  if (reader) {
+    static_cast<TzefFBRowReader *>(reader.get())->AdoptTransaction(std::move(own));
+    return reader;
+  }
+  t->Commit();
+  return ZefBufferedRowReader(std::move(rows));
+}
+
 int TzefFirebirdController::Run(const QString &sql, const QStringList &names, const QList<Variant> &values,
                                 TzefFBTransaction *tr, std::vector<TzefResultColumn> *columns,
-                                std::vector<TzefDataSet::Row> *rows, bool direct)
+                                std::vector<TzefDataSet::Row> *rows, bool direct,
+                                std::unique_ptr<IzefRowReader> *reader)
 {
   if (FConnection->Tracing && TzefMonitor::Listening())
     TzefMonitor::Trace(TzefMonitorEventKind::ekCmdExecute, QStringLiteral("TzefFirebirdController"), tr->Name,
                        TraceText(sql, names, values));
   try {
-    return RunStatement(sql, names, values, tr, columns, rows, direct);
+    return RunStatement(sql, names, values, tr, columns, rows, direct, reader);
   } catch (EzefFirebirdException &e) {
     FConnection->TraceEvent(TzefMonitorEventKind::ekError, QStringLiteral("TzefFirebirdController"), tr->Name,
                             e.Message());
@@ -987,7 +1112,8 @@ int TzefFirebirdController::Run(const QString &sql, const QStringList &names, co
         std::vector<TzefResultColumn> cols;
         std::vector<TzefDataSet::Row> found;
         RunStatement(QStringLiteral("select MON$TRANSACTION_ID from MON$TRANSACTIONS where MON$TRANSACTION_ID = :ID"),
-                     {QStringLiteral("ID")}, {Variant(int64_t(e.ConcurrentTransaction))}, &probe, &cols, &found, false);
+                     {QStringLiteral("ID")}, {Variant(int64_t(e.ConcurrentTransaction))}, &probe, &cols, &found, false,
+                     nullptr);
         probe.Commit();
         otherActive = !found.empty();
       } catch (const Exception &) {
@@ -1017,8 +1143,12 @@ int TzefFirebirdController::Run(const QString &sql, const QStringList &names, co
 
 int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &names, const QList<Variant> &values,
                                          TzefFBTransaction *tr, std::vector<TzefResultColumn> *columns,
-                                         std::vector<TzefDataSet::Row> *rows, bool direct)
+                                         std::vector<TzefDataSet::Row> *rows, bool direct,
+                                         std::unique_ptr<IzefRowReader> *reader)
 {
+  // A statement left open for a reader is prepared for it alone: a cached one may be run
+  // again, or freed by a DDL, while the reader still reads.
+  const bool own = reader != nullptr;
   if (!FConnection->Connected())
     ZEF_RAISE(EzefFirebirdException, QStringLiteral("Connection is not active"));
   if (!tr->Active())
@@ -1031,7 +1161,7 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
   Prepared *ps = nullptr;
   Status st;
   FB_GUARD_BEGIN
-  auto it = direct ? cache.end() : cache.find(sql);
+  auto it = direct || own ? cache.end() : cache.find(sql);
   if (it != cache.end()) {
     ps = it->second.get();
   } else {
@@ -1057,10 +1187,10 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
       // Prepared statements may stand on the objects this one changes.
       FConnection->ClearStatementCache();
     }
-    if (direct || p->Type == isc_info_sql_stmt_ddl || cache.size() >= 256) {
-      if (!direct && p->Type != isc_info_sql_stmt_ddl)
+    if (direct || own || p->Type == isc_info_sql_stmt_ddl || cache.size() >= 256) {
+      if (!direct && !own && p->Type != isc_info_sql_stmt_ddl)
         FConnection->ClearStatementCache();
-      if (direct || p->Type == isc_info_sql_stmt_ddl) {
+      if (direct || own || p->Type == isc_info_sql_stmt_ddl) {
         transient = std::move(p);
         ps = transient.get();
       }
@@ -1222,6 +1352,11 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
       columns->push_back(ToResultColumn(c, DoubleAsCurrency));
   }
   int affected = 0;
+  if (cursor && own && transient) {
+    IResultSet *rs = ps->Stmt->openCursor(&st, tra, inMeta, inBuf, ps->Out, 0);
+    *reader = std::make_unique<TzefFBRowReader>(tr, std::move(transient), rs, att, DoubleAsCurrency);
+    return 0;
+  }
   if (cursor) {
     IResultSet *rs = ps->Stmt->openCursor(&st, tra, inMeta, inBuf, ps->Out, 0);
     try {

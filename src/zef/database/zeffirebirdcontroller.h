@@ -147,6 +147,9 @@ public:
   void OpenRows(const QString &sql, const QStringList &names, const QList<Variant> &values,
                 TzefTransaction *transaction, std::vector<TzefResultColumn> &columns,
                 std::vector<TzefDataSet::Row> &rows, int *rowsAffected = nullptr) override;
+  std::unique_ptr<IzefRowReader> OpenRowReader(const QString &sql, const QStringList &names,
+                                               const QList<Variant> &values, TzefTransaction *transaction,
+                                               std::vector<TzefResultColumn> &columns) override;
   using TzefDatabaseController::SendEvent;
   void SendEvent(const QString &eventName, const QString &message, TzefTransaction *transaction) override;
 
@@ -162,10 +165,14 @@ private:
   void RollbackAfterStatementError(TzefFBTransaction *t, bool started);
   void CheckDriver(const QString &operation) const;
   // Runs one statement in a started transaction; fills columns/rows when it gives any.
+  // With `reader` a select is prepared on its own and left open in it (other statements
+  // run as usual and leave it empty).
   int Run(const QString &sql, const QStringList &names, const QList<Variant> &values, TzefFBTransaction *tr,
-          std::vector<TzefResultColumn> *columns, std::vector<TzefDataSet::Row> *rows, bool direct);
+          std::vector<TzefResultColumn> *columns, std::vector<TzefDataSet::Row> *rows, bool direct,
+          std::unique_ptr<IzefRowReader> *reader = nullptr);
   int RunStatement(const QString &sql, const QStringList &names, const QList<Variant> &values, TzefFBTransaction *tr,
-                   std::vector<TzefResultColumn> *columns, std::vector<TzefDataSet::Row> *rows, bool direct);
+                   std::vector<TzefResultColumn> *columns, std::vector<TzefDataSet::Row> *rows, bool direct,
+                   std::unique_ptr<IzefRowReader> *reader);
   static void ParseConnectParams(const QStringList &params, const QString &databaseKey, QString &database,
                                  QString &user, QString &password);
 

@@ -96,8 +96,15 @@ void TzefQuery::TakeMasterParams()
 void TzefQuery::DoOpenRows(std::vector<Row> &rows)
 {
   TakeMasterParams();
+  FReader.reset();
+  FColumnTarget.clear();
   std::vector<TzefResultColumn> columns;
-  Controller()->OpenRows(FinalSQL(), FParamNames, FParamValues, Transaction, columns, rows);
+  const int limit = OpenRowLimit();
+  std::unique_ptr<IzefRowReader> reader;
+  if (limit > 0)
+    reader = Controller()->OpenRowReader(FinalSQL(), FParamNames, FParamValues, Transaction, columns);
+  else
+    Controller()->OpenRows(FinalSQL(), FParamNames, FParamValues, Transaction, columns, rows);
   if (FieldCount() == 0) {
     for (const TzefResultColumn &c : columns) {
       if (FindField(c.Name))
@@ -117,15 +124,39 @@ void TzefQuery::DoOpenRows(std::vector<Row> &rows)
     }
     identity = identity && target[i] == int(i);
   }
-  if (identity)
+  if (!identity)
+    FColumnTarget = std::move(target);
+  if (reader) {
+    if (reader->Fetch(rows, limit)) {
+      FReader = std::move(reader);
+      SetFetchPending();
+    }
+  }
+  MapRows(rows);
+}
+
+void TzefQuery::MapRows(std::vector<Row> &rows) const
+{
+  if (FColumnTarget.empty())
     return;
   for (Row &r : rows) {
     Row n(size_t(FieldCount()), Variant::Null());
-    for (size_t i = 0; i < columns.size() && i < r.size(); ++i)
-      if (target[i] >= 0)
-        n[size_t(target[i])] = std::move(r[i]);
+    for (size_t i = 0; i < FColumnTarget.size() && i < r.size(); ++i)
+      if (FColumnTarget[i] >= 0)
+        n[size_t(FColumnTarget[i])] = std::move(r[i]);
     r = std::move(n);
   }
+}
+
+bool TzefQuery::DoFetchRows(std::vector<Row> &rows, int maxRows)
+{
+  if (!FReader)
+    return false;
+  const bool more = FReader->Fetch(rows, maxRows);
+  if (!more)
+    FReader.reset();
+  MapRows(rows);
+  return more;
 }
 
 const QStringList &TzefQuery::StatementParams(const QString &sql) const
@@ -242,6 +273,7 @@ void TzefQuery::MasterChanged()
 {
   if (IsEditing())
     return;
+  CancelFetch();
   std::vector<Row> rows;
   DoOpenRows(rows);
   SetAllRows(std::move(rows));

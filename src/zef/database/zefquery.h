@@ -50,6 +50,9 @@ public:
 
 protected:
   void DoOpenRows(std::vector<Row> &rows) override;
+  bool DoFetchRows(std::vector<Row> &rows, int maxRows) override;
+  void DoCancelFetch() override { FReader.reset(); }
+  void DoCloseRows() override { FReader.reset(); }
   void DoApplyInsert(Row &newRow) override;
   void DoApplyModify(const Row &oldRow, Row &newRow) override;
   void DoApplyDelete(const Row &oldRow) override;
@@ -67,6 +70,7 @@ private:
                             QList<Variant> &values) const;
   void RunWrite(const QString &sql, const Row *oldRow, Row *newRow, bool expectOneRow);
   void TakeMasterParams();
+  void MapRows(std::vector<Row> &rows) const;
 
   const QStringList &StatementParams(const QString &sql) const;
 
@@ -78,6 +82,10 @@ private:
   QList<Variant> FParamValues;
   QString FFilterSQL, FOrderSQL;
   int FRowsAffected = 0;
+  // Reading in blocks: the open statement and where its columns go among the fields
+  // (empty: in order).
+  std::unique_ptr<IzefRowReader> FReader;
+  std::vector<int> FColumnTarget;
 };
 
 } // namespace zef

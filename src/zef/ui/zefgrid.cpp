@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDrag>
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QDir>
@@ -206,11 +208,16 @@ class TzefGridCursorLink : public IzefDataSetObserver
 {
 public:
   explicit TzefGridCursorLink(TzefGrid *AGrid) : FGrid(AGrid) {}
+  bool WantsRowsAppended() const override { return true; }
   void DataEvent(TzefDataEvent AEvent, int) override
   {
     switch (AEvent) {
+    case TzefDataEvent::deRowsAppended: FGrid->FetchStateChanged(); break;
     case TzefDataEvent::deLayoutChanged:
     case TzefDataEvent::deDataSetChanged:
+      FGrid->FetchStateChanged();
+      FGrid->ShowDataSetCurrent();
+      break;
     case TzefDataEvent::deRowInserted:
     case TzefDataEvent::deRowDeleted:
     case TzefDataEvent::deStateChanged:
@@ -229,7 +236,7 @@ void TzefGrid::ViewCurrentChanged(const QModelIndex &current)
   if (FCursorSyncing || !current.isValid() || !ds || !ds->Active() || FSourceModel->RowsChanging())
     return;
   const int dataIndex = FModel->DataIndex(current.row());
-  if (dataIndex < 0 || dataIndex >= ds->RecordCount() || dataIndex == ds->CurrentIndex())
+  if (dataIndex < 0 || dataIndex >= ds->FetchedCount() || dataIndex == ds->CurrentIndex())
     return;
   FCursorSyncing = true;
   try {
@@ -249,7 +256,7 @@ void TzefGrid::ShowDataSetCurrent()
   if (FCursorSyncing || !ds || !ds->Active() || ds->IsEmpty() || FSourceModel->RowsChanging())
     return;
   const int dataIndex = ds->CurrentIndex();
-  if (dataIndex < 0 || dataIndex >= ds->RecordCount())
+  if (dataIndex < 0 || dataIndex >= ds->FetchedCount())
     return;
   int row = FModel->RowOfDataIndex(dataIndex);
   while (row < 0 && !FModel->IsGrouped() && FModel->canFetchMore({})) {
@@ -297,6 +304,14 @@ TzefGrid::TzefGrid(QWidget *parent) : QWidget(parent)
   FFilterPanel = new TzefGridFilterPanel(this);
   FFilterPanel->setVisible(false);
   lay->addWidget(FFilterPanel);
+  FFetchLabel = new QLabel(this);
+  FFetchLabel->setObjectName(QStringLiteral("lbl_FETCH"));
+  FFetchLabel->setContentsMargins(4, 1, 4, 1);
+  FFetchLabel->setVisible(false);
+  lay->addWidget(FFetchLabel);
+  FFetchTimer = new QTimer(this);
+  FFetchTimer->setInterval(0);
+  connect(FFetchTimer, &QTimer::timeout, this, [this] { FetchInBackground(); });
   FView->setModel(FModel.get());
   FCursorLink = std::make_unique<TzefGridCursorLink>(this);
   connect(FView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -381,6 +396,7 @@ void TzefGrid::SetDataSet(TzefDataSet *dataSet)
     dataSet->AddObserver(FCursorLink.get());
     FLinkedDataSet = dataSet;
   }
+  FetchStateChanged();
   FModel->ColumnsChanged();
   FSortItems.clear();
   FFilter = {};
@@ -1024,7 +1040,8 @@ std::vector<int> TzefGrid::SelectedDataIndexes() const
   TzefDataSet *ds = DataSet();
   if (!ds)
     return out;
-  for (int i = 0; i < ds->RecordCount(); ++i)
+  // Only rows read can have been selected.
+  for (int i = 0; i < ds->FetchedCount(); ++i)
     if (FModel->SelectedBookmarks().contains(ds->ViewBookmark(i)))
       out.push_back(i);
   return out;
@@ -1052,8 +1069,58 @@ void TzefGrid::FocusDataIndex(int dataIndex)
     ++col;
   FView->setCurrentIndex(FModel->index(row, col));
   if (TzefDataSet *ds = DataSet())
-    if (dataIndex >= 0 && dataIndex < ds->RecordCount())
+    if (dataIndex >= 0 && dataIndex < ds->FetchedCount())
       ds->SetRecNo(dataIndex + 1);
+}
+
+void TzefGrid::FetchStateChanged()
+{
+  TzefDataSet *ds = DataSet();
+  if (ds && ds->Active() && ds->FetchPending()) {
+    // The count changes with every block; a few updates a second are enough to read.
+    if (!FFetchLabel->isVisible() || !FFetchShown.isValid() || FFetchShown.hasExpired(250)) {
+      FFetchLabel->setText(QStringLiteral("Betöltés folyamatban: %1 sor…")
+                             .arg(QLocale(QLocale::Hungarian, QLocale::Hungary).toString(ds->FetchedCount())));
+      FFetchLabel->setVisible(true);
+      FFetchShown.start();
+      // Reading the rest at once (a sort, a group, an export) shows its progress too.
+      if (!FInFetchSlice)
+        FFetchLabel->repaint();
+    }
+    if (!FFetchTimer->isActive())
+      FFetchTimer->start();
+    return;
+  }
+  FFetchTimer->stop();
+  FFetchShown.invalidate();
+  if (FFetchLabel->isVisible()) {
+    FFetchLabel->setVisible(false);
+    FFooter->update();
+  }
+}
+
+void TzefGrid::FetchInBackground()
+{
+  TzefDataSet *ds = DataSet();
+  if (!ds || !ds->Active() || !ds->FetchPending()) {
+    FetchStateChanged();
+    return;
+  }
+  // A slice short enough for the window to stay responsive.
+  QElapsedTimer slice;
+  slice.start();
+  FInFetchSlice = true;
+  try {
+    while (ds->FetchPending() && !slice.hasExpired(40))
+      ds->FetchNextBlock();
+  } catch (const std::exception &e) {
+    FInFetchSlice = false;
+    FetchStateChanged();
+    ShowMessageOK(QString::fromUtf8(e.what()), TzefDialogKind::dkError);
+    return;
+  }
+  FInFetchSlice = false;
+  FetchStateChanged();
 }
 
 bool TzefGrid::eventFilter(QObject *watched, QEvent *event)

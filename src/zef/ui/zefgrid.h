@@ -6,6 +6,7 @@
 #include "zefgridmodel.h"
 #include "zefgridpreview.h"
 
+#include <QElapsedTimer>
 #include <QTableView>
 #include <QWidget>
 #include <functional>
@@ -226,6 +227,9 @@ public:
   void SetFooterVisible(bool visible);
   bool FooterVisible() const;
   bool FilterRowVisible() const;
+  // The status line under the grid: while the data set reads its rows behind the first
+  // screen, how many are read so far; hidden otherwise.
+  QLabel *FetchStatus() const { return FFetchLabel; }
 
 signals:
   void FilterChanged();
@@ -255,6 +259,13 @@ private:
   friend class TzefGridCursorLink;
   void ViewCurrentChanged(const QModelIndex &current);
   void ShowDataSetCurrent();
+  // Rows still to be read are read from the event loop a slice at a time.
+  void FetchStateChanged();
+  void FetchInBackground();
+  QLabel *FFetchLabel = nullptr;
+  QTimer *FFetchTimer = nullptr;
+  bool FInFetchSlice = false;
+  QElapsedTimer FFetchShown; // when the status line was last written
   std::unique_ptr<TzefGridCursorLink> FCursorLink;
   TzefDataSet *FLinkedDataSet = nullptr;
   bool FCursorSyncing = false;

@@ -23,11 +23,14 @@ TzefGridModel::TzefGridModel(TzefDataSetModel *source, QObject *parent) : QAbstr
     Rebuild();
     endResetModel();
   });
+  // Rows that arrive while the groups read the rest of the set are grouped by that build.
   connect(FSource, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex &, int first, int last) {
     if (!IsGrouped())
       beginInsertRows({}, first, last);
   });
   connect(FSource, &QAbstractItemModel::rowsInserted, this, [this] {
+    if (FReadingRest)
+      return;
     if (!IsGrouped())
       endInsertRows();
     else {
@@ -115,6 +118,16 @@ void TzefGridModel::BuildGroups()
   TzefDataSet *ds = DataSet();
   if (!IsGrouped() || !ds || !ds->Active())
     return;
+  if (ds->FetchPending()) {
+    FReadingRest = true;
+    try {
+      ds->FetchAll();
+    } catch (...) {
+      FReadingRest = false;
+      throw;
+    }
+    FReadingRest = false;
+  }
   std::vector<int> fields;
   for (int c : FGroupColumns)
     fields.push_back(FieldIndexOfColumn(c));
@@ -264,7 +277,7 @@ Variant TzefGridModel::SummaryValue(int column, TzefSummaryKind kind, const std:
   if (!ds || !ds->Active() || fi < 0 || kind == TzefSummaryKind::skNone)
     return Variant::Null();
   const int n = dataIndexes ? int(dataIndexes->size()) : ds->RecordCount();
-  auto at = [&](int i) -> const Variant & { return ds->ViewValue(dataIndexes ? (*dataIndexes)[size_t(i)] : i, fi); };
+  auto at = [&](int i) -> Variant { return ds->ViewValue(dataIndexes ? (*dataIndexes)[size_t(i)] : i, fi); };
   if (kind == TzefSummaryKind::skCount)
     return Variant(n);
   const TzefFieldType t = ds->Fields(fi).DataType();
@@ -328,6 +341,9 @@ QString TzefGridModel::FooterSummaryText(int column) const
   if (column < 0 || column >= int(FColumns.size()))
     return QString();
   const TzefSummaryKind k = FColumns[size_t(column)].FooterSummary;
+  // A sum over part of the rows would mislead: the footer stays empty until all are read.
+  if (k == TzefSummaryKind::skNone || (DataSet() && DataSet()->FetchPending()))
+    return QString();
   const Variant v = SummaryValue(column, k, nullptr);
   if (k == TzefSummaryKind::skNone || v.IsNull())
     return QString();
@@ -351,7 +367,7 @@ QString TzefGridModel::GroupSummaryText(int row, int column) const
 bool TzefGridModel::IsSelectedIndex(int dataIndex) const
 {
   TzefDataSet *ds = DataSet();
-  if (!ds || dataIndex < 0 || dataIndex >= ds->RecordCount())
+  if (!ds || dataIndex < 0 || dataIndex >= ds->FetchedCount())
     return false;
   return FSelected.contains(ds->ViewBookmark(dataIndex));
 }
@@ -359,7 +375,7 @@ bool TzefGridModel::IsSelectedIndex(int dataIndex) const
 void TzefGridModel::SetSelectedIndex(int dataIndex, bool selected)
 {
   TzefDataSet *ds = DataSet();
-  if (!ds || dataIndex < 0 || dataIndex >= ds->RecordCount())
+  if (!ds || dataIndex < 0 || dataIndex >= ds->FetchedCount())
     return;
   const TBookmark b = ds->ViewBookmark(dataIndex);
   if (selected == FSelected.contains(b))

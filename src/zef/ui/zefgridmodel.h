@@ -142,6 +142,7 @@ private:
   std::vector<int> FTopGroups;
   std::vector<Entry> FEntries;   // grouped rows
   QSet<TBookmark> FSelected;
+  bool FReadingRest = false; // grouping reads the rest of a set still reading in blocks
 };
 
 } // namespace zef

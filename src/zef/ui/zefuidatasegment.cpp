@@ -353,6 +353,9 @@ void TzefuiDataSegment::OpenDataSet()
     c->SetOrderBy(query, OrderSQL);
     orderChanged = true;
   }
+  // A list shows its first screen at once; its grid reads the rest behind it.
+  if (FGrid)
+    ds->FetchInBlocks = true;
   // The query's open path takes care of its read transaction.
   try {
     ds->Open();

@@ -15,10 +15,12 @@
 #include "zef/ui/zefuirightscontroller.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 using namespace zef;
@@ -694,6 +696,114 @@ TEST_F(ListWindow_Small, GridActionsToggleAndFollowTheGrid)
   EXPECT_TRUE(dialog);
   EXPECT_TRUE(w->Grid->FilterRowVisible());
   EXPECT_TRUE(filter->isChecked());
+}
+
+// ---- reading behind the first screen ------------------------------------------------------
+
+int ReaderTransactions(TzefDatabaseController &c)
+{
+  return int(c.ExecSQLResult(QStringLiteral("select count(*) C from MON$TRANSACTIONS "
+                                            "where MON$ATTACHMENT_ID = current_connection"),
+                             {QStringLiteral("C")})
+               .AsInt64());
+}
+
+bool ReadToTheEnd(Tfrm_LWBENCH &w)
+{
+  return QTest::qWaitFor([&] { return !w.DM()->Query.FetchPending(); }, 120000);
+}
+
+TEST_F(ListWindow_Bench, ShowsTheFirstScreenAndReadsTheRestBehindIt)
+{
+  auto w = Open();
+  TzefQuery &q = w->DM()->Query;
+  const int osszeg = w->Col("OSSZEG");
+  // The first screen is there, the rest still to come, and the status line says so; the
+  // footer shows no sum of part of the rows.
+  ASSERT_TRUE(q.FetchPending());
+  EXPECT_LT(q.FetchedCount(), kListRows);
+  EXPECT_EQ(Cell(*w, 0, w->Col("NEV")), QStringLiteral("Partner 0"));
+  QLabel *status = w->Grid->FetchStatus();
+  EXPECT_TRUE(status->isVisibleTo(w.get()));
+  EXPECT_TRUE(status->text().startsWith(QStringLiteral("Betöltés folyamatban: "))) << status->text().toStdString();
+  EXPECT_TRUE(w->Grid->Model()->FooterSummaryText(osszeg).isEmpty());
+  // The user moves about meanwhile.
+  q.MoveBy(5000);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).Value().AsInteger(), 5000);
+
+  ASSERT_TRUE(ReadToTheEnd(*w));
+  EXPECT_FALSE(status->isVisibleTo(w.get()));
+  // The same rows in the same order as a full read of the statement, and the sum of all.
+  TzefQuery full(QStringLiteral("q_FULL"), Ctl.get());
+  full.SetSQL(QStringLiteral("select b.ID, b.NEV, b.OSSZEG, b.DATUM from BENCH b"));
+  full.Open();
+  ASSERT_EQ(q.FetchedCount(), full.RecordCount());
+  for (int r = 0; r < full.RecordCount(); ++r)
+    for (int f = 0; f < full.FieldCount(); ++f)
+      ASSERT_TRUE(q.ViewValue(r, f).IdenticalTo(full.ViewValue(r, f))) << "row " << r << " field " << f;
+  const Variant sum = Ctl->ExecSQLResult(QStringLiteral("select sum(OSSZEG) S from BENCH"), {QStringLiteral("S")});
+  EXPECT_EQ(w->Grid->Model()->FooterSummaryText(osszeg), w->Grid->Model()->FormatCell(osszeg, sum));
+  EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).Value().AsInteger(), 5000); // still where the user went
+}
+
+TEST_F(ListWindow_Bench, GroupingWhileReadingReadsTheRestFirst)
+{
+  auto w = Open();
+  TzefQuery &q = w->DM()->Query;
+  ASSERT_TRUE(q.FetchPending());
+  w->Grid->Model()->SetGroupColumns({w->Col("DATUM")});
+  EXPECT_FALSE(q.FetchPending());
+  EXPECT_EQ(w->Grid->Model()->GroupCount(), 366);
+  int rows = 0;
+  for (int g = 0; g < w->Grid->Model()->rowCount(); ++g)
+    if (w->Grid->Model()->IsGroupRow(g) && w->Grid->Model()->GroupLevel(g) == 0)
+      rows += int(w->Grid->Model()->GroupDataIndexes(g).size());
+  EXPECT_EQ(rows, kListRows);
+  EXPECT_FALSE(w->Grid->FetchStatus()->isVisibleTo(w.get()));
+}
+
+TEST_F(ListWindow_Bench, RecordSavedWhileReadingEndsInOneList)
+{
+  auto w = Open();
+  TzefQuery &q = w->DM()->Query;
+  ASSERT_TRUE(q.FetchPending());
+  q.SetRecNo(8);
+  const int id = q.FieldByName(QStringLiteral("ID")).Value().AsInteger();
+  OnModal([&](QDialog *d) {
+    auto *edit = d->findChild<TzefDBEdit *>();
+    edit->setText(QStringLiteral("Közben mentett"));
+    emit edit->textEdited(QStringLiteral("Közben mentett"));
+    d->done(1);
+  });
+  EXPECT_TRUE(w->Seg->Edit(false));
+  EXPECT_EQ(DbName(id), QStringLiteral("Közben mentett"));
+  ASSERT_TRUE(ReadToTheEnd(*w));
+  // Every row of the table once, the saved one with its new name.
+  std::vector<int> ids;
+  for (int r = 0; r < q.FetchedCount(); ++r)
+    ids.push_back(q.ViewValue(r, 0).AsInteger());
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(int(ids.size()), DbCount());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+  ASSERT_TRUE(q.Locate(QStringLiteral("ID"), Variant(id)));
+  EXPECT_EQ(q.FieldByName(QStringLiteral("NEV")).Value().AsString(), QStringLiteral("Közben mentett"));
+}
+
+TEST_F(ListWindow_Bench, ClosingTheWindowWhileReadingStopsTheReader)
+{
+  const int before = ReaderTransactions(*Ctl);
+  auto w = Open();
+  TzefQuery &q = w->DM()->Query;
+  ASSERT_TRUE(q.FetchPending());
+  const int first = q.FetchedCount();
+  EXPECT_EQ(ReaderTransactions(*Ctl), before + 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return q.FetchedCount() > first; }, 5000)); // reading behind
+  ASSERT_TRUE(q.FetchPending());
+  w.reset();
+  QApplication::processEvents();
+  EXPECT_EQ(ReaderTransactions(*Ctl), before);
+  // The table is not held: a change of its structure goes through.
+  EXPECT_NO_THROW(Ctl->ExecSQL(QStringLiteral("alter table BENCH add MEGJEGYZES varchar(10)")));
 }
 
 } // namespace
