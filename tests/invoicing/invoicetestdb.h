@@ -65,16 +65,21 @@ protected:
   QStringList Questions, Messages;
   QList<bool> Answers; // the next answers (No when none is left)
   QList<TSzamlaPrintJob> PrintJobs; // what went to the report manager
+  bool FInvoiceReady = false;        // set up whole (not skipped)
 
   void TearDown() override
   {
-    Tdm_SZAMLA::ReportManager() = FReportManager;
+    if (FInvoiceReady)
+      Tdm_SZAMLA::ReportManager() = FReportManager;
     RegistersDbTest::TearDown();
   }
 
   void SetUp() override
   {
     RegistersDbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    FInvoiceReady = true;
     // Nothing reaches a printer: every print is recorded.
     FReportManager = Tdm_SZAMLA::ReportManager();
     Tdm_SZAMLA::ReportManager() = [this](const TSzamlaPrintJob &AJob) { PrintJobs << AJob; };

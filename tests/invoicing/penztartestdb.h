@@ -29,6 +29,8 @@ protected:
   void SetUp() override
   {
     InvoiceDbTest::SetUp();
+    if (!FInvoiceReady)
+      return;
     UzletievID = Value("select UZLETIEV_ID from UZLETIEVEK").AsInteger();
     Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), zef::Variant(UzletievID));
     TFeladasConfigCache::Instance().SetStore(&FStore);
@@ -43,6 +45,10 @@ protected:
   }
   void TearDown() override
   {
+    if (!FInvoiceReady) {
+      InvoiceDbTest::TearDown();
+      return;
+    }
     Tdm_PENZTARBIZONYLAT::ReportManager() = FHpReportManager;
     Tdm_PENZNEMCACHE::FreeCache();
     TFeladasConfigCache::Instance().Clear();

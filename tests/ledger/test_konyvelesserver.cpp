@@ -19,22 +19,7 @@ using zef::Variant;
 // The test user works on the tables, generators and procedures as the program's users do.
 QString ServerSchema()
 {
-  return FbTestDatabase::DefaultSchema() + QStringLiteral(R"SQL(
-set term ^ ;
-execute block as
-  declare variable N varchar(63);
-begin
-  for select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
-    execute statement 'grant all on "' || N || '" to public';
-  for select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
-    execute statement 'grant execute on procedure "' || N || '" to public';
-  for select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
-    execute statement 'grant usage on generator "' || N || '" to public';
-  for select trim(RDB$EXCEPTION_NAME) from RDB$EXCEPTIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
-    execute statement 'grant usage on exception "' || N || '" to public';
-end^
-set term ; ^
-)SQL");
+  return FbTestDatabase::DefaultSchema() + FbTestDatabase::ServerGrants();
 }
 
 int intOf(zef::TzefDatabaseController &AC, const QString &ASQL)
@@ -112,7 +97,8 @@ protected:
 
 TEST_F(KonyvelesServer, EightWorkstationsFinaliseIntoOneJournalWithoutGapOrDuplicate)
 {
-  constexpr int kWorkers = 8, kEntries = 250;
+  const int kWorkers = FbTestDatabase::NumberingConnections();
+  constexpr int kEntries = 250;
   std::atomic<int> busyRetries{0}, unexpected{0};
   std::mutex lock;
   QStringList problems;

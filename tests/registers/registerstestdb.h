@@ -17,8 +17,18 @@ namespace registerstest {
 class RegistersDbTest : public ::testing::Test
 {
 protected:
-  orvena::test::FbTestDatabase Db;
-  std::unique_ptr<zef::TzefFirebirdController> Controller = Db.Connect();
+  // Set by a suite's SetUpTestSuite: its tests reach their database through the test
+  // server (every object granted to its user), and are skipped while none is configured.
+  static inline bool ThroughServer = false;
+  orvena::test::FbTestDatabase Db{ThroughServer ? orvena::test::FbTestDatabase::DefaultSchema() +
+                                                      orvena::test::FbTestDatabase::ServerGrants()
+                                                : orvena::test::FbTestDatabase::DefaultSchema()};
+  std::unique_ptr<zef::TzefFirebirdController> Controller = ThroughServer ? Db.ConnectServer() : Db.Connect();
+  // A further connection of the test, the way the test's own one was made.
+  std::unique_ptr<zef::TzefFirebirdController> ConnectAgain() const
+  {
+    return ThroughServer ? Db.ConnectServer() : Db.Connect();
+  }
   zef::TzefControllerSQLStoreExecutor Executor{Controller.get()};
   zef::TzefSQLCommonParams Params;
   zef::TzefSQLGroupedStore Store;
@@ -27,6 +37,11 @@ protected:
 
   void SetUp() override
   {
+    if (!Controller) {
+      if (orvena::test::FbTestDatabase::ServerRequired())
+        FAIL() << "ORVENA_TEST_FB_HOST is not set";
+      GTEST_SKIP() << "no test server";
+    }
     orvena::test::ApplyDemoFirm(*Controller);
     FirmID = Value("select CEG_ID from CEGEK").AsInteger();
     Year = Value("select BIZONYLAT_EV from CEGEK").AsInteger();

@@ -242,20 +242,7 @@ protected:
   // Every object of the schema is open to the test server's user.
   static QString GrantAll()
   {
-    return orvena::test::FbTestDatabase::DefaultSchema() + QStringLiteral(R"SQL(
-set term ^ ;
-execute block as
-declare variable N varchar(63);
-begin
-  for select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
-    execute statement 'grant all on "' || N || '" to public';
-  for select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
-    execute statement 'grant execute on procedure "' || N || '" to public';
-  for select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
-    execute statement 'grant usage on generator "' || N || '" to public';
-end^
-set term ; ^
-)SQL");
+    return orvena::test::FbTestDatabase::DefaultSchema() + orvena::test::FbTestDatabase::ServerGrants();
   }
   orvena::test::FbTestDatabase Db{GrantAll()};
   std::unique_ptr<zef::TzefFirebirdController> Controller;

@@ -77,6 +77,55 @@ TEST_F(KeszletServerTest, TwoWorkstationsClosingOneBlockGetEveryNumberOnce)
   EXPECT_EQ(LedgerMismatches(), 0);
 }
 
+// 8 workstations (ORVENA_TEST_NUMBERING_CONNECTIONS) x 250 delivery notes of one block,
+// closed at once, neighbours in turn: every serial once, none left out.
+TEST_F(KeszletServerTest, WorkstationsTimesTwoHundredFiftyInOneBlockNumberWithoutGaps)
+{
+  const int kConnections = orvena::test::FbTestDatabase::NumberingConnections();
+  constexpr int kPerConnection = 250;
+  const int be = NewDoc(7);
+  AddLine(be, Raktar1, Termek, "100000");
+  ASSERT_EQ(Close(be), QString());
+  const int total = kConnections * kPerConnection;
+  // The notes and their lines in one statement: one commit instead of thousands.
+  const int first = Value("select gen_id(GEN_SZALLITOLEVEL_ID, 0) from RDB$DATABASE").AsInteger() + 1;
+  Controller->ExecScriptSQL(
+      QStringLiteral("set term ^ ;\nexecute block as declare i integer = 0; declare id integer; begin\n"
+                     "while (i < %1) do begin\n"
+                     "  id = gen_id(GEN_SZALLITOLEVEL_ID, 1);\n"
+                     "  insert into SZALLITOLEVELEK (SZALLITOLEVEL_ID, CEG_ID, EV, IRANY, BIZONYLATTIPUS_ID, TELEPHELY_ID, "
+                     "PARTNER_ID, SZ_KELTE, USER_ID) values (:id, %2, %3, -1, 4, %4, 900, current_date, 1);\n"
+                     "  insert into SZALLITOTETELEK (SZALLITOTETEL_ID, SZALLITOLEVEL_ID, RAKTAR_ID, TERMEK_ID, CIKKSZAM, "
+                     "MEGNEVEZES, AFAKULCS_ID, FOGYAR, SZLA_AR, MENNYISEG, MEEGYS_ID, MENNYISEG_ALAP, MEEGYSALAP_ID, NETTO, "
+                     "AFA, BRUTTO) values (gen_id(GEN_SZALLITOTETEL_ID, 1), :id, %5, %6, 'T-1', 'Termék', 9, 100, 100, 1, "
+                     "1, 1, 1, 100, 27, 127);\n"
+                     "  i = i + 1;\nend\nend^\nset term ; ^\n")
+          .arg(total).arg(FirmID).arg(Year).arg(TelephelyID).arg(Raktar1).arg(Termek),
+      nullptr, true);
+  std::vector<std::unique_ptr<zef::TzefFirebirdController>> workstations;
+  std::vector<QList<int>> docs{size_t(kConnections)};
+  for (int c = 0; c < kConnections; ++c) {
+    workstations.push_back(Db.ConnectServer());
+    for (int i = 0; i < kPerConnection; ++i)
+      docs[size_t(c)] << first + i * kConnections + c;
+  }
+  std::vector<QStringList> errors{size_t(kConnections)};
+  std::vector<std::thread> threads;
+  for (int c = 0; c < kConnections; ++c)
+    threads.emplace_back([&, c] { errors[size_t(c)] = CloseAll(*workstations[size_t(c)], docs[size_t(c)]); });
+  for (std::thread &t : threads)
+    t.join();
+  for (const QStringList &e : errors)
+    EXPECT_TRUE(e.isEmpty()) << e.join(u'\n').toStdString();
+  const QString w = QStringLiteral(" from SZALLITOLEVELEK where BIZONYLATTIPUS_ID = 4 and LEZARVA = 1");
+  EXPECT_EQ(Num(QStringLiteral("select count(*)") + w + QStringLiteral(" and SORSZAM is not null")), total);
+  EXPECT_EQ(Num(QStringLiteral("select count(distinct SORSZAM)") + w), total);
+  EXPECT_EQ(Num(QStringLiteral("select min(SORSZAM)") + w), 1);
+  EXPECT_EQ(Num(QStringLiteral("select max(SORSZAM)") + w), total);
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 100000 - total);
+  EXPECT_EQ(LedgerMismatches(), 0);
+}
+
 TEST_F(KeszletServerTest, ARandomMixLeavesTheLedgerSound)
 {
   std::mt19937 rng(20261216);

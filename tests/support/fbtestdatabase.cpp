@@ -73,6 +73,32 @@ grant execute on procedure SP_RAISE to public;
 )SQL");
 }
 
+QString FbTestDatabase::ServerGrants()
+{
+  return QStringLiteral(R"SQL(
+set term ^ ;
+execute block as
+  declare variable N varchar(63);
+begin
+  for select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
+    execute statement 'grant all on "' || N || '" to public';
+  for select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
+    execute statement 'grant execute on procedure "' || N || '" to public';
+  for select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
+    execute statement 'grant usage on generator "' || N || '" to public';
+  for select trim(RDB$EXCEPTION_NAME) from RDB$EXCEPTIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
+    execute statement 'grant usage on exception "' || N || '" to public';
+end^
+set term ; ^
+)SQL");
+}
+
+int FbTestDatabase::NumberingConnections()
+{
+  const int n = qEnvironmentVariableIntValue("ORVENA_TEST_NUMBERING_CONNECTIONS");
+  return n > 0 ? n : 8;
+}
+
 namespace {
 
 QString EnvOr(const char *name, const QString &fallback = {})

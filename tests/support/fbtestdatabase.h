@@ -33,6 +33,12 @@ public:
   // Tables T_PARTNEREK, T_SZAMLAK, BENCH (granted to PUBLIC, as are LOGINLOGS and USERS of the
   // packed schema); generator GEN_T_PARTNER_ID; procedures SP_ADD and SP_RAISE.
   static QString DefaultSchema();
+  // Grants every table, view, procedure, generator and exception of the database to PUBLIC,
+  // so that the test server's user works on them as the program's users do.
+  static QString ServerGrants();
+  // How many connections the concurrent numbering tests close with: 8, or
+  // ORVENA_TEST_NUMBERING_CONNECTIONS (e.g. 16 for the heavier run).
+  static int NumberingConnections();
 
   // The packed schema-upgrade file of the build (ORVENA_SQLUPD_FILE overrides it).
   static QString SchemaFile();

@@ -867,23 +867,7 @@ bool Tdm_PENZTARBIZONYLAT::RunInWait(const std::function<void()> &AStep)
 
 void Tdm_PENZTARBIZONYLAT::CloseInWait(const Variant &AID)
 {
-  const Variant szam =
-      FController->ExecProc(QStringLiteral("SP_PENZTARBIZONYLATLEZAR"), {QStringLiteral("OUT_BIZONYLATSZAM")},
-                            {QStringLiteral("IN_PENZTARBIZONYLAT_ID")}, {AID}, FTrWait.get(),
-                            zef::TzefTransactionEnd::deNone);
-  // What the closing left in this transaction: a voucher that is not closed and numbered
-  // here is a failed closing, never reported as done (the caller rolls the attempt back).
-  std::unique_ptr<zef::TzefDataSet> row = FController->ExecSQLResult(
-      QStringLiteral("select LEZARVA, BIZONYLATSZAM from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = :ID"),
-      {QStringLiteral("ID")}, {AID}, FTrWait.get());
-  bool numbered = !row->IsEmpty() && !hpIsNull(szam) && !szam.AsString().trimmed().isEmpty();
-  if (numbered) {
-    row->First();
-    numbered = hpFld(*row, "LEZARVA").AsInteger() == 1 && !hpFld(*row, "BIZONYLATSZAM").AsString().trimmed().isEmpty();
-  }
-  if (!numbered)
-    ZEF_RAISE(EORVENAException, QStringLiteral("A pénztárbizonylat lezárása nem sikerült: a bizonylat nem kapott "
-                                               "sorszámot, ezért nyitva maradt. Kérem próbálja meg újra!"));
+  TPenztarSQL::Lezar(FController, FTrWait.get(), AID);
 }
 
 bool Tdm_PENZTARBIZONYLAT::PenztarbizonylatLezar()

@@ -164,8 +164,8 @@ private:
   void Event(const QString &AName) const;
   // Runs one closing step in tr_WAIT with the list's change event and commits; retried
   // on lock conflicts. False when every attempt met one.
-  // Runs the closing procedure on AID in tr_WAIT and checks that the voucher came out
-  // closed and numbered; raises EORVENAException otherwise.
+  // Closes AID in tr_WAIT (TPenztarSQL::Lezar); EOrvenaHPLezarasException when the voucher
+  // did not come out closed and numbered.
   void CloseInWait(const zef::Variant &AID);
   bool RunInWait(const std::function<void()> &AStep);
   zef::Variant Rate(int APenznemID, zef::TDateTime ADatum) const;

@@ -78,11 +78,7 @@ bool TPenztarbizonylatSzamla::MakePenztarbizonylat(Tdm_SZAMLA &AModule, zef::Tze
   // 4. Closing in the invoice module's wait transaction.
   const bool closed = TPenztarSQL::RunInWait(
       AController, AModule.tr_WAIT(),
-      [&] {
-        AController->ExecProc(QStringLiteral("SP_PENZTARBIZONYLATLEZAR"), {QStringLiteral("OUT_BIZONYLATSZAM")},
-                              {QStringLiteral("IN_PENZTARBIZONYLAT_ID")}, {id}, AModule.tr_WAIT(),
-                              zef::TzefTransactionEnd::deNone);
-      },
+      [&] { TPenztarSQL::Lezar(AController, AModule.tr_WAIT(), id); },
       AModule.SendOuterEvent, Tdm_PENZTARBIZONYLAT::MaxLezarasKiserlet);
   if (!closed) {
     OMessage = QStringLiteral("A pénztárbizonylatot nem lehet lezárni, mert a rendszer foglalt! Kérem próbálja meg "

@@ -1,5 +1,7 @@
 #include "penztarsql.h"
 
+#include "penztartypes.h"
+
 #include "common/firmconfig.h"
 #include "shell/shellsql.h"
 
@@ -71,6 +73,11 @@ bool TPenztarSQL::RunInWait(zef::TzefDatabaseController *AController, zef::TzefT
         AOuterEvent(ATr);
       AController->CommitTransaction(ATr, true);
       return true;
+    } catch (const EOrvenaHPLezarasException &) {
+      if (AController->IsTransactionActive(ATr))
+        AController->RollbackTransaction(ATr, true);
+      if (attempt >= AAttempts)
+        throw;
     } catch (const zef::EzefFirebirdException &e) {
       // Each attempt starts clean, so a conflict met after the procedure ran leaves
       // nothing half done for the next one; the next attempt follows at once.
@@ -85,6 +92,39 @@ bool TPenztarSQL::RunInWait(zef::TzefDatabaseController *AController, zef::TzefT
     }
   }
   return false;
+}
+
+QString TPenztarSQL::Lezar(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr, const zef::Variant &AID)
+{
+  const QString failed = QStringLiteral("A pénztárbizonylat lezárása nem sikerült: a bizonylat nem kapott sorszámot, "
+                                        "ezért nyitva maradt. Kérem próbálja meg újra!");
+  // Executed, never selected: the procedure changes data (see 250_pettycash_close_exec.sql).
+  zef::Variant szam;
+  try {
+    szam = AController->ExecSQLResult(QStringLiteral("execute procedure SP_PENZTARBIZONYLATLEZAR(:IN_PENZTARBIZONYLAT_ID)"),
+                                      {QStringLiteral("OUT_BIZONYLATSZAM")}, {QStringLiteral("IN_PENZTARBIZONYLAT_ID")},
+                                      {AID}, ATr, zef::TzefTransactionEnd::deNone);
+  } catch (const zef::EzefFirebirdException &e) {
+    if (e.ExceptionText.contains(QStringLiteral("a bizonylat nyitva maradt")))
+      ZEF_RAISE(EOrvenaHPLezarasException, failed);
+    throw;
+  }
+  const auto empty = [](const zef::Variant &AValue) {
+    return AValue.IsNull() || AValue.IsEmpty() || AValue.AsString().trimmed().isEmpty();
+  };
+  std::unique_ptr<zef::TzefDataSet> row = AController->ExecSQLResult(
+      QStringLiteral("select LEZARVA, BIZONYLATSZAM from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = :ID"),
+      {QStringLiteral("ID")}, {AID}, ATr);
+  bool numbered = !row->IsEmpty() && !empty(szam);
+  if (numbered) {
+    row->First();
+    const zef::TzefField &lezarva = row->FieldByName(QStringLiteral("LEZARVA"));
+    numbered = !lezarva.IsNull() && lezarva.AsInteger() == 1 &&
+               row->FieldByName(QStringLiteral("BIZONYLATSZAM")).AsString() == szam.AsString();
+  }
+  if (!numbered)
+    ZEF_RAISE(EOrvenaHPLezarasException, failed);
+  return szam.AsString();
 }
 
 QString TPenztarSQL::InsertSQL(const char *ATable, const char *AKey, const char *const *AColumns, size_t ACount)

@@ -32,11 +32,17 @@ public:
   static QString Nev(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr, const QString &AName,
                      const QString &AKeyName, const zef::Variant &AKey);
   // Runs a closing step in the wait transaction, then the owner's change event inside it,
-  // then commits. A lock time-out or deadlock rolls back and uses up one attempt; any
-  // other error rolls back and propagates. False when every attempt met a lock conflict.
+  // then commits. A lock time-out or deadlock rolls back and uses up one attempt, and so
+  // does a closing that left its voucher open (EOrvenaHPLezarasException, raised again
+  // when it was the last attempt); any other error rolls back and propagates. False when
+  // every attempt met a lock conflict.
   static bool RunInWait(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr,
                         const std::function<void()> &AStep,
                         const std::function<void(zef::TzefTransaction *)> &AOuterEvent, int AAttempts);
+  // Closes the voucher in the (wait) transaction through SP_PENZTARBIZONYLATLEZAR and reads
+  // it back there: its number, or EOrvenaHPLezarasException when the voucher is not closed
+  // and numbered afterwards (the caller rolls the attempt back).
+  static QString Lezar(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr, const zef::Variant &AID);
   // "insert into T (K, C1, …) values (:K, :C1, …)" and "update T set C1 = :C1, … where K =
   // :OLD_K" over a data set's stored columns.
   static QString InsertSQL(const char *ATable, const char *AKey, const char *const *AColumns, size_t ACount);

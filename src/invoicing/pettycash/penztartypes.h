@@ -27,6 +27,15 @@ public:
   const char *ClassName() const override { return "EOrvenaDeletedHPException"; }
 };
 
+// A closing that came back without its voucher closed and numbered. The attempt was
+// rolled back whole; it may be tried again, and the last failed attempt reaches the user.
+class EOrvenaHPLezarasException : public EORVENAException
+{
+public:
+  using EORVENAException::EORVENAException;
+  const char *ClassName() const override { return "EOrvenaHPLezarasException"; }
+};
+
 // A value the petty-cash rules treat as not given: Null or Empty.
 inline bool HPUres(const zef::Variant &AValue)
 {

@@ -24,6 +24,8 @@ protected:
   void SetUp() override
   {
     InvoiceDbTest::SetUp();
+    if (!FInvoiceReady)
+      return;
     M = Module();
     NewInvoice(*M);
     AddLine(*M, "1000", "0", "1", 9);
@@ -44,6 +46,7 @@ protected:
   TSzamlaCloseResult Close() { return M->SzamlaLezar(Info, Message, nullptr); }
   int Id() { return Field(*M, "SZAMLA_ID").AsInteger(); }
   QString Where() { return QStringLiteral(" from SZAMLAK where SZAMLA_ID = %1").arg(Id()); }
+  void CloseConcurrently(int kConnections, int kPerConnection);
   void ExpectOpenAndUnnumbered()
   {
     EXPECT_EQ(Int(QStringLiteral("select LEZARVA") + Where()), 0);
@@ -311,10 +314,27 @@ TEST_F(SzamlaLezar, PrintErrorStillMakesThePettyCashVoucher)
 // twice, none left out; a busy answer is the module's own text and the user tries again.
 TEST_F(SzamlaLezar, ConcurrentClosingNumbersWithoutGaps)
 {
-  constexpr int kConnections = 4;
-  constexpr int kPerConnection = 50;
-  // Embedded attachments of one process: the fixture's own connection holds the file in
-  // this process's engine, so a server could not open it beside them.
+  CloseConcurrently(4, 50);
+}
+
+// The same on the Firebird server: 8 workstations (ORVENA_TEST_NUMBERING_CONNECTIONS) x 250
+// invoices of one block.
+class SzamlaLezarServer : public SzamlaLezar
+{
+protected:
+  static void SetUpTestSuite() { ThroughServer = true; }
+  static void TearDownTestSuite() { ThroughServer = false; }
+};
+
+TEST_F(SzamlaLezarServer, WorkstationsTimesTwoHundredFiftyInOneBlockNumberWithoutGaps)
+{
+  CloseConcurrently(orvena::test::FbTestDatabase::NumberingConnections(), 250);
+}
+
+void SzamlaLezar::CloseConcurrently(int kConnections, int kPerConnection)
+{
+  // The fixture's own connection and the workstations' are of one kind: embedded
+  // attachments of this process, or connections through the test server.
   std::vector<std::unique_ptr<zef::TzefFirebirdController>> controllers;
   std::vector<std::unique_ptr<Tdm_SZAMLA>> modules;
   std::vector<std::vector<int>> ids(kConnections);
@@ -334,7 +354,7 @@ TEST_F(SzamlaLezar, ConcurrentClosingNumbersWithoutGaps)
                                 .arg(kConnections * kPerConnection).arg(FirmID).arg(Year).arg(TelephelyID),
                             nullptr, true);
   for (int c = 0; c < kConnections; ++c) {
-    controllers.push_back(Db.Connect());
+    controllers.push_back(ConnectAgain());
     for (int i = 0; i < kPerConnection; ++i)
       ids[size_t(c)].push_back(first + c * kPerConnection + i);
     modules.push_back(Module(controllers.back().get()));

@@ -45,7 +45,7 @@ void PenztarConcurrency::CloseConcurrently(int kConnections, int kPerConnection)
   std::mutex errorsMutex;
   QStringList errors;
   for (int c = 0; c < kConnections; ++c) {
-    controllers.push_back(Db.Connect());
+    controllers.push_back(ConnectAgain());
     modules.push_back(HpModule(controllers.back().get()));
     // Every question and message of a closing thread is counted here: the fixture's own
     // lists are not for several threads.
@@ -112,23 +112,27 @@ TEST_F(PenztarConcurrency, FourConnectionsNumberWithoutGaps)
   CloseConcurrently(4, 40);
 }
 
-// 8 connections x 250 closings of one desk. Disabled while a fault is open: in about one
-// run of five one closing's procedure comes back without closing its voucher (selected, it
-// gives no row; executed, it gives a number but the row stays open), in the closing's own
-// transaction. The closing now refuses that loudly and rolls back, so nothing is lost, but
-// the thread's voucher stays open and the count below fails. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(PenztarConcurrency, DISABLED_EightConnectionsTimesTwoHundredFiftyInOneBlock)
+// The same on the Firebird server: 8 workstations (ORVENA_TEST_NUMBERING_CONNECTIONS) x 250
+// closings of one desk, each direction one block.
+class PenztarServerConcurrency : public PenztarConcurrency
 {
-  CloseConcurrently(8, 250);
+protected:
+  static void SetUpTestSuite() { ThroughServer = true; }
+  static void TearDownTestSuite() { ThroughServer = false; }
+};
+
+TEST_F(PenztarServerConcurrency, WorkstationsTimesTwoHundredFiftyInOneBlockNumberWithoutGaps)
+{
+  CloseConcurrently(orvena::test::FbTestDatabase::NumberingConnections(), 250);
 }
 
 } // namespace
 
 namespace {
 
-// A closing whose procedure came back without closing and numbering the voucher (as the
-// concurrent runs once showed) is a failure the user hears of, and nothing of it stays.
+// A closing whose procedure came back without closing and numbering the voucher is a
+// failure the user hears of (after the closing's attempts), and nothing of it stays: no
+// number, no balance, no open period.
 TEST_F(PenztarConcurrency, AClosingThatLeavesTheVoucherUnnumberedFailsLoudly)
 {
   const int penztar = AddPenztar(QStringLiteral("01"), 1, "0");
@@ -136,19 +140,36 @@ TEST_F(PenztarConcurrency, AClosingThatLeavesTheVoucherUnnumberedFailsLoudly)
   NewVoucher(*m, penztar, true, "1000");
   const int id = HpID(*m);
   const int serial = Int(QStringLiteral("select count(*) from BIZONYLATSZAMOK where SORSZAM > 1"));
-  Controller->ExecSQL(QStringLiteral("create or alter procedure SP_PENZTARBIZONYLATLEZAR (IN_PENZTARBIZONYLAT_ID integer) "
-                                     "returns (OUT_BIZONYLATSZAM varchar(30)) as begin "
-                                     "update PENZTARAK set ZAROEGYENLEG = ZAROEGYENLEG + 1; "
-                                     "OUT_BIZONYLATSZAM = null; suspend; end"));
-  try {
-    m->PenztarbizonylatLezar();
-    FAIL() << "the closing was reported as done";
-  } catch (const EORVENAException &e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("nem kapott sorszámot"))) << e.Message().toStdString();
+  const struct
+  {
+    const char *Name, *Body;
+  } cases[] = {
+      {"no number", "update PENZTARAK set ZAROEGYENLEG = ZAROEGYENLEG + 1; OUT_BIZONYLATSZAM = null;"},
+      {"a number, the voucher left open",
+       "update PENZTARAK set ZAROEGYENLEG = ZAROEGYENLEG + 1; OUT_BIZONYLATSZAM = 'B-01-00001/2026';"},
+      {"a number the voucher does not carry",
+       "update PENZTARBIZONYLATOK set LEZARVA = 1, BIZONYLATSZAM = 'B-01-00002/2026' where PENZTARBIZONYLAT_ID = "
+       ":IN_PENZTARBIZONYLAT_ID; OUT_BIZONYLATSZAM = 'B-01-00001/2026';"},
+      {"the procedure's own check", "exception EXP_ORVENA_EXCEPTION 'A pénztárbizonylat lezárása nem sikerült: a "
+                                    "bizonylat nyitva maradt!';"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Controller->ExecSQL(QStringLiteral("create or alter procedure SP_PENZTARBIZONYLATLEZAR (IN_PENZTARBIZONYLAT_ID "
+                                       "integer) returns (OUT_BIZONYLATSZAM varchar(30)) as begin %1 end")
+                            .arg(QString::fromUtf8(c.Body)));
+    Messages.clear();
+    try {
+      m->PenztarbizonylatLezar();
+      ADD_FAILURE() << "the closing was reported as done";
+    } catch (const EORVENAException &e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("nem kapott sorszámot"))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString(); // not taken for a busy desk
+    EXPECT_EQ(Int(QStringLiteral("select LEZARVA from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = %1").arg(id)), 0);
+    EXPECT_EQ(Egyenleg(penztar), zef::Currency()); // the procedure's change was rolled back
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from BIZONYLATSZAMOK where SORSZAM > 1")), serial);
   }
-  EXPECT_EQ(Int(QStringLiteral("select LEZARVA from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = %1").arg(id)), 0);
-  EXPECT_EQ(Egyenleg(penztar), zef::Currency()); // the procedure's change was rolled back
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from BIZONYLATSZAMOK where SORSZAM > 1")), serial);
 }
 
 } // namespace
