@@ -1,0 +1,149 @@
+/* The running accounts' upkeep at size. Every ledger line written recomputes its item
+   group and the group's account (305), so what one recomputation reads must not grow
+   with the ledger. Two of its queries did:
+   - the item group's partner-account lines were joined from the line side, and the
+     optimizer, finding the group's condition on the event groups only, read every line
+     of the ledger and looked each one's event group up by its key;
+   - the account's first charge and its currencies were found either by walking the key
+     index of all the accounts' rows in order until a row of the account came up (the
+     newest account: all of them), or by reading every item group of the ledger and
+     looking each one's account row up.
+   Both read now only what belongs to the group or the account: the event groups by the
+   group's index and their lines by theirs (the "+ 0" keeps the key of the event groups
+   out of the join, so the join can only start from them), and the account's few charge
+   rows sorted instead of the whole index walked, and its item group read by its key. The results are those of 305. */
+
+set term ^ ;
+
+/* SP_FOLYOSZAMLA_OSSZEGEZ: an account's totals, counters and statuses from its rows. */
+create or alter procedure SP_FOLYOSZAMLA_OSSZEGEZ (IN_FOLYOSZAMLA_ID integer)
+as
+  declare variable E numeric(18,4);
+  declare variable K numeric(18,4);
+  declare variable BE numeric(18,4);
+  declare variable BK numeric(18,4);
+  declare variable EC integer;
+  declare variable KC integer;
+  declare variable UK date;
+  declare variable PN integer;
+  declare variable BPN integer;
+  declare variable FIRST_CHARGE integer;
+begin
+  select coalesce(sum(iif(FOLYOSZAMLASTATUS = 2, OSSZEG, 0)), 0),
+         coalesce(sum(iif(FOLYOSZAMLASTATUS <> 2, OSSZEG, 0)), 0),
+         coalesce(sum(iif(FOLYOSZAMLASTATUS = 2, BASE_OSSZEG, 0)), 0),
+         coalesce(sum(iif(FOLYOSZAMLASTATUS <> 2, BASE_OSSZEG, 0)), 0),
+         coalesce(sum(iif(FOLYOSZAMLASTATUS = 2, 1, 0)), 0),
+         coalesce(sum(iif(FOLYOSZAMLASTATUS = 1, 1, 0)), 0),
+         max(iif(FOLYOSZAMLASTATUS = 1, DATUM, null))
+  from FOLYOSZAMLA_KONYVELESCSOPORT where FOLYOSZAMLA_ID = :IN_FOLYOSZAMLA_ID
+  into :E, :K, :BE, :BK, :EC, :KC, :UK;
+  PN = null;
+  FIRST_CHARGE = null;
+  select first 1 KONYVELESTETELCSOPORT_ID from FOLYOSZAMLA_KONYVELESCSOPORT
+  where FOLYOSZAMLA_ID = :IN_FOLYOSZAMLA_ID and FOLYOSZAMLASTATUS = 2
+  order by KONYVELESTETELCSOPORT_ID + 0
+  into :FIRST_CHARGE;
+  if (FIRST_CHARGE is not null) then
+    select KONYVELPENZNEM_ID, BASEPENZNEM_ID from KONYVELESTETELCSOPORTOK
+    where KONYVELESTETELCSOPORT_ID = :FIRST_CHARGE
+    into :PN, :BPN;
+  update FOLYOSZAMLA set
+    PENZNEM_ID = coalesce(:PN, PENZNEM_ID), BASEPENZNEM_ID = coalesce(:BPN, BASEPENZNEM_ID),
+    ELOIRAS_OSSZEG = :E, KIEGYENLITES_OSSZEG = :K, EGYENLEG = :E - :K,
+    BASE_ELOIRAS_OSSZEG = :BE, BASE_KIEGYENLITES_OSSZEG = :BK, BASE_EGYENLEG = :BE - :BK,
+    RENDEZETLEN = iif(:E - :K <> 0, 1, 0), BASE_RENDEZETLEN = iif(:BE - :BK <> 0, 1, 0),
+    ELOIRAS_COUNTER = :EC, KIEGYENLITES_COUNTER = :KC, UTOLSO_KIEGYENLITES = :UK
+  where FOLYOSZAMLA_ID = :IN_FOLYOSZAMLA_ID;
+end^
+
+/* SP_FOLYOSZAMLA_KTCS: an item group's row of its running account, written again from
+   the group as the transaction sees it (gone, or no open item: the row is removed), and
+   the accounts it left and joined summed again. */
+create or alter procedure SP_FOLYOSZAMLA_KTCS (IN_KTCS_ID integer)
+as
+  declare variable OLDF integer;
+  declare variable NEWF integer;
+  declare variable CEG integer;
+  declare variable EV integer;
+  declare variable TOR smallint;
+  declare variable KID integer;
+  declare variable FSZ smallint;
+  declare variable PARTNER integer;
+  declare variable SZAMLASZAM varchar(30);
+  declare variable KOTESSZAM varchar(30);
+  declare variable PNK integer;
+  declare variable PNG integer;
+  declare variable DATUM date;
+  declare variable STATUS smallint;
+  declare variable RLZ smallint;
+  declare variable SZAM varchar(30);
+  declare variable O numeric(18,4);
+  declare variable OB numeric(18,4);
+begin
+  OLDF = null;
+  select FOLYOSZAMLA_ID from FOLYOSZAMLA_KONYVELESCSOPORT where KONYVELESTETELCSOPORT_ID = :IN_KTCS_ID into :OLDF;
+  CEG = null;
+  select K.CEG_ID, K.UZLETIEV_ID, K.TOROLT, K.KONYVELES_ID, C.FSZJELLEG, C.PARTNER_ID, C.SZAMLASZAM, C.KOTESSZAM,
+         C.KONYVELPENZNEM_ID, C.KIEGYPENZNEM_ID, C.SZ_KELTE
+  from KONYVELESTETELCSOPORTOK C join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
+  where C.KONYVELESTETELCSOPORT_ID = :IN_KTCS_ID
+  into :CEG, :EV, :TOR, :KID, :FSZ, :PARTNER, :SZAMLASZAM, :KOTESSZAM, :PNK, :PNG, :DATUM;
+  if (trim(coalesce(KOTESSZAM, '')) = '') then KOTESSZAM = null;
+  SZAM = coalesce(KOTESSZAM, SZAMLASZAM);
+  if (CEG is null or TOR = 1 or FSZ not in (1, 2) or PARTNER is null or trim(coalesce(SZAM, '')) = '') then
+  begin
+    if (OLDF is not null) then
+    begin
+      delete from FOLYOSZAMLA_KONYVELESCSOPORT where KONYVELESTETELCSOPORT_ID = :IN_KTCS_ID;
+      execute procedure SP_FOLYOSZAMLA_OSSZEGEZ(:OLDF);
+    end
+    exit;
+  end
+  STATUS = iif(KOTESSZAM is null, 2, 1);
+  RLZ = null;
+  select REALIZALT from FOLYOSZAMLA_ARFDIFF where KONYVELESTETELCSOPORT_ID = :IN_KTCS_ID into :RLZ;
+  if (RLZ is not null) then STATUS = iif(RLZ = 1, 3, 4);
+
+  /* the partner-account lines: customer debit up, credit down; supplier the other way */
+  select coalesce(sum((iif(ST.TIPUS in (1, 2), 1, 0) - iif(SK.TIPUS in (1, 2), 1, 0))
+           * cast(iif(coalesce(:PNG, :PNK) = :PNK, L.OSSZEG_KONYVEL, coalesce(L.OSSZEG_KIEGY, 0)) as numeric(18,4))), 0),
+         coalesce(sum((iif(ST.TIPUS in (1, 2), 1, 0) - iif(SK.TIPUS in (1, 2), 1, 0))
+           * cast(L.OSSZEG_BASE as numeric(18,4))), 0)
+  from KTETELGAZDESEMCSOPORTOK G
+  join KONYVELESTETELEK L on L.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID + 0
+  left join SZAMLATUKROK ST on ST.CEG_ID = :CEG and ST.UZLETIEV_ID = :EV and ST.FOKONYVISZAMLA = L.T_FKVSZ
+  left join SZAMLATUKROK SK on SK.CEG_ID = :CEG and SK.UZLETIEV_ID = :EV and SK.FOKONYVISZAMLA = L.K_FKVSZ
+  where G.KONYVELESTETELCSOPORT_ID = :IN_KTCS_ID
+  into :O, :OB;
+  if (FSZ = 2) then
+  begin
+    O = -O;
+    OB = -OB;
+  end
+  if (STATUS <> 2) then
+  begin
+    O = -O;
+    OB = -OB;
+  end
+  if (STATUS in (3, 4)) then O = 0;
+
+  NEWF = null;
+  select FOLYOSZAMLA_ID from FOLYOSZAMLA where CEG_ID = :CEG and FSZJELLEG = :FSZ and PARTNER_ID = :PARTNER
+    and SZAMLASZAM = :SZAM into :NEWF;
+  if (NEWF is null) then
+  begin
+    NEWF = next value for GEN_FOLYOSZAMLA_ID;
+    insert into FOLYOSZAMLA (FOLYOSZAMLA_ID, CEG_ID, FSZJELLEG, PARTNER_ID, SZAMLASZAM)
+    values (:NEWF, :CEG, :FSZ, :PARTNER, :SZAM);
+  end
+  update or insert into FOLYOSZAMLA_KONYVELESCSOPORT (KONYVELESTETELCSOPORT_ID, FOLYOSZAMLA_ID, KONYVELES_ID,
+    FOLYOSZAMLASTATUS, KOTESSZAM, DATUM, OSSZEG, BASE_OSSZEG)
+  values (:IN_KTCS_ID, :NEWF, :KID, :STATUS, :KOTESSZAM, :DATUM, :O, :OB)
+  matching (KONYVELESTETELCSOPORT_ID);
+  execute procedure SP_FOLYOSZAMLA_OSSZEGEZ(:NEWF);
+  if (OLDF is not null and OLDF <> NEWF) then
+    execute procedure SP_FOLYOSZAMLA_OSSZEGEZ(:OLDF);
+end^
+
+set term ; ^
