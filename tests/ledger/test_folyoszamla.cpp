@@ -270,6 +270,61 @@ TEST_F(FolyoszamlaTest, ForintInvoicePaidInTwoParts)
   EXPECT_EQ(AccInt("ELOIRAS_COUNTER", "SZ-2"), 0);
 }
 
+// The upkeep of one more invoice and its payment reads the rows of its own item groups and
+// account, however long the partner's history: the records the attachment read for them
+// (counted by the engine, not timed) are the same beside 20 and beside 400 earlier paid
+// invoices of the partner.
+TEST_F(FolyoszamlaTest, UpkeepDoesNotGrowWithThePartnersHistory)
+{
+  const auto history = [this](int AFrom, int ACount) {
+    Controller->ExecSQL(QStringLiteral(
+             "execute block as declare i integer = %1; declare k integer; declare c integer; declare g integer; "
+             "declare f smallint; begin while (i < %1 + %2) do begin f = 0; while (f < 2) do begin "
+             "k = gen_id(GEN_KONYVELES_ID, 1); c = gen_id(GEN_KONYVELESTETELCSOPORT_ID, 1); "
+             "g = gen_id(GEN_KTETELGAZDESEMCSOPORT_ID, 1); "
+             "insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, "
+             "BIZONYLATSZAM, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:k, %3, %4, 1, %5, current_date, 'H-' || :i, 1, "
+             "current_timestamp); "
+             "insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG, "
+             "PARTNER_ID, SZAMLASZAM, KOTESSZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, "
+             "KEREKITES_BASE, KEREKITES_KONYVEL) values (:c, :k, %6, 1, %7, iif(:f = 0, 'H-' || :i, null), "
+             "iif(:f = 1, 'H-' || :i, null), current_date, 1, 1, 0, 0, 0); "
+             "insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID) values (:g, :c); "
+             "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, K_FKVSZ, "
+             "OSSZEG_KONYVEL, OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, iif(:f = 0, '311', '384'), "
+             "iif(:f = 0, '911', '311'), 1000, 1000); "
+             "f = f + 1; end i = i + 1; end end")
+             .arg(AFrom)
+             .arg(ACount)
+             .arg(FirmID)
+             .arg(UzletievID)
+             .arg(Naplo[1])
+             .arg(TelephelyID)
+             .arg(PartnerID));
+  };
+  const auto reads = [this] {
+    return Int(QStringLiteral(
+        "select coalesce(sum(R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS), 0) from MON$TABLE_STATS T "
+        "join MON$RECORD_STATS R on R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+        "join MON$ATTACHMENTS A on A.MON$STAT_ID = T.MON$STAT_ID and A.MON$ATTACHMENT_ID = current_connection "
+        "where T.MON$STAT_GROUP = 1 and T.MON$TABLE_NAME in ('KONYVELESTETELEK', 'KTETELGAZDESEMCSOPORTOK', "
+        "'KONYVELESTETELCSOPORTOK', 'KONYVELESEK', 'FOLYOSZAMLA', 'FOLYOSZAMLA_KONYVELESCSOPORT', 'SZAMLATUKROK')"));
+  };
+  const auto oneMore = [&](const char *ASzamla) {
+    const int before = reads();
+    Charge(1, ASzamla, "5000");
+    Settle(1, ASzamla, "5000", 20);
+    return reads() - before;
+  };
+  history(0, 20);
+  const int small = oneMore("UJ-1");
+  history(20, 380);
+  const int large = oneMore("UJ-2");
+  EXPECT_GT(small, 0);
+  EXPECT_LE(large, small + 10) << "reads beside 20 invoices: " << small << ", beside 400: " << large;
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from FOLYOSZAMLA where RENDEZETLEN = 0 and ELOIRAS_COUNTER = 1")), 402);
+}
+
 // A euro invoice settled from a forint bank at another rate: the difference is realised,
 // booked once against the gain or the loss account, and the book balance comes to 0.
 TEST_F(FolyoszamlaTest, EuroInvoicePaidAtAnotherRate)

@@ -1,4 +1,14 @@
-/* The upkeep of the running accounts (the design is in 304_ledger_openitems.sql). */
+/* The upkeep of the running accounts (the design is in 304_ledger_openitems.sql).
+
+   Every ledger line written recomputes its item group and the group's account, so what
+   one recomputation reads must not grow with the ledger: each query reads the rows of
+   the group or the account at hand only. A group's partner-account lines are reached
+   from its economic-event groups (by the group's index) and then by their own index;
+   the "+ 0" keeps the event groups' key out of the join, or else the optimizer may
+   start from the lines and read every line of the ledger. The account's first charge is
+   found by sorting its few charge rows ("order by ... + 0"), not by walking the key
+   index of all the accounts' rows in order until one of them comes up, and its item
+   group is then read by its key. */
 
 set term ^ ;
 
@@ -14,6 +24,7 @@ as
   declare variable UK date;
   declare variable PN integer;
   declare variable BPN integer;
+  declare variable FIRST_CHARGE integer;
 begin
   select coalesce(sum(iif(FOLYOSZAMLASTATUS = 2, OSSZEG, 0)), 0),
          coalesce(sum(iif(FOLYOSZAMLASTATUS <> 2, OSSZEG, 0)), 0),
@@ -25,12 +36,15 @@ begin
   from FOLYOSZAMLA_KONYVELESCSOPORT where FOLYOSZAMLA_ID = :IN_FOLYOSZAMLA_ID
   into :E, :K, :BE, :BK, :EC, :KC, :UK;
   PN = null;
-  select first 1 C.KONYVELPENZNEM_ID, C.BASEPENZNEM_ID
-  from FOLYOSZAMLA_KONYVELESCSOPORT L
-  join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = L.KONYVELESTETELCSOPORT_ID
-  where L.FOLYOSZAMLA_ID = :IN_FOLYOSZAMLA_ID and L.FOLYOSZAMLASTATUS = 2
-  order by L.KONYVELESTETELCSOPORT_ID
-  into :PN, :BPN;
+  FIRST_CHARGE = null;
+  select first 1 KONYVELESTETELCSOPORT_ID from FOLYOSZAMLA_KONYVELESCSOPORT
+  where FOLYOSZAMLA_ID = :IN_FOLYOSZAMLA_ID and FOLYOSZAMLASTATUS = 2
+  order by KONYVELESTETELCSOPORT_ID + 0
+  into :FIRST_CHARGE;
+  if (FIRST_CHARGE is not null) then
+    select KONYVELPENZNEM_ID, BASEPENZNEM_ID from KONYVELESTETELCSOPORTOK
+    where KONYVELESTETELCSOPORT_ID = :FIRST_CHARGE
+    into :PN, :BPN;
   update FOLYOSZAMLA set
     PENZNEM_ID = coalesce(:PN, PENZNEM_ID), BASEPENZNEM_ID = coalesce(:BPN, BASEPENZNEM_ID),
     ELOIRAS_OSSZEG = :E, KIEGYENLITES_OSSZEG = :K, EGYENLEG = :E - :K,
@@ -93,8 +107,8 @@ begin
            * cast(iif(coalesce(:PNG, :PNK) = :PNK, L.OSSZEG_KONYVEL, coalesce(L.OSSZEG_KIEGY, 0)) as numeric(18,4))), 0),
          coalesce(sum((iif(ST.TIPUS in (1, 2), 1, 0) - iif(SK.TIPUS in (1, 2), 1, 0))
            * cast(L.OSSZEG_BASE as numeric(18,4))), 0)
-  from KONYVELESTETELEK L
-  join KTETELGAZDESEMCSOPORTOK G on G.KTETELGAZDESEMCSOPORT_ID = L.KTETELGAZDESEMCSOPORT_ID
+  from KTETELGAZDESEMCSOPORTOK G
+  join KONYVELESTETELEK L on L.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID + 0
   left join SZAMLATUKROK ST on ST.CEG_ID = :CEG and ST.UZLETIEV_ID = :EV and ST.FOKONYVISZAMLA = L.T_FKVSZ
   left join SZAMLATUKROK SK on SK.CEG_ID = :CEG and SK.UZLETIEV_ID = :EV and SK.FOKONYVISZAMLA = L.K_FKVSZ
   where G.KONYVELESTETELCSOPORT_ID = :IN_KTCS_ID

@@ -2,7 +2,12 @@
    differences, all on the running accounts of 304/305. Each procedure that books locks
    the running account's row first (an update of the row): a second transaction on the
    same account waits and then meets an update conflict, which the cash settlement turns
-   into its code 3 and the others into a Hungarian message; nothing is booked twice. */
+   into its code 3 and the others into a Hungarian message; nothing is booked twice.
+   Their queries read only the rows of the item group or the account at hand, whatever
+   the size of the ledger: a group's lines are reached from its economic-event groups
+   (the "+ 0" keeps the event group's key out of the join), and "the first" of a few rows
+   is taken by sorting them ("order by ... + 0"), not by walking a whole key index in
+   order until one of them comes up. */
 
 set term ^ ;
 
@@ -29,14 +34,14 @@ as
 begin
   OUT_FKVSZ = null;
   select first 1 iif(ST.TIPUS in (1, 2), L.T_FKVSZ, L.K_FKVSZ)
-  from KONYVELESTETELEK L
-  join KTETELGAZDESEMCSOPORTOK G on G.KTETELGAZDESEMCSOPORT_ID = L.KTETELGAZDESEMCSOPORT_ID
+  from KTETELGAZDESEMCSOPORTOK G
+  join KONYVELESTETELEK L on L.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID + 0
   join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID
   join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
   left join SZAMLATUKROK ST on ST.CEG_ID = K.CEG_ID and ST.UZLETIEV_ID = K.UZLETIEV_ID and ST.FOKONYVISZAMLA = L.T_FKVSZ
   left join SZAMLATUKROK SK on SK.CEG_ID = K.CEG_ID and SK.UZLETIEV_ID = K.UZLETIEV_ID and SK.FOKONYVISZAMLA = L.K_FKVSZ
   where G.KONYVELESTETELCSOPORT_ID = :IN_KTCS_ID and (ST.TIPUS in (1, 2) or SK.TIPUS in (1, 2))
-  order by L.KONYVELESTETEL_ID
+  order by L.KONYVELESTETEL_ID + 0
   into :OUT_FKVSZ;
   suspend;
 end^
@@ -265,10 +270,11 @@ begin
   if (abs(WANT) < abs(D)) then D = WANT;
   GAIN = iif((D > 0 and IN_FSZJELLEG = 1) or (D < 0 and IN_FSZJELLEG = 2), 1, 0);
 
-  select first 1 L.KONYVELESTETELCSOPORT_ID, C.TELEPHELY_ID, C.KEREKITES_KONYVEL
-  from FOLYOSZAMLA_KONYVELESCSOPORT L join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = L.KONYVELESTETELCSOPORT_ID
-  where L.FOLYOSZAMLA_ID = :F and L.FOLYOSZAMLASTATUS = 2 order by L.KONYVELESTETELCSOPORT_ID
-  into :CHARGE, :TH, :KE;
+  select first 1 KONYVELESTETELCSOPORT_ID from FOLYOSZAMLA_KONYVELESCSOPORT
+  where FOLYOSZAMLA_ID = :F and FOLYOSZAMLASTATUS = 2 order by KONYVELESTETELCSOPORT_ID + 0
+  into :CHARGE;
+  select TELEPHELY_ID, KEREKITES_KONYVEL from KONYVELESTETELCSOPORTOK where KONYVELESTETELCSOPORT_ID = :CHARGE
+  into :TH, :KE;
   select OUT_FKVSZ from SP_FOLYOSZAMLA_PARTNERFKVSZ(:CHARGE) into :PFKVSZ;
   if (PFKVSZ is null) then
     exception EXP_ORVENA_EXCEPTION 'A(z) ' || IN_KOTESSZAM || ' számú számla előírásán nincs vevő vagy szállító főkönyvi szám!';
@@ -369,7 +375,7 @@ begin
   where K.KONYVELES_ID = :IN_KONYVELES_ID and K.ELOROGZITES = 0 and K.TOROLT = 0 and N.NAPLOTIPUS_ID in (1, 2)
     and C.FSZJELLEG in (1, 2) and C.KOTESSZAM is null and C.SZAMLASZAM is not null and C.PARTNER_ID is not null
     and M.KP = 1
-  order by C.KONYVELESTETELCSOPORT_ID
+  order by C.KONYVELESTETELCSOPORT_ID + 0
   into :CEG, :EV, :CHARGE, :FSZ, :PARTNER, :SZAMLASZAM, :DATUM, :TH, :BPN, :PNK, :KHUF, :KBASE, :KKONYV;
   select FOLYOSZAMLA_ID from FOLYOSZAMLA_KONYVELESCSOPORT where KONYVELESTETELCSOPORT_ID = :CHARGE into :F;
   if (CHARGE is null or F is null) then
@@ -434,7 +440,7 @@ begin
     end
   end
   select first 1 ARFOLYAM_BASE, ARFOLYAM_KONYVEL from KTETELGAZDESEMCSOPORTOK where KONYVELESTETELCSOPORT_ID = :CHARGE
-  order by KTETELGAZDESEMCSOPORT_ID into :RB, :RK;
+  order by KTETELGAZDESEMCSOPORT_ID + 0 into :RB, :RK;
   /* the book amount pays the open book balance, the rounding takes its share */
   BFIZET = iif(BPN = PNK, FIZET, round(cast(FIZET as double precision) * BNYITOTT / NYITOTT, KBASE));
 
@@ -524,7 +530,7 @@ begin
   select first 1 C.KONYVELESTETELCSOPORT_ID, C.SZAMLASZAM, C.KONYVELPENZNEM_ID, C.KEREKITES_KONYVEL
   from KONYVELESTETELCSOPORTOK C
   where C.KONYVELES_ID = :IN_ELOIRAS_KONYV_ID and C.FSZJELLEG = :FSZ and C.KOTESSZAM is null and C.SZAMLASZAM is not null
-  order by C.KONYVELESTETELCSOPORT_ID
+  order by C.KONYVELESTETELCSOPORT_ID + 0
   into :CHARGE, :SZAMLASZAM, :PNC, :KKC;
   select FOLYOSZAMLA_ID from FOLYOSZAMLA_KONYVELESCSOPORT where KONYVELESTETELCSOPORT_ID = :CHARGE into :F;
   if (CHARGE is null or F is null) then
@@ -535,7 +541,7 @@ begin
 
   X = round(IN_OSSZEG_KIEGY, 4);
   select first 1 coalesce(ARFOLYAM_KONYVEL, 1) from KTETELGAZDESEMCSOPORTOK
-  where KONYVELESTETELCSOPORT_ID = :IN_KIEGY_KTCS_ID order by KTETELGAZDESEMCSOPORT_ID into :RK;
+  where KONYVELESTETELCSOPORT_ID = :IN_KIEGY_KTCS_ID order by KTETELGAZDESEMCSOPORT_ID + 0 into :RK;
   if (PNS = 1 or coalesce(RK, 0) <= 0) then RK = 1;
   if (PNS = PNC) then
     P = X;
@@ -543,8 +549,8 @@ begin
     P = round(cast(X as double precision) * coalesce(IN_ARFOLYAM_KIEGY, 1) / RK, KKS);
   /* the settlement's partner-account amount in its entry currency */
   select coalesce(sum(cast(L.OSSZEG_KONYVEL as numeric(18,4))), 0)
-  from KONYVELESTETELEK L
-  join KTETELGAZDESEMCSOPORTOK G on G.KTETELGAZDESEMCSOPORT_ID = L.KTETELGAZDESEMCSOPORT_ID
+  from KTETELGAZDESEMCSOPORTOK G
+  join KONYVELESTETELEK L on L.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID + 0
   join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID
   join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
   left join SZAMLATUKROK ST on ST.CEG_ID = K.CEG_ID and ST.UZLETIEV_ID = K.UZLETIEV_ID and ST.FOKONYVISZAMLA = L.T_FKVSZ
@@ -577,7 +583,7 @@ begin
   update KONYVELESTETELCSOPORTOK set KOTESSZAM = :SZAMLASZAM, KIEGYPENZNEM_ID = :PNC, KEREKITES_KIEGY = :KKC
   where KONYVELESTETELCSOPORT_ID = :IN_KIEGY_KTCS_ID;
   for select KTETELGAZDESEMCSOPORT_ID from KTETELGAZDESEMCSOPORTOK where KONYVELESTETELCSOPORT_ID = :IN_KIEGY_KTCS_ID
-      order by KTETELGAZDESEMCSOPORT_ID into :G
+      order by KTETELGAZDESEMCSOPORT_ID + 0 into :G
   do
   begin
     NG = null;
@@ -592,7 +598,7 @@ begin
     update KTETELGAZDESEMCSOPORTOK set ARFOLYAM_KIEGY = iif(:PNC = 1, null, :IN_ARFOLYAM_KIEGY)
     where KTETELGAZDESEMCSOPORT_ID = :G;
     for select KONYVELESTETEL_ID, cast(OSSZEG_KONYVEL as numeric(18,4)), cast(OSSZEG_BASE as numeric(18,4))
-        from KONYVELESTETELEK where KTETELGAZDESEMCSOPORT_ID = :G order by KONYVELESTETEL_ID into :L, :LO, :LB
+        from KONYVELESTETELEK where KTETELGAZDESEMCSOPORT_ID = :G order by KONYVELESTETEL_ID + 0 into :L, :LO, :LB
     do
     begin
       NK = round(cast(LO as double precision) * Q, KKS);
