@@ -3,6 +3,7 @@
 #include "frm_konyvelescsopmegnev.h"
 #include "frm_konyvelesek.h"
 #include "frm_osszegmegadasa.h"
+#include "frm_rendezetlenszamlak.h"
 #include "konyvelestetelmodel.h"
 
 #include "common/firmconfig.h"
@@ -144,6 +145,12 @@ Tfrm_KonyvelesMod::Tfrm_KonyvelesMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(
   Message = [](const QString &AText) { zef::ShowMessageOK(AText, zef::TzefDialogKind::dkCustom); };
   GroupName = [](QString &AName) { return Tfrm_KONYVELESCSOPMEGNEV::GetCsoportMegnevezes(AName); };
   AmountDialog = [](Tbl_KONYVELES::TGazdEsemOsszegMegadas &AData) { return Tfrm_OSSZEGMEGADASA::Execute(AData); };
+  OpenItems = [](int AEv, zef::TDateTime ADatum, const Variant &APartner, int16_t AJelleg, zef::TzefTransaction *ATr,
+                 int &APenznem, bool AModosit, bool ATobb, int &AGazdesem, std::unique_ptr<QList<TKiegyRecord>> &AList,
+                 bool APenznemValtozhat) {
+    return Tfrm_RENDEZETLENSZAMLAK::SelectKotesszam(AEv, ADatum, APartner, AJelleg, ATr, APenznem, AModosit, ATobb,
+                                                    AGazdesem, AList, APenznemValtozhat);
+  };
   PrintReport = [](const TRegisterReportRequest &ARequest) { return TRegisterReport::ShowReportDirect(ARequest); };
   SendEvent = [](const QString &AName) { TRegisterUi::SendEvent(AName); };
   DBProperties()->SetDBOptions({zef::TzefuiDBOption::dudAutoTransaction, zef::TzefuiDBOption::dudQuestionOnCancel});
@@ -220,6 +227,27 @@ Tfrm_KonyvelesMod::Tfrm_KonyvelesMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(
       FTetelData_IsModified = true;
     raise();
     return ok;
+  };
+  bl.OnGetKiegyData = [this](zef::TDateTime ADatum, const Variant &APartnerID, int AJelleg, zef::TzefTransaction *ATr,
+                             int &APenznemID, int &AGazdesemenyID, QList<TKiegyRecord> &AList) {
+    const int tipus = NaploTipus();
+    bool penznemValtozhat = tipus != 4;
+    if (tipus == 5 || tipus == 6) {
+      // A bank or cash journal with a currency of its own keeps it; so does a started entry.
+      zef::TzefDataSetPtr n = FDm->BusinessLogic().Controller()->ExecSQLResult(
+          QStringLiteral("select PENZNEM_ID from NAPLOK where NAPLO_ID = :ID"), {QStringLiteral("ID")}, {K("NAPLO_ID")},
+          FDm->BusinessLogic().tr_KONYVELES());
+      n->First();
+      const int sajat = n->IsEmpty() ? 0 : intOr(n->Fields(0).Value(), 0);
+      penznemValtozhat = sajat == 0 && FDm->uds_KonyvelesTetelek()->IsEmpty();
+    }
+    std::unique_ptr<QList<TKiegyRecord>> list;
+    if (!OpenItems || !OpenItems(intOr(K("UZLETIEV_ID"), 0), ADatum, APartnerID, int16_t(AJelleg), ATr, APenznemID,
+                                 FKiegyModosit, tipus != 0, AGazdesemenyID, list, penznemValtozhat) ||
+        !list)
+      return false;
+    AList = *list;
+    return true;
   };
   FDm->OnCanDeleteDetail = [this] { return Ask(QStringLiteral("Valóban törölni akarja?")); };
   FDm->ShowMessage = [this](const QString &AText) { Message(AText); };
@@ -1007,12 +1035,8 @@ void Tfrm_KonyvelesMod::BuildActions()
       RecalcSummary();
     }
   });
-  Run(a_KE_KIEGYENLITES_NEW, [this] {
-    const int tipus = NaploTipus();
-    if (tipus != 0 && tipus != 5 && tipus != 6)
-      return;
-    Message(QStringLiteral("A nyitott tételek választása ebből az ablakból még nem érhető el."));
-  });
+  Run(a_KE_KIEGYENLITES_NEW, [this] { Kiegyenlit(false); });
+  Run(a_KE_KIEGYENLITES_EDIT, [this] { Kiegyenlit(true); });
   Run(a_NEWGAZDESEM, [this] { NewGazdEsem(); });
   Run(a_NEWBEFESZKOZ, [this] {
     Message(QStringLiteral("A tárgyi eszköz felvétele ebből az ablakból még nem érhető el."));
@@ -1377,6 +1401,54 @@ int Tfrm_KonyvelesMod::ChooseGazdEsem()
   if (popup.exec() != QDialog::Accepted || list->rowCount() == 0 || list->currentRow() < 0)
     return 0;
   return list->item(list->currentRow(), 0)->data(Qt::UserRole).toInt();
+}
+
+void Tfrm_KonyvelesMod::Kiegyenlit(bool AModosit)
+{
+  const int tipus = NaploTipus();
+  if (!FDm || (tipus != 0 && tipus != 5 && tipus != 6))
+    return;
+  CommitCellEditor();
+  PostLinesIfEditing();
+  zef::TzefDataSet &k = *FDm->uds_Konyvelesek();
+  zef::TzefDataSet &g = *FDm->uds_KTCsoportok();
+  FKiegyModosit = AModosit || (tipus == 0 && !FDm->uds_KonyvelesTetelek()->IsEmpty());
+  try {
+    // The settlement is booked into the stored entry and group.
+    if (k.State() == TDataSetState::dsInsert || k.State() == TDataSetState::dsEdit) {
+      k.Post();
+      k.Edit();
+    }
+    PostGroupIfEditing();
+    Tbl_KONYVELES::TKiegyenlitesHely h;
+    h.KonyvelesID = intOr(K("KONYVELES_ID"), 0);
+    h.KTCsoportID = intOr(G("KONYVELESTETELCSOPORT_ID"), 0);
+    h.NaploTipus = tipus;
+    h.FszJelleg = intOr(G("FSZJELLEG"), 0);
+    h.PenznemID = intOr(G("KONYVELPENZNEM_ID"), 1);
+    h.GazdEsemID = intOr(T("GAZDASAGIESEMENY_ID"), 0);
+    const Variant kelte = G("SZ_KELTE");
+    h.SzKelte = isNull(kelte) ? zef::TDateTime::FromQDate(QDate::currentDate()) : kelte.AsDateTime();
+    h.TelephelyID = G("TELEPHELY_ID");
+    h.PenznemChange = [this](int APenznemID) {
+      zef::TzefDataSet &cs = *FDm->uds_KTCsoportok();
+      if (!editing(cs))
+        cs.Edit();
+      cs.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).SetValue(Variant(APenznemID));
+      FDm->CurrencyChange(TKonyvelDevType::kdtKONYVELES);
+      cs.Post();
+    };
+    if (!FDm->BusinessLogic().Kiegyenlites(h, FKiegyModosit))
+      return;
+  } catch (const zef::Exception &e) {
+    Message(e.Message());
+    return;
+  }
+  FTetelData_IsModified = true;
+  g.Refresh();
+  FDm->uds_KonyvelesTetelek()->Refresh();
+  ReloadLines();
+  RecalcSummary();
 }
 
 void Tfrm_KonyvelesMod::NewGazdEsem()

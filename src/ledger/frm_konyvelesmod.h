@@ -7,6 +7,7 @@
 // copy, and the final posting of a pre-recorded entry. The rules are the data module's
 // and the business object's; the window decides what runs when and what is asked.
 #include "dm_konyveles.h"
+#include "kiegyrecord.h"
 #include "konyvelesegyenleg.h"
 
 #include "common/frm_basedbpaneldialog.h"
@@ -68,6 +69,15 @@ public:
   std::function<void(const QString &)> Message;
   std::function<bool(QString &)> GroupName;
   std::function<bool(Tbl_KONYVELES::TGazdEsemOsszegMegadas &)> AmountDialog;
+  // The open items chosen for a settlement (the open-items window's full form): year, date,
+  // partner, nature, transaction, in-out currency, modify, several allowed, in-out business
+  // event, out the items, currency change allowed.
+  std::function<bool(int, zef::TDateTime, const zef::Variant &, int16_t, zef::TzefTransaction *, int &, bool, bool, int &,
+                     std::unique_ptr<QList<TKiegyRecord>> &, bool)>
+      OpenItems;
+  // F7 "Kiegyenlít" / "Kiegyenlítés módosítása": the chosen open items settled in the current
+  // item group (general, bank and cash journals only).
+  void Kiegyenlit(bool AModosit);
   std::function<bool(const TRegisterReportRequest &)> PrintReport;
   // Change events after the final posting; by default the program's.
   std::function<void(const QString &)> SendEvent;

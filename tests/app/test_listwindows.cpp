@@ -199,10 +199,11 @@ TEST_F(ListWindowsTest, EveryListActsOnTheRowChosenByAClick)
     const auto choicesShowTheRecord = [](QDialog &ADialog) {
       for (TRegisterDBComboBox *cb : ADialog.findChildren<TRegisterDBComboBox *>()) {
         const Variant v = cb->DataBinding()->Value();
-        if (!v.IsNull() && !v.IsEmpty() && !v.AsString().isEmpty())
+        if (!v.IsNull() && !v.IsEmpty() && !v.AsString().isEmpty()) {
           EXPECT_FALSE(cb->currentText().isEmpty())
               << ADialog.objectName().toStdString() << ": " << cb->objectName().toStdString() << " holds "
               << v.AsString().toStdString() << " but shows nothing";
+        }
       }
     };
     if (ds->Active() && ds->RecordCount() == 1 && segment->Action_Edit->isEnabled()) {

@@ -346,6 +346,78 @@ TEST_F(KonyvelesModTest, ABusinessEventFromThePopupMakesItsLines)
   w->DBProperties()->CancelAndRollbackDataSets();
 }
 
+// F7 in a bank entry: the open items chosen in the open-items window (its full form, asked
+// with the entry's year, the group's nature and the modify and several-items rules of a
+// bank journal) become the settlement lines of the entry, booked into the stored entry.
+TEST_F(KonyvelesModTest, F7SettlesTheChosenOpenItemsInTheEntry)
+{
+  const int charge = AddEntry(Naplo[1], false, S("SZ-1"), Invoice("SZ-1", "100", "27"));
+  const int chargeCs = Int(QStringLiteral("select KONYVELESTETELCSOPORT_ID from KONYVELESTETELCSOPORTOK where KONYVELES_ID = %1")
+                               .arg(charge));
+  const int esem = int(Controller->GetNextGeneratorValue(QStringLiteral("GEN_GAZDASAGIESEMENY_ID")));
+  Controller->ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYEK (GAZDASAGIESEMENY_ID, CEG_ID, MEGNEVEZES, NAPLOTIPUS_ID, "
+                                     "UZLETIEV_ID, FSZJELLEG, PERCENTMODE, AFATIPUS) values (:ID, :C, 'Vevő kiegyenlítés', 5, "
+                                     ":EV, 1, 1, 20)"),
+                      {QStringLiteral("ID"), QStringLiteral("C"), QStringLiteral("EV")},
+                      {Variant(esem), Variant(FirmID), Variant(UzletievID)});
+  for (const auto &[t, k] : {std::pair{"384", ""}, std::pair{"", "311"}})
+    Controller->ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYTETELEK (GAZDASAGIESEMENYTETEL_ID, GAZDASAGIESEMENY_ID, "
+                                       "T_FKVSZ, K_FKVSZ, ERTEK) values (gen_id(GEN_GAZDASAGIESEMENYTETEL_ID, 1), :G, :T, "
+                                       ":K, 100)"),
+                        {QStringLiteral("G"), QStringLiteral("T"), QStringLiteral("K")},
+                        {Variant(esem), S(*t ? t : nullptr), S(*k ? k : nullptr)});
+  auto w = Open(TKonyvelesClass::kcElorogzites);
+  w->lcb_NAPLO->setFocus();
+  for (int i = 0; i < w->lcb_NAPLO->count() && w->lcb_NAPLO->currentText() != QStringLiteral("BANK"); ++i)
+    Key(Qt::Key_Down);
+  ASSERT_EQ(w->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("NAPLO_ID")).AsInteger(), Naplo[5]);
+  w->te_BIZONYLATSZAM->setFocus();
+  Type(QStringLiteral("B-1"));
+  struct
+  {
+    int Ev = 0, Jelleg = -1;
+    bool Modosit = true, Tobb = false, Valtozhat = false;
+  } asked;
+  w->OpenItems = [&](int AEv, zef::TDateTime, const Variant &, int16_t AJelleg, zef::TzefTransaction *, int &,
+                     bool AModosit, bool ATobb, int &AGazdesem, std::unique_ptr<QList<TKiegyRecord>> &AList,
+                     bool AValtozhat) {
+    asked = {AEv, AJelleg, AModosit, ATobb, AValtozhat};
+    AGazdesem = esem;
+    TKiegyRecord r;
+    r.KonyvelesTetelCsoportID = chargeCs;
+    r.PartnerID = Variant(PartnerID);
+    r.Kotesszam = QStringLiteral("SZ-1");
+    r.Osszeg_Konyvel = C("127");
+    r.Osszeg_Eloir = C("127");
+    r.EloirDevizanemID = 1;
+    AList = std::make_unique<QList<TKiegyRecord>>(QList<TKiegyRecord>{r});
+    return true;
+  };
+  w->gr_TETELEK->setFocus();
+  Key(Qt::Key_F7);
+  EXPECT_EQ(asked.Ev, UzletievID);
+  EXPECT_FALSE(asked.Modosit) << "a bank entry adds settlements";
+  EXPECT_TRUE(asked.Tobb);
+  EXPECT_TRUE(asked.Valtozhat) << "a bank journal without a currency of its own, no lines yet";
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  EXPECT_GT(w->TetelModel()->rowCount(), 0) << "the grid shows the settlement";
+  Key(Qt::Key_F10, Qt::ShiftModifier); // "Rögzít"
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  const int id = IdOf("B-1");
+  ASSERT_GT(id, 0);
+  const QStringList lines = LinesOf(id);
+  ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("384/ 127"))) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("/311 127"))) << lines[1].toStdString();
+  EXPECT_EQ(Value(QStringLiteral("select KOTESSZAM from KONYVELESTETELCSOPORTOK where KONYVELES_ID = %1").arg(id)
+                      .toUtf8()
+                      .constData())
+                .AsString()
+                .trimmed(),
+            QStringLiteral("SZ-1"));
+  w->DBProperties()->CancelAndRollbackDataSets();
+}
+
 // The header rules per journal type: which controls may be typed into, what is required.
 TEST_F(KonyvelesModTest, TheHeaderFollowsTheJournalType)
 {
