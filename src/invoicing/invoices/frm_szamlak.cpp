@@ -665,8 +665,11 @@ void Tfrm_SZAMLAK::oe_CLOSE()
     return;
   if (!Confirm(dm->GetCloseQuestion()))
     return;
-  dm->SzamlaLezar();
+  const bool closed = dm->SzamlaLezar();
   seg_SZAMLA->RefreshKeepingPosition();
+  // The other workstations' lists too (the close announces the stock only).
+  if (closed)
+    TRegisterUi::SendEvent(QStringLiteral("SZAMLAK"));
 }
 
 void Tfrm_SZAMLAK::oe_PRINT()
