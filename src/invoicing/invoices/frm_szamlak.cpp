@@ -12,6 +12,7 @@
 #include "registers/registerwindowsetup.h"
 #include "shell/dm_main.h"
 #include "shell/shellsql.h"
+#include "zef/database/zefdbrefreshclient.h"
 #include "zef/database/zefsqlgroupedstore.h"
 
 #include "zef/common/dialogs.h"
@@ -27,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -139,6 +141,14 @@ Tfrm_SZAMLAK::Tfrm_SZAMLAK(QWidget *AOwner) : Tfrm_SZAMLAK(AOwner, TKind{false, 
 
 Tfrm_SZAMLAK::Tfrm_SZAMLAK(QWidget *AOwner, TKind AKind) : Tfrm_EBASEDBCLIENTMULTI(AOwner) { Build(AKind); }
 
+Tfrm_SZAMLAK::~Tfrm_SZAMLAK()
+{
+  // No event reaches the list while its segments go.
+  if (seg_SZAMLA)
+    seg_SZAMLA->DBRefreshClient = nullptr;
+  rc_SZAMLA.reset();
+}
+
 QAction *Tfrm_SZAMLAK::Action(const char *AName, const QString &ACaption, std::function<void()> AOnTrigger, int ARight,
                               bool APrintRight)
 {
@@ -249,6 +259,13 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
                                                      {"SZAMLANEV", QStringLiteral("Számlán szereplő név")}});
   seg_SZAMLA = SetupRegisterList(*this, gr_DBCLIENT, spec);
   seg_SZAMLA->DocManagerInfo.Attach(QStringLiteral("SZAMLAK"), QStringLiteral("SZAMLA_ID"));
+  // The list follows the invoices changed elsewhere, on this workstation and on the others,
+  // as the segment follows its own events (its echo skipped, kept back while it edits).
+  rc_SZAMLA = std::make_unique<zef::TZefDBRefreshClient>();
+  zef::TzefRefreshCollectionItem &refresh = rc_SZAMLA->RefreshCollection().Add();
+  refresh.EventName = QStringLiteral("SZAMLAK");
+  refresh.OnRefresh = [this](zef::TzefRefreshCollectionItem &AItem) { seg_SZAMLA->OnAlert(AItem.EventName); };
+  seg_SZAMLA->DBRefreshClient = rc_SZAMLA.get();
   DBProperties()->NativeExportXLS = true;
 
   // The lines on the detail page.
@@ -603,6 +620,8 @@ bool Tfrm_SZAMLAK::RowGrey(int ADataIndex) const
 void Tfrm_SZAMLAK::Loaded()
 {
   Tfrm_EBASEDBCLIENTMULTI::Loaded();
+  if (rc_SZAMLA && rc_SZAMLA->Manager(false))
+    rc_SZAMLA->Loaded();
   if (Tdm_SZAMLA *dm = DataModule()) {
     dm->SendEvent = [](const QString &AName) { TRegisterUi::SendEvent(AName); };
     dm->Dialogs.Confirm = [this](const QString &AText) { return Confirm(AText); };
@@ -653,7 +672,14 @@ void Tfrm_SZAMLAK::OpenEditor(TSzamlaEditMode AMode)
   }
   if (!dm || (AMode != TSzamlaEditMode::Insert && !CurrentSor().Van))
     return;
-  if (edit(this, *dm, AMode))
+  // The editor works on the list's own rows: the events it sends meanwhile wait, the list
+  // is refreshed once it is done.
+  seg_SZAMLA->CommonEventActive = false;
+  auto listen = qScopeGuard([this] { seg_SZAMLA->CommonEventActive = true; });
+  const bool changed = edit(this, *dm, AMode);
+  listen.dismiss();
+  seg_SZAMLA->CommonEventActive = true;
+  if (changed)
     seg_SZAMLA->RefreshKeepingPosition();
   UpdateActions();
 }
