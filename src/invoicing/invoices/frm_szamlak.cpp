@@ -14,6 +14,7 @@
 #include "registers/registerwindowsetup.h"
 #include "shell/dm_main.h"
 #include "shell/shellsql.h"
+#include "zef/database/zefdbrefreshclient.h"
 #include "zef/database/zefsqlgroupedstore.h"
 
 #include "zef/common/dialogs.h"
@@ -31,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -143,6 +145,14 @@ Tfrm_SZAMLAK::Tfrm_SZAMLAK(QWidget *AOwner) : Tfrm_SZAMLAK(AOwner, TKind{false, 
 
 Tfrm_SZAMLAK::Tfrm_SZAMLAK(QWidget *AOwner, TKind AKind) : Tfrm_EBASEDBCLIENTMULTI(AOwner) { Build(AKind); }
 
+Tfrm_SZAMLAK::~Tfrm_SZAMLAK()
+{
+  // No event reaches the list while its segments go.
+  if (seg_SZAMLA)
+    seg_SZAMLA->DBRefreshClient = nullptr;
+  rc_SZAMLA.reset();
+}
+
 QAction *Tfrm_SZAMLAK::Action(const char *AName, const QString &ACaption, std::function<void()> AOnTrigger, int ARight,
                               bool APrintRight)
 {
@@ -253,6 +263,13 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
                                                      {"SZAMLANEV", QStringLiteral("Számlán szereplő név")}});
   seg_SZAMLA = SetupRegisterList(*this, gr_DBCLIENT, spec);
   seg_SZAMLA->DocManagerInfo.Attach(QStringLiteral("SZAMLAK"), QStringLiteral("SZAMLA_ID"));
+  // The list follows the invoices changed elsewhere, on this workstation and on the others,
+  // as the segment follows its own events (its echo skipped, kept back while it edits).
+  rc_SZAMLA = std::make_unique<zef::TZefDBRefreshClient>();
+  zef::TzefRefreshCollectionItem &refresh = rc_SZAMLA->RefreshCollection().Add();
+  refresh.EventName = QStringLiteral("SZAMLAK");
+  refresh.OnRefresh = [this](zef::TzefRefreshCollectionItem &AItem) { seg_SZAMLA->OnAlert(AItem.EventName); };
+  seg_SZAMLA->DBRefreshClient = rc_SZAMLA.get();
   DBProperties()->NativeExportXLS = true;
 
   // The detail page: the invoice dialog docked read-only on the current invoice (a picker
@@ -628,6 +645,8 @@ void Tfrm_SZAMLAK::Loaded()
       gr_TETELEK->hide();
       docked->Dokkol();
     }
+  if (rc_SZAMLA && rc_SZAMLA->Manager(false))
+    rc_SZAMLA->Loaded();
   if (Tdm_SZAMLA *dm = DataModule()) {
     dm->SendEvent = [](const QString &AName) { TRegisterUi::SendEvent(AName); };
     dm->Dialogs.Confirm = [this](const QString &AText) { return Confirm(AText); };
@@ -678,7 +697,14 @@ void Tfrm_SZAMLAK::OpenEditor(TSzamlaEditMode AMode)
   }
   if (!dm || (AMode != TSzamlaEditMode::Insert && !CurrentSor().Van))
     return;
-  if (edit(this, *dm, AMode))
+  // The editor works on the list's own rows: the events it sends meanwhile wait, the list
+  // is refreshed once it is done.
+  seg_SZAMLA->CommonEventActive = false;
+  auto listen = qScopeGuard([this] { seg_SZAMLA->CommonEventActive = true; });
+  const bool changed = edit(this, *dm, AMode);
+  listen.dismiss();
+  seg_SZAMLA->CommonEventActive = true;
+  if (changed)
     seg_SZAMLA->RefreshKeepingPosition();
   UpdateActions();
 }
@@ -690,8 +716,11 @@ void Tfrm_SZAMLAK::oe_CLOSE()
     return;
   if (!Confirm(dm->GetCloseQuestion()))
     return;
-  dm->SzamlaLezar();
+  const bool closed = dm->SzamlaLezar();
   seg_SZAMLA->RefreshKeepingPosition();
+  // The other workstations' lists too (the close announces the stock only).
+  if (closed)
+    TRegisterUi::SendEvent(QStringLiteral("SZAMLAK"));
 }
 
 void Tfrm_SZAMLAK::oe_PRINT()

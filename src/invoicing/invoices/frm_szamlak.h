@@ -11,6 +11,11 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+namespace zef {
+class TZefDBRefreshClient;
+}
 
 class QFrame;
 class QLabel;
@@ -23,6 +28,7 @@ class Tfrm_SZAMLAK : public Tfrm_EBASEDBCLIENTMULTI
   Q_OBJECT
 public:
   explicit Tfrm_SZAMLAK(QWidget *AOwner = nullptr);
+  ~Tfrm_SZAMLAK() override;
 
   zef::TzefuiDataSegment *seg_SZAMLA = nullptr, *seg_TETELEK = nullptr, *seg_KIEGYENLITESEK = nullptr;
   zef::TzefGrid *gr_TETELEK = nullptr, *gr_KIEGYENLITESEK = nullptr;
@@ -137,6 +143,8 @@ private:
   TKind FKind;
   QString FSzamlaNev, FSzamlakNev;
   int FSelectorKind = 0;
+  // The list's "SZAMLAK" events of the hub: other windows' and other workstations' changes.
+  std::unique_ptr<zef::TZefDBRefreshClient> rc_SZAMLA;
 };
 
 class Tfrm_PROFORMASZAMLAK : public Tfrm_SZAMLAK

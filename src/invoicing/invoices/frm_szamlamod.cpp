@@ -1732,6 +1732,10 @@ bool Tfrm_SZAMLAMOD::Lezaras()
     if (!closed)
       EditSzamla();
   });
+  // The close announces the stock only; the invoice lists, here and on the other
+  // workstations, learn of its number through this (the button and F10 both come here).
+  if (closed && FDm->SendEvent)
+    FDm->SendEvent(QStringLiteral("SZAMLAK"));
   return closed;
 }
 

@@ -324,7 +324,18 @@ TzefCustomDocManager::TzefCustomDocManager(QObject *AParent)
   setObjectName(QStringLiteral("DockManager"));
 }
 
-TzefCustomDocManager::~TzefCustomDocManager() { FObserved.Observe(nullptr); }
+TzefCustomDocManager::~TzefCustomDocManager() { ObserveDataSet(nullptr); }
+
+void TzefCustomDocManager::ObserveDataSet(TzefDataSet *ADataSet)
+{
+  if (ADataSet == FObservedDataSet)
+    return;
+  if (FObservedDataSet)
+    FObservedDataSet->RemoveObserver(this);
+  FObservedDataSet = ADataSet;
+  if (FObservedDataSet)
+    FObservedDataSet->AddObserver(this);
+}
 
 TzefDatabaseController *TzefCustomDocManager::DatabaseController() const
 {
@@ -347,7 +358,13 @@ void TzefCustomDocManager::SetDataSource(TzefDataSource *ADataSource)
   if (FDataSource == ADataSource)
     return;
   FDataSource = ADataSource;
-  FObserved.Observe(ADataSource ? ADataSource->DataSet() : nullptr);
+  TzefDataSet *dataSet = ADataSource ? ADataSource->DataSet() : nullptr;
+  ObserveDataSet(dataSet);
+  if (ADataSource)
+    connect(ADataSource, &QObject::destroyed, this, [this, dataSet] {
+      if (FObservedDataSet == dataSet)
+        FObservedDataSet = nullptr; // gone with its data module: nothing to leave
+    });
   InvalidateKeyValues();
   if (OnSetDataSource)
     OnSetDataSource(ADataSource);

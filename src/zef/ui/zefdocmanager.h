@@ -13,7 +13,7 @@
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdataset.h"
 #include "zef/ui/zefdbedit.h"
-#include "zef/ui/zeffieldobserverlink.h"
+#include "zef/database/zefdataset.h"
 
 #include <QObject>
 #include <QPointer>
@@ -218,7 +218,11 @@ private:
   int NextID(const char *AGenerator, TzefTransaction *ATransaction);
 
   QPointer<TzefDataSource> FDataSource;
-  TzefFieldObserverLink FObserved{this};
+  // The data set whose events the manager follows. Its data source goes after it (the data
+  // set dies with its data module first), so when the data source goes the data set is let
+  // go without being touched.
+  TzefDataSet *FObservedDataSet = nullptr;
+  void ObserveDataSet(TzefDataSet *ADataSet);
   QString FTableName;
   QString FKeyFields;
   QString FKeyValues;

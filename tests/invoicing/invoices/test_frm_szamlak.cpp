@@ -12,6 +12,7 @@
 #include "invoicing/invoices/szamlakakciok.h"
 
 #include "zef/common/dialogs.h"
+#include "zef/database/zefdbrefreshmanager.h"
 #include "zef/database/zeffiredacquery.h"
 
 #include <QScopeGuard>
@@ -504,6 +505,38 @@ TEST_F(SzamlakWindow, TypedSearchLeavesTheRowsItNames)
   }
   search->ClearSearch();
   EXPECT_EQ(Rows(*w), (std::set<int>{730, 731, 732, 745}));
+}
+
+// An invoice another workstation (or window) wrote reaches the list through the hub's
+// "SZAMLAK" event; while the list's own editor works on its rows the event waits and the
+// list is refreshed once the editor is done.
+TEST_F(SzamlakWindow, InvoicesAnnouncedElsewhereJoinTheListButNotUnderItsEditor)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  std::unique_ptr<zef::TzefDBRefreshManager> ownHub;
+  if (!zef::RefreshManager(false))
+    ownHub = std::make_unique<zef::TzefDBRefreshManager>(zef::TzefDBRefreshManager::TScope::Process);
+  zef::TzefDBRefreshManager &hub = *zef::RefreshManager(true);
+  auto w = Window<Tfrm_SZAMLAK>();
+  ASSERT_EQ(Rows(*w), (std::set<int>{730, 731, 732}));
+  AddInvoice({.Id = 735, .Fizetendo = "1500"});
+  EXPECT_EQ(Rows(*w), (std::set<int>{730, 731, 732})) << "no event, no refresh";
+  hub.SendEvent(nullptr, QStringLiteral("SZAMLAK"), true); // as replayed from another workstation
+  EXPECT_EQ(Rows(*w), (std::set<int>{730, 731, 732, 735}));
+
+  TSzamlaEditors &e = TSzamlaEditors::Instance();
+  std::set<int> underEditor;
+  e.Edit = [&](QWidget *, Tdm_SZAMLA &, TSzamlaEditMode) {
+    AddInvoice({.Id = 736, .Fizetendo = "700"});
+    hub.SendEvent(nullptr, QStringLiteral("SZAMLAK"), true);
+    underEditor = Rows(*w);
+    return true;
+  };
+  ASSERT_TRUE(Goto(*w, 730));
+  w->a_DB_EDIT->trigger();
+  EXPECT_EQ(underEditor, (std::set<int>{730, 731, 732, 735}));
+  EXPECT_EQ(Rows(*w), (std::set<int>{730, 731, 732, 735, 736}));
 }
 
 } // namespace

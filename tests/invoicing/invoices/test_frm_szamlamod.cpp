@@ -172,8 +172,13 @@ TEST_F(SzamlaDialog, InvoiceWrittenWithTwoLinesAndADiscountIsClosedWithItsNumber
   // Own lines at 10 % off: 900 × 2 + 450.
   EXPECT_EQ(d->SumSajat("BRUTTO"), Currency(2250) * Currency(127) / Currency(100));
   Answers = {true};
+  QStringList events;
+  M->SendEvent = [&](const QString &AName) { events << AName; };
   ASSERT_TRUE(d->oe_OK()) << Messages.join(u'\n').toStdString();
   EXPECT_EQ(Questions, QStringList({QStringLiteral("Valóban lezárja?")}));
+  // The stock and the invoice lists, of this and of the other workstations, hear of it.
+  EXPECT_TRUE(events.contains(QStringLiteral("KESZLETEK"))) << events.join(u',').toStdString();
+  EXPECT_TRUE(events.contains(QStringLiteral("SZAMLAK"))) << events.join(u',').toStdString();
   const int id = Field(*M, "SZAMLA_ID").AsInteger();
   EXPECT_EQ(Value(QStringLiteral("select SZAMLASZAM || '|' || LEZARVA || '|' || NETTO || '|' || KEDVEZMENY_DISCOUNT "
                                  "from SZAMLAK where SZAMLA_ID = %1")

@@ -101,6 +101,31 @@ protected:
   }
 };
 
+// A list window's data module goes before the manager that showed its rows (the program's
+// end): its data set first, then its data source. The manager then forgets the data set
+// and never reaches into it again.
+TEST_F(DocStore, AManagerOutlivingTheRowsItShowedLetsGoOfThemUntouched)
+{
+  auto module = std::make_unique<QObject>();
+  auto rows = std::make_unique<TzefMemTable>();
+  rows->AddField(QStringLiteral("CEG_ID"), TzefFieldType::ftInteger);
+  rows->AddField(QStringLiteral("SZAMLA_ID"), TzefFieldType::ftInteger);
+  rows->LoadRows({{Variant(1), Variant(1234)}});
+  auto *source = new TzefDataSource(rows.get());
+  source->setParent(module.get());
+  {
+    TzefDocManager manager;
+    Bind(manager, 1, QStringLiteral("SZAMLAK"), QStringLiteral("CEG_ID,SZAMLA_ID"));
+    manager.SetDataSource(source);
+    ASSERT_EQ(manager.DataSource(), source);
+    rows.reset();   // the data module's data set
+    module.reset(); // and its data source with the module
+    EXPECT_EQ(manager.DataSource(), nullptr);
+  } // the manager goes last: reaching the freed rows here was a crash at the program's end
+  // The manager of the fixture still follows its own rows.
+  EXPECT_EQ(M.DataSource(), &Source);
+}
+
 TEST_F(DocStore, AttachesFoldersAndDocumentsToTheRecordWithOwnerOnlyFiles)
 {
   EXPECT_TRUE(M.IsPrepared());
