@@ -467,3 +467,33 @@ TEST_F(KeszletLedgerTest, AnInvoiceFromStockDocumentsRefusesWhatCannotBeInvoiced
 }
 
 } // namespace
+
+// A line of a billion forints (1 000 × 1 000 000 Ft) is computed, not refused with the
+// engine's integer overflow; small lines keep their exact roundings.
+TEST_F(KeszletLedgerTest, LineAmountsOfEveryMagnitude)
+{
+  const struct
+  {
+    const char *Ar, *Alap;
+    int Kulcs, Mentes, Tiz;
+    const char *Netto, *Afa, *Brutto;
+  } cases[] = {
+      {"1000000", "1000", 9, 0, 2, "1000000000", "270000000", "1270000000"},
+      {"10.01", "3.333", 9, 0, 2, "33.36", "9.01", "42.37"},
+      {"10.01", "3.333", 9, 1, 2, "33.36", "0", "33.36"},
+      {"1234.5", "1", 9, 0, 0, "1235", "333", "1568"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Ar) + " x " + c.Alap);
+    zef::TzefDataSetPtr d = Controller->ExecSQLResult(
+        QStringLiteral("select OUT_NETTO, OUT_AFA, OUT_BRUTTO from SP_SZALLITOTETEL_OSSZEG(%1, %2, %3, %4, %5)")
+            .arg(QString::fromLatin1(c.Ar), QString::fromLatin1(c.Alap))
+            .arg(c.Kulcs)
+            .arg(c.Mentes)
+            .arg(c.Tiz));
+    d->First();
+    EXPECT_EQ(d->Fields(0).AsCurrency(), *zef::Currency::Parse(QString::fromLatin1(c.Netto)));
+    EXPECT_EQ(d->Fields(1).AsCurrency(), *zef::Currency::Parse(QString::fromLatin1(c.Afa)));
+    EXPECT_EQ(d->Fields(2).AsCurrency(), *zef::Currency::Parse(QString::fromLatin1(c.Brutto)));
+  }
+}

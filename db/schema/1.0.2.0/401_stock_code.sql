@@ -513,19 +513,19 @@ end^
 
 /* Line amounts as the client computes them: net = discounted price x base quantity, VAT
    by the key's rate (none on reverse charge and EU documents), each rounded half away
-   from zero to the currency's item decimals. */
+   from zero to the currency's item decimals; the invoices' line arithmetic
+   (SP_TETEL_OSSZEG), so a line too large for the exact intermediate is computed too. */
 create or alter procedure SP_SZALLITOTETEL_OSSZEG (IN_SZLA_AR numeric(18,4), IN_ALAP numeric(18,6),
   IN_AFAKULCS_ID integer, IN_MENTES smallint, IN_TIZEDES integer)
 returns (OUT_NETTO numeric(18,4), OUT_AFA numeric(18,4), OUT_BRUTTO numeric(18,4))
 as
 declare variable K numeric(18,4);
 begin
-  OUT_NETTO = round(IN_SZLA_AR * IN_ALAP, IN_TIZEDES);
   K = 0;
   if (IN_MENTES = 0) then
     select coalesce(KULCS, 0) from AFAKULCSOK where AFAKULCS_ID = :IN_AFAKULCS_ID into :K;
-  OUT_AFA = round(OUT_NETTO * K / 100, IN_TIZEDES);
-  OUT_BRUTTO = round(OUT_NETTO + OUT_AFA, IN_TIZEDES);
+  select OUT_NETTO, OUT_AFA, OUT_BRUTTO from SP_TETEL_OSSZEG(:IN_SZLA_AR, :IN_ALAP, :K, :IN_TIZEDES)
+  into :OUT_NETTO, :OUT_AFA, :OUT_BRUTTO;
   suspend;
 end^
 
@@ -769,7 +769,7 @@ begin
       from SZALLITOTETELEK where SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID
       into :T, :FOGYAR, :K, :ADHATO, :ALAP, :AFAKULCS do
   begin
-    SZLA_AR = round(FOGYAR * (100 - (K + iif(ADHATO = 1, D, 0))) / 100, TIZ);
+    select OUT_SZLA_AR from SP_TETEL_SZLA_AR(:FOGYAR, :K, iif(:ADHATO = 1, :D, 0), :TIZ) into :SZLA_AR;
     select OUT_NETTO, OUT_AFA, OUT_BRUTTO from SP_SZALLITOTETEL_OSSZEG(:SZLA_AR, :ALAP, :AFAKULCS, :MENTES, :TIZ)
     into :NETTO, :AFA, :BRUTTO;
     update SZALLITOTETELEK set SZLA_AR = :SZLA_AR, NETTO = :NETTO, AFA = :AFA, BRUTTO = :BRUTTO
