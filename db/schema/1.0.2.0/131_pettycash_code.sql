@@ -145,7 +145,14 @@ end^
    4. The voucher gets LEZARVA 1, its number and serial, NYITOEGYENLEG = the desk's
       balance before it, the next SORREND, and the desk's open closing period when it
       has none; the desk's ZAROEGYENLEG moves by IRANY * OSSZEG_KEREKITVE.
-   Any failure leaves everything to the caller's rollback. */
+   Any failure leaves everything to the caller's rollback.
+   It changes data, so it is executable only (EXECUTE PROCEDURE, the number in its output
+   parameter): with SUSPEND in a body that changes data the engine's savepoints around the
+   suspended row can lose or keep the wrong part of its work when a statement fails (a
+   lock conflict at the desk under concurrent closings: a call came back without its row,
+   or with a number while the voucher stayed open). It also checks its own work: the lock
+   and the closing update must each touch the row and the row must read back closed with
+   its number; otherwise it raises and the caller's transaction rolls back whole. */
 create or alter procedure SP_PENZTARBIZONYLATLEZAR (IN_PENZTARBIZONYLAT_ID integer)
 returns (OUT_BIZONYLATSZAM varchar(30))
 as
@@ -161,9 +168,12 @@ declare variable BE_BIZ integer;
 declare variable KI_BIZ integer;
 declare variable EGYENLEG numeric(18,4);
 declare variable ZARAS integer;
+declare variable KESZ varchar(30);
 begin
   update PENZTARBIZONYLATOK set PENZTARBIZONYLAT_ID = PENZTARBIZONYLAT_ID
   where PENZTARBIZONYLAT_ID = :IN_PENZTARBIZONYLAT_ID;
+  if (row_count <> 1) then
+    exception EXP_ORVENA_EXCEPTION 'A pénztárbizonylat nem található!';
   select PENZTAR_ID, IRANY, UTOLAGOS, LEZARVA, KELTE, OSSZEG_KEREKITVE, BIZONYLATSZAM, SORSZAM
   from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = :IN_PENZTARBIZONYLAT_ID
   into :PENZTAR, :IRANY, :UTOLAGOS, :LEZARVA, :KELTE, :OSSZEG, :OUT_BIZONYLATSZAM, :SORSZAM;
@@ -192,8 +202,16 @@ begin
     NYITOEGYENLEG = :EGYENLEG, SORREND = next value for GEN_HPLEZARTSORREND_ID,
     PENZTARZARAS_ID = coalesce(PENZTARZARAS_ID, :ZARAS)
   where PENZTARBIZONYLAT_ID = :IN_PENZTARBIZONYLAT_ID;
+  if (row_count <> 1) then
+    exception EXP_ORVENA_EXCEPTION 'A pénztárbizonylat lezárása nem sikerült: a bizonylat nyitva maradt!';
   update PENZTARAK set ZAROEGYENLEG = :EGYENLEG + :IRANY * :OSSZEG where PENZTAR_ID = :PENZTAR;
-  suspend;
+
+  LEZARVA = null;
+  KESZ = null;
+  select LEZARVA, BIZONYLATSZAM from PENZTARBIZONYLATOK where PENZTARBIZONYLAT_ID = :IN_PENZTARBIZONYLAT_ID
+  into :LEZARVA, :KESZ;
+  if (LEZARVA is distinct from 1 or coalesce(trim(KESZ), '') = '' or KESZ is distinct from OUT_BIZONYLATSZAM) then
+    exception EXP_ORVENA_EXCEPTION 'A pénztárbizonylat lezárása nem sikerült: a bizonylat nyitva maradt!';
 end^
 
 /* SP_HP_TETELMASOLAS: every item of a voucher and each item's ledger lines

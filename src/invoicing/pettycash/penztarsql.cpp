@@ -98,7 +98,7 @@ QString TPenztarSQL::Lezar(zef::TzefDatabaseController *AController, zef::TzefTr
 {
   const QString failed = QStringLiteral("A pénztárbizonylat lezárása nem sikerült: a bizonylat nem kapott sorszámot, "
                                         "ezért nyitva maradt. Kérem próbálja meg újra!");
-  // Executed, never selected: the procedure changes data (see 250_pettycash_close_exec.sql).
+  // Executed, never selected: the procedure changes data (see its comment in 131_pettycash_code.sql).
   zef::Variant szam;
   try {
     szam = AController->ExecSQLResult(QStringLiteral("execute procedure SP_PENZTARBIZONYLATLEZAR(:IN_PENZTARBIZONYLAT_ID)"),
