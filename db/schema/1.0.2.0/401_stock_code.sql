@@ -59,7 +59,7 @@ begin
     when gdscode deadlock, gdscode update_conflict do
     begin
       TRIES = TRIES + 1;
-      if (TRIES >= 50) then
+      if (TRIES >= 1000) then
         exception EXP_ORVENA_EXCEPTION 'A készlet sora foglalt, a mozgás most nem könyvelhető!';
     end
   end
@@ -412,8 +412,9 @@ begin
   /* The lock waits for a closing of the same block to end; when that one committed the
      row changed under us (the server reports an update conflict under the deadlock
      code), and the statement is simply run again on the new row. This closing holds no
-     lock another closing waits for, so a real deadlock cannot arise here; the count
-     bounds the loop all the same. */
+     lock another closing waits for, so a real deadlock cannot arise here. With many
+     workstations on one block a closing may lose dozens of rounds in a row, so the
+     count only bounds a loop that would otherwise never end. */
   LOCKED = 0;
   TRIES = 0;
   while (LOCKED = 0) do
@@ -423,7 +424,7 @@ begin
     when gdscode deadlock, gdscode update_conflict do
     begin
       TRIES = TRIES + 1;
-      if (TRIES >= 50) then
+      if (TRIES >= 1000) then
         exception EXP_ORVENA_EXCEPTION 'A bizonylattömb foglalt, a bizonylat most nem zárható le!';
     end
   end
