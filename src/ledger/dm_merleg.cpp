@@ -101,10 +101,12 @@ bool Tdm_MERLEG::Open(int AMerlegID)
     if (m.ID == AMerlegID) {
       FMerleg = m;
       LoadRows();
+      FModified = false;
       return true;
     }
   FMerleg = TMerleg();
   FSorok.clear();
+  FModified = false;
   return false;
 }
 
@@ -166,6 +168,7 @@ void Tdm_MERLEG::UpdateSchemaToMerleg(int AMerlegID)
     FMerleg.Vege = kept.Vege;
     FMerleg.Kerekites = kept.Kerekites;
     FMerleg.Megjegyzes = kept.Megjegyzes;
+    FModified = true;
   }
   if (SendEvent)
     SendEvent(QStringLiteral("MERLEGSOROK"));
@@ -194,10 +197,30 @@ void Tdm_MERLEG::PrepareForCalc()
   }
 }
 
+void Tdm_MERLEG::SetPeriod(const QDate &AKezdete, const QDate &AVege)
+{
+  FModified = FModified || AKezdete != FMerleg.Kezdete || AVege != FMerleg.Vege;
+  FMerleg.Kezdete = AKezdete;
+  FMerleg.Vege = AVege;
+}
+
+void Tdm_MERLEG::SetKerekites(int AKerekites)
+{
+  FModified = FModified || AKerekites != FMerleg.Kerekites;
+  FMerleg.Kerekites = AKerekites;
+}
+
+void Tdm_MERLEG::SetMegjegyzes(const QString &AText)
+{
+  FModified = FModified || AText != FMerleg.Megjegyzes;
+  FMerleg.Megjegyzes = AText;
+}
+
 void Tdm_MERLEG::Recalculate()
 {
   const bool was = IsLoading;
   IsLoading = true;
+  FModified = FModified || FMerleg.ID != 0;
   try {
     CalculateData(false);
   } catch (...) {
@@ -321,6 +344,7 @@ void Tdm_MERLEG::SetTargyevMod(int AIndex, std::optional<Currency> AValue)
     return;
   if (AValue != row.TargyevMod && !IsLoading)
     row.KezzelMegadva = true;
+  FModified = FModified || AValue != row.TargyevMod;
   row.TargyevMod = AValue;
   // An emptied figure takes the computed one again.
   if (!row.TargyevMod) {
@@ -365,6 +389,7 @@ void Tdm_MERLEG::Save()
                             MoneyOrNull(s.Targyev), MoneyOrNull(s.TargyevMod), Variant(s.ID)},
                            tr, none);
   });
+  FModified = false;
   if (SendEvent) {
     SendEvent(QStringLiteral("MERLEGEK"));
     SendEvent(QStringLiteral("MERLEGSOROK"));

@@ -89,9 +89,11 @@ public:
   // A figure typed over on a row of level 0 or 1 (nullopt: take the computed one); the
   // statement is recomputed at once.
   void SetTargyevMod(int AIndex, std::optional<zef::Currency> AValue);
-  void SetPeriod(const QDate &AKezdete, const QDate &AVege) { FMerleg.Kezdete = AKezdete; FMerleg.Vege = AVege; }
-  void SetKerekites(int AKerekites) { FMerleg.Kerekites = AKerekites; }
-  void SetMegjegyzes(const QString &AText) { FMerleg.Megjegyzes = AText; }
+  void SetPeriod(const QDate &AKezdete, const QDate &AVege);
+  void SetKerekites(int AKerekites);
+  void SetMegjegyzes(const QString &AText);
+  // Something changed in memory since the statement was opened or stored.
+  bool Modified() const { return FModified; }
   // Writes the statement and its rows (one transaction).
   void Save();
   void Delete(int AMerlegID);
@@ -123,4 +125,5 @@ private:
   TMerleg FMerleg;
   std::vector<TMerlegSor> FSorok;
   QDate FKezdete, FVege; // the period the work table was last filled for
+  bool FModified = false;
 };

@@ -5,6 +5,7 @@
 
 #include "common/appconfig.h"
 #include "common/firmconfig.h"
+#include "common/moduleconfig.h"
 #include "shell/businessyear.h"
 #include "shell/dm_main.h"
 #include "shell/userrights.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -119,7 +121,8 @@ void FillMerlegSorokGrid(QTableWidget &AGrid, const Tdm_MERLEG &ADM)
 
 // ---- Tfrm_MERLEGMOD ----
 
-Tfrm_MERLEGMOD::Tfrm_MERLEGMOD(Tdm_MERLEG &AModule, QWidget *AOwner) : Tfrm_EBASEBUTTONDIALOG(AOwner), FDM(AModule)
+Tfrm_MERLEGMOD::Tfrm_MERLEGMOD(Tdm_MERLEG &AModule, QWidget *AOwner, bool ADocked)
+    : Tfrm_EBASEBUTTONDIALOG(AOwner), FDM(AModule), FDocked(ADocked)
 {
   setObjectName(QStringLiteral("frm_MERLEGMOD"));
   setWindowTitle(QStringLiteral("Adatok megadás"));
@@ -163,7 +166,14 @@ Tfrm_MERLEGMOD::Tfrm_MERLEGMOD(Tdm_MERLEG &AModule, QWidget *AOwner) : Tfrm_EBAS
   btn_UJRASZAMOL = AddLeftButton(QStringLiteral("Újraszámolás"));
   btn_LEZARAS = AddLeftButton(QStringLiteral("Lezárás"));
   btn_NYOMTAT = AddLeftButton(QStringLiteral("Nyomtatás"));
-  resize(1100, 720);
+  if (FDocked) {
+    setWindowFlags(Qt::Widget);
+    pnl_ButtonsBase->hide();
+    ed_MEGJEGYZES->setReadOnly(true);
+    grd_SOROK->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  } else {
+    resize(1100, 720);
+  }
 
   connect(btn_UJRASZAMOL, &QPushButton::clicked, this, [this] {
     if (AskRecalculate())
@@ -183,7 +193,7 @@ Tfrm_MERLEGMOD::Tfrm_MERLEGMOD(Tdm_MERLEG &AModule, QWidget *AOwner) : Tfrm_EBAS
 void Tfrm_MERLEGMOD::showEvent(QShowEvent *AEvent)
 {
   Tfrm_EBASEBUTTONDIALOG::showEvent(AEvent);
-  if (!FPrepared)
+  if (!FPrepared && !FDocked)
     ShowError([this] { Prepare(); });
 }
 
@@ -222,9 +232,14 @@ void Tfrm_MERLEGMOD::RefreshGrid()
 {
   FUpdating = true;
   const TMerleg &m = FDM.Merleg();
-  const bool editable = !m.Closed();
-  de_KEZDETE->setDate(m.Kezdete);
-  de_VEGE->setDate(m.Vege);
+  const bool editable = !FDocked && m.ID && !m.Closed();
+  if (m.ID) {
+    de_KEZDETE->setDate(m.Kezdete);
+    de_VEGE->setDate(m.Vege);
+  } else {
+    de_KEZDETE->clear();
+    de_VEGE->clear();
+  }
   ed_MEGJEGYZES->setText(m.Megjegyzes);
   if (QAbstractButton *b = rg_KEREKITES->button(m.Kerekites))
     b->setChecked(true);
@@ -242,6 +257,13 @@ void Tfrm_MERLEGMOD::RefreshGrid()
   if (current >= 0 && current < grd_SOROK->rowCount())
     grd_SOROK->setCurrentCell(current, scTargyevMod);
   FUpdating = false;
+}
+
+void Tfrm_MERLEGMOD::ShowCurrent()
+{
+  const TMerleg &m = FDM.Merleg();
+  setWindowTitle(m.ID ? QStringLiteral("Adatok megadása (%1)").arg(m.SablonMegnev) : QStringLiteral("Adatok megadás"));
+  RefreshGrid();
 }
 
 bool Tfrm_MERLEGMOD::AskRecalculate()
@@ -365,9 +387,26 @@ void Tfrm_MERLEGMOD::Nyomtatas()
   FDM.Print(true);
 }
 
+bool Tfrm_MERLEGMOD::ConfirmClose(int AResult)
+{
+  const TWindowConfig &config = TModuleConfig::WindowConfig();
+  const zef::TzefDialogButtons yesNo{TzefDialogButton::dbYes, TzefDialogButton::dbNo};
+  if (AResult == zef::mrOk)
+    return !config.ConfirmPost || Ask(QStringLiteral("Valóban rögzíti az adatokat?"), yesNo) == zef::mrYes;
+  // A statement made for this editor goes with the cancel, so it counts as a change.
+  const bool changed = FDM.Modified() || FDM.IsAutoInsert || ed_MEGJEGYZES->text() != FDM.Merleg().Megjegyzes;
+  return !config.ConfirmCancel || !changed ||
+         Ask(QStringLiteral("Valóban kilép rögzítés nélkül?"), yesNo) == zef::mrYes;
+}
+
 void Tfrm_MERLEGMOD::done(int AResult)
 {
-  if (AResult == zef::mrOk && !FDM.Merleg().Closed()) {
+  if (FDocked)
+    return; // the list's detail view never closes by itself
+  const bool open = FDM.Merleg().ID && !FDM.Merleg().Closed();
+  if (open && !ConfirmClose(AResult))
+    return;
+  if (AResult == zef::mrOk && open) {
     try {
       FDM.SetMegjegyzes(ed_MEGJEGYZES->text());
       if (!FDM.Merleg().Eredmeny && !FDM.EszkozForrasEgyezik())
@@ -377,9 +416,16 @@ void Tfrm_MERLEGMOD::done(int AResult)
       zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
       return;
     }
-  } else if (AResult != zef::mrOk && FDM.IsAutoInsert && FDM.Merleg().ID && !FDM.Merleg().Closed()) {
-    // A statement made for this editor and never saved goes with the cancel.
-    FDM.Delete(FDM.Merleg().ID);
+  } else if (AResult != zef::mrOk && open) {
+    FUpdating = true; // quiet from here on
+    try {
+      if (FDM.IsAutoInsert)
+        FDM.Delete(FDM.Merleg().ID); // made for this editor and never saved
+      else
+        FDM.Open(FDM.Merleg().ID); // back to the stored figures
+    } catch (const zef::Exception &e) {
+      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    }
   }
   FDM.IsAutoInsert = false;
   Tfrm_EBASEBUTTONDIALOG::done(AResult);
@@ -434,16 +480,19 @@ Tfrm_MERLEGEK::Tfrm_MERLEGEK(QWidget *AOwner) : zef::Tzefui_frm_BASE(AOwner)
   for (int i = 0; i < 10; ++i)
     grd_MERLEGEK->setColumnWidth(i, widths[i]);
   grd_MERLEGEK->horizontalHeader()->setStretchLastSection(true);
-  l->addWidget(grd_MERLEGEK, 2);
-  grd_SOROK = Grid(this, {QStringLiteral("Azonosító"), QStringLiteral("#"), QStringLiteral("Megnevezés"),
-                          QStringLiteral("Előző év"), QStringLiteral("Előző.é. korrekció"), QStringLiteral("Tárgyév"),
-                          QStringLiteral("Tárgyé. felülbírálat")});
-  grd_SOROK->setObjectName(QStringLiteral("grd_SOROK"));
-  grd_SOROK->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  const int sw[scCount] = {70, 45, 420, 110, 120, 110, 130};
-  for (int c = 0; c < scCount; ++c)
-    grd_SOROK->setColumnWidth(c, sw[c]);
-  l->addWidget(grd_SOROK, 3);
+  auto *split = new QSplitter(Qt::Vertical, this);
+  split->setObjectName(QStringLiteral("spl_DETAIL"));
+  split->addWidget(grd_MERLEGEK);
+  pnl_DETAIL = new QWidget(split);
+  pnl_DETAIL->setObjectName(QStringLiteral("pnl_DETAIL"));
+  auto *detail = new QVBoxLayout(pnl_DETAIL);
+  detail->setContentsMargins(0, 0, 0, 0);
+  FDockDialog = new Tfrm_MERLEGMOD(*FDM, pnl_DETAIL, true);
+  detail->addWidget(FDockDialog);
+  split->addWidget(pnl_DETAIL);
+  split->setStretchFactor(0, 2);
+  split->setStretchFactor(1, 3);
+  l->addWidget(split, 1);
   connect(btn_Insert, &QPushButton::clicked, this, &Tfrm_MERLEGEK::Insert);
   connect(btn_Edit, &QPushButton::clicked, this, &Tfrm_MERLEGEK::Edit);
   connect(btn_Delete, &QPushButton::clicked, this, &Tfrm_MERLEGEK::Delete);
@@ -471,6 +520,8 @@ const TMerleg *Tfrm_MERLEGEK::Current() const
 
 void Tfrm_MERLEGEK::ReopenList()
 {
+  if (FInDialog)
+    return; // the editor's end reloads the list
   const int keep = Current() ? Current()->ID : 0;
   // The list follows the year chosen in the main window.
   if (const int year = CurrentYear ? CurrentYear() : 0)
@@ -501,10 +552,27 @@ void Tfrm_MERLEGEK::CurrentChanged()
   btn_Edit->setEnabled(open);
   btn_Delete->setEnabled(open);
   btn_Print->setEnabled(m != nullptr);
-  if (m && FDM->Open(m->ID))
-    FillMerlegSorokGrid(*grd_SOROK, *FDM);
-  else
-    grd_SOROK->setRowCount(0);
+  if (FInDialog)
+    return;
+  if (!m || !FDM->Open(m->ID))
+    FDM->Open(0);
+  FDockDialog->ShowCurrent();
+}
+
+void Tfrm_MERLEGEK::RunEditor(bool AAutoInsert)
+{
+  FInDialog = true;
+  FDM->IsAutoInsert = AAutoInsert;
+  try {
+    Tfrm_MERLEGMOD dlg(*FDM, this);
+    RunDialog(dlg);
+  } catch (...) {
+    FInDialog = false;
+    FDM->IsAutoInsert = false;
+    throw;
+  }
+  FInDialog = false;
+  FDM->IsAutoInsert = false;
 }
 
 void Tfrm_MERLEGEK::Insert()
@@ -522,10 +590,7 @@ void Tfrm_MERLEGEK::Insert()
     const int id = FDM->CopySchema(sablon);
     if (!id)
       return;
-    FDM->IsAutoInsert = true;
-    Tfrm_MERLEGMOD dlg(*FDM, this);
-    RunDialog(dlg);
-    FDM->IsAutoInsert = false;
+    RunEditor(true);
     ReopenList();
   } catch (const zef::Exception &e) {
     FDM->IsAutoInsert = false;
@@ -543,8 +608,7 @@ void Tfrm_MERLEGEK::Edit()
     UserRights().CheckUserRight(RightCode, TUserRights::rmEdit);
     if (!FDM->Open(m->ID))
       return;
-    Tfrm_MERLEGMOD dlg(*FDM, this);
-    RunDialog(dlg);
+    RunEditor(false);
   } catch (const zef::Exception &e) {
     zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
   }

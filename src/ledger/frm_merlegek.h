@@ -27,7 +27,10 @@ class Tfrm_MERLEGMOD : public Tfrm_EBASEBUTTONDIALOG
 {
   Q_OBJECT
 public:
-  Tfrm_MERLEGMOD(Tdm_MERLEG &AModule, QWidget *AOwner = nullptr);
+  // ADocked: the read-only view of the list's current statement, a child of AOwner (no
+  // buttons, nothing editable; the rounding selector follows the statement's KEREKITES).
+  Tfrm_MERLEGMOD(Tdm_MERLEG &AModule, QWidget *AOwner = nullptr, bool ADocked = false);
+  bool Docked() const { return FDocked; }
 
   QDateEdit *de_KEZDETE = nullptr, *de_VEGE = nullptr;
   QLineEdit *ed_MEGJEGYZES = nullptr;
@@ -50,6 +53,8 @@ public:
   void Lezaras();
   void Nyomtatas();
   void RefreshGrid();
+  // The docked view shows the data module's statement as it is now (none: empty).
+  void ShowCurrent();
 
   void done(int AResult) override;
 
@@ -58,7 +63,11 @@ protected:
 
 private:
   void ShowError(const std::function<void()> &AProc);
+  // The save and cancel questions of the window settings; false when the answer keeps
+  // the editor open.
+  bool ConfirmClose(int AResult);
   Tdm_MERLEG &FDM;
+  bool FDocked = false;
   bool FPrepared = false, FUpdating = false;
   QDate FKezdete, FVege;
   int FKerekites = -3;
@@ -73,9 +82,12 @@ public:
   static constexpr int RightCode = 728;
   static constexpr int CloseRightCode = 729;
 
-  QTableWidget *grd_MERLEGEK = nullptr, *grd_SOROK = nullptr;
+  QTableWidget *grd_MERLEGEK = nullptr;
+  QWidget *pnl_DETAIL = nullptr; // holds the docked editor below the list
   QPushButton *btn_Insert = nullptr, *btn_Edit = nullptr, *btn_Delete = nullptr, *btn_Print = nullptr;
   Tdm_MERLEG &DM() { return *FDM; }
+  // The editor docked as the detail view of the current statement.
+  Tfrm_MERLEGMOD *DockedDialog() const { return FDockDialog; }
   const std::vector<TMerleg> &Rows() const { return FRows; }
   // Picks a template (0: none chosen); replaced by the tests.
   std::function<int(const std::vector<std::pair<int, QString>> &)> PickSablon;
@@ -94,7 +106,12 @@ public:
 
 private:
   const TMerleg *Current() const;
+  // Runs the modal editor on the data module; a change event meanwhile reloads the list
+  // only when the editor is gone, so the editor's statement is not read over.
+  void RunEditor(bool AAutoInsert);
   std::unique_ptr<Tdm_MERLEG> FDM;
+  Tfrm_MERLEGMOD *FDockDialog = nullptr; // child of pnl_DETAIL
+  bool FInDialog = false, FReloadAfterDialog = false;
   std::unique_ptr<zef::TZefDBRefreshClient> rc_MERLEG;
   std::vector<TMerleg> FRows;
 };

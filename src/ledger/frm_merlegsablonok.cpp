@@ -12,6 +12,8 @@
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdbrefreshclient.h"
 #include "zef/database/zefdbrefreshmanager.h"
+#include "zef/ui/zefmessageform.h"
+#include "zef/ui/zeftaskdialog.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -27,6 +29,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -71,64 +74,6 @@ QString MerlegSablonSorText(const TMerlegSablonSor &ASor, int AMaxLevel, const Q
   return text;
 }
 
-// ---- error list ----
-
-Tfrm_MERLEGSABLONHIBAK::Tfrm_MERLEGSABLONHIBAK(const QString &ASablon, const std::vector<TErrorInfo> &AErrors,
-                                               QWidget *AOwner)
-    : QDialog(AOwner), FErrors(AErrors)
-{
-  setObjectName(QStringLiteral("frm_MERLEGSABLONHIBAK"));
-  setWindowTitle(QStringLiteral("Hiba a képletek ellenőrzése során"));
-  auto *l = new QVBoxLayout(this);
-  auto *head = new QLabel(ASablon, this);
-  QFont f = head->font();
-  f.setBold(true);
-  f.setPointSizeF(f.pointSizeF() * 1.3);
-  head->setFont(f);
-  l->addWidget(head);
-  l->addWidget(new QLabel(QStringLiteral("A következő információk alapján javítsa ki a hibákat"), this));
-  grd_HIBAK = Grid(this, {QStringLiteral("Azon."), QStringLiteral("#"), QStringLiteral("Megnevezés"), QStringLiteral("Képlet"),
-                          QStringLiteral("Hiba")});
-  grd_HIBAK->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grd_HIBAK->setRowCount(int(AErrors.size()));
-  for (int r = 0; r < int(AErrors.size()); ++r) {
-    const TErrorInfo &e = AErrors[size_t(r)];
-    const QString cells[] = {e.Azon, e.Sorszam, e.Megnevezes, e.Keplet, e.ErrorText};
-    for (int c = 0; c < 5; ++c)
-      grd_HIBAK->setItem(r, c, new QTableWidgetItem(cells[c]));
-  }
-  const int widths[] = {60, 40, 220, 140};
-  for (int c = 0; c < 4; ++c)
-    grd_HIBAK->setColumnWidth(c, widths[c]);
-  l->addWidget(grd_HIBAK, 1);
-  auto *bottom = new QHBoxLayout;
-  btn_MENTES = new QPushButton(QStringLiteral("Hibalista mentése"), this);
-  bottom->addWidget(btn_MENTES);
-  bottom->addStretch(1);
-  auto *ok = new QPushButton(QStringLiteral("OK"), this);
-  bottom->addWidget(ok);
-  l->addLayout(bottom);
-  l->addWidget(new QLabel(QStringLiteral("A hiba kijavítás után menthető a sablon!"), this));
-  connect(btn_MENTES, &QPushButton::clicked, this, &Tfrm_MERLEGSABLONHIBAK::SaveList);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  resize(900, 420);
-}
-
-void Tfrm_MERLEGSABLONHIBAK::SaveList()
-{
-  QString file = QStringLiteral("merlegsablonhibak.csv");
-  if (!zef::SaveFileDialog(false, file, QStringLiteral("csv"), QStringLiteral("csv fájlok (*.csv)|*.csv")))
-    return;
-  QFile f(file);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Tdm_MERLEGSABLONOK::ErrorListCsv(FErrors)) < 0) {
-    zef::ShowMessageOK(QStringLiteral("A fájl nem írható: %1").arg(file), zef::TzefDialogKind::dkError);
-    return;
-  }
-  f.close();
-  if (zef::AskYesNo(QStringLiteral("Megnyitja a fájl?")))
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-}
-
 // ---- editor ----
 
 Tfrm_MERLEGSABLONMOD::Tfrm_MERLEGSABLONMOD(Tdm_MERLEGSABLONOK &AModule, const TMerlegSablon &ASablon, QWidget *AOwner)
@@ -136,10 +81,39 @@ Tfrm_MERLEGSABLONMOD::Tfrm_MERLEGSABLONMOD(Tdm_MERLEGSABLONOK &AModule, const TM
 {
   setObjectName(QStringLiteral("frm_MERLEGSABLONMOD"));
   setWindowTitle(QStringLiteral("Sablon szerkesztése"));
-  ShowErrors = [this](const std::vector<TErrorInfo> &AErrors) {
-    Tfrm_MERLEGSABLONHIBAK dlg(ed_MEGNEV->text(), AErrors, this);
-    dlg.exec();
+  td_HIBAK = new zef::TzefTaskDialog(this);
+  td_HIBAK->setObjectName(QStringLiteral("td_HIBAK"));
+  td_HIBAK->Title = QStringLiteral("Hiba a képletek ellenőrzése során");
+  td_HIBAK->Instruction = QStringLiteral("A következő információk alapján javítsa ki a hibákat");
+  td_HIBAK->Footer = QStringLiteral("A hiba kijavítás után menthető a sablon!");
+  td_HIBAK->CommonButtons = {zef::TzefCommonButton::cbOK};
+  auto *lista = td_HIBAK->Contents().Add<zef::TzefcxListViewContentProperties>(QStringLiteral("HIBALISTA"));
+  lista->ListColumns = {{QStringLiteral("Azon."), 70},
+                        {QStringLiteral("#"), 45},
+                        {QStringLiteral("Megnevezés"), 230},
+                        {QStringLiteral("Képlet"), 150},
+                        {QStringLiteral("Hiba"), 420}};
+  lista->Width = 920;
+  lista->Height = 260;
+  td_HIBAK->Contents().Add<zef::TzefcxButtonContentProperties>(QStringLiteral("MENTES"))->ButtonCaption =
+    QStringLiteral("Hibalista mentése");
+  td_HIBAK->OnAddListViewItems = [this](const QString &, QTreeWidget *AList) {
+    for (const TErrorInfo &e : FErrors)
+      AList->addTopLevelItem(new QTreeWidgetItem({e.Azon, e.Sorszam, e.Megnevezes, e.Keplet, e.ErrorText}));
   };
+  td_HIBAK->OnButtonClick = [this](const QString &AContent) {
+    if (AContent.compare(QStringLiteral("MENTES"), Qt::CaseInsensitive) == 0)
+      SaveErrorList();
+  };
+  ShowErrors = [this](const std::vector<TErrorInfo> &) {
+    td_HIBAK->Header = ed_MEGNEV->text();
+    td_HIBAK->Execute();
+  };
+  ChooseErrorFile = [](QString &AFileName) {
+    AFileName = QStringLiteral("merlegsablonhibak.csv");
+    return zef::SaveFileDialog(false, AFileName, QStringLiteral("csv"), QStringLiteral("csv fájlok (*.csv)|*.csv"));
+  };
+  AskOpenFile = [](const QString &AText) { return zef::AskYesNo(AText); };
   AskDelete = [](const QString &AText) {
     return zef::ShowMessageDialog(AText, zef::TzefDialogKind::dkConfirmation,
                                   {zef::TzefDialogButton::dbYes, zef::TzefDialogButton::dbNo,
@@ -286,7 +260,8 @@ bool Tfrm_MERLEGSABLONMOD::Store()
   std::vector<TErrorInfo> errors;
   try {
     if (!FDM.StoreData(ed_MEGNEV->text(), ed_MEGJEGYZES->text(), &errors)) {
-      ShowErrors(errors);
+      FErrors = errors;
+      ShowErrors(FErrors);
       return false;
     }
   } catch (const zef::Exception &e) {
@@ -294,6 +269,21 @@ bool Tfrm_MERLEGSABLONMOD::Store()
     return false;
   }
   return true;
+}
+
+void Tfrm_MERLEGSABLONMOD::SaveErrorList()
+{
+  QString file;
+  if (!ChooseErrorFile(file))
+    return;
+  QFile f(file);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Tdm_MERLEGSABLONOK::ErrorListCsv(FErrors)) < 0) {
+    ShowError(QStringLiteral("A fájl nem írható: %1").arg(file));
+    return;
+  }
+  f.close();
+  if (AskOpenFile(QStringLiteral("Megnyitja a fájl?")))
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 void Tfrm_MERLEGSABLONMOD::done(int AResult)

@@ -8,7 +8,8 @@
 
 namespace zef {
 class TZefDBRefreshClient;
-}
+class TzefTaskDialog;
+} // namespace zef
 
 class QLabel;
 class QLineEdit;
@@ -28,8 +29,17 @@ public:
   QLineEdit *ed_MEGNEV = nullptr, *ed_MEGJEGYZES = nullptr;
   QTableWidget *grd_SOROK = nullptr;
   QPushButton *btn_UJSOR = nullptr, *btn_SORTORLES = nullptr;
-  // The error list of a failed formula check (replaced by the tests).
+  // The error list of a failed formula check: by default td_HIBAK, the task dialog
+  // "Hiba a képletek ellenőrzése során" with the list and "Hibalista mentése".
   std::function<void(const std::vector<TErrorInfo> &)> ShowErrors;
+  zef::TzefTaskDialog *td_HIBAK = nullptr;
+  // Where "Hibalista mentése" writes (false: no file chosen) and whether the written file
+  // is opened; the file dialog and the question by default.
+  std::function<bool(QString &AFileName)> ChooseErrorFile;
+  std::function<bool(const QString &)> AskOpenFile;
+  const std::vector<TErrorInfo> &Errors() const { return FErrors; }
+  // "Hibalista mentése": the errors shown last into a CSV file of the user's choice.
+  void SaveErrorList();
   std::function<int(const QString &)> AskDelete; // Yes, No or Yes-to-all
   std::function<void(const QString &)> ShowError;
 
@@ -48,22 +58,9 @@ protected:
 private:
   Tdm_MERLEGSABLONOK &FDM;
   TMerlegSablon FSablon;
+  std::vector<TErrorInfo> FErrors;
   bool FUpdating = false;
   bool FYesToAll = false;
-};
-
-// The error list of the formula check with "Hibalista mentése".
-class Tfrm_MERLEGSABLONHIBAK : public QDialog
-{
-  Q_OBJECT
-public:
-  Tfrm_MERLEGSABLONHIBAK(const QString &ASablon, const std::vector<TErrorInfo> &AErrors, QWidget *AOwner = nullptr);
-  QTableWidget *grd_HIBAK = nullptr;
-  QPushButton *btn_MENTES = nullptr;
-  void SaveList();
-
-private:
-  std::vector<TErrorInfo> FErrors;
 };
 
 class Tfrm_MERLEGSABLONOK : public zef::Tzefui_frm_BASE

@@ -14,16 +14,50 @@
 #include "shell/userrights.h"
 #include "zef/database/zefdatabasecontroller.h"
 
+#include "zef/ui/zefmessageform.h"
+#include "zef/ui/zeftaskdialog.h"
+
 #include <QButtonGroup>
-#include <QPushButton>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
 
 using namespace ledgertest;
 using zef::Currency;
 using zef::Variant;
 
 namespace {
+
+// Runs AAct once ADialog's window is on screen (the caller then runs what executes it); a
+// window still open after five seconds is closed so that a fault cannot hang the run.
+void WhenShown(zef::TzefCustomTaskDialog &ADialog, std::function<void(zef::TzefMessageForm &)> AAct)
+{
+  auto *poll = new QTimer;
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  auto acted = std::make_shared<bool>(false);
+  QObject::connect(poll, &QTimer::timeout, [poll, clock, acted, &ADialog, AAct] {
+    zef::TzefMessageForm *f = ADialog.DialogForm();
+    if (!*acted && f && f->isVisible()) {
+      *acted = true;
+      AAct(*f);
+    } else if (clock->elapsed() > 5000) {
+      ADD_FAILURE() << "task dialog not shown or still open";
+      if (f)
+        f->QDialog::done(-1);
+      poll->deleteLater();
+    }
+    if (*acted && !(f && f->isVisible()))
+      poll->deleteLater();
+  });
+  poll->start(5);
+}
 
 class MerlegTest : public LedgerDbTest
 {
@@ -601,6 +635,7 @@ TEST_F(MerlegTest, StatementEditor)
   told.clear();
   Tfrm_MERLEGMOD dlg(*dm);
   dlg.Tell = [&](const QString &AText) { told << AText; };
+  dlg.Ask = [](const QString &, zef::TzefDialogButtons) { return zef::mrYes; };
   dlg.Prepare();
   dlg.grd_SOROK->item(2, 6)->setText(QStringLiteral("7"));
   dlg.done(zef::mrOk);
@@ -608,6 +643,67 @@ TEST_F(MerlegTest, StatementEditor)
   EXPECT_EQ(Money("select TARGYEVMOD from MERLEGSOROK MS join MERLEGSABLONSOROK R on R.MERLEGSABLONSOR_ID = "
                   "MS.MERLEGSABLONSOR_ID where R.AZONOSITO = 'BANK'"),
             Currency(7));
+}
+
+// OK asks before storing and Cancel before dropping changes: a No keeps the editor open
+// with its figures, a Cancel answered Yes goes back to the stored ones.
+TEST_F(MerlegTest, EditorSaveAndCancelQuestions)
+{
+  Book("311", "911", "4000");
+  const int sablon = AddSablon({{"VEVO", 0, "311"}, {"OSSZ", 1, "VEVO"}});
+  auto dm = Module();
+  const int id = dm->CopySchema(sablon);
+  ASSERT_GT(id, 0);
+  const QString post = QStringLiteral("Valóban rögzíti az adatokat?");
+  const QString drop = QStringLiteral("Valóban kilép rögzítés nélkül?");
+  auto stored = [&] {
+    return Money(QStringLiteral("select TARGYEVMOD from MERLEGSOROK MS join MERLEGSABLONSOROK R on "
+                                "R.MERLEGSABLONSOR_ID = MS.MERLEGSABLONSOR_ID where MS.MERLEG_ID = %1 and "
+                                "R.AZONOSITO = 'VEVO'")
+                   .arg(id)
+                   .toUtf8()
+                   .constData());
+  };
+  struct TCase
+  {
+    const char *Name;
+    bool Type;      // a figure typed before closing
+    int Result;     // how the editor is closed
+    int Answer;     // the answer to its question
+    QString Asked;  // the question (empty: none)
+    bool Closed;    // the editor closed
+    int Stored;     // the stored figure afterwards
+    int InMemory;   // the data module's figure afterwards
+  };
+  const TCase cases[] = {
+    {"OK answered No stays", true, zef::mrOk, zef::mrNo, post, false, 4, 9},
+    {"cancel without change", false, zef::mrCancel, zef::mrNo, QString(), true, 4, 4},
+    {"cancel answered No stays", true, zef::mrCancel, zef::mrNo, drop, false, 4, 9},
+    {"cancel answered Yes drops", true, zef::mrCancel, zef::mrYes, drop, true, 4, 4},
+    {"OK answered Yes stores", true, zef::mrOk, zef::mrYes, post, true, 9, 9},
+  };
+  for (const TCase &c : cases) {
+    ASSERT_TRUE(dm->Open(id)) << c.Name;
+    QStringList asked;
+    Tfrm_MERLEGMOD dlg(*dm);
+    dlg.Ask = [&](const QString &AText, zef::TzefDialogButtons) {
+      asked << AText;
+      return c.Answer;
+    };
+    dlg.Tell = [](const QString &) {};
+    dlg.Prepare();
+    dlg.setVisible(true);
+    if (c.Type)
+      dlg.grd_SOROK->item(0, 6)->setText(QStringLiteral("9"));
+    dlg.done(c.Result);
+    EXPECT_EQ(asked, c.Asked.isEmpty() ? QStringList() : QStringList{c.Asked}) << c.Name;
+    EXPECT_EQ(!dlg.isVisible(), c.Closed) << c.Name;
+    EXPECT_EQ(stored(), Currency(c.Stored)) << c.Name;
+    EXPECT_EQ(dm->Sorok()[0].TargyevMod, Currency(c.InMemory)) << c.Name;
+    dlg.hide();
+  }
+  // The statement stays: only a statement made for the editor goes with a cancel.
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from MERLEGEK")), 1);
 }
 
 // The editor of a template: a refused identifier, the required fields of OK, the formula
@@ -620,10 +716,19 @@ TEST_F(MerlegSablonTest, TemplateEditor)
   s.ID = sablon;
   s.Megnev = QStringLiteral("Saját");
   QStringList errors;
-  std::vector<TErrorInfo> listed;
   Tfrm_MERLEGSABLONMOD dlg(*dm, s);
   dlg.ShowError = [&](const QString &AText) { errors << AText; };
-  dlg.ShowErrors = [&](const std::vector<TErrorInfo> &AErrors) { listed = AErrors; };
+  QTemporaryDir tmp;
+  const QString csvFile = tmp.filePath(QStringLiteral("hibak.csv"));
+  dlg.ChooseErrorFile = [&](QString &AFile) {
+    AFile = csvFile;
+    return true;
+  };
+  QStringList openAsked;
+  dlg.AskOpenFile = [&](const QString &AText) {
+    openAsked << AText;
+    return false;
+  };
   QTableWidget &g = *dlg.grd_SOROK;
   ASSERT_EQ(g.rowCount(), 2);
   EXPECT_FALSE(g.item(1, 0)->flags() & Qt::ItemIsEditable); // a summary row's identifier
@@ -640,13 +745,38 @@ TEST_F(MerlegSablonTest, TemplateEditor)
   g.item(1, 2)->setText(QStringLiteral("Bank"));
   g.item(1, 3)->setText(QStringLiteral("384+C"));
   registerstest::Picture(dlg, "frm_MERLEGSABLONMOD", QSize(900, 400));
+  // The failed check lists its errors in the task dialog, whose button saves the list.
+  QStringList texts, shownRow;
+  bool saved = false;
+  WhenShown(*dlg.td_HIBAK, [&](zef::TzefMessageForm &AForm) {
+    for (const QLabel *l : AForm.findChildren<QLabel *>())
+      texts << l->text();
+    auto *list = qobject_cast<QTreeWidget *>(dlg.td_HIBAK->Contents().ByName(QStringLiteral("HIBALISTA"))->ContentProperties()->Control());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    for (int c = 0; c < list->columnCount(); ++c)
+      shownRow << list->headerItem()->text(c) + u'=' + list->topLevelItem(0)->text(c);
+    registerstest::Picture(AForm, "td_MERLEGSABLONHIBAK", QSize());
+    auto *button = qobject_cast<QPushButton *>(dlg.td_HIBAK->Contents().ByName(QStringLiteral("MENTES"))->ContentProperties()->Control());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Hibalista mentése"));
+    button->click();
+    saved = QFile::exists(csvFile);
+    AForm.Button(zef::TzefCommonButton::cbOK)->click();
+  });
   dlg.done(zef::mrOk);
-  ASSERT_EQ(listed.size(), 1u);
-  {
-    Tfrm_MERLEGSABLONHIBAK hibak(s.Megnev, listed);
-    registerstest::Picture(hibak, "frm_MERLEGSABLONHIBAK", QSize(900, 300));
-  }
-  EXPECT_EQ(listed[0].ErrorText, QStringLiteral("A(z) \"C\" azonosító nem létezik!"));
+  EXPECT_EQ(dlg.td_HIBAK->Title, QStringLiteral("Hiba a képletek ellenőrzése során"));
+  for (const QString &t : {QStringLiteral("Saját"), QStringLiteral("A következő információk alapján javítsa ki a hibákat"),
+                           QStringLiteral("A hiba kijavítás után menthető a sablon!")})
+    EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+  EXPECT_EQ(shownRow, (QStringList{QStringLiteral("Azon.=B"), QStringLiteral("#="), QStringLiteral("Megnevezés=Bank"),
+                                   QStringLiteral("Képlet=384+C"),
+                                   QStringLiteral("Hiba=A(z) \"C\" azonosító nem létezik!")}));
+  EXPECT_TRUE(saved);
+  QFile csv(csvFile);
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_EQ(csv.readAll(), Tdm_MERLEGSABLONOK::ErrorListCsv(dlg.Errors()));
+  EXPECT_EQ(openAsked, QStringList{QStringLiteral("Megnyitja a fájl?")});
   EXPECT_EQ(dm->Sorok(sablon).size(), 2u);
   g.item(1, 3)->setText(QStringLiteral("384"));
   g.item(2, 3)->setText(QStringLiteral("A+B"));
@@ -674,6 +804,7 @@ TEST_F(MerlegSablonTest, ListWindows)
     return sablon;
   };
   list.RunDialog = [](Tfrm_MERLEGMOD &ADialog) {
+    ADialog.Ask = [](const QString &, zef::TzefDialogButtons) { return zef::mrYes; };
     ADialog.Prepare();
     ADialog.done(zef::mrOk);
     return true;
@@ -684,8 +815,21 @@ TEST_F(MerlegSablonTest, ListWindows)
   list.Insert();
   ASSERT_EQ(list.Rows().size(), 1u);
   EXPECT_TRUE(list.btn_Edit->isEnabled());
-  EXPECT_EQ(list.grd_SOROK->rowCount(), 1);
   EXPECT_EQ(list.grd_MERLEGEK->item(0, 0)->text(), QStringLiteral("M"));
+  // The editor docked below the list shows the current statement read-only.
+  Tfrm_MERLEGMOD *docked = list.DockedDialog();
+  ASSERT_NE(docked, nullptr);
+  EXPECT_TRUE(docked->Docked());
+  EXPECT_TRUE(list.pnl_DETAIL->isAncestorOf(docked));
+  EXPECT_FALSE(docked->pnl_ButtonsBase->isVisibleTo(&list));
+  ASSERT_EQ(docked->grd_SOROK->rowCount(), 1);
+  EXPECT_EQ(docked->grd_SOROK->item(0, 6)->text(), QStringLiteral("2"));
+  EXPECT_FALSE(docked->grd_SOROK->item(0, 6)->flags() & Qt::ItemIsEditable);
+  EXPECT_EQ(docked->grd_SOROK->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_FALSE(docked->rg_KEREKITES->button(-3)->isEnabled());
+  EXPECT_TRUE(docked->rg_KEREKITES->button(-3)->isChecked());
+  docked->done(zef::mrCancel); // keys reaching the view never close it
+  EXPECT_TRUE(list.pnl_DETAIL->isAncestorOf(docked));
   list.DM().Close(false);
   list.ReopenList();
   EXPECT_FALSE(list.btn_Edit->isEnabled());
@@ -693,9 +837,20 @@ TEST_F(MerlegSablonTest, ListWindows)
   EXPECT_TRUE(list.btn_Print->isEnabled());
   list.Insert();
   ASSERT_EQ(list.Rows().size(), 2u);
+  // The view follows the current row: the second statement is stored in forints.
+  Exec(QStringLiteral("update MERLEGEK set KEREKITES = 0 where MERLEG_ID = %1").arg(list.Rows()[1].ID));
+  Exec(QStringLiteral("update MERLEGSOROK set TARGYEVMOD = 2000 where MERLEG_ID = %1").arg(list.Rows()[1].ID));
+  list.ReopenList();
+  list.grd_MERLEGEK->setCurrentCell(1, 2);
+  EXPECT_TRUE(docked->rg_KEREKITES->button(0)->isChecked());
+  EXPECT_EQ(docked->grd_SOROK->item(0, 6)->text().remove(QChar(0x00A0)).remove(u' '), QStringLiteral("2000"));
+  list.grd_MERLEGEK->setCurrentCell(0, 2);
+  EXPECT_TRUE(docked->rg_KEREKITES->button(-3)->isChecked());
+  EXPECT_EQ(docked->grd_SOROK->item(0, 6)->text(), QStringLiteral("2"));
   list.grd_MERLEGEK->setCurrentCell(1, 2);
   list.Delete();
   EXPECT_EQ(list.Rows().size(), 1u);
+  EXPECT_TRUE(docked->rg_KEREKITES->button(-3)->isChecked());
 
   Tfrm_MERLEGSABLONOK sablonok;
   sablonok.Question = [](const QString &) { return true; };

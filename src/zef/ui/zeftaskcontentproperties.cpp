@@ -245,7 +245,7 @@ QWidget *TzefcxCheckBoxContentProperties::CreateControl(QWidget *AParent, TzefMe
   return c;
 }
 
-QWidget *TzefcxListViewContentProperties::CreateControl(QWidget *AParent, TzefMessageForm &)
+QWidget *TzefcxListViewContentProperties::CreateControl(QWidget *AParent, TzefMessageForm &AForm)
 {
   auto *v = new QTreeWidget(AParent);
   v->setRootIsDecorated(false);
@@ -259,6 +259,7 @@ QWidget *TzefcxListViewContentProperties::CreateControl(QWidget *AParent, TzefMe
   v->resize(Width - 10, Height);
   if (TaskDialog() && TaskDialog()->OnAddListViewItems)
     TaskDialog()->OnAddListViewItems(ContentName(), v);
+  AForm.Widen(v->width() + 20); // a list wider than the texts is not cut off
   return v;
 }
 

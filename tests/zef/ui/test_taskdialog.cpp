@@ -403,6 +403,22 @@ TEST(TaskDialog_Events, ButtonLinkAndListViewContentsRaiseTheirEvents)
   EXPECT_EQ(listCalls, 1);
 }
 
+TEST(TaskDialog_Layout, AWideListViewWidensTheWindow)
+{
+  TzefTaskDialog d;
+  d.Instruction = "Rövid";
+  auto *list = d.Contents().Add<TzefcxListViewContentProperties>("LISTA");
+  list->ListColumns = {{"Név", 400}, {"Érték", 400}};
+  list->Width = 900;
+  RunDialog(d, [&](TzefMessageForm &f) {
+    QWidget *view = list->Control();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->width(), 890);
+    EXPECT_GE(f.width(), view->mapTo(&f, QPoint(view->width(), 0)).x());
+    f.Button(TzefCommonButton::cbOK)->click();
+  });
+}
+
 TEST(TaskDialog_Keys, EnterMovesTheFocusWhenAsked)
 {
   TzefTaskDialog d;
