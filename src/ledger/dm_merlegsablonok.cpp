@@ -93,22 +93,27 @@ std::vector<TMerlegSablon> Tdm_MERLEGSABLONOK::Sablonok()
   std::vector<TMerlegSablon> r;
   zef::TzefDataSetPtr ds =
     FController->ExecSQLResult(Sql(QStringLiteral("Merleg\\sablonok_sel")), {QStringLiteral("CEG_ID")}, {Variant(CegID)});
-  for (ds->First(); !ds->Eof(); ds->Next()) {
-    TMerlegSablon s;
-    s.ID = ds->FieldByName(QStringLiteral("MERLEGSABLON_ID")).AsInteger();
-    s.TipusID = ds->FieldByName(QStringLiteral("MERLEGSABLONTIPUS_ID")).Value();
-    s.TipusMegnev = ds->FieldByName(QStringLiteral("MERLEGSABLONTIPUS_MEGNEV")).AsString();
-    s.CegID = ds->FieldByName(QStringLiteral("CEG_ID")).Value();
-    s.Megnev = ds->FieldByName(QStringLiteral("MERLEGSABLON_MEGNEV")).AsString();
-    s.Megjegyzes = ds->FieldByName(QStringLiteral("MEGJEGYZES")).AsString();
-    s.Eredmeny = ds->FieldByName(QStringLiteral("EREDMENY")).AsInteger() == 1;
-    s.VerID = ds->FieldByName(QStringLiteral("MERLEGSABLONVER_ID")).AsInteger();
-    s.UsedCount = ds->FieldByName(QStringLiteral("USEDCOUNT")).AsInteger();
-    s.System = ds->FieldByName(QStringLiteral("SYSTEM")).AsInteger() == 1;
-    s.MaxLevel = ds->FieldByName(QStringLiteral("MAXLEVEL")).AsInteger();
-    r.push_back(s);
-  }
+  for (ds->First(); !ds->Eof(); ds->Next())
+    r.push_back(SablonFromRow(*ds));
   return r;
+}
+
+TMerlegSablon Tdm_MERLEGSABLONOK::SablonFromRow(const zef::TzefDataSet &ADataSet)
+{
+  auto f = [&](const char *AName) -> const zef::TzefField & { return ADataSet.FieldByName(QString::fromLatin1(AName)); };
+  TMerlegSablon s;
+  s.ID = f("MERLEGSABLON_ID").AsInteger();
+  s.TipusID = f("MERLEGSABLONTIPUS_ID").Value();
+  s.TipusMegnev = f("MERLEGSABLONTIPUS_MEGNEV").AsString();
+  s.CegID = f("CEG_ID").Value();
+  s.Megnev = f("MERLEGSABLON_MEGNEV").AsString();
+  s.Megjegyzes = f("MEGJEGYZES").AsString();
+  s.Eredmeny = f("EREDMENY").AsInteger() == 1;
+  s.VerID = f("MERLEGSABLONVER_ID").AsInteger();
+  s.UsedCount = f("USEDCOUNT").AsInteger();
+  s.System = f("SYSTEM").AsInteger() == 1;
+  s.MaxLevel = f("MAXLEVEL").AsInteger();
+  return s;
 }
 
 std::vector<TMerlegSablonSor> Tdm_MERLEGSABLONOK::Sorok(int ASablonID)

@@ -19,6 +19,7 @@
 
 namespace zef {
 class TzefDatabaseController;
+class TzefDataSet;
 class TzefTransaction;
 } // namespace zef
 
@@ -85,6 +86,8 @@ public:
 
   // ---- the list ----
   std::vector<TMerlegSablon> Sablonok();
+  // One row of "Merleg\\sablonok_sel" (the list's current row).
+  static TMerlegSablon SablonFromRow(const zef::TzefDataSet &ADataSet);
   std::vector<TMerlegSablonSor> Sorok(int ASablonID);
   // Copies the template for the current firm ("... másolat", new version, all rows);
   // the new id, or 0 when the template was not found.

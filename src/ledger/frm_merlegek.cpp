@@ -1,9 +1,9 @@
 #include "frm_merlegek.h"
 
-#include "dm_merlegsablonok.h"
 #include "ledgerwindowutils.h"
 
 #include "common/appconfig.h"
+#include "common/common_selector.h"
 #include "common/firmconfig.h"
 #include "common/moduleconfig.h"
 #include "shell/businessyear.h"
@@ -24,7 +24,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -448,16 +447,6 @@ Tfrm_MERLEGEK::Tfrm_MERLEGEK(QWidget *AOwner) : zef::Tzefui_frm_BASE(AOwner)
   };
   Question = [](const QString &AText) { return zef::AskYesNo(AText); };
   RunDialog = [](Tfrm_MERLEGMOD &ADialog) { return ADialog.exec() == zef::mrOk; };
-  PickSablon = [this](const std::vector<std::pair<int, QString>> &ASablonok) {
-    QStringList names;
-    for (const auto &s : ASablonok)
-      names << s.second;
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Sablon választása"), QStringLiteral("Sablon:"), names,
-                                                 0, false, &ok);
-    const qsizetype i = names.indexOf(chosen);
-    return ok && i >= 0 ? ASablonok[size_t(i)].first : 0;
-  };
 
   auto *l = new QVBoxLayout(this);
   auto *bar = new QHBoxLayout;
@@ -579,13 +568,9 @@ void Tfrm_MERLEGEK::Insert()
 {
   try {
     UserRights().CheckUserRight(RightCode, TUserRights::rmInsert);
-    std::vector<std::pair<int, QString>> sablonok;
-    Tdm_MERLEGSABLONOK list(zef::TZefDBControllers::Instance().MainController());
-    list.CegID = FDM->CegID;
-    for (const TMerlegSablon &s : list.Sablonok())
-      sablonok.emplace_back(s.ID, s.Megnev);
-    const int sablon = PickSablon(sablonok);
-    if (!sablon)
+    int sablon = 0;
+    bool modified = false;
+    if (!TCommon_Selector::SelectForm<int>(TKnowSelectorForm::ksfMerlegSablon, false, sablon, modified) || !sablon)
       return;
     const int id = FDM->CopySchema(sablon);
     if (!id)

@@ -89,8 +89,6 @@ public:
   // The editor docked as the detail view of the current statement.
   Tfrm_MERLEGMOD *DockedDialog() const { return FDockDialog; }
   const std::vector<TMerleg> &Rows() const { return FRows; }
-  // Picks a template (0: none chosen); replaced by the tests.
-  std::function<int(const std::vector<std::pair<int, QString>> &)> PickSablon;
   std::function<bool(Tfrm_MERLEGMOD &)> RunDialog;
   std::function<bool(const QString &)> Question;
   // The year the list shows (by default the main window's).

@@ -1,6 +1,9 @@
 #include "frm_merlegsablonok.h"
 
+#include "ledgersql.h"
 #include "ledgerwindowutils.h"
+
+#include "registers/registerwindowsetup.h"
 
 #include "common/firmconfig.h"
 #include "shell/dm_main.h"
@@ -12,8 +15,13 @@
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdbrefreshclient.h"
 #include "zef/database/zefdbrefreshmanager.h"
+#include "zef/database/zefdataset.h"
+#include "zef/database/zeffield.h"
+#include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefmessageform.h"
 #include "zef/ui/zeftaskdialog.h"
+#include "zef/ui/zefuidatasegment.h"
+#include "zef/ui/zefuimodules.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -295,7 +303,31 @@ void Tfrm_MERLEGSABLONMOD::done(int AResult)
 
 // ---- list ----
 
-Tfrm_MERLEGSABLONOK::Tfrm_MERLEGSABLONOK(QWidget *AOwner) : zef::Tzefui_frm_BASE(AOwner)
+QObject *dm_MERLEGSABLONLISTA = nullptr;
+
+Tdm_MERLEGSABLONLISTA::Tdm_MERLEGSABLONLISTA(QObject *AOwner)
+    : QObject(AOwner),
+      FQuery(std::make_unique<TRegisterQuery>(QStringLiteral("tr_SABLONOK"), QStringLiteral("qry_SABLONOK"),
+                                              LedgerNamedSql(QStringLiteral("Merleg\\sablonok_sel")),
+                                              QStringLiteral("MERLEGSABLON_ID")))
+{
+  setObjectName(QStringLiteral("dm_MERLEGSABLONLISTA"));
+  FQuery->Query->SetParamValue(QStringLiteral("CEG_ID"), zef::Variant(TFirmConfig::Instance().CurrentFirmID));
+  ds_SABLONOK = new zef::TzefDataSource(FQuery->Query.get(), this);
+  ds_SABLONOK->setObjectName(QStringLiteral("ds_SABLONOK"));
+  if (!dm_MERLEGSABLONLISTA)
+    dm_MERLEGSABLONLISTA = this;
+}
+
+Tdm_MERLEGSABLONLISTA::~Tdm_MERLEGSABLONLISTA()
+{
+  if (dm_MERLEGSABLONLISTA == this)
+    dm_MERLEGSABLONLISTA = nullptr;
+}
+
+zef::TzefFiredacQuery *Tdm_MERLEGSABLONLISTA::qry_SABLONOK() const { return FQuery->Query.get(); }
+
+Tfrm_MERLEGSABLONOK::Tfrm_MERLEGSABLONOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
 {
   setObjectName(QStringLiteral("frm_MERLEGSABLONOK"));
   setWindowTitle(QStringLiteral("Mérleg és eredmény-kimutatás sablonok"));
@@ -307,23 +339,51 @@ Tfrm_MERLEGSABLONOK::Tfrm_MERLEGSABLONOK(QWidget *AOwner) : zef::Tzefui_frm_BASE
   };
   Question = [](const QString &AText) { return zef::AskYesNo(AText); };
   RunDialog = [](Tfrm_MERLEGSABLONMOD &ADialog) { return ADialog.exec() == zef::mrOk; };
-  auto *l = new QVBoxLayout(this);
-  auto *bar = new QHBoxLayout;
-  btn_Copy = new QPushButton(QStringLiteral("Sablon másolása"), this);
-  btn_Edit = new QPushButton(QStringLiteral("Módosít"), this);
-  btn_Delete = new QPushButton(QStringLiteral("Törlés"), this);
-  for (QPushButton *b : {btn_Copy, btn_Edit, btn_Delete})
-    bar->addWidget(b);
-  bar->addStretch(1);
-  l->addLayout(bar);
-  auto *split = new QSplitter(Qt::Horizontal, this);
-  grd_SABLONOK = Grid(split, {QStringLiteral("Típus"), QStringLiteral("Megnevezés"), QStringLiteral("Sablon típusa"),
-                              QStringLiteral("Megjegyzés")});
-  grd_SABLONOK->setObjectName(QStringLiteral("grd_SABLONOK"));
-  grd_SABLONOK->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grd_SABLONOK->setColumnWidth(0, 50);
-  grd_SABLONOK->setColumnWidth(1, 330);
-  grd_SABLONOK->setColumnWidth(2, 220);
+
+  TRegisterListSpec lista;
+  lista.DataModuleClass = QStringLiteral("Tdm_MERLEGSABLONLISTA");
+  lista.SegmentName = QStringLiteral("MERLEGSABLONOK");
+  lista.DataSourceName = QStringLiteral("ds_SABLONOK");
+  lista.KeyFields = QStringLiteral("MERLEGSABLON_ID");
+  lista.Columns = {{"MERLEGSABLON_ID", QStringLiteral("Azonosító"), 60, false},
+                   {"JELLEG", QStringLiteral("Típus"), 50, true, QStringLiteral("Eredmény vagy mérleg")},
+                   {"MERLEGSABLON_MEGNEV", QStringLiteral("Megnevezés"), 330},
+                   {"MERLEGSABLONTIPUS_MEGNEV", QStringLiteral("Sablon típusa"), 220},
+                   {"MEGJEGYZES", QStringLiteral("Megjegyzés"), 200}};
+  lista.RightCode = RightCode;
+  lista.SearchFields = {{"MERLEGSABLON_MEGNEV", QStringLiteral("Megnevezés")}};
+  seg_SABLONOK = SetupRegisterList(*this, lista);
+  seg_SABLONOK->DocManagerInfo.Enabled = false;
+  a_DB_INSERT->setText(QStringLiteral("Sablon másolása"));
+  seg_SABLONOK->OnActionInsert = [this](QAction *, bool &AHandled) {
+    AHandled = true;
+    Copy();
+  };
+  seg_SABLONOK->OnActionEdit = [this](QAction *, bool &AHandled) {
+    AHandled = true;
+    Edit();
+  };
+  seg_SABLONOK->OnActionDelete = [this](QAction *, bool &AHandled) {
+    AHandled = true;
+    Delete();
+  };
+  auto previous = seg_SABLONOK->OnValidateAction;
+  seg_SABLONOK->OnValidateAction = [this, previous](zef::TzefuiDataSegment *ASeg, QAction *AAction, bool &AEnabled) {
+    if (previous)
+      previous(ASeg, AAction, AEnabled);
+    const TMerlegSablon s = Current();
+    if (AAction == a_DB_INSERT)
+      AEnabled = AEnabled && s.ID != 0;
+    else if (AAction == a_DB_EDIT || AAction == a_DB_DELETE)
+      AEnabled = AEnabled && s.ID != 0 && Tdm_MERLEGSABLONOK::Editable(s);
+  };
+  seg_SABLONOK->OnDataSegmentDataChange = [this](zef::TzefuiDataSegment *) { CurrentChanged(); };
+
+  // The rows of the focused template beside the list, half of the width.
+  pnl_CLIENT->layout()->removeWidget(gr_DBCLIENT);
+  auto *split = new QSplitter(Qt::Horizontal, pnl_CLIENT);
+  split->setObjectName(QStringLiteral("spl_SOROK"));
+  split->addWidget(gr_DBCLIENT);
   auto *right = new QWidget(split);
   auto *rl = new QVBoxLayout(right);
   rl->setContentsMargins(0, 0, 0, 0);
@@ -338,65 +398,84 @@ Tfrm_MERLEGSABLONOK::Tfrm_MERLEGSABLONOK(QWidget *AOwner) : zef::Tzefui_frm_BASE
   grd_SOROK->setColumnWidth(0, 70);
   grd_SOROK->setColumnWidth(1, 45);
   rl->addWidget(grd_SOROK, 1);
-  split->addWidget(grd_SABLONOK);
   split->addWidget(right);
   split->setStretchFactor(0, 1);
   split->setStretchFactor(1, 1);
-  l->addWidget(split, 1);
+  pnl_CLIENT->layout()->addWidget(split);
   if (const QScreen *screen = QGuiApplication::primaryScreen())
     resize(screen->availableGeometry().size() * 0.8);
-  connect(btn_Copy, &QPushButton::clicked, this, &Tfrm_MERLEGSABLONOK::Copy);
-  connect(btn_Edit, &QPushButton::clicked, this, &Tfrm_MERLEGSABLONOK::Edit);
-  connect(btn_Delete, &QPushButton::clicked, this, &Tfrm_MERLEGSABLONOK::Delete);
-  connect(grd_SABLONOK, &QTableWidget::currentCellChanged, this, [this] { CurrentChanged(); });
-  connect(grd_SABLONOK, &QTableWidget::cellDoubleClicked, this, [this] { Edit(); });
 }
 
 Tfrm_MERLEGSABLONOK::~Tfrm_MERLEGSABLONOK() = default;
 
+void Tfrm_MERLEGSABLONOK::RegisterModules()
+{
+  zef::ZefuiRegisterDataModuleOnce<Tdm_MERLEGSABLONLISTA>(&dm_MERLEGSABLONLISTA);
+  zef::ZefuiRegisterModuleOnce<Tfrm_MERLEGSABLONOK>("a_SRVO_MERLEGSABONOK", RightCode);
+}
+
 void Tfrm_MERLEGSABLONOK::Loaded()
 {
-  zef::Tzefui_frm_BASE::Loaded();
+  Tfrm_EBASEDBCLIENTSIMPLE::Loaded();
   ReopenList();
+  seg_SABLONOK->UpdateSearchFieldsFromGrid(true);
   if (!rc_SABLONOK)
     rc_SABLONOK = LedgerRefreshClient(QStringLiteral("rc_SABLONOK"), {"MERLEGSABLONOK", "MERLEGSABLONSOROK"},
                                       [this] { ReopenList(); });
 }
 
-const TMerlegSablon *Tfrm_MERLEGSABLONOK::Current() const
+zef::TzefFiredacQuery *Tfrm_MERLEGSABLONOK::List() const
 {
-  const int r = grd_SABLONOK->currentRow();
-  return r >= 0 && r < int(FRows.size()) ? &FRows[size_t(r)] : nullptr;
+  auto *dm = qobject_cast<Tdm_MERLEGSABLONLISTA *>(DBProperties()->DataModule());
+  return dm ? dm->qry_SABLONOK() : nullptr;
+}
+
+TMerlegSablon Tfrm_MERLEGSABLONOK::Current() const
+{
+  const zef::TzefFiredacQuery *q = List();
+  if (!q || !q->Active() || q->IsEmpty())
+    return TMerlegSablon();
+  return Tdm_MERLEGSABLONOK::SablonFromRow(*q);
+}
+
+int Tfrm_MERLEGSABLONOK::RowCount() const
+{
+  const zef::TzefFiredacQuery *q = List();
+  return q && q->Active() ? q->RecordCount() : 0;
+}
+
+bool Tfrm_MERLEGSABLONOK::LocateSablon(int AID)
+{
+  zef::TzefFiredacQuery *q = List();
+  const bool found = q && q->Active() && q->Locate(QStringLiteral("MERLEGSABLON_ID"), zef::Variant(AID));
+  CurrentChanged();
+  return found;
 }
 
 void Tfrm_MERLEGSABLONOK::ReopenList(int AKeepID)
 {
-  const int keep = AKeepID ? AKeepID : (Current() ? Current()->ID : 0);
-  FRows = FDM->Sablonok();
-  const QSignalBlocker block(grd_SABLONOK);
-  grd_SABLONOK->setRowCount(int(FRows.size()));
-  int current = FRows.empty() ? -1 : 0;
-  for (int r = 0; r < int(FRows.size()); ++r) {
-    const TMerlegSablon &s = FRows[size_t(r)];
-    const QString cells[] = {s.Jelleg(), s.Megnev, s.TipusMegnev, s.Megjegyzes};
-    for (int c = 0; c < 4; ++c)
-      grd_SABLONOK->setItem(r, c, new QTableWidgetItem(cells[c]));
-    if (s.ID == keep)
-      current = r;
-  }
-  if (current >= 0)
-    grd_SABLONOK->setCurrentCell(current, 1);
+  zef::TzefFiredacQuery *q = List();
+  if (!q)
+    return;
+  const int keep = AKeepID ? AKeepID : Current().ID;
+  q->Close();
+  q->SetParamValue(QStringLiteral("CEG_ID"), zef::Variant(FDM->CegID));
+  q->Open();
+  if (keep)
+    q->Locate(QStringLiteral("MERLEGSABLON_ID"), zef::Variant(keep));
+  FShownID = -1;
   CurrentChanged();
 }
 
 void Tfrm_MERLEGSABLONOK::CurrentChanged()
 {
-  const TMerlegSablon *s = Current();
-  btn_Copy->setEnabled(s != nullptr);
-  btn_Edit->setEnabled(s && Tdm_MERLEGSABLONOK::Editable(*s));
-  btn_Delete->setEnabled(s && Tdm_MERLEGSABLONOK::Editable(*s));
-  lbl_SOROK->setText(s ? s->Megnev : QString());
-  const std::vector<TMerlegSablonSor> sorok = s ? FDM->Sorok(s->ID) : std::vector<TMerlegSablonSor>();
+  seg_SABLONOK->ValidateActions();
+  const TMerlegSablon s = Current();
+  if (s.ID == FShownID)
+    return;
+  FShownID = s.ID;
+  lbl_SOROK->setText(s.Megnev);
+  const std::vector<TMerlegSablonSor> sorok = s.ID ? FDM->Sorok(s.ID) : std::vector<TMerlegSablonSor>();
   const int maxLevel = MaxLevel(sorok);
   grd_SOROK->setRowCount(int(sorok.size()));
   for (int r = 0; r < int(sorok.size()); ++r) {
@@ -410,19 +489,19 @@ void Tfrm_MERLEGSABLONOK::CurrentChanged()
 
 void Tfrm_MERLEGSABLONOK::Copy()
 {
-  const TMerlegSablon *s = Current();
-  if (!s)
+  const TMerlegSablon s = Current();
+  if (!s.ID)
     return;
   try {
     UserRights().CheckUserRight(RightCode, TUserRights::rmInsert);
     if (!Question(QStringLiteral("Lemásolja a sablont?")))
       return;
-    const int id = FDM->CopySchema(s->ID);
+    const int id = FDM->CopySchema(s.ID);
     if (!id)
       return;
     ReopenList(id);
-    if (Current() && Current()->ID == id) {
-      Tfrm_MERLEGSABLONMOD dlg(*FDM, *Current(), this);
+    if (Current().ID == id) {
+      Tfrm_MERLEGSABLONMOD dlg(*FDM, Current(), this);
       RunDialog(dlg);
       ReopenList(id);
     }
@@ -433,15 +512,14 @@ void Tfrm_MERLEGSABLONOK::Copy()
 
 void Tfrm_MERLEGSABLONOK::Edit()
 {
-  const TMerlegSablon *s = Current();
-  if (!s || !Tdm_MERLEGSABLONOK::Editable(*s))
+  const TMerlegSablon s = Current();
+  if (!s.ID || !Tdm_MERLEGSABLONOK::Editable(s))
     return;
   try {
     UserRights().CheckUserRight(RightCode, TUserRights::rmEdit);
-    const TMerlegSablon sablon = *s;
-    Tfrm_MERLEGSABLONMOD dlg(*FDM, sablon, this);
+    Tfrm_MERLEGSABLONMOD dlg(*FDM, s, this);
     RunDialog(dlg);
-    ReopenList(sablon.ID);
+    ReopenList(s.ID);
   } catch (const zef::Exception &e) {
     zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
   }
@@ -449,14 +527,14 @@ void Tfrm_MERLEGSABLONOK::Edit()
 
 void Tfrm_MERLEGSABLONOK::Delete()
 {
-  const TMerlegSablon *s = Current();
-  if (!s || !Tdm_MERLEGSABLONOK::Editable(*s))
+  const TMerlegSablon s = Current();
+  if (!s.ID || !Tdm_MERLEGSABLONOK::Editable(s))
     return;
   try {
     UserRights().CheckUserRight(RightCode, TUserRights::rmDelete);
     if (!Question(QStringLiteral("Valóban törölni akarja?")))
       return;
-    FDM->DeleteSablon(s->ID);
+    FDM->DeleteSablon(s.ID);
   } catch (const zef::Exception &e) {
     zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
   }

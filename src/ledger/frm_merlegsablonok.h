@@ -3,12 +3,16 @@
 // with their rows, and the editor "Sablon szerkesztése" of one template's rows.
 #include "dm_merlegsablonok.h"
 
+#include "common/frm_basedbclientsimple.h"
 #include "common/frm_ebasebuttondialog.h"
-#include "zef/ui/zefui_frm_base.h"
+#include "registers/registerquery.h"
 
 namespace zef {
 class TZefDBRefreshClient;
+class TzefDataSource;
+class TzefFiredacQuery;
 class TzefTaskDialog;
+class TzefuiDataSegment;
 } // namespace zef
 
 class QLabel;
@@ -63,22 +67,46 @@ private:
   bool FYesToAll = false;
 };
 
-class Tfrm_MERLEGSABLONOK : public zef::Tzefui_frm_BASE
+// The list's data module: the firm's and the system's templates, not deleted, by name,
+// with the closed statements using each, the system mark and the highest level.
+class Tdm_MERLEGSABLONLISTA : public QObject
+{
+  Q_OBJECT
+public:
+  explicit Tdm_MERLEGSABLONLISTA(QObject *AOwner = nullptr);
+  ~Tdm_MERLEGSABLONLISTA() override;
+  zef::TzefFiredacQuery *qry_SABLONOK() const;
+  zef::TzefDataSource *ds_SABLONOK = nullptr;
+
+private:
+  std::unique_ptr<TRegisterQuery> FQuery;
+};
+
+extern QObject *dm_MERLEGSABLONLISTA;
+
+// The list is the template picker too (TCommon_Selector, ksfMerlegSablon): the key column
+// MERLEGSABLON_ID is the choice.
+class Tfrm_MERLEGSABLONOK : public Tfrm_EBASEDBCLIENTSIMPLE
 {
   Q_OBJECT
 public:
   explicit Tfrm_MERLEGSABLONOK(QWidget *AOwner = nullptr);
   ~Tfrm_MERLEGSABLONOK() override;
   static constexpr int RightCode = 727;
+  static void RegisterModules();
 
-  QTableWidget *grd_SABLONOK = nullptr, *grd_SOROK = nullptr;
+  zef::TzefuiDataSegment *seg_SABLONOK = nullptr;
+  QTableWidget *grd_SOROK = nullptr;
   QLabel *lbl_SOROK = nullptr;
-  QPushButton *btn_Copy = nullptr, *btn_Edit = nullptr, *btn_Delete = nullptr;
   Tdm_MERLEGSABLONOK &DM() { return *FDM; }
-  const std::vector<TMerlegSablon> &Rows() const { return FRows; }
   std::function<bool(const QString &)> Question;
   std::function<bool(Tfrm_MERLEGSABLONMOD &)> RunDialog;
 
+  // The focused template (ID 0: none), the number of templates listed, and moving the
+  // focus onto one (false: not listed).
+  TMerlegSablon Current() const;
+  int RowCount() const;
+  bool LocateSablon(int AID);
   void ReopenList(int AKeepID = 0);
   void CurrentChanged();
   void Copy();
@@ -87,8 +115,8 @@ public:
   void Loaded() override;
 
 private:
-  const TMerlegSablon *Current() const;
+  zef::TzefFiredacQuery *List() const;
   std::unique_ptr<Tdm_MERLEGSABLONOK> FDM;
   std::unique_ptr<zef::TZefDBRefreshClient> rc_SABLONOK;
-  std::vector<TMerlegSablon> FRows;
+  int FShownID = -1; // the template whose rows the pane shows
 };

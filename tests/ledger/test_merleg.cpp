@@ -3,6 +3,7 @@
 // recalculation), the template checks, and closing with the previous-year columns.
 #include "ledgertestdb.h"
 #include "registers/chartfixture.h"
+#include "support/modaldialogs.h"
 
 #include "ledger/dm_merleg.h"
 #include "ledger/dm_merlegsablonok.h"
@@ -15,6 +16,7 @@
 #include "zef/database/zefdatabasecontroller.h"
 
 #include "zef/ui/zefmessageform.h"
+#include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zeftaskdialog.h"
 
 #include <QButtonGroup>
@@ -797,11 +799,22 @@ TEST_F(MerlegSablonTest, ListWindows)
   UserRights().SetUser_ID(1);
   Book("311", "911", "2000");
   const int sablon = AddSablon({{"V", 0, "311"}});
+  Tfrm_MERLEGSABLONOK::RegisterModules();
   Tfrm_MERLEGEK list;
   list.CurrentYear = [this] { return UzletievID; };
-  list.PickSablon = [&](const std::vector<std::pair<int, QString>> &ASablonok) {
-    EXPECT_GE(ASablonok.size(), 5u); // the four system templates and the test's
-    return sablon;
+  // "Új" picks the template in the template list opened as the picker.
+  int listed = 0;
+  auto pick = [&](int AID) {
+    orvena::test::onModal([&, AID](QDialog *ADialog) {
+      auto *w = qobject_cast<Tfrm_MERLEGSABLONOK *>(ADialog);
+      ASSERT_NE(w, nullptr);
+      listed = w->RowCount();
+      if (AID && w->LocateSablon(AID))
+        w->a_DB_SELECT->trigger();
+      else
+        w->a_DB_CANCEL->trigger();
+      orvena::test::closeIfStillOpen(ADialog);
+    });
   };
   list.RunDialog = [](Tfrm_MERLEGMOD &ADialog) {
     ADialog.Ask = [](const QString &, zef::TzefDialogButtons) { return zef::mrYes; };
@@ -812,8 +825,14 @@ TEST_F(MerlegSablonTest, ListWindows)
   list.Question = [](const QString &) { return true; };
   list.ReopenList();
   EXPECT_EQ(list.Rows().size(), 0u);
+  pick(0); // cancelled: nothing is made
+  list.Insert();
+  EXPECT_EQ(list.Rows().size(), 0u);
+  EXPECT_GE(listed, 5); // the four system templates and the test's
+  pick(sablon);
   list.Insert();
   ASSERT_EQ(list.Rows().size(), 1u);
+  EXPECT_EQ(list.Rows()[0].SablonID, sablon);
   EXPECT_TRUE(list.btn_Edit->isEnabled());
   EXPECT_EQ(list.grd_MERLEGEK->item(0, 0)->text(), QStringLiteral("M"));
   // The editor docked below the list shows the current statement read-only.
@@ -835,6 +854,7 @@ TEST_F(MerlegSablonTest, ListWindows)
   EXPECT_FALSE(list.btn_Edit->isEnabled());
   EXPECT_FALSE(list.btn_Delete->isEnabled());
   EXPECT_TRUE(list.btn_Print->isEnabled());
+  pick(sablon);
   list.Insert();
   ASSERT_EQ(list.Rows().size(), 2u);
   // The view follows the current row: the second statement is stored in forints.
@@ -852,32 +872,31 @@ TEST_F(MerlegSablonTest, ListWindows)
   EXPECT_EQ(list.Rows().size(), 1u);
   EXPECT_TRUE(docked->rg_KEREKITES->button(-3)->isChecked());
 
-  Tfrm_MERLEGSABLONOK sablonok;
+  std::unique_ptr<Tfrm_MERLEGSABLONOK> owned = zef::ZefuiCreateForm<Tfrm_MERLEGSABLONOK>();
+  Tfrm_MERLEGSABLONOK &sablonok = *owned;
   sablonok.Question = [](const QString &) { return true; };
   sablonok.RunDialog = [](Tfrm_MERLEGSABLONMOD &) { return false; };
   sablonok.ReopenList();
-  int system = -1, own = -1;
-  for (int i = 0; i < int(sablonok.Rows().size()); ++i) {
-    if (sablonok.Rows()[size_t(i)].System && system < 0)
-      system = i;
-    if (sablonok.Rows()[size_t(i)].ID == sablon)
-      own = i;
-  }
-  ASSERT_GE(system, 0);
-  ASSERT_GE(own, 0);
-  sablonok.grd_SABLONOK->setCurrentCell(system, 1);
-  EXPECT_FALSE(sablonok.btn_Edit->isEnabled());
-  EXPECT_TRUE(sablonok.btn_Copy->isEnabled());
+  int system = 0;
+  for (const TMerlegSablon &t : sablonok.DM().Sablonok())
+    if (t.System && !system)
+      system = t.ID;
+  ASSERT_TRUE(sablonok.LocateSablon(system));
+  EXPECT_FALSE(sablonok.a_DB_EDIT->isEnabled());
+  EXPECT_FALSE(sablonok.a_DB_DELETE->isEnabled());
+  EXPECT_TRUE(sablonok.a_DB_INSERT->isEnabled());
+  EXPECT_EQ(sablonok.a_DB_INSERT->text(), QStringLiteral("Sablon másolása"));
   EXPECT_GT(sablonok.grd_SOROK->rowCount(), 10);
-  const size_t before = sablonok.Rows().size();
+  EXPECT_EQ(sablonok.lbl_SOROK->text(), sablonok.Current().Megnev);
+  const int before = sablonok.RowCount();
   sablonok.Copy();
-  EXPECT_EQ(sablonok.Rows().size(), before + 1);
-  EXPECT_TRUE(sablonok.btn_Edit->isEnabled()); // the copy is current and the firm's own
-  sablonok.grd_SABLONOK->setCurrentCell(own, 1);
-  for (int i = 0; i < int(sablonok.Rows().size()); ++i)
-    if (sablonok.Rows()[size_t(i)].ID == sablon)
-      sablonok.grd_SABLONOK->setCurrentCell(i, 1);
-  EXPECT_FALSE(sablonok.btn_Edit->isEnabled()); // a closed statement uses it
+  EXPECT_EQ(sablonok.RowCount(), before + 1);
+  EXPECT_EQ(sablonok.Current().Megnev, sablonok.lbl_SOROK->text());
+  EXPECT_TRUE(sablonok.Current().Megnev.endsWith(QStringLiteral(" másolat")));
+  EXPECT_TRUE(sablonok.a_DB_EDIT->isEnabled()); // the copy is current and the firm's own
+  ASSERT_TRUE(sablonok.LocateSablon(sablon));
+  EXPECT_EQ(sablonok.grd_SOROK->rowCount(), 1); // the pane follows the focus
+  EXPECT_FALSE(sablonok.a_DB_EDIT->isEnabled()); // a closed statement uses it
   registerstest::Picture(sablonok, "frm_MERLEGSABLONOK", QSize(1200, 600));
   registerstest::Picture(list, "frm_MERLEGEK", QSize(1200, 600));
   UserRights().SetUser_ID(0);
