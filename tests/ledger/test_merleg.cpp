@@ -816,9 +816,15 @@ TEST_F(MerlegSablonTest, ListWindows)
       orvena::test::closeIfStillOpen(ADialog);
     });
   };
-  list.RunDialog = [](Tfrm_MERLEGMOD &ADialog) {
+  // The editor's figures survive a reload of the list meanwhile (a change event).
+  std::optional<Currency> whileEditing;
+  list.RunDialog = [&](Tfrm_MERLEGMOD &ADialog) {
     ADialog.Ask = [](const QString &, zef::TzefDialogButtons) { return zef::mrYes; };
     ADialog.Prepare();
+    ADialog.grd_SOROK->item(0, 6)->setText(QStringLiteral("5"));
+    list.ReopenList();
+    whileEditing = list.DM().Sorok().empty() ? std::nullopt : list.DM().Sorok()[0].TargyevMod;
+    ADialog.grd_SOROK->item(0, 6)->setText(QString()); // back to the computed figure
     ADialog.done(zef::mrOk);
     return true;
   };
@@ -833,6 +839,7 @@ TEST_F(MerlegSablonTest, ListWindows)
   list.Insert();
   ASSERT_EQ(list.Rows().size(), 1u);
   EXPECT_EQ(list.Rows()[0].SablonID, sablon);
+  EXPECT_EQ(whileEditing, Currency(5));
   EXPECT_TRUE(list.btn_Edit->isEnabled());
   EXPECT_EQ(list.grd_MERLEGEK->item(0, 0)->text(), QStringLiteral("M"));
   // The editor docked below the list shows the current statement read-only.
