@@ -168,6 +168,8 @@ Tfrm_MERLEGMOD::Tfrm_MERLEGMOD(Tdm_MERLEG &AModule, QWidget *AOwner, bool ADocke
   if (FDocked) {
     setWindowFlags(Qt::Widget);
     pnl_ButtonsBase->hide();
+    for (QDateEdit *d : {de_KEZDETE, de_VEGE})
+      d->setSpecialValueText(QStringLiteral(" ")); // no statement: no dates
     ed_MEGJEGYZES->setReadOnly(true);
     grd_SOROK->setEditTriggers(QAbstractItemView::NoEditTriggers);
   } else {
@@ -236,8 +238,8 @@ void Tfrm_MERLEGMOD::RefreshGrid()
     de_KEZDETE->setDate(m.Kezdete);
     de_VEGE->setDate(m.Vege);
   } else {
-    de_KEZDETE->clear();
-    de_VEGE->clear();
+    de_KEZDETE->setDate(de_KEZDETE->minimumDate());
+    de_VEGE->setDate(de_VEGE->minimumDate());
   }
   ed_MEGJEGYZES->setText(m.Megjegyzes);
   if (QAbstractButton *b = rg_KEREKITES->button(m.Kerekites))

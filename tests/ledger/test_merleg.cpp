@@ -831,6 +831,10 @@ TEST_F(MerlegSablonTest, ListWindows)
   list.Question = [](const QString &) { return true; };
   list.ReopenList();
   EXPECT_EQ(list.Rows().size(), 0u);
+  Tfrm_MERLEGMOD *docked = list.DockedDialog();
+  ASSERT_NE(docked, nullptr);
+  EXPECT_TRUE(docked->de_KEZDETE->text().trimmed().isEmpty()); // no statement, no dates
+  EXPECT_EQ(docked->grd_SOROK->rowCount(), 0);
   pick(0); // cancelled: nothing is made
   list.Insert();
   EXPECT_EQ(list.Rows().size(), 0u);
@@ -843,9 +847,8 @@ TEST_F(MerlegSablonTest, ListWindows)
   EXPECT_TRUE(list.btn_Edit->isEnabled());
   EXPECT_EQ(list.grd_MERLEGEK->item(0, 0)->text(), QStringLiteral("M"));
   // The editor docked below the list shows the current statement read-only.
-  Tfrm_MERLEGMOD *docked = list.DockedDialog();
-  ASSERT_NE(docked, nullptr);
   EXPECT_TRUE(docked->Docked());
+  EXPECT_EQ(docked->de_KEZDETE->date(), list.Rows()[0].Kezdete);
   EXPECT_TRUE(list.pnl_DETAIL->isAncestorOf(docked));
   EXPECT_FALSE(docked->pnl_ButtonsBase->isVisibleTo(&list));
   ASSERT_EQ(docked->grd_SOROK->rowCount(), 1);
