@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDrag>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QDropEvent>
@@ -966,15 +965,7 @@ bool TzefGrid::ShowCustomizationDialog()
 
 void TzefGrid::StartHeaderDrag(int section)
 {
-  QHeaderView *h = FView->horizontalHeader();
-  auto *drag = new QDrag(this); // deleted by Qt when the drag ends
-  drag->setMimeData(TzefGridGroupPanel::ColumnMimeData(this, section, false));
-  drag->exec(Qt::MoveAction);
-  // The header saw the press but the drag took the release: end its move state away
-  // from any section, so that no click (sort) follows.
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-10, -10), h->viewport()->mapToGlobal(QPointF(-10, -10)),
-                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(h->viewport(), &release);
+  TzefGridGroupPanel::StartHeaderDrag(FView->horizontalHeader(), this, section);
 }
 
 // ---- selection ---------------------------------------------------------------------------
