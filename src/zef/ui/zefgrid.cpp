@@ -1117,26 +1117,9 @@ void TzefGrid::FetchInBackground()
 bool TzefGrid::eventFilter(QObject *watched, QEvent *event)
 {
   QHeaderView *header = FView->horizontalHeader();
-  if (watched == header->viewport() && FGroupPanel->isVisible()) {
-    if (event->type() == QEvent::MouseButtonPress) {
-      auto *m = static_cast<QMouseEvent *>(event);
-      FHeaderPressSection = m->button() == Qt::LeftButton ? header->logicalIndexAt(m->position().toPoint()) : -1;
-      FHeaderPressPos = m->position().toPoint();
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-      FHeaderPressSection = -1;
-    } else if (event->type() == QEvent::MouseMove && FHeaderPressSection >= 0) {
-      // Leaving the header upwards or downwards starts the drag to the grouping box;
-      // sideways it stays the header's own column move.
-      auto *m = static_cast<QMouseEvent *>(event);
-      const int y = int(m->position().y()), d = QApplication::startDragDistance();
-      if ((m->buttons() & Qt::LeftButton) && (y < -d || y > header->height() + d)) {
-        const int section = FHeaderPressSection;
-        FHeaderPressSection = -1;
-        StartHeaderDrag(section);
-        return true;
-      }
-    }
-  }
+  if (watched == header->viewport() && FGroupPanel->isVisible() &&
+      TzefGridGroupPanel::FollowHeaderDrag(header, this, event, FHeaderPressSection))
+    return true;
   if ((watched == header->viewport() || watched == FView->viewport()) &&
       (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
     auto *d = static_cast<QDropEvent *>(event);

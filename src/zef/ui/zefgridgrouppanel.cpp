@@ -90,6 +90,26 @@ void TzefGridGroupPanel::StartHeaderDrag(QHeaderView *AHeader, const void *AOwne
   QCoreApplication::sendEvent(AHeader->viewport(), &release);
 }
 
+bool TzefGridGroupPanel::FollowHeaderDrag(QHeaderView *AHeader, const void *AOwner, QEvent *AEvent, int &APressSection)
+{
+  if (AEvent->type() == QEvent::MouseButtonPress) {
+    auto *m = static_cast<QMouseEvent *>(AEvent);
+    APressSection = m->button() == Qt::LeftButton ? AHeader->logicalIndexAt(m->position().toPoint()) : -1;
+  } else if (AEvent->type() == QEvent::MouseButtonRelease) {
+    APressSection = -1;
+  } else if (AEvent->type() == QEvent::MouseMove && APressSection >= 0) {
+    auto *m = static_cast<QMouseEvent *>(AEvent);
+    const int y = int(m->position().y()), d = QApplication::startDragDistance();
+    if ((m->buttons() & Qt::LeftButton) && (y < -d || y > AHeader->height() + d)) {
+      const int section = APressSection;
+      APressSection = -1;
+      StartHeaderDrag(AHeader, AOwner, section);
+      return true;
+    }
+  }
+  return false;
+}
+
 QString TzefGridGroupPanel::Text() const
 {
   const QList<int> groups = FTarget->GroupColumns();

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QEvent;
 class QHeaderView;
 class QMimeData;
 
@@ -47,6 +48,11 @@ public:
   // Starts the drag of a header section to the box; the header's own press ends away
   // from any section, so that no sort follows.
   static void StartHeaderDrag(QHeaderView *AHeader, const void *AOwner, int ASection);
+  // The header's side of that drag, for an event filter on its viewport: a press on a
+  // section, then leaving the header upwards or downwards starts it (sideways it stays the
+  // header's own column move). APressSection keeps the pressed section between events.
+  // True when the event started the drag.
+  static bool FollowHeaderDrag(QHeaderView *AHeader, const void *AOwner, QEvent *AEvent, int &APressSection);
   static const char *HeaderMimeType();
   static const char *GroupBoxMimeType();
 

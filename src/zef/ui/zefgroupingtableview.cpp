@@ -2,10 +2,8 @@
 
 #include "zefgroupproxymodel.h"
 
-#include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
@@ -164,24 +162,9 @@ int TzefGroupingTableView::sizeHintForColumn(int AColumn) const
 bool TzefGroupingTableView::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
   QHeaderView *header = horizontalHeader();
-  if (AWatched == header->viewport() && FGroupPanel && FGroupPanel->isVisible()) {
-    if (AEvent->type() == QEvent::MouseButtonPress) {
-      auto *m = static_cast<QMouseEvent *>(AEvent);
-      FHeaderPressSection = m->button() == Qt::LeftButton ? header->logicalIndexAt(m->position().toPoint()) : -1;
-    } else if (AEvent->type() == QEvent::MouseButtonRelease) {
-      FHeaderPressSection = -1;
-    } else if (AEvent->type() == QEvent::MouseMove && FHeaderPressSection >= 0) {
-      // Leaving the header upwards or downwards drags the column to the grouping box.
-      auto *m = static_cast<QMouseEvent *>(AEvent);
-      const int y = int(m->position().y()), d = QApplication::startDragDistance();
-      if ((m->buttons() & Qt::LeftButton) && (y < -d || y > header->height() + d)) {
-        const int section = FHeaderPressSection;
-        FHeaderPressSection = -1;
-        TzefGridGroupPanel::StartHeaderDrag(header, DragOwner(), section);
-        return true;
-      }
-    }
-  }
+  if (AWatched == header->viewport() && FGroupPanel && FGroupPanel->isVisible() &&
+      TzefGridGroupPanel::FollowHeaderDrag(header, DragOwner(), AEvent, FHeaderPressSection))
+    return true;
   if ((AWatched == header->viewport() || AWatched == viewport()) &&
       (AEvent->type() == QEvent::DragEnter || AEvent->type() == QEvent::DragMove || AEvent->type() == QEvent::Drop)) {
     auto *d = static_cast<QDropEvent *>(AEvent);

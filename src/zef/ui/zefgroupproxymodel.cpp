@@ -10,6 +10,18 @@
 
 namespace zef {
 
+QVariant GroupRowLook(int ARole)
+{
+  if (ARole == Qt::FontRole) {
+    QFont f;
+    f.setBold(true);
+    return f;
+  }
+  if (ARole == Qt::BackgroundRole)
+    return QBrush(QColor(0xE8, 0xEC, 0xF2));
+  return {};
+}
+
 TzefGroupProxyModel::TzefGroupProxyModel(QObject *AParent) : QAbstractProxyModel(AParent) {}
 
 void TzefGroupProxyModel::setSourceModel(QAbstractItemModel *ASource)
@@ -254,12 +266,8 @@ QVariant TzefGroupProxyModel::data(const QModelIndex &AIndex, int ARole) const
   switch (ARole) {
   case Qt::DisplayRole:
     return (GroupExpanded(AIndex.row()) ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + GroupCaption(AIndex.row());
-  case Qt::FontRole: {
-    QFont f;
-    f.setBold(true);
-    return f;
-  }
-  case Qt::BackgroundRole: return QBrush(QColor(0xE8, 0xEC, 0xF2));
+  case Qt::FontRole:
+  case Qt::BackgroundRole: return GroupRowLook(ARole);
   case GroupRowRole: return true;
   default: return {};
   }

@@ -13,6 +13,10 @@
 
 namespace zef {
 
+// The font and background of a group row (bold on a light band), the grid's and this
+// model's alike; other roles give nothing.
+QVariant GroupRowLook(int ARole);
+
 class TzefGroupProxyModel : public QAbstractProxyModel
 {
   Q_OBJECT
