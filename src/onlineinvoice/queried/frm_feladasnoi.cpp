@@ -35,6 +35,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using zef::Variant;
@@ -127,6 +128,23 @@ Tfrm_FELADASNOI::Tfrm_FELADASNOI(QWidget *AOwner, zef::TzefDatabaseController *A
   de_KEZDETE->setDate(QDate(first.year(), first.month(), 1));
   de_VEGE->setDate(QDate(first.year(), first.month(), first.daysInMonth()));
   SetActivePage(wcp_WELCOME);
+  setWindowOpacity(0.0);
+}
+
+bool Tfrm_FELADASNOI::event(QEvent *AEvent)
+{
+  const auto fadeIn = [this] {
+    if (!FFadedIn) {
+      FFadedIn = true;
+      QTimer::singleShot(0, this, [this] { setWindowOpacity(1.0); });
+    }
+  };
+  if (AEvent->type() == QEvent::WindowActivate)
+    fadeIn();
+  else if (AEvent->type() == QEvent::Show && !FFadedIn)
+    // A window the system never activates (no window manager) is not left invisible.
+    QTimer::singleShot(500, this, fadeIn);
+  return QDialog::event(AEvent);
 }
 
 Tfrm_FELADASNOI::~Tfrm_FELADASNOI()

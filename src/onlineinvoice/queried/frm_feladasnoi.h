@@ -99,6 +99,9 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *AEvent) override;
+  // The window is shown fully transparent and turns opaque on its first activation, once
+  // the events pending then are handled.
+  bool event(QEvent *AEvent) override;
   void keyPressEvent(QKeyEvent *AEvent) override;
 
 private:
@@ -125,4 +128,5 @@ private:
   bool FConvertRunning = false;
   QString FEvents;
   QString FPageDescription;
+  bool FFadedIn = false;
 };

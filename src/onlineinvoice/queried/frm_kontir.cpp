@@ -12,6 +12,8 @@
 #include "zef/common/unhandledexception.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdataset.h"
+#include "zef/ui/zefgroupingtableview.h"
+#include "zef/ui/zefmenugroupitem.h"
 #include "zef/ui/zefui_frm_basedbclient.h"
 
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSplitter>
+#include <QStandardItem>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -50,24 +53,26 @@ QString DateText(zef::TDateTime ADate)
 QString Text(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty() ? QString() : AValue.AsString().trimmed(); }
 
 // Amount cells sort by currency, then by value; the others by their text.
-class TKontirItem : public QTableWidgetItem
+template <class TItem>
+class TKontirItem : public TItem
 {
 public:
-  TKontirItem(const QString &AText, bool AAmount) : QTableWidgetItem(AText), FAmount(AAmount) {}
-  bool operator<(const QTableWidgetItem &AOther) const override
+  TKontirItem(const QString &AText, bool AAmount) : TItem(AText), FAmount(AAmount) {}
+  bool operator<(const TItem &AOther) const override
   {
     if (FAmount)
-      return NOIAmountTextLess(text(), AOther.text());
-    return QTableWidgetItem::operator<(AOther);
+      return NOIAmountTextLess(this->text(), AOther.text());
+    return TItem::operator<(AOther);
   }
 
 private:
   bool FAmount;
 };
 
-QTableWidgetItem *Cell(const QString &AText, bool AEditable = false, bool AAmount = false)
+template <class TItem = QTableWidgetItem>
+TItem *Cell(const QString &AText, bool AEditable = false, bool AAmount = false)
 {
-  auto *i = new TKontirItem(AText, AAmount);
+  auto *i = new TKontirItem<TItem>(AText, AAmount);
   Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
   if (AEditable)
     f |= Qt::ItemIsEditable;
@@ -75,6 +80,12 @@ QTableWidgetItem *Cell(const QString &AText, bool AEditable = false, bool AAmoun
   if (AAmount)
     i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return i;
+}
+
+// A cell of the invoices grid.
+QStandardItem *InvCell(const QString &AText, bool AEditable = false, bool AAmount = false)
+{
+  return Cell<QStandardItem>(AText, AEditable, AAmount);
 }
 
 QString FlagText(bool AValue) { return AValue ? QStringLiteral("✓") : QString(); }
@@ -102,7 +113,8 @@ QString SourceHint(TAccNumSource ASource)
   return QString();
 }
 
-void MarkSource(QTableWidgetItem *AItem, TAccNumSource ASource)
+template <class TItem>
+void MarkSource(TItem *AItem, TAccNumSource ASource)
 {
   if (ASource == TAccNumSource::accDefault || AItem->text().isEmpty())
     return;
@@ -190,15 +202,15 @@ void Tfrm_KONTIR::BuildWindow()
   gb_SZAMLAK = new QGroupBox(QStringLiteral("SZÁMLÁK"), split);
   gb_SZAMLAK->setObjectName(QStringLiteral("gb_SZAMLAK"));
   auto *il = new QVBoxLayout(gb_SZAMLAK);
-  tv_Invoices = new QTableWidget(0, icInvoiceColumns, gb_SZAMLAK);
+  tv_Invoices = new zef::TzefGroupingTableView(0, icInvoiceColumns, gb_SZAMLAK);
   tv_Invoices->setObjectName(QStringLiteral("tv_Invoices"));
   tv_Invoices->setHorizontalHeaderLabels({QStringLiteral("K"), QStringLiteral("Ö"), QStringLiteral("P"),
                                           QStringLiteral("Számlaszám"), QStringLiteral("Partner"),
-                                          QStringLiteral("Főkönyvi szám"), QStringLiteral("Fizetési mód"),
+                                          QStringLiteral("Partner"), QStringLiteral("Főkönyvi szám"), QStringLiteral("Fizetési mód"),
                                           QStringLiteral("Kelte"), QStringLiteral("Telj. idő"),
                                           QStringLiteral("Fiz.határidő"), QStringLiteral("Nettó összeg"),
                                           QStringLiteral("Áfa összeg"), QStringLiteral("Bruttó összeg")});
-  const char *invoiceHints[icInvoiceColumns] = {"Kisadózó", "Ön számlázás", "Pénzforgalmi elszámolás", "", "", "", "", "",
+  const char *invoiceHints[icInvoiceColumns] = {"Kisadózó", "Ön számlázás", "Pénzforgalmi elszámolás", "", "", "", "", "", "",
                                                 "Teljesítési idő", "Fizetési határidő", "", "", ""};
   for (int c = 0; c < icInvoiceColumns; ++c)
     tv_Invoices->horizontalHeaderItem(c)->setToolTip(QString::fromUtf8(invoiceHints[c]));
@@ -207,6 +219,8 @@ void Tfrm_KONTIR::BuildWindow()
   tv_Invoices->setContextMenuPolicy(Qt::CustomContextMenu);
   tv_Invoices->setSortingEnabled(true);
   tv_Invoices->verticalHeader()->setVisible(false);
+  tv_Invoices->setColumnHidden(icPartner2, true);
+  il->addWidget(tv_Invoices->GroupPanel());
   il->addWidget(tv_Invoices);
 
   gb_TETELEK = new QGroupBox(QStringLiteral("SZÁMLA TÉTELEK"), split);
@@ -279,13 +293,18 @@ void Tfrm_KONTIR::BuildWindow()
       l.push_back(i.get());
     Tfrm_FELADASNOIEXPORT::Execute(l, pc_TETELEK->currentWidget() == ts_COLLAPSED);
   });
-  connect(tv_Invoices, &QTableWidget::currentCellChanged, this, [this](int ARow, int, int APrev, int) {
+  connect(tv_Invoices, &zef::TzefGroupingTableView::currentCellChanged, this, [this](int ARow, int, int APrev, int) {
     if (!FFilling && ARow != APrev)
       InvoiceFocused();
   });
-  connect(tv_Invoices, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *AItem) {
+  connect(tv_Invoices, &zef::TzefGroupingTableView::itemChanged, this, [this](QStandardItem *AItem) {
     if (!FFilling)
       EditInvoiceCell(AItem->row(), AItem->column(), AItem->text());
+  });
+  connect(tv_Invoices, &zef::TzefGroupingTableView::GroupingChanged, this, &Tfrm_KONTIR::InvoiceGroupingChanged);
+  connect(tv_Invoices->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int ASection, int, int ASize) {
+    if (ASection == icPartner2 && tv_Invoices->GroupedColumn() == icPartner)
+      tv_Invoices->SetGroupedColumnWidth(ASize);
   });
   connect(tv_InvoiceLines, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *AItem) {
     if (!FFilling)
@@ -445,18 +464,19 @@ void Tfrm_KONTIR::FillInvoices()
         OnGetPreLoadInvoiceInfo(this, inv->InvoiceNumber, info);
       inv->PreloadInfo = info;
     }
-    tv_Invoices->setItem(row, icSmallBusiness, Cell(data ? FlagText(inv->SmallBusiness) : QString()));
-    tv_Invoices->setItem(row, icSelfBilling, Cell(data ? FlagText(inv->SelfBilling) : QString()));
-    tv_Invoices->setItem(row, icCashAccounting, Cell(data ? FlagText(inv->CashAccounting) : QString()));
-    QTableWidgetItem *num = Cell(inv->InvoiceNumber);
-    num->setData(Qt::UserRole, int(i));
+    tv_Invoices->setItem(row, icSmallBusiness, InvCell(data ? FlagText(inv->SmallBusiness) : QString()));
+    tv_Invoices->setItem(row, icSelfBilling, InvCell(data ? FlagText(inv->SelfBilling) : QString()));
+    tv_Invoices->setItem(row, icCashAccounting, InvCell(data ? FlagText(inv->CashAccounting) : QString()));
+    QStandardItem *num = InvCell(inv->InvoiceNumber);
+    num->setData(int(i), Qt::UserRole);
     tv_Invoices->setItem(row, icSzamlaszam, num);
-    QTableWidgetItem *partner = Cell(data ? inv->GetPartner(false).Name : TNOIFeladas::NoDataText());
+    QStandardItem *partner = InvCell(data ? inv->GetPartner(false).Name : TNOIFeladas::NoDataText());
     partner->setIcon(QApplication::style()->standardIcon(FKontir->KnowPartner(*inv) ? QStyle::SP_DialogYesButton
                                                                                      : QStyle::SP_MessageBoxQuestion));
     partner->setToolTip(PartnerHint(*inv));
     tv_Invoices->setItem(row, icPartner, partner);
-    QTableWidgetItem *fkvsz = Cell(data ? Text(inv->GrossAccountNumber) : QString(), data && !FKontir->IsGrossLocked(*inv));
+    tv_Invoices->setItem(row, icPartner2, partner->clone());
+    QStandardItem *fkvsz = InvCell(data ? Text(inv->GrossAccountNumber) : QString(), data && !FKontir->IsGrossLocked(*inv));
     if (data && (inv->GrossAccNumSource == TAccNumSource::accPartner || inv->GrossAccNumSource == TAccNumSource::accUser))
       MarkSource(fkvsz, inv->GrossAccNumSource);
     tv_Invoices->setItem(row, icFkvsz, fkvsz);
@@ -469,35 +489,36 @@ void Tfrm_KONTIR::FillInvoices()
           pay = code;
       }
     }
-    QTableWidgetItem *payItem = Cell(pay, data);
+    QStandardItem *payItem = InvCell(pay, data);
     if (data && inv->PaymentMethodInvalid) {
       payItem->setIcon(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
       payItem->setToolTip(QStringLiteral("A fizetési mód nem volt meghatározva!"));
     }
     tv_Invoices->setItem(row, icPaymentMethod, payItem);
-    tv_Invoices->setItem(row, icKelte, Cell(data ? DateText(inv->InvoiceIssueDate) : QString()));
-    tv_Invoices->setItem(row, icTeljido, Cell(data ? DateText(inv->InvoiceDeliveryDate) : QString()));
-    QTableWidgetItem *fizhat = Cell(DateText(inv->PaymentDate), data);
+    tv_Invoices->setItem(row, icKelte, InvCell(data ? DateText(inv->InvoiceIssueDate) : QString()));
+    tv_Invoices->setItem(row, icTeljido, InvCell(data ? DateText(inv->InvoiceDeliveryDate) : QString()));
+    QStandardItem *fizhat = InvCell(DateText(inv->PaymentDate), data);
     if (data && !NOIDateIsSet(inv->PaymentDate)) {
       fizhat->setIcon(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical));
       fizhat->setToolTip(QStringLiteral("A fizetési határidőt kötelező megadni!"));
     }
     tv_Invoices->setItem(row, icFizhat, fizhat);
-    tv_Invoices->setItem(row, icNetto, Cell(data ? NOIAmountText(inv->InvoiceNetAmount, cur) : QString(), false, true));
-    tv_Invoices->setItem(row, icAfa, Cell(data ? NOIAmountText(inv->InvoiceVatAmount, cur) : QString(), false, true));
-    tv_Invoices->setItem(row, icBrutto, Cell(data ? NOIAmountText(inv->InvoiceGrossAmount, cur) : QString(), false, true));
-    for (int c = 1; c <= 3; ++c)
-      if (QTableWidgetItem *it = tv_Invoices->item(row, c); it && !it->text().isEmpty())
+    tv_Invoices->setItem(row, icNetto, InvCell(data ? NOIAmountText(inv->InvoiceNetAmount, cur) : QString(), false, true));
+    tv_Invoices->setItem(row, icAfa, InvCell(data ? NOIAmountText(inv->InvoiceVatAmount, cur) : QString(), false, true));
+    tv_Invoices->setItem(row, icBrutto, InvCell(data ? NOIAmountText(inv->InvoiceGrossAmount, cur) : QString(), false, true));
+    for (int c = icSmallBusiness; c <= icCashAccounting; ++c)
+      if (QStandardItem *it = tv_Invoices->item(row, c); it && !it->text().isEmpty())
         it->setToolTip(tv_Invoices->horizontalHeaderItem(c)->toolTip());
     if (!data)
       for (int c = 0; c < icInvoiceColumns; ++c)
-        if (QTableWidgetItem *it = tv_Invoices->item(row, c)) {
-          it->setForeground(deleted);
+        if (QStandardItem *it = tv_Invoices->item(row, c)) {
+          it->setForeground(QBrush(deleted));
           it->setFlags(it->flags() & ~Qt::ItemIsEditable);
         }
   }
   tv_Invoices->setSortingEnabled(true);
   tv_Invoices->resizeColumnsToContents();
+  InvoiceGroupingChanged();
   FFilling = false;
   if (tv_Invoices->rowCount() > 0) {
     tv_Invoices->setCurrentCell(0, icSzamlaszam);
@@ -609,9 +630,19 @@ void Tfrm_KONTIR::UpdateKontirText()
   lb_KONTIR->setText(l ? l->GetKontirStr() : QStringLiteral("Nincs"));
 }
 
+void Tfrm_KONTIR::InvoiceGroupingChanged()
+{
+  const bool byPartner = tv_Invoices->GroupedColumn() == icPartner;
+  // Shown again, the column has its old width for a moment: the partner's is read first.
+  const int width = tv_Invoices->GroupedColumnWidth();
+  tv_Invoices->setColumnHidden(icPartner2, !byPartner);
+  if (byPartner)
+    tv_Invoices->setColumnWidth(icPartner2, width);
+}
+
 bool Tfrm_KONTIR::EditInvoiceCell(int ARow, int AColumn, const QString &AText)
 {
-  QTableWidgetItem *num = tv_Invoices->item(ARow, icSzamlaszam);
+  QStandardItem *num = tv_Invoices->item(ARow, icSzamlaszam);
   if (!num)
     return false;
   auto *inv = dynamic_cast<TOrvenaImportInvoice *>(FInvoices->Items()[size_t(num->data(Qt::UserRole).toInt())].get());
@@ -696,7 +727,7 @@ QMenu *Tfrm_KONTIR::BuildInvoiceMenu()
   const QString P = kp ? Text(kp->GetFKVSZ_Brutto(vevo)) : QString();
   if (inv->GrossAccNumSource == TAccNumSource::accDefault && P.isEmpty())
     return FInvoiceMenu;
-  auto section = [&](const QString &ACaption) { FInvoiceMenu->addSection(ACaption); };
+  auto section = [&](const QString &ACaption) { zef::TzefMenuGroupItem::AddTo(FInvoiceMenu, ACaption); };
   auto add = [&](const char *AName, const QString &ACaption, std::function<void()> AProc) {
     AddMenuAction(FInvoiceMenu, AName, ACaption, std::move(AProc), [this] {
       const int row = tv_Invoices->currentRow();
@@ -784,7 +815,7 @@ QMenu *Tfrm_KONTIR::BuildLineMenu(int AColumn)
     const QString sema = Text(e.GetAccNumValuesSchema(i));
     const bool semaDefault = !sema.isEmpty() && sema != v;
     if (other || base || partner || semaDefault)
-      FLineMenu->addSection(QStringLiteral("\"%1\" oszlop").arg(tv_InvoiceLines->horizontalHeaderItem(AColumn)->toolTip()));
+      zef::TzefMenuGroupItem::AddTo(FLineMenu, QStringLiteral("\"%1\" oszlop").arg(tv_InvoiceLines->horizontalHeaderItem(AColumn)->toolTip()));
     if (other)
       add("a_LI_ChangeFromCurrent", QStringLiteral("Összes cseréje \"%1\" főkönyvi számra").arg(v),
           [this, inv, line, i] { FKontir->Line_ChangeFromCurrent(*inv, *line, i); });
@@ -805,7 +836,7 @@ QMenu *Tfrm_KONTIR::BuildLineMenu(int AColumn)
       const bool change = e.GetAccNumSources(0) == TAccNumSource::accUser && (P.isEmpty() || P != v);
       const bool del = !P.isEmpty();
       if (change || del)
-        FLineMenu->addSection(vevo ? QStringLiteral("Partner \"árbevétel\" főkönyvi szám paraméter")
+        zef::TzefMenuGroupItem::AddTo(FLineMenu, vevo ? QStringLiteral("Partner \"árbevétel\" főkönyvi szám paraméter")
                                    : QStringLiteral("Partner \"költség\" főkönyvi szám paraméter"));
       if (change)
         add("a_LI_PartnerFksz_Change",
@@ -817,7 +848,7 @@ QMenu *Tfrm_KONTIR::BuildLineMenu(int AColumn)
             [this, inv] { FKontir->Line_PartnerDelete(*inv); });
     }
   }
-  FLineMenu->addSection(QStringLiteral("Ismétlődő NAV online számla tétel"));
+  zef::TzefMenuGroupItem::AddTo(FLineMenu, QStringLiteral("Ismétlődő NAV online számla tétel"));
   add("a_LI_NoiTetel_New", QStringLiteral("Új séma létrehozása"), [this] { SchemeNew(); });
   if (!e.Schema.isEmpty()) {
     add("a_LI_NoiTetel_Edit", QStringLiteral("\"%1\" séma módosítása").arg(e.Schema), [this] { SchemeEdit(); });

@@ -24,6 +24,7 @@ class Tdm_NoiTetelek;
 class Tfrm_NoiTetelMod;
 namespace zef {
 enum class TzefuiEditDirectMode;
+class TzefGroupingTableView;
 }
 
 // The texts of a line's VAT columns: "Mentes" (the case) and "Áfa%".
@@ -84,7 +85,7 @@ public:
   QSplitter *spl_KONTIR;
   QGroupBox *gb_SZAMLAK;
   QGroupBox *gb_TETELEK;
-  QTableWidget *tv_Invoices;
+  zef::TzefGroupingTableView *tv_Invoices;
   QTabWidget *pc_TETELEK;
   QWidget *ts_FULL;
   QWidget *ts_COLLAPSED;
@@ -97,7 +98,7 @@ public:
 
   // Column numbers of the grids.
   enum TInvoiceColumn {
-    icSmallBusiness, icSelfBilling, icCashAccounting, icSzamlaszam, icPartner, icFkvsz, icPaymentMethod, icKelte,
+    icSmallBusiness, icSelfBilling, icCashAccounting, icSzamlaszam, icPartner, icPartner2, icFkvsz, icPaymentMethod, icKelte,
     icTeljido, icFizhat, icNetto, icAfa, icBrutto, icInvoiceColumns
   };
   enum TLineColumn {
@@ -111,6 +112,8 @@ protected:
 private:
   void BuildWindow();
   void InvoiceFocused();
+  // Grouped by the partner, its second column stands in the partner column's place.
+  void InvoiceGroupingChanged();
   QString PartnerHint(const TOrvenaImportInvoice &AInvoice) const;
   // An action of a context menu: the change, then the grids refilled.
   void AddMenuAction(QMenu *AMenu, const char *AName, const QString &ACaption, std::function<void()> AProc,

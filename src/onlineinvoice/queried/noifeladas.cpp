@@ -65,15 +65,12 @@ Variant NOIAfaKulcsID(const TImportInvoice &AInvoice, const TCustomImportInvoice
   const bool incoming = AInvoice.Direction == TInvoiceDirection::idInBound;
   if (incoming && NOIIsAfaMentesCeg(AAfaFizmod, AInvoice))
     return Variant(AAfaFizmod.AsInteger() == 4 ? NOIAfaKulcs::ATK : NOIAfaKulcs::AAM);
-  // Self-assessed VAT: the line's own rate when it carries one, else the reverse-charge key.
-  if (ALine.VatDomesticReverseCharge || (incoming && IsEUOrForditott(AInvoice.GetAfaTipus()))) {
-    if (ALine.VatPercentage > 0 && ARateKey) {
-      const Variant k = ARateKey(ALine.VatPercentage, AInvoice.InvoiceIssueDate);
-      if (!k.IsNull())
-        return k;
-    }
-    return Variant(NOIAfaKulcs::Forditott);
-  }
+  // Self-assessed VAT: at the line's own rate when it carries one, else at the home
+  // country's standard rate.
+  if (ALine.VatDomesticReverseCharge || (incoming && IsEUOrForditott(AInvoice.GetAfaTipus())))
+    return ARateKey ? ARateKey(ALine.VatPercentage > 0 ? ALine.VatPercentage : NOIForditottAfaMerteke,
+                               AInvoice.InvoiceIssueDate)
+                    : Variant::Null();
   if (ALine.MarginSchemeIndicator != TMarginSchemeIndicator::miNone)
     return Variant(NOIAfaKulcs::Kulonbozeti);
   const TVatExemption ve = ALine.VatExemption_Case();
@@ -305,21 +302,9 @@ int TNOIFeladas::FizetesiModID(TKonyvelesItem &AEntry, const TOrvenaImportInvoic
 
 Currency TNOIFeladas::KulcsRate(int AKulcsID, int ALinePercentage)
 {
-  // Self-assessed VAT is at the line's own rate; a reverse-charge line that names none is
-  // at the default rate.
+  // Self-assessed VAT is at the line's own rate; a line that names none is at its key's.
   if (ALinePercentage > 0)
     return Currency(ALinePercentage);
-  if (AKulcsID == NOIAfaKulcs::Forditott) {
-    if (!FDefaultRate) {
-      zef::TzefDataSetPtr d = Controller().ExecSQLResult(
-          QStringLiteral("select first 1 KULCS from AFAKULCSOK where D_EFAULT = 1 order by AFAKULCS_ID"), {}, {});
-      d->First();
-      FDefaultRate = d->Eof() || d->FieldByName(QStringLiteral("KULCS")).IsNull()
-                         ? Currency()
-                         : d->FieldByName(QStringLiteral("KULCS")).Value().AsCurrency();
-    }
-    return *FDefaultRate;
-  }
   auto it = FKulcsRates.find(AKulcsID);
   if (it == FKulcsRates.end()) {
     zef::TzefDataSetPtr r =

@@ -12,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 
 class TMemData_Partner;
 struct TPartnerDATA;
@@ -20,7 +19,6 @@ struct TPartnerDATA;
 // The fixed keys of the VAT-key table (AFAKULCSOK) the posting of queried invoices uses.
 namespace NOIAfaKulcs {
 inline constexpr int Nulla = -24;        // 0 % without an exemption or out-of-scope case
-inline constexpr int Forditott = 11;     // self-assessed VAT of a reverse-charge or EU purchase
 inline constexpr int AfaANettoban = 14;  // net and VAT booked on one account
 inline constexpr int ATK = -19;
 inline constexpr int EUFAD37 = -20;
@@ -35,6 +33,11 @@ inline constexpr int EAM = -17;
 inline constexpr int NAM = -18;
 inline constexpr int Kulonbozeti = -23;
 } // namespace NOIAfaKulcs
+
+// The rate the self-assessed VAT of a reverse-charge or EU purchase is booked at when its
+// line names none: the home country's standard rate. Its key is found by the rate, like
+// every other rate's, so the line carries the register's own 27 % key.
+inline constexpr int NOIForditottAfaMerteke = 27;
 
 // The firm keeps no VAT (VAT payment kind 4 or 5) for this invoice: every incoming
 // invoice, and an outgoing one without VAT.
@@ -94,5 +97,4 @@ private:
 
   std::unique_ptr<TMemData_Partner> FMemData_Partner;
   std::map<int, zef::Currency> FKulcsRates;
-  std::optional<zef::Currency> FDefaultRate;
 };

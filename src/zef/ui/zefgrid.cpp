@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDrag>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QDropEvent>
@@ -966,15 +965,7 @@ bool TzefGrid::ShowCustomizationDialog()
 
 void TzefGrid::StartHeaderDrag(int section)
 {
-  QHeaderView *h = FView->horizontalHeader();
-  auto *drag = new QDrag(this); // deleted by Qt when the drag ends
-  drag->setMimeData(TzefGridGroupPanel::ColumnMimeData(this, section, false));
-  drag->exec(Qt::MoveAction);
-  // The header saw the press but the drag took the release: end its move state away
-  // from any section, so that no click (sort) follows.
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-10, -10), h->viewport()->mapToGlobal(QPointF(-10, -10)),
-                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(h->viewport(), &release);
+  TzefGridGroupPanel::StartHeaderDrag(FView->horizontalHeader(), this, section);
 }
 
 // ---- selection ---------------------------------------------------------------------------
@@ -1126,26 +1117,9 @@ void TzefGrid::FetchInBackground()
 bool TzefGrid::eventFilter(QObject *watched, QEvent *event)
 {
   QHeaderView *header = FView->horizontalHeader();
-  if (watched == header->viewport() && FGroupPanel->isVisible()) {
-    if (event->type() == QEvent::MouseButtonPress) {
-      auto *m = static_cast<QMouseEvent *>(event);
-      FHeaderPressSection = m->button() == Qt::LeftButton ? header->logicalIndexAt(m->position().toPoint()) : -1;
-      FHeaderPressPos = m->position().toPoint();
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-      FHeaderPressSection = -1;
-    } else if (event->type() == QEvent::MouseMove && FHeaderPressSection >= 0) {
-      // Leaving the header upwards or downwards starts the drag to the grouping box;
-      // sideways it stays the header's own column move.
-      auto *m = static_cast<QMouseEvent *>(event);
-      const int y = int(m->position().y()), d = QApplication::startDragDistance();
-      if ((m->buttons() & Qt::LeftButton) && (y < -d || y > header->height() + d)) {
-        const int section = FHeaderPressSection;
-        FHeaderPressSection = -1;
-        StartHeaderDrag(section);
-        return true;
-      }
-    }
-  }
+  if (watched == header->viewport() && FGroupPanel->isVisible() &&
+      TzefGridGroupPanel::FollowHeaderDrag(header, this, event, FHeaderPressSection))
+    return true;
   if ((watched == header->viewport() || watched == FView->viewport()) &&
       (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
     auto *d = static_cast<QDropEvent *>(event);

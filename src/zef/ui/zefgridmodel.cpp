@@ -1,5 +1,7 @@
 #include "zefgridmodel.h"
 
+#include "zefgroupproxymodel.h"
+
 #include "zef/common/sysutils.h"
 #include "zef/database/zeffield.h"
 #include "zefgridfilter.h"
@@ -468,12 +470,8 @@ QVariant TzefGridModel::data(const QModelIndex &index, int role) const
       }
       return GroupSummaryText(row, col);
     }
-    case Qt::FontRole: {
-      QFont f;
-      f.setBold(true);
-      return f;
-    }
-    case Qt::BackgroundRole: return QBrush(QColor(0xE8, 0xEC, 0xF2));
+    case Qt::FontRole:
+    case Qt::BackgroundRole: return GroupRowLook(role);
     case GroupRowRole: return true;
     default: return {};
     }

@@ -222,6 +222,11 @@ TEST_F(FeladasNoiTest, FromTheDigestsToTheLedger)
 TEST_F(FeladasNoiTest, TheWelcomePageKeepsTheWizardOnMissingData)
 {
   auto w = Open();
+  // Shown transparent, opaque once it is activated.
+  EXPECT_EQ(w->windowOpacity(), 0.0);
+  w->show();
+  w->activateWindow();
+  QTRY_COMPARE_WITH_TIMEOUT(w->windowOpacity(), 1.0, 5000);
   // Enter in an editor posts its value; it does not move the wizard on.
   w->de_VEGE->setFocus();
   QTest::keyClick(w->de_VEGE, Qt::Key_Return);

@@ -10,8 +10,14 @@
 #include "onlineinvoice/queried/frm_kontir.h"
 #include "support/modaldialogs.h"
 #include "zef/common/dialogs.h"
+#include "zef/ui/zefgroupingtableview.h"
+#include "zef/ui/zefgroupproxymodel.h"
+#include "zef/ui/zefmenugroupitem.h"
 
 #include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QStandardItem>
 #include <QSplitter>
 #include <QLabel>
 #include <QMenu>
@@ -191,6 +197,82 @@ TEST_F(FrmKontirTest, SupplierInvoicesGroupedOpenOnTheCollapsedTab)
   });
   EXPECT_FALSE(f->btn_IMPORTClick());
   EXPECT_TRUE(message.contains(QStringLiteral("Az importálást nem lehet folytatni"))) << message.toStdString();
+}
+
+TEST_F(FrmKontirTest, GroupedByPartnerTheSecondPartnerColumnStandsInItsPlace)
+{
+  List.VevoSzamlak = true;
+  const char *invoices[][2] = {{"V-1", "Zeta Kft."}, {"V-2", "Alfa Bt."}, {"V-3", "Zeta Kft."}};
+  for (const auto &i : invoices) {
+    noitest::TXmlInvoice x;
+    x.Number = QString::fromLatin1(i[0]);
+    x.CustomerName = QString::fromLatin1(i[1]);
+    Add(x, TInvoiceDirection::idOutbound, 0);
+  }
+  auto f = Open();
+  zef::TzefGroupingTableView *g = f->tv_Invoices;
+  EXPECT_TRUE(g->isColumnHidden(Tfrm_KONTIR::icPartner2)) << "hidden while not grouped";
+  EXPECT_FALSE(g->isColumnHidden(Tfrm_KONTIR::icPartner));
+  EXPECT_EQ(g->horizontalHeaderItem(Tfrm_KONTIR::icPartner2)->text(), QStringLiteral("Partner"));
+  EXPECT_TRUE(g->GroupPanel()->isVisible());
+  const int width = g->columnWidth(Tfrm_KONTIR::icPartner);
+
+  g->GroupByColumn(Tfrm_KONTIR::icPartner);
+  EXPECT_TRUE(g->isColumnHidden(Tfrm_KONTIR::icPartner));
+  ASSERT_FALSE(g->isColumnHidden(Tfrm_KONTIR::icPartner2));
+  EXPECT_EQ(g->columnWidth(Tfrm_KONTIR::icPartner2), width);
+  EXPECT_EQ(g->horizontalHeader()->visualIndex(Tfrm_KONTIR::icPartner2),
+            g->horizontalHeader()->visualIndex(Tfrm_KONTIR::icPartner) + 1)
+      << "right where the partner column was";
+  for (int r = 0; r < g->rowCount(); ++r)
+    EXPECT_EQ(g->item(r, Tfrm_KONTIR::icPartner2)->text(), g->item(r, Tfrm_KONTIR::icPartner)->text());
+  // A group row per partner, its invoices under it.
+  zef::TzefGroupProxyModel *m = g->Groups();
+  ASSERT_EQ(m->rowCount(), 5);
+  EXPECT_EQ(m->GroupCaption(0), QStringLiteral("Partner: Alfa Bt. (1)"));
+  EXPECT_EQ(m->GroupCaption(2), QStringLiteral("Partner: Zeta Kft. (2)"));
+  // The partner's second column follows the width it is given.
+  g->setColumnWidth(Tfrm_KONTIR::icPartner2, width + 40);
+  EXPECT_EQ(g->GroupedColumnWidth(), width + 40);
+
+  // The focused invoice is the row's, grouped as well, and edits reach it.
+  g->setCurrentIndex(m->index(4, Tfrm_KONTIR::icSzamlaszam));
+  ASSERT_TRUE(f->CurrentInvoice());
+  EXPECT_EQ(f->CurrentInvoice()->InvoiceNumber, QStringLiteral("V-3"));
+  EXPECT_TRUE(f->gb_TETELEK->title().contains(QStringLiteral("V-3")));
+  g->setCurrentIndex(m->index(0, Tfrm_KONTIR::icSzamlaszam));
+  EXPECT_EQ(f->CurrentInvoice(), nullptr) << "a group row is no invoice";
+  int v3 = -1;
+  for (int r = 0; r < g->rowCount(); ++r)
+    if (g->item(r, Tfrm_KONTIR::icSzamlaszam)->text() == QStringLiteral("V-3"))
+      v3 = r;
+  EXPECT_TRUE(f->EditInvoiceCell(v3, Tfrm_KONTIR::icFkvsz, QStringLiteral("3111")));
+  EXPECT_EQ(List.Items()[2]->GrossAccountNumber.AsString(), QStringLiteral("3111"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(g->GroupedColumn(), int(Tfrm_KONTIR::icPartner)) << "refilling keeps the grouping";
+  EXPECT_FALSE(g->isColumnHidden(Tfrm_KONTIR::icPartner2));
+  Picture(*f, QStringLiteral("kontir_partnerenkent"));
+
+  // Ungrouped, the partner column comes back as wide as its stand-in was last.
+  const int last = g->columnWidth(Tfrm_KONTIR::icPartner2);
+  g->GroupByColumn(-1);
+  EXPECT_TRUE(g->isColumnHidden(Tfrm_KONTIR::icPartner2));
+  EXPECT_FALSE(g->isColumnHidden(Tfrm_KONTIR::icPartner));
+  EXPECT_EQ(g->columnWidth(Tfrm_KONTIR::icPartner), last);
+
+  // The menus' group headings are grey bands, not choosable.
+  g->setCurrentCell(0, Tfrm_KONTIR::icSzamlaszam);
+  f->tv_InvoiceLines->setCurrentCell(0, Tfrm_KONTIR::lcNetto0);
+  QMenu *menu = f->BuildLineMenu(Tfrm_KONTIR::lcNetto0);
+  QStringList headings;
+  for (QAction *a : menu->actions())
+    if (auto *h = qobject_cast<zef::TzefMenuGroupItem *>(a)) {
+      headings << h->text();
+      EXPECT_FALSE(h->isEnabled());
+    }
+  EXPECT_EQ(headings, QStringList{QStringLiteral("Ismétlődő NAV online számla tétel")});
+  menu->adjustSize();
+  Picture(*menu, QStringLiteral("kontir_menu"));
 }
 
 } // namespace

@@ -69,9 +69,9 @@ TEST(NOIAfaKulcs, EveryVatCaseOfTheInvoiceData)
       {"HO", out, "<vatOutOfScope><case>HO</case><reason>harmadik</reason></vatOutOfScope>", "0", NOIAfaKulcs::HO, "HO",
        ""},
       {"domestic reverse charge, outgoing", out, "<vatDomesticReverseCharge>true</vatDomesticReverseCharge>", "0",
-       NOIAfaKulcs::Forditott, "", "FAD"},
+       1000 + NOIForditottAfaMerteke, "", "FAD"},
       {"domestic reverse charge, incoming", in, "<vatDomesticReverseCharge>true</vatDomesticReverseCharge>", "0",
-       NOIAfaKulcs::Forditott, "", "FAD"},
+       1000 + NOIForditottAfaMerteke, "", "FAD"},
       {"travel agency margin", out, "<marginSchemeIndicator>TRAVEL_AGENCY</marginSchemeIndicator>", "0",
        NOIAfaKulcs::Kulonbozeti, "", "K.ÁFA"},
       {"second-hand margin", in, "<marginSchemeIndicator>SECOND_HAND</marginSchemeIndicator>", "0",
@@ -130,7 +130,7 @@ TEST(NOIAfaKulcs, SelfAssessedAndNonVatFirmCases)
   fad->Lines()[0]->VatPercentage = 27;
   EXPECT_EQ(NOIAfaKulcsID(*fad, *fad->Lines()[0], Variant(1), RateKey).AsInteger(), 1027);
   fad->Lines()[0]->VatPercentage = 0;
-  EXPECT_EQ(NOIAfaKulcsID(*fad, *fad->Lines()[0], Variant(1), RateKey).AsInteger(), NOIAfaKulcs::Forditott);
+  EXPECT_EQ(NOIAfaKulcsID(*fad, *fad->Lines()[0], Variant(1), RateKey).AsInteger(), 1000 + NOIForditottAfaMerteke);
 
   // An EU purchase: both parties with community numbers and no VAT.
   noitest::TXmlInvoice eu;
@@ -141,7 +141,7 @@ TEST(NOIAfaKulcs, SelfAssessedAndNonVatFirmCases)
   eu.Lines[0].Gross = QStringLiteral("100");
   auto euInv = Read(eu, TInvoiceDirection::idInBound);
   EXPECT_EQ(euInv->GetAfaTipus(), TImportAFATipus::atEUAfa);
-  EXPECT_EQ(NOIAfaKulcsID(*euInv, *euInv->Lines()[0], Variant(1), RateKey).AsInteger(), NOIAfaKulcs::Forditott);
+  EXPECT_EQ(NOIAfaKulcsID(*euInv, *euInv->Lines()[0], Variant(1), RateKey).AsInteger(), 1000 + NOIForditottAfaMerteke);
 
   // A firm that keeps no VAT books its purchases by its VAT payment kind.
   auto plain = Read(noitest::TXmlInvoice(), TInvoiceDirection::idInBound);
