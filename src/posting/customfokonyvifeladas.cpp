@@ -749,7 +749,11 @@ Variant TCustomFokonyviFeladas::GetAFAKulcsID(const QString &ASubtype, const QSt
   if (ARate == zef::Currency() && s.isEmpty() && (c.isEmpty() || c.toUpper() == QLatin1String("HU"))) {
     const Variant mode = FirmAfaFizmod ? FirmAfaFizmod() : Variant::Null();
     const int m = mode.IsNumeric() ? mode.AsInteger() : 0;
-    return Variant(m == 4 ? 5 : m == 5 ? 6 : 7);
+    // A 0 % line of a home document without a category: outside the scope of VAT for
+    // a firm of payment mode 4, exempt by the subject ("AAM") for mode 5, otherwise
+    // exempt by the supply ("TAM") -- the seeded keys of those categories.
+    constexpr int kAtk = -19, kAam = 4, kTam = 5;
+    return Variant(m == 4 ? kAtk : m == 5 ? kAam : kTam);
   }
   // "%g" of the rate: its shortest text with the locale's separator.
   const QString rateText = QLocale().toString(double(ARate.ToLongDouble()), 'g', 15);

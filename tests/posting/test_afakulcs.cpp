@@ -61,7 +61,7 @@ TEST_F(AfaKulcsTest, RatesAndCategoryTextsToVatKeys)
       {"0%", "", "", 0, "\"0%\" szöveg nem beazonosítható áfa, áfa mező nincs kitöltve!"},
       {"KBAET", "", "", 0, "\"KBAET\" szövegre több áfa találat! Nem beazonosítható, az áfa mező nincs kitöltve!"},
       {"18", "", "", 0, "\"18%\" áfa mérték nem beazonosítható, áfa mező nincs kitöltve!"},
-      {"", "", "", 7, nullptr}, // several rate-0 keys, no text: the firm's VAT payment mode
+      {"", "", "", 5, nullptr}, // several rate-0 keys, no text: the firm's VAT payment mode (TAM)
       {"", "AAM", "", 1003, nullptr},
       {"", "", "DE", 0, "\"0%\" áfa mérték nem beazonosítható, áfa mező nincs kitöltve!"},
   };
@@ -79,11 +79,15 @@ TEST_F(AfaKulcsTest, RatesAndCategoryTextsToVatKeys)
       EXPECT_TRUE(key.IsNull()) << label;
     EXPECT_EQ(p->WarningText(), c.Warning ? QStringLiteral("; ") + QString::fromUtf8(c.Warning) : QString()) << label;
   }
-  for (const auto &[mode, key] : {std::pair{4, 5}, std::pair{5, 6}, std::pair{1, 7}}) {
+  for (const auto &[mode, key] : {std::pair{4, -19}, std::pair{5, 4}, std::pair{1, 5}}) {
     auto p = Posting();
     p->FirmAfaFizmod = [m = mode] { return Variant(m); };
     EXPECT_EQ(p->GetAFAKulcsID(QString(), QStringLiteral("hu"), Day, zef::Currency()).AsInteger(), key);
     EXPECT_TRUE(p->WarningText().isEmpty());
+    // The fallback is a seeded 0 % key of the home country, never a taxed rate.
+    const QByteArray sql = "select count(*) from AFAKULCSOK where KULCS = 0 and ORSZAG_ID = 14 and AFAKULCS_ID = " +
+                           QByteArray::number(key);
+    EXPECT_EQ(Value(sql.constData()).AsInteger(), 1) << mode;
   }
 }
 
