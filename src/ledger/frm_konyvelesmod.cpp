@@ -95,8 +95,26 @@ QLineEdit *readOnlyText(QWidget *AParent, const char *AName, bool ABold = false)
 
 // Enter in a cell editor moves on as Tab does: the grid's cursor walks the cells the user
 // may type into, from the last of a row to the first of the next.
+// A cell's drop-down: a row picked from its open list is written at once; stepping with
+// the arrow keys is written by Enter, Tab or leaving the cell.
+class TLookupCombo : public QComboBox
+{
+public:
+  using QComboBox::QComboBox;
+  std::function<void()> OnPicked;
+
+protected:
+  void hidePopup() override
+  {
+    const bool open = view() && view()->isVisible();
+    QComboBox::hidePopup();
+    if (open && isVisible() && OnPicked)
+      OnPicked();
+  }
+};
+
 // The list cells (VAT key, breakdown, classification, collection codes) are edited in a
-// drop-down whose first entry is empty; a choice is written at once. The debit account
+// drop-down whose first entry is empty. The debit account
 // takes digits only; both account editors carry the picker's button.
 class TTetelDelegate : public QStyledItemDelegate
 {
@@ -109,7 +127,7 @@ public:
   {
     const int c = AIndex.column();
     if (TKonyvelesTetelModel::IsLookup(c) && Choices) {
-      auto *cb = new QComboBox(AParent);
+      auto *cb = new TLookupCombo(AParent);
       cb->setObjectName(QStringLiteral("ed_LOOKUP"));
       cb->addItem(QString(), QVariant());
       for (const Tfrm_KonyvelesMod::TValasztas &v : Choices(c))
@@ -117,7 +135,7 @@ public:
                     QVariant(v.Key.AsInteger()));
       cb->setMaxVisibleItems(20);
       auto *self = const_cast<TTetelDelegate *>(this);
-      connect(cb, &QComboBox::activated, self, [self, cb] { emit self->commitData(cb); });
+      cb->OnPicked = [self, cb] { emit self->commitData(cb); };
       return cb;
     }
     QWidget *w = QStyledItemDelegate::createEditor(AParent, AOption, AIndex);
@@ -1161,6 +1179,10 @@ bool Tfrm_KonyvelesMod::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
   if (FDestroying)
     return Tfrm_EBASEDBPANELDIALOG::eventFilter(AWatched, AEvent);
+  if (AWatched == FOverlayForm && AEvent->type() == QEvent::WindowActivate) {
+    QTimer::singleShot(0, this, [this] { activateWindow(); });
+    return false;
+  }
   if (AEvent->type() == QEvent::KeyPress && !ViewMode()) {
     auto *k = static_cast<QKeyEvent *>(AEvent);
     auto *w = qobject_cast<QWidget *>(AWatched);
@@ -2268,9 +2290,13 @@ void Tfrm_KonyvelesMod::ShowOverlay(bool AOn)
     return;
   }
   if (!FOverlayForm) {
-    FOverlayForm = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    // Shading only: it never takes the focus or the activation from the editor.
+    FOverlayForm = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
+                                            Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
     FOverlayForm->setObjectName(QStringLiteral("OVERLAYNOSKIN"));
     FOverlayForm->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FOverlayForm->setAttribute(Qt::WA_ShowWithoutActivating);
+    FOverlayForm->installEventFilter(this); // where the platform activates it anyway
     FOverlayForm->setStyleSheet(QStringLiteral("background-color: black;"));
     FOverlayForm->setWindowOpacity(28.0 / 255.0);
   }
