@@ -8,6 +8,7 @@
 
 #include "common/firmconfig.h"
 #include "registers/chart/common_szamlatukor.h"
+#include "registers/chart/dm_gazdasagiesemeny.h"
 #include "registers/firms/dm_fizetesimod.h"
 #include "registers/firms/dm_gyujtokod.h"
 #include "registers/firms/dm_naplo.h"
@@ -254,6 +255,16 @@ Tfrm_KonyvelesMod::Tfrm_KonyvelesMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(
       break;
     }
     return TCommon_Selector::SelectFrom(AForm, AField, TAutoEditMode::aeEdit, ADefault);
+  };
+  PickGazdEsem = [](int AUzletiEvID, Variant &AGazdEsemID) {
+    Tdm_GAZDASAGIESEMENY::NextUzletiEvID = AUzletiEvID > 0 ? Variant(AUzletiEvID) : Variant::Null();
+    Variant chosen;
+    bool modified = false;
+    if (!TCommon_Selector::SelectForm<Variant>(TKnowSelectorForm::ksfGazdasagiesemeny, false, chosen, modified, AGazdEsemID) ||
+        isNull(chosen))
+      return false;
+    AGazdEsemID = chosen;
+    return true;
   };
   NewBefeszkEszkoz = [] {
     zef::Tzefui_frm_BASEDBCLIENT::CreateDirectMode(QStringLiteral("Tfrm_BefeszkEszkoz"), QStringLiteral("segment_eszkoz"),
@@ -611,7 +622,9 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
   gl->addWidget(be_KOTESSZAM);
   gl->addWidget(btn_KIEGYENLITES);
   gl->addWidget(new QLabel(QStringLiteral("Gazdasági esemény:"), ly_GAZDESEMENY));
-  gl->addWidget(pe_GAZD, 1);
+  btn_GAZD = RegisterEditorButton(ly_GAZDESEMENY, "btn_GAZD", QStringLiteral("…"),
+                                  QStringLiteral("Gazdasági esemény választás a törzsből"));
+  gl->addWidget(RegisterEditorRow(pe_GAZD, {btn_GAZD}), 1);
   box->addWidget(ly_GAZDESEMENY);
 
   // The invoice data.
@@ -789,6 +802,7 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
   picker(btn_NAPLO, &Tfrm_KonyvelesMod::PickNaplo);
   picker(btn_FIZETESIMOD, &Tfrm_KonyvelesMod::PickFizmod);
   picker(btn_PARTNER, &Tfrm_KonyvelesMod::PickPartner);
+  picker(btn_GAZD, &Tfrm_KonyvelesMod::NewGazdEsemFromRegister);
   connect(cb_KATA, &QCheckBox::clicked, this, [this] { RunSafely([this] { FDm->KATAAdozoChange(); }); });
   connect(cb_EVA, &QCheckBox::clicked, this, [this] { RunSafely([this] { FDm->EVAAdozoChange(); }); });
   connect(cb_PENZFORGALMI, &QCheckBox::clicked, this, [this] { RunSafely([this] { FDm->DisableCalculatePenzForgalmi(); }); });
@@ -1190,7 +1204,8 @@ bool Tfrm_KonyvelesMod::eventFilter(QObject *AWatched, QEvent *AEvent)
     if (inGrid && HandleLineKey(k))
       return true;
     if (PressEditorButton(AWatched, AEvent, Qt::Key_F2,
-                          {{lcb_NAPLO, btn_NAPLO}, {lcb_FIZETESIMOD, btn_FIZETESIMOD}, {lcb_PARTNER, btn_PARTNER}}))
+                          {{lcb_NAPLO, btn_NAPLO}, {lcb_FIZETESIMOD, btn_FIZETESIMOD}, {lcb_PARTNER, btn_PARTNER},
+                           {pe_GAZD, btn_GAZD}}))
       return true;
     // The save and line commands, wherever the focus is in the window.
     if (w && (w == this || isAncestorOf(w))) {
@@ -1711,6 +1726,7 @@ void Tfrm_KonyvelesMod::UpdateLineActions()
   const TDataSetState st = FDm->uds_Konyvelesek()->State();
   a_Print->setEnabled(st == TDataSetState::dsBrowse || (st == TDataSetState::dsEdit && !FInsertStart));
   a_KE_KIEGYENLITES_EDIT->setEnabled(lines);
+  btn_GAZD->setEnabled(a_NEWGAZDESEM->isEnabled());
 }
 
 bool Tfrm_KonyvelesMod::NewKezi()
@@ -1851,6 +1867,47 @@ void Tfrm_KonyvelesMod::Kiegyenlit(bool AModosit)
   RecalcSummary();
 }
 
+void Tfrm_KonyvelesMod::GazdEsemKesz()
+{
+  ReloadLines();
+  // A partner's group without its partner (or any in a bank journal) goes on to the header.
+  const int fsz = intOr(G("FSZJELLEG"), 0);
+  if ((fsz == 1 || fsz == 2) && (isNull(G("PARTNER_ID")) || NaploTipus() == 5))
+    focusNextChild();
+  else
+    gr_TETELEK->setFocus();
+  RecalcSummary();
+  UpdateSzamlaSumPanel();
+  SetDefault65M();
+}
+
+void Tfrm_KonyvelesMod::NewGazdEsemFromRegister()
+{
+  if (!a_NEWGAZDESEM->isEnabled())
+    return;
+  CommitCellEditor();
+  PostLinesIfEditing();
+  const bool lines = FModel->rowCount() > 0;
+  Variant id = lines ? T("GAZDASAGIESEMENY_ID") : Variant::Null();
+  if (!PickGazdEsem(intOr(K("UZLETIEV_ID"), 0), id) || isNull(id))
+    return;
+  if (lines)
+    FFSZJellegChanged = FAFATipusChanged = false;
+  const int tipus = NaploTipus();
+  // The register's event sets the nature in a general, bank or cash journal (or none).
+  const bool overFsz = tipus == 0 || tipus >= 5 || tipus < 0;
+  const bool overAfa = FAFATipusChanged ? tipus == 5 : true;
+  if (!FDm->MakeGazdEsem(id.AsInteger(), overFsz, overAfa)) {
+    ReloadLines();
+    return;
+  }
+  GazdEsemKesz();
+  FTetelData_IsModified = true;
+  if (FDm->BusinessLogic().OnChangeGazdEsem)
+    FDm->BusinessLogic().OnChangeGazdEsem(FDm->BusinessLogic());
+  ApplyHeaderRules();
+}
+
 void Tfrm_KonyvelesMod::NewGazdEsem()
 {
   CommitCellEditor();
@@ -1866,15 +1923,7 @@ void Tfrm_KonyvelesMod::NewGazdEsem()
     return;
   }
   FTetelData_IsModified = true;
-  ReloadLines();
-  const int fsz = intOr(G("FSZJELLEG"), 0);
-  if ((fsz == 1 || fsz == 2) && (isNull(G("PARTNER_ID")) || tipus == 5))
-    focusNextChild();
-  else
-    gr_TETELEK->setFocus();
-  RecalcSummary();
-  UpdateSzamlaSumPanel();
-  SetDefault65M();
+  GazdEsemKesz();
   if (FModel->rowCount() > 0) {
     gr_TETELEK->setCurrentIndex(FModel->index(FModel->rowCount() - 1, 0));
     FModel->LocateRow(FModel->rowCount() - 1);

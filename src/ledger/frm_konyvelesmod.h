@@ -88,6 +88,9 @@ public:
   // "Új tárgyi eszköz": the fixed-asset register's editor for a new asset (the module is
   // found by its registered name). By default the program's.
   std::function<void()> NewBefeszkEszkoz;
+  // The business-event register picker of a business year: in-out the chosen event (in:
+  // where it starts). By default the program's.
+  std::function<bool(int AUzletiEvID, zef::Variant &AGazdEsemID)> PickGazdEsem;
   // Change events after the final posting; by default the program's.
   std::function<void(const QString &)> SendEvent;
 
@@ -119,6 +122,8 @@ public:
   void ShowAmountPopup(const QString &AFirstKey = QString());
   // The business-event pop-up (F5): a chosen event makes its economic-event group.
   void NewGazdEsem();
+  // F2 / the button of the business-event field: an event from the register makes its group.
+  void NewGazdEsemFromRegister();
   int ChooseGazdEsem();
   void AddItem();
   void RemoveItem();
@@ -165,7 +170,7 @@ public:
   // Controls.
   TRegisterDBComboBox *lcb_NAPLO, *lcb_UZLETIEV, *lcb_TELEPHELY, *ed_Statusz, *cb_FSZJELLEG, *cb_AFATIPUS,
       *lcb_PENZNEM, *lcb_KIEGYPENZNEM, *lcb_FIZETESIMOD, *lcb_PARTNER, *lcb_PARTNERKOD, *lcb_PBANKSZAMLA;
-  QToolButton *btn_NAPLO, *btn_FIZETESIMOD, *btn_PARTNER;
+  QToolButton *btn_NAPLO, *btn_FIZETESIMOD, *btn_PARTNER, *btn_GAZD;
   zef::TzefDBEdit *te_MEGNEVEZES, *te_SORSZAM, *te_BIZONYLATSZAM, *be_KOTESSZAM, *be_SZAMLASZAM,
       *ed_EREDETISZAMLA_SZAMA;
   TRegisterDBDateEdit *de_KONYVELESDATUMA, *de_BIZONYLAT_KELTE, *de_EFTDATE, *de_AFADATUMA, *de_FIZETESIHATIDO,
@@ -259,4 +264,6 @@ private:
   int FPartnerJelleg = -1;
   void ReadGyujtokodok();
   void NaploValtozott();
+  // After a business event made its group: the focus, the totals and the 65M panel.
+  void GazdEsemKesz();
 };

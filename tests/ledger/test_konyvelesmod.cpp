@@ -310,7 +310,7 @@ TEST_F(KonyvelesModTest, AEuroLineGetsItsBookAmountAndIsPostedFinal)
 
 // A business event chosen from the pop-up (F5, Enter) asks the amount of a percentage
 // event and makes its lines; the nature typed by hand in a general journal stays.
-TEST_F(KonyvelesModTest, ABusinessEventFromThePopupMakesItsLines)
+TEST_F(KonyvelesModTest, ABusinessEventFromThePopupOrTheRegisterMakesItsLines)
 {
   const int esem = int(Controller->GetNextGeneratorValue(QStringLiteral("GEN_GAZDASAGIESEMENY_ID")));
   Controller->ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYEK (GAZDASAGIESEMENY_ID, CEG_ID, MEGNEVEZES, NAPLOTIPUS_ID, "
@@ -348,6 +348,24 @@ TEST_F(KonyvelesModTest, ABusinessEventFromThePopupMakesItsLines)
       << "the nature chosen by hand stays in a general journal";
   EXPECT_EQ(plain(w->ed_SUMTARTOZIK->text()), QStringLiteral("4 500 HUF"));
   EXPECT_EQ(plain(w->pe_GAZD->text()), QStringLiteral("Bérleti díj"));
+
+  // The same event from the register (F2 on the field) sets the event's nature, in the
+  // entry's year, starting on the focused line's event.
+  QStringList picked;
+  w->PickGazdEsem = [&](int AEv, Variant &AGazdEsem) {
+    picked << QStringLiteral("%1 %2").arg(AEv).arg(AGazdEsem.AsInteger());
+    AGazdEsem = Variant(esem);
+    return true;
+  };
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  w->pe_GAZD->setFocus();
+  Key(Qt::Key_F2);
+  EXPECT_EQ(picked, QStringList{QStringLiteral("%1 %2").arg(UzletievID).arg(esem)});
+  EXPECT_EQ(w->TetelModel()->rowCount(), 6);
+  EXPECT_EQ(w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("FSZJELLEG")).AsInteger(), 1);
+  EXPECT_EQ(plain(w->ed_SUMTARTOZIK->text()), QStringLiteral("9 000 HUF"));
+  EXPECT_TRUE(w->TetelDataModified());
   w->DBProperties()->CancelAndRollbackDataSets();
 }
 
@@ -866,7 +884,7 @@ TEST_F(KonyvelesModTest, TheListCellsOfALineAreChosenClearedAndStored)
     Key(Qt::Key_Up);
   w->gr_TETELEK->setFocus();
   Key(Qt::Key_F6);
-  Line("5", "384", "1000");
+  Line("5x", "384", "1000"); // the debit account takes digits only
   QCoreApplication::processEvents();
   TKonyvelesTetelModel &m = *w->TetelModel();
   QTableView &grid = *w->gr_TETELEK;
@@ -922,6 +940,18 @@ TEST_F(KonyvelesModTest, TheListCellsOfALineAreChosenClearedAndStored)
   EXPECT_EQ(choose(TKonyvelesTetelModel::colGYKOD_MUNKASZAM, QStringLiteral("M2"), QStringLiteral("M")),
             (QStringList{QString(), QStringLiteral("M1  Munka egy"), QStringLiteral("M2  Munka kettő")}));
   EXPECT_EQ(field("GYKOD_MUNKASZAM_ID").AsInteger(), 8003);
+  // A row picked from the open list is written at once, the cell still being edited.
+  grid.setCurrentIndex(cell(TKonyvelesTetelModel::colGYKOD_MUNKASZAM));
+  grid.edit(cell(TKonyvelesTetelModel::colGYKOD_MUNKASZAM));
+  if (auto *list = qobject_cast<QComboBox *>(QApplication::focusWidget())) {
+    list->showPopup();
+    list->setCurrentIndex(list->findText(QStringLiteral("M1  Munka egy")));
+    list->hidePopup();
+  }
+  EXPECT_EQ(field("GYKOD_MUNKASZAM_ID").AsInteger(), 8001);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  grid.setFocus();
 
   // F2 on a collection-code cell and on an account cell: the pickers, with the kind and the
   // entry's year; the account picker starts on what is typed.
@@ -967,7 +997,7 @@ TEST_F(KonyvelesModTest, TheListCellsOfALineAreChosenClearedAndStored)
                       .toUtf8()
                       .constData())
                 .AsString(),
-            QStringLiteral("311 9 9001 - 8003 8002 -"));
+            QStringLiteral("311 9 9001 - 8001 8002 -"));
 
   // A settlement's VAT key and breakdown are not chosen by hand.
   w->cb_AFATIPUS->setFocus();
