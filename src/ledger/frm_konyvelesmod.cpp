@@ -648,8 +648,8 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
   lb_KIEGYPENZNEM = new QLabel(QStringLiteral("Pénznem (számla):"), ly_SZAMLA);
   lb_KIEGYPENZNEM->setToolTip(QStringLiteral("Kiegyenlítés pénzneme"));
   ed_EREDETISZAMLA_SZAMA = edit("ed_EREDETISZAMLA_SZAMA", FDsG, "EREDETISZAMLA_SZAMA");
-  lcb_FIZETESIMOD = combo("lcb_FIZETESIMOD", FDsG, "FIZETESIMOD_ID",
-                          sql(QStringLiteral("select FIZETESIMOD_ID, MEGNEVEZES from FIZETESIMODOK order by 2")), true);
+  // Filled by the journal's type (FilterFizmodok).
+  lcb_FIZETESIMOD = combo("lcb_FIZETESIMOD", FDsG, "FIZETESIMOD_ID", {}, true);
   lcb_FIZETESIMOD->setToolTip(QStringLiteral("Fizetési mód kiválasztása"));
   lcb_FIZETESIMOD->setFocusPolicy(Qt::ClickFocus);
   de_FIZETESIHATIDO = date("de_FIZETESIHATIDO", FDsG, "SZ_FIZHAT");
@@ -1680,6 +1680,25 @@ void Tfrm_KonyvelesMod::PickPartner()
   ApplyHeaderRules();
 }
 
+void Tfrm_KonyvelesMod::FilterFizmodok()
+{
+  if (!FDm)
+    return;
+  // A petty-cash journal is paid in cash only.
+  const bool kp = NaploTipus() == 6;
+  const QString signature = kp ? QStringLiteral("kp") : QStringLiteral("all");
+  if (lcb_FIZETESIMOD->property("filter").toString() == signature)
+    return;
+  lcb_FIZETESIMOD->setProperty("filter", signature);
+  zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
+      QStringLiteral("select FIZETESIMOD_ID, MEGNEVEZES from FIZETESIMODOK where :KP = 0 or KP = 1 order by MEGNEVEZES"),
+      {QStringLiteral("KP")}, {Variant(kp ? 1 : 0)}, FDm->BusinessLogic().tr_KONYVELES());
+  TRegisterDBComboBox::TItems items;
+  for (d->First(); !d->Eof(); d->Next())
+    items.push_back({d->Fields(0).Value(), d->Fields(1).AsString()});
+  lcb_FIZETESIMOD->SetItems(items, true);
+}
+
 void Tfrm_KonyvelesMod::FilterPartnerek()
 {
   if (!FDm)
@@ -2237,6 +2256,7 @@ void Tfrm_KonyvelesMod::ApplyHeaderRules()
   const TKonyvelesRules rules = FDm->Rules();
   const bool view = ViewMode();
   FilterPartnerek();
+  FilterFizmodok();
   a_KONYVEL->setVisible(IsElorogzites() && !view);
   for (QAction *a : {a_OK, a_OK_AND_NEW, a_OK_AND_COPY}) {
     a->setEnabled(rules.EnableDialog() && !view);

@@ -150,6 +150,8 @@ public:
   void PickPartner();
   // The partner lists of both partner combos for the item group's nature.
   void FilterPartnerek();
+  // The payment methods of the list (cash ones only in a petty-cash journal).
+  void FilterFizmodok();
 
   // ---- header ----
   void ApplyHeaderRules();

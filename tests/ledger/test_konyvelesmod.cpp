@@ -1024,12 +1024,13 @@ TEST_F(KonyvelesModTest, TheHeaderPickersWriteTheirChoiceAndItsRules)
   auto w = Open(TKonyvelesClass::kcElorogzites);
   QStringList picks;
   bool choose = false;
+  int naplo = Naplo[1];
   w->PickField = [&](TKnowSelectorForm AForm, zef::TzefField &AField, const Variant &, int APreset) {
     picks << QStringLiteral("%1 %2").arg(AField.FieldName()).arg(APreset);
     if (!choose)
       return false;
     TCommon_Selector::WritePicked(AField, TAutoEditMode::aeEdit,
-                                  AForm == TKnowSelectorForm::ksfNaplok      ? Variant(Naplo[1])
+                                  AForm == TKnowSelectorForm::ksfNaplok      ? Variant(naplo)
                                   : AForm == TKnowSelectorForm::ksfPartnerek ? Variant(PartnerID)
                                                                              : Variant(2));
     return true;
@@ -1079,6 +1080,20 @@ TEST_F(KonyvelesModTest, TheHeaderPickersWriteTheirChoiceAndItsRules)
   w->ApplyHeaderRules();
   EXPECT_EQ(items(w->lcb_PARTNER), (QStringList{QString(), QStringLiteral("Szállító Bt.")}));
   Save("valasztok", *w);
+  // A petty-cash journal lists the cash payment methods only.
+  QStringList all{QString()}, cash{QString()};
+  for (const auto &[list, sql] : {std::pair{&all, "select MEGNEVEZES from FIZETESIMODOK order by MEGNEVEZES"},
+                                  std::pair{&cash, "select MEGNEVEZES from FIZETESIMODOK where KP = 1 order by MEGNEVEZES"}}) {
+    zef::TzefDataSetPtr d = Controller->ExecSQLResult(QString::fromLatin1(sql), {}, {});
+    for (d->First(); !d->Eof(); d->Next())
+      *list << d->Fields(0).AsString();
+  }
+  ASSERT_LT(cash.size(), all.size());
+  EXPECT_EQ(items(w->lcb_FIZETESIMOD), all);
+  naplo = Naplo[6];
+  w->lcb_NAPLO->setFocus();
+  Key(Qt::Key_F2);
+  EXPECT_EQ(items(w->lcb_FIZETESIMOD), cash);
   w->DBProperties()->CancelAndRollbackDataSets();
 }
 
