@@ -2258,6 +2258,8 @@ void Tfrm_KonyvelesMod::ApplyHeaderRules()
   FilterPartnerek();
   FilterFizmodok();
   a_KONYVEL->setVisible(IsElorogzites() && !view);
+  // Like storing, posting for good needs the entry to be free and not deleted.
+  a_KONYVEL->setEnabled(rules.EnableDialog() && !view);
   for (QAction *a : {a_OK, a_OK_AND_NEW, a_OK_AND_COPY}) {
     a->setEnabled(rules.EnableDialog() && !view);
     a->setVisible(!view);

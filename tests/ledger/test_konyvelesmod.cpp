@@ -1115,8 +1115,8 @@ TEST_F(KonyvelesModTest, AnEntryAnotherWorkstationHoldsIsShadedUntilItIsFree)
   EXPECT_EQ(w->FOverlayForm->objectName(), QStringLiteral("OVERLAYNOSKIN"));
   EXPECT_TRUE(w->FOverlayForm->isVisible());
   EXPECT_EQ(w->FOverlayForm->geometry().size(), w->pnl_DBDIALOG->size());
-  for (QAction *a : {w->a_OK, w->a_OkAndClose, w->a_OK_AND_NEW, w->a_OK_AND_COPY, w->a_NEWKEZI, w->a_NEWGAZDESEM,
-                     w->a_STORNO, w->a_REMOVEITEM})
+  for (QAction *a : {w->a_OK, w->a_OkAndClose, w->a_OK_AND_NEW, w->a_OK_AND_COPY, w->a_KONYVEL, w->a_NEWKEZI,
+                     w->a_NEWGAZDESEM, w->a_STORNO, w->a_REMOVEITEM})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   Save("zarolt", *w);
   // The free entry next to it.
@@ -1130,6 +1130,7 @@ TEST_F(KonyvelesModTest, AnEntryAnotherWorkstationHoldsIsShadedUntilItIsFree)
   ASSERT_EQ(w->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger(), held);
   EXPECT_EQ(w->FOverlayForm, nullptr);
   EXPECT_TRUE(w->a_OK->isEnabled());
+  EXPECT_TRUE(w->a_KONYVEL->isEnabled());
   EXPECT_TRUE(w->a_NEWKEZI->isEnabled());
   w->DBProperties()->CancelAndRollbackDataSets();
 }
