@@ -136,8 +136,29 @@ public:
                     QVariant(v.Key.AsInteger()));
       cb->setMaxVisibleItems(20);
       auto *self = const_cast<TTetelDelegate *>(this);
-      cb->OnPicked = [self, cb] { emit self->commitData(cb); };
-      return cb;
+      if (!TKonyvelesTetelModel::GyujtokodTipus(c) || !Pick) {
+        cb->OnPicked = [self, cb] { emit self->commitData(cb); };
+        return cb;
+      }
+      // A collection code: the list and the register's picker beside it.
+      auto *box = new QWidget(AParent);
+      box->setObjectName(QStringLiteral("ed_GYKOD"));
+      auto *l = new QHBoxLayout(box);
+      l->setContentsMargins(0, 0, 0, 0);
+      l->setSpacing(0);
+      cb->setParent(box);
+      l->addWidget(cb, 1);
+      auto *b = new QToolButton(box);
+      b->setObjectName(QStringLiteral("btn_PICK"));
+      b->setText(QStringLiteral("…"));
+      b->setToolTip(QStringLiteral("Gyűjtőkód választás a törzsből (F2)"));
+      b->setFocusPolicy(Qt::NoFocus);
+      l->addWidget(b);
+      box->setFocusProxy(cb);
+      cb->installEventFilter(self); // its keys and focus count as the cell editor's
+      cb->OnPicked = [self, box] { emit self->commitData(box); };
+      connect(b, &QToolButton::clicked, box, [pick = Pick, c] { pick(c); });
+      return box;
     }
     QWidget *w = QStyledItemDelegate::createEditor(AParent, AOption, AIndex);
     auto *e = qobject_cast<QLineEdit *>(w);
@@ -153,9 +174,14 @@ public:
     }
     return w;
   }
+  static QComboBox *ListOf(QWidget *AEditor)
+  {
+    auto *cb = qobject_cast<QComboBox *>(AEditor);
+    return cb ? cb : AEditor->findChild<QComboBox *>();
+  }
   void setEditorData(QWidget *AEditor, const QModelIndex &AIndex) const override
   {
-    if (auto *cb = qobject_cast<QComboBox *>(AEditor)) {
+    if (auto *cb = ListOf(AEditor)) {
       const int i = cb->findData(AIndex.data(Qt::EditRole));
       cb->setCurrentIndex(i < 0 ? 0 : i);
       return;
@@ -164,7 +190,7 @@ public:
   }
   void setModelData(QWidget *AEditor, QAbstractItemModel *AModel, const QModelIndex &AIndex) const override
   {
-    if (auto *cb = qobject_cast<QComboBox *>(AEditor)) {
+    if (auto *cb = ListOf(AEditor)) {
       AModel->setData(AIndex, cb->currentData(), Qt::EditRole);
       return;
     }
@@ -174,6 +200,9 @@ public:
 protected:
   bool eventFilter(QObject *AEditor, QEvent *AEvent) override
   {
+    // The list inside a collection-code editor speaks for the editor.
+    if (AEditor->parent() && AEditor->parent()->objectName() == QStringLiteral("ed_GYKOD"))
+      AEditor = AEditor->parent();
     if (AEvent->type() == QEvent::KeyPress) {
       auto *k = static_cast<QKeyEvent *>(AEvent);
       if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {

@@ -35,6 +35,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -965,7 +966,15 @@ TEST_F(KonyvelesModTest, TheListCellsOfALineAreChosenClearedAndStored)
   };
   grid.setFocus();
   grid.setCurrentIndex(cell(TKonyvelesTetelModel::colGYKOD_KOLTSEGHELY));
-  Key(Qt::Key_F2);
+  grid.edit(cell(TKonyvelesTetelModel::colGYKOD_KOLTSEGHELY));
+  QToolButton *pickButton = nullptr;
+  for (QToolButton *b : grid.findChildren<QToolButton *>(QStringLiteral("btn_PICK")))
+    if (b->isVisible())
+      pickButton = b;
+  ASSERT_NE(pickButton, nullptr);
+  pickButton->click();
+  QTest::qWait(20);
+  ASSERT_FALSE(field("GYKOD_KOLTSEGHELY_ID").IsNull()) << picks.join(u'|').toStdString() << Messages.join(u'|').toStdString();
   EXPECT_EQ(field("GYKOD_KOLTSEGHELY_ID").AsInteger(), 8002);
   EXPECT_EQ(m.data(cell(TKonyvelesTetelModel::colGYKOD_KOLTSEGHELY)).toString(), QStringLiteral("K1"));
   grid.setCurrentIndex(cell(TKonyvelesTetelModel::colT_FKVSZ));
