@@ -266,6 +266,12 @@ Tfrm_BefeszkEszkoz::Tfrm_BefeszkEszkoz(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMP
   segment_eszkoz->OnActionInsert = [](QAction *, bool &AHandled) { AHandled = true; };
   segment_eszkoz->OnActionEdit = [](QAction *, bool &AHandled) { AHandled = true; };
   connect(a_DB_INSERT, &QAction::triggered, this, [this] { Uj(); });
+  // Opened directly for a new asset (another window's "Új tárgyi eszköz"): the segment has
+  // no dialog of its own, so the asset editor runs once its insert is over.
+  segment_eszkoz->OnAfterInsert = [this](zef::TzefuiDataSegment *, bool) {
+    if (DBProperties()->DirectMode())
+      Uj();
+  };
   connect(a_DB_EDIT, &QAction::triggered, this, [this] { Modosit(false); });
   // "Deleting" an asset inactivates it; the list base only refreshes afterwards.
   segment_eszkoz->OnActionDelete = [this](QAction *, bool &AHandled) { AHandled = Inaktival(); };

@@ -7,7 +7,14 @@
 #include "konyvelestetelmodel.h"
 
 #include "common/firmconfig.h"
+#include "registers/chart/common_szamlatukor.h"
+#include "registers/chart/dm_gazdasagiesemeny.h"
+#include "registers/firms/dm_fizetesimod.h"
+#include "registers/firms/dm_gyujtokod.h"
+#include "registers/firms/dm_naplo.h"
 #include "registers/money/rate.h"
+#include "registers/partners/dm_partner.h"
+#include "registers/registerpickers.h"
 #include "common/globalconfig.h"
 #include "registers/registerdbcontrols.h"
 #include "registers/registerreport.h"
@@ -21,10 +28,12 @@
 #include "zef/database/zeffiredacquery.h"
 #include "zef/database/zefsqlgroupedstore.h"
 #include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefui_frm_basedbclient.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,7 +43,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSet>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
@@ -42,6 +53,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using zef::Currency;
 using zef::TDataSetState;
@@ -84,14 +96,113 @@ QLineEdit *readOnlyText(QWidget *AParent, const char *AName, bool ABold = false)
 
 // Enter in a cell editor moves on as Tab does: the grid's cursor walks the cells the user
 // may type into, from the last of a row to the first of the next.
+// A cell's drop-down: a row picked from its open list is written at once; stepping with
+// the arrow keys is written by Enter, Tab or leaving the cell.
+class TLookupCombo : public QComboBox
+{
+public:
+  using QComboBox::QComboBox;
+  std::function<void()> OnPicked;
+
+protected:
+  void hidePopup() override
+  {
+    const bool open = view() && view()->isVisible();
+    QComboBox::hidePopup();
+    if (open && isVisible() && OnPicked)
+      OnPicked();
+  }
+};
+
+// The list cells (VAT key, breakdown, classification, collection codes) are edited in a
+// drop-down whose first entry is empty. The debit account
+// takes digits only; both account editors carry the picker's button.
 class TTetelDelegate : public QStyledItemDelegate
 {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
+  std::function<std::vector<Tfrm_KonyvelesMod::TValasztas>(int AColumn)> Choices;
+  std::function<void(int AColumn)> Pick;
+
+  QWidget *createEditor(QWidget *AParent, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override
+  {
+    const int c = AIndex.column();
+    if (TKonyvelesTetelModel::IsLookup(c) && Choices) {
+      auto *cb = new TLookupCombo(AParent);
+      cb->setObjectName(QStringLiteral("ed_LOOKUP"));
+      cb->addItem(QString(), QVariant());
+      for (const Tfrm_KonyvelesMod::TValasztas &v : Choices(c))
+        cb->addItem(v.Description.isEmpty() ? v.Text : v.Text + QStringLiteral("  ") + v.Description,
+                    QVariant(v.Key.AsInteger()));
+      cb->setMaxVisibleItems(20);
+      auto *self = const_cast<TTetelDelegate *>(this);
+      if (!TKonyvelesTetelModel::GyujtokodTipus(c) || !Pick) {
+        cb->OnPicked = [self, cb] { emit self->commitData(cb); };
+        return cb;
+      }
+      // A collection code: the list and the register's picker beside it.
+      auto *box = new QWidget(AParent);
+      box->setObjectName(QStringLiteral("ed_GYKOD"));
+      auto *l = new QHBoxLayout(box);
+      l->setContentsMargins(0, 0, 0, 0);
+      l->setSpacing(0);
+      cb->setParent(box);
+      l->addWidget(cb, 1);
+      auto *b = new QToolButton(box);
+      b->setObjectName(QStringLiteral("btn_PICK"));
+      b->setText(QStringLiteral("…"));
+      b->setToolTip(QStringLiteral("Gyűjtőkód választás a törzsből (F2)"));
+      b->setFocusPolicy(Qt::NoFocus);
+      l->addWidget(b);
+      box->setFocusProxy(cb);
+      cb->installEventFilter(self); // its keys and focus count as the cell editor's
+      cb->OnPicked = [self, box] { emit self->commitData(box); };
+      connect(b, &QToolButton::clicked, box, [pick = Pick, c] { pick(c); });
+      return box;
+    }
+    QWidget *w = QStyledItemDelegate::createEditor(AParent, AOption, AIndex);
+    auto *e = qobject_cast<QLineEdit *>(w);
+    if (e && (c == TKonyvelesTetelModel::colT_FKVSZ || c == TKonyvelesTetelModel::colK_FKVSZ)) {
+      if (c == TKonyvelesTetelModel::colT_FKVSZ)
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), e));
+      if (Pick) {
+        QAction *a = e->addAction(e->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        a->setObjectName(QStringLiteral("a_PICK"));
+        a->setToolTip(QStringLiteral("Főkönyvi szám választás (F2)"));
+        connect(a, &QAction::triggered, e, [pick = Pick, c] { pick(c); });
+      }
+    }
+    return w;
+  }
+  static QComboBox *ListOf(QWidget *AEditor)
+  {
+    auto *cb = qobject_cast<QComboBox *>(AEditor);
+    return cb ? cb : AEditor->findChild<QComboBox *>();
+  }
+  void setEditorData(QWidget *AEditor, const QModelIndex &AIndex) const override
+  {
+    if (auto *cb = ListOf(AEditor)) {
+      const int i = cb->findData(AIndex.data(Qt::EditRole));
+      cb->setCurrentIndex(i < 0 ? 0 : i);
+      return;
+    }
+    QStyledItemDelegate::setEditorData(AEditor, AIndex);
+  }
+  void setModelData(QWidget *AEditor, QAbstractItemModel *AModel, const QModelIndex &AIndex) const override
+  {
+    if (auto *cb = ListOf(AEditor)) {
+      AModel->setData(AIndex, cb->currentData(), Qt::EditRole);
+      return;
+    }
+    QStyledItemDelegate::setModelData(AEditor, AModel, AIndex);
+  }
 
 protected:
   bool eventFilter(QObject *AEditor, QEvent *AEvent) override
   {
+    // The list inside a collection-code editor speaks for the editor.
+    if (AEditor->parent() && AEditor->parent()->objectName() == QStringLiteral("ed_GYKOD"))
+      AEditor = AEditor->parent();
     if (AEvent->type() == QEvent::KeyPress) {
       auto *k = static_cast<QKeyEvent *>(AEvent);
       if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
@@ -153,6 +264,41 @@ Tfrm_KonyvelesMod::Tfrm_KonyvelesMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(
   };
   PrintReport = [](const TRegisterReportRequest &ARequest) { return TRegisterReport::ShowReportDirect(ARequest); };
   SendEvent = [](const QString &AName) { TRegisterUi::SendEvent(AName); };
+  PickField = [](TKnowSelectorForm AForm, zef::TzefField &AField, const Variant &ADefault, int APreset) {
+    switch (AForm) {
+    case TKnowSelectorForm::ksfFokonyviszam:
+      TCommon_Szamlatukor::NextUzletiEvID = APreset > 0 ? Variant(APreset) : Variant::Null();
+      return TCommon_Szamlatukor::SelectFrom(AForm, AField, ADefault, TAutoEditMode::aeEdit);
+    case TKnowSelectorForm::ksfGyujtokod:
+      return Tdm_GYUJTOKOD::SelectFrom_GYUJTOKOD(AField, APreset);
+    case TKnowSelectorForm::ksfNaplok:
+      Tdm_NAPLO::NextUzletiEvID = APreset > 0 ? Variant(APreset) : Variant::Null();
+      break;
+    case TKnowSelectorForm::ksfFizmod:
+      Tdm_FIZETESIMOD::SetNextOnlyKP(APreset == 1);
+      break;
+    case TKnowSelectorForm::ksfPartnerek:
+      Tdm_PARTNER::PartnerTipus = APreset;
+      break;
+    default:
+      break;
+    }
+    return TCommon_Selector::SelectFrom(AForm, AField, TAutoEditMode::aeEdit, ADefault);
+  };
+  PickGazdEsem = [](int AUzletiEvID, Variant &AGazdEsemID) {
+    Tdm_GAZDASAGIESEMENY::NextUzletiEvID = AUzletiEvID > 0 ? Variant(AUzletiEvID) : Variant::Null();
+    Variant chosen;
+    bool modified = false;
+    if (!TCommon_Selector::SelectForm<Variant>(TKnowSelectorForm::ksfGazdasagiesemeny, false, chosen, modified, AGazdEsemID) ||
+        isNull(chosen))
+      return false;
+    AGazdEsemID = chosen;
+    return true;
+  };
+  NewBefeszkEszkoz = [] {
+    zef::Tzefui_frm_BASEDBCLIENT::CreateDirectMode(QStringLiteral("Tfrm_BefeszkEszkoz"), QStringLiteral("segment_eszkoz"),
+                                                   zef::TzefuiEditDirectMode::edmInsert, QString());
+  };
   DBProperties()->SetDBOptions({zef::TzefuiDBOption::dudAutoTransaction, zef::TzefuiDBOption::dudQuestionOnCancel});
   DBProperties()->ExcludeFromNextControl << QStringLiteral("GR_TETELEK");
 
@@ -423,6 +569,7 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
   };
   lcb_NAPLO = combo("lcb_NAPLO", FDsK, "NAPLO_ID", {});
   lcb_NAPLO->setToolTip(QStringLiteral("Napló kiválasztása"));
+  btn_NAPLO = RegisterEditorButton(AParent, "btn_NAPLO", QStringLiteral("…"), QStringLiteral("Napló választás a törzsből"));
   te_MEGNEVEZES = edit("te_MEGNEVEZES", FDsK, "MEGNEVEZES");
   lcb_UZLETIEV = combo("lcb_UZLETIEV", FDsK, "UZLETIEV_ID",
                        sql(QStringLiteral("select UZLETIEV_ID, MEGNEVEZES from UZLETIEVEK where CEG_ID = %1 order by KEZDETE")
@@ -451,7 +598,7 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
     head->addWidget(new QLabel(ALabel, AParent), r, ACol * 2);
     head->addWidget(AEditor, r, ACol * 2 + 1, 1, ASpan);
   };
-  row(0, QStringLiteral("Napló:"), lcb_NAPLO);
+  row(0, QStringLiteral("Napló:"), RegisterEditorRow(lcb_NAPLO, {btn_NAPLO}));
   row(1, QStringLiteral("Üzleti év:"), lcb_UZLETIEV);
   row(2, QStringLiteral("Könyvelés dátuma:"), de_KONYVELESDATUMA);
   row(3, QStringLiteral("Sorsz.:"), te_SORSZAM);
@@ -504,7 +651,9 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
   gl->addWidget(be_KOTESSZAM);
   gl->addWidget(btn_KIEGYENLITES);
   gl->addWidget(new QLabel(QStringLiteral("Gazdasági esemény:"), ly_GAZDESEMENY));
-  gl->addWidget(pe_GAZD, 1);
+  btn_GAZD = RegisterEditorButton(ly_GAZDESEMENY, "btn_GAZD", QStringLiteral("…"),
+                                  QStringLiteral("Gazdasági esemény választás a törzsből"));
+  gl->addWidget(RegisterEditorRow(pe_GAZD, {btn_GAZD}), 1);
   box->addWidget(ly_GAZDESEMENY);
 
   // The invoice data.
@@ -528,8 +677,8 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
   lb_KIEGYPENZNEM = new QLabel(QStringLiteral("Pénznem (számla):"), ly_SZAMLA);
   lb_KIEGYPENZNEM->setToolTip(QStringLiteral("Kiegyenlítés pénzneme"));
   ed_EREDETISZAMLA_SZAMA = edit("ed_EREDETISZAMLA_SZAMA", FDsG, "EREDETISZAMLA_SZAMA");
-  lcb_FIZETESIMOD = combo("lcb_FIZETESIMOD", FDsG, "FIZETESIMOD_ID",
-                          sql(QStringLiteral("select FIZETESIMOD_ID, MEGNEVEZES from FIZETESIMODOK order by 2")), true);
+  // Filled by the journal's type (FilterFizmodok).
+  lcb_FIZETESIMOD = combo("lcb_FIZETESIMOD", FDsG, "FIZETESIMOD_ID", {}, true);
   lcb_FIZETESIMOD->setToolTip(QStringLiteral("Fizetési mód kiválasztása"));
   lcb_FIZETESIMOD->setFocusPolicy(Qt::ClickFocus);
   de_FIZETESIHATIDO = date("de_FIZETESIHATIDO", FDsG, "SZ_FIZHAT");
@@ -555,7 +704,10 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
   sl->addWidget(lb_KIEGYPENZNEM, 1, 6);
   sl->addWidget(put(lcb_KIEGYPENZNEM), 1, 7);
   c = 8;
-  cell(QStringLiteral("Fizetési mód:"), lcb_FIZETESIMOD, 0);
+  lcb_FIZETESIMOD->setParent(ly_SZAMLA);
+  btn_FIZETESIMOD = RegisterEditorButton(ly_SZAMLA, "btn_FIZETESIMOD", QStringLiteral("…"),
+                                         QStringLiteral("Fizetési mód választás a törzsből"));
+  cell(QStringLiteral("Fizetési mód:"), RegisterEditorRow(lcb_FIZETESIMOD, {btn_FIZETESIMOD}), 0);
   sl->addWidget(new QLabel(QStringLiteral("Szvt. szerint telj. idő:"), ly_SZAMLA), 1, 8);
   auto *szvt = new QHBoxLayout;
   szvt->addWidget(put(de_SZVTTELJIDO1));
@@ -568,11 +720,16 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
   ly_PARTNER = panel("ly_PARTNER");
   auto *pl = new QGridLayout(ly_PARTNER);
   pl->setContentsMargins(0, 0, 0, 0);
-  lcb_PARTNER = combo("lcb_PARTNER", FDsG, "PARTNER_ID",
-                      sql(QStringLiteral("select PARTNER_ID, NEV from PARTNEREK where CEG_ID = %1 order by NEV").arg(firm)),
-                      true);
+  // Both partner lists are filled by the nature of the item group (FilterPartnerek).
+  lcb_PARTNER = combo("lcb_PARTNER", FDsG, "PARTNER_ID", {}, true);
   lcb_PARTNER->setParent(ly_PARTNER);
   lcb_PARTNER->setToolTip(QStringLiteral("Partner választása név alapján"));
+  btn_PARTNER = RegisterEditorButton(ly_PARTNER, "btn_PARTNER", QStringLiteral("…"),
+                                     QStringLiteral("Partner választás a törzsből"));
+  lcb_PARTNERKOD = combo("lcb_PARTNERKOD", FDsG, "PARTNER_ID", {}, true);
+  lcb_PARTNERKOD->setParent(ly_PARTNER);
+  lcb_PARTNERKOD->setToolTip(QStringLiteral("Partner választása kód alapján"));
+  lcb_PARTNERKOD->setFocusPolicy(Qt::ClickFocus);
   te_PARTNERCIM = new QLineEdit(ly_PARTNER);
   te_PARTNERCIM->setObjectName(QStringLiteral("te_PARTNERCIM"));
   te_PARTNERCIM->setEnabled(false);
@@ -593,9 +750,11 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
   cb_ELKESETTSZAMLA = new TRegisterDBCheckBox(QStringLiteral("Elkésett számla"), ly_PARTNER);
   cb_ELKESETTSZAMLA->Bind(FDsG, QStringLiteral("ELKESETTSZAMLA"));
   pl->addWidget(new QLabel(QStringLiteral("Partner név:"), ly_PARTNER), 0, 0);
-  pl->addWidget(lcb_PARTNER, 0, 1);
-  pl->addWidget(new QLabel(QStringLiteral("Partner címe:"), ly_PARTNER), 0, 2);
-  pl->addWidget(te_PARTNERCIM, 0, 3, 1, 3);
+  pl->addWidget(RegisterEditorRow(lcb_PARTNER, {btn_PARTNER}), 0, 1);
+  pl->addWidget(new QLabel(QStringLiteral("Partnerkód:"), ly_PARTNER), 0, 2);
+  pl->addWidget(lcb_PARTNERKOD, 0, 3);
+  pl->addWidget(new QLabel(QStringLiteral("Partner címe:"), ly_PARTNER), 0, 4);
+  pl->addWidget(te_PARTNERCIM, 0, 5);
   pl->addWidget(new QLabel(QStringLiteral("Adósz.:"), ly_PARTNER), 1, 0);
   pl->addWidget(te_PADOSZAM, 1, 1);
   pl->addWidget(new QLabel(QStringLiteral("EU adószám:"), ly_PARTNER), 1, 2);
@@ -620,13 +779,7 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
       ApplyHeaderRules();
     };
   };
-  lcb_NAPLO->OnChosen = handler([this] {
-    // The row's journal type follows the journal, the rules read it there.
-    if (zef::TzefField *f = FDm->uds_Konyvelesek()->FindField(QStringLiteral("NAPLOTIPUS_ID")))
-      f->SetValue(NaploTipus() < 0 ? Variant::Null() : Variant(NaploTipus()));
-    FDm->NaploChange();
-    UpdateSzamlaSumPanel();
-  });
+  lcb_NAPLO->OnChosen = handler([this] { NaploValtozott(); });
   lcb_UZLETIEV->OnChosen = handler([this] {
     const Variant ev = K("UZLETIEV_ID");
     zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
@@ -668,6 +821,17 @@ void Tfrm_KonyvelesMod::BuildHeader(QWidget *AParent)
     FDm->FizmodChange();
   });
   lcb_PARTNER->OnChosen = handler([this] { FDm->PartnerChange(); });
+  lcb_PARTNERKOD->OnChosen = lcb_PARTNER->OnChosen;
+  const auto picker = [this](QToolButton *AButton, void (Tfrm_KonyvelesMod::*APick)()) {
+    connect(AButton, &QToolButton::clicked, this, [this, APick] {
+      if (FDm && !ViewMode())
+        RunSafely([this, APick] { (this->*APick)(); });
+    });
+  };
+  picker(btn_NAPLO, &Tfrm_KonyvelesMod::PickNaplo);
+  picker(btn_FIZETESIMOD, &Tfrm_KonyvelesMod::PickFizmod);
+  picker(btn_PARTNER, &Tfrm_KonyvelesMod::PickPartner);
+  picker(btn_GAZD, &Tfrm_KonyvelesMod::NewGazdEsemFromRegister);
   connect(cb_KATA, &QCheckBox::clicked, this, [this] { RunSafely([this] { FDm->KATAAdozoChange(); }); });
   connect(cb_EVA, &QCheckBox::clicked, this, [this] { RunSafely([this] { FDm->EVAAdozoChange(); }); });
   connect(cb_PENZFORGALMI, &QCheckBox::clicked, this, [this] { RunSafely([this] { FDm->DisableCalculatePenzForgalmi(); }); });
@@ -764,8 +928,15 @@ void Tfrm_KonyvelesMod::BuildLines(QWidget *AParent)
   FModel->OnCellChanged = [this](int AColumn) { HandleCellChanged(AColumn); };
   FModel->AmountByPopup = [this](const Variant &ALineID) { return AmountByPopup(ALineID); };
   FModel->OnRefused = [this](const QString &AText) { Message(QStringLiteral("Hibás szám: %1").arg(AText)); };
+  FModel->LookupText = [this](int AColumn, const Variant &AKey, bool AHint) { return LookupText(AColumn, AKey, AHint); };
   gr_TETELEK->setModel(FModel);
-  gr_TETELEK->setItemDelegate(new TTetelDelegate(gr_TETELEK));
+  auto *delegate = new TTetelDelegate(gr_TETELEK);
+  delegate->Choices = [this](int AColumn) { return CellChoices(AColumn); };
+  // The button lives in the cell editor, which the picker closes: it runs afterwards.
+  delegate->Pick = [this](int AColumn) {
+    QTimer::singleShot(0, this, [this, AColumn] { RunSafely([this, AColumn] { PickCell(AColumn); }); });
+  };
+  gr_TETELEK->setItemDelegate(delegate);
   gr_TETELEK->setSelectionBehavior(QAbstractItemView::SelectItems);
   gr_TETELEK->setSelectionMode(QAbstractItemView::SingleSelection);
   gr_TETELEK->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
@@ -1039,7 +1210,9 @@ void Tfrm_KonyvelesMod::BuildActions()
   Run(a_KE_KIEGYENLITES_EDIT, [this] { Kiegyenlit(true); });
   Run(a_NEWGAZDESEM, [this] { NewGazdEsem(); });
   Run(a_NEWBEFESZKOZ, [this] {
-    Message(QStringLiteral("A tárgyi eszköz felvétele ebből az ablakból még nem érhető el."));
+    NewBefeszkEszkoz();
+    activateWindow();
+    raise();
   });
 }
 
@@ -1049,11 +1222,19 @@ bool Tfrm_KonyvelesMod::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
   if (FDestroying)
     return Tfrm_EBASEDBPANELDIALOG::eventFilter(AWatched, AEvent);
+  if (AWatched == FOverlayForm && AEvent->type() == QEvent::WindowActivate) {
+    QTimer::singleShot(0, this, [this] { activateWindow(); });
+    return false;
+  }
   if (AEvent->type() == QEvent::KeyPress && !ViewMode()) {
     auto *k = static_cast<QKeyEvent *>(AEvent);
     auto *w = qobject_cast<QWidget *>(AWatched);
     const bool inGrid = w && (w == gr_TETELEK || gr_TETELEK->isAncestorOf(w));
     if (inGrid && HandleLineKey(k))
+      return true;
+    if (PressEditorButton(AWatched, AEvent, Qt::Key_F2,
+                          {{lcb_NAPLO, btn_NAPLO}, {lcb_FIZETESIMOD, btn_FIZETESIMOD}, {lcb_PARTNER, btn_PARTNER},
+                           {pe_GAZD, btn_GAZD}}))
       return true;
     // The save and line commands, wherever the focus is in the window.
     if (w && (w == this || isAncestorOf(w))) {
@@ -1111,6 +1292,30 @@ bool Tfrm_KonyvelesMod::HandleLineKey(QKeyEvent *AEvent)
                       (key == Qt::Key_Down && (AEvent->modifiers() & Qt::AltModifier));
     if (open) {
       ShowAmountPopup(key == Qt::Key_Backspace || separator ? AEvent->text() : QString());
+      return true;
+    }
+  }
+  const int column = cell.isValid() ? cell.column() : -1;
+  const bool lineRow = cell.isValid() && size_t(cell.row()) < FModel->Rows().size() && !FModel->Rows()[size_t(cell.row())].Group;
+  // F2 on an account or collection-code cell: its picker.
+  if (key == Qt::Key_F2 && AEvent->modifiers() == Qt::NoModifier && lineRow &&
+      (column == TKonyvelesTetelModel::colT_FKVSZ || column == TKonyvelesTetelModel::colK_FKVSZ ||
+       TKonyvelesTetelModel::GyujtokodTipus(column) > 0)) {
+    RunSafely([this, column] { PickCell(column); });
+    return true;
+  }
+  // Delete clears a list cell or the weight (in the grid, or in the cell's open list).
+  if (key == Qt::Key_Delete && AEvent->modifiers() == Qt::NoModifier && lineRow &&
+      (TKonyvelesTetelModel::IsLookup(column) || column == TKonyvelesTetelModel::colSULY) &&
+      (FModel->flags(cell) & Qt::ItemIsEditable)) {
+    QWidget *focused = QApplication::focusWidget();
+    if (auto *list = qobject_cast<QComboBox *>(focused); list && gr_TETELEK->isAncestorOf(list)) {
+      list->setCurrentIndex(0);
+      gr_TETELEK->setFocus();
+      return true;
+    }
+    if (focused == gr_TETELEK) {
+      RunSafely([this, cell] { FModel->setData(cell, QVariant(), Qt::EditRole); });
       return true;
     }
   }
@@ -1290,10 +1495,268 @@ void Tfrm_KonyvelesMod::HandleCellChanged(int AColumn)
     }
     RecalcSummary();
     break;
+  case TKonyvelesTetelModel::colAFAKULCS: {
+    // The key's breakdown, the other VAT lines of the group, and the split of a lone line.
+    FDm->AfakulcsChange();
+    PostLinesIfEditing();
+    if (inGroup < 2)
+      FDm->BusinessLogic().GazdEsemKeszito().MakeAfaKonyveles(intOr(T("KONYVELESTETEL_ID"), 0));
+    t.Refresh();
+    QTimer::singleShot(0, this, [this] { ReloadLines(); });
+    RecalcSummary();
+    break;
+  }
+  case TKonyvelesTetelModel::colAFABONTAS:
+    PostLinesIfEditing();
+    FDm->UpdateAfakulcs();
+    QTimer::singleShot(0, this, [this] { ReloadLines(); });
+    break;
   default:
     PostLinesIfEditing();
     break;
   }
+}
+
+void Tfrm_KonyvelesMod::ReadGyujtokodok()
+{
+  if (FGyujtokodokRead || !FDm)
+    return;
+  FGyujtokodokRead = true;
+  zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
+      QStringLiteral("select GYUJTOKOD_ID, TIPUS, GYUJTOKOD, MEGNEVEZES from GYUJTOKODOK where CEG_ID = :C "
+                     "order by TIPUS, GYUJTOKOD"),
+      {QStringLiteral("C")}, {Variant(TFirmConfig::Instance().CurrentFirmID)}, FDm->BusinessLogic().tr_KONYVELES());
+  for (d->First(); !d->Eof(); d->Next())
+    FGyujtokodok.push_back({d->Fields(0).AsInteger(), d->Fields(1).AsInteger(), d->Fields(2).AsString(),
+                            d->Fields(3).AsString()});
+}
+
+std::vector<Tfrm_KonyvelesMod::TValasztas> Tfrm_KonyvelesMod::CellChoices(int AColumn)
+{
+  std::vector<TValasztas> out;
+  if (!FDm)
+    return out;
+  FModel->LocateRow(FocusedRow());
+  const auto scan = [&out](zef::TzefDataSet &ADs, const char *AKey, const char *AText, const char *ADescription,
+                           const std::function<bool()> &AKeep = {}) {
+    if (!ADs.Active())
+      return;
+    for (ADs.First(); !ADs.Eof(); ADs.Next())
+      if (!AKeep || AKeep())
+        out.push_back({ADs.FieldByName(QString::fromLatin1(AKey)).Value(),
+                       ADs.FieldByName(QString::fromLatin1(AText)).AsString(),
+                       ADs.FieldByName(QString::fromLatin1(ADescription)).AsString()});
+  };
+  switch (AColumn) {
+  case TKonyvelesTetelModel::colAFAKULCS:
+    scan(*FDm->qry_AFAKULCS(), "AFAKULCS_ID", "SZAMLARA", "MEGNEVEZES");
+    break;
+  case TKonyvelesTetelModel::colAFABONTAS:
+    FDm->OpenAfabontas(T("AFAKULCS_ID"), G("FSZJELLEG"), G("AFATIPUS"));
+    scan(*FDm->uds_AFABONTAS(), "AFABONTAS_ID", "AFABONT_AZONOSITO", "AFABONT_MEGNEV");
+    break;
+  case TKonyvelesTetelModel::colVTSZ: {
+    // The classifications valid on the performance date (today without one).
+    const zef::TzefField *eft = FDm->uds_KTCsoportok()->FindField(QStringLiteral("EFTDATUM"));
+    const QDate day = eft && !isNull(G("EFTDATUM")) ? eft->AsDateTime().ToQDate() : QDate::currentDate();
+    zef::TzefDataSet &v = *FDm->qry_VTSZ();
+    scan(v, "BESOROLASIREND_ID", "AZONOSITO", "MEGNEVEZES_HU", [&v, day] {
+      const zef::TzefField &k = v.FieldByName(QStringLiteral("KEZDETE")), &e = v.FieldByName(QStringLiteral("VEGE"));
+      return (k.IsNull() || k.AsDateTime().ToQDate() <= day) && (e.IsNull() || e.AsDateTime().ToQDate() >= day);
+    });
+    break;
+  }
+  default:
+    if (const int tipus = TKonyvelesTetelModel::GyujtokodTipus(AColumn)) {
+      ReadGyujtokodok();
+      for (const TGyujtokod &g : FGyujtokodok)
+        if (g.Tipus == tipus)
+          out.push_back({Variant(g.ID), g.Kod, g.Megnevezes});
+    }
+    break;
+  }
+  return out;
+}
+
+QString Tfrm_KonyvelesMod::LookupText(int AColumn, const Variant &AKey, bool AHint)
+{
+  if (isNull(AKey) || !FDm)
+    return QString();
+  // The three collection-code columns share one table of codes.
+  const int table = TKonyvelesTetelModel::GyujtokodTipus(AColumn) ? TKonyvelesTetelModel::colGYKOD_MUNKASZAM : AColumn;
+  QHash<int, std::pair<QString, QString>> &texts = FLookupTexts[table];
+  const int key = AKey.AsInteger();
+  if (!texts.contains(key)) {
+    const auto fill = [&texts](zef::TzefDataSet &ADs, const char *AKey, const char *AText, const char *AHintField,
+                               bool ACodeInHint) {
+      if (!ADs.Active())
+        return;
+      for (ADs.First(); !ADs.Eof(); ADs.Next()) {
+        const QString text = ADs.FieldByName(QString::fromLatin1(AText)).AsString();
+        const QString hint = ADs.FieldByName(QString::fromLatin1(AHintField)).AsString();
+        texts.insert(ADs.FieldByName(QString::fromLatin1(AKey)).AsInteger(),
+                     {text, ACodeInHint ? text + QStringLiteral("\r\n") + hint : hint});
+      }
+    };
+    switch (table) {
+    case TKonyvelesTetelModel::colAFAKULCS:
+      fill(*FDm->qry_AFAKULCS(), "AFAKULCS_ID", "SZAMLARA", "MEGNEVEZES", false);
+      break;
+    case TKonyvelesTetelModel::colAFABONTAS: {
+      zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
+          QStringLiteral("select AFABONTAS_ID, AFABONT_AZONOSITO, AFABONT_MEGNEV from AFABONTASOK"), {}, {},
+          FDm->BusinessLogic().tr_KONYVELES());
+      fill(*d, "AFABONTAS_ID", "AFABONT_AZONOSITO", "AFABONT_MEGNEV", false);
+      break;
+    }
+    case TKonyvelesTetelModel::colVTSZ:
+      fill(*FDm->qry_VTSZ(), "BESOROLASIREND_ID", "AZONOSITO", "MEGNEVEZES_HU", true);
+      break;
+    default:
+      FGyujtokodokRead = false;
+      FGyujtokodok.clear();
+      ReadGyujtokodok();
+      for (const TGyujtokod &g : FGyujtokodok)
+        texts.insert(g.ID, {g.Kod, g.Megnevezes});
+      break;
+    }
+    // A key no list holds shows as itself, without a hint, and is not looked for again.
+    if (!texts.contains(key))
+      texts.insert(key, {AKey.AsString(), QString()});
+  }
+  const std::pair<QString, QString> &t = texts[key];
+  return AHint ? t.second : t.first;
+}
+
+void Tfrm_KonyvelesMod::PickCell(int AColumn)
+{
+  if (!FDm || ViewMode() || !gr_TETELEK->isEnabled())
+    return;
+  CommitCellEditor();
+  const int row = FocusedRow();
+  if (!FModel->LocateRow(row) || !(FModel->flags(FModel->index(row, AColumn)) & Qt::ItemIsEditable))
+    return;
+  zef::TzefDataSet &t = *FDm->uds_KonyvelesTetelek();
+  zef::TzefField &field = t.FieldByName(TKonyvelesTetelModel::FieldOfColumn(AColumn));
+  const Variant line = T("KONYVELESTETEL_ID");
+  if (const int tipus = TKonyvelesTetelModel::GyujtokodTipus(AColumn)) {
+    if (!PickField(TKnowSelectorForm::ksfGyujtokod, field, field.Value(), tipus))
+      return;
+    FTetelData_IsModified = true;
+    PostLinesIfEditing();
+  } else {
+    // The picker starts on the typed account or the nearest account of the year above it.
+    const QString typed = field.AsString().trimmed();
+    if (!PickField(TKnowSelectorForm::ksfFokonyviszam, field, typed.isEmpty() ? Variant::Null() : Variant(typed),
+                   intOr(K("UZLETIEV_ID"), 0)))
+      return;
+    FTetelData_IsModified = true;
+    HandleCellChanged(AColumn);
+  }
+  ReloadLines();
+  FocusLine(line, AColumn);
+}
+
+void Tfrm_KonyvelesMod::NaploValtozott()
+{
+  // The row's journal type follows the journal, the rules read it there.
+  if (zef::TzefField *f = FDm->uds_Konyvelesek()->FindField(QStringLiteral("NAPLOTIPUS_ID")))
+    f->SetValue(NaploTipus() < 0 ? Variant::Null() : Variant(NaploTipus()));
+  FDm->NaploChange();
+  UpdateSzamlaSumPanel();
+}
+
+void Tfrm_KonyvelesMod::PickNaplo()
+{
+  if (!lcb_NAPLO->isEnabled())
+    return;
+  zef::TzefDataSet &k = *FDm->uds_Konyvelesek();
+  const Variant old = K("NAPLO_ID");
+  if (!PickField(TKnowSelectorForm::ksfNaplok, k.FieldByName(QStringLiteral("NAPLO_ID")), old, intOr(K("UZLETIEV_ID"), 0)))
+    return;
+  if (!same(old, K("NAPLO_ID"))) {
+    NaploValtozott();
+    FTetelData_IsModified = true;
+  }
+  ApplyHeaderRules();
+}
+
+void Tfrm_KonyvelesMod::PickFizmod()
+{
+  if (!lcb_FIZETESIMOD->isEnabled())
+    return;
+  zef::TzefDataSet &g = *FDm->uds_KTCsoportok();
+  if (!PickField(TKnowSelectorForm::ksfFizmod, g.FieldByName(QStringLiteral("FIZETESIMOD_ID")), G("FIZETESIMOD_ID"),
+                 NaploTipus() == 6 ? 1 : 0))
+    return;
+  FDm->FizmodChange();
+  FTetelData_IsModified = true;
+  ApplyHeaderRules();
+}
+
+void Tfrm_KonyvelesMod::PickPartner()
+{
+  if (!lcb_PARTNER->isEnabled())
+    return;
+  const int tipus = NaploTipus();
+  zef::TzefDataSet &g = *FDm->uds_KTCsoportok();
+  if (!PickField(TKnowSelectorForm::ksfPartnerek, g.FieldByName(QStringLiteral("PARTNER_ID")), G("PARTNER_ID"),
+                 tipus == 2 ? 2 : tipus == 1 ? 1 : 7))
+    return;
+  FilterPartnerek();
+  FDm->PartnerChange();
+  FTetelData_IsModified = true;
+  ApplyHeaderRules();
+}
+
+void Tfrm_KonyvelesMod::FilterFizmodok()
+{
+  if (!FDm)
+    return;
+  // A petty-cash journal is paid in cash only.
+  const bool kp = NaploTipus() == 6;
+  const QString signature = kp ? QStringLiteral("kp") : QStringLiteral("all");
+  if (lcb_FIZETESIMOD->property("filter").toString() == signature)
+    return;
+  lcb_FIZETESIMOD->setProperty("filter", signature);
+  zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
+      QStringLiteral("select FIZETESIMOD_ID, MEGNEVEZES from FIZETESIMODOK where :KP = 0 or KP = 1 order by MEGNEVEZES"),
+      {QStringLiteral("KP")}, {Variant(kp ? 1 : 0)}, FDm->BusinessLogic().tr_KONYVELES());
+  TRegisterDBComboBox::TItems items;
+  for (d->First(); !d->Eof(); d->Next())
+    items.push_back({d->Fields(0).Value(), d->Fields(1).AsString()});
+  lcb_FIZETESIMOD->SetItems(items, true);
+}
+
+void Tfrm_KonyvelesMod::FilterPartnerek()
+{
+  if (!FDm)
+    return;
+  // A customer group lists customers, a supplier group suppliers, any other every partner;
+  // deleted partners are left out except the group's own.
+  const int jelleg = intOr(G("FSZJELLEG"), 0);
+  const int kind = jelleg == 1 ? 1 : jelleg == 2 ? 2 : 0;
+  const Variant current = G("PARTNER_ID");
+  const QString signature = QStringLiteral("%1/%2").arg(kind).arg(isNull(current) ? QString() : current.AsString());
+  if (lcb_PARTNER->property("filter").toString() == signature)
+    return;
+  lcb_PARTNER->setProperty("filter", signature);
+  zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
+      QStringLiteral("select PARTNER_ID, NEV, PARTNERKOD from PARTNEREK where CEG_ID = :C and "
+                     "((TOROLT = 0 and (:K = 0 or bin_and(PTYPE, :K) <> 0)) or PARTNER_ID = :P) order by NEV"),
+      {QStringLiteral("C"), QStringLiteral("K"), QStringLiteral("P")},
+      {Variant(TFirmConfig::Instance().CurrentFirmID), Variant(kind), isNull(current) ? Variant(-1) : current},
+      FDm->BusinessLogic().tr_KONYVELES());
+  TRegisterDBComboBox::TItems nevek, kodok;
+  for (d->First(); !d->Eof(); d->Next()) {
+    nevek.push_back({d->Fields(0).Value(), d->Fields(1).AsString()});
+    const QString kod = d->Fields(2).AsString().trimmed();
+    if (!kod.isEmpty())
+      kodok.push_back({d->Fields(0).Value(), kod + QStringLiteral("  ") + d->Fields(1).AsString()});
+  }
+  std::sort(kodok.begin(), kodok.end(), [](const auto &A, const auto &B) { return A.second < B.second; });
+  lcb_PARTNER->SetItems(nevek, true);
+  lcb_PARTNERKOD->SetItems(kodok, true);
 }
 
 void Tfrm_KonyvelesMod::UpdateLineActions()
@@ -1311,6 +1774,7 @@ void Tfrm_KonyvelesMod::UpdateLineActions()
   const TDataSetState st = FDm->uds_Konyvelesek()->State();
   a_Print->setEnabled(st == TDataSetState::dsBrowse || (st == TDataSetState::dsEdit && !FInsertStart));
   a_KE_KIEGYENLITES_EDIT->setEnabled(lines);
+  btn_GAZD->setEnabled(a_NEWGAZDESEM->isEnabled());
 }
 
 bool Tfrm_KonyvelesMod::NewKezi()
@@ -1451,6 +1915,47 @@ void Tfrm_KonyvelesMod::Kiegyenlit(bool AModosit)
   RecalcSummary();
 }
 
+void Tfrm_KonyvelesMod::GazdEsemKesz()
+{
+  ReloadLines();
+  // A partner's group without its partner (or any in a bank journal) goes on to the header.
+  const int fsz = intOr(G("FSZJELLEG"), 0);
+  if ((fsz == 1 || fsz == 2) && (isNull(G("PARTNER_ID")) || NaploTipus() == 5))
+    focusNextChild();
+  else
+    gr_TETELEK->setFocus();
+  RecalcSummary();
+  UpdateSzamlaSumPanel();
+  SetDefault65M();
+}
+
+void Tfrm_KonyvelesMod::NewGazdEsemFromRegister()
+{
+  if (!a_NEWGAZDESEM->isEnabled())
+    return;
+  CommitCellEditor();
+  PostLinesIfEditing();
+  const bool lines = FModel->rowCount() > 0;
+  Variant id = lines ? T("GAZDASAGIESEMENY_ID") : Variant::Null();
+  if (!PickGazdEsem(intOr(K("UZLETIEV_ID"), 0), id) || isNull(id))
+    return;
+  if (lines)
+    FFSZJellegChanged = FAFATipusChanged = false;
+  const int tipus = NaploTipus();
+  // The register's event sets the nature in a general, bank or cash journal (or none).
+  const bool overFsz = tipus == 0 || tipus >= 5 || tipus < 0;
+  const bool overAfa = FAFATipusChanged ? tipus == 5 : true;
+  if (!FDm->MakeGazdEsem(id.AsInteger(), overFsz, overAfa)) {
+    ReloadLines();
+    return;
+  }
+  GazdEsemKesz();
+  FTetelData_IsModified = true;
+  if (FDm->BusinessLogic().OnChangeGazdEsem)
+    FDm->BusinessLogic().OnChangeGazdEsem(FDm->BusinessLogic());
+  ApplyHeaderRules();
+}
+
 void Tfrm_KonyvelesMod::NewGazdEsem()
 {
   CommitCellEditor();
@@ -1466,15 +1971,7 @@ void Tfrm_KonyvelesMod::NewGazdEsem()
     return;
   }
   FTetelData_IsModified = true;
-  ReloadLines();
-  const int fsz = intOr(G("FSZJELLEG"), 0);
-  if ((fsz == 1 || fsz == 2) && (isNull(G("PARTNER_ID")) || tipus == 5))
-    focusNextChild();
-  else
-    gr_TETELEK->setFocus();
-  RecalcSummary();
-  UpdateSzamlaSumPanel();
-  SetDefault65M();
+  GazdEsemKesz();
   if (FModel->rowCount() > 0) {
     gr_TETELEK->setCurrentIndex(FModel->index(FModel->rowCount() - 1, 0));
     FModel->LocateRow(FModel->rowCount() - 1);
@@ -1787,7 +2284,11 @@ void Tfrm_KonyvelesMod::ApplyHeaderRules()
     return;
   const TKonyvelesRules rules = FDm->Rules();
   const bool view = ViewMode();
+  FilterPartnerek();
+  FilterFizmodok();
   a_KONYVEL->setVisible(IsElorogzites() && !view);
+  // Like storing, posting for good needs the entry to be free and not deleted.
+  a_KONYVEL->setEnabled(rules.EnableDialog() && !view);
   for (QAction *a : {a_OK, a_OK_AND_NEW, a_OK_AND_COPY}) {
     a->setEnabled(rules.EnableDialog() && !view);
     a->setVisible(!view);
@@ -1828,9 +2329,14 @@ void Tfrm_KonyvelesMod::ApplyHeaderRules()
   set(cb_FSZJELLEG, rules.EnableFSZJellegChange(), true);
   set(cb_AFATIPUS, !opening, true);
   set(lcb_PARTNER, rules.EnablePartnerChange(), true);
-  for (QWidget *w : {static_cast<QWidget *>(te_ADOSZAM_IDEGEN), static_cast<QWidget *>(te_PADOSZAM),
-                     static_cast<QWidget *>(te_PEUADOSZAM), static_cast<QWidget *>(lcb_PBANKSZAMLA)})
+  for (QWidget *w : {static_cast<QWidget *>(lcb_PARTNERKOD), static_cast<QWidget *>(te_ADOSZAM_IDEGEN),
+                     static_cast<QWidget *>(te_PADOSZAM), static_cast<QWidget *>(te_PEUADOSZAM),
+                     static_cast<QWidget *>(lcb_PBANKSZAMLA)})
     set(w, rules.EnablePartnerChange(), false);
+  // The picker buttons follow their combos.
+  for (const auto &[combo, button] : {std::pair<QWidget *, QToolButton *>{lcb_NAPLO, btn_NAPLO},
+                                      {lcb_FIZETESIMOD, btn_FIZETESIMOD}, {lcb_PARTNER, btn_PARTNER}})
+    button->setVisible(combo->isEnabled());
   set(de_EFTDATE, !opening, true);
   set(de_AFADATUMA, !opening, false);
   zef::TzefDataSet &g = *FDm->uds_KTCsoportok();
@@ -1860,6 +2366,9 @@ void Tfrm_KonyvelesMod::ApplyHeaderRules()
   for (QWidget *w : {static_cast<QWidget *>(gr_TETELEK), ly_GAZDESEMENY, ly_PARTNER, ly_SZAMLA})
     w->setEnabled(naplo);
   a_NEWBEFESZKOZ->setEnabled(naplo);
+  // The VAT key and breakdown of a settlement are not chosen by hand.
+  const bool afaReadOnly = view || intOr(G("AFATIPUS"), 0) == 20;
+  FModel->AfaReadOnly = afaReadOnly;
   // The partner's address and tax numbers.
   zef::TzefDataSet &pi = *FDm->qry_PARTNERINFO();
   const auto info = [&pi](const char *AField) {
@@ -1881,9 +2390,13 @@ void Tfrm_KonyvelesMod::ShowOverlay(bool AOn)
     return;
   }
   if (!FOverlayForm) {
-    FOverlayForm = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    // Shading only: it never takes the focus or the activation from the editor.
+    FOverlayForm = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
+                                            Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
     FOverlayForm->setObjectName(QStringLiteral("OVERLAYNOSKIN"));
     FOverlayForm->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FOverlayForm->setAttribute(Qt::WA_ShowWithoutActivating);
+    FOverlayForm->installEventFilter(this); // where the platform activates it anyway
     FOverlayForm->setStyleSheet(QStringLiteral("background-color: black;"));
     FOverlayForm->setWindowOpacity(28.0 / 255.0);
   }

@@ -10,6 +10,7 @@
 #include "kiegyrecord.h"
 #include "konyvelesegyenleg.h"
 
+#include "common/common_selector.h"
 #include "common/frm_basedbpaneldialog.h"
 
 #include "zef/common/currency.h"
@@ -79,6 +80,17 @@ public:
   // item group (general, bank and cash journals only).
   void Kiegyenlit(bool AModosit);
   std::function<bool(const TRegisterReportRequest &)> PrintReport;
+  // A register picker writing its choice into AField: the kind, the row it starts on, and
+  // the kind's preset (the business year of the journals and accounts, 1 for cash payment
+  // methods only, the partner kind, the collection-code kind). By default the program's.
+  std::function<bool(TKnowSelectorForm AForm, zef::TzefField &AField, const zef::Variant &ADefault, int APreset)>
+      PickField;
+  // "Új tárgyi eszköz": the fixed-asset register's editor for a new asset (the module is
+  // found by its registered name). By default the program's.
+  std::function<void()> NewBefeszkEszkoz;
+  // The business-event register picker of a business year: in-out the chosen event (in:
+  // where it starts). By default the program's.
+  std::function<bool(int AUzletiEvID, zef::Variant &AGazdEsemID)> PickGazdEsem;
   // Change events after the final posting; by default the program's.
   std::function<void(const QString &)> SendEvent;
 
@@ -110,6 +122,8 @@ public:
   void ShowAmountPopup(const QString &AFirstKey = QString());
   // The business-event pop-up (F5): a chosen event makes its economic-event group.
   void NewGazdEsem();
+  // F2 / the button of the business-event field: an event from the register makes its group.
+  void NewGazdEsemFromRegister();
   int ChooseGazdEsem();
   void AddItem();
   void RemoveItem();
@@ -118,6 +132,26 @@ public:
   // The line under the grid's cursor (its row in the model), -1 when none.
   int FocusedRow() const;
   void FocusLine(const zef::Variant &ALineID, int AColumn = 0);
+  // The choices of a lookup cell of the focused line (key, shown text, description).
+  struct TValasztas
+  {
+    zef::Variant Key;
+    QString Text, Description;
+  };
+  std::vector<TValasztas> CellChoices(int AColumn);
+  // A lookup cell's text (AHint: its hint) for a key.
+  QString LookupText(int AColumn, const zef::Variant &AKey, bool AHint);
+  // F2 / the button of an account or collection-code cell: the register's picker on the
+  // focused line's field.
+  void PickCell(int AColumn);
+  // F2 / the buttons of the header: the journal, payment-method and partner pickers.
+  void PickNaplo();
+  void PickFizmod();
+  void PickPartner();
+  // The partner lists of both partner combos for the item group's nature.
+  void FilterPartnerek();
+  // The payment methods of the list (cash ones only in a petty-cash journal).
+  void FilterFizmodok();
 
   // ---- header ----
   void ApplyHeaderRules();
@@ -137,7 +171,8 @@ public:
 
   // Controls.
   TRegisterDBComboBox *lcb_NAPLO, *lcb_UZLETIEV, *lcb_TELEPHELY, *ed_Statusz, *cb_FSZJELLEG, *cb_AFATIPUS,
-      *lcb_PENZNEM, *lcb_KIEGYPENZNEM, *lcb_FIZETESIMOD, *lcb_PARTNER, *lcb_PBANKSZAMLA;
+      *lcb_PENZNEM, *lcb_KIEGYPENZNEM, *lcb_FIZETESIMOD, *lcb_PARTNER, *lcb_PARTNERKOD, *lcb_PBANKSZAMLA;
+  QToolButton *btn_NAPLO, *btn_FIZETESIMOD, *btn_PARTNER, *btn_GAZD;
   zef::TzefDBEdit *te_MEGNEVEZES, *te_SORSZAM, *te_BIZONYLATSZAM, *be_KOTESSZAM, *be_SZAMLASZAM,
       *ed_EREDETISZAMLA_SZAMA;
   TRegisterDBDateEdit *de_KONYVELESDATUMA, *de_BIZONYLAT_KELTE, *de_EFTDATE, *de_AFADATUMA, *de_FIZETESIHATIDO,
@@ -218,4 +253,19 @@ private:
   bool FOldAutoPostMaster = true;
   QMetaObject::Connection FFocusConnection;
   Tbl_KONYVELES::THandlerID FScrollHandler = 0;
+  // The texts of the lookup cells by column and key (text, hint).
+  QHash<int, QHash<int, std::pair<QString, QString>>> FLookupTexts;
+  // The firm's collection codes (key, kind, code, name).
+  struct TGyujtokod
+  {
+    int ID = 0, Tipus = 0;
+    QString Kod, Megnevezes;
+  };
+  std::vector<TGyujtokod> FGyujtokodok;
+  bool FGyujtokodokRead = false;
+  int FPartnerJelleg = -1;
+  void ReadGyujtokodok();
+  void NaploValtozott();
+  // After a business event made its group: the focus, the totals and the 65M panel.
+  void GazdEsemKesz();
 };

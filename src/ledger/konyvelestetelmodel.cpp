@@ -5,6 +5,7 @@
 #include "zef/database/zeffield.h"
 
 #include <QFont>
+#include <iterator>
 
 using zef::Variant;
 
@@ -20,12 +21,15 @@ bool same(const Variant &A, const Variant &B)
     return A.AsString() == B.AsString();
   }
 }
-const char *const kFields[] = {"T_FKVSZ", "K_FKVSZ", "AFAKULCS_ID", "AFABONTAZON", "OSSZEG_KONYVEL", "OSSZEG_BASE",
-                               "OSSZEG_KIEGY", "BESOROLASIREND_ID", "SULYKG"};
+const char *const kFields[] = {"T_FKVSZ",           "K_FKVSZ",         "AFAKULCS_ID",          "AFABONTAS_ID",
+                               "OSSZEG_KONYVEL",    "OSSZEG_BASE",     "OSSZEG_KIEGY",         "BESOROLASIREND_ID",
+                               "SULYKG",            "GYKOD_MUNKASZAM_ID", "GYKOD_KOLTSEGHELY_ID", "GYKOD_KOLTSEGVISELO_ID"};
 const char *const kCaptions[] = {"Tartozik", "Követel", "Áfa", "Áfa bontás", "Összeg", "Könyvvezetés összege",
-                                 "Kiegyenlítés összeg", "VTSZ.", "Súly"};
+                                 "Kiegyenlítés összeg", "VTSZ.", "Súly", "Munkaszám", "Költséghely", "Költségviselő"};
 const char *const kHints[] = {"Tartozik főkönyvi szám", "Követel főkönyvi szám", "", "", "", "Könyvvezetés összege",
-                              "Kiegyenlítés összeg", "Besorolási rend", ""};
+                              "Kiegyenlítés összeg", "Besorolási rend", "", "", "", ""};
+static_assert(std::size(kFields) == TKonyvelesTetelModel::colCount && std::size(kCaptions) == std::size(kFields) &&
+              std::size(kHints) == std::size(kFields));
 } // namespace
 
 TKonyvelesTetelModel::TKonyvelesTetelModel(zef::TzefDataSet *ALines, QObject *AParent)
@@ -38,9 +42,44 @@ QString TKonyvelesTetelModel::FieldOfColumn(int AColumn)
   return AColumn >= 0 && AColumn < colCount ? QString::fromLatin1(kFields[AColumn]) : QString();
 }
 
+bool TKonyvelesTetelModel::IsLookup(int AColumn)
+{
+  return AColumn == colAFAKULCS || AColumn == colAFABONTAS || AColumn == colVTSZ || GyujtokodTipus(AColumn) > 0;
+}
+
+int TKonyvelesTetelModel::GyujtokodTipus(int AColumn)
+{
+  return AColumn >= colGYKOD_MUNKASZAM && AColumn <= colGYKOD_KOLTSEGVISELO ? AColumn - colGYKOD_MUNKASZAM + 1 : 0;
+}
+
 bool TKonyvelesTetelModel::Editable(int AColumn) const
 {
-  return !ReadOnly && (AColumn == colT_FKVSZ || AColumn == colK_FKVSZ || AColumn == colOSSZEG_KONYVEL || AColumn == colSULY);
+  return !ReadOnly && (AColumn == colT_FKVSZ || AColumn == colK_FKVSZ || AColumn == colOSSZEG_KONYVEL ||
+                       AColumn == colSULY || IsLookup(AColumn));
+}
+
+Variant TKonyvelesTetelModel::CellValue(int ARow, int AColumn) const
+{
+  if (ARow < 0 || size_t(ARow) >= FRows.size() || FRows[size_t(ARow)].Group || AColumn < 0 || AColumn >= colCount)
+    return Variant::Null();
+  return FValues[size_t(ARow)][size_t(AColumn)];
+}
+
+bool TKonyvelesTetelModel::CellEditable(int ARow, int AColumn) const
+{
+  if (ARow < 0 || size_t(ARow) >= FRows.size() || FRows[size_t(ARow)].Group || !Editable(AColumn))
+    return false;
+  if (AColumn == colAFAKULCS || AColumn == colAFABONTAS) {
+    if (AfaReadOnly)
+      return false;
+    if (AColumn == colAFABONTAS) {
+      const Variant kulcs = CellValue(ARow, colAFAKULCS);
+      return !isNull(kulcs) && kulcs.AsInteger() != 5;
+    }
+  }
+  if (AColumn == colOSSZEG_KONYVEL && AmountByPopup && AmountByPopup(FRows[size_t(ARow)].LineID))
+    return false;
+  return true;
 }
 
 void TKonyvelesTetelModel::Reload()
@@ -76,10 +115,7 @@ void TKonyvelesTetelModel::Reload()
       std::vector<Variant> values;
       for (int c = 0; c < colCount; ++c) {
         const zef::TzefField *f = t.FindField(FieldOfColumn(c));
-        Variant v = f ? f->Value() : Variant::Null();
-        if (c == colAFAKULCS && t.FindField(QStringLiteral("KULCS")) && !isNull(v))
-          v = t.FieldByName(QStringLiteral("KULCS")).Value();
-        values.push_back(v);
+        values.push_back(f ? f->Value() : Variant::Null());
       }
       FValues.push_back(std::move(values));
     }
@@ -122,7 +158,7 @@ QVariant TKonyvelesTetelModel::data(const QModelIndex &AIndex, int ARole) const
     return {};
   const TRow &r = FRows[size_t(AIndex.row())];
   if (ARole == StopRole)
-    return !r.Group && Editable(AIndex.column());
+    return !r.Group && Editable(AIndex.column()) && !IsLookup(AIndex.column());
   if (r.Group) {
     if (ARole == Qt::DisplayRole && AIndex.column() == 0)
       return r.Text;
@@ -137,12 +173,21 @@ QVariant TKonyvelesTetelModel::data(const QModelIndex &AIndex, int ARole) const
   const Variant &v = FValues[size_t(AIndex.row())][size_t(AIndex.column())];
   const int c = AIndex.column();
   const bool amount = c == colOSSZEG_KONYVEL || c == colOSSZEG_BASE || c == colOSSZEG_KIEGY;
+  const bool lookup = IsLookup(c);
   switch (ARole) {
   case Qt::DisplayRole:
     if (amount && AmountText)
       return AmountText(c, v);
+    if (lookup && LookupText)
+      return isNull(v) ? QString() : LookupText(c, v, false);
     return isNull(v) ? QString() : v.AsString();
+  case Qt::ToolTipRole:
+    if (lookup && LookupText && !isNull(v))
+      return LookupText(c, v, true);
+    return {};
   case Qt::EditRole:
+    if (lookup)
+      return isNull(v) ? QVariant() : QVariant(v.AsInteger());
     if (isNull(v))
       return QString();
     return amount || c == colSULY ? v.AsCurrency().ToString(u',') : v.AsString();
@@ -161,7 +206,12 @@ bool TKonyvelesTetelModel::setData(const QModelIndex &AIndex, const QVariant &AV
   zef::TzefDataSet &t = *FLines;
   const QString text = AValue.toString().trimmed();
   Variant value = Variant::Null();
-  if (c == colOSSZEG_KONYVEL || c == colSULY) {
+  if (IsLookup(c)) {
+    bool ok = false;
+    const int key = AValue.toInt(&ok);
+    if (AValue.isValid() && !text.isEmpty() && ok)
+      value = Variant(key);
+  } else if (c == colOSSZEG_KONYVEL || c == colSULY) {
     QString n = text;
     n.remove(QChar(0x00A0));
     n.remove(u' ');
@@ -190,10 +240,7 @@ bool TKonyvelesTetelModel::setData(const QModelIndex &AIndex, const QVariant &AV
   if (size_t(AIndex.row()) < FRows.size() && LocateRow(AIndex.row())) {
     for (int col = 0; col < colCount; ++col) {
       const zef::TzefField *f = t.FindField(FieldOfColumn(col));
-      Variant v = f ? f->Value() : Variant::Null();
-      if (col == colAFAKULCS && t.FindField(QStringLiteral("KULCS")) && !isNull(v))
-        v = t.FieldByName(QStringLiteral("KULCS")).Value();
-      FValues[size_t(AIndex.row())][size_t(col)] = v;
+      FValues[size_t(AIndex.row())][size_t(col)] = f ? f->Value() : Variant::Null();
     }
     emit dataChanged(index(AIndex.row(), 0), index(AIndex.row(), colCount - 1));
   }
@@ -205,9 +252,7 @@ Qt::ItemFlags TKonyvelesTetelModel::flags(const QModelIndex &AIndex) const
   if (!AIndex.isValid() || size_t(AIndex.row()) >= FRows.size())
     return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  const TRow &r = FRows[size_t(AIndex.row())];
-  if (!r.Group && Editable(AIndex.column()) &&
-      !(AIndex.column() == colOSSZEG_KONYVEL && AmountByPopup && AmountByPopup(r.LineID)))
+  if (CellEditable(AIndex.row(), AIndex.column()))
     f |= Qt::ItemIsEditable;
   return f;
 }

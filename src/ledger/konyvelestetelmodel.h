@@ -1,9 +1,11 @@
 #pragma once
 // The entry editor's lines as its grid shows them: the lines of every item group grouped
 // by economic-event group, each group headed by a row with the group's name (a manual
-// group's own name, else the business event's), and the cells the user may type into:
-// both accounts, the entry amount and the weight. A typed value goes into the line's
-// field; what follows from it is the editor's (OnCellChanged).
+// group's own name, else the business event's), and the cells the user may edit: both
+// accounts, the entry amount and the weight typed in; the VAT key, the VAT breakdown, the
+// classification and the three collection codes chosen from a list (their keys are the
+// values, the texts come from LookupText). A value goes into the line's field; what
+// follows from it is the editor's (OnCellChanged).
 #include "zef/common/variant.h"
 
 #include <QAbstractTableModel>
@@ -23,7 +25,7 @@ public:
   // amounts edited in their pop-up.
   static constexpr int StopRole = Qt::UserRole + 10;
   enum TColumn { colT_FKVSZ, colK_FKVSZ, colAFAKULCS, colAFABONTAS, colOSSZEG_KONYVEL, colOSSZEG_BASE, colOSSZEG_KIEGY,
-                 colVTSZ, colSULY, colCount };
+                 colVTSZ, colSULY, colGYKOD_MUNKASZAM, colGYKOD_KOLTSEGHELY, colGYKOD_KOLTSEGVISELO, colCount };
   explicit TKonyvelesTetelModel(zef::TzefDataSet *ALines, QObject *AParent = nullptr);
 
   // Reads the rows again from the line data set (its cursor is put back).
@@ -40,8 +42,20 @@ public:
   // Puts the line data set's cursor on the row's line; false for a group row.
   bool LocateRow(int ARow) const;
   static QString FieldOfColumn(int AColumn);
+  // The columns whose value is chosen from a list (a key, Null for none).
+  static bool IsLookup(int AColumn);
+  // The collection-code kind of a column (1 work number, 2 cost centre, 3 cost bearer; else 0).
+  static int GyujtokodTipus(int AColumn);
   bool Editable(int AColumn) const;
+  // Whether the cell of a row may be edited now (the VAT breakdown only under a VAT key
+  // other than 5; the VAT columns not while AfaReadOnly).
+  bool CellEditable(int ARow, int AColumn) const;
+  // The value shown in a row's cell (a key for the lookup columns).
+  zef::Variant CellValue(int ARow, int AColumn) const;
   bool ReadOnly = false;
+  bool AfaReadOnly = false;
+  // A lookup cell's shown text (AHint: its hint) for a key.
+  std::function<QString(int AColumn, const zef::Variant &AKey, bool AHint)> LookupText;
   // The amount columns' texts (the value, its decimals and its currency code).
   std::function<QString(int AColumn, const zef::Variant &AValue)> AmountText;
   // After a typed value was written into the current line's field.

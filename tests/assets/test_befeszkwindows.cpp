@@ -25,6 +25,7 @@
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuirightscontroller.h"
+#include "zef/ui/uimodaltest.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -456,6 +457,38 @@ TEST_F(BefeszkWindowsTest, WithoutTheEditRightADoubleClickShowsTheAssetReadOnly)
   rights.Edit = false;
   emit view->doubleClicked(view->model()->index(0, 0));
   EXPECT_EQ(readOnly, (QList<bool>{false, true}));
+}
+
+// Another window's "Új tárgyi eszköz" opens the register by name for one insert: the asset
+// editor comes up on a new, empty asset, and cancelling it adds nothing.
+TEST_F(BefeszkWindowsTest, TheRegistersDirectInsertOpensTheEditorOnANewAsset)
+{
+  if (!IsMain())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  orvena::test::TestWindowConfig config;
+  TAssetsModules::Install();
+  SavedAsset("Gép");
+  struct TRights : zef::TzefuiRightsController
+  {
+    bool CheckRight(int32_t, int32_t) override { return true; }
+    void GetStandardRights(int32_t, bool &AInsert, bool &AEdit, bool &ADelete, bool &AExport) override
+    {
+      AInsert = AEdit = ADelete = AExport = true;
+    }
+  } rights;
+  const int before = Count(QStringLiteral("select count(*) from BEFESZK_ESZKOZ"));
+  QStringList seen;
+  orvena::test::OnModal([&seen](QDialog *ADialog) {
+    if (auto *e = qobject_cast<Tfrm_BefeszkEszkozMod *>(ADialog))
+      seen << QStringLiteral("%1|%2|%3")
+                  .arg(e->windowTitle(), e->edt_Megnevezes->text(), e->edt_Megnevezes->isReadOnly() ? QStringLiteral("ro")
+                                                                                                     : QStringLiteral("rw"));
+    ADialog->reject();
+  });
+  zef::Tzefui_frm_BASEDBCLIENT::CreateDirectMode(QStringLiteral("Tfrm_BefeszkEszkoz"), QStringLiteral("segment_eszkoz"),
+                                                 zef::TzefuiEditDirectMode::edmInsert, QString());
+  EXPECT_EQ(seen, QStringList{QStringLiteral("Befektetett eszközök||rw")});
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from BEFESZK_ESZKOZ")), before);
 }
 
 TEST_F(BefeszkWindowsTest, AFailedFirstSaveOfANewAssetInsertsOnTheNextTry)

@@ -10,6 +10,7 @@
 #include "ledger/konyvelestetelmodel.h"
 #include "ledger/ledgermodules.h"
 
+#include "common/common_selector.h"
 #include "common/commonwindowtest.h"
 #include "common/feladasconfig.h"
 #include "registers/registerdbcontrols.h"
@@ -34,6 +35,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -61,8 +63,10 @@ protected:
   TUresFeladasStore FeladasStore;
   orvena::test::TestWindowConfig WindowConfig;
   std::unique_ptr<Tdm_KONYVELESLISTA> List;
-  QStringList Questions, Messages;
+  QStringList Questions, Messages, ModuleMessages;
   bool Answer = true;
+  // Whether the entry opened for editing gets its row lock (another workstation may hold it).
+  bool ExpectEditable = true;
   int OldFirm = 0;
 
   void SetUp() override
@@ -103,7 +107,8 @@ protected:
     if (AKonyvelesID) {
       EXPECT_TRUE(k.Locate(QStringLiteral("KONYVELES_ID"), Variant(AKonyvelesID)));
       if (AMode == zef::TzefuiDialogMode::dmEdit) {
-        EXPECT_TRUE(m.EditKonyveles());
+        m.ShowMessage = [this](const QString &AText) { ModuleMessages << AText; };
+        EXPECT_EQ(m.EditKonyveles(), ExpectEditable);
       }
     } else
       k.Append();
@@ -124,7 +129,8 @@ protected:
     w->SendEvent = [this](const QString &AName) { Events << AName; };
     w->show();
     w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : std::string("none"));
     w->DeferredStart();
     return w;
   }
@@ -305,7 +311,7 @@ TEST_F(KonyvelesModTest, AEuroLineGetsItsBookAmountAndIsPostedFinal)
 
 // A business event chosen from the pop-up (F5, Enter) asks the amount of a percentage
 // event and makes its lines; the nature typed by hand in a general journal stays.
-TEST_F(KonyvelesModTest, ABusinessEventFromThePopupMakesItsLines)
+TEST_F(KonyvelesModTest, ABusinessEventFromThePopupOrTheRegisterMakesItsLines)
 {
   const int esem = int(Controller->GetNextGeneratorValue(QStringLiteral("GEN_GAZDASAGIESEMENY_ID")));
   Controller->ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYEK (GAZDASAGIESEMENY_ID, CEG_ID, MEGNEVEZES, NAPLOTIPUS_ID, "
@@ -343,6 +349,24 @@ TEST_F(KonyvelesModTest, ABusinessEventFromThePopupMakesItsLines)
       << "the nature chosen by hand stays in a general journal";
   EXPECT_EQ(plain(w->ed_SUMTARTOZIK->text()), QStringLiteral("4 500 HUF"));
   EXPECT_EQ(plain(w->pe_GAZD->text()), QStringLiteral("Bérleti díj"));
+
+  // The same event from the register (F2 on the field) sets the event's nature, in the
+  // entry's year, starting on the focused line's event.
+  QStringList picked;
+  w->PickGazdEsem = [&](int AEv, Variant &AGazdEsem) {
+    picked << QStringLiteral("%1 %2").arg(AEv).arg(AGazdEsem.AsInteger());
+    AGazdEsem = Variant(esem);
+    return true;
+  };
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  w->pe_GAZD->setFocus();
+  Key(Qt::Key_F2);
+  EXPECT_EQ(picked, QStringList{QStringLiteral("%1 %2").arg(UzletievID).arg(esem)});
+  EXPECT_EQ(w->TetelModel()->rowCount(), 6);
+  EXPECT_EQ(w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("FSZJELLEG")).AsInteger(), 1);
+  EXPECT_EQ(plain(w->ed_SUMTARTOZIK->text()), QStringLiteral("9 000 HUF"));
+  EXPECT_TRUE(w->TetelDataModified());
   w->DBProperties()->CancelAndRollbackDataSets();
 }
 
@@ -834,6 +858,290 @@ TEST_F(KonyvelesModTest, CancelAfterALineChangeAsksTheCloseQuestion)
   w->reject();
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(LinesOf(id).join(u'|'), QStringLiteral("5/384 10 10 - 1"));
+}
+
+// The list cells of a line: the VAT key and the breakdown under it, the classifications
+// valid on the performance date, the collection codes of each column's kind; F2 opens the
+// collection-code and account pickers, Delete clears a cell; the choices are stored with
+// the line, and a settlement's VAT cells are not chosen by hand.
+TEST_F(KonyvelesModTest, TheListCellsOfALineAreChosenClearedAndStored)
+{
+  Exec("insert into BESOROLASIRENDEK (BESOROLASIREND_ID, TIPUS, AZONOSITO, MEGNEVEZES_HU) values (970001, 0, '99991', "
+       "'Számítógép')");
+  Exec("insert into BESOROLASIRENDEK (BESOROLASIREND_ID, TIPUS, AZONOSITO, MEGNEVEZES_HU, VEGE) values (970002, 0, '99992', "
+       "'Lejárt', '2000-01-01')");
+  for (const char *g : {"8001, 1, 'M1', 'Munka egy'", "8002, 2, 'K1', 'Költséghely egy'", "8003, 1, 'M2', 'Munka kettő'"})
+    Exec(QStringLiteral("insert into GYUJTOKODOK (GYUJTOKOD_ID, TIPUS, GYUJTOKOD, MEGNEVEZES, CEG_ID) values (%1, %2)")
+             .arg(QString::fromUtf8(g))
+             .arg(FirmID)
+             .toUtf8()
+             .constData());
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, OSSZESAFA, FOLYOSZAMLAJELLEG, "
+       "AFATIPUS) values (9001, 'B1', 'Belföldi', '2000-01-01', 1, 7, 1)");
+  auto w = Open(TKonyvelesClass::kcElorogzites);
+  Header(*w, "L-1");
+  w->cb_AFATIPUS->setFocus();
+  for (int i = 0; i < 7 && w->cb_AFATIPUS->currentText() != QStringLiteral("Normál"); ++i)
+    Key(Qt::Key_Up);
+  w->gr_TETELEK->setFocus();
+  Key(Qt::Key_F6);
+  Line("5x", "384", "1000"); // the debit account takes digits only
+  QCoreApplication::processEvents();
+  TKonyvelesTetelModel &m = *w->TetelModel();
+  QTableView &grid = *w->gr_TETELEK;
+  ASSERT_EQ(m.rowCount(), 2);
+  const auto cell = [&m](int AColumn) { return m.index(1, AColumn); };
+  const auto editable = [&m, &cell](int AColumn) { return bool(m.flags(cell(AColumn)) & Qt::ItemIsEditable); };
+  const auto field = [&w](const char *AName) {
+    return w->Module()->uds_KonyvelesTetelek()->FieldByName(QString::fromLatin1(AName)).Value();
+  };
+  // Opens the cell's list (F2, or the first letter typed), steps to the entry, takes it with Enter;
+  // the list's entries come back.
+  const auto choose = [&](int AColumn, const QString &AEntry, const QString &AOpenWith = QString()) {
+    grid.setFocus();
+    grid.setCurrentIndex(cell(AColumn));
+    if (AOpenWith.isEmpty())
+      Key(Qt::Key_F2);
+    else
+      Type(AOpenWith);
+    auto *list = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    QStringList entries;
+    if (!list)
+      return entries;
+    for (int i = 0; i < list->count(); ++i)
+      entries << list->itemText(i);
+    for (int i = 0; i < list->count() && !list->currentText().startsWith(AEntry); ++i)
+      Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return entries;
+  };
+
+  // The breakdown waits for a VAT key; the tax-free key 5 has none either.
+  EXPECT_FALSE(editable(TKonyvelesTetelModel::colAFABONTAS));
+  const QStringList kulcsok = choose(TKonyvelesTetelModel::colAFAKULCS, QStringLiteral("27%"));
+  EXPECT_EQ(kulcsok.value(0), QString());
+  EXPECT_TRUE(kulcsok.contains(QStringLiteral("TAM  Tárgyi adómentes"))) << kulcsok.join(u'|').toStdString();
+  EXPECT_EQ(field("AFAKULCS_ID").AsInteger(), 9);
+  EXPECT_EQ(m.data(cell(TKonyvelesTetelModel::colAFAKULCS)).toString(), QStringLiteral("27%"));
+  ASSERT_TRUE(editable(TKonyvelesTetelModel::colAFABONTAS));
+  EXPECT_EQ(choose(TKonyvelesTetelModel::colAFABONTAS, QStringLiteral("B1")),
+            (QStringList{QString(), QStringLiteral("B1  Belföldi")}));
+  EXPECT_EQ(field("AFABONTAS_ID").AsInteger(), 9001);
+  EXPECT_EQ(m.data(cell(TKonyvelesTetelModel::colAFABONTAS)).toString(), QStringLiteral("B1"));
+
+  // Only the classifications valid today (no performance date); the hint is code and name.
+  const QStringList vtsz = choose(TKonyvelesTetelModel::colVTSZ, QStringLiteral("99991"));
+  EXPECT_TRUE(vtsz.contains(QStringLiteral("99991  Számítógép")));
+  EXPECT_FALSE(vtsz.contains(QStringLiteral("99992  Lejárt")));
+  EXPECT_EQ(field("BESOROLASIREND_ID").AsInteger(), 970001);
+  EXPECT_EQ(m.data(cell(TKonyvelesTetelModel::colVTSZ), Qt::ToolTipRole).toString(), QStringLiteral("99991\r\nSzámítógép"));
+
+  // Each collection-code column lists the codes of its kind.
+  EXPECT_EQ(choose(TKonyvelesTetelModel::colGYKOD_MUNKASZAM, QStringLiteral("M2"), QStringLiteral("M")),
+            (QStringList{QString(), QStringLiteral("M1  Munka egy"), QStringLiteral("M2  Munka kettő")}));
+  EXPECT_EQ(field("GYKOD_MUNKASZAM_ID").AsInteger(), 8003);
+  // A row picked from the open list is written at once, the cell still being edited.
+  grid.setCurrentIndex(cell(TKonyvelesTetelModel::colGYKOD_MUNKASZAM));
+  grid.edit(cell(TKonyvelesTetelModel::colGYKOD_MUNKASZAM));
+  if (auto *list = qobject_cast<QComboBox *>(QApplication::focusWidget())) {
+    list->showPopup();
+    list->setCurrentIndex(list->findText(QStringLiteral("M1  Munka egy")));
+    list->hidePopup();
+  }
+  EXPECT_EQ(field("GYKOD_MUNKASZAM_ID").AsInteger(), 8001);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  grid.setFocus();
+
+  // F2 on a collection-code cell and on an account cell: the pickers, with the kind and the
+  // entry's year; the account picker starts on what is typed.
+  QStringList picks;
+  w->PickField = [&picks](TKnowSelectorForm AForm, zef::TzefField &AField, const Variant &ADefault, int APreset) {
+    picks << QStringLiteral("%1 %2 %3").arg(AField.FieldName(), ADefault.IsNull() ? QStringLiteral("-") : ADefault.AsString())
+                 .arg(APreset);
+    TCommon_Selector::WritePicked(AField, TAutoEditMode::aeEdit,
+                                  AForm == TKnowSelectorForm::ksfGyujtokod ? Variant(8002) : Variant(QStringLiteral("311")));
+    return true;
+  };
+  grid.setFocus();
+  grid.setCurrentIndex(cell(TKonyvelesTetelModel::colGYKOD_KOLTSEGHELY));
+  grid.edit(cell(TKonyvelesTetelModel::colGYKOD_KOLTSEGHELY));
+  QToolButton *pickButton = nullptr;
+  for (QToolButton *b : grid.findChildren<QToolButton *>(QStringLiteral("btn_PICK")))
+    if (b->isVisible())
+      pickButton = b;
+  ASSERT_NE(pickButton, nullptr);
+  pickButton->click();
+  QTest::qWait(20);
+  ASSERT_FALSE(field("GYKOD_KOLTSEGHELY_ID").IsNull()) << picks.join(u'|').toStdString() << Messages.join(u'|').toStdString();
+  EXPECT_EQ(field("GYKOD_KOLTSEGHELY_ID").AsInteger(), 8002);
+  EXPECT_EQ(m.data(cell(TKonyvelesTetelModel::colGYKOD_KOLTSEGHELY)).toString(), QStringLiteral("K1"));
+  grid.setCurrentIndex(cell(TKonyvelesTetelModel::colT_FKVSZ));
+  Key(Qt::Key_F2);
+  EXPECT_EQ(picks, (QStringList{QStringLiteral("GYKOD_KOLTSEGHELY_ID - 2"),
+                                QStringLiteral("T_FKVSZ 5 %1").arg(UzletievID)}));
+  EXPECT_EQ(field("T_FKVSZ").AsString(), QStringLiteral("311"));
+  EXPECT_EQ(field("T_FKVSZ_ID").AsInteger(),
+            Int(QStringLiteral("select SZAMLATUKOR_ID from SZAMLATUKROK where FOKONYVISZAMLA = '311'")));
+  EXPECT_TRUE(w->TetelDataModified());
+
+  // Delete clears a list cell.
+  grid.setFocus();
+  grid.setCurrentIndex(cell(TKonyvelesTetelModel::colVTSZ));
+  Key(Qt::Key_Delete);
+  EXPECT_TRUE(field("BESOROLASIREND_ID").IsNull());
+  EXPECT_EQ(m.data(cell(TKonyvelesTetelModel::colVTSZ)).toString(), QString());
+
+  Key(Qt::Key_F10, Qt::ShiftModifier);
+  const int id = IdOf("L-1");
+  ASSERT_GT(id, 0) << Messages.join(u'\n').toStdString();
+  EXPECT_EQ(Value(QStringLiteral("select T.T_FKVSZ || ' ' || T.AFAKULCS_ID || ' ' || T.AFABONTAS_ID || ' ' || "
+                                 "coalesce(T.BESOROLASIREND_ID, '-') || ' ' || T.GYKOD_MUNKASZAM_ID || ' ' || "
+                                 "T.GYKOD_KOLTSEGHELY_ID || ' ' || coalesce(T.GYKOD_KOLTSEGVISELO_ID, '-') from "
+                                 "KONYVELESTETELEK T join KTETELGAZDESEMCSOPORTOK G on G.KTETELGAZDESEMCSOPORT_ID = "
+                                 "T.KTETELGAZDESEMCSOPORT_ID join KONYVELESTETELCSOPORTOK C on "
+                                 "C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID where C.KONYVELES_ID = %1")
+                      .arg(id)
+                      .toUtf8()
+                      .constData())
+                .AsString(),
+            QStringLiteral("311 9 9001 - 8001 8002 -"));
+
+  // A settlement's VAT key and breakdown are not chosen by hand.
+  w->cb_AFATIPUS->setFocus();
+  for (int i = 0; i < 7 && w->cb_AFATIPUS->currentText() != QStringLiteral("Kiegyenlítés"); ++i)
+    Key(Qt::Key_Down);
+  EXPECT_FALSE(editable(TKonyvelesTetelModel::colAFAKULCS));
+  EXPECT_FALSE(editable(TKonyvelesTetelModel::colAFABONTAS));
+  EXPECT_TRUE(editable(TKonyvelesTetelModel::colVTSZ));
+  Save("cellak", *w);
+  w->DBProperties()->CancelAndRollbackDataSets();
+}
+
+// The header's pickers (F2): the journal of the entry's year, the partner of the journal's
+// kind, the payment method; each choice runs the field's rule, and both partner lists offer
+// the partners of the group's nature.
+TEST_F(KonyvelesModTest, TheHeaderPickersWriteTheirChoiceAndItsRules)
+{
+  Exec("update PARTNEREK set PARTNERKOD = 'V001' where PARTNER_ID = 900");
+  Exec(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PTYPE, PARTNERKOD) values (901, %1, 'Szállító Bt.', 2, "
+                      "'S001')")
+           .arg(FirmID)
+           .toUtf8()
+           .constData());
+  auto w = Open(TKonyvelesClass::kcElorogzites);
+  QStringList picks;
+  bool choose = false;
+  int naplo = Naplo[1];
+  w->PickField = [&](TKnowSelectorForm AForm, zef::TzefField &AField, const Variant &, int APreset) {
+    picks << QStringLiteral("%1 %2").arg(AField.FieldName()).arg(APreset);
+    if (!choose)
+      return false;
+    TCommon_Selector::WritePicked(AField, TAutoEditMode::aeEdit,
+                                  AForm == TKnowSelectorForm::ksfNaplok      ? Variant(naplo)
+                                  : AForm == TKnowSelectorForm::ksfPartnerek ? Variant(PartnerID)
+                                                                             : Variant(2));
+    return true;
+  };
+  const auto items = [](QComboBox *ACombo) {
+    QStringList out;
+    for (int i = 0; i < ACombo->count(); ++i)
+      out << ACombo->itemText(i);
+    return out;
+  };
+  int newAssets = 0;
+  w->NewBefeszkEszkoz = [&newAssets] { ++newAssets; };
+  EXPECT_FALSE(w->a_NEWBEFESZKOZ->isEnabled()) << "no journal yet";
+  // Cancelled: nothing changes.
+  w->lcb_NAPLO->setFocus();
+  Key(Qt::Key_F2);
+  EXPECT_TRUE(w->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("NAPLO_ID")).IsNull());
+  EXPECT_FALSE(w->TetelDataModified());
+  // The customer journal: its nature, and customers only in both partner lists.
+  choose = true;
+  Key(Qt::Key_F2);
+  EXPECT_EQ(w->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("NAPLO_ID")).AsInteger(), Naplo[1]);
+  EXPECT_EQ(w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("FSZJELLEG")).AsInteger(), 1);
+  EXPECT_FALSE(w->cb_FSZJELLEG->isEnabled());
+  EXPECT_TRUE(w->TetelDataModified());
+  w->a_NEWBEFESZKOZ->trigger();
+  EXPECT_EQ(newAssets, 1);
+  EXPECT_EQ(items(w->lcb_PARTNER), (QStringList{QString(), QStringLiteral("Vevő Kft.")}));
+  EXPECT_EQ(items(w->lcb_PARTNERKOD), (QStringList{QString(), QStringLiteral("V001  Vevő Kft.")}));
+  w->lcb_PARTNER->setFocus();
+  Key(Qt::Key_F2);
+  EXPECT_EQ(w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("PARTNER_ID")).AsInteger(), PartnerID);
+  EXPECT_EQ(w->lcb_PARTNERKOD->currentText(), QStringLiteral("V001  Vevő Kft."));
+  EXPECT_EQ(w->lcb_PARTNER->currentText(), QStringLiteral("Vevő Kft."));
+  w->cb_AFATIPUS->setFocus();
+  for (int i = 0; i < 7 && w->cb_AFATIPUS->currentText() != QStringLiteral("Normál"); ++i)
+    Key(Qt::Key_Up);
+  ASSERT_TRUE(w->lcb_FIZETESIMOD->isEnabled()) << "a charge chooses its payment method";
+  w->lcb_FIZETESIMOD->setFocus();
+  Key(Qt::Key_F2);
+  EXPECT_EQ(w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("FIZETESIMOD_ID")).AsInteger(), 2);
+  EXPECT_EQ(picks, (QStringList{QStringLiteral("NAPLO_ID %1").arg(UzletievID), QStringLiteral("NAPLO_ID %1").arg(UzletievID),
+                                QStringLiteral("PARTNER_ID 1"), QStringLiteral("FIZETESIMOD_ID 0")}));
+  // A supplier group lists suppliers.
+  w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("PARTNER_ID")).SetValue(Variant::Null());
+  w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("FSZJELLEG")).SetValue(Variant(int16_t(2)));
+  w->ApplyHeaderRules();
+  EXPECT_EQ(items(w->lcb_PARTNER), (QStringList{QString(), QStringLiteral("Szállító Bt.")}));
+  Save("valasztok", *w);
+  // A petty-cash journal lists the cash payment methods only.
+  QStringList all{QString()}, cash{QString()};
+  for (const auto &[list, sql] : {std::pair{&all, "select MEGNEVEZES from FIZETESIMODOK order by MEGNEVEZES"},
+                                  std::pair{&cash, "select MEGNEVEZES from FIZETESIMODOK where KP = 1 order by MEGNEVEZES"}}) {
+    zef::TzefDataSetPtr d = Controller->ExecSQLResult(QString::fromLatin1(sql), {}, {});
+    for (d->First(); !d->Eof(); d->Next())
+      *list << d->Fields(0).AsString();
+  }
+  ASSERT_LT(cash.size(), all.size());
+  EXPECT_EQ(items(w->lcb_FIZETESIMOD), all);
+  naplo = Naplo[6];
+  w->lcb_NAPLO->setFocus();
+  Key(Qt::Key_F2);
+  EXPECT_EQ(items(w->lcb_FIZETESIMOD), cash);
+  w->DBProperties()->CancelAndRollbackDataSets();
+}
+
+// An entry another workstation holds opens shaded and cannot be saved; the free entry next
+// to it can; once the other workstation lets go, the entry is edited as any other.
+TEST_F(KonyvelesModTest, AnEntryAnotherWorkstationHoldsIsShadedUntilItIsFree)
+{
+  const int held = AddEntry(Naplo[0], true, S("Z-1"), General("10"));
+  const int other = AddEntry(Naplo[0], true, S("Z-2"), General("20"));
+  std::unique_ptr<zef::TzefFirebirdController> station = Db.Connect();
+  auto tr = station->CreateTransaction(QStringLiteral("station"));
+  station->StartTransaction(tr.get());
+  station->ExecSQL(QStringLiteral("update KONYVELESEK set MEGNEVEZES = 'másik' where KONYVELES_ID = %1").arg(held), tr.get(),
+                   zef::TzefTransactionEnd::deNone);
+  ExpectEditable = false;
+  auto w = Open(TKonyvelesClass::kcElorogzites, held);
+  EXPECT_EQ(ModuleMessages, QStringList{Tbl_KONYVELES::LockErrorText()});
+  ASSERT_NE(w->FOverlayForm, nullptr);
+  EXPECT_EQ(w->FOverlayForm->objectName(), QStringLiteral("OVERLAYNOSKIN"));
+  EXPECT_TRUE(w->FOverlayForm->isVisible());
+  EXPECT_EQ(w->FOverlayForm->geometry().size(), w->pnl_DBDIALOG->size());
+  for (QAction *a : {w->a_OK, w->a_OkAndClose, w->a_OK_AND_NEW, w->a_OK_AND_COPY, w->a_KONYVEL, w->a_NEWKEZI,
+                     w->a_NEWGAZDESEM, w->a_STORNO, w->a_REMOVEITEM})
+    EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+  Save("zarolt", *w);
+  // The free entry next to it.
+  w->Navigate(5);
+  ASSERT_EQ(w->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger(), other);
+  EXPECT_EQ(w->FOverlayForm, nullptr);
+  EXPECT_TRUE(w->a_OK->isEnabled());
+  // Let go by the other workstation: back on the entry it is editable.
+  station->RollbackTransaction(tr.get(), true);
+  w->Navigate(0);
+  ASSERT_EQ(w->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger(), held);
+  EXPECT_EQ(w->FOverlayForm, nullptr);
+  EXPECT_TRUE(w->a_OK->isEnabled());
+  EXPECT_TRUE(w->a_KONYVEL->isEnabled());
+  EXPECT_TRUE(w->a_NEWKEZI->isEnabled());
+  w->DBProperties()->CancelAndRollbackDataSets();
 }
 
 // The printed entry: its header, each line's accounts and amounts, and the totals.
