@@ -30,7 +30,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <array>
 #include <fstream>
+#include <map>
 #include <memory>
 
 using zef::Variant;
@@ -262,6 +264,34 @@ void BM_BankSplit(benchmark::State &AState)
   AState.counters["open_items"] = double(kOpen);
 }
 
+// The attachment's reads and writes per table (sequential reads, index reads, inserts,
+// updates) since it was made, for BANK_BENCH_PHASES.
+std::map<QString, std::array<qint64, 4>> TableStats(zef::TzefDatabaseController &AC)
+{
+  std::map<QString, std::array<qint64, 4>> m;
+  zef::TzefDataSetPtr ds = AC.ExecSQLResult(QStringLiteral(
+      "select trim(T.MON$TABLE_NAME), R.MON$RECORD_SEQ_READS, R.MON$RECORD_IDX_READS, R.MON$RECORD_INSERTS, "
+      "R.MON$RECORD_UPDATES from MON$TABLE_STATS T join MON$RECORD_STATS R on R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+      "join MON$ATTACHMENTS A on A.MON$STAT_ID = T.MON$STAT_ID where A.MON$ATTACHMENT_ID = current_connection"));
+  for (ds->First(); !ds->Eof(); ds->Next())
+    m[ds->Fields(0).AsString()] = {ds->Fields(1).AsLargeInt(), ds->Fields(2).AsLargeInt(), ds->Fields(3).AsLargeInt(),
+                                   ds->Fields(4).AsLargeInt()};
+  return m;
+}
+
+void PrintTableStats(const std::map<QString, std::array<qint64, 4>> &ABefore,
+                     const std::map<QString, std::array<qint64, 4>> &AAfter)
+{
+  for (const auto &[table, v] : AAfter) {
+    std::array<qint64, 4> d = v;
+    if (auto it = ABefore.find(table); it != ABefore.end())
+      for (size_t i = 0; i < 4; ++i)
+        d[i] -= it->second[i];
+    if (d[0] + d[1] + d[2] + d[3] > 0)
+      fprintf(stderr, "  %-32s seq %10lld idx %10lld ins %8lld upd %8lld\n", qPrintable(table), d[0], d[1], d[2], d[3]);
+  }
+}
+
 void RemovePosted(TBankDb &ADb)
 {
   ADb.C->ExecSQL(QStringLiteral("delete from KONYVELESEK where BIZONYLATSZAM starting with 'BK-'"));
@@ -287,6 +317,7 @@ void BM_BankPost(benchmark::State &AState)
     p.FajlHash = QStringLiteral("BENCH");
     p.Kivonatszam = QStringLiteral("BK");
     if (qEnvironmentVariableIsSet("BANK_BENCH_PHASES")) {
+      const auto before = TableStats(*db.C);
       QElapsedTimer t;
       t.start();
       p.LoadToKonyvelesCollection({});
@@ -295,6 +326,7 @@ void BM_BankPost(benchmark::State &AState)
       const qint64 b = t.restart();
       p.ExecuteSQLBlocks({}, 1);
       fprintf(stderr, "load %lld ms, statements %lld ms, blocks %lld ms\n", a, b, t.elapsed());
+      PrintTableStats(before, TableStats(*db.C));
     } else
       p.Execute();
     logged = p.Log().CountOf(TLogStatus::lsProcessed);
@@ -322,6 +354,8 @@ void BM_BankBareInsert(benchmark::State &AState)
   TBankDb &db = TBankDb::Instance();
   const int rows = int(db.Statement.size());
   for (auto _ : AState) {
+    const bool phases = qEnvironmentVariableIsSet("BANK_BENCH_PHASES");
+    const auto before = phases ? TableStats(*db.C) : std::map<QString, std::array<qint64, 4>>();
     orvena::bench::FillRows(
         *db.C, rows,
         QStringLiteral("if (mod(:i, %5) = 0) then begin k = gen_id(GEN_KONYVELES_ID, 1); "
@@ -345,6 +379,10 @@ void BM_BankBareInsert(benchmark::State &AState)
             .arg(kOpen),
         QStringLiteral("declare k integer; declare c integer; declare g integer;"));
     AState.PauseTiming();
+    if (phases) {
+      fprintf(stderr, "bare insert:\n");
+      PrintTableStats(before, TableStats(*db.C));
+    }
     RemovePosted(db);
     AState.ResumeTiming();
   }
