@@ -562,6 +562,8 @@ void Tfrm_FELADASBANK::SetFeladasParams()
   if (ActivePage() != wcp_DOSTARTASYNC)
     return;
   SaveUtalasState();
+  // Posted again: what the earlier posting settled is spread over the invoices anew.
+  FEnv->SetUjrafeladas(cb_UJRAFELAD->isChecked() ? FFileHash : QString(), FEditor.Bizonylatszam);
   SplitByOpenItems(FEditor.Rows, *FEnv);
   auto *p = static_cast<TBankFeladas *>(FokonyviFeladas());
   p->DataSet = &FEditor.Rows;

@@ -114,7 +114,7 @@ private:
 
   TUtalasEditor FEditor;
   std::unique_ptr<TUtalasModel> FModel;
-  std::unique_ptr<IBankFeladasEnv> FEnv;
+  std::unique_ptr<TBankFeladasDBEnv> FEnv;
   bool FUtalasOpen = false;
   int FUzletievPenznemID = 1;
   int FRememberedCharCode = -1;
