@@ -3,17 +3,25 @@
 // grid, the run, and the state file beside the statement.
 #include "posting/postingtestdb.h"
 
+#include "bank/bankruleaccount.h"
 #include "bank/frm_feladasbank.h"
+#include "bank/knownbankitems.h"
+#include "support/modaldialogs.h"
+
+#include "zef/database/szamlatukorcache.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace postingtest;
 using zef::Variant;
@@ -181,4 +189,160 @@ TEST_F(FeladasBankWizardTest, TheStateFileIsOfferedAndKeepsTheGrid)
   ASSERT_EQ(w->Editor().Rows.size(), 2u);
   EXPECT_EQ(w->Editor().Rows[1].T_FKVSZ, QStringLiteral("5")) << "the grid as it was left";
   EXPECT_EQ(w->Editor().Rows[1].BIZONYLATSZAM, QStringLiteral("BK-3-2")) << "numbered by the current parameters";
+}
+
+namespace {
+// Types a text (of ASCII letters) into an edit over what it holds, as the user does.
+void TypeInto(QDialog *ADialog, const char *AName, const QString &AText)
+{
+  auto *ed = ADialog->findChild<QLineEdit *>(QString::fromLatin1(AName));
+  ASSERT_NE(ed, nullptr) << AName;
+  ed->selectAll();
+  QTest::keyClicks(ed, AText);
+}
+} // namespace
+
+// The line menu's identifier and rule dialogs: what a dialog confirms is stored and passed
+// on to the lines it fits; a cancelled dialog changes nothing.
+TEST_F(FeladasBankWizardTest, LineMenuDialogsLearnIdentifiersAndRules)
+{
+  const QString day = Value("select KEZDETE from UZLETIEVEK").AsDateTime().ToQDate().addDays(40).toString(
+      QStringLiteral("yyyyMMdd"));
+  {
+    QFile f(Statement);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral(";;127000.00;HUF;%1;;;11773016-12345678;VEVŐ KFT;SZ-1;;;Átutalás jóváírás\n"
+                           ";;-1500.00;HUF;%1;;;;;Számlavezetési díj;;;Díj terhelés\n"
+                           ";;5000.00;HUF;%1;;;;VEVŐ KFT;SZ-1 előleg;;;Átutalás jóváírás\n"
+                           ";;-2000.00;HUF;%1;;;;;Számlavezetési díj január;;;Díj terhelés\n"
+                           ";;3000.00;HUF;%1;;;11773016-12345678;;Befizetés előleg;;;Átutalás jóváírás\n")
+                .arg(day)
+                .toUtf8());
+  }
+  const TBankRuleAccount::TLookup saved = TBankRuleAccount::Lookup();
+  TBankRuleAccount::Lookup() = [](int, const QString &AFkvsz) -> std::unique_ptr<TSzamlatukor> {
+    if (AFkvsz != QLatin1String("5391") && AFkvsz != QLatin1String("539"))
+      return nullptr;
+    auto a = std::make_unique<TSzamlatukor>();
+    a->FKVSZ = AFkvsz;
+    a->Caption = AFkvsz.size() == 4 ? QStringLiteral("Bankköltség") : QStringLiteral("Egyéb szolgáltatások");
+    a->Jelleg = AFkvsz.size() == 4 ? 1 : 0;
+    return a;
+  };
+  TKnownBankItems::InternalFree();
+  TKnownBankItems::SetStorage(nullptr);
+  struct TRestore
+  {
+    TBankRuleAccount::TLookup Lookup;
+    ~TRestore()
+    {
+      TBankRuleAccount::Lookup() = Lookup;
+      TKnownBankItems::InternalFree();
+    }
+  } restore{saved};
+
+  auto w = Open();
+  w->cb_BANK->setCurrentIndex(w->cb_BANK->findData(int(bnkOTP)));
+  emit w->cb_BANK->activated(w->cb_BANK->currentIndex());
+  w->be_CSVPATH->setText(Statement);
+  w->ed_BIZONYLATSZAM->setText(QStringLiteral("BK-5"));
+  emit w->be_BANKFKVSZ->textEdited(QStringLiteral("384"));
+  w->btn_NEXT->click();
+  ASSERT_EQ(w->ActivePage(), w->wcp_UTALAS) << Errors.join(u'\n').toStdString();
+  TUtalasEditor &e = w->Editor();
+  TUtalasModel &m = w->Model();
+  ASSERT_EQ(e.Rows.size(), 5u);
+  ASSERT_EQ(e.Rows[0].PARTNER_ID, 900);
+  ASSERT_EQ(e.Rows[4].PARTNER_ID, 900);
+  ASSERT_FALSE(e.Rows[2].PARTNER_ID) << "the name alone finds no partner";
+  const auto identifiers = [&] { return Int("select count(*) from PARTNER_BANKIMPAZON"); };
+  const int before = identifiers();
+
+  // The name and narrative identifier of the partner of line 1.
+  w->tv_UTALAS->setCurrentIndex(m.index(0, TUtalasModel::colKOZLEMENY));
+  ASSERT_TRUE(w->a_AssignPartnerNevKozlemeny->isEnabled());
+  orvena::test::onModal([](QDialog *d) { d->reject(); });
+  w->a_AssignPartnerNevKozlemeny->trigger();
+  EXPECT_EQ(identifiers(), before) << "cancelled";
+  EXPECT_FALSE(e.Rows[2].PARTNER_ID);
+
+  QString title, name;
+  bool nameReadOnly = false;
+  orvena::test::onModal([&](QDialog *d) {
+    title = d->windowTitle();
+    if (auto *n = d->findChild<QLineEdit *>(QStringLiteral("ed_BANKIMPAZON"))) {
+      name = n->text();
+      nameReadOnly = n->isReadOnly();
+    }
+    TypeInto(d, "ed_KOZLEMENY", QStringLiteral("sz-1"));
+    d->findChild<QDialogButtonBox *>(QStringLiteral("pnl_BUTTONS"))->button(QDialogButtonBox::Ok)->click();
+  });
+  w->a_AssignPartnerNevKozlemeny->trigger();
+  EXPECT_EQ(title, QStringLiteral("Azonosító és közlemény (töredék) rögzítése"));
+  EXPECT_EQ(name, QStringLiteral("VEVŐ KFT"));
+  EXPECT_TRUE(nameReadOnly);
+  EXPECT_EQ(Int("select count(*) from PARTNER_BANKIMPAZON where PARTNER_ID = 900 and BANKIMPAZON = 'VEVŐ KFT' and "
+                "KOZLEMENY = 'SZ-1'"),
+            1);
+  EXPECT_EQ(identifiers(), before + 1);
+  EXPECT_EQ(e.Rows[2].PARTNER_ID, 900) << "the same name with the fragment takes the partner";
+  EXPECT_EQ(e.Rows[2].LOOK_TIPUS, 1);
+  EXPECT_FALSE(e.Rows[3].PARTNER_ID);
+
+  // The narrative-only identifier (a line without a name) has no name field.
+  w->tv_UTALAS->setCurrentIndex(m.index(0, TUtalasModel::colKOZLEMENY));
+  EXPECT_FALSE(w->a_AssignPartnerKozlemeny->isEnabled()) << "line 1 has a better identifier now";
+  w->tv_UTALAS->setCurrentIndex(m.index(4, TUtalasModel::colKOZLEMENY));
+  ASSERT_TRUE(w->a_AssignPartnerKozlemeny->isEnabled());
+  bool hasName = true;
+  orvena::test::onModal([&](QDialog *d) {
+    title = d->windowTitle();
+    hasName = d->findChild<QLineEdit *>(QStringLiteral("ed_BANKIMPAZON")) != nullptr;
+    TypeInto(d, "ed_KOZLEMENY", QStringLiteral("befiz"));
+    d->findChild<QDialogButtonBox *>(QStringLiteral("pnl_BUTTONS"))->button(QDialogButtonBox::Ok)->click();
+  });
+  w->a_AssignPartnerKozlemeny->trigger();
+  EXPECT_EQ(title, QStringLiteral("Közlemény (töredék) rögzítése"));
+  EXPECT_FALSE(hasName);
+  EXPECT_EQ(Int("select count(*) from PARTNER_BANKIMPAZON where PARTNER_ID = 900 and BANKIMPAZON is null and "
+                "KOZLEMENY = 'BEFIZ'"),
+            1);
+  EXPECT_EQ(e.Rows[4].LOOK_TIPUS, 2);
+  EXPECT_EQ(e.Rows[2].LOOK_TIPUS, 1) << "a line with a name never takes a narrative-only identifier";
+
+  // The narrative rule of the fee line: a group account is refused, a postable one makes
+  // every line whose narrative holds the text a cost line on that account.
+  w->tv_UTALAS->setCurrentIndex(m.index(1, TUtalasModel::colKOZLEMENY));
+  ASSERT_TRUE(w->a_SCH_CREATEKOZLEMENY->isEnabled());
+  orvena::test::onModal([](QDialog *d) { d->reject(); });
+  w->a_SCH_CREATEKOZLEMENY->trigger();
+  EXPECT_EQ(e.Rows[3].K_FKVSZ, e.Rows[1].K_FKVSZ) << "cancelled";
+  EXPECT_NE(e.Rows[3].TIPUS, 3);
+
+  QString text, error;
+  bool refused = false;
+  orvena::test::onModal([&](QDialog *d) {
+    title = d->windowTitle();
+    text = d->findChild<QLineEdit *>(QStringLiteral("ed_TEXT"))->text();
+    auto *ok = d->findChild<QPushButton *>(QStringLiteral("btn_OK"));
+    TypeInto(d, "be_FKVSZ", QStringLiteral("539"));
+    refused = !ok->isEnabled();
+    error = d->findChild<QLabel *>(QStringLiteral("lb_ErrorInfo"))->text();
+    TypeInto(d, "be_FKVSZ", QStringLiteral("5391"));
+    ok->click();
+  });
+  w->a_SCH_CREATEKOZLEMENY->trigger();
+  EXPECT_EQ(title, QStringLiteral("Ismétlődő banki séma megadása (Közlemény)"));
+  EXPECT_EQ(text, QStringLiteral("Számlavezetési díj")) << "the line's narrative";
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(error, QStringLiteral("Nem könyvelhető főkönyvi szám!"));
+  for (const size_t r : {size_t(1), size_t(3)}) {
+    EXPECT_EQ(e.Rows[r].TIPUS, 3) << r;
+    EXPECT_EQ(e.Rows[r].Fkvsz(GetFkvszSide(false, e.Rows[r].BANK_OSSZEG)), QStringLiteral("5391")) << r;
+    EXPECT_EQ(e.Rows[r].Fkvsz(GetFkvszSide(true, e.Rows[r].BANK_OSSZEG)), QStringLiteral("384")) << r;
+  }
+  EXPECT_EQ(e.Rows[0].TIPUS, 1) << "a line the text does not fit";
+  Variant learned;
+  EXPECT_TRUE(KnownBankItems().GetKozlemenyFkvsz(thTerheles, QStringLiteral("SZÁMLAVEZETÉSI DÍJ FEBRUÁR"), learned));
+  EXPECT_EQ(learned.AsString(), QStringLiteral("5391"));
 }
