@@ -1,6 +1,7 @@
 #pragma once
 // The line grid of the statement wizard over the rows of its line editing: the columns
 // of the two bands, the cells the rules let the user edit, the state markers and hints.
+#include "bandedtableview.h"
 #include "utalaseditor.h"
 
 #include <QAbstractTableModel>
@@ -39,12 +40,13 @@ private:
   TUtalasEditor &FEditor;
 };
 
-// The editors of the partner and line-kind cells (lists), the others as text.
-class TUtalasDelegate : public QStyledItemDelegate
+// The editors of the partner and line-kind cells (lists), the others as text; the cell
+// buttons the wizard gives.
+class TUtalasDelegate : public TCellButtonDelegate
 {
   Q_OBJECT
 public:
-  TUtalasDelegate(TUtalasModel &AModel, QObject *AParent = nullptr) : QStyledItemDelegate(AParent), FModel(AModel) {}
+  TUtalasDelegate(TUtalasModel &AModel, QObject *AParent = nullptr) : TCellButtonDelegate(AParent), FModel(AModel) {}
   QWidget *createEditor(QWidget *AParent, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override;
   void setEditorData(QWidget *AEditor, const QModelIndex &AIndex) const override;
   void setModelData(QWidget *AEditor, QAbstractItemModel *AModel, const QModelIndex &AIndex) const override;

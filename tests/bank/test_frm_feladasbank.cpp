@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +66,17 @@ protected:
     w->resize(1100, 640);
     w->show();
     return w;
+  }
+
+  // The parameters of the OTP statement filled in and the grid page entered.
+  void ToGrid(Tfrm_FELADASBANK &AWindow, const QString &ANumber)
+  {
+    AWindow.cb_BANK->setCurrentIndex(AWindow.cb_BANK->findData(int(bnkOTP)));
+    emit AWindow.cb_BANK->activated(AWindow.cb_BANK->currentIndex());
+    AWindow.be_CSVPATH->setText(Statement);
+    AWindow.ed_BIZONYLATSZAM->setText(ANumber);
+    emit AWindow.be_BANKFKVSZ->textEdited(QStringLiteral("384"));
+    AWindow.btn_NEXT->click();
   }
 
   // A picture of the window for looking at it (ORVENA_SCREENS names the folder).
@@ -242,12 +254,7 @@ TEST_F(FeladasBankWizardTest, LineMenuDialogsLearnIdentifiersAndRules)
   } restore{saved};
 
   auto w = Open();
-  w->cb_BANK->setCurrentIndex(w->cb_BANK->findData(int(bnkOTP)));
-  emit w->cb_BANK->activated(w->cb_BANK->currentIndex());
-  w->be_CSVPATH->setText(Statement);
-  w->ed_BIZONYLATSZAM->setText(QStringLiteral("BK-5"));
-  emit w->be_BANKFKVSZ->textEdited(QStringLiteral("384"));
-  w->btn_NEXT->click();
+  ToGrid(*w, QStringLiteral("BK-5"));
   ASSERT_EQ(w->ActivePage(), w->wcp_UTALAS) << Errors.join(u'\n').toStdString();
   TUtalasEditor &e = w->Editor();
   TUtalasModel &m = w->Model();
@@ -345,4 +352,74 @@ TEST_F(FeladasBankWizardTest, LineMenuDialogsLearnIdentifiersAndRules)
   Variant learned;
   EXPECT_TRUE(KnownBankItems().GetKozlemenyFkvsz(thTerheles, QStringLiteral("SZÁMLAVEZETÉSI DÍJ FEBRUÁR"), learned));
   EXPECT_EQ(learned.AsString(), QStringLiteral("5391"));
+}
+
+// The line grid: the accounting band fixed at the left beside the scrolling import band,
+// each under its band caption, and the buttons of the binding-number and account cells.
+TEST_F(FeladasBankWizardTest, GridHasAFixedBandAndCellButtons)
+{
+  auto w = Open();
+  ToGrid(*w, QStringLiteral("BK-7"));
+  ASSERT_EQ(w->ActivePage(), w->wcp_UTALAS) << Errors.join(u'\n').toStdString();
+  TBandedTableView *grid = w->tv_UTALAS;
+  QTableView *fixed = grid->FixedView();
+  ASSERT_TRUE(fixed->isVisible());
+  for (int c = 0; c < TUtalasModel::colCount; ++c) {
+    const bool accounting = c <= TUtalasModel::colKIEGY_OSSZEG;
+    EXPECT_EQ(fixed->isColumnHidden(c), !accounting) << c;
+    if (c != TUtalasModel::colEMAIL && c != TUtalasModel::colB_ARFOLYAM) { // no line has them
+      EXPECT_EQ(grid->isColumnHidden(c), accounting) << c;
+    }
+  }
+  EXPECT_TRUE(grid->isColumnHidden(TUtalasModel::colEMAIL));
+  auto *header = qobject_cast<TBandHeader *>(grid->horizontalHeader());
+  auto *fixedHeader = qobject_cast<TBandHeader *>(fixed->horizontalHeader());
+  ASSERT_TRUE(header && fixedHeader);
+  ASSERT_EQ(header->Bands().size(), 2u);
+  EXPECT_EQ(header->Bands()[0].Caption, QStringLiteral("Könyvelési adatok"));
+  EXPECT_EQ(header->Bands()[1].Caption, QStringLiteral("Import adatok"));
+  EXPECT_TRUE(header->BandRect(0).isEmpty()) << "the fixed band is drawn beside the scrolling one";
+  EXPECT_FALSE(header->BandRect(1).isEmpty());
+  EXPECT_FALSE(fixedHeader->BandRect(0).isEmpty());
+  EXPECT_EQ(fixedHeader->height(), header->height()) << "both headers are level";
+  EXPECT_GT(header->height(), header->BandRowHeight());
+
+  // The fixed band stays where it is while the import band scrolls.
+  QCoreApplication::processEvents();
+  const QPoint before = fixed->mapTo(w.get(), QPoint());
+  TUtalasModel &m = w->Model();
+  grid->scrollTo(m.index(0, TUtalasModel::colB_OSSZEG));
+  grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(fixed->mapTo(w.get(), QPoint()), before);
+  EXPECT_LE(fixed->geometry().right(), grid->viewport()->geometry().left());
+  Picture(*w, "feladasbank_4_savok");
+
+  // Buttons on the cells that may be edited, with their hints.
+  auto *delegate = qobject_cast<TCellButtonDelegate *>(grid->itemDelegate());
+  ASSERT_TRUE(delegate && delegate->CellButtons);
+  const QModelIndex binding = m.index(0, TUtalasModel::colKOTESSZAM);
+  const std::vector<TCellButton> buttons = delegate->CellButtons(binding);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0].Hint, QStringLiteral("Közlemény rovat másolása a kötésszámba"));
+  EXPECT_EQ(buttons[1].Hint, QStringLiteral("Rendezetlen előírás választása"));
+  const std::vector<TCellButton> account = delegate->CellButtons(m.index(1, TUtalasModel::colT_FKVSZ));
+  ASSERT_EQ(account.size(), m.flags(m.index(1, TUtalasModel::colT_FKVSZ)) & Qt::ItemIsEditable ? 1u : 0u);
+  if (!account.empty()) {
+    EXPECT_EQ(account[0].Hint, QStringLiteral("Fökönyvi szám választás a törzsből"));
+  }
+  EXPECT_TRUE(delegate->CellButtons(m.index(0, TUtalasModel::colNEV)).empty());
+
+  // A click on the copy button copies the narrative into the binding number.
+  ASSERT_TRUE(w->Editor().Rows[0].KOTESSZAM.isEmpty());
+  const QRect cell = fixed->visualRect(binding);
+  ASSERT_FALSE(cell.isEmpty());
+  QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, TCellButtonDelegate::ButtonRect(cell, 0, 2).center());
+  EXPECT_EQ(w->Editor().Rows[0].KOTESSZAM, QStringLiteral("SZ-1"));
+  EXPECT_EQ(fixed->currentIndex().row(), 0);
+  EXPECT_EQ(fixed->currentIndex().column(), TUtalasModel::colKOTESSZAM);
+
+  // A cost line has no binding number and so no buttons.
+  ASSERT_TRUE(m.setData(m.index(1, TUtalasModel::colTIPUS), 3, Qt::EditRole));
+  EXPECT_TRUE(delegate->CellButtons(m.index(1, TUtalasModel::colKOTESSZAM)).empty());
 }
