@@ -4,7 +4,8 @@
 // same entry rows in execute blocks.
 //
 // BANK_BENCH_PHASES set in the environment prints the posting's phases (building the
-// entries, their statements, the blocks) to the error output.
+// entries, their statements, the blocks) and each table's sequential and index reads,
+// inserts and updates during the posting and the bare insert to the error output.
 //
 // By default 1,000 lines against 2,000 partners, 3,000 bank accounts and 500 open
 // invoices; the argument --large runs 10,000 lines against 20,000 partners, 30,000
@@ -134,9 +135,11 @@ struct TBankDb
                    .arg(Year));
     C->ExecSQL(QStringLiteral("insert into LOGINLOGS (USER_ID, LOGIN_TIME, CONNECTION_ID) values (1, current_timestamp, "
                               "current_connection)"));
+    // With their codes given: a partner without one gets the firm's highest code + 1,
+    // which reads every partner of the firm.
     orvena::bench::FillRows(*C, kPartners,
-                            QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, EMAIL) values (100000 + :i, %1, "
-                                           "'Partner ' || :i, 'p' || :i || '@pelda.hu');")
+                            QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, PARTNERKOD, NEV, EMAIL) values (100000 + :i, "
+                                           "%1, 100000 + :i, 'Partner ' || :i, 'p' || :i || '@pelda.hu');")
                                 .arg(Firm));
     orvena::bench::FillRows(*C, kAccounts,
                             QStringLiteral("insert into PBANKSZAMLAK (PBANKSZAMLA_ID, PARTNER_ID, BANKSZAMLASZAM_GIRO) values "
