@@ -423,3 +423,50 @@ TEST_F(FeladasBankWizardTest, GridHasAFixedBandAndCellButtons)
   ASSERT_TRUE(m.setData(m.index(1, TUtalasModel::colTIPUS), 3, Qt::EditRole));
   EXPECT_TRUE(delegate->CellButtons(m.index(1, TUtalasModel::colKOTESSZAM)).empty());
 }
+
+// Posting a statement again with "Tételek újrafeladása": its line naming two invoices is
+// spread over both again, the earlier entry is replaced and no invoice is settled twice.
+TEST_F(FeladasBankWizardTest, RepostingSpreadsALineOverItsInvoicesAgain)
+{
+  AddEntry(Naplo[1], true, S("V-2"), Invoice("SZ-2", "50000", "13500"));
+  const QString day = Value("select KEZDETE from UZLETIEVEK").AsDateTime().ToQDate().addDays(40).toString(
+      QStringLiteral("yyyyMMdd"));
+  {
+    QFile f(Statement);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral(";;200000.00;HUF;%1;;;11773016-12345678;VEVŐ KFT;SZ-1 SZ-2;;;Átutalás jóváírás\n")
+                .arg(day)
+                .toUtf8());
+  }
+  const auto post = [&](bool AUjra) {
+    auto w = Open();
+    w->cb_UJRAFELAD->setChecked(AUjra);
+    ToGrid(*w, QStringLiteral("BK-8"));
+    EXPECT_EQ(w->ActivePage(), w->wcp_UTALAS) << Errors.join(u'\n').toStdString();
+    if (w->ActivePage() != w->wcp_UTALAS || w->Editor().Rows.size() != 1)
+      return QString();
+    w->tv_UTALAS->setCurrentIndex(w->Model().index(0, TUtalasModel::colKOZLEMENY));
+    w->a_COPYKOZLEMENY->trigger();
+    w->btn_NEXT->click();
+    EXPECT_TRUE(w->WaitForJob(60000)) << Errors.join(u'\n').toStdString();
+    QCoreApplication::processEvents();
+    return w->FinishText();
+  };
+  const QString first = post(false);
+  EXPECT_TRUE(first.contains(QStringLiteral("Sikeresen rögzítve: 3"))) << first.toStdString();
+  EXPECT_EQ(Money("select EGYENLEG from FOLYOSZAMLA where SZAMLASZAM = 'SZ-1'"), zef::Currency());
+  EXPECT_EQ(Money("select EGYENLEG from FOLYOSZAMLA where SZAMLASZAM = 'SZ-2'"), zef::Currency());
+  const int entry = Int("select KONYVELES_ID from KONYVELESEK where BIZONYLATSZAM = 'BK-8'");
+
+  const QString again = post(true);
+  EXPECT_TRUE(again.contains(QStringLiteral("Sikeresen rögzítve: 3"))) << again.toStdString();
+  EXPECT_EQ(Int("select count(*) from KONYVELESEK where BIZONYLATSZAM = 'BK-8'"), 1);
+  EXPECT_NE(Int("select KONYVELES_ID from KONYVELESEK where BIZONYLATSZAM = 'BK-8'"), entry) << "replaced";
+  EXPECT_EQ(Int("select count(*) from KONYVELESTETELCSOPORTOK C join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID "
+                "where K.BIZONYLATSZAM = 'BK-8' and C.KOTESSZAM in ('SZ-1', 'SZ-2')"),
+            2)
+      << "one settlement row per invoice, as the first time";
+  EXPECT_EQ(Money("select EGYENLEG from FOLYOSZAMLA where SZAMLASZAM = 'SZ-1'"), zef::Currency());
+  EXPECT_EQ(Money("select EGYENLEG from FOLYOSZAMLA where SZAMLASZAM = 'SZ-2'"), zef::Currency());
+  EXPECT_EQ(UnbalancedEntries(), 0);
+}
