@@ -5,6 +5,8 @@
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QLocale>
 
 using zef::Currency;
@@ -108,13 +110,28 @@ QVariant TUtalasModel::data(const QModelIndex &AIndex, int ARole) const
     default: return {};
     }
   }
-  if (ARole == Qt::ForegroundRole && !FEditor.BankFkvszEnabled &&
-      ((col == colT_FKVSZ && GetFkvszSide(true, r.BANK_OSSZEG) == u'T') ||
-       (col == colK_FKVSZ && GetFkvszSide(true, r.BANK_OSSZEG) == u'K')))
-    return QBrush(QColor(Qt::gray));
+  if ((ARole == Qt::BackgroundRole || ARole == Qt::ForegroundRole) && IsRuledColumn(col) &&
+      !(flags(AIndex) & Qt::ItemIsEditable)) {
+    // A cell the editing rules keep closed has the colours of a disabled control.
+    const QPalette p = QGuiApplication::palette();
+    return ARole == Qt::BackgroundRole ? p.button() : p.buttonText();
+  }
   if (ARole == Qt::TextAlignmentRole && (col == colB_OSSZEG || col == colKIEGY_OSSZEG || col == colB_ARFOLYAM))
     return int(Qt::AlignRight | Qt::AlignVCenter);
   return {};
+}
+
+bool TUtalasModel::IsRuledColumn(int AColumn)
+{
+  switch (AColumn) {
+  case colERTEKNAP:
+  case colPARTNER_ID:
+  case colT_FKVSZ:
+  case colK_FKVSZ:
+  case colKOTESSZAM:
+  case colKIEGY_OSSZEG: return true;
+  default: return false;
+  }
 }
 
 Qt::ItemFlags TUtalasModel::flags(const QModelIndex &AIndex) const

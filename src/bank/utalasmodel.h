@@ -34,6 +34,8 @@ public:
   void Reload();
   void RowChanged(int ARow);
   static QString TipusText(int ATipus);
+  // The columns whose cells the editing rules open or keep closed row by row.
+  static bool IsRuledColumn(int AColumn);
   static QString MoneyText(zef::Currency AValue);
 
 private:

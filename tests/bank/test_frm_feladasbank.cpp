@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -422,6 +424,12 @@ TEST_F(FeladasBankWizardTest, GridHasAFixedBandAndCellButtons)
   // A cost line has no binding number and so no buttons.
   ASSERT_TRUE(m.setData(m.index(1, TUtalasModel::colTIPUS), 3, Qt::EditRole));
   EXPECT_TRUE(delegate->CellButtons(m.index(1, TUtalasModel::colKOTESSZAM)).empty());
+  // ... and its closed cells have the colours of a disabled control, open ones their own.
+  const QPalette palette = QGuiApplication::palette();
+  EXPECT_EQ(m.data(m.index(1, TUtalasModel::colKOTESSZAM), Qt::BackgroundRole).value<QBrush>(), palette.button());
+  EXPECT_EQ(m.data(m.index(1, TUtalasModel::colPARTNER_ID), Qt::ForegroundRole).value<QBrush>(), palette.buttonText());
+  EXPECT_FALSE(m.data(m.index(0, TUtalasModel::colKOTESSZAM), Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(m.data(m.index(1, TUtalasModel::colNEV), Qt::BackgroundRole).isValid()) << "an import cell";
 }
 
 // Posting a statement again with "Tételek újrafeladása": its line naming two invoices is
