@@ -387,12 +387,18 @@ void Tfrm_FELADASBANK::LoadPartners()
   cb_UNKNOWNPARTNER->clear();
   cb_UNKNOWNPARTNER->addItem(QString(), 0);
   FModel->PartnerNames.clear();
+  FModel->PartnerDetails.clear();
   zef::TzefDataSetPtr ds =
       BankNamedResult(*Database(), FokonyviFeladas()->Context().CegID, QStringLiteral("Bank\\partnerek_sel"), {}, {});
+  const auto text = [&ds](const char *AField) {
+    const zef::TzefField &f = ds->FieldByName(QString::fromLatin1(AField));
+    return f.IsNull() ? QString() : f.AsString();
+  };
   for (ds->First(); !ds->Eof(); ds->Next()) {
     const int id = ds->FieldByName(QStringLiteral("PARTNER_ID")).AsInteger();
     const QString name = ds->FieldByName(QStringLiteral("NEV")).AsString();
     FModel->PartnerNames.insert(id, name);
+    FModel->PartnerDetails.insert(id, TUtalasModel::TPartnerDetail{text("KOD"), text("NAV_AZONOSITO")});
     cb_UNKNOWNPARTNER->addItem(name, id);
   }
   cb_UNKNOWNPARTNER->setCurrentIndex(0);

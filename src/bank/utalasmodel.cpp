@@ -6,8 +6,12 @@
 #include <QColor>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QPalette>
+#include <QHeaderView>
 #include <QLocale>
+#include <QPalette>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <algorithm>
 
 using zef::Currency;
 
@@ -213,10 +217,31 @@ QWidget *TUtalasDelegate::createEditor(QWidget *AParent, const QStyleOptionViewI
     auto *c = new QComboBox(AParent);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
-    c->addItem(QString(), 0);
+    auto *m = new QStandardItemModel(0, 3, c);
+    m->setHorizontalHeaderLabels({QStringLiteral("Név"), QStringLiteral("Kód"), QStringLiteral("NAV azonosító")});
+    const auto addRow = [m](const QString &ANev, int AID, const TUtalasModel::TPartnerDetail &ADetail) {
+      auto *name = new QStandardItem(ANev);
+      name->setData(AID, Qt::UserRole);
+      m->appendRow({name, new QStandardItem(ADetail.Kod), new QStandardItem(ADetail.NavAzonosito)});
+    };
+    addRow(QString(), 0, {});
+    std::vector<std::pair<QString, int>> byName;
     for (auto it = FModel.PartnerNames.cbegin(); it != FModel.PartnerNames.cend(); ++it)
-      c->addItem(it.value(), it.key());
-    c->model()->sort(0);
+      byName.emplace_back(it.value(), it.key());
+    std::stable_sort(byName.begin(), byName.end(),
+                     [](const auto &a, const auto &b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
+    for (const auto &[nev, id] : byName)
+      addRow(nev, id, FModel.PartnerDetails.value(id));
+    c->setModel(m);
+    c->setModelColumn(0);
+    auto *view = new QTableView(c);
+    view->verticalHeader()->hide();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setShowGrid(false);
+    view->horizontalHeader()->setStretchLastSection(true);
+    c->setView(view);
+    view->resizeColumnsToContents();
+    view->setMinimumWidth(view->horizontalHeader()->length() + 24);
     return c;
   }
   if (AIndex.column() == TUtalasModel::colTIPUS) {

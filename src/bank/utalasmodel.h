@@ -19,8 +19,13 @@ public:
   };
   explicit TUtalasModel(TUtalasEditor &AEditor, QObject *AParent = nullptr);
 
-  // The partners of the lookup: id -> name.
+  // The partners of the lookup: id -> name; and their code and first tax identifier.
   QMap<int, QString> PartnerNames;
+  struct TPartnerDetail
+  {
+    QString Kod, NavAzonosito;
+  };
+  QMap<int, TPartnerDetail> PartnerDetails;
   // A partner picked by hand (the wizard then offers the learning actions).
   std::function<void(int ARow)> OnPartnerChanged;
 
@@ -42,8 +47,9 @@ private:
   TUtalasEditor &FEditor;
 };
 
-// The editors of the partner and line-kind cells (lists), the others as text; the cell
-// buttons the wizard gives.
+// The editors of the partner and line-kind cells (lists; the partners with their name,
+// code and tax identifier, by name), the others as text; the cell buttons the wizard
+// gives.
 class TUtalasDelegate : public TCellButtonDelegate
 {
   Q_OBJECT

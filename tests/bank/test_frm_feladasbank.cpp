@@ -360,6 +360,7 @@ TEST_F(FeladasBankWizardTest, LineMenuDialogsLearnIdentifiersAndRules)
 // each under its band caption, and the buttons of the binding-number and account cells.
 TEST_F(FeladasBankWizardTest, GridHasAFixedBandAndCellButtons)
 {
+  Exec("update PARTNEREK set PARTNERKOD = 'VK-900', ADOAZONOSITO = null, ADOSZAM = '12345678-2-41' where PARTNER_ID = 900");
   auto w = Open();
   ToGrid(*w, QStringLiteral("BK-7"));
   ASSERT_EQ(w->ActivePage(), w->wcp_UTALAS) << Errors.join(u'\n').toStdString();
@@ -411,6 +412,27 @@ TEST_F(FeladasBankWizardTest, GridHasAFixedBandAndCellButtons)
     EXPECT_EQ(account[0].Hint, QStringLiteral("Fökönyvi szám választás a törzsből"));
   }
   EXPECT_TRUE(delegate->CellButtons(m.index(0, TUtalasModel::colNEV)).empty());
+
+  // The partner list shows each partner's name, code and tax identifier, by name.
+  {
+    const QModelIndex partner = m.index(0, TUtalasModel::colPARTNER_ID);
+    QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> editor(delegate->createEditor(fixed->viewport(), option, partner));
+    auto *combo = qobject_cast<QComboBox *>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    delegate->setEditorData(combo, partner);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Vevő Kft."));
+    EXPECT_EQ(combo->currentData().toInt(), 900);
+    QAbstractItemModel *list = combo->model();
+    ASSERT_EQ(list->columnCount(), 3);
+    EXPECT_EQ(list->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Kód"));
+    EXPECT_EQ(list->headerData(2, Qt::Horizontal).toString(), QStringLiteral("NAV azonosító"));
+    const int row = combo->currentIndex();
+    EXPECT_EQ(list->index(row, 1).data().toString(), QStringLiteral("VK-900"));
+    EXPECT_EQ(list->index(row, 2).data().toString(), QStringLiteral("12345678-2-41"));
+    for (int r = 2; r < list->rowCount(); ++r)
+      EXPECT_LE(QString::localeAwareCompare(list->index(r - 1, 0).data().toString(), list->index(r, 0).data().toString()), 0);
+  }
 
   // A click on the copy button copies the narrative into the binding number.
   ASSERT_TRUE(w->Editor().Rows[0].KOTESSZAM.isEmpty());
