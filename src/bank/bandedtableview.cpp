@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -105,6 +106,7 @@ TBandedTableView::TBandedTableView(QWidget *AParent) : QTableView(AParent)
   FFixed->setFrameShape(QFrame::NoFrame);
   FFixed->setVerticalScrollMode(verticalScrollMode());
   FFixed->hide();
+  FFixed->installEventFilter(this);
   // One vertical position for both views.
   connect(FFixed->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
   connect(verticalScrollBar(), &QAbstractSlider::valueChanged, FFixed->verticalScrollBar(), &QAbstractSlider::setValue);
@@ -209,6 +211,57 @@ void TBandedTableView::updateGeometries()
   FFixed->raise();
   FFixed->verticalScrollBar()->setValue(verticalScrollBar()->value());
   FInGeometries = false;
+}
+
+int TBandedTableView::EdgeColumn(const QTableView &AView, bool ALast)
+{
+  const QHeaderView *h = AView.horizontalHeader();
+  const int n = h->count();
+  for (int i = 0; i < n; ++i) {
+    const int c = h->logicalIndex(ALast ? n - 1 - i : i);
+    if (!AView.isColumnHidden(c))
+      return c;
+  }
+  return -1;
+}
+
+void TBandedTableView::MoveTo(QTableView &AView, int AColumn)
+{
+  const QModelIndex cur = currentIndex();
+  if (!model() || AColumn < 0 || !cur.isValid())
+    return;
+  AView.setFocus();
+  const QModelIndex to = model()->index(cur.row(), AColumn);
+  selectionModel()->setCurrentIndex(to, QItemSelectionModel::ClearAndSelect);
+  AView.scrollTo(to);
+}
+
+bool TBandedTableView::eventFilter(QObject *AObject, QEvent *AEvent)
+{
+  if (AObject == FFixed && AEvent->type() == QEvent::KeyPress) {
+    const auto *k = static_cast<QKeyEvent *>(AEvent);
+    const bool forward = (k->key() == Qt::Key_Right && k->modifiers() == Qt::NoModifier) ||
+                         (k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier);
+    if (forward && currentIndex().isValid() && currentIndex().column() == EdgeColumn(*FFixed, true) &&
+        EdgeColumn(*this, false) >= 0) {
+      MoveTo(*this, EdgeColumn(*this, false));
+      return true;
+    }
+  }
+  return QTableView::eventFilter(AObject, AEvent);
+}
+
+void TBandedTableView::keyPressEvent(QKeyEvent *AEvent)
+{
+  const bool back = (AEvent->key() == Qt::Key_Left && AEvent->modifiers() == Qt::NoModifier) ||
+                    AEvent->key() == Qt::Key_Backtab;
+  if (back && !FFixed->isHidden() && currentIndex().isValid() && currentIndex().column() == EdgeColumn(*this, false) &&
+      EdgeColumn(*FFixed, true) >= 0) {
+    MoveTo(*FFixed, EdgeColumn(*FFixed, true));
+    AEvent->accept();
+    return;
+  }
+  QTableView::keyPressEvent(AEvent);
 }
 
 void TBandedTableView::resizeEvent(QResizeEvent *AEvent)

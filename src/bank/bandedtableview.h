@@ -62,6 +62,10 @@ public:
   QTableView *ViewOf(int AColumn);
 
 protected:
+  // Right (Tab) from the fixed band's last column goes on into the scrolling band, Left
+  // (Shift+Tab) from the scrolling band's first column back into the fixed band.
+  bool eventFilter(QObject *AObject, QEvent *AEvent) override;
+  void keyPressEvent(QKeyEvent *AEvent) override;
   void resizeEvent(QResizeEvent *AEvent) override;
   void scrollContentsBy(int ADx, int ADy) override;
   void updateGeometries() override;
@@ -69,6 +73,9 @@ protected:
 private:
   void ApplyColumns();
   void UpdateFixedGeometry();
+  // The first or last column a view shows, -1 when none.
+  static int EdgeColumn(const QTableView &AView, bool ALast);
+  void MoveTo(QTableView &AView, int AColumn);
   QTableView *FFixed;
   TBandHeader *FHeader, *FFixedHeader;
   std::vector<TGridBand> FBands;

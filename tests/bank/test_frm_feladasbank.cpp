@@ -443,6 +443,17 @@ TEST_F(FeladasBankWizardTest, GridHasAFixedBandAndCellButtons)
   EXPECT_EQ(fixed->currentIndex().row(), 0);
   EXPECT_EQ(fixed->currentIndex().column(), TUtalasModel::colKOTESSZAM);
 
+  // The keyboard crosses from one band into the other.
+  fixed->setCurrentIndex(m.index(0, TUtalasModel::colKIEGY_OSSZEG));
+  fixed->setFocus();
+  QTest::keyClick(fixed, Qt::Key_Right);
+  EXPECT_EQ(grid->currentIndex().column(), TUtalasModel::colINFO);
+  EXPECT_EQ(grid->currentIndex().row(), 0);
+  QTest::keyClick(grid, Qt::Key_Left);
+  EXPECT_EQ(grid->currentIndex().column(), TUtalasModel::colKIEGY_OSSZEG);
+  QTest::keyClick(fixed, Qt::Key_Left);
+  EXPECT_EQ(grid->currentIndex().column(), TUtalasModel::colBIZONYLATSZAM) << "within the band as usual";
+
   // A cost line has no binding number and so no buttons.
   ASSERT_TRUE(m.setData(m.index(1, TUtalasModel::colTIPUS), 3, Qt::EditRole));
   EXPECT_TRUE(delegate->CellButtons(m.index(1, TUtalasModel::colKOTESSZAM)).empty());
