@@ -4,7 +4,8 @@
 // same entry rows in execute blocks.
 //
 // BANK_BENCH_PHASES set in the environment prints the posting's phases (building the
-// entries, their statements, the blocks) to the error output.
+// entries, their statements, the blocks) and each table's sequential and index reads,
+// inserts and updates during the posting and the bare insert to the error output.
 //
 // By default 1,000 lines against 2,000 partners, 3,000 bank accounts and 500 open
 // invoices; the argument --large runs 10,000 lines against 20,000 partners, 30,000
@@ -30,7 +31,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <array>
 #include <fstream>
+#include <map>
 #include <memory>
 
 using zef::Variant;
@@ -132,9 +135,11 @@ struct TBankDb
                    .arg(Year));
     C->ExecSQL(QStringLiteral("insert into LOGINLOGS (USER_ID, LOGIN_TIME, CONNECTION_ID) values (1, current_timestamp, "
                               "current_connection)"));
+    // With their codes given: a partner without one gets the firm's highest code + 1,
+    // which reads every partner of the firm.
     orvena::bench::FillRows(*C, kPartners,
-                            QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, EMAIL) values (100000 + :i, %1, "
-                                           "'Partner ' || :i, 'p' || :i || '@pelda.hu');")
+                            QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, PARTNERKOD, NEV, EMAIL) values (100000 + :i, "
+                                           "%1, 100000 + :i, 'Partner ' || :i, 'p' || :i || '@pelda.hu');")
                                 .arg(Firm));
     orvena::bench::FillRows(*C, kAccounts,
                             QStringLiteral("insert into PBANKSZAMLAK (PBANKSZAMLA_ID, PARTNER_ID, BANKSZAMLASZAM_GIRO) values "
@@ -262,6 +267,34 @@ void BM_BankSplit(benchmark::State &AState)
   AState.counters["open_items"] = double(kOpen);
 }
 
+// The attachment's reads and writes per table (sequential reads, index reads, inserts,
+// updates) since it was made, for BANK_BENCH_PHASES.
+std::map<QString, std::array<qint64, 4>> TableStats(zef::TzefDatabaseController &AC)
+{
+  std::map<QString, std::array<qint64, 4>> m;
+  zef::TzefDataSetPtr ds = AC.ExecSQLResult(QStringLiteral(
+      "select trim(T.MON$TABLE_NAME), R.MON$RECORD_SEQ_READS, R.MON$RECORD_IDX_READS, R.MON$RECORD_INSERTS, "
+      "R.MON$RECORD_UPDATES from MON$TABLE_STATS T join MON$RECORD_STATS R on R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+      "join MON$ATTACHMENTS A on A.MON$STAT_ID = T.MON$STAT_ID where A.MON$ATTACHMENT_ID = current_connection"));
+  for (ds->First(); !ds->Eof(); ds->Next())
+    m[ds->Fields(0).AsString()] = {ds->Fields(1).AsLargeInt(), ds->Fields(2).AsLargeInt(), ds->Fields(3).AsLargeInt(),
+                                   ds->Fields(4).AsLargeInt()};
+  return m;
+}
+
+void PrintTableStats(const std::map<QString, std::array<qint64, 4>> &ABefore,
+                     const std::map<QString, std::array<qint64, 4>> &AAfter)
+{
+  for (const auto &[table, v] : AAfter) {
+    std::array<qint64, 4> d = v;
+    if (auto it = ABefore.find(table); it != ABefore.end())
+      for (size_t i = 0; i < 4; ++i)
+        d[i] -= it->second[i];
+    if (d[0] + d[1] + d[2] + d[3] > 0)
+      fprintf(stderr, "  %-32s seq %10lld idx %10lld ins %8lld upd %8lld\n", qPrintable(table), d[0], d[1], d[2], d[3]);
+  }
+}
+
 void RemovePosted(TBankDb &ADb)
 {
   ADb.C->ExecSQL(QStringLiteral("delete from KONYVELESEK where BIZONYLATSZAM starting with 'BK-'"));
@@ -287,6 +320,7 @@ void BM_BankPost(benchmark::State &AState)
     p.FajlHash = QStringLiteral("BENCH");
     p.Kivonatszam = QStringLiteral("BK");
     if (qEnvironmentVariableIsSet("BANK_BENCH_PHASES")) {
+      const auto before = TableStats(*db.C);
       QElapsedTimer t;
       t.start();
       p.LoadToKonyvelesCollection({});
@@ -295,6 +329,7 @@ void BM_BankPost(benchmark::State &AState)
       const qint64 b = t.restart();
       p.ExecuteSQLBlocks({}, 1);
       fprintf(stderr, "load %lld ms, statements %lld ms, blocks %lld ms\n", a, b, t.elapsed());
+      PrintTableStats(before, TableStats(*db.C));
     } else
       p.Execute();
     logged = p.Log().CountOf(TLogStatus::lsProcessed);
@@ -322,6 +357,8 @@ void BM_BankBareInsert(benchmark::State &AState)
   TBankDb &db = TBankDb::Instance();
   const int rows = int(db.Statement.size());
   for (auto _ : AState) {
+    const bool phases = qEnvironmentVariableIsSet("BANK_BENCH_PHASES");
+    const auto before = phases ? TableStats(*db.C) : std::map<QString, std::array<qint64, 4>>();
     orvena::bench::FillRows(
         *db.C, rows,
         QStringLiteral("if (mod(:i, %5) = 0) then begin k = gen_id(GEN_KONYVELES_ID, 1); "
@@ -345,6 +382,10 @@ void BM_BankBareInsert(benchmark::State &AState)
             .arg(kOpen),
         QStringLiteral("declare k integer; declare c integer; declare g integer;"));
     AState.PauseTiming();
+    if (phases) {
+      fprintf(stderr, "bare insert:\n");
+      PrintTableStats(before, TableStats(*db.C));
+    }
     RemovePosted(db);
     AState.ResumeTiming();
   }

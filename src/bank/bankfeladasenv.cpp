@@ -53,12 +53,21 @@ int TBankFeladasDBEnv::FokonyvTizedes(int APenznemID)
   return Tdm_PENZNEMCACHE::GetPenznemCache().GetFokonyvTizedes(APenznemID, 1);
 }
 
+void TBankFeladasDBEnv::SetUjrafeladas(const QString &AFajlHash, const QString &AKivonatszam)
+{
+  FFajlHash = AFajlHash;
+  FKivonatszam = AKivonatszam;
+}
+
 std::vector<TRendezetlenTetel> TBankFeladasDBEnv::Rendezetlen(int APartnerID, int AFszJelleg)
 {
   std::vector<TRendezetlenTetel> l;
-  zef::TzefDataSetPtr ds =
-      BankNamedResult(FController, FCegID, QStringLiteral("Konyveles\\getrendezetlen"),
-                      {QStringLiteral("PARTNER_ID"), QStringLiteral("FSZJELLEG")}, {Variant(APartnerID), Variant(AFszJelleg)});
+  const bool again = !FFajlHash.isEmpty();
+  zef::TzefDataSetPtr ds = BankNamedResult(
+      FController, FCegID, QStringLiteral("Konyveles\\getrendezetlen"),
+      {QStringLiteral("PARTNER_ID"), QStringLiteral("FSZJELLEG"), QStringLiteral("FAJL_HASH"), QStringLiteral("KIVONATSZAM")},
+      {Variant(APartnerID), Variant(AFszJelleg), again ? Variant(FFajlHash) : Variant::Null(),
+       again ? Variant(FKivonatszam.left(30)) : Variant::Null()});
   for (ds->First(); !ds->Eof(); ds->Next()) {
     TRendezetlenTetel t;
     t.Szamlaszam = ds->FieldByName(QStringLiteral("SZAMLASZAM")).AsString();

@@ -47,9 +47,15 @@ public:
   std::optional<long double> Arfolyam(int APenznemID, const QDate &ADatum) override;
   int FokonyvTizedes(int APenznemID) override;
   std::vector<TRendezetlenTetel> Rendezetlen(int APartnerID, int AFszJelleg) override;
+  // The statement is posted again over its earlier posting (its file's hash and its
+  // statement number): the settlements of the earlier pre-recorded entries count as not
+  // made, so its lines are spread over their invoices again. An empty hash: a first
+  // posting.
+  void SetUjrafeladas(const QString &AFajlHash, const QString &AKivonatszam);
 
 private:
   zef::TzefDatabaseController &FController;
   int FCegID;
+  QString FFajlHash, FKivonatszam;
   QHash<QString, std::optional<long double>> FRates;
 };

@@ -256,16 +256,22 @@ void Tfrm_FELADASBANK::BuildGridPage()
   btn_MUVELETEK->setObjectName(QStringLiteral("btn_MUVELETEK"));
   top->addWidget(btn_MUVELETEK);
   v->addLayout(top);
-  tv_UTALAS = new QTableView(wcp_UTALAS);
+  tv_UTALAS = new TBandedTableView(wcp_UTALAS);
   tv_UTALAS->setObjectName(QStringLiteral("tv_UTALAS"));
   tv_UTALAS->setContextMenuPolicy(Qt::CustomContextMenu);
   tv_UTALAS->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
   tv_UTALAS->verticalHeader()->hide();
+  tv_UTALAS->SetBands({{QStringLiteral("Könyvelési adatok"), TUtalasModel::colSORSZAM, TUtalasModel::colKIEGY_OSSZEG, true},
+                       {QStringLiteral("Import adatok"), TUtalasModel::colINFO, TUtalasModel::colB_ARFOLYAM, false}});
   tv_UTALAS->installEventFilter(this);
+  tv_UTALAS->FixedView()->installEventFilter(this);
   v->addWidget(tv_UTALAS, 1);
   FModel = std::make_unique<TUtalasModel>(FEditor);
-  tv_UTALAS->setItemDelegate(new TUtalasDelegate(*FModel, tv_UTALAS));
+  auto *delegate = new TUtalasDelegate(*FModel, tv_UTALAS);
+  delegate->CellButtons = [this](const QModelIndex &AIndex) { return CellButtons(AIndex); };
+  delegate->OnCellButton = [this](const QModelIndex &AIndex, int AId) { CellButtonClick(AIndex, AId); };
+  tv_UTALAS->setItemDelegate(delegate);
   FModel->OnPartnerChanged = [this](int ARow) { PartnerMenuForRow(ARow); };
 }
 
@@ -333,6 +339,9 @@ void Tfrm_FELADASBANK::BuildActions()
   connect(btn_MUVELETEK, &QPushButton::clicked, this, [this] { pm_UTALAS->popup(QCursor::pos()); });
   connect(tv_UTALAS, &QTableView::customContextMenuRequested, this,
           [this](const QPoint &APos) { pm_UTALAS->popup(tv_UTALAS->viewport()->mapToGlobal(APos)); });
+  QTableView *fixed = tv_UTALAS->FixedView();
+  connect(fixed, &QTableView::customContextMenuRequested, this,
+          [this, fixed](const QPoint &APos) { pm_UTALAS->popup(fixed->viewport()->mapToGlobal(APos)); });
   UpdateActions();
 }
 
@@ -378,12 +387,18 @@ void Tfrm_FELADASBANK::LoadPartners()
   cb_UNKNOWNPARTNER->clear();
   cb_UNKNOWNPARTNER->addItem(QString(), 0);
   FModel->PartnerNames.clear();
+  FModel->PartnerDetails.clear();
   zef::TzefDataSetPtr ds =
       BankNamedResult(*Database(), FokonyviFeladas()->Context().CegID, QStringLiteral("Bank\\partnerek_sel"), {}, {});
+  const auto text = [&ds](const char *AField) {
+    const zef::TzefField &f = ds->FieldByName(QString::fromLatin1(AField));
+    return f.IsNull() ? QString() : f.AsString();
+  };
   for (ds->First(); !ds->Eof(); ds->Next()) {
     const int id = ds->FieldByName(QStringLiteral("PARTNER_ID")).AsInteger();
     const QString name = ds->FieldByName(QStringLiteral("NEV")).AsString();
     FModel->PartnerNames.insert(id, name);
+    FModel->PartnerDetails.insert(id, TUtalasModel::TPartnerDetail{text("KOD"), text("NAV_AZONOSITO")});
     cb_UNKNOWNPARTNER->addItem(name, id);
   }
   cb_UNKNOWNPARTNER->setCurrentIndex(0);
@@ -562,6 +577,8 @@ void Tfrm_FELADASBANK::SetFeladasParams()
   if (ActivePage() != wcp_DOSTARTASYNC)
     return;
   SaveUtalasState();
+  // Posted again: what the earlier posting settled is spread over the invoices anew.
+  FEnv->SetUjrafeladas(cb_UJRAFELAD->isChecked() ? FFileHash : QString(), FEditor.Bizonylatszam);
   SplitByOpenItems(FEditor.Rows, *FEnv);
   auto *p = static_cast<TBankFeladas *>(FokonyviFeladas());
   p->DataSet = &FEditor.Rows;
@@ -642,8 +659,8 @@ void Tfrm_FELADASBANK::LoadUtalasData()
     }
   }
   FModel->Reload();
-  tv_UTALAS->setColumnHidden(TUtalasModel::colEMAIL, !FEditor.HasEmail());
-  tv_UTALAS->setColumnHidden(TUtalasModel::colB_ARFOLYAM, !FEditor.HasArfolyam());
+  tv_UTALAS->SetColumnVisible(TUtalasModel::colEMAIL, FEditor.HasEmail());
+  tv_UTALAS->SetColumnVisible(TUtalasModel::colB_ARFOLYAM, FEditor.HasArfolyam());
   a_AssignPartnerEmail->setVisible(FEditor.HasEmail());
   raise();
 }
@@ -704,9 +721,9 @@ void Tfrm_FELADASBANK::wc_ASYNCFUNCTIONPageChanged()
     LoadUtalasData();
     tv_UTALAS->setModel(FModel.get());
     connect(tv_UTALAS->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateActions(); });
-    tv_UTALAS->setColumnHidden(TUtalasModel::colEMAIL, !FEditor.HasEmail());
-    tv_UTALAS->setColumnHidden(TUtalasModel::colB_ARFOLYAM, !FEditor.HasArfolyam());
-    tv_UTALAS->resizeColumnsToContents();
+    tv_UTALAS->SetColumnVisible(TUtalasModel::colEMAIL, FEditor.HasEmail());
+    tv_UTALAS->SetColumnVisible(TUtalasModel::colB_ARFOLYAM, FEditor.HasArfolyam());
+    tv_UTALAS->FitColumns();
     tv_UTALAS->setFocus();
   } else {
     tv_UTALAS->setModel(nullptr);
@@ -719,7 +736,7 @@ void Tfrm_FELADASBANK::wc_ASYNCFUNCTIONPageChanged()
 bool Tfrm_FELADASBANK::eventFilter(QObject *AObject, QEvent *AEvent)
 {
   // F2 on a binding number picks open items, on an account cell picks from the chart.
-  if (AObject == tv_UTALAS && AEvent->type() == QEvent::KeyPress &&
+  if ((AObject == tv_UTALAS || AObject == tv_UTALAS->FixedView()) && AEvent->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_F2) {
     const int col = tv_UTALAS->currentIndex().column();
     if (col == TUtalasModel::colKOTESSZAM) {
@@ -806,6 +823,32 @@ void Tfrm_FELADASBANK::SelectKotesszam()
     return;
   FEditor.PickKotesszam(row, kotes.AsString(), partner.AsInteger(), penznem > 0 ? std::optional<int>(penznem) : std::nullopt);
   FModel->RowChanged(r);
+}
+
+std::vector<TCellButton> Tfrm_FELADASBANK::CellButtons(const QModelIndex &AIndex) const
+{
+  if (!AIndex.isValid() || !(FModel->flags(AIndex) & Qt::ItemIsEditable))
+    return {};
+  switch (AIndex.column()) {
+  case TUtalasModel::colKOTESSZAM:
+    return {{cbCopyKozlemeny, QStringLiteral("«"), QStringLiteral("Közlemény rovat másolása a kötésszámba")},
+            {cbSelectKotesszam, QStringLiteral("…"), QStringLiteral("Rendezetlen előírás választása")}};
+  case TUtalasModel::colT_FKVSZ:
+  case TUtalasModel::colK_FKVSZ:
+    return {{cbSelectFkvsz, QStringLiteral("…"), QStringLiteral("Fökönyvi szám választás a törzsből")}};
+  default: return {};
+  }
+}
+
+void Tfrm_FELADASBANK::CellButtonClick(const QModelIndex &AIndex, int AId)
+{
+  tv_UTALAS->setCurrentIndex(AIndex);
+  switch (AId) {
+  case cbCopyKozlemeny: a_COPYKOZLEMENY->trigger(); break;
+  case cbSelectKotesszam: SelectKotesszam(); break;
+  case cbSelectFkvsz: SelectGridFkvsz(); break;
+  default: break;
+  }
 }
 
 void Tfrm_FELADASBANK::SelectGridFkvsz()

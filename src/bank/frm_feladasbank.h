@@ -5,6 +5,7 @@
 // kinds, binding numbers, accounts; learning identifiers and rules); the run splits the
 // partner lines over the open items and posts them. The grid is kept beside the
 // statement as its state file.
+#include "bandedtableview.h"
 #include "bankfeladas.h"
 #include "utalaseditor.h"
 #include "utalasmodel.h"
@@ -44,7 +45,7 @@ public:
   QComboBox *cb_UNKNOWNPARTNER;
   // ---- the grid page ------------------------------------------------------------------------
   QWidget *wcp_UTALAS;
-  QTableView *tv_UTALAS;
+  TBandedTableView *tv_UTALAS;
   QPushButton *btn_MUVELETEK; // "Műveletek"
   QMenu *pm_UTALAS;
   QMenu *pm_PartnerID;
@@ -111,10 +112,15 @@ private:
   void CreateScheme(int AKind);
   void SelectKotesszam();
   void SelectGridFkvsz();
+  // The buttons of the binding-number cell (copy the narrative, pick open items) and of
+  // the account cells (pick from the chart), on cells that may be edited.
+  enum TCellButtonId { cbCopyKozlemeny = 1, cbSelectKotesszam, cbSelectFkvsz };
+  std::vector<TCellButton> CellButtons(const QModelIndex &AIndex) const;
+  void CellButtonClick(const QModelIndex &AIndex, int AId);
 
   TUtalasEditor FEditor;
   std::unique_ptr<TUtalasModel> FModel;
-  std::unique_ptr<IBankFeladasEnv> FEnv;
+  std::unique_ptr<TBankFeladasDBEnv> FEnv;
   bool FUtalasOpen = false;
   int FUzletievPenznemID = 1;
   int FRememberedCharCode = -1;

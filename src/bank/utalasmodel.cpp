@@ -5,7 +5,13 @@
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLocale>
+#include <QPalette>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <algorithm>
 
 using zef::Currency;
 
@@ -108,13 +114,28 @@ QVariant TUtalasModel::data(const QModelIndex &AIndex, int ARole) const
     default: return {};
     }
   }
-  if (ARole == Qt::ForegroundRole && !FEditor.BankFkvszEnabled &&
-      ((col == colT_FKVSZ && GetFkvszSide(true, r.BANK_OSSZEG) == u'T') ||
-       (col == colK_FKVSZ && GetFkvszSide(true, r.BANK_OSSZEG) == u'K')))
-    return QBrush(QColor(Qt::gray));
+  if ((ARole == Qt::BackgroundRole || ARole == Qt::ForegroundRole) && IsRuledColumn(col) &&
+      !(flags(AIndex) & Qt::ItemIsEditable)) {
+    // A cell the editing rules keep closed has the colours of a disabled control.
+    const QPalette p = QGuiApplication::palette();
+    return ARole == Qt::BackgroundRole ? p.button() : p.buttonText();
+  }
   if (ARole == Qt::TextAlignmentRole && (col == colB_OSSZEG || col == colKIEGY_OSSZEG || col == colB_ARFOLYAM))
     return int(Qt::AlignRight | Qt::AlignVCenter);
   return {};
+}
+
+bool TUtalasModel::IsRuledColumn(int AColumn)
+{
+  switch (AColumn) {
+  case colERTEKNAP:
+  case colPARTNER_ID:
+  case colT_FKVSZ:
+  case colK_FKVSZ:
+  case colKOTESSZAM:
+  case colKIEGY_OSSZEG: return true;
+  default: return false;
+  }
 }
 
 Qt::ItemFlags TUtalasModel::flags(const QModelIndex &AIndex) const
@@ -196,10 +217,31 @@ QWidget *TUtalasDelegate::createEditor(QWidget *AParent, const QStyleOptionViewI
     auto *c = new QComboBox(AParent);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
-    c->addItem(QString(), 0);
+    auto *m = new QStandardItemModel(0, 3, c);
+    m->setHorizontalHeaderLabels({QStringLiteral("Név"), QStringLiteral("Kód"), QStringLiteral("NAV azonosító")});
+    const auto addRow = [m](const QString &ANev, int AID, const TUtalasModel::TPartnerDetail &ADetail) {
+      auto *name = new QStandardItem(ANev);
+      name->setData(AID, Qt::UserRole);
+      m->appendRow({name, new QStandardItem(ADetail.Kod), new QStandardItem(ADetail.NavAzonosito)});
+    };
+    addRow(QString(), 0, {});
+    std::vector<std::pair<QString, int>> byName;
     for (auto it = FModel.PartnerNames.cbegin(); it != FModel.PartnerNames.cend(); ++it)
-      c->addItem(it.value(), it.key());
-    c->model()->sort(0);
+      byName.emplace_back(it.value(), it.key());
+    std::stable_sort(byName.begin(), byName.end(),
+                     [](const auto &a, const auto &b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
+    for (const auto &[nev, id] : byName)
+      addRow(nev, id, FModel.PartnerDetails.value(id));
+    c->setModel(m);
+    c->setModelColumn(0);
+    auto *view = new QTableView(c);
+    view->verticalHeader()->hide();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setShowGrid(false);
+    view->horizontalHeader()->setStretchLastSection(true);
+    c->setView(view);
+    view->resizeColumnsToContents();
+    view->setMinimumWidth(view->horizontalHeader()->length() + 24);
     return c;
   }
   if (AIndex.column() == TUtalasModel::colTIPUS) {

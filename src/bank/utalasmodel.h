@@ -1,6 +1,7 @@
 #pragma once
 // The line grid of the statement wizard over the rows of its line editing: the columns
 // of the two bands, the cells the rules let the user edit, the state markers and hints.
+#include "bandedtableview.h"
 #include "utalaseditor.h"
 
 #include <QAbstractTableModel>
@@ -18,8 +19,13 @@ public:
   };
   explicit TUtalasModel(TUtalasEditor &AEditor, QObject *AParent = nullptr);
 
-  // The partners of the lookup: id -> name.
+  // The partners of the lookup: id -> name; and their code and first tax identifier.
   QMap<int, QString> PartnerNames;
+  struct TPartnerDetail
+  {
+    QString Kod, NavAzonosito;
+  };
+  QMap<int, TPartnerDetail> PartnerDetails;
   // A partner picked by hand (the wizard then offers the learning actions).
   std::function<void(int ARow)> OnPartnerChanged;
 
@@ -33,18 +39,22 @@ public:
   void Reload();
   void RowChanged(int ARow);
   static QString TipusText(int ATipus);
+  // The columns whose cells the editing rules open or keep closed row by row.
+  static bool IsRuledColumn(int AColumn);
   static QString MoneyText(zef::Currency AValue);
 
 private:
   TUtalasEditor &FEditor;
 };
 
-// The editors of the partner and line-kind cells (lists), the others as text.
-class TUtalasDelegate : public QStyledItemDelegate
+// The editors of the partner and line-kind cells (lists; the partners with their name,
+// code and tax identifier, by name), the others as text; the cell buttons the wizard
+// gives.
+class TUtalasDelegate : public TCellButtonDelegate
 {
   Q_OBJECT
 public:
-  TUtalasDelegate(TUtalasModel &AModel, QObject *AParent = nullptr) : QStyledItemDelegate(AParent), FModel(AModel) {}
+  TUtalasDelegate(TUtalasModel &AModel, QObject *AParent = nullptr) : TCellButtonDelegate(AParent), FModel(AModel) {}
   QWidget *createEditor(QWidget *AParent, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override;
   void setEditorData(QWidget *AEditor, const QModelIndex &AIndex) const override;
   void setModelData(QWidget *AEditor, QAbstractItemModel *AModel, const QModelIndex &AIndex) const override;

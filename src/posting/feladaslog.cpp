@@ -27,7 +27,10 @@ void TFeladasLog::LogRecord(int ARecID, const QString &AUniqueID, const QString 
 {
   std::lock_guard lock(FLock);
   const QString key = AUniqueID.left(50);
-  if (FTable.Locate(QStringLiteral("UNIQUE_ID"), Variant(key))) {
+  const auto place = FIndex.constFind(key);
+  const bool known = place != FIndex.constEnd();
+  if (known) {
+    FTable.GotoBookmark(place->Bookmark);
     FTable.Edit();
   } else {
     const int rowNo = FTable.RecordCount() + 1;
@@ -44,13 +47,20 @@ void TFeladasLog::LogRecord(int ARecID, const QString &AUniqueID, const QString 
     info.SetValue(Variant((old.isEmpty() ? AInfo : old + QStringLiteral("; ") + AInfo).left(200)));
   FTable.Post();
   const QString stored = info.IsNull() ? QString() : info.AsString();
-  for (TRow &r : FRows)
-    if (r.UniqueID == key) {
-      r.Status = AStatus;
-      r.Info = stored;
-      return;
-    }
+  if (known) {
+    TRow &r = FRows[place->Row];
+    r.Status = AStatus;
+    r.Info = stored;
+    return;
+  }
+  FIndex.insert(key, TPlace{FRows.size(), FTable.GetBookmark()});
   FRows.push_back(TRow{key, AStatus, stored});
+}
+
+const TFeladasLog::TRow *TFeladasLog::Find(const QString &AUniqueID) const
+{
+  const auto it = FIndex.constFind(AUniqueID.left(50));
+  return it == FIndex.constEnd() ? nullptr : &FRows[it->Row];
 }
 
 void TFeladasLog::Clear()
@@ -59,6 +69,7 @@ void TFeladasLog::Clear()
   FTable.Close();
   FTable.Open();
   FRows.clear();
+  FIndex.clear();
 }
 
 int TFeladasLog::Count() const
@@ -82,17 +93,13 @@ bool TFeladasLog::AllProcessed() const { return CountOf(TLogStatus::lsProcessed)
 TLogStatus TFeladasLog::StatusOf(const QString &AUniqueID) const
 {
   std::lock_guard lock(FLock);
-  for (const TRow &r : FRows)
-    if (r.UniqueID == AUniqueID.left(50))
-      return r.Status;
-  return TLogStatus::lsProcessing;
+  const TRow *r = Find(AUniqueID);
+  return r ? r->Status : TLogStatus::lsProcessing;
 }
 
 QString TFeladasLog::InfoOf(const QString &AUniqueID) const
 {
   std::lock_guard lock(FLock);
-  for (const TRow &r : FRows)
-    if (r.UniqueID == AUniqueID.left(50))
-      return r.Info;
-  return QString();
+  const TRow *r = Find(AUniqueID);
+  return r ? r->Info : QString();
 }

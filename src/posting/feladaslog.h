@@ -8,6 +8,7 @@
 
 #include "zef/database/zefmemtable.h"
 
+#include <QHash>
 #include <QString>
 #include <array>
 #include <mutex>
@@ -39,4 +40,11 @@ private:
   mutable std::mutex FLock;
   zef::TzefMemTable FTable;
   std::vector<TRow> FRows; // the table's rows, for the counts without moving its cursor
+  struct TPlace
+  {
+    size_t Row;                // in FRows
+    zef::TBookmark Bookmark;   // in the table
+  };
+  QHash<QString, TPlace> FIndex; // unique id -> its row: a run of many documents stays linear
+  const TRow *Find(const QString &AUniqueID) const;
 };

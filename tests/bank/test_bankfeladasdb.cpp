@@ -319,3 +319,57 @@ TEST_F(BankFeladasDbTest, ARefusedEntryFailsAllItsRows)
   EXPECT_EQ(Int("select count(*) from KONYVELESEK"), 1);
   EXPECT_EQ(Value("select BIZONYLATSZAM from KONYVELESEK").AsString(), QStringLiteral("BK-2"));
 }
+
+// A statement posted again is spread over the invoices its lines name as the first
+// posting was: what its own earlier entries settled counts as open again, what another
+// statement settled does not.
+TEST_F(BankFeladasDbTest, ARepostedLineIsSpreadOverItsInvoicesAgain)
+{
+  AddEntry(Naplo[1], true, S("V-1"), Invoice("A1", "60000", "0"));
+  AddEntry(Naplo[1], true, S("V-2"), Invoice("A2", "80000", "0"));
+  const auto post = [&](std::vector<TUtalasRow> &ARows, const QString &AHash, const QString &AKivonat, bool AUjra) {
+    auto p = Posting(ARows);
+    p->FajlHash = AHash;
+    p->Kivonatszam = AKivonat;
+    p->UjraFelad = AUjra;
+    p->Execute();
+    EXPECT_EQ(p->Log().CountOf(TLogStatus::lsProcessed), int(ARows.size()));
+  };
+  const auto split = [&](const QString &AHash, const QString &AKivonat) {
+    std::vector<TUtalasRow> rows{Row(1, "150000", "A1,A2")};
+    TBankFeladasDBEnv env(*Controller, FirmID);
+    env.SetUjrafeladas(AHash, AKivonat);
+    SplitByOpenItems(rows, env);
+    return rows;
+  };
+  const auto amounts = [](const std::vector<TUtalasRow> &ARows) {
+    std::vector<std::pair<QString, zef::Currency>> l;
+    for (const TUtalasRow &r : ARows)
+      l.emplace_back(r.KOTESSZAM, r.BANK_OSSZEG);
+    return l;
+  };
+  using L = std::vector<std::pair<QString, zef::Currency>>;
+  std::vector<TUtalasRow> other{Row(1, "30000", "A2", "BK-9")};
+  Split(other);
+  post(other, QStringLiteral("OTHER"), QStringLiteral("BK-9"), false);
+  ASSERT_EQ(Open("A2"), M("50000"));
+
+  std::vector<TUtalasRow> first = split(QString(), QString());
+  const L spread{{QString(), M("40000")}, {QStringLiteral("A1"), M("60000")}, {QStringLiteral("A2"), M("50000")}};
+  ASSERT_EQ(amounts(first), spread);
+  post(first, QStringLiteral("ABCDEF"), QStringLiteral("BK-1"), false);
+  ASSERT_EQ(Open("A1"), zef::Currency());
+  ASSERT_EQ(Open("A2"), zef::Currency());
+
+  EXPECT_EQ(split(QString(), QString()).size(), 1u) << "as a first posting both invoices are settled already";
+  EXPECT_EQ(split(QStringLiteral("ABCDEF"), QStringLiteral("BK-2")).size(), 1u) << "another statement number";
+  std::vector<TUtalasRow> again = split(QStringLiteral("ABCDEF"), QStringLiteral("BK-1"));
+  EXPECT_EQ(amounts(again), spread);
+  post(again, QStringLiteral("ABCDEF"), QStringLiteral("BK-1"), true);
+  EXPECT_EQ(Open("A1"), zef::Currency()) << "settled once, never twice";
+  EXPECT_EQ(Open("A2"), zef::Currency());
+  EXPECT_EQ(Int("select count(*) from KONYVELESTETELCSOPORTOK C join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID "
+                "where K.BIZONYLATSZAM = 'BK-1' and C.KOTESSZAM in ('A1', 'A2')"),
+            2);
+  EXPECT_EQ(UnbalancedEntries(), 0);
+}

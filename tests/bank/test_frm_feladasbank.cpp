@@ -3,17 +3,28 @@
 // grid, the run, and the state file beside the statement.
 #include "posting/postingtestdb.h"
 
+#include "bank/bankruleaccount.h"
 #include "bank/frm_feladasbank.h"
+#include "bank/knownbankitems.h"
+#include "support/modaldialogs.h"
+
+#include "zef/database/szamlatukorcache.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace postingtest;
 using zef::Variant;
@@ -57,6 +68,17 @@ protected:
     w->resize(1100, 640);
     w->show();
     return w;
+  }
+
+  // The parameters of the OTP statement filled in and the grid page entered.
+  void ToGrid(Tfrm_FELADASBANK &AWindow, const QString &ANumber)
+  {
+    AWindow.cb_BANK->setCurrentIndex(AWindow.cb_BANK->findData(int(bnkOTP)));
+    emit AWindow.cb_BANK->activated(AWindow.cb_BANK->currentIndex());
+    AWindow.be_CSVPATH->setText(Statement);
+    AWindow.ed_BIZONYLATSZAM->setText(ANumber);
+    emit AWindow.be_BANKFKVSZ->textEdited(QStringLiteral("384"));
+    AWindow.btn_NEXT->click();
   }
 
   // A picture of the window for looking at it (ORVENA_SCREENS names the folder).
@@ -181,4 +203,311 @@ TEST_F(FeladasBankWizardTest, TheStateFileIsOfferedAndKeepsTheGrid)
   ASSERT_EQ(w->Editor().Rows.size(), 2u);
   EXPECT_EQ(w->Editor().Rows[1].T_FKVSZ, QStringLiteral("5")) << "the grid as it was left";
   EXPECT_EQ(w->Editor().Rows[1].BIZONYLATSZAM, QStringLiteral("BK-3-2")) << "numbered by the current parameters";
+}
+
+namespace {
+// Types a text (of ASCII letters) into an edit over what it holds, as the user does.
+void TypeInto(QDialog *ADialog, const char *AName, const QString &AText)
+{
+  auto *ed = ADialog->findChild<QLineEdit *>(QString::fromLatin1(AName));
+  ASSERT_NE(ed, nullptr) << AName;
+  ed->selectAll();
+  QTest::keyClicks(ed, AText);
+}
+} // namespace
+
+// The line menu's identifier and rule dialogs: what a dialog confirms is stored and passed
+// on to the lines it fits; a cancelled dialog changes nothing.
+TEST_F(FeladasBankWizardTest, LineMenuDialogsLearnIdentifiersAndRules)
+{
+  const QString day = Value("select KEZDETE from UZLETIEVEK").AsDateTime().ToQDate().addDays(40).toString(
+      QStringLiteral("yyyyMMdd"));
+  {
+    QFile f(Statement);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral(";;127000.00;HUF;%1;;;11773016-12345678;VEVŐ KFT;SZ-1;;;Átutalás jóváírás\n"
+                           ";;-1500.00;HUF;%1;;;;;Számlavezetési díj;;;Díj terhelés\n"
+                           ";;5000.00;HUF;%1;;;;VEVŐ KFT;SZ-1 előleg;;;Átutalás jóváírás\n"
+                           ";;-2000.00;HUF;%1;;;;;Számlavezetési díj január;;;Díj terhelés\n"
+                           ";;3000.00;HUF;%1;;;11773016-12345678;;Befizetés előleg;;;Átutalás jóváírás\n")
+                .arg(day)
+                .toUtf8());
+  }
+  const TBankRuleAccount::TLookup saved = TBankRuleAccount::Lookup();
+  TBankRuleAccount::Lookup() = [](int, const QString &AFkvsz) -> std::unique_ptr<TSzamlatukor> {
+    if (AFkvsz != QLatin1String("5391") && AFkvsz != QLatin1String("539"))
+      return nullptr;
+    auto a = std::make_unique<TSzamlatukor>();
+    a->FKVSZ = AFkvsz;
+    a->Caption = AFkvsz.size() == 4 ? QStringLiteral("Bankköltség") : QStringLiteral("Egyéb szolgáltatások");
+    a->Jelleg = AFkvsz.size() == 4 ? 1 : 0;
+    return a;
+  };
+  TKnownBankItems::InternalFree();
+  TKnownBankItems::SetStorage(nullptr);
+  struct TRestore
+  {
+    TBankRuleAccount::TLookup Lookup;
+    ~TRestore()
+    {
+      TBankRuleAccount::Lookup() = Lookup;
+      TKnownBankItems::InternalFree();
+    }
+  } restore{saved};
+
+  auto w = Open();
+  ToGrid(*w, QStringLiteral("BK-5"));
+  ASSERT_EQ(w->ActivePage(), w->wcp_UTALAS) << Errors.join(u'\n').toStdString();
+  TUtalasEditor &e = w->Editor();
+  TUtalasModel &m = w->Model();
+  ASSERT_EQ(e.Rows.size(), 5u);
+  ASSERT_EQ(e.Rows[0].PARTNER_ID, 900);
+  ASSERT_EQ(e.Rows[4].PARTNER_ID, 900);
+  ASSERT_FALSE(e.Rows[2].PARTNER_ID) << "the name alone finds no partner";
+  const auto identifiers = [&] { return Int("select count(*) from PARTNER_BANKIMPAZON"); };
+  const int before = identifiers();
+
+  // The name and narrative identifier of the partner of line 1.
+  w->tv_UTALAS->setCurrentIndex(m.index(0, TUtalasModel::colKOZLEMENY));
+  ASSERT_TRUE(w->a_AssignPartnerNevKozlemeny->isEnabled());
+  orvena::test::onModal([](QDialog *d) { d->reject(); });
+  w->a_AssignPartnerNevKozlemeny->trigger();
+  EXPECT_EQ(identifiers(), before) << "cancelled";
+  EXPECT_FALSE(e.Rows[2].PARTNER_ID);
+
+  QString title, name;
+  bool nameReadOnly = false;
+  orvena::test::onModal([&](QDialog *d) {
+    title = d->windowTitle();
+    if (auto *n = d->findChild<QLineEdit *>(QStringLiteral("ed_BANKIMPAZON"))) {
+      name = n->text();
+      nameReadOnly = n->isReadOnly();
+    }
+    TypeInto(d, "ed_KOZLEMENY", QStringLiteral("sz-1"));
+    d->findChild<QDialogButtonBox *>(QStringLiteral("pnl_BUTTONS"))->button(QDialogButtonBox::Ok)->click();
+  });
+  w->a_AssignPartnerNevKozlemeny->trigger();
+  EXPECT_EQ(title, QStringLiteral("Azonosító és közlemény (töredék) rögzítése"));
+  EXPECT_EQ(name, QStringLiteral("VEVŐ KFT"));
+  EXPECT_TRUE(nameReadOnly);
+  EXPECT_EQ(Int("select count(*) from PARTNER_BANKIMPAZON where PARTNER_ID = 900 and BANKIMPAZON = 'VEVŐ KFT' and "
+                "KOZLEMENY = 'SZ-1'"),
+            1);
+  EXPECT_EQ(identifiers(), before + 1);
+  EXPECT_EQ(e.Rows[2].PARTNER_ID, 900) << "the same name with the fragment takes the partner";
+  EXPECT_EQ(e.Rows[2].LOOK_TIPUS, 1);
+  EXPECT_FALSE(e.Rows[3].PARTNER_ID);
+
+  // The narrative-only identifier (a line without a name) has no name field.
+  w->tv_UTALAS->setCurrentIndex(m.index(0, TUtalasModel::colKOZLEMENY));
+  EXPECT_FALSE(w->a_AssignPartnerKozlemeny->isEnabled()) << "line 1 has a better identifier now";
+  w->tv_UTALAS->setCurrentIndex(m.index(4, TUtalasModel::colKOZLEMENY));
+  ASSERT_TRUE(w->a_AssignPartnerKozlemeny->isEnabled());
+  bool hasName = true;
+  orvena::test::onModal([&](QDialog *d) {
+    title = d->windowTitle();
+    hasName = d->findChild<QLineEdit *>(QStringLiteral("ed_BANKIMPAZON")) != nullptr;
+    TypeInto(d, "ed_KOZLEMENY", QStringLiteral("befiz"));
+    d->findChild<QDialogButtonBox *>(QStringLiteral("pnl_BUTTONS"))->button(QDialogButtonBox::Ok)->click();
+  });
+  w->a_AssignPartnerKozlemeny->trigger();
+  EXPECT_EQ(title, QStringLiteral("Közlemény (töredék) rögzítése"));
+  EXPECT_FALSE(hasName);
+  EXPECT_EQ(Int("select count(*) from PARTNER_BANKIMPAZON where PARTNER_ID = 900 and BANKIMPAZON is null and "
+                "KOZLEMENY = 'BEFIZ'"),
+            1);
+  EXPECT_EQ(e.Rows[4].LOOK_TIPUS, 2);
+  EXPECT_EQ(e.Rows[2].LOOK_TIPUS, 1) << "a line with a name never takes a narrative-only identifier";
+
+  // The narrative rule of the fee line: a group account is refused, a postable one makes
+  // every line whose narrative holds the text a cost line on that account.
+  w->tv_UTALAS->setCurrentIndex(m.index(1, TUtalasModel::colKOZLEMENY));
+  ASSERT_TRUE(w->a_SCH_CREATEKOZLEMENY->isEnabled());
+  orvena::test::onModal([](QDialog *d) { d->reject(); });
+  w->a_SCH_CREATEKOZLEMENY->trigger();
+  EXPECT_EQ(e.Rows[3].K_FKVSZ, e.Rows[1].K_FKVSZ) << "cancelled";
+  EXPECT_NE(e.Rows[3].TIPUS, 3);
+
+  QString text, error;
+  bool refused = false;
+  orvena::test::onModal([&](QDialog *d) {
+    title = d->windowTitle();
+    text = d->findChild<QLineEdit *>(QStringLiteral("ed_TEXT"))->text();
+    auto *ok = d->findChild<QPushButton *>(QStringLiteral("btn_OK"));
+    TypeInto(d, "be_FKVSZ", QStringLiteral("539"));
+    refused = !ok->isEnabled();
+    error = d->findChild<QLabel *>(QStringLiteral("lb_ErrorInfo"))->text();
+    TypeInto(d, "be_FKVSZ", QStringLiteral("5391"));
+    ok->click();
+  });
+  w->a_SCH_CREATEKOZLEMENY->trigger();
+  EXPECT_EQ(title, QStringLiteral("Ismétlődő banki séma megadása (Közlemény)"));
+  EXPECT_EQ(text, QStringLiteral("Számlavezetési díj")) << "the line's narrative";
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(error, QStringLiteral("Nem könyvelhető főkönyvi szám!"));
+  for (const size_t r : {size_t(1), size_t(3)}) {
+    EXPECT_EQ(e.Rows[r].TIPUS, 3) << r;
+    EXPECT_EQ(e.Rows[r].Fkvsz(GetFkvszSide(false, e.Rows[r].BANK_OSSZEG)), QStringLiteral("5391")) << r;
+    EXPECT_EQ(e.Rows[r].Fkvsz(GetFkvszSide(true, e.Rows[r].BANK_OSSZEG)), QStringLiteral("384")) << r;
+  }
+  EXPECT_EQ(e.Rows[0].TIPUS, 1) << "a line the text does not fit";
+  Variant learned;
+  EXPECT_TRUE(KnownBankItems().GetKozlemenyFkvsz(thTerheles, QStringLiteral("SZÁMLAVEZETÉSI DÍJ FEBRUÁR"), learned));
+  EXPECT_EQ(learned.AsString(), QStringLiteral("5391"));
+}
+
+// The line grid: the accounting band fixed at the left beside the scrolling import band,
+// each under its band caption, and the buttons of the binding-number and account cells.
+TEST_F(FeladasBankWizardTest, GridHasAFixedBandAndCellButtons)
+{
+  Exec("update PARTNEREK set PARTNERKOD = 'VK-900', ADOAZONOSITO = null, ADOSZAM = '12345678-2-41' where PARTNER_ID = 900");
+  auto w = Open();
+  ToGrid(*w, QStringLiteral("BK-7"));
+  ASSERT_EQ(w->ActivePage(), w->wcp_UTALAS) << Errors.join(u'\n').toStdString();
+  TBandedTableView *grid = w->tv_UTALAS;
+  QTableView *fixed = grid->FixedView();
+  ASSERT_TRUE(fixed->isVisible());
+  for (int c = 0; c < TUtalasModel::colCount; ++c) {
+    const bool accounting = c <= TUtalasModel::colKIEGY_OSSZEG;
+    EXPECT_EQ(fixed->isColumnHidden(c), !accounting) << c;
+    if (c != TUtalasModel::colEMAIL && c != TUtalasModel::colB_ARFOLYAM) { // no line has them
+      EXPECT_EQ(grid->isColumnHidden(c), accounting) << c;
+    }
+  }
+  EXPECT_TRUE(grid->isColumnHidden(TUtalasModel::colEMAIL));
+  auto *header = qobject_cast<TBandHeader *>(grid->horizontalHeader());
+  auto *fixedHeader = qobject_cast<TBandHeader *>(fixed->horizontalHeader());
+  ASSERT_TRUE(header && fixedHeader);
+  ASSERT_EQ(header->Bands().size(), 2u);
+  EXPECT_EQ(header->Bands()[0].Caption, QStringLiteral("Könyvelési adatok"));
+  EXPECT_EQ(header->Bands()[1].Caption, QStringLiteral("Import adatok"));
+  EXPECT_TRUE(header->BandRect(0).isEmpty()) << "the fixed band is drawn beside the scrolling one";
+  EXPECT_FALSE(header->BandRect(1).isEmpty());
+  EXPECT_FALSE(fixedHeader->BandRect(0).isEmpty());
+  EXPECT_EQ(fixedHeader->height(), header->height()) << "both headers are level";
+  EXPECT_GT(header->height(), header->BandRowHeight());
+
+  // The fixed band stays where it is while the import band scrolls.
+  QCoreApplication::processEvents();
+  const QPoint before = fixed->mapTo(w.get(), QPoint());
+  TUtalasModel &m = w->Model();
+  grid->scrollTo(m.index(0, TUtalasModel::colB_OSSZEG));
+  grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(fixed->mapTo(w.get(), QPoint()), before);
+  EXPECT_LE(fixed->geometry().right(), grid->viewport()->geometry().left());
+  Picture(*w, "feladasbank_4_savok");
+
+  // Buttons on the cells that may be edited, with their hints.
+  auto *delegate = qobject_cast<TCellButtonDelegate *>(grid->itemDelegate());
+  ASSERT_TRUE(delegate && delegate->CellButtons);
+  const QModelIndex binding = m.index(0, TUtalasModel::colKOTESSZAM);
+  const std::vector<TCellButton> buttons = delegate->CellButtons(binding);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0].Hint, QStringLiteral("Közlemény rovat másolása a kötésszámba"));
+  EXPECT_EQ(buttons[1].Hint, QStringLiteral("Rendezetlen előírás választása"));
+  const std::vector<TCellButton> account = delegate->CellButtons(m.index(1, TUtalasModel::colT_FKVSZ));
+  ASSERT_EQ(account.size(), m.flags(m.index(1, TUtalasModel::colT_FKVSZ)) & Qt::ItemIsEditable ? 1u : 0u);
+  if (!account.empty()) {
+    EXPECT_EQ(account[0].Hint, QStringLiteral("Fökönyvi szám választás a törzsből"));
+  }
+  EXPECT_TRUE(delegate->CellButtons(m.index(0, TUtalasModel::colNEV)).empty());
+
+  // The partner list shows each partner's name, code and tax identifier, by name.
+  {
+    const QModelIndex partner = m.index(0, TUtalasModel::colPARTNER_ID);
+    QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> editor(delegate->createEditor(fixed->viewport(), option, partner));
+    auto *combo = qobject_cast<QComboBox *>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    delegate->setEditorData(combo, partner);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Vevő Kft."));
+    EXPECT_EQ(combo->currentData().toInt(), 900);
+    QAbstractItemModel *list = combo->model();
+    ASSERT_EQ(list->columnCount(), 3);
+    EXPECT_EQ(list->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Kód"));
+    EXPECT_EQ(list->headerData(2, Qt::Horizontal).toString(), QStringLiteral("NAV azonosító"));
+    const int row = combo->currentIndex();
+    EXPECT_EQ(list->index(row, 1).data().toString(), QStringLiteral("VK-900"));
+    EXPECT_EQ(list->index(row, 2).data().toString(), QStringLiteral("12345678-2-41"));
+    for (int r = 2; r < list->rowCount(); ++r)
+      EXPECT_LE(QString::localeAwareCompare(list->index(r - 1, 0).data().toString(), list->index(r, 0).data().toString()), 0);
+  }
+
+  // A click on the copy button copies the narrative into the binding number.
+  ASSERT_TRUE(w->Editor().Rows[0].KOTESSZAM.isEmpty());
+  const QRect cell = fixed->visualRect(binding);
+  ASSERT_FALSE(cell.isEmpty());
+  QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, TCellButtonDelegate::ButtonRect(cell, 0, 2).center());
+  EXPECT_EQ(w->Editor().Rows[0].KOTESSZAM, QStringLiteral("SZ-1"));
+  EXPECT_EQ(fixed->currentIndex().row(), 0);
+  EXPECT_EQ(fixed->currentIndex().column(), TUtalasModel::colKOTESSZAM);
+
+  // The keyboard crosses from one band into the other.
+  fixed->setCurrentIndex(m.index(0, TUtalasModel::colKIEGY_OSSZEG));
+  fixed->setFocus();
+  QTest::keyClick(fixed, Qt::Key_Right);
+  EXPECT_EQ(grid->currentIndex().column(), TUtalasModel::colINFO);
+  EXPECT_EQ(grid->currentIndex().row(), 0);
+  QTest::keyClick(grid, Qt::Key_Left);
+  EXPECT_EQ(grid->currentIndex().column(), TUtalasModel::colKIEGY_OSSZEG);
+  QTest::keyClick(fixed, Qt::Key_Left);
+  EXPECT_EQ(grid->currentIndex().column(), TUtalasModel::colBIZONYLATSZAM) << "within the band as usual";
+
+  // A cost line has no binding number and so no buttons.
+  ASSERT_TRUE(m.setData(m.index(1, TUtalasModel::colTIPUS), 3, Qt::EditRole));
+  EXPECT_TRUE(delegate->CellButtons(m.index(1, TUtalasModel::colKOTESSZAM)).empty());
+  // ... and its closed cells have the colours of a disabled control, open ones their own.
+  const QPalette palette = QGuiApplication::palette();
+  EXPECT_EQ(m.data(m.index(1, TUtalasModel::colKOTESSZAM), Qt::BackgroundRole).value<QBrush>(), palette.button());
+  EXPECT_EQ(m.data(m.index(1, TUtalasModel::colPARTNER_ID), Qt::ForegroundRole).value<QBrush>(), palette.buttonText());
+  EXPECT_FALSE(m.data(m.index(0, TUtalasModel::colKOTESSZAM), Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(m.data(m.index(1, TUtalasModel::colNEV), Qt::BackgroundRole).isValid()) << "an import cell";
+}
+
+// Posting a statement again with "Tételek újrafeladása": its line naming two invoices is
+// spread over both again, the earlier entry is replaced and no invoice is settled twice.
+TEST_F(FeladasBankWizardTest, RepostingSpreadsALineOverItsInvoicesAgain)
+{
+  AddEntry(Naplo[1], true, S("V-2"), Invoice("SZ-2", "50000", "13500"));
+  const QString day = Value("select KEZDETE from UZLETIEVEK").AsDateTime().ToQDate().addDays(40).toString(
+      QStringLiteral("yyyyMMdd"));
+  {
+    QFile f(Statement);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral(";;200000.00;HUF;%1;;;11773016-12345678;VEVŐ KFT;SZ-1 SZ-2;;;Átutalás jóváírás\n")
+                .arg(day)
+                .toUtf8());
+  }
+  const auto post = [&](bool AUjra) {
+    auto w = Open();
+    w->cb_UJRAFELAD->setChecked(AUjra);
+    ToGrid(*w, QStringLiteral("BK-8"));
+    EXPECT_EQ(w->ActivePage(), w->wcp_UTALAS) << Errors.join(u'\n').toStdString();
+    if (w->ActivePage() != w->wcp_UTALAS || w->Editor().Rows.size() != 1)
+      return QString();
+    w->tv_UTALAS->setCurrentIndex(w->Model().index(0, TUtalasModel::colKOZLEMENY));
+    w->a_COPYKOZLEMENY->trigger();
+    w->btn_NEXT->click();
+    EXPECT_TRUE(w->WaitForJob(60000)) << Errors.join(u'\n').toStdString();
+    QCoreApplication::processEvents();
+    return w->FinishText();
+  };
+  const QString first = post(false);
+  EXPECT_TRUE(first.contains(QStringLiteral("Sikeresen rögzítve: 3"))) << first.toStdString();
+  EXPECT_EQ(Money("select EGYENLEG from FOLYOSZAMLA where SZAMLASZAM = 'SZ-1'"), zef::Currency());
+  EXPECT_EQ(Money("select EGYENLEG from FOLYOSZAMLA where SZAMLASZAM = 'SZ-2'"), zef::Currency());
+  const int entry = Int("select KONYVELES_ID from KONYVELESEK where BIZONYLATSZAM = 'BK-8'");
+
+  const QString again = post(true);
+  EXPECT_TRUE(again.contains(QStringLiteral("Sikeresen rögzítve: 3"))) << again.toStdString();
+  EXPECT_EQ(Int("select count(*) from KONYVELESEK where BIZONYLATSZAM = 'BK-8'"), 1);
+  EXPECT_NE(Int("select KONYVELES_ID from KONYVELESEK where BIZONYLATSZAM = 'BK-8'"), entry) << "replaced";
+  EXPECT_EQ(Int("select count(*) from KONYVELESTETELCSOPORTOK C join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID "
+                "where K.BIZONYLATSZAM = 'BK-8' and C.KOTESSZAM in ('SZ-1', 'SZ-2')"),
+            2)
+      << "one settlement row per invoice, as the first time";
+  EXPECT_EQ(Money("select EGYENLEG from FOLYOSZAMLA where SZAMLASZAM = 'SZ-1'"), zef::Currency());
+  EXPECT_EQ(Money("select EGYENLEG from FOLYOSZAMLA where SZAMLASZAM = 'SZ-2'"), zef::Currency());
+  EXPECT_EQ(UnbalancedEntries(), 0);
 }

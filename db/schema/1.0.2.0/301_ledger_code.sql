@@ -1,6 +1,12 @@
 /* Procedures of the ledger engine. A file of its own: Firebird uses the objects of
    300_ledger.sql only after a commit. The program calls them by name; each contract is
-   written above its body. */
+   written above its body.
+
+   What a procedure reads must not grow with the ledger: an entry's lines are reached
+   from its item groups and economic-event groups down, each by its owner's index. The
+   "+ 0" on the owner's key keeps the optimizer from starting at the lines (with the
+   statistics of a young database it would read every line of the ledger and look up
+   each one's group). */
 
 set term ^ ;
 
@@ -64,8 +70,8 @@ begin
   for select t.KONYVELESTETEL_ID, c.KEREKITES_KONYVEL, c.KEREKITES_BASE, coalesce(c.KEREKITES_KIEGY, 0),
              c.KIEGYPENZNEM_ID
       from KONYVELESTETELCSOPORTOK c
-      join KTETELGAZDESEMCSOPORTOK g on g.KONYVELESTETELCSOPORT_ID = c.KONYVELESTETELCSOPORT_ID
-      join KONYVELESTETELEK t on t.KTETELGAZDESEMCSOPORT_ID = g.KTETELGAZDESEMCSOPORT_ID
+      join KTETELGAZDESEMCSOPORTOK g on g.KONYVELESTETELCSOPORT_ID = c.KONYVELESTETELCSOPORT_ID + 0
+      join KONYVELESTETELEK t on t.KTETELGAZDESEMCSOPORT_ID = g.KTETELGAZDESEMCSOPORT_ID + 0
       where c.KONYVELES_ID = :IN_KONYVELES_ID
       into :T, :KK, :KB, :KG, :KIEGYPN
   do
@@ -88,8 +94,8 @@ begin
   select CEG_ID, UZLETIEV_ID from KONYVELESEK where KONYVELES_ID = :IN_KONYVELES_ID into :CEG, :EV;
   /* The entry's lines by their owners (never a scan of all lines). */
   for select t.KONYVELESTETEL_ID from KONYVELESTETELCSOPORTOK c
-      join KTETELGAZDESEMCSOPORTOK g on g.KONYVELESTETELCSOPORT_ID = c.KONYVELESTETELCSOPORT_ID
-      join KONYVELESTETELEK t on t.KTETELGAZDESEMCSOPORT_ID = g.KTETELGAZDESEMCSOPORT_ID
+      join KTETELGAZDESEMCSOPORTOK g on g.KONYVELESTETELCSOPORT_ID = c.KONYVELESTETELCSOPORT_ID + 0
+      join KONYVELESTETELEK t on t.KTETELGAZDESEMCSOPORT_ID = g.KTETELGAZDESEMCSOPORT_ID + 0
       where c.KONYVELES_ID = :IN_KONYVELES_ID
       into :T
   do
@@ -112,7 +118,7 @@ as
 begin
   select cast(coalesce(sum(t.OSSZEG_KONYVEL * t.EGYENLEGSZORZO), 0) as numeric(18,4))
   from KTETELGAZDESEMCSOPORTOK g
-  join KONYVELESTETELEK t on t.KTETELGAZDESEMCSOPORT_ID = g.KTETELGAZDESEMCSOPORT_ID
+  join KONYVELESTETELEK t on t.KTETELGAZDESEMCSOPORT_ID = g.KTETELGAZDESEMCSOPORT_ID + 0
   where g.KONYVELESTETELCSOPORT_ID = :IN_KONYVELESTETELCSOPORT_ID and t.T_FKVSZ is not null
   into :OUT_OSSZEG;
   suspend;
@@ -138,7 +144,7 @@ begin
     /* Sorted as expressions: an index walk over every line in the account's order would
        cost the whole table. */
     for select distinct trim(t.T_FKVSZ) from KTETELGAZDESEMCSOPORTOK g
-        join KONYVELESTETELEK t on t.KTETELGAZDESEMCSOPORT_ID = g.KTETELGAZDESEMCSOPORT_ID
+        join KONYVELESTETELEK t on t.KTETELGAZDESEMCSOPORT_ID = g.KTETELGAZDESEMCSOPORT_ID + 0
         where g.KONYVELESTETELCSOPORT_ID = :CS and t.T_FKVSZ is not null
         order by 1 into :A
     do
@@ -149,7 +155,7 @@ begin
         TL = TL || A;
       end
     for select distinct trim(t.K_FKVSZ) from KTETELGAZDESEMCSOPORTOK g
-        join KONYVELESTETELEK t on t.KTETELGAZDESEMCSOPORT_ID = g.KTETELGAZDESEMCSOPORT_ID
+        join KONYVELESTETELEK t on t.KTETELGAZDESEMCSOPORT_ID = g.KTETELGAZDESEMCSOPORT_ID + 0
         where g.KONYVELESTETELCSOPORT_ID = :CS and t.K_FKVSZ is not null
         order by 1 into :A
     do
