@@ -18,6 +18,7 @@
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
+#include "zef/ui/zefgridsearch.h"
 #include "zef/ui/zefmessageform.h"
 #include "zef/ui/zeftaskdialog.h"
 #include "zef/ui/zefuidatasegment.h"
@@ -419,6 +420,9 @@ void Tfrm_MERLEGSABLONOK::Loaded()
   Tfrm_EBASEDBCLIENTSIMPLE::Loaded();
   ReopenList();
   seg_SABLONOK->UpdateSearchFieldsFromGrid(true);
+  // The search box starts on the template's name, not on the hidden key before it.
+  if (zef::TzefBarSearchEdit *box = DBProperties()->SearchEdit())
+    box->SearchProperties().SetSearchFieldName(QStringLiteral("MERLEGSABLON_MEGNEV"));
   if (!rc_SABLONOK)
     rc_SABLONOK = LedgerRefreshClient(QStringLiteral("rc_SABLONOK"), {"MERLEGSABLONOK", "MERLEGSABLONSOROK"},
                                       [this] { ReopenList(); });
