@@ -541,14 +541,11 @@ Tfrm_MERLEGEK::Tfrm_MERLEGEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTMULTI(AOwner)
   gr_DBCLIENT->ColumnsChanged();
   if (const int c = gr_DBCLIENT->ColumnByName(QStringLiteral("NYITO")); c >= 0)
     gr_DBCLIENT->View()->setItemDelegateForColumn(c, new TCheckMarkDelegate(gr_DBCLIENT->View()));
-  seg_MERLEGEK->OnActionInsert = [this](QAction *, bool &AHandled) {
-    AHandled = true;
-    Insert();
-  };
-  seg_MERLEGEK->OnActionEdit = [this](QAction *, bool &AHandled) {
-    AHandled = true;
-    Edit();
-  };
+  // "Új" and "Módosít" run the window's own steps, not the segment's dialog.
+  seg_MERLEGEK->OnActionInsert = [](QAction *, bool &AHandled) { AHandled = true; };
+  seg_MERLEGEK->OnActionEdit = [](QAction *, bool &AHandled) { AHandled = true; };
+  connect(a_DB_INSERT, &QAction::triggered, this, [this] { Insert(); });
+  connect(a_DB_EDIT, &QAction::triggered, this, [this] { Edit(); });
   seg_MERLEGEK->OnActionDelete = [this](QAction *, bool &AHandled) {
     AHandled = true;
     Delete();

@@ -356,14 +356,11 @@ Tfrm_MERLEGSABLONOK::Tfrm_MERLEGSABLONOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSI
   seg_SABLONOK = SetupRegisterList(*this, lista);
   seg_SABLONOK->DocManagerInfo.Enabled = false;
   a_DB_INSERT->setText(QStringLiteral("Sablon másolása"));
-  seg_SABLONOK->OnActionInsert = [this](QAction *, bool &AHandled) {
-    AHandled = true;
-    Copy();
-  };
-  seg_SABLONOK->OnActionEdit = [this](QAction *, bool &AHandled) {
-    AHandled = true;
-    Edit();
-  };
+  // "Sablon másolása" and "Módosít" run the window's own steps, not the segment's dialog.
+  seg_SABLONOK->OnActionInsert = [](QAction *, bool &AHandled) { AHandled = true; };
+  seg_SABLONOK->OnActionEdit = [](QAction *, bool &AHandled) { AHandled = true; };
+  connect(a_DB_INSERT, &QAction::triggered, this, [this] { Copy(); });
+  connect(a_DB_EDIT, &QAction::triggered, this, [this] { Edit(); });
   seg_SABLONOK->OnActionDelete = [this](QAction *, bool &AHandled) {
     AHandled = true;
     Delete();

@@ -825,7 +825,9 @@ TEST_F(MerlegSablonTest, ListWindows)
   };
   // The editor's figures survive a reload of the list meanwhile (a change event).
   std::optional<Currency> whileEditing;
+  std::vector<int> edited; // the statement each editor ran on, and whether it was new
   list.RunDialog = [&](Tfrm_MERLEGMOD &ADialog) {
+    edited.push_back(list.DM().Merleg().ID * (list.DM().IsAutoInsert ? -1 : 1));
     ADialog.Ask = [](const QString &, zef::TzefDialogButtons) { return zef::mrYes; };
     ADialog.Prepare();
     ADialog.grd_SOROK->item(0, 6)->setText(QStringLiteral("5"));
@@ -845,16 +847,22 @@ TEST_F(MerlegSablonTest, ListWindows)
   EXPECT_TRUE(docked->de_KEZDETE->text().trimmed().isEmpty()); // no statement, no dates
   EXPECT_EQ(docked->grd_SOROK->rowCount(), 0);
   pick(0); // cancelled: nothing is made
-  list.Insert();
+  list.a_DB_INSERT->trigger();
   EXPECT_EQ(list.RowCount(), 0);
   EXPECT_GE(listed, 5); // the four system templates and the test's
   pick(sablon);
-  list.Insert();
+  list.a_DB_INSERT->trigger();
   ASSERT_EQ(list.RowCount(), 1);
   const TMerleg first = list.Current();
   EXPECT_EQ(first.SablonID, sablon);
   EXPECT_EQ(whileEditing, Currency(5));
+  EXPECT_EQ(edited, std::vector<int>{-first.ID});
   EXPECT_TRUE(list.a_DB_EDIT->isEnabled());
+  whileEditing.reset();
+  list.a_DB_EDIT->trigger();
+  EXPECT_EQ(edited, (std::vector<int>{-first.ID, first.ID}));
+  EXPECT_EQ(whileEditing, Currency(5));
+  EXPECT_EQ(list.Current().ID, first.ID);
   EXPECT_TRUE(list.a_DB_DELETE->isEnabled());
   EXPECT_TRUE(list.a_PRINT->isEnabled());
   zef::TzefGrid &grid = *list.gr_DBCLIENT;
@@ -896,7 +904,7 @@ TEST_F(MerlegSablonTest, ListWindows)
   Exec(QStringLiteral("update MERLEGSABLONOK set MERLEGSABLON_MEGNEV = 'Eredmény próba' where MERLEGSABLON_ID = %1")
          .arg(masik));
   pick(masik);
-  list.Insert();
+  list.a_DB_INSERT->trigger();
   ASSERT_EQ(list.RowCount(), 2);
   const int second = list.Current().ID;
   EXPECT_NE(second, first.ID);
@@ -936,7 +944,7 @@ TEST_F(MerlegSablonTest, ListWindows)
   registerstest::Picture(list, "frm_MERLEGEK_reszletek", QSize(1200, 600));
   list.pc_DBCLIENT->setCurrentWidget(list.ts_BROWSE);
   ASSERT_TRUE(list.LocateMerleg(second));
-  list.Delete();
+  list.a_DB_DELETE->trigger();
   EXPECT_EQ(list.RowCount(), 1);
   EXPECT_EQ(list.Current().ID, first.ID);
   EXPECT_TRUE(docked->rg_KEREKITES->button(-3)->isChecked());
@@ -958,7 +966,7 @@ TEST_F(MerlegSablonTest, ListWindows)
   EXPECT_GT(sablonok.grd_SOROK->rowCount(), 10);
   EXPECT_EQ(sablonok.lbl_SOROK->text(), sablonok.Current().Megnev);
   const int before = sablonok.RowCount();
-  sablonok.Copy();
+  sablonok.a_DB_INSERT->trigger();
   EXPECT_EQ(sablonok.RowCount(), before + 1);
   EXPECT_EQ(sablonok.Current().Megnev, sablonok.lbl_SOROK->text());
   EXPECT_TRUE(sablonok.Current().Megnev.endsWith(QStringLiteral(" másolat")));
