@@ -63,51 +63,80 @@ Tdm_MERLEG::Tdm_MERLEG(zef::TzefDatabaseController *AController)
 
 Tdm_MERLEG::~Tdm_MERLEG() = default;
 
-std::vector<TMerleg> Tdm_MERLEG::Merlegek()
+TMerleg Tdm_MERLEG::MerlegFromRow(const zef::TzefDataSet &ARow)
+{
+  auto f = [&](const char *AName) -> const zef::TzefField & { return ARow.FieldByName(QString::fromLatin1(AName)); };
+  TMerleg m;
+  m.ID = f("MERLEG_ID").AsInteger();
+  m.SablonID = f("MERLEGSABLON_ID").AsInteger();
+  m.VerID = f("MERLEGSABLONVER_ID").IsNull() ? 0 : f("MERLEGSABLONVER_ID").AsInteger();
+  m.SablonVerID = f("SABLONVER_ID").AsInteger();
+  m.UzletievID = f("UZLETIEV_ID").AsInteger();
+  m.Kezdete = ToDate(f("KEZDETE"));
+  m.Vege = ToDate(f("VEGE"));
+  m.Kerekites = f("KEREKITES").AsInteger();
+  m.Keszult = ToDateTime(f("KESZULT"));
+  m.Lezarva = ToDateTime(f("LEZARVA"));
+  m.KeszitetteUser = f("KESZITETTEUSER").AsString();
+  m.LezartaUser = f("LEZARTAUSER").AsString();
+  m.Megjegyzes = f("MEGJEGYZES").AsString();
+  m.Nyito = f("NYITO").AsInteger() == 1;
+  m.Eredmeny = f("EREDMENY").AsInteger() == 1;
+  m.SablonMegnev = f("MERLEGSABLON_MEGNEV").AsString();
+  m.MaxLevel = f("MAXLEVEL").AsInteger();
+  return m;
+}
+
+TMerlegSor Tdm_MERLEG::SorFromRow(const zef::TzefDataSet &ARow)
+{
+  auto f = [&](const char *AName) -> const zef::TzefField & { return ARow.FieldByName(QString::fromLatin1(AName)); };
+  TMerlegSor s;
+  s.ID = f("MERLEGSOR_ID").AsInteger();
+  s.SablonSorID = f("MERLEGSABLONSOR_ID").AsInteger();
+  s.KezzelMegadva = f("KEZZELMEGADVA").AsInteger() == 1;
+  s.Elozoev = Money(f("ELOZOEV"));
+  s.ElozoevMod = Money(f("ELOZOEVMOD"));
+  s.Targyev = Money(f("TARGYEV"));
+  s.TargyevMod = Money(f("TARGYEVMOD"));
+  s.Azonosito = f("AZONOSITO").AsString().trimmed();
+  s.Sorszam = f("SORSZAM").AsString();
+  s.Megnev = f("MERLEGSOR_MEGNEV").AsString();
+  s.Keplet = f("KEPLET").AsString().trimmed();
+  s.Szint = f("SZINT").AsInteger();
+  s.OrderNo = f("ORDERNO").AsInteger();
+  return s;
+}
+
+std::vector<TMerleg> Tdm_MERLEG::Select(int AMerlegID)
 {
   std::vector<TMerleg> r;
   zef::TzefDataSetPtr ds = FController->ExecSQLResult(
     Sql(QStringLiteral("Merleg\\merlegek_sel")),
     {QStringLiteral("CEG_ID"), QStringLiteral("UZLETIEV_ID"), QStringLiteral("MERLEG_ID")},
-    {Variant(CegID), Variant(UzletievID), Variant::Null()});
-  for (ds->First(); !ds->Eof(); ds->Next()) {
-    TMerleg m;
-    auto f = [&](const char *AName) -> const zef::TzefField & { return ds->FieldByName(QString::fromLatin1(AName)); };
-    m.ID = f("MERLEG_ID").AsInteger();
-    m.SablonID = f("MERLEGSABLON_ID").AsInteger();
-    m.VerID = f("MERLEGSABLONVER_ID").IsNull() ? 0 : f("MERLEGSABLONVER_ID").AsInteger();
-    m.SablonVerID = f("SABLONVER_ID").AsInteger();
-    m.UzletievID = f("UZLETIEV_ID").AsInteger();
-    m.Kezdete = ToDate(f("KEZDETE"));
-    m.Vege = ToDate(f("VEGE"));
-    m.Kerekites = f("KEREKITES").AsInteger();
-    m.Keszult = ToDateTime(f("KESZULT"));
-    m.Lezarva = ToDateTime(f("LEZARVA"));
-    m.KeszitetteUser = f("KESZITETTEUSER").AsString();
-    m.LezartaUser = f("LEZARTAUSER").AsString();
-    m.Megjegyzes = f("MEGJEGYZES").AsString();
-    m.Nyito = f("NYITO").AsInteger() == 1;
-    m.Eredmeny = f("EREDMENY").AsInteger() == 1;
-    m.SablonMegnev = f("MERLEGSABLON_MEGNEV").AsString();
-    m.MaxLevel = f("MAXLEVEL").AsInteger();
-    r.push_back(m);
-  }
+    {Variant(CegID), Variant(UzletievID), AMerlegID ? Variant(AMerlegID) : Variant::Null()});
+  for (ds->First(); !ds->Eof(); ds->Next())
+    r.push_back(MerlegFromRow(*ds));
   return r;
 }
 
+std::vector<TMerleg> Tdm_MERLEG::Merlegek() { return Select(0); }
+
 bool Tdm_MERLEG::Open(int AMerlegID)
 {
-  for (const TMerleg &m : Merlegek())
-    if (m.ID == AMerlegID) {
-      FMerleg = m;
-      LoadRows();
-      FModified = false;
-      return true;
-    }
-  FMerleg = TMerleg();
+  const std::vector<TMerleg> found = AMerlegID ? Select(AMerlegID) : std::vector<TMerleg>();
+  FMerleg = found.empty() ? TMerleg() : found.front();
   FSorok.clear();
+  if (FMerleg.ID)
+    LoadRows();
   FModified = false;
-  return false;
+  return FMerleg.ID != 0;
+}
+
+void Tdm_MERLEG::Show(const TMerleg &AMerleg, std::vector<TMerlegSor> ASorok)
+{
+  FMerleg = AMerleg;
+  FSorok = std::move(ASorok);
+  FModified = false;
 }
 
 void Tdm_MERLEG::LoadRows()
@@ -115,24 +144,8 @@ void Tdm_MERLEG::LoadRows()
   FSorok.clear();
   zef::TzefDataSetPtr ds = FController->ExecSQLResult(Sql(QStringLiteral("Merleg\\merlegsorok_sel")),
                                                       {QStringLiteral("MERLEG_ID")}, {Variant(FMerleg.ID)});
-  for (ds->First(); !ds->Eof(); ds->Next()) {
-    auto f = [&](const char *AName) -> const zef::TzefField & { return ds->FieldByName(QString::fromLatin1(AName)); };
-    TMerlegSor s;
-    s.ID = f("MERLEGSOR_ID").AsInteger();
-    s.SablonSorID = f("MERLEGSABLONSOR_ID").AsInteger();
-    s.KezzelMegadva = f("KEZZELMEGADVA").AsInteger() == 1;
-    s.Elozoev = Money(f("ELOZOEV"));
-    s.ElozoevMod = Money(f("ELOZOEVMOD"));
-    s.Targyev = Money(f("TARGYEV"));
-    s.TargyevMod = Money(f("TARGYEVMOD"));
-    s.Azonosito = f("AZONOSITO").AsString().trimmed();
-    s.Sorszam = f("SORSZAM").AsString();
-    s.Megnev = f("MERLEGSOR_MEGNEV").AsString();
-    s.Keplet = f("KEPLET").AsString().trimmed();
-    s.Szint = f("SZINT").AsInteger();
-    s.OrderNo = f("ORDERNO").AsInteger();
-    FSorok.push_back(s);
-  }
+  for (ds->First(); !ds->Eof(); ds->Next())
+    FSorok.push_back(SorFromRow(*ds));
 }
 
 int Tdm_MERLEG::CopySchema(int ASchemaID)

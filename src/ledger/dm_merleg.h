@@ -17,6 +17,7 @@
 
 namespace zef {
 class TzefDatabaseController;
+class TzefDataSet;
 class TzefExpression;
 class TzefTransaction;
 } // namespace zef
@@ -66,6 +67,11 @@ public:
   std::vector<TMerleg> Merlegek();
   // Loads a statement and its rows; false when it is not there.
   bool Open(int AMerlegID);
+  // Takes a statement and its rows as a list read them (the view of the list's row).
+  void Show(const TMerleg &AMerleg, std::vector<TMerlegSor> ASorok);
+  // A row of the statements list and of a statement's rows list (the named statements).
+  static TMerleg MerlegFromRow(const zef::TzefDataSet &ARow);
+  static TMerlegSor SorFromRow(const zef::TzefDataSet &ARow);
   const TMerleg &Merleg() const { return FMerleg; }
   const std::vector<TMerlegSor> &Sorok() const { return FSorok; }
 
@@ -116,6 +122,7 @@ public:
   static double ScaleAccountValue(double AValue, int AKerekites);
 
 private:
+  std::vector<TMerleg> Select(int AMerlegID);
   void LoadRows();
   void PreloadWorkTable();
   bool TransformValue(const QString &AValueStr, double &AValue);

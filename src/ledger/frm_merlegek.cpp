@@ -1,6 +1,9 @@
 #include "frm_merlegek.h"
 
+#include "ledgersql.h"
 #include "ledgerwindowutils.h"
+
+#include "registers/registerwindowsetup.h"
 
 #include "common/appconfig.h"
 #include "common/common_selector.h"
@@ -18,10 +21,17 @@
 #include "zef/database/zefdbrefreshclient.h"
 #include "zef/database/zefdbrefreshmanager.h"
 #include "zef/database/zeffield.h"
+#include "zef/database/zeffiredacquery.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridsearch.h"
+#include "zef/ui/zefgridmodel.h"
+#include "zef/ui/zefuidatasegment.h"
+#include "zef/ui/zefuimodules.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,8 +39,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QShowEvent>
-#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -45,12 +57,6 @@ enum TSorCol { scAzon, scSorszam, scMegnev, scElozoev, scElozoevMod, scTargyev, 
 QString Amount(const std::optional<Currency> &AValue)
 {
   return AValue ? zef::FormatFloatPattern(QStringLiteral("#,##0"), *AValue) : QString();
-}
-
-QString DateText(const QDate &ADate) { return ADate.isValid() ? ADate.toString(QStringLiteral("yyyy.MM.dd.")) : QString(); }
-QString DateTimeText(const QDateTime &AValue)
-{
-  return AValue.isValid() ? AValue.toString(QStringLiteral("yyyy.MM.dd. HH:mm")) : QString();
 }
 
 QDateEdit *DateEdit(QWidget *AParent)
@@ -434,7 +440,64 @@ void Tfrm_MERLEGMOD::done(int AResult)
 
 // ---- Tfrm_MERLEGEK ----
 
-Tfrm_MERLEGEK::Tfrm_MERLEGEK(QWidget *AOwner) : zef::Tzefui_frm_BASE(AOwner)
+namespace {
+
+// The base-statement mark as a check box that the list does not let change.
+class TCheckMarkDelegate : public QStyledItemDelegate
+{
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+  void initStyleOption(QStyleOptionViewItem *AOption, const QModelIndex &AIndex) const override
+  {
+    QStyledItemDelegate::initStyleOption(AOption, AIndex);
+    if (AIndex.data(zef::TzefGridModel::GroupRowRole).toBool())
+      return;
+    AOption->features |= QStyleOptionViewItem::HasCheckIndicator;
+    AOption->checkState = AIndex.data(Qt::EditRole).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+    AOption->text.clear();
+  }
+};
+
+} // namespace
+
+QObject *dm_MERLEGLISTA = nullptr;
+
+Tdm_MERLEGLISTA::Tdm_MERLEGLISTA(QObject *AOwner)
+    : QObject(AOwner),
+      FMerlegek(std::make_unique<TRegisterQuery>(QStringLiteral("tr_MERLEGEK"), QStringLiteral("qry_MERLEGEK"),
+                                                 LedgerNamedSql(QStringLiteral("Merleg\\merlegek_sel")),
+                                                 QStringLiteral("MERLEG_ID"))),
+      FSorok(std::make_unique<TRegisterQuery>(QStringLiteral("tr_MERLEGSOROK"), QStringLiteral("qry_MERLEGSOROK"),
+                                              LedgerNamedSql(QStringLiteral("Merleg\\merlegsorok_sel")),
+                                              QStringLiteral("MERLEGSOR_ID")))
+{
+  setObjectName(QStringLiteral("dm_MERLEGLISTA"));
+  // The current firm's current year until the window chooses another; all statements.
+  zef::TzefFiredacQuery *q = FMerlegek->Query.get();
+  q->SetParamValue(QStringLiteral("CEG_ID"), zef::Variant(TFirmConfig::Instance().CurrentFirmID));
+  q->SetParamValue(QStringLiteral("UZLETIEV_ID"), zef::Variant(BusinessYear().ID()));
+  q->SetParamValue(QStringLiteral("MERLEG_ID"), zef::Variant::Null());
+  FSorok->Query->SetParamValue(QStringLiteral("MERLEG_ID"), zef::Variant(0));
+  ds_MERLEGEK = new zef::TzefDataSource(q, this);
+  ds_MERLEGEK->setObjectName(QStringLiteral("ds_MERLEGEK"));
+  ds_MERLEGSOROK = new zef::TzefDataSource(FSorok->Query.get(), this);
+  ds_MERLEGSOROK->setObjectName(QStringLiteral("ds_MERLEGSOROK"));
+  if (!dm_MERLEGLISTA)
+    dm_MERLEGLISTA = this;
+}
+
+Tdm_MERLEGLISTA::~Tdm_MERLEGLISTA()
+{
+  if (dm_MERLEGLISTA == this)
+    dm_MERLEGLISTA = nullptr;
+}
+
+zef::TzefFiredacQuery *Tdm_MERLEGLISTA::qry_MERLEGEK() const { return FMerlegek->Query.get(); }
+zef::TzefFiredacQuery *Tdm_MERLEGLISTA::qry_MERLEGSOROK() const { return FSorok->Query.get(); }
+
+Tfrm_MERLEGEK::Tfrm_MERLEGEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTMULTI(AOwner)
 {
   setObjectName(QStringLiteral("frm_MERLEGEK"));
   setWindowTitle(QStringLiteral("Beszámolók"));
@@ -450,168 +513,232 @@ Tfrm_MERLEGEK::Tfrm_MERLEGEK(QWidget *AOwner) : zef::Tzefui_frm_BASE(AOwner)
   Question = [](const QString &AText) { return zef::AskYesNo(AText); };
   RunDialog = [](Tfrm_MERLEGMOD &ADialog) { return ADialog.exec() == zef::mrOk; };
 
-  auto *l = new QVBoxLayout(this);
-  auto *bar = new QHBoxLayout;
-  btn_Insert = new QPushButton(QStringLiteral("Új"), this);
-  btn_Edit = new QPushButton(QStringLiteral("Módosít"), this);
-  btn_Delete = new QPushButton(QStringLiteral("Törlés"), this);
-  btn_Print = new QPushButton(QStringLiteral("Nyomtatás"), this);
-  for (QPushButton *b : {btn_Insert, btn_Edit, btn_Delete, btn_Print})
-    bar->addWidget(b);
-  bar->addStretch(1);
-  l->addLayout(bar);
-  grd_MERLEGEK = Grid(this, {QStringLiteral("E/M"), QStringLiteral("A"), QStringLiteral("Sablon"), QStringLiteral("Kezdete"),
-                             QStringLiteral("Vége"), QStringLiteral("Készítette"), QStringLiteral("Készült"),
-                             QStringLiteral("Lezárta"), QStringLiteral("Lezárva"), QStringLiteral("Megjegyzés")});
-  grd_MERLEGEK->setObjectName(QStringLiteral("grd_MERLEGEK"));
-  grd_MERLEGEK->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grd_MERLEGEK->horizontalHeaderItem(0)->setToolTip(QStringLiteral("Eredmény vagy mérleg"));
-  grd_MERLEGEK->horizontalHeaderItem(1)->setToolTip(QStringLiteral("Alap beszámoló"));
-  const int widths[] = {40, 30, 330, 95, 95, 120, 130, 120, 130, 200};
-  for (int i = 0; i < 10; ++i)
-    grd_MERLEGEK->setColumnWidth(i, widths[i]);
-  grd_MERLEGEK->horizontalHeader()->setStretchLastSection(true);
-  auto *split = new QSplitter(Qt::Vertical, this);
-  split->setObjectName(QStringLiteral("spl_DETAIL"));
-  split->addWidget(grd_MERLEGEK);
-  pnl_DETAIL = new QWidget(split);
+  TRegisterListSpec lista;
+  lista.DataModuleClass = QStringLiteral("Tdm_MERLEGLISTA");
+  lista.SegmentName = QStringLiteral("MERLEGEK");
+  lista.DataSourceName = QStringLiteral("ds_MERLEGEK");
+  lista.KeyFields = QStringLiteral("MERLEG_ID");
+  lista.Columns = {{"MERLEG_ID", QStringLiteral("Azonosító"), 60, false},
+                   {"JELLEG", QStringLiteral("E/M"), 40, true, QStringLiteral("Eredmény vagy mérleg")},
+                   {"NYITO", QStringLiteral("A"), 30, true, QStringLiteral("Alap beszámoló")},
+                   {"MERLEGSABLON_MEGNEV", QStringLiteral("Sablon"), 330},
+                   {"KEZDETE", QStringLiteral("Kezdete"), 95},
+                   {"VEGE", QStringLiteral("Vége"), 95},
+                   {"KESZITETTEUSER", QStringLiteral("Készítette"), 120},
+                   {"KESZULT", QStringLiteral("Készült"), 140},
+                   {"LEZARTAUSER", QStringLiteral("Lezárta"), 120},
+                   {"LEZARVA", QStringLiteral("Lezárva"), 140},
+                   {"MEGJEGYZES", QStringLiteral("Megjegyzés"), 200}};
+  lista.RightCode = RightCode;
+  lista.SearchFields = {{"MERLEGSABLON_MEGNEV", QStringLiteral("Sablon")}};
+  lista.SortField = QStringLiteral("LEZARVA");
+  lista.Preview.Visible = true;
+  lista.Preview.Column = QStringLiteral("MEGJEGYZES");
+  seg_MERLEGEK = SetupRegisterList(*this, gr_DBCLIENT, lista);
+  seg_MERLEGEK->DocManagerInfo.Enabled = false;
+  if (const int c = gr_DBCLIENT->ColumnByName(QStringLiteral("MERLEG_ID")); c >= 0)
+    gr_DBCLIENT->Model()->Columns()[size_t(c)].VisibleForCustomization = false;
+  gr_DBCLIENT->ColumnsChanged();
+  if (const int c = gr_DBCLIENT->ColumnByName(QStringLiteral("NYITO")); c >= 0)
+    gr_DBCLIENT->View()->setItemDelegateForColumn(c, new TCheckMarkDelegate(gr_DBCLIENT->View()));
+  // "Új" and "Módosít" run the window's own steps, not the segment's dialog.
+  seg_MERLEGEK->OnActionInsert = [](QAction *, bool &AHandled) { AHandled = true; };
+  seg_MERLEGEK->OnActionEdit = [](QAction *, bool &AHandled) { AHandled = true; };
+  connect(a_DB_INSERT, &QAction::triggered, this, [this] { Insert(); });
+  connect(a_DB_EDIT, &QAction::triggered, this, [this] { Edit(); });
+  seg_MERLEGEK->OnActionDelete = [this](QAction *, bool &AHandled) {
+    AHandled = true;
+    Delete();
+  };
+  a_PRINT = AddRegisterAction(*this, seg_MERLEGEK, "a_PRINT", QStringLiteral("Nyomtatás"), [this] { Print(); });
+  auto previous = seg_MERLEGEK->OnValidateAction;
+  seg_MERLEGEK->OnValidateAction = [this, previous](zef::TzefuiDataSegment *ASeg, QAction *AAction, bool &AEnabled) {
+    if (previous)
+      previous(ASeg, AAction, AEnabled);
+    const TMerleg m = Current();
+    if (AAction == a_DB_EDIT || AAction == a_DB_DELETE)
+      AEnabled = AEnabled && m.ID != 0 && !m.Closed();
+    else if (AAction == a_PRINT)
+      AEnabled = m.ID != 0;
+  };
+  seg_MERLEGEK->OnDataSegmentDataChange = [this](zef::TzefuiDataSegment *) { CurrentChanged(); };
+
+  // The rows of the current statement; the docked editor shows them.
+  seg_MERLEGSOROK = DBProperties()->DataSegments().Add();
+  seg_MERLEGSOROK->Name = QStringLiteral("MERLEGSOROK");
+  seg_MERLEGSOROK->DataSourceName = QStringLiteral("ds_MERLEGSOROK");
+  seg_MERLEGSOROK->OpenMainDataSet = false;
+  seg_MERLEGSOROK->SetReadOnly(true);
+
+  // The detail page: the editor docked read-only on the current statement.
+  pnl_DETAIL = new QWidget(ts_DETAIL);
   pnl_DETAIL->setObjectName(QStringLiteral("pnl_DETAIL"));
   auto *detail = new QVBoxLayout(pnl_DETAIL);
   detail->setContentsMargins(0, 0, 0, 0);
   FDockDialog = new Tfrm_MERLEGMOD(*FDM, pnl_DETAIL, true);
   detail->addWidget(FDockDialog);
-  split->addWidget(pnl_DETAIL);
-  split->setStretchFactor(0, 2);
-  split->setStretchFactor(1, 3);
-  l->addWidget(split, 1);
-  connect(btn_Insert, &QPushButton::clicked, this, &Tfrm_MERLEGEK::Insert);
-  connect(btn_Edit, &QPushButton::clicked, this, &Tfrm_MERLEGEK::Edit);
-  connect(btn_Delete, &QPushButton::clicked, this, &Tfrm_MERLEGEK::Delete);
-  connect(btn_Print, &QPushButton::clicked, this, &Tfrm_MERLEGEK::Print);
-  connect(grd_MERLEGEK, &QTableWidget::currentCellChanged, this, [this] { CurrentChanged(); });
-  connect(grd_MERLEGEK, &QTableWidget::cellDoubleClicked, this, [this] { Edit(); });
+  ts_DETAIL->layout()->setContentsMargins(0, 0, 0, 0);
+  ts_DETAIL->layout()->addWidget(pnl_DETAIL);
+  if (const QScreen *screen = QGuiApplication::primaryScreen())
+    resize(screen->availableGeometry().size() * 0.8);
 }
 
 Tfrm_MERLEGEK::~Tfrm_MERLEGEK() = default;
 
+void Tfrm_MERLEGEK::RegisterModules()
+{
+  zef::ZefuiRegisterDataModuleOnce<Tdm_MERLEGLISTA>(&dm_MERLEGLISTA);
+  zef::ZefuiRegisterModuleOnce<Tfrm_MERLEGEK>("a_SRVO_ANA_MERLEG", RightCode);
+}
+
 void Tfrm_MERLEGEK::Loaded()
 {
-  zef::Tzefui_frm_BASE::Loaded();
+  Tfrm_EBASEDBCLIENTMULTI::Loaded();
   ReopenList();
+  seg_MERLEGEK->UpdateSearchFieldsFromGrid(true);
+  // The search box starts on the template's name, not on the hidden key before it.
+  if (zef::TzefBarSearchEdit *box = DBProperties()->SearchEdit())
+    box->SearchProperties().SetSearchFieldName(QStringLiteral("MERLEGSABLON_MEGNEV"));
   if (!rc_MERLEG)
     rc_MERLEG = LedgerRefreshClient(QStringLiteral("rc_MERLEG"), {"MERLEGEK", "MERLEGSOROK", "MERLEGSABLONOK"},
                                     [this] { ReopenList(); });
 }
 
-const TMerleg *Tfrm_MERLEGEK::Current() const
+zef::TzefFiredacQuery *Tfrm_MERLEGEK::List() const
 {
-  const int r = grd_MERLEGEK->currentRow();
-  return r >= 0 && r < int(FRows.size()) ? &FRows[size_t(r)] : nullptr;
+  auto *dm = qobject_cast<Tdm_MERLEGLISTA *>(DBProperties()->DataModule());
+  return dm ? dm->qry_MERLEGEK() : nullptr;
 }
 
-void Tfrm_MERLEGEK::ReopenList()
+zef::TzefFiredacQuery *Tfrm_MERLEGEK::SorList() const
+{
+  auto *dm = qobject_cast<Tdm_MERLEGLISTA *>(DBProperties()->DataModule());
+  return dm ? dm->qry_MERLEGSOROK() : nullptr;
+}
+
+TMerleg Tfrm_MERLEGEK::Current() const
+{
+  const zef::TzefFiredacQuery *q = List();
+  if (!q || !q->Active() || q->IsEmpty())
+    return TMerleg();
+  return Tdm_MERLEG::MerlegFromRow(*q);
+}
+
+int Tfrm_MERLEGEK::RowCount() const
+{
+  const zef::TzefFiredacQuery *q = List();
+  return q && q->Active() ? q->RecordCount() : 0;
+}
+
+bool Tfrm_MERLEGEK::LocateMerleg(int AID)
+{
+  zef::TzefFiredacQuery *q = List();
+  const bool found = q && q->Active() && q->Locate(QStringLiteral("MERLEG_ID"), zef::Variant(AID));
+  CurrentChanged();
+  return found;
+}
+
+void Tfrm_MERLEGEK::ReopenList(int AKeepID)
 {
   if (FInDialog)
     return; // the editor's end reloads the list
-  const int keep = Current() ? Current()->ID : 0;
+  zef::TzefFiredacQuery *q = List();
+  if (!q)
+    return;
+  const int keep = AKeepID ? AKeepID : Current().ID;
   // The list follows the year chosen in the main window.
   if (const int year = CurrentYear ? CurrentYear() : 0)
     FDM->UzletievID = year;
-  FRows = FDM->Merlegek();
-  const QSignalBlocker block(grd_MERLEGEK);
-  grd_MERLEGEK->setRowCount(int(FRows.size()));
-  int current = FRows.empty() ? -1 : int(FRows.size()) - 1;
-  for (int r = 0; r < int(FRows.size()); ++r) {
-    const TMerleg &m = FRows[size_t(r)];
-    const QString cells[] = {m.Eredmeny ? QStringLiteral("E") : QStringLiteral("M"), m.Nyito ? QStringLiteral("✔") : QString(),
-                             m.SablonMegnev, DateText(m.Kezdete), DateText(m.Vege), m.KeszitetteUser,
-                             DateTimeText(m.Keszult), m.LezartaUser, DateTimeText(m.Lezarva), m.Megjegyzes};
-    for (int c = 0; c < 10; ++c)
-      grd_MERLEGEK->setItem(r, c, new QTableWidgetItem(cells[c]));
-    if (m.ID == keep)
-      current = r;
-  }
-  if (current >= 0)
-    grd_MERLEGEK->setCurrentCell(current, 2);
+  q->Close();
+  q->SetParamValue(QStringLiteral("CEG_ID"), zef::Variant(FDM->CegID));
+  q->SetParamValue(QStringLiteral("UZLETIEV_ID"), zef::Variant(FDM->UzletievID));
+  q->SetParamValue(QStringLiteral("MERLEG_ID"), zef::Variant::Null());
+  q->Open();
+  if (keep)
+    q->Locate(QStringLiteral("MERLEG_ID"), zef::Variant(keep));
+  FShownID = -1;
   CurrentChanged();
 }
 
 void Tfrm_MERLEGEK::CurrentChanged()
 {
-  const TMerleg *m = Current();
-  const bool open = m && !m->Closed();
-  btn_Edit->setEnabled(open);
-  btn_Delete->setEnabled(open);
-  btn_Print->setEnabled(m != nullptr);
+  seg_MERLEGEK->ValidateActions();
   if (FInDialog)
+    return; // the editor holds the data module
+  const TMerleg m = Current();
+  if (m.ID == FShownID)
     return;
-  if (!m || !FDM->Open(m->ID))
-    FDM->Open(0);
+  FShownID = m.ID;
+  std::vector<TMerlegSor> sorok;
+  if (zef::TzefFiredacQuery *r = SorList()) {
+    r->Close();
+    r->SetParamValue(QStringLiteral("MERLEG_ID"), zef::Variant(m.ID));
+    r->Open();
+    for (r->First(); !r->Eof(); r->Next())
+      sorok.push_back(Tdm_MERLEG::SorFromRow(*r));
+    r->First();
+  }
+  FDM->Show(m, std::move(sorok));
   FDockDialog->ShowCurrent();
 }
 
 void Tfrm_MERLEGEK::RunEditor(bool AAutoInsert)
 {
-  FInDialog = true;
+  const QScopedValueRollback<bool> guard(FInDialog, true);
   FDM->IsAutoInsert = AAutoInsert;
-  try {
-    Tfrm_MERLEGMOD dlg(*FDM, this);
-    RunDialog(dlg);
-  } catch (...) {
-    FInDialog = false;
-    FDM->IsAutoInsert = false;
-    throw;
-  }
-  FInDialog = false;
-  FDM->IsAutoInsert = false;
+  const auto reset = qScopeGuard([this] { FDM->IsAutoInsert = false; });
+  Tfrm_MERLEGMOD dlg(*FDM, this);
+  RunDialog(dlg);
 }
 
 void Tfrm_MERLEGEK::Insert()
 {
+  int id = 0;
   try {
     UserRights().CheckUserRight(RightCode, TUserRights::rmInsert);
     int sablon = 0;
     bool modified = false;
     if (!TCommon_Selector::SelectForm<int>(TKnowSelectorForm::ksfMerlegSablon, false, sablon, modified) || !sablon)
       return;
-    const int id = FDM->CopySchema(sablon);
-    if (!id)
-      return;
-    RunEditor(true);
-    ReopenList();
+    {
+      // The new statement stays the data module's until its editor has ended.
+      const QScopedValueRollback<bool> guard(FInDialog, true);
+      id = FDM->CopySchema(sablon);
+    }
+    if (id)
+      RunEditor(true);
   } catch (const zef::Exception &e) {
-    FDM->IsAutoInsert = false;
     zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
-    ReopenList();
   }
+  ReopenList(id);
 }
 
 void Tfrm_MERLEGEK::Edit()
 {
-  const TMerleg *m = Current();
-  if (!m || m->Closed())
+  const TMerleg m = Current();
+  if (!m.ID || m.Closed())
     return;
   try {
     UserRights().CheckUserRight(RightCode, TUserRights::rmEdit);
-    if (!FDM->Open(m->ID))
+    if (!FDM->Open(m.ID))
       return;
     RunEditor(false);
   } catch (const zef::Exception &e) {
     zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
   }
-  ReopenList();
+  ReopenList(m.ID);
 }
 
 void Tfrm_MERLEGEK::Delete()
 {
-  const TMerleg *m = Current();
-  if (!m || m->Closed())
+  const TMerleg m = Current();
+  if (!m.ID || m.Closed())
     return;
   try {
     UserRights().CheckUserRight(RightCode, TUserRights::rmDelete);
     if (!Question(QStringLiteral("Valóban törölni akarja?")))
       return;
-    FDM->Delete(m->ID);
+    FDM->Delete(m.ID);
   } catch (const zef::Exception &e) {
     zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
   }
@@ -620,7 +747,7 @@ void Tfrm_MERLEGEK::Delete()
 
 void Tfrm_MERLEGEK::Print()
 {
-  const TMerleg *m = Current();
-  if (m && FDM->Open(m->ID))
+  const TMerleg m = Current();
+  if (m.ID && FDM->Open(m.ID))
     FDM->Print(false);
 }

@@ -4,13 +4,17 @@
 // closing, printing).
 #include "dm_merleg.h"
 
+#include "common/frm_basedbclientmulti.h"
 #include "common/frm_ebasebuttondialog.h"
+#include "registers/registerquery.h"
 #include "zef/common/zefdialoglayout.h"
-#include "zef/ui/zefui_frm_base.h"
 
 namespace zef {
 class TZefDBRefreshClient;
-}
+class TzefDataSource;
+class TzefFiredacQuery;
+class TzefuiDataSegment;
+} // namespace zef
 
 class QButtonGroup;
 class QDateEdit;
@@ -73,7 +77,28 @@ private:
   int FKerekites = -3;
 };
 
-class Tfrm_MERLEGEK : public zef::Tzefui_frm_BASE
+// The list's data module: the statements of the firm's business year (ds_MERLEGEK) and the
+// rows of the current one (ds_MERLEGSOROK).
+class Tdm_MERLEGLISTA : public QObject
+{
+  Q_OBJECT
+public:
+  explicit Tdm_MERLEGLISTA(QObject *AOwner = nullptr);
+  ~Tdm_MERLEGLISTA() override;
+  zef::TzefFiredacQuery *qry_MERLEGEK() const;
+  zef::TzefFiredacQuery *qry_MERLEGSOROK() const;
+  zef::TzefDataSource *ds_MERLEGEK = nullptr, *ds_MERLEGSOROK = nullptr;
+
+private:
+  std::unique_ptr<TRegisterQuery> FMerlegek, FSorok;
+};
+
+extern QObject *dm_MERLEGLISTA;
+
+// "Beszámolók": the browse page lists the statements (search on the template's name, the
+// remark as preview line), the detail page "Részletek" holds the editor docked read-only on
+// the current statement.
+class Tfrm_MERLEGEK : public Tfrm_EBASEDBCLIENTMULTI
 {
   Q_OBJECT
 public:
@@ -81,20 +106,25 @@ public:
   ~Tfrm_MERLEGEK() override;
   static constexpr int RightCode = 728;
   static constexpr int CloseRightCode = 729;
+  static void RegisterModules();
 
-  QTableWidget *grd_MERLEGEK = nullptr;
-  QWidget *pnl_DETAIL = nullptr; // holds the docked editor below the list
-  QPushButton *btn_Insert = nullptr, *btn_Edit = nullptr, *btn_Delete = nullptr, *btn_Print = nullptr;
+  zef::TzefuiDataSegment *seg_MERLEGEK = nullptr, *seg_MERLEGSOROK = nullptr;
+  QAction *a_PRINT = nullptr;
+  QWidget *pnl_DETAIL = nullptr; // on the detail page, holds the docked editor
   Tdm_MERLEG &DM() { return *FDM; }
   // The editor docked as the detail view of the current statement.
   Tfrm_MERLEGMOD *DockedDialog() const { return FDockDialog; }
-  const std::vector<TMerleg> &Rows() const { return FRows; }
   std::function<bool(Tfrm_MERLEGMOD &)> RunDialog;
   std::function<bool(const QString &)> Question;
   // The year the list shows (by default the main window's).
   std::function<int()> CurrentYear;
 
-  void ReopenList();
+  // The focused statement (ID 0: none), the number listed, and moving the focus onto one
+  // (false: not listed).
+  TMerleg Current() const;
+  int RowCount() const;
+  bool LocateMerleg(int AID);
+  void ReopenList(int AKeepID = 0);
   void Insert();
   void Edit();
   void Delete();
@@ -103,13 +133,14 @@ public:
   void Loaded() override;
 
 private:
-  const TMerleg *Current() const;
+  zef::TzefFiredacQuery *List() const;
+  zef::TzefFiredacQuery *SorList() const;
   // Runs the modal editor on the data module; a change event meanwhile reloads the list
   // only when the editor is gone, so the editor's statement is not read over.
   void RunEditor(bool AAutoInsert);
   std::unique_ptr<Tdm_MERLEG> FDM;
   Tfrm_MERLEGMOD *FDockDialog = nullptr; // child of pnl_DETAIL
-  bool FInDialog = false, FReloadAfterDialog = false;
+  bool FInDialog = false;
+  int FShownID = -1; // the statement the rows and the docked view show
   std::unique_ptr<zef::TZefDBRefreshClient> rc_MERLEG;
-  std::vector<TMerleg> FRows;
 };

@@ -18,6 +18,7 @@
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
+#include "zef/ui/zefgridsearch.h"
 #include "zef/ui/zefmessageform.h"
 #include "zef/ui/zeftaskdialog.h"
 #include "zef/ui/zefuidatasegment.h"
@@ -355,14 +356,11 @@ Tfrm_MERLEGSABLONOK::Tfrm_MERLEGSABLONOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSI
   seg_SABLONOK = SetupRegisterList(*this, lista);
   seg_SABLONOK->DocManagerInfo.Enabled = false;
   a_DB_INSERT->setText(QStringLiteral("Sablon másolása"));
-  seg_SABLONOK->OnActionInsert = [this](QAction *, bool &AHandled) {
-    AHandled = true;
-    Copy();
-  };
-  seg_SABLONOK->OnActionEdit = [this](QAction *, bool &AHandled) {
-    AHandled = true;
-    Edit();
-  };
+  // "Sablon másolása" and "Módosít" run the window's own steps, not the segment's dialog.
+  seg_SABLONOK->OnActionInsert = [](QAction *, bool &AHandled) { AHandled = true; };
+  seg_SABLONOK->OnActionEdit = [](QAction *, bool &AHandled) { AHandled = true; };
+  connect(a_DB_INSERT, &QAction::triggered, this, [this] { Copy(); });
+  connect(a_DB_EDIT, &QAction::triggered, this, [this] { Edit(); });
   seg_SABLONOK->OnActionDelete = [this](QAction *, bool &AHandled) {
     AHandled = true;
     Delete();
@@ -419,6 +417,9 @@ void Tfrm_MERLEGSABLONOK::Loaded()
   Tfrm_EBASEDBCLIENTSIMPLE::Loaded();
   ReopenList();
   seg_SABLONOK->UpdateSearchFieldsFromGrid(true);
+  // The search box starts on the template's name, not on the hidden key before it.
+  if (zef::TzefBarSearchEdit *box = DBProperties()->SearchEdit())
+    box->SearchProperties().SetSearchFieldName(QStringLiteral("MERLEGSABLON_MEGNEV"));
   if (!rc_SABLONOK)
     rc_SABLONOK = LedgerRefreshClient(QStringLiteral("rc_SABLONOK"), {"MERLEGSABLONOK", "MERLEGSABLONSOROK"},
                                       [this] { ReopenList(); });

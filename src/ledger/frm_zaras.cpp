@@ -295,10 +295,9 @@ Tfrm_Zaras::Tfrm_Zaras(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
   seg_ZARAS = SetupRegisterList(*this, lista);
   seg_ZARAS->DocManagerInfo.Enabled = false;
   seg_ZARAS->Action_Edit = nullptr;
-  seg_ZARAS->OnActionInsert = [this](QAction *, bool &AHandled) {
-    AHandled = true;
-    Insert();
-  };
+  // "Új" runs the closing dialog, not the segment's dialog.
+  seg_ZARAS->OnActionInsert = [](QAction *, bool &AHandled) { AHandled = true; };
+  connect(a_DB_INSERT, &QAction::triggered, this, [this] { Insert(); });
   seg_ZARAS->OnActionDelete = [this](QAction *, bool &AHandled) {
     AHandled = true;
     Delete();

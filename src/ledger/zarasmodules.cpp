@@ -12,7 +12,7 @@
 void TZarasModules::Install()
 {
   Tfrm_Zaras::RegisterModules();
-  zef::ZefuiRegisterModuleOnce<Tfrm_MERLEGEK>("a_SRVO_ANA_MERLEG", Tfrm_MERLEGEK::RightCode);
+  Tfrm_MERLEGEK::RegisterModules();
   Tfrm_MERLEGSABLONOK::RegisterModules();
   TMainCommandRegistry::Instance().Register(QStringLiteral("Tfrm_ADATATEMELES"), [](QList<zef::Variant> &AArgs) {
     const int year = AArgs.size() > 0 && !AArgs[0].IsNull() ? AArgs[0].AsInteger() : 0;

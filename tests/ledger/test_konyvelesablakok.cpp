@@ -332,6 +332,16 @@ TEST_F(KonyvelesAblakTest, TheClosingListSearchesItsRowsAndExportsThem)
   EXPECT_FALSE(header.contains(QStringLiteral("Könyvelés dátuma")));
   EXPECT_TRUE(text.contains(QStringLiteral("Teljes üzleti év zárása")) && text.contains(QStringLiteral("Időszakos zárás")) &&
               text.contains(QStringLiteral("E-1")));
+
+  // "Új" opens the dialog that starts a run.
+  int runs = 0;
+  z->RunDialog = [&runs](Tfrm_ZarasMod &) {
+    ++runs;
+    return false;
+  };
+  z->a_DB_INSERT->setEnabled(true);
+  z->a_DB_INSERT->trigger();
+  EXPECT_EQ(runs, 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // row references, the rounding scale, the sign of every account class, typed figures and
 // recalculation), the template checks, and closing with the previous-year columns.
 #include "ledgertestdb.h"
+#include "common/gridpreviewtest.h"
 #include "registers/chartfixture.h"
 #include "support/modaldialogs.h"
 
@@ -15,7 +16,11 @@
 #include "shell/userrights.h"
 #include "zef/database/zefdatabasecontroller.h"
 
+#include "zef/ui/zefgridsearch.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefmessageform.h"
+#include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zeftaskdialog.h"
 
@@ -800,7 +805,9 @@ TEST_F(MerlegSablonTest, ListWindows)
   Book("311", "911", "2000");
   const int sablon = AddSablon({{"V", 0, "311"}});
   Tfrm_MERLEGSABLONOK::RegisterModules();
-  Tfrm_MERLEGEK list;
+  Tfrm_MERLEGEK::RegisterModules();
+  std::unique_ptr<Tfrm_MERLEGEK> ownedList = zef::ZefuiCreateForm<Tfrm_MERLEGEK>();
+  Tfrm_MERLEGEK &list = *ownedList;
   list.CurrentYear = [this] { return UzletievID; };
   // "Új" picks the template in the template list opened as the picker.
   int listed = 0;
@@ -818,7 +825,9 @@ TEST_F(MerlegSablonTest, ListWindows)
   };
   // The editor's figures survive a reload of the list meanwhile (a change event).
   std::optional<Currency> whileEditing;
+  std::vector<int> edited; // the statement each editor ran on, and whether it was new
   list.RunDialog = [&](Tfrm_MERLEGMOD &ADialog) {
+    edited.push_back(list.DM().Merleg().ID * (list.DM().IsAutoInsert ? -1 : 1));
     ADialog.Ask = [](const QString &, zef::TzefDialogButtons) { return zef::mrYes; };
     ADialog.Prepare();
     ADialog.grd_SOROK->item(0, 6)->setText(QStringLiteral("5"));
@@ -830,26 +839,50 @@ TEST_F(MerlegSablonTest, ListWindows)
   };
   list.Question = [](const QString &) { return true; };
   list.ReopenList();
-  EXPECT_EQ(list.Rows().size(), 0u);
+  EXPECT_EQ(list.RowCount(), 0);
+  EXPECT_FALSE(list.a_DB_EDIT->isEnabled());
+  EXPECT_FALSE(list.a_PRINT->isEnabled());
   Tfrm_MERLEGMOD *docked = list.DockedDialog();
   ASSERT_NE(docked, nullptr);
   EXPECT_TRUE(docked->de_KEZDETE->text().trimmed().isEmpty()); // no statement, no dates
   EXPECT_EQ(docked->grd_SOROK->rowCount(), 0);
   pick(0); // cancelled: nothing is made
-  list.Insert();
-  EXPECT_EQ(list.Rows().size(), 0u);
+  list.a_DB_INSERT->trigger();
+  EXPECT_EQ(list.RowCount(), 0);
   EXPECT_GE(listed, 5); // the four system templates and the test's
   pick(sablon);
-  list.Insert();
-  ASSERT_EQ(list.Rows().size(), 1u);
-  EXPECT_EQ(list.Rows()[0].SablonID, sablon);
+  list.a_DB_INSERT->trigger();
+  ASSERT_EQ(list.RowCount(), 1);
+  const TMerleg first = list.Current();
+  EXPECT_EQ(first.SablonID, sablon);
   EXPECT_EQ(whileEditing, Currency(5));
-  EXPECT_TRUE(list.btn_Edit->isEnabled());
-  EXPECT_EQ(list.grd_MERLEGEK->item(0, 0)->text(), QStringLiteral("M"));
-  // The editor docked below the list shows the current statement read-only.
+  EXPECT_EQ(edited, std::vector<int>{-first.ID});
+  EXPECT_TRUE(list.a_DB_EDIT->isEnabled());
+  whileEditing.reset();
+  list.a_DB_EDIT->trigger();
+  EXPECT_EQ(edited, (std::vector<int>{-first.ID, first.ID}));
+  EXPECT_EQ(whileEditing, Currency(5));
+  EXPECT_EQ(list.Current().ID, first.ID);
+  EXPECT_TRUE(list.a_DB_DELETE->isEnabled());
+  EXPECT_TRUE(list.a_PRINT->isEnabled());
+  zef::TzefGrid &grid = *list.gr_DBCLIENT;
+  auto cell = [&grid](const char *AField) {
+    return grid.Model()->index(0, grid.ColumnByName(QString::fromLatin1(AField))).data().toString();
+  };
+  EXPECT_EQ(cell("JELLEG"), QStringLiteral("M"));
+  EXPECT_EQ(cell("MERLEGSABLON_MEGNEV"), QStringLiteral("Teszt sablon %1").arg(sablon));
+  EXPECT_FALSE(grid.View()->isColumnHidden(grid.ColumnByName(QStringLiteral("NYITO"))));
+  // The second segment holds the current statement's rows.
+  ASSERT_NE(list.seg_MERLEGSOROK, nullptr);
+  EXPECT_EQ(list.DBProperties()->DataSegments().GetItemByName(QStringLiteral("MERLEGSOROK")), list.seg_MERLEGSOROK);
+  ASSERT_TRUE(list.seg_MERLEGSOROK->DataSet() && list.seg_MERLEGSOROK->DataSet()->Active());
+  EXPECT_EQ(list.seg_MERLEGSOROK->DataSet()->RecordCount(), 1);
+  EXPECT_EQ(list.seg_MERLEGSOROK->DataSet()->FieldByName(QStringLiteral("MERLEG_ID")).AsInteger(), first.ID);
+  // The editor docked on the detail page shows the current statement read-only.
+  EXPECT_EQ(list.pc_DBCLIENT->tabText(list.pc_DBCLIENT->indexOf(list.ts_DETAIL)), QStringLiteral("Részletek"));
+  EXPECT_TRUE(list.ts_DETAIL->isAncestorOf(docked));
   EXPECT_TRUE(docked->Docked());
-  EXPECT_EQ(docked->de_KEZDETE->date(), list.Rows()[0].Kezdete);
-  EXPECT_TRUE(list.pnl_DETAIL->isAncestorOf(docked));
+  EXPECT_EQ(docked->de_KEZDETE->date(), first.Kezdete);
   EXPECT_FALSE(docked->pnl_ButtonsBase->isVisibleTo(&list));
   ASSERT_EQ(docked->grd_SOROK->rowCount(), 1);
   EXPECT_EQ(docked->grd_SOROK->item(0, 6)->text(), QStringLiteral("2"));
@@ -859,27 +892,61 @@ TEST_F(MerlegSablonTest, ListWindows)
   EXPECT_TRUE(docked->rg_KEREKITES->button(-3)->isChecked());
   docked->done(zef::mrCancel); // keys reaching the view never close it
   EXPECT_TRUE(list.pnl_DETAIL->isAncestorOf(docked));
-  list.DM().Close(false);
+  ASSERT_TRUE(list.DM().Open(first.ID));
+  list.DM().Close(true);
   list.ReopenList();
-  EXPECT_FALSE(list.btn_Edit->isEnabled());
-  EXPECT_FALSE(list.btn_Delete->isEnabled());
-  EXPECT_TRUE(list.btn_Print->isEnabled());
-  pick(sablon);
-  list.Insert();
-  ASSERT_EQ(list.Rows().size(), 2u);
+  EXPECT_FALSE(list.a_DB_EDIT->isEnabled());
+  EXPECT_FALSE(list.a_DB_DELETE->isEnabled());
+  EXPECT_TRUE(list.a_PRINT->isEnabled());
+  EXPECT_EQ(grid.Model()->index(0, grid.ColumnByName(QStringLiteral("NYITO"))).data(Qt::EditRole).toInt(), 1);
+  // A second statement, of another template, with a remark as its preview line.
+  const int masik = AddSablon({{"V", 0, "311"}});
+  Exec(QStringLiteral("update MERLEGSABLONOK set MERLEGSABLON_MEGNEV = 'Eredmény próba' where MERLEGSABLON_ID = %1")
+         .arg(masik));
+  pick(masik);
+  list.a_DB_INSERT->trigger();
+  ASSERT_EQ(list.RowCount(), 2);
+  const int second = list.Current().ID;
+  EXPECT_NE(second, first.ID);
+  Exec(QStringLiteral("update MERLEGEK set KEREKITES = 0, MEGJEGYZES = 'Első sor\nMásodik sor' where MERLEG_ID = %1")
+         .arg(second));
+  Exec(QStringLiteral("update MERLEGSOROK set TARGYEVMOD = 2000 where MERLEG_ID = %1").arg(second));
+  list.ReopenList();
+  orvena::test::ExpectPreviewLine({&grid, "MERLEG_ID", QString::number(second), "MEGJEGYZES", 3, 2});
   // The view follows the current row: the second statement is stored in forints.
-  Exec(QStringLiteral("update MERLEGEK set KEREKITES = 0 where MERLEG_ID = %1").arg(list.Rows()[1].ID));
-  Exec(QStringLiteral("update MERLEGSOROK set TARGYEVMOD = 2000 where MERLEG_ID = %1").arg(list.Rows()[1].ID));
-  list.ReopenList();
-  list.grd_MERLEGEK->setCurrentCell(1, 2);
+  ASSERT_TRUE(list.LocateMerleg(second));
   EXPECT_TRUE(docked->rg_KEREKITES->button(0)->isChecked());
   EXPECT_EQ(docked->grd_SOROK->item(0, 6)->text().remove(QChar(0x00A0)).remove(u' '), QStringLiteral("2000"));
-  list.grd_MERLEGEK->setCurrentCell(0, 2);
+  EXPECT_EQ(list.seg_MERLEGSOROK->DataSet()->FieldByName(QStringLiteral("MERLEG_ID")).AsInteger(), second);
+  ASSERT_TRUE(list.LocateMerleg(first.ID));
   EXPECT_TRUE(docked->rg_KEREKITES->button(-3)->isChecked());
   EXPECT_EQ(docked->grd_SOROK->item(0, 6)->text(), QStringLiteral("2"));
-  list.grd_MERLEGEK->setCurrentCell(1, 2);
-  list.Delete();
-  EXPECT_EQ(list.Rows().size(), 1u);
+  // The quick search finds the template's name by its beginning, and the view follows.
+  zef::TzefBarSearchEdit *search = list.DBProperties()->SearchEdit();
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(search->SearchProperties().SearchFieldName(), QStringLiteral("MERLEGSABLON_MEGNEV"));
+  const struct
+  {
+    const char *Text;
+    int Current; // the statement focused afterwards
+    int Kerekites;
+  } searches[] = {{"eredm", second, 0}, {"Teszt", first.ID, -3}, {"próba", first.ID, -3}, {"Eredmény p", second, 0}};
+  for (const auto &c : searches) {
+    SCOPED_TRACE(c.Text);
+    search->SetText(QString::fromUtf8(c.Text));
+    search->ExecuteSearch();
+    EXPECT_EQ(list.Current().ID, c.Current);
+    EXPECT_TRUE(docked->rg_KEREKITES->button(c.Kerekites)->isChecked());
+  }
+  search->ClearSearch();
+  registerstest::Picture(list, "frm_MERLEGEK", QSize(1200, 600));
+  list.pc_DBCLIENT->setCurrentWidget(list.ts_DETAIL);
+  registerstest::Picture(list, "frm_MERLEGEK_reszletek", QSize(1200, 600));
+  list.pc_DBCLIENT->setCurrentWidget(list.ts_BROWSE);
+  ASSERT_TRUE(list.LocateMerleg(second));
+  list.a_DB_DELETE->trigger();
+  EXPECT_EQ(list.RowCount(), 1);
+  EXPECT_EQ(list.Current().ID, first.ID);
   EXPECT_TRUE(docked->rg_KEREKITES->button(-3)->isChecked());
 
   std::unique_ptr<Tfrm_MERLEGSABLONOK> owned = zef::ZefuiCreateForm<Tfrm_MERLEGSABLONOK>();
@@ -899,7 +966,7 @@ TEST_F(MerlegSablonTest, ListWindows)
   EXPECT_GT(sablonok.grd_SOROK->rowCount(), 10);
   EXPECT_EQ(sablonok.lbl_SOROK->text(), sablonok.Current().Megnev);
   const int before = sablonok.RowCount();
-  sablonok.Copy();
+  sablonok.a_DB_INSERT->trigger();
   EXPECT_EQ(sablonok.RowCount(), before + 1);
   EXPECT_EQ(sablonok.Current().Megnev, sablonok.lbl_SOROK->text());
   EXPECT_TRUE(sablonok.Current().Megnev.endsWith(QStringLiteral(" másolat")));
@@ -907,7 +974,12 @@ TEST_F(MerlegSablonTest, ListWindows)
   ASSERT_TRUE(sablonok.LocateSablon(sablon));
   EXPECT_EQ(sablonok.grd_SOROK->rowCount(), 1); // the pane follows the focus
   EXPECT_FALSE(sablonok.a_DB_EDIT->isEnabled()); // a closed statement uses it
+  // The template list's search starts on the name too.
+  zef::TzefBarSearchEdit *sablonKereso = sablonok.DBProperties()->SearchEdit();
+  ASSERT_NE(sablonKereso, nullptr);
+  sablonKereso->SetText(QStringLiteral("eredmény p"));
+  sablonKereso->ExecuteSearch();
+  EXPECT_EQ(sablonok.Current().ID, masik);
   registerstest::Picture(sablonok, "frm_MERLEGSABLONOK", QSize(1200, 600));
-  registerstest::Picture(list, "frm_MERLEGEK", QSize(1200, 600));
   UserRights().SetUser_ID(0);
 }
