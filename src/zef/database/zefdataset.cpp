@@ -188,8 +188,9 @@ void TzefDataSet::Open()
   ReadRows(rows);
   FState = TDataSetState::dsBrowse;
   try {
-    if (!FIndexFieldNames.isEmpty())
-      SetIndexFieldNames(FIndexFieldNames); // resolve the names now the fields exist
+    // The names are resolved now the fields exist.
+    FIndex = FIndexFieldNames.isEmpty() ? std::vector<IndexPart>{} : ResolveIndex(FIndexFieldNames);
+    FIndexByArrival = IndexFollowsArrival(FIndex);
     SetAllRows(std::move(rows));
   } catch (...) {
     FState = TDataSetState::dsInactive;
@@ -242,8 +243,23 @@ const TzefDataSet::Row &TzefDataSet::SlotRow(uint32_t slot) const
 
 bool TzefDataSet::CanReadInBlocks() const
 {
-  return FetchInBlocks && FIndexFieldNames.isEmpty() && !(FFiltered && OnFilterRecord) &&
-         !(FMaster && FiltersMasterLocally());
+  // An index the rows do not arrive in has all of them read once the set is open.
+  return FetchInBlocks && !(FFiltered && OnFilterRecord) && !(FMaster && FiltersMasterLocally());
+}
+
+bool TzefDataSet::IndexFollowsArrival(const std::vector<IndexPart> &parts) const
+{
+  if (parts.empty())
+    return false;
+  QStringList fields;
+  std::vector<bool> descending;
+  for (const IndexPart &p : parts) {
+    if (p.Field < 0 || p.Field >= FieldCount())
+      return false;
+    fields << Fields(p.Field).FieldName();
+    descending.push_back(p.Descending);
+  }
+  return RowsArriveInOrder(fields, descending);
 }
 
 void TzefDataSet::ReadRows(std::vector<Row> &rows)
@@ -296,19 +312,38 @@ bool TzefDataSet::FetchNextBlock(int maxRows)
     FCurrent = 0;
     ResetCursorFlags();
   }
-  if (!FIndex.empty()) {
+  // Rows that arrive in the order of the index follow the rows before them, unless a row
+  // saved meanwhile sorts past them; otherwise the view is sorted again (once, at the end,
+  // when everything is read at once).
+  const bool inOrder = FIndex.empty() || (FIndexByArrival && (first == 0 || size_t(first) >= FView.size() ||
+                                                             CompareSlots(FView[size_t(first) - 1], FView[size_t(first)]) <= 0));
+  if (!inOrder && !FSortAtEnd) {
     RebuildView(GetBookmark());
     Notify_(TzefDataEvent::deDataSetChanged);
-  } else {
-    Notify_(TzefDataEvent::deRowsAppended, first);
+    return FFetchPending;
   }
+  FUnsorted = FUnsorted || !inOrder;
+  Notify_(TzefDataEvent::deRowsAppended, first);
   return FFetchPending;
 }
 
 void TzefDataSet::FetchAll()
 {
-  while (FFetchPending && !FStoring && Active())
-    FetchNextBlock(std::max(FetchBlockRows, 20000));
+  if (!FFetchPending || FStoring || !Active())
+    return;
+  FSortAtEnd = true;
+  try {
+    while (FFetchPending && !FStoring && Active())
+      FetchNextBlock(std::max(FetchBlockRows, 20000));
+  } catch (...) {
+    FSortAtEnd = false;
+    throw;
+  }
+  FSortAtEnd = false;
+  if (FUnsorted && Active()) {
+    RebuildView(GetBookmark());
+    Notify_(TzefDataEvent::deDataSetChanged);
+  }
 }
 
 void TzefDataSet::FetchUntil(size_t viewRows)
@@ -343,6 +378,11 @@ void TzefDataSet::SetAllRows(std::vector<Row> rows)
   FStoring = false;
   RebuildView(keep);
   SetCurrent(FView.empty() ? -1 : 0, false);
+  // An index the rows do not arrive in needs all of them.
+  if (FFetchPending && !FIndex.empty() && !FIndexByArrival) {
+    FetchAll();
+    SetCurrent(FView.empty() ? -1 : 0, false);
+  }
 }
 
 void TzefDataSet::Close()
@@ -471,6 +511,7 @@ void TzefDataSet::SortView()
 
 void TzefDataSet::RebuildView(TBookmark keep)
 {
+  FUnsorted = false;
   FView.clear();
   FView.reserve(FStorage.size());
   for (uint32_t r : FStorage)
@@ -530,7 +571,7 @@ void TzefDataSet::Refilter()
   Fire(AfterScroll);
 }
 
-void TzefDataSet::SetIndexFieldNames(const QString &names)
+std::vector<TzefDataSet::IndexPart> TzefDataSet::ResolveIndex(const QString &names) const
 {
   std::vector<IndexPart> parts;
   for (const QString &item : SplitFieldList(names)) {
@@ -545,12 +586,22 @@ void TzefDataSet::SetIndexFieldNames(const QString &names)
       ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Field '%2' not found").arg(Name, bits[0].trimmed()));
     parts.push_back(p);
   }
+  return parts;
+}
+
+void TzefDataSet::SetIndexFieldNames(const QString &names)
+{
+  std::vector<IndexPart> parts = ResolveIndex(names);
   FIndexFieldNames = names;
   if (!Active())
     return; // resolved again at open
   CheckBrowseMode();
-  FetchAll();
+  // Sorting needs every row, unless they arrive in this order anyway.
+  const bool byArrival = IndexFollowsArrival(parts);
+  if (!byArrival)
+    FetchAll();
   FIndex = std::move(parts);
+  FIndexByArrival = byArrival;
   const TBookmark keep = GetBookmark();
   RebuildView(keep);
   Notify_(TzefDataEvent::deDataSetChanged);
@@ -856,6 +907,9 @@ void TzefDataSet::DoInsert(bool append)
   if (ReadOnly)
     ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name));
   CheckBrowseMode();
+  // A row appended goes after the last one, as it would after a full read.
+  if (append)
+    FetchAll();
   DoBeforeInsert();
   try {
     Fire(BeforeInsert);

@@ -226,6 +226,15 @@ protected:
   void SetFetchPending() { FFetchPending = true; }
   virtual bool DoFetchRows(std::vector<Row> &rows, int maxRows) { (void)rows; (void)maxRows; return false; }
   virtual void DoCancelFetch() {}
+  // Whether the rows come already sorted by these fields (a statement's ORDER BY, compared
+  // as the client index compares), so that a set reading in blocks keeps such an index
+  // without reading the rest first.
+  virtual bool RowsArriveInOrder(const QStringList &fields, const std::vector<bool> &descending) const
+  {
+    (void)fields;
+    (void)descending;
+    return false;
+  }
 
   void Notify_(TzefDataEvent event, int row = -1);
   int DataFieldCount() const;
@@ -260,6 +269,9 @@ private:
   void ClearRows();
   void ReadRows(std::vector<Row> &rows); // DoOpenRows, in blocks when the set may
   bool CanReadInBlocks() const;
+  struct IndexPart;
+  std::vector<IndexPart> ResolveIndex(const QString &names) const;
+  bool IndexFollowsArrival(const std::vector<IndexPart> &parts) const;
   void FetchUntil(size_t viewRows);
   uint32_t StoreRow(Row &row); // calculates and stores a new row; its slot
   void WriteRow(uint32_t slot, const Row &row);
@@ -289,6 +301,9 @@ private:
   QString FIndexFieldNames;
   struct IndexPart { int Field; bool Descending; bool CaseInsensitive; };
   std::vector<IndexPart> FIndex;
+  bool FIndexByArrival = false; // the rows arrive in the index's order
+  bool FSortAtEnd = false;      // reading everything at once: sort once at the end
+  bool FUnsorted = false;       // rows appended out of the index's order
   std::vector<IzefDataSetObserver *> FObservers;
   int FDisableCount = 0;
   bool FChangedWhileDisabled = false;

@@ -1,5 +1,6 @@
 #include "zefquery.h"
 
+#include "zefselectparser.h"
 #include "zefsqlparams.h"
 
 namespace zef {
@@ -266,6 +267,94 @@ bool TzefQuery::DoRefreshRow(Row &row)
     if (TzefField *f = FindField(columns[i].Name))
       if (f->IsDataField())
         row[size_t(f->Index())] = rows.front()[i];
+  return true;
+}
+
+namespace {
+
+// Types the server orders as the client index does. Texts are left out: the server's
+// collation and ours need not agree on every character.
+bool OrdersAlikeOnServer(TzefFieldType type)
+{
+  switch (type) {
+  case TzefFieldType::ftSmallint:
+  case TzefFieldType::ftInteger:
+  case TzefFieldType::ftLargeint:
+  case TzefFieldType::ftCurrency:
+  case TzefFieldType::ftDate:
+  case TzefFieldType::ftTime:
+  case TzefFieldType::ftDateTime:
+    return true;
+  default:
+    return false;
+  }
+}
+
+QString Squeezed(const QString &text)
+{
+  QString out;
+  for (QChar ch : text)
+    if (!ch.isSpace())
+      out += ch.toUpper();
+  return out;
+}
+
+} // namespace
+
+bool TzefQuery::RowsArriveInOrder(const QStringList &fields, const std::vector<bool> &descending) const
+{
+  TZefSelectParser p;
+  p.SetSQL(FinalSQL());
+  if (p.ClausePosition(TZefSelectParser::ckUnion).Present())
+    return false;
+  const QString order = p.ClauseOrder();
+  if (order.contains(u'\'') || order.contains(u'"'))
+    return false;
+  // The ORDER BY items, split at their top-level commas.
+  QStringList items;
+  int depth = 0, start = 0;
+  for (int i = 0; i < order.size(); ++i) {
+    if (order[i] == u'(')
+      ++depth;
+    else if (order[i] == u')')
+      --depth;
+    else if (order[i] == u',' && depth == 0) {
+      items << order.mid(start, i - start).trimmed();
+      start = i + 1;
+    }
+  }
+  items << order.mid(start).trimmed();
+  if (order.isEmpty() || items.size() < fields.size())
+    return false;
+  for (int i = 0; i < fields.size(); ++i) {
+    const TzefField *f = FindField(fields[i]);
+    if (!f || !f->IsDataField() || !OrdersAlikeOnServer(f->DataType()))
+      return false;
+    QStringList words = items[i].split(u' ', Qt::SkipEmptyParts);
+    bool desc = false;
+    if (words.size() > 1) {
+      const QString last = words.last().toUpper();
+      if (last == u"DESC" || last == u"DESCENDING")
+        desc = true;
+      else if (last != u"ASC" && last != u"ASCENDING")
+        return false; // NULLS FIRST/LAST, COLLATE and the like
+      words.removeLast();
+    }
+    if (desc != descending[size_t(i)])
+      return false;
+    // The item names the field's own column: its expression in the select list, or its
+    // result name.
+    const QString item = Squeezed(words.join(u' '));
+    bool same = false;
+    for (int k = 0; k < p.GetPhysicalFieldCount() && !same; ++k) {
+      QString name, expr;
+      p.GetPhysicalFieldInfo(k, name, expr);
+      same = name.compare(f->FieldName(), Qt::CaseInsensitive) == 0 &&
+             (item == Squeezed(expr) || item == Squeezed(name));
+    }
+    if (!same)
+      return false;
+  }
   return true;
 }
 

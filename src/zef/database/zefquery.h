@@ -59,6 +59,7 @@ protected:
   bool DoRefreshRow(Row &row) override;
   void MasterChanged() override;
   bool FiltersMasterLocally() const override { return false; }
+  bool RowsArriveInOrder(const QStringList &fields, const std::vector<bool> &descending) const override;
   // The text that runs on open (the standard query adds its conditions here).
   virtual QString FinalSQL() const { return FSQL; }
   // Replaces the statement text keeping the fields (the standard query rebuilds its text

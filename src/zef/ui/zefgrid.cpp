@@ -1069,13 +1069,13 @@ void TzefGrid::FetchStateChanged()
   TzefDataSet *ds = DataSet();
   if (ds && ds->Active() && ds->FetchPending()) {
     // The count changes with every block; a few updates a second are enough to read.
-    if (!FFetchLabel->isVisible() || !FFetchShown.isValid() || FFetchShown.hasExpired(250)) {
+    if (FFetchLabel->isHidden() || !FFetchShown.isValid() || FFetchShown.hasExpired(250)) {
       FFetchLabel->setText(QStringLiteral("Betöltés folyamatban: %1 sor…")
                              .arg(QLocale(QLocale::Hungarian, QLocale::Hungary).toString(ds->FetchedCount())));
       FFetchLabel->setVisible(true);
       FFetchShown.start();
       // Reading the rest at once (a sort, a group, an export) shows its progress too.
-      if (!FInFetchSlice)
+      if (!FInFetchSlice && FFetchLabel->isVisible())
         FFetchLabel->repaint();
     }
     if (!FFetchTimer->isActive())
@@ -1084,9 +1084,11 @@ void TzefGrid::FetchStateChanged()
   }
   FFetchTimer->stop();
   FFetchShown.invalidate();
-  if (FFetchLabel->isVisible()) {
+  // Tested as hidden, not as visible: a grid not on screen yet has its label hidden too.
+  if (!FFetchLabel->isHidden()) {
     FFetchLabel->setVisible(false);
     FFooter->update();
+    emit AllRowsRead();
   }
 }
 

@@ -234,6 +234,9 @@ public:
 signals:
   void FilterChanged();
   void SortChanged();
+  // The rows the data set read behind its first screen are all there now (what counts
+  // the whole set, such as a summary beside the grid, may count it).
+  void AllRowsRead();
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

@@ -123,6 +123,14 @@ TEST_F(Db_BlockRead, WholeSetOperationsReadTheRestFirst)
        q.SetIndexFieldNames(QStringLiteral("NEV:D;ID"));
        return Rows(q).join(u'\n');
      }},
+    {"append", [](TzefQuery &q) {
+       // Appended after the last row, as after a full read (kept local here).
+       q.SQLInsert.clear();
+       q.Append();
+       q.FieldByName(QStringLiteral("ID")).SetValue(Variant(99999));
+       q.Post();
+       return QStringLiteral("%1/%2").arg(q.RecNo()).arg(q.RecordCount());
+     }},
     {"filter", [](TzefQuery &q) {
        q.OnFilterRecord = [](TzefDataSet &ds) {
          return ds.FieldByName(QStringLiteral("OSSZEG")).Value().AsCurrency() > Currency(2000);
@@ -145,6 +153,90 @@ TEST_F(Db_BlockRead, WholeSetOperationsReadTheRestFirst)
   ASSERT_TRUE(q->Locate(QStringLiteral("ID"), Variant(50)));
   EXPECT_TRUE(q->FetchPending());
   EXPECT_EQ(q->FetchedCount(), 100);
+}
+
+TEST_F(Db_BlockRead, AnIndexTheRowsArriveInNeedsNoFullRead)
+{
+  // The client index against the statement's own order: where the server already sorts
+  // the rows that way, the set keeps reading in blocks; otherwise it reads the rest first.
+  // Either way the view equals a full read sorted by the same index.
+  struct Case {
+    const char *Order, *Index;
+    bool KeepsReading;
+  };
+  const Case cases[] = {
+    {"order by OSSZEG", "OSSZEG", true},
+    {"order by b.OSSZEG desc", "OSSZEG:D", true},
+    {"order by b.DATUM, b.ID", "DATUM", true},
+    {"order by  b.DATUM asc , b.ID desc", "DATUM:A;ID:D", true},
+    {"order by OSSZEG", "OSSZEG:D", false},          // the other direction
+    {"order by b.NEV, b.ID", "NEV", false},          // texts: the collations may differ
+    {"order by b.DATUM", "DATUM;ID", false},         // only the first part is given
+    {"order by 3", "OSSZEG", false},                 // by position
+    {"order by b.DATUM nulls last", "DATUM", false}, // not the default place of nulls
+    {"", "ID", false},
+  };
+  for (const Case &k : cases) {
+    for (const bool beforeOpen : {true, false}) {
+      SCOPED_TRACE(std::string(k.Order) + " / " + k.Index + (beforeOpen ? " before open" : " while reading"));
+      const QString sql = QStringLiteral("select b.ID, b.NEV, b.OSSZEG, b.DATUM from BENCH b ") + QString::fromLatin1(k.Order);
+      auto full = Make(false);
+      full->SetSQL(sql);
+      full->SetIndexFieldNames(QString::fromLatin1(k.Index));
+      full->Open();
+      auto q = Make(true);
+      q->SetSQL(sql);
+      if (beforeOpen)
+        q->SetIndexFieldNames(QString::fromLatin1(k.Index));
+      q->Open();
+      if (!beforeOpen)
+        q->SetIndexFieldNames(QString::fromLatin1(k.Index));
+      EXPECT_EQ(q->FetchPending(), k.KeepsReading);
+      EXPECT_EQ(q->RecNo(), 1);
+      EXPECT_EQ(q->ViewValue(0, 0).AsInteger(), full->ViewValue(0, 0).AsInteger());
+      EXPECT_EQ(Rows(*q), Rows(*full));
+    }
+  }
+}
+
+TEST_F(Db_BlockRead, ARowSavedOutOfOrderWhileReadingIsSortedIn)
+{
+  auto q = Make(true);
+  q->SetSQL(QStringLiteral("select ID, NEV, OSSZEG, DATUM from BENCH order by OSSZEG"));
+  q->SetIndexFieldNames(QStringLiteral("OSSZEG"));
+  q->Open();
+  ASSERT_TRUE(q->FetchPending());
+  // A row moved past the rows still to come, one moved to the front, one added.
+  q->SQLModify.clear();
+  q->SQLInsert.clear();
+  ASSERT_TRUE(q->Locate(QStringLiteral("ID"), Variant(10)));
+  q->Edit();
+  q->FieldByName(QStringLiteral("OSSZEG")).SetValue(Variant(Currency(100000)));
+  q->Post();
+  ASSERT_TRUE(q->Locate(QStringLiteral("ID"), Variant(20)));
+  q->Edit();
+  q->FieldByName(QStringLiteral("OSSZEG")).SetValue(Variant(Currency(-1000)));
+  q->Post();
+  q->Insert();
+  q->FieldByName(QStringLiteral("ID")).SetValue(Variant(9999));
+  q->FieldByName(QStringLiteral("OSSZEG")).SetValue(Variant(Currency(1500)));
+  q->Post();
+  EXPECT_EQ(q->FieldByName(QStringLiteral("ID")).Value().AsInteger(), 9999);
+  ASSERT_TRUE(q->FetchPending());
+  while (q->FetchNextBlock()) {
+  }
+  ASSERT_EQ(q->RecordCount(), kRows + 1);
+  std::map<int, int> seen;
+  for (int r = 0; r < q->RecordCount(); ++r) {
+    ++seen[q->ViewValue(r, 0).AsInteger()];
+    if (r > 0) {
+      ASSERT_LE(q->ViewValue(r - 1, 2).AsCurrency(), q->ViewValue(r, 2).AsCurrency()) << "row " << r;
+    }
+  }
+  EXPECT_EQ(int(seen.size()), kRows + 1);
+  EXPECT_EQ(q->ViewValue(0, 0).AsInteger(), 20);
+  EXPECT_EQ(q->ViewValue(kRows, 0).AsInteger(), 10);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("ID")).Value().AsInteger(), 9999); // still the current row
 }
 
 TEST_F(Db_BlockRead, RowsSavedWhileReadingAppearOnce)

@@ -16,6 +16,8 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +34,8 @@ namespace zef {
 TzefDatabaseController *gLwController = nullptr;
 QString gLwRightCode;
 bool gLwDock = false;
+bool gLwGridMode = true;  // searching, filtering and sorting on the server
+QString gLwOrder;         // the statement's own ORDER BY
 QObject *dm_LWBENCH = nullptr; // the data module's global instance variable
 
 class Tdm_LWBENCH : public QObject
@@ -41,7 +45,7 @@ public:
   explicit Tdm_LWBENCH(QObject *AOwner = nullptr) : QObject(AOwner), Query(QStringLiteral("q_BENCH"), gLwController)
   {
     setObjectName(QStringLiteral("dm_LWBENCH"));
-    Query.SetSQL(QStringLiteral("select b.ID, b.NEV, b.OSSZEG, b.DATUM from BENCH b"));
+    Query.SetSQL(QStringLiteral("select b.ID, b.NEV, b.OSSZEG, b.DATUM from BENCH b") + gLwOrder);
     Query.SQLModify = QStringLiteral("update BENCH set NEV = :NEV where ID = :OLD_ID");
     Query.SQLDelete = QStringLiteral("delete from BENCH where ID = :OLD_ID");
     Source = new TzefDataSource(&Query, this);
@@ -103,7 +107,7 @@ public:
     Seg->Name = QStringLiteral("BENCH");
     Seg->DataSourceName = QStringLiteral("ds_BENCH");
     Seg->SetGrid(Grid);
-    Seg->GridMode = true;
+    Seg->GridMode = gLwGridMode;
     Seg->DialogClassName = QStringLiteral("Tfrm_LWBENCH_EDIT");
     Seg->DisplayFieldOnEdit = QStringLiteral("NEV");
     if (gLwDock)
@@ -180,6 +184,8 @@ protected:
     gLwController = Ctl.get();
     gLwRightCode.clear();
     gLwDock = false;
+    gLwGridMode = true;
+    gLwOrder.clear();
     FBase = zefuiModules().Count();
     ZefuiDefaultParameterDir = FDir.path() + u'/';
     zefuiModules().RegisterDataModule(ZefuiDataModuleClassOf<Tdm_LWBENCH>(), &dm_LWBENCH);
@@ -804,6 +810,124 @@ TEST_F(ListWindow_Bench, ClosingTheWindowWhileReadingStopsTheReader)
   EXPECT_EQ(ReaderTransactions(*Ctl), before);
   // The table is not held: a change of its structure goes through.
   EXPECT_NO_THROW(Ctl->ExecSQL(QStringLiteral("alter table BENCH add MEGJEGYZES varchar(10)")));
+}
+
+// A list longer than its first screen and one whole block behind it, worked on in memory
+// as most list windows are (no grid mode), its statement ordered by number.
+class ListWindow_Blocks : public ListWindowTest
+{
+protected:
+  ListWindow_Blocks() : ListWindowTest(12000) {}
+  void SetUp() override
+  {
+    ListWindowTest::SetUp();
+    gLwGridMode = false;
+    gLwOrder = QStringLiteral(" order by b.ID");
+  }
+};
+
+// All a user can see of the list: every row of the grid as shown (group rows included),
+// the footer, the current row and how many rows are selected.
+QStringList Picture(Tfrm_LWBENCH &w)
+{
+  TzefGridModel &m = *w.Grid->Model();
+  while (m.canFetchMore({}))
+    m.fetchMore({});
+  QStringList out;
+  for (int r = 0; r < m.rowCount(); ++r) {
+    QString line;
+    for (int c = 0; c < m.columnCount(); ++c)
+      line += m.data(m.index(r, c)).toString() + u'|';
+    out << line;
+  }
+  QString footer = QStringLiteral("footer ");
+  for (int c = 0; c < m.columnCount(); ++c)
+    footer += w.Grid->FooterSummaryText(c) + u'|';
+  out << footer;
+  out << QStringLiteral("current %1, focused %2, selected %3")
+           .arg(w.DM()->Query.CurrentIndex())
+           .arg(w.Grid->FocusedDataIndex())
+           .arg(w.Grid->SelectedDataIndexes().size());
+  return out;
+}
+
+TEST_F(ListWindow_Blocks, WhatTheUserDoesWhileReadingEndsAsAfterAFullRead)
+{
+  // Each action is done once on a list still reading behind its first screen and once on
+  // a list that has read every row; what the user then sees is the same.
+  struct Action {
+    const char *Name;
+    bool KeepsReading; // the action needs none of the rows still to come
+    std::function<void(Tfrm_LWBENCH &)> Run;
+  };
+  QTemporaryDir dir;
+  int exports = 0;
+  const Action actions[] = {
+    {"sort in the statement's order", true,
+     [](Tfrm_LWBENCH &w) { w.Grid->SortByColumn(w.Col("ID"), TzefSortOrder::soAscending); }},
+    {"sort by name, descending", false,
+     [](Tfrm_LWBENCH &w) { w.Grid->SortByColumn(w.Col("NEV"), TzefSortOrder::soDescending); }},
+    {"sort by date, then number descending", false,
+     [](Tfrm_LWBENCH &w) {
+       w.Grid->SortByColumn(w.Col("DATUM"), TzefSortOrder::soAscending);
+       w.Grid->SortByColumn(w.Col("ID"), TzefSortOrder::soDescending, true);
+     }},
+    {"filter on rows not read yet", false,
+     [](Tfrm_LWBENCH &w) { ASSERT_TRUE(w.Grid->SetFilterRowText(w.Col("ID"), QStringLiteral(">=11000"))); }},
+    {"filter on a text", false,
+     [](Tfrm_LWBENCH &w) { ASSERT_TRUE(w.Grid->SetFilterRowText(w.Col("NEV"), QStringLiteral("Partner 119"))); }},
+    {"group by date with sums", false, [](Tfrm_LWBENCH &w) { w.Grid->GroupByFields({QStringLiteral("DATUM")}); }},
+    {"search a name past the first block", true,
+     [](Tfrm_LWBENCH &w) {
+       w.Seg->UpdateSearchFieldsFromGrid(true);
+       TzefBasicSearchProperties &sp = w.Search->SearchProperties();
+       sp.SetLocalSearch(true);
+       sp.SetSearchFieldName(QStringLiteral("NEV"));
+       w.Search->SetText(QStringLiteral("partner 7001"));
+       w.Search->ExecuteSearch();
+       ASSERT_EQ(w.DM()->Query.FieldByName(QStringLiteral("ID")).Value().AsInteger(), 7001);
+     }},
+    {"select all", false,
+     [](Tfrm_LWBENCH &w) {
+       w.Grid->SetMultiSelect(true, false);
+       w.Grid->SelectAll();
+     }},
+    {"export", false,
+     [&](Tfrm_LWBENCH &w) {
+       const QString file = dir.filePath(QStringLiteral("lista%1.csv").arg(exports++));
+       AnswerMessage(QStringLiteral("No"));
+       w.DBProperties()->Export(TzefuiExportKind::ekCSV, file);
+       QFile f(file);
+       ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+       EXPECT_EQ(f.readAll().count("\r\n"), 1 + 12000);
+     }},
+  };
+  // Each window starts from the designed layout, not from the one the last window saved.
+  const auto forgetLayout = [this] {
+    for (const QString &f : QDir(FDir.path()).entryList(QDir::Files))
+      QFile::remove(FDir.filePath(f));
+  };
+  for (const Action &a : actions) {
+    SCOPED_TRACE(a.Name);
+    forgetLayout();
+    auto reading = Open();
+    ASSERT_TRUE(reading->DM()->Query.FetchPending());
+    a.Run(*reading);
+    EXPECT_EQ(reading->DM()->Query.FetchPending(), a.KeepsReading);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reading->DM()->Query.FetchPending(); }, 60000));
+    const QStringList seen = Picture(*reading);
+    reading.reset();
+    forgetLayout();
+
+    auto read = Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !read->DM()->Query.FetchPending(); }, 60000));
+    a.Run(*read);
+    const QStringList want = Picture(*read);
+    read.reset();
+    ASSERT_EQ(seen.size(), want.size());
+    for (int i = 0; i < want.size(); ++i)
+      ASSERT_EQ(seen[i], want[i]) << "line " << i;
+  }
 }
 
 } // namespace
