@@ -12,6 +12,7 @@
 #include "zef/ui/zefui_frm_basedbclient.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -173,20 +174,50 @@ void RawAllRows(benchmark::State &state)
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Notes when the grid's rows have been painted for the first time.
+class FirstPaint : public QObject
+{
+public:
+  explicit FirstPaint(QElapsedTimer &AClock) : FClock(AClock) {}
+  qint64 AtNs = -1;
+  bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+  {
+    if (AEvent->type() == QEvent::Paint && AtNs < 0) {
+      // Painted now, then the time taken.
+      auto *w = static_cast<QWidget *>(AWatched);
+      w->removeEventFilter(this);
+      QCoreApplication::sendEvent(w, AEvent);
+      AtNs = FClock.nsecsElapsed();
+      return true;
+    }
+    return false;
+  }
+
+private:
+  QElapsedTimer &FClock;
+};
+
+// From the command to the grid's first painted screen (the window made with its data
+// module, the query opened, the rows painted); whatever the event loop does after that
+// paint (the first slice of reading behind it) is not the user's wait for the screen.
 void ListFirstScreen(benchmark::State &state)
 {
   Table(state.range(0));
   bool pending = false;
   for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
     auto w = ZefuiCreateForm<Tfrm_BENCHLIST>();
+    FirstPaint painted(clock);
+    w->Grid->View()->viewport()->installEventFilter(&painted);
     w->show();
-    QApplication::processEvents(); // the first screen painted
+    while (painted.AtNs < 0)
+      QApplication::processEvents();
+    state.SetIterationTime(double(painted.AtNs) / 1e9);
     benchmark::DoNotOptimize(w->Grid->Model()->rowCount());
-    state.PauseTiming();
     pending = pending || w->Query().FetchPending();
     w.reset(); // closed while reading the rest
     QApplication::processEvents();
-    state.ResumeTiming();
   }
   state.counters["read_behind"] = pending ? 1 : 0;
 }
@@ -236,7 +267,7 @@ void ScrollListWindow(benchmark::State &state)
 
 // Sizes in order, so each table is made once and the raw client and the list alternate.
 BENCHMARK(RawFirstScreen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(ListFirstScreen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ListFirstScreen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(RawAllRows)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ListAllRows)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ScrollListWindow)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -192,7 +192,9 @@ TEST_F(Db_BlockRead, AnIndexTheRowsArriveInNeedsNoFullRead)
       if (!beforeOpen)
         q->SetIndexFieldNames(QString::fromLatin1(k.Index));
       EXPECT_EQ(q->FetchPending(), k.KeepsReading);
-      EXPECT_EQ(q->RecNo(), 1);
+      if (beforeOpen) {
+        EXPECT_EQ(q->RecNo(), 1); // else the current row stays current wherever it went
+      }
       EXPECT_EQ(q->ViewValue(0, 0).AsInteger(), full->ViewValue(0, 0).AsInteger());
       EXPECT_EQ(Rows(*q), Rows(*full));
     }
@@ -249,7 +251,7 @@ TEST_F(Db_BlockRead, RowsSavedWhileReadingAppearOnce)
   q->Edit();
   q->FieldByName(QStringLiteral("NEV")).SetValue(Variant(QStringLiteral("Átírt")));
   q->Post();
-  q->Append();
+  q->Insert(); // where the user stands (an append would read the rest first)
   q->FieldByName(QStringLiteral("ID")).SetValue(Variant(9999));
   q->FieldByName(QStringLiteral("NEV")).SetValue(Variant(QStringLiteral("Új")));
   q->Post();

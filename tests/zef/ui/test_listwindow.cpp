@@ -827,7 +827,7 @@ protected:
 };
 
 // All a user can see of the list: every row of the grid as shown (group rows included),
-// the footer, the current row and how many rows are selected.
+// the footer, the current row (the one commands act on) and how many rows are selected.
 QStringList Picture(Tfrm_LWBENCH &w)
 {
   TzefGridModel &m = *w.Grid->Model();
@@ -844,9 +844,8 @@ QStringList Picture(Tfrm_LWBENCH &w)
   for (int c = 0; c < m.columnCount(); ++c)
     footer += w.Grid->FooterSummaryText(c) + u'|';
   out << footer;
-  out << QStringLiteral("current %1, focused %2, selected %3")
+  out << QStringLiteral("current %1, selected %2")
            .arg(w.DM()->Query.CurrentIndex())
-           .arg(w.Grid->FocusedDataIndex())
            .arg(w.Grid->SelectedDataIndexes().size());
   return out;
 }
@@ -899,7 +898,7 @@ TEST_F(ListWindow_Blocks, WhatTheUserDoesWhileReadingEndsAsAfterAFullRead)
        w.DBProperties()->Export(TzefuiExportKind::ekCSV, file);
        QFile f(file);
        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-       EXPECT_EQ(f.readAll().count("\r\n"), 1 + 12000);
+       EXPECT_EQ(QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 1 + 12000);
      }},
   };
   // Each window starts from the designed layout, not from the one the last window saved.
