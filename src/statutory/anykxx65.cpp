@@ -168,20 +168,21 @@ void TAnykxx65::AddTo(const QString &APage, int AField, int AValue)
 void TAnykxx65::DistributeVatLine(int ABaseFieldCode, int AVatRateID, int ABase, int AVat)
 {
   const QString p1 = QStringLiteral("01-01"), p2 = QStringLiteral("01-02"), p3 = QStringLiteral("01-03");
-  const auto byRate = [&](const QString &APage, const char *AWord, int A3b, int A3v, int A4b, int A4v, int A11b, int A11v) {
+  // The fields of the rate keys 3 (18 %), 4 (5 %) and 11 (27 %), in that order.
+  const auto byRate = [&](const QString &APage, const char *AWord, int A18b, int A18v, int A5b, int A5v, int A27b, int A27v) {
     int b = 0, v = 0;
     switch (AVatRateID) {
-    case 3:
-      b = A3b;
-      v = A3v;
+    case RateSlot18:
+      b = A18b;
+      v = A18v;
       break;
-    case 4:
-      b = A4b;
-      v = A4v;
+    case RateSlot5:
+      b = A5b;
+      v = A5v;
       break;
-    case 11:
-      b = A11b;
-      v = A11v;
+    case RateSlot27:
+      b = A27b;
+      v = A27v;
       break;
     default:
       ZEF_RAISE(EANYKException, QStringLiteral("A(z) %1 áfakulcs (azonosító: %2) nem található a %3 azonosítójú sorhoz!")
@@ -274,13 +275,13 @@ int TAnykxx65::DistributionRate(int ARateID, const zef::Currency *AKulcs, int AO
   const int home = 14;
   if (AKulcs && AOrszagID == home) {
     if (*AKulcs == Currency(5))
-      return 3;
+      return RateSlot5;
     if (*AKulcs == Currency(18))
-      return 4;
+      return RateSlot18;
     if (*AKulcs == Currency(27))
-      return 11;
+      return RateSlot27;
   }
-  if (ARateID == 3 || ARateID == 4 || ARateID == 11)
+  if (ARateID == RateSlot5 || ARateID == RateSlot18 || ARateID == RateSlot27)
     return 0;
   return ARateID;
 }

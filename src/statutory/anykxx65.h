@@ -76,7 +76,12 @@ public:
   bool FindAcceptedVTSZ(const QString &ACode, QString &APrefix, QString &AName) const;
   bool IsAcceptedVTSZ(const QString &ACode) const;
   virtual void DistributeVatLine(int ABaseFieldCode, int AVatRateID, int ABase, int AVat);
-  // The rate key of the distribution: the home country's 5, 18 and 27 % rates are 3, 4 and
+  // The rate keys the distribution's slots are known by: 18 % is 3, 5 % is 4 and 27 % is 11
+  // (the form lists 5 %, 18 % and 27 % in that order, so 4 has the first fields).
+  static constexpr int RateSlot18 = 3;
+  static constexpr int RateSlot5 = 4;
+  static constexpr int RateSlot27 = 11;
+  // The rate key of the distribution: the home country's 5, 18 and 27 % rates are 4, 3 and
   // 11 whatever their key in the register; a key of 3, 4 or 11 with another percentage is
   // no such rate (0); any other key stays as it is.
   static int DistributionRate(int ARateID, const zef::Currency *AKulcs, int AOrszagID);

@@ -51,9 +51,19 @@ inline std::vector<TTextOverflow> TextsThatDoNotFit(const zef::report::TPrepared
   return found;
 }
 
+// Whether a numeric column holds a percentage (a VAT rate, a discount), which never goes
+// beyond a hundred.
+inline bool IsPercentageField(const QString &AFieldName)
+{
+  const QString n = AFieldName.toUpper();
+  return n == QLatin1String("KULCS") || n.endsWith(QLatin1String("_KULCS")) || n == QLatin1String("KEDVEZMENY") ||
+         n.endsWith(QLatin1String("SZAZ")) || n.endsWith(QLatin1String("SZAZALEK"));
+}
+
 // The largest value a field of this type prints: texts as long as the column allows, made
-// of words; amounts of nine whole digits with the column's decimals, negative (a storno's);
-// dates at the year's end; whole numbers 1, so that links and switches hold.
+// of words; amounts of nine whole digits with the column's decimals, negative (a storno's),
+// percentages -100 with theirs; dates at the year's end; whole numbers 1, so that links and
+// switches hold.
 inline zef::Variant LargestValue(const zef::TzefField &AField)
 {
   using zef::TzefFieldType;
@@ -74,9 +84,10 @@ inline zef::Variant LargestValue(const zef::TzefField &AField)
     // Nine nines before the decimal point and two after it, so that a shorter format does not
     // round it up to a tenth digit.
     const int scale = std::clamp(AField.Scale, 0, 4);
-    QString text = QStringLiteral("-999999999");
+    const bool percentage = IsPercentageField(AField.FieldName());
+    QString text = percentage ? QStringLiteral("-100") : QStringLiteral("-999999999");
     if (scale > 0)
-      text += QStringLiteral(".99") + QString(std::max(0, scale - 2), u'0');
+      text += (percentage ? QStringLiteral(".00") : QStringLiteral(".99")) + QString(std::max(0, scale - 2), u'0');
     return zef::Variant(*zef::Currency::Parse(text));
   }
   case TzefFieldType::ftDate:

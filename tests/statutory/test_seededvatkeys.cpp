@@ -62,7 +62,7 @@ struct TCase
   const char *Vat;       // the line's VAT amount
   const char *Exemption; // case code of an exempt line
   const char *OutOfScope;
-  int Slot;              // the return's rate slot: 3 (5 %), 4 (18 %), 11 (27 %); 0: none of them
+  int Slot;              // the return's rate slot: 4 (5 %), 3 (18 %), 11 (27 %); 0: none of them
   int Percent;           // the percentage of the key's row
 };
 
@@ -75,12 +75,12 @@ TEST_F(SeededVatKeysTest, ThePostingBooksKeysTheVatReturnPlacesByTheirRate)
 
   const TCase cases[] = {
       {"domestic reverse charge naming no rate", true, true, false, 0, "0", "", "", 11, 27},
-      {"domestic reverse charge at 5 %", true, true, false, 5, "0", "", "", 3, 5},
-      {"domestic reverse charge at 18 %", true, true, false, 18, "0", "", "", 4, 18},
+      {"domestic reverse charge at 5 %", true, true, false, 5, "0", "", "", 4, 5},
+      {"domestic reverse charge at 18 %", true, true, false, 18, "0", "", "", 3, 18},
       {"EU purchase naming no rate", true, false, true, 0, "0", "", "EUFAD37", 11, 27},
       {"outgoing 27 %", false, false, false, 27, "27", "", "", 11, 27},
-      {"incoming 5 %", true, false, false, 5, "5", "", "", 3, 5},
-      {"outgoing 18 %", false, false, false, 18, "18", "", "", 4, 18},
+      {"incoming 5 %", true, false, false, 5, "5", "", "", 4, 5},
+      {"outgoing 18 %", false, false, false, 18, "18", "", "", 3, 18},
       {"outgoing 0 % without a case", false, false, false, 0, "0", "", "", 0, 0},
       {"AAM", false, false, false, 0, "0", "AAM", "", 0, 0},
       {"TAM", false, false, false, 0, "0", "TAM", "", 0, 0},
@@ -145,7 +145,7 @@ TEST_F(SeededVatKeysTest, EachSeededRateHasOneKeyAndTheReturnPlacesItByItsPercen
     const int id = ds->Fields(0).AsInteger();
     const Currency kulcs = ds->Fields(1).AsCurrency();
     const bool home = ds->Fields(2).AsInteger() == 14;
-    const int expected = !home ? -1 : kulcs == Currency(5) ? 3 : kulcs == Currency(18) ? 4 : kulcs == Currency(27) ? 11 : -1;
+    const int expected = !home ? -1 : kulcs == Currency(5) ? 4 : kulcs == Currency(18) ? 3 : kulcs == Currency(27) ? 11 : -1;
     const int slot = ReturnSlot(id);
     if (expected > 0)
       EXPECT_EQ(slot, expected) << "key " << id;

@@ -16,14 +16,8 @@ class ReportFit : public InvoiceDbTest {};
 TEST_F(ReportFit, EveryTemplateFitsItsLargestValues)
 {
   const QDir dir(orvena::test::sourceDir() + QStringLiteral("/reports"));
-  // The registers' price lists and VAT breakdown are not laid out for amounts of nine digits
-  // yet (their percentage and price columns are 15 and 20 mm wide): left out until they are.
-  const QStringList notYet{QStringLiteral("AFABONTAS.xml"), QStringLiteral("AKCIOSAR.xml"),
-                           QStringLiteral("EGYEDIAR.xml"), QStringLiteral("PAKCIOSAR.xml")};
   int checked = 0;
   for (const QString &file : dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
-    if (notYet.contains(file))
-      continue;
     SCOPED_TRACE(file.toStdString());
     zef::report::TzefReport report;
     ASSERT_TRUE(report.LoadFromFile(dir.filePath(file)));
