@@ -135,8 +135,7 @@ struct TBankDb
                    .arg(Year));
     C->ExecSQL(QStringLiteral("insert into LOGINLOGS (USER_ID, LOGIN_TIME, CONNECTION_ID) values (1, current_timestamp, "
                               "current_connection)"));
-    // With their codes given: a partner without one gets the firm's highest code + 1,
-    // which reads every partner of the firm.
+    // With their codes given, as an imported register has them.
     orvena::bench::FillRows(*C, kPartners,
                             QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, PARTNERKOD, NEV, EMAIL) values (100000 + :i, "
                                            "%1, 100000 + :i, 'Partner ' || :i, 'p' || :i || '@pelda.hu');")

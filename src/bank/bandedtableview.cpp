@@ -10,6 +10,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
 #include <QToolTip>
+#include <algorithm>
 
 // ---- the header ------------------------------------------------------------------------------
 
@@ -199,15 +200,20 @@ void TBandedTableView::updateGeometries()
     return;
   FInGeometries = true;
   // The table's own layout leaves no left margin (no row header): the fixed band takes
-  // one, level with the header and the rows.
+  // one, level with the header and the rows. In a narrow window the band keeps at most two
+  // thirds of the width and scrolls within itself, so neither band is ever pushed out of
+  // sight.
+  const int room = std::max(0, (width() - 2 * frameWidth()) * 2 / 3);
+  const int shown = std::min(FFixedWidth, room);
+  FFixed->setHorizontalScrollBarPolicy(shown < FFixedWidth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   const QMargins m = viewportMargins();
-  if (m.left() != FFixedWidth)
-    setViewportMargins(FFixedWidth, m.top(), m.right(), m.bottom());
+  if (m.left() != shown)
+    setViewportMargins(shown, m.top(), m.right(), m.bottom());
   const QRect vg = viewport()->geometry();
   if (!horizontalHeader()->isHidden())
     horizontalHeader()->setGeometry(vg.left(), vg.top() - m.top(), vg.width(), m.top());
   FFixedHeader->setFixedHeight(m.top());
-  FFixed->setGeometry(vg.left() - FFixedWidth, vg.top() - m.top(), FFixedWidth, vg.height() + m.top());
+  FFixed->setGeometry(vg.left() - shown, vg.top() - m.top(), shown, vg.height() + m.top());
   FFixed->raise();
   FFixed->verticalScrollBar()->setValue(verticalScrollBar()->value());
   FInGeometries = false;

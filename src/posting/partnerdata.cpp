@@ -47,10 +47,14 @@ Variant SetWindows1250Length(const Variant &AData, int AMaxLength)
 QString PartnerNextKodSelect(const QString &AFirm)
 {
   // A code of 1 to 18 digits always fits a bigint; anything else (empty, letters, longer)
-  // takes no part, so no stored code can make the cast fail.
-  return QStringLiteral("(select coalesce(max(iif(P.PARTNERKOD similar to '[[:DIGIT:]]{1,18}', "
-                        "cast(P.PARTNERKOD as bigint), 0)), 0) + 1 from PARTNEREK P where P.CEG_ID = %1)")
-      .arg(AFirm);
+  // takes no part, so no stored code can make the cast fail. The key is the expression of
+  // the index IDX_PARTNEREK_KODSZAM word for word, so the highest code of the firm is the
+  // first entry of its range there and not the end of a walk over all its partners.
+  const QString key = QStringLiteral("iif(P.PARTNERKOD similar to '[0-9]{1,18}', lpad(P.CEG_ID, 11, '0') || "
+                                     "lpad(P.PARTNERKOD, 18, '0'), null)");
+  return QStringLiteral("(select coalesce(cast(substring(max(%1) from 12) as bigint), 0) + 1 from PARTNEREK P "
+                        "where %1 starting with lpad(cast(%2 as integer), 11, '0'))")
+      .arg(key, AFirm);
 }
 
 TFeladasSQL WithPartnerKodRetry(const TFeladasSQL &AInsert)

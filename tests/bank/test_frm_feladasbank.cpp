@@ -398,6 +398,20 @@ TEST_F(FeladasBankWizardTest, GridHasAFixedBandAndCellButtons)
   EXPECT_LE(fixed->geometry().right(), grid->viewport()->geometry().left());
   Picture(*w, "feladasbank_4_savok");
 
+  // A window too narrow for the whole fixed band (not maximised): the band keeps its place
+  // at the left and scrolls within itself, and the import band keeps room beside it.
+  w->showNormal();
+  w->resize(500, 560);
+  QCoreApplication::processEvents();
+  EXPECT_GE(fixed->geometry().left(), 0);
+  EXPECT_GT(fixed->width(), 0);
+  EXPECT_GT(grid->viewport()->width(), 0);
+  EXPECT_LE(fixed->geometry().right(), grid->viewport()->geometry().left());
+  EXPECT_EQ(fixed->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  Picture(*w, "feladasbank_4_savok_keskeny");
+  w->showMaximized();
+  QCoreApplication::processEvents();
+
   // Buttons on the cells that may be edited, with their hints.
   auto *delegate = qobject_cast<TCellButtonDelegate *>(grid->itemDelegate());
   ASSERT_TRUE(delegate && delegate->CellButtons);

@@ -225,6 +225,68 @@ TEST_F(PartnerLookupTest, NewPartnerCodeAroundItsLimits)
   }
 }
 
+TEST_F(PartnerLookupTest, TheNextCodeReadsAsMuchBesideManyPartnersAsBesideFew)
+{
+  // Both ways a new partner gets its code: the database's trigger for an insert without a
+  // code, and the postings' own next-code statement. A bulk import of n partners must not
+  // read the firm's partners n times over.
+  const auto fill = [this](int AFrom, int ACount) {
+    Controller->ExecSQL(
+        QStringLiteral("execute block as declare i integer = %1; begin while (i < %2) do begin "
+                       "insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PARTNERKOD) values (100000 + :i, %3, "
+                       "'Tömeges ' || :i, iif(mod(:i, 5) = 0, 'T-' || :i, cast(5000 + :i as varchar(20)))); "
+                       "i = i + 1; end end")
+            .arg(AFrom)
+            .arg(AFrom + ACount)
+            .arg(FirmID));
+  };
+  const auto reads = [this] {
+    return Int(QStringLiteral(
+        "select coalesce(sum(R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS), 0) from MON$TABLE_STATS T "
+        "join MON$RECORD_STATS R on R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+        "join MON$ATTACHMENTS A on A.MON$STAT_ID = T.MON$STAT_ID and A.MON$ATTACHMENT_ID = current_connection "
+        "where T.MON$STAT_GROUP = 1 and T.MON$TABLE_NAME = 'PARTNEREK'"));
+  };
+  struct TCost
+  {
+    int Trigger, Statement;
+    QString TriggerCode;
+    qint64 StatementCode;
+  };
+  int n = 0;
+  const auto oneMore = [&] {
+    TCost c;
+    int before = reads();
+    const QString name = QStringLiteral("Kód nélkül %1").arg(++n);
+    Controller->ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV) values (:I, :C, :N)"),
+                        {"I", "C", "N"}, {Variant(200000 + n), Variant(FirmID), Variant(name)});
+    c.Trigger = reads() - before;
+    c.TriggerCode = Value(QStringLiteral("select PARTNERKOD from PARTNEREK where NEV = '%1'").arg(name).toUtf8().constData())
+                        .AsString();
+    before = reads();
+    c.StatementCode = Value(QStringLiteral("select %1 from RDB$DATABASE").arg(PartnerNextKodSelect(QString::number(FirmID)))
+                                .toUtf8()
+                                .constData())
+                          .AsInt64();
+    c.Statement = reads() - before;
+    return c;
+  };
+  fill(1, 20);
+  const TCost small = oneMore();
+  // The firm's numeric codes go up to 5019 (every fifth partner has a letter code); the
+  // trigger keeps its floor of 1001 only while the codes are lower.
+  EXPECT_EQ(small.TriggerCode, QStringLiteral("5020"));
+  EXPECT_EQ(small.StatementCode, 5021);
+  fill(21, 3000);
+  const TCost large = oneMore();
+  EXPECT_EQ(large.TriggerCode, QStringLiteral("8020"));
+  EXPECT_EQ(large.StatementCode, 8021);
+  EXPECT_LE(large.Trigger, small.Trigger + 10) << "trigger: beside 20 partners " << small.Trigger << ", beside 3000 "
+                                               << large.Trigger;
+  EXPECT_LE(large.Statement, small.Statement + 10) << "statement: beside 20 partners " << small.Statement
+                                                   << ", beside 3000 " << large.Statement;
+}
+
 TEST_F(PartnerLookupTest, ACodeAnotherWorkstationCommitsMeanwhileIsTakenOnceMoreWithTheNextCode)
 {
   // Another workstation inserts a partner under the code this posting works out as well,
