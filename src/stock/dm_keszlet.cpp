@@ -1223,7 +1223,7 @@ int Tdm_KESZLET::SzallitoFromSzamla(int ADestSzallito_ID, int ASzamla_ID, bool A
   return zef::TzefDatabaseController::GetVarResult(r, 0, 0).AsInteger();
 }
 
-bool Tdm_KESZLET::SzallitoWizard(int ANewBiztipID, int ATetelID, double AMennyiseg, Variant &ANewSzallevID)
+bool Tdm_KESZLET::SzallitoWizard(int ANewBiztipID, int ATetelID, Currency AMennyiseg, Variant &ANewSzallevID)
 {
   if (!FController->IsTransactionActive(FTrWizard.get()))
     FController->StartTransaction(FTrWizard.get());
@@ -1245,7 +1245,7 @@ bool Tdm_KESZLET::SzallitoWizard(int ANewBiztipID, int ATetelID, double AMennyis
   return true;
 }
 
-int Tdm_KESZLET::SzallitoWizardRun(int ANewBiztipID, const QList<std::pair<int, double>> &ATetelek)
+int Tdm_KESZLET::SzallitoWizardRun(int ANewBiztipID, const QList<std::pair<int, Currency>> &ATetelek)
 {
   Variant id = Variant::Null();
   try {

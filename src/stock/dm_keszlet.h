@@ -146,10 +146,10 @@ public:
   bool CopyKeszletbizonylat(bool AConvert);
   int SzallitoFromSzallito(int ADestSzallito_ID, int ASzallito_ID, bool AConvert);
   int SzallitoFromSzamla(int ADestSzallito_ID, int ASzamla_ID, bool AConvert);
-  bool SzallitoWizard(int ANewBiztipID, int ATetelID, double AMennyiseg, zef::Variant &ANewSzallevID);
+  bool SzallitoWizard(int ANewBiztipID, int ATetelID, zef::Currency AMennyiseg, zef::Variant &ANewSzallevID);
   // A whole wizard run in tr_WIZARD: every (line, quantity) into one new document of the
   // type; any failing step rolls the whole run back and the error propagates.
-  int SzallitoWizardRun(int ANewBiztipID, const QList<std::pair<int, double>> &ATetelek);
+  int SzallitoWizardRun(int ANewBiztipID, const QList<std::pair<int, zef::Currency>> &ATetelek);
 
   // Printing: every print goes to ReportManager (a test puts in its own).
   static std::function<void(const TKeszletPrintJob &)> &ReportManager();

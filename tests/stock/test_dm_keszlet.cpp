@@ -333,11 +333,15 @@ TEST_F(DmKeszletTest, AFailingWizardStepRollsTheWholeConversionBack)
            .toUtf8());
   auto m = Module(TSzallevClass::scSzallitolevel);
   const int before = int(Num(QStringLiteral("select count(*) from SZALLITOLEVELEK")));
-  EXPECT_THROW(m->SzallitoWizardRun(4, {{t1, 5.0}, {t2, 3.0}}), zef::EzefFirebirdException);
+  EXPECT_THROW(m->SzallitoWizardRun(4, {{t1, Currency(5)}, {t2, Currency(3)}}), zef::EzefFirebirdException);
   EXPECT_EQ(Num(QStringLiteral("select count(*) from SZALLITOLEVELEK")), before);
   EXPECT_DOUBLE_EQ(Lekotott(Termek, Raktar1), 5);
-  const int uj = m->SzallitoWizardRun(4, {{t1, 5.0}, {t2, 2.0}});
+  // Quantities go over exactly: 1.9999 of the 2 leaves 0.0001 open.
+  const int uj = m->SzallitoWizardRun(4, {{t1, Currency(5)}, {t2, *Currency::Parse(u"1.9999")}});
   EXPECT_GT(uj, 0);
+  EXPECT_EQ(Value(QStringLiteral("select OUT_NYITOTT from SP_SZALLITOTETEL_NYITOTT(%1)").arg(t2).toUtf8().constData())
+                .AsCurrency(),
+            Currency::FromRaw(1));
   EXPECT_EQ(Num(QStringLiteral("select count(*) from SZALLITOTETELEK where SZALLITOLEVEL_ID = %1").arg(uj)), 2);
   EXPECT_EQ(Num(QStringLiteral("select EV from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(uj)), Year);
   EXPECT_DOUBLE_EQ(Lekotott(Termek, Raktar1), 0);
