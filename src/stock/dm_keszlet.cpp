@@ -45,6 +45,7 @@ void ResetNextFilters()
 namespace {
 constexpr intptr_t kStockLockTimeout = 335544510;
 constexpr intptr_t kStockDeadlock = 335544336;
+constexpr intptr_t kStockForeignKey = 335544466;
 
 const char *const kFejColumns[] = {
     "CEG_ID", "CREATED", "EV", "SZALLITOSZAM", "IRANY", "BIZONYLATTIPUS_ID", "SZAMLATIPUS_ID", "SZAMLAJELLEG_ID",
@@ -771,10 +772,29 @@ void Tdm_KESZLET::PostSzallitolevel(bool ACommit)
     h.Edit();
 }
 
+bool Tdm_KESZLET::TetelMentes(const std::function<bool()> &APost)
+{
+  try {
+    return APost();
+  } catch (const zef::EzefFirebirdException &e) {
+    if (!e.HasCode(kStockForeignKey))
+      throw;
+    if (Dialogs.Message)
+      Dialogs.Message(QStringLiteral("A bizonylat fej adatok nem léteznek, lehetséges, hogy törlése került egy másik "
+                                     "felhasználó által!"));
+    return false;
+  }
+}
+
 void Tdm_KESZLET::PostTetel()
 {
   if (FTetelek->IsEditing()) {
-    FTetelek->Post();
+    // A header deleted meanwhile has been told of; the rule that saves stops silently.
+    if (!TetelMentes([this] {
+          FTetelek->Post();
+          return true;
+        }))
+      ZEF_RAISE(zef::EAbort, QString());
     FTetelek->Edit();
   }
 }

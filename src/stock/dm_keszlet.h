@@ -109,6 +109,10 @@ public:
   zef::Currency KedvezmenyFull() const;
   // Posts the header when it is edited, re-reads it, commits when asked, and edits it again.
   void PostSzallitolevel(bool ACommit);
+  // Saving a line through APost: when the document's header is gone meanwhile (another
+  // user deleted it), the user is told so and the save is given up (false); other errors
+  // reach the caller.
+  bool TetelMentes(const std::function<bool()> &APost);
   void PostTetel();
 
   // Header rules.

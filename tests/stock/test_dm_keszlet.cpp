@@ -230,6 +230,37 @@ TEST_F(DmKeszletTest, LineArithmeticFollowsUnitsDiscountsAndTypedPrices)
   t.Cancel();
 }
 
+// A line saved after another user deleted its (open) document: the user is told once per
+// save and nothing is written; the rule that saves the line stops without an error box.
+TEST_F(DmKeszletTest, ALineOfADocumentDeletedMeanwhileIsNotSavedAndTheUserIsTold)
+{
+  const QString uzenet = QStringLiteral(
+      "A bizonylat fej adatok nem léteznek, lehetséges, hogy törlése került egy másik felhasználó által!");
+  auto m = Module(TSzallevClass::scBevetelezes);
+  NewDocument(*m);
+  const int id = F(*m->uds_SzallitoLevel(), "SZALLITOLEVEL_ID").AsInteger();
+  zef::TzefDataSet &t = *m->uds_TETELEK();
+  t.Append();
+  Exec(QStringLiteral("delete from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(id).toUtf8());
+  Messages.clear();
+  F(t, "RAKTAR_ID").SetAsInteger(Raktar1);
+  // Choosing the product saves the line (the product rule).
+  EXPECT_THROW(F(t, "TERMEK_ID").SetAsInteger(Termek), zef::EAbort);
+  EXPECT_EQ(Messages, QStringList{uzenet});
+  ASSERT_TRUE(t.IsEditing());
+  // The dialog's save.
+  EXPECT_FALSE(m->TetelMentes([&] {
+    t.Post();
+    return true;
+  }));
+  EXPECT_EQ(Messages, (QStringList{uzenet, uzenet}));
+  t.Cancel();
+  EXPECT_EQ(Num(QStringLiteral("select count(*) from SZALLITOTETELEK where SZALLITOLEVEL_ID = %1").arg(id)), 0);
+  // Any other refusal reaches the caller unchanged.
+  EXPECT_THROW(m->TetelMentes([]() -> bool { ZEF_RAISE(EORVENAException, QStringLiteral("más")); }), EORVENAException);
+  EXPECT_EQ(Messages.size(), 2);
+}
+
 TEST_F(DmKeszletTest, ReceiptOnlyRepricesTheNetAndWarnsOnMaximumInBaseUnits)
 {
   auto m = Module(TSzallevClass::scBevetelezes);
