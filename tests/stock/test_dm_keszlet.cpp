@@ -231,7 +231,7 @@ TEST_F(DmKeszletTest, LineArithmeticFollowsUnitsDiscountsAndTypedPrices)
 }
 
 // A line saved after another user deleted its (open) document: the user is told once per
-// save and nothing is written; the rule that saves the line stops without an error box.
+// save and nothing is written; a save inside a rule (PostTetel) stops without an error box.
 TEST_F(DmKeszletTest, ALineOfADocumentDeletedMeanwhileIsNotSavedAndTheUserIsTold)
 {
   const QString uzenet = QStringLiteral(
@@ -244,8 +244,8 @@ TEST_F(DmKeszletTest, ALineOfADocumentDeletedMeanwhileIsNotSavedAndTheUserIsTold
   Exec(QStringLiteral("delete from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(id).toUtf8());
   Messages.clear();
   F(t, "RAKTAR_ID").SetAsInteger(Raktar1);
-  // Choosing the product saves the line (the product rule).
-  EXPECT_THROW(F(t, "TERMEK_ID").SetAsInteger(Termek), zef::EAbort);
+  F(t, "TERMEK_ID").SetAsInteger(Termek);
+  EXPECT_THROW(m->PostTetel(), zef::EAbort);
   EXPECT_EQ(Messages, QStringList{uzenet});
   ASSERT_TRUE(t.IsEditing());
   // The dialog's save.
