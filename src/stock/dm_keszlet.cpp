@@ -45,6 +45,7 @@ void ResetNextFilters()
 namespace {
 constexpr intptr_t kStockLockTimeout = 335544510;
 constexpr intptr_t kStockDeadlock = 335544336;
+constexpr intptr_t kStockForeignKey = 335544466;
 
 const char *const kFejColumns[] = {
     "CEG_ID", "CREATED", "EV", "SZALLITOSZAM", "IRANY", "BIZONYLATTIPUS_ID", "SZAMLATIPUS_ID", "SZAMLAJELLEG_ID",
@@ -771,10 +772,29 @@ void Tdm_KESZLET::PostSzallitolevel(bool ACommit)
     h.Edit();
 }
 
+bool Tdm_KESZLET::TetelMentes(const std::function<bool()> &APost)
+{
+  try {
+    return APost();
+  } catch (const zef::EzefFirebirdException &e) {
+    if (!e.HasCode(kStockForeignKey))
+      throw;
+    if (Dialogs.Message)
+      Dialogs.Message(QStringLiteral("A bizonylat fej adatok nem léteznek, lehetséges, hogy törlése került egy másik "
+                                     "felhasználó által!"));
+    return false;
+  }
+}
+
 void Tdm_KESZLET::PostTetel()
 {
   if (FTetelek->IsEditing()) {
-    FTetelek->Post();
+    // A header deleted meanwhile has been told of; the rule that saves stops silently.
+    if (!TetelMentes([this] {
+          FTetelek->Post();
+          return true;
+        }))
+      ZEF_RAISE(zef::EAbort, QString());
     FTetelek->Edit();
   }
 }
@@ -1223,7 +1243,7 @@ int Tdm_KESZLET::SzallitoFromSzamla(int ADestSzallito_ID, int ASzamla_ID, bool A
   return zef::TzefDatabaseController::GetVarResult(r, 0, 0).AsInteger();
 }
 
-bool Tdm_KESZLET::SzallitoWizard(int ANewBiztipID, int ATetelID, double AMennyiseg, Variant &ANewSzallevID)
+bool Tdm_KESZLET::SzallitoWizard(int ANewBiztipID, int ATetelID, Currency AMennyiseg, Variant &ANewSzallevID)
 {
   if (!FController->IsTransactionActive(FTrWizard.get()))
     FController->StartTransaction(FTrWizard.get());
@@ -1245,7 +1265,7 @@ bool Tdm_KESZLET::SzallitoWizard(int ANewBiztipID, int ATetelID, double AMennyis
   return true;
 }
 
-int Tdm_KESZLET::SzallitoWizardRun(int ANewBiztipID, const QList<std::pair<int, double>> &ATetelek)
+int Tdm_KESZLET::SzallitoWizardRun(int ANewBiztipID, const QList<std::pair<int, Currency>> &ATetelek)
 {
   Variant id = Variant::Null();
   try {

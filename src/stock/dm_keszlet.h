@@ -109,6 +109,10 @@ public:
   zef::Currency KedvezmenyFull() const;
   // Posts the header when it is edited, re-reads it, commits when asked, and edits it again.
   void PostSzallitolevel(bool ACommit);
+  // Saving a line through APost: when the document's header is gone meanwhile (another
+  // user deleted it), the user is told so and the save is given up (false); other errors
+  // reach the caller.
+  bool TetelMentes(const std::function<bool()> &APost);
   void PostTetel();
 
   // Header rules.
@@ -146,10 +150,10 @@ public:
   bool CopyKeszletbizonylat(bool AConvert);
   int SzallitoFromSzallito(int ADestSzallito_ID, int ASzallito_ID, bool AConvert);
   int SzallitoFromSzamla(int ADestSzallito_ID, int ASzamla_ID, bool AConvert);
-  bool SzallitoWizard(int ANewBiztipID, int ATetelID, double AMennyiseg, zef::Variant &ANewSzallevID);
+  bool SzallitoWizard(int ANewBiztipID, int ATetelID, zef::Currency AMennyiseg, zef::Variant &ANewSzallevID);
   // A whole wizard run in tr_WIZARD: every (line, quantity) into one new document of the
   // type; any failing step rolls the whole run back and the error propagates.
-  int SzallitoWizardRun(int ANewBiztipID, const QList<std::pair<int, double>> &ATetelek);
+  int SzallitoWizardRun(int ANewBiztipID, const QList<std::pair<int, zef::Currency>> &ATetelek);
 
   // Printing: every print goes to ReportManager (a test puts in its own).
   static std::function<void(const TKeszletPrintJob &)> &ReportManager();

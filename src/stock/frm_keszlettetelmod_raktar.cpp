@@ -231,6 +231,13 @@ bool Tfrm_KESZLETTETELMOD_RAKTAR::SelectTermek(bool AForced)
   return true;
 }
 
+bool Tfrm_KESZLETTETELMOD_RAKTAR::PostData()
+{
+  if (!FDm)
+    return Tfrm_EBASEDBPAGECONTROLDIALOG::PostData();
+  return FDm->TetelMentes([this] { return Tfrm_EBASEDBPAGECONTROLDIALOG::PostData(); });
+}
+
 bool Tfrm_KESZLETTETELMOD_RAKTAR::eventFilter(QObject *AObject, QEvent *AEvent)
 {
   if (AObject == be_CIKKSZAM) {

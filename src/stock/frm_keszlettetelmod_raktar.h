@@ -45,6 +45,9 @@ public:
   QToolButton *btn_CIKKSZAM, *btn_MUNKASZAM, *btn_KOLTSEGHELY, *btn_KOLTSEGVISELO;
   QLabel *lbl_RAKTAR, *lbl_ELSZAR;
 
+  // A line whose document another user deleted meanwhile is not saved; the user is told.
+  bool PostData() override;
+
 protected:
   bool eventFilter(QObject *AObject, QEvent *AEvent) override;
   void showEvent(QShowEvent *AEvent) override;

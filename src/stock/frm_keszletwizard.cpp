@@ -55,12 +55,28 @@ QString TKeszletWizardAllapot::ForrasSzoveg() const
 
 const QList<TKeszletWizardAllapot::TCel> &TKeszletWizardAllapot::Celok()
 {
-  static const QList<TCel> celok = {{"Szállítólevél", 4, nullptr},
-                                    {"Selejtezés", 15, "SELEJTEZESEK"},
-                                    {"Vevői megrendelés", 6, "VEVOIRENDELES"},
-                                    {"Raktári átadás", 11, "RAKTARIATADAS"},
-                                    {"Egyéb készletmozgás -", 14, "EGYEBTERMEKMOZGAS"}};
+  static const QList<TCel> celok = {{"Szállítólevél", 4},
+                                    {"Selejtezés", 15},
+                                    {"Vevői megrendelés", 6},
+                                    {"Raktári átadás", 11},
+                                    {"Egyéb készletmozgás -", 14}};
   return celok;
+}
+
+QStringList TKeszletWizardAllapot::Esemenyek(int ACelTipus)
+{
+  // The kind's own event, so an outgoing other movement reaches its list too (its lists
+  // listen to "EGYEBTERMEKMOZGASKI", not to a common name of both directions).
+  const QString szallitolevelek = QStringLiteral("SZALLITOLEVELEK");
+  QStringList esemenyek;
+  TSzallevClass c;
+  if (SzallevClassOfTipus(ACelTipus, c)) {
+    const QString sajat = QString::fromLatin1(SzallevKind(c).EventName);
+    if (sajat != szallitolevelek)
+      esemenyek << sajat;
+  }
+  esemenyek << szallitolevelek;
+  return esemenyek;
 }
 
 bool ExecuteKeszletWizard(int ASzallitolevelID, Tdm_KESZLET *ADm)
@@ -378,9 +394,9 @@ void Tframe_WPGETTETELEK::CanNext(bool &Accept)
   }
   if (!a.Dm)
     return;
-  QList<std::pair<int, double>> tetelek;
+  QList<std::pair<int, Currency>> tetelek;
   for (const auto &j : a.Tetelek.Jobb)
-    tetelek.push_back({j.SZALLITOTETEL_ID, j.MENNYISEG.ToDouble()});
+    tetelek.push_back({j.SZALLITOTETEL_ID, j.MENNYISEG});
   try {
     // One call per line into one document; a failing line rolls the whole run back.
     a.UjBizonylat = Variant(a.Dm->SzallitoWizardRun(a.CelTipus, tetelek));
@@ -391,10 +407,8 @@ void Tframe_WPGETTETELEK::CanNext(bool &Accept)
   a.Dm->uds_SzallitoLevel()->Refresh();
   a.Dm->uds_TETELEK()->Close();
   a.Dm->uds_TETELEK()->Open();
-  for (const auto &c : TKeszletWizardAllapot::Celok())
-    if (c.Tipus == a.CelTipus && c.Event)
-      a.Dm->SendEvent(QString::fromLatin1(c.Event));
-  a.Dm->SendEvent(QStringLiteral("SZALLITOLEVELEK"));
+  for (const QString &e : TKeszletWizardAllapot::Esemenyek(a.CelTipus))
+    a.Dm->SendEvent(e);
   Accept = true;
 }
 

@@ -7,6 +7,7 @@
 #include "common/ebase_wizard.h"
 #include "zef/common/variant.h"
 
+#include <QStringList>
 #include <functional>
 
 class QButtonGroup;
@@ -27,14 +28,16 @@ struct TKeszletWizardAllapot
   TKeszletWizardTetelek Tetelek;
   zef::Variant UjBizonylat; // the document the last run made
   QString ForrasSzoveg() const;
-  // The target types offered, in their order: caption, type, the change event of its own.
+  // The target types offered, in their order: caption and type.
   struct TCel
   {
     const char *Caption;
     int Tipus;
-    const char *Event;
   };
   static const QList<TCel> &Celok();
+  // The change events after a run into ACelTipus: the event the lists of that kind listen
+  // to, then "SZALLITOLEVELEK" (once, when the target is a delivery note itself).
+  static QStringList Esemenyek(int ACelTipus);
 };
 TKeszletWizardAllapot &KeszletWizardAllapot();
 

@@ -230,6 +230,37 @@ TEST_F(DmKeszletTest, LineArithmeticFollowsUnitsDiscountsAndTypedPrices)
   t.Cancel();
 }
 
+// A line saved after another user deleted its (open) document: the user is told once per
+// save and nothing is written; a save inside a rule (PostTetel) stops without an error box.
+TEST_F(DmKeszletTest, ALineOfADocumentDeletedMeanwhileIsNotSavedAndTheUserIsTold)
+{
+  const QString uzenet = QStringLiteral(
+      "A bizonylat fej adatok nem léteznek, lehetséges, hogy törlése került egy másik felhasználó által!");
+  auto m = Module(TSzallevClass::scBevetelezes);
+  NewDocument(*m);
+  const int id = F(*m->uds_SzallitoLevel(), "SZALLITOLEVEL_ID").AsInteger();
+  zef::TzefDataSet &t = *m->uds_TETELEK();
+  t.Append();
+  Exec(QStringLiteral("delete from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(id).toUtf8());
+  Messages.clear();
+  F(t, "RAKTAR_ID").SetAsInteger(Raktar1);
+  F(t, "TERMEK_ID").SetAsInteger(Termek);
+  EXPECT_THROW(m->PostTetel(), zef::EAbort);
+  EXPECT_EQ(Messages, QStringList{uzenet});
+  ASSERT_TRUE(t.IsEditing());
+  // The dialog's save.
+  EXPECT_FALSE(m->TetelMentes([&] {
+    t.Post();
+    return true;
+  }));
+  EXPECT_EQ(Messages, (QStringList{uzenet, uzenet}));
+  t.Cancel();
+  EXPECT_EQ(Num(QStringLiteral("select count(*) from SZALLITOTETELEK where SZALLITOLEVEL_ID = %1").arg(id)), 0);
+  // Any other refusal reaches the caller unchanged.
+  EXPECT_THROW(m->TetelMentes([]() -> bool { ZEF_RAISE(EORVENAException, QStringLiteral("más")); }), EORVENAException);
+  EXPECT_EQ(Messages.size(), 2);
+}
+
 TEST_F(DmKeszletTest, ReceiptOnlyRepricesTheNetAndWarnsOnMaximumInBaseUnits)
 {
   auto m = Module(TSzallevClass::scBevetelezes);
@@ -333,11 +364,15 @@ TEST_F(DmKeszletTest, AFailingWizardStepRollsTheWholeConversionBack)
            .toUtf8());
   auto m = Module(TSzallevClass::scSzallitolevel);
   const int before = int(Num(QStringLiteral("select count(*) from SZALLITOLEVELEK")));
-  EXPECT_THROW(m->SzallitoWizardRun(4, {{t1, 5.0}, {t2, 3.0}}), zef::EzefFirebirdException);
+  EXPECT_THROW(m->SzallitoWizardRun(4, {{t1, Currency(5)}, {t2, Currency(3)}}), zef::EzefFirebirdException);
   EXPECT_EQ(Num(QStringLiteral("select count(*) from SZALLITOLEVELEK")), before);
   EXPECT_DOUBLE_EQ(Lekotott(Termek, Raktar1), 5);
-  const int uj = m->SzallitoWizardRun(4, {{t1, 5.0}, {t2, 2.0}});
+  // Quantities go over exactly: 1.9999 of the 2 leaves 0.0001 open.
+  const int uj = m->SzallitoWizardRun(4, {{t1, Currency(5)}, {t2, *Currency::Parse(u"1.9999")}});
   EXPECT_GT(uj, 0);
+  EXPECT_EQ(Value(QStringLiteral("select OUT_NYITOTT from SP_SZALLITOTETEL_NYITOTT(%1)").arg(t2).toUtf8().constData())
+                .AsCurrency(),
+            Currency::FromRaw(1));
   EXPECT_EQ(Num(QStringLiteral("select count(*) from SZALLITOTETELEK where SZALLITOLEVEL_ID = %1").arg(uj)), 2);
   EXPECT_EQ(Num(QStringLiteral("select EV from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(uj)), Year);
   EXPECT_DOUBLE_EQ(Lekotott(Termek, Raktar1), 0);

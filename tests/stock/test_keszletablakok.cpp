@@ -16,6 +16,7 @@
 #include "stock/frm_keszletmod_szamla.h"
 #include "stock/frm_keszlettetelmod_kedvez.h"
 #include "stock/frm_keszlettetelmod_raktar.h"
+#include "stock/frm_keszletwizard.h"
 #include "stock/keszletkedvezmeny.h"
 #include "stock/keszletlista.h"
 #include "stock/stockmodules.h"
@@ -37,6 +38,7 @@
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuirightscontroller.h"
+#include "zef/ui/zefuimodules.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -980,5 +982,27 @@ TEST_F(KeszletAblakTest, APickerOfQuotesNarrowsToThePartnerOfTheFirstChosenRow)
     EXPECT_TRUE(m->IsSelectedIndex(index(e.Elso))); // the chosen row stays chosen
     m->SetSelectedIndex(index(e.Elso), false);
     EXPECT_EQ(sorok(), e.Mind) << int(e.Kind);
+  }
+}
+
+// The wizard tells the lists of the kind it wrote, each list by the event it listens to
+// (an outgoing other movement's list listens to its own direction's event only).
+TEST_F(KeszletAblakTest, EveryWizardTargetReachesTheListsOfItsKind)
+{
+  for (const TKeszletWizardAllapot::TCel &c : TKeszletWizardAllapot::Celok()) {
+    SCOPED_TRACE(c.Caption);
+    TSzallevClass k;
+    ASSERT_TRUE(SzallevClassOfTipus(c.Tipus, k));
+    auto *info = dynamic_cast<zef::TzefuiModuleInfo *>(
+        zef::zefuiModules().GetItemByName(QString::fromLatin1(TKeszletListaSzabalyok::Lista(k).ClassName)));
+    ASSERT_TRUE(info);
+    std::unique_ptr<QWidget> w = info->ModuleClass.Create();
+    auto *lista = qobject_cast<Tfrm_KESZLET *>(w.get());
+    ASSERT_TRUE(lista);
+    const QStringList sent = TKeszletWizardAllapot::Esemenyek(c.Tipus);
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_TRUE(lista->seg_SZALLITOLEVEL->CommonEventNames().contains(sent.first())) << sent.join(u',').toStdString();
+    EXPECT_EQ(sent.count(QStringLiteral("SZALLITOLEVELEK")), 1); // after every run, once
+    EXPECT_EQ(sent.last(), QStringLiteral("SZALLITOLEVELEK"));
   }
 }

@@ -704,8 +704,9 @@ begin
 end^
 
 /* One step of the conversion wizard: IN_MENNYISEG of a line (at most its open quantity)
-   into the given open document, or into a new one of the given type. */
-create or alter procedure SP_SZALLITO_WIZARD (IN_SZALLITOTETEL_ID integer, IN_MENNYISEG double precision,
+   into the given open document, or into a new one of the given type. The quantity is
+   exact decimal, as every quantity of the ledger. */
+create or alter procedure SP_SZALLITO_WIZARD (IN_SZALLITOTETEL_ID integer, IN_MENNYISEG numeric(18,6),
   IN_NEW_SZALLITOLEVEL_ID integer, IN_NEW_BIZONYLATTIPUS_ID integer)
 returns (OUT_NEW_SZALLITOLEVEL_ID integer)
 as
@@ -717,7 +718,7 @@ begin
   select SZALLITOLEVEL_ID from SZALLITOTETELEK where SZALLITOTETEL_ID = :IN_SZALLITOTETEL_ID into :SZL;
   if (SZL is null) then
     exception EXP_ORVENA_EXCEPTION 'A tétel nem található!';
-  M = cast(IN_MENNYISEG as numeric(18,6));
+  M = IN_MENNYISEG;
   select OUT_NYITOTT from SP_SZALLITOTETEL_NYITOTT(:IN_SZALLITOTETEL_ID) into :NY;
   if (M is null or M <= 0) then
     exception EXP_ORVENA_EXCEPTION 'Az átvett mennyiségnek nagyobbnak kell lennie nullánál!';
