@@ -167,6 +167,13 @@ protected:
     return Entry(Naplo[5], Kezdete.addDays(ADay), AFsz, Variant::Null(), Txt(AKot), 1,
                  AKiegyPn == 1 ? Variant::Null() : Variant(AKiegyPn), {l});
   }
+  // A forint bank settlement of 100 000 that names no charge: the tick-off's settlement.
+  void UnpairedSettlement()
+  {
+    Entry(Naplo[5], Kezdete.addDays(20), 1, Variant::Null(), Variant::Null(), 1, Variant::Null(),
+          {{"384", "311", "100000", nullptr, nullptr}});
+    Exec("update KONYVELESTETELCSOPORTOK set BRUTTO = 100000 where AFATIPUS = 20");
+  }
   Currency Acc(const char *ACol, const char *ASzamla)
   {
     return Money(QStringLiteral("select %1 from FOLYOSZAMLA where SZAMLASZAM = '%2'")
@@ -955,6 +962,19 @@ int RowOf(const Tfrm_RENDEZETLENSZAMLAK &AWindow, const char *ASzamla)
   return -1;
 }
 
+// The tick-off's add button of the first settlement, the charge of that invoice number
+// chosen in the open-items window (the list keeps an earlier window's sort).
+void PickCharge(Tfrm_KonyvelesPontozas &AWindow, const char *ASzamla)
+{
+  orvena::test::onModal([ASzamla](QDialog *ADialog) {
+    auto *f = qobject_cast<Tfrm_RENDEZETLENSZAMLAK *>(ADialog);
+    ASSERT_NE(f, nullptr);
+    f->tv_RENDEZETLEN->setCurrentCell(RowOf(*f, ASzamla), 1);
+    f->btn_OK->click();
+  });
+  AWindow.AddEloiras(0);
+}
+
 // The open-items window in its simple form: the partner's open charges, one chosen.
 TEST_F(FolyoszamlaTest, OpenItemsWindowGivesTheChosenCharge)
 {
@@ -1156,9 +1176,7 @@ TEST_F(FolyoszamlaTest, TickOffWindowPairsThroughTheDatabase)
   Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   Charge(1, "SZ-A", "60000");
   Charge(1, "SZ-B", "70000");
-  Entry(Naplo[5], Kezdete.addDays(20), 1, Variant::Null(), Variant::Null(), 1, Variant::Null(),
-        {{"384", "311", "100000", nullptr, nullptr}});
-  Exec("update KONYVELESTETELCSOPORTOK set BRUTTO = 100000 where AFATIPUS = 20");
+  UnpairedSettlement();
   Exec(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV) values (950, %1, 'Másik Kft.')").arg(FirmID)
            .toUtf8()
            .constData());
@@ -1188,15 +1206,8 @@ TEST_F(FolyoszamlaTest, TickOffWindowPairsThroughTheDatabase)
   w.btn_Partner->click();
   EXPECT_EQ(pickedFrom.back().AsInteger(), 950) << "the picker starts on the filter's partner";
   ASSERT_EQ(w.Tree.Roots.size(), 1u);
-  for (const char *szamla : {"SZ-A", "SZ-B"}) {
-    orvena::test::onModal([szamla](QDialog *ADialog) {
-      auto *f = qobject_cast<Tfrm_RENDEZETLENSZAMLAK *>(ADialog);
-      ASSERT_NE(f, nullptr);
-      f->tv_RENDEZETLEN->setCurrentCell(RowOf(*f, szamla), 1); // the list keeps an earlier window's sort
-      f->btn_OK->click();
-    });
-    w.AddEloiras(0);
-  }
+  for (const char *szamla : {"SZ-A", "SZ-B"})
+    PickCharge(w, szamla);
   ASSERT_EQ(w.Tree.Roots[0].Children.size(), 2u);
   EXPECT_EQ(w.Tree.Roots[0].Children[1].Osszeg, C("40000"));
   EXPECT_FALSE(w.Tree.CanAdd(0));
@@ -1216,19 +1227,11 @@ TEST_F(FolyoszamlaTest, TickOffWindowAsksBeforeLosingPairsAndSaysWhatItSkips)
   ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
   Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   Charge(1, "SZ-A", "60000");
-  Entry(Naplo[5], Kezdete.addDays(20), 1, Variant::Null(), Variant::Null(), 1, Variant::Null(),
-        {{"384", "311", "100000", nullptr, nullptr}});
-  Exec("update KONYVELESTETELCSOPORTOK set BRUTTO = 100000 where AFATIPUS = 20");
+  UnpairedSettlement();
   Tdm_KONYVELES dm(Controller.get(), &Params);
   Tfrm_KonyvelesPontozas w(nullptr, &dm);
   ASSERT_EQ(w.Tree.Roots.size(), 1u);
-  orvena::test::onModal([](QDialog *ADialog) {
-    auto *f = qobject_cast<Tfrm_RENDEZETLENSZAMLAK *>(ADialog);
-    ASSERT_NE(f, nullptr);
-    f->tv_RENDEZETLEN->setCurrentCell(RowOf(*f, "SZ-A"), 1);
-    f->btn_OK->click();
-  });
-  w.AddEloiras(0);
+  PickCharge(w, "SZ-A");
   ASSERT_EQ(w.Tree.Roots[0].Children.size(), 1u);
   const auto told = [](QString &AText, int AAnswer) {
     orvena::test::onModal([&AText, AAnswer](QDialog *ADialog) {
@@ -1262,21 +1265,12 @@ TEST_F(FolyoszamlaTest, TickOffWindowAfterAFailedPairSendsOnlyTheRest)
   Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   Charge(1, "SZ-A", "60000");
   const int b = Charge(1, "SZ-B", "70000");
-  Entry(Naplo[5], Kezdete.addDays(20), 1, Variant::Null(), Variant::Null(), 1, Variant::Null(),
-        {{"384", "311", "100000", nullptr, nullptr}});
-  Exec("update KONYVELESTETELCSOPORTOK set BRUTTO = 100000 where AFATIPUS = 20");
+  UnpairedSettlement();
   Tdm_KONYVELES dm(Controller.get(), &Params);
   Tfrm_KonyvelesPontozas w(nullptr, &dm);
   ASSERT_EQ(w.Tree.Roots.size(), 1u);
-  for (const char *szamla : {"SZ-A", "SZ-B"}) {
-    orvena::test::onModal([szamla](QDialog *ADialog) {
-      auto *f = qobject_cast<Tfrm_RENDEZETLENSZAMLAK *>(ADialog);
-      ASSERT_NE(f, nullptr);
-      f->tv_RENDEZETLEN->setCurrentCell(RowOf(*f, szamla), 1);
-      f->btn_OK->click();
-    });
-    w.AddEloiras(0);
-  }
+  for (const char *szamla : {"SZ-A", "SZ-B"})
+    PickCharge(w, szamla);
   ASSERT_EQ(w.Tree.Roots[0].Children.size(), 2u);
   const QString del = QStringLiteral("update KONYVELESEK set TOROLT = %1 where KONYVELES_ID = %2");
   Exec(del.arg(1).arg(b).toUtf8().constData());
