@@ -5,50 +5,28 @@
 // would measure the disk's flush, not the ledger). Once for one partner that gathers all
 // the invoices, once for as many partners as invoices. The per_line counter is the time
 // of one ledger line: it stays flat while the ledger and the partner's history grow.
-#include "support/fbtestdatabase.h"
+#include "ledgerbenchdb.h"
 
-#include "zef/database/zefdataset.h"
-#include "zef/database/zeffield.h"
-
-#include <QFile>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
+using orvena::bench::ValueOf;
+
 constexpr int kLinesPerInvoice = 5 * 3 + 1;
 
-int valueOf(zef::TzefDatabaseController &AC, const QString &ASQL)
+// The demo firm with its chart: 311 is a customer account (type 1).
+struct TOpenItemsDb : orvena::bench::TLedgerBenchDb
 {
-  zef::TzefDataSetPtr ds = AC.ExecSQLResult(ASQL);
-  return ds->IsEmpty() ? 0 : ds->Fields(0).AsInteger();
-}
-
-struct TOpenItemsDb
-{
-  orvena::test::FbTestDatabase Db;
-  std::unique_ptr<zef::TzefFirebirdController> C = Db.Connect();
-  int Firm = 0, Year = 0, Telephely = 0, Naplo = 0, FirstPartner = 0;
-  QString Error;
+  int Naplo = 0, FirstPartner = 0;
 
   explicit TOpenItemsDb(int APartners)
+    : TLedgerBenchDb({QStringLiteral("030_demo_firm.sql"), QStringLiteral("080_demo_chart.sql")})
   {
-    // The demo firm with its chart: 311 is a customer account (type 1).
-    for (const char *script : {"030_demo_firm.sql", "080_demo_chart.sql"}) {
-      QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/") + QString::fromLatin1(script));
-      if (!demo.open(QIODevice::ReadOnly)) {
-        Error = QStringLiteral("no demo script %1").arg(QString::fromLatin1(script));
-        return;
-      }
-      C->ExecScriptSQL(QString::fromUtf8(demo.readAll()), nullptr, true);
-    }
-    Firm = valueOf(*C, QStringLiteral("select CEG_ID from CEGEK"));
-    Year = valueOf(*C, QStringLiteral("select UZLETIEV_ID from UZLETIEVEK"));
-    Telephely = valueOf(*C, QStringLiteral("select TELEPHELY_ID from TELEPHELYEK"));
-    Naplo = int(C->GetNextGeneratorValue(QStringLiteral("GEN_NAPLO_ID")));
-    C->ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) values (%1, "
-                              "%2, %3, 0, 'VEGYES')").arg(Naplo).arg(Firm).arg(Year));
-    FirstPartner = valueOf(*C, QStringLiteral("select coalesce(max(PARTNER_ID), 0) + 1 from PARTNEREK"));
+    if (!Error.isEmpty())
+      return;
+    Naplo = AddNaplo(Year, 0, QStringLiteral("VEGYES"));
+    FirstPartner = ValueOf(*C, QStringLiteral("select coalesce(max(PARTNER_ID), 0) + 1 from PARTNEREK"));
     C->ExecSQL(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
                               "insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV) values (%2 + :i, %3, 'Vevő ' || :i); "
                               "i = i + 1; end end").arg(APartners).arg(FirstPartner).arg(Firm));

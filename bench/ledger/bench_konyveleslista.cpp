@@ -4,50 +4,26 @@
 // lines each; the default, 2,000 entries, runs in seconds; the case, 200,000 entries
 // and 1,000,000 lines, runs when ORVENA_BENCH_LARGE is set.
 #include "ledger/dm_konyveles.h"
-#include "support/fbtestdatabase.h"
+#include "ledgerbenchdb.h"
 
-#include "zef/database/zefdataset.h"
-#include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/database/zefsqlcommonparams.h"
 
-#include <QFile>
 #include <benchmark/benchmark.h>
-#include <map>
-#include <memory>
 
 namespace {
 
 constexpr int kScreenRows = 40;
 
-int firstValue(zef::TzefDatabaseController &AC, const char *ASQL)
+struct TListYear : orvena::bench::TLedgerBenchDb
 {
-  zef::TzefDataSetPtr ds = AC.ExecSQLResult(QString::fromLatin1(ASQL));
-  return ds->IsEmpty() ? 0 : ds->Fields(0).AsInteger();
-}
-
-struct TListYear
-{
-  orvena::test::FbTestDatabase Db;
-  std::unique_ptr<zef::TzefFirebirdController> C = Db.Connect();
   zef::TzefSQLCommonParams Params;
-  int Firm = 0, Year = 0;
-  QString Error;
 
   explicit TListYear(int AEntries)
   {
-    QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/030_demo_firm.sql"));
-    if (!demo.open(QIODevice::ReadOnly)) {
-      Error = QStringLiteral("no demo firm script");
+    if (!Error.isEmpty())
       return;
-    }
-    C->ExecScriptSQL(QString::fromUtf8(demo.readAll()), nullptr, true);
-    Firm = firstValue(*C, "select CEG_ID from CEGEK");
-    Year = firstValue(*C, "select UZLETIEV_ID from UZLETIEVEK");
-    const int telephely = firstValue(*C, "select TELEPHELY_ID from TELEPHELYEK");
-    const int naplo = int(C->GetNextGeneratorValue(QStringLiteral("GEN_NAPLO_ID")));
-    C->ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) values (%1, "
-                              "%2, %3, 1, 'VEVŐ')").arg(naplo).arg(Firm).arg(Year));
+    const int naplo = AddNaplo(Year, 1, QStringLiteral("VEVŐ"));
     // An entry a day through the year, each a customer invoice of five lines.
     C->ExecScriptSQL(QStringLiteral(
                          "set term ^ ;\n"
@@ -80,21 +56,14 @@ struct TListYear
                      nullptr, true);
     C->ExecSQL(QStringLiteral("execute procedure BENCH_LISTA(:N, :CEG, :EV, :TH, :NP)"),
                {QStringLiteral("N"), QStringLiteral("CEG"), QStringLiteral("EV"), QStringLiteral("TH"), QStringLiteral("NP")},
-               {zef::Variant(AEntries), zef::Variant(Firm), zef::Variant(Year), zef::Variant(telephely),
+               {zef::Variant(AEntries), zef::Variant(Firm), zef::Variant(Year), zef::Variant(Telephely),
                 zef::Variant(naplo)});
     Params.Parameters().Add(QStringLiteral("CURRENT_CEG_ID"), zef::Variant(Firm));
     Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), zef::Variant(Year));
   }
 };
 
-TListYear &YearOf(int AEntries)
-{
-  static std::map<int, std::unique_ptr<TListYear>> years;
-  std::unique_ptr<TListYear> &y = years[AEntries];
-  if (!y)
-    y = std::make_unique<TListYear>(AEntries);
-  return *y;
-}
+TListYear &YearOf(int AEntries) { return orvena::bench::Cached<TListYear>(AEntries); }
 
 // The list's own data set, every final entry of the year, until the first screen of rows
 // stands in it (today: the whole year is read first).

@@ -6,50 +6,26 @@
 // same lines.
 #include "ledger/bl_konyveles.h"
 #include "ledger/egyenlegutils.h"
-#include "support/fbtestdatabase.h"
+#include "ledgerbenchdb.h"
 
-#include "zef/database/zefdataset.h"
-#include "zef/database/zeffield.h"
-
-#include <QFile>
 #include <benchmark/benchmark.h>
-#include <map>
-#include <memory>
 
 namespace {
 
-int valueOf(zef::TzefDatabaseController &AC, const QString &ASQL)
+struct TLedgerDb : orvena::bench::TLedgerBenchDb
 {
-  zef::TzefDataSetPtr ds = AC.ExecSQLResult(ASQL);
-  return ds->IsEmpty() ? 0 : ds->Fields(0).AsInteger();
-}
-
-struct TLedgerDb
-{
-  orvena::test::FbTestDatabase Db;
-  std::unique_ptr<zef::TzefFirebirdController> C = Db.Connect();
-  int Firm = 0, Year = 0, Telephely = 0, Naplo = 0;
-  QString Error;
+  int Naplo = 0;
 
   TLedgerDb()
   {
-    QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/030_demo_firm.sql"));
-    if (!demo.open(QIODevice::ReadOnly)) {
-      Error = QStringLiteral("no demo firm script");
+    if (!Error.isEmpty())
       return;
-    }
-    C->ExecScriptSQL(QString::fromUtf8(demo.readAll()), nullptr, true);
-    Firm = valueOf(*C, QStringLiteral("select CEG_ID from CEGEK"));
-    Year = valueOf(*C, QStringLiteral("select UZLETIEV_ID from UZLETIEVEK"));
-    Telephely = valueOf(*C, QStringLiteral("select TELEPHELY_ID from TELEPHELYEK"));
     C->ExecSQL(QStringLiteral("delete from SZAMLATUKROK"));
     for (const char *a : {"161", "384", "454", "466", "5"})
       C->ExecSQL(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, "
                                 "MEGNEVEZES_HU) values (gen_id(GEN_SZAMLATUKOR_ID, 1), %1, %2, '%3', 1, 'x')")
                      .arg(Firm).arg(Year).arg(QString::fromLatin1(a)));
-    Naplo = int(C->GetNextGeneratorValue(QStringLiteral("GEN_NAPLO_ID")));
-    C->ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) values (%1, "
-                              "%2, %3, 0, 'VEGYES')").arg(Naplo).arg(Firm).arg(Year));
+    Naplo = AddNaplo(Year, 0, QStringLiteral("VEGYES"));
   }
 
   // One entry of four lines (two debit, two credit) in the transaction.

@@ -3,46 +3,26 @@
 // lines over 400 accounts), each beside the raw GROUP BY of the same lines. The default
 // size, 100,000 lines, runs in about a minute; the argument --large runs 1,000,000.
 #include "ledger/dm_zaras.h"
-#include "support/fbtestdatabase.h"
+#include "ledgerbenchdb.h"
 
-#include "zef/database/zefdataset.h"
-#include "zef/database/zeffield.h"
-
-#include <QFile>
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <map>
-#include <memory>
 
 namespace {
 
-int valueOf(zef::TzefDatabaseController &AC, const QString &ASQL)
-{
-  zef::TzefDataSetPtr ds = AC.ExecSQLResult(ASQL);
-  return ds->IsEmpty() ? 0 : ds->Fields(0).AsInteger();
-}
+using orvena::bench::ValueOf;
 
-struct TYearDb
+struct TYearDb : orvena::bench::TLedgerBenchDb
 {
-  orvena::test::FbTestDatabase Db;
-  std::unique_ptr<zef::TzefFirebirdController> C = Db.Connect();
-  int Firm = 0, Year = 0, NextYear = 0, Telephely = 0, Vegyes = 0, Zaro = 0, Nyito = 0;
-  QString Error;
+  int NextYear = 0, Vegyes = 0, Zaro = 0, Nyito = 0;
   QDate Kezdete, Vege;
 
   explicit TYearDb(int ALines)
   {
-    QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/030_demo_firm.sql"));
-    if (!demo.open(QIODevice::ReadOnly)) {
-      Error = QStringLiteral("no demo firm script");
+    if (!Error.isEmpty())
       return;
-    }
-    C->ExecScriptSQL(QString::fromUtf8(demo.readAll()), nullptr, true);
-    Firm = valueOf(*C, QStringLiteral("select CEG_ID from CEGEK"));
-    Year = valueOf(*C, QStringLiteral("select UZLETIEV_ID from UZLETIEVEK"));
-    Telephely = valueOf(*C, QStringLiteral("select TELEPHELY_ID from TELEPHELYEK"));
     zef::TzefDataSetPtr y = C->ExecSQLResult(QStringLiteral("select KEZDETE, VEGE from UZLETIEVEK"));
     y->First();
     Kezdete = y->Fields(0).Value().AsDateTime().ToQDate();
@@ -50,22 +30,11 @@ struct TYearDb
     C->ExecSQL(QStringLiteral("insert into UZLETIEVEK (UZLETIEV_ID, CEG_ID, MEGNEVEZES, KEZDETE, VEGE) select "
                               "gen_id(GEN_UZLETIEV_ID, 1), CEG_ID, 'Köv', dateadd(1 day to VEGE), dateadd(1 year to VEGE) "
                               "from UZLETIEVEK"));
-    NextYear = valueOf(*C, QStringLiteral("select max(UZLETIEV_ID) from UZLETIEVEK"));
+    NextYear = ValueOf(*C, QStringLiteral("select max(UZLETIEV_ID) from UZLETIEVEK"));
     C->ExecSQL(QStringLiteral("delete from SZAMLATUKROK"));
-    const auto naplo = [this](int AYear, int ATipus, const char *ANev) {
-      const int id = int(C->GetNextGeneratorValue(QStringLiteral("GEN_NAPLO_ID")));
-      C->ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) values "
-                                "(%1, %2, %3, %4, '%5')")
-                     .arg(id)
-                     .arg(Firm)
-                     .arg(AYear)
-                     .arg(ATipus)
-                     .arg(QString::fromUtf8(ANev)));
-      return id;
-    };
-    Vegyes = naplo(Year, 0, "VEGYES");
-    Zaro = naplo(Year, 4, "ZÁRÓ");
-    Nyito = naplo(NextYear, 3, "NYITÓ");
+    Vegyes = AddNaplo(Year, 0, QStringLiteral("VEGYES"));
+    Zaro = AddNaplo(Year, 4, QStringLiteral("ZÁRÓ"));
+    Nyito = AddNaplo(NextYear, 3, QStringLiteral("NYITÓ"));
     C->ExecScriptSQL(
         QStringLiteral(
             "set term ^ ;\n"
@@ -187,14 +156,7 @@ struct TYearDb
   }
 };
 
-TYearDb &YearOf(int ALines)
-{
-  static std::map<int, std::unique_ptr<TYearDb>> dbs;
-  std::unique_ptr<TYearDb> &db = dbs[ALines];
-  if (!db)
-    db = std::make_unique<TYearDb>(ALines);
-  return *db;
-}
+TYearDb &YearOf(int ALines) { return orvena::bench::Cached<TYearDb>(ALines); }
 
 // The closing's trial balance: every chart account's debit, credit and balance over the
 // year's final lines, leaving out the event groups of earlier closings.

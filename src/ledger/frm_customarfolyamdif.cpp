@@ -18,8 +18,9 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 using zef::Variant;
@@ -79,9 +80,17 @@ void Tfrm_CUSTOMARFOLYAMDIF::ShowData(zef::TzefDataSetPtr AQuery)
     gr_ARFOLYAMDIF->AddColumn(QStringLiteral("NEV"), QStringLiteral("Partner"));
     gr_ARFOLYAMDIF->AddColumn(QStringLiteral("OUT_KOTESSZAM"), QStringLiteral("Számlaszám"));
     gr_ARFOLYAMDIF->AddColumn(QStringLiteral("JELLEG"), QStringLiteral("Jelleg"));
-    gr_ARFOLYAMDIF->AddColumn(QStringLiteral("OUT_ARFOLYAMNYERESEG"), QStringLiteral("Nyereség"), mask);
-    gr_ARFOLYAMDIF->AddColumn(QStringLiteral("OUT_ARFOLYAMVESZTESEG"), QStringLiteral("Veszteség"), mask);
+    for (const auto &[field, caption] : {std::pair{"OUT_ARFOLYAMNYERESEG", "Nyereség"},
+                                         std::pair{"OUT_ARFOLYAMVESZTESEG", "Veszteség"}}) {
+      // Gain and loss are summed under the grid and under each group.
+      zef::TzefGridColumn &c =
+          gr_ARFOLYAMDIF->AddColumn(QString::fromLatin1(field), QString::fromUtf8(caption), mask);
+      c.FooterSummary = zef::TzefSummaryKind::skSum;
+      c.GroupSummary = zef::TzefSummaryKind::skSum;
+    }
     gr_ARFOLYAMDIF->AddColumn(QStringLiteral("OUT_ARFOLYAM"), QStringLiteral("Árfolyam"), QStringLiteral("0,.00### HUF"));
+    gr_ARFOLYAMDIF->ColumnsChanged();
+    gr_ARFOLYAMDIF->SetFooterVisible(true);
     gr_ARFOLYAMDIF->SetMultiSelect(true);
   }
 }
@@ -146,8 +155,11 @@ void Tfrm_CUSTOMARFOLYAMDIF::Konyvel()
   try {
     TArfolyamDifferencia::ArfolyamDiffKonyvel(tr.get(), records, ev, nyereseg, veszteseg, FRealizalt, nullptr, &c);
     c.CommitTransaction(tr.get(), true);
-  } catch (...) {
+  } catch (const std::exception &e) {
+    // Nothing of the run stays; the window stays open and says why.
     c.RollbackTransaction(tr.get(), true);
+    const auto *own = dynamic_cast<const zef::Exception *>(&e);
+    zef::ShowMessageOK(own ? own->Message() : QString::fromLocal8Bit(e.what()), zef::TzefDialogKind::dkError);
     return;
   }
   if (dm_MAIN)
@@ -190,10 +202,10 @@ Tfrm_ARFOLYAMDIFF_NEMREALIZALT::Tfrm_ARFOLYAMDIFF_NEMREALIZALT(QWidget *AOwner) 
   de_DATUM = NewDate(ly_PARAMS, "de_DATUM");
   cb_PENZNEM = new QComboBox(ly_PARAMS);
   cb_PENZNEM->setObjectName(QStringLiteral("cb_PENZNEM"));
-  ce_ARFOLYAM = new QDoubleSpinBox(ly_PARAMS);
+  ce_ARFOLYAM = new QLineEdit(ly_PARAMS);
   ce_ARFOLYAM->setObjectName(QStringLiteral("ce_ARFOLYAM"));
-  ce_ARFOLYAM->setDecimals(2);
-  ce_ARFOLYAM->setRange(0, 1e9);
+  ce_ARFOLYAM->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}([.,]\\d{0,2})?")), ce_ARFOLYAM));
   ParamsLayout->addRow(QStringLiteral("Vizsgálat napja:"), de_DATUM);
   ParamsLayout->addRow(QStringLiteral("Deviza:"), cb_PENZNEM);
   ParamsLayout->addRow(QStringLiteral("Árfolyam:"), ce_ARFOLYAM);
@@ -221,12 +233,19 @@ void Tfrm_ARFOLYAMDIFF_NEMREALIZALT::RefreshArfolyam()
   Variant rate = Variant::Null();
   if (de_DATUM->date().isValid() && PenznemID() > 0 && dm_DataCommon)
     rate = dm_DataCommon->GetArfolyam(PenznemID(), zef::TDateTime::FromQDate(de_DATUM->date()));
-  ce_ARFOLYAM->setValue(rate.IsNull() || rate.IsEmpty() ? 0.0 : double(TRate::FromVariant(rate).ToLongDouble()));
+  ce_ARFOLYAM->setText(rate.IsNull() || rate.IsEmpty()
+                           ? QString()
+                           : TRate::FromVariant(rate).RoundedHalfEven(2).ToString().replace(u'.', u','));
+}
+
+std::optional<TRate> Tfrm_ARFOLYAMDIFF_NEMREALIZALT::Arfolyam() const
+{
+  return ce_ARFOLYAM->text().trimmed().isEmpty() ? std::nullopt : TRate::Parse(ce_ARFOLYAM->text().trimmed());
 }
 
 void Tfrm_ARFOLYAMDIFF_NEMREALIZALT::LoadData()
 {
-  const TRate rate = *TRate::Parse(QString::number(ce_ARFOLYAM->value(), 'f', 2));
+  const std::optional<TRate> rate = Arfolyam();
   ShowData(Main().ExecSQLResult(
       QStringLiteral("select A.OUT_DATUM, A.OUT_PARTNER_ID, A.OUT_SZAMLASZAM as OUT_KOTESSZAM, A.OUT_FSZJELLEG, "
                      "A.OUT_ARFOLYAMNYERESEG, A.OUT_ARFOLYAMVESZTESEG, A.OUT_ARFOLYAM, P.NEV, cast(case A.OUT_FSZJELLEG "
@@ -235,5 +254,5 @@ void Tfrm_ARFOLYAMDIFF_NEMREALIZALT::LoadData()
                      "left join PARTNEREK P on P.PARTNER_ID = A.OUT_PARTNER_ID order by A.OUT_DATUM, P.NEV"),
       {QStringLiteral("CEG_ID"), QStringLiteral("PENZNEM_ID"), QStringLiteral("DATUM"), QStringLiteral("ARFOLYAM")},
       {Variant(TFirmConfig::Instance().CurrentFirmID), Variant(PenznemID()),
-       Variant(zef::TDateTime::FromQDate(de_DATUM->date())), rate.ToVariant()}));
+       Variant(zef::TDateTime::FromQDate(de_DATUM->date())), rate ? rate->ToVariant() : Variant::Null()}));
 }

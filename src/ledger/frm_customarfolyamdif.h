@@ -9,8 +9,8 @@
 
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QFormLayout;
+class QLineEdit;
 
 namespace zef {
 class TzefGrid;
@@ -58,8 +58,10 @@ public:
   explicit Tfrm_ARFOLYAMDIFF_NEMREALIZALT(QWidget *AOwner = nullptr);
   QDateEdit *de_DATUM;
   QComboBox *cb_PENZNEM;
-  QDoubleSpinBox *ce_ARFOLYAM;
+  QLineEdit *ce_ARFOLYAM; // two decimals; may be left empty
   int PenznemID() const;
+  // The rate typed, none while the field is empty.
+  std::optional<TRate> Arfolyam() const;
   void RefreshArfolyam();
   void LoadData() override;
 };

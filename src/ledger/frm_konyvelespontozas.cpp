@@ -223,7 +223,8 @@ void Tfrm_KonyvelesPontozas::Rebuild()
     for (int c = 0; c < int(root.Children.size()); ++c) {
       const TPontozasNode &child = root.Children[size_t(c)];
       auto *ci = new QTreeWidgetItem(item);
-      ci->setFlags(ci->flags() | Qt::ItemIsEditable);
+      if (!child.Parositva)
+        ci->setFlags(ci->flags() | Qt::ItemIsEditable);
       ci->setText(cBizszam, child.Bizszam);
       ci->setText(cKonyvDev, child.KonyvPenznem);
       ci->setText(cArfolyam, child.KonyvPenznemID == 1 || !child.KonyvArfolyam
@@ -231,6 +232,8 @@ void Tfrm_KonyvelesPontozas::Rebuild()
                                  : child.KonyvArfolyam->ToString().replace(u'.', u','));
       ci->setText(cKonyvelt, Amount(child.OsszegEredeti, child.KonyvKerekites));
       ci->setText(cPontozhato, Amount(child.Osszeg, child.KonyvKerekites));
+      if (child.Parositva)
+        continue; // taken by the database already: neither edited nor removed
       auto *del = new QPushButton(QStringLiteral("−"), tl_Kiegyenlites);
       del->setToolTip(QStringLiteral("Törlés"));
       connect(del, &QPushButton::clicked, this, [this, r, c] {
@@ -278,6 +281,7 @@ void Tfrm_KonyvelesPontozas::Ok()
     });
   } catch (const zef::Exception &e) {
     bl.Controller()->RollbackTransaction(bl.tr_KONYVELES(), false);
+    Rebuild(); // the pairs taken before the failure stay, marked
     zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
     return;
   }

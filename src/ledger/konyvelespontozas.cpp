@@ -109,7 +109,10 @@ void TKonyvelesPontozas::RecalcRoot(int ARoot)
 
 Currency TKonyvelesPontozas::SetOsszeg(int ARoot, int AChild, Currency AOsszeg)
 {
-  Roots.at(size_t(ARoot)).Children.at(size_t(AChild)).Osszeg = AOsszeg;
+  TPontozasNode &child = Roots.at(size_t(ARoot)).Children.at(size_t(AChild));
+  if (child.Parositva)
+    return child.Osszeg;
+  child.Osszeg = AOsszeg;
   ApplyRules(ARoot, AChild);
   IsModified = true;
   return Roots[size_t(ARoot)].Children[size_t(AChild)].Osszeg;
@@ -118,6 +121,8 @@ Currency TKonyvelesPontozas::SetOsszeg(int ARoot, int AChild, Currency AOsszeg)
 void TKonyvelesPontozas::SetArfolyam(int ARoot, int AChild, TRate AArfolyam)
 {
   TPontozasNode &child = Roots.at(size_t(ARoot)).Children.at(size_t(AChild));
+  if (child.Parositva)
+    return;
   child.KonyvArfolyam = AArfolyam;
   child.Osszeg = child.OsszegEredeti;
   ApplyRules(ARoot, AChild);
@@ -127,6 +132,8 @@ void TKonyvelesPontozas::SetArfolyam(int ARoot, int AChild, TRate AArfolyam)
 void TKonyvelesPontozas::DeleteChild(int ARoot, int AChild)
 {
   std::vector<TPontozasNode> &children = Roots.at(size_t(ARoot)).Children;
+  if (children.at(size_t(AChild)).Parositva)
+    return;
   children.erase(children.begin() + AChild);
   RecalcRoot(ARoot);
   IsModified = true;
@@ -136,13 +143,16 @@ bool TKonyvelesPontozas::Parosit(const std::function<int(int, int, Currency, TRa
 {
   bool skipped = false;
   for (TPontozasNode &root : Roots)
-    for (const TPontozasNode &c : root.Children) {
+    for (TPontozasNode &c : root.Children) {
+      if (c.Parositva)
+        continue;
       const TRate rate = c.KonyvArfolyam ? *c.KonyvArfolyam : TRate();
       if (c.Osszeg.Raw() == 0 || rate.Raw() == 0) {
         skipped = true;
         continue;
       }
       const int rest = APair(root.KtcsID, c.KonyvID, c.Osszeg, rate);
+      c.Parositva = true;
       if (rest != root.KtcsID)
         root.KtcsID = rest;
     }

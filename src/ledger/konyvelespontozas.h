@@ -38,6 +38,8 @@ struct TPontozasNode
   int KonyvKerekites = 0;
   zef::Currency OsszegEredeti;
   zef::Currency Osszeg;
+  // A charge whose pair the database took already (kept for the caps, never sent again).
+  bool Parositva = false;
   std::vector<TPontozasNode> Children;
 };
 
@@ -70,7 +72,8 @@ public:
   // kiegyenlítésnél" or "Ez az előírás egy másik kiegyenlítésnél rendeződik" when it is
   // there already or wholly used under another root. The new child's index.
   int AddEloiras(int ARoot, const TPontozasEloiras &AEloiras);
-  // The part typed for a child; the value it got after the caps.
+  // The part typed for a child; the value it got after the caps. A paired child keeps its
+  // part, rate and place.
   zef::Currency SetOsszeg(int ARoot, int AChild, zef::Currency AOsszeg);
   // A new rate of a child: its part starts again from the open amount.
   void SetArfolyam(int ARoot, int AChild, TRate AArfolyam);
@@ -78,7 +81,9 @@ public:
 
   // The pairs in tree order (zero parts or rates skipped): APair gets the root's current
   // item group, the charge's entry, the part and the rate and returns the item group that
-  // stands for the root's rest. True when a pair was skipped.
+  // stands for the root's rest. True when a pair was skipped. Each pair APair returned
+  // from is marked paired at once, so after a pair that failed (APair raised) another run
+  // sends only the pairs not taken yet: the committed ones are never paired twice.
   bool Parosit(const std::function<int(int AKtcsID, int AKonyvID, zef::Currency AOsszeg, TRate AArfolyam)> &APair);
   // The database form of APair: SP_KONYVELES_PAROSIT in ATransaction, each pair committed
   // at once (retaining).

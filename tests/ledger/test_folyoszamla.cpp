@@ -5,6 +5,7 @@
 #include "ledgertestdb.h"
 
 #include "ledger/arfolyamdifferencia.h"
+#include "ledger/frm_customarfolyamdif.h"
 #include "ledger/konyvelesfollowups.h"
 #include "ledger/konyvelespontozas.h"
 #include "ledger/dm_konyveles.h"
@@ -12,14 +13,17 @@
 #include "ledger/frm_kpkiegyenlites.h"
 #include "ledger/frm_rendezetlenszamlak.h"
 #include "ledger/kpkiegyenlites.h"
+#include "shell/dm_datacommon.h"
 #include "support/modaldialogs.h"
 #include "zef/common/modalresults.h"
+#include "zef/ui/zefgrid.h"
 
 #include <QDateEdit>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTest>
@@ -31,6 +35,16 @@ namespace {
 using namespace ledgertest;
 using zef::Currency;
 using zef::Variant;
+
+// A window's picture under ORVENA_SCREENS, to be looked at.
+void KeepPicture(QWidget &AWindow, const char *AName)
+{
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    AWindow.show();
+    QCoreApplication::processEvents();
+    AWindow.grab().save(keep + QStringLiteral("/ledger-%1.png").arg(QString::fromLatin1(AName)));
+  }
+}
 
 class TFakeStore : public IFeladasConfigStore
 {
@@ -152,6 +166,13 @@ protected:
     const TLine l = AFsz == 1 ? TLine{"384", "311", AHuf, AHuf, AKiegy} : TLine{"454", "384", AHuf, AHuf, AKiegy};
     return Entry(Naplo[5], Kezdete.addDays(ADay), AFsz, Variant::Null(), Txt(AKot), 1,
                  AKiegyPn == 1 ? Variant::Null() : Variant(AKiegyPn), {l});
+  }
+  // A forint bank settlement of 100 000 that names no charge: the tick-off's settlement.
+  void UnpairedSettlement()
+  {
+    Entry(Naplo[5], Kezdete.addDays(20), 1, Variant::Null(), Variant::Null(), 1, Variant::Null(),
+          {{"384", "311", "100000", nullptr, nullptr}});
+    Exec("update KONYVELESTETELCSOPORTOK set BRUTTO = 100000 where AFATIPUS = 20");
   }
   Currency Acc(const char *ACol, const char *ASzamla)
   {
@@ -561,6 +582,45 @@ TEST(KonyvelesPontozas, CappingInOneAndTwoCurrencies)
   EXPECT_EQ(pairs, (QStringList{QStringLiteral("10:1:60000"), QStringLiteral("100:2:40000")}));
 }
 
+// A pair the database took is never sent again: after a later pair of the run failed, the
+// next run sends the rest only, and the taken pair keeps its part and its place.
+TEST(KonyvelesPontozas, APairTakenIsNeverSentAgain)
+{
+  const auto C = [](const char *A) { return *Currency::Parse(QString::fromLatin1(A)); };
+  TKonyvelesPontozas p;
+  TPontozasNode root;
+  root.KtcsID = 10;
+  p.AddRoot(root, C("100000"));
+  for (int konyv : {1, 2}) {
+    TPontozasEloiras e;
+    e.KonyvID = konyv;
+    e.Osszeg = C(konyv == 1 ? "60000" : "70000");
+    p.AddEloiras(0, e);
+  }
+  QStringList sent;
+  const auto pair = [&](bool AFailSecond) {
+    return [&sent, AFailSecond](int AKtcs, int AKonyv, Currency AOsszeg, TRate) {
+      if (AFailSecond && AKonyv == 2)
+        ZEF_RAISE(EORVENAException, QStringLiteral("Az előírás nem létezik!"));
+      sent << QStringLiteral("%1:%2:%3").arg(AKtcs).arg(AKonyv).arg(AOsszeg.ToString(0));
+      return AKtcs + 100;
+    };
+  };
+  EXPECT_THROW(p.Parosit(pair(true)), EORVENAException);
+  EXPECT_EQ(sent, QStringList{QStringLiteral("10:1:60000")});
+  EXPECT_TRUE(p.Roots[0].Children[0].Parositva);
+  EXPECT_FALSE(p.Roots[0].Children[1].Parositva);
+  // The taken pair can be neither changed nor removed; the other one can.
+  EXPECT_EQ(p.SetOsszeg(0, 0, C("1000")), C("60000"));
+  p.DeleteChild(0, 0);
+  ASSERT_EQ(p.Roots[0].Children.size(), 2u);
+  EXPECT_EQ(p.SetOsszeg(0, 1, C("30000")), C("30000"));
+  EXPECT_EQ(p.Roots[0].Osszeg, C("10000"));
+  sent.clear();
+  EXPECT_FALSE(p.Parosit(pair(false)));
+  EXPECT_EQ(sent, QStringList{QStringLiteral("110:2:30000")}) << "the rest's item group, the second charge only";
+}
+
 // The database's pairing: the settlement becomes the paired part and its rest moves to a
 // new item group, returned for the next pair; the running accounts follow.
 TEST_F(FolyoszamlaTest, TickOffPairsInTheDatabase)
@@ -774,6 +834,7 @@ TEST_F(FolyoszamlaTest, CashWindowSettlesTheSelectedCharges)
   w.OnShowResult = [&](const std::vector<TKPKiegynlitesRecord> &ARecords) { result = ARecords; };
   w.btn_LEVALOGAT->click();
   ASSERT_EQ(w.SelectedRecords().size(), 2u);
+  KeepPicture(w, "kpkiegyenlites");
   orvena::test::onModal([](QDialog *AQuestion) { AQuestion->done(zef::mrYes); });
   w.btn_OK->click();
   ASSERT_EQ(result.size(), 2u);
@@ -785,6 +846,113 @@ TEST_F(FolyoszamlaTest, CashWindowSettlesTheSelectedCharges)
   EXPECT_EQ(w.SelectedRecords()[0].SZAMLASZAM, QStringLiteral("KP-EU"));
 }
 
+// The exchange-difference windows. The unrealised one starts on the euro at the rate of the
+// year's last day and follows the currency. "Könyvel" of the realised one: a booking that
+// fails leaves nothing and says why, No to the question books nothing, Yes books the three
+// selected differences in one run with one message.
+TEST_F(FolyoszamlaTest, DifferenceWindowsBookTheSelectedDifferences)
+{
+  ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
+  for (const char *a : {"877", "977"}) // the settings' default difference accounts
+    Exec(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, "
+                        "MEGNEVEZES_HU) values (gen_id(GEN_SZAMLATUKOR_ID, 1), %1, %2, '%3', 1, 'Árfolyam')")
+             .arg(FirmID)
+             .arg(UzletievID)
+             .arg(QString::fromLatin1(a))
+             .toUtf8()
+             .constData());
+  const QDate vege = Value("select VEGE from UZLETIEVEK").AsDateTime().ToQDate();
+  Exec(QStringLiteral("insert into ARFOLYAMOK (CEG_ID, PENZNEM_ID, DATUM, DEVKER_ID, ARFOLYAM) values (%1, 2, '%2', 0, "
+                      "401.25)")
+           .arg(FirmID)
+           .arg(vege.addDays(-5).toString(Qt::ISODate))
+           .toUtf8()
+           .constData());
+  TDataCommonConnection connection;
+  connection.Controller = Controller.get();
+  connection.CommonParams = &Params;
+  Tdm_DataCommon common(connection);
+  struct TRestore
+  {
+    Tdm_DataCommon *Old = dm_DataCommon;
+    ~TRestore() { dm_DataCommon = Old; }
+  } restore;
+  dm_DataCommon = &common;
+  {
+    Tfrm_ARFOLYAMDIFF_NEMREALIZALT w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Nem realizált árfolyamkülönbözet elszámolás"));
+    EXPECT_EQ(w.cb_PENZNEM->currentText(), QStringLiteral("EUR"));
+    EXPECT_EQ(w.de_DATUM->date(), vege);
+    EXPECT_EQ(w.ce_ARFOLYAM->text(), QStringLiteral("401,25"));
+    EXPECT_EQ(w.Arfolyam(), TRate::Parse(u"401.25"));
+    w.cb_PENZNEM->setCurrentIndex(w.cb_PENZNEM->findText(QStringLiteral("JPY")));
+    EXPECT_EQ(w.ce_ARFOLYAM->text(), QStringLiteral("1")) << "no stored rate: 1";
+    w.ce_ARFOLYAM->clear();
+    EXPECT_FALSE(w.Arfolyam());
+    w.btn_LEVALOGAT->click(); // an empty rate finds nothing
+    EXPECT_TRUE(w.SelectedRecords().empty());
+    KeepPicture(w, "arfolyamdiff-nemrealizalt");
+  }
+
+  for (int n = 1; n <= 3; ++n) {
+    const QByteArray szamla = "EU-" + QByteArray::number(n);
+    Charge(1, szamla.constData(), "1000", 2, "400000");
+    Settle(1, szamla.constData(), "410000", 40 + n, 2, "1000");
+  }
+  const auto booked = [this] {
+    return Int(QStringLiteral("select count(*) from KONYVELESEK where NAPLO_ID = %1").arg(ArfNaplo));
+  };
+  Tfrm_ARFOLYAMDIFF_REALIZALT w;
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Realizált árfolyamkülönbözet elszámolás"));
+  EXPECT_EQ(w.de_KEZDETE->date(), Kezdete);
+  EXPECT_EQ(w.de_VEGE->date(), vege);
+  w.btn_LEVALOGAT->click();
+  ASSERT_EQ(w.SelectedRecords().size(), 3u);
+  // The gains summed under the grid: three times 10 000.
+  EXPECT_EQ(w.gr_ARFOLYAMDIF->FooterSummaryText(4).remove(QRegularExpression(QStringLiteral("\\D"))),
+            QStringLiteral("30000"));
+  KeepPicture(w, "arfolyamdiff-realizalt");
+  QStringList shown;
+  const auto answer = [&shown](int AAnswer) {
+    orvena::test::onModal([&shown, AAnswer](QDialog *AQuestion) {
+      if (AAnswer == zef::mrYes)
+        orvena::test::onModal([&shown](QDialog *AMessage) {
+          QStringList texts;
+          for (const QLabel *l : AMessage->findChildren<QLabel *>())
+            if (!l->text().isEmpty())
+              texts << l->text();
+          shown << texts.join(u' ');
+          AMessage->accept();
+        });
+      AQuestion->done(AAnswer);
+    });
+  };
+  // A journal that is gone meanwhile: the procedure refuses, nothing of the run stays.
+  FStore.Naplo = Variant(999999);
+  answer(zef::mrYes);
+  w.btn_OK->click();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains(QStringLiteral("Nincs napló beállítva az árfolyamkülönbözet elszámoláshoz!")))
+      << shown[0].toStdString();
+  EXPECT_NE(w.result(), QDialog::Accepted);
+  EXPECT_EQ(booked(), 0);
+  FStore.Naplo = Variant(ArfNaplo);
+  shown.clear();
+  answer(zef::mrNo);
+  w.btn_OK->click();
+  EXPECT_EQ(booked(), 0);
+  EXPECT_NE(w.result(), QDialog::Accepted);
+  answer(zef::mrYes);
+  w.btn_OK->click();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains(QStringLiteral("Árfolyamkülönbözet elszámolás megtörtént!"))) << shown[0].toStdString();
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_EQ(booked(), 3);
+  for (const char *szamla : {"EU-1", "EU-2", "EU-3"})
+    EXPECT_EQ(Acc("BASE_EGYENLEG", szamla), C("0")) << szamla;
+}
+
 // The row of an invoice number in the open-items window (whatever sort the run left).
 int RowOf(const Tfrm_RENDEZETLENSZAMLAK &AWindow, const char *ASzamla)
 {
@@ -792,6 +960,19 @@ int RowOf(const Tfrm_RENDEZETLENSZAMLAK &AWindow, const char *ASzamla)
     if (AWindow.Rows[size_t(r)].Szamlaszam == QLatin1String(ASzamla))
       return r;
   return -1;
+}
+
+// The tick-off's add button of the first settlement, the charge of that invoice number
+// chosen in the open-items window (the list keeps an earlier window's sort).
+void PickCharge(Tfrm_KonyvelesPontozas &AWindow, const char *ASzamla)
+{
+  orvena::test::onModal([ASzamla](QDialog *ADialog) {
+    auto *f = qobject_cast<Tfrm_RENDEZETLENSZAMLAK *>(ADialog);
+    ASSERT_NE(f, nullptr);
+    f->tv_RENDEZETLEN->setCurrentCell(RowOf(*f, ASzamla), 1);
+    f->btn_OK->click();
+  });
+  AWindow.AddEloiras(0);
 }
 
 // The open-items window in its simple form: the partner's open charges, one chosen.
@@ -819,6 +1000,55 @@ TEST_F(FolyoszamlaTest, OpenItemsWindowGivesTheChosenCharge)
   EXPECT_FALSE(Tfrm_RENDEZETLENSZAMLAK::GetEloiras(Variant(PartnerID), Variant(int16_t(2)), Variant::Null(), nullptr,
                                                    konyv, biz, pn, pnNev, ker, kelte, osszeg));
   EXPECT_TRUE(konyv.IsNull());
+}
+
+// The bank form: charges open in their own currency only, several chosen with their total
+// under "Tartozás", and their invoice numbers joined by a comma; nothing open: the error.
+TEST_F(FolyoszamlaTest, OpenItemsBankFormGivesTheChosenInvoiceNumbers)
+{
+  ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  Charge(1, "SZ-1", "60000");
+  Charge(1, "SZ-2", "70000");
+  Charge(1, "EU-1", "1000", 2, "400000");
+  Settle(1, "EU-1", "410000", 30, 2, "1000"); // the euro is settled, only its book balance is open
+  QString footer;
+  QStringList listed;
+  orvena::test::onModal([&](QDialog *ADialog) {
+    auto *w = qobject_cast<Tfrm_RENDEZETLENSZAMLAK *>(ADialog);
+    ASSERT_NE(w, nullptr);
+    for (const TRendezetlenSor &r : w->Rows)
+      listed << r.Szamlaszam;
+    for (const char *szamla : {"SZ-2", "SZ-1"})
+      w->tv_RENDEZETLEN->selectRow(RowOf(*w, szamla));
+    footer = w->lb_FOOTER->text();
+    KeepPicture(*w, "rendezetlenszamlak-bank");
+    w->btn_OK->click();
+  });
+  Variant partner = Variant(PartnerID), kotesszam = Variant::Null();
+  int penznem = 0, kerekit = -1;
+  ASSERT_TRUE(Tfrm_RENDEZETLENSZAMLAK::SelectKotesszam(int16_t(1), partner, kotesszam, penznem, kerekit));
+  listed.sort();
+  EXPECT_EQ(listed, (QStringList{QStringLiteral("SZ-1"), QStringLiteral("SZ-2")}));
+  EXPECT_EQ(QString(footer).remove(QRegularExpression(QStringLiteral("\\D"))), QStringLiteral("130000"));
+  EXPECT_TRUE(footer.endsWith(QStringLiteral("HUF"))) << footer.toStdString();
+  // Joined by a comma without spaces, in the list's order (the run may keep another sort).
+  QStringList numbers = kotesszam.AsString().split(u',');
+  numbers.sort();
+  EXPECT_EQ(numbers, (QStringList{QStringLiteral("SZ-1"), QStringLiteral("SZ-2")})) << kotesszam.AsString().toStdString();
+  EXPECT_EQ(partner.AsInteger(), PartnerID);
+  EXPECT_EQ(penznem, 1);
+  EXPECT_EQ(kerekit, 0);
+  // No supplier charge: the error, and false without the list.
+  QString error;
+  orvena::test::onModal([&error](QDialog *ADialog) {
+    for (const QLabel *l : ADialog->findChildren<QLabel *>())
+      error += l->text();
+    ADialog->accept();
+  });
+  kotesszam = Variant::Null();
+  EXPECT_FALSE(Tfrm_RENDEZETLENSZAMLAK::SelectKotesszam(int16_t(2), partner, kotesszam, penznem, kerekit));
+  EXPECT_TRUE(error.contains(QStringLiteral("Nincs kiválasztható rendezetlen előírás"))) << error.toStdString();
+  EXPECT_TRUE(kotesszam.IsNull());
 }
 
 // The full form as a bookkeeper types it: a letter typed in the list goes on in the
@@ -902,10 +1132,12 @@ TEST_F(FolyoszamlaTest, OpenItemsFullFormTypedByKeys)
     type(eloir, "99");
     EXPECT_EQ(eu.OsszegEloir, C("99"));
     EXPECT_EQ(eu.OsszegKonyvel, C("40000"));
+    KeepPicture(*w->FPopupWindow, "rendezetlenszamlak-popup");
     w->FPopupWindow->close();
 
     w->cb_GAZDESEMENY->setCurrentIndex(0);
     shown << w->lb_FOOTER->text();
+    KeepPicture(*w, "rendezetlenszamlak");
     t->setFocus();
     t->setCurrentCell(0, 1);
     QTest::keyClick(t, Qt::Key_Return); // Enter outside the amount: the choice
@@ -947,9 +1179,7 @@ TEST_F(FolyoszamlaTest, TickOffWindowPairsThroughTheDatabase)
   Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   Charge(1, "SZ-A", "60000");
   Charge(1, "SZ-B", "70000");
-  Entry(Naplo[5], Kezdete.addDays(20), 1, Variant::Null(), Variant::Null(), 1, Variant::Null(),
-        {{"384", "311", "100000", nullptr, nullptr}});
-  Exec("update KONYVELESTETELCSOPORTOK set BRUTTO = 100000 where AFATIPUS = 20");
+  UnpairedSettlement();
   Exec(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV) values (950, %1, 'Másik Kft.')").arg(FirmID)
            .toUtf8()
            .constData());
@@ -979,24 +1209,91 @@ TEST_F(FolyoszamlaTest, TickOffWindowPairsThroughTheDatabase)
   w.btn_Partner->click();
   EXPECT_EQ(pickedFrom.back().AsInteger(), 950) << "the picker starts on the filter's partner";
   ASSERT_EQ(w.Tree.Roots.size(), 1u);
-  for (const char *szamla : {"SZ-A", "SZ-B"}) {
-    orvena::test::onModal([szamla](QDialog *ADialog) {
-      auto *f = qobject_cast<Tfrm_RENDEZETLENSZAMLAK *>(ADialog);
-      ASSERT_NE(f, nullptr);
-      f->tv_RENDEZETLEN->setCurrentCell(RowOf(*f, szamla), 1); // the list keeps an earlier window's sort
-      f->btn_OK->click();
-    });
-    w.AddEloiras(0);
-  }
+  for (const char *szamla : {"SZ-A", "SZ-B"})
+    PickCharge(w, szamla);
   ASSERT_EQ(w.Tree.Roots[0].Children.size(), 2u);
   EXPECT_EQ(w.Tree.Roots[0].Children[1].Osszeg, C("40000"));
   EXPECT_FALSE(w.Tree.CanAdd(0));
+  KeepPicture(w, "konyvelespontozas");
   w.btn_OK->click();
   EXPECT_EQ(w.result(), QDialog::Accepted);
   Controller->CommitTransaction(dm.BusinessLogic().tr_KONYVELES(), true);
   EXPECT_EQ(Acc("EGYENLEG", "SZ-A"), C("0"));
   EXPECT_EQ(Acc("EGYENLEG", "SZ-B"), C("30000"));
   EXPECT_THROW(Tfrm_KonyvelesPontozas(nullptr, nullptr), EORVENAException);
+}
+
+// A filter changed after pairs were added asks first: No keeps the tree (the filter shows
+// its new value). OK with a zero part skips it and says so; nothing is paired.
+TEST_F(FolyoszamlaTest, TickOffWindowAsksBeforeLosingPairsAndSaysWhatItSkips)
+{
+  ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
+  Charge(1, "SZ-A", "60000");
+  UnpairedSettlement();
+  Tdm_KONYVELES dm(Controller.get(), &Params);
+  Tfrm_KonyvelesPontozas w(nullptr, &dm);
+  ASSERT_EQ(w.Tree.Roots.size(), 1u);
+  PickCharge(w, "SZ-A");
+  ASSERT_EQ(w.Tree.Roots[0].Children.size(), 1u);
+  const auto told = [](QString &AText, int AAnswer) {
+    orvena::test::onModal([&AText, AAnswer](QDialog *ADialog) {
+      for (const QLabel *l : ADialog->findChildren<QLabel *>())
+        AText += l->text();
+      ADialog->done(AAnswer);
+    });
+  };
+  QString question;
+  told(question, zef::mrNo);
+  w.cb_Jelleg->setCurrentIndex(1);
+  EXPECT_TRUE(question.contains(QStringLiteral("Az eddigi módosítások elvesznek, folytatja?"))) << question.toStdString();
+  EXPECT_EQ(w.cb_Jelleg->currentIndex(), 1);
+  ASSERT_EQ(w.Tree.Roots[0].Children.size(), 1u) << "No keeps the pairs";
+  w.Tree.SetOsszeg(0, 0, C("0"));
+  QString info;
+  told(info, QDialog::Accepted);
+  w.btn_OK->click();
+  EXPECT_TRUE(info.contains(TKonyvelesPontozas::SkippedText())) << info.toStdString();
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  Controller->CommitTransaction(dm.BusinessLogic().tr_KONYVELES(), true);
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-A"), C("60000"));
+}
+
+// OK after a pair that failed (the second charge was deleted meanwhile at another
+// workstation): the first pair stays committed, the window stays open, and OK once the
+// charge is back pairs only the second: the first charge is not paid twice.
+TEST_F(FolyoszamlaTest, TickOffWindowAfterAFailedPairSendsOnlyTheRest)
+{
+  ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
+  Charge(1, "SZ-A", "60000");
+  const int b = Charge(1, "SZ-B", "70000");
+  UnpairedSettlement();
+  Tdm_KONYVELES dm(Controller.get(), &Params);
+  Tfrm_KonyvelesPontozas w(nullptr, &dm);
+  ASSERT_EQ(w.Tree.Roots.size(), 1u);
+  for (const char *szamla : {"SZ-A", "SZ-B"})
+    PickCharge(w, szamla);
+  ASSERT_EQ(w.Tree.Roots[0].Children.size(), 2u);
+  const QString del = QStringLiteral("update KONYVELESEK set TOROLT = %1 where KONYVELES_ID = %2");
+  Exec(del.arg(1).arg(b).toUtf8().constData());
+  bool told = false;
+  orvena::test::onModal([&told](QDialog *ADialog) {
+    told = true;
+    ADialog->accept();
+  });
+  w.btn_OK->click();
+  EXPECT_TRUE(told) << "the failure is shown";
+  EXPECT_NE(w.result(), QDialog::Accepted);
+  EXPECT_TRUE(w.Tree.Roots[0].Children[0].Parositva);
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-A"), C("0"));
+  Exec(del.arg(0).arg(b).toUtf8().constData());
+  w.btn_OK->click();
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  Controller->CommitTransaction(dm.BusinessLogic().tr_KONYVELES(), true);
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-A"), C("0")) << "paid once";
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-B"), C("30000"));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK where KOTESSZAM is null and AFATIPUS = 20")), 0);
 }
 
 } // namespace

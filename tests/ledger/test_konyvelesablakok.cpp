@@ -297,6 +297,11 @@ TEST_F(KonyvelesAblakTest, TheClosingListSearchesItsRowsAndExportsThem)
     return r;
   };
   ASSERT_EQ(rows(), (QStringList{QStringLiteral("Időszakos zárás"), QStringLiteral("Teljes üzleti év zárása")}));
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    z->resize(1000, 400);
+    z->show();
+    z->grab().save(keep + QStringLiteral("/ledger-zaras.png"));
+  }
 
   // The local search over the kind moves to the first row starting with the text.
   zef::TzefBarSearchEdit *search = z->DBProperties()->SearchEdit();

@@ -529,6 +529,10 @@ TEST_F(ZarasDbTest, TheDialogFollowsTheYearAndItsKind)
     dlg.de_KonyvDatum->setDate(Vege);
     for (QCheckBox *c : {dlg.cb_Osszevezetes, dlg.cb_EredmenySzamlak, dlg.cb_AdozottEredmeny, dlg.cb_Zaras})
       c->setChecked(true);
+    if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+      dlg.show();
+      dlg.grab().save(keep + QStringLiteral("/ledger-zarasmod.png"));
+    }
     ASSERT_TRUE(dlg.Rogzit());
     EXPECT_TRUE(Errors.isEmpty());
     // Running it again overlaps.

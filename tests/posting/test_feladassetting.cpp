@@ -9,8 +9,10 @@
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 
 using zef::Variant;
 
@@ -272,6 +274,31 @@ TEST_F(FeladasSettingWindow, ClosingJournalsKeepTheirKindAndTheOpeningNeedsTheNe
   back.LoadFromValue(Variant(Stored()));
   EXPECT_EQ(back.ZarasConfig->ZarasNaploID, zaro);
   EXPECT_EQ(back.ZarasConfig->NyitasNaploID, pick);
+}
+
+// Without an exchange-difference journal the automatic differences cannot be chosen: the
+// tick goes at once with its warning, and the box carries the same text as its hint. Each
+// page is pictured under ORVENA_SCREENS.
+TEST_F(FeladasSettingWindow, AutomaticDifferencesNeedTheirJournal)
+{
+  const QString warning = QStringLiteral("Kiválasztás nem lehetséges, mert nincs olyan napló, ahol meg van jelölve az "
+                                         "\"Automatikus árfolyam különbözet elszámolás könyveléskor\" paraméter!");
+  QCheckBox *box = W->chk_AUTOARFOLYAMDIFFERENCIA;
+  EXPECT_EQ(box->toolTip(), warning);
+  box->click();
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(Messages, QStringList{warning});
+  ASSERT_TRUE(W->Save());
+  TFeladasConfig back;
+  back.LoadFromValue(Variant(Stored()));
+  EXPECT_FALSE(back.Specialis->AutoArfolyamKulonbozet);
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
+    W->show();
+    for (int page = 0; page < W->pc_MAIN->count(); ++page) {
+      W->pc_MAIN->setCurrentIndex(page);
+      W->grab().save(keep + QStringLiteral("/posting-feladassetting-%1.png").arg(page));
+    }
+  }
 }
 
 } // namespace
