@@ -611,34 +611,31 @@ TGazdEsemErtekFormat Tdm_GAZDASAGIESEMENY::ErtekFormat() const
   return f;
 }
 
-std::vector<std::pair<Variant, QString>> Tdm_GAZDASAGIESEMENY::NaplotipusItems() const
+std::vector<std::pair<Variant, QString>> Tdm_GAZDASAGIESEMENY::ListItems(const QString &ASQL, const QStringList &ANames,
+                                                                        const QList<Variant> &AValues) const
 {
   std::vector<std::pair<Variant, QString>> items;
   zef::TzefDatabaseController *c = FEvents.Query->Controller();
   if (!c)
     return items;
-  zef::TzefDataSetPtr d = c->ExecSQLResult(
-      QStringLiteral("select NAPLOTIPUS_ID, MEGNEVEZES from NAPLOTIPUSOK where (:PT = 0 or NAPLOTIPUS_ID = 6) "
-                     "order by NAPLOTIPUS_ID"),
-      {QStringLiteral("PT")}, {Variant(FPenztar_Type ? 1 : 0)});
+  zef::TzefDataSetPtr d = c->ExecSQLResult(ASQL, ANames, AValues);
   for (d->First(); !d->Eof(); d->Next())
     items.emplace_back(d->Fields(0).Value(), d->Fields(1).AsString());
   return items;
 }
 
+std::vector<std::pair<Variant, QString>> Tdm_GAZDASAGIESEMENY::NaplotipusItems() const
+{
+  return ListItems(QStringLiteral("select NAPLOTIPUS_ID, MEGNEVEZES from NAPLOTIPUSOK where (:PT = 0 or NAPLOTIPUS_ID = 6) "
+                                  "order by NAPLOTIPUS_ID"),
+                   {QStringLiteral("PT")}, {Variant(FPenztar_Type ? 1 : 0)});
+}
+
 std::vector<std::pair<Variant, QString>> Tdm_GAZDASAGIESEMENY::NaploItems() const
 {
-  std::vector<std::pair<Variant, QString>> items;
-  zef::TzefDatabaseController *c = FEvents.Query->Controller();
-  if (!c)
-    return items;
-  zef::TzefDataSetPtr d = c->ExecSQLResult(
-      QStringLiteral("select NAPLO_ID, MEGNEVEZES from NAPLOK where UZLETIEV_ID = :E and "
-                     "(cast(:T as integer) is null or NAPLOTIPUS_ID = :T) order by MEGNEVEZES"),
-      {QStringLiteral("E"), QStringLiteral("T")}, {Variant(EventYear()), EventValue("NAPLOTIPUS_ID")});
-  for (d->First(); !d->Eof(); d->Next())
-    items.emplace_back(d->Fields(0).Value(), d->Fields(1).AsString());
-  return items;
+  return ListItems(QStringLiteral("select NAPLO_ID, MEGNEVEZES from NAPLOK where UZLETIEV_ID = :E and "
+                                  "(cast(:T as integer) is null or NAPLOTIPUS_ID = :T) order by MEGNEVEZES"),
+                   {QStringLiteral("E"), QStringLiteral("T")}, {Variant(EventYear()), EventValue("NAPLOTIPUS_ID")});
 }
 
 bool Tdm_GAZDASAGIESEMENY::CopyGazdesem(int AGazdEsemID, bool ARefresh)

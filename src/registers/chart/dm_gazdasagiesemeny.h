@@ -127,6 +127,9 @@ private:
     int TCount = 0, KCount = 0;
   };
   TSums Sums();
+  // The (key, text) pairs of a statement's first two columns.
+  std::vector<std::pair<zef::Variant, QString>> ListItems(const QString &ASQL, const QStringList &ANames,
+                                                          const QList<zef::Variant> &AValues) const;
   zef::Variant CurrentLineKey() const;
   void RestoreLine(const zef::Variant &AKey);
   void Build();

@@ -209,18 +209,23 @@ void Tfrm_GAZDASAGIESEMENYMOD::BuildLines(Tdm_GAZDASAGIESEMENY *ADM)
   cb_AUTO_AFABONTAS->setObjectName(QStringLiteral("cb_AUTO_AFABONTAS"));
   cb_AUTO_AFABONTAS->setEnabled(false);
   cb_AUTO_AFABONTAS->setMinimumContentsLength(12);
-  buttons->addWidget(new QLabel(QStringLiteral("ÁFA kulcs:"), box));
-  buttons->addWidget(cb_AUTO_AFAKULCS);
-  buttons->addWidget(new QLabel(QStringLiteral("ÁFA bontás:"), box));
-  buttons->addWidget(cb_AUTO_AFABONTAS);
-  button(btn_AUTOTETEL, "btn_AUTOTETEL", QStringLiteral("Automatikus tételek"));
-  btn_AUTOTETEL->setToolTip(QStringLiteral("Százalékos eseménynél az áfakulcs megadása után: a partner, a nettó és "
-                                           "az áfa tételek"));
   buttons->addStretch(1);
   lbl_OSSZESEN = new QLabel(box);
   lbl_OSSZESEN->setObjectName(QStringLiteral("lbl_OSSZESEN"));
   buttons->addWidget(lbl_OSSZESEN);
   l->addLayout(buttons);
+  // The automatic lines on a row of their own.
+  auto *auto_ = new QHBoxLayout;
+  auto_->addWidget(new QLabel(QStringLiteral("ÁFA kulcs:"), box));
+  auto_->addWidget(cb_AUTO_AFAKULCS, 1);
+  auto_->addWidget(new QLabel(QStringLiteral("ÁFA bontás:"), box));
+  auto_->addWidget(cb_AUTO_AFABONTAS, 1);
+  btn_AUTOTETEL = new QPushButton(QStringLiteral("Automatikus tételek"), box);
+  btn_AUTOTETEL->setObjectName(QStringLiteral("btn_AUTOTETEL"));
+  btn_AUTOTETEL->setToolTip(QStringLiteral("Százalékos eseménynél az áfakulcs megadása után: a partner, a nettó és "
+                                           "az áfa tételek"));
+  auto_->addWidget(btn_AUTOTETEL);
+  l->addLayout(auto_);
   if (form)
     form->addRow(box);
 
@@ -232,7 +237,9 @@ void Tfrm_GAZDASAGIESEMENYMOD::BuildLines(Tdm_GAZDASAGIESEMENY *ADM)
   QWidget::setTabOrder(lcb_AFAKULCS_ID, lcb_AFABONTAS_ID);
   QWidget::setTabOrder(lcb_AFABONTAS_ID, btn_TETEL_UJ);
   QWidget::setTabOrder(btn_TETEL_UJ, btn_TETEL_TOROL);
-  QWidget::setTabOrder(btn_TETEL_TOROL, btn_AUTOTETEL);
+  QWidget::setTabOrder(btn_TETEL_TOROL, cb_AUTO_AFAKULCS);
+  QWidget::setTabOrder(cb_AUTO_AFAKULCS, cb_AUTO_AFABONTAS);
+  QWidget::setTabOrder(cb_AUTO_AFABONTAS, btn_AUTOTETEL);
   QWidget::setTabOrder(btn_AUTOTETEL, btn_OK);
   resize(680, std::min(760, height() + 330));
 

@@ -261,7 +261,9 @@ TEST_F(ChartWindowTest, ThePettyCashBusinessEventsOfferThePettyCashJournalTypeOn
     orvena::test::closeIfStillOpen(d);
   });
   list->a_DB_INSERT->trigger();
-  EXPECT_EQ(title, QStringLiteral("Gazdasági esemény adatainak megadása pénztárban"));
+  // The list adds the record's mark ("(*)" for a new one) after the caption.
+  EXPECT_TRUE(title.startsWith(QStringLiteral("Gazdasági esemény adatainak megadása pénztárban (")))
+      << title.toStdString();
   EXPECT_EQ(types, QStringList{QStringLiteral("PÉNZTÁR")});
 }
 
