@@ -589,6 +589,8 @@ TKonyvelesRules Tdm_KONYVELES::Rules() const
                           ? 1
                           : g.FieldByName(QStringLiteral("BASEPENZNEM_ID")).AsInteger();
     s.KiegyPenznemID = g.FieldByName(QStringLiteral("KIEGYPENZNEM_ID")).Value();
+    const zef::TzefField &kot = g.FieldByName(QStringLiteral("KOTESSZAM"));
+    s.HasKotesszam = !kot.IsNull() && !kot.AsString().trimmed().isEmpty();
   }
   s.HasLines = FTetelek->Active() && !FTetelek->IsEmpty();
   return TKonyvelesRules(s);
@@ -737,6 +739,22 @@ void Tdm_KONYVELES::KTCsoportChange(const std::function<void(TKTCsoportSzabalyok
   bl.SelectedPartner_FizmodID = s.SelectedPartner_FizmodID;
   bl.DisabledCalcuatePenzForgalmi = s.DisabledPenzForgalmi;
   bl.EnableEditUIChange(true);
+}
+
+bool Tdm_KONYVELES::KeepSelectedPartnerFizmod()
+{
+  zef::TzefDataSet &g = *FKTCsoportok;
+  const Variant kept = FBl->SelectedPartner_FizmodID;
+  if (isNull(kept) || !g.Active() ||
+      (g.State() != zef::TDataSetState::dsEdit && g.State() != zef::TDataSetState::dsInsert))
+    return false;
+  // Only the method of this group's own partner is kept (not one of another group or entry).
+  const zef::TzefField *own = g.FindField(QStringLiteral("PARTNER_FIZETESIMOD_ID"));
+  zef::TzefField &f = g.FieldByName(QStringLiteral("FIZETESIMOD_ID"));
+  if (!own || !same(own->Value(), kept) || same(f.Value(), kept))
+    return false;
+  f.SetValue(kept);
+  return true;
 }
 
 void Tdm_KONYVELES::NewKonyveles()

@@ -122,6 +122,9 @@ public:
   void AFATipusChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.AFATipusChange(); }); }
   void PartnerChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.PartnerChange(); }); }
   void FizmodChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.FizmodChange(); }); }
+  // A payment method that a rule (not the user) changed while the group is edited goes back
+  // to the one the group's partner brought (SelectedPartner_FizmodID); true when set back.
+  bool KeepSelectedPartnerFizmod();
   void KotesszamChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.KotesszamChange(); }); }
   void BizonylatszamChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.BizonylatszamChange(); }); }
   void SZKelteDatumChange() { KTCsoportChange([](TKTCsoportSzabalyok &S) { S.SZKelteDatumChange(); }); }

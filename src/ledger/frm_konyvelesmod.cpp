@@ -2305,6 +2305,9 @@ void Tfrm_KonyvelesMod::ApplyHeaderRules()
   ShowOverlay(rules.IsLocked() || rules.IsDeleted());
   if (rules.IsLocked() || rules.IsDeleted())
     return;
+  // A rule that changed the payment method gives way to the one the partner brought.
+  if (!view)
+    FDm->KeepSelectedPartnerFizmod();
   const int tipus = NaploTipus();
   const bool opening = tipus == 3 || tipus == 4;
   const bool szamlaWas = be_SZAMLASZAM->isEnabled();
@@ -2357,11 +2360,23 @@ void Tfrm_KonyvelesMod::ApplyHeaderRules()
   mark(de_EFTDATE, rules.RequiredEFTDate() || view);
   mark(lcb_PARTNER, rules.EnablePartnerChange());
   mark(te_BIZONYLATSZAM, !opening);
+  mark(lcb_KIEGYPENZNEM, rules.RequiredKiegyPenznem());
+  // The refusal of an empty one names the field as its editor's label does.
+  struct TRequired
+  {
+    const char *Field;
+    bool On;
+    QString Label;
+  };
   if (g.Active())
-    for (const char *f : {"SZ_FIZHAT", "EFTDATUM"})
-      if (zef::TzefField *fld = g.FindField(QString::fromLatin1(f)))
-        fld->Required = QString::fromLatin1(f) == QStringLiteral("SZ_FIZHAT") ? rules.RequiredFIZHat()
-                                                                               : (rules.RequiredEFTDate() || view);
+    for (const TRequired &r : {TRequired{"SZ_FIZHAT", rules.RequiredFIZHat(), QStringLiteral("Fizetési határidő")},
+                               TRequired{"EFTDATUM", rules.RequiredEFTDate() || view, QStringLiteral("Teljesítés")},
+                               TRequired{"KIEGYPENZNEM_ID", rules.RequiredKiegyPenznem(),
+                                         QStringLiteral("Pénznem (számla)")}})
+      if (zef::TzefField *fld = g.FindField(QString::fromLatin1(r.Field))) {
+        fld->Required = r.On;
+        fld->SetDisplayLabel(r.Label);
+      }
   const bool naplo = !isNull(K("NAPLO_ID"));
   for (QWidget *w : {static_cast<QWidget *>(gr_TETELEK), ly_GAZDESEMENY, ly_PARTNER, ly_SZAMLA})
     w->setEnabled(naplo);

@@ -22,6 +22,7 @@ struct TKonyvelesState
   int KonyvelPenznemID = 1;      // entry currency
   int BasePenznemID = 1;         // book currency of the business year
   zef::Variant KiegyPenznemID;   // settlement currency
+  bool HasKotesszam = false;     // the group names the settled document (KOTESSZAM)
   bool MoreTelephely = false;    // the firm has several sites
 };
 
@@ -76,6 +77,8 @@ public:
   bool RequiredEFTDate() const { return S.NaploTipus == 1 || S.NaploTipus == 2; }
   bool RequiredFIZHat() const { return IsEloiras(); }
   bool RequiredSzamlaszam() const { return IsEloiras(); }
+  // A settlement that names the settled document must say the currency it was settled in.
+  bool RequiredKiegyPenznem() const { return IsKiegyenlites() && S.HasKotesszam; }
   // visible rules
   bool VisibleArfolyamKonyvel() const { return S.KonyvelPenznemID != 1; }
   bool VisibleArfolyamBase() const { return S.BasePenznemID != 1; }

@@ -1176,3 +1176,79 @@ TEST_F(KonyvelesModTest, ThePrintedEntryListsItsLines)
 }
 
 } // namespace
+
+// The partner's payment method outlives a rule that would change it, but not the user's own
+// choice; a settlement that names the settled invoice cannot be stored without its currency.
+TEST_F(KonyvelesModTest, ThePartnersPaymentMethodStaysAndANamedSettlementWantsItsCurrency)
+{
+  Exec(QStringLiteral("update PARTNEREK set PTYPE = 1, FIZETESIMOD_ID = 2 where PARTNER_ID = %1").arg(PartnerID).toUtf8().constData());
+  auto w = Open(TKonyvelesClass::kcElorogzites);
+  Tdm_KONYVELES &m = *w->Module();
+  zef::TzefDataSet &g = *m.uds_KTCsoportok();
+  const auto fizmod = [&g] {
+    const zef::TzefField &f = g.FieldByName(QStringLiteral("FIZETESIMOD_ID"));
+    return f.IsNull() ? -1 : f.AsInteger();
+  };
+  const int customer = w->lcb_NAPLO->findText(QStringLiteral("VEVŐ"));
+  ASSERT_GE(customer, 0);
+  w->lcb_NAPLO->setFocus();
+  w->lcb_NAPLO->setCurrentIndex(customer);
+  emit w->lcb_NAPLO->activated(customer);
+  ASSERT_TRUE(w->be_SZAMLASZAM->isEnabled()) << "a customer charge";
+  g.FieldByName(QStringLiteral("PARTNER_ID")).SetValue(Variant(PartnerID));
+  m.PartnerChange();
+  ASSERT_EQ(fizmod(), 2);
+  // A rule that writes another method while the group is edited is undone.
+  m.BusinessLogic().DisableEditUIChange();
+  g.FieldByName(QStringLiteral("FIZETESIMOD_ID")).SetValue(Variant(1));
+  m.BusinessLogic().EnableEditUIChange(true);
+  EXPECT_EQ(fizmod(), 2);
+  // The user's choice stands, also through the next rule run.
+  zef::TzefDataSetPtr name =
+      Controller->ExecSQLResult(QStringLiteral("select MEGNEVEZES from FIZETESIMODOK where FIZETESIMOD_ID = 1"), {}, {});
+  name->First();
+  const int cash = w->lcb_FIZETESIMOD->findText(name->Fields(0).AsString());
+  ASSERT_GE(cash, 0) << w->lcb_FIZETESIMOD->count();
+  w->lcb_FIZETESIMOD->setCurrentIndex(cash);
+  emit w->lcb_FIZETESIMOD->activated(cash);
+  EXPECT_EQ(fizmod(), 1);
+  w->ApplyHeaderRules();
+  EXPECT_EQ(fizmod(), 1);
+  // A method that belongs to no partner of this group is never forced on it.
+  g.FieldByName(QStringLiteral("PARTNER_FIZETESIMOD_ID")).SetValue(Variant::Null());
+  m.BusinessLogic().SelectedPartner_FizmodID = Variant(2);
+  w->ApplyHeaderRules();
+  EXPECT_EQ(fizmod(), 1);
+
+  // The group becomes a settlement: its currency is required once it names the invoice.
+  const int settlement = w->cb_AFATIPUS->findText(QStringLiteral("Kiegyenlítés"));
+  ASSERT_GE(settlement, 0);
+  w->cb_AFATIPUS->setFocus();
+  w->cb_AFATIPUS->setCurrentIndex(settlement);
+  emit w->cb_AFATIPUS->activated(settlement);
+  ASSERT_EQ(g.FieldByName(QStringLiteral("AFATIPUS")).AsInteger(), 20);
+  EXPECT_TRUE(w->lcb_KIEGYPENZNEM->isVisibleTo(w.get()));
+  EXPECT_FALSE(w->lcb_KIEGYPENZNEM->property("Required").toBool());
+  EXPECT_FALSE(g.FieldByName(QStringLiteral("KIEGYPENZNEM_ID")).Required);
+  ASSERT_TRUE(w->be_KOTESSZAM->isEnabled());
+  w->be_KOTESSZAM->setFocus();
+  Type(QStringLiteral("VSZ-1"));
+  w->lcb_NAPLO->setFocus();
+  ASSERT_EQ(g.FieldByName(QStringLiteral("KOTESSZAM")).AsString(), QStringLiteral("VSZ-1"));
+  EXPECT_TRUE(w->lcb_KIEGYPENZNEM->property("Required").toBool());
+  EXPECT_TRUE(g.FieldByName(QStringLiteral("KIEGYPENZNEM_ID")).Required);
+  // Storing is refused and says which field is missing; nothing is written.
+  g.FieldByName(QStringLiteral("KIEGYPENZNEM_ID")).SetValue(Variant::Null());
+  Messages.clear();
+  w->a_OK->trigger();
+  EXPECT_EQ(Messages, QStringList{QStringLiteral("A(z) \"Pénznem (számla)\" mező megadása kötelező!")});
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK where KOTESSZAM = 'VSZ-1'")), 0);
+  // Without the invoice number the currency is not asked for again.
+  if (g.State() != zef::TDataSetState::dsEdit && g.State() != zef::TDataSetState::dsInsert)
+    g.Edit();
+  g.FieldByName(QStringLiteral("KOTESSZAM")).SetValue(Variant::Null());
+  m.KotesszamChange();
+  EXPECT_FALSE(w->lcb_KIEGYPENZNEM->property("Required").toBool());
+  EXPECT_FALSE(g.FieldByName(QStringLiteral("KIEGYPENZNEM_ID")).Required);
+  w->DBProperties()->CancelAndRollbackDataSets();
+}

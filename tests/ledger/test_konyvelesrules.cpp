@@ -143,3 +143,22 @@ TEST(KonyvelesRules, CashChargeAndNatureRules)
 }
 
 } // namespace
+
+// The settlement currency is asked for only of a settlement that names the settled invoice.
+TEST(KonyvelesRules, TheSettlementCurrencyIsRequiredOfANamedSettlement)
+{
+  struct TRow
+  {
+    int Fsz, Afa;
+    bool Kotesszam, Required;
+  };
+  const TRow rows[] = {{1, 20, true, true},  {2, 20, true, true}, {1, 20, false, false},
+                       {3, 20, true, false}, {1, 1, true, false}, {2, 4, true, false}};
+  for (const TRow &r : rows) {
+    TKonyvelesState s = charge(0);
+    s.FszJelleg = Variant(int16_t(r.Fsz));
+    s.AfaTipus = Variant(int16_t(r.Afa));
+    s.HasKotesszam = r.Kotesszam;
+    EXPECT_EQ(TKonyvelesRules(s).RequiredKiegyPenznem(), r.Required) << r.Fsz << "/" << r.Afa << "/" << r.Kotesszam;
+  }
+}

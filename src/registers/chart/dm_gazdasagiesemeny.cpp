@@ -49,7 +49,9 @@ QString sideList(const char *ASide)
 
 QString eventSQL()
 {
-  return QStringLiteral("select GE.*, N.MEGNEVEZES as NAPLOMEGNEV, NT.MEGNEVEZES as NAPLOTIPUSMEGNEV, ") +
+  return QStringLiteral("select GE.*, N.MEGNEVEZES as NAPLOMEGNEV, NT.MEGNEVEZES as NAPLOTIPUSMEGNEV, "
+                        "cast(decode(GE.FSZJELLEG, 1, 'Vevő', 2, 'Szállító', 3, 'Nem folyószámlás') as varchar(20)) "
+                        "as FSZJELLEGNEV, ") +
          sideList("T_FKVSZ") + QStringLiteral(" as TETELEK_T, ") + sideList("K_FKVSZ") +
          QStringLiteral(" as TETELEK_K from GAZDASAGIESEMENYEK GE "
                         "left join NAPLOK N on N.NAPLO_ID = GE.NAPLO_ID "
@@ -153,7 +155,7 @@ void Tdm_GAZDASAGIESEMENY::Build()
   e.SetSQLDelete(QStringLiteral("delete from GAZDASAGIESEMENYEK where GAZDASAGIESEMENY_ID = :OLD_GAZDASAGIESEMENY_ID"));
   e.SetSQLFetchRow(eventSQL() + QStringLiteral(" and GE.GAZDASAGIESEMENY_ID = :OLD_GAZDASAGIESEMENY_ID"));
   e.AfterOpen = [this](zef::TzefDataSet &ADS) {
-    for (const char *name : {"NAPLOMEGNEV", "NAPLOTIPUSMEGNEV", "TETELEK_T", "TETELEK_K", "CREATED", "CEG_ID",
+    for (const char *name : {"NAPLOMEGNEV", "NAPLOTIPUSMEGNEV", "FSZJELLEGNEV", "TETELEK_T", "TETELEK_K", "CREATED", "CEG_ID",
                              "UZLETIEV_ID", "PERCENTMODE"})
       if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(name)))
         f->Required = false;
@@ -170,7 +172,19 @@ void Tdm_GAZDASAGIESEMENY::Build()
         ADS.FieldByName(QStringLiteral("FIZETESIMOD_ID")).Clear();
       }
     });
-    onChange("NAPLOTIPUS_ID", [&ADS](zef::TzefField &) { ADS.FieldByName(QStringLiteral("NAPLO_ID")).Clear(); });
+    onChange("NAPLOTIPUS_ID", [&ADS](zef::TzefField &AField) {
+      ADS.FieldByName(QStringLiteral("NAPLO_ID")).Clear();
+      // Customer and supplier journals fix the nature; opening and closing journals book
+      // without open items and without VAT.
+      const int tipus = AField.IsNull() ? -1 : AField.AsInteger();
+      zef::TzefField &fsz = ADS.FieldByName(QStringLiteral("FSZJELLEG"));
+      if (tipus == 3 || tipus == 4) {
+        fsz.SetValue(Variant(int16_t(3)));
+        ADS.FieldByName(QStringLiteral("AFATIPUS")).Clear();
+      } else if (tipus == 1 || tipus == 2) {
+        fsz.SetValue(Variant(int16_t(tipus)));
+      }
+    });
     onChange("NAPLO_ID", [this](zef::TzefField &AField) {
       if (!AField.IsNull() && !ValidNaplotipus(AField.Value()))
         AField.Clear();
@@ -221,10 +235,17 @@ void Tdm_GAZDASAGIESEMENY::Build()
     for (const char *name : {"AFABONTAZON", "AFAKULCSNEV", "GAZDASAGIESEMENY_ID", "ERTEK"})
       if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(name)))
         f->Required = false;
+    for (const char *name : {"T_FKVSZ", "K_FKVSZ"})
+      if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(name)))
+        f->OnChange = [this, &ADS](zef::TzefField &) {
+          if (ADS.IsEditing())
+            FLineKeyChanged = true;
+        };
     if (zef::TzefField *f = ADS.FindField(QStringLiteral("AFAKULCS_ID")))
       f->OnChange = [this, &ADS](zef::TzefField &AField) {
         if (!ADS.IsEditing())
           return;
+        FLineKeyChanged = true;
         if (AField.IsNull()) {
           ADS.FieldByName(QStringLiteral("AFABONTAS_ID")).Clear();
           return;
@@ -413,6 +434,25 @@ void Tdm_GAZDASAGIESEMENY::InsertAutoTetel(const Variant &AAfakulcsID, const Var
     AppendLine(AAfakulcsID, bontas, "T_FKVSZ", t, "K_FKVSZ", k, Currency(100));
   }
   MakeAfaKonyveles();
+  FLineKeyChanged = false;
+}
+
+bool Tdm_GAZDASAGIESEMENY::LineKeyChange()
+{
+  if (!FLineKeyChanged)
+    return false;
+  FLineKeyChanged = false;
+  zef::TzefFiredacQuery &l = *FLines;
+  if (!l.Active() || !l.IsEditing())
+    return false;
+  l.Post();
+  l.Edit();
+  // A single gross line of a VAT rate is split into its partner, net and VAT lines.
+  if (l.RecordCount() < 2)
+    MakeAfaKonyveles();
+  // What the split wrote is the module's own doing, not a change to answer.
+  FLineKeyChanged = false;
+  return true;
 }
 
 bool Tdm_GAZDASAGIESEMENY::MakeAfaKonyveles()
@@ -542,6 +582,62 @@ bool Tdm_GAZDASAGIESEMENY::ValidNaplotipus(const Variant &ANaploID)
   return !isBlank(tipus) && !isBlank(own) && tipus.AsInteger() == own.AsInteger();
 }
 
+TGazdEsemFejSzabaly TGazdEsemFejSzabaly::Of(const Variant &ANaplotipus, const Variant &AFszJelleg)
+{
+  const int tipus = intOr(ANaplotipus, -1), fsz = intOr(AFszJelleg, 0);
+  TGazdEsemFejSzabaly r;
+  r.FszJelleg = tipus < 1 || tipus > 4;
+  r.AfaTipus = tipus != 3 && tipus != 4;
+  r.Partner = fsz == 1 || fsz == 2;
+  return r;
+}
+
+TGazdEsemFejSzabaly Tdm_GAZDASAGIESEMENY::FejSzabaly() const
+{
+  return TGazdEsemFejSzabaly::Of(EventValue("NAPLOTIPUS_ID"), EventValue("FSZJELLEG"));
+}
+
+TGazdEsemErtekFormat Tdm_GAZDASAGIESEMENY::ErtekFormat() const
+{
+  TGazdEsemErtekFormat f;
+  if (intOr(EventValue("PERCENTMODE"), 1) == 1) {
+    f.Decimals = 3;
+    f.DisplayFormat = QStringLiteral("0,.### %");
+    return f;
+  }
+  f.Decimals = FServices.FokonyvTizedes(intOr(EventValue("PENZNEM_ID"), intOr(FFirmCurrency, 1)),
+                                        intOr(EventValue("FSZJELLEG"), 3));
+  f.DisplayFormat = f.Decimals > 0 ? QStringLiteral("#,##0.") + QString(f.Decimals, QLatin1Char('0')) : QStringLiteral("#,##0");
+  return f;
+}
+
+std::vector<std::pair<Variant, QString>> Tdm_GAZDASAGIESEMENY::ListItems(const QString &ASQL, const QStringList &ANames,
+                                                                        const QList<Variant> &AValues) const
+{
+  std::vector<std::pair<Variant, QString>> items;
+  zef::TzefDatabaseController *c = FEvents.Query->Controller();
+  if (!c)
+    return items;
+  zef::TzefDataSetPtr d = c->ExecSQLResult(ASQL, ANames, AValues);
+  for (d->First(); !d->Eof(); d->Next())
+    items.emplace_back(d->Fields(0).Value(), d->Fields(1).AsString());
+  return items;
+}
+
+std::vector<std::pair<Variant, QString>> Tdm_GAZDASAGIESEMENY::NaplotipusItems() const
+{
+  return ListItems(QStringLiteral("select NAPLOTIPUS_ID, MEGNEVEZES from NAPLOTIPUSOK where (:PT = 0 or NAPLOTIPUS_ID = 6) "
+                                  "order by NAPLOTIPUS_ID"),
+                   {QStringLiteral("PT")}, {Variant(FPenztar_Type ? 1 : 0)});
+}
+
+std::vector<std::pair<Variant, QString>> Tdm_GAZDASAGIESEMENY::NaploItems() const
+{
+  return ListItems(QStringLiteral("select NAPLO_ID, MEGNEVEZES from NAPLOK where UZLETIEV_ID = :E and "
+                                  "(cast(:T as integer) is null or NAPLOTIPUS_ID = :T) order by MEGNEVEZES"),
+                   {QStringLiteral("E"), QStringLiteral("T")}, {Variant(EventYear()), EventValue("NAPLOTIPUS_ID")});
+}
+
 bool Tdm_GAZDASAGIESEMENY::CopyGazdesem(int AGazdEsemID, bool ARefresh)
 {
   zef::TzefDatabaseController *c = FEvents.Query->Controller();
@@ -596,8 +692,7 @@ void Tdm_GAZDASAGIESEMENY::RoundAmountLines()
   zef::TzefFiredacQuery &l = *FLines;
   if (intOr(EventValue("PERCENTMODE"), 1) == 1 || !l.Active() || l.IsEmpty())
     return;
-  const int penznem = intOr(EventValue("PENZNEM_ID"), intOr(FFirmCurrency, 1));
-  const int d = FServices.FokonyvTizedes(penznem, intOr(EventValue("FSZJELLEG"), 3));
+  const int d = ErtekFormat().Decimals;
   const zef::TBookmark current = l.GetBookmark();
   l.DisableControls();
   try {

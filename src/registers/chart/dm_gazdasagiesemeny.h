@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TFeladasConfig;
 
@@ -34,6 +36,23 @@ struct TGazdEsemServices
   std::function<const TFeladasConfig &(int AUzletiEvID)> Config;
   std::function<zef::Variant(const zef::Variant &ANaploID)> NaploTipus; // journal type, Null when unknown
   static TGazdEsemServices Program();
+};
+
+// What the header of the editor leaves editable for a journal type and nature.
+struct TGazdEsemFejSzabaly
+{
+  bool FszJelleg = true; // the nature (fixed by journal types 1-4)
+  bool AfaTipus = true;  // the VAT type (none in opening and closing journals)
+  bool Partner = true;   // partner, partner code and payment method: customers and suppliers only
+  static TGazdEsemFejSzabaly Of(const zef::Variant &ANaplotipus, const zef::Variant &AFszJelleg);
+};
+
+// How the value column of the lines is shown: percentages with 3 decimals, amounts with
+// the ledger decimals of the event's currency for its nature.
+struct TGazdEsemErtekFormat
+{
+  int Decimals = 3;
+  QString DisplayFormat;
 };
 
 class Tdm_GAZDASAGIESEMENY : public QObject
@@ -75,11 +94,22 @@ public:
   void CheckAfaKulcs();
   void InsertAutoTetel(const zef::Variant &AAfakulcsID, const zef::Variant &AAfabontasID);
   bool MakeAfaKonyveles();
+  // After the user changed a line's debit or credit account or its VAT rate: the line is
+  // posted and edited again, and a lone line gets its VAT line (MakeAfaKonyveles). False
+  // when no such change was pending.
+  bool LineKeyChange();
   zef::Currency GetSummary(const QString &AName);
   bool GazdEsemIsUsed(int AGazdEsemID);
   // Refuses the delete of an event that petty cash or the ledger uses.
   void CheckDelete(int AGazdEsemID);
   bool ValidNaplotipus(const zef::Variant &ANaploID);
+  // The open event's header rules and its value column's format.
+  TGazdEsemFejSzabaly FejSzabaly() const;
+  TGazdEsemErtekFormat ErtekFormat() const;
+  // The journal types the editor offers (petty cash only for the petty-cash register) and
+  // the journals of the event's business year of its journal type (every type without one).
+  std::vector<std::pair<zef::Variant, QString>> NaplotipusItems() const;
+  std::vector<std::pair<zef::Variant, QString>> NaploItems() const;
   // The VAT breakdowns a line of that rate may take for the nature and VAT type, in force
   // in the application's year; none unless both are positive. Not reopened for the same
   // three values.
@@ -97,6 +127,9 @@ private:
     int TCount = 0, KCount = 0;
   };
   TSums Sums();
+  // The (key, text) pairs of a statement's first two columns.
+  std::vector<std::pair<zef::Variant, QString>> ListItems(const QString &ASQL, const QStringList &ANames,
+                                                          const QList<zef::Variant> &AValues) const;
   zef::Variant CurrentLineKey() const;
   void RestoreLine(const zef::Variant &AKey);
   void Build();
@@ -115,6 +148,7 @@ private:
   bool FPenztar_Type = false;
   zef::Variant FPartnerID, FUzletiEvID, FFirmCurrency;
   std::map<QString, zef::Currency> FSummaries;
+  bool FLineKeyChanged = false;
 };
 
 extern QObject *dm_GAZDASAGIESEMENY;

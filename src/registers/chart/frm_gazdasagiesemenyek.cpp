@@ -28,12 +28,14 @@ Tfrm_GAZDASAGIESEMENYEK::Tfrm_GAZDASAGIESEMENYEK(QWidget *AOwner) : Tfrm_EBASEDB
   spec.DataSourceName = QStringLiteral("ds_GAZDESEM");
   spec.KeyFields = QStringLiteral("GAZDASAGIESEMENY_ID");
   spec.Columns = {{"MEGNEVEZES", QStringLiteral("Megnevezés"), 220},
+                  {"FSZJELLEGNEV", QStringLiteral("Jelleg"), 110},
                   {"NAPLOTIPUSMEGNEV", QStringLiteral("Napló típus"), 110},
                   {"NAPLOMEGNEV", QStringLiteral("Napló"), 140},
                   {"TETELEK_T", QStringLiteral("Tartozik"), 200},
                   {"TETELEK_K", QStringLiteral("Követel"), 200},
                   {"CREATED", QStringLiteral("Létrehozva"), 90},
-                  {"LEIRAS", QStringLiteral("Leírás"), 200, false}};
+                  {"LEIRAS", QStringLiteral("Leírás"), 200, false},
+                  {"PERCENTMODE", QStringLiteral("Százalékos"), 70, false}};
   spec.RightCode = Tdm_GAZDASAGIESEMENY::RightCode;
   spec.DialogClass = QStringLiteral("Tfrm_GAZDASAGIESEMENYMOD");
   spec.DisplayFieldOnEdit = QStringLiteral("MEGNEVEZES");

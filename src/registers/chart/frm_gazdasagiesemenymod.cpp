@@ -16,7 +16,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -41,7 +44,7 @@ public:
       return;
     FForm.FRefreshQueued = true;
     QMetaObject::invokeMethod(
-        &FForm, [form = &FForm] { form->RefreshLineState(); }, Qt::QueuedConnection);
+        &FForm, [form = &FForm] { form->LineAction([form] { form->FDM->LineKeyChange(); }); }, Qt::QueuedConnection);
   }
 
 private:
@@ -54,6 +57,8 @@ Tfrm_GAZDASAGIESEMENYMOD::Tfrm_GAZDASAGIESEMENYMOD(QWidget *AOwner) : Tfrm_EBASE
   setObjectName(QStringLiteral("frm_GAZDASAGIESEMENYMOD"));
   setWindowTitle(QStringLiteral("Gazdasági esemény adatainak megadása"));
   FDM = qobject_cast<Tdm_GAZDASAGIESEMENY *>(DBProperties()->DataModule());
+  if (FDM && FDM->Penztar_Type())
+    setWindowTitle(windowTitle() + QStringLiteral(" pénztárban"));
   TRegisterDBComboBox::TItems jellegek, afatipusok;
   std::vector<TFszJelleg::TItem> j;
   TFszJelleg::LoadItems(j);
@@ -63,20 +68,45 @@ Tfrm_GAZDASAGIESEMENYMOD::Tfrm_GAZDASAGIESEMENYMOD(QWidget *AOwner) : Tfrm_EBASE
   TAFATipus::LoadItems(a);
   for (const auto &[text, code] : a)
     afatipusok.emplace_back(Variant(code), text);
+  // Petty cash keeps its events in petty-cash journals only.
+  const TRegisterDBComboBox::TItems naplotipusok =
+      FDM ? FDM->NaplotipusItems()
+          : TRegisterDBComboBox::ItemsOfSQL(
+                QStringLiteral("select NAPLOTIPUS_ID, MEGNEVEZES from NAPLOTIPUSOK order by NAPLOTIPUS_ID"));
   const std::vector<QWidget *> w = SetupRegisterForm(
       *this, FDM ? FDM->ds_GAZDESEM : nullptr,
       {FormEdit("MEGNEVEZES", QStringLiteral("Megnevezés:"), 60),
-       FormComboSQL("NAPLOTIPUS_ID", QStringLiteral("Napló típus:"),
-                    QStringLiteral("select NAPLOTIPUS_ID, MEGNEVEZES from NAPLOTIPUSOK order by NAPLOTIPUS_ID")),
+       FormCombo("NAPLOTIPUS_ID", QStringLiteral("Napló típus:"), naplotipusok),
+       FormCombo("NAPLO_ID", QStringLiteral("Napló:"), {}, true),
        FormCombo("FSZJELLEG", QStringLiteral("Főkönyvi jelleg:"), jellegek),
        FormCombo("AFATIPUS", QStringLiteral("ÁFA típus:"), afatipusok, true),
-       FormCheck("PERCENTMODE", QStringLiteral("Százalékos értékek")), FormEdit("LEIRAS", QStringLiteral("Leírás:"))},
+       FormComboSQL("PARTNER_ID", QStringLiteral("Partner:"),
+                    QStringLiteral("select PARTNER_ID, NEV from PARTNEREK where CEG_ID = :CURRENT_CEG_ID and "
+                                   "coalesce(TOROLT, 0) = 0 order by NEV"),
+                    true),
+       FormComboSQL("FIZETESIMOD_ID", QStringLiteral("Fizetési mód:"),
+                    QStringLiteral("select FIZETESIMOD_ID, MEGNEVEZES from FIZETESIMODOK order by MEGNEVEZES"), true),
+       FormCheck("PERCENTMODE", QStringLiteral("Százalékos értékek")),
+       FormComboSQL("PENZNEM_ID", QStringLiteral("Pénznem:"),
+                    QStringLiteral("select PENZNEM_ID, DEVIZANEM from PENZNEMEK order by PENZNEM_ID"), true),
+       FormEdit("LEIRAS", QStringLiteral("Leírás:"))},
       640);
-  Editors = {static_cast<zef::TzefDBEdit *>(w[0]), static_cast<zef::TzefDBEdit *>(w[5])};
+  Editors = {static_cast<zef::TzefDBEdit *>(w[0]), static_cast<zef::TzefDBEdit *>(w[9])};
   cb_NAPLOTIPUS = static_cast<TRegisterDBComboBox *>(w[1]);
-  cb_FSZJELLEG = static_cast<TRegisterDBComboBox *>(w[2]);
-  cb_AFATIPUS = static_cast<TRegisterDBComboBox *>(w[3]);
-  chk_PERCENTMODE = static_cast<TRegisterDBCheckBox *>(w[4]);
+  cb_NAPLO = static_cast<TRegisterDBComboBox *>(w[2]);
+  cb_FSZJELLEG = static_cast<TRegisterDBComboBox *>(w[3]);
+  cb_AFATIPUS = static_cast<TRegisterDBComboBox *>(w[4]);
+  cb_PARTNER = static_cast<TRegisterDBComboBox *>(w[5]);
+  cb_FIZETESIMOD = static_cast<TRegisterDBComboBox *>(w[6]);
+  chk_PERCENTMODE = static_cast<TRegisterDBCheckBox *>(w[7]);
+  cb_PENZNEM = static_cast<TRegisterDBComboBox *>(w[8]);
+  // A chosen journal type, nature or VAT type: the rules of the header, the journals of
+  // the type, the value column's format.
+  cb_NAPLOTIPUS->OnChosen = [this](int) { ApplyHeaderRules(true); };
+  cb_FSZJELLEG->OnChosen = [this](int) { ApplyHeaderRules(false); };
+  cb_AFATIPUS->OnChosen = cb_FSZJELLEG->OnChosen;
+  cb_PENZNEM->OnChosen = cb_FSZJELLEG->OnChosen;
+  connect(chk_PERCENTMODE, &QCheckBox::clicked, this, [this] { ApplyHeaderRules(false); });
   BuildLines(FDM);
 }
 
@@ -161,16 +191,41 @@ void Tfrm_GAZDASAGIESEMENYMOD::BuildLines(Tdm_GAZDASAGIESEMENY *ADM)
     AButton->setObjectName(QString::fromLatin1(AName));
     buttons->addWidget(AButton);
   };
-  button(btn_TETEL_UJ, "btn_TETEL_UJ", QStringLiteral("Új tétel"));
-  button(btn_TETEL_TOROL, "btn_TETEL_TOROL", QStringLiteral("Tétel törlése"));
-  button(btn_AUTOTETEL, "btn_AUTOTETEL", QStringLiteral("Automatikus tételek"));
-  btn_AUTOTETEL->setToolTip(QStringLiteral("Százalékos eseménynél az áfakulcs megadása után: a partner, a nettó és "
-                                           "az áfa tételek"));
+  button(btn_TETEL_UJ, "btn_TETEL_UJ", QStringLiteral("Új sor"));
+  button(btn_TETEL_TOROL, "btn_TETEL_TOROL", QStringLiteral("Sor törlése"));
+  // The automatic lines' VAT rate and breakdown: chosen here, not stored with the event.
+  cb_AUTO_AFAKULCS = new QComboBox(box);
+  cb_AUTO_AFAKULCS->setObjectName(QStringLiteral("cb_AUTO_AFAKULCS"));
+  cb_AUTO_AFAKULCS->addItem(QString(), QVariant());
+  if (zef::TzefDatabaseController *lc = ADM && ADM->uds_GAZDESEM() ? ADM->uds_GAZDESEM()->Controller() : nullptr) {
+    zef::TzefDataSetPtr k = lc->ExecSQLResult(
+        QStringLiteral("select K.AFAKULCS_ID, K.MEGNEVEZES from AFAKULCSOK K left join ORSZAGOK O on O.ORSZAG_ID = "
+                       "K.ORSZAG_ID order by iif(K.ORSZAG_ID = 14, 0, 1), O.MEGNEVEZES, K.KULCS desc, K.SZAMLARA"),
+        {}, {});
+    for (k->First(); !k->Eof(); k->Next())
+      cb_AUTO_AFAKULCS->addItem(k->Fields(1).AsString(), k->Fields(0).AsInteger());
+  }
+  cb_AUTO_AFABONTAS = new QComboBox(box);
+  cb_AUTO_AFABONTAS->setObjectName(QStringLiteral("cb_AUTO_AFABONTAS"));
+  cb_AUTO_AFABONTAS->setEnabled(false);
+  cb_AUTO_AFABONTAS->setMinimumContentsLength(12);
   buttons->addStretch(1);
   lbl_OSSZESEN = new QLabel(box);
   lbl_OSSZESEN->setObjectName(QStringLiteral("lbl_OSSZESEN"));
   buttons->addWidget(lbl_OSSZESEN);
   l->addLayout(buttons);
+  // The automatic lines on a row of their own.
+  auto *auto_ = new QHBoxLayout;
+  auto_->addWidget(new QLabel(QStringLiteral("ÁFA kulcs:"), box));
+  auto_->addWidget(cb_AUTO_AFAKULCS, 1);
+  auto_->addWidget(new QLabel(QStringLiteral("ÁFA bontás:"), box));
+  auto_->addWidget(cb_AUTO_AFABONTAS, 1);
+  btn_AUTOTETEL = new QPushButton(QStringLiteral("Automatikus tételek"), box);
+  btn_AUTOTETEL->setObjectName(QStringLiteral("btn_AUTOTETEL"));
+  btn_AUTOTETEL->setToolTip(QStringLiteral("Százalékos eseménynél az áfakulcs megadása után: a partner, a nettó és "
+                                           "az áfa tételek"));
+  auto_->addWidget(btn_AUTOTETEL);
+  l->addLayout(auto_);
   if (form)
     form->addRow(box);
 
@@ -182,7 +237,9 @@ void Tfrm_GAZDASAGIESEMENYMOD::BuildLines(Tdm_GAZDASAGIESEMENY *ADM)
   QWidget::setTabOrder(lcb_AFAKULCS_ID, lcb_AFABONTAS_ID);
   QWidget::setTabOrder(lcb_AFABONTAS_ID, btn_TETEL_UJ);
   QWidget::setTabOrder(btn_TETEL_UJ, btn_TETEL_TOROL);
-  QWidget::setTabOrder(btn_TETEL_TOROL, btn_AUTOTETEL);
+  QWidget::setTabOrder(btn_TETEL_TOROL, cb_AUTO_AFAKULCS);
+  QWidget::setTabOrder(cb_AUTO_AFAKULCS, cb_AUTO_AFABONTAS);
+  QWidget::setTabOrder(cb_AUTO_AFABONTAS, btn_AUTOTETEL);
   QWidget::setTabOrder(btn_AUTOTETEL, btn_OK);
   resize(680, std::min(760, height() + 330));
 
@@ -205,14 +262,15 @@ void Tfrm_GAZDASAGIESEMENYMOD::BuildLines(Tdm_GAZDASAGIESEMENY *ADM)
         ds->Delete();
     });
   });
+  connect(cb_AUTO_AFAKULCS, &QComboBox::activated, this, [this] { LoadAutoAfabontas(); });
   connect(btn_AUTOTETEL, &QPushButton::clicked, this, [this, ds] {
     LineAction([this, ds] {
-      const Variant rate = ds->Active() && (ds->IsEditing() || !ds->IsEmpty())
-                               ? ds->FieldByName(QStringLiteral("AFAKULCS_ID")).Value()
-                               : Variant::Null();
-      if (rate.IsNull() || rate.IsEmpty())
+      const QVariant key = cb_AUTO_AFAKULCS->currentData();
+      if (!key.isValid())
         ZEF_RAISE(EORVENAException, QStringLiteral("Előbb válasszon ÁFA kulcsot!"));
-      const Variant bontas = ds->FieldByName(QStringLiteral("AFABONTAS_ID")).Value();
+      const Variant rate(key.toInt());
+      const QVariant chosen = cb_AUTO_AFABONTAS->currentData();
+      const Variant bontas = chosen.isValid() ? Variant(chosen.toInt()) : Variant::Null();
       // A supplier's reverse-charge and EU events need the breakdown for their VAT lines.
       const zef::TzefFiredacQuery *ev = FDM->uds_GAZDESEM();
       const auto code = [ev](const char *AName) {
@@ -231,6 +289,10 @@ void Tfrm_GAZDASAGIESEMENYMOD::BuildLines(Tdm_GAZDASAGIESEMENY *ADM)
   if (!ds->Active() && ADM->uds_GAZDESEM()->Active())
     ds->Open();
   FObserver = std::make_unique<TLineObserver>(*this, *ds);
+  // Insert appends a line, Ctrl+Delete deletes the focused one.
+  gr_TETELEK->installEventFilter(this);
+  for (QAbstractItemView *v : gr_TETELEK->findChildren<QAbstractItemView *>())
+    v->installEventFilter(this);
   DBProperties()->OnAfterAddDataSets = [this, ds](zef::Tzefui_frm_BASE *) {
     // The lines are posted and cancelled with the event, in its transaction; the save
     // check runs before the event itself is posted.
@@ -240,6 +302,75 @@ void Tfrm_GAZDASAGIESEMENYMOD::BuildLines(Tdm_GAZDASAGIESEMENY *ADM)
     if (ADS == FDM->uds_GAZDESEM())
       FDM->CheckBeforeSave();
   };
+  DBProperties()->OnSetDialogMode = [this](zef::TzefuiDBDialogProperties *, zef::TzefuiDialogMode) {
+    ApplyHeaderRules(true);
+  };
+  ApplyHeaderRules(true);
+  RefreshLineState();
+}
+
+void Tfrm_GAZDASAGIESEMENYMOD::ApplyHeaderRules(bool AJournals)
+{
+  if (!FDM)
+    return;
+  const bool view = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView;
+  if (AJournals && !view)
+    cb_NAPLO->SetItems(FDM->NaploItems(), true);
+  const TGazdEsemFejSzabaly r = FDM->FejSzabaly();
+  cb_FSZJELLEG->setReadOnly(view || !r.FszJelleg);
+  cb_AFATIPUS->setReadOnly(view || !r.AfaTipus);
+  cb_PARTNER->setReadOnly(view || !r.Partner);
+  cb_FIZETESIMOD->setReadOnly(view || !r.Partner);
+  if (!AJournals || cb_AUTO_AFAKULCS->currentData().isValid())
+    LoadAutoAfabontas();
+  const TGazdEsemErtekFormat f = FDM->ErtekFormat();
+  for (int i = 0; i < gr_TETELEK->ColumnCount(); ++i)
+    if (zef::TzefGridColumn &c = gr_TETELEK->Column(i); c.FieldName == QStringLiteral("ERTEK") && c.DisplayFormat != f.DisplayFormat) {
+      c.DisplayFormat = f.DisplayFormat;
+      gr_TETELEK->ColumnsChanged();
+    }
+  RefreshLineState();
+}
+
+bool Tfrm_GAZDASAGIESEMENYMOD::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+  if (AEvent->type() == QEvent::KeyPress && btn_TETEL_UJ->isEnabled()) {
+    const auto *key = static_cast<QKeyEvent *>(AEvent);
+    if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+      btn_TETEL_UJ->click();
+      return true;
+    }
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
+      btn_TETEL_TOROL->click();
+      return true;
+    }
+  }
+  return Tfrm_EBASEDBPANELDIALOG::eventFilter(AWatched, AEvent);
+}
+
+void Tfrm_GAZDASAGIESEMENYMOD::LoadAutoAfabontas()
+{
+  // A new rate, nature or VAT type: the breakdowns valid for them, none chosen yet.
+  cb_AUTO_AFABONTAS->clear();
+  cb_AUTO_AFABONTAS->addItem(QString(), QVariant());
+  const QVariant key = cb_AUTO_AFAKULCS->currentData();
+  cb_AUTO_AFABONTAS->setEnabled(key.isValid());
+  if (!FDM || !key.isValid())
+    return;
+  zef::TzefFiredacQuery *ev = FDM->uds_GAZDESEM();
+  const auto code = [ev](const char *AName) {
+    if (!ev->Active() || (ev->IsEmpty() && !ev->IsEditing()))
+      return 0;
+    const zef::TzefField &f = ev->FieldByName(QString::fromLatin1(AName));
+    return f.IsNull() ? 0 : f.AsInteger();
+  };
+  FDM->OpenAfaBontas(key.toInt(), code("FSZJELLEG"), code("AFATIPUS"));
+  zef::TzefFiredacQuery *b = FDM->uds_AFABONTAS();
+  if (b->Active())
+    for (b->First(); !b->Eof(); b->Next())
+      cb_AUTO_AFABONTAS->addItem(b->FieldByName(QStringLiteral("MEGNEVEZES")).AsString(),
+                                 b->FieldByName(QStringLiteral("AFABONTAS_ID")).AsInteger());
+  // The lines' own list goes back to the current line's rate.
   RefreshLineState();
 }
 
@@ -268,8 +399,10 @@ void Tfrm_GAZDASAGIESEMENYMOD::RefreshLineState()
   zef::TzefFiredacQuery *ev = FDM->uds_GAZDESEM();
   const bool editing = ds->Active() && ds->IsEditing();
   if (!editing) {
-    auto money = [this](const char *AName) {
-      return zef::FormatFloat(QStringLiteral("#,##0.00"), FDM->GetSummary(QString::fromLatin1(AName)).ToLongDouble());
+    // The sides' totals in the value column's format.
+    const QString format = FDM->ErtekFormat().DisplayFormat;
+    auto money = [this, &format](const char *AName) {
+      return zef::FormatFloatPattern(format, FDM->GetSummary(QString::fromLatin1(AName)));
     };
     lbl_OSSZESEN->setText(QStringLiteral("Tartozik: %1   Követel: %2").arg(money("THUFOSSZEG"), money("KHUFOSSZEG")));
   }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class Tdm_GAZDASAGIESEMENY;
@@ -28,7 +29,7 @@ public:
   explicit Tfrm_GAZDASAGIESEMENYMOD(QWidget *AOwner = nullptr);
   ~Tfrm_GAZDASAGIESEMENYMOD() override;
   std::vector<zef::TzefDBEdit *> Editors;
-  TRegisterDBComboBox *cb_NAPLOTIPUS, *cb_FSZJELLEG, *cb_AFATIPUS;
+  TRegisterDBComboBox *cb_NAPLOTIPUS, *cb_NAPLO, *cb_FSZJELLEG, *cb_AFATIPUS, *cb_PARTNER, *cb_FIZETESIMOD, *cb_PENZNEM;
   TRegisterDBCheckBox *chk_PERCENTMODE;
 
   zef::TzefGrid *gr_TETELEK = nullptr;
@@ -36,14 +37,23 @@ public:
   zef::TzefDBLookupCombobox *lcb_AFAKULCS_ID = nullptr, *lcb_AFABONTAS_ID = nullptr;
   QPushButton *btn_TETEL_UJ = nullptr, *btn_TETEL_TOROL = nullptr, *btn_AUTOTETEL = nullptr;
   QLabel *lbl_OSSZESEN = nullptr;
+  // The VAT rate and breakdown of the automatic lines (not stored).
+  QComboBox *cb_AUTO_AFAKULCS = nullptr, *cb_AUTO_AFABONTAS = nullptr;
 
   // The sides' totals under the grid and the breakdowns the current line may take.
   void RefreshLineState();
+  // What the journal type and the nature leave editable, the journals of the type
+  // (AJournals), and the value column's format of percentages or of the currency.
+  void ApplyHeaderRules(bool AJournals);
+
+protected:
+  bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
   class TLineObserver;
   void BuildLines(Tdm_GAZDASAGIESEMENY *ADM);
   void LineAction(const std::function<void()> &AAction);
+  void LoadAutoAfabontas();
   Tdm_GAZDASAGIESEMENY *FDM = nullptr;
   std::unique_ptr<TLineObserver> FObserver;
   bool FRefreshQueued = false;

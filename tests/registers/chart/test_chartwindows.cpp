@@ -149,7 +149,7 @@ TEST_F(ChartWindowTest, BusinessEventDialogSavesItsLinesAndRefusesAnUnbalancedEv
   list->a_DB_INSERT->trigger();
   ASSERT_TRUE(seen);
   EXPECT_EQ(postQuestion, QStringLiteral("Valóban rögzíti az adatokat?"));
-  EXPECT_EQ(footer, QStringLiteral("Tartozik: 100,00   Követel: 100,00"));
+  EXPECT_EQ(footer, QStringLiteral("Tartozik: 100 %   Követel: 100 %")) << "in the percentages' format";
   EXPECT_EQ(EventLines(QStringLiteral("Bérleti díj")), (QStringList{"311||100.00", "|911|100.00"}));
   EXPECT_EQ(Value("select count(*) from GAZDASAGIESEMENYEK where MEGNEVEZES = 'Bérleti díj' and FSZJELLEG = 3 "
                   "and NAPLOTIPUS_ID = 0 and PERCENTMODE = 1")
@@ -177,6 +177,94 @@ TEST_F(ChartWindowTest, BusinessEventDialogSavesItsLinesAndRefusesAnUnbalancedEv
   EXPECT_EQ(cancelQuestion, QStringLiteral("Valóban kilép rögzítés nélkül?"));
   EXPECT_EQ(Value("select count(*) from GAZDASAGIESEMENYEK where MEGNEVEZES = 'Féloldalas'").AsInteger(), 0);
   EXPECT_EQ(EventLines(QStringLiteral("Féloldalas")), QStringList{});
+}
+
+// The event's header follows the journal type chosen: a closing journal books without open
+// items and VAT, so nature, VAT type, partner and payment method are fixed; a general one
+// leaves them free, and lists its journals of the year. A copy answered No makes nothing.
+TEST_F(ChartWindowTest, BusinessEventHeaderFollowsTheJournalTypeAndACopyAnsweredNoDoesNothing)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int firm = Value("select CEG_ID from CEGEK").AsInteger();
+  Controller->ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) "
+                                     "values (gen_id(GEN_NAPLO_ID, 1), :C, :Y, 0, 'Vegyes napló')"),
+                      {QStringLiteral("C"), QStringLiteral("Y")}, {Variant(firm), Variant(YearID)});
+  std::unique_ptr<Tfrm_GAZDASAGIESEMENYEK> list = zef::ZefuiCreateForm<Tfrm_GAZDASAGIESEMENYEK>();
+  bool seen = false;
+  orvena::test::onModal([&](QDialog *d) {
+    auto *dialog = qobject_cast<Tfrm_GAZDASAGIESEMENYMOD *>(d);
+    ASSERT_NE(dialog, nullptr);
+    seen = true;
+    TypeInto(dialog->Editors[0], QStringLiteral("Zárás"));
+    Choose(dialog->cb_NAPLOTIPUS, QStringLiteral("ZÁRÓ"));
+    EXPECT_EQ(dialog->cb_FSZJELLEG->currentText(), QStringLiteral("Nem folyószámlás"));
+    EXPECT_TRUE(dialog->cb_AFATIPUS->currentText().isEmpty());
+    for (TRegisterDBComboBox *c : {dialog->cb_FSZJELLEG, dialog->cb_AFATIPUS, dialog->cb_PARTNER, dialog->cb_FIZETESIMOD})
+      EXPECT_TRUE(c->isReadOnly()) << c->objectName().toStdString();
+    EXPECT_EQ(dialog->cb_NAPLO->count(), 1) << "no closing journal this year: the empty choice only";
+    Choose(dialog->cb_NAPLOTIPUS, QStringLiteral("VEGYES"));
+    EXPECT_FALSE(dialog->cb_FSZJELLEG->isReadOnly());
+    EXPECT_FALSE(dialog->cb_AFATIPUS->isReadOnly());
+    EXPECT_TRUE(dialog->cb_PARTNER->isReadOnly()) << "still without open items";
+    EXPECT_GE(dialog->cb_NAPLO->findText(QStringLiteral("Vegyes napló")), 0);
+    Choose(dialog->cb_FSZJELLEG, QStringLiteral("Vevő"));
+    EXPECT_FALSE(dialog->cb_PARTNER->isReadOnly());
+    EXPECT_FALSE(dialog->cb_FIZETESIMOD->isReadOnly());
+    // Percentages are shown as such; fixed amounts in the currency's decimals.
+    EXPECT_EQ(dialog->gr_TETELEK->Column(2).DisplayFormat, QStringLiteral("0,.### %"));
+    dialog->chk_PERCENTMODE->click();
+    EXPECT_EQ(dialog->gr_TETELEK->Column(2).DisplayFormat, QStringLiteral("#,##0"));
+    registerstest::Picture(*dialog, "gazdasagiesemenymod-fej", QSize());
+    AnswerInTurn({{"Yes", nullptr}});
+    dialog->btn_CANCEL->click();
+    orvena::test::closeIfStillOpen(d);
+  });
+  list->a_DB_INSERT->trigger();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(Value("select count(*) from GAZDASAGIESEMENYEK where MEGNEVEZES = 'Zárás'").AsInteger(), 0);
+
+  // An event to copy; No leaves the register as it was.
+  Controller->ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYEK (GAZDASAGIESEMENY_ID, CEG_ID, MEGNEVEZES, "
+                                     "NAPLOTIPUS_ID, UZLETIEV_ID, FSZJELLEG) values (gen_id(GEN_GAZDASAGIESEMENY_ID, 1), "
+                                     ":C, 'Másolandó', 0, :Y, 3)"),
+                      {QStringLiteral("C"), QStringLiteral("Y")}, {Variant(firm), Variant(YearID)});
+  list->seg_MAIN->RefreshKeepingPosition();
+  list->seg_MAIN->ValidateActions();
+  ASSERT_TRUE(list->a_COPY->isEnabled());
+  QString question;
+  AnswerInTurn({{"No", &question}});
+  list->a_COPY->trigger();
+  EXPECT_EQ(question, QStringLiteral("Lemásolja a bizonylatot?"));
+  EXPECT_EQ(Value("select count(*) from GAZDASAGIESEMENYEK").AsInteger(), 1);
+}
+
+// The petty-cash register's windows say so and offer the petty-cash journal type only.
+TEST_F(ChartWindowTest, ThePettyCashBusinessEventsOfferThePettyCashJournalTypeOnly)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  TMainOneShotRequests::GazdEsemPenztar() = true;
+  std::unique_ptr<Tfrm_GAZDASAGIESEMENYEK> list = zef::ZefuiCreateForm<Tfrm_GAZDASAGIESEMENYEK>();
+  EXPECT_EQ(list->windowTitle(), QStringLiteral("Gazdasági események pénztárban"));
+  QString title;
+  QStringList types;
+  orvena::test::onModal([&](QDialog *d) {
+    auto *dialog = qobject_cast<Tfrm_GAZDASAGIESEMENYMOD *>(d);
+    ASSERT_NE(dialog, nullptr);
+    title = dialog->windowTitle();
+    for (int i = 0; i < dialog->cb_NAPLOTIPUS->count(); ++i)
+      types << dialog->cb_NAPLOTIPUS->itemText(i);
+    TypeInto(dialog->Editors[0], QStringLiteral("Pénztári esemény"));
+    AnswerInTurn({{"Yes", nullptr}});
+    dialog->btn_CANCEL->click();
+    orvena::test::closeIfStillOpen(d);
+  });
+  list->a_DB_INSERT->trigger();
+  // The list adds the record's mark ("(*)" for a new one) after the caption.
+  EXPECT_TRUE(title.startsWith(QStringLiteral("Gazdasági esemény adatainak megadása pénztárban (")))
+      << title.toStdString();
+  EXPECT_EQ(types, QStringList{QStringLiteral("PÉNZTÁR")});
 }
 
 // The account dialog's choices are bound controls on the dialog's panel: a choice is

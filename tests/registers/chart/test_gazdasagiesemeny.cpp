@@ -407,3 +407,121 @@ TEST_F(GazdEsemTest, VatBreakdownsOfferedForALine)
   EXPECT_EQ(offered(9, 1, 1), (QList<int>{901, 902, 905}));
   app.CurrentAppYear = appYear;
 }
+
+// The journal type chosen fixes the nature and the VAT type where it must, and the header
+// leaves editable what the type and the nature allow.
+TEST_F(GazdEsemTest, TheJournalTypeFixesTheNatureAndWhatTheHeaderLeavesEditable)
+{
+  struct Case
+  {
+    int Naplotipus;
+    int Fsz;           // after the choice, from a customer event of normal VAT
+    bool AfaTipusKept; // the VAT type stays 1
+    bool FszEdit, AfaEdit, PartnerEdit;
+  };
+  const Case cases[] = {{0, 1, true, true, true, true},    {1, 1, true, false, true, true},
+                        {2, 2, true, false, true, true},   {3, 3, false, false, false, false},
+                        {4, 3, false, false, false, false}, {5, 1, true, true, true, true},
+                        {6, 1, true, true, true, true}};
+  const int partner = Insert("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV) values (:ID, :C, 'Vevő Kft.')",
+                             "GEN_PARTNER_ID", {{"C", FirmID}});
+  auto dm = Module();
+  NewEvent(*dm, 1, Variant(int16_t(1)), true, {});
+  zef::TzefFiredacQuery &e = *dm->uds_GAZDESEM();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Naplotipus);
+    e.Edit();
+    e.FieldByName(QStringLiteral("FSZJELLEG")).SetValue(Variant(int16_t(1)));
+    e.FieldByName(QStringLiteral("AFATIPUS")).SetValue(Variant(int16_t(1)));
+    e.FieldByName(QStringLiteral("PARTNER_ID")).SetValue(Variant(partner));
+    e.FieldByName(QStringLiteral("NAPLOTIPUS_ID")).SetValue(Variant(c.Naplotipus));
+    EXPECT_EQ(e.FieldByName(QStringLiteral("FSZJELLEG")).AsInteger(), c.Fsz);
+    EXPECT_EQ(!e.FieldByName(QStringLiteral("AFATIPUS")).IsNull(), c.AfaTipusKept);
+    // A nature without open items takes no partner.
+    EXPECT_EQ(e.FieldByName(QStringLiteral("PARTNER_ID")).IsNull(), c.Fsz == 3);
+    const TGazdEsemFejSzabaly r = dm->FejSzabaly();
+    EXPECT_EQ(r.FszJelleg, c.FszEdit);
+    EXPECT_EQ(r.AfaTipus, c.AfaEdit);
+    EXPECT_EQ(r.Partner, c.PartnerEdit);
+    e.Cancel();
+  }
+  // The partner and the payment method follow the nature in a general journal too.
+  for (const auto &[fsz, partner] : {std::pair{1, true}, std::pair{2, true}, std::pair{3, false}})
+    EXPECT_EQ(TGazdEsemFejSzabaly::Of(Variant(0), Variant(int16_t(fsz))).Partner, partner) << fsz;
+}
+
+// The value column: percentages with three decimals, amounts with the currency's ledger
+// decimals; the journal lists follow the register's kind and the event's type.
+TEST_F(GazdEsemTest, TheValueColumnsFormatAndTheJournalLists)
+{
+  TGazdEsemServices s = Services();
+  s.FokonyvTizedes = [](int APenznem, int) { return APenznem == 2 ? 2 : 0; };
+  Tdm_GAZDASAGIESEMENY dm(Controller.get(), nullptr, s);
+  NewEvent(dm, 1, Variant(int16_t(1)), true, {});
+  zef::TzefFiredacQuery &e = *dm.uds_GAZDESEM();
+  EXPECT_EQ(dm.ErtekFormat().Decimals, 3);
+  EXPECT_EQ(dm.ErtekFormat().DisplayFormat, QStringLiteral("0,.### %"));
+  e.Edit();
+  e.FieldByName(QStringLiteral("PERCENTMODE")).SetValue(Variant(int16_t(0)));
+  EXPECT_EQ(dm.ErtekFormat().Decimals, 0) << "the home currency";
+  EXPECT_EQ(dm.ErtekFormat().DisplayFormat, QStringLiteral("#,##0"));
+  e.FieldByName(QStringLiteral("PENZNEM_ID")).SetValue(Variant(2));
+  EXPECT_EQ(dm.ErtekFormat().Decimals, 2);
+  EXPECT_EQ(dm.ErtekFormat().DisplayFormat, QStringLiteral("#,##0.00"));
+  const QString shown = zef::FormatFloatPattern(dm.ErtekFormat().DisplayFormat, *Currency::Parse(u"1234.5"));
+  EXPECT_TRUE(shown.startsWith(u'1') && shown.endsWith(QStringLiteral("234,50")) && shown.size() == 8) << shown.toStdString();
+  // The journals of the event's year of its type.
+  const QStringList all = [&] {
+    QStringList out;
+    zef::TzefDataSetPtr d = Controller->ExecSQLResult(
+        QStringLiteral("select MEGNEVEZES from NAPLOK where UZLETIEV_ID = :Y and NAPLOTIPUS_ID = 0 order by MEGNEVEZES"),
+        {QStringLiteral("Y")}, {Variant(Years[0])});
+    for (d->First(); !d->Eof(); d->Next())
+      out << d->Fields(0).AsString();
+    return out;
+  }();
+  ASSERT_FALSE(all.isEmpty());
+  QStringList listed;
+  for (const auto &[id, name] : dm.NaploItems())
+    listed << name;
+  EXPECT_EQ(listed, all);
+  e.Cancel();
+  // Every journal type in the register, the petty-cash one alone in petty cash's.
+  EXPECT_GT(dm.NaplotipusItems().size(), 1u);
+  Tdm_GAZDASAGIESEMENY::NextPenztar_Type = true;
+  Tdm_GAZDASAGIESEMENY cash(Controller.get(), nullptr, Services());
+  ASSERT_EQ(cash.NaplotipusItems().size(), 1u);
+  EXPECT_EQ(cash.NaplotipusItems().front().first.AsInteger(), 6);
+}
+
+// A changed account or VAT rate posts the line and keeps it edited; a lone gross line of a
+// rate gets its VAT lines, a second line does not.
+TEST_F(GazdEsemTest, AChangedAccountOrRatePostsTheLineAndSplitsALoneOne)
+{
+  auto dm = Module();
+  NewEvent(*dm, 1, Variant(int16_t(1)), true, {}, 1);
+  zef::TzefFiredacQuery &l = *dm->uds_GazdEsemenyTetelek();
+  EXPECT_FALSE(dm->LineKeyChange()) << "nothing changed yet";
+  l.Append();
+  l.FieldByName(QStringLiteral("T_FKVSZ")).SetValue(Variant(QStringLiteral("311")));
+  l.FieldByName(QStringLiteral("K_FKVSZ")).SetValue(Variant(QStringLiteral("911")));
+  l.FieldByName(QStringLiteral("ERTEK")).SetValue(Variant(Currency(100)));
+  ASSERT_TRUE(dm->LineKeyChange());
+  EXPECT_EQ(l.State(), zef::TDataSetState::dsEdit) << "posted and edited again";
+  EXPECT_FALSE(dm->LineKeyChange()) << "once per change";
+  l.CheckBrowseMode();
+  EXPECT_EQ(Lines(*dm), (QStringList{"311|911|100,00"})) << "no rate, no split";
+  l.Edit();
+  l.FieldByName(QStringLiteral("AFAKULCS_ID")).SetValue(Variant(9));
+  ASSERT_TRUE(dm->LineKeyChange());
+  l.CheckBrowseMode();
+  EXPECT_EQ(Lines(*dm), (QStringList{"311||100,00", "|911|78,74", "|467|21,26"}));
+  // With more lines than one, a changed rate splits nothing.
+  l.CheckBrowseMode();
+  l.First();
+  l.Edit();
+  l.FieldByName(QStringLiteral("K_FKVSZ")).SetValue(Variant(QStringLiteral("911")));
+  ASSERT_TRUE(dm->LineKeyChange());
+  l.CheckBrowseMode();
+  EXPECT_EQ(l.RecordCount(), 3);
+}
