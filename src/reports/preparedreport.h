@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <type_traits>
 #include <vector>
 
 namespace zef::report {
@@ -49,6 +50,15 @@ enum TPreparedFrameSide : unsigned {
 
 struct TPreparedItem
 {
+  // QFont has no move constructor of its own, so without these a growing page would copy
+  // every item (font, texts, image) it holds; moving only hands the shared data over.
+  TPreparedItem() = default;
+  TPreparedItem(const TPreparedItem &) = default;
+  TPreparedItem(TPreparedItem &&) noexcept = default;
+  TPreparedItem &operator=(const TPreparedItem &) = default;
+  TPreparedItem &operator=(TPreparedItem &&) noexcept = default;
+  ~TPreparedItem() = default;
+
   TPreparedItemKind Kind = TPreparedItemKind::Text;
   QRectF Rect;                   // mm; for a line, its start is topLeft and its end bottomRight
   QString Text;                  // the shown text (already formatted)
@@ -75,6 +85,9 @@ struct TPreparedItem
   // so exports can group them into one row.
   qreal BandTop = 0;
 };
+
+// A page grows by thousands of items: they move, never copy, when its vector grows.
+static_assert(std::is_nothrow_move_constructible_v<TPreparedItem>);
 
 struct TPreparedPage
 {

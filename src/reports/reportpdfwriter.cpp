@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 // qpdf 11: no PointerHolder in this code.
@@ -56,8 +57,89 @@ QByteArray Paint(const TPreparedReport &AReport, const TPreparedReportInfo &AInf
   return raw;
 }
 
+// A PDF string of any text: UTF-16BE with its byte-order mark, in hexadecimal.
+QByteArray PdfText(const QString &AText)
+{
+  QByteArray out("<FEFF");
+  for (const QChar c : AText)
+    out += QByteArray::number(c.unicode() + 0x10000, 16).mid(1).toUpper();
+  return out + '>';
+}
+
+// The document information set by an incremental update (PDF 1.7, 7.5.6): the painted
+// file stays byte for byte, and a new information dictionary (the painter's entries kept
+// where ours are empty), a cross-reference section for it and a trailer pointing back at
+// the old one are appended. Reading and writing the whole file again would cost more than
+// painting it. Empty when the file's trailer is not of the plain form this extends.
+QByteArray WithInfo(const QByteArray &ARaw, const TPreparedReportInfo &AInfo)
+{
+  const qsizetype startXref = ARaw.lastIndexOf("startxref");
+  const qsizetype trailerAt = startXref < 0 ? -1 : ARaw.lastIndexOf("trailer", startXref);
+  if (trailerAt < 0)
+    return {};
+  const QString trailer = QString::fromLatin1(ARaw.mid(trailerAt, startXref - trailerAt));
+  static const QRegularExpression sizeRe(QStringLiteral("/Size\\s+(\\d+)"));
+  static const QRegularExpression rootRe(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)"));
+  static const QRegularExpression infoRe(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R"));
+  static const QRegularExpression idRe(QStringLiteral("/ID\\s*(\\[[^\\]]*\\])"));
+  static const QRegularExpression prevRe(QStringLiteral("startxref\\s+(\\d+)"));
+  const QRegularExpressionMatch size = sizeRe.match(trailer), root = rootRe.match(trailer);
+  const QRegularExpressionMatch prev = prevRe.match(QString::fromLatin1(ARaw.mid(startXref, 40)));
+  if (!size.hasMatch() || !root.hasMatch() || !prev.hasMatch())
+    return {};
+  // The painter's own entries (producer, creation date) stay; each sits on a line of its own.
+  QList<QPair<QByteArray, QByteArray>> entries;
+  if (const QRegularExpressionMatch info = infoRe.match(trailer); info.hasMatch()) {
+    const QByteArray head = '\n' + info.captured(1).toLatin1() + " 0 obj";
+    const qsizetype at = ARaw.indexOf(head);
+    const qsizetype open = at < 0 ? -1 : ARaw.indexOf("<<", at);
+    const qsizetype close = open < 0 ? -1 : ARaw.indexOf(">>", open);
+    if (close < 0)
+      return {};
+    for (const QByteArray &line : ARaw.mid(open + 2, close - open - 2).split('\n')) {
+      const QByteArray entry = line.trimmed();
+      const qsizetype blank = entry.indexOf(' ');
+      if (entry.startsWith('/') && blank > 1)
+        entries.append({entry.left(blank), entry.mid(blank + 1).trimmed()});
+    }
+  }
+  auto set = [&](const QByteArray &AKey, const QString &AValue) {
+    if (AValue.isEmpty())
+      return;
+    entries.removeIf([&](const auto &AEntry) { return AEntry.first == AKey; });
+    entries.append({AKey, PdfText(AValue)});
+  };
+  set("/Title", AInfo.Title);
+  set("/Author", AInfo.Author);
+  set("/Subject", AInfo.Subject);
+  set("/Creator", AInfo.Creator);
+
+  const int object = size.captured(1).toInt();
+  QByteArray out = ARaw;
+  if (!out.endsWith('\n'))
+    out += '\n';
+  const qsizetype objectAt = out.size();
+  out += QByteArray::number(object) + " 0 obj\n<<\n";
+  for (const auto &[key, value] : entries)
+    out += key + ' ' + value + '\n';
+  out += ">>\nendobj\n";
+  const qsizetype xrefAt = out.size();
+  out += "xref\n" + QByteArray::number(object) + " 1\n" + QByteArray::number(objectAt).rightJustified(10, '0') +
+         " 00000 n\r\n";
+  out += "trailer\n<< /Size " + QByteArray::number(object + 1) + " /Root " + root.captured(1).toLatin1() + " /Info " +
+         QByteArray::number(object) + " 0 R";
+  if (const QRegularExpressionMatch id = idRe.match(trailer); id.hasMatch())
+    out += " /ID " + id.captured(1).toLatin1();
+  out += " /Prev " + prev.captured(1).toLatin1() + " >>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+  return out;
+}
+
 QByteArray Finish(const QByteArray &ARaw, const TPreparedReportInfo &AInfo, const TPdfExportOptions &AOptions)
 {
+  const bool locked = !AOptions.OwnerPassword.isEmpty() || !AOptions.UserPassword.isEmpty();
+  if (!locked)
+    if (QByteArray done = WithInfo(ARaw, AInfo); !done.isEmpty())
+      return done;
   try {
     QPDF pdf;
     pdf.processMemoryFile("report", ARaw.constData(), size_t(ARaw.size()));
@@ -77,6 +159,10 @@ QByteArray Finish(const QByteArray &ARaw, const TPreparedReportInfo &AInfo, cons
     set("/Creator", AInfo.Creator);
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
+    // The painted streams are compressed already: copied as they are (encrypted when
+    // asked), never inflated and deflated again.
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.setStreamDataMode(qpdf_s_preserve);
     if (!AOptions.OwnerPassword.isEmpty() || !AOptions.UserPassword.isEmpty()) {
       const std::string user = AOptions.UserPassword.toStdString();
       const std::string owner = AOptions.OwnerPassword.toStdString();

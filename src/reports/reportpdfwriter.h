@@ -1,8 +1,9 @@
 #pragma once
 
-// Writes prepared pages as PDF: painted through QPdfWriter with the page painter, then
-// finished with libqpdf, which sets the document information QPdfWriter cannot (author,
-// subject) and, when a password is given, encrypts with the chosen permissions.
+// Writes prepared pages as PDF: painted through QPdfWriter with the page painter, then the
+// document information QPdfWriter cannot set (author, subject) is appended as an
+// incremental update; when a password is given, libqpdf encrypts with the chosen
+// permissions instead.
 
 #include "preparedreport.h"
 #include "reporttemplate.h"

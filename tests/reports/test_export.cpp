@@ -19,10 +19,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 using namespace zef::report;
 using namespace exporttest;
@@ -253,6 +256,98 @@ TEST(ReportExport_Image, OnePicturePerPageWithThePaintedItems)
   EXPECT_GT(all.height(), 300);
 }
 
+namespace {
+
+// One text item painted on a small paper at 8 pixels a millimetre, either by the page
+// painter or as drawText lays the item's box out with its flags, clipped to the box.
+QImage PaintedItem(const TPreparedItem &AItem, bool AByTheBook)
+{
+  constexpr qreal scale = 8;
+  TPreparedPage page;
+  page.PaperSize = QSizeF(60, 20);
+  page.Items.push_back(AItem);
+  QImage img(int(60 * scale), int(20 * scale), QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  const QRectF target(0, 0, img.width(), img.height());
+  if (!AByTheBook) {
+    TReportPainter::PaintPage(p, page, target);
+    return img;
+  }
+  constexpr qreal ref = TReportPainter::ReferencePixelsPerMm;
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.scale(scale / ref, scale / ref);
+  const auto toRef = [](const QRectF &R) { return QRectF(R.x() * ref, R.y() * ref, R.width() * ref, R.height() * ref); };
+  p.setClipRect(toRef(AItem.Rect));
+  p.setFont(TReportPainter::ReferenceFont(AItem.Font));
+  p.setPen(AItem.TextColor);
+  p.drawText(toRef(TReportPainter::TextRect(AItem)), int(AItem.Alignment) | (AItem.WordWrap ? Qt::TextWordWrap : 0),
+             AItem.Text);
+  return img;
+}
+
+// Pixels whose grey differs by more than a quarter of the range, and the dark pixels.
+std::pair<int, int> Difference(const QImage &A, const QImage &B)
+{
+  int differ = 0, ink = 0;
+  for (int y = 0; y < A.height(); ++y)
+    for (int x = 0; x < A.width(); ++x) {
+      differ += std::abs(qGray(A.pixel(x, y)) - qGray(B.pixel(x, y))) > 64;
+      ink += qGray(B.pixel(x, y)) < 128;
+    }
+  return {differ, ink};
+}
+
+}  // namespace
+
+TEST(ReportPainter, TextsLandWhereTheirBoxAndAlignmentPutThem)
+{
+  // Short texts take the quick way (no clip of their own), the rest the clipped one; both
+  // must look as the box and flags say.
+  struct TCase
+  {
+    const char *Text;
+    Qt::Alignment Align;
+    bool WordWrap;
+    qreal Width, Height, Gap;
+  };
+  const TCase cases[] = {
+      {"Alma", Qt::AlignLeft | Qt::AlignTop, true, 40, 6, 0},
+      {"1 234,50", Qt::AlignRight | Qt::AlignTop, true, 40, 6, 0},
+      {"1 234,50  ", Qt::AlignRight | Qt::AlignVCenter, true, 40, 10, 0.5},
+      {"Középen", Qt::AlignHCenter | Qt::AlignVCenter, true, 40, 10, 0},
+      {"Alul", Qt::AlignLeft | Qt::AlignBottom, false, 40, 12, 1},
+      {"Őszibarack és körte", Qt::AlignRight | Qt::AlignBottom, true, 50, 8, 0.3},
+      // too wide for its box: wrapped, or cut at the box without wrapping
+      {"Egy nagyon hosszú szöveg, ami nem fér el", Qt::AlignLeft | Qt::AlignTop, true, 30, 14, 0},
+      {"Egy nagyon hosszú szöveg, ami nem fér el", Qt::AlignLeft | Qt::AlignTop, false, 30, 6, 0},
+      // lower than its box: cut at the bottom
+      {"Alacsony", Qt::AlignLeft | Qt::AlignTop, true, 40, 2, 0},
+      {"Két\nsor", Qt::AlignRight | Qt::AlignTop, true, 40, 12, 0},
+      {"Sorkizárt szöveg, ami két sorba törik szét", Qt::AlignJustify | Qt::AlignTop, true, 30, 14, 0},
+  };
+  for (const TCase &c : cases) {
+    TPreparedItem item = TextItem(QString::fromUtf8(c.Text), 5, 4, c.Width, TPreparedBandKind::MasterData, 4);
+    item.Rect.setHeight(c.Height);
+    item.Alignment = c.Align;
+    item.WordWrap = c.WordWrap;
+    item.GapX = item.GapY = c.Gap;
+    item.TextColor = QColor(0, 0, 90);
+    const QImage painted = PaintedItem(item, false);
+    const auto [differ, ink] = Difference(painted, PaintedItem(item, true));
+    EXPECT_GT(ink, 20) << c.Text;
+    EXPECT_LE(differ, ink / 50) << c.Text << ": " << differ << " of " << ink << " pixels differ";
+    // Nothing is drawn outside the box.
+    const QRect box = QRectF(5 * 8, 4 * 8, c.Width * 8, c.Height * 8).toAlignedRect();
+    int outside = 0;
+    for (int y = 0; y < painted.height(); ++y)
+      for (int x = 0; x < painted.width(); ++x)
+        outside += !box.contains(x, y) && qGray(painted.pixel(x, y)) < 200;
+    EXPECT_EQ(outside, 0) << c.Text;
+  }
+}
+
 TEST(ReportExport_OfficeDocuments, PackagesListTheirPartsAndHoldTheTexts)
 {
   QTemporaryDir d;
@@ -318,7 +413,8 @@ std::pair<int, QString> PdfInfo(const QString &AFile, const QString &AUserPasswo
   p.start(QStringLiteral("pdfinfo"), args << AFile);
   if (!p.waitForFinished(30000))
     return {-1, QString()};
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
+  // A damaged file's complaints ("Syntax Error", "Couldn't find trailer") come on stderr.
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
 }
 
 } // namespace
@@ -341,6 +437,17 @@ TEST(ReportExport_Pdf, TheEngineWriterCarriesTheFiltersInformationAndProtection)
   EXPECT_TRUE(meta.contains(QStringLiteral("Subject:         Gyümölcslista")));
   EXPECT_TRUE(meta.contains(QStringLiteral("Pages:           2")));
   EXPECT_TRUE(meta.contains(QStringLiteral("Encrypted:       no")));
+  // The painter's own entries stay beside the filter's, and the file reads without repair.
+  EXPECT_TRUE(meta.contains(QRegularExpression(QStringLiteral("Producer: +\\S")))) << meta.toStdString();
+  EXPECT_FALSE(meta.contains(QStringLiteral("rror"))) << meta.toStdString();
+  {
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), plain, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(InOrder(shown, {QStringLiteral("Fejléc 1"), QStringLiteral("Alma"), QStringLiteral("Fejléc 2")}))
+        << shown.toStdString();
+  }
 
   // Passwords and permissions from the settings: protected through the engine's writer.
   pdf.UserPassword = "olvas\xe1"; // "olvasá" in the ANSI code page
