@@ -117,6 +117,15 @@ protected:
   }
 
   void Trigger(const char *AAction) { Main->Host().GetAction(QString::fromLatin1(AAction))->trigger(); }
+
+  // Shown as at a start, without the start-up sequence (nobody logs in here).
+  void ShowMainWithoutStartUp()
+  {
+    Main->show();
+    QCoreApplication::removePostedEvents(Main.get(), TMainMessageEvent::TypeOf(TMainMessage::StartUp));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+    QApplication::processEvents();
+  }
 };
 
 } // namespace
@@ -520,19 +529,12 @@ TEST_F(MainWin_Window, TheCloseAsksAboutUnsentInvoicesOnlyOnceAndNoKeepsEverythi
 // whole. The next start keeps what the user made of it.
 TEST_F(MainWin_Window, TheFirstStartIsRoomyAndLaterStartsKeepWhatTheUserSet)
 {
-  auto showMain = [this] {
-    Main->show();
-    // Nobody logs in here: the start-up that the first show posts is not wanted.
-    QCoreApplication::removePostedEvents(Main.get(), TMainMessageEvent::TypeOf(TMainMessage::StartUp));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
-    QApplication::processEvents();
-  };
   CreateMain();
   // The placement it gets before it is shown maximised: what it returns to when restored.
   const QRect screen = Main->screen()->availableGeometry();
   EXPECT_GE(Main->width(), std::min(1280, screen.width()));
   EXPECT_GE(Main->height(), std::min(800, screen.height()));
-  showMain();
+  ShowMainWithoutStartUp();
   EXPECT_TRUE(Main->isMaximized());
 
   zef::TzefCustomNavbarMenu *bar = Main->nbc_MAIN->MenuNavBar();
@@ -578,7 +580,7 @@ TEST_F(MainWin_Window, TheFirstStartIsRoomyAndLaterStartsKeepWhatTheUserSet)
   Main.reset(); // saves the parameters
 
   CreateMain();
-  showMain();
+  ShowMainWithoutStartUp();
   EXPECT_FALSE(Main->isMaximized());
   EXPECT_EQ(Main->size(), userSize);
   EXPECT_EQ(Main->spl_MAIN->sizes().value(0), 150);
@@ -597,14 +599,8 @@ TEST_F(MainWin_Window, TheNextStartShowsThePlacementTheUserSawNotWhatBecameOfThe
   for (const TCase c : {TCase{"maximised", true}, TCase{"restored by the user", false}}) {
     SCOPED_TRACE(c.Name);
     QDir(zef::ZefuiDefaultParameterDir).removeRecursively();
-    auto showMain = [this] {
-      Main->show();
-      QCoreApplication::removePostedEvents(Main.get(), TMainMessageEvent::TypeOf(TMainMessage::StartUp));
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
-      QApplication::processEvents();
-    };
     CreateMain();
-    showMain();
+    ShowMainWithoutStartUp();
     ASSERT_TRUE(Main->isMaximized());
     QSize userSize;
     if (!c.UserMaximized) {
@@ -621,7 +617,7 @@ TEST_F(MainWin_Window, TheNextStartShowsThePlacementTheUserSawNotWhatBecameOfThe
     Main.reset(); // saves the parameters
 
     CreateMain();
-    showMain();
+    ShowMainWithoutStartUp();
     EXPECT_EQ(Main->isMaximized(), c.UserMaximized);
     if (!c.UserMaximized) {
       EXPECT_EQ(Main->size(), userSize);
