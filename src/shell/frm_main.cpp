@@ -583,8 +583,30 @@ void Tfrm_MAIN::ApplyFirstStartPlacement(THostModuleParameters &AParameters)
   AParameters.FMainSplitterState = zef::TzefSplitterState::ssOpened;
 }
 
+void Tfrm_MAIN::NoteShownPlacement()
+{
+  if (!isVisible() || isMinimized() || isFullScreen())
+    return;
+  FShownMaximized = isMaximized();
+  // A window the window system maximised may have no restored rectangle of its own: the
+  // last real one stays.
+  const QRect r = FShownMaximized ? normalGeometry() : geometry();
+  if (r.isValid() && !r.isEmpty())
+    FShownGeometry = r;
+}
+
 void Tfrm_MAIN::DefineParameters(THostModuleParameters &AParameters)
 {
+  // Saved after the close, or with no restored rectangle to read: what was last shown. An
+  // empty rectangle stored here would open the next start at the window's smallest size.
+  if (FShownGeometry.isValid() && (!isVisible() || AParameters.Width() <= 0 || AParameters.Height() <= 0)) {
+    AParameters.SetLeft(FShownGeometry.left());
+    AParameters.SetTop(FShownGeometry.top());
+    AParameters.SetWidth(FShownGeometry.width());
+    AParameters.SetHeight(FShownGeometry.height());
+    if (!isVisible())
+      AParameters.SetWindowState(FShownMaximized ? zef::TWindowState::wsMaximized : zef::TWindowState::wsNormal);
+  }
   const QList<int> sizes = spl_MAIN->sizes();
   const bool closed = !sizes.isEmpty() && sizes.first() == 0;
   AParameters.FMainSplitterState = closed ? zef::TzefSplitterState::ssClosed : zef::TzefSplitterState::ssOpened;
@@ -673,7 +695,18 @@ bool Tfrm_MAIN::event(QEvent *AEvent)
       HandleMessage(*message);
       return true;
     }
-  return zef::Tzefui_frm_BASEMULTIHOST::event(AEvent);
+  const bool handled = zef::Tzefui_frm_BASEMULTIHOST::event(AEvent);
+  switch (AEvent->type()) {
+  case QEvent::Move:
+  case QEvent::Resize:
+  case QEvent::WindowStateChange:
+  case QEvent::Show:
+    NoteShownPlacement();
+    break;
+  default:
+    break;
+  }
+  return handled;
 }
 
 void Tfrm_MAIN::HandleMessage(TMainMessageEvent &AEvent)

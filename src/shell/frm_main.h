@@ -248,6 +248,13 @@ private:
   int FSavedCurrentYear = 0;
   int FMenuWidthBeforeCollapse = 220;
   int FZoomAtSave = 0;
+  // The placement as it last was on the screen (the restored rectangle and whether it was
+  // maximised). The parameters are saved after the window has closed, and a window manager
+  // may drop the maximised state and move or shrink a withdrawn window; what the user saw
+  // is what the next start restores.
+  QRect FShownGeometry;
+  bool FShownMaximized = false;
+  void NoteShownPlacement();
 };
 
 // The program's main window (set by the first Tfrm_MAIN created).

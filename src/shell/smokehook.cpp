@@ -26,8 +26,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -55,6 +57,17 @@ QString Point(const char *AVerb, const QPoint &AGlobal, bool ALast)
 }
 
 QString Error(const QString &AText) { return QStringLiteral("error ") + AText; }
+
+// Where a user clicks a control: its centre, unless that lies off the screen its window is
+// on (a dialog taller than the screen), where no user can click it.
+QString ControlPoint(const QWidget &AControl, const QString &AName)
+{
+  const QPoint at = AControl.mapToGlobal(AControl.rect().center());
+  const QScreen *screen = AControl.window()->screen();
+  if (screen && !screen->geometry().contains(at))
+    return Error(QStringLiteral("\"%1\" lies outside the screen").arg(AName));
+  return Point("click", at, true);
+}
 
 bool IsActionOf(const QAction *AAction, const QString &AActionName, const QAction *AHostAction)
 {
@@ -321,7 +334,7 @@ QString WidgetPoint(Tfrm_MAIN &AMain, const QString &AName)
       continue;
     if (!w->isEnabled())
       return Error(QStringLiteral("\"%1\" is disabled").arg(AName));
-    return Point("click", w->mapToGlobal(w->rect().center()), true);
+    return ControlPoint(*w, AName);
   }
   return Error(QStringLiteral("no visible \"%1\" in \"%2\"").arg(AName, WorkingWindow(AMain)->windowTitle()));
 }
@@ -337,7 +350,7 @@ QString ActionPoint(Tfrm_MAIN &AMain, const QString &AName)
         continue;
       if (!a->isEnabled() || !button->isEnabled())
         return Error(QStringLiteral("\"%1\" is disabled").arg(AName));
-      return Point("click", button->mapToGlobal(button->rect().center()), true);
+      return ControlPoint(*button, AName);
     }
   return Error(QStringLiteral("no button of \"%1\" in \"%2\"").arg(AName, WorkingWindow(AMain)->windowTitle()));
 }
@@ -387,8 +400,9 @@ QString Focus(Tfrm_MAIN &AMain)
   return WorkingWindow(AMain)->windowTitle() + QLatin1Char('\t') + (focus ? focus->objectName() : QString());
 }
 
-// What the active list window shows: per row, the cell texts of the fields, tab separated.
-QString ListRows(Tfrm_MAIN &AMain, const QStringList &AFields)
+// What the active list window shows: per row, the cell texts of the fields, tab separated;
+// with ACurrentOnly only the row the list stands on, and only while it is selected.
+QString ListRows(Tfrm_MAIN &AMain, const QStringList &AFields, bool ACurrentOnly = false)
 {
   Tfrm_BASEDBCLIENT *list = ActiveList(AMain);
   zef::TzefuiDataSegment *segment = list ? list->DBProperties()->ActiveDataSegment() : nullptr;
@@ -407,7 +421,15 @@ QString ListRows(Tfrm_MAIN &AMain, const QStringList &AFields)
   }
   QStringList lines;
   QAbstractItemModel *model = grid->View()->model();
+  const int current = grid->View()->currentIndex().row();
+  if (ACurrentOnly) {
+    QItemSelectionModel *selection = grid->View()->selectionModel();
+    if (current < 0 || !selection || !selection->isRowSelected(current, QModelIndex()))
+      return QStringLiteral("none");
+  }
   for (int r = 0; r < model->rowCount(); ++r) {
+    if (ACurrentOnly && r != current)
+      continue;
     QStringList cells;
     for (int c : columns)
       cells << model->index(r, c).data(Qt::DisplayRole).toString();
@@ -438,6 +460,37 @@ QString RowPoint(Tfrm_MAIN &AMain, const QString &ARow)
   if (r.isEmpty())
     return Error(QStringLiteral("row %1 is not shown").arg(ARow));
   return Point("click", grid->View()->viewport()->mapToGlobal(r.center()), true);
+}
+
+// Where to click the FIELD cell of the last row of a grid of the working window (by its
+// object name) whose MATCH cell shows a text containing TEXT ("cell GRID FIELD MATCH TEXT").
+QString CellPoint(Tfrm_MAIN &AMain, const QString &ARequest)
+{
+  const QString gridName = ARequest.section(QLatin1Char(' '), 1, 1);
+  const QString field = ARequest.section(QLatin1Char(' '), 2, 2);
+  const QString match = ARequest.section(QLatin1Char(' '), 3, 3);
+  const QString text = ARequest.section(QLatin1Char(' '), 4);
+  for (zef::TzefGrid *grid : WorkingChildren<zef::TzefGrid>(AMain, gridName)) {
+    if (!grid->isVisible())
+      continue;
+    const int column = grid->ColumnByName(field);
+    const int matchColumn = grid->ColumnByName(match);
+    if (column < 0 || matchColumn < 0)
+      return Error(QStringLiteral("\"%1\" has no column \"%2\" or \"%3\"").arg(gridName, field, match));
+    QAbstractItemModel *model = grid->View()->model();
+    for (int r = model->rowCount() - 1; r >= 0; --r) {
+      if (!model->index(r, matchColumn).data(Qt::DisplayRole).toString().contains(text))
+        continue;
+      const QModelIndex cell = model->index(r, column);
+      grid->View()->scrollTo(cell);
+      const QRect rect = grid->View()->visualRect(cell);
+      if (rect.isEmpty())
+        return Error(QStringLiteral("the cell is not shown"));
+      return Point("click", grid->View()->viewport()->mapToGlobal(rect.center()), true);
+    }
+    return Error(QStringLiteral("no row of \"%1\" shows \"%2\"").arg(gridName, text));
+  }
+  return Error(QStringLiteral("no visible \"%1\" in \"%2\"").arg(gridName, WorkingWindow(AMain)->windowTitle()));
 }
 
 QString State(Tfrm_MAIN &AMain)
@@ -502,6 +555,10 @@ QString TSmokeHook::Answer(Tfrm_MAIN &AMain, const QString &ARequest)
     return RowPoint(AMain, request.section(QLatin1Char(' '), 1, 1));
   if (verb == QStringLiteral("list"))
     return ListRows(AMain, request.section(QLatin1Char(' '), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts));
+  if (verb == QStringLiteral("cell"))
+    return CellPoint(AMain, request);
+  if (verb == QStringLiteral("current"))
+    return ListRows(AMain, request.section(QLatin1Char(' '), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts), true);
   if (verb == QStringLiteral("locate")) {
     const QString kind = request.section(QLatin1Char(' '), 1, 1);
     const QString path = request.section(QLatin1Char(' '), 2);

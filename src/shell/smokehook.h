@@ -43,6 +43,11 @@
 //                     its own when that is the working window, else the active module):
 //                     the cell texts of the fields, tab separated, one row a line; "none"
 //                     for an empty list
+//   cell GRID FIELD MATCH TEXT
+//                     "click X Y 1" on the FIELD cell of the last row of the grid of that
+//                     object name whose MATCH cell contains TEXT; "error TEXT" when none
+//   current FIELD...  the cell texts of the row the list stands on, as "list" gives them;
+//                     "none" when it stands on no row or that row is not selected
 //   row N             "click X Y 1" on the Nth row (1-based) of the list the user works in
 //                     (scrolled into view); "error TEXT" when there is no such row
 //   state             "group CAPTION", "module CAPTION" (the active module window, empty

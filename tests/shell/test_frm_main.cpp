@@ -19,6 +19,7 @@
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefdbedit.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,6 +117,15 @@ protected:
   }
 
   void Trigger(const char *AAction) { Main->Host().GetAction(QString::fromLatin1(AAction))->trigger(); }
+
+  // Shown as at a start, without the start-up sequence (nobody logs in here).
+  void ShowMainWithoutStartUp()
+  {
+    Main->show();
+    QCoreApplication::removePostedEvents(Main.get(), TMainMessageEvent::TypeOf(TMainMessage::StartUp));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+    QApplication::processEvents();
+  }
 };
 
 } // namespace
@@ -519,19 +529,12 @@ TEST_F(MainWin_Window, TheCloseAsksAboutUnsentInvoicesOnlyOnceAndNoKeepsEverythi
 // whole. The next start keeps what the user made of it.
 TEST_F(MainWin_Window, TheFirstStartIsRoomyAndLaterStartsKeepWhatTheUserSet)
 {
-  auto showMain = [this] {
-    Main->show();
-    // Nobody logs in here: the start-up that the first show posts is not wanted.
-    QCoreApplication::removePostedEvents(Main.get(), TMainMessageEvent::TypeOf(TMainMessage::StartUp));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
-    QApplication::processEvents();
-  };
   CreateMain();
   // The placement it gets before it is shown maximised: what it returns to when restored.
   const QRect screen = Main->screen()->availableGeometry();
   EXPECT_GE(Main->width(), std::min(1280, screen.width()));
   EXPECT_GE(Main->height(), std::min(800, screen.height()));
-  showMain();
+  ShowMainWithoutStartUp();
   EXPECT_TRUE(Main->isMaximized());
 
   zef::TzefCustomNavbarMenu *bar = Main->nbc_MAIN->MenuNavBar();
@@ -577,10 +580,50 @@ TEST_F(MainWin_Window, TheFirstStartIsRoomyAndLaterStartsKeepWhatTheUserSet)
   Main.reset(); // saves the parameters
 
   CreateMain();
-  showMain();
+  ShowMainWithoutStartUp();
   EXPECT_FALSE(Main->isMaximized());
   EXPECT_EQ(Main->size(), userSize);
   EXPECT_EQ(Main->spl_MAIN->sizes().value(0), 150);
+}
+
+// The parameters are saved after the window has closed. A window manager may take the
+// maximised state off a withdrawn window and move or shrink it; the next start still
+// shows the window as the user last saw it.
+TEST_F(MainWin_Window, TheNextStartShowsThePlacementTheUserSawNotWhatBecameOfTheClosedWindow)
+{
+  struct TCase
+  {
+    const char *Name;
+    bool UserMaximized;
+  };
+  for (const TCase c : {TCase{"maximised", true}, TCase{"restored by the user", false}}) {
+    SCOPED_TRACE(c.Name);
+    QDir(zef::ZefuiDefaultParameterDir).removeRecursively();
+    CreateMain();
+    ShowMainWithoutStartUp();
+    ASSERT_TRUE(Main->isMaximized());
+    QSize userSize;
+    if (!c.UserMaximized) {
+      Main->showNormal();
+      Main->resize(Main->minimumSizeHint().expandedTo(QSize(700, 500)) + QSize(20, 20));
+      QApplication::processEvents();
+      userSize = Main->size(); // what the user sees, never under the window's minimum
+    }
+    // Closed, then what a window manager does to the withdrawn window.
+    Main->hide();
+    Main->setWindowState(Qt::WindowNoState);
+    Main->setGeometry(40, 40, 933, 323);
+    QApplication::processEvents();
+    Main.reset(); // saves the parameters
+
+    CreateMain();
+    ShowMainWithoutStartUp();
+    EXPECT_EQ(Main->isMaximized(), c.UserMaximized);
+    if (!c.UserMaximized) {
+      EXPECT_EQ(Main->size(), userSize);
+    }
+    Main.reset();
+  }
 }
 
 #include "test_frm_main.moc"

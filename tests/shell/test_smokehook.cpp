@@ -14,7 +14,10 @@
 #include <QAbstractButton>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QItemSelectionModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -201,6 +204,21 @@ TEST_F(Shell_SmokeHook, AListInAWindowOfItsOwnShowsItsRowsItsToolbarButtonsAndIt
 
   EXPECT_EQ(Ask(QStringLiteral("list SZAMLASZAM STATUS")), QStringLiteral("SZ-00001/2026\t3\nSZ-00002/2026\t"));
   EXPECT_TRUE(Ask(QStringLiteral("list NINCS")).startsWith(QStringLiteral("error ")));
+  // The row the list stands on, only while it is the selected one.
+  QTableView *view = list->gr_DBCLIENT->View();
+  view->setCurrentIndex(view->model()->index(1, 0));
+  view->selectRow(1);
+  EXPECT_EQ(Ask(QStringLiteral("current SZAMLASZAM")), QStringLiteral("SZ-00002/2026"));
+  view->selectionModel()->clearSelection();
+  EXPECT_EQ(Ask(QStringLiteral("current SZAMLASZAM")), QStringLiteral("none"));
+  // A cell found by the text of another cell of its row.
+  list->gr_DBCLIENT->setObjectName(QStringLiteral("gr_TEST"));
+  const TLocated cell = Parse(Ask(QStringLiteral("cell gr_TEST STATUS SZAMLASZAM 00002/2026")));
+  ASSERT_EQ(cell.Verb, QStringLiteral("click"));
+  const QModelIndex at = view->indexAt(view->viewport()->mapFromGlobal(cell.At));
+  EXPECT_EQ(at.row(), 1);
+  EXPECT_EQ(at.column(), list->gr_DBCLIENT->ColumnByName(QStringLiteral("STATUS")));
+  EXPECT_TRUE(Ask(QStringLiteral("cell gr_TEST STATUS SZAMLASZAM 00003")).startsWith(QStringLiteral("error ")));
 
   // The action's point lands on its toolbar button, and a click there runs it.
   TLocated step = Parse(Ask(QStringLiteral("action a_TEST_SEND")));
@@ -220,6 +238,15 @@ TEST_F(Shell_SmokeHook, AListInAWindowOfItsOwnShowsItsRowsItsToolbarButtonsAndIt
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->mapFromGlobal(step.At));
   EXPECT_EQ(pages->currentIndex(), 1);
   EXPECT_EQ(tabs->tabAt(tabs->mapFromGlobal(Parse(Ask(QStringLiteral("tab Általános"))).At)), 0);
+
+  // A button off the screen (a window taller than its screen) cannot be clicked either.
+  const QPoint home = window.pos();
+  window.move(window.screen()->geometry().bottomRight() - QPoint(5, 5));
+  QApplication::processEvents();
+  EXPECT_EQ(Ask(QStringLiteral("action a_TEST_SEND")), QStringLiteral("error \"a_TEST_SEND\" lies outside the screen"));
+  window.move(home);
+  QApplication::processEvents();
+  EXPECT_EQ(Parse(Ask(QStringLiteral("action a_TEST_SEND"))).Verb, QStringLiteral("click"));
 
   // What cannot be clicked is an error, never a point.
   send->setEnabled(false);
