@@ -28,6 +28,7 @@
 #include "zef/ui/zefuiexception.h"
 #include "zef/ui/zefuimodules.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
@@ -249,6 +250,41 @@ TEST_F(ListWindowsTest, EveryListActsOnTheRowChosenByAClick)
   // The registers a new user meets first are among the lists checked.
   EXPECT_TRUE(checked.contains(QStringLiteral("Tfrm_PARTNEREK"))) << checked.join(u' ').toStdString();
   EXPECT_TRUE(checked.contains(QStringLiteral("Tfrm_TERMEKEK"))) << checked.join(u' ').toStdString();
+}
+
+// "Termék másolat készítése" copies the product chosen by a click, not the first row.
+TEST_F(ListWindowsTest, TheProductCopyCopiesTheRowChosenByAClick)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  auto *info = dynamic_cast<TzefuiModuleInfo *>(zefuiModules().GetItemByName(QStringLiteral("Tfrm_TERMEKEK")));
+  ASSERT_NE(info, nullptr);
+  std::unique_ptr<QWidget> window = info->ModuleClass.Create();
+  auto *list = qobject_cast<Tzefui_frm_BASEDBCLIENT *>(window.get());
+  ASSERT_NE(list, nullptr);
+  TzefuiDataSegment *segment = list->DBProperties()->ActiveDataSegment();
+  ASSERT_TRUE(segment && segment->Grid() && segment->DataSet());
+  auto *copy = window->findChild<QAction *>(QStringLiteral("a_T_InsertCopy"));
+  ASSERT_NE(copy, nullptr);
+  window->resize(1100, 700);
+  window->show();
+  QApplication::processEvents();
+  TzefDataSet *ds = segment->DataSet();
+  ASSERT_GE(ds->RecordCount(), 2);
+  ds->First();
+  const QString first = ds->FieldByName(QStringLiteral("MEGNEVEZES")).AsString();
+  ClickRow(*segment->Grid(), 1);
+  const QString chosen = ds->FieldByName(QStringLiteral("MEGNEVEZES")).AsString();
+  ASSERT_NE(chosen, first);
+  QString copied;
+  bool inserting = false;
+  OpenedRecord(*segment, [&] { copy->trigger(); }, [&](QDialog &) {
+    inserting = ds->State() == TDataSetState::dsInsert;
+    copied = ds->FieldByName(QStringLiteral("MEGNEVEZES")).AsString();
+  });
+  EXPECT_TRUE(inserting) << "the copy is a new record";
+  EXPECT_EQ(copied, chosen);
+  EXPECT_EQ(ds->State(), TDataSetState::dsBrowse) << "cancelled";
 }
 
 // What "Új" and a save through the dialog did in one list window.
