@@ -12,6 +12,7 @@
 #include "zef/database/zefsqlgroupedstore.h"
 #include "zef/ui/zefdatapreview.h"
 #include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefuimodules.h"
 
 #include <QDateEdit>
@@ -178,6 +179,22 @@ void Tfrm_KPKIEGYENLITES::Levalogat()
     gr_KPKIEGYENLITES->AddColumn(QStringLiteral("SZAMLASZAM"), QStringLiteral("Számlaszám"));
     gr_KPKIEGYENLITES->AddColumn(QStringLiteral("BRUTTO"), QStringLiteral("Bruttó"), QStringLiteral("0,.00 "));
     gr_KPKIEGYENLITES->SetMultiSelect(true);
+    // The gross amount carries the row's currency code after its format's blank.
+    zef::TzefGridModel *model = gr_KPKIEGYENLITES->Model();
+    const int brutto = gr_KPKIEGYENLITES->ColumnByName(QStringLiteral("BRUTTO"));
+    model->OnGetDisplayText = [this, model, brutto](int ADataIndex, int AColumn) -> QVariant {
+      if (AColumn != brutto || !FQuery)
+        return QVariant();
+      const zef::TzefField *osszeg = FQuery->FindField(QStringLiteral("BRUTTO"));
+      const zef::TzefField *devizanem = FQuery->FindField(QStringLiteral("DEVIZANEM"));
+      if (!osszeg || !devizanem)
+        return QVariant();
+      const Variant v = FQuery->ViewValue(ADataIndex, osszeg->Index());
+      const QString kod = FQuery->ViewValue(ADataIndex, devizanem->Index()).AsString().trimmed();
+      if (v.IsNull() || v.IsEmpty() || kod.isEmpty())
+        return QVariant();
+      return model->FormatCell(AColumn, v) + kod;
+    };
   }
   gr_KPKIEGYENLITES->SelectAll();
 }

@@ -17,6 +17,7 @@
 #include "support/modaldialogs.h"
 #include "zef/common/modalresults.h"
 #include "zef/ui/zefgrid.h"
+#include "zef/ui/zefgridmodel.h"
 
 #include <QDateEdit>
 #include <QComboBox>
@@ -833,6 +834,21 @@ TEST_F(FolyoszamlaTest, CashWindowSettlesTheSelectedCharges)
   std::vector<TKPKiegynlitesRecord> result;
   w.OnShowResult = [&](const std::vector<TKPKiegynlitesRecord> &ARecords) { result = ARecords; };
   w.btn_LEVALOGAT->click();
+  ASSERT_EQ(w.SelectedRecords().size(), 2u);
+  // The gross amount with its row's currency code (the groups' gross amounts are written
+  // by the entry's recomputation, which the fixture's charges skip).
+  Exec("update KONYVELESTETELCSOPORTOK set BRUTTO = 1000 where SZAMLASZAM = 'KP-1'");
+  Exec("update KONYVELESTETELCSOPORTOK set BRUTTO = 10 where SZAMLASZAM = 'KP-EU'");
+  w.btn_LEVALOGAT->click();
+  {
+    zef::TzefGrid &g = *w.gr_KPKIEGYENLITES;
+    QStringList cells;
+    for (int r = 0; r < g.Model()->rowCount(); ++r)
+      cells << g.Model()->index(r, g.ColumnByName(QStringLiteral("SZAMLASZAM"))).data().toString() + u' ' +
+                   g.Model()->index(r, g.ColumnByName(QStringLiteral("BRUTTO"))).data().toString();
+    cells.sort();
+    EXPECT_EQ(cells, (QStringList{QStringLiteral("KP-1 1\u00A0000,00 HUF"), QStringLiteral("KP-EU 10,00 EUR")}));
+  }
   ASSERT_EQ(w.SelectedRecords().size(), 2u);
   KeepPicture(w, "kpkiegyenlites");
   orvena::test::onModal([](QDialog *AQuestion) { AQuestion->done(zef::mrYes); });
