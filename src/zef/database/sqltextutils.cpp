@@ -17,4 +17,22 @@ QString CloseLineComment(const QString &fragment)
   return fragment;
 }
 
+QStringList SplitTopLevelCommas(const QString &text)
+{
+  QStringList items;
+  int depth = 0, start = 0;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == u'(')
+      ++depth;
+    else if (text[i] == u')')
+      --depth;
+    else if (text[i] == u',' && depth == 0) {
+      items << text.mid(start, i - start).trimmed();
+      start = i + 1;
+    }
+  }
+  items << text.mid(start).trimmed();
+  return items;
+}
+
 } // namespace zef::sqltext

@@ -1,5 +1,7 @@
 #include "zefquery.h"
 
+#include "sqltextutils.h"
+
 #include "zefselectparser.h"
 #include "zefsqlparams.h"
 
@@ -310,20 +312,7 @@ bool TzefQuery::RowsArriveInOrder(const QStringList &fields, const std::vector<b
   const QString order = p.ClauseOrder();
   if (order.contains(u'\'') || order.contains(u'"'))
     return false;
-  // The ORDER BY items, split at their top-level commas.
-  QStringList items;
-  int depth = 0, start = 0;
-  for (int i = 0; i < order.size(); ++i) {
-    if (order[i] == u'(')
-      ++depth;
-    else if (order[i] == u')')
-      --depth;
-    else if (order[i] == u',' && depth == 0) {
-      items << order.mid(start, i - start).trimmed();
-      start = i + 1;
-    }
-  }
-  items << order.mid(start).trimmed();
+  const QStringList items = sqltext::SplitTopLevelCommas(order);
   if (order.isEmpty() || items.size() < fields.size())
     return false;
   for (int i = 0; i < fields.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "zef/common/dialogs.h"
 #include "zef/common/strutils.h"
+#include "zef/database/sqltextutils.h"
 #include "zef/database/zefquery.h"
 #include "zef/database/zefselectparser.h"
 #include "zefcontrolpacktexts.h"
@@ -717,22 +718,10 @@ QString TzefGrid::GetOrderString(bool local) const
       continue;
     }
     const QString expr = PhysicalExpr(field, true);
-    // Split an expression of several columns at its top-level commas; each gets the direction.
-    QStringList pieces;
-    int depth = 0, start = 0;
-    for (int i = 0; i < expr.size(); ++i) {
-      if (expr[i] == u'(')
-        ++depth;
-      else if (expr[i] == u')')
-        --depth;
-      else if (expr[i] == u',' && depth == 0) {
-        pieces << expr.mid(start, i - start).trimmed();
-        start = i + 1;
-      }
-    }
-    const QString last = expr.mid(start).trimmed();
-    if (!last.isEmpty() || pieces.isEmpty())
-      pieces << last;
+    // An expression of several columns gets the direction on each of them.
+    QStringList pieces = sqltext::SplitTopLevelCommas(expr);
+    if (pieces.size() > 1 && pieces.last().isEmpty())
+      pieces.removeLast();
     for (const QString &p : pieces)
       parts << p + dir;
   }
