@@ -195,25 +195,25 @@ void TBandedTableView::UpdateFixedGeometry()
 
 void TBandedTableView::updateGeometries()
 {
+  // The fixed band lies over the row header, whose width the table keeps free at the left of
+  // its rows whenever it lays itself out; so the row header (never seen) is as wide as the
+  // band. A left margin of our own would be undone by the next layout of the table. In a
+  // narrow window the band keeps at most two thirds of the width and scrolls within itself,
+  // so neither band is ever pushed out of sight.
+  const int room = std::max(0, (width() - 2 * frameWidth()) * 2 / 3);
+  const int shown = std::min(FFixedWidth, room);
+  QHeaderView *rows = verticalHeader();
+  if (rows->minimumWidth() != shown || rows->maximumWidth() != shown)
+    rows->setFixedWidth(shown);
   QTableView::updateGeometries();
   if (FInGeometries)
     return;
   FInGeometries = true;
-  // The table's own layout leaves no left margin (no row header): the fixed band takes
-  // one, level with the header and the rows. In a narrow window the band keeps at most two
-  // thirds of the width and scrolls within itself, so neither band is ever pushed out of
-  // sight.
-  const int room = std::max(0, (width() - 2 * frameWidth()) * 2 / 3);
-  const int shown = std::min(FFixedWidth, room);
   FFixed->setHorizontalScrollBarPolicy(shown < FFixedWidth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  const QMargins m = viewportMargins();
-  if (m.left() != shown)
-    setViewportMargins(shown, m.top(), m.right(), m.bottom());
+  const int top = viewportMargins().top();
   const QRect vg = viewport()->geometry();
-  if (!horizontalHeader()->isHidden())
-    horizontalHeader()->setGeometry(vg.left(), vg.top() - m.top(), vg.width(), m.top());
-  FFixedHeader->setFixedHeight(m.top());
-  FFixed->setGeometry(vg.left() - shown, vg.top() - m.top(), shown, vg.height() + m.top());
+  FFixedHeader->setFixedHeight(top);
+  FFixed->setGeometry(vg.left() - shown, vg.top() - top, shown, vg.height() + top);
   FFixed->raise();
   FFixed->verticalScrollBar()->setValue(verticalScrollBar()->value());
   FInGeometries = false;

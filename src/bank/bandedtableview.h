@@ -1,9 +1,9 @@
 #pragma once
 // A table view whose columns are grouped in bands: a header of two rows (the band
 // captions over the column captions) and a fixed left band that stays in place while
-// the other columns scroll. The fixed band is a second view beside the scrolling one,
-// in the scroll area's left margin, over the same model and selection, so its cells are
-// edited in place like the others.
+// the other columns scroll. The fixed band is a second view beside the scrolling one, over
+// the table's row header (which the band takes for its room: leave it shown), over the
+// same model and selection, so its cells are edited in place like the others.
 //
 // Cells may carry buttons at their right edge (TCellButtons): the delegate that draws the
 // cells asks for them, draws them, shows their hints and reports a click.

@@ -261,7 +261,6 @@ void Tfrm_FELADASBANK::BuildGridPage()
   tv_UTALAS->setContextMenuPolicy(Qt::CustomContextMenu);
   tv_UTALAS->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
-  tv_UTALAS->verticalHeader()->hide();
   tv_UTALAS->SetBands({{QStringLiteral("Könyvelési adatok"), TUtalasModel::colSORSZAM, TUtalasModel::colKIEGY_OSSZEG, true},
                        {QStringLiteral("Import adatok"), TUtalasModel::colINFO, TUtalasModel::colB_ARFOLYAM, false}});
   tv_UTALAS->installEventFilter(this);

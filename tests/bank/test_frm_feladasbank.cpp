@@ -481,6 +481,37 @@ TEST_F(FeladasBankWizardTest, GridHasAFixedBandAndCellButtons)
 
 // Posting a statement again with "Tételek újrafeladása": its line naming two invoices is
 // spread over both again, the earlier entry is replaced and no invoice is settled twice.
+// The page change alone must lay out both bands side by side: the window may keep its size
+// on the grid page (without a window manager nothing maximises it; here it is maximised
+// already), so no resize comes after the columns are measured.
+TEST_F(FeladasBankWizardTest, BothBandsShowInAWindowThatKeepsItsSize)
+{
+  auto w = Open();
+  w->showMaximized();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMaximized() && w->size() != QSize(1100, 640); }));
+  const QSize before = w->size();
+  ToGrid(*w, QStringLiteral("BK-9"));
+  ASSERT_EQ(w->ActivePage(), w->wcp_UTALAS) << Errors.join(u'\n').toStdString();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(w->size(), before);
+  TBandedTableView *grid = w->tv_UTALAS;
+  QTableView *fixed = grid->FixedView();
+  const QRect rows = grid->viewport()->geometry();
+  EXPECT_GE(fixed->geometry().left(), 0) << "the fixed band starts inside the table";
+  EXPECT_GT(fixed->width(), grid->width() / 3) << "the fixed band is not a sliver";
+  EXPECT_EQ(fixed->geometry().right() + 1, rows.left()) << "the import band begins where the fixed band ends";
+  EXPECT_GT(rows.width(), 0);
+  auto *fixedHeader = qobject_cast<TBandHeader *>(fixed->horizontalHeader());
+  ASSERT_NE(fixedHeader, nullptr);
+  EXPECT_FALSE(fixedHeader->BandRect(0).intersected(fixedHeader->viewport()->rect()).isEmpty());
+  const QRect first = fixed->visualRect(w->Model().index(0, TUtalasModel::colSORSZAM));
+  EXPECT_TRUE(fixed->viewport()->rect().contains(first.topLeft())) << "the first line's number is in sight";
+  EXPECT_TRUE(rows.contains(grid->viewport()->mapTo(grid, grid->visualRect(w->Model().index(0, TUtalasModel::colINFO)).topLeft())))
+    << "the import band's first column is in sight";
+  Picture(*w, "feladasbank_4_savok_sajat_meret");
+}
+
 TEST_F(FeladasBankWizardTest, RepostingSpreadsALineOverItsInvoicesAgain)
 {
   AddEntry(Naplo[1], true, S("V-2"), Invoice("SZ-2", "50000", "13500"));
