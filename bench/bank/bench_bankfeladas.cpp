@@ -1,7 +1,8 @@
 // A bank statement posted at size: every line identified against the firm's partners and
 // their bank accounts (SP_PARTNER_FOR_BANKIMPAZON), the partner lines split over their open
 // invoices, the rows posted as pre-recorded entries; beside them the bare insert of the
-// same entry rows in execute blocks.
+// same entry rows in execute blocks: in one block and transaction, and in one block and
+// transaction per document, as the posting commits each document alone.
 //
 // BANK_BENCH_PHASES set in the environment prints the posting's phases (building the
 // entries, their statements, the blocks) and each table's sequential and index reads,
@@ -30,6 +31,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <benchmark/benchmark.h>
 #include <array>
 #include <fstream>
@@ -327,7 +329,10 @@ void BM_BankPost(benchmark::State &AState)
       p.MakeInsertSQLs({});
       const qint64 b = t.restart();
       p.ExecuteSQLBlocks({}, 1);
-      fprintf(stderr, "load %lld ms, statements %lld ms, blocks %lld ms\n", a, b, t.elapsed());
+      const QStringList &blocks = p.ExecutedBlocks();
+      const QSet<QString> texts(blocks.begin(), blocks.end());
+      fprintf(stderr, "load %lld ms, statements %lld ms, blocks %lld ms (%lld blocks, %lld distinct texts)\n", a, b,
+              t.elapsed(), qint64(blocks.size()), qint64(texts.size()));
       PrintTableStats(before, TableStats(*db.C));
     } else
       p.Execute();
@@ -349,40 +354,53 @@ void BM_BankPost(benchmark::State &AState)
   AState.counters["posted"] = double(logged);
 }
 
-// As many entries, item groups, event groups and lines, settlements of the same open
-// invoices, written in bulk execute blocks.
-void BM_BankBareInsert(benchmark::State &AState)
+// The bare insert's loop body for lines AFirst + :i: as many entries, item groups, event
+// groups and lines, settlements of the same open invoices as the posting writes.
+QString BareInsertBody(const TBankDb &ADb, int AFirst)
+{
+  return QStringLiteral("n = :i + %7; if (mod(n, %5) = 0) then begin k = gen_id(GEN_KONYVELES_ID, 1); "
+                        "insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, "
+                        "BIZONYLATSZAM, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:k, %1, %2, 1, %3, current_date, "
+                        "'BK-' || (:n / %5), 1, current_timestamp); end "
+                        "c = gen_id(GEN_KONYVELESTETELCSOPORT_ID, 1); g = gen_id(GEN_KTETELGAZDESEMCSOPORT_ID, 1); "
+                        "insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG, "
+                        "AFATIPUS, PARTNER_ID, KOTESSZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, "
+                        "KEREKITES_BASE, KEREKITES_KONYVEL) values (:c, :k, %4, 1, 20, 100000 + mod(:n, %6), 'SZ-' || mod(:n, %6), "
+                        "current_date, 1, 1, 0, 0, 0); "
+                        "insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID, "
+                        "CSOP_MEGNEVEZES) values (:g, :c, 'Banki tétel'); "
+                        "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, K_FKVSZ, "
+                        "OSSZEG_KONYVEL, OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '384', '311', 4000, 4000);")
+      .arg(ADb.Firm)
+      .arg(ADb.Year)
+      .arg(ADb.Naplo)
+      .arg(TFirmConfig::Instance().CurrentTelephelyID)
+      .arg(kLinesPerDocument)
+      .arg(kOpen)
+      .arg(AFirst);
+}
+
+const QString kBareInsertVariables = QStringLiteral("declare n integer; declare k integer; declare c integer; declare g integer;");
+
+// The bare insert in one execute block and one transaction (ADocumentWise false), or one
+// block and one transaction per document of kLinesPerDocument lines, as the posting commits
+// each document alone.
+void BareInsert(benchmark::State &AState, bool ADocumentWise)
 {
   TBankDb &db = TBankDb::Instance();
   const int rows = int(db.Statement.size());
   for (auto _ : AState) {
     const bool phases = qEnvironmentVariableIsSet("BANK_BENCH_PHASES");
     const auto before = phases ? TableStats(*db.C) : std::map<QString, std::array<qint64, 4>>();
-    orvena::bench::FillRows(
-        *db.C, rows,
-        QStringLiteral("if (mod(:i, %5) = 0) then begin k = gen_id(GEN_KONYVELES_ID, 1); "
-                       "insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, "
-                       "BIZONYLATSZAM, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:k, %1, %2, 1, %3, current_date, "
-                       "'BK-' || (:i / %5), 1, current_timestamp); end "
-                       "c = gen_id(GEN_KONYVELESTETELCSOPORT_ID, 1); g = gen_id(GEN_KTETELGAZDESEMCSOPORT_ID, 1); "
-                       "insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG, "
-                       "AFATIPUS, PARTNER_ID, KOTESSZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, "
-                       "KEREKITES_BASE, KEREKITES_KONYVEL) values (:c, :k, %4, 1, 20, 100000 + mod(:i, %6), 'SZ-' || mod(:i, %6), "
-                       "current_date, 1, 1, 0, 0, 0); "
-                       "insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID, "
-                       "CSOP_MEGNEVEZES) values (:g, :c, 'Banki tétel'); "
-                       "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, K_FKVSZ, "
-                       "OSSZEG_KONYVEL, OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '384', '311', 4000, 4000);")
-            .arg(db.Firm)
-            .arg(db.Year)
-            .arg(db.Naplo)
-            .arg(TFirmConfig::Instance().CurrentTelephelyID)
-            .arg(kLinesPerDocument)
-            .arg(kOpen),
-        QStringLiteral("declare k integer; declare c integer; declare g integer;"));
+    if (ADocumentWise)
+      for (int first = 0; first < rows; first += kLinesPerDocument)
+        orvena::bench::FillRows(*db.C, std::min(kLinesPerDocument, rows - first), BareInsertBody(db, first),
+                                kBareInsertVariables);
+    else
+      orvena::bench::FillRows(*db.C, rows, BareInsertBody(db, 0), kBareInsertVariables);
     AState.PauseTiming();
     if (phases) {
-      fprintf(stderr, "bare insert:\n");
+      fprintf(stderr, "bare insert%s:\n", ADocumentWise ? " by documents" : "");
       PrintTableStats(before, TableStats(*db.C));
     }
     RemovePosted(db);
@@ -391,9 +409,13 @@ void BM_BankBareInsert(benchmark::State &AState)
   AState.counters["rows"] = double(rows);
 }
 
+void BM_BankBareInsert(benchmark::State &AState) { BareInsert(AState, false); }
+void BM_BankBareInsertByDocuments(benchmark::State &AState) { BareInsert(AState, true); }
+
 } // namespace
 
 BENCHMARK(BM_BankIdentify)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BankSplit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BankPost)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BankBareInsert)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BankBareInsertByDocuments)->Unit(benchmark::kMillisecond)->Iterations(2);
