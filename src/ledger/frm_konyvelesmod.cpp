@@ -514,11 +514,14 @@ QString Tfrm_KonyvelesMod::Devizanem(const Variant &APenznemID) const
 {
   if (isNull(APenznemID) || !FDm)
     return QString();
+  const int id = APenznemID.AsInteger();
+  if (const auto known = FDevizanemek.constFind(id); known != FDevizanemek.constEnd())
+    return *known;
   zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
       QStringLiteral("select DEVIZANEM from PENZNEMEK where PENZNEM_ID = :ID"), {QStringLiteral("ID")}, {APenznemID},
       FDm->BusinessLogic().tr_KONYVELES());
   d->First();
-  return d->IsEmpty() ? QString() : d->Fields(0).AsString().trimmed();
+  return *FDevizanemek.insert(id, d->IsEmpty() ? QString() : d->Fields(0).AsString().trimmed());
 }
 
 int Tfrm_KonyvelesMod::NaploTipus() const
@@ -913,17 +916,8 @@ void Tfrm_KonyvelesMod::BuildLines(QWidget *AParent)
   gr_TETELEK = view;
   gr_TETELEK->setObjectName(QStringLiteral("gr_TETELEK"));
   FModel = new TKonyvelesTetelModel(FDm ? FDm->uds_KonyvelesTetelek() : nullptr, this);
-  FModel->AmountText = [this](int AColumn, const Variant &AValue) {
-    if (isNull(AValue) || !FDm)
-      return QString();
-    const char *kerekites = AColumn == TKonyvelesTetelModel::colOSSZEG_BASE    ? "KEREKITES_BASE"
-                            : AColumn == TKonyvelesTetelModel::colOSSZEG_KIEGY ? "KEREKITES_KIEGY"
-                                                                               : "KEREKITES_KONYVEL";
-    const char *penznem = AColumn == TKonyvelesTetelModel::colOSSZEG_BASE    ? "BASEPENZNEM_ID"
-                          : AColumn == TKonyvelesTetelModel::colOSSZEG_KIEGY ? "KIEGYPENZNEM_ID"
-                                                                             : "KONYVELPENZNEM_ID";
-    // The row's own decimals and currency: the model reads them from the focused group.
-    return money(AValue.AsCurrency(), intOr(G(kerekites), 0), Devizanem(G(penznem)));
+  FModel->AmountText = [this](const Variant &AValue, int ADecimals, const Variant &APenznemID) {
+    return isNull(AValue) ? QString() : money(AValue.AsCurrency(), ADecimals, Devizanem(APenznemID));
   };
   FModel->OnCellChanged = [this](int AColumn) { HandleCellChanged(AColumn); };
   FModel->AmountByPopup = [this](const Variant &ALineID) { return AmountByPopup(ALineID); };

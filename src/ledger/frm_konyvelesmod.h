@@ -248,6 +248,8 @@ private:
   zef::Currency FSumNetto, FSumAfa, FSumBrutto;
   zef::Variant FLastKonyvelesTetelcsoportID = zef::Variant::Null();
   QHash<QWidget *, zef::Variant> FDateValues;
+  // Currency codes by id, read once (the grid asks on every paint of an amount).
+  mutable QHash<int, QString> FDevizanemek;
   int FCurrencyHandler = 0;
   bool FDestroying = false;
   bool FOldAutoPostMaster = true;

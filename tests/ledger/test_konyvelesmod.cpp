@@ -309,6 +309,30 @@ TEST_F(KonyvelesModTest, AEuroLineGetsItsBookAmountAndIsPostedFinal)
   ExpectLedgerConsistent();
 }
 
+// Every line's amount is shown with its own item group's decimals and currency code,
+// whichever group the focused line belongs to.
+TEST_F(KonyvelesModTest, EachLineShowsItsOwnGroupsCurrency)
+{
+  ledgertest::TCsoport euro, forint;
+  euro.Penznem = 2;
+  euro.Esemenyek = {{{"5", "384", "1234.5"}}};
+  forint.Esemenyek = {{{"384", "911", "1000"}}};
+  const int id = AddEntry(Naplo[0], false, S("K-2"), {euro, forint});
+  auto w = Open(TKonyvelesClass::kcKonyveles, id);
+  const auto texts = [&w] {
+    QStringList t;
+    for (int row = 0; row < w->TetelModel()->rowCount(); ++row)
+      if (!w->TetelModel()->Rows()[size_t(row)].Group)
+        t << plain(w->TetelModel()->index(row, TKonyvelesTetelModel::colOSSZEG_KONYVEL).data().toString());
+    return t;
+  };
+  ASSERT_EQ(w->TetelModel()->rowCount(), 4);
+  for (const int focused : {1, 3}) {
+    w->gr_TETELEK->setCurrentIndex(w->TetelModel()->index(focused, TKonyvelesTetelModel::colT_FKVSZ));
+    EXPECT_EQ(texts(), (QStringList{"1 234,50 EUR", "1 000 HUF"})) << "focused row " << focused;
+  }
+}
+
 // A business event chosen from the pop-up (F5, Enter) asks the amount of a percentage
 // event and makes its lines; the nature typed by hand in a general journal stays.
 TEST_F(KonyvelesModTest, ABusinessEventFromThePopupOrTheRegisterMakesItsLines)
