@@ -6,6 +6,7 @@
 #include "frm_rendezetlenszamlak.h"
 #include "konyvelestetelmodel.h"
 
+#include "common/devtools.h"
 #include "common/firmconfig.h"
 #include "registers/chart/common_szamlatukor.h"
 #include "registers/chart/dm_gazdasagiesemeny.h"
@@ -2098,13 +2099,19 @@ void Tfrm_KonyvelesMod::ShowAmountPopup(const QString &AFirstKey)
   const auto rateRow = [&](QLineEdit *AEdit, const char *AField, TKonyvelDevType AKind) {
     if (!AEdit)
       return;
+    TDevTools::InstallArfolyamKeyFilter(AEdit);
     connect(AEdit, &QLineEdit::editingFinished, &popup, [&, AEdit, AField, AKind] {
       if (!AEdit->isModified())
         return;
       AEdit->setModified(false);
       const QString v = AEdit->text().trimmed();
       const std::optional<TRate> r = v.isEmpty() ? std::optional<TRate>(TRate()) : TRate::Parse(v);
-      if (!r || *r > TRate::FromCurrency(Currency(9999))) {
+      // The key filter lets only a rate from 0 to 9999 be typed; pasted text is checked here.
+      if (!r || *r < TRate()) {
+        Message(QStringLiteral("Hibás szám: %1").arg(v));
+        return;
+      }
+      if (*r > TRate::FromCurrency(Currency(9999))) {
         Message(QStringLiteral("Az árfolyam túl nagy összeget tartalmaz!\r\nA maximális érték 9999 lehet."));
         return;
       }

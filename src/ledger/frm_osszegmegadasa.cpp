@@ -1,6 +1,7 @@
 #include "frm_osszegmegadasa.h"
 
 #include "common/appconfig.h"
+#include "common/devtools.h"
 #include "common/firmconfig.h"
 #include "shell/dm_datacommon.h"
 
@@ -147,6 +148,7 @@ Tfrm_OSSZEGMEGADASA::Tfrm_OSSZEGMEGADASA(QWidget *AOwner) : Tfrm_EBASEBUTTONDIAL
   ce_ARFOLYAM->setObjectName(QStringLiteral("ce_ARFOLYAM"));
   ce_ARFOLYAM->setToolTip(QStringLiteral("Árfolyam választás"));
   ce_ARFOLYAM->setAlignment(Qt::AlignRight);
+  TDevTools::InstallArfolyamKeyFilter(ce_ARFOLYAM);
   dev->addWidget(lcb_PENZNEM);
   dev->addWidget(ce_ARFOLYAM, 1);
   amounts->addRow(QStringLiteral("Deviza:"), dev);

@@ -287,8 +287,13 @@ TEST_F(KonyvelesModTest, AEuroLineGetsItsBookAmountAndIsPostedFinal)
     QTest::keyClicks(osszeg, QStringLiteral("100"));
     QTest::keyClick(osszeg, Qt::Key_Return);
     EXPECT_EQ(plain(d->findChild<QLineEdit *>(QStringLiteral("pcol_OSSZEG_BASE"))->text()), QStringLiteral("40 200"));
+    // The rate takes digits and one separator only, and nothing above 9999.
     arfolyam->selectAll();
-    QTest::keyClicks(arfolyam, QStringLiteral("390"));
+    QTest::keyClicks(arfolyam, QStringLiteral("-x39a0"));
+    EXPECT_EQ(arfolyam->text(), QStringLiteral("390"));
+    QTest::keyClicks(arfolyam, QStringLiteral("00"));
+    EXPECT_EQ(arfolyam->text(), QStringLiteral("3900"));
+    QTest::keyClick(arfolyam, Qt::Key_Backspace);
     QTest::keyClick(arfolyam, Qt::Key_Return);
   });
   Key(Qt::Key_Comma);
@@ -785,7 +790,8 @@ TEST_F(KonyvelesModTest, TheAmountDialogIsTypedInto)
     d->Message = [&said](const QString &AText) { said << AText; };
     Key(Qt::Key_F10);
     EXPECT_EQ(said, QStringList{QStringLiteral("Hiányos adat kitöltés!")});
-    Type(QStringLiteral("0,3"));
+    Type(QStringLiteral("-0,3x"));
+    EXPECT_EQ(d->ce_ARFOLYAM->text(), QStringLiteral("0,3")) << "the rate takes no sign and no letter";
     Key(Qt::Key_Return);
     EXPECT_EQ(d->result(), int(QDialog::Accepted));
     Tbl_KONYVELES::TGazdEsemOsszegMegadas out = data;
