@@ -903,6 +903,15 @@ void Tfrm_KonyvelesMod::CheckDateChanges(QWidget *AOld)
   });
 }
 
+QString Tfrm_KonyvelesMod::LinesFrameStyle(bool AFocused)
+{
+  // One frame in both states, so that the title keeps its place above it and the grid
+  // does not move: green and thick while the grid has the focus.
+  return QStringLiteral("QGroupBox#gb_TETELEK { border: %1; border-radius: 2px; margin-top: 1.3em; padding-top: 2px; }"
+                        "QGroupBox#gb_TETELEK::title { subcontrol-origin: margin; left: 6px; padding: 0 3px; }")
+      .arg(AFocused ? QStringLiteral("2px solid #008000") : QStringLiteral("1px solid palette(mid)"));
+}
+
 void Tfrm_KonyvelesMod::BuildLines(QWidget *AParent)
 {
   auto *box = new QVBoxLayout(AParent);
@@ -941,12 +950,19 @@ void Tfrm_KonyvelesMod::BuildLines(QWidget *AParent)
   gr_TETELEK->setColumnHidden(TKonyvelesTetelModel::colOSSZEG_BASE, true);
   gr_TETELEK->setColumnHidden(TKonyvelesTetelModel::colOSSZEG_KIEGY, true);
   gr_TETELEK->horizontalHeader()->setStretchLastSection(true);
+  // Every column in sight on a desktop-sized window: the lists are narrow, the amount wide.
+  for (const auto &[column, width] : {std::pair{TKonyvelesTetelModel::colT_FKVSZ, 90}, {TKonyvelesTetelModel::colK_FKVSZ, 90},
+                                      {TKonyvelesTetelModel::colAFAKULCS, 60}, {TKonyvelesTetelModel::colAFABONTAS, 80},
+                                      {TKonyvelesTetelModel::colOSSZEG_KONYVEL, 120}, {TKonyvelesTetelModel::colVTSZ, 70},
+                                      {TKonyvelesTetelModel::colSULY, 70}})
+    gr_TETELEK->setColumnWidth(column, width);
   connect(gr_TETELEK->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex &ANow, const QModelIndex &AOld) {
             if (!FInReload && ANow.row() != AOld.row())
               LineFocused();
           });
   gl->addWidget(gr_TETELEK);
+  gb_TETELEK->setStyleSheet(LinesFrameStyle(false));
   box->addWidget(gb_TETELEK, 1);
 }
 
@@ -1259,7 +1275,7 @@ bool Tfrm_KonyvelesMod::eventFilter(QObject *AWatched, QEvent *AEvent)
     }
   }
   if (AWatched == gr_TETELEK && AEvent->type() == QEvent::FocusIn) {
-    gb_TETELEK->setStyleSheet(QStringLiteral("QGroupBox#gb_TETELEK { border: 2px solid #008000; }"));
+    gb_TETELEK->setStyleSheet(LinesFrameStyle(true));
     // Entering an empty grid starts a manual group.
     if (!ViewMode() && FModel->rowCount() == 0 && a_NEWKEZI->isEnabled())
       QTimer::singleShot(0, this, [this] {
@@ -1267,7 +1283,7 @@ bool Tfrm_KonyvelesMod::eventFilter(QObject *AWatched, QEvent *AEvent)
           a_NEWKEZI->trigger();
       });
   } else if (AWatched == gr_TETELEK && AEvent->type() == QEvent::FocusOut) {
-    gb_TETELEK->setStyleSheet(QString());
+    gb_TETELEK->setStyleSheet(LinesFrameStyle(false));
   }
   return Tfrm_EBASEDBPANELDIALOG::eventFilter(AWatched, AEvent);
 }
@@ -1419,6 +1435,9 @@ void Tfrm_KonyvelesMod::LineFocused()
             T("KONYVELESTETELCSOPORT_ID"))) {
     PostGroupIfEditing();
     g.Locate(QStringLiteral("KONYVELESTETELCSOPORT_ID"), T("KONYVELESTETELCSOPORT_ID"));
+    // The header's rules are the new group's: what may be typed follows its nature and type.
+    if (!isNull(K("NAPLO_ID")))
+      FDm->BusinessLogic().DoChangeEditUI();
   }
   if (FDm->BusinessLogic().OnChangeGazdEsem)
     FDm->BusinessLogic().OnChangeGazdEsem(FDm->BusinessLogic());
@@ -1829,7 +1848,9 @@ int Tfrm_KonyvelesMod::ChooseGazdEsem()
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->horizontalHeader()->setStretchLastSection(true);
+  list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  list->setColumnWidth(1, 150);
+  list->setColumnWidth(2, 150);
   list->verticalHeader()->setVisible(false);
   int current = 0;
   for (d->First(); !d->Eof(); d->Next()) {

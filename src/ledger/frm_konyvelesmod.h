@@ -58,6 +58,8 @@ public:
   int NaploTipus() const;
   // A currency's code ("" for none).
   QString Devizanem(const zef::Variant &APenznemID) const;
+  // The lines' group box frame, with the focus (green) or without.
+  static QString LinesFrameStyle(bool AFocused);
 
   bool KonyvelSummary() const { return FKonyvelSummary; }
   void SetKonyvelSummary(bool AValue);

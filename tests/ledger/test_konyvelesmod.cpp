@@ -194,14 +194,18 @@ protected:
                       d->Fields(5).AsString());
     return out;
   }
-  static void Save(const QString &AVariant, Tfrm_KonyvelesMod &W)
+  // A picture of the editor (or of one of its pop-ups and dialogs) under ORVENA_SCREENS.
+  static void Save(const QString &AVariant, QWidget &W)
   {
     if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
-      // The offscreen screen is small; the picture shows the window at a desktop's size.
+      // The offscreen screen is small; the picture shows the editor at a desktop's size.
+      const bool editor = qobject_cast<Tfrm_KonyvelesMod *>(&W) != nullptr;
       const QSize was = W.size();
-      W.resize(1360, 820);
+      if (editor)
+        W.resize(1360, 820);
       W.grab().save(keep + QStringLiteral("/ledger-konyvelesmod-") + AVariant + QStringLiteral(".png"));
-      W.resize(was);
+      if (editor)
+        W.resize(was);
     }
   }
 };
@@ -288,6 +292,7 @@ TEST_F(KonyvelesModTest, AEuroLineGetsItsBookAmountAndIsPostedFinal)
     QTest::keyClick(osszeg, Qt::Key_Return);
     EXPECT_EQ(plain(d->findChild<QLineEdit *>(QStringLiteral("pcol_OSSZEG_BASE"))->text()), QStringLiteral("40 200"));
     // The rate takes digits and one separator only, and nothing above 9999.
+    Save("osszeg_popup", *d);
     arfolyam->selectAll();
     QTest::keyClicks(arfolyam, QStringLiteral("-x39a0"));
     EXPECT_EQ(arfolyam->text(), QStringLiteral("390"));
@@ -336,6 +341,28 @@ TEST_F(KonyvelesModTest, EachLineShowsItsOwnGroupsCurrency)
     w->gr_TETELEK->setCurrentIndex(w->TetelModel()->index(focused, TKonyvelesTetelModel::colT_FKVSZ));
     EXPECT_EQ(texts(), (QStringList{"1 234,50 EUR", "1 000 HUF"})) << "focused row " << focused;
   }
+  Save("tobb_penznem", *w);
+}
+
+// Moving to a line of another item group applies the header rules of that group: the
+// invoice number and the deadline of a supplier's invoice are typed only on its own lines.
+TEST_F(KonyvelesModTest, TheHeaderFollowsTheFocusedLinesGroup)
+{
+  ledgertest::TCsoport szamla, vegyes;
+  szamla.FszJelleg = 2;
+  szamla.Afatipus = Variant(int16_t(1));
+  szamla.Esemenyek = {{{"5", "454", "127"}}};
+  vegyes.Esemenyek = {{{"384", "911", "50"}}};
+  const int id = AddEntry(Naplo[0], false, S("K-3"), {vegyes, szamla});
+  auto w = Open(TKonyvelesClass::kcKonyveles, id);
+  ASSERT_EQ(w->TetelModel()->rowCount(), 4);
+  for (const auto &[row, charge] : {std::pair{3, true}, {1, false}, {3, true}}) {
+    w->gr_TETELEK->setCurrentIndex(w->TetelModel()->index(row, TKonyvelesTetelModel::colT_FKVSZ));
+    EXPECT_EQ(w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("FSZJELLEG")).AsInteger(), charge ? 2 : 3);
+    EXPECT_EQ(w->be_SZAMLASZAM->isEnabled(), charge) << "row " << row;
+    EXPECT_EQ(w->de_FIZETESIHATIDO->isEnabled(), charge) << "row " << row;
+  }
+  w->DBProperties()->CancelAndRollbackDataSets();
 }
 
 // A business event chosen from the pop-up (F5, Enter) asks the amount of a percentage
@@ -367,6 +394,7 @@ TEST_F(KonyvelesModTest, ABusinessEventFromThePopupOrTheRegisterMakesItsLines)
     auto *list = d->findChild<QTableWidget *>(QStringLiteral("tv_GAZDESEM"));
     for (int r = 0; list && r < list->rowCount(); ++r)
       offered << list->item(r, 0)->text() + u'|' + list->item(r, 1)->text() + u'|' + list->item(r, 2)->text();
+    Save("gazdesem_popup", *d);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   });
   Key(Qt::Key_F5);
@@ -776,6 +804,7 @@ TEST_F(KonyvelesModTest, TheAmountDialogIsTypedInto)
     d->ce_BRUTTO->setFocus();
     Type(QStringLiteral("12700"));
     EXPECT_EQ(plain(d->ce_NETTO->text()), QStringLiteral("10 000"));
+    Save("osszegdialog", *d);
     EXPECT_FALSE(d->ce_ARFOLYAM->isEnabled());
     EXPECT_TRUE(d->btn_OK->isEnabled());
     d->lcb_PENZNEM->setFocus();
@@ -857,6 +886,7 @@ TEST_F(KonyvelesModTest, NavigatingToADeletedEntryShadesIt)
   w->Navigate(5);
   EXPECT_EQ(w->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger(), second);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Könyvelési adatok megadása (TÖRÖLT)"));
+  Save("torolt", *w);
   ASSERT_NE(w->FOverlayForm, nullptr);
   EXPECT_EQ(w->FOverlayForm->objectName(), QStringLiteral("OVERLAYNOSKIN"));
   EXPECT_FALSE(w->a_OK->isEnabled());
