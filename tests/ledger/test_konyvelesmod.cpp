@@ -788,6 +788,11 @@ TEST(OsszegMegadas, NetAndGrossFollowEachOther)
 // currency loads the day's rate; Cancel gives the caller's values back.
 TEST_F(KonyvelesModTest, TheAmountDialogIsTypedInto)
 {
+  // The dialog's database hooks, put back when the test ends.
+  const auto tizedes = Tfrm_OSSZEGMEGADASA::Tizedes();
+  const auto napi = Tfrm_OSSZEGMEGADASA::NapiArfolyam();
+  const auto valasztArfolyam = Tfrm_OSSZEGMEGADASA::ValasztArfolyam();
+  const auto valasztGyujtokod = Tfrm_OSSZEGMEGADASA::ValasztGyujtokod();
   Tfrm_OSSZEGMEGADASA::Tizedes() = [](int APenznem, int) { return APenznem == 1 ? 0 : 2; };
   Tfrm_OSSZEGMEGADASA::NapiArfolyam() = [](int, zef::TDateTime) -> std::optional<TRate> { return TRate::Parse(u"391.5"); };
   Tbl_KONYVELES::TGazdEsemOsszegMegadas data;
@@ -819,8 +824,44 @@ TEST_F(KonyvelesModTest, TheAmountDialogIsTypedInto)
     d->Message = [&said](const QString &AText) { said << AText; };
     Key(Qt::Key_F10);
     EXPECT_EQ(said, QStringList{QStringLiteral("Hiányos adat kitöltés!")});
+    // F2 in the rate opens the rate register on the currency and the day; a choice is the rate.
+    std::vector<std::pair<int, QDate>> asked;
+    Tfrm_OSSZEGMEGADASA::ValasztArfolyam() = [&asked](int APenznem, zef::TDateTime ADatum, Variant &AArfolyam) {
+      asked.emplace_back(APenznem, ADatum.ToQDate());
+      if (asked.size() == 1)
+        return false; // cancelled
+      AArfolyam = TRate::Parse(u"388.25")->ToVariant();
+      return true;
+    };
+    Key(Qt::Key_F2);
+    EXPECT_EQ(d->ce_ARFOLYAM->text(), QString()) << "a cancelled picker leaves the rate";
+    EXPECT_FALSE(d->btn_OK->isEnabled());
+    Key(Qt::Key_F2);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], std::make_pair(2, QDate(2026, 3, 2)));
+    EXPECT_EQ(d->ce_ARFOLYAM->text(), QStringLiteral("388,25"));
+    EXPECT_TRUE(d->btn_OK->isEnabled());
+    d->ce_ARFOLYAM->selectAll();
     Type(QStringLiteral("-0,3x"));
     EXPECT_EQ(d->ce_ARFOLYAM->text(), QStringLiteral("0,3")) << "the rate takes no sign and no letter";
+    // The collection codes' registers (F2 in each list, also on the opened panel).
+    std::vector<int> kinds;
+    Tfrm_OSSZEGMEGADASA::ValasztGyujtokod() = [&kinds](Variant &AID, int ATipus) {
+      kinds.push_back(ATipus);
+      AID = Variant(-1); // not among the lists: nothing changes
+      return true;
+    };
+    Key(Qt::Key_F2, Qt::ControlModifier);
+    ASSERT_TRUE(d->Expanded());
+    Save("osszegdialog_kodok", *d);
+    Key(Qt::Key_F2);
+    d->cb_KOLTSEGVISELO->setFocus();
+    Key(Qt::Key_F2);
+    EXPECT_EQ(kinds, (std::vector<int>{1, 3}));
+    EXPECT_EQ(d->cb_MUNKASZAM->currentIndex(), 0);
+    EXPECT_EQ(d->btn_KOLTSEGHELY->toolTip(), QStringLiteral("Költséghely választás a törzsből"));
+    Key(Qt::Key_F2, Qt::ControlModifier);
+    d->ce_ARFOLYAM->setFocus();
     Key(Qt::Key_Return);
     EXPECT_EQ(d->result(), int(QDialog::Accepted));
     Tbl_KONYVELES::TGazdEsemOsszegMegadas out = data;
@@ -839,8 +880,10 @@ TEST_F(KonyvelesModTest, TheAmountDialogIsTypedInto)
     EXPECT_EQ(out.Datum, data.Datum);
     EXPECT_TRUE(out.GYKOD_Munkaszam.IsNull());
   }
-  Tfrm_OSSZEGMEGADASA::Tizedes() = nullptr;
-  Tfrm_OSSZEGMEGADASA::NapiArfolyam() = nullptr;
+  Tfrm_OSSZEGMEGADASA::Tizedes() = tizedes;
+  Tfrm_OSSZEGMEGADASA::NapiArfolyam() = napi;
+  Tfrm_OSSZEGMEGADASA::ValasztArfolyam() = valasztArfolyam;
+  Tfrm_OSSZEGMEGADASA::ValasztGyujtokod() = valasztGyujtokod;
 }
 
 // The window in view mode (a final entry of a closed year opens so): no save action, no
