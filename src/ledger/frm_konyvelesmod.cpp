@@ -20,6 +20,7 @@
 #include "registers/registerdbcontrols.h"
 #include "registers/registerreport.h"
 #include "registers/registerui.h"
+#include "shell/dm_datacommon.h"
 #include "shell/shellsql.h"
 
 #include "zef/common/dialogs.h"
@@ -217,6 +218,24 @@ protected:
   }
 };
 
+// One key of an editor handled by the window (true: consumed).
+class TKeyHook : public QObject
+{
+public:
+  TKeyHook(QObject *AParent, std::function<bool(QKeyEvent *)> AOnKey) : QObject(AParent), FOnKey(std::move(AOnKey)) {}
+
+protected:
+  bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+  {
+    if (AEvent->type() == QEvent::KeyPress && FOnKey(static_cast<QKeyEvent *>(AEvent)))
+      return true;
+    return QObject::eventFilter(AWatched, AEvent);
+  }
+
+private:
+  std::function<bool(QKeyEvent *)> FOnKey;
+};
+
 // The lines grid: moving on skips the cells nobody types into and the group rows.
 class TTetelView : public QTableView
 {
@@ -295,6 +314,9 @@ Tfrm_KonyvelesMod::Tfrm_KonyvelesMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(
       return false;
     AGazdEsemID = chosen;
     return true;
+  };
+  PickRate = [](int APenznemID, zef::TDateTime ADatum, Variant &AArfolyam) {
+    return dm_DataCommon && dm_DataCommon->SelectArfolyam(APenznemID, ADatum, AArfolyam);
   };
   NewBefeszkEszkoz = [] {
     zef::Tzefui_frm_BASEDBCLIENT::CreateDirectMode(QStringLiteral("Tfrm_BefeszkEszkoz"), QStringLiteral("segment_eszkoz"),
@@ -2121,6 +2143,34 @@ void Tfrm_KonyvelesMod::ShowAmountPopup(const QString &AFirstKey)
     if (!AEdit)
       return;
     TDevTools::InstallArfolyamKeyFilter(AEdit);
+    // The rate register (F2) on the item group's currency of the row and its invoice date.
+    QAction *pick = AEdit->addAction(AEdit->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                     QLineEdit::TrailingPosition);
+    pick->setObjectName(QStringLiteral("a_PICK"));
+    pick->setToolTip(QStringLiteral("Árfolyam választás"));
+    connect(pick, &QAction::triggered, &popup, [&, AEdit, AKind] {
+      const char *penznem = AKind == TKonyvelDevType::kdtBASE            ? "BASEPENZNEM_ID"
+                            : AKind == TKonyvelDevType::kdtKIEGYENLITES ? "KIEGYPENZNEM_ID"
+                                                                        : "KONYVELPENZNEM_ID";
+      const Variant kelte = G("SZ_KELTE");
+      Variant rate = Variant::Null();
+      if (const std::optional<TRate> typed = TRate::Parse(AEdit->text().trimmed()))
+        rate = typed->ToVariant();
+      if (!PickRate ||
+          !PickRate(intOr(G(penznem), 1),
+                    isNull(kelte) ? zef::TDateTime::FromQDate(QDate::currentDate()) : kelte.AsDateTime(), rate) ||
+          isNull(rate))
+        return;
+      AEdit->setText(TRate::FromVariant(rate).ToString().replace(u'.', u','));
+      AEdit->setModified(true);
+      emit AEdit->editingFinished();
+    });
+    AEdit->installEventFilter(new TKeyHook(AEdit, [pick](QKeyEvent *AKey) {
+      if (AKey->key() != Qt::Key_F2 || AKey->modifiers() != Qt::NoModifier)
+        return false;
+      pick->trigger();
+      return true;
+    }));
     connect(AEdit, &QLineEdit::editingFinished, &popup, [&, AEdit, AField, AKind] {
       if (!AEdit->isModified())
         return;

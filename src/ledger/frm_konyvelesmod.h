@@ -93,6 +93,8 @@ public:
   // The business-event register picker of a business year: in-out the chosen event (in:
   // where it starts). By default the program's.
   std::function<bool(int AUzletiEvID, zef::Variant &AGazdEsemID)> PickGazdEsem;
+  // The exchange-rate register on a currency and day (the amount pop-up's rate rows, F2).
+  std::function<bool(int APenznemID, zef::TDateTime ADatum, zef::Variant &AArfolyam)> PickRate;
   // Change events after the final posting; by default the program's.
   std::function<void(const QString &)> SendEvent;
 

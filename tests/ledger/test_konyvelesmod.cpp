@@ -277,8 +277,14 @@ TEST_F(KonyvelesModTest, AEuroLineGetsItsBookAmountAndIsPostedFinal)
   EXPECT_EQ(w->gr_TETELEK->currentIndex(), amount);
   EXPECT_FALSE(w->TetelModel()->flags(amount) & Qt::ItemIsEditable) << "a euro amount is typed in its pop-up";
   // The decimal separator opens the pop-up: the amount, then the rate of the day changed.
+  int picked = 0;
+  w->PickRate = [&picked](int APenznem, zef::TDateTime, Variant &ARate) {
+    picked = APenznem;
+    ARate = TRate::Parse(u"388")->ToVariant();
+    return true;
+  };
   QStringList rows;
-  orvena::test::OnModal([&rows](QDialog *d) {
+  orvena::test::OnModal([&rows, &picked](QDialog *d) {
     for (QLineEdit *e : d->findChildren<QLineEdit *>())
       rows << e->objectName();
     // The rows by name: an offscreen pop-up never becomes the active window.
@@ -293,6 +299,12 @@ TEST_F(KonyvelesModTest, AEuroLineGetsItsBookAmountAndIsPostedFinal)
     EXPECT_EQ(plain(d->findChild<QLineEdit *>(QStringLiteral("pcol_OSSZEG_BASE"))->text()), QStringLiteral("40 200"));
     // The rate takes digits and one separator only, and nothing above 9999.
     Save("osszeg_popup", *d);
+    // F2 in the rate: the rate register on the line's currency; its choice is the rate.
+    arfolyam->setFocus();
+    QTest::keyClick(arfolyam, Qt::Key_F2);
+    EXPECT_EQ(picked, 2);
+    EXPECT_EQ(arfolyam->text(), QStringLiteral("388"));
+    EXPECT_EQ(plain(d->findChild<QLineEdit *>(QStringLiteral("pcol_OSSZEG_BASE"))->text()), QStringLiteral("38 994"));
     arfolyam->selectAll();
     QTest::keyClicks(arfolyam, QStringLiteral("-x39a0"));
     EXPECT_EQ(arfolyam->text(), QStringLiteral("390"));
