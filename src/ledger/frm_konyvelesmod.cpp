@@ -1472,23 +1472,26 @@ void Tfrm_KonyvelesMod::LineFocused()
   }
 }
 
+Variant Tfrm_KonyvelesMod::AccountID(const QString &AFkvsz) const
+{
+  if (AFkvsz.isEmpty())
+    return Variant::Null();
+  zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
+      QStringLiteral("select SZAMLATUKOR_ID from SZAMLATUKROK where CEG_ID = :C and UZLETIEV_ID = :E and "
+                     "FOKONYVISZAMLA = :F"),
+      {QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("F")}, {K("CEG_ID"), K("UZLETIEV_ID"), Variant(AFkvsz)},
+      FDm->BusinessLogic().tr_KONYVELES());
+  d->First();
+  return d->IsEmpty() ? Variant::Null() : d->Fields(0).Value();
+}
+
 void Tfrm_KonyvelesMod::SetAccountID(int AColumn)
 {
   // A typed account gets its key in the entry's year (none: not an account of the year).
   const bool debit = AColumn == TKonyvelesTetelModel::colT_FKVSZ;
   zef::TzefDataSet &t = *FDm->uds_KonyvelesTetelek();
-  const QString fkvsz = t.FieldByName(debit ? QStringLiteral("T_FKVSZ") : QStringLiteral("K_FKVSZ")).AsString().trimmed();
-  Variant id = Variant::Null();
-  if (!fkvsz.isEmpty()) {
-    zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
-        QStringLiteral("select SZAMLATUKOR_ID from SZAMLATUKROK where CEG_ID = :C and UZLETIEV_ID = :E and "
-                       "FOKONYVISZAMLA = :F"),
-        {QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("F")}, {K("CEG_ID"), K("UZLETIEV_ID"), Variant(fkvsz)},
-        FDm->BusinessLogic().tr_KONYVELES());
-    d->First();
-    if (!d->IsEmpty())
-      id = d->Fields(0).Value();
-  }
+  const Variant id =
+      AccountID(t.FieldByName(debit ? QStringLiteral("T_FKVSZ") : QStringLiteral("K_FKVSZ")).AsString().trimmed());
   if (!editing(t))
     t.Edit();
   t.FieldByName(debit ? QStringLiteral("T_FKVSZ_ID") : QStringLiteral("K_FKVSZ_ID")).SetValue(id);
@@ -1681,9 +1684,12 @@ void Tfrm_KonyvelesMod::PickCell(int AColumn)
     FTetelData_IsModified = true;
     PostLinesIfEditing();
   } else {
-    // The picker starts on the typed account or the nearest account of the year above it.
-    const QString typed = field.AsString().trimmed();
-    if (!PickField(TKnowSelectorForm::ksfFokonyviszam, field, typed.isEmpty() ? Variant::Null() : Variant(typed),
+    // The picker starts on the longest beginning of the typed text that is an account of
+    // the entry's year; without one it starts nowhere.
+    QString start = field.AsString().trimmed();
+    while (!start.isEmpty() && isNull(AccountID(start)))
+      start.chop(1);
+    if (!PickField(TKnowSelectorForm::ksfFokonyviszam, field, start.isEmpty() ? Variant::Null() : Variant(start),
                    intOr(K("UZLETIEV_ID"), 0)))
       return;
     FTetelData_IsModified = true;

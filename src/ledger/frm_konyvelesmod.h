@@ -58,6 +58,8 @@ public:
   int NaploTipus() const;
   // A currency's code ("" for none).
   QString Devizanem(const zef::Variant &APenznemID) const;
+  // The chart-of-accounts key of an account number in the entry's year (Null: none).
+  zef::Variant AccountID(const QString &AFkvsz) const;
   // The lines' group box frame, with the focus (green) or without.
   static QString LinesFrameStyle(bool AFocused);
 

@@ -1100,6 +1100,16 @@ TEST_F(KonyvelesModTest, TheListCellsOfALineAreChosenClearedAndStored)
   EXPECT_EQ(field("T_FKVSZ_ID").AsInteger(),
             Int(QStringLiteral("select SZAMLATUKOR_ID from SZAMLATUKROK where FOKONYVISZAMLA = '311'")));
   EXPECT_TRUE(w->TetelDataModified());
+  // It starts on the longest beginning of the text that is an account, or nowhere.
+  for (const char *typed : {"31175", "777"}) {
+    picks.clear();
+    m.setData(cell(TKonyvelesTetelModel::colT_FKVSZ), QString::fromLatin1(typed), Qt::EditRole);
+    grid.setFocus();
+    grid.setCurrentIndex(cell(TKonyvelesTetelModel::colT_FKVSZ));
+    Key(Qt::Key_F2);
+    EXPECT_EQ(picks, QStringList{QStringLiteral("T_FKVSZ %1 %2").arg(*typed == '3' ? "311" : "-").arg(UzletievID)})
+        << typed;
+  }
 
   // Delete clears a list cell.
   grid.setFocus();
