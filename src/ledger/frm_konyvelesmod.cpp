@@ -466,6 +466,12 @@ Tfrm_KonyvelesMod::Tfrm_KonyvelesMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(
     t->First();
     FDm->Ceg.TelephelyID = t->IsEmpty() ? Variant::Null() : t->Fields(0).Value();
   }
+  // The site is in the tab order only where there is a choice.
+  zef::TzefDataSetPtr sites = bl.Controller()->ExecSQLResult(
+      QStringLiteral("select count(*) from TELEPHELYEK where CEG_ID = :C"), {QStringLiteral("C")},
+      {Variant(firm.CurrentFirmID)}, bl.tr_KONYVELES());
+  sites->First();
+  lcb_TELEPHELY->setFocusPolicy(!sites->IsEmpty() && sites->Fields(0).AsInteger() > 1 ? Qt::StrongFocus : Qt::ClickFocus);
   zef::TzefDataSet &k = *FDm->uds_Konyvelesek();
   FInsertStart = k.State() == TDataSetState::dsInsert;
   pnl_ElorogzitesStatus->setVisible(IsElorogzites());
@@ -2401,6 +2407,9 @@ void Tfrm_KonyvelesMod::ApplyHeaderRules()
   const bool kiegyButton = view || tipus == 0 || tipus == 5 || tipus == 6;
   btn_KIEGYENLITES->setVisible(kiegyButton);
   a_KE_KIEGYENLITES_NEW->setVisible(kiegyButton);
+  // Tab stops at the button only where a settlement is being typed.
+  btn_KIEGYENLITES->setFocusPolicy(rules.IsKiegyenlites() && (tipus == 0 || tipus == 5 || tipus == 6) ? Qt::StrongFocus
+                                                                                                       : Qt::NoFocus);
   set(be_SZAMLASZAM, rules.IsEloiras(), true);
   set(lcb_FIZETESIMOD, rules.IsEloiras(), false);
   set(de_FIZETESIHATIDO, rules.IsEloiras(), true);

@@ -360,20 +360,28 @@ TEST_F(KonyvelesModTest, EachLineShowsItsOwnGroupsCurrency)
 // invoice number and the deadline of a supplier's invoice are typed only on its own lines.
 TEST_F(KonyvelesModTest, TheHeaderFollowsTheFocusedLinesGroup)
 {
-  ledgertest::TCsoport szamla, vegyes;
+  ledgertest::TCsoport szamla, vegyes, kiegy;
   szamla.FszJelleg = 2;
   szamla.Afatipus = Variant(int16_t(1));
   szamla.Esemenyek = {{{"5", "454", "127"}}};
   vegyes.Esemenyek = {{{"384", "911", "50"}}};
-  const int id = AddEntry(Naplo[0], false, S("K-3"), {vegyes, szamla});
+  kiegy.FszJelleg = 1;
+  kiegy.Afatipus = Variant(int16_t(20));
+  kiegy.Esemenyek = {{{"384", "311", "30"}}};
+  const int id = AddEntry(Naplo[0], false, S("K-3"), {vegyes, szamla, kiegy});
   auto w = Open(TKonyvelesClass::kcKonyveles, id);
-  ASSERT_EQ(w->TetelModel()->rowCount(), 4);
-  for (const auto &[row, charge] : {std::pair{3, true}, {1, false}, {3, true}}) {
+  ASSERT_EQ(w->TetelModel()->rowCount(), 6);
+  // Row, nature; a charge types its invoice number and deadline, a settlement its currency
+  // and Tab stops at "Kiegyenlít".
+  for (const auto &[row, nature] : {std::pair{3, 2}, {1, 3}, {5, 1}, {3, 2}}) {
     w->gr_TETELEK->setCurrentIndex(w->TetelModel()->index(row, TKonyvelesTetelModel::colT_FKVSZ));
-    EXPECT_EQ(w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("FSZJELLEG")).AsInteger(), charge ? 2 : 3);
-    EXPECT_EQ(w->be_SZAMLASZAM->isEnabled(), charge) << "row " << row;
-    EXPECT_EQ(w->de_FIZETESIHATIDO->isEnabled(), charge) << "row " << row;
+    EXPECT_EQ(w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("FSZJELLEG")).AsInteger(), nature);
+    EXPECT_EQ(w->be_SZAMLASZAM->isEnabled(), nature == 2) << "row " << row;
+    EXPECT_EQ(w->de_FIZETESIHATIDO->isEnabled(), nature == 2) << "row " << row;
+    EXPECT_EQ(w->lcb_KIEGYPENZNEM->isVisibleTo(w.get()), nature == 1) << "row " << row;
+    EXPECT_EQ(w->btn_KIEGYENLITES->focusPolicy() == Qt::StrongFocus, nature == 1) << "row " << row;
   }
+  EXPECT_EQ(w->lcb_TELEPHELY->focusPolicy(), Qt::ClickFocus) << "one site: no tab stop";
   w->DBProperties()->CancelAndRollbackDataSets();
 }
 
