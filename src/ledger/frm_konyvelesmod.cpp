@@ -340,9 +340,11 @@ Tfrm_KonyvelesMod::Tfrm_KonyvelesMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(
   BuildRightPanels(right);
   lower->addWidget(left, 1);
   lower->addWidget(right);
+  // The lines' tool bar spans the window, so that all its buttons are in sight.
+  main->addWidget(bdc_TETELEK);
   main->addLayout(lower, 1);
   BuildActions();
-  resize(1180, 760);
+  resize(1260, 760);
 
   if (!FDm)
     return;
@@ -945,8 +947,7 @@ void Tfrm_KonyvelesMod::BuildLines(QWidget *AParent)
   auto *box = new QVBoxLayout(AParent);
   box->setContentsMargins(0, 0, 0, 0);
   bdc_TETELEK = new QToolBar(QStringLiteral("Tételek"), AParent);
-  bdc_TETELEK->setObjectName(QStringLiteral("bdc_TETELEK"));
-  box->addWidget(bdc_TETELEK);
+  bdc_TETELEK->setObjectName(QStringLiteral("bdc_TETELEK")); // laid out by the window, above the lines
   gb_TETELEK = new QGroupBox(QStringLiteral("Tételek"), AParent);
   gb_TETELEK->setObjectName(QStringLiteral("gb_TETELEK"));
   auto *gl = new QVBoxLayout(gb_TETELEK);
@@ -982,7 +983,8 @@ void Tfrm_KonyvelesMod::BuildLines(QWidget *AParent)
   for (const auto &[column, width] : {std::pair{TKonyvelesTetelModel::colT_FKVSZ, 90}, {TKonyvelesTetelModel::colK_FKVSZ, 90},
                                       {TKonyvelesTetelModel::colAFAKULCS, 60}, {TKonyvelesTetelModel::colAFABONTAS, 80},
                                       {TKonyvelesTetelModel::colOSSZEG_KONYVEL, 120}, {TKonyvelesTetelModel::colVTSZ, 70},
-                                      {TKonyvelesTetelModel::colSULY, 70}})
+                                      {TKonyvelesTetelModel::colSULY, 70}, {TKonyvelesTetelModel::colGYKOD_MUNKASZAM, 95},
+                                      {TKonyvelesTetelModel::colGYKOD_KOLTSEGHELY, 95}})
     gr_TETELEK->setColumnWidth(column, width);
   connect(gr_TETELEK->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex &ANow, const QModelIndex &AOld) {
@@ -1118,7 +1120,12 @@ void Tfrm_KonyvelesMod::BuildRightPanels(QWidget *AParent)
     connect(b, &QToolButton::clicked, this, [this, index = index] { RunSafely([this, index] { Navigate(index); }); });
     nl->addWidget(b);
   }
-  box->addWidget(nav_KONYVEL);
+  // Beside the save buttons, where the panels above do not push it out of sight.
+  if (QLayout *bottom = fp_DBCLIENT->layout()) {
+    nav_KONYVEL->setParent(fp_DBCLIENT);
+    bottom->addWidget(nav_KONYVEL);
+  } else
+    box->addWidget(nav_KONYVEL);
 }
 
 void Tfrm_KonyvelesMod::Run(QAction *AAction, const std::function<void()> &AHandler)
@@ -1419,6 +1426,11 @@ void Tfrm_KonyvelesMod::ReloadLines()
   const int column = std::max(0, gr_TETELEK->currentIndex().column());
   FInReload = true;
   FModel->Reload();
+  // A group row's name runs across the row.
+  gr_TETELEK->clearSpans();
+  for (size_t i = 0; i < FModel->Rows().size(); ++i)
+    if (FModel->Rows()[i].Group)
+      gr_TETELEK->setSpan(int(i), 0, 1, TKonyvelesTetelModel::colCount);
   const int row = FModel->RowOfLine(current);
   if (row >= 0)
     gr_TETELEK->setCurrentIndex(FModel->index(row, column));
@@ -2589,6 +2601,12 @@ void Tfrm_KonyvelesMod::DeferredStart()
   zef::TzefDataSet &k = *FDm->uds_Konyvelesek();
   RunSafely([&] {
     if (!ViewMode() && k.State() == TDataSetState::dsInsert) {
+      // The item groups and lines still hold the entry the list stood on (a detail follows
+      // its master only once the master is back in browse): a new entry starts with none.
+      for (zef::TzefDataSet *d : {static_cast<zef::TzefDataSet *>(FDm->uds_KTCsoportok()),
+                                  static_cast<zef::TzefDataSet *>(FDm->uds_KonyvelesTetelek())})
+        if (d->Active() && !d->IsEmpty() && !editing(*d))
+          d->Refresh();
       FDm->DefaultDataKonyveles();
       FDm->NewKonyveles();
     } else

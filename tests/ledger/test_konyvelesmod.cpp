@@ -260,6 +260,31 @@ TEST_F(KonyvelesModTest, ATypedEntryOfThreeForintLinesIsSavedFinalisedAndReadBac
   ExpectLedgerConsistent();
 }
 
+// A new entry opened from a list that stands on another entry starts without that entry's
+// item groups and lines, and typing and saving it leaves the other entry as it was.
+TEST_F(KonyvelesModTest, ANewEntryStartsWithoutTheListedEntrysLines)
+{
+  const int listed = AddEntry(Naplo[0], true, S("R-1"), General("700"));
+  const QStringList before = LinesOf(listed);
+  ASSERT_FALSE(before.isEmpty());
+  auto w = Open(TKonyvelesClass::kcElorogzites);
+  EXPECT_EQ(w->TetelModel()->rowCount(), 0);
+  EXPECT_EQ(w->Module()->uds_KTCsoportok()->RecordCount(), 0) << "no group of the listed entry (the new one is inserted)";
+  EXPECT_EQ(w->Module()->uds_KTCsoportok()->State(), zef::TDataSetState::dsInsert);
+  EXPECT_EQ(plain(w->ed_SUMTARTOZIK->text()), QStringLiteral("0 HUF"));
+  Header(*w, "R-2");
+  Key(Qt::Key_F6);
+  ASSERT_EQ(w->TetelModel()->rowCount(), 2);
+  Line("5", "384", "10");
+  Key(Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  EXPECT_EQ(LinesOf(IdOf("R-2")), QStringList{QStringLiteral("5/384 10 10 id 1")});
+  EXPECT_EQ(LinesOf(listed), before);
+  for (const int entry : {listed, IdOf("R-2")})
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK where KONYVELES_ID = %1").arg(entry)), 1);
+  ExpectLedgerConsistent();
+}
+
 TEST_F(KonyvelesModTest, AEuroLineGetsItsBookAmountAndIsPostedFinal)
 {
   auto w = Open(TKonyvelesClass::kcKonyveles);
