@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -102,7 +103,18 @@ Tfrm_OSSZEGMEGADASA::Tfrm_OSSZEGMEGADASA(QWidget *AOwner) : Tfrm_EBASEBUTTONDIAL
   lb_Gyujtokod->setObjectName(QStringLiteral("lb_Gyujtokod"));
   lb_Gyujtokod->setToolTip(QStringLiteral("[Ctrl+F2]"));
   connect(lb_Gyujtokod, &QLabel::linkActivated, this, [this] { ToggleGyujtokod(); });
-  box->addWidget(lb_Gyujtokod);
+  // The image beside it shows whether the panel is open, and toggles it too.
+  img_Gyujtokod = new QToolButton(pnl_DIALOG);
+  img_Gyujtokod->setObjectName(QStringLiteral("img_Gyujtokod"));
+  img_Gyujtokod->setAutoRaise(true);
+  img_Gyujtokod->setFocusPolicy(Qt::NoFocus);
+  img_Gyujtokod->setToolTip(QStringLiteral("[Ctrl+F2]"));
+  img_Gyujtokod->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+  connect(img_Gyujtokod, &QToolButton::clicked, this, [this] { ToggleGyujtokod(); });
+  auto *codes = new QHBoxLayout;
+  codes->addWidget(img_Gyujtokod);
+  codes->addWidget(lb_Gyujtokod, 1);
+  box->addLayout(codes);
   pnl_GYUJTOKOD = new QWidget(pnl_DIALOG);
   pnl_GYUJTOKOD->setObjectName(QStringLiteral("pnl_GYUJTOKOD"));
   auto *gy = new QFormLayout(pnl_GYUJTOKOD);
@@ -302,6 +314,7 @@ void Tfrm_OSSZEGMEGADASA::ToggleGyujtokod()
   FExpanded = !FExpanded;
   pnl_GYUJTOKOD->setVisible(FExpanded);
   pnl_GYUJTOKOD->setEnabled(FExpanded);
+  img_Gyujtokod->setIcon(style()->standardIcon(FExpanded ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
   if (FExpanded) {
     FFocused_Old = focusWidget();
     cb_MUNKASZAM->setFocus();

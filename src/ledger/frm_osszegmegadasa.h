@@ -56,6 +56,7 @@ public:
   QRadioButton *rb_OnlyNetto, *rb_ALLITEMS;
   QLabel *lb_Gyujtokod;
   QToolButton *btn_ARFOLYAM, *btn_MUNKASZAM, *btn_KOLTSEGHELY, *btn_KOLTSEGVISELO;
+  QToolButton *img_Gyujtokod; // the panel's state (open: up, closed: down); a click toggles it
 
 protected:
   void keyPressEvent(QKeyEvent *AEvent) override;

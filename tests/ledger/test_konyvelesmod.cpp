@@ -906,6 +906,13 @@ TEST_F(KonyvelesModTest, TheAmountDialogIsTypedInto)
     EXPECT_EQ(d->cb_MUNKASZAM->currentIndex(), 0);
     EXPECT_EQ(d->btn_KOLTSEGHELY->toolTip(), QStringLiteral("Költséghely választás a törzsből"));
     Key(Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_FALSE(d->Expanded());
+    // The image beside "Gyűjtőkódok" opens and closes the panel too.
+    d->img_Gyujtokod->click();
+    EXPECT_TRUE(d->Expanded());
+    EXPECT_TRUE(d->pnl_GYUJTOKOD->isVisible());
+    d->img_Gyujtokod->click();
+    EXPECT_FALSE(d->pnl_GYUJTOKOD->isVisible());
     d->ce_ARFOLYAM->setFocus();
     Key(Qt::Key_Return);
     EXPECT_EQ(d->result(), int(QDialog::Accepted));
