@@ -46,6 +46,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSet>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -338,8 +339,17 @@ Tfrm_KonyvelesMod::Tfrm_KonyvelesMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(
   BuildLines(left);
   auto *right = new QWidget(pnl_DBDIALOG);
   BuildRightPanels(right);
+  // The totals, the invoice totals and the balances scroll when the window is too low for
+  // all three.
+  auto *rightScroll = new QScrollArea(pnl_DBDIALOG);
+  rightScroll->setObjectName(QStringLiteral("sc_PANELS"));
+  rightScroll->setFrameShape(QFrame::NoFrame);
+  rightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  rightScroll->setWidgetResizable(true);
+  rightScroll->setWidget(right);
+  rightScroll->setFixedWidth(right->width() + rightScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
   lower->addWidget(left, 1);
-  lower->addWidget(right);
+  lower->addWidget(rightScroll);
   // The lines' tool bar spans the window, so that all its buttons are in sight.
   main->addWidget(bdc_TETELEK);
   main->addLayout(lower, 1);
@@ -980,11 +990,11 @@ void Tfrm_KonyvelesMod::BuildLines(QWidget *AParent)
   gr_TETELEK->setColumnHidden(TKonyvelesTetelModel::colOSSZEG_KIEGY, true);
   gr_TETELEK->horizontalHeader()->setStretchLastSection(true);
   // Every column in sight on a desktop-sized window: the lists are narrow, the amount wide.
-  for (const auto &[column, width] : {std::pair{TKonyvelesTetelModel::colT_FKVSZ, 90}, {TKonyvelesTetelModel::colK_FKVSZ, 90},
+  for (const auto &[column, width] : {std::pair{TKonyvelesTetelModel::colT_FKVSZ, 85}, {TKonyvelesTetelModel::colK_FKVSZ, 85},
                                       {TKonyvelesTetelModel::colAFAKULCS, 60}, {TKonyvelesTetelModel::colAFABONTAS, 80},
-                                      {TKonyvelesTetelModel::colOSSZEG_KONYVEL, 120}, {TKonyvelesTetelModel::colVTSZ, 70},
-                                      {TKonyvelesTetelModel::colSULY, 70}, {TKonyvelesTetelModel::colGYKOD_MUNKASZAM, 95},
-                                      {TKonyvelesTetelModel::colGYKOD_KOLTSEGHELY, 95}})
+                                      {TKonyvelesTetelModel::colOSSZEG_KONYVEL, 115}, {TKonyvelesTetelModel::colVTSZ, 65},
+                                      {TKonyvelesTetelModel::colSULY, 65}, {TKonyvelesTetelModel::colGYKOD_MUNKASZAM, 90},
+                                      {TKonyvelesTetelModel::colGYKOD_KOLTSEGHELY, 90}})
     gr_TETELEK->setColumnWidth(column, width);
   connect(gr_TETELEK->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex &ANow, const QModelIndex &AOld) {
