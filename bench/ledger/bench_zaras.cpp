@@ -159,7 +159,9 @@ struct TYearDb : orvena::bench::TLedgerBenchDb
 TYearDb &YearOf(int ALines) { return orvena::bench::Cached<TYearDb>(ALines); }
 
 // The closing's trial balance: every chart account's debit, credit and balance over the
-// year's final lines, leaving out the event groups of earlier closings.
+// year's final lines, leaving out the event groups of earlier closings. It counts two
+// groups fewer than the raw GROUP BY: the opening account 491 nets to zero and the
+// closing account 492 is touched only by the previous closing's groups.
 void TrialBalance(benchmark::State &state)
 {
   TYearDb &db = YearOf(int(state.range(0)));

@@ -95,9 +95,15 @@ void Tdm_Zaras::LoadMerleg(int AUzletievID, const QDate &ADatumtol, const QDate 
        D(ADatumig.isValid() ? ADatumig : QDate(2100, 1, 1)), text(cfg.ZarasFksz), text(cfg.EredmenySzamlakFksz),
        Variant(QStringLiteral("AE"))},
       tr);
+  // Each pair's sum is a debit of its debit account and a credit of its credit account.
   QHash<QString, zef::Currency> egyenleg;
-  for (ds->First(); !ds->Eof(); ds->Next())
-    egyenleg.insert(ds->Fields(0).AsString().trimmed(), ds->FieldByName(QStringLiteral("EGYENLEG")).AsCurrency());
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    const zef::Currency osszeg = ds->Fields(2).AsCurrency();
+    if (!ds->Fields(0).IsNull())
+      egyenleg[ds->Fields(0).AsString().trimmed()] += osszeg;
+    if (!ds->Fields(1).IsNull())
+      egyenleg[ds->Fields(1).AsString().trimmed()] -= osszeg;
+  }
   // Every account of the year's chart, in account order; one without a balance is no item.
   zef::TzefDataSetPtr chart = FController->ExecSQLResult(Sql(QStringLiteral("Zaras\\merleg_szamlatukor")),
                                                          {QStringLiteral("UZLETIEV_ID")}, {Variant(AUzletievID)}, tr);

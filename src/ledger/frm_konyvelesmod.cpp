@@ -6,6 +6,7 @@
 #include "frm_rendezetlenszamlak.h"
 #include "konyvelestetelmodel.h"
 
+#include "common/devtools.h"
 #include "common/firmconfig.h"
 #include "registers/chart/common_szamlatukor.h"
 #include "registers/chart/dm_gazdasagiesemeny.h"
@@ -19,6 +20,7 @@
 #include "registers/registerdbcontrols.h"
 #include "registers/registerreport.h"
 #include "registers/registerui.h"
+#include "shell/dm_datacommon.h"
 #include "shell/shellsql.h"
 
 #include "zef/common/dialogs.h"
@@ -44,6 +46,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSet>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -216,6 +219,24 @@ protected:
   }
 };
 
+// One key of an editor handled by the window (true: consumed).
+class TKeyHook : public QObject
+{
+public:
+  TKeyHook(QObject *AParent, std::function<bool(QKeyEvent *)> AOnKey) : QObject(AParent), FOnKey(std::move(AOnKey)) {}
+
+protected:
+  bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+  {
+    if (AEvent->type() == QEvent::KeyPress && FOnKey(static_cast<QKeyEvent *>(AEvent)))
+      return true;
+    return QObject::eventFilter(AWatched, AEvent);
+  }
+
+private:
+  std::function<bool(QKeyEvent *)> FOnKey;
+};
+
 // The lines grid: moving on skips the cells nobody types into and the group rows.
 class TTetelView : public QTableView
 {
@@ -295,6 +316,9 @@ Tfrm_KonyvelesMod::Tfrm_KonyvelesMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(
     AGazdEsemID = chosen;
     return true;
   };
+  PickRate = [](int APenznemID, zef::TDateTime ADatum, Variant &AArfolyam) {
+    return dm_DataCommon && dm_DataCommon->SelectArfolyam(APenznemID, ADatum, AArfolyam);
+  };
   NewBefeszkEszkoz = [] {
     zef::Tzefui_frm_BASEDBCLIENT::CreateDirectMode(QStringLiteral("Tfrm_BefeszkEszkoz"), QStringLiteral("segment_eszkoz"),
                                                    zef::TzefuiEditDirectMode::edmInsert, QString());
@@ -315,11 +339,22 @@ Tfrm_KonyvelesMod::Tfrm_KonyvelesMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(
   BuildLines(left);
   auto *right = new QWidget(pnl_DBDIALOG);
   BuildRightPanels(right);
+  // The totals, the invoice totals and the balances scroll when the window is too low for
+  // all three.
+  auto *rightScroll = new QScrollArea(pnl_DBDIALOG);
+  rightScroll->setObjectName(QStringLiteral("sc_PANELS"));
+  rightScroll->setFrameShape(QFrame::NoFrame);
+  rightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  rightScroll->setWidgetResizable(true);
+  rightScroll->setWidget(right);
+  rightScroll->setFixedWidth(right->width() + rightScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
   lower->addWidget(left, 1);
-  lower->addWidget(right);
+  lower->addWidget(rightScroll);
+  // The lines' tool bar spans the window, so that all its buttons are in sight.
+  main->addWidget(bdc_TETELEK);
   main->addLayout(lower, 1);
   BuildActions();
-  resize(1180, 760);
+  resize(1260, 760);
 
   if (!FDm)
     return;
@@ -443,6 +478,12 @@ Tfrm_KonyvelesMod::Tfrm_KonyvelesMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(
     t->First();
     FDm->Ceg.TelephelyID = t->IsEmpty() ? Variant::Null() : t->Fields(0).Value();
   }
+  // The site is in the tab order only where there is a choice.
+  zef::TzefDataSetPtr sites = bl.Controller()->ExecSQLResult(
+      QStringLiteral("select count(*) from TELEPHELYEK where CEG_ID = :C"), {QStringLiteral("C")},
+      {Variant(firm.CurrentFirmID)}, bl.tr_KONYVELES());
+  sites->First();
+  lcb_TELEPHELY->setFocusPolicy(!sites->IsEmpty() && sites->Fields(0).AsInteger() > 1 ? Qt::StrongFocus : Qt::ClickFocus);
   zef::TzefDataSet &k = *FDm->uds_Konyvelesek();
   FInsertStart = k.State() == TDataSetState::dsInsert;
   pnl_ElorogzitesStatus->setVisible(IsElorogzites());
@@ -514,11 +555,14 @@ QString Tfrm_KonyvelesMod::Devizanem(const Variant &APenznemID) const
 {
   if (isNull(APenznemID) || !FDm)
     return QString();
+  const int id = APenznemID.AsInteger();
+  if (const auto known = FDevizanemek.constFind(id); known != FDevizanemek.constEnd())
+    return *known;
   zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
       QStringLiteral("select DEVIZANEM from PENZNEMEK where PENZNEM_ID = :ID"), {QStringLiteral("ID")}, {APenznemID},
       FDm->BusinessLogic().tr_KONYVELES());
   d->First();
-  return d->IsEmpty() ? QString() : d->Fields(0).AsString().trimmed();
+  return *FDevizanemek.insert(id, d->IsEmpty() ? QString() : d->Fields(0).AsString().trimmed());
 }
 
 int Tfrm_KonyvelesMod::NaploTipus() const
@@ -899,13 +943,21 @@ void Tfrm_KonyvelesMod::CheckDateChanges(QWidget *AOld)
   });
 }
 
+QString Tfrm_KonyvelesMod::LinesFrameStyle(bool AFocused)
+{
+  // One frame in both states, so that the title keeps its place above it and the grid
+  // does not move: green and thick while the grid has the focus.
+  return QStringLiteral("QGroupBox#gb_TETELEK { border: %1; border-radius: 2px; margin-top: 1.3em; padding-top: 2px; }"
+                        "QGroupBox#gb_TETELEK::title { subcontrol-origin: margin; left: 6px; padding: 0 3px; }")
+      .arg(AFocused ? QStringLiteral("2px solid #008000") : QStringLiteral("1px solid palette(mid)"));
+}
+
 void Tfrm_KonyvelesMod::BuildLines(QWidget *AParent)
 {
   auto *box = new QVBoxLayout(AParent);
   box->setContentsMargins(0, 0, 0, 0);
   bdc_TETELEK = new QToolBar(QStringLiteral("Tételek"), AParent);
-  bdc_TETELEK->setObjectName(QStringLiteral("bdc_TETELEK"));
-  box->addWidget(bdc_TETELEK);
+  bdc_TETELEK->setObjectName(QStringLiteral("bdc_TETELEK")); // laid out by the window, above the lines
   gb_TETELEK = new QGroupBox(QStringLiteral("Tételek"), AParent);
   gb_TETELEK->setObjectName(QStringLiteral("gb_TETELEK"));
   auto *gl = new QVBoxLayout(gb_TETELEK);
@@ -913,17 +965,8 @@ void Tfrm_KonyvelesMod::BuildLines(QWidget *AParent)
   gr_TETELEK = view;
   gr_TETELEK->setObjectName(QStringLiteral("gr_TETELEK"));
   FModel = new TKonyvelesTetelModel(FDm ? FDm->uds_KonyvelesTetelek() : nullptr, this);
-  FModel->AmountText = [this](int AColumn, const Variant &AValue) {
-    if (isNull(AValue) || !FDm)
-      return QString();
-    const char *kerekites = AColumn == TKonyvelesTetelModel::colOSSZEG_BASE    ? "KEREKITES_BASE"
-                            : AColumn == TKonyvelesTetelModel::colOSSZEG_KIEGY ? "KEREKITES_KIEGY"
-                                                                               : "KEREKITES_KONYVEL";
-    const char *penznem = AColumn == TKonyvelesTetelModel::colOSSZEG_BASE    ? "BASEPENZNEM_ID"
-                          : AColumn == TKonyvelesTetelModel::colOSSZEG_KIEGY ? "KIEGYPENZNEM_ID"
-                                                                             : "KONYVELPENZNEM_ID";
-    // The row's own decimals and currency: the model reads them from the focused group.
-    return money(AValue.AsCurrency(), intOr(G(kerekites), 0), Devizanem(G(penznem)));
+  FModel->AmountText = [this](const Variant &AValue, int ADecimals, const Variant &APenznemID) {
+    return isNull(AValue) ? QString() : money(AValue.AsCurrency(), ADecimals, Devizanem(APenznemID));
   };
   FModel->OnCellChanged = [this](int AColumn) { HandleCellChanged(AColumn); };
   FModel->AmountByPopup = [this](const Variant &ALineID) { return AmountByPopup(ALineID); };
@@ -946,12 +989,20 @@ void Tfrm_KonyvelesMod::BuildLines(QWidget *AParent)
   gr_TETELEK->setColumnHidden(TKonyvelesTetelModel::colOSSZEG_BASE, true);
   gr_TETELEK->setColumnHidden(TKonyvelesTetelModel::colOSSZEG_KIEGY, true);
   gr_TETELEK->horizontalHeader()->setStretchLastSection(true);
+  // Every column in sight on a desktop-sized window: the lists are narrow, the amount wide.
+  for (const auto &[column, width] : {std::pair{TKonyvelesTetelModel::colT_FKVSZ, 85}, {TKonyvelesTetelModel::colK_FKVSZ, 85},
+                                      {TKonyvelesTetelModel::colAFAKULCS, 60}, {TKonyvelesTetelModel::colAFABONTAS, 80},
+                                      {TKonyvelesTetelModel::colOSSZEG_KONYVEL, 115}, {TKonyvelesTetelModel::colVTSZ, 65},
+                                      {TKonyvelesTetelModel::colSULY, 65}, {TKonyvelesTetelModel::colGYKOD_MUNKASZAM, 90},
+                                      {TKonyvelesTetelModel::colGYKOD_KOLTSEGHELY, 90}})
+    gr_TETELEK->setColumnWidth(column, width);
   connect(gr_TETELEK->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex &ANow, const QModelIndex &AOld) {
             if (!FInReload && ANow.row() != AOld.row())
               LineFocused();
           });
   gl->addWidget(gr_TETELEK);
+  gb_TETELEK->setStyleSheet(LinesFrameStyle(false));
   box->addWidget(gb_TETELEK, 1);
 }
 
@@ -1079,7 +1130,12 @@ void Tfrm_KonyvelesMod::BuildRightPanels(QWidget *AParent)
     connect(b, &QToolButton::clicked, this, [this, index = index] { RunSafely([this, index] { Navigate(index); }); });
     nl->addWidget(b);
   }
-  box->addWidget(nav_KONYVEL);
+  // Beside the save buttons, where the panels above do not push it out of sight.
+  if (QLayout *bottom = fp_DBCLIENT->layout()) {
+    nav_KONYVEL->setParent(fp_DBCLIENT);
+    bottom->addWidget(nav_KONYVEL);
+  } else
+    box->addWidget(nav_KONYVEL);
 }
 
 void Tfrm_KonyvelesMod::Run(QAction *AAction, const std::function<void()> &AHandler)
@@ -1264,7 +1320,7 @@ bool Tfrm_KonyvelesMod::eventFilter(QObject *AWatched, QEvent *AEvent)
     }
   }
   if (AWatched == gr_TETELEK && AEvent->type() == QEvent::FocusIn) {
-    gb_TETELEK->setStyleSheet(QStringLiteral("QGroupBox#gb_TETELEK { border: 2px solid #008000; }"));
+    gb_TETELEK->setStyleSheet(LinesFrameStyle(true));
     // Entering an empty grid starts a manual group.
     if (!ViewMode() && FModel->rowCount() == 0 && a_NEWKEZI->isEnabled())
       QTimer::singleShot(0, this, [this] {
@@ -1272,7 +1328,7 @@ bool Tfrm_KonyvelesMod::eventFilter(QObject *AWatched, QEvent *AEvent)
           a_NEWKEZI->trigger();
       });
   } else if (AWatched == gr_TETELEK && AEvent->type() == QEvent::FocusOut) {
-    gb_TETELEK->setStyleSheet(QString());
+    gb_TETELEK->setStyleSheet(LinesFrameStyle(false));
   }
   return Tfrm_EBASEDBPANELDIALOG::eventFilter(AWatched, AEvent);
 }
@@ -1380,6 +1436,11 @@ void Tfrm_KonyvelesMod::ReloadLines()
   const int column = std::max(0, gr_TETELEK->currentIndex().column());
   FInReload = true;
   FModel->Reload();
+  // A group row's name runs across the row.
+  gr_TETELEK->clearSpans();
+  for (size_t i = 0; i < FModel->Rows().size(); ++i)
+    if (FModel->Rows()[i].Group)
+      gr_TETELEK->setSpan(int(i), 0, 1, TKonyvelesTetelModel::colCount);
   const int row = FModel->RowOfLine(current);
   if (row >= 0)
     gr_TETELEK->setCurrentIndex(FModel->index(row, column));
@@ -1424,6 +1485,9 @@ void Tfrm_KonyvelesMod::LineFocused()
             T("KONYVELESTETELCSOPORT_ID"))) {
     PostGroupIfEditing();
     g.Locate(QStringLiteral("KONYVELESTETELCSOPORT_ID"), T("KONYVELESTETELCSOPORT_ID"));
+    // The header's rules are the new group's: what may be typed follows its nature and type.
+    if (!isNull(K("NAPLO_ID")))
+      FDm->BusinessLogic().DoChangeEditUI();
   }
   if (FDm->BusinessLogic().OnChangeGazdEsem)
     FDm->BusinessLogic().OnChangeGazdEsem(FDm->BusinessLogic());
@@ -1436,23 +1500,26 @@ void Tfrm_KonyvelesMod::LineFocused()
   }
 }
 
+Variant Tfrm_KonyvelesMod::AccountID(const QString &AFkvsz) const
+{
+  if (AFkvsz.isEmpty())
+    return Variant::Null();
+  zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
+      QStringLiteral("select SZAMLATUKOR_ID from SZAMLATUKROK where CEG_ID = :C and UZLETIEV_ID = :E and "
+                     "FOKONYVISZAMLA = :F"),
+      {QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("F")}, {K("CEG_ID"), K("UZLETIEV_ID"), Variant(AFkvsz)},
+      FDm->BusinessLogic().tr_KONYVELES());
+  d->First();
+  return d->IsEmpty() ? Variant::Null() : d->Fields(0).Value();
+}
+
 void Tfrm_KonyvelesMod::SetAccountID(int AColumn)
 {
   // A typed account gets its key in the entry's year (none: not an account of the year).
   const bool debit = AColumn == TKonyvelesTetelModel::colT_FKVSZ;
   zef::TzefDataSet &t = *FDm->uds_KonyvelesTetelek();
-  const QString fkvsz = t.FieldByName(debit ? QStringLiteral("T_FKVSZ") : QStringLiteral("K_FKVSZ")).AsString().trimmed();
-  Variant id = Variant::Null();
-  if (!fkvsz.isEmpty()) {
-    zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
-        QStringLiteral("select SZAMLATUKOR_ID from SZAMLATUKROK where CEG_ID = :C and UZLETIEV_ID = :E and "
-                       "FOKONYVISZAMLA = :F"),
-        {QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("F")}, {K("CEG_ID"), K("UZLETIEV_ID"), Variant(fkvsz)},
-        FDm->BusinessLogic().tr_KONYVELES());
-    d->First();
-    if (!d->IsEmpty())
-      id = d->Fields(0).Value();
-  }
+  const Variant id =
+      AccountID(t.FieldByName(debit ? QStringLiteral("T_FKVSZ") : QStringLiteral("K_FKVSZ")).AsString().trimmed());
   if (!editing(t))
     t.Edit();
   t.FieldByName(debit ? QStringLiteral("T_FKVSZ_ID") : QStringLiteral("K_FKVSZ_ID")).SetValue(id);
@@ -1645,9 +1712,12 @@ void Tfrm_KonyvelesMod::PickCell(int AColumn)
     FTetelData_IsModified = true;
     PostLinesIfEditing();
   } else {
-    // The picker starts on the typed account or the nearest account of the year above it.
-    const QString typed = field.AsString().trimmed();
-    if (!PickField(TKnowSelectorForm::ksfFokonyviszam, field, typed.isEmpty() ? Variant::Null() : Variant(typed),
+    // The picker starts on the longest beginning of the typed text that is an account of
+    // the entry's year; without one it starts nowhere.
+    QString start = field.AsString().trimmed();
+    while (!start.isEmpty() && isNull(AccountID(start)))
+      start.chop(1);
+    if (!PickField(TKnowSelectorForm::ksfFokonyviszam, field, start.isEmpty() ? Variant::Null() : Variant(start),
                    intOr(K("UZLETIEV_ID"), 0)))
       return;
     FTetelData_IsModified = true;
@@ -1834,7 +1904,9 @@ int Tfrm_KonyvelesMod::ChooseGazdEsem()
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->horizontalHeader()->setStretchLastSection(true);
+  list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  list->setColumnWidth(1, 150);
+  list->setColumnWidth(2, 150);
   list->verticalHeader()->setVisible(false);
   int current = 0;
   for (d->First(); !d->Eof(); d->Next()) {
@@ -2104,13 +2176,47 @@ void Tfrm_KonyvelesMod::ShowAmountPopup(const QString &AFirstKey)
   const auto rateRow = [&](QLineEdit *AEdit, const char *AField, TKonyvelDevType AKind) {
     if (!AEdit)
       return;
+    TDevTools::InstallArfolyamKeyFilter(AEdit);
+    // The rate register (F2) on the item group's currency of the row and its invoice date.
+    QAction *pick = AEdit->addAction(AEdit->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                     QLineEdit::TrailingPosition);
+    pick->setObjectName(QStringLiteral("a_PICK"));
+    pick->setToolTip(QStringLiteral("Árfolyam választás"));
+    connect(pick, &QAction::triggered, &popup, [&, AEdit, AKind] {
+      const char *penznem = AKind == TKonyvelDevType::kdtBASE            ? "BASEPENZNEM_ID"
+                            : AKind == TKonyvelDevType::kdtKIEGYENLITES ? "KIEGYPENZNEM_ID"
+                                                                        : "KONYVELPENZNEM_ID";
+      const Variant kelte = G("SZ_KELTE");
+      Variant rate = Variant::Null();
+      if (const std::optional<TRate> typed = TRate::Parse(AEdit->text().trimmed()))
+        rate = typed->ToVariant();
+      if (!PickRate ||
+          !PickRate(intOr(G(penznem), 1),
+                    isNull(kelte) ? zef::TDateTime::FromQDate(QDate::currentDate()) : kelte.AsDateTime(), rate) ||
+          isNull(rate))
+        return;
+      AEdit->setText(TRate::FromVariant(rate).ToString().replace(u'.', u','));
+      AEdit->setModified(true);
+      emit AEdit->editingFinished();
+    });
+    AEdit->installEventFilter(new TKeyHook(AEdit, [pick](QKeyEvent *AKey) {
+      if (AKey->key() != Qt::Key_F2 || AKey->modifiers() != Qt::NoModifier)
+        return false;
+      pick->trigger();
+      return true;
+    }));
     connect(AEdit, &QLineEdit::editingFinished, &popup, [&, AEdit, AField, AKind] {
       if (!AEdit->isModified())
         return;
       AEdit->setModified(false);
       const QString v = AEdit->text().trimmed();
       const std::optional<TRate> r = v.isEmpty() ? std::optional<TRate>(TRate()) : TRate::Parse(v);
-      if (!r || *r > TRate::FromCurrency(Currency(9999))) {
+      // The key filter lets only a rate from 0 to 9999 be typed; pasted text is checked here.
+      if (!r || *r < TRate()) {
+        Message(QStringLiteral("Hibás szám: %1").arg(v));
+        return;
+      }
+      if (*r > TRate::FromCurrency(Currency(9999))) {
         Message(QStringLiteral("Az árfolyam túl nagy összeget tartalmaz!\r\nA maximális érték 9999 lehet."));
         return;
       }
@@ -2323,6 +2429,9 @@ void Tfrm_KonyvelesMod::ApplyHeaderRules()
   const bool kiegyButton = view || tipus == 0 || tipus == 5 || tipus == 6;
   btn_KIEGYENLITES->setVisible(kiegyButton);
   a_KE_KIEGYENLITES_NEW->setVisible(kiegyButton);
+  // Tab stops at the button only where a settlement is being typed.
+  btn_KIEGYENLITES->setFocusPolicy(rules.IsKiegyenlites() && (tipus == 0 || tipus == 5 || tipus == 6) ? Qt::StrongFocus
+                                                                                                       : Qt::NoFocus);
   set(be_SZAMLASZAM, rules.IsEloiras(), true);
   set(lcb_FIZETESIMOD, rules.IsEloiras(), false);
   set(de_FIZETESIHATIDO, rules.IsEloiras(), true);
@@ -2502,6 +2611,12 @@ void Tfrm_KonyvelesMod::DeferredStart()
   zef::TzefDataSet &k = *FDm->uds_Konyvelesek();
   RunSafely([&] {
     if (!ViewMode() && k.State() == TDataSetState::dsInsert) {
+      // The item groups and lines still hold the entry the list stood on (a detail follows
+      // its master only once the master is back in browse): a new entry starts with none.
+      for (zef::TzefDataSet *d : {static_cast<zef::TzefDataSet *>(FDm->uds_KTCsoportok()),
+                                  static_cast<zef::TzefDataSet *>(FDm->uds_KonyvelesTetelek())})
+        if (d->Active() && !d->IsEmpty() && !editing(*d))
+          d->Refresh();
       FDm->DefaultDataKonyveles();
       FDm->NewKonyveles();
     } else

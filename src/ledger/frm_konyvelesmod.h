@@ -58,6 +58,10 @@ public:
   int NaploTipus() const;
   // A currency's code ("" for none).
   QString Devizanem(const zef::Variant &APenznemID) const;
+  // The chart-of-accounts key of an account number in the entry's year (Null: none).
+  zef::Variant AccountID(const QString &AFkvsz) const;
+  // The lines' group box frame, with the focus (green) or without.
+  static QString LinesFrameStyle(bool AFocused);
 
   bool KonyvelSummary() const { return FKonyvelSummary; }
   void SetKonyvelSummary(bool AValue);
@@ -91,6 +95,8 @@ public:
   // The business-event register picker of a business year: in-out the chosen event (in:
   // where it starts). By default the program's.
   std::function<bool(int AUzletiEvID, zef::Variant &AGazdEsemID)> PickGazdEsem;
+  // The exchange-rate register on a currency and day (the amount pop-up's rate rows, F2).
+  std::function<bool(int APenznemID, zef::TDateTime ADatum, zef::Variant &AArfolyam)> PickRate;
   // Change events after the final posting; by default the program's.
   std::function<void(const QString &)> SendEvent;
 
@@ -248,6 +254,8 @@ private:
   zef::Currency FSumNetto, FSumAfa, FSumBrutto;
   zef::Variant FLastKonyvelesTetelcsoportID = zef::Variant::Null();
   QHash<QWidget *, zef::Variant> FDateValues;
+  // Currency codes by id, read once (the grid asks on every paint of an amount).
+  mutable QHash<int, QString> FDevizanemek;
   int FCurrencyHandler = 0;
   bool FDestroying = false;
   bool FOldAutoPostMaster = true;

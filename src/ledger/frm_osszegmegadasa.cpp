@@ -1,7 +1,10 @@
 #include "frm_osszegmegadasa.h"
 
 #include "common/appconfig.h"
+#include "common/devtools.h"
 #include "common/firmconfig.h"
+#include "registers/firms/dm_gyujtokod.h"
+#include "registers/registerpickers.h"
 #include "shell/dm_datacommon.h"
 
 #include "zef/common/dialogs.h"
@@ -18,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using zef::Currency;
@@ -70,6 +75,23 @@ std::function<std::optional<TRate>(int, zef::TDateTime)> &Tfrm_OSSZEGMEGADASA::N
   return f;
 }
 
+std::function<bool(int, zef::TDateTime, Variant &)> &Tfrm_OSSZEGMEGADASA::ValasztArfolyam()
+{
+  static std::function<bool(int, zef::TDateTime, Variant &)> f = [](int APenznemID, zef::TDateTime ADatum,
+                                                                   Variant &AArfolyam) {
+    return dm_DataCommon && dm_DataCommon->SelectArfolyam(APenznemID, ADatum, AArfolyam);
+  };
+  return f;
+}
+
+std::function<bool(Variant &, int)> &Tfrm_OSSZEGMEGADASA::ValasztGyujtokod()
+{
+  static std::function<bool(Variant &, int)> f = [](Variant &AGyujtokodID, int ATipus) {
+    return Tdm_GYUJTOKOD::SelectFrom_GYUJTOKOD(AGyujtokodID, ATipus);
+  };
+  return f;
+}
+
 Tfrm_OSSZEGMEGADASA::Tfrm_OSSZEGMEGADASA(QWidget *AOwner) : Tfrm_EBASEBUTTONDIALOG(AOwner)
 {
   setObjectName(QStringLiteral("frm_OSSZEGMEGADASA"));
@@ -81,11 +103,23 @@ Tfrm_OSSZEGMEGADASA::Tfrm_OSSZEGMEGADASA(QWidget *AOwner) : Tfrm_EBASEBUTTONDIAL
   lb_Gyujtokod->setObjectName(QStringLiteral("lb_Gyujtokod"));
   lb_Gyujtokod->setToolTip(QStringLiteral("[Ctrl+F2]"));
   connect(lb_Gyujtokod, &QLabel::linkActivated, this, [this] { ToggleGyujtokod(); });
-  box->addWidget(lb_Gyujtokod);
+  // The image beside it shows whether the panel is open, and toggles it too.
+  img_Gyujtokod = new QToolButton(pnl_DIALOG);
+  img_Gyujtokod->setObjectName(QStringLiteral("img_Gyujtokod"));
+  img_Gyujtokod->setAutoRaise(true);
+  img_Gyujtokod->setFocusPolicy(Qt::NoFocus);
+  img_Gyujtokod->setToolTip(QStringLiteral("[Ctrl+F2]"));
+  img_Gyujtokod->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+  connect(img_Gyujtokod, &QToolButton::clicked, this, [this] { ToggleGyujtokod(); });
+  auto *codes = new QHBoxLayout;
+  codes->addWidget(img_Gyujtokod);
+  codes->addWidget(lb_Gyujtokod, 1);
+  box->addLayout(codes);
   pnl_GYUJTOKOD = new QWidget(pnl_DIALOG);
   pnl_GYUJTOKOD->setObjectName(QStringLiteral("pnl_GYUJTOKOD"));
   auto *gy = new QFormLayout(pnl_GYUJTOKOD);
-  const auto code = [this, gy](const char *AName, const QString &ALabel, int ATipus) {
+  const auto code = [this, gy](const char *AName, const QString &ALabel, int ATipus, QToolButton *&AButton,
+                               const QString &AHint) {
     auto *c = new QComboBox(pnl_GYUJTOKOD);
     c->setObjectName(QString::fromLatin1(AName));
     c->addItem(QString(), QVariant());
@@ -97,12 +131,19 @@ Tfrm_OSSZEGMEGADASA::Tfrm_OSSZEGMEGADASA(QWidget *AOwner) : Tfrm_EBASEBUTTONDIAL
       for (d->First(); !d->Eof(); d->Next())
         c->addItem(d->Fields(1).AsString() + QStringLiteral(" - ") + d->Fields(2).AsString(), d->Fields(0).AsInteger());
     }
-    gy->addRow(ALabel, c);
+    // cb_MUNKASZAM's button is btn_MUNKASZAM.
+    AButton = RegisterEditorButton(pnl_GYUJTOKOD, "", QStringLiteral("…"), AHint);
+    AButton->setObjectName(QStringLiteral("btn_") + QString::fromLatin1(AName).mid(3));
+    connect(AButton, &QToolButton::clicked, this, [this, c, ATipus] { PickGyujtokod(c, ATipus); });
+    gy->addRow(ALabel, RegisterEditorRow(c, {AButton}));
     return c;
   };
-  cb_MUNKASZAM = code("cb_MUNKASZAM", QStringLiteral("Munkaszám:"), 1);
-  cb_KOLTSEGHELY = code("cb_KOLTSEGHELY", QStringLiteral("Költséghely:"), 2);
-  cb_KOLTSEGVISELO = code("cb_KOLTSEGVISELO", QStringLiteral("Költségviselő:"), 3);
+  cb_MUNKASZAM = code("cb_MUNKASZAM", QStringLiteral("Munkaszám:"), 1, btn_MUNKASZAM,
+                      QStringLiteral("Munkaszám választás a törzsből"));
+  cb_KOLTSEGHELY = code("cb_KOLTSEGHELY", QStringLiteral("Költséghely:"), 2, btn_KOLTSEGHELY,
+                        QStringLiteral("Költséghely választás a törzsből"));
+  cb_KOLTSEGVISELO = code("cb_KOLTSEGVISELO", QStringLiteral("Költségviselő:"), 3, btn_KOLTSEGVISELO,
+                          QStringLiteral("Költségviselő választás a törzsből"));
   rb_OnlyNetto = new QRadioButton(QStringLiteral("Csak a &nettóhoz"), pnl_GYUJTOKOD);
   rb_OnlyNetto->setObjectName(QStringLiteral("rb_OnlyNetto"));
   rb_OnlyNetto->setChecked(true);
@@ -147,8 +188,11 @@ Tfrm_OSSZEGMEGADASA::Tfrm_OSSZEGMEGADASA(QWidget *AOwner) : Tfrm_EBASEBUTTONDIAL
   ce_ARFOLYAM->setObjectName(QStringLiteral("ce_ARFOLYAM"));
   ce_ARFOLYAM->setToolTip(QStringLiteral("Árfolyam választás"));
   ce_ARFOLYAM->setAlignment(Qt::AlignRight);
+  TDevTools::InstallArfolyamKeyFilter(ce_ARFOLYAM);
+  btn_ARFOLYAM = RegisterEditorButton(pnl_DIALOG, "btn_ARFOLYAM", QStringLiteral("…"), QStringLiteral("Árfolyam választás"));
+  connect(btn_ARFOLYAM, &QToolButton::clicked, this, [this] { PickRate(); });
   dev->addWidget(lcb_PENZNEM);
-  dev->addWidget(ce_ARFOLYAM, 1);
+  dev->addWidget(RegisterEditorRow(ce_ARFOLYAM, {btn_ARFOLYAM}), 1);
   amounts->addRow(QStringLiteral("Deviza:"), dev);
   box->addLayout(amounts);
   btn_OK->setText(QStringLiteral("Rendben"));
@@ -208,12 +252,37 @@ void Tfrm_OSSZEGMEGADASA::CurrencySetup()
   FOsszeg.PenznemID = Variant(lcb_PENZNEM->currentData().toInt());
   const bool foreign = !FOsszeg.IsHuf();
   ce_ARFOLYAM->setEnabled(foreign);
+  btn_ARFOLYAM->setEnabled(foreign);
   ce_ARFOLYAM->setProperty("Required", foreign);
   if (!foreign) {
     ce_ARFOLYAM->clear();
     FOsszeg.Arfolyam.reset();
   }
   FOsszeg.Kerekites = Tizedes()(FOsszeg.PenznemID.AsInteger(), FFszJelleg);
+}
+
+void Tfrm_OSSZEGMEGADASA::PickRate()
+{
+  if (!ce_ARFOLYAM->isEnabled())
+    return;
+  Variant rate = FOsszeg.Arfolyam ? FOsszeg.Arfolyam->ToVariant() : Variant::Null();
+  const QDate day = de_TELJIDO->date().isValid() ? de_TELJIDO->date() : QDate::currentDate();
+  if (!ValasztArfolyam()(FOsszeg.PenznemID.AsInteger(), zef::TDateTime::FromQDate(day), rate) || rate.IsNull() ||
+      rate.IsEmpty())
+    return;
+  FOsszeg.Arfolyam = TRate::FromVariant(rate);
+  ce_ARFOLYAM->setText(FOsszeg.Arfolyam->ToString().replace(u'.', u','));
+  UpdateOk();
+}
+
+void Tfrm_OSSZEGMEGADASA::PickGyujtokod(QComboBox *ACombo, int ATipus)
+{
+  Variant id = ACombo->currentData().isValid() ? Variant(ACombo->currentData().toInt()) : Variant::Null();
+  if (!ValasztGyujtokod()(id, ATipus) || id.IsNull() || id.IsEmpty())
+    return;
+  const int at = ACombo->findData(id.AsInteger());
+  if (at >= 0)
+    ACombo->setCurrentIndex(at);
 }
 
 void Tfrm_OSSZEGMEGADASA::LoadRate()
@@ -245,6 +314,7 @@ void Tfrm_OSSZEGMEGADASA::ToggleGyujtokod()
   FExpanded = !FExpanded;
   pnl_GYUJTOKOD->setVisible(FExpanded);
   pnl_GYUJTOKOD->setEnabled(FExpanded);
+  img_Gyujtokod->setIcon(style()->standardIcon(FExpanded ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
   if (FExpanded) {
     FFocused_Old = focusWidget();
     cb_MUNKASZAM->setFocus();
@@ -263,6 +333,10 @@ bool Tfrm_OSSZEGMEGADASA::eventFilter(QObject *AWatched, QEvent *AEvent)
       auto *k = static_cast<QKeyEvent *>(AEvent);
       const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier;
       const bool last = w == ce_ARFOLYAM || (w == ce_BRUTTO && !ce_ARFOLYAM->isEnabled()) || w == ce_NETTO;
+      if (PressEditorButton(AWatched, AEvent, Qt::Key_F2,
+                            {{ce_ARFOLYAM, btn_ARFOLYAM}, {cb_MUNKASZAM, btn_MUNKASZAM},
+                             {cb_KOLTSEGHELY, btn_KOLTSEGHELY}, {cb_KOLTSEGVISELO, btn_KOLTSEGVISELO}}))
+        return true;
       if ((enter && last) || k->key() == Qt::Key_F10 ||
           (k->key() == Qt::Key_F2 && (k->modifiers() & Qt::ControlModifier))) {
         keyPressEvent(k);

@@ -15,6 +15,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QToolButton;
 
 class Tfrm_OSSZEGMEGADASA : public Tfrm_EBASEBUTTONDIALOG
 {
@@ -34,6 +35,11 @@ public:
   // default the database's and the common data module's; tests put their own in.
   static std::function<int(int APenznemID, int AFszJelleg)> &Tizedes();
   static std::function<std::optional<TRate>(int APenznemID, zef::TDateTime ADatum)> &NapiArfolyam();
+  // The pickers behind the rate's button and the collection codes' buttons (also F2): the
+  // exchange-rate register on the currency and day, the code register of a kind. True with
+  // a choice. By default the common data module's and the register's; tests put their own in.
+  static std::function<bool(int APenznemID, zef::TDateTime ADatum, zef::Variant &AArfolyam)> &ValasztArfolyam();
+  static std::function<bool(zef::Variant &AGyujtokodID, int ATipus)> &ValasztGyujtokod();
 
   const TOsszegMegadas &Osszeg() const { return FOsszeg; }
   bool Expanded() const { return FExpanded; }
@@ -49,6 +55,8 @@ public:
   QComboBox *cb_MUNKASZAM, *cb_KOLTSEGHELY, *cb_KOLTSEGVISELO;
   QRadioButton *rb_OnlyNetto, *rb_ALLITEMS;
   QLabel *lb_Gyujtokod;
+  QToolButton *btn_ARFOLYAM, *btn_MUNKASZAM, *btn_KOLTSEGHELY, *btn_KOLTSEGVISELO;
+  QToolButton *img_Gyujtokod; // the panel's state (open: up, closed: down); a click toggles it
 
 protected:
   void keyPressEvent(QKeyEvent *AEvent) override;
@@ -57,6 +65,8 @@ protected:
 private:
   void CurrencySetup();
   void LoadRate();
+  void PickRate();
+  void PickGyujtokod(QComboBox *ACombo, int ATipus);
   void UpdateOk();
   void ShowAmounts(bool ABrutto, bool ANetto);
   TOsszegMegadas FOsszeg;

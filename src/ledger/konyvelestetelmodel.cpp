@@ -28,6 +28,16 @@ const char *const kCaptions[] = {"Tartozik", "Követel", "Áfa", "Áfa bontás",
                                  "Kiegyenlítés összeg", "VTSZ.", "Súly", "Munkaszám", "Költséghely", "Költségviselő"};
 const char *const kHints[] = {"Tartozik főkönyvi szám", "Követel főkönyvi szám", "", "", "", "Könyvvezetés összege",
                               "Kiegyenlítés összeg", "Besorolási rend", "", "", "", ""};
+// Per amount column (entry, book, settlement): the line's decimals and currency fields.
+const char *const kKerekites[] = {"KEREKITES_KONYVEL", "KEREKITES_BASE", "KEREKITES_KIEGY"};
+const char *const kPenznem[] = {"KONYVELPENZNEM_ID", "BASEPENZNEM_ID", "KIEGYPENZNEM_ID"};
+int amountIndex(int AColumn)
+{
+  return AColumn == TKonyvelesTetelModel::colOSSZEG_KONYVEL ? 0
+         : AColumn == TKonyvelesTetelModel::colOSSZEG_BASE  ? 1
+         : AColumn == TKonyvelesTetelModel::colOSSZEG_KIEGY ? 2
+                                                            : -1;
+}
 static_assert(std::size(kFields) == TKonyvelesTetelModel::colCount && std::size(kCaptions) == std::size(kFields) &&
               std::size(kHints) == std::size(kFields));
 } // namespace
@@ -111,6 +121,12 @@ void TKonyvelesTetelModel::Reload()
       TRow r;
       r.LineID = t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Value();
       r.GroupID = ge;
+      for (int i = 0; i < 3; ++i) {
+        const zef::TzefField *k = t.FindField(QString::fromLatin1(kKerekites[i]));
+        r.Kerekites[i] = k && !isNull(k->Value()) ? k->Value().AsInteger() : 0;
+        const zef::TzefField *p = t.FindField(QString::fromLatin1(kPenznem[i]));
+        r.Penznem[i] = p ? p->Value() : Variant::Null();
+      }
       FRows.push_back(r);
       std::vector<Variant> values;
       for (int c = 0; c < colCount; ++c) {
@@ -172,12 +188,13 @@ QVariant TKonyvelesTetelModel::data(const QModelIndex &AIndex, int ARole) const
   }
   const Variant &v = FValues[size_t(AIndex.row())][size_t(AIndex.column())];
   const int c = AIndex.column();
-  const bool amount = c == colOSSZEG_KONYVEL || c == colOSSZEG_BASE || c == colOSSZEG_KIEGY;
+  const int amountAt = amountIndex(c);
+  const bool amount = amountAt >= 0;
   const bool lookup = IsLookup(c);
   switch (ARole) {
   case Qt::DisplayRole:
     if (amount && AmountText)
-      return AmountText(c, v);
+      return AmountText(v, r.Kerekites[amountAt], r.Penznem[amountAt]);
     if (lookup && LookupText)
       return isNull(v) ? QString() : LookupText(c, v, false);
     return isNull(v) ? QString() : v.AsString();

@@ -35,6 +35,10 @@ public:
     bool Group = false;
     zef::Variant LineID, GroupID;
     QString Text; // a group row's name
+    // A line's decimals and currency of the entry, book and settlement amounts, from its
+    // own item group (an entry's groups may keep different currencies).
+    int Kerekites[3] = {0, 0, 0};
+    zef::Variant Penznem[3];
   };
   const std::vector<TRow> &Rows() const { return FRows; }
   // The grid row of a line, -1 when not shown.
@@ -56,8 +60,8 @@ public:
   bool AfaReadOnly = false;
   // A lookup cell's shown text (AHint: its hint) for a key.
   std::function<QString(int AColumn, const zef::Variant &AKey, bool AHint)> LookupText;
-  // The amount columns' texts (the value, its decimals and its currency code).
-  std::function<QString(int AColumn, const zef::Variant &AValue)> AmountText;
+  // The amount columns' texts: the value with the line's decimals and currency code.
+  std::function<QString(const zef::Variant &AValue, int ADecimals, const zef::Variant &APenznemID)> AmountText;
   // After a typed value was written into the current line's field.
   std::function<void(int AColumn)> OnCellChanged;
   // True for a line whose amount is edited in the amount pop-up (its cell is not typed into).

@@ -194,14 +194,18 @@ protected:
                       d->Fields(5).AsString());
     return out;
   }
-  static void Save(const QString &AVariant, Tfrm_KonyvelesMod &W)
+  // A picture of the editor (or of one of its pop-ups and dialogs) under ORVENA_SCREENS.
+  static void Save(const QString &AVariant, QWidget &W)
   {
     if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
-      // The offscreen screen is small; the picture shows the window at a desktop's size.
+      // The offscreen screen is small; the picture shows the editor at a desktop's size.
+      const bool editor = qobject_cast<Tfrm_KonyvelesMod *>(&W) != nullptr;
       const QSize was = W.size();
-      W.resize(1360, 820);
+      if (editor)
+        W.resize(1360, 820);
       W.grab().save(keep + QStringLiteral("/ledger-konyvelesmod-") + AVariant + QStringLiteral(".png"));
-      W.resize(was);
+      if (editor)
+        W.resize(was);
     }
   }
 };
@@ -256,6 +260,31 @@ TEST_F(KonyvelesModTest, ATypedEntryOfThreeForintLinesIsSavedFinalisedAndReadBac
   ExpectLedgerConsistent();
 }
 
+// A new entry opened from a list that stands on another entry starts without that entry's
+// item groups and lines, and typing and saving it leaves the other entry as it was.
+TEST_F(KonyvelesModTest, ANewEntryStartsWithoutTheListedEntrysLines)
+{
+  const int listed = AddEntry(Naplo[0], true, S("R-1"), General("700"));
+  const QStringList before = LinesOf(listed);
+  ASSERT_FALSE(before.isEmpty());
+  auto w = Open(TKonyvelesClass::kcElorogzites);
+  EXPECT_EQ(w->TetelModel()->rowCount(), 0);
+  EXPECT_EQ(w->Module()->uds_KTCsoportok()->RecordCount(), 0) << "no group of the listed entry (the new one is inserted)";
+  EXPECT_EQ(w->Module()->uds_KTCsoportok()->State(), zef::TDataSetState::dsInsert);
+  EXPECT_EQ(plain(w->ed_SUMTARTOZIK->text()), QStringLiteral("0 HUF"));
+  Header(*w, "R-2");
+  Key(Qt::Key_F6);
+  ASSERT_EQ(w->TetelModel()->rowCount(), 2);
+  Line("5", "384", "10");
+  Key(Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  EXPECT_EQ(LinesOf(IdOf("R-2")), QStringList{QStringLiteral("5/384 10 10 id 1")});
+  EXPECT_EQ(LinesOf(listed), before);
+  for (const int entry : {listed, IdOf("R-2")})
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK where KONYVELES_ID = %1").arg(entry)), 1);
+  ExpectLedgerConsistent();
+}
+
 TEST_F(KonyvelesModTest, AEuroLineGetsItsBookAmountAndIsPostedFinal)
 {
   auto w = Open(TKonyvelesClass::kcKonyveles);
@@ -273,8 +302,14 @@ TEST_F(KonyvelesModTest, AEuroLineGetsItsBookAmountAndIsPostedFinal)
   EXPECT_EQ(w->gr_TETELEK->currentIndex(), amount);
   EXPECT_FALSE(w->TetelModel()->flags(amount) & Qt::ItemIsEditable) << "a euro amount is typed in its pop-up";
   // The decimal separator opens the pop-up: the amount, then the rate of the day changed.
+  int picked = 0;
+  w->PickRate = [&picked](int APenznem, zef::TDateTime, Variant &ARate) {
+    picked = APenznem;
+    ARate = TRate::Parse(u"388")->ToVariant();
+    return true;
+  };
   QStringList rows;
-  orvena::test::OnModal([&rows](QDialog *d) {
+  orvena::test::OnModal([&rows, &picked](QDialog *d) {
     for (QLineEdit *e : d->findChildren<QLineEdit *>())
       rows << e->objectName();
     // The rows by name: an offscreen pop-up never becomes the active window.
@@ -287,8 +322,20 @@ TEST_F(KonyvelesModTest, AEuroLineGetsItsBookAmountAndIsPostedFinal)
     QTest::keyClicks(osszeg, QStringLiteral("100"));
     QTest::keyClick(osszeg, Qt::Key_Return);
     EXPECT_EQ(plain(d->findChild<QLineEdit *>(QStringLiteral("pcol_OSSZEG_BASE"))->text()), QStringLiteral("40 200"));
+    // The rate takes digits and one separator only, and nothing above 9999.
+    Save("osszeg_popup", *d);
+    // F2 in the rate: the rate register on the line's currency; its choice is the rate.
+    arfolyam->setFocus();
+    QTest::keyClick(arfolyam, Qt::Key_F2);
+    EXPECT_EQ(picked, 2);
+    EXPECT_EQ(arfolyam->text(), QStringLiteral("388"));
+    EXPECT_EQ(plain(d->findChild<QLineEdit *>(QStringLiteral("pcol_OSSZEG_BASE"))->text()), QStringLiteral("38 994"));
     arfolyam->selectAll();
-    QTest::keyClicks(arfolyam, QStringLiteral("390"));
+    QTest::keyClicks(arfolyam, QStringLiteral("-x39a0"));
+    EXPECT_EQ(arfolyam->text(), QStringLiteral("390"));
+    QTest::keyClicks(arfolyam, QStringLiteral("00"));
+    EXPECT_EQ(arfolyam->text(), QStringLiteral("3900"));
+    QTest::keyClick(arfolyam, Qt::Key_Backspace);
     QTest::keyClick(arfolyam, Qt::Key_Return);
   });
   Key(Qt::Key_Comma);
@@ -307,6 +354,60 @@ TEST_F(KonyvelesModTest, AEuroLineGetsItsBookAmountAndIsPostedFinal)
   EXPECT_EQ(LinesOf(id).join(u'|'), QStringLiteral("5/384 100.5 39195 id 2"));
   EXPECT_EQ(Int(QStringLiteral("select NAPLOSORSZAM from KONYVELESEK where KONYVELES_ID = %1").arg(id)), 1);
   ExpectLedgerConsistent();
+}
+
+// Every line's amount is shown with its own item group's decimals and currency code,
+// whichever group the focused line belongs to.
+TEST_F(KonyvelesModTest, EachLineShowsItsOwnGroupsCurrency)
+{
+  ledgertest::TCsoport euro, forint;
+  euro.Penznem = 2;
+  euro.Esemenyek = {{{"5", "384", "1234.5"}}};
+  forint.Esemenyek = {{{"384", "911", "1000"}}};
+  const int id = AddEntry(Naplo[0], false, S("K-2"), {euro, forint});
+  auto w = Open(TKonyvelesClass::kcKonyveles, id);
+  const auto texts = [&w] {
+    QStringList t;
+    for (int row = 0; row < w->TetelModel()->rowCount(); ++row)
+      if (!w->TetelModel()->Rows()[size_t(row)].Group)
+        t << plain(w->TetelModel()->index(row, TKonyvelesTetelModel::colOSSZEG_KONYVEL).data().toString());
+    return t;
+  };
+  ASSERT_EQ(w->TetelModel()->rowCount(), 4);
+  for (const int focused : {1, 3}) {
+    w->gr_TETELEK->setCurrentIndex(w->TetelModel()->index(focused, TKonyvelesTetelModel::colT_FKVSZ));
+    EXPECT_EQ(texts(), (QStringList{"1 234,50 EUR", "1 000 HUF"})) << "focused row " << focused;
+  }
+  Save("tobb_penznem", *w);
+}
+
+// Moving to a line of another item group applies the header rules of that group: the
+// invoice number and the deadline of a supplier's invoice are typed only on its own lines.
+TEST_F(KonyvelesModTest, TheHeaderFollowsTheFocusedLinesGroup)
+{
+  ledgertest::TCsoport szamla, vegyes, kiegy;
+  szamla.FszJelleg = 2;
+  szamla.Afatipus = Variant(int16_t(1));
+  szamla.Esemenyek = {{{"5", "454", "127"}}};
+  vegyes.Esemenyek = {{{"384", "911", "50"}}};
+  kiegy.FszJelleg = 1;
+  kiegy.Afatipus = Variant(int16_t(20));
+  kiegy.Esemenyek = {{{"384", "311", "30"}}};
+  const int id = AddEntry(Naplo[0], false, S("K-3"), {vegyes, szamla, kiegy});
+  auto w = Open(TKonyvelesClass::kcKonyveles, id);
+  ASSERT_EQ(w->TetelModel()->rowCount(), 6);
+  // Row, nature; a charge types its invoice number and deadline, a settlement its currency
+  // and Tab stops at "Kiegyenlít".
+  for (const auto &[row, nature] : {std::pair{3, 2}, {1, 3}, {5, 1}, {3, 2}}) {
+    w->gr_TETELEK->setCurrentIndex(w->TetelModel()->index(row, TKonyvelesTetelModel::colT_FKVSZ));
+    EXPECT_EQ(w->Module()->uds_KTCsoportok()->FieldByName(QStringLiteral("FSZJELLEG")).AsInteger(), nature);
+    EXPECT_EQ(w->be_SZAMLASZAM->isEnabled(), nature == 2) << "row " << row;
+    EXPECT_EQ(w->de_FIZETESIHATIDO->isEnabled(), nature == 2) << "row " << row;
+    EXPECT_EQ(w->lcb_KIEGYPENZNEM->isVisibleTo(w.get()), nature == 1) << "row " << row;
+    EXPECT_EQ(w->btn_KIEGYENLITES->focusPolicy() == Qt::StrongFocus, nature == 1) << "row " << row;
+  }
+  EXPECT_EQ(w->lcb_TELEPHELY->focusPolicy(), Qt::ClickFocus) << "one site: no tab stop";
+  w->DBProperties()->CancelAndRollbackDataSets();
 }
 
 // A business event chosen from the pop-up (F5, Enter) asks the amount of a percentage
@@ -338,6 +439,7 @@ TEST_F(KonyvelesModTest, ABusinessEventFromThePopupOrTheRegisterMakesItsLines)
     auto *list = d->findChild<QTableWidget *>(QStringLiteral("tv_GAZDESEM"));
     for (int r = 0; list && r < list->rowCount(); ++r)
       offered << list->item(r, 0)->text() + u'|' + list->item(r, 1)->text() + u'|' + list->item(r, 2)->text();
+    Save("gazdesem_popup", *d);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   });
   Key(Qt::Key_F5);
@@ -731,6 +833,11 @@ TEST(OsszegMegadas, NetAndGrossFollowEachOther)
 // currency loads the day's rate; Cancel gives the caller's values back.
 TEST_F(KonyvelesModTest, TheAmountDialogIsTypedInto)
 {
+  // The dialog's database hooks, put back when the test ends.
+  const auto tizedes = Tfrm_OSSZEGMEGADASA::Tizedes();
+  const auto napi = Tfrm_OSSZEGMEGADASA::NapiArfolyam();
+  const auto valasztArfolyam = Tfrm_OSSZEGMEGADASA::ValasztArfolyam();
+  const auto valasztGyujtokod = Tfrm_OSSZEGMEGADASA::ValasztGyujtokod();
   Tfrm_OSSZEGMEGADASA::Tizedes() = [](int APenznem, int) { return APenznem == 1 ? 0 : 2; };
   Tfrm_OSSZEGMEGADASA::NapiArfolyam() = [](int, zef::TDateTime) -> std::optional<TRate> { return TRate::Parse(u"391.5"); };
   Tbl_KONYVELES::TGazdEsemOsszegMegadas data;
@@ -747,6 +854,7 @@ TEST_F(KonyvelesModTest, TheAmountDialogIsTypedInto)
     d->ce_BRUTTO->setFocus();
     Type(QStringLiteral("12700"));
     EXPECT_EQ(plain(d->ce_NETTO->text()), QStringLiteral("10 000"));
+    Save("osszegdialog", *d);
     EXPECT_FALSE(d->ce_ARFOLYAM->isEnabled());
     EXPECT_TRUE(d->btn_OK->isEnabled());
     d->lcb_PENZNEM->setFocus();
@@ -761,7 +869,51 @@ TEST_F(KonyvelesModTest, TheAmountDialogIsTypedInto)
     d->Message = [&said](const QString &AText) { said << AText; };
     Key(Qt::Key_F10);
     EXPECT_EQ(said, QStringList{QStringLiteral("Hiányos adat kitöltés!")});
-    Type(QStringLiteral("0,3"));
+    // F2 in the rate opens the rate register on the currency and the day; a choice is the rate.
+    std::vector<std::pair<int, QDate>> asked;
+    Tfrm_OSSZEGMEGADASA::ValasztArfolyam() = [&asked](int APenznem, zef::TDateTime ADatum, Variant &AArfolyam) {
+      asked.emplace_back(APenznem, ADatum.ToQDate());
+      if (asked.size() == 1)
+        return false; // cancelled
+      AArfolyam = TRate::Parse(u"388.25")->ToVariant();
+      return true;
+    };
+    Key(Qt::Key_F2);
+    EXPECT_EQ(d->ce_ARFOLYAM->text(), QString()) << "a cancelled picker leaves the rate";
+    EXPECT_FALSE(d->btn_OK->isEnabled());
+    Key(Qt::Key_F2);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], std::make_pair(2, QDate(2026, 3, 2)));
+    EXPECT_EQ(d->ce_ARFOLYAM->text(), QStringLiteral("388,25"));
+    EXPECT_TRUE(d->btn_OK->isEnabled());
+    d->ce_ARFOLYAM->selectAll();
+    Type(QStringLiteral("-0,3x"));
+    EXPECT_EQ(d->ce_ARFOLYAM->text(), QStringLiteral("0,3")) << "the rate takes no sign and no letter";
+    // The collection codes' registers (F2 in each list, also on the opened panel).
+    std::vector<int> kinds;
+    Tfrm_OSSZEGMEGADASA::ValasztGyujtokod() = [&kinds](Variant &AID, int ATipus) {
+      kinds.push_back(ATipus);
+      AID = Variant(-1); // not among the lists: nothing changes
+      return true;
+    };
+    Key(Qt::Key_F2, Qt::ControlModifier);
+    ASSERT_TRUE(d->Expanded());
+    Save("osszegdialog_kodok", *d);
+    Key(Qt::Key_F2);
+    d->cb_KOLTSEGVISELO->setFocus();
+    Key(Qt::Key_F2);
+    EXPECT_EQ(kinds, (std::vector<int>{1, 3}));
+    EXPECT_EQ(d->cb_MUNKASZAM->currentIndex(), 0);
+    EXPECT_EQ(d->btn_KOLTSEGHELY->toolTip(), QStringLiteral("Költséghely választás a törzsből"));
+    Key(Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_FALSE(d->Expanded());
+    // The image beside "Gyűjtőkódok" opens and closes the panel too.
+    d->img_Gyujtokod->click();
+    EXPECT_TRUE(d->Expanded());
+    EXPECT_TRUE(d->pnl_GYUJTOKOD->isVisible());
+    d->img_Gyujtokod->click();
+    EXPECT_FALSE(d->pnl_GYUJTOKOD->isVisible());
+    d->ce_ARFOLYAM->setFocus();
     Key(Qt::Key_Return);
     EXPECT_EQ(d->result(), int(QDialog::Accepted));
     Tbl_KONYVELES::TGazdEsemOsszegMegadas out = data;
@@ -780,8 +932,10 @@ TEST_F(KonyvelesModTest, TheAmountDialogIsTypedInto)
     EXPECT_EQ(out.Datum, data.Datum);
     EXPECT_TRUE(out.GYKOD_Munkaszam.IsNull());
   }
-  Tfrm_OSSZEGMEGADASA::Tizedes() = nullptr;
-  Tfrm_OSSZEGMEGADASA::NapiArfolyam() = nullptr;
+  Tfrm_OSSZEGMEGADASA::Tizedes() = tizedes;
+  Tfrm_OSSZEGMEGADASA::NapiArfolyam() = napi;
+  Tfrm_OSSZEGMEGADASA::ValasztArfolyam() = valasztArfolyam;
+  Tfrm_OSSZEGMEGADASA::ValasztGyujtokod() = valasztGyujtokod;
 }
 
 // The window in view mode (a final entry of a closed year opens so): no save action, no
@@ -827,6 +981,7 @@ TEST_F(KonyvelesModTest, NavigatingToADeletedEntryShadesIt)
   w->Navigate(5);
   EXPECT_EQ(w->Module()->uds_Konyvelesek()->FieldByName(QStringLiteral("KONYVELES_ID")).AsInteger(), second);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Könyvelési adatok megadása (TÖRÖLT)"));
+  Save("torolt", *w);
   ASSERT_NE(w->FOverlayForm, nullptr);
   EXPECT_EQ(w->FOverlayForm->objectName(), QStringLiteral("OVERLAYNOSKIN"));
   EXPECT_FALSE(w->a_OK->isEnabled());
@@ -985,6 +1140,16 @@ TEST_F(KonyvelesModTest, TheListCellsOfALineAreChosenClearedAndStored)
   EXPECT_EQ(field("T_FKVSZ_ID").AsInteger(),
             Int(QStringLiteral("select SZAMLATUKOR_ID from SZAMLATUKROK where FOKONYVISZAMLA = '311'")));
   EXPECT_TRUE(w->TetelDataModified());
+  // It starts on the longest beginning of the text that is an account, or nowhere.
+  for (const char *typed : {"31175", "777"}) {
+    picks.clear();
+    m.setData(cell(TKonyvelesTetelModel::colT_FKVSZ), QString::fromLatin1(typed), Qt::EditRole);
+    grid.setFocus();
+    grid.setCurrentIndex(cell(TKonyvelesTetelModel::colT_FKVSZ));
+    Key(Qt::Key_F2);
+    EXPECT_EQ(picks, QStringList{QStringLiteral("T_FKVSZ %1 %2").arg(*typed == '3' ? "311" : "-").arg(UzletievID)})
+        << typed;
+  }
 
   // Delete clears a list cell.
   grid.setFocus();

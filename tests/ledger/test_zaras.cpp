@@ -350,6 +350,43 @@ TEST_F(ZarasDbTest, AFullYearClosingWritesTheFiveGoldenEntries)
   EXPECT_TRUE(Questions.isEmpty());
 }
 
+// The trial balance holds every chart account whose balance is not zero, with the balance
+// an independent sum of its lines gives: one-sided lines count on their one side, an
+// account that nets to zero (the opening account) and the event groups of an earlier
+// closing (touching the closing account) are left out, and an account outside the chart
+// is no item.
+TEST_F(ZarasDbTest, TheTrialBalanceHoldsEveryNonZeroChartAccount)
+{
+  Final(VegyesNaplo, {{"311", nullptr, "25"}, {nullptr, "911", "25"}});
+  const int korai = Final(VegyesNaplo, {{"311", "999", "40"}});
+  const int zaro = Final(ZaroNaplo, {{"492", "384", "60"}, {"454", "311", "5"}});
+  SetEftDatum();
+  Controller->ExecSQL(QStringLiteral("update KONYVELESTETELCSOPORTOK set EFTDATUM = :D where KONYVELES_ID = :ID"),
+                      {QStringLiteral("D"), QStringLiteral("ID")},
+                      {Variant(zef::TDateTime::FromQDate(Kezdete.addDays(10))), Variant(korai)});
+
+  TMerlegList list;
+  Z->Config().Load(UzletievID, *Z->ConfigStore);
+  Z->LoadMerleg(UzletievID, QDate(), QDate(), list);
+  QStringList got;
+  for (int i = 0; i < list.Count(); ++i)
+    got << QStringLiteral("%1 %2").arg(list[i].ForrasFksz, list[i].Egyenleg.ToString());
+  EXPECT_EQ(got, (QStringList{"311 265", "384 1250", "413 -1000", "454 -300", "521 200", "529 100", "811 50",
+                              "911 -525"}));
+  // Each item against the lines themselves, with the closing's group taken out.
+  Controller->ExecSQL(QStringLiteral("update KONYVELESEK set TOROLT = 1 where KONYVELES_ID = %1").arg(zaro));
+  for (int i = 0; i < list.Count(); ++i)
+    EXPECT_EQ(list[i].Egyenleg, Balance(list[i].ForrasFksz.toLatin1().constData())) << list[i].ForrasFksz.toStdString();
+  EXPECT_EQ(Balance("491"), zef::Currency());
+
+  // A period: only the item groups fulfilled in it.
+  Controller->ExecSQL(QStringLiteral("update KONYVELESEK set TOROLT = 0 where KONYVELES_ID = %1").arg(zaro));
+  Z->LoadMerleg(UzletievID, Kezdete, Kezdete.addDays(39), list);
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list[0].ForrasFksz, QStringLiteral("311"));
+  EXPECT_EQ(list[0].Egyenleg, zef::Currency(40));
+}
+
 TEST_F(ZarasDbTest, DeleteRemovesExactlyTheRunsEntriesAndAReRunGivesTheSame)
 {
   Final(VegyesNaplo, {{"384", "311", "1"}}); // a later turnover entry stays untouched
