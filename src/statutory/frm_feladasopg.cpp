@@ -8,6 +8,7 @@
 #include "shell/shellsql.h"
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
+#include "zef/common/zeftaskmanager.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
@@ -72,14 +73,14 @@ int leadingNumber(const QString &AText, int ADefault)
   return ok ? n : ADefault;
 }
 
-// Runs AJob on the thread pool; its end, when the window still lives, in the window's thread.
+// Runs AJob on the task pool (not Qt's global one, which painting waits for); its end, when the window still lives, in the window's thread.
 template <class TJob, class TEnd>
 void runInBackground(QObject *AWindow, std::atomic<int> &ARunning, TJob AJob, TEnd AEnd)
 {
   ++ARunning;
   QPointer<QObject> window(AWindow);
   std::atomic<int> *running = &ARunning;
-  QThreadPool::globalInstance()->start([window, running, job = std::move(AJob), end = std::move(AEnd)]() mutable {
+  zef::TaskPool().start([window, running, job = std::move(AJob), end = std::move(AEnd)]() mutable {
     auto result = job();
     --*running;
     QMetaObject::invokeMethod(

@@ -149,7 +149,7 @@ public:
     FRunningCount = static_cast<int>(tasks.size());
     auto worker = std::make_shared<TTaskWorkerProcedure>(std::move(AWorkerProcedure));
     for (size_t i = 0; i < tasks.size(); ++i) {
-      QThreadPool::globalInstance()->start(
+      TaskPool().start(
           [self, worker, task = tasks[i], number = static_cast<int>(i) + 1] { self->RunTask(*worker, *task, number); });
     }
     return self;
@@ -243,6 +243,17 @@ private:
 };
 
 } // namespace
+
+QThreadPool &TaskPool()
+{
+  // Never destroyed: a worker still blocked at exit must not hold the program's end.
+  static QThreadPool *const pool = [] {
+    auto *p = new QThreadPool;
+    p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    return p;
+  }();
+  return *pool;
+}
 
 IzefTaskManagerPtr CreateTaskManager(int ATaskCount)
 {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class QThreadPool;
+
 namespace zef {
 
 enum class TzefTaskStatus : std::uint8_t {
@@ -88,5 +90,11 @@ public:
 // A new manager with ATaskCount tasks; 0 means one per logical processor.
 // EArgumentOutOfRangeException for a negative count.
 IzefTaskManagerPtr CreateTaskManager(int ATaskCount);
+
+// The pool the managers' tasks (and other long background jobs) run on: one thread per
+// logical processor unless set otherwise. It is not Qt's global pool, whose threads Qt's
+// own painting waits for: workers blocked on a network answer there would stop the
+// user-interface thread from painting until they end.
+QThreadPool &TaskPool();
 
 } // namespace zef

@@ -12,6 +12,7 @@
 #include "common/noiparams.h"
 #include "onlineinvoice/queried/frm_feladasnoi.h"
 #include "onlineinvoice/queried/kontirrules.h"
+#include "zef/common/zeftaskmanager.h"
 #include "zef/database/zefdataset.h"
 
 #include <QComboBox>
@@ -23,7 +24,9 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QThread>
+#include <QThreadPool>
 #include <QtTest/QTest>
+#include <algorithm>
 
 using namespace postingtest;
 using orvena::test::LocalOnlineInvoiceService;
@@ -40,10 +43,15 @@ protected:
   TNOSInfo SavedNos;
   QStringList Errors;
   int KontirCalls = 0;
+  int SavedPoolSize = 0;
 
   void SetUp() override
   {
     PostingDbTest::SetUp();
+    // The windows ask for four workers (two processors, below); the task pool holds all
+    // four at once also on a machine with fewer cores.
+    SavedPoolSize = zef::TaskPool().maxThreadCount();
+    zef::TaskPool().setMaxThreadCount(std::max(SavedPoolSize, 4));
     Service = std::make_unique<LocalOnlineInvoiceService>();
     SavedParams = NOIParams();
     SavedEndpoints = NOIEndpoints();
@@ -71,6 +79,7 @@ protected:
     NOIParams() = SavedParams;
     NOIEndpoints() = SavedEndpoints;
     TFirmConfig::Instance().CurrentFirmNOSInfo = SavedNos;
+    zef::TaskPool().setMaxThreadCount(SavedPoolSize);
     PostingDbTest::TearDown();
   }
 

@@ -70,16 +70,13 @@ private:
   bool FOpen = false;
 };
 
-// The global pool sized for one test, whatever the machine's core count (the pool's own
+// The task pool sized for one test, whatever the machine's core count (the pool's own
 // default is one thread per core), and its old size back afterwards.
 class PoolThreads
 {
 public:
-  explicit PoolThreads(int ACount) : FPrevious(QThreadPool::globalInstance()->maxThreadCount())
-  {
-    QThreadPool::globalInstance()->setMaxThreadCount(ACount);
-  }
-  ~PoolThreads() { QThreadPool::globalInstance()->setMaxThreadCount(FPrevious); }
+  explicit PoolThreads(int ACount) : FPrevious(TaskPool().maxThreadCount()) { TaskPool().setMaxThreadCount(ACount); }
+  ~PoolThreads() { TaskPool().setMaxThreadCount(FPrevious); }
   PoolThreads(const PoolThreads &) = delete;
   PoolThreads &operator=(const PoolThreads &) = delete;
 
@@ -204,6 +201,35 @@ TEST(Task_Manager, TasksCancelledBeforeThePoolReachesThemStillFinishTheRun)
   EXPECT_EQ(manager->Status(), TzefTaskStatus::tsCancelled);
 }
 
+TEST(Task_Manager, BlockedWorkersLeaveQtsGlobalPoolToPainting)
+{
+  // As on a two-core machine: two workers waiting for an answer hold every thread of a
+  // pool sized to the cores. Qt's painting and image work wait for its global pool, so
+  // the workers must not be on that one.
+  const int globalBefore = QThreadPool::globalInstance()->maxThreadCount();
+  QThreadPool::globalInstance()->setMaxThreadCount(2);
+  const PoolThreads threads(2);
+  Gate gate;
+  std::atomic<int> started{0};
+  EndRecord end;
+  auto manager = CreateTaskManager(2);
+  manager->OnEnd(RecordEnd(end))->Start([&](IzefTaskManager &, TzefPoolTask &, int) {
+    ++started;
+    gate.Wait();
+  });
+  const bool bothStarted = WaitUntil([&] { return started.load() == 2; });
+  std::atomic<bool> ranOnGlobalPool{false};
+  QThreadPool::globalInstance()->start([&ranOnGlobalPool] { ranOnGlobalPool = true; });
+  const bool globalPoolFree = WaitUntil([&] { return ranOnGlobalPool.load(); });
+  gate.Open();
+  ASSERT_TRUE(WaitUntil([&] { return end.Calls > 0; }));
+  QThreadPool::globalInstance()->waitForDone(5000);
+  QThreadPool::globalInstance()->setMaxThreadCount(globalBefore);
+  EXPECT_TRUE(bothStarted);
+  EXPECT_TRUE(globalPoolFree) << "the global pool's threads were all held by blocked workers";
+  EXPECT_EQ(manager->Status(), TzefTaskStatus::tsCompleted);
+}
+
 TEST(Task_Manager, BeginThatCancelsStartsNoTaskAndEndsAtOnce)
 {
   std::atomic<int> workers{0};
@@ -215,7 +241,7 @@ TEST(Task_Manager, BeginThatCancelsStartsNoTaskAndEndsAtOnce)
   EXPECT_EQ(end.Calls, 1); // before Start returned
   EXPECT_FALSE(end.HadAggregate);
   EXPECT_EQ(manager->Status(), TzefTaskStatus::tsCancelled);
-  QThreadPool::globalInstance()->waitForDone(5000);
+  TaskPool().waitForDone(5000);
   QCoreApplication::processEvents();
   EXPECT_EQ(workers.load(), 0);
   EXPECT_EQ(end.Calls, 1);
