@@ -328,6 +328,7 @@ void TReportEngine::Run()
   FFinalPass = true;
   Pass(pages);
   auto &out = FReport.PreparedPages().Pages;
+  out.reserve(out.size() + pages.size());
   for (TPreparedPage &p : pages)
     out.push_back(std::move(p));
 }
@@ -472,8 +473,12 @@ void TReportEngine::NewPage(TBand *ATitle)
 {
   if (FCurrent)
     EndPage();
+  // Pages of one report hold about as many items as the one before: room for them is made
+  // once instead of growing (and moving every item) a dozen times per page.
+  const size_t expected = FOut->empty() ? 0 : FOut->back().Items.size();
   FOut->push_back({});
   FCurrent = &FOut->back();
+  FCurrent->Items.reserve(expected + expected / 8);
   ++FPageNo;
   FCurrent->Landscape = FPage->Landscape;
   FCurrent->PaperSize = FPage->Landscape ? QSizeF(FPage->PaperHeight, FPage->PaperWidth)
@@ -500,7 +505,8 @@ void TReportEngine::EndPage()
 {
   if (!FCurrent)
     return;
-  if (FPageFooter) {
+  // The counting pass keeps no items, so a footer has nothing to give it.
+  if (FPageFooter && FFinalPass) {
     std::vector<TPreparedItem> items;
     const qreal h = Layout(*FPageFooter, 0, items);
     const qreal top = FCurrent->PaperSize.height() - FPage->BottomMargin - h;
@@ -521,16 +527,23 @@ void TReportEngine::PrintBand(TBand &ABand, int ARow)
   const bool body = src.Kind != TBandKind::PageHeader && src.Kind != TBandKind::ColumnHeader;
   if (src.StartNewPage && body && FPageHasBody)
     NewPage();
+  // The counting pass needs only the heights, and a band that does not stretch has its own:
+  // it is laid out (texts, formats, fonts) in the final pass only.
+  const bool layOut = FFinalPass || src.Stretched;
   std::vector<TPreparedItem> items;
-  qreal h = Layout(ABand, ARow, items);
+  qreal h = layOut ? Layout(ABand, ARow, items) : src.Height;
   const qreal footer = FPageFooter ? FPageFooter->Source->Height : 0;
   const qreal bottom = FCurrent->PaperSize.height() - FPage->BottomMargin - footer;
   if (body && FCursor + h > bottom + 1e-6 && FPageHasBody) {
     NewPage();
     // Page numbers and running totals may differ on the new page.
-    items.clear();
-    h = Layout(ABand, ARow, items);
+    if (layOut) {
+      items.clear();
+      h = Layout(ABand, ARow, items);
+    }
   }
+  if (!FFinalPass)
+    items.clear();
   for (TPreparedItem &it : items) {
     it.Rect.translate(FPage->LeftMargin, FCursor);
     it.BandTop = FCursor;
@@ -596,7 +609,7 @@ qreal TReportEngine::Layout(TBand &ABand, int ARow, std::vector<TPreparedItem> &
       bool single = false;
       it.Text = MemoText(obj, raw, single);
       if (single)
-        it.Value = ToQVariant(raw);
+        it.Value = ItemValue(raw);
       it.DisplayFormat = o.DisplayFormat.FormatStr;
       it.Font = o.Font;
       it.TextColor = o.TextColor;
@@ -626,6 +639,21 @@ qreal TReportEngine::Layout(TBand &ABand, int ARow, std::vector<TPreparedItem> &
   for (const auto &[index, o] : maxHeight)
     AItems[index].Rect.setHeight(std::max(0.0, height - o->Top));
   return height;
+}
+
+QVariant TReportEngine::ItemValue(const Variant &AValue)
+{
+  if (AValue.Type() != varDate || AValue.IsNull())
+    return ToQVariant(AValue);
+  // A local date and time asks the C library for the time zone (which re-reads the zone
+  // file); a report shows the same few dates on thousands of rows.
+  const double day = AValue.AsDateTime().Value();
+  auto found = FDateValues.constFind(day);
+  if (found != FDateValues.constEnd())
+    return *found;
+  if (FDateValues.size() >= 4096)
+    FDateValues.clear();
+  return *FDateValues.insert(day, ToQVariant(AValue));
 }
 
 void TReportEngine::Accumulate(const QString &ADataBand)

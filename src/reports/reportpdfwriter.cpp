@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <malloc.h>
+
 // qpdf 11: no PointerHolder in this code.
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
@@ -29,8 +31,25 @@ QPageLayout LayoutOf(const TPreparedPage &APage)
                      QPageLayout::Millimeter);
 }
 
+// Qt's PDF engine compresses each page through two buffers of ten megabytes that it takes
+// and frees again. With the C library's default thresholds every page maps them, or grows
+// the heap by them, and hands the memory back when they are freed, so each page pays page
+// faults and cross-processor TLB flushes for memory it hardly touches (over a third of the
+// export's time). Blocks that size come from the heap, and freed memory stays there for the
+// next page; the settings hold for the whole process, and are made once.
+void KeepPageBuffers()
+{
+  static const bool kept = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    return true;
+  }();
+  (void)kept;
+}
+
 QByteArray Paint(const TPreparedReport &AReport, const TPreparedReportInfo &AInfo)
 {
+  KeepPageBuffers();
   QByteArray raw;
   QBuffer buffer(&raw);
   buffer.open(QIODevice::WriteOnly);
