@@ -530,24 +530,28 @@ void TReportEngine::PrintBand(TBand &ABand, int ARow)
   // The counting pass needs only the heights, and a band that does not stretch has its own:
   // it is laid out (texts, formats, fonts) in the final pass only.
   const bool layOut = FFinalPass || src.Stretched;
-  std::vector<TPreparedItem> items;
-  qreal h = layOut ? Layout(ABand, ARow, items) : src.Height;
+  // Laid out straight onto the page at the band's top 0, then moved down to the cursor; taken
+  // off again when the band goes to the next page, and in the counting pass, which keeps none.
+  std::vector<TPreparedItem> *items = &FCurrent->Items;
+  size_t first = items->size();
+  qreal h = layOut ? Layout(ABand, ARow, *items) : src.Height;
   const qreal footer = FPageFooter ? FPageFooter->Source->Height : 0;
   const qreal bottom = FCurrent->PaperSize.height() - FPage->BottomMargin - footer;
   if (body && FCursor + h > bottom + 1e-6 && FPageHasBody) {
+    items->erase(items->begin() + qsizetype(first), items->end());
     NewPage();
+    items = &FCurrent->Items;
+    first = items->size();
     // Page numbers and running totals may differ on the new page.
-    if (layOut) {
-      items.clear();
-      h = Layout(ABand, ARow, items);
-    }
+    if (layOut)
+      h = Layout(ABand, ARow, *items);
   }
   if (!FFinalPass)
-    items.clear();
-  for (TPreparedItem &it : items) {
+    items->erase(items->begin() + qsizetype(first), items->end());
+  for (size_t i = first; i < items->size(); ++i) {
+    TPreparedItem &it = (*items)[i];
     it.Rect.translate(FPage->LeftMargin, FCursor);
     it.BandTop = FCursor;
-    FCurrent->Items.push_back(std::move(it));
   }
   FCursor += h;
   if (body)
@@ -590,7 +594,7 @@ qreal TReportEngine::Layout(TBand &ABand, int ARow, std::vector<TPreparedItem> &
     const TReportObject &o = *obj.Source;
     if (!o.Visible)
       continue;
-    TPreparedItem it;
+    TPreparedItem &it = AItems.emplace_back();
     it.BandKind = PreparedKind(src.Kind);
     it.BandName = src.Name;
     it.ObjectName = o.Name;
@@ -629,12 +633,11 @@ qreal TReportEngine::Layout(TBand &ABand, int ARow, std::vector<TPreparedItem> &
         // Grows with its text; a short text keeps the designed height, so frames line up.
         it.Rect.setHeight(std::max(need, o.Height));
       } else if (o.StretchMode == TStretchMode::smMaxHeight) {
-        maxHeight.emplace_back(AItems.size(), &o);
+        maxHeight.emplace_back(AItems.size() - 1, &o);
       }
     }
     if (src.Stretched && it.Kind != TPreparedItemKind::Line)
       height = std::max(height, it.Rect.bottom());
-    AItems.push_back(std::move(it));
   }
   for (const auto &[index, o] : maxHeight)
     AItems[index].Rect.setHeight(std::max(0.0, height - o->Top));

@@ -58,7 +58,7 @@ private:
   void NewPage(TBand *ATitle = nullptr);
   void EndPage();
   void PrintBand(TBand &ABand, int ARow);
-  // The band's items laid out at top 0 and its height.
+  // Appends the band's items laid out at top 0; gives the band's height.
   qreal Layout(TBand &ABand, int ARow, std::vector<TPreparedItem> &AItems);
   QString MemoText(TObject &AObject, Variant &ARawValue, bool &ASingleValue);
   // The raw value an item keeps beside its text.
