@@ -1,6 +1,6 @@
-// A 100-page list report (5 000 rows of the embedded database) prepared and written as PDF,
-// beside the bare query that fetches the same rows: the engine's share of the time is the
-// difference. Pages per second are reported as a rate.
+// A 100-page list report (5 000 rows of the embedded database) prepared, and prepared and
+// written as PDF, beside the bare query that fetches the same rows: the engine's and the
+// painter's shares of the time are the differences. Pages per second are reported as a rate.
 #include "support/benchfill.h"
 #include "support/fbtestdatabase.h"
 
@@ -66,6 +66,21 @@ void BareQuery(benchmark::State &state)
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The engine's part alone (query, layout, the page-count pass), without painting.
+void ListReportPrepared(benchmark::State &state)
+{
+  TBenchDb &db = Db();
+  int pages = 0;
+  for (auto _ : state) {
+    report::TzefReport r;
+    r.DatabaseController = db.C.get();
+    r.Template().LoadFromXml(ListTemplate, QStringLiteral("bench.xml"));
+    r.PrepareReport();
+    pages = r.PreparedPages().PageCount();
+  }
+  state.counters["pages"] = pages;
+}
+
 void ListReportToPdf(benchmark::State &state)
 {
   TBenchDb &db = Db();
@@ -90,6 +105,7 @@ void ListReportToPdf(benchmark::State &state)
 
 // Wall-clock: the user waits for the file, whatever the processor did meanwhile.
 BENCHMARK(BareQuery)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(ListReportPrepared)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(ListReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
