@@ -10,6 +10,8 @@
 #include <QBuffer>
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 using namespace zef;
 
 namespace {
@@ -66,18 +68,23 @@ void BareQuery(benchmark::State &state)
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The list report prepared over the benchmark's rows.
+std::unique_ptr<report::TzefReport> PreparedList(TBenchDb &ADb)
+{
+  auto r = std::make_unique<report::TzefReport>();
+  r->DatabaseController = ADb.C.get();
+  r->Template().LoadFromXml(ListTemplate, QStringLiteral("bench.xml"));
+  r->PrepareReport();
+  return r;
+}
+
 // The engine's part alone (query, layout, the page-count pass), without painting.
 void ListReportPrepared(benchmark::State &state)
 {
   TBenchDb &db = Db();
   int pages = 0;
-  for (auto _ : state) {
-    report::TzefReport r;
-    r.DatabaseController = db.C.get();
-    r.Template().LoadFromXml(ListTemplate, QStringLiteral("bench.xml"));
-    r.PrepareReport();
-    pages = r.PreparedPages().PageCount();
-  }
+  for (auto _ : state)
+    pages = PreparedList(db)->PreparedPages().PageCount();
   state.counters["pages"] = pages;
 }
 
@@ -87,15 +94,12 @@ void ListReportToPdf(benchmark::State &state)
   int pages = 0;
   qsizetype bytes = 0;
   for (auto _ : state) {
-    report::TzefReport r;
-    r.DatabaseController = db.C.get();
-    r.Template().LoadFromXml(ListTemplate, QStringLiteral("bench.xml"));
-    r.PrepareReport();
+    const std::unique_ptr<report::TzefReport> r = PreparedList(db);
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
-    r.ExportToPdf(buffer);
-    pages = r.PreparedPages().PageCount();
+    r->ExportToPdf(buffer);
+    pages = r->PreparedPages().PageCount();
     bytes = pdf.size();
   }
   state.counters["pages"] = pages;
