@@ -170,6 +170,31 @@ TEST_F(ReportEngine, TheTotalPageCountIsThatOfThePagesLaidOut)
   }
 }
 
+// Items keep the raw value of their own row beside the text, for the exports; the engine
+// converts each distinct date once, so rows of one date and of others must not mix.
+TEST_F(ReportEngine, ItemsKeepTheDateOfTheirOwnRow)
+{
+  const QString band = R"(<band type="MasterData" name="MD" height="5" dataset="Lista">
+      <memo name="Datum" left="0" top="0" width="60" height="5">[&lt;Lista."DATUM"&gt;]</memo></band>)";
+  Report.Template().LoadFromXml(ListTemplate(band), QStringLiteral("lista.xml"));
+  const QList<QDate> dates{QDate(2024, 3, 1), QDate(2024, 3, 1), QDate(2024, 12, 31), QDate(1999, 1, 2),
+                           QDate(2024, 3, 1), QDate(2024, 12, 31)};
+  std::vector<std::vector<Variant>> rows;
+  for (const QDate &d : dates)
+    rows.push_back({Variant(zef::TDateTime::FromQDate(d))});
+  Data = MakeTable(QStringLiteral("Lista"), {"DATUM"}, rows);
+  Report.RegisterDataSet(QStringLiteral("Lista"), Data.get());
+  ASSERT_TRUE(Report.PrepareReport());
+  const auto items = ItemsOf(Report.PreparedPages().Pages[0], QStringLiteral("Datum"));
+  ASSERT_EQ(items.size(), size_t(dates.size()));
+  for (qsizetype i = 0; i < dates.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(items[size_t(i)]->Value.typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(items[size_t(i)]->Value.toDateTime(), QDateTime(dates[i], QTime(0, 0)));
+    EXPECT_EQ(items[size_t(i)]->Text, dates[i].toString(QStringLiteral("yyyy.MM.dd.")));
+  }
+}
+
 TEST_F(ReportEngine, GroupFootersTotalTheirGroupAndTheSummaryTheReport)
 {
   const QString bands = R"(
