@@ -30,7 +30,7 @@ function(orvena_unity_build target)
     set_property(TARGET ${target} PROPERTY ORVENA_UNITY_QUEUED ON)
     # A batched source is not the main file of its compile, so GCC takes its own types for
     # a header's and warns about their anonymous-namespace members.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     # Every SKIP of the folder is known only once the folder's CMakeLists.txt has been read.
     # (a deferred call reads its arguments when it runs, so the name goes in as text).
     cmake_language(EVAL CODE "cmake_language(DEFER CALL _orvena_unity_batches [[${target}]])")

@@ -1,6 +1,6 @@
-// A 100-page list report (5 000 rows of the embedded database) prepared and written as PDF,
-// beside the bare query that fetches the same rows: the engine's share of the time is the
-// difference. Pages per second are reported as a rate.
+// A 100-page list report (5 000 rows of the embedded database) prepared, and prepared and
+// written as PDF, beside the bare query that fetches the same rows: the engine's and the
+// painter's shares of the time are the differences. Pages per second are reported as a rate.
 #include "support/benchfill.h"
 #include "support/fbtestdatabase.h"
 
@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 using namespace zef;
 
@@ -66,21 +68,38 @@ void BareQuery(benchmark::State &state)
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The list report prepared over the benchmark's rows.
+std::unique_ptr<report::TzefReport> PreparedList(TBenchDb &ADb)
+{
+  auto r = std::make_unique<report::TzefReport>();
+  r->DatabaseController = ADb.C.get();
+  r->Template().LoadFromXml(ListTemplate, QStringLiteral("bench.xml"));
+  r->PrepareReport();
+  return r;
+}
+
+// The engine's part alone (query, layout, the page-count pass), without painting.
+void ListReportPrepared(benchmark::State &state)
+{
+  TBenchDb &db = Db();
+  int pages = 0;
+  for (auto _ : state)
+    pages = PreparedList(db)->PreparedPages().PageCount();
+  state.counters["pages"] = pages;
+}
+
 void ListReportToPdf(benchmark::State &state)
 {
   TBenchDb &db = Db();
   int pages = 0;
   qsizetype bytes = 0;
   for (auto _ : state) {
-    report::TzefReport r;
-    r.DatabaseController = db.C.get();
-    r.Template().LoadFromXml(ListTemplate, QStringLiteral("bench.xml"));
-    r.PrepareReport();
+    const std::unique_ptr<report::TzefReport> r = PreparedList(db);
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
-    r.ExportToPdf(buffer);
-    pages = r.PreparedPages().PageCount();
+    r->ExportToPdf(buffer);
+    pages = r->PreparedPages().PageCount();
     bytes = pdf.size();
   }
   state.counters["pages"] = pages;
@@ -90,6 +109,7 @@ void ListReportToPdf(benchmark::State &state)
 
 // Wall-clock: the user waits for the file, whatever the processor did meanwhile.
 BENCHMARK(BareQuery)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(ListReportPrepared)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(ListReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

@@ -328,6 +328,7 @@ void TReportEngine::Run()
   FFinalPass = true;
   Pass(pages);
   auto &out = FReport.PreparedPages().Pages;
+  out.reserve(out.size() + pages.size());
   for (TPreparedPage &p : pages)
     out.push_back(std::move(p));
 }
@@ -472,8 +473,12 @@ void TReportEngine::NewPage(TBand *ATitle)
 {
   if (FCurrent)
     EndPage();
+  // Pages of one report hold about as many items as the one before: room for them is made
+  // once instead of growing (and moving every item) a dozen times per page.
+  const size_t expected = FOut->empty() ? 0 : FOut->back().Items.size();
   FOut->push_back({});
   FCurrent = &FOut->back();
+  FCurrent->Items.reserve(expected + expected / 8);
   ++FPageNo;
   FCurrent->Landscape = FPage->Landscape;
   FCurrent->PaperSize = FPage->Landscape ? QSizeF(FPage->PaperHeight, FPage->PaperWidth)
@@ -500,7 +505,8 @@ void TReportEngine::EndPage()
 {
   if (!FCurrent)
     return;
-  if (FPageFooter) {
+  // The counting pass keeps no items, so a footer has nothing to give it.
+  if (FPageFooter && FFinalPass) {
     std::vector<TPreparedItem> items;
     const qreal h = Layout(*FPageFooter, 0, items);
     const qreal top = FCurrent->PaperSize.height() - FPage->BottomMargin - h;
@@ -521,20 +527,31 @@ void TReportEngine::PrintBand(TBand &ABand, int ARow)
   const bool body = src.Kind != TBandKind::PageHeader && src.Kind != TBandKind::ColumnHeader;
   if (src.StartNewPage && body && FPageHasBody)
     NewPage();
-  std::vector<TPreparedItem> items;
-  qreal h = Layout(ABand, ARow, items);
+  // The counting pass needs only the heights, and a band that does not stretch has its own:
+  // it is laid out (texts, formats, fonts) in the final pass only.
+  const bool layOut = FFinalPass || src.Stretched;
+  // Laid out straight onto the page at the band's top 0, then moved down to the cursor; taken
+  // off again when the band goes to the next page, and in the counting pass, which keeps none.
+  std::vector<TPreparedItem> *items = &FCurrent->Items;
+  size_t first = items->size();
+  qreal h = layOut ? Layout(ABand, ARow, *items) : src.Height;
   const qreal footer = FPageFooter ? FPageFooter->Source->Height : 0;
   const qreal bottom = FCurrent->PaperSize.height() - FPage->BottomMargin - footer;
   if (body && FCursor + h > bottom + 1e-6 && FPageHasBody) {
+    items->erase(items->begin() + qsizetype(first), items->end());
     NewPage();
+    items = &FCurrent->Items;
+    first = items->size();
     // Page numbers and running totals may differ on the new page.
-    items.clear();
-    h = Layout(ABand, ARow, items);
+    if (layOut)
+      h = Layout(ABand, ARow, *items);
   }
-  for (TPreparedItem &it : items) {
+  if (!FFinalPass)
+    items->erase(items->begin() + qsizetype(first), items->end());
+  for (size_t i = first; i < items->size(); ++i) {
+    TPreparedItem &it = (*items)[i];
     it.Rect.translate(FPage->LeftMargin, FCursor);
     it.BandTop = FCursor;
-    FCurrent->Items.push_back(std::move(it));
   }
   FCursor += h;
   if (body)
@@ -577,7 +594,7 @@ qreal TReportEngine::Layout(TBand &ABand, int ARow, std::vector<TPreparedItem> &
     const TReportObject &o = *obj.Source;
     if (!o.Visible)
       continue;
-    TPreparedItem it;
+    TPreparedItem &it = AItems.emplace_back();
     it.BandKind = PreparedKind(src.Kind);
     it.BandName = src.Name;
     it.ObjectName = o.Name;
@@ -596,7 +613,7 @@ qreal TReportEngine::Layout(TBand &ABand, int ARow, std::vector<TPreparedItem> &
       bool single = false;
       it.Text = MemoText(obj, raw, single);
       if (single)
-        it.Value = ToQVariant(raw);
+        it.Value = ItemValue(raw);
       it.DisplayFormat = o.DisplayFormat.FormatStr;
       it.Font = o.Font;
       it.TextColor = o.TextColor;
@@ -616,16 +633,30 @@ qreal TReportEngine::Layout(TBand &ABand, int ARow, std::vector<TPreparedItem> &
         // Grows with its text; a short text keeps the designed height, so frames line up.
         it.Rect.setHeight(std::max(need, o.Height));
       } else if (o.StretchMode == TStretchMode::smMaxHeight) {
-        maxHeight.emplace_back(AItems.size(), &o);
+        maxHeight.emplace_back(AItems.size() - 1, &o);
       }
     }
     if (src.Stretched && it.Kind != TPreparedItemKind::Line)
       height = std::max(height, it.Rect.bottom());
-    AItems.push_back(std::move(it));
   }
   for (const auto &[index, o] : maxHeight)
     AItems[index].Rect.setHeight(std::max(0.0, height - o->Top));
   return height;
+}
+
+QVariant TReportEngine::ItemValue(const Variant &AValue)
+{
+  if (AValue.Type() != varDate || AValue.IsNull())
+    return ToQVariant(AValue);
+  // A local date and time asks the C library for the time zone (which re-reads the zone
+  // file); a report shows the same few dates on thousands of rows.
+  const double day = AValue.AsDateTime().Value();
+  auto found = FDateValues.constFind(day);
+  if (found != FDateValues.constEnd())
+    return *found;
+  if (FDateValues.size() >= 4096)
+    FDateValues.clear();
+  return *FDateValues.insert(day, ToQVariant(AValue));
 }
 
 void TReportEngine::Accumulate(const QString &ADataBand)

@@ -9,6 +9,7 @@
 #include "reporttemplate.h"
 
 #include <QHash>
+#include <QVariant>
 
 #include <memory>
 #include <vector>
@@ -57,9 +58,11 @@ private:
   void NewPage(TBand *ATitle = nullptr);
   void EndPage();
   void PrintBand(TBand &ABand, int ARow);
-  // The band's items laid out at top 0 and its height.
+  // Appends the band's items laid out at top 0; gives the band's height.
   qreal Layout(TBand &ABand, int ARow, std::vector<TPreparedItem> &AItems);
   QString MemoText(TObject &AObject, Variant &ARawValue, bool &ASingleValue);
+  // The raw value an item keeps beside its text.
+  QVariant ItemValue(const Variant &AValue);
   void Accumulate(const QString &ADataBand);
   void ResetAggregates(const TBand *AOwner);
 
@@ -73,6 +76,7 @@ private:
   QHash<QString, std::shared_ptr<TReportExpression>> FVariableExprs;  // upper-cased
   int FVariableDepth = 0;
   bool FUsesTotalPages = false;
+  QHash<double, QVariant> FDateValues;  // ItemValue's dates, by their day number
 
   // Pass state
   const TReportPage *FPage = nullptr;

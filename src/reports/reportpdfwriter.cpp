@@ -1,6 +1,7 @@
 #include "reportpdfwriter.h"
 
 #include "reportpainter.h"
+#include "reportpdfrewriter.h"
 #include "reporttemplate.h"
 
 #include <QBuffer>
@@ -10,11 +11,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-// qpdf 11: no PointerHolder in this code.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
+#include <malloc.h>
 
 namespace zef::report {
 
@@ -29,8 +26,25 @@ QPageLayout LayoutOf(const TPreparedPage &APage)
                      QPageLayout::Millimeter);
 }
 
+// Qt's PDF engine compresses each page through two buffers of ten megabytes that it takes
+// and frees again. With the C library's default thresholds every page maps them, or grows
+// the heap by them, and hands the memory back when they are freed, so each page pays page
+// faults and cross-processor TLB flushes for memory it hardly touches (over a third of the
+// export's time). Blocks that size come from the heap, and freed memory stays there for the
+// next page; the settings hold for the whole process, and are made once.
+void KeepPageBuffers()
+{
+  static const bool kept = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    return true;
+  }();
+  (void)kept;
+}
+
 QByteArray Paint(const TPreparedReport &AReport, const TPreparedReportInfo &AInfo)
 {
+  KeepPageBuffers();
   QByteArray raw;
   QBuffer buffer(&raw);
   buffer.open(QIODevice::WriteOnly);
@@ -141,38 +155,19 @@ QByteArray Finish(const QByteArray &ARaw, const TPreparedReportInfo &AInfo, cons
     if (QByteArray done = WithInfo(ARaw, AInfo); !done.isEmpty())
       return done;
   try {
-    QPDF pdf;
-    pdf.processMemoryFile("report", ARaw.constData(), size_t(ARaw.size()));
-    QPDFObjectHandle trailer = pdf.getTrailer();
-    QPDFObjectHandle info = trailer.getKey("/Info");
-    if (!info.isDictionary()) {
-      info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-      trailer.replaceKey("/Info", info);
-    }
-    auto set = [&](const char *AKey, const QString &AValue) {
-      if (!AValue.isEmpty())
-        info.replaceKey(AKey, QPDFObjectHandle::newUnicodeString(AValue.toStdString()));
-    };
-    set("/Title", AInfo.Title);
-    set("/Author", AInfo.Author);
-    set("/Subject", AInfo.Subject);
-    set("/Creator", AInfo.Creator);
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    // The painted streams are compressed already: copied as they are (encrypted when
-    // asked), never inflated and deflated again.
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.setStreamDataMode(qpdf_s_preserve);
-    if (!AOptions.OwnerPassword.isEmpty() || !AOptions.UserPassword.isEmpty()) {
-      const std::string user = AOptions.UserPassword.toStdString();
-      const std::string owner = AOptions.OwnerPassword.toStdString();
-      writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), true, AOptions.AllowCopy, AOptions.AllowModify,
-                                       AOptions.AllowAnnotate, AOptions.AllowAnnotate, AOptions.AllowModify,
-                                       AOptions.AllowPrint ? qpdf_r3p_full : qpdf_r3p_none, true);
-    }
-    writer.write();
-    const std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char *>(out->getBuffer()), qsizetype(out->getSize()));
+    TReportPdfRewriter rewriter;
+    rewriter.Title = AInfo.Title.toStdString();
+    rewriter.Author = AInfo.Author.toStdString();
+    rewriter.Subject = AInfo.Subject.toStdString();
+    rewriter.Creator = AInfo.Creator.toStdString();
+    rewriter.UserPassword = AOptions.UserPassword.toStdString();
+    rewriter.OwnerPassword = AOptions.OwnerPassword.toStdString();
+    rewriter.AllowPrint = AOptions.AllowPrint;
+    rewriter.AllowModify = AOptions.AllowModify;
+    rewriter.AllowCopy = AOptions.AllowCopy;
+    rewriter.AllowAnnotate = AOptions.AllowAnnotate;
+    const std::string out = rewriter.Rewrite(ARaw.constData(), size_t(ARaw.size()));
+    return QByteArray(out.data(), qsizetype(out.size()));
   } catch (const std::exception &e) {
     ZEF_RAISE(EReportError, QStringLiteral("A PDF nem készíthető el: %1").arg(QString::fromLocal8Bit(e.what())));
   }

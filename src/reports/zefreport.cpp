@@ -9,6 +9,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <utility>
+
 namespace zef::report {
 
 namespace {
@@ -54,9 +56,9 @@ void TzefReport::SetAppLanguage(int AAppLanguage)
   ClassSettings().AppLanguage = AAppLanguage;
 }
 
-void TzefReport::SetClassInterpreter(TInterpreterEvent AHandler)
+TzefReport::TInterpreterEvent TzefReport::SetClassInterpreter(TInterpreterEvent AHandler)
 {
-  ClassSettings().Interpreter = std::move(AHandler);
+  return std::exchange(ClassSettings().Interpreter, std::move(AHandler));
 }
 
 void TzefReport::GetUnknownValue(const QString &AName, Variant &AValue)

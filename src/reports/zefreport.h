@@ -66,7 +66,9 @@ public:
   // once one object took them.
   static void SetLanguageOptions(int AFirst, int ASecond);
   static void SetAppLanguage(int AAppLanguage);
-  static void SetClassInterpreter(TInterpreterEvent AHandler);
+  // Gives back the handler it replaces, so that whoever sets one for a while can put the
+  // earlier one back.
+  static TInterpreterEvent SetClassInterpreter(TInterpreterEvent AHandler);
 
   // The hook for names the engine does not know ("ITP:" translations, then
   // OnGetReportValue). AValue stays Empty when nobody resolved the name.

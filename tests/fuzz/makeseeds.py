@@ -160,7 +160,8 @@ def main():
         "</QueryTaxpayerResponse>",
         f'<?xml version="1.0" encoding="UTF-8"?><GeneralErrorResponse {api}>{header}</GeneralErrorResponse>',
     )]
-    invoices = os.path.join(root, "..", "shared", "testdata", "nav-online-invoice")
+    shared = os.environ.get("ORVENA_SHARED_DIR") or os.path.join(root, "..", "shared")
+    invoices = os.path.join(shared, "testdata", "nav-online-invoice")
     SEEDS["fuzz_xsd_validation"] = []
     for folder, _, files in os.walk(invoices):
         for name in sorted(files)[:5]:

@@ -130,6 +130,71 @@ TEST_F(ReportEngine, StretchingMemoGrowsItsBandAndPushesTheNextRowDown)
   EXPECT_NEAR(names[1]->Rect.top() - names[0]->Rect.top(), 5, 1e-9);
 }
 
+// The page count that [TotalPages] shows comes from a pass of its own: rows whose texts grow
+// their band take more pages than their designed height says, and a band that does not
+// stretch keeps its height whatever its text.
+TEST_F(ReportEngine, TheTotalPageCountIsThatOfThePagesLaidOut)
+{
+  const QString longName = QStringLiteral("Egy nagyon hosszú megnevezés, amely biztosan több sorra törik a keskeny mezőben");
+  struct TCase
+  {
+    const char *Name;
+    const char *Stretched;
+    int Pages;  // with 13 rows of 5 mm a page, 30 rows take 3
+  };
+  const TCase cases[] = {{"stretching", "1", 0}, {"fixed", "0", 3}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString band = QStringLiteral(R"(<band type="MasterData" name="MD" height="5" dataset="Lista" stretched="%1">
+      <memo name="Nev" left="0" top="0" width="30" height="5" size="8" stretch="actual">[&lt;Lista."NEV"&gt;]</memo></band>)")
+                             .arg(QString::fromLatin1(c.Stretched));
+    TzefReport report;
+    report.Template().LoadFromXml(ListTemplate(band), QStringLiteral("lista.xml"));
+    std::vector<std::vector<Variant>> rows;
+    for (int i = 1; i <= 30; ++i)
+      rows.push_back({Variant(i % 3 == 0 ? longName : QStringLiteral("Sor %1").arg(i)), Variant("G"), Variant(Currency(i))});
+    auto data = MakeTable(QStringLiteral("Lista"), {"NEV", "CSOPORT", "OSSZEG"}, rows);
+    report.RegisterDataSet(QStringLiteral("Lista"), data.get());
+    ASSERT_TRUE(report.PrepareReport());
+    const auto &pages = report.PreparedPages().Pages;
+    if (c.Pages > 0)
+      EXPECT_EQ(int(pages.size()), c.Pages);
+    else
+      EXPECT_GT(pages.size(), 3u) << "the grown rows need more pages than their designed height";
+    int rowsShown = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      EXPECT_EQ(PageTexts(pages[p]).back(), QStringLiteral("%1/%2").arg(p + 1).arg(pages.size()));
+      rowsShown += int(ItemsOf(pages[p], QStringLiteral("Nev")).size());
+    }
+    EXPECT_EQ(rowsShown, 30);
+  }
+}
+
+// Items keep the raw value of their own row beside the text, for the exports; the engine
+// converts each distinct date once, so rows of one date and of others must not mix.
+TEST_F(ReportEngine, ItemsKeepTheDateOfTheirOwnRow)
+{
+  const QString band = R"(<band type="MasterData" name="MD" height="5" dataset="Lista">
+      <memo name="Datum" left="0" top="0" width="60" height="5">[&lt;Lista."DATUM"&gt;]</memo></band>)";
+  Report.Template().LoadFromXml(ListTemplate(band), QStringLiteral("lista.xml"));
+  const QList<QDate> dates{QDate(2024, 3, 1), QDate(2024, 3, 1), QDate(2024, 12, 31), QDate(1999, 1, 2),
+                           QDate(2024, 3, 1), QDate(2024, 12, 31)};
+  std::vector<std::vector<Variant>> rows;
+  for (const QDate &d : dates)
+    rows.push_back({Variant(zef::TDateTime::FromQDate(d))});
+  Data = MakeTable(QStringLiteral("Lista"), {"DATUM"}, rows);
+  Report.RegisterDataSet(QStringLiteral("Lista"), Data.get());
+  ASSERT_TRUE(Report.PrepareReport());
+  const auto items = ItemsOf(Report.PreparedPages().Pages[0], QStringLiteral("Datum"));
+  ASSERT_EQ(items.size(), size_t(dates.size()));
+  for (qsizetype i = 0; i < dates.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(items[size_t(i)]->Value.typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(items[size_t(i)]->Value.toDateTime(), QDateTime(dates[i], QTime(0, 0)));
+    EXPECT_EQ(items[size_t(i)]->Text, dates[i].toString(QStringLiteral("yyyy.MM.dd.")));
+  }
+}
+
 TEST_F(ReportEngine, GroupFootersTotalTheirGroupAndTheSummaryTheReport)
 {
   const QString bands = R"(

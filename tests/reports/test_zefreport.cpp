@@ -34,9 +34,21 @@ QString Resolve(TzefReport &AReport, const QString &AName)
   return v.AsString();
 }
 
+// The reports' installation gives every later report object the language file's handler;
+// these cases need report objects made without it, whatever ran before them.
+class ZefReportTranslation : public ::testing::Test
+{
+protected:
+  void SetUp() override { FSaved = TzefReport::SetClassInterpreter(nullptr); }
+  void TearDown() override { TzefReport::SetClassInterpreter(std::move(FSaved)); }
+
+private:
+  TzefReport::TInterpreterEvent FSaved;
+};
+
 }  // namespace
 
-TEST(ZefReportTranslation, WithoutAHandlerTheWholeNameComesBack)
+TEST_F(ZefReportTranslation, WithoutAHandlerTheWholeNameComesBack)
 {
   TzefReport r;
   EXPECT_EQ(Resolve(r, QStringLiteral("ITP:Összesen;2")), QStringLiteral("ITP:Összesen;2"));
@@ -44,7 +56,7 @@ TEST(ZefReportTranslation, WithoutAHandlerTheWholeNameComesBack)
   EXPECT_EQ(r.Calc(QStringLiteral("<ITP:Összesen;2>")).AsString(), QStringLiteral("ITP:Összesen;2"));
 }
 
-TEST(ZefReportTranslation, TheSelectorChoosesTheLanguage)
+TEST_F(ZefReportTranslation, TheSelectorChoosesTheLanguage)
 {
   struct TCase
   {
@@ -85,7 +97,7 @@ TEST(ZefReportTranslation, TheSelectorChoosesTheLanguage)
   }
 }
 
-TEST(ZefReportTranslation, AHandlerThatLeavesTheValueGivesTheWholeName)
+TEST_F(ZefReportTranslation, AHandlerThatLeavesTheValueGivesTheWholeName)
 {
   TzefReport r;
   r.DefaultLanguage = 2;
@@ -93,7 +105,7 @@ TEST(ZefReportTranslation, AHandlerThatLeavesTheValueGivesTheWholeName)
   EXPECT_EQ(Resolve(r, QStringLiteral("ITP:Dátum")), QStringLiteral("ITP:Dátum"));
 }
 
-TEST(ZefReportTranslation, OtherNamesGoToTheValueHandlerOnly)
+TEST_F(ZefReportTranslation, OtherNamesGoToTheValueHandlerOnly)
 {
   std::vector<TCall> calls;
   TzefReport r;

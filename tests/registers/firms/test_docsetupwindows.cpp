@@ -20,6 +20,7 @@
 #include "registers/firms/frm_uzletievek.h"
 #include "registers/registerdbcontrols.h"
 #include "registers/registersmodules.h"
+#include "shell/mainactions.h"
 
 #include "common/frm_basedbdialog.h"
 #include "zef/common/modalresults.h"
@@ -34,6 +35,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QLayout>
 #include <QValidator>
 
@@ -59,8 +61,11 @@ protected:
 
   // Runs AAction of AList, does the steps in the dialog it opens and presses "OK"; returns
   // the dialog's title and, through AInspect, lets the caller look at the dialog first.
+  // AAfterOk runs once the dialog has closed, before the list goes on (a question the list
+  // asks next is answered from there).
   QString RunDialog(QAction *AAction, const std::vector<TUserStep> &ASteps,
-                    const std::function<void(QDialog *)> &AInspect = nullptr)
+                    const std::function<void(QDialog *)> &AInspect = nullptr,
+                    const std::function<void()> &AAfterOk = nullptr)
   {
     QString title;
     orvena::test::onModal([&](QDialog *d) {
@@ -98,6 +103,8 @@ protected:
       orvena::test::onModal([](QDialog *AQuestion) { AQuestion->done(zef::mrYes); });
       dialog->btn_OK->click();
       orvena::test::closeIfStillOpen(d);
+      if (AAfterOk)
+        AAfterOk();
     });
     AAction->trigger();
     return title;
@@ -161,6 +168,68 @@ TEST_F(DocSetupWindowTest, EachRegistersDialogSavesANewRow)
     const QString title = RunDialog(list->a_DB_INSERT, c.Steps);
     EXPECT_TRUE(title.startsWith(QString::fromUtf8(c.Title))) << title.toStdString();
     EXPECT_EQ(Value(QString::fromUtf8(c.Check)).AsInteger(), 1);
+  }
+}
+
+// A year recorded through the list is offered the carry-over at once: "Igen" opens it for
+// the new year's key with every data kind, "Nem" leaves it at the saved year.
+TEST_F(DocSetupWindowTest, ANewYearIsOfferedTheCarryOverOfItsData)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const QString carryOver = QStringLiteral("Tfrm_ADATATEMELES");
+  TMainCommandRegistry &commands = TMainCommandRegistry::Instance();
+  if (commands.IsRegistered(carryOver))
+    GTEST_SKIP() << "the carry-over wizard itself is in this process";
+  // The wizard stands in as a command that records how it was opened.
+  std::vector<QList<zef::Variant>> opened;
+  commands.Register(carryOver, [&opened](QList<zef::Variant> &AArgs) {
+    opened.push_back(AArgs);
+    return zef::Variant();
+  });
+  struct TUnregister
+  {
+    TMainCommandRegistry &Commands;
+    QString Name;
+    ~TUnregister() { Commands.Unregister(Name); }
+  } unregister{commands, carryOver};
+  struct Case
+  {
+    const char *Name;
+    const char *Button;  // pressed on the question
+    bool Opens;
+  };
+  const Case cases[] = {{"Első új év", "Yes", true}, {"Második új év", "No", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    opened.clear();
+    std::unique_ptr<Tfrm_UZLETIEVEK> list = zef::ZefuiCreateForm<Tfrm_UZLETIEVEK>();
+    ASSERT_NE(list, nullptr);
+    QString question;
+    RunDialog(list->a_DB_INSERT, {{"ed_MEGNEVEZES", QString::fromUtf8(c.Name)}}, nullptr, [&] {
+      orvena::test::onModal([&](QDialog *AQuestion) {
+        if (auto *m = AQuestion->findChild<QLabel *>(QStringLiteral("Message")))
+          question = m->text();
+        if (auto *b = AQuestion->findChild<QPushButton *>(QString::fromLatin1(c.Button))) {
+          b->click();
+        } else {
+          ADD_FAILURE() << "no button " << c.Button;
+          AQuestion->done(-99);
+        }
+      });
+    });
+    EXPECT_EQ(question, QStringLiteral("Szeretne adatokat importálni az új üzleti évbe?"));
+    const int newYear = Value(QStringLiteral("select UZLETIEV_ID from UZLETIEVEK where MEGNEVEZES = '%1'")
+                                  .arg(QString::fromUtf8(c.Name))).AsInteger();
+    ASSERT_GT(newYear, 0) << "the year was not saved";
+    if (!c.Opens) {
+      EXPECT_TRUE(opened.empty());
+      continue;
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(opened[0].size(), 2);
+    EXPECT_EQ(opened[0][0].AsInteger(), newYear);
+    EXPECT_EQ(opened[0][1].AsString(), QStringLiteral("*"));
   }
 }
 
