@@ -112,6 +112,12 @@ Tdm_GAZDASAGIESEMENY::Tdm_GAZDASAGIESEMENY(zef::TzefDatabaseController *AControl
 
 Tdm_GAZDASAGIESEMENY::~Tdm_GAZDASAGIESEMENY() = default;
 
+Variant Tdm_GAZDASAGIESEMENY::UzletiEvID() const
+{
+  // A preset year stands in the module's own parameters in place of the current one.
+  return const_cast<zef::TzefSQLCommonParams &>(FParams).GetParamValue(QStringLiteral("CURRENT_UZLETIEV_ID"));
+}
+
 int Tdm_GAZDASAGIESEMENY::EventYear() const
 {
   const Variant v = EventValue("UZLETIEV_ID");

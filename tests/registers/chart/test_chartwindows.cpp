@@ -552,6 +552,59 @@ TEST_F(ChartWindowTest, ADeleteThatFailsLeavesTheEventWithItsLines)
   EXPECT_EQ(count("GAZDASAGIESEMENYTETELEK", gone), 0);
 }
 
+// "Másolat" answered Yes opens the copy, with the copied lines, in the editor; "Import"
+// runs the carry-over for business events of the list's year and lists what it brought.
+TEST_F(ChartWindowTest, ACopyOpensInTheEditorAndAnImportIsListed)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int original = AddEvent("Eredeti", {"311||100", "|911|100"});
+  std::unique_ptr<Tfrm_GAZDASAGIESEMENYEK> list = zef::ZefuiCreateForm<Tfrm_GAZDASAGIESEMENYEK>();
+  zef::TzefDataSet *ds = list->seg_MAIN->DataSet();
+  ASSERT_TRUE(ds->Locate(QStringLiteral("GAZDASAGIESEMENY_ID"), Variant(original)));
+  list->seg_MAIN->ValidateActions();
+  QString question;
+  int editedID = 0, editedLines = -1;
+  orvena::test::onModal([&](QDialog *d) {
+    if (auto *m = d->findChild<QLabel *>(QStringLiteral("Message")))
+      question = m->text();
+    orvena::test::onModal([&](QDialog *AEditor) {
+      auto *dialog = qobject_cast<Tfrm_GAZDASAGIESEMENYMOD *>(AEditor);
+      ASSERT_NE(dialog, nullptr);
+      editedID = ds->FieldByName(QStringLiteral("GAZDASAGIESEMENY_ID")).AsInteger();
+      editedLines = dialog->gr_TETELEK->Model()->rowCount();
+      TypeInto(dialog->Editors[1], QStringLiteral("Nem kell"));
+      AnswerInTurn({{"Yes", nullptr}});
+      dialog->btn_CANCEL->click();
+      orvena::test::closeIfStillOpen(AEditor);
+    });
+    if (auto *b = d->findChild<QPushButton *>(QStringLiteral("Yes")))
+      b->click();
+  });
+  list->a_COPY->trigger();
+  EXPECT_EQ(question, QStringLiteral("Lemásolja a bizonylatot?"));
+  EXPECT_EQ(Value("select count(*) from GAZDASAGIESEMENYEK").AsInteger(), 2);
+  const int copy = Value("select max(GAZDASAGIESEMENY_ID) from GAZDASAGIESEMENYEK").AsInteger();
+  EXPECT_NE(copy, original);
+  EXPECT_EQ(editedID, copy) << "the editor opened on the copy";
+  EXPECT_EQ(editedLines, 2);
+
+  TMainCommandRegistry &commands = TMainCommandRegistry::Instance();
+  const QString command = QStringLiteral("Tfrm_ADATATEMELES");
+  QList<Variant> got;
+  commands.Register(command, [&](QList<Variant> &AArgs) {
+    got = AArgs;
+    AddEvent("Átemelt", {"311|911|100"});
+    return Variant(true);
+  });
+  const auto unregister = qScopeGuard([&] { commands.Unregister(command); });
+  list->a_IMPORT->trigger();
+  ASSERT_EQ(got.size(), 2);
+  EXPECT_EQ(got[0].AsInteger(), YearID);
+  EXPECT_EQ(got[1].AsString(), QStringLiteral("idtGazdEsem"));
+  EXPECT_TRUE(ds->Locate(QStringLiteral("MEGNEVEZES"), Variant(QStringLiteral("Átemelt")))) << "listed after the import";
+}
+
 // The account dialog's choices are bound controls on the dialog's panel: a choice is
 // written into the row, and a choice the row's rules clear shows empty again. Cancel
 // asks before it throws the changes away and leaves the stored row as it was.
