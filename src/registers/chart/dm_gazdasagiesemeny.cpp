@@ -214,6 +214,14 @@ void Tdm_GAZDASAGIESEMENY::Build()
     ADS.FieldByName(QStringLiteral("PENZNEM_ID")).SetValue(FFirmCurrency);
     ADS.FieldByName(QStringLiteral("PERCENTMODE")).SetValue(Variant(int16_t(1)));
   };
+  e.AfterInsert = [this](zef::TzefDataSet &) {
+    // The master link follows a move of the event, not a new one: lines open since then
+    // would still be those of the event the insert began on.
+    if (FLines->Active()) {
+      FLines->Close();
+      FLines->Open();
+    }
+  };
   e.BeforeDelete = [this](zef::TzefDataSet &ADS) {
     CheckDelete(ADS.FieldByName(QStringLiteral("GAZDASAGIESEMENY_ID")).AsInteger());
   };

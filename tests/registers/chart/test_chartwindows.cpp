@@ -767,3 +767,35 @@ TEST_F(ChartWindowTest, ImportRunsTheCarryOverForAnEmptyYearAndShowsItsAccounts)
   chart->seg_MAIN->ValidateActions();
   EXPECT_FALSE(chart->a_IMPORT->isEnabled());
 }
+
+// A new event starts without lines, whatever event the list stood on (its lines were
+// already read for the detail page): saving it without lines is refused, and the other
+// event's lines stay its own.
+TEST_F(ChartWindowTest, ANewEventStartsWithoutTheLinesOfTheRowItBeganOn)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  AddEvent("Meglévő", {"311||100", "|911|100"});
+  std::unique_ptr<Tfrm_GAZDASAGIESEMENYEK> list = zef::ZefuiCreateForm<Tfrm_GAZDASAGIESEMENYEK>();
+  ASSERT_TRUE(list->seg_MAIN->DataSet()->Locate(QStringLiteral("MEGNEVEZES"), Variant(QStringLiteral("Meglévő"))));
+  int shownLines = -1;
+  QString refusal;
+  orvena::test::onModal([&](QDialog *d) {
+    auto *dialog = qobject_cast<Tfrm_GAZDASAGIESEMENYMOD *>(d);
+    ASSERT_NE(dialog, nullptr);
+    shownLines = dialog->gr_TETELEK->Model()->rowCount();
+    TypeInto(dialog->Editors[0], QStringLiteral("Új esemény"));
+    Choose(dialog->cb_NAPLOTIPUS, QStringLiteral("VEGYES"));
+    Choose(dialog->cb_FSZJELLEG, QStringLiteral("Vevő"));
+    AnswerInTurn({{"Yes", nullptr}, {"OK", &refusal}});
+    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F10);
+    AnswerInTurn({{"Yes", nullptr}});
+    dialog->btn_CANCEL->click();
+    orvena::test::closeIfStillOpen(d);
+  });
+  list->a_DB_INSERT->trigger();
+  EXPECT_EQ(shownLines, 0);
+  EXPECT_EQ(refusal, QStringLiteral("A bizonylat nem rögzíthető, mert legalább egy tételt rögzíteni kell benne!"));
+  EXPECT_EQ(Value("select count(*) from GAZDASAGIESEMENYEK where MEGNEVEZES = 'Új esemény'").AsInteger(), 0);
+  EXPECT_EQ(EventLines(QStringLiteral("Meglévő")), (QStringList{"311||100.00", "|911|100.00"}));
+}
