@@ -498,12 +498,7 @@ zef::TzefFiredacQuery *Tdm_MERLEGLISTA::qry_MERLEGEK() const { return FMerlegek-
 zef::TzefFiredacQuery *Tdm_MERLEGLISTA::qry_MERLEGSOROK() const { return FSorok->Query.get(); }
 
 Tfrm_MERLEGEK::Tfrm_MERLEGEK(QWidget *AOwner)
-    : Tfrm_EBASEDBCLIENTMULTI(AOwner), FLista(
-                                           [this] {
-                                             auto *dm = qobject_cast<Tdm_MERLEGLISTA *>(DBProperties()->DataModule());
-                                             return dm ? dm->qry_MERLEGEK() : nullptr;
-                                           },
-                                           QStringLiteral("MERLEG_ID"))
+    : Tfrm_EBASEDBCLIENTMULTI(AOwner), FLista(*this, &Tdm_MERLEGLISTA::qry_MERLEGEK, QStringLiteral("MERLEG_ID"))
 {
   setObjectName(QStringLiteral("frm_MERLEGEK"));
   setWindowTitle(QStringLiteral("Beszámolók"));

@@ -329,12 +329,7 @@ Tdm_MERLEGSABLONLISTA::~Tdm_MERLEGSABLONLISTA()
 zef::TzefFiredacQuery *Tdm_MERLEGSABLONLISTA::qry_SABLONOK() const { return FQuery->Query.get(); }
 
 Tfrm_MERLEGSABLONOK::Tfrm_MERLEGSABLONOK(QWidget *AOwner)
-    : Tfrm_EBASEDBCLIENTSIMPLE(AOwner), FLista(
-                                            [this] {
-                                              auto *dm = qobject_cast<Tdm_MERLEGSABLONLISTA *>(DBProperties()->DataModule());
-                                              return dm ? dm->qry_SABLONOK() : nullptr;
-                                            },
-                                            QStringLiteral("MERLEGSABLON_ID"))
+    : Tfrm_EBASEDBCLIENTSIMPLE(AOwner), FLista(*this, &Tdm_MERLEGSABLONLISTA::qry_SABLONOK, QStringLiteral("MERLEGSABLON_ID"))
 {
   setObjectName(QStringLiteral("frm_MERLEGSABLONOK"));
   setWindowTitle(QStringLiteral("Mérleg és eredmény-kimutatás sablonok"));

@@ -5,6 +5,7 @@
 // record; ShownID is the record the detail shows (-1: none yet, shown again next time).
 #include "zef/common/variant.h"
 #include "zef/database/zefdataset.h"
+#include "zef/ui/zefui_frm_basedbclient.h"
 
 #include <QString>
 #include <functional>
@@ -19,6 +20,18 @@ class TMerlegListaKurzor
 {
 public:
   TMerlegListaKurzor(std::function<zef::TzefFiredacQuery *()> AQuery, QString AKeyField);
+  // The list query AQuery of the window's data module (a TDM), keyed by AKeyField.
+  template <class TDM>
+  TMerlegListaKurzor(const zef::Tzefui_frm_BASEDBCLIENT &AWindow, zef::TzefFiredacQuery *(TDM::*AQuery)() const,
+                     QString AKeyField)
+      : TMerlegListaKurzor(
+            [&AWindow, AQuery]() -> zef::TzefFiredacQuery * {
+              auto *dm = qobject_cast<TDM *>(AWindow.DBProperties()->DataModule());
+              return dm ? (dm->*AQuery)() : nullptr;
+            },
+            std::move(AKeyField))
+  {
+  }
 
   zef::TzefFiredacQuery *List() const;
   int RowCount() const;
