@@ -497,7 +497,8 @@ Tdm_MERLEGLISTA::~Tdm_MERLEGLISTA()
 zef::TzefFiredacQuery *Tdm_MERLEGLISTA::qry_MERLEGEK() const { return FMerlegek->Query.get(); }
 zef::TzefFiredacQuery *Tdm_MERLEGLISTA::qry_MERLEGSOROK() const { return FSorok->Query.get(); }
 
-Tfrm_MERLEGEK::Tfrm_MERLEGEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTMULTI(AOwner)
+Tfrm_MERLEGEK::Tfrm_MERLEGEK(QWidget *AOwner)
+    : Tfrm_EBASEDBCLIENTMULTI(AOwner), FLista(*this, &Tdm_MERLEGLISTA::qry_MERLEGEK, QStringLiteral("MERLEG_ID"))
 {
   setObjectName(QStringLiteral("frm_MERLEGEK"));
   setWindowTitle(QStringLiteral("Beszámolók"));
@@ -604,36 +605,19 @@ void Tfrm_MERLEGEK::Loaded()
                                     [this] { ReopenList(); });
 }
 
-zef::TzefFiredacQuery *Tfrm_MERLEGEK::List() const
-{
-  auto *dm = qobject_cast<Tdm_MERLEGLISTA *>(DBProperties()->DataModule());
-  return dm ? dm->qry_MERLEGEK() : nullptr;
-}
-
 zef::TzefFiredacQuery *Tfrm_MERLEGEK::SorList() const
 {
   auto *dm = qobject_cast<Tdm_MERLEGLISTA *>(DBProperties()->DataModule());
   return dm ? dm->qry_MERLEGSOROK() : nullptr;
 }
 
-TMerleg Tfrm_MERLEGEK::Current() const
-{
-  const zef::TzefFiredacQuery *q = List();
-  if (!q || !q->Active() || q->IsEmpty())
-    return TMerleg();
-  return Tdm_MERLEG::MerlegFromRow(*q);
-}
+TMerleg Tfrm_MERLEGEK::Current() const { return FLista.Current(&Tdm_MERLEG::MerlegFromRow); }
 
-int Tfrm_MERLEGEK::RowCount() const
-{
-  const zef::TzefFiredacQuery *q = List();
-  return q && q->Active() ? q->RecordCount() : 0;
-}
+int Tfrm_MERLEGEK::RowCount() const { return FLista.RowCount(); }
 
 bool Tfrm_MERLEGEK::LocateMerleg(int AID)
 {
-  zef::TzefFiredacQuery *q = List();
-  const bool found = q && q->Active() && q->Locate(QStringLiteral("MERLEG_ID"), zef::Variant(AID));
+  const bool found = FLista.Locate(AID);
   CurrentChanged();
   return found;
 }
@@ -642,21 +626,15 @@ void Tfrm_MERLEGEK::ReopenList(int AKeepID)
 {
   if (FInDialog)
     return; // the editor's end reloads the list
-  zef::TzefFiredacQuery *q = List();
-  if (!q)
+  if (!FLista.List())
     return;
   const int keep = AKeepID ? AKeepID : Current().ID;
   // The list follows the year chosen in the main window.
   if (const int year = CurrentYear ? CurrentYear() : 0)
     FDM->UzletievID = year;
-  q->Close();
-  q->SetParamValue(QStringLiteral("CEG_ID"), zef::Variant(FDM->CegID));
-  q->SetParamValue(QStringLiteral("UZLETIEV_ID"), zef::Variant(FDM->UzletievID));
-  q->SetParamValue(QStringLiteral("MERLEG_ID"), zef::Variant::Null());
-  q->Open();
-  if (keep)
-    q->Locate(QStringLiteral("MERLEG_ID"), zef::Variant(keep));
-  FShownID = -1;
+  FLista.Reopen(keep, {{QStringLiteral("CEG_ID"), zef::Variant(FDM->CegID)},
+                       {QStringLiteral("UZLETIEV_ID"), zef::Variant(FDM->UzletievID)},
+                       {QStringLiteral("MERLEG_ID"), zef::Variant::Null()}});
   CurrentChanged();
 }
 
@@ -666,9 +644,9 @@ void Tfrm_MERLEGEK::CurrentChanged()
   if (FInDialog)
     return; // the editor holds the data module
   const TMerleg m = Current();
-  if (m.ID == FShownID)
+  if (m.ID == FLista.ShownID)
     return;
-  FShownID = m.ID;
+  FLista.ShownID = m.ID;
   std::vector<TMerlegSor> sorok;
   if (zef::TzefFiredacQuery *r = SorList()) {
     r->Close();

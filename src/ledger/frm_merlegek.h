@@ -3,6 +3,7 @@
 // "Adatok megadás" of one statement (period, rounding, typed figures, recalculation,
 // closing, printing).
 #include "dm_merleg.h"
+#include "merleglistakurzor.h"
 
 #include "common/frm_basedbclientmulti.h"
 #include "common/frm_ebasebuttondialog.h"
@@ -133,7 +134,6 @@ public:
   void Loaded() override;
 
 private:
-  zef::TzefFiredacQuery *List() const;
   zef::TzefFiredacQuery *SorList() const;
   // Runs the modal editor on the data module; a change event meanwhile reloads the list
   // only when the editor is gone, so the editor's statement is not read over.
@@ -141,6 +141,6 @@ private:
   std::unique_ptr<Tdm_MERLEG> FDM;
   Tfrm_MERLEGMOD *FDockDialog = nullptr; // child of pnl_DETAIL
   bool FInDialog = false;
-  int FShownID = -1; // the statement the rows and the docked view show
+  TMerlegListaKurzor FLista; // ShownID: the statement the rows and the docked view show
   std::unique_ptr<zef::TZefDBRefreshClient> rc_MERLEG;
 };

@@ -328,7 +328,8 @@ Tdm_MERLEGSABLONLISTA::~Tdm_MERLEGSABLONLISTA()
 
 zef::TzefFiredacQuery *Tdm_MERLEGSABLONLISTA::qry_SABLONOK() const { return FQuery->Query.get(); }
 
-Tfrm_MERLEGSABLONOK::Tfrm_MERLEGSABLONOK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
+Tfrm_MERLEGSABLONOK::Tfrm_MERLEGSABLONOK(QWidget *AOwner)
+    : Tfrm_EBASEDBCLIENTSIMPLE(AOwner), FLista(*this, &Tdm_MERLEGSABLONLISTA::qry_SABLONOK, QStringLiteral("MERLEGSABLON_ID"))
 {
   setObjectName(QStringLiteral("frm_MERLEGSABLONOK"));
   setWindowTitle(QStringLiteral("Mérleg és eredmény-kimutatás sablonok"));
@@ -425,56 +426,30 @@ void Tfrm_MERLEGSABLONOK::Loaded()
                                       [this] { ReopenList(); });
 }
 
-zef::TzefFiredacQuery *Tfrm_MERLEGSABLONOK::List() const
-{
-  auto *dm = qobject_cast<Tdm_MERLEGSABLONLISTA *>(DBProperties()->DataModule());
-  return dm ? dm->qry_SABLONOK() : nullptr;
-}
+TMerlegSablon Tfrm_MERLEGSABLONOK::Current() const { return FLista.Current(&Tdm_MERLEGSABLONOK::SablonFromRow); }
 
-TMerlegSablon Tfrm_MERLEGSABLONOK::Current() const
-{
-  const zef::TzefFiredacQuery *q = List();
-  if (!q || !q->Active() || q->IsEmpty())
-    return TMerlegSablon();
-  return Tdm_MERLEGSABLONOK::SablonFromRow(*q);
-}
-
-int Tfrm_MERLEGSABLONOK::RowCount() const
-{
-  const zef::TzefFiredacQuery *q = List();
-  return q && q->Active() ? q->RecordCount() : 0;
-}
+int Tfrm_MERLEGSABLONOK::RowCount() const { return FLista.RowCount(); }
 
 bool Tfrm_MERLEGSABLONOK::LocateSablon(int AID)
 {
-  zef::TzefFiredacQuery *q = List();
-  const bool found = q && q->Active() && q->Locate(QStringLiteral("MERLEGSABLON_ID"), zef::Variant(AID));
+  const bool found = FLista.Locate(AID);
   CurrentChanged();
   return found;
 }
 
 void Tfrm_MERLEGSABLONOK::ReopenList(int AKeepID)
 {
-  zef::TzefFiredacQuery *q = List();
-  if (!q)
-    return;
-  const int keep = AKeepID ? AKeepID : Current().ID;
-  q->Close();
-  q->SetParamValue(QStringLiteral("CEG_ID"), zef::Variant(FDM->CegID));
-  q->Open();
-  if (keep)
-    q->Locate(QStringLiteral("MERLEGSABLON_ID"), zef::Variant(keep));
-  FShownID = -1;
-  CurrentChanged();
+  if (FLista.Reopen(AKeepID ? AKeepID : Current().ID, {{QStringLiteral("CEG_ID"), zef::Variant(FDM->CegID)}}))
+    CurrentChanged();
 }
 
 void Tfrm_MERLEGSABLONOK::CurrentChanged()
 {
   seg_SABLONOK->ValidateActions();
   const TMerlegSablon s = Current();
-  if (s.ID == FShownID)
+  if (s.ID == FLista.ShownID)
     return;
-  FShownID = s.ID;
+  FLista.ShownID = s.ID;
   lbl_SOROK->setText(s.Megnev);
   const std::vector<TMerlegSablonSor> sorok = s.ID ? FDM->Sorok(s.ID) : std::vector<TMerlegSablonSor>();
   const int maxLevel = MaxLevel(sorok);

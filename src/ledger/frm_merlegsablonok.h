@@ -2,6 +2,7 @@
 // "Mérleg és eredmény-kimutatás sablonok": the templates of the financial statements
 // with their rows, and the editor "Sablon szerkesztése" of one template's rows.
 #include "dm_merlegsablonok.h"
+#include "merleglistakurzor.h"
 
 #include "common/frm_basedbclientsimple.h"
 #include "common/frm_ebasebuttondialog.h"
@@ -115,8 +116,7 @@ public:
   void Loaded() override;
 
 private:
-  zef::TzefFiredacQuery *List() const;
   std::unique_ptr<Tdm_MERLEGSABLONOK> FDM;
   std::unique_ptr<zef::TZefDBRefreshClient> rc_SABLONOK;
-  int FShownID = -1; // the template whose rows the pane shows
+  TMerlegListaKurzor FLista; // ShownID: the template whose rows the pane shows
 };

@@ -62,9 +62,13 @@ QString eventSQL()
 }
 
 const char *const kLineSelect =
-    "select T.*, B.AFABONT_AZONOSITO as AFABONTAZON, AK.MEGNEVEZES as AFAKULCSNEV from GAZDASAGIESEMENYTETELEK T "
+    "select T.*, B.AFABONT_AZONOSITO as AFABONTAZON, AK.MEGNEVEZES as AFAKULCSNEV, GM.GYUJTOKOD as MUNKASZAMKOD, "
+    "GH.GYUJTOKOD as KOLTSEGHELYKOD, GV.GYUJTOKOD as KOLTSEGVISELOKOD from GAZDASAGIESEMENYTETELEK T "
     "left join AFABONTASOK B on B.AFABONTAS_ID = T.AFABONTAS_ID "
-    "left join AFAKULCSOK AK on AK.AFAKULCS_ID = T.AFAKULCS_ID";
+    "left join AFAKULCSOK AK on AK.AFAKULCS_ID = T.AFAKULCS_ID "
+    "left join GYUJTOKODOK GM on GM.GYUJTOKOD_ID = T.GYKOD_MUNKASZAM_ID "
+    "left join GYUJTOKODOK GH on GH.GYUJTOKOD_ID = T.GYKOD_KOLTSEGHELY_ID "
+    "left join GYUJTOKODOK GV on GV.GYUJTOKOD_ID = T.GYKOD_KOLTSEGVISELO_ID";
 } // namespace
 
 TGazdEsemServices TGazdEsemServices::Program()
@@ -107,6 +111,12 @@ Tdm_GAZDASAGIESEMENY::Tdm_GAZDASAGIESEMENY(zef::TzefDatabaseController *AControl
 }
 
 Tdm_GAZDASAGIESEMENY::~Tdm_GAZDASAGIESEMENY() = default;
+
+Variant Tdm_GAZDASAGIESEMENY::UzletiEvID() const
+{
+  // A preset year stands in the module's own parameters in place of the current one.
+  return const_cast<zef::TzefSQLCommonParams &>(FParams).GetParamValue(QStringLiteral("CURRENT_UZLETIEV_ID"));
+}
 
 int Tdm_GAZDASAGIESEMENY::EventYear() const
 {
@@ -204,6 +214,14 @@ void Tdm_GAZDASAGIESEMENY::Build()
     ADS.FieldByName(QStringLiteral("PENZNEM_ID")).SetValue(FFirmCurrency);
     ADS.FieldByName(QStringLiteral("PERCENTMODE")).SetValue(Variant(int16_t(1)));
   };
+  e.AfterInsert = [this](zef::TzefDataSet &) {
+    // The master link follows a move of the event, not a new one: lines open since then
+    // would still be those of the event the insert began on.
+    if (FLines->Active()) {
+      FLines->Close();
+      FLines->Open();
+    }
+  };
   e.BeforeDelete = [this](zef::TzefDataSet &ADS) {
     CheckDelete(ADS.FieldByName(QStringLiteral("GAZDASAGIESEMENY_ID")).AsInteger());
   };
@@ -232,7 +250,8 @@ void Tdm_GAZDASAGIESEMENY::Build()
   l.SetSQLFetchRow(QString::fromLatin1(kLineSelect) +
                    QStringLiteral(" where T.GAZDASAGIESEMENYTETEL_ID = :OLD_GAZDASAGIESEMENYTETEL_ID"));
   l.AfterOpen = [this](zef::TzefDataSet &ADS) {
-    for (const char *name : {"AFABONTAZON", "AFAKULCSNEV", "GAZDASAGIESEMENY_ID", "ERTEK"})
+    for (const char *name : {"AFABONTAZON", "AFAKULCSNEV", "GAZDASAGIESEMENY_ID", "ERTEK", "MUNKASZAMKOD",
+                             "KOLTSEGHELYKOD", "KOLTSEGVISELOKOD"})
       if (zef::TzefField *f = ADS.FindField(QString::fromLatin1(name)))
         f->Required = false;
     for (const char *name : {"T_FKVSZ", "K_FKVSZ"})

@@ -83,7 +83,8 @@ public:
 
   bool Penztar_Type() const { return FPenztar_Type; }
   const zef::Variant &PartnerID() const { return FPartnerID; }
-  const zef::Variant &UzletiEvID() const { return FUzletiEvID; }
+  // The business year the module lists: the preset one, otherwise the current one.
+  zef::Variant UzletiEvID() const;
   const zef::Variant &FirmCurrency() const { return FFirmCurrency; }
 
   bool CopyGazdesem(int AGazdEsemID, bool ARefresh);

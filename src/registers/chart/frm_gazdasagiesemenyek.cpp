@@ -1,7 +1,10 @@
 #include "frm_gazdasagiesemenyek.h"
 
 #include "dm_gazdasagiesemeny.h"
+#include "frm_gazdasagiesemenymod.h"
 #include "registers/registerwindowsetup.h"
+
+#include "common/dokkoltnezet.h"
 
 #include "shell/mainactions.h"
 
@@ -13,7 +16,7 @@
 #include <QAction>
 #include <QToolButton>
 
-Tfrm_GAZDASAGIESEMENYEK::Tfrm_GAZDASAGIESEMENYEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
+Tfrm_GAZDASAGIESEMENYEK::Tfrm_GAZDASAGIESEMENYEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTMULTI(AOwner)
 {
   setObjectName(QStringLiteral("frm_GAZDASAGIESEMENYEK"));
   // Opened from petty cash: the module lists the petty-cash events only.
@@ -29,20 +32,25 @@ Tfrm_GAZDASAGIESEMENYEK::Tfrm_GAZDASAGIESEMENYEK(QWidget *AOwner) : Tfrm_EBASEDB
   spec.KeyFields = QStringLiteral("GAZDASAGIESEMENY_ID");
   spec.Columns = {{"MEGNEVEZES", QStringLiteral("Megnevezés"), 220},
                   {"FSZJELLEGNEV", QStringLiteral("Jelleg"), 110},
-                  {"NAPLOTIPUSMEGNEV", QStringLiteral("Napló típus"), 110},
                   {"NAPLOMEGNEV", QStringLiteral("Napló"), 140},
+                  {"NAPLOTIPUSMEGNEV", QStringLiteral("Napló típus"), 110},
                   {"TETELEK_T", QStringLiteral("Tartozik"), 200},
                   {"TETELEK_K", QStringLiteral("Követel"), 200},
-                  {"CREATED", QStringLiteral("Létrehozva"), 90},
                   {"LEIRAS", QStringLiteral("Leírás"), 200, false},
                   {"PERCENTMODE", QStringLiteral("Százalékos"), 70, false}};
   spec.RightCode = Tdm_GAZDASAGIESEMENY::RightCode;
   spec.DialogClass = QStringLiteral("Tfrm_GAZDASAGIESEMENYMOD");
   spec.DisplayFieldOnEdit = QStringLiteral("MEGNEVEZES");
+  spec.SortField = QStringLiteral("MEGNEVEZES");
   spec.Events = {QStringLiteral("GAZDASAGIESEMENYEK"), QStringLiteral("GAZDASAGIESEMENYTETELEK"),
                  QStringLiteral("NAPLOK")};
   spec.SearchFields = {{"MEGNEVEZES", QStringLiteral("Megnevezés")}};
-  seg_MAIN = SetupRegisterList(*this, spec);
+  seg_MAIN = SetupRegisterList(*this, gr_DBCLIENT, spec);
+  // The detail page: the editor docked read-only on the current event (a picker only picks).
+  pnl_DETAIL = DokkoltPanel(ts_DETAIL);
+  seg_MAIN->OnGetDialogDockSite = [this](zef::TzefuiDataSegment *, QWidget *&ASite) {
+    ASite = DBProperties()->SelectionMode() ? nullptr : pnl_DETAIL;
+  };
 
   a_COPY = new QAction(QStringLiteral("Másolat"), this);
   a_COPY->setObjectName(QStringLiteral("a_COPY"));
@@ -73,9 +81,21 @@ Tfrm_GAZDASAGIESEMENYEK::Tfrm_GAZDASAGIESEMENYEK(QWidget *AOwner) : Tfrm_EBASEDB
   };
 }
 
+Tfrm_GAZDASAGIESEMENYMOD *Tfrm_GAZDASAGIESEMENYEK::DockedDialog() const
+{
+  return qobject_cast<Tfrm_GAZDASAGIESEMENYMOD *>(seg_MAIN->DockDialog());
+}
+
 void Tfrm_GAZDASAGIESEMENYEK::Loaded()
 {
-  Tfrm_EBASEDBCLIENTSIMPLE::Loaded();
+  Tfrm_EBASEDBCLIENTMULTI::Loaded();
+  // The docked editor fills the detail page (it scrolls when the page is short) and
+  // follows the current event.
+  if (Tfrm_GAZDASAGIESEMENYMOD *docked = DockedDialog())
+    if (auto *props = docked->ZEFPropertiesAs<zef::TzefuiDBDialogProperties>(); props && props->DockableControl) {
+      pnl_DETAIL->layout()->addWidget(props->DockableControl);
+      docked->Dokkol();
+    }
   seg_MAIN->UpdateSearchFieldsFromGrid(true);
   seg_MAIN->ValidateActions();
 }

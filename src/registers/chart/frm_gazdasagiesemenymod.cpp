@@ -1,8 +1,13 @@
 #include "frm_gazdasagiesemenymod.h"
 
 #include "registers/money/afatipus.h"
+#include "registers/registerpickers.h"
+#include "common_szamlatukor.h"
 #include "dm_gazdasagiesemeny.h"
 #include "fszjelleg.h"
+
+#include "common/common_selector.h"
+#include "common/dokkoltnezet.h"
 
 #include "zef/common/dialogs.h"
 #include "zef/common/valueconverters.h"
@@ -22,11 +27,33 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 using zef::Variant;
+
+namespace {
+// The line fields with a picker: the accounts and the collection codes of the three kinds.
+struct TLinePicker
+{
+  const char *Field, *Column, *Caption, *Button, *Hint;
+  TKnowSelectorForm Form;
+  int Tipus;
+};
+const TLinePicker kLinePickers[] = {
+    {"T_FKVSZ", "T_FKVSZ", "Tartozik", "btn_T_FKVSZ", "Főkönyvi szám választás a törzsből",
+     TKnowSelectorForm::ksfFokonyviszam, 0},
+    {"K_FKVSZ", "K_FKVSZ", "Követel", "btn_K_FKVSZ", "Főkönyvi szám választás a törzsből",
+     TKnowSelectorForm::ksfFokonyviszam, 0},
+    {"GYKOD_MUNKASZAM_ID", "MUNKASZAMKOD", "Munkaszám", "btn_MUNKASZAM", "Munkaszám választás a törzsből",
+     TKnowSelectorForm::ksfGyujtokod, 1},
+    {"GYKOD_KOLTSEGHELY_ID", "KOLTSEGHELYKOD", "Költséghely", "btn_KOLTSEGHELY", "Költséghely választás a törzsből",
+     TKnowSelectorForm::ksfGyujtokod, 2},
+    {"GYKOD_KOLTSEGVISELO_ID", "KOLTSEGVISELOKOD", "Költségviselő", "btn_KOLTSEGVISELO",
+     "Költségviselő választás a törzsből", TKnowSelectorForm::ksfGyujtokod, 3}};
+} // namespace
 
 // Any change of the lines refreshes the totals once control is back in the event loop:
 // the sums walk the lines, which must not happen in the middle of a post or a scroll.
@@ -126,7 +153,10 @@ void Tfrm_GAZDASAGIESEMENYMOD::BuildLines(Tdm_GAZDASAGIESEMENY *ADM)
                                                       {"K_FKVSZ", QStringLiteral("Követel")},
                                                       {"ERTEK", QStringLiteral("Érték")},
                                                       {"AFAKULCSNEV", QStringLiteral("ÁFA")},
-                                                      {"AFABONTAZON", QStringLiteral("ÁFA bontás")}};
+                                                      {"AFABONTAZON", QStringLiteral("ÁFA bontás")},
+                                                      {"MUNKASZAMKOD", QStringLiteral("Munkaszám")},
+                                                      {"KOLTSEGHELYKOD", QStringLiteral("Költséghely")},
+                                                      {"KOLTSEGVISELOKOD", QStringLiteral("Költségviselő")}};
   for (const auto &[field, caption] : columns) {
     zef::TzefGridColumn &c = gr_TETELEK->AddColumn(QString::fromLatin1(field), caption);
     c.Width = std::max(90, gr_TETELEK->fontMetrics().horizontalAdvance(caption) + 30);
@@ -166,11 +196,35 @@ void Tfrm_GAZDASAGIESEMENYMOD::BuildLines(Tdm_GAZDASAGIESEMENY *ADM)
     lcb_AFABONTAS_ID->Properties()->SetListSource(ADM->ds_AFABONTAS);
     lcb_AFABONTAS_ID->Bind(lines, QStringLiteral("AFABONTAS_ID"));
   }
-  const std::pair<QString, QWidget *> cells[] = {{QStringLiteral("Tartozik:"), ed_T_FKVSZ},
-                                                 {QStringLiteral("Követel:"), ed_K_FKVSZ},
-                                                 {QStringLiteral("Érték:"), ed_ERTEK},
-                                                 {QStringLiteral("ÁFA:"), lcb_AFAKULCS_ID},
-                                                 {QStringLiteral("ÁFA bontás:"), lcb_AFABONTAS_ID}};
+  // The pickers beside the accounts and the codes; the codes list those of their kind.
+  QToolButton **buttons_[] = {&btn_T_FKVSZ, &btn_K_FKVSZ, &btn_MUNKASZAM, &btn_KOLTSEGHELY, &btn_KOLTSEGVISELO};
+  zef::TzefDBLookupCombobox **codes[] = {&lcb_MUNKASZAM, &lcb_KOLTSEGHELY, &lcb_KOLTSEGVISELO};
+  for (size_t p = 0; p < std::size(kLinePickers); ++p) {
+    const TLinePicker &k = kLinePickers[p];
+    *buttons_[p] = RegisterEditorButton(box, k.Button, QStringLiteral("…"), QString::fromUtf8(k.Hint));
+    connect(*buttons_[p], &QToolButton::clicked, this,
+            [this, form = k.Form, field = QString::fromLatin1(k.Field), tipus = k.Tipus] { Pick(form, field, tipus); });
+    if (k.Tipus > 0)
+      *codes[k.Tipus - 1] = RegisterLookup(
+          box, lines, k.Field, c,
+          QStringLiteral("select GYUJTOKOD_ID as %1, cast(GYUJTOKOD || ' - ' || MEGNEVEZES as varchar(100)) as "
+                         "MEGNEVEZES from GYUJTOKODOK where TIPUS = %2 and CEG_ID = :CURRENT_CEG_ID order by GYUJTOKOD")
+              .arg(QString::fromLatin1(k.Field))
+              .arg(k.Tipus),
+          QStringLiteral("MEGNEVEZES"));
+  }
+  const std::pair<QString, QWidget *> cells[] = {
+      {QStringLiteral("Tartozik:"), RegisterEditorRow(ed_T_FKVSZ, {btn_T_FKVSZ})},
+      {QStringLiteral("Követel:"), RegisterEditorRow(ed_K_FKVSZ, {btn_K_FKVSZ})},
+      {QStringLiteral("Érték:"), ed_ERTEK},
+      {QStringLiteral("ÁFA:"), lcb_AFAKULCS_ID},
+      {QStringLiteral("ÁFA bontás:"), lcb_AFABONTAS_ID},
+      {QStringLiteral("Munkaszám:"), RegisterEditorRow(lcb_MUNKASZAM, {btn_MUNKASZAM})},
+      {QStringLiteral("Költséghely:"), RegisterEditorRow(lcb_KOLTSEGHELY, {btn_KOLTSEGHELY})},
+      {QStringLiteral("Költségviselő:"), RegisterEditorRow(lcb_KOLTSEGVISELO, {btn_KOLTSEGVISELO})}};
+  for (QWidget *editor : std::initializer_list<QWidget *>{ed_T_FKVSZ, ed_K_FKVSZ, lcb_MUNKASZAM, lcb_KOLTSEGHELY,
+                                                          lcb_KOLTSEGVISELO})
+    editor->installEventFilter(this);
   int i = 0;
   for (const auto &[label, editor] : cells) {
     const int row = i / 3, col = (i % 3) * 2;
@@ -235,13 +289,18 @@ void Tfrm_GAZDASAGIESEMENYMOD::BuildLines(Tdm_GAZDASAGIESEMENY *ADM)
   QWidget::setTabOrder(ed_K_FKVSZ, ed_ERTEK);
   QWidget::setTabOrder(ed_ERTEK, lcb_AFAKULCS_ID);
   QWidget::setTabOrder(lcb_AFAKULCS_ID, lcb_AFABONTAS_ID);
-  QWidget::setTabOrder(lcb_AFABONTAS_ID, btn_TETEL_UJ);
+  QWidget::setTabOrder(lcb_AFABONTAS_ID, lcb_MUNKASZAM);
+  QWidget::setTabOrder(lcb_MUNKASZAM, lcb_KOLTSEGHELY);
+  QWidget::setTabOrder(lcb_KOLTSEGHELY, lcb_KOLTSEGVISELO);
+  QWidget::setTabOrder(lcb_KOLTSEGVISELO, btn_TETEL_UJ);
   QWidget::setTabOrder(btn_TETEL_UJ, btn_TETEL_TOROL);
   QWidget::setTabOrder(btn_TETEL_TOROL, cb_AUTO_AFAKULCS);
   QWidget::setTabOrder(cb_AUTO_AFAKULCS, cb_AUTO_AFABONTAS);
   QWidget::setTabOrder(cb_AUTO_AFABONTAS, btn_AUTOTETEL);
   QWidget::setTabOrder(btn_AUTOTETEL, btn_OK);
-  resize(680, std::min(760, height() + 330));
+  // The lines' editors and the grid's eight columns need the width.
+  setMinimumWidth(900);
+  resize(900, std::min(800, height() + 370));
 
   if (!ADM)
     return;
@@ -298,6 +357,16 @@ void Tfrm_GAZDASAGIESEMENYMOD::BuildLines(Tdm_GAZDASAGIESEMENY *ADM)
     // check runs before the event itself is posted.
     DBProperties()->AddDataSet(ds);
   };
+  // A rolled-back save leaves the lines as stored: those posted in the transaction are
+  // read again with the event.
+  zef::TzefuiDBOptions db = DBProperties()->DBOptions();
+  db.Include(zef::TzefuiDBOption::dudRefreshAfterRollback);
+  DBProperties()->SetDBOptions(db);
+  DBProperties()->OnGetRollbackRefreshMethod = [ds](zef::TzefuiDBDialogProperties *, zef::TzefDataSet *ADataSet,
+                                                    zef::TzefRefreshMethod &AMethod) {
+    if (ADataSet == ds)
+      AMethod = zef::TzefRefreshMethod::rmFull;
+  };
   DBProperties()->OnBeforePost = [this](zef::Tzefui_frm_BASE *, zef::TzefDataSet *ADS) {
     if (ADS == FDM->uds_GAZDESEM())
       FDM->CheckBeforeSave();
@@ -309,13 +378,35 @@ void Tfrm_GAZDASAGIESEMENYMOD::BuildLines(Tdm_GAZDASAGIESEMENY *ADM)
   RefreshLineState();
 }
 
+bool Tfrm_GAZDASAGIESEMENYMOD::ViewMode() const
+{
+  return DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView;
+}
+
+void Tfrm_GAZDASAGIESEMENYMOD::Dokkol()
+{
+  if (!FDM || FDokkolt || !ViewMode())
+    return;
+  // The shown event's lists follow the list's row; the lines are only shown here, so the
+  // line observer of the editor goes (the editor opened from the list has its own).
+  FObserver.reset();
+  FDokkolt = std::make_unique<TDokkoltNezet>(*FDM->uds_GAZDESEM(), pnl_DBDIALOG, [this] {
+    zef::TzefFiredacQuery *ds = FDM->uds_GazdEsemenyTetelek();
+    if (!ds->Active() && FDM->uds_GAZDESEM()->Active())
+      ds->Open();
+    ApplyHeaderRules(true);
+  });
+}
+
 void Tfrm_GAZDASAGIESEMENYMOD::ApplyHeaderRules(bool AJournals)
 {
   if (!FDM)
     return;
-  const bool view = DBProperties()->DialogMode() == zef::TzefuiDialogMode::dmView;
-  if (AJournals && !view)
+  const bool view = ViewMode();
+  // The shown journal needs its name in view mode too.
+  if (AJournals)
     cb_NAPLO->SetItems(FDM->NaploItems(), true);
+  cb_NAPLO->setReadOnly(view);
   const TGazdEsemFejSzabaly r = FDM->FejSzabaly();
   cb_FSZJELLEG->setReadOnly(view || !r.FszJelleg);
   cb_AFATIPUS->setReadOnly(view || !r.AfaTipus);
@@ -334,6 +425,26 @@ void Tfrm_GAZDASAGIESEMENYMOD::ApplyHeaderRules(bool AJournals)
 
 bool Tfrm_GAZDASAGIESEMENYMOD::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+  // F2: the picker of the editor, or of the grid's current column.
+  if (PressEditorButton(AWatched, AEvent, Qt::Key_F2,
+                        {{ed_T_FKVSZ, btn_T_FKVSZ},
+                         {ed_K_FKVSZ, btn_K_FKVSZ},
+                         {lcb_MUNKASZAM, btn_MUNKASZAM},
+                         {lcb_KOLTSEGHELY, btn_KOLTSEGHELY},
+                         {lcb_KOLTSEGVISELO, btn_KOLTSEGVISELO}}))
+    return true;
+  if (AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_F2 &&
+      static_cast<QKeyEvent *>(AEvent)->modifiers() == Qt::NoModifier && AWatched == gr_TETELEK->View()) {
+    const int column = gr_TETELEK->View()->currentIndex().column();
+    const QString field = column >= 0 && column < gr_TETELEK->ColumnCount() ? gr_TETELEK->Column(column).FieldName : QString();
+    QToolButton *const buttons[] = {btn_T_FKVSZ, btn_K_FKVSZ, btn_MUNKASZAM, btn_KOLTSEGHELY, btn_KOLTSEGVISELO};
+    for (size_t p = 0; p < std::size(kLinePickers); ++p)
+      if (field == QLatin1String(kLinePickers[p].Column)) {
+        if (buttons[p]->isEnabled())
+          buttons[p]->click();
+        return true;
+      }
+  }
   if (AEvent->type() == QEvent::KeyPress && btn_TETEL_UJ->isEnabled()) {
     const auto *key = static_cast<QKeyEvent *>(AEvent);
     if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
@@ -416,5 +527,23 @@ void Tfrm_GAZDASAGIESEMENYMOD::RefreshLineState()
   if (ds->Active() && (editing || !ds->IsEmpty()) && !ds->FieldByName(QStringLiteral("AFAKULCS_ID")).IsNull())
     rate = ds->FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger();
   FDM->OpenAfaBontas(rate, code("FSZJELLEG"), code("AFATIPUS"));
-  btn_AUTOTETEL->setEnabled(code("PERCENTMODE") == 1);
+  btn_AUTOTETEL->setEnabled(code("PERCENTMODE") == 1 && !ViewMode());
+}
+
+void Tfrm_GAZDASAGIESEMENYMOD::Pick(TKnowSelectorForm AForm, const QString &AField, int ATipus)
+{
+  if (!FDM || ViewMode() || !FDM->uds_GazdEsemenyTetelek()->Active())
+    return;
+  LineAction([&] {
+    zef::TzefFiredacQuery *ds = FDM->uds_GazdEsemenyTetelek();
+    if (ds->IsEmpty() && !ds->IsEditing())
+      ds->Append();
+    // The accounts come from the chart of the event's own year.
+    if (AForm == TKnowSelectorForm::ksfFokonyviszam)
+      TCommon_Szamlatukor::NextUzletiEvID = FDM->uds_GAZDESEM()->FieldByName(QStringLiteral("UZLETIEV_ID")).Value();
+    try {
+      RegisterFieldPicker()(this, AForm, ds->FieldByName(AField), ATipus);
+    } catch (const zef::EAbort &) {
+    }
+  });
 }

@@ -10,6 +10,8 @@
 #include "registers/chart/frm_gazdasagiesemenymod.h"
 #include "registers/chart/frm_szamlatukormod.h"
 #include "registers/chart/frm_szamlatukrok.h"
+#include "registers/chart/common_szamlatukor.h"
+#include "registers/registerpickers.h"
 #include "registers/registerreport.h"
 #include "registers/registersmodules.h"
 #include "reports/zefreport.h"
@@ -17,16 +19,22 @@
 
 #include "zef/database/zeffield.h"
 #include "zef/ui/zefdbedit.h"
+#include "zef/ui/zefgrid.h"
+#include "zef/ui/zeflookupcombobox.h"
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
 
 #include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 using zef::Variant;
 
@@ -85,6 +93,35 @@ protected:
     Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(YearID));
   }
   bool MainIsOurs() const { return zef::TZefDBControllers::Instance().MainController() == Controller.get(); }
+  // A percent-mode event of the year with its lines ("T|K|value"); its key.
+  int AddEvent(const char *AName, const QStringList &ALines, const Variant &ANaplo = Variant::Null())
+  {
+    const int id = Value("select gen_id(GEN_GAZDASAGIESEMENY_ID, 1) from RDB$DATABASE").AsInteger();
+    Controller->ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYEK (GAZDASAGIESEMENY_ID, CEG_ID, MEGNEVEZES, "
+                                       "NAPLOTIPUS_ID, NAPLO_ID, UZLETIEV_ID, FSZJELLEG) values (:I, :C, :N, 0, :J, :Y, 3)"),
+                        {QStringLiteral("I"), QStringLiteral("C"), QStringLiteral("N"), QStringLiteral("J"), QStringLiteral("Y")},
+                        {Variant(id), Variant(FirmID), Variant(QString::fromUtf8(AName)), ANaplo, Variant(YearID)});
+    for (const QString &l : ALines) {
+      const QStringList f = l.split(u'|');
+      Controller->ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYTETELEK (GAZDASAGIESEMENYTETEL_ID, "
+                                         "GAZDASAGIESEMENY_ID, T_FKVSZ, K_FKVSZ, ERTEK) values "
+                                         "(gen_id(GEN_GAZDASAGIESEMENYTETEL_ID, 1), :I, :T, :K, :E)"),
+                          {QStringLiteral("I"), QStringLiteral("T"), QStringLiteral("K"), QStringLiteral("E")},
+                          {Variant(id), f[0].isEmpty() ? Variant::Null() : Variant(f[0]),
+                           f[1].isEmpty() ? Variant::Null() : Variant(f[1]), Variant(*zef::Currency::Parse(f[2]))});
+    }
+    return id;
+  }
+  // The lines the module holds for its current event, as "T|K|value".
+  static QStringList ModuleLines(Tdm_GAZDASAGIESEMENY &ADM)
+  {
+    QStringList out;
+    zef::TzefDataSet &l = *ADM.uds_GazdEsemenyTetelek();
+    for (l.First(); !l.Eof(); l.Next())
+      out << l.FieldByName(QStringLiteral("T_FKVSZ")).AsString() + u'|' + l.FieldByName(QStringLiteral("K_FKVSZ")).AsString() +
+                 u'|' + l.FieldByName(QStringLiteral("ERTEK")).AsCurrency().ToString(2, QChar(u'.'), QChar());
+    return out;
+  }
   QStringList EventLines(const QString &AName)
   {
     QStringList out;
@@ -267,6 +304,307 @@ TEST_F(ChartWindowTest, ThePettyCashBusinessEventsOfferThePettyCashJournalTypeOn
   EXPECT_EQ(types, QStringList{QStringLiteral("PÉNZTÁR")});
 }
 
+// The list's detail page holds the editor docked read-only: it shows the list's current
+// event (header, journal, lines, totals) and follows the row; nothing in it edits.
+TEST_F(ChartWindowTest, TheDetailPageShowsTheCurrentEventInTheDockedEditor)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  Controller->ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) "
+                                     "values (gen_id(GEN_NAPLO_ID, 1), :C, :Y, 0, 'Vegyes napló')"),
+                      {QStringLiteral("C"), QStringLiteral("Y")}, {Variant(FirmID), Variant(YearID)});
+  const Variant naplo = Value("select max(NAPLO_ID) from NAPLOK where MEGNEVEZES = 'Vegyes napló'");
+  AddEvent("Amortizáció", {"571|119|100"}, naplo);
+  AddEvent("Bérleti díj", {"311||100", "|911|60", "|912|40"});
+  std::unique_ptr<Tfrm_GAZDASAGIESEMENYEK> list = zef::ZefuiCreateForm<Tfrm_GAZDASAGIESEMENYEK>();
+  Tfrm_GAZDASAGIESEMENYMOD *docked = list->DockedDialog();
+  ASSERT_NE(docked, nullptr);
+  auto *props = docked->ZEFPropertiesAs<zef::TzefuiDBDialogProperties>();
+  ASSERT_TRUE(props && props->DockableControl);
+  EXPECT_TRUE(list->pnl_DETAIL->isAncestorOf(props->DockableControl));
+  list->resize(1100, 720);
+  list->show();
+  list->pc_DBCLIENT->setCurrentWidget(list->ts_DETAIL);
+  const auto settle = [] {
+    for (int i = 0; i < 3; ++i)
+      QCoreApplication::processEvents();
+  };
+  zef::TzefDataSet *ds = list->seg_MAIN->DataSet();
+  struct TShown
+  {
+    const char *Name, *Naplo;
+    int Lines;
+  } const shown[] = {{"Amortizáció", "Vegyes napló", 1}, {"Bérleti díj", "", 3}};
+  for (const TShown &c : shown) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(ds->Locate(QStringLiteral("MEGNEVEZES"), Variant(QString::fromUtf8(c.Name))));
+    settle();
+    EXPECT_EQ(docked->Editors[0]->text(), QString::fromUtf8(c.Name));
+    EXPECT_EQ(docked->cb_NAPLO->currentText(), QString::fromUtf8(c.Naplo));
+    EXPECT_EQ(docked->gr_TETELEK->Model()->rowCount(), c.Lines);
+    EXPECT_EQ(docked->lbl_OSSZESEN->text(), QStringLiteral("Tartozik: 100 %   Követel: 100 %"));
+    if (c.Lines == 1)
+      registerstest::Picture(*list, "frm_GAZDASAGIESEMENYEK_reszletek", QSize(1100, 720));
+  }
+  for (QWidget *w : std::initializer_list<QWidget *>{docked->Editors[0], docked->Editors[1], docked->cb_NAPLO,
+                                                     docked->ed_T_FKVSZ, docked->btn_TETEL_UJ, docked->btn_AUTOTETEL,
+                                                     docked->btn_T_FKVSZ, docked->lcb_MUNKASZAM})
+    EXPECT_TRUE(!w->isEnabled() || (qobject_cast<QLineEdit *>(w) && qobject_cast<QLineEdit *>(w)->isReadOnly()))
+        << w->objectName().toStdString();
+  EXPECT_EQ(Value("select count(*) from GAZDASAGIESEMENYTETELEK").AsInteger(), 4) << "showing wrote nothing";
+}
+
+// The line's accounts and collection codes have their pickers (button and F2, in the grid
+// too): the accounts from the chart of the event's year, each code of its own kind; the
+// chosen values are stored with the line and the grid shows the codes.
+TEST_F(ChartWindowTest, TheLinePickersWriteTheAccountsAndTheCodesOfTheirKind)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  for (int tipus = 1; tipus <= 3; ++tipus)
+    Controller->ExecSQL(QStringLiteral("insert into GYUJTOKODOK (GYUJTOKOD_ID, CEG_ID, TIPUS, GYUJTOKOD, MEGNEVEZES) "
+                                       "values (gen_id(GEN_GYUJTOKOD_ID, 1), :C, :T, :K, 'Próba')"),
+                        {QStringLiteral("C"), QStringLiteral("T"), QStringLiteral("K")},
+                        {Variant(FirmID), Variant(tipus), Variant(QStringLiteral("K%1").arg(tipus))});
+  auto code = [&](int ATipus) {
+    return Value(QStringLiteral("select GYUJTOKOD_ID from GYUJTOKODOK where TIPUS = %1").arg(ATipus).toUtf8().constData());
+  };
+  struct TCall
+  {
+    TKnowSelectorForm Form;
+    QString Field;
+    int Tipus;
+    Variant Year;
+  };
+  std::vector<TCall> calls;
+  const TRegisterFieldPicker old = RegisterFieldPicker();
+  const auto restore = qScopeGuard([&] {
+    RegisterFieldPicker() = old;
+    TCommon_Szamlatukor::NextUzletiEvID = Variant::Null();
+  });
+  RegisterFieldPicker() = [&](QWidget *, TKnowSelectorForm AForm, zef::TzefField &AField, int ATipus) {
+    calls.push_back({AForm, AField.FieldName(), ATipus, TCommon_Szamlatukor::NextUzletiEvID});
+    TCommon_Szamlatukor::NextUzletiEvID = Variant::Null();
+    const Variant value = AForm == TKnowSelectorForm::ksfFokonyviszam
+                              ? Variant(AField.FieldName() == QStringLiteral("T_FKVSZ") ? QStringLiteral("311")
+                                                                                        : QStringLiteral("911"))
+                              : code(ATipus);
+    AField.DataSet()->Edit();
+    AField.SetValue(value);
+    return true;
+  };
+  std::unique_ptr<Tfrm_GAZDASAGIESEMENYEK> list = zef::ZefuiCreateForm<Tfrm_GAZDASAGIESEMENYEK>();
+  QStringList shownCodes;
+  orvena::test::onModal([&](QDialog *d) {
+    auto *dialog = qobject_cast<Tfrm_GAZDASAGIESEMENYMOD *>(d);
+    ASSERT_NE(dialog, nullptr);
+    TypeInto(dialog->Editors[0], QStringLiteral("Választott"));
+    Choose(dialog->cb_NAPLOTIPUS, QStringLiteral("VEGYES"));
+    Choose(dialog->cb_FSZJELLEG, QStringLiteral("Nem folyószámlás"));
+    dialog->btn_T_FKVSZ->click(); // no line yet: the pick begins one
+    QTest::keyClick(dialog->ed_K_FKVSZ, Qt::Key_F2);
+    TypeInto(dialog->ed_ERTEK, QStringLiteral("100"));
+    dialog->btn_MUNKASZAM->click();
+    QTest::keyClick(dialog->lcb_KOLTSEGHELY, Qt::Key_F2);
+    // F2 in the grid picks for the current column.
+    QAbstractItemView *view = dialog->gr_TETELEK->View();
+    int column = -1;
+    for (int i = 0; i < dialog->gr_TETELEK->ColumnCount(); ++i)
+      if (dialog->gr_TETELEK->Column(i).FieldName == QStringLiteral("KOLTSEGVISELOKOD"))
+        column = i;
+    ASSERT_GE(column, 0);
+    view->setCurrentIndex(view->model()->index(0, column));
+    QTest::keyClick(view, Qt::Key_F2);
+    QCoreApplication::processEvents();
+    zef::TzefDataSet &lines = *dialog->gr_TETELEK->DataSet();
+    if (lines.IsEditing())
+      lines.Post();
+    for (const char *f : {"MUNKASZAMKOD", "KOLTSEGHELYKOD", "KOLTSEGVISELOKOD"})
+      shownCodes << lines.FieldByName(QString::fromLatin1(f)).AsString();
+    for (int i = 0; i < 2; ++i) // the totals, then the layout they ask for
+      QCoreApplication::processEvents();
+    registerstest::Picture(*dialog, "gazdasagiesemenymod-gyujtokodok", QSize());
+    AnswerInTurn({{"Yes", nullptr}});
+    dialog->btn_OK->click();
+    orvena::test::closeIfStillOpen(d);
+  });
+  list->a_DB_INSERT->trigger();
+  const std::vector<TCall> expected = {{TKnowSelectorForm::ksfFokonyviszam, QStringLiteral("T_FKVSZ"), 0, Variant(YearID)},
+                                       {TKnowSelectorForm::ksfFokonyviszam, QStringLiteral("K_FKVSZ"), 0, Variant(YearID)},
+                                       {TKnowSelectorForm::ksfGyujtokod, QStringLiteral("GYKOD_MUNKASZAM_ID"), 1, Variant::Null()},
+                                       {TKnowSelectorForm::ksfGyujtokod, QStringLiteral("GYKOD_KOLTSEGHELY_ID"), 2, Variant::Null()},
+                                       {TKnowSelectorForm::ksfGyujtokod, QStringLiteral("GYKOD_KOLTSEGVISELO_ID"), 3, Variant::Null()}};
+  ASSERT_EQ(calls.size(), expected.size());
+  for (size_t i = 0; i < calls.size(); ++i) {
+    SCOPED_TRACE(expected[i].Field.toStdString());
+    EXPECT_EQ(calls[i].Form, expected[i].Form);
+    EXPECT_EQ(calls[i].Field, expected[i].Field);
+    EXPECT_EQ(calls[i].Tipus, expected[i].Tipus);
+    if (expected[i].Form == TKnowSelectorForm::ksfFokonyviszam) {
+      EXPECT_EQ(calls[i].Year.AsInteger(), YearID) << "the chart of the event's year";
+    }
+  }
+  EXPECT_EQ(shownCodes, (QStringList{"K1", "K2", "K3"}));
+  EXPECT_EQ(EventLines(QStringLiteral("Választott")), QStringList{"311|911|100.00"});
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from GAZDASAGIESEMENYTETELEK where GYKOD_MUNKASZAM_ID = %1 and "
+                                 "GYKOD_KOLTSEGHELY_ID = %2 and GYKOD_KOLTSEGVISELO_ID = %3")
+                      .arg(code(1).AsInteger())
+                      .arg(code(2).AsInteger())
+                      .arg(code(3).AsInteger())
+                      .toUtf8()
+                      .constData())
+                .AsInteger(),
+            1);
+}
+
+// A save that is refused and then cancelled rolls back whole: the lines changed, added or
+// deleted in the meantime are read again as stored, in the list's module too.
+TEST_F(ChartWindowTest, ACancelledEditLeavesTheLinesAsStored)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  AddEvent("Tárolt", {"311||100", "|911|100", "312|913|0"});
+  const QStringList stored{"311||100.00", "|911|100.00", "312|913|0.00"};
+  std::unique_ptr<Tfrm_GAZDASAGIESEMENYEK> list = zef::ZefuiCreateForm<Tfrm_GAZDASAGIESEMENYEK>();
+  auto *dm = qobject_cast<Tdm_GAZDASAGIESEMENY *>(list->DBProperties()->DataModule());
+  ASSERT_NE(dm, nullptr);
+  ASSERT_TRUE(list->seg_MAIN->DataSet()->Locate(QStringLiteral("MEGNEVEZES"), Variant(QStringLiteral("Tárolt"))));
+  QString refusal, cancelQuestion;
+  QStringList whileOpen;
+  orvena::test::onModal([&](QDialog *d) {
+    auto *dialog = qobject_cast<Tfrm_GAZDASAGIESEMENYMOD *>(d);
+    ASSERT_NE(dialog, nullptr);
+    zef::TzefDataSet &lines = *dm->uds_GazdEsemenyTetelek();
+    ASSERT_TRUE(lines.Locate(QStringLiteral("T_FKVSZ"), Variant(QStringLiteral("311"))));
+    TypeInto(dialog->ed_ERTEK, QStringLiteral("90"));
+    dialog->btn_TETEL_UJ->click();
+    TypeInto(dialog->ed_K_FKVSZ, QStringLiteral("914"));
+    TypeInto(dialog->ed_ERTEK, QStringLiteral("5"));
+    lines.Post();
+    ASSERT_TRUE(lines.Locate(QStringLiteral("T_FKVSZ"), Variant(QStringLiteral("312"))));
+    AnswerInTurn({{"Yes", nullptr}});
+    dialog->btn_TETEL_TOROL->click();
+    AnswerInTurn({{"Yes", nullptr}, {"OK", &refusal}});
+    dialog->btn_OK->click();
+    whileOpen = ModuleLines(*dm);
+    TypeInto(dialog->Editors[1], QStringLiteral("Elvetendő"));
+    AnswerInTurn({{"Yes", &cancelQuestion}});
+    dialog->btn_CANCEL->click();
+    orvena::test::closeIfStillOpen(d);
+  });
+  list->a_DB_EDIT->trigger();
+  EXPECT_TRUE(refusal.startsWith(QStringLiteral("A tartozik és a követel oldal egyenlege nem egyezik meg!"))) << refusal.toStdString();
+  EXPECT_EQ(whileOpen, (QStringList{"311||90.00", "|911|100.00", "|914|5.00"})) << "the changes were made";
+  EXPECT_EQ(cancelQuestion, QStringLiteral("Valóban kilép rögzítés nélkül?"));
+  EXPECT_EQ(EventLines(QStringLiteral("Tárolt")), stored);
+  EXPECT_EQ(Value("select count(*) from GAZDASAGIESEMENYEK where LEIRAS is null").AsInteger(), 1);
+  ASSERT_TRUE(list->seg_MAIN->DataSet()->Locate(QStringLiteral("MEGNEVEZES"), Variant(QStringLiteral("Tárolt"))));
+  EXPECT_EQ(ModuleLines(*dm), stored);
+}
+
+// Deleting runs in its own transaction: a delete the database refuses leaves the event
+// with its lines (in the list too) and the next delete is committed on its own.
+TEST_F(ChartWindowTest, ADeleteThatFailsLeavesTheEventWithItsLines)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  Controller->ExecSQL(QStringLiteral("create exception TST_NO_DELETE 'Ez a tétel nem törölhető'"));
+  Controller->ExecSQL(QStringLiteral("create trigger TST_GESEMTETEL_NO_DELETE for GAZDASAGIESEMENYTETELEK before delete "
+                                     "as begin if (old.T_FKVSZ = '319') then exception TST_NO_DELETE; end"));
+  const int kept = AddEvent("Megmarad", {"|911|100", "319||100"});
+  const int gone = AddEvent("Törlendő", {"311||100", "|911|100"});
+  std::unique_ptr<Tfrm_GAZDASAGIESEMENYEK> list = zef::ZefuiCreateForm<Tfrm_GAZDASAGIESEMENYEK>();
+  zef::TzefDataSet *ds = list->seg_MAIN->DataSet();
+  const auto count = [&](const char *ATable, int AID) {
+    return Value(QStringLiteral("select count(*) from %1 where GAZDASAGIESEMENY_ID = %2")
+                     .arg(QString::fromLatin1(ATable))
+                     .arg(AID)
+                     .toUtf8()
+                     .constData())
+        .AsInteger();
+  };
+  ASSERT_TRUE(ds->Locate(QStringLiteral("GAZDASAGIESEMENY_ID"), Variant(kept)));
+  QString error;
+  AnswerInTurn({{"Yes", nullptr}});
+  try {
+    list->seg_MAIN->Delete(false, true);
+  } catch (const zef::Exception &e) {
+    error = e.Message();
+  }
+  EXPECT_TRUE(error.contains(QStringLiteral("Ez a tétel nem törölhető"))) << error.toStdString();
+  EXPECT_EQ(count("GAZDASAGIESEMENYEK", kept), 1);
+  EXPECT_EQ(count("GAZDASAGIESEMENYTETELEK", kept), 2);
+  EXPECT_TRUE(ds->Locate(QStringLiteral("GAZDASAGIESEMENY_ID"), Variant(kept))) << "still listed";
+
+  ASSERT_TRUE(ds->Locate(QStringLiteral("GAZDASAGIESEMENY_ID"), Variant(gone)));
+  AnswerInTurn({{"Yes", nullptr}});
+  EXPECT_TRUE(list->seg_MAIN->Delete(false, true));
+  // Another connection sees the committed delete.
+  std::unique_ptr<zef::TzefFirebirdController> other = ConnectAgain();
+  const auto seen = [&](int AID) {
+    return other
+        ->ExecSQLResult(QStringLiteral("select count(*) from GAZDASAGIESEMENYEK where GAZDASAGIESEMENY_ID = %1").arg(AID))
+        ->Fields(0)
+        .AsInteger();
+  };
+  EXPECT_EQ(seen(gone), 0);
+  EXPECT_EQ(seen(kept), 1);
+  EXPECT_EQ(count("GAZDASAGIESEMENYTETELEK", gone), 0);
+}
+
+// "Másolat" answered Yes opens the copy, with the copied lines, in the editor; "Import"
+// runs the carry-over for business events of the list's year and lists what it brought.
+TEST_F(ChartWindowTest, ACopyOpensInTheEditorAndAnImportIsListed)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int original = AddEvent("Eredeti", {"311||100", "|911|100"});
+  std::unique_ptr<Tfrm_GAZDASAGIESEMENYEK> list = zef::ZefuiCreateForm<Tfrm_GAZDASAGIESEMENYEK>();
+  zef::TzefDataSet *ds = list->seg_MAIN->DataSet();
+  ASSERT_TRUE(ds->Locate(QStringLiteral("GAZDASAGIESEMENY_ID"), Variant(original)));
+  list->seg_MAIN->ValidateActions();
+  QString question;
+  int editedID = 0, editedLines = -1;
+  orvena::test::onModal([&](QDialog *d) {
+    if (auto *m = d->findChild<QLabel *>(QStringLiteral("Message")))
+      question = m->text();
+    orvena::test::onModal([&](QDialog *AEditor) {
+      auto *dialog = qobject_cast<Tfrm_GAZDASAGIESEMENYMOD *>(AEditor);
+      ASSERT_NE(dialog, nullptr);
+      editedID = ds->FieldByName(QStringLiteral("GAZDASAGIESEMENY_ID")).AsInteger();
+      editedLines = dialog->gr_TETELEK->Model()->rowCount();
+      TypeInto(dialog->Editors[1], QStringLiteral("Nem kell"));
+      AnswerInTurn({{"Yes", nullptr}});
+      dialog->btn_CANCEL->click();
+      orvena::test::closeIfStillOpen(AEditor);
+    });
+    if (auto *b = d->findChild<QPushButton *>(QStringLiteral("Yes")))
+      b->click();
+  });
+  list->a_COPY->trigger();
+  EXPECT_EQ(question, QStringLiteral("Lemásolja a bizonylatot?"));
+  EXPECT_EQ(Value("select count(*) from GAZDASAGIESEMENYEK").AsInteger(), 2);
+  const int copy = Value("select max(GAZDASAGIESEMENY_ID) from GAZDASAGIESEMENYEK").AsInteger();
+  EXPECT_NE(copy, original);
+  EXPECT_EQ(editedID, copy) << "the editor opened on the copy";
+  EXPECT_EQ(editedLines, 2);
+
+  TMainCommandRegistry &commands = TMainCommandRegistry::Instance();
+  const QString command = QStringLiteral("Tfrm_ADATATEMELES");
+  QList<Variant> got;
+  commands.Register(command, [&](QList<Variant> &AArgs) {
+    got = AArgs;
+    AddEvent("Átemelt", {"311|911|100"});
+    return Variant(true);
+  });
+  const auto unregister = qScopeGuard([&] { commands.Unregister(command); });
+  list->a_IMPORT->trigger();
+  ASSERT_EQ(got.size(), 2);
+  EXPECT_EQ(got[0].AsInteger(), YearID);
+  EXPECT_EQ(got[1].AsString(), QStringLiteral("idtGazdEsem"));
+  EXPECT_TRUE(ds->Locate(QStringLiteral("MEGNEVEZES"), Variant(QStringLiteral("Átemelt")))) << "listed after the import";
+}
+
 // The account dialog's choices are bound controls on the dialog's panel: a choice is
 // written into the row, and a choice the row's rules clear shows empty again. Cancel
 // asks before it throws the changes away and leaves the stored row as it was.
@@ -428,4 +766,36 @@ TEST_F(ChartWindowTest, ImportRunsTheCarryOverForAnEmptyYearAndShowsItsAccounts)
   EXPECT_EQ(ds->RecordCount(), 1);
   chart->seg_MAIN->ValidateActions();
   EXPECT_FALSE(chart->a_IMPORT->isEnabled());
+}
+
+// A new event starts without lines, whatever event the list stood on (its lines were
+// already read for the detail page): saving it without lines is refused, and the other
+// event's lines stay its own.
+TEST_F(ChartWindowTest, ANewEventStartsWithoutTheLinesOfTheRowItBeganOn)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  AddEvent("Meglévő", {"311||100", "|911|100"});
+  std::unique_ptr<Tfrm_GAZDASAGIESEMENYEK> list = zef::ZefuiCreateForm<Tfrm_GAZDASAGIESEMENYEK>();
+  ASSERT_TRUE(list->seg_MAIN->DataSet()->Locate(QStringLiteral("MEGNEVEZES"), Variant(QStringLiteral("Meglévő"))));
+  int shownLines = -1;
+  QString refusal;
+  orvena::test::onModal([&](QDialog *d) {
+    auto *dialog = qobject_cast<Tfrm_GAZDASAGIESEMENYMOD *>(d);
+    ASSERT_NE(dialog, nullptr);
+    shownLines = dialog->gr_TETELEK->Model()->rowCount();
+    TypeInto(dialog->Editors[0], QStringLiteral("Új esemény"));
+    Choose(dialog->cb_NAPLOTIPUS, QStringLiteral("VEGYES"));
+    Choose(dialog->cb_FSZJELLEG, QStringLiteral("Vevő"));
+    AnswerInTurn({{"Yes", nullptr}, {"OK", &refusal}});
+    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F10);
+    AnswerInTurn({{"Yes", nullptr}});
+    dialog->btn_CANCEL->click();
+    orvena::test::closeIfStillOpen(d);
+  });
+  list->a_DB_INSERT->trigger();
+  EXPECT_EQ(shownLines, 0);
+  EXPECT_EQ(refusal, QStringLiteral("A bizonylat nem rögzíthető, mert legalább egy tételt rögzíteni kell benne!"));
+  EXPECT_EQ(Value("select count(*) from GAZDASAGIESEMENYEK where MEGNEVEZES = 'Új esemény'").AsInteger(), 0);
+  EXPECT_EQ(EventLines(QStringLiteral("Meglévő")), (QStringList{"311||100.00", "|911|100.00"}));
 }
