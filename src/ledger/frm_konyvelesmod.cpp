@@ -565,6 +565,28 @@ QString Tfrm_KonyvelesMod::Devizanem(const Variant &APenznemID) const
   return *FDevizanemek.insert(id, d->IsEmpty() ? QString() : d->Fields(0).AsString().trimmed());
 }
 
+// The lines the postings write carry their account numbers only (the interactive save
+// fills in the chart rows); the balance panel then finds the row by the number in the
+// entry's firm and year.
+Variant Tfrm_KonyvelesMod::SzamlatukorID(const Variant &AID, const QString &AFkvsz) const
+{
+  if (!isNull(AID) || AFkvsz.isEmpty() || !FDm)
+    return AID;
+  const Variant ceg = K("CEG_ID"), ev = K("UZLETIEV_ID");
+  if (isNull(ceg) || isNull(ev))
+    return AID;
+  const QString key = ceg.AsString() + QLatin1Char('/') + ev.AsString() + QLatin1Char('/') + AFkvsz;
+  if (const auto known = FSzamlatukorIDs.constFind(key); known != FSzamlatukorIDs.constEnd())
+    return *known;
+  zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
+      QStringLiteral("select first 1 SZAMLATUKOR_ID from SZAMLATUKROK "
+                     "where CEG_ID = :CEG and UZLETIEV_ID = :EV and FOKONYVISZAMLA = :FKVSZ"),
+      {QStringLiteral("CEG"), QStringLiteral("EV"), QStringLiteral("FKVSZ")}, {ceg, ev, Variant(AFkvsz)},
+      FDm->BusinessLogic().tr_KONYVELES());
+  d->First();
+  return *FSzamlatukorIDs.insert(key, d->IsEmpty() ? Variant::Null() : d->Fields(0).Value());
+}
+
 int Tfrm_KonyvelesMod::NaploTipus() const
 {
   if (!FDm)
@@ -2987,8 +3009,8 @@ std::vector<TEgyenlegSor> Tfrm_KonyvelesMod::EgyenlegSorok(int &AFocused) const
     TEgyenlegSor s;
     s.T_FKVSZ = T("T_FKVSZ").AsString().trimmed();
     s.K_FKVSZ = T("K_FKVSZ").AsString().trimmed();
-    s.T_FKVSZ_ID = T("T_FKVSZ_ID");
-    s.K_FKVSZ_ID = T("K_FKVSZ_ID");
+    s.T_FKVSZ_ID = SzamlatukorID(T("T_FKVSZ_ID"), s.T_FKVSZ);
+    s.K_FKVSZ_ID = SzamlatukorID(T("K_FKVSZ_ID"), s.K_FKVSZ);
     if (const Variant b = T("OSSZEG_BASE"); !isNull(b))
       s.OsszegBase = b.AsCurrency();
     s.OsszegKonyvel = isNull(T("OSSZEG_KONYVEL")) ? Currency() : T("OSSZEG_KONYVEL").AsCurrency();

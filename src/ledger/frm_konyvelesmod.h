@@ -226,6 +226,7 @@ private:
   void FilterNaplok();
   void SetAccountID(int AColumn);
   std::vector<TEgyenlegSor> EgyenlegSorok(int &AFocused) const;
+  zef::Variant SzamlatukorID(const zef::Variant &AID, const QString &AFkvsz) const;
   zef::Variant K(const char *AField) const;
   zef::Variant G(const char *AField) const;
   zef::Variant T(const char *AField) const;
@@ -256,6 +257,8 @@ private:
   QHash<QWidget *, zef::Variant> FDateValues;
   // Currency codes by id, read once (the grid asks on every paint of an amount).
   mutable QHash<int, QString> FDevizanemek;
+  // Chart rows by "year/account number", for lines that carry the number only.
+  mutable QHash<QString, zef::Variant> FSzamlatukorIDs;
   int FCurrencyHandler = 0;
   bool FDestroying = false;
   bool FOldAutoPostMaster = true;

@@ -728,34 +728,40 @@ TEST_F(KonyvelesModTest, ThePanelsBalancesFollowTheStoredSums)
     TKonyvelesClass Class;
     Currency Own;
   };
-  for (const Case &c : {Case{own, TKonyvelesClass::kcKonyveles, Currency(200)},
-                        Case{pre, TKonyvelesClass::kcElorogzites, Currency(300)}}) {
-    SCOPED_TRACE(c.Entry);
-    auto w = Open(c.Class, c.Entry);
-    ASSERT_TRUE(w->ShowFkvszEgyenleg());
-    w->FocusLine(w->TetelModel()->Rows()[1].LineID);
-    // Counted in (final): its 200 comes out; a pre-recording was never in the sums.
-    const Currency taken = c.Class == TKonyvelesClass::kcKonyveles ? c.Own : Currency();
-    const TEgyenlegOldal t = w->ShownSide(TKonyvelSide::ksTartozik);
-    ASSERT_TRUE(t.Shown);
-    EXPECT_EQ(t.Nyito.FOsszeg, stored5 - taken);
-    EXPECT_EQ(t.Nyito.FJelleg, TFKVSZJelleg::ejTartozik);
-    EXPECT_EQ(t.Zaro.FOsszeg, stored5 - taken + c.Own);
-    EXPECT_EQ(plain(w->ce_T_NYITO->text()), (stored5 - taken).ToString(0, u',', u' '));
-    EXPECT_EQ(w->lb_T_NYITOSIDE->text(), QStringLiteral("T"));
-    // 384 is debit-natured with a credit surplus: shown with "K".
-    const TEgyenlegOldal k = w->ShownSide(TKonyvelSide::ksKovetel);
-    EXPECT_EQ(k.Nyito.FOsszeg, stored384 - taken);
-    EXPECT_EQ(k.Zaro.FOsszeg, stored384 - taken + c.Own);
-    EXPECT_EQ(w->lb_K_EGYENLEGSIDE->text(), QStringLiteral("K"));
-    EXPECT_TRUE(w->lb_TCAPTION->text().startsWith(QStringLiteral("TARTOZIK EGYENLEG: 5 - Számla 5")));
-    if (c.Class == TKonyvelesClass::kcKonyveles)
-      Save(QStringLiteral("konyvelt"), *w);
-    // Switching the panel off empties it.
-    w->chk_ShowFkvszEgyenleg->setChecked(false);
-    EXPECT_TRUE(w->ce_T_NYITO->text().isEmpty());
-    EXPECT_TRUE(w->ce_T_NYITO->isHidden());
-    w->DBProperties()->CancelAndRollbackDataSets();
+  // With the chart rows the interactive save fills in, and with account numbers only, as
+  // the postings write their lines.
+  for (const bool chartIds : {true, false}) {
+    if (!chartIds)
+      Exec("update KONYVELESTETELEK set T_FKVSZ_ID = null, K_FKVSZ_ID = null");
+    for (const Case &c : {Case{own, TKonyvelesClass::kcKonyveles, Currency(200)},
+                          Case{pre, TKonyvelesClass::kcElorogzites, Currency(300)}}) {
+      SCOPED_TRACE(testing::Message() << c.Entry << (chartIds ? " with chart ids" : " numbers only"));
+      auto w = Open(c.Class, c.Entry);
+      ASSERT_TRUE(w->ShowFkvszEgyenleg());
+      w->FocusLine(w->TetelModel()->Rows()[1].LineID);
+      // Counted in (final): its 200 comes out; a pre-recording was never in the sums.
+      const Currency taken = c.Class == TKonyvelesClass::kcKonyveles ? c.Own : Currency();
+      const TEgyenlegOldal t = w->ShownSide(TKonyvelSide::ksTartozik);
+      ASSERT_TRUE(t.Shown);
+      EXPECT_EQ(t.Nyito.FOsszeg, stored5 - taken);
+      EXPECT_EQ(t.Nyito.FJelleg, TFKVSZJelleg::ejTartozik);
+      EXPECT_EQ(t.Zaro.FOsszeg, stored5 - taken + c.Own);
+      EXPECT_EQ(plain(w->ce_T_NYITO->text()), (stored5 - taken).ToString(0, u',', u' '));
+      EXPECT_EQ(w->lb_T_NYITOSIDE->text(), QStringLiteral("T"));
+      // 384 is debit-natured with a credit surplus: shown with "K".
+      const TEgyenlegOldal k = w->ShownSide(TKonyvelSide::ksKovetel);
+      EXPECT_EQ(k.Nyito.FOsszeg, stored384 - taken);
+      EXPECT_EQ(k.Zaro.FOsszeg, stored384 - taken + c.Own);
+      EXPECT_EQ(w->lb_K_EGYENLEGSIDE->text(), QStringLiteral("K"));
+      EXPECT_TRUE(w->lb_TCAPTION->text().startsWith(QStringLiteral("TARTOZIK EGYENLEG: 5 - Számla 5")));
+      if (c.Class == TKonyvelesClass::kcKonyveles && chartIds)
+        Save(QStringLiteral("konyvelt"), *w);
+      // Switching the panel off empties it.
+      w->chk_ShowFkvszEgyenleg->setChecked(false);
+      EXPECT_TRUE(w->ce_T_NYITO->text().isEmpty());
+      EXPECT_TRUE(w->ce_T_NYITO->isHidden());
+      w->DBProperties()->CancelAndRollbackDataSets();
+    }
   }
 }
 
