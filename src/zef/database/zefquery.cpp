@@ -341,6 +341,12 @@ bool TzefQuery::RowsArriveInOrder(const QStringList &fields, const std::vector<b
       same = name.compare(f->FieldName(), Qt::CaseInsensitive) == 0 &&
              (item == Squeezed(expr) || item == Squeezed(name));
     }
+    // A column that only the star of a table brings in, named through that table or
+    // bare (the server takes a bare name only when one table has it).
+    if (!same) {
+      const QString star = p.StarColumnExpr(f->FieldName());
+      same = !star.isEmpty() && (item == Squeezed(star) || item == Squeezed(f->FieldName()));
+    }
     if (!same)
       return false;
   }
