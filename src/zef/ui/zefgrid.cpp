@@ -355,6 +355,10 @@ TzefGrid::TzefGrid(QWidget *parent) : QWidget(parent)
     if (FPreviewColumn >= 0)
       FView->setColumnHidden(FPreviewColumn, true);
     UpdatePreviewHeights();
+    // A reset takes the view's current cell: the data set's row is focused again, so that
+    // a list that opens (or changes its columns) has its row focused at once, not only
+    // after the next move.
+    ShowDataSetCurrent();
   });
   connect(FModel.get(), &QAbstractItemModel::layoutChanged, this, [this] { UpdatePreviewHeights(); });
   connect(FModel.get(), &QAbstractItemModel::rowsInserted, this,
