@@ -41,6 +41,7 @@
 #include "zef/ui/zefuimodules.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QColor>
 #include <QIcon>
@@ -363,8 +364,11 @@ TEST_F(KeszletAblakTest, ALongListOpensOnItsFirstBlockNewestFirst)
   EXPECT_LT(ds.FetchedCount(), kNotes);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !ds.FetchPending(); }, 60000));
   ASSERT_EQ(ds.FetchedCount(), kNotes);
-  // As the grid shows them: by issue date, the newest first.
+  Kep(w.get(), "keszlet-szallitolevelek-hosszu");
+  // As the grid shows them: by issue date, the newest first, and no column marked as the
+  // sort.
   zef::TzefGrid &g = *w->gr_DBCLIENT;
+  EXPECT_EQ(g.View()->horizontalHeader()->sortIndicatorSection(), -1);
   const int kelte = ds.FieldByName(QStringLiteral("SZ_KELTE")).Index();
   for (int r = 1; r < ds.FetchedCount(); ++r)
     ASSERT_GE(ds.ViewValue(g.Model()->DataIndex(r - 1), kelte).AsDateTime().Value(),

@@ -324,6 +324,7 @@ TzefGrid::TzefGrid(QWidget *parent) : QWidget(parent)
   FView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed); // no per-row measuring
   FView->horizontalHeader()->setSectionsMovable(true);
   FView->horizontalHeader()->setSortIndicatorShown(true);
+  FView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // no mark until sorted
   FView->installEventFilter(this);
   // Headers are dragged to the grouping box; group boxes come back to be removed.
   FView->horizontalHeader()->viewport()->installEventFilter(this);
@@ -403,6 +404,7 @@ void TzefGrid::SetDataSet(TzefDataSet *dataSet)
   FetchStateChanged();
   FModel->ColumnsChanged();
   FSortItems.clear();
+  FView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   FFilter = {};
   FFilterRowTexts.clear();
   FFilterPanel->setVisible(false);
