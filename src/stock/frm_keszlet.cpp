@@ -135,7 +135,7 @@ void Tfrm_KESZLET::Build()
   spec.DialogClass = QString::fromLatin1(l.Dialog);
   spec.DisplayFieldOnEdit = QStringLiteral("SZALLITOSZAM");
   spec.Events = {QString::fromLatin1(SzallevKind(FClass).EventName), QStringLiteral("KESZLETEK")};
-  spec.SortField = QStringLiteral("SZ_KELTE");
+  // No sort of its own: the list shows the statement's order, the newest first.
   if (l.PartnerKereses)
     spec.SearchFields.push_back({"NEV", QStringLiteral("Partner megnevezése")});
   spec.SearchFields.insert(spec.SearchFields.end(),

@@ -12,7 +12,13 @@
 #include "onlineinvoice/onlineinvoicemodules.h"
 #include "registers/registersmodules.h"
 #include "reports/reportsmodules.h"
+#include "assets/assetsmodules.h"
+#include "bank/bankmodules.h"
+#include "ledger/ledgermodules.h"
+#include "ledger/openitemsmodules.h"
+#include "stock/stockmodules.h"
 
+#include "zef/database/zefblockreading.h"
 #include "zef/database/zefcontrollersqlstoreexecutor.h"
 #include "zef/database/zefsqlcommonparams.h"
 #include "zef/database/zefsqlgroupedstore.h"
@@ -36,6 +42,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <iostream>
 #include <QElapsedTimer>
@@ -803,6 +810,55 @@ TEST_F(ListWindowsTest, TheDemoAssetIsActivatedWithThePlanTheCalculatorMakes)
   ASSERT_TRUE(l.Execute(a));
   EXPECT_GT(l.MuveletTAO, 0);
   EXPECT_GT(l.MuveletSZT, 0);
+}
+
+// Every menu list of the program, with all its modules as the program installs them and a
+// first block of one row: a list that holds more opens on its first block and reads the
+// rest behind it; none reads every row as it opens (a designed sort the statement does not
+// give, a handler that counts the rows, a data module that opens the set itself).
+TEST_F(ListWindowsTest, EveryListOpensOnItsFirstBlockAndReadsTheRestBehindIt)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  TLedgerModules::Install();
+  TOpenItemsModules::Install();
+  TBankModules::Install();
+  TAssetsModules::Install();
+  TStockModules::Install();
+  const int savedBlock = DefaultFirstBlockRows();
+  DefaultFirstBlockRows() = 1;
+  auto restore = qScopeGuard([savedBlock] { DefaultFirstBlockRows() = savedBlock; });
+  QStringList inBlocks, readWhole, tooShort;
+  for (const QString &name : ListWindowNames()) {
+    auto *info = dynamic_cast<TzefuiModuleInfo *>(zefuiModules().GetItemByName(name));
+    std::unique_ptr<QWidget> window;
+    try {
+      window = info->ModuleClass.Create();
+    } catch (const std::exception &) {
+      continue; // a right the test user lacks, or a module that needs what the demo lacks
+    }
+    auto *list = qobject_cast<Tzefui_frm_BASEDBCLIENT *>(window.get());
+    TzefuiDataSegment *segment = list ? list->DBProperties()->ActiveDataSegment() : nullptr;
+    if (!segment || !segment->Grid() || !segment->DataSet() || !segment->DataSet()->Active())
+      continue;
+    TzefDataSet *ds = segment->DataSet();
+    const bool pending = ds->FetchPending();
+    ds->FetchAll();
+    if (ds->RecordCount() < 2)
+      tooShort << name;
+    else if (pending)
+      inBlocks << name;
+    else
+      readWhole << name;
+  }
+  std::cout << "in blocks: " << inBlocks.join(u' ').toStdString() << "\nfewer than two rows: "
+            << tooShort.join(u' ').toStdString() << std::endl;
+  // Two small registers read everything by design: the VAT keys are grouped by country and
+  // the units sorted by their name (a text, sorted by the Hungarian collator here).
+  EXPECT_EQ(readWhole, (QStringList{QStringLiteral("Tfrm_AFAKULCSOK"), QStringLiteral("Tfrm_MEEGYSEGEK")}))
+      << "read every row at open: " << readWhole.join(u' ').toStdString();
+  for (const char *must : {"Tfrm_PARTNEREK", "Tfrm_TERMEKEK"})
+    EXPECT_TRUE(inBlocks.contains(QString::fromLatin1(must))) << must;
 }
 
 } // namespace

@@ -3,19 +3,23 @@
 // Shared set-up of the program base window tests: the window settings the windows read,
 // and answering the message dialogs by button name.
 
+#include "common/appconfig.h"
 #include "common/moduleconfig.h"
 #include "support/modaldialogs.h"
+#include "zef/ui/zefuiproperties.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace orvena::test {
 
-// Installs its own window settings for the test's life.
+// Installs its own window settings for the test's life, and a folder of its own for the
+// windows' stored layouts: a window opens as designed, not as another run left it.
 class TestWindowConfig
 {
 public:
@@ -23,12 +27,21 @@ public:
   {
     Config.FormOptions = {::TzefuiOption::doESCToClose, ::TzefuiOption::doEnterToNextControl};
     FOld = TModuleConfig::SetWindowConfigSource([this]() -> const TWindowConfig & { return Config; });
+    (void)TAppconfig::Instance(); // it sets the folder when it is made: first, then ours
+    FOldParameterDir = zef::ZefuiDefaultParameterDir;
+    zef::ZefuiDefaultParameterDir = FParameterDir.path() + u'/';
   }
-  ~TestWindowConfig() { TModuleConfig::SetWindowConfigSource(std::move(FOld)); }
+  ~TestWindowConfig()
+  {
+    zef::ZefuiDefaultParameterDir = FOldParameterDir;
+    TModuleConfig::SetWindowConfigSource(std::move(FOld));
+  }
   TWindowConfig Config;
 
 private:
   TModuleConfig::TWindowConfigSource FOld;
+  QTemporaryDir FParameterDir;
+  QString FOldParameterDir;
 };
 
 // Clicks the named button ("Yes", "No", "OK") of the next message dialog; the text it

@@ -41,6 +41,7 @@
 #include "zef/ui/zefuimodules.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QColor>
 #include <QIcon>
@@ -340,6 +341,40 @@ protected:
     return Value("select max(SZALLITOLEVEL_ID) from SZALLITOLEVELEK where BIZONYLATTIPUS_ID = 4").AsInteger();
   }
 };
+
+// A long list of delivery notes opens on its first block, newest first as its statement
+// reads them, and reads the rest behind it.
+TEST_F(KeszletAblakTest, ALongListOpensOnItsFirstBlockNewestFirst)
+{
+  constexpr int kNotes = 400;
+  Controller->ExecScriptSQL(
+      QStringLiteral("set term ^ ;\nexecute block as declare i integer = 0; begin\n"
+                     "while (i < %1) do begin\n"
+                     "  insert into SZALLITOLEVELEK (SZALLITOLEVEL_ID, CEG_ID, EV, IRANY, BIZONYLATTIPUS_ID, TELEPHELY_ID, "
+                     "PARTNER_ID, SZ_KELTE, USER_ID, SZALLITOSZAM) values (gen_id(GEN_SZALLITOLEVEL_ID, 1), %2, %3, -1, 4, %4, "
+                     "900, dateadd(mod(:i * 37, 365) day to date '2024-01-01'), 1, 'SZ-' || :i);\n"
+                     "  i = i + 1;\nend\nend^\nset term ; ^\n")
+          .arg(kNotes).arg(FirmID).arg(Year).arg(TelephelyID),
+      nullptr, true);
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  w->resize(1000, 700);
+  w->show();
+  zef::TzefDataSet &ds = *w->DataModule()->uds_SzallitoLevel();
+  ASSERT_TRUE(ds.FetchPending()) << "the list read every row when it opened";
+  EXPECT_LT(ds.FetchedCount(), kNotes);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ds.FetchPending(); }, 60000));
+  ASSERT_EQ(ds.FetchedCount(), kNotes);
+  Kep(w.get(), "keszlet-szallitolevelek-hosszu");
+  // As the grid shows them: by issue date, the newest first, and no column marked as the
+  // sort.
+  zef::TzefGrid &g = *w->gr_DBCLIENT;
+  EXPECT_EQ(g.View()->horizontalHeader()->sortIndicatorSection(), -1);
+  const int kelte = ds.FieldByName(QStringLiteral("SZ_KELTE")).Index();
+  for (int r = 1; r < ds.FetchedCount(); ++r)
+    ASSERT_GE(ds.ViewValue(g.Model()->DataIndex(r - 1), kelte).AsDateTime().Value(),
+              ds.ViewValue(g.Model()->DataIndex(r), kelte).AsDateTime().Value())
+        << "row " << r;
+}
 
 TEST_F(KeszletAblakTest, ADeliveryNoteIsWrittenAndClosedThroughItsDialogsAndTakenBackAsAReturn)
 {

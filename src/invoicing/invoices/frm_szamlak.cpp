@@ -541,6 +541,7 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
   connect(model, &QAbstractItemModel::rowsInserted, this, osszesito);
   connect(model, &QAbstractItemModel::rowsRemoved, this, osszesito);
   connect(model, &QAbstractItemModel::dataChanged, this, osszesito);
+  connect(gr_DBCLIENT, &zef::TzefGrid::AllRowsRead, this, osszesito);
   connect(pc_DBCLIENT, &QTabWidget::currentChanged, this, [this](int) { UpdateActions(); });
 }
 
@@ -614,6 +615,10 @@ QString Tfrm_SZAMLAK::PenznemOsszesito() const
   std::vector<std::pair<QString, Currency>> sorok;
   const Tdm_SZAMLA *dm = DataModule();
   const zef::TzefDataSet *ds = dm ? dm->uds_Szamla() : nullptr;
+  // No total of part of the rows, and no reading of the rest for it: the grid says when the
+  // last row is in.
+  if (ds && ds->Active() && ds->FetchPending())
+    return QString();
   const int n = ds && ds->Active() ? ds->RecordCount() : 0;
   for (int i = 0; i < n; ++i)
     sorok.emplace_back(Value(i, "DEVIZANEM").AsString(), curOf(Value(i, "FIZETENDO")));

@@ -1,17 +1,23 @@
 #include "zefdataset.h"
 
-#include <QRegularExpression>
+#include "zefblockreading.h"
+
 #include <algorithm>
 
 namespace zef {
 
 QStringList SplitFieldList(const QString &list)
 {
+  // Called on every locate, refresh and master move: a plain scan, no pattern.
   QStringList out;
-  for (const QString &part : list.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
-    const QString t = part.trimmed();
-    if (!t.isEmpty())
-      out << t;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= list.size(); ++i) {
+    if (i < list.size() && list[i] != u';' && list[i] != u',')
+      continue;
+    const QStringView part = QStringView(list).mid(start, i - start).trimmed();
+    if (!part.isEmpty())
+      out << part.toString();
+    start = i + 1;
   }
   return out;
 }
@@ -53,7 +59,13 @@ int CompareValues(const Variant &a, const Variant &b, bool caseInsensitive)
 
 } // namespace
 
-TzefDataSet::TzefDataSet(QString name) : Name(std::move(name)) {}
+int &DefaultFirstBlockRows()
+{
+  static int rows = 256;
+  return rows;
+}
+
+TzefDataSet::TzefDataSet(QString name) : Name(std::move(name)) { FirstBlockRows = DefaultFirstBlockRows(); }
 
 TzefDataSet::~TzefDataSet()
 {

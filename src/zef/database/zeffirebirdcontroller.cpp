@@ -6,6 +6,7 @@
 
 #include "zef/common/sysutils.h"
 #include "zefsqlparams.h"
+#include "zefsqltokenizer.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -32,6 +33,34 @@ IUtil *Util()
 {
   static IUtil *util = Master()->getUtilInterface();
   return util;
+}
+
+// An INSERT (or UPDATE OR INSERT) of one VALUES row changes exactly one row whenever it
+// runs without an error, so its count needs no question to the server per execution.
+bool WritesOneRow(const QString &sql, unsigned type)
+{
+  if (type != isc_info_sql_stmt_insert)
+    return false;
+  using TT = TzefSQLTokenType;
+  TzefSQLTokenizer tz;
+  tz.SetDisabledTokenTypes({TT::sttWhiteSpace, TT::sttSingleLineComment, TT::sttBlockComment, TT::sttNewLine, TT::sttTAB});
+  tz.SetSQL(sql);
+  int depth = 0;
+  bool values = false;
+  for (int i = 0; i < tz.Count(); ++i) {
+    const TzefSQLToken *t = tz.Token(i);
+    if (t->TokenType() == TT::sttOpenParens)
+      ++depth;
+    else if (t->TokenType() == TT::sttCloseParens)
+      --depth;
+    else if (depth == 0 && t->TokenType() == TT::sttOtherNode) {
+      const QString up = t->Value().toUpper();
+      if (up == u"SELECT")
+        return false; // INSERT ... SELECT writes as many rows as it selects
+      values = values || up == u"VALUES";
+    }
+  }
+  return values;
 }
 
 // A status object with the throwing wrapper; disposed at scope end.
@@ -435,6 +464,11 @@ struct TzefFBConnection::Impl
     std::vector<Col> InCols, OutCols;
     QStringList Names; // per marker
     unsigned Type = 0;
+    bool OneRow = false; // see WritesOneRow
+    // The caller's parameter names of the last execution and, per marker, the index of
+    // the value bound to it (-1: none): a statement run row after row binds by them.
+    QStringList BoundNames;
+    std::vector<int> BoundIndex;
     std::vector<unsigned char> InBuf, OutBuf;
     void Release()
     {
@@ -1183,6 +1217,7 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
     p->OutCols = Describe(p->Out);
     p->InBuf.assign(p->In->getMessageLength(&st), 0);
     p->OutBuf.assign(p->Out->getMessageLength(&st), 0);
+    p->OneRow = WritesOneRow(text, p->Type);
     if (p->Type == isc_info_sql_stmt_ddl) {
       // Prepared statements may stand on the objects this one changes.
       FConnection->ClearStatementCache();
@@ -1211,14 +1246,20 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
       if (!ps->Names.contains(n, Qt::CaseInsensitive))
         ZEF_RAISE(EzefFirebirdException, QStringLiteral("Param \"%1\" not exists!").arg(n));
   const int markers = int(ps->Names.size());
+  if (ps->BoundIndex.size() != size_t(markers) || ps->BoundNames != names) {
+    ps->BoundIndex.assign(size_t(markers), -1);
+    for (int m = 0; m < markers; ++m)
+      for (int k = 0; k < names.size(); ++k)
+        if (names[k].compare(ps->Names[m], Qt::CaseInsensitive) == 0) {
+          ps->BoundIndex[size_t(m)] = k;
+          break;
+        }
+    ps->BoundNames = names;
+  }
   std::vector<const Variant *> bound(size_t(markers), nullptr);
   for (int m = 0; m < markers; ++m)
-    for (int k = 0; k < names.size(); ++k)
-      if (names[k].compare(ps->Names[m], Qt::CaseInsensitive) == 0) {
-        if (k < values.size())
-          bound[size_t(m)] = &values[k];
-        break;
-      }
+    if (const int k = ps->BoundIndex[size_t(m)]; k >= 0 && k < values.size())
+      bound[size_t(m)] = &values[k];
   static const Variant null = Variant::Null();
 
   // Texts longer than the described parameter (and values for untyped markers) get a
@@ -1380,7 +1421,7 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
     unsigned char *out = ps->OutCols.empty() ? nullptr : ps->OutBuf.data();
     ITransaction *after = ps->Stmt->execute(&st, tra, inMeta, inBuf, ps->OutCols.empty() ? nullptr : ps->Out, out);
     (void)after;
-    affected = int(ps->Stmt->getAffectedRecords(&st));
+    affected = ps->OneRow ? 1 : int(ps->Stmt->getAffectedRecords(&st));
     if (out && rows) {
       TzefDataSet::Row row;
       for (const Col &c : ps->OutCols)

@@ -176,16 +176,15 @@ const QStringList &TzefQuery::StatementParams(const QString &sql) const
 void TzefQuery::BuildStatementParams(const QString &sql, const Row *oldRow, const Row *newRow, QStringList &names,
                                      QList<Variant> &values) const
 {
-  const QStringList params = StatementParams(sql);
-  names.reserve(params.size());
+  const QStringList &params = StatementParams(sql);
+  names = params; // shared with the cached list: the controller knows it again by it
   values.reserve(params.size());
   for (const QString &p : params) {
-    const QString up = p.toUpper();
     Variant v = Variant::Null();
-    if (up.startsWith(QStringLiteral("OLD_")) && oldRow) {
+    if (p.startsWith(u"OLD_", Qt::CaseInsensitive) && oldRow) {
       if (TzefField *f = FindField(p.mid(4)))
         v = (*oldRow)[size_t(f->Index())];
-    } else if (TzefField *f = FindField(up.startsWith(QStringLiteral("NEW_")) ? p.mid(4) : p)) {
+    } else if (TzefField *f = FindField(p.startsWith(u"NEW_", Qt::CaseInsensitive) ? p.mid(4) : p)) {
       const Row *src = newRow ? newRow : oldRow;
       if (src)
         v = (*src)[size_t(f->Index())];
@@ -194,7 +193,6 @@ void TzefQuery::BuildStatementParams(const QString &sql, const Row *oldRow, cons
     } else if (HasParam(p)) {
       v = ParamValue(p);
     }
-    names << p;
     values << v;
   }
 }
@@ -340,6 +338,12 @@ bool TzefQuery::RowsArriveInOrder(const QStringList &fields, const std::vector<b
       p.GetPhysicalFieldInfo(k, name, expr);
       same = name.compare(f->FieldName(), Qt::CaseInsensitive) == 0 &&
              (item == Squeezed(expr) || item == Squeezed(name));
+    }
+    // A column that only the star of a table brings in, named through that table or
+    // bare (the server takes a bare name only when one table has it).
+    if (!same) {
+      const QString star = p.StarColumnExpr(f->FieldName());
+      same = !star.isEmpty() && (item == Squeezed(star) || item == Squeezed(f->FieldName()));
     }
     if (!same)
       return false;

@@ -102,6 +102,8 @@ void TZefSelectParser::parse()
   FFieldIndex.clear();
   FMainAlias.clear();
   FMainTableName.clear();
+  FStarSources.clear();
+  FFromItemCount = 0;
   if (FSQL.isEmpty())
     return;
 
@@ -252,8 +254,10 @@ void TZefSelectParser::readClause(int kind)
 
 void TZefSelectParser::recordItem(const QString &T, const QString &N)
 {
-  if (T == u"*" || N == u"*")
+  if (T == u"*" || N == u"*") {
+    FStarSources << (T == u"*" ? QString() : T.left(T.size() - 2));
     return;
+  }
   const QString name = !N.isEmpty() ? N : (T.contains(u' ') ? QString() : T);
   FFieldNames.append(name);
   if (name.isEmpty())
@@ -269,6 +273,7 @@ void TZefSelectParser::recordItem(const QString &T, const QString &N)
 
 void TZefSelectParser::setMainTable(const QString &F)
 {
+  ++FFromItemCount;
   if (!FFirstFromItem)
     return;
   FFirstFromItem = false;
@@ -409,6 +414,21 @@ QString TZefSelectParser::GetPhysicalFieldExpr(const QString &AName) const
   if (AName.contains(u'.') || FMainAlias.isEmpty())
     return AName;
   return FMainAlias + u'.' + AName;
+}
+
+QString TZefSelectParser::StarColumnExpr(const QString &AName) const
+{
+  if (FStarSources.size() != 1 || FStatePositions[ckUnion].Present())
+    return QString();
+  for (const auto &[name, expr] : FFieldMap)
+    if (name.compare(AName, Qt::CaseInsensitive) == 0)
+      return QString();
+  const QString &source = FStarSources.first();
+  if (!source.isEmpty())
+    return source + u'.' + AName;
+  if (FFromItemCount != 1 || FStatePositions[ckJoin].Present())
+    return QString();
+  return FMainAlias.isEmpty() ? AName : FMainAlias + u'.' + AName;
 }
 
 void TZefSelectParser::GetPhysicalFieldInfo(int AIndex, QString &AName, QString &AExpr) const

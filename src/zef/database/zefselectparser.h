@@ -82,6 +82,16 @@ public:
   int GetPhysicalFieldCount() const { return int(FFieldMap.size()); }
   void GetPhysicalFieldInfo(int AIndex, QString &AName, QString &AExpr) const;
   const QStringList &FieldNames() const { return FFieldNames; }
+  // The tables whose every column the SELECT list takes ("S.*" gives S, a bare "*" an
+  // empty name), in their order.
+  const QStringList &StarSources() const { return FStarSources; }
+  // The items of the top-level FROM list before the first JOIN (its commas counted).
+  int FromItemCount() const { return FFromItemCount; }
+  // The expression of a column that only a star of the SELECT list brings in: the star's
+  // table and the name; empty when the name is a result name of its own or the star is not
+  // the only one (or a bare star over more than one table), as the column could then come
+  // from another table.
+  QString StarColumnExpr(const QString &AName) const;
   const TClausePosition &ClausePosition(int AKind) const { return FStatePositions.at(size_t(AKind)); }
 
   static QString GetWhere(const QString &ASQL);
@@ -117,6 +127,8 @@ private:
   QList<QPair<QString, QString>> FFieldMap; // result name -> expression, in insertion order
   QHash<QString, int> FFieldIndex;
   QStringList FFieldNames;
+  QStringList FStarSources;
+  int FFromItemCount = 0;
 };
 
 } // namespace zef

@@ -324,6 +324,7 @@ TzefGrid::TzefGrid(QWidget *parent) : QWidget(parent)
   FView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed); // no per-row measuring
   FView->horizontalHeader()->setSectionsMovable(true);
   FView->horizontalHeader()->setSortIndicatorShown(true);
+  FView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // no mark until sorted
   FView->installEventFilter(this);
   // Headers are dragged to the grouping box; group boxes come back to be removed.
   FView->horizontalHeader()->viewport()->installEventFilter(this);
@@ -355,6 +356,10 @@ TzefGrid::TzefGrid(QWidget *parent) : QWidget(parent)
     if (FPreviewColumn >= 0)
       FView->setColumnHidden(FPreviewColumn, true);
     UpdatePreviewHeights();
+    // A reset takes the view's current cell: the data set's row is focused again, so that
+    // a list that opens (or changes its columns) has its row focused at once, not only
+    // after the next move.
+    ShowDataSetCurrent();
   });
   connect(FModel.get(), &QAbstractItemModel::layoutChanged, this, [this] { UpdatePreviewHeights(); });
   connect(FModel.get(), &QAbstractItemModel::rowsInserted, this,
@@ -399,6 +404,7 @@ void TzefGrid::SetDataSet(TzefDataSet *dataSet)
   FetchStateChanged();
   FModel->ColumnsChanged();
   FSortItems.clear();
+  FView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   FFilter = {};
   FFilterRowTexts.clear();
   FFilterPanel->setVisible(false);

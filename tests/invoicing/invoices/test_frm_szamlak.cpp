@@ -14,6 +14,7 @@
 #include "zef/common/dialogs.h"
 #include "zef/database/zefdbrefreshmanager.h"
 #include "zef/database/zeffiredacquery.h"
+#include "zef/database/zefselectparser.h"
 
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -505,6 +506,39 @@ TEST_F(SzamlakWindow, TypedSearchLeavesTheRowsItNames)
   }
   search->ClearSearch();
   EXPECT_EQ(Rows(*w), (std::set<int>{730, 731, 732, 745}));
+}
+
+// A list longer than its first block opens on its first rows and reads the rest behind
+// them; the totals under it wait for the last row instead of reading everything at once.
+TEST_F(SzamlakWindow, TheTotalsUnderALongListWaitForItsLastRow)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  constexpr int kMore = 600;
+  const Currency each = Currency::FromRaw(250000); // 25,00
+  for (int i = 0; i < kMore; ++i)
+    AddInvoice({.Id = 2000 + i, .Fizetendo = "25"});
+  // The outgoing list: 730 (1000), 731 (10000), 732 (500, cancelled) and the new ones.
+  const Currency total = Currency(1000 + 10000 + 500) + each * Currency(kMore);
+  auto w = Window<Tfrm_SZAMLAK>();
+  w->resize(1000, 700);
+  w->show();
+  zef::TzefDataSet &ds = *w->DataModule()->uds_Szamla();
+  ASSERT_TRUE(ds.FetchPending()) << "the list read every row when it opened";
+  // It reads in the designed order already: the statement takes the invoice's columns by
+  // its star and is ordered by the issue date.
+  zef::TZefSelectParser p;
+  p.SetSQL(w->DataModule()->uds_Szamla()->SQL());
+  EXPECT_FALSE(p.ClausePosition(zef::TZefSelectParser::ckUnion).Present());
+  EXPECT_EQ(p.StarColumnExpr(QStringLiteral("SZ_KELTE")), QStringLiteral("S.SZ_KELTE"));
+  EXPECT_TRUE(p.ClauseOrder().startsWith(QStringLiteral("S.SZ_KELTE,"))) << p.ClauseOrder().toStdString();
+  EXPECT_LT(ds.FetchedCount(), 3 + kMore);
+  EXPECT_EQ(w->lbl_PENZNEMOSSZESITO->text(), QString());
+  EXPECT_TRUE(ds.FetchPending()) << "asking for the totals read the rest";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ds.FetchPending(); }, 60000));
+  EXPECT_EQ(ds.FetchedCount(), 3 + kMore);
+  EXPECT_EQ(w->lbl_PENZNEMOSSZESITO->text(),
+            QStringLiteral("Fizetendő: %1 HUF").arg(total.ToString(2, QLatin1Char(','), QChar(0x00A0))));
 }
 
 // An invoice another workstation (or window) wrote reaches the list through the hub's

@@ -163,7 +163,10 @@ TEST_F(Db_BlockRead, AnIndexTheRowsArriveInNeedsNoFullRead)
   struct Case {
     const char *Order, *Index;
     bool KeepsReading;
+    const char *Select = "select b.ID, b.NEV, b.OSSZEG, b.DATUM from BENCH b ";
   };
+  const char *const star = "select b.* from BENCH b ";
+  const char *const joined = "select b.*, c.NEV as MASIK from BENCH b left join BENCH c on c.ID = b.ID + 1 ";
   const Case cases[] = {
     {"order by OSSZEG", "OSSZEG", true},
     {"order by b.OSSZEG desc", "OSSZEG:D", true},
@@ -175,11 +178,17 @@ TEST_F(Db_BlockRead, AnIndexTheRowsArriveInNeedsNoFullRead)
     {"order by 3", "OSSZEG", false},                 // by position
     {"order by b.DATUM nulls last", "DATUM", false}, // not the default place of nulls
     {"", "ID", false},
+    // Columns a star brings in, as the lists select their main table.
+    {"order by b.DATUM, b.ID", "DATUM;ID", true, star},
+    {"order by DATUM desc", "DATUM:D", true, star},
+    {"order by b.OSSZEG", "OSSZEG", true, joined},
+    {"order by c.OSSZEG", "OSSZEG", false, joined},  // the joined table's column of that name
+    {"order by b.ID", "ID", true, "select * from BENCH b where b.ID in (select ID from BENCH union select 0 from BENCH) "},
   };
   for (const Case &k : cases) {
     for (const bool beforeOpen : {true, false}) {
-      SCOPED_TRACE(std::string(k.Order) + " / " + k.Index + (beforeOpen ? " before open" : " while reading"));
-      const QString sql = QStringLiteral("select b.ID, b.NEV, b.OSSZEG, b.DATUM from BENCH b ") + QString::fromLatin1(k.Order);
+      SCOPED_TRACE(std::string(k.Select) + k.Order + " / " + k.Index + (beforeOpen ? " before open" : " while reading"));
+      const QString sql = QString::fromLatin1(k.Select) + QString::fromLatin1(k.Order);
       auto full = Make(false);
       full->SetSQL(sql);
       full->SetIndexFieldNames(QString::fromLatin1(k.Index));

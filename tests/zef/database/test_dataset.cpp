@@ -34,6 +34,20 @@ protected:
   }
 };
 
+TEST(Db_FieldList, NamesBetweenSemicolonsAndCommas)
+{
+  const std::pair<const char *, QStringList> cases[] = {
+    {"ID", {"ID"}},
+    {"CEG_ID;EV", {"CEG_ID", "EV"}},
+    {" A , B;C ", {"A", "B", "C"}},
+    {";;A,,;B;", {"A", "B"}},
+    {"  ", {}},
+    {"", {}},
+  };
+  for (const auto &[list, names] : cases)
+    EXPECT_EQ(SplitFieldList(QString::fromLatin1(list)), names) << list;
+}
+
 TEST_F(Db_DataSet, EditPostCancelAndStates)
 {
   EXPECT_EQ(t.RecordCount(), 3);

@@ -203,6 +203,47 @@ TEST_F(Db_Controller, ResultShapes)
   EXPECT_EQ(c->ExecSQLResult(QStringLiteral("delete from T_PARTNEREK where PARTNER_ID = 3"), QStringList{}).AsInteger(), 1);
 }
 
+TEST_F(Db_Controller, EachStatementSaysHowManyRowsItChanged)
+{
+  for (int i = 1; i <= 3; ++i)
+    AddPartner(i, QStringLiteral("K%1").arg(i));
+  struct Case
+  {
+    const char *Sql;
+    int Rows;
+  };
+  const Case cases[] = {
+    {"insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD) values (10, 'K10')", 1},
+    {"insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD) select PARTNER_ID + 100, PARTNERKOD || 'm' from T_PARTNEREK "
+     "where PARTNER_ID <= 3",
+     3},
+    {"insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD) select first 0 PARTNER_ID + 200, 'x' from T_PARTNEREK", 0},
+    {"update or insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD) values (10, 'K10b') matching (PARTNER_ID)", 1},
+    {"update T_PARTNEREK set NEV = 'n' where PARTNER_ID > 100", 3},
+    {"delete from T_PARTNEREK where PARTNER_ID = 999", 0},
+    {"execute block as begin insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD) values (20, 'K20'); end", 1},
+  };
+  for (const Case &k : cases)
+    EXPECT_EQ(c->ExecSQL(QString::fromLatin1(k.Sql)), k.Rows) << k.Sql;
+  // Prepared once, run again: the same counts.
+  for (const int i : {3, 4, 5})
+    EXPECT_EQ(c->ExecSQL(QString::fromLatin1(cases[i].Sql)), cases[i].Rows) << cases[i].Sql;
+  // A statement run again binds its values by the names given this time, in any order.
+  const QString sql = QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD, NEV) values (:ID, :KOD, :NEV)");
+  c->ExecSQL(sql, {QStringLiteral("ID"), QStringLiteral("KOD"), QStringLiteral("NEV")},
+             {Variant(30), Variant(QStringLiteral("K30")), Variant(QStringLiteral("Harminc"))});
+  c->ExecSQL(sql, {QStringLiteral("NEV"), QStringLiteral("ID"), QStringLiteral("KOD")},
+             {Variant(QStringLiteral("Harmincegy")), Variant(31), Variant(QStringLiteral("K31"))});
+  c->ExecSQL(sql, {QStringLiteral("id"), QStringLiteral("kod")}, {Variant(32), Variant(QStringLiteral("K32"))});
+  auto ds = c->ExecSQLResult(QStringLiteral("select PARTNER_ID, PARTNERKOD, NEV from T_PARTNEREK where PARTNER_ID between 30 "
+                                            "and 99 order by PARTNER_ID"));
+  QStringList got;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    got << ds->Fields(0).AsString() + u'|' + ds->Fields(1).AsString() + u'|' +
+               (ds->Fields(2).IsNull() ? QStringLiteral("null") : ds->Fields(2).AsString());
+  EXPECT_EQ(got, (QStringList{"30|K30|Harminc", "31|K31|Harmincegy", "32|K32|null"}));
+}
+
 TEST_F(Db_Controller, ParameterChecksAndBinding)
 {
   const QString sql = QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, SZULETETT, NEV) values (:ID, :D, :ID || '-' || 'x')");

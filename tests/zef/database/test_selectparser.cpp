@@ -191,6 +191,71 @@ TEST(SelectParser_Clauses, ReadsWhereAndOrder)
   }
 }
 
+TEST(SelectParser_Clauses, OnlyTheStatementsOwnClausesCount)
+{
+  // Clause words inside a sub-select, a derived table, a common table expression, a string
+  // or a comment belong to no clause of the statement itself.
+  struct Case
+  {
+    const char *sql;
+    bool unionAt0;
+    const char *where;
+    const char *order;
+  };
+  const Case cases[] = {
+    {"select * from T where A in (select X from U union select Y from V) order by A", false,
+     "A in (select X from U union select Y from V)", "A"},
+    {"select D.* from (select X from U union all select Y from V) D order by D.X", false, "", "D.X"},
+    {"with C as (select 1 X from U union select 2 from V) select * from C where X > 0 order by X", false, "X > 0", "X"},
+    {"select (select first 1 U.X from U where U.K = T.K order by U.X desc) as UX, T.* from T order by T.K", false, "",
+     "T.K"},
+    {"select 'union' as W, A from T where B = 'x union y' order by A", false, "B = 'x union y'", "A"},
+    {"select A /* union select B */ from T -- union select C\r\nwhere A = 1", false, "A = 1", ""},
+    {"select A from T where exists (select 1 from U left join V on V.K = U.K where U.K = T.K group by U.K) "
+     "order by A",
+     false, "exists (select 1 from U left join V on V.K = U.K where U.K = T.K group by U.K)", "A"},
+    {"select A from T where A = 1 union select B from U where B = 2 order by 1", true, "B = 2", "1"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.sql);
+    TZefSelectParser p;
+    p.SetSQL(QString::fromUtf8(c.sql));
+    EXPECT_EQ(p.ClausePosition(TZefSelectParser::ckUnion).Present(), c.unionAt0);
+    EXPECT_FALSE(p.ClausePosition(TZefSelectParser::ckGroup).Present());
+    EXPECT_FALSE(p.ClausePosition(TZefSelectParser::ckJoin).Present());
+    EXPECT_EQ(p.ClauseWhere(), QString::fromUtf8(c.where));
+    EXPECT_EQ(p.ClauseOrder(), QString::fromUtf8(c.order));
+  }
+}
+
+TEST(SelectParser_Fields, ColumnsThatOnlyAStarBringsIn)
+{
+  // A column the SELECT list names nowhere comes from its one star; with two stars, a bare
+  // star over a join, a union or a name of its own the source is not known.
+  struct Case
+  {
+    const char *sql;
+    const char *name;
+    const char *expr;
+  };
+  const Case cases[] = {
+    {"select S.*, P.NEV from SZAMLAK S left join PARTNEREK P on P.ID = S.PID order by S.KELTE", "KELTE", "S.KELTE"},
+    {"select * from SZAMLAK S order by KELTE", "KELTE", "S.KELTE"},
+    {"select * from SZAMLAK order by KELTE", "KELTE", "KELTE"},
+    {"select S.*, P.NEV from SZAMLAK S left join PARTNEREK P on P.ID = S.PID", "NEV", ""},
+    {"select S.*, P.* from SZAMLAK S join PARTNEREK P on P.ID = S.PID", "KELTE", ""},
+    {"select * from SZAMLAK S join PARTNEREK P on P.ID = S.PID", "KELTE", ""},
+    {"select * from SZAMLAK S, PARTNEREK P", "KELTE", ""},
+    {"select S.* from SZAMLAK S union select S.* from SZAMLAK S", "KELTE", ""},
+    {"select S.ID from SZAMLAK S", "KELTE", ""},
+  };
+  for (const Case &c : cases) {
+    TZefSelectParser p;
+    p.SetSQL(QString::fromUtf8(c.sql));
+    EXPECT_EQ(p.StarColumnExpr(QString::fromUtf8(c.name)), QString::fromUtf8(c.expr)) << c.sql;
+  }
+}
+
 TEST(SelectParser_Clauses, PositionsCoverKeywordAndBody)
 {
   TZefSelectParser p;

@@ -164,7 +164,9 @@ TEST_F(GridPreview, TheLineTakesTheRowsLookAndTheCellsKeepTheirBand)
   G.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&G));
 
-  // The deleted row: struck grey text on its background, like its cells.
+  // The deleted row: struck grey text on its background, like its cells (the grid shows
+  // the data set's row focused: another one, so that the deleted row is not highlighted).
+  G.FocusDataIndex(0);
   const TzefGridPreviewLook deleted = G.PreviewLook(4);
   EXPECT_TRUE(deleted.Font.strikeOut());
   EXPECT_EQ(deleted.TextColor, QColor(Qt::gray));

@@ -827,7 +827,8 @@ protected:
 };
 
 // All a user can see of the list: every row of the grid as shown (group rows included),
-// the footer, the current row (the one commands act on) and how many rows are selected.
+// the footer, the current row (the one commands act on), the focused one and how many rows
+// are selected.
 QStringList Picture(Tfrm_LWBENCH &w)
 {
   TzefGridModel &m = *w.Grid->Model();
@@ -844,8 +845,9 @@ QStringList Picture(Tfrm_LWBENCH &w)
   for (int c = 0; c < m.columnCount(); ++c)
     footer += w.Grid->FooterSummaryText(c) + u'|';
   out << footer;
-  out << QStringLiteral("current %1, selected %2")
+  out << QStringLiteral("current %1, focused %2, selected %3")
            .arg(w.DM()->Query.CurrentIndex())
+           .arg(w.Grid->FocusedDataIndex())
            .arg(w.Grid->SelectedDataIndexes().size());
   return out;
 }
@@ -925,7 +927,7 @@ TEST_F(ListWindow_Blocks, WhatTheUserDoesWhileReadingEndsAsAfterAFullRead)
     read.reset();
     ASSERT_EQ(seen.size(), want.size());
     for (int i = 0; i < want.size(); ++i)
-      ASSERT_EQ(seen[i], want[i]) << "line " << i;
+      ASSERT_EQ(seen[i].toStdString(), want[i].toStdString()) << "line " << i;
   }
 }
 
