@@ -42,6 +42,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QPointer>
@@ -821,7 +822,8 @@ TEST_F(ListWindowsTest, TheDemoAssetIsActivatedWithThePlanTheCalculatorMakes)
 // names, a required column the plain value of its type). The key takes the next number,
 // and a unique text or number is made distinct. False when the database refuses the rows
 // (a check, a trigger, a reference with nothing to name).
-bool AddRows(TzefDatabaseController &ADb, const QString &ATable, int ACount, int ADepth = 0)
+bool AddRows(TzefDatabaseController &ADb, const QString &ATable, int ACount, const QHash<QString, QString> &AFixed = {},
+             int ADepth = 0)
 {
   auto value = [&ADb](const QString &ASQL, const QStringList &ANames = {}, const QList<Variant> &AValues = {}) {
     TzefDataSetPtr ds = ADb.ExecSQLResult(ASQL, ANames, AValues);
@@ -837,13 +839,16 @@ bool AddRows(TzefDatabaseController &ADb, const QString &ATable, int ACount, int
     bool Required = false, HasDefault = false, Identity = false, Key = false, Unique = false;
     QString RefTable, RefColumn, Allowed;
   };
-  // A view takes its rows through the first table it reads.
-  const Variant base = value(QStringLiteral("select first 1 trim(v.RDB$RELATION_NAME) from RDB$VIEW_RELATIONS v join "
-                                            "RDB$RELATIONS r on r.RDB$RELATION_NAME = v.RDB$RELATION_NAME where "
-                                            "v.RDB$VIEW_NAME = :T and r.RDB$VIEW_BLR is null order by v.RDB$CONTEXT_NAME"),
+  // A view takes its rows through the table of its FROM.
+  const Variant view = value(QStringLiteral("select RDB$VIEW_SOURCE from RDB$RELATIONS where RDB$RELATION_NAME = :T and "
+                                            "RDB$VIEW_BLR is not null"),
                              {QStringLiteral("T")}, {Variant(ATable)});
-  if (!base.IsNull())
-    return ADepth < 2 && AddRows(ADb, base.AsString(), ACount, ADepth + 1);
+  if (!view.IsNull()) {
+    TZefSelectParser parser;
+    parser.SetSQL(view.AsString());
+    const QString base = parser.MainTableName().toUpper().remove(u'"');
+    return ADepth < 2 && !base.isEmpty() && base != ATable && AddRows(ADb, base, ACount, AFixed, ADepth + 1);
+  }
   QList<Column> columns;
   TzefDataSetPtr meta = ADb.ExecSQLResult(
       QStringLiteral("select trim(rf.RDB$FIELD_NAME) N, f.RDB$FIELD_TYPE T, coalesce(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH) L, "
@@ -937,7 +942,9 @@ bool AddRows(TzefDatabaseController &ADb, const QString &ATable, int ACount, int
       const bool distinct = (c.Key || c.Unique) && c.RefTable.isEmpty();
       Variant v = copy ? first->Fields(i).Value() : Variant::Null();
       QString expr;
-      if (distinct && isNumber(c.Type)) {
+      if (AFixed.contains(c.Name)) {
+        expr = AFixed.value(c.Name);
+      } else if (distinct && isNumber(c.Type)) {
         v = Variant(int64_t(value(QStringLiteral("select coalesce(max(%1), 0) + 1 from %2").arg(c.Name, ATable)).AsInteger()));
       } else if (distinct && isText(c.Type)) {
         static int serial = 0;
@@ -950,7 +957,7 @@ bool AddRows(TzefDatabaseController &ADb, const QString &ATable, int ACount, int
         }
       } else if (v.IsNull() && !c.RefTable.isEmpty()) {
         v = value(QStringLiteral("select min(%1) from %2").arg(c.RefColumn, c.RefTable));
-        if (v.IsNull() && ADepth < 2 && c.RefTable != ATable && AddRows(ADb, c.RefTable, 1, ADepth + 1))
+        if (v.IsNull() && ADepth < 2 && c.RefTable != ATable && AddRows(ADb, c.RefTable, 1, {}, ADepth + 1))
           v = value(QStringLiteral("select min(%1) from %2").arg(c.RefColumn, c.RefTable));
       } else if (v.IsNull() && c.Required && !c.Allowed.isEmpty()) {
         expr = c.Allowed;
@@ -1001,6 +1008,7 @@ struct TListOpening
 {
   QString Name;
   QString MainTable;
+  QHash<QString, QString> Fixed; // column -> the literal the list's condition asks for
   bool Pending = false;
   int Rows = 0;
 };
@@ -1028,6 +1036,13 @@ std::vector<TListOpening> OpenEveryList()
       TZefSelectParser parser;
       parser.SetSQL(q->SQL());
       o.MainTable = parser.MainTableName().toUpper().remove(u'"');
+      // The values the list's own condition fixes ("S.IRANY = -1"), for rows it is to show.
+      static const QRegularExpression fixedValue(QStringLiteral("\\b\\w+\\.(\\w+)\\s*=\\s*(-?[0-9]+|'[^']*')(?![\\w.])"));
+      const QString where = parser.ClauseWhere();
+      for (auto m = fixedValue.globalMatch(where); m.hasNext();) {
+        const QRegularExpressionMatch v = m.next();
+        o.Fixed.insert(v.captured(1).toUpper(), v.captured(2));
+      }
     }
     o.Pending = ds->FetchPending();
     ds->FetchAll();
@@ -1086,19 +1101,26 @@ TEST_F(ListWindowsTest, TheListsOfFewDemoRowsOpenOnTheirFirstBlockOverMoreRows)
   const int savedBlock = DefaultFirstBlockRows();
   DefaultFirstBlockRows() = 1;
   auto restore = qScopeGuard([savedBlock] { DefaultFirstBlockRows() = savedBlock; });
+  // Documents are listed for the user's site: the demo firm's one.
+  TFirmConfig &firm = TFirmConfig::Instance();
+  const int savedSite = firm.CurrentTelephelyID;
+  firm.CurrentTelephelyID =
+      Value(QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK where CEG_ID = %1 order by TELEPHELY_ID").arg(FirmID))
+          .AsInteger();
+  auto restoreSite = qScopeGuard([&firm, savedSite] { firm.CurrentTelephelyID = savedSite; });
   QMap<QString, int> short_; // list -> rows before
-  QStringList tables;
+  std::vector<TListOpening> lists;
   for (const TListOpening &o : OpenEveryList())
     if (o.Rows < 2 && !o.MainTable.isEmpty()) {
       short_.insert(o.Name, o.Rows);
-      if (!tables.contains(o.MainTable))
-        tables << o.MainTable;
+      lists.push_back(o);
     }
   ASSERT_FALSE(short_.isEmpty());
+  // Rows for each list, with the values its condition fixes (the kind of invoice or document).
   QStringList refused;
-  for (const QString &t : tables)
-    if (!AddRows(*Controller, t, 3))
-      refused << t;
+  for (const TListOpening &o : lists)
+    if (!AddRows(*Controller, o.MainTable, 3, o.Fixed))
+      refused << o.MainTable;
   QStringList inBlocks, readWhole, stillShort;
   QMap<QString, int> readInBlocks; // list -> rows after reading behind the first block
   for (const TListOpening &o : OpenEveryList()) {
@@ -1106,7 +1128,7 @@ TEST_F(ListWindowsTest, TheListsOfFewDemoRowsOpenOnTheirFirstBlockOverMoreRows)
       continue;
     readInBlocks.insert(o.Name, o.Rows);
     if (o.Rows < 2)
-      stillShort << o.Name + u'(' + o.MainTable + u')';
+      stillShort << o.Name;
     else if (o.Pending)
       inBlocks << o.Name;
     else
@@ -1130,8 +1152,12 @@ TEST_F(ListWindowsTest, TheListsOfFewDemoRowsOpenOnTheirFirstBlockOverMoreRows)
                                QStringLiteral("Tfrm_ElorogzitesStatus"), QStringLiteral("Tfrm_BANKITETELEK")};
   for (const QString &name : readWhole)
     EXPECT_TRUE(knownWhole.contains(name)) << "read every row at open: " << name.toStdString();
-  for (const char *must : {"Tfrm_PENZTARBIZONYLATOK", "Tfrm_ARFOLYAMOK", "Tfrm_UZLETIEVEK", "Tfrm_BefeszkCsoport",
-                           "Tfrm_BefeszkHely", "Tfrm_CEG", "Tfrm_PENZNEMEK"})
+  for (const char *must :
+       {"Tfrm_PENZTARBIZONYLATOK", "Tfrm_BefeszkEszkoz", "Tfrm_SZAMLAK", "Tfrm_PROFORMASZAMLAK", "Tfrm_BEJOVOSZAMLAK",
+        "Tfrm_ARAJANLATOK", "Tfrm_SZALLITOIRENDELESEK", "Tfrm_VEVOIRENDELESEK", "Tfrm_SZALLITOLEVELEK",
+        "Tfrm_BEVETELEZESEK", "Tfrm_RAKTARIATADASOK", "Tfrm_SELEJTEZESEK", "Tfrm_VVISSZARU", "Tfrm_SVISSZARU",
+        "Tfrm_EGYEBTERMEKMOZGASOKBE", "Tfrm_EGYEBTERMEKMOZGASOKKI", "Tfrm_KAMATLEVELEK", "Tfrm_ARFOLYAMOK",
+        "Tfrm_UZLETIEVEK", "Tfrm_BefeszkCsoport", "Tfrm_BefeszkHely", "Tfrm_CEG", "Tfrm_PENZNEMEK"})
     EXPECT_TRUE(inBlocks.contains(QString::fromLatin1(must))) << must;
 }
 
