@@ -1052,32 +1052,47 @@ std::vector<TListOpening> OpenEveryList()
   return result;
 }
 
-void InstallEveryModule()
+// Every module installed as the program does, and data sets made with a first block of one row.
+struct TEveryListOnOneRowBlocks
 {
-  TLedgerModules::Install();
-  TOpenItemsModules::Install();
-  TBankModules::Install();
-  TAssetsModules::Install();
-  TStockModules::Install();
-}
+  const int SavedBlock = DefaultFirstBlockRows();
+  TEveryListOnOneRowBlocks()
+  {
+    TLedgerModules::Install();
+    TOpenItemsModules::Install();
+    TBankModules::Install();
+    TAssetsModules::Install();
+    TStockModules::Install();
+    DefaultFirstBlockRows() = 1;
+  }
+  ~TEveryListOnOneRowBlocks() { DefaultFirstBlockRows() = SavedBlock; }
+};
+
+// The lists that read in blocks, the ones that read every row at open, and the ones with
+// fewer than two rows (nothing to tell).
+struct TListKinds
+{
+  QStringList InBlocks, ReadWhole, TooShort;
+  void Add(const TListOpening &AList)
+  {
+    if (AList.Rows < 2)
+      TooShort << AList.Name;
+    else if (AList.Pending)
+      InBlocks << AList.Name;
+    else
+      ReadWhole << AList.Name;
+  }
+};
 
 TEST_F(ListWindowsTest, EveryListOpensOnItsFirstBlockAndReadsTheRestBehindIt)
 {
   if (!MainIsOurs())
     GTEST_SKIP() << "another connection is the main one in this process";
-  InstallEveryModule();
-  const int savedBlock = DefaultFirstBlockRows();
-  DefaultFirstBlockRows() = 1;
-  auto restore = qScopeGuard([savedBlock] { DefaultFirstBlockRows() = savedBlock; });
-  QStringList inBlocks, readWhole, tooShort;
-  for (const TListOpening &o : OpenEveryList()) {
-    if (o.Rows < 2)
-      tooShort << o.Name;
-    else if (o.Pending)
-      inBlocks << o.Name;
-    else
-      readWhole << o.Name;
-  }
+  TEveryListOnOneRowBlocks blocks;
+  TListKinds kinds;
+  for (const TListOpening &o : OpenEveryList())
+    kinds.Add(o);
+  const QStringList &inBlocks = kinds.InBlocks, &readWhole = kinds.ReadWhole, &tooShort = kinds.TooShort;
   std::cout << "in blocks: " << inBlocks.join(u' ').toStdString() << "\nfewer than two rows: "
             << tooShort.join(u' ').toStdString() << std::endl;
   // Three small registers read everything by design: the VAT keys are grouped by country,
@@ -1097,10 +1112,7 @@ TEST_F(ListWindowsTest, TheListsOfFewDemoRowsOpenOnTheirFirstBlockOverMoreRows)
 {
   if (!MainIsOurs())
     GTEST_SKIP() << "another connection is the main one in this process";
-  InstallEveryModule();
-  const int savedBlock = DefaultFirstBlockRows();
-  DefaultFirstBlockRows() = 1;
-  auto restore = qScopeGuard([savedBlock] { DefaultFirstBlockRows() = savedBlock; });
+  TEveryListOnOneRowBlocks blocks;
   // Documents are listed for the user's site: the demo firm's one.
   TFirmConfig &firm = TFirmConfig::Instance();
   const int savedSite = firm.CurrentTelephelyID;
@@ -1121,21 +1133,16 @@ TEST_F(ListWindowsTest, TheListsOfFewDemoRowsOpenOnTheirFirstBlockOverMoreRows)
   for (const TListOpening &o : lists)
     if (!AddRows(*Controller, o.MainTable, 3, o.Fixed))
       refused << o.MainTable;
-  QStringList inBlocks, readWhole, stillShort;
+  TListKinds kinds;
   QMap<QString, int> readInBlocks; // list -> rows after reading behind the first block
-  for (const TListOpening &o : OpenEveryList()) {
-    if (!short_.contains(o.Name))
-      continue;
-    readInBlocks.insert(o.Name, o.Rows);
-    if (o.Rows < 2)
-      stillShort << o.Name;
-    else if (o.Pending)
-      inBlocks << o.Name;
-    else
-      readWhole << o.Name;
-  }
+  for (const TListOpening &o : OpenEveryList())
+    if (short_.contains(o.Name)) {
+      readInBlocks.insert(o.Name, o.Rows);
+      kinds.Add(o);
+    }
+  const QStringList &inBlocks = kinds.InBlocks, &readWhole = kinds.ReadWhole, &stillShort = kinds.TooShort;
   // The same lists read in one block hold the same rows.
-  DefaultFirstBlockRows() = savedBlock;
+  DefaultFirstBlockRows() = blocks.SavedBlock;
   for (const TListOpening &o : OpenEveryList())
     if (readInBlocks.contains(o.Name)) {
       EXPECT_EQ(o.Rows, readInBlocks.value(o.Name)) << o.Name.toStdString();
