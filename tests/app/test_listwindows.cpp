@@ -22,6 +22,8 @@
 #include "zef/database/zefcontrollersqlstoreexecutor.h"
 #include "zef/database/zefsqlcommonparams.h"
 #include "zef/database/zefsqlgroupedstore.h"
+#include "zef/database/zefquery.h"
+#include "zef/database/zefselectparser.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
@@ -40,6 +42,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -812,23 +817,206 @@ TEST_F(ListWindowsTest, TheDemoAssetIsActivatedWithThePlanTheCalculatorMakes)
   EXPECT_GT(l.MuveletSZT, 0);
 }
 
+// Adds ACount rows to a table of the demo database: a copy of its first row where it has
+// one, else a row made from its columns (a reference takes the first row of the table it
+// names, a required column the plain value of its type). The key takes the next number,
+// and a unique text or number is made distinct. False when the database refuses the rows
+// (a check, a trigger, a reference with nothing to name).
+bool AddRows(TzefDatabaseController &ADb, const QString &ATable, int ACount, const QHash<QString, QString> &AFixed = {},
+             int ADepth = 0)
+{
+  auto value = [&ADb](const QString &ASQL, const QStringList &ANames = {}, const QList<Variant> &AValues = {}) {
+    TzefDataSetPtr ds = ADb.ExecSQLResult(ASQL, ANames, AValues);
+    if (ds->IsEmpty())
+      return Variant::Null();
+    ds->First();
+    return ds->Fields(0).Value();
+  };
+  struct Column
+  {
+    QString Name;
+    int Type = 0, Length = 0;
+    bool Required = false, HasDefault = false, Identity = false, Key = false, Unique = false;
+    QString RefTable, RefColumn, Allowed;
+  };
+  // A view takes its rows through the table of its FROM.
+  const Variant view = value(QStringLiteral("select RDB$VIEW_SOURCE from RDB$RELATIONS where RDB$RELATION_NAME = :T and "
+                                            "RDB$VIEW_BLR is not null"),
+                             {QStringLiteral("T")}, {Variant(ATable)});
+  if (!view.IsNull()) {
+    TZefSelectParser parser;
+    parser.SetSQL(view.AsString());
+    const QString base = parser.MainTableName().toUpper().remove(u'"');
+    return ADepth < 2 && !base.isEmpty() && base != ATable && AddRows(ADb, base, ACount, AFixed, ADepth + 1);
+  }
+  QList<Column> columns;
+  TzefDataSetPtr meta = ADb.ExecSQLResult(
+      QStringLiteral("select trim(rf.RDB$FIELD_NAME) N, f.RDB$FIELD_TYPE T, coalesce(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH) L, "
+                     "coalesce(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0) R, iif(rf.RDB$DEFAULT_SOURCE is null and "
+                     "f.RDB$DEFAULT_SOURCE is null, 0, 1) D, iif(rf.RDB$IDENTITY_TYPE is null, 0, 1) I, f.RDB$VALIDATION_SOURCE V "
+                     "from RDB$RELATION_FIELDS rf "
+                     "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE where rf.RDB$RELATION_NAME = :T and "
+                     "f.RDB$COMPUTED_BLR is null order by rf.RDB$FIELD_POSITION"),
+      {QStringLiteral("T")}, {Variant(ATable)});
+  for (meta->First(); !meta->Eof(); meta->Next()) {
+    Column c;
+    c.Name = meta->Fields(0).AsString();
+    c.Type = meta->Fields(1).AsInteger();
+    c.Length = meta->Fields(2).AsInteger();
+    c.Required = meta->Fields(3).AsInteger() != 0;
+    c.HasDefault = meta->Fields(4).AsInteger() != 0;
+    c.Identity = meta->Fields(5).AsInteger() != 0;
+    c.Allowed = meta->Fields(6).AsString();
+    columns << c;
+  }
+  // The first value a check of the table or of a column's domain allows ("X in ('B', 'K')").
+  QString checks;
+  TzefDataSetPtr chk = ADb.ExecSQLResult(
+      QStringLiteral("select t.RDB$TRIGGER_SOURCE S from RDB$RELATION_CONSTRAINTS rc join RDB$CHECK_CONSTRAINTS cc on "
+                     "cc.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME join RDB$TRIGGERS t on t.RDB$TRIGGER_NAME = "
+                     "cc.RDB$TRIGGER_NAME where rc.RDB$RELATION_NAME = :T and rc.RDB$CONSTRAINT_TYPE = 'CHECK'"),
+      {QStringLiteral("T")}, {Variant(ATable)});
+  for (chk->First(); !chk->Eof(); chk->Next())
+    checks += chk->Fields(0).AsString() + u'\n';
+  for (Column &c : columns) {
+    const QString pattern = QStringLiteral("\\b(%1|VALUE)\\s+(?:in\\s*\\(|between)\\s*('[^']*'|-?[0-9]+)");
+    QRegularExpression re(pattern.arg(c.Name), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &source : {c.Allowed, checks}) {
+      const QRegularExpressionMatch m = re.match(source);
+      if (m.hasMatch() && (source == checks ? m.captured(1).compare(c.Name, Qt::CaseInsensitive) == 0 : true)) {
+        c.Allowed = m.captured(2);
+        break;
+      }
+      c.Allowed.clear();
+    }
+  }
+  if (columns.isEmpty())
+    return false;
+  auto column = [&columns](const QString &AName) -> Column * {
+    for (Column &c : columns)
+      if (c.Name == AName)
+        return &c;
+    return nullptr;
+  };
+  TzefDataSetPtr keys = ADb.ExecSQLResult(
+      QStringLiteral("select trim(rc.RDB$CONSTRAINT_TYPE) K, trim(s.RDB$FIELD_NAME) C, trim(refrc.RDB$RELATION_NAME) RT, "
+                     "trim(refs.RDB$FIELD_NAME) RC from RDB$RELATION_CONSTRAINTS rc join RDB$INDEX_SEGMENTS s on "
+                     "s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME left join RDB$REF_CONSTRAINTS r on r.RDB$CONSTRAINT_NAME = "
+                     "rc.RDB$CONSTRAINT_NAME left join RDB$RELATION_CONSTRAINTS refrc on refrc.RDB$CONSTRAINT_NAME = "
+                     "r.RDB$CONST_NAME_UQ left join RDB$INDEX_SEGMENTS refs on refs.RDB$INDEX_NAME = refrc.RDB$INDEX_NAME "
+                     "and refs.RDB$FIELD_POSITION = s.RDB$FIELD_POSITION where rc.RDB$RELATION_NAME = :T "
+                     "union all select 'UNIQUE', trim(s.RDB$FIELD_NAME), null, null from RDB$INDICES i join "
+                     "RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME where i.RDB$RELATION_NAME = :T and "
+                     "i.RDB$UNIQUE_FLAG = 1"),
+      {QStringLiteral("T")}, {Variant(ATable)});
+  for (keys->First(); !keys->Eof(); keys->Next()) {
+    Column *c = column(keys->Fields(1).AsString());
+    if (!c)
+      continue;
+    const QString kind = keys->Fields(0).AsString();
+    if (kind == QStringLiteral("PRIMARY KEY"))
+      c->Key = true;
+    else if (kind == QStringLiteral("UNIQUE"))
+      c->Unique = true;
+    else if (kind == QStringLiteral("FOREIGN KEY") && !keys->Fields(2).IsNull()) {
+      c->RefTable = keys->Fields(2).AsString();
+      c->RefColumn = keys->Fields(3).AsString();
+    }
+  }
+  QStringList names;
+  for (const Column &c : columns)
+    names << c.Name;
+  TzefDataSetPtr first = ADb.ExecSQLResult(QStringLiteral("select first 1 %1 from %2").arg(names.join(u','), ATable));
+  const bool copy = !first->IsEmpty();
+  if (copy)
+    first->First();
+  auto isText = [](int AType) { return AType == 14 || AType == 37; };
+  auto isNumber = [](int AType) { return AType == 7 || AType == 8 || AType == 16; };
+  for (int k = 1; k <= ACount; ++k) {
+    QStringList cols, exprs, params;
+    QList<Variant> values;
+    for (int i = 0; i < columns.size(); ++i) {
+      const Column &c = columns[i];
+      if (c.Identity)
+        continue;
+      const bool distinct = (c.Key || c.Unique) && c.RefTable.isEmpty();
+      Variant v = copy ? first->Fields(i).Value() : Variant::Null();
+      QString expr;
+      if (AFixed.contains(c.Name)) {
+        expr = AFixed.value(c.Name);
+      } else if (distinct && isNumber(c.Type)) {
+        v = Variant(int64_t(value(QStringLiteral("select coalesce(max(%1), 0) + 1 from %2").arg(c.Name, ATable)).AsInteger()));
+      } else if (distinct && isText(c.Type)) {
+        static int serial = 0;
+        v = Variant((QString::number(++serial, 36) + (v.IsNull() ? QString() : v.AsString())).left(qMax(1, c.Length)));
+      } else if (distinct && (c.Type == 12 || c.Type == 35)) {
+        expr = v.IsNull() ? QStringLiteral("current_date + %1").arg(k) : QStringLiteral(":P%1 + %2").arg(i).arg(k);
+        if (!v.IsNull()) {
+          params << QStringLiteral("P%1").arg(i);
+          values << v;
+        }
+      } else if (v.IsNull() && !c.RefTable.isEmpty()) {
+        v = value(QStringLiteral("select min(%1) from %2").arg(c.RefColumn, c.RefTable));
+        if (v.IsNull() && ADepth < 2 && c.RefTable != ATable && AddRows(ADb, c.RefTable, 1, {}, ADepth + 1))
+          v = value(QStringLiteral("select min(%1) from %2").arg(c.RefColumn, c.RefTable));
+      } else if (v.IsNull() && c.Required && !c.Allowed.isEmpty()) {
+        expr = c.Allowed;
+      } else if (v.IsNull() && c.Required && !c.HasDefault) {
+        if (isText(c.Type))
+          v = Variant(QStringLiteral("1"));
+        else if (c.Type == 12)
+          expr = QStringLiteral("current_date");
+        else if (c.Type == 13)
+          expr = QStringLiteral("current_time");
+        else if (c.Type == 35)
+          expr = QStringLiteral("current_timestamp");
+        else if (c.Type == 23)
+          expr = QStringLiteral("false");
+        else if (c.Type != 261)
+          expr = QStringLiteral("0");
+      }
+      if (expr.isEmpty() && v.IsNull())
+        continue; // its default, or null
+      cols << c.Name;
+      if (!expr.isEmpty()) {
+        exprs << expr;
+      } else {
+        const QString p = QStringLiteral("P%1").arg(i);
+        exprs << u':' + p;
+        params << p;
+        values << v;
+      }
+    }
+    try {
+      ADb.ExecSQL(QStringLiteral("insert into %1 (%2) values (%3)").arg(ATable, cols.join(u','), exprs.join(u',')), params,
+                  values);
+    } catch (const std::exception &e) {
+      std::cout << ATable.toStdString() << ": " << e.what() << std::endl;
+      return false;
+    }
+  }
+  return true;
+}
+
 // Every menu list of the program, with all its modules as the program installs them and a
 // first block of one row: a list that holds more opens on its first block and reads the
 // rest behind it; none reads every row as it opens (a designed sort the statement does not
 // give, a handler that counts the rows, a data module that opens the set itself).
-TEST_F(ListWindowsTest, EveryListOpensOnItsFirstBlockAndReadsTheRestBehindIt)
+// How a menu list window opened: whether its data set was still reading right after the
+// window was made, and how many rows it held once read to the end.
+struct TListOpening
 {
-  if (!MainIsOurs())
-    GTEST_SKIP() << "another connection is the main one in this process";
-  TLedgerModules::Install();
-  TOpenItemsModules::Install();
-  TBankModules::Install();
-  TAssetsModules::Install();
-  TStockModules::Install();
-  const int savedBlock = DefaultFirstBlockRows();
-  DefaultFirstBlockRows() = 1;
-  auto restore = qScopeGuard([savedBlock] { DefaultFirstBlockRows() = savedBlock; });
-  QStringList inBlocks, readWhole, tooShort;
+  QString Name;
+  QString MainTable;
+  QHash<QString, QString> Fixed; // column -> the literal the list's condition asks for
+  bool Pending = false;
+  int Rows = 0;
+};
+
+// Opens every menu list window with a grid, with all modules as the program installs them.
+std::vector<TListOpening> OpenEveryList()
+{
+  std::vector<TListOpening> result;
   for (const QString &name : ListWindowNames()) {
     auto *info = dynamic_cast<TzefuiModuleInfo *>(zefuiModules().GetItemByName(name));
     std::unique_ptr<QWidget> window;
@@ -842,22 +1030,141 @@ TEST_F(ListWindowsTest, EveryListOpensOnItsFirstBlockAndReadsTheRestBehindIt)
     if (!segment || !segment->Grid() || !segment->DataSet() || !segment->DataSet()->Active())
       continue;
     TzefDataSet *ds = segment->DataSet();
-    const bool pending = ds->FetchPending();
+    TListOpening o;
+    o.Name = name;
+    if (auto *q = dynamic_cast<TzefQuery *>(ds)) {
+      TZefSelectParser parser;
+      parser.SetSQL(q->SQL());
+      o.MainTable = parser.MainTableName().toUpper().remove(u'"');
+      // The values the list's own condition fixes ("S.IRANY = -1"), for rows it is to show.
+      static const QRegularExpression fixedValue(QStringLiteral("\\b\\w+\\.(\\w+)\\s*=\\s*(-?[0-9]+|'[^']*')(?![\\w.])"));
+      const QString where = parser.ClauseWhere();
+      for (auto m = fixedValue.globalMatch(where); m.hasNext();) {
+        const QRegularExpressionMatch v = m.next();
+        o.Fixed.insert(v.captured(1).toUpper(), v.captured(2));
+      }
+    }
+    o.Pending = ds->FetchPending();
     ds->FetchAll();
-    if (ds->RecordCount() < 2)
-      tooShort << name;
-    else if (pending)
-      inBlocks << name;
-    else
-      readWhole << name;
+    o.Rows = ds->RecordCount();
+    result.push_back(o);
   }
+  return result;
+}
+
+// Every module installed as the program does, and data sets made with a first block of one row.
+struct TEveryListOnOneRowBlocks
+{
+  const int SavedBlock = DefaultFirstBlockRows();
+  TEveryListOnOneRowBlocks()
+  {
+    TLedgerModules::Install();
+    TOpenItemsModules::Install();
+    TBankModules::Install();
+    TAssetsModules::Install();
+    TStockModules::Install();
+    DefaultFirstBlockRows() = 1;
+  }
+  ~TEveryListOnOneRowBlocks() { DefaultFirstBlockRows() = SavedBlock; }
+};
+
+// The lists that read in blocks, the ones that read every row at open, and the ones with
+// fewer than two rows (nothing to tell).
+struct TListKinds
+{
+  QStringList InBlocks, ReadWhole, TooShort;
+  void Add(const TListOpening &AList)
+  {
+    if (AList.Rows < 2)
+      TooShort << AList.Name;
+    else if (AList.Pending)
+      InBlocks << AList.Name;
+    else
+      ReadWhole << AList.Name;
+  }
+};
+
+TEST_F(ListWindowsTest, EveryListOpensOnItsFirstBlockAndReadsTheRestBehindIt)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  TEveryListOnOneRowBlocks blocks;
+  TListKinds kinds;
+  for (const TListOpening &o : OpenEveryList())
+    kinds.Add(o);
+  const QStringList &inBlocks = kinds.InBlocks, &readWhole = kinds.ReadWhole, &tooShort = kinds.TooShort;
   std::cout << "in blocks: " << inBlocks.join(u' ').toStdString() << "\nfewer than two rows: "
             << tooShort.join(u' ').toStdString() << std::endl;
-  // Two small registers read everything by design: the VAT keys are grouped by country and
-  // the units sorted by their name (a text, sorted by the Hungarian collator here).
-  EXPECT_EQ(readWhole, (QStringList{QStringLiteral("Tfrm_AFAKULCSOK"), QStringLiteral("Tfrm_MEEGYSEGEK")}))
+  // Three small registers read everything by design: the VAT keys are grouped by country,
+  // the units and the business events sorted by their name (a text, sorted by the Hungarian
+  // collator here).
+  EXPECT_EQ(readWhole, (QStringList{QStringLiteral("Tfrm_AFAKULCSOK"), QStringLiteral("Tfrm_GAZDASAGIESEMENYEK"),
+                                    QStringLiteral("Tfrm_MEEGYSEGEK")}))
       << "read every row at open: " << readWhole.join(u' ').toStdString();
   for (const char *must : {"Tfrm_PARTNEREK", "Tfrm_TERMEKEK"})
+    EXPECT_TRUE(inBlocks.contains(QString::fromLatin1(must))) << must;
+}
+
+// The lists the demo database holds fewer than two rows of, over a few more rows of their
+// own table each (copies of the demo row, or rows made from the table's columns): each
+// opens on its first block and holds every row once read.
+TEST_F(ListWindowsTest, TheListsOfFewDemoRowsOpenOnTheirFirstBlockOverMoreRows)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  TEveryListOnOneRowBlocks blocks;
+  // Documents are listed for the user's site: the demo firm's one.
+  TFirmConfig &firm = TFirmConfig::Instance();
+  const int savedSite = firm.CurrentTelephelyID;
+  firm.CurrentTelephelyID =
+      Value(QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK where CEG_ID = %1 order by TELEPHELY_ID").arg(FirmID))
+          .AsInteger();
+  auto restoreSite = qScopeGuard([&firm, savedSite] { firm.CurrentTelephelyID = savedSite; });
+  QMap<QString, int> short_; // list -> rows before
+  std::vector<TListOpening> lists;
+  for (const TListOpening &o : OpenEveryList())
+    if (o.Rows < 2 && !o.MainTable.isEmpty()) {
+      short_.insert(o.Name, o.Rows);
+      lists.push_back(o);
+    }
+  ASSERT_FALSE(short_.isEmpty());
+  // Rows for each list, with the values its condition fixes (the kind of invoice or document).
+  QStringList refused;
+  for (const TListOpening &o : lists)
+    if (!AddRows(*Controller, o.MainTable, 3, o.Fixed))
+      refused << o.MainTable;
+  TListKinds kinds;
+  QMap<QString, int> readInBlocks; // list -> rows after reading behind the first block
+  for (const TListOpening &o : OpenEveryList())
+    if (short_.contains(o.Name)) {
+      readInBlocks.insert(o.Name, o.Rows);
+      kinds.Add(o);
+    }
+  const QStringList &inBlocks = kinds.InBlocks, &readWhole = kinds.ReadWhole, &stillShort = kinds.TooShort;
+  // The same lists read in one block hold the same rows.
+  DefaultFirstBlockRows() = blocks.SavedBlock;
+  for (const TListOpening &o : OpenEveryList())
+    if (readInBlocks.contains(o.Name)) {
+      EXPECT_EQ(o.Rows, readInBlocks.value(o.Name)) << o.Name.toStdString();
+    }
+  EXPECT_FALSE(inBlocks.isEmpty());
+  std::cout << "in blocks over added rows: " << inBlocks.join(u' ').toStdString()
+            << "\nstill fewer than two rows: " << stillShort.join(u' ').toStdString()
+            << "\ntables that took no rows: " << refused.join(u' ').toStdString() << std::endl;
+  // Sorted by a text by design (bank items, persons, pre-posting states), or read whole for a
+  // cause not yet known (footers, remarks, warehouses, parities): no other list may join them.
+  const QStringList knownWhole{QStringLiteral("Tfrm_FOOTEREK"),   QStringLiteral("Tfrm_MEGJEGYZESEK"),
+                               QStringLiteral("Tfrm_RAKTARAK"),   QStringLiteral("Tfrm_PARITASOK"),
+                               QStringLiteral("Tfrm_SZEMELYEK"),  QStringLiteral("Tfrm_SZEMELYEK_OLD"),
+                               QStringLiteral("Tfrm_ElorogzitesStatus"), QStringLiteral("Tfrm_BANKITETELEK")};
+  for (const QString &name : readWhole)
+    EXPECT_TRUE(knownWhole.contains(name)) << "read every row at open: " << name.toStdString();
+  for (const char *must :
+       {"Tfrm_PENZTARBIZONYLATOK", "Tfrm_BefeszkEszkoz", "Tfrm_SZAMLAK", "Tfrm_PROFORMASZAMLAK", "Tfrm_BEJOVOSZAMLAK",
+        "Tfrm_ARAJANLATOK", "Tfrm_SZALLITOIRENDELESEK", "Tfrm_VEVOIRENDELESEK", "Tfrm_SZALLITOLEVELEK",
+        "Tfrm_BEVETELEZESEK", "Tfrm_RAKTARIATADASOK", "Tfrm_SELEJTEZESEK", "Tfrm_VVISSZARU", "Tfrm_SVISSZARU",
+        "Tfrm_EGYEBTERMEKMOZGASOKBE", "Tfrm_EGYEBTERMEKMOZGASOKKI", "Tfrm_KAMATLEVELEK", "Tfrm_ARFOLYAMOK",
+        "Tfrm_UZLETIEVEK", "Tfrm_BefeszkCsoport", "Tfrm_BefeszkHely", "Tfrm_CEG", "Tfrm_PENZNEMEK"})
     EXPECT_TRUE(inBlocks.contains(QString::fromLatin1(must))) << must;
 }
 
