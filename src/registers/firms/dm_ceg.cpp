@@ -234,7 +234,7 @@ void Tdm_CEG::Build()
   QStringList site = siteColumns();
   for (TzefFiredacQuery *q : {uds_KOZPONT, uds_TELEPHELYEK})
     SetupSubTable(q, QStringLiteral("TELEPHELYEK"), QStringLiteral("TELEPHELY_ID"), QStringLiteral("GEN_TELEPHELY_ID"), site);
-  uds_KOZPONT->OnNewRecord = [this, next = uds_KOZPONT->OnNewRecord](TzefDataSet &ADS) {
+  uds_KOZPONT->OnNewRecord = [next = uds_KOZPONT->OnNewRecord](TzefDataSet &ADS) {
     next(ADS);
     ADS.FieldByName(QStringLiteral("KOZPONT")).SetValue(Variant(int16_t(1)));
     ADS.FieldByName(QStringLiteral("MEGNEVEZES")).SetValue(Variant(QStringLiteral("Központ")));

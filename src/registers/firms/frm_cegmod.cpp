@@ -282,7 +282,7 @@ void Tfrm_CEGMOD::BuildGeneral(QWidget *APage)
   euRow->addWidget(euEdit, 1);
   euRow->addWidget(vies);
   f->addRow(QStringLiteral("EU adószám:"), eu);
-  connect(vies, &QPushButton::clicked, this, [this, euEdit] {
+  connect(vies, &QPushButton::clicked, this, [euEdit] {
     ShowEUVatCheck(euEdit->text());
   });
   AddEdit(f, QStringLiteral("Egyéni váll. nyilv. szám:"), c, "VALLIGSZAM", 15);
