@@ -572,19 +572,10 @@ Variant Tfrm_KonyvelesMod::SzamlatukorID(const Variant &AID, const QString &AFkv
 {
   if (!isNull(AID) || AFkvsz.isEmpty() || !FDm)
     return AID;
-  const Variant ceg = K("CEG_ID"), ev = K("UZLETIEV_ID");
-  if (isNull(ceg) || isNull(ev))
-    return AID;
-  const QString key = ceg.AsString() + QLatin1Char('/') + ev.AsString() + QLatin1Char('/') + AFkvsz;
+  const QString key = K("CEG_ID").AsString() + QLatin1Char('/') + K("UZLETIEV_ID").AsString() + QLatin1Char('/') + AFkvsz;
   if (const auto known = FSzamlatukorIDs.constFind(key); known != FSzamlatukorIDs.constEnd())
     return *known;
-  zef::TzefDataSetPtr d = FDm->BusinessLogic().Controller()->ExecSQLResult(
-      QStringLiteral("select first 1 SZAMLATUKOR_ID from SZAMLATUKROK "
-                     "where CEG_ID = :CEG and UZLETIEV_ID = :EV and FOKONYVISZAMLA = :FKVSZ"),
-      {QStringLiteral("CEG"), QStringLiteral("EV"), QStringLiteral("FKVSZ")}, {ceg, ev, Variant(AFkvsz)},
-      FDm->BusinessLogic().tr_KONYVELES());
-  d->First();
-  return *FSzamlatukorIDs.insert(key, d->IsEmpty() ? Variant::Null() : d->Fields(0).Value());
+  return *FSzamlatukorIDs.insert(key, AccountID(AFkvsz));
 }
 
 int Tfrm_KonyvelesMod::NaploTipus() const
