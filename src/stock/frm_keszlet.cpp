@@ -2,7 +2,7 @@
 
 #include "dm_keszlet.h"
 #include "frm_keszletmod.h"
-#include "invoicing/invoices/dokkoltnezet.h"
+#include "common/dokkoltnezet.h"
 #include "frm_keszletwizard.h"
 
 #include "common/firmconfig.h"

@@ -3,7 +3,7 @@
 #include "dm_keszlet.h"
 #include "keszletdialoghelpers.h"
 
-#include "invoicing/invoices/dokkoltnezet.h"
+#include "common/dokkoltnezet.h"
 
 #include "common/firmconfig.h"
 #include "invoicing/invoices/szamladialoghelpers.h"

@@ -9,7 +9,7 @@
 #include "invoicing/invoices/frm_szamlak.h"
 #include "invoicing/invoices/frm_szamlamod.h"
 #include "invoicing/invoicingmodules.h"
-#include "invoicing/invoices/dokkoltnezet.h"
+#include "common/dokkoltnezet.h"
 #include "stock/dm_keszlet.h"
 #include "stock/frm_keszlet.h"
 #include "stock/frm_keszletmod_partner.h"

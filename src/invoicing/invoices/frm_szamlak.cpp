@@ -2,7 +2,7 @@
 
 #include "dm_szamla.h"
 #include "frm_kiegyenlitesmod.h"
-#include "dokkoltnezet.h"
+#include "common/dokkoltnezet.h"
 #include "frm_szamlamod.h"
 #include "szamlalistaikonok.h"
 #include "szamlatetelcalc.h"

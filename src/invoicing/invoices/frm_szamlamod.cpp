@@ -1,6 +1,6 @@
 #include "frm_szamlamod.h"
 
-#include "dokkoltnezet.h"
+#include "common/dokkoltnezet.h"
 
 #include "dm_szamla.h"
 #include "frm_szamlatetelmod.h"

@@ -1,6 +1,6 @@
 #include "frm_penztarbizonylatok.h"
 
-#include "invoicing/invoices/dokkoltnezet.h"
+#include "common/dokkoltnezet.h"
 
 #include "dm_penztarbizonylat.h"
 #include "penztarsql.h"

@@ -5,7 +5,7 @@
 
 #include "common/commonwindowtest.h"
 #include "invoicing/invoices/dm_szamla.h"
-#include "invoicing/invoices/dokkoltnezet.h"
+#include "common/dokkoltnezet.h"
 #include "invoicing/invoices/frm_kiegyenlitesmod.h"
 #include "invoicing/invoices/frm_szamlamod.h"
 #include "invoicing/invoices/frm_szamlak.h"
