@@ -47,7 +47,6 @@
 #include <QRegularExpression>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <iostream>
 #include <QElapsedTimer>
@@ -823,7 +822,7 @@ TEST_F(ListWindowsTest, TheDemoAssetIsActivatedWithThePlanTheCalculatorMakes)
 // and a unique text or number is made distinct. False when the database refuses the rows
 // (a check, a trigger, a reference with nothing to name).
 bool AddRows(TzefDatabaseController &ADb, const QString &ATable, int ACount, const QHash<QString, QString> &AFixed = {},
-             int ADepth = 0)
+             const QHash<QString, Variant> &AFixedValues = {}, int ADepth = 0)
 {
   auto value = [&ADb](const QString &ASQL, const QStringList &ANames = {}, const QList<Variant> &AValues = {}) {
     TzefDataSetPtr ds = ADb.ExecSQLResult(ASQL, ANames, AValues);
@@ -837,6 +836,7 @@ bool AddRows(TzefDatabaseController &ADb, const QString &ATable, int ACount, con
     QString Name;
     int Type = 0, Length = 0;
     bool Required = false, HasDefault = false, Identity = false, Key = false, Unique = false;
+    bool LastOfUnique = false; // the last column of a unique index: a reference there takes a row not yet named
     QString RefTable, RefColumn, Allowed;
   };
   // A view takes its rows through the table of its FROM.
@@ -847,7 +847,7 @@ bool AddRows(TzefDatabaseController &ADb, const QString &ATable, int ACount, con
     TZefSelectParser parser;
     parser.SetSQL(view.AsString());
     const QString base = parser.MainTableName().toUpper().remove(u'"');
-    return ADepth < 2 && !base.isEmpty() && base != ATable && AddRows(ADb, base, ACount, AFixed, ADepth + 1);
+    return ADepth < 2 && !base.isEmpty() && base != ATable && AddRows(ADb, base, ACount, AFixed, AFixedValues, ADepth + 1);
   }
   QList<Column> columns;
   TzefDataSetPtr meta = ADb.ExecSQLResult(
@@ -923,6 +923,14 @@ bool AddRows(TzefDatabaseController &ADb, const QString &ATable, int ACount, con
       c->RefColumn = keys->Fields(3).AsString();
     }
   }
+  TzefDataSetPtr lastOfUnique = ADb.ExecSQLResult(
+      QStringLiteral("select trim(s.RDB$FIELD_NAME) from RDB$INDICES i join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = "
+                     "i.RDB$INDEX_NAME where i.RDB$RELATION_NAME = :T and i.RDB$UNIQUE_FLAG = 1 and "
+                     "s.RDB$FIELD_POSITION = i.RDB$SEGMENT_COUNT - 1"),
+      {QStringLiteral("T")}, {Variant(ATable)});
+  for (lastOfUnique->First(); !lastOfUnique->Eof(); lastOfUnique->Next())
+    if (Column *c = column(lastOfUnique->Fields(0).AsString()))
+      c->LastOfUnique = true;
   QStringList names;
   for (const Column &c : columns)
     names << c.Name;
@@ -930,6 +938,13 @@ bool AddRows(TzefDatabaseController &ADb, const QString &ATable, int ACount, con
   const bool copy = !first->IsEmpty();
   if (copy)
     first->First();
+  // The first row of the table a unique reference names that no row names yet (null: none).
+  auto unnamed = [&value, &ATable](const Column &AColumn) {
+    if (!AColumn.LastOfUnique || AColumn.RefTable.isEmpty())
+      return Variant::Null();
+    return value(QStringLiteral("select min(%1) from %2 where %1 not in (select %3 from %4 where %3 is not null)")
+                     .arg(AColumn.RefColumn, AColumn.RefTable, AColumn.Name, ATable));
+  };
   auto isText = [](int AType) { return AType == 14 || AType == 37; };
   auto isNumber = [](int AType) { return AType == 7 || AType == 8 || AType == 16; };
   for (int k = 1; k <= ACount; ++k) {
@@ -944,6 +959,8 @@ bool AddRows(TzefDatabaseController &ADb, const QString &ATable, int ACount, con
       QString expr;
       if (AFixed.contains(c.Name)) {
         expr = AFixed.value(c.Name);
+      } else if (AFixedValues.contains(c.Name)) {
+        v = AFixedValues.value(c.Name);
       } else if (distinct && isNumber(c.Type)) {
         v = Variant(int64_t(value(QStringLiteral("select coalesce(max(%1), 0) + 1 from %2").arg(c.Name, ATable)).AsInteger()));
       } else if (distinct && isText(c.Type)) {
@@ -955,9 +972,11 @@ bool AddRows(TzefDatabaseController &ADb, const QString &ATable, int ACount, con
           params << QStringLiteral("P%1").arg(i);
           values << v;
         }
+      } else if (const Variant unused = unnamed(c); !unused.IsNull()) {
+        v = unused; // a copy would repeat the unique pair ("PARTNER_ID, TERMEK_ID")
       } else if (v.IsNull() && !c.RefTable.isEmpty()) {
         v = value(QStringLiteral("select min(%1) from %2").arg(c.RefColumn, c.RefTable));
-        if (v.IsNull() && ADepth < 2 && c.RefTable != ATable && AddRows(ADb, c.RefTable, 1, {}, ADepth + 1))
+        if (v.IsNull() && ADepth < 2 && c.RefTable != ATable && AddRows(ADb, c.RefTable, 1, {}, {}, ADepth + 1))
           v = value(QStringLiteral("select min(%1) from %2").arg(c.RefColumn, c.RefTable));
       } else if (v.IsNull() && c.Required && !c.Allowed.isEmpty()) {
         expr = c.Allowed;
@@ -1009,8 +1028,10 @@ struct TListOpening
   QString Name;
   QString MainTable;
   QHash<QString, QString> Fixed; // column -> the literal the list's condition asks for
+  QHash<QString, Variant> FixedValues; // column -> the parameter value its condition binds
   bool Pending = false;
   int Rows = 0;
+  QStringList Values; // each row's values, in the list's order
 };
 
 // Opens every menu list window with a grid, with all modules as the program installs them.
@@ -1036,17 +1057,37 @@ std::vector<TListOpening> OpenEveryList()
       TZefSelectParser parser;
       parser.SetSQL(q->SQL());
       o.MainTable = parser.MainTableName().toUpper().remove(u'"');
-      // The values the list's own condition fixes ("S.IRANY = -1"), for rows it is to show.
-      static const QRegularExpression fixedValue(QStringLiteral("\\b\\w+\\.(\\w+)\\s*=\\s*(-?[0-9]+|'[^']*')(?![\\w.])"));
+      // The values the list's own condition fixes ("S.IRANY = -1", "K.KONYVELESDATUMA =
+      // current_date"), for rows it is to show.
+      static const QRegularExpression fixedValue(
+          QStringLiteral("\\b\\w+\\.(\\w+)\\s*=\\s*(-?[0-9]+|'[^']*'|current_date)(?![\\w.])"),
+          QRegularExpression::CaseInsensitiveOption);
       const QString where = parser.ClauseWhere();
       for (auto m = fixedValue.globalMatch(where); m.hasNext();) {
         const QRegularExpressionMatch v = m.next();
         o.Fixed.insert(v.captured(1).toUpper(), v.captured(2));
       }
+      // And the values it binds to a column of its own table ("L.CEG_ID = :CURRENT_CEG_ID").
+      static const QRegularExpression boundValue(QStringLiteral("\\b(\\w+)\\.(\\w+)\\s*=\\s*:(\\w+)\\b"));
+      const QString alias = parser.MainAlias().isEmpty() ? parser.MainTableName() : parser.MainAlias();
+      for (auto m = boundValue.globalMatch(where); m.hasNext();) {
+        const QRegularExpressionMatch v = m.next();
+        if (v.captured(1).compare(alias, Qt::CaseInsensitive) != 0 || !q->HasParam(v.captured(3)))
+          continue;
+        const Variant value = q->ParamValue(v.captured(3));
+        if (!value.IsNull() && !value.IsEmpty())
+          o.FixedValues.insert(v.captured(2).toUpper(), value);
+      }
     }
     o.Pending = ds->FetchPending();
     ds->FetchAll();
     o.Rows = ds->RecordCount();
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      QStringList row;
+      for (int i = 0; i < ds->FieldCount(); ++i)
+        row << ds->Fields(i).AsString();
+      o.Values << row.join(u'|');
+    }
     result.push_back(o);
   }
   return result;
@@ -1084,22 +1125,58 @@ struct TListKinds
   }
 };
 
+// What the login sets for the lists' statements: the user's site (the demo firm's one),
+// also as the shared parameter, and the firm's first business year, which the journals,
+// the ledger entries and the known online-invoice items belong to.
+struct TDemoLogin
+{
+  const int SavedSite = TFirmConfig::Instance().CurrentTelephelyID;
+  TDemoLogin(TzefDatabaseController &ADb, int AFirmID)
+  {
+    TFirmConfig &firm = TFirmConfig::Instance();
+    TzefDataSetPtr site = ADb.ExecSQLResult(
+        QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK where CEG_ID = :CEG order by TELEPHELY_ID"),
+        {QStringLiteral("CEG")}, {Variant(AFirmID)});
+    if (!site->IsEmpty()) {
+      site->First();
+      firm.CurrentTelephelyID = site->Fields(0).AsInteger();
+    }
+    SetShellCommonParam(QStringLiteral("CURRENT_TELEPHELY_ID"), Variant(firm.CurrentTelephelyID));
+    TzefDataSetPtr year = ADb.ExecSQLResult(
+        QStringLiteral("select first 1 UZLETIEV_ID, KEZDETE, VEGE, LEZARVA from UZLETIEVEK where CEG_ID = :CEG "
+                       "order by UZLETIEV_ID"),
+        {QStringLiteral("CEG")}, {Variant(AFirmID)});
+    if (!year->IsEmpty()) {
+      year->First();
+      BusinessYear().SetBusinessYearData(year->Fields(0).AsInteger(), 1, year->Fields(1).AsDateTime(),
+                                         year->Fields(2).AsDateTime(), year->Fields(3).AsInteger() != 0);
+    }
+  }
+  ~TDemoLogin()
+  {
+    TFirmConfig::Instance().CurrentTelephelyID = SavedSite;
+    BusinessYear().SetBusinessYearData(-1, 1, TDateTime(TBusinessYear::EmptyDate), TDateTime(TBusinessYear::EmptyDate), false);
+  }
+};
+
 TEST_F(ListWindowsTest, EveryListOpensOnItsFirstBlockAndReadsTheRestBehindIt)
 {
   if (!MainIsOurs())
     GTEST_SKIP() << "another connection is the main one in this process";
   TEveryListOnOneRowBlocks blocks;
+  TDemoLogin login(*Controller, FirmID);
+  ASSERT_GT(BusinessYear().ID(), 0);
   TListKinds kinds;
   for (const TListOpening &o : OpenEveryList())
     kinds.Add(o);
   const QStringList &inBlocks = kinds.InBlocks, &readWhole = kinds.ReadWhole, &tooShort = kinds.TooShort;
   std::cout << "in blocks: " << inBlocks.join(u' ').toStdString() << "\nfewer than two rows: "
             << tooShort.join(u' ').toStdString() << std::endl;
-  // Three small registers read everything by design: the VAT keys are grouped by country,
-  // the units and the business events sorted by their name (a text, sorted by the Hungarian
-  // collator here).
+  // Four small registers read everything by design: the VAT keys are grouped by country,
+  // the units, the business events and the year's journals sorted by their name (a text,
+  // sorted by the Hungarian collator here).
   EXPECT_EQ(readWhole, (QStringList{QStringLiteral("Tfrm_AFAKULCSOK"), QStringLiteral("Tfrm_GAZDASAGIESEMENYEK"),
-                                    QStringLiteral("Tfrm_MEEGYSEGEK")}))
+                                    QStringLiteral("Tfrm_NAPLOK"), QStringLiteral("Tfrm_MEEGYSEGEK")}))
       << "read every row at open: " << readWhole.join(u' ').toStdString();
   for (const char *must : {"Tfrm_PARTNEREK", "Tfrm_TERMEKEK"})
     EXPECT_TRUE(inBlocks.contains(QString::fromLatin1(must))) << must;
@@ -1113,13 +1190,8 @@ TEST_F(ListWindowsTest, TheListsOfFewDemoRowsOpenOnTheirFirstBlockOverMoreRows)
   if (!MainIsOurs())
     GTEST_SKIP() << "another connection is the main one in this process";
   TEveryListOnOneRowBlocks blocks;
-  // Documents are listed for the user's site: the demo firm's one.
-  TFirmConfig &firm = TFirmConfig::Instance();
-  const int savedSite = firm.CurrentTelephelyID;
-  firm.CurrentTelephelyID =
-      Value(QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK where CEG_ID = %1 order by TELEPHELY_ID").arg(FirmID))
-          .AsInteger();
-  auto restoreSite = qScopeGuard([&firm, savedSite] { firm.CurrentTelephelyID = savedSite; });
+  TDemoLogin login(*Controller, FirmID);
+  ASSERT_GT(BusinessYear().ID(), 0);
   QMap<QString, int> short_; // list -> rows before
   std::vector<TListOpening> lists;
   for (const TListOpening &o : OpenEveryList())
@@ -1128,26 +1200,34 @@ TEST_F(ListWindowsTest, TheListsOfFewDemoRowsOpenOnTheirFirstBlockOverMoreRows)
       lists.push_back(o);
     }
   ASSERT_FALSE(short_.isEmpty());
-  // Rows for each list, with the values its condition fixes (the kind of invoice or document).
+  // Rows for each list, with the values its condition fixes (the kind of invoice or document,
+  // the day) or binds (the firm, the year).
   QStringList refused;
   for (const TListOpening &o : lists)
-    if (!AddRows(*Controller, o.MainTable, 3, o.Fixed))
+    if (!AddRows(*Controller, o.MainTable, 3, o.Fixed, o.FixedValues))
       refused << o.MainTable;
   TListKinds kinds;
-  QMap<QString, int> readInBlocks; // list -> rows after reading behind the first block
+  QMap<QString, QStringList> readInBlocks; // list -> rows after reading behind the first block
   for (const TListOpening &o : OpenEveryList())
     if (short_.contains(o.Name)) {
-      readInBlocks.insert(o.Name, o.Rows);
+      readInBlocks.insert(o.Name, o.Values);
       kinds.Add(o);
     }
   const QStringList &inBlocks = kinds.InBlocks, &readWhole = kinds.ReadWhole, &stillShort = kinds.TooShort;
-  // The same lists read in one block hold the same rows.
+  // The same lists read in one block hold the same rows, in the same order.
   DefaultFirstBlockRows() = blocks.SavedBlock;
+  int readInOneBlock = 0;
   for (const TListOpening &o : OpenEveryList())
     if (readInBlocks.contains(o.Name)) {
-      EXPECT_EQ(o.Rows, readInBlocks.value(o.Name)) << o.Name.toStdString();
+      ++readInOneBlock;
+      EXPECT_EQ(o.Rows, readInBlocks.value(o.Name).size()) << o.Name.toStdString();
+      EXPECT_EQ(o.Values, readInBlocks.value(o.Name)) << o.Name.toStdString();
     }
+  EXPECT_EQ(readInOneBlock, readInBlocks.size());
   EXPECT_FALSE(inBlocks.isEmpty());
+  // Each list shows the rows made for it: they meet its condition (firm, year, site, kind, day).
+  EXPECT_TRUE(refused.isEmpty()) << refused.join(u' ').toStdString();
+  EXPECT_TRUE(stillShort.isEmpty()) << stillShort.join(u' ').toStdString();
   std::cout << "in blocks over added rows: " << inBlocks.join(u' ').toStdString()
             << "\nstill fewer than two rows: " << stillShort.join(u' ').toStdString()
             << "\ntables that took no rows: " << refused.join(u' ').toStdString() << std::endl;
@@ -1164,7 +1244,9 @@ TEST_F(ListWindowsTest, TheListsOfFewDemoRowsOpenOnTheirFirstBlockOverMoreRows)
         "Tfrm_ARAJANLATOK", "Tfrm_SZALLITOIRENDELESEK", "Tfrm_VEVOIRENDELESEK", "Tfrm_SZALLITOLEVELEK",
         "Tfrm_BEVETELEZESEK", "Tfrm_RAKTARIATADASOK", "Tfrm_SELEJTEZESEK", "Tfrm_VVISSZARU", "Tfrm_SVISSZARU",
         "Tfrm_EGYEBTERMEKMOZGASOKBE", "Tfrm_EGYEBTERMEKMOZGASOKKI", "Tfrm_KAMATLEVELEK", "Tfrm_ARFOLYAMOK",
-        "Tfrm_UZLETIEVEK", "Tfrm_BefeszkCsoport", "Tfrm_BefeszkHely", "Tfrm_CEG", "Tfrm_PENZNEMEK"})
+        "Tfrm_UZLETIEVEK", "Tfrm_BefeszkCsoport", "Tfrm_BefeszkHely", "Tfrm_CEG", "Tfrm_PENZNEMEK", "Tfrm_KONYVELESEK",
+        "Tfrm_ELOROGZITESEK", "Tfrm_KIEGYENLITES", "Tfrm_KIEGYENLITESBE", "Tfrm_NoiTetelek", "Tfrm_LELTARAK",
+        "Tfrm_PARTNERTERMEK"})
     EXPECT_TRUE(inBlocks.contains(QString::fromLatin1(must))) << must;
 }
 
