@@ -3,6 +3,7 @@
 // current firm's business years, and the small lookups and checks the document editors,
 // postings and registers ask for.
 #include "businessyearlist.h"
+#include "common/commonlog.h"
 
 #include "zef/common/currency.h"
 #include "zef/common/datetime.h"
@@ -33,7 +34,6 @@ class TzefControllerSQLStoreExecutor;
 class TZefSQLFilterDataSource;
 } // namespace zef
 
-enum class TLogStatus : int { lsProcessing, lsError, lsProcessedWarning, lsProcessed };
 using TLogStatusTexts = std::array<QString, 4>;
 using TPLogStatusTexts = const TLogStatusTexts *;
 
