@@ -1,14 +1,49 @@
 #include "reportpainter.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPen>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QThreadPool>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 namespace zef::report {
+
+// A one-line text shaped in the font of its entry: glyphs with their places from the left
+// end of the line's top, the line's ascent and its width (trailing blanks included, as
+// QFontMetricsF::horizontalAdvance counts them). Not Painted when a glyph had to come from
+// a fallback font: such a text is drawn by drawText.
+struct TShapedText
+{
+  QList<quint32> Glyphs;
+  QList<QPointF> Positions;
+  qreal Width = 0, Ascent = 0;
+  bool Painted = false;
+};
+
+// What the painter needs of one item: the shaped text (none when drawText draws it) and,
+// when it fits its box on one line, where its baseline starts.
+struct TShapedItem
+{
+  const TShapedText *Text = nullptr;
+  bool Fits = false;
+  QPointF Origin;
+};
+
+struct TShapedPage
+{
+  std::vector<TShapedItem> Items;  // one for each item of the page
+  // The texts the items point at, kept alive here: each thread's own cache may drop them.
+  std::vector<TShapedText> Texts;
+};
 
 namespace {
 
@@ -42,6 +77,11 @@ struct TFontEntry
   QFont Font;
   QFont Reference;
   QFontMetricsF Metrics;
+  // The font's own face at the reference size, resolved as the layouts resolve it.
+  QRawFont Raw;
+  // Texts this thread shaped in the font: a report repeats captions, dates and fixed parts
+  // of footers on every page.
+  QHash<QString, TShapedText> Shaped;
 };
 
 const TFontEntry &FontEntry(const QFont &AFont)
@@ -53,8 +93,66 @@ const TFontEntry &FontEntry(const QFont &AFont)
   if (cache.size() >= 32)
     cache.erase(cache.begin());
   const QFont ref = TReportPainter::ReferenceFont(AFont);
-  cache.push_back(std::make_unique<TFontEntry>(TFontEntry{AFont, ref, QFontMetricsF(ref, &ReferenceDevice())}));
+  cache.push_back(std::make_unique<TFontEntry>(TFontEntry{AFont, ref, QFontMetricsF(ref, &ReferenceDevice()),
+                                                          QRawFont::fromFont(QFont(ref, &ReferenceDevice())), {}}));
   return *cache.back();
+}
+
+TFontEntry &OwnFontEntry(const QFont &AFont) { return const_cast<TFontEntry &>(FontEntry(AFont)); }
+
+// Whether an item's text may be drawn as one line at a point (OneLineOrigin decides whether
+// it fits there).
+bool OneLineCandidate(const TPreparedItem &AItem)
+{
+  return !(AItem.Alignment & Qt::AlignJustify) && !AItem.Text.contains(u'\n') && !AItem.Text.contains(u'\r');
+}
+
+// Whether such a text may also be shaped ahead: tabs and decorations (underline and the
+// like) are left to drawText, which measures them as it draws.
+bool ShapeCandidate(const TPreparedItem &AItem)
+{
+  return AItem.Kind == TPreparedItemKind::Text && !AItem.Text.isEmpty() && OneLineCandidate(AItem) &&
+         !AItem.Text.contains(u'\t') && !AItem.Font.underline() && !AItem.Font.overline() && !AItem.Font.strikeOut();
+}
+
+// Shapes a text as drawText at a point would: one line, left to right, in the entry's font.
+const TShapedText &Shape(TFontEntry &AFont, const QString &AText)
+{
+  if (const auto found = AFont.Shaped.constFind(AText); found != AFont.Shaped.constEnd())
+    return *found;
+  if (AFont.Shaped.size() >= 8192)
+    AFont.Shaped.clear();
+  QTextLayout layout(AText, AFont.Reference, &ReferenceDevice());
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  TShapedText out;
+  out.Width = line.naturalTextWidth();
+  out.Ascent = line.ascent();
+  out.Painted = true;
+  const QList<QGlyphRun> runs = line.glyphRuns();
+  for (const QGlyphRun &run : runs) {
+    if (run.rawFont() != AFont.Raw) {
+      out.Painted = false;
+      break;
+    }
+    if (runs.size() == 1) {
+      out.Glyphs = run.glyphIndexes();
+      out.Positions = run.positions();
+    } else {
+      out.Glyphs += run.glyphIndexes();
+      out.Positions += run.positions();
+    }
+  }
+  if (!out.Painted)
+    out.Glyphs.clear(), out.Positions.clear();
+  return *AFont.Shaped.insert(AText, std::move(out));
 }
 
 // Where a one-line text that fits its box starts (its baseline), placed as drawText with
@@ -62,12 +160,10 @@ const TFontEntry &FontEntry(const QFont &AFont)
 // a clip. Such a text is drawn at that point without a clip of its own, which keeps the
 // painter's state (and a PDF's content stream) from changing around every item.
 std::optional<QPointF> OneLineOrigin(const TPreparedItem &AItem, const TFontEntry &AFont, const QRectF &ABox,
-                                     const QRectF &AInner)
+                                     const QRectF &AInner, qreal AWidth)
 {
-  if (AItem.Alignment & Qt::AlignJustify || AItem.Text.contains(u'\n') || AItem.Text.contains(u'\r'))
-    return std::nullopt;
   const QFontMetricsF &fm = AFont.Metrics;
-  const qreal width = fm.horizontalAdvance(AItem.Text);
+  const qreal width = AWidth;
   const qreal height = fm.ascent() + fm.descent();
   if (width > AInner.width() || AInner.left() < ABox.left() || AInner.top() < ABox.top())
     return std::nullopt;
@@ -84,6 +180,32 @@ std::optional<QPointF> OneLineOrigin(const TPreparedItem &AItem, const TFontEntr
   if (top < ABox.top() || top + height > ABox.bottom() || x + width > ABox.right())
     return std::nullopt;
   return QPointF(x, top + fm.ascent());
+}
+
+void ShapePage(const TPreparedPage &APage, TShapedPage &AOut)
+{
+  AOut.Items.resize(APage.Items.size());
+  size_t count = 0;
+  for (const TPreparedItem &item : APage.Items)
+    count += ShapeCandidate(item);
+  AOut.Texts.reserve(count);  // Items point into it
+  for (size_t i = 0; i < APage.Items.size(); ++i) {
+    const TPreparedItem &item = APage.Items[i];
+    if (!ShapeCandidate(item))
+      continue;
+    TFontEntry &font = OwnFontEntry(item.Font);
+    const TShapedText &text = Shape(font, item.Text);
+    if (!text.Painted)
+      continue;
+    TShapedItem &out = AOut.Items[i];
+    out.Text = &AOut.Texts.emplace_back(text);
+    const QRectF box = ToRef(item.Rect);
+    if (const std::optional<QPointF> origin = OneLineOrigin(item, font, box, ToRef(TReportPainter::TextRect(item)),
+                                                            text.Width)) {
+      out.Fits = true;
+      out.Origin = *origin;
+    }
+  }
 }
 
 }  // namespace
@@ -122,7 +244,8 @@ QRectF TReportPainter::TextRect(const TPreparedItem &AItem)
   return AItem.Rect.adjusted(AItem.GapX, AItem.GapY, -AItem.GapX, -AItem.GapY);
 }
 
-void TReportPainter::PaintPage(QPainter &APainter, const TPreparedPage &APage, const QRectF &ATarget)
+void TReportPainter::PaintPage(QPainter &APainter, const TPreparedPage &APage, const QRectF &ATarget,
+                               const TShapedPage *AShaped)
 {
   APainter.save();
   APainter.setRenderHint(QPainter::Antialiasing, true);
@@ -160,9 +283,23 @@ void TReportPainter::PaintPage(QPainter &APainter, const TPreparedPage &APage, c
           APainter.setFont(font.Reference);
         if (APainter.pen().style() == Qt::NoPen || APainter.pen().color() != item.TextColor)
           APainter.setPen(item.TextColor);
-        if (const std::optional<QPointF> origin = OneLineOrigin(item, font, box, inner)) {
-          APainter.drawText(*origin, item.Text);
-        } else {
+        const TShapedItem *shaped = AShaped ? &AShaped->Items[size_t(&item - APage.Items.data())] : nullptr;
+        std::optional<QPointF> origin;
+        if (shaped && shaped->Text) {
+          if (shaped->Fits) {
+            QGlyphRun run;
+            run.setRawFont(font.Raw);
+            run.setGlyphIndexes(shaped->Text->Glyphs);
+            run.setPositions(shaped->Text->Positions);
+            APainter.drawGlyphRun(shaped->Origin - QPointF(0, shaped->Text->Ascent), run);
+            origin = shaped->Origin;
+          }
+        } else if (OneLineCandidate(item)) {
+          origin = OneLineOrigin(item, font, box, inner, font.Metrics.horizontalAdvance(item.Text));
+          if (origin)
+            APainter.drawText(*origin, item.Text);
+        }
+        if (!origin) {
           APainter.save();
           APainter.setClipRect(box);
           APainter.drawText(inner, TextFlags(item), item.Text);
@@ -187,6 +324,71 @@ void TReportPainter::PaintPage(QPainter &APainter, const TPreparedPage &APage, c
     }
   }
   APainter.restore();
+}
+
+struct TPageShaper::TState
+{
+  const std::vector<TPreparedPage> &Pages;
+  std::vector<TShapedPage> Shaped;
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::vector<char> Done;  // under Lock, as the rest below
+  size_t Next = 0;         // the first page nobody has taken
+  int Busy = 0;            // pages being shaped
+  bool Stopped = false;
+
+  explicit TState(const std::vector<TPreparedPage> &APages)
+      : Pages(APages), Shaped(APages.size()), Done(APages.size(), 0)
+  {
+  }
+
+  // Shapes APage, just taken under ALock (released meanwhile).
+  void ShapeTaken(std::unique_lock<std::mutex> &ALock, size_t APage)
+  {
+    ++Busy;
+    ALock.unlock();
+    ShapePage(Pages[APage], Shaped[APage]);
+    ALock.lock();
+    Done[APage] = 1;
+    --Busy;
+    Changed.notify_all();
+  }
+
+  void Work()
+  {
+    std::unique_lock lock(Lock);
+    while (!Stopped && Next < Pages.size())
+      ShapeTaken(lock, Next++);
+  }
+};
+
+TPageShaper::TPageShaper(const std::vector<TPreparedPage> &APages) : F(std::make_shared<TState>(APages))
+{
+  // The painting thread shapes too, whenever the page it needs is not taken yet.
+  QThreadPool &pool = *QThreadPool::globalInstance();
+  const int workers = std::min({pool.maxThreadCount() - 1, int(APages.size()) - 1, 7});
+  for (int i = 0; i < workers; ++i)
+    // A worker the pool starts late finds the shaper stopped and leaves the pages alone.
+    pool.start([state = F] { state->Work(); });
+}
+
+TPageShaper::~TPageShaper()
+{
+  std::unique_lock lock(F->Lock);
+  F->Stopped = true;
+  F->Changed.wait(lock, [&] { return F->Busy == 0; });
+}
+
+const TShapedPage &TPageShaper::Page(size_t AIndex)
+{
+  std::unique_lock lock(F->Lock);
+  while (!F->Done[AIndex]) {
+    if (F->Next <= AIndex)
+      F->ShapeTaken(lock, F->Next++);
+    else
+      F->Changed.wait(lock);
+  }
+  return F->Shaped[AIndex];
 }
 
 }  // namespace zef::report
