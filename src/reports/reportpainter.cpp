@@ -84,7 +84,7 @@ struct TFontEntry
   QHash<QString, TShapedText> Shaped;
 };
 
-const TFontEntry &FontEntry(const QFont &AFont)
+TFontEntry &FontEntry(const QFont &AFont)
 {
   thread_local std::vector<std::unique_ptr<TFontEntry>> cache;
   for (const auto &e : cache)
@@ -97,8 +97,6 @@ const TFontEntry &FontEntry(const QFont &AFont)
                                                           QRawFont::fromFont(QFont(ref, &ReferenceDevice())), {}}));
   return *cache.back();
 }
-
-TFontEntry &OwnFontEntry(const QFont &AFont) { return const_cast<TFontEntry &>(FontEntry(AFont)); }
 
 // Whether an item's text may be drawn as one line at a point (OneLineOrigin decides whether
 // it fits there).
@@ -120,7 +118,7 @@ const TShapedText &Shape(TFontEntry &AFont, const QString &AText)
 {
   if (const auto found = AFont.Shaped.constFind(AText); found != AFont.Shaped.constEnd())
     return *found;
-  if (AFont.Shaped.size() >= 8192)
+  if (AFont.Shaped.size() >= 2048)
     AFont.Shaped.clear();
   QTextLayout layout(AText, AFont.Reference, &ReferenceDevice());
   QTextOption option;
@@ -193,7 +191,7 @@ void ShapePage(const TPreparedPage &APage, TShapedPage &AOut)
     const TPreparedItem &item = APage.Items[i];
     if (!ShapeCandidate(item))
       continue;
-    TFontEntry &font = OwnFontEntry(item.Font);
+    TFontEntry &font = FontEntry(item.Font);
     const TShapedText &text = Shape(font, item.Text);
     if (!text.Painted)
       continue;
