@@ -206,6 +206,98 @@ void ShapePage(const TPreparedPage &APage, TShapedPage &AOut)
   }
 }
 
+// A text not shaped ahead, or shaped but too big for its box: one line at its point when
+// it fits (measured here unless AShaped, whose shaping found it does not), clipped to its
+// box with the item's flags otherwise.
+void PaintText(QPainter &APainter, const TPreparedItem &AItem, const TFontEntry &AFont, const QRectF &ABox,
+               bool AShaped)
+{
+  if (!AFont.Reference.isCopyOf(APainter.font()) && APainter.font() != AFont.Reference)
+    APainter.setFont(AFont.Reference);
+  if (APainter.pen().style() == Qt::NoPen || APainter.pen().color() != AItem.TextColor)
+    APainter.setPen(AItem.TextColor);
+  const QRectF inner = ToRef(TReportPainter::TextRect(AItem));
+  if (!AShaped && OneLineCandidate(AItem))
+    if (const std::optional<QPointF> origin =
+            OneLineOrigin(AItem, AFont, ABox, inner, AFont.Metrics.horizontalAdvance(AItem.Text))) {
+      APainter.drawText(*origin, AItem.Text);
+      return;
+    }
+  APainter.save();
+  APainter.setClipRect(ABox);
+  APainter.drawText(inner, TextFlags(AItem), AItem.Text);
+  APainter.restore();
+}
+
+// Shaped texts painted one after another in one font and colour, with nothing painted
+// between them, go to the painter as one glyph run: the PDF engine writes every run with
+// a state, a colour and a text object of its own, which costs as much as the glyphs of a
+// short text (and a fifth of a list's page content).
+class TGlyphBatch
+{
+public:
+  explicit TGlyphBatch(QPainter &APainter) : FPainter(APainter) {}
+
+  // AText with its glyphs' positions from AAt.
+  void Add(const QRawFont &AFont, const QColor &AColour, const TShapedText &AText, const QPointF &AAt)
+  {
+    if (FCount > 0 && (FColour != AColour || FFont != AFont))
+      Flush();
+    if (FCount == 0) {
+      FFont = AFont;
+      FColour = AColour;
+      FFirst = &AText;
+      FFirstAt = AAt;
+      FCount = 1;
+      return;
+    }
+    if (FCount == 1) {
+      FGlyphs = FFirst->Glyphs;
+      FPositions.clear();
+      Append(FFirst->Positions, FFirstAt);
+    }
+    FGlyphs += AText.Glyphs;
+    Append(AText.Positions, AAt);
+    ++FCount;
+  }
+
+  void Flush()
+  {
+    if (FCount == 0)
+      return;
+    if (FPainter.pen().style() == Qt::NoPen || FPainter.pen().color() != FColour)
+      FPainter.setPen(FColour);
+    QGlyphRun run;
+    run.setRawFont(FFont);
+    if (FCount == 1) {
+      run.setGlyphIndexes(FFirst->Glyphs);
+      run.setPositions(FFirst->Positions);
+      FPainter.drawGlyphRun(FFirstAt, run);
+    } else {
+      run.setGlyphIndexes(FGlyphs);
+      run.setPositions(FPositions);
+      FPainter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    FCount = 0;
+  }
+
+private:
+  void Append(const QList<QPointF> &APositions, const QPointF &AAt)
+  {
+    for (const QPointF &p : APositions)
+      FPositions.append(p + AAt);
+  }
+
+  QPainter &FPainter;
+  QRawFont FFont;
+  QColor FColour;
+  const TShapedText *FFirst = nullptr;  // alone, it is painted from its own lists
+  QPointF FFirstAt;
+  int FCount = 0;
+  QList<quint32> FGlyphs;
+  QList<QPointF> FPositions;
+};
+
 }  // namespace
 
 QFont TReportPainter::ReferenceFont(const QFont &AFont)
@@ -252,7 +344,14 @@ void TReportPainter::PaintPage(QPainter &APainter, const TPreparedPage &APage, c
   APainter.translate(ATarget.topLeft());
   // Everything below is drawn in reference pixels, as it was measured.
   APainter.scale(ATarget.width() / (APage.PaperSize.width() * Ref), ATarget.height() / (APage.PaperSize.height() * Ref));
+  TGlyphBatch batch(APainter);
   for (const TPreparedItem &item : APage.Items) {
+    const TShapedItem *shaped = AShaped ? &AShaped->Items[size_t(&item - APage.Items.data())] : nullptr;
+    // A text that fits on one line as shaped joins the batch; anything else is painted
+    // after the batch's texts, as it comes after them.
+    const bool batched = shaped && shaped->Text && shaped->Fits;
+    if (!batched || item.FillColor.isValid())
+      batch.Flush();
     switch (item.Kind) {
     case TPreparedItemKind::Line: {
       QPen pen(item.FrameColor, item.FrameWidth * Ref);
@@ -276,35 +375,13 @@ void TReportPainter::PaintPage(QPainter &APainter, const TPreparedPage &APage, c
         APainter.fillRect(box, item.FillColor);
       if (item.Kind == TPreparedItemKind::Text && !item.Text.isEmpty()) {
         const TFontEntry &font = FontEntry(item.Font);
-        const QRectF inner = ToRef(TextRect(item));
-        if (!font.Reference.isCopyOf(APainter.font()) && APainter.font() != font.Reference)
-          APainter.setFont(font.Reference);
-        if (APainter.pen().style() == Qt::NoPen || APainter.pen().color() != item.TextColor)
-          APainter.setPen(item.TextColor);
-        const TShapedItem *shaped = AShaped ? &AShaped->Items[size_t(&item - APage.Items.data())] : nullptr;
-        std::optional<QPointF> origin;
-        if (shaped && shaped->Text) {
-          if (shaped->Fits) {
-            QGlyphRun run;
-            run.setRawFont(font.Raw);
-            run.setGlyphIndexes(shaped->Text->Glyphs);
-            run.setPositions(shaped->Text->Positions);
-            APainter.drawGlyphRun(shaped->Origin - QPointF(0, shaped->Text->Ascent), run);
-            origin = shaped->Origin;
-          }
-        } else if (OneLineCandidate(item)) {
-          origin = OneLineOrigin(item, font, box, inner, font.Metrics.horizontalAdvance(item.Text));
-          if (origin)
-            APainter.drawText(*origin, item.Text);
-        }
-        if (!origin) {
-          APainter.save();
-          APainter.setClipRect(box);
-          APainter.drawText(inner, TextFlags(item), item.Text);
-          APainter.restore();
-        }
+        if (batched)
+          batch.Add(font.Raw, item.TextColor, *shaped->Text, shaped->Origin - QPointF(0, shaped->Text->Ascent));
+        else
+          PaintText(APainter, item, font, box, shaped && shaped->Text);
       }
       if (item.FrameSides != fsNone) {
+        batch.Flush();
         QPen pen(item.FrameColor, item.FrameWidth * Ref);
         pen.setCapStyle(Qt::SquareCap);
         APainter.setPen(pen);
@@ -321,6 +398,7 @@ void TReportPainter::PaintPage(QPainter &APainter, const TPreparedPage &APage, c
     }
     }
   }
+  batch.Flush();
   APainter.restore();
 }
 
