@@ -77,6 +77,9 @@ struct TFontEntry
   QFont Font;
   QFont Reference;
   QFontMetricsF Metrics;
+  // Every metric asked of QFontMetricsF takes the font database's lock, which the threads
+  // that shape share.
+  qreal Ascent, Descent;
   // The font's own face at the reference size, resolved as the layouts resolve it.
   QRawFont Raw;
   // Texts this thread shaped in the font: a report repeats captions, dates and fixed parts
@@ -93,7 +96,8 @@ TFontEntry &FontEntry(const QFont &AFont)
   if (cache.size() >= 32)
     cache.erase(cache.begin());
   const QFont ref = TReportPainter::ReferenceFont(AFont);
-  cache.push_back(std::make_unique<TFontEntry>(TFontEntry{AFont, ref, QFontMetricsF(ref, &ReferenceDevice()),
+  const QFontMetricsF metrics(ref, &ReferenceDevice());
+  cache.push_back(std::make_unique<TFontEntry>(TFontEntry{AFont, ref, metrics, metrics.ascent(), metrics.descent(),
                                                           QRawFont::fromFont(QFont(ref, &ReferenceDevice())), {}}));
   return *cache.back();
 }
@@ -160,9 +164,8 @@ const TShapedText &Shape(TFontEntry &AFont, const QString &AText)
 std::optional<QPointF> OneLineOrigin(const TPreparedItem &AItem, const TFontEntry &AFont, const QRectF &ABox,
                                      const QRectF &AInner, qreal AWidth)
 {
-  const QFontMetricsF &fm = AFont.Metrics;
   const qreal width = AWidth;
-  const qreal height = fm.ascent() + fm.descent();
+  const qreal height = AFont.Ascent + AFont.Descent;
   if (width > AInner.width() || AInner.left() < ABox.left() || AInner.top() < ABox.top())
     return std::nullopt;
   qreal x = AInner.left();
@@ -177,7 +180,7 @@ std::optional<QPointF> OneLineOrigin(const TPreparedItem &AItem, const TFontEntr
     top = AInner.top() + (AInner.height() - height) / 2;
   if (top < ABox.top() || top + height > ABox.bottom() || x + width > ABox.right())
     return std::nullopt;
-  return QPointF(x, top + fm.ascent());
+  return QPointF(x, top + AFont.Ascent);
 }
 
 void ShapePage(const TPreparedPage &APage, TShapedPage &AOut)
@@ -440,9 +443,11 @@ struct TPageShaper::TState
 
 TPageShaper::TPageShaper(const std::vector<TPreparedPage> &APages) : F(std::make_shared<TState>(APages))
 {
-  // The painting thread shapes too, whenever the page it needs is not taken yet.
+  // The painting thread shapes too, whenever the page it needs is not taken yet. Three
+  // workers keep ahead of the painter; more only queue at the font database's lock, which
+  // every shaping takes.
   QThreadPool &pool = *QThreadPool::globalInstance();
-  const int workers = std::min({pool.maxThreadCount() - 1, int(APages.size()) - 1, 7});
+  const int workers = std::min({pool.maxThreadCount() - 1, int(APages.size()) - 1, 3});
   for (int i = 0; i < workers; ++i)
     // A worker the pool starts late finds the shaper stopped and leaves the pages alone.
     pool.start([state = F] { state->Work(); });
