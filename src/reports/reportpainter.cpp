@@ -80,7 +80,10 @@ struct TFontEntry
   // Every metric asked of QFontMetricsF takes the font database's lock, which the threads
   // that shape share.
   qreal Ascent, Descent;
-  // The font's own face at the reference size, resolved as the layouts resolve it.
+  // The reference font resolved for the reference device once: a layout given the device
+  // would resolve a copy of its own (and look its engines up again) for every text.
+  QFont Layout;
+  // The font's own face at the reference size, as the layouts find it.
   QRawFont Raw;
   // Texts this thread shaped in the font: a report repeats captions, dates and fixed parts
   // of footers on every page.
@@ -97,8 +100,9 @@ TFontEntry &FontEntry(const QFont &AFont)
     cache.erase(cache.begin());
   const QFont ref = TReportPainter::ReferenceFont(AFont);
   const QFontMetricsF metrics(ref, &ReferenceDevice());
-  cache.push_back(std::make_unique<TFontEntry>(TFontEntry{AFont, ref, metrics, metrics.ascent(), metrics.descent(),
-                                                          QRawFont::fromFont(QFont(ref, &ReferenceDevice())), {}}));
+  const QFont layout(ref, &ReferenceDevice());
+  cache.push_back(std::make_unique<TFontEntry>(
+      TFontEntry{AFont, ref, metrics, metrics.ascent(), metrics.descent(), layout, QRawFont::fromFont(layout), {}}));
   return *cache.back();
 }
 
@@ -124,7 +128,7 @@ const TShapedText &Shape(TFontEntry &AFont, const QString &AText)
     return *found;
   if (AFont.Shaped.size() >= 2048)
     AFont.Shaped.clear();
-  QTextLayout layout(AText, AFont.Reference, &ReferenceDevice());
+  QTextLayout layout(AText, AFont.Layout);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
   option.setFlags(QTextOption::IncludeTrailingSpaces);
