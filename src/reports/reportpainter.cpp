@@ -88,21 +88,32 @@ struct TFontEntry
   // Texts this thread shaped in the font: a report repeats captions, dates and fixed parts
   // of footers on every page.
   QHash<QString, TShapedText> Shaped;
+  // Fonts met equal to Font (each holds its shared data, which is what tells a copy).
+  std::vector<QFont> Copies;
 };
 
 TFontEntry &FontEntry(const QFont &AFont)
 {
   thread_local std::vector<std::unique_ptr<TFontEntry>> cache;
+  // Items share the font of the template object they came from: a copy is recognised by
+  // its shared data, before fonts are compared field by field.
   for (const auto &e : cache)
-    if (e->Font == AFont)
+    for (const QFont &copy : e->Copies)
+      if (copy.isCopyOf(AFont))
+        return *e;
+  for (const auto &e : cache)
+    if (e->Font == AFont) {
+      if (e->Copies.size() < 8)
+        e->Copies.push_back(AFont);
       return *e;
+    }
   if (cache.size() >= 32)
     cache.erase(cache.begin());
   const QFont ref = TReportPainter::ReferenceFont(AFont);
   const QFontMetricsF metrics(ref, &ReferenceDevice());
   const QFont layout(ref, &ReferenceDevice());
   cache.push_back(std::make_unique<TFontEntry>(
-      TFontEntry{AFont, ref, metrics, metrics.ascent(), metrics.descent(), layout, QRawFont::fromFont(layout), {}}));
+      TFontEntry{AFont, ref, metrics, metrics.ascent(), metrics.descent(), layout, QRawFont::fromFont(layout), {}, {AFont}}));
   return *cache.back();
 }
 
