@@ -1,5 +1,7 @@
 #include "test_exportfixture.h"
 
+#include "reportfixtures.h"
+
 #include "reports/exportcsv.h"
 #include "reports/exportdocx.h"
 #include "reports/exportemail.h"
