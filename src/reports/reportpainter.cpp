@@ -1,14 +1,49 @@
 #include "reportpainter.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPen>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QThreadPool>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 namespace zef::report {
+
+// A one-line text shaped in the font of its entry: glyphs with their places from the left
+// end of the line's top, the line's ascent and its width (trailing blanks included, as
+// QFontMetricsF::horizontalAdvance counts them). Not Painted when a glyph had to come from
+// a fallback font: such a text is drawn by drawText.
+struct TShapedText
+{
+  QList<quint32> Glyphs;
+  QList<QPointF> Positions;
+  qreal Width = 0, Ascent = 0;
+  bool Painted = false;
+};
+
+// What the painter needs of one item: the shaped text (none when drawText draws it) and,
+// when it fits its box on one line, where its baseline starts.
+struct TShapedItem
+{
+  const TShapedText *Text = nullptr;
+  bool Fits = false;
+  QPointF Origin;
+};
+
+struct TShapedPage
+{
+  std::vector<TShapedItem> Items;  // one for each item of the page
+  // The texts the items point at, kept alive here: each thread's own cache may drop them.
+  std::vector<TShapedText> Texts;
+};
 
 namespace {
 
@@ -42,19 +77,99 @@ struct TFontEntry
   QFont Font;
   QFont Reference;
   QFontMetricsF Metrics;
+  // Every metric asked of QFontMetricsF takes the font database's lock, which the threads
+  // that shape share.
+  qreal Ascent, Descent;
+  // The reference font resolved for the reference device once: a layout given the device
+  // would resolve a copy of its own (and look its engines up again) for every text.
+  QFont Layout;
+  // The font's own face at the reference size, as the layouts find it.
+  QRawFont Raw;
+  // Texts this thread shaped in the font: a report repeats captions, dates and fixed parts
+  // of footers on every page.
+  QHash<QString, TShapedText> Shaped;
+  // Fonts met equal to Font (each holds its shared data, which is what tells a copy).
+  std::vector<QFont> Copies;
 };
 
-const TFontEntry &FontEntry(const QFont &AFont)
+TFontEntry &FontEntry(const QFont &AFont)
 {
   thread_local std::vector<std::unique_ptr<TFontEntry>> cache;
+  // Items share the font of the template object they came from: a copy is recognised by
+  // its shared data, before fonts are compared field by field.
   for (const auto &e : cache)
-    if (e->Font == AFont)
+    for (const QFont &copy : e->Copies)
+      if (copy.isCopyOf(AFont))
+        return *e;
+  for (const auto &e : cache)
+    if (e->Font == AFont) {
+      if (e->Copies.size() < 8)
+        e->Copies.push_back(AFont);
       return *e;
+    }
   if (cache.size() >= 32)
     cache.erase(cache.begin());
   const QFont ref = TReportPainter::ReferenceFont(AFont);
-  cache.push_back(std::make_unique<TFontEntry>(TFontEntry{AFont, ref, QFontMetricsF(ref, &ReferenceDevice())}));
+  const QFontMetricsF metrics(ref, &ReferenceDevice());
+  const QFont layout(ref, &ReferenceDevice());
+  cache.push_back(std::make_unique<TFontEntry>(
+      TFontEntry{AFont, ref, metrics, metrics.ascent(), metrics.descent(), layout, QRawFont::fromFont(layout), {}, {AFont}}));
   return *cache.back();
+}
+
+// Whether an item's text may be drawn as one line at a point (OneLineOrigin decides whether
+// it fits there).
+bool OneLineCandidate(const TPreparedItem &AItem)
+{
+  return !(AItem.Alignment & Qt::AlignJustify) && !AItem.Text.contains(u'\n') && !AItem.Text.contains(u'\r');
+}
+
+// Whether such a text may also be shaped ahead: tabs and decorations (underline and the
+// like) are left to drawText, which measures them as it draws.
+bool ShapeCandidate(const TPreparedItem &AItem)
+{
+  return AItem.Kind == TPreparedItemKind::Text && !AItem.Text.isEmpty() && OneLineCandidate(AItem) &&
+         !AItem.Text.contains(u'\t') && !AItem.Font.underline() && !AItem.Font.overline() && !AItem.Font.strikeOut();
+}
+
+// Shapes a text as drawText at a point would: one line, left to right, in the entry's font.
+const TShapedText &Shape(TFontEntry &AFont, const QString &AText)
+{
+  if (const auto found = AFont.Shaped.constFind(AText); found != AFont.Shaped.constEnd())
+    return *found;
+  if (AFont.Shaped.size() >= 2048)
+    AFont.Shaped.clear();
+  QTextLayout layout(AText, AFont.Layout);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  TShapedText out;
+  out.Width = line.naturalTextWidth();
+  out.Ascent = line.ascent();
+  out.Painted = true;
+  const QList<QGlyphRun> runs = line.glyphRuns();
+  for (const QGlyphRun &run : runs) {
+    if (run.rawFont() != AFont.Raw) {
+      out.Painted = false;
+      break;
+    }
+    if (runs.size() == 1) {
+      out.Glyphs = run.glyphIndexes();
+      out.Positions = run.positions();
+    } else {
+      out.Glyphs += run.glyphIndexes();
+      out.Positions += run.positions();
+    }
+  }
+  if (!out.Painted)
+    out.Glyphs.clear(), out.Positions.clear();
+  return *AFont.Shaped.insert(AText, std::move(out));
 }
 
 // Where a one-line text that fits its box starts (its baseline), placed as drawText with
@@ -62,13 +177,10 @@ const TFontEntry &FontEntry(const QFont &AFont)
 // a clip. Such a text is drawn at that point without a clip of its own, which keeps the
 // painter's state (and a PDF's content stream) from changing around every item.
 std::optional<QPointF> OneLineOrigin(const TPreparedItem &AItem, const TFontEntry &AFont, const QRectF &ABox,
-                                     const QRectF &AInner)
+                                     const QRectF &AInner, qreal AWidth)
 {
-  if (AItem.Alignment & Qt::AlignJustify || AItem.Text.contains(u'\n') || AItem.Text.contains(u'\r'))
-    return std::nullopt;
-  const QFontMetricsF &fm = AFont.Metrics;
-  const qreal width = fm.horizontalAdvance(AItem.Text);
-  const qreal height = fm.ascent() + fm.descent();
+  const qreal width = AWidth;
+  const qreal height = AFont.Ascent + AFont.Descent;
   if (width > AInner.width() || AInner.left() < ABox.left() || AInner.top() < ABox.top())
     return std::nullopt;
   qreal x = AInner.left();
@@ -83,8 +195,126 @@ std::optional<QPointF> OneLineOrigin(const TPreparedItem &AItem, const TFontEntr
     top = AInner.top() + (AInner.height() - height) / 2;
   if (top < ABox.top() || top + height > ABox.bottom() || x + width > ABox.right())
     return std::nullopt;
-  return QPointF(x, top + fm.ascent());
+  return QPointF(x, top + AFont.Ascent);
 }
+
+void ShapePage(const TPreparedPage &APage, TShapedPage &AOut)
+{
+  AOut.Items.resize(APage.Items.size());
+  size_t count = 0;
+  for (const TPreparedItem &item : APage.Items)
+    count += ShapeCandidate(item);
+  AOut.Texts.reserve(count);  // Items point into it
+  for (size_t i = 0; i < APage.Items.size(); ++i) {
+    const TPreparedItem &item = APage.Items[i];
+    if (!ShapeCandidate(item))
+      continue;
+    TFontEntry &font = FontEntry(item.Font);
+    const TShapedText &text = Shape(font, item.Text);
+    if (!text.Painted)
+      continue;
+    TShapedItem &out = AOut.Items[i];
+    out.Text = &AOut.Texts.emplace_back(text);
+    const QRectF box = ToRef(item.Rect);
+    if (const std::optional<QPointF> origin = OneLineOrigin(item, font, box, ToRef(TReportPainter::TextRect(item)),
+                                                            text.Width)) {
+      out.Fits = true;
+      out.Origin = *origin;
+    }
+  }
+}
+
+// A text not shaped ahead, or shaped but too big for its box: one line at its point when
+// it fits (measured here unless AShaped, whose shaping found it does not), clipped to its
+// box with the item's flags otherwise.
+void PaintText(QPainter &APainter, const TPreparedItem &AItem, const TFontEntry &AFont, const QRectF &ABox,
+               bool AShaped)
+{
+  if (!AFont.Reference.isCopyOf(APainter.font()) && APainter.font() != AFont.Reference)
+    APainter.setFont(AFont.Reference);
+  if (APainter.pen().style() == Qt::NoPen || APainter.pen().color() != AItem.TextColor)
+    APainter.setPen(AItem.TextColor);
+  const QRectF inner = ToRef(TReportPainter::TextRect(AItem));
+  if (!AShaped && OneLineCandidate(AItem))
+    if (const std::optional<QPointF> origin =
+            OneLineOrigin(AItem, AFont, ABox, inner, AFont.Metrics.horizontalAdvance(AItem.Text))) {
+      APainter.drawText(*origin, AItem.Text);
+      return;
+    }
+  APainter.save();
+  APainter.setClipRect(ABox);
+  APainter.drawText(inner, TextFlags(AItem), AItem.Text);
+  APainter.restore();
+}
+
+// Shaped texts painted one after another in one font and colour, with nothing painted
+// between them, go to the painter as one glyph run: the PDF engine writes every run with
+// a state, a colour and a text object of its own, which costs as much as the glyphs of a
+// short text (and a fifth of a list's page content).
+class TGlyphBatch
+{
+public:
+  explicit TGlyphBatch(QPainter &APainter) : FPainter(APainter) {}
+
+  // AText with its glyphs' positions from AAt.
+  void Add(const QRawFont &AFont, const QColor &AColour, const TShapedText &AText, const QPointF &AAt)
+  {
+    if (FCount > 0 && (FColour != AColour || FFont != AFont))
+      Flush();
+    if (FCount == 0) {
+      FFont = AFont;
+      FColour = AColour;
+      FFirst = &AText;
+      FFirstAt = AAt;
+      FCount = 1;
+      return;
+    }
+    if (FCount == 1) {
+      FGlyphs = FFirst->Glyphs;
+      FPositions.clear();
+      Append(FFirst->Positions, FFirstAt);
+    }
+    FGlyphs += AText.Glyphs;
+    Append(AText.Positions, AAt);
+    ++FCount;
+  }
+
+  void Flush()
+  {
+    if (FCount == 0)
+      return;
+    if (FPainter.pen().style() == Qt::NoPen || FPainter.pen().color() != FColour)
+      FPainter.setPen(FColour);
+    QGlyphRun run;
+    run.setRawFont(FFont);
+    if (FCount == 1) {
+      run.setGlyphIndexes(FFirst->Glyphs);
+      run.setPositions(FFirst->Positions);
+      FPainter.drawGlyphRun(FFirstAt, run);
+    } else {
+      run.setGlyphIndexes(FGlyphs);
+      run.setPositions(FPositions);
+      FPainter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    FCount = 0;
+  }
+
+private:
+  void Append(const QList<QPointF> &APositions, const QPointF &AAt)
+  {
+    for (const QPointF &p : APositions)
+      FPositions.append(p + AAt);
+  }
+
+  QPainter &FPainter;
+  QRawFont FFont;
+  QColor FColour;
+  const TShapedText *FFirst = nullptr;  // alone, it is painted from its own lists
+  QPointF FFirstAt;
+  int FCount = 0;
+  QList<quint32> FGlyphs;
+  QList<QPointF> FPositions;
+};
 
 }  // namespace
 
@@ -122,7 +352,8 @@ QRectF TReportPainter::TextRect(const TPreparedItem &AItem)
   return AItem.Rect.adjusted(AItem.GapX, AItem.GapY, -AItem.GapX, -AItem.GapY);
 }
 
-void TReportPainter::PaintPage(QPainter &APainter, const TPreparedPage &APage, const QRectF &ATarget)
+void TReportPainter::PaintPage(QPainter &APainter, const TPreparedPage &APage, const QRectF &ATarget,
+                               const TShapedPage *AShaped)
 {
   APainter.save();
   APainter.setRenderHint(QPainter::Antialiasing, true);
@@ -131,7 +362,14 @@ void TReportPainter::PaintPage(QPainter &APainter, const TPreparedPage &APage, c
   APainter.translate(ATarget.topLeft());
   // Everything below is drawn in reference pixels, as it was measured.
   APainter.scale(ATarget.width() / (APage.PaperSize.width() * Ref), ATarget.height() / (APage.PaperSize.height() * Ref));
+  TGlyphBatch batch(APainter);
   for (const TPreparedItem &item : APage.Items) {
+    const TShapedItem *shaped = AShaped ? &AShaped->Items[size_t(&item - APage.Items.data())] : nullptr;
+    // A text that fits on one line as shaped joins the batch; anything else is painted
+    // after the batch's texts, as it comes after them.
+    const bool batched = shaped && shaped->Text && shaped->Fits;
+    if (!batched || item.FillColor.isValid())
+      batch.Flush();
     switch (item.Kind) {
     case TPreparedItemKind::Line: {
       QPen pen(item.FrameColor, item.FrameWidth * Ref);
@@ -155,21 +393,13 @@ void TReportPainter::PaintPage(QPainter &APainter, const TPreparedPage &APage, c
         APainter.fillRect(box, item.FillColor);
       if (item.Kind == TPreparedItemKind::Text && !item.Text.isEmpty()) {
         const TFontEntry &font = FontEntry(item.Font);
-        const QRectF inner = ToRef(TextRect(item));
-        if (!font.Reference.isCopyOf(APainter.font()) && APainter.font() != font.Reference)
-          APainter.setFont(font.Reference);
-        if (APainter.pen().style() == Qt::NoPen || APainter.pen().color() != item.TextColor)
-          APainter.setPen(item.TextColor);
-        if (const std::optional<QPointF> origin = OneLineOrigin(item, font, box, inner)) {
-          APainter.drawText(*origin, item.Text);
-        } else {
-          APainter.save();
-          APainter.setClipRect(box);
-          APainter.drawText(inner, TextFlags(item), item.Text);
-          APainter.restore();
-        }
+        if (batched)
+          batch.Add(font.Raw, item.TextColor, *shaped->Text, shaped->Origin - QPointF(0, shaped->Text->Ascent));
+        else
+          PaintText(APainter, item, font, box, shaped && shaped->Text);
       }
       if (item.FrameSides != fsNone) {
+        batch.Flush();
         QPen pen(item.FrameColor, item.FrameWidth * Ref);
         pen.setCapStyle(Qt::SquareCap);
         APainter.setPen(pen);
@@ -186,7 +416,75 @@ void TReportPainter::PaintPage(QPainter &APainter, const TPreparedPage &APage, c
     }
     }
   }
+  batch.Flush();
   APainter.restore();
+}
+
+struct TPageShaper::TState
+{
+  const std::vector<TPreparedPage> &Pages;
+  std::vector<TShapedPage> Shaped;
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::vector<char> Done;  // under Lock, as the rest below
+  size_t Next = 0;         // the first page nobody has taken
+  int Busy = 0;            // pages being shaped
+  bool Stopped = false;
+
+  explicit TState(const std::vector<TPreparedPage> &APages)
+      : Pages(APages), Shaped(APages.size()), Done(APages.size(), 0)
+  {
+  }
+
+  // Shapes APage, just taken under ALock (released meanwhile).
+  void ShapeTaken(std::unique_lock<std::mutex> &ALock, size_t APage)
+  {
+    ++Busy;
+    ALock.unlock();
+    ShapePage(Pages[APage], Shaped[APage]);
+    ALock.lock();
+    Done[APage] = 1;
+    --Busy;
+    Changed.notify_all();
+  }
+
+  void Work()
+  {
+    std::unique_lock lock(Lock);
+    while (!Stopped && Next < Pages.size())
+      ShapeTaken(lock, Next++);
+  }
+};
+
+TPageShaper::TPageShaper(const std::vector<TPreparedPage> &APages) : F(std::make_shared<TState>(APages))
+{
+  // The painting thread shapes too, whenever the page it needs is not taken yet. Three
+  // workers keep ahead of the painter; more only queue at the font database's lock, which
+  // every shaping takes.
+  QThreadPool &pool = *QThreadPool::globalInstance();
+  const int workers = std::min({pool.maxThreadCount() - 1, int(APages.size()) - 1, 3});
+  for (int i = 0; i < workers; ++i)
+    // A worker the pool starts late finds the shaper stopped and leaves the pages alone.
+    pool.start([state = F] { state->Work(); });
+}
+
+TPageShaper::~TPageShaper()
+{
+  std::unique_lock lock(F->Lock);
+  F->Stopped = true;
+  F->Changed.wait(lock, [&] { return F->Busy == 0; });
+}
+
+const TShapedPage &TPageShaper::Page(size_t AIndex)
+{
+  std::unique_lock lock(F->Lock);
+  while (!F->Done[AIndex]) {
+    if (F->Next <= AIndex)
+      F->ShapeTaken(lock, F->Next++);
+    else
+      F->Changed.wait(lock);
+  }
+  return F->Shaped[AIndex];
 }
 
 }  // namespace zef::report

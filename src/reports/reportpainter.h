@@ -10,13 +10,21 @@
 #include <QPainter>
 #include <QRectF>
 
+#include <memory>
+#include <vector>
+
 namespace zef::report {
+
+// A page's one-line texts shaped ahead of painting (TPageShaper).
+struct TShapedPage;
 
 class TReportPainter
 {
 public:
-  // Paints APage's paper white and its items onto ATarget (device pixels).
-  static void PaintPage(QPainter &APainter, const TPreparedPage &APage, const QRectF &ATarget);
+  // Paints APage's paper white and its items onto ATarget (device pixels). With AShaped
+  // (APage's own, from a TPageShaper) its one-line texts are placed as shaped there.
+  static void PaintPage(QPainter &APainter, const TPreparedPage &APage, const QRectF &ATarget,
+                        const TShapedPage *AShaped = nullptr);
 
   // The reference device resolution (dots per inch) at which the engine measures text, so
   // that a layout is the same on every screen and printer.
@@ -30,6 +38,28 @@ public:
   static qreal TextWidth(const QFont &AFont, const QString &AText);
   // The inner rectangle of a text item after its gaps (mm).
   static QRectF TextRect(const TPreparedItem &AItem);
+};
+
+// Shapes the one-line texts of many pages (finds their glyphs, places and widths) in
+// worker threads while the caller paints the pages already done. Shaping is most of what
+// painting a text costs, and it needs no painter: fonts shape in any thread, each with
+// its own font engines, and the painter is handed glyph indexes and positions only. The
+// pages must outlive the shaper and stay unchanged while it lives.
+class TPageShaper
+{
+public:
+  explicit TPageShaper(const std::vector<TPreparedPage> &APages);
+  ~TPageShaper();  // waits for the workers
+  TPageShaper(const TPageShaper &) = delete;
+  TPageShaper &operator=(const TPageShaper &) = delete;
+
+  // The shaped texts of page AIndex: shaped here if no worker has taken the page yet,
+  // waited for otherwise. Pages are asked for in order.
+  const TShapedPage &Page(size_t AIndex);
+
+private:
+  struct TState;
+  std::shared_ptr<TState> F;
 };
 
 }  // namespace zef::report

@@ -57,6 +57,8 @@ QByteArray Paint(const TPreparedReport &AReport, const TPreparedReportInfo &AInf
   QPainter painter;
   if (!painter.begin(&pdf))
     ZEF_RAISE(EReportError, QStringLiteral("A PDF nem készíthető el"));
+  // Later pages are shaped by other threads while this one paints.
+  TPageShaper shaper(AReport.Pages);
   for (size_t i = 0; i < AReport.Pages.size(); ++i) {
     const TPreparedPage &page = AReport.Pages[i];
     if (i > 0) {
@@ -65,7 +67,7 @@ QByteArray Paint(const TPreparedReport &AReport, const TPreparedReportInfo &AInf
     }
     const QRectF paper(0, 0, page.PaperSize.width() * TReportPainter::ReferencePixelsPerMm,
                        page.PaperSize.height() * TReportPainter::ReferencePixelsPerMm);
-    TReportPainter::PaintPage(painter, page, paper);
+    TReportPainter::PaintPage(painter, page, paper, &shaper.Page(i));
   }
   painter.end();
   return raw;

@@ -1,5 +1,7 @@
 #include "test_exportfixture.h"
 
+#include "reportfixtures.h"
+
 #include "reports/exportcsv.h"
 #include "reports/exportdocx.h"
 #include "reports/exportemail.h"
@@ -12,6 +14,7 @@
 #include "reports/exportxls.h"
 #include "reports/exportxlsx.h"
 #include "reports/reportpainter.h"
+#include "reports/reportpdfwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -469,6 +474,120 @@ TEST(ReportExport_Pdf, TheEngineWriterCarriesTheFiltersInformationAndProtection)
   EXPECT_TRUE(meta.contains(QStringLiteral("print:yes")));
   EXPECT_TRUE(meta.contains(QStringLiteral("copy:no")));
   EXPECT_TRUE(meta.contains(QStringLiteral("change:no")));
+}
+
+namespace {
+
+// The pages of a PDF as pictures at 72 dpi (pdftoppm); empty when the tool fails.
+std::vector<QImage> PdfPages(const QByteArray &APdf, const QString &ADir, const QString &AName)
+{
+  const QString file = ADir + u'/' + AName + QStringLiteral(".pdf");
+  {
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(APdf) != APdf.size())
+      return {};
+  }
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), file,
+                                        ADir + u'/' + AName});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    return {};
+  std::vector<QImage> pages;
+  QDir dir(ADir);
+  for (const QString &png : dir.entryList({AName + QStringLiteral("-*.png")}, QDir::Files, QDir::Name))
+    pages.emplace_back(dir.filePath(png));
+  return pages;
+}
+
+// Pixels where any colour channel differs by more than a quarter of the range.
+int ColourDifference(const QImage &A, const QImage &B)
+{
+  int differ = 0;
+  for (int y = 0; y < A.height(); ++y)
+    for (int x = 0; x < A.width(); ++x) {
+      const QColor a = A.pixelColor(x, y), b = B.pixelColor(x, y);
+      differ += std::abs(a.red() - b.red()) > 64 || std::abs(a.green() - b.green()) > 64 ||
+                std::abs(a.blue() - b.blue()) > 64;
+    }
+  return differ;
+}
+
+}  // namespace
+
+TEST(ReportExport_Pdf, TextsShapedAheadLookAndReadAsDrawnOnes)
+{
+  if (!orvena::test::PdfToolsPresent() || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+    GTEST_SKIP() << "poppler-utils are not installed";
+  // Enough pages for the writer's worker threads to shape some while it paints others;
+  // texts in several fonts and colours, repeated and distinct, fitting their boxes on one
+  // line or not, and texts the shaping leaves to drawText (a tab, an underline, a glyph of
+  // a fallback font, several lines).
+  TPreparedReport report;
+  const QColor colours[] = {Qt::black, QColor(200, 0, 0), QColor(0, 0, 200), QColor(0, 140, 0)};
+  for (int p = 0; p < 12; ++p) {
+    TPreparedPage &page = report.Pages.emplace_back();
+    TPreparedItem title = TextItem(QStringLiteral("Tételek listája"), 10, 10, 120, TPreparedBandKind::PageHeader, 10);
+    title.Font.setBold(true);
+    title.Font.setPointSize(14);
+    title.Rect.setHeight(8);
+    page.Items.push_back(title);
+    for (int r = 0; r < 20; ++r) {
+      const qreal top = 22 + r * 6;
+      const int n = p * 20 + r;
+      TPreparedItem name = TextItem(QStringLiteral("Őszibarack és körte %1").arg(n), 10, top, 70,
+                                    TPreparedBandKind::MasterData, top);
+      name.TextColor = colours[n % 4];
+      name.Font.setItalic(n % 3 == 0);
+      TPreparedItem amount = TextItem(QStringLiteral("%1,50  ").arg(n * 1234), 82, top, 40,
+                                      TPreparedBandKind::MasterData, top);
+      amount.Alignment = Qt::AlignRight | Qt::AlignVCenter;
+      amount.TextColor = colours[(n + 1) % 4];
+      TPreparedItem unit = TextItem(QStringLiteral("db"), 124, top, 12, TPreparedBandKind::MasterData, top);
+      unit.Alignment = Qt::AlignHCenter | Qt::AlignBottom;
+      unit.GapX = unit.GapY = 0.5;
+      unit.FillColor = QColor(230, 230, 230);
+      unit.FrameSides = fsAll;
+      TPreparedItem note = TextItem(r % 4 == 0   ? QStringLiteral("Megjegyzés\tfüllel")
+                                    : r % 4 == 1 ? QStringLiteral("→ 漢字 ✓ ő")
+                                    : r % 4 == 2 ? QStringLiteral("Egy nagyon hosszú megjegyzés, ami nem fér el")
+                                                 : QStringLiteral("Aláhúzott"),
+                                    138, top, 40, TPreparedBandKind::MasterData, top);
+      note.Font.setUnderline(r % 4 == 3);
+      note.WordWrap = r % 8 == 2;
+      page.Items.insert(page.Items.end(), {name, amount, unit, note});
+    }
+    page.Items.push_back(TextItem(QStringLiteral("%1/12").arg(p + 1), 150, 280, 40, TPreparedBandKind::PageFooter, 280));
+    page.Items.back().Alignment = Qt::AlignRight | Qt::AlignTop;
+  }
+  const QByteArray shaped = TReportPdfWriter::ToBytes(report, TPdfExportOptions{});
+  // The same pages drawn text by text.
+  QByteArray drawn;
+  {
+    QBuffer buffer(&drawn);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(TReportPainter::ReferenceDpi);
+    pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(210, 297), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                                  QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    QPainter painter(&pdf);
+    constexpr qreal ref = TReportPainter::ReferencePixelsPerMm;
+    for (size_t i = 0; i < report.Pages.size(); ++i) {
+      if (i > 0)
+        pdf.newPage();
+      TReportPainter::PaintPage(painter, report.Pages[i], QRectF(0, 0, 210 * ref, 297 * ref));
+    }
+  }
+  EXPECT_EQ(orvena::test::PdfText(shaped), orvena::test::PdfText(drawn));
+  EXPECT_TRUE(orvena::test::PdfText(shaped).contains(QStringLiteral("Őszibarack és körte 239")));
+  QTemporaryDir d;
+  const std::vector<QImage> shapedPages = PdfPages(shaped, d.path(), QStringLiteral("shaped"));
+  const std::vector<QImage> drawnPages = PdfPages(drawn, d.path(), QStringLiteral("drawn"));
+  ASSERT_EQ(shapedPages.size(), 12u);
+  ASSERT_EQ(drawnPages.size(), 12u);
+  for (size_t i = 0; i < shapedPages.size(); ++i) {
+    ASSERT_EQ(shapedPages[i].size(), drawnPages[i].size());
+    EXPECT_LE(ColourDifference(shapedPages[i], drawnPages[i]), 20) << "page " << i + 1;
+  }
 }
 
 TEST(ReportExport_Filter, EventsDialogOverwriteAndOpening)
