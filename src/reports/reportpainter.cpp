@@ -1,5 +1,7 @@
 #include "reportpainter.h"
 
+#include "zef/common/zeftaskmanager.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -460,8 +462,9 @@ TPageShaper::TPageShaper(const std::vector<TPreparedPage> &APages) : F(std::make
 {
   // The painting thread shapes too, whenever the page it needs is not taken yet. Three
   // workers keep ahead of the painter; more only queue at the font database's lock, which
-  // every shaping takes.
-  QThreadPool &pool = *QThreadPool::globalInstance();
+  // every shaping takes. They run on the background jobs' pool, not Qt's global one, whose
+  // threads the user interface's painting waits for.
+  QThreadPool &pool = zef::TaskPool();
   const int workers = std::min({pool.maxThreadCount() - 1, int(APages.size()) - 1, 3});
   for (int i = 0; i < workers; ++i)
     // A worker the pool starts late finds the shaper stopped and leaves the pages alone.
