@@ -2,6 +2,7 @@
 
 #include "zefblockreading.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace zef {
@@ -84,6 +85,7 @@ TzefField &TzefDataSet::AddField(const QString &name, TzefFieldType type, int si
   field->FDataSet = this;
   field->FIndex = int(FFields.size());
   FFields.push_back(std::move(field));
+  ++FFieldsVersion;
   return *FFields.back();
 }
 
@@ -99,6 +101,7 @@ void TzefDataSet::ClearFields()
   if (Active())
     ZEF_RAISE(EDatabaseError, QStringLiteral("Cannot perform this operation on an open dataset"));
   FFields.clear();
+  ++FFieldsVersion;
 }
 
 TzefField *TzefDataSet::FindField(const QString &name) const
@@ -159,7 +162,10 @@ void TzefDataSet::Notify_(TzefDataEvent event, int row)
     FChangedWhileDisabled = true;
     return;
   }
-  const auto observers = FObservers; // an observer may unregister itself
+  if (FObservers.empty())
+    return;
+  // An observer may unregister itself; a copy on the stack for the usual few.
+  const QVarLengthArray<IzefDataSetObserver *, 8> observers(FObservers.begin(), FObservers.end());
   for (auto *o : observers) {
     if (event == TzefDataEvent::deRowsAppended && !o->WantsRowsAppended())
       continue;
@@ -892,8 +898,6 @@ QString TzefDataSet::ViewDisplayText(int viewIndex, int fieldIndex) const
 
 // ---- editing -------------------------------------------------------------------
 
-TzefDataSet::Row TzefDataSet::NewEmptyRow() const { return Row(FFields.size(), Variant::Null()); }
-
 void TzefDataSet::Edit()
 {
   CheckActive();
@@ -932,7 +936,7 @@ void TzefDataSet::DoInsert(bool append)
   }
   const int at = append || FCurrent < 0 ? int(FView.size()) : FCurrent;
   Notify_(TzefDataEvent::deRowInserting, at);
-  FEditRow = NewEmptyRow();
+  FEditRow.assign(FFields.size(), Variant::Null()); // the buffer of the last edit is reused
   FInsertAt = at;
   FState = TDataSetState::dsInsert;
   FModified = false;
