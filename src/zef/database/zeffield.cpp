@@ -140,10 +140,13 @@ Variant TzefField::Coerce(const Variant &value) const
   switch (FDataType) {
   case TzefFieldType::ftString:
   case TzefFieldType::ftMemo: {
-    QString s = value.IsBytes() ? QString::fromUtf8(value.AsBytes()) : value.AsString();
-    s = ApplyTrimOption(s, TrimOption);
+    const QString text = value.IsBytes() ? QString::fromUtf8(value.AsBytes()) : value.AsString();
+    QString s = ApplyTrimOption(text, TrimOption);
     if (FDataType == TzefFieldType::ftString && FSize > 0 && s.size() > FSize)
       s.truncate(FSize);
+    // A text that stays as it was is kept, without building the value again.
+    if (value.Type() == varUString && s.size() == text.size())
+      return value;
     return Variant(s);
   }
   case TzefFieldType::ftSmallint: return value.AsType(varSmallint);

@@ -51,6 +51,7 @@ private:
     std::vector<uint64_t> Data;
     std::unordered_map<uint32_t, Variant> Side;
     std::vector<uint64_t> Recent; // text columns: recently stored texts by hash
+    std::vector<uint32_t> RecentHash; // and their hashes, so a different text is seldom compared
   };
 
   void Decide(Column &c, const Variant &v);
