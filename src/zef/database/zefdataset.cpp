@@ -4,6 +4,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <optional>
 
 namespace zef {
 
@@ -237,8 +238,7 @@ uint32_t TzefDataSet::StoreRow(Row &row)
 {
   row.resize(FFields.size(), Variant::Null());
   CalcRow(row);
-  const uint32_t slot = FStore.AddSlot();
-  FStore.SetRow(slot, row);
+  const uint32_t slot = FStore.AddRow(row);
   FStorage.push_back(slot);
   return slot;
 }
@@ -817,13 +817,20 @@ void TzefDataSet::SetFieldValue(TzefField &field, const Variant &value)
     ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Dataset not in edit or insert mode").arg(Name));
   if (field.ReadOnly)
     ZEF_RAISE(EDatabaseError, QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()));
-  Variant v = field.Coerce(value);
+  // A value of the field's type already is stored without a converted copy.
+  std::optional<Variant> coerced;
+  if (!field.StoresAsIs(value))
+    coerced.emplace(field.Coerce(value));
+  const Variant &v = coerced ? *coerced : value;
   if (field.OnValidate)
     field.OnValidate(field, v);
   Variant &slot = FEditRow[size_t(field.Index())];
   if (slot.IdenticalTo(v))
     return;
-  slot = std::move(v);
+  if (coerced)
+    slot = std::move(*coerced);
+  else
+    slot = value;
   FModified = true;
   if (field.IsDataField())
     CalcRow(FEditRow);
@@ -995,8 +1002,7 @@ void TzefDataSet::Post()
     }
   if (FState == TDataSetState::dsInsert) {
     DoApplyInsert(FEditRow);
-    const uint32_t raw = FStore.AddSlot();
-    WriteRow(raw, FEditRow);
+    const uint32_t raw = FStore.AddRow(FEditRow); // a new slot: no row of it was read out yet
     FStorage.push_back(raw);
     const int at = std::clamp(FInsertAt, 0, int(FView.size()));
     FState = TDataSetState::dsBrowse;

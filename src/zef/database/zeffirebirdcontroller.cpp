@@ -170,7 +170,7 @@ void ToIsc(TDateTime dt, ISC_DATE &date, ISC_TIME &time)
   const double v = dt.Value();
   const double days = std::trunc(v);
   double frac = std::fabs(v - days);
-  long long units = std::llround(frac * 864000000.0);
+  long long units = frac == 0 ? 0 : std::llround(frac * 864000000.0); // a date alone is the usual case
   long long d = (long long)days;
   if (units >= 864000000LL) {
     units -= 864000000LL;
@@ -1329,10 +1329,25 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
     ZEF_RAISE(EzefFirebirdException, QStringLiteral("Param \"%1\" not exists!").arg(names[ps->BoundUnknown]));
   // Most statements have few markers: the per-execution arrays stay on the stack.
   QVarLengthArray<const Variant *, 16> bound(markers, nullptr);
-  // A marker without a value, or with one that binds as Null, keeps a null pointer.
-  for (int m = 0; m < markers; ++m)
-    if (const int k = ps->BoundIndex[size_t(m)]; k >= 0 && k < values.size() && !BindsAsNull(values[k]))
-      bound[m] = &values[k];
+  // A marker without a value, or with one that binds as Null (see BindsAsNull), keeps a
+  // null pointer; a text value's text is taken out once.
+  QVarLengthArray<QString, 16> direct(markers);
+  for (int m = 0; m < markers; ++m) {
+    const int k = ps->BoundIndex[size_t(m)];
+    if (k < 0 || k >= values.size())
+      continue;
+    const Variant &v = values[k];
+    if (v.IsNull() || v.IsEmpty())
+      continue;
+    if (v.IsStr()) {
+      direct[m] = v.AsString();
+      if (direct[m].isEmpty()) {
+        direct[m] = QString();
+        continue;
+      }
+    }
+    bound[m] = &v;
+  }
 
   // Texts longer than the described parameter (and values for untyped markers) get a
   // metadata of their own for this execution.
@@ -1343,17 +1358,15 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
   unsigned char *inBuf = ps->InBuf.data();
   QVarLengthArray<QByteArray, 16> texts(markers);
   // A text that fits its VARCHAR however it encodes is written into the message as UTF-8
-  // directly, without a byte array of its own.
-  QVarLengthArray<QString, 16> direct(markers);
+  // directly, without a byte array of its own; the others keep no text in `direct`.
   QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
   bool needOwn = false;
   for (int m = 0; m < markers && m < int(ps->InCols.size()); ++m) {
     const Col &c = ps->InCols[size_t(m)];
     if (!bound[m])
       continue;
-    if (c.Type == SQL_VARYING && bound[m]->IsStr()) {
-      direct[m] = bound[m]->AsString();
-      if (utf8.requiredSpace(direct[m].size()) <= c.Length)
+    if (!direct[m].isNull()) {
+      if (c.Type == SQL_VARYING && utf8.requiredSpace(direct[m].size()) <= c.Length)
         continue;
       direct[m] = QString();
     }

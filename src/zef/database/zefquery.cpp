@@ -23,7 +23,8 @@ TzefQuery::TzefQuery(QString name, TzefDatabaseController *controller)
 
 TzefDatabaseController *TzefQuery::Controller() const
 {
-  TzefDatabaseController *c = TZefDBControllers::Instance().CheckController(DatabaseController);
+  // Asked for every post: the registry only when no controller is set.
+  TzefDatabaseController *c = DatabaseController ? DatabaseController : TZefDBControllers::Instance().CheckController(nullptr);
   if (!c)
     ZEF_RAISE(EDatabaseError, QStringLiteral("%1: no database controller").arg(Name));
   return c;

@@ -77,6 +77,35 @@ uint32_t TzefRowStore::AddSlot()
   return FSlots++;
 }
 
+uint32_t TzefRowStore::AddRow(const Row &row)
+{
+  const uint32_t slot = FSlots;
+  for (size_t i = 0; i < FColumns.size(); ++i) {
+    Column &c = FColumns[i];
+    uint8_t state = csNull;
+    uint64_t data = 0;
+    if (i < row.size() && !row[i].IsNull()) {
+      const Variant &v = row[i];
+      if (v.IsEmpty()) {
+        state = csEmpty;
+      } else {
+        if (c.K == Kind::Undecided)
+          Decide(c, v);
+        if (Encode(c, v, data)) {
+          state = csValue;
+        } else {
+          state = csSide;
+          c.Side.emplace(slot, v);
+        }
+      }
+    }
+    c.State.push_back(state);
+    c.Data.push_back(data);
+  }
+  ++FSlots;
+  return slot;
+}
+
 void TzefRowStore::Decide(Column &c, const Variant &v)
 {
   c.Type = v.Type();
