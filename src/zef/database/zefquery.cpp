@@ -191,7 +191,6 @@ const TzefQuery::WriteBinding &TzefQuery::StatementBinding(const QString &sql) c
     WriteBinding &b = FWriteBindings.emplace_back();
     b.Sql = sql;
     b.Names = SQLParamNames(sql);
-    b.FieldsVersion = FieldsVersion() - 1; // resolved below
     found = &b;
   }
   WriteBinding &b = *found;

@@ -89,7 +89,7 @@ private:
     QString Sql;
     QStringList Names;
     std::vector<Source> Sources;
-    uint64_t FieldsVersion = 0;
+    uint64_t FieldsVersion = 0; // of the fields resolved (0: none yet; the data set's starts at 1)
   };
   const WriteBinding &StatementBinding(const QString &sql) const;
 
