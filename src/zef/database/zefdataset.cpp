@@ -2,7 +2,9 @@
 
 #include "zefblockreading.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
+#include <optional>
 
 namespace zef {
 
@@ -84,6 +86,7 @@ TzefField &TzefDataSet::AddField(const QString &name, TzefFieldType type, int si
   field->FDataSet = this;
   field->FIndex = int(FFields.size());
   FFields.push_back(std::move(field));
+  ++FFieldsVersion;
   return *FFields.back();
 }
 
@@ -99,6 +102,7 @@ void TzefDataSet::ClearFields()
   if (Active())
     ZEF_RAISE(EDatabaseError, QStringLiteral("Cannot perform this operation on an open dataset"));
   FFields.clear();
+  ++FFieldsVersion;
 }
 
 TzefField *TzefDataSet::FindField(const QString &name) const
@@ -159,7 +163,10 @@ void TzefDataSet::Notify_(TzefDataEvent event, int row)
     FChangedWhileDisabled = true;
     return;
   }
-  const auto observers = FObservers; // an observer may unregister itself
+  if (FObservers.empty())
+    return;
+  // An observer may unregister itself; a copy on the stack for the usual few.
+  const QVarLengthArray<IzefDataSetObserver *, 8> observers(FObservers.begin(), FObservers.end());
   for (auto *o : observers) {
     if (event == TzefDataEvent::deRowsAppended && !o->WantsRowsAppended())
       continue;
@@ -231,8 +238,7 @@ uint32_t TzefDataSet::StoreRow(Row &row)
 {
   row.resize(FFields.size(), Variant::Null());
   CalcRow(row);
-  const uint32_t slot = FStore.AddSlot();
-  FStore.SetRow(slot, row);
+  const uint32_t slot = FStore.AddRow(row);
   FStorage.push_back(slot);
   return slot;
 }
@@ -811,13 +817,20 @@ void TzefDataSet::SetFieldValue(TzefField &field, const Variant &value)
     ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Dataset not in edit or insert mode").arg(Name));
   if (field.ReadOnly)
     ZEF_RAISE(EDatabaseError, QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()));
-  Variant v = field.Coerce(value);
+  // A value of the field's type already is stored without a converted copy.
+  std::optional<Variant> coerced;
+  if (!field.StoresAsIs(value))
+    coerced.emplace(field.Coerce(value));
+  const Variant &v = coerced ? *coerced : value;
   if (field.OnValidate)
     field.OnValidate(field, v);
   Variant &slot = FEditRow[size_t(field.Index())];
   if (slot.IdenticalTo(v))
     return;
-  slot = std::move(v);
+  if (coerced)
+    slot = std::move(*coerced);
+  else
+    slot = value;
   FModified = true;
   if (field.IsDataField())
     CalcRow(FEditRow);
@@ -892,8 +905,6 @@ QString TzefDataSet::ViewDisplayText(int viewIndex, int fieldIndex) const
 
 // ---- editing -------------------------------------------------------------------
 
-TzefDataSet::Row TzefDataSet::NewEmptyRow() const { return Row(FFields.size(), Variant::Null()); }
-
 void TzefDataSet::Edit()
 {
   CheckActive();
@@ -932,7 +943,7 @@ void TzefDataSet::DoInsert(bool append)
   }
   const int at = append || FCurrent < 0 ? int(FView.size()) : FCurrent;
   Notify_(TzefDataEvent::deRowInserting, at);
-  FEditRow = NewEmptyRow();
+  FEditRow.assign(FFields.size(), Variant::Null()); // the buffer of the last edit is reused
   FInsertAt = at;
   FState = TDataSetState::dsInsert;
   FModified = false;
@@ -991,8 +1002,7 @@ void TzefDataSet::Post()
     }
   if (FState == TDataSetState::dsInsert) {
     DoApplyInsert(FEditRow);
-    const uint32_t raw = FStore.AddSlot();
-    WriteRow(raw, FEditRow);
+    const uint32_t raw = FStore.AddRow(FEditRow); // a new slot: no row of it was read out yet
     FStorage.push_back(raw);
     const int at = std::clamp(FInsertAt, 0, int(FView.size()));
     FState = TDataSetState::dsBrowse;

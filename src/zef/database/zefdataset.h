@@ -237,6 +237,9 @@ protected:
   }
 
   void Notify_(TzefDataEvent event, int row = -1);
+  // Changes whenever a field is added or the fields are cleared (for what a subclass
+  // resolves by field name once).
+  uint64_t FieldsVersion() const { return FFieldsVersion; }
   int DataFieldCount() const;
   const Row *CurrentRow() const;
   const Row &EditRow() const { return FEditRow; }
@@ -260,7 +263,6 @@ private:
   const Variant &ActiveValue(int fieldIndex) const;
   void SetFieldValue(TzefField &field, const Variant &value);
   const Row *ActiveRow() const;
-  Row NewEmptyRow() const;
   void DoInsert(bool append);
   void ResetCursorFlags();
   int ViewIndexOfId(TBookmark id) const;
@@ -279,6 +281,7 @@ private:
   TBookmark BookmarkOfSlot(uint32_t slot) const { return FBookmarkBase + slot + 1; }
 
   std::vector<std::unique_ptr<TzefField>> FFields;
+  uint64_t FFieldsVersion = 1;
   TzefRowStore FStore;
   std::vector<uint32_t> FStorage;  // slots of all rows in arrival order
   std::vector<uint32_t> FView;     // slots of the rows shown, in index order

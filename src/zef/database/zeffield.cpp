@@ -12,6 +12,16 @@ bool IsTrimmed(QChar c) { return c.unicode() <= 0x20; }
 
 bool IsTextType(TzefFieldType t) { return t == TzefFieldType::ftString || t == TzefFieldType::ftMemo; }
 
+// Whether ApplyTrimOption would change the text.
+bool NeedsTrim(QStringView s, TFieldTrimOptions option)
+{
+  if (s.isEmpty())
+    return false;
+  const bool left = option == TFieldTrimOptions::toTrim || option == TFieldTrimOptions::toLeft;
+  const bool right = option == TFieldTrimOptions::toTrim || option == TFieldTrimOptions::toRight;
+  return (left && IsTrimmed(s.front())) || (right && IsTrimmed(s.back()));
+}
+
 } // namespace
 
 QString ApplyTrimOption(const QString &s, TFieldTrimOptions option)
@@ -140,8 +150,12 @@ Variant TzefField::Coerce(const Variant &value) const
   switch (FDataType) {
   case TzefFieldType::ftString:
   case TzefFieldType::ftMemo: {
-    QString s = value.IsBytes() ? QString::fromUtf8(value.AsBytes()) : value.AsString();
-    s = ApplyTrimOption(s, TrimOption);
+    const QString text = value.IsBytes() ? QString::fromUtf8(value.AsBytes()) : value.AsString();
+    // A text that stays as it is is kept, without building the value again.
+    if (value.Type() == varUString && !NeedsTrim(text, TrimOption) &&
+        !(FDataType == TzefFieldType::ftString && FSize > 0 && text.size() > FSize))
+      return value;
+    QString s = ApplyTrimOption(text, TrimOption);
     if (FDataType == TzefFieldType::ftString && FSize > 0 && s.size() > FSize)
       s.truncate(FSize);
     return Variant(s);
@@ -165,6 +179,27 @@ Variant TzefField::Coerce(const Variant &value) const
   case TzefFieldType::ftUnknown: return value;
   }
   return value;
+}
+
+bool TzefField::StoresAsIs(const Variant &value) const
+{
+  if (value.IsNull())
+    return true;
+  switch (FDataType) {
+  case TzefFieldType::ftSmallint: return value.Type() == varSmallint;
+  case TzefFieldType::ftInteger: return value.Type() == varInteger;
+  case TzefFieldType::ftLargeint: return value.Type() == varInt64;
+  case TzefFieldType::ftBoolean: return value.Type() == varBoolean;
+  case TzefFieldType::ftFloat: return value.Type() == varDouble;
+  case TzefFieldType::ftCurrency: return value.Type() == varCurrency;
+  case TzefFieldType::ftFMTBcd: return value.Type() == varFMTBcd;
+  case TzefFieldType::ftDate:
+  case TzefFieldType::ftTime:
+  case TzefFieldType::ftDateTime: return value.Type() == varDate;
+  case TzefFieldType::ftBlob: return value.Type() == varBytes;
+  case TzefFieldType::ftUnknown: return !value.IsEmpty();
+  default: return false; // texts are trimmed and cut to size
+  }
 }
 
 QString FormatFloatPattern(const QString &pattern, Currency value)

@@ -118,6 +118,8 @@ public:
 
 private:
   friend class TzefDataSet;
+  // Whether Coerce gives the value back as it is (a value of the storage type already).
+  bool StoresAsIs(const Variant &value) const;
   QString FFieldName;
   QString FDisplayLabel;
   TzefFieldType FDataType;

@@ -13,8 +13,11 @@
 #include <iberror.h>
 
 #include <QRegularExpression>
+#include <QStringEncoder>
+#include <QVarLengthArray>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 #include <unordered_map>
 
 using namespace Firebird;
@@ -63,13 +66,48 @@ bool WritesOneRow(const QString &sql, unsigned type)
   return values;
 }
 
-// A status object with the throwing wrapper; disposed at scope end.
+// Status objects a thread has finished with. A statement run row after row needs one per
+// execution; taking it from the client library costs an allocation and a free every time.
+struct StatusPool
+{
+  std::vector<IStatus *> Free;
+  ~StatusPool()
+  {
+    for (IStatus *s : Free)
+      s->dispose();
+  }
+  IStatus *Take()
+  {
+    if (Free.empty())
+      return Master()->getStatus();
+    IStatus *s = Free.back();
+    Free.pop_back();
+    return s;
+  }
+  void Give(IStatus *s)
+  {
+    if (Free.size() >= 8) {
+      s->dispose();
+      return;
+    }
+    if (s->getState() != 0)
+      s->init(); // no error or warning of the last use may show in the next
+    Free.push_back(s);
+  }
+};
+
+thread_local StatusPool tStatusPool;
+
+// A status object with the throwing wrapper, for one scope. Nested scopes each get their
+// own; an error that escapes has been copied into its exception already.
 struct Status
 {
   IStatus *Raw;
   ThrowStatusWrapper W;
-  Status() : Raw(Master()->getStatus()), W(Raw) {}
-  ~Status() { Raw->dispose(); }
+  Status() : Raw(tStatusPool.Take()), W(Raw) {}
+  ~Status() { tStatusPool.Give(Raw); }
+  Status(const Status &) = delete;
+  Status &operator=(const Status &) = delete;
   ThrowStatusWrapper *operator&() { return &W; }
 };
 
@@ -132,7 +170,7 @@ void ToIsc(TDateTime dt, ISC_DATE &date, ISC_TIME &time)
   const double v = dt.Value();
   const double days = std::trunc(v);
   double frac = std::fabs(v - days);
-  long long units = std::llround(frac * 864000000.0);
+  long long units = frac == 0 ? 0 : std::llround(frac * 864000000.0); // a date alone is the usual case
   long long d = (long long)days;
   if (units >= 864000000LL) {
     units -= 864000000LL;
@@ -469,6 +507,7 @@ struct TzefFBConnection::Impl
     // the value bound to it (-1: none): a statement run row after row binds by them.
     QStringList BoundNames;
     std::vector<int> BoundIndex;
+    int BoundUnknown = -1; // the first of those names no marker has (-1: none)
     std::vector<unsigned char> InBuf, OutBuf;
     void Release()
     {
@@ -483,9 +522,34 @@ struct TzefFBConnection::Impl
     }
   };
   std::unordered_map<QString, std::unique_ptr<Prepared>> Statements;
+  // The statement found last and its text (sharing the caller's string): a statement run
+  // row after row is found again without hashing and comparing its text every time.
+  QString LastSql;
+  Prepared *Last = nullptr;
 
+  Prepared *Find(const QString &sql)
+  {
+    const auto &a = sql.data_ptr(), &b = LastSql.data_ptr();
+    // The same buffer, from the same position and of the same length, is the same text:
+    // a buffer shared with LastSql cannot change under it, nor may the static text of a
+    // literal.
+    if (Last && a.data() == b.data() && a.size == b.size && (a.isSharedWith(b) || (!a.isMutable() && !b.isMutable())))
+      return Last;
+    auto it = Statements.find(sql);
+    if (it == Statements.end())
+      return nullptr;
+    Remember(sql, it->second.get());
+    return Last;
+  }
+  void Remember(const QString &sql, Prepared *p)
+  {
+    LastSql = sql;
+    Last = p;
+  }
   void Clear()
   {
+    Last = nullptr;
+    LastSql.clear();
     for (auto &kv : Statements)
       kv.second->Release();
     Statements.clear();
@@ -822,6 +886,9 @@ void TzefFirebirdController::CheckDriver(const QString &operation) const
 TzefFBTransaction *TzefFirebirdController::FB(TzefTransaction *transaction) const
 {
   TzefTransaction *t = transaction ? transaction : FTransaction;
+  // Called several times for every statement: the exact type is told by one comparison.
+  if (t && typeid(*t) == typeid(TzefFBTransaction))
+    return static_cast<TzefFBTransaction *>(t);
   auto *fb = dynamic_cast<TzefFBTransaction *>(t);
   if (!fb)
     ZEF_RAISE(EzefFirebirdException, QStringLiteral("Not a Firebird transaction"));
@@ -1189,16 +1256,16 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
     tr->Start();
   IAttachment *att = FConnection->Attachment();
   ITransaction *tra = tr->Handle();
-  auto &cache = FConnection->Cache().Statements;
+  auto &impl = FConnection->Cache();
+  auto &cache = impl.Statements;
   using Prepared = TzefFBConnection::Impl::Prepared;
   std::unique_ptr<Prepared> transient;
   Prepared *ps = nullptr;
   Status st;
   FB_GUARD_BEGIN
-  auto it = direct || own ? cache.end() : cache.find(sql);
-  if (it != cache.end()) {
-    ps = it->second.get();
-  } else {
+  if (!direct && !own)
+    ps = impl.Find(sql);
+  if (!ps) {
     auto p = std::make_unique<Prepared>();
     if (direct)
       p->Names.clear();
@@ -1233,6 +1300,7 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
     if (!ps) {
       ps = p.get();
       cache.emplace(sql, std::move(p));
+      impl.Remember(sql, ps);
     }
   }
   struct TransientGuard {
@@ -1240,11 +1308,8 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
     ~TransientGuard() { if (P) P->Release(); }
   } guard{transient};
 
-  // Parameter values by marker.
-  if (FCheckParams)
-    for (const QString &n : names)
-      if (!ps->Names.contains(n, Qt::CaseInsensitive))
-        ZEF_RAISE(EzefFirebirdException, QStringLiteral("Param \"%1\" not exists!").arg(n));
+  // Parameter values by marker. The names are matched (and checked) only when they differ
+  // from the last execution's.
   const int markers = int(ps->Names.size());
   if (ps->BoundIndex.size() != size_t(markers) || ps->BoundNames != names) {
     ps->BoundIndex.assign(size_t(markers), -1);
@@ -1254,13 +1319,35 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
           ps->BoundIndex[size_t(m)] = k;
           break;
         }
+    ps->BoundUnknown = -1;
+    for (int k = 0; k < names.size() && ps->BoundUnknown < 0; ++k)
+      if (!ps->Names.contains(names[k], Qt::CaseInsensitive))
+        ps->BoundUnknown = k;
     ps->BoundNames = names;
   }
-  std::vector<const Variant *> bound(size_t(markers), nullptr);
-  for (int m = 0; m < markers; ++m)
-    if (const int k = ps->BoundIndex[size_t(m)]; k >= 0 && k < values.size())
-      bound[size_t(m)] = &values[k];
-  static const Variant null = Variant::Null();
+  if (FCheckParams && ps->BoundUnknown >= 0)
+    ZEF_RAISE(EzefFirebirdException, QStringLiteral("Param \"%1\" not exists!").arg(names[ps->BoundUnknown]));
+  // Most statements have few markers: the per-execution arrays stay on the stack.
+  QVarLengthArray<const Variant *, 16> bound(markers, nullptr);
+  // A marker without a value, or with one that binds as Null (see BindsAsNull), keeps a
+  // null pointer; a text value's text is taken out once.
+  QVarLengthArray<QString, 16> direct(markers);
+  for (int m = 0; m < markers; ++m) {
+    const int k = ps->BoundIndex[size_t(m)];
+    if (k < 0 || k >= values.size())
+      continue;
+    const Variant &v = values[k];
+    if (v.IsNull() || v.IsEmpty())
+      continue;
+    if (v.IsStr()) {
+      direct[m] = v.AsString();
+      if (direct[m].isEmpty()) {
+        direct[m] = QString();
+        continue;
+      }
+    }
+    bound[m] = &v;
+  }
 
   // Texts longer than the described parameter (and values for untyped markers) get a
   // metadata of their own for this execution.
@@ -1269,17 +1356,23 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
   const std::vector<Col> *cols = &ps->InCols;
   std::vector<unsigned char> ownBuf;
   unsigned char *inBuf = ps->InBuf.data();
-  std::vector<QByteArray> texts;
-  texts.resize(size_t(markers));
+  QVarLengthArray<QByteArray, 16> texts(markers);
+  // A text that fits its VARCHAR however it encodes is written into the message as UTF-8
+  // directly, without a byte array of its own; the others keep no text in `direct`.
+  QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
   bool needOwn = false;
   for (int m = 0; m < markers && m < int(ps->InCols.size()); ++m) {
     const Col &c = ps->InCols[size_t(m)];
-    const Variant &v = bound[size_t(m)] ? *bound[size_t(m)] : null;
-    if (BindsAsNull(v))
+    if (!bound[m])
       continue;
+    if (!direct[m].isNull()) {
+      if (c.Type == SQL_VARYING && utf8.requiredSpace(direct[m].size()) <= c.Length)
+        continue;
+      direct[m] = QString();
+    }
     if (c.Type == SQL_TEXT || c.Type == SQL_VARYING || c.Type == SQL_NULL) {
-      texts[size_t(m)] = TextBytes(v);
-      if (c.Type == SQL_NULL || unsigned(texts[size_t(m)].size()) > c.Length)
+      texts[m] = TextBytes(*bound[m]);
+      if (c.Type == SQL_NULL || unsigned(texts[m].size()) > c.Length)
         needOwn = true;
     }
   }
@@ -1288,7 +1381,7 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
     IMetadataBuilder *b = ps->In->getBuilder(&st);
     for (int m = 0; m < markers; ++m) {
       const Col &c = ps->InCols[size_t(m)];
-      const QByteArray &t = texts[size_t(m)];
+      const QByteArray &t = texts[m];
       if ((c.Type == SQL_TEXT || c.Type == SQL_VARYING || c.Type == SQL_NULL) && !t.isNull() &&
           (c.Type == SQL_NULL || unsigned(t.size()) > c.Length)) {
         b->setType(&st, unsigned(m), SQL_VARYING + 1);
@@ -1311,23 +1404,29 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
 
   for (int m = 0; m < int(cols->size()); ++m) {
     const Col &c = (*cols)[size_t(m)];
-    const Variant &v = m < markers && bound[size_t(m)] ? *bound[size_t(m)] : null;
     short *nullInd = reinterpret_cast<short *>(inBuf + c.NullOffset);
     unsigned char *p = inBuf + c.Offset;
-    if (BindsAsNull(v)) {
+    if (m >= markers || !bound[m]) {
       *nullInd = -1;
       continue;
     }
+    const Variant &v = *bound[m];
     *nullInd = 0;
     switch (c.Type) {
     case SQL_TEXT: {
-      const QByteArray &t = texts[size_t(m)];
+      const QByteArray &t = texts[m];
       std::memset(p, ' ', c.Length);
       std::memcpy(p, t.constData(), std::min<size_t>(size_t(t.size()), c.Length));
       break;
     }
     case SQL_VARYING: {
-      const QByteArray &t = texts[size_t(m)];
+      if (m < markers && !direct[m].isNull()) {
+        char *end = utf8.appendToBuffer(reinterpret_cast<char *>(p + 2), direct[m]);
+        const unsigned short len = (unsigned short)(end - reinterpret_cast<char *>(p + 2));
+        std::memcpy(p, &len, 2);
+        break;
+      }
+      const QByteArray &t = texts[m];
       const unsigned short len = (unsigned short)std::min<size_t>(size_t(t.size()), c.Length);
       std::memcpy(p, &len, 2);
       std::memcpy(p + 2, t.constData(), len);

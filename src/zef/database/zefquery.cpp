@@ -23,7 +23,8 @@ TzefQuery::TzefQuery(QString name, TzefDatabaseController *controller)
 
 TzefDatabaseController *TzefQuery::Controller() const
 {
-  TzefDatabaseController *c = TZefDBControllers::Instance().CheckController(DatabaseController);
+  // Asked for every post: the registry only when no controller is set.
+  TzefDatabaseController *c = DatabaseController ? DatabaseController : TZefDBControllers::Instance().CheckController(nullptr);
   if (!c)
     ZEF_RAISE(EDatabaseError, QStringLiteral("%1: no database controller").arg(Name));
   return c;
@@ -48,6 +49,7 @@ void TzefQuery::SetSQLText(const QString &sql, bool keepFields)
   }
   FParamNames = names;
   FParamValues = values;
+  FWriteBindings.clear(); // they name the select's parameters by position
   if (!keepFields)
     ClearFields();
 }
@@ -162,38 +164,82 @@ bool TzefQuery::DoFetchRows(std::vector<Row> &rows, int maxRows)
   return more;
 }
 
-const QStringList &TzefQuery::StatementParams(const QString &sql) const
+const TzefQuery::WriteBinding &TzefQuery::StatementBinding(const QString &sql) const
 {
-  auto it = FStatementParams.find(sql);
-  if (it == FStatementParams.end()) {
-    if (FStatementParams.size() > 16)
-      FStatementParams.clear();
-    it = FStatementParams.insert(sql, SQLParamNames(sql));
+  // The statement texts are the query's own strings, passed again for every row: the same
+  // buffer (shared, or a literal's static text) is the same text, without comparing it.
+  const auto same = [&sql](const QString &s) {
+    const auto &a = sql.data_ptr(), &b = s.data_ptr();
+    return a.data() == b.data() && a.size == b.size && (a.isSharedWith(b) || (!a.isMutable() && !b.isMutable()));
+  };
+  WriteBinding *found = nullptr;
+  for (WriteBinding &b : FWriteBindings)
+    if (same(b.Sql)) {
+      found = &b;
+      break;
+    }
+  if (!found)
+    for (WriteBinding &b : FWriteBindings)
+      if (b.Sql == sql) {
+        b.Sql = sql;
+        found = &b;
+        break;
+      }
+  if (!found) {
+    if (FWriteBindings.size() > 16)
+      FWriteBindings.clear();
+    WriteBinding &b = FWriteBindings.emplace_back();
+    b.Sql = sql;
+    b.Names = SQLParamNames(sql);
+    found = &b;
   }
-  return it.value();
+  WriteBinding &b = *found;
+  if (b.FieldsVersion != FieldsVersion()) {
+    const auto index = [this](const QString &name) {
+      const TzefField *f = FindField(name);
+      return f ? f->Index() : -1;
+    };
+    b.Sources.assign(size_t(b.Names.size()), {});
+    for (qsizetype i = 0; i < b.Names.size(); ++i) {
+      const QString &p = b.Names[i];
+      WriteBinding::Source &src = b.Sources[size_t(i)];
+      src.Old = p.startsWith(u"OLD_", Qt::CaseInsensitive);
+      if (src.Old)
+        src.OldField = index(p.mid(4));
+      src.Field = index(p.startsWith(u"NEW_", Qt::CaseInsensitive) ? p.mid(4) : p);
+      src.PlainField = index(p);
+      for (qsizetype k = 0; k < FParamNames.size() && src.Param < 0; ++k)
+        if (FParamNames[k].compare(p, Qt::CaseInsensitive) == 0)
+          src.Param = int(k);
+    }
+    b.FieldsVersion = FieldsVersion();
+  }
+  return b;
 }
 
 void TzefQuery::BuildStatementParams(const QString &sql, const Row *oldRow, const Row *newRow, QStringList &names,
                                      QList<Variant> &values) const
 {
-  const QStringList &params = StatementParams(sql);
-  names = params; // shared with the cached list: the controller knows it again by it
-  values.reserve(params.size());
-  for (const QString &p : params) {
-    Variant v = Variant::Null();
-    if (p.startsWith(u"OLD_", Qt::CaseInsensitive) && oldRow) {
-      if (TzefField *f = FindField(p.mid(4)))
-        v = (*oldRow)[size_t(f->Index())];
-    } else if (TzefField *f = FindField(p.startsWith(u"NEW_", Qt::CaseInsensitive) ? p.mid(4) : p)) {
-      const Row *src = newRow ? newRow : oldRow;
-      if (src)
-        v = (*src)[size_t(f->Index())];
-    } else if (TzefField *f2 = FindField(p)) {
-      v = newRow ? (*newRow)[size_t(f2->Index())] : Variant::Null();
-    } else if (HasParam(p)) {
-      v = ParamValue(p);
+  const WriteBinding &b = StatementBinding(sql);
+  names = b.Names; // shared with the binding's list: the controller knows it again by it
+  values.clear();
+  values.reserve(b.Names.size());
+  static const Variant null = Variant::Null();
+  for (const WriteBinding::Source &s : b.Sources) {
+    const Variant *v = &null;
+    if (s.Old && oldRow) {
+      if (s.OldField >= 0)
+        v = &(*oldRow)[size_t(s.OldField)];
+    } else if (s.Field >= 0) {
+      if (const Row *src = newRow ? newRow : oldRow)
+        v = &(*src)[size_t(s.Field)];
+    } else if (s.PlainField >= 0) {
+      if (newRow)
+        v = &(*newRow)[size_t(s.PlainField)];
+    } else if (s.Param >= 0) {
+      v = &FParamValues[s.Param];
     }
-    values << v;
+    values << *v;
   }
 }
 
@@ -203,7 +249,18 @@ void TzefQuery::RunWrite(const QString &sql, const Row *oldRow, Row *newRow, boo
   TzefTransaction *tr = UpdateTransaction ? UpdateTransaction : Transaction;
   TzefTransaction *resolved = tr ? tr : c->DefaultTransaction();
   QStringList names;
+  // The list of the last write is reused for its capacity (taken out, so a nested write
+  // would only start a list of its own).
   QList<Variant> values;
+  values.swap(FWriteValues);
+  struct GiveBack {
+    QList<Variant> &From, &To;
+    ~GiveBack()
+    {
+      From.clear();
+      To.swap(From);
+    }
+  } giveBack{values, FWriteValues};
   BuildStatementParams(sql, oldRow, newRow, names, values);
   // A post the caller brackets in its own transaction stays in it; a post on its own is
   // committed (or rolled back) here.
@@ -232,28 +289,28 @@ void TzefQuery::RunWrite(const QString &sql, const Row *oldRow, Row *newRow, boo
 
 void TzefQuery::DoApplyInsert(Row &newRow)
 {
-  if (SQLInsert.trimmed().isEmpty())
+  if (QStringView(SQLInsert).trimmed().isEmpty())
     return;
   RunWrite(SQLInsert, nullptr, &newRow, false);
 }
 
 void TzefQuery::DoApplyModify(const Row &oldRow, Row &newRow)
 {
-  if (SQLModify.trimmed().isEmpty())
+  if (QStringView(SQLModify).trimmed().isEmpty())
     return;
   RunWrite(SQLModify, &oldRow, &newRow, true);
 }
 
 void TzefQuery::DoApplyDelete(const Row &oldRow)
 {
-  if (SQLDelete.trimmed().isEmpty())
+  if (QStringView(SQLDelete).trimmed().isEmpty())
     return;
   RunWrite(SQLDelete, &oldRow, nullptr, true);
 }
 
 bool TzefQuery::DoRefreshRow(Row &row)
 {
-  if (SQLRefresh.trimmed().isEmpty())
+  if (QStringView(SQLRefresh).trimmed().isEmpty())
     return false;
   QStringList names;
   QList<Variant> values;

@@ -73,13 +73,30 @@ private:
   void TakeMasterParams();
   void MapRows(std::vector<Row> &rows) const;
 
-  const QStringList &StatementParams(const QString &sql) const;
+  // Where each parameter of a write-back statement takes its value from, resolved once per
+  // text, field list and select parameter list (a post must neither parse its statement
+  // nor look its fields up by name for every row).
+  struct WriteBinding
+  {
+    struct Source
+    {
+      bool Old = false;    // an OLD_ name: the row as read, when there is one
+      int OldField = -1;   // the field of an OLD_ name
+      int Field = -1;      // the field of the name (NEW_ taken off)
+      int PlainField = -1; // a field of the name as written (a field named NEW_...)
+      int Param = -1;      // a parameter of the select
+    };
+    QString Sql;
+    QStringList Names;
+    std::vector<Source> Sources;
+    uint64_t FieldsVersion = 0; // of the fields resolved (0: none yet; the data set's starts at 1)
+  };
+  const WriteBinding &StatementBinding(const QString &sql) const;
 
   QString FSQL;
   QStringList FParamNames;
-  // Parameter names of the write-back statements, found once per text (a post must not
-  // parse its statement again for every row).
-  mutable QHash<QString, QStringList> FStatementParams;
+  mutable std::vector<WriteBinding> FWriteBindings;
+  QList<Variant> FWriteValues; // the values list of the last write, kept for its capacity
   QList<Variant> FParamValues;
   QString FFilterSQL, FOrderSQL;
   int FRowsAffected = 0;

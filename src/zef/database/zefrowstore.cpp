@@ -77,6 +77,35 @@ uint32_t TzefRowStore::AddSlot()
   return FSlots++;
 }
 
+uint32_t TzefRowStore::AddRow(const Row &row)
+{
+  const uint32_t slot = FSlots;
+  for (size_t i = 0; i < FColumns.size(); ++i) {
+    Column &c = FColumns[i];
+    uint8_t state = csNull;
+    uint64_t data = 0;
+    if (i < row.size() && !row[i].IsNull()) {
+      const Variant &v = row[i];
+      if (v.IsEmpty()) {
+        state = csEmpty;
+      } else {
+        if (c.K == Kind::Undecided)
+          Decide(c, v);
+        if (Encode(c, v, data)) {
+          state = csValue;
+        } else {
+          state = csSide;
+          c.Side.emplace(slot, v);
+        }
+      }
+    }
+    c.State.push_back(state);
+    c.Data.push_back(data);
+  }
+  ++FSlots;
+  return slot;
+}
+
 void TzefRowStore::Decide(Column &c, const Variant &v)
 {
   c.Type = v.Type();
@@ -100,6 +129,7 @@ void TzefRowStore::Decide(Column &c, const Variant &v)
   case varFMTBcd:
     c.K = Kind::Text;
     c.Recent.assign(kRecentSlots, kNoText);
+    c.RecentHash.assign(kRecentSlots, 0);
     break;
   default: c.K = Kind::Other; break;
   }
@@ -119,14 +149,16 @@ bool TzefRowStore::Encode(Column &c, const Variant &v, uint64_t &out)
     const QString s = c.Type == varFMTBcd ? v.FMTBcdText() : v.AsString();
     if (uint32_t(s.size()) > kMaxTextLength)
       return false;
-    const size_t slot = size_t(qHash(s)) & (kRecentSlots - 1);
+    const size_t h = size_t(qHash(s));
+    const size_t slot = h & (kRecentSlots - 1);
     const uint64_t seen = c.Recent[slot];
-    if (seen != kNoText && TextOf(seen) == s) {
+    if (seen != kNoText && c.RecentHash[slot] == uint32_t(h) && TextOf(seen) == s) {
       out = seen;
       return true;
     }
     out = StoreText(c, s);
     c.Recent[slot] = out;
+    c.RecentHash[slot] = uint32_t(h);
     return true;
   }
   default: return false;
@@ -268,6 +300,7 @@ size_t TzefRowStore::MemoryUsed() const
   size_t n = 0;
   for (const Column &c : FColumns)
     n += c.State.capacity() + c.Data.capacity() * sizeof(uint64_t) + c.Recent.capacity() * sizeof(uint64_t) +
+         c.RecentHash.capacity() * sizeof(uint32_t) +
          c.Side.size() * (sizeof(Variant) + 32);
   for (uint32_t s : FBlockSizes)
     n += size_t(s) * sizeof(char16_t);

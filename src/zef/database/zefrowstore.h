@@ -29,6 +29,8 @@ public:
 
   // A new slot at the end; its cells are Null until set.
   uint32_t AddSlot();
+  // A new slot at the end holding the row (cells past its end Null), in one pass.
+  uint32_t AddRow(const Row &row);
   void SetRow(uint32_t slot, const Row &row);
   void Set(uint32_t slot, int column, const Variant &value);
   Variant Get(uint32_t slot, int column) const;
@@ -51,6 +53,7 @@ private:
     std::vector<uint64_t> Data;
     std::unordered_map<uint32_t, Variant> Side;
     std::vector<uint64_t> Recent; // text columns: recently stored texts by hash
+    std::vector<uint32_t> RecentHash; // and their hashes, so a different text is seldom compared
   };
 
   void Decide(Column &c, const Variant &v);

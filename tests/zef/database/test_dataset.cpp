@@ -97,6 +97,11 @@ TEST_F(Db_DataSet, StringSizeAndTrimOptions)
     t.Post();
     EXPECT_EQ(nev.AsString(), c.out) << c.in.toStdString();
   }
+  // Text of another string type is stored as the field's own text.
+  t.Edit();
+  nev.SetValue(Variant::FromString(QStringLiteral("abc"), varString));
+  EXPECT_EQ(nev.Value().Type(), varUString);
+  t.Cancel();
 }
 
 TEST_F(Db_DataSet, EventsInOrder)

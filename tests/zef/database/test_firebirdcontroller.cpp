@@ -284,6 +284,51 @@ TEST_F(Db_Controller, ParameterChecksAndBinding)
             41);
 }
 
+// A statement run row after row is found and bound again without repeating the work of
+// its first run; each execution must still take its own values (another type, Null, a
+// text too long for the column, accented text), follow another list of names, keep the
+// name check, and find the statement again after DDL emptied the cache.
+TEST_F(Db_Controller, RepeatedStatementBindsEveryExecutionAfresh)
+{
+  const QString sql = QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD, NEV, EGYENLEG) values (:ID, :KOD, :NEV, :E)");
+  const QStringList names{QStringLiteral("ID"), QStringLiteral("KOD"), QStringLiteral("NEV"), QStringLiteral("E")};
+  const QString accented = QStringLiteral("Árvíztűrő tükörfúrógép");
+  c->ExecSQL(sql, names, {Variant(1), Variant(QStringLiteral("K1")), Variant(accented), Variant(*Currency::Parse(u"1.5"))});
+  c->ExecSQL(sql, names, {Variant(QStringLiteral("2")), Variant(7), Variant(QString()), Variant(2.25)});
+  c->ExecSQL(sql, names, {Variant(int64_t(3)), Variant::Null(), Variant(QStringLiteral("")), Variant::Null()});
+  // Too long for VARCHAR(20), however it is encoded; the next row is not affected.
+  EXPECT_THROW(c->ExecSQL(sql, names, {Variant(4), Variant(QString(27, u'x')), Variant(), Variant()}), EzefFirebirdException);
+  EXPECT_THROW(c->ExecSQL(sql, names, {Variant(4), Variant(QString(20, u'ő') + u'x'), Variant(), Variant()}),
+               EzefFirebirdException);
+  c->ExecSQL(sql, names, {Variant(4), Variant(QString(20, u'ő')), Variant(QStringLiteral("x")), Variant(int64_t(4))});
+  // The same statement with the names in another order.
+  c->ExecSQL(sql, {QStringLiteral("E"), QStringLiteral("NEV"), QStringLiteral("ID"), QStringLiteral("KOD")},
+             {Variant(int64_t(5)), Variant(QStringLiteral("Öt")), Variant(5), Variant(QStringLiteral("K5"))});
+  // An unknown name is refused each time the check is on, whether or not it ran without
+  // the check before.
+  const QStringList unknown{QStringLiteral("ID"), QStringLiteral("NOPE")};
+  EXPECT_THROW(c->ExecSQL(sql, unknown, {Variant(6), Variant(6)}), EzefFirebirdException);
+  c->FCheckParams = false;
+  c->ExecSQL(sql, unknown, {Variant(6), Variant(6)});
+  c->FCheckParams = true;
+  EXPECT_THROW(c->ExecSQL(sql, unknown, {Variant(7), Variant(7)}), EzefFirebirdException);
+  // DDL drops the prepared statements; the text is prepared again.
+  c->ExecSQL(QStringLiteral("create table T_UJ (A integer)"));
+  c->ExecSQL(sql, names, {Variant(8), Variant(QStringLiteral("K8")), Variant(QStringLiteral("Nyolc")), Variant(8)});
+
+  auto ds = c->ExecSQLResult(QStringLiteral("select PARTNER_ID, PARTNERKOD, NEV, EGYENLEG from T_PARTNEREK order by PARTNER_ID"));
+  QStringList got;
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    QStringList cells;
+    for (int i = 0; i < 4; ++i)
+      cells << (ds->Fields(i).IsNull() ? QStringLiteral("null") : ds->Fields(i).AsString());
+    got << cells.join(u'|');
+  }
+  EXPECT_EQ(got, (QStringList{QStringLiteral("1|K1|") + accented + QStringLiteral("|1,5"), QStringLiteral("2|7|null|2,25"),
+                              QStringLiteral("3|null|null|null"), QStringLiteral("4|") + QString(20, u'ő') + QStringLiteral("|x|4"),
+                              QStringLiteral("5|K5|Öt|5"), QStringLiteral("6|null|null|null"), QStringLiteral("8|K8|Nyolc|8")}));
+}
+
 // Two firms without a tax number must not collide on the unique index: empty text is
 // stored as Null, whatever the column's type; a blank is a value.
 TEST_F(Db_Controller, EmptyTextParametersAreStoredAsNull)

@@ -183,6 +183,69 @@ TEST_F(Db_Query, ARefusedPostKeepsTheEarlierPostsOfItsTransaction)
   EXPECT_EQ(Server(QStringLiteral("select count(*) as V from T_PARTNEREK where PARTNERKOD in ('A', 'C')")).AsInteger(), 2);
 }
 
+// The write-back statements' parameters are resolved once, not for every row; each post
+// must still take a select parameter's current value, follow fields defined anew in another
+// order and a new parameter list of the select, a new statement text, and a field set to Null.
+TEST_F(Db_Query, WriteBackParametersFollowFieldsParametersAndText)
+{
+  q.SQLInsert = QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD, NEV, EGYENLEG) "
+                               "values (gen_id(GEN_T_PARTNER_ID, 1) + 100, :PARTNERKOD, :NEV, :MIN_ID) returning PARTNER_ID, EGYENLEG");
+  const auto add = [this](const QString &code, const QString &name) {
+    q.Append();
+    q.FieldByName(QStringLiteral("PARTNERKOD")).SetAsString(code);
+    q.FieldByName(QStringLiteral("NEV")).SetAsString(name);
+    q.Post();
+  };
+  const auto stored = [this](const QString &code) {
+    return Server(QStringLiteral("select coalesce(NEV, 'null') || '|' || coalesce(cast(EGYENLEG as varchar(20)), 'null') "
+                                 "as V from T_PARTNEREK where PARTNERKOD = '%1'").arg(code)).AsString();
+  };
+  q.Open();
+  add(QStringLiteral("A"), QStringLiteral("Első"));
+  q.SetParamValue(QStringLiteral("MIN_ID"), Variant(3));
+  add(QStringLiteral("B"), QStringLiteral("Második"));
+  EXPECT_EQ(stored(QStringLiteral("A")), QStringLiteral("Első|2.0000"));
+  EXPECT_EQ(stored(QStringLiteral("B")), QStringLiteral("Második|3.0000"));
+
+  // Fields defined in code, in another order than the select's columns.
+  q.Close();
+  q.ClearFields();
+  q.AddField(QStringLiteral("NEV"), TzefFieldType::ftString, 100);
+  q.AddField(QStringLiteral("EGYENLEG"), TzefFieldType::ftCurrency);
+  q.AddField(QStringLiteral("PARTNER_ID"), TzefFieldType::ftInteger);
+  q.AddField(QStringLiteral("PARTNERKOD"), TzefFieldType::ftString, 20);
+  q.Open();
+  add(QStringLiteral("C"), QStringLiteral("Harmadik"));
+  EXPECT_EQ(stored(QStringLiteral("C")), QStringLiteral("Harmadik|3.0000"));
+  q.Edit();
+  q.FieldByName(QStringLiteral("NEV")).Clear();
+  q.Post();
+  EXPECT_EQ(stored(QStringLiteral("C")), QStringLiteral("null|3.0000"));
+  q.Edit();
+  q.FieldByName(QStringLiteral("NEV")).SetAsString(QStringLiteral("Újra"));
+  q.FieldByName(QStringLiteral("PARTNERKOD")).SetAsString(QStringLiteral("C2"));
+  q.Post();
+  EXPECT_EQ(stored(QStringLiteral("C2")), QStringLiteral("Újra|3.0000"));
+
+  // The select's parameter behind another one.
+  q.SetSQL(QStringLiteral("select PARTNER_ID, PARTNERKOD, NEV, EGYENLEG from T_PARTNEREK "
+                          "where PARTNERKOD <> :KIZART and PARTNER_ID >= :MIN_ID"));
+  q.SetParamValue(QStringLiteral("KIZART"), Variant(QStringLiteral("-")));
+  q.Open();
+  add(QStringLiteral("D"), QStringLiteral("Negyedik"));
+  EXPECT_EQ(stored(QStringLiteral("D")), QStringLiteral("Negyedik|3.0000"));
+
+  // Another statement in the same property.
+  q.SQLInsert = QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD, NEV) "
+                               "values (gen_id(GEN_T_PARTNER_ID, 1) + 100, :PARTNERKOD, :NEV || '!')");
+  add(QStringLiteral("E"), QStringLiteral("Ötödik"));
+  EXPECT_EQ(stored(QStringLiteral("E")), QStringLiteral("Ötödik!|null"));
+  // The text changed in place.
+  q.SQLInsert.replace(u'!', u'?');
+  add(QStringLiteral("F"), QStringLiteral("Hatodik"));
+  EXPECT_EQ(stored(QStringLiteral("F")), QStringLiteral("Hatodik?|null"));
+}
+
 TEST_F(Db_Query, RefreshWholeSetAndOneRecord)
 {
   q.Open();

@@ -56,6 +56,25 @@ TEST(Db_RowStore, EveryKindOfValueReadsBackIdentical)
                                          << " instead of " << qPrintable(Described(want));
     }
 
+  // The same rows added whole, and a short row whose missing cells are Null.
+  TzefRowStore whole;
+  whole.Reset(int(columns.size()));
+  for (int r = 0; r < rows; ++r) {
+    std::vector<Variant> row;
+    for (const auto &column : columns)
+      row.push_back(column[size_t(r)]);
+    EXPECT_EQ(whole.AddRow(row), uint32_t(r));
+  }
+  whole.AddRow({Variant(int32_t(9)), Variant()});
+  for (int r = 0; r < rows; ++r)
+    for (size_t c = 0; c < columns.size(); ++c)
+      EXPECT_TRUE(whole.Get(uint32_t(r), int(c)).IdenticalTo(columns[c][size_t(r)]))
+        << "added whole: column " << c << " row " << r << ": " << qPrintable(Described(whole.Get(uint32_t(r), int(c))));
+  EXPECT_TRUE(whole.Get(rows, 0).IdenticalTo(Variant(int32_t(9))));
+  EXPECT_TRUE(whole.Get(rows, 1).IsEmpty());
+  for (size_t c = 2; c < columns.size(); ++c)
+    EXPECT_TRUE(whole.Get(rows, int(c)).IsNull()) << "column " << c;
+
   // A cell written again takes the new value, whatever it held before.
   store.Set(1, 9, Variant(int32_t(3)));
   store.Set(2, 9, Variant(QStringLiteral("back to text")));
