@@ -135,7 +135,8 @@ public:
   static std::function<zef::Currency(const TSzamlaArKeres &)> &GetAr();
 
   void Open();
-  // Posts the header when it is edited; re-reads it; commits tr_SZAMLA when asked.
+  // Posts the header when it is edited (an edit with nothing changed is left without a
+  // write); re-reads it; commits tr_SZAMLA when asked.
   void PostSzamla(bool ACommit, bool AKeszletezes);
   void PostTetel();
   // Commits tr_SZAMLA (retaining); does nothing while DeferCommit is set, unless forced.
