@@ -982,9 +982,11 @@ void Tdm_SZAMLA::ReloadPartnerData(const Variant &APARTNER_ID)
   }
   // The partner's named discounts, and every line priced with the new discounts. The header
   // was just posted and re-read: it goes back into edit after the discounts, not before, as
-  // a post of it unchanged would only write and read it once more.
+  // a post of it unchanged would only write and read it once more. A header inserted by
+  // this post has no lines yet.
+  const bool uj = h.State() == zef::TDataSetState::dsInsert;
   PostSzamla(false, false);
-  PartnerKedvezmenyekSzamlara();
+  PartnerKedvezmenyekSzamlara(!uj);
 }
 
 std::pair<TDateTime, TDateTime> Tdm_SZAMLA::AfaKulcsIdoszak(bool AHatarozott, TDateTime ATeljido,
@@ -1146,10 +1148,10 @@ void Tdm_SZAMLA::LoadPartnerKedvezmenyek(const Variant &, const Variant &)
 {
   if (FSzamla->IsEditing())
     PostSzamla(false, false);
-  PartnerKedvezmenyekSzamlara();
+  PartnerKedvezmenyekSzamlara(true);
 }
 
-void Tdm_SZAMLA::PartnerKedvezmenyekSzamlara()
+void Tdm_SZAMLA::PartnerKedvezmenyekSzamlara(bool ATetelek)
 {
   zef::TzefDataSet &h = *FSzamla;
   FController->ExecProc(QStringLiteral("SP_PKEDV_TO_SZLAKEDV"), {},
@@ -1157,7 +1159,8 @@ void Tdm_SZAMLA::PartnerKedvezmenyekSzamlara()
                         {fld(h, "PARTNER_ID").Value(), fld(h, "SZAMLA_ID").Value()}, FTrSzamla.get(),
                         zef::TzefTransactionEnd::deNone);
   h.RefreshRecord();
-  RecalcTetelek(true);
+  if (ATetelek)
+    RecalcTetelek(true);
   EditSzamla();
 }
 
@@ -1542,14 +1545,19 @@ void Tdm_SZAMLA::PostSzamla(bool ACommit, bool AKeszletezes)
       FKeszletkezeles->Tiltva = tiltva;
   }
   if (!h.IsEmpty()) {
-    const Variant id = fld(h, "SZAMLA_ID").Value();
-    const Variant still = FController->ExecSQLResult(
-        QStringLiteral("select SZAMLA_ID from SZAMLAK where SZAMLA_ID = :SZAMLA_ID"), {QStringLiteral("SZAMLA_ID")},
-        {QStringLiteral("SZAMLA_ID")}, {id}, FTrSzamla.get(), zef::TzefTransactionEnd::deNone);
-    if (still.IsNull() || still.IsEmpty())
-      ZEF_RAISE(EOrvenaDeletedInvoiceException,
-                QStringLiteral("A művelet nem végrehajtható, a számlát valaki törölte!"));
-    h.RefreshRecord();
+    // The re-read is the existence check: only when it fails is the row looked for on its own.
+    try {
+      h.RefreshRecord();
+    } catch (const zef::EDatabaseError &) {
+      const Variant still = FController->ExecSQLResult(
+          QStringLiteral("select SZAMLA_ID from SZAMLAK where SZAMLA_ID = :SZAMLA_ID"), {QStringLiteral("SZAMLA_ID")},
+          {QStringLiteral("SZAMLA_ID")}, {fld(h, "SZAMLA_ID").Value()}, FTrSzamla.get(),
+          zef::TzefTransactionEnd::deNone);
+      if (still.IsNull() || still.IsEmpty())
+        ZEF_RAISE(EOrvenaDeletedInvoiceException,
+                  QStringLiteral("A művelet nem végrehajtható, a számlát valaki törölte!"));
+      throw;
+    }
   }
   if (ACommit)
     Commit();

@@ -357,8 +357,8 @@ private:
   };
   const TFizmodAdat &Fizmod(const zef::Variant &AFizmodID) const;
   mutable std::map<int, TFizmodAdat> FFizmodok;
-  // The partner's named discounts onto the invoice and the lines priced again.
-  void PartnerKedvezmenyekSzamlara();
+  // The partner's named discounts onto the invoice and, with ATetelek, the lines priced again.
+  void PartnerKedvezmenyekSzamlara(bool ATetelek);
 
   // Named statements run on this module's connection, with the shared firm parameters.
   zef::Variant NamedValue(const QString &AName, const QString &AField, const QStringList &ANames,
