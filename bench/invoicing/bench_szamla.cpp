@@ -126,9 +126,12 @@ struct TFullDb
   }
 };
 
-// A new invoice of the partner with five typed lines, posted and committed.
+// A new invoice of the partner with five typed lines, posted and committed as one document
+// (header and lines in one transaction, as the edit dialog holds the module's commits back
+// until it is saved: a failure leaves nothing of the invoice behind).
 void NewInvoiceOfFiveLines(Tdm_SZAMLA &AM)
 {
+  AM.DeferCommit = true;
   AM.uds_Szamla()->Append();
   AM.uds_Szamla()->FieldByName(QStringLiteral("PARTNER_ID")).SetAsInteger(900);
   AM.PostSzamla(true, true);
@@ -140,6 +143,7 @@ void NewInvoiceOfFiveLines(Tdm_SZAMLA &AM)
     t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(zef::Currency::FromRaw(1234500 + l));
     t.Post();
   }
+  AM.DeferCommit = false;
   AM.Commit();
 }
 

@@ -405,9 +405,7 @@ void Tdm_SZAMLA::BuildSzamla()
     // An outgoing pro-forma is paid by transfer: a cash method is refused as it is typed.
     fld(ADS, "FIZMOD_ID").OnValidate = [this](zef::TzefField &, const Variant &ANew) {
       if (!ANew.IsNull() && !ANew.IsEmpty() && !Bejovo && SzamlaClass == TSzamlaClass::scProforma) {
-        const Variant kp = NamedValue(QStringLiteral("Szamla\\fizmodkp_sel"), QStringLiteral("KP"),
-                                      {QStringLiteral("FIZMOD_ID")}, {ANew});
-        if (!kp.IsNull() && kp.AsInteger() == 1)
+        if (Fizmod(ANew).Keszpenzes)
           ZEF_RAISE(EORVENAException, QStringLiteral("A proforma bizonylat csak átutalásos lehet!"));
       }
     };
@@ -425,9 +423,10 @@ void Tdm_SZAMLA::BuildSzamla()
     const TScopeFlag defaults(FNewRecord); // the defaults are not edits: the field rules wait
     NewSzamla(ADS);
   };
+  q.BeforeEdit = [this](zef::TzefDataSet &) { FFizmodok.clear(); };
   q.BeforePost = [this](zef::TzefDataSet &ADS) {
     if (fld(ADS, "SZAMLA_ID").IsNull())
-      fld(ADS, "SZAMLA_ID").SetAsInteger(int(FController->GetNextGeneratorValue(QStringLiteral("GEN_SZAMLA_ID"))));
+      fld(ADS, "SZAMLA_ID").SetAsInteger(NextID("GEN_SZAMLA_ID"));
     // Invoices recorded afterwards and incoming ones (not self-billed) belong to the year of
     // their issue date; the others keep the firm year they were written in.
     // A year the user chose in the year dialog stays until the issue date changes.
@@ -573,16 +572,49 @@ std::unique_ptr<zef::TzefDataSet> Tdm_SZAMLA::NamedRows(const QString &AName, co
   return FController->ExecSQLResult(sql, names, values, ATr ? ATr : FTrSzamla.get());
 }
 
+int Tdm_SZAMLA::NextID(const char *AGenerator) const
+{
+  // Read in tr_SZAMLA (committed here only when this read started it): a generator ignores
+  // transactions, and a read of its own would start and commit one more transaction, a
+  // synchronous write, for every new row.
+  std::unique_ptr<zef::TzefDataSet> ds = FController->ExecSQLResult(
+      QStringLiteral("select gen_id(%1, 1) as ID from RDB$DATABASE").arg(QString::fromLatin1(AGenerator)), {}, {},
+      FTrSzamla.get());
+  return ds->IsEmpty() ? -1 : int(ds->Fields(0).AsLargeInt());
+}
+
 TDateTime Tdm_SZAMLA::Ma() const
 {
   return Today();
 }
 
+const Tdm_SZAMLA::TFizmodAdat &Tdm_SZAMLA::Fizmod(const Variant &AFizmodID) const
+{
+  static const TFizmodAdat nincs;
+  if (AFizmodID.IsNull() || AFizmodID.IsEmpty())
+    return nincs;
+  const int id = AFizmodID.AsInteger();
+  auto it = FFizmodok.find(id);
+  if (it == FFizmodok.end()) {
+    std::unique_ptr<zef::TzefDataSet> fm =
+        NamedRows(QStringLiteral("Szamla\\fizmodkp_sel"), {QStringLiteral("FIZMOD_ID")}, {Variant(id)});
+    TFizmodAdat a;
+    if (!fm->IsEmpty()) {
+      fm->First();
+      a.Van = true;
+      a.KP = fld(*fm, "KP").Value();
+      a.Keszpenzes = intOf(*fm, "KP") == 1;
+      a.Fizhat = intOf(*fm, "FIZHAT");
+      a.Kedvezmeny = fld(*fm, "KEDVEZMENY").Value();
+    }
+    it = FFizmodok.emplace(id, a).first;
+  }
+  return it->second;
+}
+
 bool Tdm_SZAMLA::IsKP() const
 {
-  const Variant v = NamedValue(QStringLiteral("Szamla\\fizmodkp_sel"), QStringLiteral("KP"),
-                               {QStringLiteral("FIZMOD_ID")}, {fld(*FSzamla, "FIZMOD_ID").Value()});
-  return !v.IsNull() && v.AsInteger() == 1;
+  return Fizmod(fld(*FSzamla, "FIZMOD_ID").Value()).Keszpenzes;
 }
 
 void Tdm_SZAMLA::EditSzamla()
@@ -652,6 +684,7 @@ int Tdm_SZAMLA::KiegyenlitvePercent() const
 void Tdm_SZAMLA::NewSzamla(zef::TzefDataSet &ADS)
 {
   FValasztottEv = 0;
+  FFizmodok.clear();
   const TFirmConfig &firm = TFirmConfig::Instance();
   const TDateTime ma = Ma();
   ElolegSzamlaID = 0;
@@ -686,10 +719,7 @@ void Tdm_SZAMLA::NewSzamla(zef::TzefDataSet &ADS)
   int fizmod = 1;
   if (SzamlaClass == TSzamlaClass::scProforma)
     fizmod = 2;
-  else if (firm.DefaultFIZMOD_ID() > 0 &&
-           !NamedValue(QStringLiteral("Szamla\\fizmodkp_sel"), QStringLiteral("KP"), {QStringLiteral("FIZMOD_ID")},
-                       {Variant(firm.DefaultFIZMOD_ID())})
-                .IsNull())
+  else if (firm.DefaultFIZMOD_ID() > 0 && !Fizmod(Variant(firm.DefaultFIZMOD_ID())).KP.IsNull())
     fizmod = firm.DefaultFIZMOD_ID();
   fld(ADS, "FIZMOD_ID").SetAsInteger(fizmod);
   LoadFizModKedvezmeny(fizmod);
@@ -912,6 +942,8 @@ void Tdm_SZAMLA::ReloadPartnerData(const Variant &APARTNER_ID)
   if (PartnerIDChanged)
     return;
   zef::TzefDataSet &h = *FSzamla;
+  // The partner's payment method is read once for the rules it starts.
+  FFizmodok.clear();
   {
     const TScopeFlag applying(PartnerIDChanged);
     for (const char *f : {"PCIM_ID", "PCIMVALTOZAT_ID", "PSZCIM_ID", "PSZCIMVALTOZAT_ID"})
@@ -937,9 +969,7 @@ void Tdm_SZAMLA::ReloadPartnerData(const Variant &APARTNER_ID)
     }
     if (!fld(*p, "FIZETESIMOD_ID").IsNull()) {
       const Variant fizmod = fld(*p, "FIZETESIMOD_ID").Value();
-      const Variant kp = NamedValue(QStringLiteral("Szamla\\fizmodkp_sel"), QStringLiteral("KP"),
-                                    {QStringLiteral("FIZMOD_ID")}, {fizmod});
-      const bool cash = !kp.IsNull() && kp.AsInteger() == 1;
+      const bool cash = Fizmod(fizmod).Keszpenzes;
       if (!(cash && !bejovo && SzamlaClass == TSzamlaClass::scProforma))
         fld(h, "FIZMOD_ID").SetValue(fizmod);
     }
@@ -950,10 +980,13 @@ void Tdm_SZAMLA::ReloadPartnerData(const Variant &APARTNER_ID)
     if (!fld(*p, "PENZNEM_ID").IsNull())
       fld(h, "PENZNEM_ID").SetValue(fld(*p, "PENZNEM_ID").Value());
   }
-  // The partner's named discounts, and every line priced with the new discounts.
+  // The partner's named discounts, and every line priced with the new discounts. The header
+  // was just posted and re-read: it goes back into edit after the discounts, not before, as
+  // a post of it unchanged would only write and read it once more. A header inserted by
+  // this post has no lines yet.
+  const bool uj = h.State() == zef::TDataSetState::dsInsert;
   PostSzamla(false, false);
-  EditSzamla();
-  LoadPartnerKedvezmenyek(APARTNER_ID, fld(h, "SZAMLA_ID").Value());
+  PartnerKedvezmenyekSzamlara(!uj);
 }
 
 std::pair<TDateTime, TDateTime> Tdm_SZAMLA::AfaKulcsIdoszak(bool AHatarozott, TDateTime ATeljido,
@@ -1012,13 +1045,12 @@ void Tdm_SZAMLA::SetFizetesiHatTeljido()
   zef::TzefDataSet &h = *FSzamla;
   if (fld(h, "FIZMOD_ID").IsNull() || fld(h, "SZ_KELTE").IsNull())
     return;
-  std::unique_ptr<zef::TzefDataSet> fm = NamedRows(QStringLiteral("Szamla\\fizmodkp_sel"), {QStringLiteral("FIZMOD_ID")},
-                                                   {fld(h, "FIZMOD_ID").Value()});
-  if (fm->IsEmpty())
+  const TFizmodAdat &fm = Fizmod(fld(h, "FIZMOD_ID").Value());
+  if (!fm.Van)
     return;
   const QDate kelte = fld(h, "SZ_KELTE").AsDateTime().ToQDate();
-  fld(h, "SZ_FIZHAT").SetAsDateTime(TDateTime::FromQDate(kelte.addDays(intOf(*fm, "FIZHAT"))));
-  if (intOf(*fm, "KP") == 1)
+  fld(h, "SZ_FIZHAT").SetAsDateTime(TDateTime::FromQDate(kelte.addDays(fm.Fizhat)));
+  if (fm.Keszpenzes)
     fld(h, "SZ_TELJIDO").SetValue(fld(h, "SZ_KELTE").Value());
 }
 
@@ -1028,8 +1060,14 @@ void Tdm_SZAMLA::SetCommentAndFooter()
   if (boolOf(h, "EGYEDI_CANDF"))
     return;
   const TScopeFlag writing(CAndFDataChange);
-  const Variant m = GetBizonylatMegjegyzes(0, CAndFDataFags);
-  const Variant f = GetBizonylatFooter(0, CAndFDataFags);
+  // The firm's templates, read in tr_SZAMLA rather than in a transaction of their own each.
+  QStringList names;
+  QList<Variant> values;
+  BizonylatSzovegParams(0, CAndFDataFags, names, values);
+  const Variant m = NamedValue(QStringLiteral("Megjegyzes\\bizonylat_getcomments"), QStringLiteral("GETMEGJEGYZES"),
+                               names, values);
+  const Variant f =
+      NamedValue(QStringLiteral("Footer\\bizonylat_getfooters"), QStringLiteral("GETFOOTER"), names, values);
   fld(h, "MEGJEGYZES").SetAsString(m.IsNull() || m.IsEmpty() ? QString() : m.AsString());
   fld(h, "FOOTER").SetAsString(f.IsNull() || f.IsEmpty() ? QString() : f.AsString());
 }
@@ -1102,22 +1140,27 @@ void Tdm_SZAMLA::ChangeArfolyam(const Variant &AOld, const Variant &ANew)
 
 void Tdm_SZAMLA::LoadFizModKedvezmeny(int AFIZMODID)
 {
-  const Variant k = NamedValue(QStringLiteral("Szamla\\fizmodkp_sel"), QStringLiteral("KEDVEZMENY"),
-                               {QStringLiteral("FIZMOD_ID")}, {Variant(AFIZMODID)});
+  const Variant k = Fizmod(Variant(AFIZMODID)).Kedvezmeny;
   fld(*FSzamla, "KEDVEZMENY_FIZMOD").SetAsCurrency(k.IsNull() || k.IsEmpty() ? Currency() : k.AsCurrency());
 }
 
 void Tdm_SZAMLA::LoadPartnerKedvezmenyek(const Variant &, const Variant &)
 {
-  zef::TzefDataSet &h = *FSzamla;
-  if (h.IsEditing())
+  if (FSzamla->IsEditing())
     PostSzamla(false, false);
+  PartnerKedvezmenyekSzamlara(true);
+}
+
+void Tdm_SZAMLA::PartnerKedvezmenyekSzamlara(bool ATetelek)
+{
+  zef::TzefDataSet &h = *FSzamla;
   FController->ExecProc(QStringLiteral("SP_PKEDV_TO_SZLAKEDV"), {},
                         {QStringLiteral("IN_PARTNER_ID"), QStringLiteral("IN_SZAMLA_ID")},
                         {fld(h, "PARTNER_ID").Value(), fld(h, "SZAMLA_ID").Value()}, FTrSzamla.get(),
                         zef::TzefTransactionEnd::deNone);
   h.RefreshRecord();
-  RecalcTetelek();
+  if (ATetelek)
+    RecalcTetelek(true);
   EditSzamla();
 }
 
@@ -1139,14 +1182,16 @@ void Tdm_SZAMLA::RecalcSzamlaKedvezmeny()
   h.EnableControls();
 }
 
-void Tdm_SZAMLA::RecalcTetelek()
+void Tdm_SZAMLA::RecalcTetelek(bool AFejFrissitve)
 {
   zef::TzefDataSet &t = *FTetelek;
   if (FSzamla->IsEditing())
     PostSzamla(false, false);
   t.Refresh();
   if (t.IsEmpty()) {
-    FSzamla->RefreshRecord();
+    // Without lines the header's totals did not move since a re-read the caller just made.
+    if (!AFejFrissitve)
+      FSzamla->RefreshRecord();
     return;
   }
   const zef::TBookmark b = t.GetBookmark();
@@ -1169,7 +1214,7 @@ void Tdm_SZAMLA::RecalcTetelek()
 void Tdm_SZAMLA::NewTetel(zef::TzefDataSet &ADS)
 {
   zef::TzefDataSet &h = *FSzamla;
-  fld(ADS, "SZAMLATETEL_ID").SetAsInteger(int(FController->GetNextGeneratorValue(QStringLiteral("GEN_SZAMLATETEL_ID"))));
+  fld(ADS, "SZAMLATETEL_ID").SetAsInteger(NextID("GEN_SZAMLATETEL_ID"));
   fld(ADS, "SZAMLA_ID").SetValue(fld(h, "SZAMLA_ID").Value());
   Szolgaltatas = true;
   fld(ADS, "KOZV_SZOLGALTATAS").SetAsInteger(0);
@@ -1425,7 +1470,7 @@ void Tdm_SZAMLA::PostTetel()
 void Tdm_SZAMLA::NewKiegyenlites(zef::TzefDataSet &ADS)
 {
   zef::TzefDataSet &h = *FSzamla;
-  fld(ADS, "KIEGYENLITES_ID").SetAsInteger(int(FController->GetNextGeneratorValue(QStringLiteral("GEN_KIEGYENLITES_ID"))));
+  fld(ADS, "KIEGYENLITES_ID").SetAsInteger(NextID("GEN_KIEGYENLITES_ID"));
   for (const char *f : {"SZAMLA_ID", "PARTNER_ID", "PENZNEM_ID", "CEGBANKSZAMLA_ID", "CEG_ID", "IRANY"})
     fld(ADS, f).SetValue(fld(h, f).Value());
   fld(ADS, "DATUM").SetAsDateTime(Ma());
@@ -1481,6 +1526,10 @@ void Tdm_SZAMLA::CheckKiegyenlites(zef::TzefDataSet &ADS)
 void Tdm_SZAMLA::PostSzamla(bool ACommit, bool AKeszletezes)
 {
   zef::TzefDataSet &h = *FSzamla;
+  // An edit in which nothing changed has nothing to write (as leaving it by browsing would
+  // not write it either); the re-read below still shows the row as stored.
+  if (h.State() == zef::TDataSetState::dsEdit && !h.Modified())
+    h.Cancel();
   if (h.IsEditing()) {
     const bool tiltva = FKeszletkezeles ? FKeszletkezeles->Tiltva : false;
     if (FKeszletkezeles && !AKeszletezes)
@@ -1496,14 +1545,19 @@ void Tdm_SZAMLA::PostSzamla(bool ACommit, bool AKeszletezes)
       FKeszletkezeles->Tiltva = tiltva;
   }
   if (!h.IsEmpty()) {
-    const Variant id = fld(h, "SZAMLA_ID").Value();
-    const Variant still = FController->ExecSQLResult(
-        QStringLiteral("select SZAMLA_ID from SZAMLAK where SZAMLA_ID = :SZAMLA_ID"), {QStringLiteral("SZAMLA_ID")},
-        {QStringLiteral("SZAMLA_ID")}, {id}, FTrSzamla.get(), zef::TzefTransactionEnd::deNone);
-    if (still.IsNull() || still.IsEmpty())
-      ZEF_RAISE(EOrvenaDeletedInvoiceException,
-                QStringLiteral("A művelet nem végrehajtható, a számlát valaki törölte!"));
-    h.RefreshRecord();
+    // The re-read is the existence check: only when it fails is the row looked for on its own.
+    try {
+      h.RefreshRecord();
+    } catch (const zef::EDatabaseError &) {
+      const Variant still = FController->ExecSQLResult(
+          QStringLiteral("select SZAMLA_ID from SZAMLAK where SZAMLA_ID = :SZAMLA_ID"), {QStringLiteral("SZAMLA_ID")},
+          {QStringLiteral("SZAMLA_ID")}, {fld(h, "SZAMLA_ID").Value()}, FTrSzamla.get(),
+          zef::TzefTransactionEnd::deNone);
+      if (still.IsNull() || still.IsEmpty())
+        ZEF_RAISE(EOrvenaDeletedInvoiceException,
+                  QStringLiteral("A művelet nem végrehajtható, a számlát valaki törölte!"));
+      throw;
+    }
   }
   if (ACommit)
     Commit();
@@ -1606,6 +1660,8 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
   zef::TzefDataSet &h = *FSzamla;
   OInvoiceInfo.clear();
   OMessage.clear();
+  // The payment method as it stands now: the closing's checks must not rest on an older read.
+  FFizmodok.clear();
   if (h.IsEditing())
     PostSzamla(true, true);
   const Variant id = fld(h, "SZAMLA_ID").Value();

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QObject>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace zef {
@@ -134,7 +135,8 @@ public:
   static std::function<zef::Currency(const TSzamlaArKeres &)> &GetAr();
 
   void Open();
-  // Posts the header when it is edited; re-reads it; commits tr_SZAMLA when asked.
+  // Posts the header when it is edited (an edit with nothing changed is left without a
+  // write); re-reads it; commits tr_SZAMLA when asked.
   void PostSzamla(bool ACommit, bool AKeszletezes);
   void PostTetel();
   // Commits tr_SZAMLA (retaining); does nothing while DeferCommit is set, unless forced.
@@ -186,7 +188,8 @@ public:
   void LoadPartnerKedvezmenyek(const zef::Variant &APID, const zef::Variant &ASZAMLAID);
   void LoadFizModKedvezmeny(int AFIZMODID);
   // Every own line's amounts again from its list price, discounts, quantity and rate.
-  void RecalcTetelek();
+  // AFejFrissitve: the caller has just re-read the header.
+  void RecalcTetelek(bool AFejFrissitve = false);
 
   // Closing.
   bool SzamlaLezar();
@@ -340,6 +343,22 @@ private:
   bool PartnerValid(QString &OMessage);
   zef::TDateTime Ma() const;
   void EditSzamla();
+  // The next key of a generator, read in tr_SZAMLA.
+  int NextID(const char *AGenerator) const;
+  // "Szamla\fizmodkp_sel" of a payment method (cash flag, deadline days, discount), read
+  // once while one header is edited: the cache is emptied by a new header, the header going
+  // into edit, a partner change and the closing.
+  struct TFizmodAdat
+  {
+    bool Van = false; // the method exists
+    zef::Variant KP = zef::Variant::Null(), Kedvezmeny = zef::Variant::Null();
+    bool Keszpenzes = false;
+    int Fizhat = 0;
+  };
+  const TFizmodAdat &Fizmod(const zef::Variant &AFizmodID) const;
+  mutable std::map<int, TFizmodAdat> FFizmodok;
+  // The partner's named discounts onto the invoice and, with ATetelek, the lines priced again.
+  void PartnerKedvezmenyekSzamlara(bool ATetelek);
 
   // Named statements run on this module's connection, with the shared firm parameters.
   zef::Variant NamedValue(const QString &AName, const QString &AField, const QStringList &ANames,

@@ -413,6 +413,34 @@ TEST_F(DmSzamla, PostOfAnInvoiceSomeoneDeleted)
                                                 QStringLiteral("A művelet nem végrehajtható, a számlát valaki törölte!"));
 }
 
+// The module puts the header back into edit around its own rules and posts it again; an
+// edit in which nothing changed must not write the row as it was read, over what another
+// workstation saved meanwhile. The re-read shows the stored row.
+TEST_F(DmSzamla, PostOfAnUnchangedEditKeepsAnotherWorkstationsSave)
+{
+  auto m = Module();
+  NewInvoice(*m);
+  const int id = Field(*m, "SZAMLA_ID").AsInteger();
+  Controller->ExecSQL(QStringLiteral("update SZAMLAK set MEGJEGYZES = 'Máshol írva' where SZAMLA_ID = %1").arg(id));
+  m->uds_Szamla()->Edit();
+  m->PostSzamla(true, false);
+  EXPECT_EQ(Field(*m, "MEGJEGYZES").AsString(), QStringLiteral("Máshol írva"));
+  EXPECT_EQ(Controller
+                ->ExecSQLResult(QStringLiteral("select MEGJEGYZES from SZAMLAK where SZAMLA_ID = :ID"),
+                                {QStringLiteral("MEGJEGYZES")}, {QStringLiteral("ID")}, {zef::Variant(id)})
+                .AsString(),
+            QStringLiteral("Máshol írva"));
+  // A changed edit is still written.
+  m->uds_Szamla()->Edit();
+  Field(*m, "MEGJEGYZES").SetAsString(QStringLiteral("Itt írva"));
+  m->PostSzamla(true, false);
+  EXPECT_EQ(Controller
+                ->ExecSQLResult(QStringLiteral("select MEGJEGYZES from SZAMLAK where SZAMLA_ID = :ID"),
+                                {QStringLiteral("MEGJEGYZES")}, {QStringLiteral("ID")}, {zef::Variant(id)})
+                .AsString(),
+            QStringLiteral("Itt írva"));
+}
+
 TEST_F(DmSzamla, BankAccountFollowsTheCurrency)
 {
   AddCurrencies();
