@@ -61,6 +61,30 @@ int CompareValues(const Variant &a, const Variant &b, bool caseInsensitive)
 
 } // namespace
 
+namespace {
+
+// A hash of a name that names equal ignoring case share (Qt's case folding, unit by unit);
+// surrogates are left out, since the comparison that follows decides anyway.
+uint32_t FoldedNameHash(QStringView name)
+{
+  uint32_t h = 2166136261u;
+  for (const QChar c : name) {
+    char16_t u = c.unicode();
+    if (u < 0x80) {
+      if (u >= u'A' && u <= u'Z')
+        u = char16_t(u + (u'a' - u'A'));
+    } else if (c.isSurrogate()) {
+      continue;
+    } else {
+      u = c.toCaseFolded().unicode();
+    }
+    h = (h ^ u) * 16777619u;
+  }
+  return h;
+}
+
+} // namespace
+
 int &DefaultFirstBlockRows()
 {
   static int rows = 256;
@@ -85,6 +109,7 @@ TzefField &TzefDataSet::AddField(const QString &name, TzefFieldType type, int si
   field->Required = required;
   field->FDataSet = this;
   field->FIndex = int(FFields.size());
+  FFieldNameHashes.push_back(FoldedNameHash(name));
   FFields.push_back(std::move(field));
   ++FFieldsVersion;
   return *FFields.back();
@@ -102,14 +127,16 @@ void TzefDataSet::ClearFields()
   if (Active())
     ZEF_RAISE(EDatabaseError, QStringLiteral("Cannot perform this operation on an open dataset"));
   FFields.clear();
+  FFieldNameHashes.clear();
   ++FFieldsVersion;
 }
 
 TzefField *TzefDataSet::FindField(const QString &name) const
 {
-  for (const auto &f : FFields)
-    if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-      return f.get();
+  const uint32_t hash = FoldedNameHash(name);
+  for (size_t i = 0; i < FFieldNameHashes.size(); ++i)
+    if (FFieldNameHashes[i] == hash && FFields[i]->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+      return FFields[i].get();
   return nullptr;
 }
 

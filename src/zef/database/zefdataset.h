@@ -74,6 +74,9 @@ public:
   TzefField *FindField(const QString &name) const; // ignoring case; nullptr when absent
   TzefField &FieldByName(const QString &name) const; // EDatabaseError "Field '%s' not found"
   QStringList FieldNames() const;
+  // Changes whenever a field is added or the fields are cleared (for what resolves a field
+  // by its name once and keeps it: a field found before stays valid while this is the same).
+  uint64_t FieldsVersion() const { return FFieldsVersion; }
   Variant FieldValues(const QString &name) const { return FieldByName(name).Value(); }
 
   // Open / close.
@@ -237,9 +240,6 @@ protected:
   }
 
   void Notify_(TzefDataEvent event, int row = -1);
-  // Changes whenever a field is added or the fields are cleared (for what a subclass
-  // resolves by field name once).
-  uint64_t FieldsVersion() const { return FFieldsVersion; }
   int DataFieldCount() const;
   const Row *CurrentRow() const;
   const Row &EditRow() const { return FEditRow; }
@@ -281,6 +281,9 @@ private:
   TBookmark BookmarkOfSlot(uint32_t slot) const { return FBookmarkBase + slot + 1; }
 
   std::vector<std::unique_ptr<TzefField>> FFields;
+  // The case-folded hash of each field's name, parallel to FFields: FindField compares
+  // names only where the hash matches (it is called for every field read by name).
+  std::vector<uint32_t> FFieldNameHashes;
   uint64_t FFieldsVersion = 1;
   TzefRowStore FStore;
   std::vector<uint32_t> FStorage;  // slots of all rows in arrival order

@@ -6,11 +6,21 @@
 
 namespace zef {
 
+TzefField *TZefFCDataLink::Field() const
+{
+  const uint64_t version = FDataSource->FieldsVersion();
+  if (version != FFieldsVersion) {
+    FField = FDataSource->FindField(FFieldName);
+    FFieldsVersion = version;
+  }
+  return FField;
+}
+
 Variant TZefFCDataLink::CurrentValue() const
 {
   if (!FDataSource || !FDataSource->Active())
     return Variant::Null();
-  TzefField *f = FDataSource->FindField(FFieldName);
+  TzefField *f = Field();
   if (!f || (FDataSource->IsEmpty() && !FDataSource->IsEditing()))
     return Variant::Null();
   return f->Value();

@@ -27,8 +27,13 @@ public:
   void DataChanged();
 
 private:
+  // The watched field, found by name once and again only after the data set's fields
+  // changed (every edit asks each watched field for its value).
+  TzefField *Field() const;
   TzefDataSet *FDataSource;
   QString FFieldName;
+  mutable TzefField *FField = nullptr;
+  mutable uint64_t FFieldsVersion = 0; // of FField (0: not resolved; a data set's starts at 1)
 };
 
 // One watched field (the collection item; named so as not to clash with the data-set field class).
