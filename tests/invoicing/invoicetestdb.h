@@ -17,6 +17,8 @@
 #include <QDate>
 #include <QStringList>
 
+#include <mutex>
+
 namespace invoicingtest {
 
 // The common data module on the test's connection, the program's dm_DataCommon for as long
@@ -34,13 +36,13 @@ public:
     FCommon = std::make_unique<Tdm_DataCommon>(connection);
     // Nothing it says waits for a user: messages and questions are recorded, questions
     // answered No.
-    FCommon->Ui.ShowMessage = [this](const QString &AText) { Said << AText; };
+    FCommon->Ui.ShowMessage = [this](const QString &AText) { Record(AText); };
     FCommon->Ui.AskYesNo = [this](const QString &AText) {
-      Said << AText;
+      Record(AText);
       return false;
     };
     FCommon->Ui.ShowAlert = [this](const QString &ACaption, const QString &AText, int) {
-      Said << ACaption + u'|' + AText;
+      Record(ACaption + u'|' + AText);
     };
     FOld = dm_DataCommon;
     dm_DataCommon = FCommon.get();
@@ -52,6 +54,13 @@ public:
   QStringList Said; // what the module told or asked
 
 private:
+  // The concurrent-closing tests' workstations speak from threads of their own.
+  void Record(const QString &AText)
+  {
+    const std::lock_guard lock(FSaidLock);
+    Said << AText;
+  }
+  std::mutex FSaidLock;
   std::unique_ptr<Tdm_DataCommon> FCommon;
   Tdm_DataCommon *FOld = nullptr;
 };
@@ -65,6 +74,9 @@ protected:
   QStringList Questions, Messages;
   QList<bool> Answers; // the next answers (No when none is left)
   QList<TSzamlaPrintJob> PrintJobs; // what went to the report manager
+  // Guards the records above: the concurrent-closing tests run a module on each of several
+  // threads, and every one of them asks, tells and prints through these.
+  std::mutex RecordLock;
   bool FInvoiceReady = false;        // set up whole (not skipped)
 
   void TearDown() override
@@ -82,7 +94,10 @@ protected:
     FInvoiceReady = true;
     // Nothing reaches a printer: every print is recorded.
     FReportManager = Tdm_SZAMLA::ReportManager();
-    Tdm_SZAMLA::ReportManager() = [this](const TSzamlaPrintJob &AJob) { PrintJobs << AJob; };
+    Tdm_SZAMLA::ReportManager() = [this](const TSzamlaPrintJob &AJob) {
+      const std::lock_guard lock(RecordLock);
+      PrintJobs << AJob;
+    };
     TelephelyID = Value("select TELEPHELY_ID from TELEPHELYEK").AsInteger();
     Exec("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)");
     Exec("update or insert into FORMATUMOK (FORMATUM_ID, MEGNEVEZES, FORM) values (1, 'Normál', 'SZAMLA') "
@@ -117,16 +132,29 @@ protected:
     return id;
   }
 
+  // Questions answered from Answers and recorded, messages recorded.
+  void RecordDialogs(TSzamlaDialogs &ADialogs)
+  {
+    ADialogs.Confirm = [this](const QString &AText) {
+      const std::lock_guard lock(RecordLock);
+      Questions << AText;
+      return Answers.isEmpty() ? false : Answers.takeFirst();
+    };
+    ADialogs.Message = [this](const QString &AText) {
+      const std::lock_guard lock(RecordLock);
+      Messages << AText;
+    };
+    ADialogs.Alert = [this](const QString &ACaption, const QString &AText) {
+      const std::lock_guard lock(RecordLock);
+      Messages << ACaption + u'|' + AText;
+    };
+  }
+
   // A module whose questions are answered from Answers and recorded.
   std::unique_ptr<Tdm_SZAMLA> Module(zef::TzefDatabaseController *AController = nullptr)
   {
     auto m = std::make_unique<Tdm_SZAMLA>(AController ? AController : Controller.get());
-    m->Dialogs.Confirm = [this](const QString &AText) {
-      Questions << AText;
-      return Answers.isEmpty() ? false : Answers.takeFirst();
-    };
-    m->Dialogs.Message = [this](const QString &AText) { Messages << AText; };
-    m->Dialogs.Alert = [this](const QString &ACaption, const QString &AText) { Messages << ACaption + u'|' + AText; };
+    RecordDialogs(m->Dialogs);
     const QDate today = QDate(Year, 6, 15);
     m->Today = [today] { return zef::TDateTime::FromQDate(today); };
     return m;

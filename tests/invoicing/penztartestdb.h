@@ -39,7 +39,10 @@ protected:
     cfg.Specialis->KerekitesiVeszteseg = QStringLiteral("869");
     Tdm_PENZNEMCACHE::SetCache(std::make_unique<Tdm_PENZNEMCACHE>(Controller.get(), &Params, nullptr));
     FHpReportManager = Tdm_PENZTARBIZONYLAT::ReportManager();
-    Tdm_PENZTARBIZONYLAT::ReportManager() = [this](const TSzamlaPrintJob &AJob) { HpPrintJobs << AJob; };
+    Tdm_PENZTARBIZONYLAT::ReportManager() = [this](const TSzamlaPrintJob &AJob) {
+      const std::lock_guard lock(RecordLock);
+      HpPrintJobs << AJob;
+    };
     TAppconfig::Instance().CurrentUserID = 1;
     EsemenyID = AddEsemeny(QStringLiteral("Áru eladás"), true, {{"100", "381", "911"}, {"27", "381", "467"}});
   }
@@ -101,12 +104,7 @@ protected:
   std::unique_ptr<Tdm_PENZTARBIZONYLAT> HpModule(zef::TzefDatabaseController *AController = nullptr)
   {
     auto m = std::make_unique<Tdm_PENZTARBIZONYLAT>(AController ? AController : Controller.get());
-    m->Dialogs.Confirm = [this](const QString &AText) {
-      Questions << AText;
-      return Answers.isEmpty() ? false : Answers.takeFirst();
-    };
-    m->Dialogs.Message = [this](const QString &AText) { Messages << AText; };
-    m->Dialogs.Alert = [this](const QString &ACaption, const QString &AText) { Messages << ACaption + u'|' + AText; };
+    RecordDialogs(m->Dialogs);
     const QDate today(Year, 6, 15);
     m->Today = [today] { return zef::TDateTime::FromQDate(today); };
     m->UzletievID = zef::Variant(UzletievID);
