@@ -66,6 +66,11 @@ bool WritesOneRow(const QString &sql, unsigned type)
   return values;
 }
 
+// Set when this thread's pool below is gone: a connection closed later in the thread's exit
+// (a static or thread-local owner destroyed after the pool) still needs status objects. A
+// flag of a trivial type stays readable through the whole exit.
+thread_local bool tStatusPoolGone = false;
+
 // Status objects a thread has finished with. A statement run row after row needs one per
 // execution; taking it from the client library costs an allocation and a free every time.
 struct StatusPool
@@ -73,8 +78,10 @@ struct StatusPool
   std::vector<IStatus *> Free;
   ~StatusPool()
   {
+    tStatusPoolGone = true;
     for (IStatus *s : Free)
       s->dispose();
+    Free.clear();
   }
   IStatus *Take()
   {
@@ -98,14 +105,27 @@ struct StatusPool
 
 thread_local StatusPool tStatusPool;
 
+IStatus *TakeStatus()
+{
+  return tStatusPoolGone ? Master()->getStatus() : tStatusPool.Take();
+}
+
+void GiveStatus(IStatus *s)
+{
+  if (tStatusPoolGone)
+    s->dispose();
+  else
+    tStatusPool.Give(s);
+}
+
 // A status object with the throwing wrapper, for one scope. Nested scopes each get their
 // own; an error that escapes has been copied into its exception already.
 struct Status
 {
   IStatus *Raw;
   ThrowStatusWrapper W;
-  Status() : Raw(tStatusPool.Take()), W(Raw) {}
-  ~Status() { tStatusPool.Give(Raw); }
+  Status() : Raw(TakeStatus()), W(Raw) {}
+  ~Status() { GiveStatus(Raw); }
   Status(const Status &) = delete;
   Status &operator=(const Status &) = delete;
   ThrowStatusWrapper *operator&() { return &W; }

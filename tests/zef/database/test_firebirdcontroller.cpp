@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace zef;
@@ -331,6 +332,23 @@ TEST_F(Db_Controller, RepeatedStatementBindsEveryExecutionAfresh)
 
 // Two firms without a tax number must not collide on the unique index: empty text is
 // stored as Null, whatever the column's type; a blank is a value.
+// A connection whose owner outlives the thread's own bookkeeping (a thread-local or static
+// owner made before the thread's first statement) still writes and closes cleanly as the
+// thread ends.
+TEST_F(Db_Controller, AConnectionClosedAsItsThreadEndsClosesCleanly)
+{
+  bool wrote = false;
+  std::thread t([&] {
+    thread_local std::unique_ptr<TzefFirebirdController> owner;
+    owner = db.Connect();
+    owner->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD, NEV) values (1, 'K1', 'Partner')"));
+    wrote = true;
+  });
+  t.join();
+  EXPECT_TRUE(wrote);
+  EXPECT_EQ(Count(), 1);
+}
+
 TEST_F(Db_Controller, EmptyTextParametersAreStoredAsNull)
 {
   AddPartner(1, QString());
