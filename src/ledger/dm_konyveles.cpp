@@ -1,4 +1,5 @@
 #include "dm_konyveles.h"
+#include "ledgervalues.h"
 
 #include "konyvelesfollowups.h"
 
@@ -26,15 +27,9 @@ TKonyvelesClass Tdm_KONYVELES::NextKonyvelesClass = TKonyvelesClass::kcElorogzit
 
 namespace {
 
-bool isNull(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty(); }
+using ledgervalues::isNull;
 
-// Two field values alike; two Nulls are alike.
-bool same(const Variant &A, const Variant &B)
-{
-  if (isNull(A) || isNull(B))
-    return isNull(A) && isNull(B);
-  return A.AsString() == B.AsString();
-}
+using ledgervalues::sameText;
 
 // The nature's text is made by the database: the marked line's value is replaced when the
 // module is made, so that the comment swallows the name part.
@@ -718,7 +713,7 @@ void Tdm_KONYVELES::KTCsoportChange(const std::function<void(TKTCsoportSzabalyok
     throw;
   }
   // Back into the rows: the entry's journal, the group's changed fields, the memory.
-  if (!same(s.NaploID, k.FieldByName(QStringLiteral("NAPLO_ID")).Value())) {
+  if (!sameText(s.NaploID, k.FieldByName(QStringLiteral("NAPLO_ID")).Value())) {
     if (k.State() != zef::TDataSetState::dsEdit && k.State() != zef::TDataSetState::dsInsert)
       k.Edit();
     k.FieldByName(QStringLiteral("NAPLO_ID")).SetValue(s.NaploID);
@@ -726,7 +721,7 @@ void Tdm_KONYVELES::KTCsoportChange(const std::function<void(TKTCsoportSzabalyok
   bool edit = false;
   for (auto it = s.Csoport.cbegin(); it != s.Csoport.cend(); ++it) {
     zef::TzefField *f = g.FindField(it.key());
-    if (!f || same(f->Value(), it.value()))
+    if (!f || sameText(f->Value(), it.value()))
       continue;
     if (!edit && g.State() != zef::TDataSetState::dsEdit && g.State() != zef::TDataSetState::dsInsert)
       g.Edit();
@@ -751,7 +746,7 @@ bool Tdm_KONYVELES::KeepSelectedPartnerFizmod()
   // Only the method of this group's own partner is kept (not one of another group or entry).
   const zef::TzefField *own = g.FindField(QStringLiteral("PARTNER_FIZETESIMOD_ID"));
   zef::TzefField &f = g.FieldByName(QStringLiteral("FIZETESIMOD_ID"));
-  if (!own || !same(own->Value(), kept) || same(f.Value(), kept))
+  if (!own || !sameText(own->Value(), kept) || sameText(f.Value(), kept))
     return false;
   f.SetValue(kept);
   return true;
@@ -835,7 +830,7 @@ void Tdm_KONYVELES::DefaultDataKonyveles()
              : Variant::Null();
   }
   k.FieldByName(QStringLiteral("UZLETIEV_ID")).SetValue(ev);
-  if (!same(bl.LastUzletiEvID(), ev) || isNull(bl.LastUzletiEvID()))
+  if (!sameText(bl.LastUzletiEvID(), ev) || isNull(bl.LastUzletiEvID()))
     bl.SetLastNaploID(Variant::Null());
   if (!isNull(ev))
     bl.SetBaseCurrency(ev.AsInteger());
@@ -975,9 +970,9 @@ void Tdm_KONYVELES::CurrencyChange(TKonyvelDevType AKind)
                       FKonyvelesek->FieldByName(QStringLiteral("NAPLOTIPUS_ID")).AsInteger() == 5;
     const Variant cs = g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value();
     for (t.First(); !t.Eof(); t.Next()) {
-      if (!same(t.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(), cs))
+      if (!sameText(t.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(), cs))
         continue;
-      if (bank && !same(t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).Value(), current))
+      if (bank && !sameText(t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).Value(), current))
         continue;
       CurrencyValueChange(AKind);
     }
@@ -1016,7 +1011,7 @@ void Tdm_KONYVELES::CurrencyRateChangeWithData(TKonyvelDevType AKind)
   t.Refresh();
   // Every line of the event group gets its other amounts again.
   for (t.First(); !t.Eof(); t.Next())
-    if (same(t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).Value(), ge))
+    if (sameText(t.FieldByName(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")).Value(), ge))
       CurrencyValueChange(AKind);
   t.Locate(QStringLiteral("KONYVELESTETEL_ID"), line);
 }
@@ -1055,7 +1050,7 @@ Tdm_KONYVELES::TSumOsszegek Tdm_KONYVELES::CalcSumOsszeg(bool ABase)
   for (t.First(); !t.Eof(); t.Next()) {
     const zef::Currency osszeg = t.FieldByName(ABase ? QStringLiteral("OSSZEG_BASE") : QStringLiteral("OSSZEG_KONYVEL"))
                                      .AsCurrency();
-    const bool sajat = same(t.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(), cs);
+    const bool sajat = sameText(t.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(), cs);
     const zef::Currency huf = TKonyvelesOsszeg::HufOsszeg(LineKor(), t.FieldByName(QStringLiteral("OSSZEG_KONYVEL")).AsCurrency());
     for (const auto &[field, oldal] : {std::pair{"T_FKVSZ", 1}, std::pair{"K_FKVSZ", -1}}) {
       const QString fkvsz = t.FieldByName(QString::fromLatin1(field)).AsString().trimmed();
@@ -1103,7 +1098,7 @@ bool Tdm_KONYVELES::MakeGazdEsemKezi()
     if (bank && !g.IsEmpty() && FTetelek->Active()) {
       const Variant cs = g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value();
       for (FTetelek->First(); !FTetelek->Eof() && !hasLines; FTetelek->Next())
-        hasLines = same(FTetelek->FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(), cs);
+        hasLines = sameText(FTetelek->FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(), cs);
     }
     if (hasLines) {
       const Variant elozo = g.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).Value();
@@ -1111,7 +1106,7 @@ bool Tdm_KONYVELES::MakeGazdEsemKezi()
         g.Post();
       g.Append();
       KTCsoportChange([](TKTCsoportSzabalyok &S) { S.DefaultDataKTCSoport(); });
-      if (!same(g.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).Value(), elozo)) {
+      if (!sameText(g.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).Value(), elozo)) {
         g.FieldByName(QStringLiteral("KONYVELPENZNEM_ID")).SetValue(elozo);
         g.Post();
         CurrencyChange(TKonyvelDevType::kdtKONYVELES);
@@ -1120,7 +1115,7 @@ bool Tdm_KONYVELES::MakeGazdEsemKezi()
     const Variant csID = g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value();
     if (g.State() == zef::TDataSetState::dsEdit || g.State() == zef::TDataSetState::dsInsert)
       g.Post();
-    if (!same(g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(), csID))
+    if (!sameText(g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(), csID))
       g.Locate(QStringLiteral("KONYVELESTETELCSOPORT_ID"), csID);
     TGazdEsemKeszito::TReszletek r;
     r.GazdEsemText = Variant(name);
@@ -1263,7 +1258,7 @@ bool Tdm_KONYVELES::MakeGazdEsem(int AGazdEsemID, bool AOverWriteFSZJelleg, bool
         return false;
       const Variant cs = fld(g, "KONYVELESTETELCSOPORT_ID").Value();
       for (t.First(); !t.Eof(); t.Next())
-        if (same(fld(t, "KONYVELESTETELCSOPORT_ID").Value(), cs))
+        if (sameText(fld(t, "KONYVELESTETELCSOPORT_ID").Value(), cs))
           return true;
       return false;
     };
@@ -1311,11 +1306,11 @@ bool Tdm_KONYVELES::MakeGazdEsem(int AGazdEsemID, bool AOverWriteFSZJelleg, bool
     }
     bool fszChanged = false;
     if (AOverWriteFSZJelleg && !isNull(eFsz)) {
-      fszChanged = !same(fld(g, "FSZJELLEG").Value(), eFsz);
+      fszChanged = !sameText(fld(g, "FSZJELLEG").Value(), eFsz);
       fld(g, "FSZJELLEG").SetValue(eFsz);
     }
     const Variant penznem = isNull(d.PenznemID) || d.PenznemID.AsInteger() == 0 ? Variant(1) : d.PenznemID;
-    const bool penznemChanged = !same(fld(g, "KONYVELPENZNEM_ID").Value(), penznem);
+    const bool penznemChanged = !sameText(fld(g, "KONYVELPENZNEM_ID").Value(), penznem);
     fld(g, "KONYVELPENZNEM_ID").SetValue(penznem);
     if (fszChanged || penznemChanged)
       KTCsoportChange([](TKTCsoportSzabalyok &S) {
@@ -1359,7 +1354,7 @@ bool Tdm_KONYVELES::MakeGazdEsem(int AGazdEsemID, bool AOverWriteFSZJelleg, bool
     RequiredFields.remove(QStringLiteral("SZ_FIZHAT"));
     if (editing(g))
       g.Post();
-    if (!same(fld(g, "KONYVELESTETELCSOPORT_ID").Value(), csID))
+    if (!sameText(fld(g, "KONYVELESTETELCSOPORT_ID").Value(), csID))
       g.Locate(QStringLiteral("KONYVELESTETELCSOPORT_ID"), csID);
     TGazdEsemKeszito::TReszletek r;
     r.GazdEsemID = Variant(AGazdEsemID);
@@ -1437,7 +1432,7 @@ void Tdm_KONYVELES::UzletiEvChange()
   if (isNull(ev))
     return;
   Tbl_KONYVELES &bl = *FBl;
-  if (!same(bl.LastUzletiEvID(), ev))
+  if (!sameText(bl.LastUzletiEvID(), ev))
     bl.SetLastNaploID(Variant::Null());
   bl.SetLastUzletiEvID(ev);
   bl.DisableEditUIChange();
@@ -1446,7 +1441,7 @@ void Tdm_KONYVELES::UzletiEvChange()
     k.Edit();
   k.FieldByName(QStringLiteral("NAPLO_ID")).SetValue(Variant::Null());
   if (g.Active() && (!g.IsEmpty() || g.State() == zef::TDataSetState::dsInsert) &&
-      !same(g.FieldByName(QStringLiteral("BASEPENZNEM_ID")).Value(), Variant(bl.BaseCurrencyID()))) {
+      !sameText(g.FieldByName(QStringLiteral("BASEPENZNEM_ID")).Value(), Variant(bl.BaseCurrencyID()))) {
     if (g.State() != zef::TDataSetState::dsEdit && g.State() != zef::TDataSetState::dsInsert)
       g.Edit();
     g.FieldByName(QStringLiteral("BASEPENZNEM_ID")).SetValue(Variant(bl.BaseCurrencyID()));

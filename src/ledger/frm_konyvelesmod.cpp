@@ -1,4 +1,5 @@
 #include "frm_konyvelesmod.h"
+#include "ledgervalues.h"
 
 #include "frm_konyvelescsopmegnev.h"
 #include "frm_konyvelesek.h"
@@ -63,14 +64,9 @@ using zef::TDataSetState;
 using zef::Variant;
 
 namespace {
-bool isNull(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty(); }
-int intOr(const Variant &AValue, int ADefault) { return isNull(AValue) ? ADefault : AValue.AsInteger(); }
-bool same(const Variant &A, const Variant &B)
-{
-  if (isNull(A) || isNull(B))
-    return isNull(A) && isNull(B);
-  return A.AsString() == B.AsString();
-}
+using ledgervalues::isNull;
+using ledgervalues::intOr;
+using ledgervalues::sameText;
 bool editing(const zef::TzefDataSet &ADS)
 {
   return ADS.State() == TDataSetState::dsEdit || ADS.State() == TDataSetState::dsInsert;
@@ -943,7 +939,7 @@ void Tfrm_KonyvelesMod::CheckDateChanges(QWidget *AOld)
   if (!editor)
     return;
   const Variant now = G(editor == de_EFTDATE ? "EFTDATUM" : "SZ_KELTE");
-  if (FDateValues.contains(editor) && same(FDateValues.value(editor), now))
+  if (FDateValues.contains(editor) && sameText(FDateValues.value(editor), now))
     return;
   FDateValues.insert(editor, now);
   RunSafely([this, editor] {
@@ -1267,7 +1263,7 @@ void Tfrm_KonyvelesMod::BuildActions()
     const Variant ge = T("KTETELGAZDESEMCSOPORT_ID");
     int n = 0;
     for (const auto &r : FModel->Rows())
-      n += !r.Group && same(r.GroupID, ge);
+      n += !r.Group && sameText(r.GroupID, ge);
     if (n > 1) {
       FDm->BusinessLogic().GazdEsemKeszito().MakeAfaSzetbontas(intOr(T("KONYVELESTETEL_ID"), 0), n);
       FDm->uds_KonyvelesTetelek()->Refresh();
@@ -1486,7 +1482,7 @@ void Tfrm_KonyvelesMod::LineFocused()
     return;
   if (NaploTipus() == 5) {
     const Variant cs = T("KONYVELESTETELCSOPORT_ID");
-    if (!isNull(cs) && !same(cs, FLastKonyvelesTetelcsoportID)) {
+    if (!isNull(cs) && !sameText(cs, FLastKonyvelesTetelcsoportID)) {
       FLastKonyvelesTetelcsoportID = cs;
       FOwnSzamlaEgyenleg = !isNull(G("SZAMLA_NETTO")) && (!isNull(G("SZAMLA_AFA")) || !isNull(G("SZAMLA_BRUTTO")));
       RecalcSummary();
@@ -1494,7 +1490,7 @@ void Tfrm_KonyvelesMod::LineFocused()
   }
   // The item group follows the line.
   zef::TzefDataSet &g = *FDm->uds_KTCsoportok();
-  if (!same(g.IsEmpty() ? Variant::Null() : g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(),
+  if (!sameText(g.IsEmpty() ? Variant::Null() : g.FieldByName(QStringLiteral("KONYVELESTETELCSOPORT_ID")).Value(),
             T("KONYVELESTETELCSOPORT_ID"))) {
     PostGroupIfEditing();
     g.Locate(QStringLiteral("KONYVELESTETELCSOPORT_ID"), T("KONYVELESTETELCSOPORT_ID"));
@@ -1547,7 +1543,7 @@ void Tfrm_KonyvelesMod::HandleCellChanged(int AColumn)
   const Variant ge = T("KTETELGAZDESEMCSOPORT_ID");
   int inGroup = 0;
   for (const auto &r : FModel->Rows())
-    inGroup += !r.Group && same(r.GroupID, ge);
+    inGroup += !r.Group && sameText(r.GroupID, ge);
   switch (AColumn) {
   case TKonyvelesTetelModel::colT_FKVSZ:
   case TKonyvelesTetelModel::colK_FKVSZ: {
@@ -1757,7 +1753,7 @@ void Tfrm_KonyvelesMod::PickNaplo()
   const Variant old = K("NAPLO_ID");
   if (!PickField(TKnowSelectorForm::ksfNaplok, k.FieldByName(QStringLiteral("NAPLO_ID")), old, intOr(K("UZLETIEV_ID"), 0)))
     return;
-  if (!same(old, K("NAPLO_ID"))) {
+  if (!sameText(old, K("NAPLO_ID"))) {
     NaploValtozott();
     FTetelData_IsModified = true;
   }
@@ -2087,7 +2083,7 @@ Tfrm_KonyvelesMod::TSorPenznemek Tfrm_KonyvelesMod::LineValues(const Variant &AL
   zef::TzefDataSet &t = *FDm->uds_KonyvelesTetelek();
   const int view = [&] {
     for (int i = 0; i < t.RecordCount(); ++i)
-      if (same(t.ViewValue(i, t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Index()), ALineID))
+      if (sameText(t.ViewValue(i, t.FieldByName(QStringLiteral("KONYVELESTETEL_ID")).Index()), ALineID))
         return i;
     return -1;
   }();
@@ -2161,7 +2157,7 @@ void Tfrm_KonyvelesMod::ShowAmountPopup(const QString &AFirstKey)
   };
   const Variant line = T("KONYVELESTETEL_ID");
   const auto relocate = [&] {
-    if (!same(T("KONYVELESTETEL_ID"), line))
+    if (!sameText(T("KONYVELESTETEL_ID"), line))
       t.Locate(QStringLiteral("KONYVELESTETEL_ID"), line);
   };
   // A value is taken when its row is left (Enter or the focus moving on).
@@ -2921,7 +2917,7 @@ void Tfrm_KonyvelesMod::Navigate(int AButtonIndex)
   const Variant before = K("KONYVELES_ID");
   PostLinesIfEditing();
   FDm->Navigate(AButtonIndex, done);
-  if (same(before, K("KONYVELES_ID")))
+  if (sameText(before, K("KONYVELES_ID")))
     return;
   QString caption = QStringLiteral("Könyvelési adatok megadása");
   if (intOr(K("TOROLT"), 0) == 1)
@@ -3006,7 +3002,7 @@ std::vector<TEgyenlegSor> Tfrm_KonyvelesMod::EgyenlegSorok(int &AFocused) const
       s.OsszegBase = b.AsCurrency();
     s.OsszegKonyvel = isNull(T("OSSZEG_KONYVEL")) ? Currency() : T("OSSZEG_KONYVEL").AsCurrency();
     s.KonyvelPenznemID = intOr(T("KONYVELPENZNEM_ID"), 1);
-    if (same(r.LineID, focusedLine))
+    if (sameText(r.LineID, focusedLine))
       AFocused = int(out.size());
     out.push_back(s);
   }
@@ -3037,7 +3033,7 @@ void Tfrm_KonyvelesMod::LoadEntryAccountAmounts(bool AOnlyClear)
 int Tfrm_KonyvelesMod::EgyenlegPenznem() const
 {
   const Variant base = G("BASEPENZNEM_ID"), konyvel = G("KONYVELPENZNEM_ID");
-  if (a_DEVEGYENLEG->isChecked() && !isNull(base) && !same(base, konyvel))
+  if (a_DEVEGYENLEG->isChecked() && !isNull(base) && !sameText(base, konyvel))
     return base.AsInteger();
   return isNull(konyvel) ? FDm->BusinessLogic().BaseCurrencyID() : konyvel.AsInteger();
 }

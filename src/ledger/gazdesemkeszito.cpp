@@ -1,4 +1,5 @@
 #include "gazdesemkeszito.h"
+#include "ledgervalues.h"
 
 #include "afakonyveles.h"
 
@@ -13,7 +14,7 @@ using zef::Variant;
 
 namespace {
 
-bool isNull(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty(); }
+using ledgervalues::isNull;
 
 Variant field(zef::TzefDataSet &ADS, const char *AName)
 {

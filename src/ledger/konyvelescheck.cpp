@@ -1,4 +1,5 @@
 #include "konyvelescheck.h"
+#include "ledgervalues.h"
 
 #include "registers/money/kerekit.h"
 #include "shell/shellsql.h"
@@ -26,8 +27,8 @@ Variant fv(zef::TzefDataSet &ADS, const char *AName)
   zef::TzefField *f = ADS.FindField(QString::fromLatin1(AName));
   return f ? f->Value() : Variant::Null();
 }
-bool isNull(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty(); }
-int intOr(const Variant &AValue, int ADefault = 0) { return isNull(AValue) ? ADefault : AValue.AsInteger(); }
+using ledgervalues::isNull;
+using ledgervalues::intOr;
 Currency money(const Variant &AValue) { return isNull(AValue) ? Currency() : AValue.AsCurrency(); }
 QString text(const Variant &AValue) { return isNull(AValue) ? QString() : AValue.AsString(); }
 // A Variant compared with a constant: unequal when Null.

@@ -1,4 +1,5 @@
 #include "konyvelesegyenleg.h"
+#include "ledgervalues.h"
 
 #include "shell/shellsql.h"
 
@@ -11,7 +12,7 @@ using zef::Currency;
 using zef::Variant;
 
 namespace {
-bool isNull(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty(); }
+using ledgervalues::isNull;
 } // namespace
 
 TKonyvelesEgyenleg::TStoredSums TKonyvelesEgyenleg::DatabaseSums(zef::TzefDatabaseController *AController,

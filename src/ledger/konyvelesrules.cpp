@@ -1,8 +1,9 @@
 #include "konyvelesrules.h"
+#include "ledgervalues.h"
 
 namespace {
 
-bool isNull(const zef::Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty(); }
+using ledgervalues::isNull;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "konyvelestetelmodel.h"
+#include "ledgervalues.h"
 
 #include "zef/common/currency.h"
 #include "zef/database/zefdataset.h"
@@ -10,7 +11,7 @@
 using zef::Variant;
 
 namespace {
-bool isNull(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty(); }
+using ledgervalues::isNull;
 bool same(const Variant &A, const Variant &B)
 {
   if (isNull(A) || isNull(B))

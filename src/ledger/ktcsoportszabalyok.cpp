@@ -1,18 +1,13 @@
 #include "ktcsoportszabalyok.h"
+#include "ledgervalues.h"
 
 using zef::Variant;
 
 namespace {
 
-bool isNull(const Variant &AValue) { return AValue.IsNull() || AValue.IsEmpty(); }
+using ledgervalues::isNull;
 
-// Two field values alike; two Nulls are alike.
-bool same(const Variant &A, const Variant &B)
-{
-  if (isNull(A) || isNull(B))
-    return isNull(A) && isNull(B);
-  return A.AsString() == B.AsString();
-}
+using ledgervalues::sameText;
 
 const QString kSzFizhat = QStringLiteral("SZ_FIZHAT");
 const QString kFizmod = QStringLiteral("FIZETESIMOD_ID");
@@ -234,7 +229,7 @@ void TKTCsoportSzabalyok::UpdateKiegyPenznem()
     v = KiegyPenznem(Get(QStringLiteral("KOTESSZAM")).AsString(), Int(QStringLiteral("PARTNER_ID")),
                      Int(QStringLiteral("FSZJELLEG")));
   const QString k = QStringLiteral("KIEGYPENZNEM_ID");
-  const bool change = kiegy ? (IsNull(k) || !same(Get(k), v)) : !IsNull(k);
+  const bool change = kiegy ? (IsNull(k) || !sameText(Get(k), v)) : !IsNull(k);
   if (!change)
     return;
   if (kiegy) {
@@ -254,7 +249,7 @@ void TKTCsoportSzabalyok::BizonylatszamChange()
   const QString sz = QStringLiteral("SZAMLASZAM");
   if (Int(QStringLiteral("FSZJELLEG")) != 3 && Int(QStringLiteral("AFATIPUS")) != 20) {
     // The invoice number follows the document number until the user types another one.
-    if (same(Get(sz), PrewValue_Bizonylatszam) && !same(Get(sz), Bizonylatszam))
+    if (sameText(Get(sz), PrewValue_Bizonylatszam) && !sameText(Get(sz), Bizonylatszam))
       Set(sz, Bizonylatszam);
     PrewValue_Bizonylatszam = isNull(Bizonylatszam) ? Variant::Null() : Bizonylatszam;
   } else {
