@@ -121,6 +121,8 @@ struct TFontEntry
   std::vector<TCharShape> Chars;
   std::vector<signed char> Pairs;  // 0 not tried yet, 1 apart, -1 joined
   qreal QuickAscent = -1;
+  // Runs of characters joined pair by pair (kerned, say), laid out as a whole.
+  QHash<QString, TShapedText> Joined;
 };
 
 TFontEntry &FontEntry(const QFont &AFont)
@@ -144,7 +146,7 @@ TFontEntry &FontEntry(const QFont &AFont)
   const QFontMetricsF metrics(ref, &ReferenceDevice());
   const QFont layout(ref, &ReferenceDevice());
   cache.push_back(std::make_unique<TFontEntry>(
-      TFontEntry{AFont, ref, metrics, metrics.ascent(), metrics.descent(), layout, QRawFont::fromFont(layout), {}, {AFont}, {}, {}, -1}));
+      TFontEntry{AFont, ref, metrics, metrics.ascent(), metrics.descent(), layout, QRawFont::fromFont(layout), {}, {AFont}, {}, {}, -1, {}}));
   return *cache.back();
 }
 
@@ -241,14 +243,46 @@ bool PairApart(TFontEntry &AFont, int AFirst, char16_t AFirstChar, int ASecond, 
   return apart;
 }
 
-// A text of plain characters whose every neighbouring pair shapes apart, placed glyph by
-// glyph from the characters' shapes: the layout of the whole text would find the same
-// glyphs and places (advances are whole 64ths of a pixel, so their sums are exact), at a
+// Appends the characters AFrom up to ATo of AText, which shape as one run (a single
+// character, or characters joined pair by pair), at AX; false when the run is not plain.
+bool AppendRun(TFontEntry &AFont, const QString &AText, qsizetype AFrom, qsizetype ATo, int AIndex, qreal &AX,
+               TShapedText &AOut)
+{
+  if (ATo - AFrom == 1) {
+    const TCharShape &c = AFont.Chars[size_t(AIndex)];
+    if (c.HasGlyph) {
+      AOut.Glyphs.append(c.Glyph);
+      AOut.Positions.append(QPointF(AX, AFont.QuickAscent));
+    }
+    AX += c.Advance;
+    return true;
+  }
+  const QString run = AText.mid(AFrom, ATo - AFrom);
+  auto found = AFont.Joined.constFind(run);
+  if (found == AFont.Joined.constEnd()) {
+    if (AFont.Joined.size() >= 2048)
+      AFont.Joined.clear();
+    found = AFont.Joined.insert(run, LaidOut(AFont, run));
+  }
+  if (!found->Painted || found->Ascent != AFont.QuickAscent)
+    return false;
+  AOut.Glyphs += found->Glyphs;
+  for (const QPointF &p : found->Positions)
+    AOut.Positions.append(QPointF(AX + p.x(), p.y()));
+  AX += found->Width;
+  return true;
+}
+
+// A text of plain characters placed run by run: a character whose pair with the one
+// before shapes apart starts a run of its own; one joined to the one before (a kerned pair,
+// a ligature) extends that one's run, which is laid out as a whole. The layout of the
+// whole text finds the same glyphs and places, as the fonts' kerning and ligatures work
+// on neighbours (advances are whole 64ths of a pixel, so their sums are exact), at a
 // fraction of the cost. False (AOut undefined) for any other text.
 bool QuickShape(TFontEntry &AFont, const QString &AText, TShapedText &AOut)
 {
   // Spacing and capitals change what a layout places; such fonts are laid out.
-  if (AFont.Layout.letterSpacing() != 0 || AFont.Layout.wordSpacing() != 0 ||
+  if (AText.isEmpty() || AFont.Layout.letterSpacing() != 0 || AFont.Layout.wordSpacing() != 0 ||
       AFont.Layout.capitalization() != QFont::MixedCase)
     return false;
   if (AFont.Chars.empty()) {
@@ -260,28 +294,31 @@ bool QuickShape(TFontEntry &AFont, const QString &AText, TShapedText &AOut)
   AOut.Glyphs.reserve(AText.size());
   AOut.Positions.reserve(AText.size());
   qreal x = 0;
-  int previous = -1;
+  qsizetype runStart = 0;
+  int runIndex = -1, previous = -1;
   char16_t previousChar = 0;
-  for (const QChar ch : AText) {
-    const char16_t code = ch.unicode();
+  for (qsizetype i = 0; i < AText.size(); ++i) {
+    const char16_t code = AText[i].unicode();
     const int index = QuickIndex(code);
-    if (index < 0)
+    if (index < 0 || CharShape(AFont, index, code).State < 0)
       return false;
-    const TCharShape &c = CharShape(AFont, index, code);
-    if (c.State < 0 || (previous >= 0 && !PairApart(AFont, previous, previousChar, index, code)))
-      return false;
-    if (c.HasGlyph) {
-      AOut.Glyphs.append(c.Glyph);
-      AOut.Positions.append(QPointF(x, AFont.QuickAscent));
+    if (previous >= 0 && PairApart(AFont, previous, previousChar, index, code)) {
+      if (!AppendRun(AFont, AText, runStart, i, runIndex, x, AOut))
+        return false;
+      runStart = i;
+      runIndex = index;
+    } else if (previous < 0) {
+      runIndex = index;
     }
-    x += c.Advance;
     previous = index;
     previousChar = code;
   }
+  if (!AppendRun(AFont, AText, runStart, AText.size(), runIndex, x, AOut))
+    return false;
   AOut.Width = x;
   AOut.Ascent = AFont.QuickAscent;
   AOut.Painted = true;
-  return previous >= 0;
+  return true;
 }
 
 const TShapedText &Shape(TFontEntry &AFont, const QString &AText)
