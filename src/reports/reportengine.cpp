@@ -26,6 +26,9 @@ struct TReportEngine::TObject
 {
   const TReportObject *Source = nullptr;
   std::vector<TSegment> Segments;
+  // The object's dates as shown, by their day number: a report shows the same few dates on
+  // thousands of rows, and formatting one takes longer than looking it up.
+  QHash<double, QString> DateTexts;
 };
 
 struct TReportEngine::TBand
@@ -191,6 +194,7 @@ void TReportEngine::OpenDataSets()
       FOwnedDataSets.push_back(std::move(q));
     }
     FDataSets.insert(key, ds);
+    FDataSetAsWritten.clear();  // the new set may hide an outside one of its name
     try {
       if (!ds->Active())
         ds->Open();
@@ -202,12 +206,17 @@ void TReportEngine::OpenDataSets()
 
 zef::TzefDataSet *TReportEngine::DataSet(const QString &AName) const
 {
+  // Every field of every row names its data set as the template writes it.
+  if (const auto seen = FDataSetAsWritten.constFind(AName); seen != FDataSetAsWritten.constEnd())
+    return *seen;
   zef::TzefDataSet *ds = FDataSets.value(AName.toUpper());
   if (!ds) {
     const auto it = FReport.FExternalDataSets.find(AName.toUpper());
     if (it != FReport.FExternalDataSets.end())
       ds = it->second;
   }
+  if (ds)
+    FDataSetAsWritten.insert(AName, ds);
   return ds;
 }
 
@@ -579,7 +588,18 @@ QString TReportEngine::MemoText(TObject &AObject, Variant &ARawValue, bool &ASin
     }
     ARawValue = v;
     ++values;
-    out += FormatValue(AObject.Source->DisplayFormat, v);
+    if (v.Type() == varDate && !v.IsNull()) {
+      const double day = v.AsDateTime().Value();
+      auto found = AObject.DateTexts.constFind(day);
+      if (found == AObject.DateTexts.constEnd()) {
+        if (AObject.DateTexts.size() >= 4096)
+          AObject.DateTexts.clear();
+        found = AObject.DateTexts.insert(day, FormatValue(AObject.Source->DisplayFormat, v));
+      }
+      out += *found;
+    } else {
+      out += FormatValue(AObject.Source->DisplayFormat, v);
+    }
   }
   ASingleValue = values == 1 && !literal;
   return out;

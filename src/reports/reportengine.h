@@ -69,6 +69,7 @@ private:
   TzefReport &FReport;
   std::vector<std::unique_ptr<zef::TzefDataSet>> FOwnedDataSets;
   QHash<QString, zef::TzefDataSet *> FDataSets;  // upper-cased names
+  mutable QHash<QString, zef::TzefDataSet *> FDataSetAsWritten;  // DataSet's finds by the names asked
   std::vector<std::unique_ptr<TBand>> FBands;
   QHash<const TReportBand *, TBand *> FBandOf;
   std::vector<std::unique_ptr<TAggregate>> FAggregates;

@@ -7,6 +7,7 @@
 #include "zef/common/sysutils.h"
 #include "zef/common/valueconverters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zef::report {
@@ -545,6 +546,41 @@ Variant BuiltIn(const QString &AName, const QList<Variant> &AArgs, bool &AFound)
 
 }  // namespace
 
+namespace {
+
+// A number with AFrac decimals as FormatFloat writes it in the picture "#,##0.00…" (with
+// AThousands) or "0.00…": a report formats every amount of every row this way, and the
+// picture needs no parsing for it.
+QString FixedDigits(long double AValue, int AFrac, bool AThousands, const TFormatSettings &AFs)
+{
+  if (!std::isfinite(AValue)) {
+    QString pic = AThousands ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (AFrac > 0)
+      pic += u'.' + QString(AFrac, u'0');
+    return FormatFloat(pic, AValue, AFs);
+  }
+  const QString digits = QString::number(double(std::fabs(AValue)), 'f', AFrac);
+  const qsizetype whole = AFrac > 0 ? digits.size() - AFrac - 1 : digits.size();
+  const bool zero = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == u'0' || c == u'.'; });
+  const bool separate = AThousands && AFs.ThousandSeparator != QChar();
+  QString out;
+  out.reserve(digits.size() + whole / 3 + 2);
+  if (AValue < 0 && !zero)
+    out += u'-';
+  for (qsizetype i = 0; i < whole; ++i) {
+    if (separate && i > 0 && (whole - i) % 3 == 0)
+      out += AFs.ThousandSeparator;
+    out += digits[i];
+  }
+  if (AFrac > 0) {
+    out += AFs.DecimalSeparator;
+    out += QStringView(digits).mid(whole + 1);
+  }
+  return out;
+}
+
+}  // namespace
+
 QString TReportExpression::FormatNumber(const QString &AFormat, const Variant &AValue)
 {
   const qsizetype pct = AFormat.indexOf(u'%');
@@ -573,11 +609,9 @@ QString TReportExpression::FormatNumber(const QString &AFormat, const Variant &A
     body = FloatToStr(AsNumber(AValue));
   } else {
     const int p = prec < 0 ? 2 : prec;
-    QString pic = (conv == u'n' || conv == u'm') ? QStringLiteral("#,##0") : QStringLiteral("0");
-    if (p > 0)
-      pic += u'.' + QString(p, u'0');
     // Money keeps its exact digits: the fixed-point value is formatted from its own text.
-    body = FormatFloat(pic, KindOf(AValue) == TNumKind::Curr ? AsCurr(AValue).ToLongDouble() : AsNumber(AValue), fs);
+    const long double value = KindOf(AValue) == TNumKind::Curr ? AsCurr(AValue).ToLongDouble() : AsNumber(AValue);
+    body = FixedDigits(value, p, conv == u'n' || conv == u'm', fs);
   }
   (void)width;  // the width pads with blanks, which a right-aligned memo does not need
   return AFormat.left(pct) + body + AFormat.mid(i + 1);

@@ -71,6 +71,29 @@ const QImage &ReferenceDevice()
 
 QRectF ToRef(const QRectF &AMm) { return QRectF(AMm.x() * Ref, AMm.y() * Ref, AMm.width() * Ref, AMm.height() * Ref); }
 
+// A character as shaped alone: its glyph (none for a character that shows nothing) and
+// its advance. Plain when it came from the font itself as one glyph or none.
+struct TCharShape
+{
+  signed char State = 0;  // 0 not shaped yet, 1 plain, -1 not
+  bool HasGlyph = false;
+  quint32 Glyph = 0;
+  qreal Advance = 0;
+};
+
+// The characters placed without a layout: printable Latin-1 and Latin Extended-A and -B,
+// the scripts of the program's own texts (the soft hyphen, which a layout hides, is not).
+constexpr int QuickChars = (0x7F - 0x20) + (0x250 - 0xA0);
+
+int QuickIndex(char16_t AChar)
+{
+  if (AChar >= 0x20 && AChar < 0x7F)
+    return AChar - 0x20;
+  if (AChar >= 0xA0 && AChar < 0x250 && AChar != 0xAD)
+    return (0x7F - 0x20) + (AChar - 0xA0);
+  return -1;
+}
+
 // A report uses a handful of fonts for thousands of items, and resolving a font (and its
 // metrics) costs far more than comparing two: each thread keeps the reference font and
 // metrics of the fonts it met last.
@@ -92,6 +115,14 @@ struct TFontEntry
   QHash<QString, TShapedText> Shaped;
   // Fonts met equal to Font (each holds its shared data, which is what tells a copy).
   std::vector<QFont> Copies;
+  // The characters of Latin texts shaped one by one and the pairs of them that shape as
+  // their two characters apart (no kerning, no ligature): a text of such characters and
+  // pairs is placed from these without a layout of its own (see QuickShape).
+  std::vector<TCharShape> Chars;
+  std::vector<signed char> Pairs;  // 0 not tried yet, 1 apart, -1 joined
+  qreal QuickAscent = -1;
+  // Runs of characters joined pair by pair (kerned, say), laid out as a whole.
+  QHash<QString, TShapedText> Joined;
 };
 
 TFontEntry &FontEntry(const QFont &AFont)
@@ -115,7 +146,7 @@ TFontEntry &FontEntry(const QFont &AFont)
   const QFontMetricsF metrics(ref, &ReferenceDevice());
   const QFont layout(ref, &ReferenceDevice());
   cache.push_back(std::make_unique<TFontEntry>(
-      TFontEntry{AFont, ref, metrics, metrics.ascent(), metrics.descent(), layout, QRawFont::fromFont(layout), {}, {AFont}}));
+      TFontEntry{AFont, ref, metrics, metrics.ascent(), metrics.descent(), layout, QRawFont::fromFont(layout), {}, {AFont}, {}, {}, -1, {}}));
   return *cache.back();
 }
 
@@ -135,12 +166,8 @@ bool ShapeCandidate(const TPreparedItem &AItem)
 }
 
 // Shapes a text as drawText at a point would: one line, left to right, in the entry's font.
-const TShapedText &Shape(TFontEntry &AFont, const QString &AText)
+TShapedText LaidOut(const TFontEntry &AFont, const QString &AText)
 {
-  if (const auto found = AFont.Shaped.constFind(AText); found != AFont.Shaped.constEnd())
-    return *found;
-  if (AFont.Shaped.size() >= 2048)
-    AFont.Shaped.clear();
   QTextLayout layout(AText, AFont.Layout);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
@@ -171,6 +198,138 @@ const TShapedText &Shape(TFontEntry &AFont, const QString &AText)
   }
   if (!out.Painted)
     out.Glyphs.clear(), out.Positions.clear();
+  return out;
+}
+
+// The character AIndex (QuickIndex of AChar) as shaped alone.
+const TCharShape &CharShape(TFontEntry &AFont, int AIndex, char16_t AChar)
+{
+  TCharShape &c = AFont.Chars[size_t(AIndex)];
+  if (c.State != 0)
+    return c;
+  const TShapedText alone = LaidOut(AFont, QString(QChar(AChar)));
+  c.State = -1;
+  if (!alone.Painted || alone.Glyphs.size() > 1)
+    return c;
+  if (AFont.QuickAscent < 0)
+    AFont.QuickAscent = alone.Ascent;
+  if (alone.Ascent != AFont.QuickAscent || (!alone.Glyphs.isEmpty() && alone.Positions[0] != QPointF(0, alone.Ascent)))
+    return c;
+  c.HasGlyph = !alone.Glyphs.isEmpty();
+  c.Glyph = c.HasGlyph ? alone.Glyphs[0] : 0;
+  c.Advance = alone.Width;
+  c.State = 1;
+  return c;
+}
+
+// Whether two plain characters shape together as they do apart: their glyphs unchanged
+// and the second one's placed at the first one's advance.
+bool PairApart(TFontEntry &AFont, int AFirst, char16_t AFirstChar, int ASecond, char16_t ASecondChar)
+{
+  signed char &pair = AFont.Pairs[size_t(AFirst) * QuickChars + size_t(ASecond)];
+  if (pair != 0)
+    return pair > 0;
+  const TCharShape &a = AFont.Chars[size_t(AFirst)], &b = AFont.Chars[size_t(ASecond)];
+  const TShapedText both = LaidOut(AFont, QString(QChar(AFirstChar)) + QChar(ASecondChar));
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  if (a.HasGlyph)
+    glyphs.append(a.Glyph), positions.append(QPointF(0, AFont.QuickAscent));
+  if (b.HasGlyph)
+    glyphs.append(b.Glyph), positions.append(QPointF(a.Advance, AFont.QuickAscent));
+  const bool apart = both.Painted && both.Glyphs == glyphs && both.Positions == positions &&
+                     both.Width == a.Advance + b.Advance && both.Ascent == AFont.QuickAscent;
+  pair = apart ? 1 : -1;
+  return apart;
+}
+
+// Appends the characters AFrom up to ATo of AText, which shape as one run (a single
+// character, or characters joined pair by pair), at AX; false when the run is not plain.
+bool AppendRun(TFontEntry &AFont, const QString &AText, qsizetype AFrom, qsizetype ATo, int AIndex, qreal &AX,
+               TShapedText &AOut)
+{
+  if (ATo - AFrom == 1) {
+    const TCharShape &c = AFont.Chars[size_t(AIndex)];
+    if (c.HasGlyph) {
+      AOut.Glyphs.append(c.Glyph);
+      AOut.Positions.append(QPointF(AX, AFont.QuickAscent));
+    }
+    AX += c.Advance;
+    return true;
+  }
+  const QString run = AText.mid(AFrom, ATo - AFrom);
+  auto found = AFont.Joined.constFind(run);
+  if (found == AFont.Joined.constEnd()) {
+    if (AFont.Joined.size() >= 2048)
+      AFont.Joined.clear();
+    found = AFont.Joined.insert(run, LaidOut(AFont, run));
+  }
+  if (!found->Painted || found->Ascent != AFont.QuickAscent)
+    return false;
+  AOut.Glyphs += found->Glyphs;
+  for (const QPointF &p : found->Positions)
+    AOut.Positions.append(QPointF(AX + p.x(), p.y()));
+  AX += found->Width;
+  return true;
+}
+
+// A text of plain characters placed run by run: a character whose pair with the one
+// before shapes apart starts a run of its own; one joined to the one before (a kerned pair,
+// a ligature) extends that one's run, which is laid out as a whole. The layout of the
+// whole text finds the same glyphs and places, as the fonts' kerning and ligatures work
+// on neighbours (advances are whole 64ths of a pixel, so their sums are exact), at a
+// fraction of the cost. False (AOut undefined) for any other text.
+bool QuickShape(TFontEntry &AFont, const QString &AText, TShapedText &AOut)
+{
+  // Spacing and capitals change what a layout places; such fonts are laid out.
+  if (AText.isEmpty() || AFont.Layout.letterSpacing() != 0 || AFont.Layout.wordSpacing() != 0 ||
+      AFont.Layout.capitalization() != QFont::MixedCase)
+    return false;
+  if (AFont.Chars.empty()) {
+    AFont.Chars.resize(QuickChars);
+    AFont.Pairs.resize(size_t(QuickChars) * QuickChars);
+  }
+  AOut.Glyphs.clear();
+  AOut.Positions.clear();
+  AOut.Glyphs.reserve(AText.size());
+  AOut.Positions.reserve(AText.size());
+  qreal x = 0;
+  qsizetype runStart = 0;
+  int runIndex = -1, previous = -1;
+  char16_t previousChar = 0;
+  for (qsizetype i = 0; i < AText.size(); ++i) {
+    const char16_t code = AText[i].unicode();
+    const int index = QuickIndex(code);
+    if (index < 0 || CharShape(AFont, index, code).State < 0)
+      return false;
+    if (previous >= 0 && PairApart(AFont, previous, previousChar, index, code)) {
+      if (!AppendRun(AFont, AText, runStart, i, runIndex, x, AOut))
+        return false;
+      runStart = i;
+      runIndex = index;
+    } else if (previous < 0) {
+      runIndex = index;
+    }
+    previous = index;
+    previousChar = code;
+  }
+  if (!AppendRun(AFont, AText, runStart, AText.size(), runIndex, x, AOut))
+    return false;
+  AOut.Width = x;
+  AOut.Ascent = AFont.QuickAscent;
+  AOut.Painted = true;
+  return true;
+}
+
+const TShapedText &Shape(TFontEntry &AFont, const QString &AText)
+{
+  if (const auto found = AFont.Shaped.constFind(AText); found != AFont.Shaped.constEnd())
+    return *found;
+  if (AFont.Shaped.size() >= 2048)
+    AFont.Shaped.clear();
+  TShapedText out;
+  if (!QuickShape(AFont, AText, out))
+    out = LaidOut(AFont, AText);
   return *AFont.Shaped.insert(AText, std::move(out));
 }
 

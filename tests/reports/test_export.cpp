@@ -590,6 +590,50 @@ TEST(ReportExport_Pdf, TextsShapedAheadLookAndReadAsDrawnOnes)
   }
 }
 
+// Texts shaped ahead (many of them placed from the shapes of their characters: kerned
+// pairs, ligatures, accents, blanks, digits; others laid out whole: letters of other
+// scripts, signs) paint as the same texts drawn whole, to the pixel of a picture large
+// enough to show any kerning's shift.
+TEST(ReportPainter, TextsShapedAheadPaintAsDrawnOnes)
+{
+  std::vector<TPreparedPage> pages(1);
+  TPreparedPage &page = pages[0];
+  page.PaperSize = QSizeF(120, 100);
+  const char *const texts[] = {"AVATAR Tó Wá Yé LT Fj", "office affine ffi fl", "Őszibarack, körte: 1 234,50",
+                               "  két  szóköz  ", "Ђорђе € – „idézet”", "12.345,67 Ft", "Tétel 4711"};
+  qreal top = 2;
+  for (const char *text : texts)
+    for (int style = 0; style < 2; ++style) {
+      TPreparedItem item = TextItem(QString::fromUtf8(text), 2, top, 116, TPreparedBandKind::MasterData, top);
+      item.Font.setPointSize(style == 0 ? 16 : 11);
+      item.Font.setBold(style == 1);
+      item.Font.setItalic(top > 50);
+      item.Rect.setHeight(7);
+      page.Items.push_back(item);
+      top += 7;
+    }
+  const QSize size(120 * 600 / 25.4, 100 * 600 / 25.4);  // 600 dpi
+  auto paint = [&](const TShapedPage *AShaped) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    TReportPainter::PaintPage(painter, page, QRectF(QPointF(0, 0), size), AShaped);
+    return image;
+  };
+  TPageShaper shaper(pages);
+  const QImage shaped = paint(&shaper.Page(0)), drawn = paint(nullptr);
+  int differ = 0, inked = 0;
+  for (int y = 0; y < size.height(); ++y) {
+    const auto *a = reinterpret_cast<const QRgb *>(shaped.constScanLine(y));
+    const auto *b = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+    for (int x = 0; x < size.width(); ++x) {
+      differ += a[x] != b[x];
+      inked += qGray(a[x]) < 128;
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(inked, 20000);  // the texts are there
+}
+
 TEST(ReportExport_Filter, EventsDialogOverwriteAndOpening)
 {
   QTemporaryDir d;

@@ -45,6 +45,29 @@ TEST(ReportExpression, EvaluatesToTheExpectedText)
   }
 }
 
+// The '%…n', '%…m' and '%…f' conversions write what FormatFloat writes with the matching
+// picture: signs, a rounding to zero, thousands, no decimals, money and floating values.
+TEST(ReportExpression, NumberConversionsWriteAsThePicture)
+{
+  TzefReport r;
+  const char *const values[] = {"0",          "0.5",        "-0.5",       "-0.004",  "0.005",      "999",
+                                "1000",       "-1234.5",    "999999.995", "12.345678", "1234567.891", "-1000000",
+                                "1.2345 * 3", "0.0001 * 7", "100 / 3",    "-2 / 3"};
+  for (const char *value : values)
+    for (int decimals : {0, 2, 3}) {
+      const QString zeros = decimals > 0 ? u'.' + QString(decimals, u'0') : QString();
+      for (const auto &[conv, picture] : {std::pair{"n", "#,##0"}, std::pair{"m", "#,##0"}, std::pair{"f", "0"}}) {
+        const QString format = QStringLiteral("Format('%2.") + QString::number(decimals) + QLatin1String(conv) +
+                               QStringLiteral("', ") + QLatin1String(value) + u')';
+        SCOPED_TRACE(format.toStdString());
+        EXPECT_EQ(r.Calc(format).AsString(),
+                  r.Calc(QStringLiteral("FormatFloat('%1%2', %3)").arg(QLatin1String(picture), zeros, QLatin1String(value)))
+                      .AsString());
+      }
+    }
+  EXPECT_EQ(r.Calc(QStringLiteral("'[' + Format('%2.2n', -1234.5) + ']'")).AsString(), QString::fromUtf8("[-1\u00a0234,50]"));
+}
+
 TEST(ReportExpression, MoneyStaysExactThroughSums)
 {
   TzefReport r;
