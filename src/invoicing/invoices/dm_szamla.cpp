@@ -193,6 +193,110 @@ QString dateText(const Variant &AValue)
 {
   return AValue.AsDateTime().ToQDate().toString(QStringLiteral("yyyy.MM.dd"));
 }
+
+// A detail list of the header (lines, settlements). The header's return to browse reads it
+// again only when its rows may have changed: another header (or pro-forma) is current, or
+// this connection wrote into the list's tables since the list was read (the list's own
+// posts, the rate, type and discount procedures, the closing). A header the module has just
+// inserted has no rows yet, and they are not asked for.
+class TSzamlaReszlet : public zef::TzefFiredacQuery
+{
+public:
+  TSzamlaReszlet(const QString &AName, zef::TzefDatabaseController *AController, QStringList ATablak)
+      : zef::TzefFiredacQuery(AName, AController), FTablak(std::move(ATablak))
+  {
+  }
+
+  // The header about to be inserted under this key: as long as nothing is written into the
+  // list's tables, its rows are none.
+  void UjFej(const Variant &ASzamlaID)
+  {
+    FUjFej = ASzamlaID;
+    FUjFejIras = Controller()->RecordWriteCount(FTablak);
+  }
+
+protected:
+  void DoOpenRows(std::vector<Row> &ARows) override
+  {
+    const int64_t iras = Controller()->RecordWriteCount(FTablak);
+    FIras = -1;
+    FUjFej = Variant();
+    zef::TzefFiredacQuery::DoOpenRows(ARows);
+    FKulcs.clear();
+    for (const QString &f : Reszletmezok())
+      FKulcs << (HasParam(f) ? ParamValue(f) : Variant::Null());
+    FIras = iras;
+  }
+
+  void MasterChanged() override
+  {
+    zef::TzefDataSet *m = MasterSource();
+    if (!m || !Active() || IsEditing() || MasterSourceIsDisabled()) {
+      zef::TzefFiredacQuery::MasterChanged();
+      return;
+    }
+    const QStringList mezok = SplitList(MasterFields());
+    const QStringList reszlet = Reszletmezok();
+    QList<Variant> kulcs;
+    for (const QString &f : mezok)
+      kulcs << (m->Active() ? m->FieldByName(f).Value() : Variant::Null());
+    const bool azonos = kulcs.size() == FKulcs.size() &&
+                        std::equal(kulcs.begin(), kulcs.end(), FKulcs.begin(),
+                                   [](const Variant &a, const Variant &b) { return Variant::SameValue(a, b); });
+    if (FIras >= 0 && azonos && Controller()->RecordWriteCount(FTablak) == FIras)
+      return;
+    if (!FUjFej.IsEmpty() && FUjFejIras >= 0 && UjFejKulcsa(mezok, kulcs) &&
+        Controller()->RecordWriteCount(FTablak) == FUjFejIras) {
+      CancelFetch();
+      for (int i = 0; i < mezok.size() && i < reszlet.size(); ++i)
+        if (HasParam(reszlet[i]))
+          SetParamValue(reszlet[i], kulcs[i]);
+      SetAllRows({});
+      FKulcs = kulcs;
+      FIras = FUjFejIras;
+      FUjFej = Variant();
+      Notify_(zef::TzefDataEvent::deDataSetChanged);
+      Notify_(zef::TzefDataEvent::deScrolled, CurrentIndex());
+      if (AfterScroll)
+        AfterScroll(*this);
+      return;
+    }
+    zef::TzefFiredacQuery::MasterChanged();
+  }
+
+private:
+  static QStringList SplitList(const QString &AList)
+  {
+    QStringList r;
+    for (const QString &f : AList.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+      r << f.trimmed();
+    return r;
+  }
+  QStringList Reszletmezok() const { return SplitList(DetailFields()); }
+  // The new header's key, every other master field (the pro-forma) empty.
+  bool UjFejKulcsa(const QStringList &AMezok, const QList<Variant> &AKulcs) const
+  {
+    bool talalt = false;
+    for (int i = 0; i < AMezok.size(); ++i) {
+      if (AMezok[i].compare(QLatin1String("SZAMLA_ID"), Qt::CaseInsensitive) == 0)
+        talalt = Variant::SameValue(AKulcs[i], FUjFej);
+      else if (!AKulcs[i].IsNull() && !AKulcs[i].IsEmpty())
+        return false;
+    }
+    return talalt;
+  }
+
+  QStringList FTablak;
+  QList<Variant> FKulcs;
+  int64_t FIras = -1; // the tables' write count at the last read; -1: read again
+  Variant FUjFej;
+  int64_t FUjFejIras = -1;
+};
+
+TSzamlaReszlet &reszlet(zef::TzefFiredacQuery &AQ)
+{
+  return static_cast<TSzamlaReszlet &>(AQ);
+}
 } // namespace
 
 std::function<bool()> &Tdm_SZAMLA::SendUtolagosDefault()
@@ -263,6 +367,9 @@ Tdm_SZAMLA::Tdm_SZAMLA(zef::TzefDatabaseController *AController, QObject *AOwner
 
   FTrSzamla = FController->CreateTransaction(QStringLiteral("tr_SZAMLA"), zef::TzefTransactionKind::tkWrite);
   FTrWait = FController->CreateTransaction(QStringLiteral("tr_WAIT"), zef::TzefTransactionKind::tkWait);
+  // After a commit or a rollback tr_SZAMLA holds nothing until this connection writes again.
+  FTrSzamla->AfterCommit = [this](zef::TzefTransaction &) { FIrasLezarva = FController->RecordWriteCount({}); };
+  FTrSzamla->AfterRollback = FTrSzamla->AfterCommit;
   Today = [] { return TDateTime::FromQDate(QDate::currentDate()); };
   CheckKeszlet = [this](int ATermekID, int ARaktarID) {
     if (dm_DataCommon)
@@ -336,9 +443,12 @@ Tdm_SZAMLA::Tdm_SZAMLA(zef::TzefDatabaseController *AController, QObject *AOwner
 Tdm_SZAMLA::~Tdm_SZAMLA() = default;
 
 std::unique_ptr<zef::TzefFiredacQuery> Tdm_SZAMLA::MakeQuery(const char *AName, const QString &ASQL,
-                                                             const char *AKey) const
+                                                             const char *AKey, const QStringList &AReszletTablak) const
 {
-  auto q = std::make_unique<zef::TzefFiredacQuery>(QString::fromLatin1(AName), FController);
+  std::unique_ptr<zef::TzefFiredacQuery> q =
+      AReszletTablak.isEmpty()
+          ? std::make_unique<zef::TzefFiredacQuery>(QString::fromLatin1(AName), FController)
+          : std::make_unique<TSzamlaReszlet>(QString::fromLatin1(AName), FController, AReszletTablak);
   q->SetCommonParams(ShellSQLStore().CommonParams());
   q->SetSQL(ASQL);
   q->KeyFields = QString::fromLatin1(AKey);
@@ -433,6 +543,10 @@ void Tdm_SZAMLA::BuildSzamla()
     if (!fld(ADS, "SZ_KELTE").IsNull() && !boolOf(ADS, "LEZARVA") && IsSzamlaYearModify() &&
         !(FValasztottEv > 0 && intOf(ADS, "EV") == FValasztottEv))
       fld(ADS, "EV").SetAsInteger(fld(ADS, "SZ_KELTE").AsDateTime().ToQDate().year());
+    if (ADS.State() == zef::TDataSetState::dsInsert) {
+      reszlet(*FTetelek).UjFej(fld(ADS, "SZAMLA_ID").Value());
+      reszlet(*FKiegyenlitesek).UjFej(fld(ADS, "SZAMLA_ID").Value());
+    }
   };
 
   fc_SZAMLA = std::make_unique<zef::TzefFieldChange>();
@@ -452,7 +566,9 @@ void Tdm_SZAMLA::BuildTetelek()
 {
   FTetelek = MakeQuery("uds_TETELEK", QString::fromLatin1(kTetelSelect) +
            QStringLiteral("where T.SZAMLA_ID = :SZAMLA_ID order by T.SAJAT, "
-                          "coalesce(T.NOS_LINE_NUMBER, T.SZAMLATETEL_ID), T.SZAMLATETEL_ID"), "SZAMLATETEL_ID");
+                          "coalesce(T.NOS_LINE_NUMBER, T.SZAMLATETEL_ID), T.SZAMLATETEL_ID"), "SZAMLATETEL_ID",
+           {QStringLiteral("SZAMLATETELEK"), QStringLiteral("AFAKULCSOK"), QStringLiteral("MEEGYSEGEK"),
+            QStringLiteral("RAKTARAK"), QStringLiteral("BESOROLASIRENDEK"), QStringLiteral("GYUJTOKODOK")});
   zef::TzefFiredacQuery &q = *FTetelek;
   q.SetMasterSource(FSzamla.get(), QStringLiteral("SZAMLA_ID"));
   q.SetSQLInsert(insertSQL("SZAMLATETELEK", "SZAMLATETEL_ID", kTetelColumns));
@@ -509,7 +625,8 @@ void Tdm_SZAMLA::BuildKiegyenlitesek()
   // The settlements of the pro-forma an invoice was made from stand for its own.
   FKiegyenlitesek = MakeQuery("uds_KIEGYENLITESEK", QStringLiteral("select K.*, PN.DEVIZANEM from KIEGYENLITESEK K left join PENZNEMEK PN on "
                           "PN.PENZNEM_ID = K.PENZNEM_ID where K.SZAMLA_ID = coalesce(cast(:PROFORMASZAMLA_ID as integer), cast(:SZAMLA_ID as integer)) "
-                          "order by K.DATUM, K.KIEGYENLITES_ID"), "KIEGYENLITES_ID");
+                          "order by K.DATUM, K.KIEGYENLITES_ID"), "KIEGYENLITES_ID",
+                          {QStringLiteral("KIEGYENLITESEK"), QStringLiteral("PENZNEMEK")});
   zef::TzefFiredacQuery &q = *FKiegyenlitesek;
   q.SetMasterSource(FSzamla.get(), QStringLiteral("PROFORMASZAMLA_ID;SZAMLA_ID"));
   q.SetSQLInsert(insertSQL("KIEGYENLITESEK", "KIEGYENLITES_ID", kKiegyenlitesColumns));
@@ -629,6 +746,13 @@ void Tdm_SZAMLA::Commit(bool AForce)
     return;
   if (FController->IsTransactionActive(FTrSzamla.get()))
     FController->CommitTransaction(FTrSzamla.get(), false);
+}
+
+bool Tdm_SZAMLA::Rogzitetlen() const
+{
+  if (!FController->IsTransactionActive(FTrSzamla.get()))
+    return false;
+  return FIrasLezarva < 0 || FController->RecordWriteCount({}) != FIrasLezarva;
 }
 
 void Tdm_SZAMLA::SetSessionContext(const QString &AName, const Variant &AValue)
@@ -985,7 +1109,8 @@ void Tdm_SZAMLA::ReloadPartnerData(const Variant &APARTNER_ID)
   // a post of it unchanged would only write and read it once more. A header inserted by
   // this post has no lines yet.
   const bool uj = h.State() == zef::TDataSetState::dsInsert;
-  PostSzamla(false, false);
+  // A header inserted just now exists: the re-read after the discounts is the only one.
+  PostSzamla(false, false, !uj);
   PartnerKedvezmenyekSzamlara(!uj);
 }
 
@@ -1525,6 +1650,11 @@ void Tdm_SZAMLA::CheckKiegyenlites(zef::TzefDataSet &ADS)
 
 void Tdm_SZAMLA::PostSzamla(bool ACommit, bool AKeszletezes)
 {
+  PostSzamla(ACommit, AKeszletezes, true);
+}
+
+void Tdm_SZAMLA::PostSzamla(bool ACommit, bool AKeszletezes, bool AUjraolvas)
+{
   zef::TzefDataSet &h = *FSzamla;
   // An edit in which nothing changed has nothing to write (as leaving it by browsing would
   // not write it either); the re-read below still shows the row as stored.
@@ -1544,7 +1674,7 @@ void Tdm_SZAMLA::PostSzamla(bool ACommit, bool AKeszletezes)
     if (FKeszletkezeles)
       FKeszletkezeles->Tiltva = tiltva;
   }
-  if (!h.IsEmpty()) {
+  if (AUjraolvas && !h.IsEmpty()) {
     // The re-read is the existence check: only when it fails is the row looked for on its own.
     try {
       h.RefreshRecord();
@@ -1853,8 +1983,11 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
     }
   }
 
-  // 17. The procedure, the change event and the commit in one wait transaction.
-  Commit(true);
+  // 17. The procedure, the change event and the commit in one wait transaction. The draft
+  // goes to it committed; a tr_SZAMLA in which this connection wrote nothing since its last
+  // commit has nothing to give.
+  if (Rogzitetlen())
+    Commit(true);
   bool closed = false;
   for (int attempt = 1; attempt <= MaxLezarasKiserlet && !closed; ++attempt) {
     try {

@@ -319,7 +319,14 @@ public:
   QString NavParameterFigyelmeztetes() const;
 
 private:
-  std::unique_ptr<zef::TzefFiredacQuery> MakeQuery(const char *AName, const QString &ASQL, const char *AKey) const;
+  // With AReszletTablak: a detail list of the header over those tables.
+  std::unique_ptr<zef::TzefFiredacQuery> MakeQuery(const char *AName, const QString &ASQL, const char *AKey,
+                                                   const QStringList &AReszletTablak = {}) const;
+  // AUjraolvas false: the caller reads the header again itself right after.
+  void PostSzamla(bool ACommit, bool AKeszletezes, bool AUjraolvas);
+  // Whether tr_SZAMLA may hold changes of this connection not yet committed.
+  bool Rogzitetlen() const;
+  int64_t FIrasLezarva = -1; // the connection's write count at tr_SZAMLA's last commit or rollback
   void BuildSzamla();
   void BuildTetelek();
   void BuildKiegyenlitesek();

@@ -211,6 +211,11 @@ public:
   virtual QStringList GetConnectedUsers(const QString &userNameField, bool selfHidden) = 0;
   virtual int64_t GetNextGeneratorValue(const QString &name) = 0;
   virtual int64_t GetGeneratorValue(const QString &name) = 0;
+  // The inserts, updates and deletes this connection has made in the tables (in every table
+  // when the list is empty) since it was opened, as the server counts them, those of
+  // triggers and procedures included; -1 when the driver cannot tell. An unchanged count
+  // means that this connection wrote nothing there meanwhile.
+  virtual int64_t RecordWriteCount(const QStringList &tables) { (void)tables; return -1; }
   virtual void GetObjectNames(const QString &containerName, bool clear, QStringList &names) = 0;
   virtual void GetTableFieldNames(bool clear, const QString &tableName, QStringList &names) = 0;
   virtual QStringList GetFieldNames(const QString &tableOrViewName) = 0;

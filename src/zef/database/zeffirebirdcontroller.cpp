@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <typeinfo>
@@ -1781,6 +1782,72 @@ int64_t TzefFirebirdController::GetGeneratorValue(const QString &name)
       QStringLiteral(",0); suspend; end"),
     QStringList{QStringLiteral("OUT_GENERATORVALUE")});
   return v.IsNull() ? -1 : v.AsInt64();
+}
+
+int64_t TzefFirebirdController::RecordWriteCount(const QStringList &tables)
+{
+  if (!FConnection->Connected())
+    return -1;
+  std::vector<int> ids; // empty: every table
+  if (!tables.isEmpty()) {
+    QStringList unknown;
+    for (const QString &t : tables)
+      if (!FRelationIds.count(t.toUpper()))
+        unknown << t.toUpper();
+    if (!unknown.isEmpty()) {
+      try {
+        TzefFBTransaction probe(QStringLiteral("tr_PROBE"), TzefTransactionKind::tkReadOnly, FConnection);
+        probe.Start();
+        for (const QString &t : unknown) {
+          std::vector<TzefResultColumn> cols;
+          std::vector<TzefDataSet::Row> found;
+          RunStatement(QStringLiteral("select RDB$RELATION_ID from RDB$RELATIONS where RDB$RELATION_NAME = :N"),
+                       {QStringLiteral("N")}, {Variant(t)}, &probe, &cols, &found, false, nullptr);
+          FRelationIds[t] = found.empty() || found.front().empty() || found.front()[0].IsNull()
+                              ? -1
+                              : found.front()[0].AsInteger();
+        }
+        probe.Commit();
+      } catch (const Exception &) {
+        return -1;
+      }
+    }
+    for (const QString &t : tables)
+      if (const int id = FRelationIds[t.toUpper()]; id >= 0)
+        ids.push_back(id);
+    if (ids.empty())
+      return 0; // none of them exists: nothing was written there
+  }
+  // Per item: its tag, a two-byte length, then a (relation id, count) pair of 2 + 4 bytes
+  // for every table the connection did that to.
+  const unsigned char items[] = {isc_info_insert_count, isc_info_update_count, isc_info_delete_count, isc_info_end};
+  std::vector<unsigned char> buf(3 * (3 + 6 * 4096) + 1);
+  Status st;
+  try {
+    FConnection->Attachment()->getInfo(&st, sizeof items, items, unsigned(buf.size()), buf.data());
+  } catch (const FbException &) {
+    return -1;
+  }
+  int64_t total = 0;
+  const unsigned char *p = buf.data();
+  const unsigned char *const end = p + buf.size();
+  while (p < end && *p != isc_info_end) {
+    const unsigned char item = *p++;
+    if (item == isc_info_truncated || p + 2 > end)
+      return -1;
+    const int len = int(isc_portable_integer(p, 2));
+    p += 2;
+    if (p + len > end)
+      return -1;
+    if (item == isc_info_insert_count || item == isc_info_update_count || item == isc_info_delete_count)
+      for (const unsigned char *q = p; q + 6 <= p + len; q += 6) {
+        const int rel = int(isc_portable_integer(q, 2));
+        if (ids.empty() || std::find(ids.begin(), ids.end(), rel) != ids.end())
+          total += uint32_t(isc_portable_integer(q + 2, 4));
+      }
+    p += len;
+  }
+  return total;
 }
 
 int TzefFirebirdController::GetConnectedUserCount()

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <map>
 #include <memory>
 
 namespace Firebird {
@@ -131,6 +132,7 @@ public:
   QStringList GetConnectedUsers(const QString &userNameField, bool selfHidden) override;
   int64_t GetNextGeneratorValue(const QString &name) override;
   int64_t GetGeneratorValue(const QString &name) override;
+  int64_t RecordWriteCount(const QStringList &tables) override;
   void GetObjectNames(const QString &containerName, bool clear, QStringList &names) override;
   void GetTableFieldNames(bool clear, const QString &tableName, QStringList &names) override;
   QStringList GetFieldNames(const QString &tableOrViewName) override;
@@ -177,6 +179,8 @@ private:
                                  QString &user, QString &password);
 
   TzefFBConnection *FConnection;
+  // Relation ids by table name for RecordWriteCount (-1: no such table).
+  std::map<QString, int> FRelationIds;
   std::unique_ptr<TzefFBConnection> FOwnConnection;
   std::unique_ptr<TzefTransaction> FOwnTransaction;
   TzefTransaction *FTransaction;

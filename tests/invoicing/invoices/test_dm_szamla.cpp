@@ -441,6 +441,49 @@ TEST_F(DmSzamla, PostOfAnUnchangedEditKeepsAnotherWorkstationsSave)
             QStringLiteral("Itt írva"));
 }
 
+// The header's return to browse reads its lines and settlements again only when they may
+// have changed. What this connection writes beside the lists shows at the next return; a
+// new header shows none of the previous one's rows, and an invoice of a pro-forma shows
+// the pro-forma's settlements from its first post on.
+TEST_F(DmSzamla, DetailListsFollowWhatThisConnectionWrites)
+{
+  auto m = Module();
+  NewInvoice(*m);
+  zef::TzefDataSet &t = *m->uds_TETELEK();
+  zef::TzefDataSet &k = *m->uds_KIEGYENLITESEK();
+  EXPECT_TRUE(t.IsEmpty());
+  EXPECT_TRUE(k.IsEmpty());
+  AddLine(*m, "100", "0", "1", 5);
+  const zef::Variant id = Field(*m, "SZAMLA_ID").Value();
+  const QStringList n{QStringLiteral("ID"), QStringLiteral("CEG"), QStringLiteral("MA")};
+  const QList<zef::Variant> v{id, zef::Variant(FirmID), zef::Variant(zef::TDateTime::FromQDate(QDate(Year, 6, 15)))};
+  Controller->ExecSQL(QStringLiteral("insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, "
+                                     "MEEGYS_ID, MENNYISEG, MENNYISEG_ALAP, FOGYAR, SZLA_AR, NETTO, BRUTTO) values "
+                                     "(gen_id(GEN_SZAMLATETEL_ID, 1), :ID, 'Mellé írva', 5, 1, 1, 1, 10, 10, 10, 10)"),
+                      {n[0]}, {v[0]}, m->tr_SZAMLA(), zef::TzefTransactionEnd::deNone);
+  Controller->ExecSQL(QStringLiteral("insert into KIEGYENLITESEK (KIEGYENLITES_ID, SZAMLA_ID, PARTNER_ID, DATUM, OSSZEG, "
+                                     "PENZNEM_ID, ARFOLYAM, SZAMLAARFOLYAM, CEG_ID, IRANY) values "
+                                     "(gen_id(GEN_KIEGYENLITES_ID, 1), :ID, 900, :MA, 30, 1, 1, 1, :CEG, -1)"),
+                      n, v, m->tr_SZAMLA(), zef::TzefTransactionEnd::deNone);
+  m->uds_Szamla()->Edit();
+  m->PostSzamla(false, false);
+  EXPECT_EQ(t.RecordCount(), 2);
+  EXPECT_EQ(k.RecordCount(), 1);
+  m->Commit();
+  // A new header: the lists are empty, not the previous invoice's.
+  NewInvoice(*m);
+  EXPECT_TRUE(t.IsEmpty());
+  EXPECT_TRUE(k.IsEmpty());
+  // A new invoice of the first one as its pro-forma settles through the pro-forma's rows.
+  m->uds_Szamla()->Append();
+  Field(*m, "PROFORMASZAMLA_ID").SetValue(id);
+  Field(*m, "PARTNER_ID").SetAsInteger(PartnerID);
+  m->PostSzamla(true, true);
+  EXPECT_TRUE(t.IsEmpty());
+  ASSERT_EQ(k.RecordCount(), 1);
+  EXPECT_EQ(k.FieldByName(QStringLiteral("OSSZEG")).AsCurrency(), C("30"));
+}
+
 TEST_F(DmSzamla, BankAccountFollowsTheCurrency)
 {
   AddCurrencies();

@@ -72,6 +72,27 @@ TEST_F(SzamlaLezar, PlainInvoiceClosesWithoutQuestionAndIsNumberedAndQueued)
   EXPECT_THROW(Exec("update SZAMLATETELEK set NETTO = 1"), zef::Exception);
 }
 
+// The closing's transaction gets the draft committed, whoever wrote it in the module's
+// transaction after the module's own last commit, and closes it with that line.
+TEST_F(SzamlaLezar, ClosesWhatWasWrittenInTheModulesTransactionSinceItsLastCommit)
+{
+  Controller->ExecSQL(QStringLiteral("insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, "
+                                     "MEEGYS_ID, MENNYISEG, MENNYISEG_ALAP, FOGYAR, SZLA_AR, NETTO, BRUTTO) values "
+                                     "(gen_id(GEN_SZAMLATETEL_ID, 1), :ID, 'Mellé írva', 9, 1, 1, 1, 10, 10, 10, 10)"),
+                      {QStringLiteral("ID")}, {zef::Variant(Id())}, M->tr_SZAMLA(), zef::TzefTransactionEnd::deNone);
+  EXPECT_EQ(Close(), TSzamlaCloseResult::scrSuccessWarning) << Message.toStdString();
+  EXPECT_EQ(Int(QStringLiteral("select LEZARVA") + Where()), 1);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLATETELEK where SZAMLA_ID = %1 and NOS_LINE_NUMBER is not null")
+                    .arg(Id())),
+            2);
+  // Nothing written since: the next invoice closes as well.
+  NewInvoice(*M);
+  AddLine(*M, "500", "0", "1", 9);
+  M->PostSzamla(true, false);
+  EXPECT_EQ(Close(), TSzamlaCloseResult::scrSuccessWarning) << Message.toStdString();
+  EXPECT_EQ(Int(QStringLiteral("select LEZARVA") + Where()), 1);
+}
+
 TEST_F(SzamlaLezar, QuestionsInOrderWithTheirTexts)
 {
   const QString tail = QStringLiteral("\r\nEnnek ellenére lezárja a bizonylatot?");

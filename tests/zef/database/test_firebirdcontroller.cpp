@@ -135,6 +135,38 @@ TEST_F(Db_Controller, TransactionProtocol)
   EXPECT_EQ(log, (QStringList{"bc", "ac2"}));
 }
 
+// The write count is the connection's own, per table: its inserts, updates and deletes in
+// any transaction, committed or not, those of PSQL included; reads and another connection's
+// writes leave it as it is.
+TEST_F(Db_Controller, RecordWriteCountIsTheConnectionsOwnPerTable)
+{
+  const QStringList partnerek{QStringLiteral("T_PARTNEREK")};
+  const QStringList szamlak{QStringLiteral("T_SZAMLAK")};
+  const int64_t p0 = c->RecordWriteCount(partnerek), s0 = c->RecordWriteCount(szamlak);
+  const int64_t all0 = c->RecordWriteCount({});
+  ASSERT_GE(p0, 0);
+  ASSERT_GE(s0, 0);
+  AddPartner(1, QStringLiteral("A"));
+  c->ExecSQL(QStringLiteral("update T_PARTNEREK set NEV = 'X' where PARTNER_ID = 1"));
+  c->ExecSQL(QStringLiteral("execute block as begin insert into T_SZAMLAK (SZAMLA_ID, PARTNER_ID) values (1, 1); end"));
+  auto tr = c->CreateTransaction(QStringLiteral("tr_T"));
+  ASSERT_TRUE(c->StartTransaction(tr.get()));
+  c->ExecSQL(QStringLiteral("delete from T_SZAMLAK where SZAMLA_ID = 1"), tr.get(), TzefTransactionEnd::deNone);
+  EXPECT_EQ(c->RecordWriteCount(partnerek), p0 + 2);
+  EXPECT_EQ(c->RecordWriteCount(szamlak), s0 + 2); // the PSQL insert and the open delete
+  EXPECT_EQ(c->RecordWriteCount({QStringLiteral("t_partnerek"), QStringLiteral("T_SZAMLAK")}), p0 + s0 + 4);
+  EXPECT_GE(c->RecordWriteCount({}), all0 + 4);
+  c->RollbackTransaction(tr.get(), true);
+  const int64_t all1 = c->RecordWriteCount({});
+  c->ExecSQLResult(QStringLiteral("select count(*) as N from T_PARTNEREK"), QStringList{QStringLiteral("N")});
+  auto other = db.Connect();
+  other->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, NEV) values (2, 'B')"));
+  EXPECT_EQ(c->RecordWriteCount(partnerek), p0 + 2);
+  EXPECT_EQ(c->RecordWriteCount({}), all1);
+  EXPECT_EQ(other->RecordWriteCount(partnerek), 1);
+  EXPECT_EQ(c->RecordWriteCount({QStringLiteral("NO_SUCH_TABLE")}), 0);
+}
+
 TEST_F(Db_Controller, FailedStatementRollsBackTheTransactionItStarted)
 {
   auto tr = c->CreateTransaction(QStringLiteral("tr_T"));
