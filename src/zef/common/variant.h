@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace zef {
 
@@ -77,6 +78,7 @@ public:
   Variant(Currency v);
   Variant(TDateTime v);
   Variant(const QString &v);
+  Variant(QString &&v) noexcept : FType(varUString), FString(std::move(v)) {}
   Variant(const char16_t *v) : Variant(QString::fromUtf16(v)) {}
   Variant(const char *v) : Variant(QString::fromUtf8(v)) {}
   Variant(const QByteArray &bytes); // byte array
@@ -127,6 +129,13 @@ public:
   int ArrayCount() const { return IsArray() && !IsBytes() ? int(ArrayItems().size()) : 0; }
   const Variant &operator[](int index) const { return ArrayItems().at(index); }
   QString FMTBcdText() const { return FType == varFMTBcd ? FString : QString(); }
+  // The text of a text value (OleStr, String, UString) or of a decimal, read in place;
+  // empty for any other type.
+  QStringView TextView() const
+  {
+    return FType == varUString || FType == varString || FType == varOleStr || FType == varFMTBcd ? QStringView(FString)
+                                                                                                  : QStringView();
+  }
 
   // The run-time comparison: Null equals Null, Null never equals a value, numbers
   // compare numerically, a text against a number is read as a number (EVariantTypeCastError

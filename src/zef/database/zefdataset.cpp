@@ -4,7 +4,6 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
-#include <optional>
 
 namespace zef {
 
@@ -190,8 +189,14 @@ void TzefDataSet::Notify_(TzefDataEvent event, int row)
     FChangedWhileDisabled = true;
     return;
   }
-  if (FObservers.empty())
-    return;
+  if (!FObservers.empty())
+    NotifyObservers(event, row);
+}
+
+// Apart from Notify_, which runs several times for every row posted: a set without
+// observers does not pay for the copy's stack frame.
+Q_NEVER_INLINE void TzefDataSet::NotifyObservers(TzefDataEvent event, int row)
+{
   // An observer may unregister itself; a copy on the stack for the usual few.
   const QVarLengthArray<IzefDataSetObserver *, 8> observers(FObservers.begin(), FObservers.end());
   for (auto *o : observers) {
@@ -830,34 +835,37 @@ const Variant &TzefDataSet::ActiveValue(int fieldIndex) const
   return (*row)[size_t(fieldIndex)];
 }
 
-void TzefDataSet::SetFieldValue(TzefField &field, const Variant &value)
+// A value of the field's type already is stored as it came (taken over from a temporary),
+// without a converted copy.
+template <class V> void TzefDataSet::StoreFieldValue(TzefField &field, V &&value)
 {
   if (!FCalcRow && !field.IsDataField())
     ZEF_RAISE(EDatabaseError, QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()));
   if (FCalcRow) {
     if (field.IsDataField())
       ZEF_RAISE(EDatabaseError, QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()));
-    (*FCalcRow)[size_t(field.Index())] = field.Coerce(value);
+    (*FCalcRow)[size_t(field.Index())] = field.Coerce(std::forward<V>(value));
     return;
   }
   if (!IsEditing())
     ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Dataset not in edit or insert mode").arg(Name));
   if (field.ReadOnly)
     ZEF_RAISE(EDatabaseError, QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()));
-  // A value of the field's type already is stored without a converted copy.
-  std::optional<Variant> coerced;
-  if (!field.StoresAsIs(value))
-    coerced.emplace(field.Coerce(value));
-  const Variant &v = coerced ? *coerced : value;
-  if (field.OnValidate)
-    field.OnValidate(field, v);
-  Variant &slot = FEditRow[size_t(field.Index())];
-  if (slot.IdenticalTo(v))
-    return;
-  if (coerced)
-    slot = std::move(*coerced);
+  if (field.StoresAsIs(value))
+    StoreEditValue(field, std::forward<V>(value));
   else
-    slot = value;
+    StoreEditValue(field, field.Coerce(std::forward<V>(value)));
+}
+
+// The value as the field keeps it, into the edit buffer.
+template <class V> void TzefDataSet::StoreEditValue(TzefField &field, V &&value)
+{
+  if (field.OnValidate)
+    field.OnValidate(field, value);
+  Variant &slot = FEditRow[size_t(field.Index())];
+  if (slot.IdenticalTo(value))
+    return;
+  slot = std::forward<V>(value);
   FModified = true;
   if (field.IsDataField())
     CalcRow(FEditRow);
@@ -865,6 +873,9 @@ void TzefDataSet::SetFieldValue(TzefField &field, const Variant &value)
     field.OnChange(field);
   Notify_(TzefDataEvent::deRecordChanged, FState == TDataSetState::dsInsert ? FInsertAt : FCurrent);
 }
+
+void TzefDataSet::SetFieldValue(TzefField &field, const Variant &value) { StoreFieldValue(field, value); }
+void TzefDataSet::SetFieldValue(TzefField &field, Variant &&value) { StoreFieldValue(field, std::move(value)); }
 
 void TzefDataSet::CalcRow(Row &row)
 {

@@ -262,6 +262,10 @@ private:
   void EndScroll();
   const Variant &ActiveValue(int fieldIndex) const;
   void SetFieldValue(TzefField &field, const Variant &value);
+  void SetFieldValue(TzefField &field, Variant &&value);
+  template <class V> void StoreFieldValue(TzefField &field, V &&value);
+  template <class V> void StoreEditValue(TzefField &field, V &&value);
+  void NotifyObservers(TzefDataEvent event, int row);
   const Row *ActiveRow() const;
   void DoInsert(bool append);
   void ResetCursorFlags();

@@ -74,6 +74,13 @@ void TzefField::SetValue(const Variant &value)
   FDataSet->SetFieldValue(*this, value);
 }
 
+void TzefField::SetValue(Variant &&value)
+{
+  if (!FDataSet)
+    ZEF_RAISE(EDatabaseError, QStringLiteral("Field '%1' has no dataset").arg(FFieldName));
+  FDataSet->SetFieldValue(*this, std::move(value));
+}
+
 Variant TzefField::OldValue() const
 {
   if (!FDataSet)
@@ -94,10 +101,10 @@ QString TzefField::AsString() const
   return v.AsString();
 }
 
-void TzefField::SetAsString(const QString &s)
+void TzefField::SetAsString(QString s)
 {
   if (IsTextType(FDataType)) {
-    SetValue(Variant(s));
+    SetValue(Variant(std::move(s)));
     return;
   }
   if (s.isEmpty()) {
@@ -143,22 +150,26 @@ QByteArray TzefField::AsBytes() const
   return v.IsNull() || v.IsEmpty() ? QByteArray() : v.AsBytes();
 }
 
-Variant TzefField::Coerce(const Variant &value) const
+// A value already of the storage type is given back as it came: copied from a constant,
+// taken over from a temporary.
+template <class V> Variant TzefField::CoerceValue(V &&value) const
 {
   if (value.IsNull() || value.IsEmpty())
     return Variant::Null();
   switch (FDataType) {
   case TzefFieldType::ftString:
   case TzefFieldType::ftMemo: {
-    const QString text = value.IsBytes() ? QString::fromUtf8(value.AsBytes()) : value.AsString();
     // A text that stays as it is is kept, without building the value again.
-    if (value.Type() == varUString && !NeedsTrim(text, TrimOption) &&
-        !(FDataType == TzefFieldType::ftString && FSize > 0 && text.size() > FSize))
-      return value;
+    if (value.Type() == varUString) {
+      const QStringView text = value.TextView();
+      if (!NeedsTrim(text, TrimOption) && !(FDataType == TzefFieldType::ftString && FSize > 0 && text.size() > FSize))
+        return std::forward<V>(value);
+    }
+    const QString text = value.IsBytes() ? QString::fromUtf8(value.AsBytes()) : value.AsString();
     QString s = ApplyTrimOption(text, TrimOption);
     if (FDataType == TzefFieldType::ftString && FSize > 0 && s.size() > FSize)
       s.truncate(FSize);
-    return Variant(s);
+    return Variant(std::move(s));
   }
   case TzefFieldType::ftSmallint: return value.AsType(varSmallint);
   case TzefFieldType::ftInteger: return value.AsType(varInteger);
@@ -168,7 +179,7 @@ Variant TzefField::Coerce(const Variant &value) const
   case TzefFieldType::ftCurrency: return Variant(value.AsCurrency());
   case TzefFieldType::ftFMTBcd:
     if (value.Type() == varFMTBcd)
-      return value;
+      return std::forward<V>(value);
     if (value.IsStr())
       return Variant::FromFMTBcd(value.AsString());
     return Variant::FromFMTBcd(value.AsCurrency().ToString());
@@ -176,10 +187,13 @@ Variant TzefField::Coerce(const Variant &value) const
   case TzefFieldType::ftTime:
   case TzefFieldType::ftDateTime: return Variant(value.AsDateTime());
   case TzefFieldType::ftBlob: return Variant(value.AsBytes());
-  case TzefFieldType::ftUnknown: return value;
+  case TzefFieldType::ftUnknown: return std::forward<V>(value);
   }
-  return value;
+  return std::forward<V>(value);
 }
+
+Variant TzefField::Coerce(const Variant &value) const { return CoerceValue(value); }
+Variant TzefField::Coerce(Variant &&value) const { return CoerceValue(std::move(value)); }
 
 bool TzefField::StoresAsIs(const Variant &value) const
 {

@@ -86,13 +86,14 @@ public:
   // Value access on the active record.
   Variant Value() const;
   void SetValue(const Variant &value);
+  void SetValue(Variant &&value); // the value is taken over where it is stored as it is
   // The value the row had when it was read or last posted (for :OLD_ parameters).
   Variant OldValue() const;
   bool IsNull() const { return Value().IsNull() || Value().IsEmpty(); }
   void Clear() { SetValue(Variant::Null()); }
 
   QString AsString() const;
-  void SetAsString(const QString &s);
+  void SetAsString(QString s);
   int32_t AsInteger() const;
   void SetAsInteger(int32_t v) { SetValue(Variant(v)); }
   int64_t AsLargeInt() const;
@@ -114,12 +115,14 @@ public:
 
   // Converts a value to the field's storage type (EVariantTypeCastError when impossible).
   Variant Coerce(const Variant &value) const;
+  Variant Coerce(Variant &&value) const;
   QString FormatValue(const Variant &v, bool forEdit) const;
 
 private:
   friend class TzefDataSet;
   // Whether Coerce gives the value back as it is (a value of the storage type already).
   bool StoresAsIs(const Variant &value) const;
+  template <class V> Variant CoerceValue(V &&value) const;
   QString FFieldName;
   QString FDisplayLabel;
   TzefFieldType FDataType;

@@ -1351,8 +1351,8 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
   // Most statements have few markers: the per-execution arrays stay on the stack.
   QVarLengthArray<const Variant *, 16> bound(markers, nullptr);
   // A marker without a value, or with one that binds as Null (see BindsAsNull), keeps a
-  // null pointer; a text value's text is taken out once.
-  QVarLengthArray<QString, 16> direct(markers);
+  // null pointer; a text value's text is read in place (the values outlive the execution).
+  QVarLengthArray<QStringView, 16> direct(markers);
   for (int m = 0; m < markers; ++m) {
     const int k = ps->BoundIndex[size_t(m)];
     if (k < 0 || k >= values.size())
@@ -1361,9 +1361,9 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
     if (v.IsNull() || v.IsEmpty())
       continue;
     if (v.IsStr()) {
-      direct[m] = v.AsString();
+      direct[m] = v.TextView();
       if (direct[m].isEmpty()) {
-        direct[m] = QString();
+        direct[m] = QStringView();
         continue;
       }
     }
@@ -1389,7 +1389,7 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
     if (!direct[m].isNull()) {
       if (c.Type == SQL_VARYING && utf8.requiredSpace(direct[m].size()) <= c.Length)
         continue;
-      direct[m] = QString();
+      direct[m] = QStringView();
     }
     if (c.Type == SQL_TEXT || c.Type == SQL_VARYING || c.Type == SQL_NULL) {
       texts[m] = TextBytes(*bound[m]);

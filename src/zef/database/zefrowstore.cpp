@@ -3,7 +3,6 @@
 #include "zef/common/zefexception.h"
 
 #include <QCollator>
-#include <QHash>
 #include <QLocale>
 #include <cstring>
 
@@ -48,6 +47,30 @@ double Real(uint64_t u)
 }
 
 template <class T> int Order(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+// The hash the recent-text table is looked up by: eight bytes at a time, mixed at the end.
+// It only has to spread texts over the slots (an equal hash is still compared), and it runs
+// for every text stored.
+uint64_t TextHash(QStringView text)
+{
+  const char16_t *p = text.utf16();
+  size_t n = size_t(text.size());
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  for (; n >= 4; p += 4, n -= 4) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+  }
+  uint64_t w = 0;
+  if (n)
+    std::memcpy(&w, p, n * sizeof(char16_t));
+  h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  return h;
+}
 
 } // namespace
 
@@ -146,19 +169,21 @@ bool TzefRowStore::Encode(Column &c, const Variant &v, uint64_t &out)
   case Kind::Money: out = uint64_t(v.AsCurrency().Raw()); return true;
   case Kind::Date: out = Bits(v.AsDateTime().Value()); return true;
   case Kind::Text: {
-    const QString s = c.Type == varFMTBcd ? v.FMTBcdText() : v.AsString();
+    // Read in place: the value's type is the column's text type (or its decimal).
+    const QStringView s = v.TextView();
     if (uint32_t(s.size()) > kMaxTextLength)
       return false;
-    const size_t h = size_t(qHash(s));
-    const size_t slot = h & (kRecentSlots - 1);
+    const uint64_t h = TextHash(s);
+    const size_t slot = size_t(h) & (kRecentSlots - 1);
+    const uint32_t check = uint32_t(h >> 32);
     const uint64_t seen = c.Recent[slot];
-    if (seen != kNoText && c.RecentHash[slot] == uint32_t(h) && TextOf(seen) == s) {
+    if (seen != kNoText && c.RecentHash[slot] == check && TextOf(seen) == s) {
       out = seen;
       return true;
     }
     out = StoreText(c, s);
     c.Recent[slot] = out;
-    c.RecentHash[slot] = uint32_t(h);
+    c.RecentHash[slot] = check;
     return true;
   }
   default: return false;

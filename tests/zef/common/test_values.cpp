@@ -120,6 +120,40 @@ TEST(Variant, TypeCodesAndConversions)
   EXPECT_TRUE(Variant(QByteArray("\x00\x01", 2)).IsBytes());
 }
 
+// The text of text values and decimals, read where the value keeps it: a decimal's own
+// text (its point, not the separator AsString prints), nothing for other types.
+TEST(Variant, TextReadInPlace)
+{
+  const std::pair<Variant, const char *> cases[] = {
+    {Variant(QStringLiteral("Árvíztűrő")), "Árvíztűrő"},
+    {Variant::FromString(QStringLiteral("ansi"), varString), "ansi"},
+    {Variant::FromString(QStringLiteral("ole"), varOleStr), "ole"},
+    {Variant::FromFMTBcd(QStringLiteral("-12.34567")), "-12.34567"},
+    {Variant(QString()), ""},
+    {Variant(42), nullptr},
+    {Variant(Currency::FromRaw(15000)), nullptr},
+    {Variant(QByteArray("abc")), nullptr},
+    {Variant::Null(), nullptr},
+    {Variant(), nullptr},
+  };
+  for (const auto &[v, text] : cases) {
+    const QStringView view = v.TextView();
+    EXPECT_EQ(view.toString(), QString::fromUtf8(text ? text : "")) << Variant::TypeName(v.Type()).toStdString();
+    if (!text) {
+      EXPECT_TRUE(view.isNull()) << Variant::TypeName(v.Type()).toStdString();
+    }
+  }
+  // A text handed over keeps its buffer; one passed by reference shares it.
+  QString s = QStringLiteral("Név %1").arg(1) + QStringLiteral("x");
+  const QChar *buffer = s.constData();
+  const Variant shared(s);
+  EXPECT_EQ(shared.TextView().data(), buffer);
+  EXPECT_EQ(s, QStringLiteral("Név 1x"));
+  const Variant taken(std::move(s));
+  EXPECT_EQ(taken.TextView().data(), buffer);
+  EXPECT_TRUE(taken.IdenticalTo(shared));
+}
+
 TEST(Variant, ComparisonFollowsTheRunTimeRules)
 {
   EXPECT_TRUE(Variant::Equal(Variant(7), Variant(7.0)));

@@ -104,6 +104,64 @@ TEST_F(Db_DataSet, StringSizeAndTrimOptions)
   t.Cancel();
 }
 
+// A value handed over as a temporary is taken over, one passed by reference is copied;
+// either way the field validates and stores its own (converted, trimmed) value, and a
+// refused value leaves both the buffer and the caller's value as they were.
+TEST_F(Db_DataSet, ValuesCopiedOrTakenOverAlike)
+{
+  TzefField &nev = t.FieldByName(QStringLiteral("NEV"));
+  TzefField &id = t.FieldByName(QStringLiteral("ID"));
+  QStringList validated;
+  nev.OnValidate = [&validated](TzefField &, const Variant &v) {
+    validated << v.AsString();
+    if (v.AsString() == u"tilos")
+      ZEF_RAISE(EDatabaseError, QStringLiteral("refused"));
+  };
+  struct Case {
+    Variant In;
+    bool Moved;
+    QString Stored; // empty: refused, "Éva" stays
+  };
+  const Case cases[] = {
+    {Variant(QStringLiteral("  Kata  ")), false, QStringLiteral("Kata")},
+    {Variant(QStringLiteral("  Kata  ")), true, QStringLiteral("Kata")},
+    {Variant(QStringLiteral("Zsófia")), false, QStringLiteral("Zsófia")},
+    {Variant(QStringLiteral("Zsófia")), true, QStringLiteral("Zsófia")},
+    {Variant(QStringLiteral("Hosszú Név Kft.")), true, QStringLiteral("Hosszú Név")},
+    {Variant::FromString(QStringLiteral("ansi"), varString), true, QStringLiteral("ansi")},
+    {Variant(QStringLiteral(" tilos ")), false, QString()},
+    {Variant(QStringLiteral(" tilos ")), true, QString()},
+  };
+  t.First();
+  for (const Case &c : cases) {
+    validated.clear();
+    Variant in = c.In;
+    t.Edit();
+    if (c.Stored.isEmpty()) {
+      EXPECT_THROW(c.Moved ? nev.SetValue(std::move(in)) : nev.SetValue(in), EDatabaseError);
+      EXPECT_EQ(nev.AsString(), QStringLiteral("Éva"));
+      EXPECT_FALSE(t.Modified());
+    } else {
+      c.Moved ? nev.SetValue(std::move(in)) : nev.SetValue(in);
+      EXPECT_TRUE(nev.Value().IdenticalTo(Variant(c.Stored))) << c.Stored.toStdString();
+    }
+    EXPECT_EQ(validated, QStringList{c.Stored.isEmpty() ? QStringLiteral("tilos") : c.Stored});
+    if (!c.Moved) {
+      EXPECT_TRUE(in.IdenticalTo(c.In)) << "the caller's value is copied, not taken";
+    }
+    t.Cancel();
+  }
+  // Converted on the way in from a temporary as from a reference.
+  t.Edit();
+  Variant text(QStringLiteral("42"));
+  id.SetValue(text);
+  EXPECT_TRUE(id.Value().IdenticalTo(Variant(int32_t(42))));
+  id.SetValue(Variant(QStringLiteral("43")));
+  EXPECT_TRUE(id.Value().IdenticalTo(Variant(int32_t(43))));
+  EXPECT_TRUE(text.IdenticalTo(Variant(QStringLiteral("42"))));
+  t.Cancel();
+}
+
 TEST_F(Db_DataSet, EventsInOrder)
 {
   QStringList log;
