@@ -25,6 +25,11 @@ public:
   ~TDokkoltNezet() override;
 
   void DataEvent(zef::TzefDataEvent AEvent, int ARow) override;
+  void DataSetDestroyed(zef::TzefDataSet *ADataSet) override
+  {
+    if (ADataSet == FDataSet)
+      FDataSet = nullptr;
+  }
   bool eventFilter(QObject *AObject, QEvent *AEvent) override;
   // Re-reads now when the row can be shown; true when it did.
   bool Frissit();

@@ -38,6 +38,7 @@ public:
 
 private:
   void DataEvent(zef::TzefDataEvent AEvent, int ARow) override;
+  void DataSetDestroyed(zef::TzefDataSet *ADataSet) override { FObserved.Forget(ADataSet); }
   std::function<void(const zef::Variant &)> FShow;
   zef::TzefFieldObserverLink FObserved{this};
   bool FShowing = false;

@@ -28,6 +28,12 @@ class TzefDataSet::MasterLink : public IzefDataSetObserver
 {
 public:
   explicit MasterLink(TzefDataSet &detail) : FDetail(detail) {}
+  // A master destroyed before its detail: the detail keeps its rows and follows nothing.
+  void DataSetDestroyed(TzefDataSet *master) override
+  {
+    if (FDetail.FMaster == master)
+      FDetail.FMaster = nullptr;
+  }
   void DataEvent(TzefDataEvent event, int) override
   {
     switch (event) {
@@ -96,6 +102,12 @@ TzefDataSet::~TzefDataSet()
 {
   if (FMaster && FMasterLink)
     FMaster->RemoveObserver(FMasterLink.get());
+  // Those still listening are told last; the list is emptied first, so one that removes
+  // itself in answer changes nothing being walked.
+  const std::vector<IzefDataSetObserver *> observers = std::move(FObservers);
+  FObservers.clear();
+  for (IzefDataSetObserver *o : observers)
+    o->DataSetDestroyed(this);
 }
 
 TzefField &TzefDataSet::AddField(const QString &name, TzefFieldType type, int size, bool required)

@@ -41,6 +41,10 @@ public:
   // Whether deRowsAppended reaches this observer (the grid's models; the current row and
   // its values never change by it, so editors need not hear it).
   virtual bool WantsRowsAppended() const { return false; }
+  // The data set is being destroyed while this observer still hears it: an observer that
+  // keeps a pointer to it forgets it here, so it never reaches the freed set later (a window
+  // may destroy its data set before the grid or editor that shows it).
+  virtual void DataSetDestroyed(TzefDataSet *) {}
 };
 
 enum class TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };

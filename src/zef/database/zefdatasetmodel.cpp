@@ -56,6 +56,17 @@ TzefDataSetModel::~TzefDataSetModel()
     FDataSet->RemoveObserver(this);
 }
 
+void TzefDataSetModel::DataSetDestroyed(TzefDataSet *dataSet)
+{
+  if (dataSet != FDataSet)
+    return;
+  beginResetModel();
+  FDataSet = nullptr;
+  RebuildColumns();
+  FFetched = 0;
+  endResetModel();
+}
+
 void TzefDataSetModel::SetDataSet(TzefDataSet *dataSet)
 {
   beginResetModel();

@@ -45,6 +45,7 @@ public:
 
 private:
   void DataEvent(TzefDataEvent event, int row) override;
+  void DataSetDestroyed(TzefDataSet *dataSet) override;
   bool WantsRowsAppended() const override { return true; }
   int AvailableRows() const;
   void Reset();

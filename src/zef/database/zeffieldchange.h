@@ -77,6 +77,11 @@ public:
 
 private:
   void DataEvent(TzefDataEvent AEvent, int ARow) override;
+  void DataSetDestroyed(TzefDataSet *ADataSet) override
+  {
+    if (ADataSet == FObserved)
+      FObserved = nullptr;
+  }
   std::vector<std::unique_ptr<TzefFieldChangeItem>> FFields;
   TzefDataSet *FObserved = nullptr;
   bool FEditing = false;

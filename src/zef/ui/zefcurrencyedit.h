@@ -109,6 +109,7 @@ public:
 
 private:
   void DataEvent(TzefDataEvent AEvent, int ARow) override;
+  void DataSetDestroyed(TzefDataSet *ADataSet) override { FObserved.Forget(ADataSet); }
   void Attach();
   TzefCurrencyDataBinding *FBinding;
   TzefFieldObserverLink FObserved{this};

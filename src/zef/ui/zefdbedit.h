@@ -72,6 +72,7 @@ protected:
 
 private:
   void DataEvent(TzefDataEvent AEvent, int ARow) override;
+  void DataSetDestroyed(TzefDataSet *ADataSet) override { FObserved.Forget(ADataSet); }
   void WriteToField(const QString &AText);
   void Attach();
   TzefDataBinding *FBinding;

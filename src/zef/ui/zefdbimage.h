@@ -59,6 +59,7 @@ protected:
 
 private:
   void DataEvent(TzefDataEvent AEvent, int ARow) override;
+  void DataSetDestroyed(TzefDataSet *ADataSet) override { FObserved.Forget(ADataSet); }
   // Stores the picture's bytes (Null for none) in the field, putting the data set in edit state.
   void WriteToField(const Variant &AValue);
   void Attach();

@@ -201,6 +201,11 @@ public:
 
 private:
   void DataEvent(TzefDataEvent AEvent, int ARow) override;
+  void DataSetDestroyed(TzefDataSet *ADataSet) override
+  {
+    if (ADataSet == FObservedDataSet)
+      FObservedDataSet = nullptr;
+  }
   void DataChanged();
   void InvalidateKeyValues() { FKeyValuesCached = false; }
   TzefTransaction *WriteTransaction();

@@ -18,6 +18,12 @@ public:
   // Moves the observer to ADataSet (null: observes nothing); the old data set is left first.
   void Observe(TzefDataSet *ADataSet);
   TzefDataSet *DataSet() const { return FDataSet; }
+  // The observer's answer to its data set being destroyed: the set is never left later.
+  void Forget(TzefDataSet *ADataSet)
+  {
+    if (ADataSet == FDataSet)
+      FDataSet = nullptr;
+  }
   // Whether there is a record to show: the data set is open and holds rows, or a new
   // record is being edited in it.
   bool HasRecord() const;

@@ -209,6 +209,11 @@ class TzefGridCursorLink : public IzefDataSetObserver
 public:
   explicit TzefGridCursorLink(TzefGrid *AGrid) : FGrid(AGrid) {}
   bool WantsRowsAppended() const override { return true; }
+  void DataSetDestroyed(TzefDataSet *ADataSet) override
+  {
+    if (FGrid->FLinkedDataSet == ADataSet)
+      FGrid->FLinkedDataSet = nullptr;
+  }
   void DataEvent(TzefDataEvent AEvent, int) override
   {
     switch (AEvent) {

@@ -32,6 +32,11 @@ public:
 
 private:
   void DataEvent(TzefDataEvent AEvent, int ARow) override;
+  void DataSetDestroyed(TzefDataSet *ADataSet) override
+  {
+    if (ADataSet == FDataSet)
+      FDataSet = nullptr;
+  }
   TzefDataSet *FDataSet;
 };
 
@@ -180,6 +185,7 @@ public:
 
 private:
   void DataEvent(TzefDataEvent AEvent, int ARow) override;
+  void DataSetDestroyed(TzefDataSet *ADataSet) override { FObserved.Forget(ADataSet); }
   void Attach();
   TzefLookupCombobox *FEdit;
   TzefDataBinding *FBinding;

@@ -176,6 +176,11 @@ class TzefDBPopupEdit::TFieldObserver : public IzefDataSetObserver
 public:
   explicit TFieldObserver(TzefDBPopupEdit *AEdit) : FEdit(AEdit) {}
   ~TFieldObserver() override { Observe(nullptr); }
+  void DataSetDestroyed(TzefDataSet *ADataSet) override
+  {
+    if (ADataSet == FDataSet)
+      FDataSet = nullptr;
+  }
   void Observe(TzefDataSet *ADataSet)
   {
     if (ADataSet == FDataSet)

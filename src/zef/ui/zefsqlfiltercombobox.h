@@ -119,6 +119,11 @@ protected:
 
 private:
   void DataEvent(TzefDataEvent AEvent, int ARow) override;
+  void DataSetDestroyed(TzefDataSet *ADataSet) override
+  {
+    if (ADataSet == FObserved)
+      FObserved = nullptr;
+  }
   void Attach();
   void LoadSlice(const Variant &AKey, const Variant &AFilter);
   void SetListHeight();

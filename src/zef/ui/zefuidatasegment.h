@@ -189,6 +189,11 @@ public:
 
 private:
   void DataEvent(TzefDataEvent AEvent, int ARow) override;
+  void DataSetDestroyed(TzefDataSet *ADataSet) override
+  {
+    if (ADataSet == FObserved)
+      FObserved = nullptr;
+  }
   void AttachDataSet();
   void DetachDataSet();
   bool RunEditDialog();

@@ -372,6 +372,43 @@ TEST(Db_DataSetModel, ShowsEditsAndFollowsTheDataSet)
   EXPECT_EQ(model.rowCount(), 0);
 }
 
+// A window may destroy its data set before the grid model and the details that follow it;
+// what outlives the set forgets it instead of reaching the freed set on its own way out.
+TEST(Db_DataSetModel, WhatOutlivesItsDataSetForgetsIt)
+{
+  auto master = std::make_unique<TzefMemTable>(QStringLiteral("master"));
+  master->AddField(QStringLiteral("ID"), TzefFieldType::ftInteger);
+  master->CreateDataSet();
+  master->AppendRecord({Variant(1)});
+  master->AppendRecord({Variant(2)});
+  TzefMemTable detail{QStringLiteral("detail")};
+  detail.AddField(QStringLiteral("FEJ_ID"), TzefFieldType::ftInteger);
+  detail.CreateDataSet();
+  detail.AppendRecord({Variant(1)});
+  detail.AppendRecord({Variant(2)});
+  detail.SetMasterSource(master.get(), QStringLiteral("ID"), QStringLiteral("FEJ_ID"));
+  master->First();
+  ASSERT_EQ(detail.RecordCount(), 1);
+  auto model = std::make_unique<TzefDataSetModel>(master.get());
+  QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  int resets = 0;
+  QObject::connect(model.get(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+  ASSERT_EQ(model->rowCount(), 2);
+
+  master.reset();
+  EXPECT_EQ(model->DataSet(), nullptr);
+  EXPECT_EQ(model->rowCount(), 0);
+  EXPECT_EQ(model->columnCount(), 0);
+  EXPECT_EQ(resets, 1) << "the views hear that the rows are gone";
+  EXPECT_EQ(detail.MasterSource(), nullptr);
+  EXPECT_EQ(detail.RecordCount(), 1) << "the detail keeps the rows it had";
+  detail.Next();
+  detail.Append(); // no master to fill the link from
+  EXPECT_TRUE(detail.FieldByName(QStringLiteral("FEJ_ID")).IsNull());
+  detail.Cancel();
+  model.reset(); // used to reach the freed set
+}
+
 } // namespace
 
 namespace {

@@ -195,6 +195,28 @@ TEST(Grid_Selection, ValuesOfAFieldWithoutAColumnAreEachRowsOwn)
   EXPECT_NE(ids[0].AsInteger(), ids[1].AsInteger());
 }
 
+// A window that destroys its data set before its grid: the grid shows nothing and goes
+// away later without reaching the freed set.
+TEST(Grid_Selection, AGridOutlivingItsDataSetShowsNothingAndClosesCleanly)
+{
+  auto t = std::make_unique<TzefMemTable>();
+  t->AddField(QStringLiteral("KOD"), TzefFieldType::ftString, 10);
+  t->CreateDataSet();
+  for (int i = 1; i <= 3; ++i)
+    t->AppendRecord({Variant(QStringLiteral("K%1").arg(i))});
+  auto g = std::make_unique<TzefGrid>();
+  g->SetDataSet(t.get());
+  g->AddColumn(QStringLiteral("KOD"));
+  g->ColumnsChanged();
+  g->FocusDataIndex(1);
+  ASSERT_EQ(g->View()->model()->rowCount(), 3);
+  t.reset();
+  EXPECT_EQ(g->DataSet(), nullptr);
+  EXPECT_EQ(g->View()->model()->rowCount(), 0);
+  g->SetDataSet(nullptr); // leaves nothing: the freed set is not touched
+  g.reset();
+}
+
 class Grid_Local : public ::testing::Test
 {
 protected:
