@@ -166,8 +166,7 @@ set(ORVENA_TEST_PCH_QTTEST <QtTest/QTest>)
 # compile with the same code-generation flags and the same values of the macros the headers
 # test (the optimisation level, QT_GUI_LIB, NDEBUG...), and else parses the headers again
 # with no more than a -Winvalid-pch warning, so this target links what every test links
-# and compiles as the tests do. Qt's test headers are in it for all: they test no macro a
-# test without them lacks.
+# and compiles as the tests do (Qt's test library included, so every test links it).
 function(orvena_test_pch_target)
   if(TARGET orvena_test_pch)
     return()
@@ -187,10 +186,10 @@ endfunction()
 # One GoogleTest executable from every .cpp in the calling folder, registered with ctest.
 function(orvena_add_test target)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  if("Qt6::Test" IN_LIST ARG_DEPENDS)
-    orvena_qttest_target()
-    list(TRANSFORM ARG_DEPENDS REPLACE "^Qt6::Test$" orvena_qttest)
-  endif()
+  # Every test links Qt's test library: the shared precompiled headers hold its headers,
+  # and GCC takes them only where its macro is defined as it was for them.
+  orvena_qttest_target()
+  list(REMOVE_ITEM ARG_DEPENDS Qt6::Test)
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_executable(${target} ${_src})
   target_compile_options(${target} PRIVATE ${ORVENA_WARNINGS})
@@ -200,7 +199,7 @@ function(orvena_add_test target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} orvena_testmain orvena_testsupport GTest::gtest GTest::gmock
+  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} orvena_qttest orvena_testmain orvena_testsupport GTest::gtest GTest::gmock
                         Qt6::Widgets)
   orvena_test_pch_target()
   target_precompile_headers(${target} REUSE_FROM orvena_test_pch)
