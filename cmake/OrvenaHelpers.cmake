@@ -150,8 +150,9 @@ function(orvena_qttest_target)
   endif()
 endfunction()
 
-# The headers most test sources include, precompiled once per test executable; parsing
-# them again for every source took about half of a widget test's compile time.
+# The headers most test sources include, precompiled (once for all test executables, see
+# orvena_test_pch_target); parsing them again for every source took about half of a widget
+# test's compile time.
 set(ORVENA_TEST_PCH
   <gtest/gtest.h>
   <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QHash> <QtCore/QDateTime>
@@ -160,16 +161,35 @@ set(ORVENA_TEST_PCH
   <vector> <string> <memory> <functional> <map>)
 set(ORVENA_TEST_PCH_QTTEST <QtTest/QTest>)
 
+# The test header set precompiled once for every test executable (each of them spent about
+# twenty seconds precompiling the same headers). GCC takes a precompiled header only from a
+# compile with the same code-generation flags and the same values of the macros the headers
+# test (the optimisation level, QT_GUI_LIB, NDEBUG...), and else parses the headers again
+# with no more than a -Winvalid-pch warning, so this target links what every test links
+# and compiles as the tests do (Qt's test library included, so every test links it).
+function(orvena_test_pch_target)
+  if(TARGET orvena_test_pch)
+    return()
+  endif()
+  orvena_qttest_target()
+  # A source is needed for the target to compile its header; it is empty and stays the same.
+  set(_stub "${CMAKE_CURRENT_BINARY_DIR}/orvena_test_pch.cpp")
+  file(CONFIGURE OUTPUT "${_stub}" CONTENT "// Generated: the compile that makes the tests' precompiled header.\n")
+  add_library(orvena_test_pch OBJECT "${_stub}")
+  target_compile_options(orvena_test_pch PRIVATE ${ORVENA_WARNINGS}
+                         $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+  target_link_libraries(orvena_test_pch PRIVATE orvena_qttest GTest::gtest GTest::gmock Qt6::Widgets)
+  target_precompile_headers(orvena_test_pch PRIVATE ${ORVENA_TEST_PCH} ${ORVENA_TEST_PCH_QTTEST})
+endfunction()
+
 # orvena_add_test(<target> DEPENDS <targets...>)
 # One GoogleTest executable from every .cpp in the calling folder, registered with ctest.
 function(orvena_add_test target)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  set(_pch ${ORVENA_TEST_PCH})
-  if("Qt6::Test" IN_LIST ARG_DEPENDS)
-    orvena_qttest_target()
-    list(TRANSFORM ARG_DEPENDS REPLACE "^Qt6::Test$" orvena_qttest)
-    list(APPEND _pch ${ORVENA_TEST_PCH_QTTEST})
-  endif()
+  # Every test links Qt's test library: the shared precompiled headers hold its headers,
+  # and GCC takes them only where its macro is defined as it was for them.
+  orvena_qttest_target()
+  list(REMOVE_ITEM ARG_DEPENDS Qt6::Test)
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_executable(${target} ${_src})
   target_compile_options(${target} PRIVATE ${ORVENA_WARNINGS})
@@ -179,9 +199,10 @@ function(orvena_add_test target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} orvena_testmain orvena_testsupport GTest::gtest GTest::gmock
+  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} orvena_qttest orvena_testmain orvena_testsupport GTest::gtest GTest::gmock
                         Qt6::Widgets)
-  target_precompile_headers(${target} PRIVATE ${_pch})
+  orvena_test_pch_target()
+  target_precompile_headers(${target} REUSE_FROM orvena_test_pch)
   # One ctest test per suite, listed when ctest starts (cmake/OrvenaTestSuites.cmake).
   set(_include "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   file(GENERATE OUTPUT "${_include}" CONTENT
