@@ -1352,7 +1352,7 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
   QVarLengthArray<const Variant *, 16> bound(markers, nullptr);
   // A marker without a value, or with one that binds as Null (see BindsAsNull), keeps a
   // null pointer; a text value's text is read in place (the values outlive the execution).
-  QVarLengthArray<QStringView, 16> direct(markers);
+  QVarLengthArray<QStringView, 16> direct(markers, QStringView()); // a plain type: not set by the size alone
   for (int m = 0; m < markers; ++m) {
     const int k = ps->BoundIndex[size_t(m)];
     if (k < 0 || k >= values.size())
