@@ -566,6 +566,19 @@ struct TzefFBConnection::Impl
     LastSql = sql;
     Last = p;
   }
+  // Drops the statement of this text, if cached: its next use prepares it anew.
+  void Forget(const QString &sql)
+  {
+    auto it = Statements.find(sql);
+    if (it == Statements.end())
+      return;
+    if (Last == it->second.get()) {
+      Last = nullptr;
+      LastSql.clear();
+    }
+    it->second->Release();
+    Statements.erase(it);
+  }
   void Clear()
   {
     Last = nullptr;
@@ -1225,6 +1238,14 @@ int TzefFirebirdController::Run(const QString &sql, const QStringList &names, co
   } catch (EzefFirebirdException &e) {
     FConnection->TraceEvent(TzefMonitorEventKind::ekError, QStringLiteral("TzefFirebirdController"), tr->Name,
                             e.Message());
+    // A statement whose execution failed is not run again as it is: after an executable
+    // procedure failed inside (an update conflict while it waited for a row), the server
+    // answered the next execution of the same prepared statement on that connection now
+    // and then at once, without an error and without running the procedure (its output
+    // empty, or through the server that of an earlier execution). Prepared anew, the
+    // retry runs.
+    if (!direct && !reader && FConnection->Connected())
+      FConnection->Cache().Forget(sql);
     if (e.HasCode(isc_update_conflict) && e.ConcurrentTransaction > 0 && FConnection->Connected()) {
       bool otherActive = false;
       try {
