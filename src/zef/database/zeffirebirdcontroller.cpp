@@ -1240,10 +1240,10 @@ int TzefFirebirdController::Run(const QString &sql, const QStringList &names, co
                             e.Message());
     // A statement whose execution failed is not run again as it is: after an executable
     // procedure failed inside (an update conflict while it waited for a row), the server
-    // answered the next execution of the same prepared statement on that connection now
-    // and then at once, without an error and without running the procedure (its output
-    // empty, or through the server that of an earlier execution). Prepared anew, the
-    // retry runs.
+    // answered the next call of it on that connection now and then at once, without an
+    // error and without running it (its output empty, or through the server that of an
+    // earlier call). Prepared anew, that is much rarer, though not gone: callers that must
+    // know still read back what the call should have done.
     if (!direct && !reader && FConnection->Connected())
       FConnection->Cache().Forget(sql);
     if (e.HasCode(isc_update_conflict) && e.ConcurrentTransaction > 0 && FConnection->Connected()) {
