@@ -64,6 +64,7 @@ bool TPenztarSQL::RunInWait(zef::TzefDatabaseController *AController, zef::TzefT
 {
   constexpr intptr_t kLockTimeout = 335544510;
   constexpr intptr_t kDeadlock = 335544336;
+  int unrun = 0;
   for (int attempt = 1; attempt <= AAttempts; ++attempt) {
     try {
       if (!AController->IsTransactionActive(ATr))
@@ -74,10 +75,16 @@ bool TPenztarSQL::RunInWait(zef::TzefDatabaseController *AController, zef::TzefT
       AController->CommitTransaction(ATr, true);
       return true;
     } catch (const EOrvenaHPLezarasException &) {
+      // The closing came back without having run. The server does that now and then to
+      // the call that follows a failed one on the same connection (the procedure met a
+      // lock conflict at the desk), so it is a consequence of the conflict already
+      // counted, not an attempt of its own: rolled back and run again at once, but only
+      // so many times, so a closing that never numbers its voucher still fails.
       if (AController->IsTransactionActive(ATr))
         AController->RollbackTransaction(ATr, true);
-      if (attempt >= AAttempts)
+      if (++unrun >= AAttempts)
         throw;
+      --attempt;
     } catch (const zef::EzefFirebirdException &e) {
       // Each attempt starts clean, so a conflict met after the procedure ran leaves
       // nothing half done for the next one; the next attempt follows at once.

@@ -32,10 +32,11 @@ public:
   static QString Nev(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr, const QString &AName,
                      const QString &AKeyName, const zef::Variant &AKey);
   // Runs a closing step in the wait transaction, then the owner's change event inside it,
-  // then commits. A lock time-out or deadlock rolls back and uses up one attempt, and so
-  // does a closing that left its voucher open (EOrvenaHPLezarasException, raised again
-  // when it was the last attempt); any other error rolls back and propagates. False when
-  // every attempt met a lock conflict.
+  // then commits. A lock time-out or deadlock rolls back and uses up one attempt. A closing
+  // that left its voucher open (EOrvenaHPLezarasException) rolls back and is run again
+  // without using up an attempt, up to AAttempts times in all; then it is raised again.
+  // Any other error rolls back and propagates. False when every attempt met a lock
+  // conflict.
   static bool RunInWait(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr,
                         const std::function<void()> &AStep,
                         const std::function<void(zef::TzefTransaction *)> &AOuterEvent, int AAttempts);

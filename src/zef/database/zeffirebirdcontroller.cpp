@@ -567,6 +567,19 @@ struct TzefFBConnection::Impl
     LastSql = sql;
     Last = p;
   }
+  // Drops the statement of this text, if cached: its next use prepares it anew.
+  void Forget(const QString &sql)
+  {
+    auto it = Statements.find(sql);
+    if (it == Statements.end())
+      return;
+    if (Last == it->second.get()) {
+      Last = nullptr;
+      LastSql.clear();
+    }
+    it->second->Release();
+    Statements.erase(it);
+  }
   void Clear()
   {
     Last = nullptr;
@@ -1226,6 +1239,14 @@ int TzefFirebirdController::Run(const QString &sql, const QStringList &names, co
   } catch (EzefFirebirdException &e) {
     FConnection->TraceEvent(TzefMonitorEventKind::ekError, QStringLiteral("TzefFirebirdController"), tr->Name,
                             e.Message());
+    // A statement whose execution failed is not run again as it is: after an executable
+    // procedure failed inside (an update conflict while it waited for a row), the server
+    // answered the next call of it on that connection now and then at once, without an
+    // error and without running it (its output empty, or through the server that of an
+    // earlier call). Prepared anew, that is much rarer, though not gone: callers that must
+    // know still read back what the call should have done.
+    if (!direct && !reader && FConnection->Connected())
+      FConnection->Cache().Forget(sql);
     if (e.HasCode(isc_update_conflict) && e.ConcurrentTransaction > 0 && FConnection->Connected()) {
       bool otherActive = false;
       try {

@@ -308,6 +308,31 @@ TEST_F(Penztarbizonylat, ClosingDateAgainstTheDeskClosingAndStrictDesk)
   EXPECT_EQ(Int(QStringLiteral("select LEZARVA") + Where()), 0);
 }
 
+// Two lock conflicts, then a closing that came back without having run (as the server
+// sometimes answers the call after a failed one): the third attempt is run again and the
+// voucher is closed with the first serial.
+TEST_F(Penztarbizonylat, AClosingThatCameBackUnrunAfterLockConflictsIsRunAgain)
+{
+  NewVoucher(*M, Penztar, true, "1000");
+  int calls = 0;
+  M->SendOuterEvent = [&](zef::TzefTransaction *) {
+    ++calls;
+    if (calls <= 2) {
+      zef::EzefFirebirdException e(QStringLiteral("deadlock"));
+      e.Codes = {335544336};
+      throw e;
+    }
+    if (calls == 3)
+      ZEF_RAISE(EOrvenaHPLezarasException, QStringLiteral("unrun"));
+  };
+  EXPECT_TRUE(M->PenztarbizonylatLezar());
+  EXPECT_EQ(calls, 4);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  EXPECT_EQ(Int(QStringLiteral("select LEZARVA") + Where()), 1);
+  EXPECT_EQ(HpField(*M, "BIZONYLATSZAM").AsString(), QStringLiteral("B-01-00001/%1").arg(Year));
+  EXPECT_EQ(Egyenleg(Penztar), C("11000"));
+}
+
 TEST_F(Penztarbizonylat, LockConflictsRetriedThenBusy)
 {
   NewVoucher(*M, Penztar, true, "1000");

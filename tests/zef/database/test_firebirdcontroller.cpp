@@ -2,6 +2,7 @@
 #include "support/fbtestdatabase.h"
 #include "zef/database/zefdberror.h"
 #include "zef/database/zeffirebirdcontroller.h"
+#include "zef/database/zefmonitor.h"
 #include "zef/database/zefquery.h"
 
 #include <QFile>
@@ -360,6 +361,35 @@ TEST_F(Db_Controller, RepeatedStatementBindsEveryExecutionAfresh)
   EXPECT_EQ(got, (QStringList{QStringLiteral("1|K1|") + accented + QStringLiteral("|1,5"), QStringLiteral("2|7|null|2,25"),
                               QStringLiteral("3|null|null|null"), QStringLiteral("4|") + QString(20, u'ő') + QStringLiteral("|x|4"),
                               QStringLiteral("5|K5|Öt|5"), QStringLiteral("6|null|null|null"), QStringLiteral("8|K8|Nyolc|8")}));
+}
+
+// A prepared statement is kept for the next execution of its text, except after an
+// execution that failed: that one is prepared anew, so a retry never runs on what the
+// failure left behind.
+TEST_F(Db_Controller, AStatementIsPreparedAgainOnlyAfterItFailed)
+{
+  TzefMonitorClientLink link;
+  link.IncludeKind(TzefMonitorEventKind::ekCmdExecute, false);
+  link.IncludeKind(TzefMonitorEventKind::ekError, false);
+  link.IncludeKind(TzefMonitorEventKind::ekCmdPrepare, true);
+  const QString sql = QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD) values (:ID, :KOD)");
+  int prepared = 0;
+  link.OnOutput = [&](const QString &, const QString &, const QString &AMessage) { prepared += AMessage == sql; };
+  link.SetTracing(true);
+  c->Connection().Tracing = true;
+  const auto insert = [&](int AID) {
+    c->ExecSQL(sql, {QStringLiteral("ID"), QStringLiteral("KOD")}, {Variant(AID), Variant(QString::number(AID))});
+  };
+  insert(1);
+  insert(2);
+  EXPECT_EQ(prepared, 1);
+  EXPECT_THROW(insert(1), EzefFirebirdException); // the key is taken
+  EXPECT_EQ(prepared, 1);
+  insert(3);
+  EXPECT_EQ(prepared, 2);
+  insert(4);
+  EXPECT_EQ(prepared, 2);
+  EXPECT_EQ(Count(), 4);
 }
 
 // Two firms without a tax number must not collide on the unique index: empty text is
