@@ -3,6 +3,7 @@
 // database as one operation with its item per asset, through the statements the asset
 // module uses, beside the bare insert of the same rows.
 #include "assets/calcecs.h"
+#include "support/testsupport.h"
 #include "support/fbtestdatabase.h"
 
 #include "shell/shellsql.h"
@@ -70,7 +71,7 @@ struct TDb
 
   TDb()
   {
-    QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/030_demo_firm.sql"));
+    QFile demo(orvena::test::sourceDir() + QStringLiteral("/db/demo/030_demo_firm.sql"));
     if (demo.open(QIODevice::ReadOnly))
       C->ExecScriptSQL(QString::fromUtf8(demo.readAll()), nullptr, true);
     zef::TzefDataSetPtr ds = C->ExecSQLResult(QStringLiteral("select CEG_ID from CEGEK"));

@@ -13,6 +13,7 @@
 // accounts and 5,000 open invoices; BANK_BENCH_SCALE=N in the environment runs N times the
 // default sizes.
 #include "bank/bankfeladas.h"
+#include "support/testsupport.h"
 #include "bank/bankfeladasenv.h"
 #include "bank/partnerid.h"
 #include "bank/rendezetlendictionary.h"
@@ -99,7 +100,7 @@ struct TBankDb
 
   TBankDb()
   {
-    QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/030_demo_firm.sql"));
+    QFile demo(orvena::test::sourceDir() + QStringLiteral("/db/demo/030_demo_firm.sql"));
     if (!demo.open(QIODevice::ReadOnly)) {
       Error = QStringLiteral("no demo firm script");
       return;

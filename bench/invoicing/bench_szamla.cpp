@@ -4,6 +4,7 @@
 // large case, 200,000, only when ORVENA_BENCH_LARGE is set, by hand): the time to close one invoice through
 // the module, beside the time of a bare insert of its header and lines.
 #include "invoicing/invoices/dm_szamla.h"
+#include "support/testsupport.h"
 #include "support/fbtestdatabase.h"
 
 #include "common/firmconfig.h"
@@ -46,7 +47,7 @@ struct TFullDb
   explicit TFullDb(int ACount)
   {
     C = Db.Connect();
-    QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/030_demo_firm.sql"));
+    QFile demo(orvena::test::sourceDir() + QStringLiteral("/db/demo/030_demo_firm.sql"));
     if (!demo.open(QIODevice::ReadOnly)) {
       Error = QStringLiteral("no demo firm script");
       return;

@@ -4,6 +4,7 @@
 // added by type, and one such database per size kept for the whole run, since the
 // benchmarks of one size share their set-up.
 #include "support/fbtestdatabase.h"
+#include "support/testsupport.h"
 
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
@@ -33,7 +34,7 @@ struct TLedgerBenchDb
   explicit TLedgerBenchDb(const QStringList &ADemoScripts = {QStringLiteral("030_demo_firm.sql")})
   {
     for (const QString &script : ADemoScripts) {
-      QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/") + script);
+      QFile demo(orvena::test::sourceDir() + QStringLiteral("/db/demo/") + script);
       if (!demo.open(QIODevice::ReadOnly)) {
         Error = QStringLiteral("no demo script %1").arg(script);
         return;

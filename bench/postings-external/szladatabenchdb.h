@@ -3,6 +3,7 @@
 // partners with an address, the invoices of the four types in both directions over 2026,
 // made on the server.
 #include "support/benchfill.h"
+#include "support/testsupport.h"
 
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdataset.h"
@@ -22,7 +23,7 @@ inline int ValueOf(zef::TzefDatabaseController &AC, const QString &ASQL)
 // The demo firm's key, 0 when its script is missing.
 inline int FillSzlaDataInvoices(zef::TzefDatabaseController &AC, int AInvoices)
 {
-  QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/030_demo_firm.sql"));
+  QFile demo(orvena::test::sourceDir() + QStringLiteral("/db/demo/030_demo_firm.sql"));
   if (!demo.open(QIODevice::ReadOnly))
     return 0;
   AC.ExecScriptSQL(QString::fromUtf8(demo.readAll()), nullptr, true);

@@ -4,6 +4,7 @@
 // growth over the memory at its start, which must not grow with the number of lines
 // (the items are prepared and written from a cursor, one economic-event group at a time).
 #include "statutory/xmlauditexport.h"
+#include "support/testsupport.h"
 #include "support/fbtestdatabase.h"
 
 #include "zef/database/zefcontrollersqlstoreexecutor.h"
@@ -59,7 +60,7 @@ struct TAuditDb
   {
     Store.SetDatabaseController(&Executor);
     Store.LoadBuiltInStatements();
-    QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/030_demo_firm.sql"));
+    QFile demo(orvena::test::sourceDir() + QStringLiteral("/db/demo/030_demo_firm.sql"));
     if (!demo.open(QIODevice::ReadOnly)) {
       Error = QStringLiteral("no demo firm script");
       return;

@@ -5,6 +5,7 @@
 // stock lines already in the database and the notes of the batch; the large case
 // (200,000 lines, 10,000 notes) is run by hand: --benchmark_filter=/200000/.
 #include "support/fbtestdatabase.h"
+#include "support/testsupport.h"
 
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffirebirdcontroller.h"
@@ -36,7 +37,7 @@ struct TStockDb
   explicit TStockDb(int AHistory)
   {
     C = Db.Connect();
-    QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/030_demo_firm.sql"));
+    QFile demo(orvena::test::sourceDir() + QStringLiteral("/db/demo/030_demo_firm.sql"));
     if (!demo.open(QIODevice::ReadOnly)) {
       Error = QStringLiteral("no demo firm script");
       return;

@@ -4,6 +4,7 @@
 // connection's rows replaced), beside the raw aggregate query over the same movements
 // (closing quantity and receipt value per product, every row read).
 #include "support/fbtestdatabase.h"
+#include "support/testsupport.h"
 
 #include "stock/keszletertekeles.h"
 
@@ -37,7 +38,7 @@ struct TValuationDb
   TValuationDb()
   {
     C = Db.Connect();
-    QFile demo(QStringLiteral(ORVENA_SOURCE_DIR_BUILT "/db/demo/030_demo_firm.sql"));
+    QFile demo(orvena::test::sourceDir() + QStringLiteral("/db/demo/030_demo_firm.sql"));
     if (!demo.open(QIODevice::ReadOnly)) {
       Error = QStringLiteral("no demo firm script");
       return;

@@ -1,6 +1,7 @@
 #pragma once
 // The expected lines of a statement, compared field by field.
 #include "bank/bankitem.h"
+#include "support/testsupport.h"
 
 #include "zef/common/sysutils.h"
 
@@ -24,7 +25,7 @@ struct ExpectedLine
 
 inline QString FixturePath(const char *AName)
 {
-  return QStringLiteral(ORVENA_BANK_FIXTURES "/") + QString::fromUtf8(AName);
+  return orvena::test::sourceDir() + QStringLiteral("/tests/bank/fixtures/") + QString::fromUtf8(AName);
 }
 
 inline QString DateText(const zef::Variant &AValue)

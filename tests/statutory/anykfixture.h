@@ -3,6 +3,7 @@
 // uses, with a made-up form-filler identifier "<page>:<code>" (a run of "XX" on the
 // repeatable sheets, so page copies are told apart).
 #include "statutory/anyk.h"
+#include "support/testsupport.h"
 
 #include <QFile>
 #include <QString>
@@ -86,7 +87,7 @@ inline QByteArray ReadFile(const QString &AName)
 // Compares with a golden file of tests/statutory/data; ORVENA_UPDATE_GOLDEN=1 rewrites it.
 inline QByteArray Golden(const QString &AName, const QByteArray &AActual)
 {
-  const QString path = QStringLiteral(ORVENA_STATUTORY_TESTDATA "/") + AName;
+  const QString path = orvena::test::sourceDir() + QStringLiteral("/tests/statutory/data/") + AName;
   if (qEnvironmentVariableIntValue("ORVENA_UPDATE_GOLDEN") == 1) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
