@@ -19,34 +19,6 @@
 
 namespace zef::report {
 
-// A one-line text shaped in the font of its entry: glyphs with their places from the left
-// end of the line's top, the line's ascent and its width (trailing blanks included, as
-// QFontMetricsF::horizontalAdvance counts them). Not Painted when a glyph had to come from
-// a fallback font: such a text is drawn by drawText.
-struct TShapedText
-{
-  QList<quint32> Glyphs;
-  QList<QPointF> Positions;
-  qreal Width = 0, Ascent = 0;
-  bool Painted = false;
-};
-
-// What the painter needs of one item: the shaped text (none when drawText draws it) and,
-// when it fits its box on one line, where its baseline starts.
-struct TShapedItem
-{
-  const TShapedText *Text = nullptr;
-  bool Fits = false;
-  QPointF Origin;
-};
-
-struct TShapedPage
-{
-  std::vector<TShapedItem> Items;  // one for each item of the page
-  // The texts the items point at, kept alive here: each thread's own cache may drop them.
-  std::vector<TShapedText> Texts;
-};
-
 namespace {
 
 constexpr qreal Ref = TReportPainter::ReferencePixelsPerMm;
@@ -110,8 +82,8 @@ struct TFontEntry
   QFont Layout;
   // The font's own face at the reference size, as the layouts find it.
   QRawFont Raw;
-  // Texts this thread shaped in the font: a report repeats captions, dates and fixed parts
-  // of footers on every page.
+  // Texts this thread laid out in the font (those QuickShape cannot place): a report
+  // repeats captions and fixed parts of footers on every page.
   QHash<QString, TShapedText> Shaped;
   // Fonts met equal to Font (each holds its shared data, which is what tells a copy).
   std::vector<QFont> Copies;
@@ -321,16 +293,19 @@ bool QuickShape(TFontEntry &AFont, const QString &AText, TShapedText &AOut)
   return true;
 }
 
-const TShapedText &Shape(TFontEntry &AFont, const QString &AText)
+// Shapes AText into AOut. A text placed from its characters costs less than keeping it:
+// only the texts laid out are kept.
+void Shape(TFontEntry &AFont, const QString &AText, TShapedText &AOut)
 {
-  if (const auto found = AFont.Shaped.constFind(AText); found != AFont.Shaped.constEnd())
-    return *found;
-  if (AFont.Shaped.size() >= 2048)
-    AFont.Shaped.clear();
-  TShapedText out;
-  if (!QuickShape(AFont, AText, out))
-    out = LaidOut(AFont, AText);
-  return *AFont.Shaped.insert(AText, std::move(out));
+  if (QuickShape(AFont, AText, AOut))
+    return;
+  auto found = AFont.Shaped.constFind(AText);
+  if (found == AFont.Shaped.constEnd()) {
+    if (AFont.Shaped.size() >= 2048)
+      AFont.Shaped.clear();
+    found = AFont.Shaped.insert(AText, LaidOut(AFont, AText));
+  }
+  AOut = *found;
 }
 
 // Where a one-line text that fits its box starts (its baseline), placed as drawText with
@@ -371,11 +346,14 @@ void ShapePage(const TPreparedPage &APage, TShapedPage &AOut)
     if (!ShapeCandidate(item))
       continue;
     TFontEntry &font = FontEntry(item.Font);
-    const TShapedText &text = Shape(font, item.Text);
-    if (!text.Painted)
+    TShapedText &text = AOut.Texts.emplace_back();
+    Shape(font, item.Text, text);
+    if (!text.Painted) {
+      AOut.Texts.pop_back();
       continue;
+    }
     TShapedItem &out = AOut.Items[i];
-    out.Text = &AOut.Texts.emplace_back(text);
+    out.Text = &text;
     const QRectF box = ToRef(item.Rect);
     if (const std::optional<QPointF> origin = OneLineOrigin(item, font, box, ToRef(TReportPainter::TextRect(item)),
                                                             text.Width)) {
@@ -506,6 +484,11 @@ qreal TReportPainter::TextWidth(const QFont &AFont, const QString &AText)
   for (const QString &line : AText.split(u'\n'))
     w = std::max(w, fm.horizontalAdvance(line));
   return w / Ref;
+}
+
+QRawFont TReportPainter::ShapedFace(const QFont &AFont)
+{
+  return FontEntry(AFont).Raw;
 }
 
 QRectF TReportPainter::TextRect(const TPreparedItem &AItem)

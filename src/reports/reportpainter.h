@@ -7,7 +7,10 @@
 
 #include "preparedreport.h"
 
+#include <QList>
 #include <QPainter>
+#include <QPointF>
+#include <QRawFont>
 #include <QRectF>
 
 #include <memory>
@@ -15,8 +18,33 @@
 
 namespace zef::report {
 
-// A page's one-line texts shaped ahead of painting (TPageShaper).
-struct TShapedPage;
+// A one-line text shaped in the font of its entry: glyphs with their places from the left
+// end of the line's top, the line's ascent and its width (trailing blanks included, as
+// QFontMetricsF::horizontalAdvance counts them). Not Painted when a glyph had to come from
+// a fallback font: such a text is drawn by drawText.
+struct TShapedText
+{
+  QList<quint32> Glyphs;
+  QList<QPointF> Positions;
+  qreal Width = 0, Ascent = 0;
+  bool Painted = false;
+};
+
+// What the painter needs of one item: the shaped text (none when drawText draws it) and,
+// when it fits its box on one line, where its baseline starts.
+struct TShapedItem
+{
+  const TShapedText *Text = nullptr;
+  bool Fits = false;
+  QPointF Origin;
+};
+
+struct TShapedPage
+{
+  std::vector<TShapedItem> Items;  // one for each item of the page
+  // The texts the items point at, kept alive here: each thread's own cache may drop them.
+  std::vector<TShapedText> Texts;
+};
 
 class TReportPainter
 {
@@ -36,6 +64,8 @@ public:
   // The height (mm) a text needs in AWidthMm with the item's wrapping, and its one-line width.
   static qreal TextHeight(const QFont &AFont, const QString &AText, qreal AWidthMm, bool AWordWrap);
   static qreal TextWidth(const QFont &AFont, const QString &AText);
+  // The face a shaped text of AFont is painted in (its glyphs index it), at the reference size.
+  static QRawFont ShapedFace(const QFont &AFont);
   // The inner rectangle of a text item after its gaps (mm).
   static QRectF TextRect(const TPreparedItem &AItem);
 };

@@ -1,6 +1,7 @@
 #include "reportpdfwriter.h"
 
 #include "reportpainter.h"
+#include "reportpdfpages.h"
 #include "reportpdfrewriter.h"
 #include "reporttemplate.h"
 
@@ -12,6 +13,8 @@
 #include <QSaveFile>
 
 #include <malloc.h>
+
+#include <numeric>
 
 namespace zef::report {
 
@@ -42,7 +45,16 @@ void KeepPageBuffers()
   (void)kept;
 }
 
-QByteArray Paint(const TPreparedReport &AReport, const TPreparedReportInfo &AInfo)
+// QPdfWriter's file, and the objects an incremental update replaces in it (the pages the
+// page writer wrote).
+struct TPainted
+{
+  QByteArray Raw;
+  TPdfPageWriter::TObjects Objects;
+};
+
+// AFast: the pages the page writer takes are written by it, the rest painted as ever.
+TPainted Paint(const TPreparedReport &AReport, const TPreparedReportInfo &AInfo, bool AFast)
 {
   KeepPageBuffers();
   QByteArray raw;
@@ -59,18 +71,32 @@ QByteArray Paint(const TPreparedReport &AReport, const TPreparedReportInfo &AInf
     ZEF_RAISE(EReportError, QStringLiteral("A PDF nem készíthető el"));
   // Later pages are shaped by other threads while this one paints.
   TPageShaper shaper(AReport.Pages);
+  TPdfPageWriter writer;
   for (size_t i = 0; i < AReport.Pages.size(); ++i) {
     const TPreparedPage &page = AReport.Pages[i];
     if (i > 0) {
       pdf.setPageLayout(LayoutOf(page));
       pdf.newPage();
     }
+    const TShapedPage &shaped = shaper.Page(i);
+    // Left empty here; its content comes with the update.
+    if (AFast && writer.Take(i, page, shaped))
+      continue;
     const QRectF paper(0, 0, page.PaperSize.width() * TReportPainter::ReferencePixelsPerMm,
                        page.PaperSize.height() * TReportPainter::ReferencePixelsPerMm);
-    TReportPainter::PaintPage(painter, page, paper, &shaper.Page(i));
+    TReportPainter::PaintPage(painter, page, paper, &shaped);
+  }
+  if (!writer.Empty()) {
+    pdf.newPage();
+    writer.PaintGlyphs(painter);
   }
   painter.end();
-  return raw;
+  if (writer.Empty())
+    return {raw, {}};
+  std::optional<TPdfPageWriter::TObjects> objects = writer.Objects(raw);
+  if (!objects)
+    return Paint(AReport, AInfo, false);
+  return {raw, std::move(*objects)};
 }
 
 // A PDF string of any text: UTF-16BE with its byte-order mark, in hexadecimal.
@@ -82,12 +108,13 @@ QByteArray PdfText(const QString &AText)
   return out + '>';
 }
 
-// The document information set by an incremental update (PDF 1.7, 7.5.6): the painted
-// file stays byte for byte, and a new information dictionary (the painter's entries kept
-// where ours are empty), a cross-reference section for it and a trailer pointing back at
-// the old one are appended. Reading and writing the whole file again would cost more than
-// painting it. Empty when the file's trailer is not of the plain form this extends.
-QByteArray WithInfo(const QByteArray &ARaw, const TPreparedReportInfo &AInfo)
+// An incremental update (PDF 1.7, 7.5.6): the painted file stays byte for byte, and the
+// new versions of AObjects, with AInfo a new information dictionary (the painter's entries
+// kept where ours are empty), a cross-reference section for them and a trailer pointing
+// back at the old one are appended. Reading and writing the whole file again would cost
+// more than painting it. Empty when the file's trailer is not of the plain form this
+// extends.
+QByteArray Appended(const QByteArray &ARaw, const TPdfPageWriter::TObjects &AObjects, const TPreparedReportInfo *AInfo)
 {
   const qsizetype startXref = ARaw.lastIndexOf("startxref");
   const qsizetype trailerAt = startXref < 0 ? -1 : ARaw.lastIndexOf("trailer", startXref);
@@ -99,13 +126,13 @@ QByteArray WithInfo(const QByteArray &ARaw, const TPreparedReportInfo &AInfo)
   static const QRegularExpression infoRe(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R"));
   static const QRegularExpression idRe(QStringLiteral("/ID\\s*(\\[[^\\]]*\\])"));
   static const QRegularExpression prevRe(QStringLiteral("startxref\\s+(\\d+)"));
-  const QRegularExpressionMatch size = sizeRe.match(trailer), root = rootRe.match(trailer);
+  const QRegularExpressionMatch sizeMatch = sizeRe.match(trailer), root = rootRe.match(trailer);
   const QRegularExpressionMatch prev = prevRe.match(QString::fromLatin1(ARaw.mid(startXref, 40)));
-  if (!size.hasMatch() || !root.hasMatch() || !prev.hasMatch())
+  if (!sizeMatch.hasMatch() || !root.hasMatch() || !prev.hasMatch())
     return {};
   // The painter's own entries (producer, creation date) stay; each sits on a line of its own.
   QList<QPair<QByteArray, QByteArray>> entries;
-  if (const QRegularExpressionMatch info = infoRe.match(trailer); info.hasMatch()) {
+  if (const QRegularExpressionMatch info = infoRe.match(trailer); AInfo && info.hasMatch()) {
     const QByteArray head = '\n' + info.captured(1).toLatin1() + " 0 obj";
     const qsizetype at = ARaw.indexOf(head);
     const qsizetype open = at < 0 ? -1 : ARaw.indexOf("<<", at);
@@ -125,37 +152,66 @@ QByteArray WithInfo(const QByteArray &ARaw, const TPreparedReportInfo &AInfo)
     entries.removeIf([&](const auto &AEntry) { return AEntry.first == AKey; });
     entries.append({AKey, PdfText(AValue)});
   };
-  set("/Title", AInfo.Title);
-  set("/Author", AInfo.Author);
-  set("/Subject", AInfo.Subject);
-  set("/Creator", AInfo.Creator);
+  if (AInfo) {
+    set("/Title", AInfo->Title);
+    set("/Author", AInfo->Author);
+    set("/Subject", AInfo->Subject);
+    set("/Creator", AInfo->Creator);
+  }
 
-  const int object = size.captured(1).toInt();
-  QByteArray out = ARaw;
+  const int size = sizeMatch.captured(1).toInt();
+  QByteArray out;
+  out.reserve(ARaw.size() + 256 + std::accumulate(AObjects.begin(), AObjects.end(), qsizetype(0), [](qsizetype AAt, const auto &AObject) {
+                return AAt + AObject.second.size() + 32;
+              }));
+  out = ARaw;
   if (!out.endsWith('\n'))
     out += '\n';
-  const qsizetype objectAt = out.size();
-  out += QByteArray::number(object) + " 0 obj\n<<\n";
-  for (const auto &[key, value] : entries)
-    out += key + ' ' + value + '\n';
-  out += ">>\nendobj\n";
+  std::vector<std::pair<int, qsizetype>> offsets;
+  for (const auto &[object, body] : AObjects) {
+    if (object <= 0 || object >= size)
+      return {};
+    offsets.emplace_back(object, out.size());
+    out += QByteArray::number(object) + " 0 obj" + body;
+    if (!out.endsWith('\n'))
+      out += '\n';
+    out += "endobj\n";
+  }
+  const int info = AInfo ? size : -1;
+  if (AInfo) {
+    offsets.emplace_back(info, out.size());
+    out += QByteArray::number(info) + " 0 obj\n<<\n";
+    for (const auto &[key, value] : entries)
+      out += key + ' ' + value + '\n';
+    out += ">>\nendobj\n";
+  }
   const qsizetype xrefAt = out.size();
-  out += "xref\n" + QByteArray::number(object) + " 1\n" + QByteArray::number(objectAt).rightJustified(10, '0') +
-         " 00000 n\r\n";
-  out += "trailer\n<< /Size " + QByteArray::number(object + 1) + " /Root " + root.captured(1).toLatin1() + " /Info " +
-         QByteArray::number(object) + " 0 R";
+  out += "xref\n";
+  for (const auto &[object, offset] : offsets)
+    out += QByteArray::number(object) + " 1\n" + QByteArray::number(offset).rightJustified(10, '0') + " 00000 n\r\n";
+  out += "trailer\n<< /Size " + QByteArray::number(AInfo ? size + 1 : size) + " /Root " + root.captured(1).toLatin1();
+  if (AInfo)
+    out += " /Info " + QByteArray::number(info) + " 0 R";
+  else if (const QRegularExpressionMatch old = infoRe.match(trailer); old.hasMatch())
+    out += " /Info " + old.captured(1).toLatin1() + " 0 R";
   if (const QRegularExpressionMatch id = idRe.match(trailer); id.hasMatch())
     out += " /ID " + id.captured(1).toLatin1();
   out += " /Prev " + prev.captured(1).toLatin1() + " >>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
   return out;
 }
 
-QByteArray Finish(const QByteArray &ARaw, const TPreparedReportInfo &AInfo, const TPdfExportOptions &AOptions)
+QByteArray Finish(const TPainted &APainted, const TPreparedReportInfo &AInfo, const TPdfExportOptions &AOptions)
 {
   const bool locked = !AOptions.OwnerPassword.isEmpty() || !AOptions.UserPassword.isEmpty();
   if (!locked)
-    if (QByteArray done = WithInfo(ARaw, AInfo); !done.isEmpty())
+    if (QByteArray done = Appended(APainted.Raw, APainted.Objects, &AInfo); !done.isEmpty())
       return done;
+  QByteArray raw = APainted.Raw;
+  if (!APainted.Objects.empty()) {
+    raw = Appended(APainted.Raw, APainted.Objects, nullptr);
+    if (raw.isEmpty())
+      return {};
+  }
   try {
     TReportPdfRewriter rewriter;
     rewriter.Title = AInfo.Title.toStdString();
@@ -168,7 +224,7 @@ QByteArray Finish(const QByteArray &ARaw, const TPreparedReportInfo &AInfo, cons
     rewriter.AllowModify = AOptions.AllowModify;
     rewriter.AllowCopy = AOptions.AllowCopy;
     rewriter.AllowAnnotate = AOptions.AllowAnnotate;
-    const std::string out = rewriter.Rewrite(ARaw.constData(), size_t(ARaw.size()));
+    const std::string out = rewriter.Rewrite(raw.constData(), size_t(raw.size()));
     return QByteArray(out.data(), qsizetype(out.size()));
   } catch (const std::exception &e) {
     ZEF_RAISE(EReportError, QStringLiteral("A PDF nem készíthető el: %1").arg(QString::fromLocal8Bit(e.what())));
@@ -185,7 +241,11 @@ QByteArray TReportPdfWriter::ToBytes(const TPreparedReport &AReport, const TPdfE
 QByteArray TReportPdfWriter::ToBytes(const TPreparedReport &AReport, const TPreparedReportInfo &AInfo,
                                      const TPdfExportOptions &AOptions)
 {
-  return Finish(Paint(AReport, AInfo), AInfo, AOptions);
+  // The pages taken by the page writer come with an update of QPdfWriter's file; one it
+  // cannot update is painted whole.
+  if (QByteArray done = Finish(Paint(AReport, AInfo, true), AInfo, AOptions); !done.isEmpty())
+    return done;
+  return Finish(Paint(AReport, AInfo, false), AInfo, AOptions);
 }
 
 void TReportPdfWriter::Write(const TPreparedReport &AReport, const TPdfExportOptions &AOptions, QIODevice &ADevice)

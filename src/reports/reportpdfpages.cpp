@@ -1,0 +1,786 @@
+#include "reportpdfpages.h"
+
+#include "zef/common/zeftaskmanager.h"
+
+#include <QGlyphRun>
+#include <QThreadPool>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace zef::report {
+
+namespace {
+
+constexpr qreal PxPerMm = TReportPainter::ReferencePixelsPerMm;
+
+bool Opaque(const QColor &AColour) { return AColour.isValid() && AColour.alpha() == 255; }
+
+// ---- Reading QPdfWriter's file --------------------------------------------------------
+
+// The objects of a file as QPdfWriter writes it: one cross-reference table, every object
+// "N 0 obj" at the offset it gives, dictionaries on lines of their own.
+class TQtFile
+{
+public:
+  explicit TQtFile(const QByteArray &ARaw) : FRaw(ARaw) {}
+
+  bool Load()
+  {
+    const qsizetype startXref = FRaw.lastIndexOf("startxref");
+    if (startXref < 0)
+      return false;
+    qsizetype at = startXref + 9;
+    const std::optional<qint64> xref = Number(at);
+    if (!xref || *xref <= 0 || *xref >= FRaw.size() || FRaw.mid(*xref, 5) != "xref\n")
+      return false;
+    at = *xref + 5;
+    const std::optional<qint64> first = Number(at), count = Number(at);
+    if (!first || *first != 0 || !count || *count <= 0)
+      return false;
+    while (at < FRaw.size() && (FRaw[at] == ' ' || FRaw[at] == '\r' || FRaw[at] == '\n'))
+      ++at;
+    if (at + *count * 20 > FRaw.size())
+      return false;
+    FOffsets.resize(size_t(*count));
+    for (qint64 i = 0; i < *count; ++i) {
+      qsizetype p = at + i * 20;
+      const std::optional<qint64> offset = Number(p);
+      FOffsets[size_t(i)] = offset ? *offset : -1;
+    }
+    const qsizetype trailer = FRaw.indexOf("trailer", at + *count * 20);
+    if (trailer < 0)
+      return false;
+    const std::optional<int> root = RefOf(QByteArrayView(FRaw).sliced(trailer, startXref - trailer), "/Root");
+    if (!root)
+      return false;
+    FRoot = *root;
+    return true;
+  }
+
+  int Root() const { return FRoot; }
+
+  // The text of object AObject after "N 0 obj" up to "endobj" (for a stream, up to its data).
+  QByteArrayView Object(int AObject) const
+  {
+    if (AObject <= 0 || size_t(AObject) >= FOffsets.size() || FOffsets[size_t(AObject)] < 0)
+      return {};
+    const qsizetype at = FOffsets[size_t(AObject)];
+    const QByteArray head = QByteArray::number(AObject) + " 0 obj";
+    if (FRaw.mid(at, head.size()) != head)
+      return {};
+    const qsizetype from = at + head.size();
+    const qsizetype stream = FRaw.indexOf("stream\n", from);
+    qsizetype end = FRaw.indexOf("endobj", from);
+    if (stream >= 0 && stream < end)
+      end = stream;
+    return end < 0 ? QByteArrayView() : QByteArrayView(FRaw).sliced(from, end - from);
+  }
+
+  // A stream's data, inflated when compressed; nothing when it cannot be read.
+  std::optional<QByteArray> Stream(int AObject) const
+  {
+    const QByteArrayView dict = Object(AObject);
+    if (dict.isEmpty() || !dict.endsWith(">>\n"))
+      return std::nullopt;
+    const qsizetype data = FRaw.indexOf("stream\n", FOffsets[size_t(AObject)]) + 7;
+    std::optional<qint64> length;
+    if (const std::optional<int> ref = RefOf(dict, "/Length")) {
+      QByteArrayView object = Object(*ref);
+      qsizetype at = 0;
+      length = Number(object, at);
+    }
+    if (!length || *length < 0 || data + *length > FRaw.size())
+      return std::nullopt;
+    const QByteArrayView bytes = QByteArrayView(FRaw).sliced(data, *length);
+    if (!dict.contains("/FlateDecode"))
+      return bytes.toByteArray();
+    return Inflate(bytes);
+  }
+
+  // "/Key N 0 R" in AText.
+  static std::optional<int> RefOf(QByteArrayView AText, QByteArrayView AKey)
+  {
+    qsizetype at = AText.indexOf(AKey);
+    while (at >= 0) {
+      qsizetype p = at + AKey.size();
+      if (p < AText.size() && (AText[p] == ' ' || AText[p] == '\n')) {
+        const std::optional<qint64> n = Number(AText, p), g = Number(AText, p);
+        while (p < AText.size() && AText[p] == ' ')
+          ++p;
+        if (n && g && *g == 0 && p < AText.size() && AText[p] == 'R')
+          return int(*n);
+        return std::nullopt;
+      }
+      at = AText.indexOf(AKey, at + 1);
+    }
+    return std::nullopt;
+  }
+
+  // A non-negative integer at AAt after blanks, AAt moved past it.
+  static std::optional<qint64> Number(QByteArrayView AText, qsizetype &AAt)
+  {
+    while (AAt < AText.size() && (AText[AAt] == ' ' || AText[AAt] == '\n' || AText[AAt] == '\r'))
+      ++AAt;
+    qint64 value = 0;
+    const qsizetype from = AAt;
+    while (AAt < AText.size() && AText[AAt] >= '0' && AText[AAt] <= '9' && AAt - from < 15)
+      value = value * 10 + (AText[AAt++] - '0');
+    if (AAt == from)
+      return std::nullopt;
+    return value;
+  }
+
+  static std::optional<QByteArray> Inflate(QByteArrayView AData)
+  {
+    QByteArray out;
+    out.resize(std::max<qsizetype>(4096, AData.size() * 4));
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+      return std::nullopt;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(AData.data()));
+    z.avail_in = uInt(AData.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+      if (z.total_out == uLong(out.size()))
+        out.resize(out.size() * 2);
+      z.next_out = reinterpret_cast<Bytef *>(out.data() + z.total_out);
+      z.avail_out = uInt(out.size() - qsizetype(z.total_out));
+      status = inflate(&z, Z_NO_FLUSH);
+      if (status == Z_BUF_ERROR && z.avail_out > 0)
+        break;
+    }
+    const uLong total = z.total_out;
+    inflateEnd(&z);
+    if (status != Z_STREAM_END)
+      return std::nullopt;
+    out.truncate(qsizetype(total));
+    return out;
+  }
+
+private:
+  std::optional<qint64> Number(qsizetype &AAt) const { return Number(QByteArrayView(FRaw), AAt); }
+
+  const QByteArray &FRaw;
+  std::vector<qint64> FOffsets;
+  int FRoot = 0;
+};
+
+QByteArray Deflate(const QByteArray &AData)
+{
+  QByteArray out;
+  uLongf size = compressBound(uLong(AData.size()));
+  out.resize(qsizetype(size));
+  if (compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(AData.constData()),
+                uLong(AData.size()), Z_BEST_SPEED) != Z_OK)
+    return {};
+  out.truncate(qsizetype(size));
+  return out;
+}
+
+// Runs AWork for 0 … ACount - 1 in this thread and in those of the background jobs' pool
+// that are free now; returns when all are done.
+template <typename TWork>
+void ParallelFor(size_t ACount, const TWork &AWork)
+{
+  std::atomic<size_t> next{0};
+  std::mutex lock;
+  std::condition_variable finished;
+  int running = 0;
+  auto work = [&] {
+    for (size_t i; (i = next++) < ACount;)
+      AWork(i);
+  };
+  QThreadPool &pool = zef::TaskPool();
+  for (int i = 0; i < 3 && size_t(i + 1) < ACount; ++i) {
+    {
+      std::lock_guard guard(lock);
+      ++running;
+    }
+    const bool started = pool.tryStart([&] {
+      work();
+      std::lock_guard guard(lock);
+      if (--running == 0)
+        finished.notify_all();
+    });
+    if (!started) {
+      std::lock_guard guard(lock);
+      --running;
+      break;
+    }
+  }
+  work();
+  std::unique_lock guard(lock);
+  finished.wait(guard, [&] { return running == 0; });
+}
+
+// The codes and widths of the faces as QPdfWriter wrote them, read from the text of the
+// glyphs' page (AContent, painted by PaintGlyphs: one text object per face, one code per
+// glyph in the order painted) and from the fonts in its resources.
+struct TGlyphText
+{
+  QByteArray Name;
+  std::vector<int> Codes;
+};
+
+// Parses the text objects of AContent; nothing if any holds more than a font, the plain
+// upright text matrix and one shown code for each glyph.
+std::optional<std::vector<TGlyphText>> GlyphTexts(const QByteArray &AContent)
+{
+  std::vector<TGlyphText> out;
+  qsizetype at = 0;
+  while ((at = AContent.indexOf("BT\n", at)) >= 0) {
+    const qsizetype end = AContent.indexOf("ET\n", at);
+    if (end < 0)
+      return std::nullopt;
+    const QList<QByteArray> lines = AContent.mid(at + 3, end - at - 3).split('\n');
+    at = end + 3;
+    TGlyphText text;
+    for (const QByteArray &line : lines) {
+      if (line.isEmpty())
+        continue;
+      if (text.Name.isEmpty()) {
+        // "/F7 150 Tf 1 0 0 -1 0 0 Tm"
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() != 10 || !parts[0].startsWith("/F") || parts[2] != "Tf" ||
+            line.mid(line.indexOf("Tf") + 3) != "1 0 0 -1 0 0 Tm")
+          return std::nullopt;
+        text.Name = parts[0].mid(1);
+        continue;
+      }
+      // "12.5 0 Td <0003> Tj"
+      const qsizetype open = line.indexOf(" Td <");
+      if (open < 0 || !line.endsWith("> Tj") || line.size() - open != 13)
+        return std::nullopt;
+      bool ok = false;
+      const int code = line.mid(open + 5, 4).toInt(&ok, 16);
+      if (!ok)
+        return std::nullopt;
+      text.Codes.push_back(code);
+    }
+    if (text.Name.isEmpty())
+      return std::nullopt;
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
+// The widths of a Type0 font's descendant ("/W [0 [600 682] 12 20 343]", "/DW 500").
+bool FontWidths(const TQtFile &AFile, int AFont, TPdfPageWriter::TFaceCodes &AOut)
+{
+  const QByteArrayView type0 = AFile.Object(AFont);
+  const qsizetype descendants = type0.indexOf("/DescendantFonts");
+  if (descendants < 0)
+    return false;
+  qsizetype at = type0.indexOf('[', descendants) + 1;
+  const std::optional<qint64> cid = at > 0 ? TQtFile::Number(type0, at) : std::nullopt;
+  if (!cid)
+    return false;
+  const QByteArrayView font = AFile.Object(int(*cid));
+  if (!font.contains("/CIDFontType2") || !font.contains("/CIDToGIDMap /Identity"))
+    return false;
+  if (const qsizetype dw = font.indexOf("/DW "); dw >= 0) {
+    qsizetype p = dw + 4;
+    const std::optional<qint64> w = TQtFile::Number(font, p);
+    if (!w)
+      return false;
+    AOut.DefaultWidth = int(*w);
+  }
+  const qsizetype w = font.indexOf("/W [");
+  if (w < 0)
+    return true;
+  qsizetype p = w + 4;
+  auto blanks = [&] {
+    while (p < font.size() && (font[p] == ' ' || font[p] == '\n' || font[p] == '\r'))
+      ++p;
+  };
+  auto set = [&](qint64 ACode, qint64 AWidth) {
+    if (ACode < 0 || ACode > 0xFFFF)
+      return false;
+    if (AOut.Widths.size() <= size_t(ACode))
+      AOut.Widths.resize(size_t(ACode) + 1, -1);
+    AOut.Widths[size_t(ACode)] = int(AWidth);
+    return true;
+  };
+  for (;;) {
+    blanks();
+    if (p >= font.size())
+      return false;
+    if (font[p] == ']')
+      break;
+    const std::optional<qint64> start = TQtFile::Number(font, p);
+    if (!start)
+      return false;
+    blanks();
+    if (p < font.size() && font[p] == '[') {
+      ++p;
+      for (qint64 code = *start;; ++code) {
+        blanks();
+        if (p < font.size() && font[p] == ']') {
+          ++p;
+          break;
+        }
+        const std::optional<qint64> width = TQtFile::Number(font, p);
+        if (!width || !set(code, *width))
+          return false;
+      }
+    } else {
+      const std::optional<qint64> last = TQtFile::Number(font, p), width = TQtFile::Number(font, p);
+      if (!last || !width || *last < *start || *last > 0xFFFF)
+        return false;
+      for (qint64 code = *start; code <= *last; ++code)
+        set(code, *width);
+    }
+  }
+  for (int &width : AOut.Widths)
+    if (width < 0)
+      width = AOut.DefaultWidth;
+  return true;
+}
+
+// ---- Writing a page's content ---------------------------------------------------------
+
+// Appends operators and numbers as PDF wants them (fixed point, no exponent, no trailing
+// zeros) to a buffer grown by doubling.
+class TOps
+{
+public:
+  explicit TOps(qsizetype AReserve) { FOut.resize(std::max<qsizetype>(AReserve, 256)); }
+
+  TOps &operator<<(const char *AText) { return Put(AText, qsizetype(std::strlen(AText))); }
+  TOps &operator<<(char AChar)
+  {
+    *Room(1) = AChar;
+    ++FSize;
+    return *this;
+  }
+  TOps &Put(const char *AData, qsizetype ASize)
+  {
+    std::memcpy(Room(ASize), AData, size_t(ASize));
+    FSize += ASize;
+    return *this;
+  }
+  // In millionths.
+  TOps &Fixed(std::int64_t AUnits)
+  {
+    char *const start = Room(32);
+    char *p = start;
+    if (AUnits < 0) {
+      *p++ = '-';
+      AUnits = -AUnits;
+    }
+    p = std::to_chars(p, start + 24, AUnits / 1000000).ptr;
+    if (int frac = int(AUnits % 1000000); frac != 0) {
+      *p++ = '.';
+      for (int digit = 100000; frac != 0; digit /= 10) {
+        *p++ = char('0' + frac / digit);
+        frac %= digit;
+      }
+    }
+    FSize += p - start;
+    return *this;
+  }
+  TOps &Num(qreal AValue) { return Fixed(Units(AValue)) << ' '; }
+  TOps &Int(int AValue)
+  {
+    char *const start = Room(16);
+    FSize += std::to_chars(start, start + 16, AValue).ptr - start;
+    return *this;
+  }
+  TOps &Colour(const QColor &AColour) { return Num(AColour.redF()).Num(AColour.greenF()).Num(AColour.blueF()); }
+  TOps &Hex4(int ACode)
+  {
+    static const char digits[] = "0123456789ABCDEF";
+    char *const p = Room(4);
+    p[0] = digits[(ACode >> 12) & 15];
+    p[1] = digits[(ACode >> 8) & 15];
+    p[2] = digits[(ACode >> 4) & 15];
+    p[3] = digits[ACode & 15];
+    FSize += 4;
+    return *this;
+  }
+  QByteArray Take()
+  {
+    FOut.truncate(FSize);
+    return std::move(FOut);
+  }
+
+  // Rounded to four decimals, which is closer than any device tells apart.
+  static std::int64_t Units(qreal AValue) { return std::llround(AValue * 10000) * 100; }
+  // A glyph's place as the PDF engine keeps it: in 64ths of a pixel, cut towards zero
+  // (QFixed), which a decimal of six places holds exactly.
+  static std::int64_t GlyphUnits(qreal AValue) { return std::int64_t(int(AValue * 64)) * 15625; }
+
+private:
+  char *Room(qsizetype ASize)
+  {
+    if (FSize + ASize > FOut.size())
+      FOut.resize(std::max(FOut.size() * 2, FSize + ASize));
+    return FOut.data() + FSize;
+  }
+
+  QByteArray FOut;
+  qsizetype FSize = 0;
+};
+
+}  // namespace
+
+bool TPdfPageWriter::Take(size_t AIndex, const TPreparedPage &APage, const TShapedPage &AShaped)
+{
+  if (AShaped.Items.size() != APage.Items.size())
+    return false;
+  std::vector<int> faces(APage.Items.size(), -1);
+  for (size_t i = 0; i < APage.Items.size(); ++i) {
+    const TPreparedItem &item = APage.Items[i];
+    const bool frames = item.Kind == TPreparedItemKind::Line || item.FrameSides != fsNone;
+    if (item.Kind == TPreparedItemKind::Image) {
+      if (!item.Image.isNull())
+        return false;
+      continue;
+    }
+    if (frames && (!Opaque(item.FrameColor) || !(item.FrameWidth > 0)))
+      return false;
+    if (item.Kind == TPreparedItemKind::Line)
+      continue;
+    if (item.FillColor.isValid() && !Opaque(item.FillColor))
+      return false;
+    if (item.Kind != TPreparedItemKind::Text || item.Text.isEmpty())
+      continue;
+    const TShapedItem &shaped = AShaped.Items[i];
+    if (!shaped.Text || !shaped.Fits || !Opaque(item.TextColor))
+      return false;
+    // Items share the fonts of the template objects they came from.
+    auto known = std::find_if(FFonts.begin(), FFonts.end(), [&](const auto &AFont) { return AFont.first.isCopyOf(item.Font); });
+    if (known == FFonts.end()) {
+      const QRawFont raw = TReportPainter::ShapedFace(item.Font);
+      int face = 0;
+      while (size_t(face) < FFaces.size() && FFaces[size_t(face)].Raw != raw)
+        ++face;
+      if (size_t(face) == FFaces.size())
+        FFaces.push_back({raw, {}});
+      if (FFonts.size() >= 32)
+        FFonts.erase(FFonts.begin());
+      known = FFonts.insert(FFonts.end(), {item.Font, face});
+    }
+    faces[i] = known->second;
+  }
+  for (size_t i = 0; i < faces.size(); ++i) {
+    if (faces[i] < 0)
+      continue;
+    std::vector<char> &used = FFaces[size_t(faces[i])].Used;
+    for (const quint32 glyph : AShaped.Items[i].Text->Glyphs) {
+      if (glyph > 0xFFFF)
+        return false;
+      if (used.size() <= glyph)
+        used.resize(glyph + 1, 0);
+      used[glyph] = 1;
+    }
+  }
+  FPages.push_back({AIndex, &APage, &AShaped, std::move(faces)});
+  return true;
+}
+
+void TPdfPageWriter::PaintGlyphs(QPainter &APainter) const
+{
+  APainter.save();
+  APainter.setPen(Qt::black);
+  for (const TFace &face : FFaces) {
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    for (size_t g = 0; g < face.Used.size(); ++g)
+      if (face.Used[g]) {
+        positions.append(QPointF(qreal(glyphs.size() % 40) * 200, 1000 + qreal(glyphs.size() / 40) * 200));
+        glyphs.append(quint32(g));
+      }
+    if (glyphs.isEmpty())
+      continue;
+    QGlyphRun run;
+    run.setRawFont(face.Raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    APainter.drawGlyphRun(QPointF(0, 0), run);
+  }
+  APainter.restore();
+}
+
+QByteArray TPdfPageWriter::Content(const TPage &APage, const std::vector<TFaceCodes> &AFaces,
+                                   const QByteArray &AHead) const
+{
+  const TPreparedPage &page = *APage.Page;
+  TOps ops(AHead.size() + qsizetype(page.Items.size()) * 80);
+  ops.Put(AHead.constData(), AHead.size());
+  ops << "q\n2 j\n1 1 1 rg\n0 0 ";
+  ops.Num(page.PaperSize.width() * PxPerMm).Num(page.PaperSize.height() * PxPerMm) << "re\nf\n";
+  QColor fill = Qt::white, stroke;
+  qreal strokeWidth = -1;
+  int cap = -1;
+  bool inText = false, fresh = false;
+  int face = -1;
+  // Where the text line starts (the last Tm or Td), in ten-thousandths.
+  std::int64_t lineX = 0, lineY = 0;
+
+  auto endText = [&] {
+    if (inText)
+      ops << "ET\n";
+    inText = false;
+  };
+  auto setFill = [&](const QColor &AColour) {
+    if (AColour.rgb() != fill.rgb()) {
+      fill = AColour;
+      ops.Colour(AColour) << "rg\n";
+    }
+  };
+  auto setStroke = [&](const QColor &AColour, qreal AWidth, int ACap) {
+    if (AColour.rgb() != stroke.rgb() || !stroke.isValid()) {
+      stroke = AColour;
+      ops.Colour(AColour) << "RG\n";
+    }
+    if (AWidth != strokeWidth) {
+      strokeWidth = AWidth;
+      ops.Num(AWidth) << "w\n";
+    }
+    if (ACap != cap) {
+      cap = ACap;
+      ops.Int(ACap) << " J\n";
+    }
+  };
+  auto line = [&](const QPointF &AFrom, const QPointF &ATo) {
+    ops.Num(AFrom.x()).Num(AFrom.y()) << "m ";
+    ops.Num(ATo.x()).Num(ATo.y()) << "l\nS\n";
+  };
+
+  for (size_t i = 0; i < page.Items.size(); ++i) {
+    const TPreparedItem &item = page.Items[i];
+    if (item.Kind == TPreparedItemKind::Line) {
+      endText();
+      setStroke(item.FrameColor, item.FrameWidth * PxPerMm, 0);
+      line(item.Rect.topLeft() * PxPerMm, item.Rect.bottomRight() * PxPerMm);
+      continue;
+    }
+    if (item.Kind == TPreparedItemKind::Image)
+      continue;
+    const QRectF box(item.Rect.x() * PxPerMm, item.Rect.y() * PxPerMm, item.Rect.width() * PxPerMm, item.Rect.height() * PxPerMm);
+    if (item.FillColor.isValid()) {
+      endText();
+      setFill(item.FillColor);
+      ops.Num(box.x()).Num(box.y()).Num(box.width()).Num(box.height()) << "re\nf\n";
+    }
+    if (APage.Faces[i] >= 0) {
+      const TShapedItem &shaped = APage.Shaped->Items[i];
+      const TShapedText &text = *shaped.Text;
+      const TFaceCodes &codes = AFaces[size_t(APage.Faces[i])];
+      const qreal size = FFaces[size_t(APage.Faces[i])].Raw.pixelSize();
+      if (!inText) {
+        ops << "BT\n";
+        inText = true;
+        fresh = true;
+        face = -1;
+      }
+      if (face != APage.Faces[i]) {
+        face = APage.Faces[i];
+        ops << '/' << codes.Name.constData() << ' ';
+        ops.Num(size) << "Tf\n";
+      }
+      setFill(item.TextColor);
+      const QPointF at = shaped.Origin - QPointF(0, text.Ascent);
+      bool open = false;  // a TJ array is open
+      // The pen's place along the line after the glyphs shown, in user units.
+      qreal pen = 0;
+      for (qsizetype g = 0; g < text.Glyphs.size(); ++g) {
+        const QPointF p = at + text.Positions[g];
+        const std::int64_t x = TOps::GlyphUnits(p.x()), y = TOps::GlyphUnits(p.y());
+        if (!open || y != lineY) {
+          if (open)
+            ops << ">] TJ\n";
+          // A fresh text object places the glyph by its matrix, a move from the line's
+          // start does after that.
+          if (fresh) {
+            ops << "1 0 0 -1 ";
+            ops.Fixed(x) << ' '; ops.Fixed(y) << " Tm\n";
+            fresh = false;
+          } else {
+            ops.Fixed(x - lineX) << ' '; ops.Fixed(lineY - y) << " Td\n";
+          }
+          lineX = x;
+          lineY = y;
+          pen = qreal(x) / 1000000;
+          ops << "[<";
+          open = true;
+        } else {
+          // The correction from where the widths put the glyph, in thousandths of the em.
+          // The correction from where the widths put the glyph, in whole thousandths of
+          // the em: a glyph lands within half of one (a two-hundredth of a point in a
+          // ten-point text), and what it leaves is made up at the next glyph.
+          const long adjust = std::lround((pen - qreal(x) / 1000000) * 1000 / size);
+          if (adjust != 0) {
+            ops << '>';
+            ops.Int(int(adjust)) << '<';
+            pen -= qreal(adjust) * size / 1000;
+          }
+        }
+        const quint32 glyph = text.Glyphs[g];
+        const int code = glyph < codes.Codes.size() ? codes.Codes[glyph] : -1;
+        ops.Hex4(code < 0 ? 0 : code);
+        const int width = code >= 0 && size_t(code) < codes.Widths.size() ? codes.Widths[size_t(code)] : codes.DefaultWidth;
+        pen += qreal(width) * size / 1000;
+      }
+      if (open)
+        ops << ">] TJ\n";
+    }
+    if (item.FrameSides != fsNone) {
+      endText();
+      setStroke(item.FrameColor, item.FrameWidth * PxPerMm, 2);
+      if (item.FrameSides & fsLeft)
+        line(box.topLeft(), box.bottomLeft());
+      if (item.FrameSides & fsTop)
+        line(box.topLeft(), box.topRight());
+      if (item.FrameSides & fsRight)
+        line(box.topRight(), box.bottomRight());
+      if (item.FrameSides & fsBottom)
+        line(box.bottomLeft(), box.bottomRight());
+    }
+  }
+  endText();
+  ops << "Q\n";
+  return ops.Take();
+}
+
+std::optional<TPdfPageWriter::TObjects> TPdfPageWriter::Objects(const QByteArray &ARaw) const
+{
+  TQtFile file(ARaw);
+  if (FPages.empty() || !file.Load())
+    return std::nullopt;
+  const std::optional<int> pagesRoot = TQtFile::RefOf(file.Object(file.Root()), "/Pages");
+  if (!pagesRoot)
+    return std::nullopt;
+  const QByteArrayView tree = file.Object(*pagesRoot);
+  const qsizetype kidsAt = tree.indexOf("/Kids");
+  const qsizetype kidsOpen = tree.indexOf('[', kidsAt), kidsClose = tree.indexOf(']', kidsOpen);
+  if (kidsAt < 0 || kidsOpen < 0 || kidsClose < 0)
+    return std::nullopt;
+  std::vector<int> kids;
+  for (qsizetype p = kidsOpen + 1;;) {
+    const std::optional<qint64> n = TQtFile::Number(tree, p), g = TQtFile::Number(tree, p);
+    if (!n)
+      break;
+    while (p < tree.size() && tree[p] == ' ')
+      ++p;
+    if (!g || *g != 0 || p >= tree.size() || tree[p] != 'R')
+      return std::nullopt;
+    ++p;
+    kids.push_back(int(*n));
+  }
+  if (kids.size() < 2 || FPages.back().Index + 2 > kids.size())
+    return std::nullopt;
+
+  // The glyphs' page: the codes QPdfWriter gave each face's glyphs, and its fonts.
+  const QByteArrayView glyphPage = file.Object(kids.back());
+  const std::optional<int> glyphContent = TQtFile::RefOf(glyphPage, "/Contents");
+  const std::optional<int> glyphResources = TQtFile::RefOf(glyphPage, "/Resources");
+  if (!glyphContent || !glyphResources)
+    return std::nullopt;
+  const std::optional<QByteArray> content = file.Stream(*glyphContent);
+  const std::optional<std::vector<TGlyphText>> texts = content ? GlyphTexts(*content) : std::nullopt;
+  if (!texts)
+    return std::nullopt;
+  const QByteArrayView resources = file.Object(*glyphResources);
+  std::vector<TFaceCodes> faces;
+  QByteArray fontEntries;
+  size_t text = 0;
+  for (const TFace &face : FFaces) {
+    TFaceCodes codes;
+    codes.Codes.assign(face.Used.size(), -1);
+    bool any = false;
+    for (size_t g = 0; g < face.Used.size(); ++g)
+      any |= face.Used[g] != 0;
+    if (any) {
+      if (text >= texts->size())
+        return std::nullopt;
+      const TGlyphText &glyphs = (*texts)[text++];
+      size_t k = 0;
+      for (size_t g = 0; g < face.Used.size(); ++g)
+        if (face.Used[g]) {
+          if (k >= glyphs.Codes.size())
+            return std::nullopt;
+          codes.Codes[g] = glyphs.Codes[k++];
+        }
+      if (k != glyphs.Codes.size())
+        return std::nullopt;
+      codes.Name = glyphs.Name;
+      const std::optional<int> font = TQtFile::RefOf(resources, '/' + glyphs.Name);
+      if (!font || !FontWidths(file, *font, codes))
+        return std::nullopt;
+      const QByteArray entry = '/' + codes.Name + ' ' + QByteArray::number(*font) + " 0 R\n";
+      if (!fontEntries.contains(entry))
+        fontEntries += entry;
+    }
+    faces.push_back(std::move(codes));
+  }
+  if (text != texts->size())
+    return std::nullopt;
+
+  // QPdfWriter's own content of each empty page (the page's matrix, its balanced state)
+  // comes first; the pages are written and compressed by the background jobs' threads
+  // beside this one.
+  struct TJob
+  {
+    const TPage *Page;
+    int Contents, Resources;
+    QByteArray Head, Packed;
+  };
+  std::vector<TJob> jobs;
+  jobs.reserve(FPages.size());
+  for (const TPage &page : FPages) {
+    const QByteArrayView object = file.Object(kids[page.Index]);
+    const std::optional<int> contents = TQtFile::RefOf(object, "/Contents");
+    const std::optional<int> resourcesOf = TQtFile::RefOf(object, "/Resources");
+    std::optional<QByteArray> head = contents ? file.Stream(*contents) : std::nullopt;
+    if (!resourcesOf || !head)
+      return std::nullopt;
+    jobs.push_back({&page, *contents, *resourcesOf, std::move(*head), {}});
+  }
+  ParallelFor(jobs.size(), [&](size_t AJob) {
+    TJob &job = jobs[AJob];
+    job.Packed = Deflate(Content(*job.Page, faces, job.Head));
+  });
+  TObjects out;
+  for (TJob &job : jobs) {
+    if (job.Packed.isEmpty())
+      return std::nullopt;
+    out.emplace_back(job.Contents, "\n<<\n/Length " + QByteArray::number(job.Packed.size()) +
+                                       "\n/Filter /FlateDecode\n>>\nstream\n" + job.Packed + "\nendstream\n");
+    QByteArray pageResources = file.Object(job.Resources).toByteArray();
+    const qsizetype fonts = pageResources.indexOf("/Font <<\n");
+    if (fonts < 0)
+      return std::nullopt;
+    pageResources.insert(fonts + 9, fontEntries);
+    out.emplace_back(job.Resources, std::move(pageResources));
+  }
+  // The page tree without the glyphs' page.
+  QByteArray pagesTree = tree.toByteArray();
+  const QByteArray last = '\n' + QByteArray::number(kids.back()) + " 0 R\n";
+  const qsizetype lastAt = pagesTree.lastIndexOf(last, kidsClose);
+  if (lastAt < kidsOpen)
+    return std::nullopt;
+  pagesTree.remove(lastAt + 1, last.size() - 1);
+  const qsizetype countAt = pagesTree.indexOf("/Count ");
+  if (countAt < 0)
+    return std::nullopt;
+  qsizetype countEnd = countAt + 7;
+  const std::optional<qint64> count = TQtFile::Number(QByteArrayView(pagesTree), countEnd);
+  if (!count || *count != qint64(kids.size()))
+    return std::nullopt;
+  pagesTree.replace(countAt, countEnd - countAt, "/Count " + QByteArray::number(*count - 1));
+  out.emplace_back(*pagesRoot, std::move(pagesTree));
+  return out;
+}
+
+}  // namespace zef::report
