@@ -32,6 +32,8 @@
 
 #include <cstdlib>
 
+#include <zlib.h>
+
 using namespace zef::report;
 using namespace exporttest;
 
@@ -588,6 +590,158 @@ TEST(ReportExport_Pdf, TextsShapedAheadLookAndReadAsDrawnOnes)
     ASSERT_EQ(shapedPages[i].size(), drawnPages[i].size());
     EXPECT_LE(ColourDifference(shapedPages[i], drawnPages[i]), 20) << "page " << i + 1;
   }
+}
+
+namespace {
+
+// The inflated data of every compressed stream in a PDF (reached or not).
+std::vector<QByteArray> InflatedStreams(const QByteArray &APdf)
+{
+  std::vector<QByteArray> out;
+  for (qsizetype at = 0; (at = APdf.indexOf("/FlateDecode", at)) >= 0;) {
+    const qsizetype data = APdf.indexOf("stream\n", at) + 7;
+    const qsizetype end = APdf.indexOf("endstream", data);
+    at = end;
+    if (data < 7 || end < 0)
+      break;
+    QByteArray inflated(1 << 20, '\0');
+    uLongf size = uLongf(inflated.size());
+    if (uncompress(reinterpret_cast<Bytef *>(inflated.data()), &size,
+                   reinterpret_cast<const Bytef *>(APdf.constData() + data), uLong(end - data)) == Z_OK) {
+      inflated.truncate(qsizetype(size));
+      out.push_back(inflated);
+    }
+  }
+  return out;
+}
+
+// Pages of the common items: one-line texts in several faces, sizes and colours (accents,
+// kerned pairs, right-aligned and centred amounts, blanks at the ends), fills, frames and
+// lines; every third page has a picture, or a text that wraps, among them.
+TPreparedReport CommonItemsReport()
+{
+  TPreparedReport report;
+  const QColor colours[] = {Qt::black, QColor(200, 0, 0), QColor(0, 0, 200), QColor(0, 140, 0)};
+  for (int p = 0; p < 9; ++p) {
+    TPreparedPage &page = report.Pages.emplace_back();
+    TPreparedItem title = TextItem(QStringLiteral("Tételek listája – AVATAR Tó Wá"), 10, 10, 150,
+                                   TPreparedBandKind::PageHeader, 10);
+    title.Font.setBold(true);
+    title.Font.setPointSize(14);
+    title.Rect.setHeight(8);
+    page.Items.push_back(title);
+    for (int r = 0; r < 24; ++r) {
+      const qreal top = 22 + r * 6;
+      const int n = p * 24 + r;
+      TPreparedItem name = TextItem(QStringLiteral("Őszibarack és körte %1").arg(n), 10, top, 70,
+                                    TPreparedBandKind::MasterData, top);
+      name.TextColor = colours[n % 4];
+      name.Font.setItalic(n % 3 == 0);
+      name.Font.setPointSize(n % 5 == 0 ? 8 : 10);
+      TPreparedItem amount = TextItem(QStringLiteral("%1,50  ").arg(n * 1234), 82, top, 40,
+                                      TPreparedBandKind::MasterData, top);
+      amount.Alignment = Qt::AlignRight | Qt::AlignVCenter;
+      amount.TextColor = colours[(n + 1) % 4];
+      TPreparedItem unit = TextItem(QStringLiteral("db"), 124, top, 12, TPreparedBandKind::MasterData, top);
+      unit.Alignment = Qt::AlignHCenter | Qt::AlignBottom;
+      unit.GapX = unit.GapY = 0.5;
+      unit.FillColor = QColor(230, 230, 230);
+      unit.FrameSides = r % 2 ? fsAll : (fsLeft | fsBottom);
+      unit.FrameColor = colours[n % 4];
+      TPreparedItem empty = TextItem(QString(), 138, top, 20, TPreparedBandKind::MasterData, top);
+      empty.FillColor = QColor(255, 250, 200);
+      page.Items.insert(page.Items.end(), {name, amount, unit, empty});
+      if (r % 6 == 5) {
+        TPreparedItem rule;
+        rule.Kind = TPreparedItemKind::Line;
+        rule.Rect = QRectF(QPointF(10, top + 5.5), QPointF(160, top + 5.5));
+        rule.FrameWidth = 0.3;
+        rule.FrameColor = colours[r % 4];
+        page.Items.push_back(rule);
+      }
+    }
+    if (p % 3 == 1) {
+      TPreparedItem picture;
+      picture.Kind = TPreparedItemKind::Image;
+      picture.Rect = QRectF(165, 22, 30, 15);
+      picture.Image = QImage(60, 30, QImage::Format_RGB32);
+      picture.Image.fill(QColor(0, 120, 200));
+      page.Items.push_back(picture);
+    } else if (p % 3 == 2) {
+      page.Items.push_back(TextItem(QStringLiteral("Egy hosszú megjegyzés, amely több sorra törik"), 165, 22, 30,
+                                    TPreparedBandKind::MasterData, 22));
+      page.Items.back().Rect.setHeight(20);
+    }
+    page.Items.push_back(TextItem(QStringLiteral("%1/9").arg(p + 1), 150, 280, 40, TPreparedBandKind::PageFooter, 280));
+    page.Items.back().Alignment = Qt::AlignRight | Qt::AlignTop;
+  }
+  return report;
+}
+
+}  // namespace
+
+// Pages of the common items are written by the PDF writer's own page writer, a text as one
+// string (TJ) instead of a move and a show for every glyph; pages with anything else are
+// painted through QPdfWriter. Either way the file reads and looks as the same pages painted
+// through QPdfWriter text by text, with and without a password.
+TEST(ReportExport_Pdf, PagesOfCommonItemsAreWrittenAsStringsAndLookAsPaintedOnes)
+{
+  if (!orvena::test::PdfToolsPresent() || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+    GTEST_SKIP() << "poppler-utils are not installed";
+  const TPreparedReport report = CommonItemsReport();
+  const QByteArray written = TReportPdfWriter::ToBytes(report, TPdfExportOptions{});
+  QByteArray drawn;
+  {
+    QBuffer buffer(&drawn);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(TReportPainter::ReferenceDpi);
+    pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(210, 297), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                                  QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    QPainter painter(&pdf);
+    constexpr qreal ref = TReportPainter::ReferencePixelsPerMm;
+    for (size_t i = 0; i < report.Pages.size(); ++i) {
+      if (i > 0)
+        pdf.newPage();
+      TReportPainter::PaintPage(painter, report.Pages[i], QRectF(0, 0, 210 * ref, 297 * ref));
+    }
+  }
+  // The three pages of common items only have contents of strings; QPdfWriter's pages
+  // show glyph by glyph.
+  int strings = 0;
+  for (const QByteArray &content : InflatedStreams(written))
+    strings += content.contains("] TJ\n") && !content.contains("> Tj\n");
+  EXPECT_EQ(strings, 3);
+
+  const QString text = orvena::test::PdfText(written);
+  EXPECT_EQ(text, orvena::test::PdfText(drawn));
+  EXPECT_TRUE(text.contains(QStringLiteral("Őszibarack és körte 215"))) << text.toStdString();
+  QTemporaryDir d;
+  const std::vector<QImage> writtenPages = PdfPages(written, d.path(), QStringLiteral("written"));
+  const std::vector<QImage> drawnPages = PdfPages(drawn, d.path(), QStringLiteral("drawn"));
+  ASSERT_EQ(writtenPages.size(), 9u);  // the glyphs' page is gone
+  ASSERT_EQ(drawnPages.size(), 9u);
+  for (size_t i = 0; i < writtenPages.size(); ++i) {
+    ASSERT_EQ(writtenPages[i].size(), drawnPages[i].size());
+    EXPECT_LE(ColourDifference(writtenPages[i], drawnPages[i]), 20) << "page " << i + 1;
+  }
+
+  // Encrypted by qpdf after the update, and read with the password.
+  TPdfExportOptions locked;
+  locked.UserPassword = QStringLiteral("olvasó");
+  const QByteArray protectedPdf = TReportPdfWriter::ToBytes(report, locked);
+  const QString file = d.filePath(QStringLiteral("vedett.pdf"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(protectedPdf);
+  }
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-upw"), QStringLiteral("olvasó"), file,
+                                        QStringLiteral("-")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), text);
 }
 
 // Texts shaped ahead (many of them placed from the shapes of their characters: kerned
