@@ -380,10 +380,12 @@ public:
     p = std::to_chars(p, start + 24, AUnits / 1000000).ptr;
     if (int frac = int(AUnits % 1000000); frac != 0) {
       *p++ = '.';
-      for (int digit = 100000; frac != 0; digit /= 10) {
+      for (int digit = 100000; digit > 0; digit /= 10) {
         *p++ = char('0' + frac / digit);
         frac %= digit;
       }
+      while (p[-1] == '0')
+        --p;
     }
     FSize += p - start;
     return *this;
@@ -396,15 +398,23 @@ public:
     return *this;
   }
   TOps &Colour(const QColor &AColour) { return Num(AColour.redF()).Num(AColour.greenF()).Num(AColour.blueF()); }
-  TOps &Hex4(int ACode)
+  // A two-byte code in a literal string: bytes as they are, but for those a string must
+  // escape (a bare carriage return would read as a line feed).
+  TOps &Code(int ACode)
   {
-    static const char digits[] = "0123456789ABCDEF";
-    char *const p = Room(4);
-    p[0] = digits[(ACode >> 12) & 15];
-    p[1] = digits[(ACode >> 8) & 15];
-    p[2] = digits[(ACode >> 4) & 15];
-    p[3] = digits[ACode & 15];
-    FSize += 4;
+    char *p = Room(4);
+    for (const char byte : {char(ACode >> 8), char(ACode & 0xFF)}) {
+      if (byte == '(' || byte == ')' || byte == '\\') {
+        *p++ = '\\';
+        *p++ = byte;
+      } else if (byte == '\r') {
+        *p++ = '\\';
+        *p++ = 'r';
+      } else {
+        *p++ = byte;
+      }
+    }
+    FSize = p - FOut.data();
     return *this;
   }
   QByteArray Take()
@@ -599,41 +609,42 @@ QByteArray TPdfPageWriter::Content(const TPage &APage, const std::vector<TFaceCo
         const std::int64_t x = TOps::GlyphUnits(p.x()), y = TOps::GlyphUnits(p.y());
         if (!open || y != lineY) {
           if (open)
-            ops << ">] TJ\n";
+            ops << ")] TJ\n";
           // A fresh text object places the glyph by its matrix, a move from the line's
           // start does after that.
           if (fresh) {
             ops << "1 0 0 -1 ";
-            ops.Fixed(x) << ' '; ops.Fixed(y) << " Tm\n";
+            ops.Fixed(x) << ' ';
+            ops.Fixed(y) << " Tm\n";
             fresh = false;
           } else {
-            ops.Fixed(x - lineX) << ' '; ops.Fixed(lineY - y) << " Td\n";
+            ops.Fixed(x - lineX) << ' ';
+            ops.Fixed(lineY - y) << " Td\n";
           }
           lineX = x;
           lineY = y;
           pen = qreal(x) / 1000000;
-          ops << "[<";
+          ops << "[(";
           open = true;
         } else {
-          // The correction from where the widths put the glyph, in thousandths of the em.
           // The correction from where the widths put the glyph, in whole thousandths of
           // the em: a glyph lands within half of one (a two-hundredth of a point in a
           // ten-point text), and what it leaves is made up at the next glyph.
           const long adjust = std::lround((pen - qreal(x) / 1000000) * 1000 / size);
           if (adjust != 0) {
-            ops << '>';
-            ops.Int(int(adjust)) << '<';
+            ops << ')';
+            ops.Int(int(adjust)) << '(';
             pen -= qreal(adjust) * size / 1000;
           }
         }
         const quint32 glyph = text.Glyphs[g];
-        const int code = glyph < codes.Codes.size() ? codes.Codes[glyph] : -1;
-        ops.Hex4(code < 0 ? 0 : code);
-        const int width = code >= 0 && size_t(code) < codes.Widths.size() ? codes.Widths[size_t(code)] : codes.DefaultWidth;
+        const int code = glyph < codes.Codes.size() ? std::max(codes.Codes[glyph], 0) : 0;
+        ops.Code(code);
+        const int width = size_t(code) < codes.Widths.size() ? codes.Widths[size_t(code)] : codes.DefaultWidth;
         pen += qreal(width) * size / 1000;
       }
       if (open)
-        ops << ">] TJ\n";
+        ops << ")] TJ\n";
     }
     if (item.FrameSides != fsNone) {
       endText();
