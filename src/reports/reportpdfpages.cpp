@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace zef::report {
 
@@ -221,6 +223,66 @@ void ParallelFor(size_t ACount, const TWork &AWork)
   std::unique_lock guard(lock);
   finished.wait(guard, [&] { return running == 0; });
 }
+
+// Jobs 0 … ACount - 1 run by those threads of the background jobs' pool that are free
+// now, while the caller does something else; Join does the rest in the caller's thread
+// and returns when all are done.
+class TBackground
+{
+public:
+  template <typename TWork>
+  void Start(size_t ACount, TWork AWork)
+  {
+    FState->Count = ACount;
+    FState->Work = std::move(AWork);
+    QThreadPool &pool = zef::TaskPool();
+    for (int i = 0; i < 3 && size_t(i) < ACount; ++i) {
+      {
+        std::lock_guard guard(FState->Lock);
+        ++FState->Running;
+      }
+      if (!pool.tryStart([state = FState] { state->Run(); })) {
+        std::lock_guard guard(FState->Lock);
+        --FState->Running;
+        break;
+      }
+    }
+  }
+  void Join()
+  {
+    if (!FState->Work)
+      return;
+    {
+      std::lock_guard guard(FState->Lock);
+      ++FState->Running;
+    }
+    FState->Run();
+    std::unique_lock guard(FState->Lock);
+    FState->Finished.wait(guard, [&] { return FState->Running == 0; });
+  }
+  ~TBackground() { Join(); }
+
+private:
+  struct TState
+  {
+    std::function<void(size_t)> Work;
+    size_t Count = 0;
+    std::atomic<size_t> Next{0};
+    std::mutex Lock;
+    std::condition_variable Finished;
+    int Running = 0;  // under Lock
+
+    void Run()
+    {
+      for (size_t i; (i = Next++) < Count;)
+        Work(i);
+      std::lock_guard guard(Lock);
+      if (--Running == 0)
+        Finished.notify_all();
+    }
+  };
+  std::shared_ptr<TState> FState = std::make_shared<TState>();
+};
 
 // The codes and widths of the faces as QPdfWriter wrote them, read from the text of the
 // glyphs' page (AContent, painted by PaintGlyphs: one text object per face, one code per
@@ -441,9 +503,67 @@ private:
   qsizetype FSize = 0;
 };
 
+// A big-endian number of a font table.
+int TableNumber(const QByteArray &ATable, int AAt)
+{
+  if (AAt + 2 > ATable.size())
+    return -1;
+  return (uchar(ATable[AAt]) << 8) | uchar(ATable[AAt + 1]);
+}
+
+// The width QPdfWriter gives a glyph of AAdvance font units in a font of AUnitsPerEm (its
+// fixed-point arithmetic: the scale to thousandths rounded, then the product twice).
+int PdfWidth(int AAdvance, int AUnitsPerEm)
+{
+  const std::int64_t scale = ((std::int64_t(64000) << 6) + AUnitsPerEm / 2) / AUnitsPerEm;
+  const std::int64_t product = (std::int64_t(AAdvance) * scale + 32) >> 6;
+  return int(((product + 32) & -64) >> 6);
+}
+
+// The page's own start: QPdfWriter's graphics state and colour space, and its matrix from
+// the reference pixels (y down) to points (y up) on a page AHeight points high.
+QByteArray PageHead(qreal AHeight)
+{
+  TOps ops(128);
+  const qreal scale = 72.0 / TReportPainter::ReferenceDpi;
+  ops << "/GSa gs /CSp cs /CSp CS\n";
+  ops.Num(scale) << "0 0 ";
+  ops.Num(-scale) << "0 ";
+  ops.Num(AHeight) << "cm\n";
+  return ops.Take();
+}
+
+// Whether QPdfWriter's content of an empty page starts as PageHead(AHeight) does.
+bool HeadAsExpected(const QByteArray &AContent, qreal AHeight)
+{
+  static const QByteArray start = "/GSa gs /CSp cs /CSp CS\n";
+  const qsizetype cm = AContent.indexOf(" cm\n");
+  if (!AContent.startsWith(start) || cm < 0)
+    return false;
+  const QList<QByteArray> numbers = AContent.mid(start.size(), cm - start.size()).split(' ');
+  const qreal scale = 72.0 / TReportPainter::ReferenceDpi;
+  const qreal expected[] = {scale, 0, 0, -scale, 0, AHeight};
+  if (numbers.size() != 6)
+    return false;
+  for (int i = 0; i < 6; ++i) {
+    bool ok = false;
+    if (std::abs(numbers[i].toDouble(&ok) - expected[i]) > 1e-6 || !ok)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-bool TPdfPageWriter::Take(size_t AIndex, const TPreparedPage &APage, const TShapedPage &AShaped)
+struct TPdfPageWriter::TJobs : TBackground
+{
+};
+
+TPdfPageWriter::TPdfPageWriter() : FJobs(std::make_unique<TJobs>()) {}
+
+TPdfPageWriter::~TPdfPageWriter() = default;
+
+bool TPdfPageWriter::Take(size_t AIndex, const TPreparedPage &APage, const TShapedPage &AShaped, qreal AHeight)
 {
   if (AShaped.Items.size() != APage.Items.size())
     return false;
@@ -475,7 +595,7 @@ bool TPdfPageWriter::Take(size_t AIndex, const TPreparedPage &APage, const TShap
       while (size_t(face) < FFaces.size() && FFaces[size_t(face)].Raw != raw)
         ++face;
       if (size_t(face) == FFaces.size())
-        FFaces.push_back({raw, {}});
+        FFaces.push_back({raw, raw.pixelSize(), {}});
       if (FFonts.size() >= 32)
         FFonts.erase(FFonts.begin());
       known = FFonts.insert(FFonts.end(), {item.Font, face});
@@ -494,7 +614,7 @@ bool TPdfPageWriter::Take(size_t AIndex, const TPreparedPage &APage, const TShap
       used[glyph] = 1;
     }
   }
-  FPages.push_back({AIndex, &APage, &AShaped, std::move(faces)});
+  FPages.push_back({AIndex, &APage, &AShaped, std::move(faces), AHeight});
   return true;
 }
 
@@ -587,7 +707,7 @@ QByteArray TPdfPageWriter::Content(const TPage &APage, const std::vector<TFaceCo
       const TShapedItem &shaped = APage.Shaped->Items[i];
       const TShapedText &text = *shaped.Text;
       const TFaceCodes &codes = AFaces[size_t(APage.Faces[i])];
-      const qreal size = FFaces[size_t(APage.Faces[i])].Raw.pixelSize();
+      const qreal size = FFaces[size_t(APage.Faces[i])].Size;
       if (!inText) {
         ops << "BT\n";
         inText = true;
@@ -664,7 +784,64 @@ QByteArray TPdfPageWriter::Content(const TPage &APage, const std::vector<TFaceCo
   return ops.Take();
 }
 
-std::optional<TPdfPageWriter::TObjects> TPdfPageWriter::Objects(const QByteArray &ARaw) const
+void TPdfPageWriter::Prepare()
+{
+  // QPdfWriter numbers a font file's glyphs in the order it meets them, after glyph 0; on
+  // the glyphs' page alone they are met face by face in the order of their indexes.
+  struct TGroup
+  {
+    QByteArray Key;
+    std::vector<int> Codes;   // by glyph index, -1 for none yet
+    std::vector<int> Widths;  // by code
+    int Next = 1;
+  };
+  std::vector<TGroup> groups;
+  std::vector<TFaceCodes> predicted(FFaces.size());
+  std::vector<size_t> groupOf(FFaces.size());
+  for (size_t k = 0; k < FFaces.size(); ++k) {
+    const TFace &face = FFaces[k];
+    const QByteArray key = face.Raw.familyName().toUtf8() + '\0' + face.Raw.styleName().toUtf8() + '\0' +
+                           face.Raw.fontTable("head");
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const TGroup &AGroup) { return AGroup.Key == key; });
+    if (group == groups.end())
+      group = groups.insert(groups.end(), TGroup{key, {}, {}, 1});
+    groupOf[k] = size_t(group - groups.begin());
+    const QByteArray hhea = face.Raw.fontTable("hhea"), hmtx = face.Raw.fontTable("hmtx");
+    const int metrics = TableNumber(hhea, 34), unitsPerEm = int(face.Raw.unitsPerEm());
+    if (metrics <= 0 || hmtx.size() < metrics * 4 || unitsPerEm <= 0)
+      return;
+    auto width = [&](size_t AGlyph) {
+      return PdfWidth(TableNumber(hmtx, int(std::min(AGlyph, size_t(metrics - 1))) * 4), unitsPerEm);
+    };
+    if (group->Codes.size() < face.Used.size())
+      group->Codes.resize(face.Used.size(), -1);
+    if (group->Widths.empty())
+      group->Widths.push_back(width(0));
+    if (!group->Codes.empty())
+      group->Codes[0] = 0;
+    predicted[k].Codes.assign(face.Used.size(), -1);
+    for (size_t g = 0; g < face.Used.size(); ++g) {
+      if (!face.Used[g])
+        continue;
+      if (group->Codes[g] < 0) {
+        group->Codes[g] = group->Next++;
+        group->Widths.push_back(width(g));
+      }
+      predicted[k].Codes[g] = group->Codes[g];
+    }
+  }
+  for (size_t k = 0; k < FFaces.size(); ++k) {
+    predicted[k].Name = "R" + QByteArray::number(k);
+    predicted[k].Widths = groups[groupOf[k]].Widths;
+  }
+  FPredicted = std::move(predicted);
+  FPacked.assign(FPages.size(), {});
+  FJobs->Start(FPages.size(), [this](size_t APage) {
+    FPacked[APage] = Deflate(Content(FPages[APage], FPredicted, PageHead(FPages[APage].Height)));
+  });
+}
+
+std::optional<TPdfPageWriter::TObjects> TPdfPageWriter::Objects(const QByteArray &ARaw)
 {
   TQtFile file(ARaw);
   if (FPages.empty() || !file.Load())
@@ -725,22 +902,33 @@ std::optional<TPdfPageWriter::TObjects> TPdfPageWriter::Objects(const QByteArray
         }
       if (k != glyphs.Codes.size())
         return std::nullopt;
-      codes.Name = glyphs.Name;
+      codes.Name = "R" + QByteArray::number(faces.size());
       const std::optional<int> font = TQtFile::RefOf(resources, '/' + glyphs.Name);
       if (!font || !FontWidths(file, *font, codes))
         return std::nullopt;
-      const QByteArray entry = '/' + codes.Name + ' ' + QByteArray::number(*font) + " 0 R\n";
-      if (!fontEntries.contains(entry))
-        fontEntries += entry;
+      fontEntries += '/' + codes.Name + ' ' + QByteArray::number(*font) + " 0 R\n";
     }
     faces.push_back(std::move(codes));
   }
   if (text != texts->size())
     return std::nullopt;
 
-  // QPdfWriter's own content of each empty page (the page's matrix, its balanced state)
-  // comes first; the pages are written and compressed by the background jobs' threads
-  // beside this one.
+  // The pages written ahead hold if QPdfWriter gave the codes and widths foreseen and
+  // started the pages as expected; else they are written again, each after QPdfWriter's
+  // own content of its empty page (the page's matrix, its balanced state), by the
+  // background jobs' threads beside this one.
+  bool foreseen = FPredicted.size() == faces.size();
+  for (size_t k = 0; foreseen && k < faces.size(); ++k) {
+    const TFaceCodes &actual = faces[k], &expected = FPredicted[k];
+    for (size_t g = 0; foreseen && g < FFaces[k].Used.size(); ++g) {
+      if (!FFaces[k].Used[g])
+        continue;
+      const int code = actual.Codes[g];
+      const int width = size_t(code) < actual.Widths.size() ? actual.Widths[size_t(code)] : actual.DefaultWidth;
+      foreseen = code == expected.Codes[g] && size_t(code) < expected.Widths.size() &&
+                 expected.Widths[size_t(code)] == width;
+    }
+  }
   struct TJob
   {
     const TPage *Page;
@@ -756,12 +944,19 @@ std::optional<TPdfPageWriter::TObjects> TPdfPageWriter::Objects(const QByteArray
     std::optional<QByteArray> head = contents ? file.Stream(*contents) : std::nullopt;
     if (!resourcesOf || !head)
       return std::nullopt;
+    foreseen = foreseen && HeadAsExpected(*head, page.Height);
     jobs.push_back({&page, *contents, *resourcesOf, std::move(*head), {}});
   }
-  ParallelFor(jobs.size(), [&](size_t AJob) {
-    TJob &job = jobs[AJob];
-    job.Packed = Deflate(Content(*job.Page, faces, job.Head));
-  });
+  FJobs->Join();
+  if (foreseen) {
+    for (size_t i = 0; i < jobs.size(); ++i)
+      jobs[i].Packed = std::move(FPacked[i]);
+  } else {
+    ParallelFor(jobs.size(), [&](size_t AJob) {
+      TJob &job = jobs[AJob];
+      job.Packed = Deflate(Content(*job.Page, faces, job.Head));
+    });
+  }
   TObjects out;
   for (TJob &job : jobs) {
     if (job.Packed.isEmpty())

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QRawFont>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,13 +30,24 @@ namespace zef::report {
 class TPdfPageWriter
 {
 public:
+  TPdfPageWriter();
+  ~TPdfPageWriter();  // waits for the pages being written
+  TPdfPageWriter(const TPdfPageWriter &) = delete;
+  TPdfPageWriter &operator=(const TPdfPageWriter &) = delete;
+
   // An object of the file by number, with what stands between "N 0 obj" and "endobj".
   using TObjects = std::vector<std::pair<int, QByteArray>>;
 
   // Whether APage, shaped as AShaped, is written here; its glyphs are noted if so. Both
   // must outlive the writer. AIndex is the page's place in the document.
-  bool Take(size_t AIndex, const TPreparedPage &APage, const TShapedPage &AShaped);
+  bool Take(size_t AIndex, const TPreparedPage &APage, const TShapedPage &AShaped, qreal AHeight);
   bool Empty() const { return FPages.empty(); }
+  size_t Taken() const { return FPages.size(); }
+
+  // When every page of the document was taken: starts writing the pages in the background
+  // jobs' threads with the codes and widths QPdfWriter is expected to give their glyphs,
+  // while it paints the glyphs and embeds the fonts. Objects uses them if they hold.
+  void Prepare();
 
   // Paints every glyph the taken pages use, face by face, on the painter's page: the
   // document's last, which the update drops.
@@ -45,7 +57,7 @@ public:
   // incremental update replaces. Nothing when the file is not of the form expected or a
   // face was not written as plain glyph codes (a synthesised bold or slant, outlines of a
   // face that may not be embedded): the caller then paints every page itself.
-  std::optional<TObjects> Objects(const QByteArray &ARaw) const;
+  std::optional<TObjects> Objects(const QByteArray &ARaw);
 
   // A page's content in device units of the reference resolution (y down) for faces
   // coded by ACodes (glyph index → code) of ACodeWidths (code → width in thousandths of
@@ -62,6 +74,7 @@ private:
   struct TFace
   {
     QRawFont Raw;
+    qreal Size;
     std::vector<char> Used;  // by glyph index
   };
   struct TPage
@@ -70,12 +83,18 @@ private:
     const TPreparedPage *Page;
     const TShapedPage *Shaped;
     std::vector<int> Faces;  // the face of each item's text, -1 for none
+    qreal Height;            // the page's height in points, as QPdfWriter has it
   };
   // AHead (QPdfWriter's own content of the empty page) and the page's operators.
   QByteArray Content(const TPage &APage, const std::vector<TFaceCodes> &AFaces, const QByteArray &AHead) const;
 
   std::vector<TFace> FFaces;
   std::vector<std::pair<QFont, int>> FFonts;  // the fonts of the texts taken, and their faces
+  // Prepare's codes and the pages it wrote with them (the jobs writing them end first).
+  std::vector<TFaceCodes> FPredicted;
+  std::vector<QByteArray> FPacked;
+  struct TJobs;
+  std::unique_ptr<TJobs> FJobs;
   std::vector<TPage> FPages;
 };
 

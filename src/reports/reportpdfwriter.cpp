@@ -80,13 +80,16 @@ TPainted Paint(const TPreparedReport &AReport, const TPreparedReportInfo &AInfo,
     }
     const TShapedPage &shaped = shaper.Page(i);
     // Left empty here; its content comes with the update.
-    if (AFast && writer.Take(i, page, shaped))
+    if (AFast && writer.Take(i, page, shaped, LayoutOf(page).fullRectPoints().height()))
       continue;
     const QRectF paper(0, 0, page.PaperSize.width() * TReportPainter::ReferencePixelsPerMm,
                        page.PaperSize.height() * TReportPainter::ReferencePixelsPerMm);
     TReportPainter::PaintPage(painter, page, paper, &shaped);
   }
   if (!writer.Empty()) {
+    // With QPdfWriter's font numbering foreseeable, the pages are written meanwhile.
+    if (writer.Taken() == AReport.Pages.size())
+      writer.Prepare();
     pdf.newPage();
     writer.PaintGlyphs(painter);
   }

@@ -688,60 +688,69 @@ TEST(ReportExport_Pdf, PagesOfCommonItemsAreWrittenAsStringsAndLookAsPaintedOnes
 {
   if (!orvena::test::PdfToolsPresent() || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
     GTEST_SKIP() << "poppler-utils are not installed";
-  const TPreparedReport report = CommonItemsReport();
-  const QByteArray written = TReportPdfWriter::ToBytes(report, TPdfExportOptions{});
-  QByteArray drawn;
-  {
-    QBuffer buffer(&drawn);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter pdf(&buffer);
-    pdf.setResolution(TReportPainter::ReferenceDpi);
-    pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(210, 297), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                                  QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    QPainter painter(&pdf);
-    constexpr qreal ref = TReportPainter::ReferencePixelsPerMm;
-    for (size_t i = 0; i < report.Pages.size(); ++i) {
-      if (i > 0)
-        pdf.newPage();
-      TReportPainter::PaintPage(painter, report.Pages[i], QRectF(0, 0, 210 * ref, 297 * ref));
-    }
-  }
-  // The three pages of common items only have contents of strings; QPdfWriter's pages
-  // show glyph by glyph.
-  int strings = 0;
-  for (const QByteArray &content : InflatedStreams(written))
-    strings += content.contains("] TJ\n") && !content.contains("> Tj\n");
-  EXPECT_EQ(strings, 3);
-
-  const QString text = orvena::test::PdfText(written);
-  EXPECT_EQ(text, orvena::test::PdfText(drawn));
-  EXPECT_TRUE(text.contains(QStringLiteral("Őszibarack és körte 215"))) << text.toStdString();
+  const TPreparedReport mixed = CommonItemsReport();
+  // Only pages of common items: written while QPdfWriter embeds the fonts, with the codes
+  // it is expected to give.
+  TPreparedReport common;
+  for (size_t i = 0; i < mixed.Pages.size(); i += 3)
+    common.Pages.push_back(mixed.Pages[i]);
   QTemporaryDir d;
-  const std::vector<QImage> writtenPages = PdfPages(written, d.path(), QStringLiteral("written"));
-  const std::vector<QImage> drawnPages = PdfPages(drawn, d.path(), QStringLiteral("drawn"));
-  ASSERT_EQ(writtenPages.size(), 9u);  // the glyphs' page is gone
-  ASSERT_EQ(drawnPages.size(), 9u);
-  for (size_t i = 0; i < writtenPages.size(); ++i) {
-    ASSERT_EQ(writtenPages[i].size(), drawnPages[i].size());
-    EXPECT_LE(ColourDifference(writtenPages[i], drawnPages[i]), 20) << "page " << i + 1;
-  }
+  for (const TPreparedReport *report : {&mixed, const_cast<const TPreparedReport *>(&common)}) {
+    const QString name = report == &mixed ? QStringLiteral("mixed") : QStringLiteral("common");
+    SCOPED_TRACE(name.toStdString());
+    const QByteArray written = TReportPdfWriter::ToBytes(*report, TPdfExportOptions{});
+    QByteArray drawn;
+    {
+      QBuffer buffer(&drawn);
+      buffer.open(QIODevice::WriteOnly);
+      QPdfWriter pdf(&buffer);
+      pdf.setResolution(TReportPainter::ReferenceDpi);
+      pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(210, 297), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+      QPainter painter(&pdf);
+      constexpr qreal ref = TReportPainter::ReferencePixelsPerMm;
+      for (size_t i = 0; i < report->Pages.size(); ++i) {
+        if (i > 0)
+          pdf.newPage();
+        TReportPainter::PaintPage(painter, report->Pages[i], QRectF(0, 0, 210 * ref, 297 * ref));
+      }
+    }
+    // The three pages of common items only have contents of strings; QPdfWriter's pages
+    // show glyph by glyph.
+    int strings = 0;
+    for (const QByteArray &content : InflatedStreams(written))
+      strings += content.contains("] TJ\n") && !content.contains("> Tj\n");
+    EXPECT_EQ(strings, 3);
 
-  // Encrypted by qpdf after the update, and read with the password.
-  TPdfExportOptions locked;
-  locked.UserPassword = QStringLiteral("olvasó");
-  const QByteArray protectedPdf = TReportPdfWriter::ToBytes(report, locked);
-  const QString file = d.filePath(QStringLiteral("vedett.pdf"));
-  {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(protectedPdf);
+    const QString text = orvena::test::PdfText(written);
+    EXPECT_EQ(text, orvena::test::PdfText(drawn));
+    EXPECT_TRUE(text.contains(QStringLiteral("Őszibarack és körte 167"))) << text.toStdString();
+    const std::vector<QImage> writtenPages = PdfPages(written, d.path(), name + QStringLiteral("-written"));
+    const std::vector<QImage> drawnPages = PdfPages(drawn, d.path(), name + QStringLiteral("-drawn"));
+    ASSERT_EQ(writtenPages.size(), report->Pages.size());  // the glyphs' page is gone
+    ASSERT_EQ(drawnPages.size(), report->Pages.size());
+    for (size_t i = 0; i < writtenPages.size(); ++i) {
+      ASSERT_EQ(writtenPages[i].size(), drawnPages[i].size());
+      EXPECT_LE(ColourDifference(writtenPages[i], drawnPages[i]), 20) << "page " << i + 1;
+    }
+
+    // Encrypted by qpdf after the update, and read with the password.
+    TPdfExportOptions locked;
+    locked.UserPassword = QStringLiteral("olvasó");
+    const QByteArray protectedPdf = TReportPdfWriter::ToBytes(*report, locked);
+    const QString file = d.filePath(name + QStringLiteral("-vedett.pdf"));
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(protectedPdf);
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-upw"), QStringLiteral("olvasó"),
+                                          file, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), text);
   }
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-upw"), QStringLiteral("olvasó"), file,
-                                        QStringLiteral("-")});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  EXPECT_EQ(p.exitCode(), 0);
-  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), text);
 }
 
 // Texts shaped ahead (many of them placed from the shapes of their characters: kerned
