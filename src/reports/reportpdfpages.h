@@ -8,10 +8,11 @@
 //
 // The fonts stay QPdfWriter's: the glyphs the taken pages use are painted by it on one
 // extra last page, so it embeds them in its font subsets, and the codes it gave them are
-// read back from that page's text. The file it wrote is then updated incrementally: the
-// taken pages (left empty by it) get these contents and the fonts in their resources, and
-// the page tree drops the extra page. Pages with anything else (images, wrapped or
-// clipped texts, other scripts, translucent colours) are painted by QPdfWriter as before.
+// read back from that page's text (the widths from its fonts). The file it wrote is then
+// updated incrementally: the taken pages (left empty by it) get these contents and the
+// fonts in their resources, and the page tree drops the extra page. Pages with anything
+// else (pictures, wrapped, clipped or several-line texts, tabs and decorations, glyphs of
+// fallback fonts, translucent colours) are painted by QPdfWriter as before.
 
 #include "preparedreport.h"
 #include "reportpainter.h"
@@ -59,9 +60,8 @@ public:
   // face that may not be embedded): the caller then paints every page itself.
   std::optional<TObjects> Objects(const QByteArray &ARaw);
 
-  // A page's content in device units of the reference resolution (y down) for faces
-  // coded by ACodes (glyph index → code) of ACodeWidths (code → width in thousandths of
-  // the em) named /F<AFontNames>; exposed for the tests.
+  // How a face's glyphs are shown: the font's resource name, each glyph's code and each
+  // code's width as QPdfWriter embedded the font.
   struct TFaceCodes
   {
     QByteArray Name;             // the resource name, "F7"

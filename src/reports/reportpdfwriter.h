@@ -1,6 +1,7 @@
 #pragma once
 
-// Writes prepared pages as PDF: painted through QPdfWriter with the page painter, then the
+// Writes prepared pages as PDF: painted through QPdfWriter with the page painter (pages of
+// the common items get contents of TPdfPageWriter's own, reportpdfpages.h), then the
 // document information QPdfWriter cannot set (author, subject) is appended as an
 // incremental update; when a password is given, libqpdf encrypts with the chosen
 // permissions instead.
