@@ -9,14 +9,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace zef::report {
 
@@ -186,42 +186,6 @@ QByteArray Deflate(const QByteArray &AData)
     return {};
   out.truncate(qsizetype(size));
   return out;
-}
-
-// Runs AWork for 0 … ACount - 1 in this thread and in those of the background jobs' pool
-// that are free now; returns when all are done.
-template <typename TWork>
-void ParallelFor(size_t ACount, const TWork &AWork)
-{
-  std::atomic<size_t> next{0};
-  std::mutex lock;
-  std::condition_variable finished;
-  int running = 0;
-  auto work = [&] {
-    for (size_t i; (i = next++) < ACount;)
-      AWork(i);
-  };
-  QThreadPool &pool = zef::TaskPool();
-  for (int i = 0; i < 3 && size_t(i + 1) < ACount; ++i) {
-    {
-      std::lock_guard guard(lock);
-      ++running;
-    }
-    const bool started = pool.tryStart([&] {
-      work();
-      std::lock_guard guard(lock);
-      if (--running == 0)
-        finished.notify_all();
-    });
-    if (!started) {
-      std::lock_guard guard(lock);
-      --running;
-      break;
-    }
-  }
-  work();
-  std::unique_lock guard(lock);
-  finished.wait(guard, [&] { return running == 0; });
 }
 
 // Jobs 0 … ACount - 1 run by those threads of the background jobs' pool that are free
@@ -917,7 +881,7 @@ std::optional<TPdfPageWriter::TObjects> TPdfPageWriter::Objects(const QByteArray
   // started the pages as expected; else they are written again, each after QPdfWriter's
   // own content of its empty page (the page's matrix, its balanced state), by the
   // background jobs' threads beside this one.
-  bool foreseen = FPredicted.size() == faces.size();
+  bool foreseen = FPacked.size() == FPages.size() && FPredicted.size() == faces.size();
   for (size_t k = 0; foreseen && k < faces.size(); ++k) {
     const TFaceCodes &actual = faces[k], &expected = FPredicted[k];
     for (size_t g = 0; foreseen && g < FFaces[k].Used.size(); ++g) {
@@ -952,10 +916,12 @@ std::optional<TPdfPageWriter::TObjects> TPdfPageWriter::Objects(const QByteArray
     for (size_t i = 0; i < jobs.size(); ++i)
       jobs[i].Packed = std::move(FPacked[i]);
   } else {
-    ParallelFor(jobs.size(), [&](size_t AJob) {
+    TBackground again;
+    again.Start(jobs.size(), [&](size_t AJob) {
       TJob &job = jobs[AJob];
       job.Packed = Deflate(Content(*job.Page, faces, job.Head));
     });
+    again.Join();
   }
   TObjects out;
   for (TJob &job : jobs) {

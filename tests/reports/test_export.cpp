@@ -694,10 +694,21 @@ TEST(ReportExport_Pdf, PagesOfCommonItemsAreWrittenAsStringsAndLookAsPaintedOnes
   TPreparedReport common;
   for (size_t i = 0; i < mixed.Pages.size(); i += 3)
     common.Pages.push_back(mixed.Pages[i]);
+  // A page of fills and lines alone, before one with a picture and one wrapped text.
+  TPreparedReport bare;
+  bare.Pages = {mixed.Pages[0], mixed.Pages[1]};
+  std::erase_if(bare.Pages[0].Items, [](const TPreparedItem &AItem) { return !AItem.Text.isEmpty(); });
+  struct TCase
+  {
+    const char *Name;
+    const TPreparedReport *Report;
+    int Strings;  // pages of common items with text
+  };
   QTemporaryDir d;
-  for (const TPreparedReport *report : {&mixed, const_cast<const TPreparedReport *>(&common)}) {
-    const QString name = report == &mixed ? QStringLiteral("mixed") : QStringLiteral("common");
-    SCOPED_TRACE(name.toStdString());
+  for (const auto &[caseName, report, expectedStrings] :
+       {TCase{"mixed", &mixed, 3}, TCase{"common", &common, 3}, TCase{"bare", &bare, 0}}) {
+    const QString name = QString::fromLatin1(caseName);
+    SCOPED_TRACE(caseName);
     const QByteArray written = TReportPdfWriter::ToBytes(*report, TPdfExportOptions{});
     QByteArray drawn;
     {
@@ -715,16 +726,16 @@ TEST(ReportExport_Pdf, PagesOfCommonItemsAreWrittenAsStringsAndLookAsPaintedOnes
         TReportPainter::PaintPage(painter, report->Pages[i], QRectF(0, 0, 210 * ref, 297 * ref));
       }
     }
-    // The three pages of common items only have contents of strings; QPdfWriter's pages
-    // show glyph by glyph.
+    // The pages of common items only have contents of strings; QPdfWriter's pages show
+    // glyph by glyph.
     int strings = 0;
     for (const QByteArray &content : InflatedStreams(written))
       strings += content.contains("] TJ\n") && !content.contains("> Tj\n");
-    EXPECT_EQ(strings, 3);
+    EXPECT_EQ(strings, expectedStrings);
 
     const QString text = orvena::test::PdfText(written);
     EXPECT_EQ(text, orvena::test::PdfText(drawn));
-    EXPECT_TRUE(text.contains(QStringLiteral("Őszibarack és körte 167"))) << text.toStdString();
+    EXPECT_EQ(text.contains(QStringLiteral("Őszibarack és körte 167")), report != &bare) << text.toStdString();
     const std::vector<QImage> writtenPages = PdfPages(written, d.path(), name + QStringLiteral("-written"));
     const std::vector<QImage> drawnPages = PdfPages(drawn, d.path(), name + QStringLiteral("-drawn"));
     ASSERT_EQ(writtenPages.size(), report->Pages.size());  // the glyphs' page is gone
