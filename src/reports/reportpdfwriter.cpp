@@ -14,6 +14,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <numeric>
 
 namespace zef::report {
@@ -167,7 +168,7 @@ QByteArray Appended(const QByteArray &ARaw, const TPdfPageWriter::TObjects &AObj
   out.reserve(ARaw.size() + 256 + std::accumulate(AObjects.begin(), AObjects.end(), qsizetype(0), [](qsizetype AAt, const auto &AObject) {
                 return AAt + AObject.second.size() + 32;
               }));
-  out = ARaw;
+  out.append(ARaw);
   if (!out.endsWith('\n'))
     out += '\n';
   std::vector<std::pair<int, qsizetype>> offsets;
@@ -188,6 +189,8 @@ QByteArray Appended(const QByteArray &ARaw, const TPdfPageWriter::TObjects &AObj
       out += key + ' ' + value + '\n';
     out += ">>\nendobj\n";
   }
+  // One subsection for each object, in the order of their numbers.
+  std::sort(offsets.begin(), offsets.end());
   const qsizetype xrefAt = out.size();
   out += "xref\n";
   for (const auto &[object, offset] : offsets)
