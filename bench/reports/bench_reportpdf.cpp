@@ -8,6 +8,7 @@
 #include "zef/database/zefquery.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -92,7 +93,7 @@ void ListReportToPdf(benchmark::State &state)
 {
   TBenchDb &db = Db();
   int pages = 0;
-  qsizetype bytes = 0;
+  QByteArray last;
   for (auto _ : state) {
     const std::unique_ptr<report::TzefReport> r = PreparedList(db);
     QByteArray pdf;
@@ -100,10 +101,17 @@ void ListReportToPdf(benchmark::State &state)
     buffer.open(QIODevice::WriteOnly);
     r->ExportToPdf(buffer);
     pages = r->PreparedPages().PageCount();
-    bytes = pdf.size();
+    last = pdf;
+  }
+  // With ORVENA_BENCH_PDF set the last file is kept there, to be compared with another
+  // build's (pdftotext, pdftoppm).
+  if (const QString keep = qEnvironmentVariable("ORVENA_BENCH_PDF"); !keep.isEmpty()) {
+    QFile file(keep);
+    if (file.open(QIODevice::WriteOnly))
+      file.write(last);
   }
   state.counters["pages"] = pages;
-  state.counters["pdf_kB"] = double(bytes) / 1024;
+  state.counters["pdf_kB"] = double(last.size()) / 1024;
   state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
