@@ -341,6 +341,8 @@ void ShapePage(const TPreparedPage &APage, TShapedPage &AOut)
   for (const TPreparedItem &item : APage.Items)
     count += ShapeCandidate(item);
   AOut.Texts.reserve(count);  // Items point into it
+  std::vector<std::pair<const TFontEntry *, size_t>> fonts;  // their places in AOut.Glyphs
+  std::vector<std::vector<char>> marked;                     // by glyph index, for each
   for (size_t i = 0; i < APage.Items.size(); ++i) {
     const TPreparedItem &item = APage.Items[i];
     if (!ShapeCandidate(item))
@@ -354,6 +356,19 @@ void ShapePage(const TPreparedPage &APage, TShapedPage &AOut)
     }
     TShapedItem &out = AOut.Items[i];
     out.Text = &text;
+    // The glyphs noted while they are at hand.
+    auto used = std::find_if(fonts.begin(), fonts.end(), [&](const auto &AFont) { return AFont.first == &font; });
+    if (used == fonts.end()) {
+      used = fonts.insert(fonts.end(), {&font, AOut.Glyphs.size()});
+      AOut.Glyphs.push_back({item.Font, {}});
+      marked.emplace_back();
+    }
+    std::vector<char> &marks = marked[used->second];
+    for (const quint32 glyph : text.Glyphs) {
+      if (marks.size() <= glyph)
+        marks.resize(glyph + 1, 0);
+      marks[glyph] = 1;
+    }
     const QRectF box = ToRef(item.Rect);
     if (const std::optional<QPointF> origin = OneLineOrigin(item, font, box, ToRef(TReportPainter::TextRect(item)),
                                                             text.Width)) {
@@ -361,6 +376,10 @@ void ShapePage(const TPreparedPage &APage, TShapedPage &AOut)
       out.Origin = *origin;
     }
   }
+  for (size_t f = 0; f < marked.size(); ++f)
+    for (size_t g = 0; g < marked[f].size(); ++g)
+      if (marked[f][g])
+        AOut.Glyphs[f].second.push_back(quint32(g));
 }
 
 // A text not shaped ahead, or shaped but too big for its box: one line at its point when

@@ -44,6 +44,9 @@ struct TShapedPage
   std::vector<TShapedItem> Items;  // one for each item of the page
   // The texts the items point at, kept alive here: each thread's own cache may drop them.
   std::vector<TShapedText> Texts;
+  // The glyphs of those texts font by font (the font of the first item in each), in the
+  // order of their indexes, for writers that embed fonts.
+  std::vector<std::pair<QFont, std::vector<quint32>>> Glyphs;
 };
 
 class TReportPainter

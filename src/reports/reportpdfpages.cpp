@@ -551,35 +551,35 @@ bool TPdfPageWriter::Take(size_t AIndex, const TPreparedPage &APage, const TShap
     const TShapedItem &shaped = AShaped.Items[i];
     if (!shaped.Text || !shaped.Fits || !Opaque(item.TextColor))
       return false;
-    // Items share the fonts of the template objects they came from.
-    auto known = std::find_if(FFonts.begin(), FFonts.end(), [&](const auto &AFont) { return AFont.first.isCopyOf(item.Font); });
-    if (known == FFonts.end()) {
-      const QRawFont raw = TReportPainter::ShapedFace(item.Font);
-      int face = 0;
-      while (size_t(face) < FFaces.size() && FFaces[size_t(face)].Raw != raw)
-        ++face;
-      if (size_t(face) == FFaces.size())
-        FFaces.push_back({raw, raw.pixelSize(), {}});
-      if (FFonts.size() >= 32)
-        FFonts.erase(FFonts.begin());
-      known = FFonts.insert(FFonts.end(), {item.Font, face});
-    }
-    faces[i] = known->second;
+    faces[i] = FaceOf(item.Font);
   }
-  for (size_t i = 0; i < faces.size(); ++i) {
-    if (faces[i] < 0)
-      continue;
-    std::vector<char> &used = FFaces[size_t(faces[i])].Used;
-    for (const quint32 glyph : AShaped.Items[i].Text->Glyphs) {
-      if (glyph > 0xFFFF)
-        return false;
-      if (used.size() <= glyph)
-        used.resize(glyph + 1, 0);
+  for (const auto &[font, glyphs] : AShaped.Glyphs) {
+    std::vector<char> &used = FFaces[size_t(FaceOf(font))].Used;
+    if (!glyphs.empty() && used.size() <= glyphs.back())
+      used.resize(glyphs.back() + 1, 0);
+    for (const quint32 glyph : glyphs)
       used[glyph] = 1;
-    }
   }
   FPages.push_back({AIndex, &APage, &AShaped, std::move(faces), AHeight});
   return true;
+}
+
+int TPdfPageWriter::FaceOf(const QFont &AFont)
+{
+  // Items share the fonts of the template objects they came from.
+  auto known = std::find_if(FFonts.begin(), FFonts.end(), [&](const auto &AKnown) { return AKnown.first.isCopyOf(AFont); });
+  if (known == FFonts.end()) {
+    const QRawFont raw = TReportPainter::ShapedFace(AFont);
+    int face = 0;
+    while (size_t(face) < FFaces.size() && FFaces[size_t(face)].Raw != raw)
+      ++face;
+    if (size_t(face) == FFaces.size())
+      FFaces.push_back({raw, raw.pixelSize(), {}});
+    if (FFonts.size() >= 32)
+      FFonts.erase(FFonts.begin());
+    known = FFonts.insert(FFonts.end(), {AFont, face});
+  }
+  return known->second;
 }
 
 void TPdfPageWriter::PaintGlyphs(QPainter &APainter) const

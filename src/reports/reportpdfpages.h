@@ -85,6 +85,8 @@ private:
     std::vector<int> Faces;  // the face of each item's text, -1 for none
     qreal Height;            // the page's height in points, as QPdfWriter has it
   };
+  // The face of texts in AFont, noted when new.
+  int FaceOf(const QFont &AFont);
   // AHead (QPdfWriter's own content of the empty page) and the page's operators.
   QByteArray Content(const TPage &APage, const std::vector<TFaceCodes> &AFaces, const QByteArray &AHead) const;
 

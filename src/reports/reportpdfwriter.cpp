@@ -5,16 +5,21 @@
 #include "reportpdfrewriter.h"
 #include "reporttemplate.h"
 
+#include "zef/common/zeftaskmanager.h"
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QThreadPool>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 namespace zef::report {
@@ -71,7 +76,10 @@ TPainted Paint(const TPreparedReport &AReport, const TPreparedReportInfo &AInfo,
   if (!painter.begin(&pdf))
     ZEF_RAISE(EReportError, QStringLiteral("A PDF nem készíthető el"));
   // Later pages are shaped by other threads while this one paints.
-  TPageShaper shaper(AReport.Pages);
+  // Its shaped texts (two lists for each) are freed by a background job once the pages
+  // are written: the user waits for the file, not for that.
+  std::shared_ptr<TPageShaper> shaper = std::make_shared<TPageShaper>(AReport.Pages);
+  const auto release = qScopeGuard([&] { zef::TaskPool().start([shaper = std::move(shaper)]() mutable { shaper.reset(); }); });
   TPdfPageWriter writer;
   for (size_t i = 0; i < AReport.Pages.size(); ++i) {
     const TPreparedPage &page = AReport.Pages[i];
@@ -79,7 +87,7 @@ TPainted Paint(const TPreparedReport &AReport, const TPreparedReportInfo &AInfo,
       pdf.setPageLayout(LayoutOf(page));
       pdf.newPage();
     }
-    const TShapedPage &shaped = shaper.Page(i);
+    const TShapedPage &shaped = shaper->Page(i);
     // Left empty here; its content comes with the update.
     if (AFast && writer.Take(i, page, shaped, LayoutOf(page).fullRectPoints().height()))
       continue;
