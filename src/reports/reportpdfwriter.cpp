@@ -79,7 +79,9 @@ TPainted Paint(const TPreparedReport &AReport, const TPreparedReportInfo &AInfo,
   // Its shaped texts (two lists for each) are freed by a background job once the pages
   // are written: the user waits for the file, not for that.
   std::shared_ptr<TPageShaper> shaper = std::make_shared<TPageShaper>(AReport.Pages);
-  const auto release = qScopeGuard([&] { zef::TaskPool().start([shaper = std::move(shaper)]() mutable { shaper.reset(); }); });
+  const auto release = qScopeGuard([&] {
+    zef::TaskPool().start([shaper = std::move(shaper)]() mutable { shaper.reset(); });
+  });
   TPdfPageWriter writer;
   for (size_t i = 0; i < AReport.Pages.size(); ++i) {
     const TPreparedPage &page = AReport.Pages[i];
