@@ -381,6 +381,42 @@ TEST_F(DmSzamla, PartnerWithUnusedAdvanceIsAnnounced)
   EXPECT_TRUE(Messages.isEmpty());
 }
 
+// The advance check of a partner choice reads the partner's advance invoices of the direction
+// only: beside 400 ordinary invoices of the partner it reads no more invoice rows than there
+// are advances, and still finds the one left to deduct.
+TEST_F(DmSzamla, AdvanceCheckReadsOnlyThePartnersAdvances)
+{
+  Controller->ExecSQL(QStringLiteral(
+      "execute block as declare i integer = 0; begin while (i < 401) do begin "
+      "insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, SZAMLATIPUS_ID, PENZNEM_ID, PARTNER_ID, PARTNERVALTOZAT_ID, PCIM_ID, "
+      "PCIMVALTOZAT_ID, FIZMOD_ID, SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO, FORMATUM_ID, NYELV1_ID, LEZARVA, TELEPHELY_ID, "
+      "ELOLEG, FELHASZNALTELOLEG, UTOLAGOSROGZITES, TETELTIZEDES, NETTO, FIZETENDO, KIEGYENLITVE) values (1000 + :i, %1, "
+      "%2, 1, 1, 900, 0, 900, 0, 2, current_date, current_date, current_date, 1, 1, 1, %3, iif(:i = 400, 1, 0), "
+      "iif(:i = 400, 500, null), 1, 2, 1000, 1270, 1270); i = i + 1; end end")
+                          .arg(FirmID).arg(Year).arg(TelephelyID));
+  const auto reads = [this] {
+    return Int(QStringLiteral(
+        "select coalesce(sum(R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS), 0) from MON$TABLE_STATS T "
+        "join MON$RECORD_STATS R on R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+        "join MON$ATTACHMENTS A on A.MON$STAT_ID = T.MON$STAT_ID and A.MON$ATTACHMENT_ID = current_connection "
+        "where T.MON$STAT_GROUP = 1 and T.MON$TABLE_NAME = 'SZAMLAK'"));
+  };
+  const auto check = [&](int AIrany, int &OReads) {
+    const int before = reads();
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+        ShellSQLStore().GetSQL(QStringLiteral("Szamla\\elolegexists")),
+        {QStringLiteral("CEG_ID"), QStringLiteral("PARTNER_ID"), QStringLiteral("IRANY")},
+        {zef::Variant(FirmID), zef::Variant(900), zef::Variant(AIrany)});
+    OReads = reads() - before;
+    return ds->Fields(0).AsInteger();
+  };
+  int read = 0;
+  EXPECT_EQ(check(-1, read), 1);
+  EXPECT_LE(read, 2) << "invoice rows read for one advance beside 400 invoices";
+  EXPECT_EQ(check(1, read), 0); // the incoming direction holds none of them
+  EXPECT_EQ(read, 0);
+}
+
 TEST_F(DmSzamla, RemarkTemplateReplacesOrAppends)
 {
   Controller->ExecSQL(QStringLiteral("insert into MEGJEGYZESEK (MEGJEGYZES_ID, CEG_ID, MEGNEVEZES, MEGJEGYZES, BIZTIPUS) "
