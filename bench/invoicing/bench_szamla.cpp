@@ -188,7 +188,7 @@ void CountOneInvoice(benchmark::State &state, TFullDb &ADb, Tdm_SZAMLA &AM)
     else if (!AMessage.startsWith(QLatin1String("StartTransaction")) && !AMessage.startsWith(QLatin1String("Rollback")))
       ++statements;
     if (print)
-      std::fprintf(stderr, "  [%s] %s\n", qPrintable(AObjName), qPrintable(AMessage.section(u'\n', 0, 0).left(160)));
+      std::fprintf(stderr, "  [%s] %s\n", qPrintable(AObjName), qPrintable(AMessage.section(u'\n', 0, 0).left(1000)));
   };
   ADb.C->Connection().Tracing = true;
   link.SetTracing(true);

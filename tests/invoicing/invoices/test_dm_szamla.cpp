@@ -10,6 +10,7 @@
 #include "shell/shellsql.h"
 
 #include "zef/common/zefexception.h"
+#include "zef/database/zefmonitor.h"
 
 using invoicingtest::InvoiceDbTest;
 using zef::Currency;
@@ -125,6 +126,85 @@ TEST_F(DmSzamla, DatabaseTotalsEqualClientArithmetic)
   EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLAK S where S.BRUTTO <> (select coalesce(sum(T.BRUTTO), 0) "
                                "from SZAMLATETELEK T where T.SZAMLA_ID = S.SZAMLA_ID and T.SAJAT = 1)")),
             0);
+}
+
+// A line appended through the list is read back alone when its insert was the only write into
+// the list's tables: the list then holds what a read of all lines gives (the column a trigger
+// filled, the joined rate, the order, the cursor on the first line). When the insert wrote
+// another line too, the whole list is read again and shows that change.
+TEST_F(DmSzamla, AppendedLineIsReadBackAloneUnlessAnotherLineWasWritten)
+{
+  Controller->ExecScriptSQL(QStringLiteral(
+                                "set term ^ ;\n"
+                                "create trigger T_TETEL_BI for SZAMLATETELEK before insert as begin\n"
+                                "  new.MEGNEVEZES_IDEGEN = 'Idegen ' || new.MEGNEVEZES; end^\n"
+                                "create trigger T_TETEL_AI for SZAMLATETELEK after insert as begin\n"
+                                "  if (new.MEGNEVEZES = 'Másik') then update SZAMLATETELEK set MEGNEVEZES = 'Átírva'\n"
+                                "    where SZAMLA_ID = new.SZAMLA_ID and SZAMLATETEL_ID <> new.SZAMLATETEL_ID; end^\n"
+                                "set term ; ^\n"),
+                            nullptr, true);
+  int listReads = 0;
+  zef::TzefMonitorClientLink link;
+  link.OnOutput = [&](const QString &, const QString &, const QString &AMessage) {
+    if (AMessage.startsWith(QLatin1String("select T.*")) && AMessage.contains(QLatin1String("where T.SZAMLA_ID =")))
+      ++listReads;
+  };
+  Controller->Connection().Tracing = true;
+  link.SetTracing(true);
+  auto m = Module();
+  NewInvoice(*m);
+  zef::TzefDataSet &t = *m->uds_TETELEK();
+  const auto append = [&](const QString &ANev) {
+    t.Append();
+    t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(ANev);
+    t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(9);
+    t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(C("1"));
+    t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(C("100"));
+    t.Post();
+  };
+  // Every value of every line, in the list's order.
+  const auto rows = [&] {
+    QList<QList<zef::Variant>> r;
+    for (int i = 0; i < t.RecordCount(); ++i) {
+      QList<zef::Variant> row;
+      for (int f = 0; f < t.FieldCount(); ++f)
+        row << t.ViewValue(i, f);
+      r << row;
+    }
+    return r;
+  };
+  const auto same = [](const QList<QList<zef::Variant>> &A, const QList<QList<zef::Variant>> &B) {
+    if (A.size() != B.size())
+      return false;
+    for (qsizetype i = 0; i < A.size(); ++i)
+      for (qsizetype f = 0; f < A[i].size(); ++f)
+        if (!zef::Variant::SameValue(A[i][f], B[i][f]))
+          return false;
+    return true;
+  };
+  listReads = 0; // the list opened with the module
+  for (const char *nev : {"Első", "Második", "Harmadik"}) {
+    append(QString::fromUtf8(nev));
+    EXPECT_EQ(t.RecNo(), 1) << nev;
+  }
+  EXPECT_EQ(listReads, 0) << "the lines appended were read back one by one";
+  ASSERT_EQ(t.RecordCount(), 3);
+  EXPECT_EQ(t.ViewValue(2, t.FieldByName(QStringLiteral("MEGNEVEZES_IDEGEN")).Index()).AsString(),
+            QStringLiteral("Idegen Harmadik"));
+  EXPECT_EQ(t.ViewValue(2, t.FieldByName(QStringLiteral("AFAKULCSOK")).Index()).AsCurrency(), C("27"));
+  const QList<QList<zef::Variant>> appended = rows();
+  t.Refresh();
+  EXPECT_TRUE(same(appended, rows())) << "the list as a read of all its lines gives it";
+
+  listReads = 0;
+  append(QStringLiteral("Másik"));
+  EXPECT_EQ(listReads, 1);
+  ASSERT_EQ(t.RecordCount(), 4);
+  EXPECT_EQ(t.RecNo(), 1);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(t.ViewValue(i, t.FieldByName(QStringLiteral("MEGNEVEZES")).Index()).AsString(), QStringLiteral("Átírva"));
+  link.SetTracing(false);
+  Controller->Connection().Tracing = false;
 }
 
 TEST_F(DmSzamla, SettlementsKeepSettledAmountAndPercent)
