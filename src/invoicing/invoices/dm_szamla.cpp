@@ -267,8 +267,13 @@ protected:
     if (FIras >= 0 && azonos && Controller()->RecordWriteCount(FTablak) == FIras)
       return;
     if (FBeszurasIras >= 0 && azonos && BeszurtUtolso() && Controller()->RecordWriteCount(FTablak) == FBeszurasIras) {
-      UjSorBeolvasasa();
-      return;
+      FBeszurasIras = -1;
+      // As stored (a trigger may have given it its place in the order, too).
+      RefreshRecord();
+      if (RecordCount() == 1 || Utana(*this, RecordCount() - 2, RecordCount() - 1)) {
+        Ujraepit();
+        return;
+      }
     }
     FBeszurasIras = -1;
     if (!FUjFej.IsEmpty() && FUjFejIras >= 0 && UjFejKulcsa(mezok, kulcs) &&
@@ -291,20 +296,17 @@ protected:
   }
 
 private:
-  // The appended row stands last and sorts there: the rows before it are as read.
+  // The appended row stands last in a list of every row as read, in the statement's order.
   bool BeszurtUtolso() const
   {
     const int n = RecordCount();
-    return !FetchPending() && !Filtered() && IndexFieldNames().isEmpty() && n > 0 && CurrentIndex() == n - 1 &&
-           (n == 1 || Utana(*this, n - 2, n - 1));
+    return !FetchPending() && !Filtered() && IndexFieldNames().isEmpty() && n > 0 && CurrentIndex() == n - 1;
   }
 
-  // The appended row read back, and the list shown as after a read of all its rows: the same
-  // rows in the same order, the cursor on the first.
-  void UjSorBeolvasasa()
+  // The list shown as after a read of all its rows: the same rows in the same order, the
+  // cursor on the first.
+  void Ujraepit()
   {
-    FBeszurasIras = -1;
-    RefreshRecord();
     std::vector<Row> rows(static_cast<size_t>(RecordCount()));
     for (int r = 0; r < RecordCount(); ++r) {
       rows[size_t(r)].reserve(size_t(FieldCount()));

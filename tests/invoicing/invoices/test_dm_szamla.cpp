@@ -130,14 +130,16 @@ TEST_F(DmSzamla, DatabaseTotalsEqualClientArithmetic)
 
 // A line appended through the list is read back alone when its insert was the only write into
 // the list's tables: the list then holds what a read of all lines gives (the column a trigger
-// filled, the joined rate, the order, the cursor on the first line). When the insert wrote
-// another line too, the whole list is read again and shows that change.
+// filled, the joined rate, the order, the cursor on the first line). When the stored line
+// does not sort last, or the insert wrote another line too, the whole list is read again and
+// shows the line in its place and that change.
 TEST_F(DmSzamla, AppendedLineIsReadBackAloneUnlessAnotherLineWasWritten)
 {
   Controller->ExecScriptSQL(QStringLiteral(
                                 "set term ^ ;\n"
                                 "create trigger T_TETEL_BI for SZAMLATETELEK before insert as begin\n"
-                                "  new.MEGNEVEZES_IDEGEN = 'Idegen ' || new.MEGNEVEZES; end^\n"
+                                "  new.MEGNEVEZES_IDEGEN = 'Idegen ' || new.MEGNEVEZES;\n"
+                                "  if (new.MEGNEVEZES = 'Elöl') then new.NOS_LINE_NUMBER = 0; end^\n"
                                 "create trigger T_TETEL_AI for SZAMLATETELEK after insert as begin\n"
                                 "  if (new.MEGNEVEZES = 'Másik') then update SZAMLATETELEK set MEGNEVEZES = 'Átírva'\n"
                                 "    where SZAMLA_ID = new.SZAMLA_ID and SZAMLATETEL_ID <> new.SZAMLATETEL_ID; end^\n"
@@ -196,12 +198,19 @@ TEST_F(DmSzamla, AppendedLineIsReadBackAloneUnlessAnotherLineWasWritten)
   t.Refresh();
   EXPECT_TRUE(same(appended, rows())) << "the list as a read of all its lines gives it";
 
+  // A line the trigger numbered to the front: the list read again puts it there.
+  listReads = 0;
+  append(QStringLiteral("Elöl"));
+  EXPECT_EQ(listReads, 1);
+  ASSERT_EQ(t.RecordCount(), 4);
+  EXPECT_EQ(t.ViewValue(0, t.FieldByName(QStringLiteral("MEGNEVEZES")).Index()).AsString(), QStringLiteral("Elöl"));
+
   listReads = 0;
   append(QStringLiteral("Másik"));
   EXPECT_EQ(listReads, 1);
-  ASSERT_EQ(t.RecordCount(), 4);
+  ASSERT_EQ(t.RecordCount(), 5);
   EXPECT_EQ(t.RecNo(), 1);
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 4; ++i)
     EXPECT_EQ(t.ViewValue(i, t.FieldByName(QStringLiteral("MEGNEVEZES")).Index()).AsString(), QStringLiteral("Átírva"));
   link.SetTracing(false);
   Controller->Connection().Tracing = false;
