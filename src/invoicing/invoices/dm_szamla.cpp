@@ -227,13 +227,10 @@ protected:
   void DoApplyInsert(Row &ARow) override
   {
     FBeszurasIras = -1;
-    const int64_t elotte = FIras >= 0 && Utana ? Controller()->RecordWriteCount(FTablak) : -1;
     zef::TzefFiredacQuery::DoApplyInsert(ARow);
-    if (elotte >= 0 && elotte == FIras) {
-      const int64_t utana = Controller()->RecordWriteCount(FTablak);
-      if (utana == elotte + 1)
-        FBeszurasIras = utana;
-    }
+    // The counts only grow: one more than at the read is this insert and nothing else.
+    if (FIras >= 0 && Utana && Controller()->RecordWriteCount(FTablak) == FIras + 1)
+      FBeszurasIras = FIras + 1;
   }
 
   void DoOpenRows(std::vector<Row> &ARows) override
@@ -267,10 +264,12 @@ protected:
     if (FIras >= 0 && azonos && Controller()->RecordWriteCount(FTablak) == FIras)
       return;
     if (FBeszurasIras >= 0 && azonos && BeszurtUtolso() && Controller()->RecordWriteCount(FTablak) == FBeszurasIras) {
+      const int64_t iras = FBeszurasIras;
       FBeszurasIras = -1;
       // As stored (a trigger may have given it its place in the order, too).
       RefreshRecord();
       if (RecordCount() == 1 || Utana(*this, RecordCount() - 2, RecordCount() - 1)) {
+        FIras = iras; // reading writes nothing
         Ujraepit();
         return;
       }
@@ -314,7 +313,6 @@ private:
         rows[size_t(r)].push_back(ViewValue(r, f));
     }
     SetAllRows(std::move(rows));
-    FIras = Controller()->RecordWriteCount(FTablak);
     Notify_(zef::TzefDataEvent::deDataSetChanged);
     Notify_(zef::TzefDataEvent::deScrolled, CurrentIndex());
     if (AfterScroll)
