@@ -131,9 +131,8 @@ struct TFullDb
 
 // A new invoice of the partner with five typed lines, posted and committed as one document
 // (header and lines in one transaction, as the edit dialog holds the module's commits back
-// until it is saved: a failure leaves nothing of the invoice behind). Without ACommit the
-// draft stays uncommitted, as the dialog's "Lezár" hands it to the closing.
-void NewInvoiceOfFiveLines(Tdm_SZAMLA &AM, bool ACommit = true)
+// until it is saved: a failure leaves nothing of the invoice behind).
+void NewInvoiceOfFiveLines(Tdm_SZAMLA &AM)
 {
   AM.DeferCommit = true;
   AM.uds_Szamla()->Append();
@@ -148,8 +147,7 @@ void NewInvoiceOfFiveLines(Tdm_SZAMLA &AM, bool ACommit = true)
     t.Post();
   }
   AM.DeferCommit = false;
-  if (ACommit)
-    AM.Commit();
+  AM.Commit();
 }
 
 // A headless module on the database, answering every question Yes.
@@ -178,7 +176,7 @@ bool Close(benchmark::State &state, Tdm_SZAMLA &AM)
 // The statements and commits of one invoice made and closed through the module, read from
 // the connection's trace outside the timing (tracing formats every statement). With
 // ORVENA_BENCH_TRACE set the statements are printed too, first lines only.
-void CountOneInvoice(benchmark::State &state, TFullDb &ADb, Tdm_SZAMLA &AM, bool ACommit = true)
+void CountOneInvoice(benchmark::State &state, TFullDb &ADb, Tdm_SZAMLA &AM)
 {
   int statements = 0, commits = 0;
   const bool print = qEnvironmentVariableIsSet("ORVENA_BENCH_TRACE");
@@ -190,11 +188,11 @@ void CountOneInvoice(benchmark::State &state, TFullDb &ADb, Tdm_SZAMLA &AM, bool
     else if (!AMessage.startsWith(QLatin1String("StartTransaction")) && !AMessage.startsWith(QLatin1String("Rollback")))
       ++statements;
     if (print)
-      std::fprintf(stderr, "  [%s] %s\n", qPrintable(AObjName), qPrintable(AMessage.section(u'\n', 0, 0).left(160)));
+      std::fprintf(stderr, "  [%s] %s\n", qPrintable(AObjName), qPrintable(AMessage.section(u'\n', 0, 0).left(1000)));
   };
   ADb.C->Connection().Tracing = true;
   link.SetTracing(true);
-  NewInvoiceOfFiveLines(AM, ACommit);
+  NewInvoiceOfFiveLines(AM);
   const bool closed = Close(state, AM);
   link.SetTracing(false);
   ADb.C->Connection().Tracing = false;
@@ -204,9 +202,7 @@ void CountOneInvoice(benchmark::State &state, TFullDb &ADb, Tdm_SZAMLA &AM, bool
   }
 }
 
-// AInDialog: each invoice closed as the edit dialog's "Lezár" closes it, its draft going with
-// the closing's commit; otherwise saved first ("Félretesz") and then closed.
-void CreateAndCloseInvoices(benchmark::State &state, bool AInDialog)
+void CreateAndClose(benchmark::State &state)
 {
   const int count = int(state.range(0));
   for (auto _ : state) {
@@ -220,21 +216,18 @@ void CreateAndCloseInvoices(benchmark::State &state, bool AInDialog)
     auto m = HeadlessModule(db);
     state.ResumeTiming();
     for (int i = 0; i < count; ++i) {
-      NewInvoiceOfFiveLines(*m, !AInDialog);
+      NewInvoiceOfFiveLines(*m);
       if (!Close(state, *m))
         break;
     }
     state.PauseTiming();
-    CountOneInvoice(state, db, *m, !AInDialog);
+    CountOneInvoice(state, db, *m);
     m.reset();
     SetShellSQLStore(nullptr);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-
-void CreateAndClose(benchmark::State &state) { CreateAndCloseInvoices(state, false); }
-void CreateAndCloseInDialog(benchmark::State &state) { CreateAndCloseInvoices(state, true); }
 
 // One invoice of five lines closed through the module (the numbering, the queue row and
 // the header re-read) in a database of state.range(0) closed invoices; making the invoice
@@ -301,7 +294,6 @@ void BareInsertInFullDatabase(benchmark::State &state)
 
 // Rates and times as the user waits them: wall-clock, not the process's CPU time.
 BENCHMARK(CreateAndClose)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(CreateAndCloseInDialog)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 // The history is made once per count.
 BENCHMARK(CloseInFullDatabase)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 BENCHMARK(BareInsertInFullDatabase)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();

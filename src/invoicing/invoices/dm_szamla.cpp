@@ -2053,18 +2053,13 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
     }
   }
 
-  // 17. The procedure, the change event and the commit. A draft this connection wrote in
-  // tr_SZAMLA since its last commit is closed with it, in one commit (LezarasVazlattal); when
-  // that fails the draft is committed alone, as it stands, and the closing goes on in the wait
-  // transaction. A tr_SZAMLA with nothing to give leaves the closing to the wait transaction:
-  // the procedure, the change event and the commit there, at most three attempts.
+  // 17. The procedure, the change event and the commit in one wait transaction. The draft
+  // goes to it committed; a tr_SZAMLA in which this connection wrote nothing since its last
+  // commit has nothing to give.
+  if (Rogzitetlen())
+    Commit(true);
   bool closed = false;
-  int attempt = 1;
-  if (FController->IsTransactionActive(FTrSzamla.get()) && Rogzitetlen()) {
-    closed = LezarasVazlattal(id);
-    ++attempt;
-  }
-  for (; attempt <= MaxLezarasKiserlet && !closed; ++attempt) {
+  for (int attempt = 1; attempt <= MaxLezarasKiserlet && !closed; ++attempt) {
     try {
       if (!FController->IsTransactionActive(FTrWait.get()))
         FController->StartTransaction(FTrWait.get());
@@ -2146,40 +2141,6 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
   if (printError)
     std::rethrow_exception(printError);
   return result;
-}
-
-bool Tdm_SZAMLA::LezarasVazlattal(const Variant &AId)
-{
-  // Under a savepoint, so that a closing that fails anywhere (the procedure, the change
-  // event) leaves the draft as it was written: open, unnumbered, unqueued, the block's serial
-  // untouched. Numbering stays gapless: the serial moves on only in the commit that also
-  // keeps the invoice's number.
-  zef::TzefTransaction *tr = FTrSzamla.get();
-  const auto BackToDraft = [&] {
-    if (FController->IsTransactionActive(tr))
-      FController->ExecSQL(QStringLiteral("rollback to savepoint SZAMLALEZARAS"), tr, zef::TzefTransactionEnd::deNone);
-    Commit(true);
-  };
-  FController->ExecSQL(QStringLiteral("savepoint SZAMLALEZARAS"), tr, zef::TzefTransactionEnd::deNone);
-  try {
-    FController->ExecProc(QStringLiteral("SP_SZAMLALEZAR"), {},
-                          {QStringLiteral("IN_SZAMLA_ID"), QStringLiteral("IN_SENDUTOLAGOS")},
-                          {AId, Variant(int16_t(SendUtolagos ? 1 : 0))}, tr, zef::TzefTransactionEnd::deNone);
-    if (SendOuterEvent)
-      SendOuterEvent(tr);
-    Commit(true);
-    return true;
-  } catch (const zef::EzefFirebirdException &e) {
-    BackToDraft();
-    // A lock (a time-out, a deadlock, an update conflict after waiting for the block) was the
-    // first attempt: the wait transaction makes the others.
-    if (!isDbLock(e))
-      throw;
-    return false;
-  } catch (...) {
-    BackToDraft();
-    throw;
-  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -346,9 +346,6 @@ private:
   void ElolegLevonas(const zef::Variant &AElolegID);
   void TermekRule(const zef::Variant &ATermekID);
   TSzamlaCloseResult Lezaras(QString &OInvoiceInfo, QString &OMessage, TPPrinterParams PPrinterParams, int AUjra);
-  // The closing of the draft tr_SZAMLA holds, in tr_SZAMLA and its one commit; false after a
-  // lock, with the draft then committed alone (so it is after any failure, which is raised).
-  bool LezarasVazlattal(const zef::Variant &AId);
   bool IsKP() const;
   bool PartnerValid(QString &OMessage);
   zef::TDateTime Ma() const;

@@ -1716,21 +1716,12 @@ bool Tfrm_SZAMLAMOD::Lezaras()
       EditSzamla();
       return;
     }
-    // Closing commits on purpose: the draft goes with the closing's own commit, and a
-    // closing that stops short of it (a refusal, a No, an error) commits the draft alone,
-    // so the saved draft stays either way.
+    // Closing commits on purpose: the database numbers the invoice in its own transaction.
     FDm->DeferCommit = false;
     try {
-      FDm->PostSzamla(false, true);
+      FDm->PostSzamla(true, true);
       FKept = true;
-      try {
-        closed = FDm->SzamlaLezar();
-      } catch (...) {
-        FDm->Commit(true);
-        throw;
-      }
-      if (!closed)
-        FDm->Commit(true);
+      closed = FDm->SzamlaLezar();
     } catch (const zef::Exception &e) {
       FDm->DeferCommit = true;
       if (e.Message().contains(QStringLiteral("EXP_SZAMLAKELTE")) && de_SZKELTE->isVisible())

@@ -16,7 +16,6 @@
 #include "support/modaldialogs.h"
 #include "registers/money/afa.h"
 #include "registers/registerdbcontrols.h"
-#include "zef/database/zefmonitor.h"
 #include "zef/ui/zefbarcodereader.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
@@ -189,51 +188,6 @@ TEST_F(SzamlaDialog, InvoiceWrittenWithTwoLinesAndADiscountIsClosedWithItsNumber
                 .AsString(),
             QStringLiteral("SZ-00001/%1|1|2250.0000|10.0000").arg(Year));
   EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLATETELEK where SZAMLA_ID = %1").arg(id)), 2);
-}
-
-// "Lezár" closes the draft with one commit; a closing stopped by a question answered No keeps
-// the draft saved, and leaving then says so.
-TEST_F(SzamlaDialog, LezarClosesTheDraftInOneCommitAndAStoppedClosingKeepsIt)
-{
-  int commits = 0;
-  zef::TzefMonitorClientLink link;
-  link.IncludeKind(zef::TzefMonitorEventKind::ekConnTransact, true);
-  link.OnOutput = [&](const QString &, const QString &, const QString &AMessage) {
-    if (AMessage == QLatin1String("Commit"))
-      ++commits;
-  };
-  Controller->Connection().Tracing = true;
-  link.SetTracing(true);
-  {
-    std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
-    Partner();
-    Tetelek = {{"Aru", "1000", "2"}};
-    d->TetelInsert();
-    commits = 0;
-    Answers = {true};
-    ASSERT_TRUE(d->oe_OK()) << Messages.join(u'\n').toStdString();
-    EXPECT_EQ(commits, 1);
-    EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLAK where LEZARVA = 1 and NETTO = 2000")), 1);
-  }
-  {
-    std::unique_ptr<Tfrm_SZAMLAMOD> d = Tfrm_SZAMLAMOD::Create(nullptr, *M, TSzamlaEditMode::Insert);
-    Partner();
-    Field(*M, "SZ_KELTE").SetAsDateTime(zef::TDateTime::FromQDate(QDate(Year, 6, 14)));
-    Tetelek = {{"Masik", "300", "1"}};
-    d->TetelInsert();
-    Questions.clear();
-    Answers = {true, false}; // closes, but not with yesterday's date
-    EXPECT_FALSE(d->oe_OK());
-    ASSERT_EQ(Questions.size(), 2);
-    EXPECT_TRUE(Questions[1].contains(QStringLiteral("A számla kelte kisebb, mint az aktuális dátum!")));
-    Answers = {true};
-    d->done(2);
-    EXPECT_TRUE(Questions.last().contains(QStringLiteral("piszkozata megmarad")));
-  }
-  link.SetTracing(false);
-  Controller->Connection().Tracing = false;
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLAK where LEZARVA = 0 and NETTO = 300")), 1);
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLATETELEK")), 2);
 }
 
 TEST_F(SzamlaDialog, TheDistanceServiceTypeIsRefusedOnlyWhileNoForeignRateAllowsIt)

@@ -5,7 +5,6 @@
 #include "registers/money/afa.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdberror.h"
-#include "zef/database/zefmonitor.h"
 
 #include <atomic>
 #include <set>
@@ -47,19 +46,7 @@ protected:
   TSzamlaCloseResult Close() { return M->SzamlaLezar(Info, Message, nullptr); }
   int Id() { return Field(*M, "SZAMLA_ID").AsInteger(); }
   QString Where() { return QStringLiteral(" from SZAMLAK where SZAMLA_ID = %1").arg(Id()); }
-  // ADraft: each workstation first changes the invoice's line through its module, uncommitted
-  // (as the invoice dialog holds its draft), and closes that draft.
-  void CloseConcurrently(int kConnections, int kPerConnection, bool ADraft = false);
-  // The line's quantity changed to 2 in the module's transaction, not committed.
-  static void DraftQuantity(Tdm_SZAMLA &AM)
-  {
-    AM.DeferCommit = true;
-    zef::TzefDataSet &t = *AM.uds_TETELEK();
-    t.First();
-    t.Edit();
-    t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(zef::Currency(2));
-    AM.TetelPost();
-  }
+  void CloseConcurrently(int kConnections, int kPerConnection);
   void ExpectOpenAndUnnumbered()
   {
     EXPECT_EQ(Int(QStringLiteral("select LEZARVA") + Where()), 0);
@@ -325,86 +312,6 @@ TEST_F(SzamlaLezar, FailingLastStepLeavesInvoiceOpenUnnumberedUnqueued)
   EXPECT_EQ(Field(*M, "LEZARVA").AsInteger(), 0);
 }
 
-// A draft the module's transaction holds is closed with it in one commit, numbered and queued
-// like any other.
-TEST_F(SzamlaLezar, DraftAndItsClosingAreOneCommit)
-{
-  DraftQuantity(*M);
-  int commits = 0;
-  zef::TzefMonitorClientLink link;
-  link.IncludeKind(zef::TzefMonitorEventKind::ekConnTransact, true);
-  link.OnOutput = [&](const QString &, const QString &, const QString &AMessage) {
-    if (AMessage == QLatin1String("Commit"))
-      ++commits;
-  };
-  Controller->Connection().Tracing = true;
-  link.SetTracing(true);
-  const TSzamlaCloseResult r = Close();
-  link.SetTracing(false);
-  Controller->Connection().Tracing = false;
-  EXPECT_EQ(r, TSzamlaCloseResult::scrSuccessWarning) << Message.toStdString();
-  EXPECT_EQ(commits, 1);
-  EXPECT_EQ(Int(QStringLiteral("select LEZARVA") + Where()), 1);
-  EXPECT_EQ(Money(QStringLiteral("select NETTO") + Where()), C("2000"));
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from NAVONLINEINVOICE where SZAMLA_ID = %1").arg(Id())), 1);
-  EXPECT_EQ(Int(QStringLiteral("select SORSZAM from BIZONYLATSZAMOK where BIZONYLATSZAM_ID = %1").arg(BlockID)), 2);
-}
-
-// A closing of a draft that fails after the procedure ran leaves the draft committed as it was
-// written, the invoice open, unnumbered and unqueued; a lock there is the first of the three
-// attempts, the others run in the wait transaction.
-TEST_F(SzamlaLezar, FailedClosingOfADraftKeepsTheDraftOnly)
-{
-  struct TCase
-  {
-    const char *Name;
-    int Failures; // of the change event, before it goes through
-    bool Lock;    // a deadlock, else a refusal
-    TSzamlaCloseResult Result;
-    int Attempts;
-  } cases[] = {
-      {"refusal", 1, false, TSzamlaCloseResult::scrProblem, 1},
-      {"lock, then closed", 1, true, TSzamlaCloseResult::scrSuccessWarning, 2},
-      {"lock every time", 99, true, TSzamlaCloseResult::scrError, Tdm_SZAMLA::MaxLezarasKiserlet},
-  };
-  for (const TCase &c : cases) {
-    auto m = Module();
-    NewInvoice(*m);
-    AddLine(*m, "1000", "0", "1", 9);
-    m->PostSzamla(true, false);
-    const int id = Field(*m, "SZAMLA_ID").AsInteger();
-    const QString where = QStringLiteral(" from SZAMLAK where SZAMLA_ID = %1").arg(id);
-    const int serial = Int(QStringLiteral("select SORSZAM from BIZONYLATSZAMOK where BIZONYLATSZAM_ID = %1").arg(BlockID));
-    DraftQuantity(*m);
-    int attempts = 0;
-    m->SendOuterEvent = [&](zef::TzefTransaction *) {
-      if (++attempts <= c.Failures) {
-        if (c.Lock)
-          throw Deadlock();
-        ZEF_RAISE(EORVENAException, QStringLiteral("Az esemény nem küldhető."));
-      }
-    };
-    TSzamlaCloseResult r = TSzamlaCloseResult::scrProblem;
-    if (c.Lock)
-      r = m->SzamlaLezar(Info, Message, nullptr);
-    else
-      EXPECT_THROW(m->SzamlaLezar(Info, Message, nullptr), EORVENAException) << c.Name;
-    EXPECT_EQ(r, c.Result) << c.Name;
-    EXPECT_EQ(attempts, c.Attempts) << c.Name;
-    // The draft is committed in every case.
-    EXPECT_EQ(Money(QStringLiteral("select NETTO") + where), C("2000")) << c.Name;
-    const bool closed = c.Result == TSzamlaCloseResult::scrSuccessWarning;
-    EXPECT_EQ(Int(QStringLiteral("select LEZARVA") + where), closed ? 1 : 0) << c.Name;
-    EXPECT_EQ(Int(QStringLiteral("select count(*)") + where + QStringLiteral(" and SZAMLASZAM is null")), closed ? 0 : 1)
-        << c.Name;
-    EXPECT_EQ(Int(QStringLiteral("select count(*) from NAVONLINEINVOICE where SZAMLA_ID = %1").arg(id)), closed ? 1 : 0)
-        << c.Name;
-    EXPECT_EQ(Int(QStringLiteral("select SORSZAM from BIZONYLATSZAMOK where BIZONYLATSZAM_ID = %1").arg(BlockID)),
-              serial + (closed ? 1 : 0))
-        << c.Name;
-  }
-}
-
 TEST_F(SzamlaLezar, PrintErrorStillMakesThePettyCashVoucher)
 {
   Controller->ExecSQL(QStringLiteral("insert into PENZTARAK (PENZTAR_ID, CEG_ID, TELEPHELY_ID, MEGNEVEZES, PENZNEM_ID, "
@@ -431,12 +338,6 @@ TEST_F(SzamlaLezar, ConcurrentClosingNumbersWithoutGaps)
   CloseConcurrently(4, 50);
 }
 
-// Drafts closed at once by several workstations, each with its closing in one commit.
-TEST_F(SzamlaLezar, ConcurrentClosingOfDraftsNumbersWithoutGaps)
-{
-  CloseConcurrently(4, 50, true);
-}
-
 // The same on the Firebird server: 8 workstations (ORVENA_TEST_NUMBERING_CONNECTIONS) x 250
 // invoices of one block.
 class SzamlaLezarServer : public SzamlaLezar
@@ -451,12 +352,7 @@ TEST_F(SzamlaLezarServer, WorkstationsTimesTwoHundredFiftyInOneBlockNumberWithou
   CloseConcurrently(orvena::test::FbTestDatabase::NumberingConnections(), 250);
 }
 
-TEST_F(SzamlaLezarServer, WorkstationsTimesTwoHundredFiftyDraftsInOneBlockNumberWithoutGaps)
-{
-  CloseConcurrently(orvena::test::FbTestDatabase::NumberingConnections(), 250, true);
-}
-
-void SzamlaLezar::CloseConcurrently(int kConnections, int kPerConnection, bool ADraft)
+void SzamlaLezar::CloseConcurrently(int kConnections, int kPerConnection)
 {
   // The fixture's own connection and the workstations' are of one kind: embedded
   // attachments of this process, or connections through the test server.
@@ -496,8 +392,6 @@ void SzamlaLezar::CloseConcurrently(int kConnections, int kPerConnection, bool A
             ++failures;
             continue;
           }
-          if (ADraft)
-            DraftQuantity(m);
           QString info, message;
           TSzamlaCloseResult r;
           while ((r = m.SzamlaLezar(info, message, nullptr)) == TSzamlaCloseResult::scrError) {
@@ -528,11 +422,6 @@ void SzamlaLezar::CloseConcurrently(int kConnections, int kPerConnection, bool A
   EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLAK S where S.BRUTTO <> (select coalesce(sum(T.BRUTTO), 0) "
                                "from SZAMLATETELEK T where T.SZAMLA_ID = S.SZAMLA_ID and T.SAJAT = 1)")),
             0);
-  if (ADraft) { // every draft was closed as written
-    EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLATETELEK T join SZAMLAK S on S.SZAMLA_ID = T.SZAMLA_ID "
-                                 "where S.LEZARVA = 1 and T.MENNYISEG = 2")),
-              total);
-  }
   modules.clear();
   RecordProperty("busy_retries", busy.load());
 }
