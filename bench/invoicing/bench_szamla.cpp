@@ -15,11 +15,13 @@
 #include "zef/database/zeffiredacquery.h"
 #include "zef/database/zefsqlcommonparams.h"
 #include "zef/database/zefsqlgroupedstore.h"
+#include "zef/database/zefmonitor.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -171,6 +173,35 @@ bool Close(benchmark::State &state, Tdm_SZAMLA &AM)
   return false;
 }
 
+// The statements and commits of one invoice made and closed through the module, read from
+// the connection's trace outside the timing (tracing formats every statement). With
+// ORVENA_BENCH_TRACE set the statements are printed too, first lines only.
+void CountOneInvoice(benchmark::State &state, TFullDb &ADb, Tdm_SZAMLA &AM)
+{
+  int statements = 0, commits = 0;
+  const bool print = qEnvironmentVariableIsSet("ORVENA_BENCH_TRACE");
+  zef::TzefMonitorClientLink link;
+  link.IncludeKind(zef::TzefMonitorEventKind::ekConnTransact, true);
+  link.OnOutput = [&](const QString &, const QString &AObjName, const QString &AMessage) {
+    if (AMessage == QLatin1String("Commit"))
+      ++commits;
+    else if (!AMessage.startsWith(QLatin1String("StartTransaction")) && !AMessage.startsWith(QLatin1String("Rollback")))
+      ++statements;
+    if (print)
+      std::fprintf(stderr, "  [%s] %s\n", qPrintable(AObjName), qPrintable(AMessage.section(u'\n', 0, 0).left(1000)));
+  };
+  ADb.C->Connection().Tracing = true;
+  link.SetTracing(true);
+  NewInvoiceOfFiveLines(AM);
+  const bool closed = Close(state, AM);
+  link.SetTracing(false);
+  ADb.C->Connection().Tracing = false;
+  if (closed) {
+    state.counters["statements"] = statements;
+    state.counters["commits"] = commits;
+  }
+}
+
 void CreateAndClose(benchmark::State &state)
 {
   const int count = int(state.range(0));
@@ -190,6 +221,7 @@ void CreateAndClose(benchmark::State &state)
         break;
     }
     state.PauseTiming();
+    CountOneInvoice(state, db, *m);
     m.reset();
     SetShellSQLStore(nullptr);
     state.ResumeTiming();
@@ -216,6 +248,7 @@ void CloseInFullDatabase(benchmark::State &state)
     if (!Close(state, *m))
       break;
   }
+  CountOneInvoice(state, db, *m);
   m.reset();
   SetShellSQLStore(nullptr);
 }

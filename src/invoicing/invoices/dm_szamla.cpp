@@ -28,6 +28,7 @@
 #include "zef/ui/zefdbedit.h"
 
 #include <QDate>
+#include <array>
 #include <exception>
 
 using zef::Currency;
@@ -198,7 +199,10 @@ QString dateText(const Variant &AValue)
 // again only when its rows may have changed: another header (or pro-forma) is current, or
 // this connection wrote into the list's tables since the list was read (the list's own
 // posts, the rate, type and discount procedures, the closing). A header the module has just
-// inserted has no rows yet, and they are not asked for.
+// inserted has no rows yet, and they are not asked for. After a row appended through the
+// list, when that insert is the only write into the list's tables since the list was read
+// (no trigger or procedure wrote another row) and the row sorts last, only that row is read
+// back: its defaults, computed and joined columns as stored.
 class TSzamlaReszlet : public zef::TzefFiredacQuery
 {
 public:
@@ -206,6 +210,10 @@ public:
       : zef::TzefFiredacQuery(AName, AController), FTablak(std::move(ATablak))
   {
   }
+
+  // Whether the row at view index AUj comes after the row at AElozo in the statement's order;
+  // unset, every insert reads the whole list again.
+  std::function<bool(const zef::TzefDataSet &, int AElozo, int AUj)> Utana;
 
   // The header about to be inserted under this key: as long as nothing is written into the
   // list's tables, its rows are none.
@@ -216,11 +224,21 @@ public:
   }
 
 protected:
+  void DoApplyInsert(Row &ARow) override
+  {
+    FBeszurasIras = -1;
+    zef::TzefFiredacQuery::DoApplyInsert(ARow);
+    // The counts only grow: one more than at the read is this insert and nothing else.
+    if (FIras >= 0 && Utana && Controller()->RecordWriteCount(FTablak) == FIras + 1)
+      FBeszurasIras = FIras + 1;
+  }
+
   void DoOpenRows(std::vector<Row> &ARows) override
   {
     const int64_t iras = Controller()->RecordWriteCount(FTablak);
     FIras = -1;
     FUjFej = Variant();
+    FBeszurasIras = -1;
     zef::TzefFiredacQuery::DoOpenRows(ARows);
     FKulcs.clear();
     for (const QString &f : Reszletmezok())
@@ -245,6 +263,18 @@ protected:
                                    [](const Variant &a, const Variant &b) { return Variant::SameValue(a, b); });
     if (FIras >= 0 && azonos && Controller()->RecordWriteCount(FTablak) == FIras)
       return;
+    if (FBeszurasIras >= 0 && azonos && BeszurtUtolso() && Controller()->RecordWriteCount(FTablak) == FBeszurasIras) {
+      const int64_t iras = FBeszurasIras;
+      FBeszurasIras = -1;
+      // As stored (a trigger may have given it its place in the order, too).
+      RefreshRecord();
+      if (RecordCount() == 1 || Utana(*this, RecordCount() - 2, RecordCount() - 1)) {
+        FIras = iras; // reading writes nothing
+        Ujraepit();
+        return;
+      }
+    }
+    FBeszurasIras = -1;
     if (!FUjFej.IsEmpty() && FUjFejIras >= 0 && UjFejKulcsa(mezok, kulcs) &&
         Controller()->RecordWriteCount(FTablak) == FUjFejIras) {
       CancelFetch();
@@ -265,6 +295,30 @@ protected:
   }
 
 private:
+  // The appended row stands last in a list of every row as read, in the statement's order.
+  bool BeszurtUtolso() const
+  {
+    const int n = RecordCount();
+    return !FetchPending() && !Filtered() && IndexFieldNames().isEmpty() && n > 0 && CurrentIndex() == n - 1;
+  }
+
+  // The list shown as after a read of all its rows: the same rows in the same order, the
+  // cursor on the first.
+  void Ujraepit()
+  {
+    std::vector<Row> rows(static_cast<size_t>(RecordCount()));
+    for (int r = 0; r < RecordCount(); ++r) {
+      rows[size_t(r)].reserve(size_t(FieldCount()));
+      for (int f = 0; f < FieldCount(); ++f)
+        rows[size_t(r)].push_back(ViewValue(r, f));
+    }
+    SetAllRows(std::move(rows));
+    Notify_(zef::TzefDataEvent::deDataSetChanged);
+    Notify_(zef::TzefDataEvent::deScrolled, CurrentIndex());
+    if (AfterScroll)
+      AfterScroll(*this);
+  }
+
   static QStringList SplitList(const QString &AList)
   {
     QStringList r;
@@ -291,6 +345,7 @@ private:
   int64_t FIras = -1; // the tables' write count at the last read; -1: read again
   Variant FUjFej;
   int64_t FUjFejIras = -1;
+  int64_t FBeszurasIras = -1; // the tables' write count right after an insert that alone wrote there
 };
 
 TSzamlaReszlet &reszlet(zef::TzefFiredacQuery &AQ)
@@ -570,6 +625,21 @@ void Tdm_SZAMLA::BuildTetelek()
            {QStringLiteral("SZAMLATETELEK"), QStringLiteral("AFAKULCSOK"), QStringLiteral("MEEGYSEGEK"),
             QStringLiteral("RAKTARAK"), QStringLiteral("BESOROLASIRENDEK"), QStringLiteral("GYUJTOKODOK")});
   zef::TzefFiredacQuery &q = *FTetelek;
+  // The order of the statement: own flag, line number or key, key.
+  reszlet(q).Utana = [](const zef::TzefDataSet &ADS, int AElozo, int AUj) {
+    const int sajat = fld(ADS, "SAJAT").Index(), nos = fld(ADS, "NOS_LINE_NUMBER").Index(),
+              kulcs = fld(ADS, "SZAMLATETEL_ID").Index();
+    std::array<int64_t, 3> k[2];
+    const int sorok[2] = {AElozo, AUj};
+    for (int i = 0; i < 2; ++i) {
+      const Variant s = ADS.ViewValue(sorok[i], sajat), n = ADS.ViewValue(sorok[i], nos),
+                    id = ADS.ViewValue(sorok[i], kulcs);
+      if (s.IsNull() || s.IsEmpty() || id.IsNull() || id.IsEmpty())
+        return false;
+      k[i] = {s.AsInt64(), n.IsNull() || n.IsEmpty() ? id.AsInt64() : n.AsInt64(), id.AsInt64()};
+    }
+    return k[0] < k[1];
+  };
   q.SetMasterSource(FSzamla.get(), QStringLiteral("SZAMLA_ID"));
   q.SetSQLInsert(insertSQL("SZAMLATETELEK", "SZAMLATETEL_ID", kTetelColumns));
   q.SetSQLModify(modifySQL("SZAMLATETELEK", "SZAMLATETEL_ID", kTetelColumns));

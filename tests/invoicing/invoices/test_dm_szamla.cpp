@@ -10,6 +10,7 @@
 #include "shell/shellsql.h"
 
 #include "zef/common/zefexception.h"
+#include "zef/database/zefmonitor.h"
 
 using invoicingtest::InvoiceDbTest;
 using zef::Currency;
@@ -125,6 +126,94 @@ TEST_F(DmSzamla, DatabaseTotalsEqualClientArithmetic)
   EXPECT_EQ(Int(QStringLiteral("select count(*) from SZAMLAK S where S.BRUTTO <> (select coalesce(sum(T.BRUTTO), 0) "
                                "from SZAMLATETELEK T where T.SZAMLA_ID = S.SZAMLA_ID and T.SAJAT = 1)")),
             0);
+}
+
+// A line appended through the list is read back alone when its insert was the only write into
+// the list's tables: the list then holds what a read of all lines gives (the column a trigger
+// filled, the joined rate, the order, the cursor on the first line). When the stored line
+// does not sort last, or the insert wrote another line too, the whole list is read again and
+// shows the line in its place and that change.
+TEST_F(DmSzamla, AppendedLineIsReadBackAloneUnlessAnotherLineWasWritten)
+{
+  Controller->ExecScriptSQL(QStringLiteral(
+                                "set term ^ ;\n"
+                                "create trigger T_TETEL_BI for SZAMLATETELEK before insert as begin\n"
+                                "  new.MEGNEVEZES_IDEGEN = 'Idegen ' || new.MEGNEVEZES;\n"
+                                "  if (new.MEGNEVEZES = 'Elöl') then new.NOS_LINE_NUMBER = 0; end^\n"
+                                "create trigger T_TETEL_AI for SZAMLATETELEK after insert as begin\n"
+                                "  if (new.MEGNEVEZES = 'Másik') then update SZAMLATETELEK set MEGNEVEZES = 'Átírva'\n"
+                                "    where SZAMLA_ID = new.SZAMLA_ID and SZAMLATETEL_ID <> new.SZAMLATETEL_ID; end^\n"
+                                "set term ; ^\n"),
+                            nullptr, true);
+  int listReads = 0;
+  zef::TzefMonitorClientLink link;
+  link.OnOutput = [&](const QString &, const QString &, const QString &AMessage) {
+    if (AMessage.startsWith(QLatin1String("select T.*")) && AMessage.contains(QLatin1String("where T.SZAMLA_ID =")))
+      ++listReads;
+  };
+  Controller->Connection().Tracing = true;
+  link.SetTracing(true);
+  auto m = Module();
+  NewInvoice(*m);
+  zef::TzefDataSet &t = *m->uds_TETELEK();
+  const auto append = [&](const QString &ANev) {
+    t.Append();
+    t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(ANev);
+    t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(9);
+    t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(C("1"));
+    t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(C("100"));
+    t.Post();
+  };
+  // Every value of every line, in the list's order.
+  const auto rows = [&] {
+    QList<QList<zef::Variant>> r;
+    for (int i = 0; i < t.RecordCount(); ++i) {
+      QList<zef::Variant> row;
+      for (int f = 0; f < t.FieldCount(); ++f)
+        row << t.ViewValue(i, f);
+      r << row;
+    }
+    return r;
+  };
+  const auto same = [](const QList<QList<zef::Variant>> &A, const QList<QList<zef::Variant>> &B) {
+    if (A.size() != B.size())
+      return false;
+    for (qsizetype i = 0; i < A.size(); ++i)
+      for (qsizetype f = 0; f < A[i].size(); ++f)
+        if (!zef::Variant::SameValue(A[i][f], B[i][f]))
+          return false;
+    return true;
+  };
+  listReads = 0; // the list opened with the module
+  for (const char *nev : {"Első", "Második", "Harmadik"}) {
+    append(QString::fromUtf8(nev));
+    EXPECT_EQ(t.RecNo(), 1) << nev;
+  }
+  EXPECT_EQ(listReads, 0) << "the lines appended were read back one by one";
+  ASSERT_EQ(t.RecordCount(), 3);
+  EXPECT_EQ(t.ViewValue(2, t.FieldByName(QStringLiteral("MEGNEVEZES_IDEGEN")).Index()).AsString(),
+            QStringLiteral("Idegen Harmadik"));
+  EXPECT_EQ(t.ViewValue(2, t.FieldByName(QStringLiteral("AFAKULCSOK")).Index()).AsCurrency(), C("27"));
+  const QList<QList<zef::Variant>> appended = rows();
+  t.Refresh();
+  EXPECT_TRUE(same(appended, rows())) << "the list as a read of all its lines gives it";
+
+  // A line the trigger numbered to the front: the list read again puts it there.
+  listReads = 0;
+  append(QStringLiteral("Elöl"));
+  EXPECT_EQ(listReads, 1);
+  ASSERT_EQ(t.RecordCount(), 4);
+  EXPECT_EQ(t.ViewValue(0, t.FieldByName(QStringLiteral("MEGNEVEZES")).Index()).AsString(), QStringLiteral("Elöl"));
+
+  listReads = 0;
+  append(QStringLiteral("Másik"));
+  EXPECT_EQ(listReads, 1);
+  ASSERT_EQ(t.RecordCount(), 5);
+  EXPECT_EQ(t.RecNo(), 1);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(t.ViewValue(i, t.FieldByName(QStringLiteral("MEGNEVEZES")).Index()).AsString(), QStringLiteral("Átírva"));
+  link.SetTracing(false);
+  Controller->Connection().Tracing = false;
 }
 
 TEST_F(DmSzamla, SettlementsKeepSettledAmountAndPercent)
@@ -379,6 +468,42 @@ TEST_F(DmSzamla, PartnerWithUnusedAdvanceIsAnnounced)
   Messages.clear();
   NewInvoice(*m);
   EXPECT_TRUE(Messages.isEmpty());
+}
+
+// The advance check of a partner choice reads the partner's advance invoices of the direction
+// only: beside 400 ordinary invoices of the partner it reads no more invoice rows than there
+// are advances, and still finds the one left to deduct.
+TEST_F(DmSzamla, AdvanceCheckReadsOnlyThePartnersAdvances)
+{
+  Controller->ExecSQL(QStringLiteral(
+      "execute block as declare i integer = 0; begin while (i < 401) do begin "
+      "insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, SZAMLATIPUS_ID, PENZNEM_ID, PARTNER_ID, PARTNERVALTOZAT_ID, PCIM_ID, "
+      "PCIMVALTOZAT_ID, FIZMOD_ID, SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO, FORMATUM_ID, NYELV1_ID, LEZARVA, TELEPHELY_ID, "
+      "ELOLEG, FELHASZNALTELOLEG, UTOLAGOSROGZITES, TETELTIZEDES, NETTO, FIZETENDO, KIEGYENLITVE) values (1000 + :i, %1, "
+      "%2, 1, 1, 900, 0, 900, 0, 2, current_date, current_date, current_date, 1, 1, 1, %3, iif(:i = 400, 1, 0), "
+      "iif(:i = 400, 500, null), 1, 2, 1000, 1270, 1270); i = i + 1; end end")
+                          .arg(FirmID).arg(Year).arg(TelephelyID));
+  const auto reads = [this] {
+    return Int(QStringLiteral(
+        "select coalesce(sum(R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS), 0) from MON$TABLE_STATS T "
+        "join MON$RECORD_STATS R on R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+        "join MON$ATTACHMENTS A on A.MON$STAT_ID = T.MON$STAT_ID and A.MON$ATTACHMENT_ID = current_connection "
+        "where T.MON$STAT_GROUP = 1 and T.MON$TABLE_NAME = 'SZAMLAK'"));
+  };
+  const auto check = [&](int AIrany, int &OReads) {
+    const int before = reads();
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+        ShellSQLStore().GetSQL(QStringLiteral("Szamla\\elolegexists")),
+        {QStringLiteral("CEG_ID"), QStringLiteral("PARTNER_ID"), QStringLiteral("IRANY")},
+        {zef::Variant(FirmID), zef::Variant(900), zef::Variant(AIrany)});
+    OReads = reads() - before;
+    return ds->Fields(0).AsInteger();
+  };
+  int read = 0;
+  EXPECT_EQ(check(-1, read), 1);
+  EXPECT_LE(read, 2) << "invoice rows read for one advance beside 400 invoices";
+  EXPECT_EQ(check(1, read), 0); // the incoming direction holds none of them
+  EXPECT_EQ(read, 0);
 }
 
 TEST_F(DmSzamla, RemarkTemplateReplacesOrAppends)
