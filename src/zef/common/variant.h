@@ -101,10 +101,20 @@ public:
   bool IsBytes() const { return FType == varBytes; }
 
   // Classification by type code.
-  static bool IsOrdinalType(uint16_t t);  // integers of every width and Boolean
-  static bool IsFloatType(uint16_t t);    // Single, Double, Currency
+  // (Inline: they are asked for every value bound, stored and compared.)
+  static bool IsOrdinalType(uint16_t t) // integers of every width and Boolean
+  {
+    switch (t) {
+    case varSmallint: case varInteger: case varBoolean: case varShortInt: case varByte:
+    case varWord: case varLongWord: case varInt64: case varUInt64:
+      return true;
+    default:
+      return false;
+    }
+  }
+  static bool IsFloatType(uint16_t t) { return t == varSingle || t == varDouble || t == varCurrency; }
   static bool IsNumericType(uint16_t t) { return IsOrdinalType(t) || IsFloatType(t); }
-  static bool IsStrType(uint16_t t);      // OleStr, String, UString
+  static bool IsStrType(uint16_t t) { return t == varOleStr || t == varString || t == varUString; } // OleStr, String, UString
   bool IsOrdinal() const { return IsOrdinalType(FType); }
   bool IsFloat() const { return IsFloatType(FType); }
   bool IsNumeric() const { return IsNumericType(FType); }
