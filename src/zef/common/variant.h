@@ -139,6 +139,11 @@ public:
   int ArrayCount() const { return IsArray() && !IsBytes() ? int(ArrayItems().size()) : 0; }
   const Variant &operator[](int index) const { return ArrayItems().at(index); }
   QString FMTBcdText() const { return FType == varFMTBcd ? FString : QString(); }
+  // The payload as held: the integer of every integer type but UInt64 and the raw units of
+  // money; the floating value of Double and of the dates. (For code that has checked the
+  // type already and reads many values: the row store.)
+  int64_t IntegerPayload() const { return FInt; }
+  double DoublePayload() const { return FDouble; }
   // The text of a text value (OleStr, String, UString) or of a decimal, read in place;
   // empty for any other type.
   QStringView TextView() const

@@ -194,18 +194,7 @@ void TzefDataSet::CheckBrowse() const
     ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Dataset in edit or insert mode").arg(Name));
 }
 
-void TzefDataSet::Notify_(TzefDataEvent event, int row)
-{
-  BeforeDataEvent(event);
-  if (FDisableCount > 0) {
-    FChangedWhileDisabled = true;
-    return;
-  }
-  if (!FObservers.empty())
-    NotifyObservers(event, row);
-}
-
-// Apart from Notify_, which runs several times for every row posted: a set without
+// Apart from Notify_ (inline: it runs several times for every row posted): a set without
 // observers does not pay for the copy's stack frame.
 Q_NEVER_INLINE void TzefDataSet::NotifyObservers(TzefDataEvent event, int row)
 {
@@ -875,11 +864,11 @@ template <class V> void TzefDataSet::StoreEditValue(TzefField &field, V &&value)
   if (field.OnValidate)
     field.OnValidate(field, value);
   Variant &slot = FEditRow[size_t(field.Index())];
-  if (slot.IdenticalTo(value))
+  if (slot.Type() == value.Type() && slot.IdenticalTo(value)) // (a type of its own, the usual case, differs)
     return;
   slot = std::forward<V>(value);
   FModified = true;
-  if (field.IsDataField())
+  if (OnCalcFields && field.IsDataField())
     CalcRow(FEditRow);
   if (field.OnChange)
     field.OnChange(field);

@@ -243,7 +243,16 @@ protected:
     return false;
   }
 
-  void Notify_(TzefDataEvent event, int row = -1);
+  void Notify_(TzefDataEvent event, int row = -1)
+  {
+    BeforeDataEvent(event);
+    if (FDisableCount > 0) {
+      FChangedWhileDisabled = true;
+      return;
+    }
+    if (!FObservers.empty())
+      NotifyObservers(event, row);
+  }
   int DataFieldCount() const;
   const Row *CurrentRow() const;
   const Row &EditRow() const { return FEditRow; }

@@ -195,27 +195,6 @@ template <class V> Variant TzefField::CoerceValue(V &&value) const
 Variant TzefField::Coerce(const Variant &value) const { return CoerceValue(value); }
 Variant TzefField::Coerce(Variant &&value) const { return CoerceValue(std::move(value)); }
 
-bool TzefField::StoresAsIs(const Variant &value) const
-{
-  if (value.IsNull())
-    return true;
-  switch (FDataType) {
-  case TzefFieldType::ftSmallint: return value.Type() == varSmallint;
-  case TzefFieldType::ftInteger: return value.Type() == varInteger;
-  case TzefFieldType::ftLargeint: return value.Type() == varInt64;
-  case TzefFieldType::ftBoolean: return value.Type() == varBoolean;
-  case TzefFieldType::ftFloat: return value.Type() == varDouble;
-  case TzefFieldType::ftCurrency: return value.Type() == varCurrency;
-  case TzefFieldType::ftFMTBcd: return value.Type() == varFMTBcd;
-  case TzefFieldType::ftDate:
-  case TzefFieldType::ftTime:
-  case TzefFieldType::ftDateTime: return value.Type() == varDate;
-  case TzefFieldType::ftBlob: return value.Type() == varBytes;
-  case TzefFieldType::ftUnknown: return !value.IsEmpty();
-  default: return false; // texts are trimmed and cut to size
-  }
-}
-
 QString FormatFloatPattern(const QString &pattern, Currency value)
 {
   // Pattern: [prefix] [#,]0[.00##] [suffix]; sections beyond the first are ignored.

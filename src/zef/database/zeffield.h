@@ -132,6 +132,28 @@ private:
   int FIndex = -1;
 };
 
+// Inline: it is asked for every value set.
+inline bool TzefField::StoresAsIs(const Variant &value) const
+{
+  if (value.IsNull())
+    return true;
+  switch (FDataType) {
+  case TzefFieldType::ftSmallint: return value.Type() == varSmallint;
+  case TzefFieldType::ftInteger: return value.Type() == varInteger;
+  case TzefFieldType::ftLargeint: return value.Type() == varInt64;
+  case TzefFieldType::ftBoolean: return value.Type() == varBoolean;
+  case TzefFieldType::ftFloat: return value.Type() == varDouble;
+  case TzefFieldType::ftCurrency: return value.Type() == varCurrency;
+  case TzefFieldType::ftFMTBcd: return value.Type() == varFMTBcd;
+  case TzefFieldType::ftDate:
+  case TzefFieldType::ftTime:
+  case TzefFieldType::ftDateTime: return value.Type() == varDate;
+  case TzefFieldType::ftBlob: return value.Type() == varBytes;
+  case TzefFieldType::ftUnknown: return !value.IsEmpty();
+  default: return false; // texts are trimmed and cut to size
+  }
+}
+
 // Formats a number by a display pattern: "0", "0.00", "#,##0.00", with optional literal
 // prefix/suffix text; Hungarian separators from the global settings.
 QString FormatFloatPattern(const QString &pattern, Currency value);

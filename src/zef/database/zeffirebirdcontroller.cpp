@@ -1468,9 +1468,24 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
     }
     *nullInd = 0;
     switch (c.Type) {
-    case SQL_SHORT: { const int16_t x = int16_t(ParamScaled(*v, -c.Scale)); std::memcpy(p, &x, 2); break; }
-    case SQL_LONG: { const int32_t x = int32_t(ParamScaled(*v, -c.Scale)); std::memcpy(p, &x, 4); break; }
-    case SQL_INT64: { const int64_t x = ParamScaled(*v, -c.Scale); std::memcpy(p, &x, 8); break; }
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+      // An integer into a column without decimals and money into one of four are written
+      // as they are held.
+      const int64_t x = (integer && c.Scale == 0) || (t == varCurrency && c.Scale == -4) ? v->IntegerPayload()
+                                                                                       : ParamScaled(*v, -c.Scale);
+      if (c.Type == SQL_SHORT) {
+        const int16_t y = int16_t(x);
+        std::memcpy(p, &y, 2);
+      } else if (c.Type == SQL_LONG) {
+        const int32_t y = int32_t(x);
+        std::memcpy(p, &y, 4);
+      } else {
+        std::memcpy(p, &x, 8);
+      }
+      break;
+    }
     case SQL_FLOAT: { const float x = float(v->AsExtended()); std::memcpy(p, &x, 4); break; }
     case SQL_DOUBLE:
     case SQL_D_FLOAT: { const double x = double(v->AsExtended()); std::memcpy(p, &x, 8); break; }
