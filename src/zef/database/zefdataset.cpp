@@ -175,12 +175,6 @@ int TzefDataSet::DataFieldCount() const
   return n;
 }
 
-void TzefDataSet::Fire(const Notify &event)
-{
-  if (event)
-    event(*this);
-}
-
 void TzefDataSet::CheckActive() const
 {
   if (!Active())
@@ -982,7 +976,8 @@ void TzefDataSet::DoInsert(bool append)
   }
   const int at = append || FCurrent < 0 ? int(FView.size()) : FCurrent;
   Notify_(TzefDataEvent::deRowInserting, at);
-  FEditRow.assign(FFields.size(), Variant::Null()); // the buffer of the last edit is reused
+  static const Variant null = Variant::Null();
+  FEditRow.assign(FFields.size(), null); // the buffer of the last edit is reused
   FInsertAt = at;
   FState = TDataSetState::dsInsert;
   FModified = false;

@@ -265,7 +265,11 @@ private:
 
   void CheckActive() const;
   void CheckBrowse() const;
-  void Fire(const Notify &event);
+  void Fire(const Notify &event)
+  {
+    if (event)
+      event(*this);
+  }
   void RebuildView(TBookmark keep);
   bool PassesFilter(uint32_t slot);
   bool PassesMasterRange(uint32_t slot) const;

@@ -161,8 +161,7 @@ template <class V> Variant TzefField::CoerceValue(V &&value) const
   case TzefFieldType::ftMemo: {
     // A text that stays as it is is kept, without building the value again.
     if (value.Type() == varUString) {
-      const QStringView text = value.TextView();
-      if (!NeedsTrim(text, TrimOption) && !(FDataType == TzefFieldType::ftString && FSize > 0 && text.size() > FSize))
+      if (TextStoresAsIs(value.TextView()))
         return std::forward<V>(value);
     }
     const QString text = value.IsBytes() ? QString::fromUtf8(value.AsBytes()) : value.AsString();
@@ -190,6 +189,11 @@ template <class V> Variant TzefField::CoerceValue(V &&value) const
   case TzefFieldType::ftUnknown: return std::forward<V>(value);
   }
   return std::forward<V>(value);
+}
+
+bool TzefField::TextStoresAsIs(QStringView text) const
+{
+  return !NeedsTrim(text, TrimOption) && !(FDataType == TzefFieldType::ftString && FSize > 0 && text.size() > FSize);
 }
 
 Variant TzefField::Coerce(const Variant &value) const { return CoerceValue(value); }

@@ -122,6 +122,8 @@ private:
   friend class TzefDataSet;
   // Whether Coerce gives the value back as it is (a value of the storage type already).
   bool StoresAsIs(const Variant &value) const;
+  // Whether a text is as a text field keeps it: nothing to trim, not longer than the field.
+  bool TextStoresAsIs(QStringView text) const;
   template <class V> Variant CoerceValue(V &&value) const;
   QString FFieldName;
   QString FDisplayLabel;
@@ -150,8 +152,10 @@ inline bool TzefField::StoresAsIs(const Variant &value) const
   case TzefFieldType::ftDateTime: return value.Type() == varDate;
   case TzefFieldType::ftBlob: return value.Type() == varBytes;
   case TzefFieldType::ftUnknown: return !value.IsEmpty();
-  default: return false; // texts are trimmed and cut to size
+  case TzefFieldType::ftString:
+  case TzefFieldType::ftMemo: return value.Type() == varUString && TextStoresAsIs(value.TextView());
   }
+  return false;
 }
 
 // Formats a number by a display pattern: "0", "0.00", "#,##0.00", with optional literal

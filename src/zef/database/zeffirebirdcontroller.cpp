@@ -556,6 +556,14 @@ struct TzefFBConnection::Impl
     }
   };
   std::unordered_map<QString, std::unique_ptr<Prepared>> Statements;
+  // The status object the connection's statements use (see StatementStatus).
+  IStatus *Status = nullptr;
+  bool StatusTaken = false;
+  ~Impl()
+  {
+    if (Status)
+      Status->dispose();
+  }
   // The statement found last and its text (sharing the caller's string): a statement run
   // row after row is found again without hashing and comparing its text every time.
   QString LastSql;
@@ -604,6 +612,46 @@ struct TzefFBConnection::Impl
 };
 
 void TzefFBConnection::ClearStatementCache() { FImpl->Clear(); }
+
+namespace {
+
+// The status of one statement: the connection's own, so that a statement run row after
+// row does not take one from the thread's pool every time; a statement that runs while
+// another holds it (a check made while an error is handled) takes one from the pool.
+// Statements of one connection run one at a time.
+struct StatementStatus
+{
+  bool *Taken = nullptr; // the connection's flag while its status is in use here
+  IStatus *Raw;
+  ThrowStatusWrapper W;
+  explicit StatementStatus(TzefFBConnection::Impl &c) : Raw(Pick(c, Taken)), W(Raw) {}
+  ~StatementStatus()
+  {
+    if (!Taken) {
+      GiveStatus(Raw);
+      return;
+    }
+    if (Raw->getState() != 0)
+      Raw->init(); // no error or warning of this statement may show in the next
+    *Taken = false;
+  }
+  StatementStatus(const StatementStatus &) = delete;
+  StatementStatus &operator=(const StatementStatus &) = delete;
+  ThrowStatusWrapper *operator&() { return &W; }
+
+  static IStatus *Pick(TzefFBConnection::Impl &c, bool *&taken)
+  {
+    if (c.StatusTaken)
+      return TakeStatus();
+    if (!c.Status)
+      c.Status = Master()->getStatus();
+    c.StatusTaken = true;
+    taken = &c.StatusTaken;
+    return c.Status;
+  }
+};
+
+} // namespace
 
 // ---- transaction -----------------------------------------------------------------
 
@@ -1329,7 +1377,7 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
   using Prepared = TzefFBConnection::Impl::Prepared;
   std::unique_ptr<Prepared> transient;
   Prepared *ps = nullptr;
-  Status st;
+  StatementStatus st(impl);
   FB_GUARD_BEGIN
   if (!direct && !own)
     ps = impl.Find(sql);

@@ -164,6 +164,17 @@ bool TzefQuery::DoFetchRows(std::vector<Row> &rows, int maxRows)
   return more;
 }
 
+namespace {
+
+// Whether a write-back statement is left empty. Asked for every row posted: a text that
+// starts with something else than a blank is not trimmed first.
+bool IsBlank(const QString &sql)
+{
+  return sql.isEmpty() || (sql.front().isSpace() && QStringView(sql).trimmed().isEmpty());
+}
+
+} // namespace
+
 const TzefQuery::WriteBinding &TzefQuery::StatementBinding(const QString &sql) const
 {
   // The statement texts are the query's own strings, passed again for every row: the same
@@ -290,28 +301,28 @@ void TzefQuery::RunWrite(const QString &sql, const Row *oldRow, Row *newRow, boo
 
 void TzefQuery::DoApplyInsert(Row &newRow)
 {
-  if (QStringView(SQLInsert).trimmed().isEmpty())
+  if (IsBlank(SQLInsert))
     return;
   RunWrite(SQLInsert, nullptr, &newRow, false);
 }
 
 void TzefQuery::DoApplyModify(const Row &oldRow, Row &newRow)
 {
-  if (QStringView(SQLModify).trimmed().isEmpty())
+  if (IsBlank(SQLModify))
     return;
   RunWrite(SQLModify, &oldRow, &newRow, true);
 }
 
 void TzefQuery::DoApplyDelete(const Row &oldRow)
 {
-  if (QStringView(SQLDelete).trimmed().isEmpty())
+  if (IsBlank(SQLDelete))
     return;
   RunWrite(SQLDelete, &oldRow, nullptr, true);
 }
 
 bool TzefQuery::DoRefreshRow(Row &row)
 {
-  if (QStringView(SQLRefresh).trimmed().isEmpty())
+  if (IsBlank(SQLRefresh))
     return false;
   QStringList names;
   std::vector<const Variant *> values;
