@@ -51,7 +51,6 @@ private:
     uint16_t Type = varEmpty;
     std::vector<uint8_t> State;
     std::vector<uint64_t> Data;
-    std::unordered_map<uint32_t, Variant> Side;
     // Text columns: recently stored texts by hash, each with its hash's other half so that
     // a different text is seldom compared (one entry, one cache line, per lookup).
     struct RecentText {
@@ -59,6 +58,8 @@ private:
       uint32_t Check;
     };
     std::vector<RecentText> Recent;
+    // (Last: the members above are what every row stored reads.)
+    std::unordered_map<uint32_t, Variant> Side;
   };
 
   void Decide(Column &c, const Variant &v);
