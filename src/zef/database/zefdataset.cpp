@@ -858,7 +858,7 @@ template <class V> void TzefDataSet::StoreEditValue(TzefField &field, V &&value)
   if (field.OnValidate)
     field.OnValidate(field, value);
   Variant &slot = FEditRow[size_t(field.Index())];
-  if (slot.Type() == value.Type() && slot.IdenticalTo(value)) // (a type of its own, the usual case, differs)
+  if (slot.Type() == value.Type() && slot.IdenticalTo(value)) // a new value mostly differs in type already
     return;
   slot = std::forward<V>(value);
   FModified = true;
