@@ -616,9 +616,9 @@ void TzefFBConnection::ClearStatementCache() { FImpl->Clear(); }
 namespace {
 
 // The status of one statement: the connection's own, so that a statement run row after
-// row does not take one from the thread's pool every time; a statement that runs while
-// another holds it (a check made while an error is handled) takes one from the pool.
-// Statements of one connection run one at a time.
+// row does not take one from the thread's pool every time. The statements of a connection
+// run one at a time; one that should run while another holds the status takes one from
+// the pool.
 struct StatementStatus
 {
   bool *Taken = nullptr; // the connection's flag while its status is in use here
