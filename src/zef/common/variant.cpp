@@ -83,27 +83,6 @@ Variant Variant::FromDouble(double v, uint16_t type)
   return Variant(v);
 }
 
-bool Variant::IsOrdinalType(uint16_t t)
-{
-  switch (t) {
-  case varSmallint: case varInteger: case varBoolean: case varShortInt: case varByte:
-  case varWord: case varLongWord: case varInt64: case varUInt64:
-    return true;
-  default:
-    return false;
-  }
-}
-
-bool Variant::IsFloatType(uint16_t t)
-{
-  return t == varSingle || t == varDouble || t == varCurrency;
-}
-
-bool Variant::IsStrType(uint16_t t)
-{
-  return t == varOleStr || t == varString || t == varUString;
-}
-
 QString Variant::TypeName(uint16_t type)
 {
   static const char *const names[] = {"Empty", "Null", "Smallint", "Integer", "Single", "Double", "Currency",

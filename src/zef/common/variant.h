@@ -101,10 +101,20 @@ public:
   bool IsBytes() const { return FType == varBytes; }
 
   // Classification by type code.
-  static bool IsOrdinalType(uint16_t t);  // integers of every width and Boolean
-  static bool IsFloatType(uint16_t t);    // Single, Double, Currency
+  // (Inline: they are asked for every value bound, stored and compared.)
+  static bool IsOrdinalType(uint16_t t) // integers of every width and Boolean
+  {
+    switch (t) {
+    case varSmallint: case varInteger: case varBoolean: case varShortInt: case varByte:
+    case varWord: case varLongWord: case varInt64: case varUInt64:
+      return true;
+    default:
+      return false;
+    }
+  }
+  static bool IsFloatType(uint16_t t) { return t == varSingle || t == varDouble || t == varCurrency; }
   static bool IsNumericType(uint16_t t) { return IsOrdinalType(t) || IsFloatType(t); }
-  static bool IsStrType(uint16_t t);      // OleStr, String, UString
+  static bool IsStrType(uint16_t t) { return t == varOleStr || t == varString || t == varUString; } // OleStr, String, UString
   bool IsOrdinal() const { return IsOrdinalType(FType); }
   bool IsFloat() const { return IsFloatType(FType); }
   bool IsNumeric() const { return IsNumericType(FType); }
@@ -129,6 +139,11 @@ public:
   int ArrayCount() const { return IsArray() && !IsBytes() ? int(ArrayItems().size()) : 0; }
   const Variant &operator[](int index) const { return ArrayItems().at(index); }
   QString FMTBcdText() const { return FType == varFMTBcd ? FString : QString(); }
+  // The payload as held: the integer of every integer type but UInt64 and the raw units of
+  // money; the floating value of Double and of the dates. (For code that has checked the
+  // type already and reads many values: the row store.)
+  int64_t IntegerPayload() const { return FInt; }
+  double DoublePayload() const { return FDouble; }
   // The text of a text value (OleStr, String, UString) or of a decimal, read in place;
   // empty for any other type.
   QStringView TextView() const

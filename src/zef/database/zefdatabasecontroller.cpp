@@ -310,6 +310,17 @@ private:
 
 } // namespace
 
+void TzefDatabaseController::OpenRowsRef(const QString &sql, const QStringList &names, TzefValueRefs values,
+                                         TzefTransaction *transaction, std::vector<TzefResultColumn> &columns,
+                                         std::vector<TzefDataSet::Row> &rows, int *rowsAffected)
+{
+  QList<Variant> list;
+  list.reserve(qsizetype(values.size()));
+  for (const Variant *v : values)
+    list << *v;
+  OpenRows(sql, names, list, transaction, columns, rows, rowsAffected);
+}
+
 std::unique_ptr<IzefRowReader> TzefDatabaseController::OpenRowReader(const QString &sql, const QStringList &names,
                                                                      const QList<Variant> &values,
                                                                      TzefTransaction *transaction,

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -25,6 +26,11 @@ enum class TzefDBDriverID {
 };
 
 using TNotifyEvent = std::function<void(class TzefTransaction &)>;
+
+// A statement's values by reference, one for each name: a caller whose values already
+// lie somewhere (a data set's row being posted) binds them there, without a list of
+// copies for every execution. Null pointers are not allowed.
+using TzefValueRefs = std::span<const Variant *const>;
 
 // A transaction of a controller. The controller that creates it gives it its meaning;
 // whoever creates one owns it. Destroying an active transaction rolls it back. A QObject so
@@ -288,6 +294,11 @@ public:
   virtual void OpenRows(const QString &sql, const QStringList &names, const QList<Variant> &values,
                         TzefTransaction *transaction, std::vector<TzefResultColumn> &columns,
                         std::vector<TzefDataSet::Row> &rows, int *rowsAffected = nullptr) = 0;
+  // The same with the values by reference. This one builds the list of values and runs
+  // OpenRows; a controller that binds by reference does so here.
+  virtual void OpenRowsRef(const QString &sql, const QStringList &names, TzefValueRefs values,
+                           TzefTransaction *transaction, std::vector<TzefResultColumn> &columns,
+                           std::vector<TzefDataSet::Row> &rows, int *rowsAffected = nullptr);
 
   // The open path in blocks: the columns now, the rows through the reader. A controller
   // that cannot keep a statement open reads every row here and hands them out in blocks.

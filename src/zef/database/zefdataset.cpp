@@ -175,12 +175,6 @@ int TzefDataSet::DataFieldCount() const
   return n;
 }
 
-void TzefDataSet::Fire(const Notify &event)
-{
-  if (event)
-    event(*this);
-}
-
 void TzefDataSet::CheckActive() const
 {
   if (!Active())
@@ -194,18 +188,7 @@ void TzefDataSet::CheckBrowse() const
     ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Dataset in edit or insert mode").arg(Name));
 }
 
-void TzefDataSet::Notify_(TzefDataEvent event, int row)
-{
-  BeforeDataEvent(event);
-  if (FDisableCount > 0) {
-    FChangedWhileDisabled = true;
-    return;
-  }
-  if (!FObservers.empty())
-    NotifyObservers(event, row);
-}
-
-// Apart from Notify_, which runs several times for every row posted: a set without
+// Apart from Notify_ (inline: it runs several times for every row posted): a set without
 // observers does not pay for the copy's stack frame.
 Q_NEVER_INLINE void TzefDataSet::NotifyObservers(TzefDataEvent event, int row)
 {
@@ -875,11 +858,11 @@ template <class V> void TzefDataSet::StoreEditValue(TzefField &field, V &&value)
   if (field.OnValidate)
     field.OnValidate(field, value);
   Variant &slot = FEditRow[size_t(field.Index())];
-  if (slot.IdenticalTo(value))
+  if (slot.Type() == value.Type() && slot.IdenticalTo(value)) // a new value mostly differs in type already
     return;
   slot = std::forward<V>(value);
   FModified = true;
-  if (field.IsDataField())
+  if (OnCalcFields && field.IsDataField())
     CalcRow(FEditRow);
   if (field.OnChange)
     field.OnChange(field);
@@ -993,7 +976,8 @@ void TzefDataSet::DoInsert(bool append)
   }
   const int at = append || FCurrent < 0 ? int(FView.size()) : FCurrent;
   Notify_(TzefDataEvent::deRowInserting, at);
-  FEditRow.assign(FFields.size(), Variant::Null()); // the buffer of the last edit is reused
+  static const Variant null = Variant::Null();
+  FEditRow.assign(FFields.size(), null); // the buffer of the last edit is reused
   FInsertAt = at;
   FState = TDataSetState::dsInsert;
   FModified = false;

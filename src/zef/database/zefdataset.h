@@ -243,7 +243,16 @@ protected:
     return false;
   }
 
-  void Notify_(TzefDataEvent event, int row = -1);
+  void Notify_(TzefDataEvent event, int row = -1)
+  {
+    BeforeDataEvent(event);
+    if (FDisableCount > 0) {
+      FChangedWhileDisabled = true;
+      return;
+    }
+    if (!FObservers.empty())
+      NotifyObservers(event, row);
+  }
   int DataFieldCount() const;
   const Row *CurrentRow() const;
   const Row &EditRow() const { return FEditRow; }
@@ -256,7 +265,11 @@ private:
 
   void CheckActive() const;
   void CheckBrowse() const;
-  void Fire(const Notify &event);
+  void Fire(const Notify &event)
+  {
+    if (event)
+      event(*this);
+  }
   void RebuildView(TBookmark keep);
   bool PassesFilter(uint32_t slot);
   bool PassesMasterRange(uint32_t slot) const;

@@ -161,8 +161,7 @@ template <class V> Variant TzefField::CoerceValue(V &&value) const
   case TzefFieldType::ftMemo: {
     // A text that stays as it is is kept, without building the value again.
     if (value.Type() == varUString) {
-      const QStringView text = value.TextView();
-      if (!NeedsTrim(text, TrimOption) && !(FDataType == TzefFieldType::ftString && FSize > 0 && text.size() > FSize))
+      if (TextStoresAsIs(value.TextView()))
         return std::forward<V>(value);
     }
     const QString text = value.IsBytes() ? QString::fromUtf8(value.AsBytes()) : value.AsString();
@@ -192,29 +191,13 @@ template <class V> Variant TzefField::CoerceValue(V &&value) const
   return std::forward<V>(value);
 }
 
+bool TzefField::TextStoresAsIs(QStringView text) const
+{
+  return !NeedsTrim(text, TrimOption) && !(FDataType == TzefFieldType::ftString && FSize > 0 && text.size() > FSize);
+}
+
 Variant TzefField::Coerce(const Variant &value) const { return CoerceValue(value); }
 Variant TzefField::Coerce(Variant &&value) const { return CoerceValue(std::move(value)); }
-
-bool TzefField::StoresAsIs(const Variant &value) const
-{
-  if (value.IsNull())
-    return true;
-  switch (FDataType) {
-  case TzefFieldType::ftSmallint: return value.Type() == varSmallint;
-  case TzefFieldType::ftInteger: return value.Type() == varInteger;
-  case TzefFieldType::ftLargeint: return value.Type() == varInt64;
-  case TzefFieldType::ftBoolean: return value.Type() == varBoolean;
-  case TzefFieldType::ftFloat: return value.Type() == varDouble;
-  case TzefFieldType::ftCurrency: return value.Type() == varCurrency;
-  case TzefFieldType::ftFMTBcd: return value.Type() == varFMTBcd;
-  case TzefFieldType::ftDate:
-  case TzefFieldType::ftTime:
-  case TzefFieldType::ftDateTime: return value.Type() == varDate;
-  case TzefFieldType::ftBlob: return value.Type() == varBytes;
-  case TzefFieldType::ftUnknown: return !value.IsEmpty();
-  default: return false; // texts are trimmed and cut to size
-  }
-}
 
 QString FormatFloatPattern(const QString &pattern, Currency value)
 {

@@ -122,6 +122,8 @@ private:
   friend class TzefDataSet;
   // Whether Coerce gives the value back as it is (a value of the storage type already).
   bool StoresAsIs(const Variant &value) const;
+  // Whether a text is as a text field keeps it: nothing to trim, not longer than the field.
+  bool TextStoresAsIs(QStringView text) const;
   template <class V> Variant CoerceValue(V &&value) const;
   QString FFieldName;
   QString FDisplayLabel;
@@ -131,6 +133,30 @@ private:
   TzefDataSet *FDataSet = nullptr;
   int FIndex = -1;
 };
+
+// Inline: it is asked for every value set.
+inline bool TzefField::StoresAsIs(const Variant &value) const
+{
+  if (value.IsNull())
+    return true;
+  switch (FDataType) {
+  case TzefFieldType::ftSmallint: return value.Type() == varSmallint;
+  case TzefFieldType::ftInteger: return value.Type() == varInteger;
+  case TzefFieldType::ftLargeint: return value.Type() == varInt64;
+  case TzefFieldType::ftBoolean: return value.Type() == varBoolean;
+  case TzefFieldType::ftFloat: return value.Type() == varDouble;
+  case TzefFieldType::ftCurrency: return value.Type() == varCurrency;
+  case TzefFieldType::ftFMTBcd: return value.Type() == varFMTBcd;
+  case TzefFieldType::ftDate:
+  case TzefFieldType::ftTime:
+  case TzefFieldType::ftDateTime: return value.Type() == varDate;
+  case TzefFieldType::ftBlob: return value.Type() == varBytes;
+  case TzefFieldType::ftUnknown: return !value.IsEmpty();
+  case TzefFieldType::ftString:
+  case TzefFieldType::ftMemo: return value.Type() == varUString && TextStoresAsIs(value.TextView());
+  }
+  return false;
+}
 
 // Formats a number by a display pattern: "0", "0.00", "#,##0.00", with optional literal
 // prefix/suffix text; Hungarian separators from the global settings.

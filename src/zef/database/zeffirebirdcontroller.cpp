@@ -452,6 +452,19 @@ bool BindsAsNull(const Variant &v)
   return v.IsNull() || v.IsEmpty() || (v.IsStr() && v.AsString().isEmpty());
 }
 
+// A list's values by reference, for the paths that bind by reference.
+struct ValueRefList
+{
+  QVarLengthArray<const Variant *, 16> Refs;
+  explicit ValueRefList(const QList<Variant> &values)
+  {
+    Refs.reserve(values.size());
+    for (const Variant &v : values)
+      Refs.push_back(&v);
+  }
+  operator TzefValueRefs() const { return TzefValueRefs(Refs.data(), size_t(Refs.size())); }
+};
+
 QByteArray TextBytes(const Variant &v)
 {
   if (v.IsBytes())
@@ -543,6 +556,14 @@ struct TzefFBConnection::Impl
     }
   };
   std::unordered_map<QString, std::unique_ptr<Prepared>> Statements;
+  // The status object the connection's statements use (see StatementStatus).
+  IStatus *Status = nullptr;
+  bool StatusTaken = false;
+  ~Impl()
+  {
+    if (Status)
+      Status->dispose();
+  }
   // The statement found last and its text (sharing the caller's string): a statement run
   // row after row is found again without hashing and comparing its text every time.
   QString LastSql;
@@ -591,6 +612,46 @@ struct TzefFBConnection::Impl
 };
 
 void TzefFBConnection::ClearStatementCache() { FImpl->Clear(); }
+
+namespace {
+
+// The status of one statement: the connection's own, so that a statement run row after
+// row does not take one from the thread's pool every time. The statements of a connection
+// run one at a time; one that should run while another holds the status takes one from
+// the pool.
+struct StatementStatus
+{
+  bool *Taken = nullptr; // the connection's flag while its status is in use here
+  IStatus *Raw;
+  ThrowStatusWrapper W;
+  explicit StatementStatus(TzefFBConnection::Impl &c) : Raw(Pick(c, Taken)), W(Raw) {}
+  ~StatementStatus()
+  {
+    if (!Taken) {
+      GiveStatus(Raw);
+      return;
+    }
+    if (Raw->getState() != 0)
+      Raw->init(); // no error or warning of this statement may show in the next
+    *Taken = false;
+  }
+  StatementStatus(const StatementStatus &) = delete;
+  StatementStatus &operator=(const StatementStatus &) = delete;
+  ThrowStatusWrapper *operator&() { return &W; }
+
+  static IStatus *Pick(TzefFBConnection::Impl &c, bool *&taken)
+  {
+    if (c.StatusTaken)
+      return TakeStatus();
+    if (!c.Status)
+      c.Status = Master()->getStatus();
+    c.StatusTaken = true;
+    taken = &c.StatusTaken;
+    return c.Status;
+  }
+};
+
+} // namespace
 
 // ---- transaction -----------------------------------------------------------------
 
@@ -1231,9 +1292,21 @@ int TzefFirebirdController::Run(const QString &sql, const QStringList &names, co
                                 std::vector<TzefDataSet::Row> *rows, bool direct,
                                 std::unique_ptr<IzefRowReader> *reader)
 {
-  if (FConnection->Tracing && TzefMonitor::Listening())
+  return Run(sql, names, ValueRefList(values), tr, columns, rows, direct, reader);
+}
+
+int TzefFirebirdController::Run(const QString &sql, const QStringList &names, TzefValueRefs values,
+                                TzefFBTransaction *tr, std::vector<TzefResultColumn> *columns,
+                                std::vector<TzefDataSet::Row> *rows, bool direct,
+                                std::unique_ptr<IzefRowReader> *reader)
+{
+  if (FConnection->Tracing && TzefMonitor::Listening()) {
+    QList<Variant> shown;
+    for (const Variant *v : values)
+      shown << *v;
     TzefMonitor::Trace(TzefMonitorEventKind::ekCmdExecute, QStringLiteral("TzefFirebirdController"), tr->Name,
-                       TraceText(sql, names, values));
+                       TraceText(sql, names, shown));
+  }
   try {
     return RunStatement(sql, names, values, tr, columns, rows, direct, reader);
   } catch (EzefFirebirdException &e) {
@@ -1254,9 +1327,10 @@ int TzefFirebirdController::Run(const QString &sql, const QStringList &names, co
         probe.Start();
         std::vector<TzefResultColumn> cols;
         std::vector<TzefDataSet::Row> found;
+        const Variant id(int64_t(e.ConcurrentTransaction));
+        const Variant *idRef = &id;
         RunStatement(QStringLiteral("select MON$TRANSACTION_ID from MON$TRANSACTIONS where MON$TRANSACTION_ID = :ID"),
-                     {QStringLiteral("ID")}, {Variant(int64_t(e.ConcurrentTransaction))}, &probe, &cols, &found, false,
-                     nullptr);
+                     {QStringLiteral("ID")}, TzefValueRefs(&idRef, 1), &probe, &cols, &found, false, nullptr);
         probe.Commit();
         otherActive = !found.empty();
       } catch (const Exception &) {
@@ -1284,7 +1358,7 @@ int TzefFirebirdController::Run(const QString &sql, const QStringList &names, co
   }
 }
 
-int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &names, const QList<Variant> &values,
+int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &names, TzefValueRefs values,
                                          TzefFBTransaction *tr, std::vector<TzefResultColumn> *columns,
                                          std::vector<TzefDataSet::Row> *rows, bool direct,
                                          std::unique_ptr<IzefRowReader> *reader)
@@ -1303,7 +1377,7 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
   using Prepared = TzefFBConnection::Impl::Prepared;
   std::unique_ptr<Prepared> transient;
   Prepared *ps = nullptr;
-  Status st;
+  StatementStatus st(impl);
   FB_GUARD_BEGIN
   if (!direct && !own)
     ps = impl.Find(sql);
@@ -1369,160 +1443,270 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
   }
   if (FCheckParams && ps->BoundUnknown >= 0)
     ZEF_RAISE(EzefFirebirdException, QStringLiteral("Param \"%1\" not exists!").arg(names[ps->BoundUnknown]));
-  // Most statements have few markers: the per-execution arrays stay on the stack.
-  QVarLengthArray<const Variant *, 16> bound(markers, nullptr);
-  // A marker without a value, or with one that binds as Null (see BindsAsNull), keeps a
-  // null pointer; a text value's text is read in place (the values outlive the execution).
-  QVarLengthArray<QStringView, 16> direct(markers, QStringView()); // a plain type: not set by the size alone
-  for (int m = 0; m < markers; ++m) {
-    const int k = ps->BoundIndex[size_t(m)];
-    if (k < 0 || k >= values.size())
-      continue;
-    const Variant &v = values[k];
-    if (v.IsNull() || v.IsEmpty())
-      continue;
-    if (v.IsStr()) {
-      direct[m] = v.TextView();
-      if (direct[m].isEmpty()) {
-        direct[m] = QStringView();
-        continue;
-      }
-    }
-    bound[m] = &v;
-  }
-
-  // Texts longer than the described parameter (and values for untyped markers) get a
-  // metadata of their own for this execution.
   IMessageMetadata *inMeta = ps->In;
   std::vector<Col> inCols;
-  const std::vector<Col> *cols = &ps->InCols;
   std::vector<unsigned char> ownBuf;
   unsigned char *inBuf = ps->InBuf.data();
-  QVarLengthArray<QByteArray, 16> texts(markers);
-  // A text that fits its VARCHAR however it encodes is written into the message as UTF-8
-  // directly, without a byte array of its own; the others keep no text in `direct`.
-  QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-  bool needOwn = false;
-  for (int m = 0; m < markers && m < int(ps->InCols.size()); ++m) {
-    const Col &c = ps->InCols[size_t(m)];
-    if (!bound[m])
-      continue;
-    if (!direct[m].isNull()) {
-      if (c.Type == SQL_VARYING && utf8.requiredSpace(direct[m].size()) <= c.Length)
-        continue;
-      direct[m] = QStringView();
-    }
-    if (c.Type == SQL_TEXT || c.Type == SQL_VARYING || c.Type == SQL_NULL) {
-      texts[m] = TextBytes(*bound[m]);
-      if (c.Type == SQL_NULL || unsigned(texts[m].size()) > c.Length)
-        needOwn = true;
-    }
-  }
-  IMessageMetadata *ownMeta = nullptr;
-  if (needOwn) {
-    IMetadataBuilder *b = ps->In->getBuilder(&st);
-    for (int m = 0; m < markers; ++m) {
-      const Col &c = ps->InCols[size_t(m)];
-      const QByteArray &t = texts[m];
-      if ((c.Type == SQL_TEXT || c.Type == SQL_VARYING || c.Type == SQL_NULL) && !t.isNull() &&
-          (c.Type == SQL_NULL || unsigned(t.size()) > c.Length)) {
-        b->setType(&st, unsigned(m), SQL_VARYING + 1);
-        b->setLength(&st, unsigned(m), unsigned(std::max<qsizetype>(1, t.size())));
-        b->setCharSet(&st, unsigned(m), c.Type == SQL_NULL ? kUtf8 : c.CharSet);
-      }
-    }
-    ownMeta = b->getMetadata(&st);
-    b->release();
-    inMeta = ownMeta;
-    inCols = Describe(ownMeta);
-    cols = &inCols;
-    ownBuf.assign(ownMeta->getMessageLength(&st), 0);
-    inBuf = ownBuf.data();
-  }
+  // Texts longer than the described parameter (and values for untyped markers) get a
+  // metadata of their own for this execution.
   struct MetaGuard {
-    IMessageMetadata *M;
+    IMessageMetadata *M = nullptr;
     ~MetaGuard() { if (M) M->release(); }
-  } metaGuard{ownMeta};
+  } metaGuard;
+  // A text that fits its VARCHAR however it encodes is written into the message as UTF-8
+  // directly, without a byte array of its own.
+  QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+  const qsizetype valueCount = qsizetype(values.size());
 
-  for (int m = 0; m < int(cols->size()); ++m) {
-    const Col &c = (*cols)[size_t(m)];
+  // The usual execution: every value goes into the statement's own message as it is, in
+  // one pass over the markers. A value that needs more (a text into anything but a VARCHAR
+  // it surely fits, an untyped marker, a BLOB, a decimal, a value of a type whose
+  // conversion could refuse it) stops the pass before anything of it is written, and the
+  // general way below writes the whole message again.
+  bool written = true;
+  const int described = int(ps->InCols.size());
+  for (int m = 0; m < described; ++m) {
+    const Col &c = ps->InCols[size_t(m)];
     short *nullInd = reinterpret_cast<short *>(inBuf + c.NullOffset);
     unsigned char *p = inBuf + c.Offset;
-    if (m >= markers || !bound[m]) {
+    const int k = m < markers ? ps->BoundIndex[size_t(m)] : -1;
+    const Variant *v = k >= 0 && k < valueCount ? values[size_t(k)] : nullptr;
+    if (!v || v->IsNull() || v->IsEmpty()) {
       *nullInd = -1;
       continue;
     }
-    const Variant &v = *bound[m];
-    *nullInd = 0;
-    switch (c.Type) {
-    case SQL_TEXT: {
-      const QByteArray &t = texts[m];
-      std::memset(p, ' ', c.Length);
-      std::memcpy(p, t.constData(), std::min<size_t>(size_t(t.size()), c.Length));
-      break;
-    }
-    case SQL_VARYING: {
-      if (m < markers && !direct[m].isNull()) {
-        char *end = utf8.appendToBuffer(reinterpret_cast<char *>(p + 2), direct[m]);
-        const unsigned short len = (unsigned short)(end - reinterpret_cast<char *>(p + 2));
-        std::memcpy(p, &len, 2);
+    const uint16_t t = v->Type();
+    if (Variant::IsStrType(t)) {
+      const QStringView text = v->TextView();
+      if (text.isEmpty()) { // binds as Null (see BindsAsNull)
+        *nullInd = -1;
+        continue;
+      }
+      if (c.Type != SQL_VARYING || utf8.requiredSpace(text.size()) > c.Length) {
+        written = false;
         break;
       }
-      const QByteArray &t = texts[m];
-      const unsigned short len = (unsigned short)std::min<size_t>(size_t(t.size()), c.Length);
+      *nullInd = 0;
+      char *end = utf8.appendToBuffer(reinterpret_cast<char *>(p + 2), text);
+      const unsigned short len = (unsigned short)(end - reinterpret_cast<char *>(p + 2));
       std::memcpy(p, &len, 2);
-      std::memcpy(p + 2, t.constData(), len);
-      break;
+      continue;
     }
-    case SQL_SHORT: { const int16_t x = int16_t(ParamScaled(v, -c.Scale)); std::memcpy(p, &x, 2); break; }
-    case SQL_LONG: { const int32_t x = int32_t(ParamScaled(v, -c.Scale)); std::memcpy(p, &x, 4); break; }
-    case SQL_INT64: { const int64_t x = ParamScaled(v, -c.Scale); std::memcpy(p, &x, 8); break; }
-    case SQL_FLOAT: {
-      const float x = v.Type() == varBoolean ? (v.AsBoolean() ? 1.f : 0.f) : float(v.AsExtended());
-      std::memcpy(p, &x, 4);
-      break;
-    }
+    const bool integer = t == varSmallint || t == varInteger || t == varShortInt || t == varByte || t == varWord ||
+                         t == varLongWord || t == varInt64;
+    const bool floating = t == varSingle || t == varDouble;
+    const bool date = t == varDate || t == varSQLTimeStamp;
+    bool plain = false;
+    switch (c.Type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: plain = integer || floating || date || t == varBoolean || t == varCurrency; break;
+    case SQL_FLOAT:
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: {
-      double x;
-      if (v.Type() == varBoolean)
-        x = v.AsBoolean() ? 1 : 0;
-      else if (v.Type() == varFMTBcd || v.IsStr())
-        x = double(StrToFloat(v.Type() == varFMTBcd ? v.FMTBcdText() : v.AsString(), TFormatSettings::Invariant()));
-      else
-        x = double(v.AsExtended());
-      std::memcpy(p, &x, 8);
+    case SQL_D_FLOAT: plain = floating || t == varCurrency; break;
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME: plain = date; break;
+    case SQL_BOOLEAN: plain = t == varBoolean; break;
+    default: break;
+    }
+    if (!plain) {
+      written = false;
       break;
     }
+    *nullInd = 0;
+    switch (c.Type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+      // An integer into a column without decimals and money into one of four are written
+      // as they are held.
+      const int64_t x = (integer && c.Scale == 0) || (t == varCurrency && c.Scale == -4) ? v->IntegerPayload()
+                                                                                       : ParamScaled(*v, -c.Scale);
+      if (c.Type == SQL_SHORT) {
+        const int16_t y = int16_t(x);
+        std::memcpy(p, &y, 2);
+      } else if (c.Type == SQL_LONG) {
+        const int32_t y = int32_t(x);
+        std::memcpy(p, &y, 4);
+      } else {
+        std::memcpy(p, &x, 8);
+      }
+      break;
+    }
+    case SQL_FLOAT: { const float x = float(v->AsExtended()); std::memcpy(p, &x, 4); break; }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: { const double x = double(v->AsExtended()); std::memcpy(p, &x, 8); break; }
     case SQL_TIMESTAMP: {
       ISC_TIMESTAMP ts;
-      ToIsc(ParamDateTime(v), ts.timestamp_date, ts.timestamp_time);
+      ToIsc(v->AsDateTime(), ts.timestamp_date, ts.timestamp_time);
       std::memcpy(p, &ts, sizeof ts);
       break;
     }
     case SQL_TYPE_DATE: {
       ISC_DATE d;
-      ISC_TIME t;
-      ToIsc(ParamDateTime(v), d, t);
+      ISC_TIME tm;
+      ToIsc(v->AsDateTime(), d, tm);
       std::memcpy(p, &d, sizeof d);
       break;
     }
     case SQL_TYPE_TIME: {
       ISC_DATE d;
-      ISC_TIME t;
-      const TDateTime dt = ParamDateTime(v);
-      ToIsc(TDateTime(std::fabs(dt.Value() - std::trunc(dt.Value()))), d, t);
-      std::memcpy(p, &t, sizeof t);
+      ISC_TIME tm;
+      const TDateTime dt = v->AsDateTime();
+      ToIsc(TDateTime(std::fabs(dt.Value() - std::trunc(dt.Value()))), d, tm);
+      std::memcpy(p, &tm, sizeof tm);
       break;
     }
-    case SQL_BOOLEAN: *p = v.AsBoolean() ? 1 : 0; break;
-    case SQL_BLOB: {
-      ISC_QUAD id;
-      WriteBlob(att, tra, &id, v.IsBytes() ? v.AsBytes() : TextBytes(v));
-      std::memcpy(p, &id, sizeof id);
-      break;
+    default: *p = v->AsBoolean() ? 1 : 0; break; // SQL_BOOLEAN
     }
-    default: *nullInd = -1; break;
+  }
+
+  if (!written) {
+    // The general way. Most statements have few markers: its arrays stay on the stack.
+    QVarLengthArray<const Variant *, 16> bound(markers, nullptr);
+    // A marker without a value, or with one that binds as Null (see BindsAsNull), keeps a
+    // null pointer; a text value's text is read in place (the values outlive the execution).
+    QVarLengthArray<QStringView, 16> direct(markers, QStringView()); // a plain type: not set by the size alone
+    for (int m = 0; m < markers; ++m) {
+      const int k = ps->BoundIndex[size_t(m)];
+      if (k < 0 || k >= valueCount)
+        continue;
+      const Variant &v = *values[size_t(k)];
+      if (v.IsNull() || v.IsEmpty())
+        continue;
+      if (v.IsStr()) {
+        direct[m] = v.TextView();
+        if (direct[m].isEmpty()) {
+          direct[m] = QStringView();
+          continue;
+        }
+      }
+      bound[m] = &v;
+    }
+
+    // Texts longer than the described parameter (and values for untyped markers) get a
+    // metadata of their own for this execution.
+    const std::vector<Col> *cols = &ps->InCols;
+    QVarLengthArray<QByteArray, 16> texts(markers);
+    // The texts that fit (as in the pass above) keep theirs in `direct`, the others none.
+    bool needOwn = false;
+    for (int m = 0; m < markers && m < int(ps->InCols.size()); ++m) {
+      const Col &c = ps->InCols[size_t(m)];
+      if (!bound[m])
+        continue;
+      if (!direct[m].isNull()) {
+        if (c.Type == SQL_VARYING && utf8.requiredSpace(direct[m].size()) <= c.Length)
+          continue;
+        direct[m] = QStringView();
+      }
+      if (c.Type == SQL_TEXT || c.Type == SQL_VARYING || c.Type == SQL_NULL) {
+        texts[m] = TextBytes(*bound[m]);
+        if (c.Type == SQL_NULL || unsigned(texts[m].size()) > c.Length)
+          needOwn = true;
+      }
+    }
+    if (needOwn) {
+      IMetadataBuilder *b = ps->In->getBuilder(&st);
+      for (int m = 0; m < markers; ++m) {
+        const Col &c = ps->InCols[size_t(m)];
+        const QByteArray &t = texts[m];
+        if ((c.Type == SQL_TEXT || c.Type == SQL_VARYING || c.Type == SQL_NULL) && !t.isNull() &&
+            (c.Type == SQL_NULL || unsigned(t.size()) > c.Length)) {
+          b->setType(&st, unsigned(m), SQL_VARYING + 1);
+          b->setLength(&st, unsigned(m), unsigned(std::max<qsizetype>(1, t.size())));
+          b->setCharSet(&st, unsigned(m), c.Type == SQL_NULL ? kUtf8 : c.CharSet);
+        }
+      }
+      IMessageMetadata *ownMeta = b->getMetadata(&st);
+      metaGuard.M = ownMeta;
+      b->release();
+      inMeta = ownMeta;
+      inCols = Describe(ownMeta);
+      cols = &inCols;
+      ownBuf.assign(ownMeta->getMessageLength(&st), 0);
+      inBuf = ownBuf.data();
+    }
+    for (int m = 0; m < int(cols->size()); ++m) {
+      const Col &c = (*cols)[size_t(m)];
+      short *nullInd = reinterpret_cast<short *>(inBuf + c.NullOffset);
+      unsigned char *p = inBuf + c.Offset;
+      if (m >= markers || !bound[m]) {
+        *nullInd = -1;
+        continue;
+      }
+      const Variant &v = *bound[m];
+      *nullInd = 0;
+      switch (c.Type) {
+      case SQL_TEXT: {
+        const QByteArray &t = texts[m];
+        std::memset(p, ' ', c.Length);
+        std::memcpy(p, t.constData(), std::min<size_t>(size_t(t.size()), c.Length));
+        break;
+      }
+      case SQL_VARYING: {
+        if (m < markers && !direct[m].isNull()) {
+          char *end = utf8.appendToBuffer(reinterpret_cast<char *>(p + 2), direct[m]);
+          const unsigned short len = (unsigned short)(end - reinterpret_cast<char *>(p + 2));
+          std::memcpy(p, &len, 2);
+          break;
+        }
+        const QByteArray &t = texts[m];
+        const unsigned short len = (unsigned short)std::min<size_t>(size_t(t.size()), c.Length);
+        std::memcpy(p, &len, 2);
+        std::memcpy(p + 2, t.constData(), len);
+        break;
+      }
+      case SQL_SHORT: { const int16_t x = int16_t(ParamScaled(v, -c.Scale)); std::memcpy(p, &x, 2); break; }
+      case SQL_LONG: { const int32_t x = int32_t(ParamScaled(v, -c.Scale)); std::memcpy(p, &x, 4); break; }
+      case SQL_INT64: { const int64_t x = ParamScaled(v, -c.Scale); std::memcpy(p, &x, 8); break; }
+      case SQL_FLOAT: {
+        const float x = v.Type() == varBoolean ? (v.AsBoolean() ? 1.f : 0.f) : float(v.AsExtended());
+        std::memcpy(p, &x, 4);
+        break;
+      }
+      case SQL_DOUBLE:
+      case SQL_D_FLOAT: {
+        double x;
+        if (v.Type() == varBoolean)
+          x = v.AsBoolean() ? 1 : 0;
+        else if (v.Type() == varFMTBcd || v.IsStr())
+          x = double(StrToFloat(v.Type() == varFMTBcd ? v.FMTBcdText() : v.AsString(), TFormatSettings::Invariant()));
+        else
+          x = double(v.AsExtended());
+        std::memcpy(p, &x, 8);
+        break;
+      }
+      case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        ToIsc(ParamDateTime(v), ts.timestamp_date, ts.timestamp_time);
+        std::memcpy(p, &ts, sizeof ts);
+        break;
+      }
+      case SQL_TYPE_DATE: {
+        ISC_DATE d;
+        ISC_TIME t;
+        ToIsc(ParamDateTime(v), d, t);
+        std::memcpy(p, &d, sizeof d);
+        break;
+      }
+      case SQL_TYPE_TIME: {
+        ISC_DATE d;
+        ISC_TIME t;
+        const TDateTime dt = ParamDateTime(v);
+        ToIsc(TDateTime(std::fabs(dt.Value() - std::trunc(dt.Value()))), d, t);
+        std::memcpy(p, &t, sizeof t);
+        break;
+      }
+      case SQL_BOOLEAN: *p = v.AsBoolean() ? 1 : 0; break;
+      case SQL_BLOB: {
+        ISC_QUAD id;
+        WriteBlob(att, tra, &id, v.IsBytes() ? v.AsBytes() : TextBytes(v));
+        std::memcpy(p, &id, sizeof id);
+        break;
+      }
+      default: *nullInd = -1; break;
+      }
     }
   }
 
@@ -1615,6 +1799,13 @@ void TzefFirebirdController::OpenRows(const QString &sql, const QStringList &nam
                                       TzefTransaction *transaction, std::vector<TzefResultColumn> &columns,
                                       std::vector<TzefDataSet::Row> &rows, int *rowsAffected)
 {
+  OpenRowsRef(sql, names, ValueRefList(values), transaction, columns, rows, rowsAffected);
+}
+
+void TzefFirebirdController::OpenRowsRef(const QString &sql, const QStringList &names, TzefValueRefs values,
+                                         TzefTransaction *transaction, std::vector<TzefResultColumn> &columns,
+                                         std::vector<TzefDataSet::Row> &rows, int *rowsAffected)
+{
   TzefFBTransaction *t = FB(transaction);
   const bool started = StartTransaction(t);
   try {
@@ -1687,7 +1878,7 @@ void TzefFirebirdController::DirectExecSQL(const QString &sql, TzefTransaction *
   const bool started = StartTransaction(t);
   try {
     FConnection->ClearStatementCache();
-    Run(sql, {}, {}, t, nullptr, nullptr, true);
+    Run(sql, QStringList(), TzefValueRefs(), t, nullptr, nullptr, true);
     EndTransaction(t, end, started);
   } catch (...) {
     RollbackAfterStatementError(t, started);
@@ -1822,8 +2013,10 @@ int64_t TzefFirebirdController::RecordWriteCount(const QStringList &tables)
         for (const QString &t : unknown) {
           std::vector<TzefResultColumn> cols;
           std::vector<TzefDataSet::Row> found;
+          const Variant name(t);
+          const Variant *nameRef = &name;
           RunStatement(QStringLiteral("select RDB$RELATION_ID from RDB$RELATIONS where RDB$RELATION_NAME = :N"),
-                       {QStringLiteral("N")}, {Variant(t)}, &probe, &cols, &found, false, nullptr);
+                       {QStringLiteral("N")}, TzefValueRefs(&nameRef, 1), &probe, &cols, &found, false, nullptr);
           FRelationIds[t] = found.empty() || found.front().empty() || found.front()[0].IsNull()
                               ? -1
                               : found.front()[0].AsInteger();

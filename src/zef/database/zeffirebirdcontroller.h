@@ -149,6 +149,9 @@ public:
   void OpenRows(const QString &sql, const QStringList &names, const QList<Variant> &values,
                 TzefTransaction *transaction, std::vector<TzefResultColumn> &columns,
                 std::vector<TzefDataSet::Row> &rows, int *rowsAffected = nullptr) override;
+  void OpenRowsRef(const QString &sql, const QStringList &names, TzefValueRefs values, TzefTransaction *transaction,
+                   std::vector<TzefResultColumn> &columns, std::vector<TzefDataSet::Row> &rows,
+                   int *rowsAffected = nullptr) override;
   std::unique_ptr<IzefRowReader> OpenRowReader(const QString &sql, const QStringList &names,
                                                const QList<Variant> &values, TzefTransaction *transaction,
                                                std::vector<TzefResultColumn> &columns) override;
@@ -172,7 +175,10 @@ private:
   int Run(const QString &sql, const QStringList &names, const QList<Variant> &values, TzefFBTransaction *tr,
           std::vector<TzefResultColumn> *columns, std::vector<TzefDataSet::Row> *rows, bool direct,
           std::unique_ptr<IzefRowReader> *reader = nullptr);
-  int RunStatement(const QString &sql, const QStringList &names, const QList<Variant> &values, TzefFBTransaction *tr,
+  int Run(const QString &sql, const QStringList &names, TzefValueRefs values, TzefFBTransaction *tr,
+          std::vector<TzefResultColumn> *columns, std::vector<TzefDataSet::Row> *rows, bool direct,
+          std::unique_ptr<IzefRowReader> *reader = nullptr);
+  int RunStatement(const QString &sql, const QStringList &names, TzefValueRefs values, TzefFBTransaction *tr,
                    std::vector<TzefResultColumn> *columns, std::vector<TzefDataSet::Row> *rows, bool direct,
                    std::unique_ptr<IzefRowReader> *reader);
   static void ParseConnectParams(const QStringList &params, const QString &databaseKey, QString &database,

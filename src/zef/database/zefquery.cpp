@@ -164,6 +164,17 @@ bool TzefQuery::DoFetchRows(std::vector<Row> &rows, int maxRows)
   return more;
 }
 
+namespace {
+
+// Whether a write-back statement is left empty. Asked for every row posted: a text that
+// starts with something else than a blank is not trimmed first.
+bool IsBlank(const QString &sql)
+{
+  return sql.isEmpty() || (sql.front().isSpace() && QStringView(sql).trimmed().isEmpty());
+}
+
+} // namespace
+
 const TzefQuery::WriteBinding &TzefQuery::StatementBinding(const QString &sql) const
 {
   // The statement texts are the query's own strings, passed again for every row: the same
@@ -218,12 +229,12 @@ const TzefQuery::WriteBinding &TzefQuery::StatementBinding(const QString &sql) c
 }
 
 void TzefQuery::BuildStatementParams(const QString &sql, const Row *oldRow, const Row *newRow, QStringList &names,
-                                     QList<Variant> &values) const
+                                     std::vector<const Variant *> &values) const
 {
   const WriteBinding &b = StatementBinding(sql);
   names = b.Names; // shared with the binding's list: the controller knows it again by it
   values.clear();
-  values.reserve(b.Names.size());
+  values.reserve(size_t(b.Names.size()));
   static const Variant null = Variant::Null();
   for (const WriteBinding::Source &s : b.Sources) {
     const Variant *v = &null;
@@ -239,7 +250,7 @@ void TzefQuery::BuildStatementParams(const QString &sql, const Row *oldRow, cons
     } else if (s.Param >= 0) {
       v = &FParamValues[s.Param];
     }
-    values << *v;
+    values.push_back(v);
   }
 }
 
@@ -251,10 +262,10 @@ void TzefQuery::RunWrite(const QString &sql, const Row *oldRow, Row *newRow, boo
   QStringList names;
   // The list of the last write is reused for its capacity (taken out, so a nested write
   // would only start a list of its own).
-  QList<Variant> values;
+  std::vector<const Variant *> values;
   values.swap(FWriteValues);
   struct GiveBack {
-    QList<Variant> &From, &To;
+    std::vector<const Variant *> &From, &To;
     ~GiveBack()
     {
       From.clear();
@@ -268,7 +279,8 @@ void TzefQuery::RunWrite(const QString &sql, const Row *oldRow, Row *newRow, boo
   std::vector<TzefResultColumn> columns;
   std::vector<Row> rows;
   try {
-    c->OpenRows(sql, names, values, resolved, columns, rows, &FRowsAffected);
+    // The values stay where they are (the rows, the parameters) until the statement ran.
+    c->OpenRowsRef(sql, names, values, resolved, columns, rows, &FRowsAffected);
     if (expectOneRow && FRowsAffected != 1)
       ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Update command updated [%2] instead of [1] record")
                                   .arg(Name).arg(FRowsAffected));
@@ -289,35 +301,35 @@ void TzefQuery::RunWrite(const QString &sql, const Row *oldRow, Row *newRow, boo
 
 void TzefQuery::DoApplyInsert(Row &newRow)
 {
-  if (QStringView(SQLInsert).trimmed().isEmpty())
+  if (IsBlank(SQLInsert))
     return;
   RunWrite(SQLInsert, nullptr, &newRow, false);
 }
 
 void TzefQuery::DoApplyModify(const Row &oldRow, Row &newRow)
 {
-  if (QStringView(SQLModify).trimmed().isEmpty())
+  if (IsBlank(SQLModify))
     return;
   RunWrite(SQLModify, &oldRow, &newRow, true);
 }
 
 void TzefQuery::DoApplyDelete(const Row &oldRow)
 {
-  if (QStringView(SQLDelete).trimmed().isEmpty())
+  if (IsBlank(SQLDelete))
     return;
   RunWrite(SQLDelete, &oldRow, nullptr, true);
 }
 
 bool TzefQuery::DoRefreshRow(Row &row)
 {
-  if (QStringView(SQLRefresh).trimmed().isEmpty())
+  if (IsBlank(SQLRefresh))
     return false;
   QStringList names;
-  QList<Variant> values;
+  std::vector<const Variant *> values;
   BuildStatementParams(SQLRefresh, &row, &row, names, values);
   std::vector<TzefResultColumn> columns;
   std::vector<Row> rows;
-  Controller()->OpenRows(SQLRefresh, names, values, Transaction, columns, rows);
+  Controller()->OpenRowsRef(SQLRefresh, names, values, Transaction, columns, rows);
   if (rows.empty())
     ZEF_RAISE(EDatabaseError, QStringLiteral("%1: Record not found").arg(Name));
   for (size_t i = 0; i < columns.size(); ++i)

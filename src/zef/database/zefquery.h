@@ -68,7 +68,7 @@ protected:
 
 private:
   void BuildStatementParams(const QString &sql, const Row *oldRow, const Row *newRow, QStringList &names,
-                            QList<Variant> &values) const;
+                            std::vector<const Variant *> &values) const;
   void RunWrite(const QString &sql, const Row *oldRow, Row *newRow, bool expectOneRow);
   void TakeMasterParams();
   void MapRows(std::vector<Row> &rows) const;
@@ -96,7 +96,9 @@ private:
   QString FSQL;
   QStringList FParamNames;
   mutable std::vector<WriteBinding> FWriteBindings;
-  QList<Variant> FWriteValues; // the values list of the last write, kept for its capacity
+  // The values of the last write (by reference, into the rows and the parameters), kept
+  // for its capacity.
+  std::vector<const Variant *> FWriteValues;
   QList<Variant> FParamValues;
   QString FFilterSQL, FOrderSQL;
   int FRowsAffected = 0;

@@ -74,6 +74,25 @@ uint64_t TextHash(QStringView text)
 
 } // namespace
 
+// A value of the column's own number, money or date type, read as it is held (the usual
+// cell: what the rest needs, texts above all, goes through Encode).
+inline bool TzefRowStore::EncodeFixed(const Column &c, const Variant &v, uint64_t &out)
+{
+  if (v.Type() != c.Type)
+    return false;
+  switch (c.K) {
+  case Kind::Integer:
+  case Kind::Money: out = uint64_t(v.IntegerPayload()); return true;
+  case Kind::Date: out = Bits(v.DoublePayload()); return true;
+  case Kind::Floating:
+    if (c.Type != varDouble)
+      return false;
+    out = Bits(v.DoublePayload());
+    return true;
+  default: return false;
+  }
+}
+
 int ZefCompareTexts(QStringView a, QStringView b, bool caseInsensitive)
 {
   return HungarianCollator(caseInsensitive).compare(a, b);
@@ -114,7 +133,7 @@ uint32_t TzefRowStore::AddRow(const Row &row)
       } else {
         if (c.K == Kind::Undecided)
           Decide(c, v);
-        if (Encode(c, v, data)) {
+        if (EncodeFixed(c, v, data) || Encode(c, v, data)) {
           state = csValue;
         } else {
           state = csSide;
@@ -151,8 +170,7 @@ void TzefRowStore::Decide(Column &c, const Variant &v)
   case varUString:
   case varFMTBcd:
     c.K = Kind::Text;
-    c.Recent.assign(kRecentSlots, kNoText);
-    c.RecentHash.assign(kRecentSlots, 0);
+    c.Recent.assign(kRecentSlots, Column::RecentText{kNoText, 0});
     break;
   default: c.K = Kind::Other; break;
   }
@@ -162,12 +180,13 @@ bool TzefRowStore::Encode(Column &c, const Variant &v, uint64_t &out)
 {
   if (v.Type() != c.Type)
     return false;
+  // The value is of the column's type: its payload is read as it is held.
   switch (c.K) {
-  case Kind::Integer: out = uint64_t(v.AsInt64()); return true;
+  case Kind::Integer: out = uint64_t(v.IntegerPayload()); return true;
   case Kind::Boolean: out = v.AsBoolean() ? 1 : 0; return true;
-  case Kind::Floating: out = Bits(v.AsDouble()); return true;
-  case Kind::Money: out = uint64_t(v.AsCurrency().Raw()); return true;
-  case Kind::Date: out = Bits(v.AsDateTime().Value()); return true;
+  case Kind::Floating: out = Bits(c.Type == varDouble ? v.DoublePayload() : v.AsDouble()); return true;
+  case Kind::Money: out = uint64_t(v.IntegerPayload()); return true;
+  case Kind::Date: out = Bits(v.DoublePayload()); return true;
   case Kind::Text: {
     // Read in place: the value's type is the column's text type (or its decimal).
     const QStringView s = v.TextView();
@@ -176,14 +195,13 @@ bool TzefRowStore::Encode(Column &c, const Variant &v, uint64_t &out)
     const uint64_t h = TextHash(s);
     const size_t slot = size_t(h) & (kRecentSlots - 1);
     const uint32_t check = uint32_t(h >> 32);
-    const uint64_t seen = c.Recent[slot];
-    if (seen != kNoText && c.RecentHash[slot] == check && TextOf(seen) == s) {
-      out = seen;
+    Column::RecentText &seen = c.Recent[slot];
+    if (seen.Ref != kNoText && seen.Check == check && TextOf(seen.Ref) == s) {
+      out = seen.Ref;
       return true;
     }
     out = StoreText(c, s);
-    c.Recent[slot] = out;
-    c.RecentHash[slot] = check;
+    seen = {out, check};
     return true;
   }
   default: return false;
@@ -257,7 +275,7 @@ void TzefRowStore::Set(uint32_t slot, int column, const Variant &value)
   if (c.K == Kind::Undecided)
     Decide(c, value);
   uint64_t data = 0;
-  if (Encode(c, value, data)) {
+  if (EncodeFixed(c, value, data) || Encode(c, value, data)) {
     c.State[slot] = csValue;
     c.Data[slot] = data;
   } else {
@@ -324,8 +342,7 @@ size_t TzefRowStore::MemoryUsed() const
 {
   size_t n = 0;
   for (const Column &c : FColumns)
-    n += c.State.capacity() + c.Data.capacity() * sizeof(uint64_t) + c.Recent.capacity() * sizeof(uint64_t) +
-         c.RecentHash.capacity() * sizeof(uint32_t) +
+    n += c.State.capacity() + c.Data.capacity() * sizeof(uint64_t) + c.Recent.capacity() * sizeof(Column::RecentText) +
          c.Side.size() * (sizeof(Variant) + 32);
   for (uint32_t s : FBlockSizes)
     n += size_t(s) * sizeof(char16_t);

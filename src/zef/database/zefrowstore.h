@@ -51,12 +51,19 @@ private:
     uint16_t Type = varEmpty;
     std::vector<uint8_t> State;
     std::vector<uint64_t> Data;
+    // Text columns: recently stored texts by hash, each with its hash's other half so that
+    // a different text is seldom compared (one entry, one cache line, per lookup).
+    struct RecentText {
+      uint64_t Ref;
+      uint32_t Check;
+    };
+    std::vector<RecentText> Recent;
+    // (Last: the members above are what every row stored reads.)
     std::unordered_map<uint32_t, Variant> Side;
-    std::vector<uint64_t> Recent; // text columns: recently stored texts by hash
-    std::vector<uint32_t> RecentHash; // and their hashes, so a different text is seldom compared
   };
 
   void Decide(Column &c, const Variant &v);
+  static bool EncodeFixed(const Column &c, const Variant &v, uint64_t &out);
   bool Encode(Column &c, const Variant &v, uint64_t &out);
   Variant Decode(const Column &c, uint64_t data) const;
   uint64_t StoreText(Column &c, QStringView text);

@@ -363,6 +363,71 @@ TEST_F(Db_Controller, RepeatedStatementBindsEveryExecutionAfresh)
                               QStringLiteral("5|K5|Öt|5"), QStringLiteral("6|null|null|null"), QStringLiteral("8|K8|Nyolc|8")}));
 }
 
+// Most executions write their values straight into the statement's message; a value that
+// needs more (here a text for a CHAR parameter, the last marker) has the whole message
+// written the general way. Every row of values is inserted both ways, one after the other
+// on the same statement, and must read back the same, with the conversions into the
+// column types as the general way makes them.
+TEST_F(Db_Controller, ValuesBindAlikeInOnePassAndTheGeneralWay)
+{
+  c->ExecSQL(QStringLiteral("create table T_KOTES (ID integer not null, I integer, S smallint, B bigint, "
+                            "N2 numeric(15,2), N4 numeric(18,4), D double precision, DT date, TS timestamp, TM time, "
+                            "L boolean, V varchar(10), C char(3))"));
+  const QString sql = QStringLiteral("insert into T_KOTES (ID, I, S, B, N2, N4, D, DT, TS, TM, L, V, C) "
+                                     "values (:ID, :I, :S, :B, :N2, :N4, :D, :DT, :TS, :TM, :L, :V, :C)");
+  const QStringList names{QStringLiteral("ID"), QStringLiteral("I"),  QStringLiteral("S"),  QStringLiteral("B"),
+                          QStringLiteral("N2"), QStringLiteral("N4"), QStringLiteral("D"),  QStringLiteral("DT"),
+                          QStringLiteral("TS"), QStringLiteral("TM"), QStringLiteral("L"),  QStringLiteral("V"),
+                          QStringLiteral("C")};
+  const auto money = [](const char16_t *text) { return Variant(*Currency::Parse(text)); };
+  const TDateTime noon = TDateTime(EncodeDate(2024, 3, 15).Value() + 0.5);
+  // I, S, B, N2, N4, D, DT, TS, TM, L, V
+  const std::vector<QList<Variant>> rows = {
+    {Variant(int32_t(7)), Variant(int16_t(-3)), Variant(int64_t(1) << 40), Variant(int32_t(7)), Variant(int64_t(-5)),
+     Variant(2.5), Variant(EncodeDate(2024, 2, 29)), Variant(noon), Variant(noon), Variant(true), Variant(QStringLiteral("ab"))},
+    {money(u"2.5"), money(u"-2.5"), money(u"1.4999"), money(u"10.125"), money(u"-1234.5678"), money(u"0.1"),
+     Variant::FromSQLTimeStamp(noon), Variant::FromSQLTimeStamp(noon), Variant::FromSQLTimeStamp(noon), Variant(false),
+     Variant(QStringLiteral("őű"))},
+    {Variant(2.5), Variant(true), Variant(noon), Variant(1.005), Variant(uint8_t(200)), Variant(float(1.5f)),
+     Variant(noon), Variant(TDateTime(EncodeDate(1890, 5, 1).Value() - 0.75)), Variant(TDateTime(0.25)),
+     Variant::Null(), Variant(QString())},
+    {Variant(int8_t(-8)), Variant(uint16_t(65)), Variant(uint32_t(4000000000u)), Variant(int16_t(-1)), Variant(float(0.25f)),
+     Variant(int32_t(-9)), Variant(), Variant::Null(), Variant(), Variant::Null(), Variant(QStringLiteral("0123456789"))},
+  };
+  int id = 0;
+  for (const QList<Variant> &row : rows)
+    for (const Variant &kod : {Variant::Null(), Variant(QStringLiteral("X"))}) {
+      QList<Variant> values{Variant(++id)};
+      values << row << kod;
+      c->ExecSQL(sql, names, values);
+    }
+  auto ds = c->ExecSQLResult(QStringLiteral("select * from T_KOTES order by ID"));
+  ASSERT_EQ(ds->RecordCount(), int(rows.size() * 2));
+  std::vector<QStringList> read;
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    QStringList cells;
+    for (int i = 1; i <= 11; ++i)
+      cells << (ds->Fields(i).IsNull() ? QStringLiteral("null") : ds->Fields(i).AsString());
+    read.push_back(cells);
+  }
+  for (size_t r = 0; r < rows.size(); ++r)
+    EXPECT_EQ(read[2 * r].join(u'|'), read[2 * r + 1].join(u'|')) << "row " << r;
+  // What the conversions make of them: integers scaled, money rounded half away from zero
+  // into fewer decimals, floating values rounded, a time of day cut from a date column.
+  EXPECT_EQ(read[0].mid(0, 6), (QStringList{QStringLiteral("7"), QStringLiteral("-3"), QStringLiteral("1099511627776"),
+                                            QStringLiteral("7"), QStringLiteral("-5"), QStringLiteral("2,5")}));
+  EXPECT_EQ(read[2].mid(0, 5), (QStringList{QStringLiteral("3"), QStringLiteral("-3"), QStringLiteral("1"),
+                                            QStringLiteral("10,13"), QStringLiteral("-1234,5678")}));
+  EXPECT_EQ(read[4].mid(0, 2), (QStringList{QStringLiteral("3"), QStringLiteral("1")}));
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("DT")).DataType(), TzefFieldType::ftDate);
+  ds->First();
+  ds->MoveBy(4);
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("DT")).AsDateTime(), EncodeDate(2024, 3, 15));
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("V")).IsNull(), true); // the empty text binds as Null
+  EXPECT_EQ(read[6][10], QStringLiteral("0123456789"));
+  EXPECT_EQ(read[6][6], QStringLiteral("null"));
+}
+
 // A prepared statement is kept for the next execution of its text, except after an
 // execution that failed: that one is prepared anew, so a retry never runs on what the
 // failure left behind.
