@@ -1139,10 +1139,11 @@ bool Tdm_KESZLET::SzallitoLezar(bool &OShown)
       LezarProc(id);
       if (!LezarasMegtortent(id)) {
         // The call came back without an error and without having closed the document: the
-        // server answers so now and then to the call that follows one that failed on a lock
-        // conflict on the same connection. Nothing of it may be committed as a closing; it
-        // is run again at once, without using up an attempt, but only so many times, so a
-        // closing that never numbers its document fails.
+        // engine now and then drops the update conflict of one of several closings that
+        // waited for the block row, undoing the statement but answering the call as done.
+        // Nothing of it may be committed as a closing; it is run again at once, without
+        // using up an attempt, but only so many times, so a closing that never numbers its
+        // document fails.
         FController->RollbackTransaction(FTrWait.get(), true);
         if (++unrun >= MaxLezarasKiserlet) {
           if (Dialogs.Message)

@@ -2001,10 +2001,11 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
           {id, Variant(int16_t(SendUtolagos ? 1 : 0))}, FTrWait.get(), zef::TzefTransactionEnd::deNone);
       if (!LezarasMegtortent(id, szam)) {
         // The call came back without an error and without having closed the invoice: the
-        // server answers so now and then to the call that follows one that failed on a lock
-        // conflict on the same connection (its output empty or an earlier call's). Nothing
-        // of it may be committed as a closing; it is run again at once, without using up an
-        // attempt, but only so many times, so a closing that never numbers its invoice fails.
+        // engine now and then drops the update conflict of one of several closings that
+        // waited for the block row, undoing the statement but answering the call as done
+        // (its output empty or an earlier call's). Nothing of it may be committed as a
+        // closing; it is run again at once, without using up an attempt, but only so many
+        // times, so a closing that never numbers its invoice fails.
         FController->RollbackTransaction(FTrWait.get(), true);
         if (++unrun >= MaxLezarasKiserlet) {
           OInvoiceInfo = GetSzamlaAzonosito();
