@@ -1131,11 +1131,30 @@ bool Tdm_KESZLET::SzallitoLezar(bool &OShown)
   if (FController->IsTransactionActive(FTr.get()))
     FController->CommitTransaction(FTr.get(), false);
 
+  int unrun = 0;
   for (int attempt = 1;; ++attempt) {
     try {
       if (!FController->IsTransactionActive(FTrWait.get()))
         FController->StartTransaction(FTrWait.get());
       LezarProc(id);
+      if (!LezarasMegtortent(id)) {
+        // The call came back without an error and without having closed the document: the
+        // engine now and then drops the update conflict of one of several closings that
+        // waited for the block row, undoing the statement but answering the call as done.
+        // Nothing of it may be committed as a closing; it is run again at once, without
+        // using up an attempt, but only so many times, so a closing that never numbers its
+        // document fails.
+        FController->RollbackTransaction(FTrWait.get(), true);
+        if (++unrun >= MaxLezarasKiserlet) {
+          if (Dialogs.Message)
+            Dialogs.Message(QStringLiteral("A bizonylat lezárása nem sikerült: a bizonylat nem kapott sorszámot, ezért "
+                                           "nyitva maradt. Kérem próbálja meg újra!"));
+          OShown = true;
+          return false;
+        }
+        --attempt;
+        continue;
+      }
       if (SendOuterEvent)
         SendOuterEvent(QString::fromLatin1(Kind().EventName), FTrWait.get());
       FController->CommitTransaction(FTrWait.get(), true);
@@ -1165,6 +1184,19 @@ bool Tdm_KESZLET::SzallitoLezar(bool &OShown)
       Print(id, false, QStringLiteral("SZALLITOLEVEL_HUN"), fld(h, "SZALLITOSZAM").AsString(), false);
   }
   return true;
+}
+
+bool Tdm_KESZLET::LezarasMegtortent(int ASzallitolevelID)
+{
+  const zef::TzefDataSetPtr row = FController->ExecSQLResult(
+      QStringLiteral("select LEZARVA, SZALLITOSZAM, SORSZAM from SZALLITOLEVELEK where SZALLITOLEVEL_ID = :ID"),
+      {QStringLiteral("ID")}, {Variant(ASzallitolevelID)}, FTrWait.get());
+  if (row->IsEmpty())
+    return false;
+  row->First();
+  const zef::TzefField &szam = fld(*row, "SZALLITOSZAM");
+  return intOf(*row, "LEZARVA") == 1 && !szam.IsNull() && !szam.AsString().trimmed().isEmpty() &&
+         !fld(*row, "SORSZAM").IsNull();
 }
 
 void Tdm_KESZLET::ForamtumChange(bool APostAndEdit)

@@ -182,6 +182,9 @@ public:
   std::function<void(bool AMaximum, int ATermekID, int ARaktarID, const zef::Variant &AMennyiseg)> CheckKeszlet;
 
 private:
+  // Whether the closing procedure's work stands in the wait transaction: the document reads
+  // back closed, with a number and a serial from its block.
+  bool LezarasMegtortent(int ASzallitolevelID);
   std::unique_ptr<zef::TzefFiredacQuery> MakeQuery(const char *AName, const QString &ASQL, const char *AKey) const;
   void BuildFej();
   void BuildTetelek();

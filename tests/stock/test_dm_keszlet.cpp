@@ -332,6 +332,58 @@ TEST_F(DmKeszletTest, ClosingRetriesLockConflictsAndSendsTheKindsEvent)
   EXPECT_THROW(m->SzallitoLezar(shown), zef::EzefFirebirdException) << "no lines";
 }
 
+// A closing whose procedure came back without an error and without having closed the
+// document (as the server now and then answers the call after one that failed on a lock
+// conflict) is never taken for done: run again without using up an attempt, then a failure
+// the user hears of, the document open, its block's serial and the stock as they were.
+TEST_F(DmKeszletTest, AClosingThatCameBackUnrunIsRunAgainAndThenFailsLoudly)
+{
+  auto m = Module(TSzallevClass::scEgyebTermekmozgasKi);
+  QStringList events;
+  m->SendOuterEvent = [&](const QString &AEvent, zef::TzefTransaction *) { events << AEvent; };
+  m->SendEvent = [](const QString &) {};
+  const auto real = m->LezarProc;
+  const QString serials = QStringLiteral("select coalesce(sum(SORSZAM), 0) from BIZONYLATSZAMOK");
+  for (const int unrun : {2, 100}) {
+    SCOPED_TRACE(unrun);
+    NewDocument(*m);
+    TypeLine(*m, Raktar1, Termek, 1, "1", "10");
+    m->uds_TETELEK()->Post();
+    const int id = F(*m->uds_SzallitoLevel(), "SZALLITOLEVEL_ID").AsInteger();
+    const double serialsBefore = Num(serials), szabad = Szabad(Termek, Raktar1);
+    int calls = 0;
+    m->LezarProc = [&](int AID) {
+      if (++calls > unrun)
+        real(AID);
+    };
+    events.clear();
+    Messages.clear();
+    bool shown = false;
+    const bool closed = m->SzallitoLezar(shown);
+    if (unrun < Tdm_KESZLET::MaxLezarasKiserlet) {
+      EXPECT_TRUE(closed);
+      EXPECT_FALSE(shown);
+      EXPECT_EQ(calls, unrun + 1);
+      EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+      EXPECT_EQ(events.size(), 1);
+      EXPECT_EQ(F(*m->uds_SzallitoLevel(), "LEZARVA").AsInteger(), 1);
+      EXPECT_EQ(Num(serials), serialsBefore + 1);
+      EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), szabad - 1);
+    } else {
+      EXPECT_FALSE(closed);
+      EXPECT_TRUE(shown);
+      EXPECT_EQ(calls, Tdm_KESZLET::MaxLezarasKiserlet);
+      EXPECT_EQ(Messages, QStringList{QStringLiteral("A bizonylat lezárása nem sikerült: a bizonylat nem kapott "
+                                                     "sorszámot, ezért nyitva maradt. Kérem próbálja meg újra!")});
+      EXPECT_TRUE(events.isEmpty());
+      EXPECT_EQ(Num(QStringLiteral("select LEZARVA from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(id)), 0);
+      EXPECT_EQ(Num(serials), serialsBefore);
+      EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), szabad);
+    }
+  }
+  m->LezarProc = real;
+}
+
 TEST_F(DmKeszletTest, LinesAtAnotherSitesWarehouseBlockClosingExceptForTransfers)
 {
   auto m = Module(TSzallevClass::scSzallitolevel);

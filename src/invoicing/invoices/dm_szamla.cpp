@@ -2059,14 +2059,33 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
   if (Rogzitetlen())
     Commit(true);
   bool closed = false;
+  int unrun = 0;
   for (int attempt = 1; attempt <= MaxLezarasKiserlet && !closed; ++attempt) {
     try {
       if (!FController->IsTransactionActive(FTrWait.get()))
         FController->StartTransaction(FTrWait.get());
-      FController->ExecProc(QStringLiteral("SP_SZAMLALEZAR"), {},
-                            {QStringLiteral("IN_SZAMLA_ID"), QStringLiteral("IN_SENDUTOLAGOS")},
-                            {id, Variant(int16_t(SendUtolagos ? 1 : 0))}, FTrWait.get(),
-                            zef::TzefTransactionEnd::deNone);
+      // Executed, never selected: the procedure changes data.
+      const Variant szam = FController->ExecSQLResult(
+          QStringLiteral("execute procedure SP_SZAMLALEZAR(:IN_SZAMLA_ID, :IN_SENDUTOLAGOS)"),
+          {QStringLiteral("OUT_BIZONYLATSZAM")}, {QStringLiteral("IN_SZAMLA_ID"), QStringLiteral("IN_SENDUTOLAGOS")},
+          {id, Variant(int16_t(SendUtolagos ? 1 : 0))}, FTrWait.get(), zef::TzefTransactionEnd::deNone);
+      if (!LezarasMegtortent(id, szam)) {
+        // The call came back without an error and without having closed the invoice: the
+        // engine now and then drops the update conflict of one of several closings that
+        // waited for the block row, undoing the statement but answering the call as done
+        // (its output empty or an earlier call's). Nothing of it may be committed as a
+        // closing; it is run again at once, without using up an attempt, but only so many
+        // times, so a closing that never numbers its invoice fails.
+        FController->RollbackTransaction(FTrWait.get(), true);
+        if (++unrun >= MaxLezarasKiserlet) {
+          OInvoiceInfo = GetSzamlaAzonosito();
+          OMessage = QStringLiteral("A számla lezárása nem sikerült: a számla nem kapott sorszámot, ezért nyitva "
+                                    "maradt. Kérem próbálja meg újra!");
+          return TSzamlaCloseResult::scrError;
+        }
+        --attempt;
+        continue;
+      }
       if (SendOuterEvent)
         SendOuterEvent(FTrWait.get());
       FController->CommitTransaction(FTrWait.get(), true);
@@ -2141,6 +2160,27 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
   if (printError)
     std::rethrow_exception(printError);
   return result;
+}
+
+bool Tdm_SZAMLA::LezarasMegtortent(const Variant &AID, const Variant &ASzam)
+{
+  const auto text = [](const Variant &AValue) {
+    return AValue.IsNull() || AValue.IsEmpty() ? QString() : AValue.AsString().trimmed();
+  };
+  std::unique_ptr<zef::TzefDataSet> row = FController->ExecSQLResult(
+      QStringLiteral("select LEZARVA, SZAMLASZAM, SORSZAM, IRANY, UTOLAGOSROGZITES from SZAMLAK where SZAMLA_ID = :ID"),
+      {QStringLiteral("ID")}, {AID}, FTrWait.get());
+  if (row->IsEmpty())
+    return false;
+  row->First();
+  if (intOf(*row, "LEZARVA") != 1)
+    return false;
+  const QString szam = text(ASzam);
+  if (text(fld(*row, "SZAMLASZAM").Value()) != szam)
+    return false;
+  // An outgoing invoice not recorded afterwards is numbered from its block.
+  const bool tombbol = intOf(*row, "IRANY") == -1 && intOf(*row, "UTOLAGOSROGZITES") == 0;
+  return !tombbol || (!szam.isEmpty() && !fld(*row, "SORSZAM").IsNull());
 }
 
 // ---------------------------------------------------------------------------------------

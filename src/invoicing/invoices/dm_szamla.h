@@ -326,6 +326,10 @@ private:
   void PostSzamla(bool ACommit, bool AKeszletezes, bool AUjraolvas);
   // Whether tr_SZAMLA may hold changes of this connection not yet committed.
   bool Rogzitetlen() const;
+  // Whether the closing procedure's work stands in the wait transaction: the invoice reads
+  // back closed, with the number the procedure answered, and one numbered from its block
+  // has a number and a serial.
+  bool LezarasMegtortent(const zef::Variant &AID, const zef::Variant &ASzam);
   int64_t FIrasLezarva = -1; // the connection's write count at tr_SZAMLA's last commit or rollback
   void BuildSzamla();
   void BuildTetelek();

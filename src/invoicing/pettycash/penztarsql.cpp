@@ -75,11 +75,11 @@ bool TPenztarSQL::RunInWait(zef::TzefDatabaseController *AController, zef::TzefT
       AController->CommitTransaction(ATr, true);
       return true;
     } catch (const EOrvenaHPLezarasException &) {
-      // The closing came back without having run. The server does that now and then to
-      // the call that follows a failed one on the same connection (the procedure met a
-      // lock conflict at the desk), so it is a consequence of the conflict already
-      // counted, not an attempt of its own: rolled back and run again at once, but only
-      // so many times, so a closing that never numbers its voucher still fails.
+      // The closing came back without having run: the engine now and then drops the
+      // update conflict of one of several closings that waited for the desk row, undoing
+      // the statement but answering the call without an error. It is a lock conflict like
+      // the others, though not counted as an attempt: rolled back and run again at once,
+      // but only so many times, so a closing that never numbers its voucher still fails.
       if (AController->IsTransactionActive(ATr))
         AController->RollbackTransaction(ATr, true);
       if (++unrun >= AAttempts)

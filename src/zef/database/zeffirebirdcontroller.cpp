@@ -1312,12 +1312,13 @@ int TzefFirebirdController::Run(const QString &sql, const QStringList &names, Tz
   } catch (EzefFirebirdException &e) {
     FConnection->TraceEvent(TzefMonitorEventKind::ekError, QStringLiteral("TzefFirebirdController"), tr->Name,
                             e.Message());
-    // A statement whose execution failed is not run again as it is: after an executable
-    // procedure failed inside (an update conflict while it waited for a row), the server
-    // answered the next call of it on that connection now and then at once, without an
-    // error and without running it (its output empty, or through the server that of an
-    // earlier call). Prepared anew, that is much rarer, though not gone: callers that must
-    // know still read back what the call should have done.
+    // A statement whose execution failed is not run again as it is but prepared anew.
+    // That does not end the empty answers the engine gives now and then when several
+    // transactions wait for one row and its holder commits: each waiter's statement fails
+    // with an update conflict and is undone, yet for one of them the call comes back
+    // without the error (the server's trace logs that statement as failed and no error for
+    // the call), its output unwritten (through the server: what its buffer held before).
+    // Callers that must know read back what the call should have done.
     if (!direct && !reader && FConnection->Connected())
       FConnection->Cache().Forget(sql);
     if (e.HasCode(isc_update_conflict) && e.ConcurrentTransaction > 0 && FConnection->Connected()) {

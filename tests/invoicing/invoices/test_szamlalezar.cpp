@@ -300,6 +300,71 @@ TEST_F(SzamlaLezar, LockConflictsRetriedThenReportedAsBusy)
   EXPECT_EQ(Int(QStringLiteral("select SORSZAM from BIZONYLATSZAMOK where BIZONYLATSZAM_ID = %1").arg(BlockID)), 2);
 }
 
+// A closing whose procedure came back without an error and without having closed the
+// invoice (as the server now and then answers the call after one that failed on a lock
+// conflict: with no output, or with an earlier call's number) is never taken for done. The
+// procedure here answers so for its first calls, then closes as the real one does.
+TEST_F(SzamlaLezar, AClosingThatCameBackUnrunIsRunAgainAndThenFailsLoudly)
+{
+  const QString body =
+      Value("select RDB$PROCEDURE_SOURCE from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'SP_SZAMLALEZAR'").AsString();
+  ASSERT_FALSE(body.isEmpty());
+  const QString head = QStringLiteral("(IN_SZAMLA_ID integer, IN_SENDUTOLAGOS smallint) returns (OUT_BIZONYLATSZAM "
+                                      "varchar(30)) as ");
+  Controller->ExecSQL(QStringLiteral("create procedure SP_T_SZAMLALEZAR ") + head + body);
+  Exec("create generator GEN_T_UNRUN");
+  Exec("create generator GEN_T_HIVAS");
+  const QString elso = QStringLiteral("SZ-00001/%1").arg(Year);
+  const struct
+  {
+    const char *Name;
+    int Unrun;       // how many calls come back unrun first
+    QString Output;  // what they answer
+    bool Closes;
+  } cases[] = {
+      {"never runs", 100, QString(), false},
+      {"once, no output", 1, QString(), true},
+      {"twice, an earlier call's number", 2, elso, true},
+  };
+  int closed = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Controller->ExecSQL(QStringLiteral("create or alter procedure SP_SZAMLALEZAR ") + head +
+                        QStringLiteral("begin if (gen_id(GEN_T_HIVAS, 1) > 0 and gen_id(GEN_T_UNRUN, 0) > 0) then begin "
+                                       "OUT_BIZONYLATSZAM = %1; if (gen_id(GEN_T_UNRUN, -1) >= 0) then exit; end "
+                                       "execute procedure SP_T_SZAMLALEZAR(:IN_SZAMLA_ID, :IN_SENDUTOLAGOS) "
+                                       "returning_values :OUT_BIZONYLATSZAM; end")
+                            .arg(c.Output.isEmpty() ? QStringLiteral("null") : u'\'' + c.Output + u'\''));
+    Controller->ExecSQL(QStringLiteral("set generator GEN_T_UNRUN to %1").arg(c.Unrun));
+    Controller->ExecSQL(QStringLiteral("set generator GEN_T_HIVAS to 0"));
+    if (closed > 0) {
+      NewInvoice(*M);
+      AddLine(*M, "1000", "0", "1", 9);
+      M->PostSzamla(true, false);
+    }
+    int events = 0;
+    M->SendOuterEvent = [&](zef::TzefTransaction *) { ++events; };
+    const TSzamlaCloseResult r = Close();
+    if (!c.Closes) {
+      EXPECT_EQ(r, TSzamlaCloseResult::scrError);
+      EXPECT_EQ(Message, QStringLiteral("A számla lezárása nem sikerült: a számla nem kapott sorszámot, ezért nyitva "
+                                        "maradt. Kérem próbálja meg újra!"));
+      EXPECT_EQ(Value("select gen_id(GEN_T_HIVAS, 0) from RDB$DATABASE").AsInteger(), Tdm_SZAMLA::MaxLezarasKiserlet);
+      EXPECT_EQ(events, 0); // nothing announced
+      ExpectOpenAndUnnumbered();
+      continue;
+    }
+    ++closed;
+    EXPECT_TRUE(r == TSzamlaCloseResult::scrSuccess || r == TSzamlaCloseResult::scrSuccessWarning) << Message.toStdString();
+    EXPECT_EQ(Value("select gen_id(GEN_T_HIVAS, 0) from RDB$DATABASE").AsInteger(), c.Unrun + 1);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(Int(QStringLiteral("select LEZARVA") + Where()), 1);
+    EXPECT_EQ(Field(*M, "SZAMLASZAM").AsString(), QStringLiteral("SZ-%1/%2").arg(closed, 5, 10, QChar(u'0')).arg(Year));
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from NAVONLINEINVOICE where SZAMLA_ID = %1").arg(Id())), 1);
+    EXPECT_EQ(Int(QStringLiteral("select SORSZAM from BIZONYLATSZAMOK where BIZONYLATSZAM_ID = %1").arg(BlockID)), closed + 1);
+  }
+}
+
 TEST_F(SzamlaLezar, FailingLastStepLeavesInvoiceOpenUnnumberedUnqueued)
 {
   Exec("create exception EXP_TEST_QUEUE 'queue is down'");
