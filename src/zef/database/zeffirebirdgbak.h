@@ -86,6 +86,9 @@ public:
   TLogEvent OnLog;
   TNotifyEvent OnError;
   // Asked while the tool runs; true stops it (the run then fails, Stopped() tells why).
+  // The tool is asked to end and killed only when it has not ended within
+  // TzefExec::DefaultStopGraceMs: killed outright, its engine could leave the shared lock
+  // folder's mutexes held and every later Firebird process waiting for them.
   std::function<bool()> StopRequested;
 
   bool IsBackup() const { return Operation == TzefOperation::opBackup; }
