@@ -230,14 +230,15 @@ bool TBackupRestore::Backup(const QString &AFileName, bool APack, const TBackupZ
     cleanUp();
     return false;
   }
-  // The tool's last line tells how much it wrote, after it closed the file: the backup is
-  // done only when that line came and the file holds all of it.
+  // The tool's last line tells how much it wrote, after it closed the file: when that line
+  // came, the file must hold all of it. A tool whose messages read otherwise (another
+  // language of its message file) says no size; its file must at least not be empty.
   const qint64 size = QFileInfo(work).size();
-  if (FBackupBytes < 0) {
+  if (FBackupBytes < 0 && size <= 0) {
     cleanUp();
     return Fail(QStringLiteral("A mentőprogram nem jelezte a mentés befejezését, a mentés sikertelen!"));
   }
-  if (size != FBackupBytes) {
+  if (FBackupBytes >= 0 && size != FBackupBytes) {
     cleanUp();
     return Fail(QStringLiteral("A mentési állomány nem teljes (%1 bájt, a mentőprogram szerint %2 bájt), a mentés "
                                "sikertelen!")

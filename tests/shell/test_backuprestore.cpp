@@ -366,8 +366,9 @@ TEST_F(Backup_Restore, NoDatabaseMeansNothingIsRunOrWritten)
   EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("n"))));
 }
 
-// A backup counts as done only when the tool reported its end and the file holds as many
-// bytes as the tool said it wrote; otherwise nothing is left under the backup's name.
+// A backup counts as done only when the file holds as many bytes as the tool said it wrote,
+// or, where the tool said no size, when it is not empty; otherwise nothing is left under the
+// backup's name.
 // A stand-in tool plays the backup tool of a server target.
 TEST_F(Backup_Restore, OnlyABackupOfTheSizeTheToolReportedIsKept)
 {
@@ -384,7 +385,8 @@ TEST_F(Backup_Restore, OnlyABackupOfTheSizeTheToolReportedIsKept)
     {"empty file", ": > \"$last\"", "gbak:closing file, committing, and finishing. 1000 bytes written", false},
     {"short file", "head -c 600 /dev/zero > \"$last\"", "gbak:closing file, committing, and finishing. 1000 bytes written",
      false},
-    {"no end reported", "head -c 1000 /dev/zero > \"$last\"", "gbak:writing data for table T", false},
+    {"no size reported", "head -c 1000 /dev/zero > \"$last\"", "gbak:writing data for table T", true},
+    {"no size reported, empty file", ": > \"$last\"", "gbak:writing data for table T", false},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
