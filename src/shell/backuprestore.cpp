@@ -153,13 +153,22 @@ bool TBackupRestore::TargetExists() const
 
 bool TBackupRestore::RunTool(bool ABackup, const QString &ADatabase, const QString &ABackupFile, bool AReplace)
 {
+  FBackupBytes = -1;
+  auto toolLine = [this, ABackup](const QString &ALine) {
+    if (ABackup) {
+      const qint64 bytes = TzefFirebirdGBak::BackupBytesWritten(ALine);
+      if (bytes >= 0)
+        FBackupBytes = bytes;
+    }
+    Log(ALine);
+  };
   if (ABackup && Target.IsLocal()) {
     // The embedded engine gives a file it has open to this process alone: the backup of
     // the database the program works on runs in this process, through the service manager.
     TzefFirebirdService service;
     service.User = Target.User;
     service.Password = Target.Password;
-    service.OnLog = [this](const QString &ALine) { Log(ALine); };
+    service.OnLog = toolLine;
     service.StopRequested = [this] { return StopRequested && StopRequested(); };
     const bool ok = service.Backup(ADatabase, ABackupFile);
     FStopped = service.Stopped();
@@ -184,7 +193,7 @@ bool TBackupRestore::RunTool(bool ABackup, const QString &ADatabase, const QStri
     gbak.Operation = AReplace ? TzefOperation::opReplace : TzefOperation::opCreate;
     gbak.RestoreOptions.PageSize = TzefDBPageSize::ps16384;
   }
-  gbak.OnLog = [this](TzefFirebirdGBak *, const QString &ALine) { Log(ALine); };
+  gbak.OnLog = [&toolLine](TzefFirebirdGBak *, const QString &ALine) { toolLine(ALine); };
   gbak.OnOperation = [this](TzefFirebirdGBak *, int, const QString &, int APercent) {
     if (OnProgress)
       OnProgress(APercent);
@@ -220,6 +229,21 @@ bool TBackupRestore::Backup(const QString &AFileName, bool APack, const TBackupZ
   if (!RunTool(true, Target.FullName(), work, false)) {
     cleanUp();
     return false;
+  }
+  // The tool's last line tells how much it wrote, after it closed the file: when that line
+  // came, the file must hold all of it. A tool whose messages read otherwise (another
+  // language of its message file) says no size; its file must at least not be empty.
+  const qint64 size = QFileInfo(work).size();
+  if (FBackupBytes < 0 && size <= 0) {
+    cleanUp();
+    return Fail(QStringLiteral("A mentőprogram nem jelezte a mentés befejezését, a mentés sikertelen!"));
+  }
+  if (FBackupBytes >= 0 && size != FBackupBytes) {
+    cleanUp();
+    return Fail(QStringLiteral("A mentési állomány nem teljes (%1 bájt, a mentőprogram szerint %2 bájt), a mentés "
+                               "sikertelen!")
+                    .arg(size)
+                    .arg(FBackupBytes));
   }
   if (!APack) {
     if (!ReplaceFile(work, fbk)) {

@@ -79,6 +79,7 @@ public:
   // Backs the database up into AFileName (extension ".fbk", or ".zip" with APack). The
   // tool writes under a name of its own beside the file; only a complete backup (and
   // archive) is renamed onto AFileName, so a failed or stopped run leaves nothing there.
+  // Complete: the tool reported the end of the backup, and the file has the size it told.
   bool Backup(const QString &AFileName, bool APack, const TBackupZipComment &AComment);
 
   // Restores the database from ABackupFile (a ".fbk", or a ZIP holding one, opened with
@@ -106,4 +107,5 @@ private:
 
   QString FErrorText;
   bool FStopped = false;
+  qint64 FBackupBytes = -1; // the size the backup tool reported for its file; -1: none
 };

@@ -366,6 +366,55 @@ TEST_F(Backup_Restore, NoDatabaseMeansNothingIsRunOrWritten)
   EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("n"))));
 }
 
+// A backup counts as done only when the file holds as many bytes as the tool said it wrote,
+// or, where the tool said no size, when it is not empty; otherwise nothing is left under the
+// backup's name.
+// A stand-in tool plays the backup tool of a server target.
+TEST_F(Backup_Restore, OnlyABackupOfTheSizeTheToolReportedIsKept)
+{
+  struct TCase
+  {
+    const char *Name;
+    const char *Writes; // shell command writing the backup file "$last"
+    const char *Says;   // the tool's last line
+    bool Kept;
+  };
+  const TCase cases[] = {
+    {"complete", "head -c 1000 /dev/zero > \"$last\"", "gbak:closing file, committing, and finishing. 1000 bytes written",
+     true},
+    {"empty file", ": > \"$last\"", "gbak:closing file, committing, and finishing. 1000 bytes written", false},
+    {"short file", "head -c 600 /dev/zero > \"$last\"", "gbak:closing file, committing, and finishing. 1000 bytes written",
+     false},
+    {"no size reported", "head -c 1000 /dev/zero > \"$last\"", "gbak:writing data for table T", true},
+    {"no size reported, empty file", ": > \"$last\"", "gbak:writing data for table T", false},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString folder = Path(QString::fromLatin1(c.Name));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString tool = QDir(folder).filePath(QStringLiteral("tool.sh"));
+    QFile f(tool);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\nfor a; do last=$a; done\n%1\necho 'gbak:readied database for backup'\necho '%2'\n"
+                           "exit 0\n")
+              .arg(QString::fromLatin1(c.Writes), QString::fromLatin1(c.Says))
+              .toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    TBackupRestore e;
+    e.Target.Host = QStringLiteral("127.0.0.1");
+    e.Target.DatabaseName = QStringLiteral("/srv/o.fdb");
+    e.Target.User = QStringLiteral("SYSDBA");
+    e.GbakFileName = tool;
+    const QString fbk = QDir(folder).filePath(QStringLiteral("out/x.fbk"));
+    EXPECT_EQ(e.Backup(fbk, false, TBackupZipComment()), c.Kept) << e.ErrorText().toStdString();
+    EXPECT_EQ(e.ErrorText().isEmpty(), c.Kept) << e.ErrorText().toStdString();
+    EXPECT_EQ(QDir(QDir(folder).filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+              c.Kept ? QStringList{"x.fbk"} : QStringList());
+  }
+}
+
 TEST_F(Backup_Restore, ThroughTheServerTheCheckedBackupReplacesTheDatabase)
 {
   if (!FbTestDatabase::ServerConfigured()) {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -178,7 +179,8 @@ bool TzefExec::ExecuteAndCaptureProcess(uint32_t &AExitCode, const QString &APro
 bool TzefExec::ExecuteAndCaptureProcess(uint32_t &AExitCode, const QString &AProgramName,
                                         const QStringList &AArguments, const QString &ADirectory,
                                         const TCaptureCallback &ACallback, TExecCreationFlags ACreationFlags,
-                                        const QStringList *AEnvirontment, const std::function<bool()> &AStopRequested)
+                                        const QStringList *AEnvirontment, const std::function<bool()> &AStopRequested,
+                                        int AStopGraceMs)
 {
   AExitCode = 0;
   if (ACreationFlags.IsEmpty())
@@ -206,12 +208,16 @@ bool TzefExec::ExecuteAndCaptureProcess(uint32_t &AExitCode, const QString &APro
   // waitForFinished answers false once the process is no longer running (it may end
   // while events are processed), so the state decides when the loop is over.
   bool stopped = false;
+  QElapsedTimer sinceStop;
   while (p.state() != QProcess::NotRunning) {
     p.waitForFinished(100);
     QCoreApplication::processEvents();
     drain();
     if (!stopped && AStopRequested && AStopRequested()) {
       stopped = true;
+      sinceStop.start();
+      p.terminate();
+    } else if (stopped && sinceStop.elapsed() >= AStopGraceMs && p.state() != QProcess::NotRunning) {
       p.kill();
       p.waitForFinished(-1);
     }

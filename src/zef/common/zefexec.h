@@ -60,13 +60,21 @@ public:
                                        TExecCreationFlags ACreationFlags = {},
                                        const QStringList *AEnvirontment = nullptr);
   // AStopRequested, when given, is asked while the program runs; once it answers true the
-  // program is killed and the exit code is -1.
+  // program is asked to end (SIGTERM) and its output is still read; only a program that
+  // has not ended AStopGraceMs later is killed. The exit code of a stopped run is -1.
+  // A program is not killed outright because it may hold locks shared with other
+  // processes: the database engine in the backup tool keeps mutexes in the lock folder's
+  // shared memory, and one killed while holding them leaves every later Firebird process
+  // of the machine (the server too) waiting for them for good. On SIGTERM it shuts its
+  // engine down and releases them.
+  static constexpr int DefaultStopGraceMs = 10000;
   static bool ExecuteAndCaptureProcess(uint32_t &AExitCode, const QString &AProgramName,
                                        const QStringList &AArguments, const QString &ADirectory,
                                        const TCaptureCallback &ACallback,
                                        TExecCreationFlags ACreationFlags = {},
                                        const QStringList *AEnvirontment = nullptr,
-                                       const std::function<bool()> &AStopRequested = {});
+                                       const std::function<bool()> &AStopRequested = {},
+                                       int AStopGraceMs = DefaultStopGraceMs);
 
   // Elevated start has no meaning here: the user is told so and the result is false.
   static bool ExecuteAsAdmin(const QString &AFileName, bool AWaitForEnd, const QString &AParameters,

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <cmath>
 
@@ -213,6 +214,16 @@ bool TzefFirebirdGBak::IsNewState(const QString &ALine, int &AStateIndex, int AM
     }
   }
   return false;
+}
+
+qint64 TzefFirebirdGBak::BackupBytesWritten(const QString &ALine)
+{
+  static const QRegularExpression closing(
+      QStringLiteral("gbak:closing file, committing, and finishing\\. (\\d+) bytes written"));
+  const QRegularExpressionMatch m = closing.match(ALine);
+  bool ok = false;
+  const qint64 bytes = m.hasMatch() ? m.captured(1).toLongLong(&ok) : -1;
+  return ok ? bytes : -1;
 }
 
 bool TzefFirebirdGBak::Execute()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
@@ -86,6 +87,9 @@ public:
   TLogEvent OnLog;
   TNotifyEvent OnError;
   // Asked while the tool runs; true stops it (the run then fails, Stopped() tells why).
+  // The tool is asked to end and killed only when it has not ended within
+  // TzefExec::DefaultStopGraceMs: killed outright, its engine could leave the shared lock
+  // folder's mutexes held and every later Firebird process waiting for them.
   std::function<bool()> StopRequested;
 
   bool IsBackup() const { return Operation == TzefOperation::opBackup; }
@@ -110,6 +114,11 @@ public:
   bool Stopped() const { return FStopped; }
 
   static int MaxStateFor(TzefOperation AOperation) { return AOperation == TzefOperation::opBackup ? 23 : 16; }
+
+  // The size a backup's last verbose line reports ("closing file, committing, and
+  // finishing. N bytes written", from the tool and from the service alike); -1 for any
+  // other line. The tool prints it once it has written the end record and closed the file.
+  static qint64 BackupBytesWritten(const QString &ALine);
 
 private:
   std::uint32_t FExitCode = 0;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QThread>
 
 using namespace Firebird;
 
@@ -75,7 +76,8 @@ bool TzefFirebirdService::Backup(const QString &ADatabase, const QString &ABacku
     run.Start->insertTag(&run.Status, isc_spb_verbose);
     run.Service->start(&run.Status, run.Start->getBufferLength(&run.Status), run.Start->getBuffer(&run.Status));
 
-    // The verbose output, line by line; an empty line is the end of the run.
+    // The verbose output, line by line. An empty line ends it, unless the engine adds that
+    // it has nothing yet (isc_info_data_not_ready): the service then still runs.
     const unsigned char items[] = {isc_info_svc_line};
     QByteArray buffer(16 * 1024, '\0');
     for (;;) {
@@ -91,8 +93,11 @@ bool TzefFirebirdService::Backup(const QString &ADatabase, const QString &ABacku
       if (out[0] != isc_info_svc_line)
         break;
       const int length = int(isc_portable_integer(out + 1, 2));
-      if (length <= 0)
+      if (length <= 0) {
+        if (out[3] == isc_info_data_not_ready)
+          continue;
         break;
+      }
       const QString line = QString::fromUtf8(reinterpret_cast<const char *>(out + 3), length);
       if (FStopped)
         continue;
@@ -100,6 +105,15 @@ bool TzefFirebirdService::Backup(const QString &ADatabase, const QString &ABacku
         OnLog(line);
       if (FErrorText.isEmpty() && line.contains(QLatin1String("ERROR:"), Qt::CaseInsensitive))
         FErrorText = line.trimmed();
+    }
+    // The backup is done once the service has ended: only then has it closed its file.
+    const unsigned char running[] = {isc_info_svc_running};
+    for (;;) {
+      auto *out = reinterpret_cast<unsigned char *>(buffer.data());
+      run.Service->query(&run.Status, 0, nullptr, sizeof(running), running, unsigned(buffer.size()), out);
+      if (out[0] != isc_info_svc_running || isc_portable_integer(out + 1, 4) == 0)
+        break;
+      QThread::msleep(20);
     }
     if (!FErrorText.isEmpty())
       return false;

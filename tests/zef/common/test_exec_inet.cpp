@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -145,6 +146,54 @@ TEST(Exec_Capture, AStopRequestKillsTheProgram)
   EXPECT_LT(timer.elapsed(), 30000);
   EXPECT_EQ(code, uint32_t(-1)) << "a stopped program has no exit code of its own";
   EXPECT_EQ(lines, QStringList{"started"});
+}
+
+// A stopped program is asked to end and gets to release what it holds (as the backup
+// tool's engine releases its shared locks on SIGTERM); only one that does not end within
+// the grace period is killed, so a stop never waits for good.
+TEST(Exec_Capture, AStopRequestLetsTheProgramCleanUpAndKillsOnlyOneThatStays)
+{
+  struct TCase
+  {
+    const char *Name;
+    QByteArray Body;
+    QStringList Lines;
+    bool CleanedUp;
+    bool Killed;
+  };
+  const QByteArray cleaning = "trap 'echo cleaning up; touch \"$MARK\"; kill $pid; exit 3' TERM\n"
+                              "echo started\nsleep 30 & pid=$!\nwait $pid\necho never\n";
+  const QByteArray staying = "trap '' TERM\necho started\nsleep 5\necho never\n";
+  const int grace = 700;
+  for (const TCase &c : {TCase{"ends on the request", cleaning, {"started", "cleaning up"}, true, false},
+                         TCase{"ignores the request", staying, {"started"}, false, true}}) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const QString mark = dir.filePath("cleaned");
+    const QString script = writeScript(dir, "tool.sh", c.Body);
+    QStringList env = QProcess::systemEnvironment();
+    env << QStringLiteral("MARK=") + mark;
+    QStringList lines;
+    uint32_t code = 0;
+    QElapsedTimer sinceStop;
+    ASSERT_TRUE(TzefExec::ExecuteAndCaptureProcess(
+      code, script, QStringList(), QString(), [&](const QString &l) { lines << l; }, {}, &env,
+      [&] {
+        if (lines.isEmpty())
+          return false;
+        if (!sinceStop.isValid())
+          sinceStop.start();
+        return true;
+      },
+      grace));
+    EXPECT_EQ(code, uint32_t(-1)) << "a stopped program has no exit code of its own";
+    EXPECT_EQ(lines, c.Lines) << "the output after the request still arrives";
+    EXPECT_EQ(QFileInfo::exists(mark), c.CleanedUp);
+    if (c.Killed) {
+      EXPECT_GE(sinceStop.elapsed(), grace) << "killed only after the grace period";
+    }
+    EXPECT_LT(sinceStop.elapsed(), 4000);
+  }
 }
 
 TEST(Exec_Admin, ElevatedStartSaysItIsNotAvailable)
