@@ -106,10 +106,13 @@ TFontEntry &FontEntry(const QFont &AFont)
     for (const QFont &copy : e->Copies)
       if (copy.isCopyOf(AFont))
         return *e;
+  // The copies met last come first: a report made again (a template read again) brings
+  // fonts of its own, and those of the report before it must not keep them out.
   for (const auto &e : cache)
     if (e->Font == AFont) {
-      if (e->Copies.size() < 8)
-        e->Copies.push_back(AFont);
+      if (e->Copies.size() >= 8)
+        e->Copies.pop_back();
+      e->Copies.insert(e->Copies.begin(), AFont);
       return *e;
     }
   if (cache.size() >= 32)
@@ -643,7 +646,10 @@ const TShapedPage &TPageShaper::Page(size_t AIndex)
 {
   std::unique_lock lock(F->Lock);
   while (!F->Done[AIndex]) {
-    if (F->Next <= AIndex)
+    // The page asked for first; while a worker has it, the next page nobody has taken:
+    // the painting thread shapes rather than waits, and a page it shapes ahead is one the
+    // workers need not.
+    if (F->Next <= AIndex || F->Next < F->Pages.size())
       F->ShapeTaken(lock, F->Next++);
     else
       F->Changed.wait(lock);
