@@ -11,6 +11,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <optional>
 
 namespace zef::report {
 
@@ -29,6 +30,9 @@ struct TReportEngine::TObject
   // The object's dates as shown, by their day number: a report shows the same few dates on
   // thousands of rows, and formatting one takes longer than looking it up.
   QHash<double, QString> DateTexts;
+  // Its item with all that is the same on every row (kind, place, font, colours, names):
+  // rows copy it. Made when the object is first laid out.
+  std::optional<TPreparedItem> Prototype;
 };
 
 struct TReportEngine::TBand
@@ -605,6 +609,41 @@ QString TReportEngine::MemoText(TObject &AObject, Variant &ARawValue, bool &ASin
   return out;
 }
 
+namespace {
+
+TPreparedItem PrototypeItem(const TReportBand &ABand, const TReportObject &O)
+{
+  TPreparedItem it;
+  it.BandKind = PreparedKind(ABand.Kind);
+  it.BandName = ABand.Name;
+  it.ObjectName = O.Name;
+  it.Rect = QRectF(O.Left, O.Top, O.Width, O.Height);
+  if (O.Kind == TReportObjectKind::Line) {
+    it.Kind = TPreparedItemKind::Line;
+    it.Rect = QRectF(QPointF(O.Left, O.Top), QPointF(O.Left + O.Width, O.Top + O.Height));
+    it.FrameColor = O.TextColor;
+    it.FrameWidth = O.FrameWidth;
+  } else if (O.Kind == TReportObjectKind::Picture) {
+    it.Kind = TPreparedItemKind::Image;
+    it.Image = O.Picture;
+  } else {
+    it.DisplayFormat = O.DisplayFormat.FormatStr;
+    it.Font = O.Font;
+    it.TextColor = O.TextColor;
+    it.FillColor = O.FillColor;
+    it.FrameColor = O.FrameColor;
+    it.FrameSides = O.FrameSides;
+    it.FrameWidth = O.FrameWidth;
+    it.Alignment = AlignmentOf(O);
+    it.WordWrap = O.WordWrap;
+    it.GapX = O.GapX;
+    it.GapY = O.GapY;
+  }
+  return it;
+}
+
+}  // namespace
+
 qreal TReportEngine::Layout(TBand &ABand, int ARow, std::vector<TPreparedItem> &AItems)
 {
   const TReportBand &src = *ABand.Source;
@@ -614,37 +653,16 @@ qreal TReportEngine::Layout(TBand &ABand, int ARow, std::vector<TPreparedItem> &
     const TReportObject &o = *obj.Source;
     if (!o.Visible)
       continue;
-    TPreparedItem &it = AItems.emplace_back();
-    it.BandKind = PreparedKind(src.Kind);
-    it.BandName = src.Name;
-    it.ObjectName = o.Name;
+    if (!obj.Prototype)
+      obj.Prototype = PrototypeItem(src, o);
+    TPreparedItem &it = AItems.emplace_back(*obj.Prototype);
     it.BandRow = ARow;
-    it.Rect = QRectF(o.Left, o.Top, o.Width, o.Height);
-    if (o.Kind == TReportObjectKind::Line) {
-      it.Kind = TPreparedItemKind::Line;
-      it.Rect = QRectF(QPointF(o.Left, o.Top), QPointF(o.Left + o.Width, o.Top + o.Height));
-      it.FrameColor = o.TextColor;
-      it.FrameWidth = o.FrameWidth;
-    } else if (o.Kind == TReportObjectKind::Picture) {
-      it.Kind = TPreparedItemKind::Image;
-      it.Image = o.Picture;
-    } else {
+    if (it.Kind == TPreparedItemKind::Text) {
       Variant raw;
       bool single = false;
       it.Text = MemoText(obj, raw, single);
       if (single)
         it.Value = ItemValue(raw);
-      it.DisplayFormat = o.DisplayFormat.FormatStr;
-      it.Font = o.Font;
-      it.TextColor = o.TextColor;
-      it.FillColor = o.FillColor;
-      it.FrameColor = o.FrameColor;
-      it.FrameSides = o.FrameSides;
-      it.FrameWidth = o.FrameWidth;
-      it.Alignment = AlignmentOf(o);
-      it.WordWrap = o.WordWrap;
-      it.GapX = o.GapX;
-      it.GapY = o.GapY;
       if (o.AutoWidth)
         it.Rect.setWidth(TReportPainter::TextWidth(o.Font, it.Text) + 2 * o.GapX);
       if (o.StretchMode == TStretchMode::smActualHeight) {

@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -136,8 +137,12 @@ bool OneLineCandidate(const TPreparedItem &AItem)
 // like) are left to drawText, which measures them as it draws.
 bool ShapeCandidate(const TPreparedItem &AItem)
 {
-  return AItem.Kind == TPreparedItemKind::Text && !AItem.Text.isEmpty() && OneLineCandidate(AItem) &&
-         !AItem.Text.contains(u'\t') && !AItem.Font.underline() && !AItem.Font.overline() && !AItem.Font.strikeOut();
+  if (AItem.Kind != TPreparedItemKind::Text || AItem.Text.isEmpty() || (AItem.Alignment & Qt::AlignJustify) ||
+      AItem.Font.underline() || AItem.Font.overline() || AItem.Font.strikeOut())
+    return false;
+  // One look at the characters for line breaks and tabs.
+  return std::none_of(AItem.Text.cbegin(), AItem.Text.cend(),
+                      [](QChar AChar) { return AChar == u'\n' || AChar == u'\r' || AChar == u'\t'; });
 }
 
 // Shapes a text as drawText at a point would: one line, left to right, in the entry's font.
@@ -340,15 +345,16 @@ std::optional<QPointF> OneLineOrigin(const TPreparedItem &AItem, const TFontEntr
 void ShapePage(const TPreparedPage &APage, TShapedPage &AOut)
 {
   AOut.Items.resize(APage.Items.size());
+  std::vector<char> candidates(APage.Items.size());
   size_t count = 0;
-  for (const TPreparedItem &item : APage.Items)
-    count += ShapeCandidate(item);
+  for (size_t i = 0; i < APage.Items.size(); ++i)
+    count += candidates[i] = ShapeCandidate(APage.Items[i]);
   AOut.Texts.reserve(count);  // Items point into it
   std::vector<std::pair<const TFontEntry *, size_t>> fonts;  // their places in AOut.Glyphs
   std::vector<std::vector<char>> marked;                     // by glyph index, for each
   for (size_t i = 0; i < APage.Items.size(); ++i) {
     const TPreparedItem &item = APage.Items[i];
-    if (!ShapeCandidate(item))
+    if (!candidates[i])
       continue;
     TFontEntry &font = FontEntry(item.Font);
     TShapedText &text = AOut.Texts.emplace_back();
