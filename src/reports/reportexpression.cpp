@@ -614,6 +614,8 @@ QString TReportExpression::FormatNumber(const QString &AFormat, const Variant &A
     body = FixedDigits(value, p, conv == u'n' || conv == u'm', fs);
   }
   (void)width;  // the width pads with blanks, which a right-aligned memo does not need
+  if (pct == 0 && i + 1 == AFormat.size())
+    return body;  // nothing around the number (the common case)
   return AFormat.left(pct) + body + AFormat.mid(i + 1);
 }
 
