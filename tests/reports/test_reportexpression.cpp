@@ -37,6 +37,8 @@ TEST(ReportExpression, EvaluatesToTheExpectedText)
       {"Length('árvíztűrő')", "9"},
       {"Format('%2.2n', 1234567.891)", "1\u00a0234\u00a0567,89"},
       {"Format('%.0f', 2.5) + '|' + Format('%d', 42) + '|' + Format('%2.2m', 1000)", "3|42|1\u00a0000,00"},
+      {"Format('Összesen: %2.2n Ft', 1234.5)", "Összesen: 1\u00a0234,50 Ft"},  // the text around it stays
+      {"Format('%2.2n Ft', 5) + '|' + Format('~%d', 7)", "5,00 Ft|~7"},
       {"FormatFloat('# ##0.00', -0.5)", "-0,50"},
   };
   for (const auto &[expr, expected] : cases) {
