@@ -28,6 +28,8 @@
 #include "zef/ui/zefdbedit.h"
 
 #include <QDate>
+#include <algorithm>
+#include <iterator>
 #include <array>
 #include <exception>
 
@@ -70,7 +72,8 @@ const char *const kKiegyenlitesColumns[] = {"SZAMLA_ID",        "PARTNER_ID",   
 // With AGenerator, a row without a key takes the generator's next value in the insert,
 // which returns it.
 template <size_t N>
-QString insertSQL(const char *ATable, const char *AKey, const char *const (&ACols)[N], const char *AGenerator = nullptr)
+QString insertSQL(const char *ATable, const char *AKey, const char *const (&ACols)[N], const char *AGenerator = nullptr,
+                  const QString &AReturning = QString())
 {
   const QString key = QString::fromLatin1(AKey);
   QStringList cols{key}, vals{AGenerator ? QStringLiteral("coalesce(:%1, gen_id(%2, 1))").arg(key, QString::fromLatin1(AGenerator))
@@ -81,7 +84,7 @@ QString insertSQL(const char *ATable, const char *AKey, const char *const (&ACol
   }
   return QStringLiteral("insert into %1 (%2) values (%3)%4")
       .arg(QString::fromLatin1(ATable), cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")),
-           AGenerator ? QStringLiteral(" returning ") + key : QString());
+           AGenerator ? QStringLiteral(" returning ") + (AReturning.isEmpty() ? key : AReturning) : QString());
 }
 template <size_t N>
 QString modifySQL(const char *ATable, const char *AKey, const char *const (&ACols)[N])
@@ -142,6 +145,41 @@ const char *const kTetelSelect =
     "left join GYUJTOKODOK G1 on G1.GYUJTOKOD_ID = T.GYKOD_MUNKASZAM_ID "
     "left join GYUJTOKODOK G2 on G2.GYUJTOKOD_ID = T.GYKOD_KOLTSEGHELY_ID "
     "left join GYUJTOKODOK G3 on G3.GYUJTOKOD_ID = T.GYKOD_KOLTSEGVISELO_ID ";
+
+// The columns kTetelSelect joins to a line, as a line's insert returns them.
+const std::pair<const char *, const char *> kTetelKapcsolt[] = {
+    {"AFAKULCSOK", "(select A.KULCS from AFAKULCSOK A where A.AFAKULCS_ID = SZAMLATETELEK.AFAKULCS_ID)"},
+    {"SZAMLARA", "(select A.SZAMLARA from AFAKULCSOK A where A.AFAKULCS_ID = SZAMLATETELEK.AFAKULCS_ID)"},
+    {"ELOLEGSZAMLASZAM", "(select ES.SZAMLASZAM from SZAMLAK ES where ES.SZAMLA_ID = SZAMLATETELEK.ELOLEGSZAMLA_ID)"},
+    {"MEEGYS_ROVID", "(select ME.MEEGYS_ROVID from MEEGYSEGEK ME where ME.MEEGYSEG_ID = SZAMLATETELEK.MEEGYS_ID)"},
+    {"RAKTAR", "(select R.MEGNEVEZES from RAKTARAK R where R.RAKTAR_ID = SZAMLATETELEK.RAKTAR_ID)"},
+    {"BESOROLASIREND",
+     "(select B.AZONOSITO from BESOROLASIRENDEK B where B.BESOROLASIREND_ID = SZAMLATETELEK.BESOROLASIREND_ID)"},
+    {"GYKOD_MUNKASZAM_GYUJTOKOD",
+     "(select G.GYUJTOKOD from GYUJTOKODOK G where G.GYUJTOKOD_ID = SZAMLATETELEK.GYKOD_MUNKASZAM_ID)"},
+    {"GYKOD_KOLTSEGHELY_GYUJTOKOD",
+     "(select G.GYUJTOKOD from GYUJTOKODOK G where G.GYUJTOKOD_ID = SZAMLATETELEK.GYKOD_KOLTSEGHELY_ID)"},
+    {"GYKOD_KOLTSEGVISELO_GYUJTOKOD",
+     "(select G.GYUJTOKOD from GYUJTOKODOK G where G.GYUJTOKOD_ID = SZAMLATETELEK.GYKOD_KOLTSEGVISELO_ID)"},
+};
+
+// What a line's insert returns: every column the open line list read (the table's own as
+// stored, after its triggers) and the joined ones as kTetelSelect joins them.
+QString tetelVisszaadas(const zef::TzefDataSet &ALista)
+{
+  QStringList r;
+  for (int i = 0; i < ALista.FieldCount(); ++i) {
+    const zef::TzefField &f = ALista.Fields(i);
+    if (!f.IsDataField())
+      continue;
+    const auto k = std::find_if(std::begin(kTetelKapcsolt), std::end(kTetelKapcsolt), [&](const auto &AK) {
+      return f.FieldName().compare(QLatin1String(AK.first), Qt::CaseInsensitive) == 0;
+    });
+    r << (k == std::end(kTetelKapcsolt) ? QStringLiteral("SZAMLATETELEK.") + f.FieldName()
+                                        : QStringLiteral("%1 as %2").arg(QLatin1String(k->second), QLatin1String(k->first)));
+  }
+  return r.join(QStringLiteral(", "));
+}
 
 // Holds a flag or a depth counter for the duration of a scope, whatever leaves it.
 struct TScopeFlag
@@ -222,6 +260,9 @@ public:
   // The row as the insert left it (the key the statement returned in it), before it joins
   // the list.
   std::function<void(const Row &)> Beszurva;
+  // The insert returns every column of the list's statement (its own, the trigger-filled
+  // and the joined ones): a row appended alone is not read back.
+  bool BeszurasTeljes = false;
 
   // The header about to be inserted under this key: as long as nothing is written into the
   // list's tables, its rows are none.
@@ -276,8 +317,16 @@ protected:
     if (FBeszurasIras >= 0 && azonos && BeszurtUtolso() && Controller()->RecordWriteCount(FTablak) == FBeszurasIras) {
       const int64_t iras = FBeszurasIras;
       FBeszurasIras = -1;
-      // As stored (a trigger may have given it its place in the order, too).
-      RefreshRecord();
+      // As stored (a trigger may have given it its place in the order, too): what the insert
+      // returned, or read back.
+      FSorKesz = BeszurasTeljes;
+      try {
+        RefreshRecord();
+      } catch (...) {
+        FSorKesz = false;
+        throw;
+      }
+      FSorKesz = false;
       if (RecordCount() == 1 || Utana(*this, RecordCount() - 2, RecordCount() - 1)) {
         FIras = iras; // reading writes nothing
         Ujraepit();
@@ -304,7 +353,17 @@ protected:
     zef::TzefFiredacQuery::MasterChanged();
   }
 
+  bool DoRefreshRow(Row &ARow) override
+  {
+    if (FSorKesz) {
+      FSorKesz = false;
+      return true; // the row holds what the insert returned
+    }
+    return zef::TzefFiredacQuery::DoRefreshRow(ARow);
+  }
+
 private:
+  bool FSorKesz = false;
   // The appended row stands last in a list of every row as read, in the statement's order.
   bool BeszurtUtolso() const
   {
@@ -728,6 +787,13 @@ void Tdm_SZAMLA::BuildTetelek()
   q.SetSQLFetchRow(QString::fromLatin1(kTetelSelect) +
                    QStringLiteral("where T.SZAMLATETEL_ID = :OLD_SZAMLATETEL_ID"));
   q.AfterOpen = [this](zef::TzefDataSet &ADS) {
+    // The insert returns the row as the list's statement reads it: its columns are known
+    // once the list was read.
+    if (!reszlet(*FTetelek).BeszurasTeljes) {
+      FTetelek->SetSQLInsert(insertSQL("SZAMLATETELEK", "SZAMLATETEL_ID", kTetelColumns, "GEN_SZAMLATETEL_ID",
+                                       tetelVisszaadas(ADS)));
+      reszlet(*FTetelek).BeszurasTeljes = true;
+    }
     notRequired(ADS, {"AFAKULCSOK", "SZAMLATETEL_ID", "KULONBOZETI_ADOZAS", "SZAMLARA", "ELOLEGSZAMLASZAM",
                       "MEEGYS_ROVID", "RAKTAR", "BESOROLASIREND", "GYKOD_MUNKASZAM_GYUJTOKOD",
                       "GYKOD_KOLTSEGHELY_GYUJTOKOD", "GYKOD_KOLTSEGVISELO_GYUJTOKOD"});
