@@ -216,6 +216,58 @@ TEST_F(DmSzamla, AppendedLineIsReadBackAloneUnlessAnotherLineWasWritten)
   Controller->Connection().Tracing = false;
 }
 
+// The post shows the header as stored. A header inserted in the open module transaction and
+// read back alone after the connection's last write is not read again; after a write of the
+// connection (a procedure or trigger of the module's, a statement of its own) it is, and so is
+// a committed header, which another workstation may change.
+TEST_F(DmSzamla, PostReadsTheHeaderAgainOnlyWhenItMayHaveChanged)
+{
+  int headerReads = 0;
+  zef::TzefMonitorClientLink link;
+  link.OnOutput = [&](const QString &, const QString &, const QString &AMessage) {
+    if (AMessage.startsWith(QLatin1String("select S.*")) && AMessage.contains(QLatin1String("where S.SZAMLA_ID =")))
+      ++headerReads;
+  };
+  Controller->Connection().Tracing = true;
+  link.SetTracing(true);
+  auto m = Module();
+  m->Open();
+  m->DeferCommit = true; // as the invoice dialog holds its transaction
+  Controller->StartTransaction(m->tr_SZAMLA());
+  m->uds_Szamla()->Append();
+  Field(*m, "PARTNER_ID").SetAsInteger(PartnerID); // inserts the header and reads it back
+  const zef::Variant id = Field(*m, "SZAMLA_ID").Value();
+  const auto megjegyzes = [&] { return Field(*m, "MEGJEGYZES").AsString(); };
+  const auto post = [&] {
+    headerReads = 0;
+    m->uds_Szamla()->Edit();
+    m->PostSzamla(true, true);
+    return headerReads;
+  };
+  EXPECT_EQ(post(), 0) << "read back after the partner change, nothing written since";
+  Controller->ExecSQL(QStringLiteral("update SZAMLAK set MEGJEGYZES = 'Eljárás írta' where SZAMLA_ID = :ID"),
+                      {QStringLiteral("ID")}, {id}, m->tr_SZAMLA(), zef::TzefTransactionEnd::deNone);
+  EXPECT_EQ(post(), 1);
+  EXPECT_EQ(megjegyzes(), QStringLiteral("Eljárás írta"));
+  EXPECT_EQ(post(), 0);
+  // A changed field is written, and read back.
+  m->uds_Szamla()->Edit();
+  Field(*m, "MEGJEGYZES").SetAsString(QStringLiteral("Beírva"));
+  headerReads = 0;
+  m->PostSzamla(true, true);
+  EXPECT_EQ(headerReads, 1);
+  // Committed, the header is every workstation's.
+  m->DeferCommit = false;
+  m->Commit();
+  auto other = Db.Connect();
+  other->ExecSQL(QStringLiteral("update SZAMLAK set MEGJEGYZES = 'Másik gép' where SZAMLA_ID = :ID"),
+                 {QStringLiteral("ID")}, {id});
+  EXPECT_EQ(post(), 1);
+  EXPECT_EQ(megjegyzes(), QStringLiteral("Másik gép"));
+  link.SetTracing(false);
+  Controller->Connection().Tracing = false;
+}
+
 TEST_F(DmSzamla, SettlementsKeepSettledAmountAndPercent)
 {
   auto m = Module();
