@@ -1406,10 +1406,11 @@ void Tdm_SZAMLA::SetCommentAndFooter()
   QStringList names;
   QList<Variant> values;
   BizonylatSzovegParams(0, CAndFDataFags, names, values);
-  const Variant m = NamedValue(QStringLiteral("Megjegyzes\\bizonylat_getcomments"), QStringLiteral("GETMEGJEGYZES"),
-                               names, values);
-  const Variant f =
-      NamedValue(QStringLiteral("Footer\\bizonylat_getfooters"), QStringLiteral("GETFOOTER"), names, values);
+  // Both texts in one read.
+  std::unique_ptr<zef::TzefDataSet> szovegek =
+      NamedRows(QStringLiteral("Megjegyzes\\bizonylat_getcommentsandfooters"), names, values);
+  const Variant m = szovegek->IsEmpty() ? Variant::Null() : fld(*szovegek, "GETMEGJEGYZES").Value();
+  const Variant f = szovegek->IsEmpty() ? Variant::Null() : fld(*szovegek, "GETFOOTER").Value();
   fld(h, "MEGJEGYZES").SetAsString(m.IsNull() || m.IsEmpty() ? QString() : m.AsString());
   fld(h, "FOOTER").SetAsString(f.IsNull() || f.IsEmpty() ? QString() : f.AsString());
 }

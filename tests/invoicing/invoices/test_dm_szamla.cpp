@@ -61,6 +61,52 @@ TEST_F(DmSzamla, NewInvoiceDefaultsByKind)
   }
 }
 
+// A new document's remark and footer (read together) are the firm's templates for invoices
+// that name one of its properties: cash for an invoice, transfer and pro-forma for a
+// pro-forma; a delivery note's template never, and a kind without a template gets no text.
+TEST_F(DmSzamla, NewInvoiceTakesTheRemarkAndFooterOfItsKind)
+{
+  const struct
+  {
+    const char *Table, *Key, *Text;
+    int Id, Biztipus, Bizonylatra;
+    const char *Szoveg;
+  } templates[] = {
+      {"MEGJEGYZESEK", "MEGJEGYZES_ID", "MEGJEGYZES", 11, 1, 1, "Készpénzzel fizetve."},
+      {"MEGJEGYZESEK", "MEGJEGYZES_ID", "MEGJEGYZES", 12, 1, 2 | 4, "Átutalással fizetendő."},
+      {"MEGJEGYZESEK", "MEGJEGYZES_ID", "MEGJEGYZES", 13, 2, 1, "Szállítólevélre."},
+      {"FOOTEREK", "FOOTER_ID", "FOOTER", 21, 1, 1, "Köszönjük a vásárlást!"},
+      {"FOOTEREK", "FOOTER_ID", "FOOTER", 22, 2, 4, "Szállítólevél lábléce."},
+  };
+  for (const auto &t : templates)
+    Controller->ExecSQL(QStringLiteral("insert into %1 (%2, CEG_ID, MEGNEVEZES, %3, BIZTIPUS, BIZONYLATRA) values "
+                                       "(%4, %5, 'Sablon', '%6', %7, %8)")
+                            .arg(QLatin1String(t.Table), QLatin1String(t.Key), QLatin1String(t.Text))
+                            .arg(t.Id)
+                            .arg(FirmID)
+                            .arg(QString::fromUtf8(t.Szoveg))
+                            .arg(t.Biztipus)
+                            .arg(t.Bizonylatra));
+  const struct
+  {
+    TSzamlaClass Kind;
+    const char *Megjegyzes, *Footer;
+  } cases[] = {
+      {TSzamlaClass::scSzamla, "Készpénzzel fizetve.", "Köszönjük a vásárlást!"},
+      {TSzamlaClass::scProforma, "Átutalással fizetendő.", ""},
+  };
+  for (const auto &c : cases) {
+    SzamlaCreateParams.SzamlaClass = c.Kind;
+    auto m = Module();
+    m->Open();
+    m->uds_Szamla()->Append();
+    EXPECT_EQ(Field(*m, "MEGJEGYZES").AsString(), QString::fromUtf8(c.Megjegyzes)) << int(c.Kind);
+    EXPECT_EQ(Field(*m, "FOOTER").AsString(), QString::fromUtf8(c.Footer)) << int(c.Kind);
+    EXPECT_EQ(Field(*m, "EGYEDI_CANDF").AsInteger(), 0) << int(c.Kind);
+    m->uds_Szamla()->Cancel();
+  }
+}
+
 TEST_F(DmSzamla, CreationRecordHoldsForOneModule)
 {
   SzamlaCreateParams.Bejovo = true;
