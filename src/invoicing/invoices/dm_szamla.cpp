@@ -436,6 +436,8 @@ public:
     for (int i = 0; i < ASor.FieldCount(); ++i)
       FOlvasott.emplace_back(ASor.Fields(i).FieldName(), ASor.Fields(i).Value());
   }
+  // A row handed over but not taken (no current row) is not kept for a later one.
+  void OlvasottElvet() { FOlvasott.clear(); }
 
 protected:
   void DoApplyInsert(Row &ARow) override
@@ -2273,9 +2275,15 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
     SendEvent(QStringLiteral("KESZLETEK"));
   // 18. The header shows the row the closing's read-back read: committed as it was read.
   OMessage.clear();
-  if (lezart)
+  if (lezart && Variant::SameValue(fld(*lezart, "SZAMLA_ID").Value(), fld(h, "SZAMLA_ID").Value()))
     fej(*FSzamla).Olvasott(*lezart);
-  h.RefreshRecord();
+  try {
+    h.RefreshRecord();
+  } catch (...) {
+    fej(*FSzamla).OlvasottElvet();
+    throw;
+  }
+  fej(*FSzamla).OlvasottElvet();
   TSzamlaCloseResult result = TSzamlaCloseResult::scrSuccess;
   // 19.
   if (const QString w = NavParameterFigyelmeztetes(); !w.isEmpty()) {
