@@ -185,9 +185,8 @@ protected:
     t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(C(AMennyiseg));
     t.FieldByName(QStringLiteral("KEDVEZMENY")).SetAsCurrency(C(AKedvezmeny));
     t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(C(AFogyar));
-    const zef::Variant id = t.FieldByName(QStringLiteral("SZAMLATETEL_ID")).Value();
     t.Post();
-    t.Locate(QStringLiteral("SZAMLATETEL_ID"), id); // the detail is read again after an insert
+    t.Locate(QStringLiteral("SZAMLATETEL_ID"), AM.MentettTetel()); // the detail may be read again after an insert
   }
 
   // The action is refused with exactly this text (and nothing else happens to pass).

@@ -28,6 +28,8 @@
 #include "zef/ui/zefdbedit.h"
 
 #include <QDate>
+#include <algorithm>
+#include <iterator>
 #include <array>
 #include <exception>
 
@@ -67,16 +69,22 @@ const char *const kKiegyenlitesColumns[] = {"SZAMLA_ID",        "PARTNER_ID",   
                                             "BANKTRANAZON",     "MEGJEGYZES",   "CEG_ID",     "SZAMLAARFOLYAM",
                                             "IRANY"};
 
+// With AGenerator, a row without a key takes the generator's next value in the insert,
+// which returns it.
 template <size_t N>
-QString insertSQL(const char *ATable, const char *AKey, const char *const (&ACols)[N])
+QString insertSQL(const char *ATable, const char *AKey, const char *const (&ACols)[N], const char *AGenerator = nullptr,
+                  const QString &AReturning = QString())
 {
-  QStringList cols{QString::fromLatin1(AKey)}, vals{QLatin1Char(':') + QString::fromLatin1(AKey)};
+  const QString key = QString::fromLatin1(AKey);
+  QStringList cols{key}, vals{AGenerator ? QStringLiteral("coalesce(:%1, gen_id(%2, 1))").arg(key, QString::fromLatin1(AGenerator))
+                                         : QLatin1Char(':') + key};
   for (const char *c : ACols) {
     cols << QString::fromLatin1(c);
     vals << QLatin1Char(':') + QString::fromLatin1(c);
   }
-  return QStringLiteral("insert into %1 (%2) values (%3)")
-      .arg(QString::fromLatin1(ATable), cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+  return QStringLiteral("insert into %1 (%2) values (%3)%4")
+      .arg(QString::fromLatin1(ATable), cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")),
+           AGenerator ? QStringLiteral(" returning ") + (AReturning.isEmpty() ? key : AReturning) : QString());
 }
 template <size_t N>
 QString modifySQL(const char *ATable, const char *AKey, const char *const (&ACols)[N])
@@ -137,6 +145,41 @@ const char *const kTetelSelect =
     "left join GYUJTOKODOK G1 on G1.GYUJTOKOD_ID = T.GYKOD_MUNKASZAM_ID "
     "left join GYUJTOKODOK G2 on G2.GYUJTOKOD_ID = T.GYKOD_KOLTSEGHELY_ID "
     "left join GYUJTOKODOK G3 on G3.GYUJTOKOD_ID = T.GYKOD_KOLTSEGVISELO_ID ";
+
+// The columns kTetelSelect joins to a line, as a line's insert returns them.
+const std::pair<const char *, const char *> kTetelKapcsolt[] = {
+    {"AFAKULCSOK", "(select A.KULCS from AFAKULCSOK A where A.AFAKULCS_ID = SZAMLATETELEK.AFAKULCS_ID)"},
+    {"SZAMLARA", "(select A.SZAMLARA from AFAKULCSOK A where A.AFAKULCS_ID = SZAMLATETELEK.AFAKULCS_ID)"},
+    {"ELOLEGSZAMLASZAM", "(select ES.SZAMLASZAM from SZAMLAK ES where ES.SZAMLA_ID = SZAMLATETELEK.ELOLEGSZAMLA_ID)"},
+    {"MEEGYS_ROVID", "(select ME.MEEGYS_ROVID from MEEGYSEGEK ME where ME.MEEGYSEG_ID = SZAMLATETELEK.MEEGYS_ID)"},
+    {"RAKTAR", "(select R.MEGNEVEZES from RAKTARAK R where R.RAKTAR_ID = SZAMLATETELEK.RAKTAR_ID)"},
+    {"BESOROLASIREND",
+     "(select B.AZONOSITO from BESOROLASIRENDEK B where B.BESOROLASIREND_ID = SZAMLATETELEK.BESOROLASIREND_ID)"},
+    {"GYKOD_MUNKASZAM_GYUJTOKOD",
+     "(select G.GYUJTOKOD from GYUJTOKODOK G where G.GYUJTOKOD_ID = SZAMLATETELEK.GYKOD_MUNKASZAM_ID)"},
+    {"GYKOD_KOLTSEGHELY_GYUJTOKOD",
+     "(select G.GYUJTOKOD from GYUJTOKODOK G where G.GYUJTOKOD_ID = SZAMLATETELEK.GYKOD_KOLTSEGHELY_ID)"},
+    {"GYKOD_KOLTSEGVISELO_GYUJTOKOD",
+     "(select G.GYUJTOKOD from GYUJTOKODOK G where G.GYUJTOKOD_ID = SZAMLATETELEK.GYKOD_KOLTSEGVISELO_ID)"},
+};
+
+// What a line's insert returns: every column the open line list read (the table's own as
+// stored, after its triggers) and the joined ones as kTetelSelect joins them.
+QString tetelVisszaadas(const zef::TzefDataSet &ALista)
+{
+  QStringList r;
+  for (int i = 0; i < ALista.FieldCount(); ++i) {
+    const zef::TzefField &f = ALista.Fields(i);
+    if (!f.IsDataField())
+      continue;
+    const auto k = std::find_if(std::begin(kTetelKapcsolt), std::end(kTetelKapcsolt), [&](const auto &AK) {
+      return f.FieldName().compare(QLatin1String(AK.first), Qt::CaseInsensitive) == 0;
+    });
+    r << (k == std::end(kTetelKapcsolt) ? QStringLiteral("SZAMLATETELEK.") + f.FieldName()
+                                        : QStringLiteral("%1 as %2").arg(QLatin1String(k->second), QLatin1String(k->first)));
+  }
+  return r.join(QStringLiteral(", "));
+}
 
 // Holds a flag or a depth counter for the duration of a scope, whatever leaves it.
 struct TScopeFlag
@@ -214,6 +257,12 @@ public:
   // Whether the row at view index AUj comes after the row at AElozo in the statement's order;
   // unset, every insert reads the whole list again.
   std::function<bool(const zef::TzefDataSet &, int AElozo, int AUj)> Utana;
+  // The row as the insert left it (the key the statement returned in it), before it joins
+  // the list.
+  std::function<void(const Row &)> Beszurva;
+  // The insert returns every column of the list's statement (its own, the trigger-filled
+  // and the joined ones): a row appended alone is not read back.
+  bool BeszurasTeljes = false;
 
   // The header about to be inserted under this key: as long as nothing is written into the
   // list's tables, its rows are none.
@@ -228,6 +277,8 @@ protected:
   {
     FBeszurasIras = -1;
     zef::TzefFiredacQuery::DoApplyInsert(ARow);
+    if (Beszurva)
+      Beszurva(ARow);
     // The counts only grow: one more than at the read is this insert and nothing else.
     if (FIras >= 0 && Utana && Controller()->RecordWriteCount(FTablak) == FIras + 1)
       FBeszurasIras = FIras + 1;
@@ -266,8 +317,16 @@ protected:
     if (FBeszurasIras >= 0 && azonos && BeszurtUtolso() && Controller()->RecordWriteCount(FTablak) == FBeszurasIras) {
       const int64_t iras = FBeszurasIras;
       FBeszurasIras = -1;
-      // As stored (a trigger may have given it its place in the order, too).
-      RefreshRecord();
+      // As stored (a trigger may have given it its place in the order, too): what the insert
+      // returned, or read back.
+      FSorKesz = BeszurasTeljes;
+      try {
+        RefreshRecord();
+      } catch (...) {
+        FSorKesz = false;
+        throw;
+      }
+      FSorKesz = false;
       if (RecordCount() == 1 || Utana(*this, RecordCount() - 2, RecordCount() - 1)) {
         FIras = iras; // reading writes nothing
         Ujraepit();
@@ -294,7 +353,17 @@ protected:
     zef::TzefFiredacQuery::MasterChanged();
   }
 
+  bool DoRefreshRow(Row &ARow) override
+  {
+    if (FSorKesz) {
+      FSorKesz = false;
+      return true; // the row holds what the insert returned
+    }
+    return zef::TzefFiredacQuery::DoRefreshRow(ARow);
+  }
+
 private:
+  bool FSorKesz = false;
   // The appended row stands last in a list of every row as read, in the statement's order.
   bool BeszurtUtolso() const
   {
@@ -351,6 +420,56 @@ private:
 TSzamlaReszlet &reszlet(zef::TzefFiredacQuery &AQ)
 {
   return static_cast<TSzamlaReszlet &>(AQ);
+}
+
+// The header list, telling the module of each insert and of each row read back alone.
+class TSzamlaFej : public zef::TzefFiredacQuery
+{
+public:
+  using zef::TzefFiredacQuery::TzefFiredacQuery;
+  std::function<void(const Row &)> Beszurva, Olvasva;
+  // The current row as just read elsewhere (the full header select, by column name): the
+  // next RefreshRecord takes it instead of reading the row again.
+  void Olvasott(const zef::TzefDataSet &ASor)
+  {
+    FOlvasott.clear();
+    for (int i = 0; i < ASor.FieldCount(); ++i)
+      FOlvasott.emplace_back(ASor.Fields(i).FieldName(), ASor.Fields(i).Value());
+  }
+  // A row handed over but not taken (no current row) is not kept for a later one.
+  void OlvasottElvet() { FOlvasott.clear(); }
+
+protected:
+  void DoApplyInsert(Row &ARow) override
+  {
+    zef::TzefFiredacQuery::DoApplyInsert(ARow);
+    if (Beszurva)
+      Beszurva(ARow);
+  }
+  bool DoRefreshRow(Row &ARow) override
+  {
+    if (!FOlvasott.empty()) {
+      std::vector<std::pair<QString, Variant>> sor;
+      sor.swap(FOlvasott);
+      for (const auto &[nev, ertek] : sor)
+        if (zef::TzefField *f = FindField(nev))
+          if (f->IsDataField())
+            ARow[size_t(f->Index())] = ertek;
+      return true;
+    }
+    const bool olvasott = zef::TzefFiredacQuery::DoRefreshRow(ARow);
+    if (olvasott && Olvasva)
+      Olvasva(ARow);
+    return olvasott;
+  }
+
+private:
+  std::vector<std::pair<QString, Variant>> FOlvasott;
+};
+
+TSzamlaFej &fej(zef::TzefFiredacQuery &AQ)
+{
+  return static_cast<TSzamlaFej &>(AQ);
 }
 } // namespace
 
@@ -423,7 +542,10 @@ Tdm_SZAMLA::Tdm_SZAMLA(zef::TzefDatabaseController *AController, QObject *AOwner
   FTrSzamla = FController->CreateTransaction(QStringLiteral("tr_SZAMLA"), zef::TzefTransactionKind::tkWrite);
   FTrWait = FController->CreateTransaction(QStringLiteral("tr_WAIT"), zef::TzefTransactionKind::tkWait);
   // After a commit or a rollback tr_SZAMLA holds nothing until this connection writes again.
-  FTrSzamla->AfterCommit = [this](zef::TzefTransaction &) { FIrasLezarva = FController->RecordWriteCount({}); };
+  FTrSzamla->AfterCommit = [this](zef::TzefTransaction &) {
+    FIrasLezarva = FController->RecordWriteCount({});
+    FFejBeszurva = Variant();
+  };
   FTrSzamla->AfterRollback = FTrSzamla->AfterCommit;
   Today = [] { return TDateTime::FromQDate(QDate::currentDate()); };
   CheckKeszlet = [this](int ATermekID, int ARaktarID) {
@@ -500,10 +622,15 @@ Tdm_SZAMLA::~Tdm_SZAMLA() = default;
 std::unique_ptr<zef::TzefFiredacQuery> Tdm_SZAMLA::MakeQuery(const char *AName, const QString &ASQL,
                                                              const char *AKey, const QStringList &AReszletTablak) const
 {
-  std::unique_ptr<zef::TzefFiredacQuery> q =
-      AReszletTablak.isEmpty()
-          ? std::make_unique<zef::TzefFiredacQuery>(QString::fromLatin1(AName), FController)
-          : std::make_unique<TSzamlaReszlet>(QString::fromLatin1(AName), FController, AReszletTablak);
+  return MakeQuery(AReszletTablak.isEmpty()
+                       ? std::make_unique<zef::TzefFiredacQuery>(QString::fromLatin1(AName), FController)
+                       : std::make_unique<TSzamlaReszlet>(QString::fromLatin1(AName), FController, AReszletTablak),
+                   ASQL, AKey);
+}
+
+std::unique_ptr<zef::TzefFiredacQuery> Tdm_SZAMLA::MakeQuery(std::unique_ptr<zef::TzefFiredacQuery> q,
+                                                             const QString &ASQL, const char *AKey) const
+{
   q->SetCommonParams(ShellSQLStore().CommonParams());
   q->SetSQL(ASQL);
   q->KeyFields = QString::fromLatin1(AKey);
@@ -514,7 +641,7 @@ std::unique_ptr<zef::TzefFiredacQuery> Tdm_SZAMLA::MakeQuery(const char *AName, 
 
 void Tdm_SZAMLA::BuildSzamla()
 {
-  FSzamla = MakeQuery("uds_Szamla", QString::fromLatin1(kSzamlaSelect) +
+  FSzamla = MakeQuery(std::make_unique<TSzamlaFej>(QStringLiteral("uds_Szamla"), FController), QString::fromLatin1(kSzamlaSelect) +
            QStringLiteral("where S.CEG_ID = :CURRENT_CEG_ID and (cast(:TELEPHELY_ID as integer) = -1 or "
                           "S.TELEPHELY_ID = cast(:TELEPHELY_ID as integer)) "
                           "and (cast(:SZAMLAPARTNER_ID as integer) is null or S.PARTNER_ID = cast(:SZAMLAPARTNER_ID as integer)) "
@@ -566,6 +693,16 @@ void Tdm_SZAMLA::BuildSzamla()
   q.SetSQLModify(modifySQL("SZAMLAK", "SZAMLA_ID", kSzamlaColumns));
   q.SetSQLDelete(QStringLiteral("delete from SZAMLAK where SZAMLA_ID = :OLD_SZAMLA_ID and LEZARVA = 0"));
   q.SetSQLFetchRow(QString::fromLatin1(kSzamlaSelect) + QStringLiteral("where S.SZAMLA_ID = :OLD_SZAMLA_ID"));
+  // A header inserted in the open tr_SZAMLA is this connection's alone until the commit: no
+  // other transaction sees it, changes it or deletes it.
+  fej(q).Beszurva = [this](const zef::TzefDataSet::Row &ARow) {
+    if (FController->IsTransactionActive(FTrSzamla.get()))
+      FFejBeszurva = ARow[size_t(fld(*FSzamla, "SZAMLA_ID").Index())];
+  };
+  fej(q).Olvasva = [this](const zef::TzefDataSet::Row &ARow) {
+    FFejOlvasva = ARow[size_t(fld(*FSzamla, "SZAMLA_ID").Index())];
+    FFejOlvasvaIras = FController->RecordWriteCount({});
+  };
   q.AfterOpen = [this](zef::TzefDataSet &ADS) {
     // An outgoing pro-forma is paid by transfer: a cash method is refused as it is typed.
     fld(ADS, "FIZMOD_ID").OnValidate = [this](zef::TzefField &, const Variant &ANew) {
@@ -641,12 +778,24 @@ void Tdm_SZAMLA::BuildTetelek()
     return k[0] < k[1];
   };
   q.SetMasterSource(FSzamla.get(), QStringLiteral("SZAMLA_ID"));
-  q.SetSQLInsert(insertSQL("SZAMLATETELEK", "SZAMLATETEL_ID", kTetelColumns));
+  // A new line's key comes from its generator inside the insert, which returns it: a line
+  // the list appends has none until it is saved.
+  q.SetSQLInsert(insertSQL("SZAMLATETELEK", "SZAMLATETEL_ID", kTetelColumns, "GEN_SZAMLATETEL_ID"));
+  reszlet(q).Beszurva = [this](const zef::TzefDataSet::Row &ARow) {
+    FPostTetelID = ARow[size_t(fld(*FTetelek, "SZAMLATETEL_ID").Index())];
+  };
   q.SetSQLModify(modifySQL("SZAMLATETELEK", "SZAMLATETEL_ID", kTetelColumns));
   q.SetSQLDelete(QStringLiteral("delete from SZAMLATETELEK where SZAMLATETEL_ID = :OLD_SZAMLATETEL_ID"));
   q.SetSQLFetchRow(QString::fromLatin1(kTetelSelect) +
                    QStringLiteral("where T.SZAMLATETEL_ID = :OLD_SZAMLATETEL_ID"));
   q.AfterOpen = [this](zef::TzefDataSet &ADS) {
+    // The insert returns the row as the list's statement reads it: its columns are known
+    // once the list was read.
+    if (!reszlet(*FTetelek).BeszurasTeljes) {
+      FTetelek->SetSQLInsert(insertSQL("SZAMLATETELEK", "SZAMLATETEL_ID", kTetelColumns, "GEN_SZAMLATETEL_ID",
+                                       tetelVisszaadas(ADS)));
+      reszlet(*FTetelek).BeszurasTeljes = true;
+    }
     notRequired(ADS, {"AFAKULCSOK", "SZAMLATETEL_ID", "KULONBOZETI_ADOZAS", "SZAMLARA", "ELOLEGSZAMLASZAM",
                       "MEEGYS_ROVID", "RAKTAR", "BESOROLASIREND", "GYKOD_MUNKASZAM_GYUJTOKOD",
                       "GYKOD_KOLTSEGHELY_GYUJTOKOD", "GYKOD_KOLTSEGVISELO_GYUJTOKOD"});
@@ -1259,10 +1408,11 @@ void Tdm_SZAMLA::SetCommentAndFooter()
   QStringList names;
   QList<Variant> values;
   BizonylatSzovegParams(0, CAndFDataFags, names, values);
-  const Variant m = NamedValue(QStringLiteral("Megjegyzes\\bizonylat_getcomments"), QStringLiteral("GETMEGJEGYZES"),
-                               names, values);
-  const Variant f =
-      NamedValue(QStringLiteral("Footer\\bizonylat_getfooters"), QStringLiteral("GETFOOTER"), names, values);
+  // Both texts in one read.
+  std::unique_ptr<zef::TzefDataSet> szovegek =
+      NamedRows(QStringLiteral("Megjegyzes\\bizonylat_getcommentsandfooters"), names, values);
+  const Variant m = szovegek->IsEmpty() ? Variant::Null() : fld(*szovegek, "GETMEGJEGYZES").Value();
+  const Variant f = szovegek->IsEmpty() ? Variant::Null() : fld(*szovegek, "GETFOOTER").Value();
   fld(h, "MEGJEGYZES").SetAsString(m.IsNull() || m.IsEmpty() ? QString() : m.AsString());
   fld(h, "FOOTER").SetAsString(f.IsNull() || f.IsEmpty() ? QString() : f.AsString());
 }
@@ -1409,7 +1559,6 @@ void Tdm_SZAMLA::RecalcTetelek(bool AFejFrissitve)
 void Tdm_SZAMLA::NewTetel(zef::TzefDataSet &ADS)
 {
   zef::TzefDataSet &h = *FSzamla;
-  fld(ADS, "SZAMLATETEL_ID").SetAsInteger(NextID("GEN_SZAMLATETEL_ID"));
   fld(ADS, "SZAMLA_ID").SetValue(fld(h, "SZAMLA_ID").Value());
   Szolgaltatas = true;
   fld(ADS, "KOZV_SZOLGALTATAS").SetAsInteger(0);
@@ -1744,7 +1893,7 @@ void Tdm_SZAMLA::PostSzamla(bool ACommit, bool AKeszletezes, bool AUjraolvas)
     if (FKeszletkezeles)
       FKeszletkezeles->Tiltva = tiltva;
   }
-  if (AUjraolvas && !h.IsEmpty()) {
+  if (AUjraolvas && !h.IsEmpty() && !FejOlvasva()) {
     // The re-read is the existence check: only when it fails is the row looked for on its own.
     try {
       h.RefreshRecord();
@@ -1761,6 +1910,16 @@ void Tdm_SZAMLA::PostSzamla(bool ACommit, bool AKeszletezes, bool AUjraolvas)
   }
   if (ACommit)
     Commit();
+}
+
+bool Tdm_SZAMLA::FejOlvasva() const
+{
+  const zef::TzefDataSet &h = *FSzamla;
+  if (h.IsEditing() || h.IsEmpty() || FFejOlvasvaIras < 0 || !FController->IsTransactionActive(FTrSzamla.get()))
+    return false;
+  const Variant id = fld(h, "SZAMLA_ID").Value();
+  return !id.IsNull() && !id.IsEmpty() && Variant::SameValue(id, FFejBeszurva) && Variant::SameValue(id, FFejOlvasva) &&
+         FController->RecordWriteCount({}) == FFejOlvasvaIras;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1917,17 +2076,18 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
                         .arg(strOf(*cs, "CEGNEV"), strOf(*cs, "MINTA")));
     }
   }
-  // 3., 4.
-  auto count = [&](const char *AName) {
-    const Variant v = NamedValue(QString::fromLatin1(AName), QStringLiteral("DB"), {QStringLiteral("SZAMLA_ID")}, {id});
-    return v.IsNull() ? 0 : v.AsInteger();
-  };
-  if (count("Szamla\\validtelephelyraktar_sel") > 0)
-    return refuse(QStringLiteral("A bizonylat nem zárható le, mert vannak olyan tételei, melyek nem a megadott "
-                                 "telephely raktáraihoz vannak csatolva!"));
-  if (count("Szamla\\validtetelraktar_sel") > 0)
-    return refuse(QStringLiteral("A bizonylat nem zárható le, mert vannak olyan tételei, melyeknek nem "
-                                 "szolgáltatások, és nem lett megadva raktár!"));
+  // 3., 4. Both counts in one read.
+  {
+    std::unique_ptr<zef::TzefDataSet> tetelek =
+        NamedRows(QStringLiteral("Szamla\\validtetelek_sel"), {QStringLiteral("SZAMLA_ID")}, {id});
+    const auto count = [&](const char *AName) { return tetelek->IsEmpty() ? 0 : intOf(*tetelek, AName); };
+    if (count("MASIKTELEPHELY") > 0)
+      return refuse(QStringLiteral("A bizonylat nem zárható le, mert vannak olyan tételei, melyek nem a megadott "
+                                   "telephely raktáraihoz vannak csatolva!"));
+    if (count("RAKTARNELKUL") > 0)
+      return refuse(QStringLiteral("A bizonylat nem zárható le, mert vannak olyan tételei, melyeknek nem "
+                                   "szolgáltatások, és nem lett megadva raktár!"));
+  }
   // 5.
   if (intOf(h, "PENZNEM_ID") != 1 && (fld(h, "ARFOLYAM").IsNull() || curOf(h, "ARFOLYAM") == Currency(1))) {
     const QString t = QStringLiteral("Figyelem! Az árfolyam nincs megadva!");
@@ -2060,6 +2220,8 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
     Commit(true);
   bool closed = false;
   int unrun = 0;
+  // The header as the closing left it, read back in the wait transaction.
+  std::unique_ptr<zef::TzefDataSet> lezart;
   for (int attempt = 1; attempt <= MaxLezarasKiserlet && !closed; ++attempt) {
     try {
       if (!FController->IsTransactionActive(FTrWait.get()))
@@ -2069,7 +2231,7 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
           QStringLiteral("execute procedure SP_SZAMLALEZAR(:IN_SZAMLA_ID, :IN_SENDUTOLAGOS)"),
           {QStringLiteral("OUT_BIZONYLATSZAM")}, {QStringLiteral("IN_SZAMLA_ID"), QStringLiteral("IN_SENDUTOLAGOS")},
           {id, Variant(int16_t(SendUtolagos ? 1 : 0))}, FTrWait.get(), zef::TzefTransactionEnd::deNone);
-      if (!LezarasMegtortent(id, szam)) {
+      if (!LezarasMegtortent(id, szam, lezart)) {
         // The call came back without an error and without having closed the invoice: the
         // engine now and then drops the update conflict of one of several closings that
         // waited for the block row, undoing the statement but answering the call as done
@@ -2111,9 +2273,17 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
   }
   if (SendEvent)
     SendEvent(QStringLiteral("KESZLETEK"));
-  // 18.
+  // 18. The header shows the row the closing's read-back read: committed as it was read.
   OMessage.clear();
-  h.RefreshRecord();
+  if (lezart && Variant::SameValue(fld(*lezart, "SZAMLA_ID").Value(), fld(h, "SZAMLA_ID").Value()))
+    fej(*FSzamla).Olvasott(*lezart);
+  try {
+    h.RefreshRecord();
+  } catch (...) {
+    fej(*FSzamla).OlvasottElvet();
+    throw;
+  }
+  fej(*FSzamla).OlvasottElvet();
   TSzamlaCloseResult result = TSzamlaCloseResult::scrSuccess;
   // 19.
   if (const QString w = NavParameterFigyelmeztetes(); !w.isEmpty()) {
@@ -2162,14 +2332,15 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
   return result;
 }
 
-bool Tdm_SZAMLA::LezarasMegtortent(const Variant &AID, const Variant &ASzam)
+bool Tdm_SZAMLA::LezarasMegtortent(const Variant &AID, const Variant &ASzam, std::unique_ptr<zef::TzefDataSet> &ORow)
 {
   const auto text = [](const Variant &AValue) {
     return AValue.IsNull() || AValue.IsEmpty() ? QString() : AValue.AsString().trimmed();
   };
-  std::unique_ptr<zef::TzefDataSet> row = FController->ExecSQLResult(
-      QStringLiteral("select LEZARVA, SZAMLASZAM, SORSZAM, IRANY, UTOLAGOSROGZITES from SZAMLAK where SZAMLA_ID = :ID"),
-      {QStringLiteral("ID")}, {AID}, FTrWait.get());
+  // The header list's own row, so that the list shows it without reading it once more.
+  ORow = FController->ExecSQLResult(QString::fromLatin1(kSzamlaSelect) + QStringLiteral("where S.SZAMLA_ID = :ID"),
+                                    {QStringLiteral("ID")}, {AID}, FTrWait.get());
+  zef::TzefDataSet *row = ORow.get();
   if (row->IsEmpty())
     return false;
   row->First();

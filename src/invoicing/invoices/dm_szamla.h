@@ -251,6 +251,9 @@ public:
   // once up to MaxTetelZarolasUjra times. Windows post items through this.
   void TetelPost();
   static constexpr int MaxTetelZarolasUjra = 100;
+  // The key of the line saved last through the list: a line appended there gets its key
+  // from the insert that saves it, and the list read again after it may stand elsewhere.
+  zef::Variant MentettTetel() const { return FPostTetelID; }
   int TetelZarolasUjra() const { return FTetelRetry; }
   // Off only while the module posts an item itself.
   bool TetelKeszletEllenorzes = true;
@@ -322,14 +325,21 @@ private:
   // With AReszletTablak: a detail list of the header over those tables.
   std::unique_ptr<zef::TzefFiredacQuery> MakeQuery(const char *AName, const QString &ASQL, const char *AKey,
                                                    const QStringList &AReszletTablak = {}) const;
+  std::unique_ptr<zef::TzefFiredacQuery> MakeQuery(std::unique_ptr<zef::TzefFiredacQuery> AQuery, const QString &ASQL,
+                                                   const char *AKey) const;
+  // Whether the current header stands as stored: inserted in the open tr_SZAMLA (no other
+  // transaction can change or delete it) and read back alone after this connection's last
+  // write. What other workstations change in the registers its joined columns show (the
+  // partner's name, say) shows at its next read.
+  bool FejOlvasva() const;
   // AUjraolvas false: the caller reads the header again itself right after.
   void PostSzamla(bool ACommit, bool AKeszletezes, bool AUjraolvas);
   // Whether tr_SZAMLA may hold changes of this connection not yet committed.
   bool Rogzitetlen() const;
   // Whether the closing procedure's work stands in the wait transaction: the invoice reads
   // back closed, with the number the procedure answered, and one numbered from its block
-  // has a number and a serial.
-  bool LezarasMegtortent(const zef::Variant &AID, const zef::Variant &ASzam);
+  // has a number and a serial. ORow: the header list's row as read there.
+  bool LezarasMegtortent(const zef::Variant &AID, const zef::Variant &ASzam, std::unique_ptr<zef::TzefDataSet> &ORow);
   int64_t FIrasLezarva = -1; // the connection's write count at tr_SZAMLA's last commit or rollback
   void BuildSzamla();
   void BuildTetelek();
@@ -386,6 +396,9 @@ private:
   std::unique_ptr<zef::TzefMemTable> FTermekArak;
   void TetelPostUtan();
   zef::Variant FPostTetelID; // the line being saved
+  zef::Variant FFejBeszurva; // the header inserted in the open tr_SZAMLA
+  zef::Variant FFejOlvasva;  // the header last read back alone, at the write count FFejOlvasvaIras
+  int64_t FFejOlvasvaIras = -1;
   void FillVariables(TSzamlaPrintJob &AJob, int ASZAMLA_ID, int APld, bool AORiginal, bool AHiteles) const;
   int FKiegyenlitesIrany = 0;
   int FTetelRetry = 0;

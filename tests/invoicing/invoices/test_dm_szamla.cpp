@@ -61,6 +61,52 @@ TEST_F(DmSzamla, NewInvoiceDefaultsByKind)
   }
 }
 
+// A new document's remark and footer (read together) are the firm's templates for invoices
+// that name one of its properties: cash for an invoice, transfer and pro-forma for a
+// pro-forma; a delivery note's template never, and a kind without a template gets no text.
+TEST_F(DmSzamla, NewInvoiceTakesTheRemarkAndFooterOfItsKind)
+{
+  const struct
+  {
+    const char *Table, *Key, *Text;
+    int Id, Biztipus, Bizonylatra;
+    const char *Szoveg;
+  } templates[] = {
+      {"MEGJEGYZESEK", "MEGJEGYZES_ID", "MEGJEGYZES", 11, 1, 1, "Készpénzzel fizetve."},
+      {"MEGJEGYZESEK", "MEGJEGYZES_ID", "MEGJEGYZES", 12, 1, 2 | 4, "Átutalással fizetendő."},
+      {"MEGJEGYZESEK", "MEGJEGYZES_ID", "MEGJEGYZES", 13, 2, 1, "Szállítólevélre."},
+      {"FOOTEREK", "FOOTER_ID", "FOOTER", 21, 1, 1, "Köszönjük a vásárlást!"},
+      {"FOOTEREK", "FOOTER_ID", "FOOTER", 22, 2, 4, "Szállítólevél lábléce."},
+  };
+  for (const auto &t : templates)
+    Controller->ExecSQL(QStringLiteral("insert into %1 (%2, CEG_ID, MEGNEVEZES, %3, BIZTIPUS, BIZONYLATRA) values "
+                                       "(%4, %5, 'Sablon', '%6', %7, %8)")
+                            .arg(QLatin1String(t.Table), QLatin1String(t.Key), QLatin1String(t.Text))
+                            .arg(t.Id)
+                            .arg(FirmID)
+                            .arg(QString::fromUtf8(t.Szoveg))
+                            .arg(t.Biztipus)
+                            .arg(t.Bizonylatra));
+  const struct
+  {
+    TSzamlaClass Kind;
+    const char *Megjegyzes, *Footer;
+  } cases[] = {
+      {TSzamlaClass::scSzamla, "Készpénzzel fizetve.", "Köszönjük a vásárlást!"},
+      {TSzamlaClass::scProforma, "Átutalással fizetendő.", ""},
+  };
+  for (const auto &c : cases) {
+    SzamlaCreateParams.SzamlaClass = c.Kind;
+    auto m = Module();
+    m->Open();
+    m->uds_Szamla()->Append();
+    EXPECT_EQ(Field(*m, "MEGJEGYZES").AsString(), QString::fromUtf8(c.Megjegyzes)) << int(c.Kind);
+    EXPECT_EQ(Field(*m, "FOOTER").AsString(), QString::fromUtf8(c.Footer)) << int(c.Kind);
+    EXPECT_EQ(Field(*m, "EGYEDI_CANDF").AsInteger(), 0) << int(c.Kind);
+    m->uds_Szamla()->Cancel();
+  }
+}
+
 TEST_F(DmSzamla, CreationRecordHoldsForOneModule)
 {
   SzamlaCreateParams.Bejovo = true;
@@ -212,6 +258,58 @@ TEST_F(DmSzamla, AppendedLineIsReadBackAloneUnlessAnotherLineWasWritten)
   EXPECT_EQ(t.RecNo(), 1);
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(t.ViewValue(i, t.FieldByName(QStringLiteral("MEGNEVEZES")).Index()).AsString(), QStringLiteral("Átírva"));
+  link.SetTracing(false);
+  Controller->Connection().Tracing = false;
+}
+
+// The post shows the header as stored. A header inserted in the open module transaction and
+// read back alone after the connection's last write is not read again; after a write of the
+// connection (a procedure or trigger of the module's, a statement of its own) it is, and so is
+// a committed header, which another workstation may change.
+TEST_F(DmSzamla, PostReadsTheHeaderAgainOnlyWhenItMayHaveChanged)
+{
+  int headerReads = 0;
+  zef::TzefMonitorClientLink link;
+  link.OnOutput = [&](const QString &, const QString &, const QString &AMessage) {
+    if (AMessage.startsWith(QLatin1String("select S.*")) && AMessage.contains(QLatin1String("where S.SZAMLA_ID =")))
+      ++headerReads;
+  };
+  Controller->Connection().Tracing = true;
+  link.SetTracing(true);
+  auto m = Module();
+  m->Open();
+  m->DeferCommit = true; // as the invoice dialog holds its transaction
+  Controller->StartTransaction(m->tr_SZAMLA());
+  m->uds_Szamla()->Append();
+  Field(*m, "PARTNER_ID").SetAsInteger(PartnerID); // inserts the header and reads it back
+  const zef::Variant id = Field(*m, "SZAMLA_ID").Value();
+  const auto megjegyzes = [&] { return Field(*m, "MEGJEGYZES").AsString(); };
+  const auto post = [&] {
+    headerReads = 0;
+    m->uds_Szamla()->Edit();
+    m->PostSzamla(true, true);
+    return headerReads;
+  };
+  EXPECT_EQ(post(), 0) << "read back after the partner change, nothing written since";
+  Controller->ExecSQL(QStringLiteral("update SZAMLAK set MEGJEGYZES = 'Eljárás írta' where SZAMLA_ID = :ID"),
+                      {QStringLiteral("ID")}, {id}, m->tr_SZAMLA(), zef::TzefTransactionEnd::deNone);
+  EXPECT_EQ(post(), 1);
+  EXPECT_EQ(megjegyzes(), QStringLiteral("Eljárás írta"));
+  EXPECT_EQ(post(), 0);
+  // A changed field is written, and read back.
+  m->uds_Szamla()->Edit();
+  Field(*m, "MEGJEGYZES").SetAsString(QStringLiteral("Beírva"));
+  headerReads = 0;
+  m->PostSzamla(true, true);
+  EXPECT_EQ(headerReads, 1);
+  // Committed, the header is every workstation's.
+  m->DeferCommit = false;
+  m->Commit();
+  auto other = Db.Connect();
+  other->ExecSQL(QStringLiteral("update SZAMLAK set MEGJEGYZES = 'Másik gép' where SZAMLA_ID = :ID"),
+                 {QStringLiteral("ID")}, {id});
+  EXPECT_EQ(post(), 1);
+  EXPECT_EQ(megjegyzes(), QStringLiteral("Másik gép"));
   link.SetTracing(false);
   Controller->Connection().Tracing = false;
 }

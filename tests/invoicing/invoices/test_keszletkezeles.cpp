@@ -66,8 +66,8 @@ protected:
     t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Áru"));
     t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(C("10"));
     t.FieldByName(QStringLiteral("RAKTAR_ID")).SetValue(ARaktar);
-    const Variant id = t.FieldByName(QStringLiteral("SZAMLATETEL_ID")).Value();
     t.Post();
+    const Variant id = AM.MentettTetel();
     t.Locate(QStringLiteral("SZAMLATETEL_ID"), id);
     return id.AsInteger();
   }

@@ -211,6 +211,86 @@ TEST_F(SzamlaLezar, Refusals)
   }
 }
 
+// The two line checks (read together): an own line on another site's warehouse, and an own
+// goods line without a warehouse that moves stock. A line the database holds but the list
+// never read counts as well; a service, a line moving no stock, or one not of the invoice's
+// own (a corrected invoice's) passes.
+TEST_F(SzamlaLezar, LinesOnAnotherSitesWarehouseOrGoodsWithoutWarehouseAreRefused)
+{
+  const int fiok = AddFiok();
+  Controller->ExecSQL(QStringLiteral("insert into RAKTARAK (RAKTAR_ID, MEGNEVEZES, CEG_ID, TELEPHELY_ID) values (711, 'Helyi', %1, %2)")
+           .arg(FirmID)
+           .arg(TelephelyID));
+  Controller->ExecSQL(QStringLiteral("insert into RAKTARAK (RAKTAR_ID, MEGNEVEZES, CEG_ID, TELEPHELY_ID) values (712, 'Fióké', %1, %2)")
+           .arg(FirmID)
+           .arg(fiok));
+  Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, CIKKSZAM, AFAKULCS_ID, FOGYAR, SZOLGALTATAS, "
+                      "MEEGYS1_ID, MODOSITOTTA_ID) values (83, %1, 'Áru', 'A-83', 9, 100, 0, 1, 1)")
+           .arg(FirmID));
+  Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, CIKKSZAM, AFAKULCS_ID, FOGYAR, SZOLGALTATAS, "
+                      "MEEGYS1_ID, MODOSITOTTA_ID) values (84, %1, 'Munka', 'M-84', 9, 100, 1, 1, 1)")
+           .arg(FirmID));
+  // A second line written beside the list, committed: the checks read the stored lines. Each
+  // case sets every column the checks look at (a post of the header may write the list's
+  // lines back).
+  const int sor = Int(QStringLiteral("select gen_id(GEN_SZAMLATETEL_ID, 1) from RDB$DATABASE"));
+  Controller->ExecSQL(QStringLiteral("insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, SAJAT, MEGNEVEZES, AFAKULCS_ID, MEEGYS_ID, "
+                      "MENNYISEG, MENNYISEG_ALAP, FOGYAR, SZLA_AR, NETTO, AFA, BRUTTO, NINCS_KESZLETKEZELES) values "
+                      "(%1, %2, 1, 'Mellé', 9, 1, 1, 1, 10, 10, 10, 2.7, 12.7, 1)")
+           .arg(sor)
+           .arg(Id()));
+  const QString masikTelephely = QStringLiteral("A bizonylat nem zárható le, mert vannak olyan tételei, melyek nem a "
+                                                "megadott telephely raktáraihoz vannak csatolva!");
+  const QString raktarNelkul = QStringLiteral("A bizonylat nem zárható le, mert vannak olyan tételei, melyeknek nem "
+                                              "szolgáltatások, és nem lett megadva raktár!");
+  const struct
+  {
+    const char *Name, *Set;
+    QString Text; // empty: the checks pass
+  } cases[] = {
+      {"another site's warehouse", "SAJAT = 1, RAKTAR_ID = 712, TERMEK_ID = null", masikTelephely},
+      {"another site's warehouse on a line not of its own", "SAJAT = 0, RAKTAR_ID = 712, TERMEK_ID = null", QString()},
+      {"the invoice's site", "SAJAT = 1, RAKTAR_ID = 711, TERMEK_ID = null", QString()},
+      {"goods without a warehouse", "SAJAT = 1, RAKTAR_ID = null, TERMEK_ID = 83, NINCS_KESZLETKEZELES = 0", raktarNelkul},
+      {"both: the site is told first", "SAJAT = 1, RAKTAR_ID = 712, TERMEK_ID = 83, NINCS_KESZLETKEZELES = 0", masikTelephely},
+      {"goods without a warehouse moving no stock", "SAJAT = 1, RAKTAR_ID = null, TERMEK_ID = 83, NINCS_KESZLETKEZELES = 1", QString()},
+      {"a service without a warehouse", "SAJAT = 1, RAKTAR_ID = null, TERMEK_ID = 84, NINCS_KESZLETKEZELES = 0", QString()},
+  };
+  for (const auto &c : cases) {
+    Controller->ExecSQL(QStringLiteral("update SZAMLATETELEK set %1 where SZAMLATETEL_ID = %2").arg(QLatin1String(c.Set)).arg(sor));
+    if (c.Text.isEmpty()) {
+      // Passing them, the closing stops at the next question, which is answered No.
+      Answers = {false};
+      SetDate("SZ_KELTE", -1);
+      EXPECT_EQ(Close(), TSzamlaCloseResult::scrUserBreak) << c.Name;
+      EXPECT_EQ(Questions.size(), 1) << c.Name;
+      Questions.clear();
+      SetDate("SZ_KELTE", 0);
+    } else {
+      EXPECT_EQ(Close(), TSzamlaCloseResult::scrProblem) << c.Name;
+      EXPECT_EQ(Message, c.Text) << c.Name;
+      EXPECT_TRUE(Questions.isEmpty()) << c.Name;
+    }
+    EXPECT_EQ(Int(QStringLiteral("select LEZARVA") + Where()), 0) << c.Name;
+  }
+}
+
+// After the closing the header holds the row as stored, every column the list reads (the
+// number, the queue status, the joined ones) as a read of it gives.
+TEST_F(SzamlaLezar, TheClosedHeaderShowsTheRowAsStored)
+{
+  ASSERT_EQ(Close(), TSzamlaCloseResult::scrSuccessWarning) << Message.toStdString();
+  zef::TzefDataSet &h = *M->uds_Szamla();
+  QList<zef::Variant> shown;
+  for (int f = 0; f < h.FieldCount(); ++f)
+    shown << h.Fields(f).Value();
+  EXPECT_EQ(Field(*M, "SZAMLASZAM").AsString(), QStringLiteral("SZ-00001/%1").arg(Year));
+  EXPECT_FALSE(Field(*M, "NOI_STATUS").IsNull()); // the queue row the closing wrote
+  h.RefreshRecord();
+  for (int f = 0; f < h.FieldCount(); ++f)
+    EXPECT_TRUE(zef::Variant::SameValue(shown[f], h.Fields(f).Value())) << h.Fields(f).FieldName().toStdString();
+}
+
 // A VAT group: another firm with the same group tax number numbers an open block with the
 // same prefix.
 TEST_F(SzamlaLezar, GroupTaxNumberBlocks)
