@@ -1,8 +1,7 @@
 /* The default remark and footer of a new document in one read: for each, the distinct texts
    of the firm's templates for the document kind (BIZTIPUS bit) that name at least one of the
    document's properties (a property parameter is its bit, or -1 when the document lacks it,
-   which never matches), joined by CR LF; null when none applies. As
-   "Megjegyzes\bizonylat_getcomments" and "Footer\bizonylat_getfooters" give them. */
+   which never matches), joined by CR LF; null when none applies. */
 select
   (select list(distinct T.MEGJEGYZES, ascii_char(13) || ascii_char(10))
    from MEGJEGYZESEK T

@@ -26,12 +26,13 @@ void BizonylatSzovegParams(int AKind, const TCommentAndFooterDataFlags &AFlags, 
 }
 
 namespace {
-Variant defaultText(const char *AStatement, const char *AField, int AKind, const TCommentAndFooterDataFlags &AFlags)
+// Both texts come from one statement; each caller takes its own column.
+Variant defaultText(const char *AField, int AKind, const TCommentAndFooterDataFlags &AFlags)
 {
   QStringList names;
   QList<Variant> values;
   BizonylatSzovegParams(AKind, AFlags, names, values);
-  const Variant v = ShellSQLStore().ExecSQLResult(QString::fromLatin1(AStatement), false,
+  const Variant v = ShellSQLStore().ExecSQLResult(QStringLiteral("Megjegyzes\\bizonylat_getcommentsandfooters"), false,
                                                   QStringList{QString::fromLatin1(AField)}, names, values);
   if (v.IsNull() || v.IsEmpty())
     return Variant::Null();
@@ -41,12 +42,12 @@ Variant defaultText(const char *AStatement, const char *AField, int AKind, const
 
 Variant GetBizonylatMegjegyzes(int AKind, const TCommentAndFooterDataFlags &AFlags)
 {
-  return defaultText("Megjegyzes\\bizonylat_getcomments", "GETMEGJEGYZES", AKind, AFlags);
+  return defaultText("GETMEGJEGYZES", AKind, AFlags);
 }
 
 Variant GetBizonylatFooter(int AKind, const TCommentAndFooterDataFlags &AFlags)
 {
-  return defaultText("Footer\\bizonylat_getfooters", "GETFOOTER", AKind, AFlags);
+  return defaultText("GETFOOTER", AKind, AFlags);
 }
 
 QString GetShellDisplayPath(const QString &APath, bool AShowFirst)
