@@ -20,6 +20,7 @@
 #include "zef/database/zeffieldchange.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/database/zefsqlgroupedstore.h"
+#include "zef/database/zefwaitclosing.h"
 #include "zef/ui/zefdbedit.h"
 
 #include <QDate>
@@ -43,8 +44,6 @@ void ResetNextFilters()
 }
 
 namespace {
-constexpr intptr_t kStockLockTimeout = 335544510;
-constexpr intptr_t kStockDeadlock = 335544336;
 constexpr intptr_t kStockForeignKey = 335544466;
 
 const char *const kFejColumns[] = {
@@ -1131,49 +1130,28 @@ bool Tdm_KESZLET::SzallitoLezar(bool &OShown)
   if (FController->IsTransactionActive(FTr.get()))
     FController->CommitTransaction(FTr.get(), false);
 
-  int unrun = 0;
-  for (int attempt = 1;; ++attempt) {
-    try {
-      if (!FController->IsTransactionActive(FTrWait.get()))
-        FController->StartTransaction(FTrWait.get());
-      LezarProc(id);
-      if (!LezarasMegtortent(id)) {
-        // The call came back without an error and without having closed the document: the
-        // engine now and then drops the update conflict of one of several closings that
-        // waited for the block row, undoing the statement but answering the call as done.
-        // Nothing of it may be committed as a closing; it is run again at once, without
-        // using up an attempt, but only so many times, so a closing that never numbers its
-        // document fails.
-        FController->RollbackTransaction(FTrWait.get(), true);
-        if (++unrun >= MaxLezarasKiserlet) {
-          if (Dialogs.Message)
-            Dialogs.Message(QStringLiteral("A bizonylat lezárása nem sikerült: a bizonylat nem kapott sorszámot, ezért "
-                                           "nyitva maradt. Kérem próbálja meg újra!"));
-          OShown = true;
-          return false;
-        }
-        --attempt;
-        continue;
-      }
-      if (SendOuterEvent)
-        SendOuterEvent(QString::fromLatin1(Kind().EventName), FTrWait.get());
-      FController->CommitTransaction(FTrWait.get(), true);
-      if (SendEvent)
-        SendEvent(QStringLiteral("KESZLETEK"));
-      break;
-    } catch (const zef::EzefFirebirdException &e) {
-      if (FController->IsTransactionActive(FTrWait.get()))
-        FController->RollbackTransaction(FTrWait.get(), true);
-      if (!e.HasCode(kStockLockTimeout) && !e.HasCode(kStockDeadlock))
-        throw;
-      if (attempt >= MaxLezarasKiserlet) {
-        if (Dialogs.Message)
-          Dialogs.Message(QStringLiteral("A bizonylatot nem lehet lezárni, mert a rendszer foglalt! Kérem próbálja meg újra!"));
-        OShown = true;
-        return false;
-      }
-    }
+  const zef::TzefWaitClosingResult closing = zef::RunClosingInWait(
+      FController, FTrWait.get(), MaxLezarasKiserlet,
+      [&] {
+        LezarProc(id);
+        return LezarasMegtortent(id);
+      },
+      [&] {
+        if (SendOuterEvent)
+          SendOuterEvent(QString::fromLatin1(Kind().EventName), FTrWait.get());
+      });
+  if (closing != zef::TzefWaitClosingResult::wcDone) {
+    if (Dialogs.Message)
+      Dialogs.Message(closing == zef::TzefWaitClosingResult::wcUnrun
+                          ? QStringLiteral("A bizonylat lezárása nem sikerült: a bizonylat nem kapott sorszámot, ezért "
+                                           "nyitva maradt. Kérem próbálja meg újra!")
+                          : QStringLiteral("A bizonylatot nem lehet lezárni, mert a rendszer foglalt! Kérem próbálja meg "
+                                           "újra!"));
+    OShown = true;
+    return false;
   }
+  if (SendEvent)
+    SendEvent(QStringLiteral("KESZLETEK"));
   h.RefreshRecord();
   // Automatic printing of an outgoing delivery note.
   if (FClass == TSzallevClass::scSzallitolevel && intOf(h, "IRANY") == -1) {

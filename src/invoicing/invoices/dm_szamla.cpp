@@ -25,6 +25,7 @@
 #include "zef/database/zefmemtable.h"
 #include "zef/database/zefsqlcommonparams.h"
 #include "zef/database/zefsqlgroupedstore.h"
+#include "zef/database/zefwaitclosing.h"
 #include "zef/ui/zefdbedit.h"
 
 #include <QDate>
@@ -2218,55 +2219,29 @@ TSzamlaCloseResult Tdm_SZAMLA::Lezaras(QString &OInvoiceInfo, QString &OMessage,
   // commit has nothing to give.
   if (Rogzitetlen())
     Commit(true);
-  bool closed = false;
-  int unrun = 0;
   // The header as the closing left it, read back in the wait transaction.
   std::unique_ptr<zef::TzefDataSet> lezart;
-  for (int attempt = 1; attempt <= MaxLezarasKiserlet && !closed; ++attempt) {
-    try {
-      if (!FController->IsTransactionActive(FTrWait.get()))
-        FController->StartTransaction(FTrWait.get());
-      // Executed, never selected: the procedure changes data.
-      const Variant szam = FController->ExecSQLResult(
-          QStringLiteral("execute procedure SP_SZAMLALEZAR(:IN_SZAMLA_ID, :IN_SENDUTOLAGOS)"),
-          {QStringLiteral("OUT_BIZONYLATSZAM")}, {QStringLiteral("IN_SZAMLA_ID"), QStringLiteral("IN_SENDUTOLAGOS")},
-          {id, Variant(int16_t(SendUtolagos ? 1 : 0))}, FTrWait.get(), zef::TzefTransactionEnd::deNone);
-      if (!LezarasMegtortent(id, szam, lezart)) {
-        // The call came back without an error and without having closed the invoice: the
-        // engine now and then drops the update conflict of one of several closings that
-        // waited for the block row, undoing the statement but answering the call as done
-        // (its output empty or an earlier call's). Nothing of it may be committed as a
-        // closing; it is run again at once, without using up an attempt, but only so many
-        // times, so a closing that never numbers its invoice fails.
-        FController->RollbackTransaction(FTrWait.get(), true);
-        if (++unrun >= MaxLezarasKiserlet) {
-          OInvoiceInfo = GetSzamlaAzonosito();
-          OMessage = QStringLiteral("A számla lezárása nem sikerült: a számla nem kapott sorszámot, ezért nyitva "
-                                    "maradt. Kérem próbálja meg újra!");
-          return TSzamlaCloseResult::scrError;
-        }
-        --attempt;
-        continue;
-      }
-      if (SendOuterEvent)
-        SendOuterEvent(FTrWait.get());
-      FController->CommitTransaction(FTrWait.get(), true);
-      closed = true;
-    } catch (const zef::EzefFirebirdException &e) {
-      // Every attempt starts clean: a conflict met after the procedure ran (the change event)
-      // would otherwise leave the next attempt its own half-closed invoice. The next attempt
-      // follows at once, without a pause.
-      if (FController->IsTransactionActive(FTrWait.get()))
-        FController->RollbackTransaction(FTrWait.get(), true);
-      if (!isDbLock(e))
-        throw;
-    } catch (...) {
-      if (FController->IsTransactionActive(FTrWait.get()))
-        FController->RollbackTransaction(FTrWait.get(), true);
-      throw;
-    }
+  const zef::TzefWaitClosingResult closing = zef::RunClosingInWait(
+      FController, FTrWait.get(), MaxLezarasKiserlet,
+      [&] {
+        // Executed, never selected: the procedure changes data.
+        const Variant szam = FController->ExecSQLResult(
+            QStringLiteral("execute procedure SP_SZAMLALEZAR(:IN_SZAMLA_ID, :IN_SENDUTOLAGOS)"),
+            {QStringLiteral("OUT_BIZONYLATSZAM")}, {QStringLiteral("IN_SZAMLA_ID"), QStringLiteral("IN_SENDUTOLAGOS")},
+            {id, Variant(int16_t(SendUtolagos ? 1 : 0))}, FTrWait.get(), zef::TzefTransactionEnd::deNone);
+        return LezarasMegtortent(id, szam, lezart);
+      },
+      [&] {
+        if (SendOuterEvent)
+          SendOuterEvent(FTrWait.get());
+      });
+  if (closing == zef::TzefWaitClosingResult::wcUnrun) {
+    OInvoiceInfo = GetSzamlaAzonosito();
+    OMessage = QStringLiteral("A számla lezárása nem sikerült: a számla nem kapott sorszámot, ezért nyitva "
+                              "maradt. Kérem próbálja meg újra!");
+    return TSzamlaCloseResult::scrError;
   }
-  if (!closed) {
+  if (closing == zef::TzefWaitClosingResult::wcBusy) {
     OInvoiceInfo = GetSzamlaAzonosito();
     OMessage = QStringLiteral("A számlát nem lehet lezárni, mert a rendszer foglalt! Kérem próbálja meg újra!");
     return TSzamlaCloseResult::scrError;

@@ -11,6 +11,9 @@
 #include "zef/database/zeffield.h"
 #include "zef/database/zefsqlcommonparams.h"
 #include "zef/database/zefsqlgroupedstore.h"
+#include "zef/database/zefwaitclosing.h"
+
+#include <exception>
 
 std::unique_ptr<zef::TzefDataSet> TPenztarSQL::Rows(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr,
                                                     const QString &AName, const QStringList &ANames,
@@ -62,43 +65,24 @@ bool TPenztarSQL::RunInWait(zef::TzefDatabaseController *AController, zef::TzefT
                             const std::function<void()> &AStep,
                             const std::function<void(zef::TzefTransaction *)> &AOuterEvent, int AAttempts)
 {
-  constexpr intptr_t kLockTimeout = 335544510;
-  constexpr intptr_t kDeadlock = 335544336;
-  int unrun = 0;
-  for (int attempt = 1; attempt <= AAttempts; ++attempt) {
+  // A closing that left its voucher open says so by EOrvenaHPLezarasException, from the
+  // step or from the change event after it; the last one is raised again when every rerun
+  // came back so.
+  std::exception_ptr unrun;
+  const zef::TzefWaitClosingResult result = zef::RunClosingInWait(AController, ATr, AAttempts, [&] {
     try {
-      if (!AController->IsTransactionActive(ATr))
-        AController->StartTransaction(ATr);
       AStep();
       if (AOuterEvent)
         AOuterEvent(ATr);
-      AController->CommitTransaction(ATr, true);
       return true;
     } catch (const EOrvenaHPLezarasException &) {
-      // The closing came back without having run: the engine now and then drops the
-      // update conflict of one of several closings that waited for the desk row, undoing
-      // the statement but answering the call without an error. It is a lock conflict like
-      // the others, though not counted as an attempt: rolled back and run again at once,
-      // but only so many times, so a closing that never numbers its voucher still fails.
-      if (AController->IsTransactionActive(ATr))
-        AController->RollbackTransaction(ATr, true);
-      if (++unrun >= AAttempts)
-        throw;
-      --attempt;
-    } catch (const zef::EzefFirebirdException &e) {
-      // Each attempt starts clean, so a conflict met after the procedure ran leaves
-      // nothing half done for the next one; the next attempt follows at once.
-      if (AController->IsTransactionActive(ATr))
-        AController->RollbackTransaction(ATr, true);
-      if (!e.HasCode(kLockTimeout) && !e.HasCode(kDeadlock))
-        throw;
-    } catch (...) {
-      if (AController->IsTransactionActive(ATr))
-        AController->RollbackTransaction(ATr, true);
-      throw;
+      unrun = std::current_exception();
+      return false;
     }
-  }
-  return false;
+  });
+  if (result == zef::TzefWaitClosingResult::wcUnrun)
+    std::rethrow_exception(unrun);
+  return result == zef::TzefWaitClosingResult::wcDone;
 }
 
 QString TPenztarSQL::Lezar(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATr, const zef::Variant &AID)
