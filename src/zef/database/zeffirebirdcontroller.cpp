@@ -522,6 +522,41 @@ int64_t ParamScaled(const Variant &v, int decimals)
   }
 }
 
+// A scaled integer into a SMALLINT, INTEGER or BIGINT parameter (by its type).
+void WriteScaled(unsigned char *p, unsigned type, int64_t x)
+{
+  if (type == SQL_SHORT) {
+    const int16_t y = int16_t(x);
+    std::memcpy(p, &y, 2);
+  } else if (type == SQL_LONG) {
+    const int32_t y = int32_t(x);
+    std::memcpy(p, &y, 4);
+  } else {
+    std::memcpy(p, &x, 8);
+  }
+}
+
+// A date and time into a TIMESTAMP, DATE or TIME parameter (by its type).
+void WriteDateTime(unsigned char *p, unsigned type, TDateTime dt)
+{
+  ISC_DATE d;
+  ISC_TIME t;
+  if (type == SQL_TYPE_TIME) {
+    ToIsc(TDateTime(std::fabs(dt.Value() - std::trunc(dt.Value()))), d, t);
+    std::memcpy(p, &t, sizeof t);
+    return;
+  }
+  ToIsc(dt, d, t);
+  if (type == SQL_TYPE_DATE) {
+    std::memcpy(p, &d, sizeof d);
+    return;
+  }
+  ISC_TIMESTAMP ts;
+  ts.timestamp_date = d;
+  ts.timestamp_time = t;
+  std::memcpy(p, &ts, sizeof ts);
+}
+
 } // namespace
 
 // ---- statement cache -----------------------------------------------------------
@@ -1522,43 +1557,17 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
     case SQL_INT64: {
       // An integer into a column without decimals and money into one of four are written
       // as they are held.
-      const int64_t x = (integer && c.Scale == 0) || (t == varCurrency && c.Scale == -4) ? v->IntegerPayload()
-                                                                                       : ParamScaled(*v, -c.Scale);
-      if (c.Type == SQL_SHORT) {
-        const int16_t y = int16_t(x);
-        std::memcpy(p, &y, 2);
-      } else if (c.Type == SQL_LONG) {
-        const int32_t y = int32_t(x);
-        std::memcpy(p, &y, 4);
-      } else {
-        std::memcpy(p, &x, 8);
-      }
+      WriteScaled(p, c.Type,
+                  (integer && c.Scale == 0) || (t == varCurrency && c.Scale == -4) ? v->IntegerPayload()
+                                                                                   : ParamScaled(*v, -c.Scale));
       break;
     }
     case SQL_FLOAT: { const float x = float(v->AsExtended()); std::memcpy(p, &x, 4); break; }
     case SQL_DOUBLE:
     case SQL_D_FLOAT: { const double x = double(v->AsExtended()); std::memcpy(p, &x, 8); break; }
-    case SQL_TIMESTAMP: {
-      ISC_TIMESTAMP ts;
-      ToIsc(v->AsDateTime(), ts.timestamp_date, ts.timestamp_time);
-      std::memcpy(p, &ts, sizeof ts);
-      break;
-    }
-    case SQL_TYPE_DATE: {
-      ISC_DATE d;
-      ISC_TIME tm;
-      ToIsc(v->AsDateTime(), d, tm);
-      std::memcpy(p, &d, sizeof d);
-      break;
-    }
-    case SQL_TYPE_TIME: {
-      ISC_DATE d;
-      ISC_TIME tm;
-      const TDateTime dt = v->AsDateTime();
-      ToIsc(TDateTime(std::fabs(dt.Value() - std::trunc(dt.Value()))), d, tm);
-      std::memcpy(p, &tm, sizeof tm);
-      break;
-    }
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME: WriteDateTime(p, c.Type, v->AsDateTime()); break;
     default: *p = v->AsBoolean() ? 1 : 0; break; // SQL_BOOLEAN
     }
   }
@@ -1658,9 +1667,9 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
         std::memcpy(p + 2, t.constData(), len);
         break;
       }
-      case SQL_SHORT: { const int16_t x = int16_t(ParamScaled(v, -c.Scale)); std::memcpy(p, &x, 2); break; }
-      case SQL_LONG: { const int32_t x = int32_t(ParamScaled(v, -c.Scale)); std::memcpy(p, &x, 4); break; }
-      case SQL_INT64: { const int64_t x = ParamScaled(v, -c.Scale); std::memcpy(p, &x, 8); break; }
+      case SQL_SHORT:
+      case SQL_LONG:
+      case SQL_INT64: WriteScaled(p, c.Type, ParamScaled(v, -c.Scale)); break;
       case SQL_FLOAT: {
         const float x = v.Type() == varBoolean ? (v.AsBoolean() ? 1.f : 0.f) : float(v.AsExtended());
         std::memcpy(p, &x, 4);
@@ -1678,27 +1687,9 @@ int TzefFirebirdController::RunStatement(const QString &sql, const QStringList &
         std::memcpy(p, &x, 8);
         break;
       }
-      case SQL_TIMESTAMP: {
-        ISC_TIMESTAMP ts;
-        ToIsc(ParamDateTime(v), ts.timestamp_date, ts.timestamp_time);
-        std::memcpy(p, &ts, sizeof ts);
-        break;
-      }
-      case SQL_TYPE_DATE: {
-        ISC_DATE d;
-        ISC_TIME t;
-        ToIsc(ParamDateTime(v), d, t);
-        std::memcpy(p, &d, sizeof d);
-        break;
-      }
-      case SQL_TYPE_TIME: {
-        ISC_DATE d;
-        ISC_TIME t;
-        const TDateTime dt = ParamDateTime(v);
-        ToIsc(TDateTime(std::fabs(dt.Value() - std::trunc(dt.Value()))), d, t);
-        std::memcpy(p, &t, sizeof t);
-        break;
-      }
+      case SQL_TIMESTAMP:
+      case SQL_TYPE_DATE:
+      case SQL_TYPE_TIME: WriteDateTime(p, c.Type, ParamDateTime(v)); break;
       case SQL_BOOLEAN: *p = v.AsBoolean() ? 1 : 0; break;
       case SQL_BLOB: {
         ISC_QUAD id;
