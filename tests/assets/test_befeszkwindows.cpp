@@ -69,8 +69,9 @@ protected:
     m->NewEszkoz();
     return m;
   }
-  // A saved asset of 146 100 Ft, activated 2025.01.01, linear over four years, both laws.
-  int SavedAsset(const char *AName = "Gép", bool APlan = true, int AFejlTart = 0, int AFejlTartErtek = 0)
+  // An asset of 146 100 Ft, activated 2025.01.01, linear over four years, both laws (its
+  // corporate-tax parameters may take part of a development reserve), not yet saved.
+  std::unique_ptr<Tdm_BefeszkEszkoz> NewAsset(const char *AName, bool APlan, int AFejlTart = 0, int AFejlTartErtek = 0)
   {
     auto m = NewModule();
     m->Eszkoz.CsoportID = 1;
@@ -95,6 +96,11 @@ protected:
         m->GenerateTerv(law);
       }
     }
+    return m;
+  }
+  int SavedAsset(const char *AName = "Gép", bool APlan = true, int AFejlTart = 0, int AFejlTartErtek = 0)
+  {
+    auto m = NewAsset(AName, APlan, AFejlTart, AFejlTartErtek);
     EXPECT_TRUE(m->PostEszkoz());
     return m->Eszkoz.ID;
   }
@@ -807,27 +813,7 @@ TEST_F(BefeszkWindowsTest, BrowserInactivationKeepsTheUsedReserve)
             2);
   EXPECT_EQ(used(), 60000);
   // Only what the reserve has left can go to another asset.
-  auto m = NewModule();
-  m->Eszkoz.CsoportID = 1;
-  m->Eszkoz.Megnevezes = QStringLiteral("Másik gép");
-  m->Eszkoz.MeegysegID = 1;
-  m->Eszkoz.BeszerzesDatuma = QDate(2025, 1, 1);
-  m->Eszkoz.Aktivalva = QDate(2025, 1, 1);
-  m->Eszkoz.Ertek.BeszerzesErtek = 146100;
-  m->RecalcEszkozErtek();
-  for (int law = 0; law < 2; ++law) {
-    TEcsTervParamSor &p = m->GetTervParamDS(law);
-    p.Modszer = ecmLinearis;
-    p.Gyakorisag = ecgEv;
-    p.KezdetiDatum = QDate(2025, 1, 1);
-    p.EcsEvek = 4;
-    if (law == ecsTorvenyTAO) {
-      p.FejlTartID = 5;
-      p.FejlTartErtek = zef::Currency(50000);
-    }
-    m->PostTervParam(law);
-    m->GenerateTerv(law);
-  }
+  auto m = NewAsset("Másik gép", true, 5, 50000);
   EXPECT_THROW(m->PostEszkoz(), zef::Exception);
   EXPECT_EQ(used(), 60000);
   m->GetTervParamDS(ecsTorvenyTAO).FejlTartErtek = zef::Currency(40000);
