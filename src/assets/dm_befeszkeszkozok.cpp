@@ -169,8 +169,8 @@ void Tdm_BefeszkEszkozok::Inactivate(int AID, const QString &ATorlesOka)
     c->CommitTransaction(tr, false);
   c->StartTransaction(tr);
   try {
-    c->ExecSQL(sql("BefEszk\\EcsTervParamDeleteForEszkozID"), {QStringLiteral("ESZKOZ_ID")}, {Variant(AID)}, tr,
-               zef::TzefTransactionEnd::deNone);
+    // The depreciation parameters stay (the database marks them inactive), so the part of a
+    // development reserve the asset used stays used.
     c->ExecSQL(sql("BefEszk\\EszkozInactivate"), {QStringLiteral("ID"), QStringLiteral("TORLES_OKA")},
                {Variant(AID), Variant(ATorlesOka)}, tr, zef::TzefTransactionEnd::deNone);
     c->CommitTransaction(tr, false);

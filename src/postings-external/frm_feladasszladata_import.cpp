@@ -1,5 +1,6 @@
 #include "frm_feladasszladata_import.h"
 
+#include "kulsofeladas.h"
 #include "posting/feladaslogwindow.h"
 
 #include "common/firmconfig.h"
@@ -473,6 +474,12 @@ void Tfrm_FeladasSzlaData_Import::wc_ASYNCFUNCTIONButtonClick(TzefWizardButtonKi
       AHandled = true;
       return;
     }
+    zef::TzefDatabaseController *db = zef::TZefDBControllers::Instance().MainController();
+    if (db && !FajlKerdes.Confirm(*db, TFirmConfig::Instance().CurrentFirmID, TFokonyviFeladasType::ffSzamlaKulso,
+                                  ed_FileName->text())) {
+      AHandled = true;
+      return;
+    }
     TSzlaDataImportParams::RememberName(Params().OsszesitesNeve);
   }
   Tfrm_BASEASYNCWIZARD::wc_ASYNCFUNCTIONButtonClick(AKind, AHandled);
@@ -502,9 +509,11 @@ bool Tfrm_FeladasSzlaData_Import::DoAsyncFunction()
       return false;
     }
     bool ujra = false, report = false;
+    QString fileName;
     Synchronize([&] {
       ujra = cb_UJRAFELAD->isChecked();
       report = cb_REPORT->isChecked();
+      fileName = ed_FileName->text();
     });
     FFeladas = std::make_unique<TFokonyviFeladas_SzamlaImport>(zef::TZefDBControllers::Instance().MainController());
     TFokonyviFeladas_SzamlaImport &f = *FFeladas;
@@ -522,6 +531,7 @@ bool Tfrm_FeladasSzlaData_Import::DoAsyncFunction()
     f.SetKuldoProgram(FXMLData_Param.PrgName);
     f.DM = FDM.get();
     f.Execute([this](const QString &AText) { ShowInfo(AText); });
+    TFeladasFajl::RogzitFutas(f, fileName, TFeladasFajl::Hash(fileName));
     if (f.WizardCancelled()) {
       FFinishMessage = QStringLiteral("Feladást a felhasználó megszakította.");
       return false;

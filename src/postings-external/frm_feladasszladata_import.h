@@ -5,6 +5,7 @@
 #include "dm_feladasszladata_import.h"
 #include "szamlaimportfeladas.h"
 #include "szladataimport.h"
+#include "frm_feladaskulso.h"
 
 #include "common/frm_baseasyncwizard.h"
 
@@ -43,6 +44,8 @@ public:
   TSzlaDataImportParams Params() const;
   QString FinishMessage() const { return FFinishMessage; }
   TFokonyviFeladas_SzamlaImport *Feladas() const { return FFeladas.get(); }
+  // The question before a file posted before is posted again.
+  TFeladasFajlKerdes FajlKerdes;
 
 protected:
   bool DoAsyncFunction() override;

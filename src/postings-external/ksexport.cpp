@@ -218,8 +218,13 @@ void TKSExport::WriteCegek(TzefDbfWriter &ATable)
     ATable.SetString(QStringLiteral("D_AFA_MOD"), AfaModBetu(afamod));
     if (afamod == 4)
       ATable.SetString(QStringLiteral("D_TART_L_1"), QStringLiteral("E"));
+    // The composition puts the full stop after the house number: one typed with it ("1.")
+    // would end in two.
+    QString hazszam = txt(*ds, "HAZSZAM");
+    while (hazszam.endsWith(u'.'))
+      hazszam.chop(1);
     const QString utca = Tdm_DataCommon::FullCim(QString(), QString(), txt(*ds, "UTCA"), txt(*ds, "KOZTERJELLEG"),
-                                                 txt(*ds, "HAZSZAM"), txt(*ds, "EPULET"), txt(*ds, "LEPCSOHAZ"),
+                                                 hazszam.trimmed(), txt(*ds, "EPULET"), txt(*ds, "LEPCSOHAZ"),
                                                  txt(*ds, "EMELET"), txt(*ds, "AJTO"), QString(), 0, 0)
                              .trimmed();
     for (const char *prefix : {"D_", "D_L_"}) {
@@ -514,9 +519,13 @@ void TKSExport::Run()
   InvoiceCount = SettlementCount = RowCount = 0;
   if (!QDir().mkpath(Params.Utvonal))
     ZEF_RAISE(EORVENAException, QStringLiteral("A feladás helye nem hozható létre: %1").arg(Params.Utvonal));
-  TzefDbfWriter cegek(QDir(Params.Utvonal).filePath(QStringLiteral("SKCEGEK.DBF")), CegekFields());
+  // dBASE III memo blocks: the outside program reads them as well, and so does every reader
+  // that opens no dBASE IV memo.
+  zef::TDbfOptions options;
+  options.MemoFormat = zef::TDbfMemoFormat::dmfDbase3;
+  TzefDbfWriter cegek(QDir(Params.Utvonal).filePath(QStringLiteral("SKCEGEK.DBF")), CegekFields(), options);
   WriteCegek(cegek);
-  TzefDbfWriter fa(FaFileName(), FaFields());
+  TzefDbfWriter fa(FaFileName(), FaFields(), options);
 
   const int irany = Params.Vevok && Params.Szallitok ? 0 : (Params.Vevok ? -1 : 1);
   static const char *orders[] = {"S.SZAMLASZAM", "S.SZ_TELJIDO, S.SZAMLASZAM", "S.SZ_KELTE, S.SZAMLASZAM"};
@@ -575,7 +584,29 @@ void TKSExport::Run()
       }
     }
     context(false);
-    Controller->CommitTransaction(tr.get(), true);
+    if (InvoiceCount == 0 && SettlementCount == 0) {
+      // Nothing to send: the files of the last run stay as they are, the outside program
+      // may not have read them yet.
+      Controller->RollbackTransaction(tr.get(), true);
+      cegek.Discard();
+      fa.Discard();
+      if (Progress)
+        Progress(QString(), 0, 0);
+      return;
+    }
+    // The marks are committed only once both files are in place; should the commit fail,
+    // the files of the last run are put back.
+    cegek.Commit(true);
+    try {
+      fa.Commit(true);
+      Controller->CommitTransaction(tr.get(), true);
+    } catch (...) {
+      fa.RestorePrevious();
+      cegek.RestorePrevious();
+      throw;
+    }
+    fa.DropPrevious();
+    cegek.DropPrevious();
   } catch (...) {
     try {
       context(false);
@@ -587,6 +618,4 @@ void TKSExport::Run()
   }
   if (Progress)
     Progress(QString(), 0, 0);
-  cegek.Commit();
-  fa.Commit();
 }

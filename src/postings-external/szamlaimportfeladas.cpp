@@ -119,14 +119,20 @@ TMemData_Partner &TFokonyviFeladas_SzamlaImport::MemData_Partner()
   return *FMemData_Partner;
 }
 
-bool TFokonyviFeladas_SzamlaImport::VeglegesFeladva(int AKulsoID, const QString &ASzamlaszam)
+QString TFokonyviFeladas_SzamlaImport::FeladottText()
+{
+  return QStringLiteral("A számla már feladásra került a főkönyvbe! Ismételt feladáshoz jelölje be a \"Tételek "
+                        "újrafeladása\" lehetőséget.");
+}
+
+bool TFokonyviFeladas_SzamlaImport::Feladva(int AKulsoID, const QString &ASzamlaszam, bool AVeglegesOnly)
 {
   zef::TzefDataSetPtr ds = Controller().ExecSQLResult(
       QStringLiteral("select count(*) from FELADAS_KULSOSZAMLAK F join KONYVELESEK K on (K.KONYVELES_ID = F.KONYVELES_ID) "
-                     "where (coalesce(K.ELOROGZITES, 0) = 0) and (K.TOROLT = 0) and (F.KULSO_SZAMLA_ID = :ID) and "
-                     "(F.CEG_ID = :CEG_ID) and (F.KULSO_BIZONYLATSZAM = :SZAM)"),
-      {QStringLiteral("ID"), QStringLiteral("CEG_ID"), QStringLiteral("SZAM")},
-      {Variant(AKulsoID), Variant(Context().CegID), Variant(ASzamlaszam)});
+                     "where (((coalesce(K.ELOROGZITES, 0) = 0) and (K.TOROLT = 0)) or (:VEGLEGES = 0)) and "
+                     "(F.KULSO_SZAMLA_ID = :ID) and (F.CEG_ID = :CEG_ID) and (F.KULSO_BIZONYLATSZAM = :SZAM)"),
+      {QStringLiteral("VEGLEGES"), QStringLiteral("ID"), QStringLiteral("CEG_ID"), QStringLiteral("SZAM")},
+      {Variant(AVeglegesOnly ? 1 : 0), Variant(AKulsoID), Variant(Context().CegID), Variant(ASzamlaszam)});
   ds->First();
   return ds->Fields(0).AsInteger() > 0;
 }
@@ -394,8 +400,15 @@ void TFokonyviFeladas_SzamlaImport::LoadToKonyvelesCollection(const TShowInfoEve
       AShowInfo(QStringLiteral("Feldolgozás alatt: %1 (%2/%3)").arg(sz.Szamlaszam).arg(i + 1).arg(n));
     InsKerekites = false;
     ClearWarnings();
-    if (UjraFelad && VeglegesFeladva(sz.ID, sz.Szamlaszam)) {
+    if (UjraFelad && Feladva(sz.ID, sz.Szamlaszam, true)) {
       LogRecord(sz.ID, sz.Szamlaszam, VeglegesText(), TLogStatus::lsError);
+      continue;
+    }
+    // Posting a file again must not double its invoices: without re-posting, a posted
+    // invoice is told and left as it is (the link's unique key holds against a second
+    // user posting the same file at the same time).
+    if (!UjraFelad && Feladva(sz.ID, sz.Szamlaszam, false)) {
+      LogRecord(sz.ID, sz.Szamlaszam, FeladottText(), TLogStatus::lsError);
       continue;
     }
     TFeladasBizonylat bizonylat(*this, &MemData_Partner());

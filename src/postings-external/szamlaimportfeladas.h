@@ -35,6 +35,8 @@ public:
   TMemData_Partner &MemData_Partner();
 
   static QString VeglegesText(); // "A számla főkönyvi feladása már végleges, nem adható fel újra."
+  // An invoice posted before, without re-posting asked for.
+  static QString FeladottText();
 
 protected:
   bool NettoBontasNegalt(const TSzamlaAdat &ASz, const TFeladasTetel &ATetel) const override;
@@ -43,7 +45,8 @@ private:
   struct TSzamla;
   struct TRow;
   void LoadSzamla(TSzamla &ASz, const std::vector<const TRow *> &ATetelek);
-  bool VeglegesFeladva(int AKulsoID, const QString &ASzamlaszam);
+  // Whether the invoice has a link row (only to a final entry with AVeglegesOnly).
+  bool Feladva(int AKulsoID, const QString &ASzamlaszam, bool AVeglegesOnly);
   std::unique_ptr<TMemData_Partner> FMemData_Partner;
   QString FKuldoProgram, FMegnevezes = QStringLiteral("Külső program feladás");
   QString FNaploFkvsz, FKpNaploFkvsz;

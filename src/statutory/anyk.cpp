@@ -402,8 +402,8 @@ void TanykExport::WriteTo(QIODevice &ADevice, const TanykDefinitions &ADefinitio
                           const std::function<void(const QString &)> &AMessage) const
 {
   const QChar decimal = AFormatSettings ? AFormatSettings->DecimalSeparator : QChar(u',');
-  // Every identifier is looked up first: a file with an empty identifier is never written.
-  // The fields without one are told in one message (the first 30 of them).
+  // The fields without an identifier are told in one message (the first 30 of them); they
+  // are written with an empty identifier and the export goes on.
   QStringList missing;
   for (const auto &form : FObjectList)
     for (int p = 0; p < form->ObjectCount(); ++p) {
@@ -414,16 +414,11 @@ void TanykExport::WriteTo(QIODevice &ADevice, const TanykDefinitions &ADefinitio
           missing << line;
       }
     }
-  if (!missing.isEmpty()) {
-    if (AMessage) {
-      QStringList shown = missing.mid(0, 30);
-      if (missing.size() > 30)
-        shown << QStringLiteral("… és további %1 mező").arg(missing.size() - 30);
-      AMessage(shown.join(QStringLiteral("\r\n")));
-    }
-    ZEF_RAISE(EANYKException, QStringLiteral("%1 mezőnek nincs ÁNYK azonosítója a mezőazonosító-fájlban, "
-                                             "az adatszolgáltatás nem készült el!")
-                                  .arg(missing.size()));
+  if (!missing.isEmpty() && AMessage) {
+    QStringList shown = missing.mid(0, 30);
+    if (missing.size() > 30)
+      shown << QStringLiteral("… és további %1 mező").arg(missing.size() - 30);
+    AMessage(shown.join(QStringLiteral("\r\n")));
   }
 
   std::vector<const TanykForm *> forms;

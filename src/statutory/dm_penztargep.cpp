@@ -274,8 +274,10 @@ bool Tdm_Penztargep::ReadNavOPGFiles(TPtgData &APtgData, QString &AMessage)
   return ReadNavOPGFiles(APtgData.APN, APtgData.FSN_From, APtgData.FSN_To, APtgData.PXDataArry, AMessage);
 }
 
-uint32_t Tdm_Penztargep::RefreshOPGDataFormOnline()
+uint32_t Tdm_Penztargep::RefreshOPGDataFormOnline(uint32_t *ARestored)
 {
+  if (ARestored)
+    *ARestored = 0;
   TPtgData::RefreshPXDataClassVariant(TPtgData::SaveFolder());
   QList<TPenztargep> known;
   TPenztargepArry_Helper::LoadForDb(known);
@@ -286,9 +288,12 @@ uint32_t Tdm_Penztargep::RefreshOPGDataFormOnline()
     QList<Variant> Values;
   };
   QList<TInsert> inserts;
+  QList<int> listedAgain; // marked unknown before, listed by the service again
   for (const TPTGCashRegisterStatus &s : status) {
     int at = -1;
     if (TPenztargepArry_Helper::BinarySearch(known, s.APNumber, at)) {
+      if (known.at(at).NATSTATUS == QLatin1Char('U'))
+        listedAgain << known.at(at).PENZTARGEP_ID;
       known.removeAt(at);
       continue;
     }
@@ -336,7 +341,9 @@ uint32_t Tdm_Penztargep::RefreshOPGDataFormOnline()
   }
   const uint32_t added = uint32_t(inserts.size());
   const uint32_t unknown = uint32_t(known.size());
-  if (inserts.isEmpty() && known.isEmpty())
+  if (ARestored)
+    *ARestored = uint32_t(listedAgain.size());
+  if (inserts.isEmpty() && known.isEmpty() && listedAgain.isEmpty())
     return 0;
 
   // One block: every new register and every mark, or nothing.
@@ -355,6 +362,10 @@ uint32_t Tdm_Penztargep::RefreshOPGDataFormOnline()
     for (const TPenztargep &p : known)
       db.ExecSQL(QStringLiteral("update PENZTARGEPEK set NATSTATUS = 'U' where (PENZTARGEP_ID = :ID)"),
                  {QStringLiteral("ID")}, {Variant(p.PENZTARGEP_ID)}, tr.get(), zef::TzefTransactionEnd::deNone);
+    // A register the service lists again is in use again: it can be edited and posted.
+    for (int id : listedAgain)
+      db.ExecSQL(QStringLiteral("update PENZTARGEPEK set NATSTATUS = 'V' where (PENZTARGEP_ID = :ID) and (NATSTATUS = 'U')"),
+                 {QStringLiteral("ID")}, {Variant(id)}, tr.get(), zef::TzefTransactionEnd::deNone);
     db.CommitTransaction(tr.get(), true);
   } catch (const zef::Exception &e) {
     if (tr->Active())

@@ -77,7 +77,9 @@ public:
                               QString &AMessage);
   static bool ReadNavOPGFiles(TPtgData &APtgData, QString &AMessage);
   // Low 16 bits: registers added; high 16 bits: registers marked unknown.
-  uint32_t RefreshOPGDataFormOnline();
+  // ARestored (may be null): the registers marked unknown that the service lists again
+  // and that are set back to confirmed.
+  uint32_t RefreshOPGDataFormOnline(uint32_t *ARestored = nullptr);
 
   // Asks whether to open the service's web login when the service wants rights (the
   // window layer may replace it; by default the framework's question).

@@ -83,6 +83,15 @@ void Tfrm_Penztargepek::Loaded()
   seg_MAIN->ValidateActions();
 }
 
+QString Tfrm_Penztargepek::RefreshResultText(uint32_t AResult, uint32_t ARestored)
+{
+  const QString text = RefreshResultText(AResult);
+  if (ARestored == 0)
+    return text;
+  const QString again = QStringLiteral("Újra elérhető: %1 darab pénztárgép.").arg(ARestored);
+  return AResult == 0 ? again : text + QStringLiteral("\r\n") + again;
+}
+
 QString Tfrm_Penztargepek::RefreshResultText(uint32_t AResult)
 {
   const uint32_t added = AResult & 0xffff, unknown = AResult >> 16;
@@ -101,8 +110,9 @@ void Tfrm_Penztargepek::a_DB_ReadNavExecute()
   if (!dm || !zef::AskYesNo(QStringLiteral("Pénztárgép adatok lekérdezése NAV adatbázidból! Folytatja?")))
     return;
   try {
-    const uint32_t r = dm->RefreshOPGDataFormOnline();
-    zef::ShowMessageOK(RefreshResultText(r), zef::TzefDialogKind::dkInformation);
+    uint32_t restored = 0;
+    const uint32_t r = dm->RefreshOPGDataFormOnline(&restored);
+    zef::ShowMessageOK(RefreshResultText(r, restored), zef::TzefDialogKind::dkInformation);
   } catch (const zef::EAbort &) {
   } catch (const zef::Exception &e) {
     zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);

@@ -13,6 +13,7 @@ public:
   void Loaded() override;
   // The information text of a refresh's result (low 16 bits added, high 16 bits unknown).
   static QString RefreshResultText(uint32_t AResult);
+  static QString RefreshResultText(uint32_t AResult, uint32_t ARestored);
   void a_DB_ReadNavExecute();
 
 private:

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
 #include <libxml/parser.h>
@@ -91,9 +92,59 @@ QByteArray headerValueParam(const QByteArray &AHeader, const QByteArray &AName)
 
 } // namespace
 
-QList<QByteArray> SplitMultipart(const QByteArray &AContentType, const QByteArray &ABody)
+namespace {
+
+QByteArray headerOf(const QByteArray &AHeaders, const QByteArray &AName)
 {
-  QList<QByteArray> parts;
+  for (QByteArray line : AHeaders.split('\n')) {
+    line = line.trimmed();
+    const qsizetype colon = line.indexOf(':');
+    if (colon > 0 && line.left(colon).trimmed().toLower() == AName)
+      return line.mid(colon + 1).trimmed();
+  }
+  return {};
+}
+
+// "<id>" and "cid:id" name one part; a cid URL may be percent-encoded (RFC 2392).
+QByteArray normalisedContentId(QByteArray AId)
+{
+  AId = AId.trimmed();
+  if (AId.toLower().startsWith("cid:"))
+    AId = QByteArray::fromPercentEncoding(AId.mid(4));
+  if (AId.startsWith('<') && AId.endsWith('>'))
+    AId = AId.mid(1, AId.size() - 2);
+  return AId.trimmed();
+}
+
+QByteArray decodeQuotedPrintable(const QByteArray &AData)
+{
+  QByteArray out;
+  out.reserve(AData.size());
+  for (qsizetype i = 0; i < AData.size(); ++i) {
+    const char c = AData[i];
+    if (c != '=') {
+      out += c;
+      continue;
+    }
+    if (i + 1 < AData.size() && (AData[i + 1] == '\n' || AData[i + 1] == '\r')) { // soft line break
+      i += (AData[i + 1] == '\r' && i + 2 < AData.size() && AData[i + 2] == '\n') ? 2 : 1;
+      continue;
+    }
+    bool ok = false;
+    const int v = i + 2 < AData.size() ? AData.mid(i + 1, 2).toInt(&ok, 16) : 0;
+    if (!ok)
+      ZEF_RAISE(ESoapTransportError, QStringLiteral("Hibás quoted-printable kódolású csatolmány."));
+    out += char(v);
+    i += 2;
+  }
+  return out;
+}
+
+} // namespace
+
+QList<TMimePart> SplitMultipart(const QByteArray &AContentType, const QByteArray &ABody)
+{
+  QList<TMimePart> parts;
   if (!AContentType.trimmed().toLower().startsWith("multipart/"))
     return parts;
   const QByteArray boundary = headerValueParam(AContentType, "boundary");
@@ -114,12 +165,13 @@ QList<QByteArray> SplitMultipart(const QByteArray &AContentType, const QByteArra
     const qsizetype nextLf = next >= 0 ? next : ABody.indexOf("\n" + delim, start);
     if (nextLf < 0)
       break;
-    QByteArray part = ABody.mid(start, nextLf - start);
+    const QByteArray part = ABody.mid(start, nextLf - start);
     // headers end at the first empty line (a part without headers starts with it)
+    TMimePart p;
     if (part.startsWith("\r\n"))
-      parts << part.mid(2);
+      p.Body = part.mid(2);
     else if (part.startsWith("\n"))
-      parts << part.mid(1);
+      p.Body = part.mid(1);
     else {
       qsizetype bodyAt = part.indexOf("\r\n\r\n");
       qsizetype skip = 4;
@@ -127,11 +179,35 @@ QList<QByteArray> SplitMultipart(const QByteArray &AContentType, const QByteArra
         bodyAt = part.indexOf("\n\n");
         skip = 2;
       }
-      parts << (bodyAt >= 0 ? part.mid(bodyAt + skip) : QByteArray());
+      const QByteArray headers = bodyAt >= 0 ? part.left(bodyAt) : part;
+      p.Body = bodyAt >= 0 ? part.mid(bodyAt + skip) : QByteArray();
+      p.ContentId = normalisedContentId(headerOf(headers, "content-id"));
+      p.ContentType = headerOf(headers, "content-type");
+      p.TransferEncoding = headerOf(headers, "content-transfer-encoding").toLower();
     }
     pos = ABody.indexOf(delim, nextLf + (next >= 0 ? 2 : 1));
+    parts << p;
   }
   return parts;
+}
+
+QByteArray TMimePart::Decoded() const
+{
+  if (TransferEncoding.isEmpty() || TransferEncoding == "binary" || TransferEncoding == "8bit" ||
+      TransferEncoding == "7bit")
+    return Body;
+  if (TransferEncoding == "base64") {
+    QByteArray clean = Body;
+    clean.replace("\r", "").replace("\n", "").replace(" ", "").replace("\t", "");
+    const auto r = QByteArray::fromBase64Encoding(clean, QByteArray::AbortOnBase64DecodingErrors);
+    if (!r)
+      ZEF_RAISE(ESoapTransportError, QStringLiteral("Hibás base64 kódolású csatolmány."));
+    return *r;
+  }
+  if (TransferEncoding == "quoted-printable")
+    return decodeQuotedPrintable(Body);
+  ZEF_RAISE(ESoapTransportError,
+            QStringLiteral("Ismeretlen csatolmány kódolás: %1").arg(QString::fromLatin1(TransferEncoding)));
 }
 
 TPTGCashRegisterStatus TPTGCashRegisterStatus::Create(void *AStatusType)
@@ -209,6 +285,18 @@ QString TPTGCustomSOAPClient::RequestHeaderXml()
   return x;
 }
 
+QByteArray MaskPtgSecrets(const QByteArray &AMessage)
+{
+  // The digests would let anyone who reads the log replay or try the password offline.
+  static const QRegularExpression rx(QStringLiteral("(<(?:[A-Za-z0-9_.-]+:)?(passwordHash|requestSignature)\\b[^>]*>)"
+                                                    "[^<]*(</(?:[A-Za-z0-9_.-]+:)?\\2\\s*>)"));
+  QString text = QString::fromLatin1(AMessage);
+  if (!text.contains(QLatin1String("passwordHash")) && !text.contains(QLatin1String("requestSignature")))
+    return AMessage;
+  text.replace(rx, QStringLiteral("\\1***\\3"));
+  return text.toLatin1();
+}
+
 void TPTGCustomSOAPClient::log(const char *AKind, const QByteArray &ABytes) const
 {
   if (!Logging || LogFileName.isEmpty())
@@ -217,8 +305,43 @@ void TPTGCustomSOAPClient::log(const char *AKind, const QByteArray &ABytes) cons
   if (!f.open(QIODevice::Append))
     return;
   f.write(QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd HH:mm:ss")).toUtf8() + " [" + AKind + "] ");
-  f.write(ABytes);
+  f.write(MaskPtgSecrets(ABytes));
   f.write("\r\n");
+}
+
+QList<QByteArray> TPTGCustomSOAPClient::AttachedFiles(void *ADoc, const QList<TMimePart> &AParts)
+{
+  // Each listed file names its attachment by Content-ID (an XOP Include), or carries it
+  // inline in base64; only an answer that references nothing is taken in arrival order.
+  QList<QByteArray> files;
+  bool referenced = false;
+  for (xmlNodePtr f : elements(static_cast<xmlDocPtr>(ADoc), "cashRegisterFile")) {
+    xmlNodePtr include = child(f, "Include");
+    if (!include) {
+      const QByteArray inline64 = text(f).toLatin1();
+      if (inline64.isEmpty())
+        continue;
+      referenced = true;
+      const auto r = QByteArray::fromBase64Encoding(inline64, QByteArray::AbortOnBase64DecodingErrors);
+      if (!r)
+        ZEF_RAISE(ESoapTransportError, QStringLiteral("Hibás base64 kódolású naplófájl a válaszban."));
+      files << *r;
+      continue;
+    }
+    referenced = true;
+    xmlChar *href = xmlGetProp(include, BAD_CAST "href");
+    const QByteArray id = normalisedContentId(href ? QByteArray(reinterpret_cast<const char *>(href)) : QByteArray());
+    xmlFree(href);
+    const auto part = std::find_if(AParts.begin(), AParts.end(), [&id](const TMimePart &P) { return P.ContentId == id; });
+    if (id.isEmpty() || part == AParts.end())
+      ZEF_RAISE(ESoapTransportError, QStringLiteral("A válaszból hiányzik a(z) \"%1\" csatolmány.")
+                                       .arg(QString::fromLatin1(id)));
+    files << part->Decoded();
+  }
+  if (!referenced)
+    for (const TMimePart &p : AParts)
+      files << p.Decoded();
+  return files;
 }
 
 TPTGCustomSOAPClient::TAnswer TPTGCustomSOAPClient::Call(const QString &APath, const QString &ABodyXml,
@@ -242,8 +365,16 @@ TPTGCustomSOAPClient::TAnswer TPTGCustomSOAPClient::Call(const QString &APath, c
   const QByteArray body = post.Perform(status);
   log("Response", body);
 
-  QList<QByteArray> parts = SplitMultipart(contentType, body);
-  const QByteArray xml = parts.isEmpty() ? body : parts.takeFirst();
+  QList<TMimePart> parts = SplitMultipart(contentType, body);
+  // The root part is the one the content type's "start" names, else the first.
+  qsizetype rootAt = 0;
+  if (const QByteArray start = normalisedContentId(headerValueParam(contentType, "start")); !start.isEmpty())
+    for (qsizetype i = 0; i < parts.size(); ++i)
+      if (parts[i].ContentId == start) {
+        rootAt = i;
+        break;
+      }
+  const QByteArray xml = parts.isEmpty() ? body : parts.takeAt(rootAt).Decoded();
   xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
   if (!doc)
     ZEF_RAISE(ESoapTransportError, status == 200 ? QStringLiteral("A pénztárgép adatszolgáltatás válasza nem XML.")
@@ -275,8 +406,8 @@ TPTGCustomSOAPClient::TAnswer TPTGCustomSOAPClient::Call(const QString &APath, c
   const QList<xmlNodePtr> reason = elements(doc, "filesNotSentReason");
   FLastFilesNotSentReason = reason.isEmpty() ? QString() : text(reason.first());
   if (ASaveFile)
-    for (QByteArray &part : parts) {
-      QBuffer b(&part);
+    for (QByteArray &file : AttachedFiles(doc, parts)) {
+      QBuffer b(&file);
       b.open(QIODevice::ReadOnly);
       b.seek(0);
       ASaveFile(b);

@@ -77,6 +77,17 @@ struct TPTGCashRegisterStatusList_Helper
   static bool BinarySearch(const QList<TPTGCashRegisterStatus> &AArry, const QString &AAPNumber, int &AIndex);
 };
 
+// One part of a MIME multipart answer: its Content-ID without the angle brackets.
+struct TMimePart
+{
+  QByteArray ContentId;
+  QByteArray ContentType;
+  QByteArray TransferEncoding; // lower case; empty when the part names none
+  QByteArray Body;             // as received
+  // The body with its transfer encoding undone (base64, quoted-printable, or as is).
+  QByteArray Decoded() const;
+};
+
 class TPTGCustomSOAPClient
 {
 public:
@@ -125,6 +136,7 @@ protected:
 
 private:
   void log(const char *AKind, const QByteArray &ABytes) const;
+  static QList<QByteArray> AttachedFiles(void *ADoc, const QList<TMimePart> &AParts);
   TPTGUser FUser;
   TPTGSoftware FSoftware;
   int64_t FCounter;
@@ -152,6 +164,10 @@ public:
   bool CreateCashRegisterTestData(const QString &AAPNumber, QString &AMessage);
 };
 
-// The parts of a MIME multipart body (headers stripped), in order; empty when the
-// content type is not multipart or names no boundary.
-QList<QByteArray> SplitMultipart(const QByteArray &AContentType, const QByteArray &ABody);
+// The parts of a MIME multipart body, in order; empty when the content type is not
+// multipart or names no boundary.
+QList<TMimePart> SplitMultipart(const QByteArray &AContentType, const QByteArray &ABody);
+
+// The exchange log's copy of a message: the password hash and the request signature
+// are masked.
+QByteArray MaskPtgSecrets(const QByteArray &AMessage);

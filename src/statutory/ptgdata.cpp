@@ -14,6 +14,10 @@
 #include <cstring>
 #include <set>
 #include <stdexcept>
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/objects.h>
+#include <openssl/pkcs7.h>
 #include <zip.h>
 
 namespace {
@@ -1507,6 +1511,35 @@ bool TPtgData::ASNFindOCTStr(const QByteArray &AData, int &AStart, int &ASize)
   return false;
 }
 
+QString TPtgData::VerifyContainerSignature(const QByteArray &AContainer, const QByteArray &APayload)
+{
+  // The signature over the payload with the signer's certificate the container carries:
+  // a journal changed after signing, or one that is not signed at all, is refused. The
+  // signer's chain is not checked: no published root is known for the registers' keys.
+  ERR_clear_error();
+  const auto *p = reinterpret_cast<const unsigned char *>(AContainer.constData());
+  std::unique_ptr<PKCS7, void (*)(PKCS7 *)> p7(d2i_PKCS7(nullptr, &p, long(AContainer.size())), PKCS7_free);
+  if (!p7)
+    return QStringLiteral("nem PKCS #7 szerkezet");
+  if (!PKCS7_type_is_signed(p7.get()))
+    return QStringLiteral("nincs aláírva");
+  STACK_OF(PKCS7_SIGNER_INFO) *signers = PKCS7_get_signer_info(p7.get());
+  if (!signers || sk_PKCS7_SIGNER_INFO_num(signers) == 0)
+    return QStringLiteral("nincs aláírója");
+  std::unique_ptr<BIO, int (*)(BIO *)> out(BIO_new(BIO_s_mem()), BIO_free);
+  if (PKCS7_verify(p7.get(), nullptr, nullptr, nullptr, out.get(), PKCS7_NOVERIFY | PKCS7_BINARY) != 1) {
+    char buf[256] = {0};
+    ERR_error_string_n(ERR_get_error(), buf, sizeof buf);
+    ERR_clear_error();
+    return QStringLiteral("az aláírás érvénytelen: %1").arg(QString::fromLatin1(buf));
+  }
+  char *signedData = nullptr;
+  const long n = BIO_get_mem_data(out.get(), &signedData);
+  if (QByteArray(signedData, qsizetype(n)) != APayload)
+    return QStringLiteral("az aláírt tartalom nem a naplófájl");
+  return {};
+}
+
 int TPtgData::ZipToData(QIODevice &AStream, QByteArray &AData, QString &AFileName)
 {
   AData.clear();
@@ -1552,6 +1585,8 @@ int TPtgData::ZipToData(QIODevice &AStream, QByteArray &AData, QString &AFileNam
     if (!ASNFindOCTStr(entry, start, size))
       return -4;
     AData = entry.mid(start, size);
+    if (const QString bad = VerifyContainerSignature(entry, AData); !bad.isEmpty())
+      fail(QStringLiteral("A(z) %1 naplófájl aláírása nem megfelelő, a fájl nem dolgozható fel! (%2)").arg(AFileName, bad));
     return int(AData.size());
   } catch (const std::exception &e) {
     AFileName = QString::fromUtf8(e.what());

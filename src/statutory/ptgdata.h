@@ -230,6 +230,9 @@ public:
   static void PXDataArry_SortForFileName(QList<TPXData> &AArry);
   static int ZipToData(QIODevice &AStream, QByteArray &AData, QString &AFileName);
   static bool ASNFindOCTStr(const QByteArray &AData, int &AStart, int &ASize);
+  // Empty when the PKCS #7 container is signed over APayload and the signature holds;
+  // otherwise why not (Hungarian).
+  static QString VerifyContainerSignature(const QByteArray &AContainer, const QByteArray &APayload);
   void NavXMLDatas_SaveToFile() const;
 
   // The save folder of journal copies (class-wide); saving is on when it is set.

@@ -7,6 +7,7 @@
 #include "zef/ui/zefdbxmlexporter.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -371,7 +372,18 @@ bool TSzamlaXmlExport::Export(const TSzamlaXmlExportParams &AParams, const QStri
   a.AddField(QStringLiteral("AFA"), R + QStringLiteral("/adoertek"), true);
   a.AddField(QStringLiteral("BRUTTO"), R + QStringLiteral("/bruttoar"), true);
 
-  x.Execute(AFileName);
+  // Written aside and put in place only when the export finished: a cancelled or failed
+  // export leaves no file (and an older file of that name as it was).
+  QSaveFile out(AFileName);
+  if (!out.open(QIODevice::WriteOnly))
+    ZEF_RAISE(zef::EZEFException, QStringLiteral("A fájl nem hozható létre: %1").arg(AFileName));
+  x.Execute(out);
   FLog = x.LogInfo();
-  return !x.Canceled();
+  if (x.Canceled()) {
+    out.cancelWriting();
+    return false;
+  }
+  if (!out.commit())
+    ZEF_RAISE(zef::EZEFException, QStringLiteral("A fájl nem írható: %1").arg(AFileName));
+  return true;
 }

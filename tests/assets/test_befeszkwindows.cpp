@@ -69,8 +69,9 @@ protected:
     m->NewEszkoz();
     return m;
   }
-  // A saved asset of 146 100 Ft, activated 2025.01.01, linear over four years, both laws.
-  int SavedAsset(const char *AName = "Gép", bool APlan = true)
+  // An asset of 146 100 Ft, activated 2025.01.01, linear over four years, both laws (its
+  // corporate-tax parameters may take part of a development reserve), not yet saved.
+  std::unique_ptr<Tdm_BefeszkEszkoz> NewAsset(const char *AName, bool APlan, int AFejlTart = 0, int AFejlTartErtek = 0)
   {
     auto m = NewModule();
     m->Eszkoz.CsoportID = 1;
@@ -87,10 +88,19 @@ protected:
         p.Gyakorisag = ecgEv;
         p.KezdetiDatum = QDate(2025, 1, 1);
         p.EcsEvek = 4;
+        if (law == ecsTorvenyTAO && AFejlTart) {
+          p.FejlTartID = AFejlTart;
+          p.FejlTartErtek = zef::Currency(AFejlTartErtek);
+        }
         m->PostTervParam(law);
         m->GenerateTerv(law);
       }
     }
+    return m;
+  }
+  int SavedAsset(const char *AName = "Gép", bool APlan = true, int AFejlTart = 0, int AFejlTartErtek = 0)
+  {
+    auto m = NewAsset(AName, APlan, AFejlTart, AFejlTartErtek);
     EXPECT_TRUE(m->PostEszkoz());
     return m->Eszkoz.ID;
   }
@@ -772,6 +782,48 @@ TEST_F(BefeszkWindowsTest, BrowserShowsOperatesAndInactivates)
     w->GraphOrData();
     w->grab().save(keep + QStringLiteral("/befeszk-eszkozok-grafikon.png"));
   }
+}
+
+// Inactivating from the browser keeps the asset's depreciation parameters (marked inactive)
+// and with them the part of the development reserve it took: the reserve cannot be used twice.
+TEST_F(BefeszkWindowsTest, BrowserInactivationKeepsTheUsedReserve)
+{
+  if (!IsMain())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  orvena::test::TestWindowConfig config;
+  TAssetsModules::Install();
+  Controller->ExecSQL(QStringLiteral("insert into BEFESZK_FEJL_TART (ID, CEG_ID, MEGNEVEZES, BASE_PENZNEM_ID, KEPZES_DATUM, "
+                                     "LEJARAT_DATUM, KERET_OSSZEG) values (5, %1, 'Fejlesztés', 1, '2024-12-31', "
+                                     "'2028-12-31', 100000)")
+                        .arg(FirmID));
+  const int gep = SavedAsset("Gép", true, 5, 60000);
+  auto used = [&] { return Count(QStringLiteral("select cast(O_FELHASZNALT as integer) from SP_GET_FEJLTART_FELHASZ_OSSZEG(5, null)")); };
+  ASSERT_EQ(used(), 60000);
+
+  auto w = zef::ZefuiCreateForm<Tfrm_BefeszkEszkoz>();
+  w->ShowError = [](const QString &AText) { ADD_FAILURE() << AText.toStdString(); };
+  w->Ask = [](const QString &) { return true; };
+  w->AskTorlesOka = []() -> std::optional<QString> { return QStringLiteral("Selejtezve"); };
+  ASSERT_TRUE(w->DM()->uds_Eszkoz()->Locate(QStringLiteral("ID"), Variant(gep)));
+  ASSERT_TRUE(w->Inaktival());
+
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from BEFESZK_ESZKOZ where ID = %1 and TOROLT = 1").arg(gep)), 1);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from BEFESZK_ECS_TERV_PARAM where BEFESZK_ESZKOZ_ID = %1 and INAKTIV = 1")
+                    .arg(gep)),
+            2);
+  EXPECT_EQ(used(), 60000);
+  // Only what the reserve has left can go to another asset.
+  auto m = NewAsset("Másik gép", true, 5, 50000);
+  EXPECT_THROW(m->PostEszkoz(), zef::Exception);
+  EXPECT_EQ(used(), 60000);
+  m->GetTervParamDS(ecsTorvenyTAO).FejlTartErtek = zef::Currency(40000);
+  m->PostTervParam(ecsTorvenyTAO);
+  m->GenerateTerv(ecsTorvenyTAO);
+  EXPECT_TRUE(m->PostEszkoz());
+  EXPECT_EQ(used(), 100000);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from BEFESZK_ECS_TERV_PARAM where BEFESZK_ESZKOZ_ID = %1 and INAKTIV = 0")
+                    .arg(m->Eszkoz.ID)),
+            2);
 }
 
 } // namespace

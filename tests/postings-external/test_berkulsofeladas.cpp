@@ -84,6 +84,15 @@ TEST_F(BerKulsoFeladasTest, SecondPostingRefusedRepostingReplacesOnlyAPreRecorde
   EXPECT_EQ(RunError(file, true), TBerKulsoFeladas::VeglegesText());
   EXPECT_EQ(Int("select count(*) from KONYVELESEK"), 1);
   EXPECT_EQ(Int("select count(*) from FELADAS_BER"), 1);
+  // Two users posting the file at once both pass the check; the link's unique key stops the
+  // second one's entry.
+  Exec("insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, NAPLO_ID, ELOROGZITES, TOROLT, UTOLSOMODUSER_ID, "
+       "UTOLSOMODTIME) select gen_id(GEN_KONYVELES_ID, 1), CEG_ID, UZLETIEV_ID, NAPLO_ID, 1, 0, UTOLSOMODUSER_ID, "
+       "UTOLSOMODTIME from KONYVELESEK");
+  EXPECT_THROW(Exec("insert into FELADAS_BER (KONYVELES_ID, BIZONYLATSZAM, CEG_ID) select max(K.KONYVELES_ID), "
+                    "B.BIZONYLATSZAM, B.CEG_ID from KONYVELESEK K, FELADAS_BER B group by B.BIZONYLATSZAM, B.CEG_ID"),
+               zef::Exception);
+  EXPECT_EQ(Int("select count(*) from FELADAS_BER"), 1);
 }
 
 TEST_F(BerKulsoFeladasTest, AFailingRowIsDroppedWithItsCostCentreAndAHeaderOnlyFileStops)

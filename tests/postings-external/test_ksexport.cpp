@@ -25,25 +25,16 @@ using zef::TzefDbfWriter;
 
 namespace {
 
-// The tables are read back by an independent reader: Debian's python3-dbf (its dBASE IV
-// class; it cannot read dBASE IV memo blocks, which are checked byte by byte instead).
+// The tables are read back by an independent reader, Debian's python3-dbf, opening the
+// files as they are written (memos included).
 const char *const kDbfReader = R"(
-import sys, json, warnings, os, shutil, tempfile
+import sys, json, warnings
 warnings.simplefilter('ignore')
 import dbf
-# python3-dbf 0.96 opens no dBASE IV table; the record layout of these field types is the
-# same as dBASE III's, so a copy with the version byte of dBASE III is read instead (its
-# memo blocks are not read: they are checked byte by byte).
 src = sys.argv[1]
 with open(src, 'rb') as f:
-    data = bytearray(f.read())
-version = data[0]
-data[0] = 0x03
-tmp = tempfile.mkdtemp()
-copy = os.path.join(tmp, 'COPY.DBF')
-with open(copy, 'wb') as f:
-    f.write(data)
-t = dbf.Table(copy, ignore_memos=True)
+    version = f.read(1)[0]
+t = dbf.Table(src)
 t.open(dbf.READ_ONLY)
 out = {'version': version, 'codepage': t.codepage.name, 'fields': [], 'records': []}
 for name in t.field_names:
@@ -52,8 +43,6 @@ for name in t.field_names:
 for r in t:
     rec = {}
     for name in t.field_names:
-        if t.field_info(name)[0] in (ord('M'), 'M'):
-            continue
         v = r[name]
         if v is None or v is dbf.Unknown or v is dbf.Null:
             rec[name.upper()] = None
@@ -69,7 +58,6 @@ for r in t:
             rec[name.upper()] = str(v).rstrip()
     out['records'].append(rec)
 t.close()
-shutil.rmtree(tmp)
 print(json.dumps(out))
 )";
 
@@ -138,7 +126,9 @@ TEST(DbfWriter, TablesReadBackByAnIndependentReaderWithEqualValues)
   EXPECT_EQ(bytesOf(name), QByteArray("previous"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("PROBA.DBF")}));
 
-  TzefDbfWriter w(name, fields);
+  zef::TDbfOptions dbase3;
+  dbase3.MemoFormat = zef::TDbfMemoFormat::dmfDbase3;
+  TzefDbfWriter w(name, fields, dbase3);
   w.Append();
   w.SetString(QStringLiteral("NEV"), QStringLiteral("Árvíztűrő tükörfúrógép ŐŰ"));
   w.SetNumber(QStringLiteral("OSSZEG"), *Currency::Parse(u"-1234.5"));
@@ -153,7 +143,7 @@ TEST(DbfWriter, TablesReadBackByAnIndependentReaderWithEqualValues)
 
   const QByteArray table = bytesOf(name);
   ASSERT_GE(table.size(), 32);
-  EXPECT_EQ(uint8_t(table[0]), 0x8B);  // dBASE IV with memo
+  EXPECT_EQ(uint8_t(table[0]), 0x83);  // with memo, dBASE III blocks
   EXPECT_EQ(uint8_t(table[29]), 0x22); // code page 852
   EXPECT_EQ(uint8_t(table[table.size() - 1]), 0x1A);
 
@@ -172,11 +162,23 @@ TEST(DbfWriter, TablesReadBackByAnIndependentReaderWithEqualValues)
   EXPECT_EQ(a.value(QStringLiteral("DARAB")).toString(), QStringLiteral("900719925474099"));
   EXPECT_EQ(a.value(QStringLiteral("NAP")).toString(), QStringLiteral("2026-02-28"));
   EXPECT_EQ(a.value(QStringLiteral("JEL")).toBool(), true);
+  EXPECT_EQ(a.value(QStringLiteral("MEGJ")).toString(), QStringLiteral("hosszú megjegyzés"));
   EXPECT_EQ(b.value(QStringLiteral("NEV")).toString(), QString());
+  EXPECT_EQ(b.value(QStringLiteral("MEGJ")).toString(), QString());
   EXPECT_TRUE(b.value(QStringLiteral("NAP")).isNull());
-  EXPECT_EQ(t.value(QStringLiteral("version")).toInt(), 0x8B);
+  EXPECT_EQ(t.value(QStringLiteral("version")).toInt(), 0x83);
+  const QByteArray memo3 = zef::EncodeText(QStringLiteral("hosszú megjegyzés"), "CP852") + QByteArray("\x1A\x1A", 2);
+  EXPECT_EQ(bytesOf(dir.filePath(QStringLiteral("PROBA.DBT"))).mid(512, memo3.size()), memo3);
 
-  // The memo block: its marker, its length with the eight header bytes, the CP852 text.
+  // dBASE IV memo blocks: their marker, their length with the eight header bytes, the CP852 text.
+  TzefDbfWriter w4(name, fields);
+  w4.Append();
+  w4.SetString(QStringLiteral("MEGJ"), QStringLiteral("hosszú megjegyzés"));
+  w4.Post();
+  w4.Append();
+  w4.Post();
+  w4.Commit();
+  EXPECT_EQ(uint8_t(bytesOf(name)[0]), 0x8B);
   const QByteArray memo = bytesOf(dir.filePath(QStringLiteral("PROBA.DBT")));
   ASSERT_EQ(memo.size(), 1024);
   EXPECT_EQ(memo.mid(0, 4), QByteArray("\x02\x00\x00\x00", 4)); // next free block
@@ -186,7 +188,7 @@ TEST(DbfWriter, TablesReadBackByAnIndependentReaderWithEqualValues)
   EXPECT_EQ(uint8_t(memo[516]), uint8_t(text.size() + 8));
   EXPECT_EQ(memo.mid(520, text.size()), text);
   const int memoField = 1 + 30 + 20 + 20 + 8 + 1;
-  EXPECT_EQ(table.mid(32 * 7 + 1 + memoField, 10), QByteArray("         1"));
+  EXPECT_EQ(bytesOf(name).mid(32 * 7 + 1 + memoField, 10), QByteArray("         1"));
 }
 
 // Our own reader gives back what the writer wrote, skips deleted records and refuses a table
@@ -499,6 +501,7 @@ TEST_F(KSExportTest, InvoiceRowsVatRoundingAndTheFirmTable)
   EXPECT_EQ(S(demo, "D_L_HELYS"), QStringLiteral("Budapest"));
   EXPECT_TRUE(S(demo, "D_UTCA").startsWith(QStringLiteral("Minta "))) << S(demo, "D_UTCA").toStdString();
   EXPECT_TRUE(S(demo, "D_UTCA").contains(QStringLiteral(" 1.")));
+  EXPECT_FALSE(S(demo, "D_UTCA").contains(QStringLiteral(".."))) << S(demo, "D_UTCA").toStdString();
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\. \\S")).match(S(demo, "D_KONYV_TI")).hasMatch())
       << S(demo, "D_KONYV_TI").toStdString();
 }
@@ -568,11 +571,16 @@ TEST_F(KSExportTest, SettlementsMarksAndAFailedExportKeepsThePreviousTables)
   EXPECT_EQ(S(settled[1], "D_BSZAM"), QStringLiteral("SZ-8")); // the pro-forma's settlement counts for invoice 8
   EXPECT_EQ(S(settled[1], "D_AFA"), QString());
 
-  // A second run of only what is not yet exported writes nothing.
+  // A second run of only what is not yet exported sends nothing and touches no file: the
+  // outside program may not have read the last ones yet.
+  const QByteArray sent = bytesOf(job.FaFileName());
+  const QByteArray firms = bytesOf(QDir(job.Params.Utvonal).filePath(QStringLiteral("SKCEGEK.DBF")));
   TKSExport again = Job(true);
   again.Run();
   EXPECT_EQ(again.ResultMessage(), QStringLiteral("Nincs feladandó számla!"));
-  EXPECT_TRUE(Rows(again).isEmpty());
+  EXPECT_EQ(bytesOf(job.FaFileName()), sent);
+  EXPECT_EQ(bytesOf(QDir(job.Params.Utvonal).filePath(QStringLiteral("SKCEGEK.DBF"))), firms);
+  EXPECT_EQ(Rows(again).size(), rows.size());
   // Without the box the same rows are written again.
   TKSExport all = Job(false);
   all.Run();
@@ -592,21 +600,66 @@ TEST_F(KSExportTest, SettlementsMarksAndAFailedExportKeepsThePreviousTables)
                                QStringLiteral("SKCEGEK.DBT")}));
 }
 
-TEST_F(KSExportTest, NothingCheckedWritesEmptyTables)
+// The invoices are marked sent only once both files are in place: a table that cannot take
+// its name leaves no mark, and the firm table written beside it is taken back.
+TEST_F(KSExportTest, NoMarkWhenTheFilesCannotBePutInPlace)
+{
+  Invoice({.Id = 1, .Lines = {{"1000", "270", 0}}});
+  TKSExport job = Job(true);
+  ASSERT_TRUE(QDir().mkpath(job.Params.Utvonal));
+  QFile firms(QDir(job.Params.Utvonal).filePath(QStringLiteral("SKCEGEK.DBF")));
+  ASSERT_TRUE(firms.open(QIODevice::WriteOnly));
+  firms.write("the last run's");
+  firms.close();
+  // A folder under the FA table's name: the new table cannot be renamed onto it.
+  ASSERT_TRUE(QDir().mkpath(QDir(job.Params.Utvonal).filePath(QStringLiteral("FA3.DBF"))));
+  EXPECT_THROW(job.Run(), zef::Exception);
+  EXPECT_EQ(Value("select count(*) from SZAMLAK where FELADVA is not null").AsInteger(), 0);
+  EXPECT_EQ(bytesOf(firms.fileName()), QByteArray("the last run's"));
+  EXPECT_EQ(QDir(job.Params.Utvonal).entryList(QDir::Files), QStringList({QStringLiteral("SKCEGEK.DBF")}))
+    << "no temporary or kept file stays";
+
+  // Once the table can take its name, the run sends and marks the invoice.
+  ASSERT_TRUE(QDir().rmdir(QDir(job.Params.Utvonal).filePath(QStringLiteral("FA3.DBF"))));
+  TKSExport retry = Job(true);
+  retry.Run();
+  EXPECT_EQ(retry.InvoiceCount, 1);
+  EXPECT_EQ(Value("select count(*) from SZAMLAK where FELADVA is not null").AsInteger(), 1);
+  EXPECT_FALSE(Rows(retry).isEmpty());
+  EXPECT_EQ(QDir(job.Params.Utvonal).entryList(QDir::Files),
+            QStringList({QStringLiteral("FA3.DBF"), QStringLiteral("FA3.DBT"), QStringLiteral("SKCEGEK.DBF"),
+                         QStringLiteral("SKCEGEK.DBT")}));
+}
+
+// With nothing to send no file is made or replaced, whatever the boxes say.
+TEST_F(KSExportTest, NothingToSendTouchesNoFile)
 {
   Invoice({.Id = 1, .Lines = {{"1000", "270", 0}}});
   TKSExport job = Job();
   job.Params.Vevok = job.Params.Szallitok = job.Params.Kiegyenlitesek = false;
   job.Run();
   EXPECT_EQ(job.ResultMessage(), QStringLiteral("Nincs feladandó számla!"));
-  EXPECT_TRUE(QFile::exists(job.FaFileName()));
-  const QJsonObject t = readDbf(job.FaFileName());
-  EXPECT_TRUE(t.value(QStringLiteral("records")).toArray().isEmpty());
+  EXPECT_TRUE(QDir(job.Params.Utvonal).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(Value("select count(*) from SZAMLAK where FELADVA is not null").AsInteger(), 0);
+
+  // The full tables of a run that sent something: every field, as the reader sees them.
+  TKSExport sent = Job();
+  sent.Run();
+  const QJsonObject t = readDbf(sent.FaFileName());
   EXPECT_EQ(t.value(QStringLiteral("fields")).toArray().size(), 56);
   EXPECT_EQ(t.value(QStringLiteral("fields")).toArray()[6].toArray(),
             QJsonArray({QStringLiteral("D_SZAM"), QStringLiteral("N"), 20, 0}));
-  EXPECT_EQ(readDbf(QDir(job.Params.Utvonal).filePath(QStringLiteral("SKCEGEK.DBF"))).value(QStringLiteral("fields")).toArray().size(),
+  EXPECT_EQ(t.value(QStringLiteral("codepage")).toString(), QStringLiteral("cp852"));
+  EXPECT_EQ(t.value(QStringLiteral("records")).toArray()[0].toObject().value(QStringLiteral("D_TARTM1")).toString(), QString());
+  EXPECT_EQ(readDbf(QDir(sent.Params.Utvonal).filePath(QStringLiteral("SKCEGEK.DBF"))).value(QStringLiteral("fields")).toArray().size(),
             38);
+  const QByteArray before = bytesOf(sent.FaFileName());
+  // A period without invoices leaves the sent file as it is.
+  TKSExport empty = Job();
+  empty.Params.Mettol = empty.Params.Meddig = QDate(2025, 1, 1);
+  empty.Run();
+  EXPECT_EQ(empty.ResultMessage(), QStringLiteral("Nincs feladandó számla!"));
+  EXPECT_EQ(bytesOf(sent.FaFileName()), before);
 }
 
 #include "postings-external/frm_ksexport.h"

@@ -10,6 +10,7 @@
 #include "postings-external/szladata.h"
 
 #include "common/firmconfig.h"
+#include "support/modaldialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,8 +70,20 @@ TEST_F(SzamlaImportFeladasTest, RepostingReplacesPreRecordedEntriesAndRefusesFin
   Invoice(2, -1, 1, 900, 900, QDate(2026, 3, 2), {{"500", "135"}});
   const QByteArray doc = Build();
   Run(doc);
-  Run(doc);
-  EXPECT_EQ(Int("select count(*) from KONYVELESEK"), 4) << "posted twice without re-posting";
+  // Posted again without re-posting: every invoice is told, none is doubled.
+  auto again = Run(doc);
+  for (const char *n : {"SZ-1", "SZ-2"}) {
+    EXPECT_EQ(again->Log().StatusOf(QString::fromLatin1(n)), TLogStatus::lsError);
+    EXPECT_EQ(again->Log().InfoOf(QString::fromLatin1(n)), TFokonyviFeladas_SzamlaImport::FeladottText());
+  }
+  EXPECT_EQ(Int("select count(*) from KONYVELESEK"), 2);
+  EXPECT_EQ(Int("select count(*) from FELADAS_KULSOSZAMLAK"), 2);
+  // Two users posting at once both pass that check; the link's unique key stops the second.
+  EXPECT_THROW(Exec("insert into FELADAS_KULSOSZAMLAK (KONYVELES_ID, USER_ID, KULSO_SZAMLA_ID, KULSO_BIZONYLATSZAM, CEG_ID) "
+                    "select first 1 (select max(KONYVELES_ID) from KONYVELESEK), USER_ID, KULSO_SZAMLA_ID, "
+                    "KULSO_BIZONYLATSZAM, CEG_ID from FELADAS_KULSOSZAMLAK where KULSO_BIZONYLATSZAM = 'SZ-1' and "
+                    "KONYVELES_ID <> (select max(KONYVELES_ID) from KONYVELESEK)"),
+               zef::Exception);
   Run(doc, true);
   EXPECT_EQ(Int("select count(*) from KONYVELESEK"), 2);
   EXPECT_EQ(Int("select count(*) from FELADAS_KULSOSZAMLAK"), 2);
@@ -164,6 +177,39 @@ TEST_F(SzamlaImportFeladasTest, TheImportWizardPostsTheFile)
       << w.FinishMessage().toStdString();
   EXPECT_EQ(Entries(QStringLiteral("SZ-1")), 1);
   EXPECT_EQ(Int("select count(*) from FELADAS_KULSOSZAMLAK"), 1);
+
+  // The same file once more: the wizard asks first, as every file posting does; No stays.
+  QStringList asked;
+  Tfrm_FeladasSzlaData_Import second;
+  second.FajlKerdes.Ask = [&asked](const QString &AText) {
+    asked << AText;
+    return false;
+  };
+  second.show();
+  second.OpenFile(file);
+  second.cb_UZLETIEVEK->setCurrentIndex(0);
+  second.cb_NAPLOK->setCurrentIndex(second.cb_NAPLOK->findText(QStringLiteral("VEVŐ")));
+  second.cb_REPORT->setChecked(false);
+  second.btn_NEXT->click();
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].startsWith(QStringLiteral("A kiválasztott fájl már feladásra került ("))) << asked[0].toStdString();
+  EXPECT_TRUE(asked[0].contains(QStringLiteral("be.zxml")));
+  EXPECT_EQ(second.ActivePage(), second.wcp_WELCOME);
+  // Yes goes on; without re-posting the invoice is told and not doubled.
+  second.FajlKerdes.Ask = [](const QString &) { return true; };
+  second.btn_NEXT->click();
+  ASSERT_EQ(second.ActivePage(), second.wcp_DOSTARTASYNC);
+  bool logShown = false;
+  orvena::test::onModal([&logShown](QDialog *d) { // the log of an unsuccessful run
+    logShown = true;
+    d->reject();
+  });
+  second.btn_NEXT->click();
+  ASSERT_TRUE(second.WaitForJob(60000));
+  EXPECT_TRUE(logShown);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(second.FinishMessage().contains(QStringLiteral("- Hibás, sikertelen: 1"))) << second.FinishMessage().toStdString();
+  EXPECT_EQ(Entries(QStringLiteral("SZ-1")), 1);
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <openssl/evp.h>
+#include <openssl/pkcs7.h>
+#include <openssl/x509.h>
+#include <stdexcept>
 
 namespace journal {
 
@@ -82,6 +86,42 @@ inline TPXData file(const QByteArray &AXml, const QString &AName = QStringLitera
   px.FileName = AName;
   px.DataLen = int(AXml.size()) - 4;
   return px;
+}
+
+// A journal container as a register signs it: PKCS #7 signed data holding the payload,
+// with the signer's (self-signed, made once) certificate.
+inline QByteArray signedContainer(const QByteArray &APayload)
+{
+  struct Signer
+  {
+    EVP_PKEY *Key = nullptr;
+    X509 *Cert = nullptr;
+    Signer()
+    {
+      Key = EVP_EC_gen("P-256");
+      Cert = X509_new();
+      ASN1_INTEGER_set(X509_get_serialNumber(Cert), 1);
+      X509_gmtime_adj(X509_getm_notBefore(Cert), -3600);
+      X509_gmtime_adj(X509_getm_notAfter(Cert), 3600L * 24 * 365);
+      X509_set_pubkey(Cert, Key);
+      X509_NAME *n = X509_get_subject_name(Cert);
+      X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("A12345678"), -1, -1, 0);
+      X509_set_issuer_name(Cert, n);
+      X509_sign(Cert, Key, EVP_sha256());
+    }
+  };
+  static const Signer signer;
+  BIO *in = BIO_new_mem_buf(APayload.constData(), int(APayload.size()));
+  PKCS7 *p7 = PKCS7_sign(signer.Cert, signer.Key, nullptr, in, PKCS7_BINARY);
+  BIO_free(in);
+  if (!p7)
+    throw std::runtime_error("PKCS7_sign");
+  unsigned char *der = nullptr;
+  const int n = i2d_PKCS7(p7, &der);
+  PKCS7_free(p7);
+  QByteArray out(reinterpret_cast<const char *>(der), n);
+  OPENSSL_free(der);
+  return out;
 }
 
 } // namespace journal

@@ -347,9 +347,9 @@ TEST(AnykExport, TheImportFileStructure)
   EXPECT_TRUE(write(e, &dot).contains(QStringLiteral(">1.5<")));
 }
 
-// A field without a form-filler identifier is told to the user and nothing is written: an
-// import file with an empty identifier would put the value nowhere.
-TEST(AnykExport, NoFileWithEmptyIdentifiers)
+// A field without a form-filler identifier is told to the user and written with an empty
+// identifier; the rest of the export goes on.
+TEST(AnykExport, FieldsWithoutIdentifierAreToldAndWrittenEmpty)
 {
   QTemporaryDir dir;
   const QString defs = writeText(dir, QStringLiteral("d.dat"), "h\nF1,1,A,N,1,F1,0,0,F,A001\nF1,2,B,N,1,F1,0,0,F,\n");
@@ -360,11 +360,16 @@ TEST(AnykExport, NoFileWithEmptyIdentifiers)
   p->AddField(9, QStringLiteral("c"));
   QStringList messages;
   const QString out = dir.filePath(QStringLiteral("out.xml"));
-  const QString message = messageOf([&] { e.ExportTo(out, defs, nullptr, [&](const QString &M) { messages << M; }); });
-  EXPECT_EQ(message, QStringLiteral("2 mezőnek nincs ÁNYK azonosítója a mezőazonosító-fájlban, az adatszolgáltatás nem "
-                                    "készült el!"));
+  e.ExportTo(out, defs, nullptr, [&](const QString &M) { messages << M; });
   EXPECT_EQ(messages, QStringList{QStringLiteral("Nem található: F1 / 2\r\nNem található: F1 / 9")}) << "one message for all";
-  EXPECT_FALSE(QFile::exists(out));
+  QFile f(out);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString xml = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(xml.contains(QStringLiteral("<mezo eazon=\"A001\">a</mezo>"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("<mezo eazon=\"\">b</mezo>"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("<mezo eazon=\"\">c</mezo>"))) << xml.toStdString();
+  f.close();
+  QFile::remove(out);
   // A missing definitions file: nothing is written either.
   EXPECT_EQ(messageOf([&] { e.ExportTo(out, dir.filePath(QStringLiteral("nincs.dat")), nullptr); }),
             QStringLiteral("A fájl nem található:\r\n") + dir.filePath(QStringLiteral("nincs.dat")));

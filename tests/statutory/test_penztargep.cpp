@@ -31,16 +31,9 @@ using zef::Variant;
 
 namespace {
 
-QByteArray der(uint8_t ATag, const QByteArray &AContent)
-{
-  const int n = int(AContent.size());
-  QByteArray len = n < 128 ? QByteArray(1, char(n)) : QByteArray("\x82", 1) + char(n >> 8) + char(n & 0xff);
-  return char(ATag) + len + AContent;
-}
-
 QByteArray zippedJournal(const QByteArray &AXml)
 {
-  const QByteArray p7b = der(0x30, der(0x06, "\x2a") + der(0xa0, der(0x30, der(0xa0, der(0x04, AXml)))));
+  const QByteArray p7b = signedContainer(AXml);
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t *src = zip_source_buffer_create(nullptr, 0, 0, &err);
@@ -177,6 +170,27 @@ TEST_F(PenztargepTest, RefreshAddsNewRegistersAndMarksTheUnlistedOnes)
   for (uint32_t v : {0u, 2u, 3u << 16})
     EXPECT_FALSE(Tfrm_Penztargepek::RefreshResultText(v).isEmpty());
   EXPECT_EQ(Tfrm_Penztargepek::RefreshResultText(0), QStringLiteral("Nem történt pénztárgép adatváltozás!"));
+
+  // C is listed again: it is confirmed again (no new download), and B, no longer listed, goes.
+  StatusList = status("A00000001", 3, 12) + status("C00000003", 1, 9);
+  const int requests = int(Requests.size());
+  uint32_t restored = 99;
+  EXPECT_EQ(dm.RefreshOPGDataFormOnline(&restored), 1u << 16);
+  EXPECT_EQ(restored, 1u);
+  EXPECT_EQ(Requests.size(), requests + 1) << "only the status list";
+  EXPECT_EQ(Field("C00000003", "NATSTATUS"), QStringLiteral("V"));
+  EXPECT_EQ(Field("B00000002", "NATSTATUS"), QStringLiteral("U"));
+  EXPECT_EQ(Field("A00000001", "NATSTATUS"), QStringLiteral("N")) << "a new one stays new until its editor is saved";
+  EXPECT_EQ(Tfrm_Penztargepek::RefreshResultText(1u << 16, 1),
+            QStringLiteral("Ismeretlen: 1 darab pénztárgép adat.\r\nÚjra elérhető: 1 darab pénztárgép."));
+  // Only a register that was unknown comes back; listing it once more changes nothing.
+  StatusList = status("A00000001", 3, 12) + status("B00000002", 1, 40) + status("C00000003", 1, 9);
+  EXPECT_EQ(dm.RefreshOPGDataFormOnline(&restored), 0u);
+  EXPECT_EQ(restored, 1u); // B
+  EXPECT_EQ(Tfrm_Penztargepek::RefreshResultText(0, 1), QStringLiteral("Újra elérhető: 1 darab pénztárgép."));
+  EXPECT_EQ(dm.RefreshOPGDataFormOnline(&restored), 0u);
+  EXPECT_EQ(restored, 0u);
+  EXPECT_EQ(Value("select count(*) from PENZTARGEPEK where NATSTATUS = 'U'").AsInteger(), 0);
 }
 
 TEST_F(PenztargepTest, ARegisterOfAnotherFirmStopsTheRefreshWithNothingWritten)

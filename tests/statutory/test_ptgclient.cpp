@@ -223,6 +223,52 @@ TEST(PtgClient, DownloadHandsEveryAttachmentToTheSaveProcedure)
                std::runtime_error);
 }
 
+// The answer lists its files with XOP references: each file is the part its Content-ID
+// names, whatever order the parts arrive in, with its transfer encoding undone.
+TEST(PtgClient, AttachmentsAreTakenByContentIdAndDecoded)
+{
+  Service s;
+  TPTGClientV1 c(0);
+  s.setUp(c);
+  const QByteArray first("PK\x03\x04\x00\xff first file", 20), second("második=fájl\r\n"), third(700, 'z');
+  auto fileData = [](const QByteArray &AName, const QByteArray &ACid) {
+    return "<api:cashRegisterFileData><api:cashRegisterFileName>" + AName + "</api:cashRegisterFileName>"
+           "<api:cashRegisterFile><xop:Include xmlns:xop=\"http://www.w3.org/2004/08/xop/include\" href=\"cid:" +
+           ACid + "\"/></api:cashRegisterFile><api:fileValidationResultCode>OK</api:fileValidationResultCode>"
+           "</api:cashRegisterFileData>";
+  };
+  const QByteArray root = answerEnvelope(
+    "QueryCashRegisterFileDataResponse",
+    kOk + "<api:cashRegisterFileDataResult><api:cashRegisterFileDataList>" + fileData("0001.zip", "f1%40nav") +
+      fileData("0002.zip", "f2@nav") + fileData("0003.zip", "f3@nav") +
+      "</api:cashRegisterFileDataList><api:allFilesSent>true</api:allFilesSent></api:cashRegisterFileDataResult>");
+  auto part = [](const QByteArray &ACid, const QByteArray &AEncoding, const QByteArray &ABody) {
+    return "--B\r\nContent-Type: application/octet-stream\r\nContent-ID: <" + ACid +
+           ">\r\nContent-Transfer-Encoding: " + AEncoding + "\r\n\r\n" + ABody + "\r\n";
+  };
+  QByteArray b64 = third.toBase64();
+  for (qsizetype at = 76; at < b64.size(); at += 78)
+    b64.insert(at, "\r\n"); // MIME lines of 76
+  // The root part is not the first one: the content type's start names it.
+  const QByteArray body = part("f3@nav", "base64", b64) +
+                          "--B\r\nContent-Type: application/xop+xml\r\nContent-ID: <root.message@nav>\r\n\r\n" +
+                          root + "\r\n" + part("f2@nav", "quoted-printable", "m=C3=A1sodik=3Df=C3=A1jl=\r\n\r\n") +
+                          part("f1@nav", "binary", first) + "--B--\r\n";
+  s.reply.ContentType = "multipart/related; type=\"application/xop+xml\"; boundary=B; start=\"<root.message@nav>\"";
+  s.reply.Body = body;
+  QList<QByteArray> got;
+  QString msg;
+  ASSERT_TRUE(c.QueryCashRegisterFile(QStringLiteral("A1"), 1, 3, [&](QIODevice &d) { got << d.readAll(); }, msg)) << msg.toStdString();
+  EXPECT_EQ(got, (QList<QByteArray>{first, second, third}));
+
+  // A reference to a part the answer lacks, or an encoding that does not decode, fails the call.
+  s.reply.Body = part("f3@nav", "base64", b64) + "--B\r\nContent-ID: <root.message@nav>\r\n\r\n" + root + "\r\n--B--\r\n";
+  EXPECT_THROW(c.QueryCashRegisterFile(QStringLiteral("A1"), 1, 3, [](QIODevice &) {}, msg), ESoapTransportError);
+  s.reply.Body = body;
+  s.reply.Body.replace("Content-Transfer-Encoding: base64", "Content-Transfer-Encoding: x-uuencode");
+  EXPECT_THROW(c.QueryCashRegisterFile(QStringLiteral("A1"), 1, 3, [](QIODevice &) {}, msg), ESoapTransportError);
+}
+
 TEST(PtgClient, ExchangeLogAppendsRequestAndResponse)
 {
   Service s;
@@ -243,5 +289,11 @@ TEST(PtgClient, ExchangeLogAppendsRequestAndResponse)
   EXPECT_EQ(log.count(" [Request] "), 2);
   EXPECT_EQ(log.count(" [Response] "), 2);
   EXPECT_TRUE(log.endsWith("\r\n"));
+  // The digests never reach the log: the password hash and the signature are masked.
+  EXPECT_FALSE(log.contains(c.PasswordHash().toLatin1()));
+  EXPECT_EQ(log.count("<common:passwordHash cryptoType=\"SHA-512\">***</common:passwordHash>"), 2);
+  EXPECT_EQ(log.count("<common:requestSignature cryptoType=\"SHA3-512\">***</common:requestSignature>"), 2);
+  EXPECT_TRUE(log.contains("<common:login>techuser</common:login>"));
+  EXPECT_TRUE(s.requests.last().Body.contains(c.PasswordHash().toLatin1())) << "the service still gets them";
   EXPECT_EQ(s.requests.last().Path, QByteArray("/api/generateCashRegisterTestData/v1/generateCashRegisterTestData"));
 }

@@ -28,9 +28,9 @@ QByteArray derLength(int n)
   return QByteArray("\x82", 1) + char(n >> 8) + char(n & 0xff);
 }
 QByteArray der(uint8_t ATag, const QByteArray &AContent) { return char(ATag) + derLength(int(AContent.size())) + AContent; }
-// A signed container as the registers send it: SEQUENCE { OID, [0] { SEQUENCE { INTEGER, SET,
-// SEQUENCE { OID, [0] { OCTET STRING payload } } } } }.
-QByteArray p7b(const QByteArray &APayload)
+// The shape of a signed container without any signature: SEQUENCE { OID, [0] { SEQUENCE {
+// INTEGER, SET, SEQUENCE { OID, [0] { OCTET STRING payload } } } } }.
+QByteArray unsignedP7b(const QByteArray &APayload)
 {
   const QByteArray oid = der(0x06, QByteArray("\x2a\x86\x48\x86\xf7\x0d\x01\x07\x02", 9));
   const QByteArray content = der(0x30, der(0x06, QByteArray("\x2a\x86\x48\x86\xf7\x0d\x01\x07\x01", 9)) +
@@ -157,14 +157,36 @@ TEST(PtgData, ContainerChain)
     int result;
   };
   const QByteArray longPayload(300, 'j');
-  const Case cases[] = {{zipOf(QStringLiteral("X.p7b"), p7b(journal)), int(journal.size())},
-                        {zipOf(QStringLiteral("x.xml"), p7b(journal)), -2},
+  const Case cases[] = {{zipOf(QStringLiteral("X.p7b"), signedContainer(journal)), int(journal.size())},
+                        {zipOf(QStringLiteral("x.xml"), signedContainer(journal)), -2},
                         {QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'), -1},
                         {zipOf(QStringLiteral("y.P7B"), QByteArray()), -3},
                         {zipOf(QStringLiteral("z.p7b"), der(0x30, der(0x02, "\x05"))), -4},
-                        {zipOf(QStringLiteral("l.p7b"), p7b(longPayload)), 300},
+                        {zipOf(QStringLiteral("l.p7b"), signedContainer(longPayload)), 300},
                         {QByteArray(), 0},
                         {QByteArray("not a zip at all"), 0}};
+  // A container's signature must hold: one without any, or one whose journal was changed
+  // after signing, is refused with the file's name.
+  QByteArray tampered = signedContainer(journal);
+  tampered.replace("<x/>", "<y/>");
+  for (const QByteArray &bad : {unsignedP7b(journal), tampered}) {
+    QByteArray bytes = zipOf(QStringLiteral("0009.p7b"), bad);
+    QBuffer b(&bytes);
+    b.open(QIODevice::ReadOnly);
+    TPXData px;
+    px.Clear();
+    px.DataLen = TPtgData::ZipToData(b, px.Data, px.FileName);
+    EXPECT_EQ(px.DataLen, 0);
+    EXPECT_TRUE(px.Data.isEmpty());
+    try {
+      px.CheckLength();
+      ADD_FAILURE() << "accepted";
+    } catch (const std::exception &e) {
+      EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+        QStringLiteral("NAV P7B adatfeldolgozáskor hiba!\rA(z) 0009.p7b naplófájl aláírása nem megfelelő")))
+        << e.what();
+    }
+  }
   for (const Case &c : cases) {
     QByteArray bytes = c.stream;
     QBuffer b(&bytes);
@@ -349,10 +371,10 @@ TEST(PtgData, DownloadGoesOnUntilEveryFileIsSent)
     QList<QByteArray> files;
     const bool first = calls == 1;
     if (first)
-      files << zipOf(QStringLiteral("0005.p7b"), p7b(head() + con(5, kTSZ) + tail()))
+      files << zipOf(QStringLiteral("0005.p7b"), signedContainer(head() + con(5, kTSZ) + tail()))
             << zipOf(QStringLiteral("0006.xml"), QByteArray("x"));
     else
-      files << zipOf(QStringLiteral("0007.p7b"), p7b(head() + nfn(5, "2026-12-01", kTSZ, el("NSF", "1")) + tail()));
+      files << zipOf(QStringLiteral("0007.p7b"), signedContainer(head() + nfn(5, "2026-12-01", kTSZ, el("NSF", "1")) + tail()));
     const QByteArray root =
       "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><QueryCashRegisterFileDataResponse>"
       "<result><funcCode>OK</funcCode></result><cashRegisterFileDataResult><allFilesSent>" +

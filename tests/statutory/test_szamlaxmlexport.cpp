@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QRegularExpression>
@@ -104,6 +105,11 @@ TEST_F(SzamlaXmlExportTest, TheFileIsValidAndCarriesEachInvoice)
   QByteArray broken = xml;
   broken.replace("<fejlec>", "<fejlec><ismeretlen/>");
   EXPECT_FALSE(Errors(broken).isEmpty()); // the schema does check
+  // The published layout requires the first invoice number of the file.
+  QByteArray noFirst = xml;
+  noFirst.replace(QByteArray("<kezdo_szla_szam>SZ-1</kezdo_szla_szam>"), QByteArray());
+  ASSERT_NE(noFirst, xml);
+  EXPECT_FALSE(Errors(noFirst).isEmpty());
   if (const QString keep = qEnvironmentVariable("ORVENA_KEEP_XML"); !keep.isEmpty()) {
     QFile out(keep);
     if (out.open(QIODevice::WriteOnly))
@@ -165,7 +171,11 @@ TEST_F(SzamlaXmlExportTest, NumberModeAndAnEmptyInterval)
 
   // An interval without invoices: the header and the two dates entered.
   const QByteArray none = Export(Dates(QDate(2026, 8, 1), QDate(2026, 8, 31)));
-  EXPECT_EQ(Errors(none), QStringList());
+  // It is written as the header alone, though the published layout wants at least one
+  // invoice and the first invoice's number: the check says so.
+  const QString noneErrors = Errors(none).join(u'\n');
+  EXPECT_TRUE(noneErrors.contains(QStringLiteral("kezdo_szla_szam")) || noneErrors.contains(QStringLiteral("szamla")))
+      << noneErrors.toStdString();
   EXPECT_TRUE(none.contains("<export_szla_db>0</export_szla_db>"));
   EXPECT_TRUE(none.contains("<kezdo_ido>2026-08-01</kezdo_ido>"));
   EXPECT_TRUE(none.contains("<zaro_ido>2026-08-31</zaro_ido>"));
@@ -194,6 +204,35 @@ TEST_F(SzamlaXmlExportTest, NumberModeAndAnEmptyInterval)
   EXPECT_FALSE(TSzamlaXmlExport::InvoiceSql(true).contains(QStringLiteral(":DATUM1")));
   EXPECT_FALSE(TSzamlaXmlExport::InvoiceSql(false).contains(QStringLiteral(":SORSZAM1")));
   EXPECT_TRUE(TSzamlaXmlExport::InvoiceSql(false).contains(QStringLiteral("/*BaseSNum=*/\n")));
+}
+
+// A cancelled export leaves no file; a file of that name from before stays as it was.
+TEST_F(SzamlaXmlExportTest, ACancelledExportLeavesNoFile)
+{
+  Invoice(1, -1, 1, 900, 900, QDate(2026, 3, 1), {{"100", "27"}});
+  Invoice(2, -1, 1, 900, 900, QDate(2026, 3, 2), {{"200", "54"}});
+  const QString file = Dir.filePath(QStringLiteral("megszakitott.xml"));
+  TSzamlaXmlExport x(*Controller);
+  int asked = 0;
+  EXPECT_FALSE(x.Export(Dates(QDate(2026, 1, 1), QDate(2026, 12, 31)), file, [&](const QString &, int, int) {
+    return ++asked < 2; // cancelled at the second invoice
+  }));
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("szamla_2013.xsd")}) << "nothing left aside";
+
+  QFile old(file);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("previous");
+  old.close();
+  EXPECT_FALSE(x.Export(Dates(QDate(2026, 1, 1), QDate(2026, 12, 31)), file, [](const QString &, int, int) { return false; }));
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray("previous"));
+  old.close();
+  // Finished, the file takes the export.
+  EXPECT_TRUE(x.Export(Dates(QDate(2026, 1, 1), QDate(2026, 12, 31)), file, [](const QString &, int, int) { return true; }));
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(old.readAll().contains("<export_szla_db>2</export_szla_db>"));
 }
 
 TEST(SzamlaXmlExport, IntervalsAreCheckedBeforeTheSaveDialog)

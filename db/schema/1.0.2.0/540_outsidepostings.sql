@@ -10,7 +10,9 @@ create table FELADAS_BER (
   constraint PK_FELADAS_BER primary key (KONYVELES_ID),
   constraint FK_FELADAS_BER_KONYV foreign key (KONYVELES_ID) references KONYVELESEK (KONYVELES_ID) on delete cascade
 );
-create index IDX_FELADAS_BER_SZAM on FELADAS_BER (CEG_ID, BIZONYLATSZAM);
+/* One link per document number and firm: two users posting one file at once cannot both
+   pass the check of a posted file. */
+create unique index UNQ_FELADAS_BER_SZAM on FELADAS_BER (CEG_ID, BIZONYLATSZAM);
 
 create table FELADAS_KULSOSZAMLAK (
   DATUM               timestamp default current_timestamp not null,
@@ -23,7 +25,8 @@ create table FELADAS_KULSOSZAMLAK (
   constraint FK_FELADAS_KULSOSZAMLAK_KONYV foreign key (KONYVELES_ID) references KONYVELESEK (KONYVELES_ID)
     on delete cascade
 );
-create index IDX_FELADAS_KULSOSZAMLAK_SZLA on FELADAS_KULSOSZAMLAK (CEG_ID, KULSO_SZAMLA_ID);
+/* One link per sending invoice (key and number) and firm, for the same reason. */
+create unique index UNQ_FELADAS_KULSOSZAMLAK on FELADAS_KULSOSZAMLAK (CEG_ID, KULSO_SZAMLA_ID, KULSO_BIZONYLATSZAM);
 
 /* The files the outside postings without a link row have posted, by the SHA-256 digest of
    their content, so that a second posting of the same file is noticed before it runs. */

@@ -149,6 +149,7 @@ create table BEFESZK_ECS_TERV_PARAM (
   FEJL_TART_ERTEK           decimal(18,4),
   MARADVANY_ERTEK           decimal(18,4),
   IGAZITAS_GYAKORISAG_VEGRE smallint default 0,
+  INAKTIV                   smallint default 0 not null,
   constraint PK_BEFESZK_ECS_TERV_PARAM primary key (ID),
   constraint FK_BEFESZK_ECS_TERV_PARAM_ESZK foreign key (BEFESZK_ESZKOZ_ID) references BEFESZK_ESZKOZ (ID) on delete cascade,
   constraint FK_BEFESZK_ECS_TERV_PARAM_FT foreign key (FEJL_TART_ID) references BEFESZK_FEJL_TART (ID),

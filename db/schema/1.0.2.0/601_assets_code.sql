@@ -79,6 +79,18 @@ begin
   end
 end^
 
+/* An inactivated asset keeps its depreciation parameters, marked inactive (INAKTIV), and
+   with them the part of a development reserve they took; whatever path inactivates the
+   asset (or takes the inactivation back), the mark follows TOROLT. */
+create or alter trigger BEFESZK_ESZKOZ_AU_INAKTIV for BEFESZK_ESZKOZ
+active after update position 0
+as
+begin
+  if (coalesce(new.TOROLT, 0) is distinct from coalesce(old.TOROLT, 0)) then
+    update BEFESZK_ECS_TERV_PARAM set INAKTIV = iif(coalesce(new.TOROLT, 0) = 0, 0, 1)
+    where BEFESZK_ESZKOZ_ID = new.ID;
+end^
+
 /* A reserve below what its assets already use cannot be saved either: the limit may be
    lowered to the used amount, not under it. */
 create or alter trigger BEFESZK_FEJL_TART_BU for BEFESZK_FEJL_TART

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <unistd.h>
 
 namespace zef {
 
@@ -54,6 +55,8 @@ struct TzefDbfWriter::Impl
   std::vector<bool> Set;
   uint32_t NextBlock = 1;
   bool Open = false;
+  // Files replaced by Commit(true): (target, kept copy or empty when there was none).
+  std::vector<std::pair<QString, QString>> Previous;
 };
 
 TzefDbfWriter::TzefDbfWriter(const QString &AFileName, std::vector<TDbfField> AFields, TDbfOptions AOptions)
@@ -218,13 +221,18 @@ void TzefDbfWriter::Post()
         // A block of the memo file: the marker, the length with the eight header bytes,
         // the text, up to whole blocks.
         const QByteArray text = EncodeText(v, d->Options.Charset);
-        QByteArray block(8, '\0');
-        block[0] = char(0xFF);
-        block[1] = char(0xFF);
-        block[2] = char(0x08);
-        block[3] = char(0x00);
-        putLE32(block, 4, uint32_t(text.size() + 8));
-        block += text;
+        QByteArray block;
+        if (d->Options.MemoFormat == TDbfMemoFormat::dmfDbase3) {
+          block = text + QByteArray(2, char(0x1A));
+        } else {
+          block = QByteArray(8, '\0');
+          block[0] = char(0xFF);
+          block[1] = char(0xFF);
+          block[2] = char(0x08);
+          block[3] = char(0x00);
+          putLE32(block, 4, uint32_t(text.size() + 8));
+          block += text;
+        }
         const int blocks = int((block.size() + kMemoBlock - 1) / kMemoBlock);
         block.append(QByteArray(blocks * kMemoBlock - int(block.size()), '\0'));
         d->Memo.seek(qint64(d->NextBlock) * kMemoBlock);
@@ -247,14 +255,14 @@ void TzefDbfWriter::Post()
   ++FCount;
 }
 
-void TzefDbfWriter::Commit()
+void TzefDbfWriter::Commit(bool AKeepPrevious)
 {
   if (!d->Open)
     ZEF_RAISE(EZEFException, QStringLiteral("The table is not open"));
   const bool memo = !d->MemoTarget.isEmpty();
   QByteArray h(d->HeaderLength, '\0');
   const QDate today = QDate::currentDate();
-  h[0] = char(memo ? 0x8B : 0x03);
+  h[0] = char(!memo ? 0x03 : d->Options.MemoFormat == TDbfMemoFormat::dmfDbase3 ? 0x83 : 0x8B);
   h[1] = char(today.year() - 1900);
   h[2] = char(today.month());
   h[3] = char(today.day());
@@ -290,13 +298,53 @@ void TzefDbfWriter::Commit()
   d->Open = false;
   // rename() replaces an existing file in one step: the previous table stays readable
   // until the new one is there.
-  auto place = [](const QString &AFrom, const QString &ATo) {
-    if (std::rename(QFile::encodeName(AFrom).constData(), QFile::encodeName(ATo).constData()) != 0)
+  auto place = [this, AKeepPrevious](const QString &AFrom, const QString &ATo) {
+    QString kept;
+    if (AKeepPrevious && QFile::exists(ATo)) {
+      // a second name of the old file: the target itself is still replaced in one step
+      kept = ATo + QStringLiteral(".prev");
+      QFile::remove(kept);
+      if (::link(QFile::encodeName(ATo).constData(), QFile::encodeName(kept).constData()) != 0)
+        ZEF_RAISE(EZEFException, QStringLiteral("Cannot keep the previous %1").arg(ATo));
+    }
+    if (std::rename(QFile::encodeName(AFrom).constData(), QFile::encodeName(ATo).constData()) != 0) {
+      if (!kept.isEmpty())
+        QFile::remove(kept);
+      QFile::remove(AFrom);
       ZEF_RAISE(EZEFException, QStringLiteral("Cannot rename %1 to %2").arg(AFrom, ATo));
+    }
+    if (AKeepPrevious)
+      d->Previous.emplace_back(ATo, kept);
   };
-  if (memo)
-    place(d->MemoTarget + QStringLiteral(".tmp"), d->MemoTarget);
-  place(d->Target + QStringLiteral(".tmp"), d->Target);
+  try {
+    if (memo)
+      place(d->MemoTarget + QStringLiteral(".tmp"), d->MemoTarget);
+    place(d->Target + QStringLiteral(".tmp"), d->Target);
+  } catch (...) {
+    // the table and its memo are replaced together or not at all
+    RestorePrevious();
+    QFile::remove(d->Target + QStringLiteral(".tmp"));
+    throw;
+  }
+}
+
+void TzefDbfWriter::RestorePrevious()
+{
+  for (auto it = d->Previous.rbegin(); it != d->Previous.rend(); ++it) {
+    if (it->second.isEmpty())
+      QFile::remove(it->first);
+    else
+      std::rename(QFile::encodeName(it->second).constData(), QFile::encodeName(it->first).constData());
+  }
+  d->Previous.clear();
+}
+
+void TzefDbfWriter::DropPrevious()
+{
+  for (const auto &[target, kept] : d->Previous)
+    if (!kept.isEmpty())
+      QFile::remove(kept);
+  d->Previous.clear();
 }
 
 void TzefDbfWriter::Discard()

@@ -25,10 +25,16 @@ struct TDbfField
   int Decimals = 0;
 };
 
+// The memo blocks: dBASE IV's (a length header, version byte 0x8B) or dBASE III's (text
+// ended by two 0x1A, version byte 0x83), which dBASE IV programs read too and readers
+// without dBASE IV memos open as well. A table without memo fields is 0x03 either way.
+enum class TDbfMemoFormat { dmfDbase4, dmfDbase3 };
+
 struct TDbfOptions
 {
   const char *Charset = "CP852";
   uint8_t LanguageDriver = 0x22; // code page 852, Hungarian
+  TDbfMemoFormat MemoFormat = TDbfMemoFormat::dmfDbase4;
 };
 
 class TzefDbfWriter
@@ -59,7 +65,11 @@ public:
   int RecordCount() const { return FCount; }
 
   // Completes the header and the memo file and puts them in place of the target's files.
-  void Commit();
+  // With AKeepPrevious the files replaced are kept aside until DropPrevious, so that
+  // RestorePrevious can put them back when what the new files stand for is not committed.
+  void Commit(bool AKeepPrevious = false);
+  void RestorePrevious();
+  void DropPrevious();
   // Removes the temporary files.
   void Discard();
 
