@@ -70,3 +70,24 @@ int TBankItemList::Add(std::unique_ptr<TBankItem> AItem)
   FItems.push_back(std::move(AItem));
   return int(FItems.size()) - 1;
 }
+
+QStringList TBankItemList::StatementAccounts() const
+{
+  QStringList accounts;
+  for (const TBankStatementInfo &s : Statements)
+    if (!s.Szamlaszam.trimmed().isEmpty() && !accounts.contains(s.Szamlaszam.trimmed()))
+      accounts << s.Szamlaszam.trimmed();
+  return accounts;
+}
+
+QString TBankItemList::BalanceError() const
+{
+  for (const TBankStatementInfo &s : Statements) {
+    if (!s.Nyito || !s.Zaro || *s.Nyito + s.Forgalom == *s.Zaro)
+      continue;
+    const auto money = [](zef::Currency c) { return c.ToString(2, u',', QChar(0xA0)); };
+    return QStringLiteral("A kivonat egyenlegei nem egyeznek: nyitó egyenleg %1 + a tételek %2 = %3, de a záró egyenleg %4!")
+        .arg(money(*s.Nyito), money(s.Forgalom), money(*s.Nyito + s.Forgalom), money(*s.Zaro));
+  }
+  return QString();
+}

@@ -256,6 +256,8 @@ TEST_F(FeladasBankWizardTest, LineMenuDialogsLearnIdentifiersAndRules)
   } restore{saved};
 
   auto w = Open();
+  // The learning is what is tried here: the narratives' invoice numbers settle nothing.
+  w->Editor().KozlemenySzamlak = nullptr;
   ToGrid(*w, QStringLiteral("BK-5"));
   ASSERT_EQ(w->ActivePage(), w->wcp_UTALAS) << Errors.join(u'\n').toStdString();
   TUtalasEditor &e = w->Editor();
@@ -326,7 +328,11 @@ TEST_F(FeladasBankWizardTest, LineMenuDialogsLearnIdentifiersAndRules)
   orvena::test::onModal([](QDialog *d) { d->reject(); });
   w->a_SCH_CREATEKOZLEMENY->trigger();
   EXPECT_EQ(e.Rows[3].K_FKVSZ, e.Rows[1].K_FKVSZ) << "cancelled";
-  EXPECT_NE(e.Rows[3].TIPUS, 3);
+  // A fee line names no counterparty: it is a cost line without partner from the start,
+  // and the cancelled rule gave it no counter account.
+  EXPECT_EQ(e.Rows[3].TIPUS, 3);
+  EXPECT_FALSE(e.Rows[3].PARTNER_ID);
+  EXPECT_TRUE(e.Rows[3].T_FKVSZ.isEmpty());
 
   QString text, error;
   bool refused = false;
@@ -362,6 +368,8 @@ TEST_F(FeladasBankWizardTest, GridHasAFixedBandAndCellButtons)
 {
   Exec("update PARTNEREK set PARTNERKOD = 'VK-900', ADOAZONOSITO = null, ADOSZAM = '12345678-2-41' where PARTNER_ID = 900");
   auto w = Open();
+  // The copy button is tried here: the narrative's invoice number is not taken by itself.
+  w->Editor().KozlemenySzamlak = nullptr;
   ToGrid(*w, QStringLiteral("BK-7"));
   ASSERT_EQ(w->ActivePage(), w->wcp_UTALAS) << Errors.join(u'\n').toStdString();
   TBandedTableView *grid = w->tv_UTALAS;

@@ -112,20 +112,41 @@ TEST(UtalasRows, StateFileKeepsEveryField)
   a.LOOK_TOID = 77;
   a.EMAIL = QStringLiteral("a@b.hu");
   a.NEV = QStringLiteral("Árvíztűrő Kft.");
+  a.NINCS_ARFOLYAM = true;
   TUtalasRow b;
   b.SORSZAM = 2;
   b.TIPUS = 3;
+  b.NEM_KONYVELT = true;
+  TBankStatementInfo k;
+  k.Szamlaszam = QStringLiteral("11773016-11111111-00000000");
+  k.Devizanem = QStringLiteral("HUF");
+  k.Nyito = M("1000.5");
+  k.Zaro = M("-20");
+  k.NyitoDatum = zef::Variant(zef::TDateTime::FromQDate(QDate(2026, 3, 1)));
+  k.Forgalom = M("-1020.5");
   std::vector<TUtalasRow> in{a, b}, out;
-  ASSERT_TRUE(SaveUtalasState(file, in));
-  ASSERT_TRUE(LoadUtalasState(file, out));
+  std::vector<TBankStatementInfo> statements;
+  ASSERT_TRUE(SaveUtalasState(file, in, QStringLiteral("HASH-1"), {k}));
+  EXPECT_TRUE(UtalasStateExists(file, QStringLiteral("HASH-1")));
+  // A new statement saved under the old one's name has another content: no state of it.
+  EXPECT_FALSE(UtalasStateExists(file, QStringLiteral("HASH-2")));
+  EXPECT_FALSE(LoadUtalasState(file, QStringLiteral("HASH-2"), out));
+  EXPECT_TRUE(out.empty());
+  ASSERT_TRUE(LoadUtalasState(file, QStringLiteral("HASH-1"), out, &statements));
   EXPECT_EQ(out, in);
+  ASSERT_EQ(statements.size(), 1u);
+  EXPECT_EQ(statements[0].Szamlaszam, k.Szamlaszam);
+  EXPECT_EQ(statements[0].Nyito, k.Nyito);
+  EXPECT_EQ(statements[0].Zaro, k.Zaro);
+  EXPECT_EQ(statements[0].Forgalom, k.Forgalom);
+  EXPECT_EQ(statements[0].NyitoDatum.AsDateTime().ToQDate(), QDate(2026, 3, 1));
   QFile broken(file);
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-  broken.write("{\"kind\":\"mem_Utalas\",\"rows\":[{\"SORSZAM\":1}]}");
+  broken.write("{\"kind\":\"mem_Utalas\",\"hash\":\"HASH-1\",\"rows\":[{\"SORSZAM\":1}]}");
   broken.close();
-  EXPECT_FALSE(LoadUtalasState(file, out)) << "a row without its amount is no state";
+  EXPECT_FALSE(LoadUtalasState(file, QStringLiteral("HASH-1"), out)) << "a row without its amount is no state";
   EXPECT_EQ(out, in);
-  EXPECT_FALSE(LoadUtalasState(dir.filePath(QStringLiteral("nincs.json")), out));
+  EXPECT_FALSE(LoadUtalasState(dir.filePath(QStringLiteral("nincs.json")), QStringLiteral("HASH-1"), out));
 }
 
 TEST(UtalasEditor, FillFromStatementLines)
