@@ -116,6 +116,16 @@ begin
         where P.PARTNER_ID = :V_PARTNER and P.CEG_ID = :IN_CEG_ID and P.TOROLT = 0
         into :TIPUS, :PARTNER_ID, :NEV, :TO_ID;
 
+  /* An address learned from a statement first, then the partner's own. */
+  if (TIPUS = 0 and V_EMAIL <> '') then
+    for select E.PARTNER_ID from PARTNER_BANKEMAIL E
+      where upper(trim(E.EMAIL)) = :V_EMAIL and E.CEG_ID = :IN_CEG_ID
+      order by E.BANKEMAIL_ID + 0 into :V_PARTNER do
+      if (TIPUS = 0) then
+        select 6, P.PARTNER_ID, P.NEV, P.PARTNER_ID from PARTNEREK P
+        where P.PARTNER_ID = :V_PARTNER and P.CEG_ID = :IN_CEG_ID and P.TOROLT = 0
+        into :TIPUS, :PARTNER_ID, :NEV, :TO_ID;
+
   if (TIPUS = 0 and V_EMAIL <> '') then
     select first 1 6, P.PARTNER_ID, P.NEV, P.PARTNER_ID from PARTNEREK P
     where upper(trim(P.EMAIL)) = :V_EMAIL and P.CEG_ID = :IN_CEG_ID and P.TOROLT = 0
