@@ -365,3 +365,46 @@ TEST(UtalasEditor, PostableCount)
             QStringLiteral("A könyvelést nem lehet elkezdeni, mert 3 darab könyvelésből 2 darab könyvelés hiányos vagy rossz "
                            "kitöltésű!"));
 }
+
+// The settlement shown in the grid follows the same rule: the invoice's own currency needs
+// no rate; another one takes the statement's or the day's rate, and without one the row
+// shows no settlement and cannot be posted ("Nincs rögzítve árfolyam").
+TEST(UtalasEditor, SettlementWithoutStatementRate)
+{
+  struct Case
+  {
+    const char *Name;
+    const char *Devizanem;
+    int Invoice;
+    bool EurRate;
+    const char *Expected; // nullptr: refused
+  } cases[] = {
+      {"EUR line, EUR invoice", "EUR", 2, true, "1000"},
+      {"EUR line, HUF invoice, day's rate", "EUR", 1, true, "400000"},
+      {"EUR line, HUF invoice, no rate", "EUR", 1, false, nullptr},
+      {"HUF line, EUR invoice, no rate", "HUF", 2, false, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFakeEnv env;
+    if (c.EurRate)
+      env.Rates[2] = 400;
+    TUtalasEditor e = MakeEditor(env);
+    TUtalasRow row = Line(1, "1000");
+    row.BANK_DEVIZANEM = QString::fromLatin1(c.Devizanem);
+    row.PARTNER_ID = 900;
+    row.T_FKVSZ = QStringLiteral("384");
+    row.K_FKVSZ = QStringLiteral("311");
+    e.PickKotesszam(row, QStringLiteral("I-1"), 900, c.Invoice);
+    EXPECT_EQ(row.KIEGY_DEVIZANEM, env.Devizanem(c.Invoice));
+    if (c.Expected) {
+      EXPECT_EQ(*row.KIEGY_OSSZEG, M(c.Expected));
+      EXPECT_FALSE(e.Status(row) & usNincsArfolyam);
+    } else {
+      EXPECT_FALSE(row.KIEGY_OSSZEG);
+      EXPECT_TRUE(e.Status(row) & usNincsArfolyam);
+      EXPECT_FALSE(e.Status(row) & usKonyvelheto);
+      EXPECT_TRUE(UtalasStatusText(e.Status(row)).contains(QStringLiteral("Nincs rögzítve árfolyam")));
+    }
+  }
+}
