@@ -15,5 +15,5 @@ cross join (select cast(:FKVSZ as varchar(15)) as FKVSZ, cast(:PENZNEM_ID as int
             from RDB$DATABASE) P
 where K.CEG_ID = :CURRENT_CEG_ID and K.UZLETIEV_ID = :UZLETIEV_ID and coalesce(K.TOROLT, 0) = 0
   and (T.T_FKVSZ = P.FKVSZ or T.K_FKVSZ = P.FKVSZ)
-  and C.EFTDATUM < P.DATUM
+  and coalesce(C.EFTDATUM, K.KONYVELESDATUMA) < P.DATUM
   and (P.PENZNEM_ID = 1 or C.KONYVELPENZNEM_ID = P.PENZNEM_ID)
