@@ -816,6 +816,12 @@ void Tfrm_FELADASBANK::wc_ASYNCFUNCTIONPageChanged()
     tv_UTALAS->SetColumnVisible(TUtalasModel::colEMAIL, FEditor.HasEmail());
     tv_UTALAS->SetColumnVisible(TUtalasModel::colB_ARFOLYAM, FEditor.HasArfolyam());
     tv_UTALAS->FitColumns();
+    // The binding-number column shows an invoice number whole beside its two buttons.
+    QTableView *fixed = tv_UTALAS->FixedView();
+    const int kotes = fixed->fontMetrics().horizontalAdvance(QStringLiteral("SZ-000000/0000 ")) +
+                      2 * TCellButtonDelegate::MaxButtonWidth + 8;
+    if (fixed->columnWidth(TUtalasModel::colKOTESSZAM) < kotes)
+      fixed->setColumnWidth(TUtalasModel::colKOTESSZAM, kotes);
     tv_UTALAS->setFocus();
   } else {
     tv_UTALAS->setModel(nullptr);

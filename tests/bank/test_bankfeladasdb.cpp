@@ -237,9 +237,11 @@ TEST_F(BankFeladasDbTest, PaymentSettlesTheInvoiceInOneEntryPerDocumentNumber)
 TEST_F(BankFeladasDbTest, RowsFailAloneAndAreLoggedByLineNumber)
 {
   std::vector<TUtalasRow> rows{Row(1, "1000", "X", "BK-1"), Row(2, "2000", "Y", "BK-1"), Row(3, "3000", "Z", "BK-2"),
-                               Row(4, "4000", "W", "BK-1")};
+                               Row(4, "4000", "W", "BK-1"), Row(5, "5000", "V", "BK-1")};
   for (TUtalasRow &r : rows)
     r.KOZLEMENY = QStringLiteral("Havi díj");
+  // A line the bank has not booked yet is never posted.
+  rows[4].NEM_KONYVELT = true;
   // No EUR rate is recorded: rows 2 and 3 cannot be built.
   rows[1].BANK_DEVIZANEM = rows[1].KIEGY_DEVIZANEM = QStringLiteral("EUR");
   rows[2].BANK_DEVIZANEM = rows[2].KIEGY_DEVIZANEM = QStringLiteral("EUR");
@@ -253,7 +255,9 @@ TEST_F(BankFeladasDbTest, RowsFailAloneAndAreLoggedByLineNumber)
   EXPECT_EQ(log.StatusOf(QStringLiteral("3. sor")), TLogStatus::lsError);
   EXPECT_EQ(log.StatusOf(QStringLiteral("4. sor")), TLogStatus::lsError);
   EXPECT_TRUE(log.InfoOf(QStringLiteral("4. sor")).startsWith(QStringLiteral("Kihagyva")));
-  EXPECT_EQ(log.Count(), 4);
+  EXPECT_EQ(log.StatusOf(QStringLiteral("5. sor")), TLogStatus::lsError);
+  EXPECT_EQ(log.InfoOf(QStringLiteral("5. sor")), QStringLiteral("Kihagyva: a bank még nem könyvelte a tételt."));
+  EXPECT_EQ(log.Count(), 5);
   EXPECT_EQ(Int("select count(*) from KONYVELESEK"), 1) << "no entry for the failed row's own document number";
   EXPECT_EQ(Int("select count(*) from KONYVELESTETELCSOPORTOK"), 1) << "the failed row left no item group";
   EXPECT_EQ(Int("select count(*) from KONYVELESTETELEK"), 1);

@@ -377,6 +377,9 @@ TEST_F(FeladasBankWizardTest, GridHasAFixedBandAndCellButtons)
   TBandedTableView *grid = w->tv_UTALAS;
   QTableView *fixed = grid->FixedView();
   ASSERT_TRUE(fixed->isVisible());
+  // An invoice number fits the binding-number cell beside its two buttons, though no line has one yet.
+  EXPECT_GE(fixed->columnWidth(TUtalasModel::colKOTESSZAM),
+            fixed->fontMetrics().horizontalAdvance(QStringLiteral("SZ-00001/2026")) + 2 * TCellButtonDelegate::MaxButtonWidth);
   for (int c = 0; c < TUtalasModel::colCount; ++c) {
     const bool accounting = c <= TUtalasModel::colKIEGY_OSSZEG;
     EXPECT_EQ(fixed->isColumnHidden(c), !accounting) << c;
