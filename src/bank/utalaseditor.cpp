@@ -172,7 +172,11 @@ void TUtalasEditor::FillUtalasFromBankItems(const TBankItemList &AItems)
     r.INFO = item.Info().left(UtalasLimits::Info);
     r.NEV = item.PartnerNev().left(UtalasLimits::Nev);
     r.ERTEKNAP = DateOf(item.Erteknap());
-    r.BANKSZAMLA = item.PartnerBankszamla().left(UtalasLimits::Bankszamla);
+    // An IBAN grouped by four is longer than the column: it is kept without its blanks
+    // rather than cut, so that it still identifies its partner.
+    r.BANKSZAMLA = item.PartnerBankszamla().size() > UtalasLimits::Bankszamla
+                       ? TBankAccount::Compact(item.PartnerBankszamla()).left(UtalasLimits::Bankszamla)
+                       : item.PartnerBankszamla();
     r.EMAIL = TextOf(item.PartnerEmail()).left(UtalasLimits::Email);
     r.KOZLEMENY = NormalizeKozlemeny(item.Kozlemeny());
     r.TIPUS = item.TetelTipus();

@@ -636,6 +636,8 @@ TEST_F(FeladasBankWizardTest, StatementOfAnotherAccountIsStoppedAndItsBalancesSh
     // The customer found by its account settles the invoice its narrative names; the
     // unknown payer's narrative names the same open invoice, which gives the partner too.
     EXPECT_EQ(e.Rows[0].PARTNER_ID, 900);
+    EXPECT_EQ(e.Rows[0].LOOK_TIPUS, 3) << "found by its account, which the IBAN of the statement names";
+    EXPECT_EQ(e.Rows[0].BANKSZAMLA, QStringLiteral("HU38117730161234567800000000"));
     EXPECT_EQ(e.Rows[0].KOTESSZAM, QStringLiteral("SZ-1"));
     EXPECT_EQ(e.Rows[1].PARTNER_ID, 900);
     EXPECT_EQ(e.Rows[1].KOTESSZAM, QStringLiteral("SZ-1"));
@@ -656,6 +658,8 @@ TEST_F(FeladasBankWizardTest, StatementOfAnotherAccountIsStoppedAndItsBalancesSh
                                             "(11773016-99999999-00000000)! A kivonat nem könyvelhető ebbe a naplóba.")
                                  .arg(own);
     EXPECT_TRUE(shown.contains(mismatch.toHtmlEscaped()));
+    w->tv_UTALAS->setCurrentIndex(w->Model().index(1, TUtalasModel::colKOTESSZAM));
+    Picture(*w, "bank-kivonat-masik-szamla");
     // Nothing is posted: the wizard stays on the grid with the message naming both accounts.
     e.Rows[2].Fkvsz(GetFkvszSide(false, e.Rows[2].BANK_OSSZEG)) = QStringLiteral("5391");
     Errors.clear();
