@@ -71,10 +71,15 @@ int TBankItemList::Add(std::unique_ptr<TBankItem> AItem)
   return int(FItems.size()) - 1;
 }
 
-QStringList TBankItemList::StatementAccounts() const
+QString BankMoneyText(zef::Currency AValue)
+{
+  return AValue.ToString(2, u',', QChar(0xA0));
+}
+
+QStringList StatementAccounts(const std::vector<TBankStatementInfo> &AStatements)
 {
   QStringList accounts;
-  for (const TBankStatementInfo &s : Statements)
+  for (const TBankStatementInfo &s : AStatements)
     if (!s.Szamlaszam.trimmed().isEmpty() && !accounts.contains(s.Szamlaszam.trimmed()))
       accounts << s.Szamlaszam.trimmed();
   return accounts;
@@ -85,9 +90,9 @@ QString TBankItemList::BalanceError() const
   for (const TBankStatementInfo &s : Statements) {
     if (!s.Nyito || !s.Zaro || *s.Nyito + s.Forgalom == *s.Zaro)
       continue;
-    const auto money = [](zef::Currency c) { return c.ToString(2, u',', QChar(0xA0)); };
     return QStringLiteral("A kivonat egyenlegei nem egyeznek: nyitó egyenleg %1 + a tételek %2 = %3, de a záró egyenleg %4!")
-        .arg(money(*s.Nyito), money(s.Forgalom), money(*s.Nyito + s.Forgalom), money(*s.Zaro));
+        .arg(BankMoneyText(*s.Nyito), BankMoneyText(s.Forgalom), BankMoneyText(*s.Nyito + s.Forgalom),
+             BankMoneyText(*s.Zaro));
   }
   return QString();
 }

@@ -86,6 +86,10 @@ private:
   bool FSajatTetel = false;
 };
 
+// An amount as the statement's messages write it: two decimals, a decimal comma and
+// no-break spaces between the thousands ("1 234,50").
+QString BankMoneyText(zef::Currency AValue);
+
 // What a statement says of itself, where its format carries it: its own account and the
 // booked opening and closing balances. The lines' booked sum is kept as they are read.
 struct TBankStatementInfo
@@ -96,6 +100,9 @@ struct TBankStatementInfo
   zef::Variant NyitoDatum = zef::Variant::Null();
   zef::Currency Forgalom;
 };
+
+// The accounts statements name, each once, trimmed.
+QStringList StatementAccounts(const std::vector<TBankStatementInfo> &AStatements);
 
 class TBankItemList
 {
@@ -109,7 +116,7 @@ public:
   // The statements of the file, in the order read (none for a format that tells nothing of them).
   std::vector<TBankStatementInfo> Statements;
   // The accounts the statements name, each once.
-  QStringList StatementAccounts() const;
+  QStringList StatementAccounts() const { return ::StatementAccounts(Statements); }
   // Empty when every statement with both balances adds up (opening + booked lines = closing);
   // otherwise the message naming the three amounts.
   QString BalanceError() const;

@@ -729,12 +729,8 @@ void Tfrm_FELADASBANK::LoadKivonatEllenorzes()
 
 void Tfrm_FELADASBANK::ShowKivonat()
 {
-  const auto money = [](zef::Currency c) { return c.ToString(2, u',', QChar(0xA0)); };
   QStringList lines;
-  QStringList sajat;
-  for (const TBankStatementInfo &k : FEditor.Kivonatok)
-    if (!k.Szamlaszam.isEmpty() && !sajat.contains(k.Szamlaszam))
-      sajat << k.Szamlaszam;
+  const QStringList sajat = StatementAccounts(FEditor.Kivonatok);
   if (!sajat.isEmpty())
     lines << QStringLiteral("A kivonat bankszámlája: %1; a bank napló bankszámlája: %2")
                  .arg(sajat.join(QStringLiteral(", ")),
@@ -745,9 +741,9 @@ void Tfrm_FELADASBANK::ShowKivonat()
     if (!k.Nyito && !k.Zaro)
       continue;
     QString t = QStringLiteral("Nyitó egyenleg: %1; záró egyenleg: %2")
-                    .arg(k.Nyito ? money(*k.Nyito) : QStringLiteral("-"), k.Zaro ? money(*k.Zaro) : QStringLiteral("-"));
+                    .arg(k.Nyito ? BankMoneyText(*k.Nyito) : QStringLiteral("-"), k.Zaro ? BankMoneyText(*k.Zaro) : QStringLiteral("-"));
     if (FEditor.Kivonatok.size() == 1 && FEditor.FokonyviEgyenleg)
-      t += QStringLiteral("; a bankszámla (%1) főkönyvi egyenlege: %2").arg(FEditor.BankFkvsz, money(*FEditor.FokonyviEgyenleg));
+      t += QStringLiteral("; a bankszámla (%1) főkönyvi egyenlege: %2").arg(FEditor.BankFkvsz, BankMoneyText(*FEditor.FokonyviEgyenleg));
     lines << t.toHtmlEscaped();
   }
   for (const QString &w : {FEditor.SzamlaHiba(), FEditor.EgyenlegFigyelmeztetes()})

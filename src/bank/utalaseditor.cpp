@@ -61,10 +61,7 @@ QString TUtalasEditor::SzamlaKulcs(const QString &AText)
 
 QString TUtalasEditor::SzamlaHiba() const
 {
-  QStringList sajat;
-  for (const TBankStatementInfo &k : Kivonatok)
-    if (!k.Szamlaszam.trimmed().isEmpty() && !sajat.contains(k.Szamlaszam.trimmed()))
-      sajat << k.Szamlaszam.trimmed();
+  const QStringList sajat = StatementAccounts(Kivonatok);
   if (sajat.isEmpty())
     return QString();
   QStringList naplo;
@@ -88,9 +85,8 @@ QString TUtalasEditor::EgyenlegFigyelmeztetes() const
   if (!FokonyviEgyenleg || Kivonatok.size() != 1 || !Kivonatok.front().Nyito ||
       *Kivonatok.front().Nyito == *FokonyviEgyenleg)
     return QString();
-  const auto money = [](Currency c) { return c.ToString(2, u',', QChar(0xA0)); };
   return QStringLiteral("FIGYELEM! A kivonat nyitó egyenlege (%1) eltér a bankszámla főkönyvi egyenlegétől (%2)!")
-      .arg(money(*Kivonatok.front().Nyito), money(*FokonyviEgyenleg));
+      .arg(BankMoneyText(*Kivonatok.front().Nyito), BankMoneyText(*FokonyviEgyenleg));
 }
 
 std::optional<std::pair<int, QString>> TUtalasEditor::KozlemenySzamla(const QString &AKozlemeny,

@@ -411,3 +411,21 @@ TEST_F(BankReaderFixtures, Camt053ThatDoesNotAddUpIsRefused)
     EXPECT_TRUE(e.Message().endsWith(QStringLiteral("Dátumra nem átalakítható szöveg: 2026-13-45"))) << e.Message().toStdString();
   }
 }
+
+// The Erste George export names the statement's own account on every line: it is the
+// statement's account, compared with the journal's before posting (the third line of the
+// Hungarian file has no partner and is the owner's own).
+TEST_F(BankReaderFixtures, ErsteGeorgeNamesTheStatementsAccount)
+{
+  for (const auto &[file, currency, account] :
+       {std::tuple{"erstegeorge.csv", "HUF", "11600006-00000000-12345678"},
+        std::tuple{"erstegeorge_de.csv", "EUR", "AT02 2050 3021 0102 3600"}}) {
+    auto reader = TCustomBankReader::CreateBankReader(bnkErsteGeorgeCsv, QString::fromLatin1(currency));
+    std::unique_ptr<TBankItemList> list;
+    ASSERT_TRUE(reader->Read(FixturePath(file), list)) << file;
+    EXPECT_EQ(list->StatementAccounts(), QStringList{QString::fromLatin1(account)}) << file;
+    // A line without a partner name takes the owner: it is the statement's own line.
+    for (int i = 0; i < list->Count(); ++i)
+      EXPECT_EQ((*list)[i].SajatTetel(), (*list)[i].PartnerNev() == QStringLiteral("Saját Kft.")) << file << i;
+  }
+}

@@ -16,7 +16,8 @@
         account (PBANKSZAMLAK.PBANKSZAMLA_ID);
      4  a partner bank account whose IBAN equals the IBAN argument; TO_ID the account;
      5  a partner bank account whose SWIFT code equals the SWIFT argument; TO_ID the account;
-     6  a partner whose e-mail address equals the e-mail argument; TO_ID the partner;
+     6  a partner with an address learned from a statement (PARTNER_BANKEMAIL), else a
+        partner whose own e-mail address equals the e-mail argument; TO_ID the partner;
      7  a partner whose name equals the line's name; TO_ID the partner;
      8  a bank-import identifier whose name equals the line's name and that has no
         narrative fragment; TO_ID the identifier.
