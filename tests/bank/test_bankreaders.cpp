@@ -429,3 +429,23 @@ TEST_F(BankReaderFixtures, ErsteGeorgeNamesTheStatementsAccount)
       EXPECT_EQ((*list)[i].SajatTetel(), (*list)[i].PartnerNev() == QStringLiteral("Saját Kft.")) << file << i;
   }
 }
+
+// A date a delimited statement cannot read is told in Hungarian, as the other families do.
+TEST_F(BankReaderFixtures, UnreadableDateOfADelimitedStatement)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("otp.csv"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(";;150000.00;HUF;20241345;;;11773016-12345678;Példa Kft.;SZLA-1;;;Átutalás jóváírás\n");
+  f.close();
+  auto reader = TCustomBankReader::CreateBankReader(bnkOTP, QStringLiteral("HUF"));
+  std::unique_ptr<TBankItemList> list;
+  try {
+    reader->Read(path, list);
+    ADD_FAILURE() << "read";
+  } catch (const EBankReaderException &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Hiba a banki formátumban, nem beolvasható!\r\n\r\nDátumra nem átalakítható "
+                                          "szöveg: 2024-13-45"));
+  }
+}
