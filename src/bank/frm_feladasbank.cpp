@@ -119,12 +119,19 @@ Tfrm_FELADASBANK::Tfrm_FELADASBANK(QWidget *AOwner, zef::TzefDatabaseController 
     const Variant v = ds->Fields(0).Value();
     return v.IsNumeric() ? std::optional<int>(v.AsInteger()) : std::nullopt;
   };
-  FEditor.KozlemenySzamlak = [db, ceg](const QString &AKozlemeny, std::optional<int> APartnerID, int AJelleg) {
+  FEditor.KozlemenySzamlak = [this, db, ceg](const QString &AKozlemeny, std::optional<int> APartnerID, int AJelleg) {
     std::vector<std::pair<int, QString>> found;
-    zef::TzefDataSetPtr ds = BankNamedResult(
-        *db, ceg, QStringLiteral("Bank\\kozlemenyszamla"),
-        {QStringLiteral("KOZLEMENY"), QStringLiteral("PARTNER_ID"), QStringLiteral("FSZJELLEG")},
-        {Variant(AKozlemeny.left(400)), APartnerID ? Variant(*APartnerID) : Variant::Null(), Variant(int16_t(AJelleg))});
+    if (APartnerID) {
+      // The partner's open items, as the split reads them.
+      for (const TRendezetlenTetel &t : FEnv->Rendezetlen(*APartnerID, AJelleg))
+        found.emplace_back(*APartnerID, t.Szamlaszam.trimmed());
+      std::stable_sort(found.begin(), found.end(),
+                       [](const auto &a, const auto &b) { return a.second.size() > b.second.size(); });
+      return found;
+    }
+    zef::TzefDataSetPtr ds = BankNamedResult(*db, ceg, QStringLiteral("Bank\\kozlemenyszamla"),
+                                             {QStringLiteral("KOZLEMENY"), QStringLiteral("FSZJELLEG")},
+                                             {Variant(AKozlemeny.left(400)), Variant(int16_t(AJelleg))});
     for (ds->First(); !ds->Eof(); ds->Next())
       found.emplace_back(ds->Fields(0).AsInteger(), ds->Fields(1).AsString());
     return found;
@@ -640,6 +647,7 @@ void Tfrm_FELADASBANK::LoadUtalasData()
   if (FUtalasOpen)
     return;
   KnownBankItems().SetUzletiEvID(UzletievID());
+  FEditor.Kivonatok.clear();
   const QString file = be_CSVPATH->text();
   FFileHash = FileHash(file);
   const QString state = UtalasStateFileName(file);
