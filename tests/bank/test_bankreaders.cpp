@@ -118,17 +118,30 @@ protected:
   }
 };
 
-QString readError(TBankKind AKind, const char *AFile)
+// The message a read of the file fails with; empty when it does not fail.
+QString readErrorOf(TBankKind AKind, const QString &APath)
 {
   auto reader = TCustomBankReader::CreateBankReader(AKind, QStringLiteral("HUF"));
   std::unique_ptr<TBankItemList> list;
   try {
-    reader->Read(FixturePath(AFile), list);
+    reader->Read(APath, list);
   } catch (const EBankReaderException &e) {
     EXPECT_EQ(list, nullptr);
     return e.Message();
   }
   return QString();
+}
+
+QString readError(TBankKind AKind, const char *AFile) { return readErrorOf(AKind, FixturePath(AFile)); }
+
+// A statement written into the folder as the file of that name.
+QString writeStatement(const QTemporaryDir &ADir, const char *AName, const QByteArray &ABytes)
+{
+  const QString path = ADir.filePath(QString::fromLatin1(AName));
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(ABytes);
+  return path;
 }
 
 } // namespace
@@ -343,11 +356,7 @@ TEST_F(BankReaderFixtures, Camt053OfEveryVersion)
   const QString payer = TBankAccount::FormatBankszamlaszam(QStringLiteral("HU38117730161234567800000000"));
   for (int version = 2; version <= 8; ++version) {
     SCOPED_TRACE(version);
-    const QString path = dir.filePath(QStringLiteral("camt%1.xml").arg(version));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(CamtStatement(version));
-    f.close();
+    const QString path = writeStatement(dir, "camt.xml", CamtStatement(version));
     auto reader = TCustomBankReader::CreateBankReader(bnkCamt053, QStringLiteral("HUF"));
     std::unique_ptr<TBankItemList> list;
     ASSERT_TRUE(reader->Read(path, list));
@@ -381,35 +390,16 @@ TEST_F(BankReaderFixtures, Camt053OfEveryVersion)
 TEST_F(BankReaderFixtures, Camt053ThatDoesNotAddUpIsRefused)
 {
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("camt.xml"));
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   // The pending 500 counted in: the closing balance is not opening + booked lines.
-  f.write(CamtStatement(8, "122450.00"));
-  f.close();
-  auto reader = TCustomBankReader::CreateBankReader(bnkCamt053, QStringLiteral("HUF"));
-  std::unique_ptr<TBankItemList> list;
-  try {
-    reader->Read(path, list);
-    ADD_FAILURE() << "read";
-  } catch (const EBankReaderException &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Hiba a banki formátumban, nem beolvasható!\r\n\r\nA kivonat egyenlegei nem "
-                                          "egyeznek: nyitó egyenleg 100\u00A0000,00 + a tételek 21\u00A0950,00 = "
-                                          "121\u00A0950,00, de a záró egyenleg 122\u00A0450,00!"));
-  }
-  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(readErrorOf(bnkCamt053, writeStatement(dir, "camt.xml", CamtStatement(8, "122450.00"))),
+            QStringLiteral("Hiba a banki formátumban, nem beolvasható!\r\n\r\nA kivonat egyenlegei nem egyeznek: nyitó "
+                           "egyenleg 100\u00A0000,00 + a tételek 21\u00A0950,00 = 121\u00A0950,00, de a záró egyenleg "
+                           "122\u00A0450,00!"));
   // An unreadable value date is told in Hungarian.
   QByteArray bad = CamtStatement(6);
   bad.replace("<ValDt><Dt>2026-03-02</Dt>", "<ValDt><Dt>2026-13-45</Dt>");
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bad);
-  f.close();
-  try {
-    reader->Read(path, list);
-    ADD_FAILURE() << "read";
-  } catch (const EBankReaderException &e) {
-    EXPECT_TRUE(e.Message().endsWith(QStringLiteral("Dátumra nem átalakítható szöveg: 2026-13-45"))) << e.Message().toStdString();
-  }
+  EXPECT_TRUE(readErrorOf(bnkCamt053, writeStatement(dir, "camt.xml", bad))
+                  .endsWith(QStringLiteral("Dátumra nem átalakítható szöveg: 2026-13-45")));
 }
 
 // The Erste George export names the statement's own account on every line: it is the
@@ -434,18 +424,8 @@ TEST_F(BankReaderFixtures, ErsteGeorgeNamesTheStatementsAccount)
 TEST_F(BankReaderFixtures, UnreadableDateOfADelimitedStatement)
 {
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("otp.csv"));
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(";;150000.00;HUF;20241345;;;11773016-12345678;Példa Kft.;SZLA-1;;;Átutalás jóváírás\n");
-  f.close();
-  auto reader = TCustomBankReader::CreateBankReader(bnkOTP, QStringLiteral("HUF"));
-  std::unique_ptr<TBankItemList> list;
-  try {
-    reader->Read(path, list);
-    ADD_FAILURE() << "read";
-  } catch (const EBankReaderException &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Hiba a banki formátumban, nem beolvasható!\r\n\r\nDátumra nem átalakítható "
-                                          "szöveg: 2024-13-45"));
-  }
+  const QString path = writeStatement(
+      dir, "otp.csv", ";;150000.00;HUF;20241345;;;11773016-12345678;Példa Kft.;SZLA-1;;;Átutalás jóváírás\n");
+  EXPECT_EQ(readErrorOf(bnkOTP, path),
+            QStringLiteral("Hiba a banki formátumban, nem beolvasható!\r\n\r\nDátumra nem átalakítható szöveg: 2024-13-45"));
 }
