@@ -33,7 +33,7 @@ begin
     insert into CEGBANKSZAMLAK (CEGBANKSZAMLA_ID, CEG_ID, BANK, BANKSZAMLASZAM_GIRO, BANKSZAMLASZAM_IBAN, SWIFTCODE,
                                 MEGNEVEZES, D_EFAULT, PENZNEM_ID, TELEPHELY_ID)
     values (gen_id(GEN_CEGBANKSZAMLA_ID, 1), :CEG, 'Minta Bank', '11773016-11111111-00000000',
-            'HU42117730161111111100000000', 'OTPVHUHB', 'Forint számla', 1, 1, :TELEPHELY);
+            'HU60117730161111111100000000', 'OTPVHUHB', 'Forint számla', 1, 1, :TELEPHELY);
 
   /* The cash business events of each open year: receipts and payments. */
   for select UZLETIEV_ID from UZLETIEVEK where CEG_ID = :CEG and LEZARVA = 0 into :EV

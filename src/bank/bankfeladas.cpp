@@ -21,7 +21,7 @@ Variant DateValue(const std::optional<QDate> &ADate)
   return ADate && ADate->isValid() ? Variant(zef::TDateTime::FromQDate(*ADate)) : Variant::Null();
 }
 Currency Abs(Currency AValue) { return AValue < Currency() ? -AValue : AValue; }
-const int NotPostable = usNincsPartner | usNincsErteknap | usNincsTFkvsz | usNincsKFkvsz;
+const int NotPostable = UtalasHibak;
 } // namespace
 
 TBankFeladas::TBankFeladas(zef::TzefDatabaseController *AController) : TCustomFokonyviFeladas(AController)
@@ -133,6 +133,10 @@ void TBankFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInfo)
                 QStringLiteral("Kihagyva: az értéknap (%1) az üzleti év időszakán kívül esik.")
                     .arg(row.ERTEKNAP->toString(QStringLiteral("yyyy.MM.dd."))),
                 TLogStatus::lsError);
+      continue;
+    }
+    if (status & usNemKonyvelt) {
+      LogRecord(n, key, QStringLiteral("Kihagyva: a bank még nem könyvelte a tételt."), TLogStatus::lsError);
       continue;
     }
     if (AShowInfo)

@@ -70,3 +70,29 @@ int TBankItemList::Add(std::unique_ptr<TBankItem> AItem)
   FItems.push_back(std::move(AItem));
   return int(FItems.size()) - 1;
 }
+
+QString BankMoneyText(zef::Currency AValue)
+{
+  return AValue.ToString(2, u',', QChar(0xA0));
+}
+
+QStringList StatementAccounts(const std::vector<TBankStatementInfo> &AStatements)
+{
+  QStringList accounts;
+  for (const TBankStatementInfo &s : AStatements)
+    if (!s.Szamlaszam.trimmed().isEmpty() && !accounts.contains(s.Szamlaszam.trimmed()))
+      accounts << s.Szamlaszam.trimmed();
+  return accounts;
+}
+
+QString TBankItemList::BalanceError() const
+{
+  for (const TBankStatementInfo &s : Statements) {
+    if (!s.Nyito || !s.Zaro || *s.Nyito + s.Forgalom == *s.Zaro)
+      continue;
+    return QStringLiteral("A kivonat egyenlegei nem egyeznek: nyitó egyenleg %1 + a tételek %2 = %3, de a záró egyenleg %4!")
+        .arg(BankMoneyText(*s.Nyito), BankMoneyText(s.Forgalom), BankMoneyText(*s.Nyito + s.Forgalom),
+             BankMoneyText(*s.Zaro));
+  }
+  return QString();
+}

@@ -7,7 +7,10 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +61,13 @@ public:
   void SetPartnerEmail(const zef::Variant &AValue) { FPartnerEmail = AValue; }
   const zef::Variant &KoteszSzam() const { return FKotesSzam; }
   void SetKoteszSzam(const zef::Variant &AValue) { FKotesSzam = AValue; }
+  // False for a line the bank has not booked yet (pending or for information): shown, never posted.
+  bool Konyvelt() const { return FKonyvelt; }
+  void SetKonyvelt(bool AValue) { FKonyvelt = AValue; }
+  // True when the statement names no counterparty, or names the statement's owner (a bank
+  // fee, interest): such a line has no partner.
+  bool SajatTetel() const { return FSajatTetel; }
+  void SetSajatTetel(bool AValue) { FSajatTetel = AValue; }
 
 private:
   int16_t FTetelTipus = 0; // 1 credit, 2 debit, 3 known (a learned rule gave the account)
@@ -72,7 +82,27 @@ private:
   zef::Currency FOsszeg;
   zef::Variant FPartnerEmail = zef::Variant::Null();
   zef::Variant FKotesSzam = zef::Variant::Null();
+  bool FKonyvelt = true;
+  bool FSajatTetel = false;
 };
+
+// An amount as the statement's messages write it: two decimals, a decimal comma and
+// no-break spaces between the thousands ("1 234,50").
+QString BankMoneyText(zef::Currency AValue);
+
+// What a statement says of itself, where its format carries it: its own account and the
+// booked opening and closing balances. The lines' booked sum is kept as they are read.
+struct TBankStatementInfo
+{
+  QString Szamlaszam; // formatted as the partner accounts are
+  QString Devizanem;
+  std::optional<zef::Currency> Nyito, Zaro;
+  zef::Variant NyitoDatum = zef::Variant::Null();
+  zef::Currency Forgalom;
+};
+
+// The accounts statements name, each once, trimmed.
+QStringList StatementAccounts(const std::vector<TBankStatementInfo> &AStatements);
 
 class TBankItemList
 {
@@ -82,6 +112,14 @@ public:
   int Count() const { return int(FItems.size()); }
   TBankItem &Items(int AIndex) const { return *FItems.at(size_t(AIndex)); }
   TBankItem &operator[](int AIndex) const { return Items(AIndex); }
+
+  // The statements of the file, in the order read (none for a format that tells nothing of them).
+  std::vector<TBankStatementInfo> Statements;
+  // The accounts the statements name, each once.
+  QStringList StatementAccounts() const { return ::StatementAccounts(Statements); }
+  // Empty when every statement with both balances adds up (opening + booked lines = closing);
+  // otherwise the message naming the three amounts.
+  QString BalanceError() const;
 
 private:
   std::vector<std::unique_ptr<TBankItem>> FItems;

@@ -59,7 +59,7 @@ Variant TCSVBankReader::Date(const TzefTokenCSV &ACSV, const QString &AText, boo
     return Variant(d);
   if (ALenient)
     return Variant::Null();
-  ZEF_RAISE(EBankReaderException, QStringLiteral("'%1' is not a valid date").arg(s));
+  FailDate(s);
 }
 
 QString TCSVBankReader::CurrencyOr(const QString &AText) const

@@ -41,6 +41,13 @@ QString readerMessage(const zef::Exception &AError)
     if (m.hasMatch())
       return QStringLiteral("\"%1\" értéke %2 - %3 tartományon kívül!").arg(m.captured(1), m.captured(2), m.captured(3));
   }
+  // A conversion of the framework that met no date ("'x' is not a valid date").
+  if (dynamic_cast<const zef::EConvertError *>(&AError)) {
+    static const QRegularExpression date(QStringLiteral("^['\"](.*)['\"] is not a valid date"));
+    const QRegularExpressionMatch m = date.match(AError.Message());
+    if (m.hasMatch())
+      return QStringLiteral("Dátumra nem átalakítható szöveg: ") + m.captured(1);
+  }
   return AError.Message();
 }
 
@@ -139,6 +146,10 @@ bool TCustomBankReader::Read(const QString &AFileName, std::unique_ptr<TBankItem
   if (!result) {
     AList.reset();
     return false;
+  }
+  if (const QString balance = AList->BalanceError(); !balance.isEmpty()) {
+    AList.reset();
+    ZEF_RAISE(EBankReaderException, kPrefix + balance);
   }
   if (!FDroppedLines.isEmpty()) {
     if (!FConfirmDropped) {
@@ -282,8 +293,13 @@ TDateTime TCustomBankReader::StrToDateFmt(const QString &AText, const QString &A
 {
   TDateTime d;
   if (!TryStrToDateFmt(AText, APattern, ASeparator, d))
-    ZEF_RAISE(EBankReaderException, QStringLiteral("'%1' is not a valid date").arg(AText));
+    FailDate(AText);
   return d;
+}
+
+void TCustomBankReader::FailDate(const QString &AText)
+{
+  ZEF_RAISE(EBankReaderException, QStringLiteral("Dátumra nem átalakítható szöveg: ") + AText);
 }
 
 QString TCustomBankReader::AddDashes(const QString &AText)

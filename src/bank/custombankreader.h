@@ -87,6 +87,8 @@ protected:
   // A date text in a pattern ("yyyy.mm.dd") and separator; raises when it is no date.
   static zef::TDateTime StrToDateFmt(const QString &AText, const QString &APattern, QChar ASeparator);
   static bool TryStrToDateFmt(const QString &AText, const QString &APattern, QChar ASeparator, zef::TDateTime &ADate);
+  // "Dátumra nem átalakítható szöveg: " and the text, the one message of an unreadable date.
+  [[noreturn]] static void FailDate(const QString &AText);
   // The text with "-" after its 4th and 6th characters.
   static QString AddDashes(const QString &AText);
 

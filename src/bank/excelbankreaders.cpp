@@ -178,7 +178,7 @@ Variant TExcelBankReader::DateCell(int ARow, int ACol) const
   // A pattern with a time of day ("yyyy.mm.dd. hh:mm:ss").
   if (zef::TryStrToDateTime(s, d, FFormatSettings))
     return Variant(TDateTime(std::floor(d.Value())));
-  ZEF_RAISE(EBankReaderException, QStringLiteral("'%1' is not a valid date").arg(s));
+  FailDate(s);
 }
 
 QString TExcelBankReader::CurrencyOr(const QString &AText) const

@@ -119,6 +119,23 @@ Tfrm_FELADASBANK::Tfrm_FELADASBANK(QWidget *AOwner, zef::TzefDatabaseController 
     const Variant v = ds->Fields(0).Value();
     return v.IsNumeric() ? std::optional<int>(v.AsInteger()) : std::nullopt;
   };
+  FEditor.KozlemenySzamlak = [this, db, ceg](const QString &AKozlemeny, std::optional<int> APartnerID, int AJelleg) {
+    std::vector<std::pair<int, QString>> found;
+    if (APartnerID) {
+      // The partner's open items, as the split reads them.
+      for (const TRendezetlenTetel &t : FEnv->Rendezetlen(*APartnerID, AJelleg))
+        found.emplace_back(*APartnerID, t.Szamlaszam.trimmed());
+      std::stable_sort(found.begin(), found.end(),
+                       [](const auto &a, const auto &b) { return a.second.size() > b.second.size(); });
+      return found;
+    }
+    zef::TzefDataSetPtr ds = BankNamedResult(*db, ceg, QStringLiteral("Bank\\kozlemenyszamla"),
+                                             {QStringLiteral("KOZLEMENY"), QStringLiteral("FSZJELLEG")},
+                                             {Variant(AKozlemeny.left(400)), Variant(int16_t(AJelleg))});
+    for (ds->First(); !ds->Eof(); ds->Next())
+      found.emplace_back(ds->Fields(0).AsInteger(), ds->Fields(1).AsString());
+    return found;
+  };
   // The currency list of the register.
   zef::TzefDataSetPtr pn = BankNamedResult(*db, ceg, QStringLiteral("Bank\\penznemek_sel"), {}, {});
   for (pn->First(); !pn->Eof(); pn->Next())
@@ -256,6 +273,13 @@ void Tfrm_FELADASBANK::BuildGridPage()
   btn_MUVELETEK->setObjectName(QStringLiteral("btn_MUVELETEK"));
   top->addWidget(btn_MUVELETEK);
   v->addLayout(top);
+  // The statement's own account against the journal's, its balances beside the ledger's.
+  lb_KIVONAT = new QLabel(wcp_UTALAS);
+  lb_KIVONAT->setObjectName(QStringLiteral("lb_KIVONAT"));
+  lb_KIVONAT->setTextFormat(Qt::RichText);
+  lb_KIVONAT->setWordWrap(true);
+  lb_KIVONAT->hide();
+  v->addWidget(lb_KIVONAT);
   tv_UTALAS = new TBandedTableView(wcp_UTALAS);
   tv_UTALAS->setObjectName(QStringLiteral("tv_UTALAS"));
   tv_UTALAS->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -623,12 +647,15 @@ void Tfrm_FELADASBANK::LoadUtalasData()
   if (FUtalasOpen)
     return;
   KnownBankItems().SetUzletiEvID(UzletievID());
+  FEditor.Kivonatok.clear();
   const QString file = be_CSVPATH->text();
   FFileHash = FileHash(file);
   const QString state = UtalasStateFileName(file);
   bool loaded = false;
-  if (QFileInfo::exists(state) && Ask && Ask(QStringLiteral("Megnyitja az állományt az utolsó állapot szerint?"))) {
-    if (LoadUtalasState(state, FEditor.Rows)) {
+  // A state file is offered only for the content it was saved for.
+  if (UtalasStateExists(state, FFileHash) && Ask &&
+      Ask(QStringLiteral("Megnyitja az állományt az utolsó állapot szerint?"))) {
+    if (LoadUtalasState(state, FFileHash, FEditor.Rows, &FEditor.Kivonatok)) {
       FEditor.RefreshFromParameters();
       FUtalasOpen = loaded = true;
     } else if (Inform) {
@@ -650,6 +677,7 @@ void Tfrm_FELADASBANK::LoadUtalasData()
       std::unique_ptr<TBankItemList> list;
       if (reader->Read(file, list) && list) {
         tv_UTALAS->setModel(nullptr);
+        FEditor.Kivonatok = list->Statements;
         FillUtalasFromBankItems(*list);
       }
     } catch (const zef::Exception &e) {
@@ -657,11 +685,80 @@ void Tfrm_FELADASBANK::LoadUtalasData()
         ShowError(e.Message());
     }
   }
+  LoadKivonatEllenorzes();
   FModel->Reload();
   tv_UTALAS->SetColumnVisible(TUtalasModel::colEMAIL, FEditor.HasEmail());
   tv_UTALAS->SetColumnVisible(TUtalasModel::colB_ARFOLYAM, FEditor.HasArfolyam());
   a_AssignPartnerEmail->setVisible(FEditor.HasEmail());
   raise();
+}
+
+void Tfrm_FELADASBANK::LoadKivonatEllenorzes()
+{
+  FEditor.NaploSzamlak.clear();
+  FEditor.FokonyviEgyenleg.reset();
+  if (FUtalasOpen) {
+    const int ceg = FokonyviFeladas()->Context().CegID;
+    const QString devizanem = cb_PENZNEM->currentText().isEmpty() ? QStringLiteral("HUF") : cb_PENZNEM->currentText();
+    zef::TzefDataSetPtr ds = BankNamedResult(*Database(), ceg, QStringLiteral("Bank\\cegbankszamlak_sel"),
+                                             {QStringLiteral("DEVIZANEM")}, {Variant(devizanem)});
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      const QString giro = ds->Fields(0).AsString().trimmed(), iban = ds->Fields(1).AsString().trimmed();
+      if (!giro.isEmpty())
+        FEditor.NaploSzamlak << giro;
+      if (!iban.isEmpty() && (giro.isEmpty() || TUtalasEditor::SzamlaKulcs(iban) != TUtalasEditor::SzamlaKulcs(giro)))
+        FEditor.NaploSzamlak << iban;
+    }
+    // The ledger's balance of the bank account before the statement's first day.
+    if (FEditor.Kivonatok.size() == 1 && FEditor.Kivonatok.front().Nyito && !FEditor.BankFkvsz.isEmpty()) {
+      std::optional<QDate> first;
+      const zef::Variant &d = FEditor.Kivonatok.front().NyitoDatum;
+      if (!d.IsNull())
+        first = d.AsDateTime().ToQDate();
+      else
+        for (const TUtalasRow &r : FEditor.Rows)
+          if (r.ERTEKNAP && (!first || *r.ERTEKNAP < *first))
+            first = r.ERTEKNAP;
+      const int penznem = FEnv->PenznemID(devizanem);
+      if (first && penznem > 0) {
+        zef::TzefDataSetPtr e = BankNamedResult(
+            *Database(), ceg, QStringLiteral("Bank\\fokonyviegyenleg"),
+            {QStringLiteral("FKVSZ"), QStringLiteral("PENZNEM_ID"), QStringLiteral("DATUM"), QStringLiteral("UZLETIEV_ID")},
+            {Variant(FEditor.BankFkvsz), Variant(penznem), Variant(zef::TDateTime::FromQDate(*first)), Variant(UzletievID())});
+        if (!e->IsEmpty()) {
+          e->First();
+          FEditor.FokonyviEgyenleg = e->Fields(0).Value().AsCurrency();
+        }
+      }
+    }
+  }
+  ShowKivonat();
+}
+
+void Tfrm_FELADASBANK::ShowKivonat()
+{
+  QStringList lines;
+  const QStringList sajat = StatementAccounts(FEditor.Kivonatok);
+  if (!sajat.isEmpty())
+    lines << QStringLiteral("A kivonat bankszámlája: %1; a bank napló bankszámlája: %2")
+                 .arg(sajat.join(QStringLiteral(", ")),
+                      FEditor.NaploSzamlak.isEmpty() ? QStringLiteral("nincs rögzítve")
+                                                     : FEditor.NaploSzamlak.join(QStringLiteral(", ")))
+                 .toHtmlEscaped();
+  for (const TBankStatementInfo &k : FEditor.Kivonatok) {
+    if (!k.Nyito && !k.Zaro)
+      continue;
+    QString t = QStringLiteral("Nyitó egyenleg: %1; záró egyenleg: %2")
+                    .arg(k.Nyito ? BankMoneyText(*k.Nyito) : QStringLiteral("-"), k.Zaro ? BankMoneyText(*k.Zaro) : QStringLiteral("-"));
+    if (FEditor.Kivonatok.size() == 1 && FEditor.FokonyviEgyenleg)
+      t += QStringLiteral("; a bankszámla (%1) főkönyvi egyenlege: %2").arg(FEditor.BankFkvsz, BankMoneyText(*FEditor.FokonyviEgyenleg));
+    lines << t.toHtmlEscaped();
+  }
+  for (const QString &w : {FEditor.SzamlaHiba(), FEditor.EgyenlegFigyelmeztetes()})
+    if (!w.isEmpty())
+      lines << QStringLiteral("<span style=\"color:red\"><b>%1</b></span>").arg(w.toHtmlEscaped());
+  lb_KIVONAT->setText(lines.join(QStringLiteral("<br>")));
+  lb_KIVONAT->setVisible(!lines.isEmpty());
 }
 
 void Tfrm_FELADASBANK::SaveUtalasState()
@@ -670,7 +767,7 @@ void Tfrm_FELADASBANK::SaveUtalasState()
   if (!FUtalasOpen || FEditor.Rows.empty() || file.isEmpty() || file == NoFile)
     return;
   QString error;
-  if (!::SaveUtalasState(UtalasStateFileName(file), FEditor.Rows, &error) && Inform)
+  if (!::SaveUtalasState(UtalasStateFileName(file), FEditor.Rows, FFileHash, FEditor.Kivonatok, &error) && Inform)
     Inform(QStringLiteral("Az állapot nem menthető: ") + error);
 }
 
@@ -723,6 +820,12 @@ void Tfrm_FELADASBANK::wc_ASYNCFUNCTIONPageChanged()
     tv_UTALAS->SetColumnVisible(TUtalasModel::colEMAIL, FEditor.HasEmail());
     tv_UTALAS->SetColumnVisible(TUtalasModel::colB_ARFOLYAM, FEditor.HasArfolyam());
     tv_UTALAS->FitColumns();
+    // The binding-number column shows an invoice number whole beside its two buttons.
+    QTableView *fixed = tv_UTALAS->FixedView();
+    const int kotes = fixed->fontMetrics().horizontalAdvance(QStringLiteral("SZ-000000/0000 ")) +
+                      2 * TCellButtonDelegate::MaxButtonWidth + 8;
+    if (fixed->columnWidth(TUtalasModel::colKOTESSZAM) < kotes)
+      fixed->setColumnWidth(TUtalasModel::colKOTESSZAM, kotes);
     tv_UTALAS->setFocus();
   } else {
     tv_UTALAS->setModel(nullptr);

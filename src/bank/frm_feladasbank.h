@@ -47,6 +47,7 @@ public:
   QWidget *wcp_UTALAS;
   TBandedTableView *tv_UTALAS;
   QPushButton *btn_MUVELETEK; // "Műveletek"
+  QLabel *lb_KIVONAT;         // the statement's account and balances
   QMenu *pm_UTALAS;
   QMenu *pm_PartnerID;
   QAction *a_AssignPartnerNevKozlemeny, *a_AssignPartnerKozlemeny, *a_AssignPartnerBankszamla, *a_AssignPartnerEmail,
@@ -80,6 +81,9 @@ public:
   void LoadUtalasData();
   void FillUtalasFromBankItems(const TBankItemList &AItems);
   void SaveUtalasState();
+  // The journal's bank accounts and the ledger's balance of the bank account, then shown.
+  void LoadKivonatEllenorzes();
+  void ShowKivonat();
   bool CountPostableRows(int &AInYear, int &APostable) const { return FEditor.CountPostableRows(AInYear, APostable); }
   void LoadPartners();
   void UpdateActions();

@@ -1,6 +1,9 @@
 #include "rendezetlendictionary.h"
 
+#include "utalaseditor.h"
+
 #include "registers/money/kerekit.h"
+#include "zef/common/zefexception.h"
 
 using zef::Currency;
 
@@ -98,19 +101,30 @@ void SplitByOpenItems(std::vector<TUtalasRow> &ARows, IBankFeladasEnv &AEnv)
     if (row.TIPUS != 3 && !row.KOTESSZAM.isEmpty() && !parts.isEmpty()) {
       const Currency a0 = a;
       const int bankID = AEnv.PenznemID(row.BANK_DEVIZANEM);
-      const long double rb = row.BANK_ARFOLYAM && *row.BANK_ARFOLYAM != Currency() ? row.BANK_ARFOLYAM->ToLongDouble() : 1.0L;
+      const std::optional<long double> rbLine = BankArfolyam(AEnv, row);
+      const long double rb = rbLine.value_or(1.0L);
       for (const QString &number : parts) {
         if (a == Currency())
           break;
         TRendezetlenRecord rec;
         if (!row.PARTNER_ID || !dict.GetTartozas(*row.PARTNER_ID, row.TIPUS, number, rec))
           continue;
-        long double ri = 1.0L;
-        if (row.ERTEKNAP)
-          if (const std::optional<long double> r = AEnv.Arfolyam(rec.PenznemID, *row.ERTEKNAP); r && *r > 0)
-            ri = *r;
+        // In the invoice's own currency the line settles without a rate; in another one
+        // both rates must be recorded.
+        long double rbUsed = 1.0L, ri = 1.0L;
+        if (rec.PenznemID != bankID) {
+          const std::optional<long double> riDay = NapiArfolyam(AEnv, rec.PenznemID, row.ERTEKNAP);
+          if (!rbLine || !riDay)
+            ZEF_RAISE(zef::EZEFException,
+                      QStringLiteral("Nincs rögzítve árfolyam: a(z) %1. sor (%2 %3, \"%4\" számla %5) nem egyenlíthető ki!")
+                          .arg(row.SORSZAM)
+                          .arg(row.BANK_DEVIZANEM, row.ERTEKNAP ? row.ERTEKNAP->toString(QStringLiteral("yyyy.MM.dd.")) : QString(),
+                               number, rec.Devizanem));
+          rbUsed = *rbLine;
+          ri = *riDay;
+        }
         Currency d = rec.Tartozas, settled;
-        SplitAmountToTartozas(AEnv, a, bankID, rb, d, settled, ri, rec.PenznemID);
+        SplitAmountToTartozas(AEnv, a, bankID, rbUsed, d, settled, ri, rec.PenznemID);
         dict.AddTartozas(*row.PARTNER_ID, row.TIPUS, number, rec.Tartozas - d, rec.PenznemID, rec.Devizanem);
         TUtalasRow r = row;
         r.KOTESSZAM = number;

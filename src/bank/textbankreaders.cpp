@@ -1,5 +1,7 @@
 #include "textbankreaders.h"
 
+#include <algorithm>
+
 #include "posting/bankaccount.h"
 
 #include "zef/common/ansicodepage.h"
@@ -193,7 +195,16 @@ bool TErsteGeorgWebReader::ReadLines(const QStringList &ALines, TBankItemList &A
     auto cell = [&](int ARole) { return col[ARole] >= 0 && col[ARole] < cells.size() ? cells[col[ARole]] : QString(); };
     auto item = std::make_unique<TBankItem>();
     item->SetPartnerNev(cell(rPartnerName));
+    // The export's own account column names the statement's account.
+    const QString own = TBankAccount::FormatBankszamlaszam(cell(rOwnAcct).trimmed());
+    if (!own.isEmpty()) {
+      const auto known = std::find_if(AList.Statements.begin(), AList.Statements.end(),
+                                      [&](const TBankStatementInfo &AInfo) { return AInfo.Szamlaszam == own; });
+      if (known == AList.Statements.end())
+        AList.Statements.push_back(TBankStatementInfo{own, QString(), std::nullopt, std::nullopt, Variant::Null(), {}});
+    }
     if (cell(rPartnerName).isEmpty()) {
+      item->SetSajatTetel(true);
       if (col[rOwnName] >= 0) {
         item->SetPartnerNev(cell(rOwnName));
         item->SetPartnerBankszamla(TBankAccount::FormatBankszamlaszam(cell(rOwnAcct)));

@@ -46,20 +46,25 @@ int UtalasStatus(const TUtalasRow &ARow, const QDate &AKezdete, const QDate &AVe
     s |= usNincsKFkvsz;
   if (ARow.KOTESSZAM.isEmpty() && partnerLine)
     s |= usNincsKotesszam;
-  if (!(s & (usNincsPartner | usNincsErteknap | usIdoszakonKivul | usNincsTFkvsz | usNincsKFkvsz)))
+  if (ARow.NEM_KONYVELT)
+    s |= usNemKonyvelt;
+  if (ARow.NINCS_ARFOLYAM && partnerLine)
+    s |= usNincsArfolyam;
+  if (!(s & UtalasHibak))
     s |= usKonyvelheto;
   return s;
 }
 
 QString UtalasStatusText(int AStatus)
 {
-  const bool error = AStatus & (usNincsPartner | usNincsErteknap | usIdoszakonKivul | usNincsTFkvsz | usNincsKFkvsz);
+  const bool error = AStatus & UtalasHibak;
   QStringList l{error ? QStringLiteral("NEM KÖNYVELHETŐ") : QStringLiteral("KÖNYVELHETŐ")};
   const std::pair<int, const char *> texts[] = {
       {usNincsPartner, "Partner nincs megadva"},          {usNevAlapjan, "A partner név alapján van azonosítva"},
       {usNincsErteknap, "Az értéknap nincs megadva"},     {usIdoszakonKivul, "Az értéknap időszakon kivüli"},
       {usNincsTFkvsz, "Tartozik fkvsz. nincs megadva"},   {usNincsKFkvsz, "Követel fkvsz. nincs megadva"},
-      {usNincsKotesszam, "Kötésszám hiányzik"}};
+      {usNincsKotesszam, "Kötésszám hiányzik"},           {usNemKonyvelt, "A bank még nem könyvelte a tételt, nem kerül feladásra"},
+      {usNincsArfolyam, "Nincs rögzítve árfolyam"}};
   for (const auto &[bit, text] : texts)
     if (AStatus & bit)
       l << QString::fromUtf8(text);
@@ -113,7 +118,8 @@ std::optional<Currency> Money(const QJsonValue &AValue)
 
 } // namespace
 
-bool SaveUtalasState(const QString &AFileName, const std::vector<TUtalasRow> &ARows, QString *AError)
+bool SaveUtalasState(const QString &AFileName, const std::vector<TUtalasRow> &ARows, const QString &AHash,
+                     const std::vector<TBankStatementInfo> &AStatements, QString *AError)
 {
   QJsonArray rows;
   for (const TUtalasRow &r : ARows) {
@@ -139,11 +145,29 @@ bool SaveUtalasState(const QString &AFileName, const std::vector<TUtalasRow> &AR
     o[QStringLiteral("BIZONYLATSZAM")] = J(r.BIZONYLATSZAM);
     o[QStringLiteral("KIEGY_OSSZEG")] = J(r.KIEGY_OSSZEG);
     o[QStringLiteral("KIEGY_DEVIZANEM")] = J(r.KIEGY_DEVIZANEM);
+    if (r.NEM_KONYVELT)
+      o[QStringLiteral("NEM_KONYVELT")] = true;
+    if (r.NINCS_ARFOLYAM)
+      o[QStringLiteral("NINCS_ARFOLYAM")] = true;
     rows.append(o);
+  }
+  QJsonArray statements;
+  for (const TBankStatementInfo &k : AStatements) {
+    QJsonObject o;
+    o[QStringLiteral("SZAMLASZAM")] = J(k.Szamlaszam);
+    o[QStringLiteral("DEVIZANEM")] = J(k.Devizanem);
+    o[QStringLiteral("NYITO")] = J(k.Nyito);
+    o[QStringLiteral("ZARO")] = J(k.Zaro);
+    o[QStringLiteral("NYITODATUM")] =
+        k.NyitoDatum.IsNull() ? QJsonValue() : QJsonValue(k.NyitoDatum.AsDateTime().ToQDate().toString(Qt::ISODate));
+    o[QStringLiteral("FORGALOM")] = k.Forgalom.ToString();
+    statements.append(o);
   }
   QJsonObject root;
   root[QStringLiteral("kind")] = StateKind;
+  root[QStringLiteral("hash")] = AHash;
   root[QStringLiteral("rows")] = rows;
+  root[QStringLiteral("statements")] = statements;
   QSaveFile f(AFileName);
   if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !f.commit()) {
     if (AError)
@@ -153,18 +177,38 @@ bool SaveUtalasState(const QString &AFileName, const std::vector<TUtalasRow> &AR
   return true;
 }
 
-bool LoadUtalasState(const QString &AFileName, std::vector<TUtalasRow> &ARows)
+namespace {
+
+std::optional<QJsonObject> readState(const QString &AFileName, const QString &AHash)
 {
   QFile f(AFileName);
   if (!f.open(QIODevice::ReadOnly))
-    return false;
+    return std::nullopt;
   QJsonParseError err{};
   const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
   if (err.error != QJsonParseError::NoError || !doc.isObject())
-    return false;
+    return std::nullopt;
   const QJsonObject root = doc.object();
-  if (root.value(QStringLiteral("kind")).toString() != StateKind || !root.value(QStringLiteral("rows")).isArray())
+  if (root.value(QStringLiteral("kind")).toString() != StateKind || !root.value(QStringLiteral("rows")).isArray() ||
+      root.value(QStringLiteral("hash")).toString() != AHash || AHash.isEmpty())
+    return std::nullopt;
+  return root;
+}
+
+} // namespace
+
+bool UtalasStateExists(const QString &AFileName, const QString &AHash)
+{
+  return readState(AFileName, AHash).has_value();
+}
+
+bool LoadUtalasState(const QString &AFileName, const QString &AHash, std::vector<TUtalasRow> &ARows,
+                     std::vector<TBankStatementInfo> *AStatements)
+{
+  const std::optional<QJsonObject> state = readState(AFileName, AHash);
+  if (!state)
     return false;
+  const QJsonObject &root = *state;
   std::vector<TUtalasRow> rows;
   for (const QJsonValue &v : root.value(QStringLiteral("rows")).toArray()) {
     if (!v.isObject())
@@ -199,8 +243,25 @@ bool LoadUtalasState(const QString &AFileName, std::vector<TUtalasRow> &ARows)
     r.BIZONYLATSZAM = o.value(QStringLiteral("BIZONYLATSZAM")).toString();
     r.KIEGY_OSSZEG = Money(o.value(QStringLiteral("KIEGY_OSSZEG")));
     r.KIEGY_DEVIZANEM = o.value(QStringLiteral("KIEGY_DEVIZANEM")).toString();
+    r.NEM_KONYVELT = o.value(QStringLiteral("NEM_KONYVELT")).toBool();
+    r.NINCS_ARFOLYAM = o.value(QStringLiteral("NINCS_ARFOLYAM")).toBool();
     rows.push_back(std::move(r));
   }
+  std::vector<TBankStatementInfo> statements;
+  for (const QJsonValue &v : root.value(QStringLiteral("statements")).toArray()) {
+    const QJsonObject o = v.toObject();
+    TBankStatementInfo k;
+    k.Szamlaszam = o.value(QStringLiteral("SZAMLASZAM")).toString();
+    k.Devizanem = o.value(QStringLiteral("DEVIZANEM")).toString();
+    k.Nyito = Money(o.value(QStringLiteral("NYITO")));
+    k.Zaro = Money(o.value(QStringLiteral("ZARO")));
+    if (const QDate d = QDate::fromString(o.value(QStringLiteral("NYITODATUM")).toString(), Qt::ISODate); d.isValid())
+      k.NyitoDatum = zef::Variant(zef::TDateTime::FromQDate(d));
+    k.Forgalom = Money(o.value(QStringLiteral("FORGALOM"))).value_or(Currency());
+    statements.push_back(std::move(k));
+  }
   ARows = std::move(rows);
+  if (AStatements)
+    *AStatements = std::move(statements);
   return true;
 }

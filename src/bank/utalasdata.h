@@ -3,6 +3,8 @@
 // rows the split makes from it, and what the grid, the line editing and the posting need
 // of them: the sides of the two accounts, the state bits, the state file beside the
 // statement.
+#include "bankitem.h"
+
 #include "zef/common/currency.h"
 
 #include <QDate>
@@ -20,7 +22,12 @@ enum TUtalasStatus : int {
   usNincsTFkvsz = 32,     // no debit account
   usNincsKFkvsz = 64,     // no credit account
   usNincsKotesszam = 128, // no binding number on a partner line (warning)
+  usNemKonyvelt = 256,    // the bank has not booked the line (pending): shown, never posted
+  usNincsArfolyam = 512,  // the settlement needs an exchange rate that is not recorded
 };
+// The bits that keep a row from being posted.
+inline constexpr int UtalasHibak =
+    usNincsPartner | usNincsErteknap | usIdoszakonKivul | usNincsTFkvsz | usNincsKFkvsz | usNincsArfolyam;
 
 struct TUtalasRow
 {
@@ -45,6 +52,8 @@ struct TUtalasRow
   QString BIZONYLATSZAM;
   std::optional<zef::Currency> KIEGY_OSSZEG;
   QString KIEGY_DEVIZANEM;
+  bool NEM_KONYVELT = false; // pending or for information at the bank
+  bool NINCS_ARFOLYAM = false; // the settlement currency's or the line's rate is missing
 
   // The kind of the current partner's identification: LOOK_TIPUS while the partner is
   // the one found, 0 for a partner set by hand, none without partner.
@@ -68,10 +77,16 @@ QString UtalasStatusText(int AStatus);
 
 // The state file of a statement: its name with the extension ".json".
 QString UtalasStateFileName(const QString &AStatementFile);
-// Every row with all its fields; false with the reason when the file cannot be written.
-bool SaveUtalasState(const QString &AFileName, const std::vector<TUtalasRow> &ARows, QString *AError = nullptr);
-// False when the file is missing or is no state file of this kind.
-bool LoadUtalasState(const QString &AFileName, std::vector<TUtalasRow> &ARows);
+// Every row with all its fields, the statements' own data and the hash of the statement's
+// content; false with the reason when the file cannot be written.
+bool SaveUtalasState(const QString &AFileName, const std::vector<TUtalasRow> &ARows, const QString &AHash,
+                     const std::vector<TBankStatementInfo> &AStatements, QString *AError = nullptr);
+// False when the file is missing, is no state file of this kind, or was saved for another
+// content than AHash (a new statement saved under the old one's name).
+bool LoadUtalasState(const QString &AFileName, const QString &AHash, std::vector<TUtalasRow> &ARows,
+                     std::vector<TBankStatementInfo> *AStatements = nullptr);
+// Whether a state file of this content exists (it is offered only then).
+bool UtalasStateExists(const QString &AFileName, const QString &AHash);
 
 // The document number of a row: the statement's number, with sub-numbering followed by
 // "-" and the row number; at most 30 characters.

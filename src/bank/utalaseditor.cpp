@@ -28,6 +28,112 @@ TUtalasEditor::TUtalasEditor()
                   Variant &AFkvsz) { return KnownBankItems().GetFkvsz(AType, AInfo, AKozlemeny, ABankszamla, AFkvsz); };
 }
 
+std::optional<long double> NapiArfolyam(IBankFeladasEnv &AEnv, int APenznemID, const std::optional<QDate> &ADatum)
+{
+  if (APenznemID == 1)
+    return 1.0L;
+  if (!ADatum)
+    return std::nullopt;
+  const std::optional<long double> r = AEnv.Arfolyam(APenznemID, *ADatum);
+  return r && *r > 0 ? r : std::nullopt;
+}
+
+std::optional<long double> BankArfolyam(IBankFeladasEnv &AEnv, const TUtalasRow &ARow)
+{
+  if (ARow.BANK_DEVIZANEM.isEmpty() || AEnv.PenznemID(ARow.BANK_DEVIZANEM) == 1)
+    return 1.0L;
+  if (ARow.BANK_ARFOLYAM && *ARow.BANK_ARFOLYAM > Currency())
+    return ARow.BANK_ARFOLYAM->ToLongDouble();
+  const int id = AEnv.PenznemID(ARow.BANK_DEVIZANEM);
+  return id < 0 ? std::nullopt : NapiArfolyam(AEnv, id, ARow.ERTEKNAP);
+}
+
+QString TUtalasEditor::SzamlaKulcs(const QString &AText)
+{
+  const QString c = TBankAccount::Compact(AText);
+  if (c.startsWith(QLatin1String("HU")))
+    if (const QString giro = TBankAccount::IBANToGiro(c); !giro.isEmpty())
+      return TBankAccount::Compact(giro);
+  if (!c.isEmpty() && c[0].isDigit() && (c.size() == 16 || c.size() == 24))
+    return (c + QStringLiteral("00000000")).left(24);
+  return c;
+}
+
+QString TUtalasEditor::SzamlaHiba() const
+{
+  const QStringList sajat = StatementAccounts(Kivonatok);
+  if (sajat.isEmpty())
+    return QString();
+  QStringList naplo;
+  for (const QString &n : NaploSzamlak)
+    naplo << SzamlaKulcs(n);
+  QStringList idegen;
+  for (const QString &k : sajat)
+    if (!naplo.contains(SzamlaKulcs(k)))
+      idegen << k;
+  if (idegen.isEmpty())
+    return QString();
+  return QStringLiteral("A kivonat bankszámlája (%1) nem a bank napló bankszámlája (%2)! A kivonat nem könyvelhető "
+                        "ebbe a naplóba.")
+      .arg(idegen.join(QStringLiteral(", ")),
+           NaploSzamlak.isEmpty() ? QStringLiteral("a cégnél nincs ilyen pénznemű bankszámla rögzítve")
+                                  : NaploSzamlak.join(QStringLiteral(", ")));
+}
+
+QString TUtalasEditor::EgyenlegFigyelmeztetes() const
+{
+  if (!FokonyviEgyenleg || Kivonatok.size() != 1 || !Kivonatok.front().Nyito ||
+      *Kivonatok.front().Nyito == *FokonyviEgyenleg)
+    return QString();
+  return QStringLiteral("FIGYELEM! A kivonat nyitó egyenlege (%1) eltér a bankszámla főkönyvi egyenlegétől (%2)!")
+      .arg(BankMoneyText(*Kivonatok.front().Nyito), BankMoneyText(*FokonyviEgyenleg));
+}
+
+std::optional<std::pair<int, QString>> TUtalasEditor::KozlemenySzamla(const QString &AKozlemeny,
+                                                                      std::optional<int> APartnerID,
+                                                                      int AFszJelleg) const
+{
+  if (!KozlemenySzamlak || AKozlemeny.trimmed().isEmpty())
+    return std::nullopt;
+  const QString text = Upper(AKozlemeny);
+  const auto standsAlone = [&](const QString &ANumber) {
+    const QString n = Upper(ANumber.trimmed());
+    if (n.isEmpty())
+      return false;
+    for (qsizetype at = text.indexOf(n); at >= 0; at = text.indexOf(n, at + 1)) {
+      const qsizetype end = at + n.size();
+      const bool before = at == 0 || !text[at - 1].isLetterOrNumber();
+      const bool after = end >= text.size() || !text[end].isLetterOrNumber();
+      if (before && after)
+        return true;
+    }
+    return false;
+  };
+  std::optional<std::pair<int, QString>> found;
+  for (const auto &[partner, number] : KozlemenySzamlak(AKozlemeny, APartnerID, AFszJelleg)) {
+    if (!standsAlone(number))
+      continue;
+    if (!found) {
+      found = std::make_pair(partner, number.trimmed());
+      continue;
+    }
+    if (number.trimmed().size() < found->second.size())
+      break;
+    if (partner != found->first)
+      return std::nullopt; // one number, two partners: the user decides
+  }
+  return found;
+}
+
+bool TUtalasEditor::SajatSzamla(const QString &ABankszamla) const
+{
+  const QString key = SzamlaKulcs(ABankszamla);
+  if (key.isEmpty())
+    return false;
+  return std::any_of(Kivonatok.begin(), Kivonatok.end(),
+                     [&](const TBankStatementInfo &k) { return SzamlaKulcs(k.Szamlaszam) == key; });
+}
+
 QString TUtalasEditor::Upper(const QString &AText) { return QLocale().toUpper(AText); }
 
 QString TUtalasEditor::Trim33(const QString &AText)
@@ -62,7 +168,11 @@ void TUtalasEditor::FillUtalasFromBankItems(const TBankItemList &AItems)
     r.INFO = item.Info().left(UtalasLimits::Info);
     r.NEV = item.PartnerNev().left(UtalasLimits::Nev);
     r.ERTEKNAP = DateOf(item.Erteknap());
-    r.BANKSZAMLA = item.PartnerBankszamla().left(UtalasLimits::Bankszamla);
+    // An IBAN grouped by four is longer than the column: it is kept without its blanks
+    // rather than cut, so that it still identifies its partner.
+    r.BANKSZAMLA = item.PartnerBankszamla().size() > UtalasLimits::Bankszamla
+                       ? TBankAccount::Compact(item.PartnerBankszamla()).left(UtalasLimits::Bankszamla)
+                       : item.PartnerBankszamla();
     r.EMAIL = TextOf(item.PartnerEmail()).left(UtalasLimits::Email);
     r.KOZLEMENY = NormalizeKozlemeny(item.Kozlemeny());
     r.TIPUS = item.TetelTipus();
@@ -73,6 +183,12 @@ void TUtalasEditor::FillUtalasFromBankItems(const TBankItemList &AItems)
       r.BANK_ARFOLYAM = item.Arfolyam().AsCurrency();
     r.KIEGY_OSSZEG = Abs(item.Osszeg());
     r.KOTESSZAM = TextOf(item.KoteszSzam()).left(UtalasLimits::Kotesszam);
+    r.NEM_KONYVELT = !item.Konyvelt();
+    // A fee or interest line names the statement's owner or nobody: it has no partner and
+    // takes the account the learned rules give.
+    const bool nincsPartner = r.NEV.trimmed().isEmpty() && r.BANKSZAMLA.trimmed().isEmpty() && r.EMAIL.trimmed().isEmpty();
+    if ((r.TIPUS == 1 || r.TIPUS == 2) && (item.SajatTetel() || nincsPartner || SajatSzamla(r.BANKSZAMLA)))
+      r.TIPUS = 3;
     if (r.TIPUS == 1 || r.TIPUS == 2) {
       TPartnerID p;
       if (FindPartner && FindPartner(r.NEV, r.EMAIL, r.BANKSZAMLA, r.KOZLEMENY, p) && p.PARTNER_ID.IsNumeric()) {
@@ -83,6 +199,16 @@ void TUtalasEditor::FillUtalasFromBankItems(const TBankItemList &AItems)
         SetPartner(r, p.PARTNER_ID.AsInteger());
       } else if (DefaultPartner) {
         SetPartner(r, DefaultPartner);
+      }
+      // An invoice number in the narrative names the open item the line settles (and,
+      // for a line without partner, its partner).
+      if (r.KOTESSZAM.isEmpty() && !r.KOZLEMENY.isEmpty()) {
+        const std::optional<int> known = r.PARTNER_ID && r.PARTNER_ID != DefaultPartner ? r.PARTNER_ID : std::nullopt;
+        if (const auto hit = KozlemenySzamla(r.KOZLEMENY, known, r.TIPUS)) {
+          if (!known)
+            SetPartner(r, hit->first);
+          SetKotesszam(r, hit->second);
+        }
       }
     }
     r.Fkvsz(GetFkvszSide(true, r.BANK_OSSZEG)) = BankFkvsz;
@@ -185,6 +311,7 @@ void TUtalasEditor::CalcKiegyenlites(TUtalasRow &ARow, const QString &AKotesszam
 {
   std::optional<Currency> x = ARow.BANK_OSSZEG;
   QString y = ARow.BANK_DEVIZANEM;
+  bool nincsArfolyam = false;
   if (ARow.TIPUS == 3) {
     x.reset();
     y.clear();
@@ -193,17 +320,22 @@ void TUtalasEditor::CalcKiegyenlites(TUtalasRow &ARow, const QString &AKotesszam
       APenznemID = KotesszamPenznem(AKotesszam.left(30), *ARow.PARTNER_ID, ARow.TIPUS);
     if (APenznemID && Env) {
       y = Env->Devizanem(*APenznemID);
+      // A line in the invoice's own currency settles in it without a rate; another
+      // currency takes the statement's rate or the day's, and without one there is no
+      // settlement amount.
       if (y != ARow.BANK_DEVIZANEM) {
-        long double rb = 1, ri = 1;
-        if (ARow.BANK_ARFOLYAM && *ARow.BANK_ARFOLYAM >= Currency(1) && ARow.BANK_DEVIZANEM != QLatin1String("HUF"))
-          rb = ARow.BANK_ARFOLYAM->ToLongDouble();
-        if (*APenznemID != 1 && ARow.ERTEKNAP)
-          if (const std::optional<long double> r = Env->Arfolyam(*APenznemID, *ARow.ERTEKNAP); r && *r >= 1)
-            ri = *r;
-        x = Currency::FromDouble(ARow.BANK_OSSZEG.ToLongDouble() * rb / ri);
+        const std::optional<long double> rb = BankArfolyam(*Env, ARow);
+        const std::optional<long double> ri = NapiArfolyam(*Env, *APenznemID, ARow.ERTEKNAP);
+        if (rb && ri) {
+          x = Currency::FromDouble(ARow.BANK_OSSZEG.ToLongDouble() * *rb / *ri);
+        } else {
+          x.reset();
+          nincsArfolyam = true;
+        }
       }
     }
   }
+  ARow.NINCS_ARFOLYAM = nincsArfolyam;
   ARow.KIEGY_DEVIZANEM = y;
   ARow.KIEGY_OSSZEG = x ? std::optional<Currency>(Abs(*x)) : std::nullopt;
 }
@@ -383,7 +515,7 @@ bool TUtalasEditor::CountPostableRows(int &AInYear, int &APostable) const
   AInYear = APostable = 0;
   for (const TUtalasRow &r : Rows) {
     const int s = Status(r);
-    if (s & usIdoszakonKivul)
+    if (s & (usIdoszakonKivul | usNemKonyvelt))
       continue;
     ++AInYear;
     if (s & usKonyvelheto)
@@ -394,6 +526,8 @@ bool TUtalasEditor::CountPostableRows(int &AInYear, int &APostable) const
 
 QString TUtalasEditor::PostableMessage() const
 {
+  if (const QString szamla = SzamlaHiba(); !szamla.isEmpty())
+    return szamla;
   int inYear = 0, postable = 0;
   if (CountPostableRows(inYear, postable))
     return QString();

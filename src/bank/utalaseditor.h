@@ -17,6 +17,12 @@
 
 class IBankFeladasEnv;
 
+// The day's rate of a currency (forint 1), none when it is not recorded or there is no day.
+std::optional<long double> NapiArfolyam(IBankFeladasEnv &AEnv, int APenznemID, const std::optional<QDate> &ADatum);
+// The rate of a row's statement currency: 1 for forint, the statement's own rate, else the
+// day's; none when the currency is unknown or has no rate that day.
+std::optional<long double> BankArfolyam(IBankFeladasEnv &AEnv, const TUtalasRow &ARow);
+
 
 // The line actions whose availability depends on the row.
 enum class TUtalasAction {
@@ -49,10 +55,39 @@ public:
   // The entry currency of the invoice a binding number names ("Konyveles\getpenznemid").
   std::function<std::optional<int>(const QString &ASzamlaszam, int APartnerID, int AFszJelleg)> KotesszamPenznem;
   IBankFeladasEnv *Env = nullptr;
+  // The open items whose invoice number the narrative contains ("Bank\kozlemenyszamla"):
+  // of the partner, or of any partner when none is given; partner and number, longest first.
+  std::function<std::vector<std::pair<int, QString>>(const QString &AKozlemeny, std::optional<int> APartnerID,
+                                                     int AFszJelleg)>
+      KozlemenySzamlak;
   // The learned rules (the process-wide store by default).
   std::function<bool(TKnownTerhelesType, const QString &, const QString &, const QString &, zef::Variant &)> KnownFkvsz;
 
   TUtalasEditor();
+
+  // ---- the statement as a whole -----------------------------------------------------------------
+  // What the statement says of itself (its own account, its balances).
+  std::vector<TBankStatementInfo> Kivonatok;
+  // The bank accounts of the journal: the firm's accounts in the journal's currency.
+  QStringList NaploSzamlak;
+  // The ledger's balance of the bank account before the statement's first day; none when
+  // it was not read.
+  std::optional<zef::Currency> FokonyviEgyenleg;
+  // An account compared the same in every written form: a domestic number or a Hungarian
+  // IBAN as its 24 digits, anything else without blanks and "-", upper case.
+  static QString SzamlaKulcs(const QString &AText);
+  // Empty when the statement names no account of its own or names one of the journal's;
+  // otherwise the message naming both.
+  QString SzamlaHiba() const;
+  // The warning when the statement's opening balance is not the ledger's; empty otherwise.
+  QString EgyenlegFigyelmeztetes() const;
+  // The open item a narrative names: the longest number that stands in it on its own
+  // (no letter or digit beside it); none when no number does, or when numbers of that
+  // length name different partners.
+  std::optional<std::pair<int, QString>> KozlemenySzamla(const QString &AKozlemeny, std::optional<int> APartnerID,
+                                                         int AFszJelleg) const;
+  // Whether a line names the statement's own account (or no counterparty): such a line has no partner.
+  bool SajatSzamla(const QString &ABankszamla) const;
 
   // ---- building the rows ---------------------------------------------------------------------
   QString GetBizonylatszam(int ASorszam) const;

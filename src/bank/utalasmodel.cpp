@@ -98,9 +98,11 @@ QVariant TUtalasModel::data(const QModelIndex &AIndex, int ARole) const
     return {};
   }
   if (ARole == Qt::DecorationRole) {
-    const int errors = usNincsPartner | usNincsErteknap | usIdoszakonKivul | usNincsTFkvsz | usNincsKFkvsz;
     switch (col) {
-    case colSORSZAM: return QColor(status & errors ? Qt::red : Qt::darkGreen);
+    case colSORSZAM:
+      if (status & usNemKonyvelt)
+        return QColor(Qt::gray);
+      return QColor(status & UtalasHibak ? Qt::red : Qt::darkGreen);
     case colERTEKNAP: return status & (usNincsErteknap | usIdoszakonKivul) ? QVariant(QColor(Qt::red)) : QVariant();
     case colPARTNER_ID:
       if (kind3)

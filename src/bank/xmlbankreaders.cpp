@@ -97,6 +97,86 @@ QString accountOf(xmlNode *AAcct)
 
 } // namespace
 
+namespace {
+
+// The elements of a name below a node, in document order.
+std::vector<xmlNode *> childElements(xmlNode *ANode, const QString &AName)
+{
+  std::vector<xmlNode *> found;
+  if (ANode)
+    for (xmlNode *c = ANode->children; c; c = c->next)
+      if (c->type == XML_ELEMENT_NODE && TXMLBankReader::LocalName(c) == AName)
+        found.push_back(c);
+  return found;
+}
+
+// The element the path reaches, none when any part is missing (FindNode stays on a
+// childless node instead).
+xmlNode *elementAt(xmlNode *ANode, const QString &APath)
+{
+  xmlNode *n = ANode;
+  for (const QString &part : APath.split(u'/', Qt::SkipEmptyParts)) {
+    if (!n)
+      return nullptr;
+    n = childElement(n, part);
+  }
+  return n;
+}
+
+QString textAt(xmlNode *ANode, const QString &APath)
+{
+  xmlNode *n = elementAt(ANode, APath);
+  return n ? nodeText(n).trimmed() : QString();
+}
+
+// A date ("yyyy-mm-dd") or a date and time ("yyyy-mm-ddThh:mm:ss...") of a date choice
+// element (ValDt, Bal/Dt): the day.
+QString dateOf(xmlNode *AChoice)
+{
+  QString d = textAt(AChoice, QStringLiteral("Dt"));
+  if (d.isEmpty())
+    d = textAt(AChoice, QStringLiteral("DtTm")).left(10);
+  return d;
+}
+
+// A party's name: "Nm" up to version .07, "Pty/Nm" from .08 on.
+QString partyName(xmlNode *ARltdPties, const QString &AParty)
+{
+  xmlNode *party = elementAt(ARltdPties, AParty);
+  if (!party)
+    return QString();
+  QString name = textAt(party, QStringLiteral("Nm"));
+  if (name.isEmpty())
+    name = textAt(party, QStringLiteral("Pty/Nm"));
+  return name;
+}
+
+std::optional<Currency> amountOf(xmlNode *AAmt)
+{
+  return AAmt ? Currency::Parse(nodeText(AAmt).trimmed(), u'.') : std::nullopt;
+}
+
+QString currencyOf(xmlNode *AAmt)
+{
+  QString code;
+  if (xmlChar *ccy = AAmt ? xmlGetProp(AAmt, reinterpret_cast<const xmlChar *>("Ccy")) : nullptr) {
+    code = QString::fromUtf8(reinterpret_cast<const char *>(ccy)).trimmed();
+    xmlFree(ccy);
+  }
+  return code;
+}
+
+// The amount of one transaction of a batch: TxAmt of the amount details, or (from .04
+// on) the transaction's own Amt.
+xmlNode *txAmount(xmlNode *ATx)
+{
+  if (xmlNode *a = elementAt(ATx, QStringLiteral("AmtDtls/TxAmt/Amt")))
+    return a;
+  return elementAt(ATx, QStringLiteral("Amt"));
+}
+
+} // namespace
+
 bool TCamt053BankReader::ReadXML(xmlNode *ARoot, TBankItemList &AList)
 {
   const QString ns = ARoot->ns && ARoot->ns->href ? QString::fromUtf8(reinterpret_cast<const char *>(ARoot->ns->href))
@@ -110,6 +190,8 @@ bool TCamt053BankReader::ReadXML(xmlNode *ARoot, TBankItemList &AList)
   for (xmlNode *stmt = report->children; stmt; stmt = stmt->next) {
     if (stmt->type != XML_ELEMENT_NODE || LocalName(stmt) != QLatin1String("Stmt"))
       continue;
+    AList.Statements.emplace_back();
+    const size_t statement = AList.Statements.size() - 1;
     QString ownerName, ownerAccount;
     for (xmlNode *c = stmt->children; c; c = c->next) {
       if (c->type != XML_ELEMENT_NODE)
@@ -117,52 +199,114 @@ bool TCamt053BankReader::ReadXML(xmlNode *ARoot, TBankItemList &AList)
       const QString name = LocalName(c);
       if (name.compare(QLatin1String("Acct"), Qt::CaseInsensitive) == 0) {
         ownerName = GetNodeText(c, QStringLiteral("Ownr/Nm"));
+        if (ownerName.isEmpty())
+          ownerName = textAt(c, QStringLiteral("Ownr/Pty/Nm"));
         ownerAccount = accountOf(c);
+        AList.Statements[statement].Szamlaszam = ownerAccount;
+        AList.Statements[statement].Devizanem = textAt(c, QStringLiteral("Ccy"));
+        continue;
+      }
+      if (name == QLatin1String("Bal")) {
+        ReadBalance(c, AList.Statements[statement]);
         continue;
       }
       if (name.compare(QLatin1String("Ntry"), Qt::CaseInsensitive) != 0)
         continue;
-      auto item = std::make_unique<TBankItem>();
       const bool debit = GetNodeText(c, QStringLiteral("CdtDbtInd")).trimmed().startsWith(u'D');
-      const QString date = GetNodeText(c, QStringLiteral("ValDt/Dt")).trimmed();
-      if (!date.isEmpty())
-        item->SetErteknap(Variant(StrToDateFmt(date, QStringLiteral("yyyy-mm-dd"), u'-')));
-      xmlNode *amt = FindNode(c, QStringLiteral("Amt"));
-      const QString amountText = amt && amt != c ? nodeText(amt).trimmed() : QString();
-      const std::optional<Currency> amount = Currency::Parse(amountText, u'.');
+      QString status = textAt(c, QStringLiteral("Sts/Cd"));
+      if (status.isEmpty())
+        status = textAt(c, QStringLiteral("Sts"));
+      const bool booked = status.isEmpty() || status.compare(QLatin1String("BOOK"), Qt::CaseInsensitive) == 0;
+      const QString reversal = textAt(c, QStringLiteral("RvslInd"));
+      const bool reversed = reversal == QLatin1String("true") || reversal == QLatin1String("1");
+      const QString date = dateOf(elementAt(c, QStringLiteral("ValDt")));
+      xmlNode *amt = elementAt(c, QStringLiteral("Amt"));
+      const std::optional<Currency> amount = amountOf(amt);
       if (!amount)
-        Fail(QStringLiteral("Számra nem átalakítható szöveg: ") + amountText);
-      item->SetOsszeg(debit ? -*amount : *amount);
-      if (amt && amt != c) {
-        xmlChar *ccy = xmlGetProp(amt, reinterpret_cast<const xmlChar *>("Ccy"));
-        if (ccy) {
-          item->SetDevizanem(QString::fromUtf8(reinterpret_cast<const char *>(ccy)).trimmed());
-          xmlFree(ccy);
+        Fail(QStringLiteral("Számra nem átalakítható szöveg: ") + (amt ? nodeText(amt).trimmed() : QString()));
+      const QString ccy = currencyOf(amt);
+
+      // A batch entry lists its transactions, each with its own amount: one line each.
+      // An entry of one transaction, or whose transactions carry no amounts, is one line.
+      std::vector<xmlNode *> txs;
+      for (xmlNode *details : childElements(c, QStringLiteral("NtryDtls")))
+        for (xmlNode *tx : childElements(details, QStringLiteral("TxDtls")))
+          txs.push_back(tx);
+      bool batch = txs.size() > 1;
+      for (xmlNode *tx : txs)
+        batch = batch && amountOf(txAmount(tx)).has_value();
+      if (!batch && txs.size() > 1)
+        txs.resize(1);
+      if (txs.empty())
+        txs.push_back(nullptr);
+
+      for (xmlNode *tx : txs) {
+        auto item = std::make_unique<TBankItem>();
+        bool lineDebit = debit;
+        Currency lineAmount = *amount;
+        QString lineCcy = ccy;
+        if (batch) {
+          xmlNode *txAmt = txAmount(tx);
+          lineAmount = *amountOf(txAmt);
+          if (const QString c2 = currencyOf(txAmt); !c2.isEmpty())
+            lineCcy = c2;
+          if (const QString ind = textAt(tx, QStringLiteral("CdtDbtInd")); !ind.isEmpty())
+            lineDebit = ind.startsWith(u'D');
         }
+        if (!date.isEmpty())
+          item->SetErteknap(Variant(StrToDateFmt(date, QStringLiteral("yyyy-mm-dd"), u'-')));
+        item->SetOsszeg(lineDebit ? -lineAmount : lineAmount);
+        if (!lineCcy.isEmpty())
+          item->SetDevizanem(lineCcy);
+        QString info;
+        if (tx) {
+          item->SetKozlemeny(GetNodeText(tx, QStringLiteral("RmtInf/Ustrd")));
+          info = GetNodeText(tx, QStringLiteral("AddtlTxInf"));
+        }
+        if (info.isEmpty())
+          info = textAt(c, QStringLiteral("AddtlNtryInf"));
+        // A reversal keeps the direction the bank gives it; its text says what it is.
+        if (reversed)
+          info = info.isEmpty() ? QStringLiteral("Sztornó") : QStringLiteral("Sztornó: ") + info;
+        item->SetInfo(info);
+        item->SetKonyvelt(booked);
+        const QString party = lineDebit ? QStringLiteral("Cdtr") : QStringLiteral("Dbtr");
+        xmlNode *related = tx ? elementAt(tx, QStringLiteral("RltdPties")) : nullptr;
+        const QString partnerName = partyName(related, party);
+        xmlNode *acct = elementAt(related, party + QStringLiteral("Acct"));
+        if (!acct || partnerName.trimmed().isEmpty()) {
+          item->SetPartnerNev(ownerName);
+          item->SetPartnerBankszamla(ownerAccount);
+          item->SetSajatTetel(true);
+        } else {
+          item->SetPartnerNev(partnerName);
+          item->SetPartnerBankszamla(accountOf(acct));
+          item->SetSajatTetel(!ownerAccount.isEmpty() && item->PartnerBankszamla() == ownerAccount);
+        }
+        if (booked)
+          AList.Statements[statement].Forgalom += item->Osszeg();
+        AddItem(AList, std::move(item));
+        result = true;
       }
-      xmlNode *tx = FindNode(c, QStringLiteral("NtryDtls/TxDtls"));
-      if (tx == c || (tx && LocalName(tx) != QLatin1String("TxDtls")))
-        tx = nullptr;
-      if (tx) {
-        item->SetKozlemeny(GetNodeText(tx, QStringLiteral("RmtInf/Ustrd")));
-        item->SetInfo(GetNodeText(tx, QStringLiteral("AddtlTxInf")));
-      }
-      const QString party = debit ? QStringLiteral("Cdtr") : QStringLiteral("Dbtr");
-      const QString partnerName = tx ? GetNodeText(tx, QStringLiteral("RltdPties/") + party + QStringLiteral("/Nm"))
-                                     : QString();
-      xmlNode *acct = tx ? FindNode(tx, QStringLiteral("RltdPties/") + party + QStringLiteral("Acct")) : nullptr;
-      if (acct && LocalName(acct) != party + QStringLiteral("Acct"))
-        acct = nullptr;
-      if (!acct || partnerName.trimmed().isEmpty()) {
-        item->SetPartnerNev(ownerName);
-        item->SetPartnerBankszamla(ownerAccount);
-      } else {
-        item->SetPartnerNev(partnerName);
-        item->SetPartnerBankszamla(accountOf(acct));
-      }
-      AddItem(AList, std::move(item));
-      result = true;
     }
   }
   return result;
+}
+
+void TCamt053BankReader::ReadBalance(xmlNode *ABal, TBankStatementInfo &AStatement)
+{
+  QString type = textAt(ABal, QStringLiteral("Tp/CdOrPrtry/Cd"));
+  const std::optional<Currency> amount = amountOf(elementAt(ABal, QStringLiteral("Amt")));
+  if (!amount)
+    return;
+  const Currency signedAmount =
+      textAt(ABal, QStringLiteral("CdtDbtInd")).startsWith(u'D') ? -*amount : *amount;
+  // The booked opening balance; the booked closing of the day before serves as one too.
+  if (type == QLatin1String("OPBD") || (type == QLatin1String("PRCD") && !AStatement.Nyito)) {
+    AStatement.Nyito = signedAmount;
+    if (const QString d = dateOf(elementAt(ABal, QStringLiteral("Dt"))); !d.isEmpty())
+      AStatement.NyitoDatum = Variant(StrToDateFmt(d, QStringLiteral("yyyy-mm-dd"), u'-'));
+  } else if (type == QLatin1String("CLBD")) {
+    AStatement.Zaro = signedAmount;
+  }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Statement files read as XML (libxml2, no network, no entity expansion): the ISO 20022
-// bank-to-customer statement camt.053, which the Gránit bank export follows too.
+// bank-to-customer statement camt.053 of every version from .001.02 on (parties with or
+// without Pty, batch entries, pending entries, reversals, the booked balances), which the
+// Gránit bank export follows too.
 #include "custombankreader.h"
 
 #include <libxml/tree.h>
@@ -28,4 +30,8 @@ class TCamt053BankReader : public TXMLBankReader
 protected:
   // Every statement of the document is read, each entry with its own statement's owner.
   bool ReadXML(xmlNode *ARoot, TBankItemList &AList) override;
+
+private:
+  // The booked opening (OPBD, else PRCD) and closing (CLBD) balances; others are ignored.
+  static void ReadBalance(xmlNode *ABal, TBankStatementInfo &AStatement);
 };

@@ -10,7 +10,11 @@
 #include "bank/rendezetlendictionary.h"
 #include "posting/bankaccount.h"
 
+#include "support/testsupport.h"
+
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 using namespace banktest;
 using zef::Variant;
@@ -169,10 +173,24 @@ TEST_F(BankFeladasDbTest, LearningAsksAndRefusesAnotherPartnersIdentifier)
   ASSERT_TRUE(id.FindPartner(QString(), QString(), QStringLiteral("11773016-11111111"), QString(), p));
   EXPECT_EQ(p.PARTNER_ID.AsInteger(), 901) << "the learned IBAN finds the domestic number of the same account";
 
+  // A learned e-mail identifies the partner; where its invoices go stays as it was.
+  const QString invoicing = Value("select EMAIL from PARTNEREK where PARTNER_ID = 901").AsString();
+  ASSERT_EQ(invoicing, QStringLiteral("regi@alfa.hu"));
   Variant partner;
   ASSERT_TRUE(id.LearnEmail(901, QStringLiteral("uj@alfa.hu"), partner));
   EXPECT_EQ(partner.AsInteger(), 901);
-  EXPECT_EQ(Value("select EMAIL from PARTNEREK where PARTNER_ID = 901").AsString(), QStringLiteral("uj@alfa.hu"));
+  EXPECT_EQ(Value("select EMAIL from PARTNEREK where PARTNER_ID = 901").AsString(), invoicing);
+  EXPECT_EQ(Int("select count(*) from PARTNER_BANKEMAIL where PARTNER_ID = 901 and EMAIL = 'uj@alfa.hu'"), 1);
+  ASSERT_TRUE(id.FindPartnerByEmail(QStringLiteral(" UJ@ALFA.HU "), p));
+  EXPECT_EQ(p.PARTNER_ID.AsInteger(), 901);
+  EXPECT_EQ(p.TIPUS, 6);
+  EXPECT_EQ(p.TO_ID.AsInteger(), 901);
+  // The address is now the partner's: another partner cannot learn it.
+  questions.clear();
+  warnings.clear();
+  EXPECT_FALSE(id.LearnEmail(902, QStringLiteral("uj@alfa.hu"), partner));
+  EXPECT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(questions.isEmpty());
 
   ASSERT_TRUE(id.LearnBankImpAzon(902, QStringLiteral("BÉTA ÜZLET"), newID));
   ASSERT_TRUE(id.FindPartnerByName(QStringLiteral("béta üzlet"), p));
@@ -219,9 +237,11 @@ TEST_F(BankFeladasDbTest, PaymentSettlesTheInvoiceInOneEntryPerDocumentNumber)
 TEST_F(BankFeladasDbTest, RowsFailAloneAndAreLoggedByLineNumber)
 {
   std::vector<TUtalasRow> rows{Row(1, "1000", "X", "BK-1"), Row(2, "2000", "Y", "BK-1"), Row(3, "3000", "Z", "BK-2"),
-                               Row(4, "4000", "W", "BK-1")};
+                               Row(4, "4000", "W", "BK-1"), Row(5, "5000", "V", "BK-1")};
   for (TUtalasRow &r : rows)
     r.KOZLEMENY = QStringLiteral("Havi díj");
+  // A line the bank has not booked yet is never posted.
+  rows[4].NEM_KONYVELT = true;
   // No EUR rate is recorded: rows 2 and 3 cannot be built.
   rows[1].BANK_DEVIZANEM = rows[1].KIEGY_DEVIZANEM = QStringLiteral("EUR");
   rows[2].BANK_DEVIZANEM = rows[2].KIEGY_DEVIZANEM = QStringLiteral("EUR");
@@ -235,7 +255,9 @@ TEST_F(BankFeladasDbTest, RowsFailAloneAndAreLoggedByLineNumber)
   EXPECT_EQ(log.StatusOf(QStringLiteral("3. sor")), TLogStatus::lsError);
   EXPECT_EQ(log.StatusOf(QStringLiteral("4. sor")), TLogStatus::lsError);
   EXPECT_TRUE(log.InfoOf(QStringLiteral("4. sor")).startsWith(QStringLiteral("Kihagyva")));
-  EXPECT_EQ(log.Count(), 4);
+  EXPECT_EQ(log.StatusOf(QStringLiteral("5. sor")), TLogStatus::lsError);
+  EXPECT_EQ(log.InfoOf(QStringLiteral("5. sor")), QStringLiteral("Kihagyva: a bank még nem könyvelte a tételt."));
+  EXPECT_EQ(log.Count(), 5);
   EXPECT_EQ(Int("select count(*) from KONYVELESEK"), 1) << "no entry for the failed row's own document number";
   EXPECT_EQ(Int("select count(*) from KONYVELESTETELCSOPORTOK"), 1) << "the failed row left no item group";
   EXPECT_EQ(Int("select count(*) from KONYVELESTETELEK"), 1);
@@ -372,4 +394,52 @@ TEST_F(BankFeladasDbTest, ARepostedLineIsSpreadOverItsInvoicesAgain)
                 "where K.BIZONYLATSZAM = 'BK-1' and C.KOTESSZAM in ('A1', 'A2')"),
             2);
   EXPECT_EQ(UnbalancedEntries(), 0);
+}
+
+// The upgrade step that mends the check digits of the Hungarian IBANs stored before they
+// were computed right: each keeps its written form, foreign and right ones stay.
+TEST_F(BankFeladasDbTest, UpgradeRecomputesTheCheckDigitsOfStoredHungarianIbans)
+{
+  Partner(901, "Alfa Kft.");
+  const QString right = TBankAccount::GiroToIBAN(QStringLiteral("11773016-12345678"));
+  ASSERT_TRUE(TBankAccount::IsValidIBAN(right));
+  const QString grouped = TBankAccount::FormatIBAN(right, false);
+  QString wrongGrouped = grouped, wrongCompact = right;
+  wrongGrouped.replace(2, 2, QStringLiteral("00"));
+  wrongCompact.replace(2, 2, QStringLiteral("99"));
+  const struct
+  {
+    int ID;
+    QString Stored, Expected;
+  } cases[] = {
+      {601, wrongGrouped, grouped},
+      {602, wrongCompact, right},
+      {603, right, right},
+      {604, QStringLiteral("DE00370400440532013000"), QStringLiteral("DE00370400440532013000")},
+      {605, QStringLiteral("HU12 3456"), QStringLiteral("HU12 3456")},
+  };
+  for (const auto &c : cases)
+    Controller->ExecSQL(QStringLiteral("insert into PBANKSZAMLAK (PBANKSZAMLA_ID, PARTNER_ID, BANKSZAMLASZAM_IBAN) "
+                                       "values (:ID, 901, :I)"),
+                        {QStringLiteral("ID"), QStringLiteral("I")}, {Variant(c.ID), Variant(c.Stored)});
+  Controller->ExecSQL(QStringLiteral("insert into CEGBANKSZAMLAK (CEGBANKSZAMLA_ID, CEG_ID, BANKSZAMLASZAM_GIRO, "
+                                     "BANKSZAMLASZAM_IBAN) values (701, :CEG, '11773016-12345678-00000000', :I)"),
+                      {QStringLiteral("CEG"), QStringLiteral("I")}, {Variant(FirmID), Variant(wrongCompact)});
+  QFile f(orvena::test::sourceDir() + QStringLiteral("/db/schema/1.0.3.0/520_bank_iban_repair.sql"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  Controller->ExecScriptSQL(QString::fromUtf8(f.readAll()), nullptr, true);
+  for (const auto &c : cases)
+    EXPECT_EQ(Controller
+                  ->ExecSQLResult(QStringLiteral("select BANKSZAMLASZAM_IBAN from PBANKSZAMLAK where PBANKSZAMLA_ID = :ID"),
+                                  {QStringLiteral("ID")}, {Variant(c.ID)})
+                  ->Fields(0)
+                  .AsString(),
+              c.Expected)
+        << c.ID;
+  EXPECT_EQ(Value("select BANKSZAMLASZAM_IBAN from CEGBANKSZAMLAK where CEGBANKSZAMLA_ID = 701").AsString(), right);
+  // The mended account identifies its partner again, in either written form.
+  TBankPartnerIdentifier id(Controller.get(), FirmID);
+  TPartnerID p;
+  ASSERT_TRUE(id.FindPartner(QString(), QString(), grouped, QString(), p));
+  EXPECT_EQ(p.PARTNER_ID.AsInteger(), 901);
 }

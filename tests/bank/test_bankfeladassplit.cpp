@@ -168,3 +168,52 @@ TEST(BankSplit, DictionaryKeepsTheCurrencyOfAKnownInvoice)
   EXPECT_FALSE(dict.GetTartozas(1, 1, QStringLiteral("A"), r)) << "a settled invoice is no longer open";
   EXPECT_EQ(TRendezetlenDictionaty::GetRendezetlenKey(12, 2, QStringLiteral("SZ-1")), QStringLiteral("12|2|SZ-1"));
 }
+
+// A foreign-currency line without a statement rate (the fixed-width export gives none):
+// in the invoice's own currency it settles that currency one for one; in another currency
+// it takes the day's rate; without a recorded rate the row is refused.
+TEST(BankSplit, LineWithoutStatementRate)
+{
+  struct Case
+  {
+    const char *Name;
+    const char *Devizanem;        // of the line
+    int InvoicePenznem;           // 1 HUF, 2 EUR
+    const char *Open, *Paid;      // open on the invoice, the line's amount
+    bool EurRate;                 // whether EUR has a rate (400) that day
+    const char *Settled;          // settled on the invoice in its currency; nullptr: refused
+  } cases[] = {
+      {"EUR line, EUR invoice", "EUR", 2, "1000", "1000", true, "1000"},
+      {"EUR line, EUR invoice, partly", "EUR", 2, "1000", "400", true, "400"},
+      // 500 EUR at 400 is 200 000 HUF of the 400 000 open.
+      {"EUR line, HUF invoice at the day's rate", "EUR", 1, "400000", "500", true, "200000"},
+      {"EUR line, HUF invoice, no rate", "EUR", 1, "400000", "500", false, nullptr},
+      {"HUF line, EUR invoice, no rate", "HUF", 2, "100", "40000", false, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFakeEnv env;
+    if (c.EurRate)
+      env.Rates[2] = 400;
+    env.AddOpen(900, 1, "I1", c.Open, c.InvoicePenznem);
+    TUtalasRow line = PartnerRow(1, 1, c.Paid, "I1");
+    line.BANK_DEVIZANEM = line.KIEGY_DEVIZANEM = QString::fromLatin1(c.Devizanem);
+    std::vector<TUtalasRow> rows{line};
+    if (!c.Settled) {
+      try {
+        SplitByOpenItems(rows, env);
+        ADD_FAILURE() << "split";
+      } catch (const zef::Exception &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Nincs rögzítve árfolyam"))) << e.Message().toStdString();
+      }
+      continue;
+    }
+    SplitByOpenItems(rows, env);
+    const TUtalasRow *s = RowFor(rows, QStringLiteral("I1"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(*s->KIEGY_OSSZEG, M(c.Settled));
+    EXPECT_EQ(s->KIEGY_DEVIZANEM, env.Devizanem(c.InvoicePenznem));
+    EXPECT_EQ(rows.size(), 1u) << "the whole line went to the invoice";
+    EXPECT_EQ(s->BANK_OSSZEG, M(c.Paid));
+  }
+}

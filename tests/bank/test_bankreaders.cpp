@@ -3,7 +3,9 @@
 
 #include "bank/custombankreader.h"
 #include "bank/knownbankitems.h"
+#include "posting/bankaccount.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace banktest;
@@ -116,17 +118,30 @@ protected:
   }
 };
 
-QString readError(TBankKind AKind, const char *AFile)
+// The message a read of the file fails with; empty when it does not fail.
+QString readErrorOf(TBankKind AKind, const QString &APath)
 {
   auto reader = TCustomBankReader::CreateBankReader(AKind, QStringLiteral("HUF"));
   std::unique_ptr<TBankItemList> list;
   try {
-    reader->Read(FixturePath(AFile), list);
+    reader->Read(APath, list);
   } catch (const EBankReaderException &e) {
     EXPECT_EQ(list, nullptr);
     return e.Message();
   }
   return QString();
+}
+
+QString readError(TBankKind AKind, const char *AFile) { return readErrorOf(AKind, FixturePath(AFile)); }
+
+// A statement written into the folder as the file of that name.
+QString writeStatement(const QTemporaryDir &ADir, const char *AName, const QByteArray &ABytes)
+{
+  const QString path = ADir.filePath(QString::fromLatin1(AName));
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(ABytes);
+  return path;
 }
 
 } // namespace
@@ -267,4 +282,150 @@ TEST_F(BankReaderFixtures, EdgeFilesOfTheFamilies)
   } catch (const EBankReaderException &e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("noroot.xml")));
   }
+}
+
+namespace {
+
+// A camt.053 statement of one version written to that version's layout: from .08 on the
+// parties sit one level deeper (Pty) and the entry status is a code (Sts/Cd); the value
+// date is given as a date or as a date and time. Entries: a payment of a customer, a
+// batch of two transfers, a pending credit, a reversal and a bank fee without parties.
+QByteArray CamtStatement(int AVersion, const char *AClosing = "121950.00")
+{
+  const bool v8 = AVersion >= 8;
+  const auto party = [&](const char *ARole, const char *AName, const char *AIban) {
+    const QByteArray name = QByteArray("<Nm>") + AName + "</Nm>";
+    return QByteArray("<") + ARole + ">" + (v8 ? "<Pty>" + name + "</Pty>" : name) + "</" + ARole + "><" + ARole +
+           "Acct><Id><IBAN>" + AIban + "</IBAN></Id></" + ARole + "Acct>";
+  };
+  const auto status = [&](const char *ACode) {
+    return v8 ? QByteArray("<Sts><Cd>") + ACode + "</Cd></Sts>" : QByteArray("<Sts>") + ACode + "</Sts>";
+  };
+  const auto valueDate = [&](const char *ADay) {
+    return AVersion % 2 ? QByteArray("<ValDt><DtTm>") + ADay + "T10:15:00</DtTm></ValDt>"
+                        : QByteArray("<ValDt><Dt>") + ADay + "</Dt></ValDt>";
+  };
+  const auto balance = [](const char *ACode, const char *AAmount) {
+    return QByteArray("<Bal><Tp><CdOrPrtry><Cd>") + ACode + "</Cd></CdOrPrtry></Tp><Amt Ccy=\"HUF\">" + AAmount +
+           "</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>2026-03-02</Dt></Dt></Bal>";
+  };
+  QByteArray x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.0" +
+                 QByteArray::number(AVersion) + "\"><BkToCstmrStmt><GrpHdr><MsgId>M1</MsgId><CreDtTm>2026-03-03T08:00:00"
+                 "</CreDtTm></GrpHdr><Stmt><Id>S1</Id><CreDtTm>2026-03-03T08:00:00</CreDtTm>"
+                 "<Acct><Id><IBAN>HU60117730161111111100000000</IBAN></Id><Ccy>HUF</Ccy><Ownr><Nm>Minta Kft.</Nm></Ownr></Acct>";
+  x += balance("OPBD", "100000.00");
+  x += balance("CLBD", AClosing);
+  // 1. A customer's payment naming its invoice.
+  x += "<Ntry><Amt Ccy=\"HUF\">25000.00</Amt><CdtDbtInd>CRDT</CdtDbtInd>" + status("BOOK") +
+       "<BookgDt><Dt>2026-03-02</Dt></BookgDt>" + valueDate("2026-03-02") +
+       "<BkTxCd><Domn><Cd>PMNT</Cd><Fmly><Cd>RCDT</Cd><SubFmlyCd>DMCT</SubFmlyCd></Fmly></Domn></BkTxCd>"
+       "<NtryDtls><TxDtls><Refs><EndToEndId>E1</EndToEndId></Refs>"
+       "<AmtDtls><TxAmt><Amt Ccy=\"HUF\">25000.00</Amt></TxAmt></AmtDtls><RltdPties>" +
+       party("Dbtr", "Példa Kft.", "HU38117730161234567800000000") + party("Cdtr", "Minta Kft.", "HU60117730161111111100000000") +
+       "</RltdPties><RmtInf><Ustrd>SZ-00001/2026 számla kiegyenlítése</Ustrd></RmtInf>"
+       "<AddtlTxInf>Átutalás jóváírás</AddtlTxInf></TxDtls></NtryDtls></Ntry>";
+  // 2. One entry of two transfers.
+  x += "<Ntry><Amt Ccy=\"HUF\">3000.00</Amt><CdtDbtInd>DBIT</CdtDbtInd>" + status("BOOK") + valueDate("2026-03-02") +
+       "<NtryDtls><Btch><NbOfTxs>2</NbOfTxs></Btch>"
+       "<TxDtls><AmtDtls><TxAmt><Amt Ccy=\"HUF\">1000.00</Amt></TxAmt></AmtDtls><RltdPties>" +
+       party("Cdtr", "Első Bt.", "HU38117730161234567800000000") +
+       "</RltdPties><RmtInf><Ustrd>B-1</Ustrd></RmtInf></TxDtls>"
+       "<TxDtls><AmtDtls><TxAmt><Amt Ccy=\"HUF\">2000.00</Amt></TxAmt></AmtDtls><RltdPties>" +
+       party("Cdtr", "Foreign GmbH", "DE89370400440532013000") +
+       "</RltdPties><RmtInf><Ustrd>B-2</Ustrd></RmtInf></TxDtls></NtryDtls></Ntry>";
+  // 3. Not booked yet: not in the closing balance.
+  x += "<Ntry><Amt Ccy=\"HUF\">500.00</Amt><CdtDbtInd>CRDT</CdtDbtInd>" + status("PDNG") + valueDate("2026-03-02") +
+       "<NtryDtls><TxDtls><RltdPties>" + party("Dbtr", "Példa Kft.", "HU38117730161234567800000000") +
+       "</RltdPties></TxDtls></NtryDtls></Ntry>";
+  // 4. A fee taken back: a credit marked as a reversal.
+  x += "<Ntry><Amt Ccy=\"HUF\">150.00</Amt><CdtDbtInd>CRDT</CdtDbtInd><RvslInd>true</RvslInd>" + status("BOOK") +
+       valueDate("2026-03-02") + "<AddtlNtryInf>Díj visszatérítés</AddtlNtryInf></Ntry>";
+  // 5. The bank's fee: no parties.
+  x += "<Ntry><Amt Ccy=\"HUF\">200.00</Amt><CdtDbtInd>DBIT</CdtDbtInd>" + status("BOOK") + valueDate("2026-03-02") +
+       "<NtryDtls><TxDtls><AddtlTxInf>Számlavezetési díj</AddtlTxInf></TxDtls></NtryDtls></Ntry>";
+  x += "</Stmt></BkToCstmrStmt></Document>\n";
+  return x;
+}
+
+} // namespace
+
+TEST_F(BankReaderFixtures, Camt053OfEveryVersion)
+{
+  QTemporaryDir dir;
+  const QString owner = TBankAccount::FormatBankszamlaszam(QStringLiteral("HU60117730161111111100000000"));
+  const QString payer = TBankAccount::FormatBankszamlaszam(QStringLiteral("HU38117730161234567800000000"));
+  for (int version = 2; version <= 8; ++version) {
+    SCOPED_TRACE(version);
+    const QString path = writeStatement(dir, "camt.xml", CamtStatement(version));
+    auto reader = TCustomBankReader::CreateBankReader(bnkCamt053, QStringLiteral("HUF"));
+    std::unique_ptr<TBankItemList> list;
+    ASSERT_TRUE(reader->Read(path, list));
+    ASSERT_EQ(list->Count(), 6) << "the batch entry gives one line a transfer";
+    const TBankItemList &l = *list;
+    ExpectLines(l, {{"25000", "HUF", "2026-03-02", CR, payer.toUtf8().constData(), "SZ-00001/2026 számla kiegyenlítése",
+                     "Átutalás jóváírás"},
+                    {"-1000", "HUF", "2026-03-02", "Első Bt.", payer.toUtf8().constData(), "B-1", ""},
+                    {"-2000", "HUF", "2026-03-02", FX, "DE89 3704 0044 0532 0130 00", "B-2", ""},
+                    {"500", "HUF", "2026-03-02", CR, payer.toUtf8().constData(), "", ""},
+                    {"150", "HUF", "2026-03-02", "Minta Kft.", owner.toUtf8().constData(), "", "Sztornó: Díj visszatérítés"},
+                    {"-200", "HUF", "2026-03-02", "Minta Kft.", owner.toUtf8().constData(), "", "Számlavezetési díj"}},
+                "camt");
+    for (int i : {0, 1, 2, 4, 5})
+      EXPECT_TRUE(l[i].Konyvelt()) << i;
+    EXPECT_FALSE(l[3].Konyvelt()) << "pending: shown, not posted";
+    for (int i : {0, 1, 2, 3})
+      EXPECT_FALSE(l[i].SajatTetel()) << i;
+    EXPECT_TRUE(l[4].SajatTetel());
+    EXPECT_TRUE(l[5].SajatTetel());
+    ASSERT_EQ(l.Statements.size(), 1u);
+    EXPECT_EQ(l.Statements[0].Szamlaszam, owner);
+    EXPECT_EQ(l.Statements[0].Nyito, zef::Currency(100000));
+    EXPECT_EQ(l.Statements[0].Zaro, zef::Currency(121950));
+    EXPECT_EQ(l.Statements[0].Forgalom, zef::Currency(21950)) << "the booked lines only";
+    EXPECT_EQ(DateText(l.Statements[0].NyitoDatum), QStringLiteral("2026-03-02"));
+    EXPECT_EQ(l.StatementAccounts(), QStringList{owner});
+  }
+}
+
+TEST_F(BankReaderFixtures, Camt053ThatDoesNotAddUpIsRefused)
+{
+  QTemporaryDir dir;
+  // The pending 500 counted in: the closing balance is not opening + booked lines.
+  EXPECT_EQ(readErrorOf(bnkCamt053, writeStatement(dir, "camt.xml", CamtStatement(8, "122450.00"))),
+            QStringLiteral("Hiba a banki formátumban, nem beolvasható!\r\n\r\nA kivonat egyenlegei nem egyeznek: nyitó "
+                           "egyenleg 100\u00A0000,00 + a tételek 21\u00A0950,00 = 121\u00A0950,00, de a záró egyenleg "
+                           "122\u00A0450,00!"));
+  // An unreadable value date is told in Hungarian.
+  QByteArray bad = CamtStatement(6);
+  bad.replace("<ValDt><Dt>2026-03-02</Dt>", "<ValDt><Dt>2026-13-45</Dt>");
+  EXPECT_TRUE(readErrorOf(bnkCamt053, writeStatement(dir, "camt.xml", bad))
+                  .endsWith(QStringLiteral("Dátumra nem átalakítható szöveg: 2026-13-45")));
+}
+
+// The Erste George export names the statement's own account on every line: it is the
+// statement's account, compared with the journal's before posting (the third line of the
+// Hungarian file has no partner and is the owner's own).
+TEST_F(BankReaderFixtures, ErsteGeorgeNamesTheStatementsAccount)
+{
+  for (const auto &[file, currency, account] :
+       {std::tuple{"erstegeorge.csv", "HUF", "11600006-00000000-12345678"},
+        std::tuple{"erstegeorge_de.csv", "EUR", "AT02 2050 3021 0102 3600"}}) {
+    auto reader = TCustomBankReader::CreateBankReader(bnkErsteGeorgeCsv, QString::fromLatin1(currency));
+    std::unique_ptr<TBankItemList> list;
+    ASSERT_TRUE(reader->Read(FixturePath(file), list)) << file;
+    EXPECT_EQ(list->StatementAccounts(), QStringList{QString::fromLatin1(account)}) << file;
+    // A line without a partner name takes the owner: it is the statement's own line.
+    for (int i = 0; i < list->Count(); ++i)
+      EXPECT_EQ((*list)[i].SajatTetel(), (*list)[i].PartnerNev() == QStringLiteral("Saját Kft.")) << file << i;
+  }
+}
+
+// A date a delimited statement cannot read is told in Hungarian, as the other families do.
+TEST_F(BankReaderFixtures, UnreadableDateOfADelimitedStatement)
+{
+  QTemporaryDir dir;
+  const QString path = writeStatement(
+      dir, "otp.csv", ";;150000.00;HUF;20241345;;;11773016-12345678;Példa Kft.;SZLA-1;;;Átutalás jóváírás\n");
+  EXPECT_EQ(readErrorOf(bnkOTP, path),
+            QStringLiteral("Hiba a banki formátumban, nem beolvasható!\r\n\r\nDátumra nem átalakítható szöveg: 2024-13-45"));
 }

@@ -6,6 +6,7 @@
 #include "bank/bankruleaccount.h"
 #include "bank/frm_feladasbank.h"
 #include "bank/knownbankitems.h"
+#include "posting/bankaccount.h"
 #include "support/modaldialogs.h"
 
 #include "zef/database/szamlatukorcache.h"
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,9 +73,9 @@ protected:
   }
 
   // The parameters of the OTP statement filled in and the grid page entered.
-  void ToGrid(Tfrm_FELADASBANK &AWindow, const QString &ANumber)
+  void ToGrid(Tfrm_FELADASBANK &AWindow, const QString &ANumber, TBankKind AKind = bnkOTP)
   {
-    AWindow.cb_BANK->setCurrentIndex(AWindow.cb_BANK->findData(int(bnkOTP)));
+    AWindow.cb_BANK->setCurrentIndex(AWindow.cb_BANK->findData(int(AKind)));
     emit AWindow.cb_BANK->activated(AWindow.cb_BANK->currentIndex());
     AWindow.be_CSVPATH->setText(Statement);
     AWindow.ed_BIZONYLATSZAM->setText(ANumber);
@@ -256,6 +258,8 @@ TEST_F(FeladasBankWizardTest, LineMenuDialogsLearnIdentifiersAndRules)
   } restore{saved};
 
   auto w = Open();
+  // The learning is what is tried here: the narratives' invoice numbers settle nothing.
+  w->Editor().KozlemenySzamlak = nullptr;
   ToGrid(*w, QStringLiteral("BK-5"));
   ASSERT_EQ(w->ActivePage(), w->wcp_UTALAS) << Errors.join(u'\n').toStdString();
   TUtalasEditor &e = w->Editor();
@@ -326,7 +330,11 @@ TEST_F(FeladasBankWizardTest, LineMenuDialogsLearnIdentifiersAndRules)
   orvena::test::onModal([](QDialog *d) { d->reject(); });
   w->a_SCH_CREATEKOZLEMENY->trigger();
   EXPECT_EQ(e.Rows[3].K_FKVSZ, e.Rows[1].K_FKVSZ) << "cancelled";
-  EXPECT_NE(e.Rows[3].TIPUS, 3);
+  // A fee line names no counterparty: it is a cost line without partner from the start,
+  // and the cancelled rule gave it no counter account.
+  EXPECT_EQ(e.Rows[3].TIPUS, 3);
+  EXPECT_FALSE(e.Rows[3].PARTNER_ID);
+  EXPECT_TRUE(e.Rows[3].T_FKVSZ.isEmpty());
 
   QString text, error;
   bool refused = false;
@@ -362,11 +370,16 @@ TEST_F(FeladasBankWizardTest, GridHasAFixedBandAndCellButtons)
 {
   Exec("update PARTNEREK set PARTNERKOD = 'VK-900', ADOAZONOSITO = null, ADOSZAM = '12345678-2-41' where PARTNER_ID = 900");
   auto w = Open();
+  // The copy button is tried here: the narrative's invoice number is not taken by itself.
+  w->Editor().KozlemenySzamlak = nullptr;
   ToGrid(*w, QStringLiteral("BK-7"));
   ASSERT_EQ(w->ActivePage(), w->wcp_UTALAS) << Errors.join(u'\n').toStdString();
   TBandedTableView *grid = w->tv_UTALAS;
   QTableView *fixed = grid->FixedView();
   ASSERT_TRUE(fixed->isVisible());
+  // An invoice number fits the binding-number cell beside its two buttons, though no line has one yet.
+  EXPECT_GE(fixed->columnWidth(TUtalasModel::colKOTESSZAM),
+            fixed->fontMetrics().horizontalAdvance(QStringLiteral("SZ-00001/2026")) + 2 * TCellButtonDelegate::MaxButtonWidth);
   for (int c = 0; c < TUtalasModel::colCount; ++c) {
     const bool accounting = c <= TUtalasModel::colKIEGY_OSSZEG;
     EXPECT_EQ(fixed->isColumnHidden(c), !accounting) << c;
@@ -555,4 +568,130 @@ TEST_F(FeladasBankWizardTest, RepostingSpreadsALineOverItsInvoicesAgain)
   EXPECT_EQ(Money("select EGYENLEG from FOLYOSZAMLA where SZAMLASZAM = 'SZ-1'"), zef::Currency());
   EXPECT_EQ(Money("select EGYENLEG from FOLYOSZAMLA where SZAMLASZAM = 'SZ-2'"), zef::Currency());
   EXPECT_EQ(UnbalancedEntries(), 0);
+}
+
+namespace {
+
+// A camt.053.001.08 statement of the account HU60 1177 3016 1111 1111 0000 0000 with
+// 100 000 opening: the registered customer's payment naming its invoice in the narrative,
+// an unknown payer naming the same invoice, the bank's fee.
+QByteArray CamtOfTheFirm(const QString &ADay, const char *AClosing = "227800.00")
+{
+  const QByteArray day = ADay.toLatin1();
+  const auto entry = [&](const char *AAmount, const char *AInd, const QByteArray &ADetails) {
+    return QByteArray("<Ntry><Amt Ccy=\"HUF\">") + AAmount + "</Amt><CdtDbtInd>" + AInd +
+           "</CdtDbtInd><Sts><Cd>BOOK</Cd></Sts><ValDt><Dt>" + day + "</Dt></ValDt>" + ADetails + "</Ntry>";
+  };
+  const auto payer = [](const char *AName, const char *AIban, const char *ANarrative) {
+    return QByteArray("<NtryDtls><TxDtls><RltdPties><Dbtr><Pty><Nm>") + AName + "</Nm></Pty></Dbtr><DbtrAcct><Id><IBAN>" +
+           AIban + "</IBAN></Id></DbtrAcct></RltdPties><RmtInf><Ustrd>" + ANarrative + "</Ustrd></RmtInf></TxDtls></NtryDtls>";
+  };
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.08\">"
+         "<BkToCstmrStmt><GrpHdr><MsgId>M</MsgId><CreDtTm>" + day + "T08:00:00</CreDtTm></GrpHdr><Stmt><Id>S</Id>"
+         "<Acct><Id><IBAN>HU60117730161111111100000000</IBAN></Id><Ccy>HUF</Ccy><Ownr><Nm>Saját Kft.</Nm></Ownr></Acct>"
+         "<Bal><Tp><CdOrPrtry><Cd>OPBD</Cd></CdOrPrtry></Tp><Amt Ccy=\"HUF\">100000.00</Amt><CdtDbtInd>CRDT</CdtDbtInd>"
+         "<Dt><Dt>" + day + "</Dt></Dt></Bal>"
+         "<Bal><Tp><CdOrPrtry><Cd>CLBD</Cd></CdOrPrtry></Tp><Amt Ccy=\"HUF\">" + QByteArray(AClosing) +
+         "</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>" + day + "</Dt></Dt></Bal>" +
+         entry("127000.00", "CRDT", payer("VEVŐ KFT", "HU38117730161234567800000000", "SZ-1 számla kiegyenlítése")) +
+         entry("1000.00", "CRDT", payer("Ismeretlen Bt.", "HU79104000000000000100000000", "Számla: SZ-1")) +
+         entry("200.00", "DBIT", "<AddtlNtryInf>Számlavezetési díj</AddtlNtryInf>") + "</Stmt></BkToCstmrStmt></Document>\n";
+}
+
+} // namespace
+
+// The statement's own account against the journal's bank accounts (the firm's accounts of
+// its currency), the balances beside the ledger's, the narrative's invoice number, the fee
+// line without partner, and the state file offered only for the same content.
+TEST_F(FeladasBankWizardTest, StatementOfAnotherAccountIsStoppedAndItsBalancesShown)
+{
+  const QDate start = Value("select KEZDETE from UZLETIEVEK").AsDateTime().ToQDate();
+  const QDate day = start.addDays(40);
+  // 100 000 on the bank account before the statement, 5 000 after it.
+  for (const auto &[amount, when] : {std::pair{"100000", day.addDays(-10)}, std::pair{"5000", day.addDays(1)}}) {
+    ledgertest::TCsoport g;
+    g.Esemenyek = {{ledgertest::TSor{"384", "491", amount}}};
+    const int entry = AddEntry(Naplo[3], false, S("NY"), {g});
+    Controller->ExecSQL(QStringLiteral("update KONYVELESTETELCSOPORTOK set EFTDATUM = :D where KONYVELES_ID = :ID"),
+                        {QStringLiteral("D"), QStringLiteral("ID")},
+                        {Variant(zef::TDateTime::FromQDate(when)), Variant(entry)});
+  }
+  Controller->ExecSQL(QStringLiteral("insert into CEGBANKSZAMLAK (CEGBANKSZAMLA_ID, CEG_ID, BANKSZAMLASZAM_GIRO, PENZNEM_ID) "
+                                     "values (801, :CEG, '11773016-99999999-00000000', 1)"),
+                      {QStringLiteral("CEG")}, {Variant(FirmID)});
+  Statement = Dir.filePath(QStringLiteral("kivonat.xml"));
+  const auto writeStatement = [&](const QByteArray &ABytes) {
+    QFile f(Statement);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(ABytes);
+  };
+  writeStatement(CamtOfTheFirm(day.toString(Qt::ISODate)));
+  const QString own = TBankAccount::FormatBankszamlaszam(QStringLiteral("HU60117730161111111100000000"));
+  {
+    auto w = Open();
+    ToGrid(*w, QStringLiteral("BK-C1"), bnkCamt053);
+    ASSERT_EQ(w->ActivePage(), w->wcp_UTALAS) << Errors.join(u'\n').toStdString();
+    TUtalasEditor &e = w->Editor();
+    ASSERT_EQ(e.Rows.size(), 3u);
+    // The customer found by its account settles the invoice its narrative names; the
+    // unknown payer's narrative names the same open invoice, which gives the partner too.
+    EXPECT_EQ(e.Rows[0].PARTNER_ID, 900);
+    EXPECT_EQ(e.Rows[0].LOOK_TIPUS, 3) << "found by its account, which the IBAN of the statement names";
+    EXPECT_EQ(e.Rows[0].BANKSZAMLA, QStringLiteral("HU38117730161234567800000000"));
+    EXPECT_EQ(e.Rows[0].KOTESSZAM, QStringLiteral("SZ-1"));
+    EXPECT_EQ(e.Rows[1].PARTNER_ID, 900);
+    EXPECT_EQ(e.Rows[1].KOTESSZAM, QStringLiteral("SZ-1"));
+    // The fee names no counterparty: a cost line without partner.
+    EXPECT_EQ(e.Rows[2].TIPUS, 3);
+    EXPECT_FALSE(e.Rows[2].PARTNER_ID);
+    // What the window shows before anything is posted.
+    const QString shown = w->lb_KIVONAT->text();
+    EXPECT_TRUE(w->lb_KIVONAT->isVisible());
+    EXPECT_TRUE(shown.contains(QStringLiteral("A kivonat bankszámlája: ") + own)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("a bank napló bankszámlája: 11773016-99999999-00000000")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Nyitó egyenleg: 100\u00A0000,00; záró egyenleg: 227\u00A0800,00")));
+    ASSERT_TRUE(e.FokonyviEgyenleg);
+    EXPECT_EQ(*e.FokonyviEgyenleg, zef::Currency(100000)) << "the entries before the statement's first day";
+    EXPECT_TRUE(shown.contains(QStringLiteral("főkönyvi egyenlege: 100\u00A0000,00")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("eltér")));
+    const QString mismatch = QStringLiteral("A kivonat bankszámlája (%1) nem a bank napló bankszámlája "
+                                            "(11773016-99999999-00000000)! A kivonat nem könyvelhető ebbe a naplóba.")
+                                 .arg(own);
+    EXPECT_TRUE(shown.contains(mismatch.toHtmlEscaped()));
+    w->tv_UTALAS->setCurrentIndex(w->Model().index(1, TUtalasModel::colKOTESSZAM));
+    Picture(*w, "bank-kivonat-masik-szamla");
+    // Nothing is posted: the wizard stays on the grid with the message naming both accounts.
+    e.Rows[2].Fkvsz(GetFkvszSide(false, e.Rows[2].BANK_OSSZEG)) = QStringLiteral("5391");
+    Errors.clear();
+    w->btn_NEXT->click();
+    EXPECT_EQ(w->ActivePage(), w->wcp_UTALAS);
+    EXPECT_TRUE(Errors.contains(mismatch)) << Errors.join(u'\n').toStdString();
+    EXPECT_EQ(Int("select count(*) from BANK_FELADASOK"), 0);
+  }
+  EXPECT_TRUE(QFileInfo::exists(Dir.filePath(QStringLiteral("kivonat.json"))));
+
+  // The statement's account registered with the firm: the statement is the journal's; the
+  // same content offers its state file.
+  Exec("update CEGBANKSZAMLAK set BANKSZAMLASZAM_IBAN = 'HU60117730161111111100000000' where CEGBANKSZAMLA_ID = 801");
+  Questions.clear();
+  {
+    auto w = Open();
+    ToGrid(*w, QStringLiteral("BK-C1"), bnkCamt053);
+    ASSERT_EQ(w->ActivePage(), w->wcp_UTALAS);
+    EXPECT_TRUE(Questions.contains(QStringLiteral("Megnyitja az állományt az utolsó állapot szerint?")));
+    EXPECT_TRUE(w->Editor().SzamlaHiba().isEmpty()) << w->Editor().SzamlaHiba().toStdString();
+    EXPECT_FALSE(w->lb_KIVONAT->text().contains(QStringLiteral("nem könyvelhető")));
+  }
+
+  // Another statement saved under the same name: its content differs, no state is offered.
+  writeStatement(CamtOfTheFirm(day.addDays(1).toString(Qt::ISODate)));
+  Questions.clear();
+  {
+    auto w = Open();
+    ToGrid(*w, QStringLiteral("BK-C2"), bnkCamt053);
+    ASSERT_EQ(w->ActivePage(), w->wcp_UTALAS);
+    EXPECT_FALSE(Questions.contains(QStringLiteral("Megnyitja az állományt az utolsó állapot szerint?")));
+    ASSERT_EQ(w->Editor().Rows.size(), 3u);
+    EXPECT_EQ(w->Editor().Rows[0].ERTEKNAP, day.addDays(1)) << "read from the new statement";
+  }
 }

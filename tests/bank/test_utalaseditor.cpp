@@ -112,20 +112,41 @@ TEST(UtalasRows, StateFileKeepsEveryField)
   a.LOOK_TOID = 77;
   a.EMAIL = QStringLiteral("a@b.hu");
   a.NEV = QStringLiteral("Árvíztűrő Kft.");
+  a.NINCS_ARFOLYAM = true;
   TUtalasRow b;
   b.SORSZAM = 2;
   b.TIPUS = 3;
+  b.NEM_KONYVELT = true;
+  TBankStatementInfo k;
+  k.Szamlaszam = QStringLiteral("11773016-11111111-00000000");
+  k.Devizanem = QStringLiteral("HUF");
+  k.Nyito = M("1000.5");
+  k.Zaro = M("-20");
+  k.NyitoDatum = zef::Variant(zef::TDateTime::FromQDate(QDate(2026, 3, 1)));
+  k.Forgalom = M("-1020.5");
   std::vector<TUtalasRow> in{a, b}, out;
-  ASSERT_TRUE(SaveUtalasState(file, in));
-  ASSERT_TRUE(LoadUtalasState(file, out));
+  std::vector<TBankStatementInfo> statements;
+  ASSERT_TRUE(SaveUtalasState(file, in, QStringLiteral("HASH-1"), {k}));
+  EXPECT_TRUE(UtalasStateExists(file, QStringLiteral("HASH-1")));
+  // A new statement saved under the old one's name has another content: no state of it.
+  EXPECT_FALSE(UtalasStateExists(file, QStringLiteral("HASH-2")));
+  EXPECT_FALSE(LoadUtalasState(file, QStringLiteral("HASH-2"), out));
+  EXPECT_TRUE(out.empty());
+  ASSERT_TRUE(LoadUtalasState(file, QStringLiteral("HASH-1"), out, &statements));
   EXPECT_EQ(out, in);
+  ASSERT_EQ(statements.size(), 1u);
+  EXPECT_EQ(statements[0].Szamlaszam, k.Szamlaszam);
+  EXPECT_EQ(statements[0].Nyito, k.Nyito);
+  EXPECT_EQ(statements[0].Zaro, k.Zaro);
+  EXPECT_EQ(statements[0].Forgalom, k.Forgalom);
+  EXPECT_EQ(statements[0].NyitoDatum.AsDateTime().ToQDate(), QDate(2026, 3, 1));
   QFile broken(file);
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-  broken.write("{\"kind\":\"mem_Utalas\",\"rows\":[{\"SORSZAM\":1}]}");
+  broken.write("{\"kind\":\"mem_Utalas\",\"hash\":\"HASH-1\",\"rows\":[{\"SORSZAM\":1}]}");
   broken.close();
-  EXPECT_FALSE(LoadUtalasState(file, out)) << "a row without its amount is no state";
+  EXPECT_FALSE(LoadUtalasState(file, QStringLiteral("HASH-1"), out)) << "a row without its amount is no state";
   EXPECT_EQ(out, in);
-  EXPECT_FALSE(LoadUtalasState(dir.filePath(QStringLiteral("nincs.json")), out));
+  EXPECT_FALSE(LoadUtalasState(dir.filePath(QStringLiteral("nincs.json")), QStringLiteral("HASH-1"), out));
 }
 
 TEST(UtalasEditor, FillFromStatementLines)
@@ -343,4 +364,151 @@ TEST(UtalasEditor, PostableCount)
   EXPECT_EQ(e.PostableMessage(),
             QStringLiteral("A könyvelést nem lehet elkezdeni, mert 3 darab könyvelésből 2 darab könyvelés hiányos vagy rossz "
                            "kitöltésű!"));
+}
+
+// A line the bank has not booked is shown but counts neither as postable nor as missing;
+// a statement of an account that is not the journal's is refused before any count.
+TEST(UtalasEditor, PendingLinesAndTheStatementsAccount)
+{
+  TFakeEnv env;
+  TUtalasEditor e = MakeEditor(env);
+  e.Rows = {PartnerRow(1, 1, "10", "A"), PartnerRow(2, 1, "10", "A")};
+  e.Rows[1].NEM_KONYVELT = true;
+  e.Rows[1].PARTNER_ID.reset();
+  int inYear = 0, postable = 0;
+  EXPECT_TRUE(e.CountPostableRows(inYear, postable));
+  EXPECT_EQ(inYear, 1);
+  EXPECT_TRUE(e.Status(e.Rows[1]) & usNemKonyvelt);
+  e.Rows[0].NEM_KONYVELT = true;
+  EXPECT_EQ(e.PostableMessage(), QStringLiteral("Nincs könyvelhető tétel az üzleti év időszakán belül"));
+  e.Rows[0].NEM_KONYVELT = false;
+
+  TBankStatementInfo k;
+  k.Szamlaszam = QStringLiteral("HU60 1177 3016 1111 1111 0000 0000");
+  e.Kivonatok = {k};
+  // The same account in its other written forms is the journal's.
+  for (const char *journal : {"11773016-11111111", "11773016-11111111-00000000", "HU60117730161111111100000000"}) {
+    e.NaploSzamlak = {QString::fromLatin1(journal)};
+    EXPECT_EQ(e.SzamlaHiba(), QString()) << journal;
+    EXPECT_EQ(e.PostableMessage(), QString()) << journal;
+  }
+  e.NaploSzamlak = {QStringLiteral("11773016-99999999"), QStringLiteral("10400000-00000001")};
+  const QString mismatch = QStringLiteral("A kivonat bankszámlája (HU60 1177 3016 1111 1111 0000 0000) nem a bank napló "
+                                          "bankszámlája (11773016-99999999, 10400000-00000001)! A kivonat nem könyvelhető "
+                                          "ebbe a naplóba.");
+  EXPECT_EQ(e.SzamlaHiba(), mismatch);
+  EXPECT_EQ(e.PostableMessage(), mismatch);
+  e.NaploSzamlak.clear();
+  EXPECT_TRUE(e.SzamlaHiba().contains(QStringLiteral("nincs ilyen pénznemű bankszámla rögzítve")));
+  // A statement that names no account of its own is not compared.
+  e.Kivonatok = {TBankStatementInfo{}};
+  EXPECT_EQ(e.SzamlaHiba(), QString());
+
+  // The opening balance beside the ledger's.
+  k.Nyito = M("1000");
+  e.Kivonatok = {k};
+  e.FokonyviEgyenleg = M("1000");
+  EXPECT_EQ(e.EgyenlegFigyelmeztetes(), QString());
+  e.FokonyviEgyenleg = M("-250.5");
+  EXPECT_EQ(e.EgyenlegFigyelmeztetes(), QStringLiteral("FIGYELEM! A kivonat nyitó egyenlege (1\u00A0000,00) eltér a "
+                                                       "bankszámla főkönyvi egyenlegétől (-250,50)!"));
+}
+
+// The invoice number a narrative names: it must stand on its own, the longest wins, and a
+// number two partners share is left to the user.
+TEST(UtalasEditor, InvoiceNumberInTheNarrative)
+{
+  TFakeEnv env;
+  TUtalasEditor e = MakeEditor(env);
+  std::vector<std::pair<int, QString>> found;
+  e.KozlemenySzamlak = [&](const QString &, std::optional<int>, int) { return found; };
+  struct Case
+  {
+    const char *Name, *Kozlemeny;
+    std::vector<std::pair<int, QString>> Found;
+    int Partner; // 0: none
+    const char *Szamla;
+  } cases[] = {
+      {"the number alone", "SZ-00001/2026 számla kiegyenlítése", {{900, "SZ-00001/2026"}}, 900, "SZ-00001/2026"},
+      {"part of a longer number", "SZ-00001/20261 utalás", {{900, "SZ-00001/2026"}}, 0, ""},
+      {"the longest first", "Fizetés SZ-10/2026", {{901, "SZ-10/2026"}, {900, "10/2026"}}, 901, "SZ-10/2026"},
+      {"lower case", "sz-7 rendezése", {{900, "SZ-7"}}, 900, "SZ-7"},
+      {"two partners, one number", "A-15", {{900, "A-15"}, {901, "A-15"}}, 0, ""},
+      {"nothing open", "Befizetés", {}, 0, ""},
+  };
+  for (const Case &c : cases) {
+    found = c.Found;
+    const auto hit = e.KozlemenySzamla(QString::fromUtf8(c.Kozlemeny), std::nullopt, 1);
+    EXPECT_EQ(hit.has_value(), c.Partner != 0) << c.Name;
+    if (hit) {
+      EXPECT_EQ(hit->first, c.Partner) << c.Name;
+      EXPECT_EQ(hit->second, QString::fromUtf8(c.Szamla)) << c.Name;
+    }
+  }
+  // Read into rows: an unknown payer gets the invoice's partner, a fee line asks nothing.
+  found = {{901, "SZ-7"}};
+  TBankItemList list;
+  auto pay = std::make_unique<TBankItem>();
+  pay->SetTetelTipus(1);
+  pay->SetOsszeg(M("500"));
+  pay->SetPartnerNev(QStringLiteral("Ismeretlen"));
+  pay->SetPartnerBankszamla(QStringLiteral("10400000-00000001"));
+  pay->SetKozlemeny(QStringLiteral("SZ-7"));
+  list.Add(std::move(pay));
+  auto fee = std::make_unique<TBankItem>();
+  fee->SetTetelTipus(2);
+  fee->SetOsszeg(M("-20"));
+  fee->SetKozlemeny(QStringLiteral("SZ-7 díja"));
+  list.Add(std::move(fee));
+  e.FindPartner = [](const QString &, const QString &, const QString &, const QString &, TPartnerID &) { return false; };
+  e.FillUtalasFromBankItems(list);
+  ASSERT_EQ(e.Rows.size(), 2u);
+  EXPECT_EQ(e.Rows[0].PARTNER_ID, 901);
+  EXPECT_EQ(e.Rows[0].KOTESSZAM, QStringLiteral("SZ-7"));
+  EXPECT_EQ(e.Rows[1].TIPUS, 3) << "no counterparty";
+  EXPECT_FALSE(e.Rows[1].PARTNER_ID);
+  EXPECT_TRUE(e.Rows[1].KOTESSZAM.isEmpty());
+}
+
+// The settlement shown in the grid follows the same rule: the invoice's own currency needs
+// no rate; another one takes the statement's or the day's rate, and without one the row
+// shows no settlement and cannot be posted ("Nincs rögzítve árfolyam").
+TEST(UtalasEditor, SettlementWithoutStatementRate)
+{
+  struct Case
+  {
+    const char *Name;
+    const char *Devizanem;
+    int Invoice;
+    bool EurRate;
+    const char *Expected; // nullptr: refused
+  } cases[] = {
+      {"EUR line, EUR invoice", "EUR", 2, true, "1000"},
+      {"EUR line, HUF invoice, day's rate", "EUR", 1, true, "400000"},
+      {"EUR line, HUF invoice, no rate", "EUR", 1, false, nullptr},
+      {"HUF line, EUR invoice, no rate", "HUF", 2, false, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFakeEnv env;
+    if (c.EurRate)
+      env.Rates[2] = 400;
+    TUtalasEditor e = MakeEditor(env);
+    TUtalasRow row = Line(1, "1000");
+    row.BANK_DEVIZANEM = QString::fromLatin1(c.Devizanem);
+    row.PARTNER_ID = 900;
+    row.T_FKVSZ = QStringLiteral("384");
+    row.K_FKVSZ = QStringLiteral("311");
+    e.PickKotesszam(row, QStringLiteral("I-1"), 900, c.Invoice);
+    EXPECT_EQ(row.KIEGY_DEVIZANEM, env.Devizanem(c.Invoice));
+    if (c.Expected) {
+      EXPECT_EQ(*row.KIEGY_OSSZEG, M(c.Expected));
+      EXPECT_FALSE(e.Status(row) & usNincsArfolyam);
+    } else {
+      EXPECT_FALSE(row.KIEGY_OSSZEG);
+      EXPECT_TRUE(e.Status(row) & usNincsArfolyam);
+      EXPECT_FALSE(e.Status(row) & usKonyvelheto);
+      EXPECT_TRUE(UtalasStatusText(e.Status(row)).contains(QStringLiteral("Nincs rögzítve árfolyam")));
+    }
+  }
 }

@@ -16,7 +16,8 @@
         account (PBANKSZAMLAK.PBANKSZAMLA_ID);
      4  a partner bank account whose IBAN equals the IBAN argument; TO_ID the account;
      5  a partner bank account whose SWIFT code equals the SWIFT argument; TO_ID the account;
-     6  a partner whose e-mail address equals the e-mail argument; TO_ID the partner;
+     6  a partner with an address learned from a statement (PARTNER_BANKEMAIL), else a
+        partner whose own e-mail address equals the e-mail argument; TO_ID the partner;
      7  a partner whose name equals the line's name; TO_ID the partner;
      8  a bank-import identifier whose name equals the line's name and that has no
         narrative fragment; TO_ID the identifier.
@@ -113,6 +114,16 @@ begin
       order by A.PBANKSZAMLA_ID + 0 into :V_PARTNER, :V_ID do
       if (TIPUS = 0) then
         select 5, P.PARTNER_ID, P.NEV, :V_ID from PARTNEREK P
+        where P.PARTNER_ID = :V_PARTNER and P.CEG_ID = :IN_CEG_ID and P.TOROLT = 0
+        into :TIPUS, :PARTNER_ID, :NEV, :TO_ID;
+
+  /* An address learned from a statement first, then the partner's own. */
+  if (TIPUS = 0 and V_EMAIL <> '') then
+    for select E.PARTNER_ID from PARTNER_BANKEMAIL E
+      where upper(trim(E.EMAIL)) = :V_EMAIL and E.CEG_ID = :IN_CEG_ID
+      order by E.BANKEMAIL_ID + 0 into :V_PARTNER do
+      if (TIPUS = 0) then
+        select 6, P.PARTNER_ID, P.NEV, P.PARTNER_ID from PARTNEREK P
         where P.PARTNER_ID = :V_PARTNER and P.CEG_ID = :IN_CEG_ID and P.TOROLT = 0
         into :TIPUS, :PARTNER_ID, :NEV, :TO_ID;
 
