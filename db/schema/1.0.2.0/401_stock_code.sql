@@ -180,6 +180,60 @@ begin
   if (TIPUS = 6) then execute procedure SP_KESZLET_LEKOTOTT(:TERMEK, :RAKTAR, :CEG);
 end^
 
+/* Whether the goods of an invoice line moved already: with the line itself, or with the
+   delivery-note line it came from (not reversed). */
+create or alter function FN_SZAMLATETEL_MOZGOTT (IN_SZAMLATETEL_ID integer)
+returns smallint
+as
+begin
+  if (IN_SZAMLATETEL_ID is null) then
+    return 0;
+  if (exists(select 1 from KESZLETMOZGASOK M where M.SZAMLATETEL_ID = :IN_SZAMLATETEL_ID and M.STORNO = 0)) then
+    return 1;
+  if (exists(select 1 from SZAMLATETELEK ST
+               join KESZLETMOZGASOK M on M.SZALLITOTETEL_ID = ST.SZALLITOTETEL_ID and M.STORNO = 0
+               join SZALLITOTETELEK T on T.SZALLITOTETEL_ID = ST.SZALLITOTETEL_ID
+               join SZALLITOLEVELEK S on S.SZALLITOLEVEL_ID = T.SZALLITOLEVEL_ID and S.TOROLT = 0
+             where ST.SZAMLATETEL_ID = :IN_SZAMLATETEL_ID)) then
+    return 1;
+  return 0;
+end^
+
+/* Marking a closed stock-moving document deleted would reverse goods an invoice stands on:
+   refused while an invoice took over one of its lines (a storno gives the quantity back),
+   and while one of its lines moved the goods of a closed invoice's line it was made from. */
+create or alter procedure SP_SZALLITO_TORLES_ELLENOR (IN_SZALLITOLEVEL_ID integer, IN_BIZONYLATTIPUS_ID integer)
+as
+declare variable SZAM varchar(30);
+declare variable SZAMLA integer;
+begin
+  if (IN_BIZONYLATTIPUS_ID in (12, 5, 6)) then exit;
+  select first 1 SZ.SZAMLA_ID, SZ.SZAMLASZAM
+  from SZALLITOTETELEK T
+    join SZAMLATETELEK ST on ST.SZALLITOTETEL_ID = T.SZALLITOTETEL_ID and ST.SAJAT = 1
+    join SZAMLAK SZ on SZ.SZAMLA_ID = ST.SZAMLA_ID and SZ.SZAMLACSOPORT_ID = 1
+  where T.SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID
+    and (select coalesce(sum(X.SZALLITOTETEL_MENNY), 0) from SZAMLATETELEK X
+         where X.SZALLITOTETEL_ID = T.SZALLITOTETEL_ID and X.SAJAT = 1) <> 0
+    and coalesce(ST.SZALLITOTETEL_MENNY, 0) > 0
+  order by SZ.SZAMLA_ID
+  into :SZAMLA, :SZAM;
+  if (SZAMLA is not null) then
+    exception EXP_ORVENA_EXCEPTION 'A bizonylat nem törölhető, mert számla készült belőle: '
+      || coalesce(:SZAM, 'nyitott számla') || '!';
+  select first 1 SZ.SZAMLA_ID, SZ.SZAMLASZAM
+  from SZALLITOTETELEK T
+    join KESZLETMOZGASOK M on M.SZALLITOTETEL_ID = T.SZALLITOTETEL_ID and M.STORNO = 0
+    join SZAMLATETELEK ST on ST.SZAMLATETEL_ID = T.SZAMLATETEL_ID
+    join SZAMLAK SZ on SZ.SZAMLA_ID = ST.SZAMLA_ID and SZ.LEZARVA = 1
+  where T.SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID
+  order by SZ.SZAMLA_ID
+  into :SZAMLA, :SZAM;
+  if (SZAMLA is not null) then
+    exception EXP_ORVENA_EXCEPTION 'A bizonylat nem törölhető, mert a(z) ' || coalesce(:SZAM, '')
+      || ' számla készletmozgását könyvelte!';
+end^
+
 create or alter trigger SZALLITOLEVELEK_BI for SZALLITOLEVELEK
 active before insert position 0
 as
@@ -200,6 +254,8 @@ begin
     exception EXP_ORVENA_EXCEPTION 'Lezárt bizonylat nem nyitható vissza!';
   if (old.TOROLT = 1 and new.TOROLT = 0) then
     exception EXP_ORVENA_EXCEPTION 'Törölt bizonylat nem állítható vissza!';
+  if (old.TOROLT = 0 and new.TOROLT = 1 and old.LEZARVA = 1) then
+    execute procedure SP_SZALLITO_TORLES_ELLENOR(old.SZALLITOLEVEL_ID, old.BIZONYLATTIPUS_ID);
   if (old.LEZARVA = 1 and (new.BIZONYLATTIPUS_ID is distinct from old.BIZONYLATTIPUS_ID
       or new.IRANY is distinct from old.IRANY or new.SZALLITOSZAM is distinct from old.SZALLITOSZAM
       or new.RAKTAR_ID is distinct from old.RAKTAR_ID or new.SZ_KELTE is distinct from old.SZ_KELTE
@@ -280,7 +336,8 @@ begin
       or new.SZALLITMANYOZASISTATUS_ID is distinct from old.SZALLITMANYOZASISTATUS_ID
       or new.MEGJEGYZES is distinct from old.MEGJEGYZES
       or new.NINCS_KESZLETKEZELES is distinct from old.NINCS_KESZLETKEZELES
-      or new.GY_TERMEK_ID is distinct from old.GY_TERMEK_ID) then
+      or new.GY_TERMEK_ID is distinct from old.GY_TERMEK_ID
+      or new.SZAMLATETEL_ID is distinct from old.SZAMLATETEL_ID) then
     exception EXP_ORVENA_EXCEPTION 'Lezárt bizonylat tételének csak a gyűjtőkódjai módosíthatók!';
   U = cast(rdb$get_context('USER_SESSION', 'AppConfig\CurrentUserID') as integer);
   if (new.GYKOD_MUNKASZAM_ID is distinct from old.GYKOD_MUNKASZAM_ID) then
@@ -362,7 +419,8 @@ end^
       issuing warehouse handles no stock, out of the header's issuing warehouse. (The
       stock-handling check writes the flags per warehouse: the lines' for their own, the
       header's for the header warehouse.) The quantity is the base quantity, the price the
-      discounted unit price in the firm's currency.
+      discounted unit price in the firm's currency. A line made from an invoice line whose
+      goods moved already (the invoice was closed first) moves nothing again.
    4. The header gets its number and serial and is closed; a customer order then reserves
       its lines' open quantities.
    Any failure leaves everything to the caller's rollback. The public procedures of this
@@ -443,13 +501,15 @@ begin
       select :CEG, T.TERMEK_ID, :FEJRAKTAR, -T.MENNYISEG_ALAP, round(T.SZLA_AR * :ARF, 4), :DATUM, T.SZALLITOTETEL_ID
       from SZALLITOTETELEK T join TERMEKEK P on P.TERMEK_ID = T.TERMEK_ID
       where T.SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID and P.SZOLGALTATAS = 0
-        and coalesce(T.NINCS_KESZLETKEZELES, 0) = 0 and T.MENNYISEG_ALAP <> 0;
+        and coalesce(T.NINCS_KESZLETKEZELES, 0) = 0 and T.MENNYISEG_ALAP <> 0
+        and FN_SZAMLATETEL_MOZGOTT(T.SZAMLATETEL_ID) = 0;
     insert into KESZLETMOZGASOK (CEG_ID, TERMEK_ID, RAKTAR_ID, MENNYISEG, AR, DATUM, SZALLITOTETEL_ID)
     select :CEG, T.TERMEK_ID, T.RAKTAR_ID, iif(:IRANY = 0, 1, :IRANY) * T.MENNYISEG_ALAP,
            round(T.SZLA_AR * :ARF, 4), :DATUM, T.SZALLITOTETEL_ID
     from SZALLITOTETELEK T join TERMEKEK P on P.TERMEK_ID = T.TERMEK_ID
     where T.SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID and P.SZOLGALTATAS = 0
-      and coalesce(T.NINCS_KESZLETKEZELES, 0) = 0 and T.MENNYISEG_ALAP <> 0;
+      and coalesce(T.NINCS_KESZLETKEZELES, 0) = 0 and T.MENNYISEG_ALAP <> 0
+      and FN_SZAMLATETEL_MOZGOTT(T.SZAMLATETEL_ID) = 0;
   end
 
   update SZALLITOLEVELEK set SZALLITOSZAM = :OUT_BIZONYLATSZAM, SORSZAM = :SORSZAM, BIZONYLATSZAM_ID = :BIZ,
@@ -649,9 +709,12 @@ end^
 /* A stock document from an invoice (an outgoing invoice gives a delivery note, an
    incoming one a receipt), or the invoice's lines added to the given open document.
    Own lines with a product come along; a line without a warehouse takes the first
-   warehouse of the invoice's site, and is left out when the site has none. Lines whose
-   stock already moved (with the invoice, or with the delivery note they came from) move
-   none again. */
+   warehouse of the invoice's site, and is left out when the site has none. Each new line
+   names its invoice line (SZAMLATETEL_ID): its goods move with whichever of the two is
+   closed first, and lines whose stock already moved (with the invoice, or with the
+   delivery note they came from) move none again. An invoice line already on a stock
+   document that is not deleted is not taken again; when nothing is left to take, the
+   conversion is refused. */
 create or alter procedure SP_SZALLITOFROMSZAMLA (IN_SZAMLA_ID integer, IN_EV smallint,
   IN_DESTSZALLITOLEVEL_ID integer, IN_CONVERTDATE smallint)
 returns (OUT_SZALLITOLEVEL_ID integer)
@@ -660,8 +723,9 @@ declare variable IRANY smallint;
 declare variable TIPUS integer;
 declare variable TH integer;
 declare variable FORAKTAR integer;
+declare variable SZAM varchar(30);
 begin
-  select IRANY, TELEPHELY_ID from SZAMLAK where SZAMLA_ID = :IN_SZAMLA_ID into :IRANY, :TH;
+  select IRANY, TELEPHELY_ID, SZAMLASZAM from SZAMLAK where SZAMLA_ID = :IN_SZAMLA_ID into :IRANY, :TH, :SZAM;
   if (IRANY is null) then
     exception EXP_ORVENA_EXCEPTION 'A számla nem található!';
   TIPUS = iif(IRANY = 1, 7, 4);
@@ -689,17 +753,25 @@ begin
   insert into SZALLITOTETELEK (SZALLITOTETEL_ID, SZALLITOLEVEL_ID, RAKTAR_ID, TERMEK_ID, CIKKSZAM, MEGNEVEZES,
     AFAKULCS_ID, KULONBOZETI_ADOZAS, FOGYAR, KEDVEZMENY, KEDVEZMENY_ADHATO, SZLA_AR, MENNYISEG, MEEGYS_ID,
     MENNYISEG_ALAP, MEEGYSALAP_ID, NETTO, AFA, BRUTTO, MEGRENDSZAM, MEGJEGYZES, NINCS_KESZLETKEZELES,
-    GYKOD_MUNKASZAM_ID, GYKOD_KOLTSEGHELY_ID, GYKOD_KOLTSEGVISELO_ID)
+    GYKOD_MUNKASZAM_ID, GYKOD_KOLTSEGHELY_ID, GYKOD_KOLTSEGVISELO_ID, SZAMLATETEL_ID)
   select next value for GEN_SZALLITOTETEL_ID, :OUT_SZALLITOLEVEL_ID, coalesce(T.RAKTAR_ID, :FORAKTAR), T.TERMEK_ID,
     coalesce(T.CIKKSZAM, P.CIKKSZAM), T.MEGNEVEZES, T.AFAKULCS_ID, T.KULONBOZETI_ADOZAS, T.FOGYAR, T.KEDVEZMENY,
     T.KEDVEZMENY_ADHATO, T.SZLA_AR, coalesce(T.MENNYISEG, 0), T.MEEGYS_ID, coalesce(T.MENNYISEG_ALAP, T.MENNYISEG, 0),
     coalesce(T.MEEGYSALAP_ID, P.MEEGYS1_ID), T.NETTO, T.AFA, T.BRUTTO, T.MEGRENDSZAM, T.MEGJEGYZES,
     iif(exists(select 1 from KESZLETMOZGASOK M where M.SZAMLATETEL_ID = T.SZAMLATETEL_ID)
         or T.SZALLITOTETEL_ID is not null or coalesce(T.NINCS_KESZLETKEZELES, 0) = 1, 1, 0),
-    T.GYKOD_MUNKASZAM_ID, T.GYKOD_KOLTSEGHELY_ID, T.GYKOD_KOLTSEGVISELO_ID
+    T.GYKOD_MUNKASZAM_ID, T.GYKOD_KOLTSEGHELY_ID, T.GYKOD_KOLTSEGVISELO_ID, T.SZAMLATETEL_ID
   from SZAMLATETELEK T join TERMEKEK P on P.TERMEK_ID = T.TERMEK_ID
   where T.SZAMLA_ID = :IN_SZAMLA_ID and T.SAJAT = 1 and coalesce(T.RAKTAR_ID, :FORAKTAR) is not null
+    and not exists(select 1 from SZALLITOTETELEK X join SZALLITOLEVELEK XS on XS.SZALLITOLEVEL_ID = X.SZALLITOLEVEL_ID
+                   where X.SZAMLATETEL_ID = T.SZAMLATETEL_ID and XS.TOROLT = 0)
   order by T.SZAMLATETEL_ID;
+  if (row_count = 0 and exists(select 1 from SZAMLATETELEK T
+        join SZALLITOTETELEK X on X.SZAMLATETEL_ID = T.SZAMLATETEL_ID
+        join SZALLITOLEVELEK XS on XS.SZALLITOLEVEL_ID = X.SZALLITOLEVEL_ID and XS.TOROLT = 0
+      where T.SZAMLA_ID = :IN_SZAMLA_ID and T.SAJAT = 1)) then
+    exception EXP_ORVENA_EXCEPTION 'A számla ' || iif(:SZAM is null, '', :SZAM || ' ')
+      || 'tételei már készletbizonylatra kerültek, újra nem vehetők át!';
   suspend;
 end^
 

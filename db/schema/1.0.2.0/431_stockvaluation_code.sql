@@ -11,7 +11,7 @@
      3 HIFO       an issue takes the dearest lot first (the older of two at one price);
      4 LOFO       an issue takes the cheapest lot first (the older of two at one price);
      5 HALMATLAG  the closing quantity at the weighted average price of every receipt up
-                  to the day;
+                  to the day (its share of the receipts' value, rounded once);
      6 CSUATLAG   moving average: a receipt re-averages the stock's value, an issue leaves
                   at the current average;
      7 ELSZAR     the closing quantity at the price of the last receipt up to the day;
@@ -49,6 +49,20 @@ begin
   if (IN_MENNYISEG is null or IN_MENNYISEG = 0) then
     return null;
   return round(cast(IN_ERTEK as double precision) / cast(IN_MENNYISEG as double precision), 4);
+end^
+
+/* The part AQ / AOSSZ of a value, rounded once: the closing stock at the average of the
+   receipts keeps their value exactly while nothing was issued. */
+create or alter function FN_KERT_RESZ (IN_ERTEK numeric(18,4), IN_MENNYISEG numeric(18,6), IN_OSSZ numeric(18,6))
+returns numeric(18,4)
+as
+begin
+  if (IN_OSSZ is null or IN_OSSZ = 0 or IN_ERTEK is null or IN_MENNYISEG is null) then
+    return 0;
+  if (IN_MENNYISEG = IN_OSSZ) then
+    return IN_ERTEK;
+  return round(cast(IN_ERTEK as double precision) * (cast(IN_MENNYISEG as double precision)
+               / cast(IN_OSSZ as double precision)), 4);
 end^
 
 /* One product in one warehouse; the caller checked the arguments. */
@@ -142,7 +156,7 @@ begin
     V = V - FN_KERT_ERTEK(HIANY, coalesce(UTOLSO, 0));
   end
   else if (IN_MODSZER = 5) then
-    V = FN_KERT_ERTEK(Q, coalesce(FN_KERT_AR(BE_V, BE_M), 0));
+    V = FN_KERT_RESZ(BE_V, Q, BE_M);
   else if (IN_MODSZER = 7) then
     V = FN_KERT_ERTEK(Q, coalesce(UTOLSO, 0));
   else if (IN_MODSZER = 8) then

@@ -1,0 +1,212 @@
+// Stock where documents meet, run as sequences on one database: foreign-currency invoices,
+// stock documents made from open invoices, invoiced delivery notes, transfers, returns and
+// counts. After every sequence the stock checks of db/consistency must find nothing and
+// each of the eight valuation methods must give the value worked out by hand from the lots.
+#include "stocktestdb.h"
+
+#include "support/consistencychecks.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <tuple>
+
+using stocktest::StockDbTest;
+using zef::Variant;
+
+namespace {
+
+// The value of one product in one warehouse by the methods 1 to 8 (FIFO, LIFO, HIFO, LOFO,
+// weighted average, moving average, last purchase price, the product's purchase price).
+using TErtekek = std::array<const char *, 8>;
+
+class KeszletSorozatTest : public StockDbTest
+{
+protected:
+  int Afa27 = 0;
+  int Eur = 0;
+
+  void SetUp() override
+  {
+    StockDbTest::SetUp();
+    Afa27 = Value("select first 1 AFAKULCS_ID from AFAKULCSOK where KULCS = 27 and ORSZAG_ID = 14 "
+                  "order by AFAKULCS_ID").AsInteger();
+    Exec("update or insert into PENZNEMEK (PENZNEM_ID, DEVIZANEM, PENZEGYSEG_NEVE, PENZEGYSEG_ROVID, "
+         "VALTOEGYSEG_NEVE, VALTOEGYSEG, TETELTIZEDES, TORZSTIZEDES, FOKONYVTIZEDES) values (2, 'EUR', 'euró', "
+         "'EUR', 'cent', 2, 2, 2, 2) matching (PENZNEM_ID)");
+    Eur = 2;
+  }
+
+  // A line at the unit price AAr with the 27 % key looked up by its rate.
+  int Line(int ADoc, int ARaktar, int ATermek, const char *AMennyiseg, const char *AAr)
+  {
+    const int id = AddLine(ADoc, ARaktar, ATermek, AMennyiseg, AAr);
+    Controller->ExecSQL(QStringLiteral("update SZALLITOTETELEK set AFAKULCS_ID = %1 where SZALLITOTETEL_ID = %2")
+                            .arg(Afa27).arg(id));
+    return id;
+  }
+  // A closed document of the type with one line; the line's key.
+  int Doc(int ATipus, int ARaktar, int ATermek, const char *AMennyiseg, const char *AAr, int AFejRaktar = 0,
+          int AForras = 0)
+  {
+    const int doc = NewDoc(ATipus, AFejRaktar);
+    const int line = Line(doc, ARaktar, ATermek, AMennyiseg, AAr);
+    if (AForras)
+      Controller->ExecSQL(QStringLiteral("update SZALLITOTETELEK set PSZALLITOTETEL_ID = %1, PSZALLITOTETEL_MENNY = "
+                                         "MENNYISEG where SZALLITOTETEL_ID = %2").arg(AForras).arg(line));
+    EXPECT_EQ(Close(doc), QString()) << "document type " << ATipus;
+    return line;
+  }
+  // An open invoice (ADirection -1 outgoing, 1 incoming) in the currency at the rate with one
+  // own line of AMennyiseg at the unit price AAr.
+  int Invoice(int AIrany, int APenznem, const char *AArfolyam, int ARaktar, int ATermek, const char *AMennyiseg,
+              const char *AAr)
+  {
+    PrepareInvoices();
+    const int szamla = Value("select gen_id(GEN_SZAMLA_ID, 1) from RDB$DATABASE").AsInteger();
+    Controller->ExecSQL(QStringLiteral(
+        "insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, IRANY, SZAMLACSOPORT_ID, SZAMLATIPUS_ID, SZAMLAJELLEG_ID, "
+        "BIZONYLATSZAM_ID, PENZNEM_ID, ARFOLYAM, PARTNER_ID, PARTNERVALTOZAT_ID, PCIM_ID, PCIMVALTOZAT_ID, FIZMOD_ID, "
+        "SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO, FORMATUM_ID, NYELV1_ID, USER_ID, TELEPHELY_ID) values (%1, %2, %3, %4, 1, "
+        "1, 1, %5, %6, %7, 900, 0, 900, 0, 1, current_date, current_date, current_date, 1, 1, 1, %8)")
+                            .arg(szamla).arg(FirmID).arg(Year).arg(AIrany).arg(FSzamlaBlokk).arg(APenznem)
+                            .arg(QString::fromLatin1(AArfolyam)).arg(TelephelyID));
+    Controller->ExecSQL(QStringLiteral("insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, SAJAT, TERMEK_ID, "
+                                       "MEGNEVEZES, RAKTAR_ID, AFAKULCS_ID, FOGYAR, SZLA_AR, MENNYISEG, MEEGYS_ID, "
+                                       "MENNYISEG_ALAP, NETTO, NINCS_KESZLETKEZELES) values (gen_id(GEN_SZAMLATETEL_ID, "
+                                       "1), %1, 1, %2, 'X', %3, %4, %5, %5, %6, 1, %6, %5 * %6, 0)")
+                            .arg(szamla).arg(ATermek).arg(ARaktar).arg(Afa27).arg(QString::fromLatin1(AAr))
+                            .arg(QString::fromLatin1(AMennyiseg)));
+    return szamla;
+  }
+  // A stock document made from the invoice (SP_SZALLITOFROMSZAMLA): its key, or the refusal.
+  std::pair<int, QString> FromInvoice(int ASzamla)
+  {
+    try {
+      zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+          QStringLiteral("select OUT_SZALLITOLEVEL_ID from SP_SZALLITOFROMSZAMLA(%1, %2, null, 0)").arg(ASzamla).arg(Year));
+      ds->First();
+      return {ds->Fields(0).AsInteger(), QString()};
+    } catch (const zef::EzefFirebirdException &e) {
+      return {0, e.ExceptionText.isEmpty() ? e.Message() : e.ExceptionText};
+    }
+  }
+  // The invoice made of a closed stock document (SP_SZAMLAFROMSZALLITO).
+  int InvoiceFrom(int ADoc)
+  {
+    PrepareInvoices();
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+        QStringLiteral("select OUT_SZAMLA_ID from SP_SZAMLAFROMSZALLITO(null, %1, 1, %2)").arg(ADoc).arg(Year));
+    ds->First();
+    return ds->Fields(0).AsInteger();
+  }
+  int DocOf(int ALine)
+  {
+    return Value(QStringLiteral("select SZALLITOLEVEL_ID from SZALLITOTETELEK where SZALLITOTETEL_ID = %1")
+                     .arg(ALine).toUtf8().constData()).AsInteger();
+  }
+
+  // The stock checks; empty when the books are right.
+  QString Checks()
+  {
+    return orvena::test::DescribeConsistencyFailures(orvena::test::RunConsistencyChecks(
+        *Controller, {QStringLiteral("stock_equals_movements"), QStringLiteral("stock_no_line_moved_twice")}));
+  }
+  // Every valuation method against the expected values of each product and warehouse.
+  void ExpectValues(const std::map<std::pair<int, int>, TErtekek> &AExpected)
+  {
+    for (int method = 1; method <= 8; ++method) {
+      Controller->ExecSQL(QStringLiteral("execute procedure SP_KERT_ERTEKEL(%1, null, current_timestamp, %2)")
+                              .arg(FirmID).arg(method));
+      for (const auto &[key, values] : AExpected) {
+        const auto [raktar, termek] = key;
+        EXPECT_EQ(Str(QStringLiteral("select cast(ERTEK as varchar(30)) from KESZLETERTEKELES where CONNECTION_ID = current_connection and "
+                                     "RAKTAR_ID = %1 and TERMEK_ID = %2").arg(raktar).arg(termek)),
+                  QString::fromLatin1(values[size_t(method - 1)]))
+            << "method " << method << ", warehouse " << raktar << ", product " << termek;
+      }
+    }
+  }
+};
+
+TEST_F(KeszletSorozatTest, AForeignCurrencyPurchaseInvoiceEntersStockInForintsAtItsRate)
+{
+  Doc(7, Raktar1, Termek, "10", "3000");
+  const int szamla = Invoice(1, Eur, "390", Raktar1, Termek, "10", "10");
+  CloseInvoice(szamla);
+  EXPECT_EQ(Str(QStringLiteral("select cast(AR as varchar(30)) from KESZLETMOZGASOK where SZAMLATETEL_ID is not null")),
+            QStringLiteral("3900.0000"));
+  Doc(4, Raktar1, Termek, "5", "5000");
+  EXPECT_EQ(Szabad(Termek, Raktar1), 15.0);
+  EXPECT_EQ(Checks(), QString());
+  // 15 left of 10 at 3000 and 10 at 3900 after 5 issued; the product's purchase price is 100.
+  ExpectValues({{{Raktar1, Termek},
+                 {"54000.0000", "49500.0000", "49500.0000", "54000.0000", "51750.0000", "51750.0000", "58500.0000",
+                  "1500.0000"}}});
+}
+
+TEST_F(KeszletSorozatTest, AnInvoiceLinesGoodsMoveOnceWhicheverDocumentClosesFirst)
+{
+  struct Case
+  {
+    const char *Name;
+    bool InvoiceFirst;
+  };
+  for (const Case &c : {Case{"the receipt closes first", false}, Case{"the invoice closes first", true}}) {
+    SCOPED_TRACE(c.Name);
+    const int termek = AddTermek(c.InvoiceFirst ? "T-B" : "T-A", 0, "100");
+    Doc(7, Raktar1, termek, "5", "100");
+    const int szamla = Invoice(1, 1, "1", Raktar1, termek, "10", "200");
+    const auto [doc, error] = FromInvoice(szamla);
+    ASSERT_EQ(error, QString());
+    // The same invoice again: nothing is left to take over.
+    const auto [again, refusal] = FromInvoice(szamla);
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(refusal, QStringLiteral("A számla tételei már készletbizonylatra kerültek, újra nem vehetők át!"));
+    if (c.InvoiceFirst) {
+      CloseInvoice(szamla);
+      EXPECT_EQ(Close(doc), QString());
+    } else {
+      EXPECT_EQ(Close(doc), QString());
+      CloseInvoice(szamla);
+    }
+    EXPECT_EQ(Szabad(termek, Raktar1), 15.0);
+    EXPECT_EQ(Num(QStringLiteral("select count(*) from KESZLETMOZGASOK where TERMEK_ID = %1").arg(termek)), 2.0);
+    EXPECT_EQ(Checks(), QString());
+    // 5 at 100 and 10 at 200; the last purchase was at 200.
+    ExpectValues({{{Raktar1, termek},
+                   {"2500.0000", "2500.0000", "2500.0000", "2500.0000", "2500.0000", "2500.0000", "3000.0000",
+                    "1500.0000"}}});
+  }
+  // A closed invoice's conversion moves nothing again, even when the line's flag says so.
+  const int termek = AddTermek("T-C", 0, "100");
+  const int szamla = Invoice(1, 1, "1", Raktar1, termek, "4", "100");
+  CloseInvoice(szamla);
+  const auto [doc, error] = FromInvoice(szamla);
+  ASSERT_EQ(error, QString());
+  Controller->ExecSQL(QStringLiteral("update SZALLITOTETELEK set NINCS_KESZLETKEZELES = 0 where SZALLITOLEVEL_ID = %1")
+                          .arg(doc));
+  EXPECT_EQ(Close(doc), QString());
+  EXPECT_EQ(Szabad(termek, Raktar1), 4.0);
+  EXPECT_EQ(Checks(), QString());
+}
+
+TEST_F(KeszletSorozatTest, TheChecksFindABrokenLedger)
+{
+  const int line = Doc(7, Raktar1, Termek, "10", "100");
+  ASSERT_EQ(Checks(), QString());
+  // A stock row off its movements, and a second movement of the same line.
+  Exec("update KESZLETEK set SZABAD = SZABAD + 1");
+  Controller->ExecSQL(QStringLiteral("insert into KESZLETMOZGASOK (CEG_ID, TERMEK_ID, RAKTAR_ID, MENNYISEG, AR, DATUM, "
+                                     "SZALLITOTETEL_ID) values (%1, %2, %3, 10, 100, current_date, %4)")
+                          .arg(FirmID).arg(Termek).arg(Raktar1).arg(line));
+  const auto failures = orvena::test::RunConsistencyChecks(*Controller, {QStringLiteral("stock_equals_movements"),
+                                                                          QStringLiteral("stock_no_line_moved_twice")});
+  ASSERT_EQ(failures.size(), 2u) << orvena::test::DescribeConsistencyFailures(failures).toStdString();
+  EXPECT_EQ(failures[0].Check, QStringLiteral("stock_equals_movements"));
+  EXPECT_EQ(failures[1].Check, QStringLiteral("stock_no_line_moved_twice"));
+  EXPECT_TRUE(failures[1].Row.contains(QStringLiteral("TETEL_ID=%1").arg(line))) << failures[1].Row.toStdString();
+}
+
+} // namespace
