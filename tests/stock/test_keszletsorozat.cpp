@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <tuple>
+#include <vector>
 
 using stocktest::StockDbTest;
 using zef::Variant;
@@ -190,6 +192,78 @@ TEST_F(KeszletSorozatTest, AnInvoiceLinesGoodsMoveOnceWhicheverDocumentClosesFir
   EXPECT_EQ(Close(doc), QString());
   EXPECT_EQ(Szabad(termek, Raktar1), 4.0);
   EXPECT_EQ(Checks(), QString());
+}
+
+TEST_F(KeszletSorozatTest, TransfersReturnsAndCountsMoveGoodsAtTheirCost)
+{
+  struct Case
+  {
+    const char *Name;
+    std::function<void(int ATermek, int ATermek2, int ATermek3)> Sequence;
+    // Per (warehouse, product index 0 to 2) the values by the eight methods.
+    std::vector<std::tuple<int, int, TErtekek>> Expected;
+  };
+  const std::vector<Case> cases = {
+      {"transfer: 10 at 100 and 10 at 150, 12 to the second warehouse at the list price of 150, 5 issued there",
+       [this](int ATermek, int, int) {
+         Doc(7, Raktar1, ATermek, "10", "100");
+         Doc(7, Raktar1, ATermek, "10", "150");
+         Doc(11, Raktar2, ATermek, "12", "150", Raktar1);
+         Doc(4, Raktar2, ATermek, "5", "500");
+       },
+       // FIFO takes 10 at 100 and 2 at 150 along, LIFO and HIFO 10 at 150 and 2 at 100; the
+       // averages move at 125; the last purchase was at 150, the purchase price is 100.
+       {{1, 0, {"1200.0000", "800.0000", "800.0000", "1200.0000", "1000.0000", "1000.0000", "1200.0000", "800.0000"}},
+        {2, 0, {"800.0000", "950.0000", "950.0000", "800.0000", "875.0000", "875.0000", "1050.0000", "700.0000"}}}},
+      {"returns: 10 at 100 and 10 at 130, 5 back to the supplier of the 130 lot, 10 delivered, 2 of them returned",
+       [this](int ATermek, int, int) {
+         Doc(7, Raktar1, ATermek, "10", "100");
+         const int second = Doc(7, Raktar1, ATermek, "10", "130");
+         Doc(22, Raktar1, ATermek, "5", "100", 0, second);
+         const int note = Doc(4, Raktar1, ATermek, "10", "300");
+         Doc(16, Raktar1, ATermek, "2", "100", 0, note);
+       },
+       // The note left at 100 under FIFO and LOFO, at 115 under LIFO and HIFO (5 at 130 and
+       // 5 at 100), at 110 under the averages; the return comes back at that cost.
+       {{1, 0, {"850.0000", "730.0000", "730.0000", "850.0000", "770.0000", "770.0000", "910.0000", "700.0000"}}}},
+      {"count: 5 short of 10 at 100 and 10 at 130; 2 over of 3 at 60; 4 of a product that never moved, at 70",
+       [this](int ATermek, int ATermek2, int ATermek3) {
+         Doc(7, Raktar1, ATermek, "10", "100");
+         Doc(7, Raktar1, ATermek, "10", "130");
+         Doc(7, Raktar1, ATermek2, "3", "60");
+         zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+             QStringLiteral("select OUT_LELTAR_ID from SP_NEWLELTAR(%1, %2, 0, current_date, 1)").arg(FirmID).arg(Raktar1));
+         ds->First();
+         const int leltar = ds->Fields(0).AsInteger();
+         for (const auto &[termek, counted, price] : {std::tuple{ATermek, "15", "null"}, std::tuple{ATermek2, "5", "999"},
+                                                      std::tuple{ATermek3, "4", "null"}})
+           Controller->ExecSQL(QStringLiteral("update LELTARTETELEK set LELTARKESZLET = %1, ELSZAMOLOAR = "
+                                                "coalesce(%2, ELSZAMOLOAR) where LELTAR_ID = %3 and TERMEK_ID = %4")
+                                     .arg(QString::fromLatin1(counted)).arg(QString::fromLatin1(price)).arg(leltar).arg(termek));
+         Controller->ExecSQL(QStringLiteral("execute procedure SP_CLOSELELTAR(%1)").arg(leltar));
+       },
+       // The shortage leaves by the method; the surplus of a product with a history comes at its
+       // cost, not at the settlement price of 999; only the new product takes its 70. It was
+       // never purchased, so the last purchase price values it at nothing.
+       {{1, 0, {"1800.0000", "1650.0000", "1650.0000", "1800.0000", "1725.0000", "1725.0000", "1950.0000", "1500.0000"}},
+        {1, 1, {"300.0000", "300.0000", "300.0000", "300.0000", "300.0000", "300.0000", "300.0000", "250.0000"}},
+        {1, 2, {"280.0000", "280.0000", "280.0000", "280.0000", "280.0000", "280.0000", "0.0000", "280.0000"}}}},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Products of their own, so the sequences do not meet.
+    const QString k = QString::number(++n);
+    const int termekek[] = {AddTermek(("S" + k + "-1").toLatin1().constData(), 0, "100"),
+                            AddTermek(("S" + k + "-2").toLatin1().constData(), 0, "50"),
+                            AddTermek(("S" + k + "-3").toLatin1().constData(), 0, "70")};
+    c.Sequence(termekek[0], termekek[1], termekek[2]);
+    EXPECT_EQ(Checks(), QString());
+    std::map<std::pair<int, int>, TErtekek> expected;
+    for (const auto &[raktar, index, values] : c.Expected)
+      expected[{raktar == 1 ? Raktar1 : Raktar2, termekek[index]}] = values;
+    ExpectValues(expected);
+  }
 }
 
 TEST_F(KeszletSorozatTest, TheChecksFindABrokenLedger)
