@@ -266,6 +266,43 @@ TEST_F(KeszletSorozatTest, TransfersReturnsAndCountsMoveGoodsAtTheirCost)
   }
 }
 
+TEST_F(KeszletSorozatTest, ADocumentWhoseGoodsAnInvoiceStandsOnIsNotDeleted)
+{
+  Doc(7, Raktar1, Termek, "10", "100");
+  Doc(7, Raktar1, Termek, "10", "150");
+  const int note = DocOf(Doc(4, Raktar1, Termek, "4", "300"));
+  const int szamla = InvoiceFrom(note);
+  const QString torol = QStringLiteral("update SZALLITOLEVELEK set TOROLT = 1 where SZALLITOLEVEL_ID = %1").arg(note);
+  EXPECT_EQ(Fails(torol), QStringLiteral("A bizonylat nem törölhető, mert számla készült belőle: nyitott számla!"));
+  CloseInvoice(szamla);
+  const QString szam = Str(QStringLiteral("select SZAMLASZAM from SZAMLAK where SZAMLA_ID = %1").arg(szamla));
+  ASSERT_FALSE(szam.isEmpty());
+  EXPECT_EQ(Fails(torol), QStringLiteral("A bizonylat nem törölhető, mert számla készült belőle: %1!").arg(szam));
+  EXPECT_EQ(Num(QStringLiteral("select TOROLT from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(note)), 0.0);
+  // The invoice moved nothing of its own: 16 left of the two lots.
+  EXPECT_EQ(Szabad(Termek, Raktar1), 16.0);
+  EXPECT_EQ(Checks(), QString());
+  ExpectValues({{{Raktar1, Termek},
+                 {"2100.0000", "1900.0000", "1900.0000", "2100.0000", "2000.0000", "2000.0000", "2400.0000",
+                  "1600.0000"}}});
+
+  // A receipt made from a purchase invoice that moved the invoice's goods.
+  const int bejovo = Invoice(1, 1, "1", Raktar1, Termek2, "6", "40");
+  const auto [receipt, error] = FromInvoice(bejovo);
+  ASSERT_EQ(error, QString());
+  ASSERT_EQ(Close(receipt), QString());
+  Controller->ExecSQL(QStringLiteral("update SZAMLAK set SZAMLASZAM = 'BE-7/2026' where SZAMLA_ID = %1").arg(bejovo));
+  CloseInvoice(bejovo);
+  EXPECT_EQ(Fails(QStringLiteral("update SZALLITOLEVELEK set TOROLT = 1 where SZALLITOLEVEL_ID = %1").arg(receipt)),
+            QStringLiteral("A bizonylat nem törölhető, mert a(z) BE-7/2026 számla készletmozgását könyvelte!"));
+  EXPECT_EQ(Szabad(Termek2, Raktar1), 6.0);
+  // A document no invoice stands on is still deleted, and its movements reversed.
+  const int other = DocOf(Doc(4, Raktar1, Termek, "1", "300"));
+  EXPECT_EQ(Fails(QStringLiteral("update SZALLITOLEVELEK set TOROLT = 1 where SZALLITOLEVEL_ID = %1").arg(other)), QString());
+  EXPECT_EQ(Szabad(Termek, Raktar1), 16.0);
+  EXPECT_EQ(Checks(), QString());
+}
+
 TEST_F(KeszletSorozatTest, TheChecksFindABrokenLedger)
 {
   const int line = Doc(7, Raktar1, Termek, "10", "100");

@@ -230,8 +230,8 @@ begin
   order by SZ.SZAMLA_ID
   into :SZAMLA, :SZAM;
   if (SZAMLA is not null) then
-    exception EXP_ORVENA_EXCEPTION 'A bizonylat nem törölhető, mert a(z) ' || coalesce(:SZAM, '')
-      || ' számla készletmozgását könyvelte!';
+    exception EXP_ORVENA_EXCEPTION 'A bizonylat nem törölhető, mert a(z) ' || coalesce(:SZAM || ' ', '')
+      || 'számla készletmozgását könyvelte!';
 end^
 
 create or alter trigger SZALLITOLEVELEK_BI for SZALLITOLEVELEK
