@@ -109,6 +109,34 @@ protected:
                      .arg(ALine).toUtf8().constData()).AsInteger();
   }
 
+  // A transaction of the controller that fails at once on a row another one holds.
+  static std::unique_ptr<zef::TzefTransaction> NoWait(zef::TzefDatabaseController &AC)
+  {
+    auto tr = AC.CreateTransaction(QStringLiteral("tr_NOWAIT"), zef::TzefTransactionKind::tkWait);
+    tr->Params = {QStringLiteral("write"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                  QStringLiteral("nowait")};
+    AC.StartTransaction(tr.get());
+    return tr;
+  }
+  // Runs the statement in the transaction: empty text, or the error.
+  static QString Run(zef::TzefDatabaseController &AC, zef::TzefTransaction *ATr, const QString &ASQL)
+  {
+    try {
+      AC.ExecSQL(ASQL, {}, {}, ATr, zef::TzefTransactionEnd::deNone);
+      return QString();
+    } catch (const zef::EzefFirebirdException &e) {
+      return e.ExceptionText.isEmpty() ? e.Message() : e.ExceptionText;
+    }
+  }
+  int OpenCount(zef::TzefDatabaseController &AC, zef::TzefTransaction *ATr, int ARaktar)
+  {
+    zef::TzefDataSetPtr ds = AC.ExecSQLResult(
+        QStringLiteral("select OUT_LELTAR_ID from SP_NEWLELTAR(%1, %2, 0, current_date, 1)").arg(FirmID).arg(ARaktar),
+        ATr);
+    ds->First();
+    return ds->Fields(0).AsInteger();
+  }
+
   // The stock checks; empty when the books are right.
   QString Checks()
   {
@@ -301,6 +329,115 @@ TEST_F(KeszletSorozatTest, ADocumentWhoseGoodsAnInvoiceStandsOnIsNotDeleted)
   EXPECT_EQ(Fails(QStringLiteral("update SZALLITOLEVELEK set TOROLT = 1 where SZALLITOLEVEL_ID = %1").arg(other)), QString());
   EXPECT_EQ(Szabad(Termek, Raktar1), 16.0);
   EXPECT_EQ(Checks(), QString());
+}
+
+TEST_F(KeszletSorozatTest, AClosedCountsLinesNoLongerChange)
+{
+  Doc(7, Raktar1, Termek, "10", "100");
+  auto tr = Controller->CreateTransaction(QStringLiteral("tr_LELTAR"), zef::TzefTransactionKind::tkWait);
+  Controller->StartTransaction(tr.get());
+  const int leltar = OpenCount(*Controller, tr.get(), Raktar1);
+  Controller->CommitTransaction(tr.get(), false);
+  const auto szamol = [&](int AMennyiseg) {
+    return QStringLiteral("update LELTARTETELEK set LELTARKESZLET = %1 where LELTAR_ID = %2 and TERMEK_ID = %3")
+        .arg(AMennyiseg).arg(leltar).arg(Termek);
+  };
+  // A second workstation's change in flight: the closing waits for it and settles what it counted.
+  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+  auto trOther = other->CreateTransaction(QStringLiteral("tr_OTHER"), zef::TzefTransactionKind::tkWait);
+  other->StartTransaction(trOther.get());
+  ASSERT_EQ(Run(*other, trOther.get(), szamol(8)), QString());
+  auto trClose = NoWait(*Controller);
+  EXPECT_NE(Run(*Controller, trClose.get(), QStringLiteral("execute procedure SP_CLOSELELTAR(%1)").arg(leltar)), QString());
+  Controller->RollbackTransaction(trClose.get(), false);
+  other->CommitTransaction(trOther.get(), false);
+  Controller->ExecSQL(QStringLiteral("execute procedure SP_CLOSELELTAR(%1)").arg(leltar));
+  EXPECT_EQ(Szabad(Termek, Raktar1), 8.0);
+  // A workstation that opened the count before the closing posts after it: refused.
+  for (const QString &sql : {szamol(9), QStringLiteral("delete from LELTARTETELEK where LELTAR_ID = %1").arg(leltar),
+                             QStringLiteral("insert into LELTARTETELEK (LELTARTETEL_ID, LELTAR_ID, TERMEK_ID) values "
+                                            "(gen_id(GEN_LELTARTETEL_ID, 1), %1, %2)").arg(leltar).arg(Termek2)}) {
+    other->StartTransaction(trOther.get());
+    EXPECT_EQ(Run(*other, trOther.get(), sql), QStringLiteral("Lezárt leltár tétele nem módosítható!")) << sql.toStdString();
+    other->RollbackTransaction(trOther.get(), false);
+  }
+  EXPECT_EQ(Num(QStringLiteral("select LELTARKESZLET from LELTARTETELEK where LELTAR_ID = %1 and TERMEK_ID = %2")
+                    .arg(leltar).arg(Termek)), 8.0);
+  EXPECT_EQ(Checks(), QString());
+  // 2 short of one lot at 100.
+  ExpectValues({{{Raktar1, Termek},
+                 {"800.0000", "800.0000", "800.0000", "800.0000", "800.0000", "800.0000", "800.0000", "800.0000"}}});
+}
+
+TEST_F(KeszletSorozatTest, ClosingAndCountOpeningWaitForEachOther)
+{
+  // A purchase invoice is not among the open documents a count opening looks for, so only
+  // the warehouse's row keeps its closing and a count opening apart.
+  Doc(7, Raktar1, Termek, "10", "100");
+  const int szamla = Invoice(1, 1, "1", Raktar1, Termek, "3", "100");
+  const QString lezar = QStringLiteral("execute procedure SP_SZAMLALEZAR(%1, 0)").arg(szamla);
+  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+  // A count opening in flight: the closing cannot go past it ...
+  auto trCount = other->CreateTransaction(QStringLiteral("tr_COUNT"), zef::TzefTransactionKind::tkWait);
+  other->StartTransaction(trCount.get());
+  const int leltar = OpenCount(*other, trCount.get(), Raktar1);
+  auto tr = NoWait(*Controller);
+  EXPECT_NE(Run(*Controller, tr.get(), lezar), QString());
+  Controller->RollbackTransaction(tr.get(), false);
+  // ... and once the count is open, it meets it.
+  other->CommitTransaction(trCount.get(), false);
+  EXPECT_TRUE(Fails(lezar).startsWith(QStringLiteral("A raktárban (Főraktár) leltár van folyamatban"))) << Fails(lezar).toStdString();
+  Controller->ExecSQL(QStringLiteral("delete from LELTARAK where LELTAR_ID = %1").arg(leltar));
+  EXPECT_EQ(Szabad(Termek, Raktar1), 10.0);
+
+  // A closing in flight: the count opening cannot go past it, and then counts its movement.
+  auto trClose = Controller->CreateTransaction(QStringLiteral("tr_CLOSE"), zef::TzefTransactionKind::tkWait);
+  Controller->StartTransaction(trClose.get());
+  ASSERT_EQ(Run(*Controller, trClose.get(), lezar), QString());
+  auto trOther = NoWait(*other);
+  EXPECT_NE(Run(*other, trOther.get(),
+                QStringLiteral("select OUT_LELTAR_ID from SP_NEWLELTAR(%1, %2, 0, current_date, 1)").arg(FirmID).arg(Raktar1)),
+            QString());
+  other->RollbackTransaction(trOther.get(), false);
+  Controller->CommitTransaction(trClose.get(), false);
+  other->StartTransaction(trCount.get());
+  const int second = OpenCount(*other, trCount.get(), Raktar1);
+  other->CommitTransaction(trCount.get(), false);
+  EXPECT_EQ(Num(QStringLiteral("select KESZLET from LELTARTETELEK where LELTAR_ID = %1 and TERMEK_ID = %2")
+                    .arg(second).arg(Termek)), 13.0);
+  EXPECT_EQ(Checks(), QString());
+  ExpectValues({{{Raktar1, Termek},
+                 {"1300.0000", "1300.0000", "1300.0000", "1300.0000", "1300.0000", "1300.0000", "1300.0000",
+                  "1300.0000"}}});
+}
+
+TEST_F(KeszletSorozatTest, TwoConversionsOfOneSourceTakeItsOpenQuantityOnce)
+{
+  // A quote (its status stays "partly taken over" from the first conversion on).
+  const int quote = NewDoc(12);
+  const int line = Line(quote, Raktar1, Termek, "10", "100");
+  Line(quote, Raktar1, Termek2, "1", "50");
+  ASSERT_EQ(Close(quote), QString());
+  const int first = NewDoc(6);
+  Controller->ExecSQL(QStringLiteral("select OUT_NEW_SZALLITOLEVEL_ID from SP_SZALLITO_WIZARD(%1, 2, %2, 6)")
+                          .arg(line).arg(first));
+  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+  auto trOther = other->CreateTransaction(QStringLiteral("tr_CONVERT"), zef::TzefTransactionKind::tkWait);
+  other->StartTransaction(trOther.get());
+  const QString convert = QStringLiteral("select OUT_SZALLITOLEVEL_ID from SP_SZALLITOFROMSZALLITO(%1, %2, null, 6, 0)")
+                              .arg(quote).arg(Year);
+  ASSERT_EQ(Run(*other, trOther.get(), convert), QString());
+  const QString wizard = QStringLiteral("select OUT_NEW_SZALLITOLEVEL_ID from SP_SZALLITO_WIZARD(%1, 8, null, 6)").arg(line);
+  for (const QString &sql : {convert, wizard}) {
+    auto tr = NoWait(*Controller);
+    EXPECT_NE(Run(*Controller, tr.get(), sql), QString()) << sql.toStdString();
+    Controller->RollbackTransaction(tr.get(), false);
+  }
+  other->CommitTransaction(trOther.get(), false);
+  // Once the first has committed nothing is left open: the wizard's 8 is refused.
+  EXPECT_EQ(Fails(wizard), QStringLiteral("Az átvett mennyiség nem lehet több a tétel nyitott mennyiségénél!"));
+  EXPECT_EQ(Num(QStringLiteral("select sum(PSZALLITOTETEL_MENNY) from SZALLITOTETELEK where PSZALLITOTETEL_ID = %1")
+                    .arg(line)), 10.0);
 }
 
 TEST_F(KeszletSorozatTest, TheChecksFindABrokenLedger)

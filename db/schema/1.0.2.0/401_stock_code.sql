@@ -405,6 +405,30 @@ begin
       and coalesce(T.MENNYISEG_ALAP, T.MENNYISEG, 0) <> 0;
 end^
 
+/* Holds a warehouse's row to the end of the transaction: whatever moves its stock and the
+   opening of a count of it (SP_NEWLELTAR) wait for each other, so a count never opens on
+   a book stock that a closing running at the same moment changes. A row changed by a
+   transaction that committed while this one waited is simply locked again. Callers lock
+   their warehouses in key order, after their document-number block. */
+create or alter procedure SP_RAKTAR_ZAROL (IN_RAKTAR_ID integer)
+as
+declare variable R integer;
+declare variable LOCKED smallint = 0;
+declare variable TRIES integer = 0;
+begin
+  while (LOCKED = 0) do
+  begin
+    select RAKTAR_ID from RAKTARAK where RAKTAR_ID = :IN_RAKTAR_ID with lock into :R;
+    LOCKED = 1;
+    when gdscode deadlock, gdscode update_conflict do
+    begin
+      TRIES = TRIES + 1;
+      if (TRIES >= 1000) then
+        exception EXP_ORVENA_EXCEPTION 'A raktár foglalt, a készlet most nem mozgatható!';
+    end
+  end
+end^
+
 /* SP_SZALLITOLEZAR: closes one stock document inside the caller's (wait) transaction.
    1. The header row is locked; a missing, closed or deleted document, one without lines
       and a transfer without an issuing warehouse are refused.
@@ -412,7 +436,8 @@ end^
       (every closing of one block waits for the previous to commit or roll back); its
       sample number is the document number and its serial moves on by one. Nothing comes
       from a generator, so a rollback gives the serial back: no gaps.
-   3. Documents that move stock (all but quotes and orders) book their lines that move
+   3. Documents that move stock (all but quotes and orders) lock their warehouses (the
+      lines' and the header's, in key order: SP_RAKTAR_ZAROL) and book their lines that move
       stock (a product that is not a service, no NINCS_KESZLETKEZELES): a receipt-like
       document (IRANY +1) into the line's warehouse, an issue-like one (-1) out of it, a
       transfer (0) into the line's warehouse and, unless the header's own flag says the
@@ -496,6 +521,10 @@ begin
 
   if (TIPUS not in (12, 5, 6)) then
   begin
+    for select RAKTAR_ID from SZALLITOTETELEK where SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID
+        union select :FEJRAKTAR from RDB$DATABASE where :FEJRAKTAR is not null
+        order by 1 into :RAKTAR do
+      execute procedure SP_RAKTAR_ZAROL(:RAKTAR);
     if (IRANY = 0 and NINCS = 0) then
       insert into KESZLETMOZGASOK (CEG_ID, TERMEK_ID, RAKTAR_ID, MENNYISEG, AR, DATUM, SZALLITOTETEL_ID)
       select :CEG, T.TERMEK_ID, :FEJRAKTAR, -T.MENNYISEG_ALAP, round(T.SZLA_AR * :ARF, 4), :DATUM, T.SZALLITOTETEL_ID
@@ -685,7 +714,9 @@ declare variable T integer;
 declare variable NY numeric(18,6);
 declare variable TOROLT smallint;
 begin
-  select TOROLT from SZALLITOLEVELEK where SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID into :TOROLT;
+  /* The source is held to the end: two conversions of it at once take its open quantities
+     one after the other, whether or not its status changes. */
+  select TOROLT from SZALLITOLEVELEK where SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID with lock into :TOROLT;
   if (TOROLT is null) then
     exception EXP_ORVENA_EXCEPTION 'A forrás bizonylat nem található!';
   if (TOROLT = 1) then
@@ -725,7 +756,9 @@ declare variable TH integer;
 declare variable FORAKTAR integer;
 declare variable SZAM varchar(30);
 begin
-  select IRANY, TELEPHELY_ID, SZAMLASZAM from SZAMLAK where SZAMLA_ID = :IN_SZAMLA_ID into :IRANY, :TH, :SZAM;
+  /* The invoice is held, so two conversions of it at once see each other's lines. */
+  select IRANY, TELEPHELY_ID, SZAMLASZAM from SZAMLAK where SZAMLA_ID = :IN_SZAMLA_ID with lock
+  into :IRANY, :TH, :SZAM;
   if (IRANY is null) then
     exception EXP_ORVENA_EXCEPTION 'A számla nem található!';
   TIPUS = iif(IRANY = 1, 7, 4);
@@ -790,6 +823,8 @@ begin
   select SZALLITOLEVEL_ID from SZALLITOTETELEK where SZALLITOTETEL_ID = :IN_SZALLITOTETEL_ID into :SZL;
   if (SZL is null) then
     exception EXP_ORVENA_EXCEPTION 'A tétel nem található!';
+  /* The source document is held before its open quantity is read (as in a conversion). */
+  select SZALLITOLEVEL_ID from SZALLITOLEVELEK where SZALLITOLEVEL_ID = :SZL with lock into :SZL;
   M = IN_MENNYISEG;
   select OUT_NYITOTT from SP_SZALLITOTETEL_NYITOTT(:IN_SZALLITOTETEL_ID) into :NY;
   if (M is null or M <= 0) then

@@ -35,7 +35,8 @@
    note's, receipt's or return's line, or a line that is not in this database, does not;
    nor does a line that a stock document made from the invoice moved already (closed
    first, not deleted). The goods move in the firm's currency: the discounted unit price
-   at the invoice's rate, rounded to four decimals, as the stock documents book theirs.
+   at the invoice's rate, rounded to four decimals, as the stock documents book theirs. The
+   warehouses of its lines are locked first (SP_RAKTAR_ZAROL), as a stock document's.
 
    SP_SZAMLA_TETELMASOLAT (replacing the one of 220): as before, and a storno line
    (negated and linked) names the stock line of its original with the taken-over quantity
@@ -199,8 +200,13 @@ end^
 create or alter trigger SZAMLAK_AU_KESZLET for SZAMLAK
 active after update position 10
 as
+declare variable R integer;
 begin
   if (old.LEZARVA = 0 and new.LEZARVA = 1 and new.SZAMLACSOPORT_ID = 1 and new.IRANY in (-1, 1)) then
+  begin
+    for select distinct RAKTAR_ID from SZAMLATETELEK
+        where SZAMLA_ID = new.SZAMLA_ID and SAJAT = 1 and RAKTAR_ID is not null order by 1 into :R do
+      execute procedure SP_RAKTAR_ZAROL(:R);
     insert into KESZLETMOZGASOK (CEG_ID, TERMEK_ID, RAKTAR_ID, MENNYISEG, AR, DATUM, SZAMLATETEL_ID)
     select new.CEG_ID, T.TERMEK_ID, T.RAKTAR_ID, new.IRANY * coalesce(T.MENNYISEG_ALAP, T.MENNYISEG),
            round(T.SZLA_AR * iif(new.PENZNEM_ID = 1, 1, coalesce(nullif(new.ARFOLYAM, 0), 1)), 4),
@@ -216,6 +222,7 @@ begin
                        join SZALLITOLEVELEK XS on XS.SZALLITOLEVEL_ID = X.SZALLITOLEVEL_ID and XS.TOROLT = 0
                        join KESZLETMOZGASOK M on M.SZALLITOTETEL_ID = X.SZALLITOTETEL_ID and M.STORNO = 0
                      where X.SZAMLATETEL_ID = T.SZAMLATETEL_ID);
+  end
 end^
 
 create or alter procedure SP_SZAMLA_TETELMASOLAT (IN_FROM integer, IN_TO integer, IN_ELOJEL smallint,
