@@ -225,4 +225,14 @@ begin
                  where RDB$RELATION_NAME = 'SZAMLATETELEK' and RDB$FIELD_NAME = 'SZALLITOTETEL_MENNY')) then
     execute statement 'alter table SZAMLATETELEK add SZALLITOTETEL_MENNY numeric(18,6)';
 end^
+
+/* The firm forbids movements that leave free stock negative (1); 0, the default, only
+   warns in the program. A setting of the firm in the database, so no client can switch it
+   off for itself. */
+execute block as
+begin
+  if (not exists(select 1 from RDB$RELATION_FIELDS
+                 where RDB$RELATION_NAME = 'CEGEK' and RDB$FIELD_NAME = 'NEGATIVKESZLET_TILTVA')) then
+    execute statement 'alter table CEGEK add NEGATIVKESZLET_TILTVA smallint default 0 not null';
+end^
 set term ; ^

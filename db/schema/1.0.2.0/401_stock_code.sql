@@ -2,9 +2,9 @@
 
    KESZLETMOZGASOK_AI      every movement adds its signed quantity to KESZLETEK.SZABAD of its
                            product and warehouse (the row is made on the first movement);
-                           a movement that leaves the free stock negative is refused while
-                           the session says the firm forbids negative stock
-                           ('FirmConfig\NegativKeszletTiltva' = '1').
+                           a movement that leaves the free stock negative is refused where
+                           the firm forbids negative stock (CEGEK.NEGATIVKESZLET_TILTVA = 1;
+                           read here, whatever a client's session holds).
    SP_SZALLITOTETEL_NYITOTT the open quantity of a line, in the line's unit: its quantity
                            less what lines of not deleted stock documents and own invoice
                            lines took over from it.
@@ -71,7 +71,7 @@ begin
     SZABAD = new.MENNYISEG;
   end
   if (new.MENNYISEG < 0 and SZABAD < 0
-      and coalesce(rdb$get_context('USER_SESSION', 'FirmConfig\NegativKeszletTiltva'), '') = '1') then
+      and exists(select 1 from CEGEK where CEG_ID = new.CEG_ID and NEGATIVKESZLET_TILTVA = 1)) then
   begin
     select CIKKSZAM from TERMEKEK where TERMEK_ID = new.TERMEK_ID into :CIKKSZAM;
     exception EXP_ORVENA_EXCEPTION 'Nincs elég készlet, a készlet negatív lenne: ' || coalesce(:CIKKSZAM, '');
