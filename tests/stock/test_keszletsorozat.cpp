@@ -208,6 +208,10 @@ TEST_F(KeszletSorozatTest, AnInvoiceLinesGoodsMoveOnceWhicheverDocumentClosesFir
     ExpectValues({{{Raktar1, termek},
                    {"2500.0000", "2500.0000", "2500.0000", "2500.0000", "2500.0000", "2500.0000", "3000.0000",
                     "1500.0000"}}});
+    // A storno of the invoice leaves the goods the receipt stands for.
+    Controller->ExecSQL(QStringLiteral("select OUT_SZAMLA_ID from SP_STORNOSZAMLA(%1, null, 0)").arg(szamla));
+    EXPECT_EQ(Szabad(termek, Raktar1), 15.0);
+    EXPECT_EQ(Checks(), QString());
   }
   // A closed invoice's conversion moves nothing again, even when the line's flag says so.
   const int termek = AddTermek("T-C", 0, "100");

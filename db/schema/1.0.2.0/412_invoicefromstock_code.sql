@@ -34,7 +34,9 @@
    or an order's line moves stock (those documents move none), a line naming a delivery
    note's, receipt's or return's line, or a line that is not in this database, does not;
    nor does a line that a stock document made from the invoice moved already (closed
-   first, not deleted). The goods move in the firm's currency: the discounted unit price
+   first, not deleted), nor a storno's line whose original such a document was made from
+   (the document stands for the goods, as a delivery note does under a storno of its
+   invoice, whichever of the two moved them). The goods move in the firm's currency: the discounted unit price
    at the invoice's rate, rounded to four decimals, as the stock documents book theirs. The
    warehouses of its lines are locked first (SP_RAKTAR_ZAROL), as a stock document's.
 
@@ -221,7 +223,10 @@ begin
       and not exists(select 1 from SZALLITOTETELEK X
                        join SZALLITOLEVELEK XS on XS.SZALLITOLEVEL_ID = X.SZALLITOLEVEL_ID and XS.TOROLT = 0
                        join KESZLETMOZGASOK M on M.SZALLITOTETEL_ID = X.SZALLITOTETEL_ID and M.STORNO = 0
-                     where X.SZAMLATETEL_ID = T.SZAMLATETEL_ID);
+                     where X.SZAMLATETEL_ID = T.SZAMLATETEL_ID)
+      and not (new.SZAMLAJELLEG_ID = 2 and exists(select 1 from SZALLITOTETELEK X
+                       join SZALLITOLEVELEK XS on XS.SZALLITOLEVEL_ID = X.SZALLITOLEVEL_ID and XS.TOROLT = 0
+                     where X.SZAMLATETEL_ID = T.ELLENTETEL_ID));
   end
 end^
 
