@@ -143,18 +143,28 @@ protected:
     return orvena::test::DescribeConsistencyFailures(orvena::test::RunConsistencyChecks(
         *Controller, {QStringLiteral("stock_equals_movements"), QStringLiteral("stock_no_line_moved_twice")}));
   }
-  // Every valuation method against the expected values of each product and warehouse.
+  // Every valuation method against the expected values of each product and warehouse, for
+  // every warehouse of the firm and for each warehouse alone.
   void ExpectValues(const std::map<std::pair<int, int>, TErtekek> &AExpected)
   {
+    const auto ertek = [this](int ARaktar, int ATermek) {
+      return Str(QStringLiteral("select cast(ERTEK as varchar(30)) from KESZLETERTEKELES where CONNECTION_ID = "
+                                "current_connection and RAKTAR_ID = %1 and TERMEK_ID = %2").arg(ARaktar).arg(ATermek));
+    };
     for (int method = 1; method <= 8; ++method) {
       Controller->ExecSQL(QStringLiteral("execute procedure SP_KERT_ERTEKEL(%1, null, current_timestamp, %2)")
                               .arg(FirmID).arg(method));
       for (const auto &[key, values] : AExpected) {
         const auto [raktar, termek] = key;
-        EXPECT_EQ(Str(QStringLiteral("select cast(ERTEK as varchar(30)) from KESZLETERTEKELES where CONNECTION_ID = current_connection and "
-                                     "RAKTAR_ID = %1 and TERMEK_ID = %2").arg(raktar).arg(termek)),
-                  QString::fromLatin1(values[size_t(method - 1)]))
+        EXPECT_EQ(ertek(raktar, termek), QString::fromLatin1(values[size_t(method - 1)]))
             << "method " << method << ", warehouse " << raktar << ", product " << termek;
+      }
+      for (const auto &[key, values] : AExpected) {
+        const auto [raktar, termek] = key;
+        Controller->ExecSQL(QStringLiteral("execute procedure SP_KERT_ERTEKEL(%1, %2, current_timestamp, %3)")
+                                .arg(FirmID).arg(raktar).arg(method));
+        EXPECT_EQ(ertek(raktar, termek), QString::fromLatin1(values[size_t(method - 1)]))
+            << "method " << method << ", warehouse " << raktar << " alone, product " << termek;
       }
     }
   }
