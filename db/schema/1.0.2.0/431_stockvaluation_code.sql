@@ -140,7 +140,11 @@ declare variable LK numeric(18,4);
 declare variable KELL numeric(18,6);
 declare variable VESZ numeric(18,6);
 declare variable HOZ smallint;
+declare variable CUR_R integer;
+declare variable DARAB smallint;
 begin
+  /* The state of the warehouse of the last movement is kept in the variables and written
+     to KESZLETERTEKELES_RAKTAR only when the next movement is of another warehouse. */
   for select M.KESZLETMOZGAS_ID, M.RAKTAR_ID, M.MENNYISEG, M.AR, M.SZALLITOTETEL_ID, M.SZAMLATETEL_ID,
         M.LELTARTETEL_ID, S.BIZONYLATTIPUS_ID, T.PSZALLITOTETEL_ID, SZ.IRANY
       from KESZLETMOZGASOK M
@@ -148,8 +152,10 @@ begin
         left join SZALLITOLEVELEK S on S.SZALLITOLEVEL_ID = T.SZALLITOLEVEL_ID
         left join SZAMLATETELEK ST on ST.SZAMLATETEL_ID = M.SZAMLATETEL_ID
         left join SZAMLAK SZ on SZ.SZAMLA_ID = ST.SZAMLA_ID
-      where M.TERMEK_ID = :IN_TERMEK_ID and M.CEG_ID = :IN_CEG_ID
-        and M.DATUM <= :IN_NAP and M.STORNO = 0 and M.MENNYISEG <> 0
+      /* Read by the product's index alone: the firm's date index would be read whole for
+         every product. */
+      where M.TERMEK_ID = :IN_TERMEK_ID and M.CEG_ID + 0 = :IN_CEG_ID
+        and M.DATUM + 0 <= :IN_NAP and M.STORNO = 0 and M.MENNYISEG <> 0
         and not (M.SZALLITOTETEL_ID is not null and exists(
           select 1 from KESZLETMOZGASOK X
           where X.SZALLITOTETEL_ID = M.SZALLITOTETEL_ID and X.STORNO = 1 and X.RAKTAR_ID = M.RAKTAR_ID
@@ -157,14 +163,22 @@ begin
       order by M.DATUM, M.KESZLETMOZGAS_ID
       into :ID, :R, :M, :AR, :SZT, :SZAMLATETEL, :LELTARTETEL, :TIPUS, :PSZ, :SZIRANY do
   begin
-    VOLT = 1;
-    Q = null;
-    select MENNYISEG, ERTEK, HIANY, BE_M, BE_V, UTOLSO from KESZLETERTEKELES_RAKTAR
-    where RAKTAR_ID = :R and TERMEK_ID = :IN_TERMEK_ID into :Q, :V, :HIANY, :BE_M, :BE_V, :UTOLSO;
-    if (Q is null) then
+    if (CUR_R is distinct from R) then
     begin
-      VOLT = 0;
-      Q = 0; V = 0; HIANY = 0; BE_M = 0; BE_V = 0; UTOLSO = null;
+      if (CUR_R is not null) then
+        update or insert into KESZLETERTEKELES_RAKTAR (RAKTAR_ID, TERMEK_ID, MENNYISEG, ERTEK, HIANY, BE_M, BE_V, UTOLSO)
+        values (:CUR_R, :IN_TERMEK_ID, :Q, :V, :HIANY, :BE_M, :BE_V, :UTOLSO)
+        matching (RAKTAR_ID, TERMEK_ID);
+      VOLT = 1;
+      Q = null;
+      select MENNYISEG, ERTEK, HIANY, BE_M, BE_V, UTOLSO from KESZLETERTEKELES_RAKTAR
+      where RAKTAR_ID = :R and TERMEK_ID = :IN_TERMEK_ID into :Q, :V, :HIANY, :BE_M, :BE_V, :UTOLSO;
+      if (Q is null) then
+      begin
+        VOLT = 0;
+        Q = 0; V = 0; HIANY = 0; BE_M = 0; BE_V = 0; UTOLSO = null;
+      end
+      CUR_R = R;
     end
 
     if (M > 0) then
@@ -269,6 +283,11 @@ begin
         where SZALLITOTETEL_ID = :PSZ and RAKTAR_ID = :R and MENNYISEG > 0 and STORNO = 0 and KESZLETMOZGAS_ID < :ID
         order by KESZLETMOZGAS_ID into :LOT, :LAR;
       KELL = -M;
+      /* An issue's pieces are kept only where a later movement takes them up: the receiving
+         side of a transfer, a customer return made from the issue. */
+      DARAB = iif(TIPUS = 11 or (TIPUS is not null and exists(select 1 from SZALLITOTETELEK RT
+        join SZALLITOLEVELEK RS on RS.SZALLITOLEVEL_ID = RT.SZALLITOLEVEL_ID
+        where RT.PSZALLITOTETEL_ID = :SZT and RS.BIZONYLATTIPUS_ID = 16)), 1, 0);
       if (IN_MODSZER <= 4) then
       begin
         if (LOT is not null) then
@@ -277,7 +296,8 @@ begin
           begin
             VESZ = minvalue(KELL, LM);
             update KESZLETERTEKELES_TETEL set MENNYISEG = MENNYISEG - :VESZ where current of L;
-            insert into KESZLETERTEKELES_KIADAS (KESZLETMOZGAS_ID, SORSZAM, KULCS, MENNYISEG, AR)
+            if (DARAB = 1) then
+              insert into KESZLETERTEKELES_KIADAS (KESZLETMOZGAS_ID, SORSZAM, KULCS, MENNYISEG, AR)
             values (:ID, :LS, :LK, :VESZ, :LAR);
             KELL = KELL - VESZ;
           end
@@ -288,7 +308,8 @@ begin
           begin
             VESZ = minvalue(KELL, LM);
             update KESZLETERTEKELES_TETEL set MENNYISEG = MENNYISEG - :VESZ where current of C;
-            insert into KESZLETERTEKELES_KIADAS (KESZLETMOZGAS_ID, SORSZAM, KULCS, MENNYISEG, AR)
+            if (DARAB = 1) then
+              insert into KESZLETERTEKELES_KIADAS (KESZLETMOZGAS_ID, SORSZAM, KULCS, MENNYISEG, AR)
             values (:ID, :LS, :LK, :VESZ, :LAR);
             KELL = KELL - VESZ;
             if (KELL = 0) then
@@ -298,7 +319,8 @@ begin
         begin
           HIANY = HIANY + KELL;
           P = coalesce(UTOLSO, 0);
-          insert into KESZLETERTEKELES_KIADAS (KESZLETMOZGAS_ID, SORSZAM, KULCS, MENNYISEG, AR)
+          if (DARAB = 1) then
+            insert into KESZLETERTEKELES_KIADAS (KESZLETMOZGAS_ID, SORSZAM, KULCS, MENNYISEG, AR)
           values (:ID, :ID, decode(:IN_MODSZER, 1, cast(:ID as numeric(18,4)), 2, -cast(:ID as numeric(18,4)), 3, -:P, :P),
                   :KELL, :P);
         end
@@ -322,16 +344,18 @@ begin
           BE_M = BE_M - KELL;
           BE_V = BE_V - ERTEK;
         end
-        insert into KESZLETERTEKELES_KIADAS (KESZLETMOZGAS_ID, SORSZAM, KULCS, MENNYISEG, AR)
-        values (:ID, :ID, null, :KELL, coalesce(FN_KERT_AR(:ERTEK, :KELL), 0));
+        if (DARAB = 1) then
+          insert into KESZLETERTEKELES_KIADAS (KESZLETMOZGAS_ID, SORSZAM, KULCS, MENNYISEG, AR)
+          values (:ID, :ID, null, :KELL, coalesce(FN_KERT_AR(:ERTEK, :KELL), 0));
       end
       Q = Q + M;
     end
-
-    update or insert into KESZLETERTEKELES_RAKTAR (RAKTAR_ID, TERMEK_ID, MENNYISEG, ERTEK, HIANY, BE_M, BE_V, UTOLSO)
-    values (:R, :IN_TERMEK_ID, :Q, :V, :HIANY, :BE_M, :BE_V, :UTOLSO)
-    matching (RAKTAR_ID, TERMEK_ID);
+    VOLT = 1;
   end
+  if (CUR_R is not null) then
+    update or insert into KESZLETERTEKELES_RAKTAR (RAKTAR_ID, TERMEK_ID, MENNYISEG, ERTEK, HIANY, BE_M, BE_V, UTOLSO)
+    values (:CUR_R, :IN_TERMEK_ID, :Q, :V, :HIANY, :BE_M, :BE_V, :UTOLSO)
+    matching (RAKTAR_ID, TERMEK_ID);
 
   for select RAKTAR_ID, MENNYISEG, ERTEK, HIANY, BE_M, BE_V, UTOLSO from KESZLETERTEKELES_RAKTAR
       where TERMEK_ID = :IN_TERMEK_ID and (:IN_RAKTAR_ID is null or RAKTAR_ID = :IN_RAKTAR_ID)
