@@ -504,10 +504,10 @@ bool Tfrm_KESZLETMOD::Felretesz()
       // A closed document's changed lines (their collection codes) are counted as an update.
       if (FDm->Modified) {
         FDm->Modified = false;
-        FDm->Controller()->ExecProc(QStringLiteral("SP_SETUSERCONTEXT"), {},
+        FDm->Controller()->ExecProc(QStringLiteral("SP_SET_USERSESSIONCONTEXT"), {},
                                     {QStringLiteral("IN_CONTEXTNAME"), QStringLiteral("IN_VALUE")},
-                                    {Variant(QStringLiteral("MODIFYUPDATECOUNT")), Variant(1)}, FDm->tr_SZALLITOLEVEL(),
-                                    zef::TzefTransactionEnd::deNone);
+                                    {Variant(QStringLiteral("MODIFYUPDATECOUNT")), Variant(QStringLiteral("1"))},
+                                    FDm->tr_SZALLITOLEVEL(), zef::TzefTransactionEnd::deNone);
       }
       if (h.IsEditing())
         h.Cancel();

@@ -430,6 +430,42 @@ TEST_F(KeszletAblakTest, ADeliveryNoteIsWrittenAndClosedThroughItsDialogsAndTake
   EXPECT_FALSE(v->a_COPY->isEnabled()); // a return is never copied
 }
 
+// A closed note's line changed in its collection codes is saved by the dialog's "Bezár".
+TEST_F(KeszletAblakTest, AClosedNotesChangedCollectionCodesAreSavedThroughItsDialog)
+{
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  Tdm_KESZLET *dm = w->DataModule();
+  QString title, itemTitle;
+  const int id = WriteAndCloseNote(*w, title, itemTitle);
+  ASSERT_TRUE(dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(id)));
+  Messages.clear();
+  QString caption;
+  orvena::test::onModal([&](QDialog *ADialog) {
+    auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(ADialog);
+    ASSERT_TRUE(d);
+    caption = d->btn_OK->text();
+    zef::TzefDataSet &t = *dm->uds_TETELEK();
+    t.First();
+    t.Edit();
+    F(t, "GYKOD_KOLTSEGHELY_ID").SetAsInteger(5);
+    t.Post();
+    dm->Modified = true; // as the line dialog leaves it
+    d->btn_OK->click();
+  });
+  w->a_DB_EDIT->trigger();
+  EXPECT_EQ(caption, QStringLiteral("Bezár"));
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+  EXPECT_EQ(Str(QStringLiteral("select GYKOD_KOLTSEGHELY_ID from SZALLITOTETELEK where SZALLITOLEVEL_ID = %1").arg(id)),
+            QStringLiteral("5"));
+  EXPECT_EQ(Str(QStringLiteral("select count(*) from SZALLITOTETEL_NAPLO N join SZALLITOTETELEK T on "
+                               "T.SZALLITOTETEL_ID = N.SZALLITOTETEL_ID where T.SZALLITOLEVEL_ID = %1 and N.MEZO = "
+                               "'GYKOD_KOLTSEGHELY_ID'").arg(id)),
+            QStringLiteral("1"));
+  EXPECT_EQ(Str(QStringLiteral("select rdb$get_context('USER_SESSION', 'MODIFYUPDATECOUNT') from RDB$DATABASE")),
+            QStringLiteral("1"));
+  EXPECT_FALSE(dm->Modified);
+}
+
 TEST_F(KeszletAblakTest, AClosedDeliveryNoteBecomesAnInvoiceThroughTheInvoiceList)
 {
   auto w = Window<Tfrm_SZALLITOLEVELEK>();

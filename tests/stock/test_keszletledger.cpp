@@ -182,9 +182,13 @@ TEST_F(KeszletLedgerTest, MarkingAClosedDocumentDeletedReversesItsMovements)
                   .contains(QStringLiteral("nem állítható vissza")));
   // Where the firm forbids negative stock, deleting the receipt (which would leave -4 once
   // the note is back... here 10 - 10 = 0 is fine) and over-issuing are told apart.
-  Exec("execute procedure SP_SET_USERSESSIONCONTEXT('FirmConfig\\NegativKeszletTiltva', '1')");
   const int tobb = NewDoc(4);
   AddLine(tobb, Raktar1, Termek, "11");
+  // The firm's setting, read by the database: a client's session value changes nothing.
+  Exec("execute procedure SP_SET_USERSESSIONCONTEXT('FirmConfig\\NegativKeszletTiltva', '1')");
+  ASSERT_EQ(Close(tobb, nullptr, false), QString()) << "warnings only, the default";
+  Controller->ExecSQL(QStringLiteral("update CEGEK set NEGATIVKESZLET_TILTVA = 1 where CEG_ID = %1").arg(FirmID));
+  Exec("execute procedure SP_SET_USERSESSIONCONTEXT('FirmConfig\\NegativKeszletTiltva', '0')");
   EXPECT_TRUE(Close(tobb).contains(QStringLiteral("Nincs elég készlet"))) << "11 of 10 is refused";
   EXPECT_EQ(Str(QStringLiteral("select LEZARVA from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(tobb)), u"0");
   const int ki2 = NewDoc(4);

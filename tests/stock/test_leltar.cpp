@@ -202,6 +202,18 @@ TEST_F(LeltarTest, BothEntryModesFromTwoConnectionsAndClosingSettlesTheStock)
   ASSERT_EQ(Prints.size(), 1);
   EXPECT_TRUE(Prints[0].startsWith(QStringLiteral("LELTAR*|Leltár lista - Főraktár (")));
   EXPECT_FALSE(a->Lezaras()); // closed once
+  // The second workstation opened the count before the closing: what it posts now is refused.
+  {
+    ASSERT_TRUE(GotoTermek(*b, Termek));
+    zef::TzefDataSet &t = *b->uds_LELTARTETELEK();
+    t.Edit();
+    t.FieldByName(QStringLiteral("ADD_MENNYISEG")).SetAsCurrency(zef::Currency(1));
+    EXPECT_THROW(b->PostTetel(), zef::Exception);
+    if (t.IsEditing())
+      t.Cancel();
+  }
+  EXPECT_EQ(Leltarkeszlet(id, Termek), 7.0);
+  EXPECT_EQ(Szabad(Termek, Raktar1), 7.0);
   // After the count the note closes and moves the stock.
   Zar(sz);
   EXPECT_EQ(Szabad(Termek, Raktar1), 6.0);

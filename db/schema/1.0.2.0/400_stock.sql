@@ -153,6 +153,7 @@ create table SZALLITOTETELEK (
   GYKOD_MUNKASZAM_ID        integer,
   GYKOD_KOLTSEGHELY_ID      integer,
   GYKOD_KOLTSEGVISELO_ID    integer,
+  SZAMLATETEL_ID            integer,
   constraint PK_SZALLITOTETELEK primary key (SZALLITOTETEL_ID),
   constraint FK_SZALLITOTETELEK_SZL foreign key (SZALLITOLEVEL_ID) references SZALLITOLEVELEK (SZALLITOLEVEL_ID) on delete cascade,
   constraint FK_SZALLITOTETELEK_RAKTAR foreign key (RAKTAR_ID) references RAKTARAK (RAKTAR_ID),
@@ -166,6 +167,9 @@ create table SZALLITOTETELEK (
 create sequence GEN_SZALLITOTETEL_ID;
 create index IDX_SZALLITOTETELEK_SZL on SZALLITOTETELEK (SZALLITOLEVEL_ID);
 create index IDX_SZALLITOTETELEK_TERMEK on SZALLITOTETELEK (TERMEK_ID, RAKTAR_ID);
+/* The invoice line a line was made from (SP_SZALLITOFROMSZAMLA): the goods of the two move
+   once, with whichever of the two documents is closed first. */
+create index IDX_SZALLITOTETELEK_SZAMLATETEL on SZALLITOTETELEK (SZAMLATETEL_ID);
 
 /* The named discounts chosen on a stock document. */
 create table SZALLEV_KEDV (
@@ -220,5 +224,15 @@ begin
   if (not exists(select 1 from RDB$RELATION_FIELDS
                  where RDB$RELATION_NAME = 'SZAMLATETELEK' and RDB$FIELD_NAME = 'SZALLITOTETEL_MENNY')) then
     execute statement 'alter table SZAMLATETELEK add SZALLITOTETEL_MENNY numeric(18,6)';
+end^
+
+/* The firm forbids movements that leave free stock negative (1); 0, the default, only
+   warns in the program. A setting of the firm in the database, so no client can switch it
+   off for itself. */
+execute block as
+begin
+  if (not exists(select 1 from RDB$RELATION_FIELDS
+                 where RDB$RELATION_NAME = 'CEGEK' and RDB$FIELD_NAME = 'NEGATIVKESZLET_TILTVA')) then
+    execute statement 'alter table CEGEK add NEGATIVKESZLET_TILTVA smallint default 0 not null';
 end^
 set term ; ^

@@ -2,9 +2,9 @@
 
    KESZLETMOZGASOK_AI      every movement adds its signed quantity to KESZLETEK.SZABAD of its
                            product and warehouse (the row is made on the first movement);
-                           a movement that leaves the free stock negative is refused while
-                           the session says the firm forbids negative stock
-                           ('FirmConfig\NegativKeszletTiltva' = '1').
+                           a movement that leaves the free stock negative is refused where
+                           the firm forbids negative stock (CEGEK.NEGATIVKESZLET_TILTVA = 1;
+                           read here, whatever a client's session holds).
    SP_SZALLITOTETEL_NYITOTT the open quantity of a line, in the line's unit: its quantity
                            less what lines of not deleted stock documents and own invoice
                            lines took over from it.
@@ -71,7 +71,7 @@ begin
     SZABAD = new.MENNYISEG;
   end
   if (new.MENNYISEG < 0 and SZABAD < 0
-      and coalesce(rdb$get_context('USER_SESSION', 'FirmConfig\NegativKeszletTiltva'), '') = '1') then
+      and exists(select 1 from CEGEK where CEG_ID = new.CEG_ID and NEGATIVKESZLET_TILTVA = 1)) then
   begin
     select CIKKSZAM from TERMEKEK where TERMEK_ID = new.TERMEK_ID into :CIKKSZAM;
     exception EXP_ORVENA_EXCEPTION 'Nincs elég készlet, a készlet negatív lenne: ' || coalesce(:CIKKSZAM, '');
@@ -180,6 +180,60 @@ begin
   if (TIPUS = 6) then execute procedure SP_KESZLET_LEKOTOTT(:TERMEK, :RAKTAR, :CEG);
 end^
 
+/* Whether the goods of an invoice line moved already: with the line itself, or with the
+   delivery-note line it came from (not reversed). */
+create or alter function FN_SZAMLATETEL_MOZGOTT (IN_SZAMLATETEL_ID integer)
+returns smallint
+as
+begin
+  if (IN_SZAMLATETEL_ID is null) then
+    return 0;
+  if (exists(select 1 from KESZLETMOZGASOK M where M.SZAMLATETEL_ID = :IN_SZAMLATETEL_ID and M.STORNO = 0)) then
+    return 1;
+  if (exists(select 1 from SZAMLATETELEK ST
+               join KESZLETMOZGASOK M on M.SZALLITOTETEL_ID = ST.SZALLITOTETEL_ID and M.STORNO = 0
+               join SZALLITOTETELEK T on T.SZALLITOTETEL_ID = ST.SZALLITOTETEL_ID
+               join SZALLITOLEVELEK S on S.SZALLITOLEVEL_ID = T.SZALLITOLEVEL_ID and S.TOROLT = 0
+             where ST.SZAMLATETEL_ID = :IN_SZAMLATETEL_ID)) then
+    return 1;
+  return 0;
+end^
+
+/* Marking a closed stock-moving document deleted would reverse goods an invoice stands on:
+   refused while an invoice took over one of its lines (a storno gives the quantity back),
+   and while one of its lines moved the goods of a closed invoice's line it was made from. */
+create or alter procedure SP_SZALLITO_TORLES_ELLENOR (IN_SZALLITOLEVEL_ID integer, IN_BIZONYLATTIPUS_ID integer)
+as
+declare variable SZAM varchar(30);
+declare variable SZAMLA integer;
+begin
+  if (IN_BIZONYLATTIPUS_ID in (12, 5, 6)) then exit;
+  select first 1 SZ.SZAMLA_ID, SZ.SZAMLASZAM
+  from SZALLITOTETELEK T
+    join SZAMLATETELEK ST on ST.SZALLITOTETEL_ID = T.SZALLITOTETEL_ID and ST.SAJAT = 1
+    join SZAMLAK SZ on SZ.SZAMLA_ID = ST.SZAMLA_ID and SZ.SZAMLACSOPORT_ID = 1
+  where T.SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID
+    and (select coalesce(sum(X.SZALLITOTETEL_MENNY), 0) from SZAMLATETELEK X
+         where X.SZALLITOTETEL_ID = T.SZALLITOTETEL_ID and X.SAJAT = 1) <> 0
+    and coalesce(ST.SZALLITOTETEL_MENNY, 0) > 0
+  order by SZ.SZAMLA_ID
+  into :SZAMLA, :SZAM;
+  if (SZAMLA is not null) then
+    exception EXP_ORVENA_EXCEPTION 'A bizonylat nem törölhető, mert számla készült belőle: '
+      || coalesce(:SZAM, 'nyitott számla') || '!';
+  select first 1 SZ.SZAMLA_ID, SZ.SZAMLASZAM
+  from SZALLITOTETELEK T
+    join KESZLETMOZGASOK M on M.SZALLITOTETEL_ID = T.SZALLITOTETEL_ID and M.STORNO = 0
+    join SZAMLATETELEK ST on ST.SZAMLATETEL_ID = T.SZAMLATETEL_ID
+    join SZAMLAK SZ on SZ.SZAMLA_ID = ST.SZAMLA_ID and SZ.LEZARVA = 1
+  where T.SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID
+  order by SZ.SZAMLA_ID
+  into :SZAMLA, :SZAM;
+  if (SZAMLA is not null) then
+    exception EXP_ORVENA_EXCEPTION 'A bizonylat nem törölhető, mert a(z) ' || coalesce(:SZAM || ' ', '')
+      || 'számla készletmozgását könyvelte!';
+end^
+
 create or alter trigger SZALLITOLEVELEK_BI for SZALLITOLEVELEK
 active before insert position 0
 as
@@ -200,6 +254,8 @@ begin
     exception EXP_ORVENA_EXCEPTION 'Lezárt bizonylat nem nyitható vissza!';
   if (old.TOROLT = 1 and new.TOROLT = 0) then
     exception EXP_ORVENA_EXCEPTION 'Törölt bizonylat nem állítható vissza!';
+  if (old.TOROLT = 0 and new.TOROLT = 1 and old.LEZARVA = 1) then
+    execute procedure SP_SZALLITO_TORLES_ELLENOR(old.SZALLITOLEVEL_ID, old.BIZONYLATTIPUS_ID);
   if (old.LEZARVA = 1 and (new.BIZONYLATTIPUS_ID is distinct from old.BIZONYLATTIPUS_ID
       or new.IRANY is distinct from old.IRANY or new.SZALLITOSZAM is distinct from old.SZALLITOSZAM
       or new.RAKTAR_ID is distinct from old.RAKTAR_ID or new.SZ_KELTE is distinct from old.SZ_KELTE
@@ -280,7 +336,8 @@ begin
       or new.SZALLITMANYOZASISTATUS_ID is distinct from old.SZALLITMANYOZASISTATUS_ID
       or new.MEGJEGYZES is distinct from old.MEGJEGYZES
       or new.NINCS_KESZLETKEZELES is distinct from old.NINCS_KESZLETKEZELES
-      or new.GY_TERMEK_ID is distinct from old.GY_TERMEK_ID) then
+      or new.GY_TERMEK_ID is distinct from old.GY_TERMEK_ID
+      or new.SZAMLATETEL_ID is distinct from old.SZAMLATETEL_ID) then
     exception EXP_ORVENA_EXCEPTION 'Lezárt bizonylat tételének csak a gyűjtőkódjai módosíthatók!';
   U = cast(rdb$get_context('USER_SESSION', 'AppConfig\CurrentUserID') as integer);
   if (new.GYKOD_MUNKASZAM_ID is distinct from old.GYKOD_MUNKASZAM_ID) then
@@ -348,6 +405,30 @@ begin
       and coalesce(T.MENNYISEG_ALAP, T.MENNYISEG, 0) <> 0;
 end^
 
+/* Holds a warehouse's row to the end of the transaction: whatever moves its stock and the
+   opening of a count of it (SP_NEWLELTAR) wait for each other, so a count never opens on
+   a book stock that a closing running at the same moment changes. A row changed by a
+   transaction that committed while this one waited is simply locked again. Callers lock
+   their warehouses in key order, after their document-number block. */
+create or alter procedure SP_RAKTAR_ZAROL (IN_RAKTAR_ID integer)
+as
+declare variable R integer;
+declare variable LOCKED smallint = 0;
+declare variable TRIES integer = 0;
+begin
+  while (LOCKED = 0) do
+  begin
+    select RAKTAR_ID from RAKTARAK where RAKTAR_ID = :IN_RAKTAR_ID with lock into :R;
+    LOCKED = 1;
+    when gdscode deadlock, gdscode update_conflict do
+    begin
+      TRIES = TRIES + 1;
+      if (TRIES >= 1000) then
+        exception EXP_ORVENA_EXCEPTION 'A raktár foglalt, a készlet most nem mozgatható!';
+    end
+  end
+end^
+
 /* SP_SZALLITOLEZAR: closes one stock document inside the caller's (wait) transaction.
    1. The header row is locked; a missing, closed or deleted document, one without lines
       and a transfer without an issuing warehouse are refused.
@@ -355,14 +436,16 @@ end^
       (every closing of one block waits for the previous to commit or roll back); its
       sample number is the document number and its serial moves on by one. Nothing comes
       from a generator, so a rollback gives the serial back: no gaps.
-   3. Documents that move stock (all but quotes and orders) book their lines that move
+   3. Documents that move stock (all but quotes and orders) lock their warehouses (the
+      lines' and the header's, in key order: SP_RAKTAR_ZAROL) and book their lines that move
       stock (a product that is not a service, no NINCS_KESZLETKEZELES): a receipt-like
       document (IRANY +1) into the line's warehouse, an issue-like one (-1) out of it, a
       transfer (0) into the line's warehouse and, unless the header's own flag says the
       issuing warehouse handles no stock, out of the header's issuing warehouse. (The
       stock-handling check writes the flags per warehouse: the lines' for their own, the
       header's for the header warehouse.) The quantity is the base quantity, the price the
-      discounted unit price in the firm's currency.
+      discounted unit price in the firm's currency. A line made from an invoice line whose
+      goods moved already (the invoice was closed first) moves nothing again.
    4. The header gets its number and serial and is closed; a customer order then reserves
       its lines' open quantities.
    Any failure leaves everything to the caller's rollback. The public procedures of this
@@ -438,18 +521,24 @@ begin
 
   if (TIPUS not in (12, 5, 6)) then
   begin
+    for select RAKTAR_ID from SZALLITOTETELEK where SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID
+        union select :FEJRAKTAR from RDB$DATABASE where :FEJRAKTAR is not null
+        order by 1 into :RAKTAR do
+      execute procedure SP_RAKTAR_ZAROL(:RAKTAR);
     if (IRANY = 0 and NINCS = 0) then
       insert into KESZLETMOZGASOK (CEG_ID, TERMEK_ID, RAKTAR_ID, MENNYISEG, AR, DATUM, SZALLITOTETEL_ID)
       select :CEG, T.TERMEK_ID, :FEJRAKTAR, -T.MENNYISEG_ALAP, round(T.SZLA_AR * :ARF, 4), :DATUM, T.SZALLITOTETEL_ID
       from SZALLITOTETELEK T join TERMEKEK P on P.TERMEK_ID = T.TERMEK_ID
       where T.SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID and P.SZOLGALTATAS = 0
-        and coalesce(T.NINCS_KESZLETKEZELES, 0) = 0 and T.MENNYISEG_ALAP <> 0;
+        and coalesce(T.NINCS_KESZLETKEZELES, 0) = 0 and T.MENNYISEG_ALAP <> 0
+        and FN_SZAMLATETEL_MOZGOTT(T.SZAMLATETEL_ID) = 0;
     insert into KESZLETMOZGASOK (CEG_ID, TERMEK_ID, RAKTAR_ID, MENNYISEG, AR, DATUM, SZALLITOTETEL_ID)
     select :CEG, T.TERMEK_ID, T.RAKTAR_ID, iif(:IRANY = 0, 1, :IRANY) * T.MENNYISEG_ALAP,
            round(T.SZLA_AR * :ARF, 4), :DATUM, T.SZALLITOTETEL_ID
     from SZALLITOTETELEK T join TERMEKEK P on P.TERMEK_ID = T.TERMEK_ID
     where T.SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID and P.SZOLGALTATAS = 0
-      and coalesce(T.NINCS_KESZLETKEZELES, 0) = 0 and T.MENNYISEG_ALAP <> 0;
+      and coalesce(T.NINCS_KESZLETKEZELES, 0) = 0 and T.MENNYISEG_ALAP <> 0
+      and FN_SZAMLATETEL_MOZGOTT(T.SZAMLATETEL_ID) = 0;
   end
 
   update SZALLITOLEVELEK set SZALLITOSZAM = :OUT_BIZONYLATSZAM, SORSZAM = :SORSZAM, BIZONYLATSZAM_ID = :BIZ,
@@ -625,7 +714,9 @@ declare variable T integer;
 declare variable NY numeric(18,6);
 declare variable TOROLT smallint;
 begin
-  select TOROLT from SZALLITOLEVELEK where SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID into :TOROLT;
+  /* The source is held to the end: two conversions of it at once take its open quantities
+     one after the other, whether or not its status changes. */
+  select TOROLT from SZALLITOLEVELEK where SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID with lock into :TOROLT;
   if (TOROLT is null) then
     exception EXP_ORVENA_EXCEPTION 'A forrás bizonylat nem található!';
   if (TOROLT = 1) then
@@ -649,9 +740,12 @@ end^
 /* A stock document from an invoice (an outgoing invoice gives a delivery note, an
    incoming one a receipt), or the invoice's lines added to the given open document.
    Own lines with a product come along; a line without a warehouse takes the first
-   warehouse of the invoice's site, and is left out when the site has none. Lines whose
-   stock already moved (with the invoice, or with the delivery note they came from) move
-   none again. */
+   warehouse of the invoice's site, and is left out when the site has none. Each new line
+   names its invoice line (SZAMLATETEL_ID): its goods move with whichever of the two is
+   closed first, and lines whose stock already moved (with the invoice, or with the
+   delivery note they came from) move none again. An invoice line already on a stock
+   document that is not deleted is not taken again; when nothing is left to take, the
+   conversion is refused. */
 create or alter procedure SP_SZALLITOFROMSZAMLA (IN_SZAMLA_ID integer, IN_EV smallint,
   IN_DESTSZALLITOLEVEL_ID integer, IN_CONVERTDATE smallint)
 returns (OUT_SZALLITOLEVEL_ID integer)
@@ -660,8 +754,11 @@ declare variable IRANY smallint;
 declare variable TIPUS integer;
 declare variable TH integer;
 declare variable FORAKTAR integer;
+declare variable SZAM varchar(30);
 begin
-  select IRANY, TELEPHELY_ID from SZAMLAK where SZAMLA_ID = :IN_SZAMLA_ID into :IRANY, :TH;
+  /* The invoice is held, so two conversions of it at once see each other's lines. */
+  select IRANY, TELEPHELY_ID, SZAMLASZAM from SZAMLAK where SZAMLA_ID = :IN_SZAMLA_ID with lock
+  into :IRANY, :TH, :SZAM;
   if (IRANY is null) then
     exception EXP_ORVENA_EXCEPTION 'A számla nem található!';
   TIPUS = iif(IRANY = 1, 7, 4);
@@ -689,17 +786,25 @@ begin
   insert into SZALLITOTETELEK (SZALLITOTETEL_ID, SZALLITOLEVEL_ID, RAKTAR_ID, TERMEK_ID, CIKKSZAM, MEGNEVEZES,
     AFAKULCS_ID, KULONBOZETI_ADOZAS, FOGYAR, KEDVEZMENY, KEDVEZMENY_ADHATO, SZLA_AR, MENNYISEG, MEEGYS_ID,
     MENNYISEG_ALAP, MEEGYSALAP_ID, NETTO, AFA, BRUTTO, MEGRENDSZAM, MEGJEGYZES, NINCS_KESZLETKEZELES,
-    GYKOD_MUNKASZAM_ID, GYKOD_KOLTSEGHELY_ID, GYKOD_KOLTSEGVISELO_ID)
+    GYKOD_MUNKASZAM_ID, GYKOD_KOLTSEGHELY_ID, GYKOD_KOLTSEGVISELO_ID, SZAMLATETEL_ID)
   select next value for GEN_SZALLITOTETEL_ID, :OUT_SZALLITOLEVEL_ID, coalesce(T.RAKTAR_ID, :FORAKTAR), T.TERMEK_ID,
     coalesce(T.CIKKSZAM, P.CIKKSZAM), T.MEGNEVEZES, T.AFAKULCS_ID, T.KULONBOZETI_ADOZAS, T.FOGYAR, T.KEDVEZMENY,
     T.KEDVEZMENY_ADHATO, T.SZLA_AR, coalesce(T.MENNYISEG, 0), T.MEEGYS_ID, coalesce(T.MENNYISEG_ALAP, T.MENNYISEG, 0),
     coalesce(T.MEEGYSALAP_ID, P.MEEGYS1_ID), T.NETTO, T.AFA, T.BRUTTO, T.MEGRENDSZAM, T.MEGJEGYZES,
     iif(exists(select 1 from KESZLETMOZGASOK M where M.SZAMLATETEL_ID = T.SZAMLATETEL_ID)
         or T.SZALLITOTETEL_ID is not null or coalesce(T.NINCS_KESZLETKEZELES, 0) = 1, 1, 0),
-    T.GYKOD_MUNKASZAM_ID, T.GYKOD_KOLTSEGHELY_ID, T.GYKOD_KOLTSEGVISELO_ID
+    T.GYKOD_MUNKASZAM_ID, T.GYKOD_KOLTSEGHELY_ID, T.GYKOD_KOLTSEGVISELO_ID, T.SZAMLATETEL_ID
   from SZAMLATETELEK T join TERMEKEK P on P.TERMEK_ID = T.TERMEK_ID
   where T.SZAMLA_ID = :IN_SZAMLA_ID and T.SAJAT = 1 and coalesce(T.RAKTAR_ID, :FORAKTAR) is not null
+    and not exists(select 1 from SZALLITOTETELEK X join SZALLITOLEVELEK XS on XS.SZALLITOLEVEL_ID = X.SZALLITOLEVEL_ID
+                   where X.SZAMLATETEL_ID = T.SZAMLATETEL_ID and XS.TOROLT = 0)
   order by T.SZAMLATETEL_ID;
+  if (row_count = 0 and exists(select 1 from SZAMLATETELEK T
+        join SZALLITOTETELEK X on X.SZAMLATETEL_ID = T.SZAMLATETEL_ID
+        join SZALLITOLEVELEK XS on XS.SZALLITOLEVEL_ID = X.SZALLITOLEVEL_ID and XS.TOROLT = 0
+      where T.SZAMLA_ID = :IN_SZAMLA_ID and T.SAJAT = 1)) then
+    exception EXP_ORVENA_EXCEPTION 'A számla ' || iif(:SZAM is null, '', :SZAM || ' ')
+      || 'tételei már készletbizonylatra kerültek, újra nem vehetők át!';
   suspend;
 end^
 
@@ -718,6 +823,8 @@ begin
   select SZALLITOLEVEL_ID from SZALLITOTETELEK where SZALLITOTETEL_ID = :IN_SZALLITOTETEL_ID into :SZL;
   if (SZL is null) then
     exception EXP_ORVENA_EXCEPTION 'A tétel nem található!';
+  /* The source document is held before its open quantity is read (as in a conversion). */
+  select SZALLITOLEVEL_ID from SZALLITOLEVELEK where SZALLITOLEVEL_ID = :SZL with lock into :SZL;
   M = IN_MENNYISEG;
   select OUT_NYITOTT from SP_SZALLITOTETEL_NYITOTT(:IN_SZALLITOTETEL_ID) into :NY;
   if (M is null or M <= 0) then

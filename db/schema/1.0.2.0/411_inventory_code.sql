@@ -8,7 +8,9 @@
                            with a line in it, 3 a stock document (not a quote) with the
                            warehouse as its header warehouse, 5 one with a line in it.
    SP_NEWLELTAR            opens a count under the warehouse's row lock, both checks again.
-   SP_CLOSELELTAR          closes a count and settles the stock to the counted quantities.
+   SP_CLOSELELTAR          closes a count and settles the stock to the counted quantities,
+                           once the line changes in flight are committed.
+   LELTARTETELEK_BIUD_LEZARVA refuses changes to the lines of a closed count.
    KESZLETMOZGASOK_BI_LELTAR refuses a movement of a warehouse whose count is open. */
 
 set term ^ ;
@@ -87,10 +89,11 @@ declare variable KOD integer;
 declare variable D date;
 begin
   /* The warehouse row is held until the opening commits: a second opening of the same
-     warehouse waits here and then finds this count among the later or open ones. */
-  update RAKTARAK set RAKTAR_ID = RAKTAR_ID where RAKTAR_ID = :IN_RAKTAR_ID;
-  if (row_count = 0) then
+     warehouse waits here and then finds this count among the later or open ones; so does
+     a closing that moves the warehouse's stock (it locks the row too), in either order. */
+  if (not exists(select 1 from RAKTARAK where RAKTAR_ID = :IN_RAKTAR_ID)) then
     exception EXP_ORVENA_EXCEPTION 'A raktár nem található!';
+  execute procedure SP_RAKTAR_ZAROL(:IN_RAKTAR_ID);
   if (exists (select 1 from LELTARAK where RAKTAR_ID = :IN_RAKTAR_ID and LEZARVA = 0)) then
     exception EXP_ORVENA_EXCEPTION 'Nem lehet leltárat nyitni, mert a raktárnak már van lezáratlan leltára!';
   select OUT_CODE, OUT_DATUM from SP_LELTAR_KESOBBI(:IN_CEG_ID, :IN_RAKTAR_ID, :IN_DATUM) into :KOD, :D;
@@ -114,6 +117,9 @@ end^
 
 create or alter procedure SP_CLOSELELTAR (IN_LELTAR_ID integer)
 as
+declare variable T integer;
+declare variable LOCKED smallint;
+declare variable TRIES integer;
 declare variable CEG integer;
 declare variable RAKTAR integer;
 declare variable LEZARVA smallint;
@@ -127,6 +133,23 @@ begin
   if (LEZARVA = 1) then
     exception EXP_ORVENA_EXCEPTION 'A leltár már le van zárva!';
   update LELTARAK set LEZARVA = 1 where LELTAR_ID = :IN_LELTAR_ID;
+  /* A line change still in flight is waited for, and settled as committed; a change that
+     comes later waits for this closing and then meets the closed count. */
+  LOCKED = 0;
+  TRIES = 0;
+  while (LOCKED = 0) do
+  begin
+    for select LELTARTETEL_ID from LELTARTETELEK where LELTAR_ID = :IN_LELTAR_ID with lock into :T do
+      T = T;
+    LOCKED = 1;
+    when gdscode deadlock, gdscode update_conflict do
+    begin
+      TRIES = TRIES + 1;
+      if (TRIES >= 1000) then
+        exception EXP_ORVENA_EXCEPTION 'A leltár tételei foglaltak, a leltár most nem zárható le!';
+    end
+  end
+  execute procedure SP_RAKTAR_ZAROL(:RAKTAR);
   /* The free stock becomes the counted stock: the difference to the stock now. */
   insert into KESZLETMOZGASOK (CEG_ID, TERMEK_ID, RAKTAR_ID, MENNYISEG, AR, DATUM, LELTARTETEL_ID)
   select :CEG, L.TERMEK_ID, :RAKTAR, L.LELTARKESZLET - coalesce(K.SZABAD, 0), coalesce(L.ELSZAMOLOAR, 0), :DATUM,
@@ -145,6 +168,18 @@ begin
     select MEGNEVEZES from RAKTARAK where RAKTAR_ID = new.RAKTAR_ID into :NEV;
     exception EXP_ORVENA_EXCEPTION 'A raktárban (' || coalesce(:NEV, '') || ') leltár van folyamatban, a bizonylat a leltár lezárásáig nem rögzíthető!';
   end
+end^
+
+/* A closed count's lines are what its settlement booked: they no longer change, whatever
+   a workstation that opened them before the closing still posts. */
+create or alter trigger LELTARTETELEK_BIUD_LEZARVA for LELTARTETELEK
+active before insert or update or delete position 0
+as
+declare variable L smallint;
+begin
+  select LEZARVA from LELTARAK where LELTAR_ID = iif(deleting, old.LELTAR_ID, new.LELTAR_ID) into :L;
+  if (L = 1) then
+    exception EXP_ORVENA_EXCEPTION 'Lezárt leltár tétele nem módosítható!';
 end^
 
 /* An open count is removed with its lines; a closed one stays. */

@@ -32,7 +32,13 @@
    by every own line with a product that is not a service, a warehouse and stock handling,
    unless the stock moved with the document the line came from: a line naming a quote's
    or an order's line moves stock (those documents move none), a line naming a delivery
-   note's, receipt's or return's line, or a line that is not in this database, does not.
+   note's, receipt's or return's line, or a line that is not in this database, does not;
+   nor does a line that a stock document made from the invoice moved already (closed
+   first, not deleted), nor a storno's line whose original such a document was made from
+   (the document stands for the goods, as a delivery note does under a storno of its
+   invoice, whichever of the two moved them). The goods move in the firm's currency: the discounted unit price
+   at the invoice's rate, rounded to four decimals, as the stock documents book theirs. The
+   warehouses of its lines are locked first (SP_RAKTAR_ZAROL), as a stock document's.
 
    SP_SZAMLA_TETELMASOLAT (replacing the one of 220): as before, and a storno line
    (negated and linked) names the stock line of its original with the taken-over quantity
@@ -196,18 +202,32 @@ end^
 create or alter trigger SZAMLAK_AU_KESZLET for SZAMLAK
 active after update position 10
 as
+declare variable R integer;
 begin
   if (old.LEZARVA = 0 and new.LEZARVA = 1 and new.SZAMLACSOPORT_ID = 1 and new.IRANY in (-1, 1)) then
+  begin
+    for select distinct RAKTAR_ID from SZAMLATETELEK
+        where SZAMLA_ID = new.SZAMLA_ID and SAJAT = 1 and RAKTAR_ID is not null order by 1 into :R do
+      execute procedure SP_RAKTAR_ZAROL(:R);
     insert into KESZLETMOZGASOK (CEG_ID, TERMEK_ID, RAKTAR_ID, MENNYISEG, AR, DATUM, SZAMLATETEL_ID)
     select new.CEG_ID, T.TERMEK_ID, T.RAKTAR_ID, new.IRANY * coalesce(T.MENNYISEG_ALAP, T.MENNYISEG),
-           T.SZLA_AR, coalesce(new.SZ_TELJIDO, new.SZ_KELTE, current_date), T.SZAMLATETEL_ID
+           round(T.SZLA_AR * iif(new.PENZNEM_ID = 1, 1, coalesce(nullif(new.ARFOLYAM, 0), 1)), 4),
+           coalesce(new.SZ_TELJIDO, new.SZ_KELTE, current_date), T.SZAMLATETEL_ID
     from SZAMLATETELEK T join TERMEKEK P on P.TERMEK_ID = T.TERMEK_ID
     where T.SZAMLA_ID = new.SZAMLA_ID and T.SAJAT = 1 and T.RAKTAR_ID is not null
       and (T.SZALLITOTETEL_ID is null
            or exists(select 1 from SZALLITOTETELEK ST join SZALLITOLEVELEK S on S.SZALLITOLEVEL_ID = ST.SZALLITOLEVEL_ID
                      where ST.SZALLITOTETEL_ID = T.SZALLITOTETEL_ID and S.BIZONYLATTIPUS_ID in (12, 5, 6)))
       and P.SZOLGALTATAS = 0 and coalesce(T.NINCS_KESZLETKEZELES, 0) = 0
-      and coalesce(T.MENNYISEG_ALAP, T.MENNYISEG, 0) <> 0;
+      and coalesce(T.MENNYISEG_ALAP, T.MENNYISEG, 0) <> 0
+      and not exists(select 1 from SZALLITOTETELEK X
+                       join SZALLITOLEVELEK XS on XS.SZALLITOLEVEL_ID = X.SZALLITOLEVEL_ID and XS.TOROLT = 0
+                       join KESZLETMOZGASOK M on M.SZALLITOTETEL_ID = X.SZALLITOTETEL_ID and M.STORNO = 0
+                     where X.SZAMLATETEL_ID = T.SZAMLATETEL_ID)
+      and not (new.SZAMLAJELLEG_ID = 2 and exists(select 1 from SZALLITOTETELEK X
+                       join SZALLITOLEVELEK XS on XS.SZALLITOLEVEL_ID = X.SZALLITOLEVEL_ID and XS.TOROLT = 0
+                     where X.SZAMLATETEL_ID = T.ELLENTETEL_ID));
+  end
 end^
 
 create or alter procedure SP_SZAMLA_TETELMASOLAT (IN_FROM integer, IN_TO integer, IN_ELOJEL smallint,

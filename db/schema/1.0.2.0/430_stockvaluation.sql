@@ -12,7 +12,8 @@
    previous rows.
 
    KESZLETERTEKELES_TETEL holds the lots of the products valued by a lot method; it lives
-   for one transaction. A used-up lot is kept with quantity 0 rather than deleted: rows
+   for one transaction. A lot is named by the movement that received it (SORSZAM) and keeps
+   that name, its price and its order key (KULCS) in every warehouse a transfer takes it to. A used-up lot is kept with quantity 0 rather than deleted: rows
    deleted inside the transaction stay in the table and its index until it ends, and every
    later issue would read them again. */
 
@@ -36,7 +37,7 @@ create global temporary table KESZLETERTEKELES_TETEL (
   KULCS     numeric(18,4) not null,
   MENNYISEG numeric(18,6) not null,
   AR        numeric(18,4) not null,
-  constraint PK_KESZLETERTEKELES_TETEL primary key (SORSZAM)
+  constraint PK_KESZLETERTEKELES_TETEL primary key (SORSZAM, RAKTAR_ID)
 ) on commit delete rows;
 create index IDX_KESZLETERTEKELES_TETEL on KESZLETERTEKELES_TETEL (RAKTAR_ID, TERMEK_ID, KULCS, SORSZAM);
 
