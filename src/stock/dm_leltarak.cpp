@@ -184,6 +184,10 @@ int Tdm_LELTARAK::NewLeltar(int ARaktarID, const QDate &ADatum, bool ANullKeszle
         {Variant(TFirmConfig::Instance().CurrentFirmID), Variant(ARaktarID), Variant(ANullKeszlet ? 1 : 0),
          Variant(zef::TDateTime::FromQDate(ADatum)), Variant(ANeedNullaKeszlet ? 1 : 0)},
         FTr.get(), zef::TzefTransactionEnd::deNone);
+    // Its lines propose the stock's cost on the day as their settlement price.
+    FController->ExecSQL(QStringLiteral("execute procedure SP_LELTAR_ELSZAMOLOAR(:IN_LELTAR_ID)"),
+                         {QStringLiteral("IN_LELTAR_ID")}, {zef::TzefDatabaseController::GetVarResult(r, 0, 0)},
+                         FTr.get(), zef::TzefTransactionEnd::deNone);
     FController->CommitTransaction(FTr.get(), false);
   } catch (...) {
     if (FController->IsTransactionActive(FTr.get()))

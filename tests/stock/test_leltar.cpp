@@ -79,12 +79,13 @@ protected:
     };
   }
   // A closed receipt of AMennyiseg of ATermek into ARaktar dated ANap.
-  void Bevetelez(int ARaktar, int ATermek, const char *AMennyiseg, const QDate &ANap = QDate::currentDate())
+  void Bevetelez(int ARaktar, int ATermek, const char *AMennyiseg, const QDate &ANap = QDate::currentDate(),
+                 const char *AAr = "100")
   {
     const int doc = NewDoc(7);
     Controller->ExecSQL(QStringLiteral("update SZALLITOLEVELEK set SZ_KELTE = '%1' where SZALLITOLEVEL_ID = %2")
                             .arg(ANap.toString(Qt::ISODate)).arg(doc));
-    AddLine(doc, ARaktar, ATermek, AMennyiseg);
+    AddLine(doc, ARaktar, ATermek, AMennyiseg, AAr);
     Zar(doc);
   }
   void Zar(int ADoc, zef::TzefDatabaseController *AC = nullptr)
@@ -217,6 +218,21 @@ TEST_F(LeltarTest, BothEntryModesFromTwoConnectionsAndClosingSettlesTheStock)
   // After the count the note closes and moves the stock.
   Zar(sz);
   EXPECT_EQ(Szabad(Termek, Raktar1), 6.0);
+}
+
+TEST_F(LeltarTest, ANewCountProposesTheStocksAverageCostAsSettlementPrice)
+{
+  // 4 at 100 and 6 at 200 received: worth 160 a piece; the second product has no stock.
+  Bevetelez(Raktar1, Termek, "4", QDate::currentDate().addDays(-2), "100");
+  Bevetelez(Raktar1, Termek, "6", QDate::currentDate().addDays(-1), "200");
+  Controller->ExecSQL(QStringLiteral("update TERMEKEK set ELSZAR = 77 where TERMEK_ID = %1").arg(Termek2));
+  auto m = Module();
+  Answers = {true, false};
+  const int id = m->UjLeltar(Raktar1, QDate::currentDate(), false, true); // zero stock listed too
+  ASSERT_GT(id, 0);
+  const QString ar = QStringLiteral("select ELSZAMOLOAR from LELTARTETELEK where LELTAR_ID = %1 and TERMEK_ID = %2");
+  EXPECT_EQ(Num(ar.arg(id).arg(Termek)), 160.0);
+  EXPECT_EQ(Num(ar.arg(id).arg(Termek2)), 77.0); // no stock: the product's own price
 }
 
 TEST_F(LeltarTest, ACountDatedYesterdayAsksTheDateFirst)
