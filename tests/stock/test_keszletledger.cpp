@@ -106,7 +106,7 @@ TEST_F(KeszletLedgerTest, RefusedClosingsChangeNothing)
          AddLine(d, Raktar1, Termek, "1");
          return d;
        },
-       "A bizonylattípushoz nincs nyitott bizonylattömb!"},
+       "A(z) \"Selejtezés\" bizonylattípushoz nincs nyitott bizonylattömb a "},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
