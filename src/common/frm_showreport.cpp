@@ -45,6 +45,15 @@ void TFrm_ShowReport::SetLogData(const QString &ACaption, TzefDataSet *ALogData)
   FSource.SetDataSet(ALogData);
   gr_DBCLIENT->SetDataSet(ALogData);
   gr_DBCLIENT->ClearColumns();
+  // The log's captions; its keys and status code are the program's, not the reader's.
+  const std::pair<const char *, const char *> captions[] = {
+      {"ROW_ID", "#."}, {"UNIQUE_ID", "Azonosító"}, {"STATUS_TEXT", "Státusz"}, {"INFO", "Információ"}};
+  for (const auto &[name, caption] : captions)
+    if (TzefField *f = ALogData->FindField(QString::fromLatin1(name)))
+      f->SetDisplayLabel(QString::fromUtf8(caption));
+  for (const char *hidden : {"ID", "STATUS"})
+    if (TzefField *f = ALogData->FindField(QString::fromLatin1(hidden)))
+      f->Visible = false;
   gr_DBCLIENT->AddFieldColumns();
   QHeaderView *header = gr_DBCLIENT->View()->horizontalHeader();
   header->resizeSections(QHeaderView::ResizeToContents);

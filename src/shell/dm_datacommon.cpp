@@ -1425,9 +1425,10 @@ bool Tdm_DataCommon::Evvaltas(int AEv)
   const bool started = c->StartTransaction(Ftr_COMMON.get());
   (void)started;
   try {
-    c->ExecSQL(QStringLiteral("execute procedure SP_EVVALTAS(:IN_CEG_ID, :IN_EV)"),
-               {QStringLiteral("IN_CEG_ID"), QStringLiteral("IN_EV")}, {Variant(CurrentFirmID()), Variant(int16_t(AEv))},
-               Ftr_COMMON.get(), TzefTransactionEnd::deNone);
+    for (const char *proc : {"SP_EVVALTAS", "SP_BIZONYLATTOMB_POTLAS"})
+      c->ExecSQL(QStringLiteral("execute procedure %1(:IN_CEG_ID, :IN_EV)").arg(QLatin1String(proc)),
+                 {QStringLiteral("IN_CEG_ID"), QStringLiteral("IN_EV")},
+                 {Variant(CurrentFirmID()), Variant(int16_t(AEv))}, Ftr_COMMON.get(), TzefTransactionEnd::deNone);
     c->CommitTransaction(Ftr_COMMON.get(), false);
   } catch (...) {
     if (c->IsTransactionActive(Ftr_COMMON.get()))

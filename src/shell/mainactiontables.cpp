@@ -153,7 +153,7 @@ const std::vector<TMainWizardRow> &TMainActionTables::Wizards()
       {"a_SRVO_FAD_NOI", C::cat_SARVO_FELADAS, "NAV online SZÁMLA adatok importálása", 906, "Tfrm_FELADASNOI", nullptr},
       {"a_SRVO_FAD_OPG", C::cat_SARVO_FELADAS, "NAV online PÉNZTÁRGÉP adatok importálása", 909, "Tfrm_FeladasOPG", nullptr},
       {"a_SZAMLA_ASZ_SzlaAdat_Export", C::cat_SZAMLA_ADATSZOLG, "Külső OrvenaFŐKÖNYV export", kMainNoRight, "Tfrm_FeladasSzlaData_Export", nullptr},
-      {"a_SRVO_AUDIT_XMLEXPORT", C::cat_SARVO_AUDIT, "Audit XML export", kMainNoRight, "Tfrm_MKVKXMLAUDIT", nullptr},
+      {"a_SRVO_AUDIT_XMLEXPORT", C::cat_SARVO_AUDIT, "Audit XML export", 743, "Tfrm_MKVKXMLAUDIT", nullptr},
       {"a_BEFESZK_FELADAS", C::cat_BEFESZK, "Feladás főkönyvbe", kMainNoRight, "Tfrm_FeladasBefeszk", nullptr},
       {"a_HP_FOKONYVIFELADAS", C::cat_HP, "Főkönyvi feladás", kMainNoRight, "Tfrm_FeladasHaziPenztar", nullptr},
       {"a_SRVO_ANYK_65", C::cat_SARVO_ANYK, "65", 741, "Tfrm_ANYK", "XX65"},
@@ -268,8 +268,8 @@ const QStringList &TMainActionTables::Hidden()
 {
   static const QStringList names = {
       QStringLiteral("a_SYS_SQLMONITOR"),       QStringLiteral("a_SYS_FIRMEXPORT"),
-      QStringLiteral("a_SYS_FIRMIMPORT"),       QStringLiteral("a_SRVO_AUDIT_XMLEXPORT"),
-      QStringLiteral("a_SRVO_LS_KAMATTERHELO"), QStringLiteral("a_HLP_TANUSITVANY"),
+      QStringLiteral("a_SYS_FIRMIMPORT"),       QStringLiteral("a_SRVO_LS_KAMATTERHELO"),
+      QStringLiteral("a_HLP_TANUSITVANY"),
   };
   return names;
 }

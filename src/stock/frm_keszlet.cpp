@@ -1,5 +1,7 @@
 #include "frm_keszlet.h"
 
+#include "zef/common/exceptiontext.h"
+
 #include "dm_keszlet.h"
 #include "frm_keszletmod.h"
 #include "common/dokkoltnezet.h"
@@ -48,6 +50,11 @@ const char *const kNemVart = "Nem várt probléma! Próbálja megismételni a m�
                              "értesítse a fejlesztőket.";
 } // namespace
 
+void Tfrm_KESZLET::TInformationBox::operator()(const QString &AText) const
+{
+  zef::ShowMessageOK(AText, zef::TzefDialogKind::dkInformation);
+}
+
 Tfrm_KESZLET::Tfrm_KESZLET(QWidget *AOwner, TSzallevClass AClass) : Tfrm_EBASEDBCLIENTMULTI(AOwner), FClass(AClass)
 {
   // The kind of the data module this window makes when it is loaded; a picker's other
@@ -67,7 +74,7 @@ QAction *Tfrm_KESZLET::Action(const char *AName, const QString &ACaption, std::f
       h();
     } catch (const zef::EAbort &) {
     } catch (const zef::Exception &e) {
-      Message(e.Message());
+      Warning(zef::UserTextOf(e));
     }
     UpdateActions();
   });
@@ -76,7 +83,15 @@ QAction *Tfrm_KESZLET::Action(const char *AName, const QString &ACaption, std::f
 
 void Tfrm_KESZLET::Build()
 {
-  Message = [](const QString &AText) { zef::ShowMessageOK(AText, zef::TzefDialogKind::dkInformation); };
+  Message = TInformationBox{};
+  // A refusal is a warning box while messages go to the standard box; where another
+  // receiver takes the messages (a test), it takes the refusals too.
+  Warning = [this](const QString &AText) {
+    if (Message.target<TInformationBox>())
+      zef::ShowMessageOK(AText, zef::TzefDialogKind::dkWarning);
+    else if (Message)
+      Message(AText);
+  };
   Confirm = [](const QString &AText) { return zef::AskYesNo(AText); };
   const TKeszletLista &l = Lista();
   setObjectName(QString::fromLatin1(l.ClassName).mid(1).toLower().replace(0, 3, QStringLiteral("frm")));
@@ -265,7 +280,7 @@ void Tfrm_KESZLET::Build()
     try {
       oe_DELETE();
     } catch (const zef::Exception &e) {
-      Message(e.Message());
+      Warning(zef::UserTextOf(e));
     }
     UpdateActions();
   };

@@ -61,6 +61,11 @@ public:
 
   // Messages and questions; tests put in their own.
   std::function<void(const QString &)> Message;
+  std::function<void(const QString &)> Warning; // refusals and errors, with a warning icon
+  struct TInformationBox
+  {
+    void operator()(const QString &AText) const;
+  };
   std::function<bool(const QString &)> Confirm;
   // The keys picked in another list opened as a multiple picker; false: cancelled.
   std::function<bool(TKnowSelectorForm, QList<int> &)> Valasztas;

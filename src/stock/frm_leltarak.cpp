@@ -8,6 +8,7 @@
 #include "shell/userrights.h"
 
 #include "zef/common/dialogs.h"
+#include "zef/common/exceptiontext.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefgrid.h"
@@ -65,7 +66,7 @@ Tfrm_LELTARAK::Tfrm_LELTARAK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTMULTI(AOwner)
       } catch (const zef::EAbort &) {
       } catch (const zef::Exception &e) {
         if (Tdm_LELTARAK *dm = DataModule())
-          dm->Dialogs.Message(e.Message());
+          dm->Dialogs.Message(zef::UserTextOf(e));
       }
       UpdateActions();
     };
@@ -115,8 +116,13 @@ Tdm_LELTARAK *Tfrm_LELTARAK::DataModule() const { return qobject_cast<Tdm_LELTAR
 void Tfrm_LELTARAK::Loaded()
 {
   Tfrm_EBASEDBCLIENTMULTI::Loaded();
-  if (Tdm_LELTARAK *dm = DataModule())
+  if (Tdm_LELTARAK *dm = DataModule()) {
     dm->Open();
+    // The lines are opened with the counts by the data module, not by their segment,
+    // so the segment never hands them to the details page's grid.
+    if (gr_TETELEK->DataSet() != dm->uds_LELTARTETELEK())
+      gr_TETELEK->SetDataSet(dm->uds_LELTARTETELEK());
+  }
   UpdateActions();
 }
 

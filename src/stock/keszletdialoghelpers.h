@@ -4,6 +4,7 @@
 #include "dm_keszlet.h"
 
 #include "registers/registerdbcontrols.h"
+#include "zef/common/exceptiontext.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdataset.h"
@@ -30,8 +31,7 @@ bool Guarded(Tdm_KESZLET &ADm, F AAction)
   } catch (const zef::EAbort &) {
     return false;
   } catch (const zef::Exception &e) {
-    if (ADm.Dialogs.Message)
-      ADm.Dialogs.Message(e.Message());
+    ADm.Dialogs.Warn(zef::UserTextOf(e));
     return false;
   }
 }

@@ -408,13 +408,14 @@ TEST(Selector_Tables, TheKindTableAndTheDocumentTypes)
 
 std::unique_ptr<TzefMemTable> LogTable(const QList<int> &AStatuses)
 {
+  // As the postings make it: bare field names, no captions, nothing hidden.
   auto t = std::make_unique<TzefMemTable>();
-  t->AddField(QStringLiteral("ROW_ID"), TzefFieldType::ftInteger).SetDisplayLabel(QStringLiteral("#."));
-  t->AddField(QStringLiteral("ID"), TzefFieldType::ftInteger).Visible = false;
-  t->AddField(QStringLiteral("UNIQUE_ID"), TzefFieldType::ftString, 50).SetDisplayLabel(QStringLiteral("Azonosító"));
-  t->AddField(QStringLiteral("STATUS"), TzefFieldType::ftInteger).Visible = false;
-  t->AddField(QStringLiteral("STATUS_TEXT"), TzefFieldType::ftString, 25).SetDisplayLabel(QStringLiteral("Státusz"));
-  t->AddField(QStringLiteral("INFO"), TzefFieldType::ftString, 200).SetDisplayLabel(QStringLiteral("Információ"));
+  t->AddField(QStringLiteral("ROW_ID"), TzefFieldType::ftInteger);
+  t->AddField(QStringLiteral("ID"), TzefFieldType::ftInteger);
+  t->AddField(QStringLiteral("UNIQUE_ID"), TzefFieldType::ftString, 50);
+  t->AddField(QStringLiteral("STATUS"), TzefFieldType::ftInteger);
+  t->AddField(QStringLiteral("STATUS_TEXT"), TzefFieldType::ftString, 25);
+  t->AddField(QStringLiteral("INFO"), TzefFieldType::ftString, 200);
   t->Open();
   const QStringList texts = {QStringLiteral("Folyamatban"), QStringLiteral("Hiba"), QStringLiteral("Figyelmeztetés"),
                              QStringLiteral("Feldolgozva")};
@@ -443,6 +444,11 @@ TEST(CommonLog_ShowModal, ErrorsComeFirstAndOnlyTheUnsuccessfulRowsAreCopiedOnRe
     order << t->FieldByName(QStringLiteral("STATUS")).Value().AsInteger();
   EXPECT_EQ(order, (QList<int>{1, 2, 3}));
   EXPECT_EQ(w.gr_DBCLIENT->ColumnCount(), 4); // the hidden ID and STATUS have no column
+  QStringList headers;
+  for (int c = 0; c < w.gr_DBCLIENT->View()->model()->columnCount(); ++c)
+    headers << w.gr_DBCLIENT->View()->model()->headerData(c, Qt::Horizontal).toString();
+  EXPECT_EQ(headers, (QStringList{QStringLiteral("#."), QStringLiteral("Azonosító"), QStringLiteral("Státusz"),
+                                  QStringLiteral("Információ")}));
   EXPECT_FALSE(w.btn_CANCEL->isHidden());
   EXPECT_EQ(w.btn_CANCEL->text(), QStringLiteral("Bezár"));
 

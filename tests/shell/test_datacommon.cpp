@@ -287,6 +287,13 @@ TEST_F(DataCommon_Module, YearOpening)
   EXPECT_EQ(TzefDatabaseController::GetVarResult(blocks, 1, 1).AsInteger(), 0);
   EXPECT_EQ(TzefDatabaseController::GetVarResult(blocks, 1, 2).AsInteger(), 1);
   EXPECT_EQ(TzefDatabaseController::GetVarResult(blocks, 1, 3).AsString(), QStringLiteral("SZ"));
+  // Every other document type the firm numbers opens the new year with a block too.
+  EXPECT_EQ(other->ExecSQLResult(QStringLiteral("select count(*) as N from BIZONYLATTIPUSOK T where "
+                                                "T.BIZONYLATTIPUS_ID not in (18, 19) and not exists (select 1 from "
+                                                "BIZONYLATSZAMOK B where B.EV = %1 and B.LEZARVA = 0 and "
+                                                "B.BIZONYLATTIPUS_ID = T.BIZONYLATTIPUS_ID)").arg(Year + 1),
+                                 {QStringLiteral("N")}).AsInteger(),
+            0);
 
   // The database refuses a year that is not after the current one even when asked directly.
   TFirmConfig::Instance().CurrentFirmYear = Year; // a stale program

@@ -41,7 +41,7 @@ const ActionCase kActionCases[] = {
     {"a_SYS_ZOOM100", "Méret 100%", "Ctrl+Num+0", false},
     {"a_SYS_FIRMEXPORT", "Cég adatok exportálása", "", true},
     {"a_SYS_FIRMIMPORT", "Cég adatok importálása", "", true},
-    {"a_SRVO_AUDIT_XMLEXPORT", "Audit XML export", "", true},
+    {"a_SRVO_AUDIT_XMLEXPORT", "Audit XML export", "", false},
     {"a_SRVO_LS_KAMATTERHELO", "Kamatterhelő levél", "", true},
     {"a_HLP_TANUSITVANY", "Megfelelőségi tanúsítvány", "", true},
     {"a_ERT_SZAMLA_KI", "Kimenő számlák", "", false},
@@ -117,7 +117,7 @@ TEST_F(Shell_MainActions_List, CaptionsShortCutsAndHiddenFlags)
   int hidden = 0;
   for (QAction *a : Actions->Actions())
     hidden += TMainActions::IsVisibleInMenus(a) ? 0 : 1;
-  EXPECT_EQ(hidden, 6);
+  EXPECT_EQ(hidden, 5);
 }
 
 TEST_F(Shell_MainActions_List, NamesAreUniqueAndEveryMenuEntryHasItsAction)

@@ -697,8 +697,25 @@ TEST_F(KeszletAblakTest, ClosingDeletingAcceptingAndCopyingFromTheList)
                       .toUtf8().constData()).AsInteger(), 0);
   Messages.clear();
 
-  // Closed properly, then accepted once.
+  // No open block for quotes: the database's refusal is told as its own sentence, without
+  // the engine's frame, and the document stays open.
   dm->LezarProc = real;
+  Exec("update BIZONYLATSZAMOK set LEZARVA = 1 where BIZONYLATTIPUS_ID = 12 and LEZARVA = 0");
+  Answers = {true};
+  w->a_CLOSE->trigger();
+  ASSERT_FALSE(Messages.isEmpty());
+  EXPECT_TRUE(Messages.last().startsWith(QStringLiteral("A(z) \"Árajánlat\" bizonylattípushoz nincs nyitott bizonylattömb a "
+                                                    "%1. évre; bizonylattömböt a Rendszer menü Bizonylattömbök pontjában "
+                                                    "lehet megadni.").arg(Year)))
+      << Messages.join(u'|').toStdString();
+  EXPECT_FALSE(Messages.join(u'|').contains(QStringLiteral("EXP_ORVENA_EXCEPTION")));
+  EXPECT_FALSE(Messages.join(u'|').contains(QStringLiteral("At procedure")));
+  EXPECT_EQ(Value(QStringLiteral("select LEZARVA from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(ajanlat)
+                      .toUtf8().constData()).AsInteger(), 0);
+  Exec("update BIZONYLATSZAMOK set LEZARVA = 0 where BIZONYLATTIPUS_ID = 12");
+  Messages.clear();
+
+  // Closed properly, then accepted once.
   Answers = {true};
   w->a_CLOSE->trigger();
   go(ajanlat);

@@ -106,7 +106,7 @@ TEST_F(KeszletLedgerTest, RefusedClosingsChangeNothing)
          AddLine(d, Raktar1, Termek, "1");
          return d;
        },
-       "A bizonylattípushoz nincs nyitott bizonylattömb!"},
+       "A(z) \"Selejtezés\" bizonylattípushoz nincs nyitott bizonylattömb a "},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -399,6 +399,42 @@ TEST_F(KeszletLedgerTest, InvoicesTakeOverWhatIsOpenAndMoveTheStockOnlyTheirSour
   masik = 0;
   ASSERT_EQ(Szamlaz(szl, masik), QString());
   EXPECT_EQ(Sorok(masik), QStringLiteral("4x4"));
+}
+
+TEST_F(KeszletLedgerTest, AnInvoiceFromADeliveryNoteTakesTheFirmsBankAccountOfItsCurrency)
+{
+  PrepareInvoices();
+  // A default account without a currency and a forint one (with two versions); a forint note.
+  Controller->ExecSQL(QStringLiteral("insert into CEGBANKSZAMLAK (CEGBANKSZAMLA_ID, CEG_ID, BANKSZAMLASZAM_GIRO, D_EFAULT, "
+                                     "PENZNEM_ID) values (801, %1, '11111111-22222222', 1, null)").arg(FirmID));
+  Controller->ExecSQL(QStringLiteral("insert into CEGBANKSZAMLAK (CEGBANKSZAMLA_ID, CEG_ID, BANKSZAMLASZAM_GIRO, D_EFAULT, "
+                                     "PENZNEM_ID) values (802, %1, '11111111-33333333', 0, 1)").arg(FirmID));
+  for (int v : {811, 812})
+    Controller->ExecSQL(QStringLiteral("insert into CEGBANKSZAMLAVALTOZATOK (CEGBANKSZAMLAVALTOZAT_ID, CEGBANKSZAMLA_ID, "
+                                       "CEG_ID, BANKSZAMLASZAM_GIRO) values (%1, 802, %2, '11111111-33333333')")
+                            .arg(v).arg(FirmID));
+  const int be = NewDoc(7);
+  AddLine(be, Raktar1, Termek, "5");
+  ASSERT_EQ(Close(be), QString());
+  const int szl = NewDoc(4);
+  AddLine(szl, Raktar1, Termek, "2");
+  ASSERT_EQ(Close(szl), QString());
+  int szamla = 0;
+  ASSERT_EQ(Szamlaz(szl, szamla), QString());
+  EXPECT_EQ(Str(QStringLiteral("select CEGBANKSZAMLA_ID || '/' || CEGBANKSZAMLAVALTOZAT_ID from SZAMLAK where "
+                               "SZAMLA_ID = %1").arg(szamla)),
+            QStringLiteral("802/812"));
+  // Without an account of the currency the default one serves.
+  Exec("delete from CEGBANKSZAMLAVALTOZATOK where CEGBANKSZAMLA_ID = 802");
+  Exec("delete from CEGBANKSZAMLAK where CEGBANKSZAMLA_ID = 802");
+  const int szl2 = NewDoc(4);
+  AddLine(szl2, Raktar1, Termek, "1");
+  ASSERT_EQ(Close(szl2), QString());
+  int masik = 0;
+  ASSERT_EQ(Szamlaz(szl2, masik), QString());
+  EXPECT_EQ(Str(QStringLiteral("select CEGBANKSZAMLA_ID || '/' || coalesce(CEGBANKSZAMLAVALTOZAT_ID, 0) from SZAMLAK "
+                               "where SZAMLA_ID = %1").arg(masik)),
+            QStringLiteral("801/0"));
 }
 
 TEST_F(KeszletLedgerTest, AnInvoiceFromStockDocumentsRefusesWhatCannotBeInvoiced)

@@ -298,6 +298,7 @@ TEST_F(LeltarTest, TheQuantityDialogByKeysAndReadOnlyOnceClosed)
 
 TEST_F(LeltarTest, TheListOffersItsCommandsByTheCount)
 {
+  Bevetelez(Raktar1, Termek, "5");
   auto w = zef::ZefuiCreateForm<Tfrm_LELTARAK>();
   Tdm_LELTARAK *m = w->DataModule();
   ASSERT_TRUE(m);
@@ -327,6 +328,9 @@ TEST_F(LeltarTest, TheListOffersItsCommandsByTheCount)
   EXPECT_TRUE(w->a_DB_DELETE->isEnabled());
   w->resize(900, 500);
   Kep(w.get(), "leltarak");
+  // The details page lists the new count's lines.
+  ASSERT_EQ(Value("select count(*) from LELTARTETELEK").AsInteger(), 1);
+  EXPECT_EQ(w->gr_TETELEK->View()->model()->rowCount(), 1);
   // Closed: only printing is left.
   Answers = {true, false};
   w->a_CLOSE->trigger();

@@ -491,7 +491,9 @@ begin
   where CEG_ID = :CEG and EV = :EV and BIZONYLATTIPUS_ID = :TIPUS and LEZARVA = 0
   order by BIZONYLATSZAM_ID into :BIZ;
   if (BIZ is null) then
-    exception EXP_ORVENA_EXCEPTION 'A bizonylattípushoz nincs nyitott bizonylattömb!';
+    exception EXP_ORVENA_EXCEPTION 'A(z) "' || coalesce((select MEGNEVEZES from BIZONYLATTIPUSOK
+      where BIZONYLATTIPUS_ID = :TIPUS), :TIPUS) || '" bizonylattípushoz nincs nyitott bizonylattömb a '
+      || EV || '. évre; bizonylattömböt a Rendszer menü Bizonylattömbök pontjában lehet megadni.';
   /* The lock waits for a closing of the same block to end; when that one committed the
      row changed under us (the server reports an update conflict under the deadlock
      code), and the statement is simply run again on the new row. This closing holds no

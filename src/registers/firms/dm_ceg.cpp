@@ -208,6 +208,14 @@ void Tdm_CEG::Build()
       ADS.FieldByName(QStringLiteral("RAKTAR_ID")).Clear();
   };
   uds_CEGEK->AfterPost = [this](TzefDataSet &ADS) {
+    // A new firm (or one whose document year has moved) gets an open block for every
+    // document type it numbers, committed with the firm; blocks it has are kept.
+    if (FController)
+      FController->ExecSQL(QStringLiteral("execute procedure SP_BIZONYLATTOMB_POTLAS(:CEG_ID, :EV)"),
+                           {QStringLiteral("CEG_ID"), QStringLiteral("EV")},
+                           {ADS.FieldByName(QStringLiteral("CEG_ID")).Value(),
+                            ADS.FieldByName(QStringLiteral("BIZONYLAT_EV")).Value()},
+                           FTransaction.get(), zef::TzefTransactionEnd::deNone);
     for (TzefFiredacQuery *q : {uds_KOZPONT, uds_TELEPHELYEK})
       if (q->IsEditing()) {
         q->Post();

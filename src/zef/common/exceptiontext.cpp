@@ -2,9 +2,13 @@
 
 #include "zefexception.h"
 
+#include <QLoggingCategory>
+
 namespace zef {
 
 namespace {
+Q_LOGGING_CATEGORY(lcUserErrors, "orvena.errors")
+
 TExceptionTextTranslator &Installed()
 {
   static TExceptionTextTranslator translator;
@@ -21,14 +25,17 @@ TExceptionTextTranslator SetExceptionTextTranslator(TExceptionTextTranslator ATr
 
 QString UserTextOf(const std::exception &AError)
 {
-  if (const TExceptionTextTranslator &t = Installed()) {
-    const QString text = t(AError);
-    if (!text.isEmpty())
-      return text;
-  }
-  if (const auto *own = dynamic_cast<const Exception *>(&AError))
-    return own->Message();
-  return QString::fromUtf8(AError.what());
+  const auto *own = dynamic_cast<const Exception *>(&AError);
+  const QString technical = own ? own->Message() : QString::fromUtf8(AError.what());
+  QString text;
+  if (const TExceptionTextTranslator &t = Installed())
+    text = t(AError);
+  if (text.isEmpty())
+    text = own ? own->UserMessage() : technical;
+  // The user reads the worded text; what the engine or the library said goes to the log.
+  if (text != technical)
+    qCWarning(lcUserErrors).noquote() << (own ? own->ClassName() : "std::exception") << technical;
+  return text;
 }
 
 } // namespace zef

@@ -16,7 +16,8 @@ using TExceptionTextTranslator = std::function<QString(const std::exception &)>;
 // Installs ATranslator and returns the previous one.
 TExceptionTextTranslator SetExceptionTextTranslator(TExceptionTextTranslator ATranslator);
 
-// The translated text, else the message of a framework exception, else what().
+// The translated text, else the user message of a framework exception (a database error
+// worded in Hungarian), else what(); a text other than the technical one logs that one.
 QString UserTextOf(const std::exception &AError);
 
 } // namespace zef

@@ -24,6 +24,9 @@ public:
 
   // The class name as the crash report and the error filters see it.
   virtual const char *ClassName() const { return "Exception"; }
+  // What a user is told of it: the message, unless the class words a technical text
+  // (a database error) otherwise.
+  virtual QString UserMessage() const { return FMessage; }
 
 private:
   QString FMessage;

@@ -39,6 +39,34 @@ TzefDBErrorKind EzefFirebirdException::Kind() const
   return TzefDBErrorKind::dekOther;
 }
 
+QString EzefFirebirdException::UserMessage() const
+{
+  if (ExceptionName.compare(QStringLiteral("EXP_ORVENA_EXCEPTION"), Qt::CaseInsensitive) == 0) {
+    // "exception N" / "-NAME" / the text, one or more lines / "-At procedure ..."
+    const QStringList lines = Message().split(u'\n');
+    QStringList text;
+    bool inText = false;
+    for (const QString &raw : lines) {
+      const QString line = raw.startsWith(u'-') ? raw.mid(1) : raw;
+      if (inText) {
+        if (line.startsWith(QStringLiteral("At procedure ")) || line.startsWith(QStringLiteral("At trigger ")) ||
+            line.startsWith(QStringLiteral("At block")))
+          break;
+        text << line.trimmed();
+      } else if (line.trimmed().compare(ExceptionName, Qt::CaseInsensitive) == 0) {
+        inText = true;
+      }
+    }
+    const QString joined = text.join(QStringLiteral("\r\n")).trimmed();
+    if (!joined.isEmpty())
+      return joined;
+    if (!ExceptionText.isEmpty())
+      return ExceptionText;
+  }
+  return QStringLiteral("A művelet adatbázishiba miatt nem hajtható végre; a hiba részleteit a program naplója "
+                        "tartalmazza.");
+}
+
 bool EzefFirebirdException::IsDeadlock() const { return Message().toUpper().contains(QStringLiteral("DEADLOCK")); }
 
 TzefDBErrorKind ClassifyDBError(const std::exception &e)

@@ -41,6 +41,11 @@ public:
   int64_t ConcurrentTransaction = 0;
   std::optional<TzefDBErrorKind> RefinedKind;
 
+  // The program's own refusal (EXP_ORVENA_EXCEPTION) by its text alone, without the
+  // engine's frame; any other database error as one Hungarian sentence (the technical
+  // text belongs in the log).
+  QString UserMessage() const override;
+
   bool HasCode(intptr_t code) const;
   TzefDBErrorKind Kind() const;
   // Lock conflicts the retry helpers retry ("DEADLOCK" in the text, as the server puts it).

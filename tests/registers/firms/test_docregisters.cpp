@@ -337,6 +337,48 @@ TEST_F(BlockTest, UsedBlockIsNotChangedBehindTheUsersBack)
   EXPECT_EQ(Value(QStringLiteral("select SORSZAM from BIZONYLATSZAMOK where BIZONYLATSZAM_ID = %1").arg(id)).AsInteger(), 101);
 }
 
+TEST_F(BlockTest, EveryNumberedDocumentTypeGetsAnOpenBlockOfTheYear)
+{
+  // The firm numbered goods receipts last year with its own tags; this year it has an
+  // invoice block already, and another block of the year uses the default prefix of the
+  // transfers.
+  AddBlock(7, QStringLiteral("BE"), QStringLiteral("/R%EV%"), Year - 1, 40, 1, 6);
+  const int invoices = AddBlock(1, QStringLiteral("A"), QStringLiteral("%EV%"));
+  AddBlock(10, QStringLiteral("RA"), QStringLiteral("%EV%"));
+  const auto fill = [this] {
+    Controller->ExecSQL(QStringLiteral("execute procedure SP_BIZONYLATTOMB_POTLAS(:C, :E)"),
+                        {QStringLiteral("C"), QStringLiteral("E")}, {Variant(FirmID), Variant(int16_t(Year))});
+  };
+  fill();
+  const auto block = [this](int ATipus) {
+    return Value(QStringLiteral("select list(coalesce(ELOTAG, '') || '|' || coalesce(UTOTAG, '') || '|' || SORSZAMHOSSZ "
+                                "|| '|' || KEZDOSORSZAM || '|' || SORSZAM, ';') from BIZONYLATSZAMOK where CEG_ID = %1 "
+                                "and EV = %2 and BIZONYLATTIPUS_ID = %3 and LEZARVA = 0")
+                     .arg(FirmID).arg(Year).arg(ATipus)).AsString();
+  };
+  EXPECT_EQ(block(1), QStringLiteral("A|%EV%|5|1|1"));         // kept, none added
+  EXPECT_EQ(block(7), QStringLiteral("BE|/R%EV%|6|1|1"));      // last year's tags, from 1
+  EXPECT_EQ(block(4), QStringLiteral("SZL|%EV%|5|1|1"));       // never numbered: the default
+  EXPECT_EQ(block(11), QStringLiteral("RA11|%EV%|5|1|1"));     // the default is taken: made unique
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from BIZONYLATSZAMOK where CEG_ID = %1 and BIZONYLATTIPUS_ID in (18, 19)")
+                      .arg(FirmID)).AsInteger(), 0);           // cash desks keep their own
+  // Every other type has exactly one open block of the year, and a second run adds nothing.
+  const QString missing = QStringLiteral(
+      "select count(*) from BIZONYLATTIPUSOK T where T.BIZONYLATTIPUS_ID not in (18, 19) and (select count(*) from "
+      "BIZONYLATSZAMOK B where B.CEG_ID = %1 and B.EV = %2 and B.BIZONYLATTIPUS_ID = T.BIZONYLATTIPUS_ID and "
+      "B.LEZARVA = 0) <> 1").arg(FirmID).arg(Year);
+  EXPECT_EQ(Value(missing).AsInteger(), 0);
+  const int count = Value("select count(*) from BIZONYLATSZAMOK").AsInteger();
+  fill();
+  EXPECT_EQ(Value("select count(*) from BIZONYLATSZAMOK").AsInteger(), count);
+  // The blocks pass the register's own tag rules: a default block can be edited and posted.
+  auto dm = Open();
+  const int transfers = Value(QStringLiteral("select BIZONYLATSZAM_ID from BIZONYLATSZAMOK where BIZONYLATTIPUS_ID = 11 "
+                                             "and EV = %1").arg(Year)).AsInteger();
+  EXPECT_EQ(PostTags(*dm, transfers, Variant(QStringLiteral("RA11")), Variant(QStringLiteral("%EV%"))), QString());
+  EXPECT_NE(invoices, transfers);
+}
+
 // ---- footers, remarks and the default texts --------------------------------------------------
 
 TEST_F(DocRegisterTest, DefaultTextsComeFromTheTemplatesOfTheDocumentsFlags)

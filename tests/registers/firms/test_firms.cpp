@@ -124,6 +124,13 @@ TEST_F(FirmDataModuleTest, ANewFirmWithEverySubTableIsStoredAndReadBack)
   dm.Open();
   ASSERT_TRUE(dm.uds_CEGEK->Locate(QStringLiteral("CEG_ID"), Variant(firm)));
   EXPECT_EQ(text(dm.uds_CEGEK, "CEGNEV"), QStringLiteral("Próba Szolgáltató Kft."));
+  // The new firm can number every document type of its document year at once.
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from BIZONYLATTIPUSOK T where T.BIZONYLATTIPUS_ID not in (18, 19) "
+                                 "and not exists (select 1 from BIZONYLATSZAMOK B join CEGEK C on C.CEG_ID = B.CEG_ID "
+                                 "and C.BIZONYLAT_EV = B.EV where B.CEG_ID = %1 and B.LEZARVA = 0 and "
+                                 "B.BIZONYLATTIPUS_ID = T.BIZONYLATTIPUS_ID)").arg(firm).toUtf8().constData())
+                .AsInteger(),
+            0);
   EXPECT_EQ(text(dm.uds_CEGEK, "HELYSEG"), QStringLiteral("Szeged"));
   EXPECT_EQ(text(dm.uds_CEGEK, "UTCA"), QStringLiteral("Kárász utca 5."));
   EXPECT_EQ(text(dm.uds_CEGEK, "TELEFON"), QStringLiteral("+36 62 123 456"));

@@ -1,11 +1,13 @@
 // Firebird errors, provoked for real, and how they are classified.
 #include "support/fbtestdatabase.h"
+#include "zef/common/exceptiontext.h"
 #include "zef/database/common_unique.h"
 #include "zef/database/zefdberror.h"
 
 #include <QElapsedTimer>
 #include <atomic>
 #include <future>
+
 #include <gtest/gtest.h>
 
 using namespace zef;
@@ -80,6 +82,19 @@ TEST_F(Db_Errors, UniqueAndForeignKeysAndOwnException)
   EXPECT_EQ(own.ExceptionName, QStringLiteral("EXP_ORVENA_EXCEPTION"));
   EXPECT_EQ(own.ExceptionText, QStringLiteral("Zárolt időszak!"));
   EXPECT_EQ(ClassifyDBError(own), TzefDBErrorKind::dekUserException);
+  // The user reads the program's own refusal without the engine's frame, and any other
+  // database error as a Hungarian sentence, never the engine's text.
+  EXPECT_EQ(own.UserMessage(), QStringLiteral("Zárolt időszak!"));
+  EXPECT_EQ(zef::UserTextOf(own), QStringLiteral("Zárolt időszak!"));
+  const auto twoLines = Catch([&] {
+    a->ExecSQL(QStringLiteral("execute procedure SP_RAISE(:M)"), {QStringLiteral("M")},
+               {Variant(QStringLiteral("Az első sor.\nA második sor."))});
+  });
+  EXPECT_EQ(twoLines.UserMessage(), QStringLiteral("Az első sor.\r\nA második sor."));
+  for (const EzefFirebirdException *e : {&pk, &fk}) {
+    EXPECT_TRUE(e->UserMessage().startsWith(QStringLiteral("A művelet adatbázishiba miatt nem hajtható végre")));
+    EXPECT_FALSE(zef::UserTextOf(*e).contains(QStringLiteral("violation"), Qt::CaseInsensitive));
+  }
   EXPECT_EQ(ClassifyDBError(std::runtime_error("x")), TzefDBErrorKind::dekOther);
 }
 
