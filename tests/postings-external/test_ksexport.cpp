@@ -1,6 +1,7 @@
 #include "postings-external/ksexport.h"
 
 #include "common/firmconfig.h"
+#include "registers/money/afakulcsok.h"
 #include "registers/registerstestdb.h"
 #include "support/testsupport.h"
 #include "zef/common/ansicodepage.h"
@@ -421,7 +422,7 @@ TEST_F(KSExportTest, InvoiceRowsVatRoundingAndTheFirmTable)
   EXPECT_TRUE(job.FaFileName().endsWith(QStringLiteral("FA3.DBF")));
   const QJsonArray rows = Rows(job);
   EXPECT_EQ(rows.size(), job.RowCount);
-  const QString vat = TKSExport::AfaKod(Afa27);
+  const QString vat = QStringLiteral("27");
 
   // Invoice 1: the item row (partner's own customer account against the sales account)
   // and its VAT row.
@@ -527,11 +528,162 @@ TEST_F(KSExportTest, ReverseChargeItemsCarryTheirOwnNetAndTechnicalVatPerRate)
     EXPECT_EQ(S(rows[i], "D_VS"), QStringLiteral("F"));
     technical[S(rows[i], "D_AFA")] << S(rows[i], "D_TS") + u'/' + S(rows[i], "D_KS") + u':' + S(rows[i], "D_TA");
   }
-  EXPECT_EQ(technical.value(TKSExport::AfaKod(Afa27)),
+  EXPECT_EQ(technical.value(QStringLiteral("27")),
             QStringList({QStringLiteral("4799/4671:41.0000"), QStringLiteral("4661/4799:41.0000")}));
-  EXPECT_EQ(technical.value(TKSExport::AfaKod(Afa5)),
+  EXPECT_EQ(technical.value(QStringLiteral("5")),
             QStringList({QStringLiteral("4799/4671:1.0000"), QStringLiteral("4661/4799:1.0000")}));
   EXPECT_NE(S(rows[3], "D_SZAM"), S(rows[4], "D_SZAM")); // a new voucher number per technical row
+}
+
+// The outside program reads D_AFA by the register's fixed keys: a line on each key of
+// the seeded register carries that key's code, and the key's row has the rate the code
+// names.
+TEST_F(KSExportTest, EveryFixedKeyHasItsCode)
+{
+  struct TCase
+  {
+    int Kulcs;
+    const char *Code;
+    int Percent;
+  };
+  namespace K = AfaKulcs;
+  const TCase cases[] = {{K::Afa20, "20", 20}, {K::EU, "EU", 0},  {K::Afa18, "18", 18},       {K::Afa5, "5", 5},
+                         {K::NI, "NI", 0},     {K::AAM, "MEA", 0}, {K::TAM, "ME", 0},         {K::FAD, "FAD", 0},
+                         {K::Afa25, "25", 25}, {K::Export, "NI(ATHK)", 0}, {K::Afa27, "27", 27}};
+  int id = 100;
+  for (const TCase &c : cases) {
+    EXPECT_EQ(Value(QStringLiteral("select KULCS from AFAKULCSOK where AFAKULCS_ID = %1 and ORSZAG_ID = 14")
+                        .arg(c.Kulcs)
+                        .toUtf8()
+                        .constData())
+                  .AsCurrency(),
+              Currency(c.Percent))
+        << c.Code;
+    Invoice({.Id = ++id, .Lines = {{"100", "0", c.Kulcs}}});
+  }
+  TKSExport job = Job();
+  job.Run();
+  const QJsonArray rows = Rows(job);
+  id = 100;
+  for (const TCase &c : cases) {
+    const std::vector<QJsonObject> r = Of(rows, QStringLiteral("SZ-%1").arg(++id));
+    ASSERT_FALSE(r.empty()) << c.Code;
+    EXPECT_EQ(S(r[0], "D_AFA"), QString::fromLatin1(c.Code)) << "key " << c.Kulcs;
+  }
+}
+
+// A database made with the first seed's key ids (27 % 9, 18 % 7, 5 % 6, TAM 5, AAM 4)
+// holding a closed invoice, a product and a breakdown row on each of them is renumbered
+// by the upgrade step: every document keeps its VAT, the closed invoices stay guarded, and
+// the export then writes the codes of the rates. On the new ids the step changes nothing.
+TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
+{
+  const auto script = [](const char *AName) {
+    QFile f(orvena::test::sourceDir() + QStringLiteral("/db/seed/1.0.3.0/") + QString::fromLatin1(AName));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << AName;
+    return QString::fromUtf8(f.readAll());
+  };
+  const auto upgrade = [&] {
+    for (const char *name : {"040_vatkeys_triggers_off.sql", "041_vatkeys_renumber.sql", "042_vatkeys_triggers_on.sql"})
+      Controller->ExecScriptSQL(script(name), nullptr, true);
+  };
+  // Every row's key by the row's own text: the document and the rate, name and text of its
+  // key's row.
+  const auto snapshot = [this] {
+    QStringList rows;
+    const char *sql =
+        "select 'SZ' || T.SZAMLA_ID || '/' || T.SZAMLATETEL_ID || ' ' || S.NETTO || ' ' || S.AFA || ' ' || S.BRUTTO || "
+        "' ' || S.LEZARVA, A.KULCS, A.MEGNEVEZES, A.SZAMLARA, A.D_EFAULT from SZAMLATETELEK T join SZAMLAK S on "
+        "S.SZAMLA_ID = T.SZAMLA_ID join AFAKULCSOK A on A.AFAKULCS_ID = T.AFAKULCS_ID "
+        "union all select 'T' || P.CIKKSZAM, A.KULCS, A.MEGNEVEZES, A.SZAMLARA, A.D_EFAULT from TERMEKEK P "
+        "join AFAKULCSOK A on A.AFAKULCS_ID = P.AFAKULCS_ID "
+        "union all select 'B' || B.AFABONTAS_ID, A.KULCS, A.MEGNEVEZES, A.SZAMLARA, A.D_EFAULT from AFABONTAFAKULCS B "
+        "join AFAKULCSOK A on A.AFAKULCS_ID = B.AFAKULCS_ID order by 1, 2, 3";
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(QString::fromLatin1(sql));
+    for (ds->First(); !ds->Eof(); ds->Next())
+      rows << QStringLiteral("%1 %2 %3 %4 %5")
+                  .arg(ds->Fields(0).AsString(), ds->Fields(1).AsCurrency().ToString(), ds->Fields(2).AsString(),
+                       ds->Fields(3).AsString(), ds->Fields(4).AsString());
+    return rows.join(u'\n').toStdString();
+  };
+  const auto keys = [this] {
+    QStringList rows;
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(QStringLiteral(
+        "select AFAKULCS_ID, KULCS, SZAMLARA, D_EFAULT, KEZDETE, VEGE from AFAKULCSOK order by AFAKULCS_ID"));
+    for (ds->First(); !ds->Eof(); ds->Next())
+      rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                  .arg(ds->Fields(0).AsString(), ds->Fields(1).AsCurrency().ToString(), ds->Fields(2).AsString(),
+                       ds->Fields(3).AsString(), ds->Fields(4).AsString(), ds->Fields(5).AsString());
+    return rows.join(u'\n').toStdString();
+  };
+
+  // The new ids already: nothing changes.
+  const std::string fresh = keys();
+  upgrade();
+  EXPECT_EQ(keys(), fresh);
+
+  // The first seed's rows, as the mask seed left them.
+  Exec("delete from AFAKULCSOK where AFAKULCS_ID in (1, 2, 3, 4, 5, 6, 7, 8, 9, 11)");
+  for (const char *row : {"9, '27%', '27%', 27, 1", "7, '18%', '18%', 18, 0", "6, '5%', '5%', 5, 0",
+                          "5, 'Tárgyi adómentes', 'TAM', 0, 0", "4, 'Alanyi adómentes', 'AAM', 0, 0"})
+    Sql(QStringLiteral("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, "
+                       "SZAMLATIPUS_BIN) values (%1, 14, 1)")
+            .arg(QString::fromUtf8(row)));
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL) values "
+       "(700, '700', 'Belföldi', date '2013-01-01')");
+  struct TOld
+  {
+    int Kulcs;
+    const char *Net, *Vat, *Code;
+  };
+  const TOld old[] = {{9, "1000", "270", "27"}, {7, "1000", "180", "18"}, {6, "1000", "50", "5"},
+                      {5, "1000", "0", "ME"},   {4, "1000", "0", "MEA"}};
+  int id = 200;
+  for (const TOld &o : old) {
+    Invoice({.Id = ++id, .Lines = {{o.Net, o.Vat, o.Kulcs}}});
+    Sql(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, SZOLGALTATAS, MEGNEVEZES, CIKKSZAM, SZAMLANEV, MEEGYS1_ID, "
+                       "AFAKULCS_ID, FOGYAR, MODOSITOTTA_ID) values (%1, %2, 0, 'Termék', 'K%3', 'Termék', %4, %3, 100, 1)")
+            .arg(id).arg(FirmID).arg(o.Kulcs).arg(Unit));
+    // 4 and 6 trade places: both on one breakdown.
+    Sql(QStringLiteral("insert into AFABONTAFAKULCS (AFABONTAS_ID, AFAKULCS_ID) values (700, %1)").arg(o.Kulcs));
+  }
+  const std::string before = snapshot();
+  ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 14);
+
+  upgrade();
+  EXPECT_EQ(snapshot(), before);
+  // The rows are where the exchange files look for them, the default is 27 % alone, and
+  // the keys the first seed lacked are there.
+  EXPECT_EQ(Value("select list(AFAKULCS_ID) from (select AFAKULCS_ID from SZAMLATETELEK order by SZAMLA_ID)")
+                .AsString(),
+            QStringLiteral("%1,%2,%3,%4,%5")
+                .arg(AfaKulcs::Afa27)
+                .arg(AfaKulcs::Afa18)
+                .arg(AfaKulcs::Afa5)
+                .arg(AfaKulcs::TAM)
+                .arg(AfaKulcs::AAM));
+  EXPECT_EQ(Value("select list(AFAKULCS_ID) from AFAKULCSOK where D_EFAULT = 1").AsString(),
+            QString::number(AfaKulcs::Afa27));
+  EXPECT_EQ(keys(), fresh) << "the renumbered register equals a new database's";
+  // The guards are on again.
+  EXPECT_EQ(Value("select count(*) from AFAKULCS_ATSZAMOZAS").AsInteger(), 0);
+  EXPECT_EQ(Value("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_INACTIVE = 1").AsInteger(), 0);
+  EXPECT_THROW(Exec("update SZAMLATETELEK set AFAKULCS_ID = 3 where SZAMLA_ID = 201"), zef::Exception);
+
+  TKSExport job = Job();
+  job.Run();
+  const QJsonArray rows = Rows(job);
+  id = 200;
+  for (const TOld &o : old) {
+    const std::vector<QJsonObject> r = Of(rows, QStringLiteral("SZ-%1").arg(++id));
+    ASSERT_FALSE(r.empty()) << o.Code;
+    EXPECT_EQ(S(r[0], "D_AFA"), QString::fromLatin1(o.Code)) << "old key " << o.Kulcs;
+  }
+
+  // A second run finds the new ids and changes nothing.
+  upgrade();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(keys(), fresh);
 }
 
 TEST_F(KSExportTest, SettlementsMarksAndAFailedExportKeepsThePreviousTables)
