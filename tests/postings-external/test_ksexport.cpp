@@ -629,8 +629,8 @@ TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
     Sql(QStringLiteral("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, "
                        "SZAMLATIPUS_BIN) values (%1, 14, 1)")
             .arg(QString::fromUtf8(row)));
-  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL) values "
-       "(700, '700', 'Belföldi', date '2013-01-01')");
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, OSSZESAFA) values "
+       "(700, '700', 'Belföldi', date '2013-01-01', 0)");
   struct TOld
   {
     int Kulcs;
@@ -647,11 +647,27 @@ TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
     // 4 and 6 trade places: both on one breakdown.
     Sql(QStringLiteral("insert into AFABONTAFAKULCS (AFABONTAS_ID, AFAKULCS_ID) values (700, %1)").arg(o.Kulcs));
   }
+  // The VAT-breakdown report's rows: each breakdown with the rates of its keys.
+  const auto report = [this] {
+    QFile f(orvena::test::sourceDir() + QStringLiteral("/db/sql/AFAKulcs/afabontas_rpt.sql"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(QString::fromUtf8(f.readAll()), {QStringLiteral("IN_YEAR")},
+                                                       {zef::Variant(2026)});
+    QStringList rows;
+    for (ds->First(); !ds->Eof(); ds->Next())
+      rows << ds->FieldByName(QStringLiteral("AFABONT_AZONOSITO")).AsString() + u' ' +
+                  ds->FieldByName(QStringLiteral("AFAKULCS_MEGNEVEZES")).AsString() + u' ' +
+                  ds->FieldByName(QStringLiteral("KULCS")).AsCurrency().ToString();
+    return rows.join(u'\n').toStdString();
+  };
+  const std::string reportBefore = report();
+  EXPECT_NE(reportBefore.find("700 5% 5"), std::string::npos) << reportBefore;
   const std::string before = snapshot();
   ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 14);
 
   upgrade();
   EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(report(), reportBefore);
   // The rows are where the exchange files look for them, the default is 27 % alone, and
   // the keys the first seed lacked are there.
   EXPECT_EQ(Value("select list(AFAKULCS_ID) from (select AFAKULCS_ID from SZAMLATETELEK order by SZAMLA_ID)")
