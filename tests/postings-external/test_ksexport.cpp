@@ -584,7 +584,8 @@ TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
     return QString::fromUtf8(f.readAll());
   };
   const auto upgrade = [&] {
-    for (const char *name : {"040_vatkeys_triggers_off.sql", "041_vatkeys_renumber.sql", "042_vatkeys_triggers_on.sql"})
+    for (const char *name : {"040_vatkeys_triggers_off.sql", "041_vatkeys_renumber.sql", "042_vatkeys_triggers_on.sql",
+                              "043_vatkeys_more.sql"})
       Controller->ExecScriptSQL(script(name), nullptr, true);
   };
   // Every row's key by the row's own text: the document and the rate, name and text of its

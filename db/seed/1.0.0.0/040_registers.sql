@@ -36,12 +36,12 @@ insert into SZAMLATIPUSOK (SZAMLATIPUS_ID, MEGNEVEZES)
 
 /* VAT rates of the home country, under the ids the exchange files name them by (the
    outside bookkeeping program's VAT codes, the VAT return's rate rows, the posting of
-   queried invoices): 1 20 % and 9 25 % (both closed), 3 18 %, 4 5 %, 11 27 % (the
-   default rate from 2012: TERMEKEK.AFAKULCS_ID default and the VAT helper's default),
-   5 "NI" (no VAT: a firm of VAT payment mode 4), 6 AAM, 7 TAM, 2 EU and 8 domestic
-   reverse charge, 10 the export rate of export invoices, -20 the EU-exempt rate of
-   EU-exempt invoices, -23 the margin-scheme rate (products and invoice lines keep their
-   margin-scheme kind consistent with it). The program names them through
+   queried invoices): 3 18 %, 4 5 %, 11 27 % (the default rate from 2012:
+   TERMEKEK.AFAKULCS_ID default and the VAT helper's default), 6 AAM, 7 TAM, 10 the export
+   rate of export invoices, -20 the EU-exempt rate of EU-exempt invoices, -23 the
+   margin-scheme rate (products and invoice lines keep their margin-scheme kind consistent
+   with it); 1, 2, 5, 8 and 9 come with seed/1.0.3.0/043_vatkeys_more.sql, for new and
+   renumbered databases alike. The program names them through
    src/registers/money/afakulcsok.h. Mask bits: 1 normal, 2 EU-exempt, 4 export, 8
    services supplied at a distance. */
 insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
@@ -59,21 +59,6 @@ insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS,
 insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
   select 6, null, null, 'Alanyi adómentes', 'AAM', 0, 0, 14, 1 from RDB$DATABASE
   where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 6);
-insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-  select 5, null, null, 'Nem áfás', 'NI', 0, 0, 14, 0 from RDB$DATABASE
-  where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 5);
-insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-  select 2, null, null, 'EU-n belüli', 'EU', 0, 0, 14, 0 from RDB$DATABASE
-  where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 2);
-insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-  select 8, null, null, 'Fordított adózás', 'FAD', 0, 0, 14, 0 from RDB$DATABASE
-  where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 8);
-insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-  select 1, null, '2009-06-30', '20%', '20%', 20, 0, 14, 1 from RDB$DATABASE
-  where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 1);
-insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-  select 9, '2009-07-01', '2011-12-31', '25%', '25%', 25, 0, 14, 1 from RDB$DATABASE
-  where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 9);
 insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
   select -20, null, null, 'EU-n belüli adómentes', 'EUFAD37', 0, 0, 14, 2 from RDB$DATABASE
   where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = -20);

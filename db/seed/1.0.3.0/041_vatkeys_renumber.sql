@@ -4,9 +4,8 @@
    products, ledger lines, economic-event lines, petty-cash and interest-letter lines, the
    VAT breakdowns' keys). The keys trade places (4 and 6), so each moves first to a
    temporary key -1000 - new id, a copy of its row, and from there to its new id; the
-   rows stay the same apart from their ids. Then the keys the first seed lacked are
-   added: 1 20 % and 9 25 % (closed), 2 EU, 5 NI, 8 domestic reverse charge. Nothing
-   happens when the keys already have the new ids. */
+   rows stay the same apart from their ids; 043 then adds the keys the first seed lacked.
+   Nothing happens when the keys already have the new ids. */
 set term ^;
 execute block
 as
@@ -57,20 +56,5 @@ begin
 
   update AFAKULCSOK set KEZDETE = '2012-01-01' where AFAKULCS_ID = 11 and KEZDETE is null;
   update AFAKULCSOK set KEZDETE = '2009-07-01' where AFAKULCS_ID = 3 and KEZDETE is null;
-  insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-    select 5, null, null, 'Nem áfás', 'NI', 0, 0, 14, 0 from RDB$DATABASE
-    where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 5);
-  insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-    select 2, null, null, 'EU-n belüli', 'EU', 0, 0, 14, 0 from RDB$DATABASE
-    where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 2);
-  insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-    select 8, null, null, 'Fordított adózás', 'FAD', 0, 0, 14, 0 from RDB$DATABASE
-    where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 8);
-  insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-    select 1, null, '2009-06-30', '20%', '20%', 20, 0, 14, 1 from RDB$DATABASE
-    where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 1);
-  insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-    select 9, '2009-07-01', '2011-12-31', '25%', '25%', 25, 0, 14, 1 from RDB$DATABASE
-    where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 9);
 end^
 set term ;^
