@@ -408,7 +408,7 @@ TEST_F(KonyvelesPenznemTest, VatRateOfALineYearAndDates)
   t->Edit();
   F(t, "AFAKULCS_ID").SetValue(Variant(AfaKulcs::Afa27));
   m->AfakulcsChange();
-  EXPECT_EQ(keys, QList<int>{9});
+  EXPECT_EQ(keys, QList<int>{AfaKulcs::Afa27});
   QStringList rates;
   for (t->First(); !t->Eof(); t->Next())
     rates << F(t, "AFAKULCS_ID").AsString();
@@ -472,9 +472,9 @@ TEST_F(KonyvelesPenznemTest, SupplierReverseChargeLineGetsTheBreakdownOfItsOwnKe
   Tdm_DataCommon *old = dm_DataCommon;
   dm_DataCommon = &common;
   Variant expected, twice;
-  ASSERT_TRUE(common.GetAfaBontasIDFromFkvsz(UzletievID, 9, 2, 4, QString(), QString(), expected));
+  ASSERT_TRUE(common.GetAfaBontasIDFromFkvsz(UzletievID, AfaKulcs::Afa27, 2, 4, QString(), QString(), expected));
   ASSERT_FALSE(expected.IsNull());
-  const bool foundTwice = common.GetAfaBontasIDFromFkvsz(UzletievID, -9, 2, 4, QString(), QString(), twice);
+  const bool foundTwice = common.GetAfaBontasIDFromFkvsz(UzletievID, -AfaKulcs::Afa27, 2, 4, QString(), QString(), twice);
   ASSERT_FALSE(foundTwice && !twice.IsNull() && twice.AsInteger() == expected.AsInteger())
       << "the fixture must tell the two keys apart";
 

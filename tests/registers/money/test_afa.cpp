@@ -118,6 +118,41 @@ TEST_F(SeededRates, HomeRatesAreNotDistanceSaleRates)
   TAFA::Reload();
 }
 
+// The fixed keys of the exchange files hold the rows they name: the rate, the text and
+// whether the key is valid today; 27 % is the default, and a new product takes it.
+TEST_F(SeededRates, EveryFixedKeyHoldsItsRate)
+{
+  struct TCase
+  {
+    int Kulcs;
+    int Percent;
+    const char *Szamlara;
+    bool Ervenyes;
+  };
+  const TCase cases[] = {{K::Afa20, 20, "20%", false}, {K::EU, 0, "EU", true},       {K::Afa18, 18, "18%", true},
+                         {K::Afa5, 5, "5%", true},     {K::NI, 0, "NI", true},       {K::AAM, 0, "AAM", true},
+                         {K::TAM, 0, "TAM", true},     {K::FAD, 0, "FAD", true},     {K::Afa25, 25, "25%", false},
+                         {K::Export, 0, "EUE", true},  {K::Afa27, 27, "27%", true},  {K::EUMentes, 0, "EUFAD37", true},
+                         {K::Kulonbozeti, 0, "KÜLÖNBÖZETI", true}, {K::Nulla, 0, "0% eset nélkül", true}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Kulcs);
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+        QStringLiteral("select KULCS, SZAMLARA, (select ERVENYES from SP_PERIOD_VALID(KEZDETE, VEGE)) from AFAKULCSOK "
+                       "where AFAKULCS_ID = %1 and ORSZAG_ID = 14")
+            .arg(c.Kulcs));
+    ASSERT_FALSE(ds->IsEmpty());
+    ds->First();
+    EXPECT_EQ(ds->Fields(0).AsCurrency(), zef::Currency(c.Percent));
+    EXPECT_EQ(ds->Fields(1).AsString(), QString::fromUtf8(c.Szamlara));
+    EXPECT_EQ(ds->Fields(2).AsInteger() == 1, c.Ervenyes);
+  }
+  TAFA::Reload();
+  EXPECT_EQ(TAFA::GetDefaultAFA_ID(), K::Afa27);
+  Exec("insert into TERMEKEK (TERMEK_ID, MEGNEVEZES, CIKKSZAM, MODOSITOTTA_ID) values (501, 'Új', 'T-501', 1)");
+  EXPECT_EQ(Value("select AFAKULCS_ID from TERMEKEK where TERMEK_ID = 501").AsInteger(), K::Afa27);
+  TAFA::Reload();
+}
+
 TEST_F(AfaTest, ProductRateOnAnInvoiceType)
 {
   Exec("insert into TERMEKEK (TERMEK_ID, MEGNEVEZES, CIKKSZAM, AFAKULCS_ID, MODOSITOTTA_ID) "
