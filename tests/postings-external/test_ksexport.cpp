@@ -599,7 +599,10 @@ TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
         "union all select 'T' || P.CIKKSZAM, A.KULCS, A.MEGNEVEZES, A.SZAMLARA, A.D_EFAULT from TERMEKEK P "
         "join AFAKULCSOK A on A.AFAKULCS_ID = P.AFAKULCS_ID "
         "union all select 'B' || B.AFABONTAS_ID, A.KULCS, A.MEGNEVEZES, A.SZAMLARA, A.D_EFAULT from AFABONTAFAKULCS B "
-        "join AFAKULCSOK A on A.AFAKULCS_ID = B.AFAKULCS_ID order by 1, 2, 3";
+        "join AFAKULCSOK A on A.AFAKULCS_ID = B.AFAKULCS_ID "
+        "union all select 'L' || T.SZALLITOTETEL_ID || ' ' || T.NETTO || ' ' || T.AFA || ' ' || L.LEZARVA, A.KULCS, "
+        "A.MEGNEVEZES, A.SZAMLARA, A.D_EFAULT from SZALLITOTETELEK T join SZALLITOLEVELEK L on "
+        "L.SZALLITOLEVEL_ID = T.SZALLITOLEVEL_ID join AFAKULCSOK A on A.AFAKULCS_ID = T.AFAKULCS_ID order by 1, 2, 3";
     zef::TzefDataSetPtr ds = Controller->ExecSQLResult(QString::fromLatin1(sql));
     for (ds->First(); !ds->Eof(); ds->Next())
       rows << QStringLiteral("%1 %2 %3 %4 %5")
@@ -661,10 +664,29 @@ TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
                   ds->FieldByName(QStringLiteral("KULCS")).AsCurrency().ToString();
     return rows.join(u'\n').toStdString();
   };
+  // A closed stock document with a line on each key.
+  Sql(QStringLiteral("insert into RAKTARAK (RAKTAR_ID, MEGNEVEZES, CEG_ID, TELEPHELY_ID) values (700, 'Raktár', %1, %2)")
+          .arg(FirmID)
+          .arg(Telephely));
+  Sql(QStringLiteral("insert into SZALLITOLEVELEK (SZALLITOLEVEL_ID, CEG_ID, EV, IRANY, BIZONYLATTIPUS_ID, TELEPHELY_ID, "
+                     "RAKTAR_ID, PARTNER_ID, SZ_KELTE, USER_ID) values (700, %1, 2026, 1, 7, %2, 700, 900, current_date, 1)")
+          .arg(FirmID)
+          .arg(Telephely));
+  id = 200;
+  for (const TOld &o : old)
+    Sql(QStringLiteral("insert into SZALLITOTETELEK (SZALLITOTETEL_ID, SZALLITOLEVEL_ID, RAKTAR_ID, TERMEK_ID, CIKKSZAM, "
+                       "MEGNEVEZES, AFAKULCS_ID, FOGYAR, SZLA_AR, MENNYISEG, MEEGYS_ID, MENNYISEG_ALAP, MEEGYSALAP_ID, "
+                       "NETTO, AFA, BRUTTO) values (%1, 700, 700, %1, 'K', 'Termék', %2, 1000, 1000, 1, %3, 1, %3, %4, %5, "
+                       "%4 + %5)")
+            .arg(++id)
+            .arg(o.Kulcs)
+            .arg(Unit)
+            .arg(QString::fromLatin1(o.Net), QString::fromLatin1(o.Vat)));
+  Exec("update SZALLITOLEVELEK set LEZARVA = 1 where SZALLITOLEVEL_ID = 700");
   const std::string reportBefore = report();
   EXPECT_NE(reportBefore.find("700 5% 5"), std::string::npos) << reportBefore;
   const std::string before = snapshot();
-  ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 14);
+  ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 19);
 
   upgrade();
   EXPECT_EQ(snapshot(), before);
@@ -686,6 +708,7 @@ TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
   EXPECT_EQ(Value("select count(*) from AFAKULCS_ATSZAMOZAS").AsInteger(), 0);
   EXPECT_EQ(Value("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_INACTIVE = 1").AsInteger(), 0);
   EXPECT_THROW(Exec("update SZAMLATETELEK set AFAKULCS_ID = 3 where SZAMLA_ID = 201"), zef::Exception);
+  EXPECT_THROW(Exec("update SZALLITOTETELEK set AFAKULCS_ID = 3 where SZALLITOTETEL_ID = 201"), zef::Exception);
 
   TKSExport job = Job();
   job.Run();
