@@ -573,7 +573,8 @@ TEST_F(KSExportTest, EveryFixedKeyHasItsCode)
 }
 
 // A database made with the first seed's key ids (27 % 9, 18 % 7, 5 % 6, TAM 5, AAM 4)
-// holding a closed invoice, a product and a breakdown row on each of them is renumbered
+// holding a closed invoice, a closed stock document, a ledger line, a product and a
+// breakdown row on each of them is renumbered
 // by the upgrade step: every document keeps its VAT, the closed invoices stay guarded, and
 // the export then writes the codes of the rates. On the new ids the step changes nothing.
 TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
@@ -602,7 +603,9 @@ TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
         "join AFAKULCSOK A on A.AFAKULCS_ID = B.AFAKULCS_ID "
         "union all select 'L' || T.SZALLITOTETEL_ID || ' ' || T.NETTO || ' ' || T.AFA || ' ' || L.LEZARVA, A.KULCS, "
         "A.MEGNEVEZES, A.SZAMLARA, A.D_EFAULT from SZALLITOTETELEK T join SZALLITOLEVELEK L on "
-        "L.SZALLITOLEVEL_ID = T.SZALLITOLEVEL_ID join AFAKULCSOK A on A.AFAKULCS_ID = T.AFAKULCS_ID order by 1, 2, 3";
+        "L.SZALLITOLEVEL_ID = T.SZALLITOLEVEL_ID join AFAKULCSOK A on A.AFAKULCS_ID = T.AFAKULCS_ID "
+        "union all select 'K' || T.KONYVELESTETEL_ID || ' ' || T.OSSZEG_KONYVEL, A.KULCS, A.MEGNEVEZES, A.SZAMLARA, "
+        "A.D_EFAULT from KONYVELESTETELEK T join AFAKULCSOK A on A.AFAKULCS_ID = T.AFAKULCS_ID order by 1, 2, 3";
     zef::TzefDataSetPtr ds = Controller->ExecSQLResult(QString::fromLatin1(sql));
     for (ds->First(); !ds->Eof(); ds->Next())
       rows << QStringLiteral("%1 %2 %3 %4 %5")
@@ -683,10 +686,33 @@ TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
             .arg(Unit)
             .arg(QString::fromLatin1(o.Net), QString::fromLatin1(o.Vat)));
   Exec("update SZALLITOLEVELEK set LEZARVA = 1 where SZALLITOLEVEL_ID = 700");
+  // A ledger entry with a VAT line on each key.
+  const int ev = Value("select first 1 UZLETIEV_ID from UZLETIEVEK").AsInteger();
+  Sql(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES, FOKONYVISZAM) values "
+                     "(700, %1, %2, 1, 'Vevő', '311')")
+          .arg(FirmID)
+          .arg(ev));
+  Sql(QStringLiteral("insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, "
+                     "BIZONYLATSZAM, MEGNEVEZES, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (700, %1, %2, 0, 700, current_date, "
+                     "'K-1', 'Teszt', 1, current_timestamp)")
+          .arg(FirmID)
+          .arg(ev));
+  Sql(QStringLiteral("insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG, "
+                     "AFATIPUS, PARTNER_ID, SZAMLASZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, "
+                     "KEREKITES_BASE, KEREKITES_KONYVEL) values (700, 700, %1, 1, 1, 900, 'K-1', current_date, 1, 1, 0, 0, 0)")
+          .arg(Telephely));
+  Exec("insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID) values (700, 700)");
+  id = 200;
+  for (const TOld &o : old)
+    Sql(QStringLiteral("insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, K_FKVSZ, OSSZEG_KONYVEL, "
+                       "OSSZEG_BASE, AFAKULCS_ID) values (%1, 700, '467', %2, %2, %3)")
+            .arg(++id)
+            .arg(QString::fromLatin1(o.Vat))
+            .arg(o.Kulcs));
   const std::string reportBefore = report();
   EXPECT_NE(reportBefore.find("700 5% 5"), std::string::npos) << reportBefore;
   const std::string before = snapshot();
-  ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 19);
+  ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 24);
 
   upgrade();
   EXPECT_EQ(snapshot(), before);
