@@ -1,8 +1,9 @@
 /* Before the VAT keys are renumbered, the triggers of the tables that hold a key are
-   switched off: the renumbering changes no amount, and closed invoices, closed stock
-   documents and posted entries refuse any change of their lines while their guards are
-   on. A trigger takes effect only after a commit, hence a step of its own. The
-   names are kept in AFAKULCS_ATSZAMOZAS; 042 switches exactly those on again. Check
+   switched off: the renumbering changes no amount, the guards of closed invoices and
+   closed stock documents refuse any change of their lines, and the totals and logs the
+   others keep do not depend on a key's id. A trigger's state takes effect only after a
+   commit, hence a step of its own. The names are kept in AFAKULCS_ATSZAMOZAS; 042
+   switches exactly those on again, also when 041 has failed and is run again. Check
    constraints and triggers already off stay as they are. Nothing happens when the keys
    are numbered as the exchange files number them already. */
 set term ^;
