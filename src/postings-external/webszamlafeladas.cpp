@@ -203,7 +203,8 @@ void TWebSzamlaFeladas::AddWebKonyvelestetelek(TKTetelGazdesemCsoportItem &AGrou
     QString t, k;
     GetSzerepFkvsz(row.Tartozik, ASzamla, ATetel, t);
     GetSzerepFkvsz(row.Kovetel, ASzamla, ATetel, k);
-    Variant v = exempt && !VevoSzamlak ? Variant(AfaKulcs::ByAfaFizmod(mode)) : GetAfaKulcsFromKod(ATetel.Afakulcs, kelte);
+    Variant v = exempt && !VevoSzamlak ? Variant(AfaKulcs::ByAfaFizmod(mode))
+                                       : GetAfaKulcsFromKod(ATetel.Afakulcs, kelte);
     Currency amount;
     switch (row.CurrencyType) {
     case TCurrencyType::ctNetto: amount = ATetel.Netto; break;
