@@ -27,15 +27,15 @@ begin
   T1 = gen_id(GEN_TERMEK_ID, 1);
   insert into TERMEKEK (TERMEK_ID, CEG_ID, SZOLGALTATAS, MEGNEVEZES, CIKKSZAM, SZAMLANEV, MEEGYS1_ID, AFAKULCS_ID, FOGYAR,
                         BESZAR, ARLISTARA, VONALKOD, MODOSITOTTA_ID, TERMEKCSOPORT_ID, BESOROLASIREND)
-  values (:T1, :CEG, 0, 'Másolópapír A4 80 g', '1001', 'Másolópapír A4 80 g', 1, 9, 1890, 1350, 1, '5990000000017', 1,
+  values (:T1, :CEG, 0, 'Másolópapír A4 80 g', '1001', 'Másolópapír A4 80 g', 1, 11, 1890, 1350, 1, '5990000000017', 1,
           :IRODA, '4802');
   T2 = gen_id(GEN_TERMEK_ID, 1);
   insert into TERMEKEK (TERMEK_ID, CEG_ID, SZOLGALTATAS, MEGNEVEZES, CIKKSZAM, SZAMLANEV, MEEGYS1_ID, AFAKULCS_ID, FOGYAR,
                         BESZAR, ARLISTARA, MODOSITOTTA_ID, TERMEKCSOPORT_ID)
-  values (:T2, :CEG, 0, 'Golyóstoll kék', '1002', 'Golyóstoll kék', 1, 9, 250, 120, 1, 1, :IRODA);
+  values (:T2, :CEG, 0, 'Golyóstoll kék', '1002', 'Golyóstoll kék', 1, 11, 250, 120, 1, 1, :IRODA);
   insert into TERMEKEK (TERMEK_ID, CEG_ID, SZOLGALTATAS, MEGNEVEZES, CIKKSZAM, SZAMLANEV, MEEGYS1_ID, AFAKULCS_ID, FOGYAR,
                         ARLISTARA, MODOSITOTTA_ID, TERMEKCSOPORT_ID, BESOROLASIREND)
-  values (gen_id(GEN_TERMEK_ID, 1), :CEG, 1, 'Rendszergazdai szolgáltatás', '2001', 'Rendszergazdai szolgáltatás', 6, 9,
+  values (gen_id(GEN_TERMEK_ID, 1), :CEG, 1, 'Rendszergazdai szolgáltatás', '2001', 'Rendszergazdai szolgáltatás', 6, 11,
           12000, 1, 1, :SZOLG, '62.02.2');
 
   LISTA = gen_id(GEN_EGYEDIAR_ID, 1);

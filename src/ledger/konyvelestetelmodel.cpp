@@ -1,6 +1,8 @@
 #include "konyvelestetelmodel.h"
 #include "ledgervalues.h"
 
+#include "registers/money/afakulcsok.h"
+
 #include "zef/common/currency.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
@@ -85,7 +87,7 @@ bool TKonyvelesTetelModel::CellEditable(int ARow, int AColumn) const
       return false;
     if (AColumn == colAFABONTAS) {
       const Variant kulcs = CellValue(ARow, colAFAKULCS);
-      return !isNull(kulcs) && kulcs.AsInteger() != 5;
+      return !isNull(kulcs) && kulcs.AsInteger() != AfaKulcs::NI;
     }
   }
   if (AColumn == colOSSZEG_KONYVEL && AmountByPopup && AmountByPopup(FRows[size_t(ARow)].LineID))

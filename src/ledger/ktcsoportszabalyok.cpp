@@ -1,6 +1,8 @@
 #include "ktcsoportszabalyok.h"
 #include "ledgervalues.h"
 
+#include "registers/money/afakulcsok.h"
+
 using zef::Variant;
 
 namespace {
@@ -299,7 +301,7 @@ Variant TKTCsoportSzabalyok::AfakulcsBontas(const Variant &AAfakulcsID, const Va
                                             const Variant &AAfatipus, const Variant &AUnchanged,
                                             const std::function<std::optional<Variant>(int)> &ALookup)
 {
-  if (isNull(AAfakulcsID) || AAfakulcsID.AsInteger() == 5)
+  if (isNull(AAfakulcsID) || AAfakulcsID.AsInteger() == AfaKulcs::NI)
     return Variant::Null();
   if (isNull(AFszJelleg) || isNull(AAfatipus) || !ALookup)
     return AUnchanged;

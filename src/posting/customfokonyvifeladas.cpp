@@ -5,6 +5,7 @@
 
 #include "common/appconfig.h"
 #include "common/firmconfig.h"
+#include "registers/money/afakulcsok.h"
 #include "registers/money/dm_penznemcache.h"
 #include "shell/shellsql.h"
 #include "zef/common/ansicodepage.h"
@@ -749,11 +750,9 @@ Variant TCustomFokonyviFeladas::GetAFAKulcsID(const QString &ASubtype, const QSt
   if (ARate == zef::Currency() && s.isEmpty() && (c.isEmpty() || c.toUpper() == QLatin1String("HU"))) {
     const Variant mode = FirmAfaFizmod ? FirmAfaFizmod() : Variant::Null();
     const int m = mode.IsNumeric() ? mode.AsInteger() : 0;
-    // A 0 % line of a home document without a category: outside the scope of VAT for
-    // a firm of payment mode 4, exempt by the subject ("AAM") for mode 5, otherwise
-    // exempt by the supply ("TAM") -- the seeded keys of those categories.
-    constexpr int kAtk = -19, kAam = 4, kTam = 5;
-    return Variant(m == 4 ? kAtk : m == 5 ? kAam : kTam);
+    // A 0 % line of a home document without a category: the firm's own VAT-free key for
+    // payment modes 4 and 5 ("NI", "AAM"), otherwise exempt by the supply ("TAM").
+    return Variant(m == 4 || m == 5 ? AfaKulcs::ByAfaFizmod(m) : AfaKulcs::TAM);
   }
   // "%g" of the rate: its shortest text with the locale's separator.
   const QString rateText = QLocale().toString(double(ARate.ToLongDouble()), 'g', 15);

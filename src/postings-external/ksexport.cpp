@@ -1,6 +1,7 @@
 #include "ksexport.h"
 
 #include "common/firmconfig.h"
+#include "registers/money/afakulcsok.h"
 #include "registers/money/kerekit.h"
 #include "shell/dm_datacommon.h"
 #include "shell/shellsql.h"
@@ -132,9 +133,10 @@ std::vector<TDbfField> TKSExport::FaFields()
 
 QString TKSExport::AfaKod(int AAfakulcsID)
 {
-  static const std::map<int, const char *> codes = {{1, "20"}, {2, "EU"},      {3, "18"}, {4, "5"},
-                                                    {5, "NI"}, {6, "MEA"},     {7, "ME"}, {8, "FAD"},
-                                                    {9, "25"}, {10, "NI(ATHK)"}, {11, "27"}};
+  namespace K = AfaKulcs;
+  static const std::map<int, const char *> codes = {
+      {K::Afa20, "20"}, {K::EU, "EU"}, {K::Afa18, "18"}, {K::Afa5, "5"},       {K::NI, "NI"},    {K::AAM, "MEA"},
+      {K::TAM, "ME"},   {K::FAD, "FAD"}, {K::Afa25, "25"}, {K::Export, "NI(ATHK)"}, {K::Afa27, "27"}};
   const auto it = codes.find(AAfakulcsID);
   return it == codes.end() ? QString() : QString::fromLatin1(it->second);
 }

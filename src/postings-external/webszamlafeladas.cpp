@@ -6,6 +6,7 @@
 
 #include "common/feladasconfig.h"
 #include "common/firmconfig.h"
+#include "registers/money/afakulcsok.h"
 #include "registers/money/dm_penznemcache.h"
 #include "zef/common/zeftokencsv.h"
 #include "zef/database/zefdataset.h"
@@ -202,7 +203,8 @@ void TWebSzamlaFeladas::AddWebKonyvelestetelek(TKTetelGazdesemCsoportItem &AGrou
     QString t, k;
     GetSzerepFkvsz(row.Tartozik, ASzamla, ATetel, t);
     GetSzerepFkvsz(row.Kovetel, ASzamla, ATetel, k);
-    Variant v = exempt && !VevoSzamlak ? Variant(mode + 1) : GetAfaKulcsFromKod(ATetel.Afakulcs, kelte);
+    Variant v = exempt && !VevoSzamlak ? Variant(AfaKulcs::ByAfaFizmod(mode))
+                                       : GetAfaKulcsFromKod(ATetel.Afakulcs, kelte);
     Currency amount;
     switch (row.CurrencyType) {
     case TCurrencyType::ctNetto: amount = ATetel.Netto; break;

@@ -257,7 +257,7 @@ void TAnykxx65::DistributeVatLine(int ABaseFieldCode, int AVatRateID, int ABase,
     AddTo(p3, 8290, ABase);
     break;
   case 23871:
-    AddTo(p1, AVatRateID == 10 ? 24054 : 24057, ABase);
+    AddTo(p1, AVatRateID == AfaKulcs::Export ? 24054 : 24057, ABase);
     break;
   case 23873:
     AddTo(p1, 24054, ABase);
@@ -288,9 +288,9 @@ int TAnykxx65::DistributionRate(int ARateID, const zef::Currency *AKulcs, int AO
 
 void TAnyk2465::DistributeVatLine(int ABaseFieldCode, int AVatRateID, int ABase, int AVat)
 {
-  // The rate -24 has fields of its own: it is placed before the rate check of the common
+  // The plain 0 % rate has fields of its own: it is placed before the rate check of the common
   // distribution, which knows only the rates 3, 4 and 11.
-  if (AVatRateID == -24) {
+  if (AVatRateID == AfaKulcs::Nulla) {
     if (isImportLine(ABaseFieldCode)) {
       AForm()->GetPage(QStringLiteral("01-01"), 1, true)->IncFieldValue(29009, ABase, true);
       return;

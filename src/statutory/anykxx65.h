@@ -4,6 +4,7 @@
 // the partners. One base class and one class per year.
 #include "anyk.h"
 #include "anykconfig.h"
+#include "registers/money/afakulcsok.h"
 
 #include <QVariant>
 
@@ -78,9 +79,9 @@ public:
   virtual void DistributeVatLine(int ABaseFieldCode, int AVatRateID, int ABase, int AVat);
   // The rate keys the distribution's slots are known by: 18 % is 3, 5 % is 4 and 27 % is 11
   // (the form lists 5 %, 18 % and 27 % in that order, so 4 has the first fields).
-  static constexpr int RateSlot18 = 3;
-  static constexpr int RateSlot5 = 4;
-  static constexpr int RateSlot27 = 11;
+  static constexpr int RateSlot18 = AfaKulcs::Afa18;
+  static constexpr int RateSlot5 = AfaKulcs::Afa5;
+  static constexpr int RateSlot27 = AfaKulcs::Afa27;
   // The rate key of the distribution: the home country's 5, 18 and 27 % rates are 4, 3 and
   // 11 whatever their key in the register; a key of 3, 4 or 11 with another percentage is
   // no such rate (0); any other key stays as it is.

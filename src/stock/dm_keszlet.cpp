@@ -207,7 +207,8 @@ Tdm_KESZLET::Tdm_KESZLET(zef::TzefDatabaseController *AController, QObject *AOwn
                        "TERMEK_ID;RAKTAR_ID");
   FKeszlet->ReadOnly = true;
   FAfakulcs->Conditions().Add(QStringLiteral("FORDITOTTAFA"),
-                              QStringLiteral("(A.ORSZAG_ID = 14) and (A.AFAKULCS_ID <> 10)"), false);
+                              QStringLiteral("(A.ORSZAG_ID = 14) and (A.AFAKULCS_ID <> %1)").arg(AfaKulcs::Export),
+                              false);
 
   zef::TzefFiredacQuery &q = *FFej;
   for (const TSzallevKind &k : SzallevKinds())

@@ -1,4 +1,5 @@
 #include "ledgertestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include "ledger/dm_konyveles.h"
 #include "common/feladasconfig.h"
@@ -232,12 +233,12 @@ TEST_F(DmKonyvelesTest, VatBreakdownCategoriesForARateNatureAndType)
        "EGYEBAFA, FOLYOSZAMLAJELLEG, AFATIPUS) values (901, 'A1', 'Mind', '2000-01-01', null, 1, 0, 1, 1)");
   Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
        "EGYEBAFA, FOLYOSZAMLAJELLEG, AFATIPUS) values (902, 'B2', 'Csak 27', '2000-01-01', null, 0, 0, 3, 5)");
-  Exec("insert into AFABONTAFAKULCS (AFABONTAS_ID, AFAKULCS_ID) values (902, 9)");
+  Exec("insert into AFABONTAFAKULCS (AFABONTAS_ID, AFAKULCS_ID) values (902, 11)");
   Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
        "EGYEBAFA, FOLYOSZAMLAJELLEG, AFATIPUS) values (903, 'C3', 'Egyéb', '2000-01-01', null, 0, 1, 2, 1)");
   Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
        "EGYEBAFA, FOLYOSZAMLAJELLEG, AFATIPUS) values (904, 'D4', 'Régi', '2000-01-01', '2000-12-31', 1, 0, 7, 63)");
-  Exec("update AFAKULCSOK set VEGE = '2001-01-01' where AFAKULCS_ID = 7");
+  Exec("update AFAKULCSOK set VEGE = '2001-01-01' where AFAKULCS_ID = 3");
   auto m = Module(TKonyvelesClass::kcKonyveles);
   const auto codes = [&](int AKulcs, bool AIdegen, int AFsz, int AAfa) {
     m->OpenAfabontas(Variant(UzletievID), Variant(AKulcs), AIdegen, Variant(int16_t(AFsz)), Variant(int16_t(AAfa)));
@@ -248,14 +249,14 @@ TEST_F(DmKonyvelesTest, VatBreakdownCategoriesForARateNatureAndType)
         r << F(ds, "AFABONT_AZONOSITO").AsString();
     return r;
   };
-  EXPECT_EQ(codes(9, false, 1, 1), (QStringList{QStringLiteral("A1"), QStringLiteral("B2")}));
-  EXPECT_EQ(codes(9, false, 2, 3), QStringList{QStringLiteral("B2")});
-  EXPECT_EQ(codes(6, false, 1, 1), QStringList{QStringLiteral("A1")});
-  EXPECT_EQ(codes(7, false, 2, 1), QStringList{QStringLiteral("C3")}); // an ended rate counts as foreign
-  EXPECT_EQ(codes(9, false, 2, 1), QStringList{QStringLiteral("B2")});
-  EXPECT_TRUE(codes(9, true, 1, 1).isEmpty()); // a foreign rate: none
-  EXPECT_TRUE(codes(9, false, 0, 1).isEmpty());
-  codes(6, false, 1, 1);
+  EXPECT_EQ(codes(AfaKulcs::Afa27, false, 1, 1), (QStringList{QStringLiteral("A1"), QStringLiteral("B2")}));
+  EXPECT_EQ(codes(AfaKulcs::Afa27, false, 2, 3), QStringList{QStringLiteral("B2")});
+  EXPECT_EQ(codes(AfaKulcs::Afa5, false, 1, 1), QStringList{QStringLiteral("A1")});
+  EXPECT_EQ(codes(AfaKulcs::Afa18, false, 2, 1), QStringList{QStringLiteral("C3")}); // an ended rate counts as foreign
+  EXPECT_EQ(codes(AfaKulcs::Afa27, false, 2, 1), QStringList{QStringLiteral("B2")});
+  EXPECT_TRUE(codes(AfaKulcs::Afa27, true, 1, 1).isEmpty()); // a foreign rate: none
+  EXPECT_TRUE(codes(AfaKulcs::Afa27, false, 0, 1).isEmpty());
+  codes(AfaKulcs::Afa5, false, 1, 1);
   ASSERT_TRUE(m->uds_AFABONTAS()->Locate(QStringLiteral("AFABONTAS_ID"), Variant(901)));
   EXPECT_EQ(F(m->uds_AFABONTAS(), "AFABONT_MEGNEV").AsString(), QStringLiteral("Mind"));
 }
@@ -322,7 +323,7 @@ TEST_F(DmKonyvelesTest, PickListsOfRatesYearsAndPartnerAccounts)
   zef::TzefDataSet *a = m->qry_AFAKULCS();
   ASSERT_GT(a->RecordCount(), 2);
   a->First();
-  EXPECT_EQ(F(a, "AFAKULCS_ID").AsInteger(), 9); // the Hungarian 27% first
+  EXPECT_EQ(F(a, "AFAKULCS_ID").AsInteger(), AfaKulcs::Afa27); // the Hungarian 27% first
   a->Last();
   EXPECT_EQ(F(a, "AFAKULCS_ID").AsInteger(), 900); // foreign rates after every Hungarian one
   EXPECT_EQ(F(a, "ORSZAGIDX").AsString(), QStringLiteral("1Ausztria"));

@@ -280,7 +280,7 @@ TEST_F(GazdEsemKeszitoTest, VatSplitAndVatGroupOnStoredLines)
                        .first()
                        .first()
                        .AsInteger();
-  Controller->ExecSQL(QStringLiteral("update KONYVELESTETELEK set T_FKVSZ = '311', K_FKVSZ = '911', AFAKULCS_ID = 9 where "
+  Controller->ExecSQL(QStringLiteral("update KONYVELESTETELEK set T_FKVSZ = '311', K_FKVSZ = '911', AFAKULCS_ID = 11 where "
                                      "KONYVELESTETEL_ID = :ID"),
                       {QStringLiteral("ID")}, {Variant(line)}, Bl->tr_KONYVELES(), zef::TzefTransactionEnd::deNone);
   ASSERT_TRUE(K->MakeAfaKonyveles(line));
@@ -322,7 +322,7 @@ TEST_F(GazdEsemKeszitoTest, RecalculationAndBookAmountCorrection)
   const auto exec = [&](const QString &ASQL) {
     Controller->ExecSQL(ASQL, {}, {}, Bl->tr_KONYVELES(), zef::TzefTransactionEnd::deNone);
   };
-  exec(QStringLiteral("update KONYVELESTETELEK set T_FKVSZ = '311', AFAKULCS_ID = 9 where KONYVELESTETEL_ID = %1").arg(gross));
+  exec(QStringLiteral("update KONYVELESTETELEK set T_FKVSZ = '311', AFAKULCS_ID = 11 where KONYVELESTETEL_ID = %1").arg(gross));
   exec(QStringLiteral("insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, K_FKVSZ, AFAKULCS_ID, "
                       "OSSZEG_KONYVEL, OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), %1, '911', 9, 1000, 1000)")
            .arg(ge));

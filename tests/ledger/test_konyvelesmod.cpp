@@ -3,6 +3,7 @@
 // back from the database; the account-balance panel against the fixture's own sums; the
 // amount dialog's arithmetic; the printed entry.
 #include "ledgertestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include "ledger/frm_konyvelesek.h"
 #include "ledger/frm_konyvelesmod.h"
@@ -1083,7 +1084,7 @@ TEST_F(KonyvelesModTest, TheListCellsOfALineAreChosenClearedAndStored)
   const QStringList kulcsok = choose(TKonyvelesTetelModel::colAFAKULCS, QStringLiteral("27%"));
   EXPECT_EQ(kulcsok.value(0), QString());
   EXPECT_TRUE(kulcsok.contains(QStringLiteral("TAM  Tárgyi adómentes"))) << kulcsok.join(u'|').toStdString();
-  EXPECT_EQ(field("AFAKULCS_ID").AsInteger(), 9);
+  EXPECT_EQ(field("AFAKULCS_ID").AsInteger(), AfaKulcs::Afa27);
   EXPECT_EQ(m.data(cell(TKonyvelesTetelModel::colAFAKULCS)).toString(), QStringLiteral("27%"));
   ASSERT_TRUE(editable(TKonyvelesTetelModel::colAFABONTAS));
   EXPECT_EQ(choose(TKonyvelesTetelModel::colAFABONTAS, QStringLiteral("B1")),
@@ -1177,7 +1178,7 @@ TEST_F(KonyvelesModTest, TheListCellsOfALineAreChosenClearedAndStored)
                       .toUtf8()
                       .constData())
                 .AsString(),
-            QStringLiteral("311 9 9001 - 8001 8002 -"));
+            QStringLiteral("311 %1 9001 - 8001 8002 -").arg(AfaKulcs::Afa27));
 
   // A settlement's VAT key and breakdown are not chosen by hand.
   w->cb_AFATIPUS->setFocus();

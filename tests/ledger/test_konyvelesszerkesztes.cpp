@@ -1,4 +1,5 @@
 #include "ledgertestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include "common/feladasconfig.h"
 #include "ledger/dm_konyveles.h"
@@ -405,21 +406,21 @@ TEST_F(KonyvelesPenznemTest, VatRateOfALineYearAndDates)
   zef::TzefDataSet *t = m->uds_KonyvelesTetelek();
   ASSERT_TRUE(t->Locate(QStringLiteral("K_FKVSZ"), Variant(QStringLiteral("911"))));
   t->Edit();
-  F(t, "AFAKULCS_ID").SetValue(Variant(9));
+  F(t, "AFAKULCS_ID").SetValue(Variant(AfaKulcs::Afa27));
   m->AfakulcsChange();
-  EXPECT_EQ(keys, QList<int>{9});
+  EXPECT_EQ(keys, QList<int>{AfaKulcs::Afa27});
   QStringList rates;
   for (t->First(); !t->Eof(); t->Next())
     rates << F(t, "AFAKULCS_ID").AsString();
-  EXPECT_EQ(rates, (QStringList{"", "9", "9"})) << "the rate reaches the VAT line, not the partner line";
-  // Rate 5 never gets a breakdown.
+  EXPECT_EQ(rates, (QStringList{"", QString::number(AfaKulcs::Afa27), QString::number(AfaKulcs::Afa27)})) << "the rate reaches the VAT line, not the partner line";
+  // Key 5 never gets a breakdown.
   ASSERT_TRUE(t->Locate(QStringLiteral("K_FKVSZ"), Variant(QStringLiteral("911"))));
   t->Edit();
-  F(t, "AFAKULCS_ID").SetValue(Variant(5));
+  F(t, "AFAKULCS_ID").SetValue(Variant(AfaKulcs::NI));
   m->AfakulcsChange();
   EXPECT_EQ(keys.size(), 1);
   ASSERT_TRUE(t->Locate(QStringLiteral("K_FKVSZ"), Variant(QStringLiteral("467"))));
-  EXPECT_EQ(F(t, "AFAKULCS_ID").AsInteger(), 5);
+  EXPECT_EQ(F(t, "AFAKULCS_ID").AsInteger(), AfaKulcs::NI);
   EXPECT_TRUE(F(t, "AFABONTAS_ID").IsNull());
 
   // Dates of the business year.
@@ -471,9 +472,9 @@ TEST_F(KonyvelesPenznemTest, SupplierReverseChargeLineGetsTheBreakdownOfItsOwnKe
   Tdm_DataCommon *old = dm_DataCommon;
   dm_DataCommon = &common;
   Variant expected, twice;
-  ASSERT_TRUE(common.GetAfaBontasIDFromFkvsz(UzletievID, 9, 2, 4, QString(), QString(), expected));
+  ASSERT_TRUE(common.GetAfaBontasIDFromFkvsz(UzletievID, AfaKulcs::Afa27, 2, 4, QString(), QString(), expected));
   ASSERT_FALSE(expected.IsNull());
-  const bool foundTwice = common.GetAfaBontasIDFromFkvsz(UzletievID, -9, 2, 4, QString(), QString(), twice);
+  const bool foundTwice = common.GetAfaBontasIDFromFkvsz(UzletievID, -AfaKulcs::Afa27, 2, 4, QString(), QString(), twice);
   ASSERT_FALSE(foundTwice && !twice.IsNull() && twice.AsInteger() == expected.AsInteger())
       << "the fixture must tell the two keys apart";
 
@@ -486,7 +487,7 @@ TEST_F(KonyvelesPenznemTest, SupplierReverseChargeLineGetsTheBreakdownOfItsOwnKe
   zef::TzefDataSet *t = m->uds_KonyvelesTetelek();
   ASSERT_TRUE(t->Locate(QStringLiteral("T_FKVSZ"), Variant(QStringLiteral("161"))));
   t->Edit();
-  F(t, "AFAKULCS_ID").SetValue(Variant(9));
+  F(t, "AFAKULCS_ID").SetValue(Variant(AfaKulcs::Afa27));
   m->AfakulcsChange();
   EXPECT_EQ(F(t, "AFABONTAS_ID").AsInteger(), expected.AsInteger());
   if (t->State() != zef::TDataSetState::dsBrowse)

@@ -1,4 +1,5 @@
 #include "ledger/ktcsoportszabalyok.h"
+#include "registers/money/afakulcsok.h"
 
 #include <gtest/gtest.h>
 
@@ -262,15 +263,15 @@ TEST(KTCsoportSzabalyok, VatBreakdownOfALine)
     return AKey == 99 ? std::nullopt : std::optional<Variant>(Variant(40));
   };
   const Variant old(12);
-  EXPECT_TRUE(TKTCsoportSzabalyok::AfakulcsBontas(Variant(5), Variant(1), Variant(1), old, lookup).IsNull());
+  EXPECT_TRUE(TKTCsoportSzabalyok::AfakulcsBontas(Variant(AfaKulcs::NI), Variant(1), Variant(1), old, lookup).IsNull());
   EXPECT_TRUE(TKTCsoportSzabalyok::AfakulcsBontas(Variant::Null(), Variant(1), Variant(1), old, lookup).IsNull());
-  EXPECT_TRUE(asked.isEmpty()) << "rate 5 never gets a breakdown";
-  EXPECT_EQ(TKTCsoportSzabalyok::AfakulcsBontas(Variant(9), Variant(2), Variant(3), old, lookup).AsInteger(), 40);
-  EXPECT_EQ(asked.last(), 9) << "a supplier's EU rate is asked unsigned: the lookup signs it";
-  EXPECT_EQ(TKTCsoportSzabalyok::AfakulcsBontas(Variant(9), Variant(1), Variant(3), old, lookup).AsInteger(), 40);
-  EXPECT_EQ(asked.last(), 9);
+  EXPECT_TRUE(asked.isEmpty()) << "key 5 never gets a breakdown";
+  EXPECT_EQ(TKTCsoportSzabalyok::AfakulcsBontas(Variant(AfaKulcs::Afa27), Variant(2), Variant(3), old, lookup).AsInteger(), 40);
+  EXPECT_EQ(asked.last(), AfaKulcs::Afa27) << "a supplier's EU rate is asked unsigned: the lookup signs it";
+  EXPECT_EQ(TKTCsoportSzabalyok::AfakulcsBontas(Variant(AfaKulcs::Afa27), Variant(1), Variant(3), old, lookup).AsInteger(), 40);
+  EXPECT_EQ(asked.last(), AfaKulcs::Afa27);
   EXPECT_EQ(TKTCsoportSzabalyok::AfakulcsBontas(Variant(99), Variant(1), Variant(1), old, lookup).AsInteger(), 12);
-  EXPECT_EQ(TKTCsoportSzabalyok::AfakulcsBontas(Variant(9), Variant::Null(), Variant(1), old, lookup).AsInteger(), 12);
+  EXPECT_EQ(TKTCsoportSzabalyok::AfakulcsBontas(Variant(AfaKulcs::Afa27), Variant::Null(), Variant(1), old, lookup).AsInteger(), 12);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The VAT key of a rate or category text, with its warnings and the firm's fallback, and
 // the VAT-breakdown ids of a business year.
 #include "postingtestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include <QDate>
 
@@ -61,7 +62,7 @@ TEST_F(AfaKulcsTest, RatesAndCategoryTextsToVatKeys)
       {"0%", "", "", 0, "\"0%\" szöveg nem beazonosítható áfa, áfa mező nincs kitöltve!"},
       {"KBAET", "", "", 0, "\"KBAET\" szövegre több áfa találat! Nem beazonosítható, az áfa mező nincs kitöltve!"},
       {"18", "", "", 0, "\"18%\" áfa mérték nem beazonosítható, áfa mező nincs kitöltve!"},
-      {"", "", "", 5, nullptr}, // several rate-0 keys, no text: the firm's VAT payment mode (TAM)
+      {"", "", "", AfaKulcs::TAM, nullptr}, // several rate-0 keys, no text: the firm's VAT payment mode
       {"", "AAM", "", 1003, nullptr},
       {"", "", "DE", 0, "\"0%\" áfa mérték nem beazonosítható, áfa mező nincs kitöltve!"},
   };
@@ -79,7 +80,7 @@ TEST_F(AfaKulcsTest, RatesAndCategoryTextsToVatKeys)
       EXPECT_TRUE(key.IsNull()) << label;
     EXPECT_EQ(p->WarningText(), c.Warning ? QStringLiteral("; ") + QString::fromUtf8(c.Warning) : QString()) << label;
   }
-  for (const auto &[mode, key] : {std::pair{4, -19}, std::pair{5, 4}, std::pair{1, 5}}) {
+  for (const auto &[mode, key] : {std::pair{4, AfaKulcs::NI}, std::pair{5, AfaKulcs::AAM}, std::pair{1, AfaKulcs::TAM}}) {
     auto p = Posting();
     p->FirmAfaFizmod = [m = mode] { return Variant(m); };
     EXPECT_EQ(p->GetAFAKulcsID(QString(), QStringLiteral("hu"), Day, zef::Currency()).AsInteger(), key);

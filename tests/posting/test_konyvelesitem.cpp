@@ -1,6 +1,7 @@
 // The record tree without a database: the insert texts as golden lines, the literal
 // rules, truncation, the gross-to-lines generator, the rounding check and merging.
 #include "posting/konyvelesitem.h"
+#include "registers/money/afakulcsok.h"
 
 #include <QDate>
 #include <QTime>
@@ -167,7 +168,7 @@ TEST_F(RecordTreeTest, GrossIntoLines)
     TKTetelGazdesemCsoportItem &g = k.AddTetelCsoport().AddGazdesemCsoport();
     g.Set(u"ARFOLYAM_KONYVEL", Variant(2));
     const auto lines = g.GenerateTetelsFromBrutto(C(c.Value), QStringLiteral("311"), QStringLiteral("911"),
-                                                  QStringLiteral("467"), Variant(4), Variant(27), c.Bevetel);
+                                                  QStringLiteral("467"), Variant(AfaKulcs::Afa27), Variant(27), c.Bevetel);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]->Get(u"K_FKVSZ").AsString(), QStringLiteral("311"));
     EXPECT_TRUE(lines[0]->Get(u"T_FKVSZ").IsNull());
@@ -175,7 +176,7 @@ TEST_F(RecordTreeTest, GrossIntoLines)
     EXPECT_EQ(lines[0]->Get(u"OSSZEG_KONYVEL").AsCurrency(), C("100"));
     EXPECT_EQ(lines[1]->Get(u"T_FKVSZ").AsString(), QStringLiteral("911"));
     EXPECT_EQ(lines[1]->Get(u"OSSZEG_KONYVEL").AsCurrency(), C("78.7402"));
-    EXPECT_EQ(lines[1]->Get(u"AFAKULCS_ID").AsInteger(), 4);
+    EXPECT_EQ(lines[1]->Get(u"AFAKULCS_ID").AsInteger(), AfaKulcs::Afa27);
     EXPECT_EQ(lines[2]->Get(u"T_FKVSZ").AsString(), QStringLiteral("467"));
     EXPECT_EQ(lines[2]->Get(u"OSSZEG_KONYVEL").AsCurrency(), C("21.2598"));
     // base amount = entry amount × rate ÷ book rate (missing: 1)

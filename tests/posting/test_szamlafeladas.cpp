@@ -2,6 +2,7 @@
 // entry each, balanced per currency, with one link row; re-posting replaces a posting
 // that is still pre-recorded and leaves a final one alone.
 #include "postingtestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include "posting/feladastetellist.h"
 #include "posting/szamlafeladas.h"
@@ -48,7 +49,7 @@ protected:
   struct TTetel
   {
     const char *Netto, *Afa, *Brutto;
-    int Afakulcs = 9;
+    int Afakulcs = AfaKulcs::Afa27;
     const char *Fkvsz = nullptr;
     const char *BSuly = nullptr;
     int Besorolas = 0;
@@ -156,9 +157,9 @@ protected:
 
 TEST_F(SzamlaFeladasTest, DomesticOutgoingInvoiceAndItsStorno)
 {
-  AddSzamla({.Id = 1}, {{"100", "27", "127", 9, "911"}, {"200", "10", "210", 6, "911"}});
+  AddSzamla({.Id = 1}, {{"100", "27", "127", AfaKulcs::Afa27, "911"}, {"200", "10", "210", AfaKulcs::Afa5, "911"}});
   // The storno: the same items negative, pointing at the invoice it cancels.
-  AddSzamla({.Id = 2, .Jelleg = 2, .Ellenszamla = 1}, {{"-100", "-27", "-127", 9, "911"}});
+  AddSzamla({.Id = 2, .Jelleg = 2, .Ellenszamla = 1}, {{"-100", "-27", "-127", AfaKulcs::Afa27, "911"}});
   auto p = Feladas();
   p->Execute();
   EXPECT_EQ(p->Log().CountOf(TLogStatus::lsProcessed), 2);
@@ -184,8 +185,8 @@ TEST_F(SzamlaFeladasTest, DomesticOutgoingInvoiceAndItsStorno)
 TEST_F(SzamlaFeladasTest, ReverseChargeInvoicesGetTheComputedVatOnBothSides)
 {
   // An incoming EU invoice without VAT of its own, and a domestic reverse-charge one.
-  AddSzamla({.Id = 3, .Irany = 1, .Tipus = 2}, {{"100", "0", "100", 9, "5"}});
-  AddSzamla({.Id = 4, .Irany = 1, .Forditott = true}, {{"1000", "0", "1000", 9, "5"}});
+  AddSzamla({.Id = 3, .Irany = 1, .Tipus = 2}, {{"100", "0", "100", AfaKulcs::Afa27, "5"}});
+  AddSzamla({.Id = 4, .Irany = 1, .Forditott = true}, {{"1000", "0", "1000", AfaKulcs::Afa27, "5"}});
   auto p = Feladas();
   p->Execute();
   ExpectConsistent({3, 4});
@@ -197,12 +198,12 @@ TEST_F(SzamlaFeladasTest, ReverseChargeInvoicesGetTheComputedVatOnBothSides)
                                    "4791/467 270.00 270.00"}));
   EXPECT_EQ(GroupValue(4, "AFATIPUS").AsInteger(), 4);
   // The VAT key travels on the net, VAT and reverse-charge lines, not on the gross.
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELEK where AFAKULCS_ID = 9")), 6);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELEK where AFAKULCS_ID = 11")), 6);
 }
 
 TEST_F(SzamlaFeladasTest, ForeignCurrencyInvoiceCarriesBookAmountsAtItsRate)
 {
-  AddSzamla({.Id = 5, .Penznem = 2, .Arfolyam = "400"}, {{"10", "2.7", "12.7", 9, "911"}});
+  AddSzamla({.Id = 5, .Penznem = 2, .Arfolyam = "400"}, {{"10", "2.7", "12.7", AfaKulcs::Afa27, "911"}});
   auto p = Feladas();
   p->Execute();
   ExpectConsistent({5});
@@ -213,8 +214,8 @@ TEST_F(SzamlaFeladasTest, ForeignCurrencyInvoiceCarriesBookAmountsAtItsRate)
 
 TEST_F(SzamlaFeladasTest, CashRoundingOfThePayableBecomesItsOwnGroup)
 {
-  AddSzamla({.Id = 6, .Fizmod = 1, .Fizetendo = "125"}, {{"100", "27", "127", 9, "911"}});
-  AddSzamla({.Id = 7, .Fizmod = 1}, {{"100", "27", "127", 9, "911"}});
+  AddSzamla({.Id = 6, .Fizmod = 1, .Fizetendo = "125"}, {{"100", "27", "127", AfaKulcs::Afa27, "911"}});
+  AddSzamla({.Id = 7, .Fizmod = 1}, {{"100", "27", "127", AfaKulcs::Afa27, "911"}});
   auto p = Feladas();
   p->Execute();
   ExpectConsistent({6, 7});
@@ -226,8 +227,8 @@ TEST_F(SzamlaFeladasTest, CashRoundingOfThePayableBecomesItsOwnGroup)
 TEST_F(SzamlaFeladasTest, CashInvoiceGoesToTheCashJournalWithItsAccount)
 {
   const int kp = AddNaplo(QStringLiteral("PÉNZTÁR 2"), 6, QStringLiteral("381"));
-  AddSzamla({.Id = 13, .Fizmod = 1}, {{"100", "27", "127", 9, "911"}});
-  AddSzamla({.Id = 14}, {{"100", "27", "127", 9, "911"}});
+  AddSzamla({.Id = 13, .Fizmod = 1}, {{"100", "27", "127", AfaKulcs::Afa27, "911"}});
+  AddSzamla({.Id = 14}, {{"100", "27", "127", AfaKulcs::Afa27, "911"}});
   auto p = Feladas();
   p->SetKpNaploID(kp);
   p->Execute();
@@ -244,7 +245,7 @@ TEST_F(SzamlaFeladasTest, CashInvoiceGoesToTheCashJournalWithItsAccount)
 
 TEST_F(SzamlaFeladasTest, RepostingReplacesAPreRecordedEntryAndLeavesAFinalOne)
 {
-  AddSzamla({.Id = 8}, {{"100", "27", "127", 9, "911"}});
+  AddSzamla({.Id = 8}, {{"100", "27", "127", AfaKulcs::Afa27, "911"}});
   Feladas()->Execute();
   const int first = Value("select KONYVELES_ID from FELADAS_SZAMLAK where SZAMLA_ID = 8").AsInteger();
 
@@ -282,8 +283,8 @@ TEST_F(SzamlaFeladasTest, RepostingReplacesAPreRecordedEntryAndLeavesAFinalOne)
 
 TEST_F(SzamlaFeladasTest, MergingJoinsLikeItemsButNeverWeighedOnes)
 {
-  AddSzamla({.Id = 9}, {{"100", "27", "127", 9, "911"}, {"50", "13", "63", 9, "911"}, {"10", "2.7", "12.7", 9, "911", "3"},
-                        {"20", "1", "21", 6, "911"}});
+  AddSzamla({.Id = 9}, {{"100", "27", "127", AfaKulcs::Afa27, "911"}, {"50", "13", "63", AfaKulcs::Afa27, "911"}, {"10", "2.7", "12.7", AfaKulcs::Afa27, "911", "3"},
+                        {"20", "1", "21", AfaKulcs::Afa5, "911"}});
   auto p = Feladas();
   p->OsszesitesNeve = QStringLiteral(" Összesen ");
   p->Execute();
@@ -312,7 +313,7 @@ TEST_F(SzamlaFeladasTest, SelectionFollowsDirectionTypeAndClosing)
 
 TEST_F(SzamlaFeladasTest, AnIncomingDistanceServiceInvoiceIsPostedAsReverseCharge)
 {
-  AddSzamla({.Id = 20, .Irany = 1, .Tipus = 4, .Forditott = true}, {{"500", "0", "500", 9, "5"}});
+  AddSzamla({.Id = 20, .Irany = 1, .Tipus = 4, .Forditott = true}, {{"500", "0", "500", AfaKulcs::Afa27, "5"}});
   auto p = Feladas();
   p->Execute();
   EXPECT_EQ(p->Log().CountOf(TLogStatus::lsProcessed), 1);
@@ -335,8 +336,8 @@ TEST_F(SzamlaFeladasTest, ClassificationAndWeightGoOnTheLinesOfVatTypedAccountsO
   Exec("insert into BESOROLASIRENDEK (BESOROLASIREND_ID, TIPUS, AZONOSITO, MEGNEVEZES_HU) values (9002, 1, 'T-62', 'Szolgáltatás')");
   // The gross weight, else the net one; a classification of another kind is not carried.
   AddSzamla({.Id = 21, .Tipus = 2},
-            {{"100", "0", "100", 9, "911", "3.5", 9001, "3"}, {"50", "0", "50", 9, "911", nullptr, 9001, "2"},
-             {"70", "0", "70", 9, "911", "9", 9002}});
+            {{"100", "0", "100", AfaKulcs::Afa27, "911", "3.5", 9001, "3"}, {"50", "0", "50", AfaKulcs::Afa27, "911", nullptr, 9001, "2"},
+             {"70", "0", "70", AfaKulcs::Afa27, "911", "9", 9002}});
   auto p = Feladas();
   p->Execute();
   ExpectConsistent({21});
@@ -358,8 +359,8 @@ TEST_F(SzamlaFeladasTest, TheVatBreakdownComesFromTheLookupOncePerKey)
              .toUtf8()
              .constData());
   // A supplier's reverse-charge invoice of two like items and a customer's invoice.
-  AddSzamla({.Id = 22, .Irany = 1, .Forditott = true}, {{"100", "0", "100", 9, "5"}, {"200", "0", "200", 9, "5"}});
-  AddSzamla({.Id = 23}, {{"100", "27", "127", 9, "911"}});
+  AddSzamla({.Id = 22, .Irany = 1, .Forditott = true}, {{"100", "0", "100", AfaKulcs::Afa27, "5"}, {"200", "0", "200", AfaKulcs::Afa27, "5"}});
+  AddSzamla({.Id = 23}, {{"100", "27", "127", AfaKulcs::Afa27, "911"}});
   QStringList calls;
   auto p = Feladas();
   p->AfaBontasLookup = [&](int AYear, int AKulcs, int AJelleg, int AAfatipus, const QString &AT, const QString &AK) {
@@ -371,7 +372,7 @@ TEST_F(SzamlaFeladasTest, TheVatBreakdownComesFromTheLookupOncePerKey)
   // The supplier's net and reverse-charge lines ask with the negated key, its VAT line and
   // the customer's net and VAT lines with the key itself, each once, with the invoice's
   // open-item nature and VAT type.
-  EXPECT_EQ(calls.join(u';'), QStringLiteral("1 -9 2 4 5/;1 9 2 4 5/;1 9 1 1 /911"));
+  EXPECT_EQ(calls.join(u';'), QStringLiteral("1 -%1 2 4 5/;1 %1 2 4 5/;1 %1 1 1 /911").arg(AfaKulcs::Afa27));
   const auto bontas = [&](int ASzamla) {
     zef::TzefDataSetPtr ds = Controller->ExecSQLResult(QStringLiteral(
         "select coalesce(T.T_FKVSZ, '') || '/' || coalesce(T.K_FKVSZ, '') || ' ' || coalesce(T.AFABONTAS_ID, '-') from "
@@ -402,7 +403,7 @@ TEST_F(SzamlaFeladasTest, ACancelLeavesEachInvoicePostedWholeOrNotAtAll)
     Exec("delete from KONYVELESEK");
     Exec("delete from SZAMLAK");
     for (const int id : {31, 32, 33})
-      AddSzamla({.Id = id}, {{"100", "27", "127", 9, "911"}, {"10", "2.7", "12.7", 9, "911"}});
+      AddSzamla({.Id = id}, {{"100", "27", "127", AfaKulcs::Afa27, "911"}, {"10", "2.7", "12.7", AfaKulcs::Afa27, "911"}});
     auto p = Feladas();
     QStringList seen;
     p->Execute([&](const QString &AInfo) {

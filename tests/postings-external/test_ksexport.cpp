@@ -1,6 +1,7 @@
 #include "postings-external/ksexport.h"
 
 #include "common/firmconfig.h"
+#include "registers/money/afakulcsok.h"
 #include "registers/registerstestdb.h"
 #include "support/testsupport.h"
 #include "zef/common/ansicodepage.h"
@@ -423,7 +424,7 @@ TEST_F(KSExportTest, InvoiceRowsVatRoundingAndTheFirmTable)
   EXPECT_TRUE(job.FaFileName().endsWith(QStringLiteral("FA3.DBF")));
   const QJsonArray rows = Rows(job);
   EXPECT_EQ(rows.size(), job.RowCount);
-  const QString vat = TKSExport::AfaKod(Afa27);
+  const QString vat = QStringLiteral("27");
 
   // Invoice 1: the item row (partner's own customer account against the sales account)
   // and its VAT row.
@@ -530,11 +531,228 @@ TEST_F(KSExportTest, ReverseChargeItemsCarryTheirOwnNetAndTechnicalVatPerRate)
     EXPECT_EQ(S(rows[i], "D_VS"), QStringLiteral("F"));
     technical[S(rows[i], "D_AFA")] << S(rows[i], "D_TS") + u'/' + S(rows[i], "D_KS") + u':' + S(rows[i], "D_TA");
   }
-  EXPECT_EQ(technical.value(TKSExport::AfaKod(Afa27)),
+  EXPECT_EQ(technical.value(QStringLiteral("27")),
             QStringList({QStringLiteral("4799/4671:41.0000"), QStringLiteral("4661/4799:41.0000")}));
-  EXPECT_EQ(technical.value(TKSExport::AfaKod(Afa5)),
+  EXPECT_EQ(technical.value(QStringLiteral("5")),
             QStringList({QStringLiteral("4799/4671:1.0000"), QStringLiteral("4661/4799:1.0000")}));
   EXPECT_NE(S(rows[3], "D_SZAM"), S(rows[4], "D_SZAM")); // a new voucher number per technical row
+}
+
+// The outside program reads D_AFA by the register's fixed keys: a line on each key of
+// the seeded register carries that key's code, and the key's row has the rate the code
+// names.
+TEST_F(KSExportTest, EveryFixedKeyHasItsCode)
+{
+  struct TCase
+  {
+    int Kulcs;
+    const char *Code;
+    int Percent;
+  };
+  namespace K = AfaKulcs;
+  const TCase cases[] = {{K::Afa20, "20", 20}, {K::EU, "EU", 0},  {K::Afa18, "18", 18},       {K::Afa5, "5", 5},
+                         {K::NI, "NI", 0},     {K::AAM, "MEA", 0}, {K::TAM, "ME", 0},         {K::FAD, "FAD", 0},
+                         {K::Afa25, "25", 25}, {K::Export, "NI(ATHK)", 0}, {K::Afa27, "27", 27}};
+  int id = 100;
+  for (const TCase &c : cases) {
+    EXPECT_EQ(Value(QStringLiteral("select KULCS from AFAKULCSOK where AFAKULCS_ID = %1 and ORSZAG_ID = 14")
+                        .arg(c.Kulcs)
+                        .toUtf8()
+                        .constData())
+                  .AsCurrency(),
+              Currency(c.Percent))
+        << c.Code;
+    Invoice({.Id = ++id, .Lines = {{"100", "0", c.Kulcs}}});
+  }
+  TKSExport job = Job();
+  job.Run();
+  const QJsonArray rows = Rows(job);
+  id = 100;
+  for (const TCase &c : cases) {
+    const std::vector<QJsonObject> r = Of(rows, QStringLiteral("SZ-%1").arg(++id));
+    ASSERT_FALSE(r.empty()) << c.Code;
+    EXPECT_EQ(S(r[0], "D_AFA"), QString::fromLatin1(c.Code)) << "key " << c.Kulcs;
+  }
+}
+
+// A database made with the first seed's key ids (27 % 9, 18 % 7, 5 % 6, TAM 5, AAM 4)
+// holding a closed invoice, a closed stock document, a ledger line, a product and a
+// breakdown row on each of them is renumbered
+// by the upgrade step: every document keeps its VAT, the closed invoices stay guarded, and
+// the export then writes the codes of the rates. On the new ids the step changes nothing.
+TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
+{
+  const auto script = [](const char *AName) {
+    QFile f(orvena::test::sourceDir() + QStringLiteral("/db/seed/1.0.3.0/") + QString::fromLatin1(AName));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << AName;
+    return QString::fromUtf8(f.readAll());
+  };
+  const auto upgrade = [&] {
+    for (const char *name : {"040_vatkeys_triggers_off.sql", "041_vatkeys_renumber.sql", "042_vatkeys_triggers_on.sql",
+                              "043_vatkeys_more.sql"})
+      Controller->ExecScriptSQL(script(name), nullptr, true);
+  };
+  // Every row's key by the row's own text: the document and the rate, name and text of its
+  // key's row.
+  const auto snapshot = [this] {
+    QStringList rows;
+    const char *sql =
+        "select 'SZ' || T.SZAMLA_ID || '/' || T.SZAMLATETEL_ID || ' ' || S.NETTO || ' ' || S.AFA || ' ' || S.BRUTTO || "
+        "' ' || S.LEZARVA, A.KULCS, A.MEGNEVEZES, A.SZAMLARA, A.D_EFAULT from SZAMLATETELEK T join SZAMLAK S on "
+        "S.SZAMLA_ID = T.SZAMLA_ID join AFAKULCSOK A on A.AFAKULCS_ID = T.AFAKULCS_ID "
+        "union all select 'T' || P.CIKKSZAM, A.KULCS, A.MEGNEVEZES, A.SZAMLARA, A.D_EFAULT from TERMEKEK P "
+        "join AFAKULCSOK A on A.AFAKULCS_ID = P.AFAKULCS_ID "
+        "union all select 'B' || B.AFABONTAS_ID, A.KULCS, A.MEGNEVEZES, A.SZAMLARA, A.D_EFAULT from AFABONTAFAKULCS B "
+        "join AFAKULCSOK A on A.AFAKULCS_ID = B.AFAKULCS_ID "
+        "union all select 'L' || T.SZALLITOTETEL_ID || ' ' || T.NETTO || ' ' || T.AFA || ' ' || L.LEZARVA, A.KULCS, "
+        "A.MEGNEVEZES, A.SZAMLARA, A.D_EFAULT from SZALLITOTETELEK T join SZALLITOLEVELEK L on "
+        "L.SZALLITOLEVEL_ID = T.SZALLITOLEVEL_ID join AFAKULCSOK A on A.AFAKULCS_ID = T.AFAKULCS_ID "
+        "union all select 'K' || T.KONYVELESTETEL_ID || ' ' || T.OSSZEG_KONYVEL, A.KULCS, A.MEGNEVEZES, A.SZAMLARA, "
+        "A.D_EFAULT from KONYVELESTETELEK T join AFAKULCSOK A on A.AFAKULCS_ID = T.AFAKULCS_ID order by 1, 2, 3";
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(QString::fromLatin1(sql));
+    for (ds->First(); !ds->Eof(); ds->Next())
+      rows << QStringLiteral("%1 %2 %3 %4 %5")
+                  .arg(ds->Fields(0).AsString(), ds->Fields(1).AsCurrency().ToString(), ds->Fields(2).AsString(),
+                       ds->Fields(3).AsString(), ds->Fields(4).AsString());
+    return rows.join(u'\n').toStdString();
+  };
+  const auto keys = [this] {
+    QStringList rows;
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(QStringLiteral(
+        "select AFAKULCS_ID, KULCS, SZAMLARA, D_EFAULT, KEZDETE, VEGE from AFAKULCSOK order by AFAKULCS_ID"));
+    for (ds->First(); !ds->Eof(); ds->Next())
+      rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                  .arg(ds->Fields(0).AsString(), ds->Fields(1).AsCurrency().ToString(), ds->Fields(2).AsString(),
+                       ds->Fields(3).AsString(), ds->Fields(4).AsString(), ds->Fields(5).AsString());
+    return rows.join(u'\n').toStdString();
+  };
+
+  // The new ids already: nothing changes.
+  const std::string fresh = keys();
+  upgrade();
+  EXPECT_EQ(keys(), fresh);
+
+  // The first seed's rows, as the mask seed left them.
+  Exec("delete from AFAKULCSOK where AFAKULCS_ID in (1, 2, 3, 4, 5, 6, 7, 8, 9, 11)");
+  for (const char *row : {"9, '27%', '27%', 27, 1", "7, '18%', '18%', 18, 0", "6, '5%', '5%', 5, 0",
+                          "5, 'Tárgyi adómentes', 'TAM', 0, 0", "4, 'Alanyi adómentes', 'AAM', 0, 0"})
+    Sql(QStringLiteral("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, "
+                       "SZAMLATIPUS_BIN) values (%1, 14, 1)")
+            .arg(QString::fromUtf8(row)));
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, OSSZESAFA) values "
+       "(700, '700', 'Belföldi', date '2013-01-01', 0)");
+  struct TOld
+  {
+    int Kulcs;
+    const char *Net, *Vat, *Code;
+  };
+  const TOld old[] = {{9, "1000", "270", "27"}, {7, "1000", "180", "18"}, {6, "1000", "50", "5"},
+                      {5, "1000", "0", "ME"},   {4, "1000", "0", "MEA"}};
+  int id = 200;
+  for (const TOld &o : old) {
+    Invoice({.Id = ++id, .Lines = {{o.Net, o.Vat, o.Kulcs}}});
+    Sql(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, SZOLGALTATAS, MEGNEVEZES, CIKKSZAM, SZAMLANEV, MEEGYS1_ID, "
+                       "AFAKULCS_ID, FOGYAR, MODOSITOTTA_ID) values (%1, %2, 0, 'Termék', 'K%3', 'Termék', %4, %3, 100, 1)")
+            .arg(id).arg(FirmID).arg(o.Kulcs).arg(Unit));
+    // 4 and 6 trade places: both on one breakdown.
+    Sql(QStringLiteral("insert into AFABONTAFAKULCS (AFABONTAS_ID, AFAKULCS_ID) values (700, %1)").arg(o.Kulcs));
+  }
+  // The VAT-breakdown report's rows: each breakdown with the rates of its keys.
+  const auto report = [this] {
+    QFile f(orvena::test::sourceDir() + QStringLiteral("/db/sql/AFAKulcs/afabontas_rpt.sql"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(QString::fromUtf8(f.readAll()), {QStringLiteral("IN_YEAR")},
+                                                       {zef::Variant(2026)});
+    QStringList rows;
+    for (ds->First(); !ds->Eof(); ds->Next())
+      rows << ds->FieldByName(QStringLiteral("AFABONT_AZONOSITO")).AsString() + u' ' +
+                  ds->FieldByName(QStringLiteral("AFAKULCS_MEGNEVEZES")).AsString() + u' ' +
+                  ds->FieldByName(QStringLiteral("KULCS")).AsCurrency().ToString();
+    return rows.join(u'\n').toStdString();
+  };
+  // A closed stock document with a line on each key.
+  Sql(QStringLiteral("insert into RAKTARAK (RAKTAR_ID, MEGNEVEZES, CEG_ID, TELEPHELY_ID) values (700, 'Raktár', %1, %2)")
+          .arg(FirmID)
+          .arg(Telephely));
+  Sql(QStringLiteral("insert into SZALLITOLEVELEK (SZALLITOLEVEL_ID, CEG_ID, EV, IRANY, BIZONYLATTIPUS_ID, TELEPHELY_ID, "
+                     "RAKTAR_ID, PARTNER_ID, SZ_KELTE, USER_ID) values (700, %1, 2026, 1, 7, %2, 700, 900, current_date, 1)")
+          .arg(FirmID)
+          .arg(Telephely));
+  id = 200;
+  for (const TOld &o : old)
+    Sql(QStringLiteral("insert into SZALLITOTETELEK (SZALLITOTETEL_ID, SZALLITOLEVEL_ID, RAKTAR_ID, TERMEK_ID, CIKKSZAM, "
+                       "MEGNEVEZES, AFAKULCS_ID, FOGYAR, SZLA_AR, MENNYISEG, MEEGYS_ID, MENNYISEG_ALAP, MEEGYSALAP_ID, "
+                       "NETTO, AFA, BRUTTO) values (%1, 700, 700, %1, 'K', 'Termék', %2, 1000, 1000, 1, %3, 1, %3, %4, %5, "
+                       "%4 + %5)")
+            .arg(++id)
+            .arg(o.Kulcs)
+            .arg(Unit)
+            .arg(QString::fromLatin1(o.Net), QString::fromLatin1(o.Vat)));
+  Exec("update SZALLITOLEVELEK set LEZARVA = 1 where SZALLITOLEVEL_ID = 700");
+  // A ledger entry with a VAT line on each key.
+  const int ev = Value("select first 1 UZLETIEV_ID from UZLETIEVEK").AsInteger();
+  Sql(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES, FOKONYVISZAM) values "
+                     "(700, %1, %2, 1, 'Vevő', '311')")
+          .arg(FirmID)
+          .arg(ev));
+  Sql(QStringLiteral("insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, "
+                     "BIZONYLATSZAM, MEGNEVEZES, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (700, %1, %2, 0, 700, current_date, "
+                     "'K-1', 'Teszt', 1, current_timestamp)")
+          .arg(FirmID)
+          .arg(ev));
+  Sql(QStringLiteral("insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG, "
+                     "AFATIPUS, PARTNER_ID, SZAMLASZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, "
+                     "KEREKITES_BASE, KEREKITES_KONYVEL) values (700, 700, %1, 1, 1, 900, 'K-1', current_date, 1, 1, 0, 0, 0)")
+          .arg(Telephely));
+  Exec("insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID) values (700, 700)");
+  id = 200;
+  for (const TOld &o : old)
+    Sql(QStringLiteral("insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, K_FKVSZ, OSSZEG_KONYVEL, "
+                       "OSSZEG_BASE, AFAKULCS_ID) values (%1, 700, '467', %2, %2, %3)")
+            .arg(++id)
+            .arg(QString::fromLatin1(o.Vat))
+            .arg(o.Kulcs));
+  const std::string reportBefore = report();
+  EXPECT_NE(reportBefore.find("700 5% 5"), std::string::npos) << reportBefore;
+  const std::string before = snapshot();
+  ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 24);
+
+  upgrade();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(report(), reportBefore);
+  // The rows are where the exchange files look for them, the default is 27 % alone, and
+  // the keys the first seed lacked are there.
+  EXPECT_EQ(Value("select list(AFAKULCS_ID) from (select AFAKULCS_ID from SZAMLATETELEK order by SZAMLA_ID)")
+                .AsString(),
+            QStringLiteral("%1,%2,%3,%4,%5")
+                .arg(AfaKulcs::Afa27)
+                .arg(AfaKulcs::Afa18)
+                .arg(AfaKulcs::Afa5)
+                .arg(AfaKulcs::TAM)
+                .arg(AfaKulcs::AAM));
+  EXPECT_EQ(Value("select list(AFAKULCS_ID) from AFAKULCSOK where D_EFAULT = 1").AsString(),
+            QString::number(AfaKulcs::Afa27));
+  EXPECT_EQ(keys(), fresh) << "the renumbered register equals a new database's";
+  // The guards are on again.
+  EXPECT_EQ(Value("select count(*) from AFAKULCS_ATSZAMOZAS").AsInteger(), 0);
+  EXPECT_EQ(Value("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_INACTIVE = 1").AsInteger(), 0);
+  EXPECT_THROW(Exec("update SZAMLATETELEK set AFAKULCS_ID = 3 where SZAMLA_ID = 201"), zef::Exception);
+  EXPECT_THROW(Exec("update SZALLITOTETELEK set AFAKULCS_ID = 3 where SZALLITOTETEL_ID = 201"), zef::Exception);
+
+  TKSExport job = Job();
+  job.Run();
+  const QJsonArray rows = Rows(job);
+  id = 200;
+  for (const TOld &o : old) {
+    const std::vector<QJsonObject> r = Of(rows, QStringLiteral("SZ-%1").arg(++id));
+    ASSERT_FALSE(r.empty()) << o.Code;
+    EXPECT_EQ(S(r[0], "D_AFA"), QString::fromLatin1(o.Code)) << "old key " << o.Kulcs;
+  }
+
+  // A second run finds the new ids and changes nothing.
+  upgrade();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(keys(), fresh);
 }
 
 TEST_F(KSExportTest, SettlementsMarksAndAFailedExportKeepsThePreviousTables)

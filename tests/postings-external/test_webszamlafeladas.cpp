@@ -113,7 +113,7 @@ TEST_F(WebSzamlaTest, ExemptFirmPostsSupplierInvoicesGrossWithTheExemptKey)
   p->AfaFizmod = [] { return 4; };
   p->Execute();
   EXPECT_EQ(Lines(QStringLiteral("W-1")), (QStringList{"-/454 127.00", "511/- 127.00"}));
-  EXPECT_EQ(Int("select count(*) from KONYVELESTETELEK where AFAKULCS_ID = 5"), 1);
+  EXPECT_EQ(Int("select count(*) from KONYVELESTETELEK where AFAKULCS_ID = 5"), 1); // AfaKulcs::NI: mode 4 + 1
 }
 
 TEST_F(WebSzamlaTest, IssueDateAndForeignRateAreNeverMadeUp)

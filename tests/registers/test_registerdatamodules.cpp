@@ -1,5 +1,6 @@
 #include "registerstestdb.h"
 
+#include "registers/money/afakulcsok.h"
 #include "registers/money/dm_afakulcs.h"
 #include "registers/money/dm_cimlet.h"
 #include "registers/money/dm_penznem.h"
@@ -109,13 +110,13 @@ TEST_F(RegisterDataModuleTest, NewDenominationsTakeTheLastPostedCurrency)
 TEST_F(RegisterDataModuleTest, VatRatesShowTodaysValidityAndNewRatesAreForOtherCountries)
 {
   Exec("insert into ORSZAGOK (ORSZAG_ID, ORSZAG_KOD, MEGNEVEZES, EU) values (2000, 'AT', 'Ausztria', 1)");
-  Exec("update AFAKULCSOK set VEGE = current_date - 1 where AFAKULCS_ID = 7");
+  Exec(("update AFAKULCSOK set VEGE = current_date - 1 where AFAKULCS_ID = " + std::to_string(AfaKulcs::TAM)).c_str());
   Tdm_AFAKULCS dm(Controller.get(), nullptr);
   zef::TzefFiredacQuery &q = *dm.uds_AFAKULCS();
   q.Open();
-  ASSERT_TRUE(q.Locate(QStringLiteral("AFAKULCS_ID"), Variant(7)));
+  ASSERT_TRUE(q.Locate(QStringLiteral("AFAKULCS_ID"), Variant(AfaKulcs::TAM)));
   EXPECT_EQ(q.FieldByName(QStringLiteral("ERVENYES")).AsInteger(), 0);
-  ASSERT_TRUE(q.Locate(QStringLiteral("AFAKULCS_ID"), Variant(9)));
+  ASSERT_TRUE(q.Locate(QStringLiteral("AFAKULCS_ID"), Variant(AfaKulcs::Afa27)));
   EXPECT_EQ(q.FieldByName(QStringLiteral("ERVENYES")).AsInteger(), 1);
   EXPECT_EQ(q.FieldByName(QStringLiteral("ORSZAG")).AsString(), QStringLiteral("Magyarország"));
 

@@ -1,6 +1,7 @@
 // The common data module's lookups and checks: due dates, addresses, interest, VAT
 // breakdowns, exchange rates, stock and credit checks, tax numbers and the posting log.
 #include "datacommonfixture.h"
+#include "registers/money/afakulcsok.h"
 
 #include "common/feladasconfig.h"
 #include "common/globalconfig.h"
@@ -223,8 +224,8 @@ TEST_F(DataCommon_Lookups, PaymentMethodsAndVatRates)
   EXPECT_EQ(dm->GetKpFizetesiModID().AsInteger(), 1);
   EXPECT_TRUE(dm->CheckFizetesiMod(2));
   EXPECT_FALSE(dm->CheckFizetesiMod(777));
-  EXPECT_EQ(dm->GetAFAKulcs(9), 27);
-  EXPECT_EQ(dm->GetAFAKulcs(4), 0);
+  EXPECT_EQ(dm->GetAFAKulcs(AfaKulcs::Afa27), 27);
+  EXPECT_EQ(dm->GetAFAKulcs(AfaKulcs::AAM), 0);
   EXPECT_EQ(Tdm_DataCommon::GetMaxAFAErtek(D(2018, 1, 1)), 100000);
   EXPECT_EQ(Tdm_DataCommon::GetMaxAFAErtek(D(2016, 1, 1)), 1000000);
   EXPECT_EQ(Tdm_DataCommon::GetMaxAFAErtek(D(2014, 1, 1)), 2000000);

@@ -3,6 +3,7 @@
 // against its golden file; the VAT analysis procedures through their calls; the faults the
 // exports must never make.
 #include "anykfixture.h"
+#include "registers/money/afakulcsok.h"
 
 #include "statutory/anykptgszlah.h"
 #include "statutory/anykxx65.h"
@@ -98,21 +99,21 @@ protected:
   void Ledger()
   {
     const QDate feb(2024, 2, 10), mar(2024, 3, 5);
-    Group(1, 901, "S-1", nullptr, feb, {{"311", "911", "100000", 9, 6}, {"311", "467", "27000", 9, 6}});
-    Group(1, 901, "S-2", nullptr, feb, {{"311", "911", "1499", 9, 6}, {"311", "467", "405", 9, 6}});
+    Group(1, 901, "S-1", nullptr, feb, {{"311", "911", "100000", AfaKulcs::Afa27, 6}, {"311", "467", "27000", AfaKulcs::Afa27, 6}});
+    Group(1, 901, "S-2", nullptr, feb, {{"311", "911", "1499", AfaKulcs::Afa27, 6}, {"311", "467", "405", AfaKulcs::Afa27, 6}});
     Group(1, 901, "S-3", nullptr, mar, {{"311", "911", "5000", -24, 110}});
-    Group(2, 902, "P-1", nullptr, feb, {{"161", "454", "400000", 9, 65}, {"466", "454", "108000", 9, 65}});
-    Group(2, 902, "P-1K", "P-1", mar, {{"161", "454", "-100000", 9, 65}, {"466", "454", "-27000", 9, 65}});
-    Group(2, 902, "P-2", nullptr, mar, {{"161", "454", "10000", 9, 7}, {"466", "454", "2700", 9, 7}});
+    Group(2, 902, "P-1", nullptr, feb, {{"161", "454", "400000", AfaKulcs::Afa27, 65}, {"466", "454", "108000", AfaKulcs::Afa27, 65}});
+    Group(2, 902, "P-1K", "P-1", mar, {{"161", "454", "-100000", AfaKulcs::Afa27, 65}, {"466", "454", "-27000", AfaKulcs::Afa27, 65}});
+    Group(2, 902, "P-2", nullptr, mar, {{"161", "454", "10000", AfaKulcs::Afa27, 7}, {"466", "454", "2700", AfaKulcs::Afa27, 7}});
     Group(1, 903, "S-EU", nullptr, feb, {{"311", "911", "200000", -20, 2}});
-    Group(2, 904, "P-EU", nullptr, mar, {{"161", "454", "50000", 9, 12}, {"466", "467", "13500", 9, 12}});
+    Group(2, 904, "P-EU", nullptr, mar, {{"161", "454", "50000", AfaKulcs::Afa27, 12}, {"466", "467", "13500", AfaKulcs::Afa27, 12}});
     // Not in the period, pre-recorded or deleted: none of these counts.
-    Group(2, 902, "P-APR", nullptr, QDate(2024, 4, 2), {{"161", "454", "999000", 9, 65}});
+    Group(2, 902, "P-APR", nullptr, QDate(2024, 4, 2), {{"161", "454", "999000", AfaKulcs::Afa27, 65}});
     const int pre = AddEntry(Naplo[0], true, S("E-1"), {});
-    Group(2, 902, "P-ELO", nullptr, feb, {{"161", "454", "888000", 9, 65}}, pre);
+    Group(2, 902, "P-ELO", nullptr, feb, {{"161", "454", "888000", AfaKulcs::Afa27, 65}}, pre);
     const int deleted = AddEntry(Naplo[0], false, S("T-1"), {});
     Exec(QStringLiteral("update KONYVELESEK set TOROLT = 1 where KONYVELES_ID = %1").arg(deleted).toUtf8().constData());
-    Group(2, 902, "P-TOR", nullptr, feb, {{"161", "454", "777000", 9, 65}}, deleted);
+    Group(2, 902, "P-TOR", nullptr, feb, {{"161", "454", "777000", AfaKulcs::Afa27, 65}}, deleted);
   }
 
   // The test's definitions of the 2024 forms (with AMore of the test's own).
@@ -247,8 +248,8 @@ TEST_F(AnykLedgerTest, PartnersWithoutTaxNumberAreErrorsNeverMerged)
   Definitions2024();
   // Two domestic suppliers without a tax number: each is named, neither becomes an M form.
   Exec("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV) select 906, CEG_ID, 'Másik Névtelen' from CEGEK");
-  Group(2, 905, "N-1", nullptr, QDate(2024, 2, 1), {{"161", "454", "1000", 9, 65}, {"466", "454", "270", 9, 65}});
-  Group(2, 906, "N-2", nullptr, QDate(2024, 2, 1), {{"161", "454", "2000", 9, 65}, {"466", "454", "540", 9, 65}});
+  Group(2, 905, "N-1", nullptr, QDate(2024, 2, 1), {{"161", "454", "1000", AfaKulcs::Afa27, 65}, {"466", "454", "270", AfaKulcs::Afa27, 65}});
+  Group(2, 906, "N-2", nullptr, QDate(2024, 2, 1), {{"161", "454", "2000", AfaKulcs::Afa27, 65}, {"466", "454", "540", AfaKulcs::Afa27, 65}});
   auto e = Exporter<TAnyk2465>();
   TAnyk2465Config c = quarter2024();
   EXPECT_EQ(Export(*e, c),
@@ -267,13 +268,19 @@ TEST_F(AnykLedgerTest, PartnersWithoutTaxNumberAreErrorsNeverMerged)
 // export.
 TEST_F(AnykLedgerTest, RatesOfTheRateDependentLines)
 {
-  Definitions2024();
+  // Line 12 stands for the export line (field 23871): the export key goes to 24054, any
+  // other key (an EU-exempt line) to 24057.
+  const QString a = QStringLiteral("2465A"), p = QStringLiteral("01-01");
+  Definitions2024({{a, 23871, p, 12, 2, false}, {a, 24054, p, 0, 0, false}, {a, 24057, p, 0, 0, false}});
+  Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL) values (120, '012', 'Export', date '2013-01-01')");
   const auto key = [this](int AKulcs) {
     return Int(QStringLiteral("select AFAKULCS_ID from AFAKULCSOK where ORSZAG_ID = 14 and KULCS = %1").arg(AKulcs));
   };
   Group(2, 902, "P-5", nullptr, QDate(2024, 2, 1), {{"161", "454", "1000", key(5), 7}});
   Group(2, 902, "P-18", nullptr, QDate(2024, 2, 1), {{"161", "454", "3000", key(18), 7}});
   Group(2, 902, "P-27", nullptr, QDate(2024, 2, 1), {{"161", "454", "2000", key(27), 7}});
+  Group(1, 902, "S-EX", nullptr, QDate(2024, 2, 1), {{"311", "911", "4000", AfaKulcs::Export, 120}});
+  Group(1, 902, "S-EU", nullptr, QDate(2024, 2, 1), {{"311", "911", "6000", AfaKulcs::EUMentes, 120}});
   auto e = Exporter<TAnyk2465>();
   TAnyk2465Config c = quarter2024();
   ASSERT_EQ(Export(*e, c), QString());
@@ -281,6 +288,8 @@ TEST_F(AnykLedgerTest, RatesOfTheRateDependentLines)
   EXPECT_TRUE(s.contains(QStringLiteral("<mezo eazon=\"01-01:24058\">1</mezo>"))) << "5 %";
   EXPECT_TRUE(s.contains(QStringLiteral("<mezo eazon=\"01-01:24060\">3</mezo>"))) << "18 %";
   EXPECT_TRUE(s.contains(QStringLiteral("<mezo eazon=\"01-01:24062\">2</mezo>"))) << "27 %";
+  EXPECT_TRUE(s.contains(QStringLiteral("<mezo eazon=\"01-01:24054\">4</mezo>"))) << "export";
+  EXPECT_TRUE(s.contains(QStringLiteral("<mezo eazon=\"01-01:24057\">6</mezo>"))) << "EU-exempt";
   Exec("insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, ORSZAG_ID) values (5000, 'X', 'X', 0, 14)");
   Group(2, 902, "P-6", nullptr, QDate(2024, 2, 1), {{"161", "454", "1000", 5000, 7}});
   auto again = Exporter<TAnyk2465>();
@@ -490,16 +499,16 @@ TEST_F(AnykLedgerTest, ReverseChargeProducts)
 // foreign partner.
 TEST_F(AnykLedgerTest, PartnerListProcedure)
 {
-  Group(2, 902, "P-DEC", nullptr, QDate(2023, 12, 20), {{"161", "454", "400000", 9, 65}, {"466", "454", "108000", 9, 65}});
-  Group(2, 902, "P-DECK1", "P-DEC", QDate(2024, 1, 20), {{"161", "454", "-100000", 9, 65}, {"466", "454", "-27000", 9, 65}});
-  Group(2, 902, "P-DECK2", "P-DEC", QDate(2024, 2, 20), {{"161", "454", "-10000", 9, 65}, {"466", "454", "-2700", 9, 65}});
+  Group(2, 902, "P-DEC", nullptr, QDate(2023, 12, 20), {{"161", "454", "400000", AfaKulcs::Afa27, 65}, {"466", "454", "108000", AfaKulcs::Afa27, 65}});
+  Group(2, 902, "P-DECK1", "P-DEC", QDate(2024, 1, 20), {{"161", "454", "-100000", AfaKulcs::Afa27, 65}, {"466", "454", "-27000", AfaKulcs::Afa27, 65}});
+  Group(2, 902, "P-DECK2", "P-DEC", QDate(2024, 2, 20), {{"161", "454", "-10000", AfaKulcs::Afa27, 65}, {"466", "454", "-2700", AfaKulcs::Afa27, 65}});
   Group(2, 901, "P-VEGSO", nullptr, QDate(2024, 2, 1),
-        {{"161", "454", "1000000", 9, 65}, {"161", "454", "-300000", 9, 65}, {"466", "454", "189000", 9, 65}});
-  Group(1, 901, "S-1", nullptr, QDate(2024, 2, 1), {{"311", "911", "1000", 9, 6}, {"311", "467", "270", 9, 6}});
+        {{"161", "454", "1000000", AfaKulcs::Afa27, 65}, {"161", "454", "-300000", AfaKulcs::Afa27, 65}, {"466", "454", "189000", AfaKulcs::Afa27, 65}});
+  Group(1, 901, "S-1", nullptr, QDate(2024, 2, 1), {{"311", "911", "1000", AfaKulcs::Afa27, 6}, {"311", "467", "270", AfaKulcs::Afa27, 6}});
   // A partner abroad by its central address, without any tax number: not on the lists.
   Exec("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV) select 907, CEG_ID, 'Külföldi Kft.' from CEGEK");
   Exec("insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, ORSZAG_ID, IRSZAM, HELYSEG, UTCA) values (907, 4, 907, 1, '1010', 'Wien', 'Ring')");
-  Group(2, 907, "P-K", nullptr, QDate(2024, 2, 1), {{"161", "454", "1000", 9, 65}, {"466", "454", "270", 9, 65}});
+  Group(2, 907, "P-K", nullptr, QDate(2024, 2, 1), {{"161", "454", "1000", AfaKulcs::Afa27, 65}, {"466", "454", "270", AfaKulcs::Afa27, 65}});
   zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
       QStringLiteral("select OUT_PARTNER_ID, OUT_SZAMLASZAM, OUT_EREDETISZAMLA_SZAMA, OUT_NETTO, OUT_AFA, OUT_ADOTTELOLEG_NETTO, "
                      "OUT_ADOTTELOLEG_AFA, OUT_PARTNER_ADOSZAM from SP_FK_65(%1, date '2024-01-01', date '2024-03-31') "

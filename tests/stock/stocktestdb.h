@@ -71,7 +71,7 @@ protected:
     const int id = Value("select gen_id(GEN_TERMEK_ID, 1) from RDB$DATABASE").AsInteger();
     Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, SZOLGALTATAS, MEGNEVEZES, CIKKSZAM, "
                                        "MEEGYS1_ID, AFAKULCS_ID, FOGYAR, BESZAR, ELSZAR, MODOSITOTTA_ID) values (%1, %2, %3, 'Termék "
-                                       "%4', '%4', 1, 9, %5, %5, %5, 1)")
+                                       "%4', '%4', 1, 11, %5, %5, %5, 1)")
                             .arg(id).arg(FirmID).arg(ASzolgaltatas).arg(QString::fromLatin1(ACikkszam))
                             .arg(QString::fromLatin1(AAr)));
     return id;
@@ -111,7 +111,7 @@ protected:
     const QString alap = QString::fromLatin1(AAlap ? AAlap : AMennyiseg);
     c.ExecSQL(QStringLiteral("insert into SZALLITOTETELEK (SZALLITOTETEL_ID, SZALLITOLEVEL_ID, RAKTAR_ID, TERMEK_ID, "
                              "CIKKSZAM, MEGNEVEZES, AFAKULCS_ID, FOGYAR, SZLA_AR, MENNYISEG, MEEGYS_ID, MENNYISEG_ALAP, "
-                             "MEEGYSALAP_ID, NETTO, AFA, BRUTTO) select %1, %2, %3, %4, CIKKSZAM, MEGNEVEZES, 9, %5, %5, %6, %7, "
+                             "MEEGYSALAP_ID, NETTO, AFA, BRUTTO) select %1, %2, %3, %4, CIKKSZAM, MEGNEVEZES, 11, %5, %5, %6, %7, "
                              "%8, 1, %5 * %8, round(%5 * %8 * 0.27, 2), %5 * %8 + round(%5 * %8 * 0.27, 2) from TERMEKEK where "
                              "TERMEK_ID = %4")
                   .arg(id).arg(ADoc).arg(ARaktar).arg(ATermek).arg(QString::fromLatin1(AAr))
@@ -148,7 +148,7 @@ protected:
       Controller->ExecSQL(QStringLiteral("insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, SAJAT, TERMEK_ID, "
                                          "MEGNEVEZES, RAKTAR_ID, AFAKULCS_ID, MENNYISEG, MEEGYS_ID, MENNYISEG_ALAP, "
                                          "SZALLITOTETEL_ID, SZALLITOTETEL_MENNY, NINCS_KESZLETKEZELES) values "
-                                         "(gen_id(GEN_SZAMLATETEL_ID, 1), %1, 1, %2, 'X', %3, 9, %4, 1, %4, %5, %6, 0)")
+                                         "(gen_id(GEN_SZAMLATETEL_ID, 1), %1, 1, %2, 'X', %3, 11, %4, 1, %4, %5, %6, 0)")
                               .arg(szamla).arg(termek)
                               .arg(raktar ? QString::number(raktar) : QStringLiteral("null"))
                               .arg(qty).arg(szt ? QString::number(szt) : QStringLiteral("null"))

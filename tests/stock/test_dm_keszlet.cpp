@@ -1,6 +1,7 @@
 // The stock data module: the kind chosen before creation, new-document defaults, the line
 // arithmetic, closing with its attempts, the wizard's rollback and the print jobs.
 #include "stocktestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include "invoicing/invoicetestdb.h"
 #include "stock/dm_keszlet.h"
@@ -595,7 +596,7 @@ TEST_F(DmKeszletTest, ChoosingAProductPricesTheLineByKind)
     EXPECT_EQ(F(t, "CIKKSZAM").AsString(), QStringLiteral("T-1"));
     EXPECT_EQ(F(t, "MEGNEVEZES").AsString(), QStringLiteral("Termék T-1"));
     EXPECT_EQ(F(t, "MEEGYSALAP_ID").AsInteger(), 1);
-    EXPECT_EQ(F(t, "AFAKULCS_ID").AsInteger(), 9);
+    EXPECT_EQ(F(t, "AFAKULCS_ID").AsInteger(), AfaKulcs::Afa27);
     EXPECT_EQ(Cur(t, "FOGYAR"), QString::fromLatin1(c.Fogyar));
     EXPECT_EQ(F(t, "KEDVEZMENY_ADHATO").AsInteger(), c.Adhato);
     EXPECT_EQ(Cur(t, "NETTO"), (Currency::FromRaw(0) + *Currency::Parse(QString::fromLatin1(c.Fogyar)) * Currency(3)).ToString());

@@ -1,6 +1,7 @@
 // The stock ledger in the database: closing numbers and movements, reservation, the
 // protection of closed documents, reversal on delete, conversions and invoices.
 #include "stocktestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include <gtest/gtest.h>
 
@@ -288,7 +289,7 @@ TEST_F(KeszletLedgerTest, HeaderChangeProceduresRepriceTheLines)
   EXPECT_EQ(Str(QStringLiteral("select AFAKULCS_ID || '/' || AFA from SZALLITOTETELEK where SZALLITOTETEL_ID = %1").arg(t)),
             QStringLiteral("10/0.0000"));
   Exec(QStringLiteral("execute procedure SP_CHANGE_SZL_TIPUS(%1, 1, 0)").arg(d).toUtf8());
-  EXPECT_EQ(Str(QStringLiteral("select AFAKULCS_ID from SZALLITOTETELEK where SZALLITOTETEL_ID = %1").arg(t)), u"9");
+  EXPECT_EQ(Str(QStringLiteral("select AFAKULCS_ID from SZALLITOTETELEK where SZALLITOTETEL_ID = %1").arg(t)), QString::number(AfaKulcs::Afa27));
   // A euro document at 390 moved to 400: the list price keeps its forint value. A rate of
   // 5 is a rate like any other; zero and negative rates are refused.
   Exec(QStringLiteral("update SZALLITOLEVELEK set ARFOLYAM = 390 where SZALLITOLEVEL_ID = %1")
@@ -518,10 +519,10 @@ TEST_F(KeszletLedgerTest, LineAmountsOfEveryMagnitude)
     int Kulcs, Mentes, Tiz;
     const char *Netto, *Afa, *Brutto;
   } cases[] = {
-      {"1000000", "1000", 9, 0, 2, "1000000000", "270000000", "1270000000"},
-      {"10.01", "3.333", 9, 0, 2, "33.36", "9.01", "42.37"},
-      {"10.01", "3.333", 9, 1, 2, "33.36", "0", "33.36"},
-      {"1234.5", "1", 9, 0, 0, "1235", "333", "1568"},
+      {"1000000", "1000", AfaKulcs::Afa27, 0, 2, "1000000000", "270000000", "1270000000"},
+      {"10.01", "3.333", AfaKulcs::Afa27, 0, 2, "33.36", "9.01", "42.37"},
+      {"10.01", "3.333", AfaKulcs::Afa27, 1, 2, "33.36", "0", "33.36"},
+      {"1234.5", "1", AfaKulcs::Afa27, 0, 0, "1235", "333", "1568"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.Ar) + " x " + c.Alap);

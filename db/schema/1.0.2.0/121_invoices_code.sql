@@ -214,6 +214,7 @@ create or alter procedure SP_CHANGE_SZ_TIPUS (IN_SZAMLA_ID integer, IN_SZAMLATIP
 as
 declare variable D integer;
 begin
+  /* -20 AfaKulcs::EUMentes, 10 AfaKulcs::Export, -23 AfaKulcs::Kulonbozeti */
   if (IN_SZAMLATIPUS_ID = 2) then
     update SZAMLATETELEK set AFAKULCS_ID = -20, KULONBOZETI_ADOZAS = null
     where SZAMLA_ID = :IN_SZAMLA_ID and SAJAT = 1 and AFAKULCS_ID <> -20;

@@ -924,6 +924,7 @@ begin
   select coalesce(P.TETELTIZEDES, 2) from SZALLITOLEVELEK S left join PENZNEMEK P on P.PENZNEM_ID = S.PENZNEM_ID
   where S.SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID into :TIZ;
   MENTES = iif(IN_FORDITOTTAFA = 1 or IN_SZAMLATIPUS_ID = 2, 1, 0);
+  /* 10 AfaKulcs::Export, -20 AfaKulcs::EUMentes */
   for select T.SZALLITOTETEL_ID, T.SZLA_AR, T.MENNYISEG_ALAP,
         case when :IN_SZAMLATIPUS_ID = 3 then 10 when :IN_SZAMLATIPUS_ID = 2 then -20
              when T.AFAKULCS_ID in (10, -20) then P.AFAKULCS_ID else T.AFAKULCS_ID end

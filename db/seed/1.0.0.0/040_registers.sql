@@ -34,35 +34,39 @@ insert into SZAMLATIPUSOK (SZAMLATIPUS_ID, MEGNEVEZES)
   select 4, 'Távolról nyújtható szolg.' from RDB$DATABASE
   where not exists (select 1 from SZAMLATIPUSOK where SZAMLATIPUS_ID = 4);
 
-/* VAT rates of the home country. Fixed keys: 9 the default rate of new products
-   (TERMEKEK.AFAKULCS_ID default) and the default rate of the VAT helper; -20 the
-   EU-exempt rate of EU-exempt invoices; 10 the export rate of export invoices; -23 the
-   margin-scheme rate (products and invoice lines keep their margin-scheme kind
-   consistent with it). The other keys are this schema's own. Mask bits: 1 normal,
-   2 EU-exempt, 4 export, 8 services supplied at a distance. */
-insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-  select 9, '27%', '27%', 27, 1, 14, 9 from RDB$DATABASE
-  where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 9);
-insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-  select 7, '18%', '18%', 18, 0, 14, 9 from RDB$DATABASE
-  where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 7);
-insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-  select 6, '5%', '5%', 5, 0, 14, 9 from RDB$DATABASE
-  where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 6);
-insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-  select 5, 'Tárgyi adómentes', 'TAM', 0, 0, 14, 9 from RDB$DATABASE
-  where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 5);
-insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-  select 4, 'Alanyi adómentes', 'AAM', 0, 0, 14, 9 from RDB$DATABASE
+/* VAT rates of the home country, under the ids the exchange files name them by (the
+   outside bookkeeping program's VAT codes, the VAT return's rate rows, the posting of
+   queried invoices): 3 18 %, 4 5 %, 11 27 % (the default rate from 2012:
+   TERMEKEK.AFAKULCS_ID default and the VAT helper's default), 6 AAM, 7 TAM, 10 the export
+   rate of export invoices, -20 the EU-exempt rate of EU-exempt invoices, -23 the
+   margin-scheme rate (products and invoice lines keep their margin-scheme kind consistent
+   with it); 1, 2, 5, 8 and 9 come with seed/1.0.3.0/043_vatkeys_more.sql, for new and
+   renumbered databases alike. The program names them through
+   src/registers/money/afakulcsok.h. Mask bits: 1 normal, 2 EU-exempt, 4 export, 8
+   services supplied at a distance. */
+insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
+  select 11, '2012-01-01', null, '27%', '27%', 27, 1, 14, 1 from RDB$DATABASE
+  where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 11);
+insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
+  select 3, '2009-07-01', null, '18%', '18%', 18, 0, 14, 1 from RDB$DATABASE
+  where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 3);
+insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
+  select 4, null, null, '5%', '5%', 5, 0, 14, 1 from RDB$DATABASE
   where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 4);
-insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-  select -20, 'EU-n belüli adómentes', 'EUFAD37', 0, 0, 14, 2 from RDB$DATABASE
+insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
+  select 7, null, null, 'Tárgyi adómentes', 'TAM', 0, 0, 14, 1 from RDB$DATABASE
+  where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 7);
+insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
+  select 6, null, null, 'Alanyi adómentes', 'AAM', 0, 0, 14, 1 from RDB$DATABASE
+  where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 6);
+insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
+  select -20, null, null, 'EU-n belüli adómentes', 'EUFAD37', 0, 0, 14, 2 from RDB$DATABASE
   where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = -20);
-insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-  select 10, 'Export adómentes', 'EUE', 0, 0, 14, 4 from RDB$DATABASE
+insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
+  select 10, null, null, 'Export adómentes', 'EUE', 0, 0, 14, 4 from RDB$DATABASE
   where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = 10);
-insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
-  select -23, 'Különbözeti adózás', 'KÜLÖNBÖZETI', 0, 0, 14, 1 from RDB$DATABASE
+insert into AFAKULCSOK (AFAKULCS_ID, KEZDETE, VEGE, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
+  select -23, null, null, 'Különbözeti adózás', 'KÜLÖNBÖZETI', 0, 0, 14, 1 from RDB$DATABASE
   where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = -23);
 
 /* Payment-method types with the online invoice service's codes. */

@@ -1,11 +1,8 @@
 /* The fixed VAT keys the posting of queried online invoices books lines with, besides
-   those of the first seed (4 AAM, 5 TAM, 10 export, -20 EUFAD37, -23 margin scheme):
-   the plain 0 % line, the out-of-scope and exemption cases of the invoice data and a net
-   booked together with its VAT. None is offered on an invoice type (mask 0), and all are
-   0 %, so the lookup of a key by its rate finds none of them. The self-assessed VAT of a
-   reverse-charge or EU purchase has no key here: it is booked under the key of its rate
-   (27 %, key 9 of the first seed, when the line names none), which the VAT return places
-   by that rate. Rows an administrator has already put under these keys stay. */
+   those of the first seed (6 AAM, 7 TAM, 10 export, 11 27 %, -20 EUFAD37, -23 margin
+   scheme): the plain 0 % line, the out-of-scope and exemption cases of the invoice data
+   and a net booked together with its VAT. None is offered on an invoice type (mask 0).
+   Rows an administrator has already put under these keys stay. */
 insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)
   select -24, '0% (eset nélkül)', '0% eset nélkül', 0, 0, 14, 0 from RDB$DATABASE where not exists (select 1 from AFAKULCSOK where AFAKULCS_ID = -24);
 insert into AFAKULCSOK (AFAKULCS_ID, MEGNEVEZES, SZAMLARA, KULCS, D_EFAULT, ORSZAG_ID, SZAMLATIPUS_BIN)

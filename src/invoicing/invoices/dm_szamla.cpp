@@ -1360,7 +1360,7 @@ void Tdm_SZAMLA::RefreshAfaKulcsok()
   a.SetParamValue(QStringLiteral("IDOSZAK_IG"), Variant(ig));
   if (boolOf(h, "FORDITOTTAFA") && intOf(h, "SZAMLATIPUS_ID") == 1) {
     a.OnFilterRecord = [](zef::TzefDataSet &ADS) {
-      return intOf(ADS, "ORSZAG_ID") == 14 && intOf(ADS, "AFAKULCS_ID") != 10;
+      return intOf(ADS, "ORSZAG_ID") == 14 && intOf(ADS, "AFAKULCS_ID") != AfaKulcs::Export;
     };
     a.SetFiltered(true);
   } else {
@@ -1564,7 +1564,10 @@ void Tdm_SZAMLA::NewTetel(zef::TzefDataSet &ADS)
   Szolgaltatas = true;
   fld(ADS, "KOZV_SZOLGALTATAS").SetAsInteger(0);
   const int tipus = intOf(h, "SZAMLATIPUS_ID");
-  int afa = tipus == 3 ? 10 : tipus == 2 ? -20 : tipus == 4 ? TAFA::c_AFA_TAVOLI() : TAFA::GetDefaultAFA_ID();
+  int afa = tipus == 3   ? AfaKulcs::Export
+            : tipus == 2 ? AfaKulcs::EUMentes
+            : tipus == 4 ? TAFA::c_AFA_TAVOLI()
+                         : TAFA::GetDefaultAFA_ID();
   if (boolOf(h, "ELOLEG")) {
     fld(ADS, "MEGNEVEZES").SetAsString(QStringLiteral("Előleg"));
     const Variant first = NamedValue(QStringLiteral("Szamla\\elolegszamla_info"), QStringLiteral("AFAKULCS_ID"),

@@ -64,41 +64,44 @@ Variant NOIAfaKulcsID(const TImportInvoice &AInvoice, const TCustomImportInvoice
 {
   const bool incoming = AInvoice.Direction == TInvoiceDirection::idInBound;
   if (incoming && NOIIsAfaMentesCeg(AAfaFizmod, AInvoice))
-    return Variant(AAfaFizmod.AsInteger() == 4 ? NOIAfaKulcs::ATK : NOIAfaKulcs::AAM);
-  // Self-assessed VAT: at the line's own rate when it carries one, else at the home
-  // country's standard rate.
-  if (ALine.VatDomesticReverseCharge || (incoming && IsEUOrForditott(AInvoice.GetAfaTipus())))
-    return ARateKey ? ARateKey(ALine.VatPercentage > 0 ? ALine.VatPercentage : NOIForditottAfaMerteke,
-                               AInvoice.InvoiceIssueDate)
-                    : Variant::Null();
+    return Variant(AfaKulcs::ByAfaFizmod(AAfaFizmod.AsInteger()));
+  // Self-assessed VAT of a reverse-charge or EU purchase: at the line's own rate when it
+  // names one, else at 27 %. Such a line carries no rate of its own in the data, so the
+  // plain 0 % rule would book the VAT the buyer owes under a 0 % key.
+  if (incoming && (ALine.VatDomesticReverseCharge || IsEUOrForditott(AInvoice.GetAfaTipus()))) {
+    if (ALine.VatPercentage > 0)
+      return ARateKey ? ARateKey(ALine.VatPercentage, AInvoice.InvoiceIssueDate) : Variant::Null();
+    return Variant(AfaKulcs::Afa27);
+  }
+  // A margin-scheme line has no rate either: without this it would fall on the plain 0 % key.
   if (ALine.MarginSchemeIndicator != TMarginSchemeIndicator::miNone)
-    return Variant(NOIAfaKulcs::Kulonbozeti);
+    return Variant(AfaKulcs::Kulonbozeti);
   const TVatExemption ve = ALine.VatExemption_Case();
   const TVatOutOfScope vos = ALine.VatOutofScope_Case();
   if (ALine.VatPercentage == 0 && ve == TVatExemption::veNONE && vos == TVatOutOfScope::vosNONE)
-    return Variant(NOIAfaKulcs::Nulla);
+    return Variant(AfaKulcs::Nulla);
   if (ALine.VatPercentage > 0 && ALine.LineVatAmount != Currency())
     return ARateKey ? ARateKey(ALine.VatPercentage, AInvoice.InvoiceIssueDate) : Variant::Null();
   switch (vos) {
-  case TVatOutOfScope::vosATK: return Variant(NOIAfaKulcs::ATK);
-  case TVatOutOfScope::vosEUFAD37: return Variant(NOIAfaKulcs::EUFAD37);
-  case TVatOutOfScope::vosEUFADE: return Variant(NOIAfaKulcs::EUFADE);
-  case TVatOutOfScope::vosEUE: return Variant(NOIAfaKulcs::EUE);
+  case TVatOutOfScope::vosATK: return Variant(AfaKulcs::ATK);
+  case TVatOutOfScope::vosEUFAD37: return Variant(AfaKulcs::EUMentes);
+  case TVatOutOfScope::vosEUFADE: return Variant(AfaKulcs::EUFADE);
+  case TVatOutOfScope::vosEUE: return Variant(AfaKulcs::EUE);
   case TVatOutOfScope::vosHO:
-  case TVatOutOfScope::vosUNKNOWN: return Variant(NOIAfaKulcs::HO);
+  case TVatOutOfScope::vosUNKNOWN: return Variant(AfaKulcs::Export);
   case TVatOutOfScope::vosNONE: break;
   }
   switch (ve) {
-  case TVatExemption::veAAM: return Variant(NOIAfaKulcs::AAM);
-  case TVatExemption::veTAM: return Variant(NOIAfaKulcs::TAM);
-  case TVatExemption::veKBAET: return Variant(NOIAfaKulcs::KBAET);
-  case TVatExemption::veKBAUK: return Variant(NOIAfaKulcs::KBAUK);
-  case TVatExemption::veEAM: return Variant(NOIAfaKulcs::EAM);
-  case TVatExemption::veNAM: return Variant(NOIAfaKulcs::NAM);
+  case TVatExemption::veAAM: return Variant(AfaKulcs::AAM);
+  case TVatExemption::veTAM: return Variant(AfaKulcs::TAM);
+  case TVatExemption::veKBAET: return Variant(AfaKulcs::KBAET);
+  case TVatExemption::veKBAUK: return Variant(AfaKulcs::KBAUK);
+  case TVatExemption::veEAM: return Variant(AfaKulcs::EAM);
+  case TVatExemption::veNAM: return Variant(AfaKulcs::NAM);
   case TVatExemption::veNONE:
   case TVatExemption::veUNKNOWN: break;
   }
-  return Variant(NOIAfaKulcs::TAM);
+  return Variant(AfaKulcs::TAM);
 }
 
 void NOIPartnerData(const TImportInvoicePartner &AParty, TPartnerDATA &AData)
@@ -382,7 +385,7 @@ void TNOIFeladas::AddLines(const TOrvenaImportInvoice &ASzamla, TKonyvelesTetelC
   if (ASzamla.Direction == TInvoiceDirection::idOutbound) {
     add(G, null, null, null, gross);
     if (netAsVat)
-      add(null, N, Variant(NOIAfaKulcs::AfaANettoban), null, net + vat);
+      add(null, N, Variant(AfaKulcs::AfaANettoban), null, net + vat);
     else {
       add(null, N, kulcs, AfaBontas(ASzamla, kulcs, AAfaTipus, true, null, N), net);
       if (vat != Currency())
@@ -392,7 +395,7 @@ void TNOIFeladas::AddLines(const TOrvenaImportInvoice &ASzamla, TKonyvelesTetelC
   }
   add(null, G, null, null, gross);
   if (netAsVat) {
-    add(N, null, Variant(NOIAfaKulcs::AfaANettoban), null, net + vat);
+    add(N, null, Variant(AfaKulcs::AfaANettoban), null, net + vat);
     return;
   }
   add(N, null, kulcs, AfaBontas(ASzamla, kulcs, AAfaTipus, eu, N, null), net);

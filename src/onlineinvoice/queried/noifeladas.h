@@ -8,6 +8,7 @@
 #include "orvenaimportinvoice.h"
 
 #include "posting/customfokonyvifeladas.h"
+#include "registers/money/afakulcsok.h"
 
 #include <functional>
 #include <map>
@@ -16,36 +17,15 @@
 class TMemData_Partner;
 struct TPartnerDATA;
 
-// The fixed keys of the VAT-key table (AFAKULCSOK) the posting of queried invoices uses.
-namespace NOIAfaKulcs {
-inline constexpr int Nulla = -24;        // 0 % without an exemption or out-of-scope case
-inline constexpr int AfaANettoban = 14;  // net and VAT booked on one account
-inline constexpr int ATK = -19;
-inline constexpr int EUFAD37 = -20;
-inline constexpr int EUFADE = -21;
-inline constexpr int EUE = -22;
-inline constexpr int HO = 10;
-inline constexpr int AAM = 4;
-inline constexpr int TAM = 5;
-inline constexpr int KBAET = -15;
-inline constexpr int KBAUK = -16;
-inline constexpr int EAM = -17;
-inline constexpr int NAM = -18;
-inline constexpr int Kulonbozeti = -23;
-} // namespace NOIAfaKulcs
-
-// The rate the self-assessed VAT of a reverse-charge or EU purchase is booked at when its
-// line names none: the home country's standard rate. Its key is found by the rate, like
-// every other rate's, so the line carries the register's own 27 % key.
-inline constexpr int NOIForditottAfaMerteke = 27;
-
 // The firm keeps no VAT (VAT payment kind 4 or 5) for this invoice: every incoming
 // invoice, and an outgoing one without VAT.
 bool NOIIsAfaMentesCeg(const zef::Variant &AAfaFizmod, const TImportInvoice &AInvoice);
 
-// The VAT key of a posted line. ARateKey gives the key of a positive rate on a day.
-// A reverse-charge or EU-purchase line and a margin-scheme line are recognised before a
-// plain 0 % line, so their keys carry the rate the self-assessed VAT is booked at.
+// The VAT key of a posted line (the keys of afakulcsok.h). ARateKey gives the key of a
+// positive rate on a day. A purchase of a firm that keeps no VAT takes the key of its VAT
+// payment kind. A reverse-charge or EU purchase line and a margin-scheme line are
+// recognised before a plain 0 % line: the first carries the rate its self-assessed VAT is
+// booked at (27 % when it names none). An outgoing reverse-charge line is a plain 0 % one.
 zef::Variant NOIAfaKulcsID(const TImportInvoice &AInvoice, const TCustomImportInvoiceLine &ALine,
                            const zef::Variant &AAfaFizmod,
                            const std::function<zef::Variant(int ARate, zef::TDateTime ADatum)> &ARateKey);

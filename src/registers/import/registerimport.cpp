@@ -2,6 +2,8 @@
 
 #include "dataimport.h"
 
+#include "registers/money/afakulcsok.h"
+
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffirebirddataimport.h"
@@ -414,9 +416,10 @@ QStringList TRegisterImport::Script(TRegisterImportKind AKind)
             "begin\n") + QString::fromLatin1(kResetCounts) + QStringLiteral(
             "  select first 1 TERMEKCSOPORT_ID from TERMEKCSOPORTOK where CEG_ID = %V_CEG_ID% and NEMBESOROLT = 1 into :CSOPORT;\n"
             "  select RAKTAR_ID from CEGEK where CEG_ID = %V_CEG_ID% into :RAKTAR;\n"
-            /* VAT key 11 where the database has it, else the default rate, else 27 %. */
-            "  DEFAFA = coalesce((select AFAKULCS_ID from AFAKULCSOK where AFAKULCS_ID = 11),\n"
-            "                    (select first 1 AFAKULCS_ID from AFAKULCSOK where D_EFAULT = 1), 9);\n"
+            /* The 27 % key where the database has it, else the default rate. */
+            "  DEFAFA = coalesce((select AFAKULCS_ID from AFAKULCSOK where AFAKULCS_ID = ") +
+         QString::number(AfaKulcs::Afa27) + QStringLiteral("),\n"
+            "                    (select first 1 AFAKULCS_ID from AFAKULCSOK where D_EFAULT = 1));\n"
             "  for select * from TERMEKEK_IMP R order by R.SOR as cursor R do\n"
             "  begin\n"
             "    if (not exists (select 1 from TERMEKEK where CEG_ID = %V_CEG_ID% and CIKKSZAM = R.CIKKSZAM)) then\n"

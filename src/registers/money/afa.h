@@ -3,6 +3,7 @@
 // rate, the rate a product carries and the rates each invoice type allows. The lists are
 // process-wide and filled lazily from the named statements of the shell's store; rates
 // are not per firm, so a firm change keeps them.
+#include "afakulcsok.h"
 #include "zef/common/currency.h"
 
 #include <QString>
@@ -39,9 +40,9 @@ public:
   // Forgets the rate list and the default rate; the per-type lists stay.
   static void Reload();
 
-  static constexpr int EUMentesAfaID = -20;
-  static constexpr int ExportAfaID = 10;
-  static constexpr int KulonbozetiAfaID = -23;
+  static constexpr int EUMentesAfaID = AfaKulcs::EUMentes;
+  static constexpr int ExportAfaID = AfaKulcs::Export;
+  static constexpr int KulonbozetiAfaID = AfaKulcs::Kulonbozeti;
 
 private:
   struct TRate

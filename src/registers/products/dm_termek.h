@@ -4,6 +4,7 @@
 // one write transaction. Field rules (invoice name, VAT rate and margin-scheme kind, unit
 // multipliers), the defaults and copy of a new product, the gross prices and the soft
 // delete live here, so every window that edits products follows them.
+#include "registers/money/afakulcsok.h"
 #include "registers/registerquery.h"
 
 #include "shell/dm_datacommon.h"
@@ -39,7 +40,7 @@ public:
   static constexpr int RightCode = 530;
   static constexpr int GroupRightCode = 531;
   static constexpr int MatchRightCode = 508;
-  static constexpr int MarginSchemeAfaID = -23;
+  static constexpr int MarginSchemeAfaID = AfaKulcs::Kulonbozeti;
 
   // One-shot presets read (and reset) by the next data module created.
   static TTermekFajta Filter_TermekFajta;

@@ -1,6 +1,7 @@
 // The invoice data module on a test database: new-invoice defaults, the totals the database
 // keeps from the lines against the client's arithmetic, settlements and the header rules.
 #include "invoicing/invoicetestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include "invoicing/invoices/szamlafejlecszabalyok.h"
 #include "invoicing/invoices/szamlatetelcalc.h"
@@ -129,9 +130,10 @@ TEST_F(DmSzamla, DatabaseTotalsEqualClientArithmetic)
     int Afa;
     bool Adhato;
   } lines[] = {
-      {"1000", "10", "3", 9, true}, {"0.125", "0", "1", 5, true},  {"333.33", "3.5", "7", 7, true},
-      {"600", "0", "-1", 9, false}, {"-0.125", "0", "1", 6, true}, {"0.004", "0", "1", 9, true},
-      {"19.99", "12.5", "2.5", 9, true},
+      {"1000", "10", "3", AfaKulcs::Afa27, true}, {"0.125", "0", "1", AfaKulcs::TAM, true},
+      {"333.33", "3.5", "7", AfaKulcs::Afa18, true}, {"600", "0", "-1", AfaKulcs::Afa27, false},
+      {"-0.125", "0", "1", AfaKulcs::Afa5, true},   {"0.004", "0", "1", AfaKulcs::Afa27, true},
+      {"19.99", "12.5", "2.5", AfaKulcs::Afa27, true},
   };
   auto m = Module();
   NewInvoice(*m);
@@ -139,7 +141,7 @@ TEST_F(DmSzamla, DatabaseTotalsEqualClientArithmetic)
   Field(*m, "KEDVEZMENY").SetAsCurrency(C("5")); // the partner's discount enters discountable lines
   m->PostSzamla(true, false);
   Currency netto, afa, brutto;
-  const std::pair<int, long double> kulcs[] = {{9, 27}, {7, 18}, {6, 5}, {5, 0}};
+  const std::pair<int, long double> kulcs[] = {{AfaKulcs::Afa27, 27}, {AfaKulcs::Afa18, 18}, {AfaKulcs::Afa5, 5}, {AfaKulcs::TAM, 0}};
   auto pct = [&](int AId) {
     for (const auto &[id, p] : kulcs)
       if (id == AId)
@@ -205,7 +207,7 @@ TEST_F(DmSzamla, AppendedLineIsReadBackAloneUnlessAnotherLineWasWritten)
   const auto append = [&](const QString &ANev) {
     t.Append();
     t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(ANev);
-    t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(9);
+    t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(AfaKulcs::Afa27);
     t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(C("1"));
     t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(C("100"));
     t.Post();
@@ -318,7 +320,7 @@ TEST_F(DmSzamla, SettlementsKeepSettledAmountAndPercent)
 {
   auto m = Module();
   NewInvoice(*m);
-  AddLine(*m, "100", "0", "1", 5); // 100 net, 0 VAT
+  AddLine(*m, "100", "0", "1", AfaKulcs::TAM); // 100 net, 0 VAT
   m->PostSzamla(true, false);
   ASSERT_EQ(Field(*m, "FIZETENDO").AsCurrency(), C("100"));
   zef::TzefDataSet &k = *m->uds_KIEGYENLITESEK();
@@ -357,7 +359,7 @@ TEST_F(DmSzamla, TypeChangeRepricesLinesAndTotals)
 {
   auto m = Module();
   NewInvoice(*m);
-  AddLine(*m, "1000", "0", "2", 9);
+  AddLine(*m, "1000", "0", "2", AfaKulcs::Afa27);
   m->PostSzamla(true, false);
   ASSERT_EQ(Field(*m, "AFA").AsCurrency(), C("540"));
   m->uds_Szamla()->Edit();
@@ -380,7 +382,7 @@ TEST_F(DmSzamla, RateBelowOneBecomesOneAndRepricesItems)
   Field(*m, "PENZNEM_ID").SetAsInteger(2);
   Field(*m, "ARFOLYAM").SetAsCurrency(C("400"));
   m->PostSzamla(true, false);
-  AddLine(*m, "10", "0", "1", 9);
+  AddLine(*m, "10", "0", "1", AfaKulcs::Afa27);
   m->PostSzamla(true, false);
   m->uds_Szamla()->Edit();
   Field(*m, "ARFOLYAM").SetAsCurrency(C("0.5"));
@@ -398,8 +400,8 @@ TEST_F(DmSzamla, HeaderAndNamedDiscountsEnterDiscountableLines)
   Exec("insert into P_KEDVEZMENYEK (PARTNER_ID, KEDVEZMENY_ID) values (900, 1)");
   auto m = Module();
   NewInvoice(*m);
-  AddLine(*m, "1000", "0", "1", 5, true);
-  AddLine(*m, "1000", "0", "1", 5, false);
+  AddLine(*m, "1000", "0", "1", AfaKulcs::TAM, true);
+  AddLine(*m, "1000", "0", "1", AfaKulcs::TAM, false);
   m->LoadPartnerKedvezmenyek(zef::Variant(), zef::Variant());
   m->PostSzamla(true, false);
   EXPECT_EQ(Field(*m, "KEDVEZMENY_DISCOUNT").AsCurrency(), C("3"));
@@ -449,7 +451,7 @@ TEST_F(DmSzamla, AdvanceDeductionLine)
       "current_date, current_date, current_date, 1, 1, 0, %3, 1, 400, 1, 2)")
                           .arg(FirmID).arg(Year).arg(TelephelyID));
   Exec("insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, FOGYAR, SZLA_AR, MENNYISEG, "
-       "MEEGYS_ID, NETTO, AFA, BRUTTO, FKVSZ) values (gen_id(GEN_SZAMLATETEL_ID, 1), 500, 'Előleg', 9, 1000, 1000, 1, 1, "
+       "MEEGYS_ID, NETTO, AFA, BRUTTO, FKVSZ) values (gen_id(GEN_SZAMLATETEL_ID, 1), 500, 'Előleg', 11, 1000, 1000, 1, 1, "
        "1000, 270, 1270, '911')");
   auto m = Module();
   NewInvoice(*m);
@@ -459,7 +461,7 @@ TEST_F(DmSzamla, AdvanceDeductionLine)
   EXPECT_EQ(t.FieldByName(QStringLiteral("MEGNEVEZES")).AsString(), QStringLiteral("Előleg"));
   EXPECT_EQ(t.FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), C("600"));
   EXPECT_EQ(t.FieldByName(QStringLiteral("MENNYISEG")).AsCurrency(), C("-1"));
-  EXPECT_EQ(t.FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger(), 9);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger(), AfaKulcs::Afa27);
   EXPECT_EQ(t.FieldByName(QStringLiteral("FKVSZ")).AsString(), QStringLiteral("911"));
   EXPECT_EQ(t.FieldByName(QStringLiteral("NETTO")).AsCurrency(), C("-600"));
   EXPECT_EQ(t.FieldByName(QStringLiteral("KEDVEZMENY_ADHATO")).AsInteger(), 0);
@@ -471,7 +473,7 @@ TEST_F(DmSzamla, CorrectionQuantityIsBoundedByTheCorrectedLine)
 {
   auto m = Module();
   NewInvoice(*m);
-  AddLine(*m, "100", "0", "5", 9);
+  AddLine(*m, "100", "0", "5", AfaKulcs::Afa27);
   const int corrected = m->uds_TETELEK()->FieldByName(QStringLiteral("SZAMLATETEL_ID")).AsInteger();
   m->uds_Szamla()->Edit();
   Field(*m, "SZAMLAJELLEG_ID").SetAsInteger(3);
@@ -526,7 +528,7 @@ TEST_F(DmSzamla, PartnerChangeBringsItsDefaults)
   auto m = Module();
   NewInvoice(*m);
   EXPECT_TRUE(m->Akcio_Visible); // partner 900 takes promotion prices
-  AddLine(*m, "1000", "0", "1", 5);
+  AddLine(*m, "1000", "0", "1", AfaKulcs::TAM);
   m->uds_Szamla()->Edit();
   Field(*m, "SZ_KELTE").SetAsDateTime(zef::TDateTime::FromQDate(QDate(Year, 6, 15)));
   Field(*m, "PARTNER_ID").SetAsInteger(901);
@@ -676,7 +678,7 @@ TEST_F(DmSzamla, DetailListsFollowWhatThisConnectionWrites)
   zef::TzefDataSet &k = *m->uds_KIEGYENLITESEK();
   EXPECT_TRUE(t.IsEmpty());
   EXPECT_TRUE(k.IsEmpty());
-  AddLine(*m, "100", "0", "1", 5);
+  AddLine(*m, "100", "0", "1", AfaKulcs::TAM);
   const zef::Variant id = Field(*m, "SZAMLA_ID").Value();
   const QStringList n{QStringLiteral("ID"), QStringLiteral("CEG"), QStringLiteral("MA")};
   const QList<zef::Variant> v{id, zef::Variant(FirmID), zef::Variant(zef::TDateTime::FromQDate(QDate(Year, 6, 15)))};
@@ -778,7 +780,7 @@ TEST_F(DmSzamla, VatRatesOfTheFulfilmentPeriod)
   Field(*m, "SZ_TELJIDO").SetAsDateTime(d(2024, 3, 31));
   m->RefreshAfaKulcsok();
   EXPECT_FALSE(ids().contains(120));
-  EXPECT_EQ(ids().value(0), 9); // home country, default rate first
+  EXPECT_EQ(ids().value(0), AfaKulcs::Afa27); // home country, default rate first
   Field(*m, "SZVT_TELJIDO1").SetAsDateTime(d(2024, 1, 1));
   Field(*m, "SZVT_TELJIDO2").SetAsDateTime(d(2024, 3, 31));
   Field(*m, "HATAROZOTT").SetAsInteger(1);
@@ -787,7 +789,7 @@ TEST_F(DmSzamla, VatRatesOfTheFulfilmentPeriod)
   EXPECT_TRUE(ids().contains(10));
   Field(*m, "FORDITOTTAFA").SetAsInteger(1);
   EXPECT_FALSE(ids().contains(10));
-  EXPECT_TRUE(ids().contains(9));
+  EXPECT_TRUE(ids().contains(AfaKulcs::Afa27));
   m->uds_Szamla()->Cancel();
 }
 
@@ -839,8 +841,8 @@ TEST_F(DmSzamla, FixedPeriodFulfilmentFollowsTheDeadlineAsTheFirmSays)
 // A typed article number must be the line's own product's number in the register.
 TEST_F(DmSzamla, TypedArticleNumberMustNameTheLinesProduct)
 {
-  for (const char *row : {"(77, %1, 'Csavar', 'Csavar M6', 'CS-6', 7, 12.5, 8, 1, 1)",
-                          "(78, %1, 'Anya', 'Anya M6', 'AN-6', 7, 3, 2, 1, 1)"})
+  for (const char *row : {"(77, %1, 'Csavar', 'Csavar M6', 'CS-6', 3, 12.5, 8, 1, 1)",
+                          "(78, %1, 'Anya', 'Anya M6', 'AN-6', 3, 3, 2, 1, 1)"})
     Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, SZAMLANEV, CIKKSZAM, "
                                        "AFAKULCS_ID, FOGYAR, BESZAR, MEEGYS1_ID, MODOSITOTTA_ID) values ") +
                         QString::fromLatin1(row).arg(FirmID));
@@ -863,7 +865,7 @@ TEST_F(DmSzamla, ProductFillInTakesPriceThroughTheHook)
 {
   Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, SZAMLANEV, CIKKSZAM, "
                                      "AFAKULCS_ID, FOGYAR, BESZAR, MEEGYS1_ID, MODOSITOTTA_ID) values (77, %1, 'Csavar', "
-                                     "'Csavar M6', 'CS-6', 7, 12.5, 8, 1, 1)")
+                                     "'Csavar M6', 'CS-6', 3, 12.5, 8, 1, 1)")
                           .arg(FirmID));
   auto m = Module();
   NewInvoice(*m);
@@ -871,7 +873,7 @@ TEST_F(DmSzamla, ProductFillInTakesPriceThroughTheHook)
   t.Append();
   t.FieldByName(QStringLiteral("TERMEK_ID")).SetAsInteger(77);
   EXPECT_EQ(t.FieldByName(QStringLiteral("MEGNEVEZES")).AsString(), QStringLiteral("Csavar M6"));
-  EXPECT_EQ(t.FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger(), 7);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger(), AfaKulcs::Afa18);
   EXPECT_EQ(t.FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), C("12.5"));
   t.Cancel();
   // The products module's pricing replaces the default through the one hook.
@@ -888,7 +890,7 @@ TEST_F(DmSzamla, ProductFillInTakesTheSpecialPriceWhereOneApplies)
 {
   Controller->ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, MEGNEVEZES, SZAMLANEV, CIKKSZAM, "
                                      "AFAKULCS_ID, FOGYAR, BESZAR, MEEGYS1_ID, MODOSITOTTA_ID) values (78, %1, 'Anya', "
-                                     "'Anya M6', 'AN-6', 7, 20, 8, 1, 1)")
+                                     "'Anya M6', 'AN-6', 3, 20, 8, 1, 1)")
                           .arg(FirmID));
   const auto oldLookup = Tdm_DataCommon::EgyediAr;
   TFirmConfig &firm = TFirmConfig::Instance();

@@ -2,6 +2,7 @@
 // report-mode print, the petty-cash printer, the layouts and languages of an invoice type,
 // and the delivery-note, layout-2 and customs-tariff templates rendered to PDF.
 #include "invoicing/invoicetestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include "common/firmconfig.h"
 #include "common/globalconfig.h"
@@ -36,8 +37,8 @@ protected:
          "(9001, 0, '73181595', 'Csavarok és csapszegek') matching (AZONOSITO, TIPUS)");
     M = Module();
     NewInvoice(*M);
-    AddLine(*M, "1000", "0", "2", 9);
-    AddLine(*M, "250", "0", "1", 9);
+    AddLine(*M, "1000", "0", "2", AfaKulcs::Afa27);
+    AddLine(*M, "250", "0", "1", AfaKulcs::Afa27);
     M->PostSzamla(true, false);
   }
   void TearDown() override

@@ -2,6 +2,7 @@
 // unit, the product's price list in the invoice currency, the item post's error rules, the
 // largest line discount, the credit-limit question and the self-billing data check.
 #include "invoicing/invoicetestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include "common/firmconfig.h"
 #include "shell/dm_datacommon.h"
@@ -158,11 +159,11 @@ TEST_F(DmSzamlaTetel, LargestLineDiscount)
   m->Calc_TetelMaxKedvezmeny();
   EXPECT_EQ(m->TetelMaxKedvezmeny, Currency());
   m->IsTetelMaxKedvezmenyCalc = true;
-  AddLine(*m, "100", "5", "1", 9);
+  AddLine(*m, "100", "5", "1", AfaKulcs::Afa27);
   EXPECT_EQ(m->TetelMaxKedvezmeny, C("5"));
-  AddLine(*m, "100", "12.345", "1", 9);
+  AddLine(*m, "100", "12.345", "1", AfaKulcs::Afa27);
   EXPECT_EQ(m->TetelMaxKedvezmeny, C("12.34"));
-  AddLine(*m, "100", "7", "1", 9);
+  AddLine(*m, "100", "7", "1", AfaKulcs::Afa27);
   EXPECT_EQ(m->TetelMaxKedvezmeny, C("12.34"));
   zef::TzefDataSet &t = *m->uds_TETELEK();
   ASSERT_TRUE(t.Locate(QStringLiteral("KEDVEZMENY"), Variant(C("12.345"))));
@@ -183,7 +184,7 @@ TEST_F(DmSzamlaTetel, LockedLineIsRetriedThenRefusedWithTheDatabaseText)
   m->tr_SZAMLA()->Params = {QStringLiteral("write"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                             QStringLiteral("nowait")};
   NewInvoice(*m);
-  AddLine(*m, "100", "0", "1", 9);
+  AddLine(*m, "100", "0", "1", AfaKulcs::Afa27);
   m->Commit();
   zef::TzefDataSet &t = *m->uds_TETELEK();
   const int id = t.FieldByName(QStringLiteral("SZAMLATETEL_ID")).AsInteger();
@@ -263,7 +264,7 @@ TEST_F(DmSzamlaTetel, CreditLimitQuestionOnPartnerChange)
     auto m = Module();
     PartnerID = 901;
     NewInvoice(*m);
-    AddLine(*m, "1000", "0", "1", 9);
+    AddLine(*m, "1000", "0", "1", AfaKulcs::Afa27);
     m->PostSzamla(true, false);
     QString info, message;
     const TSzamlaCloseResult r = m->SzamlaLezar(info, message, nullptr);
@@ -324,7 +325,7 @@ TEST_F(DmSzamlaTetel, SelfBilledInvoiceChecksTheFirmsOwnData)
     Field(*m, "ONSZAMLA").SetAsInteger(c.Onszamla ? 1 : 0);
     if (c.Bejovo)
       Field(*m, "SZAMLASZAM").SetAsString(QStringLiteral("B-%1%2").arg(int(c.Onszamla)).arg(c.TelephelyIrsz));
-    AddLine(*m, "100", "0", "1", 9);
+    AddLine(*m, "100", "0", "1", AfaKulcs::Afa27);
     m->PostSzamla(true, false);
     QString info, message;
     EXPECT_EQ(m->SzamlaLezar(info, message, nullptr), c.Result) << message.toStdString();

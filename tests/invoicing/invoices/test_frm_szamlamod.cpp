@@ -3,6 +3,7 @@
 // invoice, the rights of the closed-invoice keys with their log, the discount list's 100 %
 // limit and the item dialog's price and discount arithmetic.
 #include "invoicing/invoicetestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include "common/commonwindowtest.h"
 #include "invoicing/invoices/frm_szamlamod.h"
@@ -81,7 +82,7 @@ protected:
       ItemDialogs << (d->ed_MEGNEVEZES->isEnabled() ? QStringLiteral("editable") : QStringLiteral("closed"));
       if (!Tetelek.isEmpty()) {
         const TTetel t = Tetelek.takeFirst();
-        ADm.uds_TETELEK()->FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(9);
+        ADm.uds_TETELEK()->FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(AfaKulcs::Afa27);
         QTest::keyClicks(d->ed_MEGNEVEZES, QString::fromUtf8(t.Megnevezes));
         QTest::keyClicks(d->ce_SZAMLAOSSZEG, QString::fromLatin1(t.Fogyar));
         d->spe_MENNYISEG->selectAll();
@@ -122,7 +123,7 @@ protected:
   int StoredInvoice()
   {
     NewInvoice(*M);
-    AddLine(*M, "1000", "0", "1", 9);
+    AddLine(*M, "1000", "0", "1", AfaKulcs::Afa27);
     M->PostSzamla(true, false);
     return Field(*M, "SZAMLA_ID").AsInteger();
   }
@@ -454,7 +455,7 @@ TEST_F(SzamlaDialog, ItemDialogPriceAndDiscountArithmetic)
   std::unique_ptr<Tfrm_SZAMLATETELMOD> d = Tfrm_SZAMLATETELMOD::Create(nullptr, *M, true);
   EXPECT_EQ(d->windowTitle(), QStringLiteral("Tétel adatainak megadása"));
   zef::TzefDataSet &t = *M->uds_TETELEK();
-  t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(9);
+  t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(AfaKulcs::Afa27);
   QTest::keyClicks(d->ed_MEGNEVEZES, QStringLiteral("Aru"));
   // 1270 typed as gross and Ctrl+N: the net list price at 27 %.
   QTest::keyClicks(d->ce_SZAMLAOSSZEG, QStringLiteral("1270"));
@@ -596,7 +597,7 @@ namespace {
 TEST_F(SzamlaDialog, PaymentMethodDiscountKeepsTheHundredPercentLimit)
 {
   NewInvoice(*M);
-  AddLine(*M, "1000", "10", "1", 9); // the largest item discount: 10 %
+  AddLine(*M, "1000", "10", "1", AfaKulcs::Afa27); // the largest item discount: 10 %
   M->PostSzamla(true, false);
   Exec(QStringLiteral("update FIZETESIMODOK set KEDVEZMENY = 40 where FIZETESIMOD_ID = %1")
            .arg(Field(*M, "FIZMOD_ID").AsInteger())

@@ -2,6 +2,7 @@
 // by a recorder), the question after the product was changed in the picker, the warehouse a
 // line of goods gets and the exemption hints of the VAT-rate list.
 #include "invoicing/invoicetestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include "common/appconfig.h"
 #include "common/commonwindowtest.h"
@@ -247,7 +248,7 @@ TEST_F(SzamlaTetelTermek, LedgerAccountAndCostCodePickersWriteTheirFieldEvenOnAC
     calls << TCall{AForm, AField.FieldName(), ATipus};
     return false;
   };
-  AddLine(*M, "1000", "0", "1", 9);
+  AddLine(*M, "1000", "0", "1", AfaKulcs::Afa27);
   M->PostSzamla(true, false);
   for (const bool lezart : {false, true}) {
     SCOPED_TRACE(lezart ? "closed" : "open");
@@ -290,7 +291,7 @@ TEST_F(SzamlaTetelTermek, VatRatesWithAnExemptionShowItAsTheirHint)
     const int id = a.FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger();
     if (id == -20)
       mentes = i;
-    else if (id == 9)
+    else if (id == AfaKulcs::Afa27)
       normal = i;
   }
   ASSERT_GE(mentes, 0);

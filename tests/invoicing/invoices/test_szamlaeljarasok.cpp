@@ -3,6 +3,7 @@
 // summed as the module itself computes them, the header's totals follow, and a line of a
 // billion forints is computed instead of failing the change.
 #include "invoicing/invoicetestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include <QStringList>
 
@@ -23,9 +24,9 @@ protected:
     auto m = Module();
     NewInvoice(*m);
     // Prices, discounts and quantities whose roundings show at every step.
-    AddLine(*m, "1234.5678", "2.5", "3.333", 9);
-    AddLine(*m, "999.99", "0", "1", 9, false);
-    AddLine(*m, "10.01", "12.75", "17", 9);
+    AddLine(*m, "1234.5678", "2.5", "3.333", AfaKulcs::Afa27);
+    AddLine(*m, "999.99", "0", "1", AfaKulcs::Afa27, false);
+    AddLine(*m, "10.01", "12.75", "17", AfaKulcs::Afa27);
     m->PostSzamla(true, false);
     SzamlaID = Field(*m, "SZAMLA_ID").AsInteger();
   }
@@ -116,7 +117,7 @@ TEST_F(SzamlaEljarasok, ABillionForintLineIsComputedNotRefused)
                       "KEDVEZMENY = 0 where SZAMLA_ID = %1")
            .arg(SzamlaID).toUtf8().constData());
   Call(QStringLiteral("SP_CHANGE_SZ_KEDVEZMENY"), {QStringLiteral("IN_SZAMLA_ID")}, {Variant(SzamlaID)});
-  EXPECT_EQ(Lines()[1], QStringLiteral("1000000.0000 1000000000.0000 270000000.0000 1270000000.0000 k9"));
+  EXPECT_EQ(Lines()[1], QStringLiteral("1000000.0000 1000000000.0000 270000000.0000 1270000000.0000 k%1").arg(AfaKulcs::Afa27));
   ExpectHeaderIsTheLinesSum();
 }
 

@@ -1,6 +1,7 @@
 // Closing an invoice: the ordered checks and questions with their texts, the numbering from
 // the document block, the queue row, the retries on lock conflicts and a failing last step.
 #include "invoicing/invoicetestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include "registers/money/afa.h"
 #include "zef/common/zefexception.h"
@@ -28,7 +29,7 @@ protected:
       return;
     M = Module();
     NewInvoice(*M);
-    AddLine(*M, "1000", "0", "1", 9);
+    AddLine(*M, "1000", "0", "1", AfaKulcs::Afa27);
     M->PostSzamla(true, false);
   }
   void TearDown() override
@@ -87,7 +88,7 @@ TEST_F(SzamlaLezar, ClosesWhatWasWrittenInTheModulesTransactionSinceItsLastCommi
             2);
   // Nothing written since: the next invoice closes as well.
   NewInvoice(*M);
-  AddLine(*M, "500", "0", "1", 9);
+  AddLine(*M, "500", "0", "1", AfaKulcs::Afa27);
   M->PostSzamla(true, false);
   EXPECT_EQ(Close(), TSzamlaCloseResult::scrSuccessWarning) << Message.toStdString();
   EXPECT_EQ(Int(QStringLiteral("select LEZARVA") + Where()), 1);
@@ -128,7 +129,7 @@ TEST_F(SzamlaLezar, QuestionsInOrderWithTheirTexts)
   // Neither exactly 15 days nor a fulfilment after the issue date is asked about.
   for (int teljido : {-15, 20}) {
     NewInvoice(*M);
-    AddLine(*M, "10", "0", "1", 9);
+    AddLine(*M, "10", "0", "1", AfaKulcs::Afa27);
     SetDate("SZ_KELTE", 0);
     SetDate("SZ_TELJIDO", teljido);
     Questions.clear();
@@ -419,7 +420,7 @@ TEST_F(SzamlaLezar, AClosingThatCameBackUnrunIsRunAgainAndThenFailsLoudly)
     Controller->ExecSQL(QStringLiteral("set generator GEN_T_HIVAS to 0"));
     if (closed > 0) {
       NewInvoice(*M);
-      AddLine(*M, "1000", "0", "1", 9);
+      AddLine(*M, "1000", "0", "1", AfaKulcs::Afa27);
       M->PostSzamla(true, false);
     }
     int events = 0;

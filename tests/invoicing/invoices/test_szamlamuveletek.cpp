@@ -1,6 +1,7 @@
 // Storno, correction, copy and the invoice of a pro-forma through the invoice module and
 // their database procedures; the duplicate-number checks and the record-year rules.
 #include "invoicing/penztartestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdberror.h"
@@ -32,8 +33,8 @@ protected:
   int ClosedInvoice(Tdm_SZAMLA &AM)
   {
     NewInvoice(AM);
-    AddLine(AM, "1000", "0", "2", 9);
-    AddLine(AM, "500", "0", "1", 9);
+    AddLine(AM, "1000", "0", "2", AfaKulcs::Afa27);
+    AddLine(AM, "500", "0", "1", AfaKulcs::Afa27);
     AM.PostSzamla(true, false);
     QString info, message;
     const TSzamlaCloseResult r = AM.SzamlaLezar(info, message, nullptr);
@@ -148,7 +149,7 @@ TEST_F(SzamlaMuveletek, StornoOfACashInvoiceSettledByItsVoucherGetsAVoucherToo)
 {
   const int penztar = AddPenztar(QStringLiteral("01"), 1, "10000");
   NewInvoice(*M);
-  AddLine(*M, "1000", "0", "1", 9);
+  AddLine(*M, "1000", "0", "1", AfaKulcs::Afa27);
   M->uds_Szamla()->Edit();
   Field(*M, "FIZMOD_ID").SetAsInteger(1);
   Field(*M, "PENZTAR_ID").SetAsInteger(penztar);
@@ -307,7 +308,7 @@ TEST_F(SzamlaMuveletek, DuplicateNumbers)
 
   // An afterwards recorded outgoing invoice with that number is refused on closing.
   NewInvoice(*M);
-  AddLine(*M, "100", "0", "1", 9);
+  AddLine(*M, "100", "0", "1", AfaKulcs::Afa27);
   M->uds_Szamla()->Edit();
   Field(*M, "UTOLAGOSROGZITES").SetAsInteger(1);
   Field(*M, "SZAMLASZAM").SetAsString(szam);

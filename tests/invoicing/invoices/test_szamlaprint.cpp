@@ -1,6 +1,7 @@
 // Printing an invoice: the report, printer and variables handed to the report manager, and
 // the invoice template itself rendered to PDF from a closed invoice.
 #include "invoicing/invoicetestdb.h"
+#include "registers/money/afakulcsok.h"
 #include "invoicing/test_dm_szamla_pdf.h"
 
 #include "common/globalconfig.h"
@@ -54,8 +55,8 @@ protected:
     Override(false, false);
     M = Module();
     NewInvoice(*M);
-    AddLine(*M, "1000", "0", "2", 9);
-    AddLine(*M, "250", "0", "1", 9);
+    AddLine(*M, "1000", "0", "2", AfaKulcs::Afa27);
+    AddLine(*M, "250", "0", "1", AfaKulcs::Afa27);
     M->PostSzamla(true, false);
   }
   void TearDown() override
@@ -331,7 +332,7 @@ TEST_F(SzamlaPrint, InvoiceLayoutsPrintWhatTheVatActAsks)
          Exec("update PARTNEREK set EUADOSZAM = null");
          Exec("update PARTNERVALTOZATOK set EUADOSZAM = null");
          sql(QStringLiteral("update SZAMLAK set SZAMLATIPUS_ID = 1, FORDITOTTAFA = 1 where SZAMLA_ID = %1"));
-         lines("AFAKULCS_ID = 9");
+         lines("AFAKULCS_ID = 11");
        },
        {QStringLiteral("Fordított adózás")},
        {QStringLiteral("Közösségi adószám")}},

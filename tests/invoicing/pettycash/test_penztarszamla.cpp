@@ -1,6 +1,7 @@
 // The petty-cash voucher of a cash invoice: the statement block's amounts, currencies and
 // accounts, and the voucher made and closed by the invoice closing.
 #include "invoicing/penztartestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include "invoicing/pettycash/penztarsql.h"
 #include "zef/database/zeffiredacquery.h"
@@ -97,7 +98,7 @@ TEST_F(PenztarSzamla, ClosingACashInvoiceMakesAndClosesItsVoucher)
   TFeladasConfigCache::Instance().Get(UzletievID).Partner->Vevo->Belfoldi->FkvszHUF = QStringLiteral("3112");
   std::unique_ptr<Tdm_SZAMLA> m = Module();
   NewInvoice(*m);
-  AddLine(*m, "10000", "0", "1", 9);
+  AddLine(*m, "10000", "0", "1", AfaKulcs::Afa27);
   m->uds_Szamla()->Edit();
   Field(*m, "FIZMOD_ID").SetAsInteger(1);
   Field(*m, "PENZTAR_ID").SetAsInteger(penztar);
@@ -136,7 +137,7 @@ TEST_F(PenztarSzamla, PrintedAtOnceWithTheCallersPrinter)
   std::unique_ptr<Tdm_SZAMLA> m = Module();
   m->Print = nullptr;
   NewInvoice(*m);
-  AddLine(*m, "1000", "0", "1", 9);
+  AddLine(*m, "1000", "0", "1", AfaKulcs::Afa27);
   m->uds_Szamla()->Edit();
   Field(*m, "FIZMOD_ID").SetAsInteger(1);
   Field(*m, "PENZTAR_ID").SetAsInteger(penztar);

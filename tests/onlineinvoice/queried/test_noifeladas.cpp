@@ -148,13 +148,13 @@ TEST_F(NOIFeladasTest, OutgoingInvoicesArePostedAsGolden)
       "OUT-1 | Feladás NAV online számla (OUT-1) | naplo vevo | Előírás | jelleg 1 afatipus 1 | Vevő Kft. | Átutalás | "
       "penznem 1/1 | fizhat 2024-03-20\n"
       "  Áru | arf -/- | T 311 K - | kulcs - | 127.0000 / 127.0000\n"
-      "  Áru | arf -/- | T - K 911 | kulcs 9 | 100.0000 / 100.0000\n"
-      "  Áru | arf -/- | T - K 467 | kulcs 9 | 27.0000 / 27.0000\n"
+      "  Áru | arf -/- | T - K 911 | kulcs 11 | 100.0000 / 100.0000\n"
+      "  Áru | arf -/- | T - K 467 | kulcs 11 | 27.0000 / 27.0000\n"
       "OUT-3 | Feladás NAV online számla (OUT-3) | naplo vevo | Előírás | jelleg 1 afatipus 1 | Új Vevő Kft | Készpénz | "
       "penznem 2/1 | fizhat 2024-03-20\n"
       "  Szolgáltatás | arf 390.5000/1.0000 | T 311 K - | kulcs - | 12.7000 / 4959.0000\n"
-      "  Szolgáltatás | arf 390.5000/1.0000 | T - K 911 | kulcs 9 | 10.0000 / 3905.0000\n"
-      "  Szolgáltatás | arf 390.5000/1.0000 | T - K 467 | kulcs 9 | 2.7000 / 1054.0000\n"
+      "  Szolgáltatás | arf 390.5000/1.0000 | T - K 911 | kulcs 11 | 10.0000 / 3905.0000\n"
+      "  Szolgáltatás | arf 390.5000/1.0000 | T - K 467 | kulcs 11 | 2.7000 / 1054.0000\n"
       "  Díj | arf 390.5000/1.0000 | T 311 K - | kulcs - | 25.4000 / 9919.0000\n"
       "  Díj | arf 390.5000/1.0000 | T - K 467 | kulcs 14 | 25.4000 / 9919.0000";
   EXPECT_EQ(Ledger().toStdString(), std::string(expected));
@@ -200,14 +200,14 @@ TEST_F(NOIFeladasTest, IncomingInvoicesArePostedAsGolden)
       "IN-1 | Feladás NAV online számla (IN-1) | naplo mas | Előírás | jelleg 2 afatipus 4 | Vevő Kft. | Átutalás | "
       "penznem 1/1 | fizhat 2024-03-20\n"
       "  Építés | arf -/- | T - K 454 | kulcs - | 1000.0000 / 1000.0000\n"
-      "  Építés | arf -/- | T 511 K - | kulcs 9 | 1000.0000 / 1000.0000\n"
-      "  Építés | arf -/- | T 466 K 4791 | kulcs 9 | 270.0000 / 270.0000\n"
-      "  Építés | arf -/- | T 4791 K 467 | kulcs 9 | 270.0000 / 270.0000\n"
+      "  Építés | arf -/- | T 511 K - | kulcs 11 | 1000.0000 / 1000.0000\n"
+      "  Építés | arf -/- | T 466 K 4791 | kulcs 11 | 270.0000 / 270.0000\n"
+      "  Építés | arf -/- | T 4791 K 467 | kulcs 11 | 270.0000 / 270.0000\n"
       "IN-2 | Feladás NAV online számla (IN-2) | naplo mas | Előírás | jelleg 2 afatipus 1 | Vevő Kft. | Átutalás | "
       "penznem 1/1 | fizhat 2024-03-20\n"
       "  Áru | arf -/- | T - K 454 | kulcs - | 127.0000 / 127.0000\n"
-      "  Áru | arf -/- | T 511 K - | kulcs 9 | 100.0000 / 100.0000\n"
-      "  Áru | arf -/- | T 466 K - | kulcs 9 | 27.0000 / 27.0000";
+      "  Áru | arf -/- | T 511 K - | kulcs 11 | 100.0000 / 100.0000\n"
+      "  Áru | arf -/- | T 466 K - | kulcs 11 | 27.0000 / 27.0000";
   EXPECT_EQ(Ledger().toStdString(), std::string(expected));
   EXPECT_EQ(UnbalancedEntries(), 0);
 }

@@ -3,6 +3,7 @@
 // straight through SQL (so hundreds are cheap), the firm's online-invoice credentials
 // for a local service, and reads of the queue.
 #include "invoicing/invoicetestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include "common/firmsecretcipher.h"
 #include "onlineinvoice/orvenainvoicegenerator.h"
@@ -20,7 +21,7 @@ struct TTestLine
   const char *Brutto = "1270";
   const char *Ar = "1000";
   const char *Mennyiseg = "1";
-  int AfaKulcs = 9;
+  int AfaKulcs = ::AfaKulcs::Afa27;
   int Meegys = 1;
   int Raktar = 0; // 0: no warehouse
   int NosLine = 0; // 0: the line's position, -1: none (the procedures number it)

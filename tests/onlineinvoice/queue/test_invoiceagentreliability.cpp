@@ -29,7 +29,7 @@ protected:
             "BIZONYLATSZAM_ID) values (:id, %2, %3, 1, 1, 900, 0, 900, 0, 2, '%3-06-15', '%3-06-15', '%3-06-15', 1, 1, "
             "%4, %5);\n"
             "  insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, FOGYAR, SZLA_AR, MENNYISEG, "
-            "MEEGYS_ID, NETTO, AFA, BRUTTO, NOS_LINE_NUMBER) values (gen_id(GEN_SZAMLATETEL_ID, 1), :id, 'Áru', 9, 10, "
+            "MEEGYS_ID, NETTO, AFA, BRUTTO, NOS_LINE_NUMBER) values (gen_id(GEN_SZAMLATETEL_ID, 1), :id, 'Áru', 11, 10, "
             "10, 1, 1, 10, 2.7, 12.7, 1);\n"
             "  i = i + 1;\nend\nend^\nset term ; ^\n")
             .arg(ACount)

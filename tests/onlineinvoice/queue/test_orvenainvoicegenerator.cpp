@@ -2,6 +2,7 @@
 // stornos and corrections, the VAT cases, units and forint amounts; every mapped invoice
 // written and validated against the shared schema.
 #include "noiqueuetestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include "onlineinvoice/invoicedataxml.h"
 #include "../test_invoicedataschema.h"
@@ -34,7 +35,7 @@ protected:
 TEST_F(OrvenaInvoiceGenerator, PlainInvoiceHasTheFirmAsSupplierAndValidates)
 {
   TTestInvoice t;
-  t.Lines = {TTestLine{}, TTestLine{"500", "0", "500", "500", "1", 9, 1, 0}};
+  t.Lines = {TTestLine{}, TTestLine{"500", "0", "500", "500", "1", AfaKulcs::Afa27, 1, 0}};
   t.Lines[1].Afa = "135";
   t.Lines[1].Brutto = "635";
   const int id = AddInvoice(t);
@@ -146,7 +147,7 @@ TEST_F(OrvenaInvoiceGenerator, ProceduresNumberTheLinesOfStornosAndCorrections)
       Controller->ExecSQL(
           QStringLiteral("insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, FOGYAR, "
                          "SZLA_AR, MENNYISEG, MENNYISEG_ALAP, MEEGYS_ID, NETTO, AFA, BRUTTO) values "
-                         "(gen_id(GEN_SZAMLATETEL_ID, 1), %1, 'Új', 9, 100, 100, 1, 1, 1, 100, 27, 127)")
+                         "(gen_id(GEN_SZAMLATETEL_ID, 1), %1, 'Új', 11, 100, 100, 1, 1, 1, 100, 27, 127)")
               .arg(corr));
     Close(corr);
     return corr;

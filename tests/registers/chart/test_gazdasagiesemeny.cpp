@@ -1,4 +1,5 @@
 #include "registers/chartfixture.h"
+#include "registers/money/afakulcsok.h"
 
 #include "registers/chart/dm_gazdasagiesemeny.h"
 
@@ -166,18 +167,18 @@ TEST_F(GazdEsemTest, BalanceOneSideAndPercentChecks)
 TEST_F(GazdEsemTest, LineAndEventRefusals)
 {
   auto dm = Module();
-  NewEvent(*dm, 1, Variant(int16_t(1)), true, {{"311", nullptr, "100", Variant(9)}});
+  NewEvent(*dm, 1, Variant(int16_t(1)), true, {{"311", nullptr, "100", Variant(AfaKulcs::Afa27)}});
   zef::TzefFiredacQuery &l = *dm->uds_GazdEsemenyTetelek();
   l.Append();
   l.FieldByName(QStringLiteral("ERTEK")).SetValue(Variant(Currency(5)));
   EXPECT_EQ(Error([&] { l.Post(); }), QStringLiteral("A főkönyvi számok közül az egyiket meg kell adni!"));
   l.FieldByName(QStringLiteral("K_FKVSZ")).SetValue(Variant(QStringLiteral("911")));
-  l.FieldByName(QStringLiteral("AFAKULCS_ID")).SetValue(Variant(7));
+  l.FieldByName(QStringLiteral("AFAKULCS_ID")).SetValue(Variant(AfaKulcs::Afa18));
   EXPECT_EQ(Error([&] { dm->CheckAfaKulcs(); }),
             QStringLiteral("Egy gazdasági eseményen belül, csak egy fajta áfakulcs szerepelhet!"));
   EXPECT_EQ(l.FieldByName(QStringLiteral("K_FKVSZ")).AsString(), QStringLiteral("911")); // back on the line
   l.Edit();
-  l.FieldByName(QStringLiteral("AFAKULCS_ID")).SetValue(Variant(9));
+  l.FieldByName(QStringLiteral("AFAKULCS_ID")).SetValue(Variant(AfaKulcs::Afa27));
   EXPECT_EQ(Error([&] { dm->CheckAfaKulcs(); }), QString());
   EXPECT_EQ(l.State(), zef::TDataSetState::dsEdit); // editing resumes
   l.Post();
@@ -208,7 +209,7 @@ TEST_F(GazdEsemTest, FieldRulesOfTheEvent)
 
 TEST_F(GazdEsemTest, VatSplitOfA27PercentLine)
 {
-  const Variant k27(9);
+  const Variant k27(AfaKulcs::Afa27);
   struct Case
   {
     int Jelleg;
@@ -248,7 +249,7 @@ TEST_F(GazdEsemTest, AutomaticLinesOfACustomerEvent)
 {
   auto dm = Module();
   NewEvent(*dm, 1, Variant(int16_t(1)), true, {}, 1);
-  dm->InsertAutoTetel(Variant(9), Variant::Null());
+  dm->InsertAutoTetel(Variant(AfaKulcs::Afa27), Variant::Null());
   EXPECT_EQ(Lines(*dm), (QStringList{"311||100,00", "|911|78,74", "|467|21,26"}));
   EXPECT_EQ(dm->GetSummary(QStringLiteral("THUFOSSZEG")), Currency(100));
   EXPECT_EQ(dm->GetSummary(QStringLiteral("KHUFOSSZEG")), Currency(100));
@@ -258,7 +259,7 @@ TEST_F(GazdEsemTest, CopyAndDeleteGuard)
 {
   auto dm = Module();
   NewEvent(*dm, 1, Variant(int16_t(1)), true,
-           {{"311", nullptr, "100", Variant(9)}, {nullptr, "911", "78.74", Variant(9)}, {nullptr, "467", "21.26", Variant(9)}},
+           {{"311", nullptr, "100", Variant(AfaKulcs::Afa27)}, {nullptr, "911", "78.74", Variant(AfaKulcs::Afa27)}, {nullptr, "467", "21.26", Variant(AfaKulcs::Afa27)}},
            0, "Értékesítés");
   Controller->CommitTransaction(dm->tr_GAZDESEM(), false);
   const int id = dm->uds_GAZDESEM()->FieldByName(QStringLiteral("GAZDASAGIESEMENY_ID")).AsInteger();
@@ -324,7 +325,7 @@ TEST_F(GazdEsemTest, SaveCheckRefusesWithTheWindowsMessages)
   const Case cases[] = {
       {true, {}, "A bizonylat nem rögzíthető, mert legalább egy tételt rögzíteni kell benne!"},
       {true,
-       {{"311", nullptr, "100", Variant(9)}, {nullptr, "911", "100", Variant(7)}},
+       {{"311", nullptr, "100", Variant(AfaKulcs::Afa27)}, {nullptr, "911", "100", Variant(AfaKulcs::Afa18)}},
        "Egy gazdasági eseményen belül, csak egy fajta áfakulcs szerepelhet!"},
       {true, {{"311", nullptr, "100"}, {nullptr, "911", "90"}},
        "A tartozik és a követel oldal egyenlege nem egyezik meg!\r\n\nT: 10,00"},
@@ -333,7 +334,7 @@ TEST_F(GazdEsemTest, SaveCheckRefusesWithTheWindowsMessages)
       {false, {{"311", nullptr, "0"}}, "Tartozik és követel oldalon legalább egy-egy főkönyvi számnak állnia kell!"},
       {true, {{"311", nullptr, "98.5"}, {nullptr, "911", "98.5"}},
        "A gazdasági esemény %-os értéke kisebb, mint 100%, ezért a rögzítés nem lehetséges!"},
-      {true, {{"311", nullptr, "100", Variant(9)}, {nullptr, "911", "100", Variant(9)}}, ""},
+      {true, {{"311", nullptr, "100", Variant(AfaKulcs::Afa27)}, {nullptr, "911", "100", Variant(AfaKulcs::Afa27)}}, ""},
   };
   int n = 0;
   for (const Case &c : cases) {
@@ -378,7 +379,7 @@ TEST_F(GazdEsemTest, VatBreakdownsOfferedForALine)
        "FOLYOSZAMLAJELLEG, AFATIPUS) values (903, 'T03', 'Lejárt', '2020-01-01', '2023-12-31', 1, 3, 127)");
   Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
        "FOLYOSZAMLAJELLEG, AFATIPUS) values (904, 'T04', 'Szállító, EU', '2024-01-01', null, 1, 2, 4)");
-  Exec("insert into AFABONTAFAKULCS (AFABONTAS_ID, AFAKULCS_ID) values (902, 9)");
+  Exec("insert into AFABONTAFAKULCS (AFABONTAS_ID, AFAKULCS_ID) values (902, 11)");
   auto dm = Module();
   auto offered = [&dm](int ARate, int AJelleg, int AAfatipus) {
     dm->OpenAfaBontas(ARate, AJelleg, AAfatipus);
@@ -394,17 +395,18 @@ TEST_F(GazdEsemTest, VatBreakdownsOfferedForALine)
     int Rate, Jelleg, Afatipus;
     QList<int> Ids;
   };
-  const Case cases[] = {{9, 1, 1, {901, 902}}, {7, 1, 1, {901}},  {9, 2, 3, {902, 904}}, {9, 2, 1, {902}},
-                        {9, 0, 1, {}},         {9, 1, 0, {}},     {9, 3, 1, {}}};
+  const int k27 = AfaKulcs::Afa27, k18 = AfaKulcs::Afa18;
+  const Case cases[] = {{k27, 1, 1, {901, 902}}, {k18, 1, 1, {901}}, {k27, 2, 3, {902, 904}}, {k27, 2, 1, {902}},
+                        {k27, 0, 1, {}},         {k27, 1, 0, {}},    {k27, 3, 1, {}}};
   for (const Case &c : cases)
     EXPECT_EQ(offered(c.Rate, c.Jelleg, c.Afatipus), c.Ids) << c.Rate << '/' << c.Jelleg << '/' << c.Afatipus;
 
   // The same three values keep the open rows; other values read them again.
   Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL, HATALYOS_IG, OSSZESAFA, "
        "FOLYOSZAMLAJELLEG, AFATIPUS) values (905, 'T05', 'Új', '2024-01-01', null, 1, 7, 7)");
-  EXPECT_EQ(offered(9, 3, 1), QList<int>{});
-  EXPECT_EQ(offered(9, 3, 1), QList<int>{});
-  EXPECT_EQ(offered(9, 1, 1), (QList<int>{901, 902, 905}));
+  EXPECT_EQ(offered(AfaKulcs::Afa27, 3, 1), QList<int>{});
+  EXPECT_EQ(offered(AfaKulcs::Afa27, 3, 1), QList<int>{});
+  EXPECT_EQ(offered(AfaKulcs::Afa27, 1, 1), (QList<int>{901, 902, 905}));
   app.CurrentAppYear = appYear;
 }
 
@@ -512,7 +514,7 @@ TEST_F(GazdEsemTest, AChangedAccountOrRatePostsTheLineAndSplitsALoneOne)
   l.CheckBrowseMode();
   EXPECT_EQ(Lines(*dm), (QStringList{"311|911|100,00"})) << "no rate, no split";
   l.Edit();
-  l.FieldByName(QStringLiteral("AFAKULCS_ID")).SetValue(Variant(9));
+  l.FieldByName(QStringLiteral("AFAKULCS_ID")).SetValue(Variant(AfaKulcs::Afa27));
   ASSERT_TRUE(dm->LineKeyChange());
   l.CheckBrowseMode();
   EXPECT_EQ(Lines(*dm), (QStringList{"311||100,00", "|911|78,74", "|467|21,26"}));

@@ -1,4 +1,5 @@
 #include "registers/registerstestdb.h"
+#include "registers/money/afakulcsok.h"
 #include "registers/xlsfixture.h"
 
 #include "registers/import/dataimport.h"
@@ -289,8 +290,8 @@ TEST_F(RegisterImportTest, ProductsCreateAnUnknownUnitOnceAndTakeTheServiceDefau
   EXPECT_EQ(Value("select count(distinct MEEGYS1_ID) from TERMEKEK where CIKKSZAM in ('T-1', 'T-2')").AsInteger(), 1);
   EXPECT_EQ(Value("select SZOLGALTATAS from TERMEKEK where CIKKSZAM = 'T-1'").AsInteger(), 0);
   EXPECT_EQ(Value("select SZOLGALTATAS from TERMEKEK where CIKKSZAM = 'T-2'").AsInteger(), 1);
-  EXPECT_EQ(Value("select AFAKULCS_ID from TERMEKEK where CIKKSZAM = 'T-1'").AsInteger(), 9);
-  EXPECT_EQ(Value("select AFAKULCS_ID from TERMEKEK where CIKKSZAM = 'T-3'").AsInteger(), 9);
+  EXPECT_EQ(Value("select AFAKULCS_ID from TERMEKEK where CIKKSZAM = 'T-1'").AsInteger(), AfaKulcs::Afa27);
+  EXPECT_EQ(Value("select AFAKULCS_ID from TERMEKEK where CIKKSZAM = 'T-3'").AsInteger(), AfaKulcs::Afa27);
   EXPECT_EQ(Value("select count(*) from TERMEKEK where CIKKSZAM = 'T-1' and FOGYAR = 1250.5").AsInteger(), 1);
   EXPECT_EQ(Value("select count(*) from KESZLETEK K join TERMEKEK T on T.TERMEK_ID = K.TERMEK_ID "
                   "where T.CIKKSZAM = 'T-1' and K.MINIMUM = 2 and K.MAXIMUM = 10").AsInteger(),

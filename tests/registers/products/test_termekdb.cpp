@@ -2,6 +2,7 @@
 // product's defaults and copy, the VAT / margin-scheme and unit rules, gross prices, the
 // kind filter, soft delete, group moves and deletes, and the bulk delete's order.
 #include "registers/productstestdb.h"
+#include "registers/money/afakulcsok.h"
 
 #include "registers/products/dm_termek.h"
 
@@ -69,7 +70,7 @@ TEST_F(TermekDbTest, NewProductLandsInTheSelectedGroupAndRecordsItsUser)
     dm->uds_Termek()->Append();
     EXPECT_EQ(F(*dm, "TERMEKCSOPORT_ID").Value().AsInteger(), c.Expected);
     EXPECT_EQ(F(*dm, "ARLISTARA").Value().AsInteger(), 1);
-    EXPECT_EQ(F(*dm, "AFAKULCS_ID").Value().AsInteger(), 9);
+    EXPECT_EQ(F(*dm, "AFAKULCS_ID").Value().AsInteger(), AfaKulcs::Afa27);
     F(*dm, "CIKKSZAM").SetValue(Variant(QStringLiteral("A-%1").arg(c.Expected)));
     F(*dm, "MEGNEVEZES").SetValue(Variant(QStringLiteral("Ásványvíz")));
     // The invoice name follows the name while it is empty.
@@ -87,7 +88,7 @@ TEST_F(TermekDbTest, CopyKeepsTheProductButNotItsIdentity)
 {
   const int group = AddGroup("Papír", Root);
   const int src = AddProduct("P-1", "Másolópapír A4", group, "1500", nullptr);
-  Run(QStringLiteral("update TERMEKEK set AFAKULCS_ID = 7, ARLISTARA = 0, BESZAR = 900, MEEGYS2_ID = 2, "
+  Run(QStringLiteral("update TERMEKEK set AFAKULCS_ID = 3, ARLISTARA = 0, BESZAR = 900, MEEGYS2_ID = 2, "
                      "MEEGYS2_SZORZO = 5, MEGJEGYZES = 'Fehér' where TERMEK_ID = :P0"),
       {Variant(src)});
   auto dm = Open();
@@ -102,7 +103,7 @@ TEST_F(TermekDbTest, CopyKeepsTheProductButNotItsIdentity)
   EXPECT_EQ(F(*dm, "MEEGYS2_ID").Value().AsInteger(), 2);
   EXPECT_EQ(F(*dm, "MEGJEGYZES").Value().AsString(), QStringLiteral("Fehér"));
   EXPECT_EQ(F(*dm, "CIKKSZAM").Value().AsString(), QString());
-  EXPECT_EQ(F(*dm, "AFAKULCS_ID").Value().AsInteger(), 9);
+  EXPECT_EQ(F(*dm, "AFAKULCS_ID").Value().AsInteger(), AfaKulcs::Afa27);
   EXPECT_EQ(F(*dm, "ARLISTARA").Value().AsInteger(), 1);
   EXPECT_EQ(F(*dm, "TERMEKCSOPORT_ID").Value().AsInteger(), group);
   EXPECT_FALSE(dm->Termek_IsCopyData); // one copy only
@@ -124,17 +125,17 @@ TEST_F(TermekDbTest, VatRateAndMarginSchemeKindFollowEachOther)
   EXPECT_TRUE(F(*dm, "KULONBOZETI_ADOZAS").Required);
   // Clearing the kind puts the default rate back.
   F(*dm, "KULONBOZETI_ADOZAS").Clear();
-  EXPECT_EQ(F(*dm, "AFAKULCS_ID").Value().AsInteger(), 9);
+  EXPECT_EQ(F(*dm, "AFAKULCS_ID").Value().AsInteger(), AfaKulcs::Afa27);
   EXPECT_FALSE(F(*dm, "KULONBOZETI_ADOZAS").Required);
   // A kind sets the margin-scheme rate; another rate then clears the kind and stays.
   F(*dm, "KULONBOZETI_ADOZAS").SetValue(Variant(int16_t(3)));
   EXPECT_EQ(F(*dm, "AFAKULCS_ID").Value().AsInteger(), Tdm_TERMEK::MarginSchemeAfaID);
-  F(*dm, "AFAKULCS_ID").SetValue(Variant(7));
+  F(*dm, "AFAKULCS_ID").SetValue(Variant(AfaKulcs::Afa18));
   EXPECT_TRUE(F(*dm, "KULONBOZETI_ADOZAS").Value().IsNull());
-  EXPECT_EQ(F(*dm, "AFAKULCS_ID").Value().AsInteger(), 7);
+  EXPECT_EQ(F(*dm, "AFAKULCS_ID").Value().AsInteger(), AfaKulcs::Afa18);
   dm->uds_Termek()->Post();
   dm->Commit();
-  EXPECT_EQ(Scalar(QStringLiteral("select AFAKULCS_ID from TERMEKEK where TERMEK_ID = :P0"), {Variant(id)}).AsInteger(), 7);
+  EXPECT_EQ(Scalar(QStringLiteral("select AFAKULCS_ID from TERMEKEK where TERMEK_ID = :P0"), {Variant(id)}).AsInteger(), AfaKulcs::Afa18);
 }
 
 TEST_F(TermekDbTest, SecondAndThirdUnitsNeedMultipliers)
@@ -166,8 +167,8 @@ TEST_F(TermekDbTest, GrossPricesFollowTheNetPriceAndTheRate)
     int Afa;
     const char *Gross; // null: no gross price
   };
-  for (const Case &c : {Case{"1000", 9, "1270"}, Case{"333.3333", 9, "423.3333"}, Case{"1000", 5, "1000"},
-                        Case{"0.01", 6, "0.0105"}, Case{nullptr, 9, nullptr}}) {
+  for (const Case &c : {Case{"1000", AfaKulcs::Afa27, "1270"}, Case{"333.3333", AfaKulcs::Afa27, "423.3333"}, Case{"1000", AfaKulcs::TAM, "1000"},
+                        Case{"0.01", AfaKulcs::Afa5, "0.0105"}, Case{nullptr, AfaKulcs::Afa27, nullptr}}) {
     SCOPED_TRACE(c.Net ? c.Net : "null");
     const Variant net = c.Net ? Variant(*Currency::Parse(QString::fromLatin1(c.Net))) : Variant::Null();
     const Variant gross = Tdm_TERMEK::Brutto(net, Variant(c.Afa));
@@ -183,7 +184,7 @@ TEST_F(TermekDbTest, GrossPricesFollowTheNetPriceAndTheRate)
   EXPECT_EQ(F(*dm, "FOGYAR_BR").Value().AsCurrency(), Currency(1270));
   EXPECT_TRUE(F(*dm, "FOGYAR_2_BR").Value().IsNull());
   dm->uds_Termek()->Edit();
-  F(*dm, "AFAKULCS_ID").SetValue(Variant(6));
+  F(*dm, "AFAKULCS_ID").SetValue(Variant(AfaKulcs::Afa5));
   EXPECT_EQ(F(*dm, "FOGYAR_BR").Value().AsCurrency(), Currency(1050));
   F(*dm, "FOGYAR").SetValue(Variant(Currency(2000)));
   EXPECT_EQ(F(*dm, "FOGYAR_BR").Value().AsCurrency(), Currency(2100));

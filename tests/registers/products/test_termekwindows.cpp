@@ -3,6 +3,7 @@
 // gross price into the net one, the registers are reachable with their rights, and
 // pictures of the windows for looking at them (ORVENA_TEST_SCREENS).
 #include "registers/gridrows.h"
+#include "registers/money/afakulcsok.h"
 #include "registers/productstestdb.h"
 
 #include "common/common_selector.h"
@@ -279,9 +280,9 @@ TEST_F(TermekWindowTest, CtrlNTurnsTheGrossPriceIntoTheNetOne)
     int Afa;
     const char *Expected;
   };
-  const std::vector<Case> cases = {{d->ed_FOGYAR, "1270", "FOGYAR", 9, "1000"},
-                                   {d->ed_BESZAR, "1 050,00", "BESZAR", 6, "1000"},
-                                   {d->ed_ELSZAR, "", "FOGYAR", 9, "0"}}; // converts the consumer price
+  const std::vector<Case> cases = {{d->ed_FOGYAR, "1270", "FOGYAR", AfaKulcs::Afa27, "1000"},
+                                   {d->ed_BESZAR, "1 050,00", "BESZAR", AfaKulcs::Afa5, "1000"},
+                                   {d->ed_ELSZAR, "", "FOGYAR", AfaKulcs::Afa27, "0"}}; // converts the consumer price
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Field);
     dm->uds_Termek()->FieldByName(QStringLiteral("AFAKULCS_ID")).SetValue(Variant(c.Afa));

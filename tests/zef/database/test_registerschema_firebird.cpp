@@ -3,6 +3,7 @@
 // the program and its error messages use, the fixed reference rows are there, the keys
 // refuse what they must, and the demo script adds its firm on top.
 #include "firebirdschematarget.h"
+#include "registers/money/afakulcsok.h"
 #include "support/fbtestdatabase.h"
 #include "support/testsupport.h"
 #include "zef/common/zefexception.h"
@@ -98,8 +99,8 @@ TEST_F(Firebird_RegisterSchema, TablesKeysSeedRowsAndTheDemoFirm)
   EXPECT_EQ(value("select ORSZAG_KOD as V from ORSZAGOK where ORSZAG_ID = 14"), QStringLiteral("HU"));
   EXPECT_EQ(value("select KP as V from FIZETESIMODOK where FIZETESIMOD_ID = 1"), QStringLiteral("1"));
   EXPECT_EQ(value("select KP as V from FIZETESIMODOK where FIZETESIMOD_ID = 2"), QStringLiteral("0"));
-  EXPECT_EQ(count("select count(*) as V from AFAKULCSOK where AFAKULCS_ID in (-20, -23, 9, 10)"), 4);
-  EXPECT_EQ(value("select AFAKULCS_ID as V from AFAKULCSOK where D_EFAULT = 1"), QStringLiteral("9"));
+  EXPECT_EQ(count("select count(*) as V from AFAKULCSOK where AFAKULCS_ID in (-20, -23, 11, 10)"), 4);
+  EXPECT_EQ(value("select AFAKULCS_ID as V from AFAKULCSOK where D_EFAULT = 1"), QString::number(AfaKulcs::Afa27));
   EXPECT_EQ(count("select count(*) as V from NAPLOTIPUSOK where NAPLOTIPUS_ID between 0 and 6"), 7);
   EXPECT_EQ(value("select MEGNEVEZES as V from NAPLOTIPUSOK where NAPLOTIPUS_ID = 2"), QStringLiteral("SZÁLLÍTÓ"));
   // Keys handed out later never meet a fixed row.
