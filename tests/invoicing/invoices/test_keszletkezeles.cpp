@@ -176,7 +176,7 @@ TEST_F(Keszletkezeles, WithoutStockTablesNoLineIsHandled)
   // A database from before the inventory counts.
   for (const char *ddl : {"drop trigger KESZLETMOZGASOK_BI_LELTAR", "drop trigger LELTARAK_BD",
                           "drop procedure SP_NEWLELTAR", "drop procedure SP_CLOSELELTAR",
-                          "drop procedure SP_LELTAR_KESOBBI", "drop procedure SP_LELTAR_LEZARATLAN",
+                          "drop procedure SP_LELTAR_ELSZAMOLOAR", "drop procedure SP_LELTAR_KESOBBI", "drop procedure SP_LELTAR_LEZARATLAN",
                           "drop table LELTARTETELEK", "drop table LELTARAK"})
     Exec(ddl);
   auto m = Module();
