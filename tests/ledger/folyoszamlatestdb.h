@@ -7,6 +7,7 @@
 
 #include "common/feladasconfig.h"
 #include "ledger/arfolyamdifferencia.h"
+#include "shell/userrights.h"
 #include "support/consistencychecks.h"
 
 namespace ledgertest {
@@ -56,12 +57,19 @@ protected:
   }
   void TearDown() override
   {
+    UserRights().SetUser_ID(0);
     ExpectOpenItemsConsistent();
     TFeladasConfigCache::Instance().Clear();
     TFeladasConfigCache::Instance().SetStore(nullptr);
     LedgerDbTest::TearDown();
   }
 
+  // The windows' user: 1 the administrator, another id a user with no rights.
+  static void AsUser(int AUserID)
+  {
+    UserRights().SetUser_ID(0);
+    UserRights().SetUser_ID(AUserID);
+  }
   static Variant D(const QDate &ADate) { return Variant(zef::TDateTime::FromQDate(ADate)); }
   static Variant Txt(const char *A) { return A ? Variant(QString::fromUtf8(A)) : Variant::Null(); }
   static Variant Amount(const char *A) { return A ? Variant(C(A)) : Variant::Null(); }

@@ -13,6 +13,8 @@
 #include "ledger/frm_kpkiegyenlites.h"
 #include "ledger/frm_rendezetlenszamlak.h"
 #include "ledger/kpkiegyenlites.h"
+#include "ledger/openitemsmodules.h"
+#include "zef/ui/zefuimodules.h"
 #include "shell/dm_datacommon.h"
 #include "support/modaldialogs.h"
 #include "zef/common/modalresults.h"
@@ -614,6 +616,7 @@ namespace {
 TEST_F(FolyoszamlaTest, CashWindowSettlesTheSelectedCharges)
 {
   ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  AsUser(1);
   Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   Charge(1, "KP-1", "1000", 1, nullptr, Variant(KpFizmod));
   Charge(1, "KP-EU", "10", 2, "4000", Variant(KpFizmod)); // no euro cash journal: code 4
@@ -657,6 +660,7 @@ TEST_F(FolyoszamlaTest, CashWindowSettlesTheSelectedCharges)
 TEST_F(FolyoszamlaTest, DifferenceWindowsBookTheSelectedDifferences)
 {
   ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  AsUser(1);
   Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   for (const char *a : {"877", "977"}) // the settings' default difference accounts
     Exec(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, "
@@ -980,6 +984,7 @@ namespace {
 TEST_F(FolyoszamlaTest, TickOffWindowPairsThroughTheDatabase)
 {
   ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  AsUser(1);
   Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   Charge(1, "SZ-A", "60000");
   Charge(1, "SZ-B", "70000");
@@ -1032,6 +1037,7 @@ TEST_F(FolyoszamlaTest, TickOffWindowPairsThroughTheDatabase)
 TEST_F(FolyoszamlaTest, TickOffWindowAsksBeforeLosingPairsAndSaysWhatItSkips)
 {
   ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  AsUser(1);
   Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   Charge(1, "SZ-A", "60000");
   UnpairedSettlement();
@@ -1069,6 +1075,7 @@ TEST_F(FolyoszamlaTest, TickOffWindowAsksBeforeLosingPairsAndSaysWhatItSkips)
 TEST_F(FolyoszamlaTest, TickOffWindowAfterAFailedPairSendsOnlyTheRest)
 {
   ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  AsUser(1);
   Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   Charge(1, "SZ-A", "60000");
   const int b = Charge(1, "SZ-B", "70000");
@@ -1098,6 +1105,62 @@ TEST_F(FolyoszamlaTest, TickOffWindowAfterAFailedPairSendsOnlyTheRest)
   EXPECT_EQ(Acc("EGYENLEG", "SZ-A"), C("0")) << "paid once";
   EXPECT_EQ(Acc("EGYENLEG", "SZ-B"), C("30000"));
   EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK where KOTESSZAM is null and AFATIPUS = 20")), 0);
+}
+
+// The windows that book final, numbered entries of open items ask the ledger right
+// ("Könyvelés", 711) on opening and on running: a user without it is told so and nothing
+// is booked.
+TEST_F(FolyoszamlaTest, BookingWindowsAskTheLedgerRight)
+{
+  ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
+  TOpenItemsModules::Install();
+  for (const char *name : {"Tfrm_KPKIEGYENLITES", "Tfrm_KonyvelesPontozas", "Tfrm_ARFOLYAMDIFF_REALIZALT",
+                           "Tfrm_ARFOLYAMDIFF_NEMREALIZALT"}) {
+    SCOPED_TRACE(name);
+    const auto *info = dynamic_cast<const zef::TzefuiModuleInfo *>(zef::zefuiModules().GetItemByName(QString::fromLatin1(name)));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->RightCode, 711);
+  }
+  Charge(1, "KP-1", "1000", 1, nullptr, Variant(KpFizmod));
+  Charge(1, "SZ-A", "60000");
+  UnpairedSettlement();
+  const int entries = Int(QStringLiteral("select count(*) from KONYVELESEK"));
+  AsUser(77); // no rights
+  QStringList shown;
+  const auto record = [&shown] {
+    orvena::test::onModal([&shown](QDialog *ADialog) {
+      QString text;
+      for (const QLabel *l : ADialog->findChildren<QLabel *>())
+        text += l->text();
+      shown << text;
+      ADialog->accept();
+    });
+  };
+  const QString refused = QStringLiteral("Önnek nincs jogosultsága végrehajtani a funkciót!");
+  {
+    Tfrm_KPKIEGYENLITES w;
+    w.btn_LEVALOGAT->click();
+    ASSERT_EQ(w.SelectedRecords().size(), 1u);
+    record();
+    w.btn_OK->click();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(refused)) << shown[0].toStdString();
+  }
+  {
+    Tfrm_ARFOLYAMDIFF_REALIZALT w;
+    record();
+    w.btn_OK->click();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].contains(refused)) << shown[1].toStdString();
+  }
+  Tdm_KONYVELES dm(Controller.get(), &Params);
+  record();
+  EXPECT_FALSE(Tfrm_KonyvelesPontozas::Execute(&dm)) << "the tick-off does not open";
+  ASSERT_EQ(shown.size(), 3);
+  EXPECT_TRUE(shown[2].contains(refused));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), entries);
+  EXPECT_EQ(Acc("EGYENLEG", "KP-1"), C("1000"));
 }
 
 } // namespace
