@@ -41,71 +41,61 @@ begin
       execute procedure SP_FK_LEZARTEV_CHECK(old.UZLETIEV_ID);
 end^
 
-/* A group, event group or line whose entry is no longer there is going with its entry's
-   delete, which the entry's trigger has judged. */
-create or alter trigger TR_LEZARTEV_KTCS for KONYVELESTETELCSOPORTOK
-active before insert or update or delete position 5
+/* The same for the entry that an item group, an economic-event group or a line belongs to.
+   A row whose entry is no longer there is going with its entry's delete, which the
+   entry's trigger has judged. */
+create or alter procedure SP_FK_LEZARTEV_KONYVELES (IN_KONYVELES_ID integer)
 as
   declare variable EV integer;
 begin
+  select UZLETIEV_ID from KONYVELESEK where KONYVELES_ID = :IN_KONYVELES_ID into :EV;
+  execute procedure SP_FK_LEZARTEV_CHECK(:EV);
+end^
+
+create or alter procedure SP_FK_LEZARTEV_KTCS (IN_KTCS_ID integer)
+as
+  declare variable K integer;
+begin
+  select KONYVELES_ID from KONYVELESTETELCSOPORTOK where KONYVELESTETELCSOPORT_ID = :IN_KTCS_ID into :K;
+  execute procedure SP_FK_LEZARTEV_KONYVELES(:K);
+end^
+
+create or alter procedure SP_FK_LEZARTEV_KTGCS (IN_KTGCS_ID integer)
+as
+  declare variable C integer;
+begin
+  select KONYVELESTETELCSOPORT_ID from KTETELGAZDESEMCSOPORTOK where KTETELGAZDESEMCSOPORT_ID = :IN_KTGCS_ID into :C;
+  execute procedure SP_FK_LEZARTEV_KTCS(:C);
+end^
+
+create or alter trigger TR_LEZARTEV_KTCS for KONYVELESTETELCSOPORTOK
+active before insert or update or delete position 5
+as
+begin
   if (not deleting) then
-  begin
-    EV = null;
-    select UZLETIEV_ID from KONYVELESEK where KONYVELES_ID = new.KONYVELES_ID into :EV;
-    execute procedure SP_FK_LEZARTEV_CHECK(:EV);
-  end
+    execute procedure SP_FK_LEZARTEV_KONYVELES(new.KONYVELES_ID);
   if (not inserting) then
-  begin
-    EV = null;
-    select UZLETIEV_ID from KONYVELESEK where KONYVELES_ID = old.KONYVELES_ID into :EV;
-    execute procedure SP_FK_LEZARTEV_CHECK(:EV);
-  end
+    execute procedure SP_FK_LEZARTEV_KONYVELES(old.KONYVELES_ID);
 end^
 
 create or alter trigger TR_LEZARTEV_KTGCS for KTETELGAZDESEMCSOPORTOK
 active before insert or update or delete position 5
 as
-  declare variable EV integer;
 begin
   if (not deleting) then
-  begin
-    EV = null;
-    select K.UZLETIEV_ID from KONYVELESTETELCSOPORTOK C join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
-    where C.KONYVELESTETELCSOPORT_ID = new.KONYVELESTETELCSOPORT_ID into :EV;
-    execute procedure SP_FK_LEZARTEV_CHECK(:EV);
-  end
+    execute procedure SP_FK_LEZARTEV_KTCS(new.KONYVELESTETELCSOPORT_ID);
   if (not inserting) then
-  begin
-    EV = null;
-    select K.UZLETIEV_ID from KONYVELESTETELCSOPORTOK C join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
-    where C.KONYVELESTETELCSOPORT_ID = old.KONYVELESTETELCSOPORT_ID into :EV;
-    execute procedure SP_FK_LEZARTEV_CHECK(:EV);
-  end
+    execute procedure SP_FK_LEZARTEV_KTCS(old.KONYVELESTETELCSOPORT_ID);
 end^
 
 create or alter trigger TR_LEZARTEV_KONYVELESTETELEK for KONYVELESTETELEK
 active before insert or update or delete position 5
 as
-  declare variable EV integer;
 begin
   if (not deleting) then
-  begin
-    EV = null;
-    select K.UZLETIEV_ID from KTETELGAZDESEMCSOPORTOK G
-    join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID
-    join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
-    where G.KTETELGAZDESEMCSOPORT_ID = new.KTETELGAZDESEMCSOPORT_ID into :EV;
-    execute procedure SP_FK_LEZARTEV_CHECK(:EV);
-  end
+    execute procedure SP_FK_LEZARTEV_KTGCS(new.KTETELGAZDESEMCSOPORT_ID);
   if (not inserting) then
-  begin
-    EV = null;
-    select K.UZLETIEV_ID from KTETELGAZDESEMCSOPORTOK G
-    join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID
-    join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
-    where G.KTETELGAZDESEMCSOPORT_ID = old.KTETELGAZDESEMCSOPORT_ID into :EV;
-    execute procedure SP_FK_LEZARTEV_CHECK(:EV);
-  end
+    execute procedure SP_FK_LEZARTEV_KTGCS(old.KTETELGAZDESEMCSOPORT_ID);
 end^
 
 set term ; ^
