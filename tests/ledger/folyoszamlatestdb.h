@@ -8,7 +8,6 @@
 #include "common/feladasconfig.h"
 #include "ledger/arfolyamdifferencia.h"
 #include "shell/userrights.h"
-#include "support/consistencychecks.h"
 
 namespace ledgertest {
 
@@ -198,11 +197,6 @@ protected:
               0)
         << "a running-account row of a gone or deleted item group";
     ExpectLedgerConsistent();
-    // and the shipped checks of the ledger
-    const auto failures = orvena::test::RunConsistencyChecks(
-        *Controller, {QStringLiteral("ledger_entries_balance"), QStringLiteral("ledger_openitems_equal_charges_less_settlements"),
-                      QStringLiteral("ledger_no_open_item_for_reversed_document")});
-    EXPECT_TRUE(failures.empty()) << orvena::test::DescribeConsistencyFailures(failures).toStdString();
   }
 
   std::vector<TArfolyamDiff> Realised(int AKonyvelesID = 0)

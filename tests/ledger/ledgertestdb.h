@@ -6,6 +6,7 @@
 #include "registers/registerstestdb.h"
 
 #include "ledger/bl_konyveles.h"
+#include "support/consistencychecks.h"
 #include "zef/database/zeffield.h"
 
 #include <QDate>
@@ -212,6 +213,11 @@ protected:
                     "C.KONYVELESTETELCSOPORT_ID and T.T_FKVSZ is not null), 0)) > 0.00001"),
               0)
         << "group totals apart from their lines";
+    // and the shipped checks of the ledger
+    const auto failures = orvena::test::RunConsistencyChecks(
+        c, {QStringLiteral("ledger_entries_balance"), QStringLiteral("ledger_openitems_equal_charges_less_settlements"),
+            QStringLiteral("ledger_no_open_item_for_reversed_document")});
+    EXPECT_TRUE(failures.empty()) << orvena::test::DescribeConsistencyFailures(failures).toStdString();
   }
 
   // A business object of the class on a connection, with its errors recorded.
