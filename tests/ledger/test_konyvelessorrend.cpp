@@ -219,7 +219,8 @@ void KonyvelesSorrendTest::EuroSzamlaEvVegen(const TRateCase &R)
   const QList<int> booked = BookDemo(d, true);
   ASSERT_EQ(booked.size(), 1);
   EXPECT_EQ(Summary(booked[0]), R.Fsz == 1 ? QStringLiteral("T: 311 ; K: 974 = 500") : QStringLiteral("T: 454 ; K: 974 = 500"));
-  // A pre-recorded payment is not in the books: the valuation does not count it.
+  // A pre-recorded payment is not in the books: the valuation and the carrying value of
+  // the next payment do not count it.
   Entry(Naplo[5], Kezdete.addDays(50), R.Fsz, Variant::Null(), Txt("EU-9"), 1, Variant(2),
           {R.Fsz == 1 ? FolyoszamlaTest::TLine{"384", "311", "4000", "4000", "10"}
                       : FolyoszamlaTest::TLine{"454", "384", "4000", "4000", "10"}},
@@ -228,7 +229,6 @@ void KonyvelesSorrendTest::EuroSzamlaEvVegen(const TRateCase &R)
   ASSERT_EQ(d.size(), 1u);
   EXPECT_EQ(Signed(d[0], R.Fsz), C(R.Unreal));
   ASSERT_EQ(BookDemo(d, false).size(), 1);
-  Exec("delete from KONYVELESEK where ELOROGZITES = 1");
 
   // The other 50 EUR paid in the next year: realised against the valued rate.
   const int p2 = InYear(Ev2, [&] { return PayEuro(R.Fsz, "EU-9", "50", R.Pay2, Vege.addDays(20)); });
@@ -236,6 +236,7 @@ void KonyvelesSorrendTest::EuroSzamlaEvVegen(const TRateCase &R)
   ASSERT_EQ(d.size(), 1u);
   EXPECT_EQ(Signed(d[0], R.Fsz), C(R.Real2));
   ASSERT_EQ(InYear(Ev2, [&] { return BookDemo(d, true); }).size(), 1);
+  Exec("delete from KONYVELESEK where ELOROGZITES = 1"); // nor in the carrying value
   // Fully paid: nothing open in either currency, and the differences are the payments'
   // book amounts less the invoice's.
   EXPECT_EQ(Acc("EGYENLEG", "EU-9"), C("0"));
