@@ -173,6 +173,11 @@ protected:
   void ExpectLedgerConsistent(zef::TzefDatabaseController *AC = nullptr)
   {
     zef::TzefDatabaseController &c = AC ? *AC : *Controller;
+    // The shipped checks of the ledger, then the ones below.
+    const auto failures = orvena::test::RunConsistencyChecks(
+        c, {QStringLiteral("ledger_entries_balance"), QStringLiteral("ledger_openitems_equal_charges_less_settlements"),
+            QStringLiteral("ledger_no_open_item_for_reversed_document")});
+    EXPECT_TRUE(failures.empty()) << orvena::test::DescribeConsistencyFailures(failures).toStdString();
     const auto count = [&c](const char *ASQL) {
       zef::TzefDataSetPtr ds = c.ExecSQLResult(QString::fromUtf8(ASQL));
       ds->First();
@@ -213,11 +218,6 @@ protected:
                     "C.KONYVELESTETELCSOPORT_ID and T.T_FKVSZ is not null), 0)) > 0.00001"),
               0)
         << "group totals apart from their lines";
-    // and the shipped checks of the ledger
-    const auto failures = orvena::test::RunConsistencyChecks(
-        c, {QStringLiteral("ledger_entries_balance"), QStringLiteral("ledger_openitems_equal_charges_less_settlements"),
-            QStringLiteral("ledger_no_open_item_for_reversed_document")});
-    EXPECT_TRUE(failures.empty()) << orvena::test::DescribeConsistencyFailures(failures).toStdString();
   }
 
   // A business object of the class on a connection, with its errors recorded.
