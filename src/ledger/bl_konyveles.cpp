@@ -192,7 +192,10 @@ bool Tbl_KONYVELES::Konyvel(bool AShowNaploSorszam, bool AShowQuestion)
   const bool posted = OnInternalPostDataSets && OnInternalPostDataSets(*this);
   if (!posted)
     return false;
-  // A new entry has its key once its rows are posted.
+  // A new entry has its key once its rows are posted. What the post does from here on goes
+  // back to this point when the entry cannot have its number: the rows the user typed stay
+  // in the editor's transaction (uncommitted, as after a failed check) and in the window.
+  FController->ExecSQL(QStringLiteral("savepoint KONYVEL_POST"), FTr.get(), zef::TzefTransactionEnd::deNone);
   const int id = CurrentKonyvelesID;
   FNeedRefresh_KonyvelesID = id;
   FController->ExecSQL(QStringLiteral("execute procedure SP_FK_KONYVELESTETELEK_ROUND(:IN_KONYVELES_ID)"),
@@ -239,8 +242,9 @@ bool Tbl_KONYVELES::Konyvel(bool AShowNaploSorszam, bool AShowQuestion)
       bool newNumber = false;
       if (!IsElorogzites() && result && !numbered) {
         if (!GenerateNaploSorszam(id, sorszam, FTr.get())) {
-          // Never final without a number: the whole post goes back.
-          FController->RollbackTransaction(FTr.get(), false);
+          // Never final without a number: the post goes back, nothing is committed.
+          FController->ExecSQL(QStringLiteral("rollback to savepoint KONYVEL_POST"), FTr.get(),
+                               zef::TzefTransactionEnd::deNone);
           if (OnKonyvelesError)
             OnKonyvelesError(*this, SorszamFailedText());
           FLastNaploID = naplo;

@@ -339,10 +339,14 @@ double Tdm_MERLEG::GetEgyenleg(const QString &AFkvsz, QChar AType)
   case u'T': return t.ToDouble();
   case u'K': return k.ToDouble();
   case u'E': {
-    // Classes 4 and 9 are credit-natured; every other class (0 and 5 to 8 included) is
-    // debit-natured, as the ledger's own nature rule has it.
+    // Classes 1, 2, 3, 5 and 8 debit less credit, 4 and 9 credit less debit; the other
+    // classes (0, 6, 7) take both totals with the sign -1, as the value handler signs them.
     const QChar cls = fkvsz.at(0);
-    return (cls == u'4' || cls == u'9') ? (k - t).ToDouble() : (t - k).ToDouble();
+    if (cls == u'4' || cls == u'9')
+      return (k - t).ToDouble();
+    if (cls == u'1' || cls == u'2' || cls == u'3' || cls == u'5' || cls == u'8')
+      return (t - k).ToDouble();
+    return (-(t + k)).ToDouble();
   }
   default: return 0.0;
   }

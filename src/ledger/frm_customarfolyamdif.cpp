@@ -1,5 +1,7 @@
 #include "frm_customarfolyamdif.h"
 
+#include "ledgerwindowutils.h"
+
 #include "frm_kpkiegyenlites.h"
 
 #include "common/feladasconfig.h"
@@ -128,6 +130,8 @@ std::vector<TArfolyamDiff> Tfrm_CUSTOMARFOLYAMDIF::SelectedRecords() const
 
 void Tfrm_CUSTOMARFOLYAMDIF::Konyvel()
 {
+  if (!LedgerRightGranted(LedgerKonyvelesRightCode))
+    return;
   const int ev = UzletievID();
   TFeladasConfigCache::Instance().Invalidate(ev);
   const TFeladasConfig &cfg = TFeladasConfigCache::Instance().Get(ev);

@@ -1,5 +1,7 @@
 #include "frm_konyvelespontozas.h"
 
+#include "ledgerwindowutils.h"
+
 #include "dm_konyveles.h"
 #include "frm_kpkiegyenlites.h"
 #include "frm_rendezetlenszamlak.h"
@@ -273,6 +275,8 @@ void Tfrm_KonyvelesPontozas::AddEloiras(int ARoot)
 
 void Tfrm_KonyvelesPontozas::Ok()
 {
+  if (!LedgerRightGranted(LedgerKonyvelesRightCode))
+    return;
   Tbl_KONYVELES &bl = FDm->BusinessLogic();
   bool skipped = false;
   try {
@@ -292,13 +296,15 @@ void Tfrm_KonyvelesPontozas::Ok()
 
 bool Tfrm_KonyvelesPontozas::Execute(Tdm_KONYVELES *ADataModule)
 {
+  if (!LedgerRightGranted(LedgerKonyvelesRightCode))
+    return false;
   Tfrm_KonyvelesPontozas f(nullptr, ADataModule);
   return f.exec() == QDialog::Accepted;
 }
 
 void Tfrm_KonyvelesPontozas::RegisterModule()
 {
-  zef::zefuiModules().RegisterModule<Tfrm_KonyvelesPontozas>(QString(), -7000, QString(), false);
+  zef::zefuiModules().RegisterModule<Tfrm_KonyvelesPontozas>(QString(), LedgerKonyvelesRightCode, QString(), false);
 }
 
 bool Tfrm_KonyvelesPontozas::eventFilter(QObject *AObject, QEvent *AEvent)

@@ -1,5 +1,7 @@
 #include "frm_kpkiegyenlites.h"
 
+#include "ledgerwindowutils.h"
+
 #include "common/feladasconfig.h"
 #include "shell/dm_main.h"
 #include "shell/shellsql.h"
@@ -223,6 +225,8 @@ std::vector<TKPKiegynlitesRecord> Tfrm_KPKIEGYENLITES::SelectedRecords() const
 
 void Tfrm_KPKIEGYENLITES::Konyvel()
 {
+  if (!LedgerRightGranted(LedgerKonyvelesRightCode))
+    return;
   if (!FQuery || gr_KPKIEGYENLITES->SelectedCount() == 0) {
     zef::ShowMessageOK(QStringLiteral("Nincs kijelőlve adat!"), zef::TzefDialogKind::dkError);
     return;
@@ -250,6 +254,6 @@ void Tfrm_KPKIEGYENLITES::Konyvel()
 
 void Tfrm_KPKIEGYENLITES::RegisterModule()
 {
-  zef::zefuiModules().RegisterModule<Tfrm_KPKIEGYENLITES>(QStringLiteral("a_SRVO_KPKIEGYENLITES"), -7000, QString(),
+  zef::zefuiModules().RegisterModule<Tfrm_KPKIEGYENLITES>(QStringLiteral("a_SRVO_KPKIEGYENLITES"), LedgerKonyvelesRightCode, QString(),
                                                           true);
 }

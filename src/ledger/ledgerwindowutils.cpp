@@ -1,6 +1,9 @@
 #include "ledgerwindowutils.h"
 
 #include "shell/dm_main.h"
+#include "shell/userrights.h"
+
+#include "zef/common/dialogs.h"
 
 #include "zef/database/zefdbrefreshclient.h"
 #include "zef/database/zefdbrefreshmanager.h"
@@ -34,4 +37,16 @@ std::unique_ptr<zef::TZefDBRefreshClient> LedgerRefreshClient(const QString &ANa
   }
   client->Loaded();
   return client;
+}
+
+bool LedgerRightGranted(int32_t ARightCode)
+{
+  if (UserRights().UserRightEnabled(ARightCode, TUserRights::rmExecute))
+    return true;
+  try {
+    UserRights().CheckUserRight(ARightCode, TUserRights::rmExecute);
+  } catch (const zef::Exception &e) {
+    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+  }
+  return false;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // What the year-end list windows share: a read-only grid of whole rows, and the refresh
-// client that reloads a window on the change events of its tables.
+// client that reloads a window on the change events of its tables; the right of the
+// windows that book final, numbered entries.
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -20,3 +22,10 @@ QTableWidget *LedgerRowGrid(QWidget *AParent, const QStringList &AHeaders);
 std::unique_ptr<zef::TZefDBRefreshClient> LedgerRefreshClient(const QString &AName,
                                                               std::initializer_list<const char *> AEvents,
                                                               const std::function<void()> &AOnRefresh);
+
+// The ledger right ("Könyvelés") that the windows booking final, numbered entries of open
+// items (exchange differences, cash settlement, tick-off) ask on opening and on running.
+constexpr int32_t LedgerKonyvelesRightCode = 711;
+// Whether the user may run the function of ARightCode; when not, the rights check's
+// message is shown and the answer is false.
+bool LedgerRightGranted(int32_t ARightCode);

@@ -4,6 +4,7 @@
 #include "frm_konyvelespontozas.h"
 #include "frm_kpkiegyenlites.h"
 #include "frm_rendezetlenszamlak.h"
+#include "ledgerwindowutils.h"
 
 #include "zef/ui/zefuimodules.h"
 
@@ -13,6 +14,6 @@ void TOpenItemsModules::Install()
   Tfrm_KPKIEGYENLITES::RegisterModule();
   Tfrm_RENDEZETLENSZAMLAK::RegisterModule();
   Tfrm_KonyvelesPontozas::RegisterModule();
-  modules.RegisterModule<Tfrm_ARFOLYAMDIFF_REALIZALT>(QString(), -7000, QString(), true);
-  modules.RegisterModule<Tfrm_ARFOLYAMDIFF_NEMREALIZALT>(QString(), -7000, QString(), true);
+  modules.RegisterModule<Tfrm_ARFOLYAMDIFF_REALIZALT>(QString(), LedgerKonyvelesRightCode, QString(), true);
+  modules.RegisterModule<Tfrm_ARFOLYAMDIFF_NEMREALIZALT>(QString(), LedgerKonyvelesRightCode, QString(), true);
 }

@@ -4,6 +4,7 @@
 
 #include "common/common_selector.h"
 #include "shell/shellsql.h"
+#include "shell/userrights.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zefsqlgroupedstore.h"
@@ -280,6 +281,7 @@ void Tfrm_FeladasBefeszk::UzletiEvChanged()
 
 void Tfrm_FeladasBefeszk::ValidateFeladasParams()
 {
+  UserRights().CheckUserRight(RightCode, TUserRights::rmExecute);
   if (edt_Leltartol->text().trimmed().isEmpty())
     edt_Leltartol->clear();
   if (edt_Leltarig->text().trimmed().isEmpty())

@@ -19,6 +19,7 @@ public:
   explicit Tfrm_FeladasBefeszk(QWidget *AOwner = nullptr, zef::TzefDatabaseController *AController = nullptr);
 
   enum TFeladasMode { fmFeladas = 0, fmListazas = 1, fmMindketto = 2 };
+  static constexpr int32_t RightCode = 708; // the ledger entries' right
 
   QComboBox *lcb_UzletiEv, *lcb_Naplo, *lcb_EszkozTipus, *lcb_EszkozCsoport, *lcb_MuveletTipus;
   QLineEdit *edt_Bizonylatszam, *edt_Leltartol, *edt_Leltarig;
@@ -26,6 +27,8 @@ public:
   QPushButton *btn_CopyDatum, *btn_CopyLeltariszam;
   QButtonGroup *rg_FeladasType;
 
+  // EUserRightException when the user lacks RightCode (Next and the run ask it; the main
+  // window asks it on opening), then the parameter lines.
   void ValidateFeladasParams() override;
   std::unique_ptr<TCustomFokonyviFeladas> GetFeladasClass() override;
   void AddNaploItem(zef::TzefDataSet &ADataSet) override;

@@ -4,6 +4,7 @@
 
 #include "common/firmconfig.h"
 #include "shell/shellsql.h"
+#include "shell/userrights.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
@@ -98,6 +99,7 @@ void Tfrm_FeladasHaziPenztar::LoadNaplok()
 
 void Tfrm_FeladasHaziPenztar::CheckRequiredFeladasParams(QStringList &AErrors)
 {
+  UserRights().CheckUserRight(RightCode, TUserRights::rmExecute);
   const QDate tol = de_IDOSZAK_TOL->date(), ig = de_IDOSZAK_IG->date();
   if (!tol.isValid() || !ig.isValid() || ig < tol)
     AErrors << QStringLiteral(" - Hibás időszak adat!");

@@ -202,7 +202,8 @@ TEST_F(BefeszkMuveletFeladasTest, TheBrowserShowsThePostingAndOpensItsEntry)
   EXPECT_EQ(said, QStringList{QStringLiteral("A könyvelési tétel nem tekinthető meg, mert az üzleti év le van zárva!")});
 
   // The editor's document numbers are those of the firm's final entries; the asset's own
-  // number stays shown.
+  // number stays shown. (A closed year takes no change of its entries: opened again.)
+  Controller->ExecSQL(QStringLiteral("update UZLETIEVEK set LEZARVA = 0 where UZLETIEV_ID = %1").arg(UzletievID));
   Controller->ExecSQL(QStringLiteral("update KONYVELESEK set ELOROGZITES = 0 where KONYVELES_ID = %1").arg(entry));
   M->Eszkoz.Bizonylatszam = QStringLiteral("SZ-1");
   Tfrm_BefeszkEszkozMod d;

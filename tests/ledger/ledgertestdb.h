@@ -6,6 +6,7 @@
 #include "registers/registerstestdb.h"
 
 #include "ledger/bl_konyveles.h"
+#include "support/consistencychecks.h"
 #include "zef/database/zeffield.h"
 
 #include <QDate>
@@ -172,6 +173,11 @@ protected:
   void ExpectLedgerConsistent(zef::TzefDatabaseController *AC = nullptr)
   {
     zef::TzefDatabaseController &c = AC ? *AC : *Controller;
+    // The shipped checks of the ledger, then the ones below.
+    const auto failures = orvena::test::RunConsistencyChecks(
+        c, {QStringLiteral("ledger_entries_balance"), QStringLiteral("ledger_openitems_equal_charges_less_settlements"),
+            QStringLiteral("ledger_no_open_item_for_reversed_document")});
+    EXPECT_TRUE(failures.empty()) << orvena::test::DescribeConsistencyFailures(failures).toStdString();
     const auto count = [&c](const char *ASQL) {
       zef::TzefDataSetPtr ds = c.ExecSQLResult(QString::fromUtf8(ASQL));
       ds->First();

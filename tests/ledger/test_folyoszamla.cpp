@@ -2,7 +2,7 @@
 // exchange differences realised at settlement and valued at the year's end, the tick-off
 // pairing, and the cash settlement with each of its answers. Every scenario ends with the
 // zero-row checks of the accounts.
-#include "ledgertestdb.h"
+#include "folyoszamlatestdb.h"
 
 #include "ledger/arfolyamdifferencia.h"
 #include "ledger/frm_customarfolyamdif.h"
@@ -13,6 +13,8 @@
 #include "ledger/frm_kpkiegyenlites.h"
 #include "ledger/frm_rendezetlenszamlak.h"
 #include "ledger/kpkiegyenlites.h"
+#include "ledger/openitemsmodules.h"
+#include "zef/ui/zefuimodules.h"
 #include "shell/dm_datacommon.h"
 #include "support/modaldialogs.h"
 #include "zef/common/modalresults.h"
@@ -47,218 +49,6 @@ void KeepPicture(QWidget &AWindow, const char *AName)
   }
 }
 
-class TFakeStore : public IFeladasConfigStore
-{
-public:
-  Variant Naplo = Variant::Null();
-  Variant ReadParameters(int) override { return Variant::Null(); }
-  Variant ReadArfolyamDiffNaplo(int) override { return Naplo; }
-  void WriteParameters(int, const QString &) override {}
-};
-
-class FolyoszamlaTest : public LedgerDbTest
-{
-protected:
-  TFakeStore FStore;
-  QDate Kezdete;
-  int KpFizmod = 0, AtutalasFizmod = 0;
-  int ArfNaplo = 0;
-
-  void SetUp() override
-  {
-    LedgerDbTest::SetUp();
-    Kezdete = Value("select KEZDETE from UZLETIEVEK").AsDateTime().ToQDate();
-    KpFizmod = Int(QStringLiteral("select min(FIZETESIMOD_ID) from FIZETESIMODOK where KP = 1"));
-    AtutalasFizmod = Int(QStringLiteral("select min(FIZETESIMOD_ID) from FIZETESIMODOK where KP = 0"));
-    Exec("update NAPLOK set FOKONYVISZAM = '384' where NAPLOTIPUS_ID = 5");
-    Exec("update NAPLOK set FOKONYVISZAM = '381' where NAPLOTIPUS_ID = 6");
-    ArfNaplo = AddNaplo(QStringLiteral("ÁRFOLYAM"), 0);
-    FStore.Naplo = Variant(ArfNaplo);
-    TFeladasConfigCache::Instance().SetStore(&FStore);
-    TFeladasConfigCache::Instance().Clear();
-    TArfolyamDifferencia::CheckKonyvelheto = [this](int AEv, const QString &AFkvsz) {
-      zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
-          QStringLiteral("select JELLEG from SZAMLATUKROK where UZLETIEV_ID = :EV and FOKONYVISZAMLA = :F"),
-          {QStringLiteral("EV"), QStringLiteral("F")}, {Variant(AEv), Variant(AFkvsz)});
-      if (ds->IsEmpty())
-        return 1;
-      ds->First();
-      return ds->Fields(0).AsInteger() == 1 ? 0 : 2;
-    };
-    TArfolyamDifferencia::CurrentUserID = [] { return 7; };
-  }
-  void TearDown() override
-  {
-    ExpectOpenItemsConsistent();
-    TFeladasConfigCache::Instance().Clear();
-    TFeladasConfigCache::Instance().SetStore(nullptr);
-    LedgerDbTest::TearDown();
-  }
-
-  static Variant D(const QDate &ADate) { return Variant(zef::TDateTime::FromQDate(ADate)); }
-  static Variant Txt(const char *A) { return A ? Variant(QString::fromUtf8(A)) : Variant::Null(); }
-  static Variant Amount(const char *A) { return A ? Variant(C(A)) : Variant::Null(); }
-
-  int Exec1(const QString &ASQL, std::initializer_list<const char *> ANames, const QList<Variant> &AValues)
-  {
-    QStringList names;
-    for (const char *n : ANames)
-      names << QString::fromLatin1(n);
-    return Controller->ExecSQL(ASQL, names, AValues);
-  }
-
-  // A final (numbered) or pre-recorded entry with one item group and its lines.
-  struct TLine
-  {
-    const char *T, *K, *Osszeg, *Base, *Kiegy;
-  };
-  int Entry(int ANaplo, const QDate &ADatum, int AFsz, const Variant &ASzamla, const Variant &AKot, int APnK,
-            const Variant &APnKiegy, const std::vector<TLine> &ALines, const Variant &AFizmod = Variant::Null(),
-            bool AFinal = true, const Variant &ARateK = Variant::Null(), const Variant &ARateKiegy = Variant::Null(),
-            int *AKtcs = nullptr)
-  {
-    const int id = int(Controller->GetNextGeneratorValue(QStringLiteral("GEN_KONYVELES_ID")));
-    Exec1(QStringLiteral("insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, "
-                         "KONYVELESDATUMA, BIZONYLATSZAM, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:ID, :CEG, :EV, "
-                         ":E, :N, :D, :B, 1, current_timestamp)"),
-          {"ID", "CEG", "EV", "E", "N", "D", "B"},
-          {Variant(id), Variant(FirmID), Variant(UzletievID), Variant(int16_t(AFinal ? 0 : 1)), Variant(ANaplo),
-           D(ADatum), ASzamla.IsNull() ? AKot : ASzamla});
-    const int cs = int(Controller->GetNextGeneratorValue(QStringLiteral("GEN_KONYVELESTETELCSOPORT_ID")));
-    Exec1(QStringLiteral("insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, "
-                         "FSZJELLEG, AFATIPUS, PARTNER_ID, SZAMLASZAM, KOTESSZAM, SZ_KELTE, BASEPENZNEM_ID, "
-                         "KONYVELPENZNEM_ID, KIEGYPENZNEM_ID, KEREKITES_HUF, KEREKITES_BASE, KEREKITES_KONYVEL, "
-                         "KEREKITES_KIEGY, FIZETESIMOD_ID) values (:CS, :ID, :TH, :F, :A, :P, :SZ, :KOT, :D, 1, :PK, "
-                         ":PG, 0, 0, :KK, :KG, :FM)"),
-          {"CS", "ID", "TH", "F", "A", "P", "SZ", "KOT", "D", "PK", "PG", "KK", "KG", "FM"},
-          {Variant(cs), Variant(id), Variant(TelephelyID), Variant(int16_t(AFsz)),
-           Variant(int16_t(ASzamla.IsNull() ? 20 : 1)), Variant(PartnerID), ASzamla, AKot, D(ADatum), Variant(APnK),
-           APnKiegy, Variant(int16_t(APnK == 1 ? 0 : 2)),
-           APnKiegy.IsNull() ? Variant::Null() : Variant(int16_t(APnKiegy.AsInteger() == 1 ? 0 : 2)), AFizmod});
-    const int ge = int(Controller->GetNextGeneratorValue(QStringLiteral("GEN_KTETELGAZDESEMCSOPORT_ID")));
-    Exec1(QStringLiteral("insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID, "
-                         "ARFOLYAM_KONYVEL, ARFOLYAM_KIEGY) values (:G, :CS, :RK, :RG)"),
-          {"G", "CS", "RK", "RG"}, {Variant(ge), Variant(cs), ARateK, ARateKiegy});
-    for (const TLine &l : ALines)
-      Exec1(QStringLiteral("insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, K_FKVSZ, "
-                           "OSSZEG_KONYVEL, OSSZEG_BASE, OSSZEG_KIEGY) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :G, :T, "
-                           ":K, :O, :B, :KG)"),
-            {"G", "T", "K", "O", "B", "KG"},
-            {Variant(ge), Txt(l.T), Txt(l.K), Amount(l.Osszeg), Amount(l.Base ? l.Base : l.Osszeg), Amount(l.Kiegy)});
-    if (AFinal)
-      Controller->ExecSQLResult(QStringLiteral("select OUT_SORSZAM from SP_NAPLOSORSZAMGENERALAS(:ID)"),
-                                {QStringLiteral("OUT_SORSZAM")}, {QStringLiteral("ID")}, {Variant(id)});
-    if (AKtcs)
-      *AKtcs = cs;
-    return id;
-  }
-
-  // A charge of the partner: customer 311 / 911, supplier 5 / 454.
-  int Charge(int AFsz, const char *ASzamla, const char *AOsszeg, int APn = 1, const char *ABase = nullptr,
-             const Variant &AFizmod = Variant::Null(), int ADay = 10, bool AFinal = true)
-  {
-    const TLine l = AFsz == 1 ? TLine{"311", "911", AOsszeg, ABase, nullptr} : TLine{"5", "454", AOsszeg, ABase, nullptr};
-    return Entry(Naplo[AFsz], Kezdete.addDays(ADay), AFsz, Txt(ASzamla), Variant::Null(), APn, Variant::Null(), {l},
-                 AFizmod, AFinal);
-  }
-  // A forint bank settlement of a charge; a foreign charge's amount goes in AKiegy.
-  int Settle(int AFsz, const char *AKot, const char *AHuf, int ADay, int AKiegyPn = 1, const char *AKiegy = nullptr)
-  {
-    const TLine l = AFsz == 1 ? TLine{"384", "311", AHuf, AHuf, AKiegy} : TLine{"454", "384", AHuf, AHuf, AKiegy};
-    return Entry(Naplo[5], Kezdete.addDays(ADay), AFsz, Variant::Null(), Txt(AKot), 1,
-                 AKiegyPn == 1 ? Variant::Null() : Variant(AKiegyPn), {l});
-  }
-  // A forint bank settlement of 100 000 that names no charge: the tick-off's settlement.
-  void UnpairedSettlement()
-  {
-    Entry(Naplo[5], Kezdete.addDays(20), 1, Variant::Null(), Variant::Null(), 1, Variant::Null(),
-          {{"384", "311", "100000", nullptr, nullptr}});
-    Exec("update KONYVELESTETELCSOPORTOK set BRUTTO = 100000 where AFATIPUS = 20");
-  }
-  Currency Acc(const char *ACol, const char *ASzamla)
-  {
-    return Money(QStringLiteral("select %1 from FOLYOSZAMLA where SZAMLASZAM = '%2'")
-                     .arg(QString::fromLatin1(ACol), QString::fromUtf8(ASzamla))
-                     .toUtf8()
-                     .constData());
-  }
-  int AccInt(const char *ACol, const char *ASzamla)
-  {
-    return Int(QStringLiteral("select %1 from FOLYOSZAMLA where SZAMLASZAM = '%2'")
-                   .arg(QString::fromLatin1(ACol), QString::fromUtf8(ASzamla)));
-  }
-
-  // The running accounts' invariants, as counts of the rows that break them.
-  void ExpectOpenItemsConsistent()
-  {
-    const auto count = [this](const char *ASQL) { return Int(QString::fromUtf8(ASQL)); };
-    EXPECT_EQ(count("select count(*) from FOLYOSZAMLA where EGYENLEG <> ELOIRAS_OSSZEG - KIEGYENLITES_OSSZEG or "
-                    "BASE_EGYENLEG <> BASE_ELOIRAS_OSSZEG - BASE_KIEGYENLITES_OSSZEG or RENDEZETLEN <> iif(EGYENLEG "
-                    "<> 0, 1, 0) or BASE_RENDEZETLEN <> iif(BASE_EGYENLEG <> 0, 1, 0)"),
-              0)
-        << "an unsettled amount apart from charges less settlements";
-    EXPECT_EQ(count("select count(*) from FOLYOSZAMLA F where ELOIRAS_OSSZEG <> coalesce((select sum(OSSZEG) from "
-                    "FOLYOSZAMLA_KONYVELESCSOPORT L where L.FOLYOSZAMLA_ID = F.FOLYOSZAMLA_ID and FOLYOSZAMLASTATUS = "
-                    "2), 0) or KIEGYENLITES_OSSZEG <> coalesce((select sum(OSSZEG) from FOLYOSZAMLA_KONYVELESCSOPORT L "
-                    "where L.FOLYOSZAMLA_ID = F.FOLYOSZAMLA_ID and FOLYOSZAMLASTATUS <> 2), 0) or ELOIRAS_COUNTER <> "
-                    "(select count(*) from FOLYOSZAMLA_KONYVELESCSOPORT L where L.FOLYOSZAMLA_ID = F.FOLYOSZAMLA_ID "
-                    "and FOLYOSZAMLASTATUS = 2)"),
-              0)
-        << "account totals apart from their item groups";
-    EXPECT_EQ(count("select count(*) from FOLYOSZAMLA where ELOIRAS_COUNTER > 0 and (abs(KIEGYENLITES_OSSZEG) > "
-                    "abs(ELOIRAS_OSSZEG) or sign(KIEGYENLITES_OSSZEG) * sign(ELOIRAS_OSSZEG) < 0)"),
-              0)
-        << "a settlement beyond its charge";
-    EXPECT_EQ(count("select count(*) from KONYVELESTETELCSOPORTOK C join KONYVELESEK K on K.KONYVELES_ID = "
-                    "C.KONYVELES_ID where K.TOROLT = 0 and C.FSZJELLEG in (1, 2) and C.PARTNER_ID is not null and "
-                    "coalesce(C.KOTESSZAM, C.SZAMLASZAM) is not null and not exists (select 1 from "
-                    "FOLYOSZAMLA_KONYVELESCSOPORT L join FOLYOSZAMLA F on F.FOLYOSZAMLA_ID = L.FOLYOSZAMLA_ID where "
-                    "L.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID and F.SZAMLASZAM = "
-                    "coalesce(C.KOTESSZAM, C.SZAMLASZAM) and F.PARTNER_ID = C.PARTNER_ID and F.FSZJELLEG = C.FSZJELLEG)"),
-              0)
-        << "an open item outside its running account";
-    EXPECT_EQ(count("select count(*) from FOLYOSZAMLA_KONYVELESCSOPORT L where not exists (select 1 from "
-                    "KONYVELESTETELCSOPORTOK C join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID where "
-                    "C.KONYVELESTETELCSOPORT_ID = L.KONYVELESTETELCSOPORT_ID and K.TOROLT = 0)"),
-              0)
-        << "a running-account row of a gone or deleted item group";
-    ExpectLedgerConsistent();
-  }
-
-  std::vector<TArfolyamDiff> Realised(int AKonyvelesID = 0)
-  {
-    std::vector<TArfolyamDiff> r;
-    TArfolyamDifferencia::GetArfolyamDifRecord(UzletievID, Variant::Null(), Variant::Null(), Variant::Null(),
-                                               Variant::Null(), AKonyvelesID, r, Controller.get());
-    return r;
-  }
-  // Books the records in a transaction of their own; the entries booked.
-  QList<int> Book(const std::vector<TArfolyamDiff> &ARecords, bool ARealizalt)
-  {
-    QList<int> booked;
-    std::unique_ptr<zef::TzefTransaction> tr = Controller->CreateTransaction(QStringLiteral("tr_ARFOLYAMDIF"));
-    Controller->StartTransaction(tr.get());
-    TArfolyamDifferencia::ArfolyamDiffKonyvel(
-        tr.get(), ARecords, UzletievID, QStringLiteral("969"), QStringLiteral("869"), ARealizalt,
-        [&](const TArfolyamDiffResult &AR) { booked << AR.OUT_KONYVELES_ID; }, Controller.get());
-    Controller->CommitTransaction(tr.get(), true);
-    return booked;
-  }
-  QString Sides(int AKonyvelesID)
-  {
-    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
-        QStringLiteral("select T.T_FKVSZ, T.K_FKVSZ, T.OSSZEG_BASE from KONYVELESTETELEK T join KTETELGAZDESEMCSOPORTOK G "
-                       "on G.KTETELGAZDESEMCSOPORT_ID = T.KTETELGAZDESEMCSOPORT_ID join KONYVELESTETELCSOPORTOK C on "
-                       "C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID where C.KONYVELES_ID = %1 order by "
-                       "T.KONYVELESTETEL_ID")
-            .arg(AKonyvelesID));
-    QStringList out;
-    for (ds->First(); !ds->Eof(); ds->Next())
-      out << ds->Fields(0).Value().AsString() + u'/' + ds->Fields(1).Value().AsString() + u' ' +
-                 ds->Fields(2).AsCurrency().ToString(0);
-    return out.join(u',');
-  }
-};
 
 TEST_F(FolyoszamlaTest, ForintInvoicePaidInTwoParts)
 {
@@ -826,6 +616,7 @@ namespace {
 TEST_F(FolyoszamlaTest, CashWindowSettlesTheSelectedCharges)
 {
   ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  AsUser(1);
   Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   Charge(1, "KP-1", "1000", 1, nullptr, Variant(KpFizmod));
   Charge(1, "KP-EU", "10", 2, "4000", Variant(KpFizmod)); // no euro cash journal: code 4
@@ -869,6 +660,7 @@ TEST_F(FolyoszamlaTest, CashWindowSettlesTheSelectedCharges)
 TEST_F(FolyoszamlaTest, DifferenceWindowsBookTheSelectedDifferences)
 {
   ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  AsUser(1);
   Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   for (const char *a : {"877", "977"}) // the settings' default difference accounts
     Exec(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, "
@@ -1192,6 +984,7 @@ namespace {
 TEST_F(FolyoszamlaTest, TickOffWindowPairsThroughTheDatabase)
 {
   ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  AsUser(1);
   Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   Charge(1, "SZ-A", "60000");
   Charge(1, "SZ-B", "70000");
@@ -1244,6 +1037,7 @@ TEST_F(FolyoszamlaTest, TickOffWindowPairsThroughTheDatabase)
 TEST_F(FolyoszamlaTest, TickOffWindowAsksBeforeLosingPairsAndSaysWhatItSkips)
 {
   ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  AsUser(1);
   Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   Charge(1, "SZ-A", "60000");
   UnpairedSettlement();
@@ -1281,6 +1075,7 @@ TEST_F(FolyoszamlaTest, TickOffWindowAsksBeforeLosingPairsAndSaysWhatItSkips)
 TEST_F(FolyoszamlaTest, TickOffWindowAfterAFailedPairSendsOnlyTheRest)
 {
   ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  AsUser(1);
   Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   Charge(1, "SZ-A", "60000");
   const int b = Charge(1, "SZ-B", "70000");
@@ -1310,6 +1105,62 @@ TEST_F(FolyoszamlaTest, TickOffWindowAfterAFailedPairSendsOnlyTheRest)
   EXPECT_EQ(Acc("EGYENLEG", "SZ-A"), C("0")) << "paid once";
   EXPECT_EQ(Acc("EGYENLEG", "SZ-B"), C("30000"));
   EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK where KOTESSZAM is null and AFATIPUS = 20")), 0);
+}
+
+// The windows that book final, numbered entries of open items ask the ledger right
+// ("Könyvelés", 711) on opening and on running: a user without it is told so and nothing
+// is booked.
+TEST_F(FolyoszamlaTest, BookingWindowsAskTheLedgerRight)
+{
+  ASSERT_EQ(zef::TZefDBControllers::Instance().MainController(), Controller.get());
+  Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
+  TOpenItemsModules::Install();
+  for (const char *name : {"Tfrm_KPKIEGYENLITES", "Tfrm_KonyvelesPontozas", "Tfrm_ARFOLYAMDIFF_REALIZALT",
+                           "Tfrm_ARFOLYAMDIFF_NEMREALIZALT"}) {
+    SCOPED_TRACE(name);
+    const auto *info = dynamic_cast<const zef::TzefuiModuleInfo *>(zef::zefuiModules().GetItemByName(QString::fromLatin1(name)));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->RightCode, 711);
+  }
+  Charge(1, "KP-1", "1000", 1, nullptr, Variant(KpFizmod));
+  Charge(1, "SZ-A", "60000");
+  UnpairedSettlement();
+  const int entries = Int(QStringLiteral("select count(*) from KONYVELESEK"));
+  AsUser(77); // no rights
+  QStringList shown;
+  const auto record = [&shown] {
+    orvena::test::onModal([&shown](QDialog *ADialog) {
+      QString text;
+      for (const QLabel *l : ADialog->findChildren<QLabel *>())
+        text += l->text();
+      shown << text;
+      ADialog->accept();
+    });
+  };
+  const QString refused = QStringLiteral("Önnek nincs jogosultsága végrehajtani a funkciót!");
+  {
+    Tfrm_KPKIEGYENLITES w;
+    w.btn_LEVALOGAT->click();
+    ASSERT_EQ(w.SelectedRecords().size(), 1u);
+    record();
+    w.btn_OK->click();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(refused)) << shown[0].toStdString();
+  }
+  {
+    Tfrm_ARFOLYAMDIFF_REALIZALT w;
+    record();
+    w.btn_OK->click();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].contains(refused)) << shown[1].toStdString();
+  }
+  Tdm_KONYVELES dm(Controller.get(), &Params);
+  record();
+  EXPECT_FALSE(Tfrm_KonyvelesPontozas::Execute(&dm)) << "the tick-off does not open";
+  ASSERT_EQ(shown.size(), 3);
+  EXPECT_TRUE(shown[2].contains(refused));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), entries);
+  EXPECT_EQ(Acc("EGYENLEG", "KP-1"), C("1000"));
 }
 
 } // namespace

@@ -181,8 +181,14 @@ TEST_F(KonyvelesLifecycleTest, NumberThatCannotBeHadRollsThePostBackWhole)
   EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 0); // not final without a number
   EXPECT_FALSE(Events.contains(QStringLiteral("KONYVELES")));
   ExpectLedgerConsistent();
-  // once the journal is free the same post goes through
-  EXPECT_TRUE(Post(*bl, Naplo[0], S("B1"), General(), &id));
+  // the posted rows stay in the editor's transaction, uncommitted: once the journal is
+  // free the same post (the same rows) goes through
+  bl->OnInternalPostDataSets = [id](Tbl_KONYVELES &ASelf) {
+    ASelf.CurrentKonyvelesID = id;
+    return true;
+  };
+  EXPECT_TRUE(bl->Konyvel(true, false));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 1);
   EXPECT_EQ(Int(QStringLiteral("select NAPLOSORSZAM from KONYVELESEK where KONYVELES_ID = %1").arg(id)), 1);
   ExpectLedgerConsistent();
 }

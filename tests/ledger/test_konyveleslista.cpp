@@ -482,12 +482,14 @@ TEST_F(KonyvelesListaTest, TheStatusRegisterCountsThisYearAndKeepsUsedOnes)
   const int thisYear = AddEntry(Naplo[0], true, S("E-1"), General());
   const int lastYear = AddEntry(Naplo[0], true, S("E-2"), General());
   Exec("insert into UZLETIEVEK (UZLETIEV_ID, CEG_ID, MEGNEVEZES, KEZDETE, VEGE, LEZARVA, PENZNEM_ID) "
-       "select gen_id(GEN_UZLETIEV_ID, 1), CEG_ID, 'Tavaly', dateadd(-1 year to KEZDETE), dateadd(-1 year to VEGE), 1, "
+       "select gen_id(GEN_UZLETIEV_ID, 1), CEG_ID, 'Tavaly', dateadd(-1 year to KEZDETE), dateadd(-1 year to VEGE), 0, "
        "PENZNEM_ID from UZLETIEVEK");
   Controller->ExecSQL(QStringLiteral("update KONYVELESEK set ELOROGZITESSTATUS_ID = 1 where KONYVELES_ID = %1").arg(thisYear));
   Controller->ExecSQL(QStringLiteral("update KONYVELESEK set ELOROGZITESSTATUS_ID = 3, UZLETIEV_ID = (select max("
                                      "UZLETIEV_ID) from UZLETIEVEK) where KONYVELES_ID = %1")
                           .arg(lastYear));
+  // last year is closed once its pre-recording is in it (a closed year takes no entry)
+  Exec("update UZLETIEVEK set LEZARVA = 1 where UZLETIEV_ID = (select max(UZLETIEV_ID) from UZLETIEVEK)");
   Tdm_ElorogzitesStatus dm;
   zef::TzefDataSet &s = *dm.uds_ElorogzitesStatus();
   s.Open();

@@ -657,6 +657,42 @@ TEST_F(KonyvelesModTest, EachSaveVariantGoesOnAsItShould)
 
 // The pre-save check: a performance date outside the year asks whether to go on; No stores
 // nothing, Yes stores without asking the post question again.
+// A final entry whose journal number cannot be had (another workstation holds the
+// journal's counter through every attempt) is rolled back whole, and the lines typed
+// into the new entry stay in the window: once the journal is free the same window saves
+// them, numbered.
+TEST_F(KonyvelesModTest, TypedLinesStayWhenThePostIsRolledBack)
+{
+  auto w = Open(TKonyvelesClass::kcKonyveles);
+  Header(*w, "R-1");
+  Key(Qt::Key_F6);
+  Line("5", "384", "1000");
+  Key(Qt::Key_Insert);
+  Line("5", "384", "250");
+  ASSERT_EQ(w->TetelModel()->rowCount(), 3);
+  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+  auto tr = other->CreateTransaction(QStringLiteral("other"));
+  other->StartTransaction(tr.get());
+  other->ExecSQL(QStringLiteral("update NAPLOSORSZAMOK set SORSZAM = SORSZAM where NAPLO_ID = %1").arg(Naplo[0]), tr.get(),
+                 zef::TzefTransactionEnd::deNone);
+  Key(Qt::Key_F10, Qt::ShiftModifier); // "Rögzít"
+  other->RollbackTransaction(tr.get(), true);
+  EXPECT_EQ(Messages, QStringList{Tbl_KONYVELES::SorszamFailedText()});
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 0);
+  ASSERT_EQ(w->TetelModel()->rowCount(), 3) << "the typed lines are gone from the window";
+  EXPECT_TRUE(w->isVisible());
+
+  Messages.clear();
+  Questions.clear();
+  Key(Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  const int id = IdOf("R-1");
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(LinesOf(id).join(u'|'), QStringLiteral("5/384 1000 1000 id 1|5/384 250 250 id 1"));
+  EXPECT_EQ(Int(QStringLiteral("select NAPLOSORSZAM from KONYVELESEK where KONYVELES_ID = %1").arg(id)), 1);
+  ExpectLedgerConsistent();
+}
+
 TEST_F(KonyvelesModTest, ADateOutsideTheYearAsksOnceBeforeSaving)
 {
   auto w = Open(TKonyvelesClass::kcElorogzites);

@@ -171,7 +171,7 @@ protected:
 } // namespace
 
 // The small year: 311 ends at 500 600.00 (debit 1 234 567.89), 312 at 500, 384 at
-// 733 967.89, class 0 at 12 000 (debit 15 000, credit 3 000), classes 6 and 7 debit only,
+// 733 967.89, class 0 at -18 000 (debit 15 000, credit 3 000), classes 6 and 7 debit only,
 // 911 credit 1 235 067.89, 969 credit 1 000 through a late invoice whose fulfilment date
 // lies before the year. A pre-recorded and a deleted entry, and one after the period,
 // are left out.
@@ -218,7 +218,7 @@ TEST_F(MerlegTest, GoldenStatementOfASmallYear)
     const char *Azon;
     int Ezer;
   } expected[] = {{"VEVO", 501},   {"VEVO2", 502}, {"BANK", 734},  {"TART", 1235}, {"KOV", 734},
-                  {"NULLA", 12},   {"HAT", 3},     {"HET", 2500},  {"NOTACC", 0},  {"DUPLA", 1002},
+                  {"NULLA", -18},  {"HAT", -3},    {"HET", -2500},  {"NOTACC", 0},  {"DUPLA", 1002},
                   {"BEV", 1235},   {"KESO", 1},    {"URES", 0},    {"NINCS", 0},   {"OSSZ", 1235},
                   {"VISSZA", 501}, {"FO", 1468}};
   for (const auto &e : expected) {
@@ -227,7 +227,7 @@ TEST_F(MerlegTest, GoldenStatementOfASmallYear)
     EXPECT_EQ(Row(*dm, e.Azon, true), Currency(e.Ezer));
   }
 
-  // In forints the account values enter unrounded; in millions 2 500 000 enters as 3.
+  // In forints the account values enter unrounded; in millions -2 500 000 enters as -3.
   dm->SetKerekites(0);
   dm->Recalculate();
   EXPECT_EQ(Row(*dm, "VEVO"), LedgerDbTest::C("501100"));
@@ -235,7 +235,7 @@ TEST_F(MerlegTest, GoldenStatementOfASmallYear)
   EXPECT_EQ(Row(*dm, "FO"), LedgerDbTest::C("1468935.78")); // 2 * (501 100 + 733 967.89) - 2.0 * 500 600
   dm->SetKerekites(-6);
   dm->Recalculate();
-  EXPECT_EQ(Row(*dm, "HET"), Currency(3));
+  EXPECT_EQ(Row(*dm, "HET"), Currency(-3));
 
   // A typed figure stays and the rows above it follow; a full run forgets it.
   dm->SetKerekites(-3);
@@ -262,8 +262,8 @@ TEST_F(MerlegTest, GoldenStatementOfASmallYear)
   EXPECT_FALSE(again->Sorok()[size_t(Index(*again, "VEVO"))].KezzelMegadva);
 }
 
-// The balance of each class: 4 and 9 credit minus debit; every other class (0, 6 and 7
-// among them) debit minus credit; an account not in the chart, or empty, 0.
+// The balance of each class: 4 and 9 credit minus debit; 1, 2, 3, 5 and 8 debit minus
+// credit; 0, 6 and 7 minus the sum of both; an account not in the chart, or empty, 0.
 TEST_F(MerlegTest, BalanceByAccountClass)
 {
   Book("013", "454", "15000");
@@ -278,14 +278,38 @@ TEST_F(MerlegTest, BalanceByAccountClass)
     const char *Fkvsz;
     char Type;
     const char *Expected;
-  } cases[] = {{"013", 'E', "12000"}, {"013", 'T', "15000"}, {"013", 'K', "3000"}, {"454", 'E', "12000"},
-               {"611", 'E', "40"},    {"711", 'E', "-25"},   {"969", 'E', "15"},   {"4", 'E', "0"},
+  } cases[] = {{"013", 'E', "-18000"}, {"013", 'T', "15000"}, {"013", 'K', "3000"}, {"454", 'E', "12000"},
+               {"611", 'E', "-40"},    {"711", 'E', "-25"},   {"969", 'E', "15"},   {"4", 'E', "0"},
                {"31", 'E', "0"},      {"888", 'E', "0"},     {"", 'E', "0"},       {"013", 'X', "0"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.Fkvsz) + " " + c.Type);
     EXPECT_EQ(Currency::FromDouble(dm->GetEgyenleg(QString::fromLatin1(c.Fkvsz), QChar::fromLatin1(c.Type))),
               LedgerDbTest::C(c.Expected));
   }
+}
+
+// A closed year's statement shows the balances before its closing: the entries a closing
+// run wrote in the year are left out, the year's other entries count.
+TEST_F(MerlegTest, AClosedYearShowsItsBalancesBeforeTheClosing)
+{
+  Book("311", "911", "1000000");
+  Book("384", "311", "400000");
+  const int zaras = Book("911", "311", "600000"); // the closing: balances taken off
+  Book("454", "384", "400000");
+  Exec(QStringLiteral("insert into FK_ZARAS (ID, CEG_ID, UZLETIEV_ID, DATUMTOL, DATUMIG, KONYV_DATUM, TELJES_EV_ZARAS, "
+                      "KONYV_ZARAS_ID) select gen_id(GEN_FK_ZARAS, 1), CEG_ID, UZLETIEV_ID, KEZDETE, VEGE, VEGE, 1, %1 "
+                      "from UZLETIEVEK where UZLETIEV_ID = %2")
+           .arg(zaras)
+           .arg(UzletievID));
+  Exec(QStringLiteral("update UZLETIEVEK set LEZARVA = 1 where UZLETIEV_ID = %1").arg(UzletievID));
+  const int sablon = AddSablon({{"VEVO", 0, "311"}, {"BEV", 0, "911"}, {"BANK", 0, "384"}});
+  auto dm = Module();
+  ASSERT_GT(dm->CopySchema(sablon), 0);
+  dm->SetKerekites(0);
+  dm->Recalculate();
+  EXPECT_EQ(Row(*dm, "VEVO"), LedgerDbTest::C("600000"));
+  EXPECT_EQ(Row(*dm, "BEV"), LedgerDbTest::C("1000000"));
+  EXPECT_EQ(Row(*dm, "BANK"), LedgerDbTest::C("0")) << "an entry of the year outside the run counts";
 }
 
 TEST_F(MerlegTest, AccountValuesEnterRoundedAndScaled)

@@ -7,6 +7,7 @@
 #include "posting/befeszkfeladas.h"
 #include "posting/frm_feladasbefeszk.h"
 #include "shell/arfolyamcache.h"
+#include "shell/userrights.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -477,6 +478,11 @@ public:
 TEST_F(BefeszkFeladasTest, WizardValidatesRunsAtOnceAndAListOnlyRunSaysNothingWasWritten)
 {
   AddTetel(AddMuvelet(4), 4, "2025-03-01", "0", "-100");
+  struct TNoUserAgain
+  {
+    ~TNoUserAgain() { UserRights().SetUser_ID(0); }
+  } noUserAgain;
+  UserRights().SetUser_ID(1); // the administrator
   struct TCase
   {
     int Mode;
@@ -514,6 +520,15 @@ TEST_F(BefeszkFeladasTest, WizardValidatesRunsAtOnceAndAListOnlyRunSaysNothingWa
     w.lcb_Naplo->setCurrentIndex(0);
     w.edt_Bizonylatszam->setText(QStringLiteral("BEF-3"));
     w.rg_FeladasType->button(c.Mode)->setChecked(true);
+    // It writes final entries: Next (which runs at once) asks the ledger entries' right.
+    UserRights().SetUser_ID(77); // a user without rights
+    w.btn_NEXT->click();
+    UserRights().SetUser_ID(1);
+    ASSERT_EQ(w.Errors.size(), 2);
+    EXPECT_EQ(w.Errors[1], QStringLiteral("Önnek nincs jogosultsága végrehajtani a funkciót!"));
+    EXPECT_EQ(w.ActivePage(), w.wcp_WELCOME);
+    EXPECT_EQ(Entries(), 0);
+    w.Errors.removeLast();
     if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty())
       w.grab().save(keep + QStringLiteral("/befeszk-feladas-varazslo.png"));
     w.btn_NEXT->click();

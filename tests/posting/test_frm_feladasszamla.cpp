@@ -4,6 +4,7 @@
 
 #include "posting/frm_feladashazipenztar.h"
 #include "posting/frm_feladasszamla.h"
+#include "shell/userrights.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -136,6 +137,11 @@ TEST_F(PostingWizardsTest, PettyCashWizardNeedsADeskAndOffersItsCurrencysCashJou
                                      "PENZNEM_ID) values (gen_id(GEN_NAPLO_ID, 1), %1, %2, 6, 'EURÓ PÉNZTÁR', 2)")
                           .arg(FirmID)
                           .arg(UzletievID));
+  struct TNoUserAgain
+  {
+    ~TNoUserAgain() { UserRights().SetUser_ID(0); }
+  } noUserAgain;
+  UserRights().SetUser_ID(1); // the administrator
   auto w = Open<Tfrm_FeladasHaziPenztar>(Controller.get(), Errors);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Házipénztár feladás a főkönyv modulba"));
   EXPECT_EQ(Items(w->cb_PENZTARAK), (QStringList{"Fő pénztár (HUF)"})); // strict-accounting desks only
@@ -149,8 +155,23 @@ TEST_F(PostingWizardsTest, PettyCashWizardNeedsADeskAndOffersItsCurrencysCashJou
   w->cb_PENZTARAK->setCurrentIndex(0);
   EXPECT_EQ(Items(w->cb_NAPLOK), (QStringList{"PÉNZTÁR"}));
   EXPECT_EQ(w->cb_NAPLOK->currentIndex(), 0);
+
+  // It writes final entries: Next and the run ask the ledger entries' right.
+  const QString refused = QStringLiteral("Önnek nincs jogosultsága végrehajtani a funkciót!");
+  UserRights().SetUser_ID(77); // a user without rights
+  w->btn_NEXT->click();
+  EXPECT_EQ(w->ActivePage(), w->wcp_WELCOME);
+  ASSERT_EQ(Errors.size(), 2);
+  EXPECT_EQ(Errors[1], refused);
+  UserRights().SetUser_ID(1);
   w->btn_NEXT->click();
   EXPECT_EQ(w->ActivePage(), w->wcp_DOSTARTASYNC);
+  UserRights().SetUser_ID(77);
+  w->btn_NEXT->click();
+  ASSERT_TRUE(w->WaitForJob(60000));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(w->ActivePage(), w->wcp_FINISH);
+  EXPECT_EQ(w->lb_FINISH->text(), QStringLiteral("Hiba történt a feladás során:\r\n\r\n") + refused);
 }
 
 } // namespace

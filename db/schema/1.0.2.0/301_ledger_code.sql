@@ -10,6 +10,37 @@
 
 set term ^ ;
 
+/* FN_FK_ARFERTEK: an amount (four decimals) times a rate (six decimals), rounded once to
+   IN_TIZEDES decimals, half away from zero. The amount is taken in its whole and its
+   fractional part, so that the product never overflows the 64-bit scale of numeric. */
+create or alter function FN_FK_ARFERTEK (IN_OSSZEG numeric(18,4), IN_ARFOLYAM decimal(18,6), IN_TIZEDES smallint)
+returns numeric(18,4)
+as
+  declare variable E bigint;
+begin
+  if (IN_OSSZEG is null or IN_ARFOLYAM is null) then
+    return 0;
+  E = trunc(IN_OSSZEG);
+  return round(cast(E * IN_ARFOLYAM as numeric(18,6)) + cast((IN_OSSZEG - E) * IN_ARFOLYAM as numeric(18,6)),
+    coalesce(IN_TIZEDES, 0));
+end^
+
+/* FN_FK_ARANY: the book value of part IN_RESZ of an amount IN_EGESZ whose book value is
+   IN_ERTEK, rounded to IN_TIZEDES decimals: the whole value for the whole amount, else
+   the part at the ratio (a rate of six decimals: the ratio's range needs double
+   precision, rounded before it is used). 0 for an amount of 0. */
+create or alter function FN_FK_ARANY (IN_RESZ numeric(18,4), IN_EGESZ numeric(18,4), IN_ERTEK numeric(18,4),
+  IN_TIZEDES smallint)
+returns numeric(18,4)
+as
+begin
+  if (IN_RESZ is null or IN_EGESZ is null or IN_EGESZ = 0) then
+    return 0;
+  if (IN_RESZ = IN_EGESZ) then
+    return round(IN_ERTEK, coalesce(IN_TIZEDES, 0));
+  return FN_FK_ARFERTEK(IN_RESZ, cast(cast(IN_ERTEK as double precision) / IN_EGESZ as decimal(18,6)), IN_TIZEDES);
+end^
+
 /* SP_NAPLOSORSZAMGENERALAS: the journal serial number of a final entry.
    Journal serial numbers are gapless per journal (a journal belongs to one business
    year, so per journal and year). The number is never drawn from a generator: the

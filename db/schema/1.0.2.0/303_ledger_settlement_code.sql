@@ -197,8 +197,8 @@ begin
     begin
       if (PERCENT = 1) then
       begin
-        LK = round(OK * ERTEK / 100, KKK);
-        LE = round(coalesce(OE, OK) * ERTEK / 100, KKE);
+        LK = FN_FK_ARFERTEK(OK, cast(ERTEK / 100.00 as decimal(18,6)), KKK);
+        LE = FN_FK_ARFERTEK(coalesce(OE, OK), cast(ERTEK / 100.00 as decimal(18,6)), KKE);
       end
       else
       begin
@@ -210,7 +210,7 @@ begin
       else if (BASEPN = PNE) then
         LB = LE;
       else
-        LB = round(cast(LK as double precision) * coalesce(RK, 1), KB);
+        LB = FN_FK_ARFERTEK(LK, coalesce(RK, 1), KB);
       /* the charge's partner account and the journal's own account */
       TIP = null;
       select TIPUS from SZAMLATUKROK where CEG_ID = :CEG and UZLETIEV_ID = :EV and FOKONYVISZAMLA = :TF into :TIP;

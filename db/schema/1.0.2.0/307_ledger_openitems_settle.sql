@@ -49,16 +49,24 @@ end^
 /* SP_FK_ARFDIFF_NYITOTT: the exchange difference of a running account still to book,
    signed: positive is a customer's gain or a supplier's loss (the book value of the
    claim or the debt goes up), negative the other way.
+   Only rows of final, not deleted entries count (pre-recorded ones are not in the books).
    - Realised (IN_REALIZALT 1): the settlements of final entries of business year
      IN_UZLETIEV_ID dated IN_DATUM at rate IN_ARFOLYAM (book amount / charge-currency
-     amount, six decimals). Their book amount less their charge-currency amount at the
-     charges' carrying rate (the charges' book amount with the valuations dated before
-     IN_DATUM, per unit of the charges' amount), rounded to the book decimals, less what
-     is booked already for that date and rate.
+     amount, six decimals). Their book amount less the carrying value of the portion they
+     settle, less what is booked already for that date and rate. The carrying value is
+     that of what was open before IN_DATUM: the charges less the settlements and the
+     differences (realised and valued) dated before it, in the charge currency (the open
+     amount) and in the book currency (its book value); the portion settled carries its
+     share of that book value (all of it when it settles the whole open amount), rounded
+     to the book decimals. With nothing open before the date, the charges' own rate. A
+     date and rate whose settlements are gone (deleted) but whose difference is booked
+     gives that difference back with the opposite sign: its reversal.
    - Unrealised (IN_REALIZALT 0): the open amount of the account's rows dated up to
      IN_DATUM valued at IN_ARFOLYAM and rounded to the book decimals, less their book
      balance (charges less settlements, realised and earlier unrealised differences).
      What was booked for the date and rate is in that balance already.
+   Amounts are numeric throughout; only a ratio of amounts goes through a six-decimal
+   rate (FN_FK_ARANY, FN_FK_ARFERTEK).
    OUT_NYITOTT: the open charge-currency amount the difference is about; OUT_NYERESEG or
    OUT_VESZTESEG: the difference as a gain or a loss (the other null; both null for 0). */
 create or alter procedure SP_FK_ARFDIFF_NYITOTT (IN_FOLYOSZAMLA_ID integer, IN_REALIZALT smallint,
@@ -72,7 +80,8 @@ as
   declare variable KB smallint;
   declare variable E numeric(18,4);
   declare variable BE numeric(18,4);
-  declare variable V numeric(18,4);
+  declare variable OB numeric(18,4);
+  declare variable BB numeric(18,4);
   declare variable SX numeric(18,4);
   declare variable SB numeric(18,4);
   declare variable BOOKED numeric(18,4);
@@ -89,11 +98,14 @@ begin
   select FOKONYVTIZEDES from SP_FOKONYVTIZEDES(:CEG, coalesce(:BPN, 1)) into :KB;
   if (IN_REALIZALT = 1) then
   begin
-    select coalesce(sum(iif(FOLYOSZAMLASTATUS = 2, OSSZEG, 0)), 0),
-           coalesce(sum(iif(FOLYOSZAMLASTATUS = 2, BASE_OSSZEG, 0)), 0),
-           coalesce(sum(iif(FOLYOSZAMLASTATUS = 4 and DATUM < :IN_DATUM, -BASE_OSSZEG, 0)), 0)
-    from FOLYOSZAMLA_KONYVELESCSOPORT where FOLYOSZAMLA_ID = :IN_FOLYOSZAMLA_ID
-    into :E, :BE, :V;
+    select coalesce(sum(iif(L.FOLYOSZAMLASTATUS = 2, L.OSSZEG, 0)), 0),
+           coalesce(sum(iif(L.FOLYOSZAMLASTATUS = 2, L.BASE_OSSZEG, 0)), 0),
+           coalesce(sum(iif(L.FOLYOSZAMLASTATUS = 2, L.OSSZEG, -L.OSSZEG)), 0),
+           coalesce(sum(iif(L.FOLYOSZAMLASTATUS = 2, L.BASE_OSSZEG, -L.BASE_OSSZEG)), 0)
+    from FOLYOSZAMLA_KONYVELESCSOPORT L join KONYVELESEK K on K.KONYVELES_ID = L.KONYVELES_ID
+    where L.FOLYOSZAMLA_ID = :IN_FOLYOSZAMLA_ID and K.ELOROGZITES = 0 and K.TOROLT = 0
+      and (L.FOLYOSZAMLASTATUS = 2 or L.DATUM < :IN_DATUM)
+    into :E, :BE, :OB, :BB;
     if (E = 0) then
     begin
       suspend;
@@ -103,24 +115,28 @@ begin
     from FOLYOSZAMLA_KONYVELESCSOPORT L join KONYVELESEK K on K.KONYVELES_ID = L.KONYVELES_ID
     where L.FOLYOSZAMLA_ID = :IN_FOLYOSZAMLA_ID and L.FOLYOSZAMLASTATUS = 1 and L.OSSZEG <> 0
       and K.ELOROGZITES = 0 and K.TOROLT = 0 and K.UZLETIEV_ID = :IN_UZLETIEV_ID and L.DATUM = :IN_DATUM
-      and cast(L.BASE_OSSZEG / cast(iif(L.OSSZEG = 0, 1, L.OSSZEG) as double precision) as decimal(18,6)) = :IN_ARFOLYAM
+      and cast(L.BASE_OSSZEG / cast(L.OSSZEG as double precision) as decimal(18,6)) = :IN_ARFOLYAM
     into :SX, :SB;
     select coalesce(sum(D.OSSZEG), 0) from FOLYOSZAMLA_ARFDIFF D join KONYVELESEK K on K.KONYVELES_ID = D.KONYVELES_ID
     where D.FOLYOSZAMLA_ID = :IN_FOLYOSZAMLA_ID and D.REALIZALT = 1 and D.DATUM = :IN_DATUM
       and D.ARFOLYAM = :IN_ARFOLYAM and K.TOROLT = 0
     into :BOOKED;
     OUT_NYITOTT = SX;
-    OUT_OSSZEG = SB - round(cast(SX as double precision) * (BE + V) / E, KB) - BOOKED;
+    if (OB = 0) then
+      OUT_OSSZEG = SB - FN_FK_ARANY(SX, E, BE, KB) - BOOKED;
+    else
+      OUT_OSSZEG = SB - FN_FK_ARANY(SX, OB, BB, KB) - BOOKED;
   end
   else
   begin
-    select coalesce(sum(iif(FOLYOSZAMLASTATUS = 2, OSSZEG, -OSSZEG)), 0),
-           coalesce(sum(iif(FOLYOSZAMLASTATUS = 2, BASE_OSSZEG, -BASE_OSSZEG)), 0)
-    from FOLYOSZAMLA_KONYVELESCSOPORT where FOLYOSZAMLA_ID = :IN_FOLYOSZAMLA_ID and DATUM <= :IN_DATUM
+    select coalesce(sum(iif(L.FOLYOSZAMLASTATUS = 2, L.OSSZEG, -L.OSSZEG)), 0),
+           coalesce(sum(iif(L.FOLYOSZAMLASTATUS = 2, L.BASE_OSSZEG, -L.BASE_OSSZEG)), 0)
+    from FOLYOSZAMLA_KONYVELESCSOPORT L join KONYVELESEK K on K.KONYVELES_ID = L.KONYVELES_ID
+    where L.FOLYOSZAMLA_ID = :IN_FOLYOSZAMLA_ID and L.DATUM <= :IN_DATUM and K.ELOROGZITES = 0 and K.TOROLT = 0
     into :SX, :SB;
     OUT_NYITOTT = SX;
     if (SX <> 0) then
-      OUT_OSSZEG = round(cast(SX as double precision) * IN_ARFOLYAM, KB) - SB;
+      OUT_OSSZEG = FN_FK_ARFERTEK(SX, IN_ARFOLYAM, KB) - SB;
   end
   if ((OUT_OSSZEG > 0 and FSZ = 1) or (OUT_OSSZEG < 0 and FSZ = 2)) then
     OUT_NYERESEG = abs(OUT_OSSZEG);
@@ -134,7 +150,8 @@ end^
    currency, settlement date and settlement rate; limited to settlements dated from
    IN_KEZDETE to IN_VEGE (each bound when given), dated IN_DIF_DATUM and at rate
    IN_DIF_ARFOLYAM when those are given, and to the settlements of entry IN_KONYVELES_ID
-   when that is given. OUT_DATUM is the settlement date (the difference's booking
+   when that is given. Without an entry, the dates and rates of booked realised
+   differences whose settlements are gone come too, with their reversal. OUT_DATUM is the settlement date (the difference's booking
    date), OUT_ARFOLYAM the settlement rate; the gain or the loss is filled, the other
    is null. */
 create or alter procedure SP_FK_ARFOLYAMDIFF (IN_UZLETIEV_ID integer, IN_KEZDETE date, IN_VEGE date,
@@ -158,6 +175,15 @@ begin
         and (:IN_KEZDETE is null or L.DATUM >= :IN_KEZDETE) and (:IN_VEGE is null or L.DATUM <= :IN_VEGE)
         and (:IN_DIF_DATUM is null or L.DATUM = :IN_DIF_DATUM)
         and (:IN_KONYVELES_ID is null or L.KONYVELES_ID = :IN_KONYVELES_ID)
+      union
+      select F.FOLYOSZAMLA_ID, F.PARTNER_ID, F.SZAMLASZAM, F.FSZJELLEG, F.PENZNEM_ID, D.DATUM, D.ARFOLYAM
+      from FOLYOSZAMLA_ARFDIFF D
+      join FOLYOSZAMLA F on F.FOLYOSZAMLA_ID = D.FOLYOSZAMLA_ID
+      join KONYVELESEK K on K.KONYVELES_ID = D.KONYVELES_ID
+      where :IN_KONYVELES_ID is null and F.CEG_ID = :CEG and D.REALIZALT = 1 and K.TOROLT = 0
+        and K.UZLETIEV_ID = :IN_UZLETIEV_ID
+        and (:IN_KEZDETE is null or D.DATUM >= :IN_KEZDETE) and (:IN_VEGE is null or D.DATUM <= :IN_VEGE)
+        and (:IN_DIF_DATUM is null or D.DATUM = :IN_DIF_DATUM)
       order by 6, 1
       into :OUT_FOLYOSZAMLA_ID, :OUT_PARTNER_ID, :OUT_KOTESSZAM, :OUT_FSZJELLEG, :OUT_PENZNEM_ID, :OUT_DATUM,
            :OUT_ARFOLYAM
@@ -220,7 +246,8 @@ end^
      debits the partner account (the charge's) and credits IN_ARFOLYAMNYERESEG_FKVSZ, a
      loss debits IN_ARFOLYAMVESZTESEG_FKVSZ and credits the partner account. So the
      book balance of a settled charge comes to 0 and an open one stands at its value.
-   - FOLYOSZAMLA_ARFDIFF records the difference (realised or not, date, rate, amount). */
+   - FOLYOSZAMLA_ARFDIFF records the difference (realised or not, date, rate, amount).
+   - The item group's account summary and gross (KONTIR, BRUTTO) as every entry's. */
 create or alter procedure SP_FK_ARFOLYAMDIFKONYVEL (IN_DATUM date, IN_UZLETIEV_ID integer, IN_PARTNER_ID integer,
   IN_KOTESSZAM varchar(30), IN_FSZJELLEG smallint, IN_ARFOLYAM decimal(18,6), IN_ARFOLYAMNYERESEG numeric(18,4),
   IN_ARFOLYAMVESZTESEG numeric(18,4), IN_USER_ID integer, IN_NAPLO_ID integer,
@@ -304,6 +331,7 @@ begin
   values (next value for GEN_KONYVELESTETEL_ID, :GE,
     iif(:GAIN = 1, :PFKVSZ, :IN_ARFOLYAMVESZTESEG_FKVSZ), iif(:GAIN = 1, :IN_ARFOLYAMNYERESEG_FKVSZ, :PFKVSZ),
     abs(:D), abs(:D), 0);
+  execute procedure SP_FK_CALCKONYVKONTIRBR(:OUT_KONYVELES_ID);
   select OUT_SORSZAM from SP_NAPLOSORSZAMGENERALAS(:OUT_KONYVELES_ID) into :OUT_SORSZAM;
   suspend;
 end^
@@ -328,7 +356,8 @@ end^
    - The entry: dated the charge's invoice date, document number the invoice number, one
      settlement item group (VAT type 20, KOTESSZAM the invoice number, the charge's
      currencies and rates), lines cash account / partner account (customer) or partner
-     account / cash account (supplier) and the rounding line. */
+     account / cash account (supplier) and the rounding line. The group's account summary and gross
+     (KONTIR, BRUTTO) as every entry's. */
 create or alter procedure SP_FK_KPKIEGYENLITES (IN_KONYVELES_ID integer, IN_FKVSZ_KEREK_VESZT varchar(15),
   IN_FKVSZ_KEREK_NYER varchar(15))
 returns (OUT_KONYVELES_ID integer, OUT_SORSZAM integer, OUT_NAPLO_ID integer, OUT_NAPLONEV varchar(40),
@@ -442,7 +471,7 @@ begin
   select first 1 ARFOLYAM_BASE, ARFOLYAM_KONYVEL from KTETELGAZDESEMCSOPORTOK where KONYVELESTETELCSOPORT_ID = :CHARGE
   order by KTETELGAZDESEMCSOPORT_ID + 0 into :RB, :RK;
   /* the book amount pays the open book balance, the rounding takes its share */
-  BFIZET = iif(BPN = PNK, FIZET, round(cast(FIZET as double precision) * BNYITOTT / NYITOTT, KBASE));
+  BFIZET = iif(BPN = PNK, FIZET, FN_FK_ARANY(FIZET, NYITOTT, BNYITOTT, KBASE));
 
   OUT_KONYVELES_ID = next value for GEN_KONYVELES_ID;
   insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, BIZONYLATSZAM,
@@ -470,6 +499,7 @@ begin
       iif((:KEREK > 0 and :FSZ = 1) or (:KEREK < 0 and :FSZ = 2), :KFKVSZ, :PFKVSZ),
       iif((:KEREK > 0 and :FSZ = 1) or (:KEREK < 0 and :FSZ = 2), :PFKVSZ, :KFKVSZ),
       abs(:KEREK), abs(:BNYITOTT - :BFIZET), abs(:KEREK));
+  execute procedure SP_FK_CALCKONYVKONTIRBR(:OUT_KONYVELES_ID);
   select OUT_SORSZAM from SP_NAPLOSORSZAMGENERALAS(:OUT_KONYVELES_ID) into :OUT_SORSZAM;
   OUT_ERRORCODE = 0;
   suspend;
@@ -491,7 +521,12 @@ end^
      pair; a settlement paired whole returns its own item group. The entry's stored gross
      amounts and account lists are computed again (SP_FK_CALCKONYVKONTIRBR).
    - The charge's running account is locked first; a settlement already paired, or a
-     charge that is not one, is refused with a message. */
+     charge that is not one, is refused with a message.
+   - A pair that does not fit is refused with a message and changes nothing: both sides
+     must be of final, not deleted entries of an open business year, of one firm and
+     partner, and the amount must not be 0 and must fit the charge's open amount (its
+     direction, at most its size).
+   Amounts are numeric; a ratio goes through a six-decimal rate (FN_FK_ARANY). */
 create or alter procedure SP_KONYVELES_PAROSIT (IN_KIEGY_KTCS_ID integer, IN_ELOIRAS_KONYV_ID integer,
   IN_OSSZEG_KIEGY double precision, IN_ARFOLYAM_KIEGY double precision)
 returns (OUT_NEW_KTCS_ID integer)
@@ -511,7 +546,19 @@ as
   declare variable P numeric(18,4);
   declare variable B numeric(18,4);
   declare variable X numeric(18,4);
-  declare variable Q double precision;
+  declare variable ESZ smallint;
+  declare variable ET smallint;
+  declare variable EL smallint;
+  declare variable EC integer;
+  declare variable PS integer;
+  declare variable CSZ smallint;
+  declare variable CT smallint;
+  declare variable CL smallint;
+  declare variable CC integer;
+  declare variable PC integer;
+  declare variable NYITOTT numeric(18,4);
+  declare variable ENEV varchar(40);
+  declare variable CNEV varchar(40);
   declare variable G integer;
   declare variable NG integer;
   declare variable L integer;
@@ -520,33 +567,53 @@ as
   declare variable NK numeric(18,4);
   declare variable NB numeric(18,4);
 begin
-  select FSZJELLEG, KOTESSZAM, KONYVELPENZNEM_ID, KEREKITES_KONYVEL, KEREKITES_BASE
-  from KONYVELESTETELCSOPORTOK where KONYVELESTETELCSOPORT_ID = :IN_KIEGY_KTCS_ID
-  into :FSZ, :KOT, :PNS, :KKS, :KBS;
+  select C.FSZJELLEG, C.KOTESSZAM, C.KONYVELPENZNEM_ID, C.KEREKITES_KONYVEL, C.KEREKITES_BASE, C.PARTNER_ID,
+         K.ELOROGZITES, K.TOROLT, K.CEG_ID, E.LEZARVA, E.MEGNEVEZES
+  from KONYVELESTETELCSOPORTOK C join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
+  join UZLETIEVEK E on E.UZLETIEV_ID = K.UZLETIEV_ID
+  where C.KONYVELESTETELCSOPORT_ID = :IN_KIEGY_KTCS_ID
+  into :FSZ, :KOT, :PNS, :KKS, :KBS, :PS, :ESZ, :ET, :EC, :EL, :ENEV;
   if (FSZ is null or FSZ not in (1, 2)) then
     exception EXP_ORVENA_EXCEPTION 'A kiegyenlítés (ID: ' || coalesce(IN_KIEGY_KTCS_ID, 0) || ') nem létezik!';
   if (KOT is not null) then
     exception EXP_ORVENA_EXCEPTION 'A kiegyenlítés már párosítva van a(z) ' || KOT || ' számú számlával!';
-  select first 1 C.KONYVELESTETELCSOPORT_ID, C.SZAMLASZAM, C.KONYVELPENZNEM_ID, C.KEREKITES_KONYVEL
-  from KONYVELESTETELCSOPORTOK C
+  if (ESZ <> 0 or ET <> 0) then
+    exception EXP_ORVENA_EXCEPTION 'Csak végleges, nem törölt könyvelés kiegyenlítése párosítható!';
+  if (EL <> 0) then
+    exception EXP_ORVENA_EXCEPTION 'A kiegyenlítés a(z) ' || trim(ENEV) || ' lezárt üzleti évben van, nem párosítható!';
+  select first 1 C.KONYVELESTETELCSOPORT_ID, C.SZAMLASZAM, C.KONYVELPENZNEM_ID, C.KEREKITES_KONYVEL, C.PARTNER_ID,
+         K.ELOROGZITES, K.TOROLT, K.CEG_ID, E.LEZARVA, E.MEGNEVEZES
+  from KONYVELESTETELCSOPORTOK C join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
+  join UZLETIEVEK E on E.UZLETIEV_ID = K.UZLETIEV_ID
   where C.KONYVELES_ID = :IN_ELOIRAS_KONYV_ID and C.FSZJELLEG = :FSZ and C.KOTESSZAM is null and C.SZAMLASZAM is not null
   order by C.KONYVELESTETELCSOPORT_ID + 0
-  into :CHARGE, :SZAMLASZAM, :PNC, :KKC;
+  into :CHARGE, :SZAMLASZAM, :PNC, :KKC, :PC, :CSZ, :CT, :CC, :CL, :CNEV;
   select FOLYOSZAMLA_ID from FOLYOSZAMLA_KONYVELESCSOPORT where KONYVELESTETELCSOPORT_ID = :CHARGE into :F;
   if (CHARGE is null or F is null) then
     exception EXP_ORVENA_EXCEPTION 'Az előírás (ID: ' || coalesce(IN_ELOIRAS_KONYV_ID, 0) || ') nem létezik!';
+  if (CSZ <> 0 or CT <> 0) then
+    exception EXP_ORVENA_EXCEPTION 'A(z) ' || SZAMLASZAM || ' számú számla előírása nem végleges vagy törölt, nem párosítható!';
+  if (CL <> 0) then
+    exception EXP_ORVENA_EXCEPTION 'A(z) ' || SZAMLASZAM || ' számú számla előírása a(z) ' || trim(CNEV)
+      || ' lezárt üzleti évben van, nem párosítható!';
+  if (PS is null or PS <> PC or EC <> CC) then
+    exception EXP_ORVENA_EXCEPTION 'A kiegyenlítés partnere nem a(z) ' || SZAMLASZAM || ' számú számla partnere!';
   select OUT_OK from SP_FOLYOSZAMLA_LOCK(:F) into :OK;
   if (OK = 0) then
     exception EXP_ORVENA_EXCEPTION 'A(z) ' || SZAMLASZAM || ' számú számla folyószámláját egy másik felhasználó módosítja!';
 
   X = round(IN_OSSZEG_KIEGY, 4);
+  select EGYENLEG from FOLYOSZAMLA where FOLYOSZAMLA_ID = :F into :NYITOTT;
+  if (X = 0 or coalesce(NYITOTT, 0) = 0 or sign(X) <> sign(NYITOTT) or abs(X) > abs(NYITOTT)) then
+    exception EXP_ORVENA_EXCEPTION 'A párosított összeg (' || X || ') nem fér a(z) ' || SZAMLASZAM
+      || ' számú számla nyitott összegébe (' || coalesce(NYITOTT, 0) || ')!';
   select first 1 coalesce(ARFOLYAM_KONYVEL, 1) from KTETELGAZDESEMCSOPORTOK
   where KONYVELESTETELCSOPORT_ID = :IN_KIEGY_KTCS_ID order by KTETELGAZDESEMCSOPORT_ID + 0 into :RK;
   if (PNS = 1 or coalesce(RK, 0) <= 0) then RK = 1;
   if (PNS = PNC) then
     P = X;
   else
-    P = round(cast(X as double precision) * coalesce(IN_ARFOLYAM_KIEGY, 1) / RK, KKS);
+    P = FN_FK_ARFERTEK(X, cast(coalesce(IN_ARFOLYAM_KIEGY, 1) / RK as decimal(18,6)), KKS);
   /* the settlement's partner-account amount in its entry currency */
   select coalesce(sum(cast(L.OSSZEG_KONYVEL as numeric(18,4))), 0)
   from KTETELGAZDESEMCSOPORTOK G
@@ -562,10 +629,9 @@ begin
     exception EXP_ORVENA_EXCEPTION 'A kiegyenlítésnek nincs vevő vagy szállító soron összege!';
   if (abs(P) >= abs(B)) then
   begin
-    X = round(cast(X as double precision) * B / P, KKC);
+    X = FN_FK_ARANY(B, P, X, KKC);
     P = B;
   end
-  Q = cast(P as double precision) / B;
   OUT_NEW_KTCS_ID = IN_KIEGY_KTCS_ID;
   if (P <> B) then
   begin
@@ -601,8 +667,8 @@ begin
         from KONYVELESTETELEK where KTETELGAZDESEMCSOPORT_ID = :G order by KONYVELESTETEL_ID + 0 into :L, :LO, :LB
     do
     begin
-      NK = round(cast(LO as double precision) * Q, KKS);
-      NB = round(cast(LB as double precision) * Q, KBS);
+      NK = FN_FK_ARANY(P, B, LO, KKS);
+      NB = FN_FK_ARANY(P, B, LB, KBS);
       if (NG is not null) then
         insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, GAZDASAGIESEMENYTETEL_ID, T_FKVSZ,
           K_FKVSZ, AFAKULCS_ID, AFABONTAS_ID, OSSZEG_KONYVEL, OSSZEG_BASE, GYKOD_MUNKASZAM_ID, GYKOD_KOLTSEGHELY_ID,
@@ -612,7 +678,7 @@ begin
           EGYENLEGSZORZO
         from KONYVELESTETELEK where KONYVELESTETEL_ID = :L;
       update KONYVELESTETELEK set OSSZEG_KONYVEL = :NK, OSSZEG_BASE = :NB,
-        OSSZEG_KIEGY = iif(:P = 0, 0, round(cast(:NK as double precision) * :X / :P, :KKC))
+        OSSZEG_KIEGY = FN_FK_ARANY(:NK, :P, :X, :KKC)
       where KONYVELESTETEL_ID = :L;
     end
   end

@@ -15,7 +15,11 @@ set term ^ ;
      last 28 characters of the source's (none stays none); each item group's invoice
      number "S-" + the last 28 characters of the source group's, that number as its
      original invoice number and the invoice totals negated (nulls stay null); every line
-     with its debit and credit accounts exchanged and its amounts kept.
+     with its debit and credit accounts exchanged and its amounts kept. The storno of a
+     charge (an item group of customer or supplier nature with a partner, an invoice
+     number and no KOTESSZAM) is bound to the charge (KOTESSZAM its invoice number), so it
+     settles the running account it reverses instead of opening one of its own; the
+     storno of a settlement keeps the KOTESSZAM and so re-opens what the settlement paid.
    The summary of the new item groups is left to SP_FK_CALCKONYVKONTIRBR, the number of a
    final storno to SP_NAPLOSORSZAMGENERALAS (the callers run them). No row: no such
    entry. */
@@ -54,7 +58,9 @@ begin
       SZAMLA_65M, SZAMLASZAM, EREDETISZAMLA_SZAMA, SZAMLA_NETTO, SZAMLA_AFA, SZAMLA_BRUTTO)
     select :NC, :OUT_KONYVELES_ID, TELEPHELY_ID, MEGNEVEZES, EFTDATUM, AFADATUM, ELKESETTSZAMLA, SZVT_TELJIDO1,
       SZVT_TELJIDO2, FSZJELLEG, FIZETESIMOD_ID, PARTNER_ID, PBANKSZAMLA_ID, KATA_ADOZO, EVA_ADOZO, PENZFORGALMI,
-      KOTESSZAM, SZ_KELTE, SZ_FIZHAT, MEGJEGYZES, AFATIPUS, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KIEGYPENZNEM_ID,
+      iif(:S = 1 and FSZJELLEG in (1, 2) and PARTNER_ID is not null and trim(coalesce(KOTESSZAM, '')) = ''
+          and trim(coalesce(SZAMLASZAM, '')) <> '', SZAMLASZAM, KOTESSZAM),
+      SZ_KELTE, SZ_FIZHAT, MEGJEGYZES, AFATIPUS, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KIEGYPENZNEM_ID,
       KEREKITES_HUF, KEREKITES_BASE, KEREKITES_KONYVEL, KEREKITES_KIEGY, SZAMLA_65M,
       iif(:S = 1 and SZAMLASZAM is not null, 'S-' || right(SZAMLASZAM, 28), null),
       iif(:S = 1, SZAMLASZAM, null), iif(:S = 1, -SZAMLA_NETTO, null), iif(:S = 1, -SZAMLA_AFA, null),
