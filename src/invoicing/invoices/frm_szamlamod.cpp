@@ -794,8 +794,12 @@ void Tfrm_SZAMLAMOD::PartnerValtozott()
 void Tfrm_SZAMLAMOD::LoadPartnerListak()
 {
   const zef::TzefDataSet &h = *FDm->uds_Szamla();
-  lcb_PCIM->SetItems(Items(*FDm, QStringLiteral("select PCIM_ID, coalesce(IRSZAM, '') || ' ' || coalesce(HELYSEG, '') "
-                                                "|| ', ' || coalesce(UTCA, '') from PCIMEK where PARTNER_ID = :P"),
+  // The whole address, house number and the rest of the house part included.
+  lcb_PCIM->SetItems(Items(*FDm, QStringLiteral("select C.PCIM_ID, (select F.CIM from SP_FORMAT_CIM(1, 0, null, null, "
+                                                "C.IRSZAM, C.HELYSEG, C.UTCA, K.MEGNEVEZES, C.HAZSZAM, C.EPULET, "
+                                                "C.LEPCSOHAZ, C.EMELET, C.AJTO) F) from PCIMEK C left join "
+                                                "KOZTERJELLEGEK K on K.KOZTERJELLEG_ID = C.KOZTERJELLEG_ID "
+                                                "where C.PARTNER_ID = :P"),
                            {QStringLiteral("P")}, {h.FieldByName(QStringLiteral("PARTNER_ID")).Value()}),
                      false);
   cb_PBANKSZAMLA->SetItems(Items(*FDm, QStringLiteral("select PBANKSZAMLA_ID, trim(coalesce(BANKSZAMLASZAM_GIRO, "

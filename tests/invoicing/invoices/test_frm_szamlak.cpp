@@ -277,7 +277,8 @@ TEST_F(SzamlakWindow, TheDockedDialogShowsTheCurrentInvoiceWithItsOwnLists)
   // A second partner with its own address and account, on an invoice of a closed deal.
   Exec("insert into PARTNEREK (PARTNER_ID, CEG_ID, NEV, PTYPE) select 901, CEG_ID, 'Másik Kft.', PTYPE from "
        "PARTNEREK where PARTNER_ID = 900");
-  Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values (902, 901, '9021', 'Győr', 'Baross')");
+  Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA, HAZSZAM) values (902, 901, '9021', 'Győr', "
+       "'Baross', '12')");
   Exec("insert into PBANKSZAMLAK (PBANKSZAMLA_ID, PARTNER_ID, BANK, BANKSZAMLASZAM_GIRO) values (950, 901, 'Bank', "
        "'11700000-22222222')");
   Exec("insert into UGYLETEK (UGYLET_ID, CEG_ID, UGYLETSZAM, MEGNEVEZES, CLOSED) select 78, CEG_ID, 'U-78', 'Régi', 1 "
@@ -309,7 +310,7 @@ TEST_F(SzamlakWindow, TheDockedDialogShowsTheCurrentInvoiceWithItsOwnLists)
   EXPECT_FALSE(van(d->lcb_PCIM, "Budapest"));
   EXPECT_TRUE(van(d->cb_PBANKSZAMLA, "11700000-22222222"));
   EXPECT_TRUE(van(d->lcb_Ugylet, "U-78")) << "the invoice's own closed deal";
-  EXPECT_EQ(d->lcb_PCIM->currentText().contains(QStringLiteral("Győr")), true);
+  EXPECT_EQ(d->lcb_PCIM->currentText(), QStringLiteral("9021 Győr, Baross 12.")) << "with its house number";
   EXPECT_FALSE(d->cb_SZAMLATIPUS->isEnabled());
   EXPECT_FALSE(d->lcb_PARTNER_ID->isEnabled());
   if (const QString dir = qEnvironmentVariable("ORVENA_TEST_SCREENS"); !dir.isEmpty())
