@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 using namespace zef;
@@ -22,6 +23,8 @@ using namespace zef;
 Tdm_MAIN *dm_MAIN = nullptr;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcShownErrors, "orvena.errors")
 
 const QString kCRLF = QStringLiteral("\r\n");
 
@@ -611,6 +614,16 @@ TExceptionFilterResult Tdm_MAIN::FilterException(const std::exception &AError)
         !M.contains(QStringLiteral("ERROR READING DATA FROM THE CONNECTION."))) {
       r.Handled = true;
       r.Text = message;
+      return r;
+    }
+    // Anything else the database refused, and a framework error worded for the user, is
+    // told as a sentence; a lost connection stays the crash reporter's.
+    const bool connection = M.contains(QStringLiteral("CONNECTION")) || M.contains(QStringLiteral("NETWORK"));
+    if ((fb && !connection) || className.toUpper() == QStringLiteral("EZEFEXCEPTION")) {
+      const auto *own = dynamic_cast<const zef::Exception *>(&AError);
+      r.Handled = true;
+      r.Warning = true;
+      r.Text = own ? own->UserMessage() : message;
     }
     return r;
   }
@@ -660,7 +673,11 @@ bool Tdm_MAIN::HandleApplicationException(const std::exception &AError)
   FTriggerException = r.TriggerException;
   if (!r.Handled)
     return false;
-  ShowMessageDialog(r.Text, TzefDialogKind::dkError, TzefDialogButtons{TzefDialogButton::dbOK});
+  // The user reads the worded text; what the engine said goes to the log.
+  if (const QString technical = MessageOf(AError); technical != r.Text)
+    qCWarning(lcShownErrors).noquote() << ClassNameOf(AError) << technical;
+  ShowMessageDialog(r.Text, r.Warning ? TzefDialogKind::dkWarning : TzefDialogKind::dkError,
+                    TzefDialogButtons{TzefDialogButton::dbOK});
   return true;
 }
 

@@ -84,6 +84,7 @@ struct TExceptionFilterResult
   QString Text;
   bool IsTriggerException = false;
   QString TriggerException;
+  bool Warning = false; // shown with a warning icon: a worded sentence in place of the technical text
 };
 
 // The sizes the custom alert windows take on a monitor of the given height.

@@ -120,6 +120,39 @@ TEST_F(DmMain_Errors, RealForeignKeyAndOwnExceptions)
   EXPECT_EQ(r.Text, QStringLiteral("A blokk hibája")) << block.Message().toStdString();
 }
 
+// Any other database error, and a framework error worded for the user, reach the user as a
+// sentence with a warning; a program fault still makes a crash report.
+TEST_F(DmMain_Errors, OtherErrorsAreToldAsASentenceWithAWarning)
+{
+  const auto raw = Catch([&] {
+    dm->ExecSQLDirect(QStringLiteral("select NINCS from NINCSILYENTABLA"), {}, {}, nullptr, true);
+  });
+  TExceptionFilterResult r = Tdm_MAIN::FilterException(raw);
+  EXPECT_TRUE(r.Handled);
+  EXPECT_TRUE(r.Warning);
+  EXPECT_EQ(r.Text, QStringLiteral("A művelet adatbázishiba miatt nem hajtható végre; a hiba részleteit a program "
+                                   "naplója tartalmazza."));
+  QString shown, title;
+  orvena::test::onModal([&](QDialog *d) {
+    shown = d->findChild<QLabel *>(QStringLiteral("Message"))->text();
+    title = d->windowTitle();
+    d->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+  });
+  EXPECT_TRUE(dm->HandleApplicationException(raw));
+  EXPECT_EQ(shown, r.Text);
+  EXPECT_EQ(title, QStringLiteral("Figyelem"));
+  EXPECT_FALSE(shown.contains(QStringLiteral("NINCSILYENTABLA")));
+
+  const zef::EZEFException worded(QStringLiteral("Nincsenek megadva a NAV csatlakozási adatok!"));
+  r = Tdm_MAIN::FilterException(worded);
+  EXPECT_TRUE(r.Handled);
+  EXPECT_EQ(r.Text, QStringLiteral("Nincsenek megadva a NAV csatlakozási adatok!"));
+
+  EXPECT_FALSE(Tdm_MAIN::FilterException(zef::EListError(QStringLiteral("List index out of bounds (3)"))).Handled);
+  EzefFirebirdException lost(QStringLiteral("Error reading data from the connection."));
+  EXPECT_FALSE(Tdm_MAIN::FilterException(lost).Handled);
+}
+
 // The constraints a row is refused by are told in Hungarian, never left to the crash report.
 TEST_F(DmMain_Errors, RealConstraintViolationsAreRefusedInHungarian)
 {
@@ -195,8 +228,8 @@ TEST(DmMain_ErrorFilter, MessagesAndClasses)
      [] { throw zef::Exception(QStringLiteral("something at trigger 'X' exception")); }, true,
      QStringLiteral("something at trigger 'X' exception")},
     {"engine fault in a trigger",
-     [] { throw EzefFirebirdException(QStringLiteral("arithmetic exception, numeric overflow\nAt trigger 'X'")); }, false,
-     QString()},
+     [] { throw EzefFirebirdException(QStringLiteral("arithmetic exception, numeric overflow\nAt trigger 'X'")); }, true,
+     QStringLiteral("A művelet adatbázishiba miatt nem hajtható végre; a hiba részleteit a program naplója tartalmazza.")},
     {"invalid number", [] { throw zef::Exception(QStringLiteral("'12a' is not a valid BCD value")); }, true,
      QStringLiteral("Nem szám érték: \"'12a'\"")},
     {"field value",
