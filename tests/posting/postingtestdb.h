@@ -34,6 +34,7 @@ struct TTestDokumentum
   std::vector<const char *> Brutto{"127"};
   const char *Rate = "27";
   bool FailLink = false; // its link row breaks a constraint: the block's last statement fails
+  bool Skip = false;     // refused while loading: a log row "hiba", no entry
   int FeladottKonyvelesID = 0; // posted before as this (pre-recorded) entry
   QString Fizmod;        // a payment-method text to find or make
   QString Gyujtokod;     // a job number to find or make
@@ -53,6 +54,10 @@ public:
     for (const TTestDokumentum &d : Dokumentumok) {
       if (WizardCancelled())
         return;
+      if (d.Skip) {
+        LogRecord(d.ID, d.Szam, QStringLiteral("Hiányos bizonylat"), TLogStatus::lsError);
+        continue;
+      }
       TKonyvelesItem &k = ProcessKonyvelesItem();
       k.BizonylatID = zef::Variant(d.ID);
       if (d.FeladottKonyvelesID) {
