@@ -130,7 +130,13 @@ void TCustomFokonyviFeladas::InitContext()
   FContext.KerekitesHibasAfa = TFirmConfig::Instance().LedgerConfig().KerekitesHibasAfaEseten;
   // The chart of accounts on the run's own controller: a worker must not reach the
   // main thread's caches.
+  // Asked for every line: each account is read once per run (the chart does not change
+  // while a run writes).
   FContext.AccountKind = [this](int AYear, const QString &AFkvsz) {
+    const auto key = std::make_pair(AYear, AFkvsz);
+    const auto known = FAccountKinds.find(key);
+    if (known != FAccountKinds.end())
+      return known->second;
     TFeladasAccountKind k;
     zef::TzefDataSetPtr ds = FController->ExecSQLResult(
         QStringLiteral("select TIPUS, AFATIPUS from SZAMLATUKROK where CEG_ID = :CEG_ID and UZLETIEV_ID = :UZLETIEV_ID "
@@ -143,6 +149,7 @@ void TCustomFokonyviFeladas::InitContext()
       k.Tipus = ds->FieldByName(QStringLiteral("TIPUS")).Value();
       k.Afatipus = ds->FieldByName(QStringLiteral("AFATIPUS")).Value();
     }
+    FAccountKinds.emplace(key, k);
     return k;
   };
 }
@@ -340,6 +347,7 @@ void TCustomFokonyviFeladas::ExecuteInnerProcedure(const TShowInfoEvent &AShowIn
   FDocuments.clear();
   FLog.Clear();
   FWarningText.clear();
+  FAccountKinds.clear();
   FLoading = true;
   try {
     LoadToKonyvelesCollection(AShowInfo);
@@ -433,8 +441,12 @@ void TCustomFokonyviFeladas::MakeInsertSQLs(const TShowInfoEvent &AShowInfo)
       calc.chop(1);
     if (calc.isEmpty())
       calc = QStringLiteral("execute procedure SP_FK_CALCKONYVKONTIRBR(:KONYVELES_ID)");
-    calc.replace(QStringLiteral(":KONYVELES_ID"), QString::number(k->Key()), Qt::CaseInsensitive);
-    FInsertSQLs.emplace_back(calc + u';');
+    // The key bound, so that documents of one shape run one prepared block.
+    TFeladasSQL calcSQL(QString(calc).replace(QStringLiteral(":KONYVELES_ID"), QString::number(k->Key()), Qt::CaseInsensitive) +
+                        u';');
+    calcSQL.Bound = calc.replace(QStringLiteral(":KONYVELES_ID"), QStringLiteral("?"), Qt::CaseInsensitive) + u';';
+    calcSQL.Params = {TFeladasParam{QStringLiteral("integer"), Variant(int(k->Key()))}};
+    FInsertSQLs.push_back(std::move(calcSQL));
     for (TFeladasSQL &s : GetFeladasBejegyzoSQL(*k))
       FInsertSQLs.push_back(std::move(s));
     FInsertSQLs.emplace_back(BlockEnd);

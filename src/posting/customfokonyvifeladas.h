@@ -25,6 +25,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -194,6 +195,7 @@ private:
   std::vector<TFeladasSQL> FInsertSQLs;
   std::vector<TKonyvelesItem *> FDocuments; // the entry of each "/* BLOCK BEGIN */"
   std::vector<TKonyvelesItem *> FWritten;   // written since the last commit
+  std::map<std::pair<int, QString>, TFeladasAccountKind> FAccountKinds; // of this run
   QStringList FExecutedBlocks;
   TFeladasLog FLog;
   QString FWarningText;

@@ -1,0 +1,196 @@
+// The invoice posting at size: N closed invoices of five lines (default 10,000; any size
+// with ORVENA_BENCH_INVOICES) posted through the posting's engine as pre-recorded entries
+// with their link rows, committed per document (the argument 1) or in batches of 250;
+// beside it the bare insert of the same rows (an entry, an item group, five event groups
+// of three lines and the link row per invoice), one execute block per invoice and
+// committed in the same batches.
+#include "postings-external/szladatabenchdb.h"
+#include "support/fbtestdatabase.h"
+
+#include "common/appconfig.h"
+#include "common/feladasconfig.h"
+#include "common/firmconfig.h"
+#include "posting/szamlafeladas.h"
+#include "registers/money/dm_penznemcache.h"
+#include "zef/database/zefsqlcommonparams.h"
+
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+class TBenchConfigStore : public IFeladasConfigStore
+{
+public:
+  zef::Variant ReadParameters(int) override { return zef::Variant::Null(); }
+  zef::Variant ReadArfolyamDiffNaplo(int) override { return zef::Variant::Null(); }
+  void WriteParameters(int, const QString &) override {}
+};
+
+int Invoices()
+{
+  const char *size = std::getenv("ORVENA_BENCH_INVOICES");
+  return size ? std::max(1, std::atoi(size)) : 10000;
+}
+
+struct TDb
+{
+  orvena::test::FbTestDatabase Db;
+  std::unique_ptr<zef::TzefFirebirdController> C;
+  zef::TzefSQLCommonParams Params;
+  TBenchConfigStore Store;
+  int Firm = 0, Year = 0, Naplo = 0, Telephely = 0;
+  QString Error;
+
+  TDb()
+  {
+    C = Db.Connect();
+    Firm = orvena::bench::FillSzlaDataInvoices(*C, Invoices());
+    if (Firm == 0) {
+      Error = QStringLiteral("no demo firm script");
+      return;
+    }
+    Year = orvena::bench::ValueOf(*C, QStringLiteral("select first 1 UZLETIEV_ID from UZLETIEVEK"));
+    Telephely = orvena::bench::ValueOf(*C, QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK"));
+    Naplo = int(C->GetNextGeneratorValue(QStringLiteral("GEN_NAPLO_ID")));
+    C->ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) values (%1, %2, "
+                              "%3, 1, 'VEVŐ')")
+                   .arg(Naplo)
+                   .arg(Firm)
+                   .arg(Year));
+    C->ExecSQL(QStringLiteral("update PARTNEREK set FKVSZ_VEVO = '311', FKVSZ_SZALLITO = '454'"));
+    C->ExecSQL(QStringLiteral("insert into LOGINLOGS (USER_ID, LOGIN_TIME, CONNECTION_ID) values (1, current_timestamp, "
+                              "current_connection)"));
+    Params.Parameters().Add(QStringLiteral("CURRENT_CEG_ID"), zef::Variant(Firm));
+  }
+
+  void Enter()
+  {
+    TFirmConfig::Instance().CurrentFirmID = Firm;
+    TFirmConfig::Instance().CurrentTelephelyID = Telephely;
+    TAppconfig::Instance().CurrentUserID = 1;
+    TFeladasConfigCache::Instance().SetStore(&Store);
+    TFeladasConfig &cfg = TFeladasConfigCache::Instance().Get(Year);
+    cfg.Afa->FkvszErtekesites = QStringLiteral("467");
+    cfg.Afa->FkvszBeszerzes = QStringLiteral("466");
+    Tdm_PENZNEMCACHE::SetCache(std::make_unique<Tdm_PENZNEMCACHE>(C.get(), &Params, nullptr));
+  }
+  void Leave()
+  {
+    Tdm_PENZNEMCACHE::FreeCache();
+    TFeladasConfigCache::Instance().Clear();
+    TFeladasConfigCache::Instance().SetStore(nullptr);
+  }
+  void Empty() { C->ExecSQL(QStringLiteral("delete from KONYVELESEK")); }
+
+  static TDb &Instance()
+  {
+    static TDb db;
+    return db;
+  }
+};
+
+void PostInvoices(benchmark::State &AState)
+{
+  TDb &db = TDb::Instance();
+  if (!db.Error.isEmpty()) {
+    AState.SkipWithError(db.Error.toUtf8().constData());
+    return;
+  }
+  const int invoices = Invoices();
+  db.Enter();
+  int posted = 0;
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    db.Empty();
+    TSzamlaFeladas p(db.C.get());
+    p.SetUzletievID(db.Year);
+    p.SetNaploID(db.Naplo);
+    p.SetDatumTol(zef::TDateTime::FromQDate(QDate(2026, 1, 1)));
+    p.SetDatumIg(zef::TDateTime::FromQDate(QDate(2026, 12, 31)));
+    p.Irany = 0;
+    p.SzamlaTipus = 15;
+    p.AfaBontasLookup = nullptr;
+    p.IsKPFizmod = [](int) { return false; };
+    p.BatchDocuments = int(AState.range(0));
+    AState.ResumeTiming();
+    p.Execute();
+    AState.PauseTiming();
+    posted = p.Log().CountOf(TLogStatus::lsProcessed) + p.Log().CountOf(TLogStatus::lsProcessedWarning);
+    AState.ResumeTiming();
+  }
+  db.Leave();
+  if (posted != invoices ||
+      orvena::bench::ValueOf(*db.C, QStringLiteral("select count(*) from FELADAS_SZAMLAK")) != invoices)
+    AState.SkipWithError("not every invoice was posted with its link row");
+  AState.counters["invoices"] = posted;
+  AState.counters["ledger_lines"] = orvena::bench::ValueOf(*db.C, QStringLiteral("select count(*) from KONYVELESTETELEK"));
+  AState.counters["invoices_per_s"] = benchmark::Counter(double(posted), benchmark::Counter::kIsIterationInvariantRate);
+  AState.SetItemsProcessed(int64_t(AState.iterations()) * posted);
+}
+
+void BareInsertOfThePostedRows(benchmark::State &AState)
+{
+  TDb &db = TDb::Instance();
+  if (!db.Error.isEmpty()) {
+    AState.SkipWithError(db.Error.toUtf8().constData());
+    return;
+  }
+  const int invoices = Invoices(), batch = int(AState.range(0));
+  const QString block =
+      QStringLiteral("execute block (I integer = :I) as declare k integer; declare c integer; declare g integer; "
+                     "declare l integer; begin "
+                     "k = gen_id(GEN_KONYVELES_ID, 1); "
+                     "insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, "
+                     "BIZONYLATSZAM, MEGNEVEZES, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:k, %1, %2, 1, %3, current_date, "
+                     "'SZ-' || :I, 'Feladás', 1, current_timestamp); "
+                     "c = gen_id(GEN_KONYVELESTETELCSOPORT_ID, 1); "
+                     "insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG, "
+                     "PARTNER_ID, SZAMLASZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, KEREKITES_BASE, "
+                     "KEREKITES_KONYVEL) values (:c, :k, %4, 1, 1000 + mod(:I, 200), 'SZ-' || :I, current_date, 1, 1, 0, 0, "
+                     "0); "
+                     "l = 1; while (l <= 5) do begin "
+                     "g = gen_id(GEN_KTETELGAZDESEMCSOPORT_ID, 1); "
+                     "insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID, "
+                     "CSOP_MEGNEVEZES, ARFOLYAM_BASE, ARFOLYAM_KONYVEL) values (:g, :c, 'Tétel', 1, 1); "
+                     "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, OSSZEG_KONYVEL, "
+                     "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '311', 1270, 1270); "
+                     "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, K_FKVSZ, OSSZEG_KONYVEL, "
+                     "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '911', 1000, 1000); "
+                     "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, K_FKVSZ, OSSZEG_KONYVEL, "
+                     "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '467', 270, 270); "
+                     "l = l + 1; end "
+                     "insert into FELADAS_SZAMLAK (KONYVELES_ID, SZAMLA_ID, USER_ID, CEG_ID) values (:k, 100000 + :I, 1, %1); end")
+          .arg(db.Firm)
+          .arg(db.Year)
+          .arg(db.Naplo)
+          .arg(db.Telephely);
+  std::unique_ptr<zef::TzefTransaction> tr = db.C->CreateTransaction(QStringLiteral("tr_BARE"));
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    db.Empty();
+    AState.ResumeTiming();
+    for (int i = 0; i < invoices; ++i) {
+      if (!db.C->IsTransactionActive(tr.get()))
+        db.C->StartTransaction(tr.get());
+      db.C->ExecSQL(block, {QStringLiteral("I")}, {zef::Variant(i)}, tr.get(), zef::TzefTransactionEnd::deNone);
+      if ((i + 1) % batch == 0)
+        db.C->CommitTransaction(tr.get(), true);
+    }
+    if (db.C->IsTransactionActive(tr.get()))
+      db.C->CommitTransaction(tr.get(), true);
+  }
+  AState.counters["invoices_per_s"] = benchmark::Counter(double(invoices), benchmark::Counter::kIsIterationInvariantRate);
+  AState.SetItemsProcessed(int64_t(AState.iterations()) * invoices);
+}
+
+const bool kRegistered = [] {
+  for (auto *b : {benchmark::RegisterBenchmark("PostInvoices", PostInvoices),
+                  benchmark::RegisterBenchmark("BareInsertOfThePostedRows", BareInsertOfThePostedRows)})
+    b->ArgName("batch")->Arg(1)->Arg(250)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+  return true;
+}();
+
+} // namespace
