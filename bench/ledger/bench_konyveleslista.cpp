@@ -66,7 +66,7 @@ struct TListYear : orvena::bench::TLedgerBenchDb
 TListYear &YearOf(int AEntries) { return orvena::bench::Cached<TListYear>(AEntries); }
 
 // The list's own data set, every final entry of the year, until the first screen of rows
-// stands in it (today: the whole year is read first).
+// stands in it (it reads in blocks: the first block, then the rest behind the grid).
 void EntriesListFirstScreen(benchmark::State &state)
 {
   TListYear &y = YearOf(int(state.range(0)));
@@ -74,7 +74,7 @@ void EntriesListFirstScreen(benchmark::State &state)
     state.SkipWithError(y.Error.toStdString().c_str());
     return;
   }
-  int rows = 0;
+  int rows = 0, read = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Tdm_KONYVELES::NextKonyvelesClass = TKonyvelesClass::kcKonyveles;
@@ -86,12 +86,14 @@ void EntriesListFirstScreen(benchmark::State &state)
     int seen = 0;
     for (k.First(); !k.Eof() && seen < kScreenRows; k.Next())
       benchmark::DoNotOptimize(k.FieldByName(QStringLiteral("BRUTTO")).Value()), ++seen;
-    rows = k.RecordCount();
     state.PauseTiming();
+    read = k.FetchedCount();
+    rows = k.RecordCount();
     k.Close();
     state.ResumeTiming();
   }
   state.counters["rows"] = rows;
+  state.counters["read_at_first_screen"] = read;
 }
 
 // The raw query for that screen: the same columns and order, the first rows only.
@@ -123,6 +125,64 @@ void RawFirstScreenQuery(benchmark::State &state)
   }
 }
 
+// The list's data set read to its last row, as the grid reads it behind the first screen.
+void EntriesListAllRows(benchmark::State &state)
+{
+  TListYear &y = YearOf(int(state.range(0)));
+  if (!y.Error.isEmpty()) {
+    state.SkipWithError(y.Error.toStdString().c_str());
+    return;
+  }
+  int rows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Tdm_KONYVELES::NextKonyvelesClass = TKonyvelesClass::kcKonyveles;
+    Tdm_KONYVELES dm(y.C.get(), &y.Params);
+    dm.FilterDays(QStringLiteral("FLT_FULL"));
+    state.ResumeTiming();
+    zef::TzefFiredacQuery &k = *dm.uds_Konyvelesek();
+    k.Open();
+    while (k.FetchNextBlock()) {
+    }
+    rows = k.RecordCount();
+    state.PauseTiming();
+    k.Close();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = rows;
+}
+
+// The raw query of every row: the same columns and order.
+void RawAllRowsQuery(benchmark::State &state)
+{
+  TListYear &y = YearOf(int(state.range(0)));
+  if (!y.Error.isEmpty()) {
+    state.SkipWithError(y.Error.toStdString().c_str());
+    return;
+  }
+  const QString sql = QStringLiteral(
+      "select K.*, N.MEGNEVEZES as NAPLOMEGNEV, NT.MEGNEVEZES as NAPLOTIPUSMEGNEV, P.NEV as PARTNERNEV,\n"
+      "  KTCS.KONYVELESTETELCSOPORT_ID, KTCS.SZ_KELTE, KTCS.SZAMLASZAM, KTCS.FSZJELLEG, KTCS.BRUTTO, PN.DEVIZANEM,\n"
+      "  TH.MEGNEVEZES as TELEPHELYMEGNEV\n"
+      "from KONYVELESEK K\n"
+      "join NAPLOK N on N.NAPLO_ID = K.NAPLO_ID\n"
+      "join NAPLOTIPUSOK NT on NT.NAPLOTIPUS_ID = N.NAPLOTIPUS_ID\n"
+      "left join KONYVELESTETELCSOPORTOK KTCS on KTCS.KONYVELES_ID = K.KONYVELES_ID\n"
+      "left join PARTNEREK P on P.PARTNER_ID = KTCS.PARTNER_ID\n"
+      "left join PENZNEMEK PN on PN.PENZNEM_ID = KTCS.KONYVELPENZNEM_ID\n"
+      "left join TELEPHELYEK TH on TH.TELEPHELY_ID = KTCS.TELEPHELY_ID\n"
+      "where K.CEG_ID = :CEG and K.UZLETIEV_ID = :EV and K.ELOROGZITES = 0 and K.TOROLT = 0\n"
+      "order by K.KONYVELESDATUMA");
+  int rows = 0;
+  for (auto _ : state) {
+    zef::TzefDataSetPtr ds = y.C->ExecSQLResult(sql, {QStringLiteral("CEG"), QStringLiteral("EV")},
+                                                {zef::Variant(y.Firm), zef::Variant(y.Year)});
+    rows = ds->RecordCount();
+    benchmark::DoNotOptimize(ds);
+  }
+  state.counters["rows"] = rows;
+}
+
 void Sizes(benchmark::internal::Benchmark *ABench)
 {
   ABench->Arg(2000);
@@ -134,3 +194,5 @@ void Sizes(benchmark::internal::Benchmark *ABench)
 
 BENCHMARK(EntriesListFirstScreen)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RawFirstScreenQuery)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EntriesListAllRows)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawAllRowsQuery)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
