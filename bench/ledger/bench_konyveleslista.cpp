@@ -65,6 +65,25 @@ struct TListYear : orvena::bench::TLedgerBenchDb
 
 TListYear &YearOf(int AEntries) { return orvena::bench::Cached<TListYear>(AEntries); }
 
+// The list's statement as the raw reads run it: the first ARows rows, or all when 0.
+QString RawListSQL(int ARows)
+{
+  return QStringLiteral(
+      "select %1 K.*, N.MEGNEVEZES as NAPLOMEGNEV, NT.MEGNEVEZES as NAPLOTIPUSMEGNEV, P.NEV as PARTNERNEV,\n"
+      "  KTCS.KONYVELESTETELCSOPORT_ID, KTCS.SZ_KELTE, KTCS.SZAMLASZAM, KTCS.FSZJELLEG, KTCS.BRUTTO, PN.DEVIZANEM,\n"
+      "  TH.MEGNEVEZES as TELEPHELYMEGNEV\n"
+      "from KONYVELESEK K\n"
+      "join NAPLOK N on N.NAPLO_ID = K.NAPLO_ID\n"
+      "join NAPLOTIPUSOK NT on NT.NAPLOTIPUS_ID = N.NAPLOTIPUS_ID\n"
+      "left join KONYVELESTETELCSOPORTOK KTCS on KTCS.KONYVELES_ID = K.KONYVELES_ID\n"
+      "left join PARTNEREK P on P.PARTNER_ID = KTCS.PARTNER_ID\n"
+      "left join PENZNEMEK PN on PN.PENZNEM_ID = KTCS.KONYVELPENZNEM_ID\n"
+      "left join TELEPHELYEK TH on TH.TELEPHELY_ID = KTCS.TELEPHELY_ID\n"
+      "where K.CEG_ID = :CEG and K.UZLETIEV_ID = :EV and K.ELOROGZITES = 0 and K.TOROLT = 0\n"
+      "order by K.KONYVELESDATUMA")
+                            .arg(ARows > 0 ? QStringLiteral("first %1").arg(ARows) : QString());
+}
+
 // The list's own data set, every final entry of the year, until the first screen of rows
 // stands in it (it reads in blocks: the first block, then the rest behind the grid).
 void EntriesListFirstScreen(benchmark::State &state)
@@ -104,20 +123,7 @@ void RawFirstScreenQuery(benchmark::State &state)
     state.SkipWithError(y.Error.toStdString().c_str());
     return;
   }
-  const QString sql = QStringLiteral(
-      "select first %1 K.*, N.MEGNEVEZES as NAPLOMEGNEV, NT.MEGNEVEZES as NAPLOTIPUSMEGNEV, P.NEV as PARTNERNEV,\n"
-      "  KTCS.KONYVELESTETELCSOPORT_ID, KTCS.SZ_KELTE, KTCS.SZAMLASZAM, KTCS.FSZJELLEG, KTCS.BRUTTO, PN.DEVIZANEM,\n"
-      "  TH.MEGNEVEZES as TELEPHELYMEGNEV\n"
-      "from KONYVELESEK K\n"
-      "join NAPLOK N on N.NAPLO_ID = K.NAPLO_ID\n"
-      "join NAPLOTIPUSOK NT on NT.NAPLOTIPUS_ID = N.NAPLOTIPUS_ID\n"
-      "left join KONYVELESTETELCSOPORTOK KTCS on KTCS.KONYVELES_ID = K.KONYVELES_ID\n"
-      "left join PARTNEREK P on P.PARTNER_ID = KTCS.PARTNER_ID\n"
-      "left join PENZNEMEK PN on PN.PENZNEM_ID = KTCS.KONYVELPENZNEM_ID\n"
-      "left join TELEPHELYEK TH on TH.TELEPHELY_ID = KTCS.TELEPHELY_ID\n"
-      "where K.CEG_ID = :CEG and K.UZLETIEV_ID = :EV and K.ELOROGZITES = 0 and K.TOROLT = 0\n"
-      "order by K.KONYVELESDATUMA")
-                            .arg(kScreenRows);
+  const QString sql = RawListSQL(kScreenRows);
   for (auto _ : state) {
     zef::TzefDataSetPtr ds = y.C->ExecSQLResult(sql, {QStringLiteral("CEG"), QStringLiteral("EV")},
                                                 {zef::Variant(y.Firm), zef::Variant(y.Year)});
@@ -160,19 +166,7 @@ void RawAllRowsQuery(benchmark::State &state)
     state.SkipWithError(y.Error.toStdString().c_str());
     return;
   }
-  const QString sql = QStringLiteral(
-      "select K.*, N.MEGNEVEZES as NAPLOMEGNEV, NT.MEGNEVEZES as NAPLOTIPUSMEGNEV, P.NEV as PARTNERNEV,\n"
-      "  KTCS.KONYVELESTETELCSOPORT_ID, KTCS.SZ_KELTE, KTCS.SZAMLASZAM, KTCS.FSZJELLEG, KTCS.BRUTTO, PN.DEVIZANEM,\n"
-      "  TH.MEGNEVEZES as TELEPHELYMEGNEV\n"
-      "from KONYVELESEK K\n"
-      "join NAPLOK N on N.NAPLO_ID = K.NAPLO_ID\n"
-      "join NAPLOTIPUSOK NT on NT.NAPLOTIPUS_ID = N.NAPLOTIPUS_ID\n"
-      "left join KONYVELESTETELCSOPORTOK KTCS on KTCS.KONYVELES_ID = K.KONYVELES_ID\n"
-      "left join PARTNEREK P on P.PARTNER_ID = KTCS.PARTNER_ID\n"
-      "left join PENZNEMEK PN on PN.PENZNEM_ID = KTCS.KONYVELPENZNEM_ID\n"
-      "left join TELEPHELYEK TH on TH.TELEPHELY_ID = KTCS.TELEPHELY_ID\n"
-      "where K.CEG_ID = :CEG and K.UZLETIEV_ID = :EV and K.ELOROGZITES = 0 and K.TOROLT = 0\n"
-      "order by K.KONYVELESDATUMA");
+  const QString sql = RawListSQL(0);
   int rows = 0;
   for (auto _ : state) {
     zef::TzefDataSetPtr ds = y.C->ExecSQLResult(sql, {QStringLiteral("CEG"), QStringLiteral("EV")},

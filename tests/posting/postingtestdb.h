@@ -154,6 +154,18 @@ protected:
     LedgerDbTest::TearDown();
   }
 
+  // What an invoice of partner 900 needs besides the ledger: a language, a format, the
+  // partner's central address and a unit.
+  void AddInvoiceMasterRows()
+  {
+    Exec("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)");
+    Exec("update or insert into FORMATUMOK (FORMATUM_ID, MEGNEVEZES, FORM) values (1, 'Normál', 'SZAMLA') "
+         "matching (FORMATUM_ID)");
+    Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values (900, 900, '1011', 'Budapest', 'Fő')");
+    Exec("update or insert into MEEGYSEGEK (MEEGYSEG_ID, MEGNEVEZES, MEEGYS_ROVID, MEEGYSEG_NAV_ID) values "
+         "(1, 'darab', 'db', 1) matching (MEEGYSEG_ID)");
+  }
+
   std::unique_ptr<TTestFeladas> Posting()
   {
     auto p = std::make_unique<TTestFeladas>(Controller.get());
