@@ -21,67 +21,26 @@
 
 namespace {
 
-class TBenchConfigStore : public IFeladasConfigStore
-{
-public:
-  zef::Variant ReadParameters(int) override { return zef::Variant::Null(); }
-  zef::Variant ReadArfolyamDiffNaplo(int) override { return zef::Variant::Null(); }
-  void WriteParameters(int, const QString &) override {}
-};
-
 int Invoices()
 {
   const char *size = std::getenv("ORVENA_BENCH_INVOICES");
   return size ? std::max(1, std::atoi(size)) : 10000;
 }
 
-struct TDb
+struct TDb : orvena::bench::TInvoicePostingDb
 {
-  orvena::test::FbTestDatabase Db;
-  std::unique_ptr<zef::TzefFirebirdController> C;
-  zef::TzefSQLCommonParams Params;
-  TBenchConfigStore Store;
-  int Firm = 0, Year = 0, Naplo = 0, Telephely = 0;
-  QString Error;
-
-  TDb()
+  TDb() : TInvoicePostingDb(Invoices())
   {
-    C = Db.Connect();
-    Firm = orvena::bench::FillSzlaDataInvoices(*C, Invoices());
-    if (Firm == 0) {
-      Error = QStringLiteral("no demo firm script");
-      return;
-    }
-    Year = orvena::bench::ValueOf(*C, QStringLiteral("select first 1 UZLETIEV_ID from UZLETIEVEK"));
-    Telephely = orvena::bench::ValueOf(*C, QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK"));
-    Naplo = int(C->GetNextGeneratorValue(QStringLiteral("GEN_NAPLO_ID")));
-    C->ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) values (%1, %2, "
-                              "%3, 1, 'VEVŐ')")
-                   .arg(Naplo)
-                   .arg(Firm)
-                   .arg(Year));
-    C->ExecSQL(QStringLiteral("update PARTNEREK set FKVSZ_VEVO = '311', FKVSZ_SZALLITO = '454'"));
-    C->ExecSQL(QStringLiteral("insert into LOGINLOGS (USER_ID, LOGIN_TIME, CONNECTION_ID) values (1, current_timestamp, "
-                              "current_connection)"));
-    Params.Parameters().Add(QStringLiteral("CURRENT_CEG_ID"), zef::Variant(Firm));
+    if (Error.isEmpty())
+      C->ExecSQL(QStringLiteral("update PARTNEREK set FKVSZ_VEVO = '311', FKVSZ_SZALLITO = '454'"));
   }
 
   void Enter()
   {
-    TFirmConfig::Instance().CurrentFirmID = Firm;
-    TFirmConfig::Instance().CurrentTelephelyID = Telephely;
-    TAppconfig::Instance().CurrentUserID = 1;
-    TFeladasConfigCache::Instance().SetStore(&Store);
+    TInvoicePostingDb::Enter();
     TFeladasConfig &cfg = TFeladasConfigCache::Instance().Get(Year);
     cfg.Afa->FkvszErtekesites = QStringLiteral("467");
     cfg.Afa->FkvszBeszerzes = QStringLiteral("466");
-    Tdm_PENZNEMCACHE::SetCache(std::make_unique<Tdm_PENZNEMCACHE>(C.get(), &Params, nullptr));
-  }
-  void Leave()
-  {
-    Tdm_PENZNEMCACHE::FreeCache();
-    TFeladasConfigCache::Instance().Clear();
-    TFeladasConfigCache::Instance().SetStore(nullptr);
   }
   void Empty() { C->ExecSQL(QStringLiteral("delete from KONYVELESEK")); }
 

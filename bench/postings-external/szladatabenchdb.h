@@ -5,12 +5,19 @@
 #include "support/benchfill.h"
 #include "support/testsupport.h"
 
+#include "common/appconfig.h"
+#include "common/feladasconfig.h"
+#include "common/firmconfig.h"
+#include "registers/money/dm_penznemcache.h"
+#include "support/fbtestdatabase.h"
 #include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefsqlcommonparams.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 
 #include <QFile>
 #include <QString>
+#include <memory>
 
 namespace orvena::bench {
 
@@ -63,5 +70,63 @@ inline int FillSzlaDataInvoices(zef::TzefDatabaseController &AC, int AInvoices)
            QStringLiteral("declare p integer; declare d date; declare l integer;"));
   return firm;
 }
+
+// Posting settings of no year: the defaults.
+class TNoFeladasConfigStore : public IFeladasConfigStore
+{
+public:
+  zef::Variant ReadParameters(int) override { return zef::Variant::Null(); }
+  zef::Variant ReadArfolyamDiffNaplo(int) override { return zef::Variant::Null(); }
+  void WriteParameters(int, const QString &) override {}
+};
+
+// A database of the demo firm with AInvoices closed invoices (FillSzlaDataInvoices), a
+// customer journal and the login row of user 1; Enter and Leave set and clear the program
+// state a posting reads (firm, site, user, posting settings, currency cache).
+struct TInvoicePostingDb
+{
+  orvena::test::FbTestDatabase Db;
+  std::unique_ptr<zef::TzefFirebirdController> C;
+  zef::TzefSQLCommonParams Params;
+  TNoFeladasConfigStore Store;
+  int Firm = 0, Year = 0, Naplo = 0, Telephely = 0;
+  QString Error;
+
+  explicit TInvoicePostingDb(int AInvoices)
+  {
+    C = Db.Connect();
+    Firm = FillSzlaDataInvoices(*C, AInvoices);
+    if (Firm == 0) {
+      Error = QStringLiteral("no demo firm script");
+      return;
+    }
+    Year = ValueOf(*C, QStringLiteral("select first 1 UZLETIEV_ID from UZLETIEVEK"));
+    Telephely = ValueOf(*C, QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK"));
+    Naplo = int(C->GetNextGeneratorValue(QStringLiteral("GEN_NAPLO_ID")));
+    C->ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) values (%1, %2, "
+                              "%3, 1, 'VEVŐ')")
+                   .arg(Naplo)
+                   .arg(Firm)
+                   .arg(Year));
+    C->ExecSQL(QStringLiteral("insert into LOGINLOGS (USER_ID, LOGIN_TIME, CONNECTION_ID) values (1, current_timestamp, "
+                              "current_connection)"));
+    Params.Parameters().Add(QStringLiteral("CURRENT_CEG_ID"), zef::Variant(Firm));
+  }
+
+  void Enter()
+  {
+    TFirmConfig::Instance().CurrentFirmID = Firm;
+    TFirmConfig::Instance().CurrentTelephelyID = Telephely;
+    TAppconfig::Instance().CurrentUserID = 1;
+    TFeladasConfigCache::Instance().SetStore(&Store);
+    Tdm_PENZNEMCACHE::SetCache(std::make_unique<Tdm_PENZNEMCACHE>(C.get(), &Params, nullptr));
+  }
+  void Leave()
+  {
+    Tdm_PENZNEMCACHE::FreeCache();
+    TFeladasConfigCache::Instance().Clear();
+    TFeladasConfigCache::Instance().SetStore(nullptr);
+  }
+};
 
 } // namespace orvena::bench
