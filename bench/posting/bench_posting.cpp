@@ -98,34 +98,13 @@ void BareInsertOfThePostedRows(benchmark::State &AState)
     return;
   }
   const int invoices = Invoices(), batch = int(AState.range(0));
-  const QString block =
-      QStringLiteral("execute block (I integer = :I) as declare k integer; declare c integer; declare g integer; "
-                     "declare l integer; begin "
-                     "k = gen_id(GEN_KONYVELES_ID, 1); "
-                     "insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, "
-                     "BIZONYLATSZAM, MEGNEVEZES, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:k, %1, %2, 1, %3, current_date, "
-                     "'SZ-' || :I, 'Feladás', 1, current_timestamp); "
-                     "c = gen_id(GEN_KONYVELESTETELCSOPORT_ID, 1); "
-                     "insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG, "
-                     "PARTNER_ID, SZAMLASZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, KEREKITES_BASE, "
-                     "KEREKITES_KONYVEL) values (:c, :k, %4, 1, 1000 + mod(:I, 200), 'SZ-' || :I, current_date, 1, 1, 0, 0, "
-                     "0); "
-                     "l = 1; while (l <= 5) do begin "
-                     "g = gen_id(GEN_KTETELGAZDESEMCSOPORT_ID, 1); "
-                     "insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID, "
-                     "CSOP_MEGNEVEZES, ARFOLYAM_BASE, ARFOLYAM_KONYVEL) values (:g, :c, 'Tétel', 1, 1); "
-                     "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, OSSZEG_KONYVEL, "
-                     "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '311', 1270, 1270); "
-                     "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, K_FKVSZ, OSSZEG_KONYVEL, "
-                     "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '911', 1000, 1000); "
-                     "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, K_FKVSZ, OSSZEG_KONYVEL, "
-                     "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '467', 270, 270); "
-                     "l = l + 1; end "
-                     "insert into FELADAS_SZAMLAK (KONYVELES_ID, SZAMLA_ID, USER_ID, CEG_ID) values (:k, 100000 + :I, 1, %1); end")
-          .arg(db.Firm)
-          .arg(db.Year)
-          .arg(db.Naplo)
-          .arg(db.Telephely);
+  const QString block = QStringLiteral("execute block (I integer = :I) as %1 begin %2"
+                                       "insert into FELADAS_SZAMLAK (KONYVELES_ID, SZAMLA_ID, USER_ID, CEG_ID) values (:k, "
+                                       "100000 + :I, 1, %3); end")
+                            .arg(orvena::bench::BarePostedInvoiceVariables(),
+                                 orvena::bench::BarePostedInvoiceRows(db.Firm, db.Year, db.Naplo, db.Telephely,
+                                                                      QStringLiteral(":I")))
+                            .arg(db.Firm);
   std::unique_ptr<zef::TzefTransaction> tr = db.C->CreateTransaction(QStringLiteral("tr_BARE"));
   for (auto _ : AState) {
     AState.PauseTiming();

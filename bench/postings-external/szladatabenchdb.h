@@ -71,6 +71,42 @@ inline int FillSzlaDataInvoices(zef::TzefDatabaseController &AC, int AInvoices)
   return firm;
 }
 
+// The rows an invoice of FillSzlaDataInvoices is posted as, written bare: an entry, an
+// item group and five event groups of three lines, for the invoice whose index AIndex
+// names (":i" in FillRows); the local variables are BarePostedInvoiceVariables().
+inline QString BarePostedInvoiceRows(int AFirm, int AYear, int ANaplo, int ATelephely, const QString &AIndex)
+{
+  return QStringLiteral("k = gen_id(GEN_KONYVELES_ID, 1); "
+                        "insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, "
+                        "BIZONYLATSZAM, MEGNEVEZES, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:k, %1, %2, 1, %3, current_date, "
+                        "'SZ-' || %5, 'Feladás', 1, current_timestamp); "
+                        "c = gen_id(GEN_KONYVELESTETELCSOPORT_ID, 1); "
+                        "insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG, "
+                        "PARTNER_ID, SZAMLASZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, KEREKITES_BASE, "
+                        "KEREKITES_KONYVEL) values (:c, :k, %4, 1, 1000 + mod(%5, 200), 'SZ-' || %5, current_date, 1, 1, 0, 0, "
+                        "0); "
+                        "l = 1; while (l <= 5) do begin "
+                        "g = gen_id(GEN_KTETELGAZDESEMCSOPORT_ID, 1); "
+                        "insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID, "
+                        "CSOP_MEGNEVEZES, ARFOLYAM_BASE, ARFOLYAM_KONYVEL) values (:g, :c, 'Tétel', 1, 1); "
+                        "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, OSSZEG_KONYVEL, "
+                        "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '311', 1270, 1270); "
+                        "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, K_FKVSZ, OSSZEG_KONYVEL, "
+                        "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '911', 1000, 1000); "
+                        "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, K_FKVSZ, OSSZEG_KONYVEL, "
+                        "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '467', 270, 270); "
+                        "l = l + 1; end ")
+      .arg(AFirm)
+      .arg(AYear)
+      .arg(ANaplo)
+      .arg(ATelephely)
+      .arg(AIndex);
+}
+inline QString BarePostedInvoiceVariables()
+{
+  return QStringLiteral("declare k integer; declare c integer; declare g integer; declare l integer;");
+}
+
 // Posting settings of no year: the defaults.
 class TNoFeladasConfigStore : public IFeladasConfigStore
 {
