@@ -84,6 +84,15 @@ QString RawListSQL(int ARows)
                             .arg(ARows > 0 ? QStringLiteral("first %1").arg(ARows) : QString());
 }
 
+// The entries list's data module over the whole year ("Mind"), not opened yet.
+std::unique_ptr<Tdm_KONYVELES> WholeYearList(TListYear &AYear)
+{
+  Tdm_KONYVELES::NextKonyvelesClass = TKonyvelesClass::kcKonyveles;
+  auto dm = std::make_unique<Tdm_KONYVELES>(AYear.C.get(), &AYear.Params);
+  dm->FilterDays(QStringLiteral("FLT_FULL"));
+  return dm;
+}
+
 // The list's own data set, every final entry of the year, until the first screen of rows
 // stands in it (it reads in blocks: the first block, then the rest behind the grid).
 void EntriesListFirstScreen(benchmark::State &state)
@@ -96,11 +105,9 @@ void EntriesListFirstScreen(benchmark::State &state)
   int rows = 0, read = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Tdm_KONYVELES::NextKonyvelesClass = TKonyvelesClass::kcKonyveles;
-    Tdm_KONYVELES dm(y.C.get(), &y.Params);
-    dm.FilterDays(QStringLiteral("FLT_FULL"));
+    std::unique_ptr<Tdm_KONYVELES> dm = WholeYearList(y);
     state.ResumeTiming();
-    zef::TzefFiredacQuery &k = *dm.uds_Konyvelesek();
+    zef::TzefFiredacQuery &k = *dm->uds_Konyvelesek();
     k.Open();
     int seen = 0;
     for (k.First(); !k.Eof() && seen < kScreenRows; k.Next())
@@ -142,11 +149,9 @@ void EntriesListAllRows(benchmark::State &state)
   int rows = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Tdm_KONYVELES::NextKonyvelesClass = TKonyvelesClass::kcKonyveles;
-    Tdm_KONYVELES dm(y.C.get(), &y.Params);
-    dm.FilterDays(QStringLiteral("FLT_FULL"));
+    std::unique_ptr<Tdm_KONYVELES> dm = WholeYearList(y);
     state.ResumeTiming();
-    zef::TzefFiredacQuery &k = *dm.uds_Konyvelesek();
+    zef::TzefFiredacQuery &k = *dm->uds_Konyvelesek();
     k.Open();
     while (k.FetchNextBlock()) {
     }
