@@ -65,45 +65,11 @@ struct TListYear : orvena::bench::TLedgerBenchDb
 
 TListYear &YearOf(int AEntries) { return orvena::bench::Cached<TListYear>(AEntries); }
 
-// The list's own data set, every final entry of the year, until the first screen of rows
-// stands in it (today: the whole year is read first).
-void EntriesListFirstScreen(benchmark::State &state)
+// The list's statement as the raw reads run it: the first ARows rows, or all when 0.
+QString RawListSQL(int ARows)
 {
-  TListYear &y = YearOf(int(state.range(0)));
-  if (!y.Error.isEmpty()) {
-    state.SkipWithError(y.Error.toStdString().c_str());
-    return;
-  }
-  int rows = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Tdm_KONYVELES::NextKonyvelesClass = TKonyvelesClass::kcKonyveles;
-    Tdm_KONYVELES dm(y.C.get(), &y.Params);
-    dm.FilterDays(QStringLiteral("FLT_FULL"));
-    state.ResumeTiming();
-    zef::TzefFiredacQuery &k = *dm.uds_Konyvelesek();
-    k.Open();
-    int seen = 0;
-    for (k.First(); !k.Eof() && seen < kScreenRows; k.Next())
-      benchmark::DoNotOptimize(k.FieldByName(QStringLiteral("BRUTTO")).Value()), ++seen;
-    rows = k.RecordCount();
-    state.PauseTiming();
-    k.Close();
-    state.ResumeTiming();
-  }
-  state.counters["rows"] = rows;
-}
-
-// The raw query for that screen: the same columns and order, the first rows only.
-void RawFirstScreenQuery(benchmark::State &state)
-{
-  TListYear &y = YearOf(int(state.range(0)));
-  if (!y.Error.isEmpty()) {
-    state.SkipWithError(y.Error.toStdString().c_str());
-    return;
-  }
-  const QString sql = QStringLiteral(
-      "select first %1 K.*, N.MEGNEVEZES as NAPLOMEGNEV, NT.MEGNEVEZES as NAPLOTIPUSMEGNEV, P.NEV as PARTNERNEV,\n"
+  return QStringLiteral(
+      "select %1 K.*, N.MEGNEVEZES as NAPLOMEGNEV, NT.MEGNEVEZES as NAPLOTIPUSMEGNEV, P.NEV as PARTNERNEV,\n"
       "  KTCS.KONYVELESTETELCSOPORT_ID, KTCS.SZ_KELTE, KTCS.SZAMLASZAM, KTCS.FSZJELLEG, KTCS.BRUTTO, PN.DEVIZANEM,\n"
       "  TH.MEGNEVEZES as TELEPHELYMEGNEV\n"
       "from KONYVELESEK K\n"
@@ -115,12 +81,105 @@ void RawFirstScreenQuery(benchmark::State &state)
       "left join TELEPHELYEK TH on TH.TELEPHELY_ID = KTCS.TELEPHELY_ID\n"
       "where K.CEG_ID = :CEG and K.UZLETIEV_ID = :EV and K.ELOROGZITES = 0 and K.TOROLT = 0\n"
       "order by K.KONYVELESDATUMA")
-                            .arg(kScreenRows);
+                            .arg(ARows > 0 ? QStringLiteral("first %1").arg(ARows) : QString());
+}
+
+// The entries list's data module over the whole year ("Mind"), not opened yet.
+std::unique_ptr<Tdm_KONYVELES> WholeYearList(TListYear &AYear)
+{
+  Tdm_KONYVELES::NextKonyvelesClass = TKonyvelesClass::kcKonyveles;
+  auto dm = std::make_unique<Tdm_KONYVELES>(AYear.C.get(), &AYear.Params);
+  dm->FilterDays(QStringLiteral("FLT_FULL"));
+  return dm;
+}
+
+// The list's own data set, every final entry of the year, until the first screen of rows
+// stands in it (it reads in blocks: the first block, then the rest behind the grid).
+void EntriesListFirstScreen(benchmark::State &state)
+{
+  TListYear &y = YearOf(int(state.range(0)));
+  if (!y.Error.isEmpty()) {
+    state.SkipWithError(y.Error.toStdString().c_str());
+    return;
+  }
+  int rows = 0, read = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Tdm_KONYVELES> dm = WholeYearList(y);
+    state.ResumeTiming();
+    zef::TzefFiredacQuery &k = *dm->uds_Konyvelesek();
+    k.Open();
+    int seen = 0;
+    for (k.First(); !k.Eof() && seen < kScreenRows; k.Next())
+      benchmark::DoNotOptimize(k.FieldByName(QStringLiteral("BRUTTO")).Value()), ++seen;
+    state.PauseTiming();
+    read = k.FetchedCount();
+    rows = k.RecordCount();
+    k.Close();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = rows;
+  state.counters["read_at_first_screen"] = read;
+}
+
+// The raw query for that screen: the same columns and order, the first rows only.
+void RawFirstScreenQuery(benchmark::State &state)
+{
+  TListYear &y = YearOf(int(state.range(0)));
+  if (!y.Error.isEmpty()) {
+    state.SkipWithError(y.Error.toStdString().c_str());
+    return;
+  }
+  const QString sql = RawListSQL(kScreenRows);
   for (auto _ : state) {
     zef::TzefDataSetPtr ds = y.C->ExecSQLResult(sql, {QStringLiteral("CEG"), QStringLiteral("EV")},
                                                 {zef::Variant(y.Firm), zef::Variant(y.Year)});
     benchmark::DoNotOptimize(ds);
   }
+}
+
+// The list's data set read to its last row, as the grid reads it behind the first screen.
+void EntriesListAllRows(benchmark::State &state)
+{
+  TListYear &y = YearOf(int(state.range(0)));
+  if (!y.Error.isEmpty()) {
+    state.SkipWithError(y.Error.toStdString().c_str());
+    return;
+  }
+  int rows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Tdm_KONYVELES> dm = WholeYearList(y);
+    state.ResumeTiming();
+    zef::TzefFiredacQuery &k = *dm->uds_Konyvelesek();
+    k.Open();
+    while (k.FetchNextBlock()) {
+    }
+    rows = k.RecordCount();
+    state.PauseTiming();
+    k.Close();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = rows;
+}
+
+// The raw query of every row: the same columns and order.
+void RawAllRowsQuery(benchmark::State &state)
+{
+  TListYear &y = YearOf(int(state.range(0)));
+  if (!y.Error.isEmpty()) {
+    state.SkipWithError(y.Error.toStdString().c_str());
+    return;
+  }
+  const QString sql = RawListSQL(0);
+  int rows = 0;
+  for (auto _ : state) {
+    zef::TzefDataSetPtr ds = y.C->ExecSQLResult(sql, {QStringLiteral("CEG"), QStringLiteral("EV")},
+                                                {zef::Variant(y.Firm), zef::Variant(y.Year)});
+    rows = ds->RecordCount();
+    benchmark::DoNotOptimize(ds);
+  }
+  state.counters["rows"] = rows;
 }
 
 void Sizes(benchmark::internal::Benchmark *ABench)
@@ -134,3 +193,5 @@ void Sizes(benchmark::internal::Benchmark *ABench)
 
 BENCHMARK(EntriesListFirstScreen)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RawFirstScreenQuery)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EntriesListAllRows)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawAllRowsQuery)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);

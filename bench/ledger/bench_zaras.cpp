@@ -3,6 +3,7 @@
 // lines over 400 accounts), each beside the raw GROUP BY of the same lines. The default
 // size, 100,000 lines, runs in about a minute; the argument --large runs 1,000,000.
 #include "ledger/dm_zaras.h"
+#include "ledger/konyvelesegyenleg.h"
 #include "ledgerbenchdb.h"
 
 #include <benchmark/benchmark.h>
@@ -217,6 +218,27 @@ void YearClosing(benchmark::State &state)
   }
 }
 
+// The entry editor's balance panel: the stored balance of one account (an asset account
+// with a four-thousandth of the year's lines on it) as the panel reads it.
+void AccountBalancePanel(benchmark::State &state)
+{
+  TYearDb &db = YearOf(int(state.range(0)));
+  if (!db.Error.isEmpty()) {
+    state.SkipWithError(db.Error.toStdString().c_str());
+    return;
+  }
+  const zef::Variant id(ValueOf(*db.C, QStringLiteral("select SZAMLATUKOR_ID from SZAMLATUKROK where FOKONYVISZAMLA = "
+                                                      "'3007' and UZLETIEV_ID = %1").arg(db.Year)));
+  const TKonyvelesEgyenleg::TStoredSums sums = TKonyvelesEgyenleg::DatabaseSums(db.C.get(), nullptr);
+  zef::Currency t;
+  for (auto _ : state) {
+    const auto s = sums(id, 1);
+    t = s ? s->first : zef::Currency();
+    benchmark::DoNotOptimize(t);
+  }
+  state.counters["debit"] = double(t.ToLongDouble());
+}
+
 } // namespace
 
 namespace {
@@ -236,4 +258,5 @@ const int kLines = Lines();
 
 BENCHMARK(TrialBalance)->Arg(kLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(RawGroupBy)->Arg(kLines)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(AccountBalancePanel)->Arg(kLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(YearClosing)->Arg(kLines)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -25,44 +25,16 @@
 namespace {
 
 
-class TBenchConfigStore : public IFeladasConfigStore
-{
-public:
-  zef::Variant ReadParameters(int) override { return zef::Variant::Null(); }
-  zef::Variant ReadArfolyamDiffNaplo(int) override { return zef::Variant::Null(); }
-  void WriteParameters(int, const QString &) override {}
-};
-
 // The demo firm with AInvoices closed invoices of five lines, their transfer file and a
 // customer journal.
-struct TDb
+struct TDb : orvena::bench::TInvoicePostingDb
 {
-  orvena::test::FbTestDatabase Db;
-  std::unique_ptr<zef::TzefFirebirdController> C;
-  zef::TzefSQLCommonParams Params;
-  TBenchConfigStore Store;
   QByteArray Document;
-  int Firm = 0, Year = 0, Naplo = 0, Telephely = 0;
-  QString Error;
 
-  explicit TDb(int AInvoices)
+  explicit TDb(int AInvoices) : TInvoicePostingDb(AInvoices)
   {
-    C = Db.Connect();
-    Firm = orvena::bench::FillSzlaDataInvoices(*C, AInvoices);
-    if (Firm == 0) {
-      Error = QStringLiteral("no demo firm script");
+    if (!Error.isEmpty())
       return;
-    }
-    Year = orvena::bench::ValueOf(*C, QStringLiteral("select first 1 UZLETIEV_ID from UZLETIEVEK"));
-    Telephely = orvena::bench::ValueOf(*C, QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK"));
-    Naplo = int(C->GetNextGeneratorValue(QStringLiteral("GEN_NAPLO_ID")));
-    C->ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) values (%1, %2, "
-                              "%3, 1, 'VEVŐ')")
-                   .arg(Naplo)
-                   .arg(Firm)
-                   .arg(Year));
-    C->ExecSQL(QStringLiteral("insert into LOGINLOGS (USER_ID, LOGIN_TIME, CONNECTION_ID) values (1, current_timestamp, "
-                              "current_connection)"));
     TSzlaDataSelection s;
     s.CegID = Firm;
     s.From = QDate(2026, 1, 1);
@@ -72,23 +44,6 @@ struct TDb
     QStringList counts;
     if (!w.Build(Document, counts))
       Error = QStringLiteral("no invoices");
-    Params.Parameters().Add(QStringLiteral("CURRENT_CEG_ID"), zef::Variant(Firm));
-  }
-
-  // The program's state a posting reads.
-  void Enter()
-  {
-    TFirmConfig::Instance().CurrentFirmID = Firm;
-    TFirmConfig::Instance().CurrentTelephelyID = Telephely;
-    TAppconfig::Instance().CurrentUserID = 1;
-    TFeladasConfigCache::Instance().SetStore(&Store);
-    Tdm_PENZNEMCACHE::SetCache(std::make_unique<Tdm_PENZNEMCACHE>(C.get(), &Params, nullptr));
-  }
-  void Leave()
-  {
-    Tdm_PENZNEMCACHE::FreeCache();
-    TFeladasConfigCache::Instance().Clear();
-    TFeladasConfigCache::Instance().SetStore(nullptr);
   }
 
   static TDb &Instance(int AInvoices)
@@ -156,31 +111,8 @@ void BareInsertOfThePostedRows(benchmark::State &AState)
     AState.ResumeTiming();
     orvena::bench::FillRows(
         *db.C, invoices,
-        QStringLiteral("k = gen_id(GEN_KONYVELES_ID, 1); "
-                       "insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, "
-                       "BIZONYLATSZAM, MEGNEVEZES, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:k, %1, %2, 1, %3, current_date, "
-                       "'SZ-' || :i, 'Feladás', 1, current_timestamp); "
-                       "c = gen_id(GEN_KONYVELESTETELCSOPORT_ID, 1); "
-                       "insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG, "
-                       "PARTNER_ID, SZAMLASZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, KEREKITES_BASE, "
-                       "KEREKITES_KONYVEL) values (:c, :k, %4, 1, 1000 + mod(:i, 200), 'SZ-' || :i, current_date, 1, 1, 0, 0, "
-                       "0); "
-                       "l = 1; while (l <= 5) do begin "
-                       "g = gen_id(GEN_KTETELGAZDESEMCSOPORT_ID, 1); "
-                       "insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID, "
-                       "CSOP_MEGNEVEZES, ARFOLYAM_BASE, ARFOLYAM_KONYVEL) values (:g, :c, 'Tétel', 1, 1); "
-                       "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, OSSZEG_KONYVEL, "
-                       "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '311', 1270, 1270); "
-                       "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, K_FKVSZ, OSSZEG_KONYVEL, "
-                       "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '911', 1000, 1000); "
-                       "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, K_FKVSZ, OSSZEG_KONYVEL, "
-                       "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '467', 270, 270); "
-                       "l = l + 1; end")
-            .arg(db.Firm)
-            .arg(db.Year)
-            .arg(db.Naplo)
-            .arg(db.Telephely),
-        QStringLiteral("declare k integer; declare c integer; declare g integer; declare l integer;"));
+        orvena::bench::BarePostedInvoiceRows(db.Firm, db.Year, db.Naplo, db.Telephely, QStringLiteral(":i")),
+        orvena::bench::BarePostedInvoiceVariables());
   }
   AState.counters["invoices"] = invoices;
   AState.SetItemsProcessed(int64_t(AState.iterations()) * invoices);

@@ -5,12 +5,19 @@
 #include "support/benchfill.h"
 #include "support/testsupport.h"
 
+#include "common/appconfig.h"
+#include "common/feladasconfig.h"
+#include "common/firmconfig.h"
+#include "registers/money/dm_penznemcache.h"
+#include "support/fbtestdatabase.h"
 #include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefsqlcommonparams.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 
 #include <QFile>
 #include <QString>
+#include <memory>
 
 namespace orvena::bench {
 
@@ -63,5 +70,99 @@ inline int FillSzlaDataInvoices(zef::TzefDatabaseController &AC, int AInvoices)
            QStringLiteral("declare p integer; declare d date; declare l integer;"));
   return firm;
 }
+
+// The rows an invoice of FillSzlaDataInvoices is posted as, written bare: an entry, an
+// item group and five event groups of three lines, for the invoice whose index AIndex
+// names (":i" in FillRows); the local variables are BarePostedInvoiceVariables().
+inline QString BarePostedInvoiceRows(int AFirm, int AYear, int ANaplo, int ATelephely, const QString &AIndex)
+{
+  return QStringLiteral("k = gen_id(GEN_KONYVELES_ID, 1); "
+                        "insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, "
+                        "BIZONYLATSZAM, MEGNEVEZES, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:k, %1, %2, 1, %3, current_date, "
+                        "'SZ-' || %5, 'Feladás', 1, current_timestamp); "
+                        "c = gen_id(GEN_KONYVELESTETELCSOPORT_ID, 1); "
+                        "insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG, "
+                        "PARTNER_ID, SZAMLASZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, KEREKITES_BASE, "
+                        "KEREKITES_KONYVEL) values (:c, :k, %4, 1, 1000 + mod(%5, 200), 'SZ-' || %5, current_date, 1, 1, 0, 0, "
+                        "0); "
+                        "l = 1; while (l <= 5) do begin "
+                        "g = gen_id(GEN_KTETELGAZDESEMCSOPORT_ID, 1); "
+                        "insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID, "
+                        "CSOP_MEGNEVEZES, ARFOLYAM_BASE, ARFOLYAM_KONYVEL) values (:g, :c, 'Tétel', 1, 1); "
+                        "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, OSSZEG_KONYVEL, "
+                        "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '311', 1270, 1270); "
+                        "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, K_FKVSZ, OSSZEG_KONYVEL, "
+                        "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '911', 1000, 1000); "
+                        "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, K_FKVSZ, OSSZEG_KONYVEL, "
+                        "OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '467', 270, 270); "
+                        "l = l + 1; end ")
+      .arg(AFirm)
+      .arg(AYear)
+      .arg(ANaplo)
+      .arg(ATelephely)
+      .arg(AIndex);
+}
+inline QString BarePostedInvoiceVariables()
+{
+  return QStringLiteral("declare k integer; declare c integer; declare g integer; declare l integer;");
+}
+
+// Posting settings of no year: the defaults.
+class TNoFeladasConfigStore : public IFeladasConfigStore
+{
+public:
+  zef::Variant ReadParameters(int) override { return zef::Variant::Null(); }
+  zef::Variant ReadArfolyamDiffNaplo(int) override { return zef::Variant::Null(); }
+  void WriteParameters(int, const QString &) override {}
+};
+
+// A database of the demo firm with AInvoices closed invoices (FillSzlaDataInvoices), a
+// customer journal and the login row of user 1; Enter and Leave set and clear the program
+// state a posting reads (firm, site, user, posting settings, currency cache).
+struct TInvoicePostingDb
+{
+  orvena::test::FbTestDatabase Db;
+  std::unique_ptr<zef::TzefFirebirdController> C;
+  zef::TzefSQLCommonParams Params;
+  TNoFeladasConfigStore Store;
+  int Firm = 0, Year = 0, Naplo = 0, Telephely = 0;
+  QString Error;
+
+  explicit TInvoicePostingDb(int AInvoices)
+  {
+    C = Db.Connect();
+    Firm = FillSzlaDataInvoices(*C, AInvoices);
+    if (Firm == 0) {
+      Error = QStringLiteral("no demo firm script");
+      return;
+    }
+    Year = ValueOf(*C, QStringLiteral("select first 1 UZLETIEV_ID from UZLETIEVEK"));
+    Telephely = ValueOf(*C, QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK"));
+    Naplo = int(C->GetNextGeneratorValue(QStringLiteral("GEN_NAPLO_ID")));
+    C->ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES) values (%1, %2, "
+                              "%3, 1, 'VEVŐ')")
+                   .arg(Naplo)
+                   .arg(Firm)
+                   .arg(Year));
+    C->ExecSQL(QStringLiteral("insert into LOGINLOGS (USER_ID, LOGIN_TIME, CONNECTION_ID) values (1, current_timestamp, "
+                              "current_connection)"));
+    Params.Parameters().Add(QStringLiteral("CURRENT_CEG_ID"), zef::Variant(Firm));
+  }
+
+  void Enter()
+  {
+    TFirmConfig::Instance().CurrentFirmID = Firm;
+    TFirmConfig::Instance().CurrentTelephelyID = Telephely;
+    TAppconfig::Instance().CurrentUserID = 1;
+    TFeladasConfigCache::Instance().SetStore(&Store);
+    Tdm_PENZNEMCACHE::SetCache(std::make_unique<Tdm_PENZNEMCACHE>(C.get(), &Params, nullptr));
+  }
+  void Leave()
+  {
+    Tdm_PENZNEMCACHE::FreeCache();
+    TFeladasConfigCache::Instance().Clear();
+    TFeladasConfigCache::Instance().SetStore(nullptr);
+  }
+};
 
 } // namespace orvena::bench

@@ -340,6 +340,9 @@ void Tdm_KONYVELES::BuildKonyvelesek()
                                        "K.KONYVELES_ID = :COPY_KONYVELES_ID)\norder by K.KONYVELESDATUMA");
   FKonyvelesek = MakeQuery("uds_Konyvelesek", withNature(konyvelesekSelect() + where), "KONYVELES_ID;KONYVELESTETELCSOPORT_ID");
   zef::TzefFiredacQuery &q = *FKonyvelesek;
+  // The list shows its first screen as soon as it is read; the grid reads the rest behind it
+  // (whatever needs every row reads them first).
+  q.FetchInBlocks = true;
   q.Conditions().BeginUpdate();
   q.Conditions().Add(QStringLiteral("ELOROGZITES"), QStringLiteral("(K.ELOROGZITES = 1)"), FClass == TKonyvelesClass::kcElorogzites);
   q.Conditions().Add(QStringLiteral("KONYVELES"), QStringLiteral("(K.ELOROGZITES = 0)"), FClass == TKonyvelesClass::kcKonyveles);

@@ -131,7 +131,13 @@ void TCustomFokonyviFeladas::InitContext()
   FContext.KerekitesHibasAfa = TFirmConfig::Instance().LedgerConfig().KerekitesHibasAfaEseten;
   // The chart of accounts on the run's own controller: a worker must not reach the
   // main thread's caches.
+  // Asked for every line: each account is read once per run (the chart does not change
+  // while a run writes).
   FContext.AccountKind = [this](int AYear, const QString &AFkvsz) {
+    const auto key = std::make_pair(AYear, AFkvsz);
+    const auto known = FAccountKinds.find(key);
+    if (known != FAccountKinds.end())
+      return known->second;
     TFeladasAccountKind k;
     zef::TzefDataSetPtr ds = FController->ExecSQLResult(
         QStringLiteral("select TIPUS, AFATIPUS from SZAMLATUKROK where CEG_ID = :CEG_ID and UZLETIEV_ID = :UZLETIEV_ID "
@@ -144,6 +150,7 @@ void TCustomFokonyviFeladas::InitContext()
       k.Tipus = ds->FieldByName(QStringLiteral("TIPUS")).Value();
       k.Afatipus = ds->FieldByName(QStringLiteral("AFATIPUS")).Value();
     }
+    FAccountKinds.emplace(key, k);
     return k;
   };
 }
@@ -341,6 +348,7 @@ void TCustomFokonyviFeladas::ExecuteInnerProcedure(const TShowInfoEvent &AShowIn
   FDocuments.clear();
   FLog.Clear();
   FWarningText.clear();
+  FAccountKinds.clear();
   FLoading = true;
   try {
     LoadToKonyvelesCollection(AShowInfo);
@@ -434,8 +442,12 @@ void TCustomFokonyviFeladas::MakeInsertSQLs(const TShowInfoEvent &AShowInfo)
       calc.chop(1);
     if (calc.isEmpty())
       calc = QStringLiteral("execute procedure SP_FK_CALCKONYVKONTIRBR(:KONYVELES_ID)");
-    calc.replace(QStringLiteral(":KONYVELES_ID"), QString::number(k->Key()), Qt::CaseInsensitive);
-    FInsertSQLs.emplace_back(calc + u';');
+    // The key bound, so that documents of one shape run one prepared block.
+    TFeladasSQL calcSQL(QString(calc).replace(QStringLiteral(":KONYVELES_ID"), QString::number(k->Key()), Qt::CaseInsensitive) +
+                        u';');
+    calcSQL.Bound = calc.replace(QStringLiteral(":KONYVELES_ID"), QStringLiteral("?"), Qt::CaseInsensitive) + u';';
+    calcSQL.Params = {TFeladasParam{QStringLiteral("integer"), Variant(int(k->Key()))}};
+    FInsertSQLs.push_back(std::move(calcSQL));
     for (TFeladasSQL &s : GetFeladasBejegyzoSQL(*k))
       FInsertSQLs.push_back(std::move(s));
     FInsertSQLs.emplace_back(BlockEnd);
@@ -473,8 +485,6 @@ struct TCustomFokonyviFeladas::TStep
 {
   std::vector<TKonyvelesItem *> Documents;
   bool Open = false;
-  // Master rows of failed documents, written in this step ahead of its own statements.
-  std::vector<const TFeladasSQL *> Carried;
 };
 
 void TCustomFokonyviFeladas::RunBlock(const std::vector<const TFeladasSQL *> &ABuffer)
@@ -510,51 +520,54 @@ void TCustomFokonyviFeladas::RunBlock(const std::vector<const TFeladasSQL *> &AB
   FController->ExecSQL(sql, names, values, Transaction(), zef::TzefTransactionEnd::deNone);
 }
 
+// Each document runs under a savepoint, so that a failing one goes back to it alone; the
+// transaction itself (with AutoTransaction) is committed every BatchDocuments documents
+// and at the end, and only then are its documents logged done.
 void TCustomFokonyviFeladas::BeginStep()
 {
   zef::TzefTransaction *tr = Transaction();
-  if (AutoTransaction) {
-    if (!FController->IsTransactionActive(tr))
-      FController->StartTransaction(tr);
-  } else {
-    FController->ExecSQL(QStringLiteral("savepoint FELADAS_BIZONYLAT"), tr, zef::TzefTransactionEnd::deNone);
-  }
+  if (AutoTransaction && !FController->IsTransactionActive(tr))
+    FController->StartTransaction(tr);
+  FController->ExecSQL(QStringLiteral("savepoint FELADAS_BIZONYLAT"), tr, zef::TzefTransactionEnd::deNone);
 }
 
 void TCustomFokonyviFeladas::CommitStep(TStep &AStep)
 {
+  FController->ExecSQL(QStringLiteral("release savepoint FELADAS_BIZONYLAT only"), Transaction(),
+                       zef::TzefTransactionEnd::deNone);
+  FWritten.insert(FWritten.end(), AStep.Documents.begin(), AStep.Documents.end());
+  AStep.Documents.clear();
+  AStep.Open = false;
+  if (!AutoTransaction || int(FWritten.size()) >= std::max(1, BatchDocuments))
+    CommitWritten();
+}
+
+void TCustomFokonyviFeladas::CommitWritten()
+{
   zef::TzefTransaction *tr = Transaction();
-  if (AutoTransaction)
+  if (AutoTransaction && FController->IsTransactionActive(tr))
     FController->CommitTransaction(tr, true);
-  else
-    FController->ExecSQL(QStringLiteral("release savepoint FELADAS_BIZONYLAT only"), tr, zef::TzefTransactionEnd::deNone);
-  for (TKonyvelesItem *k : AStep.Documents)
+  for (TKonyvelesItem *k : FWritten)
     if (k->LogAttached)
       FLog.LogRecord(k->BizonylatID.IsNumeric() ? k->BizonylatID.AsInteger() : -k->Key(), k->LogUniqueID, k->LogInfo,
                      TLogStatus(k->LogStatus));
-  for (TKonyvelesItem *k : AStep.Documents)
+  for (TKonyvelesItem *k : FWritten)
     for (const TKonyvelesItem::TDeferredLog &l : k->DeferredLogs)
       FLog.LogRecord(l.RecID, l.UniqueID, l.Info, TLogStatus(l.Status));
-  AStep.Documents.clear();
-  AStep.Carried.clear();
+  FWritten.clear();
+}
+
+void TCustomFokonyviFeladas::AbandonStep(TStep &AStep)
+{
+  if (AStep.Open)
+    FController->ExecSQL(QStringLiteral("rollback to savepoint FELADAS_BIZONYLAT"), Transaction(),
+                         zef::TzefTransactionEnd::deNone);
   AStep.Open = false;
 }
 
-void TCustomFokonyviFeladas::AbandonStep()
+void TCustomFokonyviFeladas::LogFailed(const std::vector<TKonyvelesItem *> &ADocuments, const QString &AReason)
 {
-  zef::TzefTransaction *tr = Transaction();
-  if (AutoTransaction) {
-    if (FController->IsTransactionActive(tr))
-      FController->RollbackTransaction(tr, true);
-  } else {
-    FController->ExecSQL(QStringLiteral("rollback to savepoint FELADAS_BIZONYLAT"), tr, zef::TzefTransactionEnd::deNone);
-  }
-}
-
-void TCustomFokonyviFeladas::FailStep(TStep &AStep, const QString &AReason)
-{
-  AbandonStep();
-  for (TKonyvelesItem *k : AStep.Documents) {
+  for (TKonyvelesItem *k : ADocuments) {
     for (const TKonyvelesItem::TDeferredLog &l : k->DeferredLogs)
       FLog.LogRecord(l.RecID, l.UniqueID, AReason, TLogStatus::lsError);
     if (!k->DeferredLogs.empty() && !k->LogAttached)
@@ -563,13 +576,40 @@ void TCustomFokonyviFeladas::FailStep(TStep &AStep, const QString &AReason)
     FLog.LogRecord(k->BizonylatID.IsNumeric() ? k->BizonylatID.AsInteger() : -k->Key(),
                    id.isEmpty() ? QStringLiteral("#%1").arg(k->Key()) : id, AReason, TLogStatus::lsError);
   }
+}
+
+void TCustomFokonyviFeladas::FailRun(TStep &AStep, const QString &AReason)
+{
+  // The failing document goes back to its savepoint; the documents written before it stay
+  // (committed when the run owns its transaction), and the run ends with the error.
+  std::vector<TKonyvelesItem *> failed = std::move(AStep.Documents);
   AStep.Documents.clear();
-  AStep.Open = false;
+  try {
+    AbandonStep(AStep);
+    CommitWritten();
+  } catch (const zef::Exception &) {
+    // Nothing of the batch could be kept: it goes as a whole.
+    zef::TzefTransaction *tr = Transaction();
+    if (AutoTransaction && FController->IsTransactionActive(tr))
+      FController->RollbackTransaction(tr, true);
+    failed.insert(failed.begin(), FWritten.begin(), FWritten.end());
+    FWritten.clear();
+  }
+  LogFailed(failed, AReason);
+  // Master rows the failed document made are not there: the caches read their tables again.
+  if (FMemData_FizMod)
+    FMemData_FizMod->DataLoad(true);
+  if (FMemData_Gyujtokod)
+    FMemData_Gyujtokod->DataLoad(true);
+  if (FMemData_KozterJelleg)
+    FMemData_KozterJelleg->DataLoad(true);
+  ZEF_RAISE(EFeladasException, AReason);
 }
 
 void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, int AInsertCount)
 {
   FExecutedBlocks.clear();
+  FWritten.clear();
   if (FInsertSQLs.empty())
     return;
   AInsertCount = std::max(1, AInsertCount);
@@ -577,27 +617,12 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
   int groups = 0, textSize = 0, messageSize = 0, finished = 0, document = -1;
   QString current;
   TStep step;
-  bool failed = false; // the step failed: its remaining lines are skipped
-  // A failed document took its new master rows (payment methods, collection codes...)
-  // with it, while the caches already hand out their keys: they go ahead of the next
-  // document's statements, in a block of their own, so that a row that cannot be written
-  // fails alone.
-  std::vector<const TFeladasSQL *> carried;
-  bool anyFailed = false;
   const auto flush = [&]() {
     if (buffer.empty())
       return;
     if (!step.Open) {
       BeginStep();
       step.Open = true;
-      if (!carried.empty()) {
-        try {
-          RunBlock(carried);
-          step.Carried = carried;
-        } catch (const zef::Exception &) {
-        }
-        carried.clear();
-      }
     }
     RunBlock(buffer);
     buffer.clear();
@@ -615,40 +640,34 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
     messageSize += bytes;
   };
   const int total = int(FInsertSQLs.size());
-  for (int i = 0; i < total; ++i) {
-    const TFeladasSQL &s = FInsertSQLs[size_t(i)];
-    const QString line = s.Text.trimmed();
-    if (FWizardCancelled) {
-      // Nothing more runs; the open step is undone, so nothing half-written can become
-      // permanent through a later commit.
-      if (step.Open)
-        AbandonStep();
-      return;
-    }
-    if (line == BlockBegin) {
-      ++document;
-      if (document < int(FDocuments.size()))
-        step.Documents.push_back(FDocuments[size_t(document)]);
-      if (finished == 0 && !step.Open) {
-        buffer.clear();
-        groups = textSize = messageSize = 0;
+  try {
+    for (int i = 0; i < total; ++i) {
+      const TFeladasSQL &s = FInsertSQLs[size_t(i)];
+      const QString line = s.Text.trimmed();
+      if (FWizardCancelled) {
+        // Nothing more runs; the open document goes back to its savepoint, so nothing
+        // half-written can become permanent, and the whole documents before it are kept.
+        step.Documents.clear();
+        AbandonStep(step);
+        CommitWritten();
+        return;
       }
-      failed = false;
-      continue;
-    }
-    if (line.startsWith(BlockKeyLead)) {
-      const int a = line.indexOf(QStringLiteral("<<")) + 2, b = line.lastIndexOf(QStringLiteral(">>"));
-      current = b > a ? line.mid(a, b - a) : QString();
-      continue;
-    }
-    if (failed && line != BlockEnd)
-      continue;
-    try {
-      if (line == BlockEnd) {
-        if (failed) {
-          failed = false;
-          continue;
+      if (line == BlockBegin) {
+        ++document;
+        if (document < int(FDocuments.size()))
+          step.Documents.push_back(FDocuments[size_t(document)]);
+        if (finished == 0 && !step.Open) {
+          buffer.clear();
+          groups = textSize = messageSize = 0;
         }
+        continue;
+      }
+      if (line.startsWith(BlockKeyLead)) {
+        const int a = line.indexOf(QStringLiteral("<<")) + 2, b = line.lastIndexOf(QStringLiteral(">>"));
+        current = b > a ? line.mid(a, b - a) : QString();
+        continue;
+      }
+      if (line == BlockEnd) {
         if (buffer.empty() && !step.Open) {
           step.Documents.clear();
           continue;
@@ -671,47 +690,16 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
       }
       if (!line.isEmpty())
         append(s);
-    } catch (const zef::Exception &e) {
-      const QString reason = BlockErrorText(e.Message(), current);
-      if (!AutoTransaction) {
-        AbandonStep();
-        ZEF_RAISE(EFeladasException, reason);
-      }
-      carried.insert(carried.end(), step.Carried.begin(), step.Carried.end());
-      for (TKonyvelesItem *k : step.Documents)
-        for (const TFeladasSQL &m : k->NecessarySQLs)
-          carried.push_back(&m);
-      anyFailed = true;
-      FailStep(step, reason);
-      step.Carried.clear();
-      buffer.clear();
-      groups = textSize = messageSize = 0;
-      finished = 0;
-      failed = line != BlockEnd;
     }
-  }
-  if (!buffer.empty() || step.Open) {
-    try {
+    if (!buffer.empty() || step.Open) {
       flush();
       CommitStep(step);
-    } catch (const zef::Exception &e) {
-      const QString reason = BlockErrorText(e.Message(), current);
-      if (!AutoTransaction) {
-        AbandonStep();
-        ZEF_RAISE(EFeladasException, reason);
-      }
-      anyFailed = true;
-      FailStep(step, reason);
     }
-  }
-  if (anyFailed) {
-    // Rows the caches made may be missing now: they read their tables again.
-    if (FMemData_FizMod)
-      FMemData_FizMod->DataLoad(true);
-    if (FMemData_Gyujtokod)
-      FMemData_Gyujtokod->DataLoad(true);
-    if (FMemData_KozterJelleg)
-      FMemData_KozterJelleg->DataLoad(true);
+    CommitWritten();
+  } catch (const EFeladasException &) {
+    throw;
+  } catch (const zef::Exception &e) {
+    FailRun(step, BlockErrorText(e.Message(), current));
   }
 }
 

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -123,9 +124,12 @@ public:
   bool InsKerekites = false;
   bool UjraFelad = false;
   TFokonyviFeladasType FeladasType = TFokonyviFeladasType::ffNoneType;
-  // The run starts, commits and rolls back its steps itself; off: the caller's
-  // transaction, each document under a savepoint, a failure raised.
+  // The run starts and commits its transaction itself; off: the caller's transaction.
+  // Either way each document is under a savepoint, and a failing document ends the run
+  // with EFeladasException, the documents before it written.
   bool AutoTransaction = true;
+  // With AutoTransaction: documents per commit (a long run is committed in batches).
+  int BatchDocuments = 250;
   zef::TzefTransaction *Transaction() const;
   void SetTransaction(zef::TzefTransaction *ATransaction) { FTransaction = ATransaction; }
   std::function<void(TCustomFokonyviFeladas &)> OnProgress;
@@ -176,8 +180,10 @@ private:
   void RunBlock(const std::vector<const TFeladasSQL *> &ABuffer);
   void BeginStep();
   void CommitStep(TStep &AStep);
-  void FailStep(TStep &AStep, const QString &AReason);
-  void AbandonStep();
+  void CommitWritten();
+  void AbandonStep(TStep &AStep);
+  void LogFailed(const std::vector<TKonyvelesItem *> &ADocuments, const QString &AReason);
+  [[noreturn]] void FailRun(TStep &AStep, const QString &AReason);
   void InitContext();
 
   zef::TzefDatabaseController *FController;
@@ -188,6 +194,8 @@ private:
   TKonyvelesCollection FKonyvelesek{FContext};
   std::vector<TFeladasSQL> FInsertSQLs;
   std::vector<TKonyvelesItem *> FDocuments; // the entry of each "/* BLOCK BEGIN */"
+  std::vector<TKonyvelesItem *> FWritten;   // written since the last commit
+  std::map<std::pair<int, QString>, TFeladasAccountKind> FAccountKinds; // of this run
   QStringList FExecutedBlocks;
   TFeladasLog FLog;
   QString FWarningText;

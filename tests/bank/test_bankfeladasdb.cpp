@@ -323,7 +323,7 @@ TEST_F(BankFeladasDbTest, AStatementPostedBeforeIsRecognised)
 }
 
 // A block the database refuses fails every row of its entry, each under its own line
-// number; the statement's other entries are written.
+// number, and ends the run: the statement's later entries are not written.
 TEST_F(BankFeladasDbTest, ARefusedEntryFailsAllItsRows)
 {
   std::vector<TUtalasRow> rows{Row(1, "100", "X", "BK-1"), Row(2, "200", "Y", "BK-1"), Row(3, "300", "Z", "BK-2")};
@@ -332,14 +332,13 @@ TEST_F(BankFeladasDbTest, ARefusedEntryFailsAllItsRows)
   rows[1].LOOK_TIPUS = 3;
   rows[1].LOOK_TOID = 999999;
   auto p = Posting(rows);
-  p->Execute();
+  EXPECT_THROW(p->Execute(), EFeladasException);
   TFeladasLog &log = p->Log();
   EXPECT_EQ(log.StatusOf(QStringLiteral("1. sor")), TLogStatus::lsError);
   EXPECT_EQ(log.StatusOf(QStringLiteral("2. sor")), TLogStatus::lsError);
   EXPECT_TRUE(log.InfoOf(QStringLiteral("1. sor")).startsWith(QStringLiteral("HIBA a kötegelt adatok futtatása közben!")));
-  EXPECT_EQ(log.StatusOf(QStringLiteral("3. sor")), TLogStatus::lsProcessed);
-  EXPECT_EQ(Int("select count(*) from KONYVELESEK"), 1);
-  EXPECT_EQ(Value("select BIZONYLATSZAM from KONYVELESEK").AsString(), QStringLiteral("BK-2"));
+  EXPECT_EQ(log.StatusOf(QStringLiteral("3. sor")), TLogStatus::lsProcessing);
+  EXPECT_EQ(Int("select count(*) from KONYVELESEK"), 0);
 }
 
 // A statement posted again is spread over the invoices its lines name as the first

@@ -218,6 +218,9 @@ protected:
                     "C.KONYVELESTETELCSOPORT_ID and T.T_FKVSZ is not null), 0)) > 0.00001"),
               0)
         << "group totals apart from their lines";
+    // The kept per-account sums equal the lines.
+    const auto sums = orvena::test::RunConsistencyChecks(c, {QStringLiteral("ledger_sums_equal_lines")});
+    EXPECT_TRUE(sums.empty()) << orvena::test::DescribeConsistencyFailures(sums).toStdString();
   }
 
   // A business object of the class on a connection, with its errors recorded.

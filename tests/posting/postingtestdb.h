@@ -34,6 +34,7 @@ struct TTestDokumentum
   std::vector<const char *> Brutto{"127"};
   const char *Rate = "27";
   bool FailLink = false; // its link row breaks a constraint: the block's last statement fails
+  bool Skip = false;     // refused while loading: a log row "hiba", no entry
   int FeladottKonyvelesID = 0; // posted before as this (pre-recorded) entry
   QString Fizmod;        // a payment-method text to find or make
   QString Gyujtokod;     // a job number to find or make
@@ -53,6 +54,10 @@ public:
     for (const TTestDokumentum &d : Dokumentumok) {
       if (WizardCancelled())
         return;
+      if (d.Skip) {
+        LogRecord(d.ID, d.Szam, QStringLiteral("Hiányos bizonylat"), TLogStatus::lsError);
+        continue;
+      }
       TKonyvelesItem &k = ProcessKonyvelesItem();
       k.BizonylatID = zef::Variant(d.ID);
       if (d.FeladottKonyvelesID) {
@@ -147,6 +152,18 @@ protected:
     TFeladasConfigCache::Instance().SetStore(nullptr);
     TFirmConfig::Instance().CurrentTelephelyID = 0;
     LedgerDbTest::TearDown();
+  }
+
+  // What an invoice of partner 900 needs besides the ledger: a language, a format, the
+  // partner's central address and a unit.
+  void AddInvoiceMasterRows()
+  {
+    Exec("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)");
+    Exec("update or insert into FORMATUMOK (FORMATUM_ID, MEGNEVEZES, FORM) values (1, 'Normál', 'SZAMLA') "
+         "matching (FORMATUM_ID)");
+    Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values (900, 900, '1011', 'Budapest', 'Fő')");
+    Exec("update or insert into MEEGYSEGEK (MEEGYSEG_ID, MEGNEVEZES, MEEGYS_ROVID, MEEGYSEG_NAV_ID) values "
+         "(1, 'darab', 'db', 1) matching (MEEGYSEG_ID)");
   }
 
   std::unique_ptr<TTestFeladas> Posting()

@@ -137,37 +137,55 @@ class FeladasRunTest : public PostingDbTest
 {
 };
 
-TEST_F(FeladasRunTest, AFailingDocumentIsRolledBackAloneAndLoggedWithItsReason)
+TEST_F(FeladasRunTest, AFailingDocumentEndsTheRunAndTheDocumentsBeforeItStayWritten)
 {
-  auto p = Posting();
-  p->Dokumentumok = {TTestDokumentum{1, QStringLiteral("D-1")}, TTestDokumentum{2, QStringLiteral("D-2")},
-                     TTestDokumentum{3, QStringLiteral("D-3")}};
-  p->Dokumentumok[1].FailLink = true;
-  QStringList progress;
-  p->Execute([&](const QString &AInfo) { progress << AInfo; });
-  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("D-1")), TLogStatus::lsProcessed);
-  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("D-2")), TLogStatus::lsError);
-  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("D-3")), TLogStatus::lsProcessed);
-  const QString reason = p->Log().InfoOf(QStringLiteral("D-2"));
-  EXPECT_TRUE(reason.startsWith(QStringLiteral("HIBA a kötegelt adatok futtatása közben!"))) << reason.toStdString();
-  EXPECT_TRUE(reason.contains(QStringLiteral("Bizonylatszám: D-2"))) << reason.toStdString();
-  EXPECT_EQ(p->Log().CountOf(TLogStatus::lsProcessed), 2);
-  // nothing of the failed document: no entry, group, event group or line
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 2);
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where BIZONYLATSZAM = 'D-2'")), 0);
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELEK")), 6);
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from KTETELGAZDESEMCSOPORTOK")), 2);
-  // the posted entries are pre-recorded, of the journal and year, with the summary computed
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where ELOROGZITES = 1 and NAPLOSORSZAM is null and "
-                               "NAPLO_ID = %1 and UZLETIEV_ID = %2 and UTOLSOMODUSER_ID = 7")
-                    .arg(Naplo[1])
-                    .arg(UzletievID)),
-            2);
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK where KONTIR = 'T: 311 ; K: 467, 911'")), 2);
-  EXPECT_TRUE(progress.contains(QStringLiteral("Adatbázisba írás alatt:  (%1/%2)\r\n\"D-3\"")
-                                    .arg(p->InsertSQLs().size())
-                                    .arg(p->InsertSQLs().size())));
-  ExpectPostingConsistent({1, 3});
+  // Whatever the batch of a commit, the documents before the refused one are committed
+  // whole, nothing of it or after it is written, and a second run posts the rest.
+  for (const int batch : {1, 2, 250}) {
+    SCOPED_TRACE(batch);
+    Exec("delete from KONYVELESEK");
+    auto p = Posting();
+    p->BatchDocuments = batch;
+    for (int d = 1; d <= 5; ++d)
+      p->Dokumentumok.push_back(TTestDokumentum{d, QStringLiteral("D-%1").arg(d)});
+    p->Dokumentumok[3].FailLink = true;
+    QStringList progress;
+    try {
+      p->Execute([&](const QString &AInfo) { progress << AInfo; });
+      ADD_FAILURE() << "the run went on";
+    } catch (const EFeladasException &e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("HIBA a kötegelt adatok futtatása közben!\r\n\r\n")))
+          << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().endsWith(QStringLiteral("\r\n\r\nBizonylatszám: D-4"))) << e.Message().toStdString();
+      EXPECT_EQ(p->Log().InfoOf(QStringLiteral("D-4")), e.Message());
+    }
+    EXPECT_FALSE(Controller->IsTransactionActive(p->Transaction()));
+    for (const char *d : {"D-1", "D-2", "D-3"})
+      EXPECT_EQ(p->Log().StatusOf(QString::fromLatin1(d)), TLogStatus::lsProcessed) << d;
+    EXPECT_EQ(p->Log().StatusOf(QStringLiteral("D-4")), TLogStatus::lsError);
+    EXPECT_EQ(p->Log().StatusOf(QStringLiteral("D-5")), TLogStatus::lsProcessing);
+    EXPECT_TRUE(progress.contains(QStringLiteral("Adatbázisba írás alatt:  (%1/%2)\r\n\"D-3\"")
+                                      .arg(p->InsertSQLs().size() * 3 / 5)
+                                      .arg(p->InsertSQLs().size())));
+    // nothing of the refused document: no entry, group, event group or line
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 3);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELEK")), 9);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KTETELGAZDESEMCSOPORTOK")), 3);
+    // the posted entries are pre-recorded, of the journal and year, with the summary computed
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where ELOROGZITES = 1 and NAPLOSORSZAM is null and "
+                                 "NAPLO_ID = %1 and UZLETIEV_ID = %2 and UTOLSOMODUSER_ID = 7")
+                      .arg(Naplo[1])
+                      .arg(UzletievID)),
+              3);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK where KONTIR = 'T: 311 ; K: 467, 911'")), 3);
+    ExpectPostingConsistent({1, 2, 3});
+    // The rest, mended, in a second run.
+    p->Dokumentumok.erase(p->Dokumentumok.begin(), p->Dokumentumok.begin() + 3);
+    p->Dokumentumok[0].FailLink = false;
+    p->Execute();
+    EXPECT_EQ(p->Log().CountOf(TLogStatus::lsProcessed), 2);
+    ExpectPostingConsistent({1, 2, 3, 4, 5});
+  }
 }
 
 TEST_F(FeladasRunTest, BlocksSplitAtTwentyFiveEventGroupsAndHoldEveryFieldAtItsLimit)
@@ -300,7 +318,7 @@ TEST_F(FeladasRunTest, MasterRowsAreMadeOnceInTheFirstDocumentsBlock)
   ExpectPostingConsistent({1, 2, 3});
 }
 
-TEST_F(FeladasRunTest, AFailedDocumentsNewMasterRowReachesTheNextDocument)
+TEST_F(FeladasRunTest, AFailedDocumentsNewMasterRowIsMadeAgainByTheNextRun)
 {
   auto p = Posting();
   const QString fizmod = QStringLiteral("Csak ez a kettő");
@@ -308,10 +326,18 @@ TEST_F(FeladasRunTest, AFailedDocumentsNewMasterRowReachesTheNextDocument)
   for (TTestDokumentum &d : p->Dokumentumok)
     d.Fizmod = fizmod;
   p->Dokumentumok[0].FailLink = true;
-  p->Execute();
+  EXPECT_THROW(p->Execute(), EFeladasException);
   EXPECT_EQ(p->Log().StatusOf(QStringLiteral("F-1")), TLogStatus::lsError);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from FIZETESIMODOK where SZAMLARA = '%1'").arg(fizmod)), 0);
+  // The cache forgot the key the failed document gave out: the next run makes the row.
+  p->Dokumentumok.erase(p->Dokumentumok.begin());
+  p->Execute();
   EXPECT_EQ(p->Log().StatusOf(QStringLiteral("F-2")), TLogStatus::lsProcessed) << p->Log().InfoOf(QStringLiteral("F-2")).toStdString();
   EXPECT_EQ(Int(QStringLiteral("select count(*) from FIZETESIMODOK where SZAMLARA = '%1'").arg(fizmod)), 1);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK C join FIZETESIMODOK F on F.FIZETESIMOD_ID = "
+                               "C.FIZETESIMOD_ID where F.SZAMLARA = '%1'")
+                    .arg(fizmod)),
+            1);
   ExpectPostingConsistent({2});
 }
 

@@ -161,7 +161,7 @@ TEST_F(FeladasWizardTest, ASuccessfulRunCountsTheLogAndSendsTheEvents)
 TEST_F(FeladasWizardTest, AFailedDocumentOpensTheLogEvenWhenNotAsked)
 {
   std::vector<TTestDokumentum> docs = Docs(3);
-  docs[0].FailLink = true;
+  docs[0].Skip = true;
   docs[2].Fizmod = QStringLiteral("Új fizetési mód");
   auto w = Wizard(docs);
   w->cb_REPORT->setChecked(false);
@@ -171,6 +171,24 @@ TEST_F(FeladasWizardTest, AFailedDocumentOpensTheLogEvenWhenNotAsked)
   EXPECT_EQ(w->LogShown.size(), 1);
   EXPECT_TRUE(w->Events().startsWith(QStringLiteral("FIZETESIMODOK;ELOROGZITES")));
   ExpectPostingConsistent({2, 3});
+}
+
+// A document the database refuses ends the run: the error on the finish page, the log
+// window only on request, the documents before it written.
+TEST_F(FeladasWizardTest, ARefusedDocumentEndsTheRunWithTheBlockError)
+{
+  std::vector<TTestDokumentum> docs = Docs(3);
+  docs[1].FailLink = true;
+  auto w = Wizard(docs);
+  w->cb_REPORT->setChecked(false);
+  Run(*w);
+  const QString text = w->lb_FINISH->text();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Hiba történt a feladás során:\r\n\r\nHIBA a kötegelt adatok futtatása "
+                                             "közben!\r\n\r\n")))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n\r\nBizonylatszám: %1").arg(docs[1].Szam))) << text.toStdString();
+  EXPECT_TRUE(w->LogShown.isEmpty());
+  ExpectPostingConsistent({docs[0].ID});
 }
 
 TEST_F(FeladasWizardTest, NothingToPostAndCancelling)

@@ -94,12 +94,7 @@ TEST_F(PostingWizardsTest, InvoiceWizardValidatesInOrderAndRoutesTheJournals)
 
 TEST_F(PostingWizardsTest, InvoiceWizardPostsTheClosedInvoicesOfThePeriod)
 {
-  Exec("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)");
-  Exec("update or insert into FORMATUMOK (FORMATUM_ID, MEGNEVEZES, FORM) values (1, 'Normál', 'SZAMLA') "
-       "matching (FORMATUM_ID)");
-  Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values (900, 900, '1011', 'Budapest', 'Fő')");
-  Exec("update or insert into MEEGYSEGEK (MEEGYSEG_ID, MEGNEVEZES, MEEGYS_ROVID, MEEGYSEG_NAV_ID) values "
-       "(1, 'darab', 'db', 1) matching (MEEGYSEG_ID)");
+  AddInvoiceMasterRows();
   Controller->ExecSQL(QStringLiteral(
       "insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, SZAMLASZAM, IRANY, SZAMLATIPUS_ID, PENZNEM_ID, ARFOLYAM, PARTNER_ID, "
       "PARTNERVALTOZAT_ID, PCIM_ID, PCIMVALTOZAT_ID, FIZMOD_ID, SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO, FORMATUM_ID, NYELV1_ID, "

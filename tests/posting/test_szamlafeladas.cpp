@@ -20,12 +20,7 @@ protected:
   void SetUp() override
   {
     PostingDbTest::SetUp();
-    Exec("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)");
-    Exec("update or insert into FORMATUMOK (FORMATUM_ID, MEGNEVEZES, FORM) values (1, 'Normál', 'SZAMLA') "
-         "matching (FORMATUM_ID)");
-    Exec("insert into PCIMEK (PCIM_ID, PARTNER_ID, IRSZAM, HELYSEG, UTCA) values (900, 900, '1011', 'Budapest', 'Fő')");
-    Exec("update or insert into MEEGYSEGEK (MEEGYSEG_ID, MEGNEVEZES, MEEGYS_ROVID, MEEGYSEG_NAV_ID) values "
-         "(1, 'darab', 'db', 1) matching (MEEGYSEG_ID)");
+    AddInvoiceMasterRows();
     Exec("update PARTNEREK set FKVSZ_VEVO = '311', FKVSZ_SZALLITO = '454' where PARTNER_ID = 900");
     TFeladasConfig &cfg = TFeladasConfigCache::Instance().Get(UzletievID);
     cfg.Afa->FkvszErtekesites = QStringLiteral("467");

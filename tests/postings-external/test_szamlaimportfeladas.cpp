@@ -119,7 +119,7 @@ TEST_F(SzamlaImportFeladasTest, FailingInvoiceLeavesNoHalfEntryNorDanglingKeyAnd
   ExpectNoDanglingKeys();
 }
 
-TEST_F(SzamlaImportFeladasTest, ABlockFailingAtItsLinkRowLeavesNothingAndTheNextInvoicePosts)
+TEST_F(SzamlaImportFeladasTest, ABlockFailingAtItsLinkRowLeavesNothingAndEndsTheRun)
 {
   // The fault: the database refuses the first invoice's link row, the last statement of
   // its block, after its entry, lines and the payment method it created were written.
@@ -132,14 +132,24 @@ TEST_F(SzamlaImportFeladasTest, ABlockFailingAtItsLinkRowLeavesNothingAndTheNext
   Exec("create trigger TESZT_FELADAS_HIBA for FELADAS_KULSOSZAMLAK before insert as begin if (new.KULSO_SZAMLA_ID = 1) "
        "then exception E_TESZT_HIBA; end");
   const int fizmodok = Int("select count(*) from FIZETESIMODOK");
-  auto p = Run(doc);
-  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("SZ-1")), TLogStatus::lsError);
-  EXPECT_TRUE(p->Log().InfoOf(QStringLiteral("SZ-1")).contains(QStringLiteral("injected fault")));
-  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("SZ-2")), TLogStatus::lsProcessed) << p->Log().InfoOf(QStringLiteral("SZ-2")).toStdString();
+  std::unique_ptr<TFokonyviFeladas_SzamlaImport> p;
+  try {
+    p = Run(doc);
+    ADD_FAILURE() << "the run went on";
+  } catch (const EFeladasException &e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("injected fault"))) << e.Message().toStdString();
+  }
   EXPECT_EQ(Entries(QStringLiteral("SZ-1")), 0) << "no half entry";
-  EXPECT_EQ(Int("select count(*) from KONYVELESTETELCSOPORTOK"), 1);
-  EXPECT_EQ(Int("select count(*) from FELADAS_KULSOSZAMLAK"), 1);
-  EXPECT_EQ(Int("select count(*) from FIZETESIMODOK"), fizmodok + 1) << "the payment method is written once, for the second";
+  EXPECT_EQ(Int("select count(*) from KONYVELESTETELCSOPORTOK"), 0);
+  EXPECT_EQ(Int("select count(*) from FELADAS_KULSOSZAMLAK"), 0);
+  EXPECT_EQ(Int("select count(*) from FIZETESIMODOK"), fizmodok);
+  // Mended, the next run posts both, the payment method once.
+  Exec("drop trigger TESZT_FELADAS_HIBA");
+  p = Run(doc);
+  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("SZ-1")), TLogStatus::lsProcessed) << p->Log().InfoOf(QStringLiteral("SZ-1")).toStdString();
+  EXPECT_EQ(p->Log().StatusOf(QStringLiteral("SZ-2")), TLogStatus::lsProcessed) << p->Log().InfoOf(QStringLiteral("SZ-2")).toStdString();
+  EXPECT_EQ(Int("select count(*) from FELADAS_KULSOSZAMLAK"), 2);
+  EXPECT_EQ(Int("select count(*) from FIZETESIMODOK"), fizmodok + 1) << "the payment method is written once";
   ExpectNoDanglingKeys();
 }
 

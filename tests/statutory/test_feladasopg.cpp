@@ -96,7 +96,7 @@ TEST_F(OPGPostingTest, AFailingRecordIsLeftOutAndMovesNoRegister)
   Read(head() + lon("A12345678", kTSZ, 4) + con(8, kTSZ) +
        receipt("ESN", "E3", kTSZ, su("100", "C"), "100", drc("100")) + nfn(8, "2026-12-02", kTSZ, el("NSF", "1")) + tail());
   auto failing = Posting();
-  failing->Execute();
+  EXPECT_THROW(failing->Execute(), EFeladasException); // a refused block ends the run
   EXPECT_EQ(failing->Log().CountOf(TLogStatus::lsError), 1);
   EXPECT_EQ(Entries(kAPN + QStringLiteral("/E3")), 0);
   EXPECT_EQ(RegisterValue("UTOLSO_ZARAS"), 7);

@@ -1,23 +1,19 @@
-/* The year's final, not deleted lines whose item group's fulfilment date lies in the
-   period, summed per pair of debit and credit account; the engine adds each pair's sum
-   to its debit account's debit total and to its credit account's credit total and puts
-   the totals beside the year's chart (Zaras\merleg_szamlatukor). Grouping by the pair
-   reads and joins every line once, where a total per side would read the lines twice.
-   Economic-event groups that touch one of the three given accounts on either side are
-   left out (the closing's own entries): those groups are few and found through the
-   account indexes (the "+ 0" keeps the year's index from driving that branch), and
-   their lines are taken off the sums again with the opposite sign. */
+/* The year's debit minus credit turnover per account from the kept sums of final, not
+   deleted lines (FK_SZAMLAOSSZEGEK, one row per account and fulfilment day), as rows of
+   the debit account with an empty credit side; the engine adds each row's sum to its
+   debit account's balance and takes it off its credit account's, and puts the balances
+   beside the year's chart (Zaras\merleg_szamlatukor). Economic-event groups that touch
+   one of the three given accounts on either side are left out (the closing's own
+   entries): those groups are few and found through the account indexes (the "+ 0" keeps
+   the year's index from driving that branch), and their lines are taken off the sums
+   again with the opposite sign, per pair of debit and credit account. */
 select x.T_FKVSZ, x.K_FKVSZ, sum(x.OSSZEG) as OSSZEG
   from (
-    select T.T_FKVSZ, T.K_FKVSZ, T.OSSZEG_BASE as OSSZEG
-    from KONYVELESEK K
-    join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID
-    join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID
-    join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID
-    where K.UZLETIEV_ID = :UZLETIEV_ID and K.ELOROGZITES = 0 and K.TOROLT = 0
-      and C.EFTDATUM between :DATUMTOL and :DATUMIG
+    select S.FOKONYVISZAMLA as T_FKVSZ, cast(null as varchar(15)) as K_FKVSZ, S.TARTOZIK - S.KOVETEL as OSSZEG
+    from FK_SZAMLAOSSZEGEK S
+    where S.UZLETIEV_ID = :UZLETIEV_ID and S.NAP between :DATUMTOL and :DATUMIG
     union all
-    select T.T_FKVSZ, T.K_FKVSZ, -T.OSSZEG_BASE
+    select T.T_FKVSZ, T.K_FKVSZ, -cast(T.OSSZEG_BASE as numeric(18,4))
     from (select distinct X.KTETELGAZDESEMCSOPORT_ID as GID from KONYVELESTETELEK X
           where X.T_FKVSZ in (:ZAROFKVSZ, :EREDMENYFKVSZ, :ADOZOTTEREDMENYFKVSZ)
              or X.K_FKVSZ in (:ZAROFKVSZ, :EREDMENYFKVSZ, :ADOZOTTEREDMENYFKVSZ)) E

@@ -38,7 +38,7 @@ QString partnerSelect()
          Tdm_PARTNER::JellegNevSQL() +
          QStringLiteral(" "
                         "from PARTNEREK P "
-                        "join PCIMEK C on C.PARTNER_ID = P.PARTNER_ID and C.CIMTIPUS_ID = 4 "
+                        "join PCIMEK C on C.PARTNER_ID = P.PARTNER_ID + 0 and C.CIMTIPUS_ID = 4 "
                         "left join KOZTERJELLEGEK K on K.KOZTERJELLEG_ID = C.KOZTERJELLEG_ID "
                         "left join ORSZAGOK O on O.ORSZAG_ID = C.ORSZAG_ID "
                         "left join PARTNERTIPUSOK PT on PT.PARTNERTIPUS_ID = P.PARTNERTIPUS_ID "
