@@ -60,6 +60,7 @@ void Configure(Tdm_Zaras &ADM)
     if (dm_MAIN)
       dm_MAIN->SendEvent(AName);
   };
+  ADM.OnNotice = [](const QString &AText) { zef::ShowMessageOK(AText, zef::TzefDialogKind::dkWarning); };
 }
 
 } // namespace
@@ -92,11 +93,11 @@ Tfrm_ZarasMod::Tfrm_ZarasMod(Tdm_Zaras &AModule, QWidget *AOwner) : Tfrm_EBASEBU
   form->addRow(QStringLiteral("Könyvelés dátuma:"), de_KonyvDatum);
   auto *box = new QGroupBox(QStringLiteral("Könyvelés adatok"), pnl_DIALOG);
   auto *bl = new QVBoxLayout(box);
-  cb_Osszevezetes = new QCheckBox(QStringLiteral("Költségnemek összevezetése"), box);
-  cb_EredmenySzamlak = new QCheckBox(QStringLiteral("Eredményszámlák zárása"), box);
-  cb_AdozottEredmeny = new QCheckBox(QStringLiteral("Adózott eredmény átvezetése"), box);
-  cb_Zaras = new QCheckBox(QStringLiteral("Mérlegszámlák zárása"), box);
-  cb_Nyitas = new QCheckBox(QStringLiteral("Mérlegszámlák nyitása"), box);
+  cb_Osszevezetes = new QCheckBox(ZarasMuveletNev(TZarasMuvelet::zmOsszevezetes), box);
+  cb_EredmenySzamlak = new QCheckBox(ZarasMuveletNev(TZarasMuvelet::zmEredmenySzamlak), box);
+  cb_AdozottEredmeny = new QCheckBox(ZarasMuveletNev(TZarasMuvelet::zmAdozottEredmeny), box);
+  cb_Zaras = new QCheckBox(ZarasMuveletNev(TZarasMuvelet::zmZaras), box);
+  cb_Nyitas = new QCheckBox(ZarasMuveletNev(TZarasMuvelet::zmNyitas), box);
   for (QCheckBox *c : {cb_Osszevezetes, cb_EredmenySzamlak, cb_AdozottEredmeny, cb_Zaras, cb_Nyitas})
     bl->addWidget(c);
   form->addRow(box);
