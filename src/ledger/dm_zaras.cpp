@@ -21,6 +21,8 @@ using zef::Variant;
 namespace {
 
 const QString kEredmenyStart = QStringLiteral("5");
+// Where the closing's journals and accounts are set.
+const QString kBeallitas = QStringLiteral(" (Főkönyvi paraméterek, „Főkönyvi paraméterek (zárás, nyitás)” lap)");
 
 QString Sql(const QString &AName) { return LedgerNamedSql(AName); }
 
@@ -164,10 +166,9 @@ void Tdm_Zaras::CheckChart(const TMerlegList &AList, const TZarasConfig &AConfig
     for (const QString &fksz : accounts)
       if (!chart.contains(fksz))
         Fail(QStringLiteral("A(z) %1 főkönyvi szám nem szerepel %2 számlatükrében (%3), a zárás nem végrehajtható. "
-                            "Vegye fel a számlatükörbe, vagy javítsa a zárás főkönyvi számait a feladási "
-                            "beállításokban.")
+                            "Vegye fel a számlatükörbe, vagy javítsa a zárás főkönyvi számait.%4")
                  .arg(fksz, next ? QStringLiteral("a következő üzleti év") : QStringLiteral("az üzleti év"),
-                      ZarasMuveletNev(op)));
+                      ZarasMuveletNev(op), kBeallitas));
   }
 }
 
@@ -329,7 +330,7 @@ bool Tdm_Zaras::GenerateZaras(int AUzletievID, bool AIsTeljesEv, const QDate &AD
   };
   for (const TCheck &c : checks)
     if (Has(AMuveletek, c.Op) && (!naploOk(c.Naplo, c.Year) || (c.Fksz && c.Fksz->trimmed().isEmpty())))
-      Fail(QString::fromUtf8(c.Text));
+      Fail(QString::fromUtf8(c.Text) + kBeallitas);
 
   // The run: one transaction for every entry, the year's flag and the row.
   Variant ids[5] = {Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()};

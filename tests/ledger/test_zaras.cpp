@@ -594,7 +594,8 @@ TEST_F(ZarasDbTest, ParameterChecksStopBeforeAnythingIsWritten)
       Z->GenerateZaras(UzletievID, true, Kezdete, Vege, Vege, unsigned(j.Op));
       ADD_FAILURE() << j.Text;
     } catch (const EORVENAException &e) {
-      EXPECT_EQ(e.Message(), QString::fromUtf8(j.Text));
+      EXPECT_EQ(e.Message(), QString::fromUtf8(j.Text) +
+                                 QStringLiteral(" (Főkönyvi paraméterek, „Főkönyvi paraméterek (zárás, nyitás)” lap)"));
     }
   }
   // The opening needs an open next year.
