@@ -99,8 +99,20 @@ Tfrm_ZarasMod::Tfrm_ZarasMod(Tdm_Zaras &AModule, QWidget *AOwner) : Tfrm_EBASEBU
   cb_Zaras = new QCheckBox(ZarasMuveletNev(TZarasMuvelet::zmZaras), box);
   cb_Nyitas = new QCheckBox(ZarasMuveletNev(TZarasMuvelet::zmNyitas), box);
   for (QCheckBox *c : {cb_Osszevezetes, cb_EredmenySzamlak, cb_AdozottEredmeny, cb_Zaras, cb_Nyitas})
-    bl->addWidget(c);
+    bl->addWidget(c, 0, Qt::AlignLeft); // as wide as its text: a click beside it is no click on it
   form->addRow(box);
+  // Named for the guide of the screens run.
+  lcb_UzletiEv->setObjectName(QStringLiteral("lcb_UzletiEv"));
+  rb_TeljesEv->setObjectName(QStringLiteral("rb_TeljesEv"));
+  rb_Idoszak->setObjectName(QStringLiteral("rb_Idoszak"));
+  de_Datumtol->setObjectName(QStringLiteral("de_Datumtol"));
+  de_Datumig->setObjectName(QStringLiteral("de_Datumig"));
+  de_KonyvDatum->setObjectName(QStringLiteral("de_KonyvDatum"));
+  cb_Osszevezetes->setObjectName(QStringLiteral("cb_Osszevezetes"));
+  cb_EredmenySzamlak->setObjectName(QStringLiteral("cb_EredmenySzamlak"));
+  cb_AdozottEredmeny->setObjectName(QStringLiteral("cb_AdozottEredmeny"));
+  cb_Zaras->setObjectName(QStringLiteral("cb_Zaras"));
+  cb_Nyitas->setObjectName(QStringLiteral("cb_Nyitas"));
 
   FYears = FDM.UzletiEvek();
   for (const TZarasUzletiEv &y : FYears)
