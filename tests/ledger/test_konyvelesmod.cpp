@@ -1021,6 +1021,36 @@ TEST_F(KonyvelesModTest, CancelAfterALineChangeAsksTheCloseQuestion)
   EXPECT_EQ(LinesOf(id).join(u'|'), QStringLiteral("5/384 10 10 - 1"));
 }
 
+// Esc in an open cell cancels that cell's edit only; the next Esc asks to leave the entry.
+TEST_F(KonyvelesModTest, EscapeInAnOpenCellCancelsTheCellFirst)
+{
+  const int id = AddEntry(Naplo[0], true, S("C-2"), General("10"));
+  auto w = Open(TKonyvelesClass::kcElorogzites, id);
+  const Variant line = w->TetelModel()->Rows()[1].LineID;
+  w->FocusLine(line, TKonyvelesTetelModel::colOSSZEG_KONYVEL);
+  Type(QStringLiteral("77"));
+  Key(Qt::Key_Return);
+  ASSERT_TRUE(w->TetelDataModified());
+  w->FocusLine(line, TKonyvelesTetelModel::colOSSZEG_KONYVEL);
+  Type(QStringLiteral("5"));
+  QWidget *cell = QApplication::focusWidget();
+  ASSERT_NE(cell, nullptr);
+  ASSERT_TRUE(w->gr_TETELEK->isAncestorOf(cell)) << "no cell editor open";
+  QString asked;
+  orvena::test::AnswerNextMessage(QStringLiteral("No"), &asked);
+  Key(Qt::Key_Escape);
+  EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(QApplication::focusWidget() && QApplication::focusWidget() != w->gr_TETELEK &&
+               w->gr_TETELEK->isAncestorOf(QApplication::focusWidget()))
+      << "the cell editor stayed open";
+  const QString amount = plain(w->TetelModel()->index(1, TKonyvelesTetelModel::colOSSZEG_KONYVEL).data().toString());
+  EXPECT_TRUE(amount.contains(QStringLiteral("77")) && !amount.contains(QStringLiteral("775"))) << amount.toStdString();
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(asked, QStringLiteral("Valóban kilép rögzítés nélkül?"));
+  EXPECT_TRUE(w->isVisible());
+}
+
 // The list cells of a line: the VAT key and the breakdown under it, the classifications
 // valid on the performance date, the collection codes of each column's kind; F2 opens the
 // collection-code and account pickers, Delete clears a cell; the choices are stored with
