@@ -246,6 +246,37 @@ TEST_F(KonyvelesListaTest, GroupFinaliseGivesConsecutiveNumbers)
   ExpectLedgerConsistent();
 }
 
+// An entry that does not pass its checks stays pre-recorded, and the list shows the check
+// report as the editor does; the entries that pass are finalised.
+TEST_F(KonyvelesListaTest, FinalisingShowsTheCheckReportOfAnEntryThatFails)
+{
+  TCsoport felemas;
+  felemas.Esemenyek = {{TSor{"5", nullptr, "100"}}}; // a debit without its credit
+  const int rossz = AddEntry(Naplo[0], true, S("ROSSZ-1"), {felemas});
+  const int jo = AddEntry(Naplo[0], true, S("JO-1"), General("50"));
+  auto dm = Module(TKonyvelesClass::kcElorogzites);
+  auto l = List(*dm);
+  for (const bool group : {false, true}) {
+    SCOPED_TRACE(group);
+    Messages.clear();
+    ASSERT_TRUE(dm->uds_Konyvelesek()->Locate(QStringLiteral("KONYVELES_ID"), Variant(rossz)));
+    Picked = {rossz, jo};
+    Answers = {true};
+    l->Konyveles(group);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("ROSSZ-1"))) << Messages[0].toStdString();
+    EXPECT_EQ(Int("select ELOROGZITES from KONYVELESEK where KONYVELES_ID = %1", rossz), 1);
+  }
+  EXPECT_EQ(Int("select ELOROGZITES from KONYVELESEK where KONYVELES_ID = %1", jo), 0);
+  // The module's own report handler is back.
+  Errors.clear();
+  auto bl = dm->BusinessLogic().OnKonyvelesError;
+  ASSERT_TRUE(bl);
+  bl(dm->BusinessLogic(), QStringLiteral("x"));
+  EXPECT_EQ(Errors, QStringList{QStringLiteral("x")});
+  ExpectLedgerConsistent();
+}
+
 TEST_F(KonyvelesListaTest, AGroupStornoMakesOneReversingEntryPerEntry)
 {
   const int a = Final(Naplo[0], "R-1", General("1000"));
