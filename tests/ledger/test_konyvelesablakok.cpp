@@ -8,6 +8,7 @@
 #include "ledger/frm_konyvelesmod.h"
 #include "ledger/frm_zaras.h"
 #include "ledger/ledgermodules.h"
+#include "ledger/naplosorszam.h"
 #include "ledger/zarasmodules.h"
 
 #include "common/commonwindowtest.h"
@@ -79,10 +80,13 @@ protected:
     OldFirm = TFirmConfig::Instance().CurrentFirmID;
     TFirmConfig::Instance().CurrentFirmID = FirmID;
     TLedgerModules::Install();
+    // Recorded: the alert window would take the offscreen activation from later windows.
+    NaploSorszamAlertSink() = [](const QString &, const QString &, bool) {};
     TZarasModules::Install();
   }
   void TearDown() override
   {
+    NaploSorszamAlertSink() = nullptr;
     TFirmConfig::Instance().CurrentFirmID = OldFirm;
     QCoreApplication::processEvents(); // the queued serial-number alerts of the postings
     LedgerDbTest::TearDown();

@@ -9,6 +9,7 @@
 #include "ledger/frm_osszegmegadasa.h"
 #include "ledger/konyvelestetelmodel.h"
 #include "ledger/ledgermodules.h"
+#include "ledger/naplosorszam.h"
 
 #include "common/common_selector.h"
 #include "common/commonwindowtest.h"
@@ -63,7 +64,7 @@ protected:
   TUresFeladasStore FeladasStore;
   orvena::test::TestWindowConfig WindowConfig;
   std::unique_ptr<Tdm_KONYVELESLISTA> List;
-  QStringList Questions, Messages, ModuleMessages;
+  QStringList Questions, Messages, ModuleMessages, Alerts;
   bool Answer = true;
   // Whether the entry opened for editing gets its row lock (another workstation may hold it).
   bool ExpectEditable = true;
@@ -76,6 +77,11 @@ protected:
     OldFirm = TFirmConfig::Instance().CurrentFirmID;
     TFirmConfig::Instance().CurrentFirmID = FirmID;
     TLedgerModules::Install();
+    // The announcements are recorded: the program's alert window would take the
+    // offscreen platform's activation from the next test's editor while it animates.
+    NaploSorszamAlertSink() = [this](const QString &ACaption, const QString &AText, bool) {
+      Alerts << ACaption + u':' + AText;
+    };
     TFeladasConfigCache::Instance().SetStore(&FeladasStore);
     TFeladasConfigCache::Instance().Clear();
   }
@@ -85,6 +91,7 @@ protected:
     TFeladasConfigCache::Instance().Clear();
     TFeladasConfigCache::Instance().SetStore(nullptr);
     TFirmConfig::Instance().CurrentFirmID = OldFirm;
+    NaploSorszamAlertSink() = nullptr;
     QCoreApplication::processEvents();
     LedgerDbTest::TearDown();
   }
@@ -255,6 +262,9 @@ TEST_F(KonyvelesModTest, ATypedEntryOfThreeForintLinesIsSavedFinalisedAndReadBac
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(Int(QStringLiteral("select ELOROGZITES from KONYVELESEK where KONYVELES_ID = %1").arg(id)), 0);
   EXPECT_EQ(Int(QStringLiteral("select NAPLOSORSZAM from KONYVELESEK where KONYVELES_ID = %1").arg(id)), 1);
+  QCoreApplication::processEvents(); // the serial number is announced once the window is gone
+  EXPECT_EQ(Alerts.size(), 1) << Alerts.join(u'|').toStdString();
+  EXPECT_TRUE(Alerts.value(0).contains(QStringLiteral("1"))) << Alerts.join(u'|').toStdString();
   EXPECT_EQ(LinesOf(id).size(), 3);
   EXPECT_TRUE(Events.contains(QStringLiteral("ELOROGZITES")));
   ExpectLedgerConsistent();
@@ -1451,5 +1461,62 @@ TEST_F(KonyvelesModTest, ThePartnersPaymentMethodStaysAndANamedSettlementWantsIt
   m.KotesszamChange();
   EXPECT_FALSE(w->lcb_KIEGYPENZNEM->property("Required").toBool());
   EXPECT_FALSE(g.FieldByName(QStringLiteral("KIEGYPENZNEM_ID")).Required);
+  w->DBProperties()->CancelAndRollbackDataSets();
+}
+
+// "Könyvel és másol" leaves a copy whose rows stand final in the editor's transaction: the
+// panel of the copy, at its post question and after it is stored, shows the balance of
+// the other entries only (the original's 100 once), not the copy on top of itself.
+TEST_F(KonyvelesModTest, TheBalancePanelNeverCountsTheEntryItShows)
+{
+  const auto committed5 = [this] {
+    return Money("select coalesce(sum(iif(T.T_FKVSZ = '5', T.OSSZEG_BASE, -T.OSSZEG_BASE)), 0) from KONYVELESTETELEK T "
+                 "join KTETELGAZDESEMCSOPORTOK G on G.KTETELGAZDESEMCSOPORT_ID = T.KTETELGAZDESEMCSOPORT_ID join "
+                 "KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID join KONYVELESEK "
+                 "K on K.KONYVELES_ID = C.KONYVELES_ID where K.ELOROGZITES = 0 and K.TOROLT = 0 and '5' in (T.T_FKVSZ, "
+                 "T.K_FKVSZ)");
+  };
+  auto w = Open(TKonyvelesClass::kcKonyveles);
+  ASSERT_TRUE(w->ShowFkvszEgyenleg());
+  Header(*w, "P-1");
+  Key(Qt::Key_F6);
+  Line("5", "384", "100");
+  const Currency before = committed5();
+  EXPECT_EQ(w->ShownSide(TKonyvelSide::ksTartozik).Nyito.FOsszeg, before) << "a new entry: nothing of it is stored";
+  Key(Qt::Key_F10, Qt::AltModifier); // posted, and a copy of it open
+  ASSERT_EQ(committed5(), before + Currency(100)) << Messages.join(u'\n').toStdString();
+  ASSERT_EQ(w->TetelModel()->rowCount(), 2) << "the copy's group and line";
+  const Currency others = before + Currency(100);
+  // The balances the copy shows, on its line and again at its post question.
+  const auto expectOthersOnly = [&](const char *AWhen) {
+    SCOPED_TRACE(AWhen);
+    const TEgyenlegOldal t = w->ShownSide(TKonyvelSide::ksTartozik);
+    ASSERT_EQ(t.Fkvsz, QStringLiteral("5"));
+    EXPECT_EQ(t.Nyito.FOsszeg, others);
+    EXPECT_EQ(t.Zaro.FOsszeg, others + Currency(100));
+    EXPECT_EQ(plain(w->ce_T_EGYENLEG->text()), (others + Currency(100)).ToString(0, u',', u' '));
+    const TEgyenlegOldal k = w->ShownSide(TKonyvelSide::ksKovetel);
+    EXPECT_EQ(k.Fkvsz, QStringLiteral("384"));
+    EXPECT_EQ(k.Nyito.FOsszeg, others) << "the original's credit of 100 on 384 (the other side of 5), once";
+    EXPECT_EQ(w->lb_K_NYITOSIDE->text(), QStringLiteral("K"));
+  };
+  w->FocusLine(w->TetelModel()->Rows()[1].LineID, TKonyvelesTetelModel::colT_FKVSZ);
+  expectOthersOnly("the copy's line");
+  w->te_BIZONYLATSZAM->setFocus();
+  Type(QStringLiteral("P-2"));
+  w->FocusLine(w->TetelModel()->Rows()[1].LineID, TKonyvelesTetelModel::colT_FKVSZ);
+  w->Ask = [&](const QString &AText) {
+    Questions << AText;
+    expectOthersOnly("at the post question");
+    return true;
+  };
+  Key(Qt::Key_F10, Qt::ShiftModifier); // the copy stored, the window stays on it
+  EXPECT_EQ(Questions.value(0), QStringLiteral("Valóban könyveli az adatokat?"));
+  ASSERT_EQ(committed5(), others + Currency(100)) << Messages.join(u'\n').toStdString();
+  // Now the copy is stored final: still not counted against itself, here or after reloading.
+  expectOthersOnly("stored");
+  w->chk_ShowFkvszEgyenleg->setChecked(false);
+  w->chk_ShowFkvszEgyenleg->setChecked(true);
+  expectOthersOnly("switched off and on");
   w->DBProperties()->CancelAndRollbackDataSets();
 }
