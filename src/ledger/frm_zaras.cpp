@@ -398,6 +398,19 @@ void Tfrm_Zaras::ReopenList()
   seg_ZARAS->ValidateActions();
 }
 
+QString Tfrm_Zaras::DeleteQuestion() const
+{
+  const zef::TzefFiredacQuery *q = List();
+  if (!q || !q->Active() || q->IsEmpty())
+    return QStringLiteral("Valóban törölni akarja?");
+  const auto date = [q](const char *AField) {
+    const zef::TzefField &f = q->FieldByName(QString::fromLatin1(AField));
+    return f.IsNull() ? QString() : f.AsDateTime().ToQDateTime().date().toString(QStringLiteral("yyyy.MM.dd."));
+  };
+  return QStringLiteral("Valóban törölni akarja a(z) „%1” (%2 - %3) zárást?\nA zárás könyvelései is törlődnek.")
+      .arg(q->FieldByName(QStringLiteral("ZARAS_TIPUS")).AsString().trimmed(), date("DATUMTOL"), date("DATUMIG"));
+}
+
 int Tfrm_Zaras::ZarasID() const
 {
   const zef::TzefFiredacQuery *q = List();
@@ -436,7 +449,7 @@ void Tfrm_Zaras::Insert()
 void Tfrm_Zaras::Delete()
 {
   const int id = ZarasID();
-  if (!id || !Question(QStringLiteral("Valóban törölni akarja?")))
+  if (!id || !Question(DeleteQuestion()))
     return;
   try {
     FDM->DeleteZaras(id);

@@ -342,6 +342,20 @@ TEST_F(KonyvelesAblakTest, TheClosingListSearchesItsRowsAndExportsThem)
   EXPECT_TRUE(text.contains(QStringLiteral("Teljes üzleti év zárása")) && text.contains(QStringLiteral("Időszakos zárás")) &&
               text.contains(QStringLiteral("E-1")));
 
+  // "Törlés" names the focused run; declined, nothing goes.
+  ASSERT_TRUE(z->seg_ZARAS->DataSet()->Locate(QStringLiteral("ID"), zef::Variant(1)));
+  QStringList asked;
+  z->Question = [&asked](const QString &AText) {
+    asked << AText;
+    return false;
+  };
+  z->Delete();
+  const QString day = QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd."));
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Valóban törölni akarja a(z) „Teljes üzleti év zárása” (%1 - %1) "
+                                              "zárást?\nA zárás könyvelései is törlődnek.")
+                                   .arg(day)});
+  EXPECT_EQ(rows().size(), 2);
+
   // "Új" opens the dialog that starts a run.
   int runs = 0;
   z->RunDialog = [&runs](Tfrm_ZarasMod &) {
