@@ -6,12 +6,14 @@
 
 #include "ledger/dm_merleg.h"
 #include "ledger/dm_merlegsablonok.h"
+#include "reports/preparedreport.h"
 #include "reports/reporthelper.h"
 #include "reports/zefreport.h"
 #include "support/testsupport.h"
 #include "zef/common/datetime.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -64,14 +66,34 @@ protected:
         return s.TargyevMod;
     return std::nullopt;
   }
-  // The statement printed to PDF, as text.
-  QString Print(int AMerlegID, const QString &AFile)
+  // The statement printed to PDF, as text; APrepared gets the prepared pages' text items
+  // (object name, text, bold) and the number of pages.
+  struct TPrinted
+  {
+    struct TItem
+    {
+      QString Object, Text;
+      bool Bold = false;
+      int Page = 0;
+    };
+    std::vector<TItem> Items;
+    int Pages = 0;
+  };
+  QString Print(int AMerlegID, const QString &AFile, TPrinted *APrepared = nullptr)
   {
     zef::report::TzefReport report;
     EXPECT_TRUE(report.LoadFromFile(orvena::test::sourceDir() + QStringLiteral("/reports/MERLEG_FK.xml")));
     report.DatabaseController = Controller.get();
     report.SetVariable(QStringLiteral("IN_MERLEG_ID"), zef::report::TReportHelper::ValueExpression(Variant(AMerlegID)));
     EXPECT_TRUE(report.PrepareReport());
+    if (APrepared) {
+      const auto &pages = report.PreparedPages().Pages;
+      APrepared->Pages = int(pages.size());
+      for (size_t p = 0; p < pages.size(); ++p)
+        for (const auto &it : pages[p].Items)
+          if (it.Kind == zef::report::TPreparedItemKind::Text && !it.Text.isEmpty())
+            APrepared->Items.push_back({it.ObjectName, it.Text, it.Font.bold(), int(p) + 1});
+    }
     QTemporaryDir dir;
     const QString pdf = dir.filePath(AFile);
     report.ExportToPdf(pdf);
@@ -122,7 +144,43 @@ TEST_F(MerlegNyomtatasTest, BalanceSheetAndProfitAndLossOfTheDemoYear)
 
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
     GTEST_SKIP() << "no pdftotext";
-  const QString m = Print(merleg, QStringLiteral("MERLEG_FK_merleg.pdf"));
+  TPrinted printed;
+  const QString m = Print(merleg, QStringLiteral("MERLEG_FK_merleg.pdf"), &printed);
+  // Totals bold, other rows plain, each name once; every page holds rows; at the end the
+  // place and date and the signature line.
+  const auto item = [&printed](const QString &AText) -> const TPrinted::TItem * {
+    for (const auto &i : printed.Items)
+      if (QString(i.Text).replace(QChar(0x00a0), u' ').replace(QChar(0x202f), u' ').trimmed() == AText)
+        return &i;
+    return nullptr;
+  };
+  for (const auto &[text, bold] : {std::pair{"ESZKÖZÖK (AKTÍVÁK) ÖSSZESEN", true}, std::pair{"4 074", true},
+                                   std::pair{"FORRÁSOK (PASSZÍVÁK) ÖSSZESEN", true}, std::pair{"524", false},
+                                   std::pair{"Nem lezárt beszámoló", false}}) {
+    const TPrinted::TItem *i = item(QString::fromUtf8(text));
+    ASSERT_TRUE(i) << text;
+    EXPECT_EQ(i->Bold, bold) << text << " " << i->Object.toStdString();
+  }
+  EXPECT_EQ(std::count_if(printed.Items.begin(), printed.Items.end(),
+                          [](const TPrinted::TItem &i) {
+                            return i.Text.trimmed() == QStringLiteral("ESZKÖZÖK (AKTÍVÁK) ÖSSZESEN");
+                          }),
+            1);
+  for (int page = 1; page <= printed.Pages; ++page)
+    EXPECT_TRUE(std::any_of(printed.Items.begin(), printed.Items.end(),
+                            [page](const TPrinted::TItem &i) {
+                              return i.Page == page && (i.Object == QStringLiteral("Sorszam") ||
+                                                        i.Object == QStringLiteral("AlairasNev"));
+                            }))
+        << "page " << page << " of " << printed.Pages << " holds no row";
+  const TPrinted::TItem *kelt = nullptr;
+  for (const auto &i : printed.Items)
+    if (i.Object == QStringLiteral("Kelt"))
+      kelt = &i;
+  ASSERT_TRUE(kelt);
+  EXPECT_TRUE(kelt->Text.startsWith(QStringLiteral("Kelt: "))) << kelt->Text.toStdString();
+  EXPECT_TRUE(kelt->Text.endsWith(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd.")))) << kelt->Text.toStdString();
+  EXPECT_TRUE(item(QStringLiteral("a vállalkozás vezetője (képviselője)")));
   for (const char *s : {"MÉRLEG", "Mérleg \"A\" változat", "Adatok ezer forintban", "ESZKÖZÖK (AKTÍVÁK) ÖSSZESEN",
                         "FORRÁSOK (PASSZÍVÁK) ÖSSZESEN", "4 074", "Nem lezárt beszámoló", "A tétel megnevezése"})
     EXPECT_TRUE(m.contains(QString::fromUtf8(s))) << s << "\n" << m.toStdString();
