@@ -9,6 +9,7 @@
 #include "ledger/konyveleslista.h"
 #include "zef/database/zeffiredacquery.h"
 
+#include <QTest>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -541,7 +542,13 @@ TEST(KonyvelesCsopMegnev, OkGivesTheTextAndCancelLeavesTheName)
       ASSERT_NE(d, nullptr);
       EXPECT_EQ(d->windowTitle(), QStringLiteral("Tétel megnevezésének megadása"));
       EXPECT_EQ(d->ed_MEGNEVEZES->maxLength(), 20);
-      d->ed_MEGNEVEZES->setText(AText);
+      // Typed straight away: the keys go to the name, replacing the old one.
+      EXPECT_EQ(d->focusWidget(), static_cast<QWidget *>(d->ed_MEGNEVEZES))
+          << (d->focusWidget() ? d->focusWidget()->objectName().toStdString() : std::string("none"));
+      for (const QChar c : AText)
+        QTest::sendKeyEvent(QTest::Click, d->focusWidget() ? d->focusWidget() : d, Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+      EXPECT_EQ(d->ed_MEGNEVEZES->text(), AText);
       if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty())
         d->grab().save(keep + QStringLiteral("/ledger-csopmegnev.png"));
       if (AOk)
