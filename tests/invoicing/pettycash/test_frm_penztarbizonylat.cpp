@@ -70,6 +70,15 @@ protected:
     zef::ZefuiNextDataModule = &ADm;
     return Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
   }
+  // A new receipt of the desk with a typed payer (no partner), open in its editor.
+  static std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> NewTypedReceipt(Tdm_PENZTARBIZONYLAT &ADm, int APenztar)
+  {
+    ADm.LastPenztarID = Variant(APenztar);
+    ADm.IranyAllapot = THPDirectionState::dsBeveteli;
+    ADm.uds_PENZTARBIZONYLAT()->Append();
+    ADm.uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Kiss Anna"));
+    return OpenEditor(ADm);
+  }
   // A person of the firm (the persons register's table).
   void AddSzemely(int AID, const char *AKod, const char *ACsaladi, const char *AUto)
   {
@@ -187,15 +196,10 @@ TEST_F(PenztarbizonylatWindow, SaveAndCloseAsksOnce)
   if (!MainIsOurs())
     GTEST_SKIP() << "another connection is the main one in this process";
   const int penztar = AddPenztar(QStringLiteral("01"), 1, "0");
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
-  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
   ASSERT_NE(dm, nullptr);
-  Answer(*dm);
-  dm->LastPenztarID = Variant(penztar);
-  dm->IranyAllapot = THPDirectionState::dsBeveteli;
-  dm->uds_PENZTARBIZONYLAT()->Append();
-  dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Kiss Anna"));
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = NewTypedReceipt(*dm, penztar);
   int hivas = 0;
   Tfrm_PENZTARBIZONYLATMOD::ItemDialog() = [&](QWidget *, const THPTetelKeres &, THPTetelBevitel &T) {
     if (hivas++ > 0)
@@ -1067,15 +1071,10 @@ TEST_F(PenztarbizonylatWindow, ATypedPayerSettlesNoPartnersAccount)
   const int vevoSajat = AddEsemeny(QStringLiteral("Vevő kiegyenlítés (partnerrel)"), false, {{"1", "381", "311"}});
   Exec(QStringLiteral("update GAZDASAGIESEMENYEK set FSZJELLEG = 1 where GAZDASAGIESEMENY_ID in (%1, %2)").arg(vevo).arg(vevoSajat).toUtf8().constData());
   Exec(QStringLiteral("update GAZDASAGIESEMENYEK set PARTNER_ID = %1 where GAZDASAGIESEMENY_ID = %2").arg(PartnerID).arg(vevoSajat).toUtf8().constData());
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
-  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
   ASSERT_NE(dm, nullptr);
-  Answer(*dm);
-  dm->LastPenztarID = Variant(penztar);
-  dm->IranyAllapot = THPDirectionState::dsBeveteli;
-  dm->uds_PENZTARBIZONYLAT()->Append();
-  dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Kiss Anna"));
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = NewTypedReceipt(*dm, penztar);
   struct Case
   {
     const char *What;
