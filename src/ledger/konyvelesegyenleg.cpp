@@ -15,22 +15,35 @@ namespace {
 using ledgervalues::isNull;
 } // namespace
 
+namespace {
+
+// The debit and credit sums a named statement gives for an account (FKVSZ_ID) in a
+// currency (PENZNEM_ID), with further parameters; none without a row.
+std::optional<std::pair<Currency, Currency>> NamedSums(zef::TzefDatabaseController *AController,
+                                                       zef::TzefTransaction *ATransaction, const QString &AName,
+                                                       QStringList ANames, QList<Variant> AValues)
+{
+  ANames.prepend(QStringLiteral("PENZNEM_ID"));
+  ANames.prepend(QStringLiteral("FKVSZ_ID"));
+  zef::TzefDataSetPtr d = AController->ExecSQLResult(ShellSQLStore().GetSQL(AName), ANames, AValues, ATransaction);
+  d->First();
+  if (d->IsEmpty())
+    return std::nullopt;
+  const auto money = [&d](const char *AField) {
+    const zef::TzefField &f = d->FieldByName(QString::fromLatin1(AField));
+    return f.IsNull() ? Currency() : f.AsCurrency();
+  };
+  return std::pair{money("T_EGYENLEG"), money("K_EGYENLEG")};
+}
+
+} // namespace
+
 TKonyvelesEgyenleg::TStoredSums TKonyvelesEgyenleg::DatabaseSums(zef::TzefDatabaseController *AController,
                                                                  zef::TzefTransaction *ATransaction)
 {
-  return [AController, ATransaction](const Variant &AFkvszID,
-                                     int APenznemID) -> std::optional<std::pair<Currency, Currency>> {
-    zef::TzefDataSetPtr d = AController->ExecSQLResult(
-        ShellSQLStore().GetSQL(QStringLiteral("Szamlatukor\\fkvszegyenleg")),
-        {QStringLiteral("FKVSZ_ID"), QStringLiteral("PENZNEM_ID")}, {AFkvszID, Variant(APenznemID)}, ATransaction);
-    d->First();
-    if (d->IsEmpty())
-      return std::nullopt;
-    const auto money = [&d](const char *AName) {
-      const zef::TzefField &f = d->FieldByName(QString::fromLatin1(AName));
-      return f.IsNull() ? Currency() : f.AsCurrency();
-    };
-    return std::pair{money("T_EGYENLEG"), money("K_EGYENLEG")};
+  return [AController, ATransaction](const Variant &AFkvszID, int APenznemID) {
+    return NamedSums(AController, ATransaction, QStringLiteral("Szamlatukor\\fkvszegyenleg"), {},
+                     {AFkvszID, Variant(APenznemID)});
   };
 }
 
@@ -43,18 +56,8 @@ TKonyvelesEgyenleg::TStoredSums TKonyvelesEgyenleg::DatabaseOwnSums(zef::TzefDat
     const int id = AKonyvelesID ? AKonyvelesID() : 0;
     if (id <= 0)
       return std::nullopt;
-    zef::TzefDataSetPtr d = AController->ExecSQLResult(
-        ShellSQLStore().GetSQL(QStringLiteral("Szamlatukor\\fkvszegyenleg_sajat")),
-        {QStringLiteral("FKVSZ_ID"), QStringLiteral("PENZNEM_ID"), QStringLiteral("KONYVELES_ID")},
-        {AFkvszID, Variant(APenznemID), Variant(id)}, ATransaction);
-    d->First();
-    if (d->IsEmpty())
-      return std::nullopt;
-    const auto money = [&d](const char *AName) {
-      const zef::TzefField &f = d->FieldByName(QString::fromLatin1(AName));
-      return f.IsNull() ? Currency() : f.AsCurrency();
-    };
-    return std::pair{money("T_EGYENLEG"), money("K_EGYENLEG")};
+    return NamedSums(AController, ATransaction, QStringLiteral("Szamlatukor\\fkvszegyenleg_sajat"),
+                     {QStringLiteral("KONYVELES_ID")}, {AFkvszID, Variant(APenznemID), Variant(id)});
   };
 }
 
