@@ -1,7 +1,7 @@
 /* The demo firm's chart of accounts: the demo's own chart, laid out in classes 1 to 9
    with the accounts its documents, business events and posting settings use (311
    customers, 381 cash, 384 bank, 454 suppliers, 466/467 input and output VAT, 511
-   materials, 911 sales revenue, ...). Classes and groups are main accounts (JELLEG 0),
+   materials, 811-831 the merged cost types, 911 sales revenue, ...). Classes and groups are main accounts (JELLEG 0),
    the rest postable. Applied only to the demo database, after the demo firm, for each
    of its business years; an account already there is left as it is. */
 
@@ -100,7 +100,16 @@ begin
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '71', 1, null, null, 0, 0, 0, 'Tevékenységek költségei');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '8', 0, null, null, 0, 0, 0, 'Értékesítés elszámolt önköltsége és ráfordítások');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '81', 0, null, null, 0, 0, 0, 'Anyagjellegű ráfordítások');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '811', 1, null, null, 0, 0, 0, 'Anyagköltség');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '812', 1, null, null, 0, 0, 0, 'Igénybe vett szolgáltatások értéke');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '813', 1, null, null, 0, 0, 0, 'Egyéb szolgáltatások értéke');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '814', 1, null, 2, 1, 0, 0, 'Eladott áruk beszerzési értéke');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '82', 0, null, null, 0, 0, 0, 'Személyi jellegű ráfordítások');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '821', 1, null, null, 0, 0, 0, 'Bérköltség');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '822', 1, null, null, 0, 0, 0, 'Személyi jellegű egyéb kifizetések');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '823', 1, null, null, 0, 0, 0, 'Bérjárulékok');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '83', 0, null, null, 0, 0, 0, 'Értékcsökkenési leírás');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '831', 1, null, null, 0, 0, 0, 'Értékcsökkenési leírás');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '86', 0, null, null, 0, 0, 0, 'Egyéb ráfordítások');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '869', 1, 6, null, 0, 0, 0, 'Kerekítési veszteség');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '87', 0, null, null, 0, 0, 0, 'Pénzügyi műveletek ráfordításai');

@@ -124,9 +124,11 @@ bool TArfolyamDifferencia::CheckNaploAndFkvsz(int AUzletiEvID, const QString &AF
     }
   };
   if (cfg.Specialis->ArfolyamDiffNaploID.IsNull() || cfg.Specialis->ArfolyamDiffNaploID.IsEmpty())
-    message = QStringLiteral("Nincs napló beállítva az árfolyamkülönbözet elszámoláshoz!");
-  else if (account(AFkvszVeszteseg, QStringLiteral("árfolyam veszteség")))
-    account(AFkvszNyereseg, QStringLiteral("árfolyam nyereség"));
+    message = QStringLiteral("Nincs napló beállítva az árfolyamkülönbözet elszámoláshoz! A naplót a Naplók törzsben "
+                             "lehet kijelölni: „Automatikus árfolyam különbözet elszámolása csak ebben a naplóban”.");
+  else if (!account(AFkvszVeszteseg, QStringLiteral("árfolyam veszteség")) ||
+           !account(AFkvszNyereseg, QStringLiteral("árfolyam nyereség")))
+    message += QStringLiteral(" (Főkönyvi paraméterek, „Árfolyam különbözet” lap)");
   if (!message.isEmpty() && ARaise)
     ZEF_RAISE(EArfolyamDiffException, message);
   return message.isEmpty();

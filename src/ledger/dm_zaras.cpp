@@ -13,6 +13,7 @@
 #include "zef/database/zefsqlgroupedstore.h"
 
 #include <QHash>
+#include <QSet>
 #include <set>
 
 using zef::Variant;
@@ -20,6 +21,8 @@ using zef::Variant;
 namespace {
 
 const QString kEredmenyStart = QStringLiteral("5");
+// Where the closing's journals and accounts are set.
+const QString kBeallitas = QStringLiteral(" (Főkönyvi paraméterek, „Főkönyvi paraméterek (zárás, nyitás)” lap)");
 
 QString Sql(const QString &AName) { return LedgerNamedSql(AName); }
 
@@ -104,15 +107,68 @@ void Tdm_Zaras::LoadMerleg(int AUzletievID, const QDate &ADatumtol, const QDate 
     if (!ds->Fields(1).IsNull())
       egyenleg[ds->Fields(1).AsString().trimmed()] -= osszeg;
   }
-  // Every account of the year's chart, in account order; one without a balance is no item.
+  // Every account with a balance, with its id in the year's chart; an account the chart
+  // lacks still counts (the closing refuses to book it, it never drops its lines).
   zef::TzefDataSetPtr chart = FController->ExecSQLResult(Sql(QStringLiteral("Zaras\\merleg_szamlatukor")),
                                                          {QStringLiteral("UZLETIEV_ID")}, {Variant(AUzletievID)}, tr);
   for (chart->First(); !chart->Eof(); chart->Next()) {
     const QString fksz = chart->Fields(1).AsString().trimmed();
-    const zef::Currency e = egyenleg.value(fksz);
-    if (e == zef::Currency())
+    const auto at = egyenleg.constFind(fksz);
+    if (at == egyenleg.constEnd())
       continue;
-    AList.Add(std::make_unique<TMerlegItem>(chart->Fields(0).AsInteger(), fksz, e));
+    if (*at != zef::Currency())
+      AList.Add(std::make_unique<TMerlegItem>(chart->Fields(0).AsInteger(), fksz, *at));
+    egyenleg.erase(at);
+  }
+  for (auto it = egyenleg.constBegin(); it != egyenleg.constEnd(); ++it)
+    if (*it != zef::Currency() && !it.key().isEmpty())
+      AList.Add(std::make_unique<TMerlegItem>(0, it.key(), *it));
+  AList.DoSort();
+}
+
+void Tdm_Zaras::CheckChart(const TMerlegList &AList, const TZarasConfig &AConfig, TZarasMuveletek AMuveletek,
+                           bool AIsTeljesEv, int AUzletievID, int ANextYear)
+{
+  // The steps on a copy, collecting what each written entry would book, in step order.
+  std::vector<std::pair<TZarasMuvelet, QStringList>> booked;
+  TMerlegList dry;
+  dry.Assign(AList);
+  RunSteps(dry, AConfig, AMuveletek, AIsTeljesEv, [&](TZarasMuvelet AOp, const TMerlegList &AStep) {
+    QStringList accounts;
+    for (int i = 0; i < AStep.Count(); ++i) {
+      const TMerlegItem &item = AStep[i];
+      if (item.CelFksz.isEmpty())
+        continue;
+      accounts << item.ForrasFksz;
+      if (AOp == TZarasMuvelet::zmOsszevezetes && !item.KoztesFksz.isEmpty())
+        accounts << item.KoztesFksz;
+      accounts << item.CelFksz;
+    }
+    booked.emplace_back(AOp, accounts);
+  });
+  QHash<int, QSet<QString>> charts;
+  const auto chartOf = [&](int AYear) -> const QSet<QString> & {
+    auto it = charts.find(AYear);
+    if (it == charts.end()) {
+      QSet<QString> set;
+      zef::TzefDataSetPtr ds = FController->ExecSQLResult(
+          Sql(QStringLiteral("Zaras\\merleg_szamlatukor")), {QStringLiteral("UZLETIEV_ID")}, {Variant(AYear)},
+          FController->IsTransactionActive(FWrite.get()) ? FWrite.get() : nullptr);
+      for (ds->First(); !ds->Eof(); ds->Next())
+        set.insert(ds->Fields(1).AsString().trimmed());
+      it = charts.insert(AYear, set);
+    }
+    return *it;
+  };
+  for (const auto &[op, accounts] : booked) {
+    const bool next = op == TZarasMuvelet::zmNyitas;
+    const QSet<QString> &chart = chartOf(next ? ANextYear : AUzletievID);
+    for (const QString &fksz : accounts)
+      if (!chart.contains(fksz))
+        Fail(QStringLiteral("A(z) %1 főkönyvi szám nem szerepel %2 számlatükrében (%3), a zárás nem végrehajtható. "
+                            "Vegye fel a számlatükörbe, vagy javítsa a zárás főkönyvi számait.%4")
+                 .arg(fksz, next ? QStringLiteral("a következő üzleti év") : QStringLiteral("az üzleti év"),
+                      ZarasMuveletNev(op), kBeallitas));
   }
 }
 
@@ -274,7 +330,7 @@ bool Tdm_Zaras::GenerateZaras(int AUzletievID, bool AIsTeljesEv, const QDate &AD
   };
   for (const TCheck &c : checks)
     if (Has(AMuveletek, c.Op) && (!naploOk(c.Naplo, c.Year) || (c.Fksz && c.Fksz->trimmed().isEmpty())))
-      Fail(QString::fromUtf8(c.Text));
+      Fail(QString::fromUtf8(c.Text) + kBeallitas);
 
   // The run: one transaction for every entry, the year's flag and the row.
   Variant ids[5] = {Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()};
@@ -292,6 +348,7 @@ bool Tdm_Zaras::GenerateZaras(int AUzletievID, bool AIsTeljesEv, const QDate &AD
       LoadMerleg(AUzletievID, QDate(), QDate(), list);
     else
       LoadMerleg(AUzletievID, ADatumtol, ADatumig, list);
+    CheckChart(list, cfg, AMuveletek, AIsTeljesEv, AUzletievID, nextYear);
     RunSteps(list, cfg, AMuveletek, AIsTeljesEv, [&](TZarasMuvelet AOp, const TMerlegList &AList) {
       int at = 0;
       while (kSteps[at] != AOp)
@@ -351,9 +408,19 @@ void Tdm_Zaras::InWrite(const std::function<void()> &AWork)
       FController->RollbackTransaction(FWrite.get(), true);
     throw;
   }
-  Event(QStringLiteral("FK_ZARAS"));
-  Event(QStringLiteral("KONYVELES"));
-  Event(QStringLiteral("UZLETIEVEK"));
+  // Committed: a list that fails to follow is reported apart, never as the run's failure.
+  for (const char *name : {"FK_ZARAS", "KONYVELES", "UZLETIEVEK"}) {
+    QString error;
+    try {
+      Event(QString::fromLatin1(name));
+    } catch (const zef::Exception &e) {
+      error = e.Message();
+    } catch (const std::exception &e) {
+      error = QString::fromLocal8Bit(e.what());
+    }
+    if (!error.isEmpty() && OnNotice)
+      OnNotice(QStringLiteral("A művelet elkészült, de egy lista frissítése nem sikerült: %1").arg(error));
+  }
 }
 
 void Tdm_Zaras::SetLezarva(int AUzletievID, bool ALezarva)

@@ -51,6 +51,9 @@ public:
   // A Yes/No question; no handler answers Yes.
   std::function<bool(const QString &)> OnQuestion;
   std::function<void(const QString &)> SendEvent;
+  // A warning after the run was committed (a list that failed to follow it): never a
+  // failure of the run itself.
+  std::function<void(const QString &)> OnNotice;
 
   // Checks the parameters and performs a closing run; raises EORVENAException with the
   // Hungarian text of a failed check, and returns false when a question was answered No.
@@ -69,7 +72,8 @@ public:
   std::vector<TZarasRow> Zarasok(int AUzletievID);
 
   TFeladasConfig &Config() { return FConfig; }
-  // The balances of the year as the closing reads them (null dates: the whole year).
+  // The balances of the year as the closing reads them (null dates: the whole year): every
+  // account that holds lines, those outside the year's chart with SzamlatukorID 0.
   void LoadMerleg(int AUzletievID, const QDate &ADatumtol, const QDate &ADatumig, TMerlegList &AList);
   // Runs the five steps over the list in memory; AWrite is called for every step whose
   // entry is to be written, with the step's list.
@@ -84,6 +88,10 @@ private:
   // the change events follow a commit.
   void InWrite(const std::function<void()> &AWork);
   void SetLezarva(int AUzletievID, bool ALezarva);
+  // Raises naming the first account a step would book that the chart of the year it books
+  // into lacks (the closed year, the next one for the opening); writes nothing.
+  void CheckChart(const TMerlegList &AList, const TZarasConfig &AConfig, TZarasMuveletek AMuveletek, bool AIsTeljesEv,
+                  int AUzletievID, int ANextYear);
   zef::Variant WriteStep(TZarasMuvelet AOp, const TMerlegList &AList, int ANaploID, const QDate &ADatum, int AUzletievID);
   bool Question(const QString &AText) const { return !OnQuestion || OnQuestion(AText); }
   void Event(const QString &AName) const

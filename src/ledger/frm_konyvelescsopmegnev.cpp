@@ -30,6 +30,8 @@ bool Tfrm_KONYVELESCSOPMEGNEV::GetCsoportMegnevezes(QString &AMegnevezes)
   std::unique_ptr<Tfrm_KONYVELESCSOPMEGNEV> dlg = zef::ZefuiCreateForm<Tfrm_KONYVELESCSOPMEGNEV>(nullptr);
   dlg->ed_MEGNEVEZES->setText(AMegnevezes);
   dlg->ed_MEGNEVEZES->selectAll();
+  // The name is typed at once: the text has the focus, not the first button.
+  dlg->ed_MEGNEVEZES->setFocus(Qt::OtherFocusReason);
   if (dlg->exec() != zef::mr::mrOk)
     return false;
   AMegnevezes = dlg->ed_MEGNEVEZES->text();

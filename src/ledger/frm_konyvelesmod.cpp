@@ -434,6 +434,10 @@ Tfrm_KonyvelesMod::Tfrm_KonyvelesMod(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(
   });
   FScrollHandler = bl.AddScrollKonyvelesHandler([this](Tbl_KONYVELES &) { RecalcSummary(); });
   FEgyenleg.StoredSums = TKonyvelesEgyenleg::DatabaseSums(bl.Controller(), bl.tr_KONYVELES());
+  // Read in the same transaction, so the entry's rows posted there come out as well.
+  FEgyenleg.OwnSums = TKonyvelesEgyenleg::DatabaseOwnSums(bl.Controller(), bl.tr_KONYVELES(), [this] {
+    return FDm ? intOr(K("KONYVELES_ID"), 0) : 0;
+  });
   GazdEsemMegnevMaxLength = 60;
 
   // The data sets saved together: header, lines, then item groups.
@@ -2757,6 +2761,8 @@ bool Tfrm_KonyvelesMod::DoSave()
   if (ok)
     FInsertStart = false;
   ReloadLines();
+  // The stored entry's balances afresh, for the line the focus is on now.
+  LoadEntryAccountAmounts(false);
   ApplyHeaderRules();
   return Saved(ok);
 }
@@ -2846,11 +2852,13 @@ bool Tfrm_KonyvelesMod::DoOkAndCopy()
           FOwnSzamlaEgyenleg = false;
           DBProperties()->SetStartingDBState(TDataSetState::dsInsert);
           FInsertStart = true;
-          LoadEntryAccountAmounts(true);
           FAFATipusChanged = FFSZJellegChanged = false;
           bl.ClearCalucatePenzForgalmi();
           FTetelData_IsModified = false;
           ReloadLines();
+          // The copy's lines, read afresh: the focus stays on the row the original had, so
+          // no change of line would show them.
+          LoadEntryAccountAmounts(false);
           RecalcSummary();
           te_BIZONYLATSZAM->setFocus();
           result = true;

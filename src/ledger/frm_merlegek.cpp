@@ -171,6 +171,9 @@ Tfrm_MERLEGMOD::Tfrm_MERLEGMOD(Tdm_MERLEG &AModule, QWidget *AOwner, bool ADocke
   btn_UJRASZAMOL = AddLeftButton(QStringLiteral("Újraszámolás"));
   btn_LEZARAS = AddLeftButton(QStringLiteral("Lezárás"));
   btn_NYOMTAT = AddLeftButton(QStringLiteral("Nyomtatás"));
+  btn_UJRASZAMOL->setObjectName(QStringLiteral("btn_UJRASZAMOL"));
+  btn_LEZARAS->setObjectName(QStringLiteral("btn_LEZARAS"));
+  btn_NYOMTAT->setObjectName(QStringLiteral("btn_NYOMTAT"));
   if (FDocked) {
     setWindowFlags(Qt::Widget);
     pnl_ButtonsBase->hide();

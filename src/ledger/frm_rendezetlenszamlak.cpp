@@ -745,7 +745,8 @@ bool Tfrm_RENDEZETLENSZAMLAK::ValidateSelection()
   std::optional<Currency> control;
   if (!ed_ELLENORZO->text().trimmed().isEmpty())
     control = Currency::Parse(ed_ELLENORZO->text().trimmed().remove(u' ').remove(QChar(0x00A0)), u',');
-  const QString message = TRendezetlenSzamlak::Validate(selected, hasEvent, eventOK, Rules.KonyvelPenznemID, control);
+  const QString message = TRendezetlenSzamlak::Validate(selected, hasEvent, eventOK, Rules.KonyvelPenznemID, control,
+                                                        cb_GAZDESEMENY->count() == 0 ? FSzJelleg() : 0);
   if (message.isEmpty())
     return true;
   zef::ShowMessageOK(message);

@@ -60,6 +60,7 @@ void Configure(Tdm_Zaras &ADM)
     if (dm_MAIN)
       dm_MAIN->SendEvent(AName);
   };
+  ADM.OnNotice = [](const QString &AText) { zef::ShowMessageOK(AText, zef::TzefDialogKind::dkWarning); };
 }
 
 } // namespace
@@ -92,14 +93,26 @@ Tfrm_ZarasMod::Tfrm_ZarasMod(Tdm_Zaras &AModule, QWidget *AOwner) : Tfrm_EBASEBU
   form->addRow(QStringLiteral("Könyvelés dátuma:"), de_KonyvDatum);
   auto *box = new QGroupBox(QStringLiteral("Könyvelés adatok"), pnl_DIALOG);
   auto *bl = new QVBoxLayout(box);
-  cb_Osszevezetes = new QCheckBox(QStringLiteral("Költségnemek összevezetése"), box);
-  cb_EredmenySzamlak = new QCheckBox(QStringLiteral("Eredményszámlák zárása"), box);
-  cb_AdozottEredmeny = new QCheckBox(QStringLiteral("Adózott eredmény átvezetése"), box);
-  cb_Zaras = new QCheckBox(QStringLiteral("Mérlegszámlák zárása"), box);
-  cb_Nyitas = new QCheckBox(QStringLiteral("Mérlegszámlák nyitása"), box);
+  cb_Osszevezetes = new QCheckBox(ZarasMuveletNev(TZarasMuvelet::zmOsszevezetes), box);
+  cb_EredmenySzamlak = new QCheckBox(ZarasMuveletNev(TZarasMuvelet::zmEredmenySzamlak), box);
+  cb_AdozottEredmeny = new QCheckBox(ZarasMuveletNev(TZarasMuvelet::zmAdozottEredmeny), box);
+  cb_Zaras = new QCheckBox(ZarasMuveletNev(TZarasMuvelet::zmZaras), box);
+  cb_Nyitas = new QCheckBox(ZarasMuveletNev(TZarasMuvelet::zmNyitas), box);
   for (QCheckBox *c : {cb_Osszevezetes, cb_EredmenySzamlak, cb_AdozottEredmeny, cb_Zaras, cb_Nyitas})
-    bl->addWidget(c);
+    bl->addWidget(c, 0, Qt::AlignLeft); // as wide as its text: a click beside it is no click on it
   form->addRow(box);
+  // Named for the guide of the screens run.
+  lcb_UzletiEv->setObjectName(QStringLiteral("lcb_UzletiEv"));
+  rb_TeljesEv->setObjectName(QStringLiteral("rb_TeljesEv"));
+  rb_Idoszak->setObjectName(QStringLiteral("rb_Idoszak"));
+  de_Datumtol->setObjectName(QStringLiteral("de_Datumtol"));
+  de_Datumig->setObjectName(QStringLiteral("de_Datumig"));
+  de_KonyvDatum->setObjectName(QStringLiteral("de_KonyvDatum"));
+  cb_Osszevezetes->setObjectName(QStringLiteral("cb_Osszevezetes"));
+  cb_EredmenySzamlak->setObjectName(QStringLiteral("cb_EredmenySzamlak"));
+  cb_AdozottEredmeny->setObjectName(QStringLiteral("cb_AdozottEredmeny"));
+  cb_Zaras->setObjectName(QStringLiteral("cb_Zaras"));
+  cb_Nyitas->setObjectName(QStringLiteral("cb_Nyitas"));
 
   FYears = FDM.UzletiEvek();
   for (const TZarasUzletiEv &y : FYears)
@@ -385,6 +398,19 @@ void Tfrm_Zaras::ReopenList()
   seg_ZARAS->ValidateActions();
 }
 
+QString Tfrm_Zaras::DeleteQuestion() const
+{
+  const zef::TzefFiredacQuery *q = List();
+  if (!q || !q->Active() || q->IsEmpty())
+    return QStringLiteral("Valóban törölni akarja?");
+  const auto date = [q](const char *AField) {
+    const zef::TzefField &f = q->FieldByName(QString::fromLatin1(AField));
+    return f.IsNull() ? QString() : f.AsDateTime().ToQDateTime().date().toString(QStringLiteral("yyyy.MM.dd."));
+  };
+  return QStringLiteral("Valóban törölni akarja a(z) „%1” (%2 - %3) zárást?\nA zárás könyvelései is törlődnek.")
+      .arg(q->FieldByName(QStringLiteral("ZARAS_TIPUS")).AsString().trimmed(), date("DATUMTOL"), date("DATUMIG"));
+}
+
 int Tfrm_Zaras::ZarasID() const
 {
   const zef::TzefFiredacQuery *q = List();
@@ -423,7 +449,7 @@ void Tfrm_Zaras::Insert()
 void Tfrm_Zaras::Delete()
 {
   const int id = ZarasID();
-  if (!id || !Question(QStringLiteral("Valóban törölni akarja?")))
+  if (!id || !Question(DeleteQuestion()))
     return;
   try {
     FDM->DeleteZaras(id);

@@ -89,6 +89,8 @@ public:
   // Opens the entries list on one entry in its editor (a click on a document number).
   static std::function<void(int AKonyvelesID)> OpenKonyveles;
   std::function<bool(const QString &)> Question;
+  // The delete question, naming the focused run by its kind and dates.
+  QString DeleteQuestion() const;
   int UzletievID = 0;
   // Test seam: answers the dialog in place of the user (false: cancelled).
   std::function<bool(Tfrm_ZarasMod &)> RunDialog;

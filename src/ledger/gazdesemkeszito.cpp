@@ -3,7 +3,9 @@
 
 #include "afakonyveles.h"
 
+#include "common/firmconfig.h"
 #include "shell/shellsql.h"
+#include "zef/common/varianthelper.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
@@ -100,7 +102,11 @@ std::optional<TRate> TGazdEsemKeszito::Rate(int APenznemID, zef::TDateTime ADatu
   zef::TzefDataSetPtr ds = Sql(QStringLiteral("select first 1 ARFOLYAM from ARFOLYAMOK where CEG_ID = :C and PENZNEM_ID = "
                                               ":P and DEVKER_ID = :D and DATUM <= cast(:DATUM as date) order by DATUM desc"),
                                names({"C", "P", "D", "DATUM"}),
-                               {Variant(CegID), Variant(APenznemID), Variant(ArfolyamDevKerID), Variant(ADatum)});
+                               {Variant(CegID ? CegID : TFirmConfig::Instance().CurrentFirmID), Variant(APenznemID),
+                                Variant(ArfolyamDevKerID >= 0 ? ArfolyamDevKerID
+                                                              : zef::TVariantHelper::ToInteger(
+                                                                    TFirmConfig::Instance().CurrentFirmArfolyamDevKer, 0)),
+                                Variant(ADatum)});
   if (ds->IsEmpty() || ds->Fields(0).IsNull())
     return std::nullopt;
   return TRate::FromVariant(ds->Fields(0).Value());

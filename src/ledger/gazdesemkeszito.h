@@ -24,10 +24,10 @@ public:
   TGazdEsemKeszito(zef::TzefDatabaseController &AController, zef::TzefTransaction &ATransaction);
 
   // The rate of a currency on a day (HUF value of one unit; none when unknown). Default:
-  // the firm's stored rates of kind ArfolyamDevKerID.
+  // the firm's stored rates of kind ArfolyamDevKerID: the latest on or before the day.
   std::function<std::optional<TRate>(int APenznemID, zef::TDateTime ADatum)> GetArfolyam;
-  int CegID = 0;
-  int ArfolyamDevKerID = 1;
+  int CegID = 0;           // 0: the current firm
+  int ArfolyamDevKerID = -1; // below 0: the current firm's rate kind
   // The posting settings of a business year: the VAT accounts of a split come from the
   // entry's year. Default: the process's per-year cache.
   std::function<const TFeladasConfig &(int AUzletievID)> Config;

@@ -15,22 +15,49 @@ namespace {
 using ledgervalues::isNull;
 } // namespace
 
+namespace {
+
+// The debit and credit sums a named statement gives for an account (FKVSZ_ID) in a
+// currency (PENZNEM_ID), with further parameters; none without a row.
+std::optional<std::pair<Currency, Currency>> NamedSums(zef::TzefDatabaseController *AController,
+                                                       zef::TzefTransaction *ATransaction, const QString &AName,
+                                                       QStringList ANames, QList<Variant> AValues)
+{
+  ANames.prepend(QStringLiteral("PENZNEM_ID"));
+  ANames.prepend(QStringLiteral("FKVSZ_ID"));
+  zef::TzefDataSetPtr d = AController->ExecSQLResult(ShellSQLStore().GetSQL(AName), ANames, AValues, ATransaction);
+  d->First();
+  if (d->IsEmpty())
+    return std::nullopt;
+  const auto money = [&d](const char *AField) {
+    const zef::TzefField &f = d->FieldByName(QString::fromLatin1(AField));
+    return f.IsNull() ? Currency() : f.AsCurrency();
+  };
+  return std::pair{money("T_EGYENLEG"), money("K_EGYENLEG")};
+}
+
+} // namespace
+
 TKonyvelesEgyenleg::TStoredSums TKonyvelesEgyenleg::DatabaseSums(zef::TzefDatabaseController *AController,
                                                                  zef::TzefTransaction *ATransaction)
 {
-  return [AController, ATransaction](const Variant &AFkvszID,
-                                     int APenznemID) -> std::optional<std::pair<Currency, Currency>> {
-    zef::TzefDataSetPtr d = AController->ExecSQLResult(
-        ShellSQLStore().GetSQL(QStringLiteral("Szamlatukor\\fkvszegyenleg")),
-        {QStringLiteral("FKVSZ_ID"), QStringLiteral("PENZNEM_ID")}, {AFkvszID, Variant(APenznemID)}, ATransaction);
-    d->First();
-    if (d->IsEmpty())
+  return [AController, ATransaction](const Variant &AFkvszID, int APenznemID) {
+    return NamedSums(AController, ATransaction, QStringLiteral("Szamlatukor\\fkvszegyenleg"), {},
+                     {AFkvszID, Variant(APenznemID)});
+  };
+}
+
+TKonyvelesEgyenleg::TStoredSums TKonyvelesEgyenleg::DatabaseOwnSums(zef::TzefDatabaseController *AController,
+                                                                    zef::TzefTransaction *ATransaction,
+                                                                    std::function<int()> AKonyvelesID)
+{
+  return [AController, ATransaction, AKonyvelesID](const Variant &AFkvszID,
+                                                   int APenznemID) -> std::optional<std::pair<Currency, Currency>> {
+    const int id = AKonyvelesID ? AKonyvelesID() : 0;
+    if (id <= 0)
       return std::nullopt;
-    const auto money = [&d](const char *AName) {
-      const zef::TzefField &f = d->FieldByName(QString::fromLatin1(AName));
-      return f.IsNull() ? Currency() : f.AsCurrency();
-    };
-    return std::pair{money("T_EGYENLEG"), money("K_EGYENLEG")};
+    return NamedSums(AController, ATransaction, QStringLiteral("Szamlatukor\\fkvszegyenleg_sajat"),
+                     {QStringLiteral("KONYVELES_ID")}, {AFkvszID, Variant(APenznemID), Variant(id)});
   };
 }
 
@@ -74,7 +101,12 @@ TOsszegInfo TKonyvelesEgyenleg::StoredBalance(const QString &AFkvsz, const Varia
     return *it;
   const TFKVSZJelleg n = TEgyenlegutils::GetFokonyviszamJelleg(AFkvsz);
   TOsszegInfo b = TOsszegInfo::Create(n, Currency());
-  if (const auto sums = StoredSums ? StoredSums(AFkvszID, APenznemID) : std::nullopt) {
+  if (auto sums = StoredSums ? StoredSums(AFkvszID, APenznemID) : std::nullopt) {
+    // The entry's own share, as the same transaction holds it, is no balance before it.
+    if (const auto own = OwnSums ? OwnSums(AFkvszID, APenznemID) : std::nullopt) {
+      sums->first -= own->first;
+      sums->second -= own->second;
+    }
     Currency v = n == TFKVSZJelleg::ejKovetel ? sums->second - sums->first : sums->first - sums->second;
     if (v < Currency()) {
       v = -v;
@@ -106,7 +138,7 @@ TEgyenlegOldal TKonyvelesEgyenleg::Compute(const std::vector<TEgyenlegSor> &ALin
   // What the entry itself put into the stored balance comes out of it first.
   const QHash<QString, TOsszegInfo> &snap = ABase ? FSnapshotBase : FSnapshotKonyvel;
   const TOsszegInfo s = snap.value(out.Fkvsz, TOsszegInfo::Create(n, Currency()));
-  if (EntryCounted && s.FOsszeg != Currency())
+  if (!OwnSums && EntryCounted && s.FOsszeg != Currency())
     TEgyenlegutils::AddTo(out.Fkvsz, b.FOsszeg, b.FJelleg, -s.FOsszeg, TEgyenlegutils::JellegAsSide(s.FJelleg));
   // The lines above the focused one, on either side of the account.
   TOsszegInfo p = TOsszegInfo::Create(n, Currency());

@@ -4,10 +4,11 @@
 // corrected for what the entry itself contributed to it and for the lines above), the
 // line's amount and the balance after it, in the book and in the entry currency.
 //
-// The stored balance counts final, not deleted entries only, so the entry's own amounts
-// are taken back out of it only when the entry is counted there: a final, not deleted
-// entry that was already stored when the editor opened it. A new or a pre-recorded entry
-// never was.
+// The stored balance counts final, not deleted entries only. With OwnSums set (the editor
+// does) what the entry itself holds in the database at the moment of reading comes out of
+// every stored balance read, so the entry never counts twice, however its rows got there
+// (stored before, posted inside the editor's transaction, copied). Without it the loaded
+// snapshot comes out when EntryCounted says the entry was stored final when loaded.
 #include "egyenlegutils.h"
 
 #include "zef/common/currency.h"
@@ -53,6 +54,11 @@ public:
   TStoredSums StoredSums;
   // The named statement on AController in ATransaction (null: its own).
   static TStoredSums DatabaseSums(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATransaction);
+  // What the entry itself holds of those sums now; none when nothing. By default
+  // "Szamlatukor\fkvszegyenleg_sajat" for the entry AKonyvelesID gives (0: none yet).
+  TStoredSums OwnSums;
+  static TStoredSums DatabaseOwnSums(zef::TzefDatabaseController *AController, zef::TzefTransaction *ATransaction,
+                                     std::function<int()> AKonyvelesID);
 
   // True when the entry was stored final and not deleted when it was loaded: its own
   // amounts are then part of the stored balances.

@@ -333,7 +333,22 @@ bool TKonyvelesListaMuveletek::Konyveles(bool AGroup)
     return false;
   if (!Confirm || !Confirm(KonyvelKerdes(int(ids.size()))))
     return false;
-  if (!FDm.BusinessLogic().ElorogzitesKonyvel(ids))
+  // The check report of the entries that stay pre-recorded, shown as the editor shows it.
+  Tbl_KONYVELES &bl = FDm.BusinessLogic();
+  QString report;
+  const auto old = bl.OnKonyvelesError;
+  bl.OnKonyvelesError = [&report](Tbl_KONYVELES &, const QString &AText) { report += AText; };
+  bool ok = false;
+  try {
+    ok = bl.ElorogzitesKonyvel(ids);
+  } catch (...) {
+    bl.OnKonyvelesError = old;
+    throw;
+  }
+  bl.OnKonyvelesError = old;
+  if (!report.isEmpty())
+    Message(report);
+  if (!ok)
     return false;
   Reload();
   Event(QStringLiteral("KONYVELES"));

@@ -87,6 +87,7 @@ void TKTCsoportSzabalyok::NaploChange()
 
   bool q = IsNull(QStringLiteral("FSZJELLEG"));
   const QString f = QStringLiteral("FSZJELLEG"), a = QStringLiteral("AFATIPUS");
+  const int oldFsz = q ? 0 : Int(f);
   if ((t == 5 || t == 6) && q)
     Set(f, Variant(int16_t(3)));
   else if (t == 1)
@@ -98,6 +99,10 @@ void TKTCsoportSzabalyok::NaploChange()
   FSZJellegChange();
 
   if (!q && IsNull(a))
+    q = true;
+  // A customer or supplier journal that changed the group's nature makes it a charge: the
+  // settlement type of a general or bank journal's default does not carry over.
+  if (!q && (t == 1 || t == 2) && Int(f) != oldFsz)
     q = true;
   if ((t == 5 || t == 6) && q)
     Set(a, Variant(int16_t(20)));

@@ -4,4 +4,7 @@ class TLedgerModules
 {
 public:
   static void Install();
+  // The program's display of serial-number and cash-settlement alerts (ShowNaploSorszam,
+  // ShowCustom); a sink set before is kept.
+  static void InstallAlerts();
 };

@@ -19,6 +19,23 @@ QString ZarasBizonylatszam(TZarasMuvelet AOp)
   return QString();
 }
 
+QString ZarasMuveletNev(TZarasMuvelet AOp)
+{
+  switch (AOp) {
+  case TZarasMuvelet::zmOsszevezetes:
+    return QStringLiteral("Költségnemek összevezetése");
+  case TZarasMuvelet::zmEredmenySzamlak:
+    return QStringLiteral("Eredményszámlák zárása");
+  case TZarasMuvelet::zmAdozottEredmeny:
+    return QStringLiteral("Adózott eredmény átvezetése");
+  case TZarasMuvelet::zmZaras:
+    return QStringLiteral("Mérlegszámlák zárása");
+  case TZarasMuvelet::zmNyitas:
+    return QStringLiteral("Mérlegszámlák nyitása");
+  }
+  return QString();
+}
+
 bool TMerlegItem::InFkszRange(const QString &AFromFksz, const QString &AToFksz) const
 {
   return (AFromFksz.isEmpty() || ForrasFksz.compare(AFromFksz) >= 0) &&

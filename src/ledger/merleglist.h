@@ -22,6 +22,8 @@ constexpr TZarasMuveletek ZarasMindenMuvelet = 31;
 inline bool Has(TZarasMuveletek ASet, TZarasMuvelet AOp) { return (ASet & unsigned(AOp)) != 0; }
 // The fixed document number (and name) of a step's entry.
 QString ZarasBizonylatszam(TZarasMuvelet AOp);
+// The step's caption as the closing dialog offers it ("Eredményszámlák zárása", ...).
+QString ZarasMuveletNev(TZarasMuvelet AOp);
 
 class TMerlegItem
 {

@@ -125,8 +125,13 @@ int TRendezetlenSzamlak::KerekitesKonyvel(const TRendezetlenSor &ASor) const
 
 QString TRendezetlenSzamlak::Validate(const std::vector<const TRendezetlenSor *> &ASelected, bool AGazdEsemenyMegadva,
                                       bool AEsemenyOK, int AKonyvelPenznemID,
-                                      const std::optional<Currency> &AEllenorzoOsszeg)
+                                      const std::optional<Currency> &AEllenorzoOsszeg, int AUresJelleg)
 {
+  if (!AGazdEsemenyMegadva && AUresJelleg != 0)
+    return QStringLiteral("A gazdasági eseményt meg kell adni! Az üzleti évben nincs %1 folyószámla jellegű, "
+                          "„Kiegyenlítés” áfa típusú gazdasági esemény: vegyen fel egyet a Gazdasági események "
+                          "között.")
+        .arg(AUresJelleg == 2 ? QStringLiteral("szállító") : QStringLiteral("vevő"));
   if (!AGazdEsemenyMegadva)
     return QStringLiteral("A gazdasági eseményt meg kell adni!");
   if (!AEsemenyOK)

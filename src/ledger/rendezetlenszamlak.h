@@ -86,8 +86,11 @@ public:
 
   // The checks of OK in full mode, in order; an empty text when the choice may be
   // returned. AEsemenyOK: the business event may carry a settlement.
+  // AUresJelleg: the account type (1 customer, 2 supplier) whose list of settlement
+  // events is empty (0: the list has some), named in the message.
   static QString Validate(const std::vector<const TRendezetlenSor *> &ASelected, bool AGazdEsemenyMegadva,
-                          bool AEsemenyOK, int AKonyvelPenznemID, const std::optional<zef::Currency> &AEllenorzoOsszeg);
+                          bool AEsemenyOK, int AKonyvelPenznemID, const std::optional<zef::Currency> &AEllenorzoOsszeg,
+                          int AUresJelleg = 0);
   static TKiegyRecord ToKiegyRecord(const TRendezetlenSor &ASor, int AKerekitKonyvel);
   // Decimals of the entry-currency amount of a row.
   int KerekitesKonyvel(const TRendezetlenSor &ASor) const;

@@ -6,6 +6,8 @@
 #include "shell/dm_datacommon.h"
 #include "shell/mainactions.h"
 #include "zef/common/dialogs.h"
+#include "zef/database/zefdbrefreshclient.h"
+#include "zef/database/zefdbrefreshmanager.h"
 #include "zef/database/zeffield.h"
 #include "shell/dm_skins.h"
 #include "zef/ui/zefdbedit.h"
@@ -66,6 +68,25 @@ TzefuiDataSegment *SetupRegisterList(Tfrm_BASEDBCLIENT &AWindow, TzefGrid *AGrid
   s->DisplayFieldOnEdit = ASpec.DisplayFieldOnEdit;
   s->ExportableData = true;
   s->SetCommonEventNames(ASpec.Events);
+  // The list follows its events sent elsewhere (another window's save, a closing that
+  // changes the years): the segment refreshes as for its own events, its echo skipped,
+  // kept back while its dialog is open, and on return to a tab that was hidden meanwhile.
+  // A window that installs its own client later keeps this one quiet. Without the
+  // program's hub (a test of the window alone) there is nothing to follow.
+  if (!ASpec.Events.isEmpty() && RefreshManager()) {
+    auto *client = new TZefDBRefreshClient();
+    for (const QString &name : ASpec.Events) {
+      TzefRefreshCollectionItem &item = client->RefreshCollection().Add();
+      item.EventName = name;
+      item.OnRefresh = [s, client](TzefRefreshCollectionItem &AItem) {
+        if (s->DBRefreshClient == client)
+          s->OnAlert(AItem.EventName);
+      };
+    }
+    client->Loaded();
+    s->DBRefreshClient = client;
+    QObject::connect(&AWindow, &QObject::destroyed, [client] { delete client; });
+  }
   TzefBasicSearchProperties &search = s->SearchProperties();
   for (size_t i = 0; i < ASpec.SearchFields.size(); ++i) {
     search.SearchFields().Add().SetFieldName(QString::fromLatin1(ASpec.SearchFields[i].Field));

@@ -393,6 +393,15 @@ QString ControlText(Tfrm_MAIN &AMain, const QString &AName)
   return Error(QStringLiteral("no \"%1\" in \"%2\"").arg(AName, WorkingWindow(AMain)->windowTitle()));
 }
 
+// Whether a check box or radio button of the working window is checked ("1" / "0").
+QString ControlChecked(Tfrm_MAIN &AMain, const QString &AName)
+{
+  for (QWidget *w : WorkingChildren<QWidget>(AMain, AName))
+    if (auto *button = qobject_cast<QAbstractButton *>(w))
+      return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+  return Error(QStringLiteral("no button \"%1\" in \"%2\"").arg(AName, WorkingWindow(AMain)->windowTitle()));
+}
+
 // The working window's caption and the focused control's name.
 QString Focus(Tfrm_MAIN &AMain)
 {
@@ -549,6 +558,8 @@ QString TSmokeHook::Answer(Tfrm_MAIN &AMain, const QString &ARequest)
     return TabPoint(AMain, request.section(QLatin1Char(' '), 1));
   if (verb == QStringLiteral("text"))
     return ControlText(AMain, request.section(QLatin1Char(' '), 1, 1));
+  if (verb == QStringLiteral("checked"))
+    return ControlChecked(AMain, request.section(QLatin1Char(' '), 1, 1));
   if (verb == QStringLiteral("focus"))
     return Focus(AMain);
   if (verb == QStringLiteral("row"))

@@ -83,6 +83,26 @@ TEST_F(DmKonyvelesTest, ListsOncePerItemGroupWithTheDateFilters)
   EXPECT_EQ(Tdm_KONYVELES::GetFSZJellegIDPartial(QStringLiteral("x")), -1);
 }
 
+// Group names are stored up to 60 characters (a product's name on an invoice line, an
+// account's name on a closing entry): the entry's lines read them whole.
+TEST_F(DmKonyvelesTest, LongGroupNamesOpenWhole)
+{
+  const QString names[] = {QStringLiteral("Előzetesen felszámított általános forgalmi adó"), // 46
+                           QString(60, QChar(u'é'))};
+  for (const QString &name : names) {
+    const int id = AddEntry(Naplo[0], false, S("HOSSZU"), General());
+    Controller->ExecSQL(QStringLiteral("update KTETELGAZDESEMCSOPORTOK set CSOP_MEGNEVEZES = :N where "
+                                       "KONYVELESTETELCSOPORT_ID in (select KONYVELESTETELCSOPORT_ID from "
+                                       "KONYVELESTETELCSOPORTOK where KONYVELES_ID = :ID)"),
+                        {QStringLiteral("N"), QStringLiteral("ID")}, {Variant(name), Variant(id)});
+    auto m = Module(TKonyvelesClass::kcKonyveles);
+    ASSERT_NO_THROW(m->Open()) << name.size();
+    ASSERT_TRUE(m->uds_Konyvelesek()->Locate(QStringLiteral("KONYVELES_ID"), Variant(id)));
+    ASSERT_EQ(m->uds_KonyvelesTetelek()->RecordCount(), 1);
+    EXPECT_EQ(F(m->uds_KonyvelesTetelek(), "CSOP_MEGNEVEZES").AsString(), name);
+  }
+}
+
 TEST_F(DmKonyvelesTest, AnEntryTypedIntoTheDataSetsIsPostedAndNumbered)
 {
   auto m = Module(TKonyvelesClass::kcKonyveles);

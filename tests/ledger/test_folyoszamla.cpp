@@ -286,12 +286,13 @@ TEST_F(FolyoszamlaTest, ChecksOfTheJournalAndTheAccounts)
     bool Naplo;
     const char *Veszteseg, *Nyereseg, *Message;
   } cases[] = {
-      {false, "869", "969", "Nincs napló beállítva az árfolyamkülönbözet elszámoláshoz!"},
-      {true, " ", "nincs", "Az árfolyam veszteség főkönyvi szám nincs beállítva"},
-      {true, "8888", "969", "Az árfolyam veszteség(8888) főkönyvi szám nem létezik!"},
-      {true, "3", "969", "Az árfolyam veszteség(3) főkönyvi szám nem könyvelhető!"},
-      {true, "869", "", "Az árfolyam nyereség főkönyvi szám nincs beállítva"},
-      {true, "869", "9999", "Az árfolyam nyereség(9999) főkönyvi szám nem létezik!"},
+      {false, "869", "969", "Nincs napló beállítva az árfolyamkülönbözet elszámoláshoz! A naplót a Naplók törzsben lehet "
+                            "kijelölni: „Automatikus árfolyam különbözet elszámolása csak ebben a naplóban”."},
+      {true, " ", "nincs", "Az árfolyam veszteség főkönyvi szám nincs beállítva (Főkönyvi paraméterek, „Árfolyam különbözet” lap)"},
+      {true, "8888", "969", "Az árfolyam veszteség(8888) főkönyvi szám nem létezik! (Főkönyvi paraméterek, „Árfolyam különbözet” lap)"},
+      {true, "3", "969", "Az árfolyam veszteség(3) főkönyvi szám nem könyvelhető! (Főkönyvi paraméterek, „Árfolyam különbözet” lap)"},
+      {true, "869", "", "Az árfolyam nyereség főkönyvi szám nincs beállítva (Főkönyvi paraméterek, „Árfolyam különbözet” lap)"},
+      {true, "869", "9999", "Az árfolyam nyereség(9999) főkönyvi szám nem létezik! (Főkönyvi paraméterek, „Árfolyam különbözet” lap)"},
       {true, "869", "969", nullptr},
   };
   for (const TCase &c : cases) {

@@ -1,3 +1,4 @@
+#include "common/firmconfig.h"
 #include "ledgertestdb.h"
 
 #include "ledger/gazdesemkeszito.h"
@@ -123,6 +124,50 @@ protected:
     return g;
   }
 };
+
+// Without a rate source of its own a line takes the firm's stored rate of its rate kind: the
+// latest on or before the day, none before the first.
+TEST_F(GazdEsemKeszitoTest, TheDaysRateComesFromTheFirmsStoredRates)
+{
+  Exec("insert into DEVIZA_KERESKEDOK (DEVKER_ID, MEGNEVEZES) values (7, 'Másik bank')");
+  const auto rate = [&](const char *ADatum, int ADevker, const char *AArfolyam) {
+    Controller->ExecSQL(QStringLiteral("insert into ARFOLYAMOK (CEG_ID, PENZNEM_ID, DATUM, DEVKER_ID, ARFOLYAM) values "
+                                       "(%1, 2, '%2', %3, %4)")
+                            .arg(FirmID)
+                            .arg(QString::fromLatin1(ADatum))
+                            .arg(ADevker)
+                            .arg(QString::fromLatin1(AArfolyam)));
+  };
+  rate("2026-03-01", 0, "390.5");
+  rate("2026-03-10", 0, "392.25");
+  rate("2026-03-05", 7, "999");
+  K->GetArfolyam = nullptr;
+  K->CegID = 0;
+  const int oldFirm = TFirmConfig::Instance().CurrentFirmID;
+  const Variant oldDevker = TFirmConfig::Instance().CurrentFirmArfolyamDevKer;
+  TFirmConfig::Instance().CurrentFirmID = FirmID;
+  TFirmConfig::Instance().CurrentFirmArfolyamDevKer = Variant::Null(); // no kind set: the default kind 0
+  struct
+  {
+    int Nap;
+    const char *Arfolyam;
+  } cases[] = {{28, nullptr}, {1, "390.5"}, {9, "390.5"}, {10, "392.25"}, {31, "392.25"}};
+  for (const auto &c : cases) {
+    const zef::TDateTime nap = c.Nap == 28 ? zef::EncodeDate(2026, 2, 28) : zef::EncodeDate(2026, 3, c.Nap);
+    const std::optional<TRate> r = K->Arfolyam(2, nap);
+    if (!c.Arfolyam)
+      EXPECT_FALSE(r.has_value()) << c.Nap;
+    else {
+      ASSERT_TRUE(r.has_value()) << c.Nap;
+      EXPECT_EQ(*r, *TRate::Parse(QString::fromLatin1(c.Arfolyam))) << c.Nap;
+    }
+  }
+  TFirmConfig::Instance().CurrentFirmArfolyamDevKer = Variant(7);
+  EXPECT_EQ(K->Arfolyam(2, zef::EncodeDate(2026, 3, 20)), *TRate::Parse(u"999"));
+  EXPECT_EQ(K->Arfolyam(1, zef::EncodeDate(2026, 3, 20)), TRate::FromRaw(TRate::Scale)); // the forint is 1
+  TFirmConfig::Instance().CurrentFirmID = oldFirm;
+  TFirmConfig::Instance().CurrentFirmArfolyamDevKer = oldDevker;
+}
 
 TEST_F(GazdEsemKeszitoTest, TemplateLinesWithRatesAccountsAndCodes)
 {

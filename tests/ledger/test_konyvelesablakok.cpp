@@ -8,6 +8,7 @@
 #include "ledger/frm_konyvelesmod.h"
 #include "ledger/frm_zaras.h"
 #include "ledger/ledgermodules.h"
+#include "ledger/naplosorszam.h"
 #include "ledger/zarasmodules.h"
 
 #include "common/commonwindowtest.h"
@@ -79,10 +80,13 @@ protected:
     OldFirm = TFirmConfig::Instance().CurrentFirmID;
     TFirmConfig::Instance().CurrentFirmID = FirmID;
     TLedgerModules::Install();
+    // Recorded: the alert window would take the offscreen activation from later windows.
+    NaploSorszamAlertSink() = [](const QString &, const QString &, bool) {};
     TZarasModules::Install();
   }
   void TearDown() override
   {
+    NaploSorszamAlertSink() = nullptr;
     TFirmConfig::Instance().CurrentFirmID = OldFirm;
     QCoreApplication::processEvents(); // the queued serial-number alerts of the postings
     LedgerDbTest::TearDown();
@@ -337,6 +341,20 @@ TEST_F(KonyvelesAblakTest, TheClosingListSearchesItsRowsAndExportsThem)
   EXPECT_FALSE(header.contains(QStringLiteral("Könyvelés dátuma")));
   EXPECT_TRUE(text.contains(QStringLiteral("Teljes üzleti év zárása")) && text.contains(QStringLiteral("Időszakos zárás")) &&
               text.contains(QStringLiteral("E-1")));
+
+  // "Törlés" names the focused run; declined, nothing goes.
+  ASSERT_TRUE(z->seg_ZARAS->DataSet()->Locate(QStringLiteral("ID"), zef::Variant(1)));
+  QStringList asked;
+  z->Question = [&asked](const QString &AText) {
+    asked << AText;
+    return false;
+  };
+  z->Delete();
+  const QString day = QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd."));
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Valóban törölni akarja a(z) „Teljes üzleti év zárása” (%1 - %1) "
+                                              "zárást?\nA zárás könyvelései is törlődnek.")
+                                   .arg(day)});
+  EXPECT_EQ(rows().size(), 2);
 
   // "Új" opens the dialog that starts a run.
   int runs = 0;

@@ -9,6 +9,7 @@
 #include "ledger/konyveleslista.h"
 #include "zef/database/zeffiredacquery.h"
 
+#include <QTest>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -243,6 +244,37 @@ TEST_F(KonyvelesListaTest, GroupFinaliseGivesConsecutiveNumbers)
   EXPECT_EQ(Questions.last(), QStringLiteral("Könyveli az előrögzített tételeket?"));
   EXPECT_EQ(Int("select NAPLOSORSZAM from KONYVELESEK where KONYVELES_ID = %1", other), 4);
   EXPECT_TRUE(dm->uds_Konyvelesek()->IsEmpty());
+  ExpectLedgerConsistent();
+}
+
+// An entry that does not pass its checks stays pre-recorded, and the list shows the check
+// report as the editor does; the entries that pass are finalised.
+TEST_F(KonyvelesListaTest, FinalisingShowsTheCheckReportOfAnEntryThatFails)
+{
+  TCsoport felemas;
+  felemas.Esemenyek = {{TSor{"5", nullptr, "100"}}}; // a debit without its credit
+  const int rossz = AddEntry(Naplo[0], true, S("ROSSZ-1"), {felemas});
+  const int jo = AddEntry(Naplo[0], true, S("JO-1"), General("50"));
+  auto dm = Module(TKonyvelesClass::kcElorogzites);
+  auto l = List(*dm);
+  for (const bool group : {false, true}) {
+    SCOPED_TRACE(group);
+    Messages.clear();
+    ASSERT_TRUE(dm->uds_Konyvelesek()->Locate(QStringLiteral("KONYVELES_ID"), Variant(rossz)));
+    Picked = {rossz, jo};
+    Answers = {true};
+    l->Konyveles(group);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("ROSSZ-1"))) << Messages[0].toStdString();
+    EXPECT_EQ(Int("select ELOROGZITES from KONYVELESEK where KONYVELES_ID = %1", rossz), 1);
+  }
+  EXPECT_EQ(Int("select ELOROGZITES from KONYVELESEK where KONYVELES_ID = %1", jo), 0);
+  // The module's own report handler is back.
+  Errors.clear();
+  auto bl = dm->BusinessLogic().OnKonyvelesError;
+  ASSERT_TRUE(bl);
+  bl(dm->BusinessLogic(), QStringLiteral("x"));
+  EXPECT_EQ(Errors, QStringList{QStringLiteral("x")});
   ExpectLedgerConsistent();
 }
 
@@ -512,7 +544,13 @@ TEST(KonyvelesCsopMegnev, OkGivesTheTextAndCancelLeavesTheName)
       ASSERT_NE(d, nullptr);
       EXPECT_EQ(d->windowTitle(), QStringLiteral("Tétel megnevezésének megadása"));
       EXPECT_EQ(d->ed_MEGNEVEZES->maxLength(), 20);
-      d->ed_MEGNEVEZES->setText(AText);
+      // Typed straight away: the keys go to the name, replacing the old one.
+      EXPECT_EQ(d->focusWidget(), static_cast<QWidget *>(d->ed_MEGNEVEZES))
+          << (d->focusWidget() ? d->focusWidget()->objectName().toStdString() : std::string("none"));
+      for (const QChar c : AText)
+        QTest::sendKeyEvent(QTest::Click, d->focusWidget() ? d->focusWidget() : d, Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+      EXPECT_EQ(d->ed_MEGNEVEZES->text(), AText);
       if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty())
         d->grab().save(keep + QStringLiteral("/ledger-csopmegnev.png"));
       if (AOk)

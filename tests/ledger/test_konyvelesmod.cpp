@@ -10,6 +10,7 @@
 #include "ledger/frm_osszegmegadasa.h"
 #include "ledger/konyvelestetelmodel.h"
 #include "ledger/ledgermodules.h"
+#include "ledger/naplosorszam.h"
 
 #include "common/common_selector.h"
 #include "common/commonwindowtest.h"
@@ -64,7 +65,7 @@ protected:
   TUresFeladasStore FeladasStore;
   orvena::test::TestWindowConfig WindowConfig;
   std::unique_ptr<Tdm_KONYVELESLISTA> List;
-  QStringList Questions, Messages, ModuleMessages;
+  QStringList Questions, Messages, ModuleMessages, Alerts;
   bool Answer = true;
   // Whether the entry opened for editing gets its row lock (another workstation may hold it).
   bool ExpectEditable = true;
@@ -77,6 +78,11 @@ protected:
     OldFirm = TFirmConfig::Instance().CurrentFirmID;
     TFirmConfig::Instance().CurrentFirmID = FirmID;
     TLedgerModules::Install();
+    // The announcements are recorded: the program's alert window would take the
+    // offscreen platform's activation from the next test's editor while it animates.
+    NaploSorszamAlertSink() = [this](const QString &ACaption, const QString &AText, bool) {
+      Alerts << ACaption + u':' + AText;
+    };
     TFeladasConfigCache::Instance().SetStore(&FeladasStore);
     TFeladasConfigCache::Instance().Clear();
   }
@@ -86,6 +92,7 @@ protected:
     TFeladasConfigCache::Instance().Clear();
     TFeladasConfigCache::Instance().SetStore(nullptr);
     TFirmConfig::Instance().CurrentFirmID = OldFirm;
+    NaploSorszamAlertSink() = nullptr;
     QCoreApplication::processEvents();
     LedgerDbTest::TearDown();
   }
@@ -256,6 +263,9 @@ TEST_F(KonyvelesModTest, ATypedEntryOfThreeForintLinesIsSavedFinalisedAndReadBac
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(Int(QStringLiteral("select ELOROGZITES from KONYVELESEK where KONYVELES_ID = %1").arg(id)), 0);
   EXPECT_EQ(Int(QStringLiteral("select NAPLOSORSZAM from KONYVELESEK where KONYVELES_ID = %1").arg(id)), 1);
+  QCoreApplication::processEvents(); // the serial number is announced once the window is gone
+  EXPECT_EQ(Alerts.size(), 1) << Alerts.join(u'|').toStdString();
+  EXPECT_TRUE(Alerts.value(0).contains(QStringLiteral("1"))) << Alerts.join(u'|').toStdString();
   EXPECT_EQ(LinesOf(id).size(), 3);
   EXPECT_TRUE(Events.contains(QStringLiteral("ELOROGZITES")));
   ExpectLedgerConsistent();
@@ -1058,6 +1068,36 @@ TEST_F(KonyvelesModTest, CancelAfterALineChangeAsksTheCloseQuestion)
   EXPECT_EQ(LinesOf(id).join(u'|'), QStringLiteral("5/384 10 10 - 1"));
 }
 
+// Esc in an open cell cancels that cell's edit only; the next Esc asks to leave the entry.
+TEST_F(KonyvelesModTest, EscapeInAnOpenCellCancelsTheCellFirst)
+{
+  const int id = AddEntry(Naplo[0], true, S("C-2"), General("10"));
+  auto w = Open(TKonyvelesClass::kcElorogzites, id);
+  const Variant line = w->TetelModel()->Rows()[1].LineID;
+  w->FocusLine(line, TKonyvelesTetelModel::colOSSZEG_KONYVEL);
+  Type(QStringLiteral("77"));
+  Key(Qt::Key_Return);
+  ASSERT_TRUE(w->TetelDataModified());
+  w->FocusLine(line, TKonyvelesTetelModel::colOSSZEG_KONYVEL);
+  Type(QStringLiteral("5"));
+  QWidget *cell = QApplication::focusWidget();
+  ASSERT_NE(cell, nullptr);
+  ASSERT_TRUE(w->gr_TETELEK->isAncestorOf(cell)) << "no cell editor open";
+  QString asked;
+  orvena::test::AnswerNextMessage(QStringLiteral("No"), &asked);
+  Key(Qt::Key_Escape);
+  EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(QApplication::focusWidget() && QApplication::focusWidget() != w->gr_TETELEK &&
+               w->gr_TETELEK->isAncestorOf(QApplication::focusWidget()))
+      << "the cell editor stayed open";
+  const QString amount = plain(w->TetelModel()->index(1, TKonyvelesTetelModel::colOSSZEG_KONYVEL).data().toString());
+  EXPECT_TRUE(amount.contains(QStringLiteral("77")) && !amount.contains(QStringLiteral("775"))) << amount.toStdString();
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(asked, QStringLiteral("Valóban kilép rögzítés nélkül?"));
+  EXPECT_TRUE(w->isVisible());
+}
+
 // The list cells of a line: the VAT key and the breakdown under it, the classifications
 // valid on the performance date, the collection codes of each column's kind; F2 opens the
 // collection-code and account pickers, Delete clears a cell; the choices are stored with
@@ -1458,5 +1498,62 @@ TEST_F(KonyvelesModTest, ThePartnersPaymentMethodStaysAndANamedSettlementWantsIt
   m.KotesszamChange();
   EXPECT_FALSE(w->lcb_KIEGYPENZNEM->property("Required").toBool());
   EXPECT_FALSE(g.FieldByName(QStringLiteral("KIEGYPENZNEM_ID")).Required);
+  w->DBProperties()->CancelAndRollbackDataSets();
+}
+
+// "Könyvel és másol" leaves a copy whose rows stand final in the editor's transaction: the
+// panel of the copy, at its post question and after it is stored, shows the balance of
+// the other entries only (the original's 100 once), not the copy on top of itself.
+TEST_F(KonyvelesModTest, TheBalancePanelNeverCountsTheEntryItShows)
+{
+  const auto committed5 = [this] {
+    return Money("select coalesce(sum(iif(T.T_FKVSZ = '5', T.OSSZEG_BASE, -T.OSSZEG_BASE)), 0) from KONYVELESTETELEK T "
+                 "join KTETELGAZDESEMCSOPORTOK G on G.KTETELGAZDESEMCSOPORT_ID = T.KTETELGAZDESEMCSOPORT_ID join "
+                 "KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID join KONYVELESEK "
+                 "K on K.KONYVELES_ID = C.KONYVELES_ID where K.ELOROGZITES = 0 and K.TOROLT = 0 and '5' in (T.T_FKVSZ, "
+                 "T.K_FKVSZ)");
+  };
+  auto w = Open(TKonyvelesClass::kcKonyveles);
+  ASSERT_TRUE(w->ShowFkvszEgyenleg());
+  Header(*w, "P-1");
+  Key(Qt::Key_F6);
+  Line("5", "384", "100");
+  const Currency before = committed5();
+  EXPECT_EQ(w->ShownSide(TKonyvelSide::ksTartozik).Nyito.FOsszeg, before) << "a new entry: nothing of it is stored";
+  Key(Qt::Key_F10, Qt::AltModifier); // posted, and a copy of it open
+  ASSERT_EQ(committed5(), before + Currency(100)) << Messages.join(u'\n').toStdString();
+  ASSERT_EQ(w->TetelModel()->rowCount(), 2) << "the copy's group and line";
+  const Currency others = before + Currency(100);
+  // The balances the copy shows, on its line and again at its post question.
+  const auto expectOthersOnly = [&](const char *AWhen) {
+    SCOPED_TRACE(AWhen);
+    const TEgyenlegOldal t = w->ShownSide(TKonyvelSide::ksTartozik);
+    ASSERT_EQ(t.Fkvsz, QStringLiteral("5"));
+    EXPECT_EQ(t.Nyito.FOsszeg, others);
+    EXPECT_EQ(t.Zaro.FOsszeg, others + Currency(100));
+    EXPECT_EQ(plain(w->ce_T_EGYENLEG->text()), (others + Currency(100)).ToString(0, u',', u' '));
+    const TEgyenlegOldal k = w->ShownSide(TKonyvelSide::ksKovetel);
+    EXPECT_EQ(k.Fkvsz, QStringLiteral("384"));
+    EXPECT_EQ(k.Nyito.FOsszeg, others) << "the original's credit of 100 on 384 (the other side of 5), once";
+    EXPECT_EQ(w->lb_K_NYITOSIDE->text(), QStringLiteral("K"));
+  };
+  w->FocusLine(w->TetelModel()->Rows()[1].LineID, TKonyvelesTetelModel::colT_FKVSZ);
+  expectOthersOnly("the copy's line");
+  w->te_BIZONYLATSZAM->setFocus();
+  Type(QStringLiteral("P-2"));
+  w->FocusLine(w->TetelModel()->Rows()[1].LineID, TKonyvelesTetelModel::colT_FKVSZ);
+  w->Ask = [&](const QString &AText) {
+    Questions << AText;
+    expectOthersOnly("at the post question");
+    return true;
+  };
+  Key(Qt::Key_F10, Qt::ShiftModifier); // the copy stored, the window stays on it
+  EXPECT_EQ(Questions.value(0), QStringLiteral("Valóban könyveli az adatokat?"));
+  ASSERT_EQ(committed5(), others + Currency(100)) << Messages.join(u'\n').toStdString();
+  // Now the copy is stored final: still not counted against itself, here or after reloading.
+  expectOthersOnly("stored");
+  w->chk_ShowFkvszEgyenleg->setChecked(false);
+  w->chk_ShowFkvszEgyenleg->setChecked(true);
+  expectOthersOnly("switched off and on");
   w->DBProperties()->CancelAndRollbackDataSets();
 }

@@ -98,6 +98,32 @@ TEST(KTCsoportSzabalyok, JournalTypeDecidesWhatFollows)
   EXPECT_TRUE(none.S.Csoport.isEmpty());
 }
 
+// A journal chosen on a group that already has its nature and VAT type: a customer or
+// supplier journal that changes the nature makes the group a charge of that journal; a
+// nature the journal keeps keeps its VAT type.
+TEST(KTCsoportSzabalyok, AnotherJournalOnAGroupWithItsNature)
+{
+  struct
+  {
+    int Tipus;
+    const char *FszBefore, *AfaBefore, *Fsz, *Afa;
+  } cases[] = {
+      {2, "3", "20", "2", "1"}, // a new entry of the general journal, switched to the suppliers
+      {1, "3", "20", "1", "1"},  {1, "2", "1", "1", "1"},   {2, "2", "20", "2", "20"}, // a supplier settlement stays
+      {1, "1", "4", "1", "4"},   {0, "2", "1", "2", "1"},   {5, "1", "20", "1", "20"}, {6, "2", "1", "2", "1"},
+      {3, "1", "1", "3", "-"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "journal type " << c.Tipus << " on " << c.FszBefore << "/" << c.AfaBefore);
+    TVilag w(c.Tipus);
+    w.S.Set(QStringLiteral("FSZJELLEG"), Variant(int16_t(QByteArray(c.FszBefore).toInt())));
+    w.S.Set(QStringLiteral("AFATIPUS"), Variant(int16_t(QByteArray(c.AfaBefore).toInt())));
+    w.S.NaploChange();
+    EXPECT_EQ(w.T("FSZJELLEG"), QString::fromLatin1(c.Fsz));
+    EXPECT_EQ(w.T("AFATIPUS"), QString::fromLatin1(c.Afa));
+  }
+}
+
 // Each changed field and the fields that follow it, per journal type.
 TEST(KTCsoportSzabalyok, ChangedFieldsAndWhatFollows)
 {

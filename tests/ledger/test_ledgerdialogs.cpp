@@ -66,3 +66,56 @@ TEST(LedgerDialogs, BankEntryDataShowsTheEntryAndItsCommands)
 }
 
 } // namespace
+
+#include "ledger/ledgermodules.h"
+#include "ledger/naplosorszam.h"
+#include "zef/ui/zefalert.h"
+#include "zef/ui/zefalertwindow.h"
+
+#include <QApplication>
+
+namespace {
+
+// The program shows the serial number of a finalised entry (and of a batch, and of a cash
+// settlement) in an alert window of its own; a failed settlement goes to the red one.
+TEST(LedgerDialogs, SerialNumbersAreAnnouncedInTheProgramsAlertWindow)
+{
+  NaploSorszamAlertSink() = nullptr;
+  TLedgerModules::InstallAlerts();
+  ASSERT_TRUE(NaploSorszamAlertSink());
+  const auto shown = [](const char *AName) -> zef::TzefAlertWindow * {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *a = dynamic_cast<zef::TzefAlertWindow *>(w); a && a->objectName() == QLatin1String(AName))
+        return a;
+    return nullptr;
+  };
+  ShowNaploSorszam(QStringLiteral("Napló sorszám"), QStringLiteral("Vevő számlák"), 17);
+  EXPECT_EQ(shown("awm_MAIN"), nullptr); // queued: shown once the caller returns to the loop
+  QCoreApplication::processEvents();
+  zef::TzefAlertWindow *w = shown("awm_MAIN");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Caption(), QStringLiteral("Napló sorszám"));
+  EXPECT_EQ(w->Text(), QStringLiteral("17\r\nVevő számlák"));
+  EXPECT_EQ(w->CloseDelay(), 3000);
+  TNaploSorszamDictionary batch;
+  batch.AddNaploSorszam(1, QStringLiteral("Pénztár"), 4);
+  batch.AddNaploSorszam(1, QStringLiteral("Pénztár"), 6);
+  ShowNaploSorszam(QStringLiteral("KP. kiegyenlítés"), batch);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->Caption(), QStringLiteral("KP. kiegyenlítés"));
+  EXPECT_EQ(w->Text(), QStringLiteral("4 -> 6\r\nPénztár"));
+  ShowCustom(QStringLiteral("KP. kiegyenlítés: Hiba!"), QStringLiteral("Nincs nyitott tétel"));
+  QCoreApplication::processEvents();
+  ASSERT_NE(zef::SharedAlertWindow(), nullptr);
+  EXPECT_EQ(zef::SharedAlertWindow()->Caption(), QStringLiteral("KP. kiegyenlítés: Hiba!"));
+  // A sink set before (a test's, a second program part's) is kept.
+  bool mine = false;
+  NaploSorszamAlertSink() = [&](const QString &, const QString &, bool) { mine = true; };
+  TLedgerModules::InstallAlerts();
+  ShowNaploSorszam(QStringLiteral("Napló sorszám"), QStringLiteral("Bank"), 1);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(mine);
+  NaploSorszamAlertSink() = nullptr;
+}
+
+} // namespace

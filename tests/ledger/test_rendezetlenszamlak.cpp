@@ -146,6 +146,11 @@ TEST(RendezetlenSzamlak, ChecksOfOk)
   for (const TCase &c : cases)
     EXPECT_EQ(TRendezetlenSzamlak::Validate(c.Rows, c.Event, c.EventOK, c.Pn, c.Control),
               c.Message ? QString::fromUtf8(c.Message) : QString());
+  // With no settlement event to choose from, the message says which one is missing.
+  EXPECT_EQ(TRendezetlenSzamlak::Validate({&ok}, false, false, 1, {}, 2),
+            QStringLiteral("A gazdasági eseményt meg kell adni! Az üzleti évben nincs szállító folyószámla jellegű, "
+                           "„Kiegyenlítés” áfa típusú gazdasági esemény: vegyen fel egyet a Gazdasági események között."));
+  EXPECT_TRUE(TRendezetlenSzamlak::Validate({&ok}, false, false, 1, {}, 1).contains(QStringLiteral("nincs vevő")));
   EXPECT_TRUE(TRendezetlenSzamlak::Validate({&ok}, true, false, 1, {}).startsWith(
       QStringLiteral("A választott gazdasági eseményre nem lehet kiegyenlítést könyvelni")));
 }

@@ -122,8 +122,7 @@ protected:
     Exec("delete from SZAMLATUKROK");
     for (const char *a : {"311", "384", "413", "419", "454", "491", "492", "493", "521", "529", "59", "811", "911"}) {
       AddAccount(UzletievID, a);
-      if (QByteArray(a) != "413") // the next year's chart lacks one account
-        AddAccount(NextYear, a);
+      AddAccount(NextYear, a);
     }
     VegyesNaplo = Naplo[0];
     ZaroNaplo = Naplo[4];
@@ -307,8 +306,8 @@ TEST_F(ZarasDbTest, AFullYearClosingWritesTheFiveGoldenEntries)
       {"Számla 493 | 493 / 419 150"},
       {"Számla 311 | 492 / 311 200", "Számla 384 | 492 / 384 1250", "Számla 413 | 413 / 492 1000",
        "Számla 419 | 419 / 492 150", "Számla 454 | 454 / 492 300"},
-      // Named after the target account in the next year's chart, which lacks 413.
-      {"Számla 311 | 311 / 491 200", "Számla 384 | 384 / 491 1250", "ismeretlen számlatükör [413] | 491 / 413 1000",
+      // Named after the target account in the next year's chart.
+      {"Számla 311 | 311 / 491 200", "Számla 384 | 384 / 491 1250", "Számla 413 | 491 / 413 1000",
        "Számla 419 | 491 / 419 150", "Számla 454 | 491 / 454 300"},
   };
   const std::vector<QStringList> got = Golden(row);
@@ -350,12 +349,12 @@ TEST_F(ZarasDbTest, AFullYearClosingWritesTheFiveGoldenEntries)
   EXPECT_TRUE(Questions.isEmpty());
 }
 
-// The trial balance holds every chart account whose balance is not zero, with the balance
-// an independent sum of its lines gives: one-sided lines count on their one side, an
-// account that nets to zero (the opening account) and the event groups of an earlier
-// closing (touching the closing account) are left out, and an account outside the chart
-// is no item.
-TEST_F(ZarasDbTest, TheTrialBalanceHoldsEveryNonZeroChartAccount)
+// The trial balance holds every account whose balance is not zero, with the balance an
+// independent sum of its lines gives: one-sided lines count on their one side, an account
+// that nets to zero (the opening account) and the event groups of an earlier closing
+// (touching the closing account) are left out, and an account outside the chart counts
+// like any other (without a chart id).
+TEST_F(ZarasDbTest, TheTrialBalanceHoldsEveryAccountWithABalance)
 {
   Final(VegyesNaplo, {{"311", nullptr, "25"}, {nullptr, "911", "25"}});
   const int korai = Final(VegyesNaplo, {{"311", "999", "40"}});
@@ -372,7 +371,9 @@ TEST_F(ZarasDbTest, TheTrialBalanceHoldsEveryNonZeroChartAccount)
   for (int i = 0; i < list.Count(); ++i)
     got << QStringLiteral("%1 %2").arg(list[i].ForrasFksz, list[i].Egyenleg.ToString());
   EXPECT_EQ(got, (QStringList{"311 265", "384 1250", "413 -1000", "454 -300", "521 200", "529 100", "811 50",
-                              "911 -525"}));
+                              "911 -525", "999 -40"}));
+  EXPECT_EQ(list.Find(QStringLiteral("999"))->SzamlatukorID, 0);
+  EXPECT_NE(list.Find(QStringLiteral("311"))->SzamlatukorID, 0);
   // Each item against the lines themselves, with the closing's group taken out.
   Controller->ExecSQL(QStringLiteral("update KONYVELESEK set TOROLT = 1 where KONYVELES_ID = %1").arg(zaro));
   for (int i = 0; i < list.Count(); ++i)
@@ -382,9 +383,87 @@ TEST_F(ZarasDbTest, TheTrialBalanceHoldsEveryNonZeroChartAccount)
   // A period: only the item groups fulfilled in it.
   Controller->ExecSQL(QStringLiteral("update KONYVELESEK set TOROLT = 0 where KONYVELES_ID = %1").arg(zaro));
   Z->LoadMerleg(UzletievID, Kezdete, Kezdete.addDays(39), list);
-  ASSERT_EQ(list.Count(), 1);
+  ASSERT_EQ(list.Count(), 2);
   EXPECT_EQ(list[0].ForrasFksz, QStringLiteral("311"));
   EXPECT_EQ(list[0].Egyenleg, zef::Currency(40));
+  EXPECT_EQ(list[1].ForrasFksz, QStringLiteral("999"));
+  EXPECT_EQ(list[1].Egyenleg, zef::Currency(-40));
+}
+
+// A closing books only accounts of the chart of the year it books into, and its result
+// counts every account that holds lines: the merging into an account the chart lacks,
+// the closing of lines that sit on such an account and an opening into a next year that
+// lacks an account are each refused before anything is written, naming the account;
+// once the chart holds it, the taxed result is the year's whole result.
+TEST_F(ZarasDbTest, NoStepBooksOutsideTheChartAndTheResultCountsEveryAccount)
+{
+  TFeladasConfig cfg;
+  cfg.LoadFromValue(Value("select PARAMETERS from UZLETIEVEK where UZLETIEV_ID = (select min(UZLETIEV_ID) from UZLETIEVEK)"));
+  TZarasFksz &range = *cfg.ZarasConfig->FkszList()[0];
+  range.ForrasFkszTol = QStringLiteral("52");
+  range.ForrasFkszIg = QStringLiteral("53");
+  range.KoztesFksz.clear();
+  range.CelFksz = QStringLiteral("812");
+  SaveConfig(cfg);
+  int entries = Count(QStringLiteral("select count(*) from KONYVELESEK"));
+  const auto refused = [&](bool ATeljes, TZarasMuveletek AOps, const QString &AFksz, const QString &AStep) {
+    SCOPED_TRACE(AFksz.toStdString());
+    try {
+      Z->GenerateZaras(UzletievID, ATeljes, Kezdete, Vege, Vege, AOps);
+      ADD_FAILURE() << "accepted";
+    } catch (const EORVENAException &e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("A(z) %1 főkönyvi szám nem szerepel").arg(AFksz)))
+          << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(AStep)) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from KONYVELESEK")), entries);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from FK_ZARAS")), 0);
+    EXPECT_EQ(Int(QStringLiteral("select LEZARVA from UZLETIEVEK where UZLETIEV_ID = %1").arg(UzletievID)), 0);
+  };
+  // The period's merging would book T 812 / K 521 and 529.
+  refused(false, unsigned(TZarasMuvelet::zmOsszevezetes), QStringLiteral("812"), QStringLiteral("Költségnemek összevezetése"));
+  // Lines already on 812 (an entry typed before the account was removed) count in the
+  // result; closing them would book K 812.
+  Final(VegyesNaplo, {{"812", "384", "100"}});
+  SetEftDatum();
+  ++entries;
+  refused(true, ZarasMindenMuvelet & ~unsigned(TZarasMuvelet::zmOsszevezetes), QStringLiteral("812"),
+          QStringLiteral("Eredményszámlák zárása"));
+  AddAccount(UzletievID, "812");
+  AddAccount(NextYear, "812");
+  // The next year lacks an account the opening books.
+  Exec("delete from SZAMLATUKROK where FOKONYVISZAMLA = '454' and UZLETIEV_ID <> (select min(UZLETIEV_ID) from UZLETIEVEK)");
+  refused(true, ZarasMindenMuvelet, QStringLiteral("454"), QStringLiteral("Mérlegszámlák nyitása"));
+  AddAccount(NextYear, "454");
+
+  // 911 -500 against 521 200, 529 100, 811 50 and 812 100: a profit of 50.
+  const int id = RunFull();
+  const TZarasRow row = Row(id);
+  EXPECT_EQ(Lines(row.Konyveles[0]),
+            (QStringList{"Számla 521 | 812 / 521 200", "Számla 529 | 812 / 529 100"}));
+  EXPECT_EQ(Lines(row.Konyveles[2]), QStringList{"Számla 493 | 493 / 419 50"});
+  EXPECT_EQ(Balance("419", NextYear), zef::Currency(-50));
+  EXPECT_EQ(Balance("812"), zef::Currency());
+  ExpectLedgerConsistent();
+}
+
+// The run is committed whole before the lists follow it: a list that fails to reread is
+// a warning, never the run's failure.
+TEST_F(ZarasDbTest, AListFailingAfterTheCommitIsNoFailureOfTheRun)
+{
+  QStringList notices;
+  Z->OnNotice = [&](const QString &AText) { notices << AText; };
+  Z->SendEvent = [](const QString &AName) {
+    if (AName == QStringLiteral("KONYVELES"))
+      ZEF_RAISE(zef::EZEFException, QStringLiteral("string right truncation"));
+  };
+  int id = 0;
+  EXPECT_TRUE(Z->GenerateZaras(UzletievID, true, Kezdete, Vege, Vege, ZarasMindenMuvelet, &id));
+  EXPECT_NE(id, 0);
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_TRUE(notices[0].contains(QStringLiteral("string right truncation")));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from FK_ZARAS")), 1);
+  EXPECT_EQ(Int(QStringLiteral("select LEZARVA from UZLETIEVEK where UZLETIEV_ID = %1").arg(UzletievID)), 1);
 }
 
 TEST_F(ZarasDbTest, DeleteRemovesExactlyTheRunsEntriesAndAReRunGivesTheSame)
@@ -515,7 +594,8 @@ TEST_F(ZarasDbTest, ParameterChecksStopBeforeAnythingIsWritten)
       Z->GenerateZaras(UzletievID, true, Kezdete, Vege, Vege, unsigned(j.Op));
       ADD_FAILURE() << j.Text;
     } catch (const EORVENAException &e) {
-      EXPECT_EQ(e.Message(), QString::fromUtf8(j.Text));
+      EXPECT_EQ(e.Message(), QString::fromUtf8(j.Text) +
+                                 QStringLiteral(" (Főkönyvi paraméterek, „Főkönyvi paraméterek (zárás, nyitás)” lap)"));
     }
   }
   // The opening needs an open next year.

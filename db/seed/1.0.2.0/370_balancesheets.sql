@@ -73,7 +73,7 @@ begin
   N = N + 1; execute procedure SOR(:S, :N, 'BI2', '017', 0, 'Áruk, befejezetlen termelés és késztermékek', '23+24+25+26+27+28+29');
   N = N + 1; execute procedure SOR(:S, :N, 'BII', '018', 1, 'II. KÖVETELÉSEK', 'BII1+BII2');
   N = N + 1; execute procedure SOR(:S, :N, 'BII1', '019', 0, 'Követelések áruszállításból és szolgáltatásból (vevők)', '31');
-  N = N + 1; execute procedure SOR(:S, :N, 'BII2', '020', 0, 'Egyéb követelések', '32+33+34+35+36');
+  N = N + 1; execute procedure SOR(:S, :N, 'BII2', '020', 0, 'Egyéb követelések', '32+33+34+35+36-466');
   N = N + 1; execute procedure SOR(:S, :N, 'BIII', '021', 1, 'III. ÉRTÉKPAPÍROK', '37');
   N = N + 1; execute procedure SOR(:S, :N, 'BIV', '022', 1, 'IV. PÉNZESZKÖZÖK', 'BIV1+BIV2');
   N = N + 1; execute procedure SOR(:S, :N, 'BIV1', '023', 0, 'Pénztár, csekkek', '381+382');
@@ -93,7 +93,8 @@ begin
   N = N + 1; execute procedure SOR(:S, :N, 'FII', '037', 1, 'II. HOSSZÚ LEJÁRATÚ KÖTELEZETTSÉGEK', '44');
   N = N + 1; execute procedure SOR(:S, :N, 'FIII', '038', 1, 'III. RÖVID LEJÁRATÚ KÖTELEZETTSÉGEK', 'FIII1+FIII2');
   N = N + 1; execute procedure SOR(:S, :N, 'FIII1', '039', 0, 'Kötelezettségek áruszállításból és szolgáltatásból (szállítók)', '454+455+456');
-  N = N + 1; execute procedure SOR(:S, :N, 'FIII2', '040', 0, 'Egyéb rövid lejáratú kötelezettségek', '451+452+453+457+458+459+46+47');
+  N = N + 1; execute procedure SOR(:S, :N, 'FIII2', '040', 0, 'Egyéb rövid lejáratú kötelezettségek',
+                                  '451+452+453+457+458+459+461+462+463+464+465+467+468+469+47');
   N = N + 1; execute procedure SOR(:S, :N, 'G', '041', 2, 'G. Passzív időbeli elhatárolások', '48');
   N = N + 1; execute procedure SOR(:S, :N, 'FOSSZ', '042', 3, 'FORRÁSOK (PASSZÍVÁK) ÖSSZESEN', 'D+E+F+G');
 
@@ -110,11 +111,12 @@ begin
   N = N + 1; execute procedure SOR(:S, :N, 'A3', '004', 0, 'III. Befektetett pénzügyi eszközök', '17+18+19');
   N = N + 1; execute procedure SOR(:S, :N, 'B', '005', 1, 'B. Forgóeszközök', 'B1+B2+B3+B4');
   N = N + 1; execute procedure SOR(:S, :N, 'B1', '006', 0, 'I. Készletek', '2');
-  N = N + 1; execute procedure SOR(:S, :N, 'B2', '007', 0, 'II. Követelések', '31+32+33+34+35+36');
+  N = N + 1; execute procedure SOR(:S, :N, 'B2', '007', 0, 'II. Követelések', '31+32+33+34+35+36-466');
   N = N + 1; execute procedure SOR(:S, :N, 'B3', '008', 0, 'III. Értékpapírok', '37');
   N = N + 1; execute procedure SOR(:S, :N, 'B4', '009', 0, 'IV. Pénzeszközök', '38');
   N = N + 1; execute procedure SOR(:S, :N, 'C', '010', 1, 'C. Aktív időbeli elhatárolások', '39');
-  N = N + 1; execute procedure SOR(:S, :N, 'D', '011', 1, 'D. Rövid lejáratú kötelezettségek', '45+46+47');
+  N = N + 1; execute procedure SOR(:S, :N, 'D', '011', 1, 'D. Rövid lejáratú kötelezettségek',
+                                  '45+461+462+463+464+465+467+468+469+47');
   N = N + 1; execute procedure SOR(:S, :N, 'E', '012', 1, 'E. Passzív időbeli elhatárolások', '48');
   N = N + 1; execute procedure SOR(:S, :N, 'F', '013', 2, 'F. Forgótőke (B+C-D-E)', 'B+C-D-E');
   N = N + 1; execute procedure SOR(:S, :N, 'G', '014', 3, 'G. Befektetett eszközök és forgótőke (A+F)', 'A+F');
@@ -135,16 +137,19 @@ begin
   N = N + 1; execute procedure SOR(:S, :N, 'R01', '01', 0, 'Belföldi értékesítés nettó árbevétele', '91+92');
   N = N + 1; execute procedure SOR(:S, :N, 'R02', '02', 0, 'Exportértékesítés nettó árbevétele', '93+94');
   N = N + 1; execute procedure SOR(:S, :N, 'RI', 'I.', 1, 'Értékesítés nettó árbevétele', 'R01+R02');
-  N = N + 1; execute procedure SOR(:S, :N, 'RII', 'II.', 1, 'Aktivált saját teljesítmények értéke', '0.0-58');
+  N = N + 1; execute procedure SOR(:S, :N, 'R03', '03', 0, 'Saját termelésű készletek állományváltozása', '0.0-581');
+  N = N + 1; execute procedure SOR(:S, :N, 'R04', '04', 0, 'Saját előállítású eszközök aktivált értéke', '0.0-58+581');
+  N = N + 1; execute procedure SOR(:S, :N, 'RII', 'II.', 1, 'Aktivált saját teljesítmények értéke', 'R03+R04');
   N = N + 1; execute procedure SOR(:S, :N, 'RIII', 'III.', 1, 'Egyéb bevételek', '96');
-  N = N + 1; execute procedure SOR(:S, :N, 'R05', '05', 0, 'Anyagköltség', '51');
-  N = N + 1; execute procedure SOR(:S, :N, 'R06', '06', 0, 'Igénybe vett szolgáltatások értéke', '52');
-  N = N + 1; execute procedure SOR(:S, :N, 'R07', '07', 0, 'Egyéb szolgáltatások értéke', '53');
-  N = N + 1; execute procedure SOR(:S, :N, 'R08', '08', 0, 'Eladott áruk beszerzési értéke, eladott szolgáltatások', '81');
-  N = N + 1; execute procedure SOR(:S, :N, 'RIV', 'IV.', 1, 'Anyagjellegű ráfordítások', 'R05+R06+R07+R08');
-  N = N + 1; execute procedure SOR(:S, :N, 'R10', '10', 0, 'Bérköltség', '54');
-  N = N + 1; execute procedure SOR(:S, :N, 'R11', '11', 0, 'Személyi jellegű egyéb kifizetések', '55+82');
-  N = N + 1; execute procedure SOR(:S, :N, 'R12', '12', 0, 'Bérjárulékok', '56');
+  N = N + 1; execute procedure SOR(:S, :N, 'R05', '05', 0, 'Anyagköltség', '51+811');
+  N = N + 1; execute procedure SOR(:S, :N, 'R06', '06', 0, 'Igénybe vett szolgáltatások értéke', '52+812');
+  N = N + 1; execute procedure SOR(:S, :N, 'R07', '07', 0, 'Egyéb szolgáltatások értéke', '53+813');
+  N = N + 1; execute procedure SOR(:S, :N, 'R08', '08', 0, 'Eladott áruk beszerzési értéke', '814');
+  N = N + 1; execute procedure SOR(:S, :N, 'R09', '09', 0, 'Eladott (közvetített) szolgáltatások értéke', '815+816+817+818+819');
+  N = N + 1; execute procedure SOR(:S, :N, 'RIV', 'IV.', 1, 'Anyagjellegű ráfordítások', 'R05+R06+R07+R08+R09');
+  N = N + 1; execute procedure SOR(:S, :N, 'R10', '10', 0, 'Bérköltség', '54+821');
+  N = N + 1; execute procedure SOR(:S, :N, 'R11', '11', 0, 'Személyi jellegű egyéb kifizetések', '55+822');
+  N = N + 1; execute procedure SOR(:S, :N, 'R12', '12', 0, 'Bérjárulékok', '56+823');
   N = N + 1; execute procedure SOR(:S, :N, 'RV', 'V.', 1, 'Személyi jellegű ráfordítások', 'R10+R11+R12');
   N = N + 1; execute procedure SOR(:S, :N, 'RVI', 'VI.', 1, 'Értékcsökkenési leírás', '57+83');
   N = N + 1; execute procedure SOR(:S, :N, 'RVII', 'VII.', 1, 'Egyéb ráfordítások', '86');

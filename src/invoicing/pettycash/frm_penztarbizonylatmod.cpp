@@ -866,6 +866,25 @@ bool Tfrm_PENZTARBIZONYLATMOD::RunItemDialog(THPTetelBevitel &AItem, const std::
   AItem.KerekitesTetelenkent = p->FieldByName(QStringLiteral("KEREKITES")).AsInteger() == 0;
   if (!ItemDialog()(this, k, AItem) || HPUres(AItem.GazdEsemID))
     return false;
+  // A settlement of a customer's or supplier's account (an invoice, or a business event on
+  // the open items) needs the partner whose account it settles: the voucher's, or the
+  // event's own. Without one its entry could never be finalised.
+  if (HPUres(Field("T_PARTNER_ID"))) {
+    zef::TzefDataSetPtr e = FDm->Controller()->ExecSQLResult(
+        QStringLiteral("select FSZJELLEG, PARTNER_ID from GAZDASAGIESEMENYEK where GAZDASAGIESEMENY_ID = :ID"),
+        {QStringLiteral("ID")}, {AItem.GazdEsemID}, FDm->tr_PENZTARBIZONYLAT());
+    e->First();
+    const bool folyoszamla = !e->IsEmpty() && !e->FieldByName(QStringLiteral("FSZJELLEG")).IsNull() &&
+                             (e->FieldByName(QStringLiteral("FSZJELLEG")).AsInteger() == 1 ||
+                              e->FieldByName(QStringLiteral("FSZJELLEG")).AsInteger() == 2);
+    const bool eventPartner = !e->IsEmpty() && !e->FieldByName(QStringLiteral("PARTNER_ID")).IsNull();
+    if ((folyoszamla && !eventPartner) || !HPUres(AItem.SzamlaID) || !HPUres(AItem.Szamlaszam))
+      ZEF_RAISE(EORVENAException,
+                QStringLiteral("A(z) „%1” tétel vevő vagy szállító folyószámláját egyenlíti ki, ezért csak partnerre "
+                               "kiállított bizonylaton rögzíthető. Válassza ki a bizonylat partnerét, vagy válasszon "
+                               "nem folyószámlás gazdasági eseményt.")
+                    .arg(AItem.GazdEsem.AsString()));
+  }
   if (ABeforeInsert)
     ABeforeInsert();
   FDm->InsertTetelek(AItem.GazdEsemID, AItem.SzamlaID, AItem.Szamlaszam, AItem.SzamlaPenznemID, AItem.Szoveg,

@@ -106,7 +106,8 @@ void Tfrm_GAZDASAGIESEMENYEK::Copy()
   zef::TzefDataSet *ds = seg_MAIN->DataSet();
   if (!dm || !ds || !ds->Active() || ds->IsEmpty())
     return;
-  if (!zef::AskYesNo(QStringLiteral("Lemásolja a bizonylatot?")))
+  if (!zef::AskYesNo(QStringLiteral("Lemásolja a(z) „%1” gazdasági eseményt?")
+                         .arg(ds->FieldByName(QStringLiteral("MEGNEVEZES")).AsString().trimmed())))
     return;
   if (dm->CopyGazdesem(ds->FieldByName(QStringLiteral("GAZDASAGIESEMENY_ID")).AsInteger(), true) && a_DB_EDIT)
     a_DB_EDIT->trigger();

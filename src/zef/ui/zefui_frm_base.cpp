@@ -189,6 +189,20 @@ void Tzefui_frm_BASE::done(int AResult)
 
 void Tzefui_frm_BASE::reject() { done(2); } // Cancel, as the modal results count
 
+namespace {
+
+// Whether the widget is (inside) the editor of a grid cell: a child of an item view's viewport.
+bool InCellEditor(const QWidget *AWidget)
+{
+  for (const QWidget *w = AWidget; w && w->parentWidget(); w = w->parentWidget())
+    if (auto *view = qobject_cast<const QAbstractItemView *>(w->parentWidget()->parentWidget());
+        view && w->parentWidget() == view->viewport())
+      return true;
+  return false;
+}
+
+} // namespace
+
 bool Tzefui_frm_BASE::HandleChildKey(int AKey, Qt::KeyboardModifiers AShift)
 {
   bool handled = false;
@@ -196,6 +210,8 @@ bool Tzefui_frm_BASE::HandleChildKey(int AKey, Qt::KeyboardModifiers AShift)
     auto *combo = qobject_cast<QComboBox *>(QApplication::focusWidget());
     if (combo && combo->view() && combo->view()->isVisible()) {
       combo->hidePopup(); // only the open list closes
+    } else if (InCellEditor(QApplication::focusWidget())) {
+      // An open grid cell: its editor cancels its own edit, the window stays.
     } else {
       if (isModal() || isWindow())
         reject();

@@ -70,6 +70,15 @@ protected:
     zef::ZefuiNextDataModule = &ADm;
     return Tfrm_EBASEDBPANELDIALOG::CreateDialog<Tfrm_PENZTARBIZONYLATMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
   }
+  // A new receipt of the desk with a typed payer (no partner), open in its editor.
+  static std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> NewTypedReceipt(Tdm_PENZTARBIZONYLAT &ADm, int APenztar)
+  {
+    ADm.LastPenztarID = Variant(APenztar);
+    ADm.IranyAllapot = THPDirectionState::dsBeveteli;
+    ADm.uds_PENZTARBIZONYLAT()->Append();
+    ADm.uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Kiss Anna"));
+    return OpenEditor(ADm);
+  }
   // A person of the firm (the persons register's table).
   void AddSzemely(int AID, const char *AKod, const char *ACsaladi, const char *AUto)
   {
@@ -187,15 +196,10 @@ TEST_F(PenztarbizonylatWindow, SaveAndCloseAsksOnce)
   if (!MainIsOurs())
     GTEST_SKIP() << "another connection is the main one in this process";
   const int penztar = AddPenztar(QStringLiteral("01"), 1, "0");
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = zef::ZefuiCreateForm<Tfrm_PENZTARBIZONYLATOK>();
-  Tdm_PENZTARBIZONYLAT *dm = w->DataModule();
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
   ASSERT_NE(dm, nullptr);
-  Answer(*dm);
-  dm->LastPenztarID = Variant(penztar);
-  dm->IranyAllapot = THPDirectionState::dsBeveteli;
-  dm->uds_PENZTARBIZONYLAT()->Append();
-  dm->uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Kiss Anna"));
-  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = OpenEditor(*dm);
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = NewTypedReceipt(*dm, penztar);
   int hivas = 0;
   Tfrm_PENZTARBIZONYLATMOD::ItemDialog() = [&](QWidget *, const THPTetelKeres &, THPTetelBevitel &T) {
     if (hivas++ > 0)
@@ -1054,3 +1058,65 @@ TEST(PenztarTetelDialog, BaseAmountInvoiceAmountAndChecks)
 }
 
 } // namespace
+
+// A settlement of a customer's or supplier's account needs a partner: on a voucher with a
+// typed payer an item on such a business event, or one naming an invoice, is refused with
+// its reason before anything is added; the event's own partner, or the voucher's, will do.
+TEST_F(PenztarbizonylatWindow, ATypedPayerSettlesNoPartnersAccount)
+{
+  if (!MainIsOurs())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  const int penztar = AddPenztar(QStringLiteral("01"), 1, "0");
+  const int vevo = AddEsemeny(QStringLiteral("Vevő kiegyenlítés"), false, {{"1", "381", "311"}});
+  const int vevoSajat = AddEsemeny(QStringLiteral("Vevő kiegyenlítés (partnerrel)"), false, {{"1", "381", "311"}});
+  Exec(QStringLiteral("update GAZDASAGIESEMENYEK set FSZJELLEG = 1 where GAZDASAGIESEMENY_ID in (%1, %2)").arg(vevo).arg(vevoSajat).toUtf8().constData());
+  Exec(QStringLiteral("update GAZDASAGIESEMENYEK set PARTNER_ID = %1 where GAZDASAGIESEMENY_ID = %2").arg(PartnerID).arg(vevoSajat).toUtf8().constData());
+  Tdm_PENZTARBIZONYLAT *dm = nullptr;
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATOK> w = OpenList(dm);
+  ASSERT_NE(dm, nullptr);
+  std::unique_ptr<Tfrm_PENZTARBIZONYLATMOD> ed = NewTypedReceipt(*dm, penztar);
+  struct Case
+  {
+    const char *What;
+    int Esemeny;
+    bool Szamla, VoucherPartner, Accepted;
+  };
+  const Case cases[] = {
+      {"a customer settlement", vevo, false, false, false},
+      {"an invoice on a plain event", EsemenyID, true, false, false},
+      {"a plain event", EsemenyID, false, false, true},
+      {"a settlement with the event's partner", vevoSajat, false, false, true},
+      {"a settlement on the partner's voucher", vevo, true, true, true},
+  };
+  int items = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.What);
+    if (c.VoucherPartner) {
+      zef::TzefDataSet &h = *dm->uds_PENZTARBIZONYLAT();
+      if (!h.IsEditing())
+        h.Edit();
+      h.FieldByName(QStringLiteral("T_PARTNER_ID")).SetAsInteger(PartnerID);
+    }
+    Tfrm_PENZTARBIZONYLATMOD::ItemDialog() = [&](QWidget *, const THPTetelKeres &, THPTetelBevitel &T) {
+      T.GazdEsemID = Variant(c.Esemeny);
+      T.GazdEsem = Variant(QString::fromUtf8(c.What));
+      T.Osszeg = C("1000");
+      if (c.Szamla) {
+        T.Szamlaszam = Variant(QStringLiteral("SZ-1"));
+        T.SzamlaPenznemID = Variant(1);
+      }
+      return true;
+    };
+    if (c.Accepted) {
+      EXPECT_TRUE(ed->NewTetel());
+      ++items;
+    } else
+      ExpectRefusal([&] { ed->NewTetel(); },
+                    QStringLiteral("A(z) „%1” tétel vevő vagy szállító folyószámláját egyenlíti ki, ezért csak "
+                                   "partnerre kiállított bizonylaton rögzíthető. Válassza ki a bizonylat partnerét, "
+                                   "vagy válasszon nem folyószámlás gazdasági eseményt.")
+                        .arg(QString::fromUtf8(c.What)));
+    EXPECT_EQ(dm->uds_HPTETELGAZDESEMCSOPORT()->RecordCount(), items);
+  }
+  dm->uds_PENZTARBIZONYLAT()->Cancel();
+}

@@ -272,7 +272,7 @@ TEST_F(ChartWindowTest, BusinessEventHeaderFollowsTheJournalTypeAndACopyAnswered
   QString question;
   AnswerInTurn({{"No", &question}});
   list->a_COPY->trigger();
-  EXPECT_EQ(question, QStringLiteral("Lemásolja a bizonylatot?"));
+  EXPECT_EQ(question, QStringLiteral("Lemásolja a(z) „Másolandó” gazdasági eseményt?"));
   EXPECT_EQ(Value("select count(*) from GAZDASAGIESEMENYEK").AsInteger(), 1);
 }
 
@@ -582,7 +582,7 @@ TEST_F(ChartWindowTest, ACopyOpensInTheEditorAndAnImportIsListed)
       b->click();
   });
   list->a_COPY->trigger();
-  EXPECT_EQ(question, QStringLiteral("Lemásolja a bizonylatot?"));
+  EXPECT_EQ(question, QStringLiteral("Lemásolja a(z) „Eredeti” gazdasági eseményt?"));
   EXPECT_EQ(Value("select count(*) from GAZDASAGIESEMENYEK").AsInteger(), 2);
   const int copy = Value("select max(GAZDASAGIESEMENY_ID) from GAZDASAGIESEMENYEK").AsInteger();
   EXPECT_NE(copy, original);

@@ -25,6 +25,7 @@
 #include "common/frm_basedbdialog.h"
 #include "zef/common/modalresults.h"
 #include "zef/database/zefdataset.h"
+#include "zef/database/zefdbrefreshmanager.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
@@ -441,4 +442,37 @@ TEST_F(DocSetupWindowTest, ListsShowTheirTextsAsPreviewLines)
   };
   for (const auto &c : cases)
     orvena::test::ExpectPreviewLine(c);
+}
+
+// A register list follows its event sent elsewhere (the year closing of the ledger sends
+// "UZLETIEVEK"): at once when shown, and when its module is shown again after it was hidden.
+TEST_F(DocSetupWindowTest, TheYearsListFollowsAChangeSentElsewhere)
+{
+  // The program's hub (the main data module's); this process may not have one yet.
+  std::unique_ptr<zef::TzefDBRefreshManager> own;
+  if (!zef::RefreshManager())
+    own = std::make_unique<zef::TzefDBRefreshManager>();
+  zef::TzefDBRefreshManager *hub = zef::RefreshManager();
+  ASSERT_TRUE(hub);
+  std::unique_ptr<Tfrm_UZLETIEVEK> years = zef::ZefuiCreateForm<Tfrm_UZLETIEVEK>();
+  zef::TzefDataSet *ds = years->gr_DBCLIENT->DataSet();
+  ASSERT_TRUE(ds && ds->Active());
+  const auto shownClosed = [&] {
+    EXPECT_TRUE(ds->Locate(QStringLiteral("UZLETIEV_ID"), zef::Variant(UzletiEvID)));
+    return ds->FieldByName(QStringLiteral("LEZARVA")).AsInteger();
+  };
+  ASSERT_EQ(shownClosed(), 0);
+  Exec(QStringLiteral("update UZLETIEVEK set LEZARVA = 1 where UZLETIEV_ID = %1").arg(UzletiEvID));
+  hub->SendEvent(nullptr, QStringLiteral("UZLETIEVEK"), false);
+  EXPECT_EQ(shownClosed(), 1) << "the closing's event refreshes the list";
+  // Another tab in front: the change waits, and is shown when the list is in front again.
+  years->DBProperties()->SetModuleActive(false);
+  Exec(QStringLiteral("update UZLETIEVEK set LEZARVA = 0 where UZLETIEV_ID = %1").arg(UzletiEvID));
+  hub->SendEvent(nullptr, QStringLiteral("UZLETIEVEK"), false);
+  years->DBProperties()->SetModuleActive(true);
+  EXPECT_EQ(shownClosed(), 0) << "the closing deleted while the list was hidden";
+  // Events of other names leave it alone.
+  Exec(QStringLiteral("update UZLETIEVEK set LEZARVA = 1 where UZLETIEV_ID = %1").arg(UzletiEvID));
+  hub->SendEvent(nullptr, QStringLiteral("NAPLOK"), false);
+  EXPECT_EQ(shownClosed(), 0);
 }
