@@ -27,6 +27,7 @@
 #include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuimodules.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -209,7 +210,7 @@ void Tfrm_MERLEGMOD::ShowError(const std::function<void()> &AProc)
   try {
     AProc();
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     RefreshGrid();
   }
 }
@@ -420,7 +421,7 @@ void Tfrm_MERLEGMOD::done(int AResult)
         Tell(QStringLiteral("A mérleg nem zárható le, mert az eszközök és források összege nem egyezik meg!"));
       FDM.Save();
     } catch (const zef::Exception &e) {
-      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+      zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
       return;
     }
   } else if (AResult != zef::mrOk && open) {
@@ -431,7 +432,7 @@ void Tfrm_MERLEGMOD::done(int AResult)
       else
         FDM.Open(FDM.Merleg().ID); // back to the stored figures
     } catch (const zef::Exception &e) {
-      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+      zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     }
   }
   FDM.IsAutoInsert = false;
@@ -686,7 +687,7 @@ void Tfrm_MERLEGEK::Insert()
     if (id)
       RunEditor(true);
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
   ReopenList(id);
 }
@@ -702,7 +703,7 @@ void Tfrm_MERLEGEK::Edit()
       return;
     RunEditor(false);
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
   ReopenList(m.ID);
 }
@@ -718,7 +719,7 @@ void Tfrm_MERLEGEK::Delete()
       return;
     FDM->Delete(m.ID);
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
   ReopenList();
 }
