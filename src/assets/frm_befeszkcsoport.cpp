@@ -11,6 +11,7 @@
 #include "zef/database/zeffield.h"
 #include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuimodules.h"
+#include "zef/common/exceptiontext.h"
 
 Tfrm_BefeszkCsoport::Tfrm_BefeszkCsoport(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwner)
 {
@@ -69,7 +70,7 @@ bool Tfrm_BefeszkCsoport::DeleteCsoport()
     ds->Open();
     return true;
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
     return false;
   }
 }

@@ -10,6 +10,7 @@
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -78,7 +79,7 @@ Tfrm_BefeszkCsoportMod::Tfrm_BefeszkCsoportMod(QWidget *AOwner) : Tfrm_EBASEDBPA
       FDM->CheckFksz(r);
       FDM->Fksz[i] = r;
     } catch (const zef::Exception &e) {
-      ShowError(e.Message());
+      ShowError(zef::UserTextOf(e));
       ShowFksz();
     }
   });
@@ -159,6 +160,6 @@ void Tfrm_BefeszkCsoportMod::EszkozFrissit()
     FDM->UpdateAllEszkozFromCsoport(ds->FieldByName(QStringLiteral("ID")).AsInteger(), BefeszkComboValue(lcb_UzletiEv),
                                     FDM->tr_Local());
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
   }
 }

@@ -3,6 +3,7 @@
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
 #include "zef/ui/zefuimodules.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -78,6 +79,6 @@ void Tfrm_BefeszkDeleteMuvelet::Ok()
     FLogic->Execute(cbx_Tarsasagi->isChecked(), cbx_Szamviteli->isChecked());
     accept();
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
   }
 }

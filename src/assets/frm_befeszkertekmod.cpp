@@ -4,6 +4,7 @@
 
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -181,7 +182,7 @@ bool Tfrm_BefeszkErtekMod::Ok()
     FDMBefeszkoz->RecalcEszkozErtek();
     return true;
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
     return false;
   }
 }

@@ -17,6 +17,7 @@
 #include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuimodules.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QApplication>
 #include <QChart>
@@ -646,7 +647,7 @@ void Tfrm_BefeszkEszkoz::Uj()
     if (Exec(&d) == QDialog::Accepted)
       dm->Refresh(m.Eszkoz.ID);
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
   }
 }
 
@@ -674,7 +675,7 @@ void Tfrm_BefeszkEszkoz::Modosit(bool AView)
     if (Exec(&d) == QDialog::Accepted)
       dm->Refresh(m.Eszkoz.ID);
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
   }
 }
 
@@ -698,7 +699,7 @@ bool Tfrm_BefeszkEszkoz::Inaktival()
     dm->Refresh(0);
     return true;
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
     return false;
   }
 }
@@ -717,7 +718,7 @@ void Tfrm_BefeszkEszkoz::NewOperation(const QList<int> &AKinds, std::optional<QD
     if (Exec(&d) == QDialog::Accepted)
       DetailPageChanged();
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
   }
 }
 
@@ -733,7 +734,7 @@ void Tfrm_BefeszkEszkoz::OperationUndo()
     if (Exec(&d) == QDialog::Accepted)
       DetailPageChanged();
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
   }
 }
 
@@ -767,7 +768,7 @@ void Tfrm_BefeszkEszkoz::OpenKonyveles(int AKonyvelesID, bool AElorogzites, bool
                                                    QStringLiteral("K.KONYVELES_ID = :KONYVELES_ID"),
                                                    {QStringLiteral("KONYVELES_ID")}, {Variant(AKonyvelesID)});
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
 #include "zef/ui/zefuimodules.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -238,7 +239,7 @@ void Tfrm_BefeszkEszkozMod::PickInto(QComboBox *ACombo, const std::function<bool
     if (!APick(value) || value.IsNull() || value.IsEmpty() || value.AsInteger() == current)
       return;
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
     return;
   }
   if (const auto fill = FFill.find(ACombo); fill != FFill.end()) {
@@ -264,7 +265,7 @@ void Tfrm_BefeszkEszkozMod::Guard(const std::function<void()> &AProc)
     AProc();
   } catch (const zef::EAbort &) {
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
   }
 }
 
@@ -1492,7 +1493,7 @@ bool Tfrm_BefeszkEszkozMod::PostData()
   } catch (const zef::EAbort &) {
     return false;
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
     return false;
   }
 }

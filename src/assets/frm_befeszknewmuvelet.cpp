@@ -7,6 +7,7 @@
 #include "zef/database/zeffield.h"
 #include "zef/database/zefsqlgroupedstore.h"
 #include "zef/ui/zefuimodules.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -257,6 +258,6 @@ void Tfrm_BefeszkNewMuvelet::Ok()
     if (logic.Execute(a))
       accept();
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
   }
 }

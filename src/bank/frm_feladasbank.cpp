@@ -19,6 +19,7 @@
 #include "zef/database/zeffield.h"
 #include "zef/database/zefmemtable.h"
 #include "zef/ui/zefdbedit.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -682,7 +683,7 @@ void Tfrm_FELADASBANK::LoadUtalasData()
       }
     } catch (const zef::Exception &e) {
       if (ShowError)
-        ShowError(e.Message());
+        ShowError(zef::UserTextOf(e));
     }
   }
   LoadKivonatEllenorzes();
@@ -781,7 +782,7 @@ void Tfrm_FELADASBANK::wc_ASYNCFUNCTIONButtonClick(TzefWizardButtonKind AKind, b
     } catch (const zef::Exception &e) {
       AHandled = true;
       if (ShowError)
-        ShowError(e.Message());
+        ShowError(zef::UserTextOf(e));
       return;
     }
   } else if (AKind == TzefWizardButtonKind::wcbkNext && ActivePage() == wcp_UTALAS) {
@@ -791,7 +792,7 @@ void Tfrm_FELADASBANK::wc_ASYNCFUNCTIONButtonClick(TzefWizardButtonKind AKind, b
       ValidateFeladasParams();
     } catch (const zef::Exception &e) {
       if (ShowError)
-        ShowError(e.Message());
+        ShowError(zef::UserTextOf(e));
       return;
     }
     const QString why = FEditor.PostableMessage();

@@ -33,6 +33,7 @@
 #include "zef/common/zefexception.h"
 #include "zef/ui/zefuimodules.h"
 #include "zef/ui/zefuirightscontroller.h"
+#include "zef/common/exceptiontext.h"
 
 
 void TInvoicingModules::Install()
@@ -82,7 +83,7 @@ void TInvoicingModules::Install()
       try {
         SendSzamlakEmail(AKeys);
       } catch (const zef::Exception &e) {
-        zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+        zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
       }
     };
   }

@@ -17,6 +17,7 @@
 #include "zef/database/zefsqlgroupedstore.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefuimodules.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -140,7 +141,7 @@ void Tfrm_CUSTOMARFOLYAMDIF::Konyvel()
   try {
     TArfolyamDifferencia::CheckNaploAndFkvsz(ev, veszteseg, nyereseg, true);
   } catch (const EArfolyamDiffException &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     return;
   }
   if (!FQuery || gr_ARFOLYAMDIF->SelectedCount() == 0) {

@@ -25,6 +25,7 @@
 #include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuimodules.h"
 #include "zef/ui/zefui_frm_basedbclient.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QActionGroup>
 #include <QBoxLayout>
@@ -416,7 +417,7 @@ void Tfrm_CUSTOMKONYVELESEK::Run(const std::function<void()> &AAction)
     AAction();
   } catch (const zef::EAbort &) {
   } catch (const zef::Exception &e) {
-    Message(e.Message());
+    Message(zef::UserTextOf(e));
   }
   UpdateActions();
 }
@@ -613,7 +614,7 @@ void Tfrm_KONYVELESEK::OpenKonyveles(int AKonyvelesID)
                                                    {QStringLiteral("KONYVELES_ID")}, {Variant(AKonyvelesID)});
   } catch (const zef::EAbort &) {
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
 }
 

@@ -32,6 +32,7 @@
 #include "zef/database/zefsqlgroupedstore.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefui_frm_basedbclient.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1166,7 +1167,7 @@ void Tfrm_KonyvelesMod::RunSafely(const std::function<void()> &AAction)
     AAction();
   } catch (const zef::EAbort &) {
   } catch (const zef::Exception &e) {
-    Message(e.Message());
+    Message(zef::UserTextOf(e));
   } catch (const std::exception &e) {
     Message(QString::fromUtf8(e.what()));
   }
@@ -1990,7 +1991,7 @@ void Tfrm_KonyvelesMod::Kiegyenlit(bool AModosit)
     if (!FDm->BusinessLogic().Kiegyenlites(h, FKiegyModosit))
       return;
   } catch (const zef::Exception &e) {
-    Message(e.Message());
+    Message(zef::UserTextOf(e));
     return;
   }
   FTetelData_IsModified = true;

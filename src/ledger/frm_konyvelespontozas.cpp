@@ -20,6 +20,7 @@
 #include "common/common_selector.h"
 #include "common/firmconfig.h"
 #include "registers/registerpickers.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -80,7 +81,7 @@ Tfrm_KonyvelesPontozas::Tfrm_KonyvelesPontozas(QWidget *AOwner, Tdm_KONYVELES *A
       if (!PickPartner || !PickPartner(value) || value.IsNull() || value.IsEmpty())
         return;
     } catch (const zef::Exception &e) {
-      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+      zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
       return;
     }
     const int i = cb_Partner->findData(value.AsInteger());
@@ -286,7 +287,7 @@ void Tfrm_KonyvelesPontozas::Ok()
   } catch (const zef::Exception &e) {
     bl.Controller()->RollbackTransaction(bl.tr_KONYVELES(), false);
     Rebuild(); // the pairs taken before the failure stay, marked
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     return;
   }
   if (skipped)

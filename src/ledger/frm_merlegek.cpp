@@ -27,6 +27,7 @@
 #include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuimodules.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -212,7 +213,7 @@ void Tfrm_MERLEGMOD::ShowError(const std::function<void()> &AProc)
   try {
     AProc();
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     RefreshGrid();
   }
 }
@@ -423,7 +424,7 @@ void Tfrm_MERLEGMOD::done(int AResult)
         Tell(QStringLiteral("A mérleg nem zárható le, mert az eszközök és források összege nem egyezik meg!"));
       FDM.Save();
     } catch (const zef::Exception &e) {
-      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+      zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
       return;
     }
   } else if (AResult != zef::mrOk && open) {
@@ -434,7 +435,7 @@ void Tfrm_MERLEGMOD::done(int AResult)
       else
         FDM.Open(FDM.Merleg().ID); // back to the stored figures
     } catch (const zef::Exception &e) {
-      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+      zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     }
   }
   FDM.IsAutoInsert = false;
@@ -689,7 +690,7 @@ void Tfrm_MERLEGEK::Insert()
     if (id)
       RunEditor(true);
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
   ReopenList(id);
 }
@@ -705,7 +706,7 @@ void Tfrm_MERLEGEK::Edit()
       return;
     RunEditor(false);
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
   ReopenList(m.ID);
 }
@@ -721,7 +722,7 @@ void Tfrm_MERLEGEK::Delete()
       return;
     FDM->Delete(m.ID);
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
   ReopenList();
 }

@@ -23,6 +23,7 @@
 #include "zef/ui/zeftaskdialog.h"
 #include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuimodules.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -198,7 +199,7 @@ void Tfrm_MERLEGSABLONMOD::CellEdited(int ARow, int AColumn)
   try {
     FDM.PostRow(ARow, values);
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
   }
   RefreshGrid(ARow);
 }
@@ -227,7 +228,7 @@ void Tfrm_MERLEGSABLONMOD::DeleteRow()
   try {
     FDM.DeleteRow(row);
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
   }
   RefreshGrid(std::min(row, int(FDM.EditSorok().size()) - 1));
 }
@@ -274,7 +275,7 @@ bool Tfrm_MERLEGSABLONMOD::Store()
       return false;
     }
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
     return false;
   }
   return true;
@@ -482,7 +483,7 @@ void Tfrm_MERLEGSABLONOK::Copy()
       ReopenList(id);
     }
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
 }
 
@@ -497,7 +498,7 @@ void Tfrm_MERLEGSABLONOK::Edit()
     RunDialog(dlg);
     ReopenList(s.ID);
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
 }
 
@@ -512,7 +513,7 @@ void Tfrm_MERLEGSABLONOK::Delete()
       return;
     FDM->DeleteSablon(s.ID);
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
   ReopenList();
 }

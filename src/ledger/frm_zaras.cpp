@@ -22,6 +22,7 @@
 #include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuimodules.h"
 #include "registers/registerwindowsetup.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,7 +131,7 @@ Tfrm_ZarasMod::Tfrm_ZarasMod(Tdm_Zaras &AModule, QWidget *AOwner) : Tfrm_EBASEBU
       try {
         ChooseTeljesEv();
       } catch (const zef::Exception &e) {
-        ShowError(e.Message());
+        ShowError(zef::UserTextOf(e));
       }
     }
   });
@@ -223,7 +224,7 @@ bool Tfrm_ZarasMod::Rogzit()
     return FDM.GenerateZaras(y ? y->ID : 0, rb_TeljesEv->isChecked(), de_Datumtol->date(), de_Datumig->date(),
                              de_KonyvDatum->date(), Muveletek());
   } catch (const zef::Exception &e) {
-    ShowError(e.Message());
+    ShowError(zef::UserTextOf(e));
     return false;
   }
 }
@@ -454,7 +455,7 @@ void Tfrm_Zaras::Delete()
   try {
     FDM->DeleteZaras(id);
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
   ReopenList();
 }

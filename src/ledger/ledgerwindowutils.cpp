@@ -7,6 +7,7 @@
 
 #include "zef/database/zefdbrefreshclient.h"
 #include "zef/database/zefdbrefreshmanager.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -46,7 +47,7 @@ bool LedgerRightGranted(int32_t ARightCode)
   try {
     UserRights().CheckUserRight(ARightCode, TUserRights::rmExecute);
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
   return false;
 }

@@ -9,6 +9,7 @@
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zefsqlgroupedstore.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -235,7 +236,7 @@ void Tfrm_Feladas::wc_ASYNCFUNCTIONButtonClick(TzefWizardButtonKind AKind, bool 
       } catch (const zef::Exception &e) {
         AHandled = true; // the page stays
         if (ShowError)
-          ShowError(e.Message());
+          ShowError(zef::UserTextOf(e));
         return;
       }
     }

@@ -8,6 +8,7 @@
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zefsqlgroupedstore.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -329,7 +330,7 @@ void Tfrm_FeladasBefeszk::wc_ASYNCFUNCTIONButtonClick(TzefWizardButtonKind AKind
       ValidateFeladasParams();
     } catch (const zef::Exception &e) {
       if (ShowError)
-        ShowError(e.Message());
+        ShowError(zef::UserTextOf(e));
       return;
     }
     SetActivePage(wcp_DOSTARTASYNC);

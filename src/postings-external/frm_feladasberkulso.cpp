@@ -2,6 +2,7 @@
 
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QDateEdit>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ Tfrm_FeladasBerKulso::Tfrm_FeladasBerKulso(QWidget *AOwner, zef::TzefDatabaseCon
       SetCSVFile(f);
     } catch (const zef::Exception &e) {
       if (ShowError)
-        ShowError(e.Message());
+        ShowError(zef::UserTextOf(e));
     }
   });
   connect(de_TELJIDO, &QDateEdit::dateChanged, this, [this](const QDate &ADate) {

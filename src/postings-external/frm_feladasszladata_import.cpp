@@ -8,6 +8,7 @@
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffield.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -356,7 +357,7 @@ void Tfrm_FeladasSzlaData_Import::OpenFile(const QString &AFileName)
     btn_Info->setEnabled(true);
   } catch (const zef::Exception &e) {
     btn_Info->setEnabled(false);
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
   updateNext();
 }

@@ -6,6 +6,7 @@
 
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,7 +143,7 @@ void Tfrm_FeladasXML::ChooseFile()
     LoadXMLdetailsInfo(file);
   } catch (const zef::Exception &e) {
     if (ShowError)
-      ShowError(e.Message());
+      ShowError(zef::UserTextOf(e));
   }
 }
 

@@ -4,6 +4,7 @@
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -147,7 +148,7 @@ Tfrm_KSEXPORT::Tfrm_KSEXPORT(QWidget *AOwner) : Tfrm_EBASEBUTTONDIALOG(AOwner)
       const QString message = btn_STARTClick();
       zef::ShowMessageOK(message, zef::TzefDialogKind::dkInformation);
     } catch (const zef::Exception &e) {
-      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+      zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     }
   });
   PrintReport = [](const TRegisterReportRequest &ARequest) { TRegisterReport::ShowReportDirect(ARequest); };

@@ -12,6 +12,7 @@
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zeflookupcombobox.h"
 #include "zef/ui/zefui_frm_basedbdialog.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -94,7 +95,7 @@ Tfrm_LANGUAGEOPTIONSMOD::Tfrm_LANGUAGEOPTIONSMOD(TzefTransaction *ATransaction, 
     try {
       AAction();
     } catch (const zef::Exception &e) {
-      ShowMessageOK(e.Message(), TzefDialogKind::dkError);
+      ShowMessageOK(zef::UserTextOf(e), TzefDialogKind::dkError);
     }
   };
   const std::pair<QString, std::function<void()>> actions[] = {
@@ -173,7 +174,7 @@ QToolButton *AddLanguageTextsButton(QWidget *AEditor, TzefDataSet *ADataSet, Tze
                                                   AMaxLength, 1);
     } catch (const EAbort &) {
     } catch (const Exception &e) {
-      ShowMessageOK(e.Message(), TzefDialogKind::dkError);
+      ShowMessageOK(zef::UserTextOf(e), TzefDialogKind::dkError);
     }
   });
   AEditor->installEventFilter(new TLanguageTextsKey(AEditor, button));

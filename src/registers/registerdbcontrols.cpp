@@ -6,6 +6,7 @@
 #include "zef/common/zefexception.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zefsqlgroupedstore.h"
+#include "zef/common/exceptiontext.h"
 
 using zef::Variant;
 
@@ -59,7 +60,7 @@ void TRegisterFieldLink::Write(const Variant &AValue)
   } catch (const zef::Exception &e) {
     FShowing = false;
     Show();
-    zef::ShowMessageOK(e.Message()); // a slot must not throw
+    zef::ShowMessageOK(zef::UserTextOf(e)); // a slot must not throw
     return;
   }
   FShowing = false;

@@ -15,6 +15,7 @@
 #include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zeflookupcombobox.h"
 #include "zef/ui/zefuidatasegment.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QAction>
 #include <QBrush>
@@ -485,7 +486,7 @@ void ShowEUVatCheck(const QString &AVatNumber)
     ShowMessageOK(a.Valid ? QStringLiteral("Érvényes EU adószám.") + u'\n' + a.Name : QStringLiteral("Érvénytelen EU adószám!"),
                   a.Valid ? TzefDialogKind::dkInformation : TzefDialogKind::dkWarning);
   } catch (const zef::Exception &e) {
-    ShowMessageOK(e.Message(), TzefDialogKind::dkError);
+    ShowMessageOK(zef::UserTextOf(e), TzefDialogKind::dkError);
   }
 }
 

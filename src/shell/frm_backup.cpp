@@ -11,6 +11,7 @@
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasemultiscript.h"
 #include "zef/ui/zefui_frm_base_create.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -589,7 +590,7 @@ bool Tfrm_BACKUP::RunOperation()
     FErrorText = e.Message();
     AddLog(e.Message());
     if (Host().ShowMessage)
-      Host().ShowMessage(e.Message());
+      Host().ShowMessage(zef::UserTextOf(e));
     ok = false;
   }
   FProcessOk = ok;

@@ -9,6 +9,7 @@
 #include "zef/common/dialogs.h"
 #include "zef/database/zefsqlgroupedstore.h"
 #include "zef/ui/zefui_frm_base_create.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -139,7 +140,7 @@ void Tfrm_CHECKGENERATORS::NextClicked()
       ZEF_RAISE(EORVENAException, U("A generátor ellenőrző SQL utasítás nem található!"));
   } catch (const Exception &e) {
     if (Host().ShowMessage)
-      Host().ShowMessage(e.Message());
+      Host().ShowMessage(zef::UserTextOf(e));
     return;
   }
   FCheck = std::make_unique<TGeneratorCheck>(FController, listSQL, block);
@@ -157,7 +158,7 @@ void Tfrm_CHECKGENERATORS::NextClicked()
     SetDisableClose(false);
     SetButtonsEnabled(true);
     if (Host().ShowMessage)
-      Host().ShowMessage(e.Message());
+      Host().ShowMessage(zef::UserTextOf(e));
     return;
   }
   SetDisableClose(false);

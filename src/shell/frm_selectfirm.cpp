@@ -16,6 +16,7 @@
 #include "zef/database/zefsqlgroupedstore.h"
 #include "zef/ui/zefuimodules.h"
 #include "zef/ui/zefuirightscontroller.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -89,7 +90,7 @@ bool rightsAllow(int ACegID, int ATelephelyID)
     UserRights().CheckUserFirmThRight(ACegID, Variant(ATelephelyID));
     return true;
   } catch (const EUserRightException &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     return false;
   }
 }

@@ -4,6 +4,7 @@
 #include "common/firmconfig.h"
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexec.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -122,7 +123,7 @@ void Tfrm_ANYK::InitWizard()
     try {
       SelectYear();
     } catch (const zef::Exception &e) {
-      ShowMessage(e.Message());
+      ShowMessage(zef::UserTextOf(e));
     }
     SetActivePage(wcp_CONFIG);
   }
@@ -188,7 +189,7 @@ void Tfrm_ANYK::wc_ASYNCFUNCTIONButtonClick(TzefWizardButtonKind AKind, bool &AH
     try {
       SelectYear();
     } catch (const zef::Exception &e) {
-      ShowMessage(e.Message());
+      ShowMessage(zef::UserTextOf(e));
       AHandled = true;
       return;
     }

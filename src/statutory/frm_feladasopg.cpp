@@ -13,6 +13,7 @@
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zefsqlgroupedstore.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -265,7 +266,7 @@ void Tfrm_FeladasOPG::btn_AlarmCreateClick()
       try {
         TOPGReminder::Create(*Database(), CurrentUserID(), start, every, Today());
       } catch (const EORVENAException &e) {
-        ShowErrorText(e.Message());
+        ShowErrorText(zef::UserTextOf(e));
         if (start < Today()) {
           cb_AlarmDateFrom->setDate(Today());
           cb_AlarmDateFrom->setFocus();

@@ -6,6 +6,7 @@
 #include "zef/common/zefversion.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffirebirdcontroller.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -149,7 +150,7 @@ void Tfrm_MKVKXMLAUDIT::wc_ASYNCFUNCTIONButtonClick(TzefWizardButtonKind AKind, 
       for (const QString &i : info)
         zef::ShowMessageOK(i, zef::TzefDialogKind::dkInformation);
     } catch (const EXMLAuditException &e) {
-      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkWarning);
+      zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkWarning);
       AHandled = true;
       return;
     }

@@ -8,6 +8,7 @@
 #include "zef/database/zefdataset.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefuidatasegment.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QBrush>
 #include <QFont>
@@ -115,7 +116,7 @@ void Tfrm_Penztargepek::a_DB_ReadNavExecute()
     zef::ShowMessageOK(RefreshResultText(r, restored), zef::TzefDialogKind::dkInformation);
   } catch (const zef::EAbort &) {
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   } catch (const std::exception &e) {
     zef::ShowMessageOK(QString::fromUtf8(e.what()), zef::TzefDialogKind::dkError);
   }

@@ -6,6 +6,7 @@
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefgrid.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -155,7 +156,7 @@ bool Tfrm_LELTARTETELMOD::Rogzit()
   } catch (const zef::Exception &e) {
     if (t.IsEditing())
       t.Cancel();
-    FDm->Dialogs.Message(e.Message());
+    FDm->Dialogs.Message(zef::UserTextOf(e));
     return false;
   }
   return true;

@@ -10,6 +10,7 @@
 #include "zef/database/zefmemtable.h"
 #include "zef/ui/zefdatapreview.h"
 #include "zef/ui/zefemailsender.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -462,7 +463,7 @@ QString Tfrm_EMAIL::ViewAttachment(int j)
   try {
     FController->GetAttachment(i, j, bytes);
   } catch (const zef::Exception &e) {
-    Message(e.Message());
+    Message(zef::UserTextOf(e));
     return QString();
   }
   if (bytes.isEmpty())

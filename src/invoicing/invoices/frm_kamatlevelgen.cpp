@@ -10,6 +10,7 @@
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zefsqlgroupedstore.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -96,7 +97,7 @@ Tfrm_KAMATLEVELGEN::Tfrm_KAMATLEVELGEN(Tdm_KAMATLEVEL &AModule, QWidget *AOwner)
     try {
       Levalogatas();
     } catch (const zef::Exception &e) {
-      Message(e.Message());
+      Message(zef::UserTextOf(e));
     }
   });
   disconnect(btn_OK, nullptr, this, nullptr);
@@ -105,7 +106,7 @@ Tfrm_KAMATLEVELGEN::Tfrm_KAMATLEVELGEN(Tdm_KAMATLEVEL &AModule, QWidget *AOwner)
       if (Rendben())
         accept();
     } catch (const zef::Exception &e) {
-      Message(e.Message());
+      Message(zef::UserTextOf(e));
     }
   });
   resize(520, 420);

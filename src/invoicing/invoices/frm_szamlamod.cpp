@@ -25,6 +25,7 @@
 #include "zef/ui/zefrequiredfields.h"
 #include "zef/ui/zefgridmodel.h"
 #include "zef/ui/zefui_frm_base_create.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -1589,7 +1590,7 @@ void Tfrm_SZAMLAMOD::ItemAction(const std::function<void()> &AAction)
   try {
     AAction();
   } catch (const EOrvenaDeletedInvoiceException &e) {
-    FDm->Dialogs.Message(e.Message());
+    FDm->Dialogs.Message(zef::UserTextOf(e));
     FNoCheckClose = true;
     done(2);
     return;

@@ -2,6 +2,7 @@
 
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -92,7 +93,7 @@ Tfrm_FELADASNOIEXPORT::Tfrm_FELADASNOIEXPORT(QWidget *AOwner) : Tfrm_EBASEDIALOG
       if (btn_EXPORTClick())
         accept();
     } catch (const zef::Exception &e) {
-      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+      zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     }
   });
   connect(btn_CANCEL, &QPushButton::clicked, this, &QDialog::reject);

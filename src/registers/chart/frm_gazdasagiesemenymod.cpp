@@ -17,6 +17,7 @@
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zeflookupcombobox.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -490,7 +491,7 @@ void Tfrm_GAZDASAGIESEMENYMOD::LineAction(const std::function<void()> &AAction)
   try {
     AAction();
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
   RefreshLineState();
 }

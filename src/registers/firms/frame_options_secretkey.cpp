@@ -3,6 +3,7 @@
 #include "common/firmsecretcipher.h"
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QFileDialog>
 #include <QFormLayout>
@@ -126,7 +127,7 @@ void Tframe_OPTIONS_SECRETKEY::ExportKey()
                                  "úton a másik munkaállomásra, és ott importálja.")
                       .arg(file));
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
 }
 
@@ -140,7 +141,7 @@ void Tframe_OPTIONS_SECRETKEY::ImportKey()
     zef::ShowMessageOK(QStringLiteral("A kulcsfájl importálása sikerült, a titkos adatok ezen a munkaállomáson is "
                                  "olvashatók."));
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
   ShowState();
 }

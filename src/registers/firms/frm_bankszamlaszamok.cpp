@@ -8,6 +8,7 @@
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
 #include "zef/ui/zefuidatasegment.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -53,7 +54,7 @@ Tfrm_BANKSZAMLASZAMOK::Tfrm_BANKSZAMLASZAMOK(QWidget *AOwner) : Tfrm_EBASEDBCLIE
       dm->SetDefault();
       seg_MAIN->SendEvent(QStringLiteral("CEGBANKSZAMLAK"));
     } catch (const zef::Exception &e) {
-      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+      zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     }
   });
 }

@@ -13,6 +13,7 @@
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefuidatasegment.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -151,7 +152,7 @@ void Tfrm_CEG::DeleteOrRestore()
     }
   } catch (const zef::Exception &e) {
     dm->Rollback();
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
   UpdateDeleteAction();
 }

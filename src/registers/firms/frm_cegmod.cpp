@@ -26,6 +26,7 @@
 #include "zef/ui/zeflookupcombobox.h"
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuimodules.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -483,7 +484,7 @@ QWidget *Tfrm_CEGMOD::AddListPage(const QString &ACaption, TzefDataSource *ASour
     } catch (const zef::Exception &e) {
       if (ds->IsEditing())
         ds->Cancel();
-      ShowMessageOK(e.Message(), TzefDialogKind::dkError);
+      ShowMessageOK(zef::UserTextOf(e), TzefDialogKind::dkError);
     }
   };
   const auto button = [&](const QString &AText, std::function<void()> AAction) {
@@ -504,7 +505,7 @@ QWidget *Tfrm_CEGMOD::AddListPage(const QString &ACaption, TzefDataSource *ASour
       ds->Delete();
       FDM->TELEPHELYEK_ReOpen();
     } catch (const zef::Exception &e) {
-      ShowMessageOK(e.Message(), TzefDialogKind::dkError);
+      ShowMessageOK(zef::UserTextOf(e), TzefDialogKind::dkError);
     }
   });
   if (FDM && (ASource == FDM->ds_CEGBANKSZAMLAK || ASource == FDM->ds_PENZTARAK)) {
@@ -584,7 +585,7 @@ void Tfrm_CEGMOD::BuildLists()
       try {
         FDM->AddKapcsoltVallalkozas(id);
       } catch (const zef::Exception &e) {
-        ShowMessageOK(e.Message(), TzefDialogKind::dkError);
+        ShowMessageOK(zef::UserTextOf(e), TzefDialogKind::dkError);
       }
     }
   });

@@ -6,6 +6,7 @@
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
 #include "zef/ui/zefuidatasegment.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,7 +64,7 @@ bool Tfrm_JBALAPKAMAT::ImportFile(const QString &AFileName)
     QApplication::restoreOverrideCursor();
   } catch (const zef::Exception &e) {
     QApplication::restoreOverrideCursor();
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     return false;
   }
   zef::ShowMessageOK(QStringLiteral("Az importálás befejeződött!"));

@@ -10,6 +10,7 @@
 #include "zef/common/dialogs.h"
 #include "zef/database/zeffield.h"
 #include "zef/ui/zefuidatasegment.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -88,7 +89,7 @@ void Tfrm_UZLETIEVEK::DeleteYear()
   try {
     dm->DeleteCurrent();
   } catch (const EORVENAException &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkWarning);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkWarning);
   }
   seg_MAIN->ValidateActions();
 }

@@ -13,6 +13,7 @@
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefsqlcommonparams.h"
 #include "zef/database/zefsqlgroupedstore.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -199,7 +200,7 @@ void Tfrm_IMPORTALAS::Execute()
   try {
     reader = TDataImport::ForFile(file);
   } catch (const zef::Exception &e) {
-    d.Message(e.Message());
+    d.Message(zef::UserTextOf(e));
     return;
   }
   // A file of another layout is refused before anything is staged.

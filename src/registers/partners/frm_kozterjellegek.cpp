@@ -6,6 +6,7 @@
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
 #include "zef/ui/zefuidatasegment.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QAction>
 #include <QMenu>
@@ -40,7 +41,7 @@ Tfrm_KOZTERJELLEGEK::Tfrm_KOZTERJELLEGEK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSI
     try {
       dm->DeleteDuplicates();
     } catch (const zef::Exception &e) {
-      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+      zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     }
   });
   connect(a_DB_DELETE, &QAction::changed, a_DELETEDUPLICATE,

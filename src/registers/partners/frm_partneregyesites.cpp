@@ -11,6 +11,7 @@
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -113,7 +114,7 @@ Tfrm_PartnerEgyesites::Tfrm_PartnerEgyesites(Tdm_PARTNER *ADataModule, int APart
                            zef::TzefDialogKind::dkInformation);
       }
     } catch (const zef::Exception &e) {
-      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+      zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     }
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -23,6 +23,7 @@
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefuidatasegment.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -129,7 +130,7 @@ Tfrm_PARTNEREK::Tfrm_PARTNEREK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTSIMPLE(AOwne
     try {
       CegtarLookup();
     } catch (const zef::Exception &e) {
-      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+      zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     }
   });
   gr_DBCLIENT->View()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -278,7 +279,7 @@ void Tfrm_PARTNEREK::OpenPartnerPrices(const QString &AModule)
     try {
       zef::zefuiHost->ExecuteModuleByName(AModule);
     } catch (const zef::Exception &e) {
-      zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+      zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     }
     Tdm_EGYEDIAR::Filter_PARTNER_ID = -1;
   });
@@ -331,7 +332,7 @@ void Tfrm_PARTNEREK::Egyesites()
     if (Tfrm_PartnerEgyesites::Execute(dm, dm->uds_Partner()->FieldByName(QStringLiteral("PARTNER_ID")).Value().AsInteger()))
       dm->uds_Partner()->ReOpen();
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
 }
 

@@ -27,6 +27,7 @@
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zeflookupcombobox.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QDesktopServices>
 #include <QFormLayout>
@@ -247,7 +248,7 @@ Tfrm_PARTNERMOD::Tfrm_PARTNERMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONTROLDIALO
         FDM->uds_Partner()->Post();
         FDM->uds_Partner()->Edit();
       } catch (const zef::Exception &e) {
-        ShowMessageOK(e.Message(), TzefDialogKind::dkError);
+        ShowMessageOK(zef::UserTextOf(e), TzefDialogKind::dkError);
       }
       if (FDM->uds_Partner()->State() == TDataSetState::dsInsert)
         pc_DBDIALOG->setCurrentIndex(0);
@@ -789,7 +790,7 @@ void Tfrm_PARTNERMOD::EditDetail(TzefFiredacQuery *ADataSet, const QString &ADia
   } catch (const zef::Exception &e) {
     if (ADataSet->IsEditing())
       ADataSet->Cancel();
-    ShowMessageOK(e.Message(), TzefDialogKind::dkError);
+    ShowMessageOK(zef::UserTextOf(e), TzefDialogKind::dkError);
   }
 }
 
@@ -813,7 +814,7 @@ void Tfrm_PARTNERMOD::EditBankImpAzon(bool AInsert)
   } catch (const zef::Exception &e) {
     if (ds->IsEditing())
       ds->Cancel();
-    ShowMessageOK(e.Message(), TzefDialogKind::dkError);
+    ShowMessageOK(zef::UserTextOf(e), TzefDialogKind::dkError);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "zef/ui/zefcurrencyedit.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zeflookupcombobox.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -490,7 +491,7 @@ void Tfrm_TERMEKMOD::Pick(TKnowSelectorForm AForm, const char *AField, int ATipu
     RegisterFieldPicker()(this, AForm, field, ATipus);
   } catch (const zef::EAbort &) {
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zefmemtable.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QDate>
 #include <QPushButton>
@@ -142,7 +143,7 @@ void Tfrm_SETTEMPLATE::accept()
     if (!StoreOnOK())
       return;
   } catch (const zef::Exception &e) {
-    zef::ShowMessageOK(e.Message(), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     return;
   }
   Tfrm_EBASEBUTTONDIALOG::accept();

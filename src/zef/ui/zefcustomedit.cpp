@@ -3,6 +3,7 @@
 #include "zefcontrolpacktexts.h"
 #include "zef/common/dialogs.h"
 #include "zefregexprmask.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -287,7 +288,7 @@ void TzefTextEdit::focusOutEvent(QFocusEvent *AEvent)
       try {
         PostEditValue();
       } catch (const Exception &e) {
-        ShowMessageOK(e.Message());
+        ShowMessageOK(zef::UserTextOf(e));
       }
     }
     ShowValue();

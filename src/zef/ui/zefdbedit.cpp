@@ -4,6 +4,7 @@
 
 #include "zef/common/dialogs.h"
 #include "zef/database/zeffield.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -100,7 +101,7 @@ void TzefDBEdit::WriteToField(const QString &AText)
       return;
     }
     FUpdating = false;
-    ShowMessageOK(e.Message());
+    ShowMessageOK(zef::UserTextOf(e));
     UpdateFromField();
     return;
   }

@@ -3,6 +3,7 @@
 #include "zefcontrolpacktexts.h"
 #include "zef/common/dialogs.h"
 #include "zef/database/zeffield.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -70,7 +71,7 @@ void TzefDBImage::WriteToField(const Variant &AValue)
     f->SetValue(AValue);
   } catch (const Exception &e) {
     // A menu command must not throw: the user sees why the picture was refused.
-    ShowMessageOK(e.Message());
+    ShowMessageOK(zef::UserTextOf(e));
     UpdateFromField();
   }
 }

@@ -5,6 +5,7 @@
 #include "zefcontrolpacktexts.h"
 #include "zefdrawing.h"
 #include "zefgrid.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -553,7 +554,7 @@ void TzefGridFilterDialog::SaveClicked()
   try {
     SaveFilterFile(name);
   } catch (const Exception &e) {
-    ShowMessageOK(e.Message(), TzefDialogKind::dkError);
+    ShowMessageOK(zef::UserTextOf(e), TzefDialogKind::dkError);
   }
 }
 
@@ -568,7 +569,7 @@ void TzefGridFilterDialog::OpenClicked()
   try {
     OpenFilterFile(name);
   } catch (const Exception &e) {
-    ShowMessageOK(e.Message(), TzefDialogKind::dkError);
+    ShowMessageOK(zef::UserTextOf(e), TzefDialogKind::dkError);
   }
 }
 

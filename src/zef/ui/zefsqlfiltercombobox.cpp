@@ -4,6 +4,7 @@
 #include "zef/common/varianthelper.h"
 #include "zef/database/zefdatasetmodel.h"
 #include "zefsqlfilterdatasource.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -129,7 +130,7 @@ TzefSQLFilterCombobox::TzefSQLFilterCombobox(QWidget *AParent)
       LookupText(t);
     } catch (const Exception &e) {
       // A slot must not throw: the user sees why the list could not be read.
-      ShowMessageOK(e.Message());
+      ShowMessageOK(zef::UserTextOf(e));
     }
   });
   connect(this, qOverload<int>(&QComboBox::activated), this, &TzefSQLFilterCombobox::RowChosen);
@@ -196,7 +197,7 @@ void TzefSQLFilterCombobox::DataEvent(TzefDataEvent AEvent, int)
   try {
     SyncDisplay();
   } catch (const Exception &e) {
-    ShowMessageOK(e.Message());
+    ShowMessageOK(zef::UserTextOf(e));
   }
 }
 
@@ -349,7 +350,7 @@ void TzefSQLFilterCombobox::RowChosen(int ARow)
     target->SetValue(key);
   } catch (const Exception &e) {
     FUpdating = false;
-    ShowMessageOK(e.Message());
+    ShowMessageOK(zef::UserTextOf(e));
     return;
   }
   FUpdating = false;
@@ -385,7 +386,7 @@ void TzefSQLFilterCombobox::keyPressEvent(QKeyEvent *AEvent)
     try {
       LoadSlice(KeyValue(), FInitSearchValue);
     } catch (const Exception &e) {
-      ShowMessageOK(e.Message());
+      ShowMessageOK(zef::UserTextOf(e));
     }
   }
   int k = key;
