@@ -1,0 +1,506 @@
+#include "scenario/scenarioyear.h"
+
+#include "shell/datacommonfixture.h"
+#include "shell/shellsql.h"
+
+#include "common/appconfig.h"
+#include "common/feladasconfig.h"
+#include "common/firmconfig.h"
+#include "invoicing/invoices/dm_szamla.h"
+#include "ledger/bl_konyveles.h"
+#include "posting/szamlafeladas.h"
+#include "registers/money/afa.h"
+#include "registers/money/dm_penznemcache.h"
+#include "zef/database/zefdataset.h"
+#include "zef/database/zeffield.h"
+#include "zef/database/zeffiredacquery.h"
+
+#include <QFile>
+#include <stdexcept>
+
+namespace orvena::scenario {
+
+namespace {
+
+using zef::Currency;
+using zef::Variant;
+
+// The firm's posting settings live in the test's memory, not in the database.
+class TMemoryConfigStore : public IFeladasConfigStore
+{
+public:
+  Variant ReadParameters(int) override { return Variant::Null(); }
+  Variant ReadArfolyamDiffNaplo(int) override { return Variant::Null(); }
+  void WriteParameters(int, const QString &) override {}
+};
+
+// A small, portable generator (splitmix64): the same seed gives the same year everywhere.
+class TRandom
+{
+public:
+  explicit TRandom(uint64_t ASeed) : FState(ASeed) {}
+  uint64_t Next()
+  {
+    uint64_t z = (FState += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  }
+  int Below(int AN) { return int(Next() % uint64_t(AN)); }
+
+private:
+  uint64_t FState;
+};
+
+int Rate(TKulcs AK)
+{
+  switch (AK) {
+  case TKulcs::k27: return 27;
+  case TKulcs::k18: return 18;
+  case TKulcs::k5: return 5;
+  default: return 0;
+  }
+}
+
+void RunDemoScript(zef::TzefDatabaseController &AC, const char *AName)
+{
+  QFile f(orvena::test::sourceDir() + QStringLiteral("/db/demo/") + QString::fromLatin1(AName));
+  if (!f.open(QIODevice::ReadOnly))
+    throw std::runtime_error(std::string("cannot read the demo script ") + AName);
+  AC.ExecScriptSQL(QString::fromUtf8(f.readAll()), nullptr, true);
+}
+
+} // namespace
+
+struct TScenarioYear::TPrivate
+{
+  explicit TPrivate(zef::TzefDatabaseController *AC) : Executor(AC) {}
+  zef::TzefControllerSQLStoreExecutor Executor;
+  zef::TzefSQLCommonParams Params;
+  zef::TzefSQLGroupedStore Store;
+  TMemoryConfigStore ConfigStore;
+  std::function<void(const TSzamlaPrintJob &)> OldReportManager;
+  std::map<TKulcs, int> Kulcs;
+  std::vector<int> Vevok, EUVevok, ExportVevok, Szallitok;
+  std::map<int, int> Pcim; // partner -> its address
+  int TelephelyID = 0, NaploVevo = 0, NaploSzallito = 0;
+  QDate Today;
+};
+
+TScenarioYear::TScenarioYear(zef::TzefDatabaseController &AController, TScenarioSize ASize)
+    : F(std::make_unique<TPrivate>(&AController)), FController(AController), FSize(ASize)
+{
+}
+
+TScenarioYear::~TScenarioYear()
+{
+  if (F->OldReportManager)
+    Tdm_SZAMLA::ReportManager() = F->OldReportManager;
+  Tdm_PENZNEMCACHE::FreeCache();
+  TFeladasConfigCache::Instance().Clear();
+  TFeladasConfigCache::Instance().SetStore(nullptr);
+  SetShellSQLStore(nullptr);
+}
+
+namespace {
+
+Variant ValueOf(zef::TzefDatabaseController &AC, const QString &ASQL)
+{
+  zef::TzefDataSetPtr ds = AC.ExecSQLResult(ASQL);
+  if (ds->IsEmpty())
+    return Variant::Null();
+  ds->First();
+  return ds->Fields(0).Value();
+}
+
+int IntOf(zef::TzefDatabaseController &AC, const QString &ASQL)
+{
+  const Variant v = ValueOf(AC, ASQL);
+  if (v.IsNull())
+    throw std::runtime_error("the scenario's database lacks: " + ASQL.toStdString());
+  return v.AsInteger();
+}
+
+} // namespace
+
+void TScenarioYear::SetUp()
+{
+  zef::TzefDatabaseController &c = FController;
+  orvena::test::ApplyDemoFirm(c);
+  for (const char *s : {"080_demo_chart.sql", "120_demo_invoiceblocks.sql", "300_demo_ledger.sql"})
+    RunDemoScript(c, s);
+  FirmID = IntOf(c, QStringLiteral("select CEG_ID from CEGEK"));
+  Year = IntOf(c, QStringLiteral("select BIZONYLAT_EV from CEGEK"));
+  UzletievID = IntOf(c, QStringLiteral("select UZLETIEV_ID from UZLETIEVEK where CEG_ID = %1").arg(FirmID));
+  F->TelephelyID = IntOf(c, QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK order by KOZPONT desc"));
+  F->NaploVevo = IntOf(c, QStringLiteral("select first 1 NAPLO_ID from NAPLOK where UZLETIEV_ID = %1 and NAPLOTIPUS_ID = 1")
+                              .arg(UzletievID));
+  F->NaploSzallito = IntOf(
+      c, QStringLiteral("select first 1 NAPLO_ID from NAPLOK where UZLETIEV_ID = %1 and NAPLOTIPUS_ID = 2").arg(UzletievID));
+
+  // The session as the shell sets it after login and firm choice.
+  F->Params.Parameters().Add(QStringLiteral("CURRENT_CEG_ID"), Variant(FirmID));
+  F->Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
+  F->Store.SetDatabaseController(&F->Executor);
+  F->Store.SetCommonParams(&F->Params);
+  F->Store.LoadBuiltInStatements();
+  SetShellSQLStore(&F->Store);
+  TFirmConfig &firm = TFirmConfig::Instance();
+  firm.CurrentFirmID = FirmID;
+  firm.CurrentFirmYear = Year;
+  firm.CurrentFirmCurrencyID = 1;
+  firm.CurrentFirmNemFolyoszamlasTizedes = false;
+  firm.CurrentFirmArfolyamDevKer = Variant::Null();
+  firm.AutoDevizaRefresh = true;
+  firm.CurrentTelephelyID = F->TelephelyID;
+  firm.CurrentTHKozpont = true;
+  firm.FDefaultFIZMOD_ID = 2;
+  firm.PettyCashConfig().AzonnaliPenztarBizonylatNyomtatas = false;
+  firm.PettyCashConfig().NegativErtekuPenztar = false;
+  TAppconfig::Instance().CurrentUserID = 1;
+  c.ExecSQL(QStringLiteral("insert into LOGINLOGS (USER_ID, LOGIN_TIME, CONNECTION_ID) values (1, current_timestamp, "
+                           "current_connection)"));
+  F->OldReportManager = Tdm_SZAMLA::ReportManager();
+  Tdm_SZAMLA::ReportManager() = [](const TSzamlaPrintJob &) {}; // nothing reaches a printer
+
+  // Registers the demo leaves to the user: a language, a layout, the euro, two countries.
+  c.ExecSQL(QStringLiteral("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)"));
+  c.ExecSQL(QStringLiteral("update or insert into FORMATUMOK (FORMATUM_ID, MEGNEVEZES, FORM) values (1, 'Normál', "
+                           "'SZAMLA') matching (FORMATUM_ID)"));
+  c.ExecSQL(QStringLiteral("update or insert into PENZNEMEK (PENZNEM_ID, DEVIZANEM, PENZEGYSEG_NEVE, PENZEGYSEG_ROVID, "
+                           "VALTOEGYSEG_NEVE, VALTOEGYSEG, TETELTIZEDES, TORZSTIZEDES) values (2, 'EUR', 'euró', '€', "
+                           "'cent', 2, 2, 4) matching (PENZNEM_ID)"));
+  c.ExecSQL(QStringLiteral("update or insert into ORSZAGOK (ORSZAG_ID, ORSZAG_KOD, MEGNEVEZES, EU) values (276, 'DE', "
+                           "'Németország', 1) matching (ORSZAG_KOD)"));
+  c.ExecSQL(QStringLiteral("update or insert into ORSZAGOK (ORSZAG_ID, ORSZAG_KOD, MEGNEVEZES, EU) values (840, 'US', "
+                           "'Amerikai Egyesült Államok', 0) matching (ORSZAG_KOD)"));
+  TAFA::CreateSzamlatipusAfakulcsok();
+  Tdm_PENZNEMCACHE::SetCache(std::make_unique<Tdm_PENZNEMCACHE>(&c, &F->Params, nullptr));
+
+  // The VAT keys by their rate or kind.
+  const auto key = [&](const QString &AWhere) {
+    return IntOf(c, QStringLiteral("select first 1 AFAKULCS_ID from AFAKULCSOK where ") + AWhere +
+                        QStringLiteral(" order by AFAKULCS_ID"));
+  };
+  F->Kulcs[TKulcs::k27] = key(QStringLiteral("KULCS = 27 and ORSZAG_ID = 14"));
+  F->Kulcs[TKulcs::k18] = key(QStringLiteral("KULCS = 18 and ORSZAG_ID = 14"));
+  F->Kulcs[TKulcs::k5] = key(QStringLiteral("KULCS = 5 and ORSZAG_ID = 14"));
+  F->Kulcs[TKulcs::kAAM] = key(QStringLiteral("SZAMLARA = 'AAM'"));
+  F->Kulcs[TKulcs::kTAM] = key(QStringLiteral("SZAMLARA = 'TAM'"));
+  F->Kulcs[TKulcs::kEU] = key(QStringLiteral("KULCS = 0 and SZAMLATIPUS_BIN = 2"));
+  F->Kulcs[TKulcs::kExport] = key(QStringLiteral("KULCS = 0 and SZAMLATIPUS_BIN = 4"));
+
+  // The firm's partners: domestic customers (companies and private persons), EU and
+  // non-EU customers ("other organisations" to the tax rules), domestic suppliers.
+  const auto partner = [&](const QString &ANev, const QString &AAdoszam, int AOrszag, bool ASzallito, bool AMagan) {
+    const int id = int(c.GetNextGeneratorValue(QStringLiteral("GEN_PARTNER_ID")));
+    c.ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, PTYPE, NEV, ADOSZAM, EUADOSZAM, JELLEG, "
+                             "FKVSZ_VEVO, FKVSZ_SZALLITO, ADOSZAM_IDEGEN) values (:ID, :CEG, :PT, :NEV, :ASZ, :EU, :J, '311', '454', "
+                             ":IDEGEN)"),
+              {QStringLiteral("ID"), QStringLiteral("CEG"), QStringLiteral("PT"), QStringLiteral("NEV"),
+               QStringLiteral("ASZ"), QStringLiteral("EU"), QStringLiteral("J"), QStringLiteral("IDEGEN")},
+              {Variant(id), Variant(FirmID), Variant(ASzallito ? 2 : 1), Variant(ANev),
+               AAdoszam.isEmpty() || AOrszag != 14 ? Variant::Null() : Variant(AAdoszam),
+               AOrszag == 276 ? Variant(QStringLiteral("DE") + AAdoszam.left(9)) : Variant::Null(),
+               Variant(AMagan ? 0 : AOrszag == 14 ? 3 : 4),
+               AOrszag == 840 ? Variant(QStringLiteral("US-%1").arg(id)) : Variant::Null()});
+    const int pcim = int(c.GetNextGeneratorValue(QStringLiteral("GEN_PCIM_ID")));
+    c.ExecSQL(QStringLiteral("insert into PCIMEK (PCIM_ID, CIMTIPUS_ID, PARTNER_ID, ORSZAG_ID, IRSZAM, HELYSEG, UTCA) "
+                             "values (:ID, 4, :P, :O, '1011', 'Budapest', 'Fő utca 1.')"),
+              {QStringLiteral("ID"), QStringLiteral("P"), QStringLiteral("O")},
+              {Variant(pcim), Variant(id), Variant(AOrszag)});
+    F->Pcim[id] = pcim;
+    return id;
+  };
+  for (int i = 0; i < 8; ++i)
+    F->Vevok.push_back(partner(QStringLiteral("Vevő %1 Kft.").arg(i + 1), QStringLiteral("1%1-2-41").arg(1000000 + i),
+                               14, false, false));
+  for (int i = 0; i < 2; ++i)
+    F->Vevok.push_back(partner(QStringLiteral("Magánszemély %1").arg(i + 1), QString(), 14, false, true));
+  for (int i = 0; i < 2; ++i)
+    F->EUVevok.push_back(partner(QStringLiteral("EU Kunde %1 GmbH").arg(i + 1), QStringLiteral("81234567%1").arg(i), 276,
+                                 false, false));
+  F->ExportVevok.push_back(partner(QStringLiteral("Export Inc."), QString(), 840, false, false));
+  for (int i = 0; i < 4; ++i)
+    F->Szallitok.push_back(partner(QStringLiteral("Szállító %1 Zrt.").arg(i + 1),
+                                   QStringLiteral("2%1-2-13").arg(2000000 + i), 14, true, false));
+
+  // The posting settings of the year.
+  TFeladasConfigCache::Instance().SetStore(&F->ConfigStore);
+  TFeladasConfig &cfg = TFeladasConfigCache::Instance().Get(UzletievID);
+  cfg.Partner->Vevo->Belfoldi->FkvszHUF = cfg.Partner->Vevo->Kulfoldi->FkvszHUF = QStringLiteral("311");
+  cfg.Partner->Vevo->Belfoldi->FkvszDEV = cfg.Partner->Vevo->Kulfoldi->FkvszDEV = QStringLiteral("312");
+  cfg.Partner->Szallito->Belfoldi->FkvszHUF = cfg.Partner->Szallito->Kulfoldi->FkvszHUF = QStringLiteral("454");
+  cfg.Partner->Szallito->Belfoldi->FkvszDEV = cfg.Partner->Szallito->Kulfoldi->FkvszDEV = QStringLiteral("455");
+  cfg.Termek->BelfoldiErtekeites->FkvszTermek = QStringLiteral("911");
+  cfg.Termek->BelfoldiErtekeites->FkvszSzolgaltatas = QStringLiteral("912");
+  cfg.Termek->ExportErtekesites->FkvszTermek = QStringLiteral("931");
+  cfg.Termek->ExportErtekesites->FkvszSzolgaltatas = QStringLiteral("932");
+  cfg.Termek->Beszerzes->FkvszTermek = cfg.Termek->Beszerzes->FkvszSzolgaltatas = QStringLiteral("511");
+  cfg.Afa->FkvszErtekesites = QStringLiteral("467");
+  cfg.Afa->FkvszBeszerzes = QStringLiteral("466");
+  cfg.Specialis->KerekitesiNyereseg = QStringLiteral("969");
+  cfg.Specialis->KerekitesiVeszteseg = QStringLiteral("869");
+}
+
+std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
+{
+  // Each month has its own stream, so a month's plan does not hang on the size of another.
+  TRandom r(FSize.Seed * 1000003ULL + uint64_t(AMonth));
+  const QDate first(Year, AMonth, 1);
+  const int days = std::min(first.daysInMonth(), 28);
+  std::vector<TTervSzamla> plan;
+  const auto lines = [&](std::initializer_list<TKulcs> AKulcsok) {
+    std::vector<TTervSor> l;
+    const int n = 1 + r.Below(4);
+    for (int i = 0; i < n; ++i) {
+      const TKulcs k = *(AKulcsok.begin() + r.Below(int(AKulcsok.size())));
+      l.push_back({k, 100 * (1 + r.Below(500)), 1 + r.Below(9)});
+    }
+    return l;
+  };
+  std::vector<QDate> dates;
+  for (int i = 0; i < FSize.OutgoingPerMonth + FSize.IncomingPerMonth; ++i)
+    dates.push_back(first.addDays(r.Below(days)));
+  std::sort(dates.begin(), dates.end()); // invoices of a block go in date order
+  size_t d = 0;
+  for (int i = 0; i < FSize.OutgoingPerMonth; ++i) {
+    TTervSzamla s;
+    s.Kelte = dates[d++];
+    // every kind at least once a month: the first three are EU, export and a mixed one
+    const int kind = i < 3 ? i : r.Below(20);
+    if (kind == 0) {
+      s.Fajta = TSzamlaFajta::EU;
+      s.Partner = F->EUVevok[size_t(r.Below(int(F->EUVevok.size())))];
+      s.Sorok = lines({TKulcs::kEU});
+    } else if (kind == 1) {
+      s.Fajta = TSzamlaFajta::Export;
+      s.Partner = F->ExportVevok[size_t(r.Below(int(F->ExportVevok.size())))];
+      s.Sorok = lines({TKulcs::kExport});
+    } else {
+      s.Partner = F->Vevok[size_t(r.Below(int(F->Vevok.size())))];
+      s.Sorok = kind == 2 ? std::vector<TTervSor>{{TKulcs::k27, 1000, 1}, {TKulcs::k18, 2000, 2}, {TKulcs::k5, 300, 3},
+                                                  {TKulcs::kAAM, 400, 1}, {TKulcs::kTAM, 500, 1}}
+                          : lines({TKulcs::k27, TKulcs::k27, TKulcs::k27, TKulcs::k18, TKulcs::k5, TKulcs::kAAM,
+                                   TKulcs::kTAM});
+    }
+    plan.push_back(s);
+  }
+  for (int i = 0; i < FSize.IncomingPerMonth; ++i) {
+    TTervSzamla s;
+    s.Fajta = TSzamlaFajta::Bejovo;
+    s.Kelte = dates[d++];
+    s.Partner = F->Szallitok[size_t(r.Below(int(F->Szallitok.size())))];
+    s.Sorok = lines({TKulcs::k27, TKulcs::k27, TKulcs::k5});
+    plan.push_back(s);
+  }
+  // A storno of a domestic invoice of the month, dated on the month's last planned day.
+  TTervSzamla st;
+  st.Fajta = TSzamlaFajta::Storno;
+  st.Eredeti = 3 + r.Below(std::max(1, FSize.OutgoingPerMonth - 3));
+  st.Kelte = dates.back();
+  plan.push_back(st);
+  return plan;
+}
+
+void TScenarioYear::WriteMonth(int AMonth)
+{
+  const std::vector<TTervSzamla> plan = Plan(AMonth);
+  TKulcsOsszegek &expected = FExpected[AMonth];
+  std::vector<int> ids(plan.size(), 0);
+  const auto answer = [this](Tdm_SZAMLA &AM) {
+    AM.Dialogs.Confirm = [this](const QString &AText) {
+      Questions << AText;
+      return true;
+    };
+    AM.Dialogs.Message = [this](const QString &AText) { Questions << AText; };
+    AM.Dialogs.Alert = [this](const QString &ACaption, const QString &AText) { Questions << ACaption + u'|' + AText; };
+    AM.Today = [this] { return zef::TDateTime::FromQDate(F->Today); };
+  };
+  const auto field = [](Tdm_SZAMLA &AM, const char *AName) -> zef::TzefField & {
+    return AM.uds_Szamla()->FieldByName(QString::fromLatin1(AName));
+  };
+
+  SzamlaCreateParams = TSzamlaCreateParams();
+  auto out = std::make_unique<Tdm_SZAMLA>(&FController);
+  SzamlaCreateParams = TSzamlaCreateParams();
+  SzamlaCreateParams.Bejovo = true;
+  auto in = std::make_unique<Tdm_SZAMLA>(&FController);
+  SzamlaCreateParams = TSzamlaCreateParams();
+  answer(*out);
+  answer(*in);
+  out->Open();
+  in->Open();
+
+  for (size_t i = 0; i < plan.size(); ++i) {
+    const TTervSzamla &s = plan[i];
+    F->Today = s.Kelte;
+    if (s.Fajta == TSzamlaFajta::Storno) {
+      const TTervSzamla &e = plan[size_t(s.Eredeti)];
+      if (!out->uds_Szamla()->Locate(QStringLiteral("SZAMLA_ID"), Variant(ids[size_t(s.Eredeti)])))
+        throw std::runtime_error("the invoice to cancel is not in the module");
+      out->Sztorno(QStringLiteral("Hibás számla"));
+      ids[i] = field(*out, "SZAMLA_ID").AsInteger();
+      // A storno is issued on the day it is made (the database's date), whatever day the
+      // original bears: its VAT belongs to that month and its posting comes with it.
+      const QDate kelte = ValueOf(FController, QStringLiteral("select SZ_KELTE from SZAMLAK where SZAMLA_ID = %1")
+                                                   .arg(ids[i]))
+                              .AsDateTime()
+                              .ToQDate();
+      if (kelte.year() != Year)
+        throw std::runtime_error("the storno is dated outside the firm's year");
+      Currency brutto;
+      for (const TTervSor &l : e.Sorok) {
+        TOsszeg &o = FExpected[kelte.month()][{-1, F->Kulcs[l.Kulcs]}];
+        const Currency netto(l.Ar * l.Mennyiseg), afa(l.Ar * l.Mennyiseg * Rate(l.Kulcs) / 100);
+        o.Netto -= netto;
+        o.Afa -= afa;
+        brutto += netto + afa;
+      }
+      FStornok.push_back({kelte.month(), e.Partner, brutto});
+      ++FInvoiceCount;
+      continue;
+    }
+    const bool bejovo = s.Fajta == TSzamlaFajta::Bejovo;
+    Tdm_SZAMLA &m = bejovo ? *in : *out;
+    m.uds_Szamla()->Append();
+    field(m, "PARTNER_ID").SetAsInteger(s.Partner);
+    field(m, "PARTNERVALTOZAT_ID").SetAsInteger(0);
+    field(m, "PCIM_ID").SetAsInteger(F->Pcim[s.Partner]);
+    field(m, "PCIMVALTOZAT_ID").SetAsInteger(0);
+    if (s.Fajta == TSzamlaFajta::EU)
+      field(m, "SZAMLATIPUS_ID").SetAsInteger(2);
+    else if (s.Fajta == TSzamlaFajta::Export)
+      field(m, "SZAMLATIPUS_ID").SetAsInteger(3);
+    if (bejovo)
+      field(m, "SZAMLASZAM").SetAsString(QStringLiteral("B-%1-%2").arg(AMonth).arg(i));
+    m.PostSzamla(true, true);
+    const int irany = bejovo ? 1 : -1;
+    for (const TTervSor &l : s.Sorok) {
+      zef::TzefDataSet &t = *m.uds_TETELEK();
+      t.Append();
+      t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Áru"));
+      t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(F->Kulcs[l.Kulcs]);
+      t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(Currency(l.Mennyiseg));
+      t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(Currency(l.Ar));
+      t.Post();
+      TOsszeg &o = expected[{irany, F->Kulcs[l.Kulcs]}];
+      const Currency netto(l.Ar * l.Mennyiseg), afa(l.Ar * l.Mennyiseg * Rate(l.Kulcs) / 100);
+      o.Netto += netto;
+      o.Afa += afa;
+      if (!bejovo)
+        FVevoEgyenleg[s.Partner] += netto + afa;
+    }
+    m.PostSzamla(true, false);
+    QString info, message;
+    const TSzamlaCloseResult r = m.SzamlaLezar(info, message, nullptr);
+    if (r != TSzamlaCloseResult::scrSuccess && r != TSzamlaCloseResult::scrSuccessWarning)
+      throw std::runtime_error(QStringLiteral("invoice %1 of month %2 did not close: %3")
+                                   .arg(i)
+                                   .arg(AMonth)
+                                   .arg(message)
+                                   .toStdString());
+    ids[i] = field(m, "SZAMLA_ID").AsInteger();
+    ++FInvoiceCount;
+  }
+}
+
+void TScenarioYear::PostMonth(int AMonth)
+{
+  for (const TStorno &st : FStornok)
+    if (st.Month == AMonth)
+      FVevoEgyenleg[st.Partner] -= st.Brutto;
+  const QDate first(Year, AMonth, 1);
+  for (const int irany : {-1, 1}) {
+    TSzamlaFeladas p(&FController);
+    p.SetUzletievID(UzletievID);
+    p.SetNaploID(irany < 0 ? F->NaploVevo : F->NaploSzallito);
+    p.SetDatumTol(zef::TDateTime::FromQDate(first));
+    p.SetDatumIg(zef::TDateTime::FromQDate(first.addDays(first.daysInMonth() - 1)));
+    p.Irany = irany;
+    p.SzamlaTipus = 15;
+    p.AfaBontasLookup = nullptr;
+    p.IsKPFizmod = [](int AFizmod) { return AFizmod == 1; };
+    p.Execute();
+    zef::TzefMemTable &log = p.Log().DataSet();
+    for (log.First(); !log.Eof(); log.Next())
+      if (log.FieldByName(QStringLiteral("STATUS")).AsInteger() != int(TLogStatus::lsProcessed))
+        PostingProblems << log.FieldByName(QStringLiteral("UNIQUE_ID")).AsString() + QStringLiteral(": ") +
+                               log.FieldByName(QStringLiteral("INFO")).AsString();
+  }
+  // The month's pre-recorded entries become final, numbered in their journals.
+  QList<int> ids;
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(
+      QStringLiteral("select KONYVELES_ID from KONYVELESEK where UZLETIEV_ID = %1 and ELOROGZITES = 1 order by "
+                     "KONYVELES_ID")
+          .arg(UzletievID));
+  for (ds->First(); !ds->Eof(); ds->Next())
+    ids << ds->Fields(0).AsInteger();
+  Tbl_KONYVELES bl(TKonyvelesClass::kcElorogzites, &FController);
+  bl.CegID = FirmID;
+  bl.OnKonyvelesError = [this](Tbl_KONYVELES &, const QString &AText) { PostingProblems << AText; };
+  bl.SendEvent = [](const QString &) {};
+  if (!ids.isEmpty() && !bl.ElorogzitesKonyvel(ids))
+    PostingProblems << QStringLiteral("the final posting of month %1 was refused").arg(AMonth);
+}
+
+const TKulcsOsszegek &TScenarioYear::Expected(int AMonth) const
+{
+  static const TKulcsOsszegek none;
+  const auto it = FExpected.find(AMonth);
+  return it == FExpected.end() ? none : it->second;
+}
+
+TKulcsOsszegek TScenarioYear::Ledger(int AMonth) const
+{
+  // The one-sided lines with a VAT key of the final entries of the month's invoices: on a
+  // VAT account the VAT, else the net; an outgoing invoice's on the credit side, an
+  // incoming one's on the debit side count positive.
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
+      "select S.IRANY, T.AFAKULCS_ID, "
+      "sum(iif(A.AFATIPUS in (3, 4), 0, iif((S.IRANY < 0) = (T.K_FKVSZ is not null), 1, -1) * T.OSSZEG_KONYVEL)) as NETTO, "
+      "sum(iif(A.AFATIPUS in (3, 4), iif((S.IRANY < 0) = (T.K_FKVSZ is not null), 1, -1) * T.OSSZEG_KONYVEL, 0)) as AFA "
+      "from SZAMLAK S join FELADAS_SZAMLAK L on L.SZAMLA_ID = S.SZAMLA_ID "
+      "join KONYVELESEK K on K.KONYVELES_ID = L.KONYVELES_ID and K.ELOROGZITES = 0 "
+      "join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
+      "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
+      "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
+      "left join SZAMLATUKROK A on A.UZLETIEV_ID = K.UZLETIEV_ID and A.FOKONYVISZAMLA = coalesce(T.T_FKVSZ, T.K_FKVSZ) "
+      "where S.CEG_ID = %1 and extract(month from S.SZ_KELTE) = %2 and extract(year from S.SZ_KELTE) = %3 "
+      "and T.AFAKULCS_ID is not null and (T.T_FKVSZ is null or T.K_FKVSZ is null) group by 1, 2")
+                                                           .arg(FirmID)
+                                                           .arg(AMonth)
+                                                           .arg(Year));
+  TKulcsOsszegek l;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    l[{ds->Fields(0).AsInteger(), ds->Fields(1).AsInteger()}] = {ds->Fields(2).AsCurrency(), ds->Fields(3).AsCurrency()};
+  return l;
+}
+
+std::map<int, zef::Currency> TScenarioYear::ExpectedVevoEgyenleg() const
+{
+  std::map<int, zef::Currency> e;
+  for (const auto &[p, v] : FVevoEgyenleg)
+    if (v != Currency())
+      e[p] = v;
+  return e;
+}
+
+std::map<int, zef::Currency> TScenarioYear::LedgerVevoEgyenleg() const
+{
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
+      "select C.PARTNER_ID, sum(iif(T.T_FKVSZ = '311', T.OSSZEG_BASE, 0)) - sum(iif(T.K_FKVSZ = '311', "
+      "T.OSSZEG_BASE, 0)) as EGYENLEG from KONYVELESEK K "
+      "join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
+      "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
+      "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and '311' in (T.T_FKVSZ, T.K_FKVSZ) group by 1")
+                                                           .arg(UzletievID));
+  std::map<int, zef::Currency> l;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    if (ds->Fields(1).AsCurrency() != Currency())
+      l[ds->Fields(0).AsInteger()] = ds->Fields(1).AsCurrency();
+  return l;
+}
+
+} // namespace orvena::scenario

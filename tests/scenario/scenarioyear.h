@@ -1,0 +1,117 @@
+#pragma once
+// A small Hungarian trading firm's year, written through the program's own modules: a
+// seeded generator plans each month's documents (the same seed, the same year), the run
+// writes and closes them with the invoice module, posts them with the invoice posting and
+// makes the entries final with the ledger's business object. Beside the books it keeps
+// its own model of what they must hold, so a test or a benchmark can compare.
+#include "zef/common/currency.h"
+#include "zef/database/zefsqlcommonparams.h"
+#include "zef/database/zefsqlgroupedstore.h"
+#include "zef/database/zefcontrollersqlstoreexecutor.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace zef {
+class TzefDatabaseController;
+}
+class IFeladasConfigStore;
+
+namespace orvena::scenario {
+
+struct TScenarioSize
+{
+  int Months = 3;
+  int OutgoingPerMonth = 80;
+  int IncomingPerMonth = 20;
+  uint64_t Seed = 94;
+};
+
+// The kinds of VAT the generator writes; the database's key of each is looked up by rate
+// or kind, never assumed.
+enum class TKulcs { k27, k18, k5, kAAM, kTAM, kEU, kExport };
+
+// A document the generator planned: its kind, partner, date and lines.
+struct TTervSor
+{
+  TKulcs Kulcs = TKulcs::k27;
+  int Ar = 0;       // unit price, whole forints (a multiple of 100, so the VAT is whole)
+  int Mennyiseg = 1;
+};
+enum class TSzamlaFajta { Belfoldi, EU, Export, Bejovo, Storno };
+struct TTervSzamla
+{
+  TSzamlaFajta Fajta = TSzamlaFajta::Belfoldi;
+  int Partner = 0; // index into the firm's partners of the kind
+  QDate Kelte;
+  std::vector<TTervSor> Sorok;
+  int Eredeti = -1; // a storno: the index of the planned invoice it cancels
+};
+
+// What one VAT key must hold in a month: net and VAT.
+struct TOsszeg
+{
+  zef::Currency Netto, Afa;
+  bool operator==(const TOsszeg &) const = default;
+};
+// Direction (-1 outgoing, 1 incoming) and database VAT key.
+using TKulcsOsszegek = std::map<std::pair<int, int>, TOsszeg>;
+
+class TScenarioYear
+{
+public:
+  TScenarioYear(zef::TzefDatabaseController &AController, TScenarioSize ASize);
+  ~TScenarioYear();
+  TScenarioYear(const TScenarioYear &) = delete;
+  TScenarioYear &operator=(const TScenarioYear &) = delete;
+
+  // The demo firm's chart, journals and registers, the firm's partners, the posting
+  // settings of the year. Throws when the database lacks what the year needs.
+  void SetUp();
+  // The generator's plan of a month (1-based), the same for the same seed.
+  std::vector<TTervSzamla> Plan(int AMonth) const;
+  // Writes and closes the month's invoices, stornos included (a storno bears the day it
+  // is made on, so it may belong to a later month).
+  void WriteMonth(int AMonth);
+  // Posts the month's closed invoices (outgoing and incoming, each to its journal) and
+  // makes the entries final. What the posting run logged as an error or warning is kept
+  // in PostingProblems.
+  void PostMonth(int AMonth);
+
+  // The model: per direction and VAT key, what the month's documents hold.
+  const TKulcsOsszegek &Expected(int AMonth) const;
+  // The same figures read from the final ledger lines of the month's posted invoices.
+  TKulcsOsszegek Ledger(int AMonth) const;
+  // The model's customer balance (gross billed minus cancelled) per partner id.
+  std::map<int, zef::Currency> ExpectedVevoEgyenleg() const;
+  // The ledger's balance of the customers' account per partner id (final entries).
+  std::map<int, zef::Currency> LedgerVevoEgyenleg() const;
+
+  int InvoiceCount() const { return FInvoiceCount; }
+  QStringList PostingProblems; // "document: text" of each error or warning of a run
+  QStringList Questions;       // what the modules asked or told (answered yes)
+  int FirmID = 0, UzletievID = 0, Year = 0;
+
+private:
+  struct TPrivate;
+  std::unique_ptr<TPrivate> F;
+  zef::TzefDatabaseController &FController;
+  TScenarioSize FSize;
+  int FInvoiceCount = 0;
+  std::map<int, TKulcsOsszegek> FExpected;
+  std::map<int, zef::Currency> FVevoEgyenleg; // of the posted months
+  struct TStorno
+  {
+    int Month, Partner;
+    zef::Currency Brutto;
+  };
+  std::vector<TStorno> FStornok;
+};
+
+} // namespace orvena::scenario
