@@ -5,6 +5,7 @@
 #include "support/consistencychecks.h"
 #include "support/fbtestdatabase.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using orvena::scenario::TScenarioSize;
@@ -54,6 +55,13 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     checkBooks(today.month());
   }
   EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 1));
+  // ORVENA_SCENARIO_KEEP names a file the quarter's database is copied to (for
+  // orvena_consistency or a look with isql-fb).
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCENARIO_KEEP"); !keep.isEmpty()) {
+    c.reset();
+    QFile::remove(keep);
+    EXPECT_TRUE(QFile::copy(db.Path(), keep)) << keep.toStdString();
+  }
 }
 
 // The same seed plans the same year on another database; another seed another year.
