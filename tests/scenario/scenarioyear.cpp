@@ -15,6 +15,7 @@
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <stdexcept>
 
@@ -332,6 +333,9 @@ void TScenarioYear::WriteMonth(int AMonth)
   out->Open();
   in->Open();
 
+  QElapsedTimer all, closing;
+  all.start();
+  qint64 closingMs = 0;
   for (size_t i = 0; i < plan.size(); ++i) {
     const TTervSzamla &s = plan[i];
     F->Today = s.Kelte;
@@ -339,7 +343,9 @@ void TScenarioYear::WriteMonth(int AMonth)
       const TTervSzamla &e = plan[size_t(s.Eredeti)];
       if (!out->uds_Szamla()->Locate(QStringLiteral("SZAMLA_ID"), Variant(ids[size_t(s.Eredeti)])))
         throw std::runtime_error("the invoice to cancel is not in the module");
+      closing.start();
       out->Sztorno(QStringLiteral("Hibás számla"));
+      closingMs += closing.elapsed();
       ids[i] = field(*out, "SZAMLA_ID").AsInteger();
       // A storno is issued on the day it is made (the database's date), whatever day the
       // original bears: its VAT belongs to that month and its posting comes with it.
@@ -393,7 +399,9 @@ void TScenarioYear::WriteMonth(int AMonth)
     }
     m.PostSzamla(true, false);
     QString info, message;
+    closing.start();
     const TSzamlaCloseResult r = m.SzamlaLezar(info, message, nullptr);
+    closingMs += closing.elapsed();
     if (r != TSzamlaCloseResult::scrSuccess && r != TSzamlaCloseResult::scrSuccessWarning)
       throw std::runtime_error(QStringLiteral("invoice %1 of month %2 did not close: %3")
                                    .arg(i)
@@ -403,6 +411,10 @@ void TScenarioYear::WriteMonth(int AMonth)
     ids[i] = field(m, "SZAMLA_ID").AsInteger();
     ++FInvoiceCount;
   }
+  if (OnStep) {
+    OnStep(QStringLiteral("írás"), AMonth, all.elapsed() - closingMs);
+    OnStep(QStringLiteral("lezárás"), AMonth, closingMs);
+  }
 }
 
 void TScenarioYear::PostMonth(int AMonth)
@@ -411,6 +423,8 @@ void TScenarioYear::PostMonth(int AMonth)
     if (st.Month == AMonth)
       FVevoEgyenleg[st.Partner] -= st.Brutto;
   const QDate first(Year, AMonth, 1);
+  QElapsedTimer t;
+  t.start();
   for (const int irany : {-1, 1}) {
     TSzamlaFeladas p(&FController);
     p.SetUzletievID(UzletievID);
@@ -428,6 +442,8 @@ void TScenarioYear::PostMonth(int AMonth)
         PostingProblems << log.FieldByName(QStringLiteral("UNIQUE_ID")).AsString() + QStringLiteral(": ") +
                                log.FieldByName(QStringLiteral("INFO")).AsString();
   }
+  if (OnStep)
+    OnStep(QStringLiteral("feladás"), AMonth, t.restart());
   // The month's pre-recorded entries become final, numbered in their journals.
   QList<int> ids;
   zef::TzefDataSetPtr ds = FController.ExecSQLResult(
@@ -442,6 +458,8 @@ void TScenarioYear::PostMonth(int AMonth)
   bl.SendEvent = [](const QString &) {};
   if (!ids.isEmpty() && !bl.ElorogzitesKonyvel(ids))
     PostingProblems << QStringLiteral("the final posting of month %1 was refused").arg(AMonth);
+  if (OnStep)
+    OnStep(QStringLiteral("véglegesítés"), AMonth, t.elapsed());
 }
 
 const TKulcsOsszegek &TScenarioYear::Expected(int AMonth) const

@@ -94,6 +94,9 @@ public:
   std::map<int, zef::Currency> LedgerVevoEgyenleg() const;
 
   int InvoiceCount() const { return FInvoiceCount; }
+  // Told the time of each step of a month ("írás", "lezárás", "feladás", "véglegesítés")
+  // in milliseconds, for the benchmark.
+  std::function<void(const QString &AStep, int AMonth, qint64 AMs)> OnStep;
   QStringList PostingProblems; // "document: text" of each error or warning of a run
   QStringList Questions;       // what the modules asked or told (answered yes)
   int FirmID = 0, UzletievID = 0, Year = 0;
