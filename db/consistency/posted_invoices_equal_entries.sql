@@ -1,5 +1,5 @@
-/* A posted invoice's entry holds, per VAT key, the invoice's net and VAT in the invoice's
-   currency. Counted are the entry's one-sided lines that carry the key: on a VAT account
+/* A posted invoice's entry holds, per VAT key, the net and VAT of the invoice's own lines (a
+   correction's listed lines of the original are not its own) in the invoice's currency. Counted are the entry's one-sided lines that carry the key: on a VAT account
    (chart VAT type 3 or 4) the VAT, elsewhere the net; an outgoing invoice's credits and an
    incoming one's debits count positive (a storno's negative amounts come out negative).
    The two-sided lines of reverse-charge VAT and the keyless partner and rounding lines are
@@ -9,7 +9,7 @@ select X.SZAMLA_ID, X.AFAKULCS_ID, sum(X.NETTO) as NETTO_ELTERES, sum(X.AFA) as 
 from (select S.SZAMLA_ID, T.AFAKULCS_ID, T.NETTO, T.AFA
       from SZAMLAK S
       join FELADAS_SZAMLAK L on L.SZAMLA_ID = S.SZAMLA_ID
-      join SZAMLATETELEK T on T.SZAMLA_ID = S.SZAMLA_ID
+      join SZAMLATETELEK T on T.SZAMLA_ID = S.SZAMLA_ID and T.SAJAT = 1
       union all
       select S.SZAMLA_ID, T.AFAKULCS_ID,
              iif(A.AFATIPUS in (3, 4), 0, iif((S.IRANY < 0) = (T.K_FKVSZ is not null), -1, 1) * T.OSSZEG_KONYVEL),

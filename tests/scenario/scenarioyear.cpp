@@ -175,6 +175,13 @@ void TScenarioYear::SetUp()
                            "'Németország', 1) matching (ORSZAG_KOD)"));
   c.ExecSQL(QStringLiteral("update or insert into ORSZAGOK (ORSZAG_ID, ORSZAG_KOD, MEGNEVEZES, EU) values (840, 'US', "
                            "'Amerikai Egyesült Államok', 0) matching (ORSZAG_KOD)"));
+  // The central bank's euro rates of the year, one a week, as the rate download stores them.
+  for (QDate d(Year, 1, 1); d.year() == Year; d = d.addDays(7))
+    c.ExecSQL(QStringLiteral("update or insert into ARFOLYAMOK (CEG_ID, PENZNEM_ID, DATUM, DEVKER_ID, ARFOLYAM) values "
+                             "(:CEG, 2, :D, 0, :A) matching (CEG_ID, PENZNEM_ID, DATUM, DEVKER_ID)"),
+              {QStringLiteral("CEG"), QStringLiteral("D"), QStringLiteral("A")},
+              {Variant(FirmID), Variant(zef::TDateTime::FromQDate(d)),
+               Variant(Currency::FromRaw(3900000 + 10000 * (d.dayOfYear() % 37) + 1234))});
   TAFA::CreateSzamlatipusAfakulcsok();
   Tdm_PENZNEMCACHE::SetCache(std::make_unique<Tdm_PENZNEMCACHE>(&c, &F->Params, nullptr));
 
@@ -191,13 +198,13 @@ void TScenarioYear::SetUp()
   F->Kulcs[TKulcs::kEU] = key(QStringLiteral("KULCS = 0 and SZAMLATIPUS_BIN = 2"));
   F->Kulcs[TKulcs::kExport] = key(QStringLiteral("KULCS = 0 and SZAMLATIPUS_BIN = 4"));
 
-  // The firm's partners: domestic customers (companies and private persons), EU and
+  // The firm's partners (without accounts of their own: the posting settings give the
+  // forint and the foreign-currency customer and supplier accounts): domestic customers (companies and private persons), EU and
   // non-EU customers ("other organisations" to the tax rules), domestic suppliers.
   const auto partner = [&](const QString &ANev, const QString &AAdoszam, int AOrszag, bool ASzallito, bool AMagan) {
     const int id = int(c.GetNextGeneratorValue(QStringLiteral("GEN_PARTNER_ID")));
     c.ExecSQL(QStringLiteral("insert into PARTNEREK (PARTNER_ID, CEG_ID, PTYPE, NEV, ADOSZAM, EUADOSZAM, JELLEG, "
-                             "FKVSZ_VEVO, FKVSZ_SZALLITO, ADOSZAM_IDEGEN) values (:ID, :CEG, :PT, :NEV, :ASZ, :EU, :J, '311', '454', "
-                             ":IDEGEN)"),
+                             "ADOSZAM_IDEGEN) values (:ID, :CEG, :PT, :NEV, :ASZ, :EU, :J, :IDEGEN)"),
               {QStringLiteral("ID"), QStringLiteral("CEG"), QStringLiteral("PT"), QStringLiteral("NEV"),
                QStringLiteral("ASZ"), QStringLiteral("EU"), QStringLiteral("J"), QStringLiteral("IDEGEN")},
               {Variant(id), Variant(FirmID), Variant(ASzallito ? 2 : 1), Variant(ANev),
@@ -260,30 +267,39 @@ std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
     }
     return l;
   };
+  const auto pick = [&](const std::vector<int> &AFrom) { return AFrom[size_t(r.Below(int(AFrom.size())))]; };
   std::vector<QDate> dates;
   for (int i = 0; i < FSize.OutgoingPerMonth + FSize.IncomingPerMonth; ++i)
     dates.push_back(first.addDays(r.Below(days)));
   std::sort(dates.begin(), dates.end()); // invoices of a block go in date order
   size_t d = 0;
+  const TKulcs belfoldi[] = {TKulcs::k27, TKulcs::k27, TKulcs::k27, TKulcs::k18, TKulcs::k5, TKulcs::kAAM, TKulcs::kTAM};
   for (int i = 0; i < FSize.OutgoingPerMonth; ++i) {
     TTervSzamla s;
     s.Kelte = dates[d++];
-    // every kind at least once a month: the first three are EU, export and a mixed one
-    const int kind = i < 3 ? i : r.Below(20);
+    // every kind at least once a month: the first four are EU, export, a euro invoice
+    // and one with every domestic key
+    const int kind = i < 4 ? i : r.Below(25);
     if (kind == 0) {
       s.Fajta = TSzamlaFajta::EU;
-      s.Partner = F->EUVevok[size_t(r.Below(int(F->EUVevok.size())))];
+      s.Partner = pick(F->EUVevok);
       s.Sorok = lines({TKulcs::kEU});
     } else if (kind == 1) {
       s.Fajta = TSzamlaFajta::Export;
-      s.Partner = F->ExportVevok[size_t(r.Below(int(F->ExportVevok.size())))];
+      s.Partner = pick(F->ExportVevok);
       s.Sorok = lines({TKulcs::kExport});
+    } else if (kind == 2 || kind == 24) {
+      s.Fajta = TSzamlaFajta::Euro;
+      s.Partner = pick(F->Vevok);
+      s.Sorok = lines({TKulcs::k27});
     } else {
-      s.Partner = F->Vevok[size_t(r.Below(int(F->Vevok.size())))];
-      s.Sorok = kind == 2 ? std::vector<TTervSor>{{TKulcs::k27, 1000, 1}, {TKulcs::k18, 2000, 2}, {TKulcs::k5, 300, 3},
-                                                  {TKulcs::kAAM, 400, 1}, {TKulcs::kTAM, 500, 1}}
-                          : lines({TKulcs::k27, TKulcs::k27, TKulcs::k27, TKulcs::k18, TKulcs::k5, TKulcs::kAAM,
-                                   TKulcs::kTAM});
+      s.Partner = pick(F->Vevok);
+      if (kind == 3)
+        s.Sorok = {{TKulcs::k27, 1000, 1}, {TKulcs::k18, 2000, 2}, {TKulcs::k5, 300, 3}, {TKulcs::kAAM, 400, 1},
+                   {TKulcs::kTAM, 500, 1}};
+      else
+        for (int n = 1 + r.Below(4); n > 0; --n)
+          s.Sorok.push_back({belfoldi[r.Below(7)], 100 * (1 + r.Below(500)), 1 + r.Below(9)});
     }
     plan.push_back(s);
   }
@@ -291,23 +307,39 @@ std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
     TTervSzamla s;
     s.Fajta = TSzamlaFajta::Bejovo;
     s.Kelte = dates[d++];
-    s.Partner = F->Szallitok[size_t(r.Below(int(F->Szallitok.size())))];
+    s.Partner = pick(F->Szallitok);
     s.Sorok = lines({TKulcs::k27, TKulcs::k27, TKulcs::k5});
     plan.push_back(s);
   }
-  // A storno of a domestic invoice of the month, dated on the month's last planned day.
-  TTervSzamla st;
-  st.Fajta = TSzamlaFajta::Storno;
-  st.Eredeti = 3 + r.Below(std::max(1, FSize.OutgoingPerMonth - 3));
-  st.Kelte = dates.back();
-  plan.push_back(st);
+  // A storno and a correction (its first line taken back) of two domestic forint invoices
+  // of the month.
+  const int elso = 4, db = std::max(1, FSize.OutgoingPerMonth - elso);
+  int storno = elso + r.Below(db), helyesbitett = elso + r.Below(db);
+  const auto forint = [&](int &AIdx) {
+    for (int n = 0; n < db && plan[size_t(AIdx)].Fajta != TSzamlaFajta::Belfoldi; ++n)
+      AIdx = elso + (AIdx - elso + 1) % db;
+  };
+  forint(storno);
+  if (helyesbitett == storno)
+    helyesbitett = elso + (helyesbitett - elso + 1) % db;
+  forint(helyesbitett);
+  for (const auto &[fajta, idx] : {std::pair{TSzamlaFajta::Storno, storno}, {TSzamlaFajta::Helyesbito, helyesbitett}}) {
+    if (idx >= FSize.OutgoingPerMonth || plan[size_t(idx)].Fajta != TSzamlaFajta::Belfoldi ||
+        (fajta == TSzamlaFajta::Helyesbito && idx == storno))
+      continue;
+    TTervSzamla s;
+    s.Fajta = fajta;
+    s.Eredeti = idx;
+    s.Partner = plan[size_t(idx)].Partner;
+    s.Kelte = dates.back();
+    plan.push_back(s);
+  }
   return plan;
 }
 
 void TScenarioYear::WriteMonth(int AMonth)
 {
   const std::vector<TTervSzamla> plan = Plan(AMonth);
-  TKulcsOsszegek &expected = FExpected[AMonth];
   std::vector<int> ids(plan.size(), 0);
   const auto answer = [this](Tdm_SZAMLA &AM) {
     AM.Dialogs.Confirm = [this](const QString &AText) {
@@ -320,6 +352,21 @@ void TScenarioYear::WriteMonth(int AMonth)
   };
   const auto field = [](Tdm_SZAMLA &AM, const char *AName) -> zef::TzefField & {
     return AM.uds_Szamla()->FieldByName(QString::fromLatin1(AName));
+  };
+  const auto close = [&](Tdm_SZAMLA &AM, size_t AIdx) {
+    QString info, message;
+    const TSzamlaCloseResult r = AM.SzamlaLezar(info, message, nullptr);
+    if (r != TSzamlaCloseResult::scrSuccess && r != TSzamlaCloseResult::scrSuccessWarning)
+      throw std::runtime_error(
+          QStringLiteral("invoice %1 of month %2 did not close: %3").arg(AIdx).arg(AMonth).arg(message).toStdString());
+  };
+  // What a line adds to the model: net and VAT of its key, in its invoice's currency.
+  const auto count = [&](int AMonthOf, int AIrany, int APenznem, const TTervSor &ALine, int ASign) {
+    TOsszeg &o = FExpected[AMonthOf][{AIrany, F->Kulcs[ALine.Kulcs], APenznem}];
+    const Currency netto(ASign * ALine.Ar * ALine.Mennyiseg), afa(ASign * ALine.Ar * ALine.Mennyiseg * Rate(ALine.Kulcs) / 100);
+    o.Netto += netto;
+    o.Afa += afa;
+    return netto + afa;
   };
 
   SzamlaCreateParams = TSzamlaCreateParams();
@@ -339,35 +386,48 @@ void TScenarioYear::WriteMonth(int AMonth)
   for (size_t i = 0; i < plan.size(); ++i) {
     const TTervSzamla &s = plan[i];
     F->Today = s.Kelte;
-    if (s.Fajta == TSzamlaFajta::Storno) {
+    if (s.Fajta == TSzamlaFajta::Storno || s.Fajta == TSzamlaFajta::Helyesbito) {
       const TTervSzamla &e = plan[size_t(s.Eredeti)];
       if (!out->uds_Szamla()->Locate(QStringLiteral("SZAMLA_ID"), Variant(ids[size_t(s.Eredeti)])))
-        throw std::runtime_error("the invoice to cancel is not in the module");
+        throw std::runtime_error("the invoice to cancel or correct is not in the module");
       closing.start();
-      out->Sztorno(QStringLiteral("Hibás számla"));
-      closingMs += closing.elapsed();
-      ids[i] = field(*out, "SZAMLA_ID").AsInteger();
-      // A storno is issued on the day it is made (the database's date), whatever day the
-      // original bears: its VAT belongs to that month and its posting comes with it.
-      const QDate kelte = ValueOf(FController, QStringLiteral("select SZ_KELTE from SZAMLAK where SZAMLA_ID = %1")
-                                                   .arg(ids[i]))
-                              .AsDateTime()
-                              .ToQDate();
-      if (kelte.year() != Year)
-        throw std::runtime_error("the storno is dated outside the firm's year");
-      Currency brutto;
-      for (const TTervSor &l : e.Sorok) {
-        TOsszeg &o = FExpected[kelte.month()][{-1, F->Kulcs[l.Kulcs]}];
-        const Currency netto(l.Ar * l.Mennyiseg), afa(l.Ar * l.Mennyiseg * Rate(l.Kulcs) / 100);
-        o.Netto -= netto;
-        o.Afa -= afa;
-        brutto += netto + afa;
+      std::vector<TTervSor> vissza; // the lines taken back
+      if (s.Fajta == TSzamlaFajta::Storno) {
+        out->Sztorno(QStringLiteral("Hibás számla"));
+        ids[i] = field(*out, "SZAMLA_ID").AsInteger();
+        vissza = e.Sorok;
+      } else {
+        // The correction lists the original's lines; the first is taken back as the
+        // invoice window does it.
+        out->Helyesbitoszamla(ids[i]);
+        FController.ExecSQL(QStringLiteral("select OUT_SZAMLATETEL_ID from SP_HELYESBITOTETEL_MOD((select first 1 "
+                                           "SZAMLATETEL_ID from SZAMLATETELEK where SZAMLA_ID = %1 and SAJAT = 0 order by "
+                                           "SZAMLATETEL_ID), 1)")
+                                .arg(ids[i]));
+        out->uds_Szamla()->Locate(QStringLiteral("SZAMLA_ID"), Variant(ids[i]));
+        out->uds_Szamla()->RefreshRecord();
+        close(*out, i);
+        vissza = {e.Sorok.front()};
       }
-      FStornok.push_back({kelte.month(), e.Partner, brutto});
+      closingMs += closing.elapsed();
+      // A storno or correction is issued on the day it is made (the database's date),
+      // whatever day the original bears: its VAT belongs to that month and its posting
+      // comes with it.
+      const QDate kelte =
+          ValueOf(FController, QStringLiteral("select SZ_KELTE from SZAMLAK where SZAMLA_ID = %1").arg(ids[i]))
+              .AsDateTime()
+              .ToQDate();
+      if (kelte.year() != Year)
+        throw std::runtime_error("a storno or correction is dated outside the firm's year");
+      Currency brutto;
+      for (const TTervSor &l : vissza)
+        brutto += count(kelte.month(), -1, 1, l, -1);
+      FVevoValtozasok.push_back({kelte.month(), {QStringLiteral("311"), e.Partner}, brutto});
       ++FInvoiceCount;
       continue;
     }
     const bool bejovo = s.Fajta == TSzamlaFajta::Bejovo;
+    const int penznem = s.Fajta == TSzamlaFajta::Euro ? 2 : 1;
     Tdm_SZAMLA &m = bejovo ? *in : *out;
     m.uds_Szamla()->Append();
     field(m, "PARTNER_ID").SetAsInteger(s.Partner);
@@ -378,10 +438,21 @@ void TScenarioYear::WriteMonth(int AMonth)
       field(m, "SZAMLATIPUS_ID").SetAsInteger(2);
     else if (s.Fajta == TSzamlaFajta::Export)
       field(m, "SZAMLATIPUS_ID").SetAsInteger(3);
+    if (penznem != 1) {
+      // The day's rate of the firm, as the invoice window offers it.
+      field(m, "PENZNEM_ID").SetAsInteger(penznem);
+      field(m, "TETELTIZEDES").SetAsInteger(2);
+      field(m, "ARFOLYAM").SetValue(ValueOf(FController, QStringLiteral("select OUT_ARFOLYAM from "
+                                                                         "SP_ARFOLYAM_GET_EXT(%1, %2, '%3', 0)")
+                                                             .arg(FirmID)
+                                                             .arg(penznem)
+                                                             .arg(s.Kelte.toString(Qt::ISODate))));
+    }
     if (bejovo)
       field(m, "SZAMLASZAM").SetAsString(QStringLiteral("B-%1-%2").arg(AMonth).arg(i));
     m.PostSzamla(true, true);
     const int irany = bejovo ? 1 : -1;
+    Currency brutto;
     for (const TTervSor &l : s.Sorok) {
       zef::TzefDataSet &t = *m.uds_TETELEK();
       t.Append();
@@ -390,24 +461,14 @@ void TScenarioYear::WriteMonth(int AMonth)
       t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(Currency(l.Mennyiseg));
       t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(Currency(l.Ar));
       t.Post();
-      TOsszeg &o = expected[{irany, F->Kulcs[l.Kulcs]}];
-      const Currency netto(l.Ar * l.Mennyiseg), afa(l.Ar * l.Mennyiseg * Rate(l.Kulcs) / 100);
-      o.Netto += netto;
-      o.Afa += afa;
-      if (!bejovo)
-        FVevoEgyenleg[s.Partner] += netto + afa;
+      brutto += count(AMonth, irany, penznem, l, 1);
     }
     m.PostSzamla(true, false);
-    QString info, message;
     closing.start();
-    const TSzamlaCloseResult r = m.SzamlaLezar(info, message, nullptr);
+    close(m, i);
     closingMs += closing.elapsed();
-    if (r != TSzamlaCloseResult::scrSuccess && r != TSzamlaCloseResult::scrSuccessWarning)
-      throw std::runtime_error(QStringLiteral("invoice %1 of month %2 did not close: %3")
-                                   .arg(i)
-                                   .arg(AMonth)
-                                   .arg(message)
-                                   .toStdString());
+    if (!bejovo)
+      FVevoValtozasok.push_back({AMonth, {penznem == 1 ? QStringLiteral("311") : QStringLiteral("312"), s.Partner}, brutto});
     ids[i] = field(m, "SZAMLA_ID").AsInteger();
     ++FInvoiceCount;
   }
@@ -419,9 +480,9 @@ void TScenarioYear::WriteMonth(int AMonth)
 
 void TScenarioYear::PostMonth(int AMonth)
 {
-  for (const TStorno &st : FStornok)
+  for (const TVevoValtozas &st : FVevoValtozasok)
     if (st.Month == AMonth)
-      FVevoEgyenleg[st.Partner] -= st.Brutto;
+      FVevoEgyenleg[st.Vevo] += st.Brutto;
   const QDate first(Year, AMonth, 1);
   QElapsedTimer t;
   t.start();
@@ -475,7 +536,7 @@ TKulcsOsszegek TScenarioYear::Ledger(int AMonth) const
   // VAT account the VAT, else the net; an outgoing invoice's on the credit side, an
   // incoming one's on the debit side count positive.
   zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
-      "select S.IRANY, T.AFAKULCS_ID, "
+      "select S.IRANY, T.AFAKULCS_ID, S.PENZNEM_ID, "
       "sum(iif(A.AFATIPUS in (3, 4), 0, iif((S.IRANY < 0) = (T.K_FKVSZ is not null), 1, -1) * T.OSSZEG_KONYVEL)) as NETTO, "
       "sum(iif(A.AFATIPUS in (3, 4), iif((S.IRANY < 0) = (T.K_FKVSZ is not null), 1, -1) * T.OSSZEG_KONYVEL, 0)) as AFA "
       "from SZAMLAK S join FELADAS_SZAMLAK L on L.SZAMLA_ID = S.SZAMLA_ID "
@@ -485,39 +546,42 @@ TKulcsOsszegek TScenarioYear::Ledger(int AMonth) const
       "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
       "left join SZAMLATUKROK A on A.UZLETIEV_ID = K.UZLETIEV_ID and A.FOKONYVISZAMLA = coalesce(T.T_FKVSZ, T.K_FKVSZ) "
       "where S.CEG_ID = %1 and extract(month from S.SZ_KELTE) = %2 and extract(year from S.SZ_KELTE) = %3 "
-      "and T.AFAKULCS_ID is not null and (T.T_FKVSZ is null or T.K_FKVSZ is null) group by 1, 2")
+      "and T.AFAKULCS_ID is not null and (T.T_FKVSZ is null or T.K_FKVSZ is null) group by 1, 2, 3")
                                                            .arg(FirmID)
                                                            .arg(AMonth)
                                                            .arg(Year));
   TKulcsOsszegek l;
   for (ds->First(); !ds->Eof(); ds->Next())
-    l[{ds->Fields(0).AsInteger(), ds->Fields(1).AsInteger()}] = {ds->Fields(2).AsCurrency(), ds->Fields(3).AsCurrency()};
+    l[{ds->Fields(0).AsInteger(), ds->Fields(1).AsInteger(), ds->Fields(2).AsInteger()}] = {ds->Fields(3).AsCurrency(),
+                                                                                         ds->Fields(4).AsCurrency()};
   return l;
 }
 
-std::map<int, zef::Currency> TScenarioYear::ExpectedVevoEgyenleg() const
+std::map<std::pair<QString, int>, zef::Currency> TScenarioYear::ExpectedVevoEgyenleg() const
 {
-  std::map<int, zef::Currency> e;
+  std::map<std::pair<QString, int>, zef::Currency> e;
   for (const auto &[p, v] : FVevoEgyenleg)
     if (v != Currency())
       e[p] = v;
   return e;
 }
 
-std::map<int, zef::Currency> TScenarioYear::LedgerVevoEgyenleg() const
+std::map<std::pair<QString, int>, zef::Currency> TScenarioYear::LedgerVevoEgyenleg() const
 {
+  // In the account's currency: the entry amount of the customer lines.
   zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
-      "select C.PARTNER_ID, sum(iif(T.T_FKVSZ = '311', T.OSSZEG_BASE, 0)) - sum(iif(T.K_FKVSZ = '311', "
-      "T.OSSZEG_BASE, 0)) as EGYENLEG from KONYVELESEK K "
+      "select X.FKVSZ, X.PARTNER_ID, sum(X.OSSZEG) as EGYENLEG from (select coalesce(T.T_FKVSZ, T.K_FKVSZ) as FKVSZ, "
+      "C.PARTNER_ID, iif(T.T_FKVSZ is null, -1, 1) * T.OSSZEG_KONYVEL as OSSZEG from KONYVELESEK K "
       "join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
       "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
       "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
-      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and '311' in (T.T_FKVSZ, T.K_FKVSZ) group by 1")
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and (T.T_FKVSZ in ('311', '312') or T.K_FKVSZ in ('311', "
+      "'312'))) X group by 1, 2")
                                                            .arg(UzletievID));
-  std::map<int, zef::Currency> l;
+  std::map<std::pair<QString, int>, zef::Currency> l;
   for (ds->First(); !ds->Eof(); ds->Next())
-    if (ds->Fields(1).AsCurrency() != Currency())
-      l[ds->Fields(0).AsInteger()] = ds->Fields(1).AsCurrency();
+    if (ds->Fields(2).AsCurrency() != Currency())
+      l[{ds->Fields(0).AsString().trimmed(), ds->Fields(1).AsInteger()}] = ds->Fields(2).AsCurrency();
   return l;
 }
 

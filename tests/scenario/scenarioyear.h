@@ -10,6 +10,7 @@
 #include "zef/database/zefcontrollersqlstoreexecutor.h"
 
 #include <QDate>
+#include <tuple>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -44,14 +45,14 @@ struct TTervSor
   int Ar = 0;       // unit price, whole forints (a multiple of 100, so the VAT is whole)
   int Mennyiseg = 1;
 };
-enum class TSzamlaFajta { Belfoldi, EU, Export, Bejovo, Storno };
+enum class TSzamlaFajta { Belfoldi, EU, Export, Euro, Bejovo, Storno, Helyesbito };
 struct TTervSzamla
 {
   TSzamlaFajta Fajta = TSzamlaFajta::Belfoldi;
   int Partner = 0; // index into the firm's partners of the kind
   QDate Kelte;
   std::vector<TTervSor> Sorok;
-  int Eredeti = -1; // a storno: the index of the planned invoice it cancels
+  int Eredeti = -1; // a storno or correction: the index of the planned invoice it cancels or corrects
 };
 
 // What one VAT key must hold in a month: net and VAT.
@@ -60,8 +61,8 @@ struct TOsszeg
   zef::Currency Netto, Afa;
   bool operator==(const TOsszeg &) const = default;
 };
-// Direction (-1 outgoing, 1 incoming) and database VAT key.
-using TKulcsOsszegek = std::map<std::pair<int, int>, TOsszeg>;
+// Direction (-1 outgoing, 1 incoming), database VAT key and currency (1 forint, 2 euro).
+using TKulcsOsszegek = std::map<std::tuple<int, int, int>, TOsszeg>;
 
 class TScenarioYear
 {
@@ -88,10 +89,11 @@ public:
   const TKulcsOsszegek &Expected(int AMonth) const;
   // The same figures read from the final ledger lines of the month's posted invoices.
   TKulcsOsszegek Ledger(int AMonth) const;
-  // The model's customer balance (gross billed minus cancelled) per partner id.
-  std::map<int, zef::Currency> ExpectedVevoEgyenleg() const;
-  // The ledger's balance of the customers' account per partner id (final entries).
-  std::map<int, zef::Currency> LedgerVevoEgyenleg() const;
+  // The model's customer balance (gross billed minus cancelled and corrected) per
+  // customers' account ("311" forint, "312" euro, in the account's currency) and partner.
+  std::map<std::pair<QString, int>, zef::Currency> ExpectedVevoEgyenleg() const;
+  // The ledger's balances of those accounts per partner (final entries).
+  std::map<std::pair<QString, int>, zef::Currency> LedgerVevoEgyenleg() const;
 
   int InvoiceCount() const { return FInvoiceCount; }
   // Told the time of each step of a month ("írás", "lezárás", "feladás", "véglegesítés")
@@ -108,13 +110,15 @@ private:
   TScenarioSize FSize;
   int FInvoiceCount = 0;
   std::map<int, TKulcsOsszegek> FExpected;
-  std::map<int, zef::Currency> FVevoEgyenleg; // of the posted months
-  struct TStorno
+  std::map<std::pair<QString, int>, zef::Currency> FVevoEgyenleg; // of the posted months
+  // What a document adds to a customer's balance once the month of its date is posted.
+  struct TVevoValtozas
   {
-    int Month, Partner;
+    int Month;
+    std::pair<QString, int> Vevo;
     zef::Currency Brutto;
   };
-  std::vector<TStorno> FStornok;
+  std::vector<TVevoValtozas> FVevoValtozasok;
 };
 
 } // namespace orvena::scenario

@@ -17,8 +17,16 @@ std::string Describe(const orvena::scenario::TKulcsOsszegek &AO)
 {
   std::string s;
   for (const auto &[k, v] : AO)
-    s += (k.first < 0 ? "out " : "in ") + std::to_string(k.second) + ": " + v.Netto.ToString().toStdString() + " / " +
-         v.Afa.ToString().toStdString() + "\n";
+    s += (std::get<0>(k) < 0 ? "out " : "in ") + std::to_string(std::get<1>(k)) + " pn " + std::to_string(std::get<2>(k)) +
+         ": " + v.Netto.ToString().toStdString() + " / " + v.Afa.ToString().toStdString() + "\n";
+  return s;
+}
+
+std::string Describe(const std::map<std::pair<QString, int>, zef::Currency> &AB)
+{
+  std::string s;
+  for (const auto &[k, v] : AB)
+    s += k.first.toStdString() + " partner " + std::to_string(k.second) + ": " + v.ToString().toStdString() + "\n";
   return s;
 }
 
@@ -28,7 +36,7 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
   std::unique_ptr<zef::TzefFirebirdController> c = db.Connect();
   if (!c)
     GTEST_SKIP() << "no test database";
-  TScenarioSize size; // a quarter: 3 × (80 outgoing + 20 incoming + a storno)
+  TScenarioSize size; // a quarter: 3 × (80 outgoing + 20 incoming + a storno and a correction)
   TScenarioYear year(*c, size);
   ASSERT_NO_THROW(year.SetUp());
   // After a month's posting: the books' checks, and the generator's figures against the ledger.
@@ -39,7 +47,8 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_TRUE(failures.empty()) << orvena::test::DescribeConsistencyFailures(failures).toStdString();
     EXPECT_EQ(year.Ledger(AMonth), year.Expected(AMonth))
         << "ledger:\n" << Describe(year.Ledger(AMonth)) << "generator:\n" << Describe(year.Expected(AMonth));
-    EXPECT_EQ(year.LedgerVevoEgyenleg(), year.ExpectedVevoEgyenleg());
+    EXPECT_EQ(year.LedgerVevoEgyenleg(), year.ExpectedVevoEgyenleg())
+        << "ledger:\n" << Describe(year.LedgerVevoEgyenleg()) << "generator:\n" << Describe(year.ExpectedVevoEgyenleg());
   };
   for (int month = 1; month <= size.Months; ++month) {
     SCOPED_TRACE("month " + std::to_string(month));
@@ -54,7 +63,7 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     ASSERT_NO_THROW(year.PostMonth(today.month()));
     checkBooks(today.month());
   }
-  EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 1));
+  EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 2));
   // ORVENA_SCENARIO_KEEP names a file the quarter's database is copied to (for
   // orvena_consistency or a look with isql-fb).
   if (const QString keep = qEnvironmentVariable("ORVENA_SCENARIO_KEEP"); !keep.isEmpty()) {
