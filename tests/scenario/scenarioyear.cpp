@@ -7,7 +7,9 @@
 #include "common/feladasconfig.h"
 #include "common/firmconfig.h"
 #include "invoicing/invoices/dm_szamla.h"
+#include "invoicing/pettycash/dm_penztarbizonylat.h"
 #include "ledger/bl_konyveles.h"
+#include "posting/hazipenztarfeladas.h"
 #include "posting/szamlafeladas.h"
 #include "registers/money/afa.h"
 #include "registers/money/dm_penznemcache.h"
@@ -84,7 +86,9 @@ struct TScenarioYear::TPrivate
   std::map<TKulcs, int> Kulcs;
   std::vector<int> Vevok, EUVevok, ExportVevok, Szallitok;
   std::map<int, int> Pcim; // partner -> its address
-  int TelephelyID = 0, NaploVevo = 0, NaploSzallito = 0;
+  int TelephelyID = 0, NaploVevo = 0, NaploSzallito = 0, NaploPenztar = 0;
+  int Penztar = 0, EsemenyBe = 0, EsemenyKi = 0;
+  std::function<void(const TSzamlaPrintJob &)> OldHpReportManager;
   QDate Today;
 };
 
@@ -97,6 +101,8 @@ TScenarioYear::~TScenarioYear()
 {
   if (F->OldReportManager)
     Tdm_SZAMLA::ReportManager() = F->OldReportManager;
+  if (F->OldHpReportManager)
+    Tdm_PENZTARBIZONYLAT::ReportManager() = F->OldHpReportManager;
   Tdm_PENZNEMCACHE::FreeCache();
   TFeladasConfigCache::Instance().Clear();
   TFeladasConfigCache::Instance().SetStore(nullptr);
@@ -122,6 +128,16 @@ int IntOf(zef::TzefDatabaseController &AC, const QString &ASQL)
   return v.AsInteger();
 }
 
+// What a posting run logged as an error or a warning, as "document: text".
+void AddProblems(TFeladasLog &ALog, QStringList &AProblems)
+{
+  zef::TzefMemTable &log = ALog.DataSet();
+  for (log.First(); !log.Eof(); log.Next())
+    if (log.FieldByName(QStringLiteral("STATUS")).AsInteger() != int(TLogStatus::lsProcessed))
+      AProblems << log.FieldByName(QStringLiteral("UNIQUE_ID")).AsString() + QStringLiteral(": ") +
+                       log.FieldByName(QStringLiteral("INFO")).AsString();
+}
+
 } // namespace
 
 void TScenarioYear::SetUp()
@@ -138,6 +154,9 @@ void TScenarioYear::SetUp()
                               .arg(UzletievID));
   F->NaploSzallito = IntOf(
       c, QStringLiteral("select first 1 NAPLO_ID from NAPLOK where UZLETIEV_ID = %1 and NAPLOTIPUS_ID = 2").arg(UzletievID));
+  F->NaploPenztar = IntOf(c, QStringLiteral("select first 1 NAPLO_ID from NAPLOK where UZLETIEV_ID = %1 and NAPLOTIPUS_ID "
+                                            "= 6 and FOKONYVISZAM = '381'")
+                                 .arg(UzletievID));
 
   // The session as the shell sets it after login and firm choice.
   F->Params.Parameters().Add(QStringLiteral("CURRENT_CEG_ID"), Variant(FirmID));
@@ -163,6 +182,8 @@ void TScenarioYear::SetUp()
                            "current_connection)"));
   F->OldReportManager = Tdm_SZAMLA::ReportManager();
   Tdm_SZAMLA::ReportManager() = [](const TSzamlaPrintJob &) {}; // nothing reaches a printer
+  F->OldHpReportManager = Tdm_PENZTARBIZONYLAT::ReportManager();
+  Tdm_PENZTARBIZONYLAT::ReportManager() = [](const TSzamlaPrintJob &) {};
 
   // Registers the demo leaves to the user: a language, a layout, the euro, two countries.
   c.ExecSQL(QStringLiteral("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES) values (1, 'Magyar') matching (NYELV_ID)"));
@@ -232,6 +253,33 @@ void TScenarioYear::SetUp()
   for (int i = 0; i < 4; ++i)
     F->Szallitok.push_back(partner(QStringLiteral("Szállító %1 Zrt.").arg(i + 1),
                                    QStringLiteral("2%1-2-13").arg(2000000 + i), 14, true, false));
+
+  // The cash desk of strict accounts (the petty-cash posting takes only those; cash
+  // account 381, opened on the first day of the year) and its
+  // two business events: cash drawn from the bank and paid into it, through the transfer
+  // account 389.
+  F->Penztar = int(c.GetNextGeneratorValue(QStringLiteral("GEN_PENZTAR_ID")));
+  c.ExecSQL(QStringLiteral("insert into PENZTARAK (PENZTAR_ID, CEG_ID, TELEPHELY_ID, PENZTARKOD, MEGNEVEZES, PENZNEM_ID, "
+                           "NYITOEGYENLEG, ZAROEGYENLEG, PENZTAR_NYITASA, SZIGORU_SZAMADASU, FOKONYVISZAM, D_EFAULT) "
+                           "values (:ID, :CEG, :TH, 'P1', 'Házipénztár', 1, :E, :E, :NYITAS, 1, '381', 1)"),
+            {QStringLiteral("ID"), QStringLiteral("CEG"), QStringLiteral("TH"), QStringLiteral("E"),
+             QStringLiteral("NYITAS")},
+            {Variant(F->Penztar), Variant(FirmID), Variant(F->TelephelyID), Variant(FPenztarNyito),
+             Variant(zef::TDateTime::FromQDate(QDate(Year, 1, 1)))});
+  const auto esemeny = [&](const QString &ANev, const char *AT, const char *AK) {
+    const int id = int(c.GetNextGeneratorValue(QStringLiteral("GEN_GAZDASAGIESEMENY_ID")));
+    c.ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYEK (GAZDASAGIESEMENY_ID, CEG_ID, MEGNEVEZES, NAPLOTIPUS_ID, "
+                             "UZLETIEV_ID, FSZJELLEG, PERCENTMODE) values (:ID, :CEG, :NEV, 6, :EV, 3, 1)"),
+              {QStringLiteral("ID"), QStringLiteral("CEG"), QStringLiteral("NEV"), QStringLiteral("EV")},
+              {Variant(id), Variant(FirmID), Variant(ANev), Variant(UzletievID)});
+    c.ExecSQL(QStringLiteral("insert into GAZDASAGIESEMENYTETELEK (GAZDASAGIESEMENYTETEL_ID, GAZDASAGIESEMENY_ID, ERTEK, "
+                             "T_FKVSZ, K_FKVSZ) values (gen_id(GEN_GAZDASAGIESEMENYTETEL_ID, 1), :ID, 100, :T, :K)"),
+              {QStringLiteral("ID"), QStringLiteral("T"), QStringLiteral("K")},
+              {Variant(id), Variant(QString::fromLatin1(AT)), Variant(QString::fromLatin1(AK))});
+    return id;
+  };
+  F->EsemenyBe = esemeny(QStringLiteral("Készpénzfelvétel bankból"), "381", "389");
+  F->EsemenyKi = esemeny(QStringLiteral("Készpénz befizetése bankba"), "389", "381");
 
   // The posting settings of the year.
   TFeladasConfigCache::Instance().SetStore(&F->ConfigStore);
@@ -478,6 +526,74 @@ void TScenarioYear::WriteMonth(int AMonth)
   }
 }
 
+std::vector<TTervBizonylat> TScenarioYear::PlanPenztar(int AMonth) const
+{
+  TRandom r(FSize.Seed * 1000003ULL + 500 + uint64_t(AMonth));
+  const QDate first(Year, AMonth, 1);
+  std::vector<TTervBizonylat> plan;
+  const int n = std::max(2, FSize.OutgoingPerMonth / 10);
+  for (int i = 0; i < n; ++i)
+    plan.push_back({i % 2 == 0, first.addDays(r.Below(28)), 10 * (1 + r.Below(2000))});
+  std::sort(plan.begin(), plan.end(), [](const TTervBizonylat &A, const TTervBizonylat &B) { return A.Kelte < B.Kelte; });
+  return plan;
+}
+
+void TScenarioYear::WritePenztar(int AMonth)
+{
+  QElapsedTimer t;
+  t.start();
+  Tdm_PENZTARBIZONYLAT m(&FController);
+  m.Dialogs.Confirm = [this](const QString &AText) {
+    Questions << AText;
+    return true;
+  };
+  m.Dialogs.Message = [this](const QString &AText) { Questions << AText; };
+  m.Dialogs.Alert = [this](const QString &ACaption, const QString &AText) { Questions << ACaption + u'|' + AText; };
+  m.Today = [this] { return zef::TDateTime::FromQDate(F->Today); };
+  m.UzletievID = Variant(UzletievID);
+  m.Open();
+  for (const TTervBizonylat &b : PlanPenztar(AMonth)) {
+    F->Today = b.Kelte;
+    m.LastPenztarID = Variant(F->Penztar);
+    m.IranyAllapot = b.Bevetel ? THPDirectionState::dsBeveteli : THPDirectionState::dsKiadasi;
+    m.uds_PENZTARBIZONYLAT()->Append();
+    m.uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("KELTE")).SetValue(Variant(zef::TDateTime::FromQDate(b.Kelte)));
+    // Cash to or from the firm's bank account: the voucher's party is the bank account.
+    m.uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("TIPUS")).SetAsInteger(3);
+    m.uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Minta Bank"));
+    const QString nev = b.Bevetel ? QStringLiteral("Készpénzfelvétel bankból") : QStringLiteral("Készpénz befizetése bankba");
+    m.InsertTetelek(Variant(b.Bevetel ? F->EsemenyBe : F->EsemenyKi), Variant::Null(), Variant::Null(), Variant::Null(),
+                    Variant::Null(), Variant(1), Variant(1), Variant::Null(), Variant::Null(), Variant(Currency(b.Osszeg)),
+                    Variant::Null(), Variant(nev), false);
+    m.PostPenztarbizonylat(true);
+    if (!m.Lezar())
+      throw std::runtime_error(QStringLiteral("a voucher of month %1 did not close").arg(AMonth).toStdString());
+    const Currency mozgas(b.Bevetel ? b.Osszeg : -b.Osszeg);
+    FPenztarMozgas += mozgas;
+    FPenztarHavi[AMonth] += mozgas;
+  }
+  if (OnStep)
+    OnStep(QStringLiteral("pénztár"), AMonth, t.elapsed());
+}
+
+zef::Currency TScenarioYear::PenztarEgyenleg() const
+{
+  return ValueOf(FController, QStringLiteral("select ZAROEGYENLEG from PENZTARAK where PENZTAR_ID = %1").arg(F->Penztar))
+      .AsCurrency();
+}
+
+zef::Currency TScenarioYear::PenztarFokonyv() const
+{
+  const Variant v = ValueOf(FController, QStringLiteral(
+      "select sum(iif(T.T_FKVSZ = '381', T.OSSZEG_BASE, 0)) - sum(iif(T.K_FKVSZ = '381', T.OSSZEG_BASE, 0)) as EGYENLEG "
+      "from KONYVELESEK K join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
+      "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
+      "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and '381' in (T.T_FKVSZ, T.K_FKVSZ)")
+                                                 .arg(UzletievID));
+  return v.IsNull() ? Currency() : v.AsCurrency();
+}
+
 void TScenarioYear::PostMonth(int AMonth)
 {
   for (const TVevoValtozas &st : FVevoValtozasok)
@@ -497,11 +613,18 @@ void TScenarioYear::PostMonth(int AMonth)
     p.AfaBontasLookup = nullptr;
     p.IsKPFizmod = [](int AFizmod) { return AFizmod == 1; };
     p.Execute();
-    zef::TzefMemTable &log = p.Log().DataSet();
-    for (log.First(); !log.Eof(); log.Next())
-      if (log.FieldByName(QStringLiteral("STATUS")).AsInteger() != int(TLogStatus::lsProcessed))
-        PostingProblems << log.FieldByName(QStringLiteral("UNIQUE_ID")).AsString() + QStringLiteral(": ") +
-                               log.FieldByName(QStringLiteral("INFO")).AsString();
+    AddProblems(p.Log(), PostingProblems);
+  }
+  {
+    THaziPenztarFeladas p(&FController);
+    p.SetUzletievID(UzletievID);
+    p.SetNaploID(F->NaploPenztar);
+    p.PenztarID = F->Penztar;
+    p.SetDatumTol(zef::TDateTime::FromQDate(first));
+    p.SetDatumIg(zef::TDateTime::FromQDate(first.addDays(first.daysInMonth() - 1)));
+    p.Execute();
+    AddProblems(p.Log(), PostingProblems);
+    FPenztarFeladott += FPenztarHavi[AMonth];
   }
   if (OnStep)
     OnStep(QStringLiteral("feladás"), AMonth, t.restart());

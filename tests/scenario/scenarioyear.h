@@ -55,6 +55,15 @@ struct TTervSzamla
   int Eredeti = -1; // a storno or correction: the index of the planned invoice it cancels or corrects
 };
 
+// A petty-cash voucher the generator planned: a receipt from the bank through the
+// transfer account, or a payment into it.
+struct TTervBizonylat
+{
+  bool Bevetel = true;
+  QDate Kelte;
+  int Osszeg = 0; // whole tens of forints, so no cash rounding comes in
+};
+
 // What one VAT key must hold in a month: net and VAT.
 struct TOsszeg
 {
@@ -77,11 +86,15 @@ public:
   void SetUp();
   // The generator's plan of a month (1-based), the same for the same seed.
   std::vector<TTervSzamla> Plan(int AMonth) const;
+  // The month's petty-cash vouchers, the same for the same seed.
+  std::vector<TTervBizonylat> PlanPenztar(int AMonth) const;
   // Writes and closes the month's invoices, stornos included (a storno bears the day it
   // is made on, so it may belong to a later month).
   void WriteMonth(int AMonth);
+  // Writes and closes the month's petty-cash vouchers.
+  void WritePenztar(int AMonth);
   // Posts the month's closed invoices (outgoing and incoming, each to its journal) and
-  // makes the entries final. What the posting run logged as an error or warning is kept
+  // vouchers (to the cash journal), and makes the entries final. What the posting run logged as an error or warning is kept
   // in PostingProblems.
   void PostMonth(int AMonth);
 
@@ -94,6 +107,14 @@ public:
   std::map<std::pair<QString, int>, zef::Currency> ExpectedVevoEgyenleg() const;
   // The ledger's balances of those accounts per partner (final entries).
   std::map<std::pair<QString, int>, zef::Currency> LedgerVevoEgyenleg() const;
+
+  // The cash desk: the model's balance (opening + receipts − payments of the written
+  // vouchers), the desk's own closing balance, and the cash account's ledger balance
+  // against what the posted months moved.
+  zef::Currency ExpectedPenztarEgyenleg() const { return FPenztarNyito + FPenztarMozgas; }
+  zef::Currency PenztarEgyenleg() const;
+  zef::Currency ExpectedPenztarFokonyv() const { return FPenztarFeladott; }
+  zef::Currency PenztarFokonyv() const;
 
   int InvoiceCount() const { return FInvoiceCount; }
   // Told the time of each step of a month ("írás", "lezárás", "feladás", "véglegesítés")
@@ -119,6 +140,8 @@ private:
     zef::Currency Brutto;
   };
   std::vector<TVevoValtozas> FVevoValtozasok;
+  zef::Currency FPenztarNyito = zef::Currency(500000), FPenztarMozgas, FPenztarFeladott;
+  std::map<int, zef::Currency> FPenztarHavi; // what each month's vouchers moved
 };
 
 } // namespace orvena::scenario

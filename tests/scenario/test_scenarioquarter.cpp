@@ -47,12 +47,15 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_TRUE(failures.empty()) << orvena::test::DescribeConsistencyFailures(failures).toStdString();
     EXPECT_EQ(year.Ledger(AMonth), year.Expected(AMonth))
         << "ledger:\n" << Describe(year.Ledger(AMonth)) << "generator:\n" << Describe(year.Expected(AMonth));
+    EXPECT_EQ(year.PenztarEgyenleg(), year.ExpectedPenztarEgyenleg());
+    EXPECT_EQ(year.PenztarFokonyv(), year.ExpectedPenztarFokonyv());
     EXPECT_EQ(year.LedgerVevoEgyenleg(), year.ExpectedVevoEgyenleg())
         << "ledger:\n" << Describe(year.LedgerVevoEgyenleg()) << "generator:\n" << Describe(year.ExpectedVevoEgyenleg());
   };
   for (int month = 1; month <= size.Months; ++month) {
     SCOPED_TRACE("month " + std::to_string(month));
     ASSERT_NO_THROW(year.WriteMonth(month));
+    ASSERT_NO_THROW(year.WritePenztar(month));
     ASSERT_NO_THROW(year.PostMonth(month));
     checkBooks(month);
   }
