@@ -1,6 +1,6 @@
-// A trading firm's year through the program at full size: twelve months of invoices
-// written, closed, posted and made final, every check of db/consistency after every
-// month. Each step's time over the year and the peak memory are the counters.
+// A trading firm's year through the program at full size: twelve months of invoices and
+// petty-cash vouchers written, closed, posted and made final, every check of
+// db/consistency after every month, the year's audit XML at the end. Each step's time over the year and the peak memory are the counters.
 //
 //   bench_scenario --benchmark_filter='Year/4167'   the year of about 50,000 invoices
 #include "scenario/scenarioyear.h"
@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sys/resource.h>
@@ -35,6 +36,7 @@ void Year(benchmark::State &AState)
     int failures = 0;
     for (int month = 1; month <= size.Months; ++month) {
       year.WriteMonth(month);
+      year.WritePenztar(month);
       year.PostMonth(month);
       QElapsedTimer t;
       t.start();
@@ -48,6 +50,15 @@ void Year(benchmark::State &AState)
         line << QStringLiteral("%1 %2 s").arg(step).arg(double(ms) / 1000.0, 0, 'f', 1);
       std::fprintf(stderr, "month %d: %d invoices, %d failures; %s\n", month, year.InvoiceCount(), failures,
                    qPrintable(line.join(QStringLiteral(", "))));
+    }
+    {
+      QTemporaryDir dir;
+      QElapsedTimer t;
+      t.start();
+      const auto a = year.AuditXml(dir.filePath(QStringLiteral("audit.xml")));
+      steps[QStringLiteral("audit_xml")] += t.elapsed();
+      if (!a.Ok || a.Osszeg != a.LedgerTartozik || a.Bizonylatok != a.LedgerBizonylatok)
+        ++failures;
     }
     for (const auto &[step, ms] : steps)
       AState.counters[(step + QStringLiteral("_s")).toStdString()] = double(ms) / 1000.0;

@@ -12,6 +12,7 @@
 #include "posting/hazipenztarfeladas.h"
 #include "posting/szamlafeladas.h"
 #include "registers/money/afa.h"
+#include "statutory/xmlauditexport.h"
 #include "registers/money/dm_penznemcache.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
@@ -19,6 +20,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QXmlStreamReader>
 #include <stdexcept>
 
 namespace orvena::scenario {
@@ -706,6 +708,68 @@ std::map<std::pair<QString, int>, zef::Currency> TScenarioYear::LedgerVevoEgyenl
     if (ds->Fields(2).AsCurrency() != Currency())
       l[{ds->Fields(0).AsString().trimmed(), ds->Fields(1).AsInteger()}] = ds->Fields(2).AsCurrency();
   return l;
+}
+
+TScenarioYear::TAudit TScenarioYear::AuditXml(const QString &AFile)
+{
+  TAudit a;
+  auto *fb = dynamic_cast<zef::TzefFirebirdController *>(&FController);
+  if (!fb)
+    throw std::runtime_error("the audit export needs a Firebird connection");
+  TXMLAuditExport job;
+  job.Controller = fb;
+  job.Store = &F->Store;
+  job.Params.CegID = FirmID;
+  for (const TBussinesYear &y : TXMLAuditExport::BusinessYears(*fb, &F->Store, FirmID))
+    if (y.UZLETIEV_ID == UzletievID)
+      job.Params.Year = y;
+  job.Params.Kezdete = QDate(Year, 1, 1);
+  job.Params.Vege = QDate(Year, 12, 31);
+  job.Params.FileName = AFile;
+  job.Params.ProgramTitle = QStringLiteral("Orvena");
+  job.Params.ProgramVersion = QStringLiteral("1.0.2.0");
+  a.Ok = job.Run();
+  a.Errors = job.Errors().DisplayLines().join(u'\n');
+
+  QFile f(AFile);
+  if (f.open(QIODevice::ReadOnly)) {
+    QXmlStreamReader x(&f);
+    while (!x.atEnd()) {
+      if (!x.readNextStartElement())
+        continue;
+      const QStringView n = x.name();
+      if (n == u"Ellenorzes") {
+        // the file's own counts: its children share the names of the sections
+        while (x.readNextStartElement()) {
+          if (x.name() == u"FkBizonylatok")
+            a.EllenorzesBiz = x.readElementText().toInt();
+          else if (x.name() == u"FkTetelek")
+            a.EllenorzesTet = x.readElementText().toInt();
+          else
+            x.skipCurrentElement();
+        }
+      } else if (n == u"Biz") {
+        ++a.Bizonylatok;
+      } else if (n == u"Tet") {
+        ++a.Tetelek;
+      } else if (n == u"Osszeg") {
+        a.Osszeg += Currency::Parse(x.readElementText(), u',').value_or(Currency());
+      }
+    }
+  }
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
+      "select count(distinct K.KONYVELES_ID) as DB, sum(iif(T.T_FKVSZ is null, 0, T.OSSZEG_BASE)) as TARTOZIK, "
+      "sum(iif(T.K_FKVSZ is null, 0, T.OSSZEG_BASE)) as KOVETEL from KONYVELESEK K "
+      "join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
+      "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
+      "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0")
+                                                           .arg(UzletievID));
+  ds->First();
+  a.LedgerBizonylatok = ds->Fields(0).AsInteger();
+  a.LedgerTartozik = ds->Fields(1).AsCurrency();
+  a.LedgerKovetel = ds->Fields(2).AsCurrency();
+  return a;
 }
 
 } // namespace orvena::scenario

@@ -116,6 +116,20 @@ public:
   zef::Currency ExpectedPenztarFokonyv() const { return FPenztarFeladott; }
   zef::Currency PenztarFokonyv() const;
 
+  // The year's audit XML written by the statutory export into AFile: what its run said
+  // and what the file holds, against the final ledger of the year.
+  struct TAudit
+  {
+    bool Ok = false;
+    QString Errors;
+    int Bizonylatok = 0, Tetelek = 0;  // <Biz> and <Tet> elements
+    int EllenorzesBiz = -1, EllenorzesTet = -1; // the file's own counts
+    zef::Currency Osszeg;              // Σ <Osszeg> of the items
+    int LedgerBizonylatok = 0;         // final entries of the year
+    zef::Currency LedgerTartozik, LedgerKovetel; // Σ debit and credit book amounts of their lines
+  };
+  TAudit AuditXml(const QString &AFile);
+
   int InvoiceCount() const { return FInvoiceCount; }
   // Told the time of each step of a month ("írás", "lezárás", "feladás", "véglegesítés")
   // in milliseconds, for the benchmark.

@@ -6,6 +6,7 @@
 #include "support/fbtestdatabase.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using orvena::scenario::TScenarioSize;
@@ -65,6 +66,19 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     SCOPED_TRACE("the stornos' month");
     ASSERT_NO_THROW(year.PostMonth(today.month()));
     checkBooks(today.month());
+  }
+  // The year's audit XML: every final entry and line once, the same sums as the ledger.
+  {
+    SCOPED_TRACE("audit XML");
+    QTemporaryDir dir;
+    const TScenarioYear::TAudit a = year.AuditXml(dir.filePath(QStringLiteral("audit.xml")));
+    EXPECT_TRUE(a.Ok) << a.Errors.toStdString();
+    EXPECT_EQ(a.Bizonylatok, a.LedgerBizonylatok);
+    EXPECT_EQ(a.EllenorzesBiz, a.Bizonylatok);
+    EXPECT_EQ(a.EllenorzesTet, a.Tetelek);
+    EXPECT_GE(a.Tetelek, a.Bizonylatok * 2);
+    EXPECT_EQ(a.Osszeg, a.LedgerTartozik);
+    EXPECT_EQ(a.Osszeg, a.LedgerKovetel);
   }
   EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 2));
   // ORVENA_SCENARIO_KEEP names a file the quarter's database is copied to (for
