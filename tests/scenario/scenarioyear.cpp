@@ -8,7 +8,10 @@
 #include "common/firmconfig.h"
 #include "invoicing/invoices/dm_szamla.h"
 #include "invoicing/pettycash/dm_penztarbizonylat.h"
+#include "common/globalconfig.h"
+#include "common/printerconfig.h"
 #include "ledger/bl_konyveles.h"
+#include "stock/dm_keszlet.h"
 #include "posting/hazipenztarfeladas.h"
 #include "posting/szamlafeladas.h"
 #include "registers/money/afa.h"
@@ -91,6 +94,11 @@ struct TScenarioYear::TPrivate
   int TelephelyID = 0, NaploVevo = 0, NaploSzallito = 0, NaploPenztar = 0;
   int Penztar = 0, EsemenyBe = 0, EsemenyKi = 0;
   std::function<void(const TSzamlaPrintJob &)> OldHpReportManager;
+  std::function<void(const TKeszletPrintJob &)> OldKeszletReportManager;
+  std::unique_ptr<Tdm_DataCommon> DataCommon;
+  Tdm_DataCommon *OldDataCommon = nullptr;
+  int Raktar1 = 0, Raktar2 = 0;
+  std::vector<int> Termekek;
   QDate Today;
 };
 
@@ -105,6 +113,10 @@ TScenarioYear::~TScenarioYear()
     Tdm_SZAMLA::ReportManager() = F->OldReportManager;
   if (F->OldHpReportManager)
     Tdm_PENZTARBIZONYLAT::ReportManager() = F->OldHpReportManager;
+  if (F->OldKeszletReportManager)
+    Tdm_KESZLET::ReportManager() = F->OldKeszletReportManager;
+  if (F->DataCommon)
+    dm_DataCommon = F->OldDataCommon;
   Tdm_PENZNEMCACHE::FreeCache();
   TFeladasConfigCache::Instance().Clear();
   TFeladasConfigCache::Instance().SetStore(nullptr);
@@ -282,6 +294,70 @@ void TScenarioYear::SetUp()
   };
   F->EsemenyBe = esemeny(QStringLiteral("Készpénzfelvétel bankból"), "381", "389");
   F->EsemenyKi = esemeny(QStringLiteral("Készpénz befizetése bankba"), "389", "381");
+
+  // Two warehouses of the site, three goods, a number block of each stock document kind
+  // the year uses; the common data module the stock module reads its lookups from.
+  const auto raktar = [&](const QString &ANev) {
+    const int id = int(c.GetNextGeneratorValue(QStringLiteral("GEN_RAKTAR_ID")));
+    c.ExecSQL(QStringLiteral("insert into RAKTARAK (RAKTAR_ID, MEGNEVEZES, CEG_ID, TELEPHELY_ID) values (:ID, :NEV, :CEG, "
+                             ":TH)"),
+              {QStringLiteral("ID"), QStringLiteral("NEV"), QStringLiteral("CEG"), QStringLiteral("TH")},
+              {Variant(id), Variant(ANev), Variant(FirmID), Variant(F->TelephelyID)});
+    return id;
+  };
+  F->Raktar1 = raktar(QStringLiteral("Főraktár"));
+  F->Raktar2 = raktar(QStringLiteral("Bolt raktára"));
+  for (int i = 0; i < 3; ++i) {
+    const int id = int(c.GetNextGeneratorValue(QStringLiteral("GEN_TERMEK_ID")));
+    c.ExecSQL(QStringLiteral("insert into TERMEKEK (TERMEK_ID, CEG_ID, SZOLGALTATAS, MEGNEVEZES, CIKKSZAM, MEEGYS1_ID, "
+                             "AFAKULCS_ID, FOGYAR, BESZAR, ELSZAR, MODOSITOTTA_ID) values (:ID, :CEG, 0, :NEV, :CSZ, 1, "
+                             ":AK, :AR, :BAR, :BAR, 1)"),
+              {QStringLiteral("ID"), QStringLiteral("CEG"), QStringLiteral("NEV"), QStringLiteral("CSZ"),
+               QStringLiteral("AK"), QStringLiteral("AR"), QStringLiteral("BAR")},
+              {Variant(id), Variant(FirmID), Variant(QStringLiteral("Áru %1").arg(i + 1)),
+               Variant(QStringLiteral("A-%1").arg(i + 1)), Variant(F->Kulcs[TKulcs::k27]), Variant(Currency(1000 * (i + 1))),
+               Variant(Currency(600 * (i + 1)))});
+    F->Termekek.push_back(id);
+  }
+  for (const int tipus : {4, 7, 11, 16})
+    c.ExecSQL(QStringLiteral("insert into BIZONYLATSZAMOK (BIZONYLATSZAM_ID, CEG_ID, EV, BIZONYLATTIPUS_ID, KEZDOSORSZAM, "
+                             "SORSZAM, SORSZAMHOSSZ, ELOTAG, UTOTAG, FOLYAMATOS, PLD, LEZARVA) values "
+                             "(gen_id(GEN_BIZONYLATSZAM_ID, 1), :CEG, :EV, :T, 1, 1, 5, :E, '%EV%', 0, 1, 0)"),
+              {QStringLiteral("CEG"), QStringLiteral("EV"), QStringLiteral("T"), QStringLiteral("E")},
+              {Variant(FirmID), Variant(Year), Variant(tipus), Variant(QStringLiteral("K%1").arg(tipus))});
+  firm.CurrentFirmWareHouseID = Variant(F->Raktar1);
+  firm.CurrentFirmWareHouseTelephelyID = Variant(F->TelephelyID);
+  firm.FDefaultSzallevFIZMOD_ID = -1;
+  TGlobalConfig &g = TGlobalConfig::Instance();
+  if (!g.DeliveryPrinterConfig)
+    g.DeliveryPrinterConfig = std::make_unique<TDeliveryPrinterConfig>();
+  g.DeliveryPrinterConfig->DeliveryAutoPrint = false;
+  g.DeliveryPrinterConfig->ShowPrintDialog = false;
+  g.DeliveryPrinterConfig->Language1 = 1;
+  g.DeliveryPrinterConfig->Language2 = 0;
+  TAppconfig &app = TAppconfig::Instance();
+  if (!app.DeliveryPrinterConfig)
+    app.DeliveryPrinterConfig = std::make_unique<TUserDeliveryPrinterConfig>();
+  app.DeliveryPrinterConfig->PrinterOverride = false;
+  F->OldKeszletReportManager = Tdm_KESZLET::ReportManager();
+  Tdm_KESZLET::ReportManager() = [](const TKeszletPrintJob &) {};
+  {
+    TDataCommonConnection dc;
+    dc.Controller = &c;
+    dc.CommonParams = &F->Params;
+    dc.Store = &F->Store;
+    F->DataCommon = std::make_unique<Tdm_DataCommon>(dc);
+    F->DataCommon->Ui.ShowMessage = [this](const QString &AText) { Questions << AText; };
+    F->DataCommon->Ui.AskYesNo = [this](const QString &AText) {
+      Questions << AText;
+      return false;
+    };
+    F->DataCommon->Ui.ShowAlert = [this](const QString &ACaption, const QString &AText, int) {
+      Questions << ACaption + u'|' + AText;
+    };
+    F->OldDataCommon = dm_DataCommon;
+    dm_DataCommon = F->DataCommon.get();
+  }
 
   // The posting settings of the year.
   TFeladasConfigCache::Instance().SetStore(&F->ConfigStore);
@@ -526,6 +602,112 @@ void TScenarioYear::WriteMonth(int AMonth)
     OnStep(QStringLiteral("írás"), AMonth, all.elapsed() - closingMs);
     OnStep(QStringLiteral("lezárás"), AMonth, closingMs);
   }
+}
+
+std::vector<TTervKeszlet> TScenarioYear::PlanKeszlet(int AMonth) const
+{
+  TRandom r(FSize.Seed * 1000003ULL + 700 + uint64_t(AMonth));
+  const QDate first(Year, AMonth, 1);
+  const int n = int(F->Termekek.size());
+  std::vector<TTervKeszlet> plan;
+  // The month's goods come in on its first day, so nothing goes out of an empty warehouse.
+  TTervKeszlet be{TKeszletFajta::Bevetelezes, first, F->Szallitok[0], {}};
+  for (int t = 0; t < n; ++t)
+    be.Sorok.push_back({t, 50 + r.Below(50)});
+  plan.push_back(be);
+  const int szallitolevelek = std::max(2, FSize.OutgoingPerMonth / 20);
+  for (int i = 0; i < szallitolevelek; ++i)
+    plan.push_back({TKeszletFajta::Szallitolevel, first.addDays(1 + r.Below(26)),
+                    F->Vevok[size_t(r.Below(int(F->Vevok.size())))], {{r.Below(n), 1 + r.Below(5)}}});
+  plan.push_back({TKeszletFajta::Atadas, first.addDays(1 + r.Below(26)), 0, {{r.Below(n), 1 + r.Below(5)}}});
+  plan.push_back({TKeszletFajta::Visszaru, first.addDays(27), F->Vevok[size_t(r.Below(int(F->Vevok.size())))],
+                  {{r.Below(n), 1}}});
+  std::stable_sort(plan.begin(), plan.end(), [](const TTervKeszlet &A, const TTervKeszlet &B) { return A.Kelte < B.Kelte; });
+  return plan;
+}
+
+void TScenarioYear::WriteKeszlet(int AMonth)
+{
+  QElapsedTimer t;
+  t.start();
+  const auto field = [](zef::TzefDataSet &ADS, const char *AName) -> zef::TzefField & {
+    return ADS.FieldByName(QString::fromLatin1(AName));
+  };
+  for (const TTervKeszlet &k : PlanKeszlet(AMonth)) {
+    const TSzallevClass osztaly = k.Fajta == TKeszletFajta::Bevetelezes     ? TSzallevClass::scBevetelezes
+                                  : k.Fajta == TKeszletFajta::Szallitolevel ? TSzallevClass::scSzallitolevel
+                                  : k.Fajta == TKeszletFajta::Atadas        ? TSzallevClass::scRaktariAtadas
+                                                                            : TSzallevClass::scVisszaru;
+    NextFilter_SzallevClass = osztaly;
+    Tdm_KESZLET m(&FController);
+    m.Dialogs.Message = [this](const QString &AText) { Questions << AText; };
+    m.Dialogs.Confirm = [this](const QString &AText) {
+      Questions << AText;
+      return true;
+    };
+    m.Dialogs.Alert = [this](const QString &ACaption, const QString &AText) { Questions << ACaption + u'|' + AText; };
+    m.CheckKeszlet = nullptr;
+    m.Open();
+    zef::TzefDataSet &h = *m.uds_SzallitoLevel();
+    h.Append();
+    field(h, "SZ_KELTE").SetValue(Variant(zef::TDateTime::FromQDate(k.Kelte)));
+    if (k.Partner)
+      field(h, "PARTNER_ID").SetAsInteger(k.Partner);
+    m.PostSzallitolevel(true);
+    // A receipt's and a return's line names the receiving warehouse, a delivery note's
+    // the issuing one, a transfer's the receiving one (the header holds the issuing).
+    const int raktar = k.Fajta == TKeszletFajta::Atadas ? F->Raktar2 : F->Raktar1;
+    for (const auto &[termek, db] : k.Sorok) {
+      zef::TzefDataSet &l = *m.uds_TETELEK();
+      l.Append();
+      field(l, "RAKTAR_ID").SetAsInteger(raktar);
+      field(l, "TERMEK_ID").SetAsInteger(F->Termekek[size_t(termek)]);
+      field(l, "MEEGYSALAP_ID").SetAsInteger(1);
+      field(l, "MEEGYS_ID").SetAsInteger(1);
+      field(l, "MENNYISEG").SetAsCurrency(Currency(db));
+      l.Post();
+      const Currency q(db);
+      switch (k.Fajta) {
+      case TKeszletFajta::Bevetelezes:
+      case TKeszletFajta::Visszaru: FKeszlet[{F->Termekek[size_t(termek)], F->Raktar1}] += q; break;
+      case TKeszletFajta::Szallitolevel: FKeszlet[{F->Termekek[size_t(termek)], F->Raktar1}] -= q; break;
+      case TKeszletFajta::Atadas:
+        FKeszlet[{F->Termekek[size_t(termek)], F->Raktar1}] -= q;
+        FKeszlet[{F->Termekek[size_t(termek)], F->Raktar2}] += q;
+        break;
+      }
+    }
+    bool shown = false;
+    if (!m.SzallitoLezar(shown))
+      throw std::runtime_error(QStringLiteral("a stock document of month %1 did not close: %2")
+                                   .arg(AMonth)
+                                   .arg(Questions.isEmpty() ? QString() : Questions.last())
+                                   .toStdString());
+  }
+  NextFilter_SzallevClass = TSzallevClass::scSzallitolevel;
+  if (OnStep)
+    OnStep(QStringLiteral("készlet"), AMonth, t.elapsed());
+}
+
+std::map<std::pair<int, int>, zef::Currency> TScenarioYear::ExpectedKeszlet() const
+{
+  std::map<std::pair<int, int>, zef::Currency> e;
+  for (const auto &[k, v] : FKeszlet)
+    if (v != Currency())
+      e[k] = v;
+  return e;
+}
+
+std::map<std::pair<int, int>, zef::Currency> TScenarioYear::Keszlet() const
+{
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
+      "select K.TERMEK_ID, K.RAKTAR_ID, sum(K.SZABAD) as SZABAD from KESZLETEK K join RAKTARAK R on R.RAKTAR_ID = "
+      "K.RAKTAR_ID where R.CEG_ID = %1 group by 1, 2").arg(FirmID));
+  std::map<std::pair<int, int>, zef::Currency> l;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    if (ds->Fields(2).AsCurrency() != Currency())
+      l[{ds->Fields(0).AsInteger(), ds->Fields(1).AsInteger()}] = ds->Fields(2).AsCurrency();
+  return l;
 }
 
 std::vector<TTervBizonylat> TScenarioYear::PlanPenztar(int AMonth) const

@@ -64,6 +64,17 @@ struct TTervBizonylat
   int Osszeg = 0; // whole tens of forints, so no cash rounding comes in
 };
 
+// A stock document the generator planned: a goods receipt into the main warehouse, a
+// delivery note out of it, a transfer into the second warehouse, a customer's return.
+enum class TKeszletFajta { Bevetelezes, Szallitolevel, Atadas, Visszaru };
+struct TTervKeszlet
+{
+  TKeszletFajta Fajta = TKeszletFajta::Bevetelezes;
+  QDate Kelte;
+  int Partner = 0;
+  std::vector<std::pair<int, int>> Sorok; // product index, quantity
+};
+
 // What one VAT key must hold in a month: net and VAT.
 struct TOsszeg
 {
@@ -91,6 +102,13 @@ public:
   // Writes and closes the month's invoices, stornos included (a storno bears the day it
   // is made on, so it may belong to a later month).
   void WriteMonth(int AMonth);
+  // The month's stock documents, the same for the same seed.
+  std::vector<TTervKeszlet> PlanKeszlet(int AMonth) const;
+  // Writes and closes the month's stock documents with the stock module.
+  void WriteKeszlet(int AMonth);
+  // The model's free stock per (product, warehouse) and the stock table's.
+  std::map<std::pair<int, int>, zef::Currency> ExpectedKeszlet() const;
+  std::map<std::pair<int, int>, zef::Currency> Keszlet() const;
   // Writes and closes the month's petty-cash vouchers.
   void WritePenztar(int AMonth);
   // Posts the month's closed invoices (outgoing and incoming, each to its journal) and
@@ -154,6 +172,7 @@ private:
     zef::Currency Brutto;
   };
   std::vector<TVevoValtozas> FVevoValtozasok;
+  std::map<std::pair<int, int>, zef::Currency> FKeszlet;
   zef::Currency FPenztarNyito = zef::Currency(500000), FPenztarMozgas, FPenztarFeladott;
   std::map<int, zef::Currency> FPenztarHavi; // what each month's vouchers moved
 };

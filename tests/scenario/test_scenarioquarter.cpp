@@ -48,6 +48,7 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_TRUE(failures.empty()) << orvena::test::DescribeConsistencyFailures(failures).toStdString();
     EXPECT_EQ(year.Ledger(AMonth), year.Expected(AMonth))
         << "ledger:\n" << Describe(year.Ledger(AMonth)) << "generator:\n" << Describe(year.Expected(AMonth));
+    EXPECT_EQ(year.Keszlet(), year.ExpectedKeszlet());
     EXPECT_EQ(year.PenztarEgyenleg(), year.ExpectedPenztarEgyenleg());
     EXPECT_EQ(year.PenztarFokonyv(), year.ExpectedPenztarFokonyv());
     EXPECT_EQ(year.LedgerVevoEgyenleg(), year.ExpectedVevoEgyenleg())
@@ -57,6 +58,7 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     SCOPED_TRACE("month " + std::to_string(month));
     ASSERT_NO_THROW(year.WriteMonth(month));
     ASSERT_NO_THROW(year.WritePenztar(month));
+    ASSERT_NO_THROW(year.WriteKeszlet(month));
     ASSERT_NO_THROW(year.PostMonth(month));
     checkBooks(month);
   }
