@@ -8,6 +8,12 @@
 #include "common/firmconfig.h"
 #include "invoicing/invoices/dm_szamla.h"
 #include "invoicing/pettycash/dm_penztarbizonylat.h"
+#include "bank/bankfeladas.h"
+#include "bank/bankfeladasenv.h"
+#include "bank/banksql.h"
+#include "bank/custombankreader.h"
+#include "bank/rendezetlendictionary.h"
+#include "bank/utalaseditor.h"
 #include "common/globalconfig.h"
 #include "common/printerconfig.h"
 #include "ledger/bl_konyveles.h"
@@ -91,7 +97,7 @@ struct TScenarioYear::TPrivate
   std::map<TKulcs, int> Kulcs;
   std::vector<int> Vevok, EUVevok, ExportVevok, Szallitok;
   std::map<int, int> Pcim; // partner -> its address
-  int TelephelyID = 0, NaploVevo = 0, NaploSzallito = 0, NaploPenztar = 0;
+  int TelephelyID = 0, NaploVevo = 0, NaploSzallito = 0, NaploPenztar = 0, NaploBank = 0;
   int Penztar = 0, EsemenyBe = 0, EsemenyKi = 0;
   std::function<void(const TSzamlaPrintJob &)> OldHpReportManager;
   std::function<void(const TKeszletPrintJob &)> OldKeszletReportManager;
@@ -142,6 +148,16 @@ int IntOf(zef::TzefDatabaseController &AC, const QString &ASQL)
   return v.AsInteger();
 }
 
+// A Hungarian IBAN of the 24-digit domestic number (ISO 13616 check digits).
+QString HungarianIban(const QString &ABban)
+{
+  const QString digits = ABban + QStringLiteral("173000"); // "HU00" moved to the end, H = 17, U = 30
+  int rest = 0;
+  for (const QChar ch : digits)
+    rest = (rest * 10 + ch.digitValue()) % 97;
+  return QStringLiteral("HU%1%2").arg(98 - rest, 2, 10, QChar(u'0')).arg(ABban);
+}
+
 // What a posting run logged as an error or a warning, as "document: text".
 void AddProblems(TFeladasLog &ALog, QStringList &AProblems)
 {
@@ -168,6 +184,9 @@ void TScenarioYear::SetUp()
                               .arg(UzletievID));
   F->NaploSzallito = IntOf(
       c, QStringLiteral("select first 1 NAPLO_ID from NAPLOK where UZLETIEV_ID = %1 and NAPLOTIPUS_ID = 2").arg(UzletievID));
+  F->NaploBank = IntOf(c, QStringLiteral("select first 1 NAPLO_ID from NAPLOK where UZLETIEV_ID = %1 and NAPLOTIPUS_ID = 5 "
+                                         "and FOKONYVISZAM = '384'")
+                              .arg(UzletievID));
   F->NaploPenztar = IntOf(c, QStringLiteral("select first 1 NAPLO_ID from NAPLOK where UZLETIEV_ID = %1 and NAPLOTIPUS_ID "
                                             "= 6 and FOKONYVISZAM = '381'")
                                  .arg(UzletievID));
@@ -548,6 +567,9 @@ void TScenarioYear::WriteMonth(int AMonth)
       Currency brutto;
       for (const TTervSor &l : vissza)
         brutto += count(kelte.month(), -1, 1, l, -1);
+      for (TKiallitott &k : FKiallitott[AMonth])
+        if (k.ID == ids[size_t(s.Eredeti)])
+          k.Rendezheto = false;
       FVevoValtozasok.push_back({kelte.month(), {QStringLiteral("311"), e.Partner}, brutto});
       ++FInvoiceCount;
       continue;
@@ -593,15 +615,182 @@ void TScenarioYear::WriteMonth(int AMonth)
     closing.start();
     close(m, i);
     closingMs += closing.elapsed();
-    if (!bejovo)
-      FVevoValtozasok.push_back({AMonth, {penznem == 1 ? QStringLiteral("311") : QStringLiteral("312"), s.Partner}, brutto});
     ids[i] = field(m, "SZAMLA_ID").AsInteger();
+    // A supplier's balance is a credit: the invoice's gross with the sign turned.
+    FVevoValtozasok.push_back(
+        {AMonth, {bejovo ? QStringLiteral("454") : penznem == 1 ? QStringLiteral("311") : QStringLiteral("312"), s.Partner},
+         bejovo ? -brutto : brutto});
+    if (penznem == 1 && (s.Fajta == TSzamlaFajta::Belfoldi || bejovo))
+      FKiallitott[AMonth].push_back({ids[i], s.Partner, brutto, irany});
     ++FInvoiceCount;
   }
   if (OnStep) {
     OnStep(QStringLiteral("írás"), AMonth, all.elapsed() - closingMs);
     OnStep(QStringLiteral("lezárás"), AMonth, closingMs);
   }
+}
+
+void TScenarioYear::WriteBank(int AMonth, const QString &AFolder)
+{
+  QElapsedTimer t;
+  t.start();
+  TRandom r(FSize.Seed * 1000003ULL + 900 + uint64_t(AMonth));
+  const QDate nap = QDate(Year, AMonth, 1).addDays(QDate(Year, AMonth, 1).daysInMonth() - 1);
+  // The statement: one entry per payment, on the month's last day.
+  struct TSor
+  {
+    bool Jovairas;
+    Currency Osszeg;
+    QString Nev, Kozlemeny;
+    std::pair<QString, int> Partner;
+  };
+  std::vector<TSor> sorok;
+  for (const TKiallitott &k : FKiallitott[AMonth]) {
+    if (!k.Rendezheto)
+      continue;
+    const int x = r.Below(20);
+    if (x < 3)
+      continue; // unpaid
+    // A half payment rounds to the forint.
+    const Currency osszeg = x < 5 ? Currency::FromRaw(k.Brutto.Raw() / 20000 * 10000) : k.Brutto;
+    const QString szam = ValueOf(FController, QStringLiteral("select SZAMLASZAM from SZAMLAK where SZAMLA_ID = %1").arg(k.ID))
+                             .AsString();
+    const QString nev = ValueOf(FController, QStringLiteral("select NEV from PARTNEREK where PARTNER_ID = %1").arg(k.Partner))
+                            .AsString();
+    sorok.push_back({k.Irany < 0, osszeg, nev, szam, {k.Irany < 0 ? QStringLiteral("311") : QStringLiteral("454"), k.Partner}});
+  }
+  const Currency dij(1500 + 10 * r.Below(100));
+  sorok.push_back({false, dij, QString(), QStringLiteral("Számlavezetési díj"), {}});
+
+  QString xml;
+  xml += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document "
+                        "xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">\n<BkToCstmrStmt>\n<GrpHdr><MsgId>STMT-%1-%2"
+                        "</MsgId><CreDtTm>%3T08:00:00</CreDtTm></GrpHdr>\n<Stmt>\n<Id>STMT-%2</Id>\n<Acct><Id><IBAN>"
+                        "HU42117730161111101800000000</IBAN></Id><Ccy>HUF</Ccy></Acct>\n")
+             .arg(Year)
+             .arg(AMonth)
+             .arg(nap.toString(Qt::ISODate));
+  for (const TSor &s : sorok) {
+    // The counterparty with its account (a line without one is the owner's own).
+    const QString fel = s.Jovairas ? QStringLiteral("Dbtr") : QStringLiteral("Cdtr");
+    const QString party =
+        s.Nev.isEmpty()
+            ? QString()
+            : QStringLiteral("<RltdPties><%1><Nm>%2</Nm></%1><%1Acct><Id><IBAN>%3</IBAN></Id></%1Acct></RltdPties>")
+                  .arg(fel, s.Nev.toHtmlEscaped(),
+                       HungarianIban(QStringLiteral("1177301699%1").arg(s.Partner.second, 6, 10, QChar(u'0')) +
+                                     QStringLiteral("00000000")));
+    xml += QStringLiteral("<Ntry><Amt Ccy=\"HUF\">%1</Amt><CdtDbtInd>%2</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>%3</Dt>"
+                          "</BookgDt><ValDt><Dt>%3</Dt></ValDt><NtryDtls><TxDtls>%4<RmtInf><Ustrd>%5</Ustrd></RmtInf>"
+                          "</TxDtls></NtryDtls></Ntry>\n")
+               .arg(s.Osszeg.ToString(2), s.Jovairas ? QStringLiteral("CRDT") : QStringLiteral("DBIT"),
+                    nap.toString(Qt::ISODate), party, s.Kozlemeny.toHtmlEscaped());
+  }
+  xml += QStringLiteral("</Stmt>\n</BkToCstmrStmt>\n</Document>\n");
+  const QString file = AFolder + QStringLiteral("/kivonat_%1_%2.xml").arg(Year).arg(AMonth, 2, 10, QChar(u'0'));
+  {
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml.toUtf8()) < 0)
+      throw std::runtime_error("cannot write the statement file");
+  }
+
+  // Read and completed as the wizard does it.
+  std::unique_ptr<TCustomBankReader> reader = TCustomBankReader::CreateBankReader(bnkCamt053, QStringLiteral("HUF"));
+  std::unique_ptr<TBankItemList> list;
+  if (!reader->Read(file, list) || !list)
+    throw std::runtime_error("the statement was not read");
+  zef::TzefDatabaseController *db = &FController;
+  const int ceg = FirmID;
+  TBankFeladasDBEnv env(FController, FirmID);
+  TUtalasEditor e;
+  e.Env = &env;
+  e.FindPartner = [db, ceg](const QString &ANev, const QString &AEmail, const QString &ASzamla, const QString &AKozlemeny,
+                            TPartnerID &AResult) {
+    return TBankPartnerIdentifier(db, ceg).FindPartner(ANev, AEmail, ASzamla, AKozlemeny, AResult);
+  };
+  e.PartnerFkvsz = [db, ceg](int APartnerID) {
+    TPartnerFkvsz f;
+    zef::TzefDataSetPtr ds = BankNamedResult(*db, ceg, QStringLiteral("Partner\\partnerfkvsz_sel"),
+                                             {QStringLiteral("PARTNER_ID")}, {Variant(APartnerID)});
+    if (!ds->IsEmpty()) {
+      ds->First();
+      f.FKVSZ_VEVO = ds->FieldByName(QStringLiteral("FKVSZ_VEVO")).Value();
+      f.FKVSZ_SZALLITO = ds->FieldByName(QStringLiteral("FKVSZ_SZALLITO")).Value();
+    }
+    return f;
+  };
+  e.DefaultFkvsz = [this](bool AHUF) {
+    TFeladasConfig &cfg = TFeladasConfigCache::Instance().Get(UzletievID);
+    TPartnerFkvsz f;
+    f.FKVSZ_VEVO = Variant(AHUF ? cfg.Partner->Vevo->Belfoldi->FkvszHUF : cfg.Partner->Vevo->Belfoldi->FkvszDEV);
+    f.FKVSZ_SZALLITO = Variant(AHUF ? cfg.Partner->Szallito->Belfoldi->FkvszHUF : cfg.Partner->Szallito->Belfoldi->FkvszDEV);
+    return f;
+  };
+  e.KotesszamPenznem = [db, ceg](const QString &ASzamla, int APartnerID, int AJelleg) -> std::optional<int> {
+    zef::TzefDataSetPtr ds = BankNamedResult(
+        *db, ceg, QStringLiteral("Konyveles\\getpenznemid"),
+        {QStringLiteral("IN_SZAMLASZAM"), QStringLiteral("IN_TYPE"), QStringLiteral("IN_PARTNER_ID"),
+         QStringLiteral("IN_FSZJELLEG")},
+        {Variant(ASzamla), Variant(0), Variant(APartnerID), Variant(int16_t(AJelleg))});
+    if (ds->IsEmpty())
+      return std::nullopt;
+    ds->First();
+    const Variant v = ds->Fields(0).Value();
+    return v.IsNumeric() ? std::optional<int>(v.AsInteger()) : std::nullopt;
+  };
+  e.KnownFkvsz = [](TKnownTerhelesType, const QString &, const QString &, const QString &, Variant &) { return false; };
+  e.BankFkvsz = QStringLiteral("384");
+  e.Bizonylatszam = QStringLiteral("BANK-%1/%2").arg(AMonth, 2, 10, QChar(u'0')).arg(Year);
+  e.UzletievKezdete = QDate(Year, 1, 1);
+  e.UzletievVege = QDate(Year, 12, 31);
+  e.FillUtalasFromBankItems(*list);
+  if (e.Rows.size() != sorok.size())
+    throw std::runtime_error("the statement's lines were not all read");
+  for (size_t i = 0; i < sorok.size(); ++i) {
+    TUtalasRow &row = e.Rows[i];
+    if (sorok[i].Nev.isEmpty()) {
+      // The fee: no partner, its cost account picked in the grid.
+      e.SetTipus(row, 3);
+      row.Fkvsz(GetFkvszSide(false, row.BANK_OSSZEG)) = QStringLiteral("529");
+      continue;
+    }
+    if (!row.PARTNER_ID || *row.PARTNER_ID != sorok[i].Partner.second)
+      throw std::runtime_error(QStringLiteral("the statement's line %1 found no partner or another one").arg(i + 1).toStdString());
+    if (row.KOTESSZAM.isEmpty())
+      e.CopyKozlemeny(row); // "Közlemény rovat másolása a kötésszámba"
+  }
+  SplitByOpenItems(e.Rows, env);
+  TBankFeladas p(&FController);
+  p.SetUzletievID(UzletievID);
+  p.SetNaploID(F->NaploBank);
+  p.DataSet = &e.Rows;
+  p.Penzforgalmi = [] { return false; };
+  p.FajlHash = QStringLiteral("SCENARIO-%1-%2").arg(Year).arg(AMonth);
+  p.Kivonatszam = e.Bizonylatszam;
+  p.UzletievKezdete = e.UzletievKezdete;
+  p.UzletievVege = e.UzletievVege;
+  p.Execute();
+  AddProblems(p.Log(), PostingProblems);
+  for (const TSor &s : sorok) {
+    if (!s.Partner.first.isEmpty())
+      // a customer's payment lowers its debit balance, a payment to a supplier its credit one
+      FVevoValtozasok.push_back({AMonth, s.Partner, s.Jovairas ? -s.Osszeg : s.Osszeg});
+    FBankMozgas[AMonth] += s.Jovairas ? s.Osszeg : -s.Osszeg;
+  }
+  if (OnStep)
+    OnStep(QStringLiteral("bank"), AMonth, t.elapsed());
+}
+
+zef::Currency TScenarioYear::BankFokonyv() const
+{
+  const Variant v = ValueOf(FController, QStringLiteral(
+      "select sum(iif(T.T_FKVSZ = '384', T.OSSZEG_BASE, 0)) - sum(iif(T.K_FKVSZ = '384', T.OSSZEG_BASE, 0)) as EGYENLEG "
+      "from KONYVELESEK K join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
+      "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
+      "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and '384' in (T.T_FKVSZ, T.K_FKVSZ)")
+                                                 .arg(UzletievID));
+  return v.IsNull() ? Currency() : v.AsCurrency();
 }
 
 std::vector<TTervKeszlet> TScenarioYear::PlanKeszlet(int AMonth) const
@@ -809,6 +998,7 @@ void TScenarioYear::PostMonth(int AMonth)
     p.Execute();
     AddProblems(p.Log(), PostingProblems);
     FPenztarFeladott += FPenztarHavi[AMonth];
+    FBankFeladott += FBankMozgas[AMonth];
   }
   if (OnStep)
     OnStep(QStringLiteral("feladás"), AMonth, t.restart());
@@ -875,15 +1065,19 @@ std::map<std::pair<QString, int>, zef::Currency> TScenarioYear::ExpectedVevoEgye
 
 std::map<std::pair<QString, int>, zef::Currency> TScenarioYear::LedgerVevoEgyenleg() const
 {
-  // In the account's currency: the entry amount of the customer lines.
+  // In the account's currency: the entry amount of the partner lines.
   zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
-      "select X.FKVSZ, X.PARTNER_ID, sum(X.OSSZEG) as EGYENLEG from (select coalesce(T.T_FKVSZ, T.K_FKVSZ) as FKVSZ, "
-      "C.PARTNER_ID, iif(T.T_FKVSZ is null, -1, 1) * T.OSSZEG_KONYVEL as OSSZEG from KONYVELESEK K "
+      "select X.FKVSZ, X.PARTNER_ID, sum(X.OSSZEG) as EGYENLEG from (select T.T_FKVSZ as FKVSZ, C.PARTNER_ID, "
+      "T.OSSZEG_KONYVEL as OSSZEG from KONYVELESEK K "
       "join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
       "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
       "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
-      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and (T.T_FKVSZ in ('311', '312') or T.K_FKVSZ in ('311', "
-      "'312'))) X group by 1, 2")
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and T.T_FKVSZ in ('311', '312', '454') "
+      "union all select T.K_FKVSZ, C.PARTNER_ID, -T.OSSZEG_KONYVEL from KONYVELESEK K "
+      "join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
+      "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
+      "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and T.K_FKVSZ in ('311', '312', '454')) X group by 1, 2")
                                                            .arg(UzletievID));
   std::map<std::pair<QString, int>, zef::Currency> l;
   for (ds->First(); !ds->Eof(); ds->Next())
@@ -940,12 +1134,13 @@ TScenarioYear::TAudit TScenarioYear::AuditXml(const QString &AFile)
     }
   }
   zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
-      "select count(distinct K.KONYVELES_ID) as DB, sum(iif(T.T_FKVSZ is null, 0, T.OSSZEG_BASE)) as TARTOZIK, "
+      "select count(distinct C.KONYVELESTETELCSOPORT_ID) as DB, sum(iif(T.T_FKVSZ is null, 0, T.OSSZEG_BASE)) as "
+      "TARTOZIK, "
       "sum(iif(T.K_FKVSZ is null, 0, T.OSSZEG_BASE)) as KOVETEL from KONYVELESEK K "
       "join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
       "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
       "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
-      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0")
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and K.TOROLT = 0")
                                                            .arg(UzletievID));
   ds->First();
   a.LedgerBizonylatok = ds->Fields(0).AsInteger();

@@ -109,6 +109,14 @@ public:
   // The model's free stock per (product, warehouse) and the stock table's.
   std::map<std::pair<int, int>, zef::Currency> ExpectedKeszlet() const;
   std::map<std::pair<int, int>, zef::Currency> Keszlet() const;
+  // The month's bank statement: a camt.053 file the generator writes (most of the month's
+  // forint invoices paid, some half, the incoming ones paid to their suppliers, a fee),
+  // read by the bank reader, its partners found, split over the open invoices and posted
+  // to the bank journal as the statement wizard does it.
+  void WriteBank(int AMonth, const QString &AFolder);
+  // The bank account's ledger balance against what the posted statements moved.
+  zef::Currency ExpectedBankFokonyv() const { return FBankFeladott; }
+  zef::Currency BankFokonyv() const;
   // Writes and closes the month's petty-cash vouchers.
   void WritePenztar(int AMonth);
   // Posts the month's closed invoices (outgoing and incoming, each to its journal) and
@@ -120,8 +128,9 @@ public:
   const TKulcsOsszegek &Expected(int AMonth) const;
   // The same figures read from the final ledger lines of the month's posted invoices.
   TKulcsOsszegek Ledger(int AMonth) const;
-  // The model's customer balance (gross billed minus cancelled and corrected) per
-  // customers' account ("311" forint, "312" euro, in the account's currency) and partner.
+  // The model's partner balances (gross billed minus cancelled, corrected and paid) per
+  // partner account ("311" forint, "312" euro customers, "454" suppliers, in the
+  // account's currency) and partner.
   std::map<std::pair<QString, int>, zef::Currency> ExpectedVevoEgyenleg() const;
   // The ledger's balances of those accounts per partner (final entries).
   std::map<std::pair<QString, int>, zef::Currency> LedgerVevoEgyenleg() const;
@@ -140,10 +149,10 @@ public:
   {
     bool Ok = false;
     QString Errors;
-    int Bizonylatok = 0, Tetelek = 0;  // <Biz> and <Tet> elements
+    int Bizonylatok = 0, Tetelek = 0;  // <Biz> (one per item group) and <Tet> elements
     int EllenorzesBiz = -1, EllenorzesTet = -1; // the file's own counts
     zef::Currency Osszeg;              // Σ <Osszeg> of the items
-    int LedgerBizonylatok = 0;         // final entries of the year
+    int LedgerBizonylatok = 0;         // item groups of the year's final entries
     zef::Currency LedgerTartozik, LedgerKovetel; // Σ debit and credit book amounts of their lines
   };
   TAudit AuditXml(const QString &AFile);
@@ -173,6 +182,17 @@ private:
   };
   std::vector<TVevoValtozas> FVevoValtozasok;
   std::map<std::pair<int, int>, zef::Currency> FKeszlet;
+  // The month's closed forint invoices a statement may pay: id, partner, gross, direction.
+  struct TKiallitott
+  {
+    int ID, Partner;
+    zef::Currency Brutto;
+    int Irany;
+    bool Rendezheto = true; // not cancelled or corrected
+  };
+  std::map<int, std::vector<TKiallitott>> FKiallitott;
+  zef::Currency FBankFeladott;
+  std::map<int, zef::Currency> FBankMozgas; // what each month's statement moved
   zef::Currency FPenztarNyito = zef::Currency(500000), FPenztarMozgas, FPenztarFeladott;
   std::map<int, zef::Currency> FPenztarHavi; // what each month's vouchers moved
 };

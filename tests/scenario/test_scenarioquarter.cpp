@@ -51,14 +51,17 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_EQ(year.Keszlet(), year.ExpectedKeszlet());
     EXPECT_EQ(year.PenztarEgyenleg(), year.ExpectedPenztarEgyenleg());
     EXPECT_EQ(year.PenztarFokonyv(), year.ExpectedPenztarFokonyv());
+    EXPECT_EQ(year.BankFokonyv(), year.ExpectedBankFokonyv());
     EXPECT_EQ(year.LedgerVevoEgyenleg(), year.ExpectedVevoEgyenleg())
         << "ledger:\n" << Describe(year.LedgerVevoEgyenleg()) << "generator:\n" << Describe(year.ExpectedVevoEgyenleg());
   };
+  QTemporaryDir statements; // the generator's camt.053 files
   for (int month = 1; month <= size.Months; ++month) {
     SCOPED_TRACE("month " + std::to_string(month));
     ASSERT_NO_THROW(year.WriteMonth(month));
     ASSERT_NO_THROW(year.WritePenztar(month));
     ASSERT_NO_THROW(year.WriteKeszlet(month));
+    ASSERT_NO_THROW(year.WriteBank(month, statements.path()));
     ASSERT_NO_THROW(year.PostMonth(month));
     checkBooks(month);
   }
