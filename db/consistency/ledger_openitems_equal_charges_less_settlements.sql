@@ -1,0 +1,57 @@
+/* Every running account is what the ledger gives: its charges, its settlements (realised
+   and unrealised differences with them) and its balance, in the charge currency and in
+   the book currency, are the sums of the not deleted item groups of its firm, nature,
+   partner and invoice number (the binding number of a settlement), each read from its
+   lines on customer and supplier accounts of its year's chart, and the balance is the
+   charges less the settlements. A difference (a group that FOLYOSZAMLA_ARFDIFF names)
+   has no charge-currency amount. An account with no item group must stand at zero.
+   Returns the account with the ledger's and the stored totals. */
+with GRP as (
+  select K.CEG_ID, K.UZLETIEV_ID, C.FSZJELLEG, C.PARTNER_ID, C.KONYVELESTETELCSOPORT_ID,
+         coalesce(nullif(trim(C.KOTESSZAM), ''), C.SZAMLASZAM) as SZAMLASZAM,
+         iif(nullif(trim(C.KOTESSZAM), '') is null, 2, iif(D.KONYVELESTETELCSOPORT_ID is null, 1, 3)) as KIND,
+         iif(coalesce(C.KIEGYPENZNEM_ID, C.KONYVELPENZNEM_ID) = C.KONYVELPENZNEM_ID, 0, 1) as BYKIEGY
+  from KONYVELESTETELCSOPORTOK C
+  join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
+  left join FOLYOSZAMLA_ARFDIFF D on D.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID
+  where K.TOROLT = 0 and C.FSZJELLEG in (1, 2) and C.PARTNER_ID is not null
+    and trim(coalesce(coalesce(nullif(trim(C.KOTESSZAM), ''), C.SZAMLASZAM), '')) <> ''
+),
+AMT as (
+  select G.CEG_ID, G.FSZJELLEG, G.PARTNER_ID, G.SZAMLASZAM, G.KIND,
+         coalesce(sum((iif(ST.TIPUS in (1, 2), 1, 0) - iif(SK.TIPUS in (1, 2), 1, 0))
+           * cast(iif(G.BYKIEGY = 0, L.OSSZEG_KONYVEL, coalesce(L.OSSZEG_KIEGY, 0)) as numeric(18,4))), 0)
+           * iif(G.FSZJELLEG = 2, -1, 1) * iif(G.KIND = 2, 1, -1) * iif(G.KIND = 3, 0, 1) as OSSZEG,
+         coalesce(sum((iif(ST.TIPUS in (1, 2), 1, 0) - iif(SK.TIPUS in (1, 2), 1, 0))
+           * cast(L.OSSZEG_BASE as numeric(18,4))), 0)
+           * iif(G.FSZJELLEG = 2, -1, 1) * iif(G.KIND = 2, 1, -1) as BASE_OSSZEG
+  from GRP G
+  left join KTETELGAZDESEMCSOPORTOK E on E.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID
+  left join KONYVELESTETELEK L on L.KTETELGAZDESEMCSOPORT_ID = E.KTETELGAZDESEMCSOPORT_ID
+  left join SZAMLATUKROK ST on ST.CEG_ID = G.CEG_ID and ST.UZLETIEV_ID = G.UZLETIEV_ID and ST.FOKONYVISZAMLA = L.T_FKVSZ
+  left join SZAMLATUKROK SK on SK.CEG_ID = G.CEG_ID and SK.UZLETIEV_ID = G.UZLETIEV_ID and SK.FOKONYVISZAMLA = L.K_FKVSZ
+  group by G.CEG_ID, G.FSZJELLEG, G.PARTNER_ID, G.SZAMLASZAM, G.KIND, G.KONYVELESTETELCSOPORT_ID, G.BYKIEGY
+),
+ACC as (
+  select CEG_ID, FSZJELLEG, PARTNER_ID, SZAMLASZAM,
+         sum(iif(KIND = 2, OSSZEG, 0)) as ELOIRAS, sum(iif(KIND <> 2, OSSZEG, 0)) as KIEGYENLITES,
+         sum(iif(KIND = 2, BASE_OSSZEG, 0)) as BASE_ELOIRAS, sum(iif(KIND <> 2, BASE_OSSZEG, 0)) as BASE_KIEGYENLITES
+  from AMT
+  group by 1, 2, 3, 4
+)
+select coalesce(F.CEG_ID, A.CEG_ID) as CEG_ID, coalesce(F.FSZJELLEG, A.FSZJELLEG) as FSZJELLEG,
+       coalesce(F.PARTNER_ID, A.PARTNER_ID) as PARTNER_ID, coalesce(F.SZAMLASZAM, A.SZAMLASZAM) as SZAMLASZAM,
+       F.FOLYOSZAMLA_ID, A.ELOIRAS, F.ELOIRAS_OSSZEG, A.KIEGYENLITES, F.KIEGYENLITES_OSSZEG, F.EGYENLEG,
+       A.BASE_ELOIRAS, F.BASE_ELOIRAS_OSSZEG, A.BASE_KIEGYENLITES, F.BASE_KIEGYENLITES_OSSZEG, F.BASE_EGYENLEG
+from ACC A
+full join FOLYOSZAMLA F on F.CEG_ID = A.CEG_ID and F.FSZJELLEG = A.FSZJELLEG and F.PARTNER_ID = A.PARTNER_ID
+  and F.SZAMLASZAM = A.SZAMLASZAM
+where abs(coalesce(A.ELOIRAS, 0) - coalesce(F.ELOIRAS_OSSZEG, 0)) >= 0.005
+   or abs(coalesce(A.KIEGYENLITES, 0) - coalesce(F.KIEGYENLITES_OSSZEG, 0)) >= 0.005
+   or abs(coalesce(A.BASE_ELOIRAS, 0) - coalesce(F.BASE_ELOIRAS_OSSZEG, 0)) >= 0.005
+   or abs(coalesce(A.BASE_KIEGYENLITES, 0) - coalesce(F.BASE_KIEGYENLITES_OSSZEG, 0)) >= 0.005
+   or F.EGYENLEG <> F.ELOIRAS_OSSZEG - F.KIEGYENLITES_OSSZEG
+   or F.BASE_EGYENLEG <> F.BASE_ELOIRAS_OSSZEG - F.BASE_KIEGYENLITES_OSSZEG
+   or F.RENDEZETLEN <> iif(F.EGYENLEG <> 0, 1, 0)
+   or F.BASE_RENDEZETLEN <> iif(F.BASE_EGYENLEG <> 0, 1, 0)
+order by 1, 2, 3, 4
