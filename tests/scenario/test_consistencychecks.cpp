@@ -5,6 +5,10 @@
 #include "support/consistencychecks.h"
 #include "support/fbtestdatabase.h"
 
+#include "support/testsupport.h"
+
+#include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,6 +102,38 @@ TEST_F(ConsistencyChecks, EachCheckFindsTheFaultItGuards)
     const auto mended = orvena::test::RunConsistencyChecks(*C, {check});
     EXPECT_TRUE(mended.empty()) << orvena::test::DescribeConsistencyFailures(mended).toStdString();
   }
+}
+
+// The command runs every check against a database file: each failing row printed under
+// its check, exit code 1; a clean database 0; no database 2.
+TEST_F(ConsistencyChecks, TheCommandPrintsTheFailingRowsAndSaysSoInItsExitCode)
+{
+  const QString tool = orvena::test::binaryDir() + QStringLiteral("/tests/support/orvena_consistency");
+  ASSERT_TRUE(QFileInfo::exists(tool)) << tool.toStdString();
+  const auto run = [&](const QStringList &AArgs, QString *AOut = nullptr) {
+    QProcess p;
+    p.start(tool, AArgs);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    if (AOut)
+      *AOut = QString::fromUtf8(p.readAllStandardOutput());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  };
+  // One journal with a number skipped; the test's own connection closed, as the embedded
+  // engine lets one process at a time open the file.
+  C->ExecSQL(QStringLiteral("update KONYVELESEK set NAPLOSORSZAM = NAPLOSORSZAM + 10 where KONYVELES_ID = (select "
+                            "max(KONYVELES_ID) from KONYVELESEK where ELOROGZITES = 0)"));
+  Year.reset();
+  C.reset();
+  QString out;
+  EXPECT_EQ(run({Db.Path()}, &out), 1) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("ledger_journal_serials_gapless: 1 hibás sor"))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("  CEG_ID="))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("ledger_trial_balance: rendben"))) << out.toStdString();
+  // Only the named check: the others are not run.
+  EXPECT_EQ(run({Db.Path(), QStringLiteral("ledger_trial_balance")}, &out), 0) << out.toStdString();
+  EXPECT_FALSE(out.contains(QStringLiteral("ledger_journal_serials_gapless")));
+  EXPECT_EQ(run({Db.Path() + QStringLiteral(".nincs")}), 2);
+  EXPECT_EQ(run({}), 2);
 }
 
 } // namespace
