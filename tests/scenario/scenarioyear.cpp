@@ -378,6 +378,12 @@ void TScenarioYear::SetUp()
     dm_DataCommon = F->DataCommon.get();
   }
 
+  // The clearing account of reverse-charge VAT, which the demo chart lacks.
+  c.ExecSQL(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, "
+                           "AFATIPUS, MEGNEVEZES_HU) values (gen_id(GEN_SZAMLATUKOR_ID, 1), :CEG, :EV, '4791', 1, 4, "
+                           "'Fordított adózású ÁFA elszámolása')"),
+            {QStringLiteral("CEG"), QStringLiteral("EV")}, {Variant(FirmID), Variant(UzletievID)});
+
   // The posting settings of the year.
   TFeladasConfigCache::Instance().SetStore(&F->ConfigStore);
   TFeladasConfig &cfg = TFeladasConfigCache::Instance().Get(UzletievID);
@@ -392,6 +398,7 @@ void TScenarioYear::SetUp()
   cfg.Termek->Beszerzes->FkvszTermek = cfg.Termek->Beszerzes->FkvszSzolgaltatas = QStringLiteral("511");
   cfg.Afa->FkvszErtekesites = QStringLiteral("467");
   cfg.Afa->FkvszBeszerzes = QStringLiteral("466");
+  cfg.Specialis->FkvszForditottAFA = QStringLiteral("4791");
   cfg.Specialis->KerekitesiNyereseg = QStringLiteral("969");
   cfg.Specialis->KerekitesiVeszteseg = QStringLiteral("869");
 }
@@ -454,6 +461,8 @@ std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
     s.Kelte = dates[d++];
     s.Partner = pick(F->Szallitok);
     s.Sorok = lines({TKulcs::k27, TKulcs::k27, TKulcs::k5});
+    // the month's first incoming invoice is a domestic one under reverse charge
+    s.Forditott = i == 0;
     plan.push_back(s);
   }
   // A storno and a correction (its first line taken back) of two domestic forint invoices
@@ -506,9 +515,10 @@ void TScenarioYear::WriteMonth(int AMonth)
           QStringLiteral("invoice %1 of month %2 did not close: %3").arg(AIdx).arg(AMonth).arg(message).toStdString());
   };
   // What a line adds to the model: net and VAT of its key, in its invoice's currency.
-  const auto count = [&](int AMonthOf, int AIrany, int APenznem, const TTervSor &ALine, int ASign) {
+  const auto count = [&](int AMonthOf, int AIrany, int APenznem, const TTervSor &ALine, int ASign, bool AAfa = true) {
     TOsszeg &o = FExpected[AMonthOf][{AIrany, F->Kulcs[ALine.Kulcs], APenznem}];
-    const Currency netto(ASign * ALine.Ar * ALine.Mennyiseg), afa(ASign * ALine.Ar * ALine.Mennyiseg * Rate(ALine.Kulcs) / 100);
+    const Currency netto(ASign * ALine.Ar * ALine.Mennyiseg),
+        afa(AAfa ? ASign * ALine.Ar * ALine.Mennyiseg * Rate(ALine.Kulcs) / 100 : 0);
     o.Netto += netto;
     o.Afa += afa;
     return netto + afa;
@@ -598,6 +608,8 @@ void TScenarioYear::WriteMonth(int AMonth)
     }
     if (bejovo)
       field(m, "SZAMLASZAM").SetAsString(QStringLiteral("B-%1-%2").arg(AMonth).arg(i));
+    if (s.Forditott)
+      field(m, "FORDITOTTAFA").SetAsInteger(1);
     m.PostSzamla(true, true);
     const int irany = bejovo ? 1 : -1;
     Currency brutto;
@@ -609,7 +621,8 @@ void TScenarioYear::WriteMonth(int AMonth)
       t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(Currency(l.Mennyiseg));
       t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(Currency(l.Ar));
       t.Post();
-      brutto += count(AMonth, irany, penznem, l, 1);
+      // under reverse charge the invoice bears no VAT: the buyer books it on both sides
+      brutto += count(AMonth, irany, penznem, l, 1, !s.Forditott);
     }
     m.PostSzamla(true, false);
     closing.start();

@@ -52,6 +52,7 @@ struct TTervSzamla
   int Partner = 0; // index into the firm's partners of the kind
   QDate Kelte;
   std::vector<TTervSor> Sorok;
+  bool Forditott = false; // an incoming invoice under reverse charge
   int Eredeti = -1; // a storno or correction: the index of the planned invoice it cancels or corrects
 };
 
