@@ -2,7 +2,8 @@
 // petty-cash vouchers written, closed, posted and made final, every check of
 // db/consistency after every month, the year's audit XML at the end. Each step's time over the year and the peak memory are the counters.
 //
-//   bench_scenario --benchmark_filter='Year/4167'   the year of about 50,000 invoices
+//   bench_scenario --benchmark_filter='Year/4167/'   the year of about 50,000 invoices
+//   bench_scenario --benchmark_filter='Year/600/'    a year of about 7,200
 #include "scenario/scenarioyear.h"
 #include "support/consistencychecks.h"
 #include "support/fbtestdatabase.h"
@@ -34,9 +35,12 @@ void Year(benchmark::State &AState)
     year.OnStep = [&](const QString &AStep, int, qint64 AMs) { steps[AStep] += AMs; };
     year.SetUp();
     int failures = 0;
+    QTemporaryDir statements; // the generator's camt.053 files
     for (int month = 1; month <= size.Months; ++month) {
       year.WriteMonth(month);
       year.WritePenztar(month);
+      year.WriteKeszlet(month);
+      year.WriteBank(month, statements.path());
       year.PostMonth(month);
       QElapsedTimer t;
       t.start();
@@ -75,7 +79,7 @@ void Year(benchmark::State &AState)
 
 } // namespace
 
-BENCHMARK(Year)->Arg(100)->Arg(4167)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(Year)->Arg(100)->Arg(600)->Arg(4167)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char **argv)
 {

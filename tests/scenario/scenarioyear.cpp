@@ -274,7 +274,9 @@ void TScenarioYear::SetUp()
     F->Pcim[id] = pcim;
     return id;
   };
-  for (int i = 0; i < 8; ++i)
+  // A firm of more invoices has more customers and suppliers.
+  const int cegek = std::max(8, FSize.OutgoingPerMonth / 10);
+  for (int i = 0; i < cegek; ++i)
     F->Vevok.push_back(partner(QStringLiteral("Vevő %1 Kft.").arg(i + 1), QStringLiteral("1%1-2-41").arg(1000000 + i),
                                14, false, false));
   for (int i = 0; i < 2; ++i)
@@ -283,7 +285,7 @@ void TScenarioYear::SetUp()
     F->EUVevok.push_back(partner(QStringLiteral("EU Kunde %1 GmbH").arg(i + 1), QStringLiteral("81234567%1").arg(i), 276,
                                  false, false));
   F->ExportVevok.push_back(partner(QStringLiteral("Export Inc."), QString(), 840, false, false));
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < std::max(4, FSize.IncomingPerMonth / 5); ++i)
     F->Szallitok.push_back(partner(QStringLiteral("Szállító %1 Zrt.").arg(i + 1),
                                    QStringLiteral("2%1-2-13").arg(2000000 + i), 14, true, false));
 
