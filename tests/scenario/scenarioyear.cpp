@@ -380,6 +380,11 @@ void TScenarioYear::SetUp()
     dm_DataCommon = F->DataCommon.get();
   }
 
+  // Advances received (453) belong to the sales VAT base, which the demo chart does not
+  // say: without it every advance's posting warns that its net is on an account of no
+  // VAT kind.
+  c.ExecSQL(QStringLiteral("update SZAMLATUKROK set AFATIPUS = 1 where UZLETIEV_ID = %1 and FOKONYVISZAMLA = '453'")
+                .arg(UzletievID));
   // The clearing account of reverse-charge VAT, which the demo chart lacks.
   c.ExecSQL(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, "
                            "AFATIPUS, MEGNEVEZES_HU) values (gen_id(GEN_SZAMLATUKOR_ID, 1), :CEG, :EV, '4791', 1, 4, "
@@ -431,9 +436,9 @@ std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
   for (int i = 0; i < FSize.OutgoingPerMonth; ++i) {
     TTervSzamla s;
     s.Kelte = dates[d++];
-    // every kind at least once a month: the first four are EU, export, a euro invoice
-    // and one with every domestic key
-    const int kind = i < 4 ? i : r.Below(25);
+    // every kind at least once a month: the first five are EU, export, a euro invoice,
+    // one with every domestic key and an advance
+    const int kind = i < 5 ? i : 5 + r.Below(20);
     if (kind == 0) {
       s.Fajta = TSzamlaFajta::EU;
       s.Partner = pick(F->EUVevok);
@@ -442,6 +447,10 @@ std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
       s.Fajta = TSzamlaFajta::Export;
       s.Partner = pick(F->ExportVevok);
       s.Sorok = lines({TKulcs::kExport});
+    } else if (kind == 4) {
+      s.Fajta = TSzamlaFajta::Eloleg;
+      s.Partner = pick(F->Vevok);
+      s.Sorok = {{TKulcs::k27, 100 * (10 + r.Below(90)), 1}};
     } else if (kind == 2 || kind == 24) {
       s.Fajta = TSzamlaFajta::Euro;
       s.Partner = pick(F->Vevok);
@@ -457,6 +466,16 @@ std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
     }
     plan.push_back(s);
   }
+  // The final invoice of the advance: goods worth more, the advance deducted.
+  if (FSize.OutgoingPerMonth > 4) {
+    TTervSzamla v;
+    v.Fajta = TSzamlaFajta::Vegszamla;
+    v.Eredeti = 4;
+    v.Partner = plan[4].Partner;
+    v.Kelte = plan.back().Kelte;
+    v.Sorok = {{TKulcs::k27, plan[4].Sorok.front().Ar * 2, 1 + r.Below(3)}};
+    plan.push_back(v);
+  }
   for (int i = 0; i < FSize.IncomingPerMonth; ++i) {
     TTervSzamla s;
     s.Fajta = TSzamlaFajta::Bejovo;
@@ -469,7 +488,7 @@ std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
   }
   // A storno and a correction (its first line taken back) of two domestic forint invoices
   // of the month.
-  const int elso = 4, db = std::max(1, FSize.OutgoingPerMonth - elso);
+  const int elso = 5, db = std::max(1, FSize.OutgoingPerMonth - elso);
   int storno = elso + r.Below(db), helyesbitett = elso + r.Below(db);
   const auto forint = [&](int &AIdx) {
     for (int n = 0; n < db && plan[size_t(AIdx)].Fajta != TSzamlaFajta::Belfoldi; ++n)
@@ -589,6 +608,7 @@ void TScenarioYear::WriteMonth(int AMonth)
     const bool bejovo = s.Fajta == TSzamlaFajta::Bejovo;
     const int penznem = s.Fajta == TSzamlaFajta::Euro ? 2 : 1;
     Tdm_SZAMLA &m = bejovo ? *in : *out;
+    m.Eloleg = s.Fajta == TSzamlaFajta::Eloleg; // the next new invoice is an advance
     m.uds_Szamla()->Append();
     field(m, "PARTNER_ID").SetAsInteger(s.Partner);
     field(m, "PARTNERVALTOZAT_ID").SetAsInteger(0);
@@ -618,13 +638,24 @@ void TScenarioYear::WriteMonth(int AMonth)
     for (const TTervSor &l : s.Sorok) {
       zef::TzefDataSet &t = *m.uds_TETELEK();
       t.Append();
-      t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Áru"));
+      // an advance's line must name itself so
+      t.FieldByName(QStringLiteral("MEGNEVEZES"))
+          .SetAsString(s.Fajta == TSzamlaFajta::Eloleg ? QStringLiteral("Előleg") : QStringLiteral("Áru"));
       t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(F->Kulcs[l.Kulcs]);
       t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(Currency(l.Mennyiseg));
       t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(Currency(l.Ar));
       t.Post();
       // under reverse charge the invoice bears no VAT: the buyer books it on both sides
       brutto += count(AMonth, irany, penznem, l, 1, !s.Forditott);
+    }
+    if (s.Fajta == TSzamlaFajta::Vegszamla) {
+      // The advance deducted in full: the line the module makes of it, minus one of its net.
+      m.ElolegSzamlaID = ids[size_t(s.Eredeti)];
+      zef::TzefDataSet &t = *m.uds_TETELEK();
+      t.Append();
+      t.Post();
+      const TTervSor &e = plan[size_t(s.Eredeti)].Sorok.front();
+      brutto += count(AMonth, irany, penznem, TTervSor{e.Kulcs, e.Ar * e.Mennyiseg, -1}, 1);
     }
     m.PostSzamla(true, false);
     closing.start();
@@ -635,7 +666,8 @@ void TScenarioYear::WriteMonth(int AMonth)
     FVevoValtozasok.push_back(
         {AMonth, {bejovo ? QStringLiteral("454") : penznem == 1 ? QStringLiteral("311") : QStringLiteral("312"), s.Partner},
          bejovo ? -brutto : brutto});
-    if (penznem == 1 && (s.Fajta == TSzamlaFajta::Belfoldi || bejovo))
+    if (penznem == 1 && (s.Fajta == TSzamlaFajta::Belfoldi || s.Fajta == TSzamlaFajta::Eloleg ||
+                         s.Fajta == TSzamlaFajta::Vegszamla || bejovo))
       FKiallitott[AMonth].push_back({ids[i], s.Partner, brutto, irany});
     ++FInvoiceCount;
   }

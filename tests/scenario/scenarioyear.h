@@ -45,7 +45,7 @@ struct TTervSor
   int Ar = 0;       // unit price, whole forints (a multiple of 100, so the VAT is whole)
   int Mennyiseg = 1;
 };
-enum class TSzamlaFajta { Belfoldi, EU, Export, Euro, Bejovo, Storno, Helyesbito };
+enum class TSzamlaFajta { Belfoldi, EU, Export, Euro, Eloleg, Vegszamla, Bejovo, Storno, Helyesbito };
 struct TTervSzamla
 {
   TSzamlaFajta Fajta = TSzamlaFajta::Belfoldi;
@@ -53,7 +53,9 @@ struct TTervSzamla
   QDate Kelte;
   std::vector<TTervSor> Sorok;
   bool Forditott = false; // an incoming invoice under reverse charge
-  int Eredeti = -1; // a storno or correction: the index of the planned invoice it cancels or corrects
+  // a storno or correction: the index of the planned invoice it cancels or corrects; a
+  // final invoice: the index of the advance it deducts
+  int Eredeti = -1;
 };
 
 // A petty-cash voucher the generator planned: a receipt from the bank through the

@@ -37,7 +37,7 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
   std::unique_ptr<zef::TzefFirebirdController> c = db.Connect();
   if (!c)
     GTEST_SKIP() << "no test database";
-  TScenarioSize size; // a quarter: 3 × (80 outgoing + 20 incoming + a storno and a correction)
+  TScenarioSize size; // a quarter: 3 × (80 outgoing + 20 incoming + a final invoice, a storno and a correction)
   TScenarioYear year(*c, size);
   ASSERT_NO_THROW(year.SetUp());
   // After a month's posting: the books' checks, and the generator's figures against the ledger.
@@ -85,7 +85,7 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_EQ(a.Osszeg, a.LedgerTartozik);
     EXPECT_EQ(a.Osszeg, a.LedgerKovetel);
   }
-  EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 2));
+  EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 3));
   // ORVENA_SCENARIO_KEEP names a file the quarter's database is copied to (for
   // orvena_consistency or a look with isql-fb).
   if (const QString keep = qEnvironmentVariable("ORVENA_SCENARIO_KEEP"); !keep.isEmpty()) {
