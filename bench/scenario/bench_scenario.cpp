@@ -9,7 +9,6 @@
 #include "support/fbtestdatabase.h"
 
 #include <QElapsedTimer>
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -80,14 +79,3 @@ void Year(benchmark::State &AState)
 } // namespace
 
 BENCHMARK(Year)->Arg(100)->Arg(600)->Arg(4167)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-
-int main(int argc, char **argv)
-{
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
