@@ -41,10 +41,13 @@ void Year(benchmark::State &AState)
       year.WriteKeszlet(month);
       year.WriteBank(month, statements.path());
       year.PostMonth(month);
-      QElapsedTimer t;
-      t.start();
-      failures += int(orvena::test::RunConsistencyChecks(*c).size());
-      steps[QStringLiteral("ellenőrzés")] += t.elapsed();
+      // each check timed on its own: one slow check must show by name
+      for (const QString &check : orvena::test::ConsistencyCheckNames()) {
+        QElapsedTimer t;
+        t.start();
+        failures += int(orvena::test::RunConsistencyChecks(*c, {check}).size());
+        steps[QStringLiteral("ellenőrzés:") + check] += t.elapsed();
+      }
       if (year.Ledger(month) != year.Expected(month) || year.LedgerVevoEgyenleg() != year.ExpectedVevoEgyenleg())
         ++failures;
       // The run is long: each month's running totals on stderr as it goes.
