@@ -408,6 +408,18 @@ void TScenarioYear::SetUp()
   cfg.Specialis->FkvszForditottAFA = QStringLiteral("4791");
   cfg.Specialis->KerekitesiNyereseg = QStringLiteral("969");
   cfg.Specialis->KerekitesiVeszteseg = QStringLiteral("869");
+  // Stand-in until the built-in VAT breakdowns and the seeded VAT keys agree: the built-in
+  // table names the reduced and exempt rates by keys 3, 11, 12, 13, the seed gives 5 % and
+  // TAM keys of its own, so their lines would carry no breakdown and stay out of the VAT
+  // ledger (vat_ledger_equals_documents). The year's settings name them, as a user can.
+  const auto bontas = [&](TKulcs AKulcs, const char *AVevo, const char *ASzallito) {
+    cfg.Afabontas->SetAfabontas(1, 1, 1, F->Kulcs[AKulcs],
+                                TAFABontasRec::Create(QString::fromLatin1(AVevo), QString::fromLatin1(AVevo)));
+    cfg.Afabontas->SetAfabontas(2, 1, 1, F->Kulcs[AKulcs],
+                                TAFABontasRec::Create(QString::fromLatin1(ASzallito), QString::fromLatin1(ASzallito)));
+  };
+  bontas(TKulcs::k5, "006", "065");
+  bontas(TKulcs::kTAM, "007", "066");
 }
 
 std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
@@ -1030,7 +1042,6 @@ void TScenarioYear::PostMonth(int AMonth)
     p.SetDatumIg(zef::TDateTime::FromQDate(first.addDays(first.daysInMonth() - 1)));
     p.Irany = irany;
     p.SzamlaTipus = 15;
-    p.AfaBontasLookup = nullptr;
     p.IsKPFizmod = [](int AFizmod) { return AFizmod == 1; };
     p.Execute();
     AddProblems(p.Log(), PostingProblems);

@@ -55,8 +55,20 @@ TEST_F(ConsistencyChecks, EachCheckFindsTheFaultItGuards)
   const int szamla = Int(QStringLiteral("select SZAMLA_ID from FELADAS_SZAMLAK where KONYVELES_ID = %1").arg(konyveles));
   const int masik = Int(QStringLiteral("select max(SZAMLA_ID) from FELADAS_SZAMLAK where SZAMLA_ID <> %1").arg(szamla));
   const int utolso = Int(QStringLiteral("select max(KONYVELES_ID) from KONYVELESEK where ELOROGZITES = 0"));
+  // the VAT ledger's check reads forint invoices: a VAT line of one
+  const int forintsor = Int(QStringLiteral(
+      "select min(T.KONYVELESTETEL_ID) from KONYVELESTETELEK T join KTETELGAZDESEMCSOPORTOK G on "
+      "G.KTETELGAZDESEMCSOPORT_ID = T.KTETELGAZDESEMCSOPORT_ID join KONYVELESTETELCSOPORTOK C on "
+      "C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID join FELADAS_SZAMLAK L on L.KONYVELES_ID = "
+      "C.KONYVELES_ID join SZAMLAK S on S.SZAMLA_ID = L.SZAMLA_ID where T.K_FKVSZ = '467' and T.T_FKVSZ is null "
+      "and S.PENZNEM_ID = 1"));
+  const int bontas = Int(QStringLiteral("select AFABONTAS_ID from KONYVELESTETELEK where KONYVELESTETEL_ID = %1").arg(forintsor));
+  const int csoport = Int(QStringLiteral("select G.KONYVELESTETELCSOPORT_ID from KONYVELESTETELEK T join "
+                                         "KTETELGAZDESEMCSOPORTOK G on G.KTETELGAZDESEMCSOPORT_ID = "
+                                         "T.KTETELGAZDESEMCSOPORT_ID where T.KONYVELESTETEL_ID = %1").arg(forintsor));
   ASSERT_GT(afasor, 0);
   ASSERT_GT(masik, 0);
+  ASSERT_GT(bontas, 0) << "the VAT line carries no VAT breakdown";
   struct Case
   {
     const char *Check;
@@ -87,6 +99,15 @@ TEST_F(ConsistencyChecks, EachCheckFindsTheFaultItGuards)
       {"ledger_lines_on_postable_accounts",
        QStringLiteral("update KONYVELESTETELEK set K_FKVSZ = '46' where KONYVELESTETEL_ID = %1").arg(afasor),
        QStringLiteral("update KONYVELESTETELEK set K_FKVSZ = '467' where KONYVELESTETEL_ID = %1").arg(afasor)},
+      // the VAT line without its breakdown, the group's VAT date a day off
+      {"vat_ledger_equals_documents",
+       QStringLiteral("update KONYVELESTETELEK set AFABONTAS_ID = null where KONYVELESTETEL_ID = %1").arg(forintsor),
+       QStringLiteral("update KONYVELESTETELEK set AFABONTAS_ID = %1 where KONYVELESTETEL_ID = %2").arg(bontas).arg(forintsor)},
+      {"vat_ledger_equals_documents",
+       QStringLiteral("update KONYVELESTETELCSOPORTOK set AFADATUM = AFADATUM + 1 where KONYVELESTETELCSOPORT_ID = %1")
+           .arg(csoport),
+       QStringLiteral("update KONYVELESTETELCSOPORTOK set AFADATUM = AFADATUM - 1 where KONYVELESTETELCSOPORT_ID = %1")
+           .arg(csoport)},
   };
   const auto all = orvena::test::RunConsistencyChecks(*C);
   ASSERT_TRUE(all.empty()) << orvena::test::DescribeConsistencyFailures(all).toStdString();
