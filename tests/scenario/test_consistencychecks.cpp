@@ -28,6 +28,7 @@ protected:
         *C, orvena::scenario::TScenarioSize{.Months = 1, .OutgoingPerMonth = 6, .IncomingPerMonth = 2});
     ASSERT_NO_THROW(Year->SetUp());
     ASSERT_NO_THROW(Year->WriteMonth(1));
+    ASSERT_NO_THROW(Year->WritePenztar(1));
     ASSERT_NO_THROW(Year->PostMonth(1));
     ASSERT_TRUE(Year->PostingProblems.isEmpty()) << Year->PostingProblems.join(u'\n').toStdString();
   }
@@ -66,6 +67,12 @@ TEST_F(ConsistencyChecks, EachCheckFindsTheFaultItGuards)
   const int csoport = Int(QStringLiteral("select G.KONYVELESTETELCSOPORT_ID from KONYVELESTETELEK T join "
                                          "KTETELGAZDESEMCSOPORTOK G on G.KTETELGAZDESEMCSOPORT_ID = "
                                          "T.KTETELGAZDESEMCSOPORT_ID where T.KONYVELESTETEL_ID = %1").arg(forintsor));
+  // a line of a posted petty-cash voucher's entry
+  const int penztarsor = Int(QStringLiteral(
+      "select min(T.KONYVELESTETEL_ID) from KONYVELESTETELEK T join KTETELGAZDESEMCSOPORTOK G on "
+      "G.KTETELGAZDESEMCSOPORT_ID = T.KTETELGAZDESEMCSOPORT_ID join KONYVELESTETELCSOPORTOK C on "
+      "C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID join FELADAS_HP L on L.KONYVELES_ID = C.KONYVELES_ID"));
+  ASSERT_GT(penztarsor, 0);
   ASSERT_GT(afasor, 0);
   ASSERT_GT(masik, 0);
   ASSERT_GT(bontas, 0) << "the VAT line carries no VAT breakdown";
@@ -99,6 +106,17 @@ TEST_F(ConsistencyChecks, EachCheckFindsTheFaultItGuards)
       {"ledger_lines_on_postable_accounts",
        QStringLiteral("update KONYVELESTETELEK set K_FKVSZ = '46' where KONYVELESTETEL_ID = %1").arg(afasor),
        QStringLiteral("update KONYVELESTETELEK set K_FKVSZ = '467' where KONYVELESTETEL_ID = %1").arg(afasor)},
+      {"posted_vouchers_equal_entries",
+       QStringLiteral("update KONYVELESTETELEK set OSSZEG_BASE = OSSZEG_BASE + 1 where KONYVELESTETEL_ID = %1")
+           .arg(penztarsor),
+       QStringLiteral("update KONYVELESTETELEK set OSSZEG_BASE = OSSZEG_BASE - 1 where KONYVELESTETEL_ID = %1")
+           .arg(penztarsor)},
+      // the line booked on the other side (swapped twice: back as it was)
+      {"posted_vouchers_equal_entries",
+       QStringLiteral("update KONYVELESTETELEK set T_FKVSZ = K_FKVSZ, K_FKVSZ = T_FKVSZ where KONYVELESTETEL_ID = %1")
+           .arg(penztarsor),
+       QStringLiteral("update KONYVELESTETELEK set T_FKVSZ = K_FKVSZ, K_FKVSZ = T_FKVSZ where KONYVELESTETEL_ID = %1")
+           .arg(penztarsor)},
       // the VAT line without its breakdown, the group's VAT date a day off
       {"vat_ledger_equals_documents",
        QStringLiteral("update KONYVELESTETELEK set AFABONTAS_ID = null where KONYVELESTETEL_ID = %1").arg(forintsor),
