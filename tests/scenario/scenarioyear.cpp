@@ -4,6 +4,7 @@
 #include "shell/shellsql.h"
 
 #include "common/appconfig.h"
+#include "common/feladasafabont.h"
 #include "common/feladasconfig.h"
 #include "common/firmconfig.h"
 #include "invoicing/invoices/dm_szamla.h"
@@ -408,18 +409,21 @@ void TScenarioYear::SetUp()
   cfg.Specialis->FkvszForditottAFA = QStringLiteral("4791");
   cfg.Specialis->KerekitesiNyereseg = QStringLiteral("969");
   cfg.Specialis->KerekitesiVeszteseg = QStringLiteral("869");
-  // Stand-in until the built-in VAT breakdowns and the seeded VAT keys agree: the built-in
-  // table names the reduced and exempt rates by keys 3, 11, 12, 13, the seed gives 5 % and
-  // TAM keys of its own, so their lines would carry no breakdown and stay out of the VAT
-  // ledger (vat_ledger_equals_documents). The year's settings name them, as a user can.
+  // Stand-in until the built-in VAT breakdowns and the seeded VAT keys agree: a domestic key
+  // the built-in table does not name (on this seed 5 % and TAM; after the keys' renumbering
+  // AAM) would leave its lines without a breakdown, out of the VAT ledger
+  // (vat_ledger_equals_documents). The year's settings name it, as a user can.
   const auto bontas = [&](TKulcs AKulcs, const char *AVevo, const char *ASzallito) {
-    cfg.Afabontas->SetAfabontas(1, 1, 1, F->Kulcs[AKulcs],
-                                TAFABontasRec::Create(QString::fromLatin1(AVevo), QString::fromLatin1(AVevo)));
-    cfg.Afabontas->SetAfabontas(2, 1, 1, F->Kulcs[AKulcs],
-                                TAFABontasRec::Create(QString::fromLatin1(ASzallito), QString::fromLatin1(ASzallito)));
+    for (const auto &[oldal, kod] : {std::pair{1, AVevo}, std::pair{2, ASzallito}}) {
+      TAFABontasRec rec;
+      if (!TFeladasAfabont::BuiltIn().GetAfabontas(oldal, 1, 1, F->Kulcs[AKulcs], rec))
+        cfg.Afabontas->SetAfabontas(oldal, 1, 1, F->Kulcs[AKulcs],
+                                    TAFABontasRec::Create(QString::fromLatin1(kod), QString::fromLatin1(kod)));
+    }
   };
   bontas(TKulcs::k5, "006", "065");
   bontas(TKulcs::kTAM, "007", "066");
+  bontas(TKulcs::kAAM, "005", "064");
 }
 
 std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
