@@ -498,8 +498,10 @@ std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
     s.Kelte = dates[d++];
     s.Partner = pick(F->Szallitok);
     s.Sorok = lines({TKulcs::k27, TKulcs::k27, TKulcs::k5});
-    // the month's first incoming invoice is a domestic one under reverse charge
+    // the month's first incoming invoice is a domestic one under reverse charge, the second
+    // one in euro
     s.Forditott = i == 0;
+    s.Deviza = i == 1;
     plan.push_back(s);
   }
   // A storno and a correction (its first line taken back) of two domestic forint invoices
@@ -622,7 +624,7 @@ void TScenarioYear::WriteMonth(int AMonth)
       continue;
     }
     const bool bejovo = s.Fajta == TSzamlaFajta::Bejovo;
-    const int penznem = s.Fajta == TSzamlaFajta::Euro ? 2 : 1;
+    const int penznem = s.Fajta == TSzamlaFajta::Euro || s.Deviza ? 2 : 1;
     Tdm_SZAMLA &m = bejovo ? *in : *out;
     m.Eloleg = s.Fajta == TSzamlaFajta::Eloleg; // the next new invoice is an advance
     m.uds_Szamla()->Append();
@@ -680,7 +682,10 @@ void TScenarioYear::WriteMonth(int AMonth)
     ids[i] = field(m, "SZAMLA_ID").AsInteger();
     // A supplier's balance is a credit: the invoice's gross with the sign turned.
     FVevoValtozasok.push_back(
-        {AMonth, {bejovo ? QStringLiteral("454") : penznem == 1 ? QStringLiteral("311") : QStringLiteral("312"), s.Partner},
+        {AMonth,
+         {bejovo ? (penznem == 1 ? QStringLiteral("454") : QStringLiteral("455"))
+                 : penznem == 1 ? QStringLiteral("311") : QStringLiteral("312"),
+          s.Partner},
          bejovo ? -brutto : brutto});
     if (penznem == 1 && (s.Fajta == TSzamlaFajta::Belfoldi || s.Fajta == TSzamlaFajta::Eloleg ||
                          s.Fajta == TSzamlaFajta::Vegszamla || bejovo))
@@ -1134,12 +1139,12 @@ std::map<std::pair<QString, int>, zef::Currency> TScenarioYear::LedgerVevoEgyenl
       "join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
       "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
       "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
-      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and T.T_FKVSZ in ('311', '312', '454') "
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and T.T_FKVSZ in ('311', '312', '454', '455') "
       "union all select T.K_FKVSZ, C.PARTNER_ID, -T.OSSZEG_KONYVEL from KONYVELESEK K "
       "join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
       "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
       "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
-      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and T.K_FKVSZ in ('311', '312', '454')) X group by 1, 2")
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and T.K_FKVSZ in ('311', '312', '454', '455')) X group by 1, 2")
                                                            .arg(UzletievID));
   std::map<std::pair<QString, int>, zef::Currency> l;
   for (ds->First(); !ds->Eof(); ds->Next())

@@ -53,6 +53,7 @@ struct TTervSzamla
   QDate Kelte;
   std::vector<TTervSor> Sorok;
   bool Forditott = false; // an incoming invoice under reverse charge
+  bool Deviza = false;    // an incoming invoice in euro
   // a storno or correction: the index of the planned invoice it cancels or corrects; a
   // final invoice: the index of the advance it deducts
   int Eredeti = -1;
