@@ -13,7 +13,7 @@
 
 namespace {
 
-class ConsistencyChecks : public ::testing::Test
+class BookChecks : public ::testing::Test
 {
 protected:
   orvena::test::FbTestDatabase Db;
@@ -40,7 +40,7 @@ protected:
   }
 };
 
-TEST_F(ConsistencyChecks, EachCheckFindsTheFaultItGuards)
+TEST_F(BookChecks, EachCheckFindsTheFaultItGuards)
 {
   // A VAT line of a posted outgoing invoice, that invoice and its entry, another posted
   // invoice, the last final entry.
@@ -145,7 +145,7 @@ TEST_F(ConsistencyChecks, EachCheckFindsTheFaultItGuards)
 
 // The command runs every check against a database file: each failing row printed under
 // its check, exit code 1; a clean database 0; no database 2.
-TEST_F(ConsistencyChecks, TheCommandPrintsTheFailingRowsAndSaysSoInItsExitCode)
+TEST_F(BookChecks, TheCommandPrintsTheFailingRowsAndSaysSoInItsExitCode)
 {
   const QString tool = orvena::test::binaryDir() + QStringLiteral("/tests/support/orvena_consistency");
   ASSERT_TRUE(QFileInfo::exists(tool)) << tool.toStdString();
