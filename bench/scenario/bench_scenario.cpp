@@ -1,0 +1,84 @@
+// A trading firm's year through the program at full size: twelve months of invoices and
+// petty-cash vouchers written, closed, posted and made final, every check of
+// db/consistency after every month, the year's audit XML at the end. Each step's time over the year and the peak memory are the counters.
+//
+//   bench_scenario --benchmark_filter='Year/4167/'   the year of about 50,000 invoices
+//   bench_scenario --benchmark_filter='Year/600/'    a year of about 7,200
+#include "scenario/scenarioyear.h"
+#include "support/consistencychecks.h"
+#include "support/fbtestdatabase.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+void Year(benchmark::State &AState)
+{
+  // The argument: invoices a month (a sixth of them incoming).
+  const int perMonth = int(AState.range(0));
+  for (auto _ : AState) {
+    orvena::test::FbTestDatabase db;
+    std::unique_ptr<zef::TzefFirebirdController> c = db.Connect();
+    if (!c) {
+      AState.SkipWithError("no test database");
+      return;
+    }
+    orvena::scenario::TScenarioSize size{.Months = 12, .OutgoingPerMonth = perMonth - perMonth / 6,
+                                         .IncomingPerMonth = perMonth / 6};
+    orvena::scenario::TScenarioYear year(*c, size);
+    std::map<QString, qint64> steps;
+    year.OnStep = [&](const QString &AStep, int, qint64 AMs) { steps[AStep] += AMs; };
+    year.SetUp();
+    int failures = 0;
+    QTemporaryDir statements; // the generator's camt.053 files
+    for (int month = 1; month <= size.Months; ++month) {
+      year.WriteMonth(month);
+      year.WritePenztar(month);
+      year.WriteKeszlet(month);
+      year.WriteBank(month, statements.path());
+      year.PostMonth(month);
+      // each check timed on its own: one slow check must show by name
+      for (const QString &check : orvena::test::ConsistencyCheckNames()) {
+        QElapsedTimer t;
+        t.start();
+        failures += int(orvena::test::RunConsistencyChecks(*c, {check}).size());
+        steps[QStringLiteral("ellenőrzés:") + check] += t.elapsed();
+      }
+      if (year.Ledger(month) != year.Expected(month) || year.LedgerVevoEgyenleg() != year.ExpectedVevoEgyenleg())
+        ++failures;
+      // The run is long: each month's running totals on stderr as it goes.
+      QStringList line;
+      for (const auto &[step, ms] : steps)
+        line << QStringLiteral("%1 %2 s").arg(step).arg(double(ms) / 1000.0, 0, 'f', 1);
+      std::fprintf(stderr, "month %d: %d invoices, %d failures; %s\n", month, year.InvoiceCount(), failures,
+                   qPrintable(line.join(QStringLiteral(", "))));
+    }
+    {
+      QTemporaryDir dir;
+      QElapsedTimer t;
+      t.start();
+      const auto a = year.AuditXml(dir.filePath(QStringLiteral("audit.xml")));
+      steps[QStringLiteral("audit_xml")] += t.elapsed();
+      if (!a.Ok || a.Osszeg != a.LedgerTartozik || a.Bizonylatok != a.LedgerBizonylatok)
+        ++failures;
+    }
+    for (const auto &[step, ms] : steps)
+      AState.counters[(step + QStringLiteral("_s")).toStdString()] = double(ms) / 1000.0;
+    AState.counters["szamlak"] = year.InvoiceCount();
+    zef::TzefDataSetPtr lines = c->ExecSQLResult(QStringLiteral("select count(*) from KONYVELESTETELEK"));
+    lines->First();
+    AState.counters["fokonyvi_sorok"] = lines->Fields(0).AsInteger();
+    AState.counters["hibak"] = failures + int(year.PostingProblems.size());
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    AState.counters["csucsmemoria_MB"] = double(u.ru_maxrss) / 1024.0;
+  }
+}
+
+} // namespace
+
+BENCHMARK(Year)->Arg(100)->Arg(600)->Arg(4167)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

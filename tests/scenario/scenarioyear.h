@@ -1,0 +1,204 @@
+#pragma once
+// A small Hungarian trading firm's year, written through the program's own modules: a
+// seeded generator plans each month's documents (the same seed, the same year), the run
+// writes and closes them with the invoice module, posts them with the invoice posting and
+// makes the entries final with the ledger's business object. Beside the books it keeps
+// its own model of what they must hold, so a test or a benchmark can compare.
+#include "zef/common/currency.h"
+#include "zef/database/zefsqlcommonparams.h"
+#include "zef/database/zefsqlgroupedstore.h"
+#include "zef/database/zefcontrollersqlstoreexecutor.h"
+
+#include <QDate>
+#include <tuple>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace zef {
+class TzefDatabaseController;
+}
+class IFeladasConfigStore;
+
+namespace orvena::scenario {
+
+struct TScenarioSize
+{
+  int Months = 3;
+  int OutgoingPerMonth = 80;
+  int IncomingPerMonth = 20;
+  uint64_t Seed = 94;
+};
+
+// The kinds of VAT the generator writes; the database's key of each is looked up by rate
+// or kind, never assumed.
+enum class TKulcs { k27, k18, k5, kAAM, kTAM, kEU, kExport };
+
+// A document the generator planned: its kind, partner, date and lines.
+struct TTervSor
+{
+  TKulcs Kulcs = TKulcs::k27;
+  int Ar = 0;       // unit price, whole forints (a multiple of 100, so the VAT is whole)
+  int Mennyiseg = 1;
+};
+enum class TSzamlaFajta { Belfoldi, EU, Export, Euro, Eloleg, Vegszamla, Bejovo, Storno, Helyesbito };
+struct TTervSzamla
+{
+  TSzamlaFajta Fajta = TSzamlaFajta::Belfoldi;
+  int Partner = 0; // index into the firm's partners of the kind
+  QDate Kelte;
+  std::vector<TTervSor> Sorok;
+  bool Forditott = false; // an incoming invoice under reverse charge
+  bool Deviza = false;    // an incoming invoice in euro
+  // a storno or correction: the index of the planned invoice it cancels or corrects; a
+  // final invoice: the index of the advance it deducts
+  int Eredeti = -1;
+};
+
+// A petty-cash voucher the generator planned: a receipt from the bank through the
+// transfer account, or a payment into it.
+struct TTervBizonylat
+{
+  bool Bevetel = true;
+  QDate Kelte;
+  int Osszeg = 0; // whole tens of forints, so no cash rounding comes in
+};
+
+// A stock document the generator planned: a goods receipt into the main warehouse, a
+// delivery note out of it, a transfer into the second warehouse, a customer's return.
+enum class TKeszletFajta { Bevetelezes, Szallitolevel, Atadas, Visszaru };
+struct TTervKeszlet
+{
+  TKeszletFajta Fajta = TKeszletFajta::Bevetelezes;
+  QDate Kelte;
+  int Partner = 0;
+  std::vector<std::pair<int, int>> Sorok; // product index, quantity
+};
+
+// What one VAT key must hold in a month: net and VAT.
+struct TOsszeg
+{
+  zef::Currency Netto, Afa;
+  bool operator==(const TOsszeg &) const = default;
+};
+// Direction (-1 outgoing, 1 incoming), database VAT key and currency (1 forint, 2 euro).
+using TKulcsOsszegek = std::map<std::tuple<int, int, int>, TOsszeg>;
+
+class TScenarioYear
+{
+public:
+  TScenarioYear(zef::TzefDatabaseController &AController, TScenarioSize ASize);
+  ~TScenarioYear();
+  TScenarioYear(const TScenarioYear &) = delete;
+  TScenarioYear &operator=(const TScenarioYear &) = delete;
+
+  // The demo firm's chart, journals and registers, the firm's partners, the posting
+  // settings of the year. Throws when the database lacks what the year needs.
+  void SetUp();
+  // The generator's plan of a month (1-based), the same for the same seed.
+  std::vector<TTervSzamla> Plan(int AMonth) const;
+  // The month's petty-cash vouchers, the same for the same seed.
+  std::vector<TTervBizonylat> PlanPenztar(int AMonth) const;
+  // Writes and closes the month's invoices, stornos included (a storno bears the day it
+  // is made on, so it may belong to a later month).
+  void WriteMonth(int AMonth);
+  // The month's stock documents, the same for the same seed.
+  std::vector<TTervKeszlet> PlanKeszlet(int AMonth) const;
+  // Writes and closes the month's stock documents with the stock module.
+  void WriteKeszlet(int AMonth);
+  // The model's free stock per (product, warehouse) and the stock table's.
+  std::map<std::pair<int, int>, zef::Currency> ExpectedKeszlet() const;
+  std::map<std::pair<int, int>, zef::Currency> Keszlet() const;
+  // The month's bank statement: a camt.053 file the generator writes (most of the month's
+  // forint invoices paid, some half, the incoming ones paid to their suppliers, a fee),
+  // read by the bank reader, its partners found, split over the open invoices and posted
+  // to the bank journal as the statement wizard does it.
+  void WriteBank(int AMonth, const QString &AFolder);
+  // The bank account's ledger balance against what the posted statements moved.
+  zef::Currency ExpectedBankFokonyv() const { return FBankFeladott; }
+  zef::Currency BankFokonyv() const;
+  // Writes and closes the month's petty-cash vouchers.
+  void WritePenztar(int AMonth);
+  // Posts the month's closed invoices (outgoing and incoming, each to its journal) and
+  // vouchers (to the cash journal), and makes the entries final. What the posting run logged as an error or warning is kept
+  // in PostingProblems.
+  void PostMonth(int AMonth);
+
+  // The model: per direction and VAT key, what the month's documents hold.
+  const TKulcsOsszegek &Expected(int AMonth) const;
+  // The same figures read from the final ledger lines of the month's posted invoices.
+  TKulcsOsszegek Ledger(int AMonth) const;
+  // The model's partner balances (gross billed minus cancelled, corrected and paid) per
+  // partner account ("311" forint, "312" euro customers, "454" suppliers, in the
+  // account's currency) and partner.
+  std::map<std::pair<QString, int>, zef::Currency> ExpectedVevoEgyenleg() const;
+  // The ledger's balances of those accounts per partner (final entries).
+  std::map<std::pair<QString, int>, zef::Currency> LedgerVevoEgyenleg() const;
+
+  // The cash desk: the model's balance (opening + receipts − payments of the written
+  // vouchers), the desk's own closing balance, and the cash account's ledger balance
+  // against what the posted months moved.
+  zef::Currency ExpectedPenztarEgyenleg() const { return FPenztarNyito + FPenztarMozgas; }
+  zef::Currency PenztarEgyenleg() const;
+  zef::Currency ExpectedPenztarFokonyv() const { return FPenztarFeladott; }
+  zef::Currency PenztarFokonyv() const;
+
+  // The year's audit XML written by the statutory export into AFile: what its run said
+  // and what the file holds, against the final ledger of the year.
+  struct TAudit
+  {
+    bool Ok = false;
+    QString Errors;
+    int Bizonylatok = 0, Tetelek = 0;  // <Biz> (one per item group) and <Tet> elements
+    int EllenorzesBiz = -1, EllenorzesTet = -1; // the file's own counts
+    zef::Currency Osszeg;              // Σ <Osszeg> of the items
+    int LedgerBizonylatok = 0;         // item groups of the year's final entries
+    zef::Currency LedgerTartozik, LedgerKovetel; // Σ debit and credit book amounts of their lines
+  };
+  TAudit AuditXml(const QString &AFile);
+
+  int InvoiceCount() const { return FInvoiceCount; }
+  // Told the time of each step of a month ("írás", "lezárás", "feladás", "véglegesítés")
+  // in milliseconds, for the benchmark.
+  std::function<void(const QString &AStep, int AMonth, qint64 AMs)> OnStep;
+  QStringList PostingProblems; // "document: text" of each error or warning of a run
+  QStringList Questions;       // what the modules asked or told (answered yes)
+  int FirmID = 0, UzletievID = 0, Year = 0;
+
+private:
+  struct TPrivate;
+  std::unique_ptr<TPrivate> F;
+  zef::TzefDatabaseController &FController;
+  TScenarioSize FSize;
+  int FInvoiceCount = 0;
+  std::map<int, TKulcsOsszegek> FExpected;
+  std::map<std::pair<QString, int>, zef::Currency> FVevoEgyenleg; // of the posted months
+  // What a document adds to a customer's balance once the month of its date is posted.
+  struct TVevoValtozas
+  {
+    int Month;
+    std::pair<QString, int> Vevo;
+    zef::Currency Brutto;
+  };
+  std::vector<TVevoValtozas> FVevoValtozasok;
+  std::map<std::pair<int, int>, zef::Currency> FKeszlet;
+  // The month's closed forint invoices a statement may pay: id, partner, gross, direction.
+  struct TKiallitott
+  {
+    int ID, Partner;
+    zef::Currency Brutto;
+    int Irany;
+    bool Rendezheto = true; // not cancelled or corrected
+  };
+  std::map<int, std::vector<TKiallitott>> FKiallitott;
+  zef::Currency FBankFeladott;
+  std::map<int, zef::Currency> FBankMozgas; // what each month's statement moved
+  zef::Currency FPenztarNyito = zef::Currency(500000), FPenztarMozgas, FPenztarFeladott;
+  std::map<int, zef::Currency> FPenztarHavi; // what each month's vouchers moved
+};
+
+} // namespace orvena::scenario

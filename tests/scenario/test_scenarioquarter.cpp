@@ -1,0 +1,126 @@
+// A trading firm's quarter through the program: every month's invoices written, closed,
+// cancelled and posted through the modules, and after every month the books' checks and
+// the generator's own figures against the ledger.
+#include "scenario/scenarioyear.h"
+#include "support/consistencychecks.h"
+#include "support/fbtestdatabase.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using orvena::scenario::TScenarioSize;
+using orvena::scenario::TScenarioYear;
+
+namespace {
+
+std::string Describe(const orvena::scenario::TKulcsOsszegek &AO)
+{
+  std::string s;
+  for (const auto &[k, v] : AO)
+    s += (std::get<0>(k) < 0 ? "out " : "in ") + std::to_string(std::get<1>(k)) + " pn " + std::to_string(std::get<2>(k)) +
+         ": " + v.Netto.ToString().toStdString() + " / " + v.Afa.ToString().toStdString() + "\n";
+  return s;
+}
+
+std::string Describe(const std::map<std::pair<QString, int>, zef::Currency> &AB)
+{
+  std::string s;
+  for (const auto &[k, v] : AB)
+    s += k.first.toStdString() + " partner " + std::to_string(k.second) + ": " + v.ToString().toStdString() + "\n";
+  return s;
+}
+
+TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
+{
+  orvena::test::FbTestDatabase db;
+  std::unique_ptr<zef::TzefFirebirdController> c = db.Connect();
+  if (!c)
+    GTEST_SKIP() << "no test database";
+  TScenarioSize size; // a quarter: 3 × (80 outgoing + 20 incoming + a final invoice, a storno and a correction)
+  TScenarioYear year(*c, size);
+  ASSERT_NO_THROW(year.SetUp());
+  // After a month's posting: the books' checks, and the generator's figures against the ledger.
+  const auto checkBooks = [&](int AMonth) {
+    EXPECT_TRUE(year.PostingProblems.isEmpty()) << year.PostingProblems.join(u'\n').toStdString();
+    year.PostingProblems.clear();
+    const auto failures = orvena::test::RunConsistencyChecks(*c);
+    EXPECT_TRUE(failures.empty()) << orvena::test::DescribeConsistencyFailures(failures).toStdString();
+    EXPECT_EQ(year.Ledger(AMonth), year.Expected(AMonth))
+        << "ledger:\n" << Describe(year.Ledger(AMonth)) << "generator:\n" << Describe(year.Expected(AMonth));
+    EXPECT_EQ(year.Keszlet(), year.ExpectedKeszlet());
+    EXPECT_EQ(year.PenztarEgyenleg(), year.ExpectedPenztarEgyenleg());
+    EXPECT_EQ(year.PenztarFokonyv(), year.ExpectedPenztarFokonyv());
+    EXPECT_EQ(year.BankFokonyv(), year.ExpectedBankFokonyv());
+    EXPECT_EQ(year.LedgerVevoEgyenleg(), year.ExpectedVevoEgyenleg())
+        << "ledger:\n" << Describe(year.LedgerVevoEgyenleg()) << "generator:\n" << Describe(year.ExpectedVevoEgyenleg());
+  };
+  QTemporaryDir statements; // the generator's camt.053 files
+  for (int month = 1; month <= size.Months; ++month) {
+    SCOPED_TRACE("month " + std::to_string(month));
+    ASSERT_NO_THROW(year.WriteMonth(month));
+    ASSERT_NO_THROW(year.WritePenztar(month));
+    ASSERT_NO_THROW(year.WriteKeszlet(month));
+    ASSERT_NO_THROW(year.WriteBank(month, statements.path()));
+    ASSERT_NO_THROW(year.PostMonth(month));
+    checkBooks(month);
+  }
+  // The stornos bear the day they were made on: that month's posting takes them.
+  const QDate today = QDate::currentDate();
+  if (today.year() == year.Year && today.month() > size.Months) {
+    SCOPED_TRACE("the stornos' month");
+    ASSERT_NO_THROW(year.PostMonth(today.month()));
+    checkBooks(today.month());
+  }
+  // The year's audit XML: every final entry and line once, the same sums as the ledger.
+  {
+    SCOPED_TRACE("audit XML");
+    QTemporaryDir dir;
+    const TScenarioYear::TAudit a = year.AuditXml(dir.filePath(QStringLiteral("audit.xml")));
+    EXPECT_TRUE(a.Ok) << a.Errors.toStdString();
+    EXPECT_EQ(a.Bizonylatok, a.LedgerBizonylatok);
+    EXPECT_EQ(a.EllenorzesBiz, a.Bizonylatok);
+    EXPECT_EQ(a.EllenorzesTet, a.Tetelek);
+    EXPECT_GE(a.Tetelek, a.Bizonylatok * 2);
+    EXPECT_EQ(a.Osszeg, a.LedgerTartozik);
+    EXPECT_EQ(a.Osszeg, a.LedgerKovetel);
+  }
+  EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 3));
+  // ORVENA_SCENARIO_KEEP names a file the quarter's database is copied to (for
+  // orvena_consistency or a look with isql-fb).
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCENARIO_KEEP"); !keep.isEmpty()) {
+    c.reset();
+    QFile::remove(keep);
+    EXPECT_TRUE(QFile::copy(db.Path(), keep)) << keep.toStdString();
+  }
+}
+
+// The same seed plans the same year on another database; another seed another year.
+TEST(ScenarioQuarter, TheGeneratorIsDeterministic)
+{
+  orvena::test::FbTestDatabase db1, db2, db3;
+  std::unique_ptr<zef::TzefFirebirdController> c1 = db1.Connect(), c2 = db2.Connect(), c3 = db3.Connect();
+  if (!c1 || !c2 || !c3)
+    GTEST_SKIP() << "no test database";
+  TScenarioYear a(*c1, TScenarioSize{}), b(*c2, TScenarioSize{}), other(*c3, TScenarioSize{.Seed = 7});
+  ASSERT_NO_THROW(a.SetUp());
+  ASSERT_NO_THROW(b.SetUp());
+  ASSERT_NO_THROW(other.SetUp());
+  const auto key = [](const std::vector<orvena::scenario::TTervSzamla> &AP) {
+    QStringList l;
+    for (const auto &s : AP) {
+      QString t = QString::number(int(s.Fajta)) + u' ' + QString::number(s.Partner) + u' ' + s.Kelte.toString(Qt::ISODate) +
+                  u' ' + QString::number(s.Eredeti);
+      for (const auto &r : s.Sorok)
+        t += QStringLiteral(" %1x%2@%3").arg(r.Mennyiseg).arg(r.Ar).arg(int(r.Kulcs));
+      l << t;
+    }
+    return l;
+  };
+  for (int month : {1, 2, 12})
+    EXPECT_EQ(key(a.Plan(month)), key(b.Plan(month))) << month;
+  EXPECT_NE(key(a.Plan(2)), key(a.Plan(3)));
+  EXPECT_NE(key(a.Plan(2)), key(other.Plan(2)));
+}
+
+} // namespace
