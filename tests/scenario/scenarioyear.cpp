@@ -175,7 +175,7 @@ void TScenarioYear::SetUp()
 {
   zef::TzefDatabaseController &c = FController;
   orvena::test::ApplyDemoFirm(c);
-  for (const char *s : {"080_demo_chart.sql", "120_demo_invoiceblocks.sql", "300_demo_ledger.sql"})
+  for (const char *s : {"080_demo_chart.sql", "120_demo_blocks.sql", "300_demo_ledger.sql"})
     RunDemoScript(c, s);
   FirmID = IntOf(c, QStringLiteral("select CEG_ID from CEGEK"));
   Year = IntOf(c, QStringLiteral("select BIZONYLAT_EV from CEGEK"));
