@@ -409,10 +409,9 @@ void TScenarioYear::SetUp()
   cfg.Specialis->FkvszForditottAFA = QStringLiteral("4791");
   cfg.Specialis->KerekitesiNyereseg = QStringLiteral("969");
   cfg.Specialis->KerekitesiVeszteseg = QStringLiteral("869");
-  // Stand-in until the built-in VAT breakdowns and the seeded VAT keys agree: a domestic key
-  // the built-in table does not name (on this seed 5 % and TAM; after the keys' renumbering
-  // AAM) would leave its lines without a breakdown, out of the VAT ledger
-  // (vat_ledger_equals_documents). The year's settings name it, as a user can.
+  // A domestic key the built-in VAT breakdowns do not name (AAM) would leave its lines
+  // without a breakdown, out of the VAT ledger (vat_ledger_equals_documents); the year's
+  // settings name it, as a user can. The keys the built-in table names keep its breakdown.
   const auto bontas = [&](TKulcs AKulcs, const char *AVevo, const char *ASzallito) {
     for (const auto &[oldal, kod] : {std::pair{1, AVevo}, std::pair{2, ASzallito}}) {
       TAFABontasRec rec;
