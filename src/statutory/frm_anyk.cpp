@@ -56,6 +56,10 @@ Tfrm_ANYK::Tfrm_ANYK(QWidget *AOwner) : Tfrm_BASEASYNCWIZARD(AOwner)
   cb_YEARS->setObjectName(QStringLiteral("cb_YEARS"));
   form->addRow(QStringLiteral("Választható éves verziók:"), cb_YEARS);
   w->addLayout(form);
+  lb_YEARNOTE = descriptionLabel(wcp_WELCOME, QString());
+  lb_YEARNOTE->setObjectName(QStringLiteral("lb_YEARNOTE"));
+  lb_YEARNOTE->hide();
+  w->addWidget(lb_YEARNOTE);
   w->addStretch(1);
 
   wcp_CONFIG = new QWidget(wc_ASYNCFUNCTION);
@@ -114,6 +118,17 @@ void Tfrm_ANYK::InitWizard()
   cb_YEARS->clear();
   cb_YEARS->addItems(years);
   cb_YEARS->setCurrentIndex(years.isEmpty() ? -1 : 0);
+  // Without a version for this year the user learns before choosing which periods the
+  // newest one can fill; the parameters page then proposes one of them.
+  const int newest = years.isEmpty() ? -1 : years.first().toInt();
+  const int thisYear = TAnykConfig::Today().year();
+  lb_YEARNOTE->setVisible(newest > 0 && newest < thisYear);
+  if (newest > 0 && newest < thisYear)
+    lb_YEARNOTE->setText(QStringLiteral("A nyomtatvány legújabb verziója a %1. évre szól, %2. évi verzió még nincs. A %1. évi "
+                                        "verzióval a %1.01.01. és %1.12.31. közé eső időszakok tölthetők ki; a következő "
+                                        "lépés ezek közül ajánl fel egyet.")
+                             .arg(newest)
+                             .arg(thisYear));
   if (!years.isEmpty() && years.first() == QLatin1String("-1")) {
     // A form that does not depend on the year: no year page.
     FWelcomeVisible = false;
@@ -149,6 +164,8 @@ void Tfrm_ANYK::SelectYear()
   delete FConfigView;
   FConfigView = nullptr;
   FConfig = record.AnykConfigClass(FYear);
+  if (auto *dates = dynamic_cast<TAnykDateConfig *>(FConfig.get()))
+    dates->FitPeriodToYear();
   FConfigView = record.AnykConfigViewClass();
   if (auto *date = dynamic_cast<Tframe_ANYKCONFIGVIEWDATE *>(FConfigView))
     date->SetYear(FYear);
