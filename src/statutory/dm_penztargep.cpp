@@ -199,7 +199,7 @@ std::function<bool()> &Tdm_Penztargep::AskOpenNavLogin()
 {
   static std::function<bool()> ask = [] {
     return zef::AskYesNo(
-      QStringLiteral("Pénztárgép adatok lekérdezéséhez jogosultság szükséges!\rNAV online számla weboldal megnyítása?"));
+      QStringLiteral("Pénztárgép adatok lekérdezéséhez jogosultság szükséges!\rNAV online számla weboldal megnyitása?"));
   };
   return ask;
 }

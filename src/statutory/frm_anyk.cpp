@@ -80,7 +80,7 @@ Tfrm_ANYK::Tfrm_ANYK(QWidget *AOwner) : Tfrm_BASEASYNCWIZARD(AOwner)
   }
 
   auto *f = new QVBoxLayout(wcp_FINISH);
-  f->addWidget(titleLabel(wcp_FINISH, QStringLiteral("Bejezés")));
+  f->addWidget(titleLabel(wcp_FINISH, QStringLiteral("Befejezés")));
   f->addWidget(descriptionLabel(wcp_FINISH, QStringLiteral("Az ÁNYK adatszolgáltatás befejezése")));
   lb_FINISH = new QLabel(wcp_FINISH);
   lb_FINISH->setObjectName(QStringLiteral("lb_FINISH"));
@@ -234,7 +234,7 @@ void Tfrm_ANYK::wc_ASYNCFUNCTIONPageChanged()
     if (!FErrorMessage.isEmpty())
       lb_FINISH->setText(QStringLiteral("HIBA TÖRTÉNT AZ IMPORTÁLÁS SORÁN!\r\n\r\n") + FErrorMessage);
     else if (Canceled())
-      lb_FINISH->setText(QStringLiteral("AZ ADATSZOLGÁLTATÁST A FELHASZNÁLÓ MEGSZAKYTOTTA!"));
+      lb_FINISH->setText(QStringLiteral("AZ ADATSZOLGÁLTATÁST A FELHASZNÁLÓ MEGSZAKÍTOTTA!"));
     else {
       lb_FINISH->setText(QStringLiteral("AZ ADATSZOLGÁLTATÁS SIKERESEN BEFEJEZŐDÖTT!"));
       chk_IMPORTNOW->show();

@@ -162,7 +162,7 @@ Tfrm_FeladasOPG::Tfrm_FeladasOPG(QWidget *AOwner, zef::TzefDatabaseController *A
   cb_SznVbn->setObjectName(QStringLiteral("cb_SznVbn"));
   grid->addWidget(cb_Esn, 6, 0, 1, 2);
   grid->addWidget(cb_SznVbn, 6, 2, 1, 2);
-  grid->addWidget(header(QStringLiteral("Emlékesztető beállítása saját naptárba"), wcp_WELCOME), 7, 0, 1, 4);
+  grid->addWidget(header(QStringLiteral("Emlékeztető beállítása saját naptárba"), wcp_WELCOME), 7, 0, 1, 4);
   cb_AlarmDateFrom = new QDateEdit(wcp_WELCOME);
   cb_AlarmDateFrom->setObjectName(QStringLiteral("cb_AlarmDateFrom"));
   cb_AlarmDateFrom->setCalendarPopup(true);
@@ -450,7 +450,7 @@ void Tfrm_FeladasOPG::ChooseRegister()
     ed_ZarasIg->setEnabled(false);
     lb_PNG_Info->setAlignment(Qt::AlignCenter);
     lb_PNG_Info->setText(QStringLiteral("Ha nincs kiválasztva pénztárgép, akkor az összes pénztárgép adata feldolgozásra "
-                                        "kerül az utolsónak felfolgozott zárás sorszámától."));
+                                        "kerül az utolsónak feldolgozott zárás sorszámától."));
     btn_NEXT->setEnabled(HasRegisters());
     return;
   }
@@ -744,7 +744,7 @@ void Tfrm_FeladasOPG::SaveXlsxFiles()
     ShowErrorText(QString::fromUtf8(e.what()));
     return;
   }
-  if (zef::AskYesNo(QStringLiteral("Mentés befejezve.\rMentési könyvtár megnyítása windows intézőben?")))
+  if (zef::AskYesNo(QStringLiteral("Mentés befejezve.\rMentési könyvtár megnyitása windows intézőben?")))
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
 }
 
@@ -754,6 +754,6 @@ void Tfrm_FeladasOPG::SaveNavXmlFiles()
     return;
   for (const std::unique_ptr<TPtgData> &d : FPtgDataList)
     d->NavXMLDatas_SaveToFile();
-  if (zef::AskYesNo(QStringLiteral("Mentés befejezve.\rMentési könyvtár megnyítása windows intézőben?")))
+  if (zef::AskYesNo(QStringLiteral("Mentés befejezve.\rMentési könyvtár megnyitása windows intézőben?")))
     QDesktopServices::openUrl(QUrl::fromLocalFile(TPtgData::SaveFolder()));
 }

@@ -98,7 +98,7 @@ QString Tfrm_Penztargepek::RefreshResultText(uint32_t AResult)
 void Tfrm_Penztargepek::a_DB_ReadNavExecute()
 {
   auto *dm = qobject_cast<Tdm_Penztargep *>(DBProperties()->DataModule());
-  if (!dm || !zef::AskYesNo(QStringLiteral("Pénztárgép adatok lekérdezése NAV adatbázidból! Folytatja?")))
+  if (!dm || !zef::AskYesNo(QStringLiteral("Pénztárgép adatok lekérdezése NAV adatbázisból! Folytatja?")))
     return;
   try {
     const uint32_t r = dm->RefreshOPGDataFormOnline();

@@ -384,7 +384,7 @@ TEST_F(AnykWizardTest, FinishPageAndTheFormFillersImport)
   w.SetCanceled(true);
   w.SetActivePage(w.wcp_FINISH);
   w.wc_ASYNCFUNCTIONPageChanged();
-  EXPECT_EQ(w.lb_FINISH->text(), QStringLiteral("AZ ADATSZOLGÁLTATÁST A FELHASZNÁLÓ MEGSZAKYTOTTA!"));
+  EXPECT_EQ(w.lb_FINISH->text(), QStringLiteral("AZ ADATSZOLGÁLTATÁST A FELHASZNÁLÓ MEGSZAKÍTOTTA!"));
   EXPECT_TRUE(w.chk_IMPORTNOW->isHidden());
 
   // Done: the import is offered and started with the file.

@@ -413,6 +413,9 @@ TEST_F(KeszletAblakTest, ADeliveryNoteIsWrittenAndClosedThroughItsDialogsAndTake
   Tdm_KESZLET *dm = w->DataModule();
   ASSERT_TRUE(dm);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Szállítólevelek"));
+  // No row: the partner's PDF action names no placeholder.
+  w->UpdateActions();
+  EXPECT_EQ(w->a_Items_SaveToPDF_ActualPartner->text(), QStringLiteral("Nyomtatási képek PDF fájlba - a partner elemeit"));
   QString title, itemTitle;
   const int id = WriteAndCloseNote(*w, title, itemTitle);
   EXPECT_TRUE(title.startsWith(QStringLiteral("Szállítólevél adatainak megadása"))) << title.toStdString();
@@ -429,6 +432,8 @@ TEST_F(KeszletAblakTest, ADeliveryNoteIsWrittenAndClosedThroughItsDialogsAndTake
   // Closed: no more closing, the copy is offered.
   dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(id));
   w->UpdateActions();
+  EXPECT_EQ(w->a_Items_SaveToPDF_ActualPartner->text(),
+            QStringLiteral("Nyomtatási képek PDF fájlba - %1 elemeit").arg(Str(QStringLiteral("select NEV from PARTNEREK where PARTNER_ID = 900"))));
   EXPECT_FALSE(w->a_CLOSE->isEnabled());
   EXPECT_TRUE(w->a_PRINT->isEnabled());
   w->resize(1100, 600);
