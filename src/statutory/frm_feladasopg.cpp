@@ -433,7 +433,8 @@ void Tfrm_FeladasOPG::LoadOfflineRegisters()
   }
   ed_APNumber->setEnabled(HasRegisters());
   ed_APNumber->setCurrentIndex(ed_APNumber->count() ? 0 : -1);
-  lb_PNG_Info->setText(kNoConnection);
+  lb_PNG_Info->setText(QStringLiteral("Nincsenek megadva a NAV csatlakozási adatok: csak a már letöltött naplófájlok "
+                                      "zárásai adhatók fel."));
   ShowWarningText(ed_APNumber->count() ? kNoConnection
                                        : kNoConnection + QStringLiteral("\n\nAz adatbázisban nincs pénztárgép rögzítve."));
   if (ed_APNumber->count())

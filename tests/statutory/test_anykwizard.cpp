@@ -303,6 +303,8 @@ TEST_F(AnykWizardTest, AYearWithoutItsVersionProposesAPeriodTheNewestVersionFill
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->PeriodBegin(), c.Begin);
     EXPECT_EQ(view->PeriodEnd(), c.End);
+    if (c.Note)
+      Screen(w, QStringLiteral("anyk-config-newest.png"));
     w.btn_NEXT->click();
     EXPECT_EQ(w.ActivePage(), w.wcp_DOSTARTASYNC);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
