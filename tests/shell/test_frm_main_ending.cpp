@@ -255,6 +255,8 @@ TEST_F(MainWin_Ending, TheQuickMenuShownInTheMenuBarHasItsWidthAndItsWholeLabel)
     const QRect bar = Main->tb_SYSTEMMENU->rect();
     EXPECT_TRUE(bar.contains(QRect(quick->mapTo(Main->tb_SYSTEMMENU, QPoint(0, 0)), quick->size())));
   }
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty())
+    Main->grab().save(keep + QStringLiteral("/main-quickmenu.png"));
 }
 
 TEST_F(MainWin_Ending, TheMenuBarHoldsTheVisibleSystemAndHelpActionsWithTheirShortCuts)
