@@ -39,6 +39,8 @@ begin
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '141', 1, null, null, 0, 0, 0, 'Üzemi (üzleti) berendezések, felszerelések');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '142', 1, null, null, 0, 0, 0, 'Járművek');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '143', 1, null, null, 0, 0, 0, 'Irodai, igazgatási berendezések és felszerelések');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '148', 1, null, null, 0, 0, 0, 'Egyéb berendezések, felszerelések, járművek terv szerinti értékcsökkenése');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '149', 1, null, null, 0, 0, 0, 'Egyéb berendezések, felszerelések, járművek terven felüli értékcsökkenése');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '2', 0, null, null, 0, 0, 0, 'Készletek');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '21', 0, null, null, 0, 0, 0, 'Anyagok');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '211', 1, null, null, 1, 0, 0, 'Nyers- és alapanyagok');
@@ -112,6 +114,7 @@ begin
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '831', 1, null, null, 0, 0, 0, 'Értékcsökkenési leírás');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '86', 0, null, null, 0, 0, 0, 'Egyéb ráfordítások');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '869', 1, 6, null, 0, 0, 0, 'Kerekítési veszteség');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '865', 1, null, null, 0, 0, 0, 'Terven felüli értékcsökkenés');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '87', 0, null, null, 0, 0, 0, 'Pénzügyi műveletek ráfordításai');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '874', 1, 8, null, 0, 0, 0, 'Árfolyamveszteség');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '89', 1, null, null, 0, 0, 0, 'Társasági adó');

@@ -1407,7 +1407,7 @@ void Tfrm_BefeszkEszkozMod::btn_AktivalasClick()
   const std::optional<QDate> date = AskAktivalasDate(minDate);
   if (!date)
     return;
-  if (!Ask(QStringLiteral("Az aktiválás után már nem módosíthat az eszköz főbb adatain. Aktíválja?")))
+  if (!Ask(QStringLiteral("Az aktiválás után már nem módosíthat az eszköz főbb adatain. Aktiválja?")))
     return;
   Guard([this, &date] {
     TBefeszkEszkozModRules::Aktival(*FDM, *date);

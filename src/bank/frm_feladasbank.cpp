@@ -165,8 +165,8 @@ void Tfrm_FELADASBANK::BuildParameterPage()
                           wcp_WELCOME);
   warn->setWordWrap(true);
   page->insertWidget(1, warn);
-  auto *red = new QLabel(QStringLiteral("FIGYELMEZTETÉS! Ha a letöltött fájlt excelben megnyítja és ráment, akkor az "
-                                        "excel megváltoztatja annak adattartalmát és a felfolgozás nem valós adatokat "
+  auto *red = new QLabel(QStringLiteral("FIGYELMEZTETÉS! Ha a letöltött fájlt excelben megnyitja és rámenti, akkor az "
+                                        "excel megváltoztatja annak adattartalmát és a feldolgozás nem valós adatokat "
                                         "rögzít vagy hibára futhat!"),
                          wcp_WELCOME);
   red->setWordWrap(true);

@@ -191,14 +191,18 @@ QString Tfrm_KSEXPORT::btn_STARTClick()
   btn_START->setEnabled(false);
   btn_PATH->setEnabled(false);
   be_PATH->setReadOnly(true);
+  pb_SZAZALEK->setValue(0);
+  // A finished run leaves the bar full; a failed one empty.
   struct TRestore {
     Tfrm_KSEXPORT *F;
+    bool Done = false;
     ~TRestore()
     {
       F->be_PATH->setReadOnly(false);
       F->btn_START->setEnabled(true);
       F->btn_PATH->setEnabled(true);
-      F->pb_SZAZALEK->setValue(0);
+      F->pb_SZAZALEK->setMaximum(1);
+      F->pb_SZAZALEK->setValue(Done ? 1 : 0);
       F->lb_STATUSZ->clear();
     }
   } restore{this};
@@ -212,6 +216,7 @@ QString Tfrm_KSEXPORT::btn_STARTClick()
     QCoreApplication::processEvents();
   };
   job.Run();
+  restore.Done = true;
   CegDB = job.CegDB;
   AktCeg = job.AktCeg;
   SorSzam = job.SorSzam;

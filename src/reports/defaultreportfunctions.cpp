@@ -280,14 +280,7 @@ void TDefaultReportFunctions::Preview(QWidget *AForm, TzefReportManager &AManage
         }
         [[fallthrough]];
       case TReportMode::rmFloat: {
-        QDialog dialog(AForm);
-        dialog.setWindowTitle(AManager.Caption);
-        auto *layout = new QVBoxLayout(&dialog);
-        auto *client = new Tfrm_EBASEFASTREPORTCLIENT(&dialog);
-        client->ShowReport(AManager.Caption, report.get(), false);
-        zef::ZefuiEmbedForm(*client, *layout);
-        dialog.resize(1000, 750);
-        dialog.exec();
+        Tfrm_EBASEFASTREPORTCLIENT::ExecInDialog(AForm, AManager.Caption, *report);
         break;
       }
       case TReportMode::rmToSave:

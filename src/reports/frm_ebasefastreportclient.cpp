@@ -1,10 +1,13 @@
 #include "frm_ebasefastreportclient.h"
 
 #include "reportpreview.h"
+#include "reportpreviewdialog.h"
 
 #include "common/appconfig.h"
+#include "zef/ui/zefui_frm_base.h"
 
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QTimer>
 
 using namespace zef::report;
@@ -34,6 +37,15 @@ bool Tfrm_EBASEFASTREPORTCLIENT::ShowReport(const QString &ACaption, const QStri
       self->ApplyPreviewDefaults();
   });
   return true;
+}
+
+void Tfrm_EBASEFASTREPORTCLIENT::ExecInDialog(QWidget *AParent, const QString &ACaption, TzefReport &AReport)
+{
+  ExecPreviewDialog(AParent, ACaption, [&](QDialog &ADialog, QVBoxLayout &ALayout) {
+    auto *client = new Tfrm_EBASEFASTREPORTCLIENT(&ADialog);
+    client->ShowReport(ACaption, &AReport, false);
+    zef::ZefuiEmbedForm(*client, ALayout);
+  }, QSize(1000, 750));
 }
 
 void Tfrm_EBASEFASTREPORTCLIENT::ApplyPreviewDefaults()

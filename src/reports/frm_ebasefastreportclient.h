@@ -13,6 +13,8 @@ public:
 
   void ShowReport(const QString &ACaption, zef::report::TzefReport *AReport, bool AFreeReport);
   bool ShowReport(const QString &ACaption, const QString &AReportFile);
+  // The report in this window inside a modal dialog of its own, closed by "Bezárás" or Esc.
+  static void ExecInDialog(QWidget *AParent, const QString &ACaption, zef::report::TzefReport &AReport);
 
 private:
   // After the window got its size: the focus and the zoom of the settings.

@@ -41,7 +41,7 @@ QLabel *HeaderLabel(const QString &AText, QWidget *AParent)
 QString Tfrm_REPORTBROWSERCLIENT::InfoText()
 {
   return QStringLiteral("Barangoljon a jelentések között és miután megtalálta az ön számára legmegfelelőbb "
-                        "jelentést arra kattintva elolvashatja a jelentésre vontakozó rövid leírást, majd a "
+                        "jelentést arra kattintva elolvashatja a jelentésre vonatkozó rövid leírást, majd a "
                         "paraméterek beállítását követően a megtekint gombra kattintva megjelenik a jelentés");
 }
 

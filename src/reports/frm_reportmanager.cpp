@@ -74,14 +74,7 @@ QString ExtensionOf(const QString &AFileName)
 
 void ShowInOwnWindow(const QString &ACaption, TzefReport &AReport)
 {
-  QDialog dialog;
-  dialog.setWindowTitle(ACaption);
-  auto *layout = new QVBoxLayout(&dialog);
-  auto *client = new Tfrm_EBASEFASTREPORTCLIENT(&dialog);
-  client->ShowReport(ACaption, &AReport, false);
-  zef::ZefuiEmbedForm(*client, *layout);
-  dialog.resize(1000, 750);
-  dialog.exec();
+  Tfrm_EBASEFASTREPORTCLIENT::ExecInDialog(nullptr, ACaption, AReport);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "reportdatemacros.h"
 #include "reportparameters.h"
 #include "reportpreview.h"
+#include "reportpreviewdialog.h"
 #include "zefreport.h"
 
 #include "zef/common/strutils.h"
@@ -875,14 +876,11 @@ void TzefReportManager::ShowReport(bool APrint)
     report->Print(Printer, ShowDialog, this);
     return;
   }
-  QDialog dialog(this);
-  dialog.setWindowTitle(Caption);
-  auto *layout = new QVBoxLayout(&dialog);
-  auto *preview = new TReportPreview(&dialog);
-  preview->SetReport(report.get());
-  layout->addWidget(preview);
-  dialog.resize(900, 700);
-  dialog.exec();
+  ExecPreviewDialog(this, Caption, [&](QDialog &ADialog, QVBoxLayout &ALayout) {
+    auto *preview = new TReportPreview(&ADialog);
+    preview->SetReport(report.get());
+    ALayout.addWidget(preview);
+  }, QSize(900, 700));
 }
 
 }  // namespace zef::report

@@ -1276,8 +1276,12 @@ QString Tdm_DataCommon::HouseSuffix(const QString &AHazszam, const QString &AEpu
                                     const QString &AEmelet, const QString &AAjto)
 {
   QString h;
-  if (!AHazszam.isEmpty())
-    h = u' ' + AHazszam + u'.';
+  // The full stop follows the house number: one typed with it ("1.") gets no second one.
+  QString hazszam = AHazszam.trimmed();
+  while (hazszam.endsWith(u'.'))
+    hazszam = hazszam.chopped(1).trimmed();
+  if (!hazszam.isEmpty())
+    h = u' ' + hazszam + u'.';
   if (!AEpulet.isEmpty())
     h += u' ' + AEpulet;
   if (!ALepcsohaz.isEmpty())

@@ -334,7 +334,18 @@ void Tfrm_MAIN::FormCreate()
   FMenus->QuickMenu()->setParent(pnl_SEARCHMENU);
   FMenus->QuickMenu()->setFixedWidth(232);
   pnl_SEARCHMENU->layout()->addWidget(FMenus->QuickMenu());
-  FMenus->OnShowQuickMenu = [this](bool AVisible) { pnl_SEARCHMENU->setVisible(AVisible); };
+  // The menu bar sizes its corner once, when it is set: set again whenever its content
+  // changes, or the quick menu and its label are squeezed to what the corner had before.
+  const auto relayoutCorner = [this] {
+    pnl_SYSTEMMENUTOOLS->layout()->activate();
+    pnl_SYSTEMMENUTOOLS->adjustSize();
+    tb_SYSTEMMENU->setCornerWidget(pnl_SYSTEMMENUTOOLS, Qt::TopRightCorner);
+  };
+  relayoutCorner();
+  FMenus->OnShowQuickMenu = [this, relayoutCorner](bool AVisible) {
+    pnl_SEARCHMENU->setVisible(AVisible);
+    relayoutCorner();
+  };
   FMenus->ZoomBar()->setParent(pnl_ZOOM);
   pnl_ZOOM->layout()->addWidget(FMenus->ZoomBar());
   host.OnGetCloseQuestion = [](zef::TzefuiProperties *, QString &AQuestion) {

@@ -2,6 +2,8 @@
 
 #include "common/firmconfig.h"
 
+#include <algorithm>
+
 namespace {
 
 QDate monthStart(const QDate &D) { return QDate(D.year(), D.month(), 1); }
@@ -23,6 +25,23 @@ TAnykDateConfig::TAnykDateConfig(int AYear) : TAnykConfig(AYear)
   const QDate first = monthStart(Today()).addMonths(-1);
   FPeriodBegin = first;
   FPeriodEnd = first.addMonths(1).addDays(-1);
+}
+
+void TAnykDateConfig::FitPeriodToYear()
+{
+  const int year = Year();
+  if (year < 0 || !FPeriodBegin.isValid() || !FPeriodEnd.isValid() || FPeriodEnd < FPeriodBegin)
+    return;
+  if (FPeriodBegin.year() == year && FPeriodEnd.year() == year)
+    return;
+  const int months = std::clamp((FPeriodEnd.year() - FPeriodBegin.year()) * 12 + FPeriodEnd.month() - FPeriodBegin.month() + 1, 1, 12);
+  if (FPeriodEnd.year() > year) {
+    FPeriodEnd = QDate(year, 12, 31);
+    FPeriodBegin = QDate(year, 12, 1).addMonths(1 - months);
+  } else {
+    FPeriodBegin = QDate(year, 1, 1);
+    FPeriodEnd = FPeriodBegin.addMonths(months).addDays(-1);
+  }
 }
 
 QString TAnykDatePeriodConfig::BevallasJellegToStr(TAnykBevallasJelleg AValue)

@@ -49,6 +49,9 @@ public:
   QDate PeriodEnd() const { return FPeriodEnd; }
   void SetPeriodBegin(const QDate &AValue) { FPeriodBegin = AValue; }
   void SetPeriodEnd(const QDate &AValue) { FPeriodEnd = AValue; }
+  // A form version fills only the periods of its own year: a default period outside it
+  // becomes the period of the same length at the nearer end of that year.
+  void FitPeriodToYear();
 
 private:
   QDate FPeriodBegin, FPeriodEnd;

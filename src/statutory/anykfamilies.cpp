@@ -33,7 +33,7 @@ void RegisterAnykFamilies(TRegisteredAnyk &R)
   registerYear<TAnyk2365, TAnyk2365Config>(R, k65, 2023);
   registerYear<TAnyk2465, TAnyk2465Config>(R, k65, 2024);
 
-  R.RegisterAnyDocument(kA60, QStringLiteral("ANYK A60 ÁFA BEVALLÁS"));
+  R.RegisterAnyDocument(kA60, QStringLiteral("ANYK A60 ÖSSZESÍTŐ NYILATKOZAT"));
   registerYear<TAnyk15A60, TAnyk15A60Config>(R, kA60, 2015);
   registerYear<TAnyk16A60, TAnyk16A60Config>(R, kA60, 2016);
   registerYear<TAnyk17A60, TAnyk17A60Config>(R, kA60, 2017);

@@ -199,7 +199,7 @@ std::function<bool()> &Tdm_Penztargep::AskOpenNavLogin()
 {
   static std::function<bool()> ask = [] {
     return zef::AskYesNo(
-      QStringLiteral("Pénztárgép adatok lekérdezéséhez jogosultság szükséges!\rNAV online számla weboldal megnyítása?"));
+      QStringLiteral("Pénztárgép adatok lekérdezéséhez jogosultság szükséges!\rNAV online számla weboldal megnyitása?"));
   };
   return ask;
 }
@@ -271,7 +271,42 @@ bool Tdm_Penztargep::ReadNavOPGFiles(const QString &AAPN, int AStartNum, int AEn
 
 bool Tdm_Penztargep::ReadNavOPGFiles(TPtgData &APtgData, QString &AMessage)
 {
+  if (APtgData.TSZ.isEmpty())
+    APtgData.TSZ = FirmTaxpayerID();
   return ReadNavOPGFiles(APtgData.APN, APtgData.FSN_From, APtgData.FSN_To, APtgData.PXDataArry, AMessage);
+}
+
+bool Tdm_Penztargep::HasNavConnection() { return TFirmConfig::Instance().CurrentFirmNOSInfo.Valid(); }
+
+QString Tdm_Penztargep::FirmTaxpayerID()
+{
+  // The journal's openings carry the taxpayer's eight-digit id.
+  const TFirmConfig &firm = TFirmConfig::Instance();
+  QString digits = firm.CurrentFirmNOSInfo.NAVADOSZAM.isEmpty() ? firm.CurrentFirmVATNumber : firm.CurrentFirmNOSInfo.NAVADOSZAM;
+  digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+  return digits.left(8);
+}
+
+bool Tdm_Penztargep::ReadSavedOPGFiles(TPtgData &APtgData, QString &AMessage)
+{
+  AMessage.clear();
+  const QString folder = TPtgData::SaveFolder();
+  if (folder.trimmed().isEmpty()) {
+    AMessage = QStringLiteral("Nincs megadva a pénztárgép naplófájlok mentési könyvtára, ezért letöltött naplófájl sem "
+                              "található. Adja meg a NAV csatlakozási adatokat a naplófájlok letöltéséhez.");
+    return false;
+  }
+  if (APtgData.TSZ.isEmpty())
+    APtgData.TSZ = FirmTaxpayerID();
+  QString unreadable;
+  if (APtgData.ReadSavedFiles(folder, unreadable) == 0) {
+    AMessage = QStringLiteral("A(z) %1 pénztárgépnek nincs letöltött naplófájlja a mentési könyvtárban (%2).")
+                   .arg(APtgData.APN, QDir::toNativeSeparators(folder));
+    if (!unreadable.isEmpty())
+      AMessage += QStringLiteral("\r\n") + unreadable;
+    return false;
+  }
+  return true;
 }
 
 uint32_t Tdm_Penztargep::RefreshOPGDataFormOnline(uint32_t *ARestored)

@@ -76,6 +76,11 @@ public:
   static bool ReadNavOPGFiles(const QString &AAPN, int AStartNum, int AEndNum, QList<TPXData> &APXDataArry,
                               QString &AMessage);
   static bool ReadNavOPGFiles(TPtgData &APtgData, QString &AMessage);
+  // Posting what is already downloaded needs no connection: the register's journal files
+  // kept in the save folder.
+  static bool ReadSavedOPGFiles(TPtgData &APtgData, QString &AMessage);
+  static bool HasNavConnection();
+  static QString FirmTaxpayerID();
   // Low 16 bits: registers added; high 16 bits: registers marked unknown.
   // ARestored (may be null): the registers marked unknown that the service lists again
   // and that are set back to confirmed.

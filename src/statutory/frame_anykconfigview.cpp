@@ -4,6 +4,7 @@
 
 #include "common/appconfig.h"
 #include "zef/common/dialogs.h"
+#include "zef/ui/zeftypeddateedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,9 +87,9 @@ bool Tframe_ANYKCONFIGVIEW::CheckConfig()
 
 Tframe_ANYKCONFIGVIEWDATE::Tframe_ANYKCONFIGVIEWDATE(QWidget *AOwner) : Tframe_ANYKCONFIGVIEW(AOwner)
 {
-  de_PERIODBEGIN = new QDateEdit(this);
+  de_PERIODBEGIN = new zef::TzefTypedDateEdit(this);
   de_PERIODBEGIN->setObjectName(QStringLiteral("de_PERIODBEGIN"));
-  de_PERIODEND = new QDateEdit(this);
+  de_PERIODEND = new zef::TzefTypedDateEdit(this);
   de_PERIODEND->setObjectName(QStringLiteral("de_PERIODEND"));
   for (QDateEdit *e : {de_PERIODBEGIN, de_PERIODEND}) {
     e->setCalendarPopup(true);

@@ -57,6 +57,10 @@ Tfrm_ANYK::Tfrm_ANYK(QWidget *AOwner) : Tfrm_BASEASYNCWIZARD(AOwner)
   cb_YEARS->setObjectName(QStringLiteral("cb_YEARS"));
   form->addRow(QStringLiteral("Választható éves verziók:"), cb_YEARS);
   w->addLayout(form);
+  lb_YEARNOTE = descriptionLabel(wcp_WELCOME, QString());
+  lb_YEARNOTE->setObjectName(QStringLiteral("lb_YEARNOTE"));
+  lb_YEARNOTE->hide();
+  w->addWidget(lb_YEARNOTE);
   w->addStretch(1);
 
   wcp_CONFIG = new QWidget(wc_ASYNCFUNCTION);
@@ -77,7 +81,7 @@ Tfrm_ANYK::Tfrm_ANYK(QWidget *AOwner) : Tfrm_BASEASYNCWIZARD(AOwner)
   }
 
   auto *f = new QVBoxLayout(wcp_FINISH);
-  f->addWidget(titleLabel(wcp_FINISH, QStringLiteral("Bejezés")));
+  f->addWidget(titleLabel(wcp_FINISH, QStringLiteral("Befejezés")));
   f->addWidget(descriptionLabel(wcp_FINISH, QStringLiteral("Az ÁNYK adatszolgáltatás befejezése")));
   lb_FINISH = new QLabel(wcp_FINISH);
   lb_FINISH->setObjectName(QStringLiteral("lb_FINISH"));
@@ -115,6 +119,17 @@ void Tfrm_ANYK::InitWizard()
   cb_YEARS->clear();
   cb_YEARS->addItems(years);
   cb_YEARS->setCurrentIndex(years.isEmpty() ? -1 : 0);
+  // Without a version for this year the user learns before choosing which periods the
+  // newest one can fill; the parameters page then proposes one of them.
+  const int newest = years.isEmpty() ? -1 : years.first().toInt();
+  const int thisYear = TAnykConfig::Today().year();
+  lb_YEARNOTE->setVisible(newest > 0 && newest < thisYear);
+  if (newest > 0 && newest < thisYear)
+    lb_YEARNOTE->setText(QStringLiteral("A nyomtatvány legújabb verziója a %1. évre szól, %2. évi verzió még nincs. A %1. évi "
+                                        "verzióval a %1.01.01. és %1.12.31. közé eső időszakok tölthetők ki; a következő "
+                                        "lépés ezek közül ajánl fel egyet.")
+                             .arg(newest)
+                             .arg(thisYear));
   if (!years.isEmpty() && years.first() == QLatin1String("-1")) {
     // A form that does not depend on the year: no year page.
     FWelcomeVisible = false;
@@ -150,6 +165,8 @@ void Tfrm_ANYK::SelectYear()
   delete FConfigView;
   FConfigView = nullptr;
   FConfig = record.AnykConfigClass(FYear);
+  if (auto *dates = dynamic_cast<TAnykDateConfig *>(FConfig.get()))
+    dates->FitPeriodToYear();
   FConfigView = record.AnykConfigViewClass();
   if (auto *date = dynamic_cast<Tframe_ANYKCONFIGVIEWDATE *>(FConfigView))
     date->SetYear(FYear);
@@ -218,7 +235,7 @@ void Tfrm_ANYK::wc_ASYNCFUNCTIONPageChanged()
     if (!FErrorMessage.isEmpty())
       lb_FINISH->setText(QStringLiteral("HIBA TÖRTÉNT AZ IMPORTÁLÁS SORÁN!\r\n\r\n") + FErrorMessage);
     else if (Canceled())
-      lb_FINISH->setText(QStringLiteral("AZ ADATSZOLGÁLTATÁST A FELHASZNÁLÓ MEGSZAKYTOTTA!"));
+      lb_FINISH->setText(QStringLiteral("AZ ADATSZOLGÁLTATÁST A FELHASZNÁLÓ MEGSZAKÍTOTTA!"));
     else {
       lb_FINISH->setText(QStringLiteral("AZ ADATSZOLGÁLTATÁS SIKERESEN BEFEJEZŐDÖTT!"));
       chk_IMPORTNOW->show();

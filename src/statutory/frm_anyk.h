@@ -53,6 +53,7 @@ public:
 
   QWidget *wcp_CONFIG;
   QLabel *lb_WELCOMETITLE, *lb_CONFIGTITLE, *lb_FINISH;
+  QLabel *lb_YEARNOTE; // the newest version is older than this year: which periods it fills
   QComboBox *cb_YEARS;
   QCheckBox *chk_IMPORTNOW;
 

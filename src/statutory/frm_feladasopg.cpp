@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGridLayout>
@@ -43,19 +44,23 @@ namespace {
 
 const QString kRunning = QStringLiteral("Végrehajtás folyamatban...");
 
-// "<class>: <message>" with line breaks as blanks, as the download errors show it.
-QString classAndMessage(const std::exception &E)
+const QString kNoConnection =
+    QStringLiteral("Nincsenek megadva a NAV csatlakozási adatok, ezért új naplófájl nem tölthető le. A már letöltött "
+                   "(a mentési könyvtárban lévő) naplófájlok zárásai így is feladhatók. A csatlakozási adatokat a "
+                   "„Cégek karbantartása” ablak „Online számla” lapján adhatja meg.");
+
+// The message with line breaks as blanks; the user reads the sentence, the class name goes to the log.
+QString errorText(const std::exception &E)
 {
   int status = 0;
   char *name = abi::__cxa_demangle(typeid(E).name(), nullptr, nullptr, &status);
-  QString cls = QString::fromLatin1(status == 0 && name ? name : typeid(E).name());
+  const QString cls = QString::fromLatin1(status == 0 && name ? name : typeid(E).name());
   std::free(name);
-  if (const int colon = int(cls.lastIndexOf(QStringLiteral("::"))); colon >= 0)
-    cls = cls.mid(colon + 2);
   QString msg = QString::fromUtf8(E.what());
+  qWarning().noquote() << "Pénztárgép adatlekérdezés:" << cls << msg;
   msg.replace(QLatin1Char('\r'), QLatin1Char(' '));
   msg.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  return cls + QStringLiteral(": ") + msg;
+  return msg;
 }
 
 QLabel *header(const QString &AText, QWidget *AParent)
@@ -112,6 +117,9 @@ Tfrm_FeladasOPG::Tfrm_FeladasOPG(QWidget *AOwner, zef::TzefDatabaseController *A
   ReadStatusList = [] { return Tdm_Penztargep::ReadNavOPGStatusList(); };
   ReadFiles = [](TPtgData &AData, QString &AMessage) { return Tdm_Penztargep::ReadNavOPGFiles(AData, AMessage); };
   ShowErrorText = [](const QString &AText) { zef::ShowMessageOK(AText, zef::TzefDialogKind::dkError); };
+  ShowWarningText = [](const QString &AText) { zef::ShowMessageOK(AText, zef::TzefDialogKind::dkWarning); };
+  HasConnection = [] { return Tdm_Penztargep::HasNavConnection(); };
+  ReadSavedFiles = [](TPtgData &AData, QString &AMessage) { return Tdm_Penztargep::ReadSavedOPGFiles(AData, AMessage); };
   OpenEditor = [this](TOPGDayTables &ATables) {
     const QString savePath = FokonyviFeladas()->FeladasConfig().Penztargep().SavePath;
     return Tfrm_DataEditorOPG::Execute(ATables, savePath.trimmed().isEmpty() ? Tfrm_DataEditorOPG::TButtonEvent()
@@ -155,7 +163,7 @@ Tfrm_FeladasOPG::Tfrm_FeladasOPG(QWidget *AOwner, zef::TzefDatabaseController *A
   cb_SznVbn->setObjectName(QStringLiteral("cb_SznVbn"));
   grid->addWidget(cb_Esn, 6, 0, 1, 2);
   grid->addWidget(cb_SznVbn, 6, 2, 1, 2);
-  grid->addWidget(header(QStringLiteral("Emlékesztető beállítása saját naptárba"), wcp_WELCOME), 7, 0, 1, 4);
+  grid->addWidget(header(QStringLiteral("Emlékeztető beállítása saját naptárba"), wcp_WELCOME), 7, 0, 1, 4);
   cb_AlarmDateFrom = new QDateEdit(wcp_WELCOME);
   cb_AlarmDateFrom->setObjectName(QStringLiteral("cb_AlarmDateFrom"));
   cb_AlarmDateFrom->setCalendarPopup(true);
@@ -332,6 +340,9 @@ void Tfrm_FeladasOPG::showEvent(QShowEvent *AEvent)
   }
 }
 
+// Online the combo's first line is "every register", offline there is none.
+bool Tfrm_FeladasOPG::HasRegisters() const { return ed_APNumber->count() > (FOffline ? 0 : 1); }
+
 const TPenztargep *Tfrm_FeladasOPG::ChosenRegister() const
 {
   const int i = ed_APNumber->currentIndex() < 0 ? -1 : ed_APNumber->currentData().toInt();
@@ -352,6 +363,11 @@ void Tfrm_FeladasOPG::LoadPenztargepek()
     return;
   }
   lb_PNG_Info->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  FOffline = HasConnection && !HasConnection();
+  if (FOffline) {
+    LoadOfflineRegisters();
+    return;
+  }
   lb_PNG_Info->setText(kRunning);
   struct TResult
   {
@@ -368,7 +384,7 @@ void Tfrm_FeladasOPG::LoadPenztargepek()
         } catch (const zef::EAbort &) {
           r.Aborted = true;
         } catch (const std::exception &e) {
-          r.Error = QStringLiteral("NAV adatlekérdezés hiba:\r\n- ") + classAndMessage(e);
+          r.Error = QStringLiteral("NAV adatlekérdezés hiba:\r\n- ") + errorText(e);
         }
         return r;
       },
@@ -404,26 +420,50 @@ void Tfrm_FeladasOPG::LoadPenztargepek()
       });
 }
 
+void Tfrm_FeladasOPG::LoadOfflineRegisters()
+{
+  FStatusList.clear();
+  const QSignalBlocker block(ed_APNumber);
+  // No "every register" line: that one downloads from each register's last closing on.
+  for (int i = 0; i < FPenztargepArry.size(); ++i) {
+    TPenztargep &p = FPenztargepArry[i];
+    if (p.NATSTATUS == QLatin1Char('U'))
+      continue;
+    p.StatusListID = -1;
+    ed_APNumber->addItem(p.GetComboName(), i);
+  }
+  ed_APNumber->setEnabled(HasRegisters());
+  ed_APNumber->setCurrentIndex(ed_APNumber->count() ? 0 : -1);
+  lb_PNG_Info->setText(QStringLiteral("Nincsenek megadva a NAV csatlakozási adatok: csak a már letöltött naplófájlok "
+                                      "zárásai adhatók fel."));
+  ShowWarningText(ed_APNumber->count() ? kNoConnection
+                                       : kNoConnection + QStringLiteral("\n\nAz adatbázisban nincs pénztárgép rögzítve."));
+  if (ed_APNumber->count())
+    ChooseRegister();
+}
+
 void Tfrm_FeladasOPG::ChooseRegister()
 {
   tmr_ReadInfoAPN->stop();
-  ed_APNumber->setEnabled(ed_APNumber->count() > 1);
+  ed_APNumber->setEnabled(HasRegisters());
   const TPenztargep *reg = ChosenRegister();
   if (!reg) {
     ed_ZarasTol->setEnabled(false);
     ed_ZarasIg->setEnabled(false);
     lb_PNG_Info->setAlignment(Qt::AlignCenter);
     lb_PNG_Info->setText(QStringLiteral("Ha nincs kiválasztva pénztárgép, akkor az összes pénztárgép adata feldolgozásra "
-                                        "kerül az utolsónak felfolgozott zárás sorszámától."));
-    btn_NEXT->setEnabled(ed_APNumber->count() > 1);
+                                        "kerül az utolsónak feldolgozott zárás sorszámától."));
+    btn_NEXT->setEnabled(HasRegisters());
     return;
   }
   FPtgDataList.clear();
   auto data = std::make_shared<TPtgData>();
   data->APN = reg->APN;
-  const TPTGCashRegisterStatus &s = FStatusList[reg->StatusListID];
-  data->FSN_From = s.MinAvailableFileNumber;
-  data->FSN_To = s.MaxAvailableFileNumber;
+  if (reg->StatusListID >= 0 && reg->StatusListID < FStatusList.size()) {
+    const TPTGCashRegisterStatus &s = FStatusList[reg->StatusListID];
+    data->FSN_From = s.MinAvailableFileNumber;
+    data->FSN_To = s.MaxAvailableFileNumber;
+  }
   struct TResult
   {
     QStringList Lines;
@@ -433,7 +473,7 @@ void Tfrm_FeladasOPG::ChooseRegister()
   const QString apn = reg->APN;
   runInBackground(
       this, FShared->Running,
-      [read = ReadFiles, data] {
+      [read = FOffline ? ReadSavedFiles : ReadFiles, data] {
         TResult r;
         try {
           QString msg;
@@ -441,7 +481,7 @@ void Tfrm_FeladasOPG::ChooseRegister()
             throw zef::Exception(msg);
           data->GetTaxDayList(r.Lines, r.Files);
         } catch (const std::exception &e) {
-          r.Error = classAndMessage(e);
+          r.Error = errorText(e);
         }
         return r;
       },
@@ -452,7 +492,10 @@ void Tfrm_FeladasOPG::ChooseRegister()
         if (!AResult.Error.isEmpty()) {
           ed_ZarasTol->clear();
           lb_PNG_Info->setText(AResult.Error);
-          ShowErrorText(QStringLiteral("NAV adatlekérdezés hiba:\r\n- ") + AResult.Error);
+          if (FOffline)
+            ShowWarningText(AResult.Error);
+          else
+            ShowErrorText(QStringLiteral("NAV adatlekérdezés hiba:\r\n- ") + AResult.Error);
           return;
         }
         FPtgDataList.clear();
@@ -497,7 +540,8 @@ void Tfrm_FeladasOPG::FillClosings()
   QString address = reg->FORMATED_CIM;
   address.replace(QStringLiteral(":  "), QStringLiteral("\n"));
   lb_PNG_Info->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  lb_PNG_Info->setText(QStringLiteral("%1\rPénztárgép APN: %2\rUtolsó rögzített zárás: %3\rOnline elérhető: %4 - %5")
+  lb_PNG_Info->setText((FOffline ? QStringLiteral("%1\rPénztárgép APN: %2\rUtolsó rögzített zárás: %3\rLetöltve: %4 - %5")
+                                 : QStringLiteral("%1\rPénztárgép APN: %2\rUtolsó rögzített zárás: %3\rOnline elérhető: %4 - %5"))
                            .arg(address, reg->APN, OPGClosingText(reg->UTOLSO_ZARAS),
                                 FNFNList.isEmpty() ? QStringLiteral("[") : FNFNList.first().left(4),
                                 FNFNList.isEmpty() ? QStringLiteral("]") : FNFNList.last().left(4))
@@ -510,7 +554,7 @@ void Tfrm_FeladasOPG::FillClosings()
 void Tfrm_FeladasOPG::CheckRequiredFeladasParams(QStringList &AErrors)
 {
   Tfrm_Feladas::CheckRequiredFeladasParams(AErrors);
-  if (ed_APNumber->count() <= 1)
+  if (!HasRegisters())
     AErrors << QStringLiteral(" - Nincs pénztárgép adat!");
 }
 
@@ -552,7 +596,7 @@ void Tfrm_FeladasOPG::wc_ASYNCFUNCTIONPageChanged()
     lb_PreProc_Info->setText(kRunning);
     DoPreProcess();
   } else if (ActivePage() == wcp_WELCOME)
-    btn_NEXT->setEnabled(ed_APNumber->count() > 1 && !tmr_ReadInfoAPN->isActive());
+    btn_NEXT->setEnabled(HasRegisters() && !tmr_ReadInfoAPN->isActive());
 }
 
 void Tfrm_FeladasOPG::DoPreProcess()
@@ -574,14 +618,16 @@ void Tfrm_FeladasOPG::DoPreProcess()
   const TTaxDayReceipts kinds = OPGRequestedKinds(cb_Esn->isChecked(), cb_SznVbn->isChecked());
   const TPenztargep *reg = ChosenRegister();
   if (reg && FPtgDataList.size() == 1) {
-    const TPTGCashRegisterStatus &s = FStatusList[reg->StatusListID];
+    const bool known = reg->StatusListID >= 0 && reg->StatusListID < FStatusList.size();
+    const int minFile = known ? FStatusList[reg->StatusListID].MinAvailableFileNumber : FPtgDataList.front()->FSN_From;
+    const int maxFile = known ? FStatusList[reg->StatusListID].MaxAvailableFileNumber : FPtgDataList.front()->FSN_To;
     job->Single = true;
     job->Register = *reg;
     job->Data = *FPtgDataList.front();
     const bool from = ed_ZarasTol->currentIndex() >= 0, to = ed_ZarasIg->currentIndex() >= 0;
-    job->FileFrom = from ? ed_ZarasTol->currentData().toInt() : s.MinAvailableFileNumber;
+    job->FileFrom = from ? ed_ZarasTol->currentData().toInt() : minFile;
     job->CloseFrom = from ? leadingNumber(ed_ZarasTol->currentText(), 0) : 0;
-    job->FileTo = to ? ed_ZarasIg->currentData().toInt() : s.MaxAvailableFileNumber;
+    job->FileTo = to ? ed_ZarasIg->currentData().toInt() : maxFile;
     job->CloseTo = to ? leadingNumber(ed_ZarasIg->currentText(), 2147483647) : 2147483647;
   } else {
     for (int i = 0; i < ed_APNumber->count(); ++i) {
@@ -700,7 +746,7 @@ void Tfrm_FeladasOPG::SaveXlsxFiles()
     ShowErrorText(QString::fromUtf8(e.what()));
     return;
   }
-  if (zef::AskYesNo(QStringLiteral("Mentés befejezve.\rMentési könyvtár megnyítása windows intézőben?")))
+  if (zef::AskYesNo(QStringLiteral("Mentés befejezve.\rMentési könyvtár megnyitása windows intézőben?")))
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
 }
 
@@ -710,6 +756,6 @@ void Tfrm_FeladasOPG::SaveNavXmlFiles()
     return;
   for (const std::unique_ptr<TPtgData> &d : FPtgDataList)
     d->NavXMLDatas_SaveToFile();
-  if (zef::AskYesNo(QStringLiteral("Mentés befejezve.\rMentési könyvtár megnyítása windows intézőben?")))
+  if (zef::AskYesNo(QStringLiteral("Mentés befejezve.\rMentési könyvtár megnyitása windows intézőben?")))
     QDesktopServices::openUrl(QUrl::fromLocalFile(TPtgData::SaveFolder()));
 }

@@ -62,6 +62,11 @@ public:
   std::function<QList<TPTGCashRegisterStatus>()> ReadStatusList;
   std::function<bool(TPtgData &AData, QString &AMessage)> ReadFiles;
   std::function<void(const QString &AText)> ShowErrorText;
+  std::function<void(const QString &AText)> ShowWarningText;
+  // Without the firm's connection data nothing is downloaded: the registers come from the
+  // database and their closings from the journal files already saved.
+  std::function<bool()> HasConnection;
+  std::function<bool(TPtgData &AData, QString &AMessage)> ReadSavedFiles;
   // Opens the editor (Tfrm_DataEditorOPG::Execute by default).
   std::function<bool(TOPGDayTables &ATables)> OpenEditor;
 
@@ -81,6 +86,8 @@ protected:
 private:
   struct TShared;
   void ChooseRegister();
+  void LoadOfflineRegisters();
+  bool HasRegisters() const;
   void FillClosings();
   void PreProcessDone(const QString &AError);
   void OpenEditorNow();
@@ -96,5 +103,6 @@ private:
   std::shared_ptr<TShared> FShared;
   QWidget *FPreviousPage = nullptr;
   bool FActivated = false;
+  bool FOffline = false;
   int FReminderID = -1;
 };

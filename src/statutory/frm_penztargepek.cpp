@@ -108,7 +108,7 @@ QString Tfrm_Penztargepek::RefreshResultText(uint32_t AResult)
 void Tfrm_Penztargepek::a_DB_ReadNavExecute()
 {
   auto *dm = qobject_cast<Tdm_Penztargep *>(DBProperties()->DataModule());
-  if (!dm || !zef::AskYesNo(QStringLiteral("Pénztárgép adatok lekérdezése NAV adatbázidból! Folytatja?")))
+  if (!dm || !zef::AskYesNo(QStringLiteral("Pénztárgép adatok lekérdezése NAV adatbázisból! Folytatja?")))
     return;
   try {
     uint32_t restored = 0;

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,7 +20,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -212,12 +216,39 @@ bool Tfrm_XMLEXPORT::RunExport(const QString &AFileName)
   return done;
 }
 
+QString &Tfrm_XMLEXPORT::LastFolder()
+{
+  static QString folder;
+  return folder;
+}
+
+QString Tfrm_XMLEXPORT::DefaultFileName(const TSzamlaXmlExportParams &AParams, const QString &ATaxBase)
+{
+  QString name = QStringLiteral("szamlak");
+  QString base = ATaxBase;
+  base.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+  if (!base.left(8).isEmpty())
+    name += u'_' + base.left(8);
+  const auto day = [](const QDate &D) { return D.isValid() ? D.toString(QStringLiteral("yyyyMMdd")) : QString(); };
+  const QString interval = AParams.ByNumber ? QStringLiteral("%1-%2").arg(AParams.Sorszam1).arg(AParams.Sorszam2)
+                                            : day(AParams.Datum1) + u'-' + day(AParams.Datum2);
+  if (interval != QLatin1String("-"))
+    name += u'_' + interval;
+  QString folder = LastFolder();
+  if (folder.isEmpty() || !QDir(folder).exists())
+    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty())
+    folder = QDir::homePath();
+  return QDir(folder).filePath(name + QStringLiteral(".xml"));
+}
+
 void Tfrm_XMLEXPORT::oe_EXPORT()
 {
   TSzamlaXmlExport::Check(Params());
-  QString fileName;
+  QString fileName = DefaultFileName(Params(), TFirmConfig::Instance().CurrentFirmVATNumber);
   if (!zef::SaveFileDialog(false, fileName, QStringLiteral("*.xml"), QStringLiteral("xml fájlok (*.xml)|*.xml")))
     return;
+  LastFolder() = QFileInfo(fileName).absolutePath();
   if (RunExport(fileName))
     zef::ShowMessageOK(QStringLiteral("Az exportálás befejeződött!"), zef::TzefDialogKind::dkInformation);
   else

@@ -36,6 +36,11 @@ public:
 
   // The parameters as the controls give them.
   TSzamlaXmlExportParams Params() const;
+  // The file the save dialog proposes: "szamlak_" + the firm's tax base + the interval
+  // ("_20260101-20260131" or "_1-25"), in the folder used last in this run, else the
+  // documents folder.
+  static QString DefaultFileName(const TSzamlaXmlExportParams &AParams, const QString &ATaxBase);
+  static QString &LastFolder();
   // The export into AFileName (the save dialog is the caller's); false when cancelled.
   bool RunExport(const QString &AFileName);
   void oe_EXPORT();

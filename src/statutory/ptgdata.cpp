@@ -1676,23 +1676,62 @@ void TPtgData::ReadNavOPGFiles(const QStringList &AFiles)
   TSZ = QString::fromLatin1(TrialTaxNumber);
   FSN_From = 1;
   FSN_To = int(AFiles.size());
-  for (const QString &name : AFiles) {
+  for (const QString &name : AFiles)
+    PXDataArry << LoadLocalFile(name);
+  PXDataArry_SortForFileName(PXDataArry);
+}
+
+TPXData TPtgData::LoadLocalFile(const QString &AName) const
+{
+  TPXData px;
+  px.Clear();
+  QFile f(AName);
+  if (!f.open(QIODevice::ReadOnly))
+    fail(QStringLiteral("A fájl nem nyitható meg: %1").arg(AName));
+  px.Data = f.readAll();
+  px.FileName = QFileInfo(AName).fileName();
+  px.ClearCommentBegining();
+  px.DataLen = int(px.Data.size());
+  px.CheckLength();
+  px.Read_Semaver();
+  px.NullaAfasEGyujtok = NullaAfasEGyujtok;
+  px.DataLen -= 4;
+  return px;
+}
+
+int TPtgData::ReadSavedFiles(const QString &AFolder, QString &AMessage)
+{
+  AMessage.clear();
+  PXDataArry.clear();
+  FSN_From = 0;
+  FSN_To = 0;
+  const QDir dir(AFolder);
+  const QStringList names = dir.entryList({QStringLiteral("*.xml"), QStringLiteral("*.XML")}, QDir::Files, QDir::Name);
+  for (const QString &name : names) {
     TPXData px;
-    px.Clear();
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
-      fail(QStringLiteral("A fájl nem nyitható meg: %1").arg(name));
-    px.Data = f.readAll();
-    px.FileName = QFileInfo(name).fileName();
-    px.ClearCommentBegining();
-    px.DataLen = int(px.Data.size());
-    px.CheckLength();
-    px.Read_Semaver();
-    px.NullaAfasEGyujtok = NullaAfasEGyujtok;
-    px.DataLen -= 4;
+    try {
+      px = LoadLocalFile(dir.filePath(name));
+    } catch (const std::exception &e) {
+      AMessage += QStringLiteral("- ") + QString::fromUtf8(e.what()) + kCrLf + name + kCrLf;
+      continue;
+    }
+    // The folder is shared by every register: a file counts by the register its header names.
+    TPXData::TFilterInfo info;
+    TPXData probe = px;
+    try {
+      probe.FindFilterInfo_FirstCON(info);
+    } catch (const std::exception &) {
+    }
+    if (info.APN.compare(APN, Qt::CaseInsensitive) != 0)
+      continue;
+    if (info.FileNum > 0) {
+      FSN_From = FSN_From == 0 ? info.FileNum : std::min(FSN_From, info.FileNum);
+      FSN_To = std::max(FSN_To, info.FileNum);
+    }
     PXDataArry << px;
   }
   PXDataArry_SortForFileName(PXDataArry);
+  return int(PXDataArry.size());
 }
 
 bool TPtgData::ReadTaxDays(QString &AMessage, TTaxDayReceipts AReceipts)

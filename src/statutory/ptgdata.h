@@ -222,6 +222,9 @@ public:
   bool ReadNavOPGFiles(TPTGCustomSOAPClient &AClient, const QString &AAPN, int AFSN_From, int AFSN_To,
                        QString &AMessage);
   void ReadNavOPGFiles(const QStringList &AFiles);
+  // The journal files of this register (APN) kept in a save folder, for posting without the
+  // service; returns their count, the unreadable ones listed in AMessage.
+  int ReadSavedFiles(const QString &AFolder, QString &AMessage);
   bool ReadTaxDays(QString &AMessage, TTaxDayReceipts AReceipts);
   void GetTaxDayList(QStringList &AStrings, QList<int> &AObjects) const;
   static void PXDataArry_GetTaxDayList(const QList<TPXData> &AArry, QStringList &AStrings, QList<int> &AObjects);
@@ -244,4 +247,7 @@ public:
   static std::function<void(const QString &)> &ShowDownloadErrors();
   // The trial tax number of the local-file path.
   static constexpr const char *TrialTaxNumber = "99999999";
+
+private:
+  TPXData LoadLocalFile(const QString &AName) const;
 };

@@ -9,6 +9,7 @@
 
 #include "common/firmconfig.h"
 #include "common/globalconfig.h"
+#include "common/partnerpdfcaption.h"
 #include "common/printerconfig.h"
 #include "registers/registerui.h"
 #include "registers/registerwindowsetup.h"
@@ -230,7 +231,7 @@ void Tfrm_KESZLET::Build()
                    SelectDataAndSaveToPDF(p);
                }, 0);
     a_Items_SaveToPDF_ActualPartner =
-        Action("a_Items_SaveToPDF_ActualPartner", QStringLiteral("Nyomtatási képek PDF fájlba - %s elemeit"), [this] {
+        Action("a_Items_SaveToPDF_ActualPartner", PartnerPdfCaption(QString()), [this] {
           if (CurrentSor().Van)
             SelectDataAndSaveToPDF(intOf(Value(-1, "PARTNER_ID")));
         }, 0);
@@ -305,8 +306,7 @@ void Tfrm_KESZLET::Build()
     else if (AAction == a_WIZARD && a_WIZARD)
       AEnabled = AEnabled && TKeszletListaSzabalyok::Varazslo(sor);
     if (AAction == a_Items_SaveToPDF_ActualPartner && a_Items_SaveToPDF_ActualPartner)
-      AAction->setText(QStringLiteral("Nyomtatási képek PDF fájlba - %1 elemeit")
-                           .arg(sor.Van ? Value(-1, "NEV").AsString() : QString()));
+      AAction->setText(PartnerPdfCaption(sor.Van ? Value(-1, "NEV").AsString() : QString()));
   };
 
   // Deleted documents in grey italics; the order statuses as images with hints.

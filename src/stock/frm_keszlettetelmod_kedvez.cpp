@@ -117,10 +117,20 @@ void Tfrm_KESZLETTETELMOD_KEDVEZ::CheckTermekArak()
 {
   if (!FDm)
     return;
-  const QString md5 = ArlistaMD5(FDm->TermekArak);
-  if (FDm->TermekArak.size() >= 2 && md5 != LastMD5 && FDm->Dialogs.Alert)
+  const zef::Variant termek = FDm->uds_TETELEK()->FieldByName(QStringLiteral("TERMEK_ID")).Value();
+  if (ArlistaValtozott(termek, FDm->TermekArak) && FDm->Dialogs.Alert)
     FDm->Dialogs.Alert(QStringLiteral("Figyelem!"), QStringLiteral("Az ármenedzser módosította a választható árak listáját!"));
+}
+
+bool Tfrm_KESZLETTETELMOD_KEDVEZ::ArlistaValtozott(const zef::Variant &ATermek, const QList<Tdm_KESZLET::TTermekAr> &AArak)
+{
+  const QString md5 = ArlistaMD5(AArak);
+  const bool same = !ATermek.IsNull() && !ATermek.IsEmpty() && !LastTermek.IsNull() && !LastTermek.IsEmpty() &&
+                    ATermek.AsInteger() == LastTermek.AsInteger();
+  const bool changed = same && AArak.size() >= 2 && !LastMD5.isEmpty() && md5 != LastMD5;
   LastMD5 = md5;
+  LastTermek = ATermek;
+  return changed;
 }
 
 void Tfrm_KESZLETTETELMOD_KEDVEZ::AfterTermekSelected()

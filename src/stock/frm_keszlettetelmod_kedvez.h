@@ -20,8 +20,12 @@ public:
   void AfterTermekSelected() override;
   // The digest of the product's selectable prices ("," price ":" name for every row).
   static QString ArlistaMD5(const QList<Tdm_KESZLET::TTermekAr> &AArak);
-  // Tells when the list of two or more prices differs from the one last seen.
+  // Tells when the list of two or more prices of the same product changed since this dialog
+  // last saw it; choosing a product never tells by itself.
   void CheckTermekArak();
+  // The rule: true when ATermek's list (two or more prices) differs from the one last seen
+  // for it; remembers the list.
+  bool ArlistaValtozott(const zef::Variant &ATermek, const QList<Tdm_KESZLET::TTermekAr> &AArak);
   // The typed line discount with the document's shown one at most 100 %; an excess is told
   // and cut back. True when it was within the limit.
   bool ValidateKedvezmeny();
@@ -30,6 +34,7 @@ public:
   void BindDokumentumKedvezmeny();
 
   QString LastMD5;
+  zef::Variant LastTermek; // the product LastMD5 belongs to
   zef::TzefDBEdit *ce_SZLA_AR, *me_KEDVEZMENY;
   QLineEdit *me_KEDVEZMENY_FULL, *ed_SZABAD;
   QToolButton *btn_ARAK;

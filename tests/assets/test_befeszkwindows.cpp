@@ -272,7 +272,7 @@ TEST_F(BefeszkWindowsTest, AnAssetIsEnteredActivatedPlannedAndSavedInTheEditor)
   d.btn_AktivalasClick();
   ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
   ASSERT_EQ(asked.size(), 1);
-  EXPECT_EQ(asked[0], QStringLiteral("Az aktiválás után már nem módosíthat az eszköz főbb adatain. Aktíválja?"));
+  EXPECT_EQ(asked[0], QStringLiteral("Az aktiválás után már nem módosíthat az eszköz főbb adatain. Aktiválja?"));
   EXPECT_EQ(M->Eszkoz.Aktivalva, QDate(2025, 1, 1));
   EXPECT_FALSE(d.btn_Aktivalas->isVisibleTo(&d));
   EXPECT_EQ(d.lb_AktivalvaDatum->text(), QStringLiteral("2025.01.01."));

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -232,6 +233,52 @@ TEST_F(BefeszkFeladasTest, SinglePostingMakesAnEntryPerDayAndMarksTheItemsWithAn
   EXPECT_EQ(Entries(), 3);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELEK")), 5);
   ExpectPostedConsistent(3);
+}
+
+// The demo firm's asset group as a new demo database gets it: its planned depreciation,
+// posted, credits the chart's accumulated-depreciation account and leaves the asset's
+// own account at its gross value.
+TEST_F(BefeszkFeladasTest, TheDemoGroupCreditsDepreciationToTheAccumulatedDepreciationAccounts)
+{
+  Controller->ExecSQL(QStringLiteral("delete from BEFESZK_FKSZ"));
+  Controller->ExecSQL(QStringLiteral("delete from BEFESZK_ESZKOZ"));
+  Controller->ExecSQL(QStringLiteral("delete from BEFESZK_CSOPORT"));
+  Controller->ExecSQL(QStringLiteral("update CEGEK set ADOSZAM = '12345676-2-41' where CEG_ID = %1").arg(FirmID));
+  for (const char *script : {"080_demo_chart.sql", "610_demo_assets.sql"}) {
+    QFile f(orvena::test::sourceDir() + QStringLiteral("/db/demo/") + QString::fromLatin1(script));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << script;
+    Controller->ExecScriptSQL(QString::fromUtf8(f.readAll()), nullptr, true);
+  }
+  const int ev = Int(QStringLiteral("select first 1 UZLETI_EV_ID from BEFESZK_FKSZ"));
+  // Every depreciation kind's credit is a postable account of the chart other than the
+  // one the activation debits.
+  EXPECT_EQ(Text(QStringLiteral("select list(F.BEFESZK_TRANZAKCIO_ID || ':' || F.FKSZ_TART || '/' || F.FKSZ_KOV, ' ') "
+                                "from (select distinct BEFESZK_TRANZAKCIO_ID, FKSZ_TART, FKSZ_KOV from BEFESZK_FKSZ "
+                                "order by 1) F")),
+            QStringLiteral("1:141/454 3:571/148 4:865/149"));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from BEFESZK_FKSZ F where F.BEFESZK_TRANZAKCIO_ID in (3, 4) and not "
+                               "exists (select 1 from SZAMLATUKROK S where S.UZLETIEV_ID = F.UZLETI_EV_ID and "
+                               "S.JELLEG = 1 and S.FOKONYVISZAMLA in (F.FKSZ_TART, F.FKSZ_KOV))")),
+            0);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from BEFESZK_FKSZ where FKSZ_KOV = '141'")), 0);
+
+  const int naplo = Int(QStringLiteral("select first 1 NAPLO_ID from NAPLOK where UZLETIEV_ID = %1 and NAPLOTIPUS_ID = 0")
+                            .arg(ev));
+  const QString first = QStringLiteral("select first 1 %1 from BEFESZK_ECS_TETEL T join BEFESZK_ECS_MUVELET M on M.ID = "
+                                       "T.BEFESZK_ECS_MUVELET_ID where M.TORVENY = 1 and T.BEFESZK_TRANZAKCIO_ID = 3 "
+                                       "order by T.DATUM");
+  const int muvelet = Int(first.arg(QStringLiteral("M.ID")));
+  const QDate datum = QDate::fromString(Text(first.arg(QStringLiteral("cast(T.DATUM as varchar(10))"))), Qt::ISODate);
+  ASSERT_TRUE(datum.isValid());
+  auto tr = Controller->CreateTransaction(QStringLiteral("tr_Test"));
+  Controller->StartTransaction(tr.get());
+  auto f = Feladas();
+  f->Today = [datum] { return datum; };
+  f->FeladasEgyedi(tr.get(), muvelet, datum, ev, naplo, QStringLiteral("BEF-DEMO"), false);
+  Controller->CommitTransaction(tr.get(), false);
+  EXPECT_EQ(Text(QStringLiteral("select T_FKVSZ || '/' || K_FKVSZ || ' ' || cast(OSSZEG_KONYVEL as integer) from "
+                      "KONYVELESTETELEK")),
+            QStringLiteral("571/148 1095000"));
 }
 
 TEST_F(BefeszkFeladasTest, SinglePostingRefusalsLeaveTheCallersTransactionClean)

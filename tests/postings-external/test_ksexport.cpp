@@ -888,6 +888,7 @@ TEST_F(KSExportTest, NothingToSendTouchesNoFile)
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 // The window: its defaults from the firm, the export of its settings, the buttons back.
@@ -917,6 +918,8 @@ TEST_F(KSExportTest, WindowRunsTheExportOfItsSettings)
   EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("ablak/FA3.DBF"))));
   EXPECT_TRUE(w.btn_START->isEnabled());
   EXPECT_FALSE(w.be_PATH->isReadOnly());
+  EXPECT_GT(w.pb_SZAZALEK->value(), 0); // the finished export shows a full bar
+  EXPECT_EQ(w.pb_SZAZALEK->value(), w.pb_SZAZALEK->maximum());
   if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty()) {
     w.show();
     w.grab().save(keep + QStringLiteral("/ksexport.png"));

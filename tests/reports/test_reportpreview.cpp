@@ -8,11 +8,13 @@
 #include "reports/zefui_frm_basefastreportclient.h"
 
 #include "common/appconfig.h"
+#include "support/modaldialogs.h"
 #include "zef/ui/zefui_frm_base_create.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QFile>
@@ -129,6 +131,38 @@ TEST(ReportClientFile, TheFileOverloadPreparesAndKeepsItsReportWithTheWindow)
   EXPECT_EQ(report->PreparedPages().PageCount(), 1);
   window.reset();
   EXPECT_TRUE(report.isNull());
+}
+
+// A preview in a window of its own closes with Esc from inside the preview and with its
+// "Bezárás" button, though the embedded preview swallows Esc otherwise.
+TEST(ProgramReportClient, APreviewInItsOwnWindowClosesWithEscOrItsButton)
+{
+  orvena::test::TInvoiceData data = orvena::test::MakeInvoice(3);
+  TzefReport report;
+  ASSERT_TRUE(report.LoadFromFile(ReportFile(QStringLiteral("SZAMLA_MINTA"))));
+  data.RegisterOn(report);
+  ASSERT_TRUE(report.PrepareReport());
+  for (const bool esc : {true, false}) {
+    SCOPED_TRACE(esc ? "Esc" : "Bezárás");
+    bool shown = false;
+    orvena::test::onModal([&](QDialog *ADialog) {
+      shown = true;
+      auto *close = ADialog->findChild<QPushButton *>(QStringLiteral("btn_CLOSE"));
+      ASSERT_NE(close, nullptr);
+      EXPECT_EQ(close->text(), QStringLiteral("Bezárás"));
+      auto *preview = ADialog->findChild<TReportPreview *>();
+      ASSERT_NE(preview, nullptr);
+      EXPECT_EQ(preview->Report(), &report);
+      if (esc) {
+        preview->setFocus();
+        QTest::keyClick(preview->ScrollArea()->viewport(), Qt::Key_Escape);
+      } else
+        close->click();
+      orvena::test::closeIfStillOpen(ADialog);
+    });
+    Tfrm_EBASEFASTREPORTCLIENT::ExecInDialog(nullptr, QStringLiteral("Számla"), report);
+    EXPECT_TRUE(shown);
+  }
 }
 
 TEST(ProgramReportClient, ThePreviewTakesTheZoomOfTheSettings)

@@ -111,6 +111,39 @@ TEST_F(DataCommon_Lookups, AddressFormats)
   EXPECT_EQ(dm->GetOrszagID(QStringLiteral("XX")), -1);
 }
 
+// A house number typed with its full stop gets no second one, in the program's formatting
+// and in the site-address procedure alike, which write the same text.
+TEST_F(DataCommon_Lookups, AHouseNumberTypedWithItsFullStopGetsNoSecondOne)
+{
+  struct Case { const char *hazszam, *epulet, *emelet, *ajto; const char *expected; };
+  const Case cases[] = {
+      {"1.", "", "", "", "1051 Budapest Minta utca 1."},
+      {"1", "", "", "", "1051 Budapest Minta utca 1."},
+      {"1. ", "", "", "", "1051 Budapest Minta utca 1."},
+      {"12..", "B", "3", "4", "1051 Budapest Minta utca 12. B 3/4"},
+      {"12/A", "", "", "", "1051 Budapest Minta utca 12/A."},
+  };
+  const int site = Admin->ExecSQLResult(QStringLiteral("select min(TELEPHELY_ID) as ID from TELEPHELYEK"), {QStringLiteral("ID")})
+                       .AsInteger();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.hazszam);
+    const QString h = QString::fromUtf8(c.hazszam), e = QString::fromUtf8(c.epulet), f = QString::fromUtf8(c.emelet),
+                  a = QString::fromUtf8(c.ajto);
+    EXPECT_EQ(Tdm_DataCommon::FullCim(QStringLiteral("1051"), QStringLiteral("Budapest"), QStringLiteral("Minta"),
+                                      QStringLiteral("utca"), h, e, {}, f, a, {}, 0, 4),
+              QString::fromUtf8(c.expected));
+    Admin->ExecSQL(QStringLiteral("update TELEPHELYEK set IRSZAM = '1051', HELYSEG = 'Budapest', UTCA = 'Minta', "
+                                  "KOZTERJELLEG_ID = 1, HAZSZAM = :H, EPULET = :E, LEPCSOHAZ = null, EMELET = :F, "
+                                  "AJTO = :A, ORSZAG_ID = null, TH_HELYSEG = null where TELEPHELY_ID = :T"),
+                   {QStringLiteral("H"), QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("A"), QStringLiteral("T")},
+                   {Variant(h), Variant(e), Variant(f), Variant(a), Variant(site)});
+    EXPECT_EQ(Admin->ExecSQLResult(QStringLiteral("select CIM from SP_FORMAT_TELEPHELYCIM(:T, 4)"), {QStringLiteral("CIM")},
+                                   {QStringLiteral("T")}, {Variant(site)})
+                  .AsString(),
+              QString::fromUtf8(c.expected));
+  }
+}
+
 TEST_F(DataCommon_Lookups, Interest)
 {
   Admin->ExecSQL(QStringLiteral("insert into JBANKIALAPKAMATOK (JBANKIALAPKAMAT_ID, DATUM, KAMAT) values "

@@ -10,7 +10,9 @@
 #include "zef/ui/zefnavbarmenucontrol.h"
 
 #include <QLineEdit>
+#include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
 
@@ -220,6 +222,41 @@ TEST_F(MainWin_Ending, EscAnywhereInTheMainWindowClosesNothing)
   EXPECT_TRUE(Main->isVisible());
   EXPECT_FALSE(Main->Terminated());
   EXPECT_EQ(Terminations, 0);
+}
+
+// The quick menu, once shown, gets its full width in the menu bar's corner and its label
+// is not cut.
+TEST_F(MainWin_Ending, TheQuickMenuShownInTheMenuBarHasItsWidthAndItsWholeLabel)
+{
+  Working();
+  Main->resize(1280, 800);
+  QCoreApplication::processEvents();
+  QAction *search = nullptr;
+  for (QMenu *menu : {Main->bsm_RENDSZER, Main->bsm_SEGIT})
+    for (QAction *a : menu->actions())
+      if (a->objectName() == QLatin1String("a_HLP_SearchMenu"))
+        search = a;
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(search->isCheckable());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (search->isChecked())
+      search->trigger(); // hidden
+    QCoreApplication::processEvents();
+    search->trigger(); // shown again through "Gyorsmenü"
+    QCoreApplication::processEvents();
+    TQuickMenuBox *quick = Main->Menus()->QuickMenu();
+    ASSERT_TRUE(quick->isVisible());
+    EXPECT_GE(quick->width(), 232);
+    auto *label = qobject_cast<QLabel *>(quick->parentWidget()->findChild<QLabel *>());
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    // Both stand inside the menu bar.
+    const QRect bar = Main->tb_SYSTEMMENU->rect();
+    EXPECT_TRUE(bar.contains(QRect(quick->mapTo(Main->tb_SYSTEMMENU, QPoint(0, 0)), quick->size())));
+  }
+  if (const QString keep = qEnvironmentVariable("ORVENA_SCREENS"); !keep.isEmpty())
+    Main->grab().save(keep + QStringLiteral("/main-quickmenu.png"));
 }
 
 TEST_F(MainWin_Ending, TheMenuBarHoldsTheVisibleSystemAndHelpActionsWithTheirShortCuts)

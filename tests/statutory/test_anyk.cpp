@@ -418,7 +418,7 @@ TEST(AnykRegistry, KindsYearsAndClasses)
 {
   TRegisteredAnyk &r = GetRegisteredAnyk();
   EXPECT_EQ(r.GetAnykDocumentName(QStringLiteral("XX65")), QStringLiteral("ANYK 65 ÁFA BEVALLÁS"));
-  EXPECT_EQ(r.GetAnykDocumentName(QStringLiteral("XXA60")), QStringLiteral("ANYK A60 ÁFA BEVALLÁS"));
+  EXPECT_EQ(r.GetAnykDocumentName(QStringLiteral("XXA60")), QStringLiteral("ANYK A60 ÖSSZESÍTŐ NYILATKOZAT"));
   EXPECT_EQ(r.GetAnykDocumentName(QStringLiteral("PTGSZLAH")), QStringLiteral("PTGSZLAH Adatlap"));
   EXPECT_EQ(r.GetAnykDocumentName(QStringLiteral("ISMERETLEN")), QStringLiteral("ISMERETLEN"));
   QStringList years{QStringLiteral("marad")};

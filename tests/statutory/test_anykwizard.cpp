@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -260,6 +261,101 @@ TEST_F(AnykWizardTest, TheVatReturnWizardSaysWhichDefinitionsFileIsMissing)
   EXPECT_EQ(dynamic_cast<Tframe_ANYKCONFIGVIEWDATE *>(w.ConfigView())->Year(), 2018);
 }
 
+// A year without its own form version: the first page says which periods the newest
+// version fills, and the parameters page proposes one of them, which passes its checks.
+TEST_F(AnykWizardTest, AYearWithoutItsVersionProposesAPeriodTheNewestVersionFills)
+{
+  struct
+  {
+    const char *Name;
+    QDate Today;
+    int AfaFizMod; // 1 monthly, 2 quarterly, 3 yearly
+    QDate Begin, End;
+    bool Note;
+  } cases[] = {
+      {"quarterly, two years on", QDate(2026, 11, 10), 2, QDate(2024, 10, 1), QDate(2024, 12, 31), true},
+      {"monthly, in January", QDate(2025, 1, 20), 1, QDate(2024, 12, 1), QDate(2024, 12, 31), true},
+      {"yearly", QDate(2026, 3, 1), 3, QDate(2024, 1, 1), QDate(2024, 12, 31), true},
+      {"the version's own year keeps its period", QDate(2024, 8, 5), 1, QDate(2024, 7, 1), QDate(2024, 7, 31), false},
+  };
+  anyktest::WriteDefinitions(Dir.filePath(QStringLiteral("Anyk/anyk2465.dat")), {});
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Messages.clear();
+    TToday today(c.Today);
+    TFirmConfig::Instance().CurrentFirmAFAFIZMOD_ID = zef::Variant(c.AfaFizMod);
+    Tfrm_ANYK w;
+    Wire(w);
+    w.SetDocIdent(QStringLiteral("XX65"));
+    w.InitWizard();
+    w.SetActivePage(w.wcp_WELCOME);
+    w.wc_ASYNCFUNCTIONPageChanged();
+    EXPECT_EQ(!w.lb_YEARNOTE->isHidden(), c.Note);
+    if (c.Note) {
+      EXPECT_TRUE(w.lb_YEARNOTE->text().startsWith(QStringLiteral("A nyomtatvány legújabb verziója a 2024. évre szól")))
+          << w.lb_YEARNOTE->text().toStdString();
+      EXPECT_TRUE(w.lb_YEARNOTE->text().contains(QStringLiteral("2024.01.01. és 2024.12.31.")));
+      Screen(w, QStringLiteral("anyk-welcome-newest.png"));
+    }
+    w.btn_NEXT->click();
+    ASSERT_EQ(w.ActivePage(), w.wcp_CONFIG);
+    auto *view = dynamic_cast<Tframe_ANYKCONFIGVIEWDATE *>(w.ConfigView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->PeriodBegin(), c.Begin);
+    EXPECT_EQ(view->PeriodEnd(), c.End);
+    if (c.Note)
+      Screen(w, QStringLiteral("anyk-config-newest.png"));
+    w.btn_NEXT->click();
+    EXPECT_EQ(w.ActivePage(), w.wcp_DOSTARTASYNC);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+  }
+}
+
+// The period fields take a date typed digit by digit, as every date field does, also from empty.
+TEST_F(AnykWizardTest, ThePeriodFieldsTakeTypedDates)
+{
+  Tframe_ANYK1865CONFIGVIEW v;
+  v.SetYear(2018);
+  v.show();
+  struct
+  {
+    const char *Name;
+    QDate Before;
+    int Cursor; // -1: the whole text selected, else the cursor where a click puts it
+    const char *Typed;
+    QDate After;
+  } cases[] = {
+      {"over a date", QDate(2018, 1, 1), -1, "20180315", QDate(2018, 3, 15)},
+      {"with the separators", QDate(2018, 1, 1), -1, "2018.04.30.", QDate(2018, 4, 30)},
+      {"into the empty field", QDate(), -1, "20180601", QDate(2018, 6, 1)},
+      {"the cursor inside the month", QDate(2018, 1, 1), 6, "20180520", QDate(2018, 5, 20)},
+      {"a digit taken back", QDate(2018, 1, 1), -1, "2018039\b15", QDate(2018, 3, 15)},
+      {"too few digits keep the date", QDate(2018, 1, 1), -1, "201803", QDate(2018, 1, 1)},
+      {"no such day keeps the date", QDate(2018, 1, 1), -1, "20180231", QDate(2018, 1, 1)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    v.SetPeriod(c.Before, c.Before);
+    QDateEdit *e = v.de_PERIODBEGIN;
+    e->setFocus();
+    if (c.Cursor < 0)
+      e->selectAll();
+    else
+      e->findChild<QLineEdit *>()->setCursorPosition(c.Cursor);
+    QTest::keyClicks(e, QString::fromLatin1(c.Typed));
+    QTest::keyClick(e, Qt::Key_Tab);
+    EXPECT_EQ(v.PeriodBegin(), c.After);
+  }
+  // Esc in the middle keeps the date; the arrows still step it.
+  v.SetPeriod(QDate(2018, 1, 1), QDate(2018, 1, 1));
+  v.de_PERIODBEGIN->setFocus();
+  QTest::keyClicks(v.de_PERIODBEGIN, QStringLiteral("2019"));
+  EXPECT_EQ(v.de_PERIODBEGIN->findChild<QLineEdit *>()->text(), QStringLiteral("2019"));
+  QTest::keyClick(v.de_PERIODBEGIN, Qt::Key_Escape);
+  EXPECT_EQ(v.de_PERIODBEGIN->findChild<QLineEdit *>()->text(), QStringLiteral("2018.01.01."));
+  EXPECT_EQ(v.PeriodBegin(), QDate(2018, 1, 1));
+}
+
 TEST_F(AnykWizardTest, FinishPageAndTheFormFillersImport)
 {
   Tfrm_ANYK w;
@@ -290,7 +386,7 @@ TEST_F(AnykWizardTest, FinishPageAndTheFormFillersImport)
   w.SetCanceled(true);
   w.SetActivePage(w.wcp_FINISH);
   w.wc_ASYNCFUNCTIONPageChanged();
-  EXPECT_EQ(w.lb_FINISH->text(), QStringLiteral("AZ ADATSZOLGÁLTATÁST A FELHASZNÁLÓ MEGSZAKYTOTTA!"));
+  EXPECT_EQ(w.lb_FINISH->text(), QStringLiteral("AZ ADATSZOLGÁLTATÁST A FELHASZNÁLÓ MEGSZAKÍTOTTA!"));
   EXPECT_TRUE(w.chk_IMPORTNOW->isHidden());
 
   // Done: the import is offered and started with the file.

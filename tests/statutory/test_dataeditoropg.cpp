@@ -222,6 +222,7 @@ TEST_F(OPGEditorTest, TheWizardRecoversFromAPreProcessingErrorAndPostsTheDays)
   w.ShowError = w.ShowErrorText;
   QStringList logs;
   w.ShowLog = [&](const QString &ACaption, zef::TzefDataSet *) { logs << ACaption; };
+  w.HasConnection = [] { return true; };
   w.LoadRegisters = [&](QList<TPenztargep> &AArry) { AArry = {reg}; };
   w.ReadStatusList = [] {
     TPTGCashRegisterStatus s;
@@ -270,6 +271,106 @@ TEST_F(OPGEditorTest, TheWizardRecoversFromAPreProcessingErrorAndPostsTheDays)
   EXPECT_EQ(KeyAmount(202), Currency(50));
   EXPECT_EQ(RegisterValue("UTOLSO_ZARAS"), 7);
   EXPECT_EQ(RegisterValue("UTOLVFAJL_SZAMA"), 2);
+}
+
+TEST_F(OPGEditorTest, WithoutConnectionDataTheSavedJournalFilesArePostedAndNothingIsDownloaded)
+{
+  // The save folder as earlier downloads left it: this register's file of day 7, another
+  // register's file, and a file that is no journal at all.
+  QTemporaryDir dir;
+  TPtgData::RefreshPXDataClassVariant(dir.path());
+  file(day7(), QStringLiteral("0002.p7b")).SaveDataToFile(QStringLiteral("mentve"));
+  QByteArray other = day7();
+  other.replace("A12345678", "B98765432");
+  file(other, QStringLiteral("0009.p7b")).SaveDataToFile(QString());
+  {
+    QFile junk(dir.filePath(QStringLiteral("0003.xml")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  }
+  TPtgData::RefreshPXDataClassVariant(QString());
+
+  Tfrm_FeladasOPG w(nullptr, Controller.get());
+  QStringList errors, warnings;
+  int editorRows = -1;
+  TPenztargep reg = Reg, gone = Reg;
+  reg.NATSTATUS = QLatin1Char('V');
+  reg.NULLAAFASE = QStringLiteral("1-10");
+  gone.APN = QStringLiteral("B98765432");
+  gone.NATSTATUS = QLatin1Char('U');
+  w.ShowErrorText = [&](const QString &AText) { errors << AText; };
+  w.ShowError = w.ShowErrorText;
+  w.ShowWarningText = [&](const QString &AText) { warnings << AText; };
+  w.ShowLog = [](const QString &, zef::TzefDataSet *) {};
+  w.HasConnection = [] { return false; };
+  w.LoadRegisters = [&](QList<TPenztargep> &AArry) { AArry = {reg, gone}; };
+  bool asked = false;
+  w.ReadStatusList = [&] {
+    asked = true;
+    return QList<TPTGCashRegisterStatus>{};
+  };
+  w.ReadFiles = [&](TPtgData &, QString &) { return asked = true, false; };
+  QString unreadable;
+  w.ReadSavedFiles = [&](TPtgData &AData, QString &) {
+    AData.TSZ = QString::fromLatin1(kTSZ);
+    return AData.ReadSavedFiles(dir.path(), unreadable) > 0;
+  };
+  w.OpenEditor = [&](TOPGDayTables &ATables) {
+    editorRows = ATables.DayInvoice.RecordCount();
+    return true;
+  };
+  w.cb_NAPLOK->setCurrentIndex(w.cb_NAPLOK->findData(Naplo[0]));
+  w.cb_Esn->setChecked(true);
+
+  w.LoadPenztargepek();
+  // The confirmed register only, without the download-everything line; one warning, no error.
+  ASSERT_EQ(w.ed_APNumber->count(), 1);
+  EXPECT_TRUE(w.ed_APNumber->itemText(0).contains(kAPN));
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("Nincsenek megadva a NAV csatlakozási adatok"))) << warnings[0].toStdString();
+  EXPECT_FALSE(warnings[0].contains(QStringLiteral("Exception")));
+  ASSERT_TRUE(waitFor([&] { return !w.BackgroundRunning() && w.ed_ZarasTol->count() > 0; }));
+  EXPECT_EQ(w.ed_ZarasTol->count(), 1);
+  EXPECT_TRUE(w.ed_ZarasTol->currentText().startsWith(QStringLiteral("0007"))) << w.ed_ZarasTol->currentText().toStdString();
+  EXPECT_EQ(w.ed_ZarasTol->currentData().toInt(), 2);
+  EXPECT_TRUE(unreadable.contains(QStringLiteral("0003.xml"))) << unreadable.toStdString();
+  EXPECT_TRUE(w.btn_NEXT->isEnabled());
+
+  w.btn_NEXT->click();
+  ASSERT_TRUE(waitFor([&] { return w.ActivePage() != w.wcp_PreProcess; })) << errors.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(editorRows, 3);
+  ASSERT_TRUE(w.WaitForJob(60000));
+  waitFor([&] { return w.ActivePage() == w.wcp_FINISH; });
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(asked);
+  ExpectConsistent({kAPN + QStringLiteral("/0007/Nyugta"), kAPN + QStringLiteral("/0007/Göngyöleg"),
+                    kAPN + QStringLiteral("/E1")});
+  EXPECT_EQ(RegisterValue("UTOLSO_ZARAS"), 7);
+}
+
+TEST_F(OPGEditorTest, WithoutConnectionDataAndWithoutSavedFilesTheRegisterSaysSoAsAWarning)
+{
+  QTemporaryDir dir;
+  Tfrm_FeladasOPG w(nullptr, Controller.get());
+  QStringList errors, warnings;
+  w.ShowErrorText = [&](const QString &AText) { errors << AText; };
+  w.ShowWarningText = [&](const QString &AText) { warnings << AText; };
+  w.HasConnection = [] { return false; };
+  TPenztargep reg = Reg;
+  reg.NATSTATUS = QLatin1Char('V');
+  w.LoadRegisters = [&](QList<TPenztargep> &AArry) { AArry = {reg}; };
+  w.ReadSavedFiles = [&](TPtgData &AData, QString &AMessage) {
+    TPtgData::RefreshPXDataClassVariant(dir.path());
+    const bool ok = Tdm_Penztargep::ReadSavedOPGFiles(AData, AMessage);
+    TPtgData::RefreshPXDataClassVariant(QString());
+    return ok;
+  };
+  w.LoadPenztargepek();
+  ASSERT_TRUE(waitFor([&] { return !w.BackgroundRunning() && warnings.size() == 2; }));
+  EXPECT_TRUE(warnings[1].contains(QStringLiteral("nincs letöltött naplófájlja"))) << warnings[1].toStdString();
+  EXPECT_TRUE(errors.isEmpty());
+  EXPECT_EQ(w.ed_ZarasTol->count(), 0);
+  w.btn_NEXT->click();
+  EXPECT_EQ(w.ActivePage(), w.wcp_WELCOME);
 }
 
 } // namespace opgtest

@@ -74,6 +74,7 @@ protected:
   std::mutex M;
   QList<LocalHttpsServer::Request> Requests;
   QByteArray StatusList;
+  QByteArray Journal; // the downloaded file's journal; empty: a site only
   LocalHttpsServer Server{Ca, [this](const LocalHttpsServer::Request &r) {
                             std::lock_guard<std::mutex> lock(M);
                             Requests << r;
@@ -91,7 +92,8 @@ protected:
                                     270, 620);
                             reply.ContentType = "multipart/related; boundary=x";
                             reply.Body = "--x\r\n\r\n" + envelope("") + "\r\n--x\r\n\r\n" +
-                                         zippedJournal(head() + inf + tail()) + "\r\n--x--\r\n";
+                                         zippedJournal(Journal.isEmpty() ? head() + inf + tail() : Journal) +
+                                         "\r\n--x--\r\n";
                             return reply;
                           }};
 
@@ -191,6 +193,26 @@ TEST_F(PenztargepTest, RefreshAddsNewRegistersAndMarksTheUnlistedOnes)
   EXPECT_EQ(dm.RefreshOPGDataFormOnline(&restored), 0u);
   EXPECT_EQ(restored, 0u);
   EXPECT_EQ(Value("select count(*) from PENZTARGEPEK where NATSTATUS = 'U'").AsInteger(), 0);
+}
+
+// A downloaded journal is read for the firm's own taxpayer id (the first eight digits of the
+// connection's tax number), so its days are found; another taxpayer's openings are not.
+TEST_F(PenztargepTest, DownloadedJournalsAreReadForTheFirmsTaxpayer)
+{
+  for (const char *tsz : {"12345678", "87654321"}) {
+    SCOPED_TRACE(tsz);
+    Journal = head() + lon("A00000001", tsz, 12) + con(7, tsz) + nfn(7, "2026-12-01", tsz, el("NSF", "1")) + tail();
+    TPtgData data;
+    data.APN = QStringLiteral("A00000001");
+    data.FSN_From = 12;
+    data.FSN_To = 12;
+    QString msg;
+    ASSERT_TRUE(Tdm_Penztargep::ReadNavOPGFiles(data, msg)) << msg.toStdString();
+    EXPECT_EQ(data.TSZ, QStringLiteral("12345678"));
+    ASSERT_EQ(data.PXDataArry.size(), 1);
+    data.ReadTaxDays(msg, 0x1f);
+    EXPECT_EQ(data.TaxDayArry.size(), qsizetype(QByteArray(tsz) == "12345678" ? 1 : 0)) << msg.toStdString();
+  }
 }
 
 TEST_F(PenztargepTest, ARegisterOfAnotherFirmStopsTheRefreshWithNothingWritten)

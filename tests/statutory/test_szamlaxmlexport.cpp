@@ -16,6 +16,8 @@
 #include <QGroupBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -266,6 +268,44 @@ TEST(SzamlaXmlExport, IntervalsAreCheckedBeforeTheSaveDialog)
     }
     EXPECT_EQ(got, c.Message);
   }
+}
+
+// The save dialog proposes a name that says the firm and the interval, in the folder used
+// last (the documents folder at first).
+TEST(SzamlaXmlExportDialog, TheSaveDialogProposesANameAndAFolder)
+{
+  QTemporaryDir dir;
+  const QString saved = Tfrm_XMLEXPORT::LastFolder();
+  TSzamlaXmlExportParams byDate;
+  byDate.Datum1 = QDate(2026, 1, 1);
+  byDate.Datum2 = QDate(2026, 1, 31);
+  TSzamlaXmlExportParams byNumber;
+  byNumber.ByNumber = true;
+  byNumber.Sorszam1 = 1;
+  byNumber.Sorszam2 = 25;
+  TSzamlaXmlExportParams open = byDate;
+  open.Datum2 = QDate();
+  struct
+  {
+    TSzamlaXmlExportParams P;
+    const char *TaxBase;
+    const char *Name;
+  } cases[] = {
+      {byDate, "12345676-2-41", "szamlak_12345676_20260101-20260131.xml"},
+      {byNumber, "12345676-2-41", "szamlak_12345676_1-25.xml"},
+      {open, "12345676-2-41", "szamlak_12345676_20260101-.xml"},
+      {byDate, "", "szamlak_20260101-20260131.xml"},
+  };
+  Tfrm_XMLEXPORT::LastFolder() = dir.path();
+  for (const auto &c : cases)
+    EXPECT_EQ(Tfrm_XMLEXPORT::DefaultFileName(c.P, QString::fromLatin1(c.TaxBase)),
+              QDir(dir.path()).filePath(QString::fromLatin1(c.Name)));
+  // A folder that is gone: the documents folder (or home).
+  Tfrm_XMLEXPORT::LastFolder() = dir.path() + QStringLiteral("/nincs");
+  const QString proposed = Tfrm_XMLEXPORT::DefaultFileName(byDate, QStringLiteral("12345676-2-41"));
+  EXPECT_FALSE(proposed.startsWith(dir.path())) << proposed.toStdString();
+  EXPECT_TRUE(QFileInfo(proposed).absoluteDir().exists()) << proposed.toStdString();
+  Tfrm_XMLEXPORT::LastFolder() = saved;
 }
 
 TEST(SzamlaXmlExportDialog, ExactlyOneIntervalModeIsChosen)

@@ -236,6 +236,37 @@ TEST(KeszletTetelDialog, QuantityKeepsFourDecimalsAndThePriceListDigest)
   EXPECT_EQ(Tfrm_KESZLETTETELMOD_KEDVEZ::MaxKedvezmeny(C("30")), C("70"));
 }
 
+// The selectable prices' notice comes only when the same product's list changed while the
+// dialog was open, never because a product was chosen.
+TEST(KeszletTetelDialog, ThePriceListNoticeComesOnlyWhenTheSameProductsListChanged)
+{
+  const QList<Tdm_KESZLET::TTermekAr> ket{{0, QStringLiteral("Alap"), C("100")}, {1, QStringLiteral("Akció"), C("90")}};
+  QList<Tdm_KESZLET::TTermekAr> masik = ket;
+  masik[1].Ar = C("80");
+  const QList<Tdm_KESZLET::TTermekAr> egy = ket.mid(0, 1);
+  struct
+  {
+    int Termek;
+    QList<Tdm_KESZLET::TTermekAr> Arak;
+    bool Notice;
+  } steps[] = {
+      {1, ket, false},   // a product with two prices chosen: no notice
+      {1, ket, false},   // the same list again (quantity changed, nothing else)
+      {1, masik, true},  // its list changed meanwhile
+      {2, ket, false},   // another product with another list
+      {2, egy, false},   // one price only
+      {2, ket, true},    // from one price to two: a change of its list
+      {2, masik, true},
+      {0, masik, false}, // no product
+  };
+  Tfrm_KESZLETTETELMOD_KEDVEZ d;
+  int i = 0;
+  for (const auto &s : steps) {
+    SCOPED_TRACE(i++);
+    EXPECT_EQ(d.ArlistaValtozott(s.Termek ? Variant(s.Termek) : Variant::Null(), s.Arak), s.Notice);
+  }
+}
+
 // ---- the windows on the database -----------------------------------------------------------
 
 class KeszletAblakTest : public StockDbTest
@@ -382,6 +413,9 @@ TEST_F(KeszletAblakTest, ADeliveryNoteIsWrittenAndClosedThroughItsDialogsAndTake
   Tdm_KESZLET *dm = w->DataModule();
   ASSERT_TRUE(dm);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Szállítólevelek"));
+  // No row: the partner's PDF action names no placeholder.
+  w->UpdateActions();
+  EXPECT_EQ(w->a_Items_SaveToPDF_ActualPartner->text(), QStringLiteral("Nyomtatási képek PDF fájlba - a partner elemeit"));
   QString title, itemTitle;
   const int id = WriteAndCloseNote(*w, title, itemTitle);
   EXPECT_TRUE(title.startsWith(QStringLiteral("Szállítólevél adatainak megadása"))) << title.toStdString();
@@ -398,6 +432,8 @@ TEST_F(KeszletAblakTest, ADeliveryNoteIsWrittenAndClosedThroughItsDialogsAndTake
   // Closed: no more closing, the copy is offered.
   dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(id));
   w->UpdateActions();
+  EXPECT_EQ(w->a_Items_SaveToPDF_ActualPartner->text(),
+            QStringLiteral("Nyomtatási képek PDF fájlba - %1 elemeit").arg(Str(QStringLiteral("select NEV from PARTNEREK where PARTNER_ID = 900"))));
   EXPECT_FALSE(w->a_CLOSE->isEnabled());
   EXPECT_TRUE(w->a_PRINT->isEnabled());
   w->resize(1100, 600);

@@ -9,6 +9,7 @@
 
 #include "common/common_selector.h"
 #include "common/firmconfig.h"
+#include "common/partnerpdfcaption.h"
 #include "registers/partners/numericsort.h"
 #include "registers/registerui.h"
 #include "registers/registerwindowsetup.h"
@@ -371,7 +372,7 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
   a_Szamla_SaveToPDF = Action("a_Szamla_SaveToPDF", QStringLiteral("Nyomtatási képek PDF fájlba"),
                               [this] { SelectDataAndSaveToPDF(0); });
   a_Szamla_SaveToPDF_ActualPartner =
-      Action("a_Szamla_SaveToPDF_ActualPartner", QStringLiteral("Nyomtatási képek PDF fájlba - %s elemeit"), [this] {
+      Action("a_Szamla_SaveToPDF_ActualPartner", PartnerPdfCaption(QString()), [this] {
         if (CurrentSor().Van)
           SelectDataAndSaveToPDF(intOf(Value(-1, "PARTNER_ID")));
       });
@@ -455,8 +456,7 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
              AAction == a_GOTOORIGINAL)
       AEnabled = AEnabled && sor.Van;
     if (AAction == a_Szamla_SaveToPDF_ActualPartner)
-      AAction->setText(QStringLiteral("Nyomtatási képek PDF fájlba - %1 elemeit")
-                           .arg(sor.Van ? Value(-1, "NEV").AsString() : QString()));
+      AAction->setText(PartnerPdfCaption(sor.Van ? Value(-1, "NEV").AsString() : QString()));
   };
 
   // Type, character and status columns as codes and texts; the settlement bar; grey rows.

@@ -73,7 +73,7 @@ void Tfrm_BIZONYLATTOMBOK::CloneBlock()
 {
   Tdm_BIZONYLATTOMBOK *dm = Module();
   if (!dm || !dm->CloneEnabled() ||
-      !zef::AskYesNo(QStringLiteral("Biztos, hogy lezárja a bizonylat tömböt és újat hoz lére?")))
+      !zef::AskYesNo(QStringLiteral("Biztos, hogy lezárja a bizonylat tömböt és újat hoz létre?")))
     return;
   if (dm->Clone()) {
     seg_MAIN->ValidateActions();
