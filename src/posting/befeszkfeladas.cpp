@@ -206,7 +206,9 @@ TKonyvelesTetelCsoportItem &TBefeszkFeladas::AddTetelCsoportItem(TKonyvelesItem 
   cs.Set(u"MEGJEGYZES", F(ATetel, "MEGJEGYZES"));
   cs.Set(u"BASEPENZNEM_ID", F(ATetel, "BASE_PENZNEM_ID"));
   cs.Set(u"KONYVELPENZNEM_ID", F(ATetel, "BASE_PENZNEM_ID"));
-  cs.Set(u"AFATIPUS", Variant(20));
+  // A depreciation or an activation is no settlement of a charge: the plain type, as a
+  // general entry of no open item typed by hand gets.
+  cs.Set(u"AFATIPUS", Variant(1));
   return cs;
 }
 

@@ -204,7 +204,7 @@ TEST_F(BefeszkFeladasTest, SinglePostingMakesAnEntryPerDayAndMarksTheItemsWithAn
                     .arg(Naplo[0])
                     .arg(UzletievID)),
             2);
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK where FSZJELLEG = 3 and AFATIPUS = 20 "
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK where FSZJELLEG = 3 and AFATIPUS = 1 "
                                "and MEGJEGYZES = 'Megjegyzés'")),
             2);
   EXPECT_EQ(Text(QStringLiteral("select list(CSOP_MEGNEVEZES, '|') from (select CSOP_MEGNEVEZES from "
