@@ -7,6 +7,7 @@
 #include "knownbankitems.h"
 #include "partnerid.h"
 #include "rendezetlendictionary.h"
+#include "utalaseditordb.h"
 
 #include "common/common_selector.h"
 #include "ledger/frm_rendezetlenszamlak.h"
@@ -86,57 +87,7 @@ Tfrm_FELADASBANK::Tfrm_FELADASBANK(QWidget *AOwner, zef::TzefDatabaseController 
   zef::TzefDatabaseController *db = Database();
   FEnv = std::make_unique<TBankFeladasDBEnv>(*db, ceg);
   FEditor.Env = FEnv.get();
-  FEditor.FindPartner = [db, ceg](const QString &ANev, const QString &AEmail, const QString &ASzamla,
-                                  const QString &AKozlemeny, TPartnerID &AResult) {
-    return TBankPartnerIdentifier(db, ceg).FindPartner(ANev, AEmail, ASzamla, AKozlemeny, AResult);
-  };
-  FEditor.PartnerFkvsz = [db, ceg](int APartnerID) {
-    TPartnerFkvsz f;
-    zef::TzefDataSetPtr ds = BankNamedResult(*db, ceg, QStringLiteral("Partner\\partnerfkvsz_sel"),
-                                             {QStringLiteral("PARTNER_ID")}, {Variant(APartnerID)});
-    if (!ds->IsEmpty()) {
-      ds->First();
-      f.FKVSZ_VEVO = ds->FieldByName(QStringLiteral("FKVSZ_VEVO")).Value();
-      f.FKVSZ_SZALLITO = ds->FieldByName(QStringLiteral("FKVSZ_SZALLITO")).Value();
-    }
-    return f;
-  };
-  FEditor.DefaultFkvsz = [this](bool AHUF) {
-    TFeladasConfig &cfg = FokonyviFeladas()->FeladasConfig();
-    TPartnerFkvsz f;
-    f.FKVSZ_VEVO = Variant(AHUF ? cfg.Partner->Vevo->Belfoldi->FkvszHUF : cfg.Partner->Vevo->Belfoldi->FkvszDEV);
-    f.FKVSZ_SZALLITO = Variant(AHUF ? cfg.Partner->Szallito->Belfoldi->FkvszHUF : cfg.Partner->Szallito->Belfoldi->FkvszDEV);
-    return f;
-  };
-  FEditor.KotesszamPenznem = [db, ceg](const QString &ASzamla, int APartnerID, int AJelleg) -> std::optional<int> {
-    zef::TzefDataSetPtr ds = BankNamedResult(
-        *db, ceg, QStringLiteral("Konyveles\\getpenznemid"),
-        {QStringLiteral("IN_SZAMLASZAM"), QStringLiteral("IN_TYPE"), QStringLiteral("IN_PARTNER_ID"),
-         QStringLiteral("IN_FSZJELLEG")},
-        {Variant(ASzamla), Variant(0), Variant(APartnerID), Variant(int16_t(AJelleg))});
-    if (ds->IsEmpty())
-      return std::nullopt;
-    ds->First();
-    const Variant v = ds->Fields(0).Value();
-    return v.IsNumeric() ? std::optional<int>(v.AsInteger()) : std::nullopt;
-  };
-  FEditor.KozlemenySzamlak = [this, db, ceg](const QString &AKozlemeny, std::optional<int> APartnerID, int AJelleg) {
-    std::vector<std::pair<int, QString>> found;
-    if (APartnerID) {
-      // The partner's open items, as the split reads them.
-      for (const TRendezetlenTetel &t : FEnv->Rendezetlen(*APartnerID, AJelleg))
-        found.emplace_back(*APartnerID, t.Szamlaszam.trimmed());
-      std::stable_sort(found.begin(), found.end(),
-                       [](const auto &a, const auto &b) { return a.second.size() > b.second.size(); });
-      return found;
-    }
-    zef::TzefDataSetPtr ds = BankNamedResult(*db, ceg, QStringLiteral("Bank\\kozlemenyszamla"),
-                                             {QStringLiteral("KOZLEMENY"), QStringLiteral("FSZJELLEG")},
-                                             {Variant(AKozlemeny.left(400)), Variant(int16_t(AJelleg))});
-    for (ds->First(); !ds->Eof(); ds->Next())
-      found.emplace_back(ds->Fields(0).AsInteger(), ds->Fields(1).AsString());
-    return found;
-  };
+  ConnectUtalasEditor(FEditor, *FEnv, *db, ceg, [this]() -> TFeladasConfig & { return FokonyviFeladas()->FeladasConfig(); });
   // The currency list of the register.
   zef::TzefDataSetPtr pn = BankNamedResult(*db, ceg, QStringLiteral("Bank\\penznemek_sel"), {}, {});
   for (pn->First(); !pn->Eof(); pn->Next())

@@ -15,6 +15,7 @@
 #include "bank/custombankreader.h"
 #include "bank/rendezetlendictionary.h"
 #include "bank/utalaseditor.h"
+#include "bank/utalaseditordb.h"
 #include "common/globalconfig.h"
 #include "common/printerconfig.h"
 #include "ledger/bl_konyveles.h"
@@ -766,45 +767,12 @@ void TScenarioYear::WriteBank(int AMonth, const QString &AFolder)
   std::unique_ptr<TBankItemList> list;
   if (!reader->Read(file, list) || !list)
     throw std::runtime_error("the statement was not read");
-  zef::TzefDatabaseController *db = &FController;
-  const int ceg = FirmID;
   TBankFeladasDBEnv env(FController, FirmID);
   TUtalasEditor e;
   e.Env = &env;
-  e.FindPartner = [db, ceg](const QString &ANev, const QString &AEmail, const QString &ASzamla, const QString &AKozlemeny,
-                            TPartnerID &AResult) {
-    return TBankPartnerIdentifier(db, ceg).FindPartner(ANev, AEmail, ASzamla, AKozlemeny, AResult);
-  };
-  e.PartnerFkvsz = [db, ceg](int APartnerID) {
-    TPartnerFkvsz f;
-    zef::TzefDataSetPtr ds = BankNamedResult(*db, ceg, QStringLiteral("Partner\\partnerfkvsz_sel"),
-                                             {QStringLiteral("PARTNER_ID")}, {Variant(APartnerID)});
-    if (!ds->IsEmpty()) {
-      ds->First();
-      f.FKVSZ_VEVO = ds->FieldByName(QStringLiteral("FKVSZ_VEVO")).Value();
-      f.FKVSZ_SZALLITO = ds->FieldByName(QStringLiteral("FKVSZ_SZALLITO")).Value();
-    }
-    return f;
-  };
-  e.DefaultFkvsz = [this](bool AHUF) {
-    TFeladasConfig &cfg = TFeladasConfigCache::Instance().Get(UzletievID);
-    TPartnerFkvsz f;
-    f.FKVSZ_VEVO = Variant(AHUF ? cfg.Partner->Vevo->Belfoldi->FkvszHUF : cfg.Partner->Vevo->Belfoldi->FkvszDEV);
-    f.FKVSZ_SZALLITO = Variant(AHUF ? cfg.Partner->Szallito->Belfoldi->FkvszHUF : cfg.Partner->Szallito->Belfoldi->FkvszDEV);
-    return f;
-  };
-  e.KotesszamPenznem = [db, ceg](const QString &ASzamla, int APartnerID, int AJelleg) -> std::optional<int> {
-    zef::TzefDataSetPtr ds = BankNamedResult(
-        *db, ceg, QStringLiteral("Konyveles\\getpenznemid"),
-        {QStringLiteral("IN_SZAMLASZAM"), QStringLiteral("IN_TYPE"), QStringLiteral("IN_PARTNER_ID"),
-         QStringLiteral("IN_FSZJELLEG")},
-        {Variant(ASzamla), Variant(0), Variant(APartnerID), Variant(int16_t(AJelleg))});
-    if (ds->IsEmpty())
-      return std::nullopt;
-    ds->First();
-    const Variant v = ds->Fields(0).Value();
-    return v.IsNumeric() ? std::optional<int>(v.AsInteger()) : std::nullopt;
-  };
+  // The wizard's own lookups, on the scenario's connection.
+  ConnectUtalasEditor(e, env, FController, FirmID,
+                      [this]() -> TFeladasConfig & { return TFeladasConfigCache::Instance().Get(UzletievID); });
   e.KnownFkvsz = [](TKnownTerhelesType, const QString &, const QString &, const QString &, Variant &) { return false; };
   e.BankFkvsz = QStringLiteral("384");
   e.Bizonylatszam = QStringLiteral("BANK-%1/%2").arg(AMonth, 2, 10, QChar(u'0')).arg(Year);
