@@ -113,15 +113,20 @@ TEST_F(KonyvelesServer, EightWorkstationsFinaliseIntoOneJournalWithoutGapOrDupli
         bl.CegID = FirmID;
         QString lastError;
         bl.OnKonyvelesError = [&](Tbl_KONYVELES &, const QString &AText) { lastError = AText; };
+        // A busy journal leaves the entry's rows in the open transaction, as the editor
+        // keeps them in its window: the next try posts those rows again.
+        int pending = 0;
         for (int i = 0; i < kEntries && clock.elapsed() < 300000; ++i) {
           const int no = w * kEntries + i;
           bl.OnInternalPostDataSets = [&](Tbl_KONYVELES &ASelf) {
-            ASelf.CurrentKonyvelesID = AddEntry(*c, ASelf.tr_KONYVELES(), no);
+            ASelf.CurrentKonyvelesID = pending ? pending : AddEntry(*c, ASelf.tr_KONYVELES(), no);
             return true;
           };
           lastError.clear();
-          if (bl.Konyvel(false, false))
+          if (bl.Konyvel(false, false)) {
+            pending = 0;
             continue;
+          }
           // Busy through every retry: rolled back whole and said so; the user posts again.
           if (lastError != Tbl_KONYVELES::SorszamFailedText()) {
             std::lock_guard<std::mutex> g(lock);
@@ -130,6 +135,7 @@ TEST_F(KonyvelesServer, EightWorkstationsFinaliseIntoOneJournalWithoutGapOrDupli
             return;
           }
           ++busyRetries;
+          pending = bl.CurrentKonyvelesID;
           --i;
         }
       } catch (const std::exception &e) {

@@ -84,6 +84,9 @@ begin
     execute statement 'grant all on "' || N || '" to public';
   for select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
     execute statement 'grant execute on procedure "' || N || '" to public';
+  for select trim(RDB$FUNCTION_NAME) from RDB$FUNCTIONS
+      where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$PACKAGE_NAME is null and RDB$MODULE_NAME is null into :N do
+    execute statement 'grant execute on function "' || N || '" to public';
   for select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
     execute statement 'grant usage on generator "' || N || '" to public';
   for select trim(RDB$EXCEPTION_NAME) from RDB$EXCEPTIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :N do
