@@ -26,6 +26,7 @@
 #include "zef/ui/zefui_frm_basedbdialog.h"
 #include "zef/ui/zefuidatasegment.h"
 #include "zef/ui/zefuimodules.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QAction>
 #include <QFont>
@@ -164,7 +165,7 @@ QAction *Tfrm_SZAMLAK::Action(const char *AName, const QString &ACaption, std::f
     try {
       h();
     } catch (const zef::Exception &e) {
-      Message(TSzamlakAkciok::FormatExceptionMessage(e.Message(), false));
+      Message(TSzamlakAkciok::FormatExceptionMessage(zef::UserTextOf(e), false));
     }
     UpdateActions();
   });
@@ -399,7 +400,7 @@ void Tfrm_SZAMLAK::Build(TKind AKind)
     try {
       oe_STORNO();
     } catch (const zef::Exception &e) {
-      Message(TSzamlakAkciok::FormatExceptionMessage(e.Message(), false));
+      Message(TSzamlakAkciok::FormatExceptionMessage(zef::UserTextOf(e), false));
     }
     UpdateActions();
   };

@@ -1597,7 +1597,7 @@ void Tfrm_SZAMLAMOD::ItemAction(const std::function<void()> &AAction)
   } catch (const zef::EAbort &) {
   } catch (const zef::Exception &e) {
     // A refusal of the database without its exception name and procedure trail.
-    FDm->Dialogs.Message(TSzamlakAkciok::FormatExceptionMessage(e.Message(), false));
+    FDm->Dialogs.Message(TSzamlakAkciok::FormatExceptionMessage(zef::UserTextOf(e), false));
   }
   RefreshTetelek();
 }

@@ -21,6 +21,7 @@
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/zefuidatasegment.h"
+#include "zef/common/exceptiontext.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -374,7 +375,7 @@ void Tfrm_SZAMLAK::oe_SZAMLAFROMPROFORMA()
       c->RollbackTransaction(dm->tr_WAIT(), true);
     SendEvents(false);
     Message(TSzamlaCsoportos::NemVartProblema(QStringLiteral("SZLA04")) + QStringLiteral("\r\n") +
-            TSzamlakAkciok::FormatExceptionMessage(e.Message(), false));
+            TSzamlakAkciok::FormatExceptionMessage(zef::UserTextOf(e), false));
     return;
   }
   SendEvents(false);
@@ -428,7 +429,7 @@ void Tfrm_SZAMLAK::SzamlaFromBizonylat(TKnowSelectorForm ASzallitoClass)
     if (c->IsTransactionActive(dm->tr_WAIT()))
       c->RollbackTransaction(dm->tr_WAIT(), true);
     Message(TSzamlaCsoportos::NemVartProblema(QStringLiteral("SZLA03")) + QStringLiteral("\r\n") +
-            TSzamlakAkciok::FormatExceptionMessage(e.Message(), false));
+            TSzamlakAkciok::FormatExceptionMessage(zef::UserTextOf(e), false));
     return;
   }
   SendEvents(true); // the documents' invoiced status and the reservations changed
@@ -551,7 +552,7 @@ void Tfrm_SZAMLAK::oe_GROUPEDCLOSURE()
         if (r != TSzamlaCloseResult::scrSuccess)
           ANaplo << TSzamlaCsoportos::NaploSor(info, TSzamlaCsoportos::EredmenySzoveg(r), egySorba(msg));
       },
-      [](const zef::Exception &e) { return TSzamlakAkciok::FormatExceptionMessage(e.Message(), true); }, naplo);
+      [](const zef::Exception &e) { return TSzamlakAkciok::FormatExceptionMessage(zef::UserTextOf(e), true); }, naplo);
   if (!vegig) {
     seg_SZAMLA->RefreshKeepingPosition();
     return;
