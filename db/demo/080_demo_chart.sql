@@ -114,7 +114,6 @@ begin
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '831', 1, null, null, 0, 0, 0, 'Értékcsökkenési leírás');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '86', 0, null, null, 0, 0, 0, 'Egyéb ráfordítások');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '869', 1, 6, null, 0, 0, 0, 'Kerekítési veszteség');
-  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '865', 1, null, null, 0, 0, 0, 'Terven felüli értékcsökkenés');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '87', 0, null, null, 0, 0, 0, 'Pénzügyi műveletek ráfordításai');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '874', 1, 8, null, 0, 0, 0, 'Árfolyamveszteség');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '89', 1, null, null, 0, 0, 0, 'Társasági adó');

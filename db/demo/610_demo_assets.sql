@@ -59,13 +59,14 @@ begin
 
   /* The accounts of the year: activation, planned and extraordinary depreciation, for the
      group and for the asset. Depreciation is credited to the accumulated-depreciation
-     accounts of the chart, never to the asset's own account. */
+     accounts of the chart, never to the asset's own account; both kinds are charged to
+     the depreciation cost type 571. */
   TR = 1;
   while (TR <= 4) do
   begin
     if (TR <> 2) then
     begin
-      T = decode(TR, 1, '141', 3, '571', '865');
+      T = iif(TR = 1, '141', '571');
       K = decode(TR, 1, '454', 3, '148', '149');
       insert into BEFESZK_FKSZ (ID, BEFESZK_TRANZAKCIO_ID, UZLETI_EV_ID, BEFESZK_CSOPORT_ID, FKSZ_TART, FKSZ_KOV)
         values (gen_id(GEN_BEFESZK_FKSZ, 1), :TR, :EV, :CSOPORT, :T, :K);

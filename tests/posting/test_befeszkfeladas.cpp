@@ -255,7 +255,7 @@ TEST_F(BefeszkFeladasTest, TheDemoGroupCreditsDepreciationToTheAccumulatedDeprec
   EXPECT_EQ(Text(QStringLiteral("select list(F.BEFESZK_TRANZAKCIO_ID || ':' || F.FKSZ_TART || '/' || F.FKSZ_KOV, ' ') "
                                 "from (select distinct BEFESZK_TRANZAKCIO_ID, FKSZ_TART, FKSZ_KOV from BEFESZK_FKSZ "
                                 "order by 1) F")),
-            QStringLiteral("1:141/454 3:571/148 4:865/149"));
+            QStringLiteral("1:141/454 3:571/148 4:571/149"));
   EXPECT_EQ(Int(QStringLiteral("select count(*) from BEFESZK_FKSZ F where F.BEFESZK_TRANZAKCIO_ID in (3, 4) and not "
                                "exists (select 1 from SZAMLATUKROK S where S.UZLETIEV_ID = F.UZLETI_EV_ID and "
                                "S.JELLEG = 1 and S.FOKONYVISZAMLA in (F.FKSZ_TART, F.FKSZ_KOV))")),
