@@ -23,6 +23,13 @@ bool isDeadlock(const std::exception &AError)
   return QString::fromUtf8(AError.what()).toUpper().contains(QStringLiteral("DEADLOCK"));
 }
 
+// Two workstations giving a journal its first number at once both find no counter row and
+// both insert one: the later insert is refused by the key, and is busy as a deadlock is.
+bool isFirstCounterCollision(const std::exception &AError)
+{
+  return QString::fromUtf8(AError.what()).toUpper().contains(QStringLiteral("PK_NAPLOSORSZAMOK"));
+}
+
 
 Variant first(zef::TzefDataSet &ADS, const char *AName)
 {
@@ -173,7 +180,7 @@ bool Tbl_KONYVELES::GenerateNaploSorszam(int AKONYVELES_ID, int &ASorszam, zef::
     } catch (const std::exception &e) {
       // The failed statement is undone by itself; the transaction goes on, and the next
       // attempt reads the counter as the competing transaction committed it.
-      if (!isDeadlock(e))
+      if (!isDeadlock(e) && !isFirstCounterCollision(e))
         throw;
       if (attempt >= MaxDeadlockAttempts)
         return false;
