@@ -1,5 +1,6 @@
 #include "scenario/scenarioyear.h"
 
+#include "stock/deliveryprinting.h"
 #include "shell/datacommonfixture.h"
 #include "shell/shellsql.h"
 
@@ -351,17 +352,7 @@ void TScenarioYear::SetUp()
   firm.CurrentFirmWareHouseID = Variant(F->Raktar1);
   firm.CurrentFirmWareHouseTelephelyID = Variant(F->TelephelyID);
   firm.FDefaultSzallevFIZMOD_ID = -1;
-  TGlobalConfig &g = TGlobalConfig::Instance();
-  if (!g.DeliveryPrinterConfig)
-    g.DeliveryPrinterConfig = std::make_unique<TDeliveryPrinterConfig>();
-  g.DeliveryPrinterConfig->DeliveryAutoPrint = false;
-  g.DeliveryPrinterConfig->ShowPrintDialog = false;
-  g.DeliveryPrinterConfig->Language1 = 1;
-  g.DeliveryPrinterConfig->Language2 = 0;
-  TAppconfig &app = TAppconfig::Instance();
-  if (!app.DeliveryPrinterConfig)
-    app.DeliveryPrinterConfig = std::make_unique<TUserDeliveryPrinterConfig>();
-  app.DeliveryPrinterConfig->PrinterOverride = false;
+  stocktest::QuietDeliveryPrinting();
   F->OldKeszletReportManager = Tdm_KESZLET::ReportManager();
   Tdm_KESZLET::ReportManager() = [](const TKeszletPrintJob &) {};
   {

@@ -1,5 +1,6 @@
 // The stock data module: the kind chosen before creation, new-document defaults, the line
 // arithmetic, closing with its attempts, the wizard's rollback and the print jobs.
+#include "deliveryprinting.h"
 #include "stocktestdb.h"
 #include "registers/money/afakulcsok.h"
 
@@ -39,17 +40,7 @@ protected:
     firm.CurrentFirmWareHouseID = Variant(Raktar1);
     firm.CurrentFirmWareHouseTelephelyID = Variant(TelephelyID);
     TAppconfig::Instance().CurrentUserID = 42;
-    TGlobalConfig &g = TGlobalConfig::Instance();
-    if (!g.DeliveryPrinterConfig)
-      g.DeliveryPrinterConfig = std::make_unique<TDeliveryPrinterConfig>();
-    g.DeliveryPrinterConfig->DeliveryAutoPrint = false;
-    g.DeliveryPrinterConfig->ShowPrintDialog = false;
-    g.DeliveryPrinterConfig->Language1 = 1;
-    g.DeliveryPrinterConfig->Language2 = 0;
-    TAppconfig &app = TAppconfig::Instance();
-    if (!app.DeliveryPrinterConfig)
-      app.DeliveryPrinterConfig = std::make_unique<TUserDeliveryPrinterConfig>();
-    app.DeliveryPrinterConfig->PrinterOverride = false;
+    stocktest::QuietDeliveryPrinting();
     Exec("update or insert into NYELVEK (NYELV_ID, MEGNEVEZES, CID) values (1, 'Magyar', 1038) matching (NYELV_ID)");
     Exec("update PENZNEMEK set TETELTIZEDES = 2 where PENZNEM_ID = 1");
     FOldManager = Tdm_KESZLET::ReportManager();
