@@ -1,7 +1,8 @@
 /* The demo firm's chart of accounts: the demo's own chart, laid out in classes 1 to 9
    with the accounts its documents, business events and posting settings use (311
-   customers, 381 cash, 384 bank, 454 suppliers, 466/467 input and output VAT, 511
-   materials, 811-831 the merged cost types, 911 sales revenue, ...). Classes and groups are main accounts (JELLEG 0),
+   customers, 381 cash, 384 bank, 453 advances received (a sales VAT base), 454 suppliers,
+   466/467 input and output VAT, 4791 reverse-charge VAT, 511 materials, 811-831 the merged
+   cost types, 911 sales revenue, ...). Classes and groups are main accounts (JELLEG 0),
    the rest postable. Applied only to the demo database, after the demo firm, for each
    of its business years; an account already there is left as it is. */
 
@@ -64,7 +65,7 @@ begin
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '413', 1, null, null, 0, 0, 0, 'Eredménytartalék');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '419', 1, null, null, 0, 0, 0, 'Adózott eredmény');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '45', 0, null, null, 0, 0, 0, 'Rövid lejáratú kötelezettségek');
-  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '453', 1, null, null, 0, 0, 1, 'Vevőktől kapott előlegek');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '453', 1, null, 1, 0, 0, 1, 'Vevőktől kapott előlegek');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '454', 1, 2, null, 0, 0, 0, 'Belföldi szállítók');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '455', 1, 2, null, 0, 0, 0, 'Külföldi szállítók');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '46', 0, null, null, 0, 0, 0, 'Adó- és egyéb elszámolások');
@@ -72,9 +73,11 @@ begin
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '466', 1, null, 4, 0, 0, 0, 'Előzetesen felszámított általános forgalmi adó');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '467', 1, null, 3, 0, 0, 0, 'Fizetendő általános forgalmi adó');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '468', 1, null, null, 0, 0, 0, 'Általános forgalmi adó elszámolási számla');
-  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '469', 1, null, null, 0, 0, 0, 'Fordított áfa elszámolása');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '469', 1, null, null, 0, 0, 0, 'Helyi adók elszámolási számla');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '47', 0, null, null, 0, 0, 0, 'Munkavállalókkal kapcsolatos elszámolások');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '471', 1, null, null, 0, 0, 0, 'Jövedelemelszámolási számla');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '479', 0, null, null, 0, 0, 0, 'Különféle egyéb rövid lejáratú kötelezettségek');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '4791', 1, null, 4, 0, 0, 0, 'Fordított adózású ÁFA elszámolása');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '49', 0, null, null, 0, 0, 0, 'Évi mérlegszámlák');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '491', 1, null, null, 0, 0, 0, 'Nyitómérleg számla');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '492', 1, null, null, 0, 0, 0, 'Zárómérleg számla');

@@ -54,7 +54,7 @@ begin
     || '<member name="FkvszKompenzacio" type="string">389</member>'
     || '<class name="Eloleg" classtype="TFeladasEloleg" reference_id="15">'
     || '<member name="FkvszAdott" type="string">352</member><member name="FkvszKapott" type="string">453</member>'
-    || '</class><member name="FkvszForditottAFA" type="string">469</member>'
+    || '</class><member name="FkvszForditottAFA" type="string">4791</member>'
     || '<member name="KerekitesVeszteseg" type="string">869</member>'
     || '<member name="KerekitesNyereseg" type="string">969</member>'
     || '<member name="ArfolyamVeszteseg" type="string">874</member>'
