@@ -2,7 +2,8 @@
    with the accounts its documents, business events and posting settings use (311
    customers, 381 cash, 384 bank, 453 advances received (a sales VAT base), 454 suppliers,
    466/467 input and output VAT, 4791 reverse-charge VAT, 511 materials, 811-831 the merged
-   cost types, 911 sales revenue, ...). Classes and groups are main accounts (JELLEG 0),
+   cost types, 877/977 exchange differences (the profit and loss account's other financial
+   expenses and income), 911 sales revenue, ...). Classes and groups are main accounts (JELLEG 0),
    the rest postable. Applied only to the demo database, after the demo firm, for each
    of its business years; an account already there is left as it is. */
 
@@ -118,7 +119,7 @@ begin
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '86', 0, null, null, 0, 0, 0, 'Egyéb ráfordítások');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '869', 1, 6, null, 0, 0, 0, 'Kerekítési veszteség');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '87', 0, null, null, 0, 0, 0, 'Pénzügyi műveletek ráfordításai');
-  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '874', 1, 8, null, 0, 0, 0, 'Árfolyamveszteség');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '877', 1, 8, null, 0, 0, 0, 'Árfolyamveszteség');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '89', 1, null, null, 0, 0, 0, 'Társasági adó');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '9', 0, null, null, 0, 0, 0, 'Értékesítés árbevétele és bevételek');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '91', 0, null, null, 0, 0, 0, 'Belföldi értékesítés árbevétele');
@@ -130,7 +131,7 @@ begin
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '96', 0, null, null, 0, 0, 0, 'Egyéb bevételek');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '969', 1, 5, null, 0, 0, 0, 'Kerekítési nyereség');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '97', 0, null, null, 0, 0, 0, 'Pénzügyi műveletek bevételei');
-  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '974', 1, 7, null, 0, 0, 0, 'Árfolyamnyereség');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '977', 1, 7, null, 0, 0, 0, 'Árfolyamnyereség');
   end
 end^
 

@@ -6,6 +6,9 @@
    them; a firm copies one to make its own. Rows of level 0 and 1 read ledger accounts
    (a plain number is an account's balance, with the numbers below it), higher levels add
    up rows; the balance sheet's totals are "EOSSZ" (assets) and "FOSSZ" (sources). The
+   financial lines of the profit and loss accounts take the 97x and 87x accounts one by one
+   (dividends, participations, financial investments, interest, impairment), the rest of
+   each group (exchange differences among them) its last line. The
    rights of the statements' commands come with them. */
 insert into RIGHTS (RIGHT_ID, DESCRIPTION, RIGHT_MASK, PARENT_ID)
   select 729, 'Beszámoló lezárása', 255, -1 from RDB$DATABASE where not exists (select 1 from RIGHTS where RIGHT_ID = 729);
@@ -154,8 +157,21 @@ begin
   N = N + 1; execute procedure SOR(:S, :N, 'RVI', 'VI.', 1, 'Értékcsökkenési leírás', '57+83');
   N = N + 1; execute procedure SOR(:S, :N, 'RVII', 'VII.', 1, 'Egyéb ráfordítások', '86');
   N = N + 1; execute procedure SOR(:S, :N, 'RA', 'A.', 2, 'ÜZEMI (ÜZLETI) TEVÉKENYSÉG EREDMÉNYE', 'RI+RII+RIII-RIV-RV-RVI-RVII');
-  N = N + 1; execute procedure SOR(:S, :N, 'RVIII', 'VIII.', 1, 'Pénzügyi műveletek bevételei', '97');
-  N = N + 1; execute procedure SOR(:S, :N, 'RIX', 'IX.', 1, 'Pénzügyi műveletek ráfordításai', '87');
+  N = N + 1; execute procedure SOR(:S, :N, 'R13', '13', 0, 'Kapott (járó) osztalék és részesedés', '971');
+  N = N + 1; execute procedure SOR(:S, :N, 'R14', '14', 0, 'Részesedésekből származó bevételek, árfolyamnyereségek', '972');
+  N = N + 1; execute procedure SOR(:S, :N, 'R15', '15', 0,
+                                  'Befektetett pénzügyi eszközökből (értékpapírokból, kölcsönökből) származó bevételek, árfolyamnyereségek', '973');
+  N = N + 1; execute procedure SOR(:S, :N, 'R16', '16', 0, 'Egyéb kapott (járó) kamatok és kamatjellegű bevételek', '974');
+  N = N + 1; execute procedure SOR(:S, :N, 'R17', '17', 0, 'Pénzügyi műveletek egyéb bevételei', '975+976+977+978+979');
+  N = N + 1; execute procedure SOR(:S, :N, 'RVIII', 'VIII.', 1, 'Pénzügyi műveletek bevételei', 'R13+R14+R15+R16+R17');
+  N = N + 1; execute procedure SOR(:S, :N, 'R18', '18', 0, 'Részesedésekből származó ráfordítások, árfolyamveszteségek', '871');
+  N = N + 1; execute procedure SOR(:S, :N, 'R19', '19', 0,
+                                  'Befektetett pénzügyi eszközökből (értékpapírokból, kölcsönökből) származó ráfordítások, árfolyamveszteségek', '872');
+  N = N + 1; execute procedure SOR(:S, :N, 'R20', '20', 0, 'Fizetendő (fizetett) kamatok és kamatjellegű ráfordítások', '873');
+  N = N + 1; execute procedure SOR(:S, :N, 'R21', '21', 0,
+                                  'Részesedések, értékpapírok, tartósan adott kölcsönök, bankbetétek értékvesztése', '874');
+  N = N + 1; execute procedure SOR(:S, :N, 'R22', '22', 0, 'Pénzügyi műveletek egyéb ráfordításai', '875+876+877+878+879');
+  N = N + 1; execute procedure SOR(:S, :N, 'RIX', 'IX.', 1, 'Pénzügyi műveletek ráfordításai', 'R18+R19+R20+R21+R22');
   N = N + 1; execute procedure SOR(:S, :N, 'RB', 'B.', 2, 'PÉNZÜGYI MŰVELETEK EREDMÉNYE', 'RVIII-RIX');
   N = N + 1; execute procedure SOR(:S, :N, 'RC', 'C.', 3, 'ADÓZÁS ELŐTTI EREDMÉNY', 'RA+RB');
   N = N + 1; execute procedure SOR(:S, :N, 'RX', 'X.', 1, 'Adófizetési kötelezettség', '89');
@@ -183,8 +199,21 @@ begin
   N = N + 1; execute procedure SOR(:S, :N, 'RV', 'V.', 1, 'Egyéb bevételek', '96');
   N = N + 1; execute procedure SOR(:S, :N, 'RVI', 'VI.', 1, 'Egyéb ráfordítások', '86');
   N = N + 1; execute procedure SOR(:S, :N, 'RA', 'A.', 3, 'ÜZEMI (ÜZLETI) TEVÉKENYSÉG EREDMÉNYE', 'RIII-RIV+RV-RVI');
-  N = N + 1; execute procedure SOR(:S, :N, 'RVII', 'VII.', 1, 'Pénzügyi műveletek bevételei', '97');
-  N = N + 1; execute procedure SOR(:S, :N, 'RVIII', 'VIII.', 1, 'Pénzügyi műveletek ráfordításai', '87');
+  N = N + 1; execute procedure SOR(:S, :N, 'R09', '09', 0, 'Kapott (járó) osztalék és részesedés', '971');
+  N = N + 1; execute procedure SOR(:S, :N, 'R10', '10', 0, 'Részesedésekből származó bevételek, árfolyamnyereségek', '972');
+  N = N + 1; execute procedure SOR(:S, :N, 'R11', '11', 0,
+                                  'Befektetett pénzügyi eszközökből (értékpapírokból, kölcsönökből) származó bevételek, árfolyamnyereségek', '973');
+  N = N + 1; execute procedure SOR(:S, :N, 'R12', '12', 0, 'Egyéb kapott (járó) kamatok és kamatjellegű bevételek', '974');
+  N = N + 1; execute procedure SOR(:S, :N, 'R13', '13', 0, 'Pénzügyi műveletek egyéb bevételei', '975+976+977+978+979');
+  N = N + 1; execute procedure SOR(:S, :N, 'RVII', 'VII.', 1, 'Pénzügyi műveletek bevételei', 'R09+R10+R11+R12+R13');
+  N = N + 1; execute procedure SOR(:S, :N, 'R14', '14', 0, 'Részesedésekből származó ráfordítások, árfolyamveszteségek', '871');
+  N = N + 1; execute procedure SOR(:S, :N, 'R15', '15', 0,
+                                  'Befektetett pénzügyi eszközökből (értékpapírokból, kölcsönökből) származó ráfordítások, árfolyamveszteségek', '872');
+  N = N + 1; execute procedure SOR(:S, :N, 'R16', '16', 0, 'Fizetendő (fizetett) kamatok és kamatjellegű ráfordítások', '873');
+  N = N + 1; execute procedure SOR(:S, :N, 'R17', '17', 0,
+                                  'Részesedések, értékpapírok, tartósan adott kölcsönök, bankbetétek értékvesztése', '874');
+  N = N + 1; execute procedure SOR(:S, :N, 'R18', '18', 0, 'Pénzügyi műveletek egyéb ráfordításai', '875+876+877+878+879');
+  N = N + 1; execute procedure SOR(:S, :N, 'RVIII', 'VIII.', 1, 'Pénzügyi műveletek ráfordításai', 'R14+R15+R16+R17+R18');
   N = N + 1; execute procedure SOR(:S, :N, 'RB', 'B.', 2, 'PÉNZÜGYI MŰVELETEK EREDMÉNYE', 'RVII-RVIII');
   N = N + 1; execute procedure SOR(:S, :N, 'RC', 'C.', 4, 'ADÓZÁS ELŐTTI EREDMÉNY', 'RA+RB');
   N = N + 1; execute procedure SOR(:S, :N, 'RIX', 'IX.', 1, 'Adófizetési kötelezettség', '89');
