@@ -1,7 +1,7 @@
 /* The demo firm's first documents, so the ledger's windows show something on the first day:
    of each kind one posted and one waiting for its posting. Outgoing invoices (a posted
    service invoice and a closed one not yet posted), incoming invoices (likewise), petty-cash
-   vouchers of the everyday desk (a posted cash withdrawal and a closed cash sale), a closed
+   vouchers of the everyday desk (a posted cash sale and a closed cash withdrawal), a closed
    goods receipt and an open one, and the bank statement's pre-recorded entry that settles
    the posted outgoing invoice. Documents are closed by the procedures the program closes
    them with (their numbers come from their blocks), posted entries are written as the
@@ -200,12 +200,43 @@ begin
     returning_values :SZAMLA;
   execute procedure SP_SZAMLALEZAR(:SZAMLA, 0) returning_values :SZAMLASZAM;
 
-  /* Petty-cash vouchers of the everyday desk: cash taken from the bank, posted; a cash
-     sale, closed. */
+  /* Petty-cash vouchers of the everyday desk: a cash sale, posted; cash taken from the bank,
+     closed. */
   HP = gen_id(GEN_PENZTARBIZONYLAT_ID, 1);
   insert into PENZTARBIZONYLATOK (PENZTARBIZONYLAT_ID, CEG_ID, TELEPHELY_ID, UZLETIEV_ID, PENZTAR_ID, IRANY, KELTE,
                                   KIALLITO_ID, BASEPENZNEM_ID, KONYVELPENZNEM_ID, T_MEGNEVEZES)
-  values (:HP, :CEG, :TELEPHELY, :EV, :PENZTAR, 1, :D, 1, 1, 1, 'Minta Kereskedelmi Kft.');
+  values (:HP, :CEG, :TELEPHELY, :EV, :PENZTAR, 1, :D, 1, 1, 1, 'Kovács Éva');
+  HPCS = gen_id(GEN_HPTETELGAZDESEMCSOPORT_ID, 1);
+  insert into HPTETELGAZDESEMCSOPORTOK (HPTETELGAZDESEMCSOPORT_ID, PENZTARBIZONYLAT_ID, GAZDASAGIESEMENY_ID,
+                                        CSOP_MEGNEVEZES, OSSZEG_BASE, OSSZEG_KONYVEL, OSSZEG_KEREKITVE)
+  values (:HPCS, :HP, (select first 1 GAZDASAGIESEMENY_ID from GAZDASAGIESEMENYEK where UZLETIEV_ID = :EV
+                       and MEGNEVEZES = 'Áru eladás készpénzért'), 'Áru eladás készpénzért', 12700, 12700, 12700);
+  insert into PENZTARBIZONYLATTETELEK (PENZTARBIZONYLATTETEL_ID, PENZTARBIZONYLAT_ID, HPTETELGAZDESEMCSOPORT_ID,
+                                       T_FKVSZ, K_FKVSZ, AFAKULCS_ID, AFABONTAS_ID, OSSZEG_BASE, OSSZEG_KONYVEL,
+                                       OSSZEG_KIEGY)
+  values (gen_id(GEN_PENZTARBIZONYLATTETEL_ID, 1), :HP, :HPCS, '381', '911', 11, :BONT_ERT, 10000, 10000, 0);
+  insert into PENZTARBIZONYLATTETELEK (PENZTARBIZONYLATTETEL_ID, PENZTARBIZONYLAT_ID, HPTETELGAZDESEMCSOPORT_ID,
+                                       T_FKVSZ, K_FKVSZ, AFAKULCS_ID, AFABONTAS_ID, OSSZEG_BASE, OSSZEG_KONYVEL,
+                                       OSSZEG_KIEGY)
+  values (gen_id(GEN_PENZTARBIZONYLATTETEL_ID, 1), :HP, :HPCS, '381', '467', 11, :BONT_ERT, 2700, 2700, 0);
+  execute procedure SP_PENZTARBIZONYLATLEZAR(:HP) returning_values :BIZSZAM;
+  /* Posted as the petty-cash posting books a business event without an open item: a
+     settlement-type group of the cash journal, the voucher's lines as they stand. */
+  execute procedure KONYVELES_UJ(:CEG, :EV, :NAPLO_PENZTAR, :TELEPHELY, :BIZSZAM, 'Áru eladás készpénzért',
+                                 'Kovács Éva', :D, 3, 20, 1, null, null, null, 1, 'T: 381 ; K: 467, 911', 12700)
+    returning_values :K, :CS;
+  execute procedure CSOPORT_UJ(:CS, 'Áru eladás készpénzért', (select GAZDASAGIESEMENY_ID from HPTETELGAZDESEMCSOPORTOK
+                                                               where HPTETELGAZDESEMCSOPORT_ID = :HPCS))
+    returning_values :G;
+  execute procedure SOR(:G, '381', '911', 10000, 11, :BONT_ERT, 1);
+  execute procedure SOR(:G, '381', '467', 2700, 11, :BONT_ERT, 1);
+  execute procedure KONYVELES_VEGLEGES(:K);
+  insert into FELADAS_HP (KONYVELES_ID, PENZTARBIZONYLAT_ID, USER_ID) values (:K, :HP, 1);
+
+  HP = gen_id(GEN_PENZTARBIZONYLAT_ID, 1);
+  insert into PENZTARBIZONYLATOK (PENZTARBIZONYLAT_ID, CEG_ID, TELEPHELY_ID, UZLETIEV_ID, PENZTAR_ID, IRANY, KELTE,
+                                  KIALLITO_ID, BASEPENZNEM_ID, KONYVELPENZNEM_ID, T_MEGNEVEZES)
+  values (:HP, :CEG, :TELEPHELY, :EV, :PENZTAR, 1, :D2, 1, 1, 1, 'Minta Kereskedelmi Kft.');
   HPCS = gen_id(GEN_HPTETELGAZDESEMCSOPORT_ID, 1);
   insert into HPTETELGAZDESEMCSOPORTOK (HPTETELGAZDESEMCSOPORT_ID, PENZTARBIZONYLAT_ID, CSOP_MEGNEVEZES, OSSZEG_BASE,
                                         OSSZEG_KONYVEL, OSSZEG_KEREKITVE)
@@ -213,30 +244,6 @@ begin
   insert into PENZTARBIZONYLATTETELEK (PENZTARBIZONYLATTETEL_ID, PENZTARBIZONYLAT_ID, HPTETELGAZDESEMCSOPORT_ID,
                                        T_FKVSZ, K_FKVSZ, OSSZEG_BASE, OSSZEG_KONYVEL, OSSZEG_KIEGY)
   values (gen_id(GEN_PENZTARBIZONYLATTETEL_ID, 1), :HP, :HPCS, '381', '389', 150000, 150000, 0);
-  execute procedure SP_PENZTARBIZONYLATLEZAR(:HP) returning_values :BIZSZAM;
-  execute procedure KONYVELES_UJ(:CEG, :EV, :NAPLO_PENZTAR, :TELEPHELY, :BIZSZAM, 'Készpénzfelvétel bankból',
-                                 'Minta Kereskedelmi Kft.', :D, 3, 20, 1, null, null, null, 1, 'T: 381 ; K: 389', 150000)
-    returning_values :K, :CS;
-  execute procedure CSOPORT_UJ(:CS, 'Készpénzfelvétel bankból', null) returning_values :G;
-  execute procedure SOR(:G, '381', '389', 150000, null, null, 1);
-  execute procedure KONYVELES_VEGLEGES(:K);
-  insert into FELADAS_HP (KONYVELES_ID, PENZTARBIZONYLAT_ID, USER_ID) values (:K, :HP, 1);
-
-  HP = gen_id(GEN_PENZTARBIZONYLAT_ID, 1);
-  insert into PENZTARBIZONYLATOK (PENZTARBIZONYLAT_ID, CEG_ID, TELEPHELY_ID, UZLETIEV_ID, PENZTAR_ID, IRANY, KELTE,
-                                  KIALLITO_ID, BASEPENZNEM_ID, KONYVELPENZNEM_ID, T_MEGNEVEZES)
-  values (:HP, :CEG, :TELEPHELY, :EV, :PENZTAR, 1, :D2, 1, 1, 1, 'Kovács Éva');
-  HPCS = gen_id(GEN_HPTETELGAZDESEMCSOPORT_ID, 1);
-  insert into HPTETELGAZDESEMCSOPORTOK (HPTETELGAZDESEMCSOPORT_ID, PENZTARBIZONYLAT_ID, GAZDASAGIESEMENY_ID,
-                                        CSOP_MEGNEVEZES, OSSZEG_BASE, OSSZEG_KONYVEL, OSSZEG_KEREKITVE)
-  values (:HPCS, :HP, (select first 1 GAZDASAGIESEMENY_ID from GAZDASAGIESEMENYEK where UZLETIEV_ID = :EV
-                       and MEGNEVEZES = 'Áru eladás készpénzért'), 'Áru eladás készpénzért', 12700, 12700, 12700);
-  insert into PENZTARBIZONYLATTETELEK (PENZTARBIZONYLATTETEL_ID, PENZTARBIZONYLAT_ID, HPTETELGAZDESEMCSOPORT_ID,
-                                       T_FKVSZ, K_FKVSZ, AFAKULCS_ID, OSSZEG_BASE, OSSZEG_KONYVEL, OSSZEG_KIEGY)
-  values (gen_id(GEN_PENZTARBIZONYLATTETEL_ID, 1), :HP, :HPCS, '381', '911', 11, 10000, 10000, 0);
-  insert into PENZTARBIZONYLATTETELEK (PENZTARBIZONYLATTETEL_ID, PENZTARBIZONYLAT_ID, HPTETELGAZDESEMCSOPORT_ID,
-                                       T_FKVSZ, K_FKVSZ, AFAKULCS_ID, OSSZEG_BASE, OSSZEG_KONYVEL, OSSZEG_KIEGY)
-  values (gen_id(GEN_PENZTARBIZONYLATTETEL_ID, 1), :HP, :HPCS, '381', '467', 11, 2700, 2700, 0);
   execute procedure SP_PENZTARBIZONYLATLEZAR(:HP) returning_values :BIZSZAM;
 
   /* Goods receipts into the warehouse: copy paper, closed (the stock moves in); pens, open. */
