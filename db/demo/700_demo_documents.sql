@@ -5,7 +5,8 @@
    goods receipt and an open one, and the bank statement's pre-recorded entry that settles
    the posted outgoing invoice. Documents are closed by the procedures the program closes
    them with (their numbers come from their blocks), posted entries are written as the
-   postings write them and finalised with the journal's next serial; the open items and the
+   postings write them (an invoice's and the statement's on the day the demo database is
+   made, a voucher's on its date) and finalised with the journal's next serial; the open items and the
    ledger sums follow from the ledger's triggers. The documents are dated ten days before
    the demo database is made (not before the year's first day). Runs after the demo
    firm, chart, partners, products, blocks, desks and journals; a firm that has invoices
@@ -69,9 +70,34 @@ as
     suspend;
   end
 
-  /* A pre-recorded entry with one item group; finalised by KONYVELES_VEGLEGES. */
+  /* An open goods receipt of one product at 27 % into the warehouse. */
+  declare procedure BEVETELEZES (A_CEG integer, A_EV smallint, A_TELEPHELY integer, A_RAKTAR integer, A_PARTNER integer,
+    A_DATUM date, A_TERMEK integer, A_CIKKSZAM varchar(30), A_NEV varchar(60), A_AR numeric(18,4),
+    A_MENNYISEG numeric(18,6))
+  returns (OUT_ID integer)
+  as
+    declare variable NETTO numeric(18,4);
+  begin
+    OUT_ID = gen_id(GEN_SZALLITOLEVEL_ID, 1);
+    insert into SZALLITOLEVELEK (SZALLITOLEVEL_ID, CEG_ID, EV, IRANY, BIZONYLATTIPUS_ID, PENZNEM_ID, ARFOLYAM, PARTNER_ID,
+                                 PCIM_ID, PARTNERVALTOZAT_ID, PCIMVALTOZAT_ID, TELEPHELY_ID, FIZETESIMOD_ID, USER_ID,
+                                 SZ_KELTE, RAKTAR_ID)
+    values (:OUT_ID, :A_CEG, :A_EV, 1, 7, 1, 1, :A_PARTNER,
+            (select first 1 PCIM_ID from PCIMEK where PARTNER_ID = :A_PARTNER order by PCIM_ID), 0, 0, :A_TELEPHELY, 2,
+            1, :A_DATUM, :A_RAKTAR);
+    NETTO = A_AR * A_MENNYISEG;
+    insert into SZALLITOTETELEK (SZALLITOTETEL_ID, SZALLITOLEVEL_ID, RAKTAR_ID, TERMEK_ID, CIKKSZAM, MEGNEVEZES,
+                                 AFAKULCS_ID, FOGYAR, SZLA_AR, MENNYISEG, MEEGYS_ID, MENNYISEG_ALAP, MEEGYSALAP_ID, NETTO,
+                                 AFA, BRUTTO)
+    values (gen_id(GEN_SZALLITOTETEL_ID, 1), :OUT_ID, :A_RAKTAR, :A_TERMEK, :A_CIKKSZAM, :A_NEV, 11, :A_AR, :A_AR,
+            :A_MENNYISEG, 1, :A_MENNYISEG, 1, :NETTO, round(:NETTO * 27 / 100, 0), :NETTO + round(:NETTO * 27 / 100, 0));
+    suspend;
+  end
+
+  /* A pre-recorded entry with one item group of the document's date, booked on A_KONYVELES
+     (the day of the posting); finalised by KONYVELES_VEGLEGES. */
   declare procedure KONYVELES_UJ (A_CEG integer, A_EV integer, A_NAPLO integer, A_TELEPHELY integer,
-    A_BIZONYLATSZAM varchar(30), A_MEGNEVEZES varchar(150), A_CSOPORTNEV varchar(150), A_DATUM date,
+    A_BIZONYLATSZAM varchar(30), A_MEGNEVEZES varchar(150), A_CSOPORTNEV varchar(150), A_KONYVELES date, A_DATUM date,
     A_FSZJELLEG smallint, A_AFATIPUS smallint, A_FIZMOD integer, A_PARTNER integer, A_SZAMLASZAM varchar(30),
     A_KOTESSZAM varchar(30), A_KIEGY integer, A_KONTIR varchar(50), A_BRUTTO numeric(18,4))
   returns (OUT_KONYVELES integer, OUT_CSOPORT integer)
@@ -80,7 +106,8 @@ as
     OUT_KONYVELES = gen_id(GEN_KONYVELES_ID, 1);
     insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, BIZONYLATSZAM,
                              MEGNEVEZES, UTOLSOMODUSER_ID, UTOLSOMODTIME)
-    values (:OUT_KONYVELES, :A_CEG, :A_EV, 1, :A_NAPLO, :A_DATUM, :A_BIZONYLATSZAM, :A_MEGNEVEZES, 1, current_timestamp);
+    values (:OUT_KONYVELES, :A_CEG, :A_EV, 1, :A_NAPLO, :A_KONYVELES, :A_BIZONYLATSZAM, :A_MEGNEVEZES, 1,
+            current_timestamp);
     OUT_CSOPORT = gen_id(GEN_KONYVELESTETELCSOPORT_ID, 1);
     insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, MEGNEVEZES, EFTDATUM,
                                          AFADATUM, SZVT_TELJIDO1, SZVT_TELJIDO2, FSZJELLEG, FIZETESIMOD_ID, PARTNER_ID,
@@ -163,7 +190,8 @@ begin
                               12000, 4) returning_values :SZAMLA;
   execute procedure SP_SZAMLALEZAR(:SZAMLA, 0) returning_values :KIMENO_SZAM;
   execute procedure KONYVELES_UJ(:CEG, :EV, :NAPLO_VEVO, :TELEPHELY, :KIMENO_SZAM,
-                                 'Feladás OSZ-ból (' || :KIMENO_SZAM || ')', 'Feladott számla - ' || :KIMENO_SZAM, :D,
+                                 'Feladás OSZ-ból (' || :KIMENO_SZAM || ')', 'Feladott számla - ' || :KIMENO_SZAM,
+                                 current_date, :D,
                                  1, 1, 2, :VEVO, :KIMENO_SZAM, null, null, 'T: 311 ; K: 467, 912', 60960)
     returning_values :K, :CS;
   execute procedure CSOPORT_UJ(:CS, 'Rendszergazdai szolgáltatás', null) returning_values :G;
@@ -185,7 +213,8 @@ begin
     returning_values :SZAMLA;
   execute procedure SP_SZAMLALEZAR(:SZAMLA, 0) returning_values :SZAMLASZAM;
   execute procedure KONYVELES_UJ(:CEG, :EV, :NAPLO_SZALL, :TELEPHELY, :SZAMLASZAM,
-                                 'Feladás OSZ-ból (' || :SZAMLASZAM || ')', 'Feladott számla - ' || :SZAMLASZAM, :D,
+                                 'Feladás OSZ-ból (' || :SZAMLASZAM || ')', 'Feladott számla - ' || :SZAMLASZAM,
+                                 current_date, :D,
                                  2, 1, 2, :SZALLITO, :SZAMLASZAM, null, null, 'T: 466, 511 ; K: 454', 50800)
     returning_values :K, :CS;
   execute procedure CSOPORT_UJ(:CS, 'Irodaszerek', null) returning_values :G;
@@ -223,7 +252,7 @@ begin
   /* Posted as the petty-cash posting books a business event without an open item: a
      settlement-type group of the cash journal, the voucher's lines as they stand. */
   execute procedure KONYVELES_UJ(:CEG, :EV, :NAPLO_PENZTAR, :TELEPHELY, :BIZSZAM, 'Áru eladás készpénzért',
-                                 'Kovács Éva', :D, 3, 20, 1, null, null, null, 1, 'T: 381 ; K: 467, 911', 12700)
+                                 'Kovács Éva', :D, :D, 3, 20, 1, null, null, null, 1, 'T: 381 ; K: 467, 911', 12700)
     returning_values :K, :CS;
   execute procedure CSOPORT_UJ(:CS, 'Áru eladás készpénzért', (select GAZDASAGIESEMENY_ID from HPTETELGAZDESEMCSOPORTOK
                                                                where HPTETELGAZDESEMCSOPORT_ID = :HPCS))
@@ -247,38 +276,17 @@ begin
   execute procedure SP_PENZTARBIZONYLATLEZAR(:HP) returning_values :BIZSZAM;
 
   /* Goods receipts into the warehouse: copy paper, closed (the stock moves in); pens, open. */
-  SZL = gen_id(GEN_SZALLITOLEVEL_ID, 1);
-  insert into SZALLITOLEVELEK (SZALLITOLEVEL_ID, CEG_ID, EV, IRANY, BIZONYLATTIPUS_ID, PENZNEM_ID, ARFOLYAM, PARTNER_ID,
-                               PCIM_ID, PARTNERVALTOZAT_ID, PCIMVALTOZAT_ID, TELEPHELY_ID, FIZETESIMOD_ID, USER_ID,
-                               SZ_KELTE, RAKTAR_ID)
-  values (:SZL, :CEG, :BEV, 1, 7, 1, 1, :SZALLITO,
-          (select first 1 PCIM_ID from PCIMEK where PARTNER_ID = :SZALLITO order by PCIM_ID), 0, 0, :TELEPHELY, 2, 1,
-          :D, :RAKTAR);
-  insert into SZALLITOTETELEK (SZALLITOTETEL_ID, SZALLITOLEVEL_ID, RAKTAR_ID, TERMEK_ID, CIKKSZAM, MEGNEVEZES,
-                               AFAKULCS_ID, FOGYAR, SZLA_AR, MENNYISEG, MEEGYS_ID, MENNYISEG_ALAP, MEEGYSALAP_ID, NETTO,
-                               AFA, BRUTTO)
-  values (gen_id(GEN_SZALLITOTETEL_ID, 1), :SZL, :RAKTAR, :PAPIR, '1001', 'Másolópapír A4 80 g', 11, 1350, 1350, 200,
-          1, 200, 1, 270000, 72900, 342900);
+  execute procedure BEVETELEZES(:CEG, :BEV, :TELEPHELY, :RAKTAR, :SZALLITO, :D, :PAPIR, '1001', 'Másolópapír A4 80 g',
+                                1350, 200) returning_values :SZL;
   execute procedure SP_SZALLITOLEZAR(:SZL) returning_values :BIZSZAM;
-
-  SZL = gen_id(GEN_SZALLITOLEVEL_ID, 1);
-  insert into SZALLITOLEVELEK (SZALLITOLEVEL_ID, CEG_ID, EV, IRANY, BIZONYLATTIPUS_ID, PENZNEM_ID, ARFOLYAM, PARTNER_ID,
-                               PCIM_ID, PARTNERVALTOZAT_ID, PCIMVALTOZAT_ID, TELEPHELY_ID, FIZETESIMOD_ID, USER_ID,
-                               SZ_KELTE, RAKTAR_ID)
-  values (:SZL, :CEG, :BEV, 1, 7, 1, 1, :SZALLITO,
-          (select first 1 PCIM_ID from PCIMEK where PARTNER_ID = :SZALLITO order by PCIM_ID), 0, 0, :TELEPHELY, 2, 1,
-          :D2, :RAKTAR);
-  insert into SZALLITOTETELEK (SZALLITOTETEL_ID, SZALLITOLEVEL_ID, RAKTAR_ID, TERMEK_ID, CIKKSZAM, MEGNEVEZES,
-                               AFAKULCS_ID, FOGYAR, SZLA_AR, MENNYISEG, MEEGYS_ID, MENNYISEG_ALAP, MEEGYSALAP_ID, NETTO,
-                               AFA, BRUTTO)
-  values (gen_id(GEN_SZALLITOTETEL_ID, 1), :SZL, :RAKTAR, :TOLL, '1002', 'Golyóstoll kék', 11, 120, 120, 100, 1, 100, 1,
-          12000, 3240, 15240);
+  execute procedure BEVETELEZES(:CEG, :BEV, :TELEPHELY, :RAKTAR, :SZALLITO, :D2, :TOLL, '1002', 'Golyóstoll kék', 120, 100)
+    returning_values :SZL;
 
   /* The bank statement of the second day: the customer paid the posted invoice; its entry
      waits among the pre-recordings. */
   BIZSZAM = 'K-' || BEV || '/001';
   execute procedure KONYVELES_UJ(:CEG, :EV, :NAPLO_BANK, :TELEPHELY, :BIZSZAM, 'Banki feladás (' || :BIZSZAM || ')',
-                                 'Kiegyenlítés', :D2, 1, 20, 2, :VEVO, null, :KIMENO_SZAM, 1, 'T: 384 ; K: 311', 60960)
+                                 'Kiegyenlítés', current_date, :D2, 1, 20, 2, :VEVO, null, :KIMENO_SZAM, 1, 'T: 384 ; K: 311', 60960)
     returning_values :K, :CS;
   execute procedure CSOPORT_UJ(:CS, 'Kiegyenlítés: ' || :KIMENO_SZAM, null) returning_values :G;
   execute procedure SOR(:G, '384', '311', 60960, null, null, 1);
