@@ -1,7 +1,9 @@
 /* The demo firm's chart of accounts: the demo's own chart, laid out in classes 1 to 9
    with the accounts its documents, business events and posting settings use (311
-   customers, 381 cash, 384 bank, 454 suppliers, 466/467 input and output VAT, 511
-   materials, 811-831 the merged cost types, 911 sales revenue, ...). Classes and groups are main accounts (JELLEG 0),
+   customers, 381 cash, 384 bank, 453 advances received (a sales VAT base), 454 suppliers,
+   466/467 input and output VAT, 4791 reverse-charge VAT, 511 materials, 811-831 the merged
+   cost types, 877/977 exchange differences (the profit and loss account's other financial
+   expenses and income), 911 sales revenue, ...). Classes and groups are main accounts (JELLEG 0),
    the rest postable. Applied only to the demo database, after the demo firm, for each
    of its business years; an account already there is left as it is. */
 
@@ -64,7 +66,7 @@ begin
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '413', 1, null, null, 0, 0, 0, 'Eredménytartalék');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '419', 1, null, null, 0, 0, 0, 'Adózott eredmény');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '45', 0, null, null, 0, 0, 0, 'Rövid lejáratú kötelezettségek');
-  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '453', 1, null, null, 0, 0, 1, 'Vevőktől kapott előlegek');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '453', 1, null, 1, 0, 0, 1, 'Vevőktől kapott előlegek');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '454', 1, 2, null, 0, 0, 0, 'Belföldi szállítók');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '455', 1, 2, null, 0, 0, 0, 'Külföldi szállítók');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '46', 0, null, null, 0, 0, 0, 'Adó- és egyéb elszámolások');
@@ -72,9 +74,11 @@ begin
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '466', 1, null, 4, 0, 0, 0, 'Előzetesen felszámított általános forgalmi adó');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '467', 1, null, 3, 0, 0, 0, 'Fizetendő általános forgalmi adó');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '468', 1, null, null, 0, 0, 0, 'Általános forgalmi adó elszámolási számla');
-  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '469', 1, null, null, 0, 0, 0, 'Fordított áfa elszámolása');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '469', 1, null, null, 0, 0, 0, 'Helyi adók elszámolási számla');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '47', 0, null, null, 0, 0, 0, 'Munkavállalókkal kapcsolatos elszámolások');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '471', 1, null, null, 0, 0, 0, 'Jövedelemelszámolási számla');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '479', 0, null, null, 0, 0, 0, 'Különféle egyéb rövid lejáratú kötelezettségek');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '4791', 1, null, 4, 0, 0, 0, 'Fordított adózású ÁFA elszámolása');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '49', 0, null, null, 0, 0, 0, 'Évi mérlegszámlák');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '491', 1, null, null, 0, 0, 0, 'Nyitómérleg számla');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '492', 1, null, null, 0, 0, 0, 'Zárómérleg számla');
@@ -115,7 +119,7 @@ begin
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '86', 0, null, null, 0, 0, 0, 'Egyéb ráfordítások');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '869', 1, 6, null, 0, 0, 0, 'Kerekítési veszteség');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '87', 0, null, null, 0, 0, 0, 'Pénzügyi műveletek ráfordításai');
-  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '874', 1, 8, null, 0, 0, 0, 'Árfolyamveszteség');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '877', 1, 8, null, 0, 0, 0, 'Árfolyamveszteség');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '89', 1, null, null, 0, 0, 0, 'Társasági adó');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '9', 0, null, null, 0, 0, 0, 'Értékesítés árbevétele és bevételek');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '91', 0, null, null, 0, 0, 0, 'Belföldi értékesítés árbevétele');
@@ -127,7 +131,7 @@ begin
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '96', 0, null, null, 0, 0, 0, 'Egyéb bevételek');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '969', 1, 5, null, 0, 0, 0, 'Kerekítési nyereség');
   execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '97', 0, null, null, 0, 0, 0, 'Pénzügyi műveletek bevételei');
-  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '974', 1, 7, null, 0, 0, 0, 'Árfolyamnyereség');
+  execute procedure SP_DEMO_SZAMLATUKOR_ADD(:CEG, :EV, '977', 1, 7, null, 0, 0, 0, 'Árfolyamnyereség');
   end
 end^
 

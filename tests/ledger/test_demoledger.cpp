@@ -7,6 +7,7 @@
 #include "ledger/dm_zaras.h"
 
 #include "common/feladasconfig.h"
+#include "support/consistencychecks.h"
 #include "zef/common/serializerxml.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
@@ -23,6 +24,9 @@ class DemoLedgerTest : public registerstest::RegistersDbTest
 protected:
   int UzletievID = 0;
   QDate Kezdete;
+  // With the demo year's first documents (700_demo_documents.sql); without them the
+  // figures are the test's own.
+  bool Documents = false;
 
   void SetUp() override
   {
@@ -31,6 +35,8 @@ protected:
     for (const QString &name : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
       if (name == QStringLiteral("030_demo_firm.sql"))
         continue; // applied by the base
+      if (name == QStringLiteral("700_demo_documents.sql") && !Documents)
+        continue;
       QFile f(demo.filePath(name));
       ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
       Controller->ExecScriptSQL(QString::fromUtf8(f.readAll()), nullptr, true);
@@ -232,6 +238,41 @@ TEST_F(DemoLedgerTest, TheYearClosesWithTheResultOfItsProfitAndLoss)
                       .constData())
                 .AsInteger(),
             1);
+}
+
+class DemoLedgerDocumentsTest : public DemoLedgerTest
+{
+public:
+  DemoLedgerDocumentsTest() { Documents = true; }
+};
+
+// The demo year as a new demo database holds it closes with its documents' result: 48,000
+// of services invoiced and 10,000 sold for cash less 40,000 of supplies is a profit of
+// 18,000 on 419; the bank statement still waiting among the pre-recordings takes no part,
+// and the books' checks hold after the closing.
+TEST_F(DemoLedgerDocumentsTest, TheDemoYearClosesWithTheResultOfItsDocuments)
+{
+  Tdm_Zaras z(Controller.get());
+  z.CegID = FirmID;
+  z.TelephelyID = Value("select first 1 TELEPHELY_ID from TELEPHELYEK").AsInteger();
+  z.OnQuestion = [](const QString &) { return true; };
+  const QDate vege = Value("select first 1 VEGE from UZLETIEVEK order by UZLETIEV_ID").AsDateTime().ToQDate();
+  int year = 0;
+  ASSERT_TRUE(z.GenerateZaras(UzletievID, true, Kezdete, vege, vege,
+                              unsigned(TZarasMuvelet::zmEredmenySzamlak) | unsigned(TZarasMuvelet::zmAdozottEredmeny) |
+                                  unsigned(TZarasMuvelet::zmZaras),
+                              &year));
+  TZarasRow yearRow;
+  for (const TZarasRow &r : z.Zarasok(UzletievID))
+    if (r.ID == year)
+      yearRow = r;
+  QStringList eredmeny = Lines(yearRow.Konyveles[1]);
+  eredmeny.sort();
+  EXPECT_EQ(eredmeny, (QStringList{QStringLiteral("493 / 511 40000"), QStringLiteral("911 / 493 10000"),
+                                   QStringLiteral("912 / 493 48000")}));
+  EXPECT_EQ(Lines(yearRow.Konyveles[2]), QStringList{QStringLiteral("493 / 419 18000")});
+  const auto failures = orvena::test::RunConsistencyChecks(*Controller);
+  EXPECT_TRUE(failures.empty()) << orvena::test::DescribeConsistencyFailures(failures).toStdString();
 }
 
 } // namespace

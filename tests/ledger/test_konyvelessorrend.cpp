@@ -89,7 +89,7 @@ protected:
     const TLine l = AFsz == 1 ? TLine{"384", "311", AHuf, AHuf, AEuro} : TLine{"454", "384", AHuf, AHuf, AEuro};
     return Entry(naplo, ADatum, AFsz, Variant::Null(), Txt(ASzamla), 1, Variant(2), {l});
   }
-  // Books the records with the demo chart's exchange accounts (974 gain, 874 loss).
+  // Books the records with the demo chart's exchange accounts (977 gain, 877 loss).
   QList<int> BookDemo(const std::vector<TArfolyamDiff> &ARecords, bool ARealizalt)
   {
     QList<int> booked;
@@ -97,7 +97,7 @@ protected:
     Controller->StartTransaction(tr.get());
     try {
       TArfolyamDifferencia::ArfolyamDiffKonyvel(
-          tr.get(), ARecords, UzletievID, QStringLiteral("974"), QStringLiteral("874"), ARealizalt,
+          tr.get(), ARecords, UzletievID, QStringLiteral("977"), QStringLiteral("877"), ARealizalt,
           [&](const TArfolyamDiffResult &AR) { booked << AR.OUT_KONYVELES_ID; }, Controller.get());
       Controller->CommitTransaction(tr.get(), true);
     } catch (...) {
@@ -218,7 +218,7 @@ void KonyvelesSorrendTest::EuroSzamlaEvVegen(const TRateCase &R)
   EXPECT_EQ(Signed(d[0], R.Fsz), C(R.Real1));
   const QList<int> booked = BookDemo(d, true);
   ASSERT_EQ(booked.size(), 1);
-  EXPECT_EQ(Summary(booked[0]), R.Fsz == 1 ? QStringLiteral("T: 311 ; K: 974 = 500") : QStringLiteral("T: 454 ; K: 974 = 500"));
+  EXPECT_EQ(Summary(booked[0]), R.Fsz == 1 ? QStringLiteral("T: 311 ; K: 977 = 500") : QStringLiteral("T: 454 ; K: 977 = 500"));
   // A pre-recorded payment is not in the books: the valuation and the carrying value of
   // the next payment do not count it.
   Entry(Naplo[5], Kezdete.addDays(50), R.Fsz, Variant::Null(), Txt("EU-9"), 1, Variant(2),

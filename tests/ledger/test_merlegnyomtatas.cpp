@@ -53,6 +53,18 @@ protected:
     }
   }
 
+  // One final entry of one line on the year's 200th day.
+  void Post(const char *AT, const char *AK, const char *AOsszeg)
+  {
+    TCsoport g;
+    g.Esemenyek = {{TSor{AT, AK, AOsszeg}}};
+    const int id = AddEntry(Naplo[0], false, S("X"), {g});
+    Controller->ExecSQL(QStringLiteral("update KONYVELESTETELCSOPORTOK set EFTDATUM = (select KEZDETE + 200 from "
+                                       "UZLETIEVEK where UZLETIEV_ID = %1) where KONYVELES_ID = %2")
+                            .arg(UzletievID)
+                            .arg(id));
+  }
+
   int SystemTemplate(const char *AName)
   {
     return Int(QStringLiteral("select MERLEGSABLON_ID from MERLEGSABLONOK where CEG_ID is null and MERLEGSABLON_MEGNEV "
@@ -196,16 +208,7 @@ TEST_F(MerlegNyomtatasTest, BalanceSheetAndProfitAndLossOfTheDemoYear)
 // at the year-end.
 TEST_F(MerlegNyomtatasTest, VatSidesAndMergedCostTypes)
 {
-  const auto post = [&](const char *AT, const char *AK, const char *AOsszeg) {
-    TCsoport g;
-    g.Esemenyek = {{TSor{AT, AK, AOsszeg}}};
-    const int id = AddEntry(Naplo[0], false, S("X"), {g});
-    Controller->ExecSQL(QStringLiteral("update KONYVELESTETELCSOPORTOK set EFTDATUM = (select KEZDETE + 200 from "
-                                       "UZLETIEVEK where UZLETIEV_ID = %1) where KONYVELES_ID = %2")
-                            .arg(UzletievID)
-                            .arg(id));
-  };
-  post("466", "454", "200000"); // input VAT 416 000 against output VAT 324 000
+  Post("466", "454", "200000"); // input VAT 416 000 against output VAT 324 000
   Tdm_MERLEG dm(Controller.get());
   dm.CegID = FirmID;
   dm.UzletievID = UzletievID;
@@ -229,9 +232,46 @@ TEST_F(MerlegNyomtatasTest, VatSidesAndMergedCostTypes)
       EXPECT_EQ(Row(dm, r.Azon), Currency(r.Ezer)) << AWhen << " " << r.Azon;
   };
   check("before the merging");
-  post("812", "529", "120000");
-  post("821", "541", "400000");
-  post("823", "561", "52000");
-  post("831", "571", "80000");
+  Post("812", "529", "120000");
+  Post("821", "541", "400000");
+  Post("823", "561", "52000");
+  Post("831", "571", "80000");
   check("after the merging");
+}
+
+// The financial lines of both profit and loss accounts: the demo chart's exchange
+// differences are other financial income and expenses, not interest or impairment, and
+// every numbered line of the layout is there in order.
+TEST_F(MerlegNyomtatasTest, FinancialLinesOfBothProfitAndLossAccounts)
+{
+  Post("384", "977", "30000"); // exchange gain
+  Post("877", "384", "12000"); // exchange loss
+  Tdm_MERLEG dm(Controller.get());
+  dm.CegID = FirmID;
+  dm.UzletievID = UzletievID;
+  struct
+  {
+    const char *Sablon;
+    int Sorok;
+    const char *Kamat, *Egyeb, *Bevetel, *Ertekvesztes, *EgyebRaford, *Raford;
+  } const sablonok[] = {{"Eredménykimutatás \"A\"", 22, "R16", "R17", "RVIII", "R21", "R22", "RIX"},
+                        {"Eredménykimutatás \"B\"", 18, "R12", "R13", "RVII", "R17", "R18", "RVIII"}};
+  for (const auto &s : sablonok) {
+    SCOPED_TRACE(s.Sablon);
+    const int sablon = SystemTemplate(s.Sablon);
+    zef::TzefDataSetPtr q = Controller->ExecSQLResult(
+      QStringLiteral("select SORSZAM from MERLEGSABLONSOROK where MERLEGSABLON_ID = %1 and SZINT = 0 order by ORDERNO")
+        .arg(sablon));
+    QStringList sorszamok, vart;
+    for (q->First(); !q->Eof(); q->Next())
+      sorszamok << q->Fields(0).AsString().trimmed();
+    for (int i = 1; i <= s.Sorok; ++i)
+      vart << QStringLiteral("%1").arg(i, 2, 10, QChar(u'0'));
+    EXPECT_EQ(sorszamok, vart);
+    ASSERT_GT(dm.CopySchema(sablon), 0);
+    for (const auto &[azon, ezer] : {std::pair{s.Kamat, 0}, std::pair{s.Egyeb, 30}, std::pair{s.Bevetel, 30},
+                                     std::pair{s.Ertekvesztes, 0}, std::pair{s.EgyebRaford, 12}, std::pair{s.Raford, 12},
+                                     std::pair{"RB", 18}})
+      EXPECT_EQ(Row(dm, azon), Currency(ezer)) << azon;
+  }
 }

@@ -373,17 +373,6 @@ void TScenarioYear::SetUp()
     dm_DataCommon = F->DataCommon.get();
   }
 
-  // Advances received (453) belong to the sales VAT base, which the demo chart does not
-  // say: without it every advance's posting warns that its net is on an account of no
-  // VAT kind.
-  c.ExecSQL(QStringLiteral("update SZAMLATUKROK set AFATIPUS = 1 where UZLETIEV_ID = %1 and FOKONYVISZAMLA = '453'")
-                .arg(UzletievID));
-  // The clearing account of reverse-charge VAT, which the demo chart lacks.
-  c.ExecSQL(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, "
-                           "AFATIPUS, MEGNEVEZES_HU) values (gen_id(GEN_SZAMLATUKOR_ID, 1), :CEG, :EV, '4791', 1, 4, "
-                           "'Fordított adózású ÁFA elszámolása')"),
-            {QStringLiteral("CEG"), QStringLiteral("EV")}, {Variant(FirmID), Variant(UzletievID)});
-
   // The posting settings of the year.
   TFeladasConfigCache::Instance().SetStore(&F->ConfigStore);
   TFeladasConfig &cfg = TFeladasConfigCache::Instance().Get(UzletievID);

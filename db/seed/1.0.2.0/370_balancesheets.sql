@@ -46,6 +46,58 @@ as
                                    KEPLET, ORDERNO)
     values (gen_id(GEN_MERLEGSABLONSOR_ID, 1), :A_SABLON, :A_AZON, :A_SORSZAM, :A_SZINT, :A_NEV, :A_KEPLET, :A_ORDER);
   end
+  /* The financial lines both profit and loss accounts share: five of income and their total,
+     five of expenses and their total, numbered from A_ELSO; the 97x and 87x accounts one
+     by one, the rest of each group (exchange differences among them) on its last line. */
+  declare procedure PENZUGYI_SOROK (A_SABLON integer, A_ORDER integer, A_ELSO smallint, A_BEV varchar(10),
+    A_BEV_SORSZAM varchar(10), A_RAF varchar(10), A_RAF_SORSZAM varchar(10))
+  returns (OUT_ORDER integer)
+  as
+    declare variable I smallint;
+    declare variable OLDAL smallint;
+    declare variable AZON varchar(10);
+    declare variable KEPLET varchar(60);
+    declare variable NEV varchar(250);
+  begin
+    OUT_ORDER = A_ORDER;
+    OLDAL = 0;
+    while (OLDAL < 2) do
+    begin
+      KEPLET = '';
+      I = 0;
+      while (I < 5) do
+      begin
+        AZON = 'R' || lpad(A_ELSO + 5 * OLDAL + I, 2, '0');
+        OUT_ORDER = OUT_ORDER + 1;
+        NEV = decode(5 * OLDAL + I,
+                 0, 'Kapott (járó) osztalék és részesedés',
+                 1, 'Részesedésekből származó bevételek, árfolyamnyereségek',
+                 2, 'Befektetett pénzügyi eszközökből (értékpapírokból, kölcsönökből) származó bevételek, árfolyamnyereségek',
+                 3, 'Egyéb kapott (járó) kamatok és kamatjellegű bevételek',
+                 4, 'Pénzügyi műveletek egyéb bevételei',
+                 5, 'Részesedésekből származó ráfordítások, árfolyamveszteségek',
+                 6, 'Befektetett pénzügyi eszközökből (értékpapírokból, kölcsönökből) származó ráfordítások, árfolyamveszteségek',
+                 7, 'Fizetendő (fizetett) kamatok és kamatjellegű ráfordítások',
+                 8, 'Részesedések, értékpapírok, tartósan adott kölcsönök, bankbetétek értékvesztése',
+                 'Pénzügyi műveletek egyéb ráfordításai');
+        insert into MERLEGSABLONSOROK (MERLEGSABLONSOR_ID, MERLEGSABLON_ID, AZONOSITO, SORSZAM, SZINT, MERLEGSOR_MEGNEV,
+                                       KEPLET, ORDERNO)
+        values (gen_id(GEN_MERLEGSABLONSOR_ID, 1), :A_SABLON, :AZON, substring(:AZON from 2), 0, :NEV,
+                iif(:I < 4, iif(:OLDAL = 0, '97', '87') || (:I + 1),
+                    iif(:OLDAL = 0, '975+976+977+978+979', '875+876+877+878+879')), :OUT_ORDER);
+        KEPLET = KEPLET || iif(I = 0, '', '+') || AZON;
+        I = I + 1;
+      end
+      OUT_ORDER = OUT_ORDER + 1;
+      insert into MERLEGSABLONSOROK (MERLEGSABLONSOR_ID, MERLEGSABLON_ID, AZONOSITO, SORSZAM, SZINT, MERLEGSOR_MEGNEV,
+                                     KEPLET, ORDERNO)
+      values (gen_id(GEN_MERLEGSABLONSOR_ID, 1), :A_SABLON, iif(:OLDAL = 0, :A_BEV, :A_RAF),
+              iif(:OLDAL = 0, :A_BEV_SORSZAM, :A_RAF_SORSZAM), 1,
+              iif(:OLDAL = 0, 'Pénzügyi műveletek bevételei', 'Pénzügyi műveletek ráfordításai'), :KEPLET, :OUT_ORDER);
+      OLDAL = OLDAL + 1;
+    end
+    suspend;
+  end
 begin
   /* Balance sheet, "A" form. */
   S = gen_id(GEN_MERLEGSABLON_ID, 1);
@@ -154,8 +206,7 @@ begin
   N = N + 1; execute procedure SOR(:S, :N, 'RVI', 'VI.', 1, 'Értékcsökkenési leírás', '57+83');
   N = N + 1; execute procedure SOR(:S, :N, 'RVII', 'VII.', 1, 'Egyéb ráfordítások', '86');
   N = N + 1; execute procedure SOR(:S, :N, 'RA', 'A.', 2, 'ÜZEMI (ÜZLETI) TEVÉKENYSÉG EREDMÉNYE', 'RI+RII+RIII-RIV-RV-RVI-RVII');
-  N = N + 1; execute procedure SOR(:S, :N, 'RVIII', 'VIII.', 1, 'Pénzügyi műveletek bevételei', '97');
-  N = N + 1; execute procedure SOR(:S, :N, 'RIX', 'IX.', 1, 'Pénzügyi műveletek ráfordításai', '87');
+  execute procedure PENZUGYI_SOROK(:S, :N, 13, 'RVIII', 'VIII.', 'RIX', 'IX.') returning_values :N;
   N = N + 1; execute procedure SOR(:S, :N, 'RB', 'B.', 2, 'PÉNZÜGYI MŰVELETEK EREDMÉNYE', 'RVIII-RIX');
   N = N + 1; execute procedure SOR(:S, :N, 'RC', 'C.', 3, 'ADÓZÁS ELŐTTI EREDMÉNY', 'RA+RB');
   N = N + 1; execute procedure SOR(:S, :N, 'RX', 'X.', 1, 'Adófizetési kötelezettség', '89');
@@ -183,8 +234,7 @@ begin
   N = N + 1; execute procedure SOR(:S, :N, 'RV', 'V.', 1, 'Egyéb bevételek', '96');
   N = N + 1; execute procedure SOR(:S, :N, 'RVI', 'VI.', 1, 'Egyéb ráfordítások', '86');
   N = N + 1; execute procedure SOR(:S, :N, 'RA', 'A.', 3, 'ÜZEMI (ÜZLETI) TEVÉKENYSÉG EREDMÉNYE', 'RIII-RIV+RV-RVI');
-  N = N + 1; execute procedure SOR(:S, :N, 'RVII', 'VII.', 1, 'Pénzügyi műveletek bevételei', '97');
-  N = N + 1; execute procedure SOR(:S, :N, 'RVIII', 'VIII.', 1, 'Pénzügyi műveletek ráfordításai', '87');
+  execute procedure PENZUGYI_SOROK(:S, :N, 9, 'RVII', 'VII.', 'RVIII', 'VIII.') returning_values :N;
   N = N + 1; execute procedure SOR(:S, :N, 'RB', 'B.', 2, 'PÉNZÜGYI MŰVELETEK EREDMÉNYE', 'RVII-RVIII');
   N = N + 1; execute procedure SOR(:S, :N, 'RC', 'C.', 4, 'ADÓZÁS ELŐTTI EREDMÉNY', 'RA+RB');
   N = N + 1; execute procedure SOR(:S, :N, 'RIX', 'IX.', 1, 'Adófizetési kötelezettség', '89');
