@@ -109,6 +109,18 @@ protected:
     }
     return w;
   }
+  // The list on the screen with the "Mind" day filter pressed (null when it is not shown).
+  template <class W>
+  std::unique_ptr<W> ShownWithEveryDay()
+  {
+    std::unique_ptr<W> w = Window<W>();
+    w->resize(1100, 600);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+      return nullptr;
+    w->PressDayFilter(QStringLiteral("lb_FLT_FULL"));
+    return w;
+  }
   static bool Shown(QWidget &AWindow, const char *AButton)
   {
     auto *b = AWindow.findChild<QToolButton *>(QString::fromLatin1(AButton));
@@ -205,11 +217,8 @@ TEST_F(KonyvelesAblakTest, DeletingTheFifthRowKeepsTheOthersShown)
 {
   for (int i = 1; i <= 8; ++i)
     AddEntry(Naplo[0], true, Variant(QStringLiteral("D-%1").arg(i)), General());
-  auto w = Window<Tfrm_ELOROGZITESEK>();
-  w->resize(1100, 600);
-  w->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-  w->PressDayFilter(QStringLiteral("lb_FLT_FULL"));
+  auto w = ShownWithEveryDay<Tfrm_ELOROGZITESEK>();
+  ASSERT_TRUE(w);
   auto *grid = w->findChild<zef::TzefGrid *>();
   ASSERT_NE(grid, nullptr);
   const int col = grid->ColumnByName(QStringLiteral("BIZONYLATSZAM"));
@@ -251,11 +260,8 @@ TEST_F(KonyvelesAblakTest, TheEntriesListShowsWhatAClosingBookedElsewhere)
     own = std::make_unique<zef::TzefDBRefreshManager>();
   for (int i = 1; i <= 7; ++i)
     AddEntry(Naplo[0], false, Variant(QStringLiteral("K-%1").arg(i)), General());
-  auto w = Window<Tfrm_KONYVELESEK>();
-  w->resize(1100, 600);
-  w->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-  w->PressDayFilter(QStringLiteral("lb_FLT_FULL"));
+  auto w = ShownWithEveryDay<Tfrm_KONYVELESEK>();
+  ASSERT_TRUE(w);
   zef::TzefDataSet &k = *w->DataModule()->uds_Konyvelesek();
   ASSERT_EQ(k.RecordCount(), 7);
   const QString name = QStringLiteral("Egyéb rendkívüli ráfordítások és veszteségek 1").left(46);

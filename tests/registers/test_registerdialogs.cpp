@@ -92,6 +92,15 @@ protected:
     return d;
   }
 
+  // The currency dialog on an existing currency, in edit (null when it is not stored).
+  std::unique_ptr<Tfrm_PENZNEMMOD> EditCurrency(Tdm_PENZNEM &ADm, int APenznemID)
+  {
+    zef::TzefDataSet &ds = *ADm.uds_PENZNEM();
+    ds.Open();
+    if (!ds.Locate(QStringLiteral("PENZNEM_ID"), Variant(APenznemID)))
+      return nullptr;
+    return Open<Tfrm_PENZNEMMOD>(ADm, ds, TDataSetState::dsEdit);
+  }
   static void Type(zef::TzefDBEdit *AEdit, const QString &AText)
   {
     AEdit->setText(AText);
@@ -183,9 +192,8 @@ TEST_F(RegisterDialogTest, CurrencyDialogAsksBeforeSavingForEveryFirm)
   AddCurrencies();
   Tdm_PENZNEM dm(Controller.get(), nullptr);
   zef::TzefDataSet &ds = *dm.uds_PENZNEM();
-  ds.Open();
-  ASSERT_TRUE(ds.Locate(QStringLiteral("PENZNEM_ID"), Variant(2)));
-  auto d = Open<Tfrm_PENZNEMMOD>(dm, ds, TDataSetState::dsEdit);
+  auto d = EditCurrency(dm, 2);
+  ASSERT_TRUE(d);
   Type(d->ed_PENZEGYSEG_NEVE, QStringLiteral("Euró"));
 
   QString asked;
@@ -236,10 +244,8 @@ TEST_F(RegisterDialogTest, CurrencyAndRateDialogsShowTheirTextsWhole)
   AddCurrencies();
   {
     Tdm_PENZNEM dm(Controller.get(), nullptr);
-    zef::TzefDataSet &ds = *dm.uds_PENZNEM();
-    ds.Open();
-    ASSERT_TRUE(ds.Locate(QStringLiteral("PENZNEM_ID"), Variant(2)));
-    auto d = Open<Tfrm_PENZNEMMOD>(dm, ds, TDataSetState::dsEdit);
+    auto d = EditCurrency(dm, 2);
+    ASSERT_TRUE(d);
     QApplication::processEvents();
     EXPECT_EQ(CutTexts(*d).join(QStringLiteral("; ")).toStdString(), "") << d->size().width() << "x" << d->size().height();
     d->reject();
