@@ -534,10 +534,11 @@ void Tfrm_MAIN::ApplyWindowSettings()
   const TWindowConfig &w = *App().WindowConfig;
   Host().ModuleDockOptions = zef::TzefModuleDockOption(int(w.ModuleDockOptions));
   pc_DOCK->setMovable(w.MoveablePages);
-  // The tab bar has one row: many tabs scroll instead of wrapping.
+  // The tab bar has one row: many tabs scroll instead of wrapping, and a caption is never
+  // cut (a cut bar shrinks every tab to its first letters before it scrolls).
   pc_DOCK->setUsesScrollButtons(true);
   pc_DOCK->tabBar()->setExpanding(false);
-  pc_DOCK->tabBar()->setElideMode(w.MultiLinePages ? Qt::ElideNone : Qt::ElideRight);
+  pc_DOCK->tabBar()->setElideMode(Qt::ElideNone);
   const QColor required = Tdm_Skins::StoredColorToQColor(w.RequiredColor, palette());
   if (required.isValid())
     zef::TzefRequiredFields::RequiredColor = required;

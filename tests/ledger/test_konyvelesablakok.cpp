@@ -13,6 +13,7 @@
 
 #include "common/commonwindowtest.h"
 #include "common/firmconfig.h"
+#include "zef/database/zefdbrefreshmanager.h"
 #include "zef/database/zeffiredacquery.h"
 #include "zef/ui/uimodaltest.h"
 #include "zef/ui/zefui_frm_base_create.h"
@@ -108,6 +109,18 @@ protected:
     }
     return w;
   }
+  // The list on the screen with the "Mind" day filter pressed (null when it is not shown).
+  template <class W>
+  std::unique_ptr<W> ShownWithEveryDay()
+  {
+    std::unique_ptr<W> w = Window<W>();
+    w->resize(1100, 600);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+      return nullptr;
+    w->PressDayFilter(QStringLiteral("lb_FLT_FULL"));
+    return w;
+  }
   static bool Shown(QWidget &AWindow, const char *AButton)
   {
     auto *b = AWindow.findChild<QToolButton *>(QString::fromLatin1(AButton));
@@ -196,6 +209,83 @@ TEST_F(KonyvelesAblakTest, EachListShowsItsRowsAndCommands)
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_TRUE(seen[1].Editor);
   EXPECT_EQ(LedgerDbTest::Int(QStringLiteral("select count(*) from KONYVELESEK")), fin);
+}
+
+// Eight pre-recordings; the fifth row, chosen by a click, deleted from the window: the
+// seven others are all listed and shown, the sixth now in the fifth place.
+TEST_F(KonyvelesAblakTest, DeletingTheFifthRowKeepsTheOthersShown)
+{
+  for (int i = 1; i <= 8; ++i)
+    AddEntry(Naplo[0], true, Variant(QStringLiteral("D-%1").arg(i)), General());
+  auto w = ShownWithEveryDay<Tfrm_ELOROGZITESEK>();
+  ASSERT_TRUE(w);
+  auto *grid = w->findChild<zef::TzefGrid *>();
+  ASSERT_NE(grid, nullptr);
+  const int col = grid->ColumnByName(QStringLiteral("BIZONYLATSZAM"));
+  ASSERT_GE(col, 0);
+  QAbstractItemModel *m = grid->View()->model();
+  const auto cell = [&](int ARow) { return m->data(m->index(ARow, col)).toString(); };
+  ASSERT_EQ(m->rowCount(), 8);
+  const QString fifth = cell(4), sixth = cell(5);
+  QTest::mouseClick(grid->View()->viewport(), Qt::LeftButton, {}, grid->View()->visualRect(m->index(4, col)).center());
+  zef::TzefDataSet &k = *w->DataModule()->uds_Konyvelesek();
+  ASSERT_EQ(k.FieldByName(QStringLiteral("BIZONYLATSZAM")).AsString(), fifth);
+  w->a_DB_DELETE->setEnabled(true);
+  w->a_DB_DELETE->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(LedgerDbTest::Int(QStringLiteral("select count(*) from KONYVELESEK where BIZONYLATSZAM = '%1'").arg(fifth)), 0);
+  QStringList shown;
+  for (int r = 0; r < m->rowCount(); ++r) {
+    EXPECT_FALSE(grid->View()->isRowHidden(r)) << r;
+    EXPECT_GT(grid->View()->rowHeight(r), 0) << r;
+    shown << cell(r);
+  }
+  EXPECT_EQ(m->rowCount(), 7);
+  EXPECT_EQ(cell(4), sixth);
+  shown.sort();
+  QStringList stored;
+  for (int i = 1; i <= 8; ++i)
+    if (QStringLiteral("D-%1").arg(i) != fifth)
+      stored << QStringLiteral("D-%1").arg(i);
+  EXPECT_EQ(shown.join(u' ').toStdString(), stored.join(u' ').toStdString());
+}
+
+// The entries list open while a closing books its entries elsewhere (group names of 46
+// characters, as a closing names them after their accounts): the closing's change event
+// brings every one of them into the list beside the rows it had.
+TEST_F(KonyvelesAblakTest, TheEntriesListShowsWhatAClosingBookedElsewhere)
+{
+  std::unique_ptr<zef::TzefDBRefreshManager> own;
+  if (!zef::RefreshManager())
+    own = std::make_unique<zef::TzefDBRefreshManager>();
+  for (int i = 1; i <= 7; ++i)
+    AddEntry(Naplo[0], false, Variant(QStringLiteral("K-%1").arg(i)), General());
+  auto w = ShownWithEveryDay<Tfrm_KONYVELESEK>();
+  ASSERT_TRUE(w);
+  zef::TzefDataSet &k = *w->DataModule()->uds_Konyvelesek();
+  ASSERT_EQ(k.RecordCount(), 7);
+  const QString name = QStringLiteral("Egyéb rendkívüli ráfordítások és veszteségek 1").left(46);
+  for (const char *b : {"eredményszámlák", "adózott_eredmény", "mérleg_zárása"}) {
+    const int id = AddEntry(Naplo[4], false, S(b), General());
+    Controller->ExecSQL(QStringLiteral("update KTETELGAZDESEMCSOPORTOK set CSOP_MEGNEVEZES = '%1' where KONYVELESTETELCSOPORT_ID in "
+                        "(select KONYVELESTETELCSOPORT_ID from KONYVELESTETELCSOPORTOK where KONYVELES_ID = %2)")
+             .arg(name)
+             .arg(id));
+  }
+  zef::RefreshManager()->SendEvent(nullptr, QStringLiteral("KONYVELES"), false);
+  QCoreApplication::processEvents();
+  auto *grid = w->findChild<zef::TzefGrid *>();
+  ASSERT_NE(grid, nullptr);
+  QAbstractItemModel *m = grid->View()->model();
+  const int col = grid->ColumnByName(QStringLiteral("BIZONYLATSZAM"));
+  QStringList shown;
+  for (int r = 0; r < m->rowCount(); ++r) {
+    EXPECT_FALSE(grid->View()->isRowHidden(r)) << r;
+    shown << m->data(m->index(r, col)).toString();
+  }
+  shown.sort();
+  EXPECT_EQ(shown.join(u' ').toStdString(),
+            "K-1 K-2 K-3 K-4 K-5 K-6 K-7 adózott_eredmény eredményszámlák mérleg_zárása");
 }
 
 TEST_F(KonyvelesAblakTest, TheEditorOpensFromTheButtonBarAndFromAClosingsDocumentNumber)

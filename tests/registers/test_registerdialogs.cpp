@@ -47,6 +47,8 @@
 #include <QFile>
 #include <QFont>
 #include "support/testsupport.h"
+#include <QAbstractSpinBox>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -90,6 +92,15 @@ protected:
     return d;
   }
 
+  // The currency dialog on an existing currency, in edit (null when it is not stored).
+  std::unique_ptr<Tfrm_PENZNEMMOD> EditCurrency(Tdm_PENZNEM &ADm, int APenznemID)
+  {
+    zef::TzefDataSet &ds = *ADm.uds_PENZNEM();
+    ds.Open();
+    if (!ds.Locate(QStringLiteral("PENZNEM_ID"), Variant(APenznemID)))
+      return nullptr;
+    return Open<Tfrm_PENZNEMMOD>(ADm, ds, TDataSetState::dsEdit);
+  }
   static void Type(zef::TzefDBEdit *AEdit, const QString &AText)
   {
     AEdit->setText(AText);
@@ -181,9 +192,8 @@ TEST_F(RegisterDialogTest, CurrencyDialogAsksBeforeSavingForEveryFirm)
   AddCurrencies();
   Tdm_PENZNEM dm(Controller.get(), nullptr);
   zef::TzefDataSet &ds = *dm.uds_PENZNEM();
-  ds.Open();
-  ASSERT_TRUE(ds.Locate(QStringLiteral("PENZNEM_ID"), Variant(2)));
-  auto d = Open<Tfrm_PENZNEMMOD>(dm, ds, TDataSetState::dsEdit);
+  auto d = EditCurrency(dm, 2);
+  ASSERT_TRUE(d);
   Type(d->ed_PENZEGYSEG_NEVE, QStringLiteral("Euró"));
 
   QString asked;
@@ -199,6 +209,60 @@ TEST_F(RegisterDialogTest, CurrencyDialogAsksBeforeSavingForEveryFirm)
   EXPECT_FALSE(d->isVisible());
   EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
   EXPECT_EQ(ds.FieldByName(QStringLiteral("PENZEGYSEG_NEVE")).AsString(), QStringLiteral("Euró"));
+}
+
+// What a dialog shows but cuts: a label narrower or lower than its text, or a label or
+// editor that its window clips (below the scroll edge, past the window's border).
+QStringList CutTexts(QWidget &ADialog)
+{
+  QStringList cut;
+  for (QWidget *w : ADialog.findChildren<QWidget *>()) {
+    if (!w->isVisibleTo(&ADialog))
+      continue;
+    auto *label = qobject_cast<QLabel *>(w);
+    const bool editor = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+                        qobject_cast<QAbstractSpinBox *>(w);
+    if (!label && !editor)
+      continue;
+    if (label && label->text().isEmpty())
+      continue;
+    const QString name = label ? label->text().left(30) : w->objectName();
+    if (w->visibleRegion().boundingRect() != w->rect())
+      cut << name + QStringLiteral(" (clipped)");
+    else if (label && label->wordWrap() && label->height() < label->heightForWidth(label->width()))
+      cut << name + QStringLiteral(" (too low)");
+    else if (label && !label->wordWrap() && label->width() < label->sizeHint().width())
+      cut << name + QStringLiteral(" (too narrow)");
+  }
+  return cut;
+}
+
+// The currency and the rate dialogs show every label and editor whole, the currency's notice
+// included; a filled required field of the rate dialog is not framed, an empty one is.
+TEST_F(RegisterDialogTest, CurrencyAndRateDialogsShowTheirTextsWhole)
+{
+  AddCurrencies();
+  {
+    Tdm_PENZNEM dm(Controller.get(), nullptr);
+    auto d = EditCurrency(dm, 2);
+    ASSERT_TRUE(d);
+    QApplication::processEvents();
+    EXPECT_EQ(CutTexts(*d).join(QStringLiteral("; ")).toStdString(), "") << d->size().width() << "x" << d->size().height();
+    d->reject();
+  }
+  Tdm_ARFOLYAM rates(Controller.get(), nullptr);
+  rates.Open();
+  auto d = Open<Tfrm_ARFOLYAMMOD>(rates, *rates.uds_ARFOLYAM(), TDataSetState::dsInsert);
+  QApplication::processEvents();
+  EXPECT_EQ(CutTexts(*d).join(QStringLiteral("; ")).toStdString(), "") << d->size().width() << "x" << d->size().height();
+  ASSERT_TRUE(zef::TzefRequiredFields::IsMarked(d->lcb_DEVKER_ID));
+  EXPECT_EQ(zef::TzefRequiredFields::IsFramed(d->lcb_DEVKER_ID), d->lcb_DEVKER_ID->currentText().isEmpty())
+      << d->lcb_DEVKER_ID->currentText().toStdString();
+  EXPECT_TRUE(zef::TzefRequiredFields::IsFramed(d->ce_ARFOLYAM)) << "the rate is still empty";
+  d->ce_ARFOLYAM->setFocus();
+  QTest::keyClicks(d->ce_ARFOLYAM, QStringLiteral("391,5"));
+  EXPECT_FALSE(zef::TzefRequiredFields::IsFramed(d->ce_ARFOLYAM));
+  d->reject();
 }
 
 // Editing the home currency locks its code, names and change unit; the decimals stay open.

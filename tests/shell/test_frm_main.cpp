@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
@@ -441,6 +442,36 @@ TEST_F(MainWin_Window, ABarcodeGoesToTheActiveModuleWhenItTakesBarcodes)
   QTest::keyClicks(products->Edit, QStringLiteral("!123!"));
   EXPECT_EQ(products->Codes.size(), 1);
   EXPECT_EQ(products->Edit->text(), QStringLiteral("abc"));
+}
+
+// More tabs than the bar has room for: each keeps its whole caption and the bar scrolls.
+TEST_F(MainWin_Window, TabCaptionsAreNeverCutWhenTheTabsDoNotFit)
+{
+  CreateMain();
+  Register<mainwintest::TStandInModule>(QStringLiteral("a_ADM_PARTNER"), QStringLiteral("Tfrm_PARTNEREK"));
+  Main->Host().BindActions(true);
+  ShowMainWithoutStartUp();
+  Main->showNormal();
+  Main->resize(700, 500);
+  for (int i = 0; i < 12; ++i)
+    Trigger("a_ADM_PARTNER");
+  ASSERT_EQ(Main->pc_DOCK->count(), 12);
+  QApplication::processEvents();
+  QTabBar *bar = Main->pc_DOCK->tabBar();
+  int total = 0;
+  for (int i = 0; i < bar->count(); ++i) {
+    total += bar->tabRect(i).width();
+    EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i))) << "tab " << i;
+  }
+  EXPECT_GT(total, bar->width()) << "the tabs scroll rather than shrink";
+  // Neither value of the options' several-rows setting brings cutting back.
+  const bool was = TAppconfig::Instance().WindowConfig->MultiLinePages;
+  for (const bool multi : {false, true}) {
+    TAppconfig::Instance().WindowConfig->MultiLinePages = multi;
+    Main->ApplyWindowSettings();
+    EXPECT_EQ(bar->elideMode(), Qt::ElideNone) << multi;
+  }
+  TAppconfig::Instance().WindowConfig->MultiLinePages = was;
 }
 
 TEST_F(MainWin_Window, TheFourStartPagesStaySingleOtherModulesOpenAgain)

@@ -46,18 +46,6 @@ Tfrm_PENZNEMMOD::Tfrm_PENZNEMMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwn
     if (zef::TzefField *f = ds ? ds->FindField(QStringLiteral("FOKONYVTIZEDES")) : nullptr)
       f->SetValue(Variant(int16_t(AIndex < 0 ? 0 : AIndex)));
   };
-  QFormLayout *form = SetupRegisterDialog(
-      *this, {{QStringLiteral("Deviza:"), ed_DEVIZANEM, QStringLiteral("A pénznem háromjegyű kódja, például EUR")},
-              {QStringLiteral("Pénzegység:"), ed_PENZEGYSEG_NEVE, QStringLiteral("A pénzegység neve, például euró")},
-              {QStringLiteral("Rövidítés, jel:"), ed_PENZEGYSEG_ROVID, QStringLiteral("Rövid név vagy jel, például Ft")},
-              {QStringLiteral("Váltóegység:"), ed_VALTOEGYSEG_NEVE, QStringLiteral("A váltópénz neve, például cent")},
-              {QStringLiteral("Váltóérték: "), cb_VALTOEGYSEG,
-               QStringLiteral("Hány váltóegység tesz ki egy pénzegységet (ennyi tizedessel könyvel)")},
-              {QStringLiteral("Számla tizedes:"), se_TETELTIZEDES, QStringLiteral("A számlatételek tizedesjegyei (0–5)")},
-              {QStringLiteral("Termék tizedes:"), se_TORZSTIZEDES,
-               QStringLiteral("A törzsadatok, például a termékárak tizedesjegyei (0–5)")},
-              {QStringLiteral("Váltó (főkönyv) tizedes:"), ed_FOKONYVTIZEDES,
-               QStringLiteral("A váltóértékből számolt főkönyvi tizedesek")}});
   auto *check = new QLabel(QStringLiteral("Kérjük ellenőrizzék!"), pnl_DBDIALOG);
   check->setObjectName(QStringLiteral("lb_ELLENORIZZEK"));
   QFont bold = check->font();
@@ -69,8 +57,21 @@ Tfrm_PENZNEMMOD::Tfrm_PENZNEMMOD(QWidget *AOwner) : Tfrm_EBASEDBPANELDIALOG(AOwn
                           pnl_DBDIALOG);
   note->setObjectName(QStringLiteral("lb_FIGYELMEZTETES"));
   note->setWordWrap(true);
-  form->addRow(check);
-  form->addRow(note);
+  // The notice is one of the rows, so that the dialog is made tall enough for it too.
+  SetupRegisterDialog(
+      *this, {{QStringLiteral("Deviza:"), ed_DEVIZANEM, QStringLiteral("A pénznem háromjegyű kódja, például EUR")},
+              {QStringLiteral("Pénzegység:"), ed_PENZEGYSEG_NEVE, QStringLiteral("A pénzegység neve, például euró")},
+              {QStringLiteral("Rövidítés, jel:"), ed_PENZEGYSEG_ROVID, QStringLiteral("Rövid név vagy jel, például Ft")},
+              {QStringLiteral("Váltóegység:"), ed_VALTOEGYSEG_NEVE, QStringLiteral("A váltópénz neve, például cent")},
+              {QStringLiteral("Váltóérték: "), cb_VALTOEGYSEG,
+               QStringLiteral("Hány váltóegység tesz ki egy pénzegységet (ennyi tizedessel könyvel)")},
+              {QStringLiteral("Számla tizedes:"), se_TETELTIZEDES, QStringLiteral("A számlatételek tizedesjegyei (0–5)")},
+              {QStringLiteral("Termék tizedes:"), se_TORZSTIZEDES,
+               QStringLiteral("A törzsadatok, például a termékárak tizedesjegyei (0–5)")},
+              {QStringLiteral("Váltó (főkönyv) tizedes:"), ed_FOKONYVTIZEDES,
+               QStringLiteral("A váltóértékből számolt főkönyvi tizedesek")},
+              {QString(), check, QString()},
+              {QString(), note, QString()}});
 
   // OK asks whether the change is meant for every firm without currencies of its own; the
   // answer stands in for the dialog's own save question.

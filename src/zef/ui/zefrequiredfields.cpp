@@ -5,12 +5,17 @@
 #include "zefdbedit.h"
 #include "zefuimodules.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolBox>
 #include <algorithm>
 #include <vector>
@@ -31,6 +36,81 @@ std::vector<QPointer<QWidget>> &Remembered()
 }
 } // namespace
 
+namespace {
+const char *const KFramed = "zefRequiredFramed";
+const char *const KWatched = "zefRequiredWatched";
+
+// What the user typed or chose: an editor, or the first editor inside a composite one.
+bool IsEmpty(const QWidget *AControl)
+{
+  if (auto *e = qobject_cast<const QLineEdit *>(AControl))
+    return e->text().trimmed().isEmpty();
+  if (auto *c = qobject_cast<const QComboBox *>(AControl))
+    return c->currentText().trimmed().isEmpty();
+  if (auto *s = qobject_cast<const QAbstractSpinBox *>(AControl))
+    return s->text().trimmed().isEmpty();
+  if (auto *t = qobject_cast<const QPlainTextEdit *>(AControl))
+    return t->toPlainText().trimmed().isEmpty();
+  if (auto *t = qobject_cast<const QTextEdit *>(AControl))
+    return t->toPlainText().trimmed().isEmpty();
+  for (QObject *o : AControl->children())
+    if (auto *w = qobject_cast<QWidget *>(o);
+        w && (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w)))
+      return IsEmpty(w);
+  return true; // nothing to read: marked as required
+}
+
+// The frame shows only while a marked editor is empty.
+void ShowFrame(QWidget *AControl)
+{
+  const bool framed = AControl->property(KMarked).toBool() && IsEmpty(AControl);
+  if (framed == AControl->property(KFramed).toBool())
+    return;
+  AControl->setProperty(KFramed, framed);
+  AControl->setStyleSheet(framed ? QStringLiteral("%1 { border: 1px solid %2; }")
+                                       .arg(QString::fromLatin1(AControl->metaObject()->className())
+                                                .replace(QStringLiteral("::"), QStringLiteral("--")),
+                                            TzefRequiredFields::RequiredColor.name())
+                                 : QString());
+}
+
+void WatchInput(QWidget *AControl, QWidget *AInput)
+{
+  const auto again = [AControl] { ShowFrame(AControl); };
+  if (auto *e = qobject_cast<QLineEdit *>(AInput))
+    QObject::connect(e, &QLineEdit::textChanged, AControl, again);
+  else if (auto *c = qobject_cast<QComboBox *>(AInput))
+    QObject::connect(c, &QComboBox::currentTextChanged, AControl, again);
+  else if (auto *s = qobject_cast<QAbstractSpinBox *>(AInput)) {
+    if (auto *line = s->findChild<QLineEdit *>())
+      QObject::connect(line, &QLineEdit::textChanged, AControl, again);
+  } else if (auto *t = qobject_cast<QPlainTextEdit *>(AInput))
+    QObject::connect(t, &QPlainTextEdit::textChanged, AControl, again);
+  else if (auto *t = qobject_cast<QTextEdit *>(AInput))
+    QObject::connect(t, &QTextEdit::textChanged, AControl, again);
+}
+
+// Once per editor: every change of its text frames or unframes it again.
+void Watch(QWidget *AControl)
+{
+  if (AControl->property(KWatched).toBool())
+    return;
+  AControl->setProperty(KWatched, true);
+  if (qobject_cast<QLineEdit *>(AControl) || qobject_cast<QComboBox *>(AControl) ||
+      qobject_cast<QAbstractSpinBox *>(AControl) || qobject_cast<QPlainTextEdit *>(AControl) ||
+      qobject_cast<QTextEdit *>(AControl)) {
+    WatchInput(AControl, AControl);
+    return;
+  }
+  for (QObject *o : AControl->children())
+    if (auto *w = qobject_cast<QWidget *>(o);
+        w && (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w))) {
+      WatchInput(AControl, w);
+      return;
+    }
+}
+} // namespace
+
 void TzefRequiredFields::AddRequiredControl(QWidget *AControl)
 {
   if (!AControl)
@@ -39,9 +119,8 @@ void TzefRequiredFields::AddRequiredControl(QWidget *AControl)
   if (std::find(list.begin(), list.end(), AControl) == list.end())
     list.emplace_back(AControl);
   AControl->setProperty(KMarked, true);
-  AControl->setStyleSheet(QStringLiteral("%1 { border: 1px solid %2; }").arg(
-      QString::fromLatin1(AControl->metaObject()->className()).replace(QStringLiteral("::"), QStringLiteral("--")),
-      RequiredColor.name()));
+  Watch(AControl);
+  ShowFrame(AControl);
 }
 
 void TzefRequiredFields::RemoveRequiredControl(QWidget *AControl)
@@ -49,7 +128,7 @@ void TzefRequiredFields::RemoveRequiredControl(QWidget *AControl)
   if (!AControl || !IsRemembered(AControl))
     return;
   AControl->setProperty(KMarked, false);
-  AControl->setStyleSheet(QString()); // back to the default style; the editor stays remembered
+  ShowFrame(AControl); // back to the default style; the editor stays remembered
 }
 
 void TzefRequiredFields::SetControl(QWidget *AControl, bool ARequired)
@@ -89,6 +168,11 @@ void TzefRequiredFields::ScanControl(QWidget *AControl)
 bool TzefRequiredFields::IsMarked(const QWidget *AControl)
 {
   return AControl && AControl->property(KMarked).toBool();
+}
+
+bool TzefRequiredFields::IsFramed(const QWidget *AControl)
+{
+  return AControl && AControl->property(KFramed).toBool();
 }
 
 bool TzefRequiredFields::IsRemembered(const QWidget *AControl)

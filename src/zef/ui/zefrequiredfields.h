@@ -1,7 +1,7 @@
 #pragma once
 
-// Marks editors whose bound field is required with a coloured border; shared by all
-// dialogs of the program.
+// Marks editors whose bound field is required with a coloured border while they are empty
+// (typing into one takes the frame off, clearing it puts it back); shared by all dialogs.
 
 #include <QColor>
 #include <QList>
@@ -20,7 +20,10 @@ public:
   // A data-bound editor: marked when its field is required, unmarked otherwise; true.
   static bool CheckControl(QWidget *AControl);
   static void ScanControl(QWidget *AControl);
+  // Required (whether or not it is filled).
   static bool IsMarked(const QWidget *AControl);
+  // The frame is shown: required and empty.
+  static bool IsFramed(const QWidget *AControl);
   static bool IsRemembered(const QWidget *AControl);
   static int RememberedCount();
   static QColor RequiredColor;

@@ -7,9 +7,12 @@
 #include "zef/ui/zefui_frm_basedbdialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
+#include <vector>
 
 using namespace zef;
 
@@ -153,7 +156,13 @@ TEST_F(DBDialog_MemTable, RequiredFieldStopsThePostAndEditorsAreMarked)
   d->show();
   EXPECT_TRUE(TzefRequiredFields::IsMarked(d->NameEdit));
   EXPECT_FALSE(TzefRequiredFields::IsMarked(d->CityEdit));
+  // The frame shows only while the required editor is empty.
+  EXPECT_FALSE(TzefRequiredFields::IsFramed(d->NameEdit)) << "a filled required field is not framed";
+  EXPECT_TRUE(d->NameEdit->styleSheet().isEmpty()) << d->NameEdit->styleSheet().toStdString();
   Type(d->NameEdit, QString());
+  EXPECT_TRUE(TzefRequiredFields::IsFramed(d->NameEdit));
+  EXPECT_TRUE(d->NameEdit->styleSheet().contains(TzefRequiredFields::RequiredColor.name()));
+  EXPECT_FALSE(TzefRequiredFields::IsFramed(d->CityEdit));
   EXPECT_TRUE(Table.FieldByName(QStringLiteral("NEV")).IsNull());
   d->CityEdit->setFocus();
   // The refusal names the field by its editor's caption and puts the focus on the editor.
@@ -168,6 +177,7 @@ TEST_F(DBDialog_MemTable, RequiredFieldStopsThePostAndEditorsAreMarked)
   EXPECT_TRUE(d->DBProperties()->IsDataChangeEventEnabled());
   TzefRequiredFields::RemoveRequiredControl(d->NameEdit);
   EXPECT_FALSE(TzefRequiredFields::IsMarked(d->NameEdit));
+  EXPECT_FALSE(TzefRequiredFields::IsFramed(d->NameEdit)) << "an editor no longer required loses its frame";
   EXPECT_TRUE(TzefRequiredFields::IsRemembered(d->NameEdit));
   d->DBProperties()->CancelAndRollbackDataSets();
   EXPECT_EQ(Table.FieldValues(QStringLiteral("NEV")).AsString(), QStringLiteral("Kovács Kft."));
@@ -178,6 +188,49 @@ TEST_F(DBDialog_MemTable, RequiredFieldStopsThePostAndEditorsAreMarked)
 
 // A value the field refuses while it is being typed ("-" of a number) waits for the user to
 // leave the editor; only then is the refusal shown, once.
+
+// Each kind of editor: framed while empty, unframed once something is typed or chosen,
+// framed again when cleared; a composite editor follows the editor inside it.
+TEST(RequiredFields, TheFrameFollowsWhetherTheEditorIsEmpty)
+{
+  QWidget host;
+  auto *line = new QLineEdit(&host);
+  auto *combo = new QComboBox(&host);
+  combo->addItems({QString(), QStringLiteral("HUF")});
+  auto *memo = new QPlainTextEdit(&host);
+  auto *composite = new QWidget(&host);
+  auto *inner = new QLineEdit(composite);
+  struct TCase
+  {
+    const char *name;
+    QWidget *editor;
+    std::function<void()> fill, clear;
+  };
+  const std::vector<TCase> cases{
+      {"line", line, [&] { line->setText(QStringLiteral("x")); }, [&] { line->clear(); }},
+      {"combo", combo, [&] { combo->setCurrentIndex(1); }, [&] { combo->setCurrentIndex(0); }},
+      {"memo", memo, [&] { memo->setPlainText(QStringLiteral("x")); }, [&] { memo->clear(); }},
+      {"composite", composite, [&] { inner->setText(QStringLiteral("x")); }, [&] { inner->clear(); }},
+  };
+  for (const TCase &c : cases) {
+    TzefRequiredFields::AddRequiredControl(c.editor);
+    EXPECT_TRUE(TzefRequiredFields::IsFramed(c.editor)) << c.name;
+    c.fill();
+    EXPECT_FALSE(TzefRequiredFields::IsFramed(c.editor)) << c.name;
+    EXPECT_TRUE(c.editor->styleSheet().isEmpty()) << c.name;
+    EXPECT_TRUE(TzefRequiredFields::IsMarked(c.editor)) << c.name << ": still required";
+    c.clear();
+    EXPECT_TRUE(TzefRequiredFields::IsFramed(c.editor)) << c.name;
+    // Marked a second time: watched once, framed as before.
+    TzefRequiredFields::AddRequiredControl(c.editor);
+    c.fill();
+    EXPECT_FALSE(TzefRequiredFields::IsFramed(c.editor)) << c.name;
+    TzefRequiredFields::RemoveRequiredControl(c.editor);
+    c.clear();
+    EXPECT_FALSE(TzefRequiredFields::IsFramed(c.editor)) << c.name << ": no longer required";
+  }
+}
+
 TEST_F(DBDialog_MemTable, AHalfTypedValueIsJudgedWhenTheEditorIsLeft)
 {
   TzefDBEdit id;

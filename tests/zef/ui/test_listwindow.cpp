@@ -538,6 +538,59 @@ TEST_F(ListWindow_Small, KeysSearchInsertAndDelete)
   EXPECT_FALSE(w->Seg->Modified);
 }
 
+// The fifth row chosen by a click and deleted: every other row stays in the list, in its
+// place, shown, with the database's values; for both delete kinds and both list modes.
+TEST_F(ListWindow_Small, DeletingTheFifthRowKeepsEveryOtherRowShown)
+{
+  struct TCase
+  {
+    bool gridMode;
+    TzefuiDeleteType kind;
+  };
+  for (const TCase c : {TCase{true, TzefuiDeleteType::dtDelete}, TCase{true, TzefuiDeleteType::dtExecute},
+                        TCase{false, TzefuiDeleteType::dtDelete}, TCase{false, TzefuiDeleteType::dtExecute}}) {
+    SCOPED_TRACE(testing::Message() << "grid mode " << c.gridMode << ", kind " << int(c.kind));
+    gLwGridMode = c.gridMode;
+    auto w = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->Seg->OnGetDeleteType = [c](TzefuiDataSegment *, TzefuiDeleteType &AType) { AType = c.kind; };
+    if (c.kind == TzefuiDeleteType::dtExecute)
+      w->DM()->Query.SQLDelete = QStringLiteral("delete from BENCH where ID = :ID");
+    QTableView *view = w->Grid->View();
+    const int id = w->Col("ID");
+    const QString fifth = Cell(*w, 4, id), sixth = Cell(*w, 5, id);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(w->Grid->Model()->index(4, id)).center());
+    ASSERT_EQ(w->DM()->Query.FieldByName(QStringLiteral("ID")).AsString(), fifth);
+    AnswerMessage(QStringLiteral("Yes"));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_TRUE(Ctl->ExecSQLResult(QStringLiteral("select count(*) C from BENCH where ID = :ID"), {QStringLiteral("C")},
+                                   {QStringLiteral("ID")}, {Variant(fifth.toInt())})
+                    .AsInt64() == 0);
+    QStringList shown, stored;
+    for (int r = 0; r < w->Grid->Model()->rowCount(); ++r) {
+      EXPECT_FALSE(view->isRowHidden(r)) << "row " << r;
+      EXPECT_GT(view->rowHeight(r), 0) << "row " << r;
+      shown << Cell(*w, r, id);
+    }
+    TzefDataSetPtr d = Ctl->ExecSQLResult(QStringLiteral("select ID from BENCH"));
+    for (d->First(); !d->Eof(); d->Next())
+      stored << d->Fields(0).AsString();
+    // Without an order the rows come as the server gives them: compared as sets.
+    shown.sort();
+    stored.sort();
+    EXPECT_EQ(shown.join(u' ').toStdString(), stored.join(u' ').toStdString());
+    EXPECT_EQ(Cell(*w, 4, id), sixth) << "the sixth row moved up into the fifth place";
+    // The next delete takes the row now fifth, the former sixth.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(w->Grid->Model()->index(4, id)).center());
+    EXPECT_EQ(w->DM()->Query.FieldByName(QStringLiteral("ID")).AsString(), sixth);
+    w.reset();
+    Ctl->ExecSQL(QStringLiteral("delete from BENCH"));
+    orvena::test::FillBench(*Ctl, 40); // the next case starts from the same rows
+  }
+}
+
 TEST_F(ListWindow_Small, DeleteStatementTakesTheFieldsItNamesAndRollsBackOnError)
 {
   auto w = Open();
