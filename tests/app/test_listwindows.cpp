@@ -5,6 +5,7 @@
 #include "shell/datacommonfixture.h"
 #include "shell/shellsql.h"
 #include "support/modaldialogs.h"
+#include "zef/common/modalresults.h"
 
 #include "common/appconfig.h"
 #include "common/firmconfig.h"
@@ -158,17 +159,28 @@ TBookmark OpenedRecord(TzefuiDataSegment &ASegment, const std::function<void()> 
 {
   TBookmark opened = 0;
   bool shown = false;
+  QPointer<QDialog> inspected;
   QTimer answer; // lives only while the command runs, so it answers no later dialog
   QObject::connect(&answer, &QTimer::timeout, [&] {
     auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible() || shown)
+    if (!dialog || !dialog->isVisible())
       return;
+    if (shown) {
+      // The dialog's own question on leaving an open document unsaved ("Valóban kilép
+      // rögzítés nélkül?"): yes, nothing was changed.
+      if (dialog != inspected)
+        dialog->done(zef::mrYes);
+      return;
+    }
     shown = true;
+    inspected = dialog;
     if (TzefDataSet *ds = ASegment.DataSet())
       opened = ds->GetBookmark();
     if (AInspect)
       AInspect(*dialog);
-    dialog->reject();
+    // Queued: a question the dialog asks on leaving runs after this tick, so the timer
+    // answers it too.
+    QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
   });
   answer.start(5);
   AOpen();
@@ -179,10 +191,48 @@ TBookmark OpenedRecord(TzefuiDataSegment &ASegment, const std::function<void()> 
   return opened;
 }
 
+// What the login sets for the lists' statements: the user's site (the demo firm's one),
+// also as the shared parameter, and the firm's first business year, which the journals,
+// the ledger entries and the known online-invoice items belong to.
+struct TDemoLogin
+{
+  const int SavedSite = TFirmConfig::Instance().CurrentTelephelyID;
+  TDemoLogin(TzefDatabaseController &ADb, int AFirmID, bool AYear = true)
+  {
+    TFirmConfig &firm = TFirmConfig::Instance();
+    TzefDataSetPtr site = ADb.ExecSQLResult(
+        QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK where CEG_ID = :CEG order by TELEPHELY_ID"),
+        {QStringLiteral("CEG")}, {Variant(AFirmID)});
+    if (!site->IsEmpty()) {
+      site->First();
+      firm.CurrentTelephelyID = site->Fields(0).AsInteger();
+    }
+    SetShellCommonParam(QStringLiteral("CURRENT_TELEPHELY_ID"), Variant(firm.CurrentTelephelyID));
+    if (!AYear)
+      return;
+    TzefDataSetPtr year = ADb.ExecSQLResult(
+        QStringLiteral("select first 1 UZLETIEV_ID, KEZDETE, VEGE, LEZARVA from UZLETIEVEK where CEG_ID = :CEG "
+                       "order by UZLETIEV_ID"),
+        {QStringLiteral("CEG")}, {Variant(AFirmID)});
+    if (!year->IsEmpty()) {
+      year->First();
+      BusinessYear().SetBusinessYearData(year->Fields(0).AsInteger(), 1, year->Fields(1).AsDateTime(),
+                                         year->Fields(2).AsDateTime(), year->Fields(3).AsInteger() != 0);
+    }
+  }
+  ~TDemoLogin()
+  {
+    TFirmConfig::Instance().CurrentTelephelyID = SavedSite;
+    BusinessYear().SetBusinessYearData(-1, 1, TDateTime(TBusinessYear::EmptyDate), TDateTime(TBusinessYear::EmptyDate), false);
+  }
+};
+
 TEST_F(ListWindowsTest, EveryListActsOnTheRowChosenByAClick)
 {
   if (!MainIsOurs())
     GTEST_SKIP() << "another connection is the main one in this process";
+  // The user's site, as after a login: a voucher's desk and site lists offer the site's own.
+  TDemoLogin site(*Controller, FirmID, false);
   QStringList checked, tooShort;
   for (const QString &name : ListWindowNames()) {
     auto *info = dynamic_cast<TzefuiModuleInfo *>(zefuiModules().GetItemByName(name));
@@ -961,6 +1011,11 @@ bool AddRows(TzefDatabaseController &ADb, const QString &ATable, int ACount, con
         expr = AFixed.value(c.Name);
       } else if (AFixedValues.contains(c.Name)) {
         v = AFixedValues.value(c.Name);
+      } else if (copy && c.Name == QStringLiteral("LEZARVA")) {
+        v = Variant(0); // a new document is written open, whatever the copied one is
+      } else if (copy && column(QStringLiteral("LEZARVA")) &&
+                 (c.Name == QStringLiteral("SORSZAM") || c.Name == QStringLiteral("SZALLITOSZAM"))) {
+        continue; // and without the number its closing gave the copied one
       } else if (distinct && isNumber(c.Type)) {
         v = Variant(int64_t(value(QStringLiteral("select coalesce(max(%1), 0) + 1 from %2").arg(c.Name, ATable)).AsInteger()));
       } else if (distinct && isText(c.Type)) {
@@ -1125,39 +1180,6 @@ struct TListKinds
   }
 };
 
-// What the login sets for the lists' statements: the user's site (the demo firm's one),
-// also as the shared parameter, and the firm's first business year, which the journals,
-// the ledger entries and the known online-invoice items belong to.
-struct TDemoLogin
-{
-  const int SavedSite = TFirmConfig::Instance().CurrentTelephelyID;
-  TDemoLogin(TzefDatabaseController &ADb, int AFirmID)
-  {
-    TFirmConfig &firm = TFirmConfig::Instance();
-    TzefDataSetPtr site = ADb.ExecSQLResult(
-        QStringLiteral("select first 1 TELEPHELY_ID from TELEPHELYEK where CEG_ID = :CEG order by TELEPHELY_ID"),
-        {QStringLiteral("CEG")}, {Variant(AFirmID)});
-    if (!site->IsEmpty()) {
-      site->First();
-      firm.CurrentTelephelyID = site->Fields(0).AsInteger();
-    }
-    SetShellCommonParam(QStringLiteral("CURRENT_TELEPHELY_ID"), Variant(firm.CurrentTelephelyID));
-    TzefDataSetPtr year = ADb.ExecSQLResult(
-        QStringLiteral("select first 1 UZLETIEV_ID, KEZDETE, VEGE, LEZARVA from UZLETIEVEK where CEG_ID = :CEG "
-                       "order by UZLETIEV_ID"),
-        {QStringLiteral("CEG")}, {Variant(AFirmID)});
-    if (!year->IsEmpty()) {
-      year->First();
-      BusinessYear().SetBusinessYearData(year->Fields(0).AsInteger(), 1, year->Fields(1).AsDateTime(),
-                                         year->Fields(2).AsDateTime(), year->Fields(3).AsInteger() != 0);
-    }
-  }
-  ~TDemoLogin()
-  {
-    TFirmConfig::Instance().CurrentTelephelyID = SavedSite;
-    BusinessYear().SetBusinessYearData(-1, 1, TDateTime(TBusinessYear::EmptyDate), TDateTime(TBusinessYear::EmptyDate), false);
-  }
-};
 
 TEST_F(ListWindowsTest, EveryListOpensOnItsFirstBlockAndReadsTheRestBehindIt)
 {
@@ -1247,7 +1269,8 @@ TEST_F(ListWindowsTest, TheListsOfFewDemoRowsOpenOnTheirFirstBlockOverMoreRows)
         "Tfrm_UZLETIEVEK", "Tfrm_BefeszkCsoport", "Tfrm_BefeszkHely", "Tfrm_CEG", "Tfrm_PENZNEMEK", "Tfrm_KONYVELESEK",
         "Tfrm_ELOROGZITESEK", "Tfrm_KIEGYENLITES", "Tfrm_KIEGYENLITESBE", "Tfrm_NoiTetelek", "Tfrm_LELTARAK",
         "Tfrm_PARTNERTERMEK"})
-    EXPECT_TRUE(inBlocks.contains(QString::fromLatin1(must))) << must;
+    // A list the demo already holds two rows of was checked over the demo's own rows above.
+    EXPECT_TRUE(inBlocks.contains(QString::fromLatin1(must)) || !short_.contains(QString::fromLatin1(must))) << must;
 }
 
 } // namespace
