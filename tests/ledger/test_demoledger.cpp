@@ -24,8 +24,8 @@ class DemoLedgerTest : public registerstest::RegistersDbTest
 protected:
   int UzletievID = 0;
   QDate Kezdete;
-  // With the demo year's first documents (700_demo_documents.sql); without them the
-  // figures are the test's own.
+  // With the demo year's first documents and posted depreciation (the 7xx scripts);
+  // without them the figures are the test's own.
   bool Documents = false;
 
   void SetUp() override
@@ -35,7 +35,7 @@ protected:
     for (const QString &name : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
       if (name == QStringLiteral("030_demo_firm.sql"))
         continue; // applied by the base
-      if (name == QStringLiteral("700_demo_documents.sql") && !Documents)
+      if (name.startsWith(u'7') && !Documents)
         continue;
       QFile f(demo.filePath(name));
       ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
@@ -248,7 +248,7 @@ public:
 
 // The demo year as a new demo database holds it closes with its documents' result: 48,000
 // of services invoiced and 10,000 sold for cash less 40,000 of supplies is a profit of
-// 18,000 on 419; the bank statement still waiting among the pre-recordings takes no part,
+// 18,000, less the depreciation posted up to today, on 419; the bank statement still waiting among the pre-recordings takes no part,
 // and the books' checks hold after the closing.
 TEST_F(DemoLedgerDocumentsTest, TheDemoYearClosesWithTheResultOfItsDocuments)
 {
@@ -266,11 +266,25 @@ TEST_F(DemoLedgerDocumentsTest, TheDemoYearClosesWithTheResultOfItsDocuments)
   for (const TZarasRow &r : z.Zarasok(UzletievID))
     if (r.ID == year)
       yearRow = r;
+  // The server's monthly depreciation posted up to today: 500 a day from the year's first
+  // day to the last month's end that has passed.
+  const QDate today = QDate::currentDate();
+  QDate honapVege = today.day() == today.daysInMonth() ? today : today.addDays(-today.day());
+  if (honapVege > vege)
+    honapVege = vege;
+  const qint64 ecs = honapVege < Kezdete ? 0 : 500 * (Kezdete.daysTo(honapVege) + 1);
+  QStringList expected{QStringLiteral("493 / 511 40000"), QStringLiteral("911 / 493 10000"),
+                       QStringLiteral("912 / 493 48000")};
+  if (ecs > 0)
+    expected << QStringLiteral("493 / 571 %1").arg(ecs);
+  expected.sort();
   QStringList eredmeny = Lines(yearRow.Konyveles[1]);
   eredmeny.sort();
-  EXPECT_EQ(eredmeny, (QStringList{QStringLiteral("493 / 511 40000"), QStringLiteral("911 / 493 10000"),
-                                   QStringLiteral("912 / 493 48000")}));
-  EXPECT_EQ(Lines(yearRow.Konyveles[2]), QStringList{QStringLiteral("493 / 419 18000")});
+  EXPECT_EQ(eredmeny, expected);
+  const qint64 result = 18000 - ecs;
+  EXPECT_EQ(Lines(yearRow.Konyveles[2]),
+            QStringList{result >= 0 ? QStringLiteral("493 / 419 %1").arg(result)
+                                    : QStringLiteral("419 / 493 %1").arg(-result)});
   const auto failures = orvena::test::RunConsistencyChecks(*Controller);
   EXPECT_TRUE(failures.empty()) << orvena::test::DescribeConsistencyFailures(failures).toStdString();
 }

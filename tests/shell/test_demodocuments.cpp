@@ -5,8 +5,10 @@
 #include "shell/programentry.h"
 #include "support/consistencychecks.h"
 #include "support/fbtestdatabase.h"
+#include "zef/database/zeffield.h"
 #include "zef/database/zeffirebirdcontroller.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -103,6 +105,57 @@ TEST_F(DemoDocuments, TheOpenItemsFollowThePostedInvoicesAndTheStatement)
                   "F.PARTNER_ID where F.FSZJELLEG = 2 and S.IRANY = 1 and F.EGYENLEG = S.BRUTTO"),
             1);
   EXPECT_EQ(Count("select count(*) from FOLYOSZAMLA"), 2) << "only the posted invoices open items";
+}
+
+// The office server's accounting-law plan: every monthly item up to today is posted into
+// its own final entry of the general journal (the year's planned-depreciation accounts of
+// the asset, the item's amount and day, booked today, the journal's serial), every later
+// one waits; the plan of each law writes off the whole value at 500 a day.
+TEST_F(DemoDocuments, TheServersDepreciationIsPostedUpToTodayAndItsLaterItemsWait)
+{
+  const char *items = "from BEFESZK_ECS_TETEL T join BEFESZK_ECS_MUVELET M on M.ID = T.BEFESZK_ECS_MUVELET_ID join "
+                      "BEFESZK_ESZKOZ E on E.ID = M.BEFESZK_ESZKOZ_ID where E.CALC_LELTARI_SZAM = 'EG000002' and "
+                      "T.BEFESZK_TRANZAKCIO_ID = 3 and T.INAKTIVALO_MUVELET_ID is null";
+  auto count = [&](const QString &AWhere) {
+    return Count((QStringLiteral("select count(*) ") + QString::fromUtf8(items) + QStringLiteral(" and ") + AWhere)
+                     .toUtf8()
+                     .constData());
+  };
+  EXPECT_EQ(count(QStringLiteral("M.TORVENY = 1")), 48);
+  EXPECT_EQ(count(QStringLiteral("M.TORVENY = 0 and T.KONYVELVE <> 0")), 0) << "the tax law's plan is never posted";
+  EXPECT_EQ(count(QStringLiteral("M.TORVENY = 1 and (T.KONYVELVE = 2) <> (T.DATUM <= current_date)")), 0)
+      << "posted exactly up to today";
+  EXPECT_GT(count(QStringLiteral("M.TORVENY = 1 and T.KONYVELVE = 0")), 0);
+  const QDate today = QDate::currentDate();
+  if (today.day() == today.daysInMonth() || today.month() > 1) {
+    EXPECT_GT(count(QStringLiteral("M.TORVENY = 1 and T.KONYVELVE = 2")), 0);
+  }
+
+  // A posted item whose line, entry or journal is not the posting's.
+  EXPECT_EQ(count(QStringLiteral(
+                "T.KONYVELVE = 2 and not exists (select 1 from KONYVELESTETELEK L join KTETELGAZDESEMCSOPORTOK G on "
+                "G.KTETELGAZDESEMCSOPORT_ID = L.KTETELGAZDESEMCSOPORT_ID join KONYVELESTETELCSOPORTOK C on "
+                "C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID join KONYVELESEK K on K.KONYVELES_ID = "
+                "C.KONYVELES_ID join NAPLOK N on N.NAPLO_ID = K.NAPLO_ID where L.KONYVELESTETEL_ID = "
+                "T.KONYVELESTETEL_ID and L.T_FKVSZ = '571' and L.K_FKVSZ = '148' and L.OSSZEG_BASE = "
+                "T.ECS_OSSZEG_VALT and L.OSSZEG_KONYVEL = T.ECS_OSSZEG_VALT and C.EFTDATUM = T.DATUM and C.FSZJELLEG = 3 "
+                "and G.CSOP_MEGNEVEZES = (select MEGNEVEZES from BEFESZK_TRANZAKCIO where ID = 3) and K.ELOROGZITES = 0 "
+                "and K.NAPLOSORSZAM is not null and K.KONYVELESDATUMA = current_date and K.MEGNEVEZES starting with "
+                "'EG000002 - ' and N.NAPLOTIPUS_ID = 0 and (select count(*) from KONYVELESTETELCSOPORTOK C2 join "
+                "KTETELGAZDESEMCSOPORTOK G2 on G2.KONYVELESTETELCSOPORT_ID = C2.KONYVELESTETELCSOPORT_ID join "
+                "KONYVELESTETELEK L2 on L2.KTETELGAZDESEMCSOPORT_ID = G2.KTETELGAZDESEMCSOPORT_ID where C2.KONYVELES_ID "
+                "= K.KONYVELES_ID) = 1)")),
+            0);
+
+  for (int law : {0, 1}) {
+    zef::TzefDataSetPtr q = SDb->ExecSQLResult(
+        QStringLiteral("select sum(T.ECS_OSSZEG_VALT) as OSSZ, max(T.ECS_OSSZEG_HALM) as HALM, sum(iif(T.ECS_OSSZEG_VALT = 500 * "
+                       "(datediff(day from T.IDOSZAK_KEZDET to T.DATUM) + 1), 0, 1)) as ROSSZ ") +
+        QString::fromUtf8(items) + QStringLiteral(" and M.TORVENY = %1").arg(law));
+    EXPECT_EQ(q->Fields(0).AsCurrency(), zef::Currency(730500)) << "law " << law;
+    EXPECT_EQ(q->Fields(1).AsCurrency(), zef::Currency(730500)) << "law " << law;
+    EXPECT_EQ(q->Fields(2).AsInteger(), 0) << "items not of 500 a day, law " << law;
+  }
 }
 
 } // namespace
