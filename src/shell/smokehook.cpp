@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTableView>
 #include <QToolButton>
 
@@ -502,6 +503,88 @@ QString CellPoint(Tfrm_MAIN &AMain, const QString &ARequest)
   return Error(QStringLiteral("no visible \"%1\" in \"%2\"").arg(gridName, WorkingWindow(AMain)->windowTitle()));
 }
 
+// A plain table view of the working window, by its object name (a dialog's list that is
+// no data grid, the open-items window's, say); the visible one first.
+QTableView *WorkingTable(Tfrm_MAIN &AMain, const QString &AName)
+{
+  for (QTableView *view : WorkingChildren<QTableView>(AMain, AName))
+    if (view->isVisible())
+      return view;
+  return nullptr;
+}
+
+QList<int> ShownColumns(const QTableView &AView)
+{
+  QList<int> columns;
+  const QHeaderView *header = AView.horizontalHeader();
+  for (int v = 0; v < header->count(); ++v)
+    if (const int c = header->logicalIndex(v); !AView.isColumnHidden(c))
+      columns << c;
+  return columns;
+}
+
+// "table VIEW": the header captions of the shown columns, then each row's cell texts, in the
+// order the user sees them, tab separated.
+QString TableRows(Tfrm_MAIN &AMain, const QString &AName)
+{
+  QTableView *view = WorkingTable(AMain, AName);
+  if (!view)
+    return Error(QStringLiteral("no visible \"%1\" in \"%2\"").arg(AName, WorkingWindow(AMain)->windowTitle()));
+  const QList<int> columns = ShownColumns(*view);
+  QAbstractItemModel *model = view->model();
+  QStringList lines, cells;
+  for (int c : columns)
+    cells << Shown(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+  lines << cells.join(QLatin1Char('\t'));
+  for (int r = 0; r < model->rowCount(); ++r) {
+    if (view->isRowHidden(r))
+      continue;
+    cells.clear();
+    for (int c : columns)
+      cells << model->index(r, c).data(Qt::DisplayRole).toString();
+    lines << cells.join(QLatin1Char('\t'));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+// "tablerow VIEW N [CAPTION]": where to click the cell of the Nth shown row (1-based) of a
+// table view of the working window, in the column of that header caption (the first shown
+// column when none is given), scrolled into view.
+QString TableRowPoint(Tfrm_MAIN &AMain, const QString &ARequest)
+{
+  const QString name = ARequest.section(QLatin1Char(' '), 1, 1);
+  const QString rowText = ARequest.section(QLatin1Char(' '), 2, 2);
+  const QString caption = ARequest.section(QLatin1Char(' '), 3);
+  QTableView *view = WorkingTable(AMain, name);
+  if (!view)
+    return Error(QStringLiteral("no visible \"%1\" in \"%2\"").arg(name, WorkingWindow(AMain)->windowTitle()));
+  QAbstractItemModel *model = view->model();
+  const QList<int> columns = ShownColumns(*view);
+  int column = columns.isEmpty() ? -1 : columns.first();
+  if (!caption.isEmpty()) {
+    column = -1;
+    for (int c : columns)
+      if (Shown(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) == caption)
+        column = c;
+    if (column < 0)
+      return Error(QStringLiteral("\"%1\" shows no column \"%2\"").arg(name, caption));
+  }
+  bool ok = false;
+  int wanted = rowText.toInt(&ok);
+  int row = -1;
+  for (int r = 0; ok && wanted > 0 && r < model->rowCount() && row < 0; ++r)
+    if (!view->isRowHidden(r) && --wanted == 0)
+      row = r;
+  if (row < 0 || column < 0)
+    return Error(QStringLiteral("\"%1\" has no row %2").arg(name, rowText));
+  const QModelIndex cell = model->index(row, column);
+  view->scrollTo(cell);
+  const QRect r = view->visualRect(cell);
+  if (r.isEmpty())
+    return Error(QStringLiteral("row %1 of \"%2\" is not shown").arg(rowText, name));
+  return Point("click", view->viewport()->mapToGlobal(r.center()), true);
+}
+
 QString State(Tfrm_MAIN &AMain)
 {
   zef::TzefNavBarGroup *group = AMain.nbc_MAIN->MenuNavBar()->ActiveGroup();
@@ -568,6 +651,10 @@ QString TSmokeHook::Answer(Tfrm_MAIN &AMain, const QString &ARequest)
     return ListRows(AMain, request.section(QLatin1Char(' '), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts));
   if (verb == QStringLiteral("cell"))
     return CellPoint(AMain, request);
+  if (verb == QStringLiteral("table"))
+    return TableRows(AMain, request.section(QLatin1Char(' '), 1, 1));
+  if (verb == QStringLiteral("tablerow"))
+    return TableRowPoint(AMain, request);
   if (verb == QStringLiteral("current"))
     return ListRows(AMain, request.section(QLatin1Char(' '), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts), true);
   if (verb == QStringLiteral("locate")) {
