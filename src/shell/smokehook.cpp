@@ -403,6 +403,16 @@ QString ControlChecked(Tfrm_MAIN &AMain, const QString &AName)
   return Error(QStringLiteral("no button \"%1\" in \"%2\"").arg(AName, WorkingWindow(AMain)->windowTitle()));
 }
 
+// Whether the check box or radio button of that caption (without its mnemonic mark) in the
+// working window is checked ("1" / "0"): for the buttons that carry no object name.
+QString OptionChecked(Tfrm_MAIN &AMain, const QString &ACaption)
+{
+  for (QAbstractButton *button : WorkingChildren<QAbstractButton>(AMain, QString()))
+    if (button->isCheckable() && button->isVisible() && Shown(button->text()) == ACaption)
+      return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+  return Error(QStringLiteral("no option \"%1\" in \"%2\"").arg(ACaption, WorkingWindow(AMain)->windowTitle()));
+}
+
 // The working window's caption and the focused control's name.
 QString Focus(Tfrm_MAIN &AMain)
 {
@@ -643,6 +653,8 @@ QString TSmokeHook::Answer(Tfrm_MAIN &AMain, const QString &ARequest)
     return ControlText(AMain, request.section(QLatin1Char(' '), 1, 1));
   if (verb == QStringLiteral("checked"))
     return ControlChecked(AMain, request.section(QLatin1Char(' '), 1, 1));
+  if (verb == QStringLiteral("option"))
+    return OptionChecked(AMain, request.section(QLatin1Char(' '), 1));
   if (verb == QStringLiteral("focus"))
     return Focus(AMain);
   if (verb == QStringLiteral("row"))

@@ -37,6 +37,11 @@
 //   tab CAPTION       "click X Y 1" on the page tab of that caption in the working window
 //   text NAME         the text that control shows (a list's chosen entry, an editor's text,
 //                     a label's or a button's caption); "error TEXT" when there is none
+//   checked NAME      "1" or "0": whether the check box or radio button of that object name
+//                     in the working window is checked; "error TEXT" when there is none
+//   option CAPTION    "1" or "0": whether the visible check box or radio button of that
+//                     caption (without its "&" mark) in the working window is checked;
+//                     "error TEXT" when there is none
 //   focus             the working window's caption and the focused control's name, tab
 //                     separated
 //   list FIELD...     the rows the list window the user works in shows (one in a window of
