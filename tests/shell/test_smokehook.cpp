@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QDialog>
+#include <QRadioButton>
 #include <QHeaderView>
 #include <QTest>
 #include <QToolBar>
@@ -259,7 +260,8 @@ TEST_F(Shell_SmokeHook, AListInAWindowOfItsOwnShowsItsRowsItsToolbarButtonsAndIt
 }
 
 // A modal dialog's plain list (no data grid, as the open-items window's): its rows read as
-// the user sees them, and a row's cell clicked by its column's caption.
+// the user sees them, a row's cell clicked by its column's caption, and its options read
+// by their captions.
 TEST_F(Shell_SmokeHook, ADialogsPlainListShowsItsRowsAndPointsAtTheChosenRowsCell)
 {
   ShowMain();
@@ -282,6 +284,12 @@ TEST_F(Shell_SmokeHook, ADialogsPlainListShowsItsRowsAndPointsAtTheChosenRowsCel
   table->setRowHidden(1, true);
   // The user moved the amount before the partner.
   table->horizontalHeader()->moveSection(3, 2);
+  // The nature's radio buttons carry no object names, only captions with mnemonics.
+  auto *vevo = new QRadioButton(QStringLiteral("&Vevő"));
+  auto *szallito = new QRadioButton(QStringLiteral("&Szállító"));
+  vevo->setChecked(true);
+  layout->addWidget(vevo);
+  layout->addWidget(szallito);
   layout->addWidget(table);
   dialog.resize(600, 300);
   dialog.setWindowModality(Qt::ApplicationModal);
@@ -321,7 +329,15 @@ TEST_F(Shell_SmokeHook, ADialogsPlainListShowsItsRowsAndPointsAtTheChosenRowsCel
   ASSERT_EQ(far.Verb, QStringLiteral("click"));
   EXPECT_EQ(table->indexAt(table->viewport()->mapFromGlobal(far.At)).data().toString(), QStringLiteral("SZ-200"));
 
-  for (const char *wrong : {"tablerow tv_TEST 0", "tablerow tv_TEST 200", "tablerow tv_TEST x",
+  EXPECT_EQ(Ask(QStringLiteral("option Vevő")), QStringLiteral("1"));
+  EXPECT_EQ(Ask(QStringLiteral("option Szállító")), QStringLiteral("0"));
+  szallito->setChecked(true);
+  EXPECT_EQ(Ask(QStringLiteral("option Vevő")), QStringLiteral("0"));
+  EXPECT_EQ(Ask(QStringLiteral("option Szállító")), QStringLiteral("1"));
+  szallito->hide();
+  EXPECT_TRUE(Ask(QStringLiteral("option Szállító")).startsWith(QStringLiteral("error ")));
+
+  for (const char *wrong : {"option Nincs", "tablerow tv_TEST 0", "tablerow tv_TEST 200", "tablerow tv_TEST x",
                             "tablerow tv_TEST 1 V", "tablerow tv_TEST 1 Nincs", "tablerow tv_NINCS 1", "table tv_NINCS"})
     EXPECT_TRUE(Ask(QString::fromUtf8(wrong)).startsWith(QStringLiteral("error "))) << wrong;
 }
