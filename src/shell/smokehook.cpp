@@ -458,6 +458,17 @@ QString ListRows(Tfrm_MAIN &AMain, const QStringList &AFields, bool ACurrentOnly
   return lines.isEmpty() ? QStringLiteral("none") : lines.join(QLatin1Char('\n'));
 }
 
+// Where to click a cell of a table view, scrolled into view first as a user scrolls to it;
+// ANotShown is the error when it still takes no room.
+QString ViewCellPoint(QTableView &AView, const QModelIndex &ACell, const QString &ANotShown)
+{
+  AView.scrollTo(ACell);
+  const QRect r = AView.visualRect(ACell);
+  if (r.isEmpty())
+    return Error(ANotShown);
+  return Point("click", AView.viewport()->mapToGlobal(r.center()), true);
+}
+
 // Where to click on the Nth row (1-based) of the active list window's grid.
 QString RowPoint(Tfrm_MAIN &AMain, const QString &ARow)
 {
@@ -475,11 +486,7 @@ QString RowPoint(Tfrm_MAIN &AMain, const QString &ARow)
   while (column < model->columnCount() && grid->View()->isColumnHidden(column))
     ++column;
   const QModelIndex cell = model->index(row, column);
-  grid->View()->scrollTo(cell);
-  const QRect r = grid->View()->visualRect(cell);
-  if (r.isEmpty())
-    return Error(QStringLiteral("row %1 is not shown").arg(ARow));
-  return Point("click", grid->View()->viewport()->mapToGlobal(r.center()), true);
+  return ViewCellPoint(*grid->View(), cell, QStringLiteral("row %1 is not shown").arg(ARow));
 }
 
 // Where to click the FIELD cell of the last row of a grid of the working window (by its
@@ -502,11 +509,7 @@ QString CellPoint(Tfrm_MAIN &AMain, const QString &ARequest)
       if (!model->index(r, matchColumn).data(Qt::DisplayRole).toString().contains(text))
         continue;
       const QModelIndex cell = model->index(r, column);
-      grid->View()->scrollTo(cell);
-      const QRect rect = grid->View()->visualRect(cell);
-      if (rect.isEmpty())
-        return Error(QStringLiteral("the cell is not shown"));
-      return Point("click", grid->View()->viewport()->mapToGlobal(rect.center()), true);
+      return ViewCellPoint(*grid->View(), cell, QStringLiteral("the cell is not shown"));
     }
     return Error(QStringLiteral("no row of \"%1\" shows \"%2\"").arg(gridName, text));
   }
@@ -588,11 +591,7 @@ QString TableRowPoint(Tfrm_MAIN &AMain, const QString &ARequest)
   if (row < 0 || column < 0)
     return Error(QStringLiteral("\"%1\" has no row %2").arg(name, rowText));
   const QModelIndex cell = model->index(row, column);
-  view->scrollTo(cell);
-  const QRect r = view->visualRect(cell);
-  if (r.isEmpty())
-    return Error(QStringLiteral("row %1 of \"%2\" is not shown").arg(rowText, name));
-  return Point("click", view->viewport()->mapToGlobal(r.center()), true);
+  return ViewCellPoint(*view, cell, QStringLiteral("row %1 of \"%2\" is not shown").arg(rowText, name));
 }
 
 QString State(Tfrm_MAIN &AMain)
