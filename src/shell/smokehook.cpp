@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTableView>
 #include <QToolButton>
 
@@ -402,6 +403,16 @@ QString ControlChecked(Tfrm_MAIN &AMain, const QString &AName)
   return Error(QStringLiteral("no button \"%1\" in \"%2\"").arg(AName, WorkingWindow(AMain)->windowTitle()));
 }
 
+// Whether the check box or radio button of that caption (without its mnemonic mark) in the
+// working window is checked ("1" / "0"): for the buttons that carry no object name.
+QString OptionChecked(Tfrm_MAIN &AMain, const QString &ACaption)
+{
+  for (QAbstractButton *button : WorkingChildren<QAbstractButton>(AMain, QString()))
+    if (button->isCheckable() && button->isVisible() && Shown(button->text()) == ACaption)
+      return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+  return Error(QStringLiteral("no option \"%1\" in \"%2\"").arg(ACaption, WorkingWindow(AMain)->windowTitle()));
+}
+
 // The working window's caption and the focused control's name.
 QString Focus(Tfrm_MAIN &AMain)
 {
@@ -447,6 +458,17 @@ QString ListRows(Tfrm_MAIN &AMain, const QStringList &AFields, bool ACurrentOnly
   return lines.isEmpty() ? QStringLiteral("none") : lines.join(QLatin1Char('\n'));
 }
 
+// Where to click a cell of a table view, scrolled into view first as a user scrolls to it;
+// ANotShown is the error when it still takes no room.
+QString ViewCellPoint(QTableView &AView, const QModelIndex &ACell, const QString &ANotShown)
+{
+  AView.scrollTo(ACell);
+  const QRect r = AView.visualRect(ACell);
+  if (r.isEmpty())
+    return Error(ANotShown);
+  return Point("click", AView.viewport()->mapToGlobal(r.center()), true);
+}
+
 // Where to click on the Nth row (1-based) of the active list window's grid.
 QString RowPoint(Tfrm_MAIN &AMain, const QString &ARow)
 {
@@ -464,11 +486,7 @@ QString RowPoint(Tfrm_MAIN &AMain, const QString &ARow)
   while (column < model->columnCount() && grid->View()->isColumnHidden(column))
     ++column;
   const QModelIndex cell = model->index(row, column);
-  grid->View()->scrollTo(cell);
-  const QRect r = grid->View()->visualRect(cell);
-  if (r.isEmpty())
-    return Error(QStringLiteral("row %1 is not shown").arg(ARow));
-  return Point("click", grid->View()->viewport()->mapToGlobal(r.center()), true);
+  return ViewCellPoint(*grid->View(), cell, QStringLiteral("row %1 is not shown").arg(ARow));
 }
 
 // Where to click the FIELD cell of the last row of a grid of the working window (by its
@@ -491,15 +509,89 @@ QString CellPoint(Tfrm_MAIN &AMain, const QString &ARequest)
       if (!model->index(r, matchColumn).data(Qt::DisplayRole).toString().contains(text))
         continue;
       const QModelIndex cell = model->index(r, column);
-      grid->View()->scrollTo(cell);
-      const QRect rect = grid->View()->visualRect(cell);
-      if (rect.isEmpty())
-        return Error(QStringLiteral("the cell is not shown"));
-      return Point("click", grid->View()->viewport()->mapToGlobal(rect.center()), true);
+      return ViewCellPoint(*grid->View(), cell, QStringLiteral("the cell is not shown"));
     }
     return Error(QStringLiteral("no row of \"%1\" shows \"%2\"").arg(gridName, text));
   }
   return Error(QStringLiteral("no visible \"%1\" in \"%2\"").arg(gridName, WorkingWindow(AMain)->windowTitle()));
+}
+
+// A plain table view of the working window, by its object name (a dialog's list that is
+// no data grid, the open-items window's, say); the visible one first.
+QTableView *WorkingTable(Tfrm_MAIN &AMain, const QString &AName)
+{
+  for (QTableView *view : WorkingChildren<QTableView>(AMain, AName))
+    if (view->isVisible())
+      return view;
+  return nullptr;
+}
+
+QList<int> ShownColumns(const QTableView &AView)
+{
+  QList<int> columns;
+  const QHeaderView *header = AView.horizontalHeader();
+  for (int v = 0; v < header->count(); ++v)
+    if (const int c = header->logicalIndex(v); !AView.isColumnHidden(c))
+      columns << c;
+  return columns;
+}
+
+// "table VIEW": the header captions of the shown columns, then each row's cell texts, in the
+// order the user sees them, tab separated.
+QString TableRows(Tfrm_MAIN &AMain, const QString &AName)
+{
+  QTableView *view = WorkingTable(AMain, AName);
+  if (!view)
+    return Error(QStringLiteral("no visible \"%1\" in \"%2\"").arg(AName, WorkingWindow(AMain)->windowTitle()));
+  const QList<int> columns = ShownColumns(*view);
+  QAbstractItemModel *model = view->model();
+  QStringList lines, cells;
+  for (int c : columns)
+    cells << Shown(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+  lines << cells.join(QLatin1Char('\t'));
+  for (int r = 0; r < model->rowCount(); ++r) {
+    if (view->isRowHidden(r))
+      continue;
+    cells.clear();
+    for (int c : columns)
+      cells << model->index(r, c).data(Qt::DisplayRole).toString();
+    lines << cells.join(QLatin1Char('\t'));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+// "tablerow VIEW N [CAPTION]": where to click the cell of the Nth shown row (1-based) of a
+// table view of the working window, in the column of that header caption (the first shown
+// column when none is given), scrolled into view.
+QString TableRowPoint(Tfrm_MAIN &AMain, const QString &ARequest)
+{
+  const QString name = ARequest.section(QLatin1Char(' '), 1, 1);
+  const QString rowText = ARequest.section(QLatin1Char(' '), 2, 2);
+  const QString caption = ARequest.section(QLatin1Char(' '), 3);
+  QTableView *view = WorkingTable(AMain, name);
+  if (!view)
+    return Error(QStringLiteral("no visible \"%1\" in \"%2\"").arg(name, WorkingWindow(AMain)->windowTitle()));
+  QAbstractItemModel *model = view->model();
+  const QList<int> columns = ShownColumns(*view);
+  int column = columns.isEmpty() ? -1 : columns.first();
+  if (!caption.isEmpty()) {
+    column = -1;
+    for (int c : columns)
+      if (Shown(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) == caption)
+        column = c;
+    if (column < 0)
+      return Error(QStringLiteral("\"%1\" shows no column \"%2\"").arg(name, caption));
+  }
+  bool ok = false;
+  int wanted = rowText.toInt(&ok);
+  int row = -1;
+  for (int r = 0; ok && wanted > 0 && r < model->rowCount() && row < 0; ++r)
+    if (!view->isRowHidden(r) && --wanted == 0)
+      row = r;
+  if (row < 0 || column < 0)
+    return Error(QStringLiteral("\"%1\" has no row %2").arg(name, rowText));
+  const QModelIndex cell = model->index(row, column);
+  return ViewCellPoint(*view, cell, QStringLiteral("row %1 of \"%2\" is not shown").arg(rowText, name));
 }
 
 QString State(Tfrm_MAIN &AMain)
@@ -560,6 +652,8 @@ QString TSmokeHook::Answer(Tfrm_MAIN &AMain, const QString &ARequest)
     return ControlText(AMain, request.section(QLatin1Char(' '), 1, 1));
   if (verb == QStringLiteral("checked"))
     return ControlChecked(AMain, request.section(QLatin1Char(' '), 1, 1));
+  if (verb == QStringLiteral("option"))
+    return OptionChecked(AMain, request.section(QLatin1Char(' '), 1));
   if (verb == QStringLiteral("focus"))
     return Focus(AMain);
   if (verb == QStringLiteral("row"))
@@ -568,6 +662,10 @@ QString TSmokeHook::Answer(Tfrm_MAIN &AMain, const QString &ARequest)
     return ListRows(AMain, request.section(QLatin1Char(' '), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts));
   if (verb == QStringLiteral("cell"))
     return CellPoint(AMain, request);
+  if (verb == QStringLiteral("table"))
+    return TableRows(AMain, request.section(QLatin1Char(' '), 1, 1));
+  if (verb == QStringLiteral("tablerow"))
+    return TableRowPoint(AMain, request);
   if (verb == QStringLiteral("current"))
     return ListRows(AMain, request.section(QLatin1Char(' '), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts), true);
   if (verb == QStringLiteral("locate")) {

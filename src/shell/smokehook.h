@@ -37,6 +37,11 @@
 //   tab CAPTION       "click X Y 1" on the page tab of that caption in the working window
 //   text NAME         the text that control shows (a list's chosen entry, an editor's text,
 //                     a label's or a button's caption); "error TEXT" when there is none
+//   checked NAME      "1" or "0": whether the check box or radio button of that object name
+//                     in the working window is checked; "error TEXT" when there is none
+//   option CAPTION    "1" or "0": whether the visible check box or radio button of that
+//                     caption (without its "&" mark) in the working window is checked;
+//                     "error TEXT" when there is none
 //   focus             the working window's caption and the focused control's name, tab
 //                     separated
 //   list FIELD...     the rows the list window the user works in shows (one in a window of
@@ -50,6 +55,14 @@
 //                     "none" when it stands on no row or that row is not selected
 //   row N             "click X Y 1" on the Nth row (1-based) of the list the user works in
 //                     (scrolled into view); "error TEXT" when there is no such row
+//   table VIEW        the rows a table view of that object name in the working window shows
+//                     (a dialog's plain list): the header captions of its shown columns on the
+//                     first line, then each row's cell texts, tab separated, as the user sees
+//                     them; "error TEXT" when there is no such visible view
+//   tablerow VIEW N [CAPTION]
+//                     "click X Y 1" on the Nth shown row (1-based) of that table view, in the
+//                     column of that header caption (the first shown column without one),
+//                     scrolled into view; "error TEXT" when there is no such row or column
 //   state             "group CAPTION", "module CAPTION" (the active module window, empty
 //                     when none), "tabs N" and "popup 0|1" (a menu is open), one a line
 

@@ -18,6 +18,10 @@
 #include <QItemSelectionModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
+#include <QDialog>
+#include <QRadioButton>
+#include <QHeaderView>
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -252,5 +256,88 @@ TEST_F(Shell_SmokeHook, AListInAWindowOfItsOwnShowsItsRowsItsToolbarButtonsAndIt
   send->setEnabled(false);
   pages->setTabEnabled(0, false);
   for (const char *wrong : {"action a_TEST_SEND", "action a_NINCS", "tab Általános", "tab Nincs ilyen lap"})
+    EXPECT_TRUE(Ask(QString::fromUtf8(wrong)).startsWith(QStringLiteral("error "))) << wrong;
+}
+
+// A modal dialog's plain list (no data grid, as the open-items window's): its rows read as
+// the user sees them, a row's cell clicked by its column's caption, and its options read
+// by their captions.
+TEST_F(Shell_SmokeHook, ADialogsPlainListShowsItsRowsAndPointsAtTheChosenRowsCell)
+{
+  ShowMain();
+  QDialog dialog(Main.get());
+  dialog.setWindowTitle(QStringLiteral("Rendezetlen számlák"));
+  auto *layout = new QVBoxLayout(&dialog);
+  auto *table = new QTableWidget(4, 4);
+  table->setObjectName(QStringLiteral("tv_TEST"));
+  table->setHorizontalHeaderLabels({QStringLiteral("V"), QStringLiteral("&Számlaszám"), QStringLiteral("Partner"),
+                                    QStringLiteral("Tartozás")});
+  const char *cells[4][4] = {{"", "SZ-1", "Alfa Kft.", "100"},
+                             {"", "SZ-2", "Béta Zrt.", "200"},
+                             {"", "SZ-3", "Gamma Bt.", "300"},
+                             {"", "SZ-4", "Delta Kft.", "400"}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      table->setItem(r, c, new QTableWidgetItem(QString::fromUtf8(cells[r][c])));
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setColumnHidden(0, true);
+  table->setRowHidden(1, true);
+  // The user moved the amount before the partner.
+  table->horizontalHeader()->moveSection(3, 2);
+  // The nature's radio buttons carry no object names, only captions with mnemonics.
+  auto *vevo = new QRadioButton(QStringLiteral("&Vevő"));
+  auto *szallito = new QRadioButton(QStringLiteral("&Szállító"));
+  vevo->setChecked(true);
+  layout->addWidget(vevo);
+  layout->addWidget(szallito);
+  layout->addWidget(table);
+  dialog.resize(600, 300);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+  EXPECT_EQ(Ask(QStringLiteral("table tv_TEST")), QStringLiteral("Számlaszám\tTartozás\tPartner\n"
+                                                                 "SZ-1\t100\tAlfa Kft.\n"
+                                                                 "SZ-3\t300\tGamma Bt.\n"
+                                                                 "SZ-4\t400\tDelta Kft."));
+
+  // The second shown row is SZ-3 (SZ-2 is hidden); a click at the point chooses it.
+  struct Case
+  {
+    const char *Request;
+    int Row, Column;
+  };
+  for (const Case &c : {Case{"tablerow tv_TEST 2 Partner", 2, 2}, Case{"tablerow tv_TEST 3", 3, 1},
+                        Case{"tablerow tv_TEST 1 Számlaszám", 0, 1}}) {
+    SCOPED_TRACE(c.Request);
+    const TLocated at = Parse(Ask(QString::fromUtf8(c.Request)));
+    ASSERT_EQ(at.Verb, QStringLiteral("click"));
+    EXPECT_TRUE(at.Last);
+    const QPoint local = table->viewport()->mapFromGlobal(at.At);
+    const QModelIndex index = table->indexAt(local);
+    EXPECT_EQ(index.row(), c.Row);
+    EXPECT_EQ(index.column(), c.Column);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, local);
+    EXPECT_EQ(table->currentRow(), c.Row);
+  }
+
+  // A row far down is scrolled into view before its point is given.
+  table->setRowCount(200);
+  for (int r = 4; r < 200; ++r)
+    table->setItem(r, 1, new QTableWidgetItem(QStringLiteral("SZ-%1").arg(r + 1)));
+  const TLocated far = Parse(Ask(QStringLiteral("tablerow tv_TEST 199 Számlaszám")));
+  ASSERT_EQ(far.Verb, QStringLiteral("click"));
+  EXPECT_EQ(table->indexAt(table->viewport()->mapFromGlobal(far.At)).data().toString(), QStringLiteral("SZ-200"));
+
+  EXPECT_EQ(Ask(QStringLiteral("option Vevő")), QStringLiteral("1"));
+  EXPECT_EQ(Ask(QStringLiteral("option Szállító")), QStringLiteral("0"));
+  szallito->setChecked(true);
+  EXPECT_EQ(Ask(QStringLiteral("option Vevő")), QStringLiteral("0"));
+  EXPECT_EQ(Ask(QStringLiteral("option Szállító")), QStringLiteral("1"));
+  szallito->hide();
+  EXPECT_TRUE(Ask(QStringLiteral("option Szállító")).startsWith(QStringLiteral("error ")));
+
+  for (const char *wrong : {"option Nincs", "tablerow tv_TEST 0", "tablerow tv_TEST 200", "tablerow tv_TEST x",
+                            "tablerow tv_TEST 1 V", "tablerow tv_TEST 1 Nincs", "tablerow tv_NINCS 1", "table tv_NINCS"})
     EXPECT_TRUE(Ask(QString::fromUtf8(wrong)).startsWith(QStringLiteral("error "))) << wrong;
 }
