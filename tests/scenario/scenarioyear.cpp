@@ -21,6 +21,7 @@
 #include "common/printerconfig.h"
 #include "ledger/bl_konyveles.h"
 #include "stock/dm_keszlet.h"
+#include "stock/keszletertekeles.h"
 #include "posting/hazipenztarfeladas.h"
 #include "posting/szamlafeladas.h"
 #include "registers/money/afa.h"
@@ -169,6 +170,29 @@ void AddProblems(TFeladasLog &ALog, QStringList &AProblems)
     if (log.FieldByName(QStringLiteral("STATUS")).AsInteger() != int(TLogStatus::lsProcessed))
       AProblems << log.FieldByName(QStringLiteral("UNIQUE_ID")).AsString() + QStringLiteral(": ") +
                        log.FieldByName(QStringLiteral("INFO")).AsString();
+}
+
+// The invoice module's questions answered yes and its messages kept; its day is the
+// scenario's.
+void AnswerSzamla(Tdm_SZAMLA &AM, QStringList &AQuestions, const QDate &AToday)
+{
+  AM.Dialogs.Confirm = [&AQuestions](const QString &AText) {
+    AQuestions << AText;
+    return true;
+  };
+  AM.Dialogs.Message = [&AQuestions](const QString &AText) { AQuestions << AText; };
+  AM.Dialogs.Alert = [&AQuestions](const QString &ACaption, const QString &AText) {
+    AQuestions << ACaption + u'|' + AText;
+  };
+  AM.Today = [&AToday] { return zef::TDateTime::FromQDate(AToday); };
+}
+
+void CloseSzamla(Tdm_SZAMLA &AM, const QString &AWhat)
+{
+  QString info, message;
+  const TSzamlaCloseResult r = AM.SzamlaLezar(info, message, nullptr);
+  if (r != TSzamlaCloseResult::scrSuccess && r != TSzamlaCloseResult::scrSuccessWarning)
+    throw std::runtime_error((AWhat + QStringLiteral(" did not close: ") + message).toStdString());
 }
 
 } // namespace
@@ -518,6 +542,10 @@ std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
     s.Kelte = dates.back();
     plan.push_back(s);
   }
+  // The euro purchase brings goods of the month.
+  for (TTervSzamla &s : plan)
+    if (s.Deviza && !F->Termekek.empty())
+      s.Sorok.push_back({TKulcs::k27, 100 * (1 + r.Below(3)), 1 + r.Below(10), r.Below(int(F->Termekek.size()))});
   return plan;
 }
 
@@ -525,24 +553,12 @@ void TScenarioYear::WriteMonth(int AMonth)
 {
   const std::vector<TTervSzamla> plan = Plan(AMonth);
   std::vector<int> ids(plan.size(), 0);
-  const auto answer = [this](Tdm_SZAMLA &AM) {
-    AM.Dialogs.Confirm = [this](const QString &AText) {
-      Questions << AText;
-      return true;
-    };
-    AM.Dialogs.Message = [this](const QString &AText) { Questions << AText; };
-    AM.Dialogs.Alert = [this](const QString &ACaption, const QString &AText) { Questions << ACaption + u'|' + AText; };
-    AM.Today = [this] { return zef::TDateTime::FromQDate(F->Today); };
-  };
+  const auto answer = [this](Tdm_SZAMLA &AM) { AnswerSzamla(AM, Questions, F->Today); };
   const auto field = [](Tdm_SZAMLA &AM, const char *AName) -> zef::TzefField & {
     return AM.uds_Szamla()->FieldByName(QString::fromLatin1(AName));
   };
   const auto close = [&](Tdm_SZAMLA &AM, size_t AIdx) {
-    QString info, message;
-    const TSzamlaCloseResult r = AM.SzamlaLezar(info, message, nullptr);
-    if (r != TSzamlaCloseResult::scrSuccess && r != TSzamlaCloseResult::scrSuccessWarning)
-      throw std::runtime_error(
-          QStringLiteral("invoice %1 of month %2 did not close: %3").arg(AIdx).arg(AMonth).arg(message).toStdString());
+    CloseSzamla(AM, QStringLiteral("invoice %1 of month %2").arg(AIdx).arg(AMonth));
   };
   // What a line adds to the model: net and VAT of its key, in its invoice's currency.
   const auto count = [&](int AMonthOf, int AIrany, int APenznem, const TTervSor &ALine, int ASign, bool AAfa = true) {
@@ -648,6 +664,11 @@ void TScenarioYear::WriteMonth(int AMonth)
       zef::TzefDataSet &t = *m.uds_TETELEK();
       t.Append();
       // an advance's line must name itself so
+      if (l.Termek >= 0) {
+        // goods into the main warehouse: they enter stock as the invoice is closed
+        t.FieldByName(QStringLiteral("TERMEK_ID")).SetAsInteger(F->Termekek[size_t(l.Termek)]);
+        t.FieldByName(QStringLiteral("RAKTAR_ID")).SetAsInteger(F->Raktar1);
+      }
       t.FieldByName(QStringLiteral("MEGNEVEZES"))
           .SetAsString(s.Fajta == TSzamlaFajta::Eloleg ? QStringLiteral("Előleg") : QStringLiteral("Áru"));
       t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(F->Kulcs[l.Kulcs]);
@@ -671,6 +692,18 @@ void TScenarioYear::WriteMonth(int AMonth)
     close(m, i);
     closingMs += closing.elapsed();
     ids[i] = field(m, "SZAMLA_ID").AsInteger();
+    for (const TTervSor &l : s.Sorok)
+      if (l.Termek >= 0) {
+        // at the invoice's rate, on its fulfilment day
+        zef::TzefDataSetPtr fej = FController.ExecSQLResult(
+            QStringLiteral("select coalesce(SZ_TELJIDO, SZ_KELTE), ARFOLYAM from SZAMLAK where SZAMLA_ID = %1").arg(ids[i]));
+        fej->First();
+        const Currency arfolyam = penznem == 1 ? Currency(1) : fej->Fields(1).AsCurrency();
+        const int termek = F->Termekek[size_t(l.Termek)];
+        FMozgasok.push_back({fej->Fields(0).AsDateTime().ToQDate(), TMozgas::Be, termek, F->Raktar1, 0,
+                             Currency(l.Mennyiseg), Currency::FromRaw(arfolyam.Raw() * l.Ar)});
+        FKeszlet[{termek, F->Raktar1}] += Currency(l.Mennyiseg);
+      }
     // A supplier's balance is a credit: the invoice's gross with the sign turned.
     FVevoValtozasok.push_back(
         {AMonth,
@@ -826,17 +859,23 @@ std::vector<TTervKeszlet> TScenarioYear::PlanKeszlet(int AMonth) const
   const int n = int(F->Termekek.size());
   std::vector<TTervKeszlet> plan;
   // The month's goods come in on its first day, so nothing goes out of an empty warehouse.
-  TTervKeszlet be{TKeszletFajta::Bevetelezes, first, F->Szallitok[0], {}};
-  for (int t = 0; t < n; ++t)
+  TTervKeszlet be{TKeszletFajta::Bevetelezes, first, F->Szallitok[0], {}, {}};
+  // Each month's purchase price is another, so the lots on hand differ in cost.
+  for (int t = 0; t < n; ++t) {
     be.Sorok.push_back({t, 50 + r.Below(50)});
+    be.Arak.push_back(600 * (t + 1) + 10 * r.Below(40));
+  }
   plan.push_back(be);
   const int szallitolevelek = std::max(2, FSize.OutgoingPerMonth / 20);
-  for (int i = 0; i < szallitolevelek; ++i)
-    plan.push_back({TKeszletFajta::Szallitolevel, first.addDays(1 + r.Below(26)),
-                    F->Vevok[size_t(r.Below(int(F->Vevok.size())))], {{r.Below(n), 1 + r.Below(5)}}});
-  plan.push_back({TKeszletFajta::Atadas, first.addDays(1 + r.Below(26)), 0, {{r.Below(n), 1 + r.Below(5)}}});
+  for (int i = 0; i < szallitolevelek; ++i) {
+    TTervKeszlet ki{TKeszletFajta::Szallitolevel, first.addDays(1 + r.Below(26)),
+                    F->Vevok[size_t(r.Below(int(F->Vevok.size())))], {{r.Below(n), 1 + r.Below(5)}}, {}};
+    ki.Arak = {1000 * (ki.Sorok.front().first + 1) + 100 * r.Below(10)};
+    plan.push_back(ki);
+  }
+  plan.push_back({TKeszletFajta::Atadas, first.addDays(1 + r.Below(26)), 0, {{r.Below(n), 1 + r.Below(5)}}, {}});
   plan.push_back({TKeszletFajta::Visszaru, first.addDays(27), F->Vevok[size_t(r.Below(int(F->Vevok.size())))],
-                  {{r.Below(n), 1}}});
+                  {{r.Below(n), 1}}, {}});
   std::stable_sort(plan.begin(), plan.end(), [](const TTervKeszlet &A, const TTervKeszlet &B) { return A.Kelte < B.Kelte; });
   return plan;
 }
@@ -848,7 +887,9 @@ void TScenarioYear::WriteKeszlet(int AMonth)
   const auto field = [](zef::TzefDataSet &ADS, const char *AName) -> zef::TzefField & {
     return ADS.FieldByName(QString::fromLatin1(AName));
   };
-  for (const TTervKeszlet &k : PlanKeszlet(AMonth)) {
+  const std::vector<TTervKeszlet> plan = PlanKeszlet(AMonth);
+  std::vector<std::pair<int, const TTervKeszlet *>> szallitolevelek; // the closed delivery notes
+  for (const TTervKeszlet &k : plan) {
     const TSzallevClass osztaly = k.Fajta == TKeszletFajta::Bevetelezes     ? TSzallevClass::scBevetelezes
                                   : k.Fajta == TKeszletFajta::Szallitolevel ? TSzallevClass::scSzallitolevel
                                   : k.Fajta == TKeszletFajta::Atadas        ? TSzallevClass::scRaktariAtadas
@@ -872,7 +913,8 @@ void TScenarioYear::WriteKeszlet(int AMonth)
     // A receipt's and a return's line names the receiving warehouse, a delivery note's
     // the issuing one, a transfer's the receiving one (the header holds the issuing).
     const int raktar = k.Fajta == TKeszletFajta::Atadas ? F->Raktar2 : F->Raktar1;
-    for (const auto &[termek, db] : k.Sorok) {
+    for (size_t sor = 0; sor < k.Sorok.size(); ++sor) {
+      const auto &[termek, db] = k.Sorok[sor];
       zef::TzefDataSet &l = *m.uds_TETELEK();
       l.Append();
       field(l, "RAKTAR_ID").SetAsInteger(raktar);
@@ -880,15 +922,28 @@ void TScenarioYear::WriteKeszlet(int AMonth)
       field(l, "MEEGYSALAP_ID").SetAsInteger(1);
       field(l, "MEEGYS_ID").SetAsInteger(1);
       field(l, "MENNYISEG").SetAsCurrency(Currency(db));
+      if (sor < k.Arak.size())
+        field(l, "FOGYAR").SetAsCurrency(Currency(k.Arak[sor]));
       l.Post();
       const Currency q(db);
+      const int tid = F->Termekek[size_t(termek)];
       switch (k.Fajta) {
       case TKeszletFajta::Bevetelezes:
-      case TKeszletFajta::Visszaru: FKeszlet[{F->Termekek[size_t(termek)], F->Raktar1}] += q; break;
-      case TKeszletFajta::Szallitolevel: FKeszlet[{F->Termekek[size_t(termek)], F->Raktar1}] -= q; break;
+        FKeszlet[{tid, F->Raktar1}] += q;
+        FMozgasok.push_back({k.Kelte, TMozgas::Be, tid, F->Raktar1, 0, q, Currency(k.Arak.at(sor))});
+        break;
+      case TKeszletFajta::Visszaru:
+        FKeszlet[{tid, F->Raktar1}] += q;
+        FMozgasok.push_back({k.Kelte, TMozgas::Visszaru, tid, F->Raktar1, 0, q, Currency()});
+        break;
+      case TKeszletFajta::Szallitolevel:
+        FKeszlet[{tid, F->Raktar1}] -= q;
+        FMozgasok.push_back({k.Kelte, TMozgas::Ki, tid, F->Raktar1, 0, q, Currency()});
+        break;
       case TKeszletFajta::Atadas:
-        FKeszlet[{F->Termekek[size_t(termek)], F->Raktar1}] -= q;
-        FKeszlet[{F->Termekek[size_t(termek)], F->Raktar2}] += q;
+        FKeszlet[{tid, F->Raktar1}] -= q;
+        FKeszlet[{tid, F->Raktar2}] += q;
+        FMozgasok.push_back({k.Kelte, TMozgas::Atadas, tid, F->Raktar1, F->Raktar2, q, Currency()});
         break;
       }
     }
@@ -898,10 +953,144 @@ void TScenarioYear::WriteKeszlet(int AMonth)
                                    .arg(AMonth)
                                    .arg(Questions.isEmpty() ? QString() : Questions.last())
                                    .toStdString());
+    if (k.Fajta == TKeszletFajta::Szallitolevel)
+      szallitolevelek.push_back({field(h, "SZALLITOLEVEL_ID").AsInteger(), &k});
   }
   NextFilter_SzallevClass = TSzallevClass::scSzallitolevel;
+  SzamlazSzallitoleveleket(szallitolevelek);
   if (OnStep)
     OnStep(QStringLiteral("készlet"), AMonth, t.elapsed());
+}
+
+void TScenarioYear::SzamlazSzallitoleveleket(const std::vector<std::pair<int, const TTervKeszlet *>> &ASzallitolevelek)
+{
+  if (ASzallitolevelek.empty())
+    return;
+  SzamlaCreateParams = TSzamlaCreateParams();
+  Tdm_SZAMLA m(&FController);
+  AnswerSzamla(m, Questions, F->Today);
+  m.Open();
+  zef::TzefDatabaseController &c = FController;
+  for (const auto &[id, k] : ASzallitolevelek) {
+    // The invoice list's "Számla készítése szállítólevélből": the note's open quantities
+    // onto a new invoice in the wait transaction, then its VAT keys and texts set as the
+    // list does before the dialog opens.
+    int uj = 0;
+    try {
+      if (!c.IsTransactionActive(m.tr_WAIT()))
+        c.StartTransaction(m.tr_WAIT());
+      uj = m.SzamlaFromSzallito(0, id, false);
+      c.CommitTransaction(m.tr_WAIT(), true);
+    } catch (...) {
+      if (c.IsTransactionActive(m.tr_WAIT()))
+        c.RollbackTransaction(m.tr_WAIT(), true);
+      throw;
+    }
+    m.uds_Szamla()->Refresh();
+    if (uj <= 0 || !m.uds_Szamla()->Locate(QStringLiteral("SZAMLA_ID"), Variant(uj)))
+      throw std::runtime_error(QStringLiteral("no invoice was made of the delivery note %1").arg(id).toStdString());
+    m.SetSzamlaTipus(true);
+    m.PostSzamla(false, false);
+    m.ForamtumChange(false);
+    m.PostSzamla(true, false);
+    CloseSzamla(m, QStringLiteral("the invoice of the delivery note %1").arg(id));
+    const QDate kelte =
+        ValueOf(c, QStringLiteral("select SZ_KELTE from SZAMLAK where SZAMLA_ID = %1").arg(uj)).AsDateTime().ToQDate();
+    if (kelte.year() != Year)
+      throw std::runtime_error("an invoice of a delivery note is dated outside the firm's year");
+    // The goods went with the note; the invoice bills them at the note's prices and key.
+    Currency brutto;
+    for (size_t i = 0; i < k->Sorok.size(); ++i) {
+      const Currency netto(k->Arak.at(i) * k->Sorok[i].second), afa(k->Arak.at(i) * k->Sorok[i].second * 27 / 100);
+      TOsszeg &o = FExpected[kelte.month()][{-1, F->Kulcs[TKulcs::k27], 1}];
+      o.Netto += netto;
+      o.Afa += afa;
+      brutto += netto + afa;
+    }
+    FVevoValtozasok.push_back({kelte.month(), {QStringLiteral("311"), k->Partner}, brutto});
+    ++FSzallitoSzamlak;
+  }
+}
+
+std::map<std::pair<int, int>, zef::Currency> TScenarioYear::ExpectedKeszletErtek(int AMonth) const
+{
+  // First in, first out: a lot is as old as its day (then as its writing); a transfer
+  // carries the lots it takes, a customer's return comes in at the warehouse's average
+  // cost of the lots on hand (rounded to four decimals).
+  const QDate vege = QDate(Year, AMonth, 1).addMonths(1).addDays(-1);
+  struct TLot
+  {
+    Currency Menny, Ar;
+  };
+  // (product, warehouse) -> lots by (day, order)
+  std::map<std::pair<int, int>, std::map<std::pair<QDate, size_t>, TLot>> lots;
+  std::vector<size_t> sorrend;
+  for (size_t i = 0; i < FMozgasok.size(); ++i)
+    if (FMozgasok[i].Datum <= vege)
+      sorrend.push_back(i);
+  std::stable_sort(sorrend.begin(), sorrend.end(),
+                   [&](size_t A, size_t B) { return FMozgasok[A].Datum < FMozgasok[B].Datum; });
+  const auto kivesz = [&](std::map<std::pair<QDate, size_t>, TLot> &AL, Currency AKell) {
+    std::vector<std::pair<std::pair<QDate, size_t>, TLot>> vitt;
+    for (auto it = AL.begin(); it != AL.end() && AKell > Currency();) {
+      const Currency v = std::min(AKell, it->second.Menny);
+      vitt.push_back({it->first, {v, it->second.Ar}});
+      AKell -= v;
+      it->second.Menny -= v;
+      it = it->second.Menny == Currency() ? AL.erase(it) : std::next(it);
+    }
+    if (AKell > Currency())
+      throw std::runtime_error("the model issued goods the warehouse did not hold");
+    return vitt;
+  };
+  for (const size_t i : sorrend) {
+    const TKeszletMozgas &m = FMozgasok[i];
+    auto &l = lots[{m.Termek, m.Raktar}];
+    switch (m.Fajta) {
+    case TMozgas::Be: l[{m.Datum, i}] = {m.Mennyiseg, m.Ar}; break;
+    case TMozgas::Ki: kivesz(l, m.Mennyiseg); break;
+    case TMozgas::Atadas:
+      for (const auto &[kulcs, lot] : kivesz(l, m.Mennyiseg)) {
+        TLot &cel = lots[{m.Termek, m.Cel}][kulcs];
+        cel.Ar = lot.Ar;
+        cel.Menny += lot.Menny;
+      }
+      break;
+    case TMozgas::Visszaru: {
+      int64_t ertek = 0, menny = 0; // ten-thousandths and whole pieces
+      for (const auto &[kulcs, lot] : l) {
+        ertek += lot.Menny.Raw() / 10000 * lot.Ar.Raw();
+        menny += lot.Menny.Raw() / 10000;
+      }
+      const int64_t ar = menny == 0 ? 0 : (2 * ertek + menny) / (2 * menny); // half away from zero
+      l[{m.Datum, i}] = {m.Mennyiseg, Currency::FromRaw(ar)};
+      break;
+    }
+    }
+  }
+  std::map<std::pair<int, int>, zef::Currency> e;
+  for (const auto &[k, l] : lots) {
+    Currency v;
+    for (const auto &[kulcs, lot] : l)
+      v += Currency::FromRaw(lot.Menny.Raw() / 10000 * lot.Ar.Raw());
+    if (v != Currency())
+      e[k] = v;
+  }
+  return e;
+}
+
+std::map<std::pair<int, int>, zef::Currency> TScenarioYear::KeszletErtek(int AMonth) const
+{
+  const QDate vege = QDate(Year, AMonth, 1).addMonths(1).addDays(-1);
+  TKeszletErtekeles::Run(FController, FirmID, Variant::Null(), Variant(zef::TDateTime::FromQDate(vege)), Variant(1));
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
+      "select TERMEK_ID, RAKTAR_ID, ERTEK from KESZLETERTEKELES where CONNECTION_ID = current_connection and CEG_ID = %1")
+                                                           .arg(FirmID));
+  std::map<std::pair<int, int>, zef::Currency> l;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    if (ds->Fields(2).AsCurrency() != Currency())
+      l[{ds->Fields(0).AsInteger(), ds->Fields(1).AsInteger()}] = ds->Fields(2).AsCurrency();
+  return l;
 }
 
 std::map<std::pair<int, int>, zef::Currency> TScenarioYear::ExpectedKeszlet() const

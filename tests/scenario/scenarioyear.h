@@ -44,6 +44,7 @@ struct TTervSor
   TKulcs Kulcs = TKulcs::k27;
   int Ar = 0;       // unit price, whole forints (a multiple of 100, so the VAT is whole)
   int Mennyiseg = 1;
+  int Termek = -1;  // a line of goods into the main warehouse: the product's index
 };
 enum class TSzamlaFajta { Belfoldi, EU, Export, Euro, Eloleg, Vegszamla, Bejovo, Storno, Helyesbito };
 struct TTervSzamla
@@ -77,6 +78,7 @@ struct TTervKeszlet
   QDate Kelte;
   int Partner = 0;
   std::vector<std::pair<int, int>> Sorok; // product index, quantity
+  std::vector<int> Arak;                   // each line's unit price, whole forints
 };
 
 // What one VAT key must hold in a month: net and VAT.
@@ -108,11 +110,19 @@ public:
   void WriteMonth(int AMonth);
   // The month's stock documents, the same for the same seed.
   std::vector<TTervKeszlet> PlanKeszlet(int AMonth) const;
-  // Writes and closes the month's stock documents with the stock module.
+  // Writes and closes the month's stock documents with the stock module, then makes an
+  // invoice of each delivery note as the invoice list does it and closes it (issued on
+  // the database's day, as a storno is).
   void WriteKeszlet(int AMonth);
   // The model's free stock per (product, warehouse) and the stock table's.
   std::map<std::pair<int, int>, zef::Currency> ExpectedKeszlet() const;
   std::map<std::pair<int, int>, zef::Currency> Keszlet() const;
+  // The stock's value per (product, warehouse) at the month's end by first in, first out:
+  // the model's cost of the lots on hand, and the stock valuation's.
+  std::map<std::pair<int, int>, zef::Currency> ExpectedKeszletErtek(int AMonth) const;
+  std::map<std::pair<int, int>, zef::Currency> KeszletErtek(int AMonth) const;
+  // The invoices made of the delivery notes so far.
+  int SzallitoSzamlak() const { return FSzallitoSzamlak; }
   // The month's bank statement: a camt.053 file the generator writes (most of the month's
   // forint invoices paid, some half, the incoming ones paid to their suppliers, a fee),
   // read by the bank reader, its partners found, split over the open invoices and posted
@@ -170,6 +180,7 @@ public:
   int FirmID = 0, UzletievID = 0, Year = 0;
 
 private:
+  void SzamlazSzallitoleveleket(const std::vector<std::pair<int, const TTervKeszlet *>> &ASzallitolevelek);
   struct TPrivate;
   std::unique_ptr<TPrivate> F;
   zef::TzefDatabaseController &FController;
@@ -186,6 +197,18 @@ private:
   };
   std::vector<TVevoValtozas> FVevoValtozasok;
   std::map<std::pair<int, int>, zef::Currency> FKeszlet;
+  // Every movement of goods in the order it was written: a receipt at its cost (Ar), an
+  // issue, a transfer (Raktar to Cel), a customer's return (at the warehouse's cost).
+  enum class TMozgas { Be, Ki, Atadas, Visszaru };
+  struct TKeszletMozgas
+  {
+    QDate Datum;
+    TMozgas Fajta;
+    int Termek, Raktar, Cel;
+    zef::Currency Mennyiseg, Ar;
+  };
+  std::vector<TKeszletMozgas> FMozgasok;
+  int FSzallitoSzamlak = 0;
   // The month's closed forint invoices a statement may pay: id, partner, gross, direction.
   struct TKiallitott
   {

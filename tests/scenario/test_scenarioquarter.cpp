@@ -23,6 +23,15 @@ std::string Describe(const orvena::scenario::TKulcsOsszegek &AO)
   return s;
 }
 
+std::string Describe(const std::map<std::pair<int, int>, zef::Currency> &AK)
+{
+  std::string s;
+  for (const auto &[k, v] : AK)
+    s += "product " + std::to_string(k.first) + " warehouse " + std::to_string(k.second) + ": " + v.ToString().toStdString() +
+         "\n";
+  return s;
+}
+
 std::string Describe(const std::map<std::pair<QString, int>, zef::Currency> &AB)
 {
   std::string s;
@@ -49,6 +58,8 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_EQ(year.Ledger(AMonth), year.Expected(AMonth))
         << "ledger:\n" << Describe(year.Ledger(AMonth)) << "generator:\n" << Describe(year.Expected(AMonth));
     EXPECT_EQ(year.Keszlet(), year.ExpectedKeszlet());
+    EXPECT_EQ(year.KeszletErtek(AMonth), year.ExpectedKeszletErtek(AMonth))
+        << "valuation:\n" << Describe(year.KeszletErtek(AMonth)) << "generator:\n" << Describe(year.ExpectedKeszletErtek(AMonth));
     EXPECT_EQ(year.PenztarEgyenleg(), year.ExpectedPenztarEgyenleg());
     EXPECT_EQ(year.PenztarFokonyv(), year.ExpectedPenztarFokonyv());
     EXPECT_EQ(year.BankFokonyv(), year.ExpectedBankFokonyv());
@@ -86,6 +97,11 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_EQ(a.Osszeg, a.LedgerKovetel);
   }
   EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 3));
+  size_t szallitolevelek = 0; // each delivery note got its invoice
+  for (int month = 1; month <= size.Months; ++month)
+    for (const auto &k : year.PlanKeszlet(month))
+      szallitolevelek += k.Fajta == orvena::scenario::TKeszletFajta::Szallitolevel;
+  EXPECT_EQ(size_t(year.SzallitoSzamlak()), szallitolevelek);
   // ORVENA_SCENARIO_KEEP names a file the quarter's database is copied to (for
   // orvena_consistency or a look with isql-fb).
   if (const QString keep = qEnvironmentVariable("ORVENA_SCENARIO_KEEP"); !keep.isEmpty()) {
