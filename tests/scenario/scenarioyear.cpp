@@ -1140,15 +1140,19 @@ void TScenarioYear::WritePenztar(int AMonth)
   m.Today = [this] { return zef::TDateTime::FromQDate(F->Today); };
   m.UzletievID = Variant(UzletievID);
   m.Open();
+  bool elso = true;
   for (const TTervBizonylat &b : PlanPenztar(AMonth)) {
     F->Today = b.Kelte;
     m.LastPenztarID = Variant(F->Penztar);
     m.IranyAllapot = b.Bevetel ? THPDirectionState::dsBeveteli : THPDirectionState::dsKiadasi;
     m.uds_PENZTARBIZONYLAT()->Append();
     m.uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("KELTE")).SetValue(Variant(zef::TDateTime::FromQDate(b.Kelte)));
-    // Cash to or from the firm's bank account: the voucher's party is the bank account.
-    m.uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("TIPUS")).SetAsInteger(3);
-    m.uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Minta Bank"));
+    // Cash to or from the firm's bank account: the voucher's party is the bank account; the
+    // month's first names a partner typed by hand, none picked from the register.
+    m.uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("TIPUS")).SetAsInteger(elso ? 2 : 3);
+    m.uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES"))
+        .SetAsString(elso ? QStringLiteral("Kovács Béla") : QStringLiteral("Minta Bank"));
+    elso = false;
     const QString nev = b.Bevetel ? QStringLiteral("Készpénzfelvétel bankból") : QStringLiteral("Készpénz befizetése bankba");
     m.InsertTetelek(Variant(b.Bevetel ? F->EsemenyBe : F->EsemenyKi), Variant::Null(), Variant::Null(), Variant::Null(),
                     Variant::Null(), Variant(1), Variant(1), Variant::Null(), Variant::Null(), Variant(Currency(b.Osszeg)),
