@@ -99,7 +99,7 @@ struct TScenarioYear::TPrivate
   TMemoryConfigStore ConfigStore;
   std::function<void(const TSzamlaPrintJob &)> OldReportManager;
   std::map<TKulcs, int> Kulcs;
-  std::vector<int> Vevok, EUVevok, ExportVevok, Szallitok;
+  std::vector<int> Vevok, EUVevok, ExportVevok, Szallitok, EUSzallitok;
   std::map<int, int> Pcim; // partner -> its address
   int TelephelyID = 0, NaploVevo = 0, NaploSzallito = 0, NaploPenztar = 0, NaploBank = 0;
   int Penztar = 0, EsemenyBe = 0, EsemenyKi = 0;
@@ -315,6 +315,7 @@ void TScenarioYear::SetUp()
   for (int i = 0; i < std::max(4, FSize.IncomingPerMonth / 5); ++i)
     F->Szallitok.push_back(partner(QStringLiteral("Szállító %1 Zrt.").arg(i + 1),
                                    QStringLiteral("2%1-2-13").arg(2000000 + i), 14, true, false));
+  F->EUSzallitok.push_back(partner(QStringLiteral("EU Lieferant GmbH"), QStringLiteral("912345678"), 276, true, false));
 
   // The cash desk of strict accounts (the petty-cash posting takes only those; cash
   // account 381, opened on the first day of the year) and its
@@ -514,9 +515,13 @@ std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
     s.Partner = pick(F->Szallitok);
     s.Sorok = lines({TKulcs::k27, TKulcs::k27, TKulcs::k5});
     // the month's first incoming invoice is a domestic one under reverse charge, the second
-    // one in euro
+    // one in euro, the third an EU supplier's (an acquisition)
     s.Forditott = i == 0;
     s.Deviza = i == 1;
+    if (i == 2) {
+      s.EU = true;
+      s.Partner = F->EUSzallitok.front();
+    }
     plan.push_back(s);
   }
   // A storno and a correction (its first line taken back) of two domestic forint invoices
@@ -639,7 +644,7 @@ void TScenarioYear::WriteMonth(int AMonth)
     field(m, "PARTNERVALTOZAT_ID").SetAsInteger(0);
     field(m, "PCIM_ID").SetAsInteger(F->Pcim[s.Partner]);
     field(m, "PCIMVALTOZAT_ID").SetAsInteger(0);
-    if (s.Fajta == TSzamlaFajta::EU)
+    if (s.Fajta == TSzamlaFajta::EU || s.EU)
       field(m, "SZAMLATIPUS_ID").SetAsInteger(2);
     else if (s.Fajta == TSzamlaFajta::Export)
       field(m, "SZAMLATIPUS_ID").SetAsInteger(3);
@@ -675,8 +680,11 @@ void TScenarioYear::WriteMonth(int AMonth)
       t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(Currency(l.Mennyiseg));
       t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(Currency(l.Ar));
       t.Post();
-      // under reverse charge the invoice bears no VAT: the buyer books it on both sides
-      brutto += count(AMonth, irany, penznem, l, 1, !s.Forditott);
+      // under reverse charge and on an EU purchase the invoice bears no VAT: the buyer books
+      // it on both sides
+      brutto += count(AMonth, irany, penznem, l, 1, !s.Forditott && !s.EU);
+      if (s.EU)
+        FKozossegiAfa[AMonth] += Currency(l.Ar * l.Mennyiseg * Rate(l.Kulcs) / 100);
     }
     if (s.Fajta == TSzamlaFajta::Vegszamla) {
       // The advance deducted in full: the line the module makes of it, minus one of its net.
@@ -1270,6 +1278,35 @@ TKulcsOsszegek TScenarioYear::Ledger(int AMonth) const
     l[{ds->Fields(0).AsInteger(), ds->Fields(1).AsInteger(), ds->Fields(2).AsInteger()}] = {ds->Fields(3).AsCurrency(),
                                                                                          ds->Fields(4).AsCurrency()};
   return l;
+}
+
+zef::Currency TScenarioYear::ExpectedKozossegiAfa(int AMonth) const
+{
+  const auto it = FKozossegiAfa.find(AMonth);
+  return it == FKozossegiAfa.end() ? Currency() : it->second;
+}
+
+std::pair<zef::Currency, zef::Currency> TScenarioYear::KozossegiAfa(int AMonth) const
+{
+  const TFeladasConfig &cfg = TFeladasConfigCache::Instance().Get(UzletievID);
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(
+      QStringLiteral(
+          "select sum(iif(T.T_FKVSZ = :BE and T.K_FKVSZ = :FORD, T.OSSZEG_KONYVEL, 0)) as ELOZETES, "
+          "sum(iif(T.T_FKVSZ = :FORD and T.K_FKVSZ = :KI, T.OSSZEG_KONYVEL, 0)) as FIZETENDO "
+          "from SZAMLAK S join FELADAS_SZAMLAK L on L.SZAMLA_ID = S.SZAMLA_ID "
+          "join KONYVELESEK K on K.KONYVELES_ID = L.KONYVELES_ID and K.ELOROGZITES = 0 "
+          "join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
+          "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
+          "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
+          "where S.CEG_ID = :CEG and S.IRANY = 1 and S.SZAMLATIPUS_ID = 2 and extract(month from S.SZ_KELTE) = :HO "
+          "and extract(year from S.SZ_KELTE) = :EV"),
+      {QStringLiteral("BE"), QStringLiteral("FORD"), QStringLiteral("KI"), QStringLiteral("CEG"), QStringLiteral("HO"),
+       QStringLiteral("EV")},
+      {Variant(cfg.Afa->FkvszBeszerzes), Variant(cfg.Specialis->FkvszForditottAFA), Variant(cfg.Afa->FkvszErtekesites),
+       Variant(FirmID), Variant(AMonth), Variant(Year)});
+  ds->First();
+  const auto cur = [&](int AI) { return ds->Fields(AI).IsNull() ? Currency() : ds->Fields(AI).AsCurrency(); };
+  return {cur(0), cur(1)};
 }
 
 std::map<std::pair<QString, int>, zef::Currency> TScenarioYear::ExpectedVevoEgyenleg() const

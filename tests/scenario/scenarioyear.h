@@ -55,6 +55,7 @@ struct TTervSzamla
   std::vector<TTervSor> Sorok;
   bool Forditott = false; // an incoming invoice under reverse charge
   bool Deviza = false;    // an incoming invoice in euro
+  bool EU = false;        // an incoming invoice of an EU supplier: an acquisition, its VAT on both sides
   // a storno or correction: the index of the planned invoice it cancels or corrects; a
   // final invoice: the index of the advance it deducts
   int Eredeti = -1;
@@ -142,6 +143,11 @@ public:
   const TKulcsOsszegek &Expected(int AMonth) const;
   // The same figures read from the final ledger lines of the month's posted invoices.
   TKulcsOsszegek Ledger(int AMonth) const;
+  // An EU acquisition's VAT of the month: the model's, and the ledger's input VAT debited
+  // and output VAT credited against the reverse-charge clearing account (final entries of
+  // the month's EU purchases).
+  zef::Currency ExpectedKozossegiAfa(int AMonth) const;
+  std::pair<zef::Currency, zef::Currency> KozossegiAfa(int AMonth) const;
   // The model's partner balances (gross billed minus cancelled, corrected and paid) per
   // partner account ("311" forint, "312" euro customers, "454" suppliers, in the
   // account's currency) and partner.
@@ -187,6 +193,7 @@ private:
   TScenarioSize FSize;
   int FInvoiceCount = 0;
   std::map<int, TKulcsOsszegek> FExpected;
+  std::map<int, zef::Currency> FKozossegiAfa;
   std::map<std::pair<QString, int>, zef::Currency> FVevoEgyenleg; // of the posted months
   // What a document adds to a customer's balance once the month of its date is posted.
   struct TVevoValtozas

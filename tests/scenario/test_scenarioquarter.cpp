@@ -58,6 +58,8 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_EQ(year.Ledger(AMonth), year.Expected(AMonth))
         << "ledger:\n" << Describe(year.Ledger(AMonth)) << "generator:\n" << Describe(year.Expected(AMonth));
     EXPECT_EQ(year.Keszlet(), year.ExpectedKeszlet());
+    // an EU purchase's VAT: input and output, both the invoice's net at its key
+    EXPECT_EQ(year.KozossegiAfa(AMonth), std::make_pair(year.ExpectedKozossegiAfa(AMonth), year.ExpectedKozossegiAfa(AMonth)));
     EXPECT_EQ(year.KeszletErtek(AMonth), year.ExpectedKeszletErtek(AMonth))
         << "valuation:\n" << Describe(year.KeszletErtek(AMonth)) << "generator:\n" << Describe(year.ExpectedKeszletErtek(AMonth));
     EXPECT_EQ(year.PenztarEgyenleg(), year.ExpectedPenztarEgyenleg());
