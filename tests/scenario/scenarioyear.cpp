@@ -21,6 +21,7 @@
 #include "common/printerconfig.h"
 #include "ledger/bl_konyveles.h"
 #include "stock/dm_keszlet.h"
+#include "stock/dm_leltarak.h"
 #include "stock/keszletertekeles.h"
 #include "posting/hazipenztarfeladas.h"
 #include "posting/szamlafeladas.h"
@@ -1018,6 +1019,44 @@ void TScenarioYear::SzamlazSzallitoleveleket(const std::vector<std::pair<int, co
     FVevoValtozasok.push_back({kelte.month(), {QStringLiteral("311"), k->Partner}, brutto});
     ++FSzallitoSzamlak;
   }
+}
+
+void TScenarioYear::WriteLeltar(const QDate &ANap)
+{
+  const QDate nap = ANap;
+  Tdm_LELTARAK m(&FController);
+  m.Dialogs.Message = [this](const QString &AText) { Questions << AText; };
+  m.Dialogs.Alert = [this](const QString &ACaption, const QString &AText) { Questions << ACaption + u'|' + AText; };
+  // yes to opening and closing, no to the prints
+  m.Dialogs.Confirm = [this](const QString &AText) {
+    Questions << AText;
+    return !AText.startsWith(QStringLiteral("Nyomtassam"));
+  };
+  m.SendEvent = [](const QString &) {};
+  m.Nyomtatas = [](const QString &, bool, const QString &, int) {};
+  m.Open();
+  if (m.UjLeltar(F->Raktar1, nap, false, false) <= 0)
+    throw std::runtime_error(QStringLiteral("the count of %1 did not open: %2")
+                                 .arg(nap.toString(Qt::ISODate))
+                                 .arg(Questions.isEmpty() ? QString() : Questions.last())
+                                 .toStdString());
+  m.SetAdditive(false); // the counted quantity itself
+  for (const auto &[termek, elteres] : {std::pair{F->Termekek.at(0), -2}, std::pair{F->Termekek.at(1), 3}}) {
+    zef::TzefDataSet &t = *m.uds_LELTARTETELEK();
+    if (!t.Locate(QStringLiteral("TERMEK_ID"), Variant(termek)))
+      throw std::runtime_error("the count lists no line of a product on stock");
+    Currency &konyv = FKeszlet[{termek, F->Raktar1}];
+    const Currency szamolt = konyv + Currency(elteres);
+    t.Edit();
+    t.FieldByName(QStringLiteral("ADD_MENNYISEG")).SetAsCurrency(szamolt);
+    m.PostTetel();
+    konyv = szamolt;
+    // a shortage leaves as an issue, a surplus comes in at the warehouse's cost
+    FMozgasok.push_back({nap, elteres < 0 ? TMozgas::Ki : TMozgas::Visszaru, termek, F->Raktar1, 0,
+                         Currency(std::abs(elteres)), Currency()});
+  }
+  if (!m.Lezaras())
+    throw std::runtime_error(QStringLiteral("the count of %1 did not close").arg(nap.toString(Qt::ISODate)).toStdString());
 }
 
 std::map<std::pair<int, int>, zef::Currency> TScenarioYear::ExpectedKeszletErtek(int AMonth) const

@@ -115,6 +115,10 @@ public:
   // invoice of each delivery note as the invoice list does it and closes it (issued on
   // the database's day, as a storno is).
   void WriteKeszlet(int AMonth);
+  // A count of the main warehouse on the day, with the stock module's count module: the
+  // first product found short by two, the second over by three, then closed (the stock
+  // settled to the count). No document of the warehouse may bear a later day.
+  void WriteLeltar(const QDate &ANap);
   // The model's free stock per (product, warehouse) and the stock table's.
   std::map<std::pair<int, int>, zef::Currency> ExpectedKeszlet() const;
   std::map<std::pair<int, int>, zef::Currency> Keszlet() const;

@@ -78,10 +78,13 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     ASSERT_NO_THROW(year.PostMonth(month));
     checkBooks(month);
   }
-  // The stornos bear the day they were made on: that month's posting takes them.
+  // The stornos and the delivery notes' invoices bear the day they were made on: that
+  // month's posting takes them; a count of the warehouse (a shortage and a surplus) can be
+  // made on that day only, no document of it may be later.
   const QDate today = QDate::currentDate();
   if (today.year() == year.Year && today.month() > size.Months) {
     SCOPED_TRACE("the stornos' month");
+    ASSERT_NO_THROW(year.WriteLeltar(today));
     ASSERT_NO_THROW(year.PostMonth(today.month()));
     checkBooks(today.month());
   }
