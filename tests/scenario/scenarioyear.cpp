@@ -19,6 +19,7 @@
 #include "bank/utalaseditordb.h"
 #include "common/globalconfig.h"
 #include "common/printerconfig.h"
+#include "ledger/arfolyamdifferencia.h"
 #include "ledger/bl_konyveles.h"
 #include "stock/dm_keszlet.h"
 #include "stock/dm_leltarak.h"
@@ -35,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <stdexcept>
 
 namespace orvena::scenario {
@@ -49,7 +51,8 @@ class TMemoryConfigStore : public IFeladasConfigStore
 {
 public:
   Variant ReadParameters(int) override { return Variant::Null(); }
-  Variant ReadArfolyamDiffNaplo(int) override { return Variant::Null(); }
+  Variant ReadArfolyamDiffNaplo(int) override { return ArfolyamDiffNaplo; }
+  Variant ArfolyamDiffNaplo = Variant::Null();
   void WriteParameters(int, const QString &) override {}
 };
 
@@ -103,7 +106,7 @@ struct TScenarioYear::TPrivate
   std::vector<int> Vevok, EUVevok, ExportVevok, Szallitok, EUSzallitok;
   std::map<int, int> Pcim; // partner -> its address
   int TelephelyID = 0, NaploVevo = 0, NaploSzallito = 0, NaploPenztar = 0, NaploBank = 0;
-  int Penztar = 0, EsemenyBe = 0, EsemenyKi = 0;
+  int Penztar = 0, EsemenyBe = 0, EsemenyKi = 0, NaploDevizaBank = 0, NaploVegyes = 0;
   std::function<void(const TSzamlaPrintJob &)> OldHpReportManager;
   std::function<void(const TKeszletPrintJob &)> OldKeszletReportManager;
   std::unique_ptr<Tdm_DataCommon> DataCommon;
@@ -410,8 +413,37 @@ void TScenarioYear::SetUp()
                            "'Fordított adózású ÁFA elszámolása')"),
             {QStringLiteral("CEG"), QStringLiteral("EV")}, {Variant(FirmID), Variant(UzletievID)});
 
-  // The posting settings of the year.
+  // The euro bank account's journal, the realised exchange gain and loss accounts, the
+  // journal of the exchange differences; the central bank's rate of every month's last day
+  // (the day the statements are booked on).
+  F->NaploDevizaBank = int(c.GetNextGeneratorValue(QStringLiteral("GEN_NAPLO_ID")));
+  c.ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES, PENZNEM_ID, "
+                           "FOKONYVISZAM) values (:ID, :CEG, :EV, 5, 'Deviza bank', 2, '385')"),
+            {QStringLiteral("ID"), QStringLiteral("CEG"), QStringLiteral("EV")},
+            {Variant(F->NaploDevizaBank), Variant(FirmID), Variant(UzletievID)});
+  F->NaploVegyes = IntOf(
+      c, QStringLiteral("select first 1 NAPLO_ID from NAPLOK where UZLETIEV_ID = %1 and NAPLOTIPUS_ID = 0").arg(UzletievID));
+  F->ConfigStore.ArfolyamDiffNaplo = Variant(F->NaploVegyes);
+  for (const auto &[fkvsz, nev] : {std::pair{"976", "Realizált árfolyamnyereség"}, std::pair{"876", "Realizált árfolyamveszteség"}})
+    c.ExecSQL(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, "
+                             "MEGNEVEZES_HU) values (gen_id(GEN_SZAMLATUKOR_ID, 1), :CEG, :EV, :F, 1, :N)"),
+              {QStringLiteral("CEG"), QStringLiteral("EV"), QStringLiteral("F"), QStringLiteral("N")},
+              {Variant(FirmID), Variant(UzletievID), Variant(QString::fromLatin1(fkvsz)), Variant(QString::fromUtf8(nev))});
+  for (int ho = 1; ho <= 12; ++ho) {
+    const QDate d = QDate(Year, ho, 1).addMonths(1).addDays(-1);
+    c.ExecSQL(QStringLiteral("update or insert into ARFOLYAMOK (CEG_ID, PENZNEM_ID, DATUM, DEVKER_ID, ARFOLYAM) values "
+                             "(:CEG, 2, :D, 0, :A) matching (CEG_ID, PENZNEM_ID, DATUM, DEVKER_ID)"),
+              {QStringLiteral("CEG"), QStringLiteral("D"), QStringLiteral("A")},
+              {Variant(FirmID), Variant(zef::TDateTime::FromQDate(d)),
+               Variant(Currency::FromRaw(3900000 + 10000 * (d.dayOfYear() % 37) + 1234))});
+  }
   TFeladasConfigCache::Instance().SetStore(&F->ConfigStore);
+  Beallitasok();
+}
+
+void TScenarioYear::Beallitasok()
+{
+  // The posting settings of the year.
   TFeladasConfig &cfg = TFeladasConfigCache::Instance().Get(UzletievID);
   cfg.Partner->Vevo->Belfoldi->FkvszHUF = cfg.Partner->Vevo->Kulfoldi->FkvszHUF = QStringLiteral("311");
   cfg.Partner->Vevo->Belfoldi->FkvszDEV = cfg.Partner->Vevo->Kulfoldi->FkvszDEV = QStringLiteral("312");
@@ -720,6 +752,18 @@ void TScenarioYear::WriteMonth(int AMonth)
                  : penznem == 1 ? QStringLiteral("311") : QStringLiteral("312"),
           s.Partner},
          bejovo ? -brutto : brutto});
+    if (s.Fajta == TSzamlaFajta::Euro) {
+      // Its book value: each line's gross at the invoice's rate, rounded to the forint, as
+      // the posting books the customer's lines.
+      const Currency arf =
+          ValueOf(FController, QStringLiteral("select ARFOLYAM from SZAMLAK where SZAMLA_ID = %1").arg(ids[i])).AsCurrency();
+      int64_t konyv = 0;
+      for (const TTervSor &l : s.Sorok) {
+        const Currency g = Currency(l.Ar * l.Mennyiseg) + Currency(l.Ar * l.Mennyiseg * Rate(l.Kulcs) / 100);
+        konyv += (g.Raw() * arf.Raw() + 50000000) / 100000000 * 10000;
+      }
+      FDevizaKiallitott[AMonth].push_back({ids[i], s.Partner, brutto, arf, Currency::FromRaw(konyv)});
+    }
     if (penznem == 1 && (s.Fajta == TSzamlaFajta::Belfoldi || s.Fajta == TSzamlaFajta::Eloleg ||
                          s.Fajta == TSzamlaFajta::Vegszamla || bejovo))
       FKiallitott[AMonth].push_back({ids[i], s.Partner, brutto, irany});
@@ -845,8 +889,161 @@ void TScenarioYear::WriteBank(int AMonth, const QString &AFolder)
       FVevoValtozasok.push_back({AMonth, s.Partner, s.Jovairas ? -s.Osszeg : s.Osszeg});
     FBankMozgas[AMonth] += s.Jovairas ? s.Osszeg : -s.Osszeg;
   }
+  WriteDevizaBank(AMonth, AFolder);
   if (OnStep)
     OnStep(QStringLiteral("bank"), AMonth, t.elapsed());
+}
+
+void TScenarioYear::WriteDevizaBank(int AMonth, const QString &AFolder)
+{
+  TRandom r(FSize.Seed * 1000003ULL + 950 + uint64_t(AMonth));
+  const QDate nap = QDate(Year, AMonth, 1).addMonths(1).addDays(-1);
+  const Currency arfolyam = ValueOf(FController, QStringLiteral("select ARFOLYAM from ARFOLYAMOK where CEG_ID = %1 and "
+                                                                "PENZNEM_ID = 2 and DATUM = '%2'")
+                                                     .arg(FirmID)
+                                                     .arg(nap.toString(Qt::ISODate)))
+                                .AsCurrency();
+  struct TSor
+  {
+    Currency Osszeg;
+    QString Nev, Kozlemeny;
+    int Partner;
+  };
+  std::vector<TSor> sorok;
+  for (const TDevizaSzamla &k : FDevizaKiallitott[AMonth]) {
+    const int x = r.Below(10);
+    if (x < 2)
+      continue; // unpaid
+    // half of it (to the cent), or all
+    const Currency fizet = x < 5 ? Currency::FromRaw(k.Brutto.Raw() / 200 * 100) : k.Brutto;
+    sorok.push_back({fizet,
+                     ValueOf(FController, QStringLiteral("select NEV from PARTNEREK where PARTNER_ID = %1").arg(k.Partner))
+                         .AsString(),
+                     ValueOf(FController, QStringLiteral("select SZAMLASZAM from SZAMLAK where SZAMLA_ID = %1").arg(k.ID))
+                         .AsString(),
+                     k.Partner});
+    // The realised difference: what the payment is worth at the day's rate less the
+    // carrying value of the part it settles (the whole book value when it settles all).
+    const int64_t ertekNap = (fizet.Raw() * arfolyam.Raw() + 50000000) / 100000000 * 10000;
+    const int64_t konyv = k.Konyv.Raw();
+    // (a part's share goes through the book value per unit, six decimals)
+    const int64_t egyseg = int64_t(std::llround(static_cast<long double>(konyv) / k.Brutto.Raw() * 1000000.0L));
+    const int64_t resz =
+        fizet == k.Brutto ? konyv : int64_t((__int128(fizet.Raw()) * egyseg + 5000000000LL) / 10000000000LL) * 10000;
+    FArfolyamKulonbozet[AMonth][k.Partner] += Currency::FromRaw(ertekNap - resz);
+    FVevoValtozasok.push_back({AMonth, {QStringLiteral("312"), k.Partner}, -fizet});
+  }
+  if (sorok.empty())
+    return;
+  QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document "
+                               "xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">\n<BkToCstmrStmt>\n<GrpHdr><MsgId>"
+                               "DSTMT-%1-%2</MsgId><CreDtTm>%3T08:00:00</CreDtTm></GrpHdr>\n<Stmt>\n<Id>DSTMT-%2</Id>\n<Acct>"
+                               "<Id><IBAN>HU42117730161111101800000000</IBAN></Id><Ccy>EUR</Ccy></Acct>\n")
+                    .arg(Year)
+                    .arg(AMonth)
+                    .arg(nap.toString(Qt::ISODate));
+  for (const TSor &s : sorok)
+    xml += QStringLiteral("<Ntry><Amt Ccy=\"EUR\">%1</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>%2</Dt>"
+                          "</BookgDt><ValDt><Dt>%2</Dt></ValDt><NtryDtls><TxDtls><RltdPties><Dbtr><Nm>%3</Nm></Dbtr>"
+                          "<DbtrAcct><Id><IBAN>%4</IBAN></Id></DbtrAcct></RltdPties><RmtInf><Ustrd>%5</Ustrd></RmtInf>"
+                          "</TxDtls></NtryDtls></Ntry>\n")
+               .arg(s.Osszeg.ToString(2), nap.toString(Qt::ISODate), s.Nev.toHtmlEscaped(),
+                    HungarianIban(QStringLiteral("1177301699%1").arg(s.Partner, 6, 10, QChar(u'0')) +
+                                  QStringLiteral("00000000")),
+                    s.Kozlemeny.toHtmlEscaped());
+  xml += QStringLiteral("</Stmt>\n</BkToCstmrStmt>\n</Document>\n");
+  const QString file = AFolder + QStringLiteral("/devizakivonat_%1_%2.xml").arg(Year).arg(AMonth, 2, 10, QChar(u'0'));
+  {
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml.toUtf8()) < 0)
+      throw std::runtime_error("cannot write the euro statement file");
+  }
+  std::unique_ptr<TCustomBankReader> reader = TCustomBankReader::CreateBankReader(bnkCamt053, QStringLiteral("EUR"));
+  std::unique_ptr<TBankItemList> list;
+  if (!reader->Read(file, list) || !list)
+    throw std::runtime_error("the euro statement was not read");
+  TBankFeladasDBEnv env(FController, FirmID);
+  TUtalasEditor e;
+  e.Env = &env;
+  ConnectUtalasEditor(e, env, FController, FirmID,
+                      [this]() -> TFeladasConfig & { return TFeladasConfigCache::Instance().Get(UzletievID); });
+  e.KnownFkvsz = [](TKnownTerhelesType, const QString &, const QString &, const QString &, Variant &) { return false; };
+  e.BankFkvsz = QStringLiteral("385");
+  e.PenznemHUF = false;
+  e.Bizonylatszam = QStringLiteral("DBANK-%1/%2").arg(AMonth, 2, 10, QChar(u'0')).arg(Year);
+  e.UzletievKezdete = QDate(Year, 1, 1);
+  e.UzletievVege = QDate(Year, 12, 31);
+  e.FillUtalasFromBankItems(*list);
+  if (e.Rows.size() != sorok.size())
+    throw std::runtime_error("the euro statement's lines were not all read");
+  for (size_t i = 0; i < sorok.size(); ++i) {
+    TUtalasRow &row = e.Rows[i];
+    if (!row.PARTNER_ID || *row.PARTNER_ID != sorok[i].Partner)
+      throw std::runtime_error(QStringLiteral("the euro statement's line %1 found no partner or another one").arg(i + 1).toStdString());
+    if (row.KOTESSZAM.isEmpty())
+      e.CopyKozlemeny(row);
+  }
+  SplitByOpenItems(e.Rows, env);
+  TBankFeladas p(&FController);
+  p.SetUzletievID(UzletievID);
+  p.SetNaploID(F->NaploDevizaBank);
+  p.DataSet = &e.Rows;
+  p.Penzforgalmi = [] { return false; };
+  p.FajlHash = QStringLiteral("SCENARIO-EUR-%1-%2").arg(Year).arg(AMonth);
+  p.Kivonatszam = e.Bizonylatszam;
+  p.UzletievKezdete = e.UzletievKezdete;
+  p.UzletievVege = e.UzletievVege;
+  p.Execute();
+  AddProblems(p.Log(), PostingProblems);
+}
+
+void TScenarioYear::RunArfolyamKulonbozet(int AMonth)
+{
+  const QDate elso(Year, AMonth, 1);
+  std::vector<TArfolyamDiff> rekordok;
+  TArfolyamDifferencia::GetArfolyamDifRecord(UzletievID, Variant(zef::TDateTime::FromQDate(elso)),
+                                             Variant(zef::TDateTime::FromQDate(elso.addMonths(1).addDays(-1))),
+                                             Variant::Null(), Variant::Null(), 0, rekordok, &FController);
+  auto tr = FController.CreateTransaction(QStringLiteral("tr_ARFDIFF"));
+  FController.StartTransaction(tr.get());
+  try {
+    TArfolyamDifferencia::ArfolyamDiffKonyvel(tr.get(), rekordok, UzletievID, QStringLiteral("976"), QStringLiteral("876"),
+                                              true, nullptr, &FController);
+    FController.CommitTransaction(tr.get(), false);
+  } catch (...) {
+    FController.RollbackTransaction(tr.get(), false);
+    Beallitasok();
+    throw;
+  }
+  // The run reads the year's settings again from their store: the scenario's are its own.
+  Beallitasok();
+  for (const auto &[partner, v] : FArfolyamKulonbozet[AMonth])
+    FArfolyamKonyvelt[partner] += v;
+}
+
+std::map<int, zef::Currency> TScenarioYear::ExpectedArfolyamKulonbozet() const
+{
+  std::map<int, zef::Currency> e;
+  for (const auto &[partner, v] : FArfolyamKonyvelt)
+    if (v != Currency())
+      e[partner] = v;
+  return e;
+}
+
+std::map<int, zef::Currency> TScenarioYear::LedgerArfolyamKulonbozet() const
+{
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
+      "select C.PARTNER_ID, sum(iif(T.K_FKVSZ = '976', T.OSSZEG_BASE, -T.OSSZEG_BASE)) from KONYVELESEK K "
+      "join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
+      "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
+      "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and ((T.T_FKVSZ = '312' and T.K_FKVSZ = '976') or "
+      "(T.T_FKVSZ = '876' and T.K_FKVSZ = '312')) group by 1").arg(UzletievID));
+  std::map<int, zef::Currency> l;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    if (ds->Fields(1).AsCurrency() != Currency())
+      l[ds->Fields(0).AsInteger()] = ds->Fields(1).AsCurrency();
+  return l;
 }
 
 zef::Currency TScenarioYear::BankFokonyv() const
@@ -1367,11 +1564,13 @@ std::map<std::pair<QString, int>, zef::Currency> TScenarioYear::LedgerVevoEgyenl
       "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
       "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
       "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and T.T_FKVSZ in ('311', '312', '454', '455') "
+      "and coalesce(T.K_FKVSZ, '') not in ('976', '876') "
       "union all select T.K_FKVSZ, C.PARTNER_ID, -T.OSSZEG_KONYVEL from KONYVELESEK K "
       "join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
       "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
       "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
-      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and T.K_FKVSZ in ('311', '312', '454', '455')) X group by 1, 2")
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and T.K_FKVSZ in ('311', '312', '454', '455') "
+      "and coalesce(T.T_FKVSZ, '') not in ('976', '876')) X group by 1, 2")
                                                            .arg(UzletievID));
   std::map<std::pair<QString, int>, zef::Currency> l;
   for (ds->First(); !ds->Eof(); ds->Next())

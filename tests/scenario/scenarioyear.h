@@ -133,6 +133,13 @@ public:
   // read by the bank reader, its partners found, split over the open invoices and posted
   // to the bank journal as the statement wizard does it.
   void WriteBank(int AMonth, const QString &AFolder);
+  // The month's realised exchange differences, booked by the ledger's exchange-difference
+  // run once the month's entries are final (the euro statement pays euro invoices, some
+  // half, at the month's last day's rate); the model's per partner (a gain positive)
+  // against the ledger's gains less losses on the euro customers' account.
+  void RunArfolyamKulonbozet(int AMonth);
+  std::map<int, zef::Currency> ExpectedArfolyamKulonbozet() const;
+  std::map<int, zef::Currency> LedgerArfolyamKulonbozet() const;
   // The bank account's ledger balance against what the posted statements moved.
   zef::Currency ExpectedBankFokonyv() const { return FBankFeladott; }
   zef::Currency BankFokonyv() const;
@@ -190,6 +197,8 @@ public:
   int FirmID = 0, UzletievID = 0, Year = 0;
 
 private:
+  void Beallitasok();
+  void WriteDevizaBank(int AMonth, const QString &AFolder);
   void SzamlazSzallitoleveleket(const std::vector<std::pair<int, const TTervKeszlet *>> &ASzallitolevelek);
   struct TPrivate;
   std::unique_ptr<TPrivate> F;
@@ -230,6 +239,16 @@ private:
   };
   std::map<int, std::vector<TKiallitott>> FKiallitott;
   zef::Currency FBankFeladott;
+  // The month's euro invoices a euro statement may pay: id, partner, gross (euro), rate,
+  // book value (forint).
+  struct TDevizaSzamla
+  {
+    int ID, Partner;
+    zef::Currency Brutto, Arfolyam, Konyv;
+  };
+  std::map<int, std::vector<TDevizaSzamla>> FDevizaKiallitott;
+  std::map<int, std::map<int, zef::Currency>> FArfolyamKulonbozet; // month -> partner -> difference
+  std::map<int, zef::Currency> FArfolyamKonyvelt;                  // of the months run
   std::map<int, zef::Currency> FBankMozgas; // what each month's statement moved
   zef::Currency FPenztarNyito = zef::Currency(500000), FPenztarMozgas, FPenztarFeladott;
   std::map<int, zef::Currency> FPenztarHavi; // what each month's vouchers moved

@@ -32,6 +32,14 @@ std::string Describe(const std::map<std::pair<int, int>, zef::Currency> &AK)
   return s;
 }
 
+std::string Describe(const std::map<int, zef::Currency> &AP)
+{
+  std::string s;
+  for (const auto &[k, v] : AP)
+    s += "partner " + std::to_string(k) + ": " + v.ToString().toStdString() + "\n";
+  return s;
+}
+
 std::string Describe(const std::map<std::pair<QString, int>, zef::Currency> &AB)
 {
   std::string s;
@@ -65,6 +73,10 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_EQ(year.PenztarEgyenleg(), year.ExpectedPenztarEgyenleg());
     EXPECT_EQ(year.PenztarFokonyv(), year.ExpectedPenztarFokonyv());
     EXPECT_EQ(year.BankFokonyv(), year.ExpectedBankFokonyv());
+    EXPECT_EQ(year.LedgerArfolyamKulonbozet(), year.ExpectedArfolyamKulonbozet())
+        << "ledger:\n" << Describe(year.LedgerArfolyamKulonbozet()) << "generator:\n"
+        << Describe(year.ExpectedArfolyamKulonbozet());
+    EXPECT_FALSE(year.ExpectedArfolyamKulonbozet().empty());
     EXPECT_EQ(year.LedgerVevoEgyenleg(), year.ExpectedVevoEgyenleg())
         << "ledger:\n" << Describe(year.LedgerVevoEgyenleg()) << "generator:\n" << Describe(year.ExpectedVevoEgyenleg());
   };
@@ -76,6 +88,7 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     ASSERT_NO_THROW(year.WriteKeszlet(month));
     ASSERT_NO_THROW(year.WriteBank(month, statements.path()));
     ASSERT_NO_THROW(year.PostMonth(month));
+    ASSERT_NO_THROW(year.RunArfolyamKulonbozet(month));
     checkBooks(month);
   }
   // The stornos and the delivery notes' invoices bear the day they were made on: that
