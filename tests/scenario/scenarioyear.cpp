@@ -775,21 +775,122 @@ void TScenarioYear::WriteMonth(int AMonth)
   }
 }
 
+namespace {
+
+// A line of a statement: a credit or a debit, its counterparty (none: the bank's own fee)
+// and the invoice number in its narrative.
+struct TKivonatSor
+{
+  bool Jovairas;
+  Currency Osszeg;
+  QString Nev, Kozlemeny;
+  int Partner = 0;
+};
+// The statement's account: the file and number prefix, currency, ledger account, journal.
+struct TKivonatSzamla
+{
+  QString Elotag, Penznem, Fkvsz;
+  int Naplo = 0;
+};
+
+// Writes the month's statement (camt.053, on the month's last day), reads it with the bank
+// reader and completes and posts it as the statement wizard does it: the partners found,
+// the narratives copied into the binding numbers, the fee on its cost account, the lines
+// split over the open invoices.
+void KivonatKonyvelese(zef::TzefDatabaseController &AC, int AFirmID, int AUzletievID, int AYear, int AMonth,
+                       const QString &AFolder, const TKivonatSzamla &ASzamla, const std::vector<TKivonatSor> &ASorok,
+                       QStringList &AProblems)
+{
+  const QDate nap = QDate(AYear, AMonth, 1).addMonths(1).addDays(-1);
+  QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document "
+                               "xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">\n<BkToCstmrStmt>\n<GrpHdr><MsgId>"
+                               "%4-%1-%2</MsgId><CreDtTm>%3T08:00:00</CreDtTm></GrpHdr>\n<Stmt>\n<Id>%4-%2</Id>\n<Acct>"
+                               "<Id><IBAN>HU42117730161111101800000000</IBAN></Id><Ccy>%5</Ccy></Acct>\n")
+                    .arg(AYear)
+                    .arg(AMonth)
+                    .arg(nap.toString(Qt::ISODate), ASzamla.Elotag, ASzamla.Penznem);
+  for (const TKivonatSor &s : ASorok) {
+    // The counterparty with its account (a line without one is the owner's own).
+    const QString fel = s.Jovairas ? QStringLiteral("Dbtr") : QStringLiteral("Cdtr");
+    const QString party =
+        s.Nev.isEmpty()
+            ? QString()
+            : QStringLiteral("<RltdPties><%1><Nm>%2</Nm></%1><%1Acct><Id><IBAN>%3</IBAN></Id></%1Acct></RltdPties>")
+                  .arg(fel, s.Nev.toHtmlEscaped(),
+                       HungarianIban(QStringLiteral("1177301699%1").arg(s.Partner, 6, 10, QChar(u'0')) +
+                                     QStringLiteral("00000000")));
+    xml += QStringLiteral("<Ntry><Amt Ccy=\"%6\">%1</Amt><CdtDbtInd>%2</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>%3</Dt>"
+                          "</BookgDt><ValDt><Dt>%3</Dt></ValDt><NtryDtls><TxDtls>%4<RmtInf><Ustrd>%5</Ustrd></RmtInf>"
+                          "</TxDtls></NtryDtls></Ntry>\n")
+               .arg(s.Osszeg.ToString(2), s.Jovairas ? QStringLiteral("CRDT") : QStringLiteral("DBIT"),
+                    nap.toString(Qt::ISODate), party, s.Kozlemeny.toHtmlEscaped(), ASzamla.Penznem);
+  }
+  xml += QStringLiteral("</Stmt>\n</BkToCstmrStmt>\n</Document>\n");
+  const QString file =
+      AFolder + QStringLiteral("/%1_%2_%3.xml").arg(ASzamla.Elotag.toLower()).arg(AYear).arg(AMonth, 2, 10, QChar(u'0'));
+  {
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml.toUtf8()) < 0)
+      throw std::runtime_error("cannot write the statement file");
+  }
+
+  // Read and completed as the wizard does it.
+  std::unique_ptr<TCustomBankReader> reader = TCustomBankReader::CreateBankReader(bnkCamt053, ASzamla.Penznem);
+  std::unique_ptr<TBankItemList> list;
+  if (!reader->Read(file, list) || !list)
+    throw std::runtime_error("the statement was not read");
+  TBankFeladasDBEnv env(AC, AFirmID);
+  TUtalasEditor e;
+  e.Env = &env;
+  // The wizard's own lookups, on the scenario's connection.
+  ConnectUtalasEditor(e, env, AC, AFirmID,
+                      [AUzletievID]() -> TFeladasConfig & { return TFeladasConfigCache::Instance().Get(AUzletievID); });
+  e.KnownFkvsz = [](TKnownTerhelesType, const QString &, const QString &, const QString &, Variant &) { return false; };
+  e.BankFkvsz = ASzamla.Fkvsz;
+  e.PenznemHUF = ASzamla.Penznem == u"HUF";
+  e.Bizonylatszam = QStringLiteral("%1-%2/%3").arg(ASzamla.Elotag).arg(AMonth, 2, 10, QChar(u'0')).arg(AYear);
+  e.UzletievKezdete = QDate(AYear, 1, 1);
+  e.UzletievVege = QDate(AYear, 12, 31);
+  e.FillUtalasFromBankItems(*list);
+  if (e.Rows.size() != ASorok.size())
+    throw std::runtime_error("the statement's lines were not all read");
+  for (size_t i = 0; i < ASorok.size(); ++i) {
+    TUtalasRow &row = e.Rows[i];
+    if (ASorok[i].Nev.isEmpty()) {
+      // The fee: no partner, its cost account picked in the grid.
+      e.SetTipus(row, 3);
+      row.Fkvsz(GetFkvszSide(false, row.BANK_OSSZEG)) = QStringLiteral("529");
+      continue;
+    }
+    if (!row.PARTNER_ID || *row.PARTNER_ID != ASorok[i].Partner)
+      throw std::runtime_error(QStringLiteral("the statement's line %1 found no partner or another one").arg(i + 1).toStdString());
+    if (row.KOTESSZAM.isEmpty())
+      e.CopyKozlemeny(row); // "Közlemény rovat másolása a kötésszámba"
+  }
+  SplitByOpenItems(e.Rows, env);
+  TBankFeladas p(&AC);
+  p.SetUzletievID(AUzletievID);
+  p.SetNaploID(ASzamla.Naplo);
+  p.DataSet = &e.Rows;
+  p.Penzforgalmi = [] { return false; };
+  p.FajlHash = QStringLiteral("SCENARIO-%1-%2-%3").arg(ASzamla.Elotag).arg(AYear).arg(AMonth);
+  p.Kivonatszam = e.Bizonylatszam;
+  p.UzletievKezdete = e.UzletievKezdete;
+  p.UzletievVege = e.UzletievVege;
+  p.Execute();
+  AddProblems(p.Log(), AProblems);
+}
+
+} // namespace
+
 void TScenarioYear::WriteBank(int AMonth, const QString &AFolder)
 {
   QElapsedTimer t;
   t.start();
   TRandom r(FSize.Seed * 1000003ULL + 900 + uint64_t(AMonth));
-  const QDate nap = QDate(Year, AMonth, 1).addDays(QDate(Year, AMonth, 1).daysInMonth() - 1);
   // The statement: one entry per payment, on the month's last day.
-  struct TSor
-  {
-    bool Jovairas;
-    Currency Osszeg;
-    QString Nev, Kozlemeny;
-    std::pair<QString, int> Partner;
-  };
-  std::vector<TSor> sorok;
+  std::vector<TKivonatSor> sorok;
+  std::vector<QString> szamlak; // the partner account of each line
   for (const TKiallitott &k : FKiallitott[AMonth]) {
     if (!k.Rendezheto)
       continue;
@@ -802,91 +903,20 @@ void TScenarioYear::WriteBank(int AMonth, const QString &AFolder)
                              .AsString();
     const QString nev = ValueOf(FController, QStringLiteral("select NEV from PARTNEREK where PARTNER_ID = %1").arg(k.Partner))
                             .AsString();
-    sorok.push_back({k.Irany < 0, osszeg, nev, szam, {k.Irany < 0 ? QStringLiteral("311") : QStringLiteral("454"), k.Partner}});
+    sorok.push_back({k.Irany < 0, osszeg, nev, szam, k.Partner});
+    szamlak.push_back(k.Irany < 0 ? QStringLiteral("311") : QStringLiteral("454"));
   }
   const Currency dij(1500 + 10 * r.Below(100));
-  sorok.push_back({false, dij, QString(), QStringLiteral("Számlavezetési díj"), {}});
-
-  QString xml;
-  xml += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document "
-                        "xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">\n<BkToCstmrStmt>\n<GrpHdr><MsgId>STMT-%1-%2"
-                        "</MsgId><CreDtTm>%3T08:00:00</CreDtTm></GrpHdr>\n<Stmt>\n<Id>STMT-%2</Id>\n<Acct><Id><IBAN>"
-                        "HU42117730161111101800000000</IBAN></Id><Ccy>HUF</Ccy></Acct>\n")
-             .arg(Year)
-             .arg(AMonth)
-             .arg(nap.toString(Qt::ISODate));
-  for (const TSor &s : sorok) {
-    // The counterparty with its account (a line without one is the owner's own).
-    const QString fel = s.Jovairas ? QStringLiteral("Dbtr") : QStringLiteral("Cdtr");
-    const QString party =
-        s.Nev.isEmpty()
-            ? QString()
-            : QStringLiteral("<RltdPties><%1><Nm>%2</Nm></%1><%1Acct><Id><IBAN>%3</IBAN></Id></%1Acct></RltdPties>")
-                  .arg(fel, s.Nev.toHtmlEscaped(),
-                       HungarianIban(QStringLiteral("1177301699%1").arg(s.Partner.second, 6, 10, QChar(u'0')) +
-                                     QStringLiteral("00000000")));
-    xml += QStringLiteral("<Ntry><Amt Ccy=\"HUF\">%1</Amt><CdtDbtInd>%2</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>%3</Dt>"
-                          "</BookgDt><ValDt><Dt>%3</Dt></ValDt><NtryDtls><TxDtls>%4<RmtInf><Ustrd>%5</Ustrd></RmtInf>"
-                          "</TxDtls></NtryDtls></Ntry>\n")
-               .arg(s.Osszeg.ToString(2), s.Jovairas ? QStringLiteral("CRDT") : QStringLiteral("DBIT"),
-                    nap.toString(Qt::ISODate), party, s.Kozlemeny.toHtmlEscaped());
-  }
-  xml += QStringLiteral("</Stmt>\n</BkToCstmrStmt>\n</Document>\n");
-  const QString file = AFolder + QStringLiteral("/kivonat_%1_%2.xml").arg(Year).arg(AMonth, 2, 10, QChar(u'0'));
-  {
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml.toUtf8()) < 0)
-      throw std::runtime_error("cannot write the statement file");
-  }
-
-  // Read and completed as the wizard does it.
-  std::unique_ptr<TCustomBankReader> reader = TCustomBankReader::CreateBankReader(bnkCamt053, QStringLiteral("HUF"));
-  std::unique_ptr<TBankItemList> list;
-  if (!reader->Read(file, list) || !list)
-    throw std::runtime_error("the statement was not read");
-  TBankFeladasDBEnv env(FController, FirmID);
-  TUtalasEditor e;
-  e.Env = &env;
-  // The wizard's own lookups, on the scenario's connection.
-  ConnectUtalasEditor(e, env, FController, FirmID,
-                      [this]() -> TFeladasConfig & { return TFeladasConfigCache::Instance().Get(UzletievID); });
-  e.KnownFkvsz = [](TKnownTerhelesType, const QString &, const QString &, const QString &, Variant &) { return false; };
-  e.BankFkvsz = QStringLiteral("384");
-  e.Bizonylatszam = QStringLiteral("BANK-%1/%2").arg(AMonth, 2, 10, QChar(u'0')).arg(Year);
-  e.UzletievKezdete = QDate(Year, 1, 1);
-  e.UzletievVege = QDate(Year, 12, 31);
-  e.FillUtalasFromBankItems(*list);
-  if (e.Rows.size() != sorok.size())
-    throw std::runtime_error("the statement's lines were not all read");
+  sorok.push_back({false, dij, QString(), QStringLiteral("Számlavezetési díj"), 0});
+  szamlak.push_back(QString());
+  KivonatKonyvelese(FController, FirmID, UzletievID, Year, AMonth, AFolder,
+                    {QStringLiteral("BANK"), QStringLiteral("HUF"), QStringLiteral("384"), F->NaploBank}, sorok,
+                    PostingProblems);
   for (size_t i = 0; i < sorok.size(); ++i) {
-    TUtalasRow &row = e.Rows[i];
-    if (sorok[i].Nev.isEmpty()) {
-      // The fee: no partner, its cost account picked in the grid.
-      e.SetTipus(row, 3);
-      row.Fkvsz(GetFkvszSide(false, row.BANK_OSSZEG)) = QStringLiteral("529");
-      continue;
-    }
-    if (!row.PARTNER_ID || *row.PARTNER_ID != sorok[i].Partner.second)
-      throw std::runtime_error(QStringLiteral("the statement's line %1 found no partner or another one").arg(i + 1).toStdString());
-    if (row.KOTESSZAM.isEmpty())
-      e.CopyKozlemeny(row); // "Közlemény rovat másolása a kötésszámba"
-  }
-  SplitByOpenItems(e.Rows, env);
-  TBankFeladas p(&FController);
-  p.SetUzletievID(UzletievID);
-  p.SetNaploID(F->NaploBank);
-  p.DataSet = &e.Rows;
-  p.Penzforgalmi = [] { return false; };
-  p.FajlHash = QStringLiteral("SCENARIO-%1-%2").arg(Year).arg(AMonth);
-  p.Kivonatszam = e.Bizonylatszam;
-  p.UzletievKezdete = e.UzletievKezdete;
-  p.UzletievVege = e.UzletievVege;
-  p.Execute();
-  AddProblems(p.Log(), PostingProblems);
-  for (const TSor &s : sorok) {
-    if (!s.Partner.first.isEmpty())
+    const TKivonatSor &s = sorok[i];
+    if (!szamlak[i].isEmpty())
       // a customer's payment lowers its debit balance, a payment to a supplier its credit one
-      FVevoValtozasok.push_back({AMonth, s.Partner, s.Jovairas ? -s.Osszeg : s.Osszeg});
+      FVevoValtozasok.push_back({AMonth, {szamlak[i], s.Partner}, s.Jovairas ? -s.Osszeg : s.Osszeg});
     FBankMozgas[AMonth] += s.Jovairas ? s.Osszeg : -s.Osszeg;
   }
   WriteDevizaBank(AMonth, AFolder);
@@ -903,20 +933,14 @@ void TScenarioYear::WriteDevizaBank(int AMonth, const QString &AFolder)
                                                      .arg(FirmID)
                                                      .arg(nap.toString(Qt::ISODate)))
                                 .AsCurrency();
-  struct TSor
-  {
-    Currency Osszeg;
-    QString Nev, Kozlemeny;
-    int Partner;
-  };
-  std::vector<TSor> sorok;
+  std::vector<TKivonatSor> sorok;
   for (const TDevizaSzamla &k : FDevizaKiallitott[AMonth]) {
     const int x = r.Below(10);
     if (x < 2)
       continue; // unpaid
     // half of it (to the cent), or all
     const Currency fizet = x < 5 ? Currency::FromRaw(k.Brutto.Raw() / 200 * 100) : k.Brutto;
-    sorok.push_back({fizet,
+    sorok.push_back({true, fizet,
                      ValueOf(FController, QStringLiteral("select NEV from PARTNEREK where PARTNER_ID = %1").arg(k.Partner))
                          .AsString(),
                      ValueOf(FController, QStringLiteral("select SZAMLASZAM from SZAMLAK where SZAMLA_ID = %1").arg(k.ID))
@@ -935,66 +959,9 @@ void TScenarioYear::WriteDevizaBank(int AMonth, const QString &AFolder)
   }
   if (sorok.empty())
     return;
-  QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document "
-                               "xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">\n<BkToCstmrStmt>\n<GrpHdr><MsgId>"
-                               "DSTMT-%1-%2</MsgId><CreDtTm>%3T08:00:00</CreDtTm></GrpHdr>\n<Stmt>\n<Id>DSTMT-%2</Id>\n<Acct>"
-                               "<Id><IBAN>HU42117730161111101800000000</IBAN></Id><Ccy>EUR</Ccy></Acct>\n")
-                    .arg(Year)
-                    .arg(AMonth)
-                    .arg(nap.toString(Qt::ISODate));
-  for (const TSor &s : sorok)
-    xml += QStringLiteral("<Ntry><Amt Ccy=\"EUR\">%1</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>%2</Dt>"
-                          "</BookgDt><ValDt><Dt>%2</Dt></ValDt><NtryDtls><TxDtls><RltdPties><Dbtr><Nm>%3</Nm></Dbtr>"
-                          "<DbtrAcct><Id><IBAN>%4</IBAN></Id></DbtrAcct></RltdPties><RmtInf><Ustrd>%5</Ustrd></RmtInf>"
-                          "</TxDtls></NtryDtls></Ntry>\n")
-               .arg(s.Osszeg.ToString(2), nap.toString(Qt::ISODate), s.Nev.toHtmlEscaped(),
-                    HungarianIban(QStringLiteral("1177301699%1").arg(s.Partner, 6, 10, QChar(u'0')) +
-                                  QStringLiteral("00000000")),
-                    s.Kozlemeny.toHtmlEscaped());
-  xml += QStringLiteral("</Stmt>\n</BkToCstmrStmt>\n</Document>\n");
-  const QString file = AFolder + QStringLiteral("/devizakivonat_%1_%2.xml").arg(Year).arg(AMonth, 2, 10, QChar(u'0'));
-  {
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml.toUtf8()) < 0)
-      throw std::runtime_error("cannot write the euro statement file");
-  }
-  std::unique_ptr<TCustomBankReader> reader = TCustomBankReader::CreateBankReader(bnkCamt053, QStringLiteral("EUR"));
-  std::unique_ptr<TBankItemList> list;
-  if (!reader->Read(file, list) || !list)
-    throw std::runtime_error("the euro statement was not read");
-  TBankFeladasDBEnv env(FController, FirmID);
-  TUtalasEditor e;
-  e.Env = &env;
-  ConnectUtalasEditor(e, env, FController, FirmID,
-                      [this]() -> TFeladasConfig & { return TFeladasConfigCache::Instance().Get(UzletievID); });
-  e.KnownFkvsz = [](TKnownTerhelesType, const QString &, const QString &, const QString &, Variant &) { return false; };
-  e.BankFkvsz = QStringLiteral("385");
-  e.PenznemHUF = false;
-  e.Bizonylatszam = QStringLiteral("DBANK-%1/%2").arg(AMonth, 2, 10, QChar(u'0')).arg(Year);
-  e.UzletievKezdete = QDate(Year, 1, 1);
-  e.UzletievVege = QDate(Year, 12, 31);
-  e.FillUtalasFromBankItems(*list);
-  if (e.Rows.size() != sorok.size())
-    throw std::runtime_error("the euro statement's lines were not all read");
-  for (size_t i = 0; i < sorok.size(); ++i) {
-    TUtalasRow &row = e.Rows[i];
-    if (!row.PARTNER_ID || *row.PARTNER_ID != sorok[i].Partner)
-      throw std::runtime_error(QStringLiteral("the euro statement's line %1 found no partner or another one").arg(i + 1).toStdString());
-    if (row.KOTESSZAM.isEmpty())
-      e.CopyKozlemeny(row);
-  }
-  SplitByOpenItems(e.Rows, env);
-  TBankFeladas p(&FController);
-  p.SetUzletievID(UzletievID);
-  p.SetNaploID(F->NaploDevizaBank);
-  p.DataSet = &e.Rows;
-  p.Penzforgalmi = [] { return false; };
-  p.FajlHash = QStringLiteral("SCENARIO-EUR-%1-%2").arg(Year).arg(AMonth);
-  p.Kivonatszam = e.Bizonylatszam;
-  p.UzletievKezdete = e.UzletievKezdete;
-  p.UzletievVege = e.UzletievVege;
-  p.Execute();
-  AddProblems(p.Log(), PostingProblems);
+  KivonatKonyvelese(FController, FirmID, UzletievID, Year, AMonth, AFolder,
+                    {QStringLiteral("DBANK"), QStringLiteral("EUR"), QStringLiteral("385"), F->NaploDevizaBank}, sorok,
+                    PostingProblems);
 }
 
 void TScenarioYear::RunArfolyamKulonbozet(int AMonth)
