@@ -10,6 +10,8 @@
 #include "common/firmconfig.h"
 #include "invoicing/invoices/dm_szamla.h"
 #include "invoicing/pettycash/dm_penztarbizonylat.h"
+#include "assets/dm_befeszkeszkoz.h"
+#include "assets/ecstestsupport.h"
 #include "bank/bankfeladas.h"
 #include "bank/bankfeladasenv.h"
 #include "bank/banksql.h"
@@ -24,6 +26,7 @@
 #include "stock/dm_keszlet.h"
 #include "stock/dm_leltarak.h"
 #include "stock/keszletertekeles.h"
+#include "posting/befeszkfeladas.h"
 #include "posting/hazipenztarfeladas.h"
 #include "posting/szamlafeladas.h"
 #include "registers/money/afa.h"
@@ -106,7 +109,7 @@ struct TScenarioYear::TPrivate
   std::vector<int> Vevok, EUVevok, ExportVevok, Szallitok, EUSzallitok;
   std::map<int, int> Pcim; // partner -> its address
   int TelephelyID = 0, NaploVevo = 0, NaploSzallito = 0, NaploPenztar = 0, NaploBank = 0;
-  int Penztar = 0, EsemenyBe = 0, EsemenyKi = 0, NaploDevizaBank = 0, NaploVegyes = 0;
+  int Penztar = 0, EsemenyBe = 0, EsemenyKi = 0, NaploDevizaBank = 0, NaploVegyes = 0, BefeszkCsoport = 0;
   std::function<void(const TSzamlaPrintJob &)> OldHpReportManager;
   std::function<void(const TKeszletPrintJob &)> OldKeszletReportManager;
   std::unique_ptr<Tdm_DataCommon> DataCommon;
@@ -437,6 +440,14 @@ void TScenarioYear::SetUp()
               {Variant(FirmID), Variant(zef::TDateTime::FromQDate(d)),
                Variant(Currency::FromRaw(3900000 + 10000 * (d.dayOfYear() % 37) + 1234))});
   }
+  // The machines' asset group and the investment account, which the demo chart lacks.
+  F->BefeszkCsoport = int(c.GetNextGeneratorValue(QStringLiteral("GEN_BEFESZK_CSOPORT")));
+  c.ExecSQL(QStringLiteral("insert into BEFESZK_CSOPORT (ID, CEG_ID, AZONOSITO, MEGNEVEZES) values (:ID, :CEG, 1, 'Gépek')"),
+            {QStringLiteral("ID"), QStringLiteral("CEG")}, {Variant(F->BefeszkCsoport), Variant(FirmID)});
+  c.ExecSQL(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, "
+                           "AFATIPUS, MEGNEVEZES_HU) values (gen_id(GEN_SZAMLATUKOR_ID, 1), :CEG, :EV, '161', 1, 2, "
+                           "'Befejezetlen beruházások')"),
+            {QStringLiteral("CEG"), QStringLiteral("EV")}, {Variant(FirmID), Variant(UzletievID)});
   TFeladasConfigCache::Instance().SetStore(&F->ConfigStore);
   Beallitasok();
 }
@@ -986,6 +997,97 @@ void TScenarioYear::RunArfolyamKulonbozet(int AMonth)
   Beallitasok();
   for (const auto &[partner, v] : FArfolyamKulonbozet[AMonth])
     FArfolyamKonyvelt[partner] += v;
+}
+
+void TScenarioYear::WriteEszkoz(int AMonth)
+{
+  const QDate elso(Year, AMonth, 1), vege = elso.addMonths(1).addDays(-1);
+  // 1 461 000 Ft over four years: 1000 a day.
+  const Currency ertek(1461000);
+  if (FEszkozID == 0) {
+    const int szallito = F->Szallitok.front();
+    SzamlaCreateParams = TSzamlaCreateParams();
+    SzamlaCreateParams.Bejovo = true;
+    Tdm_SZAMLA m(&FController);
+    SzamlaCreateParams = TSzamlaCreateParams();
+    F->Today = elso;
+    AnswerSzamla(m, Questions, F->Today);
+    m.Open();
+    m.uds_Szamla()->Append();
+    zef::TzefDataSet &h = *m.uds_Szamla();
+    h.FieldByName(QStringLiteral("PARTNER_ID")).SetAsInteger(szallito);
+    h.FieldByName(QStringLiteral("PARTNERVALTOZAT_ID")).SetAsInteger(0);
+    h.FieldByName(QStringLiteral("PCIM_ID")).SetAsInteger(F->Pcim[szallito]);
+    h.FieldByName(QStringLiteral("PCIMVALTOZAT_ID")).SetAsInteger(0);
+    h.FieldByName(QStringLiteral("SZAMLASZAM")).SetAsString(QStringLiteral("GEP-%1").arg(Year));
+    h.FieldByName(QStringLiteral("SZ_KELTE")).SetValue(Variant(zef::TDateTime::FromQDate(elso)));
+    m.PostSzamla(true, true);
+    zef::TzefDataSet &t = *m.uds_TETELEK();
+    t.Append();
+    t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Esztergagép"));
+    t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(F->Kulcs[TKulcs::k27]);
+    t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(Currency(1));
+    t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(ertek);
+    t.FieldByName(QStringLiteral("FKVSZ")).SetAsString(QStringLiteral("161"));
+    t.Post();
+    m.PostSzamla(true, false);
+    CloseSzamla(m, QStringLiteral("the machine's invoice"));
+    TOsszeg &o = FExpected[AMonth][{1, F->Kulcs[TKulcs::k27], 1}];
+    o.Netto += ertek;
+    o.Afa += Currency(1461000 * 27 / 100);
+    FVevoValtozasok.push_back({AMonth, {QStringLiteral("454"), szallito}, -(ertek + Currency(1461000 * 27 / 100))});
+    ++FInvoiceCount;
+
+    // Recorded and activated on its first day, a monthly straight-line plan under both laws.
+    Tdm_BefeszkEszkoz e(&FController, FirmID);
+    e.Dialogs.Confirm = [this](const QString &AText) {
+      Questions << AText;
+      return true;
+    };
+    e.Dialogs.Warning = [this](const QString &AText) { Questions << AText; };
+    e.Today = [elso] { return elso; };
+    assetstest::NewPlannedAsset(e, elso, F->BefeszkCsoport, ertek, ecgHavi);
+    if (!e.PostEszkoz())
+      throw std::runtime_error("the machine was not recorded");
+    FEszkozID = e.Eszkoz.ID;
+    // Its accounts of the year, as the editor's account rows give them: the activation
+    // from the investment, the planned depreciation to its cost against the accumulated
+    // depreciation.
+    for (const auto &[fajta, tart, kov] : {std::tuple{1, "141", "161"}, std::tuple{3, "571", "149"}})
+      FController.ExecSQL(QStringLiteral("insert into BEFESZK_FKSZ (ID, BEFESZK_TRANZAKCIO_ID, UZLETI_EV_ID, "
+                                         "BEFESZK_ESZKOZ_ID, FKSZ_TART, FKSZ_KOV) values (gen_id(GEN_BEFESZK_FKSZ, 1), "
+                                         ":F, :EV, :E, :T, :K)"),
+                          {QStringLiteral("F"), QStringLiteral("EV"), QStringLiteral("E"), QStringLiteral("T"),
+                           QStringLiteral("K")},
+                          {Variant(fajta), Variant(UzletievID), Variant(FEszkozID), Variant(QString::fromLatin1(tart)),
+                           Variant(QString::fromLatin1(kov))});
+    FEszkozErtek = ertek;
+  }
+  // The month's items posted by the asset posting's batch run.
+  TBefeszkFeladas f(&FController);
+  f.Today = [vege] { return vege; };
+  f.ShowInformation = [this](const QString &AText) { Questions << AText; };
+  f.ShowWarning = [this](const QString &AText) { PostingProblems << AText; };
+  f.PickArfolyam = [](int, const QDate &) { return std::optional<Currency>(); };
+  f.FeladasCsoportos([](const QString &) {}, Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
+                     Variant::Null(), elso, vege, UzletievID, F->NaploVegyes,
+                     QStringLiteral("BEF-%1/%2").arg(AMonth, 2, 10, QChar(u'0')).arg(Year), true);
+  AddProblems(f.Log(), PostingProblems);
+  FEszkozEcs += Currency(1000 * elso.daysInMonth());
+}
+
+std::pair<zef::Currency, zef::Currency> TScenarioYear::EszkozFokonyv() const
+{
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
+      "select sum(iif(T.T_FKVSZ = '141', T.OSSZEG_BASE, 0)) - sum(iif(T.K_FKVSZ = '141', T.OSSZEG_BASE, 0)) as ERTEK, "
+      "sum(iif(T.K_FKVSZ = '149', T.OSSZEG_BASE, 0)) - sum(iif(T.T_FKVSZ = '149', T.OSSZEG_BASE, 0)) as ECS "
+      "from KONYVELESEK K join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
+      "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
+      "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0").arg(UzletievID));
+  ds->First();
+  const auto cur = [&](int AI) { return ds->Fields(AI).IsNull() ? Currency() : ds->Fields(AI).AsCurrency(); };
+  return {cur(0), cur(1)};
 }
 
 std::map<int, zef::Currency> TScenarioYear::ExpectedArfolyamKulonbozet() const

@@ -140,6 +140,14 @@ public:
   void RunArfolyamKulonbozet(int AMonth);
   std::map<int, zef::Currency> ExpectedArfolyamKulonbozet() const;
   std::map<int, zef::Currency> LedgerArfolyamKulonbozet() const;
+  // The firm's machine: bought in the first month on an incoming invoice (to the
+  // investment account), recorded, activated and given a monthly straight-line plan with
+  // the asset module, and every month's items posted with the asset posting. The model's
+  // and the ledger's cost (141 debit balance) and accumulated depreciation (149 credit
+  // balance) of the final entries.
+  void WriteEszkoz(int AMonth);
+  std::pair<zef::Currency, zef::Currency> ExpectedEszkoz() const { return {FEszkozErtek, FEszkozEcs}; }
+  std::pair<zef::Currency, zef::Currency> EszkozFokonyv() const;
   // The bank account's ledger balance against what the posted statements moved.
   zef::Currency ExpectedBankFokonyv() const { return FBankFeladott; }
   zef::Currency BankFokonyv() const;
@@ -249,6 +257,8 @@ private:
   std::map<int, std::vector<TDevizaSzamla>> FDevizaKiallitott;
   std::map<int, std::map<int, zef::Currency>> FArfolyamKulonbozet; // month -> partner -> difference
   std::map<int, zef::Currency> FArfolyamKonyvelt;                  // of the months run
+  int FEszkozID = 0;
+  zef::Currency FEszkozErtek, FEszkozEcs;
   std::map<int, zef::Currency> FBankMozgas; // what each month's statement moved
   zef::Currency FPenztarNyito = zef::Currency(500000), FPenztarMozgas, FPenztarFeladott;
   std::map<int, zef::Currency> FPenztarHavi; // what each month's vouchers moved

@@ -73,6 +73,7 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_EQ(year.PenztarEgyenleg(), year.ExpectedPenztarEgyenleg());
     EXPECT_EQ(year.PenztarFokonyv(), year.ExpectedPenztarFokonyv());
     EXPECT_EQ(year.BankFokonyv(), year.ExpectedBankFokonyv());
+    EXPECT_EQ(year.EszkozFokonyv(), year.ExpectedEszkoz());
     EXPECT_EQ(year.LedgerArfolyamKulonbozet(), year.ExpectedArfolyamKulonbozet())
         << "ledger:\n" << Describe(year.LedgerArfolyamKulonbozet()) << "generator:\n"
         << Describe(year.ExpectedArfolyamKulonbozet());
@@ -87,6 +88,7 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     ASSERT_NO_THROW(year.WritePenztar(month));
     ASSERT_NO_THROW(year.WriteKeszlet(month));
     ASSERT_NO_THROW(year.WriteBank(month, statements.path()));
+    ASSERT_NO_THROW(year.WriteEszkoz(month));
     ASSERT_NO_THROW(year.PostMonth(month));
     ASSERT_NO_THROW(year.RunArfolyamKulonbozet(month));
     checkBooks(month);
@@ -114,7 +116,7 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_EQ(a.Osszeg, a.LedgerTartozik);
     EXPECT_EQ(a.Osszeg, a.LedgerKovetel);
   }
-  EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 3));
+  EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 3) + 1); // and the machine's
   size_t szallitolevelek = 0; // each delivery note got its invoice
   for (int month = 1; month <= size.Months; ++month)
     for (const auto &k : year.PlanKeszlet(month))
