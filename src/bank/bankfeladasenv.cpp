@@ -41,7 +41,8 @@ std::optional<long double> TBankFeladasDBEnv::Arfolyam(int APenznemID, const QDa
   if (!ds->IsEmpty()) {
     ds->First();
     const Variant v = ds->Fields(0).Value();
-    if (v.IsNumeric())
+    // A rate of six decimals comes as an exact decimal, not as a number type.
+    if (v.IsNumeric() || v.Type() == zef::varFMTBcd)
       rate = v.AsExtended();
   }
   FRates.insert(key, rate);

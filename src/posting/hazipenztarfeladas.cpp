@@ -71,10 +71,14 @@ TKonyvelesTetelCsoportItem &THaziPenztarFeladas::ProcessKonyvelesTetelCsoportIte
   cs.Set(u"MEGNEVEZES", ACsop.Kerekites ? Variant(QStringLiteral("Kerekítés")) : ABiz.Megnevezes);
   cs.Set(u"EFTDATUM", ABiz.Kelte);
   cs.Set(u"AFADATUM", ACsop.Kerekites ? Variant::Null() : ABiz.Kelte);
-  const int jelleg = !ACsop.Jelleg.IsNull() ? ACsop.Jelleg.AsInteger() : ABiz.Tipus == 2 ? (ABiz.Irany == 1 ? 1 : 2) : 3;
+  // A partner's voucher whose partner was never picked (its name typed by hand) is posted
+  // as one of no partner: a customer or supplier nature without a partner could never be
+  // made final.
+  const bool partneres = ABiz.Tipus == 2 && !ABiz.Partner.IsNull() && !ABiz.Partner.IsEmpty();
+  const int jelleg = !ACsop.Jelleg.IsNull() ? ACsop.Jelleg.AsInteger() : partneres ? (ABiz.Irany == 1 ? 1 : 2) : 3;
   cs.Set(u"FSZJELLEG", Variant(jelleg));
   cs.Set(u"FIZETESIMOD_ID", FKpFizmodID);
-  cs.Set(u"PARTNER_ID", ABiz.Tipus == 2 ? ABiz.Partner : Variant::Null());
+  cs.Set(u"PARTNER_ID", partneres ? ABiz.Partner : Variant::Null());
   cs.Set(u"KOTESSZAM", ACsop.Kiegyenlites ? ACsop.Szamlaszam : Variant::Null());
   cs.Set(u"SZAMLASZAM", ACsop.Kiegyenlites ? Variant::Null() : ACsop.Szamlaszam);
   cs.Set(u"SZ_KELTE", ABiz.Kelte);

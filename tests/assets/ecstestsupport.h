@@ -86,21 +86,23 @@ inline std::unique_ptr<TEcsLista> HistoryFromPlan(const TParams &P)
   return h;
 }
 
-// A new asset of group 1 in the module: 146 100 Ft, bought and activated on AStart, linear
-// over four years under both laws with its plans generated; the caller saves it.
-inline void NewPlannedAsset(Tdm_BefeszkEszkoz &M, const QDate &AStart)
+// A new asset of group ACsoport in the module: AErtek (146 100 Ft), bought and activated on
+// AStart, linear over four years under both laws, yearly or as AGyakorisag says, with its
+// plans generated; the caller saves it.
+inline void NewPlannedAsset(Tdm_BefeszkEszkoz &M, const QDate &AStart, int ACsoport = 1,
+                            zef::Currency AErtek = zef::Currency(146100), TecsGyakorisag AGyakorisag = ecgEv)
 {
   M.NewEszkoz();
-  M.Eszkoz.CsoportID = 1;
+  M.Eszkoz.CsoportID = ACsoport;
   M.Eszkoz.Megnevezes = QStringLiteral("Gép");
   M.Eszkoz.MeegysegID = 1;
   M.Eszkoz.BeszerzesDatuma = M.Eszkoz.Aktivalva = AStart;
-  M.Eszkoz.Ertek.BeszerzesErtek = 146100;
+  M.Eszkoz.Ertek.BeszerzesErtek = AErtek;
   M.RecalcEszkozErtek();
   for (int law = 0; law < 2; ++law) {
     TEcsTervParamSor &p = M.GetTervParamDS(law);
     p.Modszer = ecmLinearis;
-    p.Gyakorisag = ecgEv;
+    p.Gyakorisag = AGyakorisag;
     p.KezdetiDatum = AStart;
     p.EcsEvek = 4;
     M.PostTervParam(law);

@@ -88,6 +88,32 @@ protected:
 
 } // namespace
 
+// The day's rate of a statement line: the latest recorded on or before the day, read as
+// recorded (a rate of six decimals comes back as an exact decimal).
+TEST_F(BankFeladasDbTest, TheDaysRateIsTheLatestRecordedToSixDecimals)
+{
+  TBankFeladasDBEnv env(*Controller, FirmID);
+  const int eur = env.PenznemID(QStringLiteral("EUR"));
+  ASSERT_GT(eur, 1);
+  Controller->ExecSQL(QStringLiteral("insert into ARFOLYAMOK (CEG_ID, PENZNEM_ID, DATUM, DEVKER_ID, ARFOLYAM) values "
+                                     "(:CEG, :P, :D, 0, 390.123456)"),
+                      {QStringLiteral("CEG"), QStringLiteral("P"), QStringLiteral("D")},
+                      {Variant(FirmID), Variant(eur), Variant(zef::TDateTime::FromQDate(Kezdete.addDays(5)))});
+  const struct
+  {
+    int Nap;
+    bool Van;
+  } cases[] = {{4, false}, {5, true}, {9, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Nap);
+    const std::optional<long double> r = TBankFeladasDBEnv(*Controller, FirmID).Arfolyam(eur, Kezdete.addDays(c.Nap));
+    ASSERT_EQ(r.has_value(), c.Van);
+    if (r) {
+      EXPECT_NEAR(double(*r), 390.123456, 1e-9);
+    }
+  }
+}
+
 TEST_F(BankFeladasDbTest, IdentificationKindsInTheirOrder)
 {
   Partner(901, "Alfa Kft.", "info@alfa.hu");

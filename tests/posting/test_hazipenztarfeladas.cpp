@@ -178,6 +178,37 @@ TEST_F(HaziPenztarFeladasTest, SameAccountsStayAndTheCashRoundingIsAGroupOfItsOw
   EXPECT_EQ(Lines(c), (QStringList{"Bevétel|381/911 127.00"}));
 }
 
+// A partner's voucher is the partner's in the ledger; one whose partner was never picked
+// (the name typed by hand) is posted as of no partner, so that its entry can be made final.
+TEST_F(HaziPenztarFeladasTest, APartnersVoucherWithoutItsPartnerIsPostedAsOfNoPartner)
+{
+  const struct
+  {
+    const char *Name, *Partner;
+    int Jelleg;
+  } cases[] = {{"the partner picked", "900", 1}, {"the name typed", "null", 3}};
+  QList<int> feladott;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int b = AddBizonylat(1, 2, "1000", {{Eladas, "Eladás", nullptr, {{"381", "911", "1000"}}}});
+    Controller->ExecSQL(QStringLiteral("update PENZTARBIZONYLATOK set T_PARTNER_ID = %1 where PENZTARBIZONYLAT_ID = %2")
+                            .arg(QString::fromLatin1(c.Partner))
+                            .arg(b));
+    auto p = Feladas(KpNaplo);
+    p->Execute();
+    EXPECT_EQ(p->Log().CountOf(TLogStatus::lsProcessed), 1);
+    feladott << b;
+    ExpectConsistent(feladott);
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+        QStringLiteral("select C.FSZJELLEG, coalesce(C.PARTNER_ID, 0) from KONYVELESTETELCSOPORTOK C join FELADAS_HP F on "
+                       "F.KONYVELES_ID = C.KONYVELES_ID where F.PENZTARBIZONYLAT_ID = %1").arg(b));
+    ASSERT_FALSE(ds->IsEmpty());
+    ds->First();
+    EXPECT_EQ(ds->Fields(0).AsInteger(), c.Jelleg);
+    EXPECT_EQ(ds->Fields(1).AsInteger(), c.Jelleg == 3 ? 0 : 900);
+  }
+}
+
 TEST_F(HaziPenztarFeladasTest, RepostingReplacesAPreRecordedPostingAndRefusesAFinalOne)
 {
   const int b = AddBizonylat(-1, 1, "500", {{Eladas, "Kifizetés", nullptr, {{"5", "381", "500"}}}});

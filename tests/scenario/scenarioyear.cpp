@@ -10,6 +10,8 @@
 #include "common/firmconfig.h"
 #include "invoicing/invoices/dm_szamla.h"
 #include "invoicing/pettycash/dm_penztarbizonylat.h"
+#include "assets/dm_befeszkeszkoz.h"
+#include "assets/ecstestsupport.h"
 #include "bank/bankfeladas.h"
 #include "bank/bankfeladasenv.h"
 #include "bank/banksql.h"
@@ -19,8 +21,12 @@
 #include "bank/utalaseditordb.h"
 #include "common/globalconfig.h"
 #include "common/printerconfig.h"
+#include "ledger/arfolyamdifferencia.h"
 #include "ledger/bl_konyveles.h"
 #include "stock/dm_keszlet.h"
+#include "stock/dm_leltarak.h"
+#include "stock/keszletertekeles.h"
+#include "posting/befeszkfeladas.h"
 #include "posting/hazipenztarfeladas.h"
 #include "posting/szamlafeladas.h"
 #include "registers/money/afa.h"
@@ -33,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <stdexcept>
 
 namespace orvena::scenario {
@@ -47,7 +54,8 @@ class TMemoryConfigStore : public IFeladasConfigStore
 {
 public:
   Variant ReadParameters(int) override { return Variant::Null(); }
-  Variant ReadArfolyamDiffNaplo(int) override { return Variant::Null(); }
+  Variant ReadArfolyamDiffNaplo(int) override { return ArfolyamDiffNaplo; }
+  Variant ArfolyamDiffNaplo = Variant::Null();
   void WriteParameters(int, const QString &) override {}
 };
 
@@ -98,10 +106,10 @@ struct TScenarioYear::TPrivate
   TMemoryConfigStore ConfigStore;
   std::function<void(const TSzamlaPrintJob &)> OldReportManager;
   std::map<TKulcs, int> Kulcs;
-  std::vector<int> Vevok, EUVevok, ExportVevok, Szallitok;
+  std::vector<int> Vevok, EUVevok, ExportVevok, Szallitok, EUSzallitok;
   std::map<int, int> Pcim; // partner -> its address
   int TelephelyID = 0, NaploVevo = 0, NaploSzallito = 0, NaploPenztar = 0, NaploBank = 0;
-  int Penztar = 0, EsemenyBe = 0, EsemenyKi = 0;
+  int Penztar = 0, EsemenyBe = 0, EsemenyKi = 0, NaploDevizaBank = 0, NaploVegyes = 0, BefeszkCsoport = 0;
   std::function<void(const TSzamlaPrintJob &)> OldHpReportManager;
   std::function<void(const TKeszletPrintJob &)> OldKeszletReportManager;
   std::unique_ptr<Tdm_DataCommon> DataCommon;
@@ -169,6 +177,29 @@ void AddProblems(TFeladasLog &ALog, QStringList &AProblems)
     if (log.FieldByName(QStringLiteral("STATUS")).AsInteger() != int(TLogStatus::lsProcessed))
       AProblems << log.FieldByName(QStringLiteral("UNIQUE_ID")).AsString() + QStringLiteral(": ") +
                        log.FieldByName(QStringLiteral("INFO")).AsString();
+}
+
+// The invoice module's questions answered yes and its messages kept; its day is the
+// scenario's.
+void AnswerSzamla(Tdm_SZAMLA &AM, QStringList &AQuestions, const QDate &AToday)
+{
+  AM.Dialogs.Confirm = [&AQuestions](const QString &AText) {
+    AQuestions << AText;
+    return true;
+  };
+  AM.Dialogs.Message = [&AQuestions](const QString &AText) { AQuestions << AText; };
+  AM.Dialogs.Alert = [&AQuestions](const QString &ACaption, const QString &AText) {
+    AQuestions << ACaption + u'|' + AText;
+  };
+  AM.Today = [&AToday] { return zef::TDateTime::FromQDate(AToday); };
+}
+
+void CloseSzamla(Tdm_SZAMLA &AM, const QString &AWhat)
+{
+  QString info, message;
+  const TSzamlaCloseResult r = AM.SzamlaLezar(info, message, nullptr);
+  if (r != TSzamlaCloseResult::scrSuccess && r != TSzamlaCloseResult::scrSuccessWarning)
+    throw std::runtime_error((AWhat + QStringLiteral(" did not close: ") + message).toStdString());
 }
 
 } // namespace
@@ -291,6 +322,7 @@ void TScenarioYear::SetUp()
   for (int i = 0; i < std::max(4, FSize.IncomingPerMonth / 5); ++i)
     F->Szallitok.push_back(partner(QStringLiteral("Szállító %1 Zrt.").arg(i + 1),
                                    QStringLiteral("2%1-2-13").arg(2000000 + i), 14, true, false));
+  F->EUSzallitok.push_back(partner(QStringLiteral("EU Lieferant GmbH"), QStringLiteral("912345678"), 276, true, false));
 
   // The cash desk of strict accounts (the petty-cash posting takes only those; cash
   // account 381, opened on the first day of the year) and its
@@ -373,8 +405,45 @@ void TScenarioYear::SetUp()
     dm_DataCommon = F->DataCommon.get();
   }
 
-  // The posting settings of the year.
+  // The euro bank account's journal, the realised exchange gain and loss accounts, the
+  // journal of the exchange differences; the central bank's rate of every month's last day
+  // (the day the statements are booked on).
+  F->NaploDevizaBank = int(c.GetNextGeneratorValue(QStringLiteral("GEN_NAPLO_ID")));
+  c.ExecSQL(QStringLiteral("insert into NAPLOK (NAPLO_ID, CEG_ID, UZLETIEV_ID, NAPLOTIPUS_ID, MEGNEVEZES, PENZNEM_ID, "
+                           "FOKONYVISZAM) values (:ID, :CEG, :EV, 5, 'Deviza bank', 2, '385')"),
+            {QStringLiteral("ID"), QStringLiteral("CEG"), QStringLiteral("EV")},
+            {Variant(F->NaploDevizaBank), Variant(FirmID), Variant(UzletievID)});
+  F->NaploVegyes = IntOf(
+      c, QStringLiteral("select first 1 NAPLO_ID from NAPLOK where UZLETIEV_ID = %1 and NAPLOTIPUS_ID = 0").arg(UzletievID));
+  F->ConfigStore.ArfolyamDiffNaplo = Variant(F->NaploVegyes);
+  for (const auto &[fkvsz, nev] : {std::pair{"976", "Realizált árfolyamnyereség"}, std::pair{"876", "Realizált árfolyamveszteség"}})
+    c.ExecSQL(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, "
+                             "MEGNEVEZES_HU) values (gen_id(GEN_SZAMLATUKOR_ID, 1), :CEG, :EV, :F, 1, :N)"),
+              {QStringLiteral("CEG"), QStringLiteral("EV"), QStringLiteral("F"), QStringLiteral("N")},
+              {Variant(FirmID), Variant(UzletievID), Variant(QString::fromLatin1(fkvsz)), Variant(QString::fromUtf8(nev))});
+  for (int ho = 1; ho <= 12; ++ho) {
+    const QDate d = QDate(Year, ho, 1).addMonths(1).addDays(-1);
+    c.ExecSQL(QStringLiteral("update or insert into ARFOLYAMOK (CEG_ID, PENZNEM_ID, DATUM, DEVKER_ID, ARFOLYAM) values "
+                             "(:CEG, 2, :D, 0, :A) matching (CEG_ID, PENZNEM_ID, DATUM, DEVKER_ID)"),
+              {QStringLiteral("CEG"), QStringLiteral("D"), QStringLiteral("A")},
+              {Variant(FirmID), Variant(zef::TDateTime::FromQDate(d)),
+               Variant(Currency::FromRaw(3900000 + 10000 * (d.dayOfYear() % 37) + 1234))});
+  }
+  // The machines' asset group and the investment account, which the demo chart lacks.
+  F->BefeszkCsoport = int(c.GetNextGeneratorValue(QStringLiteral("GEN_BEFESZK_CSOPORT")));
+  c.ExecSQL(QStringLiteral("insert into BEFESZK_CSOPORT (ID, CEG_ID, AZONOSITO, MEGNEVEZES) values (:ID, :CEG, 1, 'Gépek')"),
+            {QStringLiteral("ID"), QStringLiteral("CEG")}, {Variant(F->BefeszkCsoport), Variant(FirmID)});
+  c.ExecSQL(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, "
+                           "AFATIPUS, MEGNEVEZES_HU) values (gen_id(GEN_SZAMLATUKOR_ID, 1), :CEG, :EV, '161', 1, 2, "
+                           "'Befejezetlen beruházások')"),
+            {QStringLiteral("CEG"), QStringLiteral("EV")}, {Variant(FirmID), Variant(UzletievID)});
   TFeladasConfigCache::Instance().SetStore(&F->ConfigStore);
+  Beallitasok();
+}
+
+void TScenarioYear::Beallitasok()
+{
+  // The posting settings of the year.
   TFeladasConfig &cfg = TFeladasConfigCache::Instance().Get(UzletievID);
   cfg.Partner->Vevo->Belfoldi->FkvszHUF = cfg.Partner->Vevo->Kulfoldi->FkvszHUF = QStringLiteral("311");
   cfg.Partner->Vevo->Belfoldi->FkvszDEV = cfg.Partner->Vevo->Kulfoldi->FkvszDEV = QStringLiteral("312");
@@ -479,9 +548,13 @@ std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
     s.Partner = pick(F->Szallitok);
     s.Sorok = lines({TKulcs::k27, TKulcs::k27, TKulcs::k5});
     // the month's first incoming invoice is a domestic one under reverse charge, the second
-    // one in euro
+    // one in euro, the third an EU supplier's (an acquisition)
     s.Forditott = i == 0;
     s.Deviza = i == 1;
+    if (i == 2) {
+      s.EU = true;
+      s.Partner = F->EUSzallitok.front();
+    }
     plan.push_back(s);
   }
   // A storno and a correction (its first line taken back) of two domestic forint invoices
@@ -507,6 +580,10 @@ std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
     s.Kelte = dates.back();
     plan.push_back(s);
   }
+  // The euro purchase brings goods of the month.
+  for (TTervSzamla &s : plan)
+    if (s.Deviza && !F->Termekek.empty())
+      s.Sorok.push_back({TKulcs::k27, 100 * (1 + r.Below(3)), 1 + r.Below(10), r.Below(int(F->Termekek.size()))});
   return plan;
 }
 
@@ -514,24 +591,12 @@ void TScenarioYear::WriteMonth(int AMonth)
 {
   const std::vector<TTervSzamla> plan = Plan(AMonth);
   std::vector<int> ids(plan.size(), 0);
-  const auto answer = [this](Tdm_SZAMLA &AM) {
-    AM.Dialogs.Confirm = [this](const QString &AText) {
-      Questions << AText;
-      return true;
-    };
-    AM.Dialogs.Message = [this](const QString &AText) { Questions << AText; };
-    AM.Dialogs.Alert = [this](const QString &ACaption, const QString &AText) { Questions << ACaption + u'|' + AText; };
-    AM.Today = [this] { return zef::TDateTime::FromQDate(F->Today); };
-  };
+  const auto answer = [this](Tdm_SZAMLA &AM) { AnswerSzamla(AM, Questions, F->Today); };
   const auto field = [](Tdm_SZAMLA &AM, const char *AName) -> zef::TzefField & {
     return AM.uds_Szamla()->FieldByName(QString::fromLatin1(AName));
   };
   const auto close = [&](Tdm_SZAMLA &AM, size_t AIdx) {
-    QString info, message;
-    const TSzamlaCloseResult r = AM.SzamlaLezar(info, message, nullptr);
-    if (r != TSzamlaCloseResult::scrSuccess && r != TSzamlaCloseResult::scrSuccessWarning)
-      throw std::runtime_error(
-          QStringLiteral("invoice %1 of month %2 did not close: %3").arg(AIdx).arg(AMonth).arg(message).toStdString());
+    CloseSzamla(AM, QStringLiteral("invoice %1 of month %2").arg(AIdx).arg(AMonth));
   };
   // What a line adds to the model: net and VAT of its key, in its invoice's currency.
   const auto count = [&](int AMonthOf, int AIrany, int APenznem, const TTervSor &ALine, int ASign, bool AAfa = true) {
@@ -612,7 +677,7 @@ void TScenarioYear::WriteMonth(int AMonth)
     field(m, "PARTNERVALTOZAT_ID").SetAsInteger(0);
     field(m, "PCIM_ID").SetAsInteger(F->Pcim[s.Partner]);
     field(m, "PCIMVALTOZAT_ID").SetAsInteger(0);
-    if (s.Fajta == TSzamlaFajta::EU)
+    if (s.Fajta == TSzamlaFajta::EU || s.EU)
       field(m, "SZAMLATIPUS_ID").SetAsInteger(2);
     else if (s.Fajta == TSzamlaFajta::Export)
       field(m, "SZAMLATIPUS_ID").SetAsInteger(3);
@@ -637,14 +702,22 @@ void TScenarioYear::WriteMonth(int AMonth)
       zef::TzefDataSet &t = *m.uds_TETELEK();
       t.Append();
       // an advance's line must name itself so
+      if (l.Termek >= 0) {
+        // goods into the main warehouse: they enter stock as the invoice is closed
+        t.FieldByName(QStringLiteral("TERMEK_ID")).SetAsInteger(F->Termekek[size_t(l.Termek)]);
+        t.FieldByName(QStringLiteral("RAKTAR_ID")).SetAsInteger(F->Raktar1);
+      }
       t.FieldByName(QStringLiteral("MEGNEVEZES"))
           .SetAsString(s.Fajta == TSzamlaFajta::Eloleg ? QStringLiteral("Előleg") : QStringLiteral("Áru"));
       t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(F->Kulcs[l.Kulcs]);
       t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(Currency(l.Mennyiseg));
       t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(Currency(l.Ar));
       t.Post();
-      // under reverse charge the invoice bears no VAT: the buyer books it on both sides
-      brutto += count(AMonth, irany, penznem, l, 1, !s.Forditott);
+      // under reverse charge and on an EU purchase the invoice bears no VAT: the buyer books
+      // it on both sides
+      brutto += count(AMonth, irany, penznem, l, 1, !s.Forditott && !s.EU);
+      if (s.EU)
+        FKozossegiAfa[AMonth] += Currency(l.Ar * l.Mennyiseg * Rate(l.Kulcs) / 100);
     }
     if (s.Fajta == TSzamlaFajta::Vegszamla) {
       // The advance deducted in full: the line the module makes of it, minus one of its net.
@@ -660,6 +733,18 @@ void TScenarioYear::WriteMonth(int AMonth)
     close(m, i);
     closingMs += closing.elapsed();
     ids[i] = field(m, "SZAMLA_ID").AsInteger();
+    for (const TTervSor &l : s.Sorok)
+      if (l.Termek >= 0) {
+        // at the invoice's rate, on its fulfilment day
+        zef::TzefDataSetPtr fej = FController.ExecSQLResult(
+            QStringLiteral("select coalesce(SZ_TELJIDO, SZ_KELTE), ARFOLYAM from SZAMLAK where SZAMLA_ID = %1").arg(ids[i]));
+        fej->First();
+        const Currency arfolyam = penznem == 1 ? Currency(1) : fej->Fields(1).AsCurrency();
+        const int termek = F->Termekek[size_t(l.Termek)];
+        FMozgasok.push_back({fej->Fields(0).AsDateTime().ToQDate(), TMozgas::Be, termek, F->Raktar1, 0,
+                             Currency(l.Mennyiseg), Currency::FromRaw(arfolyam.Raw() * l.Ar)});
+        FKeszlet[{termek, F->Raktar1}] += Currency(l.Mennyiseg);
+      }
     // A supplier's balance is a credit: the invoice's gross with the sign turned.
     FVevoValtozasok.push_back(
         {AMonth,
@@ -667,6 +752,18 @@ void TScenarioYear::WriteMonth(int AMonth)
                  : penznem == 1 ? QStringLiteral("311") : QStringLiteral("312"),
           s.Partner},
          bejovo ? -brutto : brutto});
+    if (s.Fajta == TSzamlaFajta::Euro) {
+      // Its book value: each line's gross at the invoice's rate, rounded to the forint, as
+      // the posting books the customer's lines.
+      const Currency arf =
+          ValueOf(FController, QStringLiteral("select ARFOLYAM from SZAMLAK where SZAMLA_ID = %1").arg(ids[i])).AsCurrency();
+      int64_t konyv = 0;
+      for (const TTervSor &l : s.Sorok) {
+        const Currency g = Currency(l.Ar * l.Mennyiseg) + Currency(l.Ar * l.Mennyiseg * Rate(l.Kulcs) / 100);
+        konyv += (g.Raw() * arf.Raw() + 50000000) / 100000000 * 10000;
+      }
+      FDevizaKiallitott[AMonth].push_back({ids[i], s.Partner, brutto, arf, Currency::FromRaw(konyv)});
+    }
     if (penznem == 1 && (s.Fajta == TSzamlaFajta::Belfoldi || s.Fajta == TSzamlaFajta::Eloleg ||
                          s.Fajta == TSzamlaFajta::Vegszamla || bejovo))
       FKiallitott[AMonth].push_back({ids[i], s.Partner, brutto, irany});
@@ -678,21 +775,122 @@ void TScenarioYear::WriteMonth(int AMonth)
   }
 }
 
+namespace {
+
+// A line of a statement: a credit or a debit, its counterparty (none: the bank's own fee)
+// and the invoice number in its narrative.
+struct TKivonatSor
+{
+  bool Jovairas;
+  Currency Osszeg;
+  QString Nev, Kozlemeny;
+  int Partner = 0;
+};
+// The statement's account: the file and number prefix, currency, ledger account, journal.
+struct TKivonatSzamla
+{
+  QString Elotag, Penznem, Fkvsz;
+  int Naplo = 0;
+};
+
+// Writes the month's statement (camt.053, on the month's last day), reads it with the bank
+// reader and completes and posts it as the statement wizard does it: the partners found,
+// the narratives copied into the binding numbers, the fee on its cost account, the lines
+// split over the open invoices.
+void KivonatKonyvelese(zef::TzefDatabaseController &AC, int AFirmID, int AUzletievID, int AYear, int AMonth,
+                       const QString &AFolder, const TKivonatSzamla &ASzamla, const std::vector<TKivonatSor> &ASorok,
+                       QStringList &AProblems)
+{
+  const QDate nap = QDate(AYear, AMonth, 1).addMonths(1).addDays(-1);
+  QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document "
+                               "xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">\n<BkToCstmrStmt>\n<GrpHdr><MsgId>"
+                               "%4-%1-%2</MsgId><CreDtTm>%3T08:00:00</CreDtTm></GrpHdr>\n<Stmt>\n<Id>%4-%2</Id>\n<Acct>"
+                               "<Id><IBAN>HU42117730161111101800000000</IBAN></Id><Ccy>%5</Ccy></Acct>\n")
+                    .arg(AYear)
+                    .arg(AMonth)
+                    .arg(nap.toString(Qt::ISODate), ASzamla.Elotag, ASzamla.Penznem);
+  for (const TKivonatSor &s : ASorok) {
+    // The counterparty with its account (a line without one is the owner's own).
+    const QString fel = s.Jovairas ? QStringLiteral("Dbtr") : QStringLiteral("Cdtr");
+    const QString party =
+        s.Nev.isEmpty()
+            ? QString()
+            : QStringLiteral("<RltdPties><%1><Nm>%2</Nm></%1><%1Acct><Id><IBAN>%3</IBAN></Id></%1Acct></RltdPties>")
+                  .arg(fel, s.Nev.toHtmlEscaped(),
+                       HungarianIban(QStringLiteral("1177301699%1").arg(s.Partner, 6, 10, QChar(u'0')) +
+                                     QStringLiteral("00000000")));
+    xml += QStringLiteral("<Ntry><Amt Ccy=\"%6\">%1</Amt><CdtDbtInd>%2</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>%3</Dt>"
+                          "</BookgDt><ValDt><Dt>%3</Dt></ValDt><NtryDtls><TxDtls>%4<RmtInf><Ustrd>%5</Ustrd></RmtInf>"
+                          "</TxDtls></NtryDtls></Ntry>\n")
+               .arg(s.Osszeg.ToString(2), s.Jovairas ? QStringLiteral("CRDT") : QStringLiteral("DBIT"),
+                    nap.toString(Qt::ISODate), party, s.Kozlemeny.toHtmlEscaped(), ASzamla.Penznem);
+  }
+  xml += QStringLiteral("</Stmt>\n</BkToCstmrStmt>\n</Document>\n");
+  const QString file =
+      AFolder + QStringLiteral("/%1_%2_%3.xml").arg(ASzamla.Elotag.toLower()).arg(AYear).arg(AMonth, 2, 10, QChar(u'0'));
+  {
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml.toUtf8()) < 0)
+      throw std::runtime_error("cannot write the statement file");
+  }
+
+  // Read and completed as the wizard does it.
+  std::unique_ptr<TCustomBankReader> reader = TCustomBankReader::CreateBankReader(bnkCamt053, ASzamla.Penznem);
+  std::unique_ptr<TBankItemList> list;
+  if (!reader->Read(file, list) || !list)
+    throw std::runtime_error("the statement was not read");
+  TBankFeladasDBEnv env(AC, AFirmID);
+  TUtalasEditor e;
+  e.Env = &env;
+  // The wizard's own lookups, on the scenario's connection.
+  ConnectUtalasEditor(e, env, AC, AFirmID,
+                      [AUzletievID]() -> TFeladasConfig & { return TFeladasConfigCache::Instance().Get(AUzletievID); });
+  e.KnownFkvsz = [](TKnownTerhelesType, const QString &, const QString &, const QString &, Variant &) { return false; };
+  e.BankFkvsz = ASzamla.Fkvsz;
+  e.PenznemHUF = ASzamla.Penznem == u"HUF";
+  e.Bizonylatszam = QStringLiteral("%1-%2/%3").arg(ASzamla.Elotag).arg(AMonth, 2, 10, QChar(u'0')).arg(AYear);
+  e.UzletievKezdete = QDate(AYear, 1, 1);
+  e.UzletievVege = QDate(AYear, 12, 31);
+  e.FillUtalasFromBankItems(*list);
+  if (e.Rows.size() != ASorok.size())
+    throw std::runtime_error("the statement's lines were not all read");
+  for (size_t i = 0; i < ASorok.size(); ++i) {
+    TUtalasRow &row = e.Rows[i];
+    if (ASorok[i].Nev.isEmpty()) {
+      // The fee: no partner, its cost account picked in the grid.
+      e.SetTipus(row, 3);
+      row.Fkvsz(GetFkvszSide(false, row.BANK_OSSZEG)) = QStringLiteral("529");
+      continue;
+    }
+    if (!row.PARTNER_ID || *row.PARTNER_ID != ASorok[i].Partner)
+      throw std::runtime_error(QStringLiteral("the statement's line %1 found no partner or another one").arg(i + 1).toStdString());
+    if (row.KOTESSZAM.isEmpty())
+      e.CopyKozlemeny(row); // "Közlemény rovat másolása a kötésszámba"
+  }
+  SplitByOpenItems(e.Rows, env);
+  TBankFeladas p(&AC);
+  p.SetUzletievID(AUzletievID);
+  p.SetNaploID(ASzamla.Naplo);
+  p.DataSet = &e.Rows;
+  p.Penzforgalmi = [] { return false; };
+  p.FajlHash = QStringLiteral("SCENARIO-%1-%2-%3").arg(ASzamla.Elotag).arg(AYear).arg(AMonth);
+  p.Kivonatszam = e.Bizonylatszam;
+  p.UzletievKezdete = e.UzletievKezdete;
+  p.UzletievVege = e.UzletievVege;
+  p.Execute();
+  AddProblems(p.Log(), AProblems);
+}
+
+} // namespace
+
 void TScenarioYear::WriteBank(int AMonth, const QString &AFolder)
 {
   QElapsedTimer t;
   t.start();
   TRandom r(FSize.Seed * 1000003ULL + 900 + uint64_t(AMonth));
-  const QDate nap = QDate(Year, AMonth, 1).addDays(QDate(Year, AMonth, 1).daysInMonth() - 1);
   // The statement: one entry per payment, on the month's last day.
-  struct TSor
-  {
-    bool Jovairas;
-    Currency Osszeg;
-    QString Nev, Kozlemeny;
-    std::pair<QString, int> Partner;
-  };
-  std::vector<TSor> sorok;
+  std::vector<TKivonatSor> sorok;
+  std::vector<QString> szamlak; // the partner account of each line
   for (const TKiallitott &k : FKiallitott[AMonth]) {
     if (!k.Rendezheto)
       continue;
@@ -705,95 +903,205 @@ void TScenarioYear::WriteBank(int AMonth, const QString &AFolder)
                              .AsString();
     const QString nev = ValueOf(FController, QStringLiteral("select NEV from PARTNEREK where PARTNER_ID = %1").arg(k.Partner))
                             .AsString();
-    sorok.push_back({k.Irany < 0, osszeg, nev, szam, {k.Irany < 0 ? QStringLiteral("311") : QStringLiteral("454"), k.Partner}});
+    sorok.push_back({k.Irany < 0, osszeg, nev, szam, k.Partner});
+    szamlak.push_back(k.Irany < 0 ? QStringLiteral("311") : QStringLiteral("454"));
   }
   const Currency dij(1500 + 10 * r.Below(100));
-  sorok.push_back({false, dij, QString(), QStringLiteral("Számlavezetési díj"), {}});
-
-  QString xml;
-  xml += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document "
-                        "xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">\n<BkToCstmrStmt>\n<GrpHdr><MsgId>STMT-%1-%2"
-                        "</MsgId><CreDtTm>%3T08:00:00</CreDtTm></GrpHdr>\n<Stmt>\n<Id>STMT-%2</Id>\n<Acct><Id><IBAN>"
-                        "HU42117730161111101800000000</IBAN></Id><Ccy>HUF</Ccy></Acct>\n")
-             .arg(Year)
-             .arg(AMonth)
-             .arg(nap.toString(Qt::ISODate));
-  for (const TSor &s : sorok) {
-    // The counterparty with its account (a line without one is the owner's own).
-    const QString fel = s.Jovairas ? QStringLiteral("Dbtr") : QStringLiteral("Cdtr");
-    const QString party =
-        s.Nev.isEmpty()
-            ? QString()
-            : QStringLiteral("<RltdPties><%1><Nm>%2</Nm></%1><%1Acct><Id><IBAN>%3</IBAN></Id></%1Acct></RltdPties>")
-                  .arg(fel, s.Nev.toHtmlEscaped(),
-                       HungarianIban(QStringLiteral("1177301699%1").arg(s.Partner.second, 6, 10, QChar(u'0')) +
-                                     QStringLiteral("00000000")));
-    xml += QStringLiteral("<Ntry><Amt Ccy=\"HUF\">%1</Amt><CdtDbtInd>%2</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>%3</Dt>"
-                          "</BookgDt><ValDt><Dt>%3</Dt></ValDt><NtryDtls><TxDtls>%4<RmtInf><Ustrd>%5</Ustrd></RmtInf>"
-                          "</TxDtls></NtryDtls></Ntry>\n")
-               .arg(s.Osszeg.ToString(2), s.Jovairas ? QStringLiteral("CRDT") : QStringLiteral("DBIT"),
-                    nap.toString(Qt::ISODate), party, s.Kozlemeny.toHtmlEscaped());
-  }
-  xml += QStringLiteral("</Stmt>\n</BkToCstmrStmt>\n</Document>\n");
-  const QString file = AFolder + QStringLiteral("/kivonat_%1_%2.xml").arg(Year).arg(AMonth, 2, 10, QChar(u'0'));
-  {
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml.toUtf8()) < 0)
-      throw std::runtime_error("cannot write the statement file");
-  }
-
-  // Read and completed as the wizard does it.
-  std::unique_ptr<TCustomBankReader> reader = TCustomBankReader::CreateBankReader(bnkCamt053, QStringLiteral("HUF"));
-  std::unique_ptr<TBankItemList> list;
-  if (!reader->Read(file, list) || !list)
-    throw std::runtime_error("the statement was not read");
-  TBankFeladasDBEnv env(FController, FirmID);
-  TUtalasEditor e;
-  e.Env = &env;
-  // The wizard's own lookups, on the scenario's connection.
-  ConnectUtalasEditor(e, env, FController, FirmID,
-                      [this]() -> TFeladasConfig & { return TFeladasConfigCache::Instance().Get(UzletievID); });
-  e.KnownFkvsz = [](TKnownTerhelesType, const QString &, const QString &, const QString &, Variant &) { return false; };
-  e.BankFkvsz = QStringLiteral("384");
-  e.Bizonylatszam = QStringLiteral("BANK-%1/%2").arg(AMonth, 2, 10, QChar(u'0')).arg(Year);
-  e.UzletievKezdete = QDate(Year, 1, 1);
-  e.UzletievVege = QDate(Year, 12, 31);
-  e.FillUtalasFromBankItems(*list);
-  if (e.Rows.size() != sorok.size())
-    throw std::runtime_error("the statement's lines were not all read");
+  sorok.push_back({false, dij, QString(), QStringLiteral("Számlavezetési díj"), 0});
+  szamlak.push_back(QString());
+  KivonatKonyvelese(FController, FirmID, UzletievID, Year, AMonth, AFolder,
+                    {QStringLiteral("BANK"), QStringLiteral("HUF"), QStringLiteral("384"), F->NaploBank}, sorok,
+                    PostingProblems);
   for (size_t i = 0; i < sorok.size(); ++i) {
-    TUtalasRow &row = e.Rows[i];
-    if (sorok[i].Nev.isEmpty()) {
-      // The fee: no partner, its cost account picked in the grid.
-      e.SetTipus(row, 3);
-      row.Fkvsz(GetFkvszSide(false, row.BANK_OSSZEG)) = QStringLiteral("529");
-      continue;
-    }
-    if (!row.PARTNER_ID || *row.PARTNER_ID != sorok[i].Partner.second)
-      throw std::runtime_error(QStringLiteral("the statement's line %1 found no partner or another one").arg(i + 1).toStdString());
-    if (row.KOTESSZAM.isEmpty())
-      e.CopyKozlemeny(row); // "Közlemény rovat másolása a kötésszámba"
-  }
-  SplitByOpenItems(e.Rows, env);
-  TBankFeladas p(&FController);
-  p.SetUzletievID(UzletievID);
-  p.SetNaploID(F->NaploBank);
-  p.DataSet = &e.Rows;
-  p.Penzforgalmi = [] { return false; };
-  p.FajlHash = QStringLiteral("SCENARIO-%1-%2").arg(Year).arg(AMonth);
-  p.Kivonatszam = e.Bizonylatszam;
-  p.UzletievKezdete = e.UzletievKezdete;
-  p.UzletievVege = e.UzletievVege;
-  p.Execute();
-  AddProblems(p.Log(), PostingProblems);
-  for (const TSor &s : sorok) {
-    if (!s.Partner.first.isEmpty())
+    const TKivonatSor &s = sorok[i];
+    if (!szamlak[i].isEmpty())
       // a customer's payment lowers its debit balance, a payment to a supplier its credit one
-      FVevoValtozasok.push_back({AMonth, s.Partner, s.Jovairas ? -s.Osszeg : s.Osszeg});
+      FVevoValtozasok.push_back({AMonth, {szamlak[i], s.Partner}, s.Jovairas ? -s.Osszeg : s.Osszeg});
     FBankMozgas[AMonth] += s.Jovairas ? s.Osszeg : -s.Osszeg;
   }
+  WriteDevizaBank(AMonth, AFolder);
   if (OnStep)
     OnStep(QStringLiteral("bank"), AMonth, t.elapsed());
+}
+
+void TScenarioYear::WriteDevizaBank(int AMonth, const QString &AFolder)
+{
+  TRandom r(FSize.Seed * 1000003ULL + 950 + uint64_t(AMonth));
+  const QDate nap = QDate(Year, AMonth, 1).addMonths(1).addDays(-1);
+  const Currency arfolyam = ValueOf(FController, QStringLiteral("select ARFOLYAM from ARFOLYAMOK where CEG_ID = %1 and "
+                                                                "PENZNEM_ID = 2 and DATUM = '%2'")
+                                                     .arg(FirmID)
+                                                     .arg(nap.toString(Qt::ISODate)))
+                                .AsCurrency();
+  std::vector<TKivonatSor> sorok;
+  for (const TDevizaSzamla &k : FDevizaKiallitott[AMonth]) {
+    const int x = r.Below(10);
+    if (x < 2)
+      continue; // unpaid
+    // half of it (to the cent), or all
+    const Currency fizet = x < 5 ? Currency::FromRaw(k.Brutto.Raw() / 200 * 100) : k.Brutto;
+    sorok.push_back({true, fizet,
+                     ValueOf(FController, QStringLiteral("select NEV from PARTNEREK where PARTNER_ID = %1").arg(k.Partner))
+                         .AsString(),
+                     ValueOf(FController, QStringLiteral("select SZAMLASZAM from SZAMLAK where SZAMLA_ID = %1").arg(k.ID))
+                         .AsString(),
+                     k.Partner});
+    // The realised difference: what the payment is worth at the day's rate less the
+    // carrying value of the part it settles (the whole book value when it settles all).
+    const int64_t ertekNap = (fizet.Raw() * arfolyam.Raw() + 50000000) / 100000000 * 10000;
+    const int64_t konyv = k.Konyv.Raw();
+    // (a part's share goes through the book value per unit, six decimals)
+    const int64_t egyseg = int64_t(std::llround(static_cast<long double>(konyv) / k.Brutto.Raw() * 1000000.0L));
+    const int64_t resz =
+        fizet == k.Brutto ? konyv : int64_t((__int128(fizet.Raw()) * egyseg + 5000000000LL) / 10000000000LL) * 10000;
+    FArfolyamKulonbozet[AMonth][k.Partner] += Currency::FromRaw(ertekNap - resz);
+    FVevoValtozasok.push_back({AMonth, {QStringLiteral("312"), k.Partner}, -fizet});
+  }
+  if (sorok.empty())
+    return;
+  KivonatKonyvelese(FController, FirmID, UzletievID, Year, AMonth, AFolder,
+                    {QStringLiteral("DBANK"), QStringLiteral("EUR"), QStringLiteral("385"), F->NaploDevizaBank}, sorok,
+                    PostingProblems);
+}
+
+void TScenarioYear::RunArfolyamKulonbozet(int AMonth)
+{
+  const QDate elso(Year, AMonth, 1);
+  std::vector<TArfolyamDiff> rekordok;
+  TArfolyamDifferencia::GetArfolyamDifRecord(UzletievID, Variant(zef::TDateTime::FromQDate(elso)),
+                                             Variant(zef::TDateTime::FromQDate(elso.addMonths(1).addDays(-1))),
+                                             Variant::Null(), Variant::Null(), 0, rekordok, &FController);
+  auto tr = FController.CreateTransaction(QStringLiteral("tr_ARFDIFF"));
+  FController.StartTransaction(tr.get());
+  try {
+    TArfolyamDifferencia::ArfolyamDiffKonyvel(tr.get(), rekordok, UzletievID, QStringLiteral("976"), QStringLiteral("876"),
+                                              true, nullptr, &FController);
+    FController.CommitTransaction(tr.get(), false);
+  } catch (...) {
+    FController.RollbackTransaction(tr.get(), false);
+    Beallitasok();
+    throw;
+  }
+  // The run reads the year's settings again from their store: the scenario's are its own.
+  Beallitasok();
+  for (const auto &[partner, v] : FArfolyamKulonbozet[AMonth])
+    FArfolyamKonyvelt[partner] += v;
+}
+
+void TScenarioYear::WriteEszkoz(int AMonth)
+{
+  const QDate elso(Year, AMonth, 1), vege = elso.addMonths(1).addDays(-1);
+  // 1 461 000 Ft over four years: 1000 a day.
+  const Currency ertek(1461000);
+  if (FEszkozID == 0) {
+    const int szallito = F->Szallitok.front();
+    SzamlaCreateParams = TSzamlaCreateParams();
+    SzamlaCreateParams.Bejovo = true;
+    Tdm_SZAMLA m(&FController);
+    SzamlaCreateParams = TSzamlaCreateParams();
+    F->Today = elso;
+    AnswerSzamla(m, Questions, F->Today);
+    m.Open();
+    m.uds_Szamla()->Append();
+    zef::TzefDataSet &h = *m.uds_Szamla();
+    h.FieldByName(QStringLiteral("PARTNER_ID")).SetAsInteger(szallito);
+    h.FieldByName(QStringLiteral("PARTNERVALTOZAT_ID")).SetAsInteger(0);
+    h.FieldByName(QStringLiteral("PCIM_ID")).SetAsInteger(F->Pcim[szallito]);
+    h.FieldByName(QStringLiteral("PCIMVALTOZAT_ID")).SetAsInteger(0);
+    h.FieldByName(QStringLiteral("SZAMLASZAM")).SetAsString(QStringLiteral("GEP-%1").arg(Year));
+    h.FieldByName(QStringLiteral("SZ_KELTE")).SetValue(Variant(zef::TDateTime::FromQDate(elso)));
+    m.PostSzamla(true, true);
+    zef::TzefDataSet &t = *m.uds_TETELEK();
+    t.Append();
+    t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Esztergagép"));
+    t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(F->Kulcs[TKulcs::k27]);
+    t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(Currency(1));
+    t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(ertek);
+    t.FieldByName(QStringLiteral("FKVSZ")).SetAsString(QStringLiteral("161"));
+    t.Post();
+    m.PostSzamla(true, false);
+    CloseSzamla(m, QStringLiteral("the machine's invoice"));
+    TOsszeg &o = FExpected[AMonth][{1, F->Kulcs[TKulcs::k27], 1}];
+    o.Netto += ertek;
+    o.Afa += Currency(1461000 * 27 / 100);
+    FVevoValtozasok.push_back({AMonth, {QStringLiteral("454"), szallito}, -(ertek + Currency(1461000 * 27 / 100))});
+    ++FInvoiceCount;
+
+    // Recorded and activated on its first day, a monthly straight-line plan under both laws.
+    Tdm_BefeszkEszkoz e(&FController, FirmID);
+    e.Dialogs.Confirm = [this](const QString &AText) {
+      Questions << AText;
+      return true;
+    };
+    e.Dialogs.Warning = [this](const QString &AText) { Questions << AText; };
+    e.Today = [elso] { return elso; };
+    assetstest::NewPlannedAsset(e, elso, F->BefeszkCsoport, ertek, ecgHavi);
+    if (!e.PostEszkoz())
+      throw std::runtime_error("the machine was not recorded");
+    FEszkozID = e.Eszkoz.ID;
+    // Its accounts of the year, as the editor's account rows give them: the activation
+    // from the investment, the planned depreciation to its cost against the accumulated
+    // depreciation.
+    for (const auto &[fajta, tart, kov] : {std::tuple{1, "141", "161"}, std::tuple{3, "571", "149"}})
+      FController.ExecSQL(QStringLiteral("insert into BEFESZK_FKSZ (ID, BEFESZK_TRANZAKCIO_ID, UZLETI_EV_ID, "
+                                         "BEFESZK_ESZKOZ_ID, FKSZ_TART, FKSZ_KOV) values (gen_id(GEN_BEFESZK_FKSZ, 1), "
+                                         ":F, :EV, :E, :T, :K)"),
+                          {QStringLiteral("F"), QStringLiteral("EV"), QStringLiteral("E"), QStringLiteral("T"),
+                           QStringLiteral("K")},
+                          {Variant(fajta), Variant(UzletievID), Variant(FEszkozID), Variant(QString::fromLatin1(tart)),
+                           Variant(QString::fromLatin1(kov))});
+    FEszkozErtek = ertek;
+  }
+  // The month's items posted by the asset posting's batch run.
+  TBefeszkFeladas f(&FController);
+  f.Today = [vege] { return vege; };
+  f.ShowInformation = [this](const QString &AText) { Questions << AText; };
+  f.ShowWarning = [this](const QString &AText) { PostingProblems << AText; };
+  f.PickArfolyam = [](int, const QDate &) { return std::optional<Currency>(); };
+  f.FeladasCsoportos([](const QString &) {}, Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
+                     Variant::Null(), elso, vege, UzletievID, F->NaploVegyes,
+                     QStringLiteral("BEF-%1/%2").arg(AMonth, 2, 10, QChar(u'0')).arg(Year), true);
+  AddProblems(f.Log(), PostingProblems);
+  FEszkozEcs += Currency(1000 * elso.daysInMonth());
+}
+
+std::pair<zef::Currency, zef::Currency> TScenarioYear::EszkozFokonyv() const
+{
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
+      "select sum(iif(T.T_FKVSZ = '141', T.OSSZEG_BASE, 0)) - sum(iif(T.K_FKVSZ = '141', T.OSSZEG_BASE, 0)) as ERTEK, "
+      "sum(iif(T.K_FKVSZ = '149', T.OSSZEG_BASE, 0)) - sum(iif(T.T_FKVSZ = '149', T.OSSZEG_BASE, 0)) as ECS "
+      "from KONYVELESEK K join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
+      "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
+      "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0").arg(UzletievID));
+  ds->First();
+  const auto cur = [&](int AI) { return ds->Fields(AI).IsNull() ? Currency() : ds->Fields(AI).AsCurrency(); };
+  return {cur(0), cur(1)};
+}
+
+std::map<int, zef::Currency> TScenarioYear::ExpectedArfolyamKulonbozet() const
+{
+  std::map<int, zef::Currency> e;
+  for (const auto &[partner, v] : FArfolyamKonyvelt)
+    if (v != Currency())
+      e[partner] = v;
+  return e;
+}
+
+std::map<int, zef::Currency> TScenarioYear::LedgerArfolyamKulonbozet() const
+{
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
+      "select C.PARTNER_ID, sum(iif(T.K_FKVSZ = '976', T.OSSZEG_BASE, -T.OSSZEG_BASE)) from KONYVELESEK K "
+      "join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
+      "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
+      "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and ((T.T_FKVSZ = '312' and T.K_FKVSZ = '976') or "
+      "(T.T_FKVSZ = '876' and T.K_FKVSZ = '312')) group by 1").arg(UzletievID));
+  std::map<int, zef::Currency> l;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    if (ds->Fields(1).AsCurrency() != Currency())
+      l[ds->Fields(0).AsInteger()] = ds->Fields(1).AsCurrency();
+  return l;
 }
 
 zef::Currency TScenarioYear::BankFokonyv() const
@@ -815,17 +1123,23 @@ std::vector<TTervKeszlet> TScenarioYear::PlanKeszlet(int AMonth) const
   const int n = int(F->Termekek.size());
   std::vector<TTervKeszlet> plan;
   // The month's goods come in on its first day, so nothing goes out of an empty warehouse.
-  TTervKeszlet be{TKeszletFajta::Bevetelezes, first, F->Szallitok[0], {}};
-  for (int t = 0; t < n; ++t)
+  TTervKeszlet be{TKeszletFajta::Bevetelezes, first, F->Szallitok[0], {}, {}};
+  // Each month's purchase price is another, so the lots on hand differ in cost.
+  for (int t = 0; t < n; ++t) {
     be.Sorok.push_back({t, 50 + r.Below(50)});
+    be.Arak.push_back(600 * (t + 1) + 10 * r.Below(40));
+  }
   plan.push_back(be);
   const int szallitolevelek = std::max(2, FSize.OutgoingPerMonth / 20);
-  for (int i = 0; i < szallitolevelek; ++i)
-    plan.push_back({TKeszletFajta::Szallitolevel, first.addDays(1 + r.Below(26)),
-                    F->Vevok[size_t(r.Below(int(F->Vevok.size())))], {{r.Below(n), 1 + r.Below(5)}}});
-  plan.push_back({TKeszletFajta::Atadas, first.addDays(1 + r.Below(26)), 0, {{r.Below(n), 1 + r.Below(5)}}});
+  for (int i = 0; i < szallitolevelek; ++i) {
+    TTervKeszlet ki{TKeszletFajta::Szallitolevel, first.addDays(1 + r.Below(26)),
+                    F->Vevok[size_t(r.Below(int(F->Vevok.size())))], {{r.Below(n), 1 + r.Below(5)}}, {}};
+    ki.Arak = {1000 * (ki.Sorok.front().first + 1) + 100 * r.Below(10)};
+    plan.push_back(ki);
+  }
+  plan.push_back({TKeszletFajta::Atadas, first.addDays(1 + r.Below(26)), 0, {{r.Below(n), 1 + r.Below(5)}}, {}});
   plan.push_back({TKeszletFajta::Visszaru, first.addDays(27), F->Vevok[size_t(r.Below(int(F->Vevok.size())))],
-                  {{r.Below(n), 1}}});
+                  {{r.Below(n), 1}}, {}});
   std::stable_sort(plan.begin(), plan.end(), [](const TTervKeszlet &A, const TTervKeszlet &B) { return A.Kelte < B.Kelte; });
   return plan;
 }
@@ -837,7 +1151,9 @@ void TScenarioYear::WriteKeszlet(int AMonth)
   const auto field = [](zef::TzefDataSet &ADS, const char *AName) -> zef::TzefField & {
     return ADS.FieldByName(QString::fromLatin1(AName));
   };
-  for (const TTervKeszlet &k : PlanKeszlet(AMonth)) {
+  const std::vector<TTervKeszlet> plan = PlanKeszlet(AMonth);
+  std::vector<std::pair<int, const TTervKeszlet *>> szallitolevelek; // the closed delivery notes
+  for (const TTervKeszlet &k : plan) {
     const TSzallevClass osztaly = k.Fajta == TKeszletFajta::Bevetelezes     ? TSzallevClass::scBevetelezes
                                   : k.Fajta == TKeszletFajta::Szallitolevel ? TSzallevClass::scSzallitolevel
                                   : k.Fajta == TKeszletFajta::Atadas        ? TSzallevClass::scRaktariAtadas
@@ -861,7 +1177,8 @@ void TScenarioYear::WriteKeszlet(int AMonth)
     // A receipt's and a return's line names the receiving warehouse, a delivery note's
     // the issuing one, a transfer's the receiving one (the header holds the issuing).
     const int raktar = k.Fajta == TKeszletFajta::Atadas ? F->Raktar2 : F->Raktar1;
-    for (const auto &[termek, db] : k.Sorok) {
+    for (size_t sor = 0; sor < k.Sorok.size(); ++sor) {
+      const auto &[termek, db] = k.Sorok[sor];
       zef::TzefDataSet &l = *m.uds_TETELEK();
       l.Append();
       field(l, "RAKTAR_ID").SetAsInteger(raktar);
@@ -869,15 +1186,28 @@ void TScenarioYear::WriteKeszlet(int AMonth)
       field(l, "MEEGYSALAP_ID").SetAsInteger(1);
       field(l, "MEEGYS_ID").SetAsInteger(1);
       field(l, "MENNYISEG").SetAsCurrency(Currency(db));
+      if (sor < k.Arak.size())
+        field(l, "FOGYAR").SetAsCurrency(Currency(k.Arak[sor]));
       l.Post();
       const Currency q(db);
+      const int tid = F->Termekek[size_t(termek)];
       switch (k.Fajta) {
       case TKeszletFajta::Bevetelezes:
-      case TKeszletFajta::Visszaru: FKeszlet[{F->Termekek[size_t(termek)], F->Raktar1}] += q; break;
-      case TKeszletFajta::Szallitolevel: FKeszlet[{F->Termekek[size_t(termek)], F->Raktar1}] -= q; break;
+        FKeszlet[{tid, F->Raktar1}] += q;
+        FMozgasok.push_back({k.Kelte, TMozgas::Be, tid, F->Raktar1, 0, q, Currency(k.Arak.at(sor))});
+        break;
+      case TKeszletFajta::Visszaru:
+        FKeszlet[{tid, F->Raktar1}] += q;
+        FMozgasok.push_back({k.Kelte, TMozgas::Visszaru, tid, F->Raktar1, 0, q, Currency()});
+        break;
+      case TKeszletFajta::Szallitolevel:
+        FKeszlet[{tid, F->Raktar1}] -= q;
+        FMozgasok.push_back({k.Kelte, TMozgas::Ki, tid, F->Raktar1, 0, q, Currency()});
+        break;
       case TKeszletFajta::Atadas:
-        FKeszlet[{F->Termekek[size_t(termek)], F->Raktar1}] -= q;
-        FKeszlet[{F->Termekek[size_t(termek)], F->Raktar2}] += q;
+        FKeszlet[{tid, F->Raktar1}] -= q;
+        FKeszlet[{tid, F->Raktar2}] += q;
+        FMozgasok.push_back({k.Kelte, TMozgas::Atadas, tid, F->Raktar1, F->Raktar2, q, Currency()});
         break;
       }
     }
@@ -887,10 +1217,182 @@ void TScenarioYear::WriteKeszlet(int AMonth)
                                    .arg(AMonth)
                                    .arg(Questions.isEmpty() ? QString() : Questions.last())
                                    .toStdString());
+    if (k.Fajta == TKeszletFajta::Szallitolevel)
+      szallitolevelek.push_back({field(h, "SZALLITOLEVEL_ID").AsInteger(), &k});
   }
   NextFilter_SzallevClass = TSzallevClass::scSzallitolevel;
+  SzamlazSzallitoleveleket(szallitolevelek);
   if (OnStep)
     OnStep(QStringLiteral("készlet"), AMonth, t.elapsed());
+}
+
+void TScenarioYear::SzamlazSzallitoleveleket(const std::vector<std::pair<int, const TTervKeszlet *>> &ASzallitolevelek)
+{
+  if (ASzallitolevelek.empty())
+    return;
+  SzamlaCreateParams = TSzamlaCreateParams();
+  Tdm_SZAMLA m(&FController);
+  AnswerSzamla(m, Questions, F->Today);
+  m.Open();
+  zef::TzefDatabaseController &c = FController;
+  for (const auto &[id, k] : ASzallitolevelek) {
+    // The invoice list's "Számla készítése szállítólevélből": the note's open quantities
+    // onto a new invoice in the wait transaction, then its VAT keys and texts set as the
+    // list does before the dialog opens.
+    int uj = 0;
+    try {
+      if (!c.IsTransactionActive(m.tr_WAIT()))
+        c.StartTransaction(m.tr_WAIT());
+      uj = m.SzamlaFromSzallito(0, id, false);
+      c.CommitTransaction(m.tr_WAIT(), true);
+    } catch (...) {
+      if (c.IsTransactionActive(m.tr_WAIT()))
+        c.RollbackTransaction(m.tr_WAIT(), true);
+      throw;
+    }
+    m.uds_Szamla()->Refresh();
+    if (uj <= 0 || !m.uds_Szamla()->Locate(QStringLiteral("SZAMLA_ID"), Variant(uj)))
+      throw std::runtime_error(QStringLiteral("no invoice was made of the delivery note %1").arg(id).toStdString());
+    m.SetSzamlaTipus(true);
+    m.PostSzamla(false, false);
+    m.ForamtumChange(false);
+    m.PostSzamla(true, false);
+    CloseSzamla(m, QStringLiteral("the invoice of the delivery note %1").arg(id));
+    const QDate kelte =
+        ValueOf(c, QStringLiteral("select SZ_KELTE from SZAMLAK where SZAMLA_ID = %1").arg(uj)).AsDateTime().ToQDate();
+    if (kelte.year() != Year)
+      throw std::runtime_error("an invoice of a delivery note is dated outside the firm's year");
+    // The goods went with the note; the invoice bills them at the note's prices and key.
+    Currency brutto;
+    for (size_t i = 0; i < k->Sorok.size(); ++i) {
+      const Currency netto(k->Arak.at(i) * k->Sorok[i].second), afa(k->Arak.at(i) * k->Sorok[i].second * 27 / 100);
+      TOsszeg &o = FExpected[kelte.month()][{-1, F->Kulcs[TKulcs::k27], 1}];
+      o.Netto += netto;
+      o.Afa += afa;
+      brutto += netto + afa;
+    }
+    FVevoValtozasok.push_back({kelte.month(), {QStringLiteral("311"), k->Partner}, brutto});
+    ++FSzallitoSzamlak;
+  }
+}
+
+void TScenarioYear::WriteLeltar(const QDate &ANap)
+{
+  const QDate nap = ANap;
+  Tdm_LELTARAK m(&FController);
+  m.Dialogs.Message = [this](const QString &AText) { Questions << AText; };
+  m.Dialogs.Alert = [this](const QString &ACaption, const QString &AText) { Questions << ACaption + u'|' + AText; };
+  // yes to opening and closing, no to the prints
+  m.Dialogs.Confirm = [this](const QString &AText) {
+    Questions << AText;
+    return !AText.startsWith(QStringLiteral("Nyomtassam"));
+  };
+  m.SendEvent = [](const QString &) {};
+  m.Nyomtatas = [](const QString &, bool, const QString &, int) {};
+  m.Open();
+  if (m.UjLeltar(F->Raktar1, nap, false, false) <= 0)
+    throw std::runtime_error(QStringLiteral("the count of %1 did not open: %2")
+                                 .arg(nap.toString(Qt::ISODate))
+                                 .arg(Questions.isEmpty() ? QString() : Questions.last())
+                                 .toStdString());
+  m.SetAdditive(false); // the counted quantity itself
+  for (const auto &[termek, elteres] : {std::pair{F->Termekek.at(0), -2}, std::pair{F->Termekek.at(1), 3}}) {
+    zef::TzefDataSet &t = *m.uds_LELTARTETELEK();
+    if (!t.Locate(QStringLiteral("TERMEK_ID"), Variant(termek)))
+      throw std::runtime_error("the count lists no line of a product on stock");
+    Currency &konyv = FKeszlet[{termek, F->Raktar1}];
+    const Currency szamolt = konyv + Currency(elteres);
+    t.Edit();
+    t.FieldByName(QStringLiteral("ADD_MENNYISEG")).SetAsCurrency(szamolt);
+    m.PostTetel();
+    konyv = szamolt;
+    // a shortage leaves as an issue, a surplus comes in at the warehouse's cost
+    FMozgasok.push_back({nap, elteres < 0 ? TMozgas::Ki : TMozgas::Visszaru, termek, F->Raktar1, 0,
+                         Currency(std::abs(elteres)), Currency()});
+  }
+  if (!m.Lezaras())
+    throw std::runtime_error(QStringLiteral("the count of %1 did not close").arg(nap.toString(Qt::ISODate)).toStdString());
+}
+
+std::map<std::pair<int, int>, zef::Currency> TScenarioYear::ExpectedKeszletErtek(int AMonth) const
+{
+  // First in, first out: a lot is as old as its day (then as its writing); a transfer
+  // carries the lots it takes, a customer's return comes in at the warehouse's average
+  // cost of the lots on hand (rounded to four decimals).
+  const QDate vege = QDate(Year, AMonth, 1).addMonths(1).addDays(-1);
+  struct TLot
+  {
+    Currency Menny, Ar;
+  };
+  // (product, warehouse) -> lots by (day, order)
+  std::map<std::pair<int, int>, std::map<std::pair<QDate, size_t>, TLot>> lots;
+  std::vector<size_t> sorrend;
+  for (size_t i = 0; i < FMozgasok.size(); ++i)
+    if (FMozgasok[i].Datum <= vege)
+      sorrend.push_back(i);
+  std::stable_sort(sorrend.begin(), sorrend.end(),
+                   [&](size_t A, size_t B) { return FMozgasok[A].Datum < FMozgasok[B].Datum; });
+  const auto kivesz = [&](std::map<std::pair<QDate, size_t>, TLot> &AL, Currency AKell) {
+    std::vector<std::pair<std::pair<QDate, size_t>, TLot>> vitt;
+    for (auto it = AL.begin(); it != AL.end() && AKell > Currency();) {
+      const Currency v = std::min(AKell, it->second.Menny);
+      vitt.push_back({it->first, {v, it->second.Ar}});
+      AKell -= v;
+      it->second.Menny -= v;
+      it = it->second.Menny == Currency() ? AL.erase(it) : std::next(it);
+    }
+    if (AKell > Currency())
+      throw std::runtime_error("the model issued goods the warehouse did not hold");
+    return vitt;
+  };
+  for (const size_t i : sorrend) {
+    const TKeszletMozgas &m = FMozgasok[i];
+    auto &l = lots[{m.Termek, m.Raktar}];
+    switch (m.Fajta) {
+    case TMozgas::Be: l[{m.Datum, i}] = {m.Mennyiseg, m.Ar}; break;
+    case TMozgas::Ki: kivesz(l, m.Mennyiseg); break;
+    case TMozgas::Atadas:
+      for (const auto &[kulcs, lot] : kivesz(l, m.Mennyiseg)) {
+        TLot &cel = lots[{m.Termek, m.Cel}][kulcs];
+        cel.Ar = lot.Ar;
+        cel.Menny += lot.Menny;
+      }
+      break;
+    case TMozgas::Visszaru: {
+      int64_t ertek = 0, menny = 0; // ten-thousandths and whole pieces
+      for (const auto &[kulcs, lot] : l) {
+        ertek += lot.Menny.Raw() / 10000 * lot.Ar.Raw();
+        menny += lot.Menny.Raw() / 10000;
+      }
+      const int64_t ar = menny == 0 ? 0 : (2 * ertek + menny) / (2 * menny); // half away from zero
+      l[{m.Datum, i}] = {m.Mennyiseg, Currency::FromRaw(ar)};
+      break;
+    }
+    }
+  }
+  std::map<std::pair<int, int>, zef::Currency> e;
+  for (const auto &[k, l] : lots) {
+    Currency v;
+    for (const auto &[kulcs, lot] : l)
+      v += Currency::FromRaw(lot.Menny.Raw() / 10000 * lot.Ar.Raw());
+    if (v != Currency())
+      e[k] = v;
+  }
+  return e;
+}
+
+std::map<std::pair<int, int>, zef::Currency> TScenarioYear::KeszletErtek(int AMonth) const
+{
+  const QDate vege = QDate(Year, AMonth, 1).addMonths(1).addDays(-1);
+  TKeszletErtekeles::Run(FController, FirmID, Variant::Null(), Variant(zef::TDateTime::FromQDate(vege)), Variant(1));
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
+      "select TERMEK_ID, RAKTAR_ID, ERTEK from KESZLETERTEKELES where CONNECTION_ID = current_connection and CEG_ID = %1")
+                                                           .arg(FirmID));
+  std::map<std::pair<int, int>, zef::Currency> l;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    if (ds->Fields(2).AsCurrency() != Currency())
+      l[{ds->Fields(0).AsInteger(), ds->Fields(1).AsInteger()}] = ds->Fields(2).AsCurrency();
+  return l;
 }
 
 std::map<std::pair<int, int>, zef::Currency> TScenarioYear::ExpectedKeszlet() const
@@ -940,15 +1442,19 @@ void TScenarioYear::WritePenztar(int AMonth)
   m.Today = [this] { return zef::TDateTime::FromQDate(F->Today); };
   m.UzletievID = Variant(UzletievID);
   m.Open();
+  bool elso = true;
   for (const TTervBizonylat &b : PlanPenztar(AMonth)) {
     F->Today = b.Kelte;
     m.LastPenztarID = Variant(F->Penztar);
     m.IranyAllapot = b.Bevetel ? THPDirectionState::dsBeveteli : THPDirectionState::dsKiadasi;
     m.uds_PENZTARBIZONYLAT()->Append();
     m.uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("KELTE")).SetValue(Variant(zef::TDateTime::FromQDate(b.Kelte)));
-    // Cash to or from the firm's bank account: the voucher's party is the bank account.
-    m.uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("TIPUS")).SetAsInteger(3);
-    m.uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES")).SetAsString(QStringLiteral("Minta Bank"));
+    // Cash to or from the firm's bank account: the voucher's party is the bank account; the
+    // month's first names a partner typed by hand, none picked from the register.
+    m.uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("TIPUS")).SetAsInteger(elso ? 2 : 3);
+    m.uds_PENZTARBIZONYLAT()->FieldByName(QStringLiteral("T_MEGNEVEZES"))
+        .SetAsString(elso ? QStringLiteral("Kovács Béla") : QStringLiteral("Minta Bank"));
+    elso = false;
     const QString nev = b.Bevetel ? QStringLiteral("Készpénzfelvétel bankból") : QStringLiteral("Készpénz befizetése bankba");
     m.InsertTetelek(Variant(b.Bevetel ? F->EsemenyBe : F->EsemenyKi), Variant::Null(), Variant::Null(), Variant::Null(),
                     Variant::Null(), Variant(1), Variant(1), Variant::Null(), Variant::Null(), Variant(Currency(b.Osszeg)),
@@ -1068,6 +1574,35 @@ TKulcsOsszegek TScenarioYear::Ledger(int AMonth) const
   return l;
 }
 
+zef::Currency TScenarioYear::ExpectedKozossegiAfa(int AMonth) const
+{
+  const auto it = FKozossegiAfa.find(AMonth);
+  return it == FKozossegiAfa.end() ? Currency() : it->second;
+}
+
+std::pair<zef::Currency, zef::Currency> TScenarioYear::KozossegiAfa(int AMonth) const
+{
+  const TFeladasConfig &cfg = TFeladasConfigCache::Instance().Get(UzletievID);
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(
+      QStringLiteral(
+          "select sum(iif(T.T_FKVSZ = :BE and T.K_FKVSZ = :FORD, T.OSSZEG_KONYVEL, 0)) as ELOZETES, "
+          "sum(iif(T.T_FKVSZ = :FORD and T.K_FKVSZ = :KI, T.OSSZEG_KONYVEL, 0)) as FIZETENDO "
+          "from SZAMLAK S join FELADAS_SZAMLAK L on L.SZAMLA_ID = S.SZAMLA_ID "
+          "join KONYVELESEK K on K.KONYVELES_ID = L.KONYVELES_ID and K.ELOROGZITES = 0 "
+          "join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
+          "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
+          "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
+          "where S.CEG_ID = :CEG and S.IRANY = 1 and S.SZAMLATIPUS_ID = 2 and extract(month from S.SZ_KELTE) = :HO "
+          "and extract(year from S.SZ_KELTE) = :EV"),
+      {QStringLiteral("BE"), QStringLiteral("FORD"), QStringLiteral("KI"), QStringLiteral("CEG"), QStringLiteral("HO"),
+       QStringLiteral("EV")},
+      {Variant(cfg.Afa->FkvszBeszerzes), Variant(cfg.Specialis->FkvszForditottAFA), Variant(cfg.Afa->FkvszErtekesites),
+       Variant(FirmID), Variant(AMonth), Variant(Year)});
+  ds->First();
+  const auto cur = [&](int AI) { return ds->Fields(AI).IsNull() ? Currency() : ds->Fields(AI).AsCurrency(); };
+  return {cur(0), cur(1)};
+}
+
 std::map<std::pair<QString, int>, zef::Currency> TScenarioYear::ExpectedVevoEgyenleg() const
 {
   std::map<std::pair<QString, int>, zef::Currency> e;
@@ -1087,11 +1622,13 @@ std::map<std::pair<QString, int>, zef::Currency> TScenarioYear::LedgerVevoEgyenl
       "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
       "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
       "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and T.T_FKVSZ in ('311', '312', '454', '455') "
+      "and coalesce(T.K_FKVSZ, '') not in ('976', '876') "
       "union all select T.K_FKVSZ, C.PARTNER_ID, -T.OSSZEG_KONYVEL from KONYVELESEK K "
       "join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
       "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
       "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
-      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and T.K_FKVSZ in ('311', '312', '454', '455')) X group by 1, 2")
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and T.K_FKVSZ in ('311', '312', '454', '455') "
+      "and coalesce(T.T_FKVSZ, '') not in ('976', '876')) X group by 1, 2")
                                                            .arg(UzletievID));
   std::map<std::pair<QString, int>, zef::Currency> l;
   for (ds->First(); !ds->Eof(); ds->Next())

@@ -44,6 +44,7 @@ struct TTervSor
   TKulcs Kulcs = TKulcs::k27;
   int Ar = 0;       // unit price, whole forints (a multiple of 100, so the VAT is whole)
   int Mennyiseg = 1;
+  int Termek = -1;  // a line of goods into the main warehouse: the product's index
 };
 enum class TSzamlaFajta { Belfoldi, EU, Export, Euro, Eloleg, Vegszamla, Bejovo, Storno, Helyesbito };
 struct TTervSzamla
@@ -54,6 +55,7 @@ struct TTervSzamla
   std::vector<TTervSor> Sorok;
   bool Forditott = false; // an incoming invoice under reverse charge
   bool Deviza = false;    // an incoming invoice in euro
+  bool EU = false;        // an incoming invoice of an EU supplier: an acquisition, its VAT on both sides
   // a storno or correction: the index of the planned invoice it cancels or corrects; a
   // final invoice: the index of the advance it deducts
   int Eredeti = -1;
@@ -77,6 +79,7 @@ struct TTervKeszlet
   QDate Kelte;
   int Partner = 0;
   std::vector<std::pair<int, int>> Sorok; // product index, quantity
+  std::vector<int> Arak;                   // each line's unit price, whole forints
 };
 
 // What one VAT key must hold in a month: net and VAT.
@@ -108,16 +111,43 @@ public:
   void WriteMonth(int AMonth);
   // The month's stock documents, the same for the same seed.
   std::vector<TTervKeszlet> PlanKeszlet(int AMonth) const;
-  // Writes and closes the month's stock documents with the stock module.
+  // Writes and closes the month's stock documents with the stock module, then makes an
+  // invoice of each delivery note as the invoice list does it and closes it (issued on
+  // the database's day, as a storno is).
   void WriteKeszlet(int AMonth);
+  // A count of the main warehouse on the day, with the stock module's count module: the
+  // first product found short by two, the second over by three, then closed (the stock
+  // settled to the count). No document of the warehouse may bear a later day.
+  void WriteLeltar(const QDate &ANap);
   // The model's free stock per (product, warehouse) and the stock table's.
   std::map<std::pair<int, int>, zef::Currency> ExpectedKeszlet() const;
   std::map<std::pair<int, int>, zef::Currency> Keszlet() const;
+  // The stock's value per (product, warehouse) at the month's end by first in, first out:
+  // the model's cost of the lots on hand, and the stock valuation's.
+  std::map<std::pair<int, int>, zef::Currency> ExpectedKeszletErtek(int AMonth) const;
+  std::map<std::pair<int, int>, zef::Currency> KeszletErtek(int AMonth) const;
+  // The invoices made of the delivery notes so far.
+  int SzallitoSzamlak() const { return FSzallitoSzamlak; }
   // The month's bank statement: a camt.053 file the generator writes (most of the month's
   // forint invoices paid, some half, the incoming ones paid to their suppliers, a fee),
   // read by the bank reader, its partners found, split over the open invoices and posted
   // to the bank journal as the statement wizard does it.
   void WriteBank(int AMonth, const QString &AFolder);
+  // The month's realised exchange differences, booked by the ledger's exchange-difference
+  // run once the month's entries are final (the euro statement pays euro invoices, some
+  // half, at the month's last day's rate); the model's per partner (a gain positive)
+  // against the ledger's gains less losses on the euro customers' account.
+  void RunArfolyamKulonbozet(int AMonth);
+  std::map<int, zef::Currency> ExpectedArfolyamKulonbozet() const;
+  std::map<int, zef::Currency> LedgerArfolyamKulonbozet() const;
+  // The firm's machine: bought in the first month on an incoming invoice (to the
+  // investment account), recorded, activated and given a monthly straight-line plan with
+  // the asset module, and every month's items posted with the asset posting. The model's
+  // and the ledger's cost (141 debit balance) and accumulated depreciation (149 credit
+  // balance) of the final entries.
+  void WriteEszkoz(int AMonth);
+  std::pair<zef::Currency, zef::Currency> ExpectedEszkoz() const { return {FEszkozErtek, FEszkozEcs}; }
+  std::pair<zef::Currency, zef::Currency> EszkozFokonyv() const;
   // The bank account's ledger balance against what the posted statements moved.
   zef::Currency ExpectedBankFokonyv() const { return FBankFeladott; }
   zef::Currency BankFokonyv() const;
@@ -132,6 +162,11 @@ public:
   const TKulcsOsszegek &Expected(int AMonth) const;
   // The same figures read from the final ledger lines of the month's posted invoices.
   TKulcsOsszegek Ledger(int AMonth) const;
+  // An EU acquisition's VAT of the month: the model's, and the ledger's input VAT debited
+  // and output VAT credited against the reverse-charge clearing account (final entries of
+  // the month's EU purchases).
+  zef::Currency ExpectedKozossegiAfa(int AMonth) const;
+  std::pair<zef::Currency, zef::Currency> KozossegiAfa(int AMonth) const;
   // The model's partner balances (gross billed minus cancelled, corrected and paid) per
   // partner account ("311" forint, "312" euro customers, "454" suppliers, in the
   // account's currency) and partner.
@@ -170,12 +205,16 @@ public:
   int FirmID = 0, UzletievID = 0, Year = 0;
 
 private:
+  void Beallitasok();
+  void WriteDevizaBank(int AMonth, const QString &AFolder);
+  void SzamlazSzallitoleveleket(const std::vector<std::pair<int, const TTervKeszlet *>> &ASzallitolevelek);
   struct TPrivate;
   std::unique_ptr<TPrivate> F;
   zef::TzefDatabaseController &FController;
   TScenarioSize FSize;
   int FInvoiceCount = 0;
   std::map<int, TKulcsOsszegek> FExpected;
+  std::map<int, zef::Currency> FKozossegiAfa;
   std::map<std::pair<QString, int>, zef::Currency> FVevoEgyenleg; // of the posted months
   // What a document adds to a customer's balance once the month of its date is posted.
   struct TVevoValtozas
@@ -186,6 +225,18 @@ private:
   };
   std::vector<TVevoValtozas> FVevoValtozasok;
   std::map<std::pair<int, int>, zef::Currency> FKeszlet;
+  // Every movement of goods in the order it was written: a receipt at its cost (Ar), an
+  // issue, a transfer (Raktar to Cel), a customer's return (at the warehouse's cost).
+  enum class TMozgas { Be, Ki, Atadas, Visszaru };
+  struct TKeszletMozgas
+  {
+    QDate Datum;
+    TMozgas Fajta;
+    int Termek, Raktar, Cel;
+    zef::Currency Mennyiseg, Ar;
+  };
+  std::vector<TKeszletMozgas> FMozgasok;
+  int FSzallitoSzamlak = 0;
   // The month's closed forint invoices a statement may pay: id, partner, gross, direction.
   struct TKiallitott
   {
@@ -196,6 +247,18 @@ private:
   };
   std::map<int, std::vector<TKiallitott>> FKiallitott;
   zef::Currency FBankFeladott;
+  // The month's euro invoices a euro statement may pay: id, partner, gross (euro), rate,
+  // book value (forint).
+  struct TDevizaSzamla
+  {
+    int ID, Partner;
+    zef::Currency Brutto, Arfolyam, Konyv;
+  };
+  std::map<int, std::vector<TDevizaSzamla>> FDevizaKiallitott;
+  std::map<int, std::map<int, zef::Currency>> FArfolyamKulonbozet; // month -> partner -> difference
+  std::map<int, zef::Currency> FArfolyamKonyvelt;                  // of the months run
+  int FEszkozID = 0;
+  zef::Currency FEszkozErtek, FEszkozEcs;
   std::map<int, zef::Currency> FBankMozgas; // what each month's statement moved
   zef::Currency FPenztarNyito = zef::Currency(500000), FPenztarMozgas, FPenztarFeladott;
   std::map<int, zef::Currency> FPenztarHavi; // what each month's vouchers moved

@@ -23,6 +23,23 @@ std::string Describe(const orvena::scenario::TKulcsOsszegek &AO)
   return s;
 }
 
+std::string Describe(const std::map<std::pair<int, int>, zef::Currency> &AK)
+{
+  std::string s;
+  for (const auto &[k, v] : AK)
+    s += "product " + std::to_string(k.first) + " warehouse " + std::to_string(k.second) + ": " + v.ToString().toStdString() +
+         "\n";
+  return s;
+}
+
+std::string Describe(const std::map<int, zef::Currency> &AP)
+{
+  std::string s;
+  for (const auto &[k, v] : AP)
+    s += "partner " + std::to_string(k) + ": " + v.ToString().toStdString() + "\n";
+  return s;
+}
+
 std::string Describe(const std::map<std::pair<QString, int>, zef::Currency> &AB)
 {
   std::string s;
@@ -49,9 +66,18 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_EQ(year.Ledger(AMonth), year.Expected(AMonth))
         << "ledger:\n" << Describe(year.Ledger(AMonth)) << "generator:\n" << Describe(year.Expected(AMonth));
     EXPECT_EQ(year.Keszlet(), year.ExpectedKeszlet());
+    // an EU purchase's VAT: input and output, both the invoice's net at its key
+    EXPECT_EQ(year.KozossegiAfa(AMonth), std::make_pair(year.ExpectedKozossegiAfa(AMonth), year.ExpectedKozossegiAfa(AMonth)));
+    EXPECT_EQ(year.KeszletErtek(AMonth), year.ExpectedKeszletErtek(AMonth))
+        << "valuation:\n" << Describe(year.KeszletErtek(AMonth)) << "generator:\n" << Describe(year.ExpectedKeszletErtek(AMonth));
     EXPECT_EQ(year.PenztarEgyenleg(), year.ExpectedPenztarEgyenleg());
     EXPECT_EQ(year.PenztarFokonyv(), year.ExpectedPenztarFokonyv());
     EXPECT_EQ(year.BankFokonyv(), year.ExpectedBankFokonyv());
+    EXPECT_EQ(year.EszkozFokonyv(), year.ExpectedEszkoz());
+    EXPECT_EQ(year.LedgerArfolyamKulonbozet(), year.ExpectedArfolyamKulonbozet())
+        << "ledger:\n" << Describe(year.LedgerArfolyamKulonbozet()) << "generator:\n"
+        << Describe(year.ExpectedArfolyamKulonbozet());
+    EXPECT_FALSE(year.ExpectedArfolyamKulonbozet().empty());
     EXPECT_EQ(year.LedgerVevoEgyenleg(), year.ExpectedVevoEgyenleg())
         << "ledger:\n" << Describe(year.LedgerVevoEgyenleg()) << "generator:\n" << Describe(year.ExpectedVevoEgyenleg());
   };
@@ -62,13 +88,18 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     ASSERT_NO_THROW(year.WritePenztar(month));
     ASSERT_NO_THROW(year.WriteKeszlet(month));
     ASSERT_NO_THROW(year.WriteBank(month, statements.path()));
+    ASSERT_NO_THROW(year.WriteEszkoz(month));
     ASSERT_NO_THROW(year.PostMonth(month));
+    ASSERT_NO_THROW(year.RunArfolyamKulonbozet(month));
     checkBooks(month);
   }
-  // The stornos bear the day they were made on: that month's posting takes them.
+  // The stornos and the delivery notes' invoices bear the day they were made on: that
+  // month's posting takes them; a count of the warehouse (a shortage and a surplus) can be
+  // made on that day only, no document of it may be later.
   const QDate today = QDate::currentDate();
   if (today.year() == year.Year && today.month() > size.Months) {
     SCOPED_TRACE("the stornos' month");
+    ASSERT_NO_THROW(year.WriteLeltar(today));
     ASSERT_NO_THROW(year.PostMonth(today.month()));
     checkBooks(today.month());
   }
@@ -85,7 +116,12 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_EQ(a.Osszeg, a.LedgerTartozik);
     EXPECT_EQ(a.Osszeg, a.LedgerKovetel);
   }
-  EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 3));
+  EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 3) + 1); // and the machine's
+  size_t szallitolevelek = 0; // each delivery note got its invoice
+  for (int month = 1; month <= size.Months; ++month)
+    for (const auto &k : year.PlanKeszlet(month))
+      szallitolevelek += k.Fajta == orvena::scenario::TKeszletFajta::Szallitolevel;
+  EXPECT_EQ(size_t(year.SzallitoSzamlak()), szallitolevelek);
   // ORVENA_SCENARIO_KEEP names a file the quarter's database is copied to (for
   // orvena_consistency or a look with isql-fb).
   if (const QString keep = qEnvironmentVariable("ORVENA_SCENARIO_KEEP"); !keep.isEmpty()) {

@@ -140,6 +140,28 @@ TEST_F(KeszletErtekelesTest, TheValuationDayReversalsShortfallsAndWarehouses)
   EXPECT_EQ(Row(Termek, Raktar2), QStringLiteral("-3.00 -300.0000"));
 }
 
+// A lot's age is its day: a receipt written late for an earlier day (an invoice entered
+// after the next receipt) is the older lot.
+TEST_F(KeszletErtekelesTest, ALotWrittenLateForAnEarlierDayIsTheOlder)
+{
+  Move(Termek, Raktar1, "5", "200", 10); // written first, for the 10th
+  Move(Termek, Raktar1, "5", "100", 2);  // written next, for the 2nd
+  Move(Termek, Raktar1, "-4", "300", 12);
+  const struct
+  {
+    int Method;
+    const char *Expected, *Why;
+  } cases[] = {
+      {1, "6.00 1100.0000", "first in: 4 of the 2nd's lot at 100 leave"},
+      {2, "6.00 700.0000", "last in: 4 of the 10th's lot at 200 leave"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Why);
+    Run(c.Method, 31, Variant(Raktar1));
+    EXPECT_EQ(Row(Termek, Raktar1), QString::fromLatin1(c.Expected));
+  }
+}
+
 TEST_F(KeszletErtekelesTest, BadTypesAndDatesAreRefusedBeforeAnyCall)
 {
   OneProduct();

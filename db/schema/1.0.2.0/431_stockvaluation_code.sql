@@ -6,8 +6,8 @@
    Each replaces the connection's rows of KESZLETERTEKELES with the closing stock of
    every product of the warehouse (of every warehouse of the firm when IN_RAKTAR_ID is
    null) as of the day of IN_DATUM, valued by its method:
-     1 FIFO       an issue takes the oldest open lot first;
-     2 LIFO       an issue takes the newest open lot first;
+     1 FIFO       an issue takes the oldest open lot first (by its day, then as written);
+     2 LIFO       an issue takes the newest open lot first (likewise);
      3 HIFO       an issue takes the dearest lot first (the older of two at one price);
      4 LOFO       an issue takes the cheapest lot first (the older of two at one price);
      5 HALMATLAG  the closing quantity at the weighted average price of every receipt up
@@ -142,7 +142,11 @@ declare variable VESZ numeric(18,6);
 declare variable HOZ smallint;
 declare variable CUR_R integer;
 declare variable DARAB smallint;
+declare variable N integer;
 begin
+  /* A lot's age is its place in the day order of the movements (N), not its key: a
+     receipt written late for an earlier day is older than one written before it. */
+  N = 0;
   /* The state of the warehouse of the last movement is kept in the variables and written
      to KESZLETERTEKELES_RAKTAR only when the next movement is of another warehouse. */
   for select M.KESZLETMOZGAS_ID, M.RAKTAR_ID, M.MENNYISEG, M.AR, M.SZALLITOTETEL_ID, M.SZAMLATETEL_ID,
@@ -163,6 +167,7 @@ begin
       order by M.DATUM, M.KESZLETMOZGAS_ID
       into :ID, :R, :M, :AR, :SZT, :SZAMLATETEL, :LELTARTETEL, :TIPUS, :PSZ, :SZIRANY do
   begin
+    N = N + 1;
     if (CUR_R is distinct from R) then
     begin
       if (CUR_R is not null) then
@@ -251,7 +256,7 @@ begin
           ERTEK = ERTEK + FN_KERT_ERTEK(KELL, P);
           if (IN_MODSZER <= 4) then
             select OUT_HIANY from SP_KERT_LOT_BE(:R, :IN_TERMEK_ID, :ID,
-                     decode(:IN_MODSZER, 1, cast(:ID as numeric(18,4)), 2, -cast(:ID as numeric(18,4)), 3, -:P, :P),
+                     decode(:IN_MODSZER, 1, :N, 2, -:N, 3, -:P, :P),
                      :KELL, :P, :HIANY) into :HIANY;
         end
       end
@@ -261,7 +266,7 @@ begin
         UTOLSO = P;
         if (IN_MODSZER <= 4) then
         begin
-          KULCS = decode(IN_MODSZER, 1, cast(ID as numeric(18,4)), 2, -cast(ID as numeric(18,4)), 3, -P, P);
+          KULCS = decode(IN_MODSZER, 1, N, 2, -N, 3, -P, P);
           select OUT_HIANY from SP_KERT_LOT_BE(:R, :IN_TERMEK_ID, :ID, :KULCS, :M, :P, :HIANY) into :HIANY;
         end
       end
@@ -321,7 +326,7 @@ begin
           P = coalesce(UTOLSO, 0);
           if (DARAB = 1) then
             insert into KESZLETERTEKELES_KIADAS (KESZLETMOZGAS_ID, SORSZAM, KULCS, MENNYISEG, AR)
-          values (:ID, :ID, decode(:IN_MODSZER, 1, cast(:ID as numeric(18,4)), 2, -cast(:ID as numeric(18,4)), 3, -:P, :P),
+          values (:ID, :ID, decode(:IN_MODSZER, 1, :N, 2, -:N, 3, -:P, :P),
                   :KELL, :P);
         end
       end

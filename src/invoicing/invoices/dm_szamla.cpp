@@ -1761,6 +1761,10 @@ void Tdm_SZAMLA::CheckTetel(zef::TzefDataSet &ADS)
 {
   zef::TzefDataSet &h = *FSzamla;
   FPostTetelID = fld(ADS, "SZAMLATETEL_ID").Value();
+  // An incoming invoice has no stock checker to clear the new line's flag: goods bought
+  // into a warehouse come into stock as it is closed, a line without one moves nothing.
+  if (Bejovo && !FKeszletkezeles)
+    fld(ADS, "NINCS_KESZLETKEZELES").SetAsInteger(fld(ADS, "RAKTAR_ID").IsNull() ? 1 : 0);
   if (intOf(h, "SZAMLAJELLEG_ID") == 3 && boolOf(ADS, "SAJAT") && !fld(ADS, "ELLENTETEL_ID").IsNull()) {
     const Variant eredeti = NamedValue(QStringLiteral("Szamla\\tetelmennyiseg_sel"), QStringLiteral("MENNYISEG"),
                                        {QStringLiteral("SZAMLATETEL_ID")}, {fld(ADS, "ELLENTETEL_ID").Value()});

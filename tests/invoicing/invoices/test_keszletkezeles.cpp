@@ -171,6 +171,28 @@ TEST_F(Keszletkezeles, IssueDateChangeReflagsEveryLine)
 
 // Before the stock subsystem every line answers "no stock handling", without a question;
 // a line saved while the check is disabled keeps its flag.
+// An incoming invoice has no checker: its goods bought into a warehouse come into stock,
+// a line without a warehouse moves none (and still closes).
+TEST_F(Keszletkezeles, IncomingInvoiceGoodsIntoAWarehouseAreHandled)
+{
+  LeltarTabla();
+  SzamlaCreateParams = TSzamlaCreateParams();
+  SzamlaCreateParams.Bejovo = true;
+  auto m = Module();
+  SzamlaCreateParams = TSzamlaCreateParams();
+  ASSERT_EQ(m->Keszletkezeles(), nullptr);
+  NewInvoice(*m);
+  const struct
+  {
+    Variant Raktar;
+    int Flag;
+  } cases[] = {{Variant(701), 0}, {Variant::Null(), 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Raktar.IsNull() ? "no warehouse" : "a warehouse");
+    EXPECT_EQ(Flag(*m, Line(*m, c.Raktar, true)), c.Flag);
+  }
+}
+
 TEST_F(Keszletkezeles, WithoutStockTablesNoLineIsHandled)
 {
   // A database from before the inventory counts.
