@@ -1,10 +1,14 @@
 // A trading firm's year through the program at full size: twelve months of invoices and
 // petty-cash vouchers written, closed, posted and made final, every check of
-// db/consistency after every month, the year's audit XML at the end. Each step's time over the year and the peak memory are the counters.
+// db/consistency after every month, then the year-end (valuation of the open euro items,
+// period and year closing with the next year's opening, the balance sheet and the P&L)
+// and the year's audit XML. Each step's time over the year and the peak memory are the
+// counters.
 //
 //   bench_scenario --benchmark_filter='Year/4167/'   the year of about 50,000 invoices
 //   bench_scenario --benchmark_filter='Year/600/'    a year of about 7,200
 #include "scenario/scenarioyear.h"
+#include "scenario/scenarioyearend.h"
 #include "support/consistencychecks.h"
 #include "support/fbtestdatabase.h"
 
@@ -12,6 +16,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -56,6 +61,28 @@ void Year(benchmark::State &AState)
         line << QStringLiteral("%1 %2 s").arg(step).arg(double(ms) / 1000.0, 0, 'f', 1);
       std::fprintf(stderr, "month %d: %d invoices, %d failures; %s\n", month, year.InvoiceCount(), failures,
                    qPrintable(line.join(QStringLiteral(", "))));
+    }
+    {
+      orvena::scenario::TScenarioYearEnd end(year, *c, size.Months);
+      const auto timed = [&](const char *AStep, const std::function<void()> &AWork) {
+        QElapsedTimer t;
+        t.start();
+        AWork();
+        steps[QString::fromLatin1(AStep)] += t.elapsed();
+      };
+      timed("evvege_elokeszites", [&] { end.SetUp(); });
+      timed("ertekeles", [&] {
+        const auto e = end.Ertekeles();
+        if (e.Talalt != e.Vart || e.Egyenleg != e.VartEgyenleg)
+          ++failures;
+      });
+      timed("zaras", [&] { end.Zaras(); });
+      timed("beszamolo", [&] {
+        const auto b = end.Beszamolo();
+        if (b.Eszkozok != b.Forrasok || b.AdozottEredmeny != end.ZarasEredmeny())
+          ++failures;
+      });
+      timed("evvege_ellenorzes", [&] { failures += int(orvena::test::RunConsistencyChecks(*c).size()); });
     }
     {
       QTemporaryDir dir;

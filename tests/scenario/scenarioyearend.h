@@ -1,0 +1,80 @@
+#pragma once
+// The firm's year-end after its last month, through the program's own engines: the
+// valuation of the open euro items at the year's last rate, the period and year closing,
+// the balance sheet and the profit and loss account made from the system's templates,
+// the next business year with its registers carried over and opened. Beside each step the
+// run keeps what the generator says the books must hold.
+#include "scenario/scenarioyear.h"
+
+#include "zef/common/currency.h"
+
+#include <QDate>
+#include <QString>
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace zef {
+class TzefDatabaseController;
+}
+
+namespace orvena::scenario {
+
+// An open euro item: nature (1 customer, 2 supplier), partner, invoice number.
+using TTetelKulcs = std::tuple<int, int, QString>;
+
+class TScenarioYearEnd
+{
+public:
+  // AMonths: the months the year wrote.
+  TScenarioYearEnd(TScenarioYear &AYear, zef::TzefDatabaseController &AController, int AMonths);
+  ~TScenarioYearEnd();
+
+  // The next business year recorded, its chart and journals carried over from this year
+  // (the carry-over's engine); then the year's closing and exchange-difference settings as
+  // the demo firm keeps them in the database, read from there from now on (the months'
+  // postings are all done).
+  void SetUp();
+
+  // The valuation at the year's last day and rate: what the generator expects per open
+  // euro item (its euro gross at the year-end rate, less its value at the invoice's rate),
+  // what the program found and booked, and the items' forint balances in the ledger after
+  // the booking against the generator's value at the year-end rate.
+  struct TErtekeles
+  {
+    std::map<TTetelKulcs, zef::Currency> Vart, Talalt;       // signed: + the item's book value goes up
+    std::map<std::pair<QString, int>, zef::Currency> VartEgyenleg, Egyenleg; // "312"/"455", partner: forints
+    int Tetelek = 0; // entries booked
+    int NemvartTetelek = 0; // differences found on items the generator does not have open in euro
+  };
+  TErtekeles Ertekeles();
+
+  // The period closing of the months (cost-type merging) and the year closing (result
+  // accounts, taxed result, balance-sheet accounts, the next year's opening). Returns the
+  // full-year run's id; its entries' lines per step through Lines.
+  int Zaras();
+  // The result the year closing booked to the taxed result (419, credit positive: a profit).
+  zef::Currency ZarasEredmeny() const;
+
+  // The balance sheet ("A") and the profit and loss account ("A") of the year, made from
+  // the system's templates in forints and stored; their totals.
+  struct TBeszamolo
+  {
+    int MerlegID = 0, EredmenyID = 0;
+    zef::Currency Eszkozok, Forrasok; // "EOSSZ", "FOSSZ"
+    zef::Currency AdozottEredmeny;    // the P&L's last row
+    bool Egyezik = false;             // the module's own assets = sources
+  };
+  TBeszamolo Beszamolo();
+
+  int KovetkezoEvID = 0;
+
+private:
+  TScenarioYear &FYear;
+  int FMonths;
+  zef::TzefDatabaseController &FController;
+  struct TPrivate;
+  std::unique_ptr<TPrivate> F;
+};
+
+} // namespace orvena::scenario
