@@ -1,8 +1,12 @@
 #include "scenario/scenarioyearend.h"
 
 #include "shell/datacommonfixture.h"
+#include "shell/shellsql.h"
 
 #include "common/feladasconfig.h"
+#include "common/firmconfig.h"
+#include "postings-external/ksexport.h"
+#include "zef/common/zefdbfreader.h"
 #include "ledger/arfolyamdifferencia.h"
 #include "ledger/controllerconfigstore.h"
 #include "ledger/dm_merleg.h"
@@ -12,7 +16,9 @@
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
 
+#include <QDir>
 #include <QFile>
+#include <set>
 #include <stdexcept>
 
 namespace orvena::scenario {
@@ -69,7 +75,37 @@ int Rate(TKulcs AK)
   }
 }
 
+// A planned line's gross, whole currency units (whole forints of VAT at every rate).
+int64_t Gross(const TTervSor &ALine)
+{
+  return int64_t(ALine.Ar) * ALine.Mennyiseg * (100 + Rate(ALine.Kulcs)) / 100;
+}
+
 } // namespace
+
+std::vector<TScenarioYearEnd::TEuroSzamla> TScenarioYearEnd::EuroSzamlak() const
+{
+  // None of them is paid; the database's are the generator's in the order of their ids.
+  std::vector<TEuroSzamla> terv;
+  for (int month = 1; month <= FMonths; ++month)
+    for (const TTervSzamla &s : FYear.Plan(month))
+      if (s.Fajta == TSzamlaFajta::Euro || s.Deviza)
+        terv.push_back({s.Fajta == TSzamlaFajta::Bejovo, s.Partner, month, QString(), 0, s.Sorok});
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(
+      QStringLiteral("select SZAMLASZAM, PARTNER_ID, cast(round(ARFOLYAM * 1000000, 0) as bigint) from SZAMLAK where "
+                     "CEG_ID = %1 and PENZNEM_ID = 2 and LEZARVA = 1 order by SZAMLA_ID")
+          .arg(FYear.FirmID));
+  size_t i = 0;
+  for (ds->First(); !ds->Eof(); ds->Next(), ++i) {
+    if (i >= terv.size() || ds->Fields(1).AsInteger() != terv[i].Partner)
+      throw std::runtime_error("the euro invoices of the database are not the generator's");
+    terv[i].Szamlaszam = ds->Fields(0).AsString();
+    terv[i].Arfolyam = ds->Fields(2).Value().AsInt64();
+  }
+  if (i != terv.size())
+    throw std::runtime_error("the database lacks euro invoices of the generator");
+  return terv;
+}
 
 struct TScenarioYearEnd::TPrivate
 {
@@ -120,55 +156,29 @@ TScenarioYearEnd::TErtekeles TScenarioYearEnd::Ertekeles()
   zef::TzefDatabaseController &c = FController;
   TErtekeles e;
   const QDate nap(FYear.Year, 12, 31);
-  const int tizedes = IntOf(c, QStringLiteral("select FOKONYVTIZEDES from SP_FOKONYVTIZEDES(%1, 1)").arg(FYear.FirmID));
+  const int tizedes = Tizedes();
   const int64_t evvegi =
       Milliomod(c, QStringLiteral("select OUT_ARFOLYAM from SP_ARFOLYAM_GET_EXT(%1, 2, '%2', 0)")
                        .arg(FYear.FirmID)
                        .arg(nap.toString(Qt::ISODate)));
 
-  // The generator's euro invoices in the order they were written (none of them paid), and
-  // the database's in the order of their ids: the same invoices.
-  struct TEuro
-  {
-    bool Bejovo;
-    int Partner;
-    std::vector<int64_t> Sorok; // each line's gross, whole euros
-  };
-  std::vector<TEuro> terv;
-  for (int month = 1; month <= FMonths; ++month)
-    for (const TTervSzamla &s : FYear.Plan(month))
-      if (s.Fajta == TSzamlaFajta::Euro || s.Deviza) {
-        TEuro e{s.Fajta == TSzamlaFajta::Bejovo, s.Partner, {}};
-        for (const TTervSor &l : s.Sorok)
-          e.Sorok.push_back(int64_t(l.Ar) * l.Mennyiseg * (100 + Rate(l.Kulcs)) / 100);
-        terv.push_back(e);
-      }
-  zef::TzefDataSetPtr ds = c.ExecSQLResult(
-      QStringLiteral("select SZAMLASZAM, PARTNER_ID, cast(round(ARFOLYAM * 1000000, 0) as bigint) from SZAMLAK where "
-                     "CEG_ID = %1 and PENZNEM_ID = 2 and LEZARVA = 1 order by SZAMLA_ID")
-          .arg(FYear.FirmID));
-  size_t i = 0;
-  for (ds->First(); !ds->Eof(); ds->Next(), ++i) {
-    if (i >= terv.size() || ds->Fields(1).AsInteger() != terv[i].Partner)
-      throw std::runtime_error("the euro invoices of the database are not the generator's");
-    const TEuro &t = terv[i];
+  for (const TEuroSzamla &t : EuroSzamlak()) {
     // The item's book value: the posting charges each line's gross at the invoice's rate
     // on its own; its value: the whole open amount at the year-end rate.
     Currency konyv;
     __int128 brutto = 0;
-    for (const int64_t b : t.Sorok) {
-      konyv += Kerekit(__int128(b) * ds->Fields(2).Value().AsInt64(), tizedes);
+    for (const TTervSor &l : t.Sorok) {
+      const int64_t b = Gross(l);
+      konyv += Kerekit(__int128(b) * t.Arfolyam, tizedes);
       brutto += b;
     }
     const Currency ertek = Kerekit(brutto * evvegi, tizedes);
     const int jelleg = t.Bejovo ? 2 : 1;
     if (ertek != konyv)
-      e.Vart[{jelleg, t.Partner, ds->Fields(0).AsString()}] = ertek - konyv;
+      e.Vart[{jelleg, t.Partner, t.Szamlaszam}] = ertek - konyv;
     // a customer's balance is a debit, a supplier's a credit
     e.VartEgyenleg[{t.Bejovo ? QStringLiteral("455") : QStringLiteral("312"), t.Partner}] += t.Bejovo ? -ertek : ertek;
   }
-  if (i != terv.size())
-    throw std::runtime_error("the database lacks euro invoices of the generator");
 
   // The program: the unrealised differences of the euro items at that day and rate, booked
   // as the window books them (the settings' valuation accounts, one transaction).
@@ -300,6 +310,158 @@ TScenarioYearEnd::TBeszamolo TScenarioYearEnd::Beszamolo()
   make(1);
   make(3);
   return b;
+}
+
+TScenarioYearEnd::TDbase TScenarioYearEnd::Dbase(const QString &AFolder)
+{
+  TDbase d;
+  // The firm's accounts as the export's settings name them (the invoices' own accounts
+  // come first).
+  TSarvoFeladasConfig cfg;
+  for (const auto &[member, value] : std::vector<std::pair<QString TSarvoFeladasConfig::*, const char *>>{
+           {&TSarvoFeladasConfig::ALAP_VEVO_SZAMLA, "911"},      {&TSarvoFeladasConfig::ALAP_VEVO_SZAMLA_ELOLEG, "453"},
+           {&TSarvoFeladasConfig::ALAP_SZALL_SZAMLA, "511"},     {&TSarvoFeladasConfig::ALAP_SZALL_SZAMLA_ELOLEG, "353"},
+           {&TSarvoFeladasConfig::ALAP_AFA_VEVO_SZAMLA, "467"},  {&TSarvoFeladasConfig::ALAP_AFA_SZALL_SZAMLA, "466"},
+           {&TSarvoFeladasConfig::ALAP_PENZTARSZAMLA, "381"},    {&TSarvoFeladasConfig::KIEGY_FOKONYVISZAMLA, "384"},
+           {&TSarvoFeladasConfig::KIEGY_VEVOI_SZAMLA_K, "311"},  {&TSarvoFeladasConfig::KIEGY_SZALL_SZAMLA_T, "454"},
+           {&TSarvoFeladasConfig::FA_SZALL_SZAMLA_T, "511"},     {&TSarvoFeladasConfig::FA_SZALL_SZAMLA_K, "454"},
+           {&TSarvoFeladasConfig::FA_SZALL_SZAMLA_K_KP, "381"},  {&TSarvoFeladasConfig::FA_FIZETENDO_AFA_K, "467"},
+           {&TSarvoFeladasConfig::FA_VISSZA_AFA_T, "466"},       {&TSarvoFeladasConfig::FA_TECHNIKAI_SZAMLA, "4791"},
+           {&TSarvoFeladasConfig::KK_KP_RAFORDITASA, "869"},     {&TSarvoFeladasConfig::KK_KP_BEVETELE, "969"},
+           {&TSarvoFeladasConfig::KK_KP_ATVEZETESI_SZLASZAM, "389"}, {&TSarvoFeladasConfig::KK_KI_RAFORDITASA, "869"},
+           {&TSarvoFeladasConfig::KK_KI_BEVETELE, "969"},        {&TSarvoFeladasConfig::KK_KI_VEVO_SZLASZAM, "311"},
+           {&TSarvoFeladasConfig::KK_BE_RAFORDITASA, "869"},     {&TSarvoFeladasConfig::KK_BE_BEVETELE, "969"},
+           {&TSarvoFeladasConfig::KK_BE_SZALL_SZLASZAM, "454"}})
+    cfg.*member = QString::fromLatin1(value);
+  TKSExport job;
+  job.Controller = &FController;
+  job.Params.CegID = FYear.FirmID;
+  job.Params.Mettol = QDate(FYear.Year, 1, 1);
+  job.Params.Meddig = QDate(FYear.Year, 12, 31);
+  job.Params.Utvonal = QDir(AFolder).filePath(QStringLiteral("ks"));
+  job.Params.Kiegyenlitesek = false;
+  job.Params.Config = &cfg;
+  job.Run();
+  d.Exportalt = job.InvoiceCount;
+
+  // The export's rows per invoice number: the serials it gave, the debits and credits.
+  struct TSzamla
+  {
+    std::set<qint64> Sorszamok;
+    Currency Tartozik, Kovetel;
+    bool Kimeno = false, Deviza = false;
+  };
+  std::map<QString, TSzamla> fa;
+  zef::TzefDbfReader r(job.FaFileName());
+  const auto money = [&](const char *AName) {
+    const Variant v = r.Value(QString::fromLatin1(AName));
+    return v.IsNull() ? Currency() : v.AsCurrency();
+  };
+  while (r.Next()) {
+    TSzamla &s = fa[r.Value(QStringLiteral("D_BSZAM")).AsString().trimmed()];
+    // a technical VAT row ("F") has a voucher number of its own
+    const QString vs = r.Value(QStringLiteral("D_VS")).AsString();
+    if (vs != QLatin1String("F"))
+      s.Sorszamok.insert(r.Value(QStringLiteral("D_SZAM")).AsInt64());
+    if (vs == QLatin1String("V"))
+      s.Kimeno = true;
+    s.Tartozik += money("D_TA");
+    s.Kovetel += money("D_KO");
+    s.Deviza = s.Deviza || money("D_TD") != Currency() || money("D_KD") != Currency();
+  }
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(
+      QStringLiteral("select SZAMLASZAM from SZAMLAK where CEG_ID = %1 and LEZARVA = 1 and extract(year from "
+                     "coalesce(SZ_ELTEROAFATELJIDO, SZ_KELTE)) = %2")
+          .arg(FYear.FirmID)
+          .arg(FYear.Year));
+  std::set<QString> lezart;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    lezart.insert(ds->Fields(0).AsString().trimmed());
+  for (const QString &sz : lezart)
+    if (!fa.contains(sz))
+      d.Hianyzo << sz;
+  for (const auto &[sz, s] : fa) {
+    if (!lezart.contains(sz))
+      d.Idegen << sz;
+    if (s.Sorszamok.size() != 1)
+      d.Tobbszor << sz;
+    if (s.Tartozik != s.Kovetel)
+      d.Kiegyensulyozatlan << QStringLiteral("%1: %2 / %3").arg(sz, s.Tartozik.ToString(), s.Kovetel.ToString());
+    if (s.Kimeno && !s.Deviza)
+      d.KimenoForint += s.Kovetel;
+  }
+  for (int month = 1; month <= 12; ++month)
+    for (const auto &[k, v] : FYear.Expected(month))
+      if (std::get<0>(k) < 0 && std::get<2>(k) == 1)
+        d.VartKimenoForint += v.Netto + v.Afa;
+  return d;
+}
+
+int TScenarioYearEnd::Tizedes() const
+{
+  return IntOf(FController, QStringLiteral("select FOKONYVTIZEDES from SP_FOKONYVTIZEDES(%1, 1)").arg(FYear.FirmID));
+}
+
+std::map<std::pair<int, int>, TOsszeg> TScenarioYearEnd::Bevallas() const
+{
+  QStringList sorok;
+  for (int l = 1; l <= 98; ++l)
+    if (l != 36)
+      sorok << QStringLiteral("'%1'").arg(l, 3, 10, QChar(u'0'));
+  QString sql = ShellSQLStore().GetSQL(QStringLiteral("ANyK\\get_65_Afasorok"));
+  sql.replace(QStringLiteral("%AFASOROK%"), sorok.join(u','));
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(
+      sql, {QStringLiteral("CEG_ID"), QStringLiteral("KEZDETE"), QStringLiteral("VEGE")},
+      {Variant(FYear.FirmID), Variant(zef::TDateTime::FromQDate(QDate(FYear.Year, 1, 1))),
+       Variant(zef::TDateTime::FromQDate(QDate(FYear.Year, 12, 31)))});
+  std::map<std::pair<int, int>, TOsszeg> b;
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    const int sor = ds->FieldByName(QStringLiteral("AFABONT_AZONOSITO")).AsString().trimmed().toInt();
+    TOsszeg &o = b[{sor >= 37 && sor <= 71 ? 1 : -1, ds->FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger()}];
+    o.Netto += ds->FieldByName(QStringLiteral("ALAP")).AsCurrency();
+    o.Afa += ds->FieldByName(QStringLiteral("AFA")).AsCurrency();
+  }
+  return b;
+}
+
+std::map<std::pair<int, int>, TOsszeg> TScenarioYearEnd::VartBevallas() const
+{
+  std::map<std::pair<int, int>, TOsszeg> v;
+  for (int month = 1; month <= 12; ++month)
+    for (const auto &[k, o] : FYear.Expected(month))
+      if (std::get<2>(k) == 1) {
+        TOsszeg &t = v[{std::get<0>(k), std::get<1>(k)}];
+        if (std::get<0>(k) < 0)
+          t.Netto += o.Netto;
+        t.Afa += o.Afa;
+      }
+  // the euro lines' and the reverse-charge lines' keys are domestic rates, found as the
+  // year finds them
+  const auto kulcs = [&](const TTervSor &ALine) {
+    return IntOf(FController, QStringLiteral("select first 1 AFAKULCS_ID from AFAKULCSOK where KULCS = %1 and ORSZAG_ID "
+                                             "= 14 order by AFAKULCS_ID")
+                                  .arg(Rate(ALine.Kulcs)));
+  };
+  for (int month = 1; month <= FMonths; ++month)
+    for (const TTervSzamla &s : FYear.Plan(month))
+      if (s.Forditott)
+        for (const TTervSor &l : s.Sorok) {
+          TOsszeg &t = v[{1, kulcs(l)}];
+          const int64_t netto = int64_t(l.Ar) * l.Mennyiseg;
+          t.Netto += Currency(netto);
+          t.Afa += Currency(2 * (Gross(l) - netto));
+        }
+  const int tizedes = Tizedes();
+  for (const TEuroSzamla &e : EuroSzamlak())
+    for (const TTervSor &l : e.Sorok) {
+      const Currency afa = Kerekit(__int128(Gross(l) - int64_t(l.Ar) * l.Mennyiseg) * e.Arfolyam, tizedes);
+      TOsszeg &t = v[{e.Bejovo ? 1 : -1, kulcs(l)}];
+      if (!e.Bejovo)
+        t.Netto += Kerekit(__int128(Gross(l)) * e.Arfolyam, tizedes) - afa;
+      t.Afa += afa;
+    }
+  std::erase_if(v, [](const auto &AKv) { return AKv.second == TOsszeg{}; });
+  return v;
 }
 
 } // namespace orvena::scenario

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -67,11 +68,47 @@ public:
   };
   TBeszamolo Beszamolo();
 
+  // The dBASE export for the outside bookkeeping program of the year's invoices into
+  // AFolder (settlements left out), read back: which closed invoices it holds how often,
+  // whether each one's rows balance, and its outgoing forint invoices' credits against the
+  // generator's net and VAT of the year.
+  struct TDbase
+  {
+    int Exportalt = 0;                 // what the export said it wrote
+    QStringList Hianyzo, Tobbszor, Idegen; // closed invoices missing, held more than once, not closed ones
+    QStringList Kiegyensulyozatlan;    // invoices whose debits differ from their credits
+    zef::Currency KimenoForint, VartKimenoForint;
+  };
+  TDbase Dbase(const QString &AFolder);
+
+  // The VAT return's rows of the year as the return's data query computes them from the
+  // VAT ledger, per page and VAT key in forints: -1 the sales lines "001"-"035" and the
+  // summary lines "072"-"098" (an EU supply), 1 the purchase page "037"-"071" (input VAT,
+  // a reverse-charge purchase's base and the VAT its buyer reckons). And the generator's
+  // figures of the year's documents: the sales' net and VAT, the purchases' VAT (the VAT
+  // ledger holds no purchase's net) and a reverse-charge purchase's net and its VAT twice
+  // (reckoned and deducted); a euro line's VAT at the invoice's rate, its net what its
+  // gross leaves. Over the year: a storno's VAT date is the program's, the generator
+  // places it by the day it is made.
+  std::map<std::pair<int, int>, TOsszeg> Bevallas() const;
+  std::map<std::pair<int, int>, TOsszeg> VartBevallas() const;
+
   int KovetkezoEvID = 0;
 
 private:
   TScenarioYear &FYear;
   int FMonths;
+  // The generator's euro invoices matched with the database's, in the order written.
+  struct TEuroSzamla
+  {
+    bool Bejovo = false;
+    int Partner = 0, Month = 0;
+    QString Szamlaszam;
+    int64_t Arfolyam = 0; // millionths
+    std::vector<TTervSor> Sorok;
+  };
+  std::vector<TEuroSzamla> EuroSzamlak() const;
+  int Tizedes() const; // the forint's ledger decimals
   zef::TzefDatabaseController &FController;
   struct TPrivate;
   std::unique_ptr<TPrivate> F;

@@ -32,6 +32,15 @@ std::string Describe(const std::map<std::pair<QString, int>, zef::Currency> &AB)
   return s;
 }
 
+std::string Describe(const std::map<std::pair<int, int>, orvena::scenario::TOsszeg> &AO)
+{
+  std::string s;
+  for (const auto &[k, v] : AO)
+    s += (k.first < 0 ? "sales " : "purchases ") + std::to_string(k.second) + ": " + v.Netto.ToString().toStdString() +
+         " / " + v.Afa.ToString().toStdString() + "\n";
+  return s;
+}
+
 std::string Describe(const std::map<orvena::scenario::TTetelKulcs, zef::Currency> &AT)
 {
   std::string s;
@@ -92,6 +101,9 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
       const auto failures = orvena::test::RunConsistencyChecks(*c);
       EXPECT_TRUE(failures.empty()) << AStep << ": " << orvena::test::DescribeConsistencyFailures(failures).toStdString();
     };
+    // The VAT return's rows of the year against the year's documents.
+    EXPECT_EQ(end.Bevallas(), end.VartBevallas())
+        << "return:\n" << Describe(end.Bevallas()) << "generator:\n" << Describe(end.VartBevallas());
     orvena::scenario::TScenarioYearEnd::TErtekeles e;
     ASSERT_NO_THROW(e = end.Ertekeles());
     EXPECT_FALSE(e.Vart.empty()) << "no open euro item differs at the year-end rate";
@@ -111,6 +123,18 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_NE(b.AdozottEredmeny, zef::Currency());
     EXPECT_EQ(b.AdozottEredmeny, end.ZarasEredmeny()) << "the P&L's result is not the one the closing booked";
     checks("statements");
+    // The year's invoices exported for the outside bookkeeping program and read back.
+    QTemporaryDir dir;
+    orvena::scenario::TScenarioYearEnd::TDbase d;
+    ASSERT_NO_THROW(d = end.Dbase(dir.path()));
+    EXPECT_EQ(d.Exportalt, year.InvoiceCount());
+    EXPECT_TRUE(d.Hianyzo.isEmpty()) << d.Hianyzo.join(u' ').toStdString();
+    EXPECT_TRUE(d.Tobbszor.isEmpty()) << d.Tobbszor.join(u' ').toStdString();
+    EXPECT_TRUE(d.Idegen.isEmpty()) << d.Idegen.join(u' ').toStdString();
+    EXPECT_TRUE(d.Kiegyensulyozatlan.isEmpty()) << d.Kiegyensulyozatlan.join(u'\n').toStdString();
+    EXPECT_NE(d.KimenoForint, zef::Currency());
+    EXPECT_EQ(d.KimenoForint, d.VartKimenoForint);
+    checks("dBASE export");
   }
   // The year's audit XML: every final entry and line once, the same sums as the ledger.
   {
