@@ -1,8 +1,8 @@
 // A trading firm's year through the program at full size: twelve months of invoices and
 // petty-cash vouchers written, closed, posted and made final, every check of
 // db/consistency after every month, then the year-end (valuation of the open euro items,
-// period and year closing with the next year's opening, the balance sheet and the P&L)
-// and the year's audit XML. Each step's time over the year and the peak memory are the
+// period and year closing with the next year's opening, the balance sheet and the P&L,
+// the VAT return's rows, the dBASE export) and the year's audit XML. Each step's time over the year and the peak memory are the
 // counters.
 //
 //   bench_scenario --benchmark_filter='Year/4167/'   the year of about 50,000 invoices
@@ -80,6 +80,17 @@ void Year(benchmark::State &AState)
       timed("beszamolo", [&] {
         const auto b = end.Beszamolo();
         if (b.Eszkozok != b.Forrasok || b.AdozottEredmeny != end.ZarasEredmeny())
+          ++failures;
+      });
+      timed("afabevallas", [&] {
+        if (end.Bevallas() != end.VartBevallas())
+          ++failures;
+      });
+      timed("dbase_export", [&] {
+        QTemporaryDir dir;
+        const auto d = end.Dbase(dir.path());
+        if (!d.Hianyzo.isEmpty() || !d.Tobbszor.isEmpty() || !d.Kiegyensulyozatlan.isEmpty() ||
+            d.KimenoForint != d.VartKimenoForint)
           ++failures;
       });
       timed("evvege_ellenorzes", [&] { failures += int(orvena::test::RunConsistencyChecks(*c).size()); });

@@ -28,23 +28,6 @@ using zef::Variant;
 
 namespace {
 
-Variant ValueOf(zef::TzefDatabaseController &AC, const QString &ASQL)
-{
-  zef::TzefDataSetPtr ds = AC.ExecSQLResult(ASQL);
-  if (ds->IsEmpty())
-    return Variant::Null();
-  ds->First();
-  return ds->Fields(0).Value();
-}
-
-int IntOf(zef::TzefDatabaseController &AC, const QString &ASQL)
-{
-  const Variant v = ValueOf(AC, ASQL);
-  if (v.IsNull())
-    throw std::runtime_error("the year-end lacks: " + ASQL.toStdString());
-  return v.AsInteger();
-}
-
 // AValue (millionths) rounded half away from zero to ADecimals, as a Currency.
 Currency Kerekit(__int128 AMilliomod, int ADecimals)
 {
@@ -63,16 +46,6 @@ int64_t Milliomod(zef::TzefDatabaseController &AC, const QString &AExpr)
   if (v.IsNull())
     throw std::runtime_error("no rate: " + AExpr.toStdString());
   return v.AsInt64();
-}
-
-int Rate(TKulcs AK)
-{
-  switch (AK) {
-  case TKulcs::k27: return 27;
-  case TKulcs::k18: return 18;
-  case TKulcs::k5: return 5;
-  default: return 0;
-  }
 }
 
 // A planned line's gross, whole currency units (whole forints of VAT at every rate).
