@@ -7,6 +7,8 @@
 //
 //   bench_scenario --benchmark_filter='Year/4167/'   the year of about 50,000 invoices
 //   bench_scenario --benchmark_filter='Year/600/'    a year of about 7,200
+//   bench_scenario --benchmark_filter='Year/300/'    a year of about 3,600
+//   bench_scenario --benchmark_filter='Year/300/'    a year of about 3,600 (about 30 minutes here)
 #include "scenario/scenarioyear.h"
 #include "scenario/scenarioyearend.h"
 #include "support/consistencychecks.h"
@@ -119,4 +121,4 @@ void Year(benchmark::State &AState)
 
 } // namespace
 
-BENCHMARK(Year)->Arg(100)->Arg(600)->Arg(4167)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(Year)->Arg(100)->Arg(300)->Arg(600)->Arg(4167)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
