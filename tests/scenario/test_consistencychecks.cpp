@@ -118,6 +118,18 @@ TEST_F(BookChecks, EachCheckFindsTheFaultItGuards)
            .arg(penztarsor),
        QStringLiteral("update KONYVELESTETELEK set T_FKVSZ = K_FKVSZ, K_FKVSZ = T_FKVSZ where KONYVELESTETEL_ID = %1")
            .arg(penztarsor)},
+      // an open item's stored charge apart from the ledger's (its balance with it), its
+      // balance alone apart from its charge less its settlements
+      {"ledger_openitems_equal_charges_less_settlements",
+       QStringLiteral("update FOLYOSZAMLA set ELOIRAS_OSSZEG = ELOIRAS_OSSZEG + 1, EGYENLEG = EGYENLEG + 1 where "
+                      "FOLYOSZAMLA_ID = (select min(FOLYOSZAMLA_ID) from FOLYOSZAMLA)"),
+       QStringLiteral("update FOLYOSZAMLA set ELOIRAS_OSSZEG = ELOIRAS_OSSZEG - 1, EGYENLEG = EGYENLEG - 1 where "
+                      "FOLYOSZAMLA_ID = (select min(FOLYOSZAMLA_ID) from FOLYOSZAMLA)")},
+      {"ledger_openitems_equal_charges_less_settlements",
+       QStringLiteral("update FOLYOSZAMLA set EGYENLEG = EGYENLEG + 1 where FOLYOSZAMLA_ID = (select max(FOLYOSZAMLA_ID) "
+                      "from FOLYOSZAMLA)"),
+       QStringLiteral("update FOLYOSZAMLA set EGYENLEG = EGYENLEG - 1 where FOLYOSZAMLA_ID = (select max(FOLYOSZAMLA_ID) "
+                      "from FOLYOSZAMLA)")},
       // the VAT line without its breakdown, the group's VAT date a day off
       {"vat_ledger_equals_documents",
        QStringLiteral("update KONYVELESTETELEK set AFABONTAS_ID = null where KONYVELESTETEL_ID = %1").arg(forintsor),
