@@ -83,6 +83,7 @@ std::vector<TScenarioYearEnd::TEuroSzamla> TScenarioYearEnd::EuroSzamlak() const
 struct TScenarioYearEnd::TPrivate
 {
   std::unique_ptr<TControllerConfigStore> Store;
+  IFeladasConfigStore *OldStore = nullptr; // the year's, given back when the year-end goes
   int TelephelyID = 0;
 };
 
@@ -91,7 +92,11 @@ TScenarioYearEnd::TScenarioYearEnd(TScenarioYear &AYear, zef::TzefDatabaseContro
 {
 }
 
-TScenarioYearEnd::~TScenarioYearEnd() = default;
+TScenarioYearEnd::~TScenarioYearEnd()
+{
+  if (F->Store && TFeladasConfigCache::Instance().Store() == F->Store.get())
+    TFeladasConfigCache::Instance().SetStore(F->OldStore);
+}
 
 void TScenarioYearEnd::SetUp()
 {
@@ -121,6 +126,7 @@ void TScenarioYearEnd::SetUp()
   if (!f.open(QIODevice::ReadOnly))
     throw std::runtime_error("cannot read the demo ledger settings");
   c.ExecScriptSQL(QString::fromUtf8(f.readAll()), nullptr, true);
+  F->OldStore = TFeladasConfigCache::Instance().Store();
   TFeladasConfigCache::Instance().SetStore(F->Store.get());
 }
 
