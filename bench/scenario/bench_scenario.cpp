@@ -1,10 +1,16 @@
 // A trading firm's year through the program at full size: twelve months of invoices and
 // petty-cash vouchers written, closed, posted and made final, every check of
-// db/consistency after every month, the year's audit XML at the end. Each step's time over the year and the peak memory are the counters.
+// db/consistency after every month, then the year-end (valuation of the open euro items,
+// period and year closing with the next year's opening, the balance sheet and the P&L,
+// the VAT return's rows, the dBASE export) and the year's audit XML. Each step's time over the year and the peak memory are the
+// counters.
 //
 //   bench_scenario --benchmark_filter='Year/4167/'   the year of about 50,000 invoices
 //   bench_scenario --benchmark_filter='Year/600/'    a year of about 7,200
+//   bench_scenario --benchmark_filter='Year/300/'    a year of about 3,600
+//   bench_scenario --benchmark_filter='Year/300/'    a year of about 3,600 (about 30 minutes here)
 #include "scenario/scenarioyear.h"
+#include "scenario/scenarioyearend.h"
 #include "support/consistencychecks.h"
 #include "support/fbtestdatabase.h"
 
@@ -12,6 +18,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -58,6 +65,39 @@ void Year(benchmark::State &AState)
                    qPrintable(line.join(QStringLiteral(", "))));
     }
     {
+      orvena::scenario::TScenarioYearEnd end(year, *c, size.Months);
+      const auto timed = [&](const char *AStep, const std::function<void()> &AWork) {
+        QElapsedTimer t;
+        t.start();
+        AWork();
+        steps[QString::fromLatin1(AStep)] += t.elapsed();
+      };
+      timed("evvege_elokeszites", [&] { end.SetUp(); });
+      timed("ertekeles", [&] {
+        const auto e = end.Ertekeles();
+        if (e.Talalt != e.Vart || e.Egyenleg != e.VartEgyenleg)
+          ++failures;
+      });
+      timed("zaras", [&] { end.Zaras(); });
+      timed("beszamolo", [&] {
+        const auto b = end.Beszamolo();
+        if (b.Eszkozok != b.Forrasok || b.AdozottEredmeny != end.ZarasEredmeny())
+          ++failures;
+      });
+      timed("afabevallas", [&] {
+        if (end.Bevallas() != end.VartBevallas())
+          ++failures;
+      });
+      timed("dbase_export", [&] {
+        QTemporaryDir dir;
+        const auto d = end.Dbase(dir.path());
+        if (!d.Hianyzo.isEmpty() || !d.Tobbszor.isEmpty() || !d.Kiegyensulyozatlan.isEmpty() ||
+            d.KimenoForint != d.VartKimenoForint)
+          ++failures;
+      });
+      timed("evvege_ellenorzes", [&] { failures += int(orvena::test::RunConsistencyChecks(*c).size()); });
+    }
+    {
       QTemporaryDir dir;
       QElapsedTimer t;
       t.start();
@@ -81,4 +121,4 @@ void Year(benchmark::State &AState)
 
 } // namespace
 
-BENCHMARK(Year)->Arg(100)->Arg(600)->Arg(4167)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(Year)->Arg(100)->Arg(300)->Arg(600)->Arg(4167)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

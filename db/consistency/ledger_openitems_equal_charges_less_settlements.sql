@@ -5,7 +5,9 @@
    lines on customer and supplier accounts of its year's chart, and the balance is the
    charges less the settlements. A difference (a group that FOLYOSZAMLA_ARFDIFF names)
    has no charge-currency amount. An account with no item group must stand at zero.
-   Returns the account with the ledger's and the stored totals. */
+   Returns the account with the ledger's and the stored totals (null: no account, or no
+   item group). The ledger's and the stored side are put together by grouping, not by
+   an outer join: the engine would read the ledger's totals once for every account. */
 with GRP as (
   select K.CEG_ID, K.UZLETIEV_ID, C.FSZJELLEG, C.PARTNER_ID, C.KONYVELESTETELCSOPORT_ID,
          coalesce(nullif(trim(C.KOTESSZAM), ''), C.SZAMLASZAM) as SZAMLASZAM,
@@ -39,19 +41,29 @@ ACC as (
   from AMT
   group by 1, 2, 3, 4
 )
-select coalesce(F.CEG_ID, A.CEG_ID) as CEG_ID, coalesce(F.FSZJELLEG, A.FSZJELLEG) as FSZJELLEG,
-       coalesce(F.PARTNER_ID, A.PARTNER_ID) as PARTNER_ID, coalesce(F.SZAMLASZAM, A.SZAMLASZAM) as SZAMLASZAM,
-       F.FOLYOSZAMLA_ID, A.ELOIRAS, F.ELOIRAS_OSSZEG, A.KIEGYENLITES, F.KIEGYENLITES_OSSZEG, F.EGYENLEG,
-       A.BASE_ELOIRAS, F.BASE_ELOIRAS_OSSZEG, A.BASE_KIEGYENLITES, F.BASE_KIEGYENLITES_OSSZEG, F.BASE_EGYENLEG
-from ACC A
-full join FOLYOSZAMLA F on F.CEG_ID = A.CEG_ID and F.FSZJELLEG = A.FSZJELLEG and F.PARTNER_ID = A.PARTNER_ID
-  and F.SZAMLASZAM = A.SZAMLASZAM
-where abs(coalesce(A.ELOIRAS, 0) - coalesce(F.ELOIRAS_OSSZEG, 0)) >= 0.005
-   or abs(coalesce(A.KIEGYENLITES, 0) - coalesce(F.KIEGYENLITES_OSSZEG, 0)) >= 0.005
-   or abs(coalesce(A.BASE_ELOIRAS, 0) - coalesce(F.BASE_ELOIRAS_OSSZEG, 0)) >= 0.005
-   or abs(coalesce(A.BASE_KIEGYENLITES, 0) - coalesce(F.BASE_KIEGYENLITES_OSSZEG, 0)) >= 0.005
-   or F.EGYENLEG <> F.ELOIRAS_OSSZEG - F.KIEGYENLITES_OSSZEG
-   or F.BASE_EGYENLEG <> F.BASE_ELOIRAS_OSSZEG - F.BASE_KIEGYENLITES_OSSZEG
-   or F.RENDEZETLEN <> iif(F.EGYENLEG <> 0, 1, 0)
-   or F.BASE_RENDEZETLEN <> iif(F.BASE_EGYENLEG <> 0, 1, 0)
+select CEG_ID, FSZJELLEG, PARTNER_ID, SZAMLASZAM, max(FOLYOSZAMLA_ID) as FOLYOSZAMLA_ID,
+       iif(sum(LEDGER) = 0, null, sum(ELOIRAS)) as ELOIRAS, max(ELOIRAS_OSSZEG) as ELOIRAS_OSSZEG,
+       iif(sum(LEDGER) = 0, null, sum(KIEGYENLITES)) as KIEGYENLITES, max(KIEGYENLITES_OSSZEG) as KIEGYENLITES_OSSZEG,
+       max(EGYENLEG) as EGYENLEG,
+       iif(sum(LEDGER) = 0, null, sum(BASE_ELOIRAS)) as BASE_ELOIRAS, max(BASE_ELOIRAS_OSSZEG) as BASE_ELOIRAS_OSSZEG,
+       iif(sum(LEDGER) = 0, null, sum(BASE_KIEGYENLITES)) as BASE_KIEGYENLITES,
+       max(BASE_KIEGYENLITES_OSSZEG) as BASE_KIEGYENLITES_OSSZEG, max(BASE_EGYENLEG) as BASE_EGYENLEG
+from (
+  select F.CEG_ID, F.FSZJELLEG, F.PARTNER_ID, F.SZAMLASZAM, 0 as LEDGER, 0 as ELOIRAS, 0 as KIEGYENLITES,
+         0 as BASE_ELOIRAS, 0 as BASE_KIEGYENLITES, F.FOLYOSZAMLA_ID, F.ELOIRAS_OSSZEG, F.KIEGYENLITES_OSSZEG, F.EGYENLEG,
+         F.BASE_ELOIRAS_OSSZEG, F.BASE_KIEGYENLITES_OSSZEG, F.BASE_EGYENLEG, F.RENDEZETLEN, F.BASE_RENDEZETLEN
+  from FOLYOSZAMLA F
+  union all
+  select A.CEG_ID, A.FSZJELLEG, A.PARTNER_ID, A.SZAMLASZAM, 1, A.ELOIRAS, A.KIEGYENLITES, A.BASE_ELOIRAS,
+         A.BASE_KIEGYENLITES, null, null, null, null, null, null, null, null, null
+  from ACC A)
+group by CEG_ID, FSZJELLEG, PARTNER_ID, SZAMLASZAM
+having abs(sum(ELOIRAS) - coalesce(max(ELOIRAS_OSSZEG), 0)) >= 0.005
+   or abs(sum(KIEGYENLITES) - coalesce(max(KIEGYENLITES_OSSZEG), 0)) >= 0.005
+   or abs(sum(BASE_ELOIRAS) - coalesce(max(BASE_ELOIRAS_OSSZEG), 0)) >= 0.005
+   or abs(sum(BASE_KIEGYENLITES) - coalesce(max(BASE_KIEGYENLITES_OSSZEG), 0)) >= 0.005
+   or max(EGYENLEG) <> max(ELOIRAS_OSSZEG) - max(KIEGYENLITES_OSSZEG)
+   or max(BASE_EGYENLEG) <> max(BASE_ELOIRAS_OSSZEG) - max(BASE_KIEGYENLITES_OSSZEG)
+   or max(RENDEZETLEN) <> iif(max(EGYENLEG) <> 0, 1, 0)
+   or max(BASE_RENDEZETLEN) <> iif(max(BASE_EGYENLEG) <> 0, 1, 0)
 order by 1, 2, 3, 4

@@ -313,18 +313,19 @@ void TKSExport::Common(TzefDbfWriter &AFa, const TInvoice &AInv, const QString &
   }
 }
 
+Currency TKSExport::Huf(const TInvoice &AInv, Currency AValue) const
+{
+  return AInv.Forint() ? RoundHuf(AValue)
+                       : RoundHuf(Currency::FromDouble(AValue.ToLongDouble() * AInv.Arfolyam.ToLongDouble()));
+}
+
 void TKSExport::Amounts(TzefDbfWriter &AFa, const TInvoice &AInv, Currency ADebit, Currency ACredit, bool ADebitSide,
                         bool ACreditSide)
 {
-  const Currency rate = AInv.Forint() ? Currency(1) : AInv.Arfolyam;
-  auto huf = [&](Currency AValue) {
-    return AInv.Forint() ? RoundHuf(AValue)
-                         : RoundHuf(Currency::FromDouble(AValue.ToLongDouble() * rate.ToLongDouble()));
-  };
   if (ADebitSide)
-    AFa.SetNumber(QStringLiteral("D_TA"), huf(ADebit));
+    AFa.SetNumber(QStringLiteral("D_TA"), Huf(AInv, ADebit));
   if (ACreditSide)
-    AFa.SetNumber(QStringLiteral("D_KO"), huf(ACredit));
+    AFa.SetNumber(QStringLiteral("D_KO"), Huf(AInv, ACredit));
   if (!AInv.Forint()) {
     if (ADebitSide)
       AFa.SetNumber(QStringLiteral("D_TD"), RoundDev(ADebit, AInv.PenznemID));
@@ -389,6 +390,12 @@ void TKSExport::WriteInvoice(TzefDbfWriter &AFa, const TInvoice &AInv, zef::Tzef
       Amounts(AFa, AInv, brutto, netto);
     else
       Amounts(AFa, AInv, netto, brutto);
+    // In forints a foreign item's net is what its gross leaves after its VAT, as its ledger
+    // entry has it: converted apart, the three round apart and the rows would not balance.
+    const bool vatRow = KerekitCurrency(Decimals(1), kmHalfDown, afa) != Currency();
+    if (!AInv.Forint())
+      AFa.SetNumber(AInv.Outgoing() ? QStringLiteral("D_KO") : QStringLiteral("D_TA"),
+                    Huf(AInv, brutto) - (vatRow ? Huf(AInv, afa) : Currency()));
     Collectors(AFa, munkaszam, koltseghely);
     if (AInv.Outgoing() && AInv.Forditott)
       AFa.SetString(QStringLiteral("D_AFA"), QStringLiteral("MEA"));
@@ -407,7 +414,7 @@ void TKSExport::WriteInvoice(TzefDbfWriter &AFa, const TInvoice &AInv, zef::Tzef
     }
     AFa.Post();
     ++RowCount;
-    if (KerekitCurrency(Decimals(1), kmHalfDown, afa) != Currency()) {
+    if (vatRow) {
       Common(AFa, AInv, QString(), true);
       AFa.SetString(QStringLiteral("D_AFA"), afaKod);
       AFa.Clear(QStringLiteral("D_TS"));

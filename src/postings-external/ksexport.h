@@ -75,6 +75,8 @@ private:
                bool ADebitSide = true, bool ACreditSide = true);
   void Collectors(zef::TzefDbfWriter &AFa, const QString &AMunkaszam, const QString &AKoltseghely);
   zef::Currency RoundHuf(zef::Currency AValue) const;
+  // An amount of the invoice's currency in forints at the invoice's rate, rounded.
+  zef::Currency Huf(const TInvoice &AInv, zef::Currency AValue) const;
   zef::Currency RoundDev(zef::Currency AValue, int APenznemID) const;
   QString Sql(const QString &AName) const;
   int Decimals(int APenznemID) const;

@@ -341,6 +341,8 @@ protected:
     QString Szamlaszam = QString();
     const char *Fizetendo = nullptr; // default: the gross
     QList<std::tuple<const char *, const char *, int>> Lines = {}; // net, VAT, rate (0: 27 %)
+    int Penznem = 1;
+    const char *Arfolyam = nullptr; // a foreign currency's rate
   };
   void Invoice(const Inv &AInv)
   {
@@ -364,6 +366,9 @@ protected:
             .arg(AInv.Forditott ? 1 : 0).arg(AInv.Eloleg ? 1 : 0).arg(net.ToString(), vat.ToString(), gross)
             .arg(AInv.Fizetendo ? QString::fromLatin1(AInv.Fizetendo) : gross)
             .arg(AInv.Proforma ? QString::number(AInv.Proforma) : QStringLiteral("null")));
+    if (AInv.Penznem != 1)
+      Sql(QStringLiteral("update SZAMLAK set PENZNEM_ID = %2, ARFOLYAM = %3 where SZAMLA_ID = %1")
+              .arg(AInv.Id).arg(AInv.Penznem).arg(QString::fromLatin1(AInv.Arfolyam)));
     int line = AInv.Id * 10;
     for (const auto &[n, v, r] : AInv.Lines)
       Sql(QStringLiteral("insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, MEEGYS_ID, SAJAT, "
@@ -536,6 +541,31 @@ TEST_F(KSExportTest, ReverseChargeItemsCarryTheirOwnNetAndTechnicalVatPerRate)
   EXPECT_EQ(technical.value(QStringLiteral("5")),
             QStringList({QStringLiteral("4799/4671:1.0000"), QStringLiteral("4661/4799:1.0000")}));
   EXPECT_NE(S(rows[3], "D_SZAM"), S(rows[4], "D_SZAM")); // a new voucher number per technical row
+}
+
+// A euro invoice's rows balance in forints as its ledger entry does: each item's gross at
+// the rate, its VAT at the rate, its net what the gross leaves (converted apart it would
+// round a forint off), in both directions; the euro amounts stay as they are.
+TEST_F(KSExportTest, AForeignInvoicesRowsBalanceInForints)
+{
+  // 216 027 € at 419.1234 is 90 541 971.2; the net 170 100 € 71 292 890.3, the VAT 45 927 € 19 249 080.4
+  Invoice({.Id = 7, .Lines = {{"170100", "45927", 0}}, .Penznem = 2, .Arfolyam = "419.1234"});
+  Invoice({.Id = 8, .Irany = 1, .Lines = {{"170100", "45927", 0}}, .Penznem = 2, .Arfolyam = "419.1234"});
+  TKSExport job = Job();
+  job.Run();
+  for (const char *szam : {"SZ-7", "SZ-8"}) {
+    SCOPED_TRACE(szam);
+    const std::vector<QJsonObject> rows = Of(Rows(job), QString::fromLatin1(szam));
+    ASSERT_EQ(rows.size(), 2u);
+    const bool out = std::string(szam) == "SZ-7";
+    // the item: gross on the partner's side, net on the other; then the VAT row
+    EXPECT_EQ(S(rows[0], out ? "D_TA" : "D_KO"), QStringLiteral("90541971.0000"));
+    EXPECT_EQ(S(rows[0], out ? "D_KO" : "D_TA"), QStringLiteral("71292891.0000"));
+    EXPECT_EQ(S(rows[1], out ? "D_KO" : "D_TA"), QStringLiteral("19249080.0000"));
+    EXPECT_EQ(S(rows[0], out ? "D_TD" : "D_KD"), QStringLiteral("216027.0000"));
+    EXPECT_EQ(S(rows[0], out ? "D_KD" : "D_TD"), QStringLiteral("170100.0000"));
+    EXPECT_EQ(S(rows[0], "D_TN"), QStringLiteral("EUR"));
+  }
 }
 
 // The outside program reads D_AFA by the register's fixed keys: a line on each key of

@@ -77,6 +77,8 @@ private:
   uint64_t FState;
 };
 
+} // namespace
+
 int Rate(TKulcs AK)
 {
   switch (AK) {
@@ -86,6 +88,8 @@ int Rate(TKulcs AK)
   default: return 0;
   }
 }
+
+namespace {
 
 void RunDemoScript(zef::TzefDatabaseController &AC, const char *AName)
 {
@@ -140,8 +144,6 @@ TScenarioYear::~TScenarioYear()
   SetShellSQLStore(nullptr);
 }
 
-namespace {
-
 Variant ValueOf(zef::TzefDatabaseController &AC, const QString &ASQL)
 {
   zef::TzefDataSetPtr ds = AC.ExecSQLResult(ASQL);
@@ -158,6 +160,8 @@ int IntOf(zef::TzefDatabaseController &AC, const QString &ASQL)
     throw std::runtime_error("the scenario's database lacks: " + ASQL.toStdString());
   return v.AsInteger();
 }
+
+namespace {
 
 // A Hungarian IBAN of the 24-digit domestic number (ISO 13616 check digits).
 QString HungarianIban(const QString &ABban)

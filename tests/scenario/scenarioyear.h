@@ -38,6 +38,13 @@ struct TScenarioSize
 // or kind, never assumed.
 enum class TKulcs { k27, k18, k5, kAAM, kTAM, kEU, kExport };
 
+// The rate of a kind in percent (0 for the keys without VAT).
+int Rate(TKulcs AK);
+// The first column of a query's first row (Null when there is none); IntOf raises naming
+// the query when there is none.
+zef::Variant ValueOf(zef::TzefDatabaseController &AC, const QString &ASQL);
+int IntOf(zef::TzefDatabaseController &AC, const QString &ASQL);
+
 // A document the generator planned: its kind, partner, date and lines.
 struct TTervSor
 {

@@ -2,6 +2,7 @@
 // check returns no row, and a row once the one thing it guards is broken (and none again
 // once it is mended).
 #include "scenario/scenarioyear.h"
+#include "scenario/scenarioyearend.h"
 #include "support/consistencychecks.h"
 #include "support/fbtestdatabase.h"
 
@@ -117,6 +118,18 @@ TEST_F(BookChecks, EachCheckFindsTheFaultItGuards)
            .arg(penztarsor),
        QStringLiteral("update KONYVELESTETELEK set T_FKVSZ = K_FKVSZ, K_FKVSZ = T_FKVSZ where KONYVELESTETEL_ID = %1")
            .arg(penztarsor)},
+      // an open item's stored charge apart from the ledger's (its balance with it), its
+      // balance alone apart from its charge less its settlements
+      {"ledger_openitems_equal_charges_less_settlements",
+       QStringLiteral("update FOLYOSZAMLA set ELOIRAS_OSSZEG = ELOIRAS_OSSZEG + 1, EGYENLEG = EGYENLEG + 1 where "
+                      "FOLYOSZAMLA_ID = (select min(FOLYOSZAMLA_ID) from FOLYOSZAMLA)"),
+       QStringLiteral("update FOLYOSZAMLA set ELOIRAS_OSSZEG = ELOIRAS_OSSZEG - 1, EGYENLEG = EGYENLEG - 1 where "
+                      "FOLYOSZAMLA_ID = (select min(FOLYOSZAMLA_ID) from FOLYOSZAMLA)")},
+      {"ledger_openitems_equal_charges_less_settlements",
+       QStringLiteral("update FOLYOSZAMLA set EGYENLEG = EGYENLEG + 1 where FOLYOSZAMLA_ID = (select max(FOLYOSZAMLA_ID) "
+                      "from FOLYOSZAMLA)"),
+       QStringLiteral("update FOLYOSZAMLA set EGYENLEG = EGYENLEG - 1 where FOLYOSZAMLA_ID = (select max(FOLYOSZAMLA_ID) "
+                      "from FOLYOSZAMLA)")},
       // the VAT line without its breakdown, the group's VAT date a day off
       {"vat_ledger_equals_documents",
        QStringLiteral("update KONYVELESTETELEK set AFABONTAS_ID = null where KONYVELESTETEL_ID = %1").arg(forintsor),
@@ -137,6 +150,63 @@ TEST_F(BookChecks, EachCheckFindsTheFaultItGuards)
     EXPECT_FALSE(broken.empty()) << "not found by " << c.Check;
     for (const auto &f : broken)
       EXPECT_FALSE(f.Row.startsWith(QStringLiteral("the check"))) << f.Row.toStdString();
+    C->ExecSQL(c.Mend);
+    const auto mended = orvena::test::RunConsistencyChecks(*C, {check});
+    EXPECT_TRUE(mended.empty()) << orvena::test::DescribeConsistencyFailures(mended).toStdString();
+  }
+}
+
+// The year-end's checks on the month closed as a year, its statements made and the next
+// year opened: none fails, each finds the fault it guards and none once it is mended.
+TEST_F(BookChecks, TheYearEndChecksFindTheFaultsTheyGuard)
+{
+  orvena::scenario::TScenarioYearEnd end(*Year, *C, 1);
+  ASSERT_NO_THROW(end.SetUp());
+  ASSERT_NO_THROW(end.Zaras());
+  orvena::scenario::TScenarioYearEnd::TBeszamolo b;
+  ASSERT_NO_THROW(b = end.Beszamolo());
+  const auto all = orvena::test::RunConsistencyChecks(*C);
+  ASSERT_TRUE(all.empty()) << orvena::test::DescribeConsistencyFailures(all).toStdString();
+  // the balance sheet's assets row; a line of the opening entry on a customer account; a
+  // line of the closed year's invoices on it
+  const int eszkozok = Int(QStringLiteral("select R.MERLEGSOR_ID from MERLEGSOROK R join MERLEGSABLONSOROK S on "
+                                          "S.MERLEGSABLONSOR_ID = R.MERLEGSABLONSOR_ID where R.MERLEG_ID = %1 and "
+                                          "S.AZONOSITO = 'EOSSZ'").arg(b.MerlegID));
+  const QString lineOf = QStringLiteral(
+      "select min(T.KONYVELESTETEL_ID) from KONYVELESTETELEK T join KTETELGAZDESEMCSOPORTOK G on "
+      "G.KTETELGAZDESEMCSOPORT_ID = T.KTETELGAZDESEMCSOPORT_ID join KONYVELESTETELCSOPORTOK C on "
+      "C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID where T.T_FKVSZ = '311' and C.KONYVELES_ID %1");
+  const int nyitosor = Int(lineOf.arg(QStringLiteral("= (select KONYV_NYITAS_ID from FK_ZARAS where TELJES_EV_ZARAS = 1)")));
+  const int szamlasor = Int(lineOf.arg(QStringLiteral("in (select KONYVELES_ID from FELADAS_SZAMLAK)")));
+  const QString reopened = QStringLiteral(
+      "execute block as begin update UZLETIEVEK set LEZARVA = 0 where UZLETIEV_ID = %1; update KONYVELESTETELEK set "
+      "OSSZEG_BASE = OSSZEG_BASE %2 1 where KONYVELESTETEL_ID = %3; update UZLETIEVEK set LEZARVA = 1 where "
+      "UZLETIEV_ID = %1; end").arg(Year->UzletievID);
+  ASSERT_GT(eszkozok, 0);
+  ASSERT_GT(nyitosor, 0);
+  ASSERT_GT(szamlasor, 0);
+  const struct
+  {
+    const char *Check;
+    QString Break, Mend;
+  } cases[] = {
+      // the figure shown: the computed one, or the one typed over it
+      {"balance_sheet_assets_equal_sources",
+       QStringLiteral("update MERLEGSOROK set TARGYEVMOD = coalesce(TARGYEVMOD, TARGYEV) + 1 where MERLEGSOR_ID = %1")
+           .arg(eszkozok),
+       QStringLiteral("update MERLEGSOROK set TARGYEVMOD = TARGYEVMOD - 1 where MERLEGSOR_ID = %1").arg(eszkozok)},
+      {"closing_opening_equals_closing_balances",
+       QStringLiteral("update KONYVELESTETELEK set OSSZEG_BASE = OSSZEG_BASE + 1 where KONYVELESTETEL_ID = %1").arg(nyitosor),
+       QStringLiteral("update KONYVELESTETELEK set OSSZEG_BASE = OSSZEG_BASE - 1 where KONYVELESTETEL_ID = %1").arg(nyitosor)},
+      // the closed year changed after its closing (reopened for it), the opening not following
+      {"closing_opening_equals_closing_balances", reopened.arg(QStringLiteral("+")).arg(szamlasor),
+       reopened.arg(QStringLiteral("-")).arg(szamlasor)},
+  };
+  for (const auto &c : cases) {
+    const QString check = QString::fromLatin1(c.Check);
+    SCOPED_TRACE(c.Break.toStdString());
+    C->ExecSQL(c.Break);
+    EXPECT_FALSE(orvena::test::RunConsistencyChecks(*C, {check}).empty()) << "not found by " << c.Check;
     C->ExecSQL(c.Mend);
     const auto mended = orvena::test::RunConsistencyChecks(*C, {check});
     EXPECT_TRUE(mended.empty()) << orvena::test::DescribeConsistencyFailures(mended).toStdString();

@@ -2,6 +2,7 @@
 // cancelled and posted through the modules, and after every month the books' checks and
 // the generator's own figures against the ledger.
 #include "scenario/scenarioyear.h"
+#include "scenario/scenarioyearend.h"
 #include "support/consistencychecks.h"
 #include "support/fbtestdatabase.h"
 
@@ -45,6 +46,24 @@ std::string Describe(const std::map<std::pair<QString, int>, zef::Currency> &AB)
   std::string s;
   for (const auto &[k, v] : AB)
     s += k.first.toStdString() + " partner " + std::to_string(k.second) + ": " + v.ToString().toStdString() + "\n";
+  return s;
+}
+
+std::string Describe(const std::map<std::pair<int, int>, orvena::scenario::TOsszeg> &AO)
+{
+  std::string s;
+  for (const auto &[k, v] : AO)
+    s += (k.first < 0 ? "sales " : "purchases ") + std::to_string(k.second) + ": " + v.Netto.ToString().toStdString() +
+         " / " + v.Afa.ToString().toStdString() + "\n";
+  return s;
+}
+
+std::string Describe(const std::map<orvena::scenario::TTetelKulcs, zef::Currency> &AT)
+{
+  std::string s;
+  for (const auto &[k, v] : AT)
+    s += (std::get<0>(k) == 1 ? "customer " : "supplier ") + std::to_string(std::get<1>(k)) + " " +
+         std::get<2>(k).toStdString() + ": " + v.ToString().toStdString() + "\n";
   return s;
 }
 
@@ -102,6 +121,51 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     ASSERT_NO_THROW(year.WriteLeltar(today));
     ASSERT_NO_THROW(year.PostMonth(today.month()));
     checkBooks(today.month());
+  }
+  // The year-end: the open euro items valued, the months and the year closed, the
+  // statements made, the next year opened; the books' checks after each step.
+  {
+    SCOPED_TRACE("year-end");
+    orvena::scenario::TScenarioYearEnd end(year, *c, size.Months);
+    ASSERT_NO_THROW(end.SetUp());
+    const auto checks = [&](const char *AStep) {
+      const auto failures = orvena::test::RunConsistencyChecks(*c);
+      EXPECT_TRUE(failures.empty()) << AStep << ": " << orvena::test::DescribeConsistencyFailures(failures).toStdString();
+    };
+    // The VAT return's rows of the year against the year's documents.
+    EXPECT_EQ(end.Bevallas(), end.VartBevallas())
+        << "return:\n" << Describe(end.Bevallas()) << "generator:\n" << Describe(end.VartBevallas());
+    orvena::scenario::TScenarioYearEnd::TErtekeles e;
+    ASSERT_NO_THROW(e = end.Ertekeles());
+    EXPECT_FALSE(e.Vart.empty()) << "no open euro item differs at the year-end rate";
+    EXPECT_EQ(e.Talalt, e.Vart) << "program:\n" << Describe(e.Talalt) << "generator:\n" << Describe(e.Vart);
+    EXPECT_EQ(e.NemvartTetelek, 0);
+    EXPECT_EQ(e.Tetelek, int(e.Vart.size()));
+    EXPECT_EQ(e.Egyenleg, e.VartEgyenleg) << "the euro items do not stand at their year-end value\nledger:\n"
+                                          << Describe(e.Egyenleg) << "generator:\n" << Describe(e.VartEgyenleg);
+    checks("valuation");
+    ASSERT_NO_THROW(end.Zaras());
+    checks("closing");
+    orvena::scenario::TScenarioYearEnd::TBeszamolo b;
+    ASSERT_NO_THROW(b = end.Beszamolo());
+    EXPECT_NE(b.Eszkozok, zef::Currency());
+    EXPECT_EQ(b.Eszkozok, b.Forrasok);
+    EXPECT_TRUE(b.Egyezik);
+    EXPECT_NE(b.AdozottEredmeny, zef::Currency());
+    EXPECT_EQ(b.AdozottEredmeny, end.ZarasEredmeny()) << "the P&L's result is not the one the closing booked";
+    checks("statements");
+    // The year's invoices exported for the outside bookkeeping program and read back.
+    QTemporaryDir dir;
+    orvena::scenario::TScenarioYearEnd::TDbase d;
+    ASSERT_NO_THROW(d = end.Dbase(dir.path()));
+    EXPECT_EQ(d.Exportalt, year.InvoiceCount());
+    EXPECT_TRUE(d.Hianyzo.isEmpty()) << d.Hianyzo.join(u' ').toStdString();
+    EXPECT_TRUE(d.Tobbszor.isEmpty()) << d.Tobbszor.join(u' ').toStdString();
+    EXPECT_TRUE(d.Idegen.isEmpty()) << d.Idegen.join(u' ').toStdString();
+    EXPECT_TRUE(d.Kiegyensulyozatlan.isEmpty()) << d.Kiegyensulyozatlan.join(u'\n').toStdString();
+    EXPECT_NE(d.KimenoForint, zef::Currency());
+    EXPECT_EQ(d.KimenoForint, d.VartKimenoForint);
+    checks("dBASE export");
   }
   // The year's audit XML: every final entry and line once, the same sums as the ledger.
   {
