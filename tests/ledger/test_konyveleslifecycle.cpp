@@ -348,6 +348,52 @@ TEST_F(KonyvelesLifecycleTest, DeleteAndJournalChange)
   ExpectLedgerConsistent();
 }
 
+TEST_F(KonyvelesLifecycleTest, BatchCommitsInChunksAndAnEntryThatFailsGoesBackAlone)
+{
+  // Follow-ups see, from another connection, each entry final and numbered when they run.
+  struct TRecorder : IKonyvelesFollowUps
+  {
+    QStringList Calls;
+    zef::TzefDatabaseController *C = nullptr;
+    void CalcArfolyamKulonbozet(Tbl_KONYVELES &, int AID, bool AShow) override
+    {
+      zef::TzefDataSetPtr ds = C->ExecSQLResult(
+          QStringLiteral("select NAPLOSORSZAM from KONYVELESEK where KONYVELES_ID = %1 and ELOROGZITES = 0").arg(AID));
+      Calls << (ds->IsEmpty() ? QStringLiteral("not final") : QStringLiteral("%1:%2").arg(ds->Fields(0).AsInteger()).arg(AShow));
+    }
+    void MakeKPKiegyenlites(Tbl_KONYVELES &, int, bool) override { Calls << QStringLiteral("KP"); }
+  };
+  std::vector<int> ids;
+  for (const char *biz : {"A", "B", "X", "C", "D"})
+    ids.push_back(AddEntry(Naplo[0], true, S(biz), General()));
+  // X passes its checks but cannot be numbered: its statement fails in the middle of a chunk
+  Exec(QStringLiteral("update KONYVELESEK set TOROLT = 1 where KONYVELES_ID = %1").arg(ids[2]).toUtf8().constData());
+  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+  TRecorder rec;
+  rec.C = other.get();
+  auto bl = Object(TKonyvelesClass::kcElorogzites);
+  bl->FollowUps = &rec;
+  bl->BatchEntries = 2;
+  ProcessAlerts(); // what earlier tests queued
+  Alerts.clear();
+  EXPECT_TRUE(bl->ElorogzitesKonyvel({ids[0], ids[1], ids[2], ids[3], ids[4]}));
+  for (size_t i : {0u, 1u, 3u, 4u})
+    EXPECT_EQ(Col(ids[i], "KONYVELESEK", "KONYVELES_ID", "NAPLOSORSZAM").AsInteger(), int(i < 2 ? i + 1 : i));
+  EXPECT_EQ(Col(ids[2], "KONYVELESEK", "KONYVELES_ID", "ELOROGZITES").AsInteger(), 1);
+  EXPECT_TRUE(Col(ids[2], "KONYVELESEK", "KONYVELES_ID", "NAPLOSORSZAM").IsNull());
+  EXPECT_EQ(Int(QStringLiteral("select SORSZAM from NAPLOSORSZAMOK where NAPLO_ID = %1").arg(Naplo[0])), 4);
+  EXPECT_EQ(rec.Calls, (QStringList{QStringLiteral("1:0"), QStringLiteral("2:0"), QStringLiteral("3:0"),
+                                    QStringLiteral("4:0")}));
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_TRUE(Errors[0].contains(QStringLiteral("Hibás könyvelések száma: 1"))) << Errors[0].toStdString();
+  EXPECT_TRUE(Errors[0].contains(QStringLiteral("Bizonylatszám: X\r\nHibalista:\r\n     1 /    1) ")) &&
+              Errors[0].contains(QStringLiteral("Törölt könyvelés nem kaphat napló sorszámot!")))
+      << Errors[0].toStdString();
+  ProcessAlerts();
+  EXPECT_EQ(Alerts, QStringList{QStringLiteral("Napló sorszám|1 -> 4\r\nVEGYES")});
+  ExpectLedgerConsistent();
+}
+
 TEST_F(KonyvelesLifecycleTest, FollowUpsAfterTheEntrysOwnCommit)
 {
   struct TRecorder : IKonyvelesFollowUps
