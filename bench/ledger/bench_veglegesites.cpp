@@ -7,6 +7,7 @@
 //
 //   bench_ledgerfinal --benchmark_filter=/10000   the batch of the issue, 10,000 entries
 #include "ledger/bl_konyveles.h"
+#include "ledger/konyvelescheck.h"
 #include "ledgerbenchdb.h"
 #include "support/benchfill.h"
 
@@ -130,6 +131,26 @@ void FinaliseThroughBusinessObject(benchmark::State &AState)
       benchmark::Counter(double(db.Entries), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The batch's checks alone (the first half of the business object's work).
+void CheckTheBatch(benchmark::State &AState)
+{
+  TFinaliseDb &db = orvena::bench::Cached<TFinaliseDb>(int(AState.range(0)));
+  if (!db.Error.isEmpty()) {
+    AState.SkipWithError(db.Error.toUtf8().constData());
+    return;
+  }
+  const QList<int> ids = db.Reset();
+  QList<int> passed;
+  for (auto _ : AState) {
+    TKonyvelesCheckController controller(db.Firm, nullptr, db.C.get());
+    controller.Execute(ids, passed);
+  }
+  if (passed.size() != ids.size())
+    AState.SkipWithError("not every entry passed its checks");
+  AState.counters["entries_per_s"] =
+      benchmark::Counter(double(db.Entries), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void RawFinaliseSameTransactions(benchmark::State &AState)
 {
   TFinaliseDb &db = orvena::bench::Cached<TFinaliseDb>(int(AState.range(0)));
@@ -168,4 +189,5 @@ void RawFinaliseSameTransactions(benchmark::State &AState)
 } // namespace
 
 BENCHMARK(FinaliseThroughBusinessObject)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(CheckTheBatch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(RawFinaliseSameTransactions)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
