@@ -394,6 +394,61 @@ TEST_F(KonyvelesLifecycleTest, BatchCommitsInChunksAndAnEntryThatFailsGoesBackAl
   ExpectLedgerConsistent();
 }
 
+// Making an entry final (its checks, the kept sums, the number) reads the entry's own rows,
+// not the ledger: beside 400 invoices of the partner (pre-recorded) it reads what it reads
+// beside 20.
+TEST_F(KonyvelesLifecycleTest, FinalisingAnEntryDoesNotGrowWithTheLedger)
+{
+  const auto history = [this](int AFrom, int ACount) {
+    Controller->ExecSQL(QStringLiteral(
+             "execute block as declare i integer = %1; declare k integer; declare c integer; declare g integer; "
+             "begin while (i < %1 + %2) do begin "
+             "k = gen_id(GEN_KONYVELES_ID, 1); c = gen_id(GEN_KONYVELESTETELCSOPORT_ID, 1); "
+             "g = gen_id(GEN_KTETELGAZDESEMCSOPORT_ID, 1); "
+             "insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, "
+             "BIZONYLATSZAM, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:k, %3, %4, 1, %5, current_date, 'H-' || :i, 1, "
+             "current_timestamp); "
+             "insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG, "
+             "AFATIPUS, PARTNER_ID, SZAMLASZAM, SZ_KELTE, EFTDATUM, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, "
+             "KEREKITES_BASE, KEREKITES_KONYVEL) values (:c, :k, %6, 1, 1, %7, 'H-' || :i, current_date, current_date, "
+             "1, 1, 0, 0, 0); "
+             "insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID) values (:g, :c); "
+             "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, K_FKVSZ, "
+             "OSSZEG_KONYVEL, OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '311', '911', 1000, 1000); "
+             "i = i + 1; end end")
+             .arg(AFrom)
+             .arg(ACount)
+             .arg(FirmID)
+             .arg(UzletievID)
+             .arg(Naplo[1])
+             .arg(TelephelyID)
+             .arg(PartnerID));
+  };
+  const auto reads = [this] {
+    return Int(QStringLiteral(
+        "select coalesce(sum(R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS), 0) from MON$TABLE_STATS T "
+        "join MON$RECORD_STATS R on R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+        "join MON$ATTACHMENTS A on A.MON$STAT_ID = T.MON$STAT_ID and A.MON$ATTACHMENT_ID = current_connection "
+        "where T.MON$STAT_GROUP = 1 and T.MON$TABLE_NAME in ('KONYVELESTETELEK', 'KTETELGAZDESEMCSOPORTOK', "
+        "'KONYVELESTETELCSOPORTOK', 'KONYVELESEK', 'FK_SZAMLAOSSZEGEK', 'NAPLOSORSZAMOK')"));
+  };
+  auto bl = Object(TKonyvelesClass::kcElorogzites);
+  const auto finalise = [&](const char *ASzamla) {
+    const int id = AddEntry(Naplo[1], true, S(ASzamla), Invoice(ASzamla));
+    const int before = reads();
+    EXPECT_TRUE(bl->ElorogzitesKonyvel({id}));
+    EXPECT_EQ(Col(id, "KONYVELESEK", "KONYVELES_ID", "ELOROGZITES").AsInteger(), 0) << Errors.join(u'\n').toStdString();
+    return reads() - before;
+  };
+  history(0, 20);
+  const int small = finalise("UJ-1");
+  history(20, 380);
+  const int large = finalise("UJ-2");
+  EXPECT_GT(small, 0);
+  EXPECT_LE(large, small + 10) << "reads beside 20 invoices: " << small << ", beside 400: " << large;
+  ExpectLedgerConsistent();
+}
+
 TEST_F(KonyvelesLifecycleTest, FollowUpsAfterTheEntrysOwnCommit)
 {
   struct TRecorder : IKonyvelesFollowUps
