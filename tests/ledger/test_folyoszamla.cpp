@@ -115,12 +115,8 @@ TEST_F(FolyoszamlaTest, UpkeepDoesNotGrowWithThePartnersHistory)
              .arg(PartnerID));
   };
   const auto reads = [this] {
-    return Int(QStringLiteral(
-        "select coalesce(sum(R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS), 0) from MON$TABLE_STATS T "
-        "join MON$RECORD_STATS R on R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
-        "join MON$ATTACHMENTS A on A.MON$STAT_ID = T.MON$STAT_ID and A.MON$ATTACHMENT_ID = current_connection "
-        "where T.MON$STAT_GROUP = 1 and T.MON$TABLE_NAME in ('KONYVELESTETELEK', 'KTETELGAZDESEMCSOPORTOK', "
-        "'KONYVELESTETELCSOPORTOK', 'KONYVELESEK', 'FOLYOSZAMLA', 'FOLYOSZAMLA_KONYVELESCSOPORT', 'SZAMLATUKROK')"));
+    return RecordReads("'KONYVELESTETELEK', 'KTETELGAZDESEMCSOPORTOK', 'KONYVELESTETELCSOPORTOK', 'KONYVELESEK', "
+                       "'FOLYOSZAMLA', 'FOLYOSZAMLA_KONYVELESCSOPORT', 'SZAMLATUKROK'");
   };
   const auto oneMore = [&](const char *ASzamla) {
     const int before = reads();

@@ -425,12 +425,8 @@ TEST_F(KonyvelesLifecycleTest, FinalisingAnEntryDoesNotGrowWithTheLedger)
              .arg(PartnerID));
   };
   const auto reads = [this] {
-    return Int(QStringLiteral(
-        "select coalesce(sum(R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS), 0) from MON$TABLE_STATS T "
-        "join MON$RECORD_STATS R on R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
-        "join MON$ATTACHMENTS A on A.MON$STAT_ID = T.MON$STAT_ID and A.MON$ATTACHMENT_ID = current_connection "
-        "where T.MON$STAT_GROUP = 1 and T.MON$TABLE_NAME in ('KONYVELESTETELEK', 'KTETELGAZDESEMCSOPORTOK', "
-        "'KONYVELESTETELCSOPORTOK', 'KONYVELESEK', 'FK_SZAMLAOSSZEGEK', 'NAPLOSORSZAMOK')"));
+    return RecordReads("'KONYVELESTETELEK', 'KTETELGAZDESEMCSOPORTOK', 'KONYVELESTETELCSOPORTOK', 'KONYVELESEK', "
+                       "'FK_SZAMLAOSSZEGEK', 'NAPLOSORSZAMOK'");
   };
   auto bl = Object(TKonyvelesClass::kcElorogzites);
   const auto finalise = [&](const char *ASzamla) {
