@@ -314,6 +314,12 @@ bool Tbl_KONYVELES::ElorogzitesKonyvel(const QList<int> &AKONYVELES_IDS)
   return true;
 }
 
+// One transaction for the batch, committed every BatchEntries entries and at the end: a
+// commit per entry would bound the batch by the disk. Each entry is one statement, which
+// the database undoes alone when it fails, so a busy entry is rolled back by itself and
+// the entries before it stay; an entry counts as final (its number announced, its
+// follow-ups run) only once the commit that holds it went through. The journal's counter
+// row stays locked until the next commit, a fraction of a second.
 void Tbl_KONYVELES::InnerElorogziteskonyvel(const QList<int> &AKONYVELES_IDS, TCheckKonyvelesError &AErrors)
 {
   std::unique_ptr<zef::TzefTransaction> tr =
@@ -322,11 +328,52 @@ void Tbl_KONYVELES::InnerElorogziteskonyvel(const QList<int> &AKONYVELES_IDS, TC
   QSet<int> handled;
   const bool single = AKONYVELES_IDS.size() == 1;
   bool any = false;
+  struct TFinal
+  {
+    int Id = 0;
+    zef::Variant NaploID, Naplo, Sorszam;
+    bool Kp = false;
+  };
+  std::vector<TFinal> pending;
+  const auto refused = [&](int AId, bool ADeadlock, const QString &AMessage) {
+    zef::TzefDataSetPtr info =
+        Named(QStringLiteral("Konyveles\\konyvelesinfo"), {QStringLiteral("KONYVELES_ID")}, {Variant(AId)}, nullptr);
+    const Variant naplo = first(*info, "NAPLO_MEGNEV"), biz = first(*info, "BIZONYLATSZAM");
+    TKonyvelesError &e = AErrors.NewError(naplo.IsNull() ? QStringLiteral("Nem kitöltött") : naplo.AsString(),
+                                          biz.IsNull() ? QStringLiteral("Nem kitöltött") : biz.AsString());
+    e.Add(ADeadlock ? DeadlockText() : AMessage);
+  };
+  const auto commit = [&] {
+    if (!FController->IsTransactionActive(tr.get()))
+      return;
+    try {
+      FController->CommitTransaction(tr.get(), true);
+    } catch (const zef::Exception &e) {
+      FController->RollbackTransaction(tr.get(), true);
+      for (const TFinal &f : pending)
+        refused(f.Id, zef::TzefDeadLockRetryHelper::IsDeadlock(e), e.Message());
+      pending.clear();
+      return;
+    }
+    const std::vector<TFinal> done = std::move(pending);
+    pending.clear();
+    for (const TFinal &f : done)
+      if (!f.Sorszam.IsNull())
+        dictionary.AddNaploSorszam(f.NaploID.AsInteger(), f.Naplo.AsString(), f.Sorszam.AsInteger());
+    any = any || !done.empty();
+    if (FollowUps)
+      for (const TFinal &f : done) {
+        FollowUps->CalcArfolyamKulonbozet(*this, f.Id, single);
+        if (f.Kp)
+          FollowUps->MakeKPKiegyenlites(*this, f.Id, single);
+      }
+  };
   for (int id : AKONYVELES_IDS) {
     if (handled.contains(id))
       continue;
     handled.insert(id);
-    FController->StartTransaction(tr.get());
+    if (!FController->IsTransactionActive(tr.get()))
+      FController->StartTransaction(tr.get());
     bool deadlock = false;
     QString message;
     zef::TzefDataSetPtr row;
@@ -337,32 +384,23 @@ void Tbl_KONYVELES::InnerElorogziteskonyvel(const QList<int> &AKONYVELES_IDS, TC
                       tr.get());
         },
         deadlock, message);
-    if (ok) {
-      bool kp = false;
-      if (row && !row->IsEmpty()) {
-        const Variant sorszam = first(*row, "OUT_SORSZAM");
-        if (!sorszam.IsNull())
-          dictionary.AddNaploSorszam(first(*row, "OUT_NAPLO_ID").AsInteger(), first(*row, "OUT_NAPLOMEGNEV").AsString(),
-                                     sorszam.AsInteger());
-        kp = first(*row, "OUT_KP").AsInteger() == 1;
-      }
-      FController->CommitTransaction(tr.get(), true);
-      any = true;
-      if (FollowUps) {
-        FollowUps->CalcArfolyamKulonbozet(*this, id, single);
-        if (kp)
-          FollowUps->MakeKPKiegyenlites(*this, id, single);
-      }
-    } else {
-      FController->RollbackTransaction(tr.get(), true);
-      zef::TzefDataSetPtr info =
-          Named(QStringLiteral("Konyveles\\konyvelesinfo"), {QStringLiteral("KONYVELES_ID")}, {Variant(id)}, nullptr);
-      const Variant naplo = first(*info, "NAPLO_MEGNEV"), biz = first(*info, "BIZONYLATSZAM");
-      TKonyvelesError &e = AErrors.NewError(naplo.IsNull() ? QStringLiteral("Nem kitöltött") : naplo.AsString(),
-                                            biz.IsNull() ? QStringLiteral("Nem kitöltött") : biz.AsString());
-      e.Add(deadlock ? DeadlockText() : message);
+    if (!ok) {
+      refused(id, deadlock, message);
+      continue;
     }
+    TFinal f;
+    f.Id = id;
+    if (row && !row->IsEmpty()) {
+      f.NaploID = first(*row, "OUT_NAPLO_ID");
+      f.Naplo = first(*row, "OUT_NAPLOMEGNEV");
+      f.Sorszam = first(*row, "OUT_SORSZAM");
+      f.Kp = first(*row, "OUT_KP").AsInteger() == 1;
+    }
+    pending.push_back(std::move(f));
+    if (int(pending.size()) >= BatchEntries)
+      commit();
   }
+  commit();
   if (any) {
     Event(QStringLiteral("KONYVELES"));
     Event(QStringLiteral("ELOROGZITES"));

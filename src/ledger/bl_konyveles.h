@@ -105,8 +105,11 @@ public:
   // Numbers one final entry in ATransaction (null: tr_KONYVELES), retried on lock
   // conflicts; false after MaxDeadlockAttempts conflicts. Commits nothing.
   bool GenerateNaploSorszam(int AKONYVELES_ID, int &ASorszam, zef::TzefTransaction *ATransaction = nullptr);
-  // Posts pre-recorded entries for good, each in a transaction of its own.
+  // Posts pre-recorded entries for good: the batch's checks, then the passed entries made
+  // final and numbered in one transaction committed every BatchEntries entries (a busy
+  // entry goes back alone and is listed).
   bool ElorogzitesKonyvel(const QList<int> &AKONYVELES_IDS);
+  int BatchEntries = 250;
   QList<int> StornoKonyveles(const QList<int> &AKONYVELES_IDS);
   // A copy in tr_KONYVELES (not committed); the new id, or -1.
   int CopyKonyveles(int ID);

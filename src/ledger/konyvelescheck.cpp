@@ -216,6 +216,11 @@ TKonyvelesCheckController::TKonyvelesCheckController(int ACegID, zef::TzefTransa
   : FDatabaseController(AController), FCegID(ACegID), FTransaction(ATransaction)
 {
   zef::TzefDatabaseController &c = *DatabaseController();
+  if (!FTransaction) {
+    FOwnTransaction = c.CreateTransaction(QStringLiteral("TR_KONYVELESCHECK"), zef::TzefTransactionKind::tkReadOnly);
+    FTransaction = FOwnTransaction.get();
+    c.StartTransaction(FTransaction);
+  }
   zef::TzefDataSetPtr naplok =
       c.ExecSQLResult(QStringLiteral("select * from NAPLOK where CEG_ID = :CEG_ID"), {QStringLiteral("CEG_ID")},
                       {Variant(ACegID)}, FTransaction);
@@ -251,7 +256,16 @@ TKonyvelesCheckController::TKonyvelesCheckController(int ACegID, zef::TzefTransa
   }
 }
 
-TKonyvelesCheckController::~TKonyvelesCheckController() = default;
+TKonyvelesCheckController::~TKonyvelesCheckController()
+{
+  if (FOwnTransaction && DatabaseController()->IsTransactionActive(FOwnTransaction.get())) {
+    try {
+      DatabaseController()->CommitTransaction(FOwnTransaction.get(), true);
+    } catch (const zef::Exception &) {
+      // read only: nothing of it to keep
+    }
+  }
+}
 
 zef::TzefDatabaseController *TKonyvelesCheckController::DatabaseController() const
 {

@@ -181,7 +181,9 @@ private:
 class TKonyvelesCheckController
 {
 public:
-  // AController null: the main connection. ATransaction null: the controller's own.
+  // AController null: the main connection. ATransaction null: the controller's own, one
+  // read-only read-committed transaction for its whole life (each check still sees what
+  // was committed before it), not one transaction per statement.
   TKonyvelesCheckController(int ACegID, zef::TzefTransaction *ATransaction,
                             zef::TzefDatabaseController *AController = nullptr);
   ~TKonyvelesCheckController();
@@ -216,6 +218,7 @@ private:
   QHash<QString, TSzamlatukorRecord> FSzamlatukorCache;
   zef::TzefDatabaseController *FDatabaseController;
   int FCegID;
+  std::unique_ptr<zef::TzefTransaction> FOwnTransaction;
   zef::TzefTransaction *FTransaction;
   TCheckKonyvelesError FErrors;
   int FMax = 0, FPosition = 0;

@@ -196,7 +196,22 @@ zef::TzefDataSetPtr TCustomFokonyviFeladas::NamedResult(const QString &AName, co
   const QString sql = ShellSQLStore().GetSQL(AName);
   if (sql.isEmpty())
     ZEF_RAISE(zef::EZEFException, QStringLiteral("Named statement not found: ") + AName);
-  return FController->ExecSQLResult(sql, ANames, AValues);
+  zef::TzefTransaction *tr = nullptr;
+  if (FLoading) {
+    if (!FReadTransaction)
+      FReadTransaction =
+          FController->CreateTransaction(QStringLiteral("tr_FELADAS_OLVAS"), zef::TzefTransactionKind::tkReadOnly);
+    if (!FController->IsTransactionActive(FReadTransaction.get()))
+      FController->StartTransaction(FReadTransaction.get());
+    tr = FReadTransaction.get();
+  }
+  return FController->ExecSQLResult(sql, ANames, AValues, tr);
+}
+
+void TCustomFokonyviFeladas::EndReadTransaction()
+{
+  if (FReadTransaction && FController->IsTransactionActive(FReadTransaction.get()))
+    FController->CommitTransaction(FReadTransaction.get(), true);
 }
 
 // ---- caches ---------------------------------------------------------------------------------
@@ -354,9 +369,15 @@ void TCustomFokonyviFeladas::ExecuteInnerProcedure(const TShowInfoEvent &AShowIn
     LoadToKonyvelesCollection(AShowInfo);
   } catch (...) {
     FLoading = false;
+    try {
+      EndReadTransaction();
+    } catch (const zef::Exception &) {
+      // read only: the load's own error is the one to report
+    }
     throw;
   }
   FLoading = false;
+  EndReadTransaction();
   if (!FWizardCancelled)
     MakeInsertSQLs(AShowInfo);
   if (!FWizardCancelled)

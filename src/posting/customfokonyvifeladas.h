@@ -188,6 +188,10 @@ private:
 
   zef::TzefDatabaseController *FController;
   std::unique_ptr<zef::TzefTransaction> FOwnTransaction;
+  // The documents' reads while they are loaded: one read-only transaction for the load, not
+  // one per statement (each would start and commit a transaction of its own).
+  std::unique_ptr<zef::TzefTransaction> FReadTransaction;
+  void EndReadTransaction();
   zef::TzefTransaction *FTransaction = nullptr;
   TFeladasKeyPool FKeys;
   TFeladasContext FContext;

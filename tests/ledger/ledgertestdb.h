@@ -169,6 +169,18 @@ protected:
     return v.IsNull() ? 0 : v.AsInteger();
   }
 
+  // Records this connection has read so far from the tables named (quoted, comma
+  // separated): what an operation reads is the difference around it.
+  int RecordReads(const char *ATables)
+  {
+    return Int(QStringLiteral(
+                   "select coalesce(sum(R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS), 0) from MON$TABLE_STATS T "
+                   "join MON$RECORD_STATS R on R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+                   "join MON$ATTACHMENTS A on A.MON$STAT_ID = T.MON$STAT_ID and A.MON$ATTACHMENT_ID = current_connection "
+                   "where T.MON$STAT_GROUP = 1 and T.MON$TABLE_NAME in (%1)")
+                   .arg(QString::fromLatin1(ATables)));
+  }
+
   // The invariants of the ledger, as counts of the rows that break them (all must be 0).
   void ExpectLedgerConsistent(zef::TzefDatabaseController *AC = nullptr)
   {

@@ -115,12 +115,8 @@ TEST_F(FolyoszamlaTest, UpkeepDoesNotGrowWithThePartnersHistory)
              .arg(PartnerID));
   };
   const auto reads = [this] {
-    return Int(QStringLiteral(
-        "select coalesce(sum(R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS), 0) from MON$TABLE_STATS T "
-        "join MON$RECORD_STATS R on R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
-        "join MON$ATTACHMENTS A on A.MON$STAT_ID = T.MON$STAT_ID and A.MON$ATTACHMENT_ID = current_connection "
-        "where T.MON$STAT_GROUP = 1 and T.MON$TABLE_NAME in ('KONYVELESTETELEK', 'KTETELGAZDESEMCSOPORTOK', "
-        "'KONYVELESTETELCSOPORTOK', 'KONYVELESEK', 'FOLYOSZAMLA', 'FOLYOSZAMLA_KONYVELESCSOPORT', 'SZAMLATUKROK')"));
+    return RecordReads("'KONYVELESTETELEK', 'KTETELGAZDESEMCSOPORTOK', 'KONYVELESTETELCSOPORTOK', 'KONYVELESEK', "
+                       "'FOLYOSZAMLA', 'FOLYOSZAMLA_KONYVELESCSOPORT', 'SZAMLATUKROK'");
   };
   const auto oneMore = [&](const char *ASzamla) {
     const int before = reads();
@@ -135,6 +131,47 @@ TEST_F(FolyoszamlaTest, UpkeepDoesNotGrowWithThePartnersHistory)
   EXPECT_GT(small, 0);
   EXPECT_LE(large, small + 10) << "reads beside 20 invoices: " << small << ", beside 400: " << large;
   EXPECT_EQ(Int(QStringLiteral("select count(*) from FOLYOSZAMLA where RENDEZETLEN = 0 and ELOIRAS_COUNTER = 1")), 402);
+}
+
+// A line on other accounts leaves the charge's open amount alone; a line that comes onto the
+// customer account, changes there or leaves it moves the amount. Each step is checked
+// against the lines.
+TEST_F(FolyoszamlaTest, LinesMoveTheOpenAmountOnlyThroughThePartnerAccount)
+{
+  const int k = Charge(1, "SZ-1", "100000");
+  const int g = Int(QStringLiteral("select G.KTETELGAZDESEMCSOPORT_ID from KTETELGAZDESEMCSOPORTOK G join "
+                                   "KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID "
+                                   "where C.KONYVELES_ID = %1")
+                        .arg(k));
+  // a balanced line of its own beside the charge's line, on the bank and revenue accounts
+  Exec1(QStringLiteral("insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, K_FKVSZ, "
+                       "OSSZEG_KONYVEL, OSSZEG_BASE) values (999001, :G, '384', '911', 500, 500)"),
+        {"G"}, {Variant(g)});
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-1"), C("100000"));
+  const struct
+  {
+    const char *Change, *Egyenleg;
+  } steps[] = {
+      {"OSSZEG_KONYVEL = OSSZEG_KONYVEL", "100000"},          // no change at all
+      {"OSSZEG_KONYVEL = 600, OSSZEG_BASE = 600", "100000"},  // on other accounts only
+      {"T_FKVSZ = '311'", "100600"},                          // onto the customer's debit
+      {"OSSZEG_KONYVEL = 700, OSSZEG_BASE = 700", "100700"},  // its amount there
+      {"T_FKVSZ = '911', K_FKVSZ = '311'", "99300"},          // to the credit side
+      {"K_FKVSZ = '384'", "100000"},                          // off it again
+  };
+  for (const auto &step : steps) {
+    Exec(QStringLiteral("update KONYVELESTETELEK set %1 where KONYVELESTETEL_ID = 999001")
+             .arg(QString::fromLatin1(step.Change))
+             .toUtf8()
+             .constData());
+    EXPECT_EQ(Acc("EGYENLEG", "SZ-1"), C(step.Egyenleg)) << step.Change;
+    ExpectOpenItemsConsistent();
+  }
+  Exec("update KONYVELESTETELEK set K_FKVSZ = '311' where KONYVELESTETEL_ID = 999001");
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-1"), C("99300"));
+  Exec("delete from KONYVELESTETELEK where KONYVELESTETEL_ID = 999001");
+  EXPECT_EQ(Acc("EGYENLEG", "SZ-1"), C("100000"));
+  ExpectOpenItemsConsistent();
 }
 
 // A euro invoice settled from a forint bank at another rate: the difference is realised,

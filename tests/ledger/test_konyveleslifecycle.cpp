@@ -348,6 +348,103 @@ TEST_F(KonyvelesLifecycleTest, DeleteAndJournalChange)
   ExpectLedgerConsistent();
 }
 
+TEST_F(KonyvelesLifecycleTest, BatchCommitsInChunksAndAnEntryThatFailsGoesBackAlone)
+{
+  // Follow-ups see, from another connection, each entry final and numbered when they run.
+  struct TRecorder : IKonyvelesFollowUps
+  {
+    QStringList Calls;
+    zef::TzefDatabaseController *C = nullptr;
+    void CalcArfolyamKulonbozet(Tbl_KONYVELES &, int AID, bool AShow) override
+    {
+      zef::TzefDataSetPtr ds = C->ExecSQLResult(
+          QStringLiteral("select NAPLOSORSZAM from KONYVELESEK where KONYVELES_ID = %1 and ELOROGZITES = 0").arg(AID));
+      Calls << (ds->IsEmpty() ? QStringLiteral("not final") : QStringLiteral("%1:%2").arg(ds->Fields(0).AsInteger()).arg(AShow));
+    }
+    void MakeKPKiegyenlites(Tbl_KONYVELES &, int, bool) override { Calls << QStringLiteral("KP"); }
+  };
+  std::vector<int> ids;
+  for (const char *biz : {"A", "B", "X", "C", "D"})
+    ids.push_back(AddEntry(Naplo[0], true, S(biz), General()));
+  // X passes its checks but cannot be numbered: its statement fails in the middle of a chunk
+  Exec(QStringLiteral("update KONYVELESEK set TOROLT = 1 where KONYVELES_ID = %1").arg(ids[2]).toUtf8().constData());
+  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+  TRecorder rec;
+  rec.C = other.get();
+  auto bl = Object(TKonyvelesClass::kcElorogzites);
+  bl->FollowUps = &rec;
+  bl->BatchEntries = 2;
+  ProcessAlerts(); // what earlier tests queued
+  Alerts.clear();
+  EXPECT_TRUE(bl->ElorogzitesKonyvel({ids[0], ids[1], ids[2], ids[3], ids[4]}));
+  for (size_t i : {0u, 1u, 3u, 4u})
+    EXPECT_EQ(Col(ids[i], "KONYVELESEK", "KONYVELES_ID", "NAPLOSORSZAM").AsInteger(), int(i < 2 ? i + 1 : i));
+  EXPECT_EQ(Col(ids[2], "KONYVELESEK", "KONYVELES_ID", "ELOROGZITES").AsInteger(), 1);
+  EXPECT_TRUE(Col(ids[2], "KONYVELESEK", "KONYVELES_ID", "NAPLOSORSZAM").IsNull());
+  EXPECT_EQ(Int(QStringLiteral("select SORSZAM from NAPLOSORSZAMOK where NAPLO_ID = %1").arg(Naplo[0])), 4);
+  EXPECT_EQ(rec.Calls, (QStringList{QStringLiteral("1:0"), QStringLiteral("2:0"), QStringLiteral("3:0"),
+                                    QStringLiteral("4:0")}));
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_TRUE(Errors[0].contains(QStringLiteral("Hibás könyvelések száma: 1"))) << Errors[0].toStdString();
+  EXPECT_TRUE(Errors[0].contains(QStringLiteral("Bizonylatszám: X\r\nHibalista:\r\n     1 /    1) ")) &&
+              Errors[0].contains(QStringLiteral("Törölt könyvelés nem kaphat napló sorszámot!")))
+      << Errors[0].toStdString();
+  ProcessAlerts();
+  EXPECT_EQ(Alerts, QStringList{QStringLiteral("Napló sorszám|1 -> 4\r\nVEGYES")});
+  ExpectLedgerConsistent();
+}
+
+// Making an entry final (its checks, the kept sums, the number) reads the entry's own rows,
+// not the ledger: beside 400 invoices of the partner (pre-recorded) it reads what it reads
+// beside 20.
+TEST_F(KonyvelesLifecycleTest, FinalisingAnEntryDoesNotGrowWithTheLedger)
+{
+  const auto history = [this](int AFrom, int ACount) {
+    Controller->ExecSQL(QStringLiteral(
+             "execute block as declare i integer = %1; declare k integer; declare c integer; declare g integer; "
+             "begin while (i < %1 + %2) do begin "
+             "k = gen_id(GEN_KONYVELES_ID, 1); c = gen_id(GEN_KONYVELESTETELCSOPORT_ID, 1); "
+             "g = gen_id(GEN_KTETELGAZDESEMCSOPORT_ID, 1); "
+             "insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, KONYVELESDATUMA, "
+             "BIZONYLATSZAM, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:k, %3, %4, 1, %5, current_date, 'H-' || :i, 1, "
+             "current_timestamp); "
+             "insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG, "
+             "AFATIPUS, PARTNER_ID, SZAMLASZAM, SZ_KELTE, EFTDATUM, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, "
+             "KEREKITES_BASE, KEREKITES_KONYVEL) values (:c, :k, %6, 1, 1, %7, 'H-' || :i, current_date, current_date, "
+             "1, 1, 0, 0, 0); "
+             "insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID) values (:g, :c); "
+             "insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, K_FKVSZ, "
+             "OSSZEG_KONYVEL, OSSZEG_BASE) values (gen_id(GEN_KONYVELESTETEL_ID, 1), :g, '311', '911', 1000, 1000); "
+             "i = i + 1; end end")
+             .arg(AFrom)
+             .arg(ACount)
+             .arg(FirmID)
+             .arg(UzletievID)
+             .arg(Naplo[1])
+             .arg(TelephelyID)
+             .arg(PartnerID));
+  };
+  const auto reads = [this] {
+    return RecordReads("'KONYVELESTETELEK', 'KTETELGAZDESEMCSOPORTOK', 'KONYVELESTETELCSOPORTOK', 'KONYVELESEK', "
+                       "'FK_SZAMLAOSSZEGEK', 'NAPLOSORSZAMOK'");
+  };
+  auto bl = Object(TKonyvelesClass::kcElorogzites);
+  const auto finalise = [&](const char *ASzamla) {
+    const int id = AddEntry(Naplo[1], true, S(ASzamla), Invoice(ASzamla));
+    const int before = reads();
+    EXPECT_TRUE(bl->ElorogzitesKonyvel({id}));
+    EXPECT_EQ(Col(id, "KONYVELESEK", "KONYVELES_ID", "ELOROGZITES").AsInteger(), 0) << Errors.join(u'\n').toStdString();
+    return reads() - before;
+  };
+  history(0, 20);
+  const int small = finalise("UJ-1");
+  history(20, 380);
+  const int large = finalise("UJ-2");
+  EXPECT_GT(small, 0);
+  EXPECT_LE(large, small + 10) << "reads beside 20 invoices: " << small << ", beside 400: " << large;
+  ExpectLedgerConsistent();
+}
+
 TEST_F(KonyvelesLifecycleTest, FollowUpsAfterTheEntrysOwnCommit)
 {
   struct TRecorder : IKonyvelesFollowUps

@@ -143,20 +143,50 @@ begin
     execute procedure SP_FOLYOSZAMLA_OSSZEGEZ(:OLDF);
 end^
 
+/* A line moves its item group's open amount only through a customer or supplier account
+   (SZAMLATUKROK.TIPUS 1 or 2) of its entry's firm and year, and only by the columns the
+   amount is read from: a line on other accounts alone (a net or VAT line), or an update
+   that changes none of those columns, leaves the group's row as it is and the group is
+   not computed again. A line whose group or entry is not found goes the full way. */
 create or alter trigger TR_FSZ_KONYVELESTETELEK for KONYVELESTETELEK
 active after insert or update or delete position 10
 as
   declare variable CS integer;
   declare variable CSO integer;
+  declare variable CEG integer;
+  declare variable EV integer;
 begin
+  if (updating) then
+    if (new.KTETELGAZDESEMCSOPORT_ID = old.KTETELGAZDESEMCSOPORT_ID
+        and new.T_FKVSZ is not distinct from old.T_FKVSZ and new.K_FKVSZ is not distinct from old.K_FKVSZ
+        and new.OSSZEG_KONYVEL is not distinct from old.OSSZEG_KONYVEL
+        and new.OSSZEG_BASE is not distinct from old.OSSZEG_BASE
+        and new.OSSZEG_KIEGY is not distinct from old.OSSZEG_KIEGY) then
+      exit;
   CS = null;
   CSO = null;
   if (not deleting) then
-    select KONYVELESTETELCSOPORT_ID from KTETELGAZDESEMCSOPORTOK
-    where KTETELGAZDESEMCSOPORT_ID = new.KTETELGAZDESEMCSOPORT_ID into :CS;
+  begin
+    CEG = null;
+    select G.KONYVELESTETELCSOPORT_ID, K.CEG_ID, K.UZLETIEV_ID from KTETELGAZDESEMCSOPORTOK G
+      left join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID
+      left join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
+      where G.KTETELGAZDESEMCSOPORT_ID = new.KTETELGAZDESEMCSOPORT_ID into :CS, :CEG, :EV;
+    if (CEG is not null and not exists(select 1 from SZAMLATUKROK where CEG_ID = :CEG and UZLETIEV_ID = :EV
+                                       and FOKONYVISZAMLA in (new.T_FKVSZ, new.K_FKVSZ) and TIPUS in (1, 2))) then
+      CS = null;
+  end
   if (not inserting) then
-    select KONYVELESTETELCSOPORT_ID from KTETELGAZDESEMCSOPORTOK
-    where KTETELGAZDESEMCSOPORT_ID = old.KTETELGAZDESEMCSOPORT_ID into :CSO;
+  begin
+    CEG = null;
+    select G.KONYVELESTETELCSOPORT_ID, K.CEG_ID, K.UZLETIEV_ID from KTETELGAZDESEMCSOPORTOK G
+      left join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID
+      left join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
+      where G.KTETELGAZDESEMCSOPORT_ID = old.KTETELGAZDESEMCSOPORT_ID into :CSO, :CEG, :EV;
+    if (CEG is not null and not exists(select 1 from SZAMLATUKROK where CEG_ID = :CEG and UZLETIEV_ID = :EV
+                                       and FOKONYVISZAMLA in (old.T_FKVSZ, old.K_FKVSZ) and TIPUS in (1, 2))) then
+      CSO = null;
+  end
   if (CS is not null) then
     execute procedure SP_FOLYOSZAMLA_KTCS(:CS);
   if (CSO is not null and CSO is distinct from CS) then

@@ -5,7 +5,11 @@
    what decides the sums changes (the item group: its entry and fulfilment date; the
    entry: final, deleted, year). A deletion is taken off by the level deleted: its lines
    are still there in its after-delete trigger, and the cascaded rows below it no longer
-   find their deleted parent, so they count nothing a second time. */
+   find their deleted parent, so they count nothing a second time.
+
+   An entry's or a group's lines are read from the top down, each level by its owner's
+   index; the "+ 0" on the upper key keeps the optimizer from starting at the lines and
+   reading every line of the ledger for each entry made final. */
 
 set term ^ ;
 
@@ -64,7 +68,7 @@ begin
   if (IN_UZLETIEV_ID is null or IN_NAP is null) then
     exit;
   for select T.T_FKVSZ, T.K_FKVSZ, sum(cast(T.OSSZEG_BASE as numeric(18,4))) from KTETELGAZDESEMCSOPORTOK G
-      join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID
+      join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID + 0
       where G.KONYVELESTETELCSOPORT_ID = :IN_KONYVELESTETELCSOPORT_ID
       group by T.T_FKVSZ, T.K_FKVSZ into :T, :K, :O
   do
@@ -81,8 +85,8 @@ as
 begin
   for select C.EFTDATUM, T.T_FKVSZ, T.K_FKVSZ, sum(cast(T.OSSZEG_BASE as numeric(18,4)))
       from KONYVELESTETELCSOPORTOK C
-      join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID
-      join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID
+      join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID + 0
+      join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID + 0
       where C.KONYVELES_ID = :IN_KONYVELES_ID and C.EFTDATUM is not null
       group by C.EFTDATUM, T.T_FKVSZ, T.K_FKVSZ into :N, :T, :K, :O
   do

@@ -52,20 +52,25 @@ begin
   execute procedure SP_FK_LEZARTEV_CHECK(:EV);
 end^
 
+/* The year of a group's or a line's entry in one read (every line written asks). */
 create or alter procedure SP_FK_LEZARTEV_KTCS (IN_KTCS_ID integer)
 as
-  declare variable K integer;
+  declare variable EV integer;
 begin
-  select KONYVELES_ID from KONYVELESTETELCSOPORTOK where KONYVELESTETELCSOPORT_ID = :IN_KTCS_ID into :K;
-  execute procedure SP_FK_LEZARTEV_KONYVELES(:K);
+  select K.UZLETIEV_ID from KONYVELESTETELCSOPORTOK C join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
+  where C.KONYVELESTETELCSOPORT_ID = :IN_KTCS_ID into :EV;
+  execute procedure SP_FK_LEZARTEV_CHECK(:EV);
 end^
 
 create or alter procedure SP_FK_LEZARTEV_KTGCS (IN_KTGCS_ID integer)
 as
-  declare variable C integer;
+  declare variable EV integer;
 begin
-  select KONYVELESTETELCSOPORT_ID from KTETELGAZDESEMCSOPORTOK where KTETELGAZDESEMCSOPORT_ID = :IN_KTGCS_ID into :C;
-  execute procedure SP_FK_LEZARTEV_KTCS(:C);
+  select K.UZLETIEV_ID from KTETELGAZDESEMCSOPORTOK G
+    join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID
+    join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
+  where G.KTETELGAZDESEMCSOPORT_ID = :IN_KTGCS_ID into :EV;
+  execute procedure SP_FK_LEZARTEV_CHECK(:EV);
 end^
 
 create or alter trigger TR_LEZARTEV_KTCS for KONYVELESTETELCSOPORTOK
