@@ -1322,6 +1322,37 @@ std::unique_ptr<IzefRowReader> TzefFirebirdController::OpenRowReader(const QStri
   return ZefBufferedRowReader(std::move(rows));
 }
 
+std::unique_ptr<IzefRowReader> TzefFirebirdController::OpenRowReaderParts(const std::vector<TzefReadPart> &parts,
+                                                                          TzefTransaction *transaction,
+                                                                          std::vector<TzefResultColumn> &columns)
+{
+  if (FB(transaction)->Active() || parts.size() < 2)
+    return TzefDatabaseController::OpenRowReaderParts(parts, transaction, columns);
+  if (!FConnection->Connected())
+    ZEF_RAISE(EzefFirebirdException, QStringLiteral("Connection is not active"));
+  // Every part on one snapshot of its own, as a single reader keeps it: rows saved while
+  // the parts are read neither repeat nor go missing between them.
+  std::shared_ptr<TzefTransaction> own = CreateTransaction(QStringLiteral("tr_READER"), TzefTransactionKind::tkWrite);
+  own->Params = {QStringLiteral("write"), QStringLiteral("concurrency"), QStringLiteral("wait")};
+  auto *t = static_cast<TzefFBTransaction *>(own.get());
+  t->Start();
+  const auto open = [this, parts, t](int APart, std::vector<TzefResultColumn> &AColumns) {
+    const TzefReadPart &p = parts.at(size_t(APart));
+    std::unique_ptr<IzefRowReader> reader;
+    std::vector<TzefDataSet::Row> rows;
+    Run(p.Sql, p.Names, p.Values, t, &AColumns, &rows, false, &reader);
+    return reader ? std::move(reader) : ZefBufferedRowReader(std::move(rows));
+  };
+  const auto end = [own, t] {
+    try {
+      if (t->Active() && t->Connection()->Connected())
+        t->Commit();
+    } catch (...) {
+    }
+  };
+  return ZefPartsRowReader(int(parts.size()), open, columns, end);
+}
+
 int TzefFirebirdController::Run(const QString &sql, const QStringList &names, const QList<Variant> &values,
                                 TzefFBTransaction *tr, std::vector<TzefResultColumn> *columns,
                                 std::vector<TzefDataSet::Row> *rows, bool direct,

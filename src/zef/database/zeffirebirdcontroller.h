@@ -152,6 +152,8 @@ public:
   void OpenRowsRef(const QString &sql, const QStringList &names, TzefValueRefs values, TzefTransaction *transaction,
                    std::vector<TzefResultColumn> &columns, std::vector<TzefDataSet::Row> &rows,
                    int *rowsAffected = nullptr) override;
+  std::unique_ptr<IzefRowReader> OpenRowReaderParts(const std::vector<TzefReadPart> &parts, TzefTransaction *transaction,
+                                                    std::vector<TzefResultColumn> &columns) override;
   std::unique_ptr<IzefRowReader> OpenRowReader(const QString &sql, const QStringList &names,
                                                const QList<Variant> &values, TzefTransaction *transaction,
                                                std::vector<TzefResultColumn> &columns) override;
