@@ -37,6 +37,23 @@ begin
   end
 end^
 
+/* SP_FK_EGYENLEG_SOR: adds to one balance row (made when missing). */
+create or alter procedure SP_FK_EGYENLEG_SOR (IN_UZLETIEV_ID integer, IN_FKVSZ varchar(15), IN_BASEPENZNEM_ID integer,
+  IN_KONYVELPENZNEM_ID integer, IN_T_BASE numeric(18,4), IN_K_BASE numeric(18,4), IN_T_KONYVEL numeric(18,4),
+  IN_K_KONYVEL numeric(18,4))
+as
+begin
+  update FK_SZAMLAEGYENLEGEK set T_BASE = T_BASE + :IN_T_BASE, K_BASE = K_BASE + :IN_K_BASE,
+    T_KONYVEL = T_KONYVEL + :IN_T_KONYVEL, K_KONYVEL = K_KONYVEL + :IN_K_KONYVEL
+  where UZLETIEV_ID = :IN_UZLETIEV_ID and FOKONYVISZAMLA = :IN_FKVSZ and BASEPENZNEM_ID = :IN_BASEPENZNEM_ID
+    and KONYVELPENZNEM_ID = :IN_KONYVELPENZNEM_ID;
+  if (row_count = 0) then
+    insert into FK_SZAMLAEGYENLEGEK (UZLETIEV_ID, FOKONYVISZAMLA, BASEPENZNEM_ID, KONYVELPENZNEM_ID, T_BASE, K_BASE,
+      T_KONYVEL, K_KONYVEL)
+    values (:IN_UZLETIEV_ID, :IN_FKVSZ, :IN_BASEPENZNEM_ID, :IN_KONYVELPENZNEM_ID, :IN_T_BASE, :IN_K_BASE,
+      :IN_T_KONYVEL, :IN_K_KONYVEL);
+end^
+
 /* SP_FK_EGYENLEG_MOD: adds a book and an entry amount (both already times the balance
    factor) to the debit account's debit and the credit account's credit balance of a year
    and currency pair (negative amounts take them off). */
@@ -48,25 +65,11 @@ begin
   if (IN_UZLETIEV_ID is null or (coalesce(IN_BASE, 0) = 0 and coalesce(IN_KONYVEL, 0) = 0)) then
     exit;
   if (IN_T_FKVSZ is not null) then
-  begin
-    update FK_SZAMLAEGYENLEGEK set T_BASE = T_BASE + :IN_BASE, T_KONYVEL = T_KONYVEL + :IN_KONYVEL
-    where UZLETIEV_ID = :IN_UZLETIEV_ID and FOKONYVISZAMLA = :IN_T_FKVSZ and BASEPENZNEM_ID = :IN_BASEPENZNEM_ID
-      and KONYVELPENZNEM_ID = :IN_KONYVELPENZNEM_ID;
-    if (row_count = 0) then
-      insert into FK_SZAMLAEGYENLEGEK (UZLETIEV_ID, FOKONYVISZAMLA, BASEPENZNEM_ID, KONYVELPENZNEM_ID, T_BASE, K_BASE,
-        T_KONYVEL, K_KONYVEL)
-      values (:IN_UZLETIEV_ID, :IN_T_FKVSZ, :IN_BASEPENZNEM_ID, :IN_KONYVELPENZNEM_ID, :IN_BASE, 0, :IN_KONYVEL, 0);
-  end
+    execute procedure SP_FK_EGYENLEG_SOR(:IN_UZLETIEV_ID, :IN_T_FKVSZ, :IN_BASEPENZNEM_ID, :IN_KONYVELPENZNEM_ID,
+      coalesce(:IN_BASE, 0), 0, coalesce(:IN_KONYVEL, 0), 0);
   if (IN_K_FKVSZ is not null) then
-  begin
-    update FK_SZAMLAEGYENLEGEK set K_BASE = K_BASE + :IN_BASE, K_KONYVEL = K_KONYVEL + :IN_KONYVEL
-    where UZLETIEV_ID = :IN_UZLETIEV_ID and FOKONYVISZAMLA = :IN_K_FKVSZ and BASEPENZNEM_ID = :IN_BASEPENZNEM_ID
-      and KONYVELPENZNEM_ID = :IN_KONYVELPENZNEM_ID;
-    if (row_count = 0) then
-      insert into FK_SZAMLAEGYENLEGEK (UZLETIEV_ID, FOKONYVISZAMLA, BASEPENZNEM_ID, KONYVELPENZNEM_ID, T_BASE, K_BASE,
-        T_KONYVEL, K_KONYVEL)
-      values (:IN_UZLETIEV_ID, :IN_K_FKVSZ, :IN_BASEPENZNEM_ID, :IN_KONYVELPENZNEM_ID, 0, :IN_BASE, 0, :IN_KONYVEL);
-  end
+    execute procedure SP_FK_EGYENLEG_SOR(:IN_UZLETIEV_ID, :IN_K_FKVSZ, :IN_BASEPENZNEM_ID, :IN_KONYVELPENZNEM_ID,
+      0, coalesce(:IN_BASE, 0), 0, coalesce(:IN_KONYVEL, 0));
 end^
 
 /* SP_FK_OSSZEG_KTGCS: an economic-event group's lines into (IN_SIGN 1) or out of (-1) the

@@ -169,6 +169,8 @@ protected:
 
 private:
   TzefFBTransaction *FB(TzefTransaction *transaction) const;
+  // The started snapshot transaction a reader of its own reads on.
+  std::unique_ptr<TzefTransaction> StartReaderTransaction();
   void RollbackAfterStatementError(TzefFBTransaction *t, bool started);
   void CheckDriver(const QString &operation) const;
   // Runs one statement in a started transaction; fills columns/rows when it gives any.
