@@ -1,12 +1,16 @@
 // The entries list opening over a business year: the list's data set opened on the final
 // entries of the whole year ("Mind") until its first screen of rows can be shown, beside the
-// raw query that reads just that screen. The year holds state.range(0) entries of five
-// lines each; the default, 2,000 entries, runs in seconds; the case, 200,000 entries
-// and 1,000,000 lines, runs when ORVENA_BENCH_LARGE is set.
+// raw query that reads just that screen; and the entry editor's balance panel reading the
+// stored balance of the year's busiest account, beside the raw sum of that account's lines.
+// The year holds state.range(0) entries of five lines each; the default, 2,000 entries, runs
+// in seconds; the case, 200,000 entries and 1,000,000 lines, runs when
+// ORVENA_BENCH_LARGE is set.
 #include "ledger/dm_konyveles.h"
+#include "ledger/konyvelesegyenleg.h"
 #include "ledgerbenchdb.h"
 
 #include "zef/database/zeffiredacquery.h"
+#include "zef/database/zefquery.h"
 #include "zef/database/zefsqlcommonparams.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +22,7 @@ constexpr int kScreenRows = 40;
 struct TListYear : orvena::bench::TLedgerBenchDb
 {
   zef::TzefSQLCommonParams Params;
+  int Customers = 0; // the chart row of 311, debited by every line
 
   explicit TListYear(int AEntries)
   {
@@ -58,6 +63,14 @@ struct TListYear : orvena::bench::TLedgerBenchDb
                {QStringLiteral("N"), QStringLiteral("CEG"), QStringLiteral("EV"), QStringLiteral("TH"), QStringLiteral("NP")},
                {zef::Variant(AEntries), zef::Variant(Firm), zef::Variant(Year), zef::Variant(Telephely),
                 zef::Variant(naplo)});
+    for (const char *fkvsz : {"311", "911"})
+      C->ExecSQL(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, "
+                                "MEGNEVEZES_HU) values (gen_id(GEN_SZAMLATUKOR_ID, 1), :CEG, :EV, :F, 1, 'Számla')"),
+                 {QStringLiteral("CEG"), QStringLiteral("EV"), QStringLiteral("F")},
+                 {zef::Variant(Firm), zef::Variant(Year), zef::Variant(QString::fromLatin1(fkvsz))});
+    Customers = orvena::bench::ValueOf(
+        *C, QStringLiteral("select SZAMLATUKOR_ID from SZAMLATUKROK where FOKONYVISZAMLA = '311' and UZLETIEV_ID = %1")
+                .arg(Year));
     Params.Parameters().Add(QStringLiteral("CURRENT_CEG_ID"), zef::Variant(Firm));
     Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), zef::Variant(Year));
   }
@@ -182,6 +195,77 @@ void RawAllRowsQuery(benchmark::State &state)
   state.counters["rows"] = rows;
 }
 
+// The balance panel's stored balance of 311 in forints, as the editor reads it.
+void BalancePanelStoredBalance(benchmark::State &state)
+{
+  TListYear &y = YearOf(int(state.range(0)));
+  if (!y.Error.isEmpty()) {
+    state.SkipWithError(y.Error.toStdString().c_str());
+    return;
+  }
+  const TKonyvelesEgyenleg::TStoredSums sums = TKonyvelesEgyenleg::DatabaseSums(y.C.get(), nullptr);
+  zef::Currency t;
+  for (auto _ : state) {
+    const auto s = sums(zef::Variant(y.Customers), 1);
+    t = s ? s->first : zef::Currency();
+    benchmark::DoNotOptimize(t);
+  }
+  state.counters["debit"] = double(t.ToLongDouble());
+}
+
+// The same balance summed from the account's lines.
+void RawBalanceFromLines(benchmark::State &state)
+{
+  TListYear &y = YearOf(int(state.range(0)));
+  if (!y.Error.isEmpty()) {
+    state.SkipWithError(y.Error.toStdString().c_str());
+    return;
+  }
+  const QString sql = QStringLiteral(
+      "select sum(iif(C.BASEPENZNEM_ID = 1, T.OSSZEG_BASE, T.OSSZEG_KONYVEL) * T.EGYENLEGSZORZO) from KONYVELESTETELEK T\n"
+      "join KTETELGAZDESEMCSOPORTOK G on G.KTETELGAZDESEMCSOPORT_ID = T.KTETELGAZDESEMCSOPORT_ID\n"
+      "join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID\n"
+      "join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID\n"
+      "join UZLETIEVEK U on U.UZLETIEV_ID = K.UZLETIEV_ID\n"
+      "where T.T_FKVSZ = '311' and K.CEG_ID + 0 = :CEG and K.UZLETIEV_ID + 0 = :EV and K.ELOROGZITES = 0 and\n"
+      "  K.TOROLT = 0 and (U.PENZNEM_ID = 1 or C.KONYVELPENZNEM_ID = 1)");
+  zef::Currency t;
+  for (auto _ : state) {
+    zef::TzefDataSetPtr ds = y.C->ExecSQLResult(sql, {QStringLiteral("CEG"), QStringLiteral("EV")},
+                                                {zef::Variant(y.Firm), zef::Variant(y.Year)});
+    t = ds->Fields(0).AsCurrency();
+    benchmark::DoNotOptimize(t);
+  }
+  state.counters["debit"] = double(t.ToLongDouble());
+}
+
+// The list's own statement (its columns, joins and conditions as the data set runs it), every
+// row read raw through the controller in one go.
+void RawListStatementAllRows(benchmark::State &state)
+{
+  TListYear &y = YearOf(int(state.range(0)));
+  if (!y.Error.isEmpty()) {
+    state.SkipWithError(y.Error.toStdString().c_str());
+    return;
+  }
+  const QString sql = WholeYearList(y)->uds_Konyvelesek()->SQL();
+  QStringList names;
+  QList<zef::Variant> values;
+  for (const QString &n : zef::SQLParamNames(sql)) {
+    names << n;
+    values << (n == QStringLiteral("CURRENT_CEG_ID")        ? zef::Variant(y.Firm)
+               : n == QStringLiteral("CURRENT_UZLETIEV_ID") ? zef::Variant(y.Year)
+                                                            : zef::Variant::Null());
+  }
+  int rows = 0;
+  for (auto _ : state) {
+    zef::TzefDataSetPtr ds = y.C->ExecSQLResult(sql, names, values);
+    rows = ds->RecordCount();
+    benchmark::DoNotOptimize(ds);
+  }
+  state.counters["rows"] = rows;
+}
+
 void Sizes(benchmark::internal::Benchmark *ABench)
 {
   ABench->Arg(2000);
@@ -195,3 +279,6 @@ BENCHMARK(EntriesListFirstScreen)->Apply(Sizes)->Unit(benchmark::kMillisecond)->
 BENCHMARK(RawFirstScreenQuery)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(EntriesListAllRows)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RawAllRowsQuery)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawListStatementAllRows)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BalancePanelStoredBalance)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RawBalanceFromLines)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -343,6 +343,34 @@ void Tdm_KONYVELES::BuildKonyvelesek()
   // The list shows its first screen as soon as it is read; the grid reads the rest behind it
   // (whatever needs every row reads them first).
   q.FetchInBlocks = true;
+  // The first screen must not wait for the engine to order the whole year: the rows up to
+  // the booking date of the year's first block of entries (found by the list index
+  // IDX_KONYVELESEK_LISTA, one short walk) are read first, the rest by a second statement
+  // behind the grid. The parts one after the other are the list's rows in its order; a
+  // list in another order, or a year shorter than a block, reads in one statement.
+  q.ReadParts = [this]() -> std::optional<zef::TzefQuery::TzefReadParts> {
+    zef::TzefFiredacQuery &k = *FKonyvelesek;
+    if (k.OrderSQL().trimmed().compare(QStringLiteral("K.KONYVELESDATUMA"), Qt::CaseInsensitive) != 0)
+      return std::nullopt;
+    zef::TzefDataSetPtr d = FController->ExecSQLResult(
+        QStringLiteral("select first 1 skip %1 K.KONYVELESDATUMA from KONYVELESEK K where K.CEG_ID = :CEG and "
+                       "K.UZLETIEV_ID = :EV and K.ELOROGZITES = :E and K.KONYVELESDATUMA is not null order by "
+                       "K.KONYVELESDATUMA")
+            .arg(std::max(k.FirstBlockRows - 1, 0)),
+        {QStringLiteral("CEG"), QStringLiteral("EV"), QStringLiteral("E")},
+        {FParams->GetParamValue(QStringLiteral("CURRENT_CEG_ID")),
+         FParams->GetParamValue(QStringLiteral("CURRENT_UZLETIEV_ID")),
+         Variant(int16_t(FClass == TKonyvelesClass::kcElorogzites ? 1 : 0))},
+        FBl->tr_KONYVELES());
+    d->First();
+    if (d->IsEmpty() || d->Fields(0).IsNull())
+      return std::nullopt;
+    return zef::TzefQuery::TzefReadParts{{QStringLiteral("K.KONYVELESDATUMA is null"),
+                                          QStringLiteral("K.KONYVELESDATUMA <= :LISTA_HATARNAP"),
+                                          QStringLiteral("K.KONYVELESDATUMA > :LISTA_HATARNAP")},
+                                         {QStringLiteral("LISTA_HATARNAP")},
+                                         {d->Fields(0).Value()}};
+  };
   q.Conditions().BeginUpdate();
   q.Conditions().Add(QStringLiteral("ELOROGZITES"), QStringLiteral("(K.ELOROGZITES = 1)"), FClass == TKonyvelesClass::kcElorogzites);
   q.Conditions().Add(QStringLiteral("KONYVELES"), QStringLiteral("(K.ELOROGZITES = 0)"), FClass == TKonyvelesClass::kcKonyveles);

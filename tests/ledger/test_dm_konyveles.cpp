@@ -8,7 +8,9 @@
 #include "zef/database/zefdbrefreshmanager.h"
 #include "zef/database/zeffiredacquery.h"
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -81,6 +83,92 @@ TEST_F(DmKonyvelesTest, ListsOncePerItemGroupWithTheDateFilters)
   EXPECT_TRUE(Tdm_KONYVELES::GetFSZJellegDisplayText(Variant::Null()).isEmpty());
   EXPECT_EQ(Tdm_KONYVELES::GetFSZJellegIDPartial(QStringLiteral("nem")), 3);
   EXPECT_EQ(Tdm_KONYVELES::GetFSZJellegIDPartial(QStringLiteral("x")), -1);
+}
+
+// The list reads its first block from the first booking dates of the year and the rest by
+// further statements; one after the other they must be exactly the whole statement's rows
+// in booking-date order: entries without a date first, every item group of an entry whose
+// date the first part ends at, no row twice.
+TEST_F(DmKonyvelesTest, TheListReadInPartsIsTheWholeStatementInOrder)
+{
+  TCsoport g = Invoice().front();
+  // Days back from today, -1 for none; the entry on day 5 has three item groups.
+  const int days[] = {9, -1, 5, 5, 12, 5, 0, -1, 3, 9, 5, 1, 7, 12};
+  for (size_t i = 0; i < std::size(days); ++i) {
+    const int id = AddEntry(Naplo[1], false, S("L"), i == 2 ? std::vector<TCsoport>{g, g, g} : std::vector<TCsoport>{g});
+    Exec(QStringLiteral("update KONYVELESEK set KONYVELESDATUMA = %1 where KONYVELES_ID = %2")
+             .arg(days[i] < 0 ? QStringLiteral("null") : QStringLiteral("current_date - %1").arg(days[i]))
+             .arg(id)
+             .toUtf8()
+             .constData());
+  }
+  // Not in the final list: a pre-recording and a deleted entry on the dates of the first part.
+  AddEntry(Naplo[1], true, S("E"), {g});
+  const int deleted = AddEntry(Naplo[1], false, S("T"), {g});
+  Exec(QStringLiteral("update KONYVELESEK set TOROLT = 1, KONYVELESDATUMA = current_date - 12 where KONYVELES_ID = %1")
+           .arg(deleted)
+           .toUtf8()
+           .constData());
+  Exec("update KONYVELESEK set KONYVELESDATUMA = current_date - 12 where BIZONYLATSZAM = 'E'");
+
+  // Rows as (date, entry, item group), in the order read.
+  using TRow = std::tuple<QString, int, int>;
+  const auto rows = [](zef::TzefDataSet *AK) {
+    std::vector<TRow> out;
+    for (AK->First(); !AK->Eof(); AK->Next())
+      out.emplace_back(F(AK, "KONYVELESDATUMA").IsNull() ? QString() : F(AK, "KONYVELESDATUMA").AsString(),
+                       F(AK, "KONYVELES_ID").AsInteger(), F(AK, "KONYVELESTETELCSOPORT_ID").AsInteger());
+    return out;
+  };
+  const auto dates = [](const std::vector<TRow> &ARows) {
+    QStringList out;
+    for (const TRow &r : ARows)
+      out << std::get<0>(r);
+    return out;
+  };
+  const auto keys = [](std::vector<TRow> ARows) {
+    std::vector<std::pair<int, int>> out;
+    for (const TRow &r : ARows)
+      out.emplace_back(std::get<1>(r), std::get<2>(r));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (const char *filter : {"FLT_FULL", "FLT_LAST_7DAY", "FLT_CURRENTDAY"}) {
+    SCOPED_TRACE(filter);
+    auto whole = Module(TKonyvelesClass::kcKonyveles);
+    whole->uds_Konyvelesek()->ReadParts = nullptr;
+    whole->FilterDays(QString::fromLatin1(filter));
+    auto parts = Module(TKonyvelesClass::kcKonyveles);
+    parts->uds_Konyvelesek()->FirstBlockRows = 3;
+    parts->FilterDays(QString::fromLatin1(filter));
+    const auto split = parts->uds_Konyvelesek()->ReadParts();
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->Wheres.size(), 3);
+    whole->Open();
+    parts->Open();
+    EXPECT_LE(parts->uds_Konyvelesek()->FetchedCount(), 3) << "the first block only, the rest behind it";
+    const std::vector<TRow> w = rows(whole->uds_Konyvelesek()), p = rows(parts->uds_Konyvelesek());
+    EXPECT_EQ(dates(p), dates(w));
+    EXPECT_EQ(keys(p), keys(w));
+    if (QByteArray(filter) == "FLT_FULL") {
+      ASSERT_EQ(w.size(), std::size(days) + 2);
+      EXPECT_TRUE(std::get<0>(w[0]).isEmpty() && std::get<0>(w[1]).isEmpty()) << "no date comes first";
+    }
+    // Read again (a refresh reads the parts again), and in another order in one statement.
+    parts->uds_Konyvelesek()->Refresh();
+    EXPECT_EQ(keys(rows(parts->uds_Konyvelesek())), keys(w));
+    parts->uds_Konyvelesek()->SetOrderSQL(QStringLiteral("K.KONYVELES_ID desc"));
+    EXPECT_FALSE(parts->uds_Konyvelesek()->ReadParts());
+    parts->uds_Konyvelesek()->Open();
+    const std::vector<TRow> byID = rows(parts->uds_Konyvelesek());
+    EXPECT_EQ(keys(byID), keys(w));
+    EXPECT_TRUE(std::is_sorted(byID.begin(), byID.end(),
+                               [](const TRow &a, const TRow &b) { return std::get<1>(a) > std::get<1>(b); }));
+  }
+  // A year shorter than the first block reads in one statement.
+  auto small = Module(TKonyvelesClass::kcKonyveles);
+  small->uds_Konyvelesek()->FirstBlockRows = 100;
+  EXPECT_FALSE(small->uds_Konyvelesek()->ReadParts());
 }
 
 // Group names are stored up to 60 characters (a product's name on an invoice line, an

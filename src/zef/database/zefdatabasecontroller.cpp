@@ -1,5 +1,7 @@
 #include "zefdatabasecontroller.h"
 
+#include <utility>
+
 #include "zefquery.h"
 
 #include <QFile>
@@ -329,6 +331,80 @@ std::unique_ptr<IzefRowReader> TzefDatabaseController::OpenRowReader(const QStri
   std::vector<TzefDataSet::Row> rows;
   OpenRows(sql, names, values, transaction, columns, rows);
   return std::make_unique<TzefBufferedRowReader>(std::move(rows));
+}
+
+namespace {
+
+class TPartsRowReader : public IzefRowReader
+{
+public:
+  TPartsRowReader(int ACount, TzefOpenPart AOpen, std::vector<TzefResultColumn> &AColumns, std::function<void()> AAtEnd)
+    : FCount(ACount), FOpen(std::move(AOpen)), FAtEnd(std::move(AAtEnd))
+  {
+    try {
+      FCurrent = FOpen(0, AColumns);
+    } catch (...) {
+      End();
+      throw;
+    }
+  }
+  ~TPartsRowReader() override { End(); }
+  bool Fetch(std::vector<TzefDataSet::Row> &rows, int maxRows) override
+  {
+    const size_t start = rows.size();
+    while (FCurrent) {
+      const int wanted = maxRows - int(rows.size() - start);
+      if (wanted <= 0)
+        return true;
+      if (FCurrent->Fetch(rows, wanted))
+        return true;
+      FCurrent.reset();
+      if (FNext >= FCount)
+        break;
+      std::vector<TzefResultColumn> columns;
+      try {
+        FCurrent = FOpen(FNext++, columns);
+      } catch (...) {
+        End();
+        throw;
+      }
+    }
+    End();
+    return false;
+  }
+
+private:
+  void End()
+  {
+    FCurrent.reset();
+    if (auto atEnd = std::exchange(FAtEnd, {}))
+      atEnd();
+  }
+  int FCount, FNext = 1;
+  TzefOpenPart FOpen;
+  std::function<void()> FAtEnd;
+  std::unique_ptr<IzefRowReader> FCurrent;
+};
+
+} // namespace
+
+std::unique_ptr<IzefRowReader> ZefPartsRowReader(int ACount, TzefOpenPart AOpen, std::vector<TzefResultColumn> &AColumns,
+                                                 std::function<void()> AAtEnd)
+{
+  return std::make_unique<TPartsRowReader>(ACount, std::move(AOpen), AColumns, std::move(AAtEnd));
+}
+
+std::unique_ptr<IzefRowReader> TzefDatabaseController::OpenRowReaderParts(const std::vector<TzefReadPart> &parts,
+                                                                          TzefTransaction *transaction,
+                                                                          std::vector<TzefResultColumn> &columns)
+{
+  return ZefPartsRowReader(
+      int(parts.size()),
+      [this, parts, transaction](int APart, std::vector<TzefResultColumn> &AColumns) {
+        const TzefReadPart &p = parts.at(size_t(APart));
+        return OpenRowReader(p.Sql, p.Names, p.Values, transaction, AColumns);
+      },
+      columns);
 }
 
 std::unique_ptr<IzefRowReader> ZefBufferedRowReader(std::vector<TzefDataSet::Row> rows)

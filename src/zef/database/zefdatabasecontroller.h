@@ -309,6 +309,19 @@ public:
                                                        const QList<Variant> &values, TzefTransaction *transaction,
                                                        std::vector<TzefResultColumn> &columns);
 
+  // One read in consecutive parts, each a statement with its own values, on one view of the
+  // data as OpenRowReader keeps it: the first part opens now (its columns are given), each
+  // next one once the rows before it are read, so a later part's work waits until then.
+  struct TzefReadPart
+  {
+    QString Sql;
+    QStringList Names;
+    QList<Variant> Values;
+  };
+  virtual std::unique_ptr<IzefRowReader> OpenRowReaderParts(const std::vector<TzefReadPart> &parts,
+                                                            TzefTransaction *transaction,
+                                                            std::vector<TzefResultColumn> &columns);
+
   // Generic row mapping: T is a data set pointer (rows appended to it), a std::vector (one
   // element per row: the column fieldName, or a record), a record (first row), or a scalar
   // (the column fieldName of the first row). True when a row came back.
@@ -327,6 +340,13 @@ protected:
 
 // A reader over rows read beforehand.
 std::unique_ptr<IzefRowReader> ZefBufferedRowReader(std::vector<TzefDataSet::Row> rows);
+
+// A reader of ACount parts one after the other: AOpen(0) now, AOpen(k) once the parts before
+// it are read; AAtEnd runs after the last part's reader is let go (all read, or the reader
+// destroyed).
+using TzefOpenPart = std::function<std::unique_ptr<IzefRowReader>(int, std::vector<TzefResultColumn> &)>;
+std::unique_ptr<IzefRowReader> ZefPartsRowReader(int ACount, TzefOpenPart AOpen, std::vector<TzefResultColumn> &AColumns,
+                                                 std::function<void()> AAtEnd = {});
 
 // Appends every row of `source` to `target` by field name; fields are cloned first when
 // the target has none. Opens the target when closed.

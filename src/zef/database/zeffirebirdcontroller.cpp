@@ -1287,6 +1287,18 @@ private:
 
 } // namespace
 
+std::unique_ptr<TzefTransaction> TzefFirebirdController::StartReaderTransaction()
+{
+  if (!FConnection->Connected())
+    ZEF_RAISE(EzefFirebirdException, QStringLiteral("Connection is not active"));
+  // A snapshot of its own, so rows saved while the rest is read neither repeat nor go
+  // missing; it may write, as the default transaction may (selectable procedures).
+  std::unique_ptr<TzefTransaction> own = CreateTransaction(QStringLiteral("tr_READER"), TzefTransactionKind::tkWrite);
+  own->Params = {QStringLiteral("write"), QStringLiteral("concurrency"), QStringLiteral("wait")};
+  static_cast<TzefFBTransaction *>(own.get())->Start();
+  return own;
+}
+
 std::unique_ptr<IzefRowReader> TzefFirebirdController::OpenRowReader(const QString &sql, const QStringList &names,
                                                                      const QList<Variant> &values,
                                                                      TzefTransaction *transaction,
@@ -1295,14 +1307,8 @@ std::unique_ptr<IzefRowReader> TzefFirebirdController::OpenRowReader(const QStri
   // Work in progress in the caller's transaction must be seen: read there, all at once.
   if (FB(transaction)->Active())
     return TzefDatabaseController::OpenRowReader(sql, names, values, transaction, columns);
-  if (!FConnection->Connected())
-    ZEF_RAISE(EzefFirebirdException, QStringLiteral("Connection is not active"));
-  // A snapshot of its own, so rows saved while the rest is read neither repeat nor go
-  // missing; it may write, as the default transaction may (selectable procedures).
-  std::unique_ptr<TzefTransaction> own = CreateTransaction(QStringLiteral("tr_READER"), TzefTransactionKind::tkWrite);
-  own->Params = {QStringLiteral("write"), QStringLiteral("concurrency"), QStringLiteral("wait")};
+  std::unique_ptr<TzefTransaction> own = StartReaderTransaction();
   auto *t = static_cast<TzefFBTransaction *>(own.get());
-  t->Start();
   std::unique_ptr<IzefRowReader> reader;
   std::vector<TzefDataSet::Row> rows;
   try {
@@ -1320,6 +1326,32 @@ std::unique_ptr<IzefRowReader> TzefFirebirdController::OpenRowReader(const QStri
   }
   t->Commit();
   return ZefBufferedRowReader(std::move(rows));
+}
+
+std::unique_ptr<IzefRowReader> TzefFirebirdController::OpenRowReaderParts(const std::vector<TzefReadPart> &parts,
+                                                                          TzefTransaction *transaction,
+                                                                          std::vector<TzefResultColumn> &columns)
+{
+  if (FB(transaction)->Active() || parts.size() < 2)
+    return TzefDatabaseController::OpenRowReaderParts(parts, transaction, columns);
+  // Every part on the one snapshot, as a single reader keeps it.
+  std::shared_ptr<TzefTransaction> own = StartReaderTransaction();
+  auto *t = static_cast<TzefFBTransaction *>(own.get());
+  const auto open = [this, parts, t](int APart, std::vector<TzefResultColumn> &AColumns) {
+    const TzefReadPart &p = parts.at(size_t(APart));
+    std::unique_ptr<IzefRowReader> reader;
+    std::vector<TzefDataSet::Row> rows;
+    Run(p.Sql, p.Names, p.Values, t, &AColumns, &rows, false, &reader);
+    return reader ? std::move(reader) : ZefBufferedRowReader(std::move(rows));
+  };
+  const auto end = [own, t] {
+    try {
+      if (t->Active() && t->Connection()->Connected())
+        t->Commit();
+    } catch (...) {
+    }
+  };
+  return ZefPartsRowReader(int(parts.size()), open, columns, end);
 }
 
 int TzefFirebirdController::Run(const QString &sql, const QStringList &names, const QList<Variant> &values,

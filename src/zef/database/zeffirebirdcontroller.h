@@ -152,6 +152,8 @@ public:
   void OpenRowsRef(const QString &sql, const QStringList &names, TzefValueRefs values, TzefTransaction *transaction,
                    std::vector<TzefResultColumn> &columns, std::vector<TzefDataSet::Row> &rows,
                    int *rowsAffected = nullptr) override;
+  std::unique_ptr<IzefRowReader> OpenRowReaderParts(const std::vector<TzefReadPart> &parts, TzefTransaction *transaction,
+                                                    std::vector<TzefResultColumn> &columns) override;
   std::unique_ptr<IzefRowReader> OpenRowReader(const QString &sql, const QStringList &names,
                                                const QList<Variant> &values, TzefTransaction *transaction,
                                                std::vector<TzefResultColumn> &columns) override;
@@ -167,6 +169,8 @@ protected:
 
 private:
   TzefFBTransaction *FB(TzefTransaction *transaction) const;
+  // The started snapshot transaction a reader of its own reads on.
+  std::unique_ptr<TzefTransaction> StartReaderTransaction();
   void RollbackAfterStatementError(TzefFBTransaction *t, bool started);
   void CheckDriver(const QString &operation) const;
   // Runs one statement in a started transaction; fills columns/rows when it gives any.

@@ -106,7 +106,28 @@ void TzefQuery::DoOpenRows(std::vector<Row> &rows)
   std::vector<TzefResultColumn> columns;
   const int limit = OpenRowLimit();
   std::unique_ptr<IzefRowReader> reader;
-  if (limit > 0)
+  const std::optional<TzefReadParts> parts = limit > 0 && ReadParts ? ReadParts() : std::nullopt;
+  if (parts && parts->Wheres.size() > 1) {
+    QStringList names = FParamNames;
+    QList<Variant> values = FParamValues;
+    names << parts->Names;
+    values << parts->Values;
+    std::vector<TzefDatabaseController::TzefReadPart> read;
+    for (const QString &where : parts->Wheres) {
+      // Each part is given the values its own text names.
+      TzefDatabaseController::TzefReadPart p;
+      p.Sql = TZefSelectParser::AddWhere(FinalSQL(), where);
+      for (const QString &n : SQLParamNames(p.Sql))
+        for (qsizetype i = 0; i < names.size(); ++i)
+          if (names.at(i).compare(n, Qt::CaseInsensitive) == 0) {
+            p.Names << names.at(i);
+            p.Values << values.at(i);
+            break;
+          }
+      read.push_back(std::move(p));
+    }
+    reader = Controller()->OpenRowReaderParts(read, Transaction, columns);
+  } else if (limit > 0)
     reader = Controller()->OpenRowReader(FinalSQL(), FParamNames, FParamValues, Transaction, columns);
   else
     Controller()->OpenRows(FinalSQL(), FParamNames, FParamValues, Transaction, columns, rows);

@@ -4,6 +4,8 @@
 #include "zefdataset.h"
 
 #include <QHash>
+#include <functional>
+#include <optional>
 
 namespace zef {
 
@@ -42,6 +44,20 @@ public:
   virtual QString FilterSQL() const { return FFilterSQL; }
   virtual void SetOrderSQL(const QString &orderSQL) { FOrderSQL = orderSQL; }
   virtual QString OrderSQL() const { return FOrderSQL; }
+
+  // A read in blocks in consecutive parts: each part is the statement with one more WHERE
+  // condition (named values in Names / Values), and the parts' rows one after the other
+  // must be exactly the statement's rows in its order (conditions on the ordering column
+  // splitting it into ranges). The first part's rows come without the engine ordering all
+  // of them; a later part is opened only when the rows before it are read. Asked at every
+  // open that reads in blocks; none, or fewer than two parts, reads the statement whole.
+  struct TzefReadParts
+  {
+    QStringList Wheres;
+    QStringList Names;
+    QList<Variant> Values;
+  };
+  std::function<std::optional<TzefReadParts>()> ReadParts;
 
   // Closes and opens again.
   virtual void ReOpen();

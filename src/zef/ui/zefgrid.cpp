@@ -93,11 +93,13 @@ public:
   }
   void Rebuild()
   {
-    qDeleteAll(FEdits);
-    FEdits.clear();
-    for (int c = 0; c < FGrid->ColumnCount(); ++c) {
+    // The editors of the columns still there are kept: a list adding its columns one by
+    // one makes each editor once, not once per column added after it.
+    const int n = FGrid->ColumnCount();
+    while (FEdits.size() > n)
+      delete FEdits.takeLast();
+    for (int c = int(FEdits.size()); c < n; ++c) {
       auto *e = new QLineEdit(this); // owned by the row
-      e->setText(FGrid->FilterRowText(c));
       connect(e, &QLineEdit::editingFinished, this, [this, c, e] {
         if (e->text() != FGrid->FilterRowText(c) && !FGrid->SetFilterRowText(c, e->text()))
           e->setStyleSheet(QStringLiteral("color: red"));
@@ -105,6 +107,13 @@ public:
           e->setStyleSheet(QString());
       });
       FEdits << e;
+    }
+    for (int c = 0; c < n; ++c) {
+      QLineEdit *e = FEdits[c];
+      if (e->text() != FGrid->FilterRowText(c))
+        e->setText(FGrid->FilterRowText(c));
+      if (!e->styleSheet().isEmpty())
+        e->setStyleSheet(QString());
     }
     Place();
   }
@@ -220,6 +229,7 @@ public:
     case TzefDataEvent::deRowsAppended: FGrid->FetchStateChanged(); break;
     case TzefDataEvent::deLayoutChanged:
     case TzefDataEvent::deDataSetChanged:
+      FGrid->PauseFetchAfterRead();
       FGrid->FetchStateChanged();
       FGrid->ShowDataSetCurrent();
       break;
@@ -315,7 +325,7 @@ TzefGrid::TzefGrid(QWidget *parent) : QWidget(parent)
   FFetchLabel->setVisible(false);
   lay->addWidget(FFetchLabel);
   FFetchTimer = new QTimer(this);
-  FFetchTimer->setInterval(0);
+  FFetchTimer->setInterval(kFetchPauseMs);
   connect(FFetchTimer, &QTimer::timeout, this, [this] { FetchInBackground(); });
   FView->setModel(FModel.get());
   FCursorLink = std::make_unique<TzefGridCursorLink>(this);
@@ -406,6 +416,7 @@ void TzefGrid::SetDataSet(TzefDataSet *dataSet)
     dataSet->AddObserver(FCursorLink.get());
     FLinkedDataSet = dataSet;
   }
+  PauseFetchAfterRead();
   FetchStateChanged();
   FModel->ColumnsChanged();
   FSortItems.clear();
@@ -1092,6 +1103,14 @@ void TzefGrid::FetchStateChanged()
   }
 }
 
+void TzefGrid::PauseFetchAfterRead()
+{
+  // A set just opened or read again (each letter of a search does it) waits a moment
+  // before its rest is read, so typing on and the first paint never wait behind a slice.
+  FFetchTimer->stop();
+  FFetchTimer->setInterval(kFetchPauseMs);
+}
+
 void TzefGrid::FetchInBackground()
 {
   TzefDataSet *ds = DataSet();
@@ -1099,13 +1118,15 @@ void TzefGrid::FetchInBackground()
     FetchStateChanged();
     return;
   }
-  // A slice short enough for the window to stay responsive.
+  // A slice short enough for the window to stay responsive: read in steps small enough to
+  // keep to it (a whole block of a wide list takes far longer), the next slice at once.
+  FFetchTimer->setInterval(0);
   QElapsedTimer slice;
   slice.start();
   FInFetchSlice = true;
   try {
-    while (ds->FetchPending() && !slice.hasExpired(40))
-      ds->FetchNextBlock();
+    while (ds->FetchPending() && !slice.hasExpired(kFetchSliceMs))
+      ds->FetchNextBlock(kFetchSliceRows);
   } catch (const std::exception &e) {
     FInFetchSlice = false;
     FetchStateChanged();

@@ -230,6 +230,10 @@ public:
   // The status line under the grid: while the data set reads its rows behind the first
   // screen, how many are read so far; hidden otherwise.
   QLabel *FetchStatus() const { return FFetchLabel; }
+  // The rows still to read after an open (or a read again) wait this long, so typing on and
+  // the first paint never wait behind them; then they come in slices of at most about
+  // kFetchSliceMs, read kFetchSliceRows at a time.
+  static constexpr int kFetchPauseMs = 250, kFetchSliceMs = 15, kFetchSliceRows = 200;
 
 signals:
   void FilterChanged();
@@ -265,6 +269,7 @@ private:
   // Rows still to be read are read from the event loop a slice at a time.
   void FetchStateChanged();
   void FetchInBackground();
+  void PauseFetchAfterRead();
   QLabel *FFetchLabel = nullptr;
   QTimer *FFetchTimer = nullptr;
   bool FInFetchSlice = false;

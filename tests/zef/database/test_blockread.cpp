@@ -5,6 +5,7 @@
 #include "zef/database/zefdatasetmodel.h"
 #include "zef/database/zefquery.h"
 
+#include <QDate>
 #include <QSignalSpy>
 #include <functional>
 #include <map>
@@ -312,6 +313,63 @@ TEST_F(Db_BlockRead, ClosingEarlyLetsTheReadersTransactionGo)
   r->FetchAll();
   EXPECT_EQ(Transactions(), before);
   EXPECT_EQ(r->RecordCount(), kRows);
+}
+
+// A read in parts split on the ordering column: the parts one after the other are the
+// statement's rows in its order, every part on the snapshot of the open (rows another
+// program saves or deletes meanwhile change no part), and its transaction goes at the end.
+TEST_F(Db_BlockRead, AReadInPartsIsTheWholeReadOnOneSnapshot)
+{
+  c->ExecSQL(QStringLiteral("update BENCH set DATUM = null where mod(ID, 500) = 3"));
+  const auto make = [this](bool AParts) {
+    auto q = Make(true, 50, 400);
+    q->SetSQL(QStringLiteral("select ID, NEV, OSSZEG, DATUM from BENCH order by DATUM"));
+    if (AParts)
+      q->ReadParts = [] {
+        return TzefQuery::TzefReadParts{{QStringLiteral("DATUM is null"), QStringLiteral("DATUM <= :HATAR"),
+                                         QStringLiteral("DATUM > :HATAR")},
+                                        {QStringLiteral("HATAR")},
+                                        {Variant(TDateTime::FromQDate(QDate(2024, 1, 20)))}};
+      };
+    return q;
+  };
+  // Each row's date in the order read, and the rows read.
+  const auto read = [](TzefQuery &q) {
+    QStringList dates;
+    std::map<int, int> ids;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+      dates << (q.ViewValue(r, 3).IsNull() ? QString() : q.ViewValue(r, 3).AsString());
+      ++ids[q.ViewValue(r, 0).AsInteger()];
+    }
+    return std::pair{dates, ids};
+  };
+  auto full = make(false);
+  full->Open();
+  const auto want = read(*full);
+  full->Close();
+  ASSERT_EQ(want.first.size(), kRows);
+  ASSERT_TRUE(want.first.first().isEmpty());
+
+  const int before = Transactions();
+  auto q = make(true);
+  q->Open();
+  EXPECT_EQ(q->FetchedCount(), 50);
+  EXPECT_EQ(Transactions(), before + 1) << "one snapshot for every part";
+  auto other = db.Connect();
+  other->ExecSQL(QStringLiteral("insert into BENCH (ID, NEV, DATUM) values (8881, 'Korai', date '2024-01-02')"));
+  other->ExecSQL(QStringLiteral("insert into BENCH (ID, NEV, DATUM) values (8882, 'Késői', date '2024-11-02')"));
+  other->ExecSQL(QStringLiteral("delete from BENCH where ID = 2000"));
+  q->FetchAll();
+  EXPECT_EQ(read(*q), want);
+  EXPECT_EQ(Transactions(), before);
+
+  // Closed in the middle of a later part, its transaction goes too.
+  auto r = make(true);
+  r->Open();
+  r->FetchNextBlock();
+  r->FetchNextBlock();
+  r.reset();
+  EXPECT_EQ(Transactions(), before);
 }
 
 TEST_F(Db_BlockRead, WorkInARunningTransactionIsSeen)

@@ -22,7 +22,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace zef;
@@ -104,6 +106,50 @@ TEST_F(Grid_Server, FilterRowAndSortRunOnTheServer)
   ASSERT_TRUE(Grid->SetFilterRowText(Col("DATUM"), QStringLiteral("<>NULL")));
   EXPECT_TRUE(Grid->LastServerSQL().contains(QStringLiteral("where b.DATUM is not null")));
   EXPECT_EQ(Q->RecordCount(), kRows);
+}
+
+// The rows behind the first screen wait while the set is read again and again (each letter
+// of a filter does it), then all come; the filter row keeps one editor per column, each with
+// its column's text, however the columns came.
+TEST_F(Grid_Server, TheRestWaitsWhileTheUserTypesAndThenComes)
+{
+  Q->FetchInBlocks = true;
+  Q->FirstBlockRows = 100;
+  OpenGrid();
+  ASSERT_TRUE(Q->FetchPending());
+  for (const char *typed : {"p", "pa", "par", "part"}) {
+    QElapsedTimer since;
+    since.start();
+    ASSERT_TRUE(Grid->SetFilterRowText(Col("NEV"), QString::fromLatin1(typed)));
+    QApplication::processEvents();
+    // Only when the machine did not stall past the pause meanwhile.
+    if (since.elapsed() < TzefGrid::kFetchPauseMs) {
+      EXPECT_EQ(Q->FetchedCount(), 100) << typed;
+    }
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Q->FetchPending(); }, 120000));
+  EXPECT_EQ(Q->FetchedCount(), kRows);
+  EXPECT_FALSE(Grid->FetchStatus()->isVisibleTo(Grid.get()));
+
+  QList<QLineEdit *> edits;
+  const auto editors = [&] {
+    edits.clear();
+    for (QLineEdit *e : Grid->findChildren<QLineEdit *>())
+      if (e->parentWidget() && e->parentWidget()->parentWidget() == Grid.get() && e->parentWidget() != Grid->View())
+        edits << e;
+    std::sort(edits.begin(), edits.end(), [](QLineEdit *a, QLineEdit *b) { return a->x() < b->x(); });
+  };
+  editors();
+  ASSERT_EQ(edits.size(), Grid->ColumnCount());
+  Grid->AddColumn(QStringLiteral("ID"), QStringLiteral("Azonosító"));
+  editors();
+  ASSERT_EQ(edits.size(), Grid->ColumnCount());
+  EXPECT_EQ(edits.at(Col("NEV"))->text(), QStringLiteral("part")) << "a column added shows the texts again";
+  EXPECT_TRUE(edits.at(Col("ID"))->text().isEmpty());
+  Grid->ClearFilter();
+  Grid->ClearColumns();
+  editors();
+  EXPECT_TRUE(edits.isEmpty());
 }
 
 TEST_F(Grid_Server, TypedQuoteCannotChangeTheStatement)
