@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <string>
 
 using zef::Currency;
 using zef::TDateTime;
@@ -37,14 +38,14 @@ public:
   {
     FBuffer.reserve(kBlock + 4096);
     if (ALevel == 0) {
-      FBuffer.append("\xEF\xBB\xBF");
+      FBuffer.append("\xEF\xBB\xBF", 3);
       Line(QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     }
   }
   void Open(const char *AName, const QByteArray &AAttributes = QByteArray())
   {
     Indent();
-    FBuffer.append('<').append(AName).append(AAttributes).append('>');
+    FBuffer.append(1, '<').append(AName).append(AAttributes.constData(), size_t(AAttributes.size())).append(1, '>');
     EndLine();
     ++FLevel;
   }
@@ -52,24 +53,24 @@ public:
   {
     --FLevel;
     Indent();
-    FBuffer.append("</", 2).append(AName).append('>');
+    FBuffer.append("</", 2).append(AName).append(1, '>');
     EndLine();
   }
   void Element(const char *AName, const QString &AText)
   {
     Indent();
     if (AText.isEmpty()) {
-      FBuffer.append('<').append(AName).append("/>", 2);
+      FBuffer.append(1, '<').append(AName).append("/>", 2);
     } else {
-      FBuffer.append('<').append(AName).append('>');
+      FBuffer.append(1, '<').append(AName).append(1, '>');
       AppendEscaped(AText);
-      FBuffer.append("</", 2).append(AName).append('>');
+      FBuffer.append("</", 2).append(AName).append(1, '>');
     }
     EndLine();
   }
   void Flush()
   {
-    if (!FBuffer.isEmpty() && FFile.write(FBuffer) != FBuffer.size())
+    if (!FBuffer.empty() && FFile.write(FBuffer.data(), qint64(FBuffer.size())) != qint64(FBuffer.size()))
       ZEF_RAISE(EXMLAuditException, QStringLiteral("Az export fájl írása sikertelen: %1").arg(FFile.fileName()));
     FBuffer.clear();
   }
@@ -117,7 +118,7 @@ private:
   // takes the general way.
   void AppendEscaped(const QString &AText)
   {
-    const qsizetype start = FBuffer.size();
+    const size_t start = FBuffer.size();
     for (const QChar ch : AText) {
       const char16_t u = ch.unicode();
       if (u < 0x80) {
@@ -126,42 +127,46 @@ private:
         case '<': FBuffer.append("&lt;", 4); break;
         case '>': FBuffer.append("&gt;", 4); break;
         case '"': FBuffer.append("&quot;", 6); break;
-        default: FBuffer.append(u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' ? ' ' : char(u));
+        default: FBuffer.push_back(u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' ? ' ' : char(u));
         }
       } else if (u < 0x800) {
-        FBuffer.append(char(0xC0 | (u >> 6))).append(char(0x80 | (u & 0x3F)));
+        FBuffer.push_back(char(0xC0 | (u >> 6)));
+        FBuffer.push_back(char(0x80 | (u & 0x3F)));
       } else if (u >= 0xD800 && u <= 0xDFFF) {
-        FBuffer.truncate(start);
-        FBuffer.append(Escape(AText));
+        FBuffer.resize(start);
+        const QByteArray escaped = Escape(AText);
+        FBuffer.append(escaped.constData(), size_t(escaped.size()));
         return;
       } else if (u >= 0xFFFE) {
-        FBuffer.append(' ');
+        FBuffer.push_back(' ');
       } else {
-        FBuffer.append(char(0xE0 | (u >> 12))).append(char(0x80 | ((u >> 6) & 0x3F))).append(char(0x80 | (u & 0x3F)));
+        FBuffer.push_back(char(0xE0 | (u >> 12)));
+        FBuffer.push_back(char(0x80 | ((u >> 6) & 0x3F)));
+        FBuffer.push_back(char(0x80 | (u & 0x3F)));
       }
     }
   }
   void Indent()
   {
     if (FIndent && FLevel > 0)
-      FBuffer.append(2 * FLevel, ' ');
+      FBuffer.append(size_t(2 * FLevel), ' ');
   }
   void EndLine()
   {
     FBuffer.append("\r\n", 2);
-    if (FBuffer.size() >= kBlock)
+    if (FBuffer.size() >= size_t(kBlock))
       Flush();
   }
   void Line(const QByteArray &AText)
   {
     Indent();
-    FBuffer.append(AText);
+    FBuffer.append(AText.constData(), size_t(AText.size()));
     EndLine();
   }
   QFileDevice &FFile;
   bool FIndent;
   int FLevel = 0;
-  QByteArray FBuffer;
+  std::string FBuffer;
 };
 
 QString cut(const Variant &AValue, int AMax, const QString &ADefault = QString())
@@ -434,10 +439,9 @@ private:
         FCounts[4] = int(c->Value(0).AsInt64());
         FFirstDay = c->Value(1).IsNull() ? QDate() : c->Value(1).AsDateTime().ToQDate();
         FLastDay = c->Value(2).IsNull() ? QDate() : c->Value(2).AsDateTime().ToQDate();
+        FLineCount = c->Value(3).IsNull() ? 0 : int(c->Value(3).AsInt64());
       }
     }
-    auto n = Cursor("TetelekSzama");
-    FLineCount = n->Next() ? int(n->Value(0).AsInt64()) : 0;
     if (!Items())
       return false;
     return UsedAccounts();

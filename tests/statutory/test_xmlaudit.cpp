@@ -317,6 +317,9 @@ TEST_F(XMLAuditDbTest, GoldenFileOfASmallLedger)
   EXPECT_EQ(job.Errors().size(), 0u);
   EXPECT_EQ(job.ItemCount(), 3);
   EXPECT_TRUE(progress.contains(QStringLiteral("Bizonylat tételek feldolgozása: T311 - K911 Összeg: 100")));
+  // The lines' progress counts every line of the range, up to their number.
+  EXPECT_TRUE(progress.contains(QStringLiteral("Bizonylat tételek előfeldolgozása: 1/4; VEGYES & Társa 1")));
+  EXPECT_TRUE(progress.contains(QStringLiteral("Bizonylat tételek előfeldolgozása: 4/4; VEGYES & Társa 2")));
   const QByteArray bytes = FileBytes(job.Params.FileName);
   ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
   const QString y = QString::number(Year);
