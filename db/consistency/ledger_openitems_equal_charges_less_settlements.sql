@@ -5,7 +5,10 @@
    lines on customer and supplier accounts of its year's chart, and the balance is the
    charges less the settlements. A difference (a group that FOLYOSZAMLA_ARFDIFF names)
    has no charge-currency amount. An account with no item group must stand at zero.
-   Returns the account with the ledger's and the stored totals. */
+   Returns the account with the ledger's and the stored totals. The ledger's totals and
+   the stored accounts meet in one grouping (each account once from either side) rather
+   than an outer join of the two, which the server would run by reading the ledger's
+   totals again for every stored account. */
 with GRP as (
   select K.CEG_ID, K.UZLETIEV_ID, C.FSZJELLEG, C.PARTNER_ID, C.KONYVELESTETELCSOPORT_ID,
          coalesce(nullif(trim(C.KOTESSZAM), ''), C.SZAMLASZAM) as SZAMLASZAM,
@@ -38,20 +41,45 @@ ACC as (
          sum(iif(KIND = 2, BASE_OSSZEG, 0)) as BASE_ELOIRAS, sum(iif(KIND <> 2, BASE_OSSZEG, 0)) as BASE_KIEGYENLITES
   from AMT
   group by 1, 2, 3, 4
+),
+MINDKET as (
+  select CEG_ID, FSZJELLEG, PARTNER_ID, SZAMLASZAM, cast(null as varchar(30)) as F_SZAMLASZAM,
+         1 as A_DB, ELOIRAS, KIEGYENLITES, BASE_ELOIRAS, BASE_KIEGYENLITES,
+         cast(null as integer) as FOLYOSZAMLA_ID, cast(null as numeric(18,4)) as ELOIRAS_OSSZEG,
+         cast(null as numeric(18,4)) as KIEGYENLITES_OSSZEG, cast(null as numeric(18,4)) as EGYENLEG,
+         cast(null as numeric(18,4)) as BASE_ELOIRAS_OSSZEG, cast(null as numeric(18,4)) as BASE_KIEGYENLITES_OSSZEG,
+         cast(null as numeric(18,4)) as BASE_EGYENLEG, 0 as HIBAS
+  from ACC
+  union all
+  select F.CEG_ID, F.FSZJELLEG, F.PARTNER_ID, F.SZAMLASZAM, F.SZAMLASZAM, 0, null, null, null, null,
+         F.FOLYOSZAMLA_ID, F.ELOIRAS_OSSZEG, F.KIEGYENLITES_OSSZEG, F.EGYENLEG,
+         F.BASE_ELOIRAS_OSSZEG, F.BASE_KIEGYENLITES_OSSZEG, F.BASE_EGYENLEG,
+         iif(F.EGYENLEG <> F.ELOIRAS_OSSZEG - F.KIEGYENLITES_OSSZEG
+             or F.BASE_EGYENLEG <> F.BASE_ELOIRAS_OSSZEG - F.BASE_KIEGYENLITES_OSSZEG
+             or F.RENDEZETLEN <> iif(F.EGYENLEG <> 0, 1, 0)
+             or F.BASE_RENDEZETLEN <> iif(F.BASE_EGYENLEG <> 0, 1, 0), 1, 0)
+  from FOLYOSZAMLA F
+),
+JOINED as (
+  select CEG_ID, FSZJELLEG, PARTNER_ID, coalesce(max(F_SZAMLASZAM), max(SZAMLASZAM)) as SZLA,
+         max(FOLYOSZAMLA_ID) as FOLYOSZAMLA_ID,
+         iif(max(A_DB) = 1, max(ELOIRAS), null) as ELOIRAS, max(ELOIRAS_OSSZEG) as ELOIRAS_OSSZEG,
+         iif(max(A_DB) = 1, max(KIEGYENLITES), null) as KIEGYENLITES, max(KIEGYENLITES_OSSZEG) as KIEGYENLITES_OSSZEG,
+         max(EGYENLEG) as EGYENLEG,
+         iif(max(A_DB) = 1, max(BASE_ELOIRAS), null) as BASE_ELOIRAS, max(BASE_ELOIRAS_OSSZEG) as BASE_ELOIRAS_OSSZEG,
+         iif(max(A_DB) = 1, max(BASE_KIEGYENLITES), null) as BASE_KIEGYENLITES,
+         max(BASE_KIEGYENLITES_OSSZEG) as BASE_KIEGYENLITES_OSSZEG, max(BASE_EGYENLEG) as BASE_EGYENLEG,
+         max(HIBAS) as HIBAS
+  from MINDKET
+  group by CEG_ID, FSZJELLEG, PARTNER_ID, SZAMLASZAM
 )
-select coalesce(F.CEG_ID, A.CEG_ID) as CEG_ID, coalesce(F.FSZJELLEG, A.FSZJELLEG) as FSZJELLEG,
-       coalesce(F.PARTNER_ID, A.PARTNER_ID) as PARTNER_ID, coalesce(F.SZAMLASZAM, A.SZAMLASZAM) as SZAMLASZAM,
-       F.FOLYOSZAMLA_ID, A.ELOIRAS, F.ELOIRAS_OSSZEG, A.KIEGYENLITES, F.KIEGYENLITES_OSSZEG, F.EGYENLEG,
-       A.BASE_ELOIRAS, F.BASE_ELOIRAS_OSSZEG, A.BASE_KIEGYENLITES, F.BASE_KIEGYENLITES_OSSZEG, F.BASE_EGYENLEG
-from ACC A
-full join FOLYOSZAMLA F on F.CEG_ID = A.CEG_ID and F.FSZJELLEG = A.FSZJELLEG and F.PARTNER_ID = A.PARTNER_ID
-  and F.SZAMLASZAM = A.SZAMLASZAM
-where abs(coalesce(A.ELOIRAS, 0) - coalesce(F.ELOIRAS_OSSZEG, 0)) >= 0.005
-   or abs(coalesce(A.KIEGYENLITES, 0) - coalesce(F.KIEGYENLITES_OSSZEG, 0)) >= 0.005
-   or abs(coalesce(A.BASE_ELOIRAS, 0) - coalesce(F.BASE_ELOIRAS_OSSZEG, 0)) >= 0.005
-   or abs(coalesce(A.BASE_KIEGYENLITES, 0) - coalesce(F.BASE_KIEGYENLITES_OSSZEG, 0)) >= 0.005
-   or F.EGYENLEG <> F.ELOIRAS_OSSZEG - F.KIEGYENLITES_OSSZEG
-   or F.BASE_EGYENLEG <> F.BASE_ELOIRAS_OSSZEG - F.BASE_KIEGYENLITES_OSSZEG
-   or F.RENDEZETLEN <> iif(F.EGYENLEG <> 0, 1, 0)
-   or F.BASE_RENDEZETLEN <> iif(F.BASE_EGYENLEG <> 0, 1, 0)
+select CEG_ID, FSZJELLEG, PARTNER_ID, SZLA as SZAMLASZAM, FOLYOSZAMLA_ID, ELOIRAS, ELOIRAS_OSSZEG, KIEGYENLITES,
+       KIEGYENLITES_OSSZEG, EGYENLEG, BASE_ELOIRAS, BASE_ELOIRAS_OSSZEG, BASE_KIEGYENLITES, BASE_KIEGYENLITES_OSSZEG,
+       BASE_EGYENLEG
+from JOINED
+where abs(coalesce(ELOIRAS, 0) - coalesce(ELOIRAS_OSSZEG, 0)) >= 0.005
+   or abs(coalesce(KIEGYENLITES, 0) - coalesce(KIEGYENLITES_OSSZEG, 0)) >= 0.005
+   or abs(coalesce(BASE_ELOIRAS, 0) - coalesce(BASE_ELOIRAS_OSSZEG, 0)) >= 0.005
+   or abs(coalesce(BASE_KIEGYENLITES, 0) - coalesce(BASE_KIEGYENLITES_OSSZEG, 0)) >= 0.005
+   or HIBAS = 1
 order by 1, 2, 3, 4
