@@ -156,10 +156,12 @@ begin
          every product. */
       where M.TERMEK_ID = :IN_TERMEK_ID and M.CEG_ID + 0 = :IN_CEG_ID
         and M.DATUM + 0 <= :IN_NAP and M.STORNO = 0 and M.MENNYISEG <> 0
+        /* The reversal is found by its line's index alone: joined with the product's
+           index it would read every movement of the product for each movement. */
         and not (M.SZALLITOTETEL_ID is not null and exists(
           select 1 from KESZLETMOZGASOK X
-          where X.SZALLITOTETEL_ID = M.SZALLITOTETEL_ID and X.STORNO = 1 and X.RAKTAR_ID = M.RAKTAR_ID
-            and X.TERMEK_ID = M.TERMEK_ID and sign(X.MENNYISEG) = -sign(M.MENNYISEG) and X.DATUM <= :IN_NAP))
+          where X.SZALLITOTETEL_ID = M.SZALLITOTETEL_ID and X.STORNO = 1 and X.RAKTAR_ID + 0 = M.RAKTAR_ID
+            and X.TERMEK_ID + 0 = M.TERMEK_ID and sign(X.MENNYISEG) = -sign(M.MENNYISEG) and X.DATUM <= :IN_NAP))
       order by M.DATUM, M.KESZLETMOZGAS_ID
       into :ID, :R, :M, :AR, :SZT, :SZAMLATETEL, :LELTARTETEL, :TIPUS, :PSZ, :SZIRANY do
   begin
