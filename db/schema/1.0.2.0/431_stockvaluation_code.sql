@@ -142,6 +142,8 @@ declare variable VESZ numeric(18,6);
 declare variable HOZ smallint;
 declare variable CUR_R integer;
 declare variable DARAB smallint;
+declare variable KMIN numeric(18,4);
+declare variable KMIN0 numeric(18,4) = -922337203685477.5807;
 begin
   /* The state of the warehouse of the last movement is kept in the variables and written
      to KESZLETERTEKELES_RAKTAR only when the next movement is of another warehouse. */
@@ -181,6 +183,9 @@ begin
         Q = 0; V = 0; HIANY = 0; BE_M = 0; BE_V = 0; UTOLSO = null;
       end
       CUR_R = R;
+      /* Every lot of the warehouse below the order key KMIN is used up (null: not known),
+         so an issue starts there instead of walking the used-up lots again. */
+      KMIN = null;
     end
 
     if (M > 0) then
@@ -244,7 +249,10 @@ begin
           ERTEK = ERTEK + FN_KERT_ERTEK(VESZ, LAR);
           UTOLSO = LAR;
           if (IN_MODSZER <= 4 and VESZ > 0) then
+          begin
             select OUT_HIANY from SP_KERT_LOT_BE(:R, :IN_TERMEK_ID, :LS, :LK, :VESZ, :LAR, :HIANY) into :HIANY;
+            KMIN = iif(KMIN is null, null, minvalue(KMIN, LK));
+          end
         end
         if (KELL > 0) then
         begin
@@ -252,9 +260,11 @@ begin
           P = coalesce(UTOLSO, AR);
           ERTEK = ERTEK + FN_KERT_ERTEK(KELL, P);
           if (IN_MODSZER <= 4) then
-            select OUT_HIANY from SP_KERT_LOT_BE(:R, :IN_TERMEK_ID, :ID,
-                     decode(:IN_MODSZER, 1, cast(:ID as numeric(18,4)), 2, -cast(:ID as numeric(18,4)), 3, -:P, :P),
-                     :KELL, :P, :HIANY) into :HIANY;
+          begin
+            LK = decode(IN_MODSZER, 1, cast(ID as numeric(18,4)), 2, -cast(ID as numeric(18,4)), 3, -P, P);
+            select OUT_HIANY from SP_KERT_LOT_BE(:R, :IN_TERMEK_ID, :ID, :LK, :KELL, :P, :HIANY) into :HIANY;
+            KMIN = iif(KMIN is null, null, minvalue(KMIN, LK));
+          end
         end
       end
       else
@@ -265,6 +275,7 @@ begin
         begin
           KULCS = decode(IN_MODSZER, 1, cast(ID as numeric(18,4)), 2, -cast(ID as numeric(18,4)), 3, -P, P);
           select OUT_HIANY from SP_KERT_LOT_BE(:R, :IN_TERMEK_ID, :ID, :KULCS, :M, :P, :HIANY) into :HIANY;
+          KMIN = iif(KMIN is null, null, minvalue(KMIN, KULCS));
         end
       end
       BE_M = BE_M + M;
@@ -304,8 +315,10 @@ begin
             KELL = KELL - VESZ;
           end
         if (KELL > 0) then
+        begin
+          LK = null;
           for select SORSZAM, KULCS, MENNYISEG, AR from KESZLETERTEKELES_TETEL
-              where RAKTAR_ID = :R and TERMEK_ID = :IN_TERMEK_ID and MENNYISEG > 0
+              where RAKTAR_ID = :R and TERMEK_ID = :IN_TERMEK_ID and KULCS >= coalesce(:KMIN, :KMIN0) and MENNYISEG > 0
               order by RAKTAR_ID, TERMEK_ID, KULCS, SORSZAM into :LS, :LK, :LM, :LAR as cursor C do
           begin
             VESZ = minvalue(KELL, LM);
@@ -317,6 +330,10 @@ begin
             if (KELL = 0) then
               leave;
           end
+          /* The lots before the last one taken from are used up now. */
+          if (LK is not null) then
+            KMIN = LK;
+        end
         if (KELL > 0) then
         begin
           HIANY = HIANY + KELL;
