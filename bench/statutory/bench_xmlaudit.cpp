@@ -9,10 +9,12 @@
 
 #include "zef/database/zefcontrollersqlstoreexecutor.h"
 #include "zef/database/zefdataset.h"
+#include "zef/database/zeffbcursor.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffirebirdcontroller.h"
 #include "zef/database/zefsqlgroupedstore.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -89,7 +91,7 @@ struct TAuditDb
                          "    G = gen_id(GEN_KTETELGAZDESEMCSOPORT_ID, 1);\n"
                          "    insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, NAPLOSORSZAM,\n"
                          "      BIZONYLATSZAM, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (:ID, :CEG, :EV, 0, :NP, :I + 1,\n"
-                         "      'B-' || :I, 1, current_timestamp);\n"
+                         "      'B-' || :I, 1, dateadd(mod(:I * 7919, 86400) second to cast(:D + mod(:I, 300) as timestamp)));\n"
                          "    insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, FSZJELLEG,\n"
                          "      MEGNEVEZES, SZ_KELTE, EFTDATUM, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, KEREKITES_BASE,\n"
                          "      KEREKITES_KONYVEL) values (:CS, :ID, :TH, 3, 'Bizonylat', :D + mod(:I, 300), :D + mod(:I, 300),\n"
@@ -108,6 +110,9 @@ struct TAuditDb
                          "end^\n"
                          "set term ; ^\n"),
                      nullptr, true);
+    // The entries' last change spread over the days and times of the year (the trigger
+    // that stamps it with the current time is off in this database).
+    C->ExecSQL(QStringLiteral("alter trigger KONYVELESEK_BIU inactive"));
     C->ExecSQL(QStringLiteral("execute procedure BENCH_AUDIT(:N, :CEG, :EV, :TH, :NP)"),
                {QStringLiteral("N"), QStringLiteral("CEG"), QStringLiteral("EV"), QStringLiteral("TH"), QStringLiteral("NP")},
                {zef::Variant(ALines / 4), zef::Variant(Firm), zef::Variant(Year), zef::Variant(Telephely), zef::Variant(Naplo)});
@@ -147,6 +152,7 @@ void AuditXmlExport(benchmark::State &state)
     job.Params.Indentation = true;
     job.Params.ProgramTitle = QStringLiteral("Orvena");
     job.Params.ProgramVersion = QStringLiteral("bench");
+    job.Params.Now = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
     resetPeak();
     const long start = statusKb("VmRSS");
     if (!job.Run()) {
@@ -163,6 +169,37 @@ void AuditXmlExport(benchmark::State &state)
   state.counters["peak_growth_MB"] = double(growth) / 1024.0;
 }
 
+// The raw fetch the export's lines rest on: the ledger lines' statement of the same year
+// read through the same forward-only cursor, every column of every row taken, nothing
+// prepared or written.
+void AuditLinesRawFetch(benchmark::State &state)
+{
+  TAuditDb &db = YearOf(int(state.range(0)));
+  if (!db.Error.isEmpty()) {
+    state.SkipWithError(db.Error.toStdString().c_str());
+    return;
+  }
+  zef::TzefDataSetPtr y = db.C->ExecSQLResult(
+      QStringLiteral("select KEZDETE, VEGE from UZLETIEVEK where UZLETIEV_ID = %1").arg(db.Year));
+  const QList<zef::Variant> values{zef::Variant(int32_t(db.Year)), y->Fields(0).Value(), y->Fields(1).Value()};
+  const QString sql = db.Store.GetSQL(QStringLiteral("Tetelek"), QStringLiteral("XMLAudit"));
+  long rows = 0;
+  for (auto _ : state) {
+    rows = 0;
+    zef::TzefFBCursor c(*db.C, nullptr, sql, {QStringLiteral("UZLETIEV_ID"), QStringLiteral("KEZDETE"), QStringLiteral("VEGE")},
+                        values);
+    const int columns = c.ColumnCount();
+    while (c.Next()) {
+      for (int i = 0; i < columns; ++i)
+        benchmark::DoNotOptimize(c.Value(i));
+      ++rows;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["rows"] = double(rows);
+}
+
 } // namespace
 
+BENCHMARK(AuditLinesRawFetch)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(AuditXmlExport)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);

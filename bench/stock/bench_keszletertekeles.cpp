@@ -2,7 +2,8 @@
 // and issues at varying prices over a year): the time of each of the eight valuation
 // methods as the valuation report runs it (the procedure in its own transaction, the
 // connection's rows replaced), beside the raw aggregate query over the same movements
-// (closing quantity and receipt value per product, every row read).
+// (closing quantity and receipt value per product, every row read), and each method's
+// time over the aggregate's measured beside it.
 #include "support/fbtestdatabase.h"
 #include "support/testsupport.h"
 
@@ -15,6 +16,8 @@
 #include <QDate>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -83,6 +86,18 @@ TValuationDb &Db()
   return db;
 }
 
+// The raw aggregate over the same movements: closing quantity and receipt value per
+// product, every row read. Returns the number of products.
+int RawAggregateOnce(TValuationDb &db)
+{
+  const QString sql = QStringLiteral(
+      "select TERMEK_ID, sum(MENNYISEG), sum(iif(MENNYISEG > 0, MENNYISEG * AR, 0)) from KESZLETMOZGASOK "
+      "where CEG_ID = :C and RAKTAR_ID = :R and DATUM <= '2026-12-31' group by TERMEK_ID");
+  zef::TzefDataSetPtr ds = db.C->ExecSQLResult(sql, {QStringLiteral("C"), QStringLiteral("R")},
+                                               {zef::Variant(db.Firm), zef::Variant(db.Raktar)});
+  return ds->RecordCount();
+}
+
 void Valuation(benchmark::State &state)
 {
   TValuationDb &db = Db();
@@ -91,8 +106,27 @@ void Valuation(benchmark::State &state)
     return;
   }
   const zef::Variant datum(zef::TDateTime::FromQDate(QDate(2026, 12, 31)));
-  for (auto _ : state)
+  // Beside each run of the method the raw aggregate over the same movements: "x_raw" is
+  // the method's time over the aggregate's.
+  double method = 0, raw = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     TKeszletErtekeles::Run(*db.C, db.Firm, zef::Variant(db.Raktar), datum, zef::Variant(int(state.range(0))));
+    const auto t1 = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    // The fastest of three, as the aggregate alone is short beside the load of the machine.
+    double best = 0;
+    for (int i = 0; i < 3; ++i) {
+      const auto r0 = std::chrono::steady_clock::now();
+      RawAggregateOnce(db);
+      const double d = std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count();
+      best = i == 0 ? d : std::min(best, d);
+    }
+    raw += best;
+    method += std::chrono::duration<double>(t1 - t0).count();
+    state.ResumeTiming();
+  }
+  state.counters["x_raw"] = raw > 0 ? method / raw : 0;
   state.SetLabel(TKeszletErtekeles::ProcedureName(int(state.range(0))).toStdString());
   state.counters["products"] = valueOf(*db.C, QStringLiteral("select count(*) from KESZLETERTEKELES"));
   state.counters["movements/s"] =
@@ -106,15 +140,9 @@ void RawAggregate(benchmark::State &state)
     state.SkipWithError(db.Error.toStdString().c_str());
     return;
   }
-  const QString sql = QStringLiteral(
-      "select TERMEK_ID, sum(MENNYISEG), sum(iif(MENNYISEG > 0, MENNYISEG * AR, 0)) from KESZLETMOZGASOK "
-      "where CEG_ID = :C and RAKTAR_ID = :R and DATUM <= '2026-12-31' group by TERMEK_ID");
   int rows = 0;
-  for (auto _ : state) {
-    zef::TzefDataSetPtr ds = db.C->ExecSQLResult(sql, {QStringLiteral("C"), QStringLiteral("R")},
-                                                 {zef::Variant(db.Firm), zef::Variant(db.Raktar)});
-    rows = ds->RecordCount();
-  }
+  for (auto _ : state)
+    rows = RawAggregateOnce(db);
   state.counters["products"] = rows;
   state.counters["movements/s"] =
       benchmark::Counter(double(Products * MovesPerProduct) * double(state.iterations()), benchmark::Counter::kIsRate);

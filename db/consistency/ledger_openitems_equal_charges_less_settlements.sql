@@ -5,9 +5,10 @@
    lines on customer and supplier accounts of its year's chart, and the balance is the
    charges less the settlements. A difference (a group that FOLYOSZAMLA_ARFDIFF names)
    has no charge-currency amount. An account with no item group must stand at zero.
-   Returns the account with the ledger's and the stored totals (null: no account, or no
-   item group). The ledger's and the stored side are put together by grouping, not by
-   an outer join: the engine would read the ledger's totals once for every account. */
+   Returns the account with the ledger's and the stored totals. The ledger's totals and
+   the stored accounts meet in one grouping (each account once from either side) rather
+   than an outer join of the two, which the server would run by reading the ledger's
+   totals again for every stored account. */
 with GRP as (
   select K.CEG_ID, K.UZLETIEV_ID, C.FSZJELLEG, C.PARTNER_ID, C.KONYVELESTETELCSOPORT_ID,
          coalesce(nullif(trim(C.KOTESSZAM), ''), C.SZAMLASZAM) as SZAMLASZAM,
@@ -40,30 +41,45 @@ ACC as (
          sum(iif(KIND = 2, BASE_OSSZEG, 0)) as BASE_ELOIRAS, sum(iif(KIND <> 2, BASE_OSSZEG, 0)) as BASE_KIEGYENLITES
   from AMT
   group by 1, 2, 3, 4
-)
-select CEG_ID, FSZJELLEG, PARTNER_ID, SZAMLASZAM, max(FOLYOSZAMLA_ID) as FOLYOSZAMLA_ID,
-       iif(sum(LEDGER) = 0, null, sum(ELOIRAS)) as ELOIRAS, max(ELOIRAS_OSSZEG) as ELOIRAS_OSSZEG,
-       iif(sum(LEDGER) = 0, null, sum(KIEGYENLITES)) as KIEGYENLITES, max(KIEGYENLITES_OSSZEG) as KIEGYENLITES_OSSZEG,
-       max(EGYENLEG) as EGYENLEG,
-       iif(sum(LEDGER) = 0, null, sum(BASE_ELOIRAS)) as BASE_ELOIRAS, max(BASE_ELOIRAS_OSSZEG) as BASE_ELOIRAS_OSSZEG,
-       iif(sum(LEDGER) = 0, null, sum(BASE_KIEGYENLITES)) as BASE_KIEGYENLITES,
-       max(BASE_KIEGYENLITES_OSSZEG) as BASE_KIEGYENLITES_OSSZEG, max(BASE_EGYENLEG) as BASE_EGYENLEG
-from (
-  select F.CEG_ID, F.FSZJELLEG, F.PARTNER_ID, F.SZAMLASZAM, 0 as LEDGER, 0 as ELOIRAS, 0 as KIEGYENLITES,
-         0 as BASE_ELOIRAS, 0 as BASE_KIEGYENLITES, F.FOLYOSZAMLA_ID, F.ELOIRAS_OSSZEG, F.KIEGYENLITES_OSSZEG, F.EGYENLEG,
-         F.BASE_ELOIRAS_OSSZEG, F.BASE_KIEGYENLITES_OSSZEG, F.BASE_EGYENLEG, F.RENDEZETLEN, F.BASE_RENDEZETLEN
-  from FOLYOSZAMLA F
+),
+MINDKET as (
+  select CEG_ID, FSZJELLEG, PARTNER_ID, SZAMLASZAM, cast(null as varchar(30)) as F_SZAMLASZAM,
+         1 as A_DB, ELOIRAS, KIEGYENLITES, BASE_ELOIRAS, BASE_KIEGYENLITES,
+         cast(null as integer) as FOLYOSZAMLA_ID, cast(null as numeric(18,4)) as ELOIRAS_OSSZEG,
+         cast(null as numeric(18,4)) as KIEGYENLITES_OSSZEG, cast(null as numeric(18,4)) as EGYENLEG,
+         cast(null as numeric(18,4)) as BASE_ELOIRAS_OSSZEG, cast(null as numeric(18,4)) as BASE_KIEGYENLITES_OSSZEG,
+         cast(null as numeric(18,4)) as BASE_EGYENLEG, 0 as HIBAS
+  from ACC
   union all
-  select A.CEG_ID, A.FSZJELLEG, A.PARTNER_ID, A.SZAMLASZAM, 1, A.ELOIRAS, A.KIEGYENLITES, A.BASE_ELOIRAS,
-         A.BASE_KIEGYENLITES, null, null, null, null, null, null, null, null, null
-  from ACC A)
-group by CEG_ID, FSZJELLEG, PARTNER_ID, SZAMLASZAM
-having abs(sum(ELOIRAS) - coalesce(max(ELOIRAS_OSSZEG), 0)) >= 0.005
-   or abs(sum(KIEGYENLITES) - coalesce(max(KIEGYENLITES_OSSZEG), 0)) >= 0.005
-   or abs(sum(BASE_ELOIRAS) - coalesce(max(BASE_ELOIRAS_OSSZEG), 0)) >= 0.005
-   or abs(sum(BASE_KIEGYENLITES) - coalesce(max(BASE_KIEGYENLITES_OSSZEG), 0)) >= 0.005
-   or max(EGYENLEG) <> max(ELOIRAS_OSSZEG) - max(KIEGYENLITES_OSSZEG)
-   or max(BASE_EGYENLEG) <> max(BASE_ELOIRAS_OSSZEG) - max(BASE_KIEGYENLITES_OSSZEG)
-   or max(RENDEZETLEN) <> iif(max(EGYENLEG) <> 0, 1, 0)
-   or max(BASE_RENDEZETLEN) <> iif(max(BASE_EGYENLEG) <> 0, 1, 0)
+  select F.CEG_ID, F.FSZJELLEG, F.PARTNER_ID, F.SZAMLASZAM, F.SZAMLASZAM, 0, null, null, null, null,
+         F.FOLYOSZAMLA_ID, F.ELOIRAS_OSSZEG, F.KIEGYENLITES_OSSZEG, F.EGYENLEG,
+         F.BASE_ELOIRAS_OSSZEG, F.BASE_KIEGYENLITES_OSSZEG, F.BASE_EGYENLEG,
+         iif(F.EGYENLEG <> F.ELOIRAS_OSSZEG - F.KIEGYENLITES_OSSZEG
+             or F.BASE_EGYENLEG <> F.BASE_ELOIRAS_OSSZEG - F.BASE_KIEGYENLITES_OSSZEG
+             or F.RENDEZETLEN <> iif(F.EGYENLEG <> 0, 1, 0)
+             or F.BASE_RENDEZETLEN <> iif(F.BASE_EGYENLEG <> 0, 1, 0), 1, 0)
+  from FOLYOSZAMLA F
+),
+JOINED as (
+  select CEG_ID, FSZJELLEG, PARTNER_ID, coalesce(max(F_SZAMLASZAM), max(SZAMLASZAM)) as SZLA,
+         max(FOLYOSZAMLA_ID) as FOLYOSZAMLA_ID,
+         iif(max(A_DB) = 1, max(ELOIRAS), null) as ELOIRAS, max(ELOIRAS_OSSZEG) as ELOIRAS_OSSZEG,
+         iif(max(A_DB) = 1, max(KIEGYENLITES), null) as KIEGYENLITES, max(KIEGYENLITES_OSSZEG) as KIEGYENLITES_OSSZEG,
+         max(EGYENLEG) as EGYENLEG,
+         iif(max(A_DB) = 1, max(BASE_ELOIRAS), null) as BASE_ELOIRAS, max(BASE_ELOIRAS_OSSZEG) as BASE_ELOIRAS_OSSZEG,
+         iif(max(A_DB) = 1, max(BASE_KIEGYENLITES), null) as BASE_KIEGYENLITES,
+         max(BASE_KIEGYENLITES_OSSZEG) as BASE_KIEGYENLITES_OSSZEG, max(BASE_EGYENLEG) as BASE_EGYENLEG,
+         max(HIBAS) as HIBAS
+  from MINDKET
+  group by CEG_ID, FSZJELLEG, PARTNER_ID, SZAMLASZAM
+)
+select CEG_ID, FSZJELLEG, PARTNER_ID, SZLA as SZAMLASZAM, FOLYOSZAMLA_ID, ELOIRAS, ELOIRAS_OSSZEG, KIEGYENLITES,
+       KIEGYENLITES_OSSZEG, EGYENLEG, BASE_ELOIRAS, BASE_ELOIRAS_OSSZEG, BASE_KIEGYENLITES, BASE_KIEGYENLITES_OSSZEG,
+       BASE_EGYENLEG
+from JOINED
+where abs(coalesce(ELOIRAS, 0) - coalesce(ELOIRAS_OSSZEG, 0)) >= 0.005
+   or abs(coalesce(KIEGYENLITES, 0) - coalesce(KIEGYENLITES_OSSZEG, 0)) >= 0.005
+   or abs(coalesce(BASE_ELOIRAS, 0) - coalesce(BASE_ELOIRAS_OSSZEG, 0)) >= 0.005
+   or abs(coalesce(BASE_KIEGYENLITES, 0) - coalesce(BASE_KIEGYENLITES_OSSZEG, 0)) >= 0.005
+   or HIBAS = 1
 order by 1, 2, 3, 4

@@ -9,12 +9,17 @@
 #include "zef/database/zefsqlgroupedstore.h"
 
 #include <QDir>
+#include <QHash>
+#include <QTemporaryFile>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
 #include <QStandardPaths>
+#include <algorithm>
+#include <limits>
 #include <memory>
+#include <string>
 
 using zef::Currency;
 using zef::TDateTime;
@@ -23,35 +28,64 @@ using zef::Variant;
 namespace {
 
 // Forward-only XML text: UTF-8 with a byte-order mark, each element on its own line ended
-// by CR LF, two blanks per level when indenting, written out in 512 KiB blocks.
+// by CR LF, two blanks per level when indenting, written out in 512 KiB blocks. A part
+// may be written aside (a spool: no declaration, starting at a deeper level) and copied
+// into the file later.
 class TAuditXmlWriter
 {
 public:
-  TAuditXmlWriter(const QString &AFileName, bool AIndent) : FFile(AFileName), FIndent(AIndent)
+  TAuditXmlWriter(QFileDevice &AFile, bool AIndent, int ALevel = 0) : FFile(AFile), FIndent(AIndent), FLevel(ALevel)
   {
-    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      ZEF_RAISE(EXMLAuditException, QStringLiteral("Az export fájl nem hozható létre: %1").arg(AFileName));
     FBuffer.reserve(kBlock + 4096);
-    FBuffer.append("\xEF\xBB\xBF");
-    Line(QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    if (ALevel == 0) {
+      FBuffer.append("\xEF\xBB\xBF", 3);
+      Line(QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    }
   }
   void Open(const char *AName, const QByteArray &AAttributes = QByteArray())
   {
-    Line('<' + QByteArray(AName) + AAttributes + '>');
+    Indent();
+    FBuffer.append(1, '<').append(AName).append(AAttributes.constData(), size_t(AAttributes.size())).append(1, '>');
+    EndLine();
     ++FLevel;
   }
   void Close(const char *AName)
   {
     --FLevel;
-    Line("</" + QByteArray(AName) + '>');
+    Indent();
+    FBuffer.append("</", 2).append(AName).append(1, '>');
+    EndLine();
   }
   void Element(const char *AName, const QString &AText)
   {
+    Indent();
     if (AText.isEmpty()) {
-      Line('<' + QByteArray(AName) + "/>");
-      return;
+      FBuffer.append(1, '<').append(AName).append("/>", 2);
+    } else {
+      FBuffer.append(1, '<').append(AName).append(1, '>');
+      AppendEscaped(AText);
+      FBuffer.append("</", 2).append(AName).append(1, '>');
     }
-    Line('<' + QByteArray(AName) + '>' + Escape(AText) + "</" + QByteArray(AName) + '>');
+    EndLine();
+  }
+  void Flush()
+  {
+    if (!FBuffer.empty() && FFile.write(FBuffer.data(), qint64(FBuffer.size())) != qint64(FBuffer.size()))
+      ZEF_RAISE(EXMLAuditException, QStringLiteral("Az export fájl írása sikertelen: %1").arg(FFile.fileName()));
+    FBuffer.clear();
+  }
+  // The whole of a spool written before, after what this writer holds.
+  void Append(QFileDevice &ASpool)
+  {
+    Flush();
+    if (!ASpool.seek(0))
+      ZEF_RAISE(EXMLAuditException, QStringLiteral("Az export fájl írása sikertelen: %1").arg(FFile.fileName()));
+    QByteArray block;
+    while (!(block = ASpool.read(4 * kBlock)).isEmpty())
+      if (FFile.write(block) != block.size())
+        ZEF_RAISE(EXMLAuditException, QStringLiteral("Az export fájl írása sikertelen: %1").arg(FFile.fileName()));
+    if (ASpool.error() != QFileDevice::NoError)
+      ZEF_RAISE(EXMLAuditException, QStringLiteral("Az export fájl írása sikertelen: %1").arg(FFile.fileName()));
   }
   void Finish()
   {
@@ -80,25 +114,59 @@ private:
     }
     return s.toUtf8();
   }
-  void Line(const QByteArray &AText)
+  // Escape(AText) appended, encoded straight into the buffer; a text with a surrogate
+  // takes the general way.
+  void AppendEscaped(const QString &AText)
   {
-    if (FIndent)
-      FBuffer.append(QByteArray(2 * FLevel, ' '));
-    FBuffer.append(AText);
-    FBuffer.append("\r\n");
-    if (FBuffer.size() >= kBlock)
+    const size_t start = FBuffer.size();
+    for (const QChar ch : AText) {
+      const char16_t u = ch.unicode();
+      if (u < 0x80) {
+        switch (u) {
+        case '&': FBuffer.append("&amp;", 5); break;
+        case '<': FBuffer.append("&lt;", 4); break;
+        case '>': FBuffer.append("&gt;", 4); break;
+        case '"': FBuffer.append("&quot;", 6); break;
+        default: FBuffer.push_back(u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' ? ' ' : char(u));
+        }
+      } else if (u < 0x800) {
+        FBuffer.push_back(char(0xC0 | (u >> 6)));
+        FBuffer.push_back(char(0x80 | (u & 0x3F)));
+      } else if (u >= 0xD800 && u <= 0xDFFF) {
+        FBuffer.resize(start);
+        const QByteArray escaped = Escape(AText);
+        FBuffer.append(escaped.constData(), size_t(escaped.size()));
+        return;
+      } else if (u >= 0xFFFE) {
+        FBuffer.push_back(' ');
+      } else {
+        FBuffer.push_back(char(0xE0 | (u >> 12)));
+        FBuffer.push_back(char(0x80 | ((u >> 6) & 0x3F)));
+        FBuffer.push_back(char(0x80 | (u & 0x3F)));
+      }
+    }
+  }
+  void Indent()
+  {
+    if (FIndent && FLevel > 0)
+      FBuffer.append(size_t(2 * FLevel), ' ');
+  }
+  void EndLine()
+  {
+    FBuffer.append("\r\n", 2);
+    if (FBuffer.size() >= size_t(kBlock))
       Flush();
   }
-  void Flush()
+  void Line(const QByteArray &AText)
   {
-    if (!FBuffer.isEmpty() && FFile.write(FBuffer) != FBuffer.size())
-      ZEF_RAISE(EXMLAuditException, QStringLiteral("Az export fájl írása sikertelen: %1").arg(FFile.fileName()));
-    FBuffer.clear();
+    Indent();
+    FBuffer.append(AText.constData(), size_t(AText.size()));
+    EndLine();
   }
-  QFile FFile;
+  QFileDevice &FFile;
   bool FIndent;
   int FLevel = 0;
-  QByteArray FBuffer;
+  std::string FBuffer;
 };
 
 QString cut(const Variant &AValue, int AMax, const QString &ADefault = QString())
@@ -109,10 +177,72 @@ QString cut(const Variant &AValue, int AMax, const QString &ADefault = QString()
 
 QString isoDate(const QDate &ADate) { return ADate.isValid() ? ADate.toString(Qt::ISODate) : QString(); }
 
+void putDigits(char *AOut, int AValue, int AWidth)
+{
+  for (int i = AWidth - 1; i >= 0; --i, AValue /= 10)
+    AOut[i] = char('0' + AValue % 10);
+}
+
+// "yyyy-mm-dd", as Qt::ISODate writes it.
+QString isoDay(const QDate &ADate)
+{
+  int y = 0, m = 0, d = 0;
+  ADate.getDate(&y, &m, &d);
+  if (y < 1 || y > 9999)
+    return ADate.toString(Qt::ISODate);
+  char b[10] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0};
+  putDigits(b, y, 4);
+  putDigits(b + 5, m, 2);
+  putDigits(b + 8, d, 2);
+  return QString::fromLatin1(b, 10);
+}
+
 QString dateText(TDateTime AValue)
 {
-  return AValue.Value() == TTetelRecord::EmptyDate ? QString() : AValue.ToQDate().toString(Qt::ISODate);
+  return AValue.Value() == TTetelRecord::EmptyDate ? QString() : isoDay(AValue.ToQDate());
 }
+
+// "yyyy-mm-dd hh:nn:ss" of a time of day as the local time shows it. Only on a day whose
+// offset from UTC changes may the local time differ from the stored one (a time in the
+// gap moves on), so only those days go through the time-zone rules; the days seen are
+// remembered (a few per year).
+class TLocalTimeText
+{
+public:
+  QString operator()(TDateTime AValue)
+  {
+    const QDate day = AValue.ToQDate();
+    const QTime time = AValue.ToQTime();
+    if (OffsetChanges(day) || day.year() < 1 || day.year() > 9999)
+      return QDateTime(day, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString s = isoDay(day);
+    char b[9] = {' ', 0, 0, ':', 0, 0, ':', 0, 0};
+    putDigits(b + 1, time.hour(), 2);
+    putDigits(b + 4, time.minute(), 2);
+    putDigits(b + 7, time.second(), 2);
+    return s.append(QLatin1StringView(b, 9));
+  }
+
+private:
+  bool OffsetChanges(const QDate &ADay)
+  {
+    const qint64 jd = ADay.toJulianDay();
+    if (jd == FLastDay)
+      return FLastChanges;
+    auto it = FDays.constFind(jd);
+    if (it == FDays.constEnd()) {
+      const auto offset = [&](int ADays) { return QDateTime(ADay.addDays(ADays), QTime(12, 0)).offsetFromUtc(); };
+      const int today = offset(0);
+      it = FDays.insert(jd, offset(-1) != today || offset(1) != today);
+    }
+    FLastDay = jd;
+    FLastChanges = it.value();
+    return FLastChanges;
+  }
+  QHash<qint64, bool> FDays;
+  qint64 FLastDay = std::numeric_limits<qint64>::min();
+  bool FLastChanges = false;
+};
 
 // "0.##" with the program's decimal comma.
 QString amountText(Currency AValue) { return KerekitCurrency(2, kmHalfUp, AValue).ToString(QChar(u',')); }
@@ -134,8 +264,16 @@ QSet<QString> accountSet(const QString &AList)
 
 } // namespace
 
+bool digitsOnly(const QString &AText)
+{
+  return !AText.isEmpty() && std::all_of(AText.cbegin(), AText.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 // One run of the export over one read-only transaction, so the counts and the rows come
-// from the same state of the database.
+// from the same state of the database. The ledger lines are read once: their items are
+// counted, checked and written into a spool beside the file while the used accounts are
+// collected, and the spool is copied into the file after the sections that come before
+// the items (whose check counts need the number of items).
 class TXMLAuditRun
 {
 public:
@@ -156,7 +294,10 @@ public:
 
   bool Write()
   {
-    TAuditXmlWriter w(P.FileName, P.Indentation);
+    QFile file(P.FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      ZEF_RAISE(EXMLAuditException, QStringLiteral("Az export fájl nem hozható létre: %1").arg(P.FileName));
+    TAuditXmlWriter w(file, P.Indentation);
     w.Open("Adatok", QByteArrayLiteral(" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
                                        " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\""));
     const bool ok = XMLAdatok(w) && Cegadatok(w) && Parameterek(w) && Ellenorzes(w) && Naplok(w) && Idoszakok(w) &&
@@ -185,6 +326,15 @@ private:
     zef::TzefFBCursor c(*O.Controller, Tr.get(), QStringLiteral("select count(*) from (%1)").arg(Sql(AName)), RangeNames(),
                         RangeValues());
     return c.Next() ? int(c.Value(0).AsInt64()) : 0;
+  }
+  // A code table: the first column's integer to the other columns.
+  QHash<int, std::pair<Variant, Variant>> Codes(const char *AName)
+  {
+    QHash<int, std::pair<Variant, Variant>> codes;
+    auto c = Cursor(AName);
+    while (c->Next())
+      codes.insert(c->Value(0).AsInteger(), {c->Value(1), c->ColumnCount() > 2 ? c->Value(2) : Variant::Null()});
+    return codes;
   }
 
   bool XMLAdatok(TAuditXmlWriter &w)
@@ -273,14 +423,15 @@ private:
     FAfa = accountSet(lists.value(-3) + u',' + lists.value(-4));
     FAfaAlap = accountSet(lists.value(-1) + u',' + lists.value(-2));
 
-    // The counts of the sections, then the items once through to count and check them.
-    static const char *const sets[] = {"Naplok", "UsedSzamlaszamok", "Partnerek", "Rogzitok"};
+    // The counts of the sections; the used accounts come with the items.
+    static const char *const sets[] = {"Naplok", nullptr, "Partnerek", "Rogzitok"};
     static const char *const texts[] = {"Napló", "Számlaszám", "Partner", "Rögzítő", "Bizonylat"};
     for (int i = 0; i < 5; ++i) {
       if (!O.Step(QString::fromUtf8(texts[i]) + QStringLiteral(" adatok lekédezése ...")))
         return false;
       if (i < 4) {
-        FCounts[i] = Count(sets[i]);
+        if (sets[i])
+          FCounts[i] = Count(sets[i]);
         continue;
       }
       auto c = Cursor("BizonylatokSzama");
@@ -288,33 +439,89 @@ private:
         FCounts[4] = int(c->Value(0).AsInt64());
         FFirstDay = c->Value(1).IsNull() ? QDate() : c->Value(1).AsDateTime().ToQDate();
         FLastDay = c->Value(2).IsNull() ? QDate() : c->Value(2).AsDateTime().ToQDate();
+        FLineCount = c->Value(3).IsNull() ? 0 : int(c->Value(3).AsInt64());
       }
     }
-    FLineCount = Count("Tetelek");
-    TXMLAuditTetelPreparer prep(FAfa, FAfaAlap, &O.FErrors, {});
-    if (!Items(prep, true))
+    if (!Items())
       return false;
-    O.FItemCount = prep.ItemCount();
-    return true;
+    return UsedAccounts();
   }
 
-  // The ledger lines through the preparation; ACounting: the first pass.
-  bool Items(TXMLAuditTetelPreparer &APrep, bool ACounting)
+  // The ledger lines once through: prepared into items, counted, checked and written into
+  // the spool; the accounts they use collected.
+  bool Items()
   {
     if (!O.Step(QStringLiteral("Bizonylat tételek lekédezése ...")))
       return false;
+    FSpool.setFileTemplate(QFileInfo(P.FileName).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    if (!FSpool.open())
+      ZEF_RAISE(EXMLAuditException, QStringLiteral("Az export fájl nem hozható létre: %1").arg(FSpool.fileTemplate()));
+    TAuditXmlWriter w(FSpool, P.Indentation, 1);
+    w.Open("FkTetelek");
+    const auto naplok = Codes("Naplonevek"), afakulcsok = Codes("Afakulcsok"), penznemek = Codes("Penznemek");
+    TLocalTimeText localTime;
+    TXMLAuditTetelPreparer prep(FAfa, FAfaAlap, &O.FErrors, [&](const TTetelRecord &r) {
+      if (FStopped)
+        return;
+      const QString osszeg = amountText(r.Osszeg);
+      QString text;
+      text.reserve(64);
+      text.append(QStringLiteral("Bizonylat tételek feldolgozása: T")).append(r.Tartozik).append(QStringLiteral(" - K"))
+          .append(r.Kovetel).append(QStringLiteral(" Összeg: ")).append(osszeg);
+      if (!O.Step(text)) {
+        FStopped = true;
+        return;
+      }
+      const bool huf = r.DevNem.isEmpty() || r.DevNem.compare(QStringLiteral("HUF"), Qt::CaseInsensitive) == 0;
+      const bool afa = !r.Afakulcs.isEmpty();
+      w.Open("Tet");
+      w.Element("BizID", QString::number(r.BizID));
+      w.Element("TetID", QString::number(r.TetID));
+      w.Element("Szoveg", (r.Szoveg.trimmed().isEmpty() ? QStringLiteral("n.a.") : r.Szoveg.trimmed()).left(50));
+      w.Element("Tartozik", r.Tartozik);
+      w.Element("Kovetel", r.Kovetel);
+      w.Element("Osszeg", osszeg);
+      w.Element("DevOsszeg", huf ? QString() : amountText(r.DevOsszeg));
+      w.Element("DevNem", huf ? QString() : r.DevNem);
+      w.Element("AfaAlap", afa ? amountText(r.Afaalap) : QString());
+      w.Element("AfaKulcs", afa ? r.Afakulcs : QString());
+      w.Element("Partner", r.Partner >= 0 ? QString::number(r.Partner) : QString());
+      w.Element("PuAzo", r.PuAzon.trimmed().left(20));
+      w.Element("TeljDatum", dateText(r.TeljDatum));
+      w.Element("FizHatarido", dateText(r.Fizhat));
+      w.Element("Szt", QString());
+      w.Element("SztTetID", QString());
+      w.Element("Rogzito", QString::number(r.Rogzito));
+      w.Element("Rogzitve", r.Rogzitve.Value() == TTetelRecord::EmptyDate ? QString() : localTime(r.Rogzitve));
+      w.Close("Tet");
+    });
     auto c = Cursor("Tetelek");
     const int iBiz = c->IndexOf(QStringLiteral("KONYVELESTETELCSOPORT_ID")), iG = c->IndexOf(QStringLiteral("KTETELGAZDESEMCSOPORT_ID")),
-              iT = c->IndexOf(QStringLiteral("KONYVELESTETEL_ID")), iNaplo = c->IndexOf(QStringLiteral("NAPLO")),
+              iT = c->IndexOf(QStringLiteral("KONYVELESTETEL_ID")), iNaplo = c->IndexOf(QStringLiteral("NAPLO_ID")),
               iSor = c->IndexOf(QStringLiteral("NAPLOSORSZAM")), iBizSzam = c->IndexOf(QStringLiteral("BIZONYLATSZAM")),
               iMod = c->IndexOf(QStringLiteral("UTOLSOMODTIME")), iUser = c->IndexOf(QStringLiteral("UTOLSOMODUSER_ID")),
               iSzla = c->IndexOf(QStringLiteral("SZAMLASZAM")), iPartner = c->IndexOf(QStringLiteral("PARTNER_ID")),
               iTelj = c->IndexOf(QStringLiteral("EFTDATUM")), iFiz = c->IndexOf(QStringLiteral("SZ_FIZHAT")),
               iSzoveg = c->IndexOf(QStringLiteral("SZOVEG")), iTart = c->IndexOf(QStringLiteral("T_FKVSZ")),
               iKov = c->IndexOf(QStringLiteral("K_FKVSZ")), iBase = c->IndexOf(QStringLiteral("OSSZEG_BASE")),
-              iKonyv = c->IndexOf(QStringLiteral("OSSZEG_KONYVEL")), iKulcs = c->IndexOf(QStringLiteral("KULCS")),
-              iSzlara = c->IndexOf(QStringLiteral("AFASZAMLARA")), iDev = c->IndexOf(QStringLiteral("DEVIZANEM")),
-              iKer = c->IndexOf(QStringLiteral("KEREKITES_BASE"));
+              iKonyv = c->IndexOf(QStringLiteral("OSSZEG_KONYVEL")), iKulcs = c->IndexOf(QStringLiteral("AFAKULCS_ID")),
+              iDev = c->IndexOf(QStringLiteral("KONYVELPENZNEM_ID")), iKer = c->IndexOf(QStringLiteral("KEREKITES_BASE"));
+    const auto code = [](const QHash<int, std::pair<Variant, Variant>> &ACodes, const Variant &AId) -> const std::pair<Variant, Variant> * {
+      if (AId.IsNull())
+        return nullptr;
+      const auto it = ACodes.constFind(AId.AsInteger());
+      return it == ACodes.constEnd() ? nullptr : &it.value();
+    };
+    const auto use = [&](const Variant &AAccount) {
+      if (AAccount.IsNull())
+        return;
+      const QString a = AAccount.AsString();
+      if (a != FLastUsed) {
+        FUsed.insert(a);
+        FLastUsed = a;
+      }
+    };
+    const QString progress = QStringLiteral("Bizonylat tételek előfeldolgozása: "), count = QString::number(FLineCount);
     int row = 0;
     while (c->Next()) {
       ++row;
@@ -322,7 +529,8 @@ private:
       l.BizID = c->Value(iBiz).AsInteger();
       l.GazdCsop = c->Value(iG).AsInteger();
       l.TetID = c->Value(iT).AsInteger();
-      l.NaploNev = str(c->Value(iNaplo));
+      const auto *naplo = code(naplok, c->Value(iNaplo));
+      l.NaploNev = naplo ? str(naplo->first) : QString();
       l.NaploSorszam = c->Value(iSor).IsNull() ? -1 : c->Value(iSor).AsInteger();
       l.Bizonylatszam = str(c->Value(iBizSzam));
       l.Rogzitve = dateOf(c->Value(iMod));
@@ -334,25 +542,64 @@ private:
       l.Szoveg = str(c->Value(iSzoveg));
       l.Tartozik = str(c->Value(iTart));
       l.Kovetel = str(c->Value(iKov));
+      use(c->Value(iTart));
+      use(c->Value(iKov));
       l.Osszeg = c->Value(iBase).IsNull() ? Currency() : c->Value(iBase).AsCurrency();
       l.DevOsszeg = c->Value(iKonyv).IsNull() ? Currency() : c->Value(iKonyv).AsCurrency();
-      l.DevNem = str(c->Value(iDev));
-      l.HasKulcs = !c->Value(iKulcs).IsNull();
+      const auto *penznem = code(penznemek, c->Value(iDev));
+      l.DevNem = penznem ? str(penznem->first) : QString();
+      const auto *afakulcs = code(afakulcsok, c->Value(iKulcs));
+      l.HasKulcs = afakulcs && !afakulcs->first.IsNull();
       if (l.HasKulcs) {
-        l.Kulcs = c->Value(iKulcs).AsCurrency();
-        l.Afakulcs = XMLAuditAfakulcsText(l.Kulcs, str(c->Value(iSzlara)));
+        l.Kulcs = afakulcs->first.AsCurrency();
+        l.Afakulcs = XMLAuditAfakulcsText(l.Kulcs, str(afakulcs->second));
       }
       l.Kerekites = c->Value(iKer).IsNull() ? 0 : c->Value(iKer).AsInteger();
-      if (ACounting && !O.Step(QStringLiteral("Bizonylat tételek előfeldolgozása: %1/%2; %3 %4")
-                                   .arg(row).arg(FLineCount)
-                                   .arg(l.NaploNev).arg(l.NaploSorszam)))
+      QString text;
+      text.reserve(64);
+      text.append(progress).append(QString::number(row)).append(u'/').append(count).append(QStringLiteral("; "))
+          .append(l.NaploNev).append(u' ').append(QString::number(l.NaploSorszam));
+      if (!O.Step(text))
         return false;
-      APrep.Add(l);
+      prep.Add(l);
       if (FStopped)
         return false;
     }
-    APrep.Finish();
-    return !FStopped;
+    prep.Finish();
+    if (FStopped)
+      return false;
+    O.FItemCount = prep.ItemCount();
+    w.Close("FkTetelek");
+    w.Flush();
+    return true;
+  }
+
+  // The used accounts in account order with their names in the year's chart. Account
+  // numbers of digits only sort and compare alike everywhere; any other number leaves
+  // the order and the matching to the database's collation through "UsedSzamlaszamok".
+  bool UsedAccounts()
+  {
+    QHash<QString, QString> chart;
+    bool plain = std::all_of(FUsed.cbegin(), FUsed.cend(), digitsOnly);
+    if (plain) {
+      auto c = Cursor("Szamlatukor");
+      while (plain && c->Next()) {
+        const QString a = c->Value(0).AsString();
+        plain = digitsOnly(a);
+        chart.insert(a, str(c->Value(1)));
+      }
+    }
+    if (plain) {
+      for (const QString &a : FUsed)
+        FUsedAccounts.emplace_back(a, chart.value(a));
+      std::sort(FUsedAccounts.begin(), FUsedAccounts.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+    } else {
+      auto c = Cursor("UsedSzamlaszamok");
+      while (c->Next())
+        FUsedAccounts.emplace_back(str(c->Value(0)), str(c->Value(1)));
+    }
+    FCounts[1] = int(FUsedAccounts.size());
+    return true;
   }
 
   bool Ellenorzes(TAuditXmlWriter &w)
@@ -404,10 +651,8 @@ private:
   {
     if (!O.Step(QStringLiteral("Számlaszámok lekérdezése ...")))
       return false;
-    auto c = Cursor("UsedSzamlaszamok");
     w.Open("Szamlaszamok");
-    while (c->Next()) {
-      const QString kod = str(c->Value(0)), nev = str(c->Value(1));
+    for (const auto &[kod, nev] : FUsedAccounts) {
       if (!O.Step(QStringLiteral("Számlaszámok feldolgozása : %1 (%2)").arg(kod, nev)))
         return false;
       const QString check = TXMLAuditExport::CheckFkvsz(kod);
@@ -459,13 +704,14 @@ private:
       return false;
     w.Open("FkBizonylatok");
     const QString year = QString::number(P.Year.UZLETIEV_ID);
-    // Day by day of issue, so that the server sorts one day's documents at a time.
-    for (QDate day = FFirstDay; day.isValid() && day <= FLastDay; day = day.addDays(1)) {
-      zef::TzefFBCursor c(*O.Controller, Tr.get(), Sql("Bizonylatok"), RangeNames() << QStringLiteral("NAP"),
-                          RangeValues() << Variant(TDateTime::FromQDate(day)));
+    if (FFirstDay.isValid() && FLastDay.isValid()) {
+      zef::TzefFBCursor c(*O.Controller, Tr.get(), Sql("Bizonylatok"),
+                          RangeNames() << QStringLiteral("ELSO") << QStringLiteral("UTOLSO"),
+                          RangeValues() << Variant(TDateTime::FromQDate(FFirstDay)) << Variant(TDateTime::FromQDate(FLastDay)));
+      const QString progress = QStringLiteral("Bizonylatok feldolgozása: ");
       while (c.Next()) {
         const QString szam = cut(c.Value(2), 50, QStringLiteral("n.a."));
-        if (!O.Step(QStringLiteral("Bizonylatok feldolgozása: ") + szam))
+        if (!O.Step(progress + szam))
           return false;
         w.Open("Biz");
         w.Element("BizID", str(c.Value(0)));
@@ -482,42 +728,8 @@ private:
 
   bool FkTetelek(TAuditXmlWriter &w)
   {
-    w.Open("FkTetelek");
-    TXMLAuditTetelPreparer prep(FAfa, FAfaAlap, nullptr, [&](const TTetelRecord &r) {
-      if (FStopped)
-        return;
-      if (!O.Step(QStringLiteral("Bizonylat tételek feldolgozása: T%1 - K%2 Összeg: %3").arg(r.Tartozik, r.Kovetel, amountText(r.Osszeg)))) {
-        FStopped = true;
-        return;
-      }
-      const bool huf = r.DevNem.isEmpty() || r.DevNem.compare(QStringLiteral("HUF"), Qt::CaseInsensitive) == 0;
-      const bool afa = !r.Afakulcs.isEmpty();
-      w.Open("Tet");
-      w.Element("BizID", QString::number(r.BizID));
-      w.Element("TetID", QString::number(r.TetID));
-      w.Element("Szoveg", (r.Szoveg.trimmed().isEmpty() ? QStringLiteral("n.a.") : r.Szoveg.trimmed()).left(50));
-      w.Element("Tartozik", r.Tartozik);
-      w.Element("Kovetel", r.Kovetel);
-      w.Element("Osszeg", amountText(r.Osszeg));
-      w.Element("DevOsszeg", huf ? QString() : amountText(r.DevOsszeg));
-      w.Element("DevNem", huf ? QString() : r.DevNem);
-      w.Element("AfaAlap", afa ? amountText(r.Afaalap) : QString());
-      w.Element("AfaKulcs", afa ? r.Afakulcs : QString());
-      w.Element("Partner", r.Partner >= 0 ? QString::number(r.Partner) : QString());
-      w.Element("PuAzo", r.PuAzon.trimmed().left(20));
-      w.Element("TeljDatum", dateText(r.TeljDatum));
-      w.Element("FizHatarido", dateText(r.Fizhat));
-      w.Element("Szt", QString());
-      w.Element("SztTetID", QString());
-      w.Element("Rogzito", QString::number(r.Rogzito));
-      w.Element("Rogzitve", r.Rogzitve.Value() == TTetelRecord::EmptyDate
-                                ? QString()
-                                : r.Rogzitve.ToQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-      w.Close("Tet");
-    });
-    if (!Items(prep, false))
-      return false;
-    w.Close("FkTetelek");
+    w.Append(FSpool);
+    FSpool.close();
     return true;
   }
 
@@ -530,6 +742,10 @@ private:
   int FLineCount = 0;
   QDate FFirstDay, FLastDay;
   bool FStopped = false;
+  QTemporaryFile FSpool;
+  QSet<QString> FUsed;
+  QString FLastUsed;
+  std::vector<std::pair<QString, QString>> FUsedAccounts;
 };
 
 bool TXMLAuditExport::Step(const QString &AText)

@@ -1,10 +1,10 @@
 #pragma once
 // The audit XML of the ledger: firm data, account parameters, check counts, journals,
 // the period, used accounts, partners, recording users, documents and ledger items of a
-// date range inside one business year, written forward-only. The items are prepared
-// twice from a cursor over the ledger lines: once to count them (the check counts come
-// before the items) and to collect the messages, once to write them; nothing of the
-// ledger is held beyond one economic-event group.
+// date range inside one business year, written forward-only. The items are prepared once
+// from a cursor over the ledger lines, counted, checked and written into a spool beside
+// the file (the check counts come before the items), which is copied in at the end;
+// nothing of the ledger is held in memory beyond one economic-event group.
 #include "xmlauditerrors.h"
 #include "xmlaudittetelek.h"
 

@@ -317,6 +317,9 @@ TEST_F(XMLAuditDbTest, GoldenFileOfASmallLedger)
   EXPECT_EQ(job.Errors().size(), 0u);
   EXPECT_EQ(job.ItemCount(), 3);
   EXPECT_TRUE(progress.contains(QStringLiteral("Bizonylat tételek feldolgozása: T311 - K911 Összeg: 100")));
+  // The lines' progress counts every line of the range, up to their number.
+  EXPECT_TRUE(progress.contains(QStringLiteral("Bizonylat tételek előfeldolgozása: 1/4; VEGYES & Társa 1")));
+  EXPECT_TRUE(progress.contains(QStringLiteral("Bizonylat tételek előfeldolgozása: 4/4; VEGYES & Társa 2")));
   const QByteArray bytes = FileBytes(job.Params.FileName);
   ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
   const QString y = QString::number(Year);
@@ -593,6 +596,73 @@ TEST_F(XMLAuditDbTest, CancelInTheItemsLeavesNoFileAndLongListsGiveAWarning)
   EXPECT_LE(m.captured(1).size(), 255);
   for (const QString &a : m.captured(1).split(u','))
     EXPECT_TRUE(a == QStringLiteral("311") || (a.size() == 8 && a.startsWith(QStringLiteral("3119")))) << a.toStdString();
+}
+
+// The used accounts are collected from the lines as they are written: their order, names
+// and count must be the database's own for the same range, both for account numbers of
+// digits only (sorted by the export) and when a number of another form leaves the order
+// to the database's collation.
+TEST_F(XMLAuditDbTest, UsedAccountsAreTheDatabasesOwnInEitherWay)
+{
+  for (const char *a : {"1", "10", "100", "2", "09", "9"})
+    Sql(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, JELLEG, MEGNEVEZES_HU) "
+                       "values (gen_id(GEN_SZAMLATUKOR_ID, 1), %1, %2, '%3', 1, 'Név %3')")
+            .arg(FirmID).arg(YearID).arg(QString::fromLatin1(a)));
+  SmallLedger();
+  // "1000" and "20" have no chart row; "161" is in the chart but used only by a deleted entry.
+  Entry(5, QStringLiteral("B-5"), 5, 1, {{"10", "1", "5", "5", 0}, {"100", "09", "6", "6", 0}, {"2", "1000", "7", "7", 0}});
+  Entry(6, QStringLiteral("B-6"), 6, 1, {{"20", "9", "8", "8", 0}});
+  Entry(7, QStringLiteral("B-7"), 6, 1, {{"161", "9", "8", "8", 0}}, 1);
+  const auto exported = [&](const QString &AFile) {
+    const QString text = QString::fromUtf8(FileBytes(AFile));
+    QStringList pairs;
+    const QRegularExpression re(QStringLiteral("<Szamlaszam><Kod>([^<]*)</Kod><TKod/>(?:<Nev>([^<]*)</Nev>|<Nev/>)"));
+    const QString flat = QString(text).remove(QStringLiteral("\r\n"));
+    for (auto it = re.globalMatch(flat); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      pairs << m.captured(1) + u'=' + m.captured(2);
+    }
+    const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("<Ellenorzes>.*?<Szamlaszamok>(\\d+)<")).match(flat);
+    EXPECT_EQ(count.captured(1).toInt(), pairs.size());
+    return pairs;
+  };
+  const auto database = [&] {
+    QStringList pairs;
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+        Store.GetSQL(QStringLiteral("UsedSzamlaszamok"), QStringLiteral("XMLAudit")),
+        {QStringLiteral("UZLETIEV_ID"), QStringLiteral("KEZDETE"), QStringLiteral("VEGE")},
+        {zef::Variant(int32_t(YearID)), zef::Variant(zef::TDateTime::FromQDate(QDate(Year, 1, 1))),
+         zef::Variant(zef::TDateTime::FromQDate(QDate(Year, 12, 31)))});
+    for (ds->First(); !ds->Eof(); ds->Next())
+      pairs << ds->Fields(0).AsString().trimmed() + u'=' +
+                   (ds->Fields(1).IsNull() ? QString() : ds->Fields(1).AsString().trimmed());
+    return pairs;
+  };
+  TXMLAuditExport digits = Job();
+  ASSERT_TRUE(digits.Run()) << digits.Errors().DisplayLines().join(u'\n').toStdString();
+  const QStringList expected = database();
+  EXPECT_EQ(expected, QStringList({"09=Név 09", "1=Név 1", "10=Név 10", "100=Név 100", "1000=", "2=Név 2", "20=",
+                                   "311=Számla 311", "384=Számla 384", "467=Számla 467", "9=Név 9", "911=Számla 911"}));
+  EXPECT_EQ(exported(digits.Params.FileName), expected);
+
+  Entry(8, QStringLiteral("B-8"), 7, 1, {{"311A", "9", "1", "1", 0}});
+  TXMLAuditExport mixed = Job();
+  ASSERT_TRUE(mixed.Run()) << mixed.Errors().DisplayLines().join(u'\n').toStdString();
+  const QStringList withLetter = database();
+  EXPECT_TRUE(withLetter.contains(QStringLiteral("311A=")));
+  EXPECT_EQ(exported(mixed.Params.FileName), withLetter);
+}
+
+// Texts of the lines reach the file escaped and in UTF-8, with what XML cannot hold blanked.
+TEST_F(XMLAuditDbTest, LineTextsAreEscapedAndEncoded)
+{
+  Entry(1, QStringLiteral("Ő-\x01\x1f" "€<&>\t"), 3, 1, {{"384", "311", "10", "10", 0}});
+  TXMLAuditExport job = Job();
+  ASSERT_TRUE(job.Run()) << job.Errors().DisplayLines().join(u'\n').toStdString();
+  const QByteArray bytes = FileBytes(job.Params.FileName);
+  EXPECT_TRUE(bytes.contains("<Szoveg>\xC3\x81rbev\xC3\xA9tel &quot;\xC5\x90-  \xE2\x82\xAC&lt;&amp;&gt;\t&quot;</Szoveg>\r\n"))
+      << bytes.toStdString();
+  EXPECT_TRUE(bytes.contains("<BizSzam>\xC5\x90-  \xE2\x82\xAC&lt;&amp;&gt;</BizSzam>\r\n")) << bytes.toStdString();
 }
 
 #include "common/firmconfig.h"

@@ -143,6 +143,8 @@ declare variable HOZ smallint;
 declare variable CUR_R integer;
 declare variable DARAB smallint;
 declare variable N integer;
+declare variable KMIN numeric(18,4);
+declare variable KMIN0 numeric(18,4) = -922337203685477.5807;
 begin
   /* A lot's age is its place in the day order of the movements (N), not its key: a
      receipt written late for an earlier day is older than one written before it. */
@@ -160,10 +162,12 @@ begin
          every product. */
       where M.TERMEK_ID = :IN_TERMEK_ID and M.CEG_ID + 0 = :IN_CEG_ID
         and M.DATUM + 0 <= :IN_NAP and M.STORNO = 0 and M.MENNYISEG <> 0
+        /* The reversal is found by its line's index alone: joined with the product's
+           index it would read every movement of the product for each movement. */
         and not (M.SZALLITOTETEL_ID is not null and exists(
           select 1 from KESZLETMOZGASOK X
-          where X.SZALLITOTETEL_ID = M.SZALLITOTETEL_ID and X.STORNO = 1 and X.RAKTAR_ID = M.RAKTAR_ID
-            and X.TERMEK_ID = M.TERMEK_ID and sign(X.MENNYISEG) = -sign(M.MENNYISEG) and X.DATUM <= :IN_NAP))
+          where X.SZALLITOTETEL_ID = M.SZALLITOTETEL_ID and X.STORNO = 1 and X.RAKTAR_ID + 0 = M.RAKTAR_ID
+            and X.TERMEK_ID + 0 = M.TERMEK_ID and sign(X.MENNYISEG) = -sign(M.MENNYISEG) and X.DATUM <= :IN_NAP))
       order by M.DATUM, M.KESZLETMOZGAS_ID
       into :ID, :R, :M, :AR, :SZT, :SZAMLATETEL, :LELTARTETEL, :TIPUS, :PSZ, :SZIRANY do
   begin
@@ -184,6 +188,9 @@ begin
         Q = 0; V = 0; HIANY = 0; BE_M = 0; BE_V = 0; UTOLSO = null;
       end
       CUR_R = R;
+      /* Every lot of the warehouse below the order key KMIN is used up (null: not known),
+         so an issue starts there instead of walking the used-up lots again. */
+      KMIN = null;
     end
 
     if (M > 0) then
@@ -247,7 +254,10 @@ begin
           ERTEK = ERTEK + FN_KERT_ERTEK(VESZ, LAR);
           UTOLSO = LAR;
           if (IN_MODSZER <= 4 and VESZ > 0) then
+          begin
             select OUT_HIANY from SP_KERT_LOT_BE(:R, :IN_TERMEK_ID, :LS, :LK, :VESZ, :LAR, :HIANY) into :HIANY;
+            KMIN = iif(KMIN is null, null, minvalue(KMIN, LK));
+          end
         end
         if (KELL > 0) then
         begin
@@ -255,9 +265,11 @@ begin
           P = coalesce(UTOLSO, AR);
           ERTEK = ERTEK + FN_KERT_ERTEK(KELL, P);
           if (IN_MODSZER <= 4) then
-            select OUT_HIANY from SP_KERT_LOT_BE(:R, :IN_TERMEK_ID, :ID,
-                     decode(:IN_MODSZER, 1, :N, 2, -:N, 3, -:P, :P),
-                     :KELL, :P, :HIANY) into :HIANY;
+          begin
+            LK = decode(IN_MODSZER, 1, N, 2, -N, 3, -P, P);
+            select OUT_HIANY from SP_KERT_LOT_BE(:R, :IN_TERMEK_ID, :ID, :LK, :KELL, :P, :HIANY) into :HIANY;
+            KMIN = iif(KMIN is null, null, minvalue(KMIN, LK));
+          end
         end
       end
       else
@@ -268,6 +280,7 @@ begin
         begin
           KULCS = decode(IN_MODSZER, 1, N, 2, -N, 3, -P, P);
           select OUT_HIANY from SP_KERT_LOT_BE(:R, :IN_TERMEK_ID, :ID, :KULCS, :M, :P, :HIANY) into :HIANY;
+          KMIN = iif(KMIN is null, null, minvalue(KMIN, KULCS));
         end
       end
       BE_M = BE_M + M;
@@ -307,8 +320,10 @@ begin
             KELL = KELL - VESZ;
           end
         if (KELL > 0) then
+        begin
+          LK = null;
           for select SORSZAM, KULCS, MENNYISEG, AR from KESZLETERTEKELES_TETEL
-              where RAKTAR_ID = :R and TERMEK_ID = :IN_TERMEK_ID and MENNYISEG > 0
+              where RAKTAR_ID = :R and TERMEK_ID = :IN_TERMEK_ID and KULCS >= coalesce(:KMIN, :KMIN0) and MENNYISEG > 0
               order by RAKTAR_ID, TERMEK_ID, KULCS, SORSZAM into :LS, :LK, :LM, :LAR as cursor C do
           begin
             VESZ = minvalue(KELL, LM);
@@ -320,6 +335,10 @@ begin
             if (KELL = 0) then
               leave;
           end
+          /* The lots before the last one taken from are used up now. */
+          if (LK is not null) then
+            KMIN = LK;
+        end
         if (KELL > 0) then
         begin
           HIANY = HIANY + KELL;
