@@ -1,14 +1,18 @@
 #pragma once
-// What the stock dialogs share: lists read in the document transaction of the list's data
-// module, and a refusal of the program told through the module's dialogs.
+// What the stock windows share: lists read in the document transaction of the list's data
+// module, a refusal of the program told through the module's dialogs, and the formats
+// their amounts and quantities are shown in.
 #include "dm_keszlet.h"
 
+#include "registers/money/dm_penznemcache.h"
 #include "registers/registerdbcontrols.h"
+#include "shell/dm_main.h"
 #include "zef/common/exceptiontext.h"
 #include "zef/common/zefexception.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
+#include "zef/ui/zefcurrencyformatcache.h"
 
 namespace keszletdialog {
 
@@ -41,5 +45,24 @@ inline int IntOf(const zef::TzefDataSet &ADS, const char *AField)
   const zef::TzefField *f = ADS.FindField(QString::fromLatin1(AField));
   return f && !f->IsNull() ? f->AsInteger() : 0;
 }
+
+// An amount of a currency as the program shows amounts: thousands grouped, the currency's
+// register decimals, and with AKoddal the currency's code after it. Two decimals (and
+// ATartalekKod as the code) while the currencies are unknown (no currency cache).
+inline QString OsszegFormatum(int APenznemID, bool AKoddal = false, const QString &ATartalekKod = QString())
+{
+  try {
+    // The program makes its currency cache on first use; a test registers its own.
+    zef::IzefCurrencyFormatCache &cache =
+        dm_MAIN ? static_cast<zef::IzefCurrencyFormatCache &>(Tdm_PENZNEMCACHE::GetPenznemCache()) : zef::CurrencyFormatCache();
+    return cache.GetDisplayMask(zef::TDevDec::ddTorzs, APenznemID, AKoddal ? zef::TDevType::dtDev : zef::TDevType::dtNone,
+                                QString());
+  } catch (const zef::Exception &) {
+    return zef::IzefCurrencyFormatCache::BuildDisplayMask(2, AKoddal ? ATartalekKod : QString());
+  }
+}
+
+// Quantities: thousands grouped, the decimals a line takes (four), none when whole.
+inline const QString MennyisegFormatum = QStringLiteral("0,.####");
 
 } // namespace keszletdialog

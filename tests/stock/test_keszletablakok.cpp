@@ -23,6 +23,7 @@
 
 #include "common/appconfig.h"
 #include "registers/money/afa.h"
+#include "registers/money/dm_penznemcache.h"
 #include "registers/registerdbcontrols.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
@@ -48,6 +49,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -988,6 +990,124 @@ TEST_F(KeszletAblakTest, TheNoteDialogRefusesTheDistanceTypeWithoutForeignRatesM
   EXPECT_EQ(forms, (QList<TKnowSelectorForm>{TKnowSelectorForm::ksfUgyletek, TKnowSelectorForm::ksfUgyletek}));
   EXPECT_EQ(Value(QStringLiteral("select UGYLET_ID from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(doc)
                       .toUtf8().constData()).AsInteger(), 77);
+}
+
+// Every amount of the list and of the document window is shown in its currency's format
+// (thousands grouped, the currency's register decimals), every quantity in the quantity
+// format: grid, detail panel and total alike, for a forint note and one of a currency of
+// three decimals.
+TEST_F(KeszletAblakTest, AmountsAndQuantitiesShowInOneFormatInTheListAndTheDocumentWindow)
+{
+  Exec("update PENZNEMEK set TORZSTIZEDES = 2 where PENZNEM_ID = 1");
+  Exec("insert into PENZNEMEK (PENZNEM_ID, DEVIZANEM, PENZEGYSEG_NEVE, VALTOEGYSEG, TETELTIZEDES, TORZSTIZEDES, "
+       "FOKONYVTIZEDES) values (90, 'XTS', 'teszt', 0, 3, 3, 3)");
+  Tdm_PENZNEMCACHE::SetCache(std::make_unique<Tdm_PENZNEMCACHE>(Controller.get(), &Params, nullptr));
+  auto cache = qScopeGuard([] { Tdm_PENZNEMCACHE::FreeCache(); });
+  // "_" stands for the thousands separator, a no-break space.
+  const auto n = [](const char *AText) { return QString::fromUtf8(AText).replace(u'_', QChar(0x00A0)); };
+  struct Eset
+  {
+    int Penznem;
+    const char *Mennyiseg, *Ar;
+    QString Fizetendo, MennyisegSzoveg, ArSzoveg, Brutto, Netto, Osszesen;
+  };
+  const Eset esetek[] = {
+      {1, "1250", "1350", n("2_143_125,00"), n("1_250"),
+       n("1_350,00"), n("2_143_125,00"), n("1_687_500,00"),
+       n("Bruttó összesen: 2_143_125,00 HUF")},
+      {90, "2.5", "1234.5", n("3_919,540"), n("2,5"), n("1_234,500"),
+       n("3_919,540"), n("3_086,250"),
+       n("Bruttó összesen: 3_919,540 XTS")},
+  };
+  std::vector<int> docs;
+  for (const Eset &e : esetek) {
+    const int doc = NewDoc(4);
+    docs.push_back(doc);
+    AddLine(doc, Raktar1, Termek, e.Mennyiseg, e.Ar);
+    Controller->ExecSQL(QStringLiteral("update SZALLITOLEVELEK S set PENZNEM_ID = %1, ARFOLYAM = %2, FIZETENDO = (select "
+                                       "sum(BRUTTO) from SZALLITOTETELEK T where T.SZALLITOLEVEL_ID = S.SZALLITOLEVEL_ID) "
+                                       "where SZALLITOLEVEL_ID = %3")
+                            .arg(e.Penznem).arg(e.Penznem == 1 ? 1 : 400).arg(doc));
+  }
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  Tdm_KESZLET *dm = w->DataModule();
+  zef::TzefGridModel *lista = w->gr_DBCLIENT->Model();
+  const int fizetendo = w->gr_DBCLIENT->ColumnByName(QStringLiteral("FIZETENDO"));
+  ASSERT_GE(fizetendo, 0);
+  for (size_t i = 0; i < docs.size(); ++i) {
+    const Eset &e = esetek[i];
+    SCOPED_TRACE(e.Penznem);
+    ASSERT_TRUE(dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(docs[i])));
+    zef::TzefDataSet &h = *dm->uds_SzallitoLevel();
+    int sor = -1;
+    for (int r = 0; r < lista->rowCount(); ++r)
+      if (h.ViewValue(lista->DataIndex(r), F(h, "SZALLITOLEVEL_ID").Index()).AsInteger() == docs[i])
+        sor = r;
+    ASSERT_GE(sor, 0);
+    EXPECT_EQ(lista->data(lista->index(sor, fizetendo), Qt::DisplayRole).toString(), e.Fizetendo);
+    w->UpdateActions();
+    bool ran = false;
+    orvena::test::onModal([&](QDialog *ADialog) {
+      auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(ADialog);
+      ASSERT_TRUE(d);
+      ran = true;
+      zef::TzefGridModel *m = d->tv_TETELEK->Model();
+      ASSERT_EQ(m->rowCount(), 1);
+      const auto cella = [&](const char *AMezo) {
+        const int c = d->tv_TETELEK->ColumnByName(QString::fromLatin1(AMezo));
+        return c < 0 ? QStringLiteral("<nincs>") : m->data(m->index(0, c), Qt::DisplayRole).toString();
+      };
+      EXPECT_EQ(cella("MENNYISEG"), e.MennyisegSzoveg);
+      EXPECT_EQ(cella("SZLA_AR"), e.ArSzoveg);
+      EXPECT_EQ(cella("BRUTTO"), e.Brutto);
+      EXPECT_EQ(d->lbl_OSSZESEN->text(), e.Osszesen);
+      QStringList sorok;
+      for (const auto &r : d->Reszletek())
+        sorok << r.Mezo + u'=' + r.Szoveg;
+      for (const QString &v : {QStringLiteral("MENNYISEG=") + e.MennyisegSzoveg, QStringLiteral("SZLA_AR=") + e.ArSzoveg,
+                               QStringLiteral("NETTO=") + e.Netto, QStringLiteral("BRUTTO=") + e.Brutto})
+        EXPECT_TRUE(sorok.contains(v)) << v.toStdString() << " / " << sorok.join(u'|').toStdString();
+      d->resize(900, 500);
+      Kep(d, e.Penznem == 1 ? "keszlet-formatumok-huf" : "keszlet-formatumok-deviza");
+      d->btn_OK->click(); // "Félretesz"
+    });
+    w->a_DB_EDIT->trigger();
+    EXPECT_TRUE(ran);
+  }
+}
+
+// "Új" on a list standing on a note with lines opens a note without lines: none of the other
+// note's lines, no total of them, nothing in the detail panel; that note keeps its lines.
+TEST_F(KeszletAblakTest, ANewNoteShowsNoneOfTheLinesOfTheNoteTheListStandsOn)
+{
+  Tdm_PENZNEMCACHE::SetCache(std::make_unique<Tdm_PENZNEMCACHE>(Controller.get(), &Params, nullptr));
+  auto cache = qScopeGuard([] { Tdm_PENZNEMCACHE::FreeCache(); });
+  const int doc = NewDoc(4);
+  AddLine(doc, Raktar1, Termek, "3", "100");
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  Tdm_KESZLET *dm = w->DataModule();
+  const auto sorok = [&](bool AUj) -> std::tuple<int, QString, QString> {
+    int n = -1;
+    QString osszesen, brutto;
+    orvena::test::onModal([&](QDialog *ADialog) {
+      auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(ADialog);
+      ASSERT_TRUE(d);
+      n = d->tv_TETELEK->Model()->rowCount();
+      osszesen = d->lbl_OSSZESEN->text();
+      for (const auto &r : d->Reszletek())
+        if (r.Mezo == QStringLiteral("BRUTTO"))
+          brutto = r.Szoveg;
+      Answers = {true}; // "Valóban kilép rögzítés nélkül?"
+      d->btn_CANCEL->click();
+    });
+    EXPECT_TRUE(dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(doc)));
+    w->UpdateActions();
+    (AUj ? w->a_DB_INSERT : w->a_DB_EDIT)->trigger();
+    return std::tuple{n, osszesen, brutto};
+  };
+  EXPECT_EQ(sorok(false), std::tuple(1, QStringLiteral("Bruttó összesen: 381,00 HUF"), QStringLiteral("381,00")));
+  EXPECT_EQ(sorok(true), std::tuple(0, QStringLiteral("Bruttó összesen: 0,00 HUF"), QString()));
+  EXPECT_EQ(sorok(false), std::tuple(1, QStringLiteral("Bruttó összesen: 381,00 HUF"), QStringLiteral("381,00")));
 }
 
 TEST_F(KeszletAblakTest, TheLineDialogOffersTheVatKeysOfTheNotesInvoiceType)
