@@ -12,6 +12,7 @@
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zeffield.h"
+#include "zef/ui/zefcurrencyedit.h"
 #include "zef/ui/zefcurrencyformatcache.h"
 
 namespace keszletdialog {
@@ -64,5 +65,27 @@ inline QString OsszegFormatum(int APenznemID, bool AKoddal = false, const QStrin
 
 // Quantities: thousands grouped, the decimals a line takes (four), none when whole.
 inline const QString MennyisegFormatum = QStringLiteral("0,.####");
+
+// A line's price or amount editor: the amount in the currency's format (OsszegFormatum)
+// while it has no focus, the plain number while it has; it takes up to four decimals and
+// writes the field when left.
+inline zef::TzefDBCurrencyEdit *OsszegEdit(QWidget *AParent, zef::TzefDataSource *ASource, const char *AField,
+                                           const char *AName, int APenznemID)
+{
+  auto *e = new zef::TzefDBCurrencyEdit(AParent);
+  e->setObjectName(QString::fromLatin1(AName));
+  e->Bind(ASource, QString::fromLatin1(AField));
+  e->Properties()->SetFormats(4, QStringLiteral("0.####"), OsszegFormatum(APenznemID));
+  // The editor takes digits only, so it has no error to frame; its framing of one would
+  // clear the required field's frame when it is left.
+  e->Properties()->ValidationOptions &= ~zef::TzefCustomEditProperties::evoShowErrorIcon;
+  return e;
+}
+
+// The currency of the module's current document; 0 while none is open.
+inline int PenznemOf(Tdm_KESZLET *ADm)
+{
+  return ADm && ADm->uds_SzallitoLevel()->Active() ? IntOf(*ADm->uds_SzallitoLevel(), "PENZNEM_ID") : 0;
+}
 
 } // namespace keszletdialog
