@@ -9,6 +9,7 @@
 #include "registers/money/dm_penznemcache.h"
 #include "shell/shellsql.h"
 #include "zef/common/ansicodepage.h"
+#include "zef/common/exceptiontext.h"
 #include "zef/database/zefdatabasecontroller.h"
 #include "zef/database/zefdataset.h"
 #include "zef/database/zefsqlgroupedstore.h"
@@ -720,7 +721,9 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
   } catch (const EFeladasException &) {
     throw;
   } catch (const zef::Exception &e) {
-    FailRun(step, BlockErrorText(e.Message(), current));
+    // The user reads the database's refusal worded as the error filter words it; the
+    // engine's text goes to the log.
+    FailRun(step, BlockErrorText(zef::UserTextOf(e), current));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "dm_keszlet.h"
 #include "frm_keszletmod.h"
+#include "keszletdialoghelpers.h"
 #include "common/dokkoltnezet.h"
 #include "frm_keszletwizard.h"
 
@@ -331,6 +332,9 @@ void Tfrm_KESZLET::Build()
     if (name == QLatin1String("SZALLITVA_STATUS") || name == QLatin1String("SZAMLA_STATUS") ||
         name == QLatin1String("MINRENDFLAG"))
       return QString(); // the image says it
+    if (name == QLatin1String("FIZETENDO") || name == QLatin1String("NETTO") || name == QLatin1String("AFA") ||
+        name == QLatin1String("BRUTTO"))
+      return OsszegSzoveg(ADataIndex, name.toLatin1().constData());
     return elozo ? elozo(ADataIndex, AColumn) : QVariant();
   };
   model->OnGetCellLook = [this](int ADataIndex, int AColumn, int ARole) -> QVariant {
@@ -375,6 +379,19 @@ Variant Tfrm_KESZLET::Value(int ADataIndex, const char *AField) const
   if (!f)
     return Variant::Null();
   return ADataIndex < 0 ? f->Value() : ds->ViewValue(ADataIndex, f->Index());
+}
+
+QString Tfrm_KESZLET::OsszegSzoveg(int ADataIndex, const char *AField) const
+{
+  const Variant v = Value(ADataIndex, AField);
+  if (v.IsNull() || v.IsEmpty())
+    return QString();
+  const Variant p = Value(ADataIndex, "PENZNEM_ID");
+  const int penznem = p.IsNull() || p.IsEmpty() ? 0 : p.AsInteger();
+  auto hol = FOsszegFormatumok.find(penznem);
+  if (hol == FOsszegFormatumok.end())
+    hol = FOsszegFormatumok.emplace(penznem, keszletdialog::OsszegFormatum(penznem)).first;
+  return zef::FormatFloatPattern(hol->second, v.AsCurrency());
 }
 
 TKeszletListaSor Tfrm_KESZLET::CurrentSor() const

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <functional>
+#include <map>
 
 class QCheckBox;
 class QKeyEvent;
@@ -87,7 +88,10 @@ private:
                   bool APrint = false);
   bool Konvertal();
   zef::Variant Value(int ADataIndex, const char *AField) const;
+  // A row's amount in its currency's format (one format read per currency).
+  QString OsszegSzoveg(int ADataIndex, const char *AField) const;
   TSzallevClass FClass;
+  mutable std::map<int, QString> FOsszegFormatumok;
 };
 
 class Tfrm_ARAJANLATOK : public Tfrm_KESZLET

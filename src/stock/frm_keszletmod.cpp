@@ -287,48 +287,43 @@ void Tfrm_KESZLETMOD::DokkoltFrissites()
 
 void Tfrm_KESZLETMOD::DokumentumListak() { lcb_RAKTAR->SetItems(RaktarLista(), true); }
 
-std::vector<Tfrm_KESZLETMOD::TReszlet> Tfrm_KESZLETMOD::Reszletek(const zef::TzefDataSet *ATetelek)
+std::vector<Tfrm_KESZLETMOD::TReszlet> Tfrm_KESZLETMOD::Reszletek(const zef::TzefDataSet *ATetelek,
+                                                                  const QString &AOsszegFormatum)
 {
   const bool van = ATetelek && ATetelek->Active() && !ATetelek->IsEmpty();
-  auto szoveg = [&](const char *AMezo, int ATizedes) -> QString {
+  enum class TFajta { Szoveg, Osszeg, Szazalek, Mennyiseg };
+  auto szoveg = [&](const char *AMezo, TFajta AFajta) -> QString {
     const zef::TzefField *f = van ? ATetelek->FindField(QString::fromLatin1(AMezo)) : nullptr;
     if (!f || f->IsNull())
       return QString();
-    if (ATizedes < 0)
-      return f->AsString();
-    QString s = f->AsCurrency().ToString(ATizedes, QChar(u','), QChar(0x00A0));
-    if (ATizedes > 2 && s.contains(u',')) { // quantities without trailing zeros
-      while (s.endsWith(u'0'))
-        s.chop(1);
-      if (s.endsWith(u','))
-        s.chop(1);
+    switch (AFajta) {
+    case TFajta::Szoveg: return f->AsString();
+    case TFajta::Osszeg: return zef::FormatFloatPattern(AOsszegFormatum, f->AsCurrency());
+    case TFajta::Mennyiseg: return zef::FormatFloatPattern(keszletdialog::MennyisegFormatum, f->AsCurrency());
+    case TFajta::Szazalek: return f->AsCurrency().ToString(2, QChar(u','), QChar(0x00A0)) + u'%';
     }
-    return s;
+    return QString();
   };
   std::vector<TReszlet> r;
-  for (const auto &[mezo, felirat, tizedes] : std::initializer_list<std::tuple<const char *, const char *, int>>{
-           {"FOGYAR", "Egységár", 2},
-           {"KEDVEZMENY_FULL", "Kedvezmény", 2},
-           {"SZLA_AR", "Kedv. ár", 2},
-           {"MENNYISEG", "Mennyiség", 4},
-           {"MEEGYS_ROVID", "Me.", -1},
-           {"NETTO", "Nettó", 2},
-           {"AFAKULCSOK", "ÁFA kulcs", -1},
-           {"AFA", "ÁFA", 2},
-           {"BRUTTO", "Bruttó", 2},
-           {"RAKTARNEV", "Raktár", -1},
-           {"EDI_SZLA_AR", "EDI ár", 2}}) {
-    QString s = szoveg(mezo, tizedes);
-    if (!s.isEmpty() && QByteArrayView(mezo) == "KEDVEZMENY_FULL")
-      s += u'%';
-    r.push_back({QString::fromLatin1(mezo), QString::fromUtf8(felirat), s});
-  }
+  for (const auto &[mezo, felirat, fajta] : std::initializer_list<std::tuple<const char *, const char *, TFajta>>{
+           {"FOGYAR", "Egységár", TFajta::Osszeg},
+           {"KEDVEZMENY_FULL", "Kedvezmény", TFajta::Szazalek},
+           {"SZLA_AR", "Kedv. ár", TFajta::Osszeg},
+           {"MENNYISEG", "Mennyiség", TFajta::Mennyiseg},
+           {"MEEGYS_ROVID", "Me.", TFajta::Szoveg},
+           {"NETTO", "Nettó", TFajta::Osszeg},
+           {"AFAKULCSOK", "ÁFA kulcs", TFajta::Szoveg},
+           {"AFA", "ÁFA", TFajta::Osszeg},
+           {"BRUTTO", "Bruttó", TFajta::Osszeg},
+           {"RAKTARNEV", "Raktár", TFajta::Szoveg},
+           {"EDI_SZLA_AR", "EDI ár", TFajta::Osszeg}})
+    r.push_back({QString::fromLatin1(mezo), QString::fromUtf8(felirat), szoveg(mezo, fajta)});
   return r;
 }
 
 std::vector<Tfrm_KESZLETMOD::TReszlet> Tfrm_KESZLETMOD::Reszletek() const
 {
-  return Reszletek(FDm ? FDm->uds_TETELEK() : nullptr);
+  return Reszletek(FDm ? FDm->uds_TETELEK() : nullptr, FOsszegFormatum);
 }
 
 void Tfrm_KESZLETMOD::RefreshReszletek()
@@ -363,8 +358,27 @@ bool Tfrm_KESZLETMOD::Editing() const
 
 QString Tfrm_KESZLETMOD::UpdateSummaryFormat()
 {
+  // Every amount of the window in the document currency's format, every quantity in the
+  // quantity format; the total with the currency's code.
+  QString dev;
+  int penznem = 0;
+  if (FDm && FDm->uds_SzallitoLevel()->Active()) {
+    dev = FDm->uds_SzallitoLevel()->FieldByName(QStringLiteral("DEVIZANEM")).AsString();
+    penznem = IntOf(*FDm->uds_SzallitoLevel(), "PENZNEM_ID");
+  }
+  FOsszegFormatum = keszletdialog::OsszegFormatum(penznem);
+  FOsszesenFormatum = keszletdialog::OsszegFormatum(penznem, true, dev);
+  for (zef::TzefGridColumn &c : tv_TETELEK->Model()->Columns()) {
+    if (c.FieldName == QLatin1String("MENNYISEG"))
+      c.DisplayFormat = keszletdialog::MennyisegFormatum;
+    else if (c.FieldName == QLatin1String("SZLA_AR") || c.FieldName == QLatin1String("ELSZAR") ||
+             c.FieldName == QLatin1String("BRUTTO"))
+      c.DisplayFormat = FOsszegFormatum;
+  }
+  tv_TETELEK->View()->viewport()->update();
   UpdateOsszesen();
-  return FDm ? FDm->uds_SzallitoLevel()->FieldByName(QStringLiteral("DEVIZANEM")).AsString() : QString();
+  RefreshReszletek();
+  return FOsszesenFormatum;
 }
 
 void Tfrm_KESZLETMOD::UpdateOsszesen()
@@ -379,8 +393,7 @@ void Tfrm_KESZLETMOD::UpdateOsszesen()
     if (!v.IsNull() && !v.IsEmpty())
       brutto = brutto + v.AsCurrency();
   }
-  const QString dev = FDm->uds_SzallitoLevel()->FieldByName(QStringLiteral("DEVIZANEM")).AsString();
-  lbl_OSSZESEN->setText(QStringLiteral("Bruttó összesen: %1 %2").arg(brutto.ToString(2, QChar(u','), QChar(u' ')), dev));
+  lbl_OSSZESEN->setText(QStringLiteral("Bruttó összesen: ") + zef::FormatFloatPattern(FOsszesenFormatum, brutto));
 }
 
 void Tfrm_KESZLETMOD::showEvent(QShowEvent *AEvent)
@@ -392,6 +405,12 @@ void Tfrm_KESZLETMOD::showEvent(QShowEvent *AEvent)
   pc_DBDIALOG->setCurrentWidget(ts_DEFAULT);
   if (FDm && !FDm->uds_TETELEK()->Active())
     FDm->uds_TETELEK()->Open();
+  else if (FDm && FDm->uds_SzallitoLevel()->State() == zef::TDataSetState::dsInsert) {
+    // The line set follows a new header only once it is stored: until then it still
+    // holds the lines of the document the list stood on, which a new one has none of.
+    FDm->uds_TETELEK()->DisableMasterSource();
+    FDm->uds_TETELEK()->EnableMasterSource();
+  }
   if (Closed() || DBProperties()->DialogMode() != zef::TzefuiDialogMode::dmEdit) {
     // A closed document is read-only; its lines can still be opened.
     for (QWidget *w : {static_cast<QWidget *>(de_SZ_KELTE), static_cast<QWidget *>(lcb_TELEPHELY),

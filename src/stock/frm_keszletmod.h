@@ -41,19 +41,22 @@ public:
 
   Tdm_KESZLET *Module() const { return FDm; }
 
-  // The rows of the line detail panel: field, caption and the current line's text.
+  // The rows of the line detail panel: field, caption and the current line's text, its
+  // amounts in AOsszegFormatum.
   struct TReszlet
   {
     QString Mezo, Felirat, Szoveg;
   };
-  static std::vector<TReszlet> Reszletek(const zef::TzefDataSet *ATetelek);
+  static std::vector<TReszlet> Reszletek(const zef::TzefDataSet *ATetelek, const QString &AOsszegFormatum);
   std::vector<TReszlet> Reszletek() const;
   void RefreshReszletek();
   // The "EDI ár" row of the detail panel (shown on documents received by EDI).
   bool EdiReszletLathato() const;
   bool Closed() const;
   bool Editing() const;
-  // The display mask of the document currency onto the line grid's footer sums.
+  // The display format of the document currency onto the line grid's amounts, the
+  // detail panel and the total (returned, with the currency's code); quantities in the
+  // quantity format.
   virtual QString UpdateSummaryFormat();
 
   // The lines through the list window's line segment; a line is added only while the
@@ -108,6 +111,7 @@ private:
   zef::TzefuiDataSegment *TetelSegment() const;
   void UpdateOsszesen();
   bool FShown = false;
+  QString FOsszegFormatum = QStringLiteral("0,.00"), FOsszesenFormatum = QStringLiteral("0,.00");
   std::vector<std::pair<QLabel *, QLabel *>> FReszletek;
   std::unique_ptr<TDokkoltNezet> FDokkolt;
 };

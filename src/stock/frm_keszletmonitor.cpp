@@ -1,5 +1,7 @@
 #include "frm_keszletmonitor.h"
 
+#include "keszletdialoghelpers.h"
+
 #include "common/firmconfig.h"
 #include "shell/dm_main.h"
 #include "shell/shellsql.h"
@@ -66,6 +68,8 @@ Tfrm_KESZLETMONITOR::Tfrm_KESZLETMONITOR(QWidget *AOwner, zef::TzefDatabaseContr
            {"TELEPHELY", "Telephely", false}}) {
     zef::TzefGridColumn &col = tv_MONITOR->AddColumn(QString::fromLatin1(f), QString::fromUtf8(c));
     col.Visible = v;
+    if (QByteArrayView(f) == "SZABAD" || QByteArrayView(f) == "LEKOTOTT")
+      col.DisplayFormat = keszletdialog::MennyisegFormatum;
   }
   tv_MONITOR->ColumnsChanged();
   l->addWidget(tv_MONITOR, 1);
@@ -207,7 +211,7 @@ QString Tfrm_KESZLETMONITOR::Hint(int ADataIndex) const
   };
   const auto q = [this, ADataIndex](const char *AField) {
     const Variant x = FQuery->ViewValue(ADataIndex, FQuery->FieldByName(QString::fromLatin1(AField)).Index());
-    return x.IsNull() || x.IsEmpty() ? QString() : x.AsCurrency().ToString(QChar(u','));
+    return x.IsNull() || x.IsEmpty() ? QString() : zef::FormatFloatPattern(keszletdialog::MennyisegFormatum, x.AsCurrency());
   };
   QString raktar = v("RAKTAR_MEGNEV");
   if (cb_THFilter->isChecked())

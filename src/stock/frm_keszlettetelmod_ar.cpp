@@ -45,11 +45,12 @@ Tfrm_KESZLETTETELMOD_AR::Tfrm_KESZLETTETELMOD_AR(QWidget *AOwner) : Tfrm_KESZLET
         afak.emplace_back(Variant(id), a.FieldByName(QStringLiteral("MEGNEVEZES")).AsString());
       }
   }
-  ce_FOGYAR = Edit(ts_DEFAULT, src, "FOGYAR", "ce_FOGYAR");
-  ce_NETTO = Edit(ts_DEFAULT, src, "NETTO", "ce_NETTO");
-  ce_AFA = Edit(ts_DEFAULT, src, "AFA", "ce_AFA");
-  ce_BRUTTO = Edit(ts_DEFAULT, src, "BRUTTO", "ce_BRUTTO");
-  for (zef::TzefDBEdit *e : {ce_NETTO, ce_AFA, ce_BRUTTO}) {
+  const int penznem = keszletdialog::PenznemOf(FDm);
+  ce_FOGYAR = keszletdialog::OsszegEdit(ts_DEFAULT, src, "FOGYAR", "ce_FOGYAR", penznem);
+  ce_NETTO = keszletdialog::OsszegEdit(ts_DEFAULT, src, "NETTO", "ce_NETTO", penznem);
+  ce_AFA = keszletdialog::OsszegEdit(ts_DEFAULT, src, "AFA", "ce_AFA", penznem);
+  ce_BRUTTO = keszletdialog::OsszegEdit(ts_DEFAULT, src, "BRUTTO", "ce_BRUTTO", penznem);
+  for (zef::TzefDBCurrencyEdit *e : {ce_NETTO, ce_AFA, ce_BRUTTO}) {
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
   }

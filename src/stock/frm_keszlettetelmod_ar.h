@@ -15,7 +15,7 @@ public:
   // documents, and then required for key -23.
   void AfaRule();
 
-  zef::TzefDBEdit *ce_FOGYAR, *ce_NETTO, *ce_AFA, *ce_BRUTTO;
+  zef::TzefDBCurrencyEdit *ce_FOGYAR, *ce_NETTO, *ce_AFA, *ce_BRUTTO;
   TRegisterDBComboBox *cb_AFAKULCS, *cb_KADOZAS;
   TRegisterDBMemo *m_MEGJEGYZES;
 };

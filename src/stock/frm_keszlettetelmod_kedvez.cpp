@@ -32,7 +32,7 @@ Tfrm_KESZLETTETELMOD_KEDVEZ::Tfrm_KESZLETTETELMOD_KEDVEZ(QWidget *AOwner) : Tfrm
   setObjectName(QStringLiteral("frm_KESZLETTETELMOD_KEDVEZ"));
   FGombKenyszerit = false;
   zef::TzefDataSource *src = FDm ? FDm->ds_TETELEK : nullptr;
-  ce_SZLA_AR = Edit(ts_DEFAULT, src, "SZLA_AR", "ce_SZLA_AR");
+  ce_SZLA_AR = keszletdialog::OsszegEdit(ts_DEFAULT, src, "SZLA_AR", "ce_SZLA_AR", keszletdialog::PenznemOf(FDm));
   btn_ARAK = Gomb(ts_DEFAULT, "btn_ARAK", QStringLiteral("▾"), QStringLiteral("Választható árak"));
   btn_ARAK->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
   connect(btn_ARAK, &QToolButton::clicked, this, [this] {

@@ -35,7 +35,8 @@ public:
 
   QString LastMD5;
   zef::Variant LastTermek; // the product LastMD5 belongs to
-  zef::TzefDBEdit *ce_SZLA_AR, *me_KEDVEZMENY;
+  zef::TzefDBCurrencyEdit *ce_SZLA_AR;
+  zef::TzefDBEdit *me_KEDVEZMENY;
   QLineEdit *me_KEDVEZMENY_FULL, *ed_SZABAD;
   QToolButton *btn_ARAK;
   TRegisterDBCheckBox *chk_KEDVEZMENY_ADHATO;

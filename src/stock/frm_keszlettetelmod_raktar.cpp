@@ -128,7 +128,7 @@ Tfrm_KESZLETTETELMOD_RAKTAR::Tfrm_KESZLETTETELMOD_RAKTAR(QWidget *AOwner) : Tfrm
   ed_MENNYISEG_ALAP->setObjectName(QStringLiteral("ed_MENNYISEG_ALAP"));
   ed_MENNYISEG_ALAP->setReadOnly(true);
   ed_MENNYISEG_ALAP->setFocusPolicy(Qt::NoFocus);
-  ce_ELSZAR = Edit(ts_DEFAULT, src, "FOGYAR", "ce_ELSZAR");
+  ce_ELSZAR = keszletdialog::OsszegEdit(ts_DEFAULT, src, "FOGYAR", "ce_ELSZAR", keszletdialog::PenznemOf(FDm));
   lbl_ELSZAR = new QLabel(QStringLiteral("Elszámoló ár:"), ts_DEFAULT);
   cb_MUNKASZAM = Combo(ts_DEFAULT, src, "GYKOD_MUNKASZAM_ID", "cb_MUNKASZAM", gykod[0], true);
   cb_KOLTSEGHELY = Combo(ts_DEFAULT, src, "GYKOD_KOLTSEGHELY_ID", "cb_KOLTSEGHELY", gykod[1], true);

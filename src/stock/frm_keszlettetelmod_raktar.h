@@ -17,6 +17,7 @@ class Tdm_KESZLET;
 class TRegisterDBComboBox;
 namespace zef {
 class TzefDBEdit;
+class TzefDBCurrencyEdit;
 }
 
 class Tfrm_KESZLETTETELMOD_RAKTAR : public Tfrm_EBASEDBPAGECONTROLDIALOG
@@ -40,7 +41,8 @@ public:
   static QString CutDecimals(const QString &AText, int ADecimals = 4);
 
   TRegisterDBComboBox *lcb_RAKTAR, *lcb_MEEGYS, *cb_MUNKASZAM, *cb_KOLTSEGHELY, *cb_KOLTSEGVISELO;
-  zef::TzefDBEdit *be_CIKKSZAM, *ed_MEGNEVEZES, *spe_MENNYISEG, *ce_ELSZAR;
+  zef::TzefDBEdit *be_CIKKSZAM, *ed_MEGNEVEZES, *spe_MENNYISEG;
+  zef::TzefDBCurrencyEdit *ce_ELSZAR;
   QLineEdit *ed_MENNYISEG_ALAP;
   QToolButton *btn_CIKKSZAM, *btn_MUNKASZAM, *btn_KOLTSEGHELY, *btn_KOLTSEGVISELO;
   QLabel *lbl_RAKTAR, *lbl_ELSZAR;

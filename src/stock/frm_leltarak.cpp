@@ -43,11 +43,7 @@ Tfrm_LELTARAK::Tfrm_LELTARAK(QWidget *AOwner) : Tfrm_EBASEDBCLIENTMULTI(AOwner)
   gr_TETELEK = new zef::TzefGrid(ts_DETAIL);
   gr_TETELEK->setObjectName(QStringLiteral("gr_TETELEK"));
   gr_TETELEK->KeyFieldNames = QStringLiteral("LELTARTETEL_ID");
-  for (const auto &[f, c] : std::initializer_list<std::pair<const char *, const char *>>{
-           {"CIKKSZAM", "Cikkszám"}, {"TERMEK_MEGNEV", "Termék"}, {"KESZLET", "Raktár készlet"},
-           {"MEEGYS_ROVID", "Menny.egys."}, {"LELTARKESZLET", "Fellelt készlet"}, {"ELSZAMOLOAR", "Elszámoló ár"}})
-    gr_TETELEK->AddColumn(QString::fromLatin1(f), QString::fromUtf8(c));
-  gr_TETELEK->ColumnsChanged();
+  Tfrm_LELTARTETELMOD::TetelOszlopok(*gr_TETELEK);
   if (!ts_DETAIL->layout())
     new QVBoxLayout(ts_DETAIL);
   ts_DETAIL->layout()->addWidget(gr_TETELEK);

@@ -1,6 +1,7 @@
 #include "frm_leltartetelmod.h"
 
 #include "dm_leltarak.h"
+#include "keszletdialoghelpers.h"
 
 #include "zef/common/zefexception.h"
 #include "zef/database/zeffield.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <tuple>
 
 using zef::Currency;
 using zef::Variant;
@@ -41,11 +43,7 @@ Tfrm_LELTARTETELMOD::Tfrm_LELTARTETELMOD(QWidget *AOwner) : Tfrm_EBASEBUTTONDIAL
   tv_TETELEK = new zef::TzefGrid(pnl_DIALOG);
   tv_TETELEK->setObjectName(QStringLiteral("tv_TETELEK"));
   tv_TETELEK->KeyFieldNames = QStringLiteral("LELTARTETEL_ID");
-  for (const auto &[f, c] : std::initializer_list<std::pair<const char *, const char *>>{
-           {"CIKKSZAM", "Cikkszám"}, {"TERMEK_MEGNEV", "Termék"}, {"KESZLET", "Raktár készlet"},
-           {"MEEGYS_ROVID", "Menny.egys."}, {"LELTARKESZLET", "Fellelt készlet"}, {"ELSZAMOLOAR", "Elszámoló ár"}})
-    tv_TETELEK->AddColumn(QString::fromLatin1(f), QString::fromUtf8(c));
-  tv_TETELEK->ColumnsChanged();
+  TetelOszlopok(*tv_TETELEK);
   ed_KERES = new QLineEdit(pnl_DIALOG);
   ed_KERES->setObjectName(QStringLiteral("ed_KERES"));
   ed_KERES->setPlaceholderText(QStringLiteral("Termék keresése"));
@@ -72,6 +70,23 @@ Tfrm_LELTARTETELMOD::Tfrm_LELTARTETELMOD(QWidget *AOwner) : Tfrm_EBASEBUTTONDIAL
       done(1);
   });
   resize(820, 560);
+}
+
+void Tfrm_LELTARTETELMOD::TetelOszlopok(zef::TzefGrid &AGrid)
+{
+  const QString mennyiseg = QStringLiteral("0,.00"), ar = keszletdialog::OsszegFormatum(0);
+  for (const auto &[f, c, formatum] : std::initializer_list<std::tuple<const char *, const char *, const QString *>>{
+           {"CIKKSZAM", "Cikkszám", nullptr},
+           {"TERMEK_MEGNEV", "Termék", nullptr},
+           {"KESZLET", "Raktár készlet", &mennyiseg},
+           {"MEEGYS_ROVID", "Menny.egys.", nullptr},
+           {"LELTARKESZLET", "Fellelt készlet", &mennyiseg},
+           {"ELSZAMOLOAR", "Elszámoló ár", &ar}}) {
+    zef::TzefGridColumn &col = AGrid.AddColumn(QString::fromLatin1(f), QString::fromUtf8(c));
+    if (formatum)
+      col.DisplayFormat = *formatum;
+  }
+  AGrid.ColumnsChanged();
 }
 
 void Tfrm_LELTARTETELMOD::SetModule(Tdm_LELTARAK *ADm)

@@ -19,6 +19,9 @@ public:
   explicit Tfrm_LELTARTETELMOD(QWidget *AOwner = nullptr);
   // The dialog on the module's current count.
   void SetModule(Tdm_LELTARAK *ADm);
+  // The columns of a count's lines (this dialog's and the count list's detail page):
+  // book and counted stock as "0,.00", the settlement price in the firm currency's format.
+  static void TetelOszlopok(zef::TzefGrid &AGrid);
 
   // Saves the typed quantity and price onto the current line; true when saved.
   bool Rogzit();

@@ -3,10 +3,12 @@
 #include "postingtestdb.h"
 
 #include "posting/memdata.h"
+#include "zef/common/exceptiontext.h"
 #include "zef/database/zefdatabasecontroller.h"
 
 #include <QDate>
 #include <QTime>
+#include <algorithm>
 
 namespace {
 
@@ -185,6 +187,60 @@ TEST_F(FeladasRunTest, AFailingDocumentEndsTheRunAndTheDocumentsBeforeItStayWrit
     p->Execute();
     EXPECT_EQ(p->Log().CountOf(TLogStatus::lsProcessed), 2);
     ExpectPostingConsistent({1, 2, 3, 4, 5});
+  }
+}
+
+// The database's refusal of a document reaches the user as the error filter words it,
+// never in the engine's words; the engine's text goes to the log "orvena.errors".
+QStringList *gErrorLog = nullptr;
+void CollectErrorLog(QtMsgType, const QMessageLogContext &AContext, const QString &AText)
+{
+  if (gErrorLog && AContext.category && QByteArrayView(AContext.category) == "orvena.errors")
+    gErrorLog->append(AText);
+}
+
+TEST_F(FeladasRunTest, ARefusedDocumentIsToldInWordsAndTheEngineTextGoesToTheLog)
+{
+  const QString filtered = QStringLiteral("A megadott adatok nem felelnek meg az adatbázis ellenőrzési szabályának!");
+  struct Case
+  {
+    const char *Name;
+    bool Translator; // the shell's filter installed, or the framework's own wording
+  };
+  for (const Case &c : {Case{"framework", false}, Case{"filter", true}}) {
+    SCOPED_TRACE(c.Name);
+    Exec("delete from KONYVELESEK");
+    zef::TExceptionTextTranslator previous = zef::SetExceptionTextTranslator(
+        c.Translator ? zef::TExceptionTextTranslator([&](const std::exception &) { return filtered; })
+                     : zef::TExceptionTextTranslator());
+    QStringList logged;
+    gErrorLog = &logged;
+    const QtMessageHandler handler = qInstallMessageHandler(CollectErrorLog);
+    auto p = Posting();
+    for (int d = 1; d <= 2; ++d)
+      p->Dokumentumok.push_back(TTestDokumentum{d, QStringLiteral("D-%1").arg(d)});
+    p->Dokumentumok[1].FailLink = true;
+    QString shown;
+    try {
+      p->Execute();
+    } catch (const EFeladasException &e) {
+      shown = e.Message();
+    }
+    qInstallMessageHandler(handler);
+    gErrorLog = nullptr;
+    zef::SetExceptionTextTranslator(std::move(previous));
+    const QString words =
+        c.Translator ? filtered
+                     : QStringLiteral("A művelet adatbázishiba miatt nem hajtható végre; a hiba részleteit a program "
+                                      "naplója tartalmazza.");
+    EXPECT_EQ(shown, QStringLiteral("HIBA a kötegelt adatok futtatása közben!\r\n\r\n%1\r\n\r\nBizonylatszám: D-2").arg(words));
+    EXPECT_EQ(p->Log().InfoOf(QStringLiteral("D-2")), shown);
+    // the engine named the table and the constraint: the log has it, the user does not
+    EXPECT_FALSE(shown.contains(QStringLiteral("TESZT_FELADAS_LINK"), Qt::CaseInsensitive));
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const QString &l) {
+      return l.contains(QStringLiteral("TESZT_FELADAS_LINK"), Qt::CaseInsensitive);
+    })) << logged.join(u'\n').toStdString();
+    EXPECT_EQ(p->Log().StatusOf(QStringLiteral("D-1")), TLogStatus::lsProcessed);
   }
 }
 

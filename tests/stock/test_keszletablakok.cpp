@@ -23,6 +23,7 @@
 
 #include "common/appconfig.h"
 #include "registers/money/afa.h"
+#include "registers/money/dm_penznemcache.h"
 #include "registers/registerdbcontrols.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
@@ -34,6 +35,7 @@
 #include "reports/defaultreportfunctions.h"
 #include "reports/zefreport.h"
 #include "zef/database/zeffiredacquery.h"
+#include "zef/ui/zefcurrencyedit.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefui_frm_base_create.h"
 #include "zef/ui/zefuidatasegment.h"
@@ -48,6 +50,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -336,6 +339,30 @@ protected:
     return w;
   }
   static zef::TzefField &F(zef::TzefDataSet &ADS, const char *AName) { return ADS.FieldByName(QString::fromLatin1(AName)); }
+  // The firm currency with two register decimals and a currency XTS (90) of three, read by a
+  // currency cache of the test's own; the guard frees the cache.
+  [[nodiscard]] auto KetPenznem()
+  {
+    Exec("update PENZNEMEK set TORZSTIZEDES = 2 where PENZNEM_ID = 1");
+    Exec("insert into PENZNEMEK (PENZNEM_ID, DEVIZANEM, PENZEGYSEG_NEVE, VALTOEGYSEG, TETELTIZEDES, TORZSTIZEDES, "
+         "FOKONYVTIZEDES) values (90, 'XTS', 'teszt', 0, 3, 3, 3)");
+    Tdm_PENZNEMCACHE::SetCache(std::make_unique<Tdm_PENZNEMCACHE>(Controller.get(), &Params, nullptr));
+    return qScopeGuard([] { Tdm_PENZNEMCACHE::FreeCache(); });
+  }
+  // A text with "_" standing for the thousands separator, a no-break space.
+  static QString N(const char *AText) { return QString::fromUtf8(AText).replace(u'_', QChar(0x00A0)); }
+  // An open delivery note in the currency with one line of the product, its payable the
+  // line's gross; its key.
+  int NoteIn(int APenznem, const char *AMennyiseg, const char *AAr)
+  {
+    const int doc = NewDoc(4);
+    AddLine(doc, Raktar1, Termek, AMennyiseg, AAr);
+    Controller->ExecSQL(QStringLiteral("update SZALLITOLEVELEK S set PENZNEM_ID = %1, ARFOLYAM = %2, FIZETENDO = (select "
+                                       "sum(BRUTTO) from SZALLITOTETELEK T where T.SZALLITOLEVEL_ID = S.SZALLITOLEVEL_ID) "
+                                       "where SZALLITOLEVEL_ID = %3")
+                            .arg(APenznem).arg(APenznem == 1 ? 1 : 400).arg(doc));
+    return doc;
+  }
   QString Str(const QString &ASQL) { return Value(ASQL.toUtf8().constData()).AsString(); }
   // A delivery note of three T-1 from the first warehouse written and closed from its list
   // through the document and line dialogs, by keys; its key.
@@ -988,6 +1015,179 @@ TEST_F(KeszletAblakTest, TheNoteDialogRefusesTheDistanceTypeWithoutForeignRatesM
   EXPECT_EQ(forms, (QList<TKnowSelectorForm>{TKnowSelectorForm::ksfUgyletek, TKnowSelectorForm::ksfUgyletek}));
   EXPECT_EQ(Value(QStringLiteral("select UGYLET_ID from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(doc)
                       .toUtf8().constData()).AsInteger(), 77);
+}
+
+// Every amount of the list and of the document window is shown in its currency's format
+// (thousands grouped, the currency's register decimals), every quantity in the quantity
+// format: grid, detail panel and total alike, for a forint note and one of a currency of
+// three decimals.
+TEST_F(KeszletAblakTest, AmountsAndQuantitiesShowInOneFormatInTheListAndTheDocumentWindow)
+{
+  auto cache = KetPenznem();
+  const auto n = N;
+  struct Eset
+  {
+    int Penznem;
+    const char *Mennyiseg, *Ar;
+    QString Fizetendo, MennyisegSzoveg, ArSzoveg, Brutto, Netto, Osszesen;
+  };
+  const Eset esetek[] = {
+      {1, "1250", "1350", n("2_143_125,00"), n("1_250"),
+       n("1_350,00"), n("2_143_125,00"), n("1_687_500,00"),
+       n("Bruttó összesen: 2_143_125,00 HUF")},
+      {90, "2.5", "1234.5", n("3_919,540"), n("2,5"), n("1_234,500"),
+       n("3_919,540"), n("3_086,250"),
+       n("Bruttó összesen: 3_919,540 XTS")},
+  };
+  std::vector<int> docs;
+  for (const Eset &e : esetek)
+    docs.push_back(NoteIn(e.Penznem, e.Mennyiseg, e.Ar));
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  Tdm_KESZLET *dm = w->DataModule();
+  zef::TzefGridModel *lista = w->gr_DBCLIENT->Model();
+  const int fizetendo = w->gr_DBCLIENT->ColumnByName(QStringLiteral("FIZETENDO"));
+  ASSERT_GE(fizetendo, 0);
+  for (size_t i = 0; i < docs.size(); ++i) {
+    const Eset &e = esetek[i];
+    SCOPED_TRACE(e.Penznem);
+    ASSERT_TRUE(dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(docs[i])));
+    zef::TzefDataSet &h = *dm->uds_SzallitoLevel();
+    int sor = -1;
+    for (int r = 0; r < lista->rowCount(); ++r)
+      if (h.ViewValue(lista->DataIndex(r), F(h, "SZALLITOLEVEL_ID").Index()).AsInteger() == docs[i])
+        sor = r;
+    ASSERT_GE(sor, 0);
+    EXPECT_EQ(lista->data(lista->index(sor, fizetendo), Qt::DisplayRole).toString(), e.Fizetendo);
+    w->UpdateActions();
+    bool ran = false;
+    orvena::test::onModal([&](QDialog *ADialog) {
+      auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(ADialog);
+      ASSERT_TRUE(d);
+      ran = true;
+      zef::TzefGridModel *m = d->tv_TETELEK->Model();
+      ASSERT_EQ(m->rowCount(), 1);
+      const auto cella = [&](const char *AMezo) {
+        const int c = d->tv_TETELEK->ColumnByName(QString::fromLatin1(AMezo));
+        return c < 0 ? QStringLiteral("<nincs>") : m->data(m->index(0, c), Qt::DisplayRole).toString();
+      };
+      EXPECT_EQ(cella("MENNYISEG"), e.MennyisegSzoveg);
+      EXPECT_EQ(cella("SZLA_AR"), e.ArSzoveg);
+      EXPECT_EQ(cella("BRUTTO"), e.Brutto);
+      EXPECT_EQ(d->lbl_OSSZESEN->text(), e.Osszesen);
+      QStringList sorok;
+      for (const auto &r : d->Reszletek())
+        sorok << r.Mezo + u'=' + r.Szoveg;
+      for (const QString &v : {QStringLiteral("MENNYISEG=") + e.MennyisegSzoveg, QStringLiteral("SZLA_AR=") + e.ArSzoveg,
+                               QStringLiteral("NETTO=") + e.Netto, QStringLiteral("BRUTTO=") + e.Brutto})
+        EXPECT_TRUE(sorok.contains(v)) << v.toStdString() << " / " << sorok.join(u'|').toStdString();
+      d->resize(900, 500);
+      Kep(d, e.Penznem == 1 ? "keszlet-formatumok-huf" : "keszlet-formatumok-deviza");
+      d->btn_OK->click(); // "Félretesz"
+    });
+    w->a_DB_EDIT->trigger();
+    EXPECT_TRUE(ran);
+  }
+}
+
+// The line dialog shows its price and amounts in the document currency's format, the plain
+// number while the price is typed; the typed price reaches the line and the amounts follow,
+// and the price keeps its required frame.
+TEST_F(KeszletAblakTest, TheLineDialogShowsItsAmountsInTheDocumentCurrencysFormat)
+{
+  auto cache = KetPenznem();
+  const auto n = N;
+  struct Eset
+  {
+    int Penznem;
+    const char *Mennyiseg, *Ar;
+    QString ArSzoveg, Netto, Brutto, SzerkesztettAr;
+    const char *Beirt;
+    Currency BeirtAr;
+    QString UjNetto;
+  };
+  const Eset esetek[] = {
+      {1, "1250", "1350", n("1_350,00"), n("1_687_500,00"), n("2_143_125,00"), QStringLiteral("1350"), "2000",
+       Currency::FromRaw(20000000), n("2_500_000,00")},
+      {90, "2.5", "1234.5", n("1_234,500"), n("3_086,250"), n("3_919,540"), QStringLiteral("1234,5"), "10,125",
+       Currency::FromRaw(101250), n("25,313")},
+  };
+  std::vector<int> docs;
+  for (const Eset &e : esetek)
+    docs.push_back(NoteIn(e.Penznem, e.Mennyiseg, e.Ar));
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  Tdm_KESZLET *dm = w->DataModule();
+  for (size_t i = 0; i < docs.size(); ++i) {
+    const Eset &e = esetek[i];
+    SCOPED_TRACE(e.Penznem);
+    ASSERT_TRUE(dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(docs[i])));
+    w->UpdateActions();
+    bool ran = false;
+    orvena::test::onModal([&](QDialog *ADialog) {
+      auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(ADialog);
+      ASSERT_TRUE(d);
+      orvena::test::onModal([&](QDialog *AItem) {
+        auto *t = qobject_cast<Tfrm_KESZLETTETELMOD_KEDVEZ *>(AItem);
+        ASSERT_TRUE(t);
+        ran = true;
+        EXPECT_EQ(t->ce_FOGYAR->text(), e.ArSzoveg);
+        EXPECT_EQ(t->ce_SZLA_AR->text(), e.ArSzoveg);
+        EXPECT_EQ(t->ce_NETTO->text(), e.Netto);
+        EXPECT_EQ(t->ce_BRUTTO->text(), e.Brutto);
+        const QString keret = t->ce_FOGYAR->styleSheet();
+        EXPECT_FALSE(keret.isEmpty()) << "the price is a required field";
+        QApplication::setActiveWindow(t);
+        t->ce_FOGYAR->setFocus();
+        EXPECT_TRUE(t->ce_FOGYAR->hasFocus());
+        EXPECT_EQ(t->ce_FOGYAR->text(), e.SzerkesztettAr);
+        t->ce_FOGYAR->selectAll();
+        QTest::keyClicks(t->ce_FOGYAR, QString::fromUtf8(e.Beirt));
+        QTest::keyClick(t->ce_FOGYAR, Qt::Key_Tab);
+        EXPECT_EQ(F(*dm->uds_TETELEK(), "FOGYAR").AsCurrency(), e.BeirtAr);
+        EXPECT_EQ(t->ce_NETTO->text(), e.UjNetto);
+        EXPECT_EQ(t->ce_FOGYAR->styleSheet(), keret);
+        orvena::test::AnswerNextMessage(QStringLiteral("Yes")); // "Valóban rögzíti az adatokat?"
+        t->btn_OK->click();
+      });
+      d->btn_TETELMOD->click();
+      d->btn_OK->click(); // "Félretesz"
+    });
+    w->a_DB_EDIT->trigger();
+    EXPECT_TRUE(ran);
+  }
+}
+
+// "Új" on a list standing on a note with lines opens a note without lines: none of the other
+// note's lines, no total of them, nothing in the detail panel; that note keeps its lines.
+TEST_F(KeszletAblakTest, ANewNoteShowsNoneOfTheLinesOfTheNoteTheListStandsOn)
+{
+  Tdm_PENZNEMCACHE::SetCache(std::make_unique<Tdm_PENZNEMCACHE>(Controller.get(), &Params, nullptr));
+  auto cache = qScopeGuard([] { Tdm_PENZNEMCACHE::FreeCache(); });
+  const int doc = NewDoc(4);
+  AddLine(doc, Raktar1, Termek, "3", "100");
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  Tdm_KESZLET *dm = w->DataModule();
+  const auto sorok = [&](bool AUj) -> std::tuple<int, QString, QString> {
+    int n = -1;
+    QString osszesen, brutto;
+    orvena::test::onModal([&](QDialog *ADialog) {
+      auto *d = qobject_cast<Tfrm_KESZLETMOD_SZAMLA *>(ADialog);
+      ASSERT_TRUE(d);
+      n = d->tv_TETELEK->Model()->rowCount();
+      osszesen = d->lbl_OSSZESEN->text();
+      for (const auto &r : d->Reszletek())
+        if (r.Mezo == QStringLiteral("BRUTTO"))
+          brutto = r.Szoveg;
+      Answers = {true}; // "Valóban kilép rögzítés nélkül?"
+      d->btn_CANCEL->click();
+    });
+    EXPECT_TRUE(dm->uds_SzallitoLevel()->Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(doc)));
+    w->UpdateActions();
+    (AUj ? w->a_DB_INSERT : w->a_DB_EDIT)->trigger();
+    return std::tuple{n, osszesen, brutto};
+  };
+  EXPECT_EQ(sorok(false), std::tuple(1, QStringLiteral("Bruttó összesen: 381,00 HUF"), QStringLiteral("381,00")));
+  EXPECT_EQ(sorok(true), std::tuple(0, QStringLiteral("Bruttó összesen: 0,00 HUF"), QString()));
+  EXPECT_EQ(sorok(false), std::tuple(1, QStringLiteral("Bruttó összesen: 381,00 HUF"), QStringLiteral("381,00")));
 }
 
 TEST_F(KeszletAblakTest, TheLineDialogOffersTheVatKeysOfTheNotesInvoiceType)

@@ -82,6 +82,44 @@ TEST_F(KeszletMonitorTest, FreeOrReservedStockOfTheSiteAndEverySiteOnRequest)
 
 namespace {
 
+// Free and reserved quantities in the quantity format: thousands grouped, the decimals a
+// quantity has, none when whole; the hint alike.
+TEST_F(KeszletMonitorTest, QuantitiesShowInTheQuantityFormat)
+{
+  const struct
+  {
+    const char *Cikkszam, *Szabad, *Lekotott;
+    QString SzabadSzoveg, LekotottSzoveg;
+  } esetek[] = {
+      {"Q-1", "1234.5", "2", QStringLiteral("1\u00A0234,5"), QStringLiteral("2")},
+      {"Q-2", "10", "0", QStringLiteral("10"), QStringLiteral("0")},
+      {"Q-3", "-3.25", "1.0001", QStringLiteral("-3,25"), QStringLiteral("1,0001")},
+  };
+  for (const auto &e : esetek)
+    Keszlet(AddTermek(e.Cikkszam, 0, "10"), Raktar1, TelephelyID, e.Szabad, e.Lekotott);
+  TFirmConfig &firm = TFirmConfig::Instance();
+  firm.CurrentTelephelyID = TelephelyID;
+  firm.CurrentTHKozpont = true;
+  Tfrm_KESZLETMONITOR m(nullptr, Controller.get());
+  zef::TzefGridModel *model = m.tv_MONITOR->Model();
+  const int cikkszam = m.tv_MONITOR->ColumnByName(QStringLiteral("CIKKSZAM"));
+  const int szabad = m.tv_MONITOR->ColumnByName(QStringLiteral("SZABAD"));
+  const int lekotott = m.tv_MONITOR->ColumnByName(QStringLiteral("LEKOTOTT"));
+  for (const auto &e : esetek) {
+    SCOPED_TRACE(e.Cikkszam);
+    int sor = -1;
+    for (int r = 0; r < model->rowCount(); ++r)
+      if (model->data(model->index(r, cikkszam), Qt::DisplayRole).toString() == QString::fromLatin1(e.Cikkszam))
+        sor = r;
+    ASSERT_GE(sor, 0);
+    EXPECT_EQ(model->data(model->index(sor, szabad), Qt::DisplayRole).toString(), e.SzabadSzoveg);
+    EXPECT_EQ(model->data(model->index(sor, lekotott), Qt::DisplayRole).toString(), e.LekotottSzoveg);
+    EXPECT_TRUE(m.Hint(model->DataIndex(sor)).endsWith(QStringLiteral("Szabad: ") + e.SzabadSzoveg +
+                                                       QStringLiteral("\r\nLekötött: ") + e.LekotottSzoveg))
+        << m.Hint(model->DataIndex(sor)).toStdString();
+  }
+}
+
 TEST_F(KeszletMonitorTest, ArticleNumbersSortAsNumbersAndTheRowJumpsToItsProductInTheProductList)
 {
   const int kilenc = AddTermek("9", 0, "10"), tiz = AddTermek("10", 0, "10");

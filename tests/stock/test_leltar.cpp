@@ -9,12 +9,14 @@
 #include "stock/frm_leltarmod.h"
 #include "stock/frm_leltartetelmod.h"
 #include "stock/stockmodules.h"
+#include "registers/money/dm_penznemcache.h"
 
 #include "common/commonwindowtest.h"
 #include "reports/zefreport.h"
 #include "zef/database/zefdberror.h"
 #include "zef/database/zeffield.h"
 #include "zef/database/zeffiredacquery.h"
+#include "zef/ui/zefgrid.h"
 #include "zef/ui/zefui_frm_base_create.h"
 
 #include <QCheckBox>
@@ -26,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -294,6 +298,40 @@ TEST_F(LeltarTest, TheQuantityDialogByKeysAndReadOnlyOnceClosed)
   QTest::keyClicks(d->ed_ADD_MENNYISEG, QStringLiteral("1"));
   QTest::keyClick(d->ed_ADD_MENNYISEG, Qt::Key_Return);
   EXPECT_EQ(Leltarkeszlet(id, Termek), 12.0);
+}
+
+// A count's lines show the book and the counted stock as "0,.00" and the settlement price
+// in the firm currency's format, in the quantity dialog and on the list's detail page alike.
+TEST_F(LeltarTest, TheLinesShowStockAndPriceInTheProgramsFormats)
+{
+  Tdm_PENZNEMCACHE::SetCache(std::make_unique<Tdm_PENZNEMCACHE>(Controller.get(), &Params, nullptr));
+  auto cache = qScopeGuard([] { Tdm_PENZNEMCACHE::FreeCache(); });
+  Exec("update PENZNEMEK set TORZSTIZEDES = 2 where PENZNEM_ID = 1");
+  Bevetelez(Raktar1, Termek, "1234.5", QDate::currentDate(), "1350.25");
+  const QString keszlet = QStringLiteral("1\u00A0234,50"), ar = QStringLiteral("1\u00A0350,25");
+  const auto cellak = [](zef::TzefGrid &AGrid) {
+    QStringList r;
+    QAbstractItemModel *m = AGrid.View()->model();
+    for (const char *f : {"KESZLET", "LELTARKESZLET", "ELSZAMOLOAR"})
+      r << m->data(m->index(0, AGrid.ColumnByName(QString::fromLatin1(f))), Qt::DisplayRole).toString();
+    return r;
+  };
+  auto w = zef::ZefuiCreateForm<Tfrm_LELTARAK>();
+  Tdm_LELTARAK *m = w->DataModule();
+  ASSERT_TRUE(m);
+  Hooks(*m);
+  w->UjLeltarDialog = [&](Tfrm_LELTARMOD &AD) {
+    AD.lcb_RAKTAR->setCurrentIndex(AD.lcb_RAKTAR->findText(QStringLiteral("Főraktár")));
+    return AD.Ellenoriz();
+  };
+  Answers = {true, false}; // open it, no sheet
+  w->a_DB_INSERT->trigger();
+  ASSERT_EQ(w->gr_TETELEK->View()->model()->rowCount(), 1);
+  EXPECT_EQ(cellak(*w->gr_TETELEK), (QStringList{keszlet, keszlet, ar}));
+  auto d = zef::ZefuiCreateForm<Tfrm_LELTARTETELMOD>();
+  d->SetModule(m);
+  ASSERT_EQ(d->tv_TETELEK->View()->model()->rowCount(), 1);
+  EXPECT_EQ(cellak(*d->tv_TETELEK), (QStringList{keszlet, keszlet, ar}));
 }
 
 TEST_F(LeltarTest, TheListOffersItsCommandsByTheCount)
