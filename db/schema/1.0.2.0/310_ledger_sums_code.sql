@@ -28,16 +28,27 @@ begin
     update FK_SZAMLAOSSZEGEK set TARTOZIK = TARTOZIK + :IN_OSSZEG
     where UZLETIEV_ID = :IN_UZLETIEV_ID and FOKONYVISZAMLA = :IN_T_FKVSZ and NAP = :IN_NAP;
     if (row_count = 0) then
+    begin
       insert into FK_SZAMLAOSSZEGEK (UZLETIEV_ID, FOKONYVISZAMLA, NAP, TARTOZIK, KOVETEL)
       values (:IN_UZLETIEV_ID, :IN_T_FKVSZ, :IN_NAP, :IN_OSSZEG, 0);
+      /* Another workstation made the row first and has committed it since: add to it. */
+      when gdscode unique_key_violation, gdscode no_dup do
+        update FK_SZAMLAOSSZEGEK set TARTOZIK = TARTOZIK + :IN_OSSZEG
+        where UZLETIEV_ID = :IN_UZLETIEV_ID and FOKONYVISZAMLA = :IN_T_FKVSZ and NAP = :IN_NAP;
+    end
   end
   if (IN_K_FKVSZ is not null) then
   begin
     update FK_SZAMLAOSSZEGEK set KOVETEL = KOVETEL + :IN_OSSZEG
     where UZLETIEV_ID = :IN_UZLETIEV_ID and FOKONYVISZAMLA = :IN_K_FKVSZ and NAP = :IN_NAP;
     if (row_count = 0) then
+    begin
       insert into FK_SZAMLAOSSZEGEK (UZLETIEV_ID, FOKONYVISZAMLA, NAP, TARTOZIK, KOVETEL)
       values (:IN_UZLETIEV_ID, :IN_K_FKVSZ, :IN_NAP, 0, :IN_OSSZEG);
+      when gdscode unique_key_violation, gdscode no_dup do
+        update FK_SZAMLAOSSZEGEK set KOVETEL = KOVETEL + :IN_OSSZEG
+        where UZLETIEV_ID = :IN_UZLETIEV_ID and FOKONYVISZAMLA = :IN_K_FKVSZ and NAP = :IN_NAP;
+    end
   end
 end^
 
@@ -52,10 +63,18 @@ begin
   where UZLETIEV_ID = :IN_UZLETIEV_ID and FOKONYVISZAMLA = :IN_FKVSZ and BASEPENZNEM_ID = :IN_BASEPENZNEM_ID
     and KONYVELPENZNEM_ID = :IN_KONYVELPENZNEM_ID;
   if (row_count = 0) then
+  begin
     insert into FK_SZAMLAEGYENLEGEK (UZLETIEV_ID, FOKONYVISZAMLA, BASEPENZNEM_ID, KONYVELPENZNEM_ID, T_BASE, K_BASE,
       T_KONYVEL, K_KONYVEL)
     values (:IN_UZLETIEV_ID, :IN_FKVSZ, :IN_BASEPENZNEM_ID, :IN_KONYVELPENZNEM_ID, :IN_T_BASE, :IN_K_BASE,
       :IN_T_KONYVEL, :IN_K_KONYVEL);
+    /* Another workstation made the row first and has committed it since: add to it. */
+    when gdscode unique_key_violation, gdscode no_dup do
+      update FK_SZAMLAEGYENLEGEK set T_BASE = T_BASE + :IN_T_BASE, K_BASE = K_BASE + :IN_K_BASE,
+        T_KONYVEL = T_KONYVEL + :IN_T_KONYVEL, K_KONYVEL = K_KONYVEL + :IN_K_KONYVEL
+      where UZLETIEV_ID = :IN_UZLETIEV_ID and FOKONYVISZAMLA = :IN_FKVSZ and BASEPENZNEM_ID = :IN_BASEPENZNEM_ID
+        and KONYVELPENZNEM_ID = :IN_KONYVELPENZNEM_ID;
+  end
 end^
 
 /* SP_FK_EGYENLEG_MOD: adds a book and an entry amount (both already times the balance
