@@ -137,7 +137,10 @@ TEST_F(SzamlaImportFeladasTest, ABlockFailingAtItsLinkRowLeavesNothingAndEndsThe
     p = Run(doc);
     ADD_FAILURE() << "the run went on";
   } catch (const EFeladasException &e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("injected fault"))) << e.Message().toStdString();
+    // The run's error is told in words and names the document; the engine's text goes to the log.
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("HIBA a kötegelt adatok futtatása közben!"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("SZ-1"))) << e.Message().toStdString();
+    EXPECT_FALSE(e.Message().contains(QStringLiteral("injected fault"))) << e.Message().toStdString();
   }
   EXPECT_EQ(Entries(QStringLiteral("SZ-1")), 0) << "no half entry";
   EXPECT_EQ(Int("select count(*) from KONYVELESTETELCSOPORTOK"), 0);

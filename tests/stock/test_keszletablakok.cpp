@@ -1134,7 +1134,8 @@ TEST_F(KeszletAblakTest, TheLineDialogShowsItsAmountsInTheDocumentCurrencysForma
         EXPECT_EQ(t->ce_NETTO->text(), e.Netto);
         EXPECT_EQ(t->ce_BRUTTO->text(), e.Brutto);
         const QString keret = t->ce_FOGYAR->styleSheet();
-        EXPECT_FALSE(keret.isEmpty()) << "the price is a required field";
+        // A required field is framed only while it is empty: the price is filled.
+        EXPECT_TRUE(keret.isEmpty()) << "a filled required price keeps no frame: " << keret.toStdString();
         QApplication::setActiveWindow(t);
         t->ce_FOGYAR->setFocus();
         EXPECT_TRUE(t->ce_FOGYAR->hasFocus());
