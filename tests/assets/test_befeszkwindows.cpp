@@ -113,6 +113,15 @@ protected:
     return ds->Fields(0).AsInteger();
   }
   bool IsMain() const { return zef::TZefDBControllers::Instance().MainController() == Controller.get(); }
+  // The grid row of the asset AID; -1 when it is not listed.
+  static int ListRow(zef::TzefGrid &AGrid, int AID)
+  {
+    QAbstractItemModel *model = AGrid.View()->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+      if (model->index(r, AGrid.ColumnByName(QStringLiteral("ID"))).data(zef::TzefGridModel::ValueRole).toInt() == AID)
+        return r;
+    return -1;
+  }
 };
 
 TEST_F(BefeszkWindowsTest, EditorRulesFollowTheAssetsLife)
@@ -601,12 +610,7 @@ TEST_F(BefeszkWindowsTest, ListFlagsShowAsIconsWithoutText)
   zef::TzefGrid *grid = w->gr_DBCLIENT;
   QAbstractItemModel *model = grid->View()->model();
   ASSERT_EQ(model->rowCount(), 2);
-  auto rowOf = [&](int AID) {
-    for (int r = 0; r < model->rowCount(); ++r)
-      if (model->index(r, grid->ColumnByName(QStringLiteral("ID"))).data(zef::TzefGridModel::ValueRole).toInt() == AID)
-        return r;
-    return -1;
-  };
+  auto rowOf = [&](int AID) { return ListRow(*grid, AID); };
   auto image = [](const QIcon &AIcon) { return AIcon.pixmap(16, 16).toImage(); };
   ASSERT_FALSE(BefeszkTickIcon().isNull());
   ASSERT_FALSE(BefeszkInactiveIcon().isNull());
@@ -845,10 +849,9 @@ TEST_F(BefeszkWindowsTest, ListAndEditorShowQuantitiesAndAmountsAlike)
   zef::TzefGrid *grid = w->gr_DBCLIENT;
   QAbstractItemModel *model = grid->View()->model();
   auto cell = [&](int AID, const char *AField) {
-    for (int r = 0; r < model->rowCount(); ++r)
-      if (model->index(r, grid->ColumnByName(QStringLiteral("ID"))).data(zef::TzefGridModel::ValueRole).toInt() == AID)
-        return model->index(r, grid->ColumnByName(QString::fromLatin1(AField))).data().toString();
-    return QStringLiteral("<no row>");
+    const int r = ListRow(*grid, AID);
+    return r < 0 ? QStringLiteral("<no row>")
+                 : model->index(r, grid->ColumnByName(QString::fromLatin1(AField))).data().toString();
   };
   EXPECT_EQ(cell(gep, "MENNYISEG"), QStringLiteral("1"));
   EXPECT_EQ(cell(pult, "MENNYISEG"), QStringLiteral("1\u00A0250,5"));
