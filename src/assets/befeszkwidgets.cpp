@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QAction>
 #include <QHBoxLayout>
@@ -22,6 +23,50 @@ using zef::Variant;
 QString BefeszkMoneyText(Currency AValue, int ADecimals)
 {
   return AValue.ToString(ADecimals, u',', QChar(0x00A0));
+}
+
+const QString kBefeszkQuantityFormat = QStringLiteral("0,.####");
+
+QString BefeszkQuantityText(Currency AValue)
+{
+  QString t = BefeszkMoneyText(AValue, 4);
+  while (t.endsWith(u'0'))
+    t.chop(1);
+  if (t.endsWith(u','))
+    t.chop(1);
+  return t;
+}
+
+namespace {
+class TBefeszkAmountFilter : public QObject
+{
+public:
+  TBefeszkAmountFilter(QLineEdit *AEdit, std::function<int()> ADecimals) : QObject(AEdit), FDecimals(std::move(ADecimals))
+  {
+  }
+  bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+  {
+    auto *edit = static_cast<QLineEdit *>(AWatched);
+    if (AEvent->type() == QEvent::FocusIn && !edit->isReadOnly()) {
+      QString t = edit->text();
+      t.remove(u' ').remove(QChar(0x00A0));
+      if (t != edit->text())
+        edit->setText(t);
+    } else if (AEvent->type() == QEvent::FocusOut && !edit->text().trimmed().isEmpty()) {
+      if (const auto v = BefeszkParseMoney(edit->text()))
+        edit->setText(BefeszkMoneyText(*v, FDecimals()));
+    }
+    return false;
+  }
+
+private:
+  std::function<int()> FDecimals;
+};
+} // namespace
+
+void BefeszkAmountEditor(QLineEdit *AEdit, std::function<int()> ADecimals)
+{
+  AEdit->installEventFilter(new TBefeszkAmountFilter(AEdit, std::move(ADecimals)));
 }
 
 std::optional<Currency> BefeszkParseMoney(const QString &AText)

@@ -51,6 +51,7 @@ Tfrm_BefeszkErtekMod::Tfrm_BefeszkErtekMod(Tdm_BefeszkEszkoz *ADM, std::vector<T
   edt_KonyvErtek->setEnabled(false);
   for (QLineEdit *e : {edt_Ertek, edt_Arfolyam, edt_KonyvErtek})
     e->setAlignment(Qt::AlignRight);
+  BefeszkAmountEditor(edt_Ertek, [this] { return FErtekTizedes; });
   lb_Deviza = new QLabel(QStringLiteral("(HUF/HUF)"), this);
   lb_Deviza->setObjectName(QStringLiteral("lb_Deviza"));
   btn_Arfolyam = new QToolButton(this);

@@ -1,5 +1,7 @@
 #include "frm_befeszkeszkoz.h"
 
+#include "befeszkwidgets.h"
+
 #include "zef/ui/zefuirightscontroller.h"
 
 #include "frm_befeszkdeletemuvelet.h"
@@ -179,6 +181,33 @@ private:
   zef::TzefGrid *FGrid;
   std::function<zef::TzefDataSet *()> FDataSet;
 };
+
+// AFields of a grid's rows as the asset editors show amounts: grouped, with the decimals
+// ADecimals gives for the row's field.
+void AmountColumns(zef::TzefGrid *AGrid, const QStringList &AFields,
+                   std::function<int(const zef::TzefDataSet &, int ADataIndex, const QString &AField)> ADecimals)
+{
+  zef::TzefGridModel *model = AGrid->Model();
+  model->OnGetDisplayText = [AGrid, model, AFields, ADecimals = std::move(ADecimals),
+                             next = model->OnGetDisplayText](int ADataIndex, int AColumn) -> QVariant {
+    const QString name = AColumn >= 0 && AColumn < AGrid->ColumnCount() ? AGrid->Column(AColumn).FieldName : QString();
+    const zef::TzefDataSet *ds = model->DataSet();
+    if (ds && ds->Active() && ADataIndex >= 0 && AFields.contains(name))
+      if (const zef::TzefField *f = ds->FindField(name)) {
+        const Variant v = ds->ViewValue(ADataIndex, f->Index());
+        return v.IsNull() || v.IsEmpty() ? QString() : BefeszkMoneyText(v.AsCurrency(), ADecimals(*ds, ADataIndex, name));
+      }
+    return next ? next(ADataIndex, AColumn) : QVariant();
+  };
+}
+
+// A row's whole number field; ADefault where it is empty.
+int RowInt(const zef::TzefDataSet &ADS, int ADataIndex, const char *AField, int ADefault)
+{
+  const zef::TzefField *f = ADS.FindField(QString::fromLatin1(AField));
+  const Variant v = f ? ADS.ViewValue(ADataIndex, f->Index()) : Variant::Null();
+  return v.IsNull() || v.IsEmpty() ? ADefault : v.AsInteger();
+}
 
 // The list grid's height and the window height it was measured at, for the program run.
 int GSavedGridHeight = 0;
@@ -370,10 +399,23 @@ void Tfrm_BefeszkEszkoz::SetupFlagColumns()
     }
     return next ? next(ADataIndex, AColumn, ARole) : QVariant();
   };
-  model->OnGetDisplayText = [field, next = model->OnGetDisplayText](int ADataIndex, int AColumn) -> QVariant {
+  // The acquisition value in its currency's decimals, the book values in the book currency's.
+  AmountColumns(gr_DBCLIENT,
+                {QStringLiteral("BESZERZES_ERTEK"), QStringLiteral("KONYV_ERTEK"), QStringLiteral("BEKERULES_ERTEK"),
+                 QStringLiteral("BERUHAZAS_ERTEK"), QStringLiteral("MARADVANY_ERTEK")},
+                [](const zef::TzefDataSet &ADS, int ADataIndex, const QString &AField) {
+                  return RowInt(ADS, ADataIndex,
+                                AField == QLatin1String("BESZERZES_ERTEK") ? "BESZERZ_TIZEDES" : "BASE_TIZEDES", 2);
+                });
+  model->OnGetDisplayText = [field, value, next = model->OnGetDisplayText](int ADataIndex, int AColumn) -> QVariant {
     const QString name = field(AColumn);
     if (name == QLatin1String("TOROLT") || ticks.contains(name))
       return QString();
+    // The quantity as the editor shows it (the column holds six decimals).
+    if (name == QLatin1String("MENNYISEG")) {
+      const Variant v = value(ADataIndex, name);
+      return v.IsNull() || v.IsEmpty() ? QString() : BefeszkQuantityText(v.AsCurrency());
+    }
     return next ? next(ADataIndex, AColumn) : QVariant();
   };
   auto *centred = new TBefeszkFlagDelegate(gr_DBCLIENT->View());
@@ -453,6 +495,21 @@ void Tfrm_BefeszkEszkoz::BuildDetail()
     col.Width = c.Width;
   }
   gr_EcsTetel->ColumnsChanged();
+  // The history and the investments' book values are in the current asset's book currency.
+  auto bookDecimals = [this](const zef::TzefDataSet &, int, const QString &) {
+    Tdm_BefeszkEszkozok *dm = DM();
+    const zef::TzefDataSet *list = dm ? dm->uds_Eszkoz() : nullptr;
+    if (!list || !list->Active() || list->IsEmpty())
+      return 2;
+    const zef::TzefField *f = list->FindField(QStringLiteral("BASE_TIZEDES"));
+    return f && !f->IsNull() ? f->AsInteger() : 2;
+  };
+  AmountColumns(gr_EcsTetel,
+                {QStringLiteral("BRUTTO_PLUSZ"), QStringLiteral("BRUTTO_MINUSZ"), QStringLiteral("BRUTTO_OSSZEG_HALM"),
+                 QStringLiteral("ECS_PLUSZ"), QStringLiteral("ECS_MINUSZ"), QStringLiteral("ECS_OSSZEG_HALM"),
+                 QStringLiteral("NETTO_ERTEK"), QStringLiteral("EH_PLUSZ"), QStringLiteral("EH_MINUSZ"),
+                 QStringLiteral("EH_OSSZEG_HALM"), QStringLiteral("NETTO_ERTEK_EH"), QStringLiteral("MARADVANY_VALT")},
+                bookDecimals);
   auto *looks = new TBefeszkTetelDelegate(gr_EcsTetel, [this]() -> zef::TzefDataSet * {
     Tdm_BefeszkEszkozok *dm = DM();
     return dm ? dm->EcsTetel() : nullptr;
@@ -531,6 +588,7 @@ void Tfrm_BefeszkEszkoz::BuildDetail()
     col.Width = c.Width;
   }
   gr_Beruhazas->ColumnsChanged();
+  AmountColumns(gr_Beruhazas, {QStringLiteral("KONYV_ERTEK")}, bookDecimals);
   ts_Beruhazas->layout()->addWidget(gr_Beruhazas);
   lb_BeruhazasOsszeg = new QLabel(ts_Beruhazas);
   lb_BeruhazasOsszeg->setObjectName(QStringLiteral("lb_BeruhazasOsszeg"));

@@ -354,6 +354,7 @@ void Tfrm_BefeszkEszkozMod::BuildHeader(QWidget *AParent, QGridLayout *AGrid)
       if (!v)
         ZEF_RAISE(EORVENAException, QStringLiteral("A mennyiség formátuma hibás."));
       FDM->Eszkoz.Ertek.Mennyiseg = *v;
+      edt_Mennyiseg->setText(BefeszkQuantityText(*v));
       FDM->RecalcEszkozErtek();
       ShowErtekek();
     });
@@ -398,6 +399,7 @@ QWidget *Tfrm_BefeszkEszkozMod::BuildBeszerzes()
   lcb_BasePenznem = new QComboBox(gb);
   lcb_BasePenznem->setObjectName(QStringLiteral("lcb_BasePenznem"));
   edt_BeszerzesErtek = numberEdit(gb, "edt_BeszerzesErtek");
+  BefeszkAmountEditor(edt_BeszerzesErtek, [this] { return FBeszTizedes; });
   edt_Arfolyam = numberEdit(gb, "edt_Arfolyam");
   lb_Deviza = new QLabel(QStringLiteral("(HUF/HUF)"), gb);
   lb_Deviza->setObjectName(QStringLiteral("lb_Deviza"));
@@ -797,6 +799,10 @@ void Tfrm_BefeszkEszkozMod::BuildEcsPage(int ATorveny)
     f->addRow(QStringLiteral("Fejlesztési tartalék:"), p.lcb_FejlTart);
     f->addRow(QStringLiteral("Fejl. tart. összeg:"), p.edt_FejlTartErtek);
   }
+  // The plan's amounts are in the book currency.
+  for (QLineEdit *e : {p.edt_Osszeg, p.edt_AthozottErtek, p.edt_Maradvany, p.edt_FejlTartErtek})
+    if (e)
+      BefeszkAmountEditor(e, [this] { return FDM ? FDM->Eszkoz.Ertek.BaseTizedes : 2; });
   h->addWidget(def);
 
   const int law = ATorveny;
@@ -958,7 +964,7 @@ void Tfrm_BefeszkEszkozMod::ShowEszkoz()
   const TBefeszkEszkozSor &e = FDM->Eszkoz;
   edt_Megnevezes->setText(e.Megnevezes);
   edt_MegnevezesIdegen->setText(e.MegnevezesIdegen);
-  edt_Mennyiseg->setText(e.Ertek.Mennyiseg.ToString(4, u','));
+  edt_Mennyiseg->setText(BefeszkQuantityText(e.Ertek.Mennyiseg));
   BefeszkSetComboValue(lcb_Meegyseg, e.MeegysegID);
   BefeszkSetComboValue(lcb_Tipus, e.Tipus);
   BefeszkSetComboValue(lcb_Csoport, e.CsoportID);
@@ -1035,7 +1041,7 @@ void Tfrm_BefeszkEszkozMod::ShowErtekList(int AKind)
       cells = {cell(d2s(r.Datum)), cell(r.Megnevezes), cell(BefeszkMoneyText(r.Ertek, 2), true), cell(code(r.PenznemID)),
                cell(r.Arfolyam.ToString(4, u','), true), cell(BefeszkMoneyText(r.KonyvErtek, d), true)};
     else
-      cells = {cell(r.Azonosito), cell(r.Megnevezes), cell(r.Mennyiseg.ToString(4, u','), true), cell(code(r.PenznemID)),
+      cells = {cell(r.Azonosito), cell(r.Megnevezes), cell(BefeszkQuantityText(r.Mennyiseg), true), cell(code(r.PenznemID)),
                cell(BefeszkMoneyText(r.Ertek, 2), true), cell(BefeszkMoneyText(r.KonyvErtek, d), true),
                cell(r.Arfolyam.ToString(4, u','), true)};
     for (int c = 0; c < cells.size(); ++c) {

@@ -1,5 +1,6 @@
 #include "frm_befeszknewmuvelet.h"
 
+#include "befeszkwidgets.h"
 #include "shell/shellsql.h"
 #include "zef/common/dialogs.h"
 #include "zef/common/zefexception.h"
@@ -58,6 +59,12 @@ Tfrm_BefeszkNewMuvelet::Tfrm_BefeszkNewMuvelet(QWidget *AOwner) : Tfrm_EBASEDIAL
   edt_Ertek = new QLineEdit(pnlErtek);
   edt_Ertek->setObjectName(QStringLiteral("edt_Ertek"));
   edt_Ertek->setAlignment(Qt::AlignRight);
+  // A change of the depreciation rate is a percentage of two decimals; the rest book amounts.
+  BefeszkAmountEditor(edt_Ertek, [this] {
+    return lcb_Tranzakcio->currentData().toInt() == ecrEcsKulcsValt || !FDMBefeszkoz
+               ? 2
+               : FDMBefeszkoz->Eszkoz.Ertek.BaseTizedes;
+  });
   ertek->addWidget(lb_Ertek);
   ertek->addWidget(edt_Ertek);
   form->addRow(pnlErtek);

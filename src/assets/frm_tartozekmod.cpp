@@ -33,7 +33,7 @@ Tfrm_TartozekMod::Tfrm_TartozekMod(Tdm_BefeszkEszkoz *ADM, int AMode, int AIndex
   Form()->addRow(QStringLiteral("Megjegyzés: "), mem_Megjegyzes);
   FinishLayout();
 
-  edt_Mennyiseg->setText(FRow.Mennyiseg.ToString(4, u','));
+  edt_Mennyiseg->setText(BefeszkQuantityText(FRow.Mennyiseg));
   BefeszkSetComboValue(lcb_Meegyseg, FRow.MeegysegID);
   edt_Megnevezes->setText(FRow.Megnevezes);
   edt_Azonosito->setText(FRow.Azonosito);

@@ -115,6 +115,8 @@ void Tfrm_MKVKXMLAUDIT::InitWizard()
   cb_UZLETIEVEK->setCurrentIndex(FBussinessYears.size() == 1 ? 0 : -1);
   yearChanged();
   SetAutoStart(true);
+  // The wizard opens on the data-entry page, which no page change has announced.
+  WizardButtons();
 }
 
 const TBussinesYear *Tfrm_MKVKXMLAUDIT::SelectedBusinessYear() const
@@ -160,10 +162,7 @@ void Tfrm_MKVKXMLAUDIT::wc_ASYNCFUNCTIONButtonClick(TzefWizardButtonKind AKind, 
 
 void Tfrm_MKVKXMLAUDIT::wc_ASYNCFUNCTIONPageChanged()
 {
-  if (ActivePage() == wcp_WELCOME) {
-    btn_NEXT->setText(QStringLiteral("Exportálás"));
-    btn_BACK->hide();
-  } else if (ActivePage() == wcp_FINISH) {
+  if (ActivePage() == wcp_FINISH) {
     const bool cancelled = Canceled() || FFinish == TXMLAuditExport::TFinishKind::fkCancelled;
     const TXMLAuditExport::TFinishKind kind = cancelled ? TXMLAuditExport::TFinishKind::fkCancelled : FFinish;
     lb_ENDINFO->setText(TXMLAuditExport::FinishText(kind));
@@ -175,11 +174,17 @@ void Tfrm_MKVKXMLAUDIT::wc_ASYNCFUNCTIONPageChanged()
     btn_INTEZO->setVisible(kind == TXMLAuditExport::TFinishKind::fkSuccess);
   }
   Tfrm_BASEASYNCWIZARD::wc_ASYNCFUNCTIONPageChanged();
+  WizardButtons();
+}
+
+void Tfrm_MKVKXMLAUDIT::WizardButtons()
+{
   if (ActivePage() == wcp_WELCOME) {
     btn_NEXT->setText(QStringLiteral("Exportálás"));
     btn_BACK->hide();
-  } else if (ActivePage() != wcp_FINISH) {
+  } else if (ActivePage() != wcp_FINISH) { // the finish page keeps the base's buttons
     btn_NEXT->setText(QStringLiteral("Következő"));
+    btn_BACK->show();
   }
 }
 

@@ -47,6 +47,8 @@ public:
 
 private:
   void yearChanged();
+  // "Exportálás" without Back on the data-entry page, "Következő" on the run page.
+  void WizardButtons();
   std::vector<TBussinesYear> FBussinessYears;
   TErrorList FErrors;
   QString FFileName;

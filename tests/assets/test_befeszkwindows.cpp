@@ -34,6 +34,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -111,6 +113,15 @@ protected:
     return ds->Fields(0).AsInteger();
   }
   bool IsMain() const { return zef::TZefDBControllers::Instance().MainController() == Controller.get(); }
+  // The grid row of the asset AID; -1 when it is not listed.
+  static int ListRow(zef::TzefGrid &AGrid, int AID)
+  {
+    QAbstractItemModel *model = AGrid.View()->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+      if (model->index(r, AGrid.ColumnByName(QStringLiteral("ID"))).data(zef::TzefGridModel::ValueRole).toInt() == AID)
+        return r;
+    return -1;
+  }
 };
 
 TEST_F(BefeszkWindowsTest, EditorRulesFollowTheAssetsLife)
@@ -599,12 +610,7 @@ TEST_F(BefeszkWindowsTest, ListFlagsShowAsIconsWithoutText)
   zef::TzefGrid *grid = w->gr_DBCLIENT;
   QAbstractItemModel *model = grid->View()->model();
   ASSERT_EQ(model->rowCount(), 2);
-  auto rowOf = [&](int AID) {
-    for (int r = 0; r < model->rowCount(); ++r)
-      if (model->index(r, grid->ColumnByName(QStringLiteral("ID"))).data(zef::TzefGridModel::ValueRole).toInt() == AID)
-        return r;
-    return -1;
-  };
+  auto rowOf = [&](int AID) { return ListRow(*grid, AID); };
   auto image = [](const QIcon &AIcon) { return AIcon.pixmap(16, 16).toImage(); };
   ASSERT_FALSE(BefeszkTickIcon().isNull());
   ASSERT_FALSE(BefeszkInactiveIcon().isNull());
@@ -827,3 +833,106 @@ TEST_F(BefeszkWindowsTest, BrowserInactivationKeepsTheUsedReserve)
 }
 
 } // namespace
+
+// The browser's list, history and investments show quantities and amounts as the asset
+// editor does: one quantity format, amounts grouped in their currency's decimals.
+TEST_F(BefeszkWindowsTest, ListAndEditorShowQuantitiesAndAmountsAlike)
+{
+  if (!IsMain())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  orvena::test::TestWindowConfig config;
+  TAssetsModules::Install();
+  const int gep = SavedAsset("Gép");
+  const int pult = SavedAsset("Pult", false);
+  Controller->ExecSQL(QStringLiteral("update BEFESZK_ESZKOZ set MENNYISEG = 1250.5 where ID = %1").arg(pult));
+  auto w = zef::ZefuiCreateForm<Tfrm_BefeszkEszkoz>();
+  zef::TzefGrid *grid = w->gr_DBCLIENT;
+  QAbstractItemModel *model = grid->View()->model();
+  auto cell = [&](int AID, const char *AField) {
+    const int r = ListRow(*grid, AID);
+    return r < 0 ? QStringLiteral("<no row>")
+                 : model->index(r, grid->ColumnByName(QString::fromLatin1(AField))).data().toString();
+  };
+  EXPECT_EQ(cell(gep, "MENNYISEG"), QStringLiteral("1"));
+  EXPECT_EQ(cell(pult, "MENNYISEG"), QStringLiteral("1\u00A0250,5"));
+  EXPECT_EQ(cell(gep, "BESZERZES_ERTEK"), QStringLiteral("146\u00A0100")); // forints: no decimals
+  EXPECT_EQ(cell(gep, "BEKERULES_ERTEK"), QStringLiteral("146\u00A0100"));
+
+  // The editor on each asset shows the list's texts.
+  for (const int id : {gep, pult}) {
+    SCOPED_TRACE(id == gep ? "activated asset" : "asset not activated");
+    auto m = NewModule();
+    m->OpenEszkoz(id);
+    Tfrm_BefeszkEszkozMod d;
+    d.Init(m.get(), true);
+    EXPECT_EQ(d.edt_Mennyiseg->text(), cell(id, "MENNYISEG"));
+    EXPECT_EQ(d.edt_BeszerzesErtek->text(), cell(id, "BESZERZES_ERTEK"));
+    EXPECT_EQ(d.lb_BekerulesErtek->text(), cell(id, "BEKERULES_ERTEK"));
+  }
+
+  // The history of the activated asset: its amounts in forints, grouped.
+  ASSERT_TRUE(w->DM()->uds_Eszkoz()->Locate(QStringLiteral("ID"), Variant(gep)));
+  w->pc_Detail->setCurrentWidget(w->ts_TetelSZT);
+  QAbstractItemModel *hist = w->gr_EcsTetel->View()->model();
+  ASSERT_GT(hist->rowCount(), 0);
+  QStringList gross;
+  for (int r = 0; r < hist->rowCount(); ++r)
+    gross << hist->index(r, w->gr_EcsTetel->ColumnByName(QStringLiteral("BRUTTO_OSSZEG_HALM"))).data().toString();
+  EXPECT_TRUE(gross.contains(QStringLiteral("146\u00A0100"))) << gross.join(u'|').toStdString();
+  for (const QString &g : gross)
+    EXPECT_FALSE(g.contains(u',')) << g.toStdString();
+}
+
+// The asset windows' amount editors: grouped in their currency's decimals while not typed
+// in, the plain number while they have the focus; a text that is no number stays for the
+// editor's own check.
+TEST_F(BefeszkWindowsTest, AmountEditorsShowTheAmountFormatAndThePlainNumberWhileTyped)
+{
+  const int gep = SavedAsset("Gép");
+  auto m = NewModule();
+  m->OpenEszkoz(gep);
+  Tfrm_BefeszkNewMuvelet op;
+  op.Init(ecsTorvenySZT, QDate(2025, 6, 30), QList<int>{ecrTervenFelul, ecrEcsKulcsValt}, m.get());
+  auto n = NewModule();
+  Tfrm_BefeszkEszkozMod editor;
+  editor.Init(n.get(), false);
+  auto focus = [](QLineEdit *AEdit, QEvent::Type AType) {
+    QFocusEvent e(AType, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(AEdit, &e);
+  };
+  const struct
+  {
+    const char *Name;
+    QLineEdit *Edit;
+    int Kind; // of the operation dialog; 0 elsewhere
+    const char *Typed, *Shown, *WhileTyped;
+  } cases[] = {
+      {"operation amount", op.edt_Ertek, ecrTervenFelul, "50000", "50\u00A0000", "50000"},
+      {"operation amount, a fraction of a forint", op.edt_Ertek, ecrTervenFelul, "1234,6", "1\u00A0235", "1235"},
+      {"rate change percentage", op.edt_Ertek, ecrEcsKulcsValt, "12,5", "12,50", "12,50"},
+      {"not a number", op.edt_Ertek, ecrTervenFelul, "5x0", "5x0", "5x0"},
+      {"acquisition value", editor.edt_BeszerzesErtek, 0, "200000", "200\u00A0000", "200000"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Kind) {
+      const int i = op.lcb_Tranzakcio->findData(c.Kind);
+      ASSERT_GE(i, 0);
+      op.lcb_Tranzakcio->setCurrentIndex(i);
+    }
+    c.Edit->setText(QString::fromUtf8(c.Typed));
+    focus(c.Edit, QEvent::FocusOut);
+    EXPECT_EQ(c.Edit->text(), QString::fromUtf8(c.Shown));
+    focus(c.Edit, QEvent::FocusIn);
+    EXPECT_EQ(c.Edit->text(), QString::fromUtf8(c.WhileTyped));
+    focus(c.Edit, QEvent::FocusOut);
+    EXPECT_EQ(c.Edit->text(), QString::fromUtf8(c.Shown));
+  }
+  // What the editor shows is what is taken.
+  op.lcb_Tranzakcio->setCurrentIndex(op.lcb_Tranzakcio->findData(int(ecrTervenFelul)));
+  op.edt_Ertek->setText(QStringLiteral("50000"));
+  focus(op.edt_Ertek, QEvent::FocusOut);
+  ASSERT_TRUE(op.Adat().Ertek);
+  EXPECT_EQ(*op.Adat().Ertek, Currency(50000));
+  EXPECT_EQ(n->Eszkoz.Ertek.BeszerzesErtek, Currency(200000)); // the last acquisition value typed
+}

@@ -719,3 +719,29 @@ TEST_F(XMLAuditDbTest, WizardRunsTheExportAndShowsItsMessages)
   }
   SetShellSQLStore(nullptr);
 }
+
+// The wizard's buttons as it opens (no page change has run yet) and over its pages:
+// "Exportálás" without Back on the data-entry page, "Következő" with Back on the run page.
+TEST_F(XMLAuditDbTest, WizardButtonsReadExportalasOnTheDataEntryPage)
+{
+  if (zef::TZefDBControllers::Instance().MainController() != Controller.get())
+    GTEST_SKIP() << "another connection is the main one in this process";
+  SmallLedger();
+  TFirmConfig::Instance().CurrentFirmID = FirmID;
+  SetShellSQLStore(&Store);
+  Tfrm_MKVKXMLAUDIT w;
+  w.InitWizard();
+  ASSERT_EQ(w.ActivePage(), w.wcp_WELCOME);
+  EXPECT_EQ(w.btn_NEXT->text(), QStringLiteral("Exportálás"));
+  EXPECT_TRUE(w.btn_BACK->isHidden());
+  w.SetAutoStart(false); // the run page without its job
+  w.SetActivePage(w.wcp_DOSTARTASYNC);
+  EXPECT_EQ(w.btn_NEXT->text(), QStringLiteral("Következő"));
+  EXPECT_FALSE(w.btn_BACK->isHidden());
+  w.SetActivePage(w.wcp_FINISH);
+  EXPECT_NE(w.btn_NEXT->text(), QStringLiteral("Exportálás"));
+  w.SetActivePage(w.wcp_WELCOME); // restarted from the finish page
+  EXPECT_EQ(w.btn_NEXT->text(), QStringLiteral("Exportálás"));
+  EXPECT_TRUE(w.btn_BACK->isHidden());
+  SetShellSQLStore(nullptr);
+}

@@ -16,6 +16,7 @@
 #include "zef/ui/zefui_frm_base_create.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QComboBox>
@@ -124,10 +125,14 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
   FRaktarDb = int(raktarak.size());
   lcb_RAKTAR = Combo(ts_DEFAULT, src, "RAKTAR_ID", "lcb_RAKTAR", raktarak, true);
   lcb_RAKTAR->setFocusPolicy(Qt::ClickFocus);
-  ce_SZAMLAOSSZEG = Edit(ts_DEFAULT, src, "FOGYAR", "ce_SZAMLAOSSZEG");
+  // The invoice's currency; the list prices and amounts are shown in its format.
+  const zef::TzefDataSet *fej = FDm ? FDm->uds_Szamla() : nullptr;
+  const zef::TzefField *penznemMezo = fej && fej->Active() ? fej->FindField(QStringLiteral("PENZNEM_ID")) : nullptr;
+  const int penznem = penznemMezo && !penznemMezo->IsNull() ? penznemMezo->AsInteger() : 0;
+  ce_SZAMLAOSSZEG = OsszegEdit(ts_DEFAULT, src, "FOGYAR", "ce_SZAMLAOSSZEG", penznem);
   ce_SZAMLAOSSZEG->setToolTip(QStringLiteral("Ctrl+N -> Nettó számolás"));
   ce_SZAMLAOSSZEG->installEventFilter(this);
-  pe_OSSZEG = Edit(ts_DEFAULT, src, "SZLA_AR", "pe_OSSZEG");
+  pe_OSSZEG = OsszegEdit(ts_DEFAULT, src, "SZLA_AR", "pe_OSSZEG", penznem);
   btn_TERMEKARAK = new QToolButton(ts_DEFAULT);
   btn_TERMEKARAK->setObjectName(QStringLiteral("btn_TERMEKARAK"));
   btn_TERMEKARAK->setText(QStringLiteral("…"));
@@ -189,9 +194,9 @@ Tfrm_SZAMLATETELMOD::Tfrm_SZAMLATETELMOD(QWidget *AOwner) : Tfrm_EBASEDBPAGECONT
   ed_MEEGYSALAP->setFocusPolicy(Qt::NoFocus);
   lcb_MEEGYS->OnChosen = [this](int) { ShowMennyisegAlap(); };
   connect(spe_MENNYISEG, &QLineEdit::editingFinished, this, [this] { ShowMennyisegAlap(); });
-  ce_NETTO = Edit(ts_DEFAULT, src, "NETTO", "ce_NETTO");
-  ce_AFA = Edit(ts_DEFAULT, src, "AFA", "ce_AFA");
-  ce_BRUTTO = Edit(ts_DEFAULT, src, "BRUTTO", "ce_BRUTTO");
+  ce_NETTO = OsszegEdit(ts_DEFAULT, src, "NETTO", "ce_NETTO", penznem);
+  ce_AFA = OsszegEdit(ts_DEFAULT, src, "AFA", "ce_AFA", penznem);
+  ce_BRUTTO = OsszegEdit(ts_DEFAULT, src, "BRUTTO", "ce_BRUTTO", penznem);
   cb_AFAKULCS = Combo(ts_DEFAULT, src, "AFAKULCS_ID", "cb_AFAKULCS", afakulcsok, false);
   cb_KADOZAS = Combo(ts_DEFAULT, src, "KULONBOZETI_ADOZAS", "cb_KADOZAS",
                      {{Variant(1), QStringLiteral("Használt cikkek")},
@@ -632,7 +637,10 @@ void Tfrm_SZAMLATETELMOD::NettoFromBruttoAr()
   if (!FDm)
     return;
   zef::TzefDataSet &t = *FDm->uds_TETELEK();
-  const std::optional<Currency> brutto = Currency::Parse(ce_SZAMLAOSSZEG->text().trimmed(), u',');
+  // The editor shows the amount grouped while it is not being typed in.
+  QString typed = ce_SZAMLAOSSZEG->text().trimmed();
+  typed.remove(u' ').remove(QChar(0x00A0));
+  const std::optional<Currency> brutto = Currency::Parse(typed, u',');
   if (!brutto)
     return;
   const Variant netto = NettoFromBrutto(Variant(*brutto), t.FieldByName(QStringLiteral("AFAKULCS_ID")).Value());
@@ -723,6 +731,10 @@ bool Tfrm_SZAMLATETELMOD::CloseQuery()
     return true;
   zef::TzefDataSet &t = *FDm->uds_TETELEK();
   if (result() == 1) {
+    // A price or amount editor writes its field when left: one still being typed in (F10)
+    // is left first, so the line is saved with what it shows.
+    if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f) && qobject_cast<zef::TzefDBCurrencyEdit *>(f))
+      f->clearFocus();
     if (!ValidateKedvezmeny())
       return false;
     return !t.IsEditing() || Guarded(*FDm, [this] { FDm->TetelPost(); });

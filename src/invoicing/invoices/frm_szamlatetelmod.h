@@ -23,6 +23,7 @@ class TRegisterDBComboBox;
 class TRegisterDBMemo;
 namespace zef {
 class TzefDBEdit;
+class TzefDBCurrencyEdit;
 class TzefField;
 } // namespace zef
 
@@ -81,8 +82,9 @@ public:
   bool CloseQuery() override;
 
   QLabel *lbl_MEGNEVEZES = nullptr, *lbl_MEGNEVEZES_IDEGEN = nullptr;
-  zef::TzefDBEdit *be_CIKKSZAM, *ed_MEGNEVEZES, *ed_MEGNEVEZES_IDEGEN, *ce_SZAMLAOSSZEG, *pe_OSSZEG, *me_KEDVEZMENY,
-      *spe_MENNYISEG, *ce_NETTO, *ce_AFA, *ce_BRUTTO, *ed_MEGRENDSZAM, *be_FKVSZ, *ed_NSULY, *ed_BSULY;
+  zef::TzefDBEdit *be_CIKKSZAM, *ed_MEGNEVEZES, *ed_MEGNEVEZES_IDEGEN, *me_KEDVEZMENY, *spe_MENNYISEG, *ed_MEGRENDSZAM,
+      *be_FKVSZ, *ed_NSULY, *ed_BSULY;
+  zef::TzefDBCurrencyEdit *ce_SZAMLAOSSZEG, *pe_OSSZEG, *ce_NETTO, *ce_AFA, *ce_BRUTTO;
   QLineEdit *me_SZAMLAKEDV;
   QLineEdit *ed_MEEGYSALAP = nullptr;
   QToolButton *btn_TERMEKARAK, *btn_CIKKSZAM, *btn_FKVSZ, *btn_MUNKASZAM, *btn_KOLTSEGHELY, *btn_KOLTSEGVISELO,

@@ -18,6 +18,7 @@
 #include "registers/money/afa.h"
 #include "registers/registerdbcontrols.h"
 #include "zef/ui/zefbarcodereader.h"
+#include "zef/ui/zefcurrencyedit.h"
 #include "zef/ui/zefdbedit.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
@@ -60,6 +61,19 @@ struct TTetel
   const char *Kedvezmeny = nullptr;
 };
 
+// An amount typed as the user types it: the editor focused (it then holds the plain number),
+// the text typed, the editor left, which writes the field.
+template <class TEdit>
+void TypeAmount(QWidget *ADialog, TEdit *AEdit, const QString &AText)
+{
+  ADialog->show();
+  QApplication::setActiveWindow(ADialog);
+  AEdit->setFocus();
+  AEdit->selectAll();
+  QTest::keyClicks(AEdit, AText);
+  AEdit->clearFocus();
+}
+
 class SzamlaDialog : public InvoiceDbTest
 {
 protected:
@@ -84,7 +98,7 @@ protected:
         const TTetel t = Tetelek.takeFirst();
         ADm.uds_TETELEK()->FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(AfaKulcs::Afa27);
         QTest::keyClicks(d->ed_MEGNEVEZES, QString::fromUtf8(t.Megnevezes));
-        QTest::keyClicks(d->ce_SZAMLAOSSZEG, QString::fromLatin1(t.Fogyar));
+        TypeAmount(d.get(), d->ce_SZAMLAOSSZEG, QString::fromLatin1(t.Fogyar));
         d->spe_MENNYISEG->selectAll();
         QTest::keyClicks(d->spe_MENNYISEG, QString::fromLatin1(t.Mennyiseg));
         if (t.Kedvezmeny)
@@ -458,6 +472,9 @@ TEST_F(SzamlaDialog, ItemDialogPriceAndDiscountArithmetic)
   t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(AfaKulcs::Afa27);
   QTest::keyClicks(d->ed_MEGNEVEZES, QStringLiteral("Aru"));
   // 1270 typed as gross and Ctrl+N: the net list price at 27 %.
+  d->show();
+  QApplication::setActiveWindow(d.get());
+  d->ce_SZAMLAOSSZEG->setFocus();
   QTest::keyClicks(d->ce_SZAMLAOSSZEG, QStringLiteral("1270"));
   QTest::keyClick(d->ce_SZAMLAOSSZEG, Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(t.FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), Currency(1000));
@@ -1019,6 +1036,34 @@ TEST_F(SzamlaDialog, TaxExemptionReasonIsChosenSavedAndClearedWithDel)
   // The database takes no reason that is not one of the table's.
   EXPECT_THROW(Exec(QStringLiteral("update SZAMLAK set ADOMENTESSEGIOK_ID = 999 where SZAMLA_ID = %1").arg(id).toUtf8().constData()),
                zef::Exception);
+}
+
+// The line dialog's price and amounts: grouped in the invoice currency's format while not
+// typed in, the plain number while the price is typed; what is typed reaches the line.
+TEST_F(SzamlaDialog, ItemDialogShowsItsAmountsGroupedAndThePlainNumberWhileTyped)
+{
+  StoredInvoice();
+  std::unique_ptr<Tfrm_SZAMLATETELMOD> d = Tfrm_SZAMLATETELMOD::Create(nullptr, *M, true);
+  zef::TzefDataSet &t = *M->uds_TETELEK();
+  t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(AfaKulcs::Afa27);
+  QTest::keyClicks(d->ed_MEGNEVEZES, QStringLiteral("Csavar"));
+  TypeAmount(d.get(), d->ce_SZAMLAOSSZEG, QStringLiteral("12500"));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), Currency(12500));
+  const QString nbsp(QChar(0x00A0));
+  EXPECT_EQ(d->ce_SZAMLAOSSZEG->text(), QStringLiteral("12") + nbsp + QStringLiteral("500,00"));
+  EXPECT_EQ(d->pe_OSSZEG->text(), QStringLiteral("12") + nbsp + QStringLiteral("500,00"));
+  EXPECT_EQ(d->ce_NETTO->text(), QStringLiteral("12") + nbsp + QStringLiteral("500,00"));
+  EXPECT_EQ(d->ce_BRUTTO->text(), QStringLiteral("15") + nbsp + QStringLiteral("875,00"));
+  d->ce_SZAMLAOSSZEG->setFocus();
+  EXPECT_EQ(d->ce_SZAMLAOSSZEG->text(), QStringLiteral("12500"));
+  // Saved (F10) while the price is still being typed: the line takes the typed price.
+  d->ce_SZAMLAOSSZEG->selectAll();
+  QTest::keyClicks(d->ce_SZAMLAOSSZEG, QStringLiteral("300"));
+  QTest::keyClick(d->ce_SZAMLAOSSZEG, Qt::Key_F10);
+  EXPECT_EQ(d->result(), 1);
+  ASSERT_TRUE(t.Locate(QStringLiteral("MEGNEVEZES"), Variant(QStringLiteral("Csavar"))));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("FOGYAR")).AsCurrency(), Currency(300));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("BRUTTO")).AsCurrency(), Currency(381));
 }
 
 } // namespace
