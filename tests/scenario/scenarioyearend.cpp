@@ -430,6 +430,17 @@ std::map<std::pair<int, int>, TOsszeg> TScenarioYearEnd::VartBevallas() const
           t.Netto += Currency(netto);
           t.Afa += Currency(2 * (Gross(l) - netto));
         }
+      else if (s.EU)
+        // an acquisition: its base and VAT owed on the sales page, the VAT deducted on the
+        // purchase page
+        for (const TTervSor &l : s.Sorok) {
+          const int64_t netto = int64_t(l.Ar) * l.Mennyiseg;
+          const Currency afa(Gross(l) - netto);
+          TOsszeg &fizetendo = v[{-1, kulcs(l)}];
+          fizetendo.Netto += Currency(netto);
+          fizetendo.Afa += afa;
+          v[{1, kulcs(l)}].Afa += afa;
+        }
   const int tizedes = Tizedes();
   for (const TEuroSzamla &e : EuroSzamlak())
     for (const TTervSor &l : e.Sorok) {

@@ -87,7 +87,8 @@ public:
   // a reverse-charge purchase's base and the VAT its buyer reckons). And the generator's
   // figures of the year's documents: the sales' net and VAT, the purchases' VAT (the VAT
   // ledger holds no purchase's net) and a reverse-charge purchase's net and its VAT twice
-  // (reckoned and deducted); a euro line's VAT at the invoice's rate, its net what its
+  // (reckoned and deducted), an EU acquisition's net and VAT owed among the sales and its
+  // VAT among the purchases; a euro line's VAT at the invoice's rate, its net what its
   // gross leaves. Over the year: a storno's VAT date is the program's, the generator
   // places it by the day it is made.
   std::map<std::pair<int, int>, TOsszeg> Bevallas() const;
