@@ -969,6 +969,8 @@ void TScenarioYear::WriteDevizaBank(int AMonth, const QString &AFolder)
     const int64_t resz =
         fizet == k.Brutto ? konyv : int64_t((__int128(fizet.Raw()) * egyseg + 5000000000LL) / 10000000000LL) * 10000;
     FArfolyamKulonbozet[AMonth][k.Partner] += Currency::FromRaw(ertekNap - resz);
+    FDevizaFizetesek[k.ID].Osszeg += fizet;
+    FDevizaFizetesek[k.ID].Konyv += Currency::FromRaw(resz);
     FVevoValtozasok.push_back({AMonth, {QStringLiteral("312"), k.Partner}, -fizet});
   }
   if (sorok.empty())
