@@ -477,6 +477,16 @@ void TScenarioYear::Beallitasok()
   bontas(TKulcs::k5, "006", "065");
   bontas(TKulcs::kTAM, "007", "066");
   bontas(TKulcs::kAAM, "005", "064");
+  // An EU acquisition's lines are services (the purchase account is no goods account); a
+  // key the built-in table names for goods only (5 %) would leave them out of the VAT
+  // ledger and the return. The year's settings give them the goods' rows.
+  for (const TKulcs k : {TKulcs::k27, TKulcs::k5})
+    for (const int kulcs : {F->Kulcs[k], -F->Kulcs[k]}) {
+      TAFABontasRec rec;
+      if (TFeladasAfabont::BuiltIn().GetAfabontas(2, 2, 3, kulcs, rec) && rec.Szolgaltatas.isEmpty() &&
+          !rec.Termek.isEmpty())
+        cfg.Afabontas->SetAfabontas(2, 2, 3, kulcs, TAFABontasRec::Create(rec.Termek, rec.Termek));
+    }
 }
 
 std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
@@ -959,6 +969,8 @@ void TScenarioYear::WriteDevizaBank(int AMonth, const QString &AFolder)
     const int64_t resz =
         fizet == k.Brutto ? konyv : int64_t((__int128(fizet.Raw()) * egyseg + 5000000000LL) / 10000000000LL) * 10000;
     FArfolyamKulonbozet[AMonth][k.Partner] += Currency::FromRaw(ertekNap - resz);
+    FDevizaFizetesek[k.ID].Osszeg += fizet;
+    FDevizaFizetesek[k.ID].Konyv += Currency::FromRaw(resz);
     FVevoValtozasok.push_back({AMonth, {QStringLiteral("312"), k.Partner}, -fizet});
   }
   if (sorok.empty())

@@ -147,6 +147,13 @@ public:
   void RunArfolyamKulonbozet(int AMonth);
   std::map<int, zef::Currency> ExpectedArfolyamKulonbozet() const;
   std::map<int, zef::Currency> LedgerArfolyamKulonbozet() const;
+  // What the euro statements paid of each euro invoice (by its id): the euro amount and
+  // the book value (forints) of the part it settled, the whole book value for a full payment.
+  struct TDevizaFizetes
+  {
+    zef::Currency Osszeg, Konyv;
+  };
+  const std::map<int, TDevizaFizetes> &DevizaFizetesek() const { return FDevizaFizetesek; }
   // The firm's machine: bought in the first month on an incoming invoice (to the
   // investment account), recorded, activated and given a monthly straight-line plan with
   // the asset module, and every month's items posted with the asset posting. The model's
@@ -262,6 +269,7 @@ private:
     zef::Currency Brutto, Arfolyam, Konyv;
   };
   std::map<int, std::vector<TDevizaSzamla>> FDevizaKiallitott;
+  std::map<int, TDevizaFizetes> FDevizaFizetesek;
   std::map<int, std::map<int, zef::Currency>> FArfolyamKulonbozet; // month -> partner -> difference
   std::map<int, zef::Currency> FArfolyamKonyvelt;                  // of the months run
   int FEszkozID = 0;

@@ -28,15 +28,29 @@ using zef::Variant;
 
 namespace {
 
+// AValue (units of 10^-AScale) rounded half away from zero to ADecimals.
+__int128 KerekitSkala(__int128 AValue, int ADecimals, int AScale)
+{
+  __int128 unit = 1;
+  for (int i = ADecimals; i < AScale; ++i)
+    unit *= 10;
+  const __int128 half = unit / 2;
+  return (AValue >= 0 ? (AValue + half) / unit : -((-AValue + half) / unit)) * unit;
+}
+
 // AValue (millionths) rounded half away from zero to ADecimals, as a Currency.
 Currency Kerekit(__int128 AMilliomod, int ADecimals)
 {
-  __int128 unit = 1;
-  for (int i = ADecimals; i < 6; ++i)
-    unit *= 10;
-  const __int128 half = unit / 2;
-  const __int128 r = (AMilliomod >= 0 ? (AMilliomod + half) / unit : -((-AMilliomod + half) / unit)) * unit;
-  return Currency::FromRaw(int64_t(r / (1000000 / Currency::Scale)));
+  return Currency::FromRaw(int64_t(KerekitSkala(AMilliomod, ADecimals, 6) / (1000000 / Currency::Scale)));
+}
+
+// An amount (to the cent or finer) at a rate (millionths) as the ledger values it: its
+// whole units and its fraction each at the rate to six decimals, the sum rounded to
+// ADecimals.
+Currency Ertek(Currency AOsszeg, int64_t AArfolyam, int ADecimals)
+{
+  const __int128 tort = __int128(AOsszeg.Raw() % Currency::Scale) * AArfolyam; // 10^-10
+  return Kerekit(__int128(AOsszeg.Trunc()) * AArfolyam + KerekitSkala(tort, 6, 10) / 10000, ADecimals);
 }
 
 // A rate of the database in millionths (exact: the column holds six decimals at most).
@@ -63,9 +77,9 @@ std::vector<TScenarioYearEnd::TEuroSzamla> TScenarioYearEnd::EuroSzamlak() const
   for (int month = 1; month <= FMonths; ++month)
     for (const TTervSzamla &s : FYear.Plan(month))
       if (s.Fajta == TSzamlaFajta::Euro || s.Deviza)
-        terv.push_back({s.Fajta == TSzamlaFajta::Bejovo, s.Partner, month, QString(), 0, s.Sorok});
+        terv.push_back({s.Fajta == TSzamlaFajta::Bejovo, s.Partner, month, 0, QString(), 0, s.Sorok});
   zef::TzefDataSetPtr ds = FController.ExecSQLResult(
-      QStringLiteral("select SZAMLASZAM, PARTNER_ID, cast(round(ARFOLYAM * 1000000, 0) as bigint) from SZAMLAK where "
+      QStringLiteral("select SZAMLASZAM, PARTNER_ID, cast(round(ARFOLYAM * 1000000, 0) as bigint), SZAMLA_ID from SZAMLAK where "
                      "CEG_ID = %1 and PENZNEM_ID = 2 and LEZARVA = 1 order by SZAMLA_ID")
           .arg(FYear.FirmID));
   size_t i = 0;
@@ -74,6 +88,7 @@ std::vector<TScenarioYearEnd::TEuroSzamla> TScenarioYearEnd::EuroSzamlak() const
       throw std::runtime_error("the euro invoices of the database are not the generator's");
     terv[i].Szamlaszam = ds->Fields(0).AsString();
     terv[i].Arfolyam = ds->Fields(2).Value().AsInt64();
+    terv[i].ID = ds->Fields(3).AsInteger();
   }
   if (i != terv.size())
     throw std::runtime_error("the database lacks euro invoices of the generator");
@@ -141,17 +156,23 @@ TScenarioYearEnd::TErtekeles TScenarioYearEnd::Ertekeles()
                        .arg(FYear.FirmID)
                        .arg(nap.toString(Qt::ISODate)));
 
+  const std::map<int, TScenarioYear::TDevizaFizetes> &fizetesek = FYear.DevizaFizetesek();
   for (const TEuroSzamla &t : EuroSzamlak()) {
     // The item's book value: the posting charges each line's gross at the invoice's rate
-    // on its own; its value: the whole open amount at the year-end rate.
-    Currency konyv;
-    __int128 brutto = 0;
+    // on its own, less the book value of what the euro statements settled (their realised
+    // differences booked); its value: what is left open at the year-end rate. An item
+    // paid in full is worth nothing and has nothing to value.
+    Currency konyv, nyitott;
     for (const TTervSor &l : t.Sorok) {
       const int64_t b = Gross(l);
       konyv += Kerekit(__int128(b) * t.Arfolyam, tizedes);
-      brutto += b;
+      nyitott += Currency(b);
     }
-    const Currency ertek = Kerekit(brutto * evvegi, tizedes);
+    if (const auto f = fizetesek.find(t.ID); f != fizetesek.end()) {
+      nyitott -= f->second.Osszeg;
+      konyv -= f->second.Konyv;
+    }
+    const Currency ertek = Ertek(nyitott, evvegi, tizedes);
     const int jelleg = t.Bejovo ? 2 : 1;
     if (ertek != konyv)
       e.Vart[{jelleg, t.Partner, t.Szamlaszam}] = ertek - konyv;
@@ -429,6 +450,17 @@ std::map<std::pair<int, int>, TOsszeg> TScenarioYearEnd::VartBevallas() const
           const int64_t netto = int64_t(l.Ar) * l.Mennyiseg;
           t.Netto += Currency(netto);
           t.Afa += Currency(2 * (Gross(l) - netto));
+        }
+      else if (s.EU)
+        // an acquisition: its base and VAT owed on the sales page, the VAT deducted on the
+        // purchase page
+        for (const TTervSor &l : s.Sorok) {
+          const int64_t netto = int64_t(l.Ar) * l.Mennyiseg;
+          const Currency afa(Gross(l) - netto);
+          TOsszeg &fizetendo = v[{-1, kulcs(l)}];
+          fizetendo.Netto += Currency(netto);
+          fizetendo.Afa += afa;
+          v[{1, kulcs(l)}].Afa += afa;
         }
   const int tizedes = Tizedes();
   for (const TEuroSzamla &e : EuroSzamlak())

@@ -38,7 +38,8 @@ public:
   void SetUp();
 
   // The valuation at the year's last day and rate: what the generator expects per open
-  // euro item (its euro gross at the year-end rate, less its value at the invoice's rate),
+  // euro item (what the euro statements left of its gross at the year-end rate, less the
+  // book value left of it at the invoice's rate; an item paid in full is not valued),
   // what the program found and booked, and the items' forint balances in the ledger after
   // the booking against the generator's value at the year-end rate.
   struct TErtekeles
@@ -87,7 +88,8 @@ public:
   // a reverse-charge purchase's base and the VAT its buyer reckons). And the generator's
   // figures of the year's documents: the sales' net and VAT, the purchases' VAT (the VAT
   // ledger holds no purchase's net) and a reverse-charge purchase's net and its VAT twice
-  // (reckoned and deducted); a euro line's VAT at the invoice's rate, its net what its
+  // (reckoned and deducted), an EU acquisition's net and VAT owed among the sales and its
+  // VAT among the purchases; a euro line's VAT at the invoice's rate, its net what its
   // gross leaves. Over the year: a storno's VAT date is the program's, the generator
   // places it by the day it is made.
   std::map<std::pair<int, int>, TOsszeg> Bevallas() const;
@@ -98,11 +100,11 @@ public:
 private:
   TScenarioYear &FYear;
   int FMonths;
-  // The generator's euro invoices matched with the database's, in the order written.
+  // The generator's euro invoices matched with the database's (their ids), in the order written.
   struct TEuroSzamla
   {
     bool Bejovo = false;
-    int Partner = 0, Month = 0;
+    int Partner = 0, Month = 0, ID = 0;
     QString Szamlaszam;
     int64_t Arfolyam = 0; // millionths
     std::vector<TTervSor> Sorok;

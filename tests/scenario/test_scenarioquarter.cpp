@@ -158,7 +158,8 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     QTemporaryDir dir;
     orvena::scenario::TScenarioYearEnd::TDbase d;
     ASSERT_NO_THROW(d = end.Dbase(dir.path()));
-    EXPECT_EQ(d.Exportalt, year.InvoiceCount());
+    // every invoice the year closed: the months' and the machine's, and the delivery notes'
+    EXPECT_EQ(d.Exportalt, year.InvoiceCount() + year.SzallitoSzamlak());
     EXPECT_TRUE(d.Hianyzo.isEmpty()) << d.Hianyzo.join(u' ').toStdString();
     EXPECT_TRUE(d.Tobbszor.isEmpty()) << d.Tobbszor.join(u' ').toStdString();
     EXPECT_TRUE(d.Idegen.isEmpty()) << d.Idegen.join(u' ').toStdString();
