@@ -5,6 +5,7 @@
 #include "dm_keszlet.h"
 
 #include "registers/money/dm_penznemcache.h"
+#include "registers/money/osszegedit.h"
 #include "registers/registerdbcontrols.h"
 #include "shell/dm_main.h"
 #include "zef/common/exceptiontext.h"
@@ -47,40 +48,12 @@ inline int IntOf(const zef::TzefDataSet &ADS, const char *AField)
   return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
-// An amount of a currency as the program shows amounts: thousands grouped, the currency's
-// register decimals, and with AKoddal the currency's code after it. Two decimals (and
-// ATartalekKod as the code) while the currencies are unknown (no currency cache).
-inline QString OsszegFormatum(int APenznemID, bool AKoddal = false, const QString &ATartalekKod = QString())
-{
-  try {
-    // The program makes its currency cache on first use; a test registers its own.
-    zef::IzefCurrencyFormatCache &cache =
-        dm_MAIN ? static_cast<zef::IzefCurrencyFormatCache &>(Tdm_PENZNEMCACHE::GetPenznemCache()) : zef::CurrencyFormatCache();
-    return cache.GetDisplayMask(zef::TDevDec::ddTorzs, APenznemID, AKoddal ? zef::TDevType::dtDev : zef::TDevType::dtNone,
-                                QString());
-  } catch (const zef::Exception &) {
-    return zef::IzefCurrencyFormatCache::BuildDisplayMask(2, AKoddal ? ATartalekKod : QString());
-  }
-}
+using penznem::OsszegFormatum;
 
 // Quantities: thousands grouped, the decimals a line takes (four), none when whole.
 inline const QString MennyisegFormatum = QStringLiteral("0,.####");
 
-// A line's price or amount editor: the amount in the currency's format (OsszegFormatum)
-// while it has no focus, the plain number while it has; it takes up to four decimals and
-// writes the field when left.
-inline zef::TzefDBCurrencyEdit *OsszegEdit(QWidget *AParent, zef::TzefDataSource *ASource, const char *AField,
-                                           const char *AName, int APenznemID)
-{
-  auto *e = new zef::TzefDBCurrencyEdit(AParent);
-  e->setObjectName(QString::fromLatin1(AName));
-  e->Bind(ASource, QString::fromLatin1(AField));
-  e->Properties()->SetFormats(4, QStringLiteral("0.####"), OsszegFormatum(APenznemID));
-  // The editor takes digits only, so it has no error to frame; its framing of one would
-  // clear the required field's frame when it is left.
-  e->Properties()->ValidationOptions &= ~zef::TzefCustomEditProperties::evoShowErrorIcon;
-  return e;
-}
+using penznem::OsszegEdit;
 
 // The currency of the module's current document; 0 while none is open.
 inline int PenznemOf(Tdm_KESZLET *ADm)

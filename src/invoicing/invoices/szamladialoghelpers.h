@@ -5,6 +5,7 @@
 #include "dm_szamla.h"
 
 #include "registers/money/dm_penznemcache.h"
+#include "registers/money/osszegedit.h"
 #include "registers/registerdbcontrols.h"
 #include "registers/registerpickers.h"
 #include "zef/database/zefdatabasecontroller.h"
@@ -44,33 +45,9 @@ inline zef::TzefDBEdit *Edit(QWidget *AParent, zef::TzefDataSource *ASource, con
   return e;
 }
 
-// An amount of a currency as the program shows amounts: thousands grouped, the currency's
-// register decimals; two decimals while the currencies are unknown.
-inline QString OsszegFormatum(int APenznemID)
-{
-  try {
-    // The program makes its currency cache on first use; a test registers its own.
-    zef::IzefCurrencyFormatCache &cache =
-        dm_MAIN ? static_cast<zef::IzefCurrencyFormatCache &>(Tdm_PENZNEMCACHE::GetPenznemCache()) : zef::CurrencyFormatCache();
-    return cache.GetDisplayMask(zef::TDevDec::ddTorzs, APenznemID, zef::TDevType::dtNone, QString());
-  } catch (const zef::Exception &) {
-    return zef::IzefCurrencyFormatCache::BuildDisplayMask(2, QString());
-  }
-}
-
-// A line's price or amount editor: the amount in its currency's format while it has no
-// focus, the plain number while it has; up to four decimals, the field written when left.
-inline zef::TzefDBCurrencyEdit *OsszegEdit(QWidget *AParent, zef::TzefDataSource *ASource, const char *AField,
-                                           const char *AName, int APenznemID)
-{
-  auto *e = new zef::TzefDBCurrencyEdit(AParent);
-  e->setObjectName(QString::fromLatin1(AName));
-  e->Bind(ASource, QString::fromLatin1(AField));
-  e->Properties()->SetFormats(4, QStringLiteral("0.####"), OsszegFormatum(APenznemID));
-  // Digits only, so no error of its own to frame; its framing would clear a required frame.
-  e->Properties()->ValidationOptions &= ~zef::TzefCustomEditProperties::evoShowErrorIcon;
-  return e;
-}
+// Amounts and their line editors, as the stock windows show them.
+using penznem::OsszegEdit;
+using penznem::OsszegFormatum;
 
 inline TRegisterDBComboBox *Combo(QWidget *AParent, zef::TzefDataSource *ASource, const char *AField,
                                   const char *AName, const TRegisterDBComboBox::TItems &AItems, bool AAllowEmpty)
