@@ -64,6 +64,11 @@ void Year(benchmark::State &AState)
       std::fprintf(stderr, "month %d: %d invoices, %d failures; %s\n", month, year.InvoiceCount(), failures,
                    qPrintable(line.join(QStringLiteral(", "))));
     }
+    // A year-end step whose figures are not the generator's: told, and counted.
+    const auto failed = [&](const char *AWhat) {
+      std::fprintf(stderr, "year end: %s differs from the generator's figures\n", AWhat);
+      ++failures;
+    };
     {
       orvena::scenario::TScenarioYearEnd end(year, *c, size.Months);
       const auto timed = [&](const char *AStep, const std::function<void()> &AWork) {
@@ -76,26 +81,30 @@ void Year(benchmark::State &AState)
       timed("ertekeles", [&] {
         const auto e = end.Ertekeles();
         if (e.Talalt != e.Vart || e.Egyenleg != e.VartEgyenleg)
-          ++failures;
+          failed("the valuation");
       });
       timed("zaras", [&] { end.Zaras(); });
       timed("beszamolo", [&] {
         const auto b = end.Beszamolo();
         if (b.Eszkozok != b.Forrasok || b.AdozottEredmeny != end.ZarasEredmeny())
-          ++failures;
+          failed("the balance sheet");
       });
       timed("afabevallas", [&] {
         if (end.Bevallas() != end.VartBevallas())
-          ++failures;
+          failed("the VAT return");
       });
       timed("dbase_export", [&] {
         QTemporaryDir dir;
         const auto d = end.Dbase(dir.path());
         if (!d.Hianyzo.isEmpty() || !d.Tobbszor.isEmpty() || !d.Kiegyensulyozatlan.isEmpty() ||
             d.KimenoForint != d.VartKimenoForint)
-          ++failures;
+          failed("the dBASE export");
       });
-      timed("evvege_ellenorzes", [&] { failures += int(orvena::test::RunConsistencyChecks(*c).size()); });
+      timed("evvege_ellenorzes", [&] {
+        const auto broken = orvena::test::RunConsistencyChecks(*c);
+        if (!broken.empty())
+          failed(orvena::test::DescribeConsistencyFailures(broken).toStdString().c_str());
+      });
     }
     {
       QTemporaryDir dir;
@@ -104,7 +113,7 @@ void Year(benchmark::State &AState)
       const auto a = year.AuditXml(dir.filePath(QStringLiteral("audit.xml")));
       steps[QStringLiteral("audit_xml")] += t.elapsed();
       if (!a.Ok || a.Osszeg != a.LedgerTartozik || a.Bizonylatok != a.LedgerBizonylatok)
-        ++failures;
+        failed("the audit XML");
     }
     for (const auto &[step, ms] : steps)
       AState.counters[(step + QStringLiteral("_s")).toStdString()] = double(ms) / 1000.0;
