@@ -17,8 +17,10 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <sys/resource.h>
 
 namespace {
@@ -80,8 +82,29 @@ void Year(benchmark::State &AState)
       timed("evvege_elokeszites", [&] { end.SetUp(); });
       timed("ertekeles", [&] {
         const auto e = end.Ertekeles();
-        if (e.Talalt != e.Vart || e.Egyenleg != e.VartEgyenleg)
+        if (e.Talalt != e.Vart || e.Egyenleg != e.VartEgyenleg) {
           failed("the valuation");
+          // Each item and balance where the program and the generator differ.
+          std::set<orvena::scenario::TTetelKulcs> keys;
+          for (const auto &m : {e.Talalt, e.Vart})
+            for (const auto &[k, v] : m)
+              keys.insert(k);
+          for (const auto &k : keys) {
+            const auto f = e.Talalt.find(k), x = e.Vart.find(k);
+            const zef::Currency found = f == e.Talalt.end() ? zef::Currency() : f->second;
+            const zef::Currency expected = x == e.Vart.end() ? zef::Currency() : x->second;
+            if (found != expected || (f == e.Talalt.end()) != (x == e.Vart.end()))
+              std::fprintf(stderr, "  item %d/%d %s: program %s, generator %s\n", std::get<0>(k), std::get<1>(k),
+                           qPrintable(std::get<2>(k)), f == e.Talalt.end() ? "-" : qPrintable(found.ToString()),
+                           x == e.Vart.end() ? "-" : qPrintable(expected.ToString()));
+          }
+          for (const auto &[k, v] : e.VartEgyenleg) {
+            const auto f = e.Egyenleg.find(k);
+            if (f == e.Egyenleg.end() || f->second != v)
+              std::fprintf(stderr, "  balance %s partner %d: program %s, generator %s\n", qPrintable(k.first), k.second,
+                           f == e.Egyenleg.end() ? "-" : qPrintable(f->second.ToString()), qPrintable(v.ToString()));
+          }
+        }
       });
       timed("zaras", [&] { end.Zaras(); });
       timed("beszamolo", [&] {
