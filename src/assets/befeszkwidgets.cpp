@@ -25,8 +25,6 @@ QString BefeszkMoneyText(Currency AValue, int ADecimals)
   return AValue.ToString(ADecimals, u',', QChar(0x00A0));
 }
 
-const QString kBefeszkQuantityFormat = QStringLiteral("0,.####");
-
 QString BefeszkQuantityText(Currency AValue)
 {
   QString t = BefeszkMoneyText(AValue, 4);

@@ -27,8 +27,6 @@ QString BefeszkMoneyText(zef::Currency AValue, int ADecimals);
 // A quantity as the program shows quantities: thousands grouped, up to four decimals, none
 // when whole ("1", "1\u00A0250,5").
 QString BefeszkQuantityText(zef::Currency AValue);
-// The grid format of the same.
-extern const QString kBefeszkQuantityFormat;
 // An amount editor: the amount as BefeszkMoneyText shows it (ADecimals() decimals) while it
 // has no focus, the plain number ("13500,00") while it has. A text that is no number stays
 // as typed, for the editor's own check to refuse.
