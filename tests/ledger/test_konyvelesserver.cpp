@@ -2,6 +2,7 @@
 #include "ledger/bl_konyveles.h"
 #include "shell/datacommonfixture.h"
 #include "shell/shellsql.h"
+#include "support/consistencychecks.h"
 #include "support/fbtestdatabase.h"
 #include "zef/database/zefsqlgroupedstore.h"
 
@@ -80,8 +81,8 @@ protected:
                    .arg(id).arg(FirmID).arg(UzletievID).arg(NaploID).arg(ANo),
                ATr, none);
     AC.ExecSQL(QStringLiteral("insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, "
-                              "FSZJELLEG, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, KEREKITES_BASE, "
-                              "KEREKITES_KONYVEL) values (%1, %2, %3, 3, current_date, 1, 1, 0, 0, 0)")
+                              "FSZJELLEG, SZ_KELTE, EFTDATUM, BASEPENZNEM_ID, KONYVELPENZNEM_ID, KEREKITES_HUF, KEREKITES_BASE, "
+                              "KEREKITES_KONYVEL) values (%1, %2, %3, 3, current_date, current_date, 1, 1, 0, 0, 0)")
                    .arg(cs).arg(id).arg(TelephelyID),
                ATr, none);
     AC.ExecSQL(QStringLiteral("insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID) "
@@ -156,6 +157,9 @@ TEST_F(KonyvelesServer, EightWorkstationsFinaliseIntoOneJournalWithoutGapOrDupli
   EXPECT_EQ(intOf(*Admin, QStringLiteral("select count(*) from KONYVELESEK where ELOROGZITES = 0 and NAPLOSORSZAM is null")), 0);
   // every entry posted once: its document number once
   EXPECT_EQ(intOf(*Admin, QStringLiteral("select count(distinct BIZONYLATSZAM) from KONYVELESEK")), n);
+  // The entries share one account and day: the kept day sums and balances still equal the lines.
+  const auto broken = orvena::test::RunConsistencyChecks(*Admin, {QStringLiteral("ledger_sums_equal_lines")});
+  EXPECT_TRUE(broken.empty()) << orvena::test::DescribeConsistencyFailures(broken).toStdString();
   std::cout << "[ server   ] " << n << " entries by " << kWorkers << " workstations in " << clock.elapsed() << " ms, "
             << busyRetries.load() << " posts repeated after a busy journal\n";
 }

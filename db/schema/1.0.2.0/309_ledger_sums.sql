@@ -5,15 +5,18 @@
    A row holds, for the final (ELOROGZITES 0), not deleted entries of the year, the sum of
    OSSZEG_BASE of the lines debiting (TARTOZIK) and crediting (KOVETEL) the account whose
    item group's fulfilment date (EFTDATUM) is that day. Lines of an item group without a
-   fulfilment date are in no period and are not kept. The sums equal the lines:
-   db/consistency/ledger_sums_equal_lines.sql. */
+   fulfilment date are in no period and are not kept. Each connection adds to rows of its
+   own (KAPCSOLAT, the connection; 0 for the first fill), so workstations posting entries of
+   one day to one account never wait on or conflict over a shared row: a day's sum is the sum
+   of its rows. The sums equal the lines: db/consistency/ledger_sums_equal_lines.sql. */
 create table FK_SZAMLAOSSZEGEK (
   UZLETIEV_ID     integer not null,
   FOKONYVISZAMLA  varchar(15) not null,
   NAP             date not null,
   TARTOZIK        numeric(18,4) default 0 not null,
   KOVETEL         numeric(18,4) default 0 not null,
-  constraint PK_FK_SZAMLAOSSZEGEK primary key (UZLETIEV_ID, FOKONYVISZAMLA, NAP)
+  KAPCSOLAT       bigint default 0 not null,
+  constraint PK_FK_SZAMLAOSSZEGEK primary key (UZLETIEV_ID, FOKONYVISZAMLA, NAP, KAPCSOLAT)
 );
 
 /* The same sums counted from the lines: what FK_SZAMLAOSSZEGEK must hold (its first fill

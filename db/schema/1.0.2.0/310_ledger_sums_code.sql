@@ -26,29 +26,20 @@ begin
   if (IN_T_FKVSZ is not null) then
   begin
     update FK_SZAMLAOSSZEGEK set TARTOZIK = TARTOZIK + :IN_OSSZEG
-    where UZLETIEV_ID = :IN_UZLETIEV_ID and FOKONYVISZAMLA = :IN_T_FKVSZ and NAP = :IN_NAP;
+    where UZLETIEV_ID = :IN_UZLETIEV_ID and FOKONYVISZAMLA = :IN_T_FKVSZ and NAP = :IN_NAP
+      and KAPCSOLAT = current_connection;
     if (row_count = 0) then
-    begin
-      insert into FK_SZAMLAOSSZEGEK (UZLETIEV_ID, FOKONYVISZAMLA, NAP, TARTOZIK, KOVETEL)
-      values (:IN_UZLETIEV_ID, :IN_T_FKVSZ, :IN_NAP, :IN_OSSZEG, 0);
-      /* Another workstation made the row first and has committed it since: add to it. */
-      when gdscode unique_key_violation, gdscode no_dup do
-        update FK_SZAMLAOSSZEGEK set TARTOZIK = TARTOZIK + :IN_OSSZEG
-        where UZLETIEV_ID = :IN_UZLETIEV_ID and FOKONYVISZAMLA = :IN_T_FKVSZ and NAP = :IN_NAP;
-    end
+      insert into FK_SZAMLAOSSZEGEK (UZLETIEV_ID, FOKONYVISZAMLA, NAP, TARTOZIK, KOVETEL, KAPCSOLAT)
+      values (:IN_UZLETIEV_ID, :IN_T_FKVSZ, :IN_NAP, :IN_OSSZEG, 0, current_connection);
   end
   if (IN_K_FKVSZ is not null) then
   begin
     update FK_SZAMLAOSSZEGEK set KOVETEL = KOVETEL + :IN_OSSZEG
-    where UZLETIEV_ID = :IN_UZLETIEV_ID and FOKONYVISZAMLA = :IN_K_FKVSZ and NAP = :IN_NAP;
+    where UZLETIEV_ID = :IN_UZLETIEV_ID and FOKONYVISZAMLA = :IN_K_FKVSZ and NAP = :IN_NAP
+      and KAPCSOLAT = current_connection;
     if (row_count = 0) then
-    begin
-      insert into FK_SZAMLAOSSZEGEK (UZLETIEV_ID, FOKONYVISZAMLA, NAP, TARTOZIK, KOVETEL)
-      values (:IN_UZLETIEV_ID, :IN_K_FKVSZ, :IN_NAP, 0, :IN_OSSZEG);
-      when gdscode unique_key_violation, gdscode no_dup do
-        update FK_SZAMLAOSSZEGEK set KOVETEL = KOVETEL + :IN_OSSZEG
-        where UZLETIEV_ID = :IN_UZLETIEV_ID and FOKONYVISZAMLA = :IN_K_FKVSZ and NAP = :IN_NAP;
-    end
+      insert into FK_SZAMLAOSSZEGEK (UZLETIEV_ID, FOKONYVISZAMLA, NAP, TARTOZIK, KOVETEL, KAPCSOLAT)
+      values (:IN_UZLETIEV_ID, :IN_K_FKVSZ, :IN_NAP, 0, :IN_OSSZEG, current_connection);
   end
 end^
 

@@ -1,5 +1,5 @@
 /* The year's debit minus credit turnover per account from the kept sums of final, not
-   deleted lines (FK_SZAMLAOSSZEGEK, one row per account and fulfilment day), as rows of
+   deleted lines (FK_SZAMLAOSSZEGEK, rows per account, fulfilment day and connection), as rows of
    the debit account with an empty credit side; the engine adds each row's sum to its
    debit account's balance and takes it off its credit account's, and puts the balances
    beside the year's chart (Zaras\merleg_szamlatukor). Economic-event groups that touch
