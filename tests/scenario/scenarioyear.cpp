@@ -1266,13 +1266,8 @@ void TScenarioYear::SzamlazSzallitoleveleket(const std::vector<std::pair<int, co
         c.RollbackTransaction(m.tr_WAIT(), true);
       throw;
     }
-    m.uds_Szamla()->Refresh();
-    if (uj <= 0 || !m.uds_Szamla()->Locate(QStringLiteral("SZAMLA_ID"), Variant(uj)))
+    if (!m.SzallitoSzamlaMutat(uj))
       throw std::runtime_error(QStringLiteral("no invoice was made of the delivery note %1").arg(id).toStdString());
-    m.SetSzamlaTipus(true);
-    m.PostSzamla(false, false);
-    m.ForamtumChange(false);
-    m.PostSzamla(true, false);
     CloseSzamla(m, QStringLiteral("the invoice of the delivery note %1").arg(id));
     const QDate kelte =
         ValueOf(c, QStringLiteral("select SZ_KELTE from SZAMLAK where SZAMLA_ID = %1").arg(uj)).AsDateTime().ToQDate();

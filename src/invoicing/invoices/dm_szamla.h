@@ -299,6 +299,10 @@ public:
   // a new invoice, or a pro-forma when AProforma) in tr_WAIT (the caller starts and
   // commits it); the invoice's id.
   int SzamlaFromSzallito(int ASzamla_ID, int ASzallito_ID, bool AProforma);
+  // The invoice SzamlaFromSzallito wrote, brought into the list alone (a list of a year's
+  // invoices is not read again for it) and made current, its lines' VAT keys for its type
+  // and their texts for its format set as before its dialog opens; false when it is not there.
+  bool SzallitoSzamlaMutat(int ASzamla_ID);
   // The partner's credit-limit question of a copy; unset: the common data module's.
   std::function<bool(int APartnerID)> HitelKeret;
   // Duplicate numbers: an outgoing invoice recorded afterwards, an incoming one per partner.

@@ -265,6 +265,17 @@ int Tdm_SZAMLA::SzamlaFromSzallito(int ASzamla_ID, int ASzallito_ID, bool AProfo
   return v.IsNull() ? 0 : v.AsInteger();
 }
 
+bool Tdm_SZAMLA::SzallitoSzamlaMutat(int ASzamla_ID)
+{
+  if (ASzamla_ID <= 0 || !FSzamla->FetchRecord(QStringLiteral("SZAMLA_ID"), Variant(ASzamla_ID)))
+    return false;
+  SetSzamlaTipus(true);
+  PostSzamla(false, false);
+  ForamtumChange(false);
+  PostSzamla(true, false);
+  return true;
+}
+
 bool Tdm_SZAMLA::UtolagosSzamlaExists(const Variant &ASzamlaID, const QString &ASzamlaSzam)
 {
   return !NamedValue(QStringLiteral("Szamla\\CheckutolagosExists"), QStringLiteral("SZAMLA_ID"),

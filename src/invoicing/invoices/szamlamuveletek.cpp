@@ -433,16 +433,8 @@ void Tfrm_SZAMLAK::SzamlaFromBizonylat(TKnowSelectorForm ASzallitoClass)
     return;
   }
   SendEvents(true); // the documents' invoiced status and the reservations changed
-  zef::TzefFiredacQuery &h = *dm->uds_Szamla();
-  h.Refresh();
-  if (uj <= 0 || !h.Locate(QStringLiteral("SZAMLA_ID"), Variant(uj)))
+  if (!dm->SzallitoSzamlaMutat(uj))
     return;
-  // The lines' VAT keys for the invoice's type and their texts for its format, kept
-  // before the dialog starts its own work on the invoice.
-  dm->SetSzamlaTipus(true);
-  dm->PostSzamla(false, false);
-  dm->ForamtumChange(false);
-  dm->PostSzamla(true, false);
   OpenEditor(TSzamlaEditMode::Edit);
 }
 

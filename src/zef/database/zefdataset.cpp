@@ -491,6 +491,57 @@ void TzefDataSet::RefreshRecord()
   Notify_(TzefDataEvent::deRecordChanged, FCurrent);
 }
 
+bool TzefDataSet::FetchRecord(const QString &AKeyField, const Variant &AKey)
+{
+  CheckBrowse();
+  TzefField &field = FieldByName(AKeyField);
+  const int key = field.Index();
+  const Variant want = field.Coerce(AKey);
+  const auto isKey = [&](uint32_t ASlot) {
+    const Variant have = FStore.Get(ASlot, key);
+    if (have.IsNull() || have.IsEmpty())
+      return false;
+    try {
+      return Variant::Compare(have, want) == 0;
+    } catch (const Exception &) {
+      return false;
+    }
+  };
+  for (size_t r = 0; r < FView.size(); ++r)
+    if (isKey(FView[r])) {
+      if (int(r) != FCurrent) {
+        Fire(BeforeScroll);
+        SetCurrent(int(r), false);
+        EndScroll();
+      }
+      RefreshRecord();
+      return true;
+    }
+  Row row(FFields.size(), Variant::Null());
+  row[size_t(key)] = want;
+  if (!DoRefreshRow(row))
+    return false;
+  Fire(BeforeScroll);
+  const uint32_t slot = StoreRow(row);
+  const bool plain = FIndex.empty() && !(FFiltered && OnFilterRecord) && !(FMaster && FiltersMasterLocally());
+  if (plain) {
+    // After the rows read so far, as an appended row; in a set still reading in blocks the
+    // rows behind the cursor are not there yet, so it goes at the cursor.
+    const int at = FFetchPending ? std::max(FCurrent, 0) : int(FView.size());
+    FView.insert(FView.begin() + at, slot);
+    FCurrent = at;
+    ResetCursorFlags();
+  } else {
+    RebuildView(BookmarkOfSlot(slot));
+    if (FView.empty())
+      FCurrent = -1;
+  }
+  Notify_(TzefDataEvent::deDataSetChanged);
+  Notify_(TzefDataEvent::deScrolled, FCurrent);
+  EndScroll();
+  return FCurrent >= 0 && isKey(FView[size_t(FCurrent)]);
+}
+
 // ---- view: filter, index, master range -------------------------------------------
 
 bool TzefDataSet::PassesFilter(uint32_t slot)

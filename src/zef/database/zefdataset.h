@@ -94,6 +94,11 @@ public:
   void Refresh();
   // Re-reads the current row (a query with a refresh statement; else nothing).
   void RefreshRecord();
+  // Brings the row of a key into the set without reading the others again: a row already
+  // read is re-read, one not read yet (say, written by a procedure) is read alone and put
+  // where an appended row goes; the cursor then stands on it. False when the set has no
+  // refresh statement; an unknown key raises.
+  bool FetchRecord(const QString &AKeyField, const Variant &AKey);
 
   // Navigation over the view (filtered, sorted).
   // The rows of the view; a set still reading in blocks reads the rest first.

@@ -265,6 +265,34 @@ TEST_F(Db_Query, RefreshWholeSetAndOneRecord)
   EXPECT_TRUE(c->SQLExists(&q, TzefSQLType::stRefreshRow));
 }
 
+TEST_F(Db_Query, FetchRecordBringsInOneRowWithoutReadingTheSetAgain)
+{
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 2);
+  c->ExecSQL(QStringLiteral("update T_PARTNEREK set NEV = 'Más' where PARTNER_ID = 2"));
+  c->ExecSQL(QStringLiteral("insert into T_PARTNEREK (PARTNER_ID, PARTNERKOD, NEV) values (4, 'P4', 'Negyedik')"));
+  // A row written behind the set's back comes in alone, and the cursor stands on it.
+  ASSERT_TRUE(q.FetchRecord(QStringLiteral("PARTNER_ID"), Variant(4)));
+  EXPECT_EQ(q.RecordCount(), 3);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("NEV")).AsString(), QStringLiteral("Negyedik"));
+  ASSERT_TRUE(q.Locate(QStringLiteral("PARTNER_ID"), Variant(2)));
+  EXPECT_EQ(q.FieldByName(QStringLiteral("NEV")).AsString(), QStringLiteral("Név 2")); // the others were not read
+  // A row read before is read again in its place, never twice.
+  ASSERT_TRUE(q.FetchRecord(QStringLiteral("PARTNER_ID"), Variant(2)));
+  EXPECT_EQ(q.RecordCount(), 3);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("NEV")).AsString(), QStringLiteral("Más"));
+  ASSERT_TRUE(q.FetchRecord(QStringLiteral("PARTNER_ID"), Variant(4)));
+  EXPECT_EQ(q.RecordCount(), 3);
+  // An unknown key is an error; a set without a refresh statement cannot fetch a row.
+  EXPECT_THROW(q.FetchRecord(QStringLiteral("PARTNER_ID"), Variant(99)), EDatabaseError);
+  EXPECT_EQ(q.RecordCount(), 3);
+  q.Close();
+  q.SQLRefresh.clear();
+  q.Open();
+  EXPECT_FALSE(q.FetchRecord(QStringLiteral("PARTNER_ID"), Variant(1)));
+  EXPECT_EQ(q.RecordCount(), 3);
+}
+
 TEST_F(Db_Query, DetailFollowsMasterThroughParameters)
 {
   for (int i = 1; i <= 3; ++i)
