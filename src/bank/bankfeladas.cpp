@@ -270,9 +270,14 @@ TKTetelGazdesemCsoportItem &TBankFeladas::ProcessKTetelGazdesemCsoportItem(TKony
     } else if (ARow.KIEGY_DEVIZANEM != QLatin1String("HUF") && ARow.KIEGY_OSSZEG && *ARow.KIEGY_OSSZEG != Currency()) {
       long double h = Abs(ARow.BANK_OSSZEG).ToLongDouble();
       if (ARow.BANK_DEVIZANEM != QLatin1String("HUF")) {
-        long double rb = ARow.BANK_ARFOLYAM ? ARow.BANK_ARFOLYAM->ToLongDouble() : 1.0L;
-        if (rb < 1)
-          rb = 1;
+        // A line without a rate of its own (the fixed-width export gives none) is worth its
+        // currency's rate of the day, which the group carries already; one as a rate would
+        // settle a foreign amount as if it were forints.
+        long double rb = 1.0L;
+        if (ARow.BANK_ARFOLYAM && *ARow.BANK_ARFOLYAM > Currency())
+          rb = std::max(ARow.BANK_ARFOLYAM->ToLongDouble(), 1.0L);
+        else if (konyvel.IsNumeric())
+          rb = konyvel.AsExtended();
         h *= rb;
       }
       const int dec = kp.IsNumeric() ? Env().FokonyvTizedes(kp.AsInteger()) : 0;

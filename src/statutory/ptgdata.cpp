@@ -1528,10 +1528,9 @@ QString TPtgData::VerifyContainerSignature(const QByteArray &AContainer, const Q
     return QStringLiteral("nincs aláírója");
   std::unique_ptr<BIO, int (*)(BIO *)> out(BIO_new(BIO_s_mem()), BIO_free);
   if (PKCS7_verify(p7.get(), nullptr, nullptr, nullptr, out.get(), PKCS7_NOVERIFY | PKCS7_BINARY) != 1) {
-    char buf[256] = {0};
-    ERR_error_string_n(ERR_get_error(), buf, sizeof buf);
+    // The library's own (English) reason says nothing more to the user.
     ERR_clear_error();
-    return QStringLiteral("az aláírás érvénytelen: %1").arg(QString::fromLatin1(buf));
+    return QStringLiteral("az aláírás érvénytelen");
   }
   char *signedData = nullptr;
   const long n = BIO_get_mem_data(out.get(), &signedData);

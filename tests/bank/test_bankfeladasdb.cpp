@@ -16,6 +16,8 @@
 
 #include <QFile>
 
+#include <string>
+
 using namespace banktest;
 using zef::Variant;
 
@@ -419,6 +421,118 @@ TEST_F(BankFeladasDbTest, ARepostedLineIsSpreadOverItsInvoicesAgain)
                 "where K.BIZONYLATSZAM = 'BK-1' and C.KOTESSZAM in ('A1', 'A2')"),
             2);
   EXPECT_EQ(UnbalancedEntries(), 0);
+}
+
+// Statements met in sequence: an invoice is posted, a statement line pays it (in the
+// invoice's currency or another, with or without a rate of its own) and the statement is
+// posted again. After each the books hold: every entry balances, each open item is its
+// charges less its settlements. A line without a statement rate settles its own currency
+// one for one and takes the day's rate for another; without any rate nothing is posted.
+TEST_F(BankFeladasDbTest, StatementSequencesKeepTheBooks)
+{
+  const auto rate = [&](int APenznem, const char *ARate) {
+    Controller->ExecSQL(QStringLiteral("insert into ARFOLYAMOK (CEG_ID, PENZNEM_ID, DATUM, DEVKER_ID, ARFOLYAM) values "
+                                       "(:CEG, :P, :D, 0, %1)")
+                            .arg(QString::fromLatin1(ARate)),
+                        {QStringLiteral("CEG"), QStringLiteral("P"), QStringLiteral("D")},
+                        {Variant(FirmID), Variant(APenznem), Variant(zef::TDateTime::FromQDate(Kezdete.addDays(5)))});
+  };
+  rate(2, "400");  // EUR
+  rate(3, "2.5");  // JPY
+  const auto invoice = [&](const char *ASzamla, int APenznem, const char *AOsszeg, const char *ABase) {
+    ledgertest::TCsoport g = Invoice(ASzamla, AOsszeg, "0").front();
+    g.Penznem = APenznem;
+    g.Esemenyek = {{ledgertest::TSor{"311", "911", AOsszeg, ABase}}};
+    AddEntry(Naplo[1], true, S(ASzamla), {g});
+  };
+  const auto openItem = [&](const char *ASzamla) {
+    return Controller->ExecSQLResult(QStringLiteral("select EGYENLEG from FOLYOSZAMLA where SZAMLASZAM = :S"),
+                                     {QStringLiteral("S")}, {Variant(QString::fromLatin1(ASzamla))})
+        ->Fields(0)
+        .AsCurrency();
+  };
+  struct Case
+  {
+    const char *Name;
+    const char *Szamla;
+    int InvoicePenznem;
+    const char *Invoice, *InvoiceBase; // in its currency and in forints
+    const char *Devizanem;             // of the statement line, which carries no rate
+    const char *Paid;
+    int Day;                           // of the line, from the year's start (the rates are of day 5)
+    const char *Open;                  // left open in the invoice's currency; nullptr: refused
+    const char *SettlementRate;        // the settlement's rate of the invoice currency, or nullptr
+  } cases[] = {
+      {"HUF invoice, HUF line", "H-1", 1, "127000", "127000", "HUF", "127000", 10, "0", nullptr},
+      // 1 000 EUR pay 1 000 EUR, not 1 000 / 390 of them.
+      {"EUR invoice paid in full by an EUR line", "E-1", 2, "1000", "390000", "EUR", "1000", 10, "0", nullptr},
+      {"EUR invoice paid in part", "E-2", 2, "1000", "390000", "EUR", "400", 10, "600", nullptr},
+      // 500 EUR at the day's 400 are 200 000 Ft.
+      {"HUF invoice, EUR line at the day's rate", "H-2", 1, "400000", "400000", "EUR", "500", 10, "200000", nullptr},
+      // 100 000 JPY at the day's 2.5 are 250 000 Ft, 625 EUR at 400: the settlement's rate is
+      // the euro's, not the ratio of the two amounts.
+      {"EUR invoice, JPY line at the day's rates", "E-3", 2, "625", "245000", "JPY", "100000", 10, "0", "400"},
+      {"HUF invoice, EUR line before any rate", "H-3", 1, "50000", "50000", "EUR", "125", 2, nullptr, nullptr},
+  };
+  int statement = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    invoice(c.Szamla, c.InvoicePenznem, c.Invoice, c.InvoiceBase);
+    const QString bk = QStringLiteral("BK-S%1").arg(++statement);
+    const auto line = [&] {
+      std::vector<TUtalasRow> rows{Row(1, c.Paid, QString::fromLatin1(c.Szamla), bk)};
+      rows[0].BANK_DEVIZANEM = rows[0].KIEGY_DEVIZANEM = QString::fromLatin1(c.Devizanem);
+      rows[0].ERTEKNAP = Kezdete.addDays(c.Day);
+      return rows;
+    };
+    const auto post = [&](bool AUjra) {
+      std::vector<TUtalasRow> rows = line();
+      TBankFeladasDBEnv env(*Controller, FirmID);
+      if (AUjra)
+        env.SetUjrafeladas(QStringLiteral("HASH-") + bk, bk);
+      SplitByOpenItems(rows, env);
+      auto p = Posting(rows);
+      p->FajlHash = QStringLiteral("HASH-") + bk;
+      p->Kivonatszam = bk;
+      p->UjraFelad = AUjra;
+      p->Execute();
+      EXPECT_EQ(p->Log().CountOf(TLogStatus::lsProcessed), p->Log().Count());
+    };
+    if (!c.Open) {
+      EXPECT_THROW(post(false), zef::Exception);
+      EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where BIZONYLATSZAM = '%1'").arg(bk)), 0);
+      EXPECT_EQ(openItem(c.Szamla), M(c.Invoice));
+      ExpectLedgerConsistent();
+      continue;
+    }
+    post(false);
+    EXPECT_EQ(openItem(c.Szamla), M(c.Open));
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK C join KONYVELESEK K on K.KONYVELES_ID = "
+                                 "C.KONYVELES_ID where K.BIZONYLATSZAM = '%1' and C.KOTESSZAM = '%2' and "
+                                 "C.KIEGYPENZNEM_ID = %3")
+                      .arg(bk, QString::fromLatin1(c.Szamla))
+                      .arg(c.InvoicePenznem)),
+              1)
+        << "settled in the invoice's currency";
+    if (c.SettlementRate) {
+      EXPECT_NEAR(Value(QStringLiteral("select max(G.ARFOLYAM_KIEGY) from KTETELGAZDESEMCSOPORTOK G join "
+                                       "KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID "
+                                       "join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID where K.BIZONYLATSZAM = '%1'")
+                          .arg(bk)
+                          .toUtf8()
+                          .constData())
+                      .AsExtended(),
+                  std::stod(c.SettlementRate), 1e-6);
+    }
+    EXPECT_EQ(UnbalancedEntries(), 0);
+    ExpectLedgerConsistent();
+    // The same statement posted again replaces its entry and settles the invoice once.
+    post(true);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where BIZONYLATSZAM = '%1'").arg(bk)), 1);
+    EXPECT_EQ(openItem(c.Szamla), M(c.Open));
+    EXPECT_EQ(UnbalancedEntries(), 0);
+    ExpectLedgerConsistent();
+  }
 }
 
 // The upgrade step that mends the check digits of the Hungarian IBANs stored before they

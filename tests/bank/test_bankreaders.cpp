@@ -288,8 +288,10 @@ namespace {
 
 // A camt.053 statement of one version written to that version's layout: from .08 on the
 // parties sit one level deeper (Pty) and the entry status is a code (Sts/Cd); the value
-// date is given as a date or as a date and time. Entries: a payment of a customer, a
-// batch of two transfers, a pending credit, a reversal and a bank fee without parties.
+// date is given as a date or as a date and time; from .04 on a transaction of a batch
+// carries its own amount (TxDtls/Amt), before it only the amount details. Entries: a
+// payment of a customer, a batch of two transfers, a pending credit, a reversal and a bank
+// fee without parties, each with the bank transaction code every version requires.
 QByteArray CamtStatement(int AVersion, const char *AClosing = "121950.00")
 {
   const bool v8 = AVersion >= 8;
@@ -305,6 +307,14 @@ QByteArray CamtStatement(int AVersion, const char *AClosing = "121950.00")
     return AVersion % 2 ? QByteArray("<ValDt><DtTm>") + ADay + "T10:15:00</DtTm></ValDt>"
                         : QByteArray("<ValDt><Dt>") + ADay + "</Dt></ValDt>";
   };
+  const auto txCode = [](const char *ADomain, const char *AFamily, const char *ASub) {
+    return QByteArray("<BkTxCd><Domn><Cd>") + ADomain + "</Cd><Fmly><Cd>" + AFamily + "</Cd><SubFmlyCd>" + ASub +
+           "</SubFmlyCd></Fmly></Domn></BkTxCd>";
+  };
+  const auto txAmount = [&](const char *AAmount, const char *ADirection) {
+    const QByteArray amt = QByteArray("<Amt Ccy=\"HUF\">") + AAmount + "</Amt>";
+    return AVersion >= 4 ? amt + "<CdtDbtInd>" + ADirection + "</CdtDbtInd>" : "<AmtDtls><TxAmt>" + amt + "</TxAmt></AmtDtls>";
+  };
   const auto balance = [](const char *ACode, const char *AAmount) {
     return QByteArray("<Bal><Tp><CdOrPrtry><Cd>") + ACode + "</Cd></CdOrPrtry></Tp><Amt Ccy=\"HUF\">" + AAmount +
            "</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>2026-03-02</Dt></Dt></Bal>";
@@ -318,31 +328,29 @@ QByteArray CamtStatement(int AVersion, const char *AClosing = "121950.00")
   // 1. A customer's payment naming its invoice.
   x += "<Ntry><Amt Ccy=\"HUF\">25000.00</Amt><CdtDbtInd>CRDT</CdtDbtInd>" + status("BOOK") +
        "<BookgDt><Dt>2026-03-02</Dt></BookgDt>" + valueDate("2026-03-02") +
-       "<BkTxCd><Domn><Cd>PMNT</Cd><Fmly><Cd>RCDT</Cd><SubFmlyCd>DMCT</SubFmlyCd></Fmly></Domn></BkTxCd>"
-       "<NtryDtls><TxDtls><Refs><EndToEndId>E1</EndToEndId></Refs>"
-       "<AmtDtls><TxAmt><Amt Ccy=\"HUF\">25000.00</Amt></TxAmt></AmtDtls><RltdPties>" +
+       txCode("PMNT", "RCDT", "DMCT") + "<NtryDtls><TxDtls><Refs><EndToEndId>E1</EndToEndId></Refs>" +
+       txAmount("25000.00", "CRDT") + "<RltdPties>" +
        party("Dbtr", "Példa Kft.", "HU38117730161234567800000000") + party("Cdtr", "Minta Kft.", "HU60117730161111111100000000") +
        "</RltdPties><RmtInf><Ustrd>SZ-00001/2026 számla kiegyenlítése</Ustrd></RmtInf>"
        "<AddtlTxInf>Átutalás jóváírás</AddtlTxInf></TxDtls></NtryDtls></Ntry>";
   // 2. One entry of two transfers.
   x += "<Ntry><Amt Ccy=\"HUF\">3000.00</Amt><CdtDbtInd>DBIT</CdtDbtInd>" + status("BOOK") + valueDate("2026-03-02") +
-       "<NtryDtls><Btch><NbOfTxs>2</NbOfTxs></Btch>"
-       "<TxDtls><AmtDtls><TxAmt><Amt Ccy=\"HUF\">1000.00</Amt></TxAmt></AmtDtls><RltdPties>" +
-       party("Cdtr", "Első Bt.", "HU38117730161234567800000000") +
-       "</RltdPties><RmtInf><Ustrd>B-1</Ustrd></RmtInf></TxDtls>"
-       "<TxDtls><AmtDtls><TxAmt><Amt Ccy=\"HUF\">2000.00</Amt></TxAmt></AmtDtls><RltdPties>" +
+       txCode("PMNT", "ICDT", "DMCT") + "<NtryDtls><Btch><NbOfTxs>2</NbOfTxs></Btch><TxDtls>" +
+       txAmount("1000.00", "DBIT") + "<RltdPties>" + party("Cdtr", "Első Bt.", "HU38117730161234567800000000") +
+       "</RltdPties><RmtInf><Ustrd>B-1</Ustrd></RmtInf></TxDtls><TxDtls>" + txAmount("2000.00", "DBIT") + "<RltdPties>" +
        party("Cdtr", "Foreign GmbH", "DE89370400440532013000") +
        "</RltdPties><RmtInf><Ustrd>B-2</Ustrd></RmtInf></TxDtls></NtryDtls></Ntry>";
-  // 3. Not booked yet: not in the closing balance.
-  x += "<Ntry><Amt Ccy=\"HUF\">500.00</Amt><CdtDbtInd>CRDT</CdtDbtInd>" + status("PDNG") + valueDate("2026-03-02") +
-       "<NtryDtls><TxDtls><RltdPties>" + party("Dbtr", "Példa Kft.", "HU38117730161234567800000000") +
+  // 3. Not booked yet (pending, or for information from .05 on): not in the closing balance.
+  x += "<Ntry><Amt Ccy=\"HUF\">500.00</Amt><CdtDbtInd>CRDT</CdtDbtInd>" + status(AVersion >= 5 ? "INFO" : "PDNG") +
+       valueDate("2026-03-02") +
+       txCode("PMNT", "RCDT", "DMCT") + "<NtryDtls><TxDtls><RltdPties>" + party("Dbtr", "Példa Kft.", "HU38117730161234567800000000") +
        "</RltdPties></TxDtls></NtryDtls></Ntry>";
   // 4. A fee taken back: a credit marked as a reversal.
   x += "<Ntry><Amt Ccy=\"HUF\">150.00</Amt><CdtDbtInd>CRDT</CdtDbtInd><RvslInd>true</RvslInd>" + status("BOOK") +
-       valueDate("2026-03-02") + "<AddtlNtryInf>Díj visszatérítés</AddtlNtryInf></Ntry>";
+       valueDate("2026-03-02") + txCode("ACMT", "MDOP", "CHRG") + "<AddtlNtryInf>Díj visszatérítés</AddtlNtryInf></Ntry>";
   // 5. The bank's fee: no parties.
   x += "<Ntry><Amt Ccy=\"HUF\">200.00</Amt><CdtDbtInd>DBIT</CdtDbtInd>" + status("BOOK") + valueDate("2026-03-02") +
-       "<NtryDtls><TxDtls><AddtlTxInf>Számlavezetési díj</AddtlTxInf></TxDtls></NtryDtls></Ntry>";
+       txCode("ACMT", "MDOP", "CHRG") + "<NtryDtls><TxDtls><AddtlTxInf>Számlavezetési díj</AddtlTxInf></TxDtls></NtryDtls></Ntry>";
   x += "</Stmt></BkToCstmrStmt></Document>\n";
   return x;
 }

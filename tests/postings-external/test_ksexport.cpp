@@ -62,6 +62,25 @@ t.close()
 print(json.dumps(out))
 )";
 
+// Why the independent reader cannot run here (python3 or its dbf module missing), or empty.
+// scripts/setup installs python3-dbf; a machine without it skips the read-backs and says so.
+QString dbfReaderMissing()
+{
+  static const QString why = [] {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbf")});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+      return QStringLiteral("python3-dbf is not installed (scripts/setup installs it): the dBASE files are not read "
+                            "back by an independent reader");
+    return QString();
+  }();
+  return why;
+}
+
+#define SKIP_WITHOUT_DBF_READER()                                                                                     \
+  if (const QString why = dbfReaderMissing(); !why.isEmpty())                                                         \
+  GTEST_SKIP() << why.toStdString()
+
 QJsonObject readDbf(const QString &AFileName)
 {
   QProcess p;
@@ -148,6 +167,7 @@ TEST(DbfWriter, TablesReadBackByAnIndependentReaderWithEqualValues)
   EXPECT_EQ(uint8_t(table[29]), 0x22); // code page 852
   EXPECT_EQ(uint8_t(table[table.size() - 1]), 0x1A);
 
+  SKIP_WITHOUT_DBF_READER();
   const QJsonObject t = readDbf(name);
   EXPECT_EQ(t.value(QStringLiteral("codepage")).toString(), QStringLiteral("cp852"));
   const QJsonArray f = t.value(QStringLiteral("fields")).toArray();
@@ -427,6 +447,7 @@ TEST_F(KSExportTest, InvoiceRowsVatRoundingAndTheFirmTable)
   EXPECT_EQ(job.CegDB, 3);
   EXPECT_EQ(job.InvoiceCount, 6);
   EXPECT_TRUE(job.FaFileName().endsWith(QStringLiteral("FA3.DBF")));
+  SKIP_WITHOUT_DBF_READER();
   const QJsonArray rows = Rows(job);
   EXPECT_EQ(rows.size(), job.RowCount);
   const QString vat = QStringLiteral("27");
@@ -518,6 +539,7 @@ TEST_F(KSExportTest, ReverseChargeItemsCarryTheirOwnNetAndTechnicalVatPerRate)
            .Lines = {{"100", "0", Afa27}, {"50", "0", Afa27}, {"20", "0", Afa5}}});
   TKSExport job = Job();
   job.Run();
+  SKIP_WITHOUT_DBF_READER();
   const std::vector<QJsonObject> rows = Of(Rows(job), QStringLiteral("SZ-6"));
   ASSERT_EQ(rows.size(), 7u); // three items, two technical rows per rate
   const QStringList nets = {QStringLiteral("100.0000"), QStringLiteral("50.0000"), QStringLiteral("20.0000")};
@@ -553,6 +575,7 @@ TEST_F(KSExportTest, AForeignInvoicesRowsBalanceInForints)
   Invoice({.Id = 8, .Irany = 1, .Lines = {{"170100", "45927", 0}}, .Penznem = 2, .Arfolyam = "419.1234"});
   TKSExport job = Job();
   job.Run();
+  SKIP_WITHOUT_DBF_READER();
   for (const char *szam : {"SZ-7", "SZ-8"}) {
     SCOPED_TRACE(szam);
     const std::vector<QJsonObject> rows = Of(Rows(job), QString::fromLatin1(szam));
@@ -596,6 +619,7 @@ TEST_F(KSExportTest, EveryFixedKeyHasItsCode)
   }
   TKSExport job = Job();
   job.Run();
+  SKIP_WITHOUT_DBF_READER();
   const QJsonArray rows = Rows(job);
   id = 100;
   for (const TCase &c : cases) {
@@ -771,6 +795,7 @@ TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
 
   TKSExport job = Job();
   job.Run();
+  SKIP_WITHOUT_DBF_READER();
   const QJsonArray rows = Rows(job);
   id = 200;
   for (const TOld &o : old) {
@@ -803,6 +828,7 @@ TEST_F(KSExportTest, SettlementsMarksAndAFailedExportKeepsThePreviousTables)
   EXPECT_EQ(job.SettlementCount, 2);
   EXPECT_EQ(Value("select count(*) from SZAMLAK where FELADVA is not null").AsInteger(), 2);
   EXPECT_EQ(Value("select count(*) from KIEGYENLITESEK where FELADVA is not null").AsInteger(), 2);
+  SKIP_WITHOUT_DBF_READER();
   const QJsonArray rows = Rows(job);
   std::vector<QJsonObject> settled;
   for (const QJsonValue &v : rows)
@@ -873,6 +899,7 @@ TEST_F(KSExportTest, NoMarkWhenTheFilesCannotBePutInPlace)
   retry.Run();
   EXPECT_EQ(retry.InvoiceCount, 1);
   EXPECT_EQ(Value("select count(*) from SZAMLAK where FELADVA is not null").AsInteger(), 1);
+  SKIP_WITHOUT_DBF_READER();
   EXPECT_FALSE(Rows(retry).isEmpty());
   EXPECT_EQ(QDir(job.Params.Utvonal).entryList(QDir::Files),
             QStringList({QStringLiteral("FA3.DBF"), QStringLiteral("FA3.DBT"), QStringLiteral("SKCEGEK.DBF"),
@@ -893,6 +920,7 @@ TEST_F(KSExportTest, NothingToSendTouchesNoFile)
   // The full tables of a run that sent something: every field, as the reader sees them.
   TKSExport sent = Job();
   sent.Run();
+  SKIP_WITHOUT_DBF_READER();
   const QJsonObject t = readDbf(sent.FaFileName());
   EXPECT_EQ(t.value(QStringLiteral("fields")).toArray().size(), 56);
   EXPECT_EQ(t.value(QStringLiteral("fields")).toArray()[6].toArray(),

@@ -69,7 +69,13 @@ TEST_F(SzamlaImportFeladasTest, RepostingReplacesPreRecordedEntriesAndRefusesFin
   Invoice(1, -1, 1, 900, 900, QDate(2026, 3, 1), {{"1000", "270"}});
   Invoice(2, -1, 1, 900, 900, QDate(2026, 3, 2), {{"500", "135"}});
   const QByteArray doc = Build();
+  // After each posting of the file the books hold, and each invoice is charged once.
+  const auto booksHold = [&] {
+    ExpectLedgerConsistent();
+    EXPECT_EQ(Money("select sum(EGYENLEG) from FOLYOSZAMLA where SZAMLASZAM in ('SZ-1', 'SZ-2')"), C("1905"));
+  };
   Run(doc);
+  booksHold();
   // Posted again without re-posting: every invoice is told, none is doubled.
   auto again = Run(doc);
   for (const char *n : {"SZ-1", "SZ-2"}) {
@@ -78,6 +84,7 @@ TEST_F(SzamlaImportFeladasTest, RepostingReplacesPreRecordedEntriesAndRefusesFin
   }
   EXPECT_EQ(Int("select count(*) from KONYVELESEK"), 2);
   EXPECT_EQ(Int("select count(*) from FELADAS_KULSOSZAMLAK"), 2);
+  booksHold();
   // Two users posting at once both pass that check; the link's unique key stops the second.
   EXPECT_THROW(Exec("insert into FELADAS_KULSOSZAMLAK (KONYVELES_ID, USER_ID, KULSO_SZAMLA_ID, KULSO_BIZONYLATSZAM, CEG_ID) "
                     "select first 1 (select max(KONYVELES_ID) from KONYVELESEK), USER_ID, KULSO_SZAMLA_ID, "
@@ -87,6 +94,7 @@ TEST_F(SzamlaImportFeladasTest, RepostingReplacesPreRecordedEntriesAndRefusesFin
   Run(doc, true);
   EXPECT_EQ(Int("select count(*) from KONYVELESEK"), 2);
   EXPECT_EQ(Int("select count(*) from FELADAS_KULSOSZAMLAK"), 2);
+  booksHold();
   Exec("update KONYVELESEK set ELOROGZITES = 0 where BIZONYLATSZAM = 'SZ-1'");
   auto p = Run(doc, true);
   EXPECT_EQ(p->Log().StatusOf(QStringLiteral("SZ-1")), TLogStatus::lsError);

@@ -169,7 +169,9 @@ TEST(PtgData, ContainerChain)
   // after signing, is refused with the file's name.
   QByteArray tampered = signedContainer(journal);
   tampered.replace("<x/>", "<y/>");
-  for (const QByteArray &bad : {unsignedP7b(journal), tampered}) {
+  // The reason is told in Hungarian alone, without the library's own text.
+  for (const auto &[bad, reason] : {std::pair{unsignedP7b(journal), QStringLiteral("nem PKCS #7 szerkezet")},
+                                    std::pair{tampered, QStringLiteral("az aláírás érvénytelen")}}) {
     QByteArray bytes = zipOf(QStringLiteral("0009.p7b"), bad);
     QBuffer b(&bytes);
     b.open(QIODevice::ReadOnly);
@@ -183,7 +185,8 @@ TEST(PtgData, ContainerChain)
       ADD_FAILURE() << "accepted";
     } catch (const std::exception &e) {
       EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
-        QStringLiteral("NAV P7B adatfeldolgozáskor hiba!\rA(z) 0009.p7b naplófájl aláírása nem megfelelő")))
+        QStringLiteral("NAV P7B adatfeldolgozáskor hiba!\rA(z) 0009.p7b naplófájl aláírása nem megfelelő, a fájl nem "
+                       "dolgozható fel! (%1)").arg(reason)))
         << e.what();
     }
   }
