@@ -45,11 +45,7 @@ void Year(benchmark::State &AState)
     int failures = 0;
     QTemporaryDir statements; // the generator's camt.053 files
     for (int month = 1; month <= size.Months; ++month) {
-      year.WriteMonth(month);
-      year.WritePenztar(month);
-      year.WriteKeszlet(month);
-      year.WriteBank(month, statements.path());
-      year.PostMonth(month);
+      year.RunMonth(month, statements.path());
       // each check timed on its own: one slow check must show by name
       for (const QString &check : orvena::test::ConsistencyCheckNames()) {
         QElapsedTimer t;
@@ -57,8 +53,23 @@ void Year(benchmark::State &AState)
         failures += int(orvena::test::RunConsistencyChecks(*c, {check}).size());
         steps[QStringLiteral("ellenőrzés:") + check] += t.elapsed();
       }
-      if (year.Ledger(month) != year.Expected(month) || year.LedgerVevoEgyenleg() != year.ExpectedVevoEgyenleg())
-        ++failures;
+      // The generator's figures against the books, each failure told by name.
+      const std::pair<const char *, bool> model[] = {
+          {"the net and VAT per key", year.Ledger(month) == year.Expected(month)},
+          {"the partner balances", year.LedgerVevoEgyenleg() == year.ExpectedVevoEgyenleg()},
+          {"the realised exchange differences", year.LedgerArfolyamKulonbozet() == year.ExpectedArfolyamKulonbozet()},
+          {"the machine's cost and depreciation", year.EszkozFokonyv() == year.ExpectedEszkoz()},
+          {"the bank account", year.BankFokonyv() == year.ExpectedBankFokonyv()},
+          {"the cash desk", year.PenztarEgyenleg() == year.ExpectedPenztarEgyenleg() &&
+                                year.PenztarFokonyv() == year.ExpectedPenztarFokonyv()},
+          {"the stock", year.Keszlet() == year.ExpectedKeszlet()},
+          {"the stock value", year.KeszletErtek(month) == year.ExpectedKeszletErtek(month)},
+      };
+      for (const auto &[what, ok] : model)
+        if (!ok) {
+          std::fprintf(stderr, "month %d: %s differ from the generator's figures\n", month, what);
+          ++failures;
+        }
       // The run is long: each month's running totals on stderr as it goes.
       QStringList line;
       for (const auto &[step, ms] : steps)
@@ -82,6 +93,10 @@ void Year(benchmark::State &AState)
       timed("evvege_elokeszites", [&] { end.SetUp(); });
       timed("ertekeles", [&] {
         const auto e = end.Ertekeles();
+        if (e.NemKonyveltRealizalt != 0) {
+          std::fprintf(stderr, "year end: %d realised exchange differences left unbooked\n", e.NemKonyveltRealizalt);
+          ++failures;
+        }
         if (e.Talalt != e.Vart || e.Egyenleg != e.VartEgyenleg) {
           failed("the valuation");
           // Each item and balance where the program and the generator differ.

@@ -1004,6 +1004,24 @@ void TScenarioYear::RunArfolyamKulonbozet(int AMonth)
     FArfolyamKonyvelt[partner] += v;
 }
 
+void TScenarioYear::RunMonth(int AMonth, const QString &AFolder)
+{
+  WriteMonth(AMonth);
+  WritePenztar(AMonth);
+  WriteKeszlet(AMonth);
+  WriteBank(AMonth, AFolder);
+  QElapsedTimer t;
+  t.start();
+  WriteEszkoz(AMonth);
+  if (OnStep)
+    OnStep(QStringLiteral("eszköz"), AMonth, t.elapsed());
+  PostMonth(AMonth);
+  t.start();
+  RunArfolyamKulonbozet(AMonth);
+  if (OnStep)
+    OnStep(QStringLiteral("árfolyamkülönbözet"), AMonth, t.elapsed());
+}
+
 void TScenarioYear::WriteEszkoz(int AMonth)
 {
   const QDate elso(Year, AMonth, 1), vege = elso.addMonths(1).addDays(-1);

@@ -171,6 +171,11 @@ public:
   // vouchers (to the cash journal), and makes the entries final. What the posting run logged as an error or warning is kept
   // in PostingProblems.
   void PostMonth(int AMonth);
+  // The firm's whole month in its order: invoices, vouchers, stock documents, the bank
+  // statements (AFolder keeps their files), the machine, the posting, then the realised
+  // exchange differences of the month's euro payments. The year-end's valuation counts
+  // on every month's realised differences being booked.
+  void RunMonth(int AMonth, const QString &AFolder);
 
   // The model: per direction and VAT key, what the month's documents hold.
   const TKulcsOsszegek &Expected(int AMonth) const;
@@ -211,8 +216,8 @@ public:
   TAudit AuditXml(const QString &AFile);
 
   int InvoiceCount() const { return FInvoiceCount; }
-  // Told the time of each step of a month ("írás", "lezárás", "feladás", "véglegesítés")
-  // in milliseconds, for the benchmark.
+  // Told the time of each step of a month ("írás", "lezárás", "pénztár", "készlet", "bank",
+  // "eszköz", "feladás", "véglegesítés", "árfolyamkülönbözet") in milliseconds, for the benchmark.
   std::function<void(const QString &AStep, int AMonth, qint64 AMs)> OnStep;
   QStringList PostingProblems; // "document: text" of each error or warning of a run
   QStringList Questions;       // what the modules asked or told (answered yes)
