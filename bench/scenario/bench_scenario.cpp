@@ -1,6 +1,7 @@
-// A trading firm's year through the program at full size: twelve months of invoices and
-// petty-cash vouchers written, closed, posted and made final, every check of
-// db/consistency after every month, then the year-end (valuation of the open euro items,
+// A trading firm's year through the program at full size: twelve months run as the
+// quarter runs them (invoices, vouchers, stock, both bank statements, the machine, the
+// posting, the realised exchange differences), every check of db/consistency and the
+// generator's figures after every month, then the year-end (valuation of the open euro items,
 // period and year closing with the next year's opening, the balance sheet and the P&L,
 // the VAT return's rows, the dBASE export) and the year's audit XML. Each step's time over the year and the peak memory are the
 // counters.
@@ -59,7 +60,8 @@ void Year(benchmark::State &AState)
           {"the partner balances", year.LedgerVevoEgyenleg() == year.ExpectedVevoEgyenleg()},
           {"the realised exchange differences", year.LedgerArfolyamKulonbozet() == year.ExpectedArfolyamKulonbozet()},
           {"the machine's cost and depreciation", year.EszkozFokonyv() == year.ExpectedEszkoz()},
-          {"the bank account", year.BankFokonyv() == year.ExpectedBankFokonyv()},
+          {"the bank accounts", year.BankFokonyv() == year.ExpectedBankFokonyv() &&
+                                    year.DevizaBankFokonyv() == year.ExpectedDevizaBankFokonyv()},
           {"the cash desk", year.PenztarEgyenleg() == year.ExpectedPenztarEgyenleg() &&
                                 year.PenztarFokonyv() == year.ExpectedPenztarFokonyv()},
           {"the stock", year.Keszlet() == year.ExpectedKeszlet()},
@@ -67,7 +69,7 @@ void Year(benchmark::State &AState)
       };
       for (const auto &[what, ok] : model)
         if (!ok) {
-          std::fprintf(stderr, "month %d: %s differ from the generator's figures\n", month, what);
+          std::fprintf(stderr, "month %d: %s: not the generator's figures\n", month, what);
           ++failures;
         }
       // The run is long: each month's running totals on stderr as it goes.

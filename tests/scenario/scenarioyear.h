@@ -165,6 +165,10 @@ public:
   // The bank account's ledger balance against what the posted statements moved.
   zef::Currency ExpectedBankFokonyv() const { return FBankFeladott; }
   zef::Currency BankFokonyv() const;
+  // The euro account's ledger balance (euro, forints) against what its posted statements
+  // moved: the payments and the fee, each at the statement day's rate.
+  std::pair<zef::Currency, zef::Currency> ExpectedDevizaBankFokonyv() const { return FDevizaBankFeladott; }
+  std::pair<zef::Currency, zef::Currency> DevizaBankFokonyv() const;
   // Writes and closes the month's petty-cash vouchers.
   void WritePenztar(int AMonth);
   // Posts the month's closed invoices (outgoing and incoming, each to its journal) and
@@ -280,6 +284,8 @@ private:
   int FEszkozID = 0;
   zef::Currency FEszkozErtek, FEszkozEcs;
   std::map<int, zef::Currency> FBankMozgas; // what each month's statement moved
+  std::map<int, std::pair<zef::Currency, zef::Currency>> FDevizaBankMozgas; // the euro statement's: euro, forints
+  std::pair<zef::Currency, zef::Currency> FDevizaBankFeladott;
   zef::Currency FPenztarNyito = zef::Currency(500000), FPenztarMozgas, FPenztarFeladott;
   std::map<int, zef::Currency> FPenztarHavi; // what each month's vouchers moved
 };

@@ -92,6 +92,13 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_EQ(year.PenztarEgyenleg(), year.ExpectedPenztarEgyenleg());
     EXPECT_EQ(year.PenztarFokonyv(), year.ExpectedPenztarFokonyv());
     EXPECT_EQ(year.BankFokonyv(), year.ExpectedBankFokonyv());
+    {
+      const auto [euro, forint] = year.DevizaBankFokonyv();
+      const auto [vartEuro, vartForint] = year.ExpectedDevizaBankFokonyv();
+      EXPECT_EQ(std::make_pair(euro, forint), std::make_pair(vartEuro, vartForint))
+          << "the euro account: ledger " << euro.ToString().toStdString() << " EUR, " << forint.ToString().toStdString()
+          << " Ft; generator " << vartEuro.ToString().toStdString() << " EUR, " << vartForint.ToString().toStdString() << " Ft";
+    }
     EXPECT_EQ(year.EszkozFokonyv(), year.ExpectedEszkoz());
     EXPECT_EQ(year.LedgerArfolyamKulonbozet(), year.ExpectedArfolyamKulonbozet())
         << "ledger:\n" << Describe(year.LedgerArfolyamKulonbozet()) << "generator:\n"
