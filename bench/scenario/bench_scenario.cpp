@@ -1,6 +1,7 @@
-// A trading firm's year through the program at full size: twelve months of invoices and
-// petty-cash vouchers written, closed, posted and made final, every check of
-// db/consistency after every month, then the year-end (valuation of the open euro items,
+// A trading firm's year through the program at full size: twelve months run as the
+// quarter runs them (invoices, vouchers, stock, both bank statements, the machine, the
+// posting, the realised exchange differences), every check of db/consistency and the
+// generator's figures after every month, then the year-end (valuation of the open euro items,
 // period and year closing with the next year's opening, the balance sheet and the P&L,
 // the VAT return's rows, the dBASE export) and the year's audit XML. Each step's time over the year and the peak memory are the
 // counters.
@@ -45,11 +46,7 @@ void Year(benchmark::State &AState)
     int failures = 0;
     QTemporaryDir statements; // the generator's camt.053 files
     for (int month = 1; month <= size.Months; ++month) {
-      year.WriteMonth(month);
-      year.WritePenztar(month);
-      year.WriteKeszlet(month);
-      year.WriteBank(month, statements.path());
-      year.PostMonth(month);
+      year.RunMonth(month, statements.path());
       // each check timed on its own: one slow check must show by name
       for (const QString &check : orvena::test::ConsistencyCheckNames()) {
         QElapsedTimer t;
@@ -57,8 +54,24 @@ void Year(benchmark::State &AState)
         failures += int(orvena::test::RunConsistencyChecks(*c, {check}).size());
         steps[QStringLiteral("ellenőrzés:") + check] += t.elapsed();
       }
-      if (year.Ledger(month) != year.Expected(month) || year.LedgerVevoEgyenleg() != year.ExpectedVevoEgyenleg())
-        ++failures;
+      // The generator's figures against the books, each failure told by name.
+      const std::pair<const char *, bool> model[] = {
+          {"the net and VAT per key", year.Ledger(month) == year.Expected(month)},
+          {"the partner balances", year.LedgerVevoEgyenleg() == year.ExpectedVevoEgyenleg()},
+          {"the realised exchange differences", year.LedgerArfolyamKulonbozet() == year.ExpectedArfolyamKulonbozet()},
+          {"the machine's cost and depreciation", year.EszkozFokonyv() == year.ExpectedEszkoz()},
+          {"the bank accounts", year.BankFokonyv() == year.ExpectedBankFokonyv() &&
+                                    year.DevizaBankFokonyv() == year.ExpectedDevizaBankFokonyv()},
+          {"the cash desk", year.PenztarEgyenleg() == year.ExpectedPenztarEgyenleg() &&
+                                year.PenztarFokonyv() == year.ExpectedPenztarFokonyv()},
+          {"the stock", year.Keszlet() == year.ExpectedKeszlet()},
+          {"the stock value", year.KeszletErtek(month) == year.ExpectedKeszletErtek(month)},
+      };
+      for (const auto &[what, ok] : model)
+        if (!ok) {
+          std::fprintf(stderr, "month %d: %s: not the generator's figures\n", month, what);
+          ++failures;
+        }
       // The run is long: each month's running totals on stderr as it goes.
       QStringList line;
       for (const auto &[step, ms] : steps)
@@ -82,6 +95,10 @@ void Year(benchmark::State &AState)
       timed("evvege_elokeszites", [&] { end.SetUp(); });
       timed("ertekeles", [&] {
         const auto e = end.Ertekeles();
+        if (e.NemKonyveltRealizalt != 0) {
+          std::fprintf(stderr, "year end: %d realised exchange differences left unbooked\n", e.NemKonyveltRealizalt);
+          ++failures;
+        }
         if (e.Talalt != e.Vart || e.Egyenleg != e.VartEgyenleg) {
           failed("the valuation");
           // Each item and balance where the program and the generator differ.

@@ -972,9 +972,14 @@ void TScenarioYear::WriteDevizaBank(int AMonth, const QString &AFolder)
     FDevizaFizetesek[k.ID].Osszeg += fizet;
     FDevizaFizetesek[k.ID].Konyv += Currency::FromRaw(resz);
     FVevoValtozasok.push_back({AMonth, {QStringLiteral("312"), k.Partner}, -fizet});
+    FDevizaBankMozgas[AMonth].first += fizet;
+    FDevizaBankMozgas[AMonth].second += Currency::FromRaw(ertekNap);
   }
-  if (sorok.empty())
-    return;
+  // The account's fee, in euro, at the day's rate like every line of the statement.
+  const Currency dij = Currency::FromRaw(20000 + 1000 * int64_t(r.Below(80)));
+  sorok.push_back({false, dij, QString(), QStringLiteral("Számlavezetési díj"), 0});
+  FDevizaBankMozgas[AMonth].first -= dij;
+  FDevizaBankMozgas[AMonth].second -= Currency::FromRaw((dij.Raw() * arfolyam.Raw() + 50000000) / 100000000 * 10000);
   KivonatKonyvelese(FController, FirmID, UzletievID, Year, AMonth, AFolder,
                     {QStringLiteral("DBANK"), QStringLiteral("EUR"), QStringLiteral("385"), F->NaploDevizaBank}, sorok,
                     PostingProblems);
@@ -1002,6 +1007,24 @@ void TScenarioYear::RunArfolyamKulonbozet(int AMonth)
   Beallitasok();
   for (const auto &[partner, v] : FArfolyamKulonbozet[AMonth])
     FArfolyamKonyvelt[partner] += v;
+}
+
+void TScenarioYear::RunMonth(int AMonth, const QString &AFolder)
+{
+  WriteMonth(AMonth);
+  WritePenztar(AMonth);
+  WriteKeszlet(AMonth);
+  WriteBank(AMonth, AFolder);
+  QElapsedTimer t;
+  t.start();
+  WriteEszkoz(AMonth);
+  if (OnStep)
+    OnStep(QStringLiteral("eszköz"), AMonth, t.elapsed());
+  PostMonth(AMonth);
+  t.start();
+  RunArfolyamKulonbozet(AMonth);
+  if (OnStep)
+    OnStep(QStringLiteral("árfolyamkülönbözet"), AMonth, t.elapsed());
 }
 
 void TScenarioYear::WriteEszkoz(int AMonth)
@@ -1081,18 +1104,34 @@ void TScenarioYear::WriteEszkoz(int AMonth)
   FEszkozEcs += Currency(1000 * elso.daysInMonth());
 }
 
-std::pair<zef::Currency, zef::Currency> TScenarioYear::EszkozFokonyv() const
+namespace {
+
+// Two sums (ASums, named columns) over the lines of the year's final entries that meet AWhere.
+std::pair<Currency, Currency> KetOsszeg(zef::TzefDatabaseController &AC, int AUzletievID, const QString &ASums,
+                                        const QString &AWhere)
 {
-  zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
-      "select sum(iif(T.T_FKVSZ = '141', T.OSSZEG_BASE, 0)) - sum(iif(T.K_FKVSZ = '141', T.OSSZEG_BASE, 0)) as ERTEK, "
-      "sum(iif(T.K_FKVSZ = '149', T.OSSZEG_BASE, 0)) - sum(iif(T.T_FKVSZ = '149', T.OSSZEG_BASE, 0)) as ECS "
-      "from KONYVELESEK K join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
-      "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
-      "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
-      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0").arg(UzletievID));
+  zef::TzefDataSetPtr ds = AC.ExecSQLResult(
+      QStringLiteral("select %1 from KONYVELESEK K join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
+                     "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
+                     "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
+                     "where K.UZLETIEV_ID = %2 and K.ELOROGZITES = 0 and (%3)")
+          .arg(ASums)
+          .arg(AUzletievID)
+          .arg(AWhere));
   ds->First();
   const auto cur = [&](int AI) { return ds->Fields(AI).IsNull() ? Currency() : ds->Fields(AI).AsCurrency(); };
   return {cur(0), cur(1)};
+}
+
+} // namespace
+
+std::pair<zef::Currency, zef::Currency> TScenarioYear::EszkozFokonyv() const
+{
+  return KetOsszeg(FController, UzletievID,
+                   QStringLiteral("sum(iif(T.T_FKVSZ = '141', T.OSSZEG_BASE, 0)) - sum(iif(T.K_FKVSZ = '141', "
+                                  "T.OSSZEG_BASE, 0)) as ERTEK, sum(iif(T.K_FKVSZ = '149', T.OSSZEG_BASE, 0)) - "
+                                  "sum(iif(T.T_FKVSZ = '149', T.OSSZEG_BASE, 0)) as ECS"),
+                   QStringLiteral("1 = 1"));
 }
 
 std::map<int, zef::Currency> TScenarioYear::ExpectedArfolyamKulonbozet() const
@@ -1130,6 +1169,14 @@ zef::Currency TScenarioYear::BankFokonyv() const
       "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and '384' in (T.T_FKVSZ, T.K_FKVSZ)")
                                                  .arg(UzletievID));
   return v.IsNull() ? Currency() : v.AsCurrency();
+}
+
+std::pair<zef::Currency, zef::Currency> TScenarioYear::DevizaBankFokonyv() const
+{
+  return KetOsszeg(FController, UzletievID,
+                   QStringLiteral("sum(iif(T.T_FKVSZ = '385', T.OSSZEG_KONYVEL, -T.OSSZEG_KONYVEL)) as EURO, "
+                                  "sum(iif(T.T_FKVSZ = '385', T.OSSZEG_BASE, -T.OSSZEG_BASE)) as FORINT"),
+                   QStringLiteral("'385' in (T.T_FKVSZ, T.K_FKVSZ)"));
 }
 
 std::vector<TTervKeszlet> TScenarioYear::PlanKeszlet(int AMonth) const
@@ -1530,6 +1577,8 @@ void TScenarioYear::PostMonth(int AMonth)
     AddProblems(p.Log(), PostingProblems);
     FPenztarFeladott += FPenztarHavi[AMonth];
     FBankFeladott += FBankMozgas[AMonth];
+    FDevizaBankFeladott.first += FDevizaBankMozgas[AMonth].first;
+    FDevizaBankFeladott.second += FDevizaBankMozgas[AMonth].second;
   }
   if (OnStep)
     OnStep(QStringLiteral("feladás"), AMonth, t.restart());

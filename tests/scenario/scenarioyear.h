@@ -165,12 +165,21 @@ public:
   // The bank account's ledger balance against what the posted statements moved.
   zef::Currency ExpectedBankFokonyv() const { return FBankFeladott; }
   zef::Currency BankFokonyv() const;
+  // The euro account's ledger balance (euro, forints) against what its posted statements
+  // moved: the payments and the fee, each at the statement day's rate.
+  std::pair<zef::Currency, zef::Currency> ExpectedDevizaBankFokonyv() const { return FDevizaBankFeladott; }
+  std::pair<zef::Currency, zef::Currency> DevizaBankFokonyv() const;
   // Writes and closes the month's petty-cash vouchers.
   void WritePenztar(int AMonth);
   // Posts the month's closed invoices (outgoing and incoming, each to its journal) and
   // vouchers (to the cash journal), and makes the entries final. What the posting run logged as an error or warning is kept
   // in PostingProblems.
   void PostMonth(int AMonth);
+  // The firm's whole month in its order: invoices, vouchers, stock documents, the bank
+  // statements (AFolder keeps their files), the machine, the posting, then the realised
+  // exchange differences of the month's euro payments. The year-end's valuation counts
+  // on every month's realised differences being booked.
+  void RunMonth(int AMonth, const QString &AFolder);
 
   // The model: per direction and VAT key, what the month's documents hold.
   const TKulcsOsszegek &Expected(int AMonth) const;
@@ -211,8 +220,8 @@ public:
   TAudit AuditXml(const QString &AFile);
 
   int InvoiceCount() const { return FInvoiceCount; }
-  // Told the time of each step of a month ("írás", "lezárás", "feladás", "véglegesítés")
-  // in milliseconds, for the benchmark.
+  // Told the time of each step of a month ("írás", "lezárás", "pénztár", "készlet", "bank",
+  // "eszköz", "feladás", "véglegesítés", "árfolyamkülönbözet") in milliseconds, for the benchmark.
   std::function<void(const QString &AStep, int AMonth, qint64 AMs)> OnStep;
   QStringList PostingProblems; // "document: text" of each error or warning of a run
   QStringList Questions;       // what the modules asked or told (answered yes)
@@ -275,6 +284,8 @@ private:
   int FEszkozID = 0;
   zef::Currency FEszkozErtek, FEszkozEcs;
   std::map<int, zef::Currency> FBankMozgas; // what each month's statement moved
+  std::map<int, std::pair<zef::Currency, zef::Currency>> FDevizaBankMozgas; // the euro statement's: euro, forints
+  std::pair<zef::Currency, zef::Currency> FDevizaBankFeladott;
   zef::Currency FPenztarNyito = zef::Currency(500000), FPenztarMozgas, FPenztarFeladott;
   std::map<int, zef::Currency> FPenztarHavi; // what each month's vouchers moved
 };

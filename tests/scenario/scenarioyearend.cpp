@@ -156,6 +156,13 @@ TScenarioYearEnd::TErtekeles TScenarioYearEnd::Ertekeles()
                        .arg(FYear.FirmID)
                        .arg(nap.toString(Qt::ISODate)));
 
+  {
+    std::vector<TArfolyamDiff> realizalt;
+    TArfolyamDifferencia::GetArfolyamDifRecord(FYear.UzletievID, Variant::Null(), Variant::Null(), Variant::Null(),
+                                               Variant::Null(), 0, realizalt, &c);
+    e.NemKonyveltRealizalt = int(realizalt.size());
+  }
+
   const std::map<int, TScenarioYear::TDevizaFizetes> &fizetesek = FYear.DevizaFizetesek();
   for (const TEuroSzamla &t : EuroSzamlak()) {
     // The item's book value: the posting charges each line's gross at the invoice's rate

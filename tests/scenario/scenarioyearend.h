@@ -48,6 +48,9 @@ public:
     std::map<std::pair<QString, int>, zef::Currency> VartEgyenleg, Egyenleg; // "312"/"455", partner: forints
     int Tetelek = 0; // entries booked
     int NemvartTetelek = 0; // differences found on items the generator does not have open in euro
+    // Realised differences of the year's euro payments the months' runs left unbooked: the
+    // valuation would take them for unrealised ones.
+    int NemKonyveltRealizalt = 0;
   };
   TErtekeles Ertekeles();
 

@@ -92,6 +92,13 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_EQ(year.PenztarEgyenleg(), year.ExpectedPenztarEgyenleg());
     EXPECT_EQ(year.PenztarFokonyv(), year.ExpectedPenztarFokonyv());
     EXPECT_EQ(year.BankFokonyv(), year.ExpectedBankFokonyv());
+    {
+      const auto [euro, forint] = year.DevizaBankFokonyv();
+      const auto [vartEuro, vartForint] = year.ExpectedDevizaBankFokonyv();
+      EXPECT_EQ(std::make_pair(euro, forint), std::make_pair(vartEuro, vartForint))
+          << "the euro account: ledger " << euro.ToString().toStdString() << " EUR, " << forint.ToString().toStdString()
+          << " Ft; generator " << vartEuro.ToString().toStdString() << " EUR, " << vartForint.ToString().toStdString() << " Ft";
+    }
     EXPECT_EQ(year.EszkozFokonyv(), year.ExpectedEszkoz());
     EXPECT_EQ(year.LedgerArfolyamKulonbozet(), year.ExpectedArfolyamKulonbozet())
         << "ledger:\n" << Describe(year.LedgerArfolyamKulonbozet()) << "generator:\n"
@@ -103,13 +110,7 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
   QTemporaryDir statements; // the generator's camt.053 files
   for (int month = 1; month <= size.Months; ++month) {
     SCOPED_TRACE("month " + std::to_string(month));
-    ASSERT_NO_THROW(year.WriteMonth(month));
-    ASSERT_NO_THROW(year.WritePenztar(month));
-    ASSERT_NO_THROW(year.WriteKeszlet(month));
-    ASSERT_NO_THROW(year.WriteBank(month, statements.path()));
-    ASSERT_NO_THROW(year.WriteEszkoz(month));
-    ASSERT_NO_THROW(year.PostMonth(month));
-    ASSERT_NO_THROW(year.RunArfolyamKulonbozet(month));
+    ASSERT_NO_THROW(year.RunMonth(month, statements.path()));
     checkBooks(month);
   }
   // The stornos and the delivery notes' invoices bear the day they were made on: that
@@ -140,6 +141,7 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_FALSE(e.Vart.empty()) << "no open euro item differs at the year-end rate";
     EXPECT_EQ(e.Talalt, e.Vart) << "program:\n" << Describe(e.Talalt) << "generator:\n" << Describe(e.Vart);
     EXPECT_EQ(e.NemvartTetelek, 0);
+    EXPECT_EQ(e.NemKonyveltRealizalt, 0);
     EXPECT_EQ(e.Tetelek, int(e.Vart.size()));
     EXPECT_EQ(e.Egyenleg, e.VartEgyenleg) << "the euro items do not stand at their year-end value\nledger:\n"
                                           << Describe(e.Egyenleg) << "generator:\n" << Describe(e.VartEgyenleg);
