@@ -1187,9 +1187,11 @@ std::vector<TTervKeszlet> TScenarioYear::PlanKeszlet(int AMonth) const
   std::vector<TTervKeszlet> plan;
   // The month's goods come in on its first day, so nothing goes out of an empty warehouse.
   TTervKeszlet be{TKeszletFajta::Bevetelezes, first, F->Szallitok[0], {}, {}};
-  // Each month's purchase price is another, so the lots on hand differ in cost.
+  // Each month's purchase price is another, so the lots on hand differ in cost. The goods
+  // that come in grow with the firm, as what goes out does (a note per 20 invoices).
+  const int meret = std::max(1, (FSize.OutgoingPerMonth + 249) / 250);
   for (int t = 0; t < n; ++t) {
-    be.Sorok.push_back({t, 50 + r.Below(50)});
+    be.Sorok.push_back({t, (50 + r.Below(50)) * meret});
     be.Arak.push_back(600 * (t + 1) + 10 * r.Below(40));
   }
   plan.push_back(be);
