@@ -236,6 +236,49 @@ TEST_F(KeszletSorozatTest, AnInvoiceLinesGoodsMoveOnceWhicheverDocumentClosesFir
   EXPECT_EQ(Checks(), QString());
 }
 
+TEST_F(KeszletSorozatTest, AnInvoiceAndTheReceiptMadeFromItClosingAtOnceMoveItsGoodsOnce)
+{
+  // The receipt's line names another warehouse than the invoice's, so no warehouse lock
+  // keeps the two closings apart.
+  struct Case
+  {
+    const char *Name;
+    bool InvoiceInFlight;
+  };
+  for (const Case &c : {Case{"the invoice closes first", true}, Case{"the receipt closes first", false}}) {
+    SCOPED_TRACE(c.Name);
+    const int termek = AddTermek(c.InvoiceInFlight ? "P-A" : "P-B", 0, "100");
+    const int szamla = Invoice(1, 1, "1", Raktar1, termek, "5", "120");
+    const auto [doc, error] = FromInvoice(szamla);
+    ASSERT_EQ(error, QString());
+    Controller->ExecSQL(QStringLiteral("update SZALLITOTETELEK set RAKTAR_ID = %1 where SZALLITOLEVEL_ID = %2")
+                            .arg(Raktar2).arg(doc));
+    const QString invoiceClose = QStringLiteral("execute procedure SP_SZAMLALEZAR(%1, 0)").arg(szamla);
+    const QString docClose = QStringLiteral("select OUT_BIZONYLATSZAM from SP_SZALLITOLEZAR(%1)").arg(doc);
+    std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+    auto trFirst = other->CreateTransaction(QStringLiteral("tr_FIRST"), zef::TzefTransactionKind::tkWait);
+    other->StartTransaction(trFirst.get());
+    ASSERT_EQ(Run(*other, trFirst.get(), c.InvoiceInFlight ? invoiceClose : docClose), QString());
+    // The second closing cannot go past the first while it is in flight ...
+    auto tr = NoWait(*Controller);
+    EXPECT_NE(Run(*Controller, tr.get(), c.InvoiceInFlight ? docClose : invoiceClose), QString());
+    Controller->RollbackTransaction(tr.get(), false);
+    other->CommitTransaction(trFirst.get(), false);
+    // ... and once it has committed, it closes and moves nothing again.
+    if (c.InvoiceInFlight)
+      EXPECT_EQ(Close(doc), QString());
+    else
+      CloseInvoice(szamla);
+    EXPECT_EQ(Num(QStringLiteral("select count(*) from KESZLETMOZGASOK where TERMEK_ID = %1").arg(termek)), 1.0);
+    const int raktar = c.InvoiceInFlight ? Raktar1 : Raktar2;
+    EXPECT_EQ(Szabad(termek, raktar), 5.0);
+    EXPECT_EQ(Checks(), QString());
+    // 5 at 120 where the first closing put them; the product's purchase price is 100.
+    ExpectValues({{{raktar, termek},
+                   {"600.0000", "600.0000", "600.0000", "600.0000", "600.0000", "600.0000", "600.0000", "500.0000"}}});
+  }
+}
+
 TEST_F(KeszletSorozatTest, TransfersReturnsAndCountsMoveGoodsAtTheirCost)
 {
   struct Case
