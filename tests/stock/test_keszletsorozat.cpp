@@ -468,33 +468,98 @@ TEST_F(KeszletSorozatTest, ClosingAndCountOpeningWaitForEachOther)
                   "1300.0000"}}});
 }
 
+TEST_F(KeszletSorozatTest, AReceiptClosedWhileACountOpensWaitsForItAndThenMeetsIt)
+{
+  Doc(7, Raktar1, Termek, "10", "100");
+  // A receipt written and closed in one transaction that the count opening cannot see yet.
+  auto tr = NoWait(*Controller);
+  const int doc = int(Controller->GetNextGeneratorValue(QStringLiteral("GEN_SZALLITOLEVEL_ID")));
+  ASSERT_EQ(Run(*Controller, tr.get(),
+                QStringLiteral("insert into SZALLITOLEVELEK (SZALLITOLEVEL_ID, CEG_ID, EV, IRANY, BIZONYLATTIPUS_ID, "
+                               "TELEPHELY_ID, PARTNER_ID, SZ_KELTE, USER_ID) values (%1, %2, %3, 1, 7, %4, 900, "
+                               "current_date, 1)").arg(doc).arg(FirmID).arg(Year).arg(TelephelyID)),
+            QString());
+  ASSERT_EQ(Run(*Controller, tr.get(),
+                QStringLiteral("insert into SZALLITOTETELEK (SZALLITOLEVEL_ID, RAKTAR_ID, TERMEK_ID, CIKKSZAM, MEGNEVEZES, "
+                               "AFAKULCS_ID, FOGYAR, SZLA_AR, MENNYISEG, MEEGYS_ID, MENNYISEG_ALAP, MEEGYSALAP_ID, NETTO, "
+                               "AFA, BRUTTO) select %1, %2, TERMEK_ID, CIKKSZAM, MEGNEVEZES, %3, 130, 130, 4, 1, 4, 1, 520, "
+                               "140.4, 660.4 from TERMEKEK where TERMEK_ID = %4").arg(doc).arg(Raktar1).arg(Afa27).arg(Termek)),
+            QString());
+  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+  auto trCount = other->CreateTransaction(QStringLiteral("tr_COUNT"), zef::TzefTransactionKind::tkWait);
+  other->StartTransaction(trCount.get());
+  const int leltar = OpenCount(*other, trCount.get(), Raktar1);
+  // The closing cannot go past the opening in flight ...
+  const QString lezar = QStringLiteral("select OUT_BIZONYLATSZAM from SP_SZALLITOLEZAR(%1)").arg(doc);
+  EXPECT_NE(Run(*Controller, tr.get(), lezar), QString());
+  other->CommitTransaction(trCount.get(), false);
+  // ... and once the count is open, it meets it.
+  const QString refusal = Run(*Controller, tr.get(), lezar);
+  EXPECT_TRUE(refusal.startsWith(QStringLiteral("A raktárban (Főraktár) leltár van folyamatban"))) << refusal.toStdString();
+  Controller->CommitTransaction(tr.get(), false);
+  EXPECT_EQ(Num(QStringLiteral("select KESZLET from LELTARTETELEK where LELTAR_ID = %1 and TERMEK_ID = %2")
+                    .arg(leltar).arg(Termek)), 10.0);
+  // Once the count is closed the receipt books after it.
+  Controller->ExecSQL(QStringLiteral("execute procedure SP_CLOSELELTAR(%1)").arg(leltar));
+  ASSERT_EQ(Close(doc), QString());
+  EXPECT_EQ(Szabad(Termek, Raktar1), 14.0);
+  EXPECT_EQ(Checks(), QString());
+  // 10 at 100 and 4 at 130; the last purchase was at 130, the purchase price is 100.
+  ExpectValues({{{Raktar1, Termek},
+                 {"1520.0000", "1520.0000", "1520.0000", "1520.0000", "1520.0000", "1520.0000", "1820.0000",
+                  "1400.0000"}}});
+}
+
 TEST_F(KeszletSorozatTest, TwoConversionsOfOneSourceTakeItsOpenQuantityOnce)
 {
-  // A quote (its status stays "partly taken over" from the first conversion on).
-  const int quote = NewDoc(12);
-  const int line = Line(quote, Raktar1, Termek, "10", "100");
-  Line(quote, Raktar1, Termek2, "1", "50");
-  ASSERT_EQ(Close(quote), QString());
-  const int first = NewDoc(6);
-  Controller->ExecSQL(QStringLiteral("select OUT_NEW_SZALLITOLEVEL_ID from SP_SZALLITO_WIZARD(%1, 2, %2, 6)")
-                          .arg(line).arg(first));
-  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
-  auto trOther = other->CreateTransaction(QStringLiteral("tr_CONVERT"), zef::TzefTransactionKind::tkWait);
-  other->StartTransaction(trOther.get());
-  const QString convert = QStringLiteral("select OUT_SZALLITOLEVEL_ID from SP_SZALLITOFROMSZALLITO(%1, %2, null, 6, 0)")
-                              .arg(quote).arg(Year);
-  ASSERT_EQ(Run(*other, trOther.get(), convert), QString());
-  const QString wizard = QStringLiteral("select OUT_NEW_SZALLITOLEVEL_ID from SP_SZALLITO_WIZARD(%1, 8, null, 6)").arg(line);
-  for (const QString &sql : {convert, wizard}) {
-    auto tr = NoWait(*Controller);
-    EXPECT_NE(Run(*Controller, tr.get(), sql), QString()) << sql.toStdString();
-    Controller->RollbackTransaction(tr.get(), false);
+  // The source's second line is invoiced, so its delivered status is "partly" from the
+  // first step on and stays so: no conversion rewrites its header, only the source lock
+  // keeps two of them apart.
+  struct Case
+  {
+    const char *Name;
+    int Forras, Cel, Irany;
+  };
+  int n = 0;
+  for (const Case &c : {Case{"a quote into customer orders", 12, 6, -1}, Case{"a supplier order into receipts", 5, 7, 1}}) {
+    SCOPED_TRACE(c.Name);
+    const QString k = QString::number(++n);
+    const int termek = AddTermek(("K" + k + "-1").toLatin1().constData(), 0, "100");
+    const int termek2 = AddTermek(("K" + k + "-2").toLatin1().constData(), 0, "50");
+    const int source = NewDoc(c.Forras);
+    const int line = Line(source, Raktar1, termek, "10", "100");
+    const int line2 = Line(source, Raktar1, termek2, "1", "50");
+    ASSERT_EQ(Close(source), QString());
+    const int szamla = Invoice(c.Irany, 1, "1", Raktar1, termek2, "1", "50");
+    Controller->ExecSQL(QStringLiteral("update SZAMLATETELEK set SZALLITOTETEL_ID = %1, SZALLITOTETEL_MENNY = 1 where "
+                                       "SZAMLA_ID = %2").arg(line2).arg(szamla));
+    const int first = NewDoc(c.Cel);
+    Controller->ExecSQL(QStringLiteral("select OUT_NEW_SZALLITOLEVEL_ID from SP_SZALLITO_WIZARD(%1, 2, %2, %3)")
+                            .arg(line).arg(first).arg(c.Cel));
+    const QString status = QStringLiteral("select SZALLITVA_STATUS || '|' || SZAMLA_STATUS from SZALLITOLEVELEK "
+                                          "where SZALLITOLEVEL_ID = %1").arg(source);
+    ASSERT_EQ(Str(status), QStringLiteral("1|1"));
+    std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+    auto trOther = other->CreateTransaction(QStringLiteral("tr_CONVERT"), zef::TzefTransactionKind::tkWait);
+    other->StartTransaction(trOther.get());
+    const QString convert = QStringLiteral("select OUT_SZALLITOLEVEL_ID from SP_SZALLITOFROMSZALLITO(%1, %2, null, %3, 0)")
+                                .arg(source).arg(Year).arg(c.Cel);
+    ASSERT_EQ(Run(*other, trOther.get(), convert), QString());
+    const QString wizard =
+        QStringLiteral("select OUT_NEW_SZALLITOLEVEL_ID from SP_SZALLITO_WIZARD(%1, 8, null, %2)").arg(line).arg(c.Cel);
+    for (const QString &sql : {convert, wizard}) {
+      auto tr = NoWait(*Controller);
+      EXPECT_NE(Run(*Controller, tr.get(), sql), QString()) << sql.toStdString();
+      Controller->RollbackTransaction(tr.get(), false);
+    }
+    other->CommitTransaction(trOther.get(), false);
+    EXPECT_EQ(Str(status), QStringLiteral("1|1"));
+    // Once the first has committed nothing is left open: the wizard's 8 is refused.
+    EXPECT_EQ(Fails(wizard), QStringLiteral("Az átvett mennyiség nem lehet több a tétel nyitott mennyiségénél!"));
+    EXPECT_EQ(Num(QStringLiteral("select sum(PSZALLITOTETEL_MENNY) from SZALLITOTETELEK where PSZALLITOTETEL_ID = %1")
+                      .arg(line)), 10.0);
+    EXPECT_EQ(Num(QStringLiteral("select count(*) from SZALLITOTETELEK where PSZALLITOTETEL_ID = %1").arg(line2)), 0.0);
   }
-  other->CommitTransaction(trOther.get(), false);
-  // Once the first has committed nothing is left open: the wizard's 8 is refused.
-  EXPECT_EQ(Fails(wizard), QStringLiteral("Az átvett mennyiség nem lehet több a tétel nyitott mennyiségénél!"));
-  EXPECT_EQ(Num(QStringLiteral("select sum(PSZALLITOTETEL_MENNY) from SZALLITOTETELEK where PSZALLITOTETEL_ID = %1")
-                    .arg(line)), 10.0);
 }
 
 TEST_F(KeszletSorozatTest, TheChecksFindABrokenLedger)
