@@ -4,6 +4,7 @@
 // each of the eight valuation methods must give the value worked out by hand from the lots.
 #include "stocktestdb.h"
 
+#include "stock/keszletertekeles.h"
 #include "support/consistencychecks.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,24 @@
 #include <vector>
 
 using stocktest::StockDbTest;
+using zef::Currency;
 using zef::Variant;
 
 namespace {
 
 // The value of one product in one warehouse by the methods 1 to 8 (FIFO, LIFO, HIFO, LOFO,
 // weighted average, moving average, last purchase price, the product's purchase price).
-using TErtekek = std::array<const char *, 8>;
+using TErtekek = std::array<QString, 8>;
+
+// What the pieces left are worth, each a quantity at a unit price: the value worked out by
+// hand from the lots a method leaves.
+QString L(std::initializer_list<std::pair<int, Currency>> ADarabok)
+{
+  Currency ertek;
+  for (const auto &[mennyiseg, ar] : ADarabok)
+    ertek += Currency(mennyiseg) * ar;
+  return ertek.ToString(4);
+}
 
 class KeszletSorozatTest : public StockDbTest
 {
@@ -143,27 +155,29 @@ protected:
     return orvena::test::DescribeConsistencyFailures(orvena::test::RunConsistencyChecks(
         *Controller, {QStringLiteral("stock_equals_movements"), QStringLiteral("stock_no_line_moved_twice")}));
   }
-  // Every valuation method against the expected values of each product and warehouse, for
-  // every warehouse of the firm and for each warehouse alone.
+  // Every valuation method, run as the valuation report runs it, against the expected
+  // values of each product and warehouse, for every warehouse of the firm and for each
+  // warehouse alone. A product without a row is worth nothing.
   void ExpectValues(const std::map<std::pair<int, int>, TErtekek> &AExpected)
   {
     const auto ertek = [this](int ARaktar, int ATermek) {
-      return Str(QStringLiteral("select cast(ERTEK as varchar(30)) from KESZLETERTEKELES where CONNECTION_ID = "
-                                "current_connection and RAKTAR_ID = %1 and TERMEK_ID = %2").arg(ARaktar).arg(ATermek));
+      const QString v = Str(QStringLiteral("select cast(ERTEK as varchar(30)) from KESZLETERTEKELES where CONNECTION_ID "
+                                           "= current_connection and RAKTAR_ID = %1 and TERMEK_ID = %2")
+                                .arg(ARaktar).arg(ATermek));
+      return v.isEmpty() ? L({}) : v;
     };
-    for (int method = 1; method <= 8; ++method) {
-      Controller->ExecSQL(QStringLiteral("execute procedure SP_KERT_ERTEKEL(%1, null, current_timestamp, %2)")
-                              .arg(FirmID).arg(method));
+    const Variant ma(zef::TDateTime::FromQDate(QDate::currentDate()));
+    for (int method = 1; method <= TKeszletErtekeles::MethodCount; ++method) {
+      TKeszletErtekeles::Run(*Controller, FirmID, Variant::Null(), ma, Variant(method));
       for (const auto &[key, values] : AExpected) {
         const auto [raktar, termek] = key;
-        EXPECT_EQ(ertek(raktar, termek), QString::fromLatin1(values[size_t(method - 1)]))
+        EXPECT_EQ(ertek(raktar, termek), values[size_t(method - 1)])
             << "method " << method << ", warehouse " << raktar << ", product " << termek;
       }
       for (const auto &[key, values] : AExpected) {
         const auto [raktar, termek] = key;
-        Controller->ExecSQL(QStringLiteral("execute procedure SP_KERT_ERTEKEL(%1, %2, current_timestamp, %3)")
-                                .arg(FirmID).arg(raktar).arg(method));
-        EXPECT_EQ(ertek(raktar, termek), QString::fromLatin1(values[size_t(method - 1)]))
+        TKeszletErtekeles::Run(*Controller, FirmID, Variant(raktar), ma, Variant(method));
+        EXPECT_EQ(ertek(raktar, termek), values[size_t(method - 1)])
             << "method " << method << ", warehouse " << raktar << " alone, product " << termek;
       }
     }
@@ -182,8 +196,8 @@ TEST_F(KeszletSorozatTest, AForeignCurrencyPurchaseInvoiceEntersStockInForintsAt
   EXPECT_EQ(Checks(), QString());
   // 15 left of 10 at 3000 and 10 at 3900 after 5 issued; the product's purchase price is 100.
   ExpectValues({{{Raktar1, Termek},
-                 {"54000.0000", "49500.0000", "49500.0000", "54000.0000", "51750.0000", "51750.0000", "58500.0000",
-                  "1500.0000"}}});
+                 {L({{5, 3000}, {10, 3900}}), L({{10, 3000}, {5, 3900}}), L({{10, 3000}, {5, 3900}}),
+                  L({{5, 3000}, {10, 3900}}), L({{15, 3450}}), L({{15, 3450}}), L({{15, 3900}}), L({{15, 100}})}}});
 }
 
 TEST_F(KeszletSorozatTest, AnInvoiceLinesGoodsMoveOnceWhicheverDocumentClosesFirst)
@@ -214,10 +228,12 @@ TEST_F(KeszletSorozatTest, AnInvoiceLinesGoodsMoveOnceWhicheverDocumentClosesFir
     EXPECT_EQ(Szabad(termek, Raktar1), 15.0);
     EXPECT_EQ(Num(QStringLiteral("select count(*) from KESZLETMOZGASOK where TERMEK_ID = %1").arg(termek)), 2.0);
     EXPECT_EQ(Checks(), QString());
-    // 5 at 100 and 10 at 200; the last purchase was at 200.
+    // 5 at 100 and 10 at 200, nothing issued: the averages keep the receipts' value; the last
+    // purchase was at 200.
     ExpectValues({{{Raktar1, termek},
-                   {"2500.0000", "2500.0000", "2500.0000", "2500.0000", "2500.0000", "2500.0000", "3000.0000",
-                    "1500.0000"}}});
+                   {L({{5, 100}, {10, 200}}), L({{5, 100}, {10, 200}}), L({{5, 100}, {10, 200}}),
+                    L({{5, 100}, {10, 200}}), L({{5, 100}, {10, 200}}), L({{5, 100}, {10, 200}}), L({{15, 200}}),
+                    L({{15, 100}})}}});
     // A storno of the invoice leaves the goods the receipt stands for.
     Controller->ExecSQL(QStringLiteral("select OUT_SZAMLA_ID from SP_STORNOSZAMLA(%1, null, 0)").arg(szamla));
     EXPECT_EQ(Szabad(termek, Raktar1), 15.0);
@@ -275,7 +291,8 @@ TEST_F(KeszletSorozatTest, AnInvoiceAndTheReceiptMadeFromItClosingAtOnceMoveItsG
     EXPECT_EQ(Checks(), QString());
     // 5 at 120 where the first closing put them; the product's purchase price is 100.
     ExpectValues({{{raktar, termek},
-                   {"600.0000", "600.0000", "600.0000", "600.0000", "600.0000", "600.0000", "600.0000", "500.0000"}}});
+                   {L({{5, 120}}), L({{5, 120}}), L({{5, 120}}), L({{5, 120}}), L({{5, 120}}), L({{5, 120}}),
+                    L({{5, 120}}), L({{5, 100}})}}});
   }
 }
 
@@ -298,8 +315,10 @@ TEST_F(KeszletSorozatTest, TransfersReturnsAndCountsMoveGoodsAtTheirCost)
        },
        // FIFO takes 10 at 100 and 2 at 150 along, LIFO and HIFO 10 at 150 and 2 at 100; the
        // averages move at 125; the last purchase was at 150, the purchase price is 100.
-       {{1, 0, {"1200.0000", "800.0000", "800.0000", "1200.0000", "1000.0000", "1000.0000", "1200.0000", "800.0000"}},
-        {2, 0, {"800.0000", "950.0000", "950.0000", "800.0000", "875.0000", "875.0000", "1050.0000", "700.0000"}}}},
+       {{1, 0, {L({{8, 150}}), L({{8, 100}}), L({{8, 100}}), L({{8, 150}}), L({{8, 125}}), L({{8, 125}}),
+                L({{8, 150}}), L({{8, 100}})}},
+        {2, 0, {L({{5, 100}, {2, 150}}), L({{5, 150}, {2, 100}}), L({{5, 150}, {2, 100}}), L({{5, 100}, {2, 150}}),
+                L({{7, 125}}), L({{7, 125}}), L({{7, 150}}), L({{7, 100}})}}}},
       {"returns: 10 at 100 and 10 at 130, 5 back to the supplier of the 130 lot, 10 delivered, 2 of them returned",
        [this](int ATermek, int, int) {
          Doc(7, Raktar1, ATermek, "10", "100");
@@ -310,7 +329,8 @@ TEST_F(KeszletSorozatTest, TransfersReturnsAndCountsMoveGoodsAtTheirCost)
        },
        // The note left at 100 under FIFO and LOFO, at 115 under LIFO and HIFO (5 at 130 and
        // 5 at 100), at 110 under the averages; the return comes back at that cost.
-       {{1, 0, {"850.0000", "730.0000", "730.0000", "850.0000", "770.0000", "770.0000", "910.0000", "700.0000"}}}},
+       {{1, 0, {L({{5, 130}, {2, 100}}), L({{5, 100}, {2, 115}}), L({{5, 100}, {2, 115}}), L({{5, 130}, {2, 100}}),
+                L({{7, 110}}), L({{7, 110}}), L({{7, 130}}), L({{7, 100}})}}}},
       {"count: 5 short of 10 at 100 and 10 at 130; 2 over of 3 at 60; 4 of a product that never moved, at 70",
        [this](int ATermek, int ATermek2, int ATermek3) {
          Doc(7, Raktar1, ATermek, "10", "100");
@@ -330,9 +350,12 @@ TEST_F(KeszletSorozatTest, TransfersReturnsAndCountsMoveGoodsAtTheirCost)
        // The shortage leaves by the method; the surplus of a product with a history comes at its
        // cost, not at the settlement price of 999; only the new product takes its 70. It was
        // never purchased, so the last purchase price values it at nothing.
-       {{1, 0, {"1800.0000", "1650.0000", "1650.0000", "1800.0000", "1725.0000", "1725.0000", "1950.0000", "1500.0000"}},
-        {1, 1, {"300.0000", "300.0000", "300.0000", "300.0000", "300.0000", "300.0000", "300.0000", "250.0000"}},
-        {1, 2, {"280.0000", "280.0000", "280.0000", "280.0000", "280.0000", "280.0000", "0.0000", "280.0000"}}}},
+       {{1, 0, {L({{5, 100}, {10, 130}}), L({{10, 100}, {5, 130}}), L({{10, 100}, {5, 130}}),
+                L({{5, 100}, {10, 130}}), L({{15, 115}}), L({{15, 115}}), L({{15, 130}}), L({{15, 100}})}},
+        {1, 1, {L({{5, 60}}), L({{5, 60}}), L({{5, 60}}), L({{5, 60}}), L({{5, 60}}), L({{5, 60}}), L({{5, 60}}),
+                L({{5, 50}})}},
+        {1, 2, {L({{4, 70}}), L({{4, 70}}), L({{4, 70}}), L({{4, 70}}), L({{4, 70}}), L({{4, 70}}), L({}),
+                L({{4, 70}})}}}},
   };
   int n = 0;
   for (const Case &c : cases) {
@@ -368,8 +391,8 @@ TEST_F(KeszletSorozatTest, ADocumentWhoseGoodsAnInvoiceStandsOnIsNotDeleted)
   EXPECT_EQ(Szabad(Termek, Raktar1), 16.0);
   EXPECT_EQ(Checks(), QString());
   ExpectValues({{{Raktar1, Termek},
-                 {"2100.0000", "1900.0000", "1900.0000", "2100.0000", "2000.0000", "2000.0000", "2400.0000",
-                  "1600.0000"}}});
+                 {L({{6, 100}, {10, 150}}), L({{10, 100}, {6, 150}}), L({{10, 100}, {6, 150}}),
+                  L({{6, 100}, {10, 150}}), L({{16, 125}}), L({{16, 125}}), L({{16, 150}}), L({{16, 100}})}}});
 
   // A receipt made from a purchase invoice that moved the invoice's goods.
   const int bejovo = Invoice(1, 1, "1", Raktar1, Termek2, "6", "40");
@@ -423,7 +446,8 @@ TEST_F(KeszletSorozatTest, AClosedCountsLinesNoLongerChange)
   EXPECT_EQ(Checks(), QString());
   // 2 short of one lot at 100.
   ExpectValues({{{Raktar1, Termek},
-                 {"800.0000", "800.0000", "800.0000", "800.0000", "800.0000", "800.0000", "800.0000", "800.0000"}}});
+                 {L({{8, 100}}), L({{8, 100}}), L({{8, 100}}), L({{8, 100}}), L({{8, 100}}), L({{8, 100}}),
+                  L({{8, 100}}), L({{8, 100}})}}});
 }
 
 TEST_F(KeszletSorozatTest, ClosingAndCountOpeningWaitForEachOther)
@@ -464,8 +488,8 @@ TEST_F(KeszletSorozatTest, ClosingAndCountOpeningWaitForEachOther)
                     .arg(second).arg(Termek)), 13.0);
   EXPECT_EQ(Checks(), QString());
   ExpectValues({{{Raktar1, Termek},
-                 {"1300.0000", "1300.0000", "1300.0000", "1300.0000", "1300.0000", "1300.0000", "1300.0000",
-                  "1300.0000"}}});
+                 {L({{13, 100}}), L({{13, 100}}), L({{13, 100}}), L({{13, 100}}), L({{13, 100}}), L({{13, 100}}),
+                  L({{13, 100}}), L({{13, 100}})}}});
 }
 
 TEST_F(KeszletSorozatTest, AReceiptClosedWhileACountOpensWaitsForItAndThenMeetsIt)
@@ -506,8 +530,9 @@ TEST_F(KeszletSorozatTest, AReceiptClosedWhileACountOpensWaitsForItAndThenMeetsI
   EXPECT_EQ(Checks(), QString());
   // 10 at 100 and 4 at 130; the last purchase was at 130, the purchase price is 100.
   ExpectValues({{{Raktar1, Termek},
-                 {"1520.0000", "1520.0000", "1520.0000", "1520.0000", "1520.0000", "1520.0000", "1820.0000",
-                  "1400.0000"}}});
+                 {L({{10, 100}, {4, 130}}), L({{10, 100}, {4, 130}}), L({{10, 100}, {4, 130}}),
+                  L({{10, 100}, {4, 130}}), L({{10, 100}, {4, 130}}), L({{10, 100}, {4, 130}}), L({{14, 130}}),
+                  L({{14, 100}})}}});
 }
 
 TEST_F(KeszletSorozatTest, TwoConversionsOfOneSourceTakeItsOpenQuantityOnce)
