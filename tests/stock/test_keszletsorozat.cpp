@@ -27,12 +27,23 @@ using TErtekek = std::array<QString, 8>;
 
 // What the pieces left are worth, each a quantity at a unit price: the value worked out by
 // hand from the lots a method leaves.
-QString L(std::initializer_list<std::pair<int, Currency>> ADarabok)
+Currency Ertek(std::initializer_list<std::pair<int, Currency>> ADarabok)
 {
   Currency ertek;
   for (const auto &[mennyiseg, ar] : ADarabok)
     ertek += Currency(mennyiseg) * ar;
-  return ertek.ToString(4);
+  return ertek;
+}
+QString L(std::initializer_list<std::pair<int, Currency>> ADarabok)
+{
+  return Ertek(ADarabok).ToString(4);
+}
+// The part AQ / AOssz of the receipts' value AErtek, rounded once: what the weighted
+// average leaves of AOssz pieces received when AQ are left.
+QString Resz(Currency AErtek, int AQ, int AOssz)
+{
+  const int64_t n = AErtek.Raw() * AQ;
+  return Currency::FromRaw((2 * n + AOssz) / (2 * AOssz)).ToString(4);
 }
 
 class KeszletSorozatTest : public StockDbTest
@@ -184,7 +195,7 @@ protected:
   }
 };
 
-TEST_F(KeszletSorozatTest, AForeignCurrencyPurchaseInvoiceEntersStockInForintsAtItsRate)
+TEST_F(KeszletSorozatTest, ForeignCurrencyPurchasesEnterStockInForintsAtTheirRate)
 {
   Doc(7, Raktar1, Termek, "10", "3000");
   const int szamla = Invoice(1, Eur, "390", Raktar1, Termek, "10", "10");
@@ -192,12 +203,24 @@ TEST_F(KeszletSorozatTest, AForeignCurrencyPurchaseInvoiceEntersStockInForintsAt
   EXPECT_EQ(Str(QStringLiteral("select cast(AR as varchar(30)) from KESZLETMOZGASOK where SZAMLATETEL_ID is not null")),
             QStringLiteral("3900.0000"));
   Doc(4, Raktar1, Termek, "5", "5000");
-  EXPECT_EQ(Szabad(Termek, Raktar1), 15.0);
+  // A euro receipt books at its rate in the same way: 2 at 10.0125 EUR at 400.
+  const int receipt = NewDoc(7);
+  const int line = Line(receipt, Raktar1, Termek, "2", "10.0125");
+  Controller->ExecSQL(QStringLiteral("update SZALLITOLEVELEK set PENZNEM_ID = %1, ARFOLYAM = 400 where SZALLITOLEVEL_ID "
+                                     "= %2").arg(Eur).arg(receipt));
+  ASSERT_EQ(Close(receipt), QString());
+  EXPECT_EQ(Str(QStringLiteral("select cast(AR as varchar(30)) from KESZLETMOZGASOK where SZALLITOTETEL_ID = %1").arg(line)),
+            QStringLiteral("4005.0000"));
+  EXPECT_EQ(Szabad(Termek, Raktar1), 17.0);
   EXPECT_EQ(Checks(), QString());
-  // 15 left of 10 at 3000 and 10 at 3900 after 5 issued; the product's purchase price is 100.
+  // 5 issued of 10 at 3000 and 10 at 3900, then 2 at 4005 came in. The weighted average
+  // leaves 17 / 22 of the receipts' value; the moving one issued 5 at 3450. The product's
+  // purchase price is 100.
   ExpectValues({{{Raktar1, Termek},
-                 {L({{5, 3000}, {10, 3900}}), L({{10, 3000}, {5, 3900}}), L({{10, 3000}, {5, 3900}}),
-                  L({{5, 3000}, {10, 3900}}), L({{15, 3450}}), L({{15, 3450}}), L({{15, 3900}}), L({{15, 100}})}}});
+                 {L({{5, 3000}, {10, 3900}, {2, 4005}}), L({{10, 3000}, {5, 3900}, {2, 4005}}),
+                  L({{10, 3000}, {5, 3900}, {2, 4005}}), L({{5, 3000}, {10, 3900}, {2, 4005}}),
+                  Resz(Ertek({{10, 3000}, {10, 3900}, {2, 4005}}), 17, 22), L({{15, 3450}, {2, 4005}}), L({{17, 4005}}),
+                  L({{17, 100}})}}});
 }
 
 TEST_F(KeszletSorozatTest, AnInvoiceLinesGoodsMoveOnceWhicheverDocumentClosesFirst)
