@@ -354,6 +354,17 @@ TEST_F(KeszletSorozatTest, TransfersReturnsAndCountsMoveGoodsAtTheirCost)
        // 5 at 100), at 110 under the averages; the return comes back at that cost.
        {{1, 0, {L({{5, 130}, {2, 100}}), L({{5, 100}, {2, 115}}), L({{5, 100}, {2, 115}}), L({{5, 130}, {2, 100}}),
                 L({{7, 110}}), L({{7, 110}}), L({{7, 130}}), L({{7, 100}})}}}},
+      {"storno: 10 at 120, then 10 bought at 200 on an invoice that its storno cancels",
+       [this](int ATermek, int, int) {
+         Doc(7, Raktar1, ATermek, "10", "120");
+         const int szamla = Invoice(1, 1, "1", Raktar1, ATermek, "10", "200");
+         CloseInvoice(szamla);
+         Controller->ExecSQL(QStringLiteral("select OUT_SZAMLA_ID from SP_STORNOSZAMLA(%1, null, 0)").arg(szamla));
+       },
+       // The storno takes back the invoice's own lot under every method, and the receipts'
+       // value with it; the last purchase is the receipt's again.
+       {{1, 0, {L({{10, 120}}), L({{10, 120}}), L({{10, 120}}), L({{10, 120}}), L({{10, 120}}), L({{10, 120}}),
+                L({{10, 120}}), L({{10, 100}})}}}},
       {"count: 5 short of 10 at 100 and 10 at 130; 2 over of 3 at 60; 4 of a product that never moved, at 70",
        [this](int ATermek, int ATermek2, int ATermek3) {
          Doc(7, Raktar1, ATermek, "10", "100");
