@@ -597,6 +597,22 @@ TEST_F(KeszletAblakTest, AClosedDeliveryNoteBecomesAnInvoiceThroughTheInvoiceLis
   EXPECT_EQ(Value(QStringLiteral("select LEZARVA from SZAMLAK where SZAMLA_ID = %1").arg(szamla).toUtf8().constData())
                 .AsInteger(), 1);
   EXPECT_EQ(Szabad(Termek, Raktar1), -3.0);
+
+  // Deleting the note from its list is refused with the invoice's number: its goods stay out.
+  const QString szam = Str(QStringLiteral("select SZAMLASZAM from SZAMLAK where SZAMLA_ID = %1").arg(szamla));
+  ASSERT_FALSE(szam.isEmpty());
+  zef::TzefDataSet &h = *w->DataModule()->uds_SzallitoLevel();
+  h.Refresh();
+  ASSERT_TRUE(h.Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(note)));
+  w->UpdateActions();
+  ASSERT_TRUE(w->a_DB_DELETE->isEnabled());
+  Messages.clear();
+  Answers = {true};
+  w->a_DB_DELETE->trigger();
+  EXPECT_EQ(Messages.size(), 2) << Messages.join(u'|').toStdString(); // the question, then the refusal
+  EXPECT_EQ(Messages.value(1), QStringLiteral("A bizonylat nem törölhető, mert számla készült belőle: %1!").arg(szam));
+  EXPECT_EQ(Str(QStringLiteral("select TOROLT from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(note)), u"0");
+  EXPECT_EQ(Szabad(Termek, Raktar1), -3.0);
 }
 
 // Every right but the standard ones the case names.

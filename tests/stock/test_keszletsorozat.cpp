@@ -4,6 +4,7 @@
 // each of the eight valuation methods must give the value worked out by hand from the lots.
 #include "stocktestdb.h"
 
+#include "stock/keszletertekeles.h"
 #include "support/consistencychecks.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,35 @@
 #include <vector>
 
 using stocktest::StockDbTest;
+using zef::Currency;
 using zef::Variant;
 
 namespace {
 
 // The value of one product in one warehouse by the methods 1 to 8 (FIFO, LIFO, HIFO, LOFO,
 // weighted average, moving average, last purchase price, the product's purchase price).
-using TErtekek = std::array<const char *, 8>;
+using TErtekek = std::array<QString, 8>;
+
+// What the pieces left are worth, each a quantity at a unit price: the value worked out by
+// hand from the lots a method leaves.
+Currency Ertek(std::initializer_list<std::pair<int, Currency>> ADarabok)
+{
+  Currency ertek;
+  for (const auto &[mennyiseg, ar] : ADarabok)
+    ertek += Currency(mennyiseg) * ar;
+  return ertek;
+}
+QString L(std::initializer_list<std::pair<int, Currency>> ADarabok)
+{
+  return Ertek(ADarabok).ToString(4);
+}
+// The part AQ / AOssz of the receipts' value AErtek, rounded once: what the weighted
+// average leaves of AOssz pieces received when AQ are left.
+QString Resz(Currency AErtek, int AQ, int AOssz)
+{
+  const int64_t n = AErtek.Raw() * AQ;
+  return Currency::FromRaw((2 * n + AOssz) / (2 * AOssz)).ToString(4);
+}
 
 class KeszletSorozatTest : public StockDbTest
 {
@@ -143,34 +166,36 @@ protected:
     return orvena::test::DescribeConsistencyFailures(orvena::test::RunConsistencyChecks(
         *Controller, {QStringLiteral("stock_equals_movements"), QStringLiteral("stock_no_line_moved_twice")}));
   }
-  // Every valuation method against the expected values of each product and warehouse, for
-  // every warehouse of the firm and for each warehouse alone.
+  // Every valuation method, run as the valuation report runs it, against the expected
+  // values of each product and warehouse, for every warehouse of the firm and for each
+  // warehouse alone. A product without a row is worth nothing.
   void ExpectValues(const std::map<std::pair<int, int>, TErtekek> &AExpected)
   {
     const auto ertek = [this](int ARaktar, int ATermek) {
-      return Str(QStringLiteral("select cast(ERTEK as varchar(30)) from KESZLETERTEKELES where CONNECTION_ID = "
-                                "current_connection and RAKTAR_ID = %1 and TERMEK_ID = %2").arg(ARaktar).arg(ATermek));
+      const QString v = Str(QStringLiteral("select cast(ERTEK as varchar(30)) from KESZLETERTEKELES where CONNECTION_ID "
+                                           "= current_connection and RAKTAR_ID = %1 and TERMEK_ID = %2")
+                                .arg(ARaktar).arg(ATermek));
+      return v.isEmpty() ? L({}) : v;
     };
-    for (int method = 1; method <= 8; ++method) {
-      Controller->ExecSQL(QStringLiteral("execute procedure SP_KERT_ERTEKEL(%1, null, current_timestamp, %2)")
-                              .arg(FirmID).arg(method));
+    const Variant ma(zef::TDateTime::FromQDate(QDate::currentDate()));
+    for (int method = 1; method <= TKeszletErtekeles::MethodCount; ++method) {
+      TKeszletErtekeles::Run(*Controller, FirmID, Variant::Null(), ma, Variant(method));
       for (const auto &[key, values] : AExpected) {
         const auto [raktar, termek] = key;
-        EXPECT_EQ(ertek(raktar, termek), QString::fromLatin1(values[size_t(method - 1)]))
+        EXPECT_EQ(ertek(raktar, termek), values[size_t(method - 1)])
             << "method " << method << ", warehouse " << raktar << ", product " << termek;
       }
       for (const auto &[key, values] : AExpected) {
         const auto [raktar, termek] = key;
-        Controller->ExecSQL(QStringLiteral("execute procedure SP_KERT_ERTEKEL(%1, %2, current_timestamp, %3)")
-                                .arg(FirmID).arg(raktar).arg(method));
-        EXPECT_EQ(ertek(raktar, termek), QString::fromLatin1(values[size_t(method - 1)]))
+        TKeszletErtekeles::Run(*Controller, FirmID, Variant(raktar), ma, Variant(method));
+        EXPECT_EQ(ertek(raktar, termek), values[size_t(method - 1)])
             << "method " << method << ", warehouse " << raktar << " alone, product " << termek;
       }
     }
   }
 };
 
-TEST_F(KeszletSorozatTest, AForeignCurrencyPurchaseInvoiceEntersStockInForintsAtItsRate)
+TEST_F(KeszletSorozatTest, ForeignCurrencyPurchasesEnterStockInForintsAtTheirRate)
 {
   Doc(7, Raktar1, Termek, "10", "3000");
   const int szamla = Invoice(1, Eur, "390", Raktar1, Termek, "10", "10");
@@ -178,12 +203,24 @@ TEST_F(KeszletSorozatTest, AForeignCurrencyPurchaseInvoiceEntersStockInForintsAt
   EXPECT_EQ(Str(QStringLiteral("select cast(AR as varchar(30)) from KESZLETMOZGASOK where SZAMLATETEL_ID is not null")),
             QStringLiteral("3900.0000"));
   Doc(4, Raktar1, Termek, "5", "5000");
-  EXPECT_EQ(Szabad(Termek, Raktar1), 15.0);
+  // A euro receipt books at its rate in the same way: 2 at 10.0125 EUR at 400.
+  const int receipt = NewDoc(7);
+  const int line = Line(receipt, Raktar1, Termek, "2", "10.0125");
+  Controller->ExecSQL(QStringLiteral("update SZALLITOLEVELEK set PENZNEM_ID = %1, ARFOLYAM = 400 where SZALLITOLEVEL_ID "
+                                     "= %2").arg(Eur).arg(receipt));
+  ASSERT_EQ(Close(receipt), QString());
+  EXPECT_EQ(Str(QStringLiteral("select cast(AR as varchar(30)) from KESZLETMOZGASOK where SZALLITOTETEL_ID = %1").arg(line)),
+            QStringLiteral("4005.0000"));
+  EXPECT_EQ(Szabad(Termek, Raktar1), 17.0);
   EXPECT_EQ(Checks(), QString());
-  // 15 left of 10 at 3000 and 10 at 3900 after 5 issued; the product's purchase price is 100.
+  // 5 issued of 10 at 3000 and 10 at 3900, then 2 at 4005 came in. The weighted average
+  // leaves 17 / 22 of the receipts' value; the moving one issued 5 at 3450. The product's
+  // purchase price is 100.
   ExpectValues({{{Raktar1, Termek},
-                 {"54000.0000", "49500.0000", "49500.0000", "54000.0000", "51750.0000", "51750.0000", "58500.0000",
-                  "1500.0000"}}});
+                 {L({{5, 3000}, {10, 3900}, {2, 4005}}), L({{10, 3000}, {5, 3900}, {2, 4005}}),
+                  L({{10, 3000}, {5, 3900}, {2, 4005}}), L({{5, 3000}, {10, 3900}, {2, 4005}}),
+                  Resz(Ertek({{10, 3000}, {10, 3900}, {2, 4005}}), 17, 22), L({{15, 3450}, {2, 4005}}), L({{17, 4005}}),
+                  L({{17, 100}})}}});
 }
 
 TEST_F(KeszletSorozatTest, AnInvoiceLinesGoodsMoveOnceWhicheverDocumentClosesFirst)
@@ -214,10 +251,12 @@ TEST_F(KeszletSorozatTest, AnInvoiceLinesGoodsMoveOnceWhicheverDocumentClosesFir
     EXPECT_EQ(Szabad(termek, Raktar1), 15.0);
     EXPECT_EQ(Num(QStringLiteral("select count(*) from KESZLETMOZGASOK where TERMEK_ID = %1").arg(termek)), 2.0);
     EXPECT_EQ(Checks(), QString());
-    // 5 at 100 and 10 at 200; the last purchase was at 200.
+    // 5 at 100 and 10 at 200, nothing issued: the averages keep the receipts' value; the last
+    // purchase was at 200.
     ExpectValues({{{Raktar1, termek},
-                   {"2500.0000", "2500.0000", "2500.0000", "2500.0000", "2500.0000", "2500.0000", "3000.0000",
-                    "1500.0000"}}});
+                   {L({{5, 100}, {10, 200}}), L({{5, 100}, {10, 200}}), L({{5, 100}, {10, 200}}),
+                    L({{5, 100}, {10, 200}}), L({{5, 100}, {10, 200}}), L({{5, 100}, {10, 200}}), L({{15, 200}}),
+                    L({{15, 100}})}}});
     // A storno of the invoice leaves the goods the receipt stands for.
     Controller->ExecSQL(QStringLiteral("select OUT_SZAMLA_ID from SP_STORNOSZAMLA(%1, null, 0)").arg(szamla));
     EXPECT_EQ(Szabad(termek, Raktar1), 15.0);
@@ -234,6 +273,50 @@ TEST_F(KeszletSorozatTest, AnInvoiceLinesGoodsMoveOnceWhicheverDocumentClosesFir
   EXPECT_EQ(Close(doc), QString());
   EXPECT_EQ(Szabad(termek, Raktar1), 4.0);
   EXPECT_EQ(Checks(), QString());
+}
+
+TEST_F(KeszletSorozatTest, AnInvoiceAndTheReceiptMadeFromItClosingAtOnceMoveItsGoodsOnce)
+{
+  // The receipt's line names another warehouse than the invoice's, so no warehouse lock
+  // keeps the two closings apart.
+  struct Case
+  {
+    const char *Name;
+    bool InvoiceInFlight;
+  };
+  for (const Case &c : {Case{"the invoice closes first", true}, Case{"the receipt closes first", false}}) {
+    SCOPED_TRACE(c.Name);
+    const int termek = AddTermek(c.InvoiceInFlight ? "P-A" : "P-B", 0, "100");
+    const int szamla = Invoice(1, 1, "1", Raktar1, termek, "5", "120");
+    const auto [doc, error] = FromInvoice(szamla);
+    ASSERT_EQ(error, QString());
+    Controller->ExecSQL(QStringLiteral("update SZALLITOTETELEK set RAKTAR_ID = %1 where SZALLITOLEVEL_ID = %2")
+                            .arg(Raktar2).arg(doc));
+    const QString invoiceClose = QStringLiteral("execute procedure SP_SZAMLALEZAR(%1, 0)").arg(szamla);
+    const QString docClose = QStringLiteral("select OUT_BIZONYLATSZAM from SP_SZALLITOLEZAR(%1)").arg(doc);
+    std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+    auto trFirst = other->CreateTransaction(QStringLiteral("tr_FIRST"), zef::TzefTransactionKind::tkWait);
+    other->StartTransaction(trFirst.get());
+    ASSERT_EQ(Run(*other, trFirst.get(), c.InvoiceInFlight ? invoiceClose : docClose), QString());
+    // The second closing cannot go past the first while it is in flight ...
+    auto tr = NoWait(*Controller);
+    EXPECT_NE(Run(*Controller, tr.get(), c.InvoiceInFlight ? docClose : invoiceClose), QString());
+    Controller->RollbackTransaction(tr.get(), false);
+    other->CommitTransaction(trFirst.get(), false);
+    // ... and once it has committed, it closes and moves nothing again.
+    if (c.InvoiceInFlight)
+      EXPECT_EQ(Close(doc), QString());
+    else
+      CloseInvoice(szamla);
+    EXPECT_EQ(Num(QStringLiteral("select count(*) from KESZLETMOZGASOK where TERMEK_ID = %1").arg(termek)), 1.0);
+    const int raktar = c.InvoiceInFlight ? Raktar1 : Raktar2;
+    EXPECT_EQ(Szabad(termek, raktar), 5.0);
+    EXPECT_EQ(Checks(), QString());
+    // 5 at 120 where the first closing put them; the product's purchase price is 100.
+    ExpectValues({{{raktar, termek},
+                   {L({{5, 120}}), L({{5, 120}}), L({{5, 120}}), L({{5, 120}}), L({{5, 120}}), L({{5, 120}}),
+                    L({{5, 120}}), L({{5, 100}})}}});
+  }
 }
 
 TEST_F(KeszletSorozatTest, TransfersReturnsAndCountsMoveGoodsAtTheirCost)
@@ -255,8 +338,10 @@ TEST_F(KeszletSorozatTest, TransfersReturnsAndCountsMoveGoodsAtTheirCost)
        },
        // FIFO takes 10 at 100 and 2 at 150 along, LIFO and HIFO 10 at 150 and 2 at 100; the
        // averages move at 125; the last purchase was at 150, the purchase price is 100.
-       {{1, 0, {"1200.0000", "800.0000", "800.0000", "1200.0000", "1000.0000", "1000.0000", "1200.0000", "800.0000"}},
-        {2, 0, {"800.0000", "950.0000", "950.0000", "800.0000", "875.0000", "875.0000", "1050.0000", "700.0000"}}}},
+       {{1, 0, {L({{8, 150}}), L({{8, 100}}), L({{8, 100}}), L({{8, 150}}), L({{8, 125}}), L({{8, 125}}),
+                L({{8, 150}}), L({{8, 100}})}},
+        {2, 0, {L({{5, 100}, {2, 150}}), L({{5, 150}, {2, 100}}), L({{5, 150}, {2, 100}}), L({{5, 100}, {2, 150}}),
+                L({{7, 125}}), L({{7, 125}}), L({{7, 150}}), L({{7, 100}})}}}},
       {"returns: 10 at 100 and 10 at 130, 5 back to the supplier of the 130 lot, 10 delivered, 2 of them returned",
        [this](int ATermek, int, int) {
          Doc(7, Raktar1, ATermek, "10", "100");
@@ -267,7 +352,19 @@ TEST_F(KeszletSorozatTest, TransfersReturnsAndCountsMoveGoodsAtTheirCost)
        },
        // The note left at 100 under FIFO and LOFO, at 115 under LIFO and HIFO (5 at 130 and
        // 5 at 100), at 110 under the averages; the return comes back at that cost.
-       {{1, 0, {"850.0000", "730.0000", "730.0000", "850.0000", "770.0000", "770.0000", "910.0000", "700.0000"}}}},
+       {{1, 0, {L({{5, 130}, {2, 100}}), L({{5, 100}, {2, 115}}), L({{5, 100}, {2, 115}}), L({{5, 130}, {2, 100}}),
+                L({{7, 110}}), L({{7, 110}}), L({{7, 130}}), L({{7, 100}})}}}},
+      {"storno: 10 at 120, then 10 bought at 200 on an invoice that its storno cancels",
+       [this](int ATermek, int, int) {
+         Doc(7, Raktar1, ATermek, "10", "120");
+         const int szamla = Invoice(1, 1, "1", Raktar1, ATermek, "10", "200");
+         CloseInvoice(szamla);
+         Controller->ExecSQL(QStringLiteral("select OUT_SZAMLA_ID from SP_STORNOSZAMLA(%1, null, 0)").arg(szamla));
+       },
+       // The storno takes back the invoice's own lot under every method, and the receipts'
+       // value with it; the last purchase is the receipt's again.
+       {{1, 0, {L({{10, 120}}), L({{10, 120}}), L({{10, 120}}), L({{10, 120}}), L({{10, 120}}), L({{10, 120}}),
+                L({{10, 120}}), L({{10, 100}})}}}},
       {"count: 5 short of 10 at 100 and 10 at 130; 2 over of 3 at 60; 4 of a product that never moved, at 70",
        [this](int ATermek, int ATermek2, int ATermek3) {
          Doc(7, Raktar1, ATermek, "10", "100");
@@ -287,9 +384,12 @@ TEST_F(KeszletSorozatTest, TransfersReturnsAndCountsMoveGoodsAtTheirCost)
        // The shortage leaves by the method; the surplus of a product with a history comes at its
        // cost, not at the settlement price of 999; only the new product takes its 70. It was
        // never purchased, so the last purchase price values it at nothing.
-       {{1, 0, {"1800.0000", "1650.0000", "1650.0000", "1800.0000", "1725.0000", "1725.0000", "1950.0000", "1500.0000"}},
-        {1, 1, {"300.0000", "300.0000", "300.0000", "300.0000", "300.0000", "300.0000", "300.0000", "250.0000"}},
-        {1, 2, {"280.0000", "280.0000", "280.0000", "280.0000", "280.0000", "280.0000", "0.0000", "280.0000"}}}},
+       {{1, 0, {L({{5, 100}, {10, 130}}), L({{10, 100}, {5, 130}}), L({{10, 100}, {5, 130}}),
+                L({{5, 100}, {10, 130}}), L({{15, 115}}), L({{15, 115}}), L({{15, 130}}), L({{15, 100}})}},
+        {1, 1, {L({{5, 60}}), L({{5, 60}}), L({{5, 60}}), L({{5, 60}}), L({{5, 60}}), L({{5, 60}}), L({{5, 60}}),
+                L({{5, 50}})}},
+        {1, 2, {L({{4, 70}}), L({{4, 70}}), L({{4, 70}}), L({{4, 70}}), L({{4, 70}}), L({{4, 70}}), L({}),
+                L({{4, 70}})}}}},
   };
   int n = 0;
   for (const Case &c : cases) {
@@ -325,8 +425,8 @@ TEST_F(KeszletSorozatTest, ADocumentWhoseGoodsAnInvoiceStandsOnIsNotDeleted)
   EXPECT_EQ(Szabad(Termek, Raktar1), 16.0);
   EXPECT_EQ(Checks(), QString());
   ExpectValues({{{Raktar1, Termek},
-                 {"2100.0000", "1900.0000", "1900.0000", "2100.0000", "2000.0000", "2000.0000", "2400.0000",
-                  "1600.0000"}}});
+                 {L({{6, 100}, {10, 150}}), L({{10, 100}, {6, 150}}), L({{10, 100}, {6, 150}}),
+                  L({{6, 100}, {10, 150}}), L({{16, 125}}), L({{16, 125}}), L({{16, 150}}), L({{16, 100}})}}});
 
   // A receipt made from a purchase invoice that moved the invoice's goods.
   const int bejovo = Invoice(1, 1, "1", Raktar1, Termek2, "6", "40");
@@ -380,7 +480,8 @@ TEST_F(KeszletSorozatTest, AClosedCountsLinesNoLongerChange)
   EXPECT_EQ(Checks(), QString());
   // 2 short of one lot at 100.
   ExpectValues({{{Raktar1, Termek},
-                 {"800.0000", "800.0000", "800.0000", "800.0000", "800.0000", "800.0000", "800.0000", "800.0000"}}});
+                 {L({{8, 100}}), L({{8, 100}}), L({{8, 100}}), L({{8, 100}}), L({{8, 100}}), L({{8, 100}}),
+                  L({{8, 100}}), L({{8, 100}})}}});
 }
 
 TEST_F(KeszletSorozatTest, ClosingAndCountOpeningWaitForEachOther)
@@ -421,37 +522,103 @@ TEST_F(KeszletSorozatTest, ClosingAndCountOpeningWaitForEachOther)
                     .arg(second).arg(Termek)), 13.0);
   EXPECT_EQ(Checks(), QString());
   ExpectValues({{{Raktar1, Termek},
-                 {"1300.0000", "1300.0000", "1300.0000", "1300.0000", "1300.0000", "1300.0000", "1300.0000",
-                  "1300.0000"}}});
+                 {L({{13, 100}}), L({{13, 100}}), L({{13, 100}}), L({{13, 100}}), L({{13, 100}}), L({{13, 100}}),
+                  L({{13, 100}}), L({{13, 100}})}}});
+}
+
+TEST_F(KeszletSorozatTest, AReceiptClosedWhileACountOpensWaitsForItAndThenMeetsIt)
+{
+  Doc(7, Raktar1, Termek, "10", "100");
+  // A receipt written and closed in one transaction that the count opening cannot see yet.
+  auto tr = NoWait(*Controller);
+  const int doc = int(Controller->GetNextGeneratorValue(QStringLiteral("GEN_SZALLITOLEVEL_ID")));
+  ASSERT_EQ(Run(*Controller, tr.get(),
+                QStringLiteral("insert into SZALLITOLEVELEK (SZALLITOLEVEL_ID, CEG_ID, EV, IRANY, BIZONYLATTIPUS_ID, "
+                               "TELEPHELY_ID, PARTNER_ID, SZ_KELTE, USER_ID) values (%1, %2, %3, 1, 7, %4, 900, "
+                               "current_date, 1)").arg(doc).arg(FirmID).arg(Year).arg(TelephelyID)),
+            QString());
+  ASSERT_EQ(Run(*Controller, tr.get(),
+                QStringLiteral("insert into SZALLITOTETELEK (SZALLITOLEVEL_ID, RAKTAR_ID, TERMEK_ID, CIKKSZAM, MEGNEVEZES, "
+                               "AFAKULCS_ID, FOGYAR, SZLA_AR, MENNYISEG, MEEGYS_ID, MENNYISEG_ALAP, MEEGYSALAP_ID, NETTO, "
+                               "AFA, BRUTTO) select %1, %2, TERMEK_ID, CIKKSZAM, MEGNEVEZES, %3, 130, 130, 4, 1, 4, 1, 520, "
+                               "140.4, 660.4 from TERMEKEK where TERMEK_ID = %4").arg(doc).arg(Raktar1).arg(Afa27).arg(Termek)),
+            QString());
+  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+  auto trCount = other->CreateTransaction(QStringLiteral("tr_COUNT"), zef::TzefTransactionKind::tkWait);
+  other->StartTransaction(trCount.get());
+  const int leltar = OpenCount(*other, trCount.get(), Raktar1);
+  // The closing cannot go past the opening in flight ...
+  const QString lezar = QStringLiteral("select OUT_BIZONYLATSZAM from SP_SZALLITOLEZAR(%1)").arg(doc);
+  EXPECT_NE(Run(*Controller, tr.get(), lezar), QString());
+  other->CommitTransaction(trCount.get(), false);
+  // ... and once the count is open, it meets it.
+  const QString refusal = Run(*Controller, tr.get(), lezar);
+  EXPECT_TRUE(refusal.startsWith(QStringLiteral("A raktárban (Főraktár) leltár van folyamatban"))) << refusal.toStdString();
+  Controller->CommitTransaction(tr.get(), false);
+  EXPECT_EQ(Num(QStringLiteral("select KESZLET from LELTARTETELEK where LELTAR_ID = %1 and TERMEK_ID = %2")
+                    .arg(leltar).arg(Termek)), 10.0);
+  // Once the count is closed the receipt books after it.
+  Controller->ExecSQL(QStringLiteral("execute procedure SP_CLOSELELTAR(%1)").arg(leltar));
+  ASSERT_EQ(Close(doc), QString());
+  EXPECT_EQ(Szabad(Termek, Raktar1), 14.0);
+  EXPECT_EQ(Checks(), QString());
+  // 10 at 100 and 4 at 130; the last purchase was at 130, the purchase price is 100.
+  ExpectValues({{{Raktar1, Termek},
+                 {L({{10, 100}, {4, 130}}), L({{10, 100}, {4, 130}}), L({{10, 100}, {4, 130}}),
+                  L({{10, 100}, {4, 130}}), L({{10, 100}, {4, 130}}), L({{10, 100}, {4, 130}}), L({{14, 130}}),
+                  L({{14, 100}})}}});
 }
 
 TEST_F(KeszletSorozatTest, TwoConversionsOfOneSourceTakeItsOpenQuantityOnce)
 {
-  // A quote (its status stays "partly taken over" from the first conversion on).
-  const int quote = NewDoc(12);
-  const int line = Line(quote, Raktar1, Termek, "10", "100");
-  Line(quote, Raktar1, Termek2, "1", "50");
-  ASSERT_EQ(Close(quote), QString());
-  const int first = NewDoc(6);
-  Controller->ExecSQL(QStringLiteral("select OUT_NEW_SZALLITOLEVEL_ID from SP_SZALLITO_WIZARD(%1, 2, %2, 6)")
-                          .arg(line).arg(first));
-  std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
-  auto trOther = other->CreateTransaction(QStringLiteral("tr_CONVERT"), zef::TzefTransactionKind::tkWait);
-  other->StartTransaction(trOther.get());
-  const QString convert = QStringLiteral("select OUT_SZALLITOLEVEL_ID from SP_SZALLITOFROMSZALLITO(%1, %2, null, 6, 0)")
-                              .arg(quote).arg(Year);
-  ASSERT_EQ(Run(*other, trOther.get(), convert), QString());
-  const QString wizard = QStringLiteral("select OUT_NEW_SZALLITOLEVEL_ID from SP_SZALLITO_WIZARD(%1, 8, null, 6)").arg(line);
-  for (const QString &sql : {convert, wizard}) {
-    auto tr = NoWait(*Controller);
-    EXPECT_NE(Run(*Controller, tr.get(), sql), QString()) << sql.toStdString();
-    Controller->RollbackTransaction(tr.get(), false);
+  // The source's second line is invoiced, so its delivered status is "partly" from the
+  // first step on and stays so: no conversion rewrites its header, only the source lock
+  // keeps two of them apart.
+  struct Case
+  {
+    const char *Name;
+    int Forras, Cel, Irany;
+  };
+  int n = 0;
+  for (const Case &c : {Case{"a quote into customer orders", 12, 6, -1}, Case{"a supplier order into receipts", 5, 7, 1}}) {
+    SCOPED_TRACE(c.Name);
+    const QString k = QString::number(++n);
+    const int termek = AddTermek(("K" + k + "-1").toLatin1().constData(), 0, "100");
+    const int termek2 = AddTermek(("K" + k + "-2").toLatin1().constData(), 0, "50");
+    const int source = NewDoc(c.Forras);
+    const int line = Line(source, Raktar1, termek, "10", "100");
+    const int line2 = Line(source, Raktar1, termek2, "1", "50");
+    ASSERT_EQ(Close(source), QString());
+    const int szamla = Invoice(c.Irany, 1, "1", Raktar1, termek2, "1", "50");
+    Controller->ExecSQL(QStringLiteral("update SZAMLATETELEK set SZALLITOTETEL_ID = %1, SZALLITOTETEL_MENNY = 1 where "
+                                       "SZAMLA_ID = %2").arg(line2).arg(szamla));
+    const int first = NewDoc(c.Cel);
+    Controller->ExecSQL(QStringLiteral("select OUT_NEW_SZALLITOLEVEL_ID from SP_SZALLITO_WIZARD(%1, 2, %2, %3)")
+                            .arg(line).arg(first).arg(c.Cel));
+    const QString status = QStringLiteral("select SZALLITVA_STATUS || '|' || SZAMLA_STATUS from SZALLITOLEVELEK "
+                                          "where SZALLITOLEVEL_ID = %1").arg(source);
+    ASSERT_EQ(Str(status), QStringLiteral("1|1"));
+    std::unique_ptr<zef::TzefFirebirdController> other = Db.Connect();
+    auto trOther = other->CreateTransaction(QStringLiteral("tr_CONVERT"), zef::TzefTransactionKind::tkWait);
+    other->StartTransaction(trOther.get());
+    const QString convert = QStringLiteral("select OUT_SZALLITOLEVEL_ID from SP_SZALLITOFROMSZALLITO(%1, %2, null, %3, 0)")
+                                .arg(source).arg(Year).arg(c.Cel);
+    ASSERT_EQ(Run(*other, trOther.get(), convert), QString());
+    const QString wizard =
+        QStringLiteral("select OUT_NEW_SZALLITOLEVEL_ID from SP_SZALLITO_WIZARD(%1, 8, null, %2)").arg(line).arg(c.Cel);
+    for (const QString &sql : {convert, wizard}) {
+      auto tr = NoWait(*Controller);
+      EXPECT_NE(Run(*Controller, tr.get(), sql), QString()) << sql.toStdString();
+      Controller->RollbackTransaction(tr.get(), false);
+    }
+    other->CommitTransaction(trOther.get(), false);
+    EXPECT_EQ(Str(status), QStringLiteral("1|1"));
+    // Once the first has committed nothing is left open: the wizard's 8 is refused.
+    EXPECT_EQ(Fails(wizard), QStringLiteral("Az átvett mennyiség nem lehet több a tétel nyitott mennyiségénél!"));
+    EXPECT_EQ(Num(QStringLiteral("select sum(PSZALLITOTETEL_MENNY) from SZALLITOTETELEK where PSZALLITOTETEL_ID = %1")
+                      .arg(line)), 10.0);
+    EXPECT_EQ(Num(QStringLiteral("select count(*) from SZALLITOTETELEK where PSZALLITOTETEL_ID = %1").arg(line2)), 0.0);
   }
-  other->CommitTransaction(trOther.get(), false);
-  // Once the first has committed nothing is left open: the wizard's 8 is refused.
-  EXPECT_EQ(Fails(wizard), QStringLiteral("Az átvett mennyiség nem lehet több a tétel nyitott mennyiségénél!"));
-  EXPECT_EQ(Num(QStringLiteral("select sum(PSZALLITOTETEL_MENNY) from SZALLITOTETELEK where PSZALLITOTETEL_ID = %1")
-                    .arg(line)), 10.0);
 }
 
 TEST_F(KeszletSorozatTest, TheChecksFindABrokenLedger)

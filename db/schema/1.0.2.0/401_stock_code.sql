@@ -436,8 +436,9 @@ end^
       (every closing of one block waits for the previous to commit or roll back); its
       sample number is the document number and its serial moves on by one. Nothing comes
       from a generator, so a rollback gives the serial back: no gaps.
-   3. Documents that move stock (all but quotes and orders) lock their warehouses (the
-      lines' and the header's, in key order: SP_RAKTAR_ZAROL) and book their lines that move
+   3. Documents that move stock (all but quotes and orders) lock the invoices their lines
+      were made from and then their warehouses (the lines' and the header's, in key
+      order: SP_RAKTAR_ZAROL) and book their lines that move
       stock (a product that is not a service, no NINCS_KESZLETKEZELES): a receipt-like
       document (IRANY +1) into the line's warehouse, an issue-like one (-1) out of it, a
       transfer (0) into the line's warehouse and, unless the header's own flag says the
@@ -470,6 +471,7 @@ declare variable TERMEK integer;
 declare variable RAKTAR integer;
 declare variable LOCKED smallint;
 declare variable TRIES integer;
+declare variable SZAMLA integer;
 begin
   update SZALLITOLEVELEK set SZALLITOLEVEL_ID = SZALLITOLEVEL_ID where SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID;
   select CEG_ID, EV, BIZONYLATTIPUS_ID, IRANY, LEZARVA, TOROLT, RAKTAR_ID, coalesce(NINCS_KESZLETKEZELES, 0),
@@ -523,6 +525,28 @@ begin
 
   if (TIPUS not in (12, 5, 6)) then
   begin
+    /* The invoices its lines were made from are held before the warehouses, as an invoice
+       closing holds its row before its warehouses: the two closings of one line's goods
+       wait for each other whatever warehouses their lines name, and the second sees what
+       the first moved. */
+    for select distinct ST.SZAMLA_ID from SZALLITOTETELEK T
+          join SZAMLATETELEK ST on ST.SZAMLATETEL_ID = T.SZAMLATETEL_ID
+        where T.SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID order by 1 into :SZAMLA do
+    begin
+      LOCKED = 0;
+      TRIES = 0;
+      while (LOCKED = 0) do
+      begin
+        select SZAMLA_ID from SZAMLAK where SZAMLA_ID = :SZAMLA with lock into :SZAMLA;
+        LOCKED = 1;
+        when gdscode deadlock, gdscode update_conflict do
+        begin
+          TRIES = TRIES + 1;
+          if (TRIES >= 1000) then
+            exception EXP_ORVENA_EXCEPTION 'A számla foglalt, a bizonylat most nem zárható le!';
+        end
+      end
+    end
     for select RAKTAR_ID from SZALLITOTETELEK where SZALLITOLEVEL_ID = :IN_SZALLITOLEVEL_ID
         union select :FEJRAKTAR from RDB$DATABASE where :FEJRAKTAR is not null
         order by 1 into :RAKTAR do

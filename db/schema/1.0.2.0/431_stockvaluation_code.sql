@@ -21,12 +21,14 @@
    quantity is a receipt, a negative one an issue. Goods are valued at cost wherever they
    move: a transfer carries the lots (or the average) its issuing side took, a customer
    return comes back at the cost its issue left with, a supplier return leaves from its
-   receipt's lot, a count surplus comes in at the warehouse's cost (at its settlement price
-   only where the product never moved); the price on such a document is not its cost
-   (SP_KERT_TERMEK). Method 7 takes the last purchase of the product in the firm, whatever
-   the warehouse: transfers, returns, other receipts and counts are not purchases. A deleted
-   document's movement and its reversal (STORNO 1) cancel: when the reversal is dated on
-   or before the day both are left out, otherwise the original counts.
+   receipt's lot (a purchase invoice's storno from the lot of the line it cancels), a count
+   surplus comes in at the warehouse's cost (at its settlement price only where the product
+   never moved); the price on such a document is not its cost (SP_KERT_TERMEK). Method 7
+   takes the last purchase of the product in the firm, whatever the warehouse: transfers,
+   returns, other receipts and counts are not purchases, and a storno of the last purchase
+   brings back the one before. A deleted document's movement and its reversal (STORNO 1)
+   cancel: when the reversal is dated on or before the day both are left out, otherwise
+   the original counts.
    An issue beyond the open lots leaves a shortfall that the next receipts fill first; a
    closing shortfall (negative stock) is valued at the last receipt price (0 without one).
    Values are exact to four decimals: a quantity times a price is taken in its whole and
@@ -106,7 +108,8 @@ end^
    - a count surplus comes in at the warehouse's cost at that moment, at its settlement
      price only when the product never moved there;
    - a supplier return leaves from the lot of the receipt it names first (at that lot's
-     price under the average methods); every other issue by the method. */
+     price under the average methods), a purchase invoice's storno line from the lot of
+     the line it cancels; every other issue by the method. */
 create or alter procedure SP_KERT_TERMEK (IN_CEG_ID integer, IN_RAKTAR_ID integer, IN_TERMEK_ID integer,
   IN_NAP date, IN_MODSZER smallint, IN_DATUM timestamp)
 as
@@ -120,6 +123,7 @@ declare variable LELTARTETEL integer;
 declare variable TIPUS integer;
 declare variable PSZ integer;
 declare variable SZIRANY smallint;
+declare variable ELL integer;
 declare variable VOLT smallint;
 declare variable Q numeric(18,6);
 declare variable V numeric(18,4);
@@ -128,6 +132,8 @@ declare variable BE_M numeric(18,6);
 declare variable BE_V numeric(18,4);
 declare variable UTOLSO numeric(18,4);
 declare variable BESZ numeric(18,4);
+declare variable BESZ_ID integer;
+declare variable BESZ_ELOZO numeric(18,4);
 declare variable FORRAS integer;
 declare variable LOT integer;
 declare variable P numeric(18,4);
@@ -152,7 +158,7 @@ begin
   /* The state of the warehouse of the last movement is kept in the variables and written
      to KESZLETERTEKELES_RAKTAR only when the next movement is of another warehouse. */
   for select M.KESZLETMOZGAS_ID, M.RAKTAR_ID, M.MENNYISEG, M.AR, M.SZALLITOTETEL_ID, M.SZAMLATETEL_ID,
-        M.LELTARTETEL_ID, S.BIZONYLATTIPUS_ID, T.PSZALLITOTETEL_ID, SZ.IRANY
+        M.LELTARTETEL_ID, S.BIZONYLATTIPUS_ID, T.PSZALLITOTETEL_ID, SZ.IRANY, ST.ELLENTETEL_ID
       from KESZLETMOZGASOK M
         left join SZALLITOTETELEK T on T.SZALLITOTETEL_ID = M.SZALLITOTETEL_ID
         left join SZALLITOLEVELEK S on S.SZALLITOLEVEL_ID = T.SZALLITOLEVEL_ID
@@ -169,7 +175,7 @@ begin
           where X.SZALLITOTETEL_ID = M.SZALLITOTETEL_ID and X.STORNO = 1 and X.RAKTAR_ID + 0 = M.RAKTAR_ID
             and X.TERMEK_ID + 0 = M.TERMEK_ID and sign(X.MENNYISEG) = -sign(M.MENNYISEG) and X.DATUM <= :IN_NAP))
       order by M.DATUM, M.KESZLETMOZGAS_ID
-      into :ID, :R, :M, :AR, :SZT, :SZAMLATETEL, :LELTARTETEL, :TIPUS, :PSZ, :SZIRANY do
+      into :ID, :R, :M, :AR, :SZT, :SZAMLATETEL, :LELTARTETEL, :TIPUS, :PSZ, :SZIRANY, :ELL do
   begin
     N = N + 1;
     if (CUR_R is distinct from R) then
@@ -218,7 +224,11 @@ begin
       else if (LELTARTETEL is not null and VOLT = 1) then
         HOZ = 2;
       else if (TIPUS = 7 or SZIRANY = 1 or (TIPUS is null and SZIRANY is null and LELTARTETEL is null)) then
+      begin
+        BESZ_ELOZO = BESZ;
         BESZ = AR;
+        BESZ_ID = ID;
+      end
 
       P = AR;
       if (HOZ = 2) then
@@ -294,12 +304,26 @@ begin
     end
     else
     begin
-      /* The lot a supplier return names: the receipt of its source line in this warehouse. */
+      /* The lot a supplier return names: the receipt of its source line in this warehouse;
+         a purchase invoice's storno line takes back the lot of the line it cancels, and
+         with the last purchase it cancels the last purchase price goes back to the one
+         before. */
       LOT = null;
       if (TIPUS = 22 and PSZ is not null) then
         select first 1 KESZLETMOZGAS_ID, AR from KESZLETMOZGASOK
         where SZALLITOTETEL_ID = :PSZ and RAKTAR_ID = :R and MENNYISEG > 0 and STORNO = 0 and KESZLETMOZGAS_ID < :ID
         order by KESZLETMOZGAS_ID into :LOT, :LAR;
+      else if (SZIRANY = 1 and ELL is not null) then
+      begin
+        select first 1 KESZLETMOZGAS_ID, AR from KESZLETMOZGASOK
+        where SZAMLATETEL_ID = :ELL and RAKTAR_ID = :R and MENNYISEG > 0 and STORNO = 0 and KESZLETMOZGAS_ID < :ID
+        order by KESZLETMOZGAS_ID into :LOT, :LAR;
+        if (LOT is not null and LOT = BESZ_ID) then
+        begin
+          BESZ = BESZ_ELOZO;
+          BESZ_ID = null;
+        end
+      end
       KELL = -M;
       /* An issue's pieces are kept only where a later movement takes them up: the receiving
          side of a transfer, a customer return made from the issue. */
