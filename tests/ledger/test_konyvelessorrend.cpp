@@ -10,6 +10,8 @@
 #include "ledger/kpkiegyenlites.h"
 #include "registers/chartfixture.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 
 namespace {
@@ -413,6 +415,36 @@ void KonyvelesSorrendTest::HibasParositas()
   EXPECT_EQ(Acc("EGYENLEG", "SZ-3"), C("60000"));
   EXPECT_EQ(Acc("EGYENLEG", "SZ-4"), C("100000"));
   Exec("delete from KONYVELESEK where ELOROGZITES = 1");
+}
+
+// The check of a paid invoice's differences finds a difference booked at another amount
+// than the invoice's book value leaves to it, and judges an invoice only once its
+// differences are booked.
+TEST_F(KonyvelesSorrendTest, APaidInvoiceWithAWrongDifferenceIsFound)
+{
+  const auto check = [&] {
+    return orvena::test::RunConsistencyChecks(*Controller, {QStringLiteral("ledger_paid_invoice_differences")});
+  };
+  Charge(1, "EU-3", "100", 2, "40000");
+  const int paid = PayEuro(1, "EU-3", "100", "41000", Kezdete.addDays(30));
+  EXPECT_TRUE(check().empty()) << "a difference still to book is not judged";
+  const QList<int> booked = BookDemo(Realised(paid), true);
+  ASSERT_EQ(booked.size(), 1);
+  EXPECT_TRUE(check().empty());
+  const auto line = [&](const char *AOsszeg) {
+    Exec(QStringLiteral("update KONYVELESTETELEK set OSSZEG_BASE = %1, OSSZEG_KONYVEL = %1 where "
+                        "KTETELGAZDESEMCSOPORT_ID in (select G.KTETELGAZDESEMCSOPORT_ID from KTETELGAZDESEMCSOPORTOK G "
+                        "join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID "
+                        "where C.KONYVELES_ID = %2)")
+             .arg(QString::fromLatin1(AOsszeg))
+             .arg(booked[0]));
+  };
+  line("2000"); // the whole carrying value taken against half the invoice, say
+  const auto failures = check();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_TRUE(failures[0].Row.contains(QStringLiteral("SZAMLASZAM=EU-3"))) << failures[0].Row.toStdString();
+  EXPECT_TRUE(failures[0].Row.contains(QRegularExpression(QStringLiteral("MARADEK=1000(\\D|$)")))) << failures[0].Row.toStdString();
+  line("1000");
 }
 
 struct TSorrend
