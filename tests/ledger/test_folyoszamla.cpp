@@ -658,6 +658,8 @@ TEST_F(FolyoszamlaTest, CashWindowSettlesTheSelectedCharges)
   Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   Charge(1, "KP-1", "1000", 1, nullptr, Variant(KpFizmod));
   Charge(1, "KP-EU", "10", 2, "4000", Variant(KpFizmod)); // no euro cash journal: code 4
+  // A reversed cash invoice is settled by its storno: neither is offered.
+  Object(TKonyvelesClass::kcKonyveles)->StornoKonyveles({Charge(1, "KP-S", "2000", 1, nullptr, Variant(KpFizmod))});
   Tfrm_KPKIEGYENLITES w;
   EXPECT_EQ(w.de_KEZDETE->date(), Kezdete);
   std::vector<TKPKiegynlitesRecord> result;
