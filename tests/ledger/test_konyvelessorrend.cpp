@@ -310,6 +310,9 @@ void KonyvelesSorrendTest::LezartEv()
   const int paid = PayEuro(1, "EU-7", "50", "20500", Kezdete.addDays(30));
   const int pre = AddEntry(Naplo[0], true, S("E-1"), General());
   const int pre2 = AddEntry(Naplo[0], true, S("E-2"), General());
+  // one that passes the entry checks on the demo chart
+  const int pre3 = Entry(Naplo[0], Kezdete.addDays(5), 3, Txt("E-3"), Variant::Null(), 1, Variant::Null(),
+                         {{"381", "384", "1000", nullptr, nullptr}}, Variant::Null(), false);
   const int closing = AddEntry(Naplo[4], false, S("ZÁRÁS"), General());
   Exec(QStringLiteral("select OUT_SORSZAM from SP_NAPLOSORSZAMGENERALAS(%1)").arg(closing));
   Exec1(QStringLiteral("insert into FK_ZARAS (ID, CEG_ID, UZLETIEV_ID, DATUMTOL, DATUMIG, KONYV_DATUM, TELJES_EV_ZARAS, "
@@ -344,6 +347,8 @@ void KonyvelesSorrendTest::LezartEv()
       {"a final entry removed", [&] { Exec(QStringLiteral("delete from KONYVELESEK where KONYVELES_ID = %1").arg(inv)); }},
       {"a pre-recording made final", [&] { Exec(QStringLiteral("update KONYVELESEK set ELOROGZITES = 0 where KONYVELES_ID = %1").arg(pre)); }},
       {"storno", [&] { bl->StornoKonyveles({inv}); }},
+      {"a pre-recording posted for good", [&] { bl->ElorogzitesKonyvel({pre3}); }},
+      {"a journal change", [&] { bl->ChangeGroupNaplo({pre}, Naplo[1]); }},
       {"cash settlement", [&] { TKPKiegyenlites::Execute(*Controller, nullptr, inv, QStringLiteral("869"), QStringLiteral("969")); }},
       {"realised difference", [&] { BookDemo(Realised(paid), true); }},
       {"unrealised difference", [&] { BookDemo(Valued(Vege, "420"), false); }},
@@ -351,14 +356,19 @@ void KonyvelesSorrendTest::LezartEv()
   };
   for (const auto &p : paths) {
     SCOPED_TRACE(p.Path);
-    const QString e = Refusal(p.Write);
+    Errors.clear();
+    QString e = Refusal(p.Write);
+    e += Errors.join(u'\n'); // a batch lists its refusals
     // the tick-off refuses before it writes, naming the year too
     EXPECT_TRUE(e.contains(text) || e.contains(QStringLiteral("A kiegyenlítés a(z) %1 lezárt üzleti évben van").arg(year)))
         << e.toStdString();
   }
   EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), entries);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELEK")), lines);
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where TOROLT = 1 or ELOROGZITES = 0 and KONYVELES_ID = %1").arg(pre)), 0);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where TOROLT = 1 or ELOROGZITES = 0 and KONYVELES_ID in (%1, %2)")
+                    .arg(pre)
+                    .arg(pre3)),
+            0);
   // What stays: a pre-recording is deleted whole, and the closing's own entry is deleted
   // with its run while the year is still closed.
   EXPECT_EQ(Refusal([&] { bl->DeleteElorogzites(pre2); }), QString());
