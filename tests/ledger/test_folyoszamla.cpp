@@ -784,6 +784,7 @@ TEST_F(FolyoszamlaTest, DifferenceWindowsBookTheSelectedDifferences)
   ASSERT_EQ(shown.size(), 1);
   EXPECT_TRUE(shown[0].contains(QStringLiteral("Nincs napló beállítva az árfolyamkülönbözet elszámoláshoz!")))
       << shown[0].toStdString();
+  EXPECT_FALSE(shown[0].contains(QStringLiteral("EXP_ORVENA_EXCEPTION"))) << "the database's own wording shown";
   EXPECT_NE(w.result(), QDialog::Accepted);
   EXPECT_EQ(booked(), 0);
   FStore.Naplo = Variant(ArfNaplo);
