@@ -1,7 +1,7 @@
 // The books across documents, on the embedded database with the demo chart: each row of
 // the table is one sequence a bookkeeper meets (invoice and storno, a partly paid euro
 // invoice valued at the year's end and paid in the next year, a deleted settlement, the
-// storno of a payment, writes into a closed year from every path, tick-off pairs that do
+// storno of a payment (a euro one with its difference), an account's type changed, writes into a closed year from every path, tick-off pairs that do
 // not fit), and after each the shipped checks of the ledger must return no row (the
 // fixture's tear-down).
 #include "folyoszamlatestdb.h"
@@ -31,6 +31,7 @@ public:
   // The sequences.
   void SzamlaStorno();
   void FizetesStorno();
+  void EuroFizetesStorno();
   void EuroSzamlaEvVegen(const TRateCase &R);
   void EuroVevo() { EuroSzamlaEvVegen({1, "20500", "420", "21500", "500", "1000", "500"}); }
   void EuroSzallito() { EuroSzamlaEvVegen({2, "19500", "380", "18500", "-500", "-1000", "-500"}); }
@@ -206,6 +207,27 @@ void KonyvelesSorrendTest::FizetesStorno()
   EXPECT_EQ(Acc("KIEGYENLITES_OSSZEG", "SZ-1"), C("0"));
   bl->StornoKonyveles({inv});
   EXPECT_EQ(Acc("EGYENLEG", "SZ-1"), C("0"));
+}
+
+// A euro payment whose difference is booked, then reversed: the difference goes back with
+// it, once, and the invoice stands at its own book amount again.
+void KonyvelesSorrendTest::EuroFizetesStorno()
+{
+  auto bl = Object(TKonyvelesClass::kcKonyveles);
+  Charge(1, "EU-6", "100", 2, "40000");
+  const int paid = PayEuro(1, "EU-6", "100", "41000", Kezdete.addDays(30));
+  ASSERT_EQ(BookDemo(Realised(paid), true).size(), 1);
+  EXPECT_EQ(Acc("BASE_EGYENLEG", "EU-6"), C("0"));
+  const QList<int> s = bl->StornoKonyveles({paid});
+  ASSERT_EQ(s.size(), 1);
+  EXPECT_EQ(Acc("EGYENLEG", "EU-6"), C("100"));
+  std::vector<TArfolyamDiff> d = Realised();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].OUT_ARFOLYAMVESZTESEG.AsCurrency(), C("1000"));
+  EXPECT_EQ(d[0].OUT_DATUM.ToQDate(), Kezdete.addDays(30));
+  ASSERT_EQ(BookDemo(d, true).size(), 1);
+  EXPECT_EQ(Acc("BASE_EGYENLEG", "EU-6"), C("40000"));
+  EXPECT_TRUE(Realised().empty());
 }
 
 // ---- invoice -> partial payment -> valuation -> payment (and its mirror) ------------------
@@ -473,6 +495,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sorrendek, KonyvelesSorrend,
     ::testing::Values(TSorrend{"SzamlaStorno", &KonyvelesSorrendTest::SzamlaStorno},
                       TSorrend{"FizetesStorno", &KonyvelesSorrendTest::FizetesStorno},
+                      TSorrend{"EuroFizetesStorno", &KonyvelesSorrendTest::EuroFizetesStorno},
                       TSorrend{"EuroVevoEmelkedoArfolyam", &KonyvelesSorrendTest::EuroVevo},
                       TSorrend{"EuroSzallitoEsoArfolyam", &KonyvelesSorrendTest::EuroSzallito},
                       TSorrend{"KiegyenlitesTorles", &KonyvelesSorrendTest::KiegyenlitesTorles},
