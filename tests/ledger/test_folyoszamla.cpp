@@ -1236,6 +1236,9 @@ TEST_F(FolyoszamlaTest, ProcedureAmountsRoundOnceAsTheLedgerConverts)
       {"-1000.5", "400.5", 0, "-400700"}, {"0.0001", "0.5", 4, "0.0001"},
       {"0.0001", "0.499999", 4, "0"},     {"12.3456", "1.000001", 2, "12.35"},
       {"99999999.9999", "999.999999", 0, "99999999900"}, {"-99999999.9999", "999.999999", 2, "-99999999899.9"},
+      // to tens: the fraction never carries the whole part across a half
+      {"1234.9999", "1", -1, "1230"},     {"1235", "1", -1, "1240"},
+      {"-1235", "1", -1, "-1240"},        {"246.9", "5", -1, "1230"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.Osszeg) + " x " + c.Arfolyam);
