@@ -32,6 +32,7 @@ public:
   void SzamlaStorno();
   void FizetesStorno();
   void EuroFizetesStorno();
+  void KulonbozetStorno();
   void EuroSzamlaEvVegen(const TRateCase &R);
   void EuroVevo() { EuroSzamlaEvVegen({1, "20500", "420", "21500", "500", "1000", "500"}); }
   void EuroSzallito() { EuroSzamlaEvVegen({2, "19500", "380", "18500", "-500", "-1000", "-500"}); }
@@ -227,6 +228,26 @@ void KonyvelesSorrendTest::EuroFizetesStorno()
   EXPECT_EQ(d[0].OUT_DATUM.ToQDate(), Kezdete.addDays(30));
   ASSERT_EQ(BookDemo(d, true).size(), 1);
   EXPECT_EQ(Acc("BASE_EGYENLEG", "EU-6"), C("40000"));
+  EXPECT_TRUE(Realised().empty());
+}
+
+// A booked difference reversed by its storno: the payment still stands, so the difference
+// is proposed again and, booked, brings the paid invoice to zero once more.
+void KonyvelesSorrendTest::KulonbozetStorno()
+{
+  auto bl = Object(TKonyvelesClass::kcKonyveles);
+  Charge(1, "EU-8", "100", 2, "40000");
+  const int paid = PayEuro(1, "EU-8", "100", "41000", Kezdete.addDays(30));
+  const QList<int> booked = BookDemo(Realised(paid), true);
+  ASSERT_EQ(booked.size(), 1);
+  bl->StornoKonyveles({booked[0]});
+  EXPECT_EQ(Acc("BASE_EGYENLEG", "EU-8"), C("-1000"));
+  std::vector<TArfolyamDiff> d = Realised();
+  ASSERT_EQ(d.size(), 1u) << "the reversed difference is not proposed again";
+  EXPECT_EQ(d[0].OUT_ARFOLYAMNYERESEG.AsCurrency(), C("1000"));
+  EXPECT_EQ(d[0].OUT_DATUM.ToQDate(), Kezdete.addDays(30));
+  ASSERT_EQ(BookDemo(d, true).size(), 1);
+  EXPECT_EQ(Acc("BASE_EGYENLEG", "EU-8"), C("0"));
   EXPECT_TRUE(Realised().empty());
 }
 
@@ -496,6 +517,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TSorrend{"SzamlaStorno", &KonyvelesSorrendTest::SzamlaStorno},
                       TSorrend{"FizetesStorno", &KonyvelesSorrendTest::FizetesStorno},
                       TSorrend{"EuroFizetesStorno", &KonyvelesSorrendTest::EuroFizetesStorno},
+                      TSorrend{"KulonbozetStorno", &KonyvelesSorrendTest::KulonbozetStorno},
                       TSorrend{"EuroVevoEmelkedoArfolyam", &KonyvelesSorrendTest::EuroVevo},
                       TSorrend{"EuroSzallitoEsoArfolyam", &KonyvelesSorrendTest::EuroSzallito},
                       TSorrend{"KiegyenlitesTorles", &KonyvelesSorrendTest::KiegyenlitesTorles},
