@@ -31,12 +31,13 @@ public:
   // The sequences.
   void SzamlaStorno();
   void FizetesStorno();
-  void EuroFizetesStorno();
+  void EuroFizetesStorno() { KiegyenlitesElmarad(true); }
   void KulonbozetStorno();
   void EuroSzamlaEvVegen(const TRateCase &R);
   void EuroVevo() { EuroSzamlaEvVegen({1, "20500", "420", "21500", "500", "1000", "500"}); }
   void EuroSzallito() { EuroSzamlaEvVegen({2, "19500", "380", "18500", "-500", "-1000", "-500"}); }
-  void KiegyenlitesTorles();
+  void KiegyenlitesTorles() { KiegyenlitesElmarad(false); }
+  void KiegyenlitesElmarad(bool AStorno);
   void SzamlatipusValtozas();
   void LezartEv();
   void HibasParositas();
@@ -210,27 +211,6 @@ void KonyvelesSorrendTest::FizetesStorno()
   EXPECT_EQ(Acc("EGYENLEG", "SZ-1"), C("0"));
 }
 
-// A euro payment whose difference is booked, then reversed: the difference goes back with
-// it, once, and the invoice stands at its own book amount again.
-void KonyvelesSorrendTest::EuroFizetesStorno()
-{
-  auto bl = Object(TKonyvelesClass::kcKonyveles);
-  Charge(1, "EU-6", "100", 2, "40000");
-  const int paid = PayEuro(1, "EU-6", "100", "41000", Kezdete.addDays(30));
-  ASSERT_EQ(BookDemo(Realised(paid), true).size(), 1);
-  EXPECT_EQ(Acc("BASE_EGYENLEG", "EU-6"), C("0"));
-  const QList<int> s = bl->StornoKonyveles({paid});
-  ASSERT_EQ(s.size(), 1);
-  EXPECT_EQ(Acc("EGYENLEG", "EU-6"), C("100"));
-  std::vector<TArfolyamDiff> d = Realised();
-  ASSERT_EQ(d.size(), 1u);
-  EXPECT_EQ(d[0].OUT_ARFOLYAMVESZTESEG.AsCurrency(), C("1000"));
-  EXPECT_EQ(d[0].OUT_DATUM.ToQDate(), Kezdete.addDays(30));
-  ASSERT_EQ(BookDemo(d, true).size(), 1);
-  EXPECT_EQ(Acc("BASE_EGYENLEG", "EU-6"), C("40000"));
-  EXPECT_TRUE(Realised().empty());
-}
-
 // A booked difference reversed by its storno: the payment still stands, so the difference
 // is proposed again and, booked, brings the paid invoice to zero once more.
 void KonyvelesSorrendTest::KulonbozetStorno()
@@ -292,18 +272,23 @@ void KonyvelesSorrendTest::EuroSzamlaEvVegen(const TRateCase &R)
   EXPECT_TRUE(InYear(Ev2, [&] { return Realised(); }).empty());
 }
 
-// ---- settlement -> delete ----------------------------------------------------------------
+// ---- settlement -> delete, or its storno ---------------------------------------------------
 
-void KonyvelesSorrendTest::KiegyenlitesTorles()
+// A euro payment whose difference was booked goes: deleted, or reversed by its storno.
+// The difference is proposed for reversal, once, and once booked the invoice stands at
+// its own book amount again.
+void KonyvelesSorrendTest::KiegyenlitesElmarad(bool AStorno)
 {
   auto bl = Object(TKonyvelesClass::kcKonyveles);
   Charge(1, "EU-5", "100", 2, "40000");
   const int paid = PayEuro(1, "EU-5", "100", "41000", Kezdete.addDays(30));
   ASSERT_EQ(BookDemo(Realised(paid), true).size(), 1);
   EXPECT_EQ(Acc("BASE_EGYENLEG", "EU-5"), C("0"));
-  bl->DeleteKonyveles(paid, QStringLiteral("rossz bankkivonat"));
-  // The difference of a settlement that is gone is proposed for reversal, and once booked
-  // the invoice stands at its own book amount again.
+  if (AStorno)
+    ASSERT_EQ(bl->StornoKonyveles({paid}).size(), 1);
+  else
+    bl->DeleteKonyveles(paid, QStringLiteral("rossz bankkivonat"));
+  EXPECT_EQ(Acc("EGYENLEG", "EU-5"), C("100"));
   std::vector<TArfolyamDiff> d = Realised();
   ASSERT_EQ(d.size(), 1u);
   EXPECT_EQ(d[0].OUT_ARFOLYAMVESZTESEG.AsCurrency(), C("1000"));
