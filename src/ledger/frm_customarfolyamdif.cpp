@@ -163,8 +163,7 @@ void Tfrm_CUSTOMARFOLYAMDIF::Konyvel()
   } catch (const std::exception &e) {
     // Nothing of the run stays; the window stays open and says why.
     c.RollbackTransaction(tr.get(), true);
-    const auto *own = dynamic_cast<const zef::Exception *>(&e);
-    zef::ShowMessageOK(own ? own->Message() : QString::fromLocal8Bit(e.what()), zef::TzefDialogKind::dkError);
+    zef::ShowMessageOK(zef::UserTextOf(e), zef::TzefDialogKind::dkError);
     return;
   }
   if (dm_MAIN)

@@ -188,7 +188,7 @@ protected:
     // The shipped checks of the ledger, then the ones below.
     const auto failures = orvena::test::RunConsistencyChecks(
         c, {QStringLiteral("ledger_entries_balance"), QStringLiteral("ledger_openitems_equal_charges_less_settlements"),
-            QStringLiteral("ledger_no_open_item_for_reversed_document")});
+            QStringLiteral("ledger_no_open_item_for_reversed_document"), QStringLiteral("ledger_paid_invoice_differences")});
     EXPECT_TRUE(failures.empty()) << orvena::test::DescribeConsistencyFailures(failures).toStdString();
     const auto count = [&c](const char *ASQL) {
       zef::TzefDataSetPtr ds = c.ExecSQLResult(QString::fromUtf8(ASQL));

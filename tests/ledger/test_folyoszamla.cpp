@@ -7,6 +7,7 @@
 #include "ledger/arfolyamdifferencia.h"
 #include "ledger/frm_customarfolyamdif.h"
 #include "ledger/konyvelesfollowups.h"
+#include "ledger/konyvelesosszeg.h"
 #include "ledger/konyvelespontozas.h"
 #include "ledger/dm_konyveles.h"
 #include "ledger/frm_konyvelespontozas.h"
@@ -658,6 +659,8 @@ TEST_F(FolyoszamlaTest, CashWindowSettlesTheSelectedCharges)
   Params.Parameters().Add(QStringLiteral("CURRENT_UZLETIEV_ID"), Variant(UzletievID));
   Charge(1, "KP-1", "1000", 1, nullptr, Variant(KpFizmod));
   Charge(1, "KP-EU", "10", 2, "4000", Variant(KpFizmod)); // no euro cash journal: code 4
+  // A reversed cash invoice is settled by its storno: neither is offered.
+  Object(TKonyvelesClass::kcKonyveles)->StornoKonyveles({Charge(1, "KP-S", "2000", 1, nullptr, Variant(KpFizmod))});
   Tfrm_KPKIEGYENLITES w;
   EXPECT_EQ(w.de_KEZDETE->date(), Kezdete);
   std::vector<TKPKiegynlitesRecord> result;
@@ -781,6 +784,7 @@ TEST_F(FolyoszamlaTest, DifferenceWindowsBookTheSelectedDifferences)
   ASSERT_EQ(shown.size(), 1);
   EXPECT_TRUE(shown[0].contains(QStringLiteral("Nincs napló beállítva az árfolyamkülönbözet elszámoláshoz!")))
       << shown[0].toStdString();
+  EXPECT_FALSE(shown[0].contains(QStringLiteral("EXP_ORVENA_EXCEPTION"))) << "the database's own wording shown";
   EXPECT_NE(w.result(), QDialog::Accepted);
   EXPECT_EQ(booked(), 0);
   FStore.Naplo = Variant(ArfNaplo);
@@ -1199,6 +1203,77 @@ TEST_F(FolyoszamlaTest, BookingWindowsAskTheLedgerRight)
   EXPECT_TRUE(shown[2].contains(refused));
   EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), entries);
   EXPECT_EQ(Acc("EGYENLEG", "KP-1"), C("1000"));
+}
+
+} // namespace
+
+namespace {
+
+// The procedures' money: an amount times a six-decimal rate is rounded once, half away
+// from zero, as the ledger's own conversion rounds it, with no overflow for a large
+// amount; a share of a book value is the whole value for the whole and the part at the
+// six-decimal rate of the value otherwise.
+TEST_F(FolyoszamlaTest, ProcedureAmountsRoundOnceAsTheLedgerConverts)
+{
+  const auto arfertek = [&](Currency AOsszeg, TRate AArfolyam, int ATizedes) {
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+        QStringLiteral("select FN_FK_ARFERTEK(cast(:O as numeric(18,4)), cast(:R as decimal(18,6)), :T) from RDB$DATABASE"),
+        {QStringLiteral("O"), QStringLiteral("R"), QStringLiteral("T")},
+        {Variant(AOsszeg), AArfolyam.ToVariant(), Variant(int16_t(ATizedes))});
+    ds->First();
+    return ds->Fields(0).AsCurrency();
+  };
+  const auto rate = [](const char *A) { return *TRate::Parse(QString::fromLatin1(A)); };
+  // Halves, both signs, and the largest amounts a forint ledger meets.
+  const struct
+  {
+    const char *Osszeg, *Arfolyam;
+    int Tizedes;
+    const char *Vart;
+  } cases[] = {
+      {"50", "430", 0, "21500"},          {"0.5", "1", 0, "1"},
+      {"-0.5", "1", 0, "-1"},             {"1000.5", "400.5", 0, "400700"},
+      {"-1000.5", "400.5", 0, "-400700"}, {"0.0001", "0.5", 4, "0.0001"},
+      {"0.0001", "0.499999", 4, "0"},     {"12.3456", "1.000001", 2, "12.35"},
+      {"99999999.9999", "999.999999", 0, "99999999900"}, {"-99999999.9999", "999.999999", 2, "-99999999899.9"},
+      // to tens: the fraction never carries the whole part across a half
+      {"1234.9999", "1", -1, "1230"},     {"1235", "1", -1, "1240"},
+      {"-1235", "1", -1, "-1240"},        {"246.9", "5", -1, "1230"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Osszeg) + " x " + c.Arfolyam);
+    EXPECT_EQ(arfertek(C(c.Osszeg), rate(c.Arfolyam), c.Tizedes), C(c.Vart));
+  }
+  // Beside the ledger's own conversion over a spread of amounts, rates and decimals.
+  uint64_t seed = 20261218;
+  const auto next = [&seed](uint64_t AMod) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return int64_t((seed >> 17) % AMod);
+  };
+  for (int i = 0; i < 200; ++i) {
+    const Currency osszeg = Currency::FromRaw((next(2) ? 1 : -1) * next(int64_t(1e13)));
+    const TRate arfolyam = TRate::FromRaw(1 + next(int64_t(1e9)));
+    const int tizedes = int(next(5));
+    SCOPED_TRACE(osszeg.ToString(4).toStdString() + " x " + arfolyam.ToString().toStdString());
+    EXPECT_EQ(arfertek(osszeg, arfolyam, tizedes), TKonyvelesOsszeg::Convert(osszeg, arfolyam, TRate(), tizedes));
+  }
+
+  const auto arany = [&](const char *AResz, const char *AEgesz, const char *AErtek, int ATizedes) {
+    zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
+        QStringLiteral("select FN_FK_ARANY(cast(:R as numeric(18,4)), cast(:E as numeric(18,4)), cast(:V as numeric(18,4)), "
+                       ":T) from RDB$DATABASE"),
+        {QStringLiteral("R"), QStringLiteral("E"), QStringLiteral("V"), QStringLiteral("T")},
+        {Variant(C(AResz)), Variant(C(AEgesz)), Variant(C(AErtek)), Variant(int16_t(ATizedes))});
+    ds->First();
+    return ds->Fields(0).AsCurrency();
+  };
+  EXPECT_EQ(arany("50", "100", "40000", 0), C("20000"));
+  EXPECT_EQ(arany("50", "100", "40001", 0), C("20001")) << "20000.5 half away from zero";
+  EXPECT_EQ(arany("-50", "100", "40001", 0), C("-20001"));
+  EXPECT_EQ(arany("2", "3", "100", 0), C("67"));
+  EXPECT_EQ(arany("3", "3", "100.4", 0), C("100")) << "the whole, rounded once";
+  EXPECT_EQ(arany("1000.5", "1000.5", "400200.3", 2), C("400200.3"));
+  EXPECT_EQ(arany("10", "0", "100", 0), C("0"));
 }
 
 } // namespace

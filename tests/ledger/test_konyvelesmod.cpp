@@ -665,8 +665,6 @@ TEST_F(KonyvelesModTest, EachSaveVariantGoesOnAsItShould)
   ExpectLedgerConsistent();
 }
 
-// The pre-save check: a performance date outside the year asks whether to go on; No stores
-// nothing, Yes stores without asking the post question again.
 // A final entry whose journal number cannot be had (another workstation holds the
 // journal's counter through every attempt) is rolled back whole, and the lines typed
 // into the new entry stay in the window: once the journal is free the same window saves
@@ -703,6 +701,8 @@ TEST_F(KonyvelesModTest, TypedLinesStayWhenThePostIsRolledBack)
   ExpectLedgerConsistent();
 }
 
+// The pre-save check: a performance date outside the year asks whether to go on; No stores
+// nothing, Yes stores without asking the post question again.
 TEST_F(KonyvelesModTest, ADateOutsideTheYearAsksOnceBeforeSaving)
 {
   auto w = Open(TKonyvelesClass::kcElorogzites);

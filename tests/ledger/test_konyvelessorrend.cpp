@@ -1,7 +1,7 @@
 // The books across documents, on the embedded database with the demo chart: each row of
 // the table is one sequence a bookkeeper meets (invoice and storno, a partly paid euro
 // invoice valued at the year's end and paid in the next year, a deleted settlement, the
-// storno of a payment, writes into a closed year from every path, tick-off pairs that do
+// storno of a payment (a euro one with its difference), an account's type changed, writes into a closed year from every path, tick-off pairs that do
 // not fit), and after each the shipped checks of the ledger must return no row (the
 // fixture's tear-down).
 #include "folyoszamlatestdb.h"
@@ -9,6 +9,8 @@
 #include "ledger/konyvelespontozas.h"
 #include "ledger/kpkiegyenlites.h"
 #include "registers/chartfixture.h"
+
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -29,10 +31,13 @@ public:
   // The sequences.
   void SzamlaStorno();
   void FizetesStorno();
+  void EuroFizetesStorno() { KiegyenlitesElmarad(true); }
+  void KulonbozetStorno();
   void EuroSzamlaEvVegen(const TRateCase &R);
   void EuroVevo() { EuroSzamlaEvVegen({1, "20500", "420", "21500", "500", "1000", "500"}); }
   void EuroSzallito() { EuroSzamlaEvVegen({2, "19500", "380", "18500", "-500", "-1000", "-500"}); }
-  void KiegyenlitesTorles();
+  void KiegyenlitesTorles() { KiegyenlitesElmarad(false); }
+  void KiegyenlitesElmarad(bool AStorno);
   void SzamlatipusValtozas();
   void LezartEv();
   void HibasParositas();
@@ -206,6 +211,26 @@ void KonyvelesSorrendTest::FizetesStorno()
   EXPECT_EQ(Acc("EGYENLEG", "SZ-1"), C("0"));
 }
 
+// A booked difference reversed by its storno: the payment still stands, so the difference
+// is proposed again and, booked, brings the paid invoice to zero once more.
+void KonyvelesSorrendTest::KulonbozetStorno()
+{
+  auto bl = Object(TKonyvelesClass::kcKonyveles);
+  Charge(1, "EU-8", "100", 2, "40000");
+  const int paid = PayEuro(1, "EU-8", "100", "41000", Kezdete.addDays(30));
+  const QList<int> booked = BookDemo(Realised(paid), true);
+  ASSERT_EQ(booked.size(), 1);
+  bl->StornoKonyveles({booked[0]});
+  EXPECT_EQ(Acc("BASE_EGYENLEG", "EU-8"), C("-1000"));
+  std::vector<TArfolyamDiff> d = Realised();
+  ASSERT_EQ(d.size(), 1u) << "the reversed difference is not proposed again";
+  EXPECT_EQ(d[0].OUT_ARFOLYAMNYERESEG.AsCurrency(), C("1000"));
+  EXPECT_EQ(d[0].OUT_DATUM.ToQDate(), Kezdete.addDays(30));
+  ASSERT_EQ(BookDemo(d, true).size(), 1);
+  EXPECT_EQ(Acc("BASE_EGYENLEG", "EU-8"), C("0"));
+  EXPECT_TRUE(Realised().empty());
+}
+
 // ---- invoice -> partial payment -> valuation -> payment (and its mirror) ------------------
 
 void KonyvelesSorrendTest::EuroSzamlaEvVegen(const TRateCase &R)
@@ -247,18 +272,23 @@ void KonyvelesSorrendTest::EuroSzamlaEvVegen(const TRateCase &R)
   EXPECT_TRUE(InYear(Ev2, [&] { return Realised(); }).empty());
 }
 
-// ---- settlement -> delete ----------------------------------------------------------------
+// ---- settlement -> delete, or its storno ---------------------------------------------------
 
-void KonyvelesSorrendTest::KiegyenlitesTorles()
+// A euro payment whose difference was booked goes: deleted, or reversed by its storno.
+// The difference is proposed for reversal, once, and once booked the invoice stands at
+// its own book amount again.
+void KonyvelesSorrendTest::KiegyenlitesElmarad(bool AStorno)
 {
   auto bl = Object(TKonyvelesClass::kcKonyveles);
   Charge(1, "EU-5", "100", 2, "40000");
   const int paid = PayEuro(1, "EU-5", "100", "41000", Kezdete.addDays(30));
   ASSERT_EQ(BookDemo(Realised(paid), true).size(), 1);
   EXPECT_EQ(Acc("BASE_EGYENLEG", "EU-5"), C("0"));
-  bl->DeleteKonyveles(paid, QStringLiteral("rossz bankkivonat"));
-  // The difference of a settlement that is gone is proposed for reversal, and once booked
-  // the invoice stands at its own book amount again.
+  if (AStorno)
+    ASSERT_EQ(bl->StornoKonyveles({paid}).size(), 1);
+  else
+    bl->DeleteKonyveles(paid, QStringLiteral("rossz bankkivonat"));
+  EXPECT_EQ(Acc("EGYENLEG", "EU-5"), C("100"));
   std::vector<TArfolyamDiff> d = Realised();
   ASSERT_EQ(d.size(), 1u);
   EXPECT_EQ(d[0].OUT_ARFOLYAMVESZTESEG.AsCurrency(), C("1000"));
@@ -308,6 +338,9 @@ void KonyvelesSorrendTest::LezartEv()
   const int paid = PayEuro(1, "EU-7", "50", "20500", Kezdete.addDays(30));
   const int pre = AddEntry(Naplo[0], true, S("E-1"), General());
   const int pre2 = AddEntry(Naplo[0], true, S("E-2"), General());
+  // one that passes the entry checks on the demo chart
+  const int pre3 = Entry(Naplo[0], Kezdete.addDays(5), 3, Txt("E-3"), Variant::Null(), 1, Variant::Null(),
+                         {{"381", "384", "1000", nullptr, nullptr}}, Variant::Null(), false);
   const int closing = AddEntry(Naplo[4], false, S("ZÁRÁS"), General());
   Exec(QStringLiteral("select OUT_SORSZAM from SP_NAPLOSORSZAMGENERALAS(%1)").arg(closing));
   Exec1(QStringLiteral("insert into FK_ZARAS (ID, CEG_ID, UZLETIEV_ID, DATUMTOL, DATUMIG, KONYV_DATUM, TELJES_EV_ZARAS, "
@@ -342,6 +375,8 @@ void KonyvelesSorrendTest::LezartEv()
       {"a final entry removed", [&] { Exec(QStringLiteral("delete from KONYVELESEK where KONYVELES_ID = %1").arg(inv)); }},
       {"a pre-recording made final", [&] { Exec(QStringLiteral("update KONYVELESEK set ELOROGZITES = 0 where KONYVELES_ID = %1").arg(pre)); }},
       {"storno", [&] { bl->StornoKonyveles({inv}); }},
+      {"a pre-recording posted for good", [&] { bl->ElorogzitesKonyvel({pre3}); }},
+      {"a journal change", [&] { bl->ChangeGroupNaplo({pre}, Naplo[1]); }},
       {"cash settlement", [&] { TKPKiegyenlites::Execute(*Controller, nullptr, inv, QStringLiteral("869"), QStringLiteral("969")); }},
       {"realised difference", [&] { BookDemo(Realised(paid), true); }},
       {"unrealised difference", [&] { BookDemo(Valued(Vege, "420"), false); }},
@@ -349,14 +384,19 @@ void KonyvelesSorrendTest::LezartEv()
   };
   for (const auto &p : paths) {
     SCOPED_TRACE(p.Path);
-    const QString e = Refusal(p.Write);
+    Errors.clear();
+    QString e = Refusal(p.Write);
+    e += Errors.join(u'\n'); // a batch lists its refusals
     // the tick-off refuses before it writes, naming the year too
     EXPECT_TRUE(e.contains(text) || e.contains(QStringLiteral("A kiegyenlítés a(z) %1 lezárt üzleti évben van").arg(year)))
         << e.toStdString();
   }
   EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), entries);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELEK")), lines);
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where TOROLT = 1 or ELOROGZITES = 0 and KONYVELES_ID = %1").arg(pre)), 0);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK where TOROLT = 1 or ELOROGZITES = 0 and KONYVELES_ID in (%1, %2)")
+                    .arg(pre)
+                    .arg(pre3)),
+            0);
   // What stays: a pre-recording is deleted whole, and the closing's own entry is deleted
   // with its run while the year is still closed.
   EXPECT_EQ(Refusal([&] { bl->DeleteElorogzites(pre2); }), QString());
@@ -415,6 +455,36 @@ void KonyvelesSorrendTest::HibasParositas()
   Exec("delete from KONYVELESEK where ELOROGZITES = 1");
 }
 
+// The check of a paid invoice's differences finds a difference booked at another amount
+// than the invoice's book value leaves to it, and judges an invoice only once its
+// differences are booked.
+TEST_F(KonyvelesSorrendTest, APaidInvoiceWithAWrongDifferenceIsFound)
+{
+  const auto check = [&] {
+    return orvena::test::RunConsistencyChecks(*Controller, {QStringLiteral("ledger_paid_invoice_differences")});
+  };
+  Charge(1, "EU-3", "100", 2, "40000");
+  const int paid = PayEuro(1, "EU-3", "100", "41000", Kezdete.addDays(30));
+  EXPECT_TRUE(check().empty()) << "a difference still to book is not judged";
+  const QList<int> booked = BookDemo(Realised(paid), true);
+  ASSERT_EQ(booked.size(), 1);
+  EXPECT_TRUE(check().empty());
+  const auto line = [&](const char *AOsszeg) {
+    Exec(QStringLiteral("update KONYVELESTETELEK set OSSZEG_BASE = %1, OSSZEG_KONYVEL = %1 where "
+                        "KTETELGAZDESEMCSOPORT_ID in (select G.KTETELGAZDESEMCSOPORT_ID from KTETELGAZDESEMCSOPORTOK G "
+                        "join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID "
+                        "where C.KONYVELES_ID = %2)")
+             .arg(QString::fromLatin1(AOsszeg))
+             .arg(booked[0]));
+  };
+  line("2000"); // the whole carrying value taken against half the invoice, say
+  const auto failures = check();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_TRUE(failures[0].Row.contains(QStringLiteral("SZAMLASZAM=EU-3"))) << failures[0].Row.toStdString();
+  EXPECT_TRUE(failures[0].Row.contains(QRegularExpression(QStringLiteral("MARADEK=1000(\\D|$)")))) << failures[0].Row.toStdString();
+  line("1000");
+}
+
 struct TSorrend
 {
   const char *Name;
@@ -431,6 +501,8 @@ INSTANTIATE_TEST_SUITE_P(
     Sorrendek, KonyvelesSorrend,
     ::testing::Values(TSorrend{"SzamlaStorno", &KonyvelesSorrendTest::SzamlaStorno},
                       TSorrend{"FizetesStorno", &KonyvelesSorrendTest::FizetesStorno},
+                      TSorrend{"EuroFizetesStorno", &KonyvelesSorrendTest::EuroFizetesStorno},
+                      TSorrend{"KulonbozetStorno", &KonyvelesSorrendTest::KulonbozetStorno},
                       TSorrend{"EuroVevoEmelkedoArfolyam", &KonyvelesSorrendTest::EuroVevo},
                       TSorrend{"EuroSzallitoEsoArfolyam", &KonyvelesSorrendTest::EuroSzallito},
                       TSorrend{"KiegyenlitesTorles", &KonyvelesSorrendTest::KiegyenlitesTorles},

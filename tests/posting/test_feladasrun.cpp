@@ -139,6 +139,31 @@ class FeladasRunTest : public PostingDbTest
 {
 };
 
+// A run into a business year closed meanwhile: the database refuses its first document
+// naming the year, the run ends with the block error and writes nothing.
+TEST_F(FeladasRunTest, ARunIntoAClosedYearIsRefusedAndWritesNothing)
+{
+  const QString ev =
+      Value(QStringLiteral("select trim(MEGNEVEZES) from UZLETIEVEK where UZLETIEV_ID = %1").arg(UzletievID).toUtf8().constData())
+          .AsString();
+  Exec("update UZLETIEVEK set LEZARVA = 1");
+  auto p = Posting();
+  for (int d = 1; d <= 2; ++d)
+    p->Dokumentumok.push_back(TTestDokumentum{d, QStringLiteral("Z-%1").arg(d)});
+  try {
+    p->Execute(nullptr);
+    ADD_FAILURE() << "the run wrote into a closed year";
+  } catch (const EFeladasException &e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("HIBA a kötegelt adatok futtatása közben!\r\n\r\n")));
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("A(z) %1 üzleti év le van zárva, a könyvelései nem módosíthatók!").arg(ev)))
+        << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().endsWith(QStringLiteral("Bizonylatszám: Z-1"))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 0);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELEK")), 0);
+  Exec("update UZLETIEVEK set LEZARVA = 0");
+}
+
 TEST_F(FeladasRunTest, AFailingDocumentEndsTheRunAndTheDocumentsBeforeItStayWritten)
 {
   // Whatever the batch of a commit, the documents before the refused one are committed

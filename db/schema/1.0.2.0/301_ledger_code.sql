@@ -11,18 +11,32 @@
 set term ^ ;
 
 /* FN_FK_ARFERTEK: an amount (four decimals) times a rate (six decimals), rounded once to
-   IN_TIZEDES decimals, half away from zero. The amount is taken in its whole and its
-   fractional part, so that the product never overflows the 64-bit scale of numeric. */
+   IN_TIZEDES decimals, half away from zero. The product is kept exact: the amount's whole
+   part times the rate (six decimals) gives the product's whole part and a fraction, to
+   which the amount's fraction times the rate (ten decimals) is added, and only that sum
+   of fractions is rounded, so the product never overflows the 64-bit scale of numeric
+   and no digit is rounded twice (a product of x.4999995 stays below the half). Both
+   parts have the product's sign; to tens or more (IN_TIZEDES below 0) the fraction
+   cannot move the whole part across a half. */
 create or alter function FN_FK_ARFERTEK (IN_OSSZEG numeric(18,4), IN_ARFOLYAM decimal(18,6), IN_TIZEDES smallint)
 returns numeric(18,4)
 as
   declare variable E bigint;
+  declare variable P numeric(18,6);
+  declare variable A bigint;
+  declare variable F numeric(18,10);
+  declare variable T smallint;
 begin
   if (IN_OSSZEG is null or IN_ARFOLYAM is null) then
     return 0;
+  T = coalesce(IN_TIZEDES, 0);
   E = trunc(IN_OSSZEG);
-  return round(cast(E * IN_ARFOLYAM as numeric(18,6)) + cast((IN_OSSZEG - E) * IN_ARFOLYAM as numeric(18,6)),
-    coalesce(IN_TIZEDES, 0));
+  P = E * IN_ARFOLYAM;
+  A = trunc(P);
+  F = (P - A) + (IN_OSSZEG - E) * IN_ARFOLYAM;
+  if (T < 0) then
+    return round(A + trunc(F), T);
+  return A + cast(round(F, iif(T > 4, 4, T)) as numeric(18,4));
 end^
 
 /* FN_FK_ARANY: the book value of part IN_RESZ of an amount IN_EGESZ whose book value is

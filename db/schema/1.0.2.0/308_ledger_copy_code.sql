@@ -20,6 +20,10 @@ set term ^ ;
      number and no KOTESSZAM) is bound to the charge (KOTESSZAM its invoice number), so it
      settles the running account it reverses instead of opening one of its own; the
      storno of a settlement keeps the KOTESSZAM and so re-opens what the settlement paid.
+     The storno of a booked exchange difference is recorded as that difference taken
+     back (FOLYOSZAMLA_ARFDIFF with the opposite amount, before its group is written, so
+     the group counts as a difference from the start): the difference is no longer
+     booked and is proposed again while its settlement stands.
    The summary of the new item groups is left to SP_FK_CALCKONYVKONTIRBR, the number of a
    final storno to SP_NAPLOSORSZAMGENERALAS (the callers run them). No row: no such
    entry. */
@@ -51,6 +55,11 @@ begin
   do
   begin
     NC = next value for GEN_KONYVELESTETELCSOPORT_ID;
+    if (S = 1) then
+      insert into FOLYOSZAMLA_ARFDIFF (KONYVELESTETELCSOPORT_ID, FOLYOSZAMLA_ID, KONYVELES_ID, REALIZALT, DATUM,
+        ARFOLYAM, OSSZEG)
+      select :NC, FOLYOSZAMLA_ID, :OUT_KONYVELES_ID, REALIZALT, DATUM, ARFOLYAM, -OSSZEG
+      from FOLYOSZAMLA_ARFDIFF where KONYVELESTETELCSOPORT_ID = :C;
     insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, MEGNEVEZES, EFTDATUM,
       AFADATUM, ELKESETTSZAMLA, SZVT_TELJIDO1, SZVT_TELJIDO2, FSZJELLEG, FIZETESIMOD_ID, PARTNER_ID, PBANKSZAMLA_ID,
       KATA_ADOZO, EVA_ADOZO, PENZFORGALMI, KOTESSZAM, SZ_KELTE, SZ_FIZHAT, MEGJEGYZES, AFATIPUS, BASEPENZNEM_ID,

@@ -14,4 +14,11 @@ where K.UZLETIEV_ID = :CURRENT_UZLETIEV_ID and K.TOROLT = 0 and K.ELOROGZITES = 
                   join NAPLOK N2 on N2.NAPLO_ID = K2.NAPLO_ID
                   where K2.ELOROGZITES = 0 and K2.TOROLT = 0 and N2.NAPLOTIPUS_ID = 6 and C2.PARTNER_ID = C.PARTNER_ID
                     and C2.FSZJELLEG = C.FSZJELLEG and C2.KOTESSZAM = C.SZAMLASZAM)
+  /* a charge whose running account is open: a reversed invoice and its storno (a
+     settlement bound to it) are not offered */
+  and C.KOTESSZAM is null
+  and exists (select 1 from FOLYOSZAMLA_KONYVELESCSOPORT L
+              join FOLYOSZAMLA F on F.FOLYOSZAMLA_ID = L.FOLYOSZAMLA_ID
+              where L.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID and L.FOLYOSZAMLASTATUS = 2
+                and F.EGYENLEG <> 0)
 order by C.SZ_KELTE
