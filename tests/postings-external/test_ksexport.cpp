@@ -1,7 +1,6 @@
 #include "postings-external/ksexport.h"
 
 #include "common/firmconfig.h"
-#include "registers/money/afakulcsok.h"
 #include "registers/registerstestdb.h"
 #include "support/testsupport.h"
 #include "zef/common/ansicodepage.h"
@@ -568,9 +567,10 @@ TEST_F(KSExportTest, AForeignInvoicesRowsBalanceInForints)
   }
 }
 
-// The outside program reads D_AFA by the register's fixed keys: a line on each key of
-// the seeded register carries that key's code, and the key's row has the rate the code
-// names.
+// The outside program reads D_AFA by the key ids it knows (1 "20" ... 11 "27"): a line on
+// each of those ids of the seeded register carries that id's code, and the id's row has
+// the rate the code names. The ids are written as the outside program numbers them, so a
+// table of constants that drifts from that numbering fails here.
 TEST_F(KSExportTest, EveryFixedKeyHasItsCode)
 {
   struct TCase
@@ -579,10 +579,8 @@ TEST_F(KSExportTest, EveryFixedKeyHasItsCode)
     const char *Code;
     int Percent;
   };
-  namespace K = AfaKulcs;
-  const TCase cases[] = {{K::Afa20, "20", 20}, {K::EU, "EU", 0},  {K::Afa18, "18", 18},       {K::Afa5, "5", 5},
-                         {K::NI, "NI", 0},     {K::AAM, "MEA", 0}, {K::TAM, "ME", 0},         {K::FAD, "FAD", 0},
-                         {K::Afa25, "25", 25}, {K::Export, "NI(ATHK)", 0}, {K::Afa27, "27", 27}};
+  const TCase cases[] = {{1, "20", 20}, {2, "EU", 0},  {3, "18", 18}, {4, "5", 5},          {5, "NI", 0},  {6, "MEA", 0},
+                         {7, "ME", 0},  {8, "FAD", 0}, {9, "25", 25}, {10, "NI(ATHK)", 0}, {11, "27", 27}};
   int id = 100;
   for (const TCase &c : cases) {
     EXPECT_EQ(Value(QStringLiteral("select KULCS from AFAKULCSOK where AFAKULCS_ID = %1 and ORSZAG_ID = 14")
@@ -754,14 +752,8 @@ TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
   // the keys the first seed lacked are there.
   EXPECT_EQ(Value("select list(AFAKULCS_ID) from (select AFAKULCS_ID from SZAMLATETELEK order by SZAMLA_ID)")
                 .AsString(),
-            QStringLiteral("%1,%2,%3,%4,%5")
-                .arg(AfaKulcs::Afa27)
-                .arg(AfaKulcs::Afa18)
-                .arg(AfaKulcs::Afa5)
-                .arg(AfaKulcs::TAM)
-                .arg(AfaKulcs::AAM));
-  EXPECT_EQ(Value("select list(AFAKULCS_ID) from AFAKULCSOK where D_EFAULT = 1").AsString(),
-            QString::number(AfaKulcs::Afa27));
+            QStringLiteral("11,3,4,7,6")); // 27 %, 18 %, 5 %, TAM, AAM
+  EXPECT_EQ(Value("select list(AFAKULCS_ID) from AFAKULCSOK where D_EFAULT = 1").AsString(), QStringLiteral("11"));
   EXPECT_EQ(keys(), fresh) << "the renumbered register equals a new database's";
   // The guards are on again.
   EXPECT_EQ(Value("select count(*) from AFAKULCS_ATSZAMOZAS").AsInteger(), 0);

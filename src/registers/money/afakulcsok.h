@@ -17,6 +17,10 @@ inline constexpr int FAD = 8;    // domestic reverse charge, 0 %
 inline constexpr int Afa25 = 9;  // 25 %, valid 2009-07-01 to 2011-12-31
 inline constexpr int Export = 10;
 inline constexpr int Afa27 = 11; // 27 %, the default rate from 2012
+// Keys the posting settings' built-in VAT breakdowns name (codes "072" and "073") and the
+// breakdown grid offers only for purchases of domestic normal invoices; no seeded row has them.
+inline constexpr int Bontas072 = 12;
+inline constexpr int Bontas073 = 13;
 inline constexpr int AfaANettoban = 14; // net and VAT booked on one account
 
 // The special keys of the invoice data's VAT cases.
