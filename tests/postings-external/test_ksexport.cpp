@@ -2,6 +2,7 @@
 
 #include "common/firmconfig.h"
 #include "registers/registerstestdb.h"
+#include "support/consistencychecks.h"
 #include "support/testsupport.h"
 #include "zef/common/ansicodepage.h"
 #include "zef/common/zefdbfreader.h"
@@ -740,14 +741,64 @@ TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
             .arg(++id)
             .arg(QString::fromLatin1(o.Vat))
             .arg(o.Kulcs));
+  Exec("insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, OSSZEG_KONYVEL, OSSZEG_BASE) "
+       "values (200, 700, '311', 500, 500)");
+  // Each invoice posted: an entry of its own whose net and VAT lines carry the invoice's key
+  // (the VAT on the VAT account 467), linked to the invoice. The books' checks compare the
+  // two per key, so a column the renumbering left behind breaks them.
+  Sql(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, MEGNEVEZES_HU, "
+                     "AFATIPUS) values (700, %1, %2, '467', 'Fizetendő áfa', 3)")
+          .arg(FirmID)
+          .arg(ev));
+  id = 200;
+  for (const TOld &o : old) {
+    const int k = 500 + ++id; // 701 ...
+    const QString net = QString::fromLatin1(o.Net), vat = QString::fromLatin1(o.Vat);
+    Sql(QStringLiteral("insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, "
+                       "KONYVELESDATUMA, BIZONYLATSZAM, MEGNEVEZES, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (%1, %2, %3, 0, "
+                       "700, current_date, 'SZ-%4', 'Feladás', 1, current_timestamp)")
+            .arg(k)
+            .arg(FirmID)
+            .arg(ev)
+            .arg(id));
+    Sql(QStringLiteral("insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, "
+                       "FSZJELLEG, AFATIPUS, PARTNER_ID, SZAMLASZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, "
+                       "KEREKITES_HUF, KEREKITES_BASE, KEREKITES_KONYVEL) values (%1, %1, %2, 1, 1, 900, 'SZ-%3', "
+                       "current_date, 1, 1, 0, 0, 0)")
+            .arg(k)
+            .arg(Telephely)
+            .arg(id));
+    Sql(QStringLiteral("insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID) values "
+                       "(%1, %1)")
+            .arg(k));
+    const QString line = QStringLiteral("insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, %1, "
+                                        "OSSZEG_KONYVEL, OSSZEG_BASE, AFAKULCS_ID) values (%2, %3, '%4', %5, %5, %6)");
+    Sql(line.arg(QStringLiteral("T_FKVSZ")).arg(k * 10).arg(k).arg(QStringLiteral("311"), net + u'+' + vat,
+                                                                    QStringLiteral("null")));
+    Sql(line.arg(QStringLiteral("K_FKVSZ")).arg(k * 10 + 1).arg(k).arg(QStringLiteral("911"), net).arg(o.Kulcs));
+    if (vat != QLatin1String("0"))
+      Sql(line.arg(QStringLiteral("K_FKVSZ")).arg(k * 10 + 2).arg(k).arg(QStringLiteral("467"), vat).arg(o.Kulcs));
+    Sql(QStringLiteral("insert into FELADAS_SZAMLAK (KONYVELES_ID, SZAMLA_ID, CEG_ID) values (%1, %2, %3)")
+            .arg(k)
+            .arg(id)
+            .arg(FirmID));
+  }
+  const QStringList books = {QStringLiteral("posted_invoices_equal_entries"), QStringLiteral("posted_documents_one_link"),
+                             QStringLiteral("ledger_entries_balance")};
+  const auto sound = [&] {
+    return orvena::test::DescribeConsistencyFailures(orvena::test::RunConsistencyChecks(*Controller, books))
+        .toStdString();
+  };
+  EXPECT_EQ(sound(), "") << "the books on the old keys";
   const std::string reportBefore = report();
   EXPECT_NE(reportBefore.find("700 5% 5"), std::string::npos) << reportBefore;
   const std::string before = snapshot();
-  ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 24);
+  ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 32);
 
   upgrade();
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(report(), reportBefore);
+  EXPECT_EQ(sound(), "") << "the books on the renumbered keys";
   // The rows are where the exchange files look for them, the default is 27 % alone, and
   // the keys the first seed lacked are there.
   EXPECT_EQ(Value("select list(AFAKULCS_ID) from (select AFAKULCS_ID from SZAMLATETELEK order by SZAMLA_ID)")
