@@ -3,6 +3,9 @@
 #include "registers/money/afakulcsok.h"
 #include "zef/common/serializerattr.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 using zef::TMemberVisibility;
 
 ZEF_RTTI_DEFINE_RECORD(TAFABontasRec, "common.feladasconfig")
@@ -278,4 +281,43 @@ const TFeladasAfabont &TFeladasAfabont::BuiltIn()
     return t;
   }();
   return *instance;
+}
+
+int TFeladasAfabont::RenumberChangedEntries(const std::vector<std::pair<int, int>> &AOldToNew)
+{
+  struct TMove
+  {
+    int Side, Kind, Type, From, To;
+    TAFABontasRec Rec;
+  };
+  std::vector<TMove> moves;
+  const TFeladasAfabont &builtIn = BuiltIn();
+  for (int a = 0; a < AFACollection->Count(); ++a) {
+    const TFolyoszamlaDict *side = AFACollection->Items(a);
+    for (int b = 0; b < side->Children().Count(); ++b) {
+      const TSzamlatipusDict *kind = side->Children().Items(b);
+      for (int c = 0; c < kind->Children().Count(); ++c) {
+        const TAfatipusDict *type = kind->Children().Items(c);
+        for (int d = 0; d < type->Children().Count(); ++d) {
+          const TAFabontasDict *e = type->Children().Items(d);
+          const auto to = std::find_if(AOldToNew.begin(), AOldToNew.end(),
+                                       [e](const std::pair<int, int> &AMap) { return AMap.first == std::abs(e->Value); });
+          if (to == AOldToNew.end())
+            continue;
+          TAFABontasRec def;
+          if (builtIn.Lookup(side->Value, kind->Value, type->Value, e->Value, def) &&
+              def.GetKey().compare(e->Afabontas.GetKey(), Qt::CaseInsensitive) == 0)
+            continue;
+          moves.push_back({side->Value, kind->Value, type->Value, e->Value, e->Value < 0 ? -to->second : to->second,
+                           e->Afabontas});
+        }
+      }
+    }
+  }
+  // All sources go first: two old keys may trade places.
+  for (const TMove &m : moves)
+    DeleteAfabontas(m.Side, m.Kind, m.Type, m.From);
+  for (const TMove &m : moves)
+    SetAfabontas(m.Side, m.Kind, m.Type, m.To, m.Rec);
+  return int(moves.size());
 }

@@ -1,5 +1,6 @@
 #include "postings-external/ksexport.h"
 
+#include "common/feladasconfig.h"
 #include "common/firmconfig.h"
 #include "registers/registerstestdb.h"
 #include "support/consistencychecks.h"
@@ -660,6 +661,7 @@ TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
   const std::string fresh = keys();
   upgrade();
   EXPECT_EQ(keys(), fresh);
+  EXPECT_EQ(Value("select count(*) from AFAKULCS_ATSZAMOZAS_EVEK").AsInteger(), 0);
 
   // The first seed's rows, as the mask seed left them.
   Exec("delete from AFAKULCSOK where AFAKULCS_ID in (1, 2, 3, 4, 5, 6, 7, 8, 9, 11)");
@@ -783,6 +785,23 @@ TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
             .arg(id)
             .arg(FirmID));
   }
+  // The year's posting settings as a year stores them, the built-in table with the breakdown
+  // a user gave the row of the 18 % key, then id 7.
+  TFeladasConfig settings;
+  settings.SetDefaults();
+  settings.Afabontas->SetAfabontas(1, 1, 1, 7, TAFABontasRec::Create(QStringLiteral("996"), QStringLiteral("996")));
+  Controller->ExecSQL(QStringLiteral("update UZLETIEVEK set PARAMETERS = :P where UZLETIEV_ID = :ID"),
+                      {QStringLiteral("P"), QStringLiteral("ID")}, {zef::Variant(settings.SaveToXml()), zef::Variant(ev)});
+  const auto breakdown = [this, ev](int AKulcs) {
+    TFeladasConfig c;
+    c.LoadFromValue(Value(QStringLiteral("select PARAMETERS from UZLETIEVEK where UZLETIEV_ID = %1")
+                              .arg(ev)
+                              .toUtf8()
+                              .constData()));
+    TAFABontasRec r;
+    c.Afabontas->GetAfabontas(1, 1, 1, AKulcs, r);
+    return (r.Termek + u'/' + r.Szolgaltatas).toStdString();
+  };
   const QStringList books = {QStringLiteral("posted_invoices_equal_entries"), QStringLiteral("posted_documents_one_link"),
                              QStringLiteral("ledger_entries_balance")};
   const auto sound = [&] {
@@ -799,6 +818,22 @@ TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(report(), reportBefore);
   EXPECT_EQ(sound(), "") << "the books on the renumbered keys";
+  // The years with settings are listed for the program, whose pass after connecting moves the
+  // user's 18 % breakdown to 3; 7 (TAM now) answers with TAM's built-in codes again.
+  const int listed = Value("select count(*) from AFAKULCS_ATSZAMOZAS_EVEK").AsInteger();
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from AFAKULCS_ATSZAMOZAS_EVEK where UZLETIEV_ID = %1")
+                      .arg(ev)
+                      .toUtf8()
+                      .constData())
+                .AsInteger(),
+            1);
+  EXPECT_EQ(breakdown(7), "996/996");
+  EXPECT_EQ(RenumberListedAfabontas(*Controller), listed);
+  EXPECT_EQ(breakdown(3), "996/996");
+  EXPECT_EQ(breakdown(7), "008/008");
+  EXPECT_EQ(breakdown(11), "007/007");
+  EXPECT_EQ(Value("select count(*) from AFAKULCS_ATSZAMOZAS_EVEK").AsInteger(), 0);
+  EXPECT_EQ(RenumberListedAfabontas(*Controller), 0);
   // The rows are where the exchange files look for them, the default is 27 % alone, and
   // the keys the first seed lacked are there.
   EXPECT_EQ(Value("select list(AFAKULCS_ID) from (select AFAKULCS_ID from SZAMLATETELEK order by SZAMLA_ID)")
