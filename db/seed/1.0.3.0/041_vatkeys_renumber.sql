@@ -1,5 +1,6 @@
 /* A database made before the VAT keys took the exchange files' ids gets them here, in one
-   step: 27 % 9 -> 11, 18 % 7 -> 3, 5 % 6 -> 4, TAM 5 -> 7, AAM 4 -> 6, and every column
+   step: 27 % 9 -> 11, 18 % 7 -> 3, 5 % 6 -> 4, TAM 5 -> 7, AAM 4 -> 6 (the program's
+   AfaKulcs::ElsoSzamozas::Atszamozas), and every column
    that holds a key follows (SP_AFAKULCS_HIVATKOZASOK: invoice, delivery and stock lines,
    products, ledger lines, economic-event lines, petty-cash and interest-letter lines, the
    VAT breakdowns' keys), and the business years with posting settings are listed for the
