@@ -1,6 +1,6 @@
 /* Demonstration products of the demo firm: a few groups below its root group, goods and
-   services with prices, a promotion and a quantity discount. Runs after
-   030_demo_firm.sql; a second run adds nothing. */
+   services with prices, a promotion and a quantity discount, all on the 27 % key 11
+   (AfaKulcs::Afa27). Runs after 030_demo_firm.sql; a second run adds nothing. */
 
 set term ^ ;
 

@@ -46,7 +46,8 @@ as
   declare variable CS integer;
   declare variable G integer;
 
-  /* An open invoice with one line at 27 %; closed by the caller. */
+  /* An open invoice with one line at 27 % (key 11, AfaKulcs::Afa27, as every line here);
+     closed by the caller. */
   declare procedure SZAMLA_UJ (A_CEG integer, A_EV smallint, A_IRANY smallint, A_TELEPHELY integer, A_PARTNER integer,
     A_SZAMLASZAM varchar(30), A_DATUM date, A_TERMEK integer, A_NEV varchar(60), A_MEEGYS integer, A_AR numeric(18,4),
     A_MENNYISEG numeric(18,6))

@@ -1,6 +1,10 @@
 #include "feladasafabont.h"
 
+#include "registers/money/afakulcsok.h"
 #include "zef/common/serializerattr.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 using zef::TMemberVisibility;
 
@@ -232,26 +236,34 @@ void TFeladasAfabont::LoadAfabontasDefault()
     int Side, Kind, Type;
     std::initializer_list<E> Entries;
   };
+  // A negated key is the other side of a self-assessed VAT (a positive id the payable, a
+  // negative one the reclaimable side), so -Nulla is 24.
+  namespace K = AfaKulcs;
   const Row rows[] = {
-      {1, 1, 1, {{-24, "110", "110"}, {3, "006", "006"}, {9, "032", "032"}, {11, "007", "007"}, {4, "005", "005"},
-                 {10, "001", "001"}, {7, "008", "008"}, {12, "072", "072"}, {13, "073", "073"}}},
-      {1, 1, 4, {{-24, "004", "004"}, {3, "004", "004"}, {9, "004", "004"}, {11, "004", "004"}, {4, "004", "004"},
-                 {10, "004", "004"}, {7, "004", "004"}}},
-      {1, 2, 3, {{-24, "112", "092"}, {3, "002", "092"}, {9, "033", "033"}, {11, "002", "092"}, {4, "002", "092"},
-                 {10, "002", "092"}, {7, "002", "092"}, {-20, "002", "093"}, {-21, "002", "092"}, {-16, "003", ""},
-                 {-15, "002", ""}, {-22, "002", "094"}, {-18, "002", "091"}}},
-      {1, 2, 4, {{3, "002", "092"}, {9, "033", "033"}, {11, "002", "092"}, {4, "002", "092"}, {10, "002", "092"},
-                 {7, "002", "092"}}},
-      {1, 3, 2, {{10, "001", "001"}, {-17, "001", "001"}}},
-      {2, 1, 1, {{-24, "111", "111"}, {3, "065", "065"}, {9, "075", "075"}, {11, "066", "066"}, {4, "064", "064"},
-                 {10, "067", "067"}, {7, "063", "063"}, {12, "072", "072"}, {13, "073", "073"}}},
-      {2, 1, 4, {{24, "069", "069"}, {-24, "029", "029"}, {-3, "065", "065"}, {3, "029", "029"}, {-9, "075", "075"},
-                 {9, "029", "054"}, {-11, "066", "066"}, {11, "029", "054"}, {-4, "064", "064"}, {4, "029", "054"},
-                 {-10, "069", "069"}, {10, "011", "017"}, {-7, "069", "069"}, {7, "011", "017"}}},
-      {2, 2, 3, {{24, "069", "067"}, {-24, "110", ""}, {-3, "069", "067"}, {3, "013", ""}, {-9, "069", "067"},
-                 {9, "033", ""}, {-11, "069", "067"}, {11, "014", "018"}, {-4, "069", ""}, {4, "012", ""},
-                 {-10, "069", "067"}, {10, "011", "017"}, {-7, "069", "067"}, {7, "011", "017"}}},
-      {2, 3, 2, {{-11, "067", "067"}, {11, "027", "027"}}},
+      {1, 1, 1, {{K::Nulla, "110", "110"}, {K::Afa18, "006", "006"}, {K::Afa25, "032", "032"},
+                 {K::Afa27, "007", "007"}, {K::Afa5, "005", "005"}, {K::Export, "001", "001"}, {K::TAM, "008", "008"},
+                 {K::Bontas072, "072", "072"}, {K::Bontas073, "073", "073"}}},
+      {1, 1, 4, {{K::Nulla, "004", "004"}, {K::Afa18, "004", "004"}, {K::Afa25, "004", "004"},
+                 {K::Afa27, "004", "004"}, {K::Afa5, "004", "004"}, {K::Export, "004", "004"}, {K::TAM, "004", "004"}}},
+      {1, 2, 3, {{K::Nulla, "112", "092"}, {K::Afa18, "002", "092"}, {K::Afa25, "033", "033"},
+                 {K::Afa27, "002", "092"}, {K::Afa5, "002", "092"}, {K::Export, "002", "092"}, {K::TAM, "002", "092"},
+                 {K::EUMentes, "002", "093"}, {K::EUFADE, "002", "092"}, {K::KBAUK, "003", ""}, {K::KBAET, "002", ""},
+                 {K::EUE, "002", "094"}, {K::NAM, "002", "091"}}},
+      {1, 2, 4, {{K::Afa18, "002", "092"}, {K::Afa25, "033", "033"}, {K::Afa27, "002", "092"},
+                 {K::Afa5, "002", "092"}, {K::Export, "002", "092"}, {K::TAM, "002", "092"}}},
+      {1, 3, 2, {{K::Export, "001", "001"}, {K::EAM, "001", "001"}}},
+      {2, 1, 1, {{K::Nulla, "111", "111"}, {K::Afa18, "065", "065"}, {K::Afa25, "075", "075"},
+                 {K::Afa27, "066", "066"}, {K::Afa5, "064", "064"}, {K::Export, "067", "067"}, {K::TAM, "063", "063"},
+                 {K::Bontas072, "072", "072"}, {K::Bontas073, "073", "073"}}},
+      {2, 1, 4, {{-K::Nulla, "069", "069"}, {K::Nulla, "029", "029"}, {-K::Afa18, "065", "065"},
+                 {K::Afa18, "029", "029"}, {-K::Afa25, "075", "075"}, {K::Afa25, "029", "054"},
+                 {-K::Afa27, "066", "066"}, {K::Afa27, "029", "054"}, {-K::Afa5, "064", "064"}, {K::Afa5, "029", "054"},
+                 {-K::Export, "069", "069"}, {K::Export, "011", "017"}, {-K::TAM, "069", "069"}, {K::TAM, "011", "017"}}},
+      {2, 2, 3, {{-K::Nulla, "069", "067"}, {K::Nulla, "110", ""}, {-K::Afa18, "069", "067"}, {K::Afa18, "013", ""},
+                 {-K::Afa25, "069", "067"}, {K::Afa25, "033", ""}, {-K::Afa27, "069", "067"}, {K::Afa27, "014", "018"},
+                 {-K::Afa5, "069", ""}, {K::Afa5, "012", ""}, {-K::Export, "069", "067"}, {K::Export, "011", "017"},
+                 {-K::TAM, "069", "067"}, {K::TAM, "011", "017"}}},
+      {2, 3, 2, {{-K::Afa27, "067", "067"}, {K::Afa27, "027", "027"}}},
   };
   FNoFallback = true;
   for (const Row &r : rows)
@@ -269,4 +281,43 @@ const TFeladasAfabont &TFeladasAfabont::BuiltIn()
     return t;
   }();
   return *instance;
+}
+
+int TFeladasAfabont::RenumberChangedEntries(const std::vector<std::pair<int, int>> &AOldToNew)
+{
+  struct TMove
+  {
+    int Side, Kind, Type, From, To;
+    TAFABontasRec Rec;
+  };
+  std::vector<TMove> moves;
+  const TFeladasAfabont &builtIn = BuiltIn();
+  for (int a = 0; a < AFACollection->Count(); ++a) {
+    const TFolyoszamlaDict *side = AFACollection->Items(a);
+    for (int b = 0; b < side->Children().Count(); ++b) {
+      const TSzamlatipusDict *kind = side->Children().Items(b);
+      for (int c = 0; c < kind->Children().Count(); ++c) {
+        const TAfatipusDict *type = kind->Children().Items(c);
+        for (int d = 0; d < type->Children().Count(); ++d) {
+          const TAFabontasDict *e = type->Children().Items(d);
+          const auto to = std::find_if(AOldToNew.begin(), AOldToNew.end(),
+                                       [e](const std::pair<int, int> &AMap) { return AMap.first == std::abs(e->Value); });
+          if (to == AOldToNew.end())
+            continue;
+          TAFABontasRec def;
+          if (builtIn.Lookup(side->Value, kind->Value, type->Value, e->Value, def) &&
+              def.GetKey().compare(e->Afabontas.GetKey(), Qt::CaseInsensitive) == 0)
+            continue;
+          moves.push_back({side->Value, kind->Value, type->Value, e->Value, e->Value < 0 ? -to->second : to->second,
+                           e->Afabontas});
+        }
+      }
+    }
+  }
+  // All sources go first: two old keys may trade places.
+  for (const TMove &m : moves)
+    DeleteAfabontas(m.Side, m.Kind, m.Type, m.From);
+  for (const TMove &m : moves)
+    SetAfabontas(m.Side, m.Kind, m.Type, m.To, m.Rec);
+  return int(moves.size());
 }

@@ -7,6 +7,8 @@
 #include "zef/common/zefcollection.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct TAFABontasRec
 {
@@ -122,6 +124,11 @@ public:
   TAFACollection &AFA() const { return *AFACollection; }
   // The number of leaf entries of the own tree.
   int EntryCount() const;
+  // Moves the entries of the own tree a user changed on a key of an older numbering to the
+  // key that now stands for it (AOldToNew: old id, new id; a negated key goes to the negated
+  // new id). An entry equal to the built-in one of its own key is a copy of the built-in
+  // table, which numbers the keys as they are now, and stays. Returns the entries moved.
+  int RenumberChangedEntries(const std::vector<std::pair<int, int>> &AOldToNew);
 
   std::unique_ptr<TAFACollection> AFACollection;
   QString NormalKapottElolegBontas;

@@ -4,6 +4,11 @@
 
 #include "zef/common/serializerattr.h"
 #include "zef/common/zefexception.h"
+#include "zef/database/zefdatabasecontroller.h"
+#include "zef/database/zefdataset.h"
+#include "zef/database/zeffield.h"
+
+#include "registers/money/afakulcsok.h"
 
 using zef::TMemberVisibility;
 constexpr auto kPub = TMemberVisibility::mvPublished;
@@ -424,4 +429,45 @@ TFeladasConfigCache &TFeladasConfigCache::Instance()
 {
   static TFeladasConfigCache instance;
   return instance;
+}
+
+int RenumberListedAfabontas(zef::TzefDatabaseController &AController)
+{
+  using zef::Variant;
+  const zef::TzefDataSetPtr list = AController.ExecSQLResult(
+      QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'AFAKULCS_ATSZAMOZAS_EVEK'"));
+  if (list->Fields(0).AsInteger() == 0)
+    return 0;
+  const std::vector<std::pair<int, int>> map(std::begin(AfaKulcs::ElsoSzamozas::Atszamozas),
+                                             std::end(AfaKulcs::ElsoSzamozas::Atszamozas));
+  std::unique_ptr<zef::TzefTransaction> tr = AController.CreateTransaction(QStringLiteral("tr_AFAKULCS_ATSZAMOZAS"));
+  AController.StartTransaction(tr.get());
+  int years = 0;
+  try {
+    const zef::TzefDataSetPtr ds = AController.ExecSQLResult(
+        QStringLiteral("select E.UZLETIEV_ID, U.PARAMETERS from AFAKULCS_ATSZAMOZAS_EVEK E "
+                       "left join UZLETIEVEK U on U.UZLETIEV_ID = E.UZLETIEV_ID order by E.UZLETIEV_ID"),
+        {}, {}, tr.get());
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      const Variant year = ds->Fields(0).Value();
+      const Variant stored = ds->Fields(1).Value();
+      TFeladasConfig config;
+      config.LoadFromValue(stored);
+      const bool empty = stored.IsNull() || stored.IsEmpty();
+      if (!empty && config.Afabontas->RenumberChangedEntries(map) > 0)
+        AController.ExecSQL(QStringLiteral("update UZLETIEVEK set PARAMETERS = :P where UZLETIEV_ID = :ID"),
+                            {QStringLiteral("P"), QStringLiteral("ID")}, {Variant(config.SaveToXml()), year}, tr.get(),
+                            zef::TzefTransactionEnd::deNone);
+      AController.ExecSQL(QStringLiteral("delete from AFAKULCS_ATSZAMOZAS_EVEK where UZLETIEV_ID = :ID"),
+                          {QStringLiteral("ID")}, {year}, tr.get(), zef::TzefTransactionEnd::deNone);
+      ++years;
+    }
+    AController.CommitTransaction(tr.get(), true);
+  } catch (...) {
+    AController.RollbackTransaction(tr.get(), true);
+    throw;
+  }
+  if (years > 0)
+    TFeladasConfigCache::Instance().Clear();
+  return years;
 }

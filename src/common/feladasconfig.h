@@ -220,3 +220,14 @@ private:
   IFeladasConfigStore *FStore;
   std::map<int, std::unique_ptr<TFeladasConfig>> FYears;
 };
+
+namespace zef {
+class TzefDatabaseController;
+}
+
+// A database renumbered from the first seed's VAT key ids lists in AFAKULCS_ATSZAMOZAS_EVEK the
+// business years whose stored settings may hold breakdowns a user changed on an old id. Each
+// listed year's changed breakdowns move to the ids that now stand for those keys and the
+// year leaves the list, every year in one transaction. Returns the years done: 0 without the
+// list or its rows. The main data module runs it after every connect's schema check.
+int RenumberListedAfabontas(zef::TzefDatabaseController &AController);

@@ -1,6 +1,7 @@
 #include "konyvelescheck.h"
 #include "ledgervalues.h"
 
+#include "registers/money/afakulcsok.h"
 #include "registers/money/kerekit.h"
 #include "shell/shellsql.h"
 #include "zef/common/sysutils.h"
@@ -584,7 +585,7 @@ bool TKonyvelesCheck::CheckNaploTipus(QString &AMsg)
 
 bool TKonyvelesCheck::CheckAfaFkvsz(QString &AMsg)
 {
-  static const QSet<int> noVat = {0, 5, 6, 14, -19};
+  static const QSet<int> noVat = {0, AfaKulcs::NI, AfaKulcs::AAM, AfaKulcs::AfaANettoban, AfaKulcs::ATK};
   for (const TKonyvelesTetelCsoportRecord &c : FKonyvelesRecord.KONYVELESTETELCSOPORTOK)
     for (const TKonyvelesGazdesemCsoportRecord &g : c.GAZDASAGIESEMENYCSOPORTOK) {
       bool rated = false, afa = false;

@@ -1,5 +1,7 @@
 #include "feladassettingrules.h"
 
+#include "registers/money/afakulcsok.h"
+
 #include <algorithm>
 
 quint64 PaddedFksz(const QString &AFksz)
@@ -70,25 +72,27 @@ bool Combination(int ANature, int AKind, int AType)
 
 bool Excluded(int ANature, int AKind, int AType, int AK)
 {
-  if (ANature == 1 && AKind == 3 && AType == 2 && In(AK, {3, 4, 7, 9, 11}))
+  namespace K = AfaKulcs;
+  if (ANature == 1 && AKind == 3 && AType == 2 && In(AK, {K::Afa18, K::Afa5, K::TAM, K::Afa25, K::Afa27}))
     return true;
-  if ((AK == 12 || AK == 13) && !(ANature == 2 && AKind == 1 && AType == 1))
+  if ((AK == K::Bontas072 || AK == K::Bontas073) && !(ANature == 2 && AKind == 1 && AType == 1))
     return true;
-  if (ANature == 2 && AKind == 3 && In(AK, {3, 4, 7, 9}))
+  if (ANature == 2 && AKind == 3 && In(AK, {K::Afa18, K::Afa5, K::TAM, K::Afa25}))
     return true;
-  if ((AType == 4 || (ANature == 2 && AType == 3)) && Between(AK, -22, -15))
+  // the special keys from EUE (-22) to KBAET (-15)
+  if ((AType == 4 || (ANature == 2 && AType == 3)) && Between(AK, K::EUE, K::KBAET))
     return true;
-  if (AType == 1 && In(AK, {-15, -16, -17, -18, -20, -21, -22}))
+  if (AType == 1 && In(AK, {K::KBAET, K::KBAUK, K::EAM, K::NAM, K::EUMentes, K::EUFADE, K::EUE}))
     return true;
-  if (AType == 2 && In(AK, {-15, -16, -19, -20, -21, -22}))
+  if (AType == 2 && In(AK, {K::KBAET, K::KBAUK, K::ATK, K::EUMentes, K::EUFADE, K::EUE}))
     return true;
   return false;
 }
 
 bool Paired(int ANature, int AKind, int AType, int AK)
 {
-  return (ANature == 2 && AKind == 1 && AType == 4) || (ANature == 2 && AKind == 3 && AType == 2 && AK == 11) ||
-         (ANature == 2 && AKind == 2 && AType == 3);
+  return (ANature == 2 && AKind == 1 && AType == 4) ||
+         (ANature == 2 && AKind == 3 && AType == 2 && AK == AfaKulcs::Afa27) || (ANature == 2 && AKind == 2 && AType == 3);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "posting/memdata.h"
 
 #include "common/firmconfig.h"
+#include "registers/money/afakulcsok.h"
 #include "registers/money/dm_penznemcache.h"
 #include "registers/money/kerekit.h"
 #include "zef/database/zefdataset.h"
@@ -401,7 +402,7 @@ Variant TCustomXMLFeladas::AfaKulcsOfTetel(const TFeladasXMLNode &ATetel, const 
     const std::optional<Currency> v = Currency::Parse(text.trimmed());
     if (v && *v == Currency()) {
       ++FKAfaCount;
-      return Variant(-23);
+      return Variant(AfaKulcs::Kulonbozeti);
     }
   }
   QString subtype;
@@ -428,7 +429,7 @@ TKonyvelestetelItem &TCustomXMLFeladas::ProcessKonyvelestetelItem(TKTetelGazdese
   if (AKind == 1 || AKind == 2) {
     const Variant kulcs = AfaKulcsOfTetel(ATetel, cs, AIsForditott);
     t.Set(u"AFAKULCS_ID", kulcs);
-    if (kulcs.IsNull() || kulcs.AsInteger() != -23)
+    if (kulcs.IsNull() || kulcs.AsInteger() != AfaKulcs::Kulonbozeti)
       t.Set(u"AFABONTAS_ID", GetAFABontasID(QString(), QDate::currentDate()));
     if (o.Brutto == Currency() && !kulcs.IsNull())
       o.Brutto = Currency::FromDouble((AfaKulcsMertek(kulcs).ToLongDouble() / 100.0L + 1.0L) * o.Netto.ToLongDouble());

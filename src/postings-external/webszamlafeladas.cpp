@@ -61,24 +61,25 @@ void TWebSzamlaFeladas::ReadWebSzamlaCSV(const TShowInfoEvent &AShowInfo)
 
 Variant TWebSzamlaFeladas::GetAfaKulcsFromKod(const QString &AKod, zef::TDateTime ADatum)
 {
+  namespace K = AfaKulcs;
   if (AKod == QLatin1String("TAM") || AKod == QLatin1String("MAA"))
-    return Variant(7);
+    return Variant(K::TAM);
   if (AKod == QLatin1String("AAM"))
-    return Variant(6);
+    return Variant(K::AAM);
   if (AKod == QLatin1String("F.AFA") || AKod == QLatin1String("EU"))
-    return Variant(VevoSzamlak ? 7 : 11);
+    return Variant(VevoSzamlak ? K::TAM : K::Afa27);
   if (AKod == QLatin1String("EUK") || AKod == QLatin1String("TEHK"))
-    return Variant(10);
+    return Variant(K::Export);
   if (AKod == QLatin1String("K.AFA"))
-    return Variant(14);
+    return Variant(K::AfaANettoban);
   if (AKod == QLatin1String("TAHK"))
-    return Variant(-19);
+    return Variant(K::ATK);
   if (AKod == QLatin1String("EUKT"))
-    return Variant(-17);
+    return Variant(K::EAM);
   if (AKod == QLatin1String("EUT"))
-    return Variant(-21);
+    return Variant(K::EUFADE);
   if (AKod == QStringLiteral("ÁKK") || AKod == QLatin1String("0"))
-    return Variant(5);
+    return Variant(K::NI);
   return GetAFAKulcsIDFromText(AKod, QString(), ADatum, QString());
 }
 

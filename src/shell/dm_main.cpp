@@ -301,6 +301,8 @@ void Tdm_MAIN::AfterConnect()
     if (needUpdate && OnRestart)
       OnRestart({QStringLiteral("/UPDATE")});
   }
+  // The years' posting settings the VAT keys' renumbering listed (none once done).
+  RenumberListedAfabontas(*FController);
   FDbGensInfo = ExecSQLResult(QStringLiteral("Common\\DbGensInfo"), {QStringLiteral("INFO")}, {}, {}, nullptr, true)
                   .AsString();
   if (OnOpenCalendar)

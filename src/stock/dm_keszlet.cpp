@@ -818,7 +818,10 @@ void Tdm_KESZLET::NewTetel(zef::TzefDataSet &ADS)
     fld(ADS, "RAKTAR_ID").SetAsInteger(FDefaultRaktar);
   const int tipus = intOf(h, "SZAMLATIPUS_ID");
   fld(ADS, "AFAKULCS_ID")
-      .SetAsInteger(tipus == 3 ? 10 : tipus == 2 ? -20 : tipus == 4 ? TAFA::c_AFA_TAVOLI() : TAFA::GetDefaultAFA_ID());
+      .SetAsInteger(tipus == 3   ? AfaKulcs::Export
+                    : tipus == 2 ? AfaKulcs::EUMentes
+                    : tipus == 4 ? TAFA::c_AFA_TAVOLI()
+                                 : TAFA::GetDefaultAFA_ID());
   if (FClass == TSzallevClass::scVevoiRendeles)
     fld(ADS, "SZALLITMANYOZASISTATUS_ID").SetAsInteger(1);
   if (!AutoTermekID.IsNull() && !AutoTermekID.IsEmpty()) {
@@ -991,7 +994,7 @@ void Tdm_KESZLET::TermekRule(const Variant &ATermekID)
   // The VAT key by the document's VAT type; the product's own only while valid on its date.
   const int tipus = intOf(h, "SZAMLATIPUS_ID");
   if (tipus == 3 || tipus == 2 || tipus == 4) {
-    fld(t, "AFAKULCS_ID").SetAsInteger(tipus == 3 ? 10 : tipus == 2 ? -20 : TAFA::c_AFA_TAVOLI());
+    fld(t, "AFAKULCS_ID").SetAsInteger(tipus == 3 ? AfaKulcs::Export : tipus == 2 ? AfaKulcs::EUMentes : TAFA::c_AFA_TAVOLI());
   } else {
     const zef::TzefDataSetPtr ervenyes = FController->ExecSQLResult(
         QStringLiteral("select count(*) from AFAKULCSOK where AFAKULCS_ID = :ID and (KEZDETE is null or KEZDETE <= "

@@ -1,4 +1,5 @@
 #include "common/feladasconfig.h"
+#include "registers/money/afakulcsok.h"
 
 #include "zef/common/serializerxml.h"
 
@@ -47,6 +48,42 @@ TEST(Common_Afabontas, BuiltInLookupsOfTheTable)
   }
   EXPECT_EQ(b.NormalKapottElolegBontas, QStringLiteral("045"));
   EXPECT_EQ(b.EUMentesKapottElolegBontas, QStringLiteral("046"));
+}
+
+// A year's copy of the built-in table with breakdowns a user changed on rows of the first
+// seed's ids (7: 18 %, 4: AAM and 6: 5 %, which trade places with 4, 9: 27 % on the
+// reclaimable side): the changed ones move to the ids those keys have now, the copied ones
+// stay, and the old ids answer with the built-in codes again.
+TEST(Common_Afabontas, RenumberingMovesOnlyTheChangedEntries)
+{
+  TFeladasAfabont year;
+  year.Assign(TFeladasAfabont::BuiltIn(), false);
+  year.SetAfabontas(1, 1, 1, 7, Rec("996", "996"));
+  year.SetAfabontas(1, 1, 1, 4, Rec("997", ""));
+  year.SetAfabontas(1, 1, 1, 6, Rec("999", "999"));
+  year.SetAfabontas(2, 1, 4, -9, Rec("998", "998"));
+  const std::vector<std::pair<int, int>> first(std::begin(AfaKulcs::ElsoSzamozas::Atszamozas),
+                                               std::end(AfaKulcs::ElsoSzamozas::Atszamozas));
+  EXPECT_EQ(year.RenumberChangedEntries(first), 4);
+  struct Case
+  {
+    int Side, Kind, Type, Key;
+    const char *Termek, *Szolg;
+  };
+  for (const Case &c : {Case{1, 1, 1, 3, "996", "996"}, Case{1, 1, 1, 7, "008", "008"}, // 18 %; TAM's own again
+                        Case{1, 1, 1, 6, "997", ""}, Case{1, 1, 1, 4, "999", "999"},     // AAM and 5 % traded
+                        Case{2, 1, 4, -11, "998", "998"}, Case{2, 1, 4, -9, "075", "075"}, Case{2, 1, 4, 11, "029", "054"},
+                        Case{1, 1, 1, 9, "032", "032"}, Case{1, 1, 1, 11, "007", "007"}}) { // copies stay
+    SCOPED_TRACE(testing::Message() << c.Side << "/" << c.Kind << "/" << c.Type << "/" << c.Key);
+    TAFABontasRec r;
+    year.GetAfabontas(c.Side, c.Kind, c.Type, c.Key, r);
+    EXPECT_EQ(r, Rec(c.Termek, c.Szolg));
+  }
+  // A copy of the built-in table alone has nothing to move.
+  TFeladasAfabont copy;
+  copy.Assign(TFeladasAfabont::BuiltIn(), false);
+  EXPECT_EQ(copy.RenumberChangedEntries(first), 0);
+  EXPECT_EQ(copy.EntryCount(), 76);
 }
 
 TEST(Common_Afabontas, SetOfTheCurrentValueChangesNothing)

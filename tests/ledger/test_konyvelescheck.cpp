@@ -109,6 +109,18 @@ TEST_F(KonyvelesCheckTest, EachRuleOnItsFixtureEntry)
       {"a VAT rate needs a VAT account", 0, S("B1"), {grp(3, normal, none, none, {{TSor{"5", "384", "10", nullptr, 9}}})},
        {QStringLiteral("ÁFA kulcs megadása esetén a gazdasági esemény csoportnak tartalmaznia kell egy ÁFA típusú "
                        "főkönyvi számot!")}},
+      // The keys of no VAT charged (0, 5 NI, 6 AAM, 14 net and VAT together, -19 out of scope)
+      // need no VAT account; any other one does.
+      {"keys without VAT need no VAT account", 0, S("B1"),
+       {grp(3, normal, none, none, {{TSor{"5", "384", "10", nullptr, 5}}}),
+        grp(3, normal, none, none, {{TSor{"5", "384", "10", nullptr, 6}}}),
+        grp(3, normal, none, none, {{TSor{"5", "384", "10", nullptr, 14}}}),
+        grp(3, normal, none, none, {{TSor{"5", "384", "10", nullptr, -19}}})},
+       {}},
+      {"the exempt key TAM needs a VAT account", 0, S("B1"),
+       {grp(3, normal, none, none, {{TSor{"5", "384", "10", nullptr, 7}}})},
+       {QStringLiteral("ÁFA kulcs megadása esetén a gazdasági esemény csoportnak tartalmaznia kell egy ÁFA típusú "
+                       "főkönyvi számot!")}},
       {"one VAT rate per group", 0, S("B1"),
        {grp(3, normal, none, none, {{TSor{"5", "467", "10", nullptr, 9}, TSor{"467", "5", "10", nullptr, 7}}})},
        {QStringLiteral("Gazdasági esemény csoporton belül csak egy ÁFA kulcs szerepelhet!")}},

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <map>
 
 using zef::Variant;
 
@@ -215,6 +216,24 @@ TEST_F(FeladasSettingWindow, SavesTheYearAndRefusesOverlappingRanges)
   EXPECT_EQ(back.ZarasConfig->FkszList()[before + 1]->CelFksz, QStringLiteral("811"));
   W->done(zef::mrCancel);
   EXPECT_EQ(Events, QStringList{QStringLiteral("FELADASCFG")});
+}
+
+// On the seeded register the grid of a customer's domestic normal invoices holds the home
+// keys but 1 (20 %), 5 (NI) and 6 (AAM), each with the built-in codes of its own id: 27 %
+// "007", 18 % "006", 5 % "005", TAM "008", the closed 25 % "032". The ids are written as the
+// exchange files number them.
+TEST_F(FeladasSettingWindow, TheBreakdownGridShowsTheHomeKeysWithTheirBuiltInCodes)
+{
+  std::map<int, QString> codes;
+  for (const TAfabontasSor &r : W->AfabontasRows())
+    if (r.FolyoszamlaTipus == 1 && r.SzamlaTipus == 1 && r.AfaTipus == 1)
+      codes[r.AfaID] = r.Termek + u'/' + r.Szolgaltatas;
+  const std::map<int, const char *> expected = {
+      {11, "007/007"}, {3, "006/006"}, {4, "005/005"}, {7, "008/008"}, {9, "032/032"}, {10, "001/001"}, {-24, "110/110"}};
+  for (const auto &[id, code] : expected)
+    EXPECT_EQ(codes[id], QString::fromLatin1(code)) << id;
+  for (int id : {1, 5, 6})
+    EXPECT_EQ(codes.count(id), 0u) << id;
 }
 
 TEST_F(FeladasSettingWindow, NoToEverySaveQuestionSendsNoEvent)

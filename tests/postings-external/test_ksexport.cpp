@@ -1,8 +1,9 @@
 #include "postings-external/ksexport.h"
 
+#include "common/feladasconfig.h"
 #include "common/firmconfig.h"
-#include "registers/money/afakulcsok.h"
 #include "registers/registerstestdb.h"
+#include "support/consistencychecks.h"
 #include "support/testsupport.h"
 #include "zef/common/ansicodepage.h"
 #include "zef/common/zefdbfreader.h"
@@ -591,9 +592,10 @@ TEST_F(KSExportTest, AForeignInvoicesRowsBalanceInForints)
   }
 }
 
-// The outside program reads D_AFA by the register's fixed keys: a line on each key of
-// the seeded register carries that key's code, and the key's row has the rate the code
-// names.
+// The outside program reads D_AFA by the key ids it knows (1 "20" ... 11 "27"): a line on
+// each of those ids of the seeded register carries that id's code, and the id's row has
+// the rate the code names. The ids are written as the outside program numbers them, so a
+// table of constants that drifts from that numbering fails here.
 TEST_F(KSExportTest, EveryFixedKeyHasItsCode)
 {
   struct TCase
@@ -602,10 +604,8 @@ TEST_F(KSExportTest, EveryFixedKeyHasItsCode)
     const char *Code;
     int Percent;
   };
-  namespace K = AfaKulcs;
-  const TCase cases[] = {{K::Afa20, "20", 20}, {K::EU, "EU", 0},  {K::Afa18, "18", 18},       {K::Afa5, "5", 5},
-                         {K::NI, "NI", 0},     {K::AAM, "MEA", 0}, {K::TAM, "ME", 0},         {K::FAD, "FAD", 0},
-                         {K::Afa25, "25", 25}, {K::Export, "NI(ATHK)", 0}, {K::Afa27, "27", 27}};
+  const TCase cases[] = {{1, "20", 20}, {2, "EU", 0},  {3, "18", 18}, {4, "5", 5},          {5, "NI", 0},  {6, "MEA", 0},
+                         {7, "ME", 0},  {8, "FAD", 0}, {9, "25", 25}, {10, "NI(ATHK)", 0}, {11, "27", 27}};
   int id = 100;
   for (const TCase &c : cases) {
     EXPECT_EQ(Value(QStringLiteral("select KULCS from AFAKULCSOK where AFAKULCS_ID = %1 and ORSZAG_ID = 14")
@@ -685,6 +685,7 @@ TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
   const std::string fresh = keys();
   upgrade();
   EXPECT_EQ(keys(), fresh);
+  EXPECT_EQ(Value("select count(*) from AFAKULCS_ATSZAMOZAS_EVEK").AsInteger(), 0);
 
   // The first seed's rows, as the mask seed left them.
   Exec("delete from AFAKULCSOK where AFAKULCS_ID in (1, 2, 3, 4, 5, 6, 7, 8, 9, 11)");
@@ -766,26 +767,103 @@ TEST_F(KSExportTest, TheUpgradeRenumbersTheOldKeysWithoutChangingAnyVat)
             .arg(++id)
             .arg(QString::fromLatin1(o.Vat))
             .arg(o.Kulcs));
+  Exec("insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, T_FKVSZ, OSSZEG_KONYVEL, OSSZEG_BASE) "
+       "values (200, 700, '311', 500, 500)");
+  // Each invoice posted: an entry of its own whose net and VAT lines carry the invoice's key
+  // (the VAT on the VAT account 467), linked to the invoice. The books' checks compare the
+  // two per key, so a column the renumbering left behind breaks them.
+  Sql(QStringLiteral("insert into SZAMLATUKROK (SZAMLATUKOR_ID, CEG_ID, UZLETIEV_ID, FOKONYVISZAMLA, MEGNEVEZES_HU, "
+                     "AFATIPUS) values (700, %1, %2, '467', 'Fizetendő áfa', 3)")
+          .arg(FirmID)
+          .arg(ev));
+  id = 200;
+  for (const TOld &o : old) {
+    const int k = 500 + ++id; // 701 ...
+    const QString net = QString::fromLatin1(o.Net), vat = QString::fromLatin1(o.Vat);
+    Sql(QStringLiteral("insert into KONYVELESEK (KONYVELES_ID, CEG_ID, UZLETIEV_ID, ELOROGZITES, NAPLO_ID, "
+                       "KONYVELESDATUMA, BIZONYLATSZAM, MEGNEVEZES, UTOLSOMODUSER_ID, UTOLSOMODTIME) values (%1, %2, %3, 0, "
+                       "700, current_date, 'SZ-%4', 'Feladás', 1, current_timestamp)")
+            .arg(k)
+            .arg(FirmID)
+            .arg(ev)
+            .arg(id));
+    Sql(QStringLiteral("insert into KONYVELESTETELCSOPORTOK (KONYVELESTETELCSOPORT_ID, KONYVELES_ID, TELEPHELY_ID, "
+                       "FSZJELLEG, AFATIPUS, PARTNER_ID, SZAMLASZAM, SZ_KELTE, BASEPENZNEM_ID, KONYVELPENZNEM_ID, "
+                       "KEREKITES_HUF, KEREKITES_BASE, KEREKITES_KONYVEL) values (%1, %1, %2, 1, 1, 900, 'SZ-%3', "
+                       "current_date, 1, 1, 0, 0, 0)")
+            .arg(k)
+            .arg(Telephely)
+            .arg(id));
+    Sql(QStringLiteral("insert into KTETELGAZDESEMCSOPORTOK (KTETELGAZDESEMCSOPORT_ID, KONYVELESTETELCSOPORT_ID) values "
+                       "(%1, %1)")
+            .arg(k));
+    const QString line = QStringLiteral("insert into KONYVELESTETELEK (KONYVELESTETEL_ID, KTETELGAZDESEMCSOPORT_ID, %1, "
+                                        "OSSZEG_KONYVEL, OSSZEG_BASE, AFAKULCS_ID) values (%2, %3, '%4', %5, %5, %6)");
+    Sql(line.arg(QStringLiteral("T_FKVSZ")).arg(k * 10).arg(k).arg(QStringLiteral("311"), net + u'+' + vat,
+                                                                    QStringLiteral("null")));
+    Sql(line.arg(QStringLiteral("K_FKVSZ")).arg(k * 10 + 1).arg(k).arg(QStringLiteral("911"), net).arg(o.Kulcs));
+    if (vat != QLatin1String("0"))
+      Sql(line.arg(QStringLiteral("K_FKVSZ")).arg(k * 10 + 2).arg(k).arg(QStringLiteral("467"), vat).arg(o.Kulcs));
+    Sql(QStringLiteral("insert into FELADAS_SZAMLAK (KONYVELES_ID, SZAMLA_ID, CEG_ID) values (%1, %2, %3)")
+            .arg(k)
+            .arg(id)
+            .arg(FirmID));
+  }
+  // The year's posting settings as a year stores them, the built-in table with the breakdown
+  // a user gave the row of the 18 % key, then id 7.
+  TFeladasConfig settings;
+  settings.SetDefaults();
+  settings.Afabontas->SetAfabontas(1, 1, 1, 7, TAFABontasRec::Create(QStringLiteral("996"), QStringLiteral("996")));
+  Controller->ExecSQL(QStringLiteral("update UZLETIEVEK set PARAMETERS = :P where UZLETIEV_ID = :ID"),
+                      {QStringLiteral("P"), QStringLiteral("ID")}, {zef::Variant(settings.SaveToXml()), zef::Variant(ev)});
+  const auto breakdown = [this, ev](int AKulcs) {
+    TFeladasConfig c;
+    c.LoadFromValue(Value(QStringLiteral("select PARAMETERS from UZLETIEVEK where UZLETIEV_ID = %1")
+                              .arg(ev)
+                              .toUtf8()
+                              .constData()));
+    TAFABontasRec r;
+    c.Afabontas->GetAfabontas(1, 1, 1, AKulcs, r);
+    return (r.Termek + u'/' + r.Szolgaltatas).toStdString();
+  };
+  const QStringList books = {QStringLiteral("posted_invoices_equal_entries"), QStringLiteral("posted_documents_one_link"),
+                             QStringLiteral("ledger_entries_balance")};
+  const auto sound = [&] {
+    return orvena::test::DescribeConsistencyFailures(orvena::test::RunConsistencyChecks(*Controller, books))
+        .toStdString();
+  };
+  EXPECT_EQ(sound(), "") << "the books on the old keys";
   const std::string reportBefore = report();
   EXPECT_NE(reportBefore.find("700 5% 5"), std::string::npos) << reportBefore;
   const std::string before = snapshot();
-  ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 24);
+  ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 32);
 
   upgrade();
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(report(), reportBefore);
+  EXPECT_EQ(sound(), "") << "the books on the renumbered keys";
+  // The years with settings are listed for the program, whose pass after connecting moves the
+  // user's 18 % breakdown to 3; 7 (TAM now) answers with TAM's built-in codes again.
+  const int listed = Value("select count(*) from AFAKULCS_ATSZAMOZAS_EVEK").AsInteger();
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from AFAKULCS_ATSZAMOZAS_EVEK where UZLETIEV_ID = %1")
+                      .arg(ev)
+                      .toUtf8()
+                      .constData())
+                .AsInteger(),
+            1);
+  EXPECT_EQ(breakdown(7), "996/996");
+  EXPECT_EQ(RenumberListedAfabontas(*Controller), listed);
+  EXPECT_EQ(breakdown(3), "996/996");
+  EXPECT_EQ(breakdown(7), "008/008");
+  EXPECT_EQ(breakdown(11), "007/007");
+  EXPECT_EQ(Value("select count(*) from AFAKULCS_ATSZAMOZAS_EVEK").AsInteger(), 0);
+  EXPECT_EQ(RenumberListedAfabontas(*Controller), 0);
   // The rows are where the exchange files look for them, the default is 27 % alone, and
   // the keys the first seed lacked are there.
   EXPECT_EQ(Value("select list(AFAKULCS_ID) from (select AFAKULCS_ID from SZAMLATETELEK order by SZAMLA_ID)")
                 .AsString(),
-            QStringLiteral("%1,%2,%3,%4,%5")
-                .arg(AfaKulcs::Afa27)
-                .arg(AfaKulcs::Afa18)
-                .arg(AfaKulcs::Afa5)
-                .arg(AfaKulcs::TAM)
-                .arg(AfaKulcs::AAM));
-  EXPECT_EQ(Value("select list(AFAKULCS_ID) from AFAKULCSOK where D_EFAULT = 1").AsString(),
-            QString::number(AfaKulcs::Afa27));
+            QStringLiteral("11,3,4,7,6")); // 27 %, 18 %, 5 %, TAM, AAM
+  EXPECT_EQ(Value("select list(AFAKULCS_ID) from AFAKULCSOK where D_EFAULT = 1").AsString(), QStringLiteral("11"));
   EXPECT_EQ(keys(), fresh) << "the renumbered register equals a new database's";
   // The guards are on again.
   EXPECT_EQ(Value("select count(*) from AFAKULCS_ATSZAMOZAS").AsInteger(), 0);

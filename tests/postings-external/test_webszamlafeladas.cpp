@@ -116,6 +116,29 @@ TEST_F(WebSzamlaTest, ExemptFirmPostsSupplierInvoicesGrossWithTheExemptKey)
   EXPECT_EQ(Int("select count(*) from KONYVELESTETELEK where AFAKULCS_ID = 5"), 1); // AfaKulcs::NI: mode 4 + 1
 }
 
+// The service's VAT texts give the key ids of the register as the exchange files number them,
+// each a row of the seeded register; a rate falls to the register's key of that rate.
+TEST_F(WebSzamlaTest, VatTextsGiveTheRegistersKeyIds)
+{
+  const struct
+  {
+    const char *Kod;
+    int Vevo, Szallito;
+  } cases[] = {{"TAM", 7, 7},    {"MAA", 7, 7},      {"AAM", 6, 6},    {"F.AFA", 7, 11}, {"EU", 7, 11},
+               {"EUK", 10, 10},  {"K.AFA", 14, 14},  {"TAHK", -19, -19}, {"TEHK", 10, 10}, {"EUKT", -17, -17},
+               {"EUT", -21, -21}, {"ÁKK", 5, 5},      {"0", 5, 5},      {"27", 11, 11},   {"18%", 3, 3}};
+  const zef::TDateTime day = zef::TDateTime::FromQDate(QDate(2026, 3, 10));
+  for (const bool vevo : {true, false}) {
+    auto p = Posting({Row({})}, vevo);
+    for (const auto &c : cases) {
+      const int expected = vevo ? c.Vevo : c.Szallito;
+      EXPECT_EQ(p->GetAfaKulcsFromKod(QString::fromUtf8(c.Kod), day).AsInteger(), expected) << c.Kod << " " << vevo;
+      EXPECT_EQ(Int(QStringLiteral("select count(*) from AFAKULCSOK where AFAKULCS_ID = %1").arg(expected)), 1)
+          << c.Kod;
+    }
+  }
+}
+
 TEST_F(WebSzamlaTest, IssueDateAndForeignRateAreNeverMadeUp)
 {
   auto p = Posting({Row({{3, ""}}), Row({{0, "W-E"}, {9, "EUR"}, {11, "0"}}), Row({{0, "W-F"}, {5, "x"}})});

@@ -185,6 +185,21 @@ TEST_F(DmMain_Connection, AfterConnectSequence)
     << dm->DbGensInfo().toStdString();
 }
 
+// The years the VAT keys' renumbering listed for their posting settings are done by the
+// connect after the schema check, and the list is empty afterwards.
+TEST_F(DmMain_Connection, TheConnectRenumbersTheListedYearsSettings)
+{
+  {
+    auto other = db.Connect();
+    other->ExecSQL(QStringLiteral("insert into AFAKULCS_ATSZAMOZAS_EVEK (UZLETIEV_ID) values (-1)"));
+  }
+  Open();
+  EXPECT_EQ(dm->ExecSQLResultDirect(QStringLiteral("select count(*) as N from AFAKULCS_ATSZAMOZAS_EVEK"),
+                                    {QStringLiteral("N")}, {}, {}, nullptr, true)
+                .AsInteger(),
+            0);
+}
+
 TEST_F(DmMain_Connection, AdministratorResetClearsItsFailedLoginsSoItCanLogInAtOnce)
 {
   {

@@ -263,9 +263,9 @@ TEST_F(AnykLedgerTest, PartnersWithoutTaxNumberAreErrorsNeverMerged)
   EXPECT_EQ(Export(*again, c), QString());
 }
 
-// The rates by their percentage: the seeded 5, 18 and 27 % keys go to the fields of their
-// rates (5 % first, then 18 % and 27 %); an unknown rate on a rate-dependent line stops the
-// export.
+// The seeded 5, 18 and 27 % keys go to the fields of their rates (5 % first, then 18 % and
+// 27 %), the export and EU-exempt lines to theirs; an unknown rate on a rate-dependent line
+// stops the export.
 TEST_F(AnykLedgerTest, RatesOfTheRateDependentLines)
 {
   // Line 12 stands for the export line (field 23871): the export key goes to 24054, any
@@ -273,14 +273,14 @@ TEST_F(AnykLedgerTest, RatesOfTheRateDependentLines)
   const QString a = QStringLiteral("2465A"), p = QStringLiteral("01-01");
   Definitions2024({{a, 23871, p, 12, 2, false}, {a, 24054, p, 0, 0, false}, {a, 24057, p, 0, 0, false}});
   Exec("insert into AFABONTASOK (AFABONTAS_ID, AFABONT_AZONOSITO, MEGNEVEZES, HATALYOS_TOL) values (120, '012', 'Export', date '2013-01-01')");
-  const auto key = [this](int AKulcs) {
-    return Int(QStringLiteral("select AFAKULCS_ID from AFAKULCSOK where ORSZAG_ID = 14 and KULCS = %1").arg(AKulcs));
-  };
-  Group(2, 902, "P-5", nullptr, QDate(2024, 2, 1), {{"161", "454", "1000", key(5), 7}});
-  Group(2, 902, "P-18", nullptr, QDate(2024, 2, 1), {{"161", "454", "3000", key(18), 7}});
-  Group(2, 902, "P-27", nullptr, QDate(2024, 2, 1), {{"161", "454", "2000", key(27), 7}});
-  Group(1, 902, "S-EX", nullptr, QDate(2024, 2, 1), {{"311", "911", "4000", AfaKulcs::Export, 120}});
-  Group(1, 902, "S-EU", nullptr, QDate(2024, 2, 1), {{"311", "911", "6000", AfaKulcs::EUMentes, 120}});
+  // The keys as the return numbers its rates: 4 (5 %), 3 (18 %), 11 (27 %), 10 (export) and
+  // -20 (EU-exempt), written as numbers so that a seed or a table of constants that numbers
+  // them otherwise fails here.
+  Group(2, 902, "P-5", nullptr, QDate(2024, 2, 1), {{"161", "454", "1000", 4, 7}});
+  Group(2, 902, "P-18", nullptr, QDate(2024, 2, 1), {{"161", "454", "3000", 3, 7}});
+  Group(2, 902, "P-27", nullptr, QDate(2024, 2, 1), {{"161", "454", "2000", 11, 7}});
+  Group(1, 902, "S-EX", nullptr, QDate(2024, 2, 1), {{"311", "911", "4000", 10, 120}});
+  Group(1, 902, "S-EU", nullptr, QDate(2024, 2, 1), {{"311", "911", "6000", -20, 120}});
   auto e = Exporter<TAnyk2465>();
   TAnyk2465Config c = quarter2024();
   ASSERT_EQ(Export(*e, c), QString());

@@ -1,10 +1,13 @@
 /* A database made before the VAT keys took the exchange files' ids gets them here, in one
-   step: 27 % 9 -> 11, 18 % 7 -> 3, 5 % 6 -> 4, TAM 5 -> 7, AAM 4 -> 6, and every column
+   step: 27 % 9 -> 11, 18 % 7 -> 3, 5 % 6 -> 4, TAM 5 -> 7, AAM 4 -> 6 (the program's
+   AfaKulcs::ElsoSzamozas::Atszamozas), and every column
    that holds a key follows (SP_AFAKULCS_HIVATKOZASOK: invoice, delivery and stock lines,
    products, ledger lines, economic-event lines, petty-cash and interest-letter lines, the
-   VAT breakdowns' keys). The keys trade places (4 and 6), so each moves first to a
-   temporary key -1000 - new id, a copy of its row, and from there to its new id; the
-   rows stay the same apart from their ids; 043 then adds the keys the first seed lacked.
+   VAT breakdowns' keys), and the business years with posting settings are listed for the
+   program to renumber their breakdowns (AFAKULCS_ATSZAMOZAS_EVEK). The keys trade places
+   (4 and 6), so each moves first to a temporary key -1000 - new id, a copy of its row, and
+   from there to its new id; the rows stay the same apart from their ids; 043 then adds the
+   keys the first seed lacked.
    Nothing happens when the keys already have the new ids. */
 set term ^;
 execute block
@@ -56,5 +59,11 @@ begin
 
   update AFAKULCSOK set KEZDETE = '2012-01-01' where AFAKULCS_ID = 11 and KEZDETE is null;
   update AFAKULCSOK set KEZDETE = '2009-07-01' where AFAKULCS_ID = 3 and KEZDETE is null;
+
+  /* the years whose stored posting settings the program renumbers after connecting */
+  insert into AFAKULCS_ATSZAMOZAS_EVEK (UZLETIEV_ID)
+    select U.UZLETIEV_ID from UZLETIEVEK U
+    where U.PARAMETERS is not null
+      and not exists(select 1 from AFAKULCS_ATSZAMOZAS_EVEK E where E.UZLETIEV_ID = U.UZLETIEV_ID);
 end^
 set term ;^

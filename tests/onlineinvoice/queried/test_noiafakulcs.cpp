@@ -29,7 +29,10 @@ std::unique_ptr<TImportInvoice> Read(const noitest::TXmlInvoice &AInvoice, TInvo
   return inv;
 }
 
-// The key of a rate is 1000 + the rate, so the table shows which rule gave it.
+// The key of a rate is 1000 + the rate, so the table shows which rule gave it. The fixed
+// keys are written as the ledger's VAT-key table numbers them (AAM 6, TAM 7, -15 to -24,
+// export 10, 27 % 11, NI 5), not through the program's constants, so that constants which
+// drift from that numbering fail here.
 Variant RateKey(int ARate, zef::TDateTime) { return Variant(1000 + ARate); }
 
 TEST(NOIAfaKulcs, EveryVatCaseOfTheInvoiceData)
@@ -48,42 +51,42 @@ TEST(NOIAfaKulcs, EveryVatCaseOfTheInvoiceData)
       {"27 %", out, "<vatPercentage>0.27</vatPercentage>", "27", 1027, "", "27%"},
       {"5 %, incoming", in, "<vatPercentage>0.05</vatPercentage>", "5", 1005, "", "5%"},
       {"a rate without VAT amount is exempt by default", out, "<vatPercentage>0.27</vatPercentage>", "0",
-       AfaKulcs::TAM, "", "27%"},
-      {"AAM", out, "<vatExemption><case>AAM</case><reason>alanyi</reason></vatExemption>", "0", AfaKulcs::AAM, "AAM", ""},
-      {"TAM", out, "<vatExemption><case>TAM</case><reason>tárgyi</reason></vatExemption>", "0", AfaKulcs::TAM, "TAM", ""},
-      {"KBAET", out, "<vatExemption><case>KBAET</case><reason>EU</reason></vatExemption>", "0", AfaKulcs::KBAET,
+       7, "", "27%"},
+      {"AAM", out, "<vatExemption><case>AAM</case><reason>alanyi</reason></vatExemption>", "0", 6, "AAM", ""},
+      {"TAM", out, "<vatExemption><case>TAM</case><reason>tárgyi</reason></vatExemption>", "0", 7, "TAM", ""},
+      {"KBAET", out, "<vatExemption><case>KBAET</case><reason>EU</reason></vatExemption>", "0", -15,
        "KBAET", ""},
-      {"KBAUK", out, "<vatExemption><case>KBAUK</case><reason>jármű</reason></vatExemption>", "0", AfaKulcs::KBAUK,
+      {"KBAUK", out, "<vatExemption><case>KBAUK</case><reason>jármű</reason></vatExemption>", "0", -16,
        "KBAUK", ""},
-      {"EAM", out, "<vatExemption><case>EAM</case><reason>export</reason></vatExemption>", "0", AfaKulcs::EAM, "EAM",
+      {"EAM", out, "<vatExemption><case>EAM</case><reason>export</reason></vatExemption>", "0", -17, "EAM",
        ""},
-      {"NAM", out, "<vatExemption><case>NAM</case><reason>nemzetközi</reason></vatExemption>", "0", AfaKulcs::NAM,
+      {"NAM", out, "<vatExemption><case>NAM</case><reason>nemzetközi</reason></vatExemption>", "0", -18,
        "NAM", ""},
-      {"ATK", out, "<vatOutOfScope><case>ATK</case><reason>kívül</reason></vatOutOfScope>", "0", AfaKulcs::ATK, "ATK",
+      {"ATK", out, "<vatOutOfScope><case>ATK</case><reason>kívül</reason></vatOutOfScope>", "0", -19, "ATK",
        ""},
-      {"EUFAD37", out, "<vatOutOfScope><case>EUFAD37</case><reason>37</reason></vatOutOfScope>", "0", AfaKulcs::EUMentes,
+      {"EUFAD37", out, "<vatOutOfScope><case>EUFAD37</case><reason>37</reason></vatOutOfScope>", "0", -20,
        "EUFAD37", ""},
-      {"EUFADE", out, "<vatOutOfScope><case>EUFADE</case><reason>e</reason></vatOutOfScope>", "0", AfaKulcs::EUFADE,
+      {"EUFADE", out, "<vatOutOfScope><case>EUFADE</case><reason>e</reason></vatOutOfScope>", "0", -21,
        "EUFADE", ""},
-      {"EUE", out, "<vatOutOfScope><case>EUE</case><reason>e</reason></vatOutOfScope>", "0", AfaKulcs::EUE, "EUE", ""},
-      {"HO", out, "<vatOutOfScope><case>HO</case><reason>harmadik</reason></vatOutOfScope>", "0", AfaKulcs::Export, "HO",
+      {"EUE", out, "<vatOutOfScope><case>EUE</case><reason>e</reason></vatOutOfScope>", "0", -22, "EUE", ""},
+      {"HO", out, "<vatOutOfScope><case>HO</case><reason>harmadik</reason></vatOutOfScope>", "0", 10, "HO",
        ""},
       {"domestic reverse charge, outgoing", out, "<vatDomesticReverseCharge>true</vatDomesticReverseCharge>", "0",
-       AfaKulcs::Nulla, "", "FAD"},
+       -24, "", "FAD"},
       {"domestic reverse charge, incoming", in, "<vatDomesticReverseCharge>true</vatDomesticReverseCharge>", "0",
-       AfaKulcs::Afa27, "", "FAD"},
+       11, "", "FAD"},
       {"travel agency margin", out, "<marginSchemeIndicator>TRAVEL_AGENCY</marginSchemeIndicator>", "0",
-       AfaKulcs::Kulonbozeti, "", "K.ÁFA"},
+       -23, "", "K.ÁFA"},
       {"second-hand margin", in, "<marginSchemeIndicator>SECOND_HAND</marginSchemeIndicator>", "0",
-       AfaKulcs::Kulonbozeti, "", "K.ÁFA"},
-      {"art work margin", out, "<marginSchemeIndicator>ARTWORK</marginSchemeIndicator>", "0", AfaKulcs::Kulonbozeti,
+       -23, "", "K.ÁFA"},
+      {"art work margin", out, "<marginSchemeIndicator>ARTWORK</marginSchemeIndicator>", "0", -23,
        "", "K.ÁFA"},
-      {"antiques margin", out, "<marginSchemeIndicator>ANTIQUES</marginSchemeIndicator>", "0", AfaKulcs::Kulonbozeti,
+      {"antiques margin", out, "<marginSchemeIndicator>ANTIQUES</marginSchemeIndicator>", "0", -23,
        "", "K.ÁFA"},
-      {"no VAT charged", out, "<noVatCharge>true</noVatCharge>", "0", AfaKulcs::Nulla, "", "0%"},
+      {"no VAT charged", out, "<noVatCharge>true</noVatCharge>", "0", -24, "", "0%"},
       {"a mismatch without a rate read", out,
        "<vatAmountMismatch><vatRate>0.27</vatRate><case>REFUNDABLE_VAT</case></vatAmountMismatch>", "0",
-       AfaKulcs::Nulla, "", "0%"},
+       -24, "", "0%"},
   };
   for (const TCase &c : cases) {
     noitest::TXmlInvoice x;
@@ -111,12 +114,12 @@ TEST(NOIAfaKulcs, SelfAssessedAndNonVatFirmCases)
   ol.SetVatExemption(QStringLiteral("Egyéb mentes"));
   QString mentes, afa;
   NOILineVatTexts(ol, mentes, afa);
-  EXPECT_EQ(NOIAfaKulcsID(*old, ol, Variant(1), RateKey).AsInteger(), AfaKulcs::TAM);
+  EXPECT_EQ(NOIAfaKulcsID(*old, ol, Variant(1), RateKey).AsInteger(), 7);
   EXPECT_EQ(mentes, QStringLiteral("Egyéb mentes"));
   ol.SetVatExemption(QString());
   ol.SetVatOutOfScope(QStringLiteral("Nem tárgy"));
   NOILineVatTexts(ol, mentes, afa);
-  EXPECT_EQ(NOIAfaKulcsID(*old, ol, Variant(1), RateKey).AsInteger(), AfaKulcs::Export);
+  EXPECT_EQ(NOIAfaKulcsID(*old, ol, Variant(1), RateKey).AsInteger(), 10);
   EXPECT_EQ(mentes, QStringLiteral("ÁTHK"));
 
   // A reverse-charge purchase that names its rate books the self-assessed VAT at it: the
@@ -130,7 +133,7 @@ TEST(NOIAfaKulcs, SelfAssessedAndNonVatFirmCases)
   fad->Lines()[0]->VatPercentage = 27;
   EXPECT_EQ(NOIAfaKulcsID(*fad, *fad->Lines()[0], Variant(1), RateKey).AsInteger(), 1027);
   fad->Lines()[0]->VatPercentage = 0;
-  EXPECT_EQ(NOIAfaKulcsID(*fad, *fad->Lines()[0], Variant(1), RateKey).AsInteger(), AfaKulcs::Afa27);
+  EXPECT_EQ(NOIAfaKulcsID(*fad, *fad->Lines()[0], Variant(1), RateKey).AsInteger(), 11);
 
   // An EU purchase: both parties with community numbers and no VAT.
   noitest::TXmlInvoice eu;
@@ -141,12 +144,12 @@ TEST(NOIAfaKulcs, SelfAssessedAndNonVatFirmCases)
   eu.Lines[0].Gross = QStringLiteral("100");
   auto euInv = Read(eu, TInvoiceDirection::idInBound);
   EXPECT_EQ(euInv->GetAfaTipus(), TImportAFATipus::atEUAfa);
-  EXPECT_EQ(NOIAfaKulcsID(*euInv, *euInv->Lines()[0], Variant(1), RateKey).AsInteger(), AfaKulcs::Afa27);
+  EXPECT_EQ(NOIAfaKulcsID(*euInv, *euInv->Lines()[0], Variant(1), RateKey).AsInteger(), 11);
 
   // A firm that keeps no VAT books its purchases by its VAT payment kind.
   auto plain = Read(noitest::TXmlInvoice(), TInvoiceDirection::idInBound);
-  EXPECT_EQ(NOIAfaKulcsID(*plain, *plain->Lines()[0], Variant(5), RateKey).AsInteger(), AfaKulcs::AAM);
-  EXPECT_EQ(NOIAfaKulcsID(*plain, *plain->Lines()[0], Variant(4), RateKey).AsInteger(), AfaKulcs::NI);
+  EXPECT_EQ(NOIAfaKulcsID(*plain, *plain->Lines()[0], Variant(5), RateKey).AsInteger(), 6);
+  EXPECT_EQ(NOIAfaKulcsID(*plain, *plain->Lines()[0], Variant(4), RateKey).AsInteger(), 5);
   EXPECT_TRUE(NOIIsAfaMentesCeg(Variant(4), *plain));
   // Its sales with VAT keep their rate.
   auto sale = Read(noitest::TXmlInvoice(), TInvoiceDirection::idOutbound);

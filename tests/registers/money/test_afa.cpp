@@ -129,11 +129,13 @@ TEST_F(SeededRates, EveryFixedKeyHoldsItsRate)
     const char *Szamlara;
     bool Ervenyes;
   };
-  const TCase cases[] = {{K::Afa20, 20, "20%", false}, {K::EU, 0, "EU", true},       {K::Afa18, 18, "18%", true},
-                         {K::Afa5, 5, "5%", true},     {K::NI, 0, "NI", true},       {K::AAM, 0, "AAM", true},
-                         {K::TAM, 0, "TAM", true},     {K::FAD, 0, "FAD", true},     {K::Afa25, 25, "25%", false},
-                         {K::Export, 0, "EUE", true},  {K::Afa27, 27, "27%", true},  {K::EUMentes, 0, "EUFAD37", true},
-                         {K::Kulonbozeti, 0, "KÜLÖNBÖZETI", true}, {K::Nulla, 0, "0% eset nélkül", true}};
+  // The ids as the exchange files number them, not through the constants: a seed or a table
+  // of constants that numbers them otherwise fails here.
+  const TCase cases[] = {{1, 20, "20%", false},        {2, 0, "EU", true},      {3, 18, "18%", true},
+                         {4, 5, "5%", true},           {5, 0, "NI", true},      {6, 0, "AAM", true},
+                         {7, 0, "TAM", true},          {8, 0, "FAD", true},     {9, 25, "25%", false},
+                         {10, 0, "EUE", true},         {11, 27, "27%", true},   {-20, 0, "EUFAD37", true},
+                         {-23, 0, "KÜLÖNBÖZETI", true}, {-24, 0, "0% eset nélkül", true}};
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Kulcs);
     zef::TzefDataSetPtr ds = Controller->ExecSQLResult(
@@ -147,9 +149,9 @@ TEST_F(SeededRates, EveryFixedKeyHoldsItsRate)
     EXPECT_EQ(ds->Fields(2).AsInteger() == 1, c.Ervenyes);
   }
   TAFA::Reload();
-  EXPECT_EQ(TAFA::GetDefaultAFA_ID(), K::Afa27);
+  EXPECT_EQ(TAFA::GetDefaultAFA_ID(), 11);
   Exec("insert into TERMEKEK (TERMEK_ID, MEGNEVEZES, CIKKSZAM, MODOSITOTTA_ID) values (501, 'Új', 'T-501', 1)");
-  EXPECT_EQ(Value("select AFAKULCS_ID from TERMEKEK where TERMEK_ID = 501").AsInteger(), K::Afa27);
+  EXPECT_EQ(Value("select AFAKULCS_ID from TERMEKEK where TERMEK_ID = 501").AsInteger(), 11);
   TAFA::Reload();
 }
 
