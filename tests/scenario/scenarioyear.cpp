@@ -675,6 +675,10 @@ void TScenarioYear::WriteMonth(int AMonth)
       Currency brutto;
       for (const TTervSor &l : vissza)
         brutto += count(kelte.month(), -1, 1, l, -1);
+      // The storno keeps its original's fulfilment day, so its VAT date; a correction is
+      // fulfilled on the day it is made.
+      FAfaBizonylatok.push_back({s.Fajta == TSzamlaFajta::Storno ? e.Kelte.month() : kelte.month(), kelte.month(), -1, -1,
+                                 false, false, 0, vissza});
       for (TKiallitott &k : FKiallitott[AMonth])
         if (k.ID == ids[size_t(s.Eredeti)])
           k.Rendezheto = false;
@@ -747,6 +751,19 @@ void TScenarioYear::WriteMonth(int AMonth)
     close(m, i);
     closingMs += closing.elapsed();
     ids[i] = field(m, "SZAMLA_ID").AsInteger();
+    {
+      TAfaBizonylat a{s.Kelte.month(), AMonth, irany, 1, s.Forditott, s.EU, 0, s.Sorok};
+      if (penznem != 1)
+        a.Arfolyam = ValueOf(FController, QStringLiteral("select cast(round(ARFOLYAM * 1000000, 0) as bigint) from SZAMLAK "
+                                                         "where SZAMLA_ID = %1")
+                                              .arg(ids[i]))
+                         .AsInt64();
+      if (s.Fajta == TSzamlaFajta::Vegszamla) {
+        const TTervSor &e = plan[size_t(s.Eredeti)].Sorok.front();
+        a.Sorok.push_back({e.Kulcs, e.Ar * e.Mennyiseg, -1});
+      }
+      FAfaBizonylatok.push_back(std::move(a));
+    }
     for (const TTervSor &l : s.Sorok)
       if (l.Termek >= 0) {
         // at the invoice's rate, on its fulfilment day
@@ -1041,6 +1058,7 @@ void TScenarioYear::WriteEszkoz(int AMonth)
     o.Netto += ertek;
     o.Afa += Currency(1461000 * 27 / 100);
     FVevoValtozasok.push_back({AMonth, {QStringLiteral("454"), szallito}, -(ertek + Currency(1461000 * 27 / 100))});
+    FAfaBizonylatok.push_back({AMonth, AMonth, 1, 1, false, false, 0, {{TKulcs::k27, 1461000, 1}}});
     ++FInvoiceCount;
 
     // Recorded and activated on its first day, a monthly straight-line plan under both laws.
@@ -1280,13 +1298,17 @@ void TScenarioYear::SzamlazSzallitoleveleket(const std::vector<std::pair<int, co
       throw std::runtime_error("an invoice of a delivery note is dated outside the firm's year");
     // The goods went with the note; the invoice bills them at the note's prices and key.
     Currency brutto;
+    // fulfilled on the note's day: its VAT date
+    TAfaBizonylat a{k->Kelte.month(), kelte.month(), -1, 1, false, false, 0, {}};
     for (size_t i = 0; i < k->Sorok.size(); ++i) {
       const Currency netto(k->Arak.at(i) * k->Sorok[i].second), afa(k->Arak.at(i) * k->Sorok[i].second * 27 / 100);
       TOsszeg &o = FExpected[kelte.month()][{-1, F->Kulcs[TKulcs::k27], 1}];
       o.Netto += netto;
       o.Afa += afa;
       brutto += netto + afa;
+      a.Sorok.push_back({TKulcs::k27, k->Arak.at(i), k->Sorok[i].second});
     }
+    FAfaBizonylatok.push_back(std::move(a));
     FVevoValtozasok.push_back({kelte.month(), {QStringLiteral("311"), k->Partner}, brutto});
     ++FSzallitoSzamlak;
   }
@@ -1506,6 +1528,7 @@ zef::Currency TScenarioYear::PenztarFokonyv() const
 
 void TScenarioYear::PostMonth(int AMonth)
 {
+  FFeladottHonapok.insert(AMonth);
   for (const TVevoValtozas &st : FVevoValtozasok)
     if (st.Month == AMonth)
       FVevoEgyenleg[st.Vevo] += st.Brutto;
@@ -1588,6 +1611,88 @@ TKulcsOsszegek TScenarioYear::Ledger(int AMonth) const
     l[{ds->Fields(0).AsInteger(), ds->Fields(1).AsInteger(), ds->Fields(2).AsInteger()}] = {ds->Fields(3).AsCurrency(),
                                                                                          ds->Fields(4).AsCurrency()};
   return l;
+}
+
+TBevallasSorok TScenarioYear::Bevallas(const QDate &AKezdete, const QDate &AVege) const
+{
+  QStringList sorok;
+  for (int l = 1; l <= 98; ++l)
+    if (l != 36)
+      sorok << QStringLiteral("'%1'").arg(l, 3, 10, QChar(u'0'));
+  QString sql = ShellSQLStore().GetSQL(QStringLiteral("ANyK\\get_65_Afasorok"));
+  sql.replace(QStringLiteral("%AFASOROK%"), sorok.join(u','));
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(
+      sql, {QStringLiteral("CEG_ID"), QStringLiteral("KEZDETE"), QStringLiteral("VEGE")},
+      {Variant(FirmID), Variant(zef::TDateTime::FromQDate(AKezdete)), Variant(zef::TDateTime::FromQDate(AVege))});
+  TBevallasSorok b;
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    const int sor = ds->FieldByName(QStringLiteral("AFABONT_AZONOSITO")).AsString().trimmed().toInt();
+    TOsszeg &o = b[{sor >= 37 && sor <= 71 ? 1 : -1, ds->FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger()}];
+    o.Netto += ds->FieldByName(QStringLiteral("ALAP")).AsCurrency();
+    o.Afa += ds->FieldByName(QStringLiteral("AFA")).AsCurrency();
+  }
+  std::erase_if(b, [](const auto &AKv) { return AKv.second == TOsszeg{}; });
+  return b;
+}
+
+TBevallasSorok TScenarioYear::Bevallas(int AMonth) const
+{
+  const QDate kezdete(Year, AMonth, 1);
+  return Bevallas(kezdete, kezdete.addMonths(1).addDays(-1));
+}
+
+namespace {
+
+// An amount in millionths rounded half away from zero to ADecimals.
+Currency KerekitMilliomod(__int128 AMilliomod, int ADecimals)
+{
+  __int128 unit = 1;
+  for (int i = ADecimals; i < 6; ++i)
+    unit *= 10;
+  const __int128 half = unit / 2;
+  const __int128 r = (AMilliomod >= 0 ? (AMilliomod + half) / unit : -((-AMilliomod + half) / unit)) * unit;
+  return Currency::FromRaw(int64_t(r / (1000000 / Currency::Scale)));
+}
+
+} // namespace
+
+TBevallasSorok TScenarioYear::ExpectedBevallas(int AMonth) const
+{
+  TBevallasSorok v;
+  int tizedes = -1; // the forint's ledger decimals, read for the first euro line
+  for (const TAfaBizonylat &b : FAfaBizonylatok) {
+    if (b.AfaHonap != AMonth || !FFeladottHonapok.contains(b.FeladasHonap))
+      continue;
+    for (const TTervSor &l : b.Sorok) {
+      const int kulcs = F->Kulcs.at(l.Kulcs);
+      const int64_t netto = int64_t(b.Elojel) * l.Ar * l.Mennyiseg, afa = netto * Rate(l.Kulcs) / 100;
+      if (b.Arfolyam != 0) {
+        if (tizedes < 0)
+          tizedes = IntOf(FController, QStringLiteral("select FOKONYVTIZEDES from SP_FOKONYVTIZEDES(%1, 1)").arg(FirmID));
+        const Currency afaFt = KerekitMilliomod(__int128(afa) * b.Arfolyam, tizedes);
+        TOsszeg &t = v[{b.Irany, kulcs}];
+        if (b.Irany < 0)
+          t.Netto += KerekitMilliomod(__int128(netto + afa) * b.Arfolyam, tizedes) - afaFt;
+        t.Afa += afaFt;
+      } else if (b.Forditott) {
+        TOsszeg &t = v[{1, kulcs}];
+        t.Netto += Currency(netto);
+        t.Afa += Currency(2 * afa);
+      } else if (b.EU) {
+        TOsszeg &fizetendo = v[{-1, kulcs}];
+        fizetendo.Netto += Currency(netto);
+        fizetendo.Afa += Currency(afa);
+        v[{1, kulcs}].Afa += Currency(afa);
+      } else {
+        TOsszeg &t = v[{b.Irany, kulcs}];
+        if (b.Irany < 0)
+          t.Netto += Currency(netto);
+        t.Afa += Currency(afa);
+      }
+    }
+  }
+  std::erase_if(v, [](const auto &AKv) { return AKv.second == TOsszeg{}; });
+  return v;
 }
 
 zef::Currency TScenarioYear::ExpectedKozossegiAfa(int AMonth) const

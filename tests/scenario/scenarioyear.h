@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace zef {
@@ -97,6 +98,8 @@ struct TOsszeg
 };
 // Direction (-1 outgoing, 1 incoming), database VAT key and currency (1 forint, 2 euro).
 using TKulcsOsszegek = std::map<std::tuple<int, int, int>, TOsszeg>;
+// The VAT return's rows in forints per page (-1 sales, 1 purchases) and database VAT key.
+using TBevallasSorok = std::map<std::pair<int, int>, TOsszeg>;
 
 class TScenarioYear
 {
@@ -176,6 +179,19 @@ public:
   const TKulcsOsszegek &Expected(int AMonth) const;
   // The same figures read from the final ledger lines of the month's posted invoices.
   TKulcsOsszegek Ledger(int AMonth) const;
+  // The VAT return's rows of the documents whose VAT date lies in the month: the return's
+  // data query (`ANyK\get_65_Afasorok`) over the final ledger, and the generator's of the
+  // documents the months' postings so far have taken. A document's VAT date is the program's:
+  // its fulfilment day, a storno's its original's (a storno made later and posted in the
+  // month it is made in still counts in its original's month), a correction's the day it is
+  // made, a delivery note's invoice the note's day. The sales page holds a sale's net and
+  // VAT and an EU acquisition's base and VAT owed, the purchase page a purchase's VAT (the
+  // VAT ledger holds no purchase's net), a reverse-charge purchase's base and its VAT twice
+  // (reckoned and deducted) and an EU acquisition's VAT deducted; a euro line's VAT is at
+  // the invoice's rate, its net what its gross leaves.
+  TBevallasSorok Bevallas(const QDate &AKezdete, const QDate &AVege) const;
+  TBevallasSorok Bevallas(int AMonth) const;
+  TBevallasSorok ExpectedBevallas(int AMonth) const;
   // An EU acquisition's VAT of the month: the model's, and the ledger's input VAT debited
   // and output VAT credited against the reverse-charge clearing account (final entries of
   // the month's EU purchases).
@@ -228,6 +244,17 @@ private:
   TScenarioSize FSize;
   int FInvoiceCount = 0;
   std::map<int, TKulcsOsszegek> FExpected;
+  // What a document adds to the VAT return: its VAT date's month, the month whose posting
+  // takes it, its lines (a storno's and a correction's taken back with the sign -1).
+  struct TAfaBizonylat
+  {
+    int AfaHonap = 0, FeladasHonap = 0, Irany = -1, Elojel = 1;
+    bool Forditott = false, EU = false;
+    int64_t Arfolyam = 0; // a euro invoice's rate in millionths, 0 for a forint one
+    std::vector<TTervSor> Sorok;
+  };
+  std::vector<TAfaBizonylat> FAfaBizonylatok;
+  std::set<int> FFeladottHonapok; // the months PostMonth ran for
   std::map<int, zef::Currency> FKozossegiAfa;
   std::map<std::pair<QString, int>, zef::Currency> FVevoEgyenleg; // of the posted months
   // What a document adds to a customer's balance once the month of its date is posted.

@@ -99,6 +99,14 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_FALSE(year.ExpectedArfolyamKulonbozet().empty());
     EXPECT_EQ(year.LedgerVevoEgyenleg(), year.ExpectedVevoEgyenleg())
         << "ledger:\n" << Describe(year.LedgerVevoEgyenleg()) << "generator:\n" << Describe(year.ExpectedVevoEgyenleg());
+    // The VAT return of every month by its documents' VAT dates: a later posting (the
+    // stornos', the delivery notes' invoices) changes the month its documents' VAT belongs to.
+    for (int m = 1; m <= 12; ++m) {
+      const auto found = year.Bevallas(m), expected = year.ExpectedBevallas(m);
+      EXPECT_EQ(found, expected) << "the VAT return of month " << m << " after posting month " << AMonth << "\nreturn:\n"
+                                 << Describe(found) << "generator:\n" << Describe(expected);
+    }
+    EXPECT_FALSE(year.ExpectedBevallas(AMonth).empty());
   };
   QTemporaryDir statements; // the generator's camt.053 files
   for (int month = 1; month <= size.Months; ++month) {
