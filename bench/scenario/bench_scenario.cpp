@@ -1,6 +1,8 @@
-// A trading firm's year through the program at full size: twelve months of invoices and
-// petty-cash vouchers written, closed, posted and made final, every check of
-// db/consistency after every month, then the year-end (valuation of the open euro items,
+// A trading firm's year through the program at full size: twelve months of invoices,
+// petty-cash vouchers, stock documents, bank statements and the machine's items written,
+// closed, posted and made final, every check of db/consistency and the generator's figures
+// (the VAT return of every month so far included) after every month, then the count of the
+// main warehouse and the year-end (valuation of the open euro items,
 // period and year closing with the next year's opening, the balance sheet and the P&L,
 // the VAT return's rows, the dBASE export) and the year's audit XML. Each step's time over the year and the peak memory are the
 // counters.
@@ -49,7 +51,9 @@ void Year(benchmark::State &AState)
       year.WritePenztar(month);
       year.WriteKeszlet(month);
       year.WriteBank(month, statements.path());
+      year.WriteEszkoz(month);
       year.PostMonth(month);
+      year.RunArfolyamKulonbozet(month);
       // each check timed on its own: one slow check must show by name
       for (const QString &check : orvena::test::ConsistencyCheckNames()) {
         QElapsedTimer t;
@@ -57,14 +61,49 @@ void Year(benchmark::State &AState)
         failures += int(orvena::test::RunConsistencyChecks(*c, {check}).size());
         steps[QStringLiteral("ellenőrzés:") + check] += t.elapsed();
       }
-      if (year.Ledger(month) != year.Expected(month) || year.LedgerVevoEgyenleg() != year.ExpectedVevoEgyenleg())
-        ++failures;
+      // The generator's figures against the program's, as the quarter's test compares them.
+      QElapsedTimer modell;
+      modell.start();
+      const auto differs = [&](const char *AWhat, bool ADiffers) {
+        if (ADiffers) {
+          std::fprintf(stderr, "month %d: %s differs from the generator's figures\n", month, AWhat);
+          ++failures;
+        }
+      };
+      differs("the ledger per VAT key", year.Ledger(month) != year.Expected(month));
+      differs("the partner balances", year.LedgerVevoEgyenleg() != year.ExpectedVevoEgyenleg());
+      differs("the stock", year.Keszlet() != year.ExpectedKeszlet());
+      differs("the stock's value", year.KeszletErtek(month) != year.ExpectedKeszletErtek(month));
+      differs("the EU acquisitions' VAT",
+              year.KozossegiAfa(month) != std::make_pair(year.ExpectedKozossegiAfa(month), year.ExpectedKozossegiAfa(month)));
+      differs("the cash desk", year.PenztarEgyenleg() != year.ExpectedPenztarEgyenleg() ||
+                                   year.PenztarFokonyv() != year.ExpectedPenztarFokonyv());
+      differs("the bank account", year.BankFokonyv() != year.ExpectedBankFokonyv());
+      differs("the machine's cost and depreciation", year.EszkozFokonyv() != year.ExpectedEszkoz());
+      differs("the realised exchange differences", year.LedgerArfolyamKulonbozet() != year.ExpectedArfolyamKulonbozet());
+      steps[QStringLiteral("modell")] += modell.restart();
+      // the VAT return of every month so far: a later posting may change an earlier month
+      for (int m = 1; m <= month; ++m)
+        differs("a month's VAT return", year.Bevallas(m) != year.ExpectedBevallas(m));
+      steps[QStringLiteral("afabevallas_havi")] += modell.elapsed();
       // The run is long: each month's running totals on stderr as it goes.
       QStringList line;
       for (const auto &[step, ms] : steps)
         line << QStringLiteral("%1 %2 s").arg(step).arg(double(ms) / 1000.0, 0, 'f', 1);
       std::fprintf(stderr, "month %d: %d invoices, %d failures; %s\n", month, year.InvoiceCount(), failures,
                    qPrintable(line.join(QStringLiteral(", "))));
+    }
+    // The main warehouse's count (a shortage and a surplus) on the year's last day: no
+    // document of the warehouse is later.
+    {
+      QElapsedTimer t;
+      t.start();
+      year.WriteLeltar(QDate(year.Year, 12, 31));
+      steps[QStringLiteral("leltar")] += t.elapsed();
+      if (year.Keszlet() != year.ExpectedKeszlet() || year.KeszletErtek(12) != year.ExpectedKeszletErtek(12)) {
+        std::fprintf(stderr, "the count: the stock differs from the generator's figures\n");
+        ++failures;
+      }
     }
     // A year-end step whose figures are not the generator's: told, and counted.
     const auto failed = [&](const char *AWhat) {
@@ -135,7 +174,9 @@ void Year(benchmark::State &AState)
       t.start();
       const auto a = year.AuditXml(dir.filePath(QStringLiteral("audit.xml")));
       steps[QStringLiteral("audit_xml")] += t.elapsed();
-      if (!a.Ok || a.Osszeg != a.LedgerTartozik || a.Bizonylatok != a.LedgerBizonylatok)
+      if (!a.Ok || a.Osszeg != a.LedgerTartozik || a.Bizonylatok != a.LedgerBizonylatok || a.TobbszorTetel != 0 ||
+          a.IdegenTetel != 0 || a.TobbszorBizonylat != 0 || a.IdegenBizonylat != 0 || a.HianyzoBizonylat != 0 ||
+          a.Szamlak != a.LedgerSzamlak)
         failed("the audit XML");
     }
     for (const auto &[step, ms] : steps)

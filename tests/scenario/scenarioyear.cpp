@@ -1779,6 +1779,7 @@ TScenarioYear::TAudit TScenarioYear::AuditXml(const QString &AFile)
   a.Ok = job.Run();
   a.Errors = job.Errors().DisplayLines().join(u'\n');
 
+  std::map<int, int> tetelek, bizonylatok; // id -> times the file holds it
   QFile f(AFile);
   if (f.open(QIODevice::ReadOnly)) {
     QXmlStreamReader x(&f);
@@ -1786,7 +1787,35 @@ TScenarioYear::TAudit TScenarioYear::AuditXml(const QString &AFile)
       if (!x.readNextStartElement())
         continue;
       const QStringView n = x.name();
-      if (n == u"Ellenorzes") {
+      if (n == u"Tet" || n == u"Biz") {
+        // an item (its line, accounts and amount) or a voucher (its item group)
+        const bool tet = n == u"Tet";
+        QString tartozik, kovetel;
+        Currency osszeg;
+        int id = 0;
+        while (x.readNextStartElement()) {
+          const QStringView c = x.name();
+          const QString text = x.readElementText();
+          if (c == (tet ? u"TetID" : u"BizID"))
+            id = text.toInt();
+          else if (c == u"Tartozik")
+            tartozik = text.trimmed();
+          else if (c == u"Kovetel")
+            kovetel = text.trimmed();
+          else if (c == u"Osszeg")
+            osszeg = Currency::Parse(text, u',').value_or(Currency());
+        }
+        if (tet) {
+          ++a.Tetelek;
+          ++tetelek[id];
+          a.Osszeg += osszeg;
+          a.Szamlak[tartozik].first += osszeg;
+          a.Szamlak[kovetel].second += osszeg;
+        } else {
+          ++a.Bizonylatok;
+          ++bizonylatok[id];
+        }
+      } else if (n == u"Ellenorzes") {
         // the file's own counts: its children share the names of the sections
         while (x.readNextStartElement()) {
           if (x.name() == u"FkBizonylatok")
@@ -1796,15 +1825,39 @@ TScenarioYear::TAudit TScenarioYear::AuditXml(const QString &AFile)
           else
             x.skipCurrentElement();
         }
-      } else if (n == u"Biz") {
-        ++a.Bizonylatok;
-      } else if (n == u"Tet") {
-        ++a.Tetelek;
-      } else if (n == u"Osszeg") {
-        a.Osszeg += Currency::Parse(x.readElementText(), u',').value_or(Currency());
       }
     }
   }
+  const QString tetelSql = QStringLiteral(
+      "select C.KONYVELESTETELCSOPORT_ID, T.KONYVELESTETEL_ID, trim(T.T_FKVSZ) as TARTOZIK, trim(T.K_FKVSZ) as KOVETEL, "
+      "T.OSSZEG_BASE "
+      "from KONYVELESEK K join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
+      "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
+      "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and K.TOROLT = 0").arg(UzletievID);
+  std::set<int> sorok, csoportok;
+  {
+    zef::TzefDataSetPtr l = FController.ExecSQLResult(tetelSql);
+    for (l->First(); !l->Eof(); l->Next()) {
+      csoportok.insert(l->Fields(0).AsInteger());
+      sorok.insert(l->Fields(1).AsInteger());
+      const Currency osszeg = l->Fields(4).AsCurrency();
+      if (!l->Fields(2).IsNull())
+        a.LedgerSzamlak[l->Fields(2).AsString()].first += osszeg;
+      if (!l->Fields(3).IsNull())
+        a.LedgerSzamlak[l->Fields(3).AsString()].second += osszeg;
+    }
+  }
+  for (const auto &[id, db] : tetelek) {
+    a.TobbszorTetel += db > 1;
+    a.IdegenTetel += !sorok.contains(id);
+  }
+  for (const auto &[id, db] : bizonylatok) {
+    a.TobbszorBizonylat += db > 1;
+    a.IdegenBizonylat += !csoportok.contains(id);
+  }
+  for (const int id : csoportok)
+    a.HianyzoBizonylat += !bizonylatok.contains(id);
   zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
       "select count(distinct C.KONYVELESTETELCSOPORT_ID) as DB, sum(iif(T.T_FKVSZ is null, 0, T.OSSZEG_BASE)) as "
       "TARTOZIK, "

@@ -223,6 +223,12 @@ public:
     zef::Currency Osszeg;              // Σ <Osszeg> of the items
     int LedgerBizonylatok = 0;         // item groups of the year's final entries
     zef::Currency LedgerTartozik, LedgerKovetel; // Σ debit and credit book amounts of their lines
+    // Each final line once: the <Tet> line ids the file holds more than once, those that
+    // are no final line of the year, the <Biz> ids the same of the item groups, the item
+    // groups of the year the file lacks.
+    int TobbszorTetel = 0, IdegenTetel = 0, TobbszorBizonylat = 0, IdegenBizonylat = 0, HianyzoBizonylat = 0;
+    // Per account the debits and the credits: the file's items' and the final ledger's.
+    std::map<QString, std::pair<zef::Currency, zef::Currency>> Szamlak, LedgerSzamlak;
   };
   TAudit AuditXml(const QString &AFile);
 

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <set>
+
 using orvena::scenario::TScenarioSize;
 using orvena::scenario::TScenarioYear;
 
@@ -64,6 +66,26 @@ std::string Describe(const std::map<orvena::scenario::TTetelKulcs, zef::Currency
   for (const auto &[k, v] : AT)
     s += (std::get<0>(k) == 1 ? "customer " : "supplier ") + std::to_string(std::get<1>(k)) + " " +
          std::get<2>(k).toStdString() + ": " + v.ToString().toStdString() + "\n";
+  return s;
+}
+
+// The accounts whose debits or credits differ between the two.
+std::string Describe(const std::map<QString, std::pair<zef::Currency, zef::Currency>> &AFile,
+                     const std::map<QString, std::pair<zef::Currency, zef::Currency>> &ALedger)
+{
+  std::set<QString> accounts;
+  for (const auto &m : {AFile, ALedger})
+    for (const auto &[k, v] : m)
+      accounts.insert(k);
+  std::string s;
+  for (const QString &k : accounts) {
+    const auto f = AFile.find(k), l = ALedger.find(k);
+    const auto file = f == AFile.end() ? std::pair<zef::Currency, zef::Currency>() : f->second;
+    const auto ledger = l == ALedger.end() ? std::pair<zef::Currency, zef::Currency>() : l->second;
+    if (file != ledger)
+      s += k.toStdString() + ": file " + file.first.ToString().toStdString() + " / " + file.second.ToString().toStdString() +
+           ", ledger " + ledger.first.ToString().toStdString() + " / " + ledger.second.ToString().toStdString() + "\n";
+  }
   return s;
 }
 
@@ -188,6 +210,14 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_GE(a.Tetelek, a.Bizonylatok * 2);
     EXPECT_EQ(a.Osszeg, a.LedgerTartozik);
     EXPECT_EQ(a.Osszeg, a.LedgerKovetel);
+    // every final line and item group once, nothing else, each account's debits and credits the ledger's
+    EXPECT_EQ(a.TobbszorTetel, 0);
+    EXPECT_EQ(a.IdegenTetel, 0);
+    EXPECT_EQ(a.TobbszorBizonylat, 0);
+    EXPECT_EQ(a.IdegenBizonylat, 0);
+    EXPECT_EQ(a.HianyzoBizonylat, 0);
+    EXPECT_FALSE(a.LedgerSzamlak.empty());
+    EXPECT_EQ(a.Szamlak, a.LedgerSzamlak) << Describe(a.Szamlak, a.LedgerSzamlak);
   }
   EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 3) + 1); // and the machine's
   size_t szallitolevelek = 0; // each delivery note got its invoice
