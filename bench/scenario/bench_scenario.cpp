@@ -72,6 +72,7 @@ void Year(benchmark::State &AState)
       };
       differs("the ledger per VAT key", year.Ledger(month) != year.Expected(month));
       differs("the partner balances", year.LedgerVevoEgyenleg() != year.ExpectedVevoEgyenleg());
+      differs("the open items", year.Nyitott() != year.ExpectedNyitott());
       differs("the stock", year.Keszlet() != year.ExpectedKeszlet());
       differs("the stock's value", year.KeszletErtek(month) != year.ExpectedKeszletErtek(month));
       differs("the EU acquisitions' VAT",

@@ -683,6 +683,7 @@ void TScenarioYear::WriteMonth(int AMonth)
         if (k.ID == ids[size_t(s.Eredeti)])
           k.Rendezheto = false;
       FVevoValtozasok.push_back({kelte.month(), {QStringLiteral("311"), e.Partner}, brutto});
+      FTerhelesek.push_back({kelte.month(), ids[i], 1, e.Partner, brutto, brutto});
       ++FInvoiceCount;
       continue;
     }
@@ -783,9 +784,10 @@ void TScenarioYear::WriteMonth(int AMonth)
                  : penznem == 1 ? QStringLiteral("311") : QStringLiteral("312"),
           s.Partner},
          bejovo ? -brutto : brutto});
-    if (s.Fajta == TSzamlaFajta::Euro) {
+    Currency forint = brutto;
+    if (penznem != 1) {
       // Its book value: each line's gross at the invoice's rate, rounded to the forint, as
-      // the posting books the customer's lines.
+      // the posting books the partner's lines.
       const Currency arf =
           ValueOf(FController, QStringLiteral("select ARFOLYAM from SZAMLAK where SZAMLA_ID = %1").arg(ids[i])).AsCurrency();
       int64_t konyv = 0;
@@ -793,8 +795,11 @@ void TScenarioYear::WriteMonth(int AMonth)
         const Currency g = Currency(l.Ar * l.Mennyiseg) + Currency(l.Ar * l.Mennyiseg * Rate(l.Kulcs) / 100);
         konyv += (g.Raw() * arf.Raw() + 50000000) / 100000000 * 10000;
       }
-      FDevizaKiallitott[AMonth].push_back({ids[i], s.Partner, brutto, arf, Currency::FromRaw(konyv)});
+      forint = Currency::FromRaw(konyv);
+      if (s.Fajta == TSzamlaFajta::Euro)
+        FDevizaKiallitott[AMonth].push_back({ids[i], s.Partner, brutto, arf, forint});
     }
+    FTerhelesek.push_back({AMonth, ids[i], bejovo ? 2 : 1, s.Partner, brutto, forint});
     if (penznem == 1 && (s.Fajta == TSzamlaFajta::Belfoldi || s.Fajta == TSzamlaFajta::Eloleg ||
                          s.Fajta == TSzamlaFajta::Vegszamla || bejovo))
       FKiallitott[AMonth].push_back({ids[i], s.Partner, brutto, irany});
@@ -935,6 +940,7 @@ void TScenarioYear::WriteBank(int AMonth, const QString &AFolder)
     const QString nev = ValueOf(FController, QStringLiteral("select NEV from PARTNEREK where PARTNER_ID = %1").arg(k.Partner))
                             .AsString();
     sorok.push_back({k.Irany < 0, osszeg, nev, szam, k.Partner});
+    FForintFizetesek[k.ID] += osszeg;
     szamlak.push_back(k.Irany < 0 ? QStringLiteral("311") : QStringLiteral("454"));
   }
   const Currency dij(1500 + 10 * r.Below(100));
@@ -1059,6 +1065,13 @@ void TScenarioYear::WriteEszkoz(int AMonth)
     o.Afa += Currency(1461000 * 27 / 100);
     FVevoValtozasok.push_back({AMonth, {QStringLiteral("454"), szallito}, -(ertek + Currency(1461000 * 27 / 100))});
     FAfaBizonylatok.push_back({AMonth, AMonth, 1, 1, false, false, 0, {{TKulcs::k27, 1461000, 1}}});
+    {
+      const int id = IntOf(FController, QStringLiteral("select SZAMLA_ID from SZAMLAK where CEG_ID = %1 and IRANY = 1 and "
+                                                       "SZAMLASZAM = 'GEP-%2'")
+                                            .arg(FirmID)
+                                            .arg(Year));
+      FTerhelesek.push_back({AMonth, id, 2, szallito, ertek + Currency(1461000 * 27 / 100), ertek + Currency(1461000 * 27 / 100)});
+    }
     ++FInvoiceCount;
 
     // Recorded and activated on its first day, a monthly straight-line plan under both laws.
@@ -1310,6 +1323,7 @@ void TScenarioYear::SzamlazSzallitoleveleket(const std::vector<std::pair<int, co
     }
     FAfaBizonylatok.push_back(std::move(a));
     FVevoValtozasok.push_back({kelte.month(), {QStringLiteral("311"), k->Partner}, brutto});
+    FTerhelesek.push_back({kelte.month(), uj, 1, k->Partner, brutto, brutto});
     ++FSzallitoSzamlak;
   }
 }
@@ -1755,6 +1769,43 @@ std::map<std::pair<QString, int>, zef::Currency> TScenarioYear::LedgerVevoEgyenl
   for (ds->First(); !ds->Eof(); ds->Next())
     if (ds->Fields(2).AsCurrency() != Currency())
       l[{ds->Fields(0).AsString().trimmed(), ds->Fields(1).AsInteger()}] = ds->Fields(2).AsCurrency();
+  return l;
+}
+
+std::map<TTetelKulcs, std::pair<zef::Currency, zef::Currency>> TScenarioYear::ExpectedNyitott() const
+{
+  std::map<TTetelKulcs, std::pair<Currency, Currency>> e;
+  for (const TTerheles &t : FTerhelesek) {
+    if (!FFeladottHonapok.contains(t.Month))
+      continue;
+    std::pair<Currency, Currency> nyitott{t.Brutto, t.Forint};
+    if (const auto f = FForintFizetesek.find(t.SzamlaID); f != FForintFizetesek.end()) {
+      nyitott.first -= f->second;
+      nyitott.second -= f->second;
+    }
+    if (const auto d = FDevizaFizetesek.find(t.SzamlaID); d != FDevizaFizetesek.end()) {
+      nyitott.first -= d->second.Osszeg;
+      nyitott.second -= d->second.Konyv;
+    }
+    if (nyitott != std::pair<Currency, Currency>()) {
+      const QString szam =
+          ValueOf(FController, QStringLiteral("select SZAMLASZAM from SZAMLAK where SZAMLA_ID = %1").arg(t.SzamlaID)).AsString();
+      e[{t.Jelleg, t.Partner, szam.trimmed()}] = nyitott;
+    }
+  }
+  return e;
+}
+
+std::map<TTetelKulcs, std::pair<zef::Currency, zef::Currency>> TScenarioYear::Nyitott() const
+{
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(
+      QStringLiteral("select FSZJELLEG, PARTNER_ID, trim(SZAMLASZAM) as SZAMLASZAM, EGYENLEG, BASE_EGYENLEG from FOLYOSZAMLA "
+                     "where CEG_ID = %1 and (EGYENLEG <> 0 or BASE_EGYENLEG <> 0)")
+          .arg(FirmID));
+  std::map<TTetelKulcs, std::pair<Currency, Currency>> l;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    l[{ds->Fields(0).AsInteger(), ds->Fields(1).AsInteger(), ds->Fields(2).AsString()}] = {ds->Fields(3).AsCurrency(),
+                                                                                        ds->Fields(4).AsCurrency()};
   return l;
 }
 

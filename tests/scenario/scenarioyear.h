@@ -98,6 +98,8 @@ struct TOsszeg
 };
 // Direction (-1 outgoing, 1 incoming), database VAT key and currency (1 forint, 2 euro).
 using TKulcsOsszegek = std::map<std::tuple<int, int, int>, TOsszeg>;
+// An open item: nature (1 customer, 2 supplier), partner, invoice number.
+using TTetelKulcs = std::tuple<int, int, QString>;
 // The VAT return's rows in forints per page (-1 sales, 1 purchases) and database VAT key.
 using TBevallasSorok = std::map<std::pair<int, int>, TOsszeg>;
 
@@ -203,6 +205,13 @@ public:
   std::map<std::pair<QString, int>, zef::Currency> ExpectedVevoEgyenleg() const;
   // The ledger's balances of those accounts per partner (final entries).
   std::map<std::pair<QString, int>, zef::Currency> LedgerVevoEgyenleg() const;
+  // The open items of the posted months per invoice: in the invoice's currency and in
+  // forints, the generator's (its gross, a storno's or correction's its own negative one,
+  // less what the statements paid of it; a euro invoice's forints its book value less the
+  // book value of the part settled) and the running accounts' (`FOLYOSZAMLA`). Items at
+  // zero in both are left out.
+  std::map<TTetelKulcs, std::pair<zef::Currency, zef::Currency>> ExpectedNyitott() const;
+  std::map<TTetelKulcs, std::pair<zef::Currency, zef::Currency>> Nyitott() const;
 
   // The cash desk: the model's balance (opening + receipts − payments of the written
   // vouchers), the desk's own closing balance, and the cash account's ledger balance
@@ -260,6 +269,15 @@ private:
     std::vector<TTervSor> Sorok;
   };
   std::vector<TAfaBizonylat> FAfaBizonylatok;
+  // Each closed invoice's charge on its running account once the month it is posted in is:
+  // its gross in its currency and in forints.
+  struct TTerheles
+  {
+    int Month, SzamlaID, Jelleg, Partner;
+    zef::Currency Brutto, Forint;
+  };
+  std::vector<TTerheles> FTerhelesek;
+  std::map<int, zef::Currency> FForintFizetesek; // invoice id -> what the forint statements paid of it
   std::set<int> FFeladottHonapok; // the months PostMonth ran for
   std::map<int, zef::Currency> FKozossegiAfa;
   std::map<std::pair<QString, int>, zef::Currency> FVevoEgyenleg; // of the posted months

@@ -21,9 +21,6 @@ class TzefDatabaseController;
 
 namespace orvena::scenario {
 
-// An open euro item: nature (1 customer, 2 supplier), partner, invoice number.
-using TTetelKulcs = std::tuple<int, int, QString>;
-
 class TScenarioYearEnd
 {
 public:

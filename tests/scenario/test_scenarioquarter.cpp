@@ -69,6 +69,16 @@ std::string Describe(const std::map<orvena::scenario::TTetelKulcs, zef::Currency
   return s;
 }
 
+std::string Describe(const std::map<orvena::scenario::TTetelKulcs, std::pair<zef::Currency, zef::Currency>> &AT)
+{
+  std::string s;
+  for (const auto &[k, v] : AT)
+    s += (std::get<0>(k) == 1 ? "customer " : "supplier ") + std::to_string(std::get<1>(k)) + " " +
+         std::get<2>(k).toStdString() + ": " + v.first.ToString().toStdString() + " / " + v.second.ToString().toStdString() +
+         "\n";
+  return s;
+}
+
 // The accounts whose debits or credits differ between the two.
 std::string Describe(const std::map<QString, std::pair<zef::Currency, zef::Currency>> &AFile,
                      const std::map<QString, std::pair<zef::Currency, zef::Currency>> &ALedger)
@@ -121,6 +131,11 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_FALSE(year.ExpectedArfolyamKulonbozet().empty());
     EXPECT_EQ(year.LedgerVevoEgyenleg(), year.ExpectedVevoEgyenleg())
         << "ledger:\n" << Describe(year.LedgerVevoEgyenleg()) << "generator:\n" << Describe(year.ExpectedVevoEgyenleg());
+    // per invoice: a storno is an item of its own (its original's number its reference), so
+    // both stay open until they are ticked off
+    EXPECT_FALSE(year.ExpectedNyitott().empty());
+    EXPECT_EQ(year.Nyitott(), year.ExpectedNyitott())
+        << "running accounts:\n" << Describe(year.Nyitott()) << "generator:\n" << Describe(year.ExpectedNyitott());
     // The VAT return of every month by its documents' VAT dates: a later posting (the
     // stornos', the delivery notes' invoices) changes the month its documents' VAT belongs to.
     for (int m = 1; m <= 12; ++m) {
