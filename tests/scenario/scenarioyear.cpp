@@ -554,6 +554,15 @@ std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
     v.Kelte = plan.back().Kelte;
     v.Sorok = {{TKulcs::k27, plan[4].Sorok.front().Ar * 2, 1 + r.Below(3)}};
     plan.push_back(v);
+    // A domestic sale under reverse charge to a company: no VAT on the invoice, the buyer
+    // reckons it. Its own stream, so the rest of the month's plan stays as it was.
+    TRandom f(FSize.Seed * 1000003ULL + 300 + uint64_t(AMonth));
+    TTervSzamla fa;
+    fa.Forditott = true;
+    fa.Partner = F->Vevok[size_t(f.Below(int(F->Vevok.size()) - 2))]; // not a private person
+    fa.Kelte = v.Kelte;
+    fa.Sorok = {{TKulcs::k27, 100 * (1 + f.Below(500)), 1 + f.Below(9)}, {TKulcs::k5, 100 * (1 + f.Below(500)), 1}};
+    plan.push_back(fa);
   }
   for (int i = 0; i < FSize.IncomingPerMonth; ++i) {
     TTervSzamla s;
@@ -1688,6 +1697,9 @@ TBevallasSorok TScenarioYear::ExpectedBevallas(int AMonth) const
         if (b.Irany < 0)
           t.Netto += KerekitMilliomod(__int128(netto + afa) * b.Arfolyam, tizedes) - afaFt;
         t.Afa += afaFt;
+      } else if (b.Forditott && b.Irany < 0) {
+        // a sale under reverse charge: its base among the sales, no VAT
+        v[{-1, kulcs}].Netto += Currency(netto);
       } else if (b.Forditott) {
         TOsszeg &t = v[{1, kulcs}];
         t.Netto += Currency(netto);

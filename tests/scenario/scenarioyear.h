@@ -61,7 +61,7 @@ struct TTervSzamla
   int Partner = 0; // index into the firm's partners of the kind
   QDate Kelte;
   std::vector<TTervSor> Sorok;
-  bool Forditott = false; // an incoming invoice under reverse charge
+  bool Forditott = false; // an invoice under reverse charge (a sale: no VAT on it; a purchase: the buyer reckons it)
   bool Deviza = false;    // an incoming invoice in euro
   bool EU = false;        // an incoming invoice of an EU supplier: an acquisition, its VAT on both sides
   // a storno or correction: the index of the planned invoice it cancels or corrects; a

@@ -105,7 +105,7 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
   std::unique_ptr<zef::TzefFirebirdController> c = db.Connect();
   if (!c)
     GTEST_SKIP() << "no test database";
-  TScenarioSize size; // a quarter: 3 × (80 outgoing + 20 incoming + a final invoice, a storno and a correction)
+  TScenarioSize size; // a quarter: 3 × (80 outgoing + 20 incoming + a final invoice, a reverse-charge sale, a storno and a correction)
   TScenarioYear year(*c, size);
   ASSERT_NO_THROW(year.SetUp());
   // After a month's posting: the books' checks, and the generator's figures against the ledger.
@@ -234,7 +234,8 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_FALSE(a.LedgerSzamlak.empty());
     EXPECT_EQ(a.Szamlak, a.LedgerSzamlak) << Describe(a.Szamlak, a.LedgerSzamlak);
   }
-  EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 3) + 1); // and the machine's
+  // a month: the outgoing and incoming, a final invoice, a sale under reverse charge, a storno, a correction; and the machine's
+  EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 4) + 1);
   size_t szallitolevelek = 0; // each delivery note got its invoice
   for (int month = 1; month <= size.Months; ++month)
     for (const auto &k : year.PlanKeszlet(month))
