@@ -191,6 +191,18 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     checks("valuation");
     ASSERT_NO_THROW(end.Zaras());
     checks("closing");
+    // the carry-over's opening entry is the next year's and holds the balance-sheet accounts,
+    // each once (so the check of its balances against the closed year's compares something)
+    EXPECT_EQ(orvena::scenario::IntOf(
+                  *c, QStringLiteral("select count(*) from FK_ZARAS Z join KONYVELESEK K on K.KONYVELES_ID = "
+                                     "Z.KONYV_NYITAS_ID and K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 join "
+                                     "KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID join KTETELGAZDESEMCSOPORTOK "
+                                     "G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID join KONYVELESTETELEK T on "
+                                     "T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID where Z.UZLETIEV_ID = %2 and "
+                                     "Z.TELJES_EV_ZARAS = 1 and (T.T_FKVSZ in ('311', '384') or T.K_FKVSZ = '454')")
+                          .arg(end.KovetkezoEvID)
+                          .arg(year.UzletievID)),
+              3);
     orvena::scenario::TScenarioYearEnd::TBeszamolo b;
     ASSERT_NO_THROW(b = end.Beszamolo());
     EXPECT_NE(b.Eszkozok, zef::Currency());
