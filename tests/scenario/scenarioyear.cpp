@@ -1074,13 +1074,8 @@ void TScenarioYear::WriteEszkoz(int AMonth)
     o.Afa += Currency(1461000 * 27 / 100);
     FVevoValtozasok.push_back({AMonth, {QStringLiteral("454"), szallito}, -(ertek + Currency(1461000 * 27 / 100))});
     FAfaBizonylatok.push_back({AMonth, AMonth, 1, 1, false, false, 0, {{TKulcs::k27, 1461000, 1}}});
-    {
-      const int id = IntOf(FController, QStringLiteral("select SZAMLA_ID from SZAMLAK where CEG_ID = %1 and IRANY = 1 and "
-                                                       "SZAMLASZAM = 'GEP-%2'")
-                                            .arg(FirmID)
-                                            .arg(Year));
-      FTerhelesek.push_back({AMonth, id, 2, szallito, ertek + Currency(1461000 * 27 / 100), ertek + Currency(1461000 * 27 / 100)});
-    }
+    FTerhelesek.push_back({AMonth, h.FieldByName(QStringLiteral("SZAMLA_ID")).AsInteger(), 2, szallito,
+                           ertek + Currency(1461000 * 27 / 100), ertek + Currency(1461000 * 27 / 100)});
     ++FInvoiceCount;
 
     // Recorded and activated on its first day, a monthly straight-line plan under both laws.
