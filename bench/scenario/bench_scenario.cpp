@@ -9,8 +9,8 @@
 //
 //   bench_scenario --benchmark_filter='Year/4167/'   the year of about 50,000 invoices
 //   bench_scenario --benchmark_filter='Year/600/'    a year of about 7,200
-//   bench_scenario --benchmark_filter='Year/300/'    a year of about 3,600
 //   bench_scenario --benchmark_filter='Year/300/'    a year of about 3,600 (about 30 minutes here)
+//   bench_scenario --benchmark_filter='Year/100/'    a year of about 1,200 (about a minute here)
 #include "scenario/scenarioyear.h"
 #include "scenario/scenarioyearend.h"
 #include "support/consistencychecks.h"
@@ -29,7 +29,7 @@ namespace {
 
 void Year(benchmark::State &AState)
 {
-  // The argument: invoices a month (a sixth of them incoming).
+  // The argument: invoices a month (a sixth of them incoming); the machines in proportion.
   const int perMonth = int(AState.range(0));
   for (auto _ : AState) {
     orvena::test::FbTestDatabase db;
@@ -38,8 +38,9 @@ void Year(benchmark::State &AState)
       AState.SkipWithError("no test database");
       return;
     }
+    // a thousand machines to the 50,000 invoices
     orvena::scenario::TScenarioSize size{.Months = 12, .OutgoingPerMonth = perMonth - perMonth / 6,
-                                         .IncomingPerMonth = perMonth / 6};
+                                         .IncomingPerMonth = perMonth / 6, .Eszkozok = std::max(1, perMonth * 12 / 50)};
     orvena::scenario::TScenarioYear year(*c, size);
     std::map<QString, qint64> steps;
     year.OnStep = [&](const QString &AStep, int, qint64 AMs) { steps[AStep] += AMs; };
@@ -183,6 +184,7 @@ void Year(benchmark::State &AState)
     for (const auto &[step, ms] : steps)
       AState.counters[(step + QStringLiteral("_s")).toStdString()] = double(ms) / 1000.0;
     AState.counters["szamlak"] = year.InvoiceCount();
+    AState.counters["eszkozok"] = size.Eszkozok;
     zef::TzefDataSetPtr lines = c->ExecSQLResult(QStringLiteral("select count(*) from KONYVELESTETELEK"));
     lines->First();
     AState.counters["fokonyvi_sorok"] = lines->Fields(0).AsInteger();

@@ -40,6 +40,7 @@
 #include <QFile>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 
 namespace orvena::scenario {
@@ -1039,8 +1040,9 @@ void TScenarioYear::RunArfolyamKulonbozet(int AMonth)
 void TScenarioYear::WriteEszkoz(int AMonth)
 {
   const QDate elso(Year, AMonth, 1), vege = elso.addMonths(1).addDays(-1);
-  // 1 461 000 Ft over four years: 1000 a day.
-  const Currency ertek(1461000);
+  // Each machine 1 461 000 Ft over four years: 1000 a day.
+  const Currency ertek(1461000), afa(1461000 * 27 / 100);
+  const int db = std::max(1, FSize.Eszkozok);
   if (FEszkozID == 0) {
     const int szallito = F->Szallitok.front();
     SzamlaCreateParams = TSzamlaCreateParams();
@@ -1063,22 +1065,22 @@ void TScenarioYear::WriteEszkoz(int AMonth)
     t.Append();
     t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Esztergagép"));
     t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(F->Kulcs[TKulcs::k27]);
-    t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(Currency(1));
+    t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(Currency(db));
     t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(ertek);
     t.FieldByName(QStringLiteral("FKVSZ")).SetAsString(QStringLiteral("161"));
     t.Post();
     m.PostSzamla(true, false);
-    CloseSzamla(m, QStringLiteral("the machine's invoice"));
+    CloseSzamla(m, QStringLiteral("the machines' invoice"));
+    const Currency netto = ertek * Currency(db), brutto = (ertek + afa) * Currency(db);
     TOsszeg &o = FExpected[AMonth][{1, F->Kulcs[TKulcs::k27], 1}];
-    o.Netto += ertek;
-    o.Afa += Currency(1461000 * 27 / 100);
-    FVevoValtozasok.push_back({AMonth, {QStringLiteral("454"), szallito}, -(ertek + Currency(1461000 * 27 / 100))});
-    FAfaBizonylatok.push_back({AMonth, AMonth, 1, 1, false, false, 0, {{TKulcs::k27, 1461000, 1}}});
-    FTerhelesek.push_back({AMonth, h.FieldByName(QStringLiteral("SZAMLA_ID")).AsInteger(), 2, szallito,
-                           ertek + Currency(1461000 * 27 / 100), ertek + Currency(1461000 * 27 / 100)});
+    o.Netto += netto;
+    o.Afa += afa * Currency(db);
+    FVevoValtozasok.push_back({AMonth, {QStringLiteral("454"), szallito}, -brutto});
+    FAfaBizonylatok.push_back({AMonth, AMonth, 1, 1, false, false, 0, {{TKulcs::k27, 1461000, db}}});
+    FTerhelesek.push_back({AMonth, h.FieldByName(QStringLiteral("SZAMLA_ID")).AsInteger(), 2, szallito, brutto, brutto});
     ++FInvoiceCount;
 
-    // Recorded and activated on its first day, a monthly straight-line plan under both laws.
+    // Each recorded and activated on its first day, a monthly straight-line plan under both laws.
     Tdm_BefeszkEszkoz e(&FController, FirmID);
     e.Dialogs.Confirm = [this](const QString &AText) {
       Questions << AText;
@@ -1086,22 +1088,24 @@ void TScenarioYear::WriteEszkoz(int AMonth)
     };
     e.Dialogs.Warning = [this](const QString &AText) { Questions << AText; };
     e.Today = [elso] { return elso; };
-    assetstest::NewPlannedAsset(e, elso, F->BefeszkCsoport, ertek, ecgHavi);
-    if (!e.PostEszkoz())
-      throw std::runtime_error("the machine was not recorded");
-    FEszkozID = e.Eszkoz.ID;
-    // Its accounts of the year, as the editor's account rows give them: the activation
-    // from the investment, the planned depreciation to its cost against the accumulated
-    // depreciation.
-    for (const auto &[fajta, tart, kov] : {std::tuple{1, "141", "161"}, std::tuple{3, "571", "149"}})
-      FController.ExecSQL(QStringLiteral("insert into BEFESZK_FKSZ (ID, BEFESZK_TRANZAKCIO_ID, UZLETI_EV_ID, "
-                                         "BEFESZK_ESZKOZ_ID, FKSZ_TART, FKSZ_KOV) values (gen_id(GEN_BEFESZK_FKSZ, 1), "
-                                         ":F, :EV, :E, :T, :K)"),
-                          {QStringLiteral("F"), QStringLiteral("EV"), QStringLiteral("E"), QStringLiteral("T"),
-                           QStringLiteral("K")},
-                          {Variant(fajta), Variant(UzletievID), Variant(FEszkozID), Variant(QString::fromLatin1(tart)),
-                           Variant(QString::fromLatin1(kov))});
-    FEszkozErtek = ertek;
+    for (int i = 0; i < db; ++i) {
+      assetstest::NewPlannedAsset(e, elso, F->BefeszkCsoport, ertek, ecgHavi);
+      if (!e.PostEszkoz())
+        throw std::runtime_error("a machine was not recorded");
+      FEszkozID = e.Eszkoz.ID;
+      // Its accounts of the year, as the editor's account rows give them: the activation
+      // from the investment, the planned depreciation to its cost against the accumulated
+      // depreciation.
+      for (const auto &[fajta, tart, kov] : {std::tuple{1, "141", "161"}, std::tuple{3, "571", "149"}})
+        FController.ExecSQL(QStringLiteral("insert into BEFESZK_FKSZ (ID, BEFESZK_TRANZAKCIO_ID, UZLETI_EV_ID, "
+                                           "BEFESZK_ESZKOZ_ID, FKSZ_TART, FKSZ_KOV) values (gen_id(GEN_BEFESZK_FKSZ, 1), "
+                                           ":F, :EV, :E, :T, :K)"),
+                            {QStringLiteral("F"), QStringLiteral("EV"), QStringLiteral("E"), QStringLiteral("T"),
+                             QStringLiteral("K")},
+                            {Variant(fajta), Variant(UzletievID), Variant(FEszkozID), Variant(QString::fromLatin1(tart)),
+                             Variant(QString::fromLatin1(kov))});
+    }
+    FEszkozErtek = netto;
   }
   // The month's items posted by the asset posting's batch run.
   TBefeszkFeladas f(&FController);
@@ -1113,7 +1117,7 @@ void TScenarioYear::WriteEszkoz(int AMonth)
                      Variant::Null(), elso, vege, UzletievID, F->NaploVegyes,
                      QStringLiteral("BEF-%1/%2").arg(AMonth, 2, 10, QChar(u'0')).arg(Year), true);
   AddProblems(f.Log(), PostingProblems);
-  FEszkozEcs += Currency(1000 * elso.daysInMonth());
+  FEszkozEcs += Currency(int64_t(1000) * elso.daysInMonth() * db);
 }
 
 std::pair<zef::Currency, zef::Currency> TScenarioYear::EszkozFokonyv() const
@@ -1546,7 +1550,10 @@ zef::Currency TScenarioYear::PenztarFokonyv() const
 
 void TScenarioYear::PostMonth(int AMonth)
 {
-  FFeladottHonapok.insert(AMonth);
+  for (TAfaBizonylat &b : FAfaBizonylatok)
+    b.Feladott = b.Feladott || b.FeladasHonap == AMonth;
+  for (TTerheles &t : FTerhelesek)
+    t.Feladott = t.Feladott || t.Month == AMonth;
   for (const TVevoValtozas &st : FVevoValtozasok)
     if (st.Month == AMonth)
       FVevoEgyenleg[st.Vevo] += st.Brutto;
@@ -1679,7 +1686,7 @@ TBevallasSorok TScenarioYear::ExpectedBevallas(int AMonth) const
   TBevallasSorok v;
   int tizedes = -1; // the forint's ledger decimals, read for the first euro line
   for (const TAfaBizonylat &b : FAfaBizonylatok) {
-    if (b.AfaHonap != AMonth || !FFeladottHonapok.contains(b.FeladasHonap))
+    if (b.AfaHonap != AMonth || !b.Feladott)
       continue;
     for (const TTervSor &l : b.Sorok) {
       const int kulcs = F->Kulcs.at(l.Kulcs);
@@ -1783,7 +1790,7 @@ std::map<TTetelKulcs, std::pair<zef::Currency, zef::Currency>> TScenarioYear::Ex
 {
   std::map<TTetelKulcs, std::pair<Currency, Currency>> e;
   for (const TTerheles &t : FTerhelesek) {
-    if (!FFeladottHonapok.contains(t.Month))
+    if (!t.Feladott)
       continue;
     std::pair<Currency, Currency> nyitott{t.Brutto, t.Forint};
     if (const auto f = FForintFizetesek.find(t.SzamlaID); f != FForintFizetesek.end()) {

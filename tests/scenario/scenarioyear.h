@@ -17,7 +17,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace zef {
@@ -32,6 +31,7 @@ struct TScenarioSize
   int Months = 3;
   int OutgoingPerMonth = 80;
   int IncomingPerMonth = 20;
+  int Eszkozok = 1; // the machines bought in the first month
   uint64_t Seed = 94;
 };
 
@@ -159,9 +159,9 @@ public:
     zef::Currency Osszeg, Konyv;
   };
   const std::map<int, TDevizaFizetes> &DevizaFizetesek() const { return FDevizaFizetesek; }
-  // The firm's machine: bought in the first month on an incoming invoice (to the
-  // investment account), recorded, activated and given a monthly straight-line plan with
-  // the asset module, and every month's items posted with the asset posting. The model's
+  // The firm's machines (TScenarioSize::Eszkozok): bought in the first month on an incoming
+  // invoice (to the investment account), each recorded, activated and given a monthly
+  // straight-line plan with the asset module, and every month's items posted with the asset posting. The model's
   // and the ledger's cost (141 debit balance) and accumulated depreciation (149 credit
   // balance) of the final entries.
   void WriteEszkoz(int AMonth);
@@ -267,6 +267,7 @@ private:
     bool Forditott = false, EU = false;
     int64_t Arfolyam = 0; // a euro invoice's rate in millionths, 0 for a forint one
     std::vector<TTervSor> Sorok;
+    bool Feladott = false; // taken by its month's posting (one written after it never is)
   };
   std::vector<TAfaBizonylat> FAfaBizonylatok;
   // Each closed invoice's charge on its running account once the month it is posted in is:
@@ -275,10 +276,10 @@ private:
   {
     int Month, SzamlaID, Jelleg, Partner;
     zef::Currency Brutto, Forint;
+    bool Feladott = false;
   };
   std::vector<TTerheles> FTerhelesek;
   std::map<int, zef::Currency> FForintFizetesek; // invoice id -> what the forint statements paid of it
-  std::set<int> FFeladottHonapok; // the months PostMonth ran for
   std::map<int, zef::Currency> FKozossegiAfa;
   std::map<std::pair<QString, int>, zef::Currency> FVevoEgyenleg; // of the posted months
   // What a document adds to a customer's balance once the month of its date is posted.
