@@ -1,15 +1,16 @@
 // A trading firm's year through the program at full size: twelve months run as the
 // quarter runs them (invoices, vouchers, stock, both bank statements, the machine, the
 // posting, the realised exchange differences), every check of db/consistency and the
-// generator's figures after every month, then the year-end (valuation of the open euro items,
+// generator's figures (the VAT return of every month so far included) after every month,
+// then the count of the main warehouse and the year-end (valuation of the open euro items,
 // period and year closing with the next year's opening, the balance sheet and the P&L,
 // the VAT return's rows, the dBASE export) and the year's audit XML. Each step's time over the year and the peak memory are the
 // counters.
 //
 //   bench_scenario --benchmark_filter='Year/4167/'   the year of about 50,000 invoices
 //   bench_scenario --benchmark_filter='Year/600/'    a year of about 7,200
-//   bench_scenario --benchmark_filter='Year/300/'    a year of about 3,600
 //   bench_scenario --benchmark_filter='Year/300/'    a year of about 3,600 (about 30 minutes here)
+//   bench_scenario --benchmark_filter='Year/100/'    a year of about 1,200 (about a minute here)
 #include "scenario/scenarioyear.h"
 #include "scenario/scenarioyearend.h"
 #include "support/consistencychecks.h"
@@ -28,7 +29,7 @@ namespace {
 
 void Year(benchmark::State &AState)
 {
-  // The argument: invoices a month (a sixth of them incoming).
+  // The argument: invoices a month (a sixth of them incoming); the machines in proportion.
   const int perMonth = int(AState.range(0));
   for (auto _ : AState) {
     orvena::test::FbTestDatabase db;
@@ -37,8 +38,9 @@ void Year(benchmark::State &AState)
       AState.SkipWithError("no test database");
       return;
     }
+    // a thousand machines to the 50,000 invoices
     orvena::scenario::TScenarioSize size{.Months = 12, .OutgoingPerMonth = perMonth - perMonth / 6,
-                                         .IncomingPerMonth = perMonth / 6};
+                                         .IncomingPerMonth = perMonth / 6, .Eszkozok = std::max(1, perMonth * 12 / 50)};
     orvena::scenario::TScenarioYear year(*c, size);
     std::map<QString, qint64> steps;
     year.OnStep = [&](const QString &AStep, int, qint64 AMs) { steps[AStep] += AMs; };
@@ -54,30 +56,51 @@ void Year(benchmark::State &AState)
         failures += int(orvena::test::RunConsistencyChecks(*c, {check}).size());
         steps[QStringLiteral("ellenőrzés:") + check] += t.elapsed();
       }
-      // The generator's figures against the books, each failure told by name.
-      const std::pair<const char *, bool> model[] = {
-          {"the net and VAT per key", year.Ledger(month) == year.Expected(month)},
-          {"the partner balances", year.LedgerVevoEgyenleg() == year.ExpectedVevoEgyenleg()},
-          {"the realised exchange differences", year.LedgerArfolyamKulonbozet() == year.ExpectedArfolyamKulonbozet()},
-          {"the machine's cost and depreciation", year.EszkozFokonyv() == year.ExpectedEszkoz()},
-          {"the bank accounts", year.BankFokonyv() == year.ExpectedBankFokonyv() &&
-                                    year.DevizaBankFokonyv() == year.ExpectedDevizaBankFokonyv()},
-          {"the cash desk", year.PenztarEgyenleg() == year.ExpectedPenztarEgyenleg() &&
-                                year.PenztarFokonyv() == year.ExpectedPenztarFokonyv()},
-          {"the stock", year.Keszlet() == year.ExpectedKeszlet()},
-          {"the stock value", year.KeszletErtek(month) == year.ExpectedKeszletErtek(month)},
-      };
-      for (const auto &[what, ok] : model)
-        if (!ok) {
-          std::fprintf(stderr, "month %d: %s: not the generator's figures\n", month, what);
+      // The generator's figures against the program's, as the quarter's test compares them.
+      QElapsedTimer modell;
+      modell.start();
+      const auto differs = [&](const char *AWhat, bool ADiffers) {
+        if (ADiffers) {
+          std::fprintf(stderr, "month %d: %s differs from the generator's figures\n", month, AWhat);
           ++failures;
         }
+      };
+      differs("the ledger per VAT key", year.Ledger(month) != year.Expected(month));
+      differs("the partner balances", year.LedgerVevoEgyenleg() != year.ExpectedVevoEgyenleg());
+      differs("the open items", year.Nyitott() != year.ExpectedNyitott());
+      differs("the stock", year.Keszlet() != year.ExpectedKeszlet());
+      differs("the stock's value", year.KeszletErtek(month) != year.ExpectedKeszletErtek(month));
+      differs("the EU acquisitions' VAT",
+              year.KozossegiAfa(month) != std::make_pair(year.ExpectedKozossegiAfa(month), year.ExpectedKozossegiAfa(month)));
+      differs("the cash desk", year.PenztarEgyenleg() != year.ExpectedPenztarEgyenleg() ||
+                                   year.PenztarFokonyv() != year.ExpectedPenztarFokonyv());
+      differs("the bank accounts", year.BankFokonyv() != year.ExpectedBankFokonyv() ||
+                                       year.DevizaBankFokonyv() != year.ExpectedDevizaBankFokonyv());
+      differs("the machine's cost and depreciation", year.EszkozFokonyv() != year.ExpectedEszkoz());
+      differs("the realised exchange differences", year.LedgerArfolyamKulonbozet() != year.ExpectedArfolyamKulonbozet());
+      steps[QStringLiteral("modell")] += modell.restart();
+      // the VAT return of every month so far: a later posting may change an earlier month
+      for (int m = 1; m <= month; ++m)
+        differs("a month's VAT return", year.Bevallas(m) != year.ExpectedBevallas(m));
+      steps[QStringLiteral("afabevallas_havi")] += modell.elapsed();
       // The run is long: each month's running totals on stderr as it goes.
       QStringList line;
       for (const auto &[step, ms] : steps)
         line << QStringLiteral("%1 %2 s").arg(step).arg(double(ms) / 1000.0, 0, 'f', 1);
       std::fprintf(stderr, "month %d: %d invoices, %d failures; %s\n", month, year.InvoiceCount(), failures,
                    qPrintable(line.join(QStringLiteral(", "))));
+    }
+    // The main warehouse's count (a shortage and a surplus) on the year's last day: no
+    // document of the warehouse is later.
+    {
+      QElapsedTimer t;
+      t.start();
+      year.WriteLeltar(QDate(year.Year, 12, 31));
+      steps[QStringLiteral("leltar")] += t.elapsed();
+      if (year.Keszlet() != year.ExpectedKeszlet() || year.KeszletErtek(12) != year.ExpectedKeszletErtek(12)) {
+        std::fprintf(stderr, "the count: the stock differs from the generator's figures\n");
+        ++failures;
+      }
     }
     // A year-end step whose figures are not the generator's: told, and counted.
     const auto failed = [&](const char *AWhat) {
@@ -152,12 +175,15 @@ void Year(benchmark::State &AState)
       t.start();
       const auto a = year.AuditXml(dir.filePath(QStringLiteral("audit.xml")));
       steps[QStringLiteral("audit_xml")] += t.elapsed();
-      if (!a.Ok || a.Osszeg != a.LedgerTartozik || a.Bizonylatok != a.LedgerBizonylatok)
+      if (!a.Ok || a.Osszeg != a.LedgerTartozik || a.Bizonylatok != a.LedgerBizonylatok || a.TobbszorTetel != 0 ||
+          a.IdegenTetel != 0 || a.TobbszorBizonylat != 0 || a.IdegenBizonylat != 0 || a.HianyzoBizonylat != 0 ||
+          a.Szamlak != a.LedgerSzamlak)
         failed("the audit XML");
     }
     for (const auto &[step, ms] : steps)
       AState.counters[(step + QStringLiteral("_s")).toStdString()] = double(ms) / 1000.0;
     AState.counters["szamlak"] = year.InvoiceCount();
+    AState.counters["eszkozok"] = size.Eszkozok;
     zef::TzefDataSetPtr lines = c->ExecSQLResult(QStringLiteral("select count(*) from KONYVELESTETELEK"));
     lines->First();
     AState.counters["fokonyvi_sorok"] = lines->Fields(0).AsInteger();

@@ -203,7 +203,10 @@ Variant TSzamlaFeladas::AfaBontas(const TSzamlaAdat &ASz, const Variant &AKulcs,
 
 bool TSzamlaFeladas::NettoBontasNegalt(const TSzamlaAdat &ASz, const TFeladasTetel &ATetel) const
 {
-  return (ASz.Szallito || ASz.ForditottOrEU) && ATetel.FAfaKulcs_IsNotNulla;
+  // Only a purchase's net asks with the negated key: the breakdown defaults name a sale's
+  // rows under the key itself, so a sale under reverse charge or to the EU with a taxed key
+  // asking with the negated one found none and its base never reached the VAT return.
+  return ASz.Szallito && ATetel.FAfaKulcs_IsNotNulla;
 }
 
 void TSzamlaFeladas::AddTetelLines(TSzamlaAdat &ASz, TKTetelGazdesemCsoportItem &AGroup, TFeladasTetel &ATetel)

@@ -356,6 +356,8 @@ TEST_F(SzamlaFeladasTest, TheVatBreakdownComesFromTheLookupOncePerKey)
   // A supplier's reverse-charge invoice of two like items and a customer's invoice.
   AddSzamla({.Id = 22, .Irany = 1, .Forditott = true}, {{"100", "0", "100", AfaKulcs::Afa27, "5"}, {"200", "0", "200", AfaKulcs::Afa27, "5"}});
   AddSzamla({.Id = 23}, {{"100", "27", "127", AfaKulcs::Afa27, "911"}});
+  // A domestic sale under reverse charge: no VAT on it, its base still declared.
+  AddSzamla({.Id = 24, .Forditott = true}, {{"300", "0", "300", AfaKulcs::Afa27, "911"}});
   QStringList calls;
   auto p = Feladas();
   p->AfaBontasLookup = [&](int AYear, int AKulcs, int AJelleg, int AAfatipus, const QString &AT, const QString &AK) {
@@ -363,11 +365,12 @@ TEST_F(SzamlaFeladasTest, TheVatBreakdownComesFromTheLookupOncePerKey)
     return AKulcs < 0 ? Variant(502) : Variant(501);
   };
   p->Execute();
-  ExpectConsistent({22, 23});
+  ExpectConsistent({22, 23, 24});
   // The supplier's net and reverse-charge lines ask with the negated key, its VAT line and
-  // the customer's net and VAT lines with the key itself, each once, with the invoice's
-  // open-item nature and VAT type.
-  EXPECT_EQ(calls.join(u';'), QStringLiteral("1 -%1 2 4 5/;1 %1 2 4 5/;1 %1 1 1 /911").arg(AfaKulcs::Afa27));
+  // the customers' net and VAT lines with the key itself (a sale under reverse charge too),
+  // each once, with the invoice's open-item nature and VAT type.
+  EXPECT_EQ(calls.join(u';'),
+            QStringLiteral("1 -%1 2 4 5/;1 %1 2 4 5/;1 %1 1 1 /911;1 %1 1 4 /911").arg(AfaKulcs::Afa27));
   const auto bontas = [&](int ASzamla) {
     zef::TzefDataSetPtr ds = Controller->ExecSQLResult(QStringLiteral(
         "select coalesce(T.T_FKVSZ, '') || '/' || coalesce(T.K_FKVSZ, '') || ' ' || coalesce(T.AFABONTAS_ID, '-') from "
@@ -382,6 +385,7 @@ TEST_F(SzamlaFeladasTest, TheVatBreakdownComesFromTheLookupOncePerKey)
   };
   EXPECT_EQ(bontas(22).mid(0, 4), (QStringList{"/454 -", "5/ 502", "466/4791 501", "4791/467 502"}));
   EXPECT_EQ(bontas(23), (QStringList{"311/ -", "/911 501", "/467 501"}));
+  EXPECT_EQ(bontas(24), (QStringList{"311/ -", "/911 501"}));
 }
 
 TEST_F(SzamlaFeladasTest, ACancelLeavesEachInvoicePostedWholeOrNotAtAll)

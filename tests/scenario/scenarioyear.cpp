@@ -40,6 +40,7 @@
 #include <QFile>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 
 namespace orvena::scenario {
@@ -554,6 +555,15 @@ std::vector<TTervSzamla> TScenarioYear::Plan(int AMonth) const
     v.Kelte = plan.back().Kelte;
     v.Sorok = {{TKulcs::k27, plan[4].Sorok.front().Ar * 2, 1 + r.Below(3)}};
     plan.push_back(v);
+    // A domestic sale under reverse charge to a company: no VAT on the invoice, the buyer
+    // reckons it. Its own stream, so the rest of the month's plan stays as it was.
+    TRandom f(FSize.Seed * 1000003ULL + 300 + uint64_t(AMonth));
+    TTervSzamla fa;
+    fa.Forditott = true;
+    fa.Partner = F->Vevok[size_t(f.Below(int(F->Vevok.size()) - 2))]; // not a private person
+    fa.Kelte = v.Kelte;
+    fa.Sorok = {{TKulcs::k27, 100 * (1 + f.Below(500)), 1 + f.Below(9)}, {TKulcs::k5, 100 * (1 + f.Below(500)), 1}};
+    plan.push_back(fa);
   }
   for (int i = 0; i < FSize.IncomingPerMonth; ++i) {
     TTervSzamla s;
@@ -675,10 +685,15 @@ void TScenarioYear::WriteMonth(int AMonth)
       Currency brutto;
       for (const TTervSor &l : vissza)
         brutto += count(kelte.month(), -1, 1, l, -1);
+      // The storno keeps its original's fulfilment day, so its VAT date; a correction is
+      // fulfilled on the day it is made.
+      FAfaBizonylatok.push_back({s.Fajta == TSzamlaFajta::Storno ? e.Kelte.month() : kelte.month(), kelte.month(), -1, -1,
+                                 false, false, 0, vissza});
       for (TKiallitott &k : FKiallitott[AMonth])
         if (k.ID == ids[size_t(s.Eredeti)])
           k.Rendezheto = false;
       FVevoValtozasok.push_back({kelte.month(), {QStringLiteral("311"), e.Partner}, brutto});
+      FTerhelesek.push_back({kelte.month(), ids[i], 1, e.Partner, brutto, brutto});
       ++FInvoiceCount;
       continue;
     }
@@ -747,6 +762,19 @@ void TScenarioYear::WriteMonth(int AMonth)
     close(m, i);
     closingMs += closing.elapsed();
     ids[i] = field(m, "SZAMLA_ID").AsInteger();
+    {
+      TAfaBizonylat a{s.Kelte.month(), AMonth, irany, 1, s.Forditott, s.EU, 0, s.Sorok};
+      if (penznem != 1)
+        a.Arfolyam = ValueOf(FController, QStringLiteral("select cast(round(ARFOLYAM * 1000000, 0) as bigint) from SZAMLAK "
+                                                         "where SZAMLA_ID = %1")
+                                              .arg(ids[i]))
+                         .AsInt64();
+      if (s.Fajta == TSzamlaFajta::Vegszamla) {
+        const TTervSor &e = plan[size_t(s.Eredeti)].Sorok.front();
+        a.Sorok.push_back({e.Kulcs, e.Ar * e.Mennyiseg, -1});
+      }
+      FAfaBizonylatok.push_back(std::move(a));
+    }
     for (const TTervSor &l : s.Sorok)
       if (l.Termek >= 0) {
         // at the invoice's rate, on its fulfilment day
@@ -766,9 +794,10 @@ void TScenarioYear::WriteMonth(int AMonth)
                  : penznem == 1 ? QStringLiteral("311") : QStringLiteral("312"),
           s.Partner},
          bejovo ? -brutto : brutto});
-    if (s.Fajta == TSzamlaFajta::Euro) {
+    Currency forint = brutto;
+    if (penznem != 1) {
       // Its book value: each line's gross at the invoice's rate, rounded to the forint, as
-      // the posting books the customer's lines.
+      // the posting books the partner's lines.
       const Currency arf =
           ValueOf(FController, QStringLiteral("select ARFOLYAM from SZAMLAK where SZAMLA_ID = %1").arg(ids[i])).AsCurrency();
       int64_t konyv = 0;
@@ -776,8 +805,11 @@ void TScenarioYear::WriteMonth(int AMonth)
         const Currency g = Currency(l.Ar * l.Mennyiseg) + Currency(l.Ar * l.Mennyiseg * Rate(l.Kulcs) / 100);
         konyv += (g.Raw() * arf.Raw() + 50000000) / 100000000 * 10000;
       }
-      FDevizaKiallitott[AMonth].push_back({ids[i], s.Partner, brutto, arf, Currency::FromRaw(konyv)});
+      forint = Currency::FromRaw(konyv);
+      if (s.Fajta == TSzamlaFajta::Euro)
+        FDevizaKiallitott[AMonth].push_back({ids[i], s.Partner, brutto, arf, forint});
     }
+    FTerhelesek.push_back({AMonth, ids[i], bejovo ? 2 : 1, s.Partner, brutto, forint});
     if (penznem == 1 && (s.Fajta == TSzamlaFajta::Belfoldi || s.Fajta == TSzamlaFajta::Eloleg ||
                          s.Fajta == TSzamlaFajta::Vegszamla || bejovo))
       FKiallitott[AMonth].push_back({ids[i], s.Partner, brutto, irany});
@@ -918,6 +950,7 @@ void TScenarioYear::WriteBank(int AMonth, const QString &AFolder)
     const QString nev = ValueOf(FController, QStringLiteral("select NEV from PARTNEREK where PARTNER_ID = %1").arg(k.Partner))
                             .AsString();
     sorok.push_back({k.Irany < 0, osszeg, nev, szam, k.Partner});
+    FForintFizetesek[k.ID] += osszeg;
     szamlak.push_back(k.Irany < 0 ? QStringLiteral("311") : QStringLiteral("454"));
   }
   const Currency dij(1500 + 10 * r.Below(100));
@@ -1030,8 +1063,9 @@ void TScenarioYear::RunMonth(int AMonth, const QString &AFolder)
 void TScenarioYear::WriteEszkoz(int AMonth)
 {
   const QDate elso(Year, AMonth, 1), vege = elso.addMonths(1).addDays(-1);
-  // 1 461 000 Ft over four years: 1000 a day.
-  const Currency ertek(1461000);
+  // Each machine 1 461 000 Ft over four years: 1000 a day.
+  const Currency ertek(1461000), afa(1461000 * 27 / 100);
+  const int db = std::max(1, FSize.Eszkozok);
   if (FEszkozID == 0) {
     const int szallito = F->Szallitok.front();
     SzamlaCreateParams = TSzamlaCreateParams();
@@ -1054,19 +1088,22 @@ void TScenarioYear::WriteEszkoz(int AMonth)
     t.Append();
     t.FieldByName(QStringLiteral("MEGNEVEZES")).SetAsString(QStringLiteral("Esztergagép"));
     t.FieldByName(QStringLiteral("AFAKULCS_ID")).SetAsInteger(F->Kulcs[TKulcs::k27]);
-    t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(Currency(1));
+    t.FieldByName(QStringLiteral("MENNYISEG")).SetAsCurrency(Currency(db));
     t.FieldByName(QStringLiteral("FOGYAR")).SetAsCurrency(ertek);
     t.FieldByName(QStringLiteral("FKVSZ")).SetAsString(QStringLiteral("161"));
     t.Post();
     m.PostSzamla(true, false);
-    CloseSzamla(m, QStringLiteral("the machine's invoice"));
+    CloseSzamla(m, QStringLiteral("the machines' invoice"));
+    const Currency netto = ertek * Currency(db), brutto = (ertek + afa) * Currency(db);
     TOsszeg &o = FExpected[AMonth][{1, F->Kulcs[TKulcs::k27], 1}];
-    o.Netto += ertek;
-    o.Afa += Currency(1461000 * 27 / 100);
-    FVevoValtozasok.push_back({AMonth, {QStringLiteral("454"), szallito}, -(ertek + Currency(1461000 * 27 / 100))});
+    o.Netto += netto;
+    o.Afa += afa * Currency(db);
+    FVevoValtozasok.push_back({AMonth, {QStringLiteral("454"), szallito}, -brutto});
+    FAfaBizonylatok.push_back({AMonth, AMonth, 1, 1, false, false, 0, {{TKulcs::k27, 1461000, db}}});
+    FTerhelesek.push_back({AMonth, h.FieldByName(QStringLiteral("SZAMLA_ID")).AsInteger(), 2, szallito, brutto, brutto});
     ++FInvoiceCount;
 
-    // Recorded and activated on its first day, a monthly straight-line plan under both laws.
+    // Each recorded and activated on its first day, a monthly straight-line plan under both laws.
     Tdm_BefeszkEszkoz e(&FController, FirmID);
     e.Dialogs.Confirm = [this](const QString &AText) {
       Questions << AText;
@@ -1074,22 +1111,24 @@ void TScenarioYear::WriteEszkoz(int AMonth)
     };
     e.Dialogs.Warning = [this](const QString &AText) { Questions << AText; };
     e.Today = [elso] { return elso; };
-    assetstest::NewPlannedAsset(e, elso, F->BefeszkCsoport, ertek, ecgHavi);
-    if (!e.PostEszkoz())
-      throw std::runtime_error("the machine was not recorded");
-    FEszkozID = e.Eszkoz.ID;
-    // Its accounts of the year, as the editor's account rows give them: the activation
-    // from the investment, the planned depreciation to its cost against the accumulated
-    // depreciation.
-    for (const auto &[fajta, tart, kov] : {std::tuple{1, "141", "161"}, std::tuple{3, "571", "149"}})
-      FController.ExecSQL(QStringLiteral("insert into BEFESZK_FKSZ (ID, BEFESZK_TRANZAKCIO_ID, UZLETI_EV_ID, "
-                                         "BEFESZK_ESZKOZ_ID, FKSZ_TART, FKSZ_KOV) values (gen_id(GEN_BEFESZK_FKSZ, 1), "
-                                         ":F, :EV, :E, :T, :K)"),
-                          {QStringLiteral("F"), QStringLiteral("EV"), QStringLiteral("E"), QStringLiteral("T"),
-                           QStringLiteral("K")},
-                          {Variant(fajta), Variant(UzletievID), Variant(FEszkozID), Variant(QString::fromLatin1(tart)),
-                           Variant(QString::fromLatin1(kov))});
-    FEszkozErtek = ertek;
+    for (int i = 0; i < db; ++i) {
+      assetstest::NewPlannedAsset(e, elso, F->BefeszkCsoport, ertek, ecgHavi);
+      if (!e.PostEszkoz())
+        throw std::runtime_error("a machine was not recorded");
+      FEszkozID = e.Eszkoz.ID;
+      // Its accounts of the year, as the editor's account rows give them: the activation
+      // from the investment, the planned depreciation to its cost against the accumulated
+      // depreciation.
+      for (const auto &[fajta, tart, kov] : {std::tuple{1, "141", "161"}, std::tuple{3, "571", "149"}})
+        FController.ExecSQL(QStringLiteral("insert into BEFESZK_FKSZ (ID, BEFESZK_TRANZAKCIO_ID, UZLETI_EV_ID, "
+                                           "BEFESZK_ESZKOZ_ID, FKSZ_TART, FKSZ_KOV) values (gen_id(GEN_BEFESZK_FKSZ, 1), "
+                                           ":F, :EV, :E, :T, :K)"),
+                            {QStringLiteral("F"), QStringLiteral("EV"), QStringLiteral("E"), QStringLiteral("T"),
+                             QStringLiteral("K")},
+                            {Variant(fajta), Variant(UzletievID), Variant(FEszkozID), Variant(QString::fromLatin1(tart)),
+                             Variant(QString::fromLatin1(kov))});
+    }
+    FEszkozErtek = netto;
   }
   // The month's items posted by the asset posting's batch run.
   TBefeszkFeladas f(&FController);
@@ -1101,7 +1140,7 @@ void TScenarioYear::WriteEszkoz(int AMonth)
                      Variant::Null(), elso, vege, UzletievID, F->NaploVegyes,
                      QStringLiteral("BEF-%1/%2").arg(AMonth, 2, 10, QChar(u'0')).arg(Year), true);
   AddProblems(f.Log(), PostingProblems);
-  FEszkozEcs += Currency(1000 * elso.daysInMonth());
+  FEszkozEcs += Currency(int64_t(1000) * elso.daysInMonth() * db);
 }
 
 namespace {
@@ -1324,14 +1363,19 @@ void TScenarioYear::SzamlazSzallitoleveleket(const std::vector<std::pair<int, co
       throw std::runtime_error("an invoice of a delivery note is dated outside the firm's year");
     // The goods went with the note; the invoice bills them at the note's prices and key.
     Currency brutto;
+    // fulfilled on the note's day: its VAT date
+    TAfaBizonylat a{k->Kelte.month(), kelte.month(), -1, 1, false, false, 0, {}};
     for (size_t i = 0; i < k->Sorok.size(); ++i) {
       const Currency netto(k->Arak.at(i) * k->Sorok[i].second), afa(k->Arak.at(i) * k->Sorok[i].second * 27 / 100);
       TOsszeg &o = FExpected[kelte.month()][{-1, F->Kulcs[TKulcs::k27], 1}];
       o.Netto += netto;
       o.Afa += afa;
       brutto += netto + afa;
+      a.Sorok.push_back({TKulcs::k27, k->Arak.at(i), k->Sorok[i].second});
     }
+    FAfaBizonylatok.push_back(std::move(a));
     FVevoValtozasok.push_back({kelte.month(), {QStringLiteral("311"), k->Partner}, brutto});
+    FTerhelesek.push_back({kelte.month(), uj, 1, k->Partner, brutto, brutto});
     ++FSzallitoSzamlak;
   }
 }
@@ -1550,6 +1594,10 @@ zef::Currency TScenarioYear::PenztarFokonyv() const
 
 void TScenarioYear::PostMonth(int AMonth)
 {
+  for (TAfaBizonylat &b : FAfaBizonylatok)
+    b.Feladott = b.Feladott || b.FeladasHonap == AMonth;
+  for (TTerheles &t : FTerhelesek)
+    t.Feladott = t.Feladott || t.Month == AMonth;
   for (const TVevoValtozas &st : FVevoValtozasok)
     if (st.Month == AMonth)
       FVevoEgyenleg[st.Vevo] += st.Brutto;
@@ -1636,6 +1684,91 @@ TKulcsOsszegek TScenarioYear::Ledger(int AMonth) const
   return l;
 }
 
+TBevallasSorok TScenarioYear::Bevallas(const QDate &AKezdete, const QDate &AVege) const
+{
+  QStringList sorok;
+  for (int l = 1; l <= 98; ++l)
+    if (l != 36)
+      sorok << QStringLiteral("'%1'").arg(l, 3, 10, QChar(u'0'));
+  QString sql = ShellSQLStore().GetSQL(QStringLiteral("ANyK\\get_65_Afasorok"));
+  sql.replace(QStringLiteral("%AFASOROK%"), sorok.join(u','));
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(
+      sql, {QStringLiteral("CEG_ID"), QStringLiteral("KEZDETE"), QStringLiteral("VEGE")},
+      {Variant(FirmID), Variant(zef::TDateTime::FromQDate(AKezdete)), Variant(zef::TDateTime::FromQDate(AVege))});
+  TBevallasSorok b;
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    const int sor = ds->FieldByName(QStringLiteral("AFABONT_AZONOSITO")).AsString().trimmed().toInt();
+    TOsszeg &o = b[{sor >= 37 && sor <= 71 ? 1 : -1, ds->FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger()}];
+    o.Netto += ds->FieldByName(QStringLiteral("ALAP")).AsCurrency();
+    o.Afa += ds->FieldByName(QStringLiteral("AFA")).AsCurrency();
+  }
+  std::erase_if(b, [](const auto &AKv) { return AKv.second == TOsszeg{}; });
+  return b;
+}
+
+TBevallasSorok TScenarioYear::Bevallas(int AMonth) const
+{
+  const QDate kezdete(Year, AMonth, 1);
+  return Bevallas(kezdete, kezdete.addMonths(1).addDays(-1));
+}
+
+namespace {
+
+// An amount in millionths rounded half away from zero to ADecimals.
+Currency KerekitMilliomod(__int128 AMilliomod, int ADecimals)
+{
+  __int128 unit = 1;
+  for (int i = ADecimals; i < 6; ++i)
+    unit *= 10;
+  const __int128 half = unit / 2;
+  const __int128 r = (AMilliomod >= 0 ? (AMilliomod + half) / unit : -((-AMilliomod + half) / unit)) * unit;
+  return Currency::FromRaw(int64_t(r / (1000000 / Currency::Scale)));
+}
+
+} // namespace
+
+TBevallasSorok TScenarioYear::ExpectedBevallas(int AMonth) const
+{
+  TBevallasSorok v;
+  int tizedes = -1; // the forint's ledger decimals, read for the first euro line
+  for (const TAfaBizonylat &b : FAfaBizonylatok) {
+    if (b.AfaHonap != AMonth || !b.Feladott)
+      continue;
+    for (const TTervSor &l : b.Sorok) {
+      const int kulcs = F->Kulcs.at(l.Kulcs);
+      const int64_t netto = int64_t(b.Elojel) * l.Ar * l.Mennyiseg, afa = netto * Rate(l.Kulcs) / 100;
+      if (b.Arfolyam != 0) {
+        if (tizedes < 0)
+          tizedes = IntOf(FController, QStringLiteral("select FOKONYVTIZEDES from SP_FOKONYVTIZEDES(%1, 1)").arg(FirmID));
+        const Currency afaFt = KerekitMilliomod(__int128(afa) * b.Arfolyam, tizedes);
+        TOsszeg &t = v[{b.Irany, kulcs}];
+        if (b.Irany < 0)
+          t.Netto += KerekitMilliomod(__int128(netto + afa) * b.Arfolyam, tizedes) - afaFt;
+        t.Afa += afaFt;
+      } else if (b.Forditott && b.Irany < 0) {
+        // a sale under reverse charge: its base among the sales, no VAT
+        v[{-1, kulcs}].Netto += Currency(netto);
+      } else if (b.Forditott) {
+        TOsszeg &t = v[{1, kulcs}];
+        t.Netto += Currency(netto);
+        t.Afa += Currency(2 * afa);
+      } else if (b.EU) {
+        TOsszeg &fizetendo = v[{-1, kulcs}];
+        fizetendo.Netto += Currency(netto);
+        fizetendo.Afa += Currency(afa);
+        v[{1, kulcs}].Afa += Currency(afa);
+      } else {
+        TOsszeg &t = v[{b.Irany, kulcs}];
+        if (b.Irany < 0)
+          t.Netto += Currency(netto);
+        t.Afa += Currency(afa);
+      }
+    }
+  }
+  std::erase_if(v, [](const auto &AKv) { return AKv.second == TOsszeg{}; });
+  return v;
+}
+
 zef::Currency TScenarioYear::ExpectedKozossegiAfa(int AMonth) const
 {
   const auto it = FKozossegiAfa.find(AMonth);
@@ -1699,6 +1832,43 @@ std::map<std::pair<QString, int>, zef::Currency> TScenarioYear::LedgerVevoEgyenl
   return l;
 }
 
+std::map<TTetelKulcs, std::pair<zef::Currency, zef::Currency>> TScenarioYear::ExpectedNyitott() const
+{
+  std::map<TTetelKulcs, std::pair<Currency, Currency>> e;
+  for (const TTerheles &t : FTerhelesek) {
+    if (!t.Feladott)
+      continue;
+    std::pair<Currency, Currency> nyitott{t.Brutto, t.Forint};
+    if (const auto f = FForintFizetesek.find(t.SzamlaID); f != FForintFizetesek.end()) {
+      nyitott.first -= f->second;
+      nyitott.second -= f->second;
+    }
+    if (const auto d = FDevizaFizetesek.find(t.SzamlaID); d != FDevizaFizetesek.end()) {
+      nyitott.first -= d->second.Osszeg;
+      nyitott.second -= d->second.Konyv;
+    }
+    if (nyitott != std::pair<Currency, Currency>()) {
+      const QString szam =
+          ValueOf(FController, QStringLiteral("select SZAMLASZAM from SZAMLAK where SZAMLA_ID = %1").arg(t.SzamlaID)).AsString();
+      e[{t.Jelleg, t.Partner, szam.trimmed()}] = nyitott;
+    }
+  }
+  return e;
+}
+
+std::map<TTetelKulcs, std::pair<zef::Currency, zef::Currency>> TScenarioYear::Nyitott() const
+{
+  zef::TzefDataSetPtr ds = FController.ExecSQLResult(
+      QStringLiteral("select FSZJELLEG, PARTNER_ID, trim(SZAMLASZAM) as SZAMLASZAM, EGYENLEG, BASE_EGYENLEG from FOLYOSZAMLA "
+                     "where CEG_ID = %1 and (EGYENLEG <> 0 or BASE_EGYENLEG <> 0)")
+          .arg(FirmID));
+  std::map<TTetelKulcs, std::pair<Currency, Currency>> l;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    l[{ds->Fields(0).AsInteger(), ds->Fields(1).AsInteger(), ds->Fields(2).AsString()}] = {ds->Fields(3).AsCurrency(),
+                                                                                        ds->Fields(4).AsCurrency()};
+  return l;
+}
+
 TScenarioYear::TAudit TScenarioYear::AuditXml(const QString &AFile)
 {
   TAudit a;
@@ -1720,6 +1890,7 @@ TScenarioYear::TAudit TScenarioYear::AuditXml(const QString &AFile)
   a.Ok = job.Run();
   a.Errors = job.Errors().DisplayLines().join(u'\n');
 
+  std::map<int, int> tetelek, bizonylatok; // id -> times the file holds it
   QFile f(AFile);
   if (f.open(QIODevice::ReadOnly)) {
     QXmlStreamReader x(&f);
@@ -1727,7 +1898,35 @@ TScenarioYear::TAudit TScenarioYear::AuditXml(const QString &AFile)
       if (!x.readNextStartElement())
         continue;
       const QStringView n = x.name();
-      if (n == u"Ellenorzes") {
+      if (n == u"Tet" || n == u"Biz") {
+        // an item (its line, accounts and amount) or a voucher (its item group)
+        const bool tet = n == u"Tet";
+        QString tartozik, kovetel;
+        Currency osszeg;
+        int id = 0;
+        while (x.readNextStartElement()) {
+          const QStringView c = x.name();
+          const QString text = x.readElementText();
+          if (c == (tet ? u"TetID" : u"BizID"))
+            id = text.toInt();
+          else if (c == u"Tartozik")
+            tartozik = text.trimmed();
+          else if (c == u"Kovetel")
+            kovetel = text.trimmed();
+          else if (c == u"Osszeg")
+            osszeg = Currency::Parse(text, u',').value_or(Currency());
+        }
+        if (tet) {
+          ++a.Tetelek;
+          ++tetelek[id];
+          a.Osszeg += osszeg;
+          a.Szamlak[tartozik].first += osszeg;
+          a.Szamlak[kovetel].second += osszeg;
+        } else {
+          ++a.Bizonylatok;
+          ++bizonylatok[id];
+        }
+      } else if (n == u"Ellenorzes") {
         // the file's own counts: its children share the names of the sections
         while (x.readNextStartElement()) {
           if (x.name() == u"FkBizonylatok")
@@ -1737,15 +1936,39 @@ TScenarioYear::TAudit TScenarioYear::AuditXml(const QString &AFile)
           else
             x.skipCurrentElement();
         }
-      } else if (n == u"Biz") {
-        ++a.Bizonylatok;
-      } else if (n == u"Tet") {
-        ++a.Tetelek;
-      } else if (n == u"Osszeg") {
-        a.Osszeg += Currency::Parse(x.readElementText(), u',').value_or(Currency());
       }
     }
   }
+  const QString tetelSql = QStringLiteral(
+      "select C.KONYVELESTETELCSOPORT_ID, T.KONYVELESTETEL_ID, trim(T.T_FKVSZ) as TARTOZIK, trim(T.K_FKVSZ) as KOVETEL, "
+      "T.OSSZEG_BASE "
+      "from KONYVELESEK K join KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID "
+      "join KTETELGAZDESEMCSOPORTOK G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID "
+      "join KONYVELESTETELEK T on T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID "
+      "where K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 and K.TOROLT = 0").arg(UzletievID);
+  std::set<int> sorok, csoportok;
+  {
+    zef::TzefDataSetPtr l = FController.ExecSQLResult(tetelSql);
+    for (l->First(); !l->Eof(); l->Next()) {
+      csoportok.insert(l->Fields(0).AsInteger());
+      sorok.insert(l->Fields(1).AsInteger());
+      const Currency osszeg = l->Fields(4).AsCurrency();
+      if (!l->Fields(2).IsNull())
+        a.LedgerSzamlak[l->Fields(2).AsString()].first += osszeg;
+      if (!l->Fields(3).IsNull())
+        a.LedgerSzamlak[l->Fields(3).AsString()].second += osszeg;
+    }
+  }
+  for (const auto &[id, db] : tetelek) {
+    a.TobbszorTetel += db > 1;
+    a.IdegenTetel += !sorok.contains(id);
+  }
+  for (const auto &[id, db] : bizonylatok) {
+    a.TobbszorBizonylat += db > 1;
+    a.IdegenBizonylat += !csoportok.contains(id);
+  }
+  for (const int id : csoportok)
+    a.HianyzoBizonylat += !bizonylatok.contains(id);
   zef::TzefDataSetPtr ds = FController.ExecSQLResult(QStringLiteral(
       "select count(distinct C.KONYVELESTETELCSOPORT_ID) as DB, sum(iif(T.T_FKVSZ is null, 0, T.OSSZEG_BASE)) as "
       "TARTOZIK, "

@@ -31,6 +31,7 @@ struct TScenarioSize
   int Months = 3;
   int OutgoingPerMonth = 80;
   int IncomingPerMonth = 20;
+  int Eszkozok = 1; // the machines bought in the first month
   uint64_t Seed = 94;
 };
 
@@ -60,7 +61,7 @@ struct TTervSzamla
   int Partner = 0; // index into the firm's partners of the kind
   QDate Kelte;
   std::vector<TTervSor> Sorok;
-  bool Forditott = false; // an incoming invoice under reverse charge
+  bool Forditott = false; // an invoice under reverse charge (a sale: no VAT on it; a purchase: the buyer reckons it)
   bool Deviza = false;    // an incoming invoice in euro
   bool EU = false;        // an incoming invoice of an EU supplier: an acquisition, its VAT on both sides
   // a storno or correction: the index of the planned invoice it cancels or corrects; a
@@ -97,6 +98,10 @@ struct TOsszeg
 };
 // Direction (-1 outgoing, 1 incoming), database VAT key and currency (1 forint, 2 euro).
 using TKulcsOsszegek = std::map<std::tuple<int, int, int>, TOsszeg>;
+// An open item: nature (1 customer, 2 supplier), partner, invoice number.
+using TTetelKulcs = std::tuple<int, int, QString>;
+// The VAT return's rows in forints per page (-1 sales, 1 purchases) and database VAT key.
+using TBevallasSorok = std::map<std::pair<int, int>, TOsszeg>;
 
 class TScenarioYear
 {
@@ -154,9 +159,9 @@ public:
     zef::Currency Osszeg, Konyv;
   };
   const std::map<int, TDevizaFizetes> &DevizaFizetesek() const { return FDevizaFizetesek; }
-  // The firm's machine: bought in the first month on an incoming invoice (to the
-  // investment account), recorded, activated and given a monthly straight-line plan with
-  // the asset module, and every month's items posted with the asset posting. The model's
+  // The firm's machines (TScenarioSize::Eszkozok): bought in the first month on an incoming
+  // invoice (to the investment account), each recorded, activated and given a monthly
+  // straight-line plan with the asset module, and every month's items posted with the asset posting. The model's
   // and the ledger's cost (141 debit balance) and accumulated depreciation (149 credit
   // balance) of the final entries.
   void WriteEszkoz(int AMonth);
@@ -185,6 +190,19 @@ public:
   const TKulcsOsszegek &Expected(int AMonth) const;
   // The same figures read from the final ledger lines of the month's posted invoices.
   TKulcsOsszegek Ledger(int AMonth) const;
+  // The VAT return's rows of the documents whose VAT date lies in the month: the return's
+  // data query (`ANyK\get_65_Afasorok`) over the final ledger, and the generator's of the
+  // documents the months' postings so far have taken. A document's VAT date is the program's:
+  // its fulfilment day, a storno's its original's (a storno made later and posted in the
+  // month it is made in still counts in its original's month), a correction's the day it is
+  // made, a delivery note's invoice the note's day. The sales page holds a sale's net and
+  // VAT and an EU acquisition's base and VAT owed, the purchase page a purchase's VAT (the
+  // VAT ledger holds no purchase's net), a reverse-charge purchase's base and its VAT twice
+  // (reckoned and deducted) and an EU acquisition's VAT deducted; a euro line's VAT is at
+  // the invoice's rate, its net what its gross leaves.
+  TBevallasSorok Bevallas(const QDate &AKezdete, const QDate &AVege) const;
+  TBevallasSorok Bevallas(int AMonth) const;
+  TBevallasSorok ExpectedBevallas(int AMonth) const;
   // An EU acquisition's VAT of the month: the model's, and the ledger's input VAT debited
   // and output VAT credited against the reverse-charge clearing account (final entries of
   // the month's EU purchases).
@@ -196,6 +214,13 @@ public:
   std::map<std::pair<QString, int>, zef::Currency> ExpectedVevoEgyenleg() const;
   // The ledger's balances of those accounts per partner (final entries).
   std::map<std::pair<QString, int>, zef::Currency> LedgerVevoEgyenleg() const;
+  // The open items of the posted months per invoice: in the invoice's currency and in
+  // forints, the generator's (its gross, a storno's or correction's its own negative one,
+  // less what the statements paid of it; a euro invoice's forints its book value less the
+  // book value of the part settled) and the running accounts' (`FOLYOSZAMLA`). Items at
+  // zero in both are left out.
+  std::map<TTetelKulcs, std::pair<zef::Currency, zef::Currency>> ExpectedNyitott() const;
+  std::map<TTetelKulcs, std::pair<zef::Currency, zef::Currency>> Nyitott() const;
 
   // The cash desk: the model's balance (opening + receipts − payments of the written
   // vouchers), the desk's own closing balance, and the cash account's ledger balance
@@ -216,6 +241,12 @@ public:
     zef::Currency Osszeg;              // Σ <Osszeg> of the items
     int LedgerBizonylatok = 0;         // item groups of the year's final entries
     zef::Currency LedgerTartozik, LedgerKovetel; // Σ debit and credit book amounts of their lines
+    // Each final line once: the <Tet> line ids the file holds more than once, those that
+    // are no final line of the year, the <Biz> ids the same of the item groups, the item
+    // groups of the year the file lacks.
+    int TobbszorTetel = 0, IdegenTetel = 0, TobbszorBizonylat = 0, IdegenBizonylat = 0, HianyzoBizonylat = 0;
+    // Per account the debits and the credits: the file's items' and the final ledger's.
+    std::map<QString, std::pair<zef::Currency, zef::Currency>> Szamlak, LedgerSzamlak;
   };
   TAudit AuditXml(const QString &AFile);
 
@@ -237,6 +268,27 @@ private:
   TScenarioSize FSize;
   int FInvoiceCount = 0;
   std::map<int, TKulcsOsszegek> FExpected;
+  // What a document adds to the VAT return: its VAT date's month, the month whose posting
+  // takes it, its lines (a storno's and a correction's taken back with the sign -1).
+  struct TAfaBizonylat
+  {
+    int AfaHonap = 0, FeladasHonap = 0, Irany = -1, Elojel = 1;
+    bool Forditott = false, EU = false;
+    int64_t Arfolyam = 0; // a euro invoice's rate in millionths, 0 for a forint one
+    std::vector<TTervSor> Sorok;
+    bool Feladott = false; // taken by its month's posting (one written after it never is)
+  };
+  std::vector<TAfaBizonylat> FAfaBizonylatok;
+  // Each closed invoice's charge on its running account once the month it is posted in is:
+  // its gross in its currency and in forints.
+  struct TTerheles
+  {
+    int Month, SzamlaID, Jelleg, Partner;
+    zef::Currency Brutto, Forint;
+    bool Feladott = false;
+  };
+  std::vector<TTerheles> FTerhelesek;
+  std::map<int, zef::Currency> FForintFizetesek; // invoice id -> what the forint statements paid of it
   std::map<int, zef::Currency> FKozossegiAfa;
   std::map<std::pair<QString, int>, zef::Currency> FVevoEgyenleg; // of the posted months
   // What a document adds to a customer's balance once the month of its date is posted.

@@ -411,72 +411,16 @@ int TScenarioYearEnd::Tizedes() const
 
 std::map<std::pair<int, int>, TOsszeg> TScenarioYearEnd::Bevallas() const
 {
-  QStringList sorok;
-  for (int l = 1; l <= 98; ++l)
-    if (l != 36)
-      sorok << QStringLiteral("'%1'").arg(l, 3, 10, QChar(u'0'));
-  QString sql = ShellSQLStore().GetSQL(QStringLiteral("ANyK\\get_65_Afasorok"));
-  sql.replace(QStringLiteral("%AFASOROK%"), sorok.join(u','));
-  zef::TzefDataSetPtr ds = FController.ExecSQLResult(
-      sql, {QStringLiteral("CEG_ID"), QStringLiteral("KEZDETE"), QStringLiteral("VEGE")},
-      {Variant(FYear.FirmID), Variant(zef::TDateTime::FromQDate(QDate(FYear.Year, 1, 1))),
-       Variant(zef::TDateTime::FromQDate(QDate(FYear.Year, 12, 31)))});
-  std::map<std::pair<int, int>, TOsszeg> b;
-  for (ds->First(); !ds->Eof(); ds->Next()) {
-    const int sor = ds->FieldByName(QStringLiteral("AFABONT_AZONOSITO")).AsString().trimmed().toInt();
-    TOsszeg &o = b[{sor >= 37 && sor <= 71 ? 1 : -1, ds->FieldByName(QStringLiteral("AFAKULCS_ID")).AsInteger()}];
-    o.Netto += ds->FieldByName(QStringLiteral("ALAP")).AsCurrency();
-    o.Afa += ds->FieldByName(QStringLiteral("AFA")).AsCurrency();
-  }
-  return b;
+  return FYear.Bevallas(QDate(FYear.Year, 1, 1), QDate(FYear.Year, 12, 31));
 }
 
 std::map<std::pair<int, int>, TOsszeg> TScenarioYearEnd::VartBevallas() const
 {
-  std::map<std::pair<int, int>, TOsszeg> v;
+  TBevallasSorok v;
   for (int month = 1; month <= 12; ++month)
-    for (const auto &[k, o] : FYear.Expected(month))
-      if (std::get<2>(k) == 1) {
-        TOsszeg &t = v[{std::get<0>(k), std::get<1>(k)}];
-        if (std::get<0>(k) < 0)
-          t.Netto += o.Netto;
-        t.Afa += o.Afa;
-      }
-  // the euro lines' and the reverse-charge lines' keys are domestic rates, found as the
-  // year finds them
-  const auto kulcs = [&](const TTervSor &ALine) {
-    return IntOf(FController, QStringLiteral("select first 1 AFAKULCS_ID from AFAKULCSOK where KULCS = %1 and ORSZAG_ID "
-                                             "= 14 order by AFAKULCS_ID")
-                                  .arg(Rate(ALine.Kulcs)));
-  };
-  for (int month = 1; month <= FMonths; ++month)
-    for (const TTervSzamla &s : FYear.Plan(month))
-      if (s.Forditott)
-        for (const TTervSor &l : s.Sorok) {
-          TOsszeg &t = v[{1, kulcs(l)}];
-          const int64_t netto = int64_t(l.Ar) * l.Mennyiseg;
-          t.Netto += Currency(netto);
-          t.Afa += Currency(2 * (Gross(l) - netto));
-        }
-      else if (s.EU)
-        // an acquisition: its base and VAT owed on the sales page, the VAT deducted on the
-        // purchase page
-        for (const TTervSor &l : s.Sorok) {
-          const int64_t netto = int64_t(l.Ar) * l.Mennyiseg;
-          const Currency afa(Gross(l) - netto);
-          TOsszeg &fizetendo = v[{-1, kulcs(l)}];
-          fizetendo.Netto += Currency(netto);
-          fizetendo.Afa += afa;
-          v[{1, kulcs(l)}].Afa += afa;
-        }
-  const int tizedes = Tizedes();
-  for (const TEuroSzamla &e : EuroSzamlak())
-    for (const TTervSor &l : e.Sorok) {
-      const Currency afa = Kerekit(__int128(Gross(l) - int64_t(l.Ar) * l.Mennyiseg) * e.Arfolyam, tizedes);
-      TOsszeg &t = v[{e.Bejovo ? 1 : -1, kulcs(l)}];
-      if (!e.Bejovo)
-        t.Netto += Kerekit(__int128(Gross(l)) * e.Arfolyam, tizedes) - afa;
-      t.Afa += afa;
+    for (const auto &[k, o] : FYear.ExpectedBevallas(month)) {
+      v[k].Netto += o.Netto;
+      v[k].Afa += o.Afa;
     }
   std::erase_if(v, [](const auto &AKv) { return AKv.second == TOsszeg{}; });
   return v;

@@ -21,9 +21,6 @@ class TzefDatabaseController;
 
 namespace orvena::scenario {
 
-// An open euro item: nature (1 customer, 2 supplier), partner, invoice number.
-using TTetelKulcs = std::tuple<int, int, QString>;
-
 class TScenarioYearEnd
 {
 public:
@@ -85,16 +82,10 @@ public:
   };
   TDbase Dbase(const QString &AFolder);
 
-  // The VAT return's rows of the year as the return's data query computes them from the
-  // VAT ledger, per page and VAT key in forints: -1 the sales lines "001"-"035" and the
-  // summary lines "072"-"098" (an EU supply), 1 the purchase page "037"-"071" (input VAT,
-  // a reverse-charge purchase's base and the VAT its buyer reckons). And the generator's
-  // figures of the year's documents: the sales' net and VAT, the purchases' VAT (the VAT
-  // ledger holds no purchase's net) and a reverse-charge purchase's net and its VAT twice
-  // (reckoned and deducted), an EU acquisition's net and VAT owed among the sales and its
-  // VAT among the purchases; a euro line's VAT at the invoice's rate, its net what its
-  // gross leaves. Over the year: a storno's VAT date is the program's, the generator
-  // places it by the day it is made.
+  // The VAT return's rows of the whole year as the return's data query computes them from
+  // the VAT ledger, per page and VAT key in forints: -1 the sales lines "001"-"035" and the
+  // summary lines "072"-"098" (an EU supply), 1 the purchase page "037"-"071"; and the
+  // generator's, the sum of its months' (TScenarioYear::ExpectedBevallas).
   std::map<std::pair<int, int>, TOsszeg> Bevallas() const;
   std::map<std::pair<int, int>, TOsszeg> VartBevallas() const;
 

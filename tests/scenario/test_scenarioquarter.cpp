@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <set>
+
 using orvena::scenario::TScenarioSize;
 using orvena::scenario::TScenarioYear;
 
@@ -67,13 +69,43 @@ std::string Describe(const std::map<orvena::scenario::TTetelKulcs, zef::Currency
   return s;
 }
 
+std::string Describe(const std::map<orvena::scenario::TTetelKulcs, std::pair<zef::Currency, zef::Currency>> &AT)
+{
+  std::string s;
+  for (const auto &[k, v] : AT)
+    s += (std::get<0>(k) == 1 ? "customer " : "supplier ") + std::to_string(std::get<1>(k)) + " " +
+         std::get<2>(k).toStdString() + ": " + v.first.ToString().toStdString() + " / " + v.second.ToString().toStdString() +
+         "\n";
+  return s;
+}
+
+// The accounts whose debits or credits differ between the two.
+std::string Describe(const std::map<QString, std::pair<zef::Currency, zef::Currency>> &AFile,
+                     const std::map<QString, std::pair<zef::Currency, zef::Currency>> &ALedger)
+{
+  std::set<QString> accounts;
+  for (const auto &m : {AFile, ALedger})
+    for (const auto &[k, v] : m)
+      accounts.insert(k);
+  std::string s;
+  for (const QString &k : accounts) {
+    const auto f = AFile.find(k), l = ALedger.find(k);
+    const auto file = f == AFile.end() ? std::pair<zef::Currency, zef::Currency>() : f->second;
+    const auto ledger = l == ALedger.end() ? std::pair<zef::Currency, zef::Currency>() : l->second;
+    if (file != ledger)
+      s += k.toStdString() + ": file " + file.first.ToString().toStdString() + " / " + file.second.ToString().toStdString() +
+           ", ledger " + ledger.first.ToString().toStdString() + " / " + ledger.second.ToString().toStdString() + "\n";
+  }
+  return s;
+}
+
 TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
 {
   orvena::test::FbTestDatabase db;
   std::unique_ptr<zef::TzefFirebirdController> c = db.Connect();
   if (!c)
     GTEST_SKIP() << "no test database";
-  TScenarioSize size; // a quarter: 3 × (80 outgoing + 20 incoming + a final invoice, a storno and a correction)
+  TScenarioSize size; // a quarter: 3 × (80 outgoing + 20 incoming + a final invoice, a reverse-charge sale, a storno and a correction)
   TScenarioYear year(*c, size);
   ASSERT_NO_THROW(year.SetUp());
   // After a month's posting: the books' checks, and the generator's figures against the ledger.
@@ -106,6 +138,19 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_FALSE(year.ExpectedArfolyamKulonbozet().empty());
     EXPECT_EQ(year.LedgerVevoEgyenleg(), year.ExpectedVevoEgyenleg())
         << "ledger:\n" << Describe(year.LedgerVevoEgyenleg()) << "generator:\n" << Describe(year.ExpectedVevoEgyenleg());
+    // per invoice: a storno is an item of its own (its original's number its reference), so
+    // both stay open until they are ticked off
+    EXPECT_FALSE(year.ExpectedNyitott().empty());
+    EXPECT_EQ(year.Nyitott(), year.ExpectedNyitott())
+        << "running accounts:\n" << Describe(year.Nyitott()) << "generator:\n" << Describe(year.ExpectedNyitott());
+    // The VAT return of every month by its documents' VAT dates: a later posting (the
+    // stornos', the delivery notes' invoices) changes the month its documents' VAT belongs to.
+    for (int m = 1; m <= 12; ++m) {
+      const auto found = year.Bevallas(m), expected = year.ExpectedBevallas(m);
+      EXPECT_EQ(found, expected) << "the VAT return of month " << m << " after posting month " << AMonth << "\nreturn:\n"
+                                 << Describe(found) << "generator:\n" << Describe(expected);
+    }
+    EXPECT_FALSE(year.ExpectedBevallas(AMonth).empty());
   };
   QTemporaryDir statements; // the generator's camt.053 files
   for (int month = 1; month <= size.Months; ++month) {
@@ -148,6 +193,18 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     checks("valuation");
     ASSERT_NO_THROW(end.Zaras());
     checks("closing");
+    // the carry-over's opening entry is the next year's and holds the balance-sheet accounts,
+    // each once (so the check of its balances against the closed year's compares something)
+    EXPECT_EQ(orvena::scenario::IntOf(
+                  *c, QStringLiteral("select count(*) from FK_ZARAS Z join KONYVELESEK K on K.KONYVELES_ID = "
+                                     "Z.KONYV_NYITAS_ID and K.UZLETIEV_ID = %1 and K.ELOROGZITES = 0 join "
+                                     "KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = K.KONYVELES_ID join KTETELGAZDESEMCSOPORTOK "
+                                     "G on G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID join KONYVELESTETELEK T on "
+                                     "T.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID where Z.UZLETIEV_ID = %2 and "
+                                     "Z.TELJES_EV_ZARAS = 1 and (T.T_FKVSZ in ('311', '384') or T.K_FKVSZ = '454')")
+                          .arg(end.KovetkezoEvID)
+                          .arg(year.UzletievID)),
+              3);
     orvena::scenario::TScenarioYearEnd::TBeszamolo b;
     ASSERT_NO_THROW(b = end.Beszamolo());
     EXPECT_NE(b.Eszkozok, zef::Currency());
@@ -182,8 +239,17 @@ TEST(ScenarioQuarter, EveryMonthsBooksHoldWhatTheDocumentsSay)
     EXPECT_GE(a.Tetelek, a.Bizonylatok * 2);
     EXPECT_EQ(a.Osszeg, a.LedgerTartozik);
     EXPECT_EQ(a.Osszeg, a.LedgerKovetel);
+    // every final line and item group once, nothing else, each account's debits and credits the ledger's
+    EXPECT_EQ(a.TobbszorTetel, 0);
+    EXPECT_EQ(a.IdegenTetel, 0);
+    EXPECT_EQ(a.TobbszorBizonylat, 0);
+    EXPECT_EQ(a.IdegenBizonylat, 0);
+    EXPECT_EQ(a.HianyzoBizonylat, 0);
+    EXPECT_FALSE(a.LedgerSzamlak.empty());
+    EXPECT_EQ(a.Szamlak, a.LedgerSzamlak) << Describe(a.Szamlak, a.LedgerSzamlak);
   }
-  EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 3) + 1); // and the machine's
+  // a month: the outgoing and incoming, a final invoice, a sale under reverse charge, a storno, a correction; and the machine's
+  EXPECT_EQ(year.InvoiceCount(), size.Months * (size.OutgoingPerMonth + size.IncomingPerMonth + 4) + 1);
   size_t szallitolevelek = 0; // each delivery note got its invoice
   for (int month = 1; month <= size.Months; ++month)
     for (const auto &k : year.PlanKeszlet(month))
