@@ -24,7 +24,10 @@
 #include "common/appconfig.h"
 #include "registers/money/afa.h"
 #include "registers/money/dm_penznemcache.h"
+#include "registers/firms/dm_ceg.h"
+#include "registers/firms/frm_cegmod.h"
 #include "registers/registerdbcontrols.h"
+#include "support/consistencychecks.h"
 #include "zef/ui/zefgrid.h"
 #include "zef/ui/zefgridmodel.h"
 #include "common/commonwindowtest.h"
@@ -830,6 +833,81 @@ TEST_F(KeszletAblakTest, ClosingDeletingAcceptingAndCopyingFromTheList)
   w->a_DB_DELETE->trigger();
   EXPECT_EQ(Value(QStringLiteral("select count(*) from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(ures)
                       .toUtf8().constData()).AsInteger(), 0);
+}
+
+// The firm's negative-stock ban, switched in the firm dialog, is what the database reads at
+// a closing: on, a note issuing more than the warehouse holds is refused with the
+// database's own sentence and changes nothing; off again, the same note closes (warnings
+// only). The books hold after each step.
+TEST_F(KeszletAblakTest, TheNegativeStockBanSetInTheFirmDialogRefusesAClosingBelowZero)
+{
+  const auto tiltas = [this](bool AOn) {
+    Tdm_CEG ceg(Controller.get(), nullptr);
+    ceg.Open();
+    ASSERT_TRUE(ceg.uds_CEGEK->Locate(QStringLiteral("CEG_ID"), Variant(FirmID)));
+    ceg.uds_CEGEK->Edit();
+    zef::ZefuiNextDataModule = &ceg;
+    auto d = Tfrm_EBASEDBPAGECONTROLDIALOG::CreateDialog<Tfrm_CEGMOD>(nullptr, zef::TzefuiDialogMode::dmEdit);
+    d->DBProperties()->DatabaseController = Controller.get();
+    d->show();
+    ASSERT_NE(d->chk_NEGATIVKESZLET_TILTVA->isChecked(), AOn);
+    QTest::mouseClick(d->chk_NEGATIVKESZLET_TILTVA, Qt::LeftButton);
+    ASSERT_TRUE(d->PostData());
+    ASSERT_EQ(Value(QStringLiteral("select NEGATIVKESZLET_TILTVA from CEGEK where CEG_ID = %1").arg(FirmID)
+                        .toUtf8().constData()).AsInteger(), AOn ? 1 : 0);
+  };
+  const auto checks = [this] {
+    return orvena::test::DescribeConsistencyFailures(orvena::test::RunConsistencyChecks(
+        *Controller, {QStringLiteral("stock_equals_movements"), QStringLiteral("stock_no_line_moved_twice")}));
+  };
+  const int be = NewDoc(7);
+  AddLine(be, Raktar1, Termek, "5");
+  ASSERT_EQ(Close(be), QString());
+  const int ki = NewDoc(4);
+  AddLine(ki, Raktar1, Termek, "8");
+  const int resz = NewDoc(4);
+  AddLine(resz, Raktar1, Termek, "5");
+
+  tiltas(true);
+  auto w = Window<Tfrm_SZALLITOLEVELEK>();
+  Tdm_KESZLET *dm = w->DataModule();
+  zef::TzefDataSet &h = *dm->uds_SzallitoLevel();
+  const auto lezar = [&](int AId) {
+    h.Refresh();
+    ASSERT_TRUE(h.Locate(QStringLiteral("SZALLITOLEVEL_ID"), Variant(AId)));
+    dm->uds_TETELEK()->Close();
+    dm->uds_TETELEK()->Open();
+    w->UpdateActions();
+    Messages.clear();
+    Answers = {true, true, true};
+    w->a_CLOSE->trigger();
+  };
+  const auto lezarva = [this](int AId) {
+    return Value(QStringLiteral("select LEZARVA from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1").arg(AId)
+                     .toUtf8().constData()).AsInteger();
+  };
+  lezar(ki);
+  ASSERT_FALSE(Messages.isEmpty());
+  EXPECT_EQ(Messages.last(), QStringLiteral("Nincs elég készlet, a készlet negatív lenne: T-1"))
+      << Messages.join(u'|').toStdString();
+  EXPECT_EQ(lezarva(ki), 0);
+  EXPECT_FALSE(Controller->IsTransactionActive(dm->tr_WAIT()));
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 5);
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from SZALLITOLEVELEK where SZALLITOLEVEL_ID = %1 and SZALLITOSZAM "
+                                 "is not null").arg(ki).toUtf8().constData()).AsInteger(),
+            0)
+      << "no number used up";
+  EXPECT_EQ(checks(), QString());
+  // Down to zero exactly is allowed.
+  lezar(resz);
+  EXPECT_EQ(lezarva(resz), 1) << Messages.join(u'|').toStdString();
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), 0);
+
+  tiltas(false);
+  lezar(ki);
+  EXPECT_EQ(lezarva(ki), 1) << Messages.join(u'|').toStdString();
+  EXPECT_DOUBLE_EQ(Szabad(Termek, Raktar1), -8);
+  EXPECT_EQ(checks(), QString());
 }
 
 TEST_F(KeszletAblakTest, OrdersConvertIntoOneDeliveryNoteAndAFailureLeavesNothing)

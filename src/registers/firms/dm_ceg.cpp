@@ -32,7 +32,7 @@ const QStringList &firmColumns()
       "CEGJEGYZEKSZAM STATISZTIKAI_SZAMJEL JOVEDEKI_ENGSZAM VPID_SZAM KAMARA_REGSZAM EORI_SZAM EKAER_SZAM NETA_SZAM "
       "NEBIH_SZAM MVH_REGSZAM FELIR_SZAM LOGO MEGJEGYZES NAVUSERLOGIN NAVUSERPASSWORD NAVUSERSIGNPASS "
       "NAVUSEREXCHANGEPASS NAVALLINVOICESEND NAVADOSZAM SMTP_SERVER SMTP_PORT SMTP_USER SMTP_PASSWORD SMTP_SECURITY "
-      "SMTP_SENDEREMAIL SMTP_SENDERNAME EMAIL_BCCADDRESSES EMAIL_SIGNING")
+      "SMTP_SENDEREMAIL SMTP_SENDERNAME EMAIL_BCCADDRESSES EMAIL_SIGNING NEGATIVKESZLET_TILTVA")
                                 .split(u' ');
   return c;
 }
@@ -190,7 +190,7 @@ void Tdm_CEG::Build()
     ADS.FieldByName(QStringLiteral("JELLEG")).SetValue(Variant(int16_t(3)));
     // The current year, not a year fixed when the program was written.
     ADS.FieldByName(QStringLiteral("BIZONYLAT_EV")).SetValue(Variant(int16_t(QDate::currentDate().year())));
-    for (const char *n : {"NAVALLINVOICESEND", "NEMFOLYOSZAMLASTIZEDES", "PENZFORGALMI"})
+    for (const char *n : {"NAVALLINVOICESEND", "NEMFOLYOSZAMLASTIZEDES", "PENZFORGALMI", "NEGATIVKESZLET_TILTVA"})
       ADS.FieldByName(QString::fromLatin1(n)).SetValue(Variant(int16_t(0)));
     ADS.FieldByName(QStringLiteral("AKTIV")).SetValue(Variant(int16_t(1)));
     ADS.FieldByName(QStringLiteral("SMTP_SECURITY")).SetValue(Variant(int16_t(0)));

@@ -3,6 +3,7 @@
 
 #include "dm_ceg.h"
 #include "cegsubdialog.h"
+#include "registers/registerdbcontrols.h"
 #include "registers/registerquery.h"
 #include "registers/registerwindowsetup.h"
 
@@ -291,6 +292,13 @@ void Tfrm_CEGMOD::BuildGeneral(QWidget *APage)
   if (FDM) {
     cb_RAKTAR->Properties()->SetKeyFieldNames(QStringLiteral("RAKTAR_ID"));
   }
+  // Read by the database at every stock movement: on, a movement that would leave the free
+  // stock below zero is refused; off, the documents only warn.
+  chk_NEGATIVKESZLET_TILTVA = new TRegisterDBCheckBox(QStringLiteral("Negatív készlet tiltása"), left);
+  chk_NEGATIVKESZLET_TILTVA->setObjectName(QStringLiteral("chk_NEGATIVKESZLET_TILTVA"));
+  if (c)
+    chk_NEGATIVKESZLET_TILTVA->Bind(c, QStringLiteral("NEGATIVKESZLET_TILTVA"));
+  f->addRow(QString(), chk_NEGATIVKESZLET_TILTVA);
   AddCombo(f, QStringLiteral("Áfa fizetési mód:"), c, "AFAFIZETESIMOD_ID", FDM ? FDM->ds_AFAFIZETESIMODOK : nullptr);
   AddCombo(f, QStringLiteral("Könyvelési forma:"), c, "KONYVELESIFORMA_ID", FDM ? FDM->ds_KONYVELESIFORMAK : nullptr);
   AddCombo(f, QStringLiteral("Adózás módja:"), c, "ADOZASIFORMA_ID", FDM ? FDM->ds_ADOZASIFORMAK : nullptr);

@@ -17,6 +17,7 @@ class QTabBar;
 class QComboBox;
 class QGroupBox;
 class Tdm_CEG;
+class TRegisterDBCheckBox;
 
 namespace zef {
 class TzefDBEdit;
@@ -54,6 +55,7 @@ public:
   QGroupBox *gb_PERSON = nullptr;
   QLineEdit *ed_NAVPASSWORD = nullptr, *ed_NAVSIGNKEY = nullptr, *ed_NAVEXCHANGEKEY = nullptr, *ed_SMTPPASSWORD = nullptr;
   zef::TzefDBLookupCombobox *cb_RAKTAR = nullptr;
+  TRegisterDBCheckBox *chk_NEGATIVKESZLET_TILTVA = nullptr; // the firm's negative-stock ban
   QTabBar *tb_KEPVISELOK = nullptr;
   QPlainTextEdit *mm_MEGJEGYZES = nullptr;
   QComboBox *cb_TEMPLATE = nullptr; // the e-mail template kinds

@@ -135,6 +135,7 @@ TEST_F(FirmDataModuleTest, ANewFirmWithEverySubTableIsStoredAndReadBack)
   EXPECT_EQ(text(dm.uds_CEGEK, "UTCA"), QStringLiteral("Kárász utca 5."));
   EXPECT_EQ(text(dm.uds_CEGEK, "TELEFON"), QStringLiteral("+36 62 123 456"));
   EXPECT_EQ(text(dm.uds_CEGEK, "DEVIZANEM"), QStringLiteral("HUF"));
+  EXPECT_EQ(text(dm.uds_CEGEK, "NEGATIVKESZLET_TILTVA"), QStringLiteral("0")) << "a new firm only warns of negative stock";
   EXPECT_EQ(dm.uds_KOZPONT->RecordCount(), 1);
   EXPECT_EQ(text(dm.uds_KOZPONT, "MEGNEVEZES"), QStringLiteral("Központ"));
   EXPECT_EQ(dm.uds_TELEPHELYEK->RecordCount(), 1);

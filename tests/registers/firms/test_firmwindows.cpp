@@ -10,6 +10,7 @@
 #include "registers/firms/frm_cegtelephelymod.h"
 #include "registers/firms/frm_jbalapkamat.h"
 #include "registers/frm_languageoptionsmod.h"
+#include "registers/registerdbcontrols.h"
 #include "registers/registersmodules.h"
 #include "shell/webtools.h"
 
@@ -205,6 +206,32 @@ TEST_F(FirmWindowTest, TheDemoFirmIsEditedAndSaved)
   const QString stored = Stored("SMTP_PASSWORD");
   EXPECT_TRUE(TFirmSecretCipher::IsEncrypted(stored)) << stored.toStdString();
   EXPECT_EQ(TFirmSecretCipher().Decrypt(stored, TFirmSecretLegacyForm::lfScrambledHex), QStringLiteral("Titkos-Jelszó1"));
+  EXPECT_TRUE(answers.Texts.isEmpty()) << answers.Texts.join(u'|').toStdString();
+}
+
+// The negative-stock ban sits with the default warehouse on the first page, off for the
+// demo firm, and is stored and shown again both ways.
+TEST_F(FirmWindowTest, TheNegativeStockBanIsSetBesideTheDefaultWarehouseAndSaved)
+{
+  std::unique_ptr<Tfrm_CEGMOD> d = OpenDialog();
+  ModalAnswerer answers(d.get());
+  d->show();
+  ASSERT_NE(d->chk_NEGATIVKESZLET_TILTVA, nullptr);
+  EXPECT_EQ(d->chk_NEGATIVKESZLET_TILTVA->text(), QStringLiteral("Negatív készlet tiltása"));
+  EXPECT_TRUE(d->Page(0)->isAncestorOf(d->chk_NEGATIVKESZLET_TILTVA));
+  EXPECT_TRUE(d->chk_NEGATIVKESZLET_TILTVA->isVisible());
+  for (const char *stored : {"1", "0"}) {
+    SCOPED_TRACE(stored);
+    EXPECT_EQ(d->chk_NEGATIVKESZLET_TILTVA->isChecked(), QString::fromLatin1(stored) == u"0")
+        << "the box shows the stored setting";
+    QTest::mouseClick(d->chk_NEGATIVKESZLET_TILTVA, Qt::LeftButton);
+    ASSERT_TRUE(d->PostData());
+    EXPECT_EQ(Stored("NEGATIVKESZLET_TILTVA"), QString::fromLatin1(stored));
+    d.reset();
+    d = OpenDialog();
+    d->show();
+  }
+  EXPECT_FALSE(d->chk_NEGATIVKESZLET_TILTVA->isChecked());
   EXPECT_TRUE(answers.Texts.isEmpty()) << answers.Texts.join(u'|').toStdString();
 }
 
