@@ -365,6 +365,35 @@ TEST_F(KeszletSorozatTest, TransfersReturnsAndCountsMoveGoodsAtTheirCost)
        // value with it; the last purchase is the receipt's again.
        {{1, 0, {L({{10, 120}}), L({{10, 120}}), L({{10, 120}}), L({{10, 120}}), L({{10, 120}}), L({{10, 120}}),
                 L({{10, 120}}), L({{10, 100}})}}}},
+      {"sales storno: 10 at 100 and 10 at 150, 12 sold on an invoice that its storno cancels",
+       [this](int ATermek, int, int) {
+         Doc(7, Raktar1, ATermek, "10", "100");
+         Doc(7, Raktar1, ATermek, "10", "150");
+         const int szamla = Invoice(-1, 1, "1", Raktar1, ATermek, "12", "400");
+         CloseInvoice(szamla);
+         Controller->ExecSQL(QStringLiteral("select OUT_SZAMLA_ID from SP_STORNOSZAMLA(%1, null, 0)").arg(szamla));
+       },
+       // The storno brings back the lots the sale took (not a lot at what is left: 150 under
+       // FIFO, 100 under LIFO), the averages' 12 at the 125 they left with.
+       {{1, 0, {L({{10, 100}, {10, 150}}), L({{10, 100}, {10, 150}}), L({{10, 100}, {10, 150}}),
+                L({{10, 100}, {10, 150}}), Resz(Ertek({{10, 100}, {10, 150}, {12, 125}}), 20, 32),
+                L({{10, 100}, {10, 150}}), L({{20, 150}}), L({{20, 100}})}}}},
+      {"sales storno after a receipt: 10 at 100 and 10 at 150, 12 sold, 5 bought at 200, the sale cancelled",
+       [this](int ATermek, int, int) {
+         Doc(7, Raktar1, ATermek, "10", "100");
+         Doc(7, Raktar1, ATermek, "10", "150");
+         const int szamla = Invoice(-1, 1, "1", Raktar1, ATermek, "12", "400");
+         CloseInvoice(szamla);
+         Doc(7, Raktar1, ATermek, "5", "200");
+         Controller->ExecSQL(QStringLiteral("select OUT_SZAMLA_ID from SP_STORNOSZAMLA(%1, null, 0)").arg(szamla));
+       },
+       // The current cost (what is left with the 200 lot) is not the cost the sale left with:
+       // the lot methods get the sale's lots back, the weighted average counts the 12 as
+       // received at 125, the moving one re-averages them in at 125.
+       {{1, 0, {L({{10, 100}, {10, 150}, {5, 200}}), L({{10, 100}, {10, 150}, {5, 200}}),
+                L({{10, 100}, {10, 150}, {5, 200}}), L({{10, 100}, {10, 150}, {5, 200}}),
+                Resz(Ertek({{10, 100}, {10, 150}, {5, 200}, {12, 125}}), 25, 37),
+                L({{10, 100}, {10, 150}, {5, 200}}), L({{25, 200}}), L({{25, 100}})}}}},
       {"count: 5 short of 10 at 100 and 10 at 130; 2 over of 3 at 60; 4 of a product that never moved, at 70",
        [this](int ATermek, int ATermek2, int ATermek3) {
          Doc(7, Raktar1, ATermek, "10", "100");

@@ -20,7 +20,8 @@
    the order of day and key, through every warehouse of the product at once: a positive
    quantity is a receipt, a negative one an issue. Goods are valued at cost wherever they
    move: a transfer carries the lots (or the average) its issuing side took, a customer
-   return comes back at the cost its issue left with, a supplier return leaves from its
+   return comes back at the cost its issue left with (a sales invoice's storno as the lots
+   or average its original line took), a supplier return leaves from its
    receipt's lot (a purchase invoice's storno from the lot of the line it cancels), a count
    surplus comes in at the warehouse's cost (at its settlement price only where the product
    never moved); the price on such a document is not its cost (SP_KERT_TERMEK). Method 7
@@ -104,7 +105,9 @@ end^
    - the receiving side of a transfer brings the pieces its issuing side took (the lots
      with their price and order, or the average it left with);
    - a customer return (and an outgoing invoice's line that brings goods back) comes in at
-     the cost its source issue left with, else at the warehouse's cost at that moment;
+     the cost its source issue left with, else at the warehouse's cost at that moment; an
+     outgoing invoice's storno (or correction) line brings back the pieces the line it
+     cancels took, as a transfer does (the same lots, or the average they left with);
    - a count surplus comes in at the warehouse's cost at that moment, at its settlement
      price only when the product never moved there;
    - a supplier return leaves from the lot of the receipt it names first (at that lot's
@@ -211,6 +214,16 @@ begin
         where SZALLITOTETEL_ID = :SZT and MENNYISEG < 0 and STORNO = 0 and KESZLETMOZGAS_ID < :ID
         order by KESZLETMOZGAS_ID desc into :FORRAS;
         if (FORRAS is not null) then HOZ = 1;
+      end
+      else if (SZIRANY = -1 and ELL is not null) then
+      begin
+        /* An outgoing invoice's storno (or correction) line: the pieces the line it cancels
+           took. */
+        select first 1 KESZLETMOZGAS_ID from KESZLETMOZGASOK
+        where SZAMLATETEL_ID = :ELL and MENNYISEG < 0 and STORNO = 0 and KESZLETMOZGAS_ID < :ID
+        order by KESZLETMOZGAS_ID into :FORRAS;
+        HOZ = iif(FORRAS is not null and exists(select 1 from KESZLETERTEKELES_KIADAS where KESZLETMOZGAS_ID = :FORRAS),
+                  1, 2);
       end
       else if (TIPUS = 16 or SZIRANY = -1) then
       begin
@@ -326,10 +339,12 @@ begin
       end
       KELL = -M;
       /* An issue's pieces are kept only where a later movement takes them up: the receiving
-         side of a transfer, a customer return made from the issue. */
+         side of a transfer, a customer return made from the issue, an outgoing invoice
+         line's storno or correction. */
       DARAB = iif(TIPUS = 11 or (TIPUS is not null and exists(select 1 from SZALLITOTETELEK RT
         join SZALLITOLEVELEK RS on RS.SZALLITOLEVEL_ID = RT.SZALLITOLEVEL_ID
-        where RT.PSZALLITOTETEL_ID = :SZT and RS.BIZONYLATTIPUS_ID = 16)), 1, 0);
+        where RT.PSZALLITOTETEL_ID = :SZT and RS.BIZONYLATTIPUS_ID = 16))
+        or (SZIRANY = -1 and exists(select 1 from SZAMLATETELEK RT where RT.ELLENTETEL_ID = :SZAMLATETEL)), 1, 0);
       if (IN_MODSZER <= 4) then
       begin
         if (LOT is not null) then
