@@ -126,6 +126,21 @@ protected:
     ds->First();
     return ds->Fields(0).AsInteger();
   }
+  void Storno(int ASzamla)
+  {
+    Controller->ExecSQL(QStringLiteral("select OUT_SZAMLA_ID from SP_STORNOSZAMLA(%1, null, 0)").arg(ASzamla));
+  }
+  // 10 bought at 100 and 10 at 150, AMennyiseg sold on an invoice, AKozben, then the sale's storno.
+  void TwoLotsSoldThenCancelled(int ATermek, const char *AMennyiseg, const std::function<void()> &AKozben = {})
+  {
+    Doc(7, Raktar1, ATermek, "10", "100");
+    Doc(7, Raktar1, ATermek, "10", "150");
+    const int szamla = Invoice(-1, 1, "1", Raktar1, ATermek, AMennyiseg, "400");
+    CloseInvoice(szamla);
+    if (AKozben)
+      AKozben();
+    Storno(szamla);
+  }
   int DocOf(int ALine)
   {
     return Value(QStringLiteral("select SZALLITOLEVEL_ID from SZALLITOTETELEK where SZALLITOTETEL_ID = %1")
@@ -258,7 +273,7 @@ TEST_F(KeszletSorozatTest, AnInvoiceLinesGoodsMoveOnceWhicheverDocumentClosesFir
                     L({{5, 100}, {10, 200}}), L({{5, 100}, {10, 200}}), L({{5, 100}, {10, 200}}), L({{15, 200}}),
                     L({{15, 100}})}}});
     // A storno of the invoice leaves the goods the receipt stands for.
-    Controller->ExecSQL(QStringLiteral("select OUT_SZAMLA_ID from SP_STORNOSZAMLA(%1, null, 0)").arg(szamla));
+    Storno(szamla);
     EXPECT_EQ(Szabad(termek, Raktar1), 15.0);
     EXPECT_EQ(Checks(), QString());
   }
@@ -359,20 +374,14 @@ TEST_F(KeszletSorozatTest, TransfersReturnsAndCountsMoveGoodsAtTheirCost)
          Doc(7, Raktar1, ATermek, "10", "120");
          const int szamla = Invoice(1, 1, "1", Raktar1, ATermek, "10", "200");
          CloseInvoice(szamla);
-         Controller->ExecSQL(QStringLiteral("select OUT_SZAMLA_ID from SP_STORNOSZAMLA(%1, null, 0)").arg(szamla));
+         Storno(szamla);
        },
        // The storno takes back the invoice's own lot under every method, and the receipts'
        // value with it; the last purchase is the receipt's again.
        {{1, 0, {L({{10, 120}}), L({{10, 120}}), L({{10, 120}}), L({{10, 120}}), L({{10, 120}}), L({{10, 120}}),
                 L({{10, 120}}), L({{10, 100}})}}}},
       {"sales storno: 10 at 100 and 10 at 150, 12 sold on an invoice that its storno cancels",
-       [this](int ATermek, int, int) {
-         Doc(7, Raktar1, ATermek, "10", "100");
-         Doc(7, Raktar1, ATermek, "10", "150");
-         const int szamla = Invoice(-1, 1, "1", Raktar1, ATermek, "12", "400");
-         CloseInvoice(szamla);
-         Controller->ExecSQL(QStringLiteral("select OUT_SZAMLA_ID from SP_STORNOSZAMLA(%1, null, 0)").arg(szamla));
-       },
+       [this](int ATermek, int, int) { TwoLotsSoldThenCancelled(ATermek, "12"); },
        // The storno brings back the lots the sale took (not a lot at what is left: 150 under
        // FIFO, 100 under LIFO), the averages' 12 at the 125 they left with.
        {{1, 0, {L({{10, 100}, {10, 150}}), L({{10, 100}, {10, 150}}), L({{10, 100}, {10, 150}}),
@@ -380,12 +389,7 @@ TEST_F(KeszletSorozatTest, TransfersReturnsAndCountsMoveGoodsAtTheirCost)
                 L({{10, 100}, {10, 150}}), L({{20, 150}}), L({{20, 100}})}}}},
       {"sales storno after a receipt: 10 at 100 and 10 at 150, 12 sold, 5 bought at 200, the sale cancelled",
        [this](int ATermek, int, int) {
-         Doc(7, Raktar1, ATermek, "10", "100");
-         Doc(7, Raktar1, ATermek, "10", "150");
-         const int szamla = Invoice(-1, 1, "1", Raktar1, ATermek, "12", "400");
-         CloseInvoice(szamla);
-         Doc(7, Raktar1, ATermek, "5", "200");
-         Controller->ExecSQL(QStringLiteral("select OUT_SZAMLA_ID from SP_STORNOSZAMLA(%1, null, 0)").arg(szamla));
+         TwoLotsSoldThenCancelled(ATermek, "12", [&] { Doc(7, Raktar1, ATermek, "5", "200"); });
        },
        // The current cost (what is left with the 200 lot) is not the cost the sale left with:
        // the lot methods get the sale's lots back, the weighted average counts the 12 as
@@ -394,6 +398,12 @@ TEST_F(KeszletSorozatTest, TransfersReturnsAndCountsMoveGoodsAtTheirCost)
                 L({{10, 100}, {10, 150}, {5, 200}}), L({{10, 100}, {10, 150}, {5, 200}}),
                 Resz(Ertek({{10, 100}, {10, 150}, {5, 200}, {12, 125}}), 25, 37),
                 L({{10, 100}, {10, 150}, {5, 200}}), L({{25, 200}}), L({{25, 100}})}}}},
+      {"sales storno of a sale beyond the stock: 10 at 100 and 10 at 150, 25 sold, the sale cancelled",
+       [this](int ATermek, int, int) { TwoLotsSoldThenCancelled(ATermek, "25"); },
+       // The 5 the sale was short cancel the shortfall they made; the lots come back whole.
+       {{1, 0, {L({{10, 100}, {10, 150}}), L({{10, 100}, {10, 150}}), L({{10, 100}, {10, 150}}),
+                L({{10, 100}, {10, 150}}), Resz(Ertek({{10, 100}, {10, 150}, {25, 125}}), 20, 45),
+                L({{10, 100}, {10, 150}}), L({{20, 150}}), L({{20, 100}})}}}},
       {"count: 5 short of 10 at 100 and 10 at 130; 2 over of 3 at 60; 4 of a product that never moved, at 70",
        [this](int ATermek, int ATermek2, int ATermek3) {
          Doc(7, Raktar1, ATermek, "10", "100");

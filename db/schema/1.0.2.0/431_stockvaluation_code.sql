@@ -215,24 +215,20 @@ begin
         order by KESZLETMOZGAS_ID desc into :FORRAS;
         if (FORRAS is not null) then HOZ = 1;
       end
-      else if (SZIRANY = -1 and ELL is not null) then
-      begin
-        /* An outgoing invoice's storno (or correction) line: the pieces the line it cancels
-           took. */
-        select first 1 KESZLETMOZGAS_ID from KESZLETMOZGASOK
-        where SZAMLATETEL_ID = :ELL and MENNYISEG < 0 and STORNO = 0 and KESZLETMOZGAS_ID < :ID
-        order by KESZLETMOZGAS_ID into :FORRAS;
-        HOZ = iif(FORRAS is not null and exists(select 1 from KESZLETERTEKELES_KIADAS where KESZLETMOZGAS_ID = :FORRAS),
-                  1, 2);
-      end
       else if (TIPUS = 16 or SZIRANY = -1) then
       begin
+        /* A return comes in at its source issue's average; an outgoing invoice's storno (or
+           correction) line brings back the pieces the line it cancels took. */
         if (PSZ is not null) then
           select first 1 KESZLETMOZGAS_ID from KESZLETMOZGASOK
           where SZALLITOTETEL_ID = :PSZ and MENNYISEG < 0 and STORNO = 0 and KESZLETMOZGAS_ID < :ID
           order by KESZLETMOZGAS_ID into :FORRAS;
+        else if (ELL is not null) then
+          select first 1 KESZLETMOZGAS_ID from KESZLETMOZGASOK
+          where SZAMLATETEL_ID = :ELL and MENNYISEG < 0 and STORNO = 0 and KESZLETMOZGAS_ID < :ID
+          order by KESZLETMOZGAS_ID into :FORRAS;
         HOZ = iif(FORRAS is not null and exists(select 1 from KESZLETERTEKELES_KIADAS where KESZLETMOZGAS_ID = :FORRAS),
-                  3, 2);
+                  iif(ELL is not null, 1, 3), 2);
       end
       else if (LELTARTETEL is not null and VOLT = 1) then
         HOZ = 2;
@@ -266,11 +262,14 @@ begin
 
       if (HOZ = 1) then
       begin
-        /* The transferred pieces, each with its own price (and lot under a lot method). */
+        /* The transferred pieces, each with its own price (and lot under a lot method). A
+           storno's first piece is what its original issued beyond the stock: it cancels the
+           shortfall that issue left, so that the lots come back whole. */
         ERTEK = 0;
         KELL = M;
         for select SORSZAM, KULCS, MENNYISEG, AR from KESZLETERTEKELES_KIADAS
-            where KESZLETMOZGAS_ID = :FORRAS order by SORSZAM into :LS, :LK, :LM, :LAR do
+            where KESZLETMOZGAS_ID = :FORRAS
+            order by iif(:ELL is not null and SORSZAM = :FORRAS, 0, 1), SORSZAM into :LS, :LK, :LM, :LAR do
         begin
           VESZ = minvalue(LM, KELL);
           KELL = KELL - VESZ;
