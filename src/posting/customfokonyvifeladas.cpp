@@ -50,7 +50,19 @@ QString MarkerText(QString AText)
 }
 
 // Characters the database's code page cannot hold are replaced, as they would be there.
-QString ThroughCodePage(const QString &AText) { return zef::AnsiToString(zef::StringToAnsi(AText)); }
+QString ThroughCodePage(const QString &AText) { return zef::ThroughAnsi(AText); }
+
+// The name of the block's n-th parameter ("P1", ...); the usual ones made once.
+QString ParamName(int AIndex)
+{
+  static const std::vector<QString> names = [] {
+    std::vector<QString> n(2048);
+    for (size_t i = 1; i < n.size(); ++i)
+      n[i] = u'P' + QString::number(i);
+    return n;
+  }();
+  return size_t(AIndex) < names.size() ? names[size_t(AIndex)] : u'P' + QString::number(AIndex);
+}
 
 long double Num(const Variant &AValue, long double ADefault)
 {
@@ -197,6 +209,12 @@ zef::TzefDataSetPtr TCustomFokonyviFeladas::NamedResult(const QString &AName, co
   const QString sql = ShellSQLStore().GetSQL(AName);
   if (sql.isEmpty())
     ZEF_RAISE(zef::EZEFException, QStringLiteral("Named statement not found: ") + AName);
+  return ReadResult(sql, ANames, AValues);
+}
+
+zef::TzefDataSetPtr TCustomFokonyviFeladas::ReadResult(const QString &ASQL, const QStringList &ANames,
+                                                       const QList<Variant> &AValues)
+{
   zef::TzefTransaction *tr = nullptr;
   if (FLoading) {
     if (!FReadTransaction)
@@ -206,7 +224,7 @@ zef::TzefDataSetPtr TCustomFokonyviFeladas::NamedResult(const QString &AName, co
       FController->StartTransaction(FReadTransaction.get());
     tr = FReadTransaction.get();
   }
-  return FController->ExecSQLResult(sql, ANames, AValues, tr);
+  return FController->ExecSQLResult(ASQL, ANames, AValues, tr);
 }
 
 void TCustomFokonyviFeladas::EndReadTransaction()
@@ -511,33 +529,69 @@ struct TCustomFokonyviFeladas::TStep
 
 void TCustomFokonyviFeladas::RunBlock(const std::vector<const TFeladasSQL *> &ABuffer)
 {
-  QStringList header, body, names;
-  QList<Variant> values;
-  int n = 0;
+  // Run for every document: the text is written once, into room reserved for it.
+  qsizetype bodySize = 0, params = 0;
   for (const TFeladasSQL *s : ABuffer) {
+    bodySize += (s->IsBound() ? s->Bound.size() : s->Text.size()) + 2;
+    if (s->IsBound())
+      params += qsizetype(s->Params.size());
+  }
+  QString header, body;
+  header.reserve(params * 40);
+  body.reserve(bodySize + params * 6);
+  QStringList names;
+  QList<Variant> values;
+  names.reserve(params);
+  values.reserve(params);
+  int n = 0;
+  bool first = true;
+  for (const TFeladasSQL *s : ABuffer) {
+    if (!first)
+      body += QLatin1String("\r\n");
+    first = false;
     if (!s->IsBound()) {
-      body << ThroughCodePage(s->Text.trimmed());
+      body += ThroughCodePage(s->Text.trimmed());
       continue;
     }
-    QString text;
+    const QStringView bound(s->Bound);
+    qsizetype from = 0;
     size_t p = 0;
-    for (const QChar c : s->Bound) {
-      if (c == u'?' && p < s->Params.size()) {
-        const TFeladasParam &par = s->Params[p++];
-        const QString name = QStringLiteral("P%1").arg(++n);
-        header << name + u' ' + par.SQLType + QStringLiteral(" = :") + name;
-        names << name;
-        values << (par.Value.IsStr() ? Variant(ThroughCodePage(par.Value.AsString())) : par.Value);
-        text += u':' + name;
+    for (qsizetype i = 0; i < bound.size() && p < s->Params.size(); ++i) {
+      if (bound[i] != u'?')
+        continue;
+      body += bound.mid(from, i - from);
+      from = i + 1;
+      const TFeladasParam &par = s->Params[p++];
+      const QString name = ParamName(++n);
+      if (!header.isEmpty())
+        header += QLatin1String(",\r\n");
+      header += name;
+      header += u' ';
+      header += par.SQLType;
+      header += QLatin1String(" = :");
+      header += name;
+      names << name;
+      if (par.Value.IsStr()) {
+        const QString text = par.Value.AsString(), held = ThroughCodePage(text);
+        values << (held.constData() == text.constData() ? par.Value : Variant(held));
       } else
-        text += c;
+        values << par.Value;
+      body += u':';
+      body += name;
     }
-    body << text;
+    body += bound.mid(from);
   }
-  const QString sql = (header.isEmpty() ? QStringLiteral("execute block \r\nas \r\nbegin \r\n")
-                                        : QStringLiteral("execute block (\r\n") + header.join(QStringLiteral(",\r\n")) +
-                                              QStringLiteral(") \r\nas \r\nbegin \r\n")) +
-                      body.join(QStringLiteral("\r\n")) + QStringLiteral(" \r\nend");
+  QString sql;
+  sql.reserve(header.size() + body.size() + 48);
+  if (header.isEmpty())
+    sql += QLatin1String("execute block \r\nas \r\nbegin \r\n");
+  else {
+    sql += QLatin1String("execute block (\r\n");
+    sql += header;
+    sql += QLatin1String(") \r\nas \r\nbegin \r\n");
+  }
+  sql += body;
+  sql += QLatin1String(" \r\nend");
   FExecutedBlocks << sql;
   FController->ExecSQL(sql, names, values, Transaction(), zef::TzefTransactionEnd::deNone);
 }
@@ -665,7 +719,7 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
   try {
     for (int i = 0; i < total; ++i) {
       const TFeladasSQL &s = FInsertSQLs[size_t(i)];
-      const QString line = s.Text.trimmed();
+      const QStringView line = QStringView(s.Text).trimmed();
       if (FWizardCancelled) {
         // Nothing more runs; the open document goes back to its savepoint, so nothing
         // half-written can become permanent, and the whole documents before it are kept.
@@ -686,7 +740,7 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
       }
       if (line.startsWith(BlockKeyLead)) {
         const int a = line.indexOf(QStringLiteral("<<")) + 2, b = line.lastIndexOf(QStringLiteral(">>"));
-        current = b > a ? line.mid(a, b - a) : QString();
+        current = b > a ? line.mid(a, b - a).toString() : QString();
         continue;
       }
       if (line == BlockEnd) {

@@ -147,6 +147,9 @@ public:
   std::function<TFeladasConfig &(int AUzletievID)> ConfigSource;
   // Runs a named statement of the store on the run's controller.
   zef::TzefDataSetPtr NamedResult(const QString &AName, const QStringList &ANames, const QList<zef::Variant> &AValues);
+  // A read of the program's own statement: while the documents are loaded, in the load's
+  // read-only transaction.
+  zef::TzefDataSetPtr ReadResult(const QString &ASQL, const QStringList &ANames, const QList<zef::Variant> &AValues);
   // Texts of the blocks the last ExecuteSQLBlocks ran, in order.
   const QStringList &ExecutedBlocks() const { return FExecutedBlocks; }
 

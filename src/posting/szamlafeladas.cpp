@@ -349,7 +349,6 @@ void TSzamlaFeladas::LoadSzamla(zef::TzefDataSet &ADs, const QString &ANaploFkvs
     TFeladasTetel_List tetelek(OsszesitesNeve);
     zef::TzefDataSetPtr ti = NamedResult(QStringLiteral("Feladas\\szamlafeladastetel_sel"), {QStringLiteral("SZAMLA_ID")},
                                          {Variant(sz.ID)});
-    std::map<int, Currency> kulcsok;
     for (ti->First(); !ti->Eof() && !WizardCancelled(); ti->Next()) {
       auto g = [&](const char *AName) { return ti->FieldByName(QString::fromLatin1(AName)).Value(); };
       auto t = std::make_unique<TFeladasTetel>();
@@ -360,12 +359,13 @@ void TSzamlaFeladas::LoadSzamla(zef::TzefDataSet &ADs, const QString &ANaploFkvs
       t->FAfaKulcs_ID = g("AFAKULCS_ID");
       if (!t->FAfaKulcs_ID.IsNull()) {
         const int id = t->FAfaKulcs_ID.AsInteger();
-        auto it = kulcsok.find(id);
-        if (it == kulcsok.end()) {
-          zef::TzefDataSetPtr r = Controller().ExecSQLResult(
-              QStringLiteral("select KULCS from AFAKULCSOK where AFAKULCS_ID = :ID"), {QStringLiteral("ID")}, {Variant(id)});
+        auto it = FAfaKulcsMertek.find(id);
+        if (it == FAfaKulcsMertek.end()) {
+          zef::TzefDataSetPtr r = ReadResult(QStringLiteral("select KULCS from AFAKULCSOK where AFAKULCS_ID = :ID"),
+                                             {QStringLiteral("ID")}, {Variant(id)});
           r->First();
-          it = kulcsok.emplace(id, r->IsEmpty() ? Currency() : ToCurrency(r->FieldByName(QStringLiteral("KULCS")).Value()))
+          it = FAfaKulcsMertek
+                   .emplace(id, r->IsEmpty() ? Currency() : ToCurrency(r->FieldByName(QStringLiteral("KULCS")).Value()))
                    .first;
         }
         t->FAfaKulcs = it->second;
@@ -439,10 +439,10 @@ void TSzamlaFeladas::LoadSzamla(zef::TzefDataSet &ADs, const QString &ANaploFkvs
 void TSzamlaFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInfo)
 {
   FAfaBontasCache.clear();
+  FAfaKulcsMertek.clear();
   auto naploFkvsz = [this](int ANaplo) {
-    zef::TzefDataSetPtr ds =
-        Controller().ExecSQLResult(QStringLiteral("select FOKONYVISZAM from NAPLOK where NAPLO_ID = :NAPLO_ID"),
-                                   {QStringLiteral("NAPLO_ID")}, {Variant(ANaplo)});
+    zef::TzefDataSetPtr ds = ReadResult(QStringLiteral("select FOKONYVISZAM from NAPLOK where NAPLO_ID = :NAPLO_ID"),
+                                        {QStringLiteral("NAPLO_ID")}, {Variant(ANaplo)});
     ds->First();
     return ds->IsEmpty() ? QString() : Text(ds->FieldByName(QStringLiteral("FOKONYVISZAM")).Value());
   };

@@ -75,6 +75,8 @@ protected:
                          const QString &AK);
   TSzamlaTetelParams FSzamlaTetelParams;
   std::map<std::tuple<int, int, int, int, QString, QString>, int> FAfaBontasCache;
+  // The rate of each VAT key met in this run (the keys do not change while it loads).
+  std::map<int, zef::Currency> FAfaKulcsMertek;
 
 private:
   void LoadSzamla(zef::TzefDataSet &ADs, const QString &ANaploFkvsz, const QString &AKpNaploFkvsz);
