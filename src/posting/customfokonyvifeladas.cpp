@@ -524,7 +524,7 @@ QString TCustomFokonyviFeladas::BlockErrorText(const QString &AError, const QStr
 struct TCustomFokonyviFeladas::TStep
 {
   std::vector<TKonyvelesItem *> Documents;
-  bool Open = false;
+  bool Open = false; // blocks of the step ran under its savepoint, more are to come
 };
 
 void TCustomFokonyviFeladas::RunBlock(const std::vector<const TFeladasSQL *> &ABuffer)
@@ -596,21 +596,28 @@ void TCustomFokonyviFeladas::RunBlock(const std::vector<const TFeladasSQL *> &AB
   FController->ExecSQL(sql, names, values, Transaction(), zef::TzefTransactionEnd::deNone);
 }
 
-// Each document runs under a savepoint, so that a failing one goes back to it alone; the
-// transaction itself (with AutoTransaction) is committed every BatchDocuments documents
-// and at the end, and only then are its documents logged done.
-void TCustomFokonyviFeladas::BeginStep()
+// Each document goes back alone when it fails: a document of one block by the savepoint
+// the engine sets for every statement, one of several blocks under the savepoint
+// FELADAS_BIZONYLAT. The transaction itself (with AutoTransaction) is committed every
+// BatchDocuments documents and at the end, and only then are its documents logged done.
+void TCustomFokonyviFeladas::StartRunTransaction()
 {
   zef::TzefTransaction *tr = Transaction();
   if (AutoTransaction && !FController->IsTransactionActive(tr))
     FController->StartTransaction(tr);
-  FController->ExecSQL(QStringLiteral("savepoint FELADAS_BIZONYLAT"), tr, zef::TzefTransactionEnd::deNone);
+}
+
+void TCustomFokonyviFeladas::BeginStep()
+{
+  StartRunTransaction();
+  FController->ExecSQL(QStringLiteral("savepoint FELADAS_BIZONYLAT"), Transaction(), zef::TzefTransactionEnd::deNone);
 }
 
 void TCustomFokonyviFeladas::CommitStep(TStep &AStep)
 {
-  FController->ExecSQL(QStringLiteral("release savepoint FELADAS_BIZONYLAT only"), Transaction(),
-                       zef::TzefTransactionEnd::deNone);
+  if (AStep.Open)
+    FController->ExecSQL(QStringLiteral("release savepoint FELADAS_BIZONYLAT only"), Transaction(),
+                         zef::TzefTransactionEnd::deNone);
   FWritten.insert(FWritten.end(), AStep.Documents.begin(), AStep.Documents.end());
   AStep.Documents.clear();
   AStep.Open = false;
@@ -693,12 +700,17 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
   int groups = 0, textSize = 0, messageSize = 0, finished = 0, document = -1;
   QString current;
   TStep step;
-  const auto flush = [&]() {
+  // ALast: the step ends with this block (a step of one block needs no savepoint).
+  const auto flush = [&](bool ALast) {
     if (buffer.empty())
       return;
     if (!step.Open) {
-      BeginStep();
-      step.Open = true;
+      if (ALast)
+        StartRunTransaction();
+      else {
+        BeginStep();
+        step.Open = true;
+      }
     }
     RunBlock(buffer);
     buffer.clear();
@@ -710,7 +722,7 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
       bytes += p.MessageBytes();
     const int text = int((s.IsBound() ? s.Bound.size() + s.Params.size() * 40 : s.Text.size())) + 2;
     if (!buffer.empty() && (textSize + text > MaxBlockText || messageSize + bytes > MaxBlockMessage))
-      flush();
+      flush(false);
     buffer.push_back(&s);
     textSize += text;
     messageSize += bytes;
@@ -751,7 +763,7 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
         if (++finished >= AInsertCount) {
           if (AShowInfo)
             AShowInfo(QStringLiteral("Adatbázisba írás alatt:  (%1/%2)\r\n\"%3\"").arg(i + 1).arg(total).arg(current));
-          flush();
+          flush(true);
           CommitStep(step);
           finished = 0;
         }
@@ -759,7 +771,7 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
       }
       if (line.startsWith(QStringLiteral("insert into KTETELGAZDESEMCSOPORTOK"))) {
         if (groups >= MaxGazdesemPerBlock)
-          flush();
+          flush(false);
         append(s);
         ++groups;
         continue;
@@ -768,7 +780,7 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
         append(s);
     }
     if (!buffer.empty() || step.Open) {
-      flush();
+      flush(true);
       CommitStep(step);
     }
     CommitWritten();

@@ -181,6 +181,7 @@ protected:
 private:
   struct TStep;
   void RunBlock(const std::vector<const TFeladasSQL *> &ABuffer);
+  void StartRunTransaction();
   void BeginStep();
   void CommitStep(TStep &AStep);
   void CommitWritten();

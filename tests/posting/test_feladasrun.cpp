@@ -290,6 +290,46 @@ TEST_F(FeladasRunTest, BlocksSplitAtTwentyFiveEventGroupsAndHoldEveryFieldAtItsL
   ExpectPostingConsistent({1, 2, 3});
 }
 
+// A document of several blocks that fails in its last one goes back whole, its first
+// blocks included, whoever owns the transaction; the documents before it stay.
+TEST_F(FeladasRunTest, ADocumentOfSeveralBlocksFailingInItsLastGoesBackWhole)
+{
+  struct Case
+  {
+    int Batch;
+    bool CallersTransaction;
+  };
+  for (const Case c : {Case{1, false}, Case{250, false}, Case{250, true}}) {
+    SCOPED_TRACE(c.Batch + (c.CallersTransaction ? 1000 : 0));
+    Exec("delete from KONYVELESEK");
+    auto p = Posting();
+    p->BatchDocuments = c.Batch;
+    std::unique_ptr<zef::TzefTransaction> tr;
+    if (c.CallersTransaction) {
+      tr = Controller->CreateTransaction(QStringLiteral("tr_CALLER"));
+      p->AutoTransaction = false;
+      p->SetTransaction(tr.get());
+      Controller->StartTransaction(tr.get());
+    }
+    p->Dokumentumok = {TTestDokumentum{1, QStringLiteral("M-1")}, TTestDokumentum{2, QStringLiteral("M-2")},
+                       TTestDokumentum{3, QStringLiteral("M-3")}};
+    p->Dokumentumok[1].Brutto.assign(60, "127");
+    p->Dokumentumok[1].FailLink = true;
+    EXPECT_THROW(p->Execute(), EFeladasException);
+    EXPECT_EQ(p->ExecutedBlocks().size(), 1 + 3); // the failing one ran its three blocks
+    if (tr)
+      Controller->CommitTransaction(tr.get(), true);
+    EXPECT_EQ(p->Log().StatusOf(QStringLiteral("M-1")), TLogStatus::lsProcessed);
+    EXPECT_EQ(p->Log().StatusOf(QStringLiteral("M-2")), TLogStatus::lsError);
+    EXPECT_EQ(p->Log().StatusOf(QStringLiteral("M-3")), TLogStatus::lsProcessing);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 1);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK")), 1);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KTETELGAZDESEMCSOPORTOK")), 1);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELEK")), 3);
+    ExpectPostingConsistent({1});
+  }
+}
+
 TEST_F(FeladasRunTest, AWideEventGroupIsSplitBeforeTheStatementLimit)
 {
   auto p = Posting();
