@@ -231,6 +231,7 @@ TFeladasSQL TFieldItem::MakeInsertSQL(const QString &AKeyField, QString *AKeyVal
   s.Text += shape.Head;
   s.Bound.reserve(shape.BoundHead.size() + qsizetype(t.Fields.size()) * 6);
   s.Bound += shape.BoundHead;
+  s.Params.reserve(t.Fields.size());
   for (size_t i = 0; i < t.Fields.size(); ++i) {
     const TFieldAttribute &f = t.Fields[i];
     const Variant &v = FValues[i];

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QTime>
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -481,8 +482,21 @@ TEST_F(FeladasRunTest, KeysComeFromTheGeneratorsInBatches)
   p->Dokumentumok = {d};
   const int before = p->Keys().RoundTrips();
   p->Execute();
-  // entry, group, event groups (70 of 100) and lines (210: three batches)
-  EXPECT_EQ(p->Keys().RoundTrips() - before, 1 + 1 + 1 + 3);
+  // entry, group, event groups (70 of 100) and lines (210: a batch of 100, then one of 200)
+  EXPECT_EQ(p->Keys().RoundTrips() - before, 1 + 1 + 1 + 2);
+  // a long run: the batch doubles up to its limit, and every key is handed out once
+  std::set<int64_t> keys;
+  int64_t last = 0;
+  const int trips = p->Keys().RoundTrips();
+  for (int i = 0; i < 5000; ++i) {
+    const int64_t k = p->Keys().Next(QStringLiteral("GEN_KONYVELESTETEL_ID"));
+    EXPECT_GT(k, last);
+    last = k;
+    keys.insert(k);
+  }
+  EXPECT_EQ(keys.size(), 5000u);
+  // 90 left of the 200, then 400, 800 and 1000 a round trip
+  EXPECT_EQ(p->Keys().RoundTrips() - trips, 3 + 3);
   EXPECT_EQ(Int(QStringLiteral("select count(distinct KONYVELESTETEL_ID) from KONYVELESTETELEK")), 210);
   // a generator is never behind a key handed out
   EXPECT_GE(Value("select gen_id(GEN_KONYVELESTETEL_ID, 0) from RDB$DATABASE").AsInt64(),
