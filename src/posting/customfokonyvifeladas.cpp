@@ -71,6 +71,35 @@ long double Num(const Variant &AValue, long double ADefault)
 
 } // namespace
 
+// The texts a block was made of, by their buffers: the entry holds them, so while it
+// lives no other text can take the same buffer, and the same buffers make the same block.
+struct TCustomFokonyviFeladas::TBlockShape
+{
+  QStringList Texts; // per statement its bound form (or its text), then the parameter types
+  std::vector<size_t> Used; // per statement the parameters its markers took
+  QString SQL;
+  QStringList Names;
+  bool Matches(const std::vector<const TFeladasSQL *> &ABuffer) const
+  {
+    qsizetype i = 0;
+    const auto same = [&](const QString &AText) {
+      if (i >= Texts.size())
+        return false;
+      const QString &t = Texts[i++];
+      return t.constData() == AText.constData() && t.size() == AText.size();
+    };
+    for (const TFeladasSQL *s : ABuffer) {
+      if (!same(s->IsBound() ? s->Bound : s->Text))
+        return false;
+      if (s->IsBound())
+        for (const TFeladasParam &p : s->Params)
+          if (!same(p.SQLType))
+            return false;
+    }
+    return i == Texts.size();
+  }
+};
+
 QString FokonyviFeladasTypeText(TFokonyviFeladasType AType)
 {
   switch (AType) {
@@ -409,6 +438,13 @@ void TCustomFokonyviFeladas::MakeInsertSQLs(const TShowInfoEvent &AShowInfo)
 {
   FInsertSQLs.clear();
   FDocuments.clear();
+  QString calc = ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\calckonyveles_kontirbrutto")).trimmed();
+  while (calc.endsWith(u';'))
+    calc.chop(1);
+  if (calc.isEmpty())
+    calc = QStringLiteral("execute procedure SP_FK_CALCKONYVKONTIRBR(:KONYVELES_ID)");
+  const QString calcBound = QString(calc).replace(QStringLiteral(":KONYVELES_ID"), QStringLiteral("?"), Qt::CaseInsensitive) + u';';
+  const QString integer = QStringLiteral("integer");
   int ordinal = 0;
   for (TKonyvelesItem *k : FKonyvelesek) {
     ++ordinal;
@@ -476,17 +512,12 @@ void TCustomFokonyviFeladas::MakeInsertSQLs(const TShowInfoEvent &AShowInfo)
           return;
       }
     }
-    // The account summary; the statement of the store with the entry's key.
-    QString calc = ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\calckonyveles_kontirbrutto")).trimmed();
-    while (calc.endsWith(u';'))
-      calc.chop(1);
-    if (calc.isEmpty())
-      calc = QStringLiteral("execute procedure SP_FK_CALCKONYVKONTIRBR(:KONYVELES_ID)");
-    // The key bound, so that documents of one shape run one prepared block.
+    // The account summary; the statement of the store with the entry's key (bound, so
+    // that documents of one shape run one prepared block).
     TFeladasSQL calcSQL(QString(calc).replace(QStringLiteral(":KONYVELES_ID"), QString::number(k->Key()), Qt::CaseInsensitive) +
                         u';');
-    calcSQL.Bound = calc.replace(QStringLiteral(":KONYVELES_ID"), QStringLiteral("?"), Qt::CaseInsensitive) + u';';
-    calcSQL.Params = {TFeladasParam{QStringLiteral("integer"), Variant(int(k->Key()))}};
+    calcSQL.Bound = calcBound;
+    calcSQL.Params = {TFeladasParam{integer, Variant(int(k->Key()))}};
     FInsertSQLs.push_back(std::move(calcSQL));
     for (TFeladasSQL &s : GetFeladasBejegyzoSQL(*k))
       FInsertSQLs.push_back(std::move(s));
@@ -529,7 +560,20 @@ struct TCustomFokonyviFeladas::TStep
 
 void TCustomFokonyviFeladas::RunBlock(const std::vector<const TFeladasSQL *> &ABuffer)
 {
-  // Run for every document: the text is written once, into room reserved for it.
+  // Documents of one shape (most of a run) take the block made for the first of them;
+  // only the values are gathered again.
+  for (const std::unique_ptr<TBlockShape> &b : FBlockShapes)
+    if (b->Matches(ABuffer)) {
+      QList<Variant> values;
+      values.reserve(b->Names.size());
+      for (size_t i = 0; i < ABuffer.size(); ++i)
+        for (size_t p = 0; p < b->Used[i]; ++p)
+          values << BlockValue(ABuffer[i]->Params[p].Value);
+      FExecutedBlocks << b->SQL;
+      FController->ExecSQL(b->SQL, b->Names, values, Transaction(), zef::TzefTransactionEnd::deNone);
+      return;
+    }
+  // Run for every new shape: the text is written once, into room reserved for it.
   qsizetype bodySize = 0, params = 0;
   for (const TFeladasSQL *s : ABuffer) {
     bodySize += (s->IsBound() ? s->Bound.size() : s->Text.size()) + 2;
@@ -543,16 +587,21 @@ void TCustomFokonyviFeladas::RunBlock(const std::vector<const TFeladasSQL *> &AB
   QList<Variant> values;
   names.reserve(params);
   values.reserve(params);
+  auto shape = std::make_unique<TBlockShape>();
   int n = 0;
   bool first = true;
   for (const TFeladasSQL *s : ABuffer) {
     if (!first)
       body += QLatin1String("\r\n");
     first = false;
+    shape->Texts << (s->IsBound() ? s->Bound : s->Text);
     if (!s->IsBound()) {
+      shape->Used.push_back(0);
       body += ThroughCodePage(s->Text.trimmed());
       continue;
     }
+    for (const TFeladasParam &par : s->Params)
+      shape->Texts << par.SQLType;
     const QStringView bound(s->Bound);
     qsizetype from = 0;
     size_t p = 0;
@@ -571,15 +620,12 @@ void TCustomFokonyviFeladas::RunBlock(const std::vector<const TFeladasSQL *> &AB
       header += QLatin1String(" = :");
       header += name;
       names << name;
-      if (par.Value.IsStr()) {
-        const QString text = par.Value.AsString(), held = ThroughCodePage(text);
-        values << (held.constData() == text.constData() ? par.Value : Variant(held));
-      } else
-        values << par.Value;
+      values << BlockValue(par.Value);
       body += u':';
       body += name;
     }
     body += bound.mid(from);
+    shape->Used.push_back(p);
   }
   QString sql;
   sql.reserve(header.size() + body.size() + 48);
@@ -592,8 +638,21 @@ void TCustomFokonyviFeladas::RunBlock(const std::vector<const TFeladasSQL *> &AB
   }
   sql += body;
   sql += QLatin1String(" \r\nend");
+  shape->SQL = sql;
+  shape->Names = names;
+  if (FBlockShapes.size() >= 32)
+    FBlockShapes.clear();
+  FBlockShapes.push_back(std::move(shape));
   FExecutedBlocks << sql;
   FController->ExecSQL(sql, names, values, Transaction(), zef::TzefTransactionEnd::deNone);
+}
+
+Variant TCustomFokonyviFeladas::BlockValue(const Variant &AValue)
+{
+  if (!AValue.IsStr())
+    return AValue;
+  const QString text = AValue.AsString(), held = ThroughCodePage(text);
+  return held.constData() == text.constData() ? AValue : Variant(held);
 }
 
 // Each document goes back alone when it fails: a document of one block by the savepoint
@@ -692,6 +751,7 @@ void TCustomFokonyviFeladas::FailRun(TStep &AStep, const QString &AReason)
 void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, int AInsertCount)
 {
   FExecutedBlocks.clear();
+  FBlockShapes.clear();
   FWritten.clear();
   if (FInsertSQLs.empty())
     return;

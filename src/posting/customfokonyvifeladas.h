@@ -180,7 +180,10 @@ protected:
 
 private:
   struct TStep;
+  struct TBlockShape;
   void RunBlock(const std::vector<const TFeladasSQL *> &ABuffer);
+  // A bound value as the block passes it (a text as the code page holds it).
+  static zef::Variant BlockValue(const zef::Variant &AValue);
   void StartRunTransaction();
   void BeginStep();
   void CommitStep(TStep &AStep);
@@ -205,6 +208,7 @@ private:
   std::vector<TKonyvelesItem *> FWritten;   // written since the last commit
   std::map<std::pair<int, QString>, TFeladasAccountKind> FAccountKinds; // of this run
   QStringList FExecutedBlocks;
+  std::vector<std::unique_ptr<TBlockShape>> FBlockShapes; // of this ExecuteSQLBlocks
   TFeladasLog FLog;
   QString FWarningText;
   std::set<TInsertNewItem> FInsertNewItems;

@@ -136,10 +136,10 @@ int TTableAttribute::IndexOf(QStringView AFieldName) const
   // Asked for every value set: the program's own names are written as the columns are,
   // so they are found without folding case.
   for (size_t i = 0; i < Fields.size(); ++i)
-    if (AFieldName == QLatin1String(Fields[i].FieldName))
+    if (AFieldName.size() == Fields[i].NameLength && AFieldName == QLatin1String(Fields[i].FieldName, Fields[i].NameLength))
       return int(i);
   for (size_t i = 0; i < Fields.size(); ++i)
-    if (AFieldName.compare(QLatin1String(Fields[i].FieldName), Qt::CaseInsensitive) == 0)
+    if (AFieldName.compare(QLatin1String(Fields[i].FieldName, Fields[i].NameLength), Qt::CaseInsensitive) == 0)
       return int(i);
   return -1;
 }
