@@ -176,7 +176,33 @@ struct TInsertShape
   QString Head;      // "  insert into T (A, B) values (" (the statement list's lead)
   QString BoundHead; // the same without the lead
   std::vector<QString> Types;
+  // The bound forms met so far, by the columns that are not null (a bit a column): every
+  // record of one form shares its text, which lets the run know a block it made before.
+  std::map<uint64_t, QString> Bound;
 };
+
+std::mutex &InsertShapeLock()
+{
+  static std::mutex lock;
+  return lock;
+}
+
+// The bound form of a record whose columns in ANotNull are not null.
+QString BoundInsert(TInsertShape &AShape, uint64_t ANotNull, size_t AColumns)
+{
+  std::lock_guard guard(InsertShapeLock());
+  auto it = AShape.Bound.find(ANotNull);
+  if (it != AShape.Bound.end())
+    return it->second;
+  QString b = AShape.BoundHead;
+  for (size_t i = 0; i < AColumns; ++i) {
+    if (i > 0)
+      b += QLatin1String(", ");
+    b += ANotNull & (uint64_t(1) << i) ? QLatin1String("?") : QLatin1String("null");
+  }
+  b += QLatin1String(");");
+  return AShape.Bound.emplace(ANotNull, b).first->second;
+}
 
 QString SQLTypeOf(const TFieldAttribute &AField)
 {
@@ -197,11 +223,10 @@ QString SQLTypeOf(const TFieldAttribute &AField)
   }
 }
 
-const TInsertShape &InsertShape(const TTableAttribute &ATable)
+TInsertShape &InsertShape(const TTableAttribute &ATable)
 {
-  static std::mutex lock;
   static std::map<const TTableAttribute *, TInsertShape> shapes;
-  std::lock_guard guard(lock);
+  std::lock_guard guard(InsertShapeLock());
   auto it = shapes.find(&ATable);
   if (it != shapes.end())
     return it->second;
@@ -224,20 +249,24 @@ TFeladasSQL TFieldItem::MakeInsertSQL(const QString &AKeyField, QString *AKeyVal
 {
   // Made for every record of a run: both texts are written straight into their room.
   const TTableAttribute &t = Table();
-  const TInsertShape &shape = InsertShape(t);
+  TInsertShape &shape = InsertShape(t);
   const int keyIndex = AKeyValue && !AKeyField.isEmpty() ? t.IndexOf(AKeyField) : -1;
   TFeladasSQL s;
   s.Text.reserve(shape.Head.size() + qsizetype(t.Fields.size()) * 12);
   s.Text += shape.Head;
-  s.Bound.reserve(shape.BoundHead.size() + qsizetype(t.Fields.size()) * 6);
-  s.Bound += shape.BoundHead;
   s.Params.reserve(t.Fields.size());
+  // A table of more columns than the mask holds writes its bound form for every record.
+  const bool shared = t.Fields.size() <= 64;
+  uint64_t notNull = 0;
+  if (!shared)
+    s.Bound = shape.BoundHead;
   for (size_t i = 0; i < t.Fields.size(); ++i) {
     const TFieldAttribute &f = t.Fields[i];
     const Variant &v = FValues[i];
     if (i > 0) {
       s.Text += QLatin1String(", ");
-      s.Bound += QLatin1String(", ");
+      if (!shared)
+        s.Bound += QLatin1String(", ");
     }
     QString text;
     Variant bound = Variant::Null();
@@ -290,7 +319,8 @@ TFeladasSQL TFieldItem::MakeInsertSQL(const QString &AKeyField, QString *AKeyVal
       *AKeyValue = isNull ? QString() : text;
     if (isNull) {
       s.Text += QLatin1String("null");
-      s.Bound += QLatin1String("null");
+      if (!shared)
+        s.Bound += QLatin1String("null");
       continue;
     }
     if (f.FieldType == ftS && f.FieldSize > 0 && text.size() > f.FieldSize) {
@@ -301,11 +331,17 @@ TFeladasSQL TFieldItem::MakeInsertSQL(const QString &AKeyField, QString *AKeyVal
     if (IsStringType(f.FieldType))
       bound = Variant(text);
     s.Text += IsStringType(f.FieldType) || IsDateType(f.FieldType) ? TFeladasUtils::QuotedSQLStr(text, false) : text;
-    s.Bound += u'?';
+    if (shared)
+      notNull |= uint64_t(1) << i;
+    else
+      s.Bound += u'?';
     s.Params.push_back(TFeladasParam{shape.Types[i], std::move(bound)});
   }
   s.Text += QLatin1String(");");
-  s.Bound += QLatin1String(");");
+  if (shared)
+    s.Bound = BoundInsert(shape, notNull, t.Fields.size());
+  else
+    s.Bound += QLatin1String(");");
   return s;
 }
 
