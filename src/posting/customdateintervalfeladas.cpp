@@ -20,8 +20,9 @@ TCustomDateIntervalFeladas::TCustomDateIntervalFeladas(zef::TzefDatabaseControll
                        QStringLiteral("BARGELD"), QStringLiteral("KÉZPÉNZ")}
 {
   IsKPFizmod = [this](int AID) {
-    const zef::TzefDataSetPtr ds = Controller().ExecSQLResult(
-        QStringLiteral("select KP from FIZETESIMODOK where FIZETESIMOD_ID = :ID"), {QStringLiteral("ID")}, {Variant(AID)});
+    // Asked for every document: in the load's read transaction, not one committed of its own.
+    const zef::TzefDataSetPtr ds = ReadResult(QStringLiteral("select KP from FIZETESIMODOK where FIZETESIMOD_ID = :ID"),
+                                              {QStringLiteral("ID")}, {Variant(AID)});
     if (ds->IsEmpty())
       return false;
     ds->First();

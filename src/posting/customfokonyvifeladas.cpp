@@ -50,7 +50,19 @@ QString MarkerText(QString AText)
 }
 
 // Characters the database's code page cannot hold are replaced, as they would be there.
-QString ThroughCodePage(const QString &AText) { return zef::AnsiToString(zef::StringToAnsi(AText)); }
+QString ThroughCodePage(const QString &AText) { return zef::ThroughAnsi(AText); }
+
+// The name of the block's n-th parameter ("P1", ...); the usual ones made once.
+QString ParamName(int AIndex)
+{
+  static const std::vector<QString> names = [] {
+    std::vector<QString> n(2048);
+    for (size_t i = 1; i < n.size(); ++i)
+      n[i] = u'P' + QString::number(i);
+    return n;
+  }();
+  return size_t(AIndex) < names.size() ? names[size_t(AIndex)] : u'P' + QString::number(AIndex);
+}
 
 long double Num(const Variant &AValue, long double ADefault)
 {
@@ -58,6 +70,35 @@ long double Num(const Variant &AValue, long double ADefault)
 }
 
 } // namespace
+
+// The texts a block was made of, by their buffers: the entry holds them, so while it
+// lives no other text can take the same buffer, and the same buffers make the same block.
+struct TCustomFokonyviFeladas::TBlockShape
+{
+  QStringList Texts; // per statement its bound form (or its text), then the parameter types
+  std::vector<size_t> Used; // per statement the parameters its markers took
+  QString SQL;
+  QStringList Names;
+  bool Matches(const std::vector<const TFeladasSQL *> &ABuffer) const
+  {
+    qsizetype i = 0;
+    const auto same = [&](const QString &AText) {
+      if (i >= Texts.size())
+        return false;
+      const QString &t = Texts[i++];
+      return t.constData() == AText.constData() && t.size() == AText.size();
+    };
+    for (const TFeladasSQL *s : ABuffer) {
+      if (!same(s->IsBound() ? s->Bound : s->Text))
+        return false;
+      if (s->IsBound())
+        for (const TFeladasParam &p : s->Params)
+          if (!same(p.SQLType))
+            return false;
+    }
+    return i == Texts.size();
+  }
+};
 
 QString FokonyviFeladasTypeText(TFokonyviFeladasType AType)
 {
@@ -197,6 +238,12 @@ zef::TzefDataSetPtr TCustomFokonyviFeladas::NamedResult(const QString &AName, co
   const QString sql = ShellSQLStore().GetSQL(AName);
   if (sql.isEmpty())
     ZEF_RAISE(zef::EZEFException, QStringLiteral("Named statement not found: ") + AName);
+  return ReadResult(sql, ANames, AValues);
+}
+
+zef::TzefDataSetPtr TCustomFokonyviFeladas::ReadResult(const QString &ASQL, const QStringList &ANames,
+                                                       const QList<Variant> &AValues)
+{
   zef::TzefTransaction *tr = nullptr;
   if (FLoading) {
     if (!FReadTransaction)
@@ -206,7 +253,7 @@ zef::TzefDataSetPtr TCustomFokonyviFeladas::NamedResult(const QString &AName, co
       FController->StartTransaction(FReadTransaction.get());
     tr = FReadTransaction.get();
   }
-  return FController->ExecSQLResult(sql, ANames, AValues, tr);
+  return FController->ExecSQLResult(ASQL, ANames, AValues, tr);
 }
 
 void TCustomFokonyviFeladas::EndReadTransaction()
@@ -391,6 +438,13 @@ void TCustomFokonyviFeladas::MakeInsertSQLs(const TShowInfoEvent &AShowInfo)
 {
   FInsertSQLs.clear();
   FDocuments.clear();
+  QString calc = ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\calckonyveles_kontirbrutto")).trimmed();
+  while (calc.endsWith(u';'))
+    calc.chop(1);
+  if (calc.isEmpty())
+    calc = QStringLiteral("execute procedure SP_FK_CALCKONYVKONTIRBR(:KONYVELES_ID)");
+  const QString calcBound = QString(calc).replace(QStringLiteral(":KONYVELES_ID"), QStringLiteral("?"), Qt::CaseInsensitive) + u';';
+  const QString integer = QStringLiteral("integer");
   int ordinal = 0;
   for (TKonyvelesItem *k : FKonyvelesek) {
     ++ordinal;
@@ -458,17 +512,12 @@ void TCustomFokonyviFeladas::MakeInsertSQLs(const TShowInfoEvent &AShowInfo)
           return;
       }
     }
-    // The account summary; the statement of the store with the entry's key.
-    QString calc = ShellSQLStore().GetSQL(QStringLiteral("Konyveles\\calckonyveles_kontirbrutto")).trimmed();
-    while (calc.endsWith(u';'))
-      calc.chop(1);
-    if (calc.isEmpty())
-      calc = QStringLiteral("execute procedure SP_FK_CALCKONYVKONTIRBR(:KONYVELES_ID)");
-    // The key bound, so that documents of one shape run one prepared block.
+    // The account summary; the statement of the store with the entry's key (bound, so
+    // that documents of one shape run one prepared block).
     TFeladasSQL calcSQL(QString(calc).replace(QStringLiteral(":KONYVELES_ID"), QString::number(k->Key()), Qt::CaseInsensitive) +
                         u';');
-    calcSQL.Bound = calc.replace(QStringLiteral(":KONYVELES_ID"), QStringLiteral("?"), Qt::CaseInsensitive) + u';';
-    calcSQL.Params = {TFeladasParam{QStringLiteral("integer"), Variant(int(k->Key()))}};
+    calcSQL.Bound = calcBound;
+    calcSQL.Params = {TFeladasParam{integer, Variant(int(k->Key()))}};
     FInsertSQLs.push_back(std::move(calcSQL));
     for (TFeladasSQL &s : GetFeladasBejegyzoSQL(*k))
       FInsertSQLs.push_back(std::move(s));
@@ -506,57 +555,128 @@ QString TCustomFokonyviFeladas::BlockErrorText(const QString &AError, const QStr
 struct TCustomFokonyviFeladas::TStep
 {
   std::vector<TKonyvelesItem *> Documents;
-  bool Open = false;
+  bool Open = false; // blocks of the step ran under its savepoint, more are to come
 };
 
 void TCustomFokonyviFeladas::RunBlock(const std::vector<const TFeladasSQL *> &ABuffer)
 {
-  QStringList header, body, names;
-  QList<Variant> values;
-  int n = 0;
+  // Documents of one shape (most of a run) take the block made for the first of them;
+  // only the values are gathered again.
+  for (const std::unique_ptr<TBlockShape> &b : FBlockShapes)
+    if (b->Matches(ABuffer)) {
+      QList<Variant> values;
+      values.reserve(b->Names.size());
+      for (size_t i = 0; i < ABuffer.size(); ++i)
+        for (size_t p = 0; p < b->Used[i]; ++p)
+          values << BlockValue(ABuffer[i]->Params[p].Value);
+      FExecutedBlocks << b->SQL;
+      FController->ExecSQL(b->SQL, b->Names, values, Transaction(), zef::TzefTransactionEnd::deNone);
+      return;
+    }
+  // Run for every new shape: the text is written once, into room reserved for it.
+  qsizetype bodySize = 0, params = 0;
   for (const TFeladasSQL *s : ABuffer) {
+    bodySize += (s->IsBound() ? s->Bound.size() : s->Text.size()) + 2;
+    if (s->IsBound())
+      params += qsizetype(s->Params.size());
+  }
+  QString header, body;
+  header.reserve(params * 40);
+  body.reserve(bodySize + params * 6);
+  QStringList names;
+  QList<Variant> values;
+  names.reserve(params);
+  values.reserve(params);
+  auto shape = std::make_unique<TBlockShape>();
+  int n = 0;
+  bool first = true;
+  for (const TFeladasSQL *s : ABuffer) {
+    if (!first)
+      body += QLatin1String("\r\n");
+    first = false;
+    shape->Texts << (s->IsBound() ? s->Bound : s->Text);
     if (!s->IsBound()) {
-      body << ThroughCodePage(s->Text.trimmed());
+      shape->Used.push_back(0);
+      body += ThroughCodePage(s->Text.trimmed());
       continue;
     }
-    QString text;
+    for (const TFeladasParam &par : s->Params)
+      shape->Texts << par.SQLType;
+    const QStringView bound(s->Bound);
+    qsizetype from = 0;
     size_t p = 0;
-    for (const QChar c : s->Bound) {
-      if (c == u'?' && p < s->Params.size()) {
-        const TFeladasParam &par = s->Params[p++];
-        const QString name = QStringLiteral("P%1").arg(++n);
-        header << name + u' ' + par.SQLType + QStringLiteral(" = :") + name;
-        names << name;
-        values << (par.Value.IsStr() ? Variant(ThroughCodePage(par.Value.AsString())) : par.Value);
-        text += u':' + name;
-      } else
-        text += c;
+    for (qsizetype i = 0; i < bound.size() && p < s->Params.size(); ++i) {
+      if (bound[i] != u'?')
+        continue;
+      body += bound.mid(from, i - from);
+      from = i + 1;
+      const TFeladasParam &par = s->Params[p++];
+      const QString name = ParamName(++n);
+      if (!header.isEmpty())
+        header += QLatin1String(",\r\n");
+      header += name;
+      header += u' ';
+      header += par.SQLType;
+      header += QLatin1String(" = :");
+      header += name;
+      names << name;
+      values << BlockValue(par.Value);
+      body += u':';
+      body += name;
     }
-    body << text;
+    body += bound.mid(from);
+    shape->Used.push_back(p);
   }
-  const QString sql = (header.isEmpty() ? QStringLiteral("execute block \r\nas \r\nbegin \r\n")
-                                        : QStringLiteral("execute block (\r\n") + header.join(QStringLiteral(",\r\n")) +
-                                              QStringLiteral(") \r\nas \r\nbegin \r\n")) +
-                      body.join(QStringLiteral("\r\n")) + QStringLiteral(" \r\nend");
+  QString sql;
+  sql.reserve(header.size() + body.size() + 48);
+  if (header.isEmpty())
+    sql += QLatin1String("execute block \r\nas \r\nbegin \r\n");
+  else {
+    sql += QLatin1String("execute block (\r\n");
+    sql += header;
+    sql += QLatin1String(") \r\nas \r\nbegin \r\n");
+  }
+  sql += body;
+  sql += QLatin1String(" \r\nend");
+  shape->SQL = sql;
+  shape->Names = names;
+  if (FBlockShapes.size() >= 32)
+    FBlockShapes.clear();
+  FBlockShapes.push_back(std::move(shape));
   FExecutedBlocks << sql;
   FController->ExecSQL(sql, names, values, Transaction(), zef::TzefTransactionEnd::deNone);
 }
 
-// Each document runs under a savepoint, so that a failing one goes back to it alone; the
-// transaction itself (with AutoTransaction) is committed every BatchDocuments documents
-// and at the end, and only then are its documents logged done.
-void TCustomFokonyviFeladas::BeginStep()
+Variant TCustomFokonyviFeladas::BlockValue(const Variant &AValue)
+{
+  if (!AValue.IsStr())
+    return AValue;
+  const QString text = AValue.AsString(), held = ThroughCodePage(text);
+  return held.constData() == text.constData() ? AValue : Variant(held);
+}
+
+// Each document goes back alone when it fails: a document of one block by the savepoint
+// the engine sets for every statement, one of several blocks under the savepoint
+// FELADAS_BIZONYLAT. The transaction itself (with AutoTransaction) is committed every
+// BatchDocuments documents and at the end, and only then are its documents logged done.
+void TCustomFokonyviFeladas::StartRunTransaction()
 {
   zef::TzefTransaction *tr = Transaction();
   if (AutoTransaction && !FController->IsTransactionActive(tr))
     FController->StartTransaction(tr);
-  FController->ExecSQL(QStringLiteral("savepoint FELADAS_BIZONYLAT"), tr, zef::TzefTransactionEnd::deNone);
+}
+
+void TCustomFokonyviFeladas::BeginStep()
+{
+  StartRunTransaction();
+  FController->ExecSQL(QStringLiteral("savepoint FELADAS_BIZONYLAT"), Transaction(), zef::TzefTransactionEnd::deNone);
 }
 
 void TCustomFokonyviFeladas::CommitStep(TStep &AStep)
 {
-  FController->ExecSQL(QStringLiteral("release savepoint FELADAS_BIZONYLAT only"), Transaction(),
-                       zef::TzefTransactionEnd::deNone);
+  if (AStep.Open)
+    FController->ExecSQL(QStringLiteral("release savepoint FELADAS_BIZONYLAT only"), Transaction(),
+                         zef::TzefTransactionEnd::deNone);
   FWritten.insert(FWritten.end(), AStep.Documents.begin(), AStep.Documents.end());
   AStep.Documents.clear();
   AStep.Open = false;
@@ -631,6 +751,7 @@ void TCustomFokonyviFeladas::FailRun(TStep &AStep, const QString &AReason)
 void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, int AInsertCount)
 {
   FExecutedBlocks.clear();
+  FBlockShapes.clear();
   FWritten.clear();
   if (FInsertSQLs.empty())
     return;
@@ -639,12 +760,17 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
   int groups = 0, textSize = 0, messageSize = 0, finished = 0, document = -1;
   QString current;
   TStep step;
-  const auto flush = [&]() {
+  // ALast: the step ends with this block (a step of one block needs no savepoint).
+  const auto flush = [&](bool ALast) {
     if (buffer.empty())
       return;
     if (!step.Open) {
-      BeginStep();
-      step.Open = true;
+      if (ALast)
+        StartRunTransaction();
+      else {
+        BeginStep();
+        step.Open = true;
+      }
     }
     RunBlock(buffer);
     buffer.clear();
@@ -656,7 +782,7 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
       bytes += p.MessageBytes();
     const int text = int((s.IsBound() ? s.Bound.size() + s.Params.size() * 40 : s.Text.size())) + 2;
     if (!buffer.empty() && (textSize + text > MaxBlockText || messageSize + bytes > MaxBlockMessage))
-      flush();
+      flush(false);
     buffer.push_back(&s);
     textSize += text;
     messageSize += bytes;
@@ -665,7 +791,7 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
   try {
     for (int i = 0; i < total; ++i) {
       const TFeladasSQL &s = FInsertSQLs[size_t(i)];
-      const QString line = s.Text.trimmed();
+      const QStringView line = QStringView(s.Text).trimmed();
       if (FWizardCancelled) {
         // Nothing more runs; the open document goes back to its savepoint, so nothing
         // half-written can become permanent, and the whole documents before it are kept.
@@ -686,7 +812,7 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
       }
       if (line.startsWith(BlockKeyLead)) {
         const int a = line.indexOf(QStringLiteral("<<")) + 2, b = line.lastIndexOf(QStringLiteral(">>"));
-        current = b > a ? line.mid(a, b - a) : QString();
+        current = b > a ? line.mid(a, b - a).toString() : QString();
         continue;
       }
       if (line == BlockEnd) {
@@ -697,7 +823,7 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
         if (++finished >= AInsertCount) {
           if (AShowInfo)
             AShowInfo(QStringLiteral("Adatbázisba írás alatt:  (%1/%2)\r\n\"%3\"").arg(i + 1).arg(total).arg(current));
-          flush();
+          flush(true);
           CommitStep(step);
           finished = 0;
         }
@@ -705,7 +831,7 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
       }
       if (line.startsWith(QStringLiteral("insert into KTETELGAZDESEMCSOPORTOK"))) {
         if (groups >= MaxGazdesemPerBlock)
-          flush();
+          flush(false);
         append(s);
         ++groups;
         continue;
@@ -714,7 +840,7 @@ void TCustomFokonyviFeladas::ExecuteSQLBlocks(const TShowInfoEvent &AShowInfo, i
         append(s);
     }
     if (!buffer.empty() || step.Open) {
-      flush();
+      flush(true);
       CommitStep(step);
     }
     CommitWritten();

@@ -147,6 +147,9 @@ public:
   std::function<TFeladasConfig &(int AUzletievID)> ConfigSource;
   // Runs a named statement of the store on the run's controller.
   zef::TzefDataSetPtr NamedResult(const QString &AName, const QStringList &ANames, const QList<zef::Variant> &AValues);
+  // A read of the program's own statement: while the documents are loaded, in the load's
+  // read-only transaction.
+  zef::TzefDataSetPtr ReadResult(const QString &ASQL, const QStringList &ANames, const QList<zef::Variant> &AValues);
   // Texts of the blocks the last ExecuteSQLBlocks ran, in order.
   const QStringList &ExecutedBlocks() const { return FExecutedBlocks; }
 
@@ -177,7 +180,11 @@ protected:
 
 private:
   struct TStep;
+  struct TBlockShape;
   void RunBlock(const std::vector<const TFeladasSQL *> &ABuffer);
+  // A bound value as the block passes it (a text as the code page holds it).
+  static zef::Variant BlockValue(const zef::Variant &AValue);
+  void StartRunTransaction();
   void BeginStep();
   void CommitStep(TStep &AStep);
   void CommitWritten();
@@ -201,6 +208,7 @@ private:
   std::vector<TKonyvelesItem *> FWritten;   // written since the last commit
   std::map<std::pair<int, QString>, TFeladasAccountKind> FAccountKinds; // of this run
   QStringList FExecutedBlocks;
+  std::vector<std::unique_ptr<TBlockShape>> FBlockShapes; // of this ExecuteSQLBlocks
   TFeladasLog FLog;
   QString FWarningText;
   std::set<TInsertNewItem> FInsertNewItems;

@@ -4,6 +4,7 @@
 #include "zef/database/zefdatabasecontroller.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 int64_t TFeladasKeyPool::Next(const QString &AGenerator)
 {
@@ -13,12 +14,14 @@ int64_t TFeladasKeyPool::Next(const QString &AGenerator)
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     if (!ident.match(AGenerator).hasMatch())
       ZEF_RAISE(zef::EZEFException, QStringLiteral("Invalid generator name %1").arg(AGenerator));
+    const int batch = r.Batch == 0 ? FBatchSize : std::max(r.Batch, std::min(2 * r.Batch, MaxBatchSize));
     const zef::Variant v = FController->ExecSQLResult(
-        QStringLiteral("select gen_id(%1, %2) as LAST_KEY from RDB$DATABASE").arg(AGenerator).arg(FBatchSize),
+        QStringLiteral("select gen_id(%1, %2) as LAST_KEY from RDB$DATABASE").arg(AGenerator).arg(batch),
         QStringList{QStringLiteral("LAST_KEY")});
     ++FRoundTrips;
+    r.Batch = batch;
     r.Last = v.AsInt64();
-    r.Next = r.Last - FBatchSize + 1;
+    r.Next = r.Last - batch + 1;
   }
   return r.Next++;
 }

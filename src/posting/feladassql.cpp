@@ -1,15 +1,17 @@
 #include "feladassql.h"
 
-#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 int TFeladasParam::MessageBytes() const
 {
   // Every parameter carries a null indicator besides its value.
-  static const QRegularExpression varchar(QStringLiteral("^varchar\\((\\d+)\\)$"));
-  const QRegularExpressionMatch m = varchar.match(SQLType);
-  if (m.hasMatch())
-    return m.captured(1).toInt() * 4 + 2 + 2;
+  static const QLatin1String varchar("varchar(");
+  if (SQLType.startsWith(varchar) && SQLType.endsWith(u')') && SQLType.size() > varchar.size() + 1) {
+    const QStringView digits = QStringView(SQLType).mid(varchar.size(), SQLType.size() - varchar.size() - 1);
+    if (std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+      return digits.toInt() * 4 + 2 + 2;
+  }
   if (SQLType == QLatin1String("smallint"))
     return 2 + 2;
   if (SQLType == QLatin1String("integer") || SQLType == QLatin1String("date"))

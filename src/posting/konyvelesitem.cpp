@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 using zef::TzefFieldType;
 using zef::Variant;
@@ -131,8 +133,13 @@ long double FeladasRoundTo(long double AValue, int ADigit)
 
 int TTableAttribute::IndexOf(QStringView AFieldName) const
 {
+  // Asked for every value set: the program's own names are written as the columns are,
+  // so they are found without folding case.
   for (size_t i = 0; i < Fields.size(); ++i)
-    if (AFieldName.compare(QLatin1String(Fields[i].FieldName), Qt::CaseInsensitive) == 0)
+    if (AFieldName.size() == Fields[i].NameLength && AFieldName == QLatin1String(Fields[i].FieldName, Fields[i].NameLength))
+      return int(i);
+  for (size_t i = 0; i < Fields.size(); ++i)
+    if (AFieldName.compare(QLatin1String(Fields[i].FieldName, Fields[i].NameLength), Qt::CaseInsensitive) == 0)
       return int(i);
   return -1;
 }
@@ -160,38 +167,124 @@ const Variant &TFieldItem::Get(QStringView AField) const { return FValues[size_t
 
 void TFieldItem::Set(QStringView AField, const Variant &AValue) { SetValue(IndexOrRaise(AField), AValue); }
 
+namespace {
+
+// What every insert of a table shares: the statement's head with the column list, and the
+// block parameter type of each column. Made once per table, not for every record.
+struct TInsertShape
+{
+  QString Head;      // "  insert into T (A, B) values (" (the statement list's lead)
+  QString BoundHead; // the same without the lead
+  std::vector<QString> Types;
+  // The bound forms met so far, by the columns that are not null (a bit a column): every
+  // record of one form shares its text, which lets the run know a block it made before.
+  std::map<uint64_t, QString> Bound;
+};
+
+std::mutex &InsertShapeLock()
+{
+  static std::mutex lock;
+  return lock;
+}
+
+// The bound form of a record whose columns in ANotNull are not null.
+QString BoundInsert(TInsertShape &AShape, uint64_t ANotNull, size_t AColumns)
+{
+  std::lock_guard guard(InsertShapeLock());
+  auto it = AShape.Bound.find(ANotNull);
+  if (it != AShape.Bound.end())
+    return it->second;
+  QString b = AShape.BoundHead;
+  for (size_t i = 0; i < AColumns; ++i) {
+    if (i > 0)
+      b += QLatin1String(", ");
+    b += ANotNull & (uint64_t(1) << i) ? QLatin1String("?") : QLatin1String("null");
+  }
+  b += QLatin1String(");");
+  return AShape.Bound.emplace(ANotNull, b).first->second;
+}
+
+QString SQLTypeOf(const TFieldAttribute &AField)
+{
+  switch (AField.FieldType) {
+  case ftS:
+  case ftM:
+    return AField.FieldType == ftM || AField.FieldSize <= 0 ? QStringLiteral("blob sub_type text")
+                                                            : QStringLiteral("varchar(%1)").arg(AField.FieldSize);
+  case TzefFieldType::ftSmallint:
+  case ftI: return QStringLiteral("integer");
+  case ftB: return QStringLiteral("smallint");
+  case ftF:
+  case TzefFieldType::ftCurrency: return QStringLiteral("double precision");
+  case ftD:
+  case ftDT:
+  case TzefFieldType::ftTime: return QStringLiteral("date");
+  default: return QStringLiteral("integer");
+  }
+}
+
+TInsertShape &InsertShape(const TTableAttribute &ATable)
+{
+  static std::map<const TTableAttribute *, TInsertShape> shapes;
+  std::lock_guard guard(InsertShapeLock());
+  auto it = shapes.find(&ATable);
+  if (it != shapes.end())
+    return it->second;
+  TInsertShape shape;
+  QStringList columns;
+  for (const TFieldAttribute &f : ATable.Fields) {
+    columns << QString::fromLatin1(f.FieldName);
+    shape.Types.push_back(SQLTypeOf(f));
+  }
+  shape.BoundHead = QStringLiteral("insert into ") + QString::fromLatin1(ATable.TableName) + QStringLiteral(" (") +
+                    columns.join(QStringLiteral(", ")) + QStringLiteral(") values (");
+  shape.Head = QStringLiteral("  ") + shape.BoundHead;
+  return shapes.emplace(&ATable, std::move(shape)).first->second;
+}
+
+} // namespace
+
 TFeladasSQL TFieldItem::MakeInsertSQL(const QString &AKeyField, QString *AKeyValue, QString &AWarnings,
                                       TSQLGenStatus &AStatus) const
 {
+  // Made for every record of a run: both texts are written straight into their room.
   const TTableAttribute &t = Table();
-  QStringList columns, literals;
-  std::vector<TFeladasParam> params;
+  TInsertShape &shape = InsertShape(t);
+  const int keyIndex = AKeyValue && !AKeyField.isEmpty() ? t.IndexOf(AKeyField) : -1;
+  TFeladasSQL s;
+  s.Text.reserve(shape.Head.size() + qsizetype(t.Fields.size()) * 12);
+  s.Text += shape.Head;
+  s.Params.reserve(t.Fields.size());
+  // A table of more columns than the mask holds writes its bound form for every record.
+  const bool shared = t.Fields.size() <= 64;
+  uint64_t notNull = 0;
+  if (!shared)
+    s.Bound = shape.BoundHead;
   for (size_t i = 0; i < t.Fields.size(); ++i) {
     const TFieldAttribute &f = t.Fields[i];
-    const QString name = QString::fromLatin1(f.FieldName);
     const Variant &v = FValues[i];
+    if (i > 0) {
+      s.Text += QLatin1String(", ");
+      if (!shared)
+        s.Bound += QLatin1String(", ");
+    }
     QString text;
     Variant bound = Variant::Null();
-    QString sqlType;
     bool isNull = v.IsNull() || v.IsEmpty();
     switch (f.FieldType) {
     case ftS:
     case ftM:
-      sqlType = f.FieldType == ftM || f.FieldSize <= 0 ? QStringLiteral("blob sub_type text")
-                                                       : QStringLiteral("varchar(%1)").arg(f.FieldSize);
       if (!isNull)
         text = v.AsString();
       break;
     case TzefFieldType::ftSmallint:
     case ftI:
-      sqlType = QStringLiteral("integer");
       if (!isNull) {
         text = QString::number(v.AsInt64());
         bound = Variant(v.AsInteger());
       }
       break;
     case ftB:
-      sqlType = QStringLiteral("smallint");
       if (!isNull) {
         if (v.Type() == zef::varBoolean) {
           text = v.AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
@@ -205,7 +298,6 @@ TFeladasSQL TFieldItem::MakeInsertSQL(const QString &AKeyField, QString *AKeyVal
       break;
     case ftF:
     case TzefFieldType::ftCurrency:
-      sqlType = QStringLiteral("double precision");
       if (!isNull) {
         text = FloatLiteral(v);
         bound = v.Type() == zef::varCurrency ? v : Variant(double(v.AsExtended()));
@@ -214,7 +306,6 @@ TFeladasSQL TFieldItem::MakeInsertSQL(const QString &AKeyField, QString *AKeyVal
     case ftD:
     case ftDT:
     case TzefFieldType::ftTime:
-      sqlType = QStringLiteral("date");
       if (!isNull) {
         const QDate d = v.AsDateTime().ToQDate();
         text = d.toString(QStringLiteral("yyyy-MM-dd"));
@@ -222,29 +313,36 @@ TFeladasSQL TFieldItem::MakeInsertSQL(const QString &AKeyField, QString *AKeyVal
       }
       break;
     default:
-      sqlType = QStringLiteral("integer");
       isNull = true;
     }
-    if (AKeyValue && !AKeyField.isEmpty() && name.compare(AKeyField, Qt::CaseInsensitive) == 0)
+    if (int(i) == keyIndex)
       *AKeyValue = isNull ? QString() : text;
-    QString literal;
     if (isNull) {
-      literal = QStringLiteral("null");
-    } else {
-      if (f.FieldType == ftS && f.FieldSize > 0 && text.size() > f.FieldSize) {
-        AWarnings += QStringLiteral("; csonkolt adat (") + QString::fromUtf8(f.DisplayName) + QStringLiteral("): ") + text;
-        AStatus = TSQLGenStatus::gsTrunc;
-        text = text.left(f.FieldSize);
-      }
-      if (IsStringType(f.FieldType))
-        bound = Variant(text);
-      literal = IsStringType(f.FieldType) || IsDateType(f.FieldType) ? TFeladasUtils::QuotedSQLStr(text, false) : text;
+      s.Text += QLatin1String("null");
+      if (!shared)
+        s.Bound += QLatin1String("null");
+      continue;
     }
-    columns << name;
-    literals << literal;
-    params.push_back(TFeladasParam{isNull ? QString() : sqlType, bound});
+    if (f.FieldType == ftS && f.FieldSize > 0 && text.size() > f.FieldSize) {
+      AWarnings += QStringLiteral("; csonkolt adat (") + QString::fromUtf8(f.DisplayName) + QStringLiteral("): ") + text;
+      AStatus = TSQLGenStatus::gsTrunc;
+      text.truncate(f.FieldSize);
+    }
+    if (IsStringType(f.FieldType))
+      bound = Variant(text);
+    s.Text += IsStringType(f.FieldType) || IsDateType(f.FieldType) ? TFeladasUtils::QuotedSQLStr(text, false) : text;
+    if (shared)
+      notNull |= uint64_t(1) << i;
+    else
+      s.Bound += u'?';
+    s.Params.push_back(TFeladasParam{shape.Types[i], std::move(bound)});
   }
-  return MakeFeladasInsert(QString::fromLatin1(t.TableName), columns, literals, std::move(params));
+  s.Text += QLatin1String(");");
+  if (shared)
+    s.Bound = BoundInsert(shape, notNull, t.Fields.size());
+  else
+    s.Bound += QLatin1String(");");
+  return s;
 }
 
 // ---- TKonyvelesItem ---------------------------------------------------------------------

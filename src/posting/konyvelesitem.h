@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 struct TFieldAttribute
@@ -25,6 +26,7 @@ struct TFieldAttribute
   int FieldSize; // -1: no limit
   bool Required; // declarative: the database decides
   const char *DisplayName;
+  qsizetype NameLength = qsizetype(std::char_traits<char>::length(FieldName));
 };
 
 struct TTableAttribute

@@ -28,7 +28,7 @@ QString PartnerEqualCaseText(TPartnerEqualCase ACase)
   return {};
 }
 
-QString Windows1250Text(const QString &AText) { return zef::AnsiToString(zef::StringToAnsi(AText)); }
+QString Windows1250Text(const QString &AText) { return zef::ThroughAnsi(AText); }
 
 Variant SetStringLength(const Variant &AData, int AMaxLength)
 {

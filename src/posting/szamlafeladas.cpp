@@ -350,10 +350,13 @@ void TSzamlaFeladas::LoadSzamla(zef::TzefDataSet &ADs, const QString &ANaploFkvs
 
     // The items, merged where asked.
     TFeladasTetel_List tetelek(OsszesitesNeve);
-    zef::TzefDataSetPtr ti = NamedResult(QStringLiteral("Feladas\\szamlafeladastetel_sel"), {QStringLiteral("SZAMLA_ID")},
-                                         {Variant(sz.ID)});
-    std::map<int, Currency> kulcsok;
-    for (ti->First(); !ti->Eof() && !WizardCancelled(); ti->Next()) {
+    if (!FTetelek.RecNos.count(sz.ID))
+      LoadTetelek({sz.ID});
+    zef::TzefDataSet *ti = FTetelek.Rows.get();
+    for (const int rec : FTetelek.RecNos[sz.ID]) {
+      if (WizardCancelled())
+        break;
+      ti->SetRecNo(rec);
       auto g = [&](const char *AName) { return ti->FieldByName(QString::fromLatin1(AName)).Value(); };
       auto t = std::make_unique<TFeladasTetel>();
       t->FID = g("SZAMLATETEL_ID").AsInteger();
@@ -363,12 +366,13 @@ void TSzamlaFeladas::LoadSzamla(zef::TzefDataSet &ADs, const QString &ANaploFkvs
       t->FAfaKulcs_ID = g("AFAKULCS_ID");
       if (!t->FAfaKulcs_ID.IsNull()) {
         const int id = t->FAfaKulcs_ID.AsInteger();
-        auto it = kulcsok.find(id);
-        if (it == kulcsok.end()) {
-          zef::TzefDataSetPtr r = Controller().ExecSQLResult(
-              QStringLiteral("select KULCS from AFAKULCSOK where AFAKULCS_ID = :ID"), {QStringLiteral("ID")}, {Variant(id)});
+        auto it = FAfaKulcsMertek.find(id);
+        if (it == FAfaKulcsMertek.end()) {
+          zef::TzefDataSetPtr r = ReadResult(QStringLiteral("select KULCS from AFAKULCSOK where AFAKULCS_ID = :ID"),
+                                             {QStringLiteral("ID")}, {Variant(id)});
           r->First();
-          it = kulcsok.emplace(id, r->IsEmpty() ? Currency() : ToCurrency(r->FieldByName(QStringLiteral("KULCS")).Value()))
+          it = FAfaKulcsMertek
+                   .emplace(id, r->IsEmpty() ? Currency() : ToCurrency(r->FieldByName(QStringLiteral("KULCS")).Value()))
                    .first;
         }
         t->FAfaKulcs = it->second;
@@ -439,13 +443,37 @@ void TSzamlaFeladas::LoadSzamla(zef::TzefDataSet &ADs, const QString &ANaploFkvs
   LogRecord(sz.ID, sz.Szamlaszam, w, w.isEmpty() ? TLogStatus::lsProcessed : TLogStatus::lsProcessedWarning);
 }
 
+void TSzamlaFeladas::LoadTetelek(const std::vector<int> &ASzamlak)
+{
+  // One statement text for every read: the list always has TetelekPerRead places.
+  QString sql = ShellSQLStore().GetSQL(QStringLiteral("Feladas\\szamlafeladastetel_sel"));
+  if (sql.isEmpty())
+    ZEF_RAISE(EFeladasException, QStringLiteral("Named statement not found: Feladas\\szamlafeladastetel_sel"));
+  QStringList names, marks;
+  QList<Variant> values;
+  for (int i = 0; i < TetelekPerRead; ++i) {
+    names << QStringLiteral("I%1").arg(i + 1);
+    marks << u':' + names.back();
+    values << (size_t(i) < ASzamlak.size() ? Variant(ASzamlak[size_t(i)]) : Variant::Null());
+  }
+  sql.replace(QStringLiteral("%SZAMLA_IDS%"), marks.join(QStringLiteral(", ")));
+  FTetelek.RecNos.clear();
+  FTetelek.Rows = ReadResult(sql, names, values);
+  for (const int id : ASzamlak)
+    FTetelek.RecNos[id];
+  zef::TzefDataSet &rows = *FTetelek.Rows;
+  const zef::TzefField &szamla = rows.FieldByName(QStringLiteral("SZAMLA_ID"));
+  for (rows.First(); !rows.Eof(); rows.Next())
+    FTetelek.RecNos[szamla.Value().AsInteger()].push_back(rows.RecNo());
+}
+
 void TSzamlaFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInfo)
 {
   FAfaBontasCache.clear();
+  FAfaKulcsMertek.clear();
   auto naploFkvsz = [this](int ANaplo) {
-    zef::TzefDataSetPtr ds =
-        Controller().ExecSQLResult(QStringLiteral("select FOKONYVISZAM from NAPLOK where NAPLO_ID = :NAPLO_ID"),
-                                   {QStringLiteral("NAPLO_ID")}, {Variant(ANaplo)});
+    zef::TzefDataSetPtr ds = ReadResult(QStringLiteral("select FOKONYVISZAM from NAPLOK where NAPLO_ID = :NAPLO_ID"),
+                                        {QStringLiteral("NAPLO_ID")}, {Variant(ANaplo)});
     ds->First();
     return ds->IsEmpty() ? QString() : Text(ds->FieldByName(QStringLiteral("FOKONYVISZAM")).Value());
   };
@@ -468,7 +496,15 @@ void TSzamlaFeladas::LoadToKonyvelesCollection(const TShowInfoEvent &AShowInfo)
                 Text(v->FieldByName(QStringLiteral("SZAMLASZAM")).Value()), VeglegesText(), TLogStatus::lsError);
   }
   zef::TzefDataSetPtr ds = select(false);
-  for (ds->First(); !ds->Eof() && !WizardCancelled(); ds->Next()) {
+  std::vector<int> szamlak;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    szamlak.push_back(ds->FieldByName(QStringLiteral("SZAMLA_ID")).Value().AsInteger());
+  FTetelek = TTetelek();
+  size_t next = 0;
+  for (ds->First(); !ds->Eof() && !WizardCancelled(); ds->Next(), ++next) {
+    if (next % TetelekPerRead == 0)
+      LoadTetelek(std::vector<int>(szamlak.begin() + std::ptrdiff_t(next),
+                                   szamlak.begin() + std::ptrdiff_t(std::min(szamlak.size(), next + TetelekPerRead))));
     const int id = ds->FieldByName(QStringLiteral("SZAMLA_ID")).Value().AsInteger();
     const QString szam = Text(ds->FieldByName(QStringLiteral("SZAMLASZAM")).Value());
     if (AShowInfo)

@@ -10,6 +10,8 @@
 
 #include <map>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 namespace zef {
 class TzefDataSet;
@@ -75,7 +77,20 @@ protected:
                          const QString &AK);
   TSzamlaTetelParams FSzamlaTetelParams;
   std::map<std::tuple<int, int, int, int, QString, QString>, int> FAfaBontasCache;
+  // The rate of each VAT key met in this run (the keys do not change while it loads).
+  std::map<int, zef::Currency> FAfaKulcsMertek;
 
 private:
   void LoadSzamla(zef::TzefDataSet &ADs, const QString &ANaploFkvsz, const QString &AKpNaploFkvsz);
+  // The lines of the next invoices of the run, read in one statement, not one per invoice.
+  struct TTetelek
+  {
+    zef::TzefDataSetPtr Rows;
+    std::unordered_map<int, std::vector<int>> RecNos; // invoice -> its rows, in order
+  };
+  void LoadTetelek(const std::vector<int> &ASzamlak);
+  TTetelek FTetelek;
+
+public:
+  static constexpr int TetelekPerRead = 250; // invoices whose lines one statement reads
 };

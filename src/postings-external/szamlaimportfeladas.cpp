@@ -127,7 +127,8 @@ QString TFokonyviFeladas_SzamlaImport::FeladottText()
 
 bool TFokonyviFeladas_SzamlaImport::Feladva(int AKulsoID, const QString &ASzamlaszam, bool AVeglegesOnly)
 {
-  zef::TzefDataSetPtr ds = Controller().ExecSQLResult(
+  // Asked for every invoice: in the load's read transaction, not one committed of its own.
+  zef::TzefDataSetPtr ds = ReadResult(
       QStringLiteral("select count(*) from FELADAS_KULSOSZAMLAK F join KONYVELESEK K on (K.KONYVELES_ID = F.KONYVELES_ID) "
                      "where (((coalesce(K.ELOROGZITES, 0) = 0) and (K.TOROLT = 0)) or (:VEGLEGES = 0)) and "
                      "(F.KULSO_SZAMLA_ID = :ID) and (F.CEG_ID = :CEG_ID) and (F.KULSO_BIZONYLATSZAM = :SZAM)"),

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QTime>
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -315,6 +316,46 @@ TEST_F(FeladasRunTest, BlocksSplitAtTwentyFiveEventGroupsAndHoldEveryFieldAtItsL
   ExpectPostingConsistent({1, 2, 3});
 }
 
+// A document of several blocks that fails in its last one goes back whole, its first
+// blocks included, whoever owns the transaction; the documents before it stay.
+TEST_F(FeladasRunTest, ADocumentOfSeveralBlocksFailingInItsLastGoesBackWhole)
+{
+  struct Case
+  {
+    int Batch;
+    bool CallersTransaction;
+  };
+  for (const Case c : {Case{1, false}, Case{250, false}, Case{250, true}}) {
+    SCOPED_TRACE(c.Batch + (c.CallersTransaction ? 1000 : 0));
+    Exec("delete from KONYVELESEK");
+    auto p = Posting();
+    p->BatchDocuments = c.Batch;
+    std::unique_ptr<zef::TzefTransaction> tr;
+    if (c.CallersTransaction) {
+      tr = Controller->CreateTransaction(QStringLiteral("tr_CALLER"));
+      p->AutoTransaction = false;
+      p->SetTransaction(tr.get());
+      Controller->StartTransaction(tr.get());
+    }
+    p->Dokumentumok = {TTestDokumentum{1, QStringLiteral("M-1")}, TTestDokumentum{2, QStringLiteral("M-2")},
+                       TTestDokumentum{3, QStringLiteral("M-3")}};
+    p->Dokumentumok[1].Brutto.assign(60, "127");
+    p->Dokumentumok[1].FailLink = true;
+    EXPECT_THROW(p->Execute(), EFeladasException);
+    EXPECT_EQ(p->ExecutedBlocks().size(), 1 + 3); // the failing one ran its three blocks
+    if (tr)
+      Controller->CommitTransaction(tr.get(), true);
+    EXPECT_EQ(p->Log().StatusOf(QStringLiteral("M-1")), TLogStatus::lsProcessed);
+    EXPECT_EQ(p->Log().StatusOf(QStringLiteral("M-2")), TLogStatus::lsError);
+    EXPECT_EQ(p->Log().StatusOf(QStringLiteral("M-3")), TLogStatus::lsProcessing);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESEK")), 1);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELCSOPORTOK")), 1);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KTETELGAZDESEMCSOPORTOK")), 1);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELEK")), 3);
+    ExpectPostingConsistent({1});
+  }
+}
+
 TEST_F(FeladasRunTest, AWideEventGroupIsSplitBeforeTheStatementLimit)
 {
   auto p = Posting();
@@ -466,8 +507,21 @@ TEST_F(FeladasRunTest, KeysComeFromTheGeneratorsInBatches)
   p->Dokumentumok = {d};
   const int before = p->Keys().RoundTrips();
   p->Execute();
-  // entry, group, event groups (70 of 100) and lines (210: three batches)
-  EXPECT_EQ(p->Keys().RoundTrips() - before, 1 + 1 + 1 + 3);
+  // entry, group, event groups (70 of 100) and lines (210: a batch of 100, then one of 200)
+  EXPECT_EQ(p->Keys().RoundTrips() - before, 1 + 1 + 1 + 2);
+  // a long run: the batch doubles up to its limit, and every key is handed out once
+  std::set<int64_t> keys;
+  int64_t last = 0;
+  const int trips = p->Keys().RoundTrips();
+  for (int i = 0; i < 5000; ++i) {
+    const int64_t k = p->Keys().Next(QStringLiteral("GEN_KONYVELESTETEL_ID"));
+    EXPECT_GT(k, last);
+    last = k;
+    keys.insert(k);
+  }
+  EXPECT_EQ(keys.size(), 5000u);
+  // 90 left of the 200, then 400, 800 and 1000 a round trip
+  EXPECT_EQ(p->Keys().RoundTrips() - trips, 3 + 3);
   EXPECT_EQ(Int(QStringLiteral("select count(distinct KONYVELESTETEL_ID) from KONYVELESTETELEK")), 210);
   // a generator is never behind a key handed out
   EXPECT_GE(Value("select gen_id(GEN_KONYVELESTETEL_ID, 0) from RDB$DATABASE").AsInt64(),

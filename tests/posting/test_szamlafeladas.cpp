@@ -177,6 +177,57 @@ TEST_F(SzamlaFeladasTest, DomesticOutgoingInvoiceAndItsStorno)
             QStringLiteral("Feladás OSZ-ból (SZ-2) Eredeti szla.: SZ-1"));
 }
 
+// More invoices than one read of lines holds, of both directions (so of more than one
+// block shape): every entry gets the lines of its own invoice, whichever read brought
+// them and whichever block ran them.
+TEST_F(SzamlaFeladasTest, LinesReadForManyInvoicesAtOnceGoToTheirOwnEntries)
+{
+  const int n = 2 * TSzamlaFeladas::TetelekPerRead + 3;
+  // invoice i has 1 to 3 items, each of an amount no other item has; every 7th is incoming
+  Controller->ExecSQL(
+      QStringLiteral(
+          "execute block as declare i integer = 1; declare k integer; begin while (i <= %1) do begin "
+          "insert into SZAMLAK (SZAMLA_ID, CEG_ID, EV, SZAMLASZAM, IRANY, SZAMLACSOPORT_ID, SZAMLATIPUS_ID, "
+          "SZAMLAJELLEG_ID, SZAMLAVERSION, FORDITOTTAFA, PENZNEM_ID, ARFOLYAM, PARTNER_ID, PARTNERVALTOZAT_ID, PCIM_ID, "
+          "PCIMVALTOZAT_ID, FIZMOD_ID, SZ_KELTE, SZ_FIZHAT, SZ_TELJIDO, FORMATUM_ID, NYELV1_ID, LEZARVA, TELEPHELY_ID) "
+          "values (5000 + :i, %2, extract(year from current_date), 'SZ-' || (5000 + :i), iif(mod(:i, 7) = 0, 1, -1), 1, 1, "
+          "1, 2, 0, 1, 1, 900, "
+          "0, 900, 0, 2, current_date, current_date, current_date, 1, 1, 0, %3); k = 1; "
+          "while (k <= mod(:i, 3) + 1) do begin "
+          "insert into SZAMLATETELEK (SZAMLATETEL_ID, SZAMLA_ID, MEGNEVEZES, AFAKULCS_ID, MEEGYS_ID, NETTO, AFA, BRUTTO, "
+          "FKVSZ) values (gen_id(GEN_SZAMLATETEL_ID, 1), 5000 + :i, 'Áru', %4, 1, 100 * :i + :k, 27 * :i + :k, "
+          "127 * :i + 2 * :k, '911'); k = k + 1; end "
+          "update SZAMLAK set LEZARVA = 1 where SZAMLA_ID = 5000 + :i; i = i + 1; end end")
+          .arg(n)
+          .arg(FirmID)
+          .arg(TelephelyID)
+          .arg(AfaKulcs::Afa27));
+  auto p = Feladas();
+  p->Execute();
+  EXPECT_EQ(p->Log().CountOf(TLogStatus::lsProcessed), n);
+  QList<int> all;
+  for (int i = 1; i <= n; ++i)
+    all << 5000 + i;
+  ExpectConsistent(all);
+  // per invoice: as many gross lines (the partner's) as items, of the items' amounts
+  EXPECT_EQ(Int(QStringLiteral(
+                "select count(*) from SZAMLAK S "
+                "left join (select T.SZAMLA_ID, count(*) as N, sum(T.BRUTTO) as B from SZAMLATETELEK T group by 1) I "
+                "on I.SZAMLA_ID = S.SZAMLA_ID "
+                "left join (select F.SZAMLA_ID, count(*) as N, sum(L.OSSZEG_KONYVEL) as B from FELADAS_SZAMLAK F join "
+                "KONYVELESTETELCSOPORTOK C on C.KONYVELES_ID = F.KONYVELES_ID join KTETELGAZDESEMCSOPORTOK G on "
+                "G.KONYVELESTETELCSOPORT_ID = C.KONYVELESTETELCSOPORT_ID join KONYVELESTETELEK L on "
+                "L.KTETELGAZDESEMCSOPORT_ID = G.KTETELGAZDESEMCSOPORT_ID where L.T_FKVSZ = '311' or L.K_FKVSZ = '454' "
+                "group by 1) P "
+                "on P.SZAMLA_ID = S.SZAMLA_ID "
+                "where S.SZAMLA_ID > 5000 and (I.N is distinct from P.N or abs(I.B - P.B) > 0.00001 or P.B is null)")),
+            0);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELEK where T_FKVSZ = '311' or K_FKVSZ = '454'")),
+            Int(QStringLiteral("select count(*) from SZAMLATETELEK where SZAMLA_ID > 5000")));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from KONYVELESTETELEK where K_FKVSZ = '454'")),
+            Int(QStringLiteral("select count(*) from SZAMLATETELEK where mod(SZAMLA_ID - 5000, 7) = 0 and SZAMLA_ID > 5000")));
+}
+
 TEST_F(SzamlaFeladasTest, ReverseChargeInvoicesGetTheComputedVatOnBothSides)
 {
   // An incoming EU invoice without VAT of its own, and a domestic reverse-charge one.

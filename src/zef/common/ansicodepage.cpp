@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <vector>
 
 namespace zef {
 
@@ -147,6 +148,44 @@ QByteArray StringToAnsi(const QString &text)
 QString AnsiToString(const QByteArray &bytes)
 {
   return DecodeText(bytes, AnsiCharset);
+}
+
+QString ThroughAnsi(const QString &text)
+{
+  // The characters the code page holds: ASCII and what its upper 128 bytes decode to
+  // (the five unassigned bytes as their C1 controls, which go back to those bytes).
+  static const std::vector<bool> held = [] {
+    std::vector<bool> h(0x10000, false);
+    for (int c = 0; c < 0x80; ++c)
+      h[size_t(c)] = true;
+    for (int b = 0x80; b < 0x100; ++b) {
+      const QString d = AnsiToString(QByteArray(1, char(b)));
+      if (d.size() == 1)
+        h[d.front().unicode()] = true;
+    }
+    return h;
+  }();
+  const qsizetype n = text.size();
+  const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
+  qsizetype i = 0;
+  while (i < n && held[u[i]])
+    ++i;
+  if (i == n)
+    return text;
+  // As the conversion does it: anything else is "?", a surrogate pair one "?".
+  QString out;
+  out.reserve(n);
+  out.append(QStringView(u, i));
+  for (; i < n; ++i) {
+    if (held[u[i]]) {
+      out.append(QChar(u[i]));
+      continue;
+    }
+    if (QChar::isHighSurrogate(u[i]) && i + 1 < n && QChar::isLowSurrogate(u[i + 1]))
+      ++i;
+    out.append(u'?');
+  }
+  return out;
 }
 
 QString DecodeWithByteOrderMark(const QByteArray &bytes, const char *fallbackCharset)

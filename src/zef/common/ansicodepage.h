@@ -19,6 +19,10 @@ QString DecodeText(const QByteArray &bytes, const char *charset);
 
 QByteArray StringToAnsi(const QString &text);
 QString AnsiToString(const QByteArray &bytes);
+// The text as the code page keeps it: AnsiToString(StringToAnsi(text)) without converting
+// anything when every character is one the code page holds (then the text itself comes
+// back, shared).
+QString ThroughAnsi(const QString &text);
 
 // Decodes bytes whose charset is told by a byte-order mark (UTF-8, UTF-16 LE or BE; the
 // mark itself is dropped); without a mark they are decoded as `fallbackCharset`.

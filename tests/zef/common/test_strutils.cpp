@@ -27,6 +27,27 @@ TEST(Text_AnsiCodePage, HungarianLettersRoundTripAsSingleBytes)
   EXPECT_EQ(DecodeWithByteOrderMark(QByteArray("\xFF\xFE\x51\x01", 4)), QStringLiteral("ő"));
 }
 
+// The shortcut must keep exactly what a conversion there and back keeps.
+TEST(Text_AnsiCodePage, ThroughAnsiKeepsWhatTheConversionKeeps)
+{
+  for (int from = 0; from < 0x10000; from += 256) {
+    QString chunk;
+    for (int c = from; c < from + 256; ++c)
+      if (!QChar::isSurrogate(char32_t(c)))
+        chunk += QChar(char16_t(c));
+    ASSERT_EQ(ThroughAnsi(chunk), AnsiToString(StringToAnsi(chunk))) << "from U+" << QString::number(from, 16).toStdString();
+  }
+  const QString pair = QString::fromUcs4(U"\U0001F600");
+  for (const QString &t : {QStringLiteral("a") + pair + QStringLiteral("b"), pair, QString(QChar(0xD800)),
+                           QStringLiteral("x") + QChar(0xDC00) + QChar(0xD800), QStringLiteral("ő") + QChar(0xD83D),
+                           QStringLiteral("\u0081\u0090 €"), QString()})
+    EXPECT_EQ(ThroughAnsi(t), AnsiToString(StringToAnsi(t))) << t.toStdString();
+  // a text the code page holds comes back as it is, not copied
+  const QString held = QString::fromUtf8("Árvíztűrő tükörfúrógép");
+  EXPECT_EQ(ThroughAnsi(held).constData(), held.constData());
+  EXPECT_EQ(ThroughAnsi(QStringLiteral("ő漢")), QStringLiteral("ő?"));
+}
+
 TEST(Text_Trim, SetsLimitsAndQuotes)
 {
   EXPECT_EQ(TrimBlanks(QStringLiteral("\t x \r\n")), QStringLiteral("\t x"));
