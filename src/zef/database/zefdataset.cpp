@@ -491,6 +491,21 @@ void TzefDataSet::RefreshRecord()
   Notify_(TzefDataEvent::deRecordChanged, FCurrent);
 }
 
+bool TzefDataSet::PlaceNewSlot(uint32_t ASlot, int AAt)
+{
+  const bool plain = FIndex.empty() && !(FFiltered && OnFilterRecord) && !(FMaster && FiltersMasterLocally());
+  if (plain) {
+    FView.insert(FView.begin() + AAt, ASlot);
+    FCurrent = AAt;
+    ResetCursorFlags();
+  } else {
+    RebuildView(BookmarkOfSlot(ASlot));
+    if (FView.empty())
+      FCurrent = -1;
+  }
+  return plain;
+}
+
 bool TzefDataSet::FetchRecord(const QString &AKeyField, const Variant &AKey)
 {
   CheckBrowse();
@@ -523,19 +538,9 @@ bool TzefDataSet::FetchRecord(const QString &AKeyField, const Variant &AKey)
     return false;
   Fire(BeforeScroll);
   const uint32_t slot = StoreRow(row);
-  const bool plain = FIndex.empty() && !(FFiltered && OnFilterRecord) && !(FMaster && FiltersMasterLocally());
-  if (plain) {
-    // After the rows read so far, as an appended row; in a set still reading in blocks the
-    // rows behind the cursor are not there yet, so it goes at the cursor.
-    const int at = FFetchPending ? std::max(FCurrent, 0) : int(FView.size());
-    FView.insert(FView.begin() + at, slot);
-    FCurrent = at;
-    ResetCursorFlags();
-  } else {
-    RebuildView(BookmarkOfSlot(slot));
-    if (FView.empty())
-      FCurrent = -1;
-  }
+  // After the rows read so far, as an appended row; in a set still reading in blocks the
+  // rows behind the cursor are not there yet, so it goes at the cursor.
+  PlaceNewSlot(slot, FFetchPending ? std::max(FCurrent, 0) : int(FView.size()));
   Notify_(TzefDataEvent::deDataSetChanged);
   Notify_(TzefDataEvent::deScrolled, FCurrent);
   EndScroll();
@@ -1093,16 +1098,7 @@ void TzefDataSet::Post()
     FState = TDataSetState::dsBrowse;
     FEditRow.clear();
     FInsertAt = -1;
-    const bool plain = FIndex.empty() && !(FFiltered && OnFilterRecord) && !(FMaster && FiltersMasterLocally());
-    if (plain) {
-      FView.insert(FView.begin() + at, raw);
-      FCurrent = at;
-      ResetCursorFlags();
-    } else {
-      RebuildView(BookmarkOfSlot(raw));
-      if (FView.empty())
-        FCurrent = -1;
-    }
+    const bool plain = PlaceNewSlot(raw, at);
     Notify_(FDisableCount > 0 || plain ? TzefDataEvent::deRecordChanged : TzefDataEvent::deDataSetChanged, FCurrent);
   } else {
     const uint32_t row = FView[size_t(FCurrent)];

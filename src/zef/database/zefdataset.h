@@ -276,6 +276,9 @@ private:
       event(*this);
   }
   void RebuildView(TBookmark keep);
+  // Puts a new slot into the view: at AAt in a plain view, else where the index, filter or
+  // master range puts it; the cursor on it. True for a plain view.
+  bool PlaceNewSlot(uint32_t ASlot, int AAt);
   bool PassesFilter(uint32_t slot);
   bool PassesMasterRange(uint32_t slot) const;
   void CalcRow(Row &row);
