@@ -143,6 +143,27 @@ begin
     execute procedure SP_FOLYOSZAMLA_OSSZEGEZ(:OLDF);
 end^
 
+/* FN_FOLYOSZAMLA_SORCSOPORT: the item group of a line (by its economic-event group) whose
+   open amount the line moves: none when the line's entry is found and neither of its
+   accounts is a customer or supplier account (SZAMLATUKROK.TIPUS 1 or 2) of the entry's
+   firm and year; the group also when its entry is not found. */
+create or alter function FN_FOLYOSZAMLA_SORCSOPORT (IN_GID integer, IN_T_FKVSZ varchar(15), IN_K_FKVSZ varchar(15))
+returns integer
+as
+  declare variable CS integer;
+  declare variable CEG integer;
+  declare variable EV integer;
+begin
+  select G.KONYVELESTETELCSOPORT_ID, K.CEG_ID, K.UZLETIEV_ID from KTETELGAZDESEMCSOPORTOK G
+    left join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID
+    left join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
+    where G.KTETELGAZDESEMCSOPORT_ID = :IN_GID into :CS, :CEG, :EV;
+  if (CEG is not null and not exists(select 1 from SZAMLATUKROK where CEG_ID = :CEG and UZLETIEV_ID = :EV
+                                     and FOKONYVISZAMLA in (:IN_T_FKVSZ, :IN_K_FKVSZ) and TIPUS in (1, 2))) then
+    CS = null;
+  return CS;
+end^
+
 /* A line moves its item group's open amount only through a customer or supplier account
    (SZAMLATUKROK.TIPUS 1 or 2) of its entry's firm and year, and only by the columns the
    amount is read from: a line on other accounts alone (a net or VAT line), or an update
@@ -153,8 +174,6 @@ active after insert or update or delete position 10
 as
   declare variable CS integer;
   declare variable CSO integer;
-  declare variable CEG integer;
-  declare variable EV integer;
 begin
   if (updating) then
     if (new.KTETELGAZDESEMCSOPORT_ID = old.KTETELGAZDESEMCSOPORT_ID
@@ -166,27 +185,9 @@ begin
   CS = null;
   CSO = null;
   if (not deleting) then
-  begin
-    CEG = null;
-    select G.KONYVELESTETELCSOPORT_ID, K.CEG_ID, K.UZLETIEV_ID from KTETELGAZDESEMCSOPORTOK G
-      left join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID
-      left join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
-      where G.KTETELGAZDESEMCSOPORT_ID = new.KTETELGAZDESEMCSOPORT_ID into :CS, :CEG, :EV;
-    if (CEG is not null and not exists(select 1 from SZAMLATUKROK where CEG_ID = :CEG and UZLETIEV_ID = :EV
-                                       and FOKONYVISZAMLA in (new.T_FKVSZ, new.K_FKVSZ) and TIPUS in (1, 2))) then
-      CS = null;
-  end
+    CS = FN_FOLYOSZAMLA_SORCSOPORT(new.KTETELGAZDESEMCSOPORT_ID, new.T_FKVSZ, new.K_FKVSZ);
   if (not inserting) then
-  begin
-    CEG = null;
-    select G.KONYVELESTETELCSOPORT_ID, K.CEG_ID, K.UZLETIEV_ID from KTETELGAZDESEMCSOPORTOK G
-      left join KONYVELESTETELCSOPORTOK C on C.KONYVELESTETELCSOPORT_ID = G.KONYVELESTETELCSOPORT_ID
-      left join KONYVELESEK K on K.KONYVELES_ID = C.KONYVELES_ID
-      where G.KTETELGAZDESEMCSOPORT_ID = old.KTETELGAZDESEMCSOPORT_ID into :CSO, :CEG, :EV;
-    if (CEG is not null and not exists(select 1 from SZAMLATUKROK where CEG_ID = :CEG and UZLETIEV_ID = :EV
-                                       and FOKONYVISZAMLA in (old.T_FKVSZ, old.K_FKVSZ) and TIPUS in (1, 2))) then
-      CSO = null;
-  end
+    CSO = FN_FOLYOSZAMLA_SORCSOPORT(old.KTETELGAZDESEMCSOPORT_ID, old.T_FKVSZ, old.K_FKVSZ);
   if (CS is not null) then
     execute procedure SP_FOLYOSZAMLA_KTCS(:CS);
   if (CSO is not null and CSO is distinct from CS) then
